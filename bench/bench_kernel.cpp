@@ -1,0 +1,131 @@
+// Kernel throughput with a populated world: 10,000 live tasks and 10,000 timers of each kind.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "engine/kernel/kernel.h"
+#include "engine/memory/memblock.h"
+#include "platform/clock.h"
+
+namespace {
+
+constexpr int kGroups = 100;
+constexpr int kPerGroup = 99;  // with the group heads: 10,000 tasks under the root
+constexpr int kTimers = 10000;
+constexpr int32_t kBenchType = 1;
+constexpr int32_t kWork = 100;
+// 64-bit tasks and timers outgrow the standard SGE_TaskMem at these counts.
+constexpr uint32_t kTaskMemSize = 8u << 20;
+
+uint32_t g_now = 0;
+uint32_t FakeClock() { return g_now; }
+uint64_t g_handled = 0;
+
+int32_t Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  switch (msg) {
+    case kWork:
+    case SGM_TASK_TIMER:
+    case SGM_TASK_FRAME:
+      ++g_handled;
+      return 1;
+    default:
+      return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+  }
+}
+
+struct World {
+  std::vector<SGE_TASK*> tasks;
+  SGE_TASK* root = nullptr;
+  void* taskMem = nullptr;
+
+  World() {
+    PLAT_SetClockOverride(FakeClock);
+    if (!SGE_InitMemory(0) || !SPW_CreateEngineBlocks()) std::abort();
+    taskMem = std::malloc(kTaskMemSize);
+    SGE_TaskMem = SGE_FormatMemBlock(taskMem, kTaskMemSize, "SGE_TaskMem");
+    SGE_TASKTYPE type{};
+    type.nTypeId = kBenchType;
+    type.pHandler = Handler;
+    SGE_RegisterTaskType(type);
+    root = SGE_CreateTask(kBenchType, nullptr, nullptr, 0, 0);
+    for (int g = 0; g < kGroups; ++g) {
+      SGE_TASK* head = SGE_CreateTask(kBenchType, root, nullptr, 0, 0);
+      tasks.push_back(head);
+      for (int i = 0; i < kPerGroup; ++i)
+        tasks.push_back(SGE_CreateTask(kBenchType, head, nullptr, 0, 0));
+    }
+    for (int i = 0; i < kTimers; ++i) {
+      SGE_TASK* t = tasks[static_cast<size_t>(i) % tasks.size()];
+      SGE_AddFrameTimer(t, 1 + i % 4, nullptr, SGE_TIMER_REPEAT);
+      SGE_AddTimer(t, 16 + i % 100, nullptr, SGE_TIMER_REPEAT | SGE_TIMER_CATCHUP);
+    }
+    if (SGE_GetTaskCount() != kGroups * (kPerGroup + 1) + 1) std::abort();
+  }
+  ~World() {
+    SGE_ReleaseMemBlock(SGE_TaskMem);
+    SGE_ShutdownMemory();
+    std::free(taskMem);
+    PLAT_SetClockOverride(nullptr);
+  }
+};
+
+World& TheWorld() {
+  static World world;
+  return world;
+}
+
+void BM_Send(benchmark::State& state) {
+  World& w = TheWorld();
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(SGE_Send(w.tasks[i], kWork, 1, 2));
+    i = (i + 7919) % w.tasks.size();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Send);
+
+void BM_PostAndDispatch(benchmark::State& state) {
+  World& w = TheWorld();
+  const int batch = static_cast<int>(state.range(0));
+  size_t i = 0;
+  for (auto _ : state) {
+    for (int n = 0; n < batch; ++n) {
+      SGE_Post(w.tasks[i], kWork, n, 0);
+      i = (i + 7919) % w.tasks.size();
+    }
+    SGE_DispatchMessages();
+  }
+  state.SetItemsProcessed(state.iterations() * batch);
+}
+BENCHMARK(BM_PostAndDispatch)->Arg(1)->Arg(1000);
+
+void BM_BroadcastTree(benchmark::State& state) {
+  World& w = TheWorld();
+  for (auto _ : state) SGE_Broadcast(w.root, kWork, 0, 0);
+  state.SetItemsProcessed(state.iterations() * SGE_GetTaskCount());
+}
+BENCHMARK(BM_BroadcastTree);
+
+void BM_FrameTimerTick(benchmark::State& state) {
+  TheWorld();
+  for (auto _ : state) SGE_UpdateFrameTimers();
+  state.SetItemsProcessed(state.iterations() * kTimers);
+}
+BENCHMARK(BM_FrameTimerTick);
+
+void BM_MillisecondTimerTick(benchmark::State& state) {
+  TheWorld();
+  for (auto _ : state) {
+    g_now += 16;
+    SGE_UpdateClock();
+    SGE_UpdateTimers();
+  }
+  state.SetItemsProcessed(state.iterations() * kTimers);
+}
+BENCHMARK(BM_MillisecondTimerTick);
+
+}  // namespace
+
+BENCHMARK_MAIN();
