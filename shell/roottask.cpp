@@ -11,10 +11,13 @@
 #include "engine/memory/memblock.h"
 #include "effects/effectclass.h"
 #include "effects/particlejet.h"
+#include "frontend/frontend.h"
+#include "frontend/platman.h"
 #include "interface/camera/camstate.h"
 #include "interface/eventicon/eventicon.h"
 #include "interface/hud/hudtask.h"
 #include "interface/pointer/pointer.h"
+#include "missions/control/missiondef.h"
 #include "platform/trace.h"
 #include "shell/app.h"
 #include "shell/fade/fade.h"
@@ -28,14 +31,6 @@
 
 namespace {
 
-// Messages of the loading screen: caption text and colour, progress total and count, picture.
-constexpr int32_t SGM_LOADSCREEN_CAPTION = 4373;
-constexpr int32_t SGM_LOADSCREEN_SET_TOTAL = 4375;
-constexpr int32_t SGM_LOADSCREEN_SET_PROGRESS = 4376;
-constexpr int32_t SGM_LOADSCREEN_PICTURE = 4378;
-// The loading screen's pictures after a lost mission.
-constexpr int32_t kPictureLeaderKilled = 1;
-constexpr int32_t kPictureMissionFailed = 2;
 // The screen keeps the caption but never shows it.
 constexpr char kLoadCaption[] = "";
 constexpr float kFullScreenNodeValue = 10.0f;
@@ -113,15 +108,19 @@ void OnCreate(SGE_TASK* task) {
   if (!vnSOUND_Init()) PLAT_Trace("ROOT: sound did not start\n");
   if (!vnFX_AttachPoolInit(SPW_ObjsMem, VNFX_ATTACH_POOL_NODES))
     PLAT_Trace("ROOT: no attachment pool; nothing hangs on draw lists\n");
+  if (!vnPLATMAN_Init()) PLAT_Trace("ROOT: platoon manager tables not all read\n");
   if (!SGE_CreateTask(VNTT_FADE, task, nullptr, 0, 0))
     PLAT_Trace("ROOT: transition controller not created\n");
   g_root.pPointer = SGE_CreateTask(VNTT_POINTER, task, nullptr, 0, 0);
   if (!g_root.pPointer) PLAT_Trace("ROOT: pointer task not created\n");
+  if (!SGE_CreateTask(VNTT_FE_ROOT, task, nullptr, VNFRONTEND_START_PROGRAM, 0))
+    PLAT_Trace("ROOT: front end not created\n");
   SGE_ResetFrameTiming();
 }
 
 void OnDestroy() {
   vnSOUND_Close();
+  vnPLATMAN_Shutdown();
   vnFX_AttachPoolFree();
   vnMAIN_SetFonts(nullptr);
   vnROOT_FreeFonts(&g_root);
@@ -139,6 +138,8 @@ SGE_TASK* CreateLoadScreen(SGE_PARAM p1, SGE_PARAM p2) {
 }
 
 constexpr float kFadeInSeconds = 0.4f;
+// The mission table's last row: the end sequence after the campaigns.
+constexpr int32_t kEndSequence = VNMISSION_DEFS - 1;
 constexpr float kFadeAfterLossSeconds = 4.0f;
 
 void OnMissionEnded(SGE_PARAM resultPtr) {
@@ -154,15 +155,15 @@ void OnMissionEnded(SGE_PARAM resultPtr) {
   SGE_TASK* screen =
       CreateLoadScreen(VNTT_MISSCONT, SGE_PtrParam(&g_root.nMissionResult));
   if (result == VN_MISSION_LEADER_KILLED) {
-    SGE_Send(screen, SGM_LOADSCREEN_PICTURE, kPictureLeaderKilled, 0);
+    SGE_Send(screen, SGM_LOADSCREEN_SET_PICTURE, VNLOADSCREEN_PICTURE_DEAD, 0);
     vnFADE_To(screen, 0, 0, 1.0f, kFadeAfterLossSeconds);
   } else if (result == VN_MISSION_LOST) {
-    SGE_Send(screen, SGM_LOADSCREEN_PICTURE, kPictureMissionFailed, 0);
+    SGE_Send(screen, SGM_LOADSCREEN_SET_PICTURE, VNLOADSCREEN_PICTURE_FAILED, 0);
     vnFADE_To(screen, 0, 0, 1.0f, kFadeAfterLossSeconds);
   } else {
     SGE_Send(screen, SGM_LOADSCREEN_SET_TOTAL, 1, 0);
     SGE_Send(screen, SGM_LOADSCREEN_SET_PROGRESS, 1, 0);
-    SGE_Send(screen, SGM_LOADSCREEN_CAPTION, SGE_PtrParam(kLoadCaption), -1);
+    SGE_Send(screen, SGM_LOADSCREEN_SET_CAPTION, SGE_PtrParam(kLoadCaption), -1);
     vnFADE_To(screen, 0, 0, 1.0f, kFadeInSeconds);
   }
 }
@@ -175,8 +176,8 @@ void OnChildEnded(SGE_PARAM child, SGE_PARAM code) {
       OnMissionEnded(code);
       break;
     case VNTT_FE_ROOT:
-      if (code == VN_FRONTEND_END_QUIT) SGE_Post(g_root.pTask, SGM_TASK_DESTROY, 0, 0);
-      else if (code == VN_FRONTEND_END_START_MISSION) vnROOT_ApplyUserMode(&g_root);
+      if (code == VNFRONTEND_END_QUIT) SGE_Post(g_root.pTask, SGM_TASK_DESTROY, 0, 0);
+      else if (code == VNFRONTEND_END_START_MISSION) vnROOT_ApplyUserMode(&g_root);
       break;
     case VNTT_FE_DEMO:
       SGE_CreateTask(VNTT_FE_ROOT, g_root.pTask, nullptr, 0, 0);
@@ -186,14 +187,26 @@ void OnChildEnded(SGE_PARAM child, SGE_PARAM code) {
   }
 }
 
+// A won training course goes back to training; the campaign's last win goes to the menu, as
+// the next mission is then the end sequence; any other win shows the debriefing.
+int32_t StartKindAfterWin() {
+  if (vnFRONTEND_IsTrainingMode()) return VNFRONTEND_START_TRAINING;
+  VNPLATOON* platoon = vnPLATMAN_OpenPlatoon(vnFRONTEND_GetPlatoonFileName());
+  const int32_t next = platoon ? vnMISSCONT_FindMissionDefIndex(platoon->szCurrentLevel) : -1;
+  vnPLATMAN_FreePlatoon(platoon);
+  return next == kEndSequence ? VNFRONTEND_START_MENU : VNFRONTEND_START_DEBRIEFING;
+}
+
 void OnSwitchTask(SGE_PARAM endedType, SGE_PARAM code) {
   if (endedType == VNTT_MISSCONT) {
     int32_t result = ReadResult(code);
     if (result == VN_MISSION_QUIT || result == VN_MISSION_LOST ||
         result == VN_MISSION_LEADER_KILLED) {
-      SGE_CreateTask(VNTT_FE_ROOT, g_root.pTask, nullptr, VN_FRONTEND_START_MENU, 0);
+      SGE_CreateTask(VNTT_FE_ROOT, g_root.pTask, nullptr, VNFRONTEND_START_MENU, 0);
     } else if (result == VN_MISSION_WON) {
-      SGE_CreateTask(VNTT_FE_ROOT, g_root.pTask, nullptr, VN_FRONTEND_START_DEBRIEFING, code);
+      const int32_t kind = StartKindAfterWin();
+      SGE_CreateTask(VNTT_FE_ROOT, g_root.pTask, nullptr, kind,
+                     kind == VNFRONTEND_START_DEBRIEFING ? code : 0);
     }
   } else if (endedType == VNTT_FE_ROOT) {
     SGE_CreateTask(VNTT_MISSCONT, g_root.pTask, nullptr, 0, 0);
@@ -281,7 +294,9 @@ void vnROOT_RegisterTaskTypes() {
       {vnSPRITEDEFS_Register, "effect class table type"},
       {vnPARTICLEJET_Register, "particle-jet type"},
       {vnUNITMAN_RegisterUnitClasses, "unit classes"},
+      {vnFRONTEND_RegisterTasks, "front end type"},
       {vnFADE_Register, "transition controller type"},
+      {vnLOADSCREEN_Register, "loading screen type"},
   };
   for (const auto& t : kTypes)
     if (!t.fn()) PLAT_Trace("ROOT: %s not registered\n", t.what);

@@ -5,6 +5,7 @@
 #include "engine/driver/sppd.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/tasktypes.h"
+#include "frontend/loadscreen.h"
 #include "shell/state.h"
 
 struct SPW_DISPLAYNODE;
@@ -19,15 +20,7 @@ constexpr int32_t VN_MISSION_LOST = 2;
 constexpr int32_t VN_MISSION_LEADER_KILLED = 3;  // lost with the lieutenant's death
 constexpr int32_t VN_MISSION_RESTART = 4;        // the mission starts again at once
 
-// The front end's end codes, and the start kinds the root task gives it after a mission.
-constexpr int32_t VN_FRONTEND_END_QUIT = 0;
-constexpr int32_t VN_FRONTEND_END_START_MISSION = 1;
-constexpr int32_t VN_FRONTEND_START_MENU = 0;
-constexpr int32_t VN_FRONTEND_START_DEBRIEFING = 1;
-
 constexpr int32_t SGM_ROOT_QUIT = 17;
-constexpr int32_t SGM_ROOT_SWITCH_TASK = 4371;
-constexpr int32_t SGM_ROOT_SWITCH_DONE = 4372;
 
 struct VNROOT {
   SGE_TASK* pTask;

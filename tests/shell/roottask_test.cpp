@@ -2,15 +2,19 @@
 // screen, quitting, fonts. Stand-in task types record what the root task does to them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/program.h"
+#include "frontend/frontend.h"
 #include "shell/app.h"
 #include "shell/fade/fade.h"
 #include "shell/roottask.h"
 #include "shell/state.h"
 #include "tests/support/support.h"
+#include "tools/writers/platoon_writer.h"
 
 namespace {
 
@@ -45,6 +49,8 @@ class RootTask : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(SPW_InitEngine(), 1);
+    ASSERT_EQ(vnROOT_Create(), 1);
+    // Over the types the root task registered: the front end it started keeps its own.
     for (int32_t type : {VNTT_MISSCONT, VNTT_FE_ROOT, VNTT_LOADSCREEN, VNTT_FE_DEMO}) {
       SGE_TASKTYPE t{};
       t.nTypeId = type;
@@ -53,7 +59,6 @@ class RootTask : public ::testing::Test {
       t.nInstanceSize = 16;
       ASSERT_EQ(SGE_RegisterTaskType(t), 1);
     }
-    ASSERT_EQ(vnROOT_Create(), 1);
     g_events.clear();
     g_flushes = 0;
   }
@@ -70,6 +75,46 @@ class RootTask : public ::testing::Test {
     return stored;
   }
 };
+
+TEST_F(RootTask, StartsTheFrontEndForTheProgramStart) {
+  SGE_TASK* frontEnd = ChildOfType(VNTT_FE_ROOT);
+  ASSERT_NE(frontEnd, nullptr);
+  EXPECT_EQ(frontEnd->pHandler, vnFRONTEND_TaskHandler);
+  EXPECT_EQ(SGE_TaskData<VNFE_ROOT_DATA>(frontEnd)->nStartKind, VNFRONTEND_START_PROGRAM);
+}
+
+// After a win the front end shows the debriefing, but training after a training course and the
+// menu when the platoon's next mission is the end sequence.
+TEST_F(RootTask, AWonMissionPicksTheFrontEndsStartKind) {
+  vntest::TempDir dir;
+  const std::string path = dir.file("inplay.plt");
+  const char* oldPath = "platoons/inplay.plt";
+  struct Case {
+    bool training;
+    const char* next;  // null: no platoon file
+    SGE_PARAM kind;
+  } cases[] = {{false, "c1m2", 1}, {false, "endgame", 0}, {true, "c1m2", 3}, {false, nullptr, 1}};
+  for (const Case& c : cases) {
+    std::filesystem::remove(path);
+    if (c.next) {
+      VNWRITE_PLATOON platoon;
+      platoon.currentLevel = c.next;
+      ASSERT_TRUE(vnWRITE_PlatoonFile(path, platoon));
+    }
+    vnFRONTEND_SetPlatoonFileName(path.c_str());
+    vnFRONTEND_SetTrainingMode(c.training ? 1 : 0);
+    g_events.clear();
+    EndMission(VN_MISSION_WON);
+    SGE_Send(vnROOT_GetTask(), SGM_ROOT_SWITCH_TASK, VNTT_MISSCONT,
+             Find(VNTT_LOADSCREEN, SGM_TASK_CREATE)->p2);
+    const Event* frontEnd = Find(VNTT_FE_ROOT, SGM_TASK_CREATE);
+    ASSERT_NE(frontEnd, nullptr) << (c.next ? c.next : "no file");
+    EXPECT_EQ(frontEnd->p1, c.kind) << (c.next ? c.next : "no file") << " training " << c.training;
+    EXPECT_EQ(frontEnd->p2 != 0, c.kind == VNFRONTEND_START_DEBRIEFING) << c.kind;
+  }
+  vnFRONTEND_SetTrainingMode(0);
+  vnFRONTEND_SetPlatoonFileName(oldPath);
+}
 
 TEST_F(RootTask, MissionResultIsCopiedWhenTheControllerEnds) {
   int32_t* gone = EndMission(1);

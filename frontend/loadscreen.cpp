@@ -1,0 +1,185 @@
+// The loading screen's task: its cover over the display, the switch with its parent, and the
+// caption and progress that the loaders feed it.
+#include "frontend/loadscreen.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/display/display.h"
+#include "engine/quad/quad.h"
+#include "platform/trace.h"
+#include "shell/fade/fade.h"
+#include "shell/state.h"
+
+namespace {
+
+constexpr int32_t kLayer = 2;
+constexpr float kNodeValue = 10.0f;
+constexpr float kDepth = 1.0f;
+constexpr uint32_t kBlack = 0xff000000u;
+constexpr uint32_t kBarColour = 0xffffffffu;
+constexpr uint32_t kCaptionColour = 0xffffffffu;
+// The progress bar in front-end pixels (640 by 480), scaled with the display.
+constexpr float kBarLeft = 120.0f, kBarTop = 420.0f, kBarWidth = 400.0f, kBarHeight = 8.0f;
+constexpr float kFrontEndWidth = 640.0f, kFrontEndHeight = 480.0f;
+
+SGE_TASK* g_screen = nullptr;
+
+float Fraction(const VNLOADSCREEN_DATA* screen) {
+  if (screen->nTotal <= 0) return 0.0f;
+  return std::clamp(static_cast<float>(screen->nProgress) / static_cast<float>(screen->nTotal),
+                    0.0f, 1.0f);
+}
+
+SPW_B2DFRAME Quad(float w, float h) {
+  SPW_B2DFRAME frame{};
+  frame.nWidth = static_cast<int32_t>(w);
+  frame.nHeight = static_cast<int32_t>(h);
+  frame.du = frame.dv = 1.0f;
+  return frame;
+}
+
+// Black over the whole display, and the progress bar filled to the count.
+int32_t Draw(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
+  auto* screen = data ? static_cast<VNLOADSCREEN_DATA*>(data->pData) : nullptr;
+  if (!screen || !node || !node->pDisplay) return 1;
+  SPW_SetLayerRenderState(node, kLayer);
+  const float w = node->pDisplay->fWidth, h = node->pDisplay->fHeight;
+  const SPW_B2DFRAME cover = Quad(w, h);
+  SPW_DrawFrame(node, &cover, 0.0f, 0.0f, kDepth, kBlack);
+  const float sx = w / kFrontEndWidth, sy = h / kFrontEndHeight;
+  const float filled = kBarWidth * sx * Fraction(screen);
+  if (filled >= 1.0f) {
+    const SPW_B2DFRAME bar = Quad(filled, kBarHeight * sy);
+    SPW_DrawFrame(node, &bar, kBarLeft * sx, kBarTop * sy, kDepth, kBarColour);
+  }
+  return 1;
+}
+
+void CreateNode(VNLOADSCREEN_DATA* screen, SGE_DATAREF* data) {
+  SPW_DISPLAY* display = vnMAIN_GetDisplay();
+  const VNLAYER* layer = vnMAIN_GetLayer(kLayer);
+  if (!display || !layer) return;  // headless: nothing to cover
+  const float hw = display->fWidth * 0.5f, hh = display->fHeight * 0.5f;
+  const SPW_RECT rect{-hw, -hh, hw, hh};
+  const SPW_POINT origin{hw, hh};
+  screen->pNode = SPW_CreateDisplayNode(layer->dwKey, kNodeValue, &rect, &origin, 0, nullptr,
+                                        display, nullptr, 0, nullptr);
+  if (screen->pNode) screen->pDrawCb = SPW_AddDisplayNode(screen->pNode, Draw, 0, data);
+}
+
+// Starts a fade that tells this screen when it is done; with no transition controller to fade
+// the screen the switch goes on at once, posted so that the creator has its task by then.
+void Fade(VNLOADSCREEN_DATA* screen, float level, int32_t last) {
+  screen->bFadingOut = last;
+  if (vnFADE_To(screen->pTask, 0, 0, level, VNLOADSCREEN_FADE_SECONDS) == VN_FADE_REFUSED)
+    SGE_Post(screen->pTask, SGM_FADE_DONE, 0, 0);
+}
+
+void SetCaption(char (&caption)[VNLOADSCREEN_CAPTION_SIZE], VNLOADSCREEN_DATA* screen,
+                SGE_PARAM text, SGE_PARAM colour) {
+  const char* s = SGE_ParamPtr<const char>(text);
+  std::snprintf(caption, sizeof caption, "%s", s ? s : "");
+  screen->dwCaptionColour = static_cast<uint32_t>(colour);
+}
+
+void OnCreate(VNLOADSCREEN_DATA* screen, SGE_TASK* task, SGE_DATAREF* data, SGE_PARAM p1,
+              SGE_PARAM p2) {
+  *screen = VNLOADSCREEN_DATA{};
+  screen->pTask = task;
+  screen->nEndedType = static_cast<int32_t>(p1);
+  screen->result = p2;
+  screen->dwCaptionColour = kCaptionColour;
+  g_screen = task;
+  CreateNode(screen, data);
+  Fade(screen, 1.0f, 0);
+}
+
+void OnDestroy(VNLOADSCREEN_DATA* screen) {
+  // Frees the reference the callback holds on this record, so the record goes with the task.
+  SPW_FreeDisplayCallback(screen->pDrawCb);
+  screen->pDrawCb = nullptr;
+  SPW_DestroyDisplayNode(screen->pNode);
+  screen->pNode = nullptr;
+  if (g_screen == screen->pTask) g_screen = nullptr;
+}
+
+// Faded in: the parent makes the next task. Faded out: the switch is over.
+void OnFadeDone(VNLOADSCREEN_DATA* screen) {
+  SGE_TASK* parent = screen->pTask->pParent;
+  const SGE_PARAM ended = screen->nEndedType;
+  if (!screen->bFadingOut) {
+    if (parent) SGE_Send(parent, SGM_ROOT_SWITCH_TASK, ended, screen->result);
+    return;
+  }
+  SGE_TASK* task = screen->pTask;
+  if (parent) SGE_Send(parent, SGM_ROOT_SWITCH_DONE, ended, screen->result);
+  SGE_Post(task, SGM_TASK_DESTROY, 0, 0);
+}
+
+int32_t Exchange(int32_t& slot, SGE_PARAM value) {
+  const int32_t old = slot;
+  slot = static_cast<int32_t>(value);
+  return old;
+}
+
+}  // namespace
+
+SGE_RESULT vnLOADSCREEN_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
+                                SGE_PARAM p2) {
+  auto* screen = SGE_TaskData<VNLOADSCREEN_DATA>(task);
+  if (!screen) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+  switch (msg) {
+    case SGM_TASK_CREATE:
+      OnCreate(screen, task, data, p1, p2);
+      break;
+    case SGM_TASK_DESTROY:
+      OnDestroy(screen);
+      break;
+    case SGM_FADE_DONE:
+      OnFadeDone(screen);
+      return 1;
+    case SGM_ROOT_SWITCH_DONE:
+      Fade(screen, 0.0f, 1);
+      return 1;
+    case SGM_LOADSCREEN_SET_CAPTION:
+      SetCaption(screen->szCaption, screen, p1, p2);
+      return 1;
+    case SGM_LOADSCREEN_SET_CAPTION2:
+      SetCaption(screen->szCaption2, screen, p1, p2);
+      return 1;
+    case SGM_LOADSCREEN_SET_TOTAL:
+      return Exchange(screen->nTotal, p1);
+    case SGM_LOADSCREEN_SET_PROGRESS:
+      return Exchange(screen->nProgress, p1);
+    case SGM_LOADSCREEN_GET_PROGRESS:
+      return screen->nProgress;
+    case SGM_LOADSCREEN_SET_PICTURE:
+      screen->nPicture = static_cast<int32_t>(p1);
+      return 1;
+    default:
+      break;
+  }
+  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+}
+
+int32_t vnLOADSCREEN_Register() {
+  return SGE_RegisterTaskType(VNTT_LOADSCREEN, vnLOADSCREEN_Handler, SGE_TTF_ZERO_DATA,
+                              static_cast<int32_t>(sizeof(VNLOADSCREEN_DATA)), "");
+}
+
+SGE_TASK* vnLOADSCREEN_GetTask() { return g_screen; }
+
+int32_t vnLOADSCREEN_SetTotal(int32_t n) {
+  return g_screen ? static_cast<int32_t>(SGE_Send(g_screen, SGM_LOADSCREEN_SET_TOTAL, n, 0)) : n;
+}
+
+int32_t vnLOADSCREEN_SetProgress(int32_t n) {
+  return g_screen ? static_cast<int32_t>(SGE_Send(g_screen, SGM_LOADSCREEN_SET_PROGRESS, n, 0))
+                  : n;
+}
+
+void vnLOADSCREEN_SetCaption(const char* text, uint32_t colour) {
+  if (g_screen)
+    SGE_Send(g_screen, SGM_LOADSCREEN_SET_CAPTION, SGE_PtrParam(text), static_cast<int32_t>(colour));
+}
