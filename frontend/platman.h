@@ -99,6 +99,18 @@ struct VNPLATOON {
 VNPLATOON_UNIT* vnPLATMAN_FindUnit(const VNPLATOON* platoon, int32_t rosterId);
 // The fielded soldier (slots 36 to 56) whose roster id is the key, or null.
 VNPLATOON_UNIT* vnPLATMAN_FindStrikeTeamUnit(const VNPLATOON* platoon, int32_t rosterId);
+// The worse of two soldiers: a fallen one, then one made for a single mission, then the lower
+// rank, experience, kills and stat 3; a when all are equal.
+const VNPLATOON_UNIT* vnPLATMAN_WorseUnit(const VNPLATOON_UNIT* a, const VNPLATOON_UNIT* b);
+// The slot of the best soldier of count slots from the first (count < 0: to the last slot); -1
+// when they are empty.
+int32_t vnPLATMAN_FindBest(const VNPLATOON* platoon, int32_t first, int32_t count);
+// The best soldier of each squad leads it, but the lieutenant keeps the first strike squad.
+void vnPLATMAN_SortSquadLeaders(VNPLATOON* platoon);
+// The first empty strike-squad slot, the squads' first slots only when leaders is not 0; the
+// first empty specialist slot; -1 when none.
+int32_t vnPLATMAN_FindFreeSquadSlot(const VNPLATOON* platoon, int32_t leaders);
+int32_t vnPLATMAN_FindFreeSpecialistSlot(const VNPLATOON* platoon);
 // The type he fights as: his specialist type, else his suit's, else his own; -1 without one.
 int32_t vnPLATMAN_GetUnitType(const VNPLATOON_UNIT* soldier);
 // His seven stats as he fights; 0 (out zeroed) without a soldier.
