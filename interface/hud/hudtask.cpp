@@ -6,7 +6,9 @@
 #include "frontend/platman.h"
 #include "interface/hud/hud.h"
 #include "interface/hud/refresh.h"
+#include "interface/hud/uniticon.h"
 #include "missions/control/misscont.h"
+#include "missions/control/striketeam.h"
 #include "world/mission/context.h"
 #include "world/unitman/unitman.h"
 
@@ -120,12 +122,13 @@ void vnHUD_ShowPanel() { Send(SGM_VN_HUD_SHOW_PANEL, 0, 0); }
 void vnHUD_HidePanel() { Send(SGM_VN_HUD_HIDE_PANEL, 0, 0); }
 
 void vnHUD_ReplaceUnit(uint32_t oldId, uint32_t newId) {
-  SGE_TASK* hud = vnHUD_GetObject();
-  VNHUD_DATA* self = SGE_TaskData<VNHUD_DATA>(hud);
+  const uint32_t player = vnUnitIcon_GetPlayer(oldId);
+  if (!vnMISSCONT_ReplacePlatoonUnit(oldId, newId)) return;
+  vnUnitIcon_Remove(oldId);
+  vnUnitIcon_Remove(newId);
+  if (player) vnUnitIcon_AddIcon(newId, player);
+  VNHUD_DATA* self = SGE_TaskData<VNHUD_DATA>(vnHUD_GetObject());
   if (!self) return;
-  VNPLATOON_UNIT* soldier =
-      vnPLATMAN_FindStrikeTeamUnit(vnMISSCONT_GetPlatoon(), static_cast<int32_t>(oldId));
-  if (soldier) soldier->nRosterId = static_cast<int32_t>(newId);
   if (self->dwCurrentUnit == oldId) self->dwCurrentUnit = newId;
   if (vnHUD_GetSelectedUnitID() == oldId) vnHUD_SetSelectedUnitID(newId);
   Rebuild(self);

@@ -2,6 +2,8 @@
 // counts, the strike team and kill credit.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "effects/weapon.h"
 #include "frontend/platman.h"
 #include "missions/control/misscont.h"
@@ -107,7 +109,7 @@ SGE_RESULT Credited(SGE_TASK*, SGE_DATAREF*, int32_t msg, SGE_PARAM p1, SGE_PARA
   return 0;
 }
 
-TEST_F(MissionServices, ASeizedCreatureIsCreditedAsAKillWithItsPoints) {
+TEST_F(MissionServices, ASeizedCreatureIsCreditedWithItsPointsAlone) {
   vnworld::TestWorld w;  // the kernel
   constexpr int32_t kPsychicClass = 480;
   ASSERT_EQ(SGE_RegisterTaskType(kPsychicClass, Credited, 0, 0, "Psychic"), 1);
@@ -118,8 +120,10 @@ TEST_F(MissionServices, ASeizedCreatureIsCreditedAsAKillWithItsPoints) {
   vnMISSCONT_SendCreditKill(&psychic, 25);
   vnMISSCONT_SendCreditKill(nullptr, 25);
   ASSERT_EQ(g_credits, 1);
-  EXPECT_EQ(g_credit.nKills, 1);
-  EXPECT_EQ(g_credit.nPoints, 25);
+  // Points only: the seizure is no kill of the psychic's own.
+  VNWEAPON_CREDIT want{};
+  want.nPoints = 25;
+  EXPECT_EQ(std::memcmp(&g_credit, &want, sizeof want), 0);
 }
 
 }  // namespace

@@ -1,0 +1,126 @@
+// The player's selection around a moment that shows one unit: saved, narrowed to the unit, and
+// given back when the moment is over.
+#include <algorithm>
+
+#include "frontend/platman.h"
+#include "interface/hud/hud.h"
+#include "missions/control/misscont.h"
+#include "missions/control/missiontasks.h"
+#include "missions/control/services.h"
+#include "missions/control/striketeam.h"
+#include "interface/camera/camstate.h"
+#include "world/formation/rank.h"
+#include "world/unitman/unitman.h"
+
+namespace {
+
+// To the camera state: turn by the two pointed-to amounts, and look from one of the nine
+// directions.
+constexpr int32_t kCameraRotate = 1575;
+constexpr int32_t kCameraViewDirection = 1585;
+constexpr SGE_PARAM kViewFromBehind = 7;
+
+// At most the whole strike team.
+constexpr int32_t kSavedSelection = VNPLATOON_FIELDED;
+
+struct SELECTION {
+  uint32_t adwIds[kSavedSelection];
+  int32_t nIds;
+  float fDuration;
+  float fElapsed;
+  int32_t bActive;
+};
+SELECTION g_selection{};
+
+bool IsAlive(const VNUNIT* unit) { return unit && !vnUNIT_IsDeadUnit(unit); }
+
+void Select(SGE_TASK* manager, VNUNIT* unit) {
+  SGE_Send(manager, SGM_UNITMAN_SELECT, SGE_PtrParam(unit), unit->dwPlayer);
+}
+
+SGE_RESULT TellCamera(int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0) {
+  SGE_TASK* camera = vnMISSCONT_GetCameraTask();
+  return camera ? SGE_Send(camera, msg, p1, p2) : 0;
+}
+
+// The camera views the player's side.
+void ViewPlayer(VNPLAYER* player) {
+  if (!player) return;
+  if (TellCamera(SGM_CAMERA_GET_PLAYER) != SGE_PtrParam(player))
+    TellCamera(SGM_CAMERA_SET_PLAYER, SGE_PtrParam(player));
+}
+
+// Every step of a shown moment leaves the camera where it is.
+void HoldCamera() {
+  int32_t none[2] = {0, 0};
+  TellCamera(kCameraRotate, SGE_PtrParam(&none[0]), SGE_PtrParam(&none[1]));
+}
+
+}  // namespace
+
+void vnMISSCONT_SaveSelection() {
+  g_selection.nIds = 0;
+  const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
+  if (!platoon) return;
+  for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_SLOTS; ++slot) {
+    const VNPLATOON_UNIT* soldier = platoon->apUnits[slot];
+    if (!soldier || g_selection.nIds == kSavedSelection) continue;
+    const VNUNIT* unit = vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId));
+    if (unit && (unit->dwFlags & VNUNIT_F_SELECTED) && IsAlive(unit))
+      g_selection.adwIds[g_selection.nIds++] = unit->dwId;
+  }
+}
+
+void vnMISSCONT_RestoreSelection() {
+  SGE_TASK* manager = vnUNITMAN_GetTask();
+  int32_t back = 0;
+  for (int32_t i = 0; manager && i < g_selection.nIds; ++i) {
+    VNUNIT* unit = vnUNITMAN_GetUnit(g_selection.adwIds[i]);
+    if (!IsAlive(unit)) continue;
+    if (!(unit->dwFlags & VNUNIT_F_SELECTED)) Select(manager, unit);
+    ++back;
+  }
+  // The rank lost a soldier while the selection was away.
+  if (manager && back < g_selection.nIds) vnRANK_Reset(manager);
+  g_selection.nIds = 0;
+}
+
+int32_t vnMISSCONT_GetSavedSelection(const uint32_t** ids) {
+  if (ids) *ids = g_selection.adwIds;
+  return g_selection.nIds;
+}
+
+void vnMISSCONT_SelectOnlyUnit(uint32_t unitId, float seconds) {
+  vnMISSCONT_SetLetterbox(VNMISSCONT_LETTERBOX_ON);
+  g_selection.bActive = 1;
+  g_selection.fDuration = seconds;
+  g_selection.fElapsed = 0.0f;
+  VNUNIT* unit = vnUNITMAN_GetUnit(unitId);
+  if (!unit) unit = vnUNITMAN_GetUnit(vnHUD_GetSelectedUnitID());
+  vnMISSCONT_SaveSelection();
+  SGE_TASK* manager = vnUNITMAN_GetTask();
+  if (manager) SGE_Send(manager, SGM_UNITMAN_CLEAR_SELECTION, 0, 0);
+  if (!manager || !unit) return;
+  Select(manager, unit);
+  ViewPlayer(SGE_Ask<VNPLAYER>(manager, SGM_UNITMAN_PLAYER_BY_ID, unit->dwPlayer, 0));
+  TellCamera(SGM_CAMERA_JUMP_TO);
+  TellCamera(kCameraViewDirection, kViewFromBehind);
+  TellCamera(SGM_CAMERA_AUTO_ZOOM);
+}
+
+void vnMISSCONT_SelectionRestoreStep(float delta) {
+  if (!g_selection.bActive) return;
+  g_selection.fElapsed += delta;
+  if (g_selection.fElapsed > g_selection.fDuration) {
+    g_selection.fElapsed = 0.0f;
+    g_selection.bActive = 0;
+    vnMISSCONT_SetLetterbox(VNMISSCONT_LETTERBOX_OFF);
+    vnMISSCONT_RestoreSelection();
+    ViewPlayer(vnUNITMAN_GetHumanPlayer());
+  }
+  HoldCamera();
+}
+
+int32_t vnMISSCONT_IsShowingUnit() { return g_selection.bActive; }
+
+void vnMISSCONT_ResetSelection() { g_selection = {}; }
