@@ -16,6 +16,7 @@
 #include "interface/camera/camstate.h"
 #include "interface/eventicon/eventicon.h"
 #include "interface/hud/hudtask.h"
+#include "interface/input/userinput.h"
 #include "interface/pointer/pointer.h"
 #include "missions/control/missiondef.h"
 #include "platform/trace.h"
@@ -290,6 +291,7 @@ void vnROOT_RegisterTaskTypes() {
       {vnPOINTER_Register, "pointer task type"},
       {vnHUD_Register, "HUD task type"},
       {vnCAMERA_Register, "camera state type"},
+      {vnUI_Register, "user input type"},
       {vnEventIcon_Register, "event icon type"},
       {vnSPRITEDEFS_Register, "effect class table type"},
       {vnPARTICLEJET_Register, "particle-jet type"},

@@ -10,6 +10,8 @@ void vnMISSCONT_SetAirExplosionTask(SGE_TASK* task) { vnMISSION_Context().pAirEx
 SGE_TASK* vnMISSCONT_GetAirExplosionTask() { return vnMISSION_Context().pAirExplosion; }
 void vnMISSCONT_SetCameraTask(SGE_TASK* task) { vnMISSION_Context().pCamera = task; }
 SGE_TASK* vnMISSCONT_GetCameraTask() { return vnMISSION_Context().pCamera; }
+void vnMISSCONT_SetUserInputTask(SGE_TASK* task) { vnMISSION_Context().pUserInput = task; }
+SGE_TASK* vnMISSCONT_GetUserInputTask() { return vnMISSION_Context().pUserInput; }
 void vnMISSCONT_SetParticleJetTask(SGE_TASK* task) { vnMISSION_Context().pParticleJets = task; }
 SGE_TASK* vnMISSCONT_GetParticleJetTask() { return vnMISSION_Context().pParticleJets; }
 void vnMISSCONT_SetAmbushZoneTask(SGE_TASK* task) { vnMISSION_Context().pAmbushZones = task; }

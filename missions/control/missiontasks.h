@@ -31,6 +31,9 @@ SGE_TASK* vnMISSCONT_GetAirExplosionTask();
 void vnMISSCONT_SetCameraTask(SGE_TASK* task);
 // The mission's camera task, or null.
 SGE_TASK* vnMISSCONT_GetCameraTask();
+void vnMISSCONT_SetUserInputTask(SGE_TASK* task);
+// The mission's user-input task, or null.
+SGE_TASK* vnMISSCONT_GetUserInputTask();
 void vnMISSCONT_SetParticleJetTask(SGE_TASK* task);
 // The particle-jet effect task of the running mission, or null.
 SGE_TASK* vnMISSCONT_GetParticleJetTask();

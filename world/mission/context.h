@@ -51,6 +51,8 @@ struct VNMISSION_CONTEXT {
   SGE_TASK* pAmbushZones;
   // The HUD, which enters itself when it starts.
   SGE_TASK* pHud;
+  // The user-input task, which enters itself when it starts.
+  SGE_TASK* pUserInput;
   // The interface's event icons and the small tactical map's pointers.
   SGE_TASK* pEventIcons;
   VNTACTMAP_POINTERS* pMapPointers;

@@ -93,6 +93,9 @@ const Slot kSlots[] = {
     {"HUD", [](void* p) { vnMISSION_Context().pHud = As<SGE_TASK>(p); },
      []() -> const void* { return vnHUD_GetObject(); },
      [](const VNMISSION_CONTEXT& c) -> const void* { return c.pHud; }},
+    {"user input", [](void* p) { vnMISSCONT_SetUserInputTask(As<SGE_TASK>(p)); },
+     []() -> const void* { return vnMISSCONT_GetUserInputTask(); },
+     [](const VNMISSION_CONTEXT& c) -> const void* { return c.pUserInput; }},
 };
 
 class MissionContext : public ::testing::Test {
