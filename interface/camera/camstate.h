@@ -13,10 +13,13 @@
 struct VNPLAYER;
 
 constexpr int32_t SGM_CAMERA_ZOOM_DELTA = 1574;      // p1 -> int: zoom += it; no automatic zoom
+constexpr int32_t SGM_CAMERA_ROTATE = 1575;          // p1 -> int dx, p2 -> int dy
+constexpr int32_t SGM_CAMERA_NEXT_GROUP = 1580;
 constexpr int32_t SGM_CAMERA_AUTO_ZOOM = 1581;
 constexpr int32_t SGM_CAMERA_ZOOM_OUT_STEP = 1582;
 constexpr int32_t SGM_CAMERA_ZOOM_IN_STEP = 1583;
 constexpr int32_t SGM_CAMERA_FREE_LOOK = 1584;       // p1 1 on, else off; follow behind off
+constexpr int32_t SGM_CAMERA_VIEW_DIRECTION = 1585;  // p1 the direction 1-9
 constexpr int32_t SGM_CAMERA_TOGGLE_FOLLOW_BEHIND = 1586;
 constexpr int32_t SGM_CAMERA_TERRAIN_CLEARANCE = 1589;  // p1 1 keeps the camera off the ground
 constexpr int32_t SGM_CAMERA_FREEZE = 1590;          // p1 1: another takes the view, else back

@@ -1,6 +1,8 @@
 // The user-input task: its life, its record and the services missions and the HUD ask of it.
 #include "interface/input/userinput.h"
 
+#include "interface/input/internal.h"
+
 #include "engine/dobject/dobject.h"
 #include "engine/input/koinput.h"
 #include "engine/kernel/tasktypes.h"
@@ -29,10 +31,20 @@ void Destroy(VNUI_DATA* self, SGE_TASK* task) {
   if (vnMISSCONT_GetUserInputTask() == task) vnMISSCONT_SetUserInputTask(nullptr);
 }
 
-SGE_RESULT Answer(VNUI_DATA* self, SGE_TASK* task, int32_t msg, SGE_PARAM, SGE_PARAM) {
+// Mouse events of another device than the pointer device are not ours.
+SGE_RESULT Input(VNUI_DATA* self, KOINPUT_DEVICE* dev) {
+  if (!dev) return 0;
+  if (dev->nType == KOINPUT_TYPE_KEYBOARD) return vnUI_DispatchKey(self, dev);
+  if (dev->nType == KOINPUT_TYPE_MOUSE && dev == self->pPointer) vnUI_OnMouse(self, dev);
+  return 0;
+}
+
+SGE_RESULT Answer(VNUI_DATA* self, SGE_TASK* task, int32_t msg, SGE_PARAM, SGE_PARAM p2) {
   switch (msg) {
     case SGM_TASK_CREATE: Create(self, task); return 0;
     case SGM_TASK_DESTROY: Destroy(self, task); return 0;
+    case SGM_TASK_INPUT: return Input(self, SGE_ParamPtr<KOINPUT_DEVICE>(p2));
+    case SGM_TASK_FRAME: vnUI_Frame(self); return 0;
     default: return 0;
   }
 }

@@ -147,6 +147,24 @@ struct VNUI_DATA {
   float fSpread;
 };
 
+// A selection box as four planes through the eye and the rays of its corners: a point p is
+// inside when n[i]·p + d[i] >= 0 for all four.
+struct VNUI_BOXPLANES {
+  SPW_VECTOR n[4];
+  float d[4];
+};
+// The planes of the screen box (x0, y0, x1, y1) in the mission's view; 0 without a view.
+int32_t vnUI_BoxPlanes(const float box[4], VNUI_BOXPLANES* out);
+inline bool vnUI_InBox(const VNUI_BOXPLANES& planes, const SPW_VECTOR& p) {
+  for (int32_t i = 0; i < 4; ++i)
+    if (planes.n[i].x * p.x + planes.n[i].y * p.y + planes.n[i].z * p.z + planes.d[i] < 0.0f)
+      return false;
+  return true;
+}
+// Box selection over the units inside the record's box (the box's end, or a click when it is
+// 16 square pixels or less).
+void vnUI_BoxSelect(VNUI_DATA* ui, const VNUI_BOXPLANES& planes, int32_t ctrl);
+
 // Registers the task type (VNTT_USERINPUT).
 int32_t vnUI_Register();
 SGE_RESULT vn_UserInput(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,

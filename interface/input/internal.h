@@ -1,0 +1,64 @@
+#pragma once
+// What the parts of the user-input task share: the mouse, the picks, the keys and the frame.
+#include <cstdint>
+
+#include "interface/input/userinput.h"
+
+struct KOINPUT_DEVICE;
+struct VNUNIT;
+
+// Orders and unit messages the task sends that no unit header of the tree names yet.
+constexpr int32_t VNUI_MSG_OBJECT_CLICK = 557;    // p1 the hovered object
+constexpr int32_t VNUI_MSG_OBJECT_HOVER = 558;    // p1 the hovered object
+constexpr int32_t VNUI_MSG_CLICKED = 559;
+constexpr int32_t VNUI_ORDER_SNIPER_AIM = 594;    // dx, -dy
+constexpr int32_t VNUI_ORDER_SNIPER_ZOOM = 596;   // 1 in / 0 out, step
+constexpr int32_t VNUI_ORDER_SPY_VIEW = 598;
+constexpr int32_t VNUI_ORDER_SPY_TURN = 599;      // dx, dy
+constexpr int32_t VNUI_ORDER_SPY_BUTTONS = 600;
+constexpr int32_t VNUI_ORDER_REPAIR = 625;        // 1, unit id
+constexpr int32_t VNUI_ORDER_SNIPER_FIRE = 629;   // 0, 1 fires; 0, 0 leaves the view
+// Bits of the acknowledgement order (SGM_TERUNIT_VOICE_EVENT).
+constexpr SGE_PARAM VNUI_ACK_SELECTED = 1;
+constexpr SGE_PARAM VNUI_ACK_MOVE = 2;
+constexpr SGE_PARAM VNUI_ACK_ENEMY_NEAR_A = 32;
+constexpr SGE_PARAM VNUI_ACK_ENEMY_NEAR_B = 256;
+constexpr SGE_PARAM VNUI_ACK_NO_TARGET = 4096;
+
+// Mission events to the controller.
+constexpr int32_t VNUI_MSG_SKIP_REQUEST = 2356;
+constexpr int32_t VNUI_MSG_OPEN_SETTINGS = 2341;
+
+// A speed value above this means "no limit" and is not sent.
+constexpr float VNUI_SPEED_NONE = 10000.0f;
+constexpr float VNUI_SPEED_UNSELECTED = 10010.0f;
+constexpr float VNUI_ENEMY_ACK_RANGE = 200.0f;
+constexpr float VNUI_RZONE_RANGE = 10.0f;
+
+// mouse.cpp
+// A box from the point; its end follows the pointer.
+void vnUI_OpenBox(VNUI_DATA* ui, float x, float y);
+void vnUI_StretchBox(VNUI_DATA* ui);
+void vnUI_OnMouse(VNUI_DATA* ui, const KOINPUT_DEVICE* mouse);
+// The modifiers of the keyboard now.
+bool vnUI_Shift();
+bool vnUI_Ctrl();
+bool vnUI_Alt();
+// The HUD's current unit, or null.
+VNUNIT* vnUI_CurrentUnit();
+int32_t vnUI_HasSelection();
+// The human player's selected units, at most capacity; their count.
+int32_t vnUI_ListSelected(VNUNIT** out, int32_t capacity);
+// The pointer ray into the world: the eye and the direction through the pixel; 0 without a view.
+int32_t vnUI_PointerRay(float x, float y, SPW_VECTOR* eye, SPW_VECTOR* direction);
+
+// pick.cpp
+// A left press ended: its box or its click.
+void vnUI_EndBox(VNUI_DATA* ui);
+void vnUI_FinishHold(VNUI_DATA* ui);
+// The move preview or final move from the press point with the dragged facing and spread.
+void vnUI_DragMove(VNUI_DATA* ui, int32_t msg, int32_t final, int32_t keepOrder);
+void vnUI_SendSpeed();
+
+// frame.cpp
+void vnUI_Frame(VNUI_DATA* ui);

@@ -1,0 +1,361 @@
+// The user-input task's mouse: the hover under the pointer, the buttons, the drags, the wheel,
+// the sniper and spy views, and the pointer's shape.
+#include <cmath>
+
+#include "engine/collide/collide.h"
+#include "engine/gui/gui.h"
+#include "engine/input/koinput.h"
+#include "engine/vdisplay/vdisplay.h"
+#include "interface/camera/camstate.h"
+#include "interface/hud/hud.h"
+#include "interface/hud/hudtask.h"
+#include "interface/input/internal.h"
+#include "interface/pointer/pointer.h"
+#include "interface/ui/screenview.h"
+#include "missions/control/misscont.h"
+#include "missions/control/missiontasks.h"
+#include "world/bstar/search.h"
+#include "world/mover/mover.h"
+#include "world/bstar/bstar.h"
+#include "world/unitman/unitman.h"
+#include "world/unitman/unitmsg.h"
+#include "world/unittype/attributes.h"
+
+namespace {
+
+// Unit types the hover takes whatever their flags, and debris, which it never takes.
+constexpr int32_t kAlwaysHovered[] = {34, 36, 45};
+constexpr int32_t kDebrisFirst = 51, kDebrisLast = 54, kDebrisExtra = 59;
+constexpr float kSceneRange = 1000.0f;
+
+bool IsDebris(int32_t type) {
+  return (type >= kDebrisFirst && type <= kDebrisLast) || type == kDebrisExtra;
+}
+
+bool Hoverable(const VNUNIT* u) {
+  if (!u || IsDebris(u->nType)) return false;
+  if (u->dwFlags & VNUNIT_F_OBSERVABLE) return true;
+  for (int32_t type : kAlwaysHovered)
+    if (u->nType == type) return true;
+  return false;
+}
+
+int32_t SideOf(const VNUNIT* u) {
+  if (!u) return VNUI_SIDE_NONE;
+  const VNPLAYER* human = vnUNITMAN_GetHumanPlayer();
+  return human && u->dwPlayer == human->dwId ? VNUI_SIDE_HUMAN : VNUI_SIDE_OTHER;
+}
+
+int32_t KindOf(const VNUNIT* u) {
+  return u && u->pController ? static_cast<int32_t>(SGE_Send(u->pController, SGM_UNIT_GET_CLASS, 0, 0))
+                             : VNUI_KIND_NONE;
+}
+
+// Links of a type of 11 or more admit no one.
+constexpr uint32_t kClosedLinkType = 11;
+
+// The least link type of the region's links, or kClosedLinkType when it has none below it.
+uint32_t LeastLinkType(const BSTAR_Node* region) {
+  uint32_t least = kClosedLinkType;
+  for (BSTAR_LINKCELL* cell : BSTAR_LinkCells(const_cast<SGE_DLLNODE*>(&region->lLinks)))
+    if (cell->pLink && cell->pLink->dwType < least) least = cell->pLink->dwType;
+  return least;
+}
+
+// Ground the selected units can reach: the path network has a region there whose least link
+// type some selected unit may use. Without a network any ground hit is reachable.
+int32_t GroundAt(const SPW_VECTOR* point) {
+  VNMOVER_PLANNER* planner = vnMOVER_GetPathPlanner();
+  if (!planner || !planner->pNetwork) return VNUI_GROUND_REACHABLE;
+  const BSTAR_Node* region = BSTAR_FindNodeAtPoint(planner->pNetwork, point);
+  if (!region) return VNUI_GROUND_UNREACHABLE;
+  const uint32_t least = LeastLinkType(region);
+  if (least >= kClosedLinkType) return VNUI_GROUND_UNREACHABLE;
+  VNUNIT* selected[VNUI_MAX_BOX_UNITS];
+  const int32_t n = vnUI_ListSelected(selected, VNUI_MAX_BOX_UNITS);
+  for (int32_t i = 0; i < n; ++i)
+    if (vnUNIT_AttrFloat(selected[i], VN_ATTR_LINK_TYPE) >= static_cast<float>(least))
+      return VNUI_GROUND_REACHABLE;
+  return VNUI_GROUND_UNREACHABLE;
+}
+
+void UpdateHover(VNUI_DATA* ui) {
+  ui->pHoverUnit = nullptr;
+  ui->pHoverObject = nullptr;
+  ui->iHoverSide = VNUI_SIDE_NONE;
+  ui->iHoverKind = VNUI_KIND_NONE;
+  ui->iHoverGround = VNUI_GROUND_NONE;
+  SPW_VECTOR eye, dir;
+  if (!vnUI_PointerRay(static_cast<float>(ui->iPointerX), static_cast<float>(ui->iPointerY), &eye,
+                       &dir))
+    return;
+  SPW_VECTOR hit{};
+  float best = kSceneRange * kSceneRange;
+  const bool ground = SPW_CollideTerrain(vnMISSCONT_GetScene(), &eye, &dir, kSceneRange, &hit,
+                                         &best) != 0;
+  SGE_TASK* manager = vnUNITMAN_GetTask();
+  VNUNITMAN_PICK ray{&eye, &dir, &best, &hit, nullptr};
+  VNUNIT* unit = manager ? SGE_Ask<VNUNIT>(manager, SGM_UNITMAN_PICK, SGE_PtrParam(&ray), 0) : nullptr;
+  if (unit && unit->pController)
+    ui->pHoverObject = SGE_Ask<SPW_DOBJECT>(unit->pController, SGM_UNIT_GET_OBJECT, 0, 0);
+  if (!Hoverable(unit)) unit = nullptr;
+  if (!unit && !ground) return;
+  ui->vHoverPoint = hit;
+  if (unit) {
+    ui->pHoverUnit = unit;
+    ui->iHoverSide = SideOf(unit);
+    ui->iHoverKind = KindOf(unit);
+  } else {
+    ui->iHoverGround = GroundAt(&hit);
+  }
+}
+
+void StartPress(VNUI_DATA* ui) {
+  ui->fPressTime = (ui->iCommand == VNUI_CMD_MOVE || ui->iCommand == VNUI_CMD_BOUNCE || vnUI_Alt())
+                       ? VNUI_PRESS_AT_ONCE
+                       : 0.0f;
+  ui->dwPointerFlags |= VNUI_PF_PRESS_PENDING;
+  ui->vPressPoint = ui->vHoverPoint;
+  ui->fWatchX = static_cast<float>(ui->iPointerX);
+  ui->fWatchY = static_cast<float>(ui->iPointerY);
+}
+
+void LeftPressed(VNUI_DATA* ui) {
+  const bool pickFree = ui->iPickState == VNUI_PICK_NONE || ui->iCommand == VNUI_CMD_MOVE ||
+                        ui->iCommand == VNUI_CMD_BOUNCE;
+  if (!ui->pHoverUnit && ui->iHoverGround == VNUI_GROUND_REACHABLE && pickFree &&
+      vnUI_CurrentUnit()) {
+    StartPress(ui);
+    if ((ui->dwPointerFlags & VNUI_PF_RIGHT_HELD) && vnUI_Shift())
+      ui->dwPointerFlags |= VNUI_PF_BOX_AT_POINTER;
+  } else {
+    vnUI_OpenBox(ui, static_cast<float>(ui->iPointerX), static_cast<float>(ui->iPointerY));
+  }
+  if (ui->iCommand == VNUI_CMD_AIRSTRIKE && ui->pHoverUnit && ui->iHoverSide == VNUI_SIDE_OTHER) {
+    ui->vWaypoints[0] = ui->pHoverUnit->vPos;
+    ui->iPickState = VNUI_PICKED_GROUND;
+  }
+}
+
+void LeftReleased(VNUI_DATA* ui) {
+  const bool wasPending = ui->dwPointerFlags & VNUI_PF_PRESS_PENDING;
+  ui->dwPointerFlags &= ~VNUI_PF_PRESS_PENDING;
+  vnUI_FinishHold(ui);
+  // A quick press opens its box at the press and ends it here: the box's size tells a click.
+  if (wasPending && ui->fPressTime < VNUI_HOLD_TIME && !ui->bBoxActive) {
+    vnUI_OpenBox(ui, ui->fWatchX, ui->fWatchY);
+    vnUI_StretchBox(ui);
+  }
+  if (ui->bBoxActive) vnUI_EndBox(ui);
+}
+
+void WatchReset(VNUI_DATA* ui) {
+  ui->fWatchTime = 0.0f;
+  ui->dwPointerFlags &= ~VNUI_PF_WATCH_MOVED;
+  ui->fWatchX = static_cast<float>(ui->iPointerX);
+  ui->fWatchY = static_cast<float>(ui->iPointerY);
+}
+
+void Buttons(VNUI_DATA* ui, const KOINPUT_DEVICE* m, bool overHud) {
+  const bool rightHeld = m->dwButtons & KOINPUT_MOUSE_RIGHT;
+  if (overHud) {
+    if ((m->dwReleased & KOINPUT_MOUSE_LEFT) && !rightHeld) {
+      ui->dwPointerFlags &= ~VNUI_PF_PRESS_PENDING;
+      vnUI_FinishHold(ui);
+      if (ui->bBoxActive) vnUI_EndBox(ui);
+    }
+  } else {
+    if ((m->dwPressed & KOINPUT_MOUSE_LEFT) && (!rightHeld || vnUI_Shift())) LeftPressed(ui);
+    if (m->dwReleased & KOINPUT_MOUSE_LEFT) LeftReleased(ui);
+    if (m->dwPressed & KOINPUT_MOUSE_RIGHT) {
+      vnUI_FinishHold(ui);
+      ui->bBoxActive = 0;
+      if ((ui->dwPointerFlags & VNUI_PF_WATCH) && !(ui->dwPointerFlags & VNUI_PF_WATCH_RIGHT)) {
+        WatchReset(ui);
+        ui->dwPointerFlags |= VNUI_PF_WATCH_RIGHT;
+      }
+    }
+    if (m->dwReleased & KOINPUT_MOUSE_RIGHT) {
+      ui->dwPointerFlags &= ~VNUI_PF_WATCH_RIGHT;
+      if (ui->dwPointerFlags & VNUI_PF_WATCH) WatchReset(ui);
+    }
+    if ((m->dwPressed & KOINPUT_MOUSE_MIDDLE) && vnHUD_GetObject())
+      SGE_Send(vnHUD_GetObject(), SGM_VN_HUD_PRESS_COMMAND, 0, 16);
+  }
+  if (rightHeld) ui->dwPointerFlags |= VNUI_PF_RIGHT_HELD;
+  else ui->dwPointerFlags &= ~VNUI_PF_RIGHT_HELD;
+  const bool markersWanted = ui->iCommand == VNUI_CMD_ASSIGN_WAYPOINTS &&
+                             !(ui->iLastPickState == VNUI_PICK_WAYPOINTS &&
+                               ui->iPickState != VNUI_PICK_WAYPOINTS);
+  if (!markersWanted) vnUI_HideWaypointMarkers();
+}
+
+void Camera(VNUI_DATA* ui, int32_t msg, int32_t a, int32_t b) {
+  if (ui->pCameraState) SGE_Send(ui->pCameraState, msg, SGE_PtrParam(&a), SGE_PtrParam(&b));
+}
+
+void Drag(VNUI_DATA* ui, const KOINPUT_DEVICE* m) {
+  const bool left = m->dwButtons & KOINPUT_MOUSE_LEFT, right = m->dwButtons & KOINPUT_MOUSE_RIGHT;
+  if (left && right) {
+    if (!vnUI_Shift() && !(ui->dwPointerFlags & VNUI_PF_HOLD) && m->nDY)
+      Camera(ui, SGM_CAMERA_ZOOM_DELTA, m->nDY, 0);
+  } else if (left) {
+    if (ui->bBoxActive) vnUI_StretchBox(ui);
+  } else if (right && (m->nDX || m->nDY)) {
+    Camera(ui, SGM_CAMERA_ROTATE, m->nDX, m->nDY);
+  }
+  if (m->nDZ) Camera(ui, SGM_CAMERA_ZOOM_DELTA, m->nDZ > 0 ? -10 : 10, 0);
+}
+
+// The sniper and spy views take every mouse event.
+void SniperView(VNUI_DATA* ui, const KOINPUT_DEVICE* m) {
+  if (m->nDX || m->nDY) vnUNITMAN_OrderSelected(VNUI_ORDER_SNIPER_AIM, m->nDX, -m->nDY);
+  if (m->nDZ) vnUNITMAN_OrderSelected(VNUI_ORDER_SNIPER_ZOOM, m->nDZ > 0 ? 1 : 0, 20);
+  if (ui->dwUIFlags & VNUI_KEYPAD_MINUS) vnUNITMAN_OrderSelected(VNUI_ORDER_SNIPER_ZOOM, 0, 0);
+  if (ui->dwUIFlags & VNUI_KEYPAD_PLUS) vnUNITMAN_OrderSelected(VNUI_ORDER_SNIPER_ZOOM, 1, 0);
+  if (m->dwPressed & KOINPUT_MOUSE_LEFT) vnUNITMAN_OrderSelected(VNUI_ORDER_SNIPER_FIRE, 0, 1);
+  if (m->dwPressed & KOINPUT_MOUSE_RIGHT) {
+    vnUI_LeaveSniperView(ui);
+    if (vnHUD_GetObject()) SGE_Send(vnHUD_GetObject(), SGM_VN_HUD_FORGET_COMMAND, 0, 0);
+  }
+}
+
+void SpyView(const KOINPUT_DEVICE* m) {
+  if (m->dwButtons & KOINPUT_MOUSE_LEFT) vnUNITMAN_OrderSelected(VNUI_ORDER_SPY_BUTTONS, 256, 0);
+  if (m->dwButtons & KOINPUT_MOUSE_RIGHT) vnUNITMAN_OrderSelected(VNUI_ORDER_SPY_BUTTONS, 4, 0);
+  vnUNITMAN_OrderSelected(VNUI_ORDER_SPY_TURN, m->nDX, m->nDY);
+}
+
+// The shapes of the armed commands: over an acceptable target, and not.
+constexpr int32_t kShapeYes[VNUI_NUM_COMMANDS] = {0, 2,  2, 0, 0, 4,  4, 2, 20, 8, 10, 0,
+                                                  24, 0, 0, 0, 26, 22, 6, 0, 0, 0,  0, 0,
+                                                  28, 0, 0, 0, 14, 12, 0, 18, 16, 4};
+constexpr int32_t kShapeNo[VNUI_NUM_COMMANDS] = {0, 3,  3, 0, 0, 5,  5, 3, 21, 9, 11, 0,
+                                                 25, 0, 0, 0, 27, 23, 7, 0, 0, 0,  0, 0,
+                                                 29, 0, 0, 0, 15, 13, 0, 19, 17, 5};
+constexpr int32_t kShapeGroundForFire = 30;
+
+bool Acceptable(const VNUI_DATA* ui, bool* groundShape) {
+  const bool enemy = ui->pHoverUnit && ui->iHoverSide == VNUI_SIDE_OTHER;
+  const bool own = ui->pHoverUnit && ui->iHoverSide == VNUI_SIDE_HUMAN;
+  const bool ground = !ui->pHoverUnit && ui->iHoverGround == VNUI_GROUND_REACHABLE;
+  switch (ui->iCommand) {
+    case VNUI_CMD_MOVE: case VNUI_CMD_BOUNCE: case VNUI_CMD_ASSIGN_WAYPOINTS:
+    case VNUI_CMD_LAY_MINES: case VNUI_CMD_TECH_POINT:
+      return ground;
+    case VNUI_CMD_ATTACK: case VNUI_CMD_TECH_TARGET: case VNUI_CMD_CONTROL_MIND:
+    case VNUI_CMD_PICKUP_BUG:
+      return enemy;
+    case VNUI_CMD_GUARD: case VNUI_CMD_HEAL: case VNUI_CMD_REPAIR:
+      return own && !vnUNIT_IsDeadUnit(ui->pHoverUnit);
+    case VNUI_CMD_MEDEVAC: return own && vnUNIT_IsDeadUnit(ui->pHoverUnit);
+    case VNUI_CMD_AIRSTRIKE: return ground || enemy;
+    case VNUI_CMD_MICRO_ROCKET: case VNUI_CMD_ARTILLERY:
+      *groundShape = ground;
+      return enemy;
+    default: return false;
+  }
+}
+
+int32_t ShapeFor(const VNUI_DATA* ui, bool overHud) {
+  const int32_t kind = ui->pHoverUnit ? ui->iHoverKind : VNUI_KIND_NONE;
+  if (ui->pHoverUnit) {
+    if (kind == VNUI_KIND_SELECTABLE2 || kind == VNUI_KIND_CLICK) return 7;
+    if (kind >= VNUI_KIND_SELECTABLE_CLICK && kind <= VNUI_KIND_BOARD) return 1;
+    if (kind == VNUI_KIND_MISSION_HOOK && (ui->dwPointerFlags & VNUI_PF_HOOK_ACTIVE)) return 1;
+  }
+  const bool own = ui->pHoverUnit && ui->iHoverSide == VNUI_SIDE_HUMAN;
+  const bool enemy = ui->pHoverUnit && ui->iHoverSide == VNUI_SIDE_OTHER;
+  if (!vnUI_HasSelection() || ui->iPickState == VNUI_PICK_NONE) {
+    if (own && kind == VNUI_KIND_NONE) return 7;
+    if (own && kind == VNUI_KIND_SELECTABLE) return 6;
+    if (!vnUI_HasSelection()) return 0;
+    if (enemy) return kind == 9 ? 3 : 4;
+    if (ui->iHoverGround == VNUI_GROUND_REACHABLE) return 2;
+    if (ui->iHoverGround == VNUI_GROUND_UNREACHABLE) return 3;
+    return 0;
+  }
+  if (ui->iCommand < 0 || ui->iCommand >= VNUI_NUM_COMMANDS || overHud) return 0;
+  bool groundShape = false;
+  if (Acceptable(ui, &groundShape)) return kShapeYes[ui->iCommand];
+  return groundShape ? kShapeGroundForFire : kShapeNo[ui->iCommand];
+}
+
+void SendShape(VNUI_DATA* ui, bool overHud) {
+  static int32_t last = -1;
+  const int32_t shape = ShapeFor(ui, overHud);
+  if (shape != last || (ui->dwPointerFlags & VNUI_PF_RESEND_SHAPE)) vnPOINTER_SetShape(shape);
+  last = shape;
+  ui->dwPointerFlags &= ~VNUI_PF_RESEND_SHAPE;
+}
+
+}  // namespace
+
+void vnUI_OpenBox(VNUI_DATA* ui, float x, float y) {
+  ui->fBox[0] = ui->fBox[2] = x;
+  ui->fBox[1] = ui->fBox[3] = y;
+  ui->dwBoxCorner = 4;
+  ui->bBoxActive = 1;
+}
+
+void vnUI_StretchBox(VNUI_DATA* ui) {
+  ui->fBox[2] = static_cast<float>(ui->iPointerX);
+  ui->fBox[3] = static_cast<float>(ui->iPointerY);
+  const bool right = ui->fBox[2] >= ui->fBox[0], below = ui->fBox[3] >= ui->fBox[1];
+  ui->dwBoxCorner = below ? (right ? 4 : 3) : (right ? 1 : 2);
+}
+
+bool vnUI_Shift() {
+  KOINPUT_DEVICE* k = KOINPUT_FindDevice(KOINPUT_TYPE_KEYBOARD);
+  return k && KOINPUT_IsShiftDown(k);
+}
+bool vnUI_Ctrl() {
+  KOINPUT_DEVICE* k = KOINPUT_FindDevice(KOINPUT_TYPE_KEYBOARD);
+  return k && KOINPUT_IsCtrlDown(k);
+}
+bool vnUI_Alt() {
+  KOINPUT_DEVICE* k = KOINPUT_FindDevice(KOINPUT_TYPE_KEYBOARD);
+  return k && KOINPUT_IsAltDown(k);
+}
+
+VNUNIT* vnUI_CurrentUnit() {
+  const uint32_t id = vnHUD_GetSelectedUnitID();
+  return id ? vnUNITMAN_GetUnit(id) : nullptr;
+}
+
+int32_t vnUI_HasSelection() {
+  VNUNIT* one[1];
+  return vnUI_ListSelected(one, 1) > 0;
+}
+
+int32_t vnUI_ListSelected(VNUNIT** out, int32_t capacity) {
+  SGE_TASK* manager = vnUNITMAN_GetTask();
+  return manager ? static_cast<int32_t>(
+                       SGE_Send(manager, SGM_UNITMAN_LIST_SELECTED, SGE_PtrParam(out), capacity))
+                 : 0;
+}
+
+int32_t vnUI_PointerRay(float x, float y, SPW_VECTOR* eye, SPW_VECTOR* direction) {
+  const SPW_VDISPLAY* view = vnMISSCONT_GetDisplay();
+  SPW_VECTOR near{};
+  if (!view || !vnUI_ScreenToViewVector(x, y, &near)) return 0;
+  *eye = {view->mCamera.m[3][0], view->mCamera.m[3][1], view->mCamera.m[3][2]};
+  SPW_MatRotateVector(&view->mCamera, &near, direction);
+  SPW_VecNormalise(direction);
+  return 1;
+}
+
+void vnUI_OnMouse(VNUI_DATA* ui, const KOINPUT_DEVICE* m) {
+  ui->iPointerX = m->nX;
+  ui->iPointerY = m->nY;
+  if (ui->iPickState == VNUI_SNIPER_VIEW) return SniperView(ui, m);
+  if (ui->iPickState == VNUI_SPY_VIEW) return SpyView(m);
+  const bool overHud = GUI_GetHover() != nullptr;
+  if (!overHud) UpdateHover(ui);
+  Buttons(ui, m, overHud);
+  SendShape(ui, overHud);
+  Drag(ui, m);
+  if (ui->dwPointerFlags & VNUI_PF_HOLD)
+    vnUI_DragMove(ui, ui->iCommand == VNUI_CMD_BOUNCE ? SGM_UNIT_BOUNCE_TO_POINT : SGM_UNIT_GOTO_POINT,
+                  0, ui->iCommand != VNUI_CMD_MOVE && ui->iCommand != VNUI_CMD_BOUNCE);
+}

@@ -1,0 +1,433 @@
+// The user-input task over the real input path: mouse and keys are injected at the platform
+// layer, read by the input devices once a frame and passed by the pointer task to the input
+// task. The mission view looks straight down from 40 units above (20, 20) with a 90-degree
+// field across, so one pixel is 0.125 units and the screen's centre (320, 240) shows (21, 21).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/display/display.h"
+#include "engine/driver/driverbind.h"
+#include "engine/gui/gui.h"
+#include "engine/input/appstate.h"
+#include "engine/input/koinput.h"
+#include "engine/kernel/frametime.h"
+#include "engine/kernel/tasktypes.h"
+#include "engine/vdisplay/vdisplay.h"
+#include "interface/camera/camstate.h"
+#include "interface/hud/hud.h"
+#include "interface/hud/hudtask.h"
+#include "interface/input/userinput.h"
+#include "interface/pointer/pointer.h"
+#include "missions/control/misscont.h"
+#include "missions/control/missiontasks.h"
+#include "platform/window/input.h"
+#include "platform/window/window.h"
+#include "shell/state.h"
+#include "terran/handler.h"
+#include "tests/world/support/testworld.h"
+#include "world/mission/context.h"
+#include "world/unitman/unitman.h"
+#include "world/unittype/unittype.h"
+
+namespace {
+
+constexpr int32_t kSoldier = VN_UNIT_TYPE_TERRAN_ZR_0;
+constexpr int32_t kHudStandIn = 461;
+constexpr float kPixel = 0.125f;  // world units per pixel on the ground
+constexpr int32_t kLayer = 6;
+constexpr float kPi = 3.14159265f;
+// Above the middle of a terrain cell rather than its corner.
+constexpr float kEyeX = 21.0f, kEyeY = 21.0f;
+
+struct HudCall {
+  int32_t msg;
+  SGE_PARAM p1, p2;
+};
+std::vector<HudCall>& HudLog() {
+  static std::vector<HudCall> log;
+  return log;
+}
+
+// A HUD that records what it is told and enters itself in the mission, as the HUD does.
+SGE_RESULT HudStandIn(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  if (msg == SGM_TASK_CREATE) vnMISSION_Context().pHud = task;
+  else if (msg == SGM_TASK_DESTROY) vnMISSION_Context().pHud = nullptr;
+  else if (msg > SGM_TASK_FRAME) HudLog().push_back({msg, p1, p2});
+  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+}
+
+SPPD_VIEWPORT* FakeVPGet(SPPD_VIEWPORT* vp, SPW_DISPLAYNODE*, const float* r, const float* o) {
+  *vp = {};
+  vp->fWidth = r[2] - r[0];
+  vp->fHeight = r[3] - r[1];
+  vp->fX = r[0] + o[0];
+  vp->fY = r[1] + o[1];
+  return vp;
+}
+
+// Screen pixel of a ground point.
+int32_t PixelX(float x) { return static_cast<int32_t>(std::lround(320.0f + (x - kEyeX) / kPixel)); }
+int32_t PixelY(float y) { return static_cast<int32_t>(std::lround(240.0f - (y - kEyeY) / kPixel)); }
+
+class InputPath : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w.WriteAttrs({vnworld::Row(kSoldier, VNUNIT_F_SOLDIER | VNUNIT_F_SELECTABLE | VNUNIT_F_OBSERVABLE)});
+    w.RegisterRecorder(VNTT_TERRAN_INFANTRY);
+    // Soldiers answer the pick-kind query as selectable units of the player.
+    w.SetHook([](VNUNIT*, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
+      return msg == SGM_UNIT_GET_CLASS ? VNUI_KIND_SELECTABLE : -1;
+    });
+    ASSERT_TRUE(w.Start());
+    HudLog().clear();
+    window = PLAT_CreateWindow("input", 640, 480, 0);
+    ASSERT_NE(window, nullptr);
+    PLAT_InputSetFocus(true);
+    SGE_SetAppActive(1);
+    KOINPUT_SetCooperative(1);
+    ASSERT_EQ(KOINPUT_Init(), 1);
+    mouse = KOINPUT_FindDevice(KOINPUT_TYPE_MOUSE);
+    ASSERT_NE(mouse, nullptr);
+    SPPD_DRIVERTABLE table{};
+    table.SPPD_VPGet = FakeVPGet;
+    driver = SGE_CreateDataRef(nullptr, sizeof table);
+    ASSERT_NE(driver, nullptr);
+    std::memcpy(driver->pData, &table, sizeof table);
+    display = SPW_CreateDisplay(0, 640, 480, FakeVPGet, nullptr, driver);
+    ASSERT_NE(display, nullptr);
+    vnMAIN_SetDisplay(display);
+    SPW_FitMouseToDisplay(display);
+    const SPW_RECT rect{0, 0, 640, 480};
+    const SPW_POINT origin{0, 0};
+    viewNode = SPW_CreateVDisplay(display, w.scene(), nullptr, nullptr, kLayer, &rect, &origin, 0, 0,
+                                  0, nullptr, 1.0f, 1000.0f, 0, 0, 0, kPi / 2.0f,
+                                  2.0f * std::atan(0.75f), 0);
+    ASSERT_NE(viewNode, nullptr);
+    SPW_MATRIX eye;
+    SPW_MatIdentity(&eye);
+    eye.m[3][0] = kEyeX;
+    eye.m[3][1] = kEyeY;
+    eye.m[3][2] = 40.0f;
+    ASSERT_EQ(SPW_SetViewFromTransform(SPW_GetVDisplay(viewNode), &eye), 1);
+    vnMISSCONT_SetDisplay(SPW_GetVDisplay(viewNode));
+    for (int32_t i = 0; i < 3; ++i) {
+      units[i] = w.Create(kSoldier, w.Human(), {18.0f + 2.0f * i, 20.0f, 0.0f});
+      ASSERT_NE(units[i], nullptr);
+    }
+    GUI_ResetState();
+    ASSERT_EQ(vnPOINTER_Register(), 1);
+    ASSERT_EQ(vnCAMERA_Register(), 1);
+    ASSERT_EQ(vnUI_Register(), 1);
+    SGE_TASKTYPE hudType{};
+    hudType.nTypeId = kHudStandIn;
+    hudType.pHandler = HudStandIn;
+    hudType.fFlags = SGE_TTF_ZERO_DATA;
+    hudType.nInstanceSize = 4;
+    std::strcpy(hudType.szName, "HudStandIn");
+    ASSERT_EQ(SGE_RegisterTaskType(hudType), 1);
+    pointer = SGE_CreateTask(VNTT_POINTER, nullptr, nullptr, 0, 0);
+    hud = SGE_CreateTask(kHudStandIn, nullptr, nullptr, 0, 0);
+    camera = SGE_CreateTask(VNTT_CAMERA_STATE, nullptr, nullptr, 0, 0);
+    input = SGE_CreateTask(VNTT_USERINPUT, nullptr, nullptr, 0, 0);
+    ASSERT_TRUE(pointer && hud && camera && input);
+    vnPOINTER_SetInputTarget(input);
+    ui = vnUI_Get();
+    ASSERT_NE(ui, nullptr);
+    vnHUD_SetSelectedUnitID(units[0]->dwId);
+    Frame();
+  }
+  void TearDown() override {
+    for (SGE_TASK* t : {input, camera, hud, pointer})
+      if (t) SGE_Send(t, SGM_TASK_DESTROY, 0, 0);
+    vnHUD_SetSelectedUnitID(0);
+    vnMISSCONT_SetDisplay(nullptr);
+    if (viewNode) SPW_DestroyVDisplay(viewNode);
+    if (display) SPW_DestroyDisplay(display);
+    vnMAIN_SetDisplay(nullptr);
+    KOINPUT_Shutdown();
+    for (int k = 0; k < 256; ++k) PLAT_InputInjectKey(k, false);
+    PLAT_InputInjectMouse(0, 0, 0, 0);
+    if (window) PLAT_DestroyWindow(window);
+    PLAT_Event ev;
+    while (PLAT_PollEvent(&ev)) {
+    }
+    GUI_ResetState();
+    w.Stop();
+  }
+
+  // One 20 ms frame as the frame loop runs it: timing, input, frame timers.
+  void Frame() {
+    clock.Set(0.02f);
+    KOINPUT_Poll();
+    SGE_DispatchMessages();
+    w.RunFrames(1);
+  }
+  void Frames(int32_t n) {
+    for (int32_t i = 0; i < n; ++i) Frame();
+  }
+  void MoveTo(int32_t x, int32_t y) {
+    PLAT_InputInjectMouse(x - mouse->nX, y - mouse->nY, 0, buttons);
+    Frame();
+  }
+  void Buttons(int32_t mask) {
+    buttons = mask;
+    PLAT_InputInjectMouse(0, 0, 0, buttons);
+    Frame();
+  }
+  void Drag(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    MoveTo(x0, y0);
+    Buttons(KOINPUT_MOUSE_LEFT);
+    MoveTo(x1, y1);
+    Buttons(0);
+  }
+  void Key(int32_t code, bool down) {
+    PLAT_InputInjectKey(code, down);
+    Frame();
+  }
+  void Tap(int32_t code, int32_t modifier = 0) {
+    if (modifier) Key(modifier, true);
+    Key(code, true);
+    Key(code, false);
+    if (modifier) Key(modifier, false);
+  }
+  // A box around the soldiers of the indices, from their ground points 0.5 units out.
+  void BoxAround(int32_t first, int32_t last) {
+    Drag(PixelX(units[first]->vPos.x - 0.5f), PixelY(21.0f), PixelX(units[last]->vPos.x + 0.5f),
+         PixelY(19.0f));
+  }
+  std::vector<bool> Selected() const {
+    std::vector<bool> out;
+    for (const VNUNIT* u : units) out.push_back((u->dwFlags & VNUNIT_F_SELECTED) != 0);
+    return out;
+  }
+  std::vector<HudCall> HudCalls(int32_t msg) const {
+    std::vector<HudCall> out;
+    for (const HudCall& c : HudLog())
+      if (c.msg == msg) out.push_back(c);
+    return out;
+  }
+  size_t MoveAcks() const {
+    size_t n = 0;
+    for (const vnworld::Event& e : w.EventsOf(SGM_TERUNIT_VOICE_EVENT)) n += e.p1 == 2;
+    return n;
+  }
+
+  vnworld::TestWorld w;
+  vnworld::FrameClock clock{0.02f};
+  PLAT_Window* window = nullptr;
+  KOINPUT_DEVICE* mouse = nullptr;
+  SGE_DATAREF* driver = nullptr;
+  SPW_DISPLAY* display = nullptr;
+  SPW_DISPLAYNODE* viewNode = nullptr;
+  SGE_TASK* pointer = nullptr;
+  SGE_TASK* hud = nullptr;
+  SGE_TASK* camera = nullptr;
+  SGE_TASK* input = nullptr;
+  VNUI_DATA* ui = nullptr;
+  VNUNIT* units[3]{};
+  int32_t buttons = 0;
+};
+
+TEST_F(InputPath, ThePointerShowsTheGroundUnderIt) {
+  MoveTo(PixelX(30.0f), PixelY(12.0f));
+  EXPECT_EQ(ui->iPointerX, PixelX(30.0f));
+  EXPECT_NEAR(ui->vHoverPoint.x, 30.0f, 0.01f);
+  EXPECT_NEAR(ui->vHoverPoint.y, 12.0f, 0.01f);
+  EXPECT_EQ(ui->iHoverGround, VNUI_GROUND_REACHABLE);
+  EXPECT_EQ(ui->pHoverUnit, nullptr);
+}
+
+TEST_F(InputPath, ABoxSelectsTheSoldiersInsideItAndCtrlTogglesThem) {
+  BoxAround(0, 1);
+  EXPECT_EQ(Selected(), (std::vector<bool>{true, true, false}));
+  // Ctrl toggles each boxed soldier: the second goes, the third comes.
+  Key(KOINPUT_KEY_LCTRL, true);
+  BoxAround(1, 2);
+  Key(KOINPUT_KEY_LCTRL, false);
+  EXPECT_EQ(Selected(), (std::vector<bool>{true, false, true}));
+  // Without Ctrl a box replaces the selection.
+  BoxAround(1, 1);
+  EXPECT_EQ(Selected(), (std::vector<bool>{false, true, false}));
+}
+
+TEST_F(InputPath, ACtrlBoxThatFindsExactlyTheSelectionChangesNothing) {
+  BoxAround(0, 1);
+  ASSERT_EQ(Selected(), (std::vector<bool>{true, true, false}));
+  Key(KOINPUT_KEY_RCTRL, true);
+  BoxAround(0, 1);
+  Key(KOINPUT_KEY_RCTRL, false);
+  EXPECT_EQ(Selected(), (std::vector<bool>{true, true, false}));
+}
+
+TEST_F(InputPath, APressIsAClickABoxOrAHoldByDistanceAndTime) {
+  struct Case {
+    const char* what;
+    int32_t dx, dy;
+    int32_t stillFrames;  // 20 ms each, before the release
+    bool moved;           // the click's move order went out
+    bool hold;
+  };
+  const Case cases[] = {
+      {"still and quick", 0, 0, 2, true, false},
+      {"8 pixels along is still a click", 8, 0, 2, true, false},
+      {"9 pixels makes a box", 9, 9, 2, false, false},
+      {"a box of 16 square pixels is a click", 4, 4, 2, true, false},
+      {"a box of 20 square pixels is not", 5, 4, 2, false, false},
+      {"held past 0.4 s", 0, 0, 25, true, true},
+  };
+  BoxAround(0, 2);  // a selection to move
+  for (const Case& c : cases) {
+    w.ClearEvents();
+    const int32_t x = PixelX(40.0f), y = PixelY(40.0f);
+    MoveTo(x, y);
+    Buttons(KOINPUT_MOUSE_LEFT);
+    if (c.dx || c.dy) MoveTo(x + c.dx, y + c.dy);
+    Frames(c.stillFrames);
+    EXPECT_EQ((ui->dwPointerFlags & VNUI_PF_HOLD) != 0, c.hold) << c.what;
+    Buttons(0);
+    EXPECT_EQ(MoveAcks() > 0, c.moved) << c.what;
+    EXPECT_EQ(Selected(), (std::vector<bool>{true, true, true})) << c.what;
+  }
+}
+
+TEST_F(InputPath, AMoveDragSetsTheFacingAndASpreadBetweenOneAndThree) {
+  struct Case {
+    int32_t dragPixels;  // to the right of the press at (21, 21), 40 units below the eye
+    float spread;
+  };
+  // spread = near / (0.5 * distance) * drag * 2 = drag / 10 here, held to [1, 3]
+  const Case cases[] = {{40, 1.0f}, {80, 1.0f}, {120, 1.5f}, {160, 2.0f}, {240, 3.0f}, {300, 3.0f}};
+  BoxAround(0, 2);
+  for (const Case& c : cases) {
+    ui->iCommand = VNUI_CMD_MOVE;  // as the HUD's Move button arms it
+    ui->iPickState = VNUI_PICK_GROUND;
+    MoveTo(320, 240);
+    Buttons(KOINPUT_MOUSE_LEFT);
+    Frame();  // Move holds at once
+    MoveTo(320 + c.dragPixels, 240);
+    Buttons(0);
+    EXPECT_NEAR(ui->fSpread, c.spread, 1e-3f) << c.dragPixels;
+    EXPECT_NEAR(ui->vFacing.x, -1.0f, 1e-5f) << c.dragPixels;
+    EXPECT_NEAR(ui->vFacing.y, 0.0f, 1e-5f) << c.dragPixels;
+    EXPECT_EQ(ui->iPickState, VNUI_PICKED_GROUND) << c.dragPixels;
+    EXPECT_NEAR(ui->vPressPoint.x, kEyeX, 0.01f);
+  }
+}
+
+TEST_F(InputPath, TheNinthWaypointIsRefusedWithTheListFull) {
+  BoxAround(0, 2);
+  ui->iCommand = VNUI_CMD_ASSIGN_WAYPOINTS;
+  ui->iPickState = VNUI_PICK_WAYPOINTS;
+  for (int32_t i = 0; i < VNUI_MAX_WAYPOINTS + 1; ++i) {
+    MoveTo(PixelX(10.0f + 2.0f * i), PixelY(30.0f));
+    Buttons(KOINPUT_MOUSE_LEFT);
+    Buttons(0);
+    EXPECT_EQ(ui->iPickState, i < VNUI_MAX_WAYPOINTS ? VNUI_PICK_WAYPOINTS : VNUI_WAYPOINTS_FULL) << i;
+  }
+  EXPECT_EQ(ui->iWaypointCount, VNUI_MAX_WAYPOINTS);
+  EXPECT_NEAR(ui->vWaypoints[VNUI_MAX_WAYPOINTS - 1].x, 24.0f, 0.01f);
+}
+
+TEST_F(InputPath, CommandKeysPressTheHudButtonsInTheKeyTablesOrder) {
+  struct Case {
+    const char* what;
+    int32_t key, modifier;
+    std::vector<std::pair<SGE_PARAM, SGE_PARAM>> presses;  // (kind, bit) in order
+  };
+  const Case cases[] = {
+      {"M", 50, 0, {{1, 0}}},
+      {"H heals, then repairs", 35, 0, {{0, 0}, {0, 1}}},
+      {"Ctrl+H", 35, KOINPUT_KEY_LCTRL, {{0, 7}}},
+      {"Q", 16, 0, {{0, 11}, {0, 4}}},
+      {"J", 36, 0, {{0, 10}, {0, 5}}},
+      {"Ctrl+A", 30, KOINPUT_KEY_RCTRL, {{0, 13}}},
+      {"Alt+R", 19, KOINPUT_KEY_LALT, {{1, 11}}},
+      {"Ctrl+R", 19, KOINPUT_KEY_LCTRL, {{0, 12}}},
+      {"R", 19, 0, {{1, 9}}},
+      {"Ctrl+G", 34, KOINPUT_KEY_LCTRL, {{1, 3}}},
+      {"Ctrl+P", 25, KOINPUT_KEY_LCTRL, {{1, 8}}},
+      {"F", 33, 0, {{0, 16}}},
+      {"Y", 21, 0, {{0, 15}}},
+  };
+  for (const Case& c : cases) {
+    HudLog().clear();
+    Tap(c.key, c.modifier);
+    std::vector<std::pair<SGE_PARAM, SGE_PARAM>> got;
+    for (const HudCall& h : HudCalls(SGM_VN_HUD_PRESS_COMMAND)) got.emplace_back(h.p1, h.p2);
+    EXPECT_EQ(got, c.presses) << c.what;
+  }
+}
+
+TEST_F(InputPath, GroupFormationAndAggressionKeysTellTheHud) {
+  struct Case {
+    const char* what;
+    int32_t key, modifier;
+    int32_t msg;
+    SGE_PARAM p1, p2;
+  };
+  const Case cases[] = {
+      {"4", 5, 0, SGM_VN_HUD_SELECT_GROUP, 4, 0},
+      {"Shift+4", 5, KOINPUT_KEY_LSHIFT, SGM_VN_HUD_SELECT_GROUP, 4, 1},
+      {"Ctrl+4", 5, KOINPUT_KEY_LCTRL, SGM_VN_HUD_ADD_GROUP, 4, 0},
+      {"Alt+3", 4, KOINPUT_KEY_LALT, SGM_VN_HUD_STORE_GROUP, 3, 0},
+      {"F3", 61, 0, SGM_VN_HUD_SET_FORMATION, 2, 0},
+      {"V", 47, 0, SGM_VN_HUD_AGGRESSION, 0, 0},
+      {"Z", 44, 0, SGM_VN_HUD_AGGRESSION, 3, 0},
+      {"`", 41, 0, SGM_VN_HUD_SELECT_ALL, 0, 0},
+      {"Tab", 15, 0, SGM_VN_HUD_TOGGLE_PANEL, 0, 0},
+  };
+  for (const Case& c : cases) {
+    HudLog().clear();
+    Tap(c.key, c.modifier);
+    const std::vector<HudCall> calls = HudCalls(c.msg);
+    ASSERT_EQ(calls.size(), 1u) << c.what;
+    EXPECT_EQ(calls[0].p1, c.p1) << c.what;
+    EXPECT_EQ(calls[0].p2, c.p2) << c.what;
+  }
+}
+
+TEST_F(InputPath, EscapeCancelsAnArmedTargetCommand) {
+  ui->iCommand = VNUI_CMD_ATTACK;
+  ui->iPickState = VNUI_PICK_TARGET;
+  Tap(1);
+  EXPECT_EQ(ui->iCommand, VNUI_CMD_NONE);
+  EXPECT_EQ(ui->iPickState, VNUI_PICK_NONE);
+  EXPECT_EQ(HudCalls(SGM_VN_HUD_FORGET_COMMAND).size(), 1u);
+}
+
+TEST_F(InputPath, TheWheelAndTheKeypadZoomTheCamera) {
+  const auto* cam = SGE_TaskData<VNCAMERA_STATE>(camera);
+  ASSERT_FLOAT_EQ(cam->fZoom, VNCAMERA_ZOOM_MID);
+  PLAT_InputInjectMouse(0, 0, 1, 0);  // one forward turn
+  Frame();
+  EXPECT_FLOAT_EQ(cam->fZoom, VNCAMERA_ZOOM_MID - 10.0f);
+  PLAT_InputInjectMouse(0, 0, -1, 0);
+  Frame();
+  EXPECT_FLOAT_EQ(cam->fZoom, VNCAMERA_ZOOM_MID);
+  Key(74, true);  // keypad minus: a step out, held
+  EXPECT_FLOAT_EQ(cam->fZoom, VNCAMERA_ZOOM_MAX);
+  EXPECT_TRUE(ui->dwUIFlags & VNUI_KEYPAD_MINUS);
+  Key(74, false);
+  EXPECT_FALSE(ui->dwUIFlags & VNUI_KEYPAD_MINUS);
+}
+
+TEST_F(InputPath, WhileLockedNoBoxIsOpenAndTheWatchSeesOnlyRightDrags) {
+  vnUI_SetPointerWatch(1);
+  float t = 0.0f;
+  MoveTo(100, 100);
+  Buttons(KOINPUT_MOUSE_RIGHT);
+  MoveTo(120, 100);
+  EXPECT_EQ(vnUI_GetPointerWatch(&t), 1);
+  EXPECT_GT(t, 0.0f);
+  Frame();  // a still frame
+  EXPECT_EQ(vnUI_GetPointerWatch(&t), 0);
+  Buttons(0);
+  MoveTo(200, 100);
+  EXPECT_EQ(vnUI_GetPointerWatch(&t), 0) << "the left alone drags no watch";
+  vnUI_SetPointerWatch(0);
+}
+
+}  // namespace
