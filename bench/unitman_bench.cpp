@@ -63,7 +63,7 @@ struct World {
     if (SGE_InitMemoryAndKernel(0) != 1 || SPW_CreateEngineBlocks() != 1 || !vnUNITMAN_Register() ||
         !vnBENCH_RegisterWalkers(kClass))
       std::abort();
-    MakeTerrain();
+    if (!(scene = vnBENCH_FlatScene(kPatches, kCellSize))) std::abort();
     SGE_MEMBLOCK* block = vnBENCH_MissionBlock(&memory, kMapSide);
     if (!block || !(manager = vnBENCH_StartUnitManager(block, scene))) std::abort();
     for (int32_t i = 0; i < kUnits; ++i) {
@@ -80,23 +80,6 @@ struct World {
     std::filesystem::current_path(home);
     std::filesystem::remove_all(dir);
     PLAT_SetTraceSink(nullptr, nullptr);
-  }
-
-  void MakeTerrain() {
-    const int32_t verts = kPatches * 4 + 1;
-    std::vector<int32_t> heights(static_cast<size_t>(verts * verts), 0);
-    std::vector<uint32_t> surfaces(static_cast<size_t>(kPatches * kPatches), 0);
-    SPW_TERRAINHEADER header{};
-    header.nCellShift = static_cast<int32_t>(SPW_TERRAIN_PATCH_SHIFT);
-    header.nPatchesX = header.nPatchesY = kPatches;
-    header.nCellSize = static_cast<int32_t>(kCellSize / SPW_TERRAIN_FILE_SCALE);
-    header.pHeights = heights.data();
-    header.dwNumHeights = static_cast<uint32_t>(heights.size());
-    header.pSurfaces = surfaces.data();
-    header.dwNumSurfaces = static_cast<uint32_t>(surfaces.size());
-    scene = SPW_CreateScene(0, 1.0f, 1, 0);
-    if (!scene || !(scene->pTerrain = SPW_InitTerrain(&header, nullptr, "bench", nullptr, 0, 0, 0)))
-      std::abort();
   }
 
   void Frames(int32_t n) { vnBENCH_RunFrames(n); }

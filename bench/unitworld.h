@@ -10,11 +10,32 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecmath.h"
 #include "engine/memory/memblock.h"
+#include "engine/scene/scene.h"
+#include "engine/terrain/terrain.h"
 #include "missions/control/misscont.h"
 #include "world/unitman/unitman.h"
 
 // The manager traces the content it finds missing; none matters to a benchmark.
 inline void vnBENCH_Silent(const char*, void*) {}
+
+// A scene over a flat terrain of patches x patches patches of cells of that size; null when it
+// cannot be made.
+inline SPW_SCENE* vnBENCH_FlatScene(int32_t patches, float cellSize) {
+  const int32_t verts = patches * 4 + 1;
+  std::vector<int32_t> heights(static_cast<size_t>(verts * verts), 0);
+  std::vector<uint32_t> surfaces(static_cast<size_t>(patches * patches), 0);
+  SPW_TERRAINHEADER header{};
+  header.nCellShift = static_cast<int32_t>(SPW_TERRAIN_PATCH_SHIFT);
+  header.nPatchesX = header.nPatchesY = patches;
+  header.nCellSize = static_cast<int32_t>(cellSize / SPW_TERRAIN_FILE_SCALE);
+  header.pHeights = heights.data();
+  header.dwNumHeights = static_cast<uint32_t>(heights.size());
+  header.pSurfaces = surfaces.data();
+  header.dwNumSurfaces = static_cast<uint32_t>(surfaces.size());
+  SPW_SCENE* scene = SPW_CreateScene(0, 1.0f, 1, 0);
+  if (scene) scene->pTerrain = SPW_InitTerrain(&header, nullptr, "bench", nullptr, 0, 0, 0);
+  return scene && scene->pTerrain ? scene : nullptr;
+}
 
 // Formation programs, animation records and odd records beside the manager's own pools.
 constexpr uint32_t vnBENCH_MISSION_SLACK = 1u << 20;

@@ -34,8 +34,9 @@ VNPLAYER* Player(uint32_t id) {
 
 VNPLAYER* Computer() { return Player(vnUNITMAN_GetComputerPlayerId()); }
 
-void Ack(const VNUNIT* u, SGE_PARAM bits) {
-  if (u) vnUNITMAN_SendToUnit(u->dwId, SGM_TERUNIT_VOICE_EVENT, bits, 0);
+// Straight to the unit in hand: looking its id up again costs a walk of all units.
+void Ack(const VNUNIT* u, SGE_PARAM bits, SGE_PARAM clear = 0) {
+  if (u && u->pController) SGE_Send(u->pController, SGM_TERUNIT_VOICE_EVENT, bits, clear);
 }
 
 bool Alive(const VNUNIT* u) { return u && !vnUNIT_IsDeadUnit(u); }
@@ -172,7 +173,7 @@ void ClickOwn(VNUI_DATA* ui, VNUNIT* u, bool ctrl) {
         ClearSelection();
         Select(u);
       }
-      vnUNITMAN_SendToUnit(u->dwId, SGM_TERUNIT_VOICE_EVENT, VNUI_ACK_SELECTED, ctrl ? 1 : 0);
+      Ack(u, VNUI_ACK_SELECTED, ctrl ? 1 : 0);
       ResetRank();
       return;
     case VNUI_KIND_WALK_TO:
@@ -306,11 +307,17 @@ void vnUI_BoxSelect(VNUI_DATA* ui, const VNUI_BOXPLANES& planes, int32_t ctrl) {
                          ui->iPickState == VNUI_PICK_TARGET || ui->iPickState == VNUI_PICK_TECH_TARGET;
   VNPLAYER* side = otherSide ? Computer() : vnUNITMAN_GetHumanPlayer();
   if (!side || BoxPick(ui, planes, side)) return;
+  // One walk collects the boxed units and notes the selection as it stands.
   VNUNIT* found[VNUI_MAX_BOX_UNITS];
-  int32_t n = 0;
+  VNUNIT* selected[VNUI_MAX_BOX_UNITS];
+  int32_t n = 0, m = 0, selectedFound = 0, selectedAll = 0;
   for (VNUNIT* u : SGE_ListRecords<VNUNIT>(&side->units)) {
-    if (n == VNUI_MAX_BOX_UNITS) break;
-    if (Boxable(u, planes)) found[n++] = u;
+    const bool isSelected = u->dwFlags & VNUNIT_F_SELECTED;
+    selectedAll += isSelected;
+    if (isSelected && m < VNUI_MAX_BOX_UNITS) selected[m++] = u;
+    if (n == VNUI_MAX_BOX_UNITS || !Boxable(u, planes)) continue;
+    found[n++] = u;
+    selectedFound += isSelected;
   }
   if (n == 0) {
     if (VNUNIT* enemy = NearestEnemy(planes, true)) {
@@ -322,15 +329,21 @@ void vnUI_BoxSelect(VNUI_DATA* ui, const VNUI_BOXPLANES& planes, int32_t ctrl) {
     return;
   }
   for (int32_t i = 0; i < n; ++i) Ack(found[i], VNUI_ACK_SELECTED);
-  VNUNIT* selected[VNUI_MAX_BOX_UNITS];
-  const int32_t m = vnUI_ListSelected(selected, VNUI_MAX_BOX_UNITS);
-  bool same = m == n;
-  for (int32_t i = 0; same && i < n; ++i) same = (found[i]->dwFlags & VNUNIT_F_SELECTED) != 0;
-  if (same) return;
-  if (!ctrl) ClearSelection();
+  if (selectedAll == n && selectedFound == n) return;
+  SGE_TASK* const manager = Manager();
+  if (!manager) return;
+  if (!ctrl) {
+    // The units the walk saw selected go one by one; the whole selection only when there are
+    // more of them or the box looked at the computer's side.
+    if (otherSide || selectedAll > m) {
+      ClearSelection();
+    } else {
+      for (int32_t i = 0; i < m; ++i) SGE_Send(manager, SGM_UNITMAN_DESELECT, SGE_PtrParam(selected[i]), 0);
+    }
+  }
   for (int32_t i = 0; i < n; ++i) {
-    if (ctrl) Toggle(found[i]);
-    else Select(found[i]);
+    const bool off = ctrl && (found[i]->dwFlags & VNUNIT_F_SELECTED);
+    SGE_Send(manager, off ? SGM_UNITMAN_DESELECT : SGM_UNITMAN_SELECT, SGE_PtrParam(found[i]), 0);
   }
   ResetRank();
 }

@@ -1,0 +1,139 @@
+// Box selection among 1,000 soldiers of the player on a 1,000 m square map: two boxes in turn,
+// each holding a few dozen, so that each selection replaces the last. The goal: the input task's
+// box selection (acknowledgements, selection changes and the rank reset included) against a plain
+// loop doing the same four plane tests over the same units and keeping a selected bit for each.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/goal.h"
+#include "bench/unitworld.h"
+#include "interface/input/userinput.h"
+#include "platform/random.h"
+#include "platform/trace.h"
+#include "tools/writers/unitattr_writer.h"
+#include "world/unitman/unitman.h"
+
+namespace {
+
+constexpr int32_t kUnits = 1000;
+constexpr int32_t kPatches = 25;  // of 4 cells of 10 m: a 1,000 m square
+constexpr float kCellSize = 10.0f;
+constexpr float kMapSide = kPatches * 4 * kCellSize;
+constexpr int32_t kType = VN_UNIT_TYPE_TERRAN_ZR_0;
+constexpr int32_t kClass = VNTT_TERRAN_INFANTRY;
+constexpr uint32_t kFlags = VNUNIT_F_OBSERVABLE | VNUNIT_F_SELECTABLE;
+constexpr double kTarget = 1.5;
+
+float RandomCoord() { return static_cast<float>(PLAT_Rand()) * kMapSide / PLAT_RAND_MAX; }
+
+// Soldiers that answer the pick-kind query as selectable units and are alive.
+SGE_RESULT Soldier(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  if (msg == SGM_TASK_CREATE) return 1;
+  if (msg == SGM_UNIT_GET_CLASS) return VNUI_KIND_SELECTABLE;
+  if (msg >= SGM_KERNEL_BAND_END) return 0;
+  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+}
+
+// The planes of a ground box seen from straight above: x0 <= x <= x1, y0 <= y <= y1.
+VNUI_BOXPLANES Box(float x0, float y0, float x1, float y1) {
+  VNUI_BOXPLANES p{};
+  p.n[0] = {1, 0, 0}, p.d[0] = -x0;
+  p.n[1] = {-1, 0, 0}, p.d[1] = x1;
+  p.n[2] = {0, 1, 0}, p.d[2] = -y0;
+  p.n[3] = {0, -1, 0}, p.d[3] = y1;
+  return p;
+}
+const VNUI_BOXPLANES kBoxes[2] = {Box(100, 100, 300, 300), Box(600, 500, 800, 700)};
+
+struct World {
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("vn_input_bench_" + std::to_string(getpid()));
+  std::vector<uint8_t> memory;
+  SPW_SCENE* scene = nullptr;
+  SGE_TASK* manager = nullptr;
+  VNUI_DATA ui{};
+  World() {
+    PLAT_SetTraceSink(vnBENCH_Silent, nullptr);
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path home = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    VNWRITE_UNITATTR row;
+    row.type = kType;
+    row.flags = kFlags;
+    row.floats[VN_ATTR_RADIUS - 11] = 0.5f;
+    if (!vnWRITE_UnitAttrs(dir.string(), {row})) std::abort();
+    if (SGE_InitMemoryAndKernel(0) != 1 || SPW_CreateEngineBlocks() != 1 || !vnUNITMAN_Register() ||
+        SGE_RegisterTaskType(kClass, Soldier, SGE_TTF_ZERO_DATA, 4, "") != 1)
+      std::abort();
+    if (!(scene = vnBENCH_FlatScene(kPatches, kCellSize))) std::abort();
+    SGE_MEMBLOCK* block = vnBENCH_MissionBlock(&memory, kMapSide);
+    if (!block || !(manager = vnBENCH_StartUnitManager(block, scene))) std::abort();
+    for (int32_t i = 0; i < kUnits; ++i) {
+      VNUNIT_CREATE c{};
+      c.nType = kType;
+      c.dwPlayer = vnUNITMAN_GetHumanPlayer()->dwId;
+      c.vPos = {RandomCoord(), RandomCoord(), 0.0f};
+      c.nBinding = 1;
+      if (!vnUNITMAN_CreateUnit(&c, nullptr)) std::abort();
+    }
+    std::filesystem::current_path(home);
+    std::filesystem::remove_all(dir);
+  }
+  void Select(int32_t box) { vnUI_BoxSelect(&ui, kBoxes[box], 0); }
+};
+
+World& TheWorld() {
+  static World world;
+  return world;
+}
+
+// The plain loop: the same walk over the player's units, the same four plane tests and flag
+// checks, the result kept as one selected bit per unit.
+struct Plain {
+  VNPLAYER* human;
+  std::vector<uint8_t> selected;
+  explicit Plain(VNPLAYER* player) : human(player), selected(kUnits, 0) {}
+  void Select(int32_t box) {
+    size_t i = 0;
+    for (VNUNIT* u : SGE_ListRecords<VNUNIT>(&human->units)) {
+      const bool in = (u->dwFlags & kFlags) == kFlags && vnUI_InBox(kBoxes[box], u->vPos);
+      selected[i++] = in ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(selected.data());
+  }
+};
+
+void BM_BoxSelect(benchmark::State& state) {
+  World& w = TheWorld();
+  int32_t box = 0;
+  for (auto _ : state) w.Select(box ^= 1);
+}
+BENCHMARK(BM_BoxSelect);
+
+void BM_PlainBoxSelect(benchmark::State& state) {
+  TheWorld();
+  Plain plain(vnUNITMAN_GetHumanPlayer());
+  int32_t box = 0;
+  for (auto _ : state) plain.Select(box ^= 1);
+}
+BENCHMARK(BM_PlainBoxSelect);
+
+void PrintGoals() {
+  World& w = TheWorld();
+  Plain plain(vnUNITMAN_GetHumanPlayer());
+  const double ratio = vnBENCH_Compare(
+      "box selections among 1,000 units", [&w] { for (int32_t i = 0; i < 20; ++i) w.Select(i & 1); },
+      "the same plane tests, plain loop", [&plain] { for (int32_t i = 0; i < 20; ++i) plain.Select(i & 1); },
+      15);
+  vnBENCH_GoalAtMost("input_box_select_vs_plain_loop", ratio, kTarget);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return vnBENCH_Main(argc, argv, PrintGoals); }
