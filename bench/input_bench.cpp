@@ -52,22 +52,13 @@ VNUI_BOXPLANES Box(float x0, float y0, float x1, float y1) {
 const VNUI_BOXPLANES kBoxes[2] = {Box(100, 100, 300, 300), Box(600, 500, 800, 700)};
 
 struct World {
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("vn_input_bench_" + std::to_string(getpid()));
   std::vector<uint8_t> memory;
   SPW_SCENE* scene = nullptr;
   SGE_TASK* manager = nullptr;
   VNUI_DATA ui{};
   World() {
     PLAT_SetTraceSink(vnBENCH_Silent, nullptr);
-    std::filesystem::create_directories(dir);
-    const std::filesystem::path home = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
-    VNWRITE_UNITATTR row;
-    row.type = kType;
-    row.flags = kFlags;
-    row.floats[VN_ATTR_RADIUS - 11] = 0.5f;
-    if (!vnWRITE_UnitAttrs(dir.string(), {row})) std::abort();
+    const vnBENCH_ATTRFOLDER units("vn_input_bench_", kType, kFlags, 0.5f, 0.0f);
     if (SGE_InitMemoryAndKernel(0) != 1 || SPW_CreateEngineBlocks() != 1 || !vnUNITMAN_Register() ||
         SGE_RegisterTaskType(kClass, Soldier, SGE_TTF_ZERO_DATA, 4, "") != 1)
       std::abort();
@@ -75,15 +66,9 @@ struct World {
     SGE_MEMBLOCK* block = vnBENCH_MissionBlock(&memory, kMapSide);
     if (!block || !(manager = vnBENCH_StartUnitManager(block, scene))) std::abort();
     for (int32_t i = 0; i < kUnits; ++i) {
-      VNUNIT_CREATE c{};
-      c.nType = kType;
-      c.dwPlayer = vnUNITMAN_GetHumanPlayer()->dwId;
-      c.vPos = {RandomCoord(), RandomCoord(), 0.0f};
-      c.nBinding = 1;
-      if (!vnUNITMAN_CreateUnit(&c, nullptr)) std::abort();
+      const SPW_VECTOR pos{RandomCoord(), RandomCoord(), 0.0f};
+      if (!vnBENCH_CreateUnit(kType, vnUNITMAN_GetHumanPlayer()->dwId, pos)) std::abort();
     }
-    std::filesystem::current_path(home);
-    std::filesystem::remove_all(dir);
   }
   void Select(int32_t box) { vnUI_BoxSelect(&ui, kBoxes[box], 0); }
 };

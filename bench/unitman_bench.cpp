@@ -40,8 +40,6 @@ constexpr double kTarget = 7.5;  // manager over plain (about 6)
 float RandomCoord() { return static_cast<float>(PLAT_Rand()) * (kMapSide - 20.0f) / PLAT_RAND_MAX + 10.0f; }
 
 struct World {
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("vn_unitman_bench_" + std::to_string(getpid()));
   std::vector<uint8_t> memory;
   SPW_SCENE* scene = nullptr;
   SGE_TASK* manager = nullptr;
@@ -49,16 +47,7 @@ struct World {
 
   World() {
     PLAT_SetTraceSink(vnBENCH_Silent, nullptr);
-    // The manager reads "units/" from the working folder.
-    std::filesystem::create_directories(dir);
-    const std::filesystem::path home = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
-    VNWRITE_UNITATTR row;
-    row.type = kType;
-    row.flags = kFlags;
-    row.floats[VN_ATTR_RADIUS - 11] = 0.5f;
-    row.floats[VN_ATTR_RANGE - 11] = kSight;
-    if (!vnWRITE_UnitAttrs(dir.string(), {row})) std::abort();
+    const vnBENCH_ATTRFOLDER units("vn_unitman_bench_", kType, kFlags, 0.5f, kSight);
     g_vnBenchWalkLane = {kStep, 10.0f, kMapSide - 10.0f};
     if (SGE_InitMemoryAndKernel(0) != 1 || SPW_CreateEngineBlocks() != 1 || !vnUNITMAN_Register() ||
         !vnBENCH_RegisterWalkers(kClass))
@@ -67,18 +56,13 @@ struct World {
     SGE_MEMBLOCK* block = vnBENCH_MissionBlock(&memory, kMapSide);
     if (!block || !(manager = vnBENCH_StartUnitManager(block, scene))) std::abort();
     for (int32_t i = 0; i < kUnits; ++i) {
-      VNUNIT_CREATE c{};
-      c.nType = kType;
-      c.dwPlayer = (i & 1) ? vnUNITMAN_GetComputerPlayerId() : vnUNITMAN_GetHumanPlayer()->dwId;
-      c.vPos = {RandomCoord(), RandomCoord(), 0.0f};
-      c.nBinding = 1;
-      VNUNIT* u = vnUNITMAN_CreateUnit(&c, nullptr);
+      const uint32_t player = (i & 1) ? vnUNITMAN_GetComputerPlayerId() : vnUNITMAN_GetHumanPlayer()->dwId;
+      const SPW_VECTOR pos{RandomCoord(), RandomCoord(), 0.0f};
+      VNUNIT* u = vnBENCH_CreateUnit(kType, player, pos);
       if (!u) std::abort();
-      vnUNITMAN_SetUnitPosition(manager, u, &c.vPos);
-      starts.push_back(c.vPos);
+      vnUNITMAN_SetUnitPosition(manager, u, &pos);
+      starts.push_back(pos);
     }
-    std::filesystem::current_path(home);
-    std::filesystem::remove_all(dir);
     PLAT_SetTraceSink(nullptr, nullptr);
   }
 

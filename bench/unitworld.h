@@ -2,8 +2,13 @@
 // What the unit manager's benchmarks share: a silent trace sink, a mission block with room for
 // the manager's pools and its spatial grid, the manager started over a scene, the plain walker
 // controllers that stand in for a unit class, and frames driven through the frame timers.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/kernel/kernel.h"
@@ -13,6 +18,7 @@
 #include "engine/scene/scene.h"
 #include "engine/terrain/terrain.h"
 #include "missions/control/misscont.h"
+#include "tools/writers/unitattr_writer.h"
 #include "world/unitman/unitman.h"
 
 // The manager traces the content it finds missing; none matters to a benchmark.
@@ -36,6 +42,28 @@ inline SPW_SCENE* vnBENCH_FlatScene(int32_t patches, float cellSize) {
   if (scene) scene->pTerrain = SPW_InitTerrain(&header, nullptr, "bench", nullptr, 0, 0, 0);
   return scene && scene->pTerrain ? scene : nullptr;
 }
+
+// A temporary working folder holding "units/" with one attribute row of the type, entered while
+// it lives: the manager reads the rows from there when it starts. Aborts when it cannot be written.
+struct vnBENCH_ATTRFOLDER {
+  std::filesystem::path dir, home;
+  vnBENCH_ATTRFOLDER(const char* name, int32_t type, uint32_t flags, float radius, float range)
+      : dir(std::filesystem::temp_directory_path() / (name + std::to_string(getpid()))),
+        home(std::filesystem::current_path()) {
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+    VNWRITE_UNITATTR row;
+    row.type = type;
+    row.flags = flags;
+    row.floats[VN_ATTR_RADIUS - 11] = radius;
+    row.floats[VN_ATTR_RANGE - 11] = range;
+    if (!vnWRITE_UnitAttrs(dir.string(), {row})) std::abort();
+  }
+  ~vnBENCH_ATTRFOLDER() {
+    std::filesystem::current_path(home);
+    std::filesystem::remove_all(dir);
+  }
+};
 
 // Formation programs, animation records and odd records beside the manager's own pools.
 constexpr uint32_t vnBENCH_MISSION_SLACK = 1u << 20;
@@ -69,6 +97,16 @@ inline SGE_TASK* vnBENCH_StartUnitManager(SGE_MEMBLOCK* block, SPW_SCENE* scene,
   if (!manager || !SGE_TaskData<VNUNITMAN>(manager)->pGrid) return nullptr;
   vnUNITMAN_SetFlagBit0(1);
   return manager;
+}
+
+// A unit of the type for the player at the point, or null.
+inline VNUNIT* vnBENCH_CreateUnit(int32_t type, uint32_t player, const SPW_VECTOR& pos) {
+  VNUNIT_CREATE c{};
+  c.nType = type;
+  c.dwPlayer = player;
+  c.vPos = pos;
+  c.nBinding = 1;
+  return vnUNITMAN_CreateUnit(&c, nullptr);
 }
 
 // Where the walkers go: `step` metres along x each frame, turning back at x = lo and x = hi.
