@@ -202,3 +202,46 @@ struct VNSOLDIER_PROFILE {
 constexpr int32_t VNSOLDIER_NO_VOICE = -1;
 // The profile of the index, null outside 0-116.
 const VNSOLDIER_PROFILE* vnPLATMAN_GetProfile(int32_t index);
+
+// Names of the locale tables: a rank's name and title (0-8), an insignia's (0-8), a medal's
+// (0-7); "" outside those or for a missing line.
+const char* vnPLATMAN_GetRankName(int32_t rank);
+const char* vnPLATMAN_GetRankTitle(int32_t rank);
+const char* vnPLATMAN_GetInsigniaName(int32_t insignia);
+const char* vnPLATMAN_GetMedalName(int32_t medal);
+
+// What the new-platoon screen asks for.
+struct VNFE_NEWPLATOON_REQUEST {
+  char szLtName[VNPLATOON_NAME_SIZE];
+  char szPlatoonName[VNPLATOON_NAME_SIZE];
+  int32_t nInsignia;
+  int32_t nProfile;
+};
+// A new campaign's platoon: the request's names, insignia and lieutenant's portrait, "c1m2"
+// next, eighteen soldiers in the reserve and the lieutenant in slot 36; null when the memory is
+// full.
+VNPLATOON* vnPLATMAN_BuildNewPlatoon(const VNFE_NEWPLATOON_REQUEST* request);
+// The platoon of training mission 0-3 ("C1M1A" to "C1M1D"); null for another kind or when the
+// memory is full.
+constexpr int32_t VNPLATMAN_TRAINING_KINDS = 4;
+VNPLATOON* vnPLATMAN_BuildTrainingPlatoon(int32_t kind);
+// A rank-0 recruit, a woman half the time, with a random portrait and name of that sex.
+VNPLATOON_UNIT* vnPLATMAN_CreateRecruit();
+
+// Slots. The soldier of a slot, or null; the slot of a soldier, or -1; swapping two slots
+// (either may be empty), 0 for a slot outside 0-56.
+VNPLATOON_UNIT* vnPLATMAN_GetUnit(const VNPLATOON* platoon, int32_t slot);
+int32_t vnPLATMAN_GetUnitSlot(const VNPLATOON* platoon, const VNPLATOON_UNIT* soldier);
+int32_t vnPLATMAN_SwapSlots(VNPLATOON* platoon, int32_t a, int32_t b);
+// The first empty slot of the reserve (0-35); -1 when none.
+int32_t vnPLATMAN_FindFreeReserveSlot(const VNPLATOON* platoon);
+// The soldier of the highest rank up to 6, the first in slot order on ties; one of rank 7 or 8
+// only when he is the first soldier found. Null for an empty platoon.
+VNPLATOON_UNIT* vnPLATMAN_GetLieutenant(const VNPLATOON* platoon);
+// Medals earned in the mission (2) unless already held (1): medal 5 or 6 of the lieutenant,
+// medal 7 of a soldier.
+void vnPLATMAN_SetLieutenantMedal5(const VNPLATOON* platoon);
+void vnPLATMAN_SetLieutenantMedal6(const VNPLATOON* platoon);
+void vnPLATMAN_SetUnitMedal7(VNPLATOON_UNIT* soldier);
+// 1 when a soldier of slots 36-56 already holds medal 5.
+int32_t vnPLATMAN_StrikeTeamHasMedal5(const VNPLATOON* platoon);

@@ -1,27 +1,16 @@
 // Soldiers of the platoon as a mission fields them: look-ups, types, stats and equipment.
 #include <cstdio>
 #include <cstring>
-#include <span>
 
 #include "effects/weapon.h"
 #include "engine/memory/memblock.h"
 #include "frontend/platman.h"
-#include "platform/random.h"
 #include "platform/trace.h"
 
 namespace {
 
 // Equipment slots after the two weapon slots.
 constexpr int32_t kFirstEquipmentSlot = VNPLATOON_WEAPONS;
-
-constexpr const char* kMenFirst[] = {"Aron", "Bram", "Cole", "Dane", "Evan", "Finn", "Gil",
-                                     "Hal", "Ivo", "Jon", "Kai", "Lev"};
-constexpr const char* kMenLast[] = {"Adler", "Brannock", "Cassel", "Dorn", "Eskar", "Fenwick",
-                                    "Garrow", "Halden", "Ivers", "Jorund"};
-constexpr const char* kWomenFirst[] = {"Anwen", "Brisa", "Calla", "Delphine", "Edda", "Freya",
-                                       "Galen", "Hesper", "Ilse", "Jessa"};
-constexpr const char* kWomenLast[] = {"Aldane", "Birch", "Corran", "Dessel", "Emmet", "Frayne",
-                                      "Gorse", "Hollin", "Isley", "Juno"};
 
 }  // namespace
 
@@ -84,17 +73,3 @@ VNPLATOON_UNIT* vnPLATMAN_CreateUnit(int32_t type, int32_t rank, int32_t profile
 }
 
 void vnPLATMAN_FreeUnit(VNPLATOON_UNIT* soldier) { SGE_MemFree(soldier); }
-
-const char* vnPLATMAN_RandomName(int32_t profile) {
-  static char name[VNPLATOON_NAME_SIZE];
-  const VNSOLDIER_PROFILE* p = vnPLATMAN_GetProfile(profile);
-  const bool woman = p && p->bWoman;
-  const std::span<const char* const> first =
-      woman ? std::span<const char* const>(kWomenFirst) : std::span<const char* const>(kMenFirst);
-  const std::span<const char* const> last =
-      woman ? std::span<const char* const>(kWomenLast) : std::span<const char* const>(kMenLast);
-  const char* f = first[static_cast<size_t>(PLAT_Rand()) % first.size()];
-  const char* l = last[static_cast<size_t>(PLAT_Rand()) % last.size()];
-  std::snprintf(name, sizeof name, "%s %s", f, l);
-  return name;
-}
