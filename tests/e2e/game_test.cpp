@@ -229,6 +229,9 @@ class PlayerTest : public ::testing::Test {
       ASSERT_NEAR(seen->y, want.y, 3 * scale) << "mouse at " << mouse.x << "," << mouse.y;
     }
     EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+    // The front end went on into the demo platoon's next mission.
+    EXPECT_NE(game.log().find("platoon \"Demo Platoon\" goes into C1M1A"), std::string::npos)
+        << game.log();
   }
 
   vntest::ScopedRegistry registry;  // exported to the programs through the environment
