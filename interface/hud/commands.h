@@ -49,62 +49,8 @@ constexpr int32_t VNHUD_SPC_ARTILLERY = 16;
 // The standard mask every living soldier has: Move to go to retrieval zone.
 constexpr uint32_t VNHUD_STD_COMMON = 0x3FF;
 
-// Command numbers armed in the user-input record.
-enum VNHUD_COMMAND : int32_t {
-  VNHUD_CMD_NONE = 0,
-  VNHUD_CMD_MOVE = 1,
-  VNHUD_CMD_BOUNCE = 2,
-  VNHUD_CMD_RETRIEVAL_ZONE = 3,
-  VNHUD_CMD_FREEZE = 4,
-  VNHUD_CMD_ATTACK = 5,
-  VNHUD_CMD_TECH_TARGET = 6,
-  VNHUD_CMD_GUARD = 8,
-  VNHUD_CMD_HEAL = 9,
-  VNHUD_CMD_REPAIR = 10,
-  VNHUD_CMD_SENSE_BUG = 11,
-  VNHUD_CMD_CONTROL_MIND = 12,
-  VNHUD_CMD_FORCE_SHIELD = 13,
-  VNHUD_CMD_PSYCHIC_SHADOW = 14,
-  VNHUD_CMD_FORMATION = 15,
-  VNHUD_CMD_LAY_MINES = 16,
-  VNHUD_CMD_MEDEVAC = 17,
-  VNHUD_CMD_SNIPE = 18,
-  VNHUD_CMD_DETONATE = 19,
-  VNHUD_CMD_CLOAK = 20,
-  VNHUD_CMD_POWER_SHIELD = 21,
-  VNHUD_CMD_SEARCH_LIGHT = 23,
-  VNHUD_CMD_WAYPOINTS = 24,
-  VNHUD_CMD_PATROL = 25,
-  VNHUD_CMD_GO_WAYPOINTS = 26,
-  VNHUD_CMD_CALL_RETRIEVAL = 27,
-  VNHUD_CMD_AIRSTRIKE = 28,
-  VNHUD_CMD_PICK_UP_BUG = 29,
-  VNHUD_CMD_SPY_CAMERA = 30,
-  VNHUD_CMD_MICRO_ROCKET = 31,
-  VNHUD_CMD_ARTILLERY = 32,
-  VNHUD_CMD_TECH_POINT = 33,
-};
-
-// Pick states of the user-input record: what the next click means, then what it found.
-enum VNHUD_PICK : int32_t {
-  VNHUD_PICK_NONE = 0,
-  VNHUD_PICK_OWN_UNIT = 1,
-  VNHUD_PICK_TARGET = 2,
-  VNHUD_PICK_ANY_UNIT = 3,
-  VNHUD_PICK_GROUND = 4,
-  VNHUD_PICK_WAYPOINTS = 5,
-  VNHUD_PICK_TECH = 6,
-  VNHUD_PICKED_OWN_UNIT = 8,
-  VNHUD_PICKED_ENEMY = 9,
-  VNHUD_PICKED_UNIT = 10,
-  VNHUD_PICKED_POINT = 11,
-  VNHUD_PICKED_WAYPOINTS = 12,
-  VNHUD_PICKED_TECH_UNIT = 13,
-  VNHUD_PICK_SNIPER_VIEW = 15,
-  VNHUD_PICK_SPY_VIEW = 16,
-};
-
-// One command button: what it arms and the hint its tool tip shows.
+// One command button: what it arms in the user-input record (VNUI_CMD_*, VNUI_PICK_*) and the
+// hint its tool tip shows.
 struct VNHUD_COMMAND_ENTRY {
   int32_t iCommand;
   int32_t iPickState;

@@ -1,47 +1,55 @@
 // The HUD task.
 #include "interface/hud/hudtask.h"
 
+#include <cstdio>
+
+#include "engine/gui/gui.h"
+#include "engine/input/koinput.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "frontend/platman.h"
 #include "interface/hud/hud.h"
+#include "interface/hud/hudinternal.h"
 #include "interface/hud/refresh.h"
 #include "interface/hud/uniticon.h"
+#include "interface/input/userinput.h"
 #include "missions/control/misscont.h"
 #include "missions/control/striketeam.h"
+#include "platform/trace.h"
+#include "shell/sound/sound.h"
+#include "terran/handler.h"
+#include "world/formation/rank.h"
 #include "world/mission/context.h"
 #include "world/unitman/unitman.h"
 
 namespace {
 
-VNPLATOON_UNIT* Leader() {
-  const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
-  return platoon ? platoon->apUnits[VNPLATOON_FIRST_FIELDED] : nullptr;
-}
+using namespace vnhud;
 
-VNUNIT* UnitOf(const VNPLATOON_UNIT* soldier) {
-  return soldier ? vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId)) : nullptr;
-}
-
-bool Selected(const VNUNIT* unit) { return unit && (unit->dwFlags & VNUNIT_F_SELECTED); }
-
-void Rebuild(VNHUD_DATA* self) {
-  ++self->nRebuilds;
-  self->iSelectedCount = 0;
-  const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
-  if (!platoon) return;
-  for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED;
-       ++slot)
-    if (Selected(UnitOf(platoon->apUnits[slot]))) ++self->iSelectedCount;
-}
+constexpr int32_t kClickSound = 59;
+constexpr int32_t kOrderAggression = 542;
+constexpr int32_t kOrderSpeed = 593;
+constexpr int32_t kOrderSniperView = 629;
+constexpr int32_t kOrderSpyCamera = 598;
+constexpr int32_t kMissionWon = 1;
+constexpr int32_t kMissionResult = 2340;
 
 void Create(VNHUD_DATA* self, SGE_TASK* task) {
   *self = VNHUD_DATA{};
   self->pTask = task;
   self->bPanelShown = 1;
-  self->iPressedCode = -1;
+  self->dwGuard1 = VNHUD_GUARD1;
+  self->dwGuard2 = VNHUD_GUARD2;
+  self->dwDisplayFlags = VNHUD_SHOW_COMPASS;
+  self->dwLockFlags = VNHUD_LOCK_AT_CREATION;
+  self->iCurrentSlot = -1;
+  self->iHoverSlot = -1;
+  self->iPressedControl = self->iPressedCode = self->iPressedBit = -1;
+  self->iPendingTech = -1;
   self->pTimer = SGE_AddFrameTimer(task, 1, nullptr, SGE_TIMER_REPEAT);
   vnMISSION_Context().pHud = task;
+  for (int32_t squad = 0; squad < 3; ++squad)
+    self->aSlots[squad * VNHUD_SQUAD_SIZE].dwFlags |= VNHUD_SLOT_LIGHT;
   Rebuild(self);
 }
 
@@ -51,17 +59,25 @@ void Destroy(VNHUD_DATA* self) {
   if (vnMISSION_Context().pHud == self->pTask) vnMISSION_Context().pHud = nullptr;
 }
 
+void CountDown(float* seconds, float dt) { *seconds = *seconds > dt ? *seconds - dt : 0.0f; }
+
 void Frame(VNHUD_DATA* self) {
-  self->fTime += SGE_GetFrameTime();
+  const float dt = SGE_GetFrameTime();
+  self->fTime += dt;
+  CountDown(&self->fMessageTime, dt);
+  CountDown(&self->fFlashTime, dt);
   if (vnHUD_TakeRefresh() > 0) Rebuild(self);
+  if (!self->bMissionWon) Step(self);
 }
 
 void SetPanel(VNHUD_DATA* self, int32_t shown) {
   self->bPanelShown = shown;
+  if (!shown) self->iHoverSlot = -1;
   Rebuild(self);
 }
 
 void TechUsed(VNHUD_DATA* self, SGE_PARAM unitId, SGE_PARAM item) {
+  self->iPendingTech = -1;
   VNPLATOON_UNIT* soldier =
       vnPLATMAN_FindStrikeTeamUnit(vnMISSCONT_GetPlatoon(), static_cast<int32_t>(unitId));
   if (soldier) {
@@ -73,6 +89,86 @@ void TechUsed(VNHUD_DATA* self, SGE_PARAM unitId, SGE_PARAM item) {
   Rebuild(self);
 }
 
+void SelectAll(VNHUD_DATA* self) {
+  for (int32_t slot = 0; slot < VNHUD_SLOTS; ++slot) {
+    const VNUNIT* unit = UnitOf(slot);
+    if (!unit) continue;
+    if (!Selected(unit)) self->dwLockFlags |= VNHUD_LOCK_SELECTION_CHANGED;
+    SelectMember(slot, 0);
+  }
+  Rebuild(self);
+}
+
+int32_t SquadOf(uint32_t unitId) {
+  const int32_t slot = SlotOfUnit(unitId);
+  if (slot >= 0 && slot < VNHUD_FIRST_SPECIALIST) return slot / VNHUD_SQUAD_SIZE + 1;
+  PLAT_Trace("Error here: SGM_VN_HUD_GET_SQUADID: dwUnitID[%d] is not belongs to any group\n",
+             static_cast<int32_t>(unitId));
+  return 0;
+}
+
+void Aggression(SGE_PARAM level) {
+  vnUNITMAN_OrderSelected(kOrderAggression, level, 0);
+  if (level <= 1) vnUNITMAN_OrderSelected(kOrderSpeed, 0, 0);
+}
+
+void EndView(int32_t order) {
+  vnUNITMAN_OrderSelected(order, 0, 0);
+  if (VNUI_DATA* ui = vnUI_Get()) ui->iPickState = VNUI_PICK_NONE;
+}
+
+void InitialFormation(VNHUD_DATA* self) {
+  if (!(self->dwLockFlags & VNHUD_LOCK_FORMATION_APPLIED)) {
+    self->dwLockFlags |= VNHUD_LOCK_FORMATION_APPLIED;
+    SGE_TASK* manager = vnUNITMAN_GetTask();
+    vnRANK_SelectProgram(manager, vnMISSCONT_GetPlatoon());
+    vnRANK_SelectProgram(manager, vnMISSCONT_GetPlatoon());
+    SelectAll(self);
+    vnRANK_Reset(manager);
+  }
+  self->dwDisplayFlags |= VNHUD_SHOW_EXTENDED;
+  Rebuild(self);
+}
+
+// Ctrl on the keyboard, read as the click arrives.
+int32_t CtrlHeld() {
+  KOINPUT_DEVICE* keyboard = KOINPUT_FindDevice(KOINPUT_TYPE_KEYBOARD);
+  return keyboard && KOINPUT_IsCtrlDown(keyboard);
+}
+
+void ExtendedPanel(VNHUD_DATA* self, SGE_PARAM on, SGE_PARAM toggle) {
+  vnSOUND_PlayEffect(kClickSound, nullptr);
+  if (toggle) self->dwDisplayFlags ^= VNHUD_SHOW_EXTENDED;
+  else if (on) self->dwDisplayFlags |= VNHUD_SHOW_EXTENDED;
+  else self->dwDisplayFlags &= ~VNHUD_SHOW_EXTENDED;
+}
+
+void Message(VNHUD_DATA* self, const char* text, SGE_PARAM flash) {
+  std::snprintf(self->szMessage, sizeof self->szMessage, "%s", text ? text : "");
+  if (flash) {
+    self->dwLockFlags &= ~VNHUD_LOCK_MESSAGE_HIDDEN;
+    self->fFlashTime = VNHUD_FLASH_SECONDS;
+  } else {
+    self->dwLockFlags |= VNHUD_LOCK_MESSAGE_HIDDEN;
+  }
+}
+
+void TimedMessage(VNHUD_DATA* self, const char* text, SGE_PARAM seconds) {
+  if (seconds <= 0) return;
+  std::snprintf(self->szTimedMessage, sizeof self->szTimedMessage, "%s", text ? text : "");
+  self->fMessageTime = static_cast<float>(seconds);
+}
+
+void SetLock(VNHUD_DATA* self, uint32_t lock, bool set) {
+  if (set) self->dwLockFlags |= lock;
+  else self->dwLockFlags &= ~lock;
+}
+
+void ForgetCommand(VNHUD_DATA* self) {
+  self->iPressedControl = self->iPressedCode = self->iPressedBit = -1;
+  if (VNUI_DATA* ui = vnUI_Get()) ui->iPickState = VNUI_PICK_NONE;
+}
+
 SGE_RESULT Answer(VNHUD_DATA* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
   switch (msg) {
     case SGM_TASK_CREATE: Create(self, task); return 0;
@@ -82,16 +178,65 @@ SGE_RESULT Answer(VNHUD_DATA* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, S
     case SGM_VN_HUD_HIDE_PANEL: SetPanel(self, 0); return 0;
     case SGM_VN_HUD_TOGGLE_PANEL: SetPanel(self, !self->bPanelShown); return 0;
     case SGM_VN_HUD_PANEL_SHOWN: return self->bPanelShown;
-    case SGM_VN_HUD_LEADER_ID: return UnitOf(Leader()) ? Leader()->nRosterId : 0;
-    case SGM_VN_HUD_LEADER_SELECTED: return Selected(UnitOf(Leader()));
-    case SGM_VN_HUD_LEADER_FLAG2: {
-      const VNUNIT* leader = UnitOf(Leader());
-      return leader ? static_cast<SGE_RESULT>(leader->dwFlags & VNHUD_LEADER_FLAG) : 0;
-    }
+    case SGM_VN_HUD_SELECT_GROUP: SelectGroup(static_cast<int32_t>(p1)); Rebuild(self); return 0;
+    case SGM_VN_HUD_ADD_GROUP: AddGroup(self, static_cast<int32_t>(p1)); Rebuild(self); return 0;
+    case SGM_VN_HUD_STORE_GROUP: StoreGroup(self, static_cast<int32_t>(p1)); return 0;
+    case SGM_VN_HUD_LEADER_ID: return UnitOf(0) ? UnitOf(0)->dwId : 0;
+    case SGM_VN_HUD_LEADER_SELECTED: return Selected(UnitOf(0));
+    case SGM_VN_HUD_LEADER_FLAG2:
+      return UnitOf(0) ? static_cast<SGE_RESULT>(UnitOf(0)->dwFlags & VNHUD_LEADER_FLAG) : 0;
+    case SGM_VN_HUD_REBUILD_PORTRAITS: Rebuild(self); return 0;
+    case SGM_VN_HUD_REMOVE_ICON:
+      vnUNITMAN_SendToUnit(static_cast<uint32_t>(p1), SGM_TERUNIT_REMOVE_ICON, 0, 0);
+      Rebuild(self);
+      return 0;
     case SGM_VN_HUD_REBUILD: Rebuild(self); return 0;
-    case SGM_VN_HUD_FORGET_COMMAND: self->iPressedCode = -1; return 0;
+    case SGM_VN_HUD_SELECT_ALL: SelectAll(self); return 0;
+    case SGM_VN_HUD_CLEAR_SELECTION:
+      ClearSelection();
+      self->dwLockFlags |= VNHUD_LOCK_SELECTION_CHANGED;
+      Rebuild(self);
+      return 0;
+    case SGM_VN_HUD_PRESS_COMMAND:
+      PressByKey(self, static_cast<int32_t>(p1), static_cast<int32_t>(p2));
+      return 0;
+    case SGM_VN_HUD_AGGRESSION: Aggression(p1); return 0;
+    case SGM_VN_HUD_SHOW_COMPASS: self->dwDisplayFlags |= VNHUD_SHOW_COMPASS; return 0;
+    case SGM_VN_HUD_HIDE_COMPASS: self->dwDisplayFlags &= ~VNHUD_SHOW_COMPASS; return 0;
+    case SGM_VN_HUD_MESSAGE: Message(self, SGE_ParamPtr<const char>(p1), p2); return 0;
+    case SGM_VN_HUD_TOGGLE_MESSAGE_LINE: self->dwLockFlags ^= VNHUD_LOCK_MESSAGE_HIDDEN; return 0;
+    case SGM_VN_HUD_TIMED_MESSAGE: TimedMessage(self, SGE_ParamPtr<const char>(p1), p2); return 0;
+    case SGM_VN_HUD_END_SNIPE: EndView(kOrderSniperView); return 0;
+    case SGM_VN_HUD_END_SPY: EndView(kOrderSpyCamera); return 0;
+    case SGM_VN_HUD_GET_SQUADID: return SquadOf(static_cast<uint32_t>(p1));
+    case SGM_VN_HUD_SET_FORMATION: SetFormation(self, static_cast<int32_t>(p1)); return 0;
+    case SGM_VN_HUD_EXTENDED_PANEL: ExtendedPanel(self, p1, p2); return 0;
+    case SGM_VN_HUD_INITIAL_FORMATION: InitialFormation(self); return 0;
+    case SGM_VN_HUD_PORTRAIT_MODE:
+      self->dwLockFlags ^= VNHUD_LOCK_SOLDIER_PORTRAITS;
+      Rebuild(self);
+      return 0;
+    case SGM_VN_HUD_FORGET_COMMAND: ForgetCommand(self); return 0;
     case SGM_VN_HUD_SELECTED_COUNT: return self->iSelectedCount;
+    case SGM_VN_HUD_ENABLE_MEDEVAC: SetLock(self, VNHUD_LOCK_NO_MEDEVAC, p1 != 1); return 0;
+    case SGM_VN_HUD_ENABLE_AIRSTRIKE: SetLock(self, VNHUD_LOCK_NO_AIRSTRIKE, p1 != 1); return 0;
+    case SGM_VN_HUD_ENABLE_PICK_UP_BUG: SetLock(self, VNHUD_LOCK_NO_PICK_UP_BUG, p1 != 1); return 0;
+    case SGM_VN_HUD_SET_LOCK8000: SetLock(self, VNHUD_LOCK_PICK_SPECIAL_TYPES, p1 == 1); return 0;
+    case SGM_VN_HUD_ENABLE_BOUNCE: SetLock(self, VNHUD_LOCK_NO_BOUNCE, p1 != 1); return 0;
     case SGM_VN_HUD_TECH_USED: TechUsed(self, p1, p2); return 0;
+    case SGM_VN_HUD_SWAP_WEAPONS:
+      vnSOUND_PlayEffect(kClickSound, nullptr);
+      Rebuild(self);
+      return 0;
+    case SGM_GUI_PRESSED:
+      Click(self, static_cast<int32_t>(p1), CtrlHeld());
+      return 0;
+    case SGM_GUI_HIGHLIGHTED:
+      self->iHoverSlot = self->bPanelShown && p1 >= 0 && p1 < VNHUD_SLOTS ? static_cast<int32_t>(p1) : -1;
+      return 0;
+    case kMissionResult:
+      if (p1 == kMissionWon) self->bMissionWon = 1;
+      return 0;
     default: return 0;
   }
 }

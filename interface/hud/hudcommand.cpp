@@ -1,0 +1,684 @@
+// The HUD's command buttons and its step: which commands the current soldier offers, what a
+// button or key arms in the user-input record, and the orders a picked target becomes.
+#include <algorithm>
+#include <cmath>
+
+#include "effects/weapon.h"
+#include "frontend/platman.h"
+#include "interface/hud/commands.h"
+#include "interface/hud/hudinternal.h"
+#include "interface/input/userinput.h"
+#include "missions/control/missiondef.h"
+#include "missions/control/misscont.h"
+#include "missions/control/missionevents.h"
+#include "engine/gui/gui.h"
+#include "shell/sound/sound.h"
+#include "terran/handler.h"
+#include "terran/infantry.h"
+#include "terran/weapons.h"
+#include "world/retboat/retboat.h"
+#include "world/unitman/unitman.h"
+
+namespace vnhud {
+
+namespace {
+
+constexpr int32_t kClickSound = 59;
+// SGM_TERUNIT_VOICE_EVENT bits that tell a soldier why nothing happened.
+constexpr SGE_PARAM kVoiceNoArtilleryAmmo = 0x10000000;
+constexpr SGE_PARAM kVoiceNoRockets = 0x20000000;
+
+// Unit orders the commands give.
+constexpr int32_t kOrderSenseBug = 602;
+constexpr int32_t kOrderForceShield = 603;
+constexpr int32_t kOrderShadow = 604;
+constexpr int32_t kOrderCloak = 605;
+constexpr int32_t kOrderDome = 578;
+constexpr int32_t kOrderHoldGround = 621;
+constexpr int32_t kOrderFollowWaypoints = 618;
+constexpr int32_t kOrderWaypoints = 543;
+constexpr int32_t kOrderSpeed = 593;
+constexpr int32_t kOrderGuard = 620;
+constexpr int32_t kOrderHeal = 624;
+constexpr int32_t kOrderRepair = 625;
+constexpr int32_t kOrderControlMind = 601;
+constexpr int32_t kOrderLayMine = 623;
+constexpr int32_t kOrderRockets = 636;
+constexpr int32_t kOrderUseTech = 634;
+constexpr int32_t kOrderSearchLight = 577;
+
+// Attack purposes: the larger when two or more strike-team members are selected.
+constexpr SGE_PARAM kAttackAlone = 0, kAttackGroup = 2;
+constexpr SGE_PARAM kArtilleryAlone = 4, kArtilleryGroup = 6;
+constexpr SGE_PARAM kRocketsAlone = 1, kRocketsGroup = 3;
+// A point pick finds an enemy this close.
+constexpr float kTargetNear = 5.0f;
+
+// Mission events.
+constexpr int32_t kEventCallRetrieval = 2344;  // SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL
+constexpr int32_t kEventMissionHook = 2347;    // p1 the hook's new state
+
+// Voice lines of the mission's voice bank, and sounds.
+constexpr int32_t kVoiceRetrievalCalled = 58;
+constexpr int32_t kVoiceRetrievalRefused = 59;
+constexpr int32_t kVoiceMedevac = 60;
+constexpr int32_t kVoiceNoBoat = 61;
+constexpr int32_t kAirstrikeSound = 380;
+
+// The medal a soldier earns by bringing a fallen one home, marked earned in this mission.
+constexpr int32_t kMedevacMedal = 7;
+constexpr int32_t kMedalEarned = 2;
+
+// Views that take the current unit alone.
+constexpr int32_t kOrderSniperView = 629;
+constexpr int32_t kOrderSpyCamera = 598;
+// To a laid mine: p1 the engineer who sets it off.
+constexpr int32_t kMineDetonate = 1063;
+
+constexpr int32_t kTechTarget = 195;
+constexpr int32_t kTechPoint = 196;
+
+uint32_t Bit(int32_t bit) { return 1u << bit; }
+
+// The best mine and rocket counts of the selected members, and whether one has mines.
+struct SELECTION {
+  int32_t nMines = 0, nRockets = 0;
+  bool bMedic = false, bEngineer = false, bPoweredSuit = false;
+  bool bArtillery = false, bArtilleryAmmo = false;
+};
+
+SELECTION ScanSelection() {
+  SELECTION s;
+  for (int32_t slot = 0; slot < VNHUD_SLOTS; ++slot) {
+    const VNUNIT* unit = UnitOf(slot);
+    if (!Selected(unit)) continue;
+    s.bMedic |= vnHUD_IsMedic(unit->nType);
+    s.bEngineer |= vnHUD_IsEngineer(unit->nType);
+    s.bPoweredSuit |= vnHUD_IsPoweredSuit(unit->nType);
+    const auto* answer = unit->pController ? SGE_Ask<VNWEAPON_AMMOQUERY>(
+                                                 unit->pController, SGM_TERUNIT_QUERY_AMMO, 0, -1)
+                                           : nullptr;
+    if (!answer) continue;
+    const VNWEAPON_AMMOQUERY q = *answer;
+    s.nMines = std::max(s.nMines, static_cast<int32_t>(q.fMines));
+    s.nRockets = std::max(s.nRockets, static_cast<int32_t>(q.fMicroRockets));
+    for (const int32_t weapon : {q.nPrimaryType, q.nSecondaryType}) {
+      if (!vnHUD_IsArtilleryWeapon(weapon)) continue;
+      s.bArtillery = true;
+      s.bArtilleryAmmo |= (weapon == q.nPrimaryType ? q.fPrimary : q.fSecondary) > 0.0f;
+    }
+  }
+  return s;
+}
+
+bool AllBouncing() {
+  bool any = false;
+  for (int32_t slot = 0; slot < VNHUD_SLOTS; ++slot) {
+    const VNUNIT* unit = UnitOf(slot);
+    if (!Selected(unit)) continue;
+    if (!vnHUD_IsBouncingSuit(unit->nType)) return false;
+    any = true;
+  }
+  return any;
+}
+
+bool SearchLightMission() {
+  const VNMISSION_DEF* def = vnMISSCONT_GetMissionDef();
+  return def && (def->dwFlags & VNMISSION_FLAG_SEARCHLIGHT);
+}
+
+void Voice(int32_t line) {
+  const VNMISSION_DEF* def = vnMISSCONT_GetMissionDef();
+  vnSOUND_PlayVoice(def ? def->nVoiceType : 0, line, nullptr);
+}
+
+bool StandardEnabled(const VNHUD_DATA* self, int32_t bit) {
+  const uint32_t locks = self->dwLockFlags;
+  switch (bit) {
+    case VNHUD_STD_SEARCH_LIGHT: {
+      const VNUNIT* unit = UnitOf(self->iCurrentSlot);
+      const bool light = (unit && vnHUD_IsScoutSuit(unit->nType)) ||
+                         (self->aSlots[self->iCurrentSlot].dwFlags & VNHUD_SLOT_LIGHT);
+      return SearchLightMission() && light;
+    }
+    case VNHUD_STD_RETRIEVAL_ZONE: return !(locks & VNHUD_LOCK_NO_RETRIEVAL_ZONE);
+    case VNHUD_STD_BOUNCE: return !(locks & VNHUD_LOCK_NO_BOUNCE);
+    case VNHUD_STD_PICK_UP_BUG: return !(locks & VNHUD_LOCK_NO_PICK_UP_BUG);
+    default: return true;
+  }
+}
+
+bool AirstrikeAllowed(const VNHUD_DATA* self) {
+  return !(self->dwLockFlags & VNHUD_LOCK_NO_AIRSTRIKE);
+}
+
+bool MedevacAllowed(const VNHUD_DATA* self) {
+  return !(self->dwLockFlags & VNHUD_LOCK_NO_MEDEVAC) && vnRETBOAT_GetAvailableCount() > 0;
+}
+
+// Whether a special button can be pressed; the ones with counters are remembered.
+bool SpecialEnabled(VNHUD_DATA* self, int32_t bit, const SELECTION& sel) {
+  switch (bit) {
+    case VNHUD_SPC_LAY_MINES:
+      if (sel.nMines <= 0) return false;
+      self->dwRememberedSpecials |= VNHUD_SHOW_MINES;
+      return true;
+    case VNHUD_SPC_MEDEVAC:
+      if (!MedevacAllowed(self)) return false;
+      self->dwRememberedSpecials |= VNHUD_SHOW_BOATS;
+      return true;
+    case VNHUD_SPC_CALL_RETRIEVAL: return !(self->dwLockFlags & VNHUD_LOCK_NO_CALL_RETRIEVAL);
+    case VNHUD_SPC_AIRSTRIKE:
+      if (!AirstrikeAllowed(self)) return false;
+      self->dwRememberedSpecials |= VNHUD_SHOW_AIRSTRIKES;
+      return true;
+    case VNHUD_SPC_MICRO_ROCKET: self->dwRememberedSpecials |= VNHUD_SHOW_ROCKETS; return true;
+    default: return true;
+  }
+}
+
+void DisarmWithoutHealer(const SELECTION& sel) {
+  VNUI_DATA* ui = vnUI_Get();
+  if (!ui) return;
+  if ((ui->iCommand == VNUI_CMD_HEAL && !sel.bMedic) ||
+      (ui->iCommand == VNUI_CMD_REPAIR && !sel.bEngineer)) {
+    ui->iCommand = VNUI_CMD_NONE;
+    ui->iPickState = VNUI_PICK_NONE;
+  }
+}
+
+// The pressed reference follows its command to whichever button carries it now.
+void RepointPressed(VNHUD_DATA* self) {
+  if (self->iPressedCode < 0) return;
+  const bool special = self->iPressedCode >= VNHUD_CTRL_SPECIAL;
+  const VNHUD_BUTTON* buttons = special ? self->aSpecial : self->aStandard;
+  const int32_t n = special ? VNHUD_SPECIAL_BUTTONS : VNHUD_STANDARD_COMMANDS;
+  const int32_t first = special ? VNHUD_CTRL_SPECIAL : VNHUD_CTRL_STANDARD;
+  for (int32_t i = 0; i < n; ++i)
+    if (buttons[i].iBit == self->iPressedBit) {
+      self->iPressedControl = self->iPressedCode = first + i;
+      return;
+    }
+  self->iPressedControl = self->iPressedCode = self->iPressedBit = -1;
+}
+
+}  // namespace
+
+void SetCommandFromPlatoon(VNHUD_DATA* self) {
+  self->dwRememberedSpecials = 0;
+  self->dwDisplayFlags &=
+      ~(VNHUD_SHOW_AIRSTRIKES | VNHUD_SHOW_BOATS | VNHUD_SHOW_ROCKETS | VNHUD_SHOW_MINES);
+  for (VNHUD_BUTTON& b : self->aStandard) b = {-1, 0};
+  for (VNHUD_BUTTON& b : self->aSpecial) b = {-1, 0};
+  const int32_t slot = self->iCurrentSlot;
+  if (slot < 0) {
+    RepointPressed(self);
+    return;
+  }
+  uint32_t standard = 0, special = 0;
+  vnHUD_GetCommandMasks(UnitOf(slot), slot, self->dwBaseStandard, self->dwBaseSpecial,
+                        (self->dwLockFlags & VNHUD_LOCK_NO_AIRSTRIKE) != 0, &standard, &special);
+  if (slot == 0) special |= Bit(VNHUD_SPC_CALL_RETRIEVAL);
+  self->aSlots[slot].dwStandard = standard;
+  self->aSlots[slot].dwSpecial = special;
+
+  for (int32_t bit = 0; bit < VNHUD_STANDARD_COMMANDS; ++bit)
+    if (standard & Bit(bit)) self->aStandard[bit] = {bit, StandardEnabled(self, bit)};
+  const SELECTION sel = ScanSelection();
+  self->nMines = sel.nMines;
+  self->nRockets = sel.nRockets;
+  int32_t shown[VNHUD_SPECIAL_BUTTONS];
+  vnHUD_SpecialButtons(special, shown);
+  for (int32_t i = 0; i < VNHUD_SPECIAL_BUTTONS; ++i)
+    if (shown[i] >= 0) self->aSpecial[i] = {shown[i], SpecialEnabled(self, shown[i], sel)};
+  self->dwDisplayFlags |= self->dwRememberedSpecials;
+
+  if (VNUI_DATA* ui = vnUI_Get()) {
+    const int32_t type = UnitOf(slot) ? UnitOf(slot)->nType : -1;
+    if ((ui->iCommand == VNUI_CMD_HEAL && !vnHUD_IsMedic(type)) ||
+        (ui->iCommand == VNUI_CMD_REPAIR && !vnHUD_IsEngineer(type))) {
+      ui->iCommand = VNUI_CMD_NONE;
+      ui->iPickState = VNUI_PICK_NONE;
+    }
+  }
+  RepointPressed(self);
+}
+
+int32_t ArtilleryReady(int32_t* hasAmmo) {
+  const SELECTION sel = ScanSelection();
+  if (hasAmmo) *hasAmmo = sel.bArtilleryAmmo;
+  return sel.bArtillery;
+}
+
+int32_t RocketsReady(int32_t* hasRockets) {
+  const SELECTION sel = ScanSelection();
+  if (hasRockets) *hasRockets = sel.nRockets > 0;
+  return sel.bPoweredSuit;
+}
+
+namespace {
+
+void Arm(int32_t command, int32_t pick) {
+  if (VNUI_DATA* ui = vnUI_Get()) {
+    ui->iCommand = command;
+    ui->iPickState = pick;
+  }
+}
+
+void ClickSpecialButton(VNHUD_DATA* self, int32_t button) {
+  SGE_Send(self->pTask, SGM_GUI_PRESSED, VNHUD_CTRL_SPECIAL + button, 0);
+}
+
+// Special commands a key arms even without a button of their own; true when it was one.
+bool PressWithoutButton(VNHUD_DATA* self, int32_t bit) {
+  int32_t ready = 0;
+  switch (bit) {
+    case VNHUD_SPC_ARTILLERY:
+      if (!ArtilleryReady(&ready)) return true;
+      if (!ready) {
+        vnUNITMAN_OrderSelected(SGM_TERUNIT_VOICE_EVENT, kVoiceNoArtilleryAmmo, 0);
+        return true;
+      }
+      vnSOUND_PlayEffect(kClickSound, nullptr);
+      Arm(VNUI_CMD_ARTILLERY, VNUI_PICK_TARGET);
+      return true;
+    case VNHUD_SPC_MICRO_ROCKET:
+      if (!RocketsReady(&ready)) return true;
+      if (!ready) {
+        vnUNITMAN_OrderSelected(SGM_TERUNIT_VOICE_EVENT, kVoiceNoRockets, 0);
+        return true;
+      }
+      Arm(VNUI_CMD_MICRO_ROCKET, VNUI_PICK_TARGET);
+      return true;
+    case VNHUD_SPC_AIRSTRIKE:
+      if (AirstrikeAllowed(self)) Arm(VNUI_CMD_AIRSTRIKE, VNUI_PICK_GROUND);
+      return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void PressByKey(VNHUD_DATA* self, int32_t kind, int32_t bit) {
+  const int32_t slot = self->iCurrentSlot;
+  if (slot < 0) return;
+  const VNHUD_SLOT& masks = self->aSlots[slot];
+  if (kind == 0) {
+    if (bit >= 0 && bit < VNHUD_STANDARD_COMMANDS && (masks.dwStandard & Bit(bit)))
+      SGE_Send(self->pTask, SGM_GUI_PRESSED, VNHUD_CTRL_STANDARD + bit, 0);
+    return;
+  }
+  if (bit < 0 || bit >= VNHUD_SPECIAL_COMMANDS) return;
+  if (!(masks.dwSpecial & Bit(bit))) {
+    PressWithoutButton(self, bit);
+    return;
+  }
+  int32_t ready = 0;
+  if (bit == VNHUD_SPC_ARTILLERY) {
+    if (!ArtilleryReady(&ready)) return;
+    if (!ready) {
+      vnUNITMAN_OrderSelected(SGM_TERUNIT_VOICE_EVENT, kVoiceNoArtilleryAmmo, 0);
+      return;
+    }
+  } else if (bit == VNHUD_SPC_MICRO_ROCKET) {
+    RocketsReady(&ready);
+    if (!ready) {
+      vnUNITMAN_OrderSelected(SGM_TERUNIT_VOICE_EVENT, kVoiceNoRockets, 0);
+      return;
+    }
+  }
+  const int32_t button = vnHUD_SpecialButtonOf(masks.dwSpecial, bit);
+  if (button >= 0) ClickSpecialButton(self, button);
+}
+
+namespace {
+
+void SearchLights(const VNHUD_DATA* self) {
+  for (int32_t slot = 0; slot < VNHUD_SLOTS; ++slot) {
+    const VNUNIT* unit = UnitOf(slot);
+    if (!Selected(unit)) continue;
+    const bool leader = slot % VNHUD_SQUAD_SIZE == 0 && slot < VNHUD_FIRST_SPECIALIST;
+    if (leader && !(self->aSlots[slot].dwFlags & VNHUD_SLOT_LIGHT)) continue;
+    const SGE_PARAM c = leader || vnHUD_IsScoutSuit(unit->nType);
+    vnUNITMAN_SendToUnit(unit->dwId, kOrderSearchLight, c, c);
+  }
+}
+
+void SendWaypoints(const VNUI_DATA* ui) {
+  if (ui->iPickState == VNUI_WAYPOINTS_FULL && ui->iWaypointCount > 0)
+    vnUNITMAN_OrderSelected(kOrderWaypoints, ui->iWaypointCount,
+                            SGE_PtrParam(const_cast<SPW_VECTOR*>(ui->vWaypoints)));
+}
+
+void DetonateMines() {
+  for (int32_t slot = 0; slot < VNHUD_SLOTS; ++slot) {
+    const VNUNIT* unit = UnitOf(slot);
+    if (Selected(unit) && vnHUD_IsEngineer(unit->nType))
+      vnUNITMAN_SendToPlayerType(vnUNITMAN_GetHumanPlayer()->dwId, VN_UNIT_TYPE_PROJECTILE_MINE_0,
+                                 kMineDetonate, unit->dwId, 0);
+  }
+}
+
+// What a button does at once, after arming.
+void Immediate(VNHUD_DATA* self, bool special, int32_t bit, VNUI_DATA* ui) {
+  if (!special) {
+    switch (bit) {
+      case VNHUD_STD_FREEZE:
+        vnUNITMAN_OrderSelected(SGM_INFANTRY_HALT, 0, 0);
+        vnUNITMAN_OrderSelected(SGM_INFANTRY_END_PATROL, 0, 0);
+        if (self->pFreezeCB) self->pFreezeCB(0);
+        return;
+      case VNHUD_STD_HOLD_GROUND:
+        vnUNITMAN_OrderSelected(kOrderHoldGround, 0, SGE_PtrParam(&ui->vPressPoint));
+        return;
+      case VNHUD_STD_SEARCH_LIGHT: SearchLights(self); return;
+      case VNHUD_STD_GO_WAYPOINTS:
+      case VNHUD_STD_PATROL:
+        SendWaypoints(ui);
+        vnUNITMAN_OrderSelected(kOrderFollowWaypoints, bit == VNHUD_STD_GO_WAYPOINTS, 0);
+        vnUI_HideWaypointMarkers();
+        return;
+      case VNHUD_STD_MISSION_HOOK:
+        self->dwHookState ^= 1;
+        vnMISSCONT_RaiseEvent(kEventMissionHook, self->dwHookState & 1, 0);
+        return;
+      default: return;
+    }
+  }
+  switch (bit) {
+    case VNHUD_SPC_SENSE_BUG: vnUNITMAN_OrderSelected(kOrderSenseBug, 1, 1); return;
+    case VNHUD_SPC_FORCE_SHIELD:
+      vnUNITMAN_OrderSelected(kOrderForceShield, 1, 1);
+      vnUNITMAN_OrderSelected(kOrderDome, 1, 1);
+      return;
+    case VNHUD_SPC_PSYCHIC_SHADOW:
+      vnUNITMAN_OrderSelected(kOrderShadow, 1, 1);
+      vnUNITMAN_OrderSelected(kOrderCloak, 1, 1);
+      return;
+    case VNHUD_SPC_CLOAK:
+      vnUNITMAN_OrderSelected(kOrderCloak, 1, 1);
+      vnUNITMAN_OrderSelected(kOrderShadow, 1, 1);
+      return;
+    case VNHUD_SPC_POWER_SHIELD:
+      vnUNITMAN_OrderSelected(kOrderDome, 1, 1);
+      vnUNITMAN_OrderSelected(kOrderForceShield, 1, 1);
+      return;
+    case VNHUD_SPC_DETONATE: DetonateMines(); return;
+    default: return;
+  }
+}
+
+// Buttons whose press fails some condition arm nothing; true when it went ahead.
+bool Precondition(VNHUD_DATA* self, bool special, int32_t bit, VNUI_DATA* ui) {
+  if (!special) {
+    if (bit == VNHUD_STD_BOUNCE) return AllBouncing();
+    if (bit == VNHUD_STD_WAYPOINTS && ui->iCommand == VNUI_CMD_ASSIGN_WAYPOINTS) {
+      // Pressed again: the waypoints go.
+      ui->iWaypointCount = 0;
+      ui->iCommand = VNUI_CMD_NONE;
+      ui->iPickState = VNUI_PICK_NONE;
+      vnUI_HideWaypointMarkers();
+      return false;
+    }
+    if (bit == VNHUD_STD_MISSION_HOOK) return self->dwBaseStandard & Bit(VNHUD_STD_MISSION_HOOK);
+    return true;
+  }
+  switch (bit) {
+    case VNHUD_SPC_MEDEVAC: {
+      if (vnRETBOAT_GetAvailableCount() <= 0) {
+        Voice(kVoiceNoBoat);
+        return false;
+      }
+      const VNUNIT* unit = UnitOf(self->iCurrentSlot);
+      if (unit && vnHUD_IsMedic(unit->nType)) self->dwMedic = unit->dwId;
+      return true;
+    }
+    case VNHUD_SPC_CALL_RETRIEVAL:
+      if (self->dwLockFlags & VNHUD_LOCK_NO_CALL_RETRIEVAL) {
+        Voice(kVoiceRetrievalRefused);
+        return false;
+      }
+      vnMISSCONT_RaiseEvent(kEventCallRetrieval, 0, 0);
+      Voice(kVoiceRetrievalCalled);
+      return true;
+    case VNHUD_SPC_AIRSTRIKE: return AirstrikeAllowed(self);
+    case VNHUD_SPC_MICRO_ROCKET: {
+      int32_t left = 0;
+      if (!RocketsReady(&left)) return false;
+      if (!left) vnUNITMAN_OrderSelected(SGM_TERUNIT_VOICE_EVENT, kVoiceNoRockets, 0);
+      return left;
+    }
+    case VNHUD_SPC_ARTILLERY: {
+      int32_t ammo = 0;
+      if (!ArtilleryReady(&ammo)) return false;
+      if (!ammo) vnUNITMAN_OrderSelected(SGM_TERUNIT_VOICE_EVENT, kVoiceNoArtilleryAmmo, 0);
+      return ammo;
+    }
+    default: return true;
+  }
+}
+
+void EnterView(VNHUD_DATA* self, int32_t order, SGE_PARAM a, SGE_PARAM b, VNUI_DATA* ui) {
+  VNUNIT* unit = UnitOf(self->iCurrentSlot);
+  if (!unit) return;
+  SGE_Send(self->pTask, SGM_VN_HUD_CLEAR_SELECTION, 0, 0);
+  if (SGE_TASK* manager = vnUNITMAN_GetTask())
+    SGE_Send(manager, SGM_UNITMAN_SELECT, SGE_PtrParam(unit), 0);
+  const int32_t answer = vnUNITMAN_SendToUnit(unit->dwId, order, a, b);
+  if (order == kOrderSpyCamera) {
+    if (!answer) ui->iPickState = VNUI_PICK_NONE;
+    Rebuild(self);
+  } else {
+    SGE_Send(self->pTask, SGM_VN_HUD_HIDE_PANEL, 0, 0);
+  }
+}
+
+void ExecuteButton(VNHUD_DATA* self, VNUI_DATA* ui) {
+  const bool special = self->iPressedCode >= VNHUD_CTRL_SPECIAL;
+  const int32_t bit = self->iPressedBit;
+  const VNHUD_COMMAND_ENTRY* entry = special ? vnHUD_SpecialCommand(bit) : vnHUD_StandardCommand(bit);
+  self->iPressedCode = -1;
+  if (!entry || !Precondition(self, special, bit, ui)) return;
+  ui->iCommand = entry->iCommand;
+  ui->iPickState = entry->iPickState;
+  Immediate(self, special, bit, ui);
+  if (special && bit == VNHUD_SPC_SNIPE) EnterView(self, kOrderSniperView, 1, 0, ui);
+  if (special && bit == VNHUD_SPC_SPY_CAMERA) EnterView(self, kOrderSpyCamera, 0, 1, ui);
+}
+
+// The nearest living unit hostile to the human player within kTargetNear of the point.
+VNUNIT* EnemyNear(const SPW_VECTOR& point) {
+  struct SEARCH {
+    SPW_VECTOR p;
+    uint32_t enemies;
+    VNUNIT* best;
+    float bestD2;
+  } s{point, vnUNITMAN_GetHumanPlayer() ? vnUNITMAN_GetHumanPlayer()->dwEnemyMask : 0, nullptr,
+      kTargetNear * kTargetNear};
+  SGE_TASK* manager = vnUNITMAN_GetTask();
+  if (!manager || !s.enemies) return nullptr;
+  const VNUNIT_FUNC visit = [](VNUNIT* u, SGE_PARAM user) -> int32_t {
+    auto* search = reinterpret_cast<SEARCH*>(user);
+    if (!(u->dwPlayer & search->enemies) || vnUNIT_IsDeadUnit(u)) return 1;
+    const float dx = u->vPos.x - search->p.x, dy = u->vPos.y - search->p.y,
+                dz = u->vPos.z - search->p.z;
+    const float d2 = dx * dx + dy * dy + dz * dz;
+    if (d2 <= search->bestD2) {
+      search->best = u;
+      search->bestD2 = d2;
+    }
+    return 1;
+  };
+  SGE_Send(manager, SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(visit),
+           reinterpret_cast<SGE_PARAM>(&s));
+  return s.best;
+}
+
+void AttackUnit(const VNHUD_DATA* self, int32_t command, uint32_t target) {
+  const bool group = self->iSelectedCount >= 2;
+  vnUNITMAN_OrderSelected(kOrderSpeed, 0, 0);
+  if (command == VNUI_CMD_ATTACK)
+    vnUNITMAN_OrderSelected(SGM_INFANTRY_ENGAGE, target, group ? kAttackGroup : kAttackAlone);
+  else if (command == VNUI_CMD_MICRO_ROCKET)
+    vnUNITMAN_OrderSelected(kOrderRockets, target, 0);
+  else
+    vnUNITMAN_OrderSelected(SGM_INFANTRY_ENGAGE, target,
+                            group ? kArtilleryGroup : kArtilleryAlone);
+}
+
+void AttackPoint(const VNHUD_DATA* self, int32_t command, const SPW_VECTOR& point) {
+  if (const VNUNIT* enemy = EnemyNear(point)) {
+    AttackUnit(self, command, enemy->dwId);
+    return;
+  }
+  const bool group = self->iSelectedCount >= 2;
+  const SGE_PARAM p = SGE_PtrParam(const_cast<SPW_VECTOR*>(&point));
+  if (command == VNUI_CMD_MICRO_ROCKET)
+    vnUNITMAN_OrderSelected(SGM_TERUNIT_ORDER_ATTACK_POINT, p, group ? kRocketsGroup : kRocketsAlone);
+  else if (command == VNUI_CMD_ARTILLERY)
+    vnUNITMAN_OrderSelected(SGM_TERUNIT_ORDER_ATTACK_POINT, p,
+                            group ? kArtilleryGroup : kArtilleryAlone);
+}
+
+void Medevac(VNHUD_DATA* self, VNUI_DATA* ui) {
+  const int32_t slot = SlotOfUnit(static_cast<uint32_t>(ui->dwPickedUnit));
+  VNPLATOON_UNIT* m = Member(slot);
+  const uint32_t id = static_cast<uint32_t>(ui->dwPickedUnit);
+  if (!m || !vnUNIT_IsDead(id) || (m->dwFlags & (VNHUD_SLOT_RECOVERED | VNHUD_SLOT_LOST))) {
+    ui->iPickState = VNUI_PICK_OWN_UNIT;
+    ui->iCommand = VNUI_CMD_NONE;
+    return;
+  }
+  vnRETBOAT_AddBoat(id);
+  m->dwFlags |= VNHUD_SLOT_RECOVERED;
+  m->anMedals[kMedevacMedal] = kMedalEarned;
+  Voice(kVoiceMedevac);
+  Rebuild(self);
+  ui->iCommand = VNUI_CMD_NONE;
+  ui->iPickState = VNUI_PICK_NONE;
+}
+
+void Done(VNUI_DATA* ui) {
+  ui->iCommand = VNUI_CMD_NONE;
+  ui->iPickState = VNUI_PICK_NONE;
+}
+
+void ExecuteTarget(VNHUD_DATA* self, VNUI_DATA* ui) {
+  const int32_t pick = ui->iPickState;
+  const uint32_t picked = static_cast<uint32_t>(ui->dwPickedUnit);
+  const SPW_VECTOR point = ui->vWaypoints[0];
+  switch (ui->iCommand) {
+    case VNUI_CMD_MOVE:
+      if (pick != VNUI_PICKED_GROUND) return;
+      if (self->pMoveCB) self->pMoveCB(0);
+      return Done(ui);
+    case VNUI_CMD_BOUNCE:
+      if (pick == VNUI_PICKED_GROUND) Done(ui);
+      return;
+    case VNUI_CMD_ATTACK:
+    case VNUI_CMD_MICRO_ROCKET:
+    case VNUI_CMD_ARTILLERY:
+      if (pick == VNUI_PICKED_TARGET) AttackUnit(self, ui->iCommand, picked);
+      else if (pick == VNUI_PICKED_GROUND) AttackPoint(self, ui->iCommand, point);
+      else return;
+      return Done(ui);
+    case VNUI_CMD_TECH_TARGET:
+      if (pick != VNUI_PICKED_TECH_TARGET) return;
+      vnUNITMAN_SendToUnit(self->dwCurrentUnit, kOrderUseTech, kTechTarget, picked);
+      return Done(ui);
+    case VNUI_CMD_GUARD:
+      if (pick != VNUI_PICKED_OWN_UNIT) return;
+      vnUNITMAN_OrderSelected(kOrderGuard, picked, 0);
+      return Done(ui);
+    case VNUI_CMD_HEAL:
+    case VNUI_CMD_REPAIR:
+      if (pick != VNUI_PICKED_OWN_UNIT) return;
+      vnUNITMAN_OrderSelected(ui->iCommand == VNUI_CMD_HEAL ? kOrderHeal : kOrderRepair, 1,
+                              SGE_PtrParam(&ui->dwPickedUnit));
+      ui->iPickState = VNUI_PICK_OWN_UNIT;  // go on healing
+      return;
+    case VNUI_CMD_CONTROL_MIND:
+      if (pick != VNUI_PICKED_ANY_UNIT) return;
+      vnUNITMAN_OrderSelected(kOrderControlMind, picked, 0);
+      return Done(ui);
+    case VNUI_CMD_LAY_MINES:
+      if (pick != VNUI_PICKED_GROUND) return;
+      vnUNITMAN_OrderSelected(kOrderLayMine, SGE_PtrParam(&ui->vWaypoints[0]), 0);
+      return Done(ui);
+    case VNUI_CMD_MEDEVAC:
+      if (pick == VNUI_PICKED_OWN_UNIT) Medevac(self, ui);
+      return;
+    case VNUI_CMD_ASSIGN_WAYPOINTS:
+      if (pick != VNUI_WAYPOINTS_FULL) return;
+      for (int32_t slot = 0; ui->iWaypointCount > 0 && slot < VNHUD_SLOTS; ++slot)
+        if (const VNUNIT* u = UnitOf(slot); Selected(u))
+          vnUNITMAN_SendToUnit(u->dwId, kOrderWaypoints, ui->iWaypointCount,
+                               SGE_PtrParam(ui->vWaypoints));
+      ui->iPickState = VNUI_PICK_NONE;
+      return;
+    case VNUI_CMD_AIRSTRIKE:
+      if (pick != VNUI_PICKED_GROUND) return;
+      if (AirstrikeAllowed(self) && self->dwCurrentUnit) {
+        vnSOUND_PlayEffect(kAirstrikeSound, nullptr);
+        vnUNITMAN_SendToUnit(self->dwCurrentUnit, SGM_TERUNIT_CALL_AIRSTRIKE,
+                             SGE_PtrParam(&ui->vWaypoints[0]), 0);
+      }
+      Done(ui);
+      Rebuild(self);
+      return;
+    case VNUI_CMD_PICKUP_BUG:
+      if (pick != VNUI_PICKED_TARGET) return;
+      if (vnUNITMAN_SendToUnit(picked, SGM_TERUNIT_GET_ATTACK_TARGET, 0, 0)) vnRETBOAT_AddBoat(picked);
+      return Done(ui);
+    case VNUI_CMD_TECH_POINT:
+      if (pick != VNUI_PICKED_GROUND) return;
+      vnUNITMAN_SendToUnit(self->dwCurrentUnit, kOrderUseTech, kTechPoint,
+                           SGE_PtrParam(&ui->vWaypoints[0]));
+      return Done(ui);
+    default: return;
+  }
+}
+
+}  // namespace
+
+void Step(VNHUD_DATA* self) {
+  self->dwLockFlags &= ~(VNHUD_LOCK_HOVER_ALIVE | VNHUD_LOCK_SPECIAL_PICKER | VNHUD_LOCK_HOVER_DEAD |
+                         VNHUD_LOCK_HOVER_CURRENT);
+  const uint32_t before = self->dwCurrentUnit;
+  ChooseCurrent(self);
+  for (int32_t slot = 0; slot < VNHUD_SLOTS; ++slot) {
+    const VNUNIT* unit = UnitOf(slot);
+    if (Selected(unit) && (unit->nType == VN_UNIT_TYPE_TERRAN_ZR_0 ||
+                           unit->nType == VN_UNIT_TYPE_TERRAN_ZR_0_FEM))
+      self->dwLockFlags |= VNHUD_LOCK_SPECIAL_PICKER;
+  }
+  if (const VNUNIT* hovered = UnitOf(self->iHoverSlot)) {
+    const uint32_t gone = VNHUD_SLOT_RECOVERED | VNHUD_SLOT_LOST;
+    if (!vnUNIT_IsDeadUnit(hovered)) self->dwLockFlags |= VNHUD_LOCK_HOVER_ALIVE;
+    else if (!(Member(self->iHoverSlot)->dwFlags & gone)) self->dwLockFlags |= VNHUD_LOCK_HOVER_DEAD;
+    if (hovered->dwId == self->dwCurrentUnit) self->dwLockFlags |= VNHUD_LOCK_HOVER_CURRENT;
+  }
+  const SELECTION sel = ScanSelection();
+  self->nMines = sel.nMines;
+  self->nRockets = sel.nRockets;
+  self->dwLockFlags &= ~(VNHUD_LOCK_ROCKETS | VNHUD_LOCK_ARTILLERY | VNHUD_LOCK_ARTILLERY_AMMO);
+  if (sel.bPoweredSuit) self->dwLockFlags |= VNHUD_LOCK_ROCKETS;
+  if (sel.bArtillery) self->dwLockFlags |= VNHUD_LOCK_ARTILLERY;
+  if (sel.bArtilleryAmmo) self->dwLockFlags |= VNHUD_LOCK_ARTILLERY_AMMO;
+  self->dwLockFlags &= ~VNHUD_LOCK_SELECTION_CHANGED;
+  DisarmWithoutHealer(sel);
+  if (self->dwCurrentUnit != before) SetCommandFromPlatoon(self);
+
+  VNUI_DATA* ui = vnUI_Get();
+  if (!ui) return;
+  if (self->iPressedCode >= 0) ExecuteButton(self, ui);
+  ExecuteTarget(self, ui);
+  if (ui->iPickState == VNUI_PICK_NONE) self->iPressedControl = -1;
+  ui->iLastPickState = ui->iPickState;
+}
+
+}  // namespace vnhud
+
+int32_t vnHUD_ArtilleryReady(int32_t* hasAmmo) { return vnhud::ArtilleryReady(hasAmmo); }
+
+int32_t vnHUD_RocketsReady(int32_t* hasRockets) { return vnhud::RocketsReady(hasRockets); }

@@ -1,0 +1,49 @@
+#pragma once
+// What the HUD task's files share: its strike-team slots, the command buttons and the step.
+#include <cstdint>
+
+#include "interface/hud/hudtask.h"
+
+struct VNPLATOON_UNIT;
+struct VNUNIT;
+struct VNUI_DATA;
+
+namespace vnhud {
+
+// The platoon member in a strike-team slot 0-20, or null.
+VNPLATOON_UNIT* Member(int32_t slot);
+// His unit, or null.
+VNUNIT* UnitOf(int32_t slot);
+bool Selected(const VNUNIT* unit);
+// The slot whose member's unit has the id, -1 none.
+int32_t SlotOfUnit(uint32_t id);
+
+// The current unit (first selected squad leader, else the highest rank) and the count of the
+// selected members.
+void ChooseCurrent(VNHUD_DATA* self);
+// The command buttons of the current slot.
+void SetCommandFromPlatoon(VNHUD_DATA* self);
+// Rebuild: current unit, then the buttons.
+void Rebuild(VNHUD_DATA* self);
+
+// A command pressed by its key: kind 0 standard, 1 special.
+void PressByKey(VNHUD_DATA* self, int32_t kind, int32_t bit);
+// A control of the HUD was clicked.
+void Click(VNHUD_DATA* self, int32_t control, int32_t ctrl);
+// The per-frame step: strike-team scan, the clicked command, the picked targets.
+void Step(VNHUD_DATA* self);
+
+// 1 when an artillery-capable (a powered suit) unit is selected; the out value whether it has
+// ammunition (rockets).
+int32_t ArtilleryReady(int32_t* hasAmmo);
+int32_t RocketsReady(int32_t* hasRockets);
+
+void SetFormation(VNHUD_DATA* self, int32_t formation);
+void SelectGroup(int32_t group);
+void AddGroup(VNHUD_DATA* self, int32_t group);
+void StoreGroup(VNHUD_DATA* self, int32_t group);
+// Selects the member alone or toggles him (ctrl), telling the selected ones 643 (1, 0).
+void SelectMember(int32_t slot, int32_t toggle);
+void ClearSelection();
+
+}  // namespace vnhud
