@@ -8,6 +8,7 @@
 #include <set>
 
 #include "terran/handler.h"
+#include "world/formation/rank.h"
 #include "tests/world/support/testworld.h"
 #include "world/unittype/unittype.h"
 
@@ -174,6 +175,21 @@ TEST(CommandTables, FormationsAndGroupsByName) {
   EXPECT_STREQ(vnHUD_GroupName(0), "Prog_0");
   EXPECT_STREQ(vnHUD_GroupName(9), "Prog_9");
   EXPECT_EQ(vnHUD_GroupName(10), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HudContent, TheDemoTreeHoldsTheEightFormationsOfTheFunctionKeys) {
+  vnworld::TestWorld w;
+  ASSERT_TRUE(vnworld::WriteDemoTree(w.content().path()));
+  ASSERT_TRUE(w.Start());
+  for (int32_t i = 0; i < VNHUD_FORMATIONS; ++i) {
+    const VNRANK_PROGRAM* f = vnRANK_Find(w.manager(), vnHUD_FormationName(i));
+    ASSERT_NE(f, nullptr) << vnHUD_FormationName(i);
+    EXPECT_GE(f->nCount, 12) << vnHUD_FormationName(i);
+  }
 }
 
 }  // namespace
