@@ -4,6 +4,7 @@
 #include <array>
 
 #include "interface/input/userinput.h"
+#include "shell/locale.h"
 #include "terran/handler.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/attributes.h"
@@ -52,8 +53,8 @@ constexpr std::array<VNHUD_COMMAND_ENTRY, VNHUD_SPECIAL_COMMANDS> kSpecial{{
     {VNUI_CMD_ARTILLERY, VNUI_PICK_TARGET, "(f)"},
 }};
 
-// Locale strings of the button names: standard bits 0-9 from 575, 10-12 from 586; special
-// bits from 590.
+// Locale tables of the button names: standard bits 0-9 in 575, 10-12 in 586; special bits in
+// 590.
 constexpr int32_t kStandardNames = 575;
 constexpr int32_t kStandardNamesLate = 586;
 constexpr int32_t kSpecialNames = 590;
@@ -93,11 +94,12 @@ const VNHUD_COMMAND_ENTRY* vnHUD_SpecialCommand(int32_t bit) {
   return bit >= 0 && bit < VNHUD_SPECIAL_COMMANDS ? &kSpecial[static_cast<size_t>(bit)] : nullptr;
 }
 
-int32_t vnHUD_StandardNameString(int32_t bit) {
-  return bit < VNHUD_STD_BOUNCE ? kStandardNames + bit : kStandardNamesLate + bit - VNHUD_STD_BOUNCE;
+const char* vnHUD_CommandName(int32_t kind, int32_t bit) {
+  if (kind == 1) return bit >= 0 && bit < VNHUD_SPECIAL_COMMANDS ? vnLOCALE_GetString(kSpecialNames, bit) : "";
+  if (bit < 0 || bit >= VNHUD_STANDARD_COMMANDS) return "";
+  return bit < VNHUD_STD_BOUNCE ? vnLOCALE_GetString(kStandardNames, bit)
+                                : vnLOCALE_GetString(kStandardNamesLate, bit - VNHUD_STD_BOUNCE);
 }
-
-int32_t vnHUD_SpecialNameString(int32_t bit) { return kSpecialNames + bit; }
 
 bool vnHUD_IsMedic(int32_t type) {
   return In(type, VN_UNIT_TYPE_TERRAN_MEDIC, VN_UNIT_TYPE_TERRAN_MEDIC_FEM);

@@ -59,9 +59,9 @@ struct VNHUD_COMMAND_ENTRY {
 // The entry of a standard or special bit; null outside the table.
 const VNHUD_COMMAND_ENTRY* vnHUD_StandardCommand(int32_t bit);
 const VNHUD_COMMAND_ENTRY* vnHUD_SpecialCommand(int32_t bit);
-// The locale string naming a standard or special bit's button.
-int32_t vnHUD_StandardNameString(int32_t bit);
-int32_t vnHUD_SpecialNameString(int32_t bit);
+// The name of a standard (kind 0) or special (kind 1) bit's button in the current language;
+// "" when there is none.
+const char* vnHUD_CommandName(int32_t kind, int32_t bit);
 
 // Adds what the unit type brings to the masks.
 void vnHUD_TypeMasks(int32_t unitType, uint32_t* standard, uint32_t* special);

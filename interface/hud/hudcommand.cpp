@@ -266,7 +266,7 @@ void Arm(int32_t command, int32_t pick) {
 }
 
 void ClickSpecialButton(VNHUD_DATA* self, int32_t button) {
-  SGE_Send(self->pTask, SGM_GUI_PRESSED, VNHUD_CTRL_SPECIAL + button, 0);
+  Click(self, VNHUD_CTRL_SPECIAL + button, 0);
 }
 
 // Special commands a key arms even without a button of their own; true when it was one.
@@ -305,7 +305,7 @@ void PressByKey(VNHUD_DATA* self, int32_t kind, int32_t bit) {
   const VNHUD_SLOT& masks = self->aSlots[slot];
   if (kind == 0) {
     if (bit >= 0 && bit < VNHUD_STANDARD_COMMANDS && (masks.dwStandard & Bit(bit)))
-      SGE_Send(self->pTask, SGM_GUI_PRESSED, VNHUD_CTRL_STANDARD + bit, 0);
+      Click(self, VNHUD_CTRL_STANDARD + bit, 0);
     return;
   }
   if (bit < 0 || bit >= VNHUD_SPECIAL_COMMANDS) return;

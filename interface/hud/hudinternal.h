@@ -1,5 +1,6 @@
 #pragma once
 // What the HUD task's files share: its strike-team slots, the command buttons and the step.
+#include <cstddef>
 #include <cstdint>
 
 #include "interface/hud/hudtask.h"
@@ -47,3 +48,6 @@ void SelectMember(int32_t slot, int32_t toggle);
 void ClearSelection();
 
 }  // namespace vnhud
+
+// The tool tip of a HUD control into out; empty when it has none.
+void vnHUD_ToolTipText(const VNHUD_DATA* self, int32_t control, char* out, size_t size);

@@ -2,6 +2,7 @@
 #include "interface/hud/hudtask.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "engine/gui/gui.h"
 #include "engine/input/koinput.h"
@@ -13,6 +14,7 @@
 #include "interface/hud/refresh.h"
 #include "interface/hud/uniticon.h"
 #include "interface/input/userinput.h"
+#include "interface/pointer/pointer.h"
 #include "missions/control/misscont.h"
 #include "missions/control/striketeam.h"
 #include "platform/trace.h"
@@ -136,6 +138,41 @@ int32_t CtrlHeld() {
   return keyboard && KOINPUT_IsCtrlDown(keyboard);
 }
 
+// The HUD's id of a control the GUI names, -1 for none.
+int32_t ControlId(SGE_PARAM control) {
+  const auto* c = SGE_ParamPtr<const GUI_CONTROL>(control);
+  return c ? c->nId : -1;
+}
+
+void Hover(VNHUD_DATA* self, int32_t control) {
+  const bool portrait = control >= VNHUD_CTRL_PORTRAITS && control < VNHUD_SLOTS;
+  self->iHoverSlot = self->bPanelShown && portrait ? control : -1;
+}
+
+// A control held down may be dragged: the pointer draws it under itself.
+void HoldControl(SGE_PARAM control, SGE_PARAM event) {
+  const auto* ref = SGE_ParamPtr<SGE_DATAREF>(event);
+  const auto* e = ref ? static_cast<const GUI_POINTEREVENT*>(ref->pData) : nullptr;
+  const SPW_POINT at{e ? static_cast<float>(e->x) : 0.0f, e ? static_cast<float>(e->y) : 0.0f};
+  vnPOINTER_SetHoverTarget(SGE_ParamPtr<GUI_CONTROL>(control), e ? &at : nullptr);
+}
+
+// A portrait dropped on another of the squads' slots: the two members change places.
+void Drop(VNHUD_DATA* self, int32_t dragged, int32_t target) {
+  const auto squadSlot = [](int32_t c) { return c >= 1 && c < VNHUD_FIRST_SPECIALIST; };
+  VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
+  if (!platoon || !squadSlot(dragged) || !squadSlot(target) || dragged == target) return;
+  std::swap(platoon->apUnits[VNPLATOON_FIRST_FIELDED + dragged],
+            platoon->apUnits[VNPLATOON_FIRST_FIELDED + target]);
+  Rebuild(self);
+}
+
+void ToolTip(VNHUD_DATA* self, int32_t control) {
+  char text[VNHUD_MESSAGE_SIZE];
+  vnHUD_ToolTipText(self, control, text, sizeof text);
+  vnPOINTER_SetToolTip(text[0] ? text : nullptr);
+}
+
 void ExtendedPanel(VNHUD_DATA* self, SGE_PARAM on, SGE_PARAM toggle) {
   vnSOUND_PlayEffect(kClickSound, nullptr);
   if (toggle) self->dwDisplayFlags ^= VNHUD_SHOW_EXTENDED;
@@ -228,12 +265,12 @@ SGE_RESULT Answer(VNHUD_DATA* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, S
       vnSOUND_PlayEffect(kClickSound, nullptr);
       Rebuild(self);
       return 0;
-    case SGM_GUI_PRESSED:
-      Click(self, static_cast<int32_t>(p1), CtrlHeld());
-      return 0;
-    case SGM_GUI_HIGHLIGHTED:
-      self->iHoverSlot = self->bPanelShown && p1 >= 0 && p1 < VNHUD_SLOTS ? static_cast<int32_t>(p1) : -1;
-      return 0;
+    case SGM_GUI_PRESSED: Click(self, ControlId(p1), CtrlHeld()); return 0;
+    case SGM_GUI_HIGHLIGHTED: Hover(self, ControlId(p1)); return 0;
+    case SGM_GUI_DOWN: HoldControl(p1, p2); return 0;
+    case SGM_GUI_UP: vnPOINTER_SetHoverTarget(nullptr, nullptr); return 0;
+    case SGM_GUI_DROP: Drop(self, ControlId(p1), ControlId(p2)); return 0;
+    case SGM_GUI_POINTER_OTHER: ToolTip(self, ControlId(p1)); return 0;
     case kMissionResult:
       if (p1 == kMissionWon) self->bMissionWon = 1;
       return 0;

@@ -1,8 +1,10 @@
 #include "tools/mkcontent/locale.h"
 
 #include <map>
+#include <vector>
 
 #include "tools/writers/locale_writer.h"
+#include "world/unittype/unittype.h"
 
 namespace {
 
@@ -14,10 +16,51 @@ const std::map<int, std::string> kLines[4] = {
     {{0, "Vantoria"}, {1, "Chargement..."}, {2, "Mission accomplie"}, {3, "Mission echouee"}},
 };
 
+// A table as the game reads it: its heading line at the base, entry i on base + i + 1.
+void Table(std::map<int, std::string>* lines, int base, const std::vector<std::string>& entries) {
+  (*lines)[base] = "";
+  for (size_t i = 0; i < entries.size(); ++i) (*lines)[base + 1 + static_cast<int>(i)] = entries[i];
+}
+
+// The HUD's English names: ranks (423), its controls (515), the standard commands (575, 586)
+// and the special ones (590), and the weapons its portraits show (unit type names, 0).
+void HudLines(std::map<int, std::string>* lines) {
+  Table(lines, 423, {"Private", "Private First Class", "Corporal", "Sergeant", "Staff Sergeant",
+                     "Master Sergeant", "Second Lieutenant", "Lieutenant", "Captain"});
+  std::vector<std::string> controls(59);
+  controls[21] = "Squad 1";
+  controls[22] = "Squad 2";
+  controls[23] = "Squad 3";
+  controls[24] = "Formations";
+  const char* aggression[] = {"Fire at will", "Return fire", "Hold fire", "Stealth"};
+  for (int i = 0; i < 4; ++i) controls[46 + static_cast<size_t>(i)] = aggression[i];
+  const char* formations[] = {"Arrow head", "Single file", "Extended line", "Spearhead",
+                              "Twin file", "Circle", "Semicircle", "Scatter"};
+  for (int i = 0; i < 8; ++i) controls[50 + static_cast<size_t>(i)] = formations[i];
+  controls[58] = "Portraits";
+  Table(lines, 515, controls);
+  Table(lines, 575, {"Move", "Freeze", "Attack", "Hold Ground", "Guard unit", "Search light",
+                     "Assign/Cancel waypoints", "Go to waypoints", "Patrol waypoints",
+                     "Go to retrieval zone"});
+  Table(lines, 586, {"Bounce", "Pick up bug", "Mission"});
+  Table(lines, 590, {"Heal", "Repair", "Sense bug", "Control mind", "Force shield",
+                     "Psychic shadow", "Lay mines", "Medevac", "Snipe", "Detonate mines", "Cloak",
+                     "Power shield", "Call retrieval", "Airstrike", "Spy camera", "Micro Rocket",
+                     "Artillery"});
+  // Weapon names only: the low lines of table 0 carry the loading screen's texts.
+  (*lines)[1 + VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0] = "Smart rifle";
+  (*lines)[1 + VN_UNIT_TYPE_WEAPON_SMARTRIFLE_1] = "Smart rifle II";
+  (*lines)[1 + VN_UNIT_TYPE_WEAPON_REVOLVER] = "Revolver";
+  (*lines)[1 + VN_UNIT_TYPE_WEAPON_SNIPER] = "Sniper rifle";
+}
+
 }  // namespace
 
 bool vnMKCONTENT_Locale(const std::string& root) {
-  for (int i = 0; i < 4; ++i)
-    if (!vnWRITE_LocaleFileKeys(root, VNWRITE_LOCALE_CODES[i], kLines[i])) return false;
+  for (int i = 0; i < 4; ++i) {
+    std::map<int, std::string> lines = kLines[i];
+    if (i == 0) HudLines(&lines);
+    if (!vnWRITE_LocaleFileKeys(root, VNWRITE_LOCALE_CODES[i], lines)) return false;
+  }
   return true;
 }

@@ -146,9 +146,6 @@ TEST(CommandTables, ButtonsArmTheirCommandAndPickState) {
   }
   EXPECT_EQ(vnHUD_StandardCommand(13), nullptr);
   EXPECT_EQ(vnHUD_SpecialCommand(-1), nullptr);
-  EXPECT_EQ(vnHUD_StandardNameString(9), 584);
-  EXPECT_EQ(vnHUD_StandardNameString(10), 586);
-  EXPECT_EQ(vnHUD_SpecialNameString(16), 606);
 }
 
 TEST(CommandTables, EachArmedCommandHasItsPointerShapes) {

@@ -3,6 +3,7 @@
 // become, with the locks and services missions use.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -10,10 +11,12 @@
 #include "engine/kernel/tasktypes.h"
 #include "frontend/platman.h"
 #include "interface/hud/commands.h"
+#include "interface/hud/hudinternal.h"
 #include "interface/hud/hudtask.h"
 #include "interface/hud/services.h"
 #include "interface/input/userinput.h"
 #include "missions/control/misscont.h"
+#include "shell/locale.h"
 #include "terran/handler.h"
 #include "terran/weapons.h"
 #include "tests/world/support/testworld.h"
@@ -74,6 +77,12 @@ class HudCommands : public ::testing::Test {
   VNHUD_DATA* Hud() { return SGE_TaskData<VNHUD_DATA>(hud); }
   void Select(VNUNIT* u) { SGE_Send(w.manager(), SGM_UNITMAN_SELECT, SGE_PtrParam(u), 0); }
   SGE_RESULT Ask(int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0) { return SGE_Send(hud, msg, p1, p2); }
+  // What a HUD control tells its owner: the control itself.
+  SGE_RESULT Tell(int32_t msg, int32_t control, int32_t other = -1) {
+    controls[0].nId = control;
+    controls[1].nId = other;
+    return Ask(msg, SGE_PtrParam(&controls[0]), other >= 0 ? SGE_PtrParam(&controls[1]) : 0);
+  }
   void Step() { w.RunFrames(1); }
   std::vector<int32_t> SpecialBits() {
     std::vector<int32_t> bits;
@@ -93,6 +102,7 @@ class HudCommands : public ::testing::Test {
   VNPLATOON_UNIT members[VNHUD_SLOTS]{};
   std::map<uint32_t, VNWEAPON_AMMOQUERY> ammo;
   SGE_TASK* hud = nullptr;
+  GUI_CONTROL controls[2]{};
 };
 
 TEST_F(HudCommands, ATierZeroCommandSuitShowsMoveToBounceAndPowerShield) {
@@ -187,7 +197,7 @@ TEST_F(HudCommands, APortraitClickWhileHealWaitsHealsThatSoldier) {
   ASSERT_EQ(ui->iCommand, VNUI_CMD_HEAL);
   ASSERT_EQ(ui->iPickState, VNUI_PICK_OWN_UNIT);
 
-  Ask(SGM_GUI_PRESSED, VNHUD_CTRL_PORTRAITS + 2);
+  Tell(SGM_GUI_PRESSED, VNHUD_CTRL_PORTRAITS + 2);
   EXPECT_FALSE(wounded->dwFlags & VNUNIT_F_SELECTED) << "the portrait is a target, not a selection";
   EXPECT_TRUE(medic->dwFlags & VNUNIT_F_SELECTED);
   EXPECT_EQ(ui->iPickState, VNUI_PICKED_OWN_UNIT);
@@ -201,7 +211,7 @@ TEST_F(HudCommands, APortraitClickWhileHealWaitsHealsThatSoldier) {
   EXPECT_EQ(ui->iPickState, VNUI_PICK_OWN_UNIT) << "heal goes on";
 
   // Without a medic among the selected units heal is disarmed.
-  Ask(SGM_GUI_PRESSED, VNHUD_CTRL_PORTRAITS + 2);
+  Tell(SGM_GUI_PRESSED, VNHUD_CTRL_PORTRAITS + 2);
   ui->iPickState = VNUI_PICK_OWN_UNIT;
   SGE_Send(w.manager(), SGM_UNITMAN_DESELECT, SGE_PtrParam(medic), 0);
   Select(wounded);
@@ -231,7 +241,7 @@ TEST_F(HudCommands, APortraitClickSelectsOrTogglesAndTheCurrentUnitFollowsRank) 
     EXPECT_EQ(Hud()->iCurrentSlot, c.current) << c.name;
     EXPECT_EQ(Hud()->iSelectedCount, static_cast<int32_t>(c.selected.size())) << c.name;
   }
-  Ask(SGM_GUI_PRESSED, VNHUD_CTRL_PORTRAITS + 5);
+  Tell(SGM_GUI_PRESSED, VNHUD_CTRL_PORTRAITS + 5);
   EXPECT_EQ(Ask(SGM_VN_HUD_SELECTED_COUNT), 1);
   EXPECT_EQ(Hud()->iCurrentSlot, 5);
   EXPECT_EQ(To(units[5], SGM_TERUNIT_VOICE_EVENT).size(), 1u);
@@ -309,7 +319,7 @@ TEST_F(HudCommands, FormationsAndStoredGroupsAreCountedUntilTaken) {
 
   // A formation button also arms the formation command.
   vnUI_Get()->iPickState = VNUI_PICK_NONE;
-  Ask(SGM_GUI_PRESSED, VNHUD_CTRL_FORMATIONS + 7);
+  Tell(SGM_GUI_PRESSED, VNHUD_CTRL_FORMATIONS + 7);
   EXPECT_EQ(vnUI_Get()->iCommand, VNUI_CMD_FORMATION);
   EXPECT_EQ(vnHUD_TakeFormationsUsed(), 1u << 7);
 }
@@ -340,6 +350,58 @@ TEST_F(HudCommands, MessagesFlashHideAndTimeOut) {
   EXPECT_FLOAT_EQ(Hud()->fMessageTime, 2.0f);
   vnHUD_TimedMessage("Never", -3.0f);
   EXPECT_STREQ(Hud()->szTimedMessage, "Incoming") << "a negative time shows nothing";
+}
+
+TEST_F(HudCommands, APortraitDroppedOnAnotherSwapsTheTwoSoldiers) {
+  Field(1, VN_UNIT_TYPE_TERRAN_ZR_0);
+  Field(7, VN_UNIT_TYPE_TERRAN_ZR_0);
+  Field(18, VN_UNIT_TYPE_TERRAN_MEDIC);
+  StartHud();
+  VNPLATOON_UNIT** slots = &platoon.apUnits[VNPLATOON_FIRST_FIELDED];
+  Tell(SGM_GUI_DROP, 1, 7);
+  EXPECT_EQ(slots[1], &members[7]);
+  EXPECT_EQ(slots[7], &members[1]);
+  // The lieutenant's slot and the specialists' stay put.
+  Tell(SGM_GUI_DROP, 7, 18);
+  Tell(SGM_GUI_DROP, 0, 1);
+  EXPECT_EQ(slots[7], &members[1]);
+  EXPECT_EQ(slots[18], &members[18]);
+  EXPECT_EQ(slots[1], &members[7]);
+}
+
+TEST_F(HudCommands, AControlsToolTipNamesItsCommandAndKey) {
+  ASSERT_TRUE(vnworld::WriteDemoTree(w.content().path()));
+  ASSERT_EQ(vnLOCALE_Init(), 1);
+  VNUNIT* psychic = Field(3, VN_UNIT_TYPE_TERRAN_PSYCHIC, 3);
+  std::snprintf(members[3].szName, sizeof members[3].szName, "Ada Varga");
+  members[3].anWeapons[0] = VN_UNIT_TYPE_WEAPON_REVOLVER;
+  StartHud();
+  Select(psychic);
+  Ask(SGM_VN_HUD_REBUILD);
+  struct Case {
+    int32_t control;
+    const char* text;
+  } cases[] = {
+      {VNHUD_CTRL_STANDARD + VNHUD_STD_MOVE, "Move (m)"},
+      {VNHUD_CTRL_STANDARD + VNHUD_STD_HOLD_GROUND, "Hold Ground (ctrl-g)"},
+      {VNHUD_CTRL_STANDARD + VNHUD_STD_BOUNCE, "Bounce (b)"},
+      {VNHUD_CTRL_STANDARD + VNHUD_STD_MISSION_HOOK, ""},  // the mission did not enable it
+      {VNHUD_CTRL_SPECIAL + 2, "Force shield (q)"},       // his third special button
+      {VNHUD_CTRL_WEAPONS, "Revolver"},
+      {VNHUD_CTRL_PORTRAITS + 3, "Revolver"},
+      {VNHUD_CTRL_FORMATIONS + 1, "Single file (f2)"},
+      {VNHUD_CTRL_SQUADS, "Squad 1"},
+      {VNHUD_CONTROLS, ""},
+  };
+  char text[VNHUD_MESSAGE_SIZE];
+  for (const Case& c : cases) {
+    vnHUD_ToolTipText(Hud(), c.control, text, sizeof text);
+    EXPECT_STREQ(text, c.text) << c.control;
+  }
+  Ask(SGM_VN_HUD_EXTENDED_PANEL, 1, 0);
+  vnHUD_ToolTipText(Hud(), VNHUD_CTRL_PORTRAITS + 3, text, sizeof text);
+  EXPECT_STREQ(text, "Sergeant Ada Varga") << "with the extended panel: rank and name";
+  vnLOCALE_Free();
 }
 
 TEST(HudServices, EveryServiceWithoutAMissionDoesNothing) {
