@@ -158,6 +158,8 @@ void* GUI_GetControlData(GUI_CONTROL* control);
 // Top-left corner in display coordinates; 1 when it lies inside the display.
 int32_t GUI_GetControlPosition(const GUI_CONTROL* control, SPW_POINT* out);
 SPW_B2DFRAME* GUI_GetSprite(const SPW_B2DSET* set, int32_t id);
+// The frame a push button shows in its normal state; none for another control or none set.
+const SPW_B2DFRAME* GUI_GetButtonFrame(const GUI_CONTROL* control);
 void GUI_ShowList(SGE_DLLNODE* list, int32_t show);
 void GUI_SendToList(SPW_DISPLAYNODE* node, SGE_DLLNODE* list, SGE_PARAM value);
 void GUI_MoveList(SGE_DLLNODE* list, float dx, float dy);

@@ -384,3 +384,9 @@ int32_t GUI_RegisterTaskTypes() {
                                          GUI_EditBoxInstanceSize(), "GUI_EDITBOX") == 1;
   return button && edit ? 1 : 0;
 }
+
+const SPW_B2DFRAME* GUI_GetButtonFrame(const GUI_CONTROL* control) {
+  if (!control || !control->pTask || control->pTask->pHandler != GUI_PushButtonHandler) return nullptr;
+  const PUSHBUTTON* b = Data(control->pTask);
+  return b && b->slots[kNormal].bPresent ? &b->slots[kNormal].frame : nullptr;
+}

@@ -22,6 +22,7 @@ namespace {
 
 constexpr float kNodeValue = 10.0f;
 constexpr uint32_t kWhite = 0x00ffffffu;
+constexpr uint32_t kDragAlpha = 0x80000000u;  // half opacity
 constexpr int32_t kBoxParts = 3;  // left end, middle, right end
 
 // clang-format off
@@ -180,9 +181,19 @@ void DrawToolTip(SPW_DISPLAYNODE* node) {
   }
 }
 
+// A control being dragged follows the pointer at half opacity, under the shape.
+void DrawDrag(SPW_DISPLAYNODE* node) {
+  const SPW_B2DFRAME* frame = GUI_GetButtonFrame(g_pointer.pDrag);
+  if (!frame) return;
+  SPW_DrawFrame(node, frame, static_cast<float>(g_pointer.x) + g_pointer.dragOffset.x,
+                static_cast<float>(g_pointer.y) + g_pointer.dragOffset.y, VN_POINTER_DEPTH,
+                kDragAlpha | kWhite);
+}
+
 int32_t RenderPointer(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF*) {
   if (!node || !g_pointer.bToolTips || !g_pointer.bInput) return 1;
   SPW_SetLayerRenderState(node, VN_POINTER_LAYER);
+  DrawDrag(node);
   DrawShape(node);
   DrawToolTip(node);
   return 1;

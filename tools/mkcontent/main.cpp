@@ -3,6 +3,7 @@
 
 #include "tools/mkcontent/fonts.h"
 #include "tools/mkcontent/formations.h"
+#include "tools/mkcontent/hud.h"
 #include "tools/mkcontent/locale.h"
 #include "tools/mkcontent/models.h"
 #include "tools/mkcontent/network.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_Movies(root)) return 1;
   if (!vnMKCONTENT_Units(root)) return 1;
   if (!vnMKCONTENT_Formations(root)) return 1;
+  if (!vnMKCONTENT_Hud(root)) return 1;
   if (!vnMKCONTENT_Shadows(root)) return 1;
   if (!vnMKCONTENT_PlacedObjects(root)) return 1;
   if (!vnMKCONTENT_Scenery(root)) return 1;

@@ -9,6 +9,9 @@
 
 #include "terran/handler.h"
 #include "world/formation/rank.h"
+#include "engine/gui/gui.h"
+#include "interface/hud/hudtask.h"
+#include "interface/hud/layout.h"
 #include "tests/world/support/testworld.h"
 #include "world/unittype/unittype.h"
 
@@ -187,6 +190,39 @@ TEST(HudContent, TheDemoTreeHoldsTheEightFormationsOfTheFunctionKeys) {
     ASSERT_NE(f, nullptr) << vnHUD_FormationName(i);
     EXPECT_GE(f->nCount, 12) << vnHUD_FormationName(i);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HudContent, TheScreenHoldsItsSetsInOrderEveryControlAndTheBarFrames) {
+  vnworld::TestWorld w;
+  ASSERT_TRUE(vnworld::WriteDemoTree(w.content().path()));
+  GUI_LAYOUT* layout = GUI_ReadLayout(VNHUD_SCREEN_FILE);
+  ASSERT_NE(layout, nullptr);
+  std::vector<std::string> sets;
+  std::map<std::string, int32_t> groupOf;
+  for (const GUI_LAYOUTGROUP* g : SGE_ListRecords<GUI_LAYOUTGROUP>(&layout->groups)) {
+    for (const GUI_LAYOUTBUTTON* b : SGE_ListRecords<GUI_LAYOUTBUTTON>(&g->buttons))
+      groupOf[b->szName] = static_cast<int32_t>(sets.size());
+    sets.push_back(g->szName);
+  }
+  GUI_FreeLayout(layout);
+  EXPECT_EQ(sets, std::vector<std::string>(VNHUD_SET_NAMES.begin(), VNHUD_SET_NAMES.end()));
+  EXPECT_EQ(groupOf.size(), static_cast<size_t>(VNHUD_CONTROLS));
+  for (int32_t id = 0; id < VNHUD_CONTROLS; ++id) {
+    const auto it = groupOf.find(vnHUD_ControlName(id));
+    ASSERT_NE(it, groupOf.end()) << id;
+    EXPECT_EQ(it->second, vnHUD_ControlSet(id)) << id;
+  }
+
+  SPW_B2DSET* team = SPW_B2D_LoadSet(VNHUD_SCREEN_FILE, "StrikeTeam", 0);
+  ASSERT_NE(team, nullptr);
+  for (int32_t id : {1000, 1010, 1020, 2000, 2002})
+    EXPECT_NE(SPW_B2D_GetFrame(team, nullptr, id), nullptr) << id;
+  EXPECT_EQ(SPW_B2D_GetFrame(team, nullptr, 1021), nullptr);
+  SPW_B2D_FreeSet(team);
 }
 
 }  // namespace
