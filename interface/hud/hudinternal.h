@@ -39,6 +39,12 @@ void Step(VNHUD_DATA* self);
 int32_t ArtilleryReady(int32_t* hasAmmo);
 int32_t RocketsReady(int32_t* hasRockets);
 
+// The node, the screen with its controls and the render callback; none without a display.
+void CreateScreen(VNHUD_DATA* self);
+void DestroyScreen(VNHUD_DATA* self);
+// Shows the panels and sets the command buttons' states as the record says.
+void ShowPanels(VNHUD_DATA* self);
+
 void SetFormation(VNHUD_DATA* self, int32_t formation);
 void SelectGroup(int32_t group);
 void AddGroup(VNHUD_DATA* self, int32_t group);

@@ -52,10 +52,12 @@ void Create(VNHUD_DATA* self, SGE_TASK* task) {
   vnMISSION_Context().pHud = task;
   for (int32_t squad = 0; squad < 3; ++squad)
     self->aSlots[squad * VNHUD_SQUAD_SIZE].dwFlags |= VNHUD_SLOT_LIGHT;
+  CreateScreen(self);
   Rebuild(self);
 }
 
 void Destroy(VNHUD_DATA* self) {
+  DestroyScreen(self);
   if (self->pTimer) SGE_KillTimer(self->pTimer);
   self->pTimer = nullptr;
   if (vnMISSION_Context().pHud == self->pTask) vnMISSION_Context().pHud = nullptr;

@@ -140,9 +140,29 @@ struct VNHUD_FORMATION_INIT {
 
 using VNHUD_CALLBACK = void (*)(int32_t);
 
+// Drawing: the display layer, the drag type of the portraits, the colours.
+constexpr int32_t VNHUD_LAYER = 3;
+constexpr int32_t VNHUD_PORTRAIT_DRAG = 1;
+constexpr uint32_t VNHUD_COLOUR_HEALTH = 0xFFD40000;
+constexpr uint32_t VNHUD_COLOUR_ARMOUR = 0xFFFFFF00;
+constexpr uint32_t VNHUD_COLOUR_MAGAZINE = 0xFF79BAFD;
+constexpr uint32_t VNHUD_COLOUR_SELECTED = 0xFFFFA800;
+constexpr uint32_t VNHUD_COLOUR_CURRENT = 0xFFFFED52;
+
+struct GUI_CONTROL;
+struct GUI_SCREEN;
+struct SPW_DISPLAYNODE;
+struct SPW_DISPLAYCB;
+
 struct VNHUD_DATA {
   SGE_TASK* pTask;
+  SPW_DISPLAYNODE* pNode;  // over the whole display; none without a display
+  SPW_DISPLAYCB* pRenderCB;
+  SGE_DATAREF* pDataRef;   // this record, for the render callback
   SGE_TIMER* pTimer;
+  GUI_SCREEN* pScreen;     // "hud/hud.b2d"; none without a display or the file
+  GUI_CONTROL* apControls[VNHUD_CONTROLS];  // by id, none when the screen lacks it
+  float fPanelDY;          // how far the controls moved to the display's bottom edge
   float fTime;           // seconds since it started
   int32_t bPanelShown;
   uint32_t dwDisplayFlags;
@@ -182,6 +202,9 @@ struct VNHUD_DATA {
 int32_t vnHUD_Register();
 SGE_RESULT vnHUD_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                          SGE_PARAM p2);
+
+// Draws the HUD on its node (the render callback's work).
+void vnHUD_Draw(VNHUD_DATA* self, SPW_DISPLAYNODE* node);
 
 // The HUD task of the running mission, or null. The functions below do nothing (0) without one.
 SGE_TASK* vnHUD_GetObject();

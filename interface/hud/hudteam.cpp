@@ -76,6 +76,7 @@ void Rebuild(VNHUD_DATA* self) {
   ++self->nRebuilds;
   ChooseCurrent(self);
   SetCommandFromPlatoon(self);
+  ShowPanels(self);
 }
 
 void ClearSelection() {

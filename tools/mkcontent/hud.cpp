@@ -2,6 +2,7 @@
 // bottom edge, squads apart, the command row above them and the unit's buttons to the right.
 #include "tools/mkcontent/hud.h"
 
+#include "interface/hud/commands.h"
 #include "interface/hud/hudtask.h"
 #include "interface/hud/layout.h"
 #include "platform/files.h"
@@ -52,15 +53,15 @@ int PortraitX(int slot) {
 
 // A button's place on the 1024 x 768 screen.
 vnGUI_BUTTON Button(int id) {
-  vnGUI_BUTTON b{vnHUD_ControlName(id), VNHUD_SET_NAMES[VNHUD_SET_STRIKETEAM], 0, 0, 0, kButton,
-                 kButton};
+  vnGUI_BUTTON b{vnHUD_ControlName(id), VNHUD_SET_NAMES[static_cast<size_t>(vnHUD_ControlSet(id))],
+                 0, 0, 0, kButton, kButton};
   if (id < VNHUD_SLOTS) {
     b.x = PortraitX(id);
     b.y = kPortraitY;
     b.w = b.h = kPortrait;
   } else if (id < VNHUD_CTRL_EXTEND) {
-    b.x = PortraitX((id - VNHUD_CTRL_SQUADS) * VNHUD_SQUAD_SIZE);
-    b.y = kPortraitY - kButton - 4;
+    b.x = 8 + (id - VNHUD_CTRL_SQUADS + VNHUD_FORMATIONS + 2) * kButtonStep;
+    b.y = kFormationY;
   } else if (id < VNHUD_CTRL_WEAPONS) {
     b.x = 8 + (id - VNHUD_CTRL_EXTEND) * kButtonStep;
     b.y = kCommandY;
@@ -79,11 +80,16 @@ vnGUI_LAYOUT Layout() {
   layout.sheet.textures.push_back(Sheet());
   for (const char* name : VNHUD_SET_NAMES) layout.sheet.sets.push_back({name, {0, 0}, {}});
   layout.buttons.resize(VNHUD_SETS);
-  // Every button's set shows frames 100-102; the StrikeTeam set carries them for all.
+  // A group's buttons show frames 100-102 of its set, at the buttons' size.
+  for (int set : {VNHUD_SET_STRIKETEAM, VNHUD_SET_COMMAND, VNHUD_SET_UNITINFO,
+                  VNHUD_SET_FORMATION_PANEL}) {
+    const int size = set == VNHUD_SET_STRIKETEAM ? kPortrait : kButton;
+    auto& frames = layout.sheet.sets[static_cast<size_t>(set)].frames;
+    frames.push_back(Cell("Up", 100, 1, size, size));
+    frames.push_back(Cell("Down", 101, 2, size, size));
+    frames.push_back(Cell("Over", 102, 3, size, size));
+  }
   auto& team = layout.sheet.sets[VNHUD_SET_STRIKETEAM].frames;
-  team.push_back(Cell("Up", 100, 1));
-  team.push_back(Cell("Down", 101, 2));
-  team.push_back(Cell("Over", 102, 3));
   for (int slot = 0; slot < VNHUD_SLOTS; ++slot)
     team.push_back(Cell("Bars", VNHUD_FRAME_BARS + slot, 0, kPortrait, kBarHeight, PortraitX(slot),
                         kPortraitY - 2 * kBarHeight - 2));
