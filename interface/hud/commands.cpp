@@ -95,7 +95,7 @@ const VNHUD_COMMAND_ENTRY* vnHUD_SpecialCommand(int32_t bit) {
 }
 
 const char* vnHUD_CommandName(int32_t kind, int32_t bit) {
-  if (kind == 1) return bit >= 0 && bit < VNHUD_SPECIAL_COMMANDS ? vnLOCALE_GetString(kSpecialNames, bit) : "";
+  if (kind == VNHUD_KIND_SPECIAL) return bit >= 0 && bit < VNHUD_SPECIAL_COMMANDS ? vnLOCALE_GetString(kSpecialNames, bit) : "";
   if (bit < 0 || bit >= VNHUD_STANDARD_COMMANDS) return "";
   return bit < VNHUD_STD_BOUNCE ? vnLOCALE_GetString(kStandardNames, bit)
                                 : vnLOCALE_GetString(kStandardNamesLate, bit - VNHUD_STD_BOUNCE);

@@ -12,6 +12,10 @@ constexpr int32_t VNHUD_STANDARD_COMMANDS = 13;
 constexpr int32_t VNHUD_SPECIAL_COMMANDS = 17;
 constexpr int32_t VNHUD_SPECIAL_BUTTONS = 4;
 
+// The two kinds of command, as keys name them.
+constexpr int32_t VNHUD_KIND_SPECIAL = 0;
+constexpr int32_t VNHUD_KIND_STANDARD = 1;
+
 // Standard bits.
 constexpr int32_t VNHUD_STD_MOVE = 0;
 constexpr int32_t VNHUD_STD_FREEZE = 1;
@@ -59,7 +63,7 @@ struct VNHUD_COMMAND_ENTRY {
 // The entry of a standard or special bit; null outside the table.
 const VNHUD_COMMAND_ENTRY* vnHUD_StandardCommand(int32_t bit);
 const VNHUD_COMMAND_ENTRY* vnHUD_SpecialCommand(int32_t bit);
-// The name of a standard (kind 0) or special (kind 1) bit's button in the current language;
+// The name of a standard or special (VNHUD_KIND_*) bit's button in the current language;
 // "" when there is none.
 const char* vnHUD_CommandName(int32_t kind, int32_t bit);
 

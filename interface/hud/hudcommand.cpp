@@ -303,7 +303,7 @@ void PressByKey(VNHUD_DATA* self, int32_t kind, int32_t bit) {
   const int32_t slot = self->iCurrentSlot;
   if (slot < 0) return;
   const VNHUD_SLOT& masks = self->aSlots[slot];
-  if (kind == 0) {
+  if (kind == VNHUD_KIND_STANDARD) {
     if (bit >= 0 && bit < VNHUD_STANDARD_COMMANDS && (masks.dwStandard & Bit(bit)))
       Click(self, VNHUD_CTRL_STANDARD + bit, 0);
     return;

@@ -27,7 +27,7 @@ void SetCommandFromPlatoon(VNHUD_DATA* self);
 // Rebuild: current unit, then the buttons.
 void Rebuild(VNHUD_DATA* self);
 
-// A command pressed by its key: kind 0 standard, 1 special.
+// A command pressed by its key: its kind (VNHUD_KIND_*) and bit.
 void PressByKey(VNHUD_DATA* self, int32_t kind, int32_t bit);
 // A control of the HUD was clicked.
 void Click(VNHUD_DATA* self, int32_t control, int32_t ctrl);

@@ -62,13 +62,13 @@ void vnHUD_ToolTipText(const VNHUD_DATA* self, int32_t control, char* out, size_
     const int32_t slot = self->iCurrentSlot;
     if (control == kHookButton && (slot < 0 || !(self->aSlots[slot].dwStandard & (1u << bit))))
       return;
-    Join(out, size, vnHUD_CommandName(0, bit), vnHUD_StandardCommand(bit)->pszHint);
+    Join(out, size, vnHUD_CommandName(VNHUD_KIND_STANDARD, bit), vnHUD_StandardCommand(bit)->pszHint);
     return;
   }
   if (control >= VNHUD_CTRL_SPECIAL && control < VNHUD_CTRL_WEAPONS) {
     const int32_t bit = self->aSpecial[control - VNHUD_CTRL_SPECIAL].iBit;
     if (bit < 0) return;
-    Join(out, size, vnHUD_CommandName(1, bit), vnHUD_SpecialCommand(bit)->pszHint);
+    Join(out, size, vnHUD_CommandName(VNHUD_KIND_SPECIAL, bit), vnHUD_SpecialCommand(bit)->pszHint);
     return;
   }
   if (control >= VNHUD_CTRL_WEAPONS && control < VNHUD_CTRL_AGGRESSION) {

@@ -149,12 +149,12 @@ TEST_F(HudCommands, AKeyPressesTheSpecialButtonThatShowsItsCommand) {
   Select(psychic);
   Ask(SGM_VN_HUD_REBUILD);
   // Power shield is absent on a psychic: nothing is armed.
-  Ask(SGM_VN_HUD_PRESS_COMMAND, 1, VNHUD_SPC_POWER_SHIELD);
+  Ask(SGM_VN_HUD_PRESS_COMMAND, VNHUD_KIND_SPECIAL, VNHUD_SPC_POWER_SHIELD);
   Step();
   EXPECT_EQ(vnUI_Get()->iCommand, 0);
   EXPECT_TRUE(To(psychic, 603).empty());
   // Force shield is his third button: it arms 13 and raises the shields at once.
-  Ask(SGM_VN_HUD_PRESS_COMMAND, 1, VNHUD_SPC_FORCE_SHIELD);
+  Ask(SGM_VN_HUD_PRESS_COMMAND, VNHUD_KIND_SPECIAL, VNHUD_SPC_FORCE_SHIELD);
   Step();
   EXPECT_EQ(vnUI_Get()->iCommand, VNUI_CMD_FORCE_SHIELD);
   EXPECT_EQ(To(psychic, 603).size(), 1u);
@@ -169,7 +169,7 @@ TEST_F(HudCommands, MoveArmsAGroundPickAndTheMoveCallbackHearsItsEnd) {
   g_moveCalls = 0;
   Select(u);
   Ask(SGM_VN_HUD_REBUILD);
-  Ask(SGM_VN_HUD_PRESS_COMMAND, 0, VNHUD_STD_MOVE);
+  Ask(SGM_VN_HUD_PRESS_COMMAND, VNHUD_KIND_STANDARD, VNHUD_STD_MOVE);
   Step();
   VNUI_DATA* ui = vnUI_Get();
   EXPECT_EQ(ui->iCommand, VNUI_CMD_MOVE);
@@ -191,7 +191,7 @@ TEST_F(HudCommands, APortraitClickWhileHealWaitsHealsThatSoldier) {
   StartHud();
   Select(medic);
   Ask(SGM_VN_HUD_REBUILD);
-  Ask(SGM_VN_HUD_PRESS_COMMAND, 1, VNHUD_SPC_HEAL);
+  Ask(SGM_VN_HUD_PRESS_COMMAND, VNHUD_KIND_SPECIAL, VNHUD_SPC_HEAL);
   Step();
   VNUI_DATA* ui = vnUI_Get();
   ASSERT_EQ(ui->iCommand, VNUI_CMD_HEAL);
@@ -268,7 +268,7 @@ TEST_F(HudCommands, AnAttackOnAPointTakesTheEnemyNearItAndTheGroupPurpose) {
   for (const Case& c : cases) {
     if (c.group) Select(b);
     w.ClearEvents();
-    Ask(SGM_VN_HUD_PRESS_COMMAND, 0, VNHUD_STD_ATTACK);
+    Ask(SGM_VN_HUD_PRESS_COMMAND, VNHUD_KIND_STANDARD, VNHUD_STD_ATTACK);
     Step();
     ASSERT_EQ(ui->iCommand, VNUI_CMD_ATTACK);
     ui->vWaypoints[0] = c.point;
@@ -293,7 +293,7 @@ TEST_F(HudCommands, ArtilleryByKeyWithoutAmmunitionTellsTheSoldier) {
   q.nPrimaryType = kMortar;
   q.nSecondaryType = -1;
   ammo[u->dwId] = q;  // the mortar, empty
-  Ask(SGM_VN_HUD_PRESS_COMMAND, 1, VNHUD_SPC_ARTILLERY);
+  Ask(SGM_VN_HUD_PRESS_COMMAND, VNHUD_KIND_SPECIAL, VNHUD_SPC_ARTILLERY);
   const auto told = To(u, SGM_TERUNIT_VOICE_EVENT);
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0].p1, 0x10000000);
@@ -301,7 +301,7 @@ TEST_F(HudCommands, ArtilleryByKeyWithoutAmmunitionTellsTheSoldier) {
   EXPECT_EQ(vnUI_Get()->iCommand, 0);
 
   ammo[u->dwId].fPrimary = 0.5f;
-  Ask(SGM_VN_HUD_PRESS_COMMAND, 1, VNHUD_SPC_ARTILLERY);
+  Ask(SGM_VN_HUD_PRESS_COMMAND, VNHUD_KIND_SPECIAL, VNHUD_SPC_ARTILLERY);
   EXPECT_EQ(vnUI_Get()->iCommand, VNUI_CMD_ARTILLERY);
   EXPECT_EQ(vnUI_Get()->iPickState, VNUI_PICK_TARGET);
 }
