@@ -54,10 +54,13 @@ class HudCommands : public ::testing::Test {
     const VNMISSION_WORLD world{nullptr, w.scene(), &platoon};
     vnMISSCONT_SetWorld(&world);
     ASSERT_EQ(vnHUD_Register(), 1);
-    *vnUI_Get() = VNUI_DATA{};
+    ASSERT_EQ(vnUI_Register(), 1);
+    input = SGE_CreateTask(VNTT_USERINPUT, nullptr, nullptr, 0, 0);
+    ASSERT_NE(vnUI_Get(), nullptr);
   }
   void TearDown() override {
     if (vnHUD_GetObject()) SGE_Send(hud, SGM_TASK_DESTROY, 0, 0);
+    if (vnUI_Get()) SGE_Send(input, SGM_TASK_DESTROY, 0, 0);
     vnMISSCONT_SetWorld(nullptr);
     w.Stop();
   }
@@ -102,6 +105,7 @@ class HudCommands : public ::testing::Test {
   VNPLATOON_UNIT members[VNHUD_SLOTS]{};
   std::map<uint32_t, VNWEAPON_AMMOQUERY> ammo;
   SGE_TASK* hud = nullptr;
+  SGE_TASK* input = nullptr;
   GUI_CONTROL controls[2]{};
 };
 
