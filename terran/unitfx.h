@@ -79,6 +79,42 @@ int32_t vnFX_DomeLower(VNUNIT* dome, VNUNIT* soldier, BSTAR_Node** node);
 // Whether the dome stands (its answer to SGM_DOME_IS_RAISED); 0 without a dome.
 int32_t vnFX_DomeState(VNUNIT* dome);
 
+// Sparks: a shower that leaps from an emitter 2.1 above the given point and falls back to the
+// ground. Each spark's sprite is moved by the update itself: nothing reads the record after.
+constexpr float VNFX_SPARK_LIFT = 2.1f;
+constexpr int32_t VNFX_SPARKS_PER_FRAME = 2;
+constexpr uint32_t VNFX_SPARK_SMOKE = 0x4;  // each new spark also leaves a puff of smoke
+
+struct VNFX_SPARK {
+  int32_t live;
+  float age;
+  float velocity[2];  // across the ground
+  float rise;         // upwards at the start
+  uint8_t colour[4];  // r, g, b, a
+  SPW_VECTOR position;
+  SPW_SPRITE* sprite;
+};
+
+struct VNFX_SPARKS {
+  int32_t active;
+  int32_t stopping;  // the live sparks finish, no new ones
+  uint32_t flags;    // VNFX_SPARK_*
+  SPW_VECTOR emitter;
+  int32_t count;
+  float speedScale;
+  VNFX_SPARK* sparks;  // count of them
+};
+
+void vnFX_SparksReset(VNFX_SPARKS* sparks);
+// Refused (0) while active or for no sparks; 1 when started.
+int32_t vnFX_SparksStart(VNFX_SPARKS* sparks, int32_t count, uint32_t flags,
+                         const SPW_VECTOR* at, float speedScale);
+// The frame's step; the emitter moves above the new point when one is given.
+void vnFX_SparksUpdate(VNFX_SPARKS* sparks, const SPW_VECTOR* at);
+void vnFX_SparksStop(VNFX_SPARKS* sparks);
+// Destroys every spark's sprite and frees the block; the record is clear after.
+void vnFX_SparksFree(VNFX_SPARKS* sparks);
+
 // Puffs that rise from a soldier. A breath puff comes each time the soldier's breath timer runs
 // out (call it every frame while VNTERUNIT_SF_BREATH_PUFFS is set); a state puff drifts to the side
 // of the soldier's step. Neither sprite reads the soldier after it is made.
