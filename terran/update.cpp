@@ -9,6 +9,7 @@
 #include "engine/kernel/frametime.h"
 #include "platform/random.h"
 #include "terran/behave.h"
+#include "terran/draw.h"
 #include "terran/handler.h"
 #include "terran/movement.h"
 #include "terran/orders.h"
@@ -91,6 +92,8 @@ void KeepTimers(const FRAME& f) {
   }
   if (s->lowerState != VN_TERUNIT_LOWER_IDLE || s->upperState != VN_TERUNIT_UPPER_IDLE)
     s->idleTime = 0.0f;
+  vnTERUNIT_DebugLine(s, VNTERUNIT_DEBUG_FACING, VNTERUNIT_FACING_LINE_HEIGHT,
+                      VNTERUNIT_FACING_LINE_COLOUR, vnUNIT_AttrFloat(s->unit, VN_ATTR_RANGE));
   if (vnTERUNIT_OrderKind(f.order) != VNTERUNIT_ORDER_NONE) s->idleTime = 0.0f;
   s->sinceShot += f.dt;
   if (s->stateFlags & VNTERUNIT_SF_ATTACKERS) vnTERUNIT_PruneAttackers(s);

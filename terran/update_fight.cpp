@@ -6,6 +6,7 @@
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "terran/behave.h"
+#include "terran/draw.h"
 #include "terran/handler.h"
 #include "terran/movement.h"
 #include "terran/orders.h"
@@ -210,6 +211,8 @@ int32_t vnTERUNIT_AttackUnit(SGE_TASK* task, VNTERUNIT* s, VNUNIT* target,
   vnTERUNIT_SelectEngineerTool(s);
   VNUNIT* weapon = vnTERUNIT_CurrentItem(s->unit);
   if (!weapon || !target) return 0;
+  vnTERUNIT_DebugLine(s, VNTERUNIT_DEBUG_AIM, VNTERUNIT_AIM_LINE_HEIGHT, VNTERUNIT_AIM_LINE_COLOUR,
+                      vnUNIT_AttrFloat(weapon, VN_ATTR_RANGE));
   const VNORDER* order = vnORDER_Current(s->unit);
   if (vnTERUNIT_HoldsHeavyWeapon(s->unit) &&
       vnTERUNIT_OrderKind(order) != VNTERUNIT_ORDER_ATTACK_UNIT) {
