@@ -118,5 +118,10 @@ int32_t vnTERUNIT_RunTurret(SGE_TASK* task, VNTERUNIT* record, VNORDER* order);
 // The suit-destroyed sequence, once: the suit's model goes and a pilot takes its place, dead at
 // once unless sparePilot is set. 1.
 int32_t vnTERUNIT_SuitDestroyed(VNTERUNIT* record, int32_t sparePilot);
+// The shockwave pool a suit keeps for its death explosion.
+constexpr int32_t VNTERUNIT_SHOCKWAVES = 3;
+// The wreck's animation event (user words: the unit id, the frame): the later blasts of the
+// death explosion, through the soldier's shockwave pool.
+void vnTERUNIT_ExplosionEvent(void* object, uint32_t* values);
 // A ZR soldier (a woman with female set) for the human player; null when it cannot be made.
 VNUNIT* vnTERUNIT_SpawnRecruit(int32_t female);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "effects/shockwave.h"
 #include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
@@ -77,6 +78,50 @@ VNUNIT* Pilot(VNTERUNIT* s) {
   return pilot;
 }
 
+// The three blasts of the death explosion, each a flash that swells from its first scale to its
+// last in a second and fades out at its rate; the last one also throws a ring.
+struct BLAST {
+  int32_t kind;
+  float startScale, endScale;
+  float ringRadius;
+  float fadeRate;  // alpha lost per second, 0-255
+  float lift;      // above the unit
+};
+constexpr BLAST kBlastAtDeath{12, 0.6f, 5.0f, 0.0f, 25.0f, 1.5f};
+constexpr BLAST kBlastAt10{7, 0.45f, 7.0f, 0.0f, 25.0f, 1.0f};
+constexpr BLAST kBlastAt25{8, 0.5f, 4.0f, 10.0f, 57.0f, 0.35f};
+constexpr float kBlastGrowSeconds = 1.0f;
+constexpr int32_t kBlastSegments = 7;
+// The wreck's animation frames at which the later blasts go off.
+constexpr uint32_t kSecondBlastFrame = 10;
+constexpr uint32_t kThirdBlastFrame = 25;
+
+void Blast(const VNTERUNIT* s, const BLAST& b) {
+  VNSHOCKWAVE wave{};
+  wave.pOwner = s->unit->pController;
+  wave.nKind = b.kind;
+  wave.fRadius = b.ringRadius;
+  wave.nSegments = kBlastSegments;
+  wave.fStartScale = b.startScale;
+  wave.fEndScale = b.endScale;
+  wave.fGrowSeconds = kBlastGrowSeconds;
+  wave.fFadeSeconds = kBlastGrowSeconds + 255.0f / b.fadeRate;  // gone once fully faded
+  wave.nRings = b.ringRadius > 0.0f ? 1 : 0;
+  wave.fFadeRate = b.fadeRate;
+  wave.vPos = {s->unit->vPos.x, s->unit->vPos.y, s->unit->vPos.z + b.lift};
+  vnShockwave_Start(s->shockwavePool, &wave, VNTERUNIT_SHOCKWAVES);
+}
+
+// The wreck's animation plays once; its frames 10 and 25 set off the later blasts.
+void TimeBlasts(const VNTERUNIT* s, SPW_DOBJECT* wreck) {
+  for (const uint32_t frame : {kSecondBlastFrame, kThirdBlastFrame}) {
+    const uint32_t user[2] = {s->unit->dwId, frame};
+    SPW_AddAnimBreakpointFrames(wreck, static_cast<float>(frame), frame, 0,
+                                vnTERUNIT_ExplosionEvent, user);
+  }
+  SPW_SetAnimationFlags(wreck, 0, SPW_ANIM_ONCE);
+}
+
 // The wreck: the death model on the ground where the suit stood. 0 when it cannot be kept.
 int32_t Wreck(VNTERUNIT* s) {
   SPW_SCENE* scene = vnMISSCONT_GetScene();
@@ -91,6 +136,7 @@ int32_t Wreck(VNTERUNIT* s) {
     return 0;
   }
   wreck->fFlags &= ~SPW_DOBJ_HIDDEN;
+  TimeBlasts(s, wreck);
   return 1;
 }
 
@@ -129,8 +175,20 @@ int32_t vnTERUNIT_SuitDestroyed(VNTERUNIT* s, int32_t sparePilot) {
   s->exertionFx = nullptr;
   if (SPW_DOBJECT* model = vnUNIT_FirstObject(s->unit)) model->fFlags |= SPW_DOBJ_HIDDEN;
   if (!Wreck(s)) return 0;
+  Blast(s, kBlastAtDeath);
   vnUNIT_SetObjectFlag08(s->unit, 0);
   vnUNIT_SetObjectFlag10(s->unit, 0);
   if (VNUNIT* pilot = Pilot(s); pilot && !sparePilot) KillPilot(pilot);
   return 1;
+}
+
+void vnTERUNIT_ExplosionEvent(void*, uint32_t* values) {
+  // The wreck outlives nothing of the soldier's: its unit is looked up by id each time.
+  const VNUNIT* unit = values ? vnUNITMAN_GetUnit(values[0]) : nullptr;
+  const auto* s = unit && unit->pController
+                      ? SGE_Ask<VNTERUNIT>(unit->pController, SGM_TERUNIT_GET_INSTANCE, 0, 0)
+                      : nullptr;
+  if (!s) return;
+  if (values[1] == kSecondBlastFrame) Blast(s, kBlastAt10);
+  if (values[1] == kThirdBlastFrame) Blast(s, kBlastAt25);
 }

@@ -2,6 +2,7 @@
 // charge, the jump plan and the suit-destroyed sequence.
 #include <gtest/gtest.h>
 
+#include "effects/shockwave.h"
 #include "terran/behave.h"
 #include "terran/movement.h"
 #include "terran/orders.h"
@@ -269,6 +270,58 @@ TEST_F(SoldierUpdate, ADestroyedSuitLeavesItsPilotOnceAliveOrDead) {
     EXPECT_EQ(vnTERUNIT_SuitDestroyed(suit, c.spare), 1);
     EXPECT_EQ(vnUNITMAN_GetUnit(suit->unit->dwId + 2), nullptr) << "once only";
   }
+}
+
+// The suit class keeps a pool of three waves for the death explosion: the first goes off at the
+// death, the wreck's frames 10 and 25 set off the other two, each higher up the list.
+TEST_F(SoldierUpdate, ADestroyedSuitSetsOffItsThreeShockwavesThroughItsPool) {
+  VNTERUNIT* suit = Spawn(VN_UNIT_TYPE_SUIT_BRAKKAR_0, {10, 30, 2});
+  ASSERT_NE(suit, nullptr);
+  ASSERT_EQ(vnShockwave_CreatePool(&suit->shockwavePool, VNTERUNIT_SHOCKWAVES), 1);
+  const VNSHOCKWAVE_ENTRY* pool = suit->shockwavePool;
+  ASSERT_EQ(vnTERUNIT_SuitDestroyed(suit, 1), 1);
+  uint32_t words[2] = {suit->unit->dwId, 10};
+  vnTERUNIT_ExplosionEvent(nullptr, words);
+  words[1] = 25;
+  vnTERUNIT_ExplosionEvent(nullptr, words);
+  struct Expected {
+    int32_t kind;
+    float startScale, endScale, ringRadius, fadeRate, height;
+  };
+  const Expected waves[] = {{12, 0.6f, 5.0f, 0.0f, 25.0f, 3.5f},
+                            {7, 0.45f, 7.0f, 0.0f, 25.0f, 3.0f},
+                            {8, 0.5f, 4.0f, 10.0f, 57.0f, 2.35f}};
+  for (int32_t i = 0; i < VNTERUNIT_SHOCKWAVES; ++i) {
+    const VNSHOCKWAVE& w = pool[i].wave;
+    const Expected& e = waves[i];
+    EXPECT_EQ(pool[i].bActive, 1) << i;
+    EXPECT_EQ(w.nKind, e.kind) << i;
+    EXPECT_FLOAT_EQ(w.fStartScale, e.startScale) << i;
+    EXPECT_FLOAT_EQ(w.fEndScale, e.endScale) << i;
+    EXPECT_FLOAT_EQ(w.fRadius, e.ringRadius) << i;
+    EXPECT_FLOAT_EQ(w.fFadeRate, e.fadeRate) << i;
+    EXPECT_FLOAT_EQ(w.vPos.z, e.height) << i;
+    EXPECT_EQ(w.pOwner, suit->unit->pController) << i;
+    // It lasts until it has faded out, not a frame longer.
+    EXPECT_NEAR(w.fFadeSeconds - w.fGrowSeconds, 255.0f / e.fadeRate, 1e-3f) << i;
+  }
+  world.RunFrames(2);
+  vnShockwave_UpdatePool(suit->shockwavePool, VNTERUNIT_SHOCKWAVES);
+  EXPECT_EQ(pool[0].bActive, 1) << "a wave outlives a frame";
+  vnShockwave_FreePool(&suit->shockwavePool, VNTERUNIT_SHOCKWAVES);
+}
+
+TEST_F(SoldierUpdate, AnExplosionEventOfAUnitThatIsGoneOrAnotherFrameDoesNothing) {
+  VNTERUNIT* suit = Spawn(VN_UNIT_TYPE_SUIT_BRAKKAR_0, {10, 30, 0});
+  ASSERT_NE(suit, nullptr);
+  ASSERT_EQ(vnShockwave_CreatePool(&suit->shockwavePool, VNTERUNIT_SHOCKWAVES), 1);
+  uint32_t other[2] = {suit->unit->dwId, 11};
+  vnTERUNIT_ExplosionEvent(nullptr, other);
+  uint32_t gone[2] = {suit->unit->dwId + 100, 10};
+  vnTERUNIT_ExplosionEvent(nullptr, gone);
+  vnTERUNIT_ExplosionEvent(nullptr, nullptr);
+  for (int32_t i = 0; i < VNTERUNIT_SHOCKWAVES; ++i) EXPECT_EQ(suit->shockwavePool[i].bActive, 0);
+  vnShockwave_FreePool(&suit->shockwavePool, VNTERUNIT_SHOCKWAVES);
 }
 
 TEST_F(SoldierUpdate, APilotTakesTheSuitsDeedsAndItsTechItems) {
