@@ -6,8 +6,14 @@
 
 #include "engine/math/vecmath.h"
 
+struct SGE_TASK;
+struct SPW_DOBJECT;
+struct SPW_LIGHT;
+struct SPW_SCENE;
 struct SPW_SPRITE;
 struct SPW_SPRITESET;
+struct SPW_TESS;
+struct VNFX_ATTACHNODE;
 struct VNUNIT;
 struct VNTERUNIT;
 struct BSTAR_Node;
@@ -78,6 +84,72 @@ int32_t vnFX_DomeRaise(VNUNIT* dome, VNUNIT* soldier, VNTERUNIT* record, BSTAR_N
 int32_t vnFX_DomeLower(VNUNIT* dome, VNUNIT* soldier, BSTAR_Node** node);
 // Whether the dome stands (its answer to SGM_DOME_IS_RAISED); 0 without a dome.
 int32_t vnFX_DomeState(VNUNIT* dome);
+
+// Helmet lights: engine lights that follow the model's node "e" (2.0 above the unit without it),
+// each with a ground pool and, when the owner's draw node comes round, a beam and a ground quad.
+// With an odd count the first light is a spot on the anchor; the others stand in pairs left and
+// right of it. The owner draws through the effect list's task node of its draw value.
+constexpr const char* VNFX_LIGHT_TEXTURE = "sprites/effects/light.ppm";
+constexpr const char* VNFX_TORCHLIGHT_TEXTURE = "sprites/effects/torchlight.ppm";
+constexpr float VNFX_LIGHT_CONE = 0.61086524f;  // radians across a spot's half cone (35 degrees)
+constexpr float VNFX_LIGHT_HEAD = 2.0f;         // the anchor above a unit whose model has no "e"
+
+struct VNFX_LIGHTSETUP {
+  int32_t drawValue;  // the value of the owner's draw node: its draw phase
+  int32_t count;
+  uint32_t colour;    // ARGB
+  float radius;
+  float intensity;
+  float spacing;      // between neighbouring lights
+};
+
+struct VNFX_LIGHTENTRY {
+  float intensity;
+  float radius;
+  SPW_VECTOR anchor;
+  SPW_LIGHT* light;
+  SPW_TESS* pool;     // on the ground under the light, rebuilt every frame
+};
+
+struct VNFX_LIGHTS {
+  int32_t on;
+  int32_t count;
+  float spacing;
+  uint32_t colour;
+  int32_t drawValue;
+  SGE_TASK* owner;
+  SPW_DOBJECT* model;
+  SPW_SCENE* scene;
+  SPW_VECTOR anchor;
+  SPW_VECTOR direction;
+  VNFX_ATTACHNODE* node;  // the owner's draw node while on
+  int32_t lightTexture;
+  int32_t torchTexture;
+  VNFX_LIGHTENTRY* entries;  // count of them
+};
+
+// Clears the record, loads the two textures and makes count entries; 0 when memory is short.
+int32_t vnFX_LightCreate(VNFX_LIGHTS* lights, SGE_TASK* owner, const VNFX_LIGHTSETUP* setup);
+// Switches on (lights placed at the anchor along the direction, the draw node taken) or off
+// (every light, pool and the node given back). Switching to the state it is in does nothing.
+void vnFX_LightSwitch(VNFX_LIGHTS* lights, int32_t on, const SPW_VECTOR* anchor,
+                      const SPW_VECTOR* direction);
+// Off, and the entries freed.
+void vnFX_LightFree(VNFX_LIGHTS* lights);
+// Makes the lights that are missing and stands each where the anchor and direction put it.
+void vnFX_LightPlace(VNFX_LIGHTS* lights, const SPW_VECTOR* anchor, const SPW_VECTOR* direction);
+// Stands the lights at the anchor and rebuilds their ground pools.
+void vnFX_LightFollow(VNFX_LIGHTS* lights, const SPW_VECTOR* anchor, const SPW_VECTOR* direction);
+// While on: the anchor is the model's node "e" (else 2.0 above the unit), then it follows.
+void vnFX_LightUpdate(VNFX_LIGHTS* lights, SPW_SCENE* scene, const VNUNIT* unit,
+                      SPW_DOBJECT* model, const SPW_VECTOR* direction);
+// Draws every light's beam and, on the ground under `ground`, its quad into the view the node
+// hangs on.
+void vnFX_LightBeams(const VNFX_LIGHTS* lights, const VNFX_ATTACHNODE* node,
+                     const SPW_VECTOR* ground, const SPW_VECTOR* direction, const SPW_VECTOR* up);
+// Where the light of the index stands for the anchor and direction (pairs left and right).
+SPW_VECTOR vnFX_LightSpot(const VNFX_LIGHTS* lights, int32_t index, const SPW_VECTOR* anchor,
+                          const SPW_VECTOR* direction);
 
 // Sparks: a shower that leaps from an emitter 2.1 above the given point and falls back to the
 // ground. Each spark's sprite is moved by the update itself: nothing reads the record after.

@@ -51,6 +51,23 @@ void Ring(float u, float v, uint8_t* p) {
 }
 
 // Red grows to the right, green downwards: a flipped or swapped conversion shows at once.
+// A helmet light's beam: warm white, strongest along its middle and at its near end (v = 0).
+void Beam(float u, float v, uint8_t* p) {
+  p[0] = 255;
+  p[1] = 244;
+  p[2] = 220;
+  p[3] = Byte((1.0f - std::fabs(u - 0.5f) * 2.0f) * (1.0f - v));
+}
+
+// The pool a torch throws on the ground: a soft round spot.
+void Pool(float u, float v, uint8_t* p) {
+  const float d = std::hypot(u - 0.5f, v - 0.5f) * 2.0f;
+  p[0] = 255;
+  p[1] = 240;
+  p[2] = 200;
+  p[3] = Byte(1.0f - d * d);
+}
+
 void Gradient(float u, float v, uint8_t* p) {
   p[0] = Byte(u);
   p[1] = Byte(v);
@@ -139,11 +156,16 @@ bool vnMKCONTENT_Textures(const std::string& root) {
   ok = Write(root, "sprites/effects/circle_l.ppm", 7, 32, Ring) && ok;
   ok = Write(root, "sprites/effects/fx_01.ppm", 6, 64, Gradient) && ok;
   ok = Write(root, "sprites/effects/fx_01_l.ppm", 6, 32, Gradient) && ok;
-  // The soldiers' jet glow and helmet lights.
-  for (const char* name : {"Effects", "light", "torchlight"}) {
-    const std::string file = std::string("sprites/effects/") + name;
-    ok = Write(root, (file + ".ppm").c_str(), 6, 64, Gradient) && ok;
-    ok = Write(root, (file + "_l.ppm").c_str(), 6, 32, Gradient) && ok;
+  // The soldiers' jet glow, and their helmet lights' beams and pools.
+  const struct {
+    const char* name;
+    int32_t kind;
+    void (*shade)(float, float, uint8_t*);
+  } soldierTextures[] = {{"Effects", 6, Gradient}, {"light", 7, Beam}, {"torchlight", 7, Pool}};
+  for (const auto& t : soldierTextures) {
+    const std::string file = std::string("sprites/effects/") + t.name;
+    ok = Write(root, (file + ".ppm").c_str(), t.kind, 64, t.shade) && ok;
+    ok = Write(root, (file + "_l.ppm").c_str(), t.kind, 32, t.shade) && ok;
   }
   ok = WriteCursors(root) && ok;
   ok = WriteCommonSets(root) && ok;
