@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/dobject/dobject.h"
 #include "missions/control/missionevents.h"
 #include "missions/control/misscont.h"
 #include "terran/behave.h"
+#include "terran/draw.h"
 #include "terran/handler.h"
 #include "terran/infantry_internal.h"
 #include "terran/weapons.h"
@@ -62,6 +64,7 @@ SGE_RESULT Create(VNINFANTRY* self, SGE_TASK* task, VNUNIT* unit, const VNUNIT_C
   VNTERUNIT* s = &self->soldier;
   s->unit = s->unitRef = unit;
   self->holdCount = 0;
+  vnFX_LightCreate(&self->helmetLights, task, &VNINFANTRY_HELMET_LIGHT);
   vnFX_JetCreate(&self->treatmentGlow);
   self->treatmentGlowRunning = 0;
   s->marker = nullptr;
@@ -85,6 +88,7 @@ void Destroy(VNINFANTRY* self) {
   VNTERUNIT* s = &self->soldier;
   ShadowOn(self, false);
   vnTERUNIT_LeaveTurret(self);
+  vnFX_LightFree(&self->helmetLights);
   vnFX_JetFree(&self->treatmentGlow);
   if (s->exertionFx) vnFX_AttachNodeRelease(s->exertionFx);
   s->exertionFx = nullptr;
@@ -106,12 +110,37 @@ void Die(VNINFANTRY* self) {
   vnTERUNIT_StopMover(s, 0);
   if (SGE_TASK* mission = vnMISSCONT_GetTask())
     SGE_Send(mission, SGM_VN_MISSCONT_EVENT_TERRAN_KILLED, static_cast<SGE_PARAM>(s->unit->dwId), 0);
+  vnFX_LightSwitch(&self->helmetLights, 0, nullptr, nullptr);
   ShadowOn(self, false);
   vnTERUNIT_FadeIn(s);
   s->treating = 0;
   vnTERUNIT_LeaveTurret(self);
   s->unit->dwFlags &= ~VNUNIT_F_SELECTED;
   s->bodyFlags |= VNTERUNIT_BF_DEAD;
+}
+
+void HelmetLights(VNINFANTRY* self, bool on) {
+  const VNTERUNIT* s = &self->soldier;
+  const SPW_VECTOR head{s->unit->vPos.x, s->unit->vPos.y, s->unit->vPos.z + VNFX_LIGHT_HEAD};
+  const SPW_VECTOR facing = vnINFANTRY_Facing(s);
+  vnFX_LightSwitch(&self->helmetLights, on ? 1 : 0, &head, &facing);
+}
+
+// The soldier's draw nodes: the exertion gauge above him, the helmet lights' beams ahead.
+void Draw(VNINFANTRY* self, const VNFX_ATTACHNODE* node) {
+  const VNTERUNIT* s = &self->soldier;
+  if (!node) return;
+  const SPW_VECTOR at = s->unit->vPos;
+  if (node->nValue == VNINFANTRY_DRAW_GAUGE) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", static_cast<int32_t>(s->exertion));
+    const SPW_VECTOR above{at.x, at.y, at.z + VNINFANTRY_GAUGE_HEIGHT};
+    vnTERUNIT_DrawGauge(node, text, &above);
+  } else if (node->nValue == VNINFANTRY_HELMET_LIGHT.drawValue) {
+    static const SPW_VECTOR kUp = {0.0f, 0.0f, 1.0f};
+    const SPW_VECTOR facing = vnINFANTRY_Facing(s);
+    vnFX_LightBeams(&self->helmetLights, node, &at, &facing, &kUp);
+  }
 }
 
 bool HitState(const VNTERUNIT* s) {
@@ -391,8 +420,7 @@ void ActsOn(VNINFANTRY* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PAR
       vnINFANTRY_Frame(self, task, p1, p2);
       break;
     case SGM_UNIT_GET_FACING:
-      if (auto* out = SGE_ParamPtr<SPW_VECTOR>(p1))
-        *out = s->unit->pMove ? s->unit->pMove->vHeading : SPW_VECTOR{0.0f, 1.0f, 0.0f};
+      if (auto* out = SGE_ParamPtr<SPW_VECTOR>(p1)) *out = vnINFANTRY_Facing(s);
       break;
     case SGM_UNIT_SET_POSITION_FACING:
       if (!Dying(s)) {
@@ -447,6 +475,12 @@ void ActsOn(VNINFANTRY* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PAR
     case SGM_INFANTRY_SHADOW_SWITCH:
       ShadowOn(self, p2 ? !self->shadow : p1 != 0);
       break;
+    case SGM_INFANTRY_HELMET_LIGHTS:
+      HelmetLights(self, p2 ? !self->helmetLights.on : p1 != 0);
+      break;
+    case SGM_TASK_DRAW:
+      Draw(self, SGE_ParamPtr<const VNFX_ATTACHNODE>(p1));
+      break;
     case SGM_TASK_DESTROY:
       Destroy(self);
       break;
@@ -456,6 +490,10 @@ void ActsOn(VNINFANTRY* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PAR
 }
 
 }  // namespace
+
+SPW_VECTOR vnINFANTRY_Facing(const VNTERUNIT* s) {
+  return s->unit->pMove ? s->unit->pMove->vHeading : SPW_VECTOR{0.0f, 1.0f, 0.0f};
+}
 
 SGE_RESULT vnTERUNIT_InfantryHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                      SGE_PARAM p2) {

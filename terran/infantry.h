@@ -36,6 +36,7 @@ constexpr int32_t SGM_INFANTRY_SHADOW_SWITCH = 606;  // p1 on/off, p2 non-zero t
 constexpr int32_t SGM_INFANTRY_SHADOW = 610;         // p1 on/off
 constexpr int32_t SGM_INFANTRY_BREATH = 580;         // p1: breath puffs on/off
 constexpr int32_t SGM_INFANTRY_STEALTH = 579;        // p1 on/off, p2 non-zero toggles
+constexpr int32_t SGM_INFANTRY_HELMET_LIGHTS = 577;  // p1 on/off, p2 non-zero toggles
 constexpr int32_t SGM_INFANTRY_KEEP_HEIGHT = 3095;   // scripted placement keeps the height
 constexpr int32_t SGM_INFANTRY_FREE_HEIGHT = 3096;
 // Orders; a refused order passes on unchanged.
@@ -61,6 +62,12 @@ constexpr uint32_t VNINFANTRY_HIT_SILENT = 0x800;
 // A health change of at least this is a body hit; a larger loss knocks the soldier over.
 constexpr float VNINFANTRY_MAJOR_HIT = -50.0f;
 
+// The helmet light: one warm spot, drawn (its beam) by the soldier's draw node of value 5; the
+// exertion gauge is drawn by a node of value 3.
+constexpr VNFX_LIGHTSETUP VNINFANTRY_HELMET_LIGHT{5, 1, 0xFFFFF0D9u, 25.0f, 5.0f, 0.0f};
+constexpr int32_t VNINFANTRY_DRAW_GAUGE = 3;
+constexpr float VNINFANTRY_GAUGE_HEIGHT = 4.0f;
+
 // Where a type's model comes from.
 struct VNINFANTRY_MODEL {
   char path[128];   // "Export/POWs/<prefix><infix><suffix>.pow"
@@ -85,6 +92,7 @@ using VNINFANTRY_FRAMEFN = int32_t (*)(SGE_PARAM a, SGE_PARAM b, SGE_TASK* task,
 
 struct VNINFANTRY {
   VNTERUNIT soldier;
+  VNFX_LIGHTS helmetLights;
   VNFX_JET treatmentGlow;  // at the hand while healing or repairing
   int32_t treatmentGlowRunning;
   int32_t holdCount;       // holds nest: n holds need n releases

@@ -1,6 +1,7 @@
 // The infantry's frame: the soldier's update, the medic's next patient and the treatment glow
 // at the hand.
 #include "engine/dobject/dobject.h"
+#include "missions/control/misscont.h"
 #include "terran/behave.h"
 #include "terran/infantry_internal.h"
 #include "terran/orders.h"
@@ -58,6 +59,8 @@ void vnINFANTRY_Frame(VNINFANTRY* self, SGE_TASK* task, SGE_PARAM p1, SGE_PARAM 
       (self->frame ? self->frame : vnTERUNIT_Update)(p1, p2, task, s);
       vnTERUNIT_SendIfIdle(s, SGM_INFANTRY_HEAL);
     }
+    const SPW_VECTOR facing = vnINFANTRY_Facing(s);
+    vnFX_LightUpdate(&self->helmetLights, vnMISSCONT_GetScene(), s->unit, s->model, &facing);
   }
   TreatmentStep(self);
   if (s->lowerState == VN_TERUNIT_LOWER_DEAD) vnTERUNIT_DeadBodyStep(task, s->model, s);

@@ -31,6 +31,8 @@ void vnINFANTRY_GetOnTurret(VNINFANTRY* self, const SPW_VECTOR* mount, int32_t t
 
 // The order messages; the answer, or -1 when the message passes on to the common handler.
 SGE_RESULT vnINFANTRY_Order(VNINFANTRY* self, int32_t msg, SGE_PARAM p1, SGE_PARAM p2);
+// Where the soldier faces; ahead (0, 1, 0) without a movement record.
+SPW_VECTOR vnINFANTRY_Facing(const VNTERUNIT* soldier);
 // The update message: the soldier's frame unless it is dying or a script poses it.
 void vnINFANTRY_Frame(VNINFANTRY* self, SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2);
 
