@@ -1,48 +1,158 @@
-// The mission controller task.
+// The mission controller task: its handler, the mission events and the per-frame watch.
 #include "missions/control/controller.h"
 
 #include <cinttypes>
 
+#include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
+#include "frontend/platman.h"
+#include "interface/hud/hudtask.h"
+#include "missions/control/controller_internal.h"
+#include "missions/control/misscont.h"
+#include "missions/control/missionevents.h"
 #include "missions/control/missiontasks.h"
+#include "missions/control/state.h"
 #include "platform/trace.h"
-#include "world/unitman/unitman.h"
+#include "shell/fade/fade.h"
 #include "world/mission/context.h"
+#include "world/unitman/unitman.h"
 
 namespace {
 
-constexpr const char* kEventNames[VNMISSCONT_EVENTS] = {
-    "bug hole destroyed", "2329", "terran killed", "feature killed", "bug killed",
-    "bug captured", "carried unit gone"};
+constexpr int32_t kFirstEvent = 2323;
+constexpr int32_t kLastEvent = 2357;
+constexpr int32_t SGM_VN_MISSCONT_EVENT_BUG_TYPE_CAPTURED = 2335;
+constexpr int32_t SGM_VN_MISSCONT_EVENT_CAMERA_CONTROL_END = 2353;
+constexpr int32_t SGM_SS_SEQUENCE_ENDED = 3091;
+constexpr int32_t SGM_TALKHEAD_FINISHED = 5911;
+// The platoon slot of the strike team's leader, whom the controller watches as the lieutenant.
+constexpr int32_t kLieutenantSlot = VNPLATOON_FIRST_FIELDED;
 
-bool IsEvent(int32_t msg) {
+bool IsCounted(int32_t msg) {
   return msg >= VNMISSCONT_FIRST_EVENT && msg < VNMISSCONT_FIRST_EVENT + VNMISSCONT_EVENTS;
 }
 
-void Create(VNMISSCONT_DATA* self, SGE_TASK* task) {
-  *self = VNMISSCONT_DATA{};
-  self->pTask = task;
-  vnMISSION_Context().pController = task;
-}
-
-void Destroy(const VNMISSCONT_DATA* self) {
-  if (vnMISSION_Context().pController == self->pTask) vnMISSION_Context().pController = nullptr;
-}
-
-SGE_RESULT Event(VNMISSCONT_DATA* self, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
-  const int32_t i = msg - VNMISSCONT_FIRST_EVENT;
-  ++self->anEvents[i];
-  PLAT_Trace("MISSCONT: event %s (%d), p1 %" PRIdPTR ", p2 %" PRIdPTR "\n", kEventNames[i], msg,
-             static_cast<intptr_t>(p1), static_cast<intptr_t>(p2));
+SGE_RESULT Forward(int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
   SGE_TASK* script = vnMISSCONT_GetMissionTask();
   return script ? SGE_Send(script, msg, p1, p2) : 0;
 }
 
+void BugHoleDestroyed(SGE_PARAM wave) {
+  VNMISSCONT_BUGHOLES& holes = vnMISSCONT_State().bugHoles;
+  if (wave < 1 || wave > VNMISSCONT_BUGHOLE_WAVES) return;
+  if (holes.nLive > 0) --holes.nLive;
+  if (holes.anLive[wave - 1] > 0) --holes.anLive[wave - 1];
+}
+
+void TerranKilled(SGE_PARAM id) {
+  VNPLATOON* platoon = vnMISSCONT_State().pPlatoon;
+  if (VNPLATOON_UNIT* soldier =
+          platoon ? vnPLATMAN_FindStrikeTeamUnit(platoon, static_cast<int32_t>(id)) : nullptr)
+    soldier->dwFlags |= VNPLATOON_UNIT_FELL;
+}
+
+void BugTypeCaptured(SGE_PARAM type, SGE_PARAM keep) {
+  if (type < 1) return;
+  auto& tables = vnMISSCONT_State().anCaptured;
+  for (int32_t& t : tables[1])
+    if (t == type) t = 0;
+  if (!keep) return;
+  for (int32_t& t : tables[0]) {
+    if (t) continue;
+    t = static_cast<int32_t>(type);
+    return;
+  }
+}
+
+SGE_RESULT Event(VNMISSCONT_DATA* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  if (IsCounted(msg)) {
+    ++self->anEvents[msg - VNMISSCONT_FIRST_EVENT];
+    PLAT_Trace("MISSCONT: event %d, p1 %" PRIdPTR ", p2 %" PRIdPTR "\n", msg,
+               static_cast<intptr_t>(p1), static_cast<intptr_t>(p2));
+  }
+  switch (msg) {
+    case SGM_VN_MISSCONT_EVENT_BUGHOLE_DESTROYED:
+      BugHoleDestroyed(p1);
+      return Forward(msg, p1, p2);
+    case SGM_VN_MISSCONT_EVENT_LT_KILLED: {
+      const SGE_RESULT r = Forward(msg, p1, p2);
+      SGE_Send(task, SGM_VN_MISSCONT_RESULT, VNMISSCONT_EXIT_LT_KILLED, 0);
+      return r;
+    }
+    case SGM_VN_MISSCONT_EVENT_TERRAN_KILLED:
+      TerranKilled(p1);
+      return Forward(msg, p1, p2);
+    case SGM_VN_MISSCONT_EVENT_BUG_TYPE_CAPTURED:
+      BugTypeCaptured(p1, p2);
+      return 0;
+    case SGM_VN_MISSCONT_RESULT:
+      vnMISSCONT_OnResult(static_cast<int32_t>(p1), static_cast<int32_t>(p2));
+      return 0;
+    case SGM_VN_MISSCONT_OPEN_SETTINGS:
+      SGE_CreateTask(VNTT_SETTINGS_PANEL, task, nullptr, 0, 0);
+      return 0;
+    case SGM_VN_MISSCONT_LETTERBOX:
+    case 2350:
+    case 2351:
+    case SGM_VN_MISSCONT_EVENT_CAMERA_CONTROL_END:
+    case 2355:
+      return 0;
+    case SGM_VN_MISSCONT_EVENT_TECH_USED:
+      // The item's place matters only for the nova bomb.
+      return Forward(msg, p1, p1 == 196 ? p2 : 0);
+    default:
+      return Forward(msg, p1, p2);
+  }
+}
+
+bool LieutenantSpared(int32_t type) {
+  for (int32_t t : VNMISSCONT_LT_SPARED_TYPES)
+    if (t == type) return true;
+  return false;
+}
+
+// The lieutenant's death is reported once; the flag is cleared by a retry.
+void WatchLieutenant(SGE_TASK* task) {
+  VNMISSCONT_STATE& s = vnMISSCONT_State();
+  if (s.bLieutenantDown || !s.pPlatoon) return;
+  const VNPLATOON_UNIT* lt = s.pPlatoon->apUnits[kLieutenantSlot];
+  VNUNIT* unit = lt ? vnUNITMAN_GetUnit(static_cast<uint32_t>(lt->nRosterId)) : nullptr;
+  if (!unit || !unit->pController) return;
+  if (!SGE_Send(unit->pController, SGM_UNIT_IS_DEAD, 0, 0)) return;
+  if (LieutenantSpared(unit->nType)) return;
+  s.bLieutenantDown = 1;
+  SGE_Send(task, SGM_VN_MISSCONT_EVENT_LT_KILLED, 0, 0);
+}
+
+void Frame(SGE_TASK* task) {
+  vnMISSCONT_State().fElapsed += SGE_GetFrameDelta();
+  WatchLieutenant(task);
+}
+
 SGE_RESULT Answer(VNMISSCONT_DATA* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
-  if (msg == SGM_TASK_CREATE) Create(self, task);
-  else if (msg == SGM_TASK_DESTROY) Destroy(self);
-  else if (IsEvent(msg)) return Event(self, msg, p1, p2);
-  return 0;
+  switch (msg) {
+    case SGM_TASK_CREATE:
+      self->pTask = task;
+      if (!vnMISSCONT_Load(task, p1, p2)) vnMISSCONT_Finish(VNMISSCONT_EXIT_QUIT);
+      return 0;
+    case SGM_TASK_DESTROY:
+      vnMISSCONT_Teardown();
+      return 0;
+    case SGM_TASK_FRAME:
+      Frame(task);
+      return 0;
+    case SGM_TASK_CHILD_ENDED:
+      vnMISSCONT_OnChildEnded(SGE_ParamPtr<SGE_TASK>(p1), p2);
+      return 0;
+    case SGM_FADE_DONE:
+      vnMISSCONT_OnFadeDone(SGE_ParamPtr<VNFADE_REQUEST>(p1));
+      return 0;
+    case SGM_SS_SEQUENCE_ENDED:
+    case SGM_TALKHEAD_FINISHED:
+      return Forward(msg, p1, p2);
+    default:
+      return msg >= kFirstEvent && msg <= kLastEvent ? Event(self, task, msg, p1, p2) : 0;
+  }
 }
 
 constexpr SGE_TASKHANDLER kHandler = vnUNIT_ControllerHandler<VNMISSCONT_DATA, Answer>;
@@ -54,11 +164,16 @@ int32_t vnMISSCONT_Register() {
                               static_cast<int32_t>(sizeof(VNMISSCONT_DATA)), "");
 }
 
+int32_t vnMISSCONT_RegisterTaskTypes() { return vnMISSCONT_Register(); }
+
 int32_t vnMISSCONT_EventCount(int32_t event) {
   SGE_TASK* controller = vnMISSION_Context().pController;
   // A controller of another handler keeps its own record.
   const auto* self = controller && controller->pHandler == kHandler
                          ? SGE_TaskData<VNMISSCONT_DATA>(controller)
                          : nullptr;
-  return self && IsEvent(event) ? self->anEvents[event - VNMISSCONT_FIRST_EVENT] : 0;
+  return self && IsCounted(event) ? self->anEvents[event - VNMISSCONT_FIRST_EVENT] : 0;
 }
+
+int32_t vnMISSCONT_GetExitCode() { return vnMISSCONT_Outside().nExitCode; }
+int32_t vnMISSCONT_GetMissionsPlayed() { return vnMISSCONT_Outside().nMissionsPlayed; }

@@ -1,12 +1,39 @@
 #pragma once
-// The mission controller task as far as it goes: it enters itself as the running mission's
-// controller while it lives, traces each mission event it gets, keeps count of them and passes
-// each on to the mission script.
+// The mission controller task (type 4): one running mission. On creation it reads the platoon
+// and the mission's definition, builds the world and its children in order while the loading
+// screen counts ten steps, and leaves the tree suspended for the root task to resume. While the
+// mission runs it passes mission events on to the mission script and watches the lieutenant;
+// a result fades the mission out with its exit code or opens the failure dialog, whose retry
+// brings the mission back. Its state lives in the record of state.h, not in the instance.
 #include <cstdint>
 
 #include "engine/kernel/kernel.h"
 
-// The mission events from 2328 (a bug hole destroyed) to 2334 (a carried unit gone).
+// Exit codes: the result values of SGM_VN_MISSCONT_RESULT and the controller's end.
+constexpr int32_t VNMISSCONT_EXIT_QUIT = 0;
+constexpr int32_t VNMISSCONT_EXIT_WON = 1;
+constexpr int32_t VNMISSCONT_EXIT_LOST = 2;
+constexpr int32_t VNMISSCONT_EXIT_LT_KILLED = 3;
+constexpr int32_t VNMISSCONT_EXIT_RESTART = 4;
+constexpr int32_t VNMISSCONT_EXIT_RETRY = 5;  // handled inside; never reaches the parent
+
+// The result (p1 the exit code, p2 the fade-out in whole seconds, 0 keeps it).
+constexpr int32_t SGM_VN_MISSCONT_RESULT = 2340;
+constexpr int32_t SGM_VN_MISSCONT_OPEN_SETTINGS = 2341;
+constexpr int32_t SGM_VN_MISSCONT_LETTERBOX = 2342;  // p1 1: bars off, else on
+// To the mission script after a retry.
+constexpr int32_t SGM_VN_MISSCONT_EVENT_RESURRECT = 2361;
+constexpr int32_t SGM_VN_MISSCONT_EVENT_LT_KILLED = 2329;
+// To the HUD when loading is done.
+constexpr int32_t SGM_VN_HUD_MISSION_LOADED = 1831;
+// The controller's loading steps shown on the loading screen.
+constexpr int32_t VNMISSCONT_LOAD_STEPS = 10;
+// Unit types of the suits whose wearer's death does not end the mission.
+constexpr int32_t VNMISSCONT_LT_SPARED_TYPES[] = {92, 93, 94, 95, 98, 99, 100, 101, 104, 105, 106, 107};
+// The mission's own memory: the path network, the unit manager and the mission's tables.
+constexpr uint32_t VNMISSCONT_LEVEL_MEMORY = 16u * 1024u * 1024u;
+
+// The mission events from 2328 (a bug hole destroyed) to 2334 (a carried unit gone) are counted.
 constexpr int32_t VNMISSCONT_FIRST_EVENT = 2328;
 constexpr int32_t VNMISSCONT_EVENTS = 7;
 
@@ -15,6 +42,17 @@ struct VNMISSCONT_DATA {
   int32_t anEvents[VNMISSCONT_EVENTS];  // received, by event from the first
 };
 
+// Type 4 alone.
 int32_t vnMISSCONT_Register();
+// Type 4 (the registration of this folder's task types).
+int32_t vnMISSCONT_RegisterTaskTypes();
 // How many of the event the running controller got; 0 without one or for another message.
 int32_t vnMISSCONT_EventCount(int32_t event);
+// The exit code the last controller handed its parent.
+int32_t vnMISSCONT_GetExitCode();
+// Missions played: one more at every controller's end.
+int32_t vnMISSCONT_GetMissionsPlayed();
+
+// The two ends of a result: fade out and end with the code; the failure dialog (53).
+void vnMISSCONT_EndWithCode(int32_t code);
+void vnMISSCONT_ShowFailureDialog(int32_t code);

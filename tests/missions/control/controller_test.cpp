@@ -9,6 +9,7 @@
 #include "missions/control/misscont.h"
 #include "missions/control/missionevents.h"
 #include "missions/control/missiontasks.h"
+#include "missions/control/state.h"
 #include "tests/world/support/tasktest.h"
 
 namespace {
@@ -22,7 +23,8 @@ struct Got {
 std::vector<Got> g_script;
 
 SGE_RESULT ScriptRecorder(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
-  if (msg >= VNMISSCONT_FIRST_EVENT && msg < VNMISSCONT_FIRST_EVENT + VNMISSCONT_EVENTS) {
+  if ((msg >= VNMISSCONT_FIRST_EVENT && msg < VNMISSCONT_FIRST_EVENT + VNMISSCONT_EVENTS) ||
+      msg == SGM_VN_MISSCONT_EVENT_RESURRECT) {
     g_script.push_back({msg, p1, p2});
     return 7;
   }
@@ -66,6 +68,49 @@ TEST_F(ControllerTest, TheControllerLeavesTheMissionWhenItEnds) {
   task = nullptr;
   EXPECT_EQ(vnMISSCONT_GetTask(), nullptr);
   EXPECT_EQ(vnMISSCONT_EventCount(SGM_VN_MISSCONT_EVENT_TERRAN_KILLED), 0);
+}
+
+// Type 53 as a recorder: the dialogs made, with their code.
+std::vector<SGE_TASK*> g_dialogs;
+SGE_RESULT DialogRecorder(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  if (msg == SGM_TASK_CREATE) g_dialogs.push_back(task);
+  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+}
+
+TEST_F(ControllerTest, TheFirstResultEndsTheMissionAndASecondIsIgnored) {
+  SGE_Send(task, SGM_VN_MISSCONT_RESULT, VNMISSCONT_EXIT_WON, 3);
+  EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);
+  EXPECT_FLOAT_EQ(vnMISSCONT_State().fFadeOut, 3.0f) << "p2 sets the fade-out in seconds";
+  SGE_Send(task, SGM_VN_MISSCONT_RESULT, VNMISSCONT_EXIT_QUIT, 0);
+  EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON) << "a second result changes nothing";
+  EXPECT_FLOAT_EQ(vnMISSCONT_State().fFadeOut, 3.0f) << "p2 = 0 keeps the duration";
+}
+
+TEST_F(ControllerTest, ALostMissionOpensTheFailureDialogWhoseRetryBringsItBack) {
+  g_dialogs.clear();
+  ASSERT_NE(SGE_RegisterTaskType(VNTT_MISSION_FAILED, DialogRecorder, 0, 0, ""), 0);
+  ASSERT_NE(SGE_RegisterTaskType(kScriptType, ScriptRecorder, 0, 0, ""), 0);
+  vnMISSCONT_SetMissionTask(SGE_CreateTask(kScriptType, nullptr, nullptr, 0, 0));
+  const int32_t before = vnMISSCONT_GetExitCode();
+  for (int32_t code : {VNMISSCONT_EXIT_LOST, VNMISSCONT_EXIT_LT_KILLED}) {
+    g_script.clear();
+    SGE_Send(task, SGM_VN_MISSCONT_RESULT, code, 0);
+    ASSERT_EQ(g_dialogs.size(), 1u) << code;
+    EXPECT_EQ(g_dialogs[0]->pParent, task);
+    EXPECT_EQ(vnMISSCONT_GetPlayState(), 0) << code;
+    EXPECT_EQ(vnMISSCONT_GetExitCode(), before) << "the dialog decides, code " << code;
+    SGE_Send(g_dialogs[0], SGM_TASK_DESTROY, VNMISSCONT_EXIT_RETRY, 0);
+    g_dialogs.clear();
+    EXPECT_EQ(vnMISSCONT_GetPlayState(), 1) << code;
+    ASSERT_EQ(g_script.size(), 1u) << code;
+    EXPECT_EQ(g_script[0].msg, SGM_VN_MISSCONT_EVENT_RESURRECT);
+    EXPECT_EQ(vnMISSCONT_State().bResultTaken, 0) << "the same failure may come again";
+    EXPECT_EQ(vnMISSCONT_GetExitCode(), before) << "a retry never reaches the parent";
+  }
+  SGE_Send(task, SGM_VN_MISSCONT_RESULT, VNMISSCONT_EXIT_LOST, 0);
+  ASSERT_EQ(g_dialogs.size(), 1u);
+  SGE_Send(g_dialogs[0], SGM_TASK_DESTROY, VNMISSCONT_EXIT_QUIT, 0);
+  EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_QUIT);
 }
 
 }  // namespace

@@ -1,0 +1,241 @@
+// The mission controller's end: the result, the closing fade, the failure dialog and its retry,
+// and the teardown of everything the load made.
+#include "engine/b2d/b2d.h"
+#include "engine/kernel/frametime.h"
+#include "engine/kernel/tasktypes.h"
+#include "engine/scene/scene.h"
+#include "engine/terrain/terrain.h"
+#include "frontend/frontend.h"
+#include "frontend/platman.h"
+#include "interface/hud/refresh.h"
+#include "missions/control/controller.h"
+#include "missions/control/controller_internal.h"
+#include "missions/control/misscont.h"
+#include "missions/control/missiondef.h"
+#include "missions/control/missiontasks.h"
+#include "missions/control/overlay.h"
+#include "missions/control/sequences.h"
+#include "missions/control/smoketrail.h"
+#include "missions/control/state.h"
+#include "platform/trace.h"
+#include "shell/fade/fade.h"
+#include "world/bstar/bstar.h"
+#include "world/mission/context.h"
+#include "world/mover/mover.h"
+#include "world/unitman/unitman.h"
+
+namespace {
+
+// The fade's first value says the fade is the controller's closing one.
+constexpr SGE_PARAM kClosingFade = 1;
+constexpr int32_t SGM_UNIT_RESURRECT = 611;
+// The highest rank level a lieutenant holds.
+constexpr int32_t kLieutenantTopRank = 6;
+constexpr uint32_t VNPLATOON_UNIT_RETRIEVED = 0x1;
+// A resurrection clears the dead flag and the further status bits.
+constexpr uint32_t kResurrectCleared = 0x02 | 0x08 | 0x10 | 0x20 | 0x40;
+
+SGE_TASK* Task() { return vnMISSCONT_GetTask(); }
+
+void DestroyChild(SGE_TASK*& slot) {
+  SGE_TASK* child = slot;
+  slot = nullptr;
+  if (child) SGE_Send(child, SGM_TASK_DESTROY, 0, 0);
+}
+
+void ReportResult(int32_t code) {
+  VNMISSCONT_STATE& s = vnMISSCONT_State();
+  for (SGE_TASK* t : {s.pHud, s.pSmallTactMap, s.pBigTactMap})
+    if (t) SGE_Send(t, SGM_VN_MISSCONT_RESULT, code, 0);
+}
+
+// The strike team's soldier of the highest rank level not above a lieutenant's.
+VNPLATOON_UNIT* Lieutenant(VNPLATOON* platoon) {
+  VNPLATOON_UNIT* best = nullptr;
+  for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED;
+       ++slot) {
+    VNPLATOON_UNIT* u = platoon->apUnits[slot];
+    if (u && u->nRank <= kLieutenantTopRank && (!best || u->nRank > best->nRank)) best = u;
+  }
+  return best;
+}
+
+void ResurrectLieutenant(VNMISSCONT_STATE& s) {
+  VNPLATOON_UNIT* lt = s.pPlatoon ? Lieutenant(s.pPlatoon) : nullptr;
+  if (!lt) return;
+  if (VNUNIT* unit = vnUNITMAN_GetUnit(static_cast<uint32_t>(lt->nRosterId)))
+    if (unit->pController) SGE_Send(unit->pController, SGM_UNIT_RESURRECT, 0, 0);
+  if (!(lt->dwFlags & VNPLATOON_UNIT_RETRIEVED)) lt->dwFlags &= ~kResurrectCleared;
+}
+
+void Retry() {
+  VNMISSCONT_STATE& s = vnMISSCONT_State();
+  s.bLieutenantDown = 0;
+  ResurrectLieutenant(s);
+  if (SGE_TASK* script = vnMISSCONT_GetMissionTask())
+    SGE_Send(script, SGM_VN_MISSCONT_EVENT_RESURRECT, 0, 0);
+  vnMISSCONT_Outside().bDialogueInterrupted = 0;
+  vnMISSCONT_SetPlayState(1);
+  vnFADE_To(nullptr, 0, 0, 1.0f, 1.0f);
+}
+
+void SaveWonPlatoon(VNMISSCONT_STATE& s) {
+  if (vnMISSCONT_Outside().nExitCode != VNMISSCONT_EXIT_WON || !s.pPlatoon) return;
+  const char* path = vnFRONTEND_GetPlatoonFileName();
+  if (!vnPLATMAN_SavePlatoon(s.pPlatoon, path))
+    PLAT_Trace("MISSCONT: platoon not saved to %s\n", path ? path : "(none)");
+}
+
+void FreeWorld(VNMISSCONT_STATE& s) {
+  if (s.pPlanner) vnMOVER_DestroyPathPlanner(s.pPlanner);
+  if (s.pNetwork) BSTAR_NetworkDestroy(s.pNetwork);
+  if (s.pScene) {
+    if (s.pScene->pTerrain) SPW_FreeTerrain(s.pScene->pTerrain);
+    s.pScene->pTerrain = nullptr;
+    SPW_DestroyScene(s.pScene);
+  }
+  s.pPlanner = nullptr;
+  s.pNetwork = nullptr;
+  s.pScene = nullptr;
+}
+
+void ForgetServices() {
+  vnMISSCONT_SetMissionTask(nullptr);
+  vnMISSCONT_SetParticleJetTask(nullptr);
+  vnMISSCONT_SetAmbushZoneTask(nullptr);
+  vnMISSCONT_SetAirExplosionTask(nullptr);
+  vnMISSCONT_SetSmokeTrailTask(nullptr);
+  vnMISSCONT_SetOverlayTask(nullptr);
+  vnMISSCONT_SetEventIconTask(nullptr);
+  vnMISSCONT_SetRetBoatManager(nullptr);
+  vnMISSCONT_SetCameraTask(nullptr);
+  vnMISSCONT_SetMissionDef(nullptr);
+}
+
+}  // namespace
+
+void vnMISSCONT_EndWithCode(int32_t code) {
+  // Without a fade controller there is nothing to wait for.
+  if (vnFADE_To(Task(), kClosingFade, code, 0.0f, vnMISSCONT_State().fFadeOut) == VN_FADE_REFUSED) {
+    const VNFADE_REQUEST done{VN_FADE_TO, Task(), kClosingFade, code};
+    vnMISSCONT_OnFadeDone(&done);
+  }
+}
+
+void vnMISSCONT_ShowFailureDialog(int32_t code) {
+  vnMISSCONT_Outside().bDialogueInterrupted = 0;
+  vnMISSCONT_SetPlayState(0);
+  if (!SGE_CreateTask(VNTT_MISSION_FAILED, Task(), nullptr, code, 0))
+    PLAT_Trace("MISSCONT: no mission-failed dialog; the mission ends with %d\n", code);
+  else
+    return;
+  vnMISSCONT_EndWithCode(code);
+}
+
+void vnMISSCONT_OnResult(int32_t code, int32_t seconds) {
+  VNMISSCONT_STATE& s = vnMISSCONT_State();
+  if (seconds) s.fFadeOut = static_cast<float>(seconds);
+  if (s.bResultTaken) return;
+  s.bResultTaken = 1;
+  ReportResult(code);
+  switch (code) {
+    case VNMISSCONT_EXIT_QUIT:
+    case VNMISSCONT_EXIT_WON:
+    case VNMISSCONT_EXIT_RESTART:
+      vnMISSCONT_EndWithCode(code);
+      break;
+    case VNMISSCONT_EXIT_LOST:
+    case VNMISSCONT_EXIT_LT_KILLED:
+      vnMISSCONT_ShowFailureDialog(code);
+      break;
+    default:
+      break;
+  }
+}
+
+void vnMISSCONT_OnFadeDone(const void* request) {
+  const auto* r = static_cast<const VNFADE_REQUEST*>(request);
+  if (!r || r->value1 != kClosingFade) return;
+  const auto code = static_cast<int32_t>(r->value2);
+  if (code == VNMISSCONT_EXIT_RETRY) {
+    Retry();
+    return;
+  }
+  vnMISSCONT_Finish(code);
+  SGE_ResetFrameTiming();
+}
+
+void vnMISSCONT_Finish(int32_t code) {
+  VNMISSCONT_OUTSIDE& o = vnMISSCONT_Outside();
+  o.nExitCode = code;
+  SGE_Post(Task(), SGM_TASK_DESTROY, SGE_PtrParam(&o.nExitCode), 0);
+}
+
+void vnMISSCONT_OnChildEnded(const SGE_TASK* child, SGE_PARAM codeParam) {
+  if (!child) return;
+  const auto code = static_cast<int32_t>(codeParam);
+  VNMISSCONT_STATE& s = vnMISSCONT_State();
+  if (child->nTypeId == VNTT_SETTINGS_PANEL) {
+    if (code == 1) SGE_Send(Task(), SGM_VN_MISSCONT_RESULT, VNMISSCONT_EXIT_QUIT, 0);
+    else if (code == 2) SGE_Send(Task(), SGM_VN_MISSCONT_RESULT, VNMISSCONT_EXIT_RESTART, 0);
+  } else if (child->nTypeId == VNTT_MISSION_FAILED) {
+    switch (code) {
+      case VNMISSCONT_EXIT_QUIT:
+      case VNMISSCONT_EXIT_LOST:
+      case VNMISSCONT_EXIT_LT_KILLED:
+        vnMISSCONT_EndWithCode(code);
+        break;
+      case VNMISSCONT_EXIT_RESTART:
+        s.bResultTaken = 0;
+        SGE_Send(Task(), SGM_VN_MISSCONT_RESULT, VNMISSCONT_EXIT_RESTART, 0);
+        break;
+      case VNMISSCONT_EXIT_RETRY:
+        s.bResultTaken = 0;
+        vnMISSCONT_EndWithCode(VNMISSCONT_EXIT_RETRY);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void vnMISSCONT_Teardown() {
+  VNMISSCONT_STATE& s = vnMISSCONT_State();
+  VNMISSCONT_OUTSIDE& o = vnMISSCONT_Outside();
+  s.pszFailureText = nullptr;
+  DestroyChild(s.pMissionTask);
+  vnMISSCONT_SetMissionTask(nullptr);
+  DestroyChild(s.pTalkingHead);
+  DestroyChild(s.pLetterbox);
+  DestroyChild(s.pBigTactMap);
+  DestroyChild(s.pSmallTactMap);
+  DestroyChild(s.pHud);
+  if (s.pCommonIcons) SPW_B2D_Free(s.pCommonIcons);
+  s.pCommonIcons = nullptr;
+  DestroyChild(s.pUserInput);
+  DestroyChild(s.pCameraState);
+  DestroyChild(s.pRetBoats);
+  SaveWonPlatoon(s);
+  if (s.pUnitManager) vnUNITMAN_SetFlagBit0(0);
+  DestroyChild(s.pUnitManager);
+  for (SGE_TASK** t : {&s.pUnitIcons, &s.pEventIcons, &s.pParticleJets, &s.pWeather,
+                       &s.pAmbushZones, &s.pAirExplosions, &s.pMarkers, &s.pSmokeTrails})
+    DestroyChild(*t);
+  ForgetServices();
+  FreeWorld(s);
+  vnPLATMAN_FreePlatoon(s.pPlatoon);
+  s.pPlatoon = nullptr;
+  if (s.pFrameTimer) SGE_KillTimer(s.pFrameTimer);
+  if (s.pTenthTimer) SGE_KillTimer(s.pTenthTimer);
+  SGE_TASK* task = Task();
+  if (task) SGE_PurgeMessages(task);
+  // The level memory goes last: the network, the planner and the units lived in it.
+  o.pLevelBlock = nullptr;
+  o.levelMemory.clear();
+  o.levelMemory.shrink_to_fit();
+  vnMISSCONT_SetWorld(nullptr);
+  vnMISSCONT_SetPlayState(0);
+  ++o.nMissionsPlayed;
+  s = VNMISSCONT_STATE{};
+  vnSS_FreeAll();
+}

@@ -1,0 +1,27 @@
+#pragma once
+// What the controller's files share beyond the state record: the words kept outside it.
+#include <cstdint>
+#include <vector>
+
+#include "engine/kernel/kernel.h"
+#include "engine/memory/memblock.h"
+
+struct VNMISSCONT_OUTSIDE {
+  int32_t nExitCode;  // handed to the parent as the result
+  int32_t nMissionsPlayed;
+  int32_t bDialogueInterrupted;  // a talking-head line was cut by the failure dialog
+  std::vector<uint8_t> levelMemory;
+  SGE_MEMBLOCK* pLevelBlock;
+};
+VNMISSCONT_OUTSIDE& vnMISSCONT_Outside();
+
+// Builds the mission (creation); 0 when it cannot be built and the controller ends with quit.
+int32_t vnMISSCONT_Load(SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2);
+// Tears down what the load made, in order.
+void vnMISSCONT_Teardown();
+// The result (2340), the fade's end (4118), a child's end (5).
+void vnMISSCONT_OnResult(int32_t code, int32_t seconds);
+void vnMISSCONT_OnFadeDone(const void* request);
+void vnMISSCONT_OnChildEnded(const SGE_TASK* child, SGE_PARAM code);
+// Ends at once with the code, without a fade (a load that failed).
+void vnMISSCONT_Finish(int32_t code);

@@ -1,0 +1,236 @@
+// The mission controller's creation: the platoon and definition, the world, the children in
+// order, with the loading screen counting the steps.
+#include <iterator>
+
+#include "engine/b2d/b2d.h"
+#include "engine/kernel/tasktypes.h"
+#include "engine/scene/scene.h"
+#include "frontend/frontend.h"
+#include "frontend/loadscreen.h"
+#include "frontend/platman.h"
+#include "interface/hud/hudtask.h"
+#include "missions/control/controller.h"
+#include "missions/control/controller_internal.h"
+#include "missions/control/misscont.h"
+#include "missions/control/missiontasks.h"
+#include "missions/control/overlay.h"
+#include "missions/control/smoketrail.h"
+#include "missions/control/state.h"
+#include "missions/control/worldsetup.h"
+#include "platform/trace.h"
+#include "shell/state.h"
+#include "world/bstar/bstar.h"
+#include "world/mover/mover.h"
+#include "world/unitman/unitman.h"
+
+namespace {
+
+constexpr char kCommonIcons[] = "common/common.b2d";
+// The medal whose holder in the strike team earns the mission one more bonus.
+constexpr int32_t kBonusMedal = 5;
+constexpr int32_t SGM_WEATHER_SETUP = 5652;
+constexpr uint32_t kTenthMs = 100;
+
+VNMISSCONT_OUTSIDE g_outside;
+
+// One child: its type, its slot, whether it hangs under the controller or stands alone.
+struct Child {
+  int32_t nType;
+  SGE_TASK* VNMISSCONT_STATE::*slot;
+  bool bTopLevel;
+};
+
+// Only a registered type is made; a mission goes on without what is not there.
+SGE_TASK* MakeChild(SGE_TASK* task, const Child& c, SGE_PARAM p1, SGE_PARAM p2) {
+  if (!SGE_GetTaskType(c.nType)) return nullptr;
+  SGE_TASK* child = SGE_CreateTask(c.nType, c.bTopLevel ? nullptr : task, nullptr, p1, p2);
+  if (!child) PLAT_Trace("MISSCONT: task of type %d not created\n", c.nType);
+  if (c.slot) vnMISSCONT_State().*(c.slot) = child;
+  return child;
+}
+
+void MakeChildren(SGE_TASK* task, const Child* children, size_t n, SGE_PARAM p1, SGE_PARAM p2) {
+  for (size_t i = 0; i < n; ++i) MakeChild(task, children[i], p1, p2);
+}
+
+void Progress(int32_t step) { vnLOADSCREEN_SetProgress(step); }
+
+bool StrikeTeamHasMedal(const VNPLATOON* platoon, int32_t medal) {
+  for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED;
+       ++slot) {
+    const VNPLATOON_UNIT* u = platoon->apUnits[slot];
+    if (u && u->anMedals[medal]) return true;
+  }
+  return false;
+}
+
+bool OpenPlatoonAndDefinition(VNMISSCONT_STATE& s) {
+  const char* path = vnFRONTEND_GetPlatoonFileName();
+  s.pPlatoon = vnPLATMAN_OpenPlatoon(path);
+  if (!s.pPlatoon) {
+    PLAT_Trace("MISSCONT: platoon file %s cannot be opened; no mission\n", path ? path : "(none)");
+    return false;
+  }
+  const VNMISSION_DEF* def = vnMISSCONT_FindMissionDef(s.pPlatoon->szCurrentLevel);
+  if (!def) {
+    PLAT_Trace("MISSCONT: next mission \"%s\" is not in the mission table; no mission\n",
+               s.pPlatoon->szCurrentLevel);
+    return false;
+  }
+  s.def = *def;
+  if (StrikeTeamHasMedal(s.pPlatoon, kBonusMedal)) ++s.def.nBonus;
+  vnMISSCONT_SetMissionDef(&s.def);
+  return true;
+}
+
+bool MakeLevelMemory() {
+  g_outside.levelMemory.assign(VNMISSCONT_LEVEL_MEMORY, 0);
+  g_outside.pLevelBlock = SGE_FormatMemBlock(g_outside.levelMemory.data(),
+                                             VNMISSCONT_LEVEL_MEMORY, "VNMISCONT_LevelMem");
+  if (!g_outside.pLevelBlock) PLAT_Trace("MISSCONT: no level memory\n");
+  return g_outside.pLevelBlock != nullptr;
+}
+
+bool MakeWorld(VNMISSCONT_STATE& s) {
+  s.pScene = SPW_CreateScene(0, 1.0f, 1, 0);
+  if (!s.pScene) {
+    PLAT_Trace("MISSCONT: no scene\n");
+    return false;
+  }
+  Progress(2);
+  Progress(3);
+  if (!vnMISSCONT_LoadTerrain(s.pScene, vnMAIN_GetDisplay(), s.def.pszName)) {
+    PLAT_Trace("MISSCONT: terrain of %s not loaded; no mission\n", s.def.pszName);
+    return false;
+  }
+  vnMISSCONT_SetFeatureAttributes();
+  Progress(4);
+  s.pNetwork = BSTAR_NetworkConstruct(g_outside.pLevelBlock, BSTAR_CONSTRUCT_SIZE, s.pScene,
+                                      s.def.pszName);
+  if (!s.pNetwork) PLAT_Trace("MISSCONT: no path network for %s\n", s.def.pszName);
+  else s.pPlanner = vnMOVER_CreatePathPlanner(g_outside.pLevelBlock, s.pScene, s.pNetwork,
+                                              s.fGravity);
+  return true;
+}
+
+void PublishWorld(SGE_TASK* task, VNMISSCONT_STATE& s) {
+  VNMISSION_WORLD world{};
+  world.pController = task;
+  world.pScene = s.pScene;
+  world.pPlatoon = s.pPlatoon;
+  vnMISSCONT_SetWorld(&world);
+}
+
+void MakeUnitManager(SGE_TASK* task, VNMISSCONT_STATE& s) {
+  if (!SGE_GetTaskType(VNTT_UNITMAN)) return;
+  VNUNITMAN_CREATE create{VNUNITMAN_MISSION_UNITS, VNUNITMAN_MISSION_DATABLOCKS,
+                          VNUNITMAN_MISSION_LINKNODES, VNUNITMAN_MISSION_PLAYERS,
+                          g_outside.pLevelBlock};
+  s.pUnitManager = SGE_CreateTask(VNTT_UNITMAN, task, nullptr, SGE_PtrParam(&create), 0);
+  if (!s.pUnitManager) {
+    PLAT_Trace("MISSCONT: no unit manager\n");
+    return;
+  }
+  vnUNITMAN_SetFlagBit0(1);
+}
+
+// Effects and zones under the controller, with its own creation parameters.
+constexpr Child kEffectChildren[] = {
+    {VNTT_SPRITEDEFS, &VNMISSCONT_STATE::pSpriteDefs, false},
+    {VNTT_PARTICLEJET, &VNMISSCONT_STATE::pParticleJets, false},
+    {VNTT_TRIANGLE_MARKERS, &VNMISSCONT_STATE::pTriangleMarkers, false},
+    {VNTT_WEATHER, &VNMISSCONT_STATE::pWeather, false},
+    {VNTT_AMBUSHZONES, &VNMISSCONT_STATE::pAmbushZones, false},
+    {VNTT_AIREXPLOSION, &VNMISSCONT_STATE::pAirExplosions, false},
+    {VNTT_SMOKETRAIL, &VNMISSCONT_STATE::pSmokeTrails, false},
+    {VNTT_MARKERS, &VNMISSCONT_STATE::pMarkers, false},
+};
+// The interface: icons under the controller, the camera and the input standing alone.
+constexpr Child kInterfaceChildren[] = {
+    {VNTT_UNIT_ICONS, &VNMISSCONT_STATE::pUnitIcons, false},
+    {VNTT_EVENTICON, &VNMISSCONT_STATE::pEventIcons, false},
+    {VNTT_RETBOAT_MANAGER, &VNMISSCONT_STATE::pRetBoats, false},
+    {VNTT_CAMERA_STATE, &VNMISSCONT_STATE::pCameraState, true},
+    {VNTT_USERINPUT, &VNMISSCONT_STATE::pUserInput, true},
+};
+constexpr Child kPanelChildren[] = {
+    {VNTT_SMALL_TACTMAP, &VNMISSCONT_STATE::pSmallTactMap, false},
+    {VNTT_BIG_TACTMAP, &VNMISSCONT_STATE::pBigTactMap, false},
+    {VNTT_LETTERBOX, &VNMISSCONT_STATE::pLetterbox, false},
+    {VNTT_TALKINGHEAD, &VNMISSCONT_STATE::pTalkingHead, false},
+};
+
+void PublishChildren(const VNMISSCONT_STATE& s) {
+  vnMISSCONT_SetParticleJetTask(s.pParticleJets);
+  vnMISSCONT_SetAmbushZoneTask(s.pAmbushZones);
+  vnMISSCONT_SetAirExplosionTask(s.pAirExplosions);
+  vnMISSCONT_SetSmokeTrailTask(s.pSmokeTrails);
+  vnMISSCONT_SetOverlayTask(s.pMarkers);
+  vnMISSCONT_SetEventIconTask(s.pEventIcons);
+  vnMISSCONT_SetRetBoatManager(s.pRetBoats);
+  vnMISSCONT_SetCameraTask(s.pCameraState);
+}
+
+void MakeTasks(SGE_TASK* task, VNMISSCONT_STATE& s, SGE_PARAM p1, SGE_PARAM p2) {
+  Progress(5);
+  MakeUnitManager(task, s);
+  MakeChildren(task, kEffectChildren, std::size(kEffectChildren), p1, p2);
+  if (s.pWeather) SGE_Send(s.pWeather, SGM_WEATHER_SETUP, 0, 0);
+  Progress(6);
+  Progress(7);
+  MakeChildren(task, kInterfaceChildren, std::size(kInterfaceChildren), 0, 0);
+  PublishChildren(s);
+  s.nSpawnedBugs = 0;
+  s.nSpawnedBugCap = s.def.nSpawnedBugCap;
+  Progress(8);
+  s.pCommonIcons = SPW_B2D_Load(kCommonIcons, vnMAIN_GetDisplay());
+  s.pHud = MakeChild(task, {VNTT_HUD, nullptr, false}, p1, p2);
+  if (s.pHud) SGE_Send(s.pHud, SGM_VN_HUD_HIDE_PANEL, 0, 0);
+  MakeChildren(task, kPanelChildren, std::size(kPanelChildren), p1, p2);
+}
+
+// Without a script the mission runs as it stands.
+void MakeScript(SGE_TASK* task, VNMISSCONT_STATE& s) {
+  Progress(9);
+  s.pMissionTask = MakeChild(task, {s.def.nTaskType, nullptr, false}, 0, 0);
+  vnMISSCONT_SetMissionTask(s.pMissionTask);
+}
+
+}  // namespace
+
+VNMISSCONT_OUTSIDE& vnMISSCONT_Outside() { return g_outside; }
+
+int32_t vnMISSCONT_Load(SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2) {
+  VNMISSCONT_STATE& s = vnMISSCONT_State();
+  s = VNMISSCONT_STATE{};
+  g_outside.nExitCode = VNMISSCONT_EXIT_QUIT;
+  g_outside.bDialogueInterrupted = 0;
+  PublishWorld(task, s);
+  vnMISSCONT_SetPlayState(1);
+  s.nRetriesLeft = 2;
+  s.fFadeOut = 1.0f;
+  s.nAlarmChannel = -1;
+  s.pFrameTimer = SGE_AddFrameTimer(task, 1, nullptr, SGE_TIMER_REPEAT);
+  vnLOADSCREEN_SetTotal(VNMISSCONT_LOAD_STEPS);
+  Progress(0);
+  if (!OpenPlatoonAndDefinition(s)) return 0;
+  PublishWorld(task, s);
+  if (SGE_TASK* screen = vnLOADSCREEN_GetTask())
+    SGE_Send(screen, SGM_LOADSCREEN_SET_CAPTION2, SGE_PtrParam(s.def.pszTitle), -1);
+  s.fGravity = VNMISSCONT_GRAVITY;
+  s.fInvGravity = 1.0f / VNMISSCONT_GRAVITY;
+  s.pTenthTimer = SGE_AddTimer(task, kTenthMs, nullptr, SGE_TIMER_REPEAT);
+  if (!MakeLevelMemory() || !MakeWorld(s)) return 0;
+  PublishWorld(task, s);
+  MakeTasks(task, s, p1, p2);
+  MakeScript(task, s);
+  Progress(10);
+  vnMAIN_SetPaused(1);
+  SGE_SuspendTaskTree(task);
+  if (s.pHud) SGE_Send(s.pHud, SGM_VN_HUD_MISSION_LOADED, 1, 5);
+  s.bResultTaken = 0;
+  s.nAlarmChannel = -1;
+  s.fFadeOut = 1.0f;
+  s.selectionTimer = {};
+  return 1;
+}

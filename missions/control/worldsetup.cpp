@@ -1,0 +1,127 @@
+// The terrain, its samples and feature objects, and the feature objects' attribute classes.
+#include "missions/control/worldsetup.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/biff/biff.h"
+#include "engine/feature/feature.h"
+#include "engine/memory/memblock.h"
+#include "engine/scene/scene.h"
+#include "engine/terrain/terrain.h"
+#include "platform/trace.h"
+
+namespace {
+
+struct FeatureClass {
+  char szName[SPW_FEATURE_NAME_SIZE + 1];
+  uint32_t dwBits;
+};
+// The bits are read by the damage and collision code.
+constexpr FeatureClass kFeatureClasses[VNMISSCONT_FEATURE_CLASSES] = {
+    {"Building", 0xf7}, {"Tree", 0x6a}, {"Bridge", 0xfb}, {"Bug Hole", 0xfa},
+    {"Strange Asthetic Th", 0xea}, {"Swing Arm", 0x6a}, {"WindMill Blade", 0x2a},
+    {"WindMillShaft", 0x6a}, {"OilPipeUnit", 0x76}, {"Laser Fencing Post", 0x6a},
+    {"Statue", 0x7a}, {"Radar", 0x6a}, {"Water", 0x0}, {"Solar Panel", 0x62},
+    {"Sentry Gun Cannon", 0x6a}, {"Sentry Gun Cabin", 0x6a}, {"Vertical Gate", 0xf6},
+    {"Conveyor Tube", 0x66}, {"Light Tower", 0x6a}, {"Horizontal Gate", 0x66}, {"Fog", 0x0},
+    {"Force Dome", 0x60}, {"Snow Mound", 0xfb}, {"Sky", 0x40}, {"Dam Drum", 0x6a},
+    {"Ice Floe", 0xe6}, {"Parapet", 0xea}, {"Laser Fence", 0x60}, {"Guard Boom", 0x6a},
+    {"Twin80 Base", 0x6a}, {"Shield Tower", 0x66}, {"Dead Guy", 0x6a}, {"Light Pole", 0x6a},
+    {"Skirt", 0xc0}, {"TelePort Gate", 0xf7}, {"Ammo Dump", 0xf7}, {"Ammo Door", 0xe6},
+    {"Target", 0xea}, {"BugHoleClosed", 0xfb}, {"Fort Wall", 0xf3},
+    {"Fort Wall Broken", 0xf3}, {"Fort Corner", 0xf3}, {"Fort Gate", 0xf2},
+    {"Fort Ramp", 0xf3}, {"Bridge Damaged", 0xfb}, {"Building Damaged", 0xf7},
+    {"Gate Damaged", 0xfa}, {"Tree Damaged", 0x6a}, {"Barrel Damaged", 0x6a},
+    {"Twin50 Base", 0x6a}, {"Bug Egg", 0x6a}, {"Bug Egg White", 0x6a}, {"Heli Pad", 0xf5},
+    {"Barrel", 0x6a}, {"Hand", 0x62}, {"Hand Damaged", 0x62}, {"Discard Shell", 0x60},
+    {"Water Fall", 0x20}, {"Water Drum", 0x6a}, {"Fire Bowl", 0x6a},
+    {"GeoThermalGenerator", 0x6a}, {"Light Shaft", 0x20}, {"Lava Skirt", 0x0},
+    {"Egg Fall", 0xea}, {"Egg Fall Destroyed", 0xea}, {"Maze Wall", 0x6a}, {"Lava", 0x0},
+    {"Target Green", 0xea}, {"Target Blue", 0xea}, {"Target Red", 0xea}, {"Rock", 0x6a},
+};
+
+// Closes the terrain file on every way out.
+struct BiffFile {
+  SPW_BIFF_FILE* file = nullptr;
+  void* heap = nullptr;
+  ~BiffFile() {
+    if (file) SPW_BIFF_CloseFile(file, heap);
+  }
+};
+
+struct TerrainTables {
+  SPW_TERRAINHEADER header{};
+  uint8_t* samples = nullptr;
+  ~TerrainTables() {
+    SPW_FreeTerrainData(&header);
+    if (samples) SGE_MemFree(samples);
+  }
+};
+
+}  // namespace
+
+int32_t vnMISSCONT_TerrainSampleCount(int32_t subdivision, int32_t tilesX, int32_t tilesY,
+                                      uint32_t* count) {
+  *count = 0;
+  if (tilesX < 0 || tilesY < 0 || subdivision < 0 ||
+      subdivision > VNMISSCONT_MAX_SAMPLE_SUBDIVISION)
+    return 0;
+  const uint64_t side = uint64_t{1} << subdivision;
+  const uint64_t n = (side * static_cast<uint64_t>(tilesX) + 1) *
+                     (side * static_cast<uint64_t>(tilesY) + 1);
+  if (n > UINT32_MAX) return 0;
+  *count = static_cast<uint32_t>(n);
+  return 1;
+}
+
+int32_t vnMISSCONT_LoadTerrain(SPW_SCENE* scene, SPW_DISPLAY* display, const char* mission) {
+  char terrainPath[256];
+  char samplePath[256];
+  std::snprintf(terrainPath, sizeof terrainPath, VNMISSCONT_TERRAIN_FILE, mission);
+  std::snprintf(samplePath, sizeof samplePath, VNMISSCONT_SAMPLE_FILE, mission);
+  BiffFile pow;
+  pow.file = SPW_BIFF_OpenFile(terrainPath, &pow.heap, SPW_BIFF_LOD_HEAP);
+  if (!pow.file) {
+    PLAT_Trace("vnMISSCONT_LoadTerrain: %s cannot be opened\n", terrainPath);
+    return 0;
+  }
+  TerrainTables t;
+  if (SPW_LoadTerrainData(pow.file, terrainPath, &t.header, display) != 1) {
+    PLAT_Trace("vnMISSCONT_LoadTerrain: %s holds no terrain\n", terrainPath);
+    return 0;
+  }
+  uint32_t want = 0, w = 0, h = 0, got = 0;
+  if (!vnMISSCONT_TerrainSampleCount(t.header.nCellShift & 31, t.header.nPatchesX,
+                                     t.header.nPatchesY, &want))
+    PLAT_Trace("vnMISSCONT_LoadTerrain: %s takes no samples (shift %d, %d x %d patches)\n",
+               terrainPath, t.header.nCellShift, t.header.nPatchesX, t.header.nPatchesY);
+  else
+    t.samples = SPW_LoadTerrainSamples(samplePath, want, &w, &h, &got);
+  if (!SPW_LoadFeatureObject(pow.file, scene, display))
+    PLAT_Trace("vnMISSCONT_LoadTerrain: %s: feature objects not read\n", terrainPath);
+  scene->pTerrain = SPW_InitTerrain(&t.header, display, terrainPath, t.samples, w, h, got);
+  if (!scene->pTerrain) {
+    PLAT_Trace("vnMISSCONT_LoadTerrain: %s: terrain not built\n", terrainPath);
+    return 0;
+  }
+  return 1;
+}
+
+uint32_t vnMISSCONT_FeatureClassAttributes(const char* className) {
+  for (const FeatureClass& c : kFeatureClasses)
+    if (std::strncmp(c.szName, className, SPW_FEATURE_NAME_SIZE) == 0) return c.dwBits;
+  return 0;
+}
+
+void vnMISSCONT_SetFeatureAttributes() {
+  if (!SPW_FeatureObjects) return;
+  for (int32_t i = 0; i < SPW_MAX_FEATURE_OBJECTS; ++i) {
+    SPW_FEATUREOBJ& f = SPW_FeatureObjects[i];
+    if (!(f.dwInUse & SPW_FEATURE_IN_USE)) continue;
+    // The class name fills its 20 characters without a terminator when it is that long.
+    char name[SPW_FEATURE_NAME_SIZE + 1] = {};
+    std::memcpy(name, f.szClassName, SPW_FEATURE_NAME_SIZE);
+    f.dwAttributes = vnMISSCONT_FeatureClassAttributes(name);
+  }
+}
