@@ -7,6 +7,7 @@
 #include "missions/control/misscont.h"
 #include "missions/control/missiontasks.h"
 #include "missions/control/services.h"
+#include "missions/control/state.h"
 #include "missions/control/striketeam.h"
 #include "interface/camera/camstate.h"
 #include "world/formation/rank.h"
@@ -19,18 +20,6 @@ namespace {
 constexpr int32_t kCameraRotate = 1575;
 constexpr int32_t kCameraViewDirection = 1585;
 constexpr SGE_PARAM kViewFromBehind = 7;
-
-// At most the whole strike team.
-constexpr int32_t kSavedSelection = VNPLATOON_FIELDED;
-
-struct SELECTION {
-  uint32_t adwIds[kSavedSelection];
-  int32_t nIds;
-  float fDuration;
-  float fElapsed;
-  int32_t bActive;
-};
-SELECTION g_selection{};
 
 bool IsAlive(const VNUNIT* unit) { return unit && !vnUNIT_IsDeadUnit(unit); }
 
@@ -59,42 +48,43 @@ void HoldCamera() {
 }  // namespace
 
 void vnMISSCONT_SaveSelection() {
-  g_selection.nIds = 0;
+  VNMISSCONT_STATE& s = vnMISSCONT_State();
+  s.nSavedSelection = 0;
   const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
   if (!platoon) return;
   for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_SLOTS; ++slot) {
     const VNPLATOON_UNIT* soldier = platoon->apUnits[slot];
-    if (!soldier || g_selection.nIds == kSavedSelection) continue;
+    if (!soldier || s.nSavedSelection == VNMISSCONT_SAVED_SELECTION) continue;
     const VNUNIT* unit = vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId));
     if (unit && (unit->dwFlags & VNUNIT_F_SELECTED) && IsAlive(unit))
-      g_selection.adwIds[g_selection.nIds++] = unit->dwId;
+      s.adwSavedSelection[s.nSavedSelection++] = unit->dwId;
   }
 }
 
 void vnMISSCONT_RestoreSelection() {
+  VNMISSCONT_STATE& s = vnMISSCONT_State();
   SGE_TASK* manager = vnUNITMAN_GetTask();
   int32_t back = 0;
-  for (int32_t i = 0; manager && i < g_selection.nIds; ++i) {
-    VNUNIT* unit = vnUNITMAN_GetUnit(g_selection.adwIds[i]);
+  for (int32_t i = 0; manager && i < s.nSavedSelection; ++i) {
+    VNUNIT* unit = vnUNITMAN_GetUnit(s.adwSavedSelection[i]);
     if (!IsAlive(unit)) continue;
     if (!(unit->dwFlags & VNUNIT_F_SELECTED)) Select(manager, unit);
     ++back;
   }
   // The rank lost a soldier while the selection was away.
-  if (manager && back < g_selection.nIds) vnRANK_Reset(manager);
-  g_selection.nIds = 0;
+  if (manager && back < s.nSavedSelection) vnRANK_Reset(manager);
+  s.nSavedSelection = 0;
 }
 
 int32_t vnMISSCONT_GetSavedSelection(const uint32_t** ids) {
-  if (ids) *ids = g_selection.adwIds;
-  return g_selection.nIds;
+  const VNMISSCONT_STATE& s = vnMISSCONT_State();
+  if (ids) *ids = s.adwSavedSelection;
+  return s.nSavedSelection;
 }
 
 void vnMISSCONT_SelectOnlyUnit(uint32_t unitId, float seconds) {
   vnMISSCONT_SetLetterbox(VNMISSCONT_LETTERBOX_ON);
-  g_selection.bActive = 1;
-  g_selection.fDuration = seconds;
-  g_selection.fElapsed = 0.0f;
+  vnMISSCONT_State().selectionTimer = {seconds, 0.0f, 1};
   VNUNIT* unit = vnUNITMAN_GetUnit(unitId);
   if (!unit) unit = vnUNITMAN_GetUnit(vnHUD_GetSelectedUnitID());
   vnMISSCONT_SaveSelection();
@@ -109,11 +99,11 @@ void vnMISSCONT_SelectOnlyUnit(uint32_t unitId, float seconds) {
 }
 
 void vnMISSCONT_SelectionRestoreStep(float delta) {
-  if (!g_selection.bActive) return;
-  g_selection.fElapsed += delta;
-  if (g_selection.fElapsed > g_selection.fDuration) {
-    g_selection.fElapsed = 0.0f;
-    g_selection.bActive = 0;
+  VNMISSCONT_SELECTIONTIMER& timer = vnMISSCONT_State().selectionTimer;
+  if (!timer.bActive) return;
+  timer.fElapsed += delta;
+  if (timer.fElapsed > timer.fDuration) {
+    timer = {};
     vnMISSCONT_SetLetterbox(VNMISSCONT_LETTERBOX_OFF);
     vnMISSCONT_RestoreSelection();
     ViewPlayer(vnUNITMAN_GetHumanPlayer());
@@ -121,6 +111,10 @@ void vnMISSCONT_SelectionRestoreStep(float delta) {
   HoldCamera();
 }
 
-int32_t vnMISSCONT_IsShowingUnit() { return g_selection.bActive; }
+int32_t vnMISSCONT_IsShowingUnit() { return vnMISSCONT_State().selectionTimer.bActive; }
 
-void vnMISSCONT_ResetSelection() { g_selection = {}; }
+void vnMISSCONT_ResetSelection() {
+  VNMISSCONT_STATE& s = vnMISSCONT_State();
+  s.nSavedSelection = 0;
+  s.selectionTimer = {};
+}

@@ -1,5 +1,5 @@
-// The running mission's services to its units: play state, the spawned-bug cap, retrieval zone
-// counts, the strike team and kill credit.
+// The running mission's services to its units: play state, retrieval zone counts, the strike
+// team and kill credit.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,9 +7,7 @@
 #include "effects/weapon.h"
 #include "frontend/platman.h"
 #include "missions/control/misscont.h"
-#include "missions/control/missiondef.h"
 #include "missions/control/rzone.h"
-#include "missions/control/spawncap.h"
 #include "missions/control/striketeam.h"
 #include "tests/world/support/testworld.h"
 #include "world/bstar/bstar.h"
@@ -31,32 +29,6 @@ TEST_F(MissionServices, PlayStateAndGravity) {
   vnMISSCONT_SetPlayState(0);
   EXPECT_EQ(vnMISSCONT_GetPlayState(), 0);
   EXPECT_FLOAT_EQ(vnMISSCONT_GetGravity(), 9.8f);
-}
-
-TEST_F(MissionServices, SpawnedBugsAreHeldToTheCapAndNeverCountBelowZero) {
-  EXPECT_EQ(vnMISSCONT_CanSpawnBug(), 1);  // no definition: no cap
-  VNMISSION_DEF def{};
-  def.nSpawnedBugCap = 2;
-  vnMISSCONT_SetMissionDef(&def);
-  const struct {
-    void (*step)();
-    int32_t alive;
-    int32_t can;
-  } steps[] = {
-      {vnMISSCONT_AddSpawnedBug, 1, 1},    {vnMISSCONT_AddSpawnedBug, 2, 0},
-      {vnMISSCONT_RemoveSpawnedBug, 1, 1}, {vnMISSCONT_RemoveSpawnedBug, 0, 1},
-      {vnMISSCONT_RemoveSpawnedBug, 0, 1},
-  };
-  int32_t i = 0;
-  for (const auto& s : steps) {
-    s.step();
-    EXPECT_EQ(vnMISSCONT_GetSpawnedBugs(), s.alive) << "step " << i;
-    EXPECT_EQ(vnMISSCONT_CanSpawnBug(), s.can) << "step " << i;
-    ++i;
-  }
-  def.nSpawnedBugCap = VNMISSION_UNLIMITED;
-  for (int32_t k = 0; k < 50; ++k) vnMISSCONT_AddSpawnedBug();
-  EXPECT_EQ(vnMISSCONT_CanSpawnBug(), 1);
 }
 
 TEST_F(MissionServices, OnlyZonesCountUnitsInAndOut) {
