@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <iterator>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -60,7 +61,8 @@ bool WriteModel(const std::string& root, const std::string& path, vnMODEL model)
 bool vnMKCONTENT_Soldiers(const std::string& root) {
   const vnMODEL soldier = vnMODELS_Soldier("soldier", SoldierAnims(), kTicks);
   bool ok = true;
-  std::set<std::string> models, guns;
+  std::set<std::string> models;
+  std::map<std::string, std::string> guns;  // the file, its grip locator
   for (const int32_t type : VNINFANTRY_TYPES) {
     for (const uint32_t rowFlags : {0u, VNINFANTRY_ROW_FEMALE}) {
       VNINFANTRY_MODEL model{};
@@ -71,7 +73,8 @@ bool vnMKCONTENT_Soldiers(const std::string& root) {
     const VNUNIT_TYPE* info = vnUNITMAN_GetTypeInfo(type);
     for (int32_t gun : {info ? info->anLinked[0] : -1, int32_t{VN_UNIT_TYPE_WEAPON_REVOLVER}}) {
       if (gun < 0) continue;
-      guns.insert(vnUNITMAN_BuildPowName(gun, vnUNITTYPE_SharedFlags(type, gun), "m", ""));
+      const int32_t variant = vnUNITTYPE_SharedFlags(type, gun);
+      guns[vnUNITMAN_BuildPowName(gun, variant, "m", "")] = vnUNITTYPE_FlagBitName(variant);
     }
   }
   for (const std::string& path : models) ok = WriteModel(root, path, soldier) && ok;
@@ -82,7 +85,7 @@ bool vnMKCONTENT_Soldiers(const std::string& root) {
   const vnMODEL victim = vnMODELS_Soldier(
       "victim", {std::begin(VNINFANTRY_VICTIM_NAMES), std::end(VNINFANTRY_VICTIM_NAMES)}, kTicks);
   ok = WriteModel(root, VNINFANTRY_VICTIM_MODEL, victim) && ok;
-  for (const std::string& gun : guns) ok = WriteModel(root, gun, vnMODELS_Gun("gun")) && ok;
+  for (const auto& [gun, grip] : guns) ok = WriteModel(root, gun, vnMODELS_Gun("gun", grip)) && ok;
   ok = WriteVoices(root) && ok;
   if (!ok) PLAT_Trace("mkcontent: the soldiers under %s are incomplete\n", root.c_str());
   return ok;

@@ -89,6 +89,7 @@ void Mover(VNWRITE_UNITATTR& r, float speedKmh) {
   r.floats[kArrival] = 1.0f;
 }
 
+// What a weapon or a shot deals: changes to its target's health and armour, negative for harm.
 void Damage(VNWRITE_UNITATTR& r, float health, float armour, float range) {
   r.floats[kHealth] = health;
   r.floats[kArmour] = armour;
@@ -111,7 +112,7 @@ VNWRITE_UNITATTR Row(int32_t t) {
       if (auto w = kBugWeapons.find(t); w != kBugWeapons.end()) r.linked = w->second;
       break;
     case kFeature: r.flags = kObservable; Body(r, 200.0f, 50.0f, 0.0f, 2.0f); break;
-    case kShot: r.flags = kProjectile | kUpdate; Damage(r, 30.0f, 10.0f, 10.0f); break;
+    case kShot: r.flags = kProjectile | kUpdate; Damage(r, -30.0f, -10.0f, 10.0f); break;
     case kSuit:
     case kTrooper:
       r.flags = kSoldier | kMover | kObserver | kObservable | kUpdate | kBody | kSelectable;
@@ -128,7 +129,7 @@ VNWRITE_UNITATTR Row(int32_t t) {
       break;
     case kGun:
       r.flags = kWeapon;
-      Damage(r, 20.0f, 10.0f, 50.0f);
+      Damage(r, -20.0f, -10.0f, 50.0f);
       if (auto a = kAmmoOf.find(t); a != kAmmoOf.end()) r.linked = {a->second};
       break;
     case kGear: r.flags = kItem; r.supply = 1.0f; break;

@@ -105,7 +105,7 @@ vnMODEL vnMODELS_Soldier(const std::string& name, const std::vector<std::string>
   return m;
 }
 
-vnMODEL vnMODELS_Gun(const std::string& name) {
+vnMODEL vnMODELS_Gun(const std::string& name, const std::string& grip) {
   vnMODEL m;
   m.name = name;
   m.id = 141;
@@ -114,7 +114,7 @@ vnMODEL vnMODELS_Gun(const std::string& name) {
   vnMODEL_LOD lod;
   vnMODEL_NODE root;
   root.name = "Root";
-  root.childCount = 1;
+  root.childCount = 2;
   const float c[3] = {0, -20, 0}, h[3] = {3, 20, 4};
   vnMODELS_AddBox(root, c, h, 0);
   vnMODEL_NODE muzzle;
@@ -123,7 +123,17 @@ vnMODEL vnMODELS_Gun(const std::string& name) {
   muzzle.parentId = 0;
   muzzle.kind = kLocator;
   muzzle.transform[1] = -40;
-  lod.nodes = {root, muzzle};
+  // A muzzle's first axis is the direction of fire: turned a quarter about z, x runs along -y.
+  muzzle.transform[5] = -std::sqrt(0.5f);
+  muzzle.transform[6] = std::sqrt(0.5f);
+  vnMODEL_NODE hold;
+  hold.id = 2;
+  hold.name = grip;
+  hold.parentId = 0;
+  hold.kind = kLocator;
+  hold.transform[1] = -6;
+  hold.transform[2] = -4;
+  lod.nodes = {root, muzzle, hold};
   m.lods.push_back(lod);
   return m;
 }
