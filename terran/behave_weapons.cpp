@@ -25,7 +25,12 @@ bool IsSecondary(int32_t type) {
 // Makes the weapon current: the old one is put away, the new one taken out and put first.
 void TakeUp(VNTERUNIT* s, VNUNIT* weapon) {
   VNUNIT* old = vnTERUNIT_CurrentItem(s->unit);
-  if (old == weapon) return;
+  // A weapon made first in the list is current without ever having been taken out.
+  if (old == weapon) {
+    vnTERUNIT_SendUnit(weapon, SGM_WEAPON_ATTACH, VNWEAPON_HAND_SINGLE);
+    vnTERUNIT_SelectHoldSet(s);
+    return;
+  }
   if (old) vnTERUNIT_SendUnit(old, SGM_WEAPON_DETACH);
   vnTERUNIT_SendUnit(weapon, SGM_WEAPON_ATTACH, VNWEAPON_HAND_SINGLE);
   SGE_ListUnlink(&weapon->link);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "engine/dobject/dobject.h"
 #include "missions/control/missionevents.h"
@@ -60,9 +61,33 @@ void ShadowOn(VNINFANTRY* self, bool on) {
   }
 }
 
+// Ammunition for a weapon the soldier carries, and a round loaded into it.
+void Supply(VNTERUNIT* s, int32_t type) {
+  vnTERUNIT_RefillWeapon(s->unit->pController, s, type);
+  vnTERUNIT_ReloadHeldWeapon(s->unit, type);
+}
+
+// The unit manager makes the weapons of the type's row before their holder's controller: they
+// come with no rounds and hang nowhere. Each is supplied, and the first main one is claimed and
+// taken in hand (the revolver given afterwards stays a spare).
+void TakeUpRowWeapons(VNTERUNIT* s) {
+  std::vector<VNUNIT*> weapons;
+  for (VNUNIT* weapon : SGE_ListRecords<VNUNIT>(&s->unit->aChildren[VNUNIT_CHILD_WEAPONS]))
+    weapons.push_back(weapon);
+  for (VNUNIT* weapon : weapons) {
+    Supply(s, weapon->nType);
+    if (!vnWEAPON_IsSpecial(weapon->nType) &&
+        vnWEAPON_ClaimPrimary(s, weapon->nType, static_cast<int32_t>(weapon->dwId)))
+      vnTERUNIT_SelectItem(s, static_cast<int32_t>(weapon->dwId), 0);
+  }
+}
+
 SGE_RESULT Create(VNINFANTRY* self, SGE_TASK* task, VNUNIT* unit, const VNUNIT_CREATE* create) {
   VNTERUNIT* s = &self->soldier;
   s->unit = s->unitRef = unit;
+  // The manager stores the controller once this message returns; the weapons armed here reach
+  // their holder's model and ammunition through it before that.
+  unit->pController = task;
   self->holdCount = 0;
   vnFX_LightCreate(&self->helmetLights, task, &VNINFANTRY_HELMET_LIGHT);
   vnFX_JetCreate(&self->treatmentGlow);
@@ -78,6 +103,7 @@ SGE_RESULT Create(VNINFANTRY* self, SGE_TASK* task, VNUNIT* unit, const VNUNIT_C
   self->stowedItem = 0;
   if (self->frame == vnTERUNIT_RunOrders) s->stateFlags |= VNTERUNIT_SF_ZOMBIE;
   if (!model) return 0;
+  TakeUpRowWeapons(s);
   if (std::find(std::begin(kRevolverHolders), std::end(kRevolverHolders), unit->nType) !=
       std::end(kRevolverHolders))
     SGE_Send(task, SGM_INFANTRY_GIVE_ITEM, VN_UNIT_TYPE_WEAPON_REVOLVER, 0);
@@ -298,8 +324,7 @@ VNUNIT* GiveItem(VNTERUNIT* s, int32_t type) {
   if (!item) return nullptr;
   if (vnWEAPON_ClaimPrimary(s, type, static_cast<int32_t>(item->dwId)))
     vnTERUNIT_SelectItem(s, static_cast<int32_t>(item->dwId), 0);
-  vnTERUNIT_RefillWeapon(unit->pController, s, type);
-  vnTERUNIT_ReloadHeldWeapon(unit, type);
+  Supply(s, type);
   return item;
 }
 
