@@ -6,6 +6,7 @@
 #include "terran/handler.h"
 #include "terran/infantry_internal.h"
 #include "terran/orders.h"
+#include "terran/update.h"
 #include "world/unitman/orders.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
@@ -46,6 +47,7 @@ void Engage(VNINFANTRY* self, SGE_PARAM targetId, SGE_PARAM purpose) {
   s->wanderPoint = nullptr;
   s->stateFlags &= ~VNTERUNIT_SF_GOAL_BY_FIRE;
   s->treating = 0;
+  vnTERUNIT_RefreshAimCache(s, vnUNITMAN_GetUnit(static_cast<uint32_t>(targetId)));
 }
 
 void Move(VNINFANTRY* self, const SPW_VECTOR* point) {

@@ -22,8 +22,12 @@ namespace {
 constexpr float kRetargetSeconds = 0.4f;
 // The weapon's range less this margin is where a soldier stops to fire.
 constexpr float kRangeMargin = 2.0f;
-// The body turns at most this fast toward a target outside the aiming cone, radians a second.
+// The body turns at most this fast toward a target outside the aiming cone, radians a second,
+// and not at all for a point nearer than this over the ground.
 constexpr float kTurnRate = 5.0f;
+constexpr float kLeastTurnDistance = 1.0f;
+// A torso step this large stays when the body turns as well.
+constexpr float kKeepTorsoStep = 2.0f;
 // Fast soldiers engage inside 12 m.
 constexpr float kFastReach = 12.0f;
 // An attack point is aimed at this high above the ground.
@@ -56,11 +60,11 @@ float Visibility(const VNUNIT* unit) {
 
 float WeaponRange(const VNUNIT* weapon) { return vnUNIT_AttrFloat(weapon, VN_ATTR_RANGE); }
 
-// The point a soldier aims at on the unit.
-SPW_VECTOR AimPoint(VNUNIT* target) {
-  int32_t node = -1;
+// The point a soldier aims at on the unit: the hit point of the aim cache, else the unit's own.
+SPW_VECTOR AimPoint(VNUNIT* target, VNTERUNIT_AIMCACHE* aim) {
+  int32_t none = -1;
   SPW_VECTOR at = target->vPos, dir{};
-  vnWEAPON_GetLocator(target, &node, &at, &dir);
+  vnWEAPON_GetLocator(target, aim ? &aim->nodes[0] : &none, &at, &dir);
   return at;
 }
 
@@ -83,27 +87,35 @@ void TakeBackReadyItem(VNTERUNIT* s) {
   s->modeFlags &= ~VNTERUNIT_MF_WEAPON_STOWED;
 }
 
-// Turns the facing toward the point by at most the frame's turn; whether it now faces it within
-// the aiming cone.
-bool TurnToward(VNTERUNIT* s, const SPW_VECTOR& point, bool turn) {
+// The body turns toward the point by at most the frame's turn.
+void TurnBody(VNTERUNIT* s, const SPW_VECTOR& point) {
+  VNMOVER_RECORD* move = s->unit->pMove;
   const SPW_VECTOR from = ModelPosition(s);
   const float dx = point.x - from.x, dy = point.y - from.y;
-  const float length = std::hypot(dx, dy);
-  if (!(length > 0.0f)) return true;
-  VNMOVER_RECORD* move = s->unit->pMove;
-  if (!move) return true;
+  if (!move || !(std::hypot(dx, dy) > kLeastTurnDistance)) return;
   const float facing = std::atan2(move->vHeading.y, move->vHeading.x);
   float delta = std::atan2(dy, dx) - facing;
   while (delta > SPW_PI) delta -= 2.0f * SPW_PI;
   while (delta < -SPW_PI) delta += 2.0f * SPW_PI;
-  if (std::fabs(delta) <= s->aimYawLimit) return true;
-  if (!turn || length <= 1.0f) return false;
   const float step = kTurnRate * SGE_GetFrameTime();
   const float a = facing + (delta > 0.0f ? std::fmin(delta, step) : std::fmax(delta, -step));
   SPW_VECTOR heading{std::cos(a), std::sin(a), 0.0f};
   vnTERUNIT_SendMover(s, SGM_MOVER_SET_FACING, SGE_PtrParam(&heading));
   if (s->lowerState != VN_TERUNIT_LOWER_RUNNING) vnTERUNIT_SendMover(s, SGM_MOVER_STEP);
-  return false;
+}
+
+// Runs the torso aim toward the point on the model's aim angles; whether the point lies in the
+// torso's cone. The facing is the mover's, else the way the unit looks.
+bool AimTorso(VNTERUNIT* s, const SPW_VECTOR& point, VNTERUNIT_AIMOUT* out) {
+  *out = {};
+  if (!s->model) return false;
+  s->model->nOverrideNode = s->torsoNode;
+  const VNMOVER_RECORD* move = s->unit->pMove;
+  const SPW_VECTOR facing = move ? move->vHeading : SPW_VECTOR{0.0f, 1.0f, 0.0f};
+  const SPW_VECTOR& from = s->unit->vPos;
+  const SPW_VECTOR toTarget{point.x - from.x, point.y - from.y, point.z - from.z};
+  return vnTERUNIT_AimUpperBody(&s->model->vOverrideAngles, facing, toTarget, nullptr,
+                                s->aimPitchLimit, std::cos(s->aimYawLimit), out) != 0;
 }
 
 void FiringPose(VNTERUNIT* s, SGE_TASK* task) {
@@ -169,7 +181,7 @@ VNUNIT* vnTERUNIT_ChooseTarget(VNTERUNIT* s, float* outDistance2, int32_t* outIn
     return nullptr;
   }
   if (static_cast<int32_t>(best->dwId) != s->targetId) {
-    s->aimCache.point = AimPoint(best);
+    vnTERUNIT_RefreshAimCache(s, best);
     TakeBackReadyItem(s);
   }
   s->targetId = static_cast<int32_t>(best->dwId);
@@ -179,13 +191,13 @@ VNUNIT* vnTERUNIT_ChooseTarget(VNTERUNIT* s, float* outDistance2, int32_t* outIn
 }
 
 int32_t vnTERUNIT_InWeaponRange(VNTERUNIT* s, const SPW_VECTOR* point, VNUNIT* target,
-                                int32_t margin, VNTERUNIT_AIMCACHE*, int32_t flat) {
+                                int32_t margin, VNTERUNIT_AIMCACHE* aim, int32_t flat) {
   const VNUNIT* weapon = vnTERUNIT_CurrentItem(s->unit);
   if (!weapon) {
     s->stateFlags &= ~VNTERUNIT_SF_IN_RANGE;
     return 0;
   }
-  SPW_VECTOR at = target ? AimPoint(target) : (point ? *point : s->unit->vPos);
+  SPW_VECTOR at = target ? AimPoint(target, aim) : (point ? *point : s->unit->vPos);
   SPW_VECTOR from = s->unit->vPos;
   if (flat) at.z = from.z;
   const float d2 = SPW_VecDistSq(&from, &at);
@@ -199,11 +211,34 @@ int32_t vnTERUNIT_InWeaponRange(VNTERUNIT* s, const SPW_VECTOR* point, VNUNIT* t
 }
 
 int32_t vnTERUNIT_AimTest(VNTERUNIT* s, const SPW_VECTOR* point) {
-  return TurnToward(s, *point, false) ? 1 : 0;
+  if (!s->model) return 0;
+  const SPW_VECTOR kept = s->model->vOverrideAngles;
+  VNTERUNIT_AIMOUT out;
+  const bool aimed = AimTorso(s, *point, &out);
+  s->model->vOverrideAngles = kept;
+  return aimed ? 1 : 0;
 }
 
 int32_t vnTERUNIT_AimAt(VNTERUNIT* s, const SPW_VECTOR* point) {
-  return TurnToward(s, *point, true) ? 1 : 0;
+  if (!s->model) return 0;
+  const SPW_VECTOR kept = s->model->vOverrideAngles;
+  VNTERUNIT_AIMOUT out;
+  const bool aimed = AimTorso(s, *point, &out);
+  if (out.bodyTurn != 0.0f) {
+    TurnBody(s, *point);
+    // The body turns under the torso: the torso keeps its angles unless it made a large step.
+    if (std::fabs(out.bodyTurn) < kKeepTorsoStep) s->model->vOverrideAngles = kept;
+  }
+  return aimed ? 1 : 0;
+}
+
+void vnTERUNIT_RefreshAimCache(VNTERUNIT* s, VNUNIT* target) {
+  if (!target) return;
+  SPW_VECTOR from = s->unit->vPos;
+  from.z += kPointLift;
+  vnTERUNIT_GetMuzzlePoint(vnTERUNIT_CurrentItem(s->unit), &from, nullptr);
+  SPW_VECTOR dir{};
+  vnWEAPON_GetTargetPoint(target, &from, &s->aimCache.nodes[0], &s->aimCache.point, &dir);
 }
 
 int32_t vnTERUNIT_AttackUnit(SGE_TASK* task, VNTERUNIT* s, VNUNIT* target,
@@ -220,10 +255,18 @@ int32_t vnTERUNIT_AttackUnit(SGE_TASK* task, VNTERUNIT* s, VNUNIT* target,
     return 1;
   }
   if (!vnTERUNIT_IsValidTarget(weapon->nType, 0, target)) return 0;
-  const SPW_VECTOR at = AimPoint(target);
+  const SPW_VECTOR at = AimPoint(target, aim);
   bool aimed = vnTERUNIT_AimTest(s, &at) != 0;
-  if (!aimed && s->lowerState != VN_TERUNIT_LOWER_RUNNING) aimed = vnTERUNIT_AimAt(s, &at) != 0;
-  if (fire) FiringPose(s, task);
+  if (!aimed && s->lowerState != VN_TERUNIT_LOWER_RUNNING) {
+    vnTERUNIT_AimAt(s, &at);
+    aimed = vnTERUNIT_AimTest(s, &at) != 0;
+  }
+  if (fire) {
+    vnTERUNIT_AimAt(s, &at);
+    FiringPose(s, task);
+  } else if (s->lowerState == VN_TERUNIT_LOWER_RUNNING && s->model) {
+    s->model->vOverrideAngles.x = s->model->vOverrideAngles.z = 0.0f;
+  }
   const auto answer = static_cast<int32_t>(
       vnTERUNIT_SendUnit(weapon, SGM_WEAPON_FIRE, SGE_PtrParam(target), aim ? aim->nodes[0] : -1));
   if ((answer & VNWEAPON_NO_AMMO) || !vnWEAPON_CurrentHasAmmo(s->unit))
@@ -245,6 +288,7 @@ int32_t vnTERUNIT_AttackUnit(SGE_TASK* task, VNTERUNIT* s, VNUNIT* target,
     return 4;
   }
   if ((answer & VNWEAPON_FIRED) && aimed) {
+    vnTERUNIT_AimAt(s, &at);
     FiringPose(s, task);
     s->modeFlags |= VNTERUNIT_MF_FIRED_AT_TARGET;
     SwitchWhenEmpty(s);
@@ -259,7 +303,10 @@ int32_t vnTERUNIT_FirePoint(SGE_TASK* task, VNTERUNIT* s, const SPW_VECTOR* poin
   VNUNIT* weapon = vnTERUNIT_CurrentItem(s->unit);
   if (!weapon) return 0;
   bool aimed = vnTERUNIT_AimTest(s, point) != 0;
-  if (!aimed && s->lowerState != VN_TERUNIT_LOWER_RUNNING) aimed = vnTERUNIT_AimAt(s, point) != 0;
+  if (!aimed && s->lowerState != VN_TERUNIT_LOWER_RUNNING) {
+    vnTERUNIT_AimAt(s, point);
+    aimed = vnTERUNIT_AimTest(s, point) != 0;
+  }
   const SPW_VECTOR from = ModelPosition(s);
   SPW_VECTOR dir{point->x - from.x, point->y - from.y, point->z - from.z};
   const float length = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);

@@ -1,20 +1,29 @@
 // The infantry in the demo tree as mkcontent writes it: every served type, of either sex, finds
 // its model, every one of the shared animation names and its death model.
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "effects/hitscan.h"
+#include "effects/weapon.h"
+#include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "engine/sprite/sprite.h"
 #include "missions/control/misscont.h"
+#include "terran/behave.h"
 #include "terran/infantry.h"
+#include "terran/update.h"
+#include "tests/terran/demo_fixture.h"
 #include "tests/world/support/testworld.h"
+#include "world/mover/mover.h"
 #include "world/unitman/unitclass.h"
 
 namespace {
 
-constexpr int32_t kMissionController = 4;
+using soldiertest::kDemoFrame;
+using soldiertest::kMissionController;
 
 TEST(DemoInfantry, EveryTypeFindsItsModelAllAnimationsAndTheDeathModel) {
   vnworld::TestWorld w;
@@ -48,6 +57,113 @@ TEST(DemoInfantry, EveryTypeFindsItsModelAllAnimationsAndTheDeathModel) {
   SPW_DestroyAllSpriteSets();
   SPW_FreeAllObjectTypes();
   SPW_ReleaseObjectTypes();
+}
+
+// A ZR soldier of the demo tree with its guns on the demo mission's network.
+class DemoSoldier : public soldiertest::DemoMissionTest {
+ protected:
+  void SetUp() override {
+    DemoMissionTest::SetUp();
+    if (HasFatalFailure()) return;
+    unit = w.Create(VN_UNIT_TYPE_TERRAN_ZR_0, w.Human(), {110.0f, 112.0f, 0.0f});
+    ASSERT_NE(unit, nullptr);
+    soldier = SGE_TaskData<VNTERUNIT>(unit->pController);
+    ASSERT_NE(soldier->model, nullptr);
+    ASSERT_NE(unit->pMove, nullptr);
+  }
+
+  float Heading() const { return std::atan2(unit->pMove->vHeading.y, unit->pMove->vHeading.x); }
+
+  // A point 20 m away at the angle from the soldier's heading, as high as its chest.
+  SPW_VECTOR Off(float angle) const {
+    const float a = Heading() + angle;
+    return {unit->vPos.x + 20.0f * std::cos(a), unit->vPos.y + 20.0f * std::sin(a),
+            unit->vPos.z + 1.0f};
+  }
+
+  VNUNIT* unit = nullptr;
+  VNTERUNIT* soldier = nullptr;
+};
+
+// The rifle of the type's row, made before the soldier's controller, is the gun in hand, hung on
+// the soldier's model; the revolver it gives itself is the spare. Both have a round loaded.
+TEST_F(DemoSoldier, AZRSoldierHoldsItsRowRifleOnItsHandAndBothGunsAreLoaded) {
+  VNUNIT* rifle = vnTERUNIT_FindItem(unit, VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0, 1);
+  VNUNIT* revolver = vnTERUNIT_FindItem(unit, VN_UNIT_TYPE_WEAPON_REVOLVER, 1);
+  ASSERT_NE(rifle, nullptr);
+  ASSERT_NE(revolver, nullptr);
+  EXPECT_EQ(vnTERUNIT_CurrentItem(unit), rifle) << "the main weapon comes before the revolver";
+  EXPECT_EQ(soldier->doubleWeaponId, static_cast<int32_t>(rifle->dwId));
+  const SPW_DOBJECT* gun = vnUNIT_FirstObject(rifle);
+  ASSERT_NE(gun, nullptr);
+  EXPECT_EQ(gun->pParent, soldier->model) << "the gun follows the hand";
+  EXPECT_NE(gun->fFlags & SPW_DOBJ_ATTACHED, 0u);
+  for (const VNUNIT* weapon : {rifle, revolver})
+    EXPECT_NE(vnWEAPON_FirstRound(weapon), nullptr) << weapon->nType;
+}
+
+// The torso carries the gun: aimed a few frames at a point off the facing inside the torso's
+// reach, the rifle's muzzle points at it while the body stays as it was.
+TEST_F(DemoSoldier, AimingTurnsTheTorsoAndTheGunInHandWithItNotTheBody) {
+  const float heading = Heading();
+  const SPW_VECTOR target = Off(0.35f);  // 20 degrees left
+  VNUNIT* rifle = vnTERUNIT_CurrentItem(unit);
+  ASSERT_NE(rifle, nullptr);
+  SPW_VECTOR muzzle{}, axis{};
+  ASSERT_EQ(vnTERUNIT_GetMuzzlePoint(rifle, &muzzle, &axis), 1);
+  const auto offAim = [&] {
+    vnTERUNIT_GetMuzzlePoint(rifle, &muzzle, &axis);
+    SPW_VECTOR to{target.x - muzzle.x, target.y - muzzle.y, target.z - muzzle.z};
+    const float length = std::sqrt(to.x * to.x + to.y * to.y + to.z * to.z);
+    return (to.x * axis.x + to.y * axis.y + to.z * axis.z) / length;
+  };
+  EXPECT_LT(offAim(), 0.97f) << "the gun points along the body before";
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(vnTERUNIT_AimAt(soldier, &target), 1) << i;
+  EXPECT_GT(offAim(), 0.98481f) << "within the rifle's 10 degrees";
+  EXPECT_NEAR(Heading(), heading, 1e-5f);
+  EXPECT_NEAR(soldier->model->vOverrideAngles.z, 0.35f, 0.01f);
+}
+
+struct AIMCASE {
+  const char* name;
+  float angle;          // of the point off the heading
+  float distance;       // over the ground, 20 m when 0
+  int32_t aims;         // both routines' answer
+  float bodyTurn;       // AimAt's turn of the heading
+  float torsoYaw;       // the torso's yaw after AimAt
+};
+
+// AimTest never moves the torso; AimAt turns the body a frame's turn (5 radians a second) toward a
+// point well off its facing and then keeps the torso still; beyond the torso's 60 degrees
+// nothing can aim. A point at the soldier's feet never turns the body.
+TEST_F(DemoSoldier, AimTestMovesNothingAndAimAtTurnsTheBodyOnlyForPointsFarOffItsFacing) {
+  constexpr float kTurn = 5.0f * kDemoFrame;
+  const AIMCASE cases[] = {
+      {"10 degrees: the torso alone", 0.1745f, 0.0f, 1, 0.0f, 0.1745f},
+      {"40 degrees: the body, the torso stays", 0.698f, 0.0f, 1, kTurn, 0.0f},
+      {"40 degrees to the right", -0.698f, 0.0f, 1, -kTurn, 0.0f},
+      {"90 degrees: out of reach, the body turns", 1.5708f, 0.0f, 0, kTurn, 0.0f},
+      {"nearly behind", 2.8f, 0.0f, 0, kTurn, 0.0f},
+      {"90 degrees at half a metre: nothing turns", 1.5708f, 0.5f, 0, 0.0f, 0.0f},
+  };
+  for (const AIMCASE& c : cases) {
+    soldier->model->vOverrideAngles = {};
+    const float heading = Heading();
+    SPW_VECTOR at = Off(c.angle);
+    if (c.distance > 0.0f) {
+      at.x = unit->vPos.x + (at.x - unit->vPos.x) * c.distance / 20.0f;
+      at.y = unit->vPos.y + (at.y - unit->vPos.y) * c.distance / 20.0f;
+    }
+    EXPECT_EQ(vnTERUNIT_AimTest(soldier, &at), c.aims) << c.name;
+    EXPECT_EQ(soldier->model->vOverrideAngles.z, 0.0f) << c.name;
+    EXPECT_EQ(Heading(), heading) << c.name;
+    EXPECT_EQ(vnTERUNIT_AimAt(soldier, &at), c.aims) << c.name;
+    float turned = Heading() - heading;
+    if (turned > 3.1416f) turned -= 6.2832f;
+    if (turned < -3.1416f) turned += 6.2832f;
+    EXPECT_NEAR(turned, c.bodyTurn, 1e-4f) << c.name;
+    EXPECT_NEAR(soldier->model->vOverrideAngles.z, c.torsoYaw, 1e-3f) << c.name;
+  }
 }
 
 }  // namespace

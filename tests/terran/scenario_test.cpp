@@ -1,7 +1,7 @@
 // A ZR soldier in the demo mission: placed from a command block on the mission's terrain and path
 // network with its guns, ordered across the landing area towards a zombie of the computer player,
-// which it fires at on the way and which blows bring down; then a heavy hit knocks the soldier
-// over, it is held twice and released once, and waits. The soldiers, their guns, the movers and
+// which it shoots down on the way; then a heavy hit knocks the soldier over, it is held twice and
+// released once, and waits. The soldiers, their guns, the movers and
 // the planner are the program's own; the mission controller records, the soldiers' classes and
 // guns are observed, and sound plays on the null output.
 #include <gtest/gtest.h>
@@ -29,6 +29,7 @@
 #include "terran/handler.h"
 #include "terran/infantry.h"
 #include "terran/unitfx.h"
+#include "tests/terran/demo_fixture.h"
 #include "tests/world/support/testworld.h"
 #include "tools/writers/placement_writer.h"
 #include "world/bstar/bstar.h"
@@ -41,8 +42,6 @@
 
 namespace {
 
-constexpr int32_t kMissionController = 4;
-constexpr float kFrame = 0.05f;
 
 // What the soldier did, one entry each time it changed.
 struct Timeline {
@@ -52,30 +51,11 @@ struct Timeline {
   }
 };
 
-class SoldierScenario : public ::testing::Test {
+class SoldierScenario : public soldiertest::DemoMissionTest {
  protected:
-  static vnworld::Options DemoMission() {
-    vnworld::Options o;
-    o.demoMission = "C1M1A";
-    o.standInMovers = false;
-    o.planner = true;
-    o.shadows = true;
-    return o;
-  }
-
   void SetUp() override {
-    ASSERT_TRUE(vnworld::WriteDemoTree(w.content().path()));
-    w.RegisterRecorder(kMissionController);
-    ASSERT_EQ(vnMOVER_Register(), 1);
-    ASSERT_EQ(SPW_ResetObjectTypes(), 1);
-    ASSERT_TRUE(w.Start());
-    SPW_InitSprites();
-    w.RegisterObserved(VNINFANTRY_CLASSROW);
-    w.RegisterObserved(VNHITSCAN_SMARTRIFLE_CLASSROW);
-    w.RegisterObserved(VNHITSCAN_REVOLVER_CLASSROW);
-    mission = SGE_CreateTask(kMissionController, nullptr, nullptr, 0, 0);
-    const VNMISSION_WORLD world{mission, w.scene(), nullptr};
-    vnMISSCONT_SetWorld(&world);
+    DemoMissionTest::SetUp();
+    if (HasFatalFailure()) return;
     // Sound on the null output, every effect of the demo tree loaded.
     vnOPTIONS_ApplySound(vnOPTIONS_SetDefaults(vnOPTIONS_Get()));
     PLAT_SoundSetOutput(PLAT_SoundOutput::Null);
@@ -86,11 +66,7 @@ class SoldierScenario : public ::testing::Test {
   void TearDown() override {
     vnSOUND_Close();
     PLAT_SoundSetOutput(PLAT_SoundOutput::Auto);
-    w.Stop();
-    SPW_DestroyAllSpriteSets();
-    if (mission) SGE_Send(mission, SGM_TASK_DESTROY, 0, 0);
-    SPW_FreeAllObjectTypes();
-    SPW_ReleaseObjectTypes();
+    DemoMissionTest::TearDown();
   }
 
   VNUNIT* PlaceSoldier(SPW_VECTOR at) {
@@ -102,14 +78,6 @@ class SoldierScenario : public ::testing::Test {
     VNUNIT* unit = w.Create(VN_UNIT_TYPE_TERRAN_ZR_0, w.Human(), at, nullptr, nullptr, &block);
     if (unit) w.Place(unit, at);
     return unit;
-  }
-
-  // The messages of one unit's controller, in order.
-  std::vector<vnworld::Event> EventsTo(const VNUNIT* u, int32_t msg) const {
-    std::vector<vnworld::Event> out;
-    for (const vnworld::Event& e : w.EventsOf(msg))
-      if (e.unitId == u->dwId) out.push_back(e);
-    return out;
   }
 
   // The effects started since the last look: a slot that plays on a new channel or another
@@ -134,9 +102,6 @@ class SoldierScenario : public ::testing::Test {
     const VNORDER* order = vnORDER_Current(unit);
     line.Note(line.orders, order ? order->anWord[VNORDER_WORD_KIND] : -1);
   }
-  vnworld::TestWorld w{DemoMission()};
-  vnworld::FrameClock clock{kFrame};
-  SGE_TASK* mission = nullptr;
   std::string blockText;
   VNUNIT* unit = nullptr;
   VNTERUNIT* soldier = nullptr;
@@ -164,9 +129,10 @@ TEST_F(SoldierScenario, APlacedSoldierWalksTheNetworkOutlivesAZombieIsKnockedOve
             1);
   EXPECT_NE(vnTERUNIT_CurrentItem(unit), nullptr);
 
-  VNUNIT* zombie = w.Create(VN_UNIT_TYPE_TERRAN_ZOMBIE_ACTIVE, w.Computer(), {150.0f, 112.0f, 0.0f});
+  // Beyond the rifle's reach (50 m) from where the soldier stands, within it from the goal.
+  VNUNIT* zombie = w.Create(VN_UNIT_TYPE_TERRAN_ZOMBIE_ACTIVE, w.Computer(), {165.0f, 112.0f, 0.0f});
   ASSERT_NE(zombie, nullptr);
-  w.Place(zombie, {150.0f, 112.0f, 0.0f});
+  w.Place(zombie, {165.0f, 112.0f, 0.0f});
   const auto* undead = SGE_Ask<VNTERUNIT>(zombie->pController, SGM_TERUNIT_GET_INSTANCE, 0, 0);
   ASSERT_NE(undead, nullptr);
   for (int32_t i = 0; i < 10; ++i) Frame();
@@ -196,12 +162,12 @@ TEST_F(SoldierScenario, APlacedSoldierWalksTheNetworkOutlivesAZombieIsKnockedOve
   }
   EXPECT_LT(std::hypot(walked.back().x - goal.x, walked.back().y - goal.y), 2.0f);
   EXPECT_EQ(unit->pMove->pRegion, end);
-  // Its feet were heard on the way, both of them, and nothing else.
+  // Its feet were heard on the way, both of them; besides them only its guns, a shot and a
+  // reload at most for each shot.
   const int32_t left = vnTERUNIT_StepSound(unit->nType, VN_TERUNIT_LOWER_RUNNING, 0, 0);
   const int32_t right = vnTERUNIT_StepSound(unit->nType, VN_TERUNIT_LOWER_RUNNING, 0, 1);
   EXPECT_NE(std::find(sounds.begin(), sounds.end(), left), sounds.end());
   EXPECT_NE(std::find(sounds.begin(), sounds.end(), right), sounds.end());
-  for (int32_t id : sounds) EXPECT_TRUE(id == left || id == right) << id;
   const auto steps = [&] {
     return std::count_if(sounds.begin(), sounds.end(),
                          [&](int32_t id) { return id == left || id == right; });
@@ -222,45 +188,44 @@ TEST_F(SoldierScenario, APlacedSoldierWalksTheNetworkOutlivesAZombieIsKnockedOve
   }
   EXPECT_EQ(region, end);
   EXPECT_GE(regions, 3);
-  // On the way it fired at the zombie with the gun in its hand.
-  const VNUNIT* gun = vnTERUNIT_CurrentItem(unit);
-  ASSERT_NE(gun, nullptr);
-  const std::vector<vnworld::Event> shots = EventsTo(gun, SGM_WEAPON_FIRE);
-  ASSERT_FALSE(shots.empty());
-  for (const vnworld::Event& e : shots) EXPECT_EQ(e.p1, SGE_PtrParam(zombie));
-
-  // Blows of 40 at the zombie until it falls: the mission hears of it once, with its id.
-  const auto blowAt = [](const VNUNIT* target, float health) {
-    VNAREA_DAMAGE blow{};
-    blow.vCentre = target->vPos;
-    blow.damage.fHealth = health;
-    blow.damage.nSourceType = -1;
-    blow.damage.dwSourceFlags = VNINFANTRY_HIT_REACTS;
-    vnCOMBAT_AreaDamage(&blow, 0.5f, 0.0f);
-  };
-  int32_t blows = 0;
-  while (blows < 5 && w.EventsOf(SGM_VN_MISSCONT_EVENT_TERRAN_KILLED).empty()) {
-    blowAt(zombie, -40.0f);
-    ++blows;
-    for (int32_t i = 0; i < 5; ++i) Frame();
+  // On the way it shot the zombie down with its own guns: every shot was at the zombie, the
+  // mission heard of the death once, with its id, and no shot followed it.
+  size_t shots = 0, shotsAfterDeath = 0;
+  int32_t deaths = 0;
+  for (const vnworld::Event& e : w.events()) {
+    if (e.msg == SGM_VN_MISSCONT_EVENT_TERRAN_KILLED) {
+      EXPECT_EQ(e.p1, static_cast<SGE_PARAM>(zombie->dwId));
+      ++deaths;
+    }
+    if (e.msg != SGM_WEAPON_FIRE || !vnTERUNIT_FindItem(unit, static_cast<int32_t>(e.unitId), 0))
+      continue;
+    EXPECT_EQ(e.p1, SGE_PtrParam(zombie));
+    ++shots;
+    if (deaths) ++shotsAfterDeath;
   }
-  EXPECT_EQ(blows, 3) << "100 health takes three blows of 40";
-  for (int32_t i = 0; i < 10; ++i) Frame();
-  const std::vector<vnworld::Event> killed = w.EventsOf(SGM_VN_MISSCONT_EVENT_TERRAN_KILLED);
-  ASSERT_EQ(killed.size(), 1u);
-  EXPECT_EQ(killed[0].p1, static_cast<SGE_PARAM>(zombie->dwId));
+  EXPECT_EQ(deaths, 1);
+  EXPECT_GT(shots, 0u);
+  EXPECT_EQ(shotsAfterDeath, 0u);
+  EXPECT_LE(sounds.size() - static_cast<size_t>(stepsOfTheWalk), 2 * shots);
   EXPECT_EQ(SGE_Send(zombie->pController, SGM_UNIT_IS_DEAD, 0, 0), 1);
   EXPECT_EQ(undead->lowerState, VN_TERUNIT_LOWER_DEATH);
+  EXPECT_EQ(vnUNIT_AttrFloat(zombie, VN_ATTR_HEALTH), 0.0f);
   EXPECT_EQ(SGE_Send(unit->pController, SGM_UNIT_IS_DEAD, 0, 0), 0);
-  // A dead zombie is no target: the shots at it have stopped.
-  const size_t shotsAtDeath = EventsTo(gun, SGM_WEAPON_FIRE).size();
+  // A dead zombie is no target: it stays unshot while the soldier stands.
+  const size_t fired = w.EventsOf(SGM_WEAPON_FIRE).size();
   for (int32_t i = 0; i < 10; ++i) Frame();
-  EXPECT_EQ(EventsTo(gun, SGM_WEAPON_FIRE).size(), shotsAtDeath);
+  EXPECT_EQ(w.EventsOf(SGM_WEAPON_FIRE).size(), fired);
   EXPECT_EQ(steps(), stepsOfTheWalk) << "no steps while it stands";
+  const std::vector<vnworld::Event> killed = w.EventsOf(SGM_VN_MISSCONT_EVENT_TERRAN_KILLED);
 
   // A heavy hit knocks the soldier over.
   const float health = vnUNIT_AttrFloat(unit, VN_ATTR_HEALTH);
-  blowAt(unit, -60.0f);
+  VNAREA_DAMAGE blow{};
+  blow.vCentre = unit->vPos;
+  blow.damage.fHealth = -60.0f;
+  blow.damage.nSourceType = -1;
+  blow.damage.dwSourceFlags = VNINFANTRY_HIT_REACTS;
+  vnCOMBAT_AreaDamage(&blow, 0.5f, 0.0f);
   EXPECT_FLOAT_EQ(vnUNIT_AttrFloat(unit, VN_ATTR_HEALTH), health - 60.0f);
   EXPECT_EQ(soldier->lowerState, VN_TERUNIT_LOWER_TAKINGMAJORDAMAGE);
   EXPECT_EQ(soldier->upperState, VN_TERUNIT_LOWER_TAKINGMAJORDAMAGE);
