@@ -60,8 +60,10 @@ constexpr float kWalk = 14.0f;
 constexpr float kSpacing = 3.0f;
 constexpr int32_t kLatticeSide = 32;
 
-// A ZR soldier comes with two guns, a zombie with none: 500 of each fill the manager's 2,000
-// units. Every model and gun takes a link node.
+// A ZR soldier comes with two guns, an ammunition item for each and a round loaded in each:
+// seven units; a zombie is one. One soldier in seven a ZR soldier keeps the thousand within the
+// manager's 2,000 units. Every model and gun takes a link node.
+constexpr int32_t kZRSpacing = 7;
 constexpr int32_t kLinkNodes = 3 * kSoldiers;
 constexpr VNUNITMAN_CREATE kPools{VNUNITMAN_MISSION_UNITS, VNUNITMAN_MISSION_DATABLOCKS, kLinkNodes,
                                   VNUNITMAN_MISSION_PLAYERS, nullptr};
@@ -85,7 +87,7 @@ struct Placed {
   SPW_VECTOR goal;
 };
 
-// Half ZR soldiers and half zombies, alternating along rows and columns. Fighting, the zombies
+// One ZR soldier in seven, the others zombies. Fighting, the zombies
 // are the computer player's and the soldiers walk 14 m along x, away from the nearer edge (a
 // path of at most three regions: the network's path cells hold 500 of them); idle, all are the
 // human player's and stand.
@@ -96,7 +98,7 @@ std::vector<Placed> Layout(bool fight) {
   for (int32_t i = 0; i < kSoldiers; ++i) {
     const float x = x0 + static_cast<float>(i % kLatticeSide) * kSpacing;
     const float y = y0 + static_cast<float>(i / kLatticeSide) * kSpacing;
-    const bool zombie = (i + i / kLatticeSide) & 1;
+    const bool zombie = i % kZRSpacing != 0;
     const float gx = x + (x < vnMODELS_TERRAIN_PAD_X ? kWalk : -kWalk);
     out.push_back({zombie ? VN_UNIT_TYPE_TERRAN_ZOMBIE_ACTIVE : VN_UNIT_TYPE_TERRAN_ZR_0,
                    fight && zombie, fight && !zombie, {x, y, vnMODELS_TerrainHeight(x, y)},
@@ -315,7 +317,7 @@ BENCHMARK_CAPTURE(BM_Frame, SoldiersIdle, Controllers::kSoldiers, false);
 BENCHMARK_CAPTURE(BM_Frame, WalkersIdle, Controllers::kWalkers, false);
 
 void PrintGoals() {
-  const double fight = Compare("40 frames, 500 soldiers moving, 500 zombies",
+  const double fight = Compare("40 frames, 143 ZR soldiers moving, 857 zombies",
                                "the same frames, walkers in the class", true);
   vnBENCH_GoalAtMost("soldier_frame_vs_walkers", fight, kFightTarget);
   const double idle = Compare("40 frames, 1,000 soldiers idle", "the same frames, walkers standing", false);
