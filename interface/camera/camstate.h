@@ -1,9 +1,14 @@
 #pragma once
-// The camera state task: what every other module tells the mission camera. It keeps the camera
-// modes (free, free look, follow behind, frozen for scripted control, automatic zoom), the zoom,
-// the player whose units it views and the shakes, and places the mission's camera object when
-// told a view outright. The mission makes it; it enters itself as the mission's camera task
-// (vnMISSCONT_GetCameraTask) while it lives.
+// The mission camera. One camera state task keeps the modes (free, free look, follow behind,
+// frozen for scripted control, automatic zoom), the zoom, the player whose selected units it
+// follows, and the shakes. It sorts the selected units into groups that lie close together and
+// keeps one camera motion task per group; the current one writes the pose of the mission's
+// camera object, the others keep following their groups so that a switch is immediate. Every
+// other module talks to the camera only by messages to the state task, which enters itself as
+// the mission's camera task (vnMISSCONT_GetCameraTask) while it lives.
+//
+// A motion task orbits its target point: position = target + zoom x (-sin yaw cos pitch,
+// cos yaw cos pitch, sin pitch), z up; pitch 0 is level, pi/2 straight down.
 #include <cstdint>
 
 #include "engine/kernel/kernel.h"
@@ -11,39 +16,86 @@
 #include "engine/memory/lists.h"
 
 struct VNPLAYER;
+struct VNUNIT;
+struct SGE_MEMBLOCK;
 
+// Messages to the camera state task. "p1 -> int" means p1 points at the value.
 constexpr int32_t SGM_CAMERA_ZOOM_DELTA = 1574;      // p1 -> int: zoom += it; no automatic zoom
-constexpr int32_t SGM_CAMERA_ROTATE = 1575;          // p1 -> int dx, p2 -> int dy
-constexpr int32_t SGM_CAMERA_NEXT_GROUP = 1580;
+constexpr int32_t SGM_CAMERA_ROTATE = 1575;          // p1 -> int dx, p2 -> int dy: orbit or look
+constexpr int32_t SGM_CAMERA_SET_PITCH = 1576;       // p1 -> float
+constexpr int32_t SGM_CAMERA_SET_YAW = 1577;         // p1 -> float
+constexpr int32_t SGM_CAMERA_SCROLL = 1578;          // p1 -> int dx, p2 -> int dy: free mode, pan
+constexpr int32_t SGM_CAMERA_FOCUS_UNIT = 1579;      // p1 a unit id: its group's camera is current
+constexpr int32_t SGM_CAMERA_NEXT_GROUP = 1580;      // regroup, the next group's camera is current
 constexpr int32_t SGM_CAMERA_AUTO_ZOOM = 1581;
 constexpr int32_t SGM_CAMERA_ZOOM_OUT_STEP = 1582;
 constexpr int32_t SGM_CAMERA_ZOOM_IN_STEP = 1583;
 constexpr int32_t SGM_CAMERA_FREE_LOOK = 1584;       // p1 1 on, else off; follow behind off
-constexpr int32_t SGM_CAMERA_VIEW_DIRECTION = 1585;  // p1 the direction 1-9
+constexpr int32_t SGM_CAMERA_VIEW_DIRECTION = 1585;  // p1 1-9, as the keypad lies
 constexpr int32_t SGM_CAMERA_TOGGLE_FOLLOW_BEHIND = 1586;
+constexpr int32_t SGM_CAMERA_TAKE_OBJECT_POSE = 1587;
+constexpr int32_t SGM_CAMERA_TAKE_OBJECT_POSE_2 = 1588;  // the same
 constexpr int32_t SGM_CAMERA_TERRAIN_CLEARANCE = 1589;  // p1 1 keeps the camera off the ground
 constexpr int32_t SGM_CAMERA_FREEZE = 1590;          // p1 1: another takes the view, else back
 constexpr int32_t SGM_CAMERA_SHAKE = 1591;           // p1 -> VNCAMERA_SHAKE_REQUEST
-constexpr int32_t SGM_CAMERA_GET_ANGLES = 1593;      // the view's angles (3 floats)
+constexpr int32_t SGM_CAMERA_GET_VIEWS = 1592;       // p1 -> VNCAMERA_VIEWS VNCAMERA_VIEW records
+constexpr int32_t SGM_CAMERA_GET_ANGLES = 1593;      // the current view's angles (3 floats), or 0
 constexpr int32_t SGM_CAMERA_SET_ANGLES = 1594;      // p1 -> 3 floats
 constexpr int32_t SGM_CAMERA_SET_PLAYER = 1595;      // p1 the VNPLAYER viewed
 constexpr int32_t SGM_CAMERA_GET_PLAYER = 1596;
 constexpr int32_t SGM_CAMERA_FREE = 1597;            // p1 1 enters free mode, else resumes
-constexpr int32_t SGM_CAMERA_RESUME = 1600;          // the modes go back to following
-constexpr int32_t SGM_CAMERA_LOOK_FROM = 1601;       // p1 the eye, p2 the point looked at
+constexpr int32_t SGM_CAMERA_SAVE_STATE = 1598;      // the current pose to "CameraState"
+constexpr int32_t SGM_CAMERA_LOAD_STATE = 1599;      // the pose of "CameraState", in free mode
+constexpr int32_t SGM_CAMERA_RESUME = 1600;          // back to following, blended
+constexpr int32_t SGM_CAMERA_VIEW_FROM_MATRIX = 1601;  // p1 -> 16 floats, a camera's world matrix
 
-// Mode flags.
+// Messages to a camera motion task (the state task sends them).
+constexpr int32_t SGM_CAMMOTION_SET_TARGET = 1555;   // p1 -> target, p2 -> yaw and pitch
+constexpr int32_t SGM_CAMMOTION_HOLD = 1556;         // p1 != 0: the target is where it stands
+constexpr int32_t SGM_CAMMOTION_UPDATE = 1557;
+constexpr int32_t SGM_CAMMOTION_RAISE = 1558;        // p1 -> int: target z -= it
+constexpr int32_t SGM_CAMMOTION_ORBIT = 1559;        // p1 -> int dx, p2 -> int dy
+constexpr int32_t SGM_CAMMOTION_LOOK = 1560;         // p1 -> int dx, p2 -> int dy
+constexpr int32_t SGM_CAMMOTION_SET_PITCH = 1561;    // p1 -> float
+constexpr int32_t SGM_CAMMOTION_SET_YAW = 1562;      // p1 -> float
+constexpr int32_t SGM_CAMMOTION_PAN = 1563;          // p1 -> int dx, p2 -> int dy
+constexpr int32_t SGM_CAMMOTION_VIEW_DIRECTION = 1564;  // p1 1-9
+constexpr int32_t SGM_CAMMOTION_TAKE_OBJECT_POSE = 1565;
+constexpr int32_t SGM_CAMMOTION_SET_POSE = 1566;     // p1 -> target, p2 -> wanted angles
+constexpr int32_t SGM_CAMMOTION_GET_POSE = 1567;     // p1 -> VNCAMERA_POSE
+constexpr int32_t SGM_CAMMOTION_GET_VIEW = 1568;     // p1 -> VNCAMERA_VIEW
+constexpr int32_t SGM_CAMMOTION_GET_ANGLES = 1569;   // the applied angles
+constexpr int32_t SGM_CAMMOTION_SET_ANGLES = 1570;   // p1 -> 3 floats
+constexpr int32_t SGM_CAMMOTION_GET_STATE = 1571;    // its VNCAMERA_MOTION
+constexpr int32_t SGM_CAMMOTION_BLEND_FROM_OBJECT = 1572;
+constexpr int32_t SGM_CAMMOTION_VIEW_FROM_MATRIX = 1573;  // p1 -> 16 floats
+
+// State flags.
 constexpr uint32_t VNCAMERA_FREE = 0x01;
 constexpr uint32_t VNCAMERA_NO_CLEARANCE = 0x02;
 constexpr uint32_t VNCAMERA_AUTO_ZOOM = 0x04;
 constexpr uint32_t VNCAMERA_FREE_LOOK = 0x08;
 constexpr uint32_t VNCAMERA_FOLLOW_BEHIND = 0x10;
 constexpr uint32_t VNCAMERA_FROZEN = 0x20;
+constexpr uint32_t VNCAMERA_HAS_CURRENT = 0x80;
 
-// The zoom's range and its three steps.
+// Motion flags.
+constexpr uint32_t VNCAMMOTION_TRANSITION = 0x01;
+
+// The zoom's range and its three levels.
 constexpr float VNCAMERA_ZOOM_MIN = 15.0f;
 constexpr float VNCAMERA_ZOOM_MID = 32.5f;
 constexpr float VNCAMERA_ZOOM_MAX = 50.0f;
+// Where 1580 leaves the zoom out of free mode: below the range, so the next zoom input clamps it.
+constexpr float VNCAMERA_ZOOM_AFTER_FREE = 7.5f;
+// Selected units nearer than this to a group's first unit share its camera.
+constexpr float VNCAMERA_GROUP_RADIUS = 20.0f;
+// The camera's target point stands this far above its group's mean, and the camera this far
+// above the ground at least.
+constexpr float VNCAMERA_TARGET_LIFT = 2.0f;
+constexpr float VNCAMERA_CLEARANCE = 2.0f;
+// A blend back to following lasts at most this long, seconds.
+constexpr float VNCAMERA_BLEND_SECONDS = 3.0f;
 
 struct VNCAMERA_SHAKE_REQUEST {
   SPW_VECTOR vCentre;
@@ -60,16 +112,87 @@ struct VNCAMERA_SHAKE {
   float fStart;  // seconds
 };
 
+// A node of the camera list.
+struct VNCAMERA_NODE {
+  SGE_DLLNODE link;
+  SGE_TASK* pMotion;
+};
+
+// A selected unit and the camera its group was given (null until grouped). The unit's id is
+// kept so that a unit gone back to the pool is not taken for the one that was selected.
+struct VNCAMERA_TARGET {
+  SGE_DLLNODE link;
+  VNUNIT* pUnit;
+  uint32_t dwUnitId;
+  SGE_TASK* pMotion;
+};
+
+// A unit of the current camera's group.
+struct VNCAMERA_MEMBER {
+  SGE_DLLNODE link;
+  VNUNIT* pUnit;
+  uint32_t dwUnitId;
+};
+
 struct VNCAMERA_STATE {
   SGE_TASK* pTask;
   SGE_TIMER* pTimer;
   uint32_t dwFlags;
-  float fZoom;
+  SGE_MEMBLOCK* pBlock;  // the unit manager's: every node and shake comes from it
   VNPLAYER* pPlayer;
-  SGE_DLLNODE shakes;
-  SPW_VECTOR vAngles;  // the view's: about x (0 down, pi/2 level), y, z (0 along +y)
+  SGE_DLLNODE cameras;   // VNCAMERA_NODE
+  SGE_DLLNODE targets;   // VNCAMERA_TARGET, highest ordering value first
+  SGE_DLLNODE group;     // VNCAMERA_MEMBER
+  SGE_DLLNODE shakes;    // VNCAMERA_SHAKE
+  uint32_t dwCount;      // motion tasks
+  VNCAMERA_NODE* pCurrent;
+  float fZoom;
 };
 
+// The instance of a motion task, and (field by field, see vnCAMERA_MotionToBytes) the value
+// stored under "CameraState".
+struct VNCAMERA_MOTION {
+  int32_t nReserved;
+  SGE_TASK* pTask;
+  VNCAMERA_STATE* pState;
+  uint32_t dwFlags;
+  SPW_VECTOR vTarget;
+  float fYaw;
+  float fPitch;
+  float fFitDistance;
+  SPW_VECTOR vPos;
+  SPW_VECTOR vAngles;  // applied: about x, y, z
+  float fRestPitch;
+  SPW_VECTOR vWanted;  // the angles the applied ones approach
+  float fClock;        // seconds into a transition
+};
+
+// What the tactical maps get for each camera.
+struct VNCAMERA_VIEW {
+  SPW_VECTOR vPos;
+  SPW_VECTOR vAngles;
+  float fOne;
+  int32_t bValid;
+  int32_t bCurrent;
+};
+constexpr int32_t VNCAMERA_VIEWS = 3;
+
+// The answer record of SGM_CAMMOTION_GET_POSE.
+struct VNCAMERA_POSE {
+  SPW_VECTOR vPos;
+  SPW_QUAT qRot;  // of the wanted angles
+  float fOne;
+};
+
+// "CameraState": 21 little-endian words, the pointer words 0.
+constexpr const char* VNCAMERA_STATE_VALUE = "CameraState";
+constexpr uint32_t VNCAMERA_STATE_BYTES = 84;
+void vnCAMERA_MotionToBytes(const VNCAMERA_MOTION& motion, uint8_t out[VNCAMERA_STATE_BYTES]);
+// The pose words (target to applied angles) of a stored value into the record; 0 when one of them
+// is not a finite number, and then the record is left alone.
+int32_t vnCAMERA_PoseFromBytes(const uint8_t in[VNCAMERA_STATE_BYTES], VNCAMERA_MOTION* motion);
+
+// Registers the state task type and the motion task type; 1 when both are.
 int32_t vnCAMERA_Register();
 // The live shakes of the mission camera's state; 0 without one.
 int32_t vnCAMERA_CountShakes();

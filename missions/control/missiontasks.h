@@ -12,9 +12,6 @@
 constexpr int32_t SGM_VN_FEATURE_DESTROYED = 574;
 // To the air-explosion task: p1 the request below starts an explosion there.
 constexpr int32_t SGM_AIREXPLODE_START = 7187;
-// To the camera: look at the point (p1), then follow it.
-constexpr int32_t SGM_CAMERA_JUMP_TO = 1580;
-constexpr int32_t SGM_CAMERA_FOLLOW = 1579;
 
 struct VNAIREXPLODE_REQUEST {
   int32_t anKind[2];  // the effect's look, 0 for the plain burst

@@ -10,6 +10,7 @@
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/scene/scene.h"
+#include "interface/camera/camstate.h"
 #include "missions/control/misscont.h"
 #include "missions/control/missiontasks.h"
 #include "platform/trace.h"
@@ -237,14 +238,17 @@ void Send(VNTELEPORTER* self) {
   const SPW_FEATUREINST* pad = vnFOBJ_NearestFeature(VNTELEPORTER_PAD, dest->vCentre);
   self->vDestination = pad ? vnFOBJ_FeaturePosition(pad) : dest->vCentre;
   const SPW_VECTOR from = self->vPos, to = self->vDestination;
+  uint32_t moved = 0;
   ForEachOnPad(self, [&](VNUNIT* unit) {
     MoveUnit(unit, {to.x + unit->vPos.x - from.x, to.y + unit->vPos.y - from.y,
                     to.z + unit->vPos.z - from.z});
+    if (!moved) moved = unit->dwId;
   });
   vnSOUND_PlayEffect(VNTELEPORTER_SEND_SOUND, &to.x);
+  // The camera regroups the units where they now stand and follows the group of one of them.
   if (SGE_TASK* camera = vnMISSCONT_GetCameraTask()) {
-    SGE_Send(camera, SGM_CAMERA_JUMP_TO, SGE_PtrParam(&self->vDestination), 0);
-    SGE_Send(camera, SGM_CAMERA_FOLLOW, SGE_PtrParam(&self->vDestination), 0);
+    SGE_Send(camera, SGM_CAMERA_NEXT_GROUP, 0, 0);
+    if (moved) SGE_Send(camera, SGM_CAMERA_FOCUS_UNIT, static_cast<SGE_PARAM>(moved), 0);
   }
   self->nState = VNTELEPORTER_ARRIVING;
   self->fTimer = 0.0f;

@@ -9,6 +9,7 @@
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "effects/trailhead.h"
+#include "interface/camera/camstate.h"
 #include "missions/control/missiontasks.h"
 #include "missions/control/smoketrail.h"
 #include "platform/random.h"
@@ -606,8 +607,13 @@ TEST_F(TeleporterTest, UnitsOnThePadReappearAtTheDestinationKeepingTheirOffsets)
   EXPECT_FLOAT_EQ(mist->pMove->vPos.x, 99.0f);
   EXPECT_FLOAT_EQ(mist->pMove->vPos.y, 102.0f);
   EXPECT_FLOAT_EQ(gone->pMove->vPos.x, 40.0f);
-  EXPECT_EQ(TaskEvents(SGM_CAMERA_JUMP_TO).size(), 1u);
-  EXPECT_EQ(TaskEvents(SGM_CAMERA_FOLLOW).size(), 1u);
+  // The camera regroups, then follows a unit that was moved (a unit id, not a point).
+  EXPECT_EQ(TaskEvents(SGM_CAMERA_NEXT_GROUP).size(), 1u);
+  const auto focus = TaskEvents(SGM_CAMERA_FOCUS_UNIT);
+  ASSERT_EQ(focus.size(), 1u);
+  EXPECT_TRUE(focus[0].p1 == static_cast<SGE_PARAM>(soldier->dwId) ||
+              focus[0].p1 == static_cast<SGE_PARAM>(mist->dwId))
+      << focus[0].p1;
 
   RunFrames(10);
   EXPECT_EQ(self->nState, VNTELEPORTER_IDLE);
