@@ -15,10 +15,7 @@
 
 namespace {
 
-// To the camera state: turn by the two pointed-to amounts, and look from one of the nine
-// directions.
-constexpr int32_t kCameraRotate = 1575;
-constexpr int32_t kCameraViewDirection = 1585;
+// The camera looks from one of the nine keypad directions.
 constexpr SGE_PARAM kViewFromBehind = 7;
 
 bool IsAlive(const VNUNIT* unit) { return unit && !vnUNIT_IsDeadUnit(unit); }
@@ -42,7 +39,7 @@ void ViewPlayer(VNPLAYER* player) {
 // Every step of a shown moment leaves the camera where it is.
 void HoldCamera() {
   int32_t none[2] = {0, 0};
-  TellCamera(kCameraRotate, SGE_PtrParam(&none[0]), SGE_PtrParam(&none[1]));
+  TellCamera(SGM_CAMERA_ROTATE, SGE_PtrParam(&none[0]), SGE_PtrParam(&none[1]));
 }
 
 }  // namespace
@@ -93,8 +90,8 @@ void vnMISSCONT_SelectOnlyUnit(uint32_t unitId, float seconds) {
   if (!manager || !unit) return;
   Select(manager, unit);
   ViewPlayer(SGE_Ask<VNPLAYER>(manager, SGM_UNITMAN_PLAYER_BY_ID, unit->dwPlayer, 0));
-  TellCamera(SGM_CAMERA_JUMP_TO);
-  TellCamera(kCameraViewDirection, kViewFromBehind);
+  TellCamera(SGM_CAMERA_NEXT_GROUP);
+  TellCamera(SGM_CAMERA_VIEW_DIRECTION, kViewFromBehind);
   TellCamera(SGM_CAMERA_AUTO_ZOOM);
 }
 

@@ -351,7 +351,7 @@ TEST_F(StrikeTeam, AShownMomentGivesBackTheLivingSelection) {
   EXPECT_EQ(saved[0], UnitOf(36)->dwId);
   EXPECT_EQ(Msgs(g_controller), std::vector<int32_t>{SGM_VN_MISSCONT_LETTERBOX});
   EXPECT_EQ(g_controller[0].p1, VNMISSCONT_LETTERBOX_ON);
-  EXPECT_EQ(Msgs(g_camera), (std::vector<int32_t>{SGM_CAMERA_SET_PLAYER, SGM_CAMERA_JUMP_TO, 1585,
+  EXPECT_EQ(Msgs(g_camera), (std::vector<int32_t>{SGM_CAMERA_SET_PLAYER, SGM_CAMERA_NEXT_GROUP, 1585,
                                                   SGM_CAMERA_AUTO_ZOOM}));
   EXPECT_EQ(g_camera[2].p1, 7);
 
