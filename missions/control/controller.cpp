@@ -125,8 +125,11 @@ void WatchLieutenant(SGE_TASK* task) {
 }
 
 void Frame(SGE_TASK* task) {
-  vnMISSCONT_State().fElapsed += SGE_GetFrameDelta();
+  const float delta = SGE_GetFrameDelta();
+  vnMISSCONT_State().fElapsed += delta;
   WatchLieutenant(task);
+  vnMISSCONT_SelectionRestoreStep(delta);
+  vnMISSCONT_CameraControlUpdate(delta);
 }
 
 SGE_RESULT Answer(VNMISSCONT_DATA* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
@@ -140,6 +143,10 @@ SGE_RESULT Answer(VNMISSCONT_DATA* self, SGE_TASK* task, int32_t msg, SGE_PARAM 
       return 0;
     case SGM_TASK_FRAME:
       Frame(task);
+      return 0;
+    case SGM_TASK_TIMER:
+      if (SGE_ParamPtr<SGE_TIMER>(p1) == vnMISSCONT_State().pTenthTimer)
+        vnMISSCONT_WindStep(SGE_GetFrameDelta());
       return 0;
     case SGM_TASK_CHILD_ENDED:
       vnMISSCONT_OnChildEnded(SGE_ParamPtr<SGE_TASK>(p1), p2);

@@ -81,6 +81,7 @@ void Retry() {
 
 void SaveWonPlatoon(VNMISSCONT_STATE& s) {
   if (vnMISSCONT_Outside().nExitCode != VNMISSCONT_EXIT_WON || !s.pPlatoon) return;
+  vnMISSCONT_SaveStrikeTeamKills(s.pPlatoon);
   const char* path = vnFRONTEND_GetPlatoonFileName();
   if (!vnPLATMAN_SavePlatoon(s.pPlatoon, path))
     PLAT_Trace("MISSCONT: platoon not saved to %s\n", path ? path : "(none)");

@@ -14,8 +14,10 @@
 #include "missions/control/misscont.h"
 #include "missions/control/missiontasks.h"
 #include "missions/control/overlay.h"
+#include "missions/control/services.h"
 #include "missions/control/smoketrail.h"
 #include "missions/control/state.h"
+#include "missions/control/striketeam.h"
 #include "missions/control/worldsetup.h"
 #include "platform/trace.h"
 #include "shell/state.h"
@@ -180,9 +182,8 @@ void MakeTasks(SGE_TASK* task, VNMISSCONT_STATE& s, SGE_PARAM p1, SGE_PARAM p2) 
   Progress(7);
   MakeChildren(task, kInterfaceChildren, std::size(kInterfaceChildren), 0, 0);
   PublishChildren(s);
-  s.nSpawnedBugs = 0;
-  s.nSpawnedBugCap = s.def.nSpawnedBugCap;
   Progress(8);
+  vnMISSCONT_CreateStrikeTeam(s.pPlatoon);
   s.pCommonIcons = SPW_B2D_Load(kCommonIcons, vnMAIN_GetDisplay());
   s.pHud = MakeChild(task, {VNTT_HUD, nullptr, false}, p1, p2);
   if (s.pHud) SGE_Send(s.pHud, SGM_VN_HUD_HIDE_PANEL, 0, 0);
@@ -219,6 +220,7 @@ int32_t vnMISSCONT_Load(SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2) {
     SGE_Send(screen, SGM_LOADSCREEN_SET_CAPTION2, SGE_PtrParam(s.def.pszTitle), -1);
   s.fGravity = VNMISSCONT_GRAVITY;
   s.fInvGravity = 1.0f / VNMISSCONT_GRAVITY;
+  vnMISSCONT_InitServices();
   s.pTenthTimer = SGE_AddTimer(task, kTenthMs, nullptr, SGE_TIMER_REPEAT);
   if (!MakeLevelMemory() || !MakeWorld(s)) return 0;
   PublishWorld(task, s);
