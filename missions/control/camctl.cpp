@@ -41,7 +41,7 @@ void Pan(const VNMISSCONT_CAMCONTROL& c, float dt) {
   int32_t by[2] = {static_cast<int32_t>(c.afPanRate[0] * dt), static_cast<int32_t>(c.afPanRate[1] * dt)};
   if (SGE_TASK* camera = vnMISSCONT_GetCameraTask())
     SGE_Send(camera, kCameraRotate, SGE_PtrParam(&by[0]), SGE_PtrParam(&by[1]));
-  TellCamera(SGM_CAMERA_JUMP_TO);
+  TellCamera(SGM_CAMERA_NEXT_GROUP);
   if (c.dwFlags & VNMISSCONT_CAMCTL_REFRESH) TellCamera(SGM_CAMERA_ZOOM_OUT_STEP);
 }
 
@@ -95,7 +95,7 @@ void vnMISSCONT_CameraControlApply() {
     SelectListed(c);
     TellCamera(SGM_CAMERA_FREEZE);
     TellCamera(SGM_CAMERA_AUTO_ZOOM);
-    TellCamera(SGM_CAMERA_JUMP_TO);
+    TellCamera(SGM_CAMERA_NEXT_GROUP);
     if (c.dwFlags & VNMISSCONT_CAMCTL_ZOOM)
       TellCamera(kCameraViewDirection, static_cast<SGE_PARAM>(c.fZoomLevel));
   }

@@ -12,6 +12,8 @@
 #include "missions/control/missionevents.h"
 #include "missions/control/missiontasks.h"
 #include "missions/control/state.h"
+#include "missions/control/striketeam.h"
+#include "missions/control/services.h"
 #include "platform/trace.h"
 #include "shell/fade/fade.h"
 #include "world/mission/context.h"

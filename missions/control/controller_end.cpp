@@ -17,6 +17,7 @@
 #include "missions/control/sequences.h"
 #include "missions/control/smoketrail.h"
 #include "missions/control/state.h"
+#include "missions/control/striketeam.h"
 #include "platform/trace.h"
 #include "shell/fade/fade.h"
 #include "world/bstar/bstar.h"

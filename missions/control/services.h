@@ -6,11 +6,11 @@
 #include <cstdint>
 
 #include "engine/math/vecmath.h"
+#include "missions/control/controller.h"
 
 // Asks the controller to show the letterbox bars, or with VNMISSCONT_LETTERBOX_OFF to take
 // them away (message SGM_VN_MISSCONT_LETTERBOX, p1 the value).
 void vnMISSCONT_SetLetterbox(int32_t value);
-constexpr int32_t SGM_VN_MISSCONT_LETTERBOX = 2342;
 constexpr int32_t VNMISSCONT_LETTERBOX_ON = 0;
 constexpr int32_t VNMISSCONT_LETTERBOX_OFF = 1;
 
