@@ -102,7 +102,7 @@ int32_t vnMISSCONT_LoadTerrain(SPW_SCENE* scene, SPW_DISPLAY* display, const cha
     PLAT_Trace("vnMISSCONT_LoadTerrain: %s: feature objects not read\n", terrainPath);
   scene->pTerrain = SPW_InitTerrain(&t.header, display, terrainPath, t.samples, w, h, got);
   if (!scene->pTerrain) {
-    PLAT_Trace("vnMISSCONT_LoadTerrain: %s: terrain not built\n", terrainPath);
+    PLAT_Trace("vnMISSCONT_LoadTerrain: %s: the terrain could not be set up\n", terrainPath);
     return 0;
   }
   return 1;
