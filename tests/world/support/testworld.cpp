@@ -13,6 +13,7 @@
 #include "engine/biff/biff.h"
 #include "engine/kernel/frametime.h"
 #include "engine/scene/scene.h"
+#include "engine/sprite/sprite.h"
 #include "engine/terrain/terrain.h"
 #include "missions/control/misscont.h"
 #include "world/bstar/bstar.h"
@@ -144,6 +145,9 @@ TestWorld::TestWorld(const Options& options) : options_(options), cwd_(dir_.path
   vnAIEDIT_SetDisplayOn(0);
   kernel_ = SGE_InitMemoryAndKernel(0) == 1 && SPW_CreateEngineBlocks() == 1;
   EXPECT_TRUE(kernel_) << "memory and kernel start";
+  // Sprite sets live in the sprite block just made, and the program starts its sprite list with
+  // its blocks too: a list left from the last world would point into freed memory.
+  SPW_InitSprites();
   WriteDefaultMods(dir_.path());
 }
 
