@@ -13,6 +13,10 @@ constexpr int32_t SGM_VN_MISSCONT_EVENT_BUG_CAPTURED = 2333; // p1 unit id
 constexpr int32_t SGM_VN_MISSCONT_EVENT_CARRIED_GONE = 2334; // p1 the bug whose load is gone
 // A dormant soldier woke: p1 its unit id.
 constexpr int32_t SGM_VN_MISSCONT_EVENT_TERRAN_AWAKE = 2343;
+// The HUD's call-retrieval button was pressed.
+constexpr int32_t SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL = 2344;
+// The HUD's mission hook was switched: p1 its new state, 1 on, 0 off.
+constexpr int32_t SGM_VN_MISSCONT_EVENT_MISSION_HOOK = 2347;
 // A tech item was used: p1 its unit type, p2 the nova bomb's position (0 for other types).
 constexpr int32_t SGM_VN_MISSCONT_EVENT_TECH_USED = 2352;
 constexpr int32_t SGM_VN_MISSCONT_EVENT_DOOR_DONE = 2337;      // p1 door id, p2 1 opened / 0 closed

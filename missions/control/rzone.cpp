@@ -40,6 +40,13 @@ int32_t vnMISSCONT_GetRZoneUnits(const BSTAR_Node* region) {
   return zone ? zone->nUnits : -1;
 }
 
+const BSTAR_Node* vnMISSCONT_GetActiveRZone() {
+  const VNMISSION_CONTEXT& c = vnMISSION_Context();
+  for (int32_t i = 0; i < c.nRZones; ++i)
+    if (c.aRZones[i].bActive) return c.aRZones[i].pRegion;
+  return nullptr;
+}
+
 void vnMISSCONT_ClearRZones() {
   VNMISSION_CONTEXT& c = vnMISSION_Context();
   for (VNMISSION_RZONE& zone : c.aRZones) zone = {};

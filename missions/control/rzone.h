@@ -13,5 +13,7 @@ int32_t vnMISSCONT_AddRZone(const BSTAR_Node* region, int32_t active);
 void vnMISSCONT_CountRZoneUnits(const BSTAR_Node* region, const VNUNIT* unit, int32_t entering);
 // The units in the region's zone; -1 when the region is no zone.
 int32_t vnMISSCONT_GetRZoneUnits(const BSTAR_Node* region);
+// The region of the first active zone, the one the lieutenant is to reach; null when none.
+const BSTAR_Node* vnMISSCONT_GetActiveRZone();
 // Forgets every zone (the mission ends).
 void vnMISSCONT_ClearRZones();
