@@ -1,8 +1,8 @@
 #pragma once
-// What the world framework asks of the HUD: the unit the player picked in it.
+// What the world framework asks of the HUD: the strike-team soldier the HUD shows as current.
 #include <cstdint>
 
-// The id of the unit selected in the HUD, 0 when none.
+// The unit id of the HUD's current soldier, 0 when none.
 uint32_t vnHUD_GetSelectedUnitID();
-// The HUD's selection changed to the unit (0: none).
+// The HUD enters its current soldier (0: none) each time it chooses him, and 0 when it ends.
 void vnHUD_SetSelectedUnitID(uint32_t id);

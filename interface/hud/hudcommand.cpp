@@ -11,11 +11,15 @@
 #include "missions/control/missiondef.h"
 #include "missions/control/misscont.h"
 #include "missions/control/missionevents.h"
+#include "missions/control/rzone.h"
+#include "missions/control/services.h"
 #include "engine/gui/gui.h"
 #include "shell/sound/sound.h"
 #include "terran/handler.h"
 #include "terran/infantry.h"
 #include "terran/weapons.h"
+#include "world/bstar/bstar.h"
+#include "world/formation/rank.h"
 #include "world/retboat/retboat.h"
 #include "world/unitman/unitman.h"
 
@@ -27,6 +31,7 @@ constexpr int32_t kClickSound = 59;
 // SGM_TERUNIT_VOICE_EVENT bits that tell a soldier why nothing happened.
 constexpr SGE_PARAM kVoiceNoArtilleryAmmo = 0x10000000;
 constexpr SGE_PARAM kVoiceNoRockets = 0x20000000;
+constexpr SGE_PARAM kVoiceMoving = 2;
 
 // Unit orders the commands give.
 constexpr int32_t kOrderSenseBug = 602;
@@ -44,7 +49,6 @@ constexpr int32_t kOrderRepair = 625;
 constexpr int32_t kOrderControlMind = 601;
 constexpr int32_t kOrderLayMine = 623;
 constexpr int32_t kOrderRockets = 636;
-constexpr int32_t kOrderUseTech = 634;
 constexpr int32_t kOrderSearchLight = 577;
 
 // Attack purposes: the larger when two or more strike-team members are selected.
@@ -54,10 +58,6 @@ constexpr SGE_PARAM kRocketsAlone = 1, kRocketsGroup = 3;
 // A point pick finds an enemy this close.
 constexpr float kTargetNear = 5.0f;
 
-// Mission events.
-constexpr int32_t kEventCallRetrieval = 2344;  // SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL
-constexpr int32_t kEventMissionHook = 2347;    // p1 the hook's new state
-
 // Voice lines of the mission's voice bank, and sounds.
 constexpr int32_t kVoiceRetrievalCalled = 58;
 constexpr int32_t kVoiceRetrievalRefused = 59;
@@ -65,9 +65,10 @@ constexpr int32_t kVoiceMedevac = 60;
 constexpr int32_t kVoiceNoBoat = 61;
 constexpr int32_t kAirstrikeSound = 380;
 
-// The medal a soldier earns by bringing a fallen one home, marked earned in this mission.
-constexpr int32_t kMedevacMedal = 7;
-constexpr int32_t kMedalEarned = 2;
+// The points a medic earns for a fallen soldier taken home.
+constexpr int32_t kMedevacPoints = 100;
+// A living soldier this near a fallen one's unit (in the ground plane) takes up his tags.
+constexpr float kTagReach2 = 40.0f;
 
 // Views that take the current unit alone.
 constexpr int32_t kOrderSniperView = 629;
@@ -149,7 +150,7 @@ bool StandardEnabled(const VNHUD_DATA* self, int32_t bit) {
 }
 
 bool AirstrikeAllowed(const VNHUD_DATA* self) {
-  return !(self->dwLockFlags & VNHUD_LOCK_NO_AIRSTRIKE);
+  return !(self->dwLockFlags & VNHUD_LOCK_NO_AIRSTRIKE) && vnMISSCONT_HasAllowance();
 }
 
 bool MedevacAllowed(const VNHUD_DATA* self) {
@@ -350,6 +351,17 @@ void SendWaypoints(const VNUI_DATA* ui) {
                             SGE_PtrParam(const_cast<SPW_VECTOR*>(ui->vWaypoints)));
 }
 
+// The selected units set out for the active retrieval zone in their formation.
+void GoToRetrievalZone(const VNHUD_DATA* self) {
+  if (self->dwLockFlags & VNHUD_LOCK_NO_RETRIEVAL_ZONE) return;
+  const BSTAR_Node* zone = vnMISSCONT_GetActiveRZone();
+  SGE_TASK* manager = vnUNITMAN_GetTask();
+  if (!zone || !manager) return;
+  vnUNITMAN_OrderSelected(kOrderSpeed, 0, 0);
+  vnRANK_MoveTo(manager, SGM_UNIT_GOTO_POINT, &zone->vCentre, nullptr, nullptr, 1, 0);
+  vnUNITMAN_OrderSelected(SGM_TERUNIT_VOICE_EVENT, kVoiceMoving, 0);
+}
+
 void DetonateMines() {
   for (int32_t slot = 0; slot < VNHUD_SLOTS; ++slot) {
     const VNUNIT* unit = UnitOf(slot);
@@ -372,6 +384,7 @@ void Immediate(VNHUD_DATA* self, bool special, int32_t bit, VNUI_DATA* ui) {
         vnUNITMAN_OrderSelected(kOrderHoldGround, 0, SGE_PtrParam(&ui->vPressPoint));
         return;
       case VNHUD_STD_SEARCH_LIGHT: SearchLights(self); return;
+      case VNHUD_STD_RETRIEVAL_ZONE: GoToRetrievalZone(self); return;
       case VNHUD_STD_GO_WAYPOINTS:
       case VNHUD_STD_PATROL:
         SendWaypoints(ui);
@@ -380,7 +393,7 @@ void Immediate(VNHUD_DATA* self, bool special, int32_t bit, VNUI_DATA* ui) {
         return;
       case VNHUD_STD_MISSION_HOOK:
         self->dwHookState ^= 1;
-        vnMISSCONT_RaiseEvent(kEventMissionHook, self->dwHookState & 1, 0);
+        vnMISSCONT_RaiseEvent(SGM_VN_MISSCONT_EVENT_MISSION_HOOK, self->dwHookState & 1, 0);
         return;
       default: return;
     }
@@ -438,7 +451,7 @@ bool Precondition(VNHUD_DATA* self, bool special, int32_t bit, VNUI_DATA* ui) {
         Voice(kVoiceRetrievalRefused);
         return false;
       }
-      vnMISSCONT_RaiseEvent(kEventCallRetrieval, 0, 0);
+      vnMISSCONT_RaiseEvent(SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL, 0, 0);
       Voice(kVoiceRetrievalCalled);
       return true;
     case VNHUD_SPC_AIRSTRIKE: return AirstrikeAllowed(self);
@@ -540,6 +553,23 @@ void AttackPoint(const VNHUD_DATA* self, int32_t command, const SPW_VECTOR& poin
                             group ? kArtilleryGroup : kArtilleryAlone);
 }
 
+// A credit record for one deed (and its points) to the unit's controller.
+void Credit(const VNUNIT* unit, int32_t points) {
+  if (!unit->pController) return;
+  VNWEAPON_CREDIT credit{};
+  credit.nKills = 1;
+  credit.nPoints = points;
+  SGE_Send(unit->pController, SGM_WEAPON_CREDIT_KILL, SGE_PtrParam(&credit), 0);
+}
+
+// A bug someone has captured is carried off by a boat, and only when its type is one the mission
+// had not captured yet.
+void PickUpBug(uint32_t id) {
+  const VNUNIT* bug = vnUNITMAN_GetUnit(id);
+  if (!bug || !vnUNITMAN_SendToUnit(id, SGM_UNIT_GET_CAPTURER, 0, 0)) return;
+  if (vnMISSCONT_RecordCapturedBugType(bug->nType)) vnRETBOAT_AddBoat(id);
+}
+
 void Medevac(VNHUD_DATA* self, VNUI_DATA* ui) {
   const int32_t slot = SlotOfUnit(static_cast<uint32_t>(ui->dwPickedUnit));
   VNPLATOON_UNIT* m = Member(slot);
@@ -550,8 +580,9 @@ void Medevac(VNHUD_DATA* self, VNUI_DATA* ui) {
     return;
   }
   vnRETBOAT_AddBoat(id);
+  if (const VNUNIT* medic = vnUNITMAN_GetUnit(self->dwMedic)) Credit(medic, kMedevacPoints);
+  vnPLATMAN_SetUnitMedal7(m);
   m->dwFlags |= VNHUD_SLOT_RECOVERED;
-  m->anMedals[kMedevacMedal] = kMedalEarned;
   Voice(kVoiceMedevac);
   Rebuild(self);
   ui->iCommand = VNUI_CMD_NONE;
@@ -622,13 +653,14 @@ void ExecuteTarget(VNHUD_DATA* self, VNUI_DATA* ui) {
         vnSOUND_PlayEffect(kAirstrikeSound, nullptr);
         vnUNITMAN_SendToUnit(self->dwCurrentUnit, SGM_TERUNIT_CALL_AIRSTRIKE,
                              SGE_PtrParam(&ui->vWaypoints[0]), 0);
+        vnMISSCONT_UseAllowance();
       }
       Done(ui);
       Rebuild(self);
       return;
     case VNUI_CMD_PICKUP_BUG:
       if (pick != VNUI_PICKED_TARGET) return;
-      if (vnUNITMAN_SendToUnit(picked, SGM_TERUNIT_GET_ATTACK_TARGET, 0, 0)) vnRETBOAT_AddBoat(picked);
+      PickUpBug(picked);
       return Done(ui);
     case VNUI_CMD_TECH_POINT:
       if (pick != VNUI_PICKED_GROUND) return;
@@ -641,40 +673,100 @@ void ExecuteTarget(VNHUD_DATA* self, VNUI_DATA* ui) {
 
 }  // namespace
 
-void Step(VNHUD_DATA* self) {
-  self->dwLockFlags &= ~(VNHUD_LOCK_HOVER_ALIVE | VNHUD_LOCK_SPECIAL_PICKER | VNHUD_LOCK_HOVER_DEAD |
-                         VNHUD_LOCK_HOVER_CURRENT);
-  const uint32_t before = self->dwCurrentUnit;
-  ChooseCurrent(self);
-  for (int32_t slot = 0; slot < VNHUD_SLOTS; ++slot) {
-    const VNUNIT* unit = UnitOf(slot);
-    if (Selected(unit) && (unit->nType == VN_UNIT_TYPE_TERRAN_ZR_0 ||
-                           unit->nType == VN_UNIT_TYPE_TERRAN_ZR_0_FEM))
-      self->dwLockFlags |= VNHUD_LOCK_SPECIAL_PICKER;
-  }
-  if (const VNUNIT* hovered = UnitOf(self->iHoverSlot)) {
-    const uint32_t gone = VNHUD_SLOT_RECOVERED | VNHUD_SLOT_LOST;
-    if (!vnUNIT_IsDeadUnit(hovered)) self->dwLockFlags |= VNHUD_LOCK_HOVER_ALIVE;
-    else if (!(Member(self->iHoverSlot)->dwFlags & gone)) self->dwLockFlags |= VNHUD_LOCK_HOVER_DEAD;
-    if (hovered->dwId == self->dwCurrentUnit) self->dwLockFlags |= VNHUD_LOCK_HOVER_CURRENT;
-  }
-  const SELECTION sel = ScanSelection();
+namespace {
+
+// Hover bits of the portrait under the pointer.
+void MarkHover(VNHUD_DATA* self) {
+  const VNUNIT* hovered = UnitOf(self->iHoverSlot);
+  if (!hovered) return;
+  const uint32_t gone = VNHUD_SLOT_RECOVERED | VNHUD_SLOT_LOST;
+  if (!vnUNIT_IsDeadUnit(hovered)) self->dwLockFlags |= VNHUD_LOCK_HOVER_ALIVE;
+  else if (!(Member(self->iHoverSlot)->dwFlags & gone)) self->dwLockFlags |= VNHUD_LOCK_HOVER_DEAD;
+  if (hovered->dwId == self->dwCurrentUnit) self->dwLockFlags |= VNHUD_LOCK_HOVER_CURRENT;
+}
+
+void MarkSelection(VNHUD_DATA* self, const SELECTION& sel) {
   self->nMines = sel.nMines;
   self->nRockets = sel.nRockets;
   self->dwLockFlags &= ~(VNHUD_LOCK_ROCKETS | VNHUD_LOCK_ARTILLERY | VNHUD_LOCK_ARTILLERY_AMMO);
   if (sel.bPoweredSuit) self->dwLockFlags |= VNHUD_LOCK_ROCKETS;
   if (sel.bArtillery) self->dwLockFlags |= VNHUD_LOCK_ARTILLERY;
   if (sel.bArtilleryAmmo) self->dwLockFlags |= VNHUD_LOCK_ARTILLERY_AMMO;
-  self->dwLockFlags &= ~VNHUD_LOCK_SELECTION_CHANGED;
-  DisarmWithoutHealer(sel);
-  if (self->dwCurrentUnit != before) SetCommandFromPlatoon(self);
+  for (int32_t slot = 0; slot < VNHUD_SLOTS; ++slot) {
+    const VNUNIT* unit = UnitOf(slot);
+    if (Selected(unit) && (unit->nType == VN_UNIT_TYPE_TERRAN_ZR_0 ||
+                           unit->nType == VN_UNIT_TYPE_TERRAN_ZR_0_FEM))
+      self->dwLockFlags |= VNHUD_LOCK_SPECIAL_PICKER;
+  }
+}
 
-  VNUI_DATA* ui = vnUI_Get();
-  if (!ui) return;
-  if (self->iPressedCode >= 0) ExecuteButton(self, ui);
-  ExecuteTarget(self, ui);
-  if (ui->iPickState == VNUI_PICK_NONE) self->iPressedControl = -1;
-  ui->iLastPickState = ui->iPickState;
+// A fallen soldier whose tags still lie where he fell.
+bool TagsOnGround(int32_t slot) {
+  const VNPLATOON_UNIT* m = Member(slot);
+  const uint32_t lying = VNHUD_SLOT_FALLEN | VNHUD_SLOT_LOST;
+  return m && (m->dwFlags & lying) == lying && !(m->dwFlags & VNHUD_SLOT_TAGS);
+}
+
+// A living soldier who comes near a fallen one takes up his tags.
+void CollectTags(VNHUD_DATA* self) {
+  for (int32_t fallen = 0; fallen < VNHUD_SLOTS; ++fallen) {
+    const VNUNIT* body = UnitOf(fallen);
+    if (!body || !TagsOnGround(fallen)) continue;
+    for (int32_t slot = 0; slot < VNHUD_SLOTS; ++slot) {
+      const VNUNIT* u = UnitOf(slot);
+      if (!u || slot == fallen || vnUNIT_IsDeadUnit(u)) continue;
+      const float dx = u->vPos.x - body->vPos.x, dy = u->vPos.y - body->vPos.y;
+      if (dx * dx + dy * dy > kTagReach2) continue;
+      Member(fallen)->dwFlags |= VNHUD_SLOT_TAGS;
+      self->dwLockFlags |= VNHUD_LOCK_TAGS_COLLECTED;
+      vnUNITMAN_SendToUnit(body->dwId, SGM_TERUNIT_REMOVE_ICON, 0, 0);
+      Credit(u, 0);
+      break;
+    }
+  }
+}
+
+// The formation buttons work while a current unit shows on the extended panel.
+void FormationButtons(VNHUD_DATA* self) {
+  const bool active = self->iCurrentSlot >= 0 && self->bPanelShown &&
+                      (self->dwDisplayFlags & VNHUD_SHOW_EXTENDED);
+  if (active) self->dwLockFlags |= VNHUD_LOCK_FORMATIONS_ACTIVE;
+  else self->dwLockFlags &= ~VNHUD_LOCK_FORMATIONS_ACTIVE;
+  for (int32_t i = 0; i < VNHUD_FORMATIONS; ++i)
+    if (GUI_CONTROL* c = self->apControls[VNHUD_CTRL_FORMATIONS + i]) GUI_SetActive(c, active);
+}
+
+}  // namespace
+
+void Step(VNHUD_DATA* self) {
+  self->dwLockFlags &= ~(VNHUD_LOCK_HOVER_ALIVE | VNHUD_LOCK_SPECIAL_PICKER | VNHUD_LOCK_HOVER_DEAD |
+                         VNHUD_LOCK_HOVER_CURRENT);
+  const uint32_t before = self->dwCurrentUnit;
+  ChooseCurrent(self);
+  MarkHover(self);
+  const SELECTION sel = ScanSelection();
+  MarkSelection(self, sel);
+  if (self->dwLockFlags & VNHUD_LOCK_SELECTION_CHANGED) {
+    // A new selection leaves the initial formation's rank.
+    if (self->dwLockFlags & VNHUD_LOCK_FORMATION_APPLIED) vnRANK_Reset(vnUNITMAN_GetTask());
+    self->dwLockFlags &= ~VNHUD_LOCK_SELECTION_CHANGED;
+  }
+  DisarmWithoutHealer(sel);
+  CollectTags(self);
+  if (self->dwLockFlags & VNHUD_LOCK_TAGS_COLLECTED) {
+    self->dwLockFlags &= ~VNHUD_LOCK_TAGS_COLLECTED;
+    Rebuild(self);
+  } else if (self->dwCurrentUnit != before) {
+    SetCommandFromPlatoon(self);
+  }
+
+  if (VNUI_DATA* ui = vnUI_Get()) {
+    if (self->iPressedCode >= 0) ExecuteButton(self, ui);
+    ExecuteTarget(self, ui);
+    if (ui->iPickState == VNUI_PICK_NONE) self->iPressedControl = -1;
+    ui->iLastPickState = ui->iPickState;
+  }
+  FormationButtons(self);
 }
 
 }  // namespace vnhud

@@ -11,6 +11,9 @@ struct VNUI_DATA;
 
 namespace vnhud {
 
+// To a soldier: use his tech item (p1 its type, p2 the target unit, the point or 0).
+constexpr int32_t kOrderUseTech = 634;
+
 // The platoon member in a strike-team slot 0-20, or null.
 VNPLATOON_UNIT* Member(int32_t slot);
 // His unit, or null.
@@ -52,6 +55,8 @@ void StoreGroup(VNHUD_DATA* self, int32_t group);
 // Selects the member alone or toggles him (ctrl), telling the selected ones 643 (1, 0).
 void SelectMember(int32_t slot, int32_t toggle);
 void ClearSelection();
+// Every selected member takes up his other weapon.
+void SwapWeapons(VNHUD_DATA* self);
 
 }  // namespace vnhud
 

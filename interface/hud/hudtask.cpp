@@ -61,6 +61,7 @@ void Destroy(VNHUD_DATA* self) {
   if (self->pTimer) SGE_KillTimer(self->pTimer);
   self->pTimer = nullptr;
   if (vnMISSION_Context().pHud == self->pTask) vnMISSION_Context().pHud = nullptr;
+  vnHUD_SetSelectedUnitID(0);
 }
 
 void CountDown(float* seconds, float dt) { *seconds = *seconds > dt ? *seconds - dt : 0.0f; }
@@ -70,7 +71,8 @@ void Frame(VNHUD_DATA* self) {
   self->fTime += dt;
   CountDown(&self->fMessageTime, dt);
   CountDown(&self->fFlashTime, dt);
-  if (vnHUD_TakeRefresh() > 0) Rebuild(self);
+  const bool intact = self->dwGuard1 == VNHUD_GUARD1 && self->dwGuard2 == VNHUD_GUARD2;
+  if (vnHUD_TakeRefresh() > 0 && intact) Rebuild(self);
   if (!self->bMissionWon) Step(self);
 }
 
@@ -265,7 +267,7 @@ SGE_RESULT Answer(VNHUD_DATA* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, S
     case SGM_VN_HUD_TECH_USED: TechUsed(self, p1, p2); return 0;
     case SGM_VN_HUD_SWAP_WEAPONS:
       vnSOUND_PlayEffect(kClickSound, nullptr);
-      Rebuild(self);
+      SwapWeapons(self);
       return 0;
     case SGM_GUI_PRESSED: Click(self, ControlId(p1), CtrlHeld()); return 0;
     case SGM_GUI_HIGHLIGHTED: Hover(self, ControlId(p1)); return 0;
@@ -313,7 +315,5 @@ void vnHUD_ReplaceUnit(uint32_t oldId, uint32_t newId) {
   if (player) vnUnitIcon_AddIcon(newId, player);
   VNHUD_DATA* self = SGE_TaskData<VNHUD_DATA>(vnHUD_GetObject());
   if (!self) return;
-  if (self->dwCurrentUnit == oldId) self->dwCurrentUnit = newId;
-  if (vnHUD_GetSelectedUnitID() == oldId) vnHUD_SetSelectedUnitID(newId);
   Rebuild(self);
 }

@@ -4,6 +4,7 @@
 
 #include "frontend/platman.h"
 #include "interface/hud/commands.h"
+#include "interface/hud/hud.h"
 #include "interface/hud/hudinternal.h"
 #include "interface/input/userinput.h"
 #include "missions/control/misscont.h"
@@ -11,6 +12,7 @@
 #include "terran/handler.h"
 #include "world/formation/rank.h"
 #include "world/unitman/unitman.h"
+#include "world/unittype/unittype.h"
 
 namespace vnhud {
 
@@ -22,6 +24,8 @@ constexpr int32_t kSquads = 3;
 constexpr SGE_PARAM kVoiceSelected = 1;
 constexpr SGE_PARAM kVoiceFormation = 4;
 constexpr SGE_PARAM kVoiceFormationClear = 2;
+// SGM_UNIT_TAKE_WEAPON finds the weapon by its type.
+constexpr SGE_PARAM kByType = 1;
 
 bool IsLeaderSlot(int32_t slot) { return slot == 0 || slot == VNHUD_SQUAD_SIZE || slot == 2 * VNHUD_SQUAD_SIZE; }
 
@@ -70,6 +74,7 @@ void ChooseCurrent(VNHUD_DATA* self) {
   self->iCurrentSlot = best;
   const VNUNIT* unit = UnitOf(best);
   self->dwCurrentUnit = unit ? unit->dwId : 0;
+  vnHUD_SetSelectedUnitID(self->dwCurrentUnit);
 }
 
 void Rebuild(VNHUD_DATA* self) {
@@ -170,6 +175,55 @@ void ClickSquad(VNHUD_DATA* self, int32_t squad, int32_t ctrl) {
   Rebuild(self);
 }
 
+// The member's weapon of the type comes into his hands: 582 by type (mode 1).
+void TakeWeapon(const VNUNIT* unit, int32_t type) {
+  if (unit && type >= 0) vnUNITMAN_SendToUnit(unit->dwId, SGM_UNIT_TAKE_WEAPON, type, kByType);
+}
+
+void ClickWeapon(VNHUD_DATA* self, int32_t weapon) {
+  const VNPLATOON_UNIT* m = Member(self->iCurrentSlot);
+  if (!m) return;
+  TakeWeapon(UnitOf(self->iCurrentSlot), m->anWeapons[weapon]);
+  Rebuild(self);
+}
+
+// A tech item waits for its unit or point, or is used at once.
+void ClickTech(VNHUD_DATA* self, int32_t button, bool wasPending) {
+  const int32_t slot = self->iCurrentSlot;
+  VNPLATOON_UNIT* m = Member(slot);
+  const int32_t item = button == 0 ? VNPLATOON_UNIT_ITEM1_USED : VNPLATOON_UNIT_ITEM2_USED;
+  if (!m || m->anEquipment[button] < 0 || (m->dwFlags & static_cast<uint32_t>(item))) return;
+  VNUI_DATA* ui = vnUI_Get();
+  if (!ui) return;
+  if (wasPending) {
+    ui->iCommand = VNUI_CMD_NONE;
+    ui->iPickState = VNUI_PICK_NONE;
+    self->iPendingTech = -1;
+    return;
+  }
+  switch (m->anEquipment[button]) {
+    case VN_UNIT_TYPE_TECH_NERVEGAS:
+      ui->iCommand = VNUI_CMD_TECH_TARGET;
+      ui->iPickState = VNUI_PICK_TECH_TARGET;
+      break;
+    case VN_UNIT_TYPE_TECH_NOVABOMB:
+      ui->iCommand = VNUI_CMD_TECH_POINT;
+      ui->iPickState = VNUI_PICK_GROUND;
+      break;
+    case VN_UNIT_TYPE_TECH_COMBAT_BOOSTER_1:
+    case VN_UNIT_TYPE_TECH_COMBAT_BOOSTER_2:
+      m->dwFlags |= static_cast<uint32_t>(item);
+      if (const VNUNIT* unit = UnitOf(slot))
+        vnUNITMAN_SendToUnit(unit->dwId, kOrderUseTech, m->anEquipment[button], 0);
+      Rebuild(self);
+      return;
+    default: return;
+  }
+  self->iPendingTech = VNHUD_CTRL_TECH + button;
+  self->dwPendingTechOwner = self->dwCurrentUnit;
+  Rebuild(self);
+}
+
 void ClickCommand(VNHUD_DATA* self, int32_t control) {
   const bool special = control >= VNHUD_CTRL_SPECIAL;
   const int32_t bit = special ? self->aSpecial[control - VNHUD_CTRL_SPECIAL].iBit
@@ -186,6 +240,7 @@ void ClickCommand(VNHUD_DATA* self, int32_t control) {
 
 void Click(VNHUD_DATA* self, int32_t control, int32_t ctrl) {
   vnSOUND_PlayEffect(kClickSound, nullptr);
+  const bool techPending = self->iPendingTech == control;
   if (TakePick(control)) return;
   if (control >= VNHUD_CTRL_PORTRAITS && control < VNHUD_SLOTS) {
     ClickPortrait(self, control, ctrl);
@@ -195,6 +250,10 @@ void Click(VNHUD_DATA* self, int32_t control, int32_t ctrl) {
     self->dwDisplayFlags ^= VNHUD_SHOW_EXTENDED;
   } else if (control >= VNHUD_CTRL_STANDARD && control < VNHUD_CTRL_WEAPONS) {
     ClickCommand(self, control);
+  } else if (control >= VNHUD_CTRL_WEAPONS && control < VNHUD_CTRL_TECH) {
+    ClickWeapon(self, control - VNHUD_CTRL_WEAPONS);
+  } else if (control >= VNHUD_CTRL_TECH && control < VNHUD_CTRL_AGGRESSION) {
+    ClickTech(self, control - VNHUD_CTRL_TECH, techPending);
   } else if (control >= VNHUD_CTRL_AGGRESSION && control < VNHUD_CTRL_FORMATIONS) {
     SGE_Send(self->pTask, SGM_VN_HUD_AGGRESSION, control - VNHUD_CTRL_AGGRESSION, 0);
   } else if (control >= VNHUD_CTRL_FORMATIONS && control < VNHUD_CTRL_PORTRAIT_KIND) {
@@ -206,6 +265,21 @@ void Click(VNHUD_DATA* self, int32_t control, int32_t ctrl) {
   } else if (control == VNHUD_CTRL_PORTRAIT_KIND) {
     SGE_Send(self->pTask, SGM_VN_HUD_PORTRAIT_MODE, 0, 0);
   }
+}
+
+void SwapWeapons(VNHUD_DATA* self) {
+  for (int32_t slot = 0; slot < VNHUD_SLOTS; ++slot) {
+    const VNUNIT* unit = UnitOf(slot);
+    const VNPLATOON_UNIT* m = Member(slot);
+    if (!Selected(unit)) continue;
+    // The soldier's weapon list starts with the weapon in his hands.
+    int32_t loadout[4] = {-1, -1, -1, -1};
+    vnUNITMAN_SendToUnit(unit->dwId, SGM_TERUNIT_GET_LOADOUT, SGE_PtrParam(loadout), 0);
+    if (loadout[0] < 0) continue;
+    if (loadout[0] == m->anWeapons[0]) TakeWeapon(unit, m->anWeapons[1]);
+    else if (loadout[0] == m->anWeapons[1]) TakeWeapon(unit, m->anWeapons[0]);
+  }
+  Rebuild(self);
 }
 
 }  // namespace vnhud

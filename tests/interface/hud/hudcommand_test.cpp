@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -15,12 +16,20 @@
 #include "interface/hud/hudtask.h"
 #include "interface/hud/services.h"
 #include "interface/input/userinput.h"
+#include "missions/control/missiondef.h"
 #include "missions/control/misscont.h"
+#include "missions/control/state.h"
 #include "shell/locale.h"
 #include "terran/handler.h"
+#include "effects/weapon.h"
 #include "terran/weapons.h"
 #include "tests/world/support/testworld.h"
+#include "missions/control/rzone.h"
+#include "missions/control/services.h"
+#include "world/bstar/bstar.h"
+#include "world/retboat/retboat.h"
 #include "world/unitman/unitman.h"
+#include "world/unitman/unitmsg.h"
 #include "world/unittype/unittype.h"
 
 namespace {
@@ -28,8 +37,24 @@ namespace {
 constexpr int32_t kMortar = VN_UNIT_TYPE_WEAPON_SHOTGUN_1;  // carries the artillery mark here
 constexpr int32_t kZombie = VN_UNIT_TYPE_TERRAN_ZOMBIE;
 
+constexpr int32_t kBug = VN_UNIT_TYPE_BUG_HOPPER;
+// A unit type the mission may capture: attribute flag 0x20000 and capture value 1.0.
+constexpr uint32_t kCapturable = 0x20000;
+
 int g_moveCalls = 0;
 void OnMove(int32_t) { ++g_moveCalls; }
+
+// A retrieval boat manager that counts down its boats and notes the units it sends them for.
+int32_t g_boatsLeft = 0;
+std::vector<uint32_t> g_boatsFor;
+SGE_RESULT BoatsStandIn(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  if (msg == SGM_RETBOAT_MANAGER_GET_AVAILABLE) return g_boatsLeft;
+  if (msg == SGM_RETBOAT_MANAGER_ADD_BOAT) {
+    g_boatsFor.push_back(static_cast<uint32_t>(p1));
+    return 1;
+  }
+  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+}
 
 class HudCommands : public ::testing::Test {
  protected:
@@ -40,14 +65,24 @@ class HudCommands : public ::testing::Test {
     VNWRITE_UNITATTR mortar = vnworld::Row(kMortar, 0);
     mortar.supply = 1.0f;
     rows.push_back(mortar);
+    VNWRITE_UNITATTR bug = vnworld::Row(kBug, kCapturable);
+    bug.floats[12 - 11] = 1.0f;
+    rows.push_back(bug);
     w.WriteAttrs(rows);
     std::set<int32_t> classes;
     for (const VNWRITE_UNITATTR& r : rows)
       if (const int32_t id = vnUNITMAN_GetTypeInfo(r.type)->nClassId; id && classes.insert(id).second)
         w.RegisterRecorder(id);
-    w.SetHook([this](VNUNIT* unit, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
+    w.SetHook([this](VNUNIT* unit, int32_t msg, SGE_PARAM p1, SGE_PARAM) -> SGE_RESULT {
       if (msg == SGM_TERUNIT_QUERY_AMMO && ammo.count(unit->dwId))
         return SGE_PtrResult(&ammo[unit->dwId]);
+      if (msg == SGM_UNIT_IS_DEAD) return dead.count(unit->dwId);
+      if (msg == SGM_WEAPON_CREDIT_KILL) credits.emplace_back(unit->dwId, *SGE_ParamPtr<VNWEAPON_CREDIT>(p1));
+      if (msg == SGM_UNIT_GET_CAPTURER) return captured.count(unit->dwId);
+      if (msg == SGM_TERUNIT_GET_LOADOUT && inHand.count(unit->dwId)) {
+        SGE_ParamPtr<int32_t>(p1)[0] = inHand[unit->dwId];
+        return 1;
+      }
       return -1;
     });
     ASSERT_TRUE(w.Start());
@@ -61,12 +96,18 @@ class HudCommands : public ::testing::Test {
   void TearDown() override {
     if (vnHUD_GetObject()) SGE_Send(hud, SGM_TASK_DESTROY, 0, 0);
     if (vnUI_Get()) SGE_Send(input, SGM_TASK_DESTROY, 0, 0);
+    vnMISSCONT_SetRetBoatManager(nullptr);
+    if (boats) SGE_Send(boats, SGM_TASK_DESTROY, 0, 0);
+    vnMISSCONT_State() = VNMISSCONT_STATE{};
     vnMISSCONT_SetWorld(nullptr);
     w.Stop();
   }
   // A member of the type in a strike-team slot 0-20.
   VNUNIT* Field(int32_t slot, int32_t type, int32_t rank = 0) {
-    VNUNIT* u = w.Create(type, w.Human(), {10.0f + slot, 10, 0});
+    return FieldAt(slot, type, {10.0f + slot, 10, 0}, rank);
+  }
+  VNUNIT* FieldAt(int32_t slot, int32_t type, SPW_VECTOR at, int32_t rank = 0) {
+    VNUNIT* u = w.Create(type, w.Human(), at);
     EXPECT_NE(u, nullptr);
     members[slot].nRosterId = static_cast<int32_t>(u->dwId);
     members[slot].nRank = rank;
@@ -78,6 +119,21 @@ class HudCommands : public ::testing::Test {
     ASSERT_NE(hud, nullptr);
   }
   VNHUD_DATA* Hud() { return SGE_TaskData<VNHUD_DATA>(hud); }
+  // The mission's retrieval boat manager with the boats left, entered as the controller does.
+  void StartBoats(int32_t left) {
+    g_boatsLeft = left;
+    g_boatsFor.clear();
+    ASSERT_EQ(SGE_RegisterTaskType(VNTT_RETBOAT_MANAGER, BoatsStandIn, 0, 0, ""), 1);
+    boats = SGE_CreateTask(VNTT_RETBOAT_MANAGER, nullptr, nullptr, 0, 0);
+    vnMISSCONT_SetRetBoatManager(boats);
+  }
+  // The credit records that reached the unit: (kills, points).
+  std::vector<std::pair<int32_t, int32_t>> Credits(const VNUNIT* u) {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (const auto& [id, c] : credits)
+      if (id == u->dwId) out.emplace_back(c.nKills, c.nPoints);
+    return out;
+  }
   void Select(VNUNIT* u) { SGE_Send(w.manager(), SGM_UNITMAN_SELECT, SGE_PtrParam(u), 0); }
   SGE_RESULT Ask(int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0) { return SGE_Send(hud, msg, p1, p2); }
   // What a HUD control tells its owner: the control itself.
@@ -87,6 +143,13 @@ class HudCommands : public ::testing::Test {
     return Ask(msg, SGE_PtrParam(&controls[0]), other >= 0 ? SGE_PtrParam(&controls[1]) : 0);
   }
   void Step() { w.RunFrames(1); }
+  // Whether the button of a command bit of the kind can be pressed; false when none shows it.
+  bool Enabled(int32_t kind, int32_t bit) {
+    if (kind == VNHUD_KIND_STANDARD) return Hud()->aStandard[bit].iBit == bit && Hud()->aStandard[bit].bEnabled;
+    for (const VNHUD_BUTTON& b : Hud()->aSpecial)
+      if (b.iBit == bit) return b.bEnabled;
+    return false;
+  }
   std::vector<int32_t> SpecialBits() {
     std::vector<int32_t> bits;
     for (const VNHUD_BUTTON& b : Hud()->aSpecial) bits.push_back(b.iBit);
@@ -104,7 +167,11 @@ class HudCommands : public ::testing::Test {
   VNPLATOON platoon{};
   VNPLATOON_UNIT members[VNHUD_SLOTS]{};
   std::map<uint32_t, VNWEAPON_AMMOQUERY> ammo;
+  std::set<uint32_t> dead, captured;
+  std::map<uint32_t, int32_t> inHand;  // the weapon type first in a soldier's list
+  std::vector<std::pair<uint32_t, VNWEAPON_CREDIT>> credits;  // copied as they arrive
   SGE_TASK* hud = nullptr;
+  SGE_TASK* boats = nullptr;
   SGE_TASK* input = nullptr;
   GUI_CONTROL controls[2]{};
 };
@@ -406,6 +473,311 @@ TEST_F(HudCommands, AControlsToolTipNamesItsCommandAndKey) {
   vnHUD_ToolTipText(Hud(), VNHUD_CTRL_PORTRAITS + 3, text, sizeof text);
   EXPECT_STREQ(text, "Sergeant Ada Varga") << "with the extended panel: rank and name";
   vnLOCALE_Free();
+}
+
+TEST_F(HudCommands, TheKeysTwoPressesArmWhatTheCurrentSoldierHas) {
+  // The input task sends both presses of H, Q and J one after the other.
+  struct Case {
+    const char* what;
+    int32_t type, first, then, armed;
+  } cases[] = {
+      {"H on a medic: heal", VN_UNIT_TYPE_TERRAN_MEDIC, VNHUD_SPC_HEAL, VNHUD_SPC_REPAIR, VNUI_CMD_HEAL},
+      {"H on an engineer: repair", VN_UNIT_TYPE_TERRAN_COMBATENG, VNHUD_SPC_HEAL, VNHUD_SPC_REPAIR,
+       VNUI_CMD_REPAIR},
+      {"H on a trooper: nothing", VN_UNIT_TYPE_TERRAN_ZR_0, VNHUD_SPC_HEAL, VNHUD_SPC_REPAIR, VNUI_CMD_NONE},
+      {"Q on a command suit: power shield", VN_UNIT_TYPE_SUIT_COMMAND_0, VNHUD_SPC_POWER_SHIELD,
+       VNHUD_SPC_FORCE_SHIELD, VNUI_CMD_POWER_SHIELD},
+      {"Q on a psychic: force shield", VN_UNIT_TYPE_TERRAN_PSYCHIC, VNHUD_SPC_POWER_SHIELD,
+       VNHUD_SPC_FORCE_SHIELD, VNUI_CMD_FORCE_SHIELD},
+      {"J on a sniper: cloak", VN_UNIT_TYPE_TERRAN_MIST, VNHUD_SPC_CLOAK, VNHUD_SPC_PSYCHIC_SHADOW,
+       VNUI_CMD_CLOAK},
+  };
+  VNUNIT* units[std::size(cases)];
+  for (size_t i = 0; i < std::size(cases); ++i) units[i] = Field(1 + static_cast<int32_t>(i), cases[i].type);
+  StartHud();
+  VNUI_DATA* ui = vnUI_Get();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    Ask(SGM_VN_HUD_CLEAR_SELECTION);
+    Select(units[i]);
+    Ask(SGM_VN_HUD_REBUILD);
+    vnUI_CancelCommand(ui);
+    Ask(SGM_VN_HUD_PRESS_COMMAND, VNHUD_KIND_SPECIAL, c.first);
+    Ask(SGM_VN_HUD_PRESS_COMMAND, VNHUD_KIND_SPECIAL, c.then);
+    Step();
+    EXPECT_EQ(ui->iCommand, c.armed) << c.what;
+  }
+}
+
+TEST_F(HudCommands, EachLockDisablesItsButtonAtTheServicesRefresh) {
+  // A medic leading the platoon shows heal, medevac, call retrieval and airstrike; with the
+  // capture gun in hand, pick up bug.
+  VNUNIT* leader = Field(0, VN_UNIT_TYPE_TERRAN_MEDIC);
+  inHand[leader->dwId] = VN_UNIT_TYPE_WEAPON_SPECIMENCAPTURE_0;
+  vnMISSCONT_State().def.nRetBoats = 1;  // the mission's allowance, as the controller copies it
+  StartBoats(1);
+  StartHud();
+  Select(leader);
+  Ask(SGM_VN_HUD_REBUILD);
+  ASSERT_EQ(SpecialBits(), (std::vector<int32_t>{VNHUD_SPC_HEAL, VNHUD_SPC_MEDEVAC,
+                                                 VNHUD_SPC_CALL_RETRIEVAL, VNHUD_SPC_AIRSTRIKE}));
+  struct Case {
+    const char* what;
+    void (*enable)(int32_t);
+    int32_t kind, bit;
+    bool atStart;
+  } cases[] = {
+      {"medevac", vnHUD_EnableMedevac, VNHUD_KIND_SPECIAL, VNHUD_SPC_MEDEVAC, true},
+      {"call retrieval", vnHUD_EnableCallRetrieval, VNHUD_KIND_SPECIAL, VNHUD_SPC_CALL_RETRIEVAL, false},
+      {"airstrike", vnHUD_EnableAirstrike, VNHUD_KIND_SPECIAL, VNHUD_SPC_AIRSTRIKE, true},
+      {"pick up bug", vnHUD_EnablePickUpBug, VNHUD_KIND_STANDARD, VNHUD_STD_PICK_UP_BUG, true},
+      {"retrieval zone", vnHUD_EnableRetrievalZone, VNHUD_KIND_STANDARD, VNHUD_STD_RETRIEVAL_ZONE, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Enabled(c.kind, c.bit), c.atStart) << c.what;
+    c.enable(1);
+    EXPECT_TRUE(Enabled(c.kind, c.bit)) << c.what;
+    c.enable(0);
+    EXPECT_FALSE(Enabled(c.kind, c.bit)) << c.what;
+    c.enable(1);
+  }
+  // A locked command's key arms nothing.
+  vnHUD_EnableMedevac(0);
+  Ask(SGM_VN_HUD_PRESS_COMMAND, VNHUD_KIND_SPECIAL, VNHUD_SPC_MEDEVAC);
+  Step();
+  EXPECT_EQ(vnUI_Get()->iCommand, VNUI_CMD_NONE);
+}
+
+TEST_F(HudCommands, TheAirstrikeNeedsTheMissionsAllowanceAndUsesIt) {
+  VNUNIT* leader = Field(0, VN_UNIT_TYPE_TERRAN_ZR_0);
+  StartHud();
+  Select(leader);
+  Ask(SGM_VN_HUD_REBUILD);
+  VNUI_DATA* ui = vnUI_Get();
+  ASSERT_EQ(SpecialBits(), (std::vector<int32_t>{VNHUD_SPC_CALL_RETRIEVAL, VNHUD_SPC_AIRSTRIKE, -1, -1}));
+  EXPECT_FALSE(Enabled(VNHUD_KIND_SPECIAL, VNHUD_SPC_AIRSTRIKE)) << "the mission grants none";
+  Ask(SGM_VN_HUD_PRESS_COMMAND, VNHUD_KIND_SPECIAL, VNHUD_SPC_AIRSTRIKE);
+  Step();
+  EXPECT_EQ(ui->iCommand, VNUI_CMD_NONE);
+
+  vnMISSCONT_State().def.nRetBoats = 1;
+  Ask(SGM_VN_HUD_REBUILD);
+  EXPECT_TRUE(Enabled(VNHUD_KIND_SPECIAL, VNHUD_SPC_AIRSTRIKE));
+  EXPECT_TRUE(Hud()->dwDisplayFlags & VNHUD_SHOW_AIRSTRIKES) << "its counter shows";
+  Ask(SGM_VN_HUD_PRESS_COMMAND, VNHUD_KIND_SPECIAL, VNHUD_SPC_AIRSTRIKE);
+  Step();
+  ASSERT_EQ(ui->iCommand, VNUI_CMD_AIRSTRIKE);
+  ASSERT_EQ(ui->iPickState, VNUI_PICK_GROUND);
+  ui->vWaypoints[0] = {30, 30, 0};
+  ui->iPickState = VNUI_PICKED_GROUND;
+  Step();
+  EXPECT_EQ(To(leader, SGM_TERUNIT_CALL_AIRSTRIKE).size(), 1u);
+  EXPECT_EQ(vnMISSCONT_GetAllowanceLeft(), 0);
+  EXPECT_EQ(ui->iCommand, VNUI_CMD_NONE);
+  EXPECT_FALSE(Enabled(VNHUD_KIND_SPECIAL, VNHUD_SPC_AIRSTRIKE)) << "used up";
+  Ask(SGM_VN_HUD_PRESS_COMMAND, VNHUD_KIND_SPECIAL, VNHUD_SPC_AIRSTRIKE);
+  Step();
+  EXPECT_EQ(ui->iCommand, VNUI_CMD_NONE);
+}
+
+TEST_F(HudCommands, APickedUpBugGetsABoatOnlyForATypeNotYetCaptured) {
+  VNUNIT* u = Field(0, VN_UNIT_TYPE_TERRAN_ZR_0);
+  inHand[u->dwId] = VN_UNIT_TYPE_WEAPON_SPECIMENCAPTURE_0;
+  VNUNIT* loose = w.Create(kBug, w.Computer(), {30, 30, 0});
+  VNUNIT* first = w.Create(kBug, w.Computer(), {34, 30, 0});
+  VNUNIT* second = w.Create(kBug, w.Computer(), {38, 30, 0});
+  captured = {first->dwId, second->dwId};  // held by capture nets
+  StartBoats(0);
+  StartHud();
+  Select(u);
+  Ask(SGM_VN_HUD_REBUILD);
+  ASSERT_TRUE(Enabled(VNHUD_KIND_STANDARD, VNHUD_STD_PICK_UP_BUG));
+  VNUI_DATA* ui = vnUI_Get();
+  for (const VNUNIT* bug : {loose, first, second}) {
+    Ask(SGM_VN_HUD_PRESS_COMMAND, VNHUD_KIND_STANDARD, VNHUD_STD_PICK_UP_BUG);
+    Step();
+    ASSERT_EQ(ui->iCommand, VNUI_CMD_PICKUP_BUG);
+    ASSERT_EQ(ui->iPickState, VNUI_PICK_TARGET);
+    ui->dwPickedUnit = static_cast<int32_t>(bug->dwId);
+    ui->iPickState = VNUI_PICKED_TARGET;
+    Step();
+    EXPECT_EQ(ui->iCommand, VNUI_CMD_NONE);
+  }
+  EXPECT_EQ(g_boatsFor, (std::vector<uint32_t>{first->dwId}));
+  EXPECT_EQ(vnMISSCONT_BugTypeCaptured(kBug), 1);
+}
+
+TEST_F(HudCommands, AMedevacBringsAFallenSoldierHomeAndCreditsTheMedic) {
+  VNUNIT* medic = Field(18, VN_UNIT_TYPE_TERRAN_MEDIC);
+  VNUNIT* fallen = Field(2, VN_UNIT_TYPE_TERRAN_ZR_0);
+  VNUNIT* lost = Field(3, VN_UNIT_TYPE_TERRAN_ZR_0);
+  dead = {fallen->dwId, lost->dwId};
+  members[2].dwFlags = VNHUD_SLOT_FALLEN;
+  members[3].dwFlags = VNHUD_SLOT_FALLEN | VNHUD_SLOT_LOST;
+  StartBoats(2);
+  StartHud();
+  vnHUD_EnableMedevac(1);
+  Select(medic);
+  Ask(SGM_VN_HUD_REBUILD);
+  VNUI_DATA* ui = vnUI_Get();
+  struct Case {
+    const char* what;
+    int32_t slot;
+    std::vector<uint32_t> boats;
+  } cases[] = {
+      {"a lost soldier is refused", 3, {}},
+      {"a fallen one is taken home", 2, {fallen->dwId}},
+      {"but only once", 2, {fallen->dwId}},
+  };
+  for (const Case& c : cases) {
+    Ask(SGM_VN_HUD_PRESS_COMMAND, VNHUD_KIND_SPECIAL, VNHUD_SPC_MEDEVAC);
+    Step();
+    ASSERT_EQ(ui->iCommand, VNUI_CMD_MEDEVAC) << c.what;
+    Tell(SGM_GUI_PRESSED, VNHUD_CTRL_PORTRAITS + c.slot);
+    Step();
+    EXPECT_EQ(g_boatsFor, c.boats) << c.what;
+    EXPECT_EQ(ui->iCommand, VNUI_CMD_NONE) << c.what;
+  }
+  EXPECT_TRUE(members[2].dwFlags & VNHUD_SLOT_RECOVERED);
+  EXPECT_EQ(members[2].anMedals[7], 2) << "medal 7 earned in this mission";
+  EXPECT_EQ(members[3].anMedals[7], 0);
+  EXPECT_EQ(Credits(medic), (std::vector<std::pair<int32_t, int32_t>>{{1, 100}}));
+}
+
+TEST_F(HudCommands, AFallenSoldiersTagsAreTakenUpOnceBySomeoneWithinReach) {
+  // The reach is the square root of 40, about 6.32, in the ground plane.
+  struct Case {
+    const char* what;
+    SPW_VECTOR mate;  // from the body
+    uint32_t flags;
+    bool mateDead;
+    bool taken;
+  } cases[] = {
+      {"6.3 away", {6.3f, 0, 0}, VNHUD_SLOT_FALLEN | VNHUD_SLOT_LOST, false, true},
+      {"6.4 away", {0, 6.4f, 0}, VNHUD_SLOT_FALLEN | VNHUD_SLOT_LOST, false, false},
+      {"6.3 away and 20 higher", {4.4f, 4.5f, 20}, VNHUD_SLOT_FALLEN | VNHUD_SLOT_LOST, false, true},
+      {"tags not dropped yet", {1, 0, 0}, VNHUD_SLOT_FALLEN, false, false},
+      {"a dead mate takes nothing", {1, 0, 0}, VNHUD_SLOT_FALLEN | VNHUD_SLOT_LOST, true, false},
+  };
+  VNUNIT* bodies[std::size(cases)];
+  VNUNIT* mates[std::size(cases)];
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const int32_t slot = 2 * static_cast<int32_t>(i);
+    const SPW_VECTOR at{30.0f * static_cast<float>(i), 10, 0};
+    bodies[i] = FieldAt(slot, VN_UNIT_TYPE_TERRAN_ZR_0, at);
+    mates[i] = FieldAt(slot + 1, VN_UNIT_TYPE_TERRAN_ZR_0,
+                       {at.x + c.mate.x, at.y + c.mate.y, at.z + c.mate.z});
+    dead.insert(bodies[i]->dwId);
+    if (c.mateDead) dead.insert(mates[i]->dwId);
+    members[slot].dwFlags = c.flags;
+  }
+  StartHud();
+  const int32_t rebuilds = Hud()->nRebuilds;
+  for (int32_t frame = 0; frame < 2; ++frame) {
+    Step();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[i];
+      EXPECT_EQ((members[2 * i].dwFlags & VNHUD_SLOT_TAGS) != 0, c.taken) << c.what;
+      EXPECT_EQ(To(bodies[i], SGM_TERUNIT_REMOVE_ICON).size(), c.taken ? 1u : 0u) << c.what;
+      EXPECT_EQ(Credits(mates[i]).size(), c.taken ? 1u : 0u) << c.what;
+    }
+  }
+  EXPECT_EQ(Credits(mates[0]), (std::vector<std::pair<int32_t, int32_t>>{{1, 0}}));
+  EXPECT_EQ(Hud()->nRebuilds, rebuilds + 1) << "one refresh for the tags taken";
+}
+
+TEST_F(HudCommands, SwappingWeaponsTakesUpEachSelectedSoldiersOtherWeapon) {
+  constexpr int32_t kRevolver = VN_UNIT_TYPE_WEAPON_REVOLVER;
+  VNUNIT* a = Field(0, VN_UNIT_TYPE_TERRAN_ZR_0);
+  VNUNIT* b = Field(1, VN_UNIT_TYPE_TERRAN_ZR_0);
+  VNUNIT* c = Field(2, VN_UNIT_TYPE_TERRAN_ZR_0);
+  for (int32_t slot = 0; slot < 3; ++slot) {
+    members[slot].anWeapons[0] = kMortar;
+    members[slot].anWeapons[1] = kRevolver;
+  }
+  inHand = {{a->dwId, kMortar}, {b->dwId, kRevolver}, {c->dwId, kMortar}};
+  StartHud();
+  Select(a);
+  Select(b);
+  Ask(SGM_VN_HUD_REBUILD);
+  const auto taken = [&](const VNUNIT* u) {
+    std::vector<std::pair<SGE_PARAM, SGE_PARAM>> out;
+    for (const vnworld::Event& e : To(u, SGM_UNIT_TAKE_WEAPON)) out.emplace_back(e.p1, e.p2);
+    return out;
+  };
+  using Taken = std::vector<std::pair<SGE_PARAM, SGE_PARAM>>;
+  Ask(SGM_VN_HUD_SWAP_WEAPONS);
+  EXPECT_EQ(taken(a), (Taken{{kRevolver, 1}})) << "by type";
+  EXPECT_EQ(taken(b), (Taken{{kMortar, 1}}));
+  EXPECT_TRUE(taken(c).empty()) << "not selected";
+  // The weapon buttons take up the current soldier's first or second weapon.
+  w.ClearEvents();
+  Tell(SGM_GUI_PRESSED, VNHUD_CTRL_WEAPONS + 1);
+  EXPECT_EQ(taken(a), (Taken{{kRevolver, 1}}));
+  EXPECT_TRUE(taken(b).empty());
+}
+
+TEST_F(HudCommands, TechButtonsWaitForTheirTargetOrAreUsedAtOnce) {
+  VNUNIT* u = Field(0, VN_UNIT_TYPE_TERRAN_ZR_0);
+  VNUNIT* enemy = w.Create(kZombie, w.Computer(), {40, 40, 0});
+  members[0].anEquipment[0] = VN_UNIT_TYPE_TECH_NERVEGAS;
+  members[0].anEquipment[1] = VN_UNIT_TYPE_TECH_COMBAT_BOOSTER_1;
+  StartHud();
+  Select(u);
+  Ask(SGM_VN_HUD_REBUILD);
+  VNUI_DATA* ui = vnUI_Get();
+  Tell(SGM_GUI_PRESSED, VNHUD_CTRL_TECH);
+  EXPECT_EQ(ui->iCommand, VNUI_CMD_TECH_TARGET);
+  EXPECT_EQ(ui->iPickState, VNUI_PICK_TECH_TARGET);
+  Tell(SGM_GUI_PRESSED, VNHUD_CTRL_TECH);
+  EXPECT_EQ(ui->iCommand, VNUI_CMD_NONE) << "a second click cancels the wait";
+  EXPECT_EQ(ui->iPickState, VNUI_PICK_NONE);
+
+  // The booster is used at once, and only once.
+  Tell(SGM_GUI_PRESSED, VNHUD_CTRL_TECH + 1);
+  Tell(SGM_GUI_PRESSED, VNHUD_CTRL_TECH + 1);
+  EXPECT_TRUE(members[0].dwFlags & VNPLATOON_UNIT_ITEM2_USED);
+  auto used = To(u, 634);
+  ASSERT_EQ(used.size(), 1u);
+  EXPECT_EQ(used[0].p1, VN_UNIT_TYPE_TECH_COMBAT_BOOSTER_1);
+
+  // The nerve gas goes to the unit picked for it.
+  Tell(SGM_GUI_PRESSED, VNHUD_CTRL_TECH);
+  ui->dwPickedUnit = static_cast<int32_t>(enemy->dwId);
+  ui->iPickState = VNUI_PICKED_TECH_TARGET;
+  Step();
+  used = To(u, 634);
+  ASSERT_EQ(used.size(), 2u);
+  EXPECT_EQ(used[1].p1, VN_UNIT_TYPE_TECH_NERVEGAS);
+  EXPECT_EQ(used[1].p2, static_cast<SGE_PARAM>(enemy->dwId));
+  EXPECT_EQ(ui->iCommand, VNUI_CMD_NONE);
+}
+
+TEST_F(HudCommands, GoToRetrievalZoneSetsOutOnlyWhileEnabledAndAZoneIsActive) {
+  VNUNIT* a = Field(0, VN_UNIT_TYPE_TERRAN_ZR_0);
+  BSTAR_Node inactive{}, active{};
+  StartHud();
+  Select(a);
+  Ask(SGM_VN_HUD_REBUILD);
+  // The move itself is the rank's; the selection hears the speed order, then "moving out".
+  const auto press = [&] {
+    w.ClearEvents();
+    Ask(SGM_VN_HUD_PRESS_COMMAND, VNHUD_KIND_STANDARD, VNHUD_STD_RETRIEVAL_ZONE);
+    Step();
+    const auto told = To(a, SGM_TERUNIT_VOICE_EVENT);
+    const bool moving = !told.empty() && told.back().p1 == 2 && told.back().p2 == 0;
+    return To(a, 593).size() == 1 && moving;
+  };
+  EXPECT_FALSE(press()) << "disabled at creation";
+  vnHUD_EnableRetrievalZone(1);
+  EXPECT_FALSE(press()) << "no zone";
+  ASSERT_EQ(vnMISSCONT_AddRZone(&inactive, 0), 1);
+  EXPECT_FALSE(press()) << "no active zone";
+  ASSERT_EQ(vnMISSCONT_AddRZone(&active, 1), 1);
+  EXPECT_EQ(vnMISSCONT_GetActiveRZone(), &active);
+  EXPECT_TRUE(press());
+  vnMISSCONT_ClearRZones();
 }
 
 TEST(HudServices, EveryServiceWithoutAMissionDoesNothing) {

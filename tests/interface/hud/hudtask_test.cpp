@@ -103,15 +103,18 @@ TEST_F(HudTask, ATechItemIsSpentFirstInTheFirstWordThenTheSecond) {
 
 TEST_F(HudTask, APilotTakesHisSuitsPlace) {
   VNUNIT* pilot = w.Create(kSoldier, w.Human(), {20, 20, 0});
-  vnHUD_SetSelectedUnitID(units[2]->dwId);
+  Select(units[2]);
+  Ask(SGM_VN_HUD_REBUILD);
+  EXPECT_EQ(vnHUD_GetSelectedUnitID(), units[2]->dwId) << "the HUD's current soldier";
   vnHUD_ReplaceUnit(units[2]->dwId, pilot->dwId);
   EXPECT_EQ(soldiers[2].nRosterId, static_cast<int32_t>(pilot->dwId));
-  EXPECT_EQ(vnHUD_GetSelectedUnitID(), pilot->dwId);
   Select(pilot);
   vnHUD_Refresh();
   w.RunFrames(1);
   EXPECT_EQ(vnHUD_GetState1846(), 1);
-  vnHUD_SetSelectedUnitID(0);
+  EXPECT_EQ(vnHUD_GetSelectedUnitID(), pilot->dwId);
+  SGE_Send(hud, SGM_TASK_DESTROY, 0, 0);
+  EXPECT_EQ(vnHUD_GetSelectedUnitID(), 0u) << "no HUD, no current soldier";
 }
 
 }  // namespace
