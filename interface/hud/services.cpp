@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int32_t kMessageSound = 54;
-constexpr int32_t kEventMissionHook = 2347;  // p1 the hook's new state
 constexpr uint32_t kHookOn = 0x1;
 constexpr uint32_t kHookOpeningStates = 0x4;
 
@@ -37,7 +36,7 @@ void SetLock(uint32_t lock, bool set) {
 
 void SetHook(VNHUD_DATA* self, uint32_t state) {
   self->dwHookState = (self->dwHookState & ~kHookOn) | state;
-  vnMISSCONT_RaiseEvent(kEventMissionHook, state, 0);
+  vnMISSCONT_RaiseEvent(SGM_VN_MISSCONT_EVENT_MISSION_HOOK, state, 0);
 }
 
 }  // namespace
