@@ -59,6 +59,8 @@ void vnUI_FinishHold(VNUI_DATA* ui);
 // The move preview or final move from the press point with the dragged facing and spread.
 void vnUI_DragMove(VNUI_DATA* ui, int32_t msg, int32_t final, int32_t keepOrder);
 void vnUI_SendSpeed();
+// A fallen strike-team soldier not yet recovered by medevac nor lost.
+bool vnUI_Recoverable(const VNUNIT* u);
 
 // frame.cpp
 void vnUI_Frame(VNUI_DATA* ui);

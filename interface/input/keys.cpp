@@ -1,11 +1,20 @@
 // The game keys of the user-input task: the camera keys, the command keys that press the HUD's
 // buttons, groups, formations, aggression and the panels.
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
 #include "engine/input/koinput.h"
+#include "frontend/frontend.h"
+#include "frontend/platman.h"
 #include "interface/camera/camstate.h"
 #include "interface/hud/hudtask.h"
+#include "interface/hud/services.h"
 #include "interface/input/internal.h"
 #include "missions/control/misscont.h"
+#include "platform/text.h"
 #include "shell/sound/sound.h"
+#include "world/unitman/unitman.h"
 
 namespace {
 
@@ -14,11 +23,40 @@ constexpr int32_t kEscape = 1, kTab = 15, kSpace = 57, kBackquote = 41;
 constexpr int32_t kPadMinus = 74, kPadPlus = 78, kPadEnter = 156;
 constexpr int32_t kF1 = 59, kF9 = 67, kF11 = 87;
 constexpr int32_t kDigit1 = 2;
+constexpr int32_t kSlash = 53, kInsert = 210;
 // Keypad digits 1-9 in order.
 constexpr int32_t kPadDigits[9] = {79, 80, 81, 75, 76, 77, 71, 72, 73};
 constexpr int32_t kAggressionKeys[4] = {47, 46, 45, 44};  // V, C, X, Z
 
 constexpr int32_t kSoundClick = 59;
+
+// Ctrl+Insert: what a platoon leader of one of these names says, shown for a few seconds.
+struct SpeakerLine {
+  const char* name;
+  const char* line;
+};
+constexpr SpeakerLine kSpeakerLines[] = {
+    {"Harlan", "Stay sharp, the ground is moving."},
+    {"Okafor", "Squads, check your spacing."},
+    {"Brandt", "Hold the line until I say otherwise."},
+    {"Mireles", "Nobody gets left out here."},
+    {"Castell", "Eyes up. They come from below."},
+    {"Dunmore", "Short bursts, people. Make them count."},
+    {"Teague", "Medic to the front, now."},
+    {"Lindqvist", "Quiet. Listen to the ridge."},
+    {"Parrish", "We dig in at the next rise."},
+    {"Adeyemi", "Ammunition check, sound off."},
+    {"Voss", "Keep moving, do not bunch up."},
+    {"Renner", "The retrieval boat will not wait."},
+    {"Halloran", "Mark the holes and burn them."},
+    {"Kessler", "Flank left, I have the right."},
+    {"Moravec", "Steady. Let them come to us."},
+    {"Quint", "Every soldier home tonight."},
+    {"Sorensen", "Signal is weak, stay close."},
+    {"Tobin", "Tag it, bag it, move on."},
+    {"Whitlock", "Good work. Now do it again."},
+};
+constexpr float kSpeakerSeconds = 3.0f;
 
 // The commands Escape cancels (and clears the HUD's pressed button); any other sends the
 // controller the settings request.
@@ -136,16 +174,46 @@ bool Numbered(KOINPUT_DEVICE* k, Sender& s, bool shift, bool ctrl, bool alt) {
   return false;
 }
 
+
+void Camera(VNUI_DATA* ui, Sender& s, int32_t msg, SGE_PARAM p1 = 0) { s.To(ui->pCameraState, msg, p1); }
+
+// The developer's side key: the camera shows the computer's side, or the player's again.
+void ToggleSide(VNUI_DATA* ui, Sender& s) {
+  const VNFE_DEBUG_SWITCH* bugcam = vnFRONTEND_GetDebugSwitch(VNFE_SWITCH_BUGCAM);
+  SGE_TASK* manager = vnUNITMAN_GetTask();
+  if (!bugcam || !bugcam->nValue || !manager) return;
+  ui->dwUIFlags ^= VNUI_COMPUTER_VIEW;
+  VNPLAYER* side = (ui->dwUIFlags & VNUI_COMPUTER_VIEW)
+                       ? SGE_Ask<VNPLAYER>(manager, SGM_UNITMAN_PLAYER_BY_ID,
+                                           static_cast<SGE_PARAM>(vnUNITMAN_GetComputerPlayerId()), 0)
+                       : vnUNITMAN_GetHumanPlayer();
+  Camera(ui, s, SGM_CAMERA_SET_PLAYER, SGE_PtrParam(side));
+}
+
+// Each listed name the platoon leader's name starts with, whatever the case, has its line shown.
+void SpeakerLineOf() {
+  const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
+  if (!platoon) return;
+  const std::string_view leader(platoon->szLtName, strnlen(platoon->szLtName, sizeof platoon->szLtName));
+  for (const SpeakerLine& entry : kSpeakerLines) {
+    const std::string_view name(entry.name);
+    if (leader.size() < name.size() || !PLAT_EqualNoCase(leader.substr(0, name.size()), name)) continue;
+    char text[2 * VNHUD_MESSAGE_SIZE];
+    std::snprintf(text, sizeof text, "%s: %s", entry.name, entry.line);
+    vnHUD_TimedMessage(text, kSpeakerSeconds);
+  }
+}
+
 void Panels(KOINPUT_DEVICE* k, Sender& s) {
   if (KOINPUT_KeyReleased(k, kF9)) {
     s.Hud(SGM_VN_HUD_EXTENDED_PANEL, 1, 1);
   } else if (KOINPUT_KeyReleased(k, kF11)) {
     vnSOUND_PlayEffect(kSoundClick, nullptr);
     s.Hud(SGM_VN_HUD_PORTRAIT_MODE, 1);
+  } else if (KOINPUT_KeyReleased(k, kInsert) && KOINPUT_IsCtrlDown(k)) {
+    SpeakerLineOf();
   }
 }
-
-void Camera(VNUI_DATA* ui, Sender& s, int32_t msg, SGE_PARAM p1 = 0) { s.To(ui->pCameraState, msg, p1); }
 
 }  // namespace
 
@@ -155,6 +223,7 @@ SGE_PARAM vnUI_DispatchKey(VNUI_DATA* ui, KOINPUT_DEVICE* k) {
   if (KOINPUT_KeyReleased(k, kEscape)) Escape(ui, s);
   if (ui->dwUIFlags & VNUI_ESCAPE_ONLY) return s.last;
   const bool view = ui->iPickState == VNUI_SNIPER_VIEW || ui->iPickState == VNUI_SPY_VIEW;
+  if (KOINPUT_KeyReleased(k, kSlash)) ToggleSide(ui, s);
   if (KOINPUT_KeyReleased(k, kSpace)) {
     if (ui->iCommand == VNUI_CMD_SPY_CAMERA) {
       vnUI_CancelCommand(ui);

@@ -9,6 +9,7 @@
 #include "interface/camera/camstate.h"
 #include "interface/hud/hud.h"
 #include "interface/hud/hudtask.h"
+#include "interface/hud/services.h"
 #include "interface/input/internal.h"
 #include "interface/pointer/pointer.h"
 #include "interface/ui/screenview.h"
@@ -27,16 +28,22 @@ namespace {
 constexpr int32_t kAlwaysHovered[] = {34, 36, 45};
 constexpr int32_t kDebrisFirst = 51, kDebrisLast = 54, kDebrisExtra = 59;
 constexpr float kSceneRange = 1000.0f;
+// Units the special pickers may point at, and the mission hook's unit while the hook is on.
+constexpr int32_t kSpecialPickFirst = 198, kSpecialPickLast = 199;
+constexpr int32_t kHookType = 201;
 
 bool IsDebris(int32_t type) {
   return (type >= kDebrisFirst && type <= kDebrisLast) || type == kDebrisExtra;
 }
 
-bool Hoverable(const VNUNIT* u) {
+bool Hoverable(const VNUI_DATA* ui, const VNUNIT* u) {
   if (!u || IsDebris(u->nType)) return false;
   if (u->dwFlags & VNUNIT_F_OBSERVABLE) return true;
   for (int32_t type : kAlwaysHovered)
     if (u->nType == type) return true;
+  if (u->nType == kSpecialPickFirst || u->nType == kSpecialPickLast) return vnHUD_CanPickSpecialTypes();
+  if (u->nType == kHookType)
+    return (ui->dwPointerFlags & VNUI_PF_HOOK_ACTIVE) && !vnUNIT_IsDeadUnit(u);
   return false;
 }
 
@@ -98,7 +105,7 @@ void UpdateHover(VNUI_DATA* ui) {
   VNUNIT* unit = manager ? SGE_Ask<VNUNIT>(manager, SGM_UNITMAN_PICK, SGE_PtrParam(&ray), 0) : nullptr;
   if (unit && unit->pController)
     ui->pHoverObject = SGE_Ask<SPW_DOBJECT>(unit->pController, SGM_UNIT_GET_OBJECT, 0, 0);
-  if (!Hoverable(unit)) unit = nullptr;
+  if (!Hoverable(ui, unit)) unit = nullptr;
   if (!unit && !ground) return;
   ui->vHoverPoint = hit;
   if (unit) {
@@ -248,12 +255,23 @@ bool Acceptable(const VNUI_DATA* ui, bool* groundShape) {
       return enemy;
     case VNUI_CMD_GUARD: case VNUI_CMD_HEAL: case VNUI_CMD_REPAIR:
       return own && !vnUNIT_IsDeadUnit(ui->pHoverUnit);
-    case VNUI_CMD_MEDEVAC: return own && vnUNIT_IsDeadUnit(ui->pHoverUnit);
+    case VNUI_CMD_MEDEVAC: return own && vnUI_Recoverable(ui->pHoverUnit);
     case VNUI_CMD_AIRSTRIKE: return ground || enemy;
     case VNUI_CMD_MICRO_ROCKET: case VNUI_CMD_ARTILLERY:
       *groundShape = ground;
       return enemy;
     default: return false;
+  }
+}
+
+// Over the HUD the portrait under the pointer is the target: a living soldier for Guard, heal
+// and repair, a fallen one still to recover for medevac; every other command shows no shape.
+int32_t HudShape(int32_t command) {
+  switch (command) {
+    case VNUI_CMD_GUARD: case VNUI_CMD_HEAL: case VNUI_CMD_REPAIR:
+      return vnHUD_IsHoverAlive() ? kShapeYes[command] : kShapeNo[command];
+    case VNUI_CMD_MEDEVAC: return vnHUD_IsHoverDead() ? kShapeYes[command] : kShapeNo[command];
+    default: return 0;
   }
 }
 
@@ -275,7 +293,8 @@ int32_t ShapeFor(const VNUI_DATA* ui, bool overHud) {
     if (ui->iHoverGround == VNUI_GROUND_UNREACHABLE) return 3;
     return 0;
   }
-  if (ui->iCommand < 0 || ui->iCommand >= VNUI_NUM_COMMANDS || overHud) return 0;
+  if (ui->iCommand < 0 || ui->iCommand >= VNUI_NUM_COMMANDS) return 0;
+  if (overHud) return HudShape(ui->iCommand);
   bool groundShape = false;
   if (Acceptable(ui, &groundShape)) return kShapeYes[ui->iCommand];
   return groundShape ? kShapeGroundForFire : kShapeNo[ui->iCommand];

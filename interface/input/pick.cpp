@@ -7,6 +7,9 @@
 #include "engine/dobject/dobject.h"
 #include "engine/vdisplay/vdisplay.h"
 #include "interface/input/internal.h"
+#include "frontend/platman.h"
+#include "interface/hud/hudtask.h"
+#include "missions/control/misscont.h"
 #include "missions/control/missiontasks.h"
 #include "platform/random.h"
 #include "terran/handler.h"
@@ -117,7 +120,7 @@ bool BoxPick(VNUI_DATA* ui, const VNUI_BOXPLANES& planes, VNPLAYER* side) {
       VNUNIT* best = nullptr;
       for (VNUNIT* u : SGE_ListRecords<VNUNIT>(const_cast<SGE_DLLNODE*>(&human->units))) {
         if (!vnUI_InBox(planes, u->vPos)) continue;
-        if (Alive(u) != (ui->iCommand == VNUI_CMD_GUARD)) continue;
+        if (ui->iCommand == VNUI_CMD_GUARD ? !Alive(u) : !vnUI_Recoverable(u)) continue;
         if (!best || vnUNIT_AttrInt(u, VN_ATTR_RANK) > vnUNIT_AttrInt(best, VN_ATTR_RANK)) best = u;
       }
       if (best) {
@@ -356,6 +359,12 @@ void vnUI_EndBox(VNUI_DATA* ui) {
   VNUI_BOXPLANES planes;
   if (area > VNUI_CLICK_AREA && vnUI_BoxPlanes(box, &planes)) vnUI_BoxSelect(ui, planes, vnUI_Ctrl());
   else Click(ui);
+}
+
+bool vnUI_Recoverable(const VNUNIT* u) {
+  const VNPLATOON_UNIT* member =
+      u ? vnPLATMAN_FindStrikeTeamUnit(vnMISSCONT_GetPlatoon(), static_cast<int32_t>(u->dwId)) : nullptr;
+  return member && vnUNIT_IsDeadUnit(u) && !(member->dwFlags & (VNHUD_SLOT_RECOVERED | VNHUD_SLOT_LOST));
 }
 
 float vnUI_GetSelectionSpeed() {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/display/display.h"
@@ -16,6 +17,8 @@
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/vdisplay/vdisplay.h"
+#include "frontend/frontend.h"
+#include "frontend/platman.h"
 #include "interface/camera/camstate.h"
 #include "interface/hud/hud.h"
 #include "interface/hud/hudtask.h"
@@ -50,12 +53,18 @@ std::vector<HudCall>& HudLog() {
   static std::vector<HudCall> log;
   return log;
 }
+// The texts of the timed messages, copied as the HUD copies them.
+std::vector<std::string>& HudTexts() {
+  static std::vector<std::string> texts;
+  return texts;
+}
 
 // A HUD that records what it is told and enters itself in the mission, as the HUD does.
 SGE_RESULT HudStandIn(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
   if (msg == SGM_TASK_CREATE) vnMISSION_Context().pHud = task;
   else if (msg == SGM_TASK_DESTROY) vnMISSION_Context().pHud = nullptr;
   else if (msg > SGM_TASK_FRAME) HudLog().push_back({msg, p1, p2});
+  if (msg == SGM_VN_HUD_TIMED_MESSAGE) HudTexts().emplace_back(SGE_ParamPtr<const char>(p1));
   return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
 }
 
@@ -125,7 +134,7 @@ class InputPath : public ::testing::Test {
     hudType.nTypeId = kHudStandIn;
     hudType.pHandler = HudStandIn;
     hudType.fFlags = SGE_TTF_ZERO_DATA;
-    hudType.nInstanceSize = 4;
+    hudType.nInstanceSize = sizeof(VNHUD_DATA);  // the HUD services read a zeroed record
     std::strcpy(hudType.szName, "HudStandIn");
     ASSERT_EQ(SGE_RegisterTaskType(hudType), 1);
     pointer = SGE_CreateTask(VNTT_POINTER, nullptr, nullptr, 0, 0);
@@ -428,6 +437,53 @@ TEST_F(InputPath, WhileLockedNoBoxIsOpenAndTheWatchSeesOnlyRightDrags) {
   MoveTo(200, 100);
   EXPECT_EQ(vnUI_GetPointerWatch(&t), 0) << "the left alone drags no watch";
   vnUI_SetPointerWatch(0);
+}
+
+TEST_F(InputPath, TheSideKeyTurnsTheCameraToTheComputerOnlyWithTheBugCamSwitch) {
+  auto viewed = [this] { return SGE_Ask<VNPLAYER>(camera, SGM_CAMERA_GET_PLAYER, 0, 0); };
+  VNPLAYER* before = viewed();
+  Tap(53);
+  EXPECT_EQ(viewed(), before) << "no switch, no side key";
+  EXPECT_FALSE(ui->dwUIFlags & VNUI_COMPUTER_VIEW);
+  VNFE_DEBUG_SWITCH* bugcam = vnFRONTEND_GetDebugSwitch(VNFE_SWITCH_BUGCAM);
+  ASSERT_NE(bugcam, nullptr);
+  const int32_t saved = bugcam->nValue;
+  bugcam->nValue = 1;
+  Tap(53);
+  ASSERT_NE(viewed(), nullptr);
+  EXPECT_EQ(viewed()->dwId, w.Computer());
+  EXPECT_TRUE(ui->dwUIFlags & VNUI_COMPUTER_VIEW);
+  Tap(53);
+  EXPECT_EQ(viewed(), vnUNITMAN_GetHumanPlayer());
+  EXPECT_FALSE(ui->dwUIFlags & VNUI_COMPUTER_VIEW);
+  bugcam->nValue = saved;
+}
+
+TEST_F(InputPath, CtrlInsertShowsTheLinesOfTheNamesTheLeadersNameStartsWith) {
+  VNPLATOON platoon{};
+  const VNMISSION_WORLD world{nullptr, w.scene(), &platoon};
+  vnMISSCONT_SetWorld(&world);
+  struct Case {
+    const char* leader;
+    size_t lines;
+  };
+  const Case cases[] = {{"hARLAN Reyes", 1}, {"Harla", 0}, {"Reyes Harlan", 0}, {"", 0}};
+  for (const Case& c : cases) {
+    std::snprintf(platoon.szLtName, sizeof platoon.szLtName, "%s", c.leader);
+    HudTexts().clear();
+    Tap(210, KOINPUT_KEY_LCTRL);
+    ASSERT_EQ(HudTexts().size(), c.lines) << c.leader;
+    if (c.lines) {
+      EXPECT_EQ(HudTexts()[0], "Harlan: Stay sharp, the ground is moving.");
+    }
+    EXPECT_EQ(HudCalls(SGM_VN_HUD_TIMED_MESSAGE).size(), c.lines) << c.leader;
+    HudLog().clear();
+  }
+  HudTexts().clear();
+  Tap(210);  // Insert alone says nothing
+  EXPECT_TRUE(HudTexts().empty());
+  const VNMISSION_WORLD back{nullptr, w.scene(), nullptr};
+  vnMISSCONT_SetWorld(&back);
 }
 
 }  // namespace
