@@ -17,6 +17,7 @@ constexpr int32_t VNTT_BUGGIBS = 127;             // gibs, smoke and burning of 
 constexpr int32_t VNTT_TRIANGLE_MARKERS = 128;
 constexpr int32_t VNTT_PARTICLEJET = 129;         // smoke, steam and fire emitters
 constexpr int32_t VNTT_AIREXPLOSION = 130;
+constexpr int32_t VNTT_WINDMILL = 131;            // a windmill's turning blades
 constexpr int32_t VNTT_SPRITEDEFS = 132;          // the mission's effect class table
 constexpr int32_t VNTT_BUGPATH = 133;             // the bugs' paths
 constexpr int32_t VNTT_AMBUSHZONES = 134;

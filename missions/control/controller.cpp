@@ -5,8 +5,12 @@
 
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
+#include "engine/tess/tess.h"
+#include "frontend/frontend.h"
 #include "frontend/platman.h"
 #include "interface/hud/hudtask.h"
+#include "interface/hud/refresh.h"
+#include "interface/input/userinput.h"
 #include "missions/control/controller_internal.h"
 #include "missions/control/misscont.h"
 #include "missions/control/missionevents.h"
@@ -14,9 +18,14 @@
 #include "missions/control/state.h"
 #include "missions/control/striketeam.h"
 #include "missions/control/services.h"
+#include "missions/control/rzone.h"
+#include "missions/control/worldunits.h"
 #include "platform/trace.h"
 #include "shell/fade/fade.h"
+#include "shell/sound/sound.h"
+#include "world/bstar/search.h"
 #include "world/mission/context.h"
+#include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
 
 namespace {
@@ -29,6 +38,12 @@ constexpr int32_t SGM_SS_SEQUENCE_ENDED = 3091;
 constexpr int32_t SGM_TALKHEAD_FINISHED = 5911;
 // The platoon slot of the strike team's leader, whom the controller watches as the lieutenant.
 constexpr int32_t kLieutenantSlot = VNPLATOON_FIRST_FIELDED;
+// The ensign's line when the lieutenant is down.
+constexpr int32_t kLieutenantDownLine = 62;
+// A fading item reaches full colour in three seconds.
+constexpr float kFadeItemRate = 0.3333333f;
+// The developer switch that runs a mission without its script.
+constexpr int32_t kSwitchNoMissionTask = 2;
 
 bool IsCounted(int32_t msg) {
   return msg >= VNMISSCONT_FIRST_EVENT && msg < VNMISSCONT_FIRST_EVENT + VNMISSCONT_EVENTS;
@@ -46,11 +61,26 @@ void BugHoleDestroyed(SGE_PARAM wave) {
   if (holes.anLive[wave - 1] > 0) --holes.anLive[wave - 1];
 }
 
+// A soldier killed inside a network area leaves it, as far as the retrieval zones count.
 void TerranKilled(SGE_PARAM id) {
+  const VNUNIT* unit = vnUNITMAN_GetUnit(static_cast<uint32_t>(id));
+  VNMOVER_PLANNER* planner = vnMOVER_GetPathPlanner();
+  if (unit && planner)
+    if (const BSTAR_Node* area = BSTAR_FindNodeAtPoint(planner->pNetwork, &unit->vPos))
+      vnMISSCONT_CountRZoneUnits(area, unit, 0);
   VNPLATOON* platoon = vnMISSCONT_State().pPlatoon;
   if (VNPLATOON_UNIT* soldier =
           platoon ? vnPLATMAN_FindStrikeTeamUnit(platoon, static_cast<int32_t>(id)) : nullptr)
     soldier->dwFlags |= VNPLATOON_UNIT_FELL;
+}
+
+// The feature unit bound to the area hears of it first; then the zones count the unit.
+void AreaEvent(int32_t msg, SGE_PARAM area, SGE_PARAM unit) {
+  const auto* node = SGE_ParamPtr<const BSTAR_Node>(area);
+  if (VNUNIT* feature = vnMISSCONT_FindBoundFeatureUnit(node))
+    if (feature->pController) SGE_Send(feature->pController, msg, area, unit);
+  vnMISSCONT_CountRZoneUnits(node, SGE_ParamPtr<const VNUNIT>(unit),
+                             msg == SGM_VN_MISSCONT_EVENT_AREA_ENTERED);
 }
 
 void BugTypeCaptured(SGE_PARAM type, SGE_PARAM keep) {
@@ -73,6 +103,10 @@ SGE_RESULT Event(VNMISSCONT_DATA* self, SGE_TASK* task, int32_t msg, SGE_PARAM p
                static_cast<intptr_t>(p1), static_cast<intptr_t>(p2));
   }
   switch (msg) {
+    case SGM_VN_MISSCONT_EVENT_AREA_ENTERED:
+    case SGM_VN_MISSCONT_EVENT_AREA_LEFT:
+      AreaEvent(msg, p1, p2);
+      return Forward(msg, p1, p2);
     case SGM_VN_MISSCONT_EVENT_BUGHOLE_DESTROYED:
       BugHoleDestroyed(p1);
       return Forward(msg, p1, p2);
@@ -81,9 +115,12 @@ SGE_RESULT Event(VNMISSCONT_DATA* self, SGE_TASK* task, int32_t msg, SGE_PARAM p
       SGE_Send(task, SGM_VN_MISSCONT_RESULT, VNMISSCONT_EXIT_LT_KILLED, 0);
       return r;
     }
-    case SGM_VN_MISSCONT_EVENT_TERRAN_KILLED:
+    case SGM_VN_MISSCONT_EVENT_TERRAN_KILLED: {
       TerranKilled(p1);
-      return Forward(msg, p1, p2);
+      const SGE_RESULT r = Forward(msg, p1, p2);
+      vnHUD_Refresh();
+      return r;
+    }
     case SGM_VN_MISSCONT_EVENT_BUG_TYPE_CAPTURED:
       BugTypeCaptured(p1, p2);
       return 0;
@@ -94,6 +131,8 @@ SGE_RESULT Event(VNMISSCONT_DATA* self, SGE_TASK* task, int32_t msg, SGE_PARAM p
       SGE_CreateTask(VNTT_SETTINGS_PANEL, task, nullptr, 0, 0);
       return 0;
     case SGM_VN_MISSCONT_LETTERBOX:
+      vnMISSCONT_ShowLetterbox(p1 != VNMISSCONT_LETTERBOX_OFF);
+      return 0;
     case 2350:
     case 2351:
     case SGM_VN_MISSCONT_EVENT_CAMERA_CONTROL_END:
@@ -124,14 +163,42 @@ void WatchLieutenant(SGE_TASK* task) {
   if (LieutenantSpared(unit->nType)) return;
   s.bLieutenantDown = 1;
   SGE_Send(task, SGM_VN_MISSCONT_EVENT_LT_KILLED, 0, 0);
+  vnSOUND_PlayVoice(s.def.nVoiceType, kLieutenantDownLine, nullptr);
+  if (VNUI_DATA* ui = vnUI_Get()) vnUI_CancelCommand(ui);
 }
 
 void Frame(SGE_TASK* task) {
   const float delta = SGE_GetFrameDelta();
   vnMISSCONT_State().fElapsed += delta;
-  WatchLieutenant(task);
   vnMISSCONT_SelectionRestoreStep(delta);
+  if (!vnFRONTEND_IsDebugSwitchOn(kSwitchNoMissionTask)) WatchLieutenant(task);
   vnMISSCONT_CameraControlUpdate(delta);
+}
+
+// An item that fades in over three seconds and then goes: its colour's alpha follows.
+void FadeItemStep(SGE_TIMER* timer) {
+  auto* item = static_cast<VNMISSCONT_FADINGITEM*>(timer->pData->pData);
+  item->fProgress += SGE_GetFrameDelta() * kFadeItemRate;
+  if (item->fProgress >= 1.0f) {
+    SGE_KillTimer(timer);
+    if (item->pTess) SPW_ReleaseTessellation(item->pTess);
+    item->pTess = nullptr;
+    item->pTimer = nullptr;
+    return;
+  }
+  if (!item->pTess) return;
+  const uint32_t alpha = static_cast<uint32_t>(item->fProgress * 255.0f) << 24;
+  for (uint32_t i = 0; i < item->pTess->dwNumPoints; ++i) {
+    uint32_t& colour = item->pTess->pPoints[i].dwColour;
+    colour = (colour & 0x00FFFFFFu) | alpha;
+  }
+}
+
+void Timer(SGE_TIMER* timer) {
+  if (timer && timer->pData && timer->pData->pData)
+    FadeItemStep(timer);
+  else if (timer == vnMISSCONT_State().pTenthTimer)
+    vnMISSCONT_WindStep(SGE_GetFrameDelta());
 }
 
 SGE_RESULT Answer(VNMISSCONT_DATA* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
@@ -147,8 +214,7 @@ SGE_RESULT Answer(VNMISSCONT_DATA* self, SGE_TASK* task, int32_t msg, SGE_PARAM 
       Frame(task);
       return 0;
     case SGM_TASK_TIMER:
-      if (SGE_ParamPtr<SGE_TIMER>(p1) == vnMISSCONT_State().pTenthTimer)
-        vnMISSCONT_WindStep(SGE_GetFrameDelta());
+      Timer(SGE_ParamPtr<SGE_TIMER>(p1));
       return 0;
     case SGM_TASK_CHILD_ENDED:
       vnMISSCONT_OnChildEnded(SGE_ParamPtr<SGE_TASK>(p1), p2);

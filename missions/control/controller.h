@@ -37,6 +37,15 @@ constexpr uint32_t VNMISSCONT_LEVEL_MEMORY = 16u * 1024u * 1024u;
 constexpr int32_t VNMISSCONT_FIRST_EVENT = 2328;
 constexpr int32_t VNMISSCONT_EVENTS = 7;
 
+struct SPW_TESS;
+// An item that fades in: a controller timer whose data record is this. Over three seconds the
+// tessellation's alpha rises from 0 to full, then the timer ends and the tessellation goes.
+struct VNMISSCONT_FADINGITEM {
+  SPW_TESS* pTess;
+  SGE_TIMER* pTimer;
+  float fProgress;  // 0..1
+};
+
 struct VNMISSCONT_DATA {
   SGE_TASK* pTask;
   int32_t anEvents[VNMISSCONT_EVENTS];  // received, by event from the first

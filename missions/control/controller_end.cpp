@@ -8,33 +8,47 @@
 #include "frontend/frontend.h"
 #include "frontend/platman.h"
 #include "interface/hud/refresh.h"
+#include "interface/hud/services.h"
+#include "interface/pointer/pointer.h"
 #include "missions/control/controller.h"
 #include "missions/control/controller_internal.h"
 #include "missions/control/misscont.h"
 #include "missions/control/missiondef.h"
 #include "missions/control/missiontasks.h"
 #include "missions/control/overlay.h"
+#include "missions/control/rzone.h"
+#include "missions/control/services.h"
 #include "missions/control/sequences.h"
 #include "missions/control/smoketrail.h"
 #include "missions/control/state.h"
 #include "missions/control/striketeam.h"
+#include "missions/control/worldunits.h"
 #include "platform/trace.h"
 #include "shell/fade/fade.h"
+#include "shell/sound/sound.h"
+#include "terran/handler.h"
+#include "world/combat/combat.h"
 #include "world/bstar/bstar.h"
 #include "world/mission/context.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
+#include "world/unittype/unittype.h"
 
 namespace {
 
 // The fade's first value says the fade is the controller's closing one.
 constexpr SGE_PARAM kClosingFade = 1;
-constexpr int32_t SGM_UNIT_RESURRECT = 611;
-// The highest rank level a lieutenant holds.
-constexpr int32_t kLieutenantTopRank = 6;
-constexpr uint32_t VNPLATOON_UNIT_RETRIEVED = 0x1;
-// A resurrection clears the dead flag and the further status bits.
-constexpr uint32_t kResurrectCleared = 0x02 | 0x08 | 0x10 | 0x20 | 0x40;
+// The music of a lost mission while the failure dialog shows.
+constexpr int32_t kFailureMusic = 2;
+// A retry clears the bugs crowding each living soldier: these kinds within this distance.
+constexpr int32_t kRetryClearedTypes[] = {
+    VN_UNIT_TYPE_BUG_CHAMELEON, VN_UNIT_TYPE_BUG_BLISTERBOMBER, VN_UNIT_TYPE_BUG_HOPPER,
+    VN_UNIT_TYPE_BUG_RHINO,     VN_UNIT_TYPE_BUG_ROYALWARRIOR,  VN_UNIT_TYPE_BUG_SPITBUG,
+    VN_UNIT_TYPE_BUG_WARRIOR,   0};
+constexpr float kRetryClearRadius = 15.0f;
+constexpr uint32_t kRetryClearGrid = 0x20000;
+// The computer's units wait five seconds after a retry before they move again.
+constexpr SGE_PARAM kRetryWaitSeconds = 5;
 
 SGE_TASK* Task() { return vnMISSCONT_GetTask(); }
 
@@ -50,31 +64,31 @@ void ReportResult(int32_t code) {
     if (t) SGE_Send(t, SGM_VN_MISSCONT_RESULT, code, 0);
 }
 
-// The strike team's soldier of the highest rank level not above a lieutenant's.
-VNPLATOON_UNIT* Lieutenant(VNPLATOON* platoon) {
-  VNPLATOON_UNIT* best = nullptr;
-  for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED;
-       ++slot) {
-    VNPLATOON_UNIT* u = platoon->apUnits[slot];
-    if (u && u->nRank <= kLieutenantTopRank && (!best || u->nRank > best->nRank)) best = u;
-  }
-  return best;
+void ResurrectLieutenant(VNMISSCONT_STATE& s) {
+  if (const VNPLATOON_UNIT* lt = s.pPlatoon ? vnPLATMAN_GetLieutenant(s.pPlatoon) : nullptr)
+    vnMISSCONT_ResurrectUnit(static_cast<uint32_t>(lt->nRosterId));
 }
 
-void ResurrectLieutenant(VNMISSCONT_STATE& s) {
-  VNPLATOON_UNIT* lt = s.pPlatoon ? Lieutenant(s.pPlatoon) : nullptr;
-  if (!lt) return;
-  if (VNUNIT* unit = vnUNITMAN_GetUnit(static_cast<uint32_t>(lt->nRosterId)))
-    if (unit->pController) SGE_Send(unit->pController, SGM_UNIT_RESURRECT, 0, 0);
-  if (!(lt->dwFlags & VNPLATOON_UNIT_RETRIEVED)) lt->dwFlags &= ~kResurrectCleared;
+void ClearAroundStrikeTeam(const VNMISSCONT_STATE& s) {
+  for (int32_t slot = VNPLATOON_FIRST_FIELDED; s.pPlatoon && slot < VNPLATOON_SLOTS; ++slot) {
+    const VNPLATOON_UNIT* soldier = s.pPlatoon->apUnits[slot];
+    if (!soldier || (soldier->dwFlags & VNPLATOON_UNIT_FELL)) continue;
+    if (const VNUNIT* unit = vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId)))
+      vnCOMBAT_RemoveTypesInRadius(&unit->vPos, kRetryClearRadius, kRetryClearedTypes,
+                                   kRetryClearGrid, 0);
+  }
 }
 
 void Retry() {
   VNMISSCONT_STATE& s = vnMISSCONT_State();
   s.bLieutenantDown = 0;
   ResurrectLieutenant(s);
+  vnMISSCONT_PlayMissionMusic();
   if (SGE_TASK* script = vnMISSCONT_GetMissionTask())
     SGE_Send(script, SGM_VN_MISSCONT_EVENT_RESURRECT, 0, 0);
+  ClearAroundStrikeTeam(s);
+  vnUNITMAN_SendToComputerUnits(SGM_TERUNIT_ORDER_WAIT, 1, kRetryWaitSeconds);
+  vnHUD_CancelOrders();
   vnMISSCONT_Outside().bDialogueInterrupted = 0;
   vnMISSCONT_SetPlayState(1);
   vnFADE_To(nullptr, 0, 0, 1.0f, 1.0f);
@@ -139,7 +153,10 @@ void vnMISSCONT_OnResult(int32_t code, int32_t seconds) {
   if (seconds) s.fFadeOut = static_cast<float>(seconds);
   if (s.bResultTaken) return;
   s.bResultTaken = 1;
+  vnMISSCONT_ShowLetterbox(0);
+  vnPOINTER_EnableInput(1);
   ReportResult(code);
+  vnPOINTER_EnableToolTip(1);
   switch (code) {
     case VNMISSCONT_EXIT_QUIT:
     case VNMISSCONT_EXIT_WON:
@@ -149,6 +166,8 @@ void vnMISSCONT_OnResult(int32_t code, int32_t seconds) {
     case VNMISSCONT_EXIT_LOST:
     case VNMISSCONT_EXIT_LT_KILLED:
       vnMISSCONT_ShowFailureDialog(code);
+      vnSOUND_StopMusic();
+      vnSOUND_PlayStream(kFailureMusic);
       break;
     default:
       break;
@@ -205,6 +224,7 @@ void vnMISSCONT_Teardown() {
   VNMISSCONT_STATE& s = vnMISSCONT_State();
   VNMISSCONT_OUTSIDE& o = vnMISSCONT_Outside();
   s.pszFailureText = nullptr;
+  vnPOINTER_SetInputTarget(nullptr);
   DestroyChild(s.pMissionTask);
   vnMISSCONT_SetMissionTask(nullptr);
   DestroyChild(s.pTalkingHead);
@@ -212,6 +232,8 @@ void vnMISSCONT_Teardown() {
   DestroyChild(s.pBigTactMap);
   DestroyChild(s.pSmallTactMap);
   DestroyChild(s.pHud);
+  vnSOUND_StopMusic();
+  vnSOUND_StopAllChannels();
   if (s.pCommonIcons) SPW_B2D_Free(s.pCommonIcons);
   s.pCommonIcons = nullptr;
   DestroyChild(s.pUserInput);
@@ -224,6 +246,8 @@ void vnMISSCONT_Teardown() {
                        &s.pAmbushZones, &s.pAirExplosions, &s.pMarkers, &s.pSmokeTrails})
     DestroyChild(*t);
   ForgetServices();
+  vnMISSCONT_ForgetSceneryUnits();
+  vnMISSCONT_ClearRZones();
   FreeWorld(s);
   vnPLATMAN_FreePlatoon(s.pPlatoon);
   s.pPlatoon = nullptr;

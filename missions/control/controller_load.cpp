@@ -19,6 +19,7 @@
 #include "missions/control/state.h"
 #include "missions/control/striketeam.h"
 #include "missions/control/worldsetup.h"
+#include "missions/control/worldunits.h"
 #include "platform/trace.h"
 #include "shell/state.h"
 #include "world/bstar/bstar.h"
@@ -182,6 +183,7 @@ void MakeTasks(SGE_TASK* task, VNMISSCONT_STATE& s, SGE_PARAM p1, SGE_PARAM p2) 
   Progress(7);
   MakeChildren(task, kInterfaceChildren, std::size(kInterfaceChildren), 0, 0);
   PublishChildren(s);
+  vnMISSCONT_CreateWorldUnits();
   Progress(8);
   vnMISSCONT_CreateStrikeTeam(s.pPlatoon);
   s.pCommonIcons = SPW_B2D_Load(kCommonIcons, vnMAIN_GetDisplay());

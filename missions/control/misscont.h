@@ -33,9 +33,9 @@ SGE_TASK* vnMISSCONT_GetSmokeTrailTask();
 // The running mission's scene, or null.
 SPW_SCENE* vnMISSCONT_GetScene();
 
-// 1 while the mission is in play, else 0.
+// 1 while the mission is in play, else 0. Setting returns the state before.
 int32_t vnMISSCONT_GetPlayState();
-void vnMISSCONT_SetPlayState(int32_t inPlay);
+int32_t vnMISSCONT_SetPlayState(int32_t inPlay);
 
 // The gravity of every mission, metres a second squared.
 constexpr float VNMISSCONT_GRAVITY = 9.8f;

@@ -8,6 +8,7 @@
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/memory/memblock.h"
+#include "missions/control/controller_internal.h"
 #include "missions/control/misscont.h"
 #include "missions/control/state.h"
 #include "platform/trace.h"
@@ -43,6 +44,12 @@ void PlayMusic(int32_t stream) {
 void vnMISSCONT_SetLetterbox(int32_t value) {
   if (SGE_TASK* controller = vnMISSCONT_GetTask())
     SGE_Send(controller, SGM_VN_MISSCONT_LETTERBOX, value, 0);
+}
+
+void vnMISSCONT_ShowLetterbox(int32_t on) {
+  VNLETTERBOX_REQUEST request{on ? 1 : 0, VNMISSCONT_LETTERBOX_SECONDS};
+  if (SGE_TASK* letterbox = vnMISSCONT_State().pLetterbox)
+    SGE_Send(letterbox, SGM_LETTERBOX_SET, SGE_PtrParam(&request), 0);
 }
 
 int32_t vnMISSCONT_BugTypeCaptured(int32_t type) {
@@ -94,9 +101,11 @@ const char* vnMISSCONT_SetFailureText(const char* text) {
   kept = nullptr;
   if (!text) return nullptr;
   const size_t n = std::strlen(text) + 1;
-  kept = static_cast<char*>(SGE_MemAlloc(SGE_GameMem, static_cast<uint32_t>(n)));
+  // The text lives as long as the mission's memory: the front end reads it after the end.
+  SGE_MEMBLOCK* level = vnMISSCONT_Outside().pLevelBlock;
+  kept = level ? static_cast<char*>(SGE_MemAlloc(level, static_cast<uint32_t>(n))) : nullptr;
   if (!kept) {
-    PLAT_Trace("vnMISSCONT_SetFailureText: no memory for %zu bytes\n", n);
+    PLAT_Trace("vnMISSCONT_SetFailureText: no level memory for %zu bytes\n", n);
     return nullptr;
   }
   std::memcpy(kept, text, n);

@@ -154,6 +154,7 @@ struct VNMISSCONT_STATE {
   int32_t bLieutenantDown;
   int32_t nAlarmChannel;  // the retrieval-zone alarm's sound channel, -1 for none
   BSTAR_Network* pNetwork;  // the path network the planner runs over
+  int32_t bDefaultRZoneOpen;  // what opening the default retrieval zone gave
 };
 
 // The record; zero outside a mission. For the modules of the mission controller.

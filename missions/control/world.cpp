@@ -33,6 +33,10 @@ int32_t vnMISSCONT_GetTerrainBounds(SPW_VECTOR* min, SPW_VECTOR* max) {
 
 int32_t vnMISSCONT_GetPlayState() { return vnMISSION_Context().bInPlay; }
 
-void vnMISSCONT_SetPlayState(int32_t inPlay) { vnMISSION_Context().bInPlay = inPlay ? 1 : 0; }
+int32_t vnMISSCONT_SetPlayState(int32_t inPlay) {
+  const int32_t previous = vnMISSION_Context().bInPlay;
+  vnMISSION_Context().bInPlay = inPlay ? 1 : 0;
+  return previous;
+}
 
 float vnMISSCONT_GetGravity() { return VNMISSCONT_GRAVITY; }

@@ -150,19 +150,11 @@ TEST_F(StateServices, TheAllowanceNeverGoesBelowZero) {
   }
 }
 
-TEST_F(StateServices, RetriesAndTheFailureTextAreKept) {
-  EXPECT_EQ(vnMISSCONT_SetFailureText("No memory yet."), nullptr);  // traced, not kept
-  vnworld::TestWorld w;  // the game memory
+TEST_F(StateServices, RetriesAreKeptAndAFailureTextNeedsAMissionsMemory) {
+  vnworld::TestWorld w;  // the game memory, but no mission's
   EXPECT_EQ(vnMISSCONT_SetRetriesLeft(1), 1);
   EXPECT_EQ(vnMISSCONT_GetRetriesLeft(), 1);
-  EXPECT_EQ(vnMISSCONT_GetFailureText(), nullptr);
-  char text[] = "The lieutenant fell.";
-  const char* copy = vnMISSCONT_SetFailureText(text);
-  text[0] = 'X';
-  ASSERT_NE(copy, nullptr);
-  EXPECT_STREQ(vnMISSCONT_GetFailureText(), "The lieutenant fell.");
-  EXPECT_STREQ(vnMISSCONT_SetFailureText("Out of time."), "Out of time.");
-  EXPECT_EQ(vnMISSCONT_SetFailureText(nullptr), nullptr);
+  EXPECT_EQ(vnMISSCONT_SetFailureText("No mission yet."), nullptr);  // traced, not kept
   EXPECT_EQ(vnMISSCONT_GetFailureText(), nullptr);
 }
 

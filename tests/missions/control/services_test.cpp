@@ -24,9 +24,9 @@ class MissionServices : public ::testing::Test {
 
 TEST_F(MissionServices, PlayStateAndGravity) {
   EXPECT_EQ(vnMISSCONT_GetPlayState(), 0);
-  vnMISSCONT_SetPlayState(5);
+  EXPECT_EQ(vnMISSCONT_SetPlayState(5), 0) << "the state before";
   EXPECT_EQ(vnMISSCONT_GetPlayState(), 1);
-  vnMISSCONT_SetPlayState(0);
+  EXPECT_EQ(vnMISSCONT_SetPlayState(0), 1);
   EXPECT_EQ(vnMISSCONT_GetPlayState(), 0);
   EXPECT_FLOAT_EQ(vnMISSCONT_GetGravity(), 9.8f);
 }

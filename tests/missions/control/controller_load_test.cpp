@@ -1,0 +1,337 @@
+// The mission controller over a real mission: the demo tree's C1M1A, a platoon file, the unit
+// manager and recording stand-ins for every other child. It loads in order, watches the
+// lieutenant, ends by its result and writes the platoon only after a win.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/kernel/tasktypes.h"
+#include "frontend/frontend.h"
+#include "frontend/loadscreen.h"
+#include "frontend/platman.h"
+#include "interface/hud/hudtask.h"
+#include "missions/control/accessors.h"
+#include "missions/control/controller.h"
+#include "missions/control/misscont.h"
+#include "missions/control/missiondef.h"
+#include "missions/control/missiontasks.h"
+#include "missions/control/services.h"
+#include "missions/control/state.h"
+#include "shell/state.h"
+#include "tests/support/support.h"
+#include "tests/world/support/testworld.h"
+#include "tools/writers/platoon_writer.h"
+#include "world/unitman/unitman.h"
+#include "world/unittype/unittype.h"
+
+namespace {
+
+constexpr char kMission[] = "C1M1A";
+constexpr int32_t SGM_WEATHER_SETUP = 5652;
+
+// What a stand-in child received: its type, the message and its first parameter.
+struct Got {
+  int32_t type;
+  int32_t msg;
+  SGE_PARAM p1;
+};
+std::vector<Got> g_got;
+std::vector<int32_t> g_progress;
+int32_t g_total = 0;
+SGE_TASK* g_dialog = nullptr;
+
+SGE_RESULT StandIn(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  if (msg != SGM_TASK_DESTROY && msg != SGM_TASK_FRAME && msg != SGM_TASK_TIMER)
+    g_got.push_back({task->nTypeId, msg, p1});
+  if (msg == SGM_TASK_CREATE && task->nTypeId == VNTT_MISSION_FAILED) g_dialog = task;
+  if (msg == SGM_TASK_DESTROY && task == g_dialog) g_dialog = nullptr;
+  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+}
+
+// The real loading screen, its counts recorded.
+SGE_RESULT Screen(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  if (msg == SGM_LOADSCREEN_SET_PROGRESS) g_progress.push_back(static_cast<int32_t>(p1));
+  if (msg == SGM_LOADSCREEN_SET_TOTAL) g_total = static_cast<int32_t>(p1);
+  return vnLOADSCREEN_Handler(task, data, msg, p1, p2);
+}
+
+int32_t ScriptType() { return vnMISSCONT_FindMissionDef(kMission)->nTaskType; }
+
+// The children a loaded mission makes, in order, each a stand-in here.
+const int32_t kChildren[] = {
+    VNTT_SPRITEDEFS,    VNTT_PARTICLEJET,  VNTT_TRIANGLE_MARKERS, VNTT_WEATHER,
+    VNTT_AMBUSHZONES,   VNTT_AIREXPLOSION, VNTT_SMOKETRAIL,       VNTT_MARKERS,
+    VNTT_UNIT_ICONS,    VNTT_EVENTICON,    VNTT_RETBOAT_MANAGER,  VNTT_CAMERA_STATE,
+    VNTT_USERINPUT,     VNTT_HUD,          VNTT_SMALL_TACTMAP,    VNTT_BIG_TACTMAP,
+    VNTT_LETTERBOX,     VNTT_TALKINGHEAD};
+
+std::vector<int32_t> Made() {
+  std::vector<int32_t> made;
+  for (const Got& g : g_got)
+    if (g.msg == SGM_TASK_CREATE) made.push_back(g.type);
+  return made;
+}
+
+std::vector<Got> Of(int32_t type) {
+  std::vector<Got> out;
+  for (const Got& g : g_got)
+    if (g.type == type) out.push_back(g);
+  return out;
+}
+
+VNWRITE_PLATOON_UNIT Soldier(int32_t rank, const char* type = "VN_UNIT_TYPE_TERRAN_ZR_0") {
+  VNWRITE_PLATOON_UNIT u;
+  u.rank = rank;
+  u.types[0] = "VN_UNIT_TYPE_TERRAN_ZR_0";
+  if (std::string(type) != u.types[0]) u.types[1] = type;
+  return u;
+}
+
+class LoadedMission : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(vnworld::WriteDemoTree(w.content().path()));
+    g_got.clear();
+    g_progress.clear();
+    g_total = 0;
+    g_dialog = nullptr;
+    platoonPath = w.content().file("platoons/test.plt");
+    std::filesystem::create_directories(w.content().file("platoons"));
+    platoon.currentLevel = kMission;
+    platoon.units[36] = Soldier(4);
+    platoon.units[37] = Soldier(0);
+    platoon.units[42] = Soldier(2);
+    vnFRONTEND_SetPlatoonFileName(platoonPath.c_str());
+    ASSERT_EQ(vnMISSCONT_Register(), 1);
+    ASSERT_EQ(vnUNITMAN_Register(), 1);
+    w.RegisterRecorder(VNTT_TERRAN_INFANTRY);
+    w.RegisterRecorder(VNTT_SUIT_COMMAND);
+    for (int32_t type : kChildren) RegisterStandIn(type);
+    RegisterStandIn(VNTT_MISSION_FAILED);
+    RegisterStandIn(ScriptType());
+    ASSERT_EQ(SGE_RegisterTaskType(VNTT_LOADSCREEN, Screen, SGE_TTF_ZERO_DATA,
+                                   sizeof(VNLOADSCREEN_DATA), ""),
+              1);
+    screen = SGE_CreateTask(VNTT_LOADSCREEN, nullptr, nullptr, 0, 0);
+    ASSERT_NE(screen, nullptr);
+  }
+  void TearDown() override {
+    if (vnMISSCONT_GetTask()) SGE_Send(vnMISSCONT_GetTask(), SGM_TASK_DESTROY, 0, 0);
+    SGE_DispatchMessages();
+    if (screen) SGE_Send(screen, SGM_TASK_DESTROY, 0, 0);
+    vnMAIN_SetPaused(0);
+    vnFRONTEND_SetPlatoonFileName(VNFRONTEND_INPLAY_PLATOON);
+  }
+  void RegisterStandIn(int32_t type) {
+    ASSERT_EQ(SGE_RegisterTaskType(type, StandIn, 0, 0, ""), 1) << type;
+  }
+  // Writes the platoon, creates the controller and, when it loaded, resumes it as the root does.
+  SGE_TASK* Load() {
+    EXPECT_TRUE(vnWRITE_PlatoonFile(platoonPath, platoon));
+    SGE_TASK* task = SGE_CreateTask(VNTT_MISSCONT, nullptr, nullptr, 0, 0);
+    SGE_DispatchMessages();
+    if (!vnMISSCONT_GetTask()) return nullptr;
+    SGE_ResumeTaskTree(task);
+    vnMAIN_SetPaused(0);
+    return task;
+  }
+  // Runs frames until the controller has gone, at most n.
+  void RunUntilGone(int32_t n = 10) {
+    for (int32_t i = 0; i < n && vnMISSCONT_GetTask(); ++i) w.RunFrames(1);
+  }
+  uint32_t LieutenantUnit() const {
+    const VNPLATOON* p = vnMISSCONT_GetPlatoon();
+    return p && p->apUnits[36] ? static_cast<uint32_t>(p->apUnits[36]->nRosterId) : 0;
+  }
+
+  vnworld::TestWorld w;
+  VNWRITE_PLATOON platoon;
+  std::string platoonPath;
+  SGE_TASK* screen = nullptr;
+};
+
+TEST_F(LoadedMission, LoadsInTenStepsAndMakesItsChildrenInOrder) {
+  SGE_TASK* task = Load();
+  ASSERT_NE(task, nullptr);
+  EXPECT_EQ(g_total, VNMISSCONT_LOAD_STEPS);
+  EXPECT_EQ(g_progress, (std::vector<int32_t>{0, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  std::vector<int32_t> order(std::begin(kChildren), std::end(kChildren));
+  order.push_back(ScriptType());
+  EXPECT_EQ(Made(), order);
+  // The weather is set up right after it is made; the HUD hides its panel, then hears the end.
+  const std::vector<Got> weather = Of(VNTT_WEATHER);
+  ASSERT_GE(weather.size(), 2u);
+  EXPECT_EQ(weather[1].msg, SGM_WEATHER_SETUP);
+  std::vector<int32_t> hud;
+  for (const Got& g : Of(VNTT_HUD)) hud.push_back(g.msg);
+  EXPECT_EQ(hud, (std::vector<int32_t>{SGM_TASK_CREATE, SGM_VN_HUD_HIDE_PANEL,
+                                       SGM_VN_HUD_MISSION_LOADED}));
+  // The camera and the input stand alone; the others hang under the controller.
+  for (SGE_TASK* child : {vnMISSCONT_State().pCameraState, vnMISSCONT_State().pUserInput}) {
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->pParent, nullptr);
+  }
+  EXPECT_EQ(vnMISSCONT_GetCameraStateTask(), vnMISSCONT_State().pCameraState);
+  EXPECT_EQ(vnMISSCONT_GetHUD()->pParent, task);
+  EXPECT_EQ(vnMISSCONT_GetMissionTask()->pParent, task);
+  // Every soldier of the strike team stands in the world.
+  const VNPLATOON* p = vnMISSCONT_GetPlatoon();
+  ASSERT_NE(p, nullptr);
+  for (int32_t slot : {36, 37, 42})
+    EXPECT_NE(vnUNITMAN_GetUnit(static_cast<uint32_t>(p->apUnits[slot]->nRosterId)), nullptr)
+        << slot;
+  EXPECT_TRUE(vnMISSCONT_IsRunning());
+}
+
+TEST_F(LoadedMission, EventsReachTheScriptWithTheirParameters) {
+  ASSERT_NE(Load(), nullptr);
+  g_got.clear();
+  const struct {
+    int32_t msg;
+    SGE_PARAM p1, p2, wantP1;
+  } cases[] = {{2331, 5, 6, 5}, {2346, 7, 0, 7}, {3091, 9, 0, 9}, {5911, 1, 0, 1}};
+  for (const auto& c : cases) SGE_Send(vnMISSCONT_GetTask(), c.msg, c.p1, c.p2);
+  const std::vector<Got> script = Of(ScriptType());
+  ASSERT_EQ(script.size(), std::size(cases));
+  for (size_t i = 0; i < script.size(); ++i) {
+    EXPECT_EQ(script[i].msg, cases[i].msg) << i;
+    EXPECT_EQ(script[i].p1, cases[i].wantP1) << cases[i].msg;
+  }
+}
+
+TEST_F(LoadedMission, TheLieutenantsDeathIsReportedOnceAndLosesTheMission) {
+  ASSERT_NE(Load(), nullptr);
+  const uint32_t lt = LieutenantUnit();
+  ASSERT_NE(lt, 0u);
+  w.SetHook([lt](VNUNIT* unit, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
+    return msg == SGM_UNIT_IS_DEAD && unit && unit->dwId == lt ? 1 : -1;
+  });
+  g_got.clear();
+  w.RunFrames(5);
+  const std::vector<Got> script = Of(ScriptType());
+  ASSERT_EQ(std::count_if(script.begin(), script.end(),
+                          [](const Got& g) { return g.msg == SGM_VN_MISSCONT_EVENT_LT_KILLED; }),
+            1);
+  ASSERT_NE(g_dialog, nullptr) << "result 3 opens the failure dialog";
+  EXPECT_EQ(Of(VNTT_MISSION_FAILED)[0].p1, VNMISSCONT_EXIT_LT_KILLED);
+  std::vector<SGE_PARAM> results;
+  for (int32_t type : {VNTT_HUD, VNTT_SMALL_TACTMAP, VNTT_BIG_TACTMAP})
+    for (const Got& g : Of(type))
+      if (g.msg == SGM_VN_MISSCONT_RESULT) results.push_back(g.p1);
+  EXPECT_EQ(results, (std::vector<SGE_PARAM>(3, VNMISSCONT_EXIT_LT_KILLED)));
+  EXPECT_EQ(vnMISSCONT_GetPlayState(), 0);
+}
+
+TEST_F(LoadedMission, ALieutenantInACommandSuitIsNotWatched) {
+  for (const char* suit : {"VN_UNIT_TYPE_SUIT_COMMAND_0", "VN_UNIT_TYPE_SUIT_COMMAND_1"}) {
+    platoon.units[36] = Soldier(4, suit);
+    ASSERT_NE(Load(), nullptr) << suit;
+    const uint32_t lt = LieutenantUnit();
+    ASSERT_NE(vnUNITMAN_GetUnit(lt), nullptr) << suit;
+    w.SetHook([lt](VNUNIT* unit, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
+      return msg == SGM_UNIT_IS_DEAD && unit && unit->dwId == lt ? 1 : -1;
+    });
+    g_got.clear();
+    w.RunFrames(3);
+    EXPECT_TRUE(Of(ScriptType()).empty()) << suit;
+    EXPECT_EQ(g_dialog, nullptr) << suit;
+    w.SetHook(nullptr);
+    SGE_Send(vnMISSCONT_GetTask(), SGM_TASK_DESTROY, 0, 0);
+    SGE_DispatchMessages();
+  }
+}
+
+TEST_F(LoadedMission, RetryResurrectsTheLieutenantTellsTheScriptAndFadesIn) {
+  ASSERT_NE(Load(), nullptr);
+  const uint32_t lt = LieutenantUnit();
+  bool dead = true;
+  w.SetHook([lt, &dead](VNUNIT* unit, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
+    return msg == SGM_UNIT_IS_DEAD && unit && unit->dwId == lt ? (dead ? 1 : 0) : -1;
+  });
+  w.RunFrames(2);
+  ASSERT_NE(g_dialog, nullptr);
+  w.ClearEvents();
+  g_got.clear();
+  dead = false;
+  SGE_Send(g_dialog, SGM_TASK_DESTROY, VNMISSCONT_EXIT_RETRY, 0);
+  RunUntilGone(2);
+  ASSERT_NE(vnMISSCONT_GetTask(), nullptr) << "a retry keeps the mission";
+  EXPECT_FALSE(w.EventsOf(611).empty()) << "the lieutenant's controller is resurrected";
+  EXPECT_EQ(w.EventsOf(611).at(0).unitId, lt);
+  const std::vector<Got> script = Of(ScriptType());
+  ASSERT_EQ(script.size(), 1u);
+  EXPECT_EQ(script[0].msg, SGM_VN_MISSCONT_EVENT_RESURRECT);
+  EXPECT_EQ(vnMISSCONT_GetPlayState(), 1);
+  // The same failure can come again.
+  dead = true;
+  w.RunFrames(2);
+  EXPECT_NE(g_dialog, nullptr);
+}
+
+TEST_F(LoadedMission, ALostMissionWritesNoPlatoonAndAWonOneDoes) {
+  const struct {
+    int32_t result;
+    int32_t dialogCode;  // the failure dialog's end, -1 without one
+    bool written;
+  } cases[] = {{VNMISSCONT_EXIT_LOST, VNMISSCONT_EXIT_LOST, false},
+               {VNMISSCONT_EXIT_LT_KILLED, VNMISSCONT_EXIT_QUIT, false},
+               {VNMISSCONT_EXIT_QUIT, -1, false},
+               {VNMISSCONT_EXIT_RESTART, -1, false},
+               {VNMISSCONT_EXIT_WON, -1, true}};
+  for (const auto& c : cases) {
+    ASSERT_NE(Load(), nullptr) << c.result;
+    std::filesystem::remove(platoonPath);
+    SGE_Send(vnMISSCONT_GetTask(), SGM_VN_MISSCONT_RESULT, c.result, 0);
+    if (c.dialogCode >= 0) {
+      ASSERT_NE(g_dialog, nullptr) << c.result;
+      SGE_Send(g_dialog, SGM_TASK_DESTROY, c.dialogCode, 0);
+    }
+    RunUntilGone();
+    EXPECT_EQ(vnMISSCONT_GetTask(), nullptr) << c.result;
+    EXPECT_EQ(vnMISSCONT_GetExitCode(), c.dialogCode >= 0 ? c.dialogCode : c.result);
+    EXPECT_EQ(std::filesystem::exists(platoonPath), c.written) << c.result;
+  }
+}
+
+TEST_F(LoadedMission, TheFailureTextLivesOnTheMissionsMemory) {
+  EXPECT_EQ(vnMISSCONT_SetFailureText("Before the mission."), nullptr);
+  ASSERT_NE(Load(), nullptr);
+  char text[] = "The lieutenant fell.";
+  const char* copy = vnMISSCONT_SetFailureText(text);
+  text[0] = 'X';
+  ASSERT_NE(copy, nullptr);
+  EXPECT_STREQ(vnMISSCONT_GetFailureText(), "The lieutenant fell.");
+  EXPECT_STREQ(vnMISSCONT_SetFailureText("Out of time."), "Out of time.");
+  SGE_Send(vnMISSCONT_GetTask(), SGM_TASK_DESTROY, 0, 0);
+  SGE_DispatchMessages();
+  EXPECT_EQ(vnMISSCONT_GetFailureText(), nullptr) << "it goes with the mission";
+}
+
+// A mission that cannot be built is traced, stops loading and ends with quit.
+TEST_F(LoadedMission, AMissionThatCannotBeBuiltEndsWithQuit) {
+  const struct {
+    const char* name;
+    const char* next;     // the platoon's next mission
+    bool platoonFile;     // false: the chosen file is missing
+    const char* trace;
+  } cases[] = {{"unknown mission", "C9M9", true, "not in the mission table"},
+               {"no platoon file", kMission, false, "cannot be opened"},
+               {"no terrain", "C3M7", true, "not loaded"}};
+  for (const auto& c : cases) {
+    g_got.clear();
+    platoon.currentLevel = c.next;
+    if (!c.platoonFile) vnFRONTEND_SetPlatoonFileName(w.content().file("platoons/none.plt").c_str());
+    vntest::TraceCapture trace;
+    EXPECT_EQ(Load(), nullptr) << c.name;
+    EXPECT_TRUE(trace.contains(c.trace)) << c.name;
+    EXPECT_EQ(vnMISSCONT_GetTask(), nullptr) << c.name;
+    EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_QUIT) << c.name;
+    EXPECT_TRUE(Made().empty()) << c.name << ": nothing after the failed step";
+    vnFRONTEND_SetPlatoonFileName(platoonPath.c_str());
+  }
+}
+
+}  // namespace
