@@ -43,4 +43,5 @@ void vnUI_Frame(VNUI_DATA* ui) {
   Watch(ui, dt);
   PendingPress(ui);
   vnUI_FinishHold(ui);
+  vnUI_MapBarReturn(ui);
 }

@@ -64,3 +64,19 @@ bool vnUI_Recoverable(const VNUNIT* u);
 
 // frame.cpp
 void vnUI_Frame(VNUI_DATA* ui);
+
+// boxdraw.cpp
+// The box is drawn while it is open, input is not locked, and it spans more than 16 square
+// pixels.
+bool vnUI_BoxShown(const VNUI_DATA* ui);
+// The box's drawing on the mission's view, from the task's creation to its end.
+void vnUI_StartBoxDrawing(VNUI_DATA* ui);
+void vnUI_StopBoxDrawing(VNUI_DATA* ui);
+
+// mapbar.cpp
+// F10: none -> timer bar -> big map -> full small map -> timer bar.
+void vnUI_CycleMapBar(VNUI_DATA* ui);
+// The frame's part: the timer bar back a few frames after the maps stopped being held hidden.
+void vnUI_MapBarReturn(VNUI_DATA* ui);
+// The map panel noted before the sniper view, back; the note cleared.
+void vnUI_RestoreMapPanel(VNUI_DATA* ui);

@@ -21,7 +21,7 @@ namespace {
 // Scan codes.
 constexpr int32_t kEscape = 1, kTab = 15, kSpace = 57, kBackquote = 41;
 constexpr int32_t kPadMinus = 74, kPadPlus = 78, kPadEnter = 156;
-constexpr int32_t kF1 = 59, kF9 = 67, kF11 = 87;
+constexpr int32_t kF1 = 59, kF9 = 67, kF10 = 68, kF11 = 87;
 constexpr int32_t kDigit1 = 2;
 constexpr int32_t kSlash = 53, kInsert = 210;
 // Keypad digits 1-9 in order.
@@ -204,8 +204,10 @@ void SpeakerLineOf() {
   }
 }
 
-void Panels(KOINPUT_DEVICE* k, Sender& s) {
-  if (KOINPUT_KeyReleased(k, kF9)) {
+void Panels(VNUI_DATA* ui, KOINPUT_DEVICE* k, Sender& s) {
+  if (KOINPUT_KeyReleased(k, kF10)) {
+    vnUI_CycleMapBar(ui);
+  } else if (KOINPUT_KeyReleased(k, kF9)) {
     s.Hud(SGM_VN_HUD_EXTENDED_PANEL, 1, 1);
   } else if (KOINPUT_KeyReleased(k, kF11)) {
     vnSOUND_PlayEffect(kSoundClick, nullptr);
@@ -250,6 +252,6 @@ SGE_PARAM vnUI_DispatchKey(VNUI_DATA* ui, KOINPUT_DEVICE* k) {
     if (KOINPUT_KeyPressed(k, kPadDigits[d])) Camera(ui, s, SGM_CAMERA_VIEW_DIRECTION, d + 1);
   if (KOINPUT_KeyReleased(k, kPadEnter)) Camera(ui, s, SGM_CAMERA_AUTO_ZOOM);
   if (KOINPUT_KeyReleased(k, kTab)) s.Hud(SGM_VN_HUD_TOGGLE_PANEL);
-  if (!Letter(k, s, ctrl, alt) && !Numbered(k, s, shift, ctrl, alt)) Panels(k, s);
+  if (!Letter(k, s, ctrl, alt) && !Numbered(k, s, shift, ctrl, alt)) Panels(ui, k, s);
   return s.last;
 }

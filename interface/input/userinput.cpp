@@ -8,10 +8,33 @@
 #include "engine/kernel/tasktypes.h"
 #include "interface/hud/hudtask.h"
 #include "interface/pointer/pointer.h"
+#include "missions/control/misscont.h"
 #include "missions/control/missiontasks.h"
+#include "world/formation/formnode.h"
 #include "world/unitman/unitman.h"
 
 namespace {
+
+// The waypoint markers: the unit manager's marker of a reached formation place, hidden until a
+// waypoint is placed. None when the manager has not loaded it.
+void CreateWaypointMarkers(VNUI_DATA* self) {
+  SPW_SCENE* scene = vnMISSCONT_GetScene();
+  const VNUNITMAN* manager = vnUNITMAN_Get();
+  const int32_t type = manager ? vnFORMNODE_MarkerSlot(manager, VNFORMNODE_REACHED) : -1;
+  if (!scene || type < 0) return;
+  const SPW_TRANSFORM at{{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f};
+  for (SPW_DOBJECT*& marker : self->pWaypointMarker) {
+    marker = SPW_CreateDynamicObject(scene, type, nullptr, 0, &at, 0);
+    if (marker) marker->fFlags |= SPW_DOBJ_HIDDEN;
+  }
+}
+
+void DestroyWaypointMarkers(VNUI_DATA* self) {
+  for (SPW_DOBJECT*& marker : self->pWaypointMarker) {
+    if (marker) SPW_DestroyDynamicObject(marker);
+    marker = nullptr;
+  }
+}
 
 void Create(VNUI_DATA* self, SGE_TASK* task) {
   *self = VNUI_DATA{};
@@ -22,12 +45,16 @@ void Create(VNUI_DATA* self, SGE_TASK* task) {
   self->dwBoxCorner = 4;
   self->vFacing = SPW_VECTOR{1.0f, 0.0f, 0.0f};
   self->fSpread = 1.0f;
+  CreateWaypointMarkers(self);
+  vnUI_StartBoxDrawing(self);
   vnMISSCONT_SetUserInputTask(task);
 }
 
 void Destroy(VNUI_DATA* self, SGE_TASK* task) {
   if (self->pTimer) SGE_KillTimer(self->pTimer);
   self->pTimer = nullptr;
+  vnUI_StopBoxDrawing(self);
+  DestroyWaypointMarkers(self);
   if (vnMISSCONT_GetUserInputTask() == task) vnMISSCONT_SetUserInputTask(nullptr);
 }
 
@@ -80,7 +107,7 @@ void vnUI_LeaveSniperView(VNUI_DATA* ui) {
   ui->dwUIFlags &= ~(VNUI_KEYPAD_MINUS | VNUI_KEYPAD_PLUS);
   vnPOINTER_EnableToolTip(1);
   vnHUD_ShowPanel();
-  ui->dwPointerFlags &= ~(VNUI_PF_RESTORE_TIMER | VNUI_PF_RESTORE_SMALL | VNUI_PF_RESTORE_BIG);
+  vnUI_RestoreMapPanel(ui);
   if (SGE_TASK* hud = vnHUD_GetObject()) SGE_Send(hud, SGM_VN_HUD_FORGET_COMMAND, 0, 0);
 }
 

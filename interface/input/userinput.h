@@ -10,6 +10,7 @@
 #include "engine/math/vecmath.h"
 
 struct KOINPUT_DEVICE;
+struct SPW_DISPLAYCB;
 struct SPW_DOBJECT;
 struct VNUNIT;
 
@@ -114,6 +115,9 @@ constexpr float VNUI_CLICK_AREA = 16.0f;
 // Press time that makes a press a hold at once (Move, Bounce, Alt).
 constexpr float VNUI_PRESS_AT_ONCE = 1.4f;
 constexpr int32_t VNUI_MAX_BOX_UNITS = 50;
+// The selection box's colours: a faint red fill, a red outline.
+constexpr uint32_t VNUI_BOX_FILL = 0x19960000;
+constexpr uint32_t VNUI_BOX_OUTLINE = 0xFFFF0000;
 
 // The instance record of the task (zeroed at creation).
 struct VNUI_DATA {
@@ -145,6 +149,9 @@ struct VNUI_DATA {
   float fWatchX, fWatchY;  // where the current press or watch began
   SPW_VECTOR vFacing;      // of the last dragged move
   float fSpread;
+  int32_t nMapBarCountdown;  // frames until the timer bar comes back, held while maps are hidden
+  SPW_DISPLAYCB* pBoxDraw;   // the box's drawing on the mission's view
+  SGE_DATAREF* pBoxRef;      // this record, for that drawing
 };
 
 // A selection box as four planes through the eye and the rays of its corners: a point p is

@@ -22,10 +22,13 @@
 #include "interface/camera/camstate.h"
 #include "interface/hud/hud.h"
 #include "interface/hud/hudtask.h"
+#include "interface/tactmap/tactmap.h"
+#include "interface/talkhead/talkhead.h"
 #include "interface/input/userinput.h"
 #include "interface/pointer/pointer.h"
 #include "missions/control/misscont.h"
 #include "missions/control/missiontasks.h"
+#include "missions/control/state.h"
 #include "platform/window/input.h"
 #include "platform/window/window.h"
 #include "shell/state.h"
@@ -65,6 +68,56 @@ SGE_RESULT HudStandIn(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM 
   else if (msg == SGM_TASK_DESTROY) vnMISSION_Context().pHud = nullptr;
   else if (msg > SGM_TASK_FRAME) HudLog().push_back({msg, p1, p2});
   if (msg == SGM_VN_HUD_TIMED_MESSAGE) HudTexts().emplace_back(SGE_ParamPtr<const char>(p1));
+  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+}
+
+// Tactical maps that show and hide as the maps do: each records the view it hides and shows it
+// again; the small one is the full map or only the timer's bar.
+constexpr int32_t kSmallMapStandIn = 462, kBigMapStandIn = 463, kTalkStandIn = 464;
+constexpr int32_t kControllerStandIn = 465;
+constexpr int32_t kRecordedNone = 3;
+struct MapStandIn {
+  int32_t shown;
+  int32_t full;      // the small map: the whole map rather than the timer's bar
+  int32_t recorded;  // what the next show brings back
+};
+SGE_RESULT SmallMapStandIn(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  auto* m = SGE_TaskData<MapStandIn>(task);
+  switch (msg) {
+    case SGM_TACTMAP_SHOW:
+      m->shown = m->recorded != kRecordedNone;
+      m->full = m->recorded == 1;
+      return 0;
+    case SGM_TACTMAP_HIDE:
+      m->recorded = !m->shown ? kRecordedNone : m->full;
+      m->shown = 0;
+      return 0;
+    case SGM_TACTMAP_SMALL_SHOWN: return m->shown;
+    case SGM_TACTMAP_IS_TIMER_BAR: return !m->full;
+    case SGM_TACTMAP_SHOW_VIEW:
+      m->recorded = p1 != 0;
+      return SGE_Send(task, SGM_TACTMAP_SHOW, 0, 0);
+    default: return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+  }
+}
+SGE_RESULT BigMapStandIn(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  auto* m = SGE_TaskData<MapStandIn>(task);
+  switch (msg) {
+    case SGM_TACTMAP_SHOW:
+      if (p1) m->recorded = 1;
+      m->shown = m->recorded == 1;
+      return 0;
+    case SGM_TACTMAP_HIDE:
+      m->recorded = m->shown ? 1 : kRecordedNone;
+      m->shown = 0;
+      return 0;
+    case SGM_TACTMAP_BIG_SHOWN: return m->shown;
+    default: return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+  }
+}
+// A talking head whose line plays while its word is 1.
+SGE_RESULT TalkStandIn(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  if (msg == SGM_TALKHEAD_IS_PLAYING) return *SGE_TaskData<int32_t>(task);
   return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
 }
 
@@ -484,6 +537,99 @@ TEST_F(InputPath, CtrlInsertShowsTheLinesOfTheNamesTheLeadersNameStartsWith) {
   EXPECT_TRUE(HudTexts().empty());
   const VNMISSION_WORLD back{nullptr, w.scene(), nullptr};
   vnMISSCONT_SetWorld(&back);
+}
+
+// The mission controller makes the maps and the talking head; here they are stand-ins that it
+// holds the same way.
+class MapBar : public InputPath {
+ protected:
+  void SetUp() override {
+    InputPath::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(SGE_RegisterTaskType(kSmallMapStandIn, SmallMapStandIn, SGE_TTF_ZERO_DATA,
+                                   sizeof(MapStandIn), "SmallMapStandIn"), 1);
+    ASSERT_EQ(SGE_RegisterTaskType(kBigMapStandIn, BigMapStandIn, SGE_TTF_ZERO_DATA,
+                                   sizeof(MapStandIn), "BigMapStandIn"), 1);
+    ASSERT_EQ(SGE_RegisterTaskType(kTalkStandIn, TalkStandIn, SGE_TTF_ZERO_DATA, 4, "TalkStandIn"), 1);
+    ASSERT_EQ(SGE_RegisterTaskType(kControllerStandIn, SGE_DefaultTaskHandler, SGE_TTF_ZERO_DATA, 4,
+                                   "ControllerStandIn"), 1);
+    controller = SGE_CreateTask(kControllerStandIn, nullptr, nullptr, 0, 0);
+    small = SGE_CreateTask(kSmallMapStandIn, nullptr, nullptr, 0, 0);
+    big = SGE_CreateTask(kBigMapStandIn, nullptr, nullptr, 0, 0);
+    talk = SGE_CreateTask(kTalkStandIn, nullptr, nullptr, 0, 0);
+    ASSERT_TRUE(controller && small && big && talk);
+    // The small map starts as the timer's bar, hidden here as the opening sequence leaves it.
+    SGE_TaskData<MapStandIn>(small)->recorded = kRecordedNone;
+    const VNMISSION_WORLD world{controller, w.scene(), nullptr};
+    vnMISSCONT_SetWorld(&world);
+    VNMISSCONT_STATE& state = vnMISSCONT_State();
+    state.pSmallTactMap = small;
+    state.pBigTactMap = big;
+    state.pTalkingHead = talk;
+  }
+  void TearDown() override {
+    VNMISSCONT_STATE& state = vnMISSCONT_State();
+    state.pSmallTactMap = state.pBigTactMap = state.pTalkingHead = nullptr;
+    const VNMISSION_WORLD back{nullptr, w.scene(), nullptr};
+    vnMISSCONT_SetWorld(&back);
+    for (SGE_TASK* t : {small, big, talk, controller})
+      if (t) SGE_Send(t, SGM_TASK_DESTROY, 0, 0);
+    InputPath::TearDown();
+  }
+  // "-" nothing, "timer", "small", "big".
+  std::string Shown() const {
+    const MapStandIn* s = SGE_TaskData<MapStandIn>(small);
+    const MapStandIn* b = SGE_TaskData<MapStandIn>(big);
+    if (s->shown && b->shown) return "both";
+    if (b->shown) return "big";
+    if (s->shown) return s->full ? "small" : "timer";
+    return "-";
+  }
+  SGE_TASK* controller = nullptr;
+  SGE_TASK* small = nullptr;
+  SGE_TASK* big = nullptr;
+  SGE_TASK* talk = nullptr;
+};
+
+TEST_F(MapBar, F10CyclesTimerBigSmallTimer) {
+  ASSERT_EQ(Shown(), "-");
+  const char* want[] = {"timer", "big", "small", "timer", "big"};
+  for (const char* shown : want) {
+    Tap(68);
+    EXPECT_EQ(Shown(), shown);
+  }
+}
+
+TEST_F(MapBar, F10DoesNothingWhileATalkingHeadPlaysOrInputIsLocked) {
+  *SGE_TaskData<int32_t>(talk) = 1;
+  Tap(68);
+  EXPECT_EQ(Shown(), "-");
+  *SGE_TaskData<int32_t>(talk) = 0;
+  vnUI_SetInputLock(1);
+  Tap(68);
+  EXPECT_EQ(Shown(), "-");
+  vnUI_SetInputLock(0);
+  Tap(68);
+  EXPECT_EQ(Shown(), "timer");
+}
+
+TEST_F(MapBar, TheTimerBarComesBackTwoFramesAfterATalkingHeadThatLeftNoMap) {
+  *SGE_TaskData<int32_t>(talk) = 1;
+  Frames(5);
+  EXPECT_EQ(Shown(), "-");
+  *SGE_TaskData<int32_t>(talk) = 0;
+  Frame();
+  EXPECT_EQ(Shown(), "-");
+  Frame();
+  EXPECT_EQ(Shown(), "timer");
+  // A map the player chose stays as it is.
+  Tap(68);
+  ASSERT_EQ(Shown(), "big");
+  *SGE_TaskData<int32_t>(talk) = 1;
+  Frame();
+  *SGE_TaskData<int32_t>(talk) = 0;
+  Frames(4);
+  EXPECT_EQ(Shown(), "big");
 }
 
 }  // namespace
