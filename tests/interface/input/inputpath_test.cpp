@@ -539,6 +539,38 @@ TEST_F(InputPath, CtrlInsertShowsTheLinesOfTheNamesTheLeadersNameStartsWith) {
   vnMISSCONT_SetWorld(&back);
 }
 
+TEST_F(InputPath, AMedevacBoxPicksAFallenSoldierNotYetRecovered) {
+  // The second and third soldiers have fallen; the second was already taken off by medevac.
+  w.SetHook([this](VNUNIT* u, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
+    if (msg == SGM_UNIT_GET_CLASS) return VNUI_KIND_SELECTABLE;
+    if (msg == SGM_UNIT_IS_DEAD) return u == units[1] || u == units[2];
+    return -1;
+  });
+  VNPLATOON platoon{};
+  VNPLATOON_UNIT members[3]{};
+  for (int32_t i = 0; i < 3; ++i) {
+    members[i].nRosterId = static_cast<int32_t>(units[i]->dwId);
+    platoon.apUnits[VNPLATOON_FIRST_FIELDED + i] = &members[i];
+  }
+  members[1].dwFlags = VNHUD_SLOT_RECOVERED;
+  const VNMISSION_WORLD world{nullptr, w.scene(), &platoon};
+  vnMISSCONT_SetWorld(&world);
+  ui->iCommand = VNUI_CMD_MEDEVAC;  // as the HUD's medevac button arms it
+  ui->iPickState = VNUI_PICK_OWN_UNIT;
+  BoxAround(0, 2);
+  EXPECT_EQ(ui->iPickState, VNUI_PICKED_OWN_UNIT);
+  EXPECT_EQ(ui->dwPickedUnit, static_cast<int32_t>(units[2]->dwId));
+  // Once he too is recovered the box finds nobody.
+  members[2].dwFlags = VNHUD_SLOT_RECOVERED;
+  ui->iPickState = VNUI_PICK_OWN_UNIT;
+  ui->dwPickedUnit = 0;
+  BoxAround(0, 2);
+  EXPECT_EQ(ui->iPickState, VNUI_PICK_OWN_UNIT);
+  EXPECT_EQ(ui->dwPickedUnit, 0);
+  const VNMISSION_WORLD back{nullptr, w.scene(), nullptr};
+  vnMISSCONT_SetWorld(&back);
+}
+
 // The mission controller makes the maps and the talking head; here they are stand-ins that it
 // holds the same way.
 class MapBar : public InputPath {
