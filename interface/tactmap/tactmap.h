@@ -5,15 +5,12 @@
 // 0, without it.
 #include <cstdint>
 
-// Messages of both maps.
-constexpr int32_t SGM_TACTMAP_SHOW = 2835;  // big map: p1 non-zero records it as shown first
-constexpr int32_t SGM_TACTMAP_HIDE = 2836;
-// Big map: 1 while shown.
-constexpr int32_t SGM_TACTMAP_BIG_SHOWN = 2838;
-// Small map: 1 while shown; 1 while it is only the timer's bar.
-constexpr int32_t SGM_TACTMAP_SMALL_SHOWN = 2839;
-constexpr int32_t SGM_TACTMAP_IS_TIMER_BAR = 2857;
-// Small map: p1 non-zero records the full map, 0 the timer's bar, then shows it.
+// Show and hide, to either map; the big map's show records it as shown first when p1 is not 0.
+constexpr int32_t SGM_TACTMAP_SHOW = 2835, SGM_TACTMAP_HIDE = 2836;
+// Answers: 1 while the big map is shown, the small map is shown, the small map is the timer's bar.
+constexpr int32_t SGM_TACTMAP_BIG_SHOWN = 2838, SGM_TACTMAP_SMALL_SHOWN = 2839,
+                  SGM_TACTMAP_IS_TIMER_BAR = 2857;
+// To the small map: p1 not 0 records the full map, 0 the timer's bar; then it shows that.
 constexpr int32_t SGM_TACTMAP_SHOW_VIEW = 2858;
 
 void vnTactMap_ShowBig();

@@ -12,8 +12,8 @@
 #include "platform/files.h"
 #include "engine/sprite/sprite.h"
 #include "engine/vdisplay/vdisplay.h"
-#include "tests/driver/batch/draw_fixture.h"
 #include "tests/engine/scenepass/scene_fixture.h"
+#include "tests/engine/vdisplay/view_fixture.h"
 #include "tools/models/models.h"
 #include "tools/writers/pow_writer.h"
 
@@ -23,22 +23,8 @@ using drawtest::Near;
 
 constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlack = 0xFF000000;
 
-class ViewPixelsTest : public drawtest::DrawTest {
+class ViewPixelsTest : public viewtest::ViewPixels {
  protected:
-  void SetUp() override {
-    scenetest::StartScenes();
-    if (HasFatalFailure()) return;
-    drawtest::DrawTest::SetUp();
-    if (HasFatalFailure()) return;
-    JoinRenderPass();
-  }
-  void TearDown() override {
-    if (view) SPW_DestroyVDisplay(view);
-    SGE_ListUnlink(&display.link.link);
-    drawtest::DrawTest::TearDown();
-    scenetest::StopScenes();
-  }
-
   // A texture of two frames side by side: red, then green.
   int32_t TwoFrameTexture() {
     vnPPM_IMAGE image;
@@ -55,27 +41,6 @@ class ViewPixelsTest : public drawtest::DrawTest {
     EXPECT_EQ(SPPD_TextureGetID(&display, "frames.ppm", &id, 1), SPPD_OK);
     return id;
   }
-
-  void NextFrame() {
-    ASSERT_EQ(SPPD_BeginScene(&display), SPPD_OK);
-    SPW_RenderDisplays();
-    EndFrame();
-  }
-
-  // A view of the whole display, 90 degrees across and 2 atan 0.75 down: 320 pixels per unit
-  // of x / -z and of y / -z, cleared to black.
-  SPW_DISPLAYNODE* MakeView(SPW_SCENE* scene, SPW_DOBJECT* camera) {
-    const SPW_RECT rect{0, 0, 640, 480};
-    SPW_DISPLAYNODE* node = SPW_CreateVDisplay(
-        &display, scene, camera, nullptr, 6, &rect, nullptr, 0, 0,
-        SPW_NODE_CLEAR_TARGET | SPW_NODE_CLEAR_DEPTH, nullptr, 1.0f, 100.0f, 0, 0, 0,
-        SPW_PI / 2, 2 * std::atan(0.75f), 0);
-    EXPECT_NE(node, nullptr);
-    if (node) SPW_SetDisplayNodeColour(node, kBlack);
-    return node;
-  }
-
-  SPW_DISPLAYNODE* view = nullptr;
 };
 
 TEST_F(ViewPixelsTest, AViewDrawsItsScenesSpriteAndItsNextFrameAfterTheSpritePass) {
