@@ -21,10 +21,8 @@ constexpr int32_t kControllerStandIn = 470;
 
 class BoxPixels : public viewtest::ViewPixels {
  protected:
-  void SetUp() override {
-    viewtest::ViewPixels::SetUp();
-    if (HasFatalFailure()) return;
-    // The mission controller holds its view, which the input task draws on.
+  // The mission's view, held as the mission controller holds it, and the input task on it.
+  void StartMission() {
     ASSERT_EQ(SGE_RegisterTaskType(kControllerStandIn, SGE_DefaultTaskHandler, SGE_TTF_ZERO_DATA, 4,
                                    "ControllerStandIn"), 1);
     ASSERT_NE(controller = SGE_CreateTask(kControllerStandIn, nullptr, nullptr, 0, 0), nullptr);
@@ -55,6 +53,7 @@ class BoxPixels : public viewtest::ViewPixels {
 };
 
 TEST_F(BoxPixels, TheBoxIsAFaintRedFillInsideARedOutlineUnlessLockedOrAClick) {
+  ASSERT_NO_FATAL_FAILURE(StartMission());
   // The outline, and the fill of red 150 at alpha 25 over black.
   constexpr uint32_t kBlack = 0xFF000000, kOutline = 0xFFFF0000, kFill = 0xFF0E0000;
   struct Point {
