@@ -9,6 +9,7 @@
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "frontend/platman.h"
+#include "interface/camera/camstate.h"
 #include "interface/hud/hud.h"
 #include "interface/hud/hudinternal.h"
 #include "interface/hud/refresh.h"
@@ -16,6 +17,7 @@
 #include "interface/input/userinput.h"
 #include "interface/pointer/pointer.h"
 #include "missions/control/misscont.h"
+#include "missions/control/missiontasks.h"
 #include "missions/control/striketeam.h"
 #include "platform/trace.h"
 #include "shell/sound/sound.h"
@@ -130,6 +132,7 @@ void InitialFormation(VNHUD_DATA* self) {
     vnRANK_SelectProgram(manager, vnMISSCONT_GetPlatoon());
     vnRANK_SelectProgram(manager, vnMISSCONT_GetPlatoon());
     SelectAll(self);
+    if (SGE_TASK* camera = vnMISSCONT_GetCameraTask()) SGE_Send(camera, SGM_CAMERA_NEXT_GROUP, 0, 0);
     vnRANK_Reset(manager);
   }
   self->dwDisplayFlags |= VNHUD_SHOW_EXTENDED;

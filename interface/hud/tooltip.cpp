@@ -11,10 +11,9 @@
 
 namespace {
 
-// Locale tables: unit type names, control names, rank names.
+// Locale tables: unit type names, control names.
 constexpr int32_t kTypeNames = 0;
 constexpr int32_t kControlNames = 515;
-constexpr int32_t kRankNames = 423;
 
 constexpr int32_t kHookButton = VNHUD_CTRL_STANDARD + VNHUD_STD_MISSION_HOOK;
 constexpr int32_t kLastStandard = VNHUD_CTRL_SPECIAL - 1;
@@ -52,7 +51,7 @@ void vnHUD_ToolTipText(const VNHUD_DATA* self, int32_t control, char* out, size_
     const VNPLATOON_UNIT* m = vnhud::Member(control);
     if (!m) return;
     if (self->dwDisplayFlags & VNHUD_SHOW_EXTENDED)
-      Join(out, size, vnLOCALE_GetString(kRankNames, m->nRank), m->szName);
+      Join(out, size, vnPLATMAN_GetRankName(m->nRank), m->szName);
     else if (PortraitWeapon(control) >= 0)
       Join(out, size, vnLOCALE_GetString(kTypeNames, PortraitWeapon(control)), nullptr);
     return;

@@ -7,17 +7,21 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <string>
 
 #include "engine/gui/gui.h"
 #include "engine/kernel/tasktypes.h"
 #include "frontend/platman.h"
+#include "interface/camera/camstate.h"
 #include "interface/hud/commands.h"
 #include "interface/hud/hudinternal.h"
 #include "interface/hud/hudtask.h"
 #include "interface/hud/services.h"
 #include "interface/input/userinput.h"
+#include "interface/pointer/pointer.h"
 #include "missions/control/missiondef.h"
 #include "missions/control/misscont.h"
+#include "missions/control/missiontasks.h"
 #include "missions/control/state.h"
 #include "shell/locale.h"
 #include "terran/handler.h"
@@ -43,6 +47,13 @@ constexpr uint32_t kCapturable = 0x20000;
 
 int g_moveCalls = 0;
 void OnMove(int32_t) { ++g_moveCalls; }
+
+// A camera that counts the regroupings it is asked for.
+int32_t g_regroups = 0;
+SGE_RESULT CameraStandIn(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  if (msg == SGM_CAMERA_NEXT_GROUP) ++g_regroups;
+  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+}
 
 // A retrieval boat manager that counts down its boats and notes the units it sends them for.
 int32_t g_boatsLeft = 0;
@@ -464,14 +475,20 @@ TEST_F(HudCommands, AControlsToolTipNamesItsCommandAndKey) {
       {VNHUD_CTRL_SQUADS, "Squad 1"},
       {VNHUD_CONTROLS, ""},
   };
-  char text[VNHUD_MESSAGE_SIZE];
-  for (const Case& c : cases) {
-    vnHUD_ToolTipText(Hud(), c.control, text, sizeof text);
-    EXPECT_STREQ(text, c.text) << c.control;
-  }
+  // The GUI tells the HUD which control the pointer rests on; the HUD sets the pointer's tip.
+  ASSERT_EQ(vnPOINTER_Register(), 1);
+  SGE_TASK* pointer = SGE_CreateTask(VNTT_POINTER, nullptr, nullptr, 0, 0);
+  ASSERT_NE(pointer, nullptr);
+  const auto tip = [&](int32_t control) {
+    Tell(SGM_GUI_POINTER_OTHER, control);
+    VNPOINTER_VIEW view{};
+    EXPECT_EQ(vnPOINTER_GetView(&view), 1);
+    return std::string(view.pszToolTip ? view.pszToolTip : "");
+  };
+  for (const Case& c : cases) EXPECT_EQ(tip(c.control), c.text) << c.control;
   Ask(SGM_VN_HUD_EXTENDED_PANEL, 1, 0);
-  vnHUD_ToolTipText(Hud(), VNHUD_CTRL_PORTRAITS + 3, text, sizeof text);
-  EXPECT_STREQ(text, "Sergeant Ada Varga") << "with the extended panel: rank and name";
+  EXPECT_EQ(tip(VNHUD_CTRL_PORTRAITS + 3), "Sergeant Ada Varga") << "with the extended panel: rank and name";
+  SGE_Send(pointer, SGM_TASK_DESTROY, 0, 0);
   vnLOCALE_Free();
 }
 
@@ -778,6 +795,31 @@ TEST_F(HudCommands, GoToRetrievalZoneSetsOutOnlyWhileEnabledAndAZoneIsActive) {
   EXPECT_EQ(vnMISSCONT_GetActiveRZone(), &active);
   EXPECT_TRUE(press());
   vnMISSCONT_ClearRZones();
+}
+
+TEST_F(HudCommands, TheInitialFormationSelectsTheWholeTeamOnceAndShowsTheExtendedPanel) {
+  VNUNIT* a = Field(0, VN_UNIT_TYPE_TERRAN_ZR_0);
+  VNUNIT* b = Field(7, VN_UNIT_TYPE_TERRAN_ZR_0);
+  ASSERT_EQ(SGE_RegisterTaskType(VNTT_CAMERA_STATE, CameraStandIn, 0, 0, ""), 1);
+  SGE_TASK* camera = SGE_CreateTask(VNTT_CAMERA_STATE, nullptr, nullptr, 0, 0);
+  vnMISSCONT_SetCameraTask(camera);
+  g_regroups = 0;
+  StartHud();
+  const float where[3] = {30, 30, 0};
+  vnHUD_SetInitialFormation(where, nullptr, nullptr);
+  EXPECT_TRUE(a->dwFlags & VNUNIT_F_SELECTED);
+  EXPECT_TRUE(b->dwFlags & VNUNIT_F_SELECTED);
+  EXPECT_EQ(g_regroups, 1) << "the camera regroups round the team";
+  EXPECT_TRUE(Hud()->dwDisplayFlags & VNHUD_SHOW_EXTENDED);
+  // Later calls only show the extended panel again.
+  Ask(SGM_VN_HUD_CLEAR_SELECTION);
+  Ask(SGM_VN_HUD_EXTENDED_PANEL, 0, 0);
+  vnHUD_LockFormation();
+  EXPECT_FALSE(a->dwFlags & VNUNIT_F_SELECTED);
+  EXPECT_EQ(g_regroups, 1);
+  EXPECT_TRUE(Hud()->dwDisplayFlags & VNHUD_SHOW_EXTENDED);
+  vnMISSCONT_SetCameraTask(nullptr);
+  SGE_Send(camera, SGM_TASK_DESTROY, 0, 0);
 }
 
 TEST(HudServices, EveryServiceWithoutAMissionDoesNothing) {
