@@ -7,6 +7,7 @@
 #include "frontend/platman.h"
 #include "interface/hud/commands.h"
 #include "interface/hud/hudinternal.h"
+#include "interface/hud/layout.h"
 #include "interface/input/userinput.h"
 #include "missions/control/missiondef.h"
 #include "missions/control/misscont.h"
@@ -203,6 +204,34 @@ void RepointPressed(VNHUD_DATA* self) {
   self->iPressedControl = self->iPressedCode = self->iPressedBit = -1;
 }
 
+SPW_B2DFRAME* Sprite(const VNHUD_DATA* self, int32_t set, int32_t id) {
+  const SPW_B2DSET* s = self->pScreen->ppSets[set];
+  return s ? GUI_GetSprite(s, id) : nullptr;
+}
+
+// A command button shows its command's picture alone; one without a command gets back the
+// pictures of its layout.
+void ShowButtonImage(const VNHUD_DATA* self, int32_t control, int32_t set, int32_t bit) {
+  const GUI_CONTROL* c = self->apControls[control];
+  if (!c || !c->pTask) return;
+  const int32_t layout = vnHUD_ControlSet(control);
+  SPW_B2DFRAME* picture = bit >= 0 ? Sprite(self, set, bit) : nullptr;
+  const auto show = [&](SPW_B2DFRAME* frame, int32_t slot) {
+    SGE_Send(c->pTask, SGM_GUI_SET_FRAME, SGE_PtrParam(frame), slot);
+  };
+  show(picture ? picture : Sprite(self, layout, GUI_FRAME_NORMAL), GUI_SLOT_NORMAL);
+  show(picture ? nullptr : Sprite(self, layout, GUI_FRAME_HIGHLIGHTED), GUI_SLOT_HIGHLIGHTED);
+  show(picture ? nullptr : Sprite(self, layout, GUI_FRAME_PRESSED), GUI_SLOT_PRESSED);
+}
+
+void ShowButtonImages(const VNHUD_DATA* self) {
+  if (!self->pScreen) return;
+  for (int32_t i = 0; i < VNHUD_STANDARD_COMMANDS; ++i)
+    ShowButtonImage(self, VNHUD_CTRL_STANDARD + i, VNHUD_SET_COMMANDS_STD, self->aStandard[i].iBit);
+  for (int32_t i = 0; i < VNHUD_SPECIAL_BUTTONS; ++i)
+    ShowButtonImage(self, VNHUD_CTRL_SPECIAL + i, VNHUD_SET_COMMANDS_UNIQUE, self->aSpecial[i].iBit);
+}
+
 }  // namespace
 
 void SetCommandFromPlatoon(VNHUD_DATA* self) {
@@ -213,6 +242,7 @@ void SetCommandFromPlatoon(VNHUD_DATA* self) {
   for (VNHUD_BUTTON& b : self->aSpecial) b = {-1, 0};
   const int32_t slot = self->iCurrentSlot;
   if (slot < 0) {
+    ShowButtonImages(self);
     RepointPressed(self);
     return;
   }
@@ -233,6 +263,7 @@ void SetCommandFromPlatoon(VNHUD_DATA* self) {
   for (int32_t i = 0; i < VNHUD_SPECIAL_BUTTONS; ++i)
     if (shown[i] >= 0) self->aSpecial[i] = {shown[i], SpecialEnabled(self, shown[i], sel)};
   self->dwDisplayFlags |= self->dwRememberedSpecials;
+  ShowButtonImages(self);
 
   if (VNUI_DATA* ui = vnUI_Get()) {
     const int32_t type = UnitOf(slot) ? UnitOf(slot)->nType : -1;

@@ -3,11 +3,15 @@
 // frames of the selected and the current soldier.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "engine/gui/gui.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "frontend/platman.h"
+#include "interface/hud/commands.h"
 #include "interface/hud/hudtask.h"
+#include "interface/hud/layout.h"
 #include "missions/control/misscont.h"
 #include "shell/state.h"
 #include "terran/handler.h"
@@ -141,6 +145,38 @@ TEST_F(HudPixels, AHiddenHudDrawsNothing) {
   Render();
   EXPECT_TRUE(Near(Pixel(42, 425), kBlack, 4));
   EXPECT_TRUE(Near(Pixel(20, 450), kBlack, 4));
+}
+
+// A command button shows its command's picture from "commands_std" or "commands_unique"; one
+// without a command shows its layout's. Pictures are told apart by frame id and texture place.
+TEST_F(HudPixels, EachCommandButtonShowsItsCommandsPictureAndTheRestTheirLayouts) {
+  const VNHUD_DATA* data = SGE_TaskData<VNHUD_DATA>(hud);
+  using Picture = std::tuple<int32_t, int32_t, float, float>;
+  const auto of = [](const SPW_B2DFRAME* f) {
+    return f ? Picture{f->nId, f->nTexture, f->u, f->v} : Picture{-1, -1, 0.0f, 0.0f};
+  };
+  const auto shown = [&](int32_t control) { return of(GUI_GetButtonFrame(data->apControls[control])); };
+  const auto inSet = [&](int32_t set, int32_t id) { return of(GUI_GetSprite(data->pScreen->ppSets[set], id)); };
+  const Picture blank = inSet(VNHUD_SET_COMMAND, GUI_FRAME_NORMAL);
+  ASSERT_NE(std::get<0>(blank), -1);
+  // A trooper: Move to go to retrieval zone, no special command.
+  Select(units[1]);
+  SGE_Send(hud, SGM_VN_HUD_REBUILD, 0, 0);
+  for (int32_t bit = 0; bit < VNHUD_STANDARD_COMMANDS; ++bit) {
+    const Picture want = bit < VNHUD_STD_BOUNCE ? inSet(VNHUD_SET_COMMANDS_STD, bit) : blank;
+    EXPECT_EQ(shown(VNHUD_CTRL_STANDARD + bit), want) << bit;
+  }
+  for (int32_t i = 0; i < VNHUD_SPECIAL_BUTTONS; ++i) EXPECT_EQ(shown(VNHUD_CTRL_SPECIAL + i), blank) << i;
+  // The platoon leader adds call retrieval and the airstrike.
+  Select(units[0]);
+  SGE_Send(hud, SGM_VN_HUD_REBUILD, 0, 0);
+  EXPECT_EQ(shown(VNHUD_CTRL_SPECIAL), inSet(VNHUD_SET_COMMANDS_UNIQUE, VNHUD_SPC_CALL_RETRIEVAL));
+  EXPECT_EQ(shown(VNHUD_CTRL_SPECIAL + 1), inSet(VNHUD_SET_COMMANDS_UNIQUE, VNHUD_SPC_AIRSTRIKE));
+  EXPECT_EQ(shown(VNHUD_CTRL_SPECIAL + 2), blank);
+  // Nobody selected: every button is blank again.
+  SGE_Send(hud, SGM_VN_HUD_CLEAR_SELECTION, 0, 0);
+  EXPECT_EQ(shown(VNHUD_CTRL_STANDARD + VNHUD_STD_MOVE), blank);
+  EXPECT_EQ(shown(VNHUD_CTRL_SPECIAL), blank);
 }
 
 }  // namespace
