@@ -394,11 +394,12 @@ void GoToRetrievalZone(const VNHUD_DATA* self) {
 }
 
 void DetonateMines() {
-  for (int32_t slot = 0; slot < VNHUD_SLOTS; ++slot) {
+  const VNPLAYER* human = vnUNITMAN_GetHumanPlayer();
+  for (int32_t slot = 0; human && slot < VNHUD_SLOTS; ++slot) {
     const VNUNIT* unit = UnitOf(slot);
     if (Selected(unit) && vnHUD_IsEngineer(unit->nType))
-      vnUNITMAN_SendToPlayerType(vnUNITMAN_GetHumanPlayer()->dwId, VN_UNIT_TYPE_PROJECTILE_MINE_0,
-                                 kMineDetonate, unit->dwId, 0);
+      vnUNITMAN_SendToPlayerType(human->dwId, VN_UNIT_TYPE_PROJECTILE_MINE_0, kMineDetonate,
+                                 unit->dwId, 0);
   }
 }
 

@@ -76,6 +76,7 @@ class HudCommands : public ::testing::Test {
     VNWRITE_UNITATTR mortar = vnworld::Row(kMortar, 0);
     mortar.supply = 1.0f;
     rows.push_back(mortar);
+    rows.push_back(vnworld::Row(VN_UNIT_TYPE_PROJECTILE_MINE_0, 0));
     VNWRITE_UNITATTR bug = vnworld::Row(kBug, kCapturable);
     bug.floats[12 - 11] = 1.0f;
     rows.push_back(bug);
@@ -820,6 +821,24 @@ TEST_F(HudCommands, TheInitialFormationSelectsTheWholeTeamOnceAndShowsTheExtende
   EXPECT_TRUE(Hud()->dwDisplayFlags & VNHUD_SHOW_EXTENDED);
   vnMISSCONT_SetCameraTask(nullptr);
   SGE_Send(camera, SGM_TASK_DESTROY, 0, 0);
+}
+
+TEST_F(HudCommands, DetonateSetsOffThePlayersMinesInTheNameOfEachSelectedEngineer) {
+  VNUNIT* engineer = Field(19, VN_UNIT_TYPE_TERRAN_COMBATENG, 2);
+  VNUNIT* trooper = Field(1, VN_UNIT_TYPE_TERRAN_ZR_0);
+  VNUNIT* mine = w.Create(VN_UNIT_TYPE_PROJECTILE_MINE_0, w.Human(), {30, 30, 0});
+  VNUNIT* theirs = w.Create(VN_UNIT_TYPE_PROJECTILE_MINE_0, w.Computer(), {34, 30, 0});
+  StartHud();
+  Select(engineer);
+  Select(trooper);
+  Ask(SGM_VN_HUD_REBUILD);
+  ASSERT_EQ(Hud()->iCurrentSlot, 19) << "the engineer outranks the trooper";
+  Ask(SGM_VN_HUD_PRESS_COMMAND, VNHUD_KIND_SPECIAL, VNHUD_SPC_DETONATE);
+  Step();
+  const auto set = To(mine, 1063);
+  ASSERT_EQ(set.size(), 1u);
+  EXPECT_EQ(set[0].p1, static_cast<SGE_PARAM>(engineer->dwId));
+  EXPECT_TRUE(To(theirs, 1063).empty());
 }
 
 TEST(HudServices, EveryServiceWithoutAMissionDoesNothing) {
