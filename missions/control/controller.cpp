@@ -138,6 +138,9 @@ SGE_RESULT Event(VNMISSCONT_DATA* self, SGE_TASK* task, int32_t msg, SGE_PARAM p
     case SGM_VN_MISSCONT_EVENT_CAMERA_CONTROL_END:
     case 2355:
       return 0;
+    case SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL:
+      vnMISSCONT_LockRZone(vnMISSCONT_GetActiveRZone());
+      return Forward(msg, p1, p2);
     case SGM_VN_MISSCONT_EVENT_TECH_USED:
       // The item's place matters only for the nova bomb.
       return Forward(msg, p1, p1 == 196 ? p2 : 0);

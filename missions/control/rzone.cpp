@@ -1,7 +1,9 @@
 // Retrieval zone counts.
 #include "missions/control/rzone.h"
 
+#include "platform/text.h"
 #include "platform/trace.h"
+#include "world/bstar/bstar.h"
 #include "world/mission/context.h"
 
 namespace {
@@ -22,7 +24,7 @@ int32_t vnMISSCONT_AddRZone(const BSTAR_Node* region, int32_t active) {
     PLAT_Trace("MISSCONT: no room for retrieval zone %d\n", c.nRZones + 1);
     return 0;
   }
-  c.aRZones[c.nRZones++] = {region, 0, active ? 1 : 0};
+  c.aRZones[c.nRZones++] = {region, 0, active ? 1 : 0, 0};
   return 1;
 }
 
@@ -45,6 +47,24 @@ const BSTAR_Node* vnMISSCONT_GetActiveRZone() {
   for (int32_t i = 0; i < c.nRZones; ++i)
     if (c.aRZones[i].bActive) return c.aRZones[i].pRegion;
   return nullptr;
+}
+
+void vnMISSCONT_LockRZone(const BSTAR_Node* region) {
+  BSTAR_Network* network = BSTAR_CurrentNetwork;
+  BSTAR_Node* zone = region && network ? BSTAR_FindNodeById(network, region->dwId) : nullptr;
+  if (!zone) return;
+  for (const BSTAR_LINKCELL* cell : BSTAR_LinkCells(&zone->lLinks)) {
+    BSTAR_Node* other = BSTAR_LinkOther(cell->pLink, zone);
+    if (other && PLAT_EqualNoCase(other->szName, VNMISSCONT_RZONE_WALL))
+      BSTAR_SetNodeLinksEnabled(network, other, 0);
+  }
+  BSTAR_SetNodeLinksEnabled(network, zone, 0);
+  if (VNMISSION_RZONE* entry = Find(region)) entry->bLocked = 1;
+}
+
+int32_t vnMISSCONT_IsRZoneLocked(const BSTAR_Node* region) {
+  const VNMISSION_RZONE* zone = Find(region);
+  return zone ? zone->bLocked : 0;
 }
 
 void vnMISSCONT_ClearRZones() {

@@ -15,5 +15,12 @@ void vnMISSCONT_CountRZoneUnits(const BSTAR_Node* region, const VNUNIT* unit, in
 int32_t vnMISSCONT_GetRZoneUnits(const BSTAR_Node* region);
 // The region of the first active zone, the one the lieutenant is to reach; null when none.
 const BSTAR_Node* vnMISSCONT_GetActiveRZone();
+// The name of the regions that fence a zone; their links are the zone's gates.
+constexpr char VNMISSCONT_RZONE_WALL[] = "RWall";
+// Closes the region and its wall neighbours to movement (every link disabled) and marks the
+// region's zone locked. Nothing without a region or a network.
+void vnMISSCONT_LockRZone(const BSTAR_Node* region);
+// 1 once the region's zone was locked; 0 for a region that is no zone.
+int32_t vnMISSCONT_IsRZoneLocked(const BSTAR_Node* region);
 // Forgets every zone (the mission ends).
 void vnMISSCONT_ClearRZones();

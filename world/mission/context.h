@@ -23,6 +23,7 @@ struct VNMISSION_RZONE {
   const BSTAR_Node* pRegion;
   int32_t nUnits;
   int32_t bActive;
+  int32_t bLocked;  // its region and walls closed to movement
 };
 
 struct VNMISSION_CONTEXT {

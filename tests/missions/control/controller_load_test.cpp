@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/kernel/tasktypes.h"
+#include "engine/tess/tess.h"
 #include "frontend/frontend.h"
 #include "frontend/loadscreen.h"
 #include "frontend/platman.h"
@@ -17,13 +18,17 @@
 #include "missions/control/controller.h"
 #include "missions/control/misscont.h"
 #include "missions/control/missiondef.h"
+#include "missions/control/missionevents.h"
 #include "missions/control/missiontasks.h"
 #include "missions/control/services.h"
 #include "missions/control/state.h"
+#include "missions/control/rzone.h"
+#include "shell/fade/fade.h"
 #include "shell/state.h"
 #include "tests/support/support.h"
 #include "tests/world/support/testworld.h"
 #include "tools/writers/platoon_writer.h"
+#include "world/bstar/bstar.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
 
@@ -42,11 +47,14 @@ std::vector<Got> g_got;
 std::vector<int32_t> g_progress;
 int32_t g_total = 0;
 SGE_TASK* g_dialog = nullptr;
+std::vector<VNLETTERBOX_REQUEST> g_bars;
 
 SGE_RESULT StandIn(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
   if (msg != SGM_TASK_DESTROY && msg != SGM_TASK_FRAME && msg != SGM_TASK_TIMER)
     g_got.push_back({task->nTypeId, msg, p1});
   if (msg == SGM_TASK_CREATE && task->nTypeId == VNTT_MISSION_FAILED) g_dialog = task;
+  if (msg == SGM_LETTERBOX_SET && task->nTypeId == VNTT_LETTERBOX)
+    g_bars.push_back(*SGE_ParamPtr<const VNLETTERBOX_REQUEST>(p1));
   if (msg == SGM_TASK_DESTROY && task == g_dialog) g_dialog = nullptr;
   return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
 }
@@ -98,6 +106,7 @@ class LoadedMission : public ::testing::Test {
     g_progress.clear();
     g_total = 0;
     g_dialog = nullptr;
+    g_bars.clear();
     platoonPath = w.content().file("platoons/test.plt");
     std::filesystem::create_directories(w.content().file("platoons"));
     platoon.currentLevel = kMission;
@@ -308,6 +317,100 @@ TEST_F(LoadedMission, TheFailureTextLivesOnTheMissionsMemory) {
   SGE_Send(vnMISSCONT_GetTask(), SGM_TASK_DESTROY, 0, 0);
   SGE_DispatchMessages();
   EXPECT_EQ(vnMISSCONT_GetFailureText(), nullptr) << "it goes with the mission";
+}
+
+TEST_F(LoadedMission, TheLetterboxMessageMovesTheBarsOverHalfASecond) {
+  ASSERT_NE(Load(), nullptr);
+  g_bars.clear();
+  SGE_Send(vnMISSCONT_GetTask(), SGM_VN_MISSCONT_LETTERBOX, VNMISSCONT_LETTERBOX_OFF, 0);
+  SGE_Send(vnMISSCONT_GetTask(), SGM_VN_MISSCONT_LETTERBOX, VNMISSCONT_LETTERBOX_ON, 0);
+  vnMISSCONT_SetLetterbox(7);  // anything but off shows them
+  SGE_Send(vnMISSCONT_GetTask(), SGM_VN_MISSCONT_RESULT, VNMISSCONT_EXIT_LOST, 0);
+  ASSERT_EQ(g_bars.size(), 4u);
+  const int32_t on[] = {0, 1, 1, 0};
+  for (size_t i = 0; i < g_bars.size(); ++i) {
+    EXPECT_EQ(g_bars[i].bOn, on[i]) << i;
+    EXPECT_FLOAT_EQ(g_bars[i].fSeconds, 0.5f) << i;
+  }
+}
+
+TEST_F(LoadedMission, AreaEventsCountTheZoneAndTheLieutenantsCallLocksIt) {
+  ASSERT_NE(Load(), nullptr);
+  BSTAR_Node* zone = nullptr;
+  for (BSTAR_Node* node : BSTAR_NetworkNodes(&BSTAR_CurrentNetwork->lNodes))
+    if (BSTAR_NodeKind(node) == BSTAR_KIND_REGION && !SGE_ListIsEmpty(&node->lLinks)) {
+      zone = node;
+      break;
+    }
+  ASSERT_NE(zone, nullptr);
+  ASSERT_EQ(vnMISSCONT_AddRZone(zone, 1), 1);
+  VNUNIT* soldier = vnUNITMAN_GetUnit(LieutenantUnit());
+  ASSERT_NE(soldier, nullptr);
+  g_got.clear();
+  SGE_TASK* task = vnMISSCONT_GetTask();
+  SGE_Send(task, SGM_VN_MISSCONT_EVENT_AREA_ENTERED, SGE_PtrParam(zone), SGE_PtrParam(soldier));
+  EXPECT_EQ(vnMISSCONT_GetRZoneUnits(zone), 1);
+  SGE_Send(task, SGM_VN_MISSCONT_EVENT_AREA_LEFT, SGE_PtrParam(zone), SGE_PtrParam(soldier));
+  EXPECT_EQ(vnMISSCONT_GetRZoneUnits(zone), 0);
+  EXPECT_EQ(vnMISSCONT_IsRZoneLocked(zone), 0);
+  SGE_Send(task, SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL, 0, 0);
+  EXPECT_EQ(vnMISSCONT_IsRZoneLocked(zone), 1);
+  for (const BSTAR_LINKCELL* cell : BSTAR_LinkCells(&zone->lLinks))
+    EXPECT_NE(cell->pLink->dwFlags & BSTAR_LINK_DISABLED, 0u);
+  std::vector<int32_t> script;
+  for (const Got& g : Of(ScriptType())) script.push_back(g.msg);
+  EXPECT_EQ(script, (std::vector<int32_t>{SGM_VN_MISSCONT_EVENT_AREA_ENTERED,
+                                          SGM_VN_MISSCONT_EVENT_AREA_LEFT,
+                                          SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL}));
+}
+
+TEST_F(LoadedMission, AFadingItemComesUpOverThreeSecondsAndThenGoes) {
+  ASSERT_NE(Load(), nullptr);
+  SPPD_VERTEX square[4]{};
+  const float corners[4][2] = {{10, 10}, {20, 10}, {20, 20}, {10, 20}};
+  for (int32_t i = 0; i < 4; ++i) {
+    square[i].dwColour = 0x0012AB34;
+    square[i].x = corners[i][0];
+    square[i].y = corners[i][1];
+  }
+  VNMISSCONT_FADINGITEM item{};
+  item.pTess = SPW_CreateTessellation(vnMISSCONT_GetScene(), square, 4, SPW_TESS_KIND_TRANSLUCENT,
+                                      0, 0, 0.0f, 0.0f, nullptr, 1.0f, 0, 0, 0.0f, 0.0f);
+  ASSERT_NE(item.pTess, nullptr);
+  item.pTimer = SGE_AddTimer(vnMISSCONT_GetTask(), 100000, SGE_CreateDataRef(&item, sizeof item), 0);
+  ASSERT_NE(item.pTimer, nullptr);
+  vnworld::FrameClock clock(1.0f);
+  // A third of the way each second; the third second leaves it a hair short of full.
+  const uint32_t alpha[] = {0x54, 0xA9, 0xFE};
+  for (uint32_t want : alpha) {
+    SGE_Send(vnMISSCONT_GetTask(), SGM_TASK_TIMER, SGE_PtrParam(item.pTimer), 0);
+    ASSERT_NE(item.pTess, nullptr);
+    EXPECT_EQ(item.pTess->pPoints[0].dwColour, want << 24 | 0x12AB34u) << want;
+  }
+  SGE_Send(vnMISSCONT_GetTask(), SGM_TASK_TIMER, SGE_PtrParam(item.pTimer), 0);
+  EXPECT_EQ(item.pTess, nullptr) << "released once full";
+  EXPECT_EQ(item.pTimer, nullptr);
+}
+
+TEST_F(LoadedMission, TheResultFadesOverItsSecondsAndARetryFadesBackIn) {
+  ASSERT_EQ(vnFADE_Register(), 1);
+  SGE_TASK* fade = SGE_CreateTask(VNTT_FADE, nullptr, nullptr, 0, 0);
+  ASSERT_NE(fade, nullptr);
+  ASSERT_NE(Load(), nullptr);
+  const VNFADE* f = SGE_TaskData<VNFADE>(fade);
+  SGE_Send(vnMISSCONT_GetTask(), SGM_VN_MISSCONT_RESULT, VNMISSCONT_EXIT_LOST, 3);
+  ASSERT_NE(g_dialog, nullptr);
+  SGE_Send(g_dialog, SGM_TASK_DESTROY, VNMISSCONT_EXIT_RETRY, 0);
+  EXPECT_FLOAT_EQ(f->fTarget, 0.0f);
+  EXPECT_FLOAT_EQ(f->fDuration, 3.0f) << "p2 gives the fade-out its seconds";
+  EXPECT_EQ(f->request.pRequester, vnMISSCONT_GetTask());
+  // The fade reports its end: the retry fades back in over a second.
+  const VNFADE_REQUEST done = f->request;
+  SGE_Send(vnMISSCONT_GetTask(), SGM_FADE_DONE, SGE_PtrParam(&done), 0);
+  EXPECT_FLOAT_EQ(f->fTarget, 1.0f);
+  EXPECT_FLOAT_EQ(f->fDuration, 1.0f);
+  EXPECT_NE(vnMISSCONT_GetTask(), nullptr);
+  SGE_Send(fade, SGM_TASK_DESTROY, 0, 0);
 }
 
 // A mission that cannot be built is traced, stops loading and ends with quit.

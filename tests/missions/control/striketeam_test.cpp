@@ -22,6 +22,7 @@
 #include "world/bstar/search.h"
 #include "world/bstar/bstar.h"
 #include "world/unitman/unitman.h"
+#include "world/unittype/unittype.h"
 #include "world/unitman/unitmsg.h"
 
 namespace {
@@ -130,6 +131,17 @@ class StrikeTeam : public ::testing::Test {
     return s;
   }
 
+  // A plain soldier to be made in the world for the human player.
+  VNMISSCONT_NEWUNIT Recruit() const {
+    VNMISSCONT_NEWUNIT c{};
+    c.nType = VN_UNIT_TYPE_TERRAN_ZR_0;
+    c.nProfile = 23;
+    c.bInWorld = 1;
+    c.vPos = {120, 130, 0};
+    c.dwPlayer = w.Human();
+    return c;
+  }
+
   vnworld::TestWorld w{Demo()};
   VNPLATOON* platoon = nullptr;
   SGE_TASK* controller = nullptr;
@@ -222,16 +234,11 @@ TEST_F(StrikeTeam, ABetterSoldierJoiningASquadLeadsIt) {
 
 TEST_F(StrikeTeam, ASoldierMadeInTheMissionIsMarkedAndPlaced) {
   vnMISSCONT_CreateStrikeTeam(platoon);
-  VNMISSCONT_NEWUNIT c{};
-  c.nType = VN_UNIT_TYPE_TERRAN_ZR_0;
+  VNMISSCONT_NEWUNIT c = Recruit();
   c.nRank = 2;
-  c.nProfile = 23;
   c.pszName = "Hal Adler";
   c.bJoin = 1;
-  c.bInWorld = 1;
-  c.vPos = {120, 130, 0};
   c.vDir = {1, 0, 0};
-  c.dwPlayer = w.Human();
   c.nWeapon = VN_UNIT_TYPE_WEAPON_LIGHTRIFLE_0;
   VNPLATOON_UNIT* s = vnMISSCONT_CreateUnit(&c);
   ASSERT_NE(s, nullptr);
@@ -261,6 +268,23 @@ TEST_F(StrikeTeam, ASoldierMadeInTheMissionIsMarkedAndPlaced) {
 }
 
 // A type whose attributes mark it a specialist's takes a specialist's slot, and only a free one.
+TEST_F(StrikeTeam, ASoldierMadeWithoutAWeaponCarriesHisTypesOwnItems) {
+  vnMISSCONT_CreateStrikeTeam(platoon);
+  const VNMISSCONT_NEWUNIT c = Recruit();
+  VNPLATOON_UNIT* s = vnMISSCONT_CreateUnit(&c);
+  ASSERT_NE(s, nullptr);
+  const VNUNIT_TYPE* info = vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_TERRAN_ZR_0);
+  ASSERT_GE(info->anLinked[0], 0);
+  EXPECT_EQ(s->anWeapons[0], info->anLinked[0]);
+  const VNUNIT* u = vnUNITMAN_GetUnit(static_cast<uint32_t>(s->nRosterId));
+  ASSERT_NE(u, nullptr);
+  std::vector<SGE_PARAM> hands;
+  for (const vnworld::Event& e : w.EventsOf(SGM_UNIT_EQUIP_HAND))
+    if (e.unitId == u->dwId) hands.push_back(e.p1);
+  EXPECT_EQ(hands, std::vector<SGE_PARAM>{info->anLinked[0]});
+  vnPLATMAN_FreeUnit(s);
+}
+
 TEST(StrikeTeamSlots, ASpecialistMadeInTheMissionNeedsAFreeSpecialistSlot) {
   constexpr uint32_t kSpecialistFlag = 0x10;
   vnworld::TestWorld w;
