@@ -27,6 +27,7 @@
 #include "world/mission/context.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
+#include "world/unitman/unitmsg.h"
 
 namespace {
 
@@ -72,6 +73,15 @@ void TerranKilled(SGE_PARAM id) {
   if (VNPLATOON_UNIT* soldier =
           platoon ? vnPLATMAN_FindStrikeTeamUnit(platoon, static_cast<int32_t>(id)) : nullptr)
     soldier->dwFlags |= VNPLATOON_UNIT_FELL;
+}
+
+// Retrieval under way: the active zone closes and the selected soldiers go to its centre.
+void CloseActiveZone() {
+  const BSTAR_Node* zone = vnMISSCONT_GetActiveRZone();
+  if (!zone) return;
+  vnMISSCONT_DisableRZone(zone);
+  SPW_VECTOR centre = zone->vCentre;
+  vnUNITMAN_OrderSelected(SGM_UNIT_SET_POSITION_FACING, SGE_PtrParam(&centre), 0);
 }
 
 // The feature unit bound to the area hears of it first; then the zones count the unit.
@@ -136,8 +146,13 @@ SGE_RESULT Event(VNMISSCONT_DATA* self, SGE_TASK* task, int32_t msg, SGE_PARAM p
     case 2350:
     case 2351:
     case SGM_VN_MISSCONT_EVENT_CAMERA_CONTROL_END:
-    case 2355:
       return 0;
+    case SGM_VN_MISSCONT_EVENT_RETRIEVAL_POINTS:
+      vnMISSCONT_AddRetrievalPoint(SGE_ParamPtr<const BSTAR_Node>(p1));
+      return 0;
+    case SGM_VN_MISSCONT_EVENT_CLOSE_RZONES:
+      CloseActiveZone();
+      return Forward(msg, p1, p2);
     case SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL:
       vnMISSCONT_LockRZone(vnMISSCONT_GetActiveRZone());
       return Forward(msg, p1, p2);

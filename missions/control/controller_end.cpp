@@ -225,6 +225,7 @@ void vnMISSCONT_Teardown() {
   VNMISSCONT_OUTSIDE& o = vnMISSCONT_Outside();
   s.pszFailureText = nullptr;
   vnPOINTER_SetInputTarget(nullptr);
+  vnMISSCONT_FreeRetrievalPoints();
   DestroyChild(s.pMissionTask);
   vnMISSCONT_SetMissionTask(nullptr);
   DestroyChild(s.pTalkingHead);

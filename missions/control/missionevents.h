@@ -17,6 +17,10 @@ constexpr int32_t SGM_VN_MISSCONT_EVENT_TERRAN_AWAKE = 2343;
 constexpr int32_t SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL = 2344;
 // The HUD's mission hook was switched: p1 its new state, 1 on, 0 off.
 constexpr int32_t SGM_VN_MISSCONT_EVENT_MISSION_HOOK = 2347;
+// Lay the retrieval point of a zone: p1 its network node.
+constexpr int32_t SGM_VN_MISSCONT_EVENT_RETRIEVAL_POINTS = 2355;
+// Close the active retrieval zones and send the selected soldiers there.
+constexpr int32_t SGM_VN_MISSCONT_EVENT_CLOSE_RZONES = 2357;
 // A tech item was used: p1 its unit type, p2 the nova bomb's position (0 for other types).
 constexpr int32_t SGM_VN_MISSCONT_EVENT_TECH_USED = 2352;
 constexpr int32_t SGM_VN_MISSCONT_EVENT_DOOR_DONE = 2337;      // p1 door id, p2 1 opened / 0 closed

@@ -1,6 +1,11 @@
 // Retrieval zone counts.
 #include "missions/control/rzone.h"
 
+#include "engine/driver/sppd.h"
+#include "engine/tess/tess.h"
+#include "missions/control/effecttexture.h"
+#include "missions/control/misscont.h"
+#include "missions/control/missionevents.h"
 #include "platform/text.h"
 #include "platform/trace.h"
 #include "world/bstar/bstar.h"
@@ -24,7 +29,7 @@ int32_t vnMISSCONT_AddRZone(const BSTAR_Node* region, int32_t active) {
     PLAT_Trace("MISSCONT: no room for retrieval zone %d\n", c.nRZones + 1);
     return 0;
   }
-  c.aRZones[c.nRZones++] = {region, 0, active ? 1 : 0, 0};
+  c.aRZones[c.nRZones++] = {region, 0, active ? 1 : 0, 0, 0, nullptr};
   return 1;
 }
 
@@ -65,6 +70,50 @@ void vnMISSCONT_LockRZone(const BSTAR_Node* region) {
 int32_t vnMISSCONT_IsRZoneLocked(const BSTAR_Node* region) {
   const VNMISSION_RZONE* zone = Find(region);
   return zone ? zone->bLocked : 0;
+}
+
+void vnMISSCONT_DisableRZone(const BSTAR_Node* region) {
+  VNMISSION_RZONE* zone = Find(region);
+  if (!zone) return;
+  zone->bClosed = 1;
+  if (SGE_TASK* controller = vnMISSCONT_GetTask())
+    SGE_Send(controller, SGM_VN_MISSCONT_EVENT_RETRIEVAL_POINTS, SGE_PtrParam(region), 0);
+}
+
+int32_t vnMISSCONT_IsRZoneClosed(const BSTAR_Node* region) {
+  const VNMISSION_RZONE* zone = Find(region);
+  return zone ? zone->bClosed : 0;
+}
+
+void vnMISSCONT_AddRetrievalPoint(const BSTAR_Node* region) {
+  VNMISSION_RZONE* zone = Find(region);
+  SPW_SCENE* scene = vnMISSCONT_GetScene();
+  if (!zone || !scene) return;
+  if (zone->pMarker) SPW_ReleaseTessellation(zone->pMarker);
+  const float h = VNMISSCONT_RETRIEVAL_POINT_SIZE * 0.5f;
+  const SPW_VECTOR& c = region->vCentre;
+  const float corners[4][4] = {{-h, -h, 0, 0}, {h, -h, 1, 0}, {h, h, 1, 1}, {-h, h, 0, 1}};
+  SPPD_VERTEX square[4]{};
+  for (int32_t i = 0; i < 4; ++i)
+    square[i] = {0, VNMISSCONT_RETRIEVAL_POINT_COLOUR, c.x + corners[i][0], c.y + corners[i][1],
+                 c.z, corners[i][2], corners[i][3]};
+  const int32_t texture = vnMISSCONT_GetEffectTextureID(VNMISSCONT_RETRIEVAL_POINT_TEXTURE);
+  zone->pMarker = SPW_CreateTessellation(scene, square, 4, SPW_TESS_KIND_TRANSLUCENT, texture, 0,
+                                         0.0f, 0.0f, nullptr, 1.0f, 0, 0, 0.0f, 0.0f);
+  if (!zone->pMarker) PLAT_Trace("MISSCONT: no retrieval point on node %u\n", region->dwId);
+}
+
+SPW_TESS* vnMISSCONT_GetRetrievalPoint(const BSTAR_Node* region) {
+  const VNMISSION_RZONE* zone = Find(region);
+  return zone ? zone->pMarker : nullptr;
+}
+
+void vnMISSCONT_FreeRetrievalPoints() {
+  VNMISSION_CONTEXT& c = vnMISSION_Context();
+  for (int32_t i = 0; i < c.nRZones; ++i) {
+    if (c.aRZones[i].pMarker) SPW_ReleaseTessellation(c.aRZones[i].pMarker);
+    c.aRZones[i].pMarker = nullptr;
+  }
 }
 
 void vnMISSCONT_ClearRZones() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 struct BSTAR_Node;
+struct SPW_TESS;
 struct VNUNIT;
 
 // Makes the region a zone (active or not); 0 when it is one already, or no zone is left.
@@ -22,5 +23,20 @@ constexpr char VNMISSCONT_RZONE_WALL[] = "RWall";
 void vnMISSCONT_LockRZone(const BSTAR_Node* region);
 // 1 once the region's zone was locked; 0 for a region that is no zone.
 int32_t vnMISSCONT_IsRZoneLocked(const BSTAR_Node* region);
+// Closes the region's zone (retrieval under way there) and asks the controller to lay its
+// retrieval point (SGM_VN_MISSCONT_EVENT_RETRIEVAL_POINTS).
+void vnMISSCONT_DisableRZone(const BSTAR_Node* region);
+// 1 while the region's zone is closed; 0 for a region that is no zone.
+int32_t vnMISSCONT_IsRZoneClosed(const BSTAR_Node* region);
+// The retrieval point of the region's zone: a square of VNMISSCONT_RETRIEVAL_POINT_SIZE units on
+// the node in the retrieval colour; nothing for a region that is no zone.
+constexpr float VNMISSCONT_RETRIEVAL_POINT_SIZE = 20.0f;
+constexpr uint32_t VNMISSCONT_RETRIEVAL_POINT_COLOUR = 0xFF64FF64;
+constexpr char VNMISSCONT_RETRIEVAL_POINT_TEXTURE[] = "Sprites/Icons/retrieval.ppm";
+void vnMISSCONT_AddRetrievalPoint(const BSTAR_Node* region);
+// The zone's retrieval point, or null.
+SPW_TESS* vnMISSCONT_GetRetrievalPoint(const BSTAR_Node* region);
+// Takes every retrieval point away.
+void vnMISSCONT_FreeRetrievalPoints();
 // Forgets every zone (the mission ends).
 void vnMISSCONT_ClearRZones();

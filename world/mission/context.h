@@ -19,11 +19,14 @@ struct VNTACTMAP_POINTERS;
 constexpr int32_t VNMISSION_MAX_RZONES = 8;
 
 // A retrieval zone: a region of the path network and the units inside it.
+struct SPW_TESS;
 struct VNMISSION_RZONE {
   const BSTAR_Node* pRegion;
   int32_t nUnits;
   int32_t bActive;
   int32_t bLocked;  // its region and walls closed to movement
+  int32_t bClosed;  // retrieval under way
+  SPW_TESS* pMarker;  // the retrieval point laid on it, or null
 };
 
 struct VNMISSION_CONTEXT {

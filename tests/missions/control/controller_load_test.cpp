@@ -30,6 +30,7 @@
 #include "tools/writers/platoon_writer.h"
 #include "world/bstar/bstar.h"
 #include "world/unitman/unitman.h"
+#include "world/unitman/unitmsg.h"
 #include "world/unittype/unittype.h"
 
 namespace {
@@ -150,6 +151,13 @@ class LoadedMission : public ::testing::Test {
   // Runs frames until the controller has gone, at most n.
   void RunUntilGone(int32_t n = 10) {
     for (int32_t i = 0; i < n && vnMISSCONT_GetTask(); ++i) w.RunFrames(1);
+  }
+  // A region of the mission's network with links, to make a retrieval zone of.
+  static BSTAR_Node* LinkedRegion() {
+    for (BSTAR_Node* node : BSTAR_NetworkNodes(&BSTAR_CurrentNetwork->lNodes))
+      if (BSTAR_NodeKind(node) == BSTAR_KIND_REGION && !SGE_ListIsEmpty(&node->lLinks))
+        return node;
+    return nullptr;
   }
   uint32_t LieutenantUnit() const {
     const VNPLATOON* p = vnMISSCONT_GetPlatoon();
@@ -336,12 +344,7 @@ TEST_F(LoadedMission, TheLetterboxMessageMovesTheBarsOverHalfASecond) {
 
 TEST_F(LoadedMission, AreaEventsCountTheZoneAndTheLieutenantsCallLocksIt) {
   ASSERT_NE(Load(), nullptr);
-  BSTAR_Node* zone = nullptr;
-  for (BSTAR_Node* node : BSTAR_NetworkNodes(&BSTAR_CurrentNetwork->lNodes))
-    if (BSTAR_NodeKind(node) == BSTAR_KIND_REGION && !SGE_ListIsEmpty(&node->lLinks)) {
-      zone = node;
-      break;
-    }
+  BSTAR_Node* zone = LinkedRegion();
   ASSERT_NE(zone, nullptr);
   ASSERT_EQ(vnMISSCONT_AddRZone(zone, 1), 1);
   VNUNIT* soldier = vnUNITMAN_GetUnit(LieutenantUnit());
@@ -362,6 +365,27 @@ TEST_F(LoadedMission, AreaEventsCountTheZoneAndTheLieutenantsCallLocksIt) {
   EXPECT_EQ(script, (std::vector<int32_t>{SGM_VN_MISSCONT_EVENT_AREA_ENTERED,
                                           SGM_VN_MISSCONT_EVENT_AREA_LEFT,
                                           SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL}));
+}
+
+TEST_F(LoadedMission, ClosingTheZonesLaysTheRetrievalPointAndSendsTheSelectedSoldiersThere) {
+  ASSERT_NE(Load(), nullptr);
+  BSTAR_Node* zone = LinkedRegion();
+  ASSERT_NE(zone, nullptr);
+  ASSERT_EQ(vnMISSCONT_AddRZone(zone, 1), 1);
+  w.ClearEvents();
+  g_got.clear();
+  SGE_Send(vnMISSCONT_GetTask(), SGM_VN_MISSCONT_EVENT_CLOSE_RZONES, 0, 0);
+  EXPECT_EQ(vnMISSCONT_IsRZoneClosed(zone), 1);
+  const SPW_TESS* point = vnMISSCONT_GetRetrievalPoint(zone);
+  ASSERT_NE(point, nullptr);
+  EXPECT_EQ(point->pPoints[0].dwColour, VNMISSCONT_RETRIEVAL_POINT_COLOUR);
+  EXPECT_NEAR(point->vCentre.x, zone->vCentre.x, 1e-3f);
+  EXPECT_NEAR(point->vCentre.y, zone->vCentre.y, 1e-3f);
+  // The strike team was selected at load: each soldier is sent to the zone's centre.
+  const std::vector<vnworld::Event> sent = w.EventsOf(SGM_UNIT_SET_POSITION_FACING);
+  EXPECT_EQ(sent.size(), 3u);
+  ASSERT_EQ(Of(ScriptType()).size(), 1u);
+  EXPECT_EQ(Of(ScriptType())[0].msg, SGM_VN_MISSCONT_EVENT_CLOSE_RZONES);
 }
 
 TEST_F(LoadedMission, AFadingItemComesUpOverThreeSecondsAndThenGoes) {
