@@ -9,6 +9,8 @@
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/program.h"
 #include "engine/memory/memblock.h"
+#include "creatures/ambush.h"
+#include "creatures/bugpath.h"
 #include "effects/effectclass.h"
 #include "effects/particlejet.h"
 #include "frontend/frontend.h"
@@ -296,6 +298,8 @@ void vnROOT_RegisterTaskTypes() {
       {vnSPRITEDEFS_Register, "effect class table type"},
       {vnPARTICLEJET_Register, "particle-jet type"},
       {vnUNITMAN_RegisterUnitClasses, "unit classes"},
+      {vnBugPath_RegisterClass, "bug path type"},
+      {vnAMBUSH_Register, "ambush zone type"},
       {vnFRONTEND_RegisterTasks, "front end type"},
       {vnFADE_Register, "transition controller type"},
       {vnLOADSCREEN_Register, "loading screen type"},
