@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/kernel/kernel.h"
+#include "engine/math/vecmath.h"
 
 struct VNUNIT;
 struct VNUNIT_GROUP;
@@ -25,6 +26,24 @@ constexpr int32_t SGM_BUG_UNLEAD_ZONE = 869;  // p1 the zone it leads no more
 constexpr int32_t VNBUG_TRIGGER_AMBUSH_SPRUNG = 26;
 constexpr int32_t VNBUG_TRIGGER_AMBUSH_LAUNCHED = 27;
 
+// `flags` bits.
+constexpr uint32_t VNBUG_F_CONSULT = 0x8;         // ready to consult a friend
+constexpr uint32_t VNBUG_F_BOUND = 0x40000;       // bound to its commander
+constexpr uint32_t VNBUG_F_SWEEP = 0x80000;       // a grid sweep for enemies is wanted
+constexpr uint32_t VNBUG_F_SWEEP_PAIR = 0x180000;  // the sweep and its partner bit, set together
+// `flags2` bits.
+constexpr uint32_t VNBUG_F2_ATTACK_ANYONE = 0x1;
+constexpr uint32_t VNBUG_F2_ATTACK_CONSORTS = 0x4;
+constexpr uint32_t VNBUG_F2_BLIND = 0x8;
+constexpr uint32_t VNBUG_F2_ALL_AROUND = 0x100;  // a rhino sees behind it too
+
+// Modes in which the AI no longer runs.
+constexpr int32_t VNBUG_MODE_DYING = 11;
+constexpr int32_t VNBUG_MODE_DEAD = 12;
+
+// No noise heard.
+constexpr float VNBUG_NO_NOISE = 1e17f;
+
 // Base AI states: the row list evaluated together with list 0.
 constexpr int32_t VNBUG_AISTATE_FIRST = 1;
 constexpr int32_t VNBUG_AISTATE_SECOND = 2;
@@ -37,13 +56,20 @@ struct VNBUG_AI {
   int32_t aiState;      // list 1 or 2, evaluated together with list 0
   int32_t baseAiState;  // given by the class, the bug text file or a script
   VNUNIT* unit;
+  SPW_VECTOR noisePos;  // the last noise or sighting adopted
+  float noiseAge;       // seconds since it; VNBUG_NO_NOISE
+  uint32_t noiseKey;    // its source's unit id, 0 none
+  int32_t noiseHandled;
   int32_t aggression;
   uint32_t flags;
   uint32_t flags2;
+  int32_t mode;
   VNUNIT_GROUP* group;  // keyed unit group of the bug text file
   float groupDistSq;
   uint32_t targetId;
-  void* classRecord;  // the whole class instance
+  uint32_t commander;  // the Cortex unit the bug reports to
+  void* classRecord;   // the whole class instance
   VNAMBUSHZONE* ambushZone;
   VNPATROLZONE* patrolZone;
+  float sightScale;  // times the type's range in searches
 };

@@ -20,6 +20,7 @@ class BugWorldTest : public ::testing::Test {
       rows.push_back(vnworld::Row(type, VNUNIT_F_IMMUNE2 | VNUNIT_F_OBSERVABLE));
     rows.push_back(vnworld::Row(VN_UNIT_TYPE_BUG_CORTEX, VNUNIT_F_OBSERVABLE));
     rows.push_back(vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_0, VNUNIT_F_SOLDIER | VNUNIT_F_OBSERVABLE));
+    AddRows(&rows);
     world.WriteAttrs(rows);
     for (int32_t type : {VNTT_BUG_WARRIOR, VNTT_BUG_LARVAL, VNTT_BUG_HOPPER, VNTT_BUG_WORKER,
                          VNTT_BUG_CORTEX, VNTT_TERRAN_INFANTRY})
@@ -31,6 +32,7 @@ class BugWorldTest : public ::testing::Test {
     ASSERT_TRUE(world.Start());
   }
   // Content a test writes before the world starts.
+  virtual void AddRows(std::vector<VNWRITE_UNITATTR>*) {}
   virtual void Prepare() {}
 
   // How a bug answers a zone: the bug protocol's join and leave.

@@ -1,0 +1,17 @@
+#pragma once
+// The text data files of the bugs (bug hole files, bug text files) are read line by line, each
+// line lower-cased, and matched against keyword tables by prefix.
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+// Characters a line holds; the rest of a longer line is dropped with a trace.
+constexpr int32_t VNBUGTEXT_LINE_MAX = 1023;
+// Bytes a word field of a line is read into, terminator included.
+constexpr int32_t VNBUGTEXT_WORD_SIZE = 64;
+
+// Each line of the text, lower-cased and without its line feed (a carriage return stays); the
+// last line needs no line feed.
+void vnBugText_ForEachLine(std::string_view text, const std::function<void(const char* line)>& fn);
+// The index of the first keyword that the line begins with, -1 for none.
+int32_t vnBugText_MatchKeyword(const char* line, const char* const* keywords, int32_t count);

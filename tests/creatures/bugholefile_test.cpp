@@ -1,0 +1,314 @@
+// The bug hole file: its keyword table, the weights, the designators, and the writer's files
+// read back through the hole's own task.
+#include "creatures/bugholefile.h"
+
+#include <cstring>
+#include <string>
+
+#include "bug_fixture.h"
+#include "creatures/bughole.h"
+#include "editor/aiedit.h"
+#include "missions/control/missiondef.h"
+#include "platform/random.h"
+#include "tools/writers/bughole_writer.h"
+#include "world/bstar/bstar.h"
+
+namespace {
+
+// A hole task as the hole's handler answers the reader: the text and the weight, rate and
+// reserve messages, on a record with the holes' defaults.
+struct StandInHole {
+  VNBUGHOLE hole;
+};
+
+SGE_RESULT StandInHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
+                          SGE_PARAM p2) {
+  VNBUGHOLE* hole = &SGE_TaskData<StandInHole>(task)->hole;
+  switch (msg) {
+    case SGM_TASK_CREATE:
+      *hole = VNBUGHOLE{};
+      hole->pUnit = SGE_ParamPtr<VNUNIT>(p1);
+      hole->nKind = VNBUGHOLE_KIND_DYNAMIC;
+      hole->fThreshold = 1.0f;
+      hole->nFixedType = VN_UNIT_TYPE_BUG_WORKER;
+      vnBugHole_SetWeight(hole, VNBUGHOLE_WARRIOR_SLOT, VNBUGHOLE_DEFAULT_WEIGHT);
+      break;
+    case SGM_BUGHOLE_LOAD_TEXT: {
+      const auto* file = SGE_ParamPtr<const VNAIEDIT_FILEDATA>(p1);
+      vnBugHole_PlaceStringParsing(task, hole, file->pText, file->nLength);
+      return 1;
+    }
+    case SGM_BUGHOLE_CLEAR_WEIGHTS: vnBugHole_ClearWeights(hole); return 1;
+    case SGM_BUGHOLE_SET_WEIGHT: return vnBugHole_SetWeight(hole, p1, p2);
+    case SGM_BUGHOLE_SET_RATE: return vnBugHole_SetRate(hole, p2, p1);
+    case SGM_BUGHOLE_SET_RESERVE: return vnBugHole_SetReserve(hole, p2, p1);
+    default: break;
+  }
+  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+}
+
+class BugHoleFileTest : public BugWorldTest {
+ protected:
+  void AddRows(std::vector<VNWRITE_UNITATTR>* rows) override {
+    rows->push_back(vnworld::Row(VN_UNIT_TYPE_PE_BUGHOLE, VNUNIT_F_OBSERVABLE, {}, 2.0f, 60.0f, 400.0f));
+  }
+  void Prepare() override {
+    ASSERT_EQ(SGE_RegisterTaskType(VNTT_BUGHOLE, StandInHandler, SGE_TTF_ZERO_DATA,
+                                   sizeof(StandInHole), "StandInHole"), 1);
+  }
+  void SetUp() override {
+    BugWorldTest::SetUp();
+    def.pszName = "test";
+    vnMISSCONT_SetMissionDef(&def);
+    unit = world.Create(VN_UNIT_TYPE_PE_BUGHOLE, world.Computer(), {50, 50, 0});
+    ASSERT_NE(unit, nullptr);
+    hole = &SGE_TaskData<StandInHole>(unit->pController)->hole;
+  }
+  void TearDown() override { vnMISSCONT_SetMissionDef(nullptr); }
+
+  // The text as the hole's file, read the way the hole reads it.
+  void Read(const std::string& text) {
+    const VNAIEDIT_FILEDATA file{static_cast<int32_t>(text.size()), text.c_str()};
+    SGE_Send(unit->pController, SGM_BUGHOLE_LOAD_TEXT, SGE_PtrParam(&file), 0);
+  }
+  void Write(const VNWRITE_BUGHOLEFILE& file, const char* node) {
+    ASSERT_TRUE(vnWRITE_BugHoleFile(world.content().path(), "test", node, file));
+  }
+  void ReadFileOf(const char* nodeName) {
+    BSTAR_Node node{};
+    std::strncpy(node.szName, nodeName, sizeof node.szName - 1);
+    vnBugHole_ReadFile(hole, &node, unit->pController);
+  }
+  float Health() const { return vnUNIT_AttrFloat(unit, VN_ATTR_HEALTH); }
+
+  VNMISSION_DEF def{};
+  VNUNIT* unit = nullptr;
+  VNBUGHOLE* hole = nullptr;
+};
+
+TEST_F(BugHoleFileTest, EveryKeywordOfAWrittenFileReachesTheHole) {
+  VNWRITE_BUGHOLEFILE f;
+  f.comments = {"hole by the bridge"};
+  f.passive = {{2, 15000}};
+  f.alert = {{6, 0}};
+  f.special = {{9, 500}};
+  f.bugTypes = {{"hopper", 30}, {"psycho_worker", 5}};
+  f.activated = false;
+  f.wave = 3;
+  f.startMode = 1;
+  f.tankerHole = true;
+  f.dormant = true;
+  f.threshold = 2.5f;
+  f.eggCluster = true;
+  f.numWorkers = 4;
+  f.centreBugs = 3;
+  f.totalBugs = -1;
+  f.cage = true;
+  f.queen = true;
+  Write(f, "H1");
+  hole->anRates[1] = 7000;
+  ReadFileOf("H1");
+  EXPECT_EQ(hole->anReserveCap[0], 2);
+  EXPECT_EQ(hole->anRates[0], 15000);
+  EXPECT_EQ(hole->anReserveCap[1], 6);
+  EXPECT_EQ(hole->anRates[1], 7000) << "a rate of 0 keeps the level's";
+  EXPECT_EQ(hole->anReserveCap[2], 9);
+  EXPECT_EQ(hole->anRates[2], 500);
+  EXPECT_EQ(hole->anWeights[6], 30);
+  EXPECT_EQ(hole->anWeights[14], 5);
+  EXPECT_EQ(hole->anWeights[VNBUGHOLE_WARRIOR_SLOT], 0) << "named types replace the default";
+  EXPECT_EQ(hole->nWeightTotal, 35);
+  EXPECT_EQ(hole->nWave, 3);
+  EXPECT_EQ(hole->nLevel, 1);
+  EXPECT_FLOAT_EQ(hole->fThreshold, 2.5f);
+  EXPECT_EQ(hole->nWorkerCap, 4);
+  EXPECT_EQ(hole->nCentreBugs, 3);
+  EXPECT_EQ(hole->nLeft, -1);
+  const uint32_t bits = VNBUGHOLE_F_DEACTIVATED | VNBUGHOLE_F_TANKER | VNBUGHOLE_F_DORMANT |
+                        VNBUGHOLE_F_EGG_CLUSTER | VNBUGHOLE_F_CAGE | VNBUGHOLE_F_QUEEN;
+  EXPECT_EQ(hole->dwFlags, bits);
+  EXPECT_FLOAT_EQ(Health(), 800.0f);
+}
+
+TEST_F(BugHoleFileTest, LinesInCapitalsWithCarriageReturnsReadAsWell) {
+  VNWRITE_BUGHOLEFILE f;
+  f.passive = {{3, 9000}};
+  f.wave = 2;
+  f.crlf = true;
+  std::string text;
+  ASSERT_TRUE(vnWRITE_BugHoleText(f, &text));
+  EXPECT_EQ(text, "passive = 3 9000\r\nid = 2\r\n");
+  Read("PASSIVE = 3 9000\r\nID = 2\r\nBug_Type = Hopper 7\r\n");
+  EXPECT_EQ(hole->anReserveCap[0], 3);
+  EXPECT_EQ(hole->anRates[0], 9000);
+  EXPECT_EQ(hole->nWave, 2);
+  EXPECT_EQ(hole->anWeights[6], 7);
+}
+
+TEST_F(BugHoleFileTest, LinesThatDoNotFullyReadChangeNothing) {
+  struct Case {
+    const char* line;
+    const char* trace;
+  };
+  const Case cases[] = {
+      {"passive= 3 9000", "Failed to read the reserve and rate"},
+      {"passive = 3", "Failed to read the reserve and rate"},
+      {"startmode = x", "Failed to read startmode"},
+      {"startmode = 3", nullptr},
+      {"startmode = -1", nullptr},
+      {"threshold = high", "[BUGHOLE] Failed to read threshold value."},
+      {"num_workers =", "[BUGHOLE] Failed to read NumWorkers value."},
+      {"centrebugs=4", "[BUGHOLE] Failed to read CentreBugs value."},
+      {"totalbugs = many", "[BUGHOLE] Failed to read TotalBugs value."},
+      {"activated", "Failed to read the activated value"},
+      {"activated =", "Failed to read the activated value"},
+      {"bug_type = hopper", "Failed to read the bug type and weight"},
+      {"id = none", "Failed to read id value"},
+      {"summon = 4", "[BUGHOLE] Fail to recognise string: summon = 4"},
+  };
+  hole->dwFlags = VNBUGHOLE_F_DEACTIVATED;
+  const VNBUGHOLE before = *hole;
+  for (const Case& c : cases) {
+    vntest::TraceCapture trace;
+    Read(std::string(c.line) + "\n");
+    EXPECT_EQ(std::memcmp(hole, &before, offsetof(VNBUGHOLE, anWeights)), 0) << c.line;
+    EXPECT_EQ(hole->anReserveCap[0], 0) << c.line;
+    EXPECT_EQ(hole->nWorkerCap, 0) << c.line;
+    EXPECT_EQ(hole->nLeft, 0) << c.line;
+    if (c.trace) {
+      EXPECT_TRUE(trace.contains(c.trace)) << c.line;
+    }
+  }
+}
+
+TEST_F(BugHoleFileTest, AnyLineBeginningWithIdIsAnIdLine) {
+  Read("identity = 5\nidle = x\n");
+  EXPECT_EQ(hole->nWave, 5);
+}
+
+TEST_F(BugHoleFileTest, AFileNamingOnlyWorkersLeavesEveryWeightZeroAndTheHoleSpawnsWarriors) {
+  vntest::TraceCapture trace;
+  Read("bug_type = worker 50\n");
+  EXPECT_TRUE(trace.contains("[BUGHOLE] Worker bug found in offensive bug list in bughole text file"));
+  for (int32_t w : hole->anWeights) EXPECT_EQ(w, 0);
+  EXPECT_EQ(hole->nWeightTotal, 0);
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    PLAT_SRand(seed);
+    EXPECT_EQ(vnBugHole_ChooseType(hole), VN_UNIT_TYPE_BUG_WARRIOR);
+  }
+}
+
+TEST_F(BugHoleFileTest, AFileWithoutBugTypesKeepsTheDefaultWarriorWeight) {
+  Read("// nothing but a comment\nid = 1\n");
+  EXPECT_EQ(hole->anWeights[VNBUGHOLE_WARRIOR_SLOT], VNBUGHOLE_DEFAULT_WEIGHT);
+}
+
+TEST_F(BugHoleFileTest, WeightsAreClearedOnceBeforeTheFirstBugTypeLine) {
+  Read("bug_type = chariot 10\nid = 4\nbug_type = warriors 20\nbug_type = larval -5\n"
+       "bug_type = dragon 9\n");
+  EXPECT_EQ(hole->anWeights[3], 10) << "not cleared by the second bug_type line";
+  EXPECT_EQ(hole->anWeights[VNBUGHOLE_WARRIOR_SLOT], 20) << "a word that begins with a slot name";
+  EXPECT_EQ(hole->anWeights[7], 0) << "negative weights are refused";
+  EXPECT_EQ(hole->nWeightTotal, 30);
+}
+
+TEST_F(BugHoleFileTest, TheWeightedChoiceFollowsTheRunningSumOfTheSlots) {
+  vnBugHole_ClearWeights(hole);
+  vnBugHole_SetWeight(hole, 3, 1);
+  vnBugHole_SetWeight(hole, 9, 3);
+  EXPECT_EQ(vnBugHole_SetWeight(hole, 15, 1), 0);
+  EXPECT_EQ(vnBugHole_SetWeight(hole, -1, 1), 0);
+  EXPECT_EQ(vnBugHole_SetWeight(hole, 4, -2), 0);
+  int chariots = 0, rhinos = 0;
+  PLAT_SRand(7);
+  for (int i = 0; i < 400; ++i) {
+    const int32_t type = vnBugHole_ChooseType(hole);
+    chariots += type == VN_UNIT_TYPE_BUG_CHARIOT;
+    rhinos += type == VN_UNIT_TYPE_BUG_RHINO;
+  }
+  EXPECT_EQ(chariots + rhinos, 400);
+  EXPECT_NEAR(rhinos, 300, 40);
+  EXPECT_EQ(vnBugHole_SetRate(hole, 3, 100), 0);
+  EXPECT_EQ(vnBugHole_SetReserve(hole, -1, 100), 0);
+}
+
+TEST_F(BugHoleFileTest, ADesignatorCountsOnceAndOnlyOnADynamicHole) {
+  vntest::TraceCapture trace;
+  Read("cage\ncage\nhopper_cage\n");
+  EXPECT_FLOAT_EQ(Health(), 400.0f * 2.0f * 1.5f) << "doubled once";
+  EXPECT_TRUE(trace.contains("[BUGHOLE] Designator 'cage' used twice. Please fix text file."));
+  hole->nKind = VNBUGHOLE_KIND_FEATURE;
+  Read("training_cage\nqueen\n");
+  EXPECT_EQ(hole->dwFlags & (VNBUGHOLE_F_TRAINING_CAGE | VNBUGHOLE_F_QUEEN), 0u);
+  EXPECT_TRUE(trace.contains("[BUGHOLE] Designator 'training_cage' not valid for non-dynamic"));
+  EXPECT_TRUE(trace.contains("[BUGHOLE] Designator 'queen' not valid for non-dynamic"));
+}
+
+TEST_F(BugHoleFileTest, KindChangesFollowTheHolesKind) {
+  vntest::TraceCapture trace;
+  hole->nWorkerCap = 3;
+  Read("spawning_point\n");
+  EXPECT_EQ(hole->nKind, VNBUGHOLE_KIND_SPAWNING);
+  EXPECT_EQ(hole->nState, VNBUGHOLE_OPEN);
+  EXPECT_EQ(hole->nWorkerCap, 0);
+  Read("erupted\nwall\n");
+  EXPECT_TRUE(trace.contains("contains erupted flag for non dynamic bughole"));
+  EXPECT_TRUE(trace.contains("[BUGHOLE] Identifier 'wall' used in bughole text file for non feature "
+                             "object bughole. [50.000000, 50.000000]"));
+  hole->nKind = VNBUGHOLE_KIND_FEATURE;
+  Read("spawning_point\n");
+  EXPECT_TRUE(trace.contains("[BUGHOLE] Cannot make a feature object bughole into a spawning point."));
+  EXPECT_EQ(hole->nKind, VNBUGHOLE_KIND_FEATURE);
+}
+
+TEST_F(BugHoleFileTest, AnErupedLineOpensAnInertDynamicHoleAtOnce) {
+  unit->dwFlags &= ~VNUNIT_F_OBSERVABLE;
+  Read("erupted\n");
+  EXPECT_EQ(hole->nState, VNBUGHOLE_OPEN);
+  EXPECT_EQ(hole->fSmokeRate, 0.0f);
+  EXPECT_NE(unit->dwFlags & VNUNIT_F_OBSERVABLE, 0u);
+  vntest::TraceCapture trace;
+  Read("erupted\n");
+  EXPECT_TRUE(trace.contains("[BUGHOLE] Errupt message sent to non-inert bughole."));
+}
+
+TEST_F(BugHoleFileTest, AWallHoleStandsOutOfItsWallTowardsTheExit) {
+  hole->nKind = VNBUGHOLE_KIND_FEATURE;
+  hole->vExitPoint = {50, 60, 0};
+  Read("wall\n");
+  EXPECT_NE(hole->dwFlags & VNBUGHOLE_F_WALL, 0u);
+  EXPECT_FLOAT_EQ(unit->vPos.x, 50.0f);
+  EXPECT_FLOAT_EQ(unit->vPos.y, 52.0f);
+  EXPECT_FLOAT_EQ(unit->vPos.z, 5.5f);
+}
+
+TEST_F(BugHoleFileTest, TheHoleFileIsNamedByTheMissionAndTheNode) {
+  VNWRITE_BUGHOLEFILE f;
+  f.wave = 8;
+  Write(f, "Hole7");
+  ReadFileOf("HOLE7");  // found whatever its case
+  EXPECT_EQ(hole->nWave, 8);
+  hole->nWave = 0;
+  ReadFileOf("");
+  ReadFileOf("NoFile");
+  EXPECT_EQ(hole->nWave, 0);
+}
+
+TEST_F(BugHoleFileTest, TheWriterRefusesWhatTheReaderWouldNotTakeBack) {
+  std::string text;
+  VNWRITE_BUGHOLEFILE f;
+  f.bugTypes = {{"worker", 5}};
+  EXPECT_FALSE(vnWRITE_BugHoleText(f, &text));
+  f.bugTypes = {{"hopper", -1}};
+  EXPECT_FALSE(vnWRITE_BugHoleText(f, &text));
+  f.bugTypes = {{"hoppers", 1}};
+  EXPECT_FALSE(vnWRITE_BugHoleText(f, &text));
+  f.bugTypes = {};
+  f.startMode = 3;
+  EXPECT_FALSE(vnWRITE_BugHoleText(f, &text));
+  f.startMode = {};
+  f.comments = {"two\nlines"};
+  EXPECT_FALSE(vnWRITE_BugHoleText(f, &text));
+}
+
+}  // namespace

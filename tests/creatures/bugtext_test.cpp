@@ -1,0 +1,126 @@
+// The bug text file: each keyword's effect on the bug, its limits, and the writer's files read
+// back.
+#include "creatures/bugtext.h"
+
+#include <string>
+
+#include "bug_fixture.h"
+#include "creatures/cortex.h"
+#include "tools/writers/bugtext_writer.h"
+#include "world/unitman/orders.h"
+
+namespace {
+
+class BugTextTest : public BugWorldTest {
+ protected:
+  void SetUp() override {
+    BugWorldTest::SetUp();
+    ai.unit = world.Create(VN_UNIT_TYPE_BUG_WARRIOR, world.Computer(), {50, 50, 0});
+    ai.aiState = ai.baseAiState = 1;
+    ai.aggression = 1;
+    ai.groupDistSq = VNBUG_DEFAULT_GROUP_DIST_SQ;
+    ai.targetId = 77;
+  }
+  void Read(const VNWRITE_BUGTEXT& file) {
+    std::string text;
+    ASSERT_TRUE(vnWRITE_BugTextText(file, &text));
+    vnBug_ReadTextFile(&ai, text.c_str());
+  }
+  VNBUG_AI ai{};
+};
+
+TEST_F(BugTextTest, AWrittenFileSetsTheBugsStateGroupDistanceAndAggression) {
+  VNWRITE_BUGTEXT f;
+  f.comments = {"guards the gate"};
+  f.state = 2;
+  f.group = 12;
+  f.groupDist = 20.0f;
+  f.aggression = 40;
+  f.placement.commands = {{"HP", "50"}};
+  vntest::TraceCapture trace;
+  Read(f);
+  EXPECT_EQ(ai.baseAiState, 2);
+  EXPECT_EQ(ai.aiState, 2);
+  EXPECT_EQ(ai.targetId, 0u) << "a new state drops the target";
+  ASSERT_NE(ai.group, nullptr);
+  EXPECT_EQ(ai.group->nKey, 12);
+  EXPECT_EQ(ai.group->apMembers[0], ai.unit);
+  EXPECT_FLOAT_EQ(ai.groupDistSq, 400.0f);
+  EXPECT_EQ(ai.aggression, 40);
+  EXPECT_TRUE(trace.contains("Fail to recognise string: hp=50")) << "the manager's command";
+}
+
+TEST_F(BugTextTest, AGroupDistLineLeavesTheGroupUntouched) {
+  vnBug_ReadTextFile(&ai, "group_dist = 20\n");
+  EXPECT_EQ(ai.group, nullptr);
+  EXPECT_FLOAT_EQ(ai.groupDistSq, 400.0f);
+}
+
+TEST_F(BugTextTest, OnlyStatesOneAndTwoAreTaken) {
+  vnBug_ReadTextFile(&ai, "state = 3\nstate = 0\nstate = -2\nstate=2\n");
+  EXPECT_EQ(ai.baseAiState, 1);
+  EXPECT_EQ(ai.targetId, 77u);
+}
+
+TEST_F(BugTextTest, LinesInCapitalsWithCarriageReturnsReadAsWell) {
+  vnBug_ReadTextFile(&ai, "STATE = 2\r\nAggression = 9\r\n");
+  EXPECT_EQ(ai.baseAiState, 2);
+  EXPECT_EQ(ai.aggression, 9);
+}
+
+TEST_F(BugTextTest, APsychicLevelAboveFiveActsAsFiveAndSetsACortexsEnergy) {
+  vnBug_ReadTextFile(&ai, "psi_level = 9\n");
+  EXPECT_EQ(ai.aggression, 5);
+  VNBUG_CORTEX cortex{};
+  cortex.ai.unit = world.Create(VN_UNIT_TYPE_BUG_CORTEX, world.Computer(), {60, 50, 0});
+  cortex.ai.classRecord = &cortex;
+  vnUNIT_SetAttrFloat(cortex.ai.unit, 16, 12.7f);
+  vnBug_ReadTextFile(&cortex.ai, "psi_level = 9\ncortex_bughole_group = 4\n");
+  EXPECT_EQ(cortex.energy, 12 + 25);
+  EXPECT_EQ(cortex.maxEnergy, 12 + 25);
+  EXPECT_EQ(cortex.bugHoleGroup, 4);
+}
+
+TEST_F(BugTextTest, ACortexGroupLineOnAnotherBugChangesNothing) {
+  vntest::TraceCapture trace;
+  vnBug_ReadTextFile(&ai, "cortex_bughole_group = 4\n");
+  EXPECT_TRUE(trace.contains("[BUG_UNIT] Bug text file contains cortex_bughole_group but bug is not a cortex."));
+}
+
+TEST_F(BugTextTest, LinesThatDoNotFullyReadChangeNothing) {
+  const char* lines[] = {"aggression = many", "aggression= 5", "group_dist =", "group = x",
+                         "psi_level", "state"};
+  for (const char* line : lines) {
+    vnBug_ReadTextFile(&ai, (std::string(line) + "\n").c_str());
+    EXPECT_EQ(ai.aggression, 1) << line;
+    EXPECT_FLOAT_EQ(ai.groupDistSq, VNBUG_DEFAULT_GROUP_DIST_SQ) << line;
+    EXPECT_EQ(ai.group, nullptr) << line;
+    EXPECT_EQ(ai.baseAiState, 1) << line;
+  }
+}
+
+TEST_F(BugTextTest, AnOverlongLineIsCutAndAnUnknownLineTraced) {
+  vntest::TraceCapture trace;
+  const std::string longWord(2000, 'a');
+  vnBug_ReadTextFile(&ai, ("aggression = 1" + longWord + "\n\nwhatever\naggression = 3").c_str());
+  EXPECT_TRUE(trace.contains("Line longer than 1023 characters cut"));
+  EXPECT_TRUE(trace.contains("Fail to recognise string: whatever"));
+  EXPECT_EQ(ai.aggression, 3) << "the last line needs no line feed";
+}
+
+TEST_F(BugTextTest, TheWriterRefusesWhatTheReaderWouldNotTakeBack) {
+  std::string text;
+  VNWRITE_BUGTEXT f;
+  f.state = 3;
+  EXPECT_FALSE(vnWRITE_BugTextText(f, &text));
+  f.state = {};
+  f.psiLevel = 6;
+  EXPECT_FALSE(vnWRITE_BugTextText(f, &text));
+  f.psiLevel = 5;
+  f.crlf = true;
+  f.placement.commands = {{"HP", "50"}};
+  ASSERT_TRUE(vnWRITE_BugTextText(f, &text));
+  EXPECT_EQ(text, "psi_level = 5\r\nHP=50\r\n");
+}
+
+}  // namespace
