@@ -1,0 +1,194 @@
+#include "creatures/perception.h"
+
+#include <span>
+
+#include "creatures/bugai.h"
+#include "world/grid/grid.h"
+#include "world/mover/mover.h"
+#include "world/unitman/unitman.h"
+#include "world/unittype/attributes.h"
+#include "world/unittype/unittype.h"
+
+namespace {
+
+// A unit that is a weapon, an item or a projectile, or out of play, or never sighted, is no
+// target; one that cannot be observed neither.
+constexpr uint32_t kNoTarget = VNUNIT_F_WEAPON | VNUNIT_F_ITEM | VNUNIT_F_PROJECTILE;
+constexpr uint32_t kNoTargetState = VNUNIT_F_OUT_OF_PLAY | VNUNIT_F_NEVER_SIGHTED;
+// Friends that are weapons, items, projectiles or out of play do not count.
+constexpr uint32_t kNoFriend = kNoTarget | VNUNIT_F_OUT_OF_PLAY;
+constexpr uint32_t kSweepExclude = kNoTarget | VNUNIT_F_NEVER_SIGHTED;
+constexpr float kFarSq = 1e12f;
+
+float SightRange(const VNUNIT* bug) {
+  const VNUNIT_ATTR* row = vnUNITATTR_LoadedRow(bug->nType);
+  return row ? vnUNITATTR_Float(*row, VN_ATTR_RANGE) : 0.0f;
+}
+
+// The unit's answer to the threat weight query; a unit that gives none weighs 1.
+float ThreatWeight(const VNUNIT* unit) {
+  if (!unit->pController) return 1.0f;
+  const float* weight = SGE_Ask<const float>(unit->pController, SGM_UNIT_GET_SCALE, 0, 0);
+  return weight ? *weight : 1.0f;
+}
+
+VNPLAYER* PlayerOf(uint32_t player) {
+  SGE_TASK* manager = vnUNITMAN_GetTask();
+  return manager ? SGE_Ask<VNPLAYER>(manager, SGM_UNITMAN_PLAYER_BY_ID, player, 0) : nullptr;
+}
+
+uint32_t EnemyMask(uint32_t player) {
+  const VNPLAYER* p = PlayerOf(player);
+  return p ? p->dwEnemyMask : 0;
+}
+
+std::span<VNUNIT* const> Sighted(const VNBUG_AI* ai) {
+  if (!ai->unit || !ai->unit->ppSighted || ai->unit->nSighted <= 0) return {};
+  return {ai->unit->ppSighted, static_cast<size_t>(ai->unit->nSighted)};
+}
+
+bool IsFriendOf(const VNUNIT* unit, uint32_t player) {
+  return !(unit->dwPlayer & EnemyMask(player)) && !(unit->dwFlags & kNoFriend);
+}
+
+// A rhino looks only ahead unless it was told to look all around.
+bool LooksAhead(const VNBUG_AI* ai) {
+  return ai->unit->nType == VN_UNIT_TYPE_BUG_RHINO && !(ai->flags2 & VNBUG_F2_ALL_AROUND);
+}
+
+bool Ahead(const VNUNIT* bug, const VNUNIT* other) {
+  if (!bug->pMove) return true;
+  const SPW_VECTOR& f = bug->pMove->vHeading;
+  const float dx = other->vPos.x - bug->vPos.x, dy = other->vPos.y - bug->vPos.y,
+              dz = other->vPos.z - bug->vPos.z;
+  return dx * f.x + dy * f.y + dz * f.z >= 0.0f;
+}
+
+void RecordNoise(VNBUG_AI* ai, const VNUNIT* unit) {
+  ai->noiseAge = 0.0f;
+  ai->noisePos = unit->vPos;
+  ai->noiseKey = unit->dwId;
+}
+
+bool Candidate(const VNBUG_AI* ai, const VNUNIT* unit) {
+  return vnBug_IsValidTarget(ai, unit, 1) && (!LooksAhead(ai) || Ahead(ai->unit, unit));
+}
+
+struct Sweep {
+  VNBUG_AI* ai;
+  bool found;
+};
+
+int32_t SweepUnit(void*, VNUNIT* unit, void* user) {
+  auto& s = *static_cast<Sweep*>(user);
+  if (!Candidate(s.ai, unit)) return 1;
+  RecordNoise(s.ai, unit);
+  s.found = true;
+  return 0;  // the rest of this cell is passed by
+}
+
+}  // namespace
+
+int32_t vnBug_CanSee(const VNUNIT* bug, const VNUNIT* other) {
+  if (!bug || !other) return 0;
+  const float reach = SightRange(bug) * ThreatWeight(other);
+  const float dx = other->vPos.x - bug->vPos.x, dy = other->vPos.y - bug->vPos.y;
+  const float dz = bug->nType == VN_UNIT_TYPE_BUG_HOPPER ? 0.0f : other->vPos.z - bug->vPos.z;
+  return dx * dx + dy * dy + dz * dz <= reach * reach && reach > 0.0f;
+}
+
+int32_t vnBug_IsValidTarget(const VNBUG_AI* ai, const VNUNIT* unit, int32_t needSight) {
+  if (!ai || !ai->unit || !unit || unit == ai->unit) return 0;
+  const bool enemy = (unit->dwPlayer & EnemyMask(ai->unit->dwPlayer)) != 0;
+  const bool anyone = (ai->flags2 & VNBUG_F2_ATTACK_ANYONE) != 0;
+  const bool consort = (ai->flags2 & VNBUG_F2_ATTACK_CONSORTS) && unit->nType == VN_UNIT_TYPE_BUG_CONSORT;
+  if (!enemy && !anyone && !consort) return 0;
+  if ((unit->dwFlags & (kNoTarget | kNoTargetState)) || !(unit->dwFlags & VNUNIT_F_OBSERVABLE))
+    return 0;
+  if (vnBug_IsDead(unit)) return 0;
+  return needSight == 1 && vnBug_CanSee(ai->unit, unit);
+}
+
+int32_t vnBug_LookForEnemy(VNBUG_AI* ai) {
+  if (!ai || !ai->unit || (ai->flags2 & VNBUG_F2_BLIND)) return 0;
+  if (ai->flags & VNBUG_F_SWEEP) {
+    Sweep s{ai, false};
+    VNUNITMAN* manager = vnUNITMAN_Get();
+    if (manager && manager->pGrid)
+      vnGrid_QueryRadius(SweepUnit, &s, manager->pGrid, nullptr, &ai->unit->vPos,
+                         SightRange(ai->unit) * ai->sightScale, VNUNIT_F_OBSERVABLE, kSweepExclude);
+    ai->flags &= ~VNBUG_F_SWEEP;
+    return s.found;
+  }
+  for (VNUNIT* unit : Sighted(ai))
+    if (Candidate(ai, unit)) {
+      RecordNoise(ai, unit);
+      return 1;
+    }
+  return 0;
+}
+
+int32_t vnBug_SeesFriend(const VNBUG_AI* ai, uint32_t player) {
+  for (const VNUNIT* unit : Sighted(ai))
+    if (IsFriendOf(unit, player)) return 1;
+  return 0;
+}
+
+uint32_t vnBug_NearestFriend(const VNBUG_AI* ai, uint32_t player, float radius) {
+  uint32_t best = 0;
+  float bestSq = kFarSq;
+  for (const VNUNIT* unit : Sighted(ai)) {
+    if (unit == ai->unit || !IsFriendOf(unit, player)) continue;
+    const float dx = unit->vPos.x - ai->unit->vPos.x, dy = unit->vPos.y - ai->unit->vPos.y;
+    const float dSq = dx * dx + dy * dy;
+    if (dSq <= radius * radius && dSq < bestSq) {
+      bestSq = dSq;
+      best = unit->dwId;
+    }
+  }
+  return best;
+}
+
+uint32_t vnBug_FirstSeenEnemy(VNBUG_AI* ai, uint32_t player) {
+  const uint32_t enemies = EnemyMask(player);
+  for (const VNUNIT* unit : Sighted(ai)) {
+    if (!(unit->dwPlayer & enemies) || (unit->dwFlags & kNoFriend)) continue;
+    if (vnBug_IsDead(unit) || !vnBug_CanSee(ai->unit, unit)) continue;
+    ai->flags |= VNBUG_F_CONSULT;
+    return unit->dwId;
+  }
+  return 0;
+}
+
+VNUNIT* vnBug_GetLiveTarget(VNBUG_AI* ai, int32_t needSight) {
+  VNUNIT* target = ai->targetId ? vnUNITMAN_GetUnit(ai->targetId) : nullptr;
+  const bool live = target && (target->dwFlags & VNUNIT_F_OBSERVABLE) &&
+                    !(target->dwFlags & VNUNIT_F_NEVER_SIGHTED) && !vnBug_IsDead(target) &&
+                    (needSight != 1 || vnBug_CanSee(ai->unit, target));
+  if (live) return target;
+  ai->targetId = 0;
+  return nullptr;
+}
+
+int32_t vnBug_IsDead(const VNUNIT* unit) {
+  return unit && unit->pController ? SGE_Send(unit->pController, SGM_UNIT_IS_DEAD, 0, 0) != 0 : 0;
+}
+
+void vnBug_UpdateCommander(VNBUG_AI* ai) {
+  if (!ai || !ai->unit || (ai->flags & VNBUG_F_BOUND)) return;
+  if (ai->unit->nType == VN_UNIT_TYPE_BUG_CORTEX || ai->unit->nType == VN_UNIT_TYPE_BUG_GRAVEN) return;
+  const VNUNIT* current = ai->commander ? vnUNITMAN_GetUnit(ai->commander) : nullptr;
+  if (current && SPW_VecDistSq(&current->vPos, &ai->unit->vPos) <= VNBUG_COMMAND_RANGE_SQ) return;
+  uint32_t best = 0;
+  float bestSq = VNBUG_COMMAND_RANGE_SQ;
+  if (VNPLAYER* player = PlayerOf(ai->unit->dwPlayer))
+    for (const VNUNIT* unit : SGE_ListRecords<VNUNIT>(&player->units)) {
+      if (unit->nType != VN_UNIT_TYPE_BUG_CORTEX && unit->nType != VN_UNIT_TYPE_BUG_GRAVEN) continue;
+      const float dSq = SPW_VecDistSq(&unit->vPos, &ai->unit->vPos);
+      if (dSq <= VNBUG_COMMAND_RANGE_SQ && (!best || dSq < bestSq)) {
+        bestSq = dSq;
+        best = unit->dwId;
+      }
+    }
+  ai->commander = best;
+}

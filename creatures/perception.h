@@ -1,0 +1,31 @@
+#pragma once
+// What a bug sees and may attack: sight by its type's range and the other unit's threat weight,
+// the targets it may pick, the enemies and friends in its sighting list, and its commander.
+#include <cstdint>
+
+struct VNBUG_AI;
+struct VNUNIT;
+
+// Within 350 of a bug, the nearest Cortex of its side commands it.
+constexpr float VNBUG_COMMAND_RANGE_SQ = 122500.0f;
+
+// Whether the bug sees the other unit: within its type's range times the other's threat weight
+// (a hopper measures on the ground plane, other bugs in 3D).
+int32_t vnBug_CanSee(const VNUNIT* bug, const VNUNIT* other);
+// Whether the bug may attack the unit; with needSight 1 only a unit it sees, with any other value
+// none.
+int32_t vnBug_IsValidTarget(const VNBUG_AI* ai, const VNUNIT* unit, int32_t needSight);
+// Records the first valid target found as the bug's noise; 1 when one was.
+int32_t vnBug_LookForEnemy(VNBUG_AI* ai);
+// 1 when the sighting list holds a friend of the player.
+int32_t vnBug_SeesFriend(const VNBUG_AI* ai, uint32_t player);
+// The nearest friend of the player in the sighting list within the radius (ground plane); 0.
+uint32_t vnBug_NearestFriend(const VNBUG_AI* ai, uint32_t player, float radius);
+// The first living seen enemy of the player in the sighting list; 0.
+uint32_t vnBug_FirstSeenEnemy(VNBUG_AI* ai, uint32_t player);
+// The current target while it lives and is seen (or needSight is not 1); else the target is
+// cleared and the answer is null.
+VNUNIT* vnBug_GetLiveTarget(VNBUG_AI* ai, int32_t needSight);
+int32_t vnBug_IsDead(const VNUNIT* unit);
+// The nearest Cortex of the bug's side within range becomes its commander.
+void vnBug_UpdateCommander(VNBUG_AI* ai);
