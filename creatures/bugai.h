@@ -12,13 +12,14 @@ struct VNPATROLZONE;
 struct VNAMBUSHZONE;
 
 // The bug protocol.
-constexpr int32_t SGM_BUG_APPLY_TEXT = 300;  // p1 the bug text file's text
+constexpr int32_t SGM_BUG_APPLY_TEXT = 300;  // p1 the VNPLACE_COMMANDBLOCK of the bug text file
 constexpr int32_t SGM_BUG_FIRE_TRIGGER = 821;  // p1 the trigger type
 constexpr int32_t SGM_BUG_JOIN_PATROL_ZONE = 823;  // p1 zone, p2 1: by the zone's join rule
 constexpr int32_t SGM_BUG_LEAVE_PATROL_ZONE = 824;
 constexpr int32_t SGM_BUG_ZONE_ALERTED = 825;
 constexpr int32_t SGM_BUG_GO_TO_CHILD_ZONE = 826;  // p1 the child zone
 constexpr int32_t SGM_BUG_ZONE_MOVED = 830;
+constexpr int32_t SGM_BUG_REPORT_ATTACKER = 866;  // to a commander: p1 the enemy's unit id
 constexpr int32_t SGM_BUG_LEAD_ZONE = 868;    // p1 the zone the bug now leads
 constexpr int32_t SGM_BUG_UNLEAD_ZONE = 869;  // p1 the zone it leads no more
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "creatures/bugai.h"
+#include "creatures/perception.h"
 #include "engine/kernel/frametime.h"
 #include "engine/memory/memblock.h"
 #include "engine/terrain/terrain.h"
@@ -68,25 +69,8 @@ void TellLeader(VNPATROLZONE* zone, uint32_t leader, int32_t msg) {
   if (unit && unit->pController) SGE_Send(unit->pController, msg, SGE_PtrParam(zone), 0);
 }
 
-VNPLAYER* PlayerOf(uint32_t player) {
-  SGE_TASK* manager = vnUNITMAN_GetTask();
-  return manager ? SGE_Ask<VNPLAYER>(manager, SGM_UNITMAN_PLAYER_BY_ID, player, 0) : nullptr;
-}
-
 void FindLeaderOf(VNPATROLZONE* zone) {
-  uint32_t best = 0;
-  float bestSq = kFarSq;
-  if (VNPLAYER* player = PlayerOf(zone->dwPlayer)) {
-    for (VNUNIT* unit : SGE_ListRecords<VNUNIT>(&player->units)) {
-      if (unit->nType != VN_UNIT_TYPE_BUG_CORTEX && unit->nType != VN_UNIT_TYPE_BUG_GRAVEN) continue;
-      if (!unit->pController) continue;
-      const float dSq = SPW_VecDistSq(&unit->vPos, &zone->vCentre);
-      if (dSq < bestSq) {
-        bestSq = dSq;
-        best = unit->dwId;
-      }
-    }
-  }
+  const uint32_t best = vnBug_NearestCortex(zone->dwPlayer, &zone->vCentre, kFarSq);
   if (best == zone->dwLeaderId) return;
   if (zone->dwLeaderId) TellLeader(zone, zone->dwLeaderId, SGM_BUG_UNLEAD_ZONE);
   zone->dwLeaderId = best;

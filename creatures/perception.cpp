@@ -3,6 +3,9 @@
 #include <span>
 
 #include "creatures/bugai.h"
+#include "creatures/bughole.h"
+#include "effects/weapon.h"
+#include "platform/random.h"
 #include "world/grid/grid.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
@@ -45,6 +48,10 @@ uint32_t EnemyMask(uint32_t player) {
 std::span<VNUNIT* const> Sighted(const VNBUG_AI* ai) {
   if (!ai->unit || !ai->unit->ppSighted || ai->unit->nSighted <= 0) return {};
   return {ai->unit->ppSighted, static_cast<size_t>(ai->unit->nSighted)};
+}
+
+bool IsCortex(const VNUNIT* unit) {
+  return unit->nType == VN_UNIT_TYPE_BUG_CORTEX || unit->nType == VN_UNIT_TYPE_BUG_GRAVEN;
 }
 
 bool IsFriendOf(const VNUNIT* unit, uint32_t player) {
@@ -174,21 +181,64 @@ int32_t vnBug_IsDead(const VNUNIT* unit) {
   return unit && unit->pController ? SGE_Send(unit->pController, SGM_UNIT_IS_DEAD, 0, 0) != 0 : 0;
 }
 
-void vnBug_UpdateCommander(VNBUG_AI* ai) {
-  if (!ai || !ai->unit || (ai->flags & VNBUG_F_BOUND)) return;
-  if (ai->unit->nType == VN_UNIT_TYPE_BUG_CORTEX || ai->unit->nType == VN_UNIT_TYPE_BUG_GRAVEN) return;
-  const VNUNIT* current = ai->commander ? vnUNITMAN_GetUnit(ai->commander) : nullptr;
-  if (current && SPW_VecDistSq(&current->vPos, &ai->unit->vPos) <= VNBUG_COMMAND_RANGE_SQ) return;
+uint32_t vnBug_NearestCortex(uint32_t player, const SPW_VECTOR* point, float rangeSq) {
   uint32_t best = 0;
-  float bestSq = VNBUG_COMMAND_RANGE_SQ;
-  if (VNPLAYER* player = PlayerOf(ai->unit->dwPlayer))
-    for (const VNUNIT* unit : SGE_ListRecords<VNUNIT>(&player->units)) {
-      if (unit->nType != VN_UNIT_TYPE_BUG_CORTEX && unit->nType != VN_UNIT_TYPE_BUG_GRAVEN) continue;
-      const float dSq = SPW_VecDistSq(&unit->vPos, &ai->unit->vPos);
-      if (dSq <= VNBUG_COMMAND_RANGE_SQ && (!best || dSq < bestSq)) {
+  float bestSq = rangeSq;
+  if (VNPLAYER* p = PlayerOf(player))
+    for (const VNUNIT* unit : SGE_ListRecords<VNUNIT>(&p->units)) {
+      if (!IsCortex(unit) || !unit->pController) continue;
+      const float dSq = SPW_VecDistSq(&unit->vPos, point);
+      if (dSq < bestSq) {
         bestSq = dSq;
         best = unit->dwId;
       }
     }
-  ai->commander = best;
+  return best;
+}
+
+void vnBug_UpdateCommander(VNBUG_AI* ai) {
+  if (!ai || !ai->unit || (ai->flags & VNBUG_F_BOUND)) return;
+  if (IsCortex(ai->unit)) return;
+  const VNUNIT* current = ai->commander ? vnUNITMAN_GetUnit(ai->commander) : nullptr;
+  if (current && SPW_VecDistSq(&current->vPos, &ai->unit->vPos) <= VNBUG_COMMAND_RANGE_SQ) return;
+  ai->commander = vnBug_NearestCortex(ai->unit->dwPlayer, &ai->unit->vPos, VNBUG_COMMAND_RANGE_SQ);
+}
+
+int32_t vnBug_WeaponCanHit(const VNBUG_AI* ai, const VNUNIT* target) {
+  if (!ai || !ai->unit || !target) return 0;
+  const SGE_DLLNODE* weapons = &ai->unit->aChildren[VNUNIT_CHILD_WEAPONS];
+  if (SGE_ListIsEmpty(weapons)) return 0;
+  const VNUNIT* weapon = SGE_ListRecord<VNUNIT>(weapons->pNext);
+  if (!weapon->pController) return 0;
+  const SGE_PARAM aim = ai->unit->pMove ? SGE_PtrParam(&ai->unit->pMove->vHeading) : 0;
+  return (SGE_Send(weapon->pController, SGM_WEAPON_IN_RANGE, SGE_PtrParam(target), aim) &
+          VNWEAPON_FIRED) != 0;
+}
+
+void vnBug_ReportSightings(const VNBUG_AI* ai) {
+  if (!ai || !ai->unit) return;
+  const VNUNIT* commander = IsCortex(ai->unit) ? ai->unit : vnUNITMAN_GetUnit(ai->commander);
+  if (!commander || !commander->pController) return;
+  for (const VNUNIT* unit : Sighted(ai))
+    if (vnBug_IsValidTarget(ai, unit, 1))
+      SGE_Send(commander->pController, SGM_BUG_REPORT_ATTACKER, unit->dwId, 0);
+}
+
+void vnBug_EruptWave(const VNBUG_AI* ai, int32_t wave) {
+  VNPLAYER* player = ai && ai->unit ? PlayerOf(ai->unit->dwPlayer) : nullptr;
+  if (!player) return;
+  for (VNUNIT* unit : SGE_ListRecords<VNUNIT>(&player->units)) {
+    if (unit->nType != VN_UNIT_TYPE_PE_BUGHOLE || !unit->pController) continue;
+    if (SGE_Send(unit->pController, SGM_BUGHOLE_GET_WAVE, 0, 0) == wave)
+      SGE_Send(unit->pController, SGM_BUGHOLE_ERUPT, 0, 0);
+  }
+}
+
+VNUNIT* vnBug_RandomBugHole(uint32_t player) {
+  VNUNIT* holes[VNBUG_RANDOM_HOLES];
+  int32_t count = 0;
+  if (VNPLAYER* p = PlayerOf(player))
+    for (VNUNIT* unit : SGE_ListRecords<VNUNIT>(&p->units))
+      if (unit->nType == VN_UNIT_TYPE_PE_BUGHOLE && count < VNBUG_RANDOM_HOLES) holes[count++] = unit;
+  return count ? holes[PLAT_Rand() % count] : nullptr;
 }

@@ -3,9 +3,13 @@
 // the targets it may pick, the enemies and friends in its sighting list, and its commander.
 #include <cstdint>
 
+#include "engine/math/vecmath.h"
+
 struct VNBUG_AI;
 struct VNUNIT;
 
+// The most bug holes vnBug_RandomBugHole chooses among.
+constexpr int32_t VNBUG_RANDOM_HOLES = 10;
 // Within 350 of a bug, the nearest Cortex of its side commands it.
 constexpr float VNBUG_COMMAND_RANGE_SQ = 122500.0f;
 
@@ -27,5 +31,16 @@ uint32_t vnBug_FirstSeenEnemy(VNBUG_AI* ai, uint32_t player);
 // cleared and the answer is null.
 VNUNIT* vnBug_GetLiveTarget(VNBUG_AI* ai, int32_t needSight);
 int32_t vnBug_IsDead(const VNUNIT* unit);
+// The Cortex or Graven unit of the player (with a controller) nearest the point, strictly
+// within the squared range (the first of equals); 0 when none.
+uint32_t vnBug_NearestCortex(uint32_t player, const SPW_VECTOR* point, float rangeSq);
 // The nearest Cortex of the bug's side within range becomes its commander.
 void vnBug_UpdateCommander(VNBUG_AI* ai);
+// Whether the bug's first weapon can hit the target from where it stands.
+int32_t vnBug_WeaponCanHit(const VNBUG_AI* ai, const VNUNIT* target);
+// Every valid target in sight goes to the bug's commander (a Cortex reports to itself).
+void vnBug_ReportSightings(const VNBUG_AI* ai);
+// Every bug hole of the bug's side with that wave erupts.
+void vnBug_EruptWave(const VNBUG_AI* ai, int32_t wave);
+// One of the first ten bug holes of the player, chosen at random; null when it has none.
+VNUNIT* vnBug_RandomBugHole(uint32_t player);

@@ -13,6 +13,6 @@ struct VNAIEDIT_FILEDATA {
   int32_t nLength;
   const char* pText;
 };
-// The file's text, read once and kept while the file stays as it was; null when it cannot be
-// read. The record stays valid until the same file is asked for after it changed.
+// The file's text, null when it cannot be read. The same record comes back while the file holds
+// the same text; a record stays valid until its file is asked for after it changed.
 const VNAIEDIT_FILEDATA* vnAIEDIT_GetFileData(const char* path);

@@ -5,20 +5,17 @@
 
 #include "editor/aiedit.h"
 #include "platform/files.h"
-#include "platform/trace.h"
 
 namespace {
 
-struct CachedFile {
-  int64_t mtime = 0;
-  uint64_t size = 0;
+struct KeptFile {
   std::string text;
   VNAIEDIT_FILEDATA record{};
 };
 
-std::map<std::string, std::unique_ptr<CachedFile>>& Cache() {
-  static std::map<std::string, std::unique_ptr<CachedFile>> cache;
-  return cache;
+std::map<std::string, std::unique_ptr<KeptFile>>& Kept() {
+  static std::map<std::string, std::unique_ptr<KeptFile>> kept;
+  return kept;
 }
 
 bool ReadAll(const std::string& path, std::string* out) {
@@ -37,20 +34,14 @@ const VNAIEDIT_FILEDATA* vnAIEDIT_GetFileData(const char* path) {
   if (!path || !*path) return nullptr;
   bool exists = false;
   const std::string resolved = PLAT_ResolvePath(path, &exists);
-  int64_t mtime = 0;
-  uint64_t size = 0;
-  if (!exists || !PLAT_FileStat(resolved.c_str(), &mtime, &size)) return nullptr;
-  std::unique_ptr<CachedFile>& entry = Cache()[resolved];
-  if (entry && entry->mtime == mtime && entry->size == size) return &entry->record;
-  auto file = std::make_unique<CachedFile>();
-  if (!ReadAll(resolved, &file->text)) {
-    PLAT_Trace("AIEDIT: cannot read %s\n", path);
-    entry.reset();
-    return nullptr;
-  }
-  file->mtime = mtime;
-  file->size = size;
-  file->record = {static_cast<int32_t>(file->text.size()), file->text.c_str()};
-  entry = std::move(file);
+  std::string text;
+  if (!exists || !ReadAll(resolved, &text)) return nullptr;
+  // The file is read each time (a change within the same second keeps its time stamp); the
+  // record stays the same while the text does.
+  std::unique_ptr<KeptFile>& entry = Kept()[resolved];
+  if (entry && entry->text == text) return &entry->record;
+  entry = std::make_unique<KeptFile>();
+  entry->text = std::move(text);
+  entry->record = {static_cast<int32_t>(entry->text.size()), entry->text.c_str()};
   return &entry->record;
 }

@@ -5,9 +5,13 @@
 #include <map>
 
 #include "bug_fixture.h"
+#include "creatures/bughole.h"
+#include "platform/random.h"
 #include "world/mover/mover.h"
 
 namespace {
+
+using Ids = std::vector<uint32_t>;
 
 constexpr float kSight = 20.0f;
 
@@ -170,6 +174,70 @@ TEST_F(PerceptionTest, TheNearestCortexWithinRangeCommandsUntilItIsOutOfRange) {
   ai.commander = 0;
   vnBug_UpdateCommander(&ai);
   EXPECT_EQ(ai.commander, 0u) << "a bound bug keeps its commander";
+}
+
+// Bug holes of the computer by wave, a Cortex and a soldier in a warrior's sight.
+class TargetingTest : public PerceptionTest {
+ protected:
+  void AddRows(std::vector<VNWRITE_UNITATTR>* rows) override {
+    PerceptionTest::AddRows(rows);
+    rows->push_back(vnworld::Row(VN_UNIT_TYPE_PE_BUGHOLE, VNUNIT_F_OBSERVABLE));
+  }
+  void Prepare() override {
+    PerceptionTest::Prepare();
+    world.RegisterRecorder(VNTT_BUGHOLE);
+    world.SetHook([this](VNUNIT* unit, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) -> SGE_RESULT {
+      if (msg == SGM_BUGHOLE_GET_WAVE && waves.count(unit->dwId)) return waves[unit->dwId];
+      if (msg == SGM_UNIT_IS_DEAD) return 0;
+      return Answer(unit, msg, p1, p2);
+    });
+  }
+  VNUNIT* Hole(int32_t wave, uint32_t player) {
+    VNUNIT* hole = world.Create(VN_UNIT_TYPE_PE_BUGHOLE, player, {80, 80, 0});
+    waves[hole->dwId] = wave;
+    return hole;
+  }
+  std::map<uint32_t, int32_t> waves;
+};
+
+TEST_F(TargetingTest, EruptingAWaveTellsOnlyTheHolesOfThatWaveOnTheBugsSide) {
+  VNUNIT* first = Hole(2, world.Computer());
+  Hole(3, world.Computer());
+  VNUNIT* second = Hole(2, world.Computer());
+  Hole(2, world.Human());
+  world.ClearEvents();
+  vnBug_EruptWave(&ai, 2);
+  EXPECT_EQ(Receivers(SGM_BUGHOLE_ERUPT), (Ids{first->dwId, second->dwId}));
+}
+
+TEST_F(TargetingTest, ARandomHoleIsOneOfTheFirstTenOfThePlayer) {
+  EXPECT_EQ(vnBug_RandomBugHole(world.Computer()), nullptr);
+  std::vector<VNUNIT*> holes;
+  for (int i = 0; i < 12; ++i) holes.push_back(Hole(0, world.Computer()));
+  std::map<VNUNIT*, int> picked;
+  PLAT_SRand(3);
+  for (int i = 0; i < 200; ++i) ++picked[vnBug_RandomBugHole(world.Computer())];
+  EXPECT_EQ(picked.size(), 10u);
+  EXPECT_EQ(picked.count(holes[10]) + picked.count(holes[11]), 0u);
+}
+
+TEST_F(TargetingTest, SightingsGoToTheCommanderOrToTheCortexItself) {
+  VNUNIT* soldier = Soldier({60, 50, 0});
+  VNUNIT* cortex = world.Create(VN_UNIT_TYPE_BUG_CORTEX, world.Computer(), {45, 50, 0});
+  world.Place(cortex, {45, 50, 0});
+  world.RunFrames(1);
+  ai.commander = cortex->dwId;
+  world.ClearEvents();
+  vnBug_ReportSightings(&ai);
+  auto reports = world.EventsOf(SGM_BUG_REPORT_ATTACKER);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].unitId, cortex->dwId);
+  EXPECT_EQ(static_cast<uint32_t>(reports[0].p1), soldier->dwId);
+  VNBUG_AI own{};
+  own.unit = cortex;
+  world.ClearEvents();
+  vnBug_ReportSightings(&own);
+  EXPECT_EQ(Receivers(SGM_BUG_REPORT_ATTACKER), (Ids{cortex->dwId}));
 }
 
 }  // namespace
