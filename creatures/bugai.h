@@ -28,6 +28,8 @@ constexpr int32_t VNBUG_TRIGGER_AMBUSH_SPRUNG = 26;
 constexpr int32_t VNBUG_TRIGGER_AMBUSH_LAUNCHED = 27;
 
 // `flags` bits.
+constexpr uint32_t VNBUG_F_HELD = 0x2;     // kept in its mode until the one-shot animation ends
+constexpr uint32_t VNBUG_F_HEADING = 0x4;  // `heading` is valid
 constexpr uint32_t VNBUG_F_CONSULT = 0x8;         // ready to consult a friend
 constexpr uint32_t VNBUG_F_BOUND = 0x40000;       // bound to its commander
 constexpr uint32_t VNBUG_F_SWEEP = 0x80000;       // a grid sweep for enemies is wanted
@@ -36,7 +38,14 @@ constexpr uint32_t VNBUG_F_SWEEP_PAIR = 0x180000;  // the sweep and its partner 
 constexpr uint32_t VNBUG_F2_ATTACK_ANYONE = 0x1;
 constexpr uint32_t VNBUG_F2_ATTACK_CONSORTS = 0x4;
 constexpr uint32_t VNBUG_F2_BLIND = 0x8;
+constexpr uint32_t VNBUG_F2_CALLING = 0x40;      // waiting for a call animation to end
+constexpr uint32_t VNBUG_F2_NO_SWEEP = 0x80;     // a script's switch: no sweeps for enemies
 constexpr uint32_t VNBUG_F2_ALL_AROUND = 0x100;  // a rhino sees behind it too
+// Bumped this frame by a unit that is not a bug, or by one with more stun resistance, and
+// bumped for 6 s on end.
+constexpr uint32_t VNBUG_F2_BUMPED_BY_NAME = 0x400;
+constexpr uint32_t VNBUG_F2_BUMPED_BY_RESISTANCE = 0x800;
+constexpr uint32_t VNBUG_F2_BUMPED_LONG = 0x1000;
 
 // Modes in which the AI no longer runs.
 constexpr int32_t VNBUG_MODE_DYING = 11;
@@ -65,8 +74,12 @@ struct VNBUG_AI {
   uint32_t flags;
   uint32_t flags2;
   int32_t mode;
+  float lifeTime2;       // seconds since the bug last shared or took a noise
+  float tickDamage;      // damage of the current 200 ms tick (negative amounts)
+  float lastTickDamage;  // the previous tick's
   VNUNIT_GROUP* group;  // keyed unit group of the bug text file
   float groupDistSq;
+  float alertTime;  // seconds bumped on end
   uint32_t targetId;
   uint32_t commander;  // the Cortex unit the bug reports to
   void* classRecord;   // the whole class instance
