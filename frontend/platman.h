@@ -18,9 +18,27 @@ void vnPLATMAN_StatsFromAttributes(VNPLATMAN_STATBLOCK* out, const VNUNIT_ATTR* 
 void vnPLATMAN_AddStats(VNPLATMAN_STATBLOCK* out, const VNPLATMAN_STATBLOCK* a,
                         const VNPLATMAN_STATBLOCK* b);
 
-// The platoon manager's attribute rows, one per unit type, from the unit attribute file that the
-// mission read; null while none are read.
+// The platoon manager's attribute rows, one per unit type: its own copy read at start-up (value
+// VN_ATTR_ICON the type's frame id in "UnitTypeIcons", VNPLATMAN_NO_ICON for none); until then
+// the rows the mission read; null while neither is read.
 const VNUNIT_ATTR* vnPLATMAN_GetAttributes();
+constexpr int32_t VNPLATMAN_NO_ICON = -1;
+// Reads "units/vn_db_attr.txt" into the platoon manager's rows, which stay all zero when the
+// file cannot be opened (then 0, else 1).
+int32_t vnPLATMAN_LoadAttributes();
+// Sets each row's icon id from the frame of "UnitTypeIcons" in "common/common.b2d" named like
+// its type, when that frame's texture is in the file; the number of types given an icon.
+int32_t vnPLATMAN_LoadUnitTypeIconIds();
+// Forgets the rows read.
+void vnPLATMAN_FreeAttributes();
+
+// Attribute flag word bits of item, suit and specialist types.
+constexpr uint32_t VNPLATMAN_ATTR_CARRIED = 0x1;   // with VNPLATMAN_ATTR_HAND, SUIT or TECH
+constexpr uint32_t VNPLATMAN_ATTR_WOMAN = 0x2;     // a woman's type
+constexpr uint32_t VNPLATMAN_ATTR_SUIT = 0x4;
+constexpr uint32_t VNPLATMAN_ATTR_HAND = 0x8;      // weapons and hand equipment
+constexpr uint32_t VNPLATMAN_ATTR_SPECIALIST = 0x10;  // also an item only a specialist may carry
+constexpr uint32_t VNPLATMAN_ATTR_TECH = 0x20;
 
 // The platoon's slots: 36-53 the strike squads of six, 54-56 the specialists.
 constexpr int32_t VNPLATOON_SLOTS = 57;
@@ -140,7 +158,8 @@ void vnPLATMAN_FreePlatoon(VNPLATOON* platoon);
 // A deep copy, or null.
 VNPLATOON* vnPLATMAN_CopyPlatoon(const VNPLATOON* platoon);
 
-// Reads the promotion table; 0 unless every one of its eight lines gave seven numbers.
+// Reads the promotion table, then the attribute rows and their icon ids; 0, with no rows read,
+// unless every line of the promotion table gave seven numbers.
 int32_t vnPLATMAN_Init();
 void vnPLATMAN_Shutdown();
 // Rows 1-8 from "units/vn_promote.txt" (row 0 stays zero); 1 when all eight lines were read.

@@ -15,10 +15,6 @@ constexpr char kPromoteFile[] = "units/vn_promote.txt";
 constexpr int32_t kManType = VN_UNIT_TYPE_TERRAN_ZR_0;
 constexpr int32_t kDefaultProfile = 22;
 
-// Attribute flag bits that place a type.
-constexpr uint32_t kAttrSuit = 0x4;
-constexpr uint32_t kAttrSpecialist = 0x10;
-
 // The least experience of levels 1 to 50.
 constexpr int32_t kThresholds[VNPLATMAN_LEVELS] = {
     0,     100,   200,   300,   400,   500,   800,   1200,   1500,   1800,
@@ -97,9 +93,18 @@ const VNPLATMAN_STATBLOCK* vnPLATMAN_GetPromotion(int32_t rank) {
   return ValidRank(rank) ? &g_promotions[static_cast<size_t>(rank)] : nullptr;
 }
 
-int32_t vnPLATMAN_Init() { return vnPLATMAN_LoadPromotions(); }
+int32_t vnPLATMAN_Init() {
+  vnPLATMAN_FreeAttributes();
+  if (!vnPLATMAN_LoadPromotions()) return 0;
+  vnPLATMAN_LoadAttributes();
+  vnPLATMAN_LoadUnitTypeIconIds();
+  return 1;
+}
 
-void vnPLATMAN_Shutdown() { g_promotions = {}; }
+void vnPLATMAN_Shutdown() {
+  g_promotions = {};
+  vnPLATMAN_FreeAttributes();
+}
 
 const VNRANK_LEVEL* vnPLATMAN_GetLevelRow(int32_t experience) {
   const VNRANK_LEVEL* row = &kLevels.rows[0];
@@ -239,11 +244,11 @@ int32_t vnPLATMAN_SetUnitType(const VNPLATOON* platoon, VNPLATOON_UNIT* soldier,
   const VNUNIT_ATTR* rows = vnPLATMAN_GetAttributes();
   const uint32_t flags =
       rows && type >= 0 && type < VN_UNIT_TYPE_COUNT ? rows[type].dwFlags : 0;
-  if (flags & kAttrSpecialist) {
+  if (flags & VNPLATMAN_ATTR_SPECIALIST) {
     soldier->nSpecialistType = type;
   } else {
     soldier->nSpecialistType = VNPLATOON_NONE;
-    if (flags & kAttrSuit) {
+    if (flags & VNPLATMAN_ATTR_SUIT) {
       soldier->nSuitType = type;
     } else {
       soldier->nUnitType = type;

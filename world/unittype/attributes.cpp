@@ -117,6 +117,7 @@ void StartRow(VNUNIT_ATTR* row, const AttrLine& line, SGE_DLLNODE* freeNodes) {
 
 void AddLinks(VNUNIT_ATTR* rows, VNUNIT_ATTR* row, const AttrLine& line, SGE_DLLNODE* freeNodes,
               int32_t lineNo) {
+  if (!freeNodes) return;  // a reader without a pool drops the linked types
   for (int32_t i = VN_ATTR_LINE_MIN_FIELDS; i < line.nFields; ++i) {
     SGE_DLLNODE* n = SGE_ListPopHead(freeNodes);
     if (!n) {
@@ -181,14 +182,19 @@ void ReadRows(FILE* f, VNUNIT_ATTR* rows, SGE_DLLNODE* freeNodes) {
 
 }  // namespace
 
-int32_t vnUNITMAN_LoadAttributes(VNUNIT_ATTR* rows, SGE_DLLNODE* freeNodes) {
+int32_t vnUNITATTR_ReadFile(VNUNIT_ATTR* rows, SGE_DLLNODE* freeNodes) {
   PrepareRows(rows);
   PLAT_FileHandle f(PLAT_FOpen(kAttrFile, "rb"));
   if (!f) {
-    PLAT_Trace("vnUNITMAN_LoadAttributes: %s cannot be opened\n", kAttrFile);
+    PLAT_Trace("vnUNITATTR_ReadFile: %s cannot be opened\n", kAttrFile);
     return 0;
   }
   ReadRows(f.get(), rows, freeNodes);
+  return 1;
+}
+
+int32_t vnUNITMAN_LoadAttributes(VNUNIT_ATTR* rows, SGE_DLLNODE* freeNodes) {
+  if (!vnUNITATTR_ReadFile(rows, freeNodes)) return 0;
   g_loadedRows = rows;
   return 1;
 }

@@ -13,7 +13,9 @@
 // Attribute values by index (the thirty values a unit copies at creation).
 constexpr int32_t VN_ATTR_VALUES = 30;
 constexpr int32_t VN_ATTR_RANK = 3;      // numbered model files use it plus one
+constexpr int32_t VN_ATTR_MIN_LEVEL = 4;  // the least experience level that may carry the item
 constexpr int32_t VN_ATTR_ICON = 5;      // -1 in the unit manager's rows
+constexpr int32_t VN_ATTR_SLOT_CLASS = 10;  // a suit's slot class 0-2, an item's hand class
 constexpr int32_t VN_ATTR_SUPPLY = 9;    // float
 constexpr int32_t VN_ATTR_ARMOUR = 13;   // float
 constexpr int32_t VN_ATTR_HEALTH = 14;   // float
@@ -59,6 +61,9 @@ inline float vnUNITATTR_Float(const VNUNIT_ATTR& row, int32_t value) {
   return std::bit_cast<float>(row.adwValues[static_cast<size_t>(value)]);
 }
 
+// vnUNITMAN_LoadAttributes without making the rows the loaded ones; with no free list the
+// linked types are read and dropped.
+int32_t vnUNITATTR_ReadFile(VNUNIT_ATTR* rows, SGE_DLLNODE* freeNodes);
 // Reads "units/vn_db_attr.txt" into the 214 rows (zero-filled by the caller), drawing the
 // linked-type nodes from the free list; every row gets its type's class id and empty lists
 // where it had none. 0 when the file cannot be opened (the rows hold nothing else then), else
