@@ -136,6 +136,27 @@ int32_t vnPLATMAN_GetUnitStats(const VNPLATOON_UNIT* soldier, VNPLATMAN_STATBLOC
 // Puts the row's type into weapon slot 0 or 1, or equipment slot 2 or 3, when the type he fights
 // as may carry it there; 1 when given.
 int32_t vnPLATMAN_EquipItem(VNPLATOON_UNIT* soldier, const VNUNIT_ATTR* row, int32_t slot);
+// Whether the soldier may carry the item of the row in his hands: VNPLATMAN_EQUIP_OK; _NEVER
+// when it is no hand item, a specialist's item and he is none, or no hand of his fits it;
+// _NO_ROOM when its kind needs more hand words than he has; _LEVEL_LOW below the item's least
+// level unless the front end's "allavail" switch is on.
+constexpr int32_t VNPLATMAN_EQUIP_NEVER = -1;
+constexpr int32_t VNPLATMAN_EQUIP_OK = 0;
+constexpr int32_t VNPLATMAN_EQUIP_LEVEL_LOW = 1;
+constexpr int32_t VNPLATMAN_EQUIP_NO_ROOM = 2;
+int32_t vnPLATMAN_CanEquip(const VNPLATOON_UNIT* soldier, const VNUNIT_ATTR* item);
+// The attribute row of the first suit, hand item, tech item or specialist type from the index
+// on (the previous specialist type from the index down); null past the ends.
+const VNUNIT_ATTR* vnPLATMAN_FindNextSuitType(int32_t first);
+const VNUNIT_ATTR* vnPLATMAN_FindNextItemType(int32_t first);
+const VNUNIT_ATTR* vnPLATMAN_FindNextTechType(int32_t first);
+const VNUNIT_ATTR* vnPLATMAN_FindNextSpecialistType(int32_t first);
+const VNUNIT_ATTR* vnPLATMAN_FindPrevSpecialistType(int32_t last);
+// Takes away his specialist type, his suit, or both, and places the type left as
+// vnPLATMAN_SetUnitType does.
+void vnPLATMAN_StripSpecialist(const VNPLATOON* platoon, VNPLATOON_UNIT* soldier);
+void vnPLATMAN_StripSuit(const VNPLATOON* platoon, VNPLATOON_UNIT* soldier);
+void vnPLATMAN_StripUnit(const VNPLATOON* platoon, VNPLATOON_UNIT* soldier);
 // Empties every weapon word whose type the soldier may no longer carry in its slot; the words
 // emptied.
 int32_t vnPLATMAN_ValidateEquipment(const VNPLATOON* platoon, VNPLATOON_UNIT* soldier);

@@ -1,0 +1,157 @@
+// Which hand items a soldier may carry, the item types in row order, and stripping suits and
+// specialist types, over attribute rows read by the platoon manager at start-up.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frontend/frontend.h"
+#include "frontend/platman.h"
+#include "tests/world/support/testworld.h"
+#include "tools/writers/promote_writer.h"
+#include "world/unittype/unittype.h"
+
+namespace {
+
+constexpr int32_t kMan = VN_UNIT_TYPE_TERRAN_ZR_0;        // variants h1-h3
+constexpr int32_t kMedic = VN_UNIT_TYPE_TERRAN_MEDIC;     // a specialist, h1-h3
+constexpr int32_t kRifle = VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0;   // h1: class 0
+constexpr int32_t kMissile = VN_UNIT_TYPE_WEAPON_MISSILE_0;    // h2 and h4: class 1 for a man
+constexpr int32_t kShotgun = VN_UNIT_TYPE_WEAPON_SHOTGUN_0;    // h3: class 2
+constexpr int32_t kCannon = VN_UNIT_TYPE_WEAPON_PLASMACANNON_0;  // h4 only
+constexpr int32_t kLevelled = VN_UNIT_TYPE_WEAPON_LIGHTRIFLE_0;  // h1, from level 10
+constexpr int32_t kMedicOnly = VN_UNIT_TYPE_WEAPON_REVOLVER;     // h1, specialists only
+constexpr int32_t kNotInHands = VN_UNIT_TYPE_WEAPON_SNIPER;      // h1 but no hand item
+// Suits of slot classes 0, 1 and 2; the first shares only h4 with the cannon.
+constexpr int32_t kHeavySuit = VN_UNIT_TYPE_SUIT_COMMAND_0;   // h4
+constexpr int32_t kSuitClass1 = VN_UNIT_TYPE_SUIT_BRAKKAR_2;  // h1-h3
+constexpr int32_t kSuitClass2 = VN_UNIT_TYPE_SUIT_SCOUT_2;    // h1-h3
+constexpr int32_t kTech = VN_UNIT_TYPE_TECH_COMBAT_HARNESS;
+
+constexpr uint32_t kHand = VNPLATMAN_ATTR_CARRIED | VNPLATMAN_ATTR_HAND;
+constexpr uint32_t kSuit = VNPLATMAN_ATTR_CARRIED | VNPLATMAN_ATTR_SUIT;
+constexpr uint32_t kSpecialist = VNPLATMAN_ATTR_CARRIED | VNPLATMAN_ATTR_SPECIALIST;
+
+VNWRITE_UNITATTR Item(int32_t type, uint32_t flags, int32_t minLevel = 0) {
+  VNWRITE_UNITATTR row = vnworld::Row(type, flags);
+  row.ints[2] = minLevel;  // attribute value 4
+  return row;
+}
+VNWRITE_UNITATTR SuitOfClass(int32_t type, int32_t slotClass) {
+  VNWRITE_UNITATTR row = vnworld::Row(type, kSuit);
+  row.value10 = slotClass;
+  return row;
+}
+
+class Equipment : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w.WriteAttrs({vnworld::Row(kMan, 0), Item(kMedic, kSpecialist), SuitOfClass(kHeavySuit, 0),
+                  SuitOfClass(kSuitClass1, 1), SuitOfClass(kSuitClass2, 2), Item(kCannon, kHand),
+                  Item(kLevelled, kHand, 10), Item(kMissile, kHand), Item(kMedicOnly, kHand | VNPLATMAN_ATTR_SPECIALIST),
+                  Item(kShotgun, kHand), Item(kRifle, kHand), Item(kNotInHands, VNPLATMAN_ATTR_CARRIED),
+                  Item(kTech, VNPLATMAN_ATTR_CARRIED | VNPLATMAN_ATTR_TECH)});
+    ASSERT_TRUE(w.Start());
+    ASSERT_TRUE(vnWRITE_PromoteFile(w.content().path() + "/units/vn_promote.txt", VNWRITE_PROMOTIONS{}));
+    ASSERT_EQ(vnPLATMAN_Init(), 1);
+    rows = vnPLATMAN_GetAttributes();
+  }
+  void TearDown() override {
+    for (VNPLATOON_UNIT* s : made) vnPLATMAN_FreeUnit(s);
+    vnFRONTEND_SetDebugSwitch(VNFE_SWITCH_ALLAVAIL, 0);
+    vnPLATMAN_Shutdown();
+  }
+  // A man of rank 0 dressed as the type says.
+  VNPLATOON_UNIT* Soldier(int32_t type) {
+    VNPLATOON_UNIT* s = vnPLATMAN_CreateUnit(kMan, 0, 22, "Ira Vole");
+    if (s && type != kMan) vnPLATMAN_SetUnitType(nullptr, s, type);
+    made.push_back(s);
+    return s;
+  }
+  vnworld::TestWorld w;
+  const VNUNIT_ATTR* rows = nullptr;
+  std::vector<VNPLATOON_UNIT*> made;
+};
+
+TEST_F(Equipment, TheHandsOfHisSuitOrHarnessDecideWhatHeMayCarry) {
+  constexpr int32_t OK = VNPLATMAN_EQUIP_OK, NO = VNPLATMAN_EQUIP_NEVER, LOW = VNPLATMAN_EQUIP_LEVEL_LOW;
+  constexpr int32_t kItems = 7;
+  const int32_t items[kItems] = {kRifle, kMissile, kShotgun, kCannon, kNotInHands, kMedicOnly, kLevelled};
+  const struct {
+    const char* who;
+    int32_t wears;  // kMan: nothing
+    bool harness;
+    int32_t result[kItems];
+  } cases[] = {
+      {"a man: one hand item of class 0 or 1", kMan, false, {OK, OK, NO, NO, NO, NO, LOW}},
+      {"the harness adds a class 2 weapon", kMan, true, {OK, OK, OK, NO, NO, NO, LOW}},
+      {"a medic, his own item too", kMedic, false, {OK, OK, OK, NO, NO, OK, LOW}},
+      {"suit class 0: only the fourth hand", kHeavySuit, false, {NO, OK, NO, OK, NO, NO, NO}},
+      {"suit class 1: no class 1 item", kSuitClass1, false, {OK, NO, OK, NO, NO, NO, LOW}},
+      {"suit class 2: a class 1 weapon", kSuitClass2, false, {OK, OK, OK, NO, NO, NO, LOW}},
+  };
+  for (const auto& c : cases) {
+    VNPLATOON_UNIT* s = Soldier(c.wears);
+    ASSERT_NE(s, nullptr) << c.who;
+    if (c.harness) s->anEquipment[0] = kTech;
+    for (int32_t i = 0; i < kItems; ++i)
+      EXPECT_EQ(vnPLATMAN_CanEquip(s, &rows[items[i]]), c.result[i]) << c.who << ", item " << items[i];
+  }
+  EXPECT_EQ(vnPLATMAN_CanEquip(nullptr, &rows[kRifle]), NO);
+}
+
+TEST_F(Equipment, TheLevelRuleGivesWayToAllItemsAvailableAndToExperience) {
+  VNPLATOON_UNIT* s = Soldier(kMan);
+  vnFRONTEND_SetDebugSwitch(VNFE_SWITCH_ALLAVAIL, 1);
+  EXPECT_EQ(vnPLATMAN_CanEquip(s, &rows[kLevelled]), VNPLATMAN_EQUIP_OK);
+  vnFRONTEND_SetDebugSwitch(VNFE_SWITCH_ALLAVAIL, 0);
+  s->nExperience = 1800;  // level 10
+  vnPLATMAN_PromoteByExperience(s);
+  EXPECT_EQ(vnPLATMAN_CanEquip(s, &rows[kLevelled]), VNPLATMAN_EQUIP_OK);
+}
+
+// Every type the search finds, each search starting after the last find's row.
+std::vector<int32_t> Walk(const VNUNIT_ATTR* (*next)(int32_t)) {
+  std::vector<int32_t> types;
+  const VNUNIT_ATTR* rows = vnPLATMAN_GetAttributes();
+  for (const VNUNIT_ATTR* row = next(0); row && types.size() < VN_UNIT_TYPE_COUNT;
+       row = next(static_cast<int32_t>(row - rows) + 1))
+    types.push_back(static_cast<int32_t>(row - rows));
+  return types;
+}
+
+TEST_F(Equipment, ItemTypesAreFoundInRowOrderByTheirFlags) {
+  EXPECT_EQ(Walk(vnPLATMAN_FindNextItemType),
+            (std::vector<int32_t>{kLevelled, kMissile, kCannon, kMedicOnly, kShotgun, kRifle}));
+  EXPECT_EQ(Walk(vnPLATMAN_FindNextSuitType), (std::vector<int32_t>{kHeavySuit, kSuitClass1, kSuitClass2}));
+  EXPECT_EQ(Walk(vnPLATMAN_FindNextTechType), (std::vector<int32_t>{kTech}));
+  EXPECT_EQ(Walk(vnPLATMAN_FindNextSpecialistType), (std::vector<int32_t>{kMedic}))
+      << "a specialist's hand item is no specialist type";
+  EXPECT_EQ(vnPLATMAN_FindPrevSpecialistType(VN_UNIT_TYPE_COUNT - 1), &rows[kMedic]);
+  EXPECT_EQ(vnPLATMAN_FindPrevSpecialistType(kMedic - 1), nullptr);
+  EXPECT_EQ(vnPLATMAN_FindNextItemType(VN_UNIT_TYPE_COUNT), nullptr);
+  EXPECT_EQ(vnPLATMAN_FindNextItemType(-1), nullptr);
+}
+
+TEST_F(Equipment, StrippingTakesAwayTheSuitTheSpecialistOrBoth) {
+  const struct {
+    const char* what;
+    void (*strip)(const VNPLATOON*, VNPLATOON_UNIT*);
+    int32_t suit, specialist, fightsAs;
+  } cases[] = {
+      {"specialist", vnPLATMAN_StripSpecialist, kSuitClass1, VNPLATOON_NONE, kSuitClass1},
+      {"suit", vnPLATMAN_StripSuit, VNPLATOON_NONE, kMedic, kMedic},
+      {"both", vnPLATMAN_StripUnit, VNPLATOON_NONE, VNPLATOON_NONE, kMan},
+  };
+  for (const auto& c : cases) {
+    VNPLATOON_UNIT* s = Soldier(kSuitClass1);
+    vnPLATMAN_SetUnitType(nullptr, s, kMedic);
+    c.strip(nullptr, s);
+    EXPECT_EQ(s->nSuitType, c.suit) << c.what;
+    EXPECT_EQ(s->nSpecialistType, c.specialist) << c.what;
+    EXPECT_EQ(s->nUnitType, kMan) << c.what;
+    EXPECT_EQ(vnPLATMAN_GetUnitType(s), c.fightsAs) << c.what;
+  }
+}
+
+}  // namespace
