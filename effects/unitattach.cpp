@@ -3,6 +3,6 @@
 
 #include "world/shadow/shadow.h"
 
-void vnUnit_ReleaseAttachment(SPW_DOBJECT* object) {
+void vnUnit_RemoveShadow(SPW_DOBJECT* object) {
   if (VNSHADOW* shadow = vnShadow_Find(object)) vnShadow_Remove(shadow);
 }

@@ -3,4 +3,4 @@
 struct SPW_DOBJECT;
 
 // Removes the object's ground shadow, when it has one.
-void vnUnit_ReleaseAttachment(SPW_DOBJECT* object);
+void vnUnit_RemoveShadow(SPW_DOBJECT* object);

@@ -293,7 +293,7 @@ void OnDestroy(VNFLYBY* self) {
   for (int32_t i = 0; i < VNFLYBY_MAX_PLANES; ++i) {
     VNFLYBY_PLANE& plane = self->aPlanes[i];
     if (plane.pObject) {
-      vnUnit_ReleaseAttachment(plane.pObject);
+      vnUnit_RemoveShadow(plane.pObject);
       SPW_DestroyDynamicObject(plane.pObject);
     }
     plane = {};

@@ -162,7 +162,7 @@ void Rest(VNPROP* self, const SPW_VECTOR& at) {
   self->fSpin = 0.0f;
   StopFlight(self);
   StopTrail(self);
-  vnUnit_ReleaseAttachment(self->pObject);
+  vnUnit_RemoveShadow(self->pObject);
 }
 
 // v - 2 (v . n) n, keeping a quarter of the speed.

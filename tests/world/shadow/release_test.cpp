@@ -1,4 +1,4 @@
-// A unit's scene object gives up its ground shadow when its attachments are released.
+// A unit's scene object gives up its ground shadow.
 #include <gtest/gtest.h>
 
 #include "effects/unitattach.h"
@@ -8,16 +8,16 @@ namespace {
 
 using shadowtest::ShadowTest;
 
-TEST_F(ShadowTest, ReleasingAnObjectsAttachmentRemovesItsShadowOnly) {
+TEST_F(ShadowTest, RemovingAnObjectsShadowLeavesTheOthers) {
   SPW_DOBJECT* a = Object(0, 0, 0);
   SPW_DOBJECT* b = Object(1, 0, 0);
   Add(a, 0);
   VNSHADOW* sb = Add(b, 0);
-  vnUnit_ReleaseAttachment(a);
+  vnUnit_RemoveShadow(a);
   EXPECT_EQ(vnShadow_Find(a), nullptr);
   EXPECT_EQ(vnShadow_Find(b), sb);
-  vnUnit_ReleaseAttachment(a);
-  vnUnit_ReleaseAttachment(nullptr);
+  vnUnit_RemoveShadow(a);
+  vnUnit_RemoveShadow(nullptr);
   EXPECT_EQ(vnShadow_Find(b), sb);
 }
 
