@@ -32,8 +32,9 @@ void OnCreate(VNFE_ROOT_DATA* fe, SGE_TASK* task, SGE_PARAM startKind, SGE_PARAM
   fe->pTimer = SGE_AddFrameTimer(task, 1, nullptr, SGE_TIMER_REPEAT);
 }
 
-// Ends to start the platoon's next mission when the platoon in play opens; without one there
-// is no mission to start, and the front end stays.
+// At the program start, ends to start the platoon's next mission when the platoon in play
+// opens; without one there is no mission to start, and the front end stays. Started after a
+// mission it stays too: a mission that cannot load would otherwise be started again and again.
 void OnFirstFrame(VNFE_ROOT_DATA* fe) {
   SGE_KillTimer(fe->pTimer);
   fe->pTimer = nullptr;
@@ -43,10 +44,12 @@ void OnFirstFrame(VNFE_ROOT_DATA* fe) {
     PLAT_Trace("FRONTEND: no platoon in play in %s; no mission to start\n", path);
     return;
   }
-  PLAT_Trace("FRONTEND: platoon \"%s\" goes into %s\n", platoon->szPlatoonName,
-             platoon->szCurrentLevel);
+  const bool start = fe->nStartKind == VNFRONTEND_START_PROGRAM;
+  PLAT_Trace(start ? "FRONTEND: platoon \"%s\" goes into %s\n"
+                   : "FRONTEND: platoon \"%s\" stays before %s\n",
+             platoon->szPlatoonName, platoon->szCurrentLevel);
   vnPLATMAN_FreePlatoon(platoon);
-  SGE_Post(fe->pTask, SGM_TASK_DESTROY, VNFRONTEND_END_START_MISSION, 0);
+  if (start) SGE_Post(fe->pTask, SGM_TASK_DESTROY, VNFRONTEND_END_START_MISSION, 0);
 }
 
 }  // namespace

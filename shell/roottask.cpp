@@ -20,6 +20,7 @@
 #include "interface/hud/hudtask.h"
 #include "interface/input/userinput.h"
 #include "interface/pointer/pointer.h"
+#include "missions/control/controller.h"
 #include "missions/control/missiondef.h"
 #include "platform/trace.h"
 #include "shell/app.h"
@@ -303,6 +304,7 @@ void vnROOT_RegisterTaskTypes() {
       {vnFRONTEND_RegisterTasks, "front end type"},
       {vnFADE_Register, "transition controller type"},
       {vnLOADSCREEN_Register, "loading screen type"},
+      {vnMISSCONT_RegisterTaskTypes, "mission controller type"},
   };
   for (const auto& t : kTypes)
     if (!t.fn()) PLAT_Trace("ROOT: %s not registered\n", t.what);

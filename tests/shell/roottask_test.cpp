@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "engine/kernel/kernel.h"
+#include "engine/kernel/frametime.h"
 #include "engine/kernel/program.h"
 #include "frontend/frontend.h"
+#include "platform/clock.h"
 #include "shell/app.h"
 #include "shell/fade/fade.h"
 #include "shell/roottask.h"
@@ -287,6 +289,52 @@ TEST_F(RootTask, FontIndexOutsideTheTableGivesNone) {
   }
   EXPECT_TRUE(trace.contains("[11] is not a valid font!"));
   EXPECT_TRUE(trace.contains("[-1] is not a valid font!"));
+}
+
+
+// The real front end, loading screen and controller under the root task, frame by frame on a
+// clock of 0.1 s a frame.
+uint32_t g_clockMs = 0;
+uint32_t TestClock() { return g_clockMs; }
+
+void RunFrames(int frames) {
+  for (int i = 0; i < frames; ++i) {
+    g_clockMs += 100;
+    SGE_UpdateFrameTiming();
+    SGE_UpdateFrameTimers();
+    SGE_DispatchMessages();
+  }
+}
+
+// A platoon whose next mission cannot be loaded: the controller ends with 0 and the front end
+// that follows stays, rather than starting the same mission again and again.
+TEST(RootTaskWithTheGame, AMissionThatCannotLoadIsStartedOnce) {
+  vntest::TempDir dir;
+  const std::string path = dir.file("inplay.plt");
+  VNWRITE_PLATOON platoon;
+  platoon.currentLevel = "C9M9Z";
+  ASSERT_TRUE(vnWRITE_PlatoonFile(path, platoon));
+  vnFRONTEND_SetPlatoonFileName(path.c_str());
+  PLAT_SetClockOverride(TestClock);
+  ASSERT_EQ(SPW_InitEngine(), 1);
+  vntest::TraceCapture trace;
+  ASSERT_EQ(vnROOT_Create(), 1);
+  RunFrames(200);
+  std::string log;
+  size_t starts = 0;
+  for (const std::string& line : trace.lines()) {
+    log += line;
+    if (line.find("is not in the mission table") != std::string::npos) ++starts;
+  }
+  EXPECT_EQ(starts, 1u) << log;
+  EXPECT_EQ(ChildOfType(VNTT_MISSCONT), nullptr);
+  SGE_TASK* frontEnd = ChildOfType(VNTT_FE_ROOT);
+  ASSERT_NE(frontEnd, nullptr) << log;
+  EXPECT_EQ(SGE_TaskData<VNFE_ROOT_DATA>(frontEnd)->nStartKind, VNFRONTEND_START_MENU);
+  vnROOT_Destroy();
+  SPW_ShutdownEngine();
+  PLAT_SetClockOverride(nullptr);
+  vnFRONTEND_SetPlatoonFileName(VNFRONTEND_INPLAY_PLATOON);
 }
 
 }  // namespace
