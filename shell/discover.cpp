@@ -9,11 +9,9 @@
 #include "platform/text.h"
 #include "platform/trace.h"
 #include "platform/window/msgbox.h"
+#include "shell/state.h"
 
 namespace {
-
-SPPD_PFN_TERRAIN_RenderTerrainData g_terrainRender;
-SPPD_PFN_TERRAIN_RenderTerrainDataSetup g_terrainSetup;
 
 void Warn(const char* text, const char* caption) {
   PLAT_Trace("VNMAIN: %s: %s\n", caption, text);
@@ -102,17 +100,13 @@ PLAT_Library* vnMAIN_LoadDriver() {
     DriverNotFound();
     return nullptr;
   }
-  g_terrainRender = render;
-  g_terrainSetup = setup;
+  vnMAIN_SetTerrainFns(render, setup);
   return lib.release();
 }
 
 int32_t vnMAIN_UnloadDriver(PLAT_Library* module) {
-  g_terrainRender = nullptr;
-  g_terrainSetup = nullptr;
+  vnMAIN_SetTerrainFns(nullptr, nullptr);
   PLAT_FreeLibrary(module);
   return 1;
 }
 
-SPPD_PFN_TERRAIN_RenderTerrainData vnMAIN_GetTerrainRenderFn() { return g_terrainRender; }
-SPPD_PFN_TERRAIN_RenderTerrainDataSetup vnMAIN_GetTerrainSetupFn() { return g_terrainSetup; }

@@ -26,6 +26,3 @@ int32_t vnMAIN_FindDriverFile(int32_t mode, int32_t flag, PLAT_GUID* out);
 // Error" box.
 int32_t vnMAIN_LoadDriverByGuid(const PLAT_GUID* guid, PLAT_Library** out);
 
-// The terrain entry points of the loaded driver (none before vnMAIN_LoadDriver succeeds).
-SPPD_PFN_TERRAIN_RenderTerrainData vnMAIN_GetTerrainRenderFn();
-SPPD_PFN_TERRAIN_RenderTerrainDataSetup vnMAIN_GetTerrainSetupFn();

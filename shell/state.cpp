@@ -11,6 +11,8 @@ struct VNMAIN_STATE {
   int32_t bPaused = 0;
   SPW_DISPLAY* pDisplay = nullptr;
   SPW_FONT* const* ppFonts = nullptr;
+  SPPD_PFN_TERRAIN_RenderTerrainData pfnTerrainRender = nullptr;
+  SPPD_PFN_TERRAIN_RenderTerrainDataSetup pfnTerrainSetup = nullptr;
   VNMAIN_SWITCHES switches;
 };
 VNMAIN_STATE g_vnMain;
@@ -20,6 +22,14 @@ VNMAIN_STATE g_vnMain;
 SPW_DISPLAY* vnMAIN_GetDisplay() { return g_vnMain.pDisplay; }
 SPPD_DRIVERTABLE* vnMAIN_GetDriver() { return SPW_GetDisplayDriver(g_vnMain.pDisplay); }
 void vnMAIN_SetDisplay(SPW_DISPLAY* display) { g_vnMain.pDisplay = display; }
+
+void vnMAIN_SetTerrainFns(SPPD_PFN_TERRAIN_RenderTerrainData render,
+                          SPPD_PFN_TERRAIN_RenderTerrainDataSetup setup) {
+  g_vnMain.pfnTerrainRender = render;
+  g_vnMain.pfnTerrainSetup = setup;
+}
+SPPD_PFN_TERRAIN_RenderTerrainData vnMAIN_GetTerrainRenderFn() { return g_vnMain.pfnTerrainRender; }
+SPPD_PFN_TERRAIN_RenderTerrainDataSetup vnMAIN_GetTerrainSetupFn() { return g_vnMain.pfnTerrainSetup; }
 
 void vnMAIN_SetPaused(int32_t paused) { g_vnMain.bPaused = paused; }
 int32_t vnMAIN_IsPaused() { return g_vnMain.bPaused; }

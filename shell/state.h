@@ -27,6 +27,12 @@ VNMAIN_SWITCHES* vnMAIN_MutableSwitches();
 SPW_DISPLAY* vnMAIN_GetDisplay();
 SPPD_DRIVERTABLE* vnMAIN_GetDriver();
 void vnMAIN_SetDisplay(SPW_DISPLAY* display);  // the binding's display, none at shutdown
+// The terrain entry points of the loaded driver, bound apart from its table: none before the
+// driver loads and after it goes.
+void vnMAIN_SetTerrainFns(SPPD_PFN_TERRAIN_RenderTerrainData render,
+                          SPPD_PFN_TERRAIN_RenderTerrainDataSetup setup);
+SPPD_PFN_TERRAIN_RenderTerrainData vnMAIN_GetTerrainRenderFn();
+SPPD_PFN_TERRAIN_RenderTerrainDataSetup vnMAIN_GetTerrainSetupFn();
 void vnMAIN_SetPaused(int32_t paused);
 int32_t vnMAIN_IsPaused();
 

@@ -22,6 +22,7 @@
 #include "missions/control/smoketrail.h"
 #include "missions/control/state.h"
 #include "missions/control/striketeam.h"
+#include "missions/control/view.h"
 #include "missions/control/worldunits.h"
 #include "platform/trace.h"
 #include "shell/fade/fade.h"
@@ -105,6 +106,7 @@ void SaveWonPlatoon(VNMISSCONT_STATE& s) {
 void FreeWorld(VNMISSCONT_STATE& s) {
   if (s.pPlanner) vnMOVER_DestroyPathPlanner(s.pPlanner);
   if (s.pNetwork) BSTAR_NetworkDestroy(s.pNetwork);
+  vnMISSCONT_FreeView(s);
   if (s.pScene) {
     if (s.pScene->pTerrain) SPW_FreeTerrain(s.pScene->pTerrain);
     s.pScene->pTerrain = nullptr;

@@ -18,6 +18,7 @@
 #include "missions/control/smoketrail.h"
 #include "missions/control/state.h"
 #include "missions/control/striketeam.h"
+#include "missions/control/view.h"
 #include "missions/control/worldsetup.h"
 #include "missions/control/worldunits.h"
 #include "platform/trace.h"
@@ -100,6 +101,7 @@ bool MakeWorld(VNMISSCONT_STATE& s) {
     PLAT_Trace("MISSCONT: no scene\n");
     return false;
   }
+  if (!vnMISSCONT_CreateView(s, vnMAIN_GetDisplay(), g_outside.pLevelBlock)) return false;
   Progress(2);
   Progress(3);
   if (!vnMISSCONT_LoadTerrain(s.pScene, vnMAIN_GetDisplay(), s.def.pszName)) {
@@ -107,6 +109,7 @@ bool MakeWorld(VNMISSCONT_STATE& s) {
     return false;
   }
   vnMISSCONT_SetFeatureAttributes();
+  vnMISSCONT_BuildSceneTree(s.pScene, s.def.fViewDistance);
   Progress(4);
   s.pNetwork = BSTAR_NetworkConstruct(g_outside.pLevelBlock, BSTAR_CONSTRUCT_SIZE, s.pScene,
                                       s.def.pszName);
@@ -231,6 +234,7 @@ int32_t vnMISSCONT_Load(SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2) {
   Progress(10);
   vnMAIN_SetPaused(1);
   SGE_SuspendTaskTree(task);
+  vnMISSCONT_ShowView(s);
   if (s.pHud) SGE_Send(s.pHud, SGM_VN_HUD_MISSION_LOADED, 1, 5);
   s.bResultTaken = 0;
   s.nAlarmChannel = -1;

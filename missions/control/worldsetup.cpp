@@ -1,10 +1,13 @@
 // The terrain, its samples and feature objects, and the feature objects' attribute classes.
 #include "missions/control/worldsetup.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/biff/biff.h"
+#include "engine/collide/collide.h"
 #include "engine/feature/feature.h"
 #include "engine/memory/memblock.h"
 #include "engine/scene/scene.h"
@@ -59,7 +62,62 @@ struct TerrainTables {
   }
 };
 
+// What the mission's objects collide with.
+constexpr uint32_t kCollideMask = 64;
+
+bool SameUV(const SPW_FEATUREVERTEX& v, float u, float w) { return v.fU == u && v.fV == w; }
+
+void FitSkyMesh(SPW_FEATUREMESH& m, float distance) {
+  if (!m.pVertices || m.dwNumVertices == 0) return;
+  SPW_FEATUREVERTEX* v = m.pVertices;
+  uint32_t top = 0;
+  float low = v[0].vPos.z;
+  for (uint32_t i = 1; i < m.dwNumVertices; ++i) {
+    if (v[i].vPos.z > v[top].vPos.z) top = i;
+    low = std::min(low, v[i].vPos.z);
+  }
+  const float topU = v[top].fU, topV = v[top].fV;
+  const uint32_t corners = std::min<uint32_t>(m.dwVertsPerFace, SPW_FEATURE_MAX_FACE_VERTICES);
+  for (uint32_t f = 0; m.pFaces && f < m.dwNumFaces; ++f) {
+    const uint32_t* idx = m.pFaces[f].adwIndex;
+    bool all = corners > 0;
+    for (uint32_t c = 0; c < corners && all; ++c)
+      all = idx[c] < m.dwNumVertices && SameUV(v[idx[c]], topU, topV);
+    for (uint32_t c = 0; all && c < corners; ++c)
+      v[idx[c]].fU = v[idx[c]].fV = VNMISSCONT_SKY_TOP_UV;
+  }
+  v[top].fU = v[top].fV = VNMISSCONT_SKY_TOP_UV;
+  const SPW_VECTOR c = m.vCentre;
+  float far = 0.0f;
+  for (uint32_t i = 0; i < m.dwNumVertices; ++i) {
+    const float dx = v[i].vPos.x - c.x, dy = v[i].vPos.y - c.y, dz = v[i].vPos.z - c.z;
+    far = std::max(far, std::sqrt(dx * dx + dy * dy + dz * dz));
+  }
+  if (far <= 0.0f) return;
+  const float k = distance / far;
+  for (uint32_t i = 0; i < m.dwNumVertices; ++i) {
+    SPW_VECTOR& p = v[i].vPos;
+    p = {(p.x - c.x) * k, (p.y - c.y) * k, (p.z - c.z) * k + low};
+  }
+  m.vCentre = {0.0f, 0.0f, 0.0f};
+  m.fRadius = distance;
+}
+
 }  // namespace
+
+void vnMISSCONT_FitSky(SPW_SCENE* scene, float distance) {
+  SPW_FEATUREINST* sky = SPW_GetSceneSky(scene);
+  if (!sky || !sky->pClass || !sky->pClass->pMeshes || distance <= 0.0f) return;
+  for (uint32_t i = 0; i < sky->pClass->dwNumMeshes; ++i)
+    FitSkyMesh(sky->pClass->pMeshes[i], distance);
+}
+
+void vnMISSCONT_BuildSceneTree(SPW_SCENE* scene, float viewDistance) {
+  if (SPW_BuildSceneTree(scene) != 1)
+    PLAT_Trace("vnMISSCONT_BuildSceneTree: no feature tree; objects are neither hit nor drawn\n");
+  SPW_SetCollideMask(kCollideMask);
+  vnMISSCONT_FitSky(scene, viewDistance - 1.0f);
+}
 
 int32_t vnMISSCONT_TerrainSampleCount(int32_t subdivision, int32_t tilesX, int32_t tilesY,
                                       uint32_t* count) {
@@ -80,6 +138,12 @@ int32_t vnMISSCONT_LoadTerrain(SPW_SCENE* scene, SPW_DISPLAY* display, const cha
   char samplePath[256];
   std::snprintf(terrainPath, sizeof terrainPath, VNMISSCONT_TERRAIN_FILE, mission);
   std::snprintf(samplePath, sizeof samplePath, VNMISSCONT_SAMPLE_FILE, mission);
+  // The terrain's tables, its samples and the feature objects share the feature block: a fresh
+  // one now, as making it later would pull it from under the tables already read into it.
+  if (!SPW_ResetFeatureObjects()) {
+    PLAT_Trace("vnMISSCONT_LoadTerrain: no feature block for %s\n", terrainPath);
+    return 0;
+  }
   BiffFile pow;
   pow.file = SPW_BIFF_OpenFile(terrainPath, &pow.heap, SPW_BIFF_LOD_HEAP);
   if (!pow.file) {
@@ -100,7 +164,10 @@ int32_t vnMISSCONT_LoadTerrain(SPW_SCENE* scene, SPW_DISPLAY* display, const cha
     t.samples = SPW_LoadTerrainSamples(samplePath, want, &w, &h, &got);
   if (!SPW_LoadFeatureObject(pow.file, scene, display))
     PLAT_Trace("vnMISSCONT_LoadTerrain: %s: feature objects not read\n", terrainPath);
-  scene->pTerrain = SPW_InitTerrain(&t.header, display, terrainPath, t.samples, w, h, got);
+  // The patches find their source textures in the terrain's own folder.
+  char folder[256];
+  std::snprintf(folder, sizeof folder, VNMISSCONT_TERRAIN_FOLDER, mission);
+  scene->pTerrain = SPW_InitTerrain(&t.header, display, folder, t.samples, w, h, got);
   if (!scene->pTerrain) {
     PLAT_Trace("vnMISSCONT_LoadTerrain: %s: the terrain could not be set up\n", terrainPath);
     return 0;

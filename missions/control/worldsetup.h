@@ -8,6 +8,7 @@ struct SPW_DISPLAY;
 
 // The terrain's tile subdivision may not exceed this: 2^16 samples a tile side.
 constexpr int32_t VNMISSCONT_MAX_SAMPLE_SUBDIVISION = 16;
+constexpr char VNMISSCONT_TERRAIN_FOLDER[] = "Export/Terrain/%s";
 constexpr char VNMISSCONT_TERRAIN_FILE[] = "Export/Terrain/%s/terrain.ter";
 constexpr char VNMISSCONT_SAMPLE_FILE[] = "Export/Terrain/%s/dobjsample.dat";
 constexpr int32_t VNMISSCONT_FEATURE_CLASSES = 71;
@@ -20,6 +21,16 @@ int32_t vnMISSCONT_TerrainSampleCount(int32_t subdivision, int32_t tilesX, int32
 // Loads the mission's terrain, its samples and its feature objects into the scene; 1, or 0
 // after a trace when the terrain file cannot be opened or read.
 int32_t vnMISSCONT_LoadTerrain(SPW_SCENE* scene, SPW_DISPLAY* display, const char* mission);
+// The sky's top keeps this texel: the texture's corner, whatever the top's faces were mapped to.
+constexpr float VNMISSCONT_SKY_TOP_UV = 0.0078125f;
+// Fits the sky object's meshes inside the distance around their centre: every vertex scaled
+// so that the farthest lies at the distance, raised by the least height, the centre moved to
+// 0; the top vertex and the faces that shared its texel take VNMISSCONT_SKY_TOP_UV. Nothing
+// without a sky or for a distance not above 0.
+void vnMISSCONT_FitSky(SPW_SCENE* scene, float distance);
+// Builds the scene's feature tree, which finds the sky, sets the collision mask and fits the
+// sky just inside the view distance.
+void vnMISSCONT_BuildSceneTree(SPW_SCENE* scene, float viewDistance);
 // The attribute bits of a feature class name, matched over 20 characters; 0 for none.
 uint32_t vnMISSCONT_FeatureClassAttributes(const char* className);
 // Gives every feature object in use the attribute bits of its class.

@@ -13,6 +13,7 @@
 #include "platform/dynlib.h"
 #include "platform/registry.h"
 #include "recdrv/recdrv.h"
+#include "shell/state.h"
 #include "tests/support/support.h"
 
 namespace {

@@ -1,0 +1,25 @@
+#pragma once
+// The mission's view: a camera object in the scene, a virtual display over the whole screen
+// that draws the world through its callbacks, the scene's lighting and the ground shadows.
+// Built while the mission loads, shown when loading is done, freed with the world.
+#include <cstdint>
+
+struct SPW_DISPLAY;
+struct SGE_MEMBLOCK;
+struct VNMISSCONT_STATE;
+
+// The view's vertical field of view: 40 degrees.
+constexpr float VNMISSCONT_FOV_Y = 0.6981317f;
+// Where the camera object starts.
+constexpr float VNMISSCONT_CAMERA_START_HEIGHT = 50.0f;
+// The display layer whose depth slice and near distance the view takes.
+constexpr int32_t VNMISSCONT_VIEW_LAYER = 6;
+
+// The camera object, the view with its callbacks added disabled, the lights and shadows of
+// the state's definition, shadows from the block. 1, or 0 after a trace when the camera object
+// or the view cannot be made.
+int32_t vnMISSCONT_CreateView(VNMISSCONT_STATE& s, SPW_DISPLAY* display, SGE_MEMBLOCK* block);
+// Enables the view's callbacks and shows its node.
+void vnMISSCONT_ShowView(VNMISSCONT_STATE& s);
+// Removes the callbacks, destroys the view and the camera object, shuts the shadows down.
+void vnMISSCONT_FreeView(VNMISSCONT_STATE& s);
