@@ -24,6 +24,7 @@
 #include "platform/trace.h"
 #include "shell/state.h"
 #include "world/bstar/bstar.h"
+#include "world/bstar/search.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
 
@@ -34,6 +35,11 @@ constexpr char kCommonIcons[] = "common/common.b2d";
 constexpr int32_t kBonusMedal = 5;
 constexpr int32_t SGM_WEATHER_SETUP = 5652;
 constexpr uint32_t kTenthMs = 100;
+// Without a mission script nothing lands the strike team: it stands at the landing area's node,
+// in rows of this many soldiers this far apart, facing north.
+constexpr char kLandingNode[] = "Pad";
+constexpr int32_t kLandingRow = 3;
+constexpr float kLandingSpacing = 2.0f;
 
 VNMISSCONT_OUTSIDE g_outside;
 
@@ -195,11 +201,37 @@ void MakeTasks(SGE_TASK* task, VNMISSCONT_STATE& s, SGE_PARAM p1, SGE_PARAM p2) 
   MakeChildren(task, kPanelChildren, std::size(kPanelChildren), p1, p2);
 }
 
+void StandAtLandingArea(const VNMISSCONT_STATE& s) {
+  BSTAR_Node* node = s.pNetwork ? BSTAR_FindNodeByName(s.pNetwork, kLandingNode) : nullptr;
+  if (!node || !s.pPlatoon) {
+    PLAT_Trace("MISSCONT: no node \"%s\"; the strike team stands where it was made\n", kLandingNode);
+    return;
+  }
+  const SPW_VECTOR north{0.0f, 1.0f, 0.0f};
+  int32_t placed = 0;
+  for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED;
+       ++slot) {
+    const VNPLATOON_UNIT* soldier = s.pPlatoon->apUnits[slot];
+    VNUNIT* unit = soldier ? vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId)) : nullptr;
+    if (!unit) continue;
+    const float column = static_cast<float>(placed % kLandingRow - kLandingRow / 2);
+    const float row = static_cast<float>(placed / kLandingRow);
+    const SPW_VECTOR at{node->vCentre.x + column * kLandingSpacing,
+                        node->vCentre.y - row * kLandingSpacing, node->vCentre.z};
+    vnUNITMAN_SetUnitPositionDirection(vnUNITMAN_GetTask(), unit, &at, &north);
+    ++placed;
+  }
+}
+
 // Without a script the mission runs as it stands.
 void MakeScript(SGE_TASK* task, VNMISSCONT_STATE& s) {
   Progress(9);
   s.pMissionTask = MakeChild(task, {s.def.nTaskType, nullptr, false}, 0, 0);
   vnMISSCONT_SetMissionTask(s.pMissionTask);
+  if (s.pMissionTask) return;
+  StandAtLandingArea(s);
+  // No script hands the game interface over after an opening: the panel shows at once.
+  if (s.pHud) SGE_Send(s.pHud, SGM_VN_HUD_SHOW_PANEL, 0, 0);
 }
 
 }  // namespace
