@@ -226,6 +226,7 @@ void vnMISSCONT_Teardown() {
   VNMISSCONT_STATE& s = vnMISSCONT_State();
   VNMISSCONT_OUTSIDE& o = vnMISSCONT_Outside();
   s.pszFailureText = nullptr;
+  // The user-input task goes below: the pointer must not hand it input any more.
   vnPOINTER_SetInputTarget(nullptr);
   vnMISSCONT_FreeRetrievalPoints();
   DestroyChild(s.pMissionTask);

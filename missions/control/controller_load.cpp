@@ -9,6 +9,7 @@
 #include "frontend/loadscreen.h"
 #include "frontend/platman.h"
 #include "interface/hud/hudtask.h"
+#include "interface/pointer/pointer.h"
 #include "missions/control/controller.h"
 #include "missions/control/controller_internal.h"
 #include "missions/control/misscont.h"
@@ -18,6 +19,7 @@
 #include "missions/control/smoketrail.h"
 #include "missions/control/state.h"
 #include "missions/control/striketeam.h"
+#include "missions/control/teamreport.h"
 #include "missions/control/view.h"
 #include "missions/control/worldsetup.h"
 #include "missions/control/worldunits.h"
@@ -230,7 +232,10 @@ void MakeScript(SGE_TASK* task, VNMISSCONT_STATE& s) {
   vnMISSCONT_SetMissionTask(s.pMissionTask);
   if (s.pMissionTask) return;
   StandAtLandingArea(s);
-  // No script hands the game interface over after an opening: the panel shows at once.
+  // No script hands the game interface over after an opening: the player has it at once, the
+  // pointer's input going to the user-input task and the HUD's panel shown.
+  vnPOINTER_SetInputTarget(s.pUserInput);
+  vnPOINTER_EnableInput(1);
   if (s.pHud) SGE_Send(s.pHud, SGM_VN_HUD_SHOW_PANEL, 0, 0);
 }
 
@@ -267,6 +272,7 @@ int32_t vnMISSCONT_Load(SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2) {
   vnMAIN_SetPaused(1);
   SGE_SuspendTaskTree(task);
   vnMISSCONT_ShowView(s);
+  vnMISSCONT_StartTeamReport(s.pPlatoon);
   if (s.pHud) SGE_Send(s.pHud, SGM_VN_HUD_MISSION_LOADED, 1, 5);
   s.bResultTaken = 0;
   s.nAlarmChannel = -1;
