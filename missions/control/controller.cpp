@@ -20,6 +20,7 @@
 #include "missions/control/services.h"
 #include "missions/control/rzone.h"
 #include "missions/control/worldunits.h"
+#include "missions/control/teamreport.h"
 #include "platform/trace.h"
 #include "shell/fade/fade.h"
 #include "shell/sound/sound.h"
@@ -191,6 +192,7 @@ void Frame(SGE_TASK* task) {
   vnMISSCONT_SelectionRestoreStep(delta);
   if (!vnFRONTEND_IsDebugSwitchOn(kSwitchNoMissionTask)) WatchLieutenant(task);
   vnMISSCONT_CameraControlUpdate(delta);
+  vnMISSCONT_TeamReportStep(vnMISSCONT_State().pPlatoon, delta);
 }
 
 // An item that fades in over three seconds and then goes: its colour's alpha follows.

@@ -1,6 +1,9 @@
 // Remote control of a running program for end-to-end tests, off unless VANTORIA_TEST_CONTROL
 // names a file. The event pump reads the lines appended to it since the last pump:
 //   move DX DY   the mouse moves by DX, DY window pixels, as an event in the window's queue
+//   button MASK  the mouse buttons now held (bit 0 left, 1 right, 2 middle), as the mouse
+//                device reads them on its next poll
+//   key CODE 1|0 the key of the game's scan code CODE goes down or up, as the keyboard reads it
 //   dump PATH    the next presented picture, as it goes to the screen, is written to PATH (PNG)
 //   close        the window's close button is pressed
 #include <SDL.h>
@@ -12,6 +15,7 @@
 #include <string>
 
 #include "platform/trace.h"
+#include "platform/window/input.h"
 #include "platform/window/internal.h"
 
 namespace {
@@ -54,6 +58,10 @@ void Act(const std::string& line) {
   char path[1024];
   if (std::sscanf(line.c_str(), "move %d %d", &dx, &dy) == 2)
     Move(dx, dy);
+  else if (std::sscanf(line.c_str(), "button %d", &dx) == 1)
+    PLAT_InputInjectMouse(0, 0, 0, dx);
+  else if (std::sscanf(line.c_str(), "key %d %d", &dx, &dy) == 2)
+    PLAT_InputInjectKey(dx, dy != 0);
   else if (std::sscanf(line.c_str(), "dump %1023s", path) == 1)
     g_control.dump = path;
   else if (line == "close")

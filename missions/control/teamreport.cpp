@@ -1,0 +1,52 @@
+// The strike team's whereabouts in the log.
+#include "missions/control/teamreport.h"
+
+#include "frontend/platman.h"
+#include "platform/trace.h"
+#include "world/unitman/unitman.h"
+
+namespace {
+
+struct Report {
+  float fClock = 0.0f;
+  bool abKnown[VNPLATOON_FIELDED]{};
+  SPW_VECTOR avLast[VNPLATOON_FIELDED]{};
+};
+Report g_report;
+
+float Distance2(const SPW_VECTOR& a, const SPW_VECTOR& b) {
+  const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+  return dx * dx + dy * dy + dz * dz;
+}
+
+void ReportMoved(const VNPLATOON* platoon, bool all) {
+  if (!platoon) return;
+  for (int32_t i = 0; i < VNPLATOON_FIELDED; ++i) {
+    const VNPLATOON_UNIT* soldier = platoon->apUnits[VNPLATOON_FIRST_FIELDED + i];
+    const VNUNIT* unit =
+        soldier ? vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId)) : nullptr;
+    if (!unit) continue;
+    const SPW_VECTOR& at = unit->vPos;
+    if (!all && g_report.abKnown[i] &&
+        Distance2(at, g_report.avLast[i]) < VNMISSCONT_REPORT_DISTANCE * VNMISSCONT_REPORT_DISTANCE)
+      continue;
+    g_report.abKnown[i] = true;
+    g_report.avLast[i] = at;
+    PLAT_Trace("MISSCONT: strike team unit %u at (%.2f, %.2f, %.2f)\n", unit->dwId, at.x, at.y,
+               at.z);
+  }
+}
+
+}  // namespace
+
+void vnMISSCONT_StartTeamReport(const VNPLATOON* platoon) {
+  g_report = Report{};
+  ReportMoved(platoon, true);
+}
+
+void vnMISSCONT_TeamReportStep(const VNPLATOON* platoon, float delta) {
+  g_report.fClock += delta;
+  if (g_report.fClock < VNMISSCONT_REPORT_SECONDS) return;
+  g_report.fClock = 0.0f;
+  ReportMoved(platoon, false);
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The strike team's whereabouts in the log: every soldier when the mission starts, then each
+// one that has come far enough from where it was last reported, looked at once a second.
+#include <cstdint>
+
+struct VNPLATOON;
+
+// A soldier is reported again once this far from its last report.
+constexpr float VNMISSCONT_REPORT_DISTANCE = 1.0f;
+constexpr float VNMISSCONT_REPORT_SECONDS = 1.0f;
+
+// Reports every soldier of the platoon's strike team and starts over from there.
+void vnMISSCONT_StartTeamReport(const VNPLATOON* platoon);
+// Advances the report's clock; once a second, reports the soldiers that moved.
+void vnMISSCONT_TeamReportStep(const VNPLATOON* platoon, float delta);
