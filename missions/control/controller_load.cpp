@@ -9,6 +9,7 @@
 #include "frontend/loadscreen.h"
 #include "frontend/platman.h"
 #include "interface/hud/hudtask.h"
+#include "interface/hud/services.h"
 #include "interface/pointer/pointer.h"
 #include "missions/control/controller.h"
 #include "missions/control/controller_internal.h"
@@ -223,6 +224,8 @@ void StandAtLandingArea(const VNMISSCONT_STATE& s) {
     vnUNITMAN_SetUnitPositionDirection(vnUNITMAN_GetTask(), unit, &at, &north);
     ++placed;
   }
+  // Landed: the strike team forms its squads, all of it selected.
+  vnHUD_SetInitialFormation(&node->vCentre.x, &north.x, nullptr);
 }
 
 // Without a script the mission runs as it stands.

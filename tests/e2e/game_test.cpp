@@ -2,7 +2,9 @@
 // driver that demosetup records: the mouse moves along a path through the window's event
 // queue, the pictures that go to the screen are read back, the pointer must be drawn where the
 // mouse went, and closing the window ends the game with code 0. Headless in a window, and in
-// full screen on a 1024x768 X server when xvfb-run is at hand.
+// full screen on a 1024x768 X server when xvfb-run is at hand. In the demo platoon's mission a
+// box drawn with the mouse selects soldiers and "M" with a click on the ground sends them
+// there; where they stand is read back from the game's log.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
@@ -10,11 +12,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,6 +71,72 @@ std::optional<Point> FindPointer(const Picture& p) {
   }
   if (x1 < 0) return std::nullopt;
   return Point{(x0 + x1 + 1) / 2.0, (y0 + y1 + 1) / 2.0};
+}
+
+// Most of a mission's picture is the world; a front end's or a black one is not.
+double LitShare(const Picture& p) {
+  size_t lit = 0;
+  for (size_t i = 0; i < p.rgba.size(); i += 4)
+    lit += p.rgba[i] + p.rgba[i + 1] + p.rgba[i + 2] > 60;
+  return p.rgba.empty() ? 0.0 : double(lit) * 4 / double(p.rgba.size());
+}
+
+struct Box {
+  int x0, y0, x1, y1;
+};
+
+// The demo soldiers are drawn white: the box around their pixels above the HUD's row.
+std::optional<Box> FindSoldiers(const Picture& p, int aboveY) {
+  Box b{p.width, p.height, -1, -1};
+  for (int y = 0; y < std::min(aboveY, p.height); ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+      if (c[0] < 230 || c[1] < 230 || c[2] < 230) continue;
+      b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
+    }
+  }
+  if (b.x1 < 0) return std::nullopt;
+  return b;
+}
+
+struct Where {
+  double x, y;
+};
+
+// Each strike-team soldier's first and last reported place, from the game's log lines
+// "MISSCONT: strike team unit ID at (X, Y, Z)".
+struct TeamReport {
+  std::map<unsigned, Where> first, last;
+};
+
+TeamReport ReadTeamReport(const std::string& log) {
+  TeamReport r;
+  std::istringstream in(log);
+  std::string line;
+  while (std::getline(in, line)) {
+    unsigned id = 0;
+    double x = 0, y = 0, z = 0;
+    const size_t at = line.find("MISSCONT: strike team unit ");
+    if (at == std::string::npos ||
+        std::sscanf(line.c_str() + at, "MISSCONT: strike team unit %u at (%lf, %lf, %lf)", &id, &x,
+                    &y, &z) != 4)
+      continue;
+    if (!r.first.count(id)) r.first[id] = {x, y};
+    r.last[id] = {x, y};
+  }
+  return r;
+}
+
+double Distance(Where a, Where b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+std::string Places(const std::map<unsigned, Where>& places) {
+  std::ostringstream out;
+  for (const auto& [id, at] : places) out << id << ' ' << at.x << ' ' << at.y << '\n';
+  return out.str();
+}
+
+bool MissionLoaded(const std::string& log) {
+  return log.find("MISSCONT: strike team unit") != std::string::npos;
 }
 
 // The game in a folder of its own, driven through its test control file.
@@ -179,11 +252,12 @@ class PlayerTest : public ::testing::Test {
   // is drawn where the mouse went; then closes the window.
   void PlayAndClose(Game::Screen screen) {
     Game game(dir, screen);
-    // The first pictures come before the pointer task has loaded its shapes.
+    // The first pictures come before the pointer task has loaded its shapes; the path is
+    // walked once the mission has loaded, whose loading holds the frames back.
     std::optional<Picture> first;
-    for (auto end = Clock::now() + std::chrono::seconds(60); Clock::now() < end;) {
+    for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end;) {
       first = game.picture(std::chrono::seconds(60));
-      if (!first || FindPointer(*first)) break;
+      if (!first || (FindPointer(*first) && MissionLoaded(game.log()))) break;
     }
     ASSERT_TRUE(first) << game.log();
     // The picture fills the screen's height in full screen, centred; a window shows it 1:1.
@@ -203,6 +277,10 @@ class PlayerTest : public ::testing::Test {
     };
     const Leg legs[] = {{20, 15, 10}, {11, 7, 20}, {-30, 5, 10}, {7, -3, 13}};
     Point mouse{0, 0};
+    // The drawn pointer keeps its place from the mouse while its shape stays; the mission's
+    // shapes are not the first one, so the first leg learns the place, inside the quad, and
+    // the later legs must keep it.
+    std::optional<Point> offset;
     for (const Leg& leg : legs) {
       for (int i = 0; i < leg.steps; ++i) {
         game.send("move " + std::to_string(leg.dx) + " " + std::to_string(leg.dy));
@@ -213,25 +291,40 @@ class PlayerTest : public ::testing::Test {
       }
       mouse.x += leg.dx * leg.steps;
       mouse.y += leg.dy * leg.steps;
-      const Point want{origin.x + mouse.x + half, origin.y + mouse.y + half};
+      const Point at{origin.x + mouse.x, origin.y + mouse.y};
+      auto fits = [&](const Point& seen) {
+        if (offset)
+          return std::abs(seen.x - at.x - offset->x) <= 3 * scale &&
+                 std::abs(seen.y - at.y - offset->y) <= 3 * scale;
+        return seen.x >= at.x - 3 * scale && seen.x <= at.x + 2 * half + 3 * scale &&
+               seen.y >= at.y - 3 * scale && seen.y <= at.y + 2 * half + 3 * scale;
+      };
       // The moves reach the game over its next frames: look until the pointer settles there.
       std::optional<Point> seen;
-      for (auto end = Clock::now() + std::chrono::seconds(5); Clock::now() < end;) {
+      bool settled = false;
+      for (auto end = Clock::now() + std::chrono::seconds(5); Clock::now() < end && !settled;) {
         std::optional<Picture> p = game.picture(std::chrono::seconds(10));
         ASSERT_TRUE(p) << game.log();
         seen = FindPointer(*p);
-        if (seen && std::abs(seen->x - want.x) <= 3 * scale && std::abs(seen->y - want.y) <= 3 * scale)
-          break;
+        settled = seen && fits(*seen);
       }
       ASSERT_TRUE(seen) << "no pointer on screen\n" << game.log();
       // Later legs start from where this one ended: the first miss says it all.
-      ASSERT_NEAR(seen->x, want.x, 3 * scale) << "mouse at " << mouse.x << "," << mouse.y;
-      ASSERT_NEAR(seen->y, want.y, 3 * scale) << "mouse at " << mouse.x << "," << mouse.y;
+      ASSERT_TRUE(settled) << "mouse at " << mouse.x << "," << mouse.y << ", pointer drawn at "
+                           << seen->x << "," << seen->y;
+      if (!offset) offset = Point{seen->x - at.x, seen->y - at.y};
     }
     EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
     // The front end went on into the demo platoon's next mission.
     EXPECT_NE(game.log().find("platoon \"Demo Platoon\" goes into C1M1A"), std::string::npos)
         << game.log();
+  }
+
+  // Sends a control line and waits for the next picture, so that the game has seen it before
+  // the next line comes: a press and a release in one pump would be no press at all.
+  static void Step(Game& game, const std::string& line) {
+    game.send(line);
+    ASSERT_TRUE(game.picture(std::chrono::seconds(10))) << game.log();
   }
 
   vntest::ScopedRegistry registry;  // exported to the programs through the environment
@@ -240,6 +333,70 @@ class PlayerTest : public ::testing::Test {
 
 TEST_F(PlayerTest, InAWindowThePointerFollowsTheMouseAndClosingEndsTheGame) {
   PlayAndClose(Game::Screen::HeadlessWindow);
+}
+
+// The front end goes on into the demo platoon's mission, which shows its world; a box dragged
+// with the left button over the front soldiers selects them, "M" arms the move and a click on
+// the ground beyond sends them there: they, and only they, walk north, each to its own place.
+TEST_F(PlayerTest, InTheMissionABoxAndAMoveOrderWalkTheSelectedSoldiers) {
+  constexpr int kHudTop = 400;  // the HUD's row of portraits lies below
+  constexpr int kMKey = 50;
+  Game game(dir, Game::Screen::HeadlessWindow);
+  std::optional<Picture> shown;
+  for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end;) {
+    shown = game.picture(std::chrono::seconds(60));
+    ASSERT_TRUE(shown) << game.log();
+    if (MissionLoaded(game.log()) && LitShare(*shown) > 0.5 && FindSoldiers(*shown, kHudTop))
+      break;
+  }
+  ASSERT_GT(LitShare(*shown), 0.5) << "the mission's picture is dark\n" << game.log();
+  const std::optional<Box> team = FindSoldiers(*shown, kHudTop);
+  ASSERT_TRUE(team) << "no soldier on screen\n" << game.log();
+  const TeamReport before = ReadTeamReport(game.log());
+  ASSERT_GE(before.first.size(), 3u) << game.log();
+
+  // The box: across the soldiers, over the upper third of them (the ones farther away).
+  const int boxBottom = team->y0 + std::max(4, (team->y1 - team->y0) / 3);
+  Point mouse{0, 0};
+  auto moveTo = [&](int x, int y) {
+    Step(game, "move " + std::to_string(x - int(mouse.x)) + " " + std::to_string(y - int(mouse.y)));
+    mouse = {double(x), double(y)};
+  };
+  moveTo(team->x0 - 12, team->y0 - 10);
+  Step(game, "button 1");
+  moveTo((team->x0 + team->x1) / 2, (team->y0 + boxBottom) / 2);
+  moveTo(team->x1 + 12, boxBottom);
+  Step(game, "button 0");
+  // "M", then a click on the ground well beyond them.
+  Step(game, "key " + std::to_string(kMKey) + " 1");
+  Step(game, "key " + std::to_string(kMKey) + " 0");
+  moveTo((team->x0 + team->x1) / 2, std::max(20, team->y0 - 70));
+  Step(game, "button 1");
+  Step(game, "button 0");
+
+  // They walk: wait until the moved ones have been reported still for a while.
+  TeamReport after;
+  std::string settled;
+  for (auto end = Clock::now() + std::chrono::seconds(40); Clock::now() < end;) {
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    after = ReadTeamReport(game.log());
+    const std::string now = Places(after.last);
+    if (now == settled && now != Places(before.last)) break;
+    settled = now;
+  }
+  std::vector<Where> moved;
+  for (const auto& [id, start] : before.first) {
+    const Where end = after.last[id];
+    if (Distance(start, end) < 3.0) continue;
+    EXPECT_GT(end.y, start.y + 3.0) << "unit " << id << " went elsewhere than north";
+    moved.push_back(end);
+  }
+  EXPECT_FALSE(moved.empty()) << "nobody moved\n" << game.log();
+  EXPECT_LT(moved.size(), before.first.size()) << "the box took the whole strike team";
+  for (size_t i = 0; i < moved.size(); ++i)
+    for (size_t j = i + 1; j < moved.size(); ++j)
+      EXPECT_GT(Distance(moved[i], moved[j]), 0.5) << "two soldiers on one spot";
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 
 TEST_F(PlayerTest, InFullScreenOnAnXServerThePointerFollowsTheMouseOverTheScaledPicture) {
