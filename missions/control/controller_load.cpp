@@ -110,7 +110,8 @@ bool MakeWorld(VNMISSCONT_STATE& s) {
     PLAT_Trace("MISSCONT: no scene\n");
     return false;
   }
-  if (!vnMISSCONT_CreateView(s, vnMAIN_GetDisplay(), g_outside.pLevelBlock)) return false;
+  // Without a view the mission runs unseen, as it does headless.
+  vnMISSCONT_CreateView(s, vnMAIN_GetDisplay(), g_outside.pLevelBlock);
   Progress(2);
   Progress(3);
   if (!vnMISSCONT_LoadTerrain(s.pScene, vnMAIN_GetDisplay(), s.def.pszName)) {

@@ -16,8 +16,8 @@ constexpr float VNMISSCONT_CAMERA_START_HEIGHT = 50.0f;
 constexpr int32_t VNMISSCONT_VIEW_LAYER = 6;
 
 // The camera object, the view with its callbacks added disabled, the lights and shadows of
-// the state's definition, shadows from the block. 1, or 0 after a trace when the camera object
-// or the view cannot be made.
+// the state's definition, shadows from the block. 1, or 0 after a trace when there is no
+// display or the camera object or the view cannot be made: the mission then runs unseen.
 int32_t vnMISSCONT_CreateView(VNMISSCONT_STATE& s, SPW_DISPLAY* display, SGE_MEMBLOCK* block);
 // Enables the view's callbacks and shows its node.
 void vnMISSCONT_ShowView(VNMISSCONT_STATE& s);
