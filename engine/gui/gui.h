@@ -160,6 +160,11 @@ int32_t GUI_GetControlPosition(const GUI_CONTROL* control, SPW_POINT* out);
 SPW_B2DFRAME* GUI_GetSprite(const SPW_B2DSET* set, int32_t id);
 // The frame a push button shows in its normal state; none for another control or none set.
 const SPW_B2DFRAME* GUI_GetButtonFrame(const GUI_CONTROL* control);
+// A control draws this much deeper than its own depth.
+constexpr float GUI_DRAW_DEPTH_STEP = 0.01f;
+// The frame a push button shows now (by its state; none while hidden) and its tint, for an
+// owner that draws many buttons in one batch rather than each button flushing its own.
+const SPW_B2DFRAME* GUI_GetButtonLook(const GUI_CONTROL* control, uint32_t* tint);
 void GUI_ShowList(SGE_DLLNODE* list, int32_t show);
 void GUI_SendToList(SPW_DISPLAYNODE* node, SGE_DLLNODE* list, SGE_PARAM value);
 void GUI_MoveList(SGE_DLLNODE* list, float dx, float dy);
@@ -231,10 +236,14 @@ struct GUI_SPRITEREF {
 GUI_LAYOUT* GUI_ReadLayout(const char* fileName);
 void GUI_FreeLayout(GUI_LAYOUT* layout);
 GUI_LAYOUTGROUP* GUI_FindLayoutGroup(const GUI_LAYOUT* layout, const char* name);
-// Creates the group's buttons (children of the task, hidden) into the list; the number made.
+// Creates the group's buttons (children of the task, hidden) into the list, of the push button
+// kinds given (0: plain clicks); the number made.
 int32_t GUI_CreateButtons(const GUI_LAYOUTGROUP* group, const SPW_B2DFILE* file,
                           SPW_DISPLAYNODE* node, SGE_TASK* parentTask,
-                          const GUI_NAMEVALUE* names, int32_t baseId, SGE_DLLNODE* list);
+                          const GUI_NAMEVALUE* names, int32_t baseId, SGE_DLLNODE* list,
+                          uint32_t kinds = 0);
+// A screen entry with a drop mask makes buttons that are dragged onto one another: they report
+// presses and releases to their owner and accept the drops their mask allows.
 GUI_SCREEN* GUI_LoadScreen(const char* fileName, SGE_TASK* parentTask, SPW_DISPLAYNODE* node,
                            const GUI_SCREENENTRY* entries, const GUI_NAMEVALUE* names,
                            int32_t count);

@@ -32,7 +32,6 @@ struct PUSHBUTTON {
 enum Slot { kNormal, kPressed, kHighlighted };
 
 constexpr uint32_t kUntinted = 0xffffffffu;
-constexpr float kDepthStep = 0.01f;
 constexpr float kBrightHighlighted = 1.3f;
 constexpr float kBrightInactive = 0.3f;
 constexpr int32_t kDefaultRepeat = 1;  // 2118 with 1: two frames
@@ -242,39 +241,52 @@ uint32_t Scale(uint32_t colour, float k) {
   });
 }
 
-void Draw(PUSHBUTTON* b, SPW_DISPLAYNODE* node) {
-  GUI_CONTROL* c = Self(b);
-  if ((c->fFlags & GUI_CONTROL_HIDDEN) || !node) return;
-  const FrameSlot* slot = nullptr;
+// What the button shows now: the frame of its state (none when it has none), its tint, the
+// brightness of its label and how far a press moves it.
+struct LOOK {
+  const SPW_B2DFRAME* frame = nullptr;
   uint32_t tint = kUntinted;
   float bright = 1.0f, offset = 0.0f;
+};
+
+LOOK Look(const PUSHBUTTON* b) {
+  LOOK look;
+  const FrameSlot* slot = nullptr;
   if (b->fFlags & GUI_PB_NORMAL) slot = &b->slots[kNormal];
   if (b->fFlags & GUI_PB_PRESSED) {
     slot = &b->slots[kPressed];
-    if (!slot->bPresent) slot = &b->slots[kNormal], tint = b->dwColour[3];
-    offset = 1.0f;
+    if (!slot->bPresent) slot = &b->slots[kNormal], look.tint = b->dwColour[3];
+    look.offset = 1.0f;
   }
   if (b->fFlags & GUI_PB_HIGHLIGHTED) {
     slot = &b->slots[kHighlighted];
-    if (!slot->bPresent) slot = &b->slots[kNormal], tint = b->dwColour[2];
-    bright = kBrightHighlighted;
+    if (!slot->bPresent) slot = &b->slots[kNormal], look.tint = b->dwColour[2];
+    look.bright = kBrightHighlighted;
   }
-  if (!(c->fFlags & GUI_CONTROL_ACTIVE)) {
+  if (!(b->pControl->fFlags & GUI_CONTROL_ACTIVE)) {
     slot = &b->slots[kNormal];
-    tint = Scale(tint, kBrightInactive);
-    bright = kBrightInactive;
+    look.tint = Scale(look.tint, kBrightInactive);
+    look.bright = kBrightInactive;
   }
-  if (slot && slot->bPresent)
-    SPW_DrawFrameColoured(node, &slot->frame, c->centre.x + c->rect.x0, c->centre.y + c->rect.y0,
-                          c->fDepth + kDepthStep, tint);
+  if (slot && slot->bPresent) look.frame = &slot->frame;
+  return look;
+}
+
+void Draw(PUSHBUTTON* b, SPW_DISPLAYNODE* node) {
+  GUI_CONTROL* c = Self(b);
+  if ((c->fFlags & GUI_CONTROL_HIDDEN) || !node) return;
+  const LOOK look = Look(b);
+  if (look.frame)
+    SPW_DrawFrameColoured(node, look.frame, c->centre.x + c->rect.x0, c->centre.y + c->rect.y0,
+                          c->fDepth + GUI_DRAW_DEPTH_STEP, look.tint);
   SPPD_DRIVERTABLE* drv = SPW_GetDisplayDriver(node->pDisplay);
   if (drv && drv->SPPD_Flush) drv->SPPD_Flush(node->pDisplay);
   if (!b->pszLabel || !b->pFont) return;
   // The text drawers place from the node's top-left; the centre is from its origin.
-  const float x = c->centre.x - node->rect.x0 + offset;
-  const float y = c->centre.y - node->rect.y0 - static_cast<float>(b->pFont->nHeight) / 2 + offset;
-  SPW_DrawTextCentred(node, b->pFont, b->pszLabel, x, y, c->fDepth + kDepthStep,
-                      Scale(b->dwLabelColour, bright));
+  const float x = c->centre.x - node->rect.x0 + look.offset;
+  const float y = c->centre.y - node->rect.y0 - static_cast<float>(b->pFont->nHeight) / 2 + look.offset;
+  SPW_DrawTextCentred(node, b->pFont, b->pszLabel, x, y, c->fDepth + GUI_DRAW_DEPTH_STEP,
+                      Scale(b->dwLabelColour, look.bright));
 }
 
 int32_t OnCreate(SGE_TASK* task, PUSHBUTTON* b, SGE_PARAM p1, SGE_PARAM p2) {
@@ -383,6 +395,15 @@ int32_t GUI_RegisterTaskTypes() {
   const bool edit = SGE_RegisterTaskType(VNTT_GUI_EDITBOX, &GUI_EditBoxHandler, kFlags,
                                          GUI_EditBoxInstanceSize(), "GUI_EDITBOX") == 1;
   return button && edit ? 1 : 0;
+}
+
+const SPW_B2DFRAME* GUI_GetButtonLook(const GUI_CONTROL* control, uint32_t* tint) {
+  if (!control || !control->pTask || control->pTask->pHandler != GUI_PushButtonHandler ||
+      (control->fFlags & GUI_CONTROL_HIDDEN))
+    return nullptr;
+  const LOOK look = Look(Data(control->pTask));
+  if (tint) *tint = look.tint;
+  return look.frame;
 }
 
 const SPW_B2DFRAME* GUI_GetButtonFrame(const GUI_CONTROL* control) {

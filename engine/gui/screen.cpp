@@ -90,8 +90,8 @@ void SetFrame(GUI_CONTROL* c, const SPW_B2DSET* set, int32_t id, int32_t slot) {
 }
 
 GUI_CONTROL* CreateButton(const GUI_LAYOUTBUTTON& b, int32_t key, const SPW_B2DFILE* file,
-                          SPW_DISPLAYNODE* node, SGE_TASK* parentTask) {
-  GUI_CONTROL* c = GUI_CreateControl(node, nullptr, parentTask, VNTT_GUI_PUSHBUTTON, 0, nullptr,
+                          SPW_DISPLAYNODE* node, SGE_TASK* parentTask, uint32_t kinds) {
+  GUI_CONTROL* c = GUI_CreateControl(node, nullptr, parentTask, VNTT_GUI_PUSHBUTTON, kinds, nullptr,
                                      nullptr, static_cast<uint32_t>(key), nullptr, nullptr);
   if (!c) return nullptr;
   if (!c->pTask) {
@@ -162,7 +162,8 @@ GUI_LAYOUTGROUP* GUI_FindLayoutGroup(const GUI_LAYOUT* layout, const char* name)
 
 int32_t GUI_CreateButtons(const GUI_LAYOUTGROUP* group, const SPW_B2DFILE* file,
                           SPW_DISPLAYNODE* node, SGE_TASK* parentTask,
-                          const GUI_NAMEVALUE* names, int32_t baseId, SGE_DLLNODE* list) {
+                          const GUI_NAMEVALUE* names, int32_t baseId, SGE_DLLNODE* list,
+                          uint32_t kinds) {
   if (!group || !list) return 0;
   int32_t made = 0, key = 0;
   for (const GUI_LAYOUTBUTTON* button : SGE_ListRecords<GUI_LAYOUTBUTTON>(&group->buttons)) {
@@ -170,7 +171,7 @@ int32_t GUI_CreateButtons(const GUI_LAYOUTGROUP* group, const SPW_B2DFILE* file,
     const int32_t index = key++;  // skipped buttons keep their place
     if (b.nSkip != 0) continue;
     auto* ref = static_cast<GUI_CONTROLREF*>(SGE_MemCalloc(SPW_ObjsMem, sizeof(GUI_CONTROLREF)));
-    GUI_CONTROL* c = ref ? CreateButton(b, index, file, node, parentTask) : nullptr;
+    GUI_CONTROL* c = ref ? CreateButton(b, index, file, node, parentTask, kinds) : nullptr;
     if (!c) {
       PLAT_Trace("GUI_CreateButtons: button \"%s\" of group \"%s\" not created\n", b.szName,
                  group->szName);
@@ -216,7 +217,9 @@ GUI_SCREEN* GUI_LoadScreen(const char* fileName, SGE_TASK* parentTask, SPW_DISPL
     screen->ppSets[i] = screen->pFile ? SPW_B2D_FindSet(screen->pFile, e.pszGroup) : nullptr;
     const GUI_LAYOUTGROUP* group = GUI_FindLayoutGroup(screen->pLayout, e.pszGroup);
     if (!group) continue;
-    GUI_CreateButtons(group, screen->pFile, node, parentTask, names, 0, &screen->pButtons[i]);
+    // A dragged button must not let go when the pointer leaves it.
+    const uint32_t kinds = e.dwDropMask ? GUI_PB_CLICK | GUI_PB_REPORT | GUI_PB_ACCEPT_DROPS : 0;
+    GUI_CreateButtons(group, screen->pFile, node, parentTask, names, 0, &screen->pButtons[i], kinds);
     GUI_ShowList(&screen->pButtons[i], 0);
     for (GUI_CONTROLREF* ref : SGE_ListRecords<GUI_CONTROLREF>(&screen->pButtons[i])) {
       GUI_CONTROL* c = ref->pControl;
