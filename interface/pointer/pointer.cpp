@@ -271,8 +271,9 @@ void OnMouse(const KOINPUT_DEVICE* mouse) {
   g_pointer.x = std::clamp(mouse->nX, 0, std::max(0, w - 1));
   g_pointer.y = std::clamp(mouse->nY, 0, std::max(0, h - 1));
   g_pointer.dwButtons = mouse->dwButtons;
-  if (g_pointer.x != g_pointer.nLastX || g_pointer.y != g_pointer.nLastY)
-    Hand(GUI_EVENT_MOVE, mouse);
+  // Every read away from the corner is a move: the control under a resting pointer hears of it
+  // each frame and keeps its tool tip, which the frame's stillness check clears after a move.
+  if (g_pointer.x != 0 || g_pointer.y != 0) Hand(GUI_EVENT_MOVE, mouse);
   if (mouse->dwPressed & KOINPUT_MOUSE_LEFT) Hand(GUI_EVENT_DOWN, mouse);
   if (mouse->dwReleased & KOINPUT_MOUSE_LEFT) Hand(GUI_EVENT_UP, mouse);
   if (mouse->dwPressed & KOINPUT_MOUSE_RIGHT) Hand(GUI_EVENT_RIGHT_DOWN, mouse);
