@@ -37,6 +37,8 @@ constexpr int32_t kOrderSniperView = 629;
 constexpr int32_t kOrderSpyCamera = 598;
 constexpr int32_t kMissionWon = 1;
 constexpr int32_t kMissionResult = 2340;
+// The message line's text until a mission sets one.
+constexpr const char* kCaption = "STRIKE TEAM DEPLOYED";
 
 void Create(VNHUD_DATA* self, SGE_TASK* task) {
   *self = VNHUD_DATA{};
@@ -51,6 +53,7 @@ void Create(VNHUD_DATA* self, SGE_TASK* task) {
   self->iPressedControl = self->iPressedCode = self->iPressedBit = -1;
   self->iPendingTech = -1;
   self->pTimer = SGE_AddFrameTimer(task, 1, nullptr, SGE_TIMER_REPEAT);
+  std::snprintf(self->szMessage, sizeof self->szMessage, "%s", kCaption);
   vnMISSION_Context().pHud = task;
   for (int32_t squad = 0; squad < 3; ++squad)
     self->aSlots[squad * VNHUD_SQUAD_SIZE].dwFlags |= VNHUD_SLOT_LIGHT;

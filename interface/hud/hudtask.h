@@ -72,6 +72,7 @@ constexpr uint32_t VNHUD_LOCK_ROCKETS = 0x800000;
 constexpr uint32_t VNHUD_LOCK_ARTILLERY = 0x1000000;
 constexpr uint32_t VNHUD_LOCK_ARTILLERY_AMMO = 0x2000000;
 constexpr uint32_t VNHUD_LOCK_HOVER_CURRENT = 0x4000000;
+constexpr uint32_t VNHUD_LOCK_MESSAGE_BLINK = 0x8000000;  // a flashing line is drawn this frame
 // Retrieval zone and call retrieval start disabled; portraits show soldiers.
 constexpr uint32_t VNHUD_LOCK_AT_CREATION = 0x380;
 
@@ -148,9 +149,18 @@ constexpr uint32_t VNHUD_COLOUR_ARMOUR = 0xFFFFFF00;
 constexpr uint32_t VNHUD_COLOUR_MAGAZINE = 0xFF79BAFD;
 constexpr uint32_t VNHUD_COLOUR_SELECTED = 0xFFFFA800;
 constexpr uint32_t VNHUD_COLOUR_CURRENT = 0xFFFFED52;
+constexpr uint32_t VNHUD_COLOUR_MESSAGE = 0xFFCFE1FF;
+constexpr uint32_t VNHUD_COLOUR_PRESSED = 0xFFFF0000;  // the clicked command, the waiting item
+constexpr uint32_t VNHUD_COLOUR_MARK = 0xFFFFFFFF;
+// Fonts of the root task's table: the message line's and the counters'.
+constexpr int32_t VNHUD_MESSAGE_FONT = 2;
+constexpr int32_t VNHUD_COUNTER_FONT = 0;
+// The compass is drawn at full size from this display width, at half size below it.
+constexpr float VNHUD_COMPASS_FULL_WIDTH = 1024.0f;
 
 struct GUI_CONTROL;
 struct GUI_SCREEN;
+struct VNCOMMON_ICONS;
 struct SPW_DISPLAYNODE;
 struct SPW_DISPLAYCB;
 
@@ -163,6 +173,8 @@ struct VNHUD_DATA {
   GUI_SCREEN* pScreen;     // "hud/hud.b2d"; none without a display or the file
   GUI_CONTROL* apControls[VNHUD_CONTROLS];  // by id, none when the screen lacks it
   float fPanelDY;          // how far the controls moved to the display's bottom edge
+  VNCOMMON_ICONS* pIcons;  // ranks and misc marks over the portraits; none without the file
+  int32_t nRetrieved;      // members taken off by retrieval when last drawn
   float fTime;           // seconds since it started
   int32_t bPanelShown;
   uint32_t dwDisplayFlags;

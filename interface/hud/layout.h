@@ -14,18 +14,35 @@ constexpr std::array<const char*, VNHUD_SETS> VNHUD_SET_NAMES{
     "artillery",       "retreival"};
 enum VNHUD_SET : int32_t {
   VNHUD_SET_STRIKETEAM = 0,
+  VNHUD_SET_STRIKETEAM_END = 1,   // the panel's background without the extended panel
+  VNHUD_SET_STRIKETEAM_END2 = 2,  // and with it
   VNHUD_SET_COMMAND = 3,
+  VNHUD_SET_INFOBAR = 4,
   VNHUD_SET_UNITINFO = 5,
   VNHUD_SET_WHITE = 6,
+  VNHUD_SET_AMMO_BAR = 8,
+  VNHUD_SET_HEALTH_DIAL = 9,
   VNHUD_SET_COMMANDS_STD = 10,
   VNHUD_SET_COMMANDS_UNIQUE = 11,
   VNHUD_SET_FORMATION_PANEL = 13,
+  VNHUD_SET_COMPASS = 15,
+  VNHUD_SET_INCOMING = 19,
+  VNHUD_SET_ARTILLERY = 20,
+  VNHUD_SET_RETRIEVAL = 21,
 };
 
 // Frames of the StrikeTeam set: the top-left of each portrait's bars, and of the psychic
 // energy bars of the specialists' portraits.
 constexpr int32_t VNHUD_FRAME_BARS = 1000;      // 1000-1020
 constexpr int32_t VNHUD_FRAME_PSI_BARS = 2000;  // 2000-2002
+
+// Frame 0 of a set is its picture, or the place of what it names: the message line's top-left
+// (InfoBar), the current soldier's portrait (UnitInfo), his magazine bar (ammo_bar). The
+// compass frame's offset is its centre measured from the display's top-right corner; the
+// gauge's face is frame 0 of health_dial and its needle, turned about the face's centre,
+// frame 1. Places are those of a 1024 x 768 display and move with the bottom edge.
+constexpr int32_t VNHUD_FRAME_PICTURE = 0;
+constexpr int32_t VNHUD_FRAME_NEEDLE = 1;
 
 // The name of control 0-58 in the screen file ("Portrait00", "Standard03" ...), null outside.
 const char* vnHUD_ControlName(int32_t id);

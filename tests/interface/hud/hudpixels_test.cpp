@@ -1,18 +1,30 @@
 // The HUD drawn through the driver's code in offscreen OpenGL over the demo screen file, read
 // back as pixels: the portraits of the strike team with their bars in their colours and the
-// frames of the selected and the current soldier.
+// frames of the selected and the current soldier, the message line, the compass, the gauge,
+// the marks; and the pointer over it: its animated shape at its hotspot, a portrait dragged
+// under it and a portrait's tool tip.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <string>
 #include <tuple>
 
+#include "engine/font/font.h"
 #include "engine/gui/gui.h"
+#include "engine/input/koinput.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "frontend/platman.h"
+#include "interface/camera/camstate.h"
 #include "interface/hud/commands.h"
 #include "interface/hud/hudtask.h"
 #include "interface/hud/layout.h"
+#include "interface/pointer/pointer.h"
 #include "missions/control/misscont.h"
+#include "missions/control/missiontasks.h"
 #include "shell/state.h"
 #include "terran/handler.h"
 #include "terran/weapons.h"
@@ -28,6 +40,21 @@ using drawtest::Near;
 constexpr int32_t kSoldier = VN_UNIT_TYPE_TERRAN_ZR_0;
 constexpr float kHealth = 100.0f, kArmour = 50.0f;
 constexpr uint32_t kBlack = 0xFF000000;
+constexpr uint32_t kMarkRed = 0xFFE61E1E;
+constexpr size_t kTextFont = 8;  // the needles and the incoming-fire mark
+
+// Red as the needles draw it, through the filtering of a scaled or turned quad.
+bool Reddish(uint32_t argb) {
+  const uint32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF;
+  return r > 150 && g < 100;
+}
+
+// The camera's stand-in: the heading the compass follows.
+SPW_VECTOR g_cameraAngles{};
+SGE_RESULT CameraHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  if (msg == SGM_CAMERA_GET_ANGLES) return SGE_PtrResult(&g_cameraAngles);
+  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+}
 
 class HudPixels : public drawtest::DrawTest {
  protected:
@@ -42,6 +69,7 @@ class HudPixels : public drawtest::DrawTest {
     w.WriteAttrs({row});
     w.RegisterRecorder(vnUNITMAN_GetTypeInfo(kSoldier)->nClassId);
     w.SetHook([this](VNUNIT* unit, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
+      if (msg == SGM_TERUNIT_GET_MODE_BITS) return unit == underFire ? 1 : 0;
       if (msg != SGM_TERUNIT_QUERY_AMMO) return -1;
       ammo = VNWEAPON_AMMOQUERY{};
       ammo.nPrimaryType = VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0;
@@ -61,6 +89,13 @@ class HudPixels : public drawtest::DrawTest {
     shown = SPW_CreateDisplay(0, 640, 480, SPPD_VPGet, SPPD_VPSet, &ref);
     ASSERT_NE(shown, nullptr);
     vnMAIN_SetDisplay(shown);
+    // The root task's fonts: the counters', the message line's and the tool tips' (text blocks).
+    fonts[VNHUD_COUNTER_FONT] = SPW_LoadFont("Fonts/Fonts.b2d", "SmallNumbers", shown);
+    fonts[VNHUD_MESSAGE_FONT] = SPW_LoadFont("Fonts/Fonts.b2d", "Font1", shown);
+    fonts[kTextFont] = SPW_LoadFont("Fonts/Font.b2d", "text blocks", shown);
+    ASSERT_NE(fonts[VNHUD_MESSAGE_FONT], nullptr);
+    ASSERT_NE(fonts[kTextFont], nullptr);
+    vnMAIN_SetFonts(fonts.data());
     GUI_ResetState();
     ASSERT_EQ(GUI_RegisterTaskTypes(), 1);
     ASSERT_EQ(vnHUD_Register(), 1);
@@ -69,8 +104,13 @@ class HudPixels : public drawtest::DrawTest {
     ASSERT_NE(SGE_TaskData<VNHUD_DATA>(hud)->pScreen, nullptr);
   }
   void TearDown() override {
+    if (pointer) SGE_Send(pointer, SGM_TASK_DESTROY, 0, 0);
+    if (camera) SGE_Send(camera, SGM_TASK_DESTROY, 0, 0);
+    vnMISSCONT_SetCameraTask(nullptr);
     if (hud) SGE_Send(hud, SGM_TASK_DESTROY, 0, 0);
     GUI_ResetState();
+    vnMAIN_SetFonts(nullptr);
+    for (SPW_FONT* f : fonts) SPW_FreeFont(f);
     vnMAIN_SetDisplay(nullptr);
     if (shown) SPW_DestroyDisplay(shown);
     vnMISSCONT_SetWorld(nullptr);
@@ -79,10 +119,47 @@ class HudPixels : public drawtest::DrawTest {
   }
   void Select(VNUNIT* u) { SGE_Send(w.manager(), SGM_UNITMAN_SELECT, SGE_PtrParam(u), 0); }
   void Render() {
+    if (drawn) {
+      ASSERT_EQ(SPPD_BeginScene(&display), SPPD_OK);  // the set-up began the first
+    }
+    drawn = true;
     SGE_Send(hud, SGM_VN_HUD_REBUILD, 0, 0);
     Clear(kBlack);
     SPW_RenderDisplays();
     EndFrame();
+  }
+  // Pixels of the rectangle near the colour.
+  int CountNear(int x0, int y0, int x1, int y1, uint32_t want) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += Near(Pixel(x, y), want, 8) ? 1 : 0;
+    return n;
+  }
+  // The message line lies at (8, 612) of the 1024 x 768 layout: y 324 on this display.
+  int MessagePixels() { return CountNear(8, 318, 400, 350, VNHUD_COLOUR_MESSAGE); }
+  void StartPointer() {
+    ASSERT_EQ(vnPOINTER_Register(), 1);
+    pointer = SGE_CreateTask(VNTT_POINTER, nullptr, nullptr, 0, 0);
+    ASSERT_NE(pointer, nullptr);
+  }
+  // The mouse as the input devices hand it to the pointer.
+  void Mouse(int x, int y, int32_t buttons = 0) {
+    KOINPUT_DEVICE mouse{};
+    mouse.nType = KOINPUT_TYPE_MOUSE;
+    mouse.nX = mouseX = x;
+    mouse.nY = mouseY = y;
+    mouse.dwButtons = buttons;
+    mouse.dwPressed = buttons & ~held;
+    mouse.dwReleased = held & ~buttons;
+    held = buttons;
+    SGE_Send(pointer, SGM_TASK_INPUT, 0, SGE_PtrParam(&mouse));
+  }
+  // Frames of the run: the mouse is read every frame, then the frame's timers run.
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      Mouse(mouseX, mouseY, held);
+      w.RunFrames(1);
+    }
   }
 
   vnworld::TestWorld w;
@@ -92,6 +169,13 @@ class HudPixels : public drawtest::DrawTest {
   VNWEAPON_AMMOQUERY ammo{};
   SPW_DISPLAY* shown = nullptr;
   SGE_TASK* hud = nullptr;
+  SGE_TASK* pointer = nullptr;
+  SGE_TASK* camera = nullptr;
+  const VNUNIT* underFire = nullptr;
+  std::array<SPW_FONT*, 11> fonts{};
+  int32_t held = 0;
+  int mouseX = 0, mouseY = 0;
+  bool drawn = false;
 };
 
 // On a 480-pixel display the panel moves up by 288: portraits at y 432, bars at 424 and 427,
@@ -134,7 +218,6 @@ TEST_F(HudPixels, ANearlyDeadSoldiersHealthBarBlinks) {
   w.RunFrames(1);  // 0.1 s: in the first quarter second of every half, the bar is on
   Render();
   EXPECT_TRUE(Near(Pixel(92, 425), 0xFFD40000, 4));
-  ASSERT_EQ(SPPD_BeginScene(&display), SPPD_OK);
   w.RunFrames(3);  // 0.4 s: off
   Render();
   EXPECT_TRUE(Near(Pixel(92, 425), kBlack, 4));
@@ -180,3 +263,144 @@ TEST_F(HudPixels, EachCommandButtonShowsItsCommandsPictureAndTheRestTheirLayouts
 }
 
 }  // namespace
+
+TEST_F(HudPixels, TheMessageLineFlashesOnEveryOtherFrameAndATimedMessageCoversIt) {
+  Render();
+  EXPECT_GT(MessagePixels(), 20) << "the caption shows from the start";
+
+  SGE_Send(hud, SGM_VN_HUD_MESSAGE, SGE_PtrParam("Hold the bridge"), 1);
+  Render();
+  const int first = MessagePixels();
+  Render();
+  const int second = MessagePixels();
+  EXPECT_TRUE((first == 0) != (second == 0)) << first << " then " << second;
+
+  SGE_Send(hud, SGM_VN_HUD_MESSAGE, SGE_PtrParam("Hidden"), 0);
+  Render();
+  EXPECT_EQ(MessagePixels(), 0) << "a message without flash hides the line";
+  SGE_Send(hud, SGM_VN_HUD_TIMED_MESSAGE, SGE_PtrParam("Bugs incoming"), 2);
+  Render();
+  EXPECT_GT(MessagePixels(), 20) << "a timed message shows over the hidden line";
+  vnworld::FrameClock clock(0.5f);
+  w.RunFrames(5);
+  Render();
+  EXPECT_EQ(MessagePixels(), 0) << "and goes when its time is up";
+}
+
+// On a 640-pixel display the compass is drawn at half size, its centre 24 pixels in from the
+// top-right corner: (616, 24). Its needle points up from the centre before it is turned.
+TEST_F(HudPixels, TheCompassTurnsWithTheCameraAndHidesOnRequest) {
+  ASSERT_EQ(SGE_RegisterTaskType(VNTT_CAMERA_STATE, CameraHandler, 0, 0, "CameraStandIn"), 1);
+  camera = SGE_CreateTask(VNTT_CAMERA_STATE, nullptr, nullptr, 0, 0);
+  ASSERT_NE(camera, nullptr);
+  vnMISSCONT_SetCameraTask(camera);
+  const SGE_PARAM up = 0, right = 1;
+  struct Case {
+    float yaw;
+    SGE_PARAM red;
+  } cases[] = {{0.0f, up}, {std::numbers::pi_v<float> * 0.5f, right}};
+  for (const Case& c : cases) {
+    g_cameraAngles = SPW_VECTOR{0.3f, 0.0f, c.yaw};
+    Render();
+
+    EXPECT_EQ(Reddish(Pixel(616, 14)), c.red == up) << "yaw " << c.yaw;
+    EXPECT_EQ(Reddish(Pixel(626, 24)), c.red == right) << "yaw " << c.yaw;
+  }
+  SGE_Send(hud, SGM_VN_HUD_HIDE_COMPASS, 0, 0);
+  Render();
+  EXPECT_FALSE(Reddish(Pixel(626, 24)));
+}
+
+// The gauge's face keeps to the right edge: (512, 360) on this display, its centre (536, 384).
+TEST_F(HudPixels, TheCurrentSoldiersGaugeNeedleTurnsAsHisHealthGoes) {
+  Render();
+  EXPECT_FALSE(Reddish(Pixel(536, 372))) << "no gauge without a current soldier";
+  Select(units[0]);
+  Render();
+  EXPECT_TRUE(Reddish(Pixel(536, 372))) << "full health: upright";
+  vnUNIT_SetAttrFloat(units[0], VN_ATTR_HEALTH, 0.5f * kHealth);
+  Render();
+  EXPECT_FALSE(Reddish(Pixel(536, 372)));
+  EXPECT_TRUE(Reddish(Pixel(547, 380))) << "half health: turned by 1.2 radians";
+}
+
+// The mark sits in the portrait's top-right corner: 34-44, 432-442 for slot 0.
+TEST_F(HudPixels, ASoldierUnderFireIsMarkedInTheBlinkPhase) {
+  underFire = units[0];
+  Render();
+  EXPECT_TRUE(Near(Pixel(39, 437), kMarkRed, 8));
+  EXPECT_FALSE(Near(Pixel(79, 437), kMarkRed, 8)) << "slot 1 is not under fire";
+  vnworld::FrameClock clock(0.3f);
+  w.RunFrames(1);
+  Render();
+  EXPECT_FALSE(Near(Pixel(39, 437), kMarkRed, 8)) << "off in the second quarter second";
+}
+
+// Shape 2 has its hotspot at (-16, -12): the 32-pixel quad's middle lies 4 pixels under the
+// pointer. Its cross hair turns 0.2 radians a frame, a frame every 0.1 s.
+TEST_F(HudPixels, AnAnimatedPointerIsDrawnAtItsHotspotAndTurnsFrameByFrame) {
+  StartPointer();
+  Mouse(300, 200);
+  vnPOINTER_SetShape(2);
+  Render();
+  constexpr uint32_t kGreen = 0xFF78FF78;
+  EXPECT_TRUE(Near(Pixel(300, 194), kGreen, 40)) << "the upper arm over the hotspot's middle";
+  EXPECT_TRUE(Near(Pixel(290, 204), kGreen, 40)) << "the left arm";
+  EXPECT_TRUE(Near(Pixel(300, 204), kBlack, 4)) << "the clear middle";
+  EXPECT_TRUE(Near(Pixel(300, 190), kBlack, 4) || Near(Pixel(300, 190), kGreen, 40));
+
+  vnworld::FrameClock clock(0.125f);
+  Frames(3);  // 0.375 s: frame 3, turned 0.6 radians
+  Render();
+  VNPOINTER_VIEW view{};
+  ASSERT_EQ(vnPOINTER_GetView(&view), 1);
+  EXPECT_EQ(view.nFrame, 3);
+  EXPECT_TRUE(Near(Pixel(300, 194), kBlack, 4)) << "the arm has turned away";
+  const int x = 300 + static_cast<int>(std::lround(10.0 * std::sin(0.6)));
+  const int y = 204 - static_cast<int>(std::lround(10.0 * std::cos(0.6)));
+  EXPECT_TRUE(Near(Pixel(x, y), kGreen, 60)) << x << ", " << y;
+}
+
+// Portrait 1 (48-84, 432-468) held and carried to (300, 300): its picture follows at half
+// opacity, where it was taken from the pointer, and dropped on portrait 2 swaps the soldiers.
+TEST_F(HudPixels, APortraitDraggedByThePointerFollowsItAtHalfOpacityAndSwapsOnDrop) {
+  StartPointer();
+  Mouse(66, 450);
+  Mouse(66, 450, KOINPUT_MOUSE_LEFT);
+  Mouse(300, 300, KOINPUT_MOUSE_LEFT);
+  Render();
+  constexpr uint32_t kHalfDark = 0xFF232323;  // the dark portrait cell at half opacity
+  EXPECT_TRUE(Near(Pixel(290, 290), kHalfDark, 4)) << "18 pixels up and left of the pointer";
+  EXPECT_TRUE(Near(Pixel(280, 290), kBlack, 4)) << "nothing beyond its left edge";
+
+  Mouse(106, 450, KOINPUT_MOUSE_LEFT);
+  Mouse(106, 450, 0);
+  Render();
+  EXPECT_TRUE(Near(Pixel(290, 290), kBlack, 4)) << "let go, nothing follows";
+  EXPECT_EQ(platoon.apUnits[VNPLATOON_FIRST_FIELDED + 1], &members[2]);
+  EXPECT_EQ(platoon.apUnits[VNPLATOON_FIRST_FIELDED + 2], &members[1]);
+}
+
+// Over portrait 1 (at 66, 450) with the extended panel on, the tool tip names the soldier; its
+// box lies 18 pixels under the pointer, kept on screen: from y 464.
+TEST_F(HudPixels, APortraitsToolTipShowsOnceThePointerRestsAndGoesWhenItMoves) {
+  std::snprintf(members[1].szName, sizeof members[1].szName, "Private Vasquez");
+  SGE_Send(hud, SGM_VN_HUD_EXTENDED_PANEL, 1, 0);
+  StartPointer();
+  vnworld::FrameClock clock(0.1f);
+  Mouse(66, 450);
+  Frames(1);
+  Render();
+  constexpr uint32_t kBox = 0xFFFFFFDC;
+  EXPECT_TRUE(Near(Pixel(110, 472), kBlack, 4)) << "not before the rest";
+  Frames(3);
+  Render();
+  VNPOINTER_VIEW view{};
+  ASSERT_EQ(vnPOINTER_GetView(&view), 1);
+  EXPECT_NE(std::string(view.pszToolTip).find("Private Vasquez"), std::string::npos) << view.pszToolTip;
+  EXPECT_TRUE(Near(Pixel(110, 472), kBox, 8));
+  Mouse(200, 200);
+  Frames(1);
+  Render();
+  EXPECT_TRUE(Near(Pixel(110, 472), kBlack, 4));
+}

@@ -1,0 +1,367 @@
+// Drawing the HUD: the compass, the message line, the strike team's portraits with their
+// frames, marks and bars, and the panels of the current soldier: his clicked command, the
+// counters on the special buttons, his gauge, portrait, weapon and magazine.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/display/display.h"
+#include "engine/font/font.h"
+#include "engine/gui/gui.h"
+#include "engine/quad/quad.h"
+#include "frontend/commonicons.h"
+#include "interface/camera/camstate.h"
+#include "interface/hud/commands.h"
+#include "interface/hud/hudinternal.h"
+#include "interface/hud/layout.h"
+#include "missions/control/missiontasks.h"
+#include "shell/state.h"
+#include "terran/handler.h"
+#include "terran/weapons.h"
+#include "world/retboat/retboat.h"
+#include "world/unitman/unitman.h"
+#include "world/unittype/attributes.h"
+
+namespace vnhud {
+namespace {
+
+// The screen file is laid out for a display this wide; the unit panel keeps to the right edge.
+constexpr float kLayoutWidth = 1024.0f;
+constexpr float kDepth = 1.2f;
+constexpr float kBackDepth = 1.3f;      // behind the buttons, marks and bars
+constexpr float kBarDrop = 3.0f;        // the magazine bar lies this far under the first
+constexpr float kLowHealth = 0.35f;     // at or below: the health bar blinks
+constexpr float kBlinkPeriod = 0.5f;    // seconds; on for the first half
+constexpr float kArmourShown = 0.01f;
+constexpr float kNeedleSweep = 2.4f;    // radians from full health to none
+constexpr float kSmallCompass = 0.5f;
+
+const SPW_B2DFRAME* Picture(const VNHUD_DATA* self, int32_t set, int32_t id = VNHUD_FRAME_PICTURE) {
+  return SPW_B2D_GetFrame(self->pScreen->ppSets[set], nullptr, id);
+}
+
+// What every portrait's drawing looks up, found once a frame: the bars' places, the marks.
+struct PICTURES {
+  const SPW_B2DFRAME* bars[VNHUD_SLOTS];
+  const SPW_B2DFRAME* incoming;
+  const SPW_B2DFRAME* artillery;
+  const SPW_B2DFRAME* retrieval;
+  const SPW_B2DFRAME* emptyMagazine;
+  const SPW_B2DFRAME* turret;
+};
+
+PICTURES FindPictures(const VNHUD_DATA* self) {
+  PICTURES p{};
+  // One walk for the 21 bar frames; of two with one id the first found wins, as by id.
+  if (const SPW_B2DSET* team = self->pScreen->ppSets[VNHUD_SET_STRIKETEAM])
+    for (const SPW_B2DFRAME* f : SGE_ListRecords<SPW_B2DFRAME>(&team->frames)) {
+      const int32_t slot = f->nId - VNHUD_FRAME_BARS;
+      if (slot >= 0 && slot < VNHUD_SLOTS && !p.bars[slot]) p.bars[slot] = f;
+    }
+  p.incoming = Picture(self, VNHUD_SET_INCOMING);
+  p.artillery = Picture(self, VNHUD_SET_ARTILLERY);
+  p.retrieval = Picture(self, VNHUD_SET_RETRIEVAL);
+  p.emptyMagazine = vnCommonIcons_GetMiscIcon(self->pIcons, VNCOMMON_MISC_EMPTY_MAGAZINE);
+  p.turret = vnCommonIcons_GetMiscIcon(self->pIcons, VNCOMMON_MISC_RELOADING);
+  return p;
+}
+
+// One frame's drawing: the node, the white frame the boxes stretch, the blink phase, how far
+// the right edge lies from the layout's, the pictures and the members' units.
+struct PEN {
+  VNHUD_DATA* self;
+  SPW_DISPLAYNODE* node;
+  const SPW_B2DFRAME* white;
+  bool blink;
+  float right;
+  PICTURES pictures;
+  VNUNIT* units[VNHUD_SLOTS];
+};
+
+float Ratio(float value, float maximum) {
+  return maximum > 0.0f ? std::clamp(value / maximum, 0.0f, 1.0f) : 0.0f;
+}
+
+float MaxAttr(const VNUNIT* unit, int32_t value) {
+  const VNUNIT_ATTR* row = vnUNITATTR_LoadedRow(unit->nType);
+  return row ? vnUNITATTR_Float(*row, value) : 0.0f;
+}
+
+float AttrRatio(const VNUNIT* unit, int32_t value) {
+  return Ratio(vnUNIT_AttrFloat(unit, value), MaxAttr(unit, value));
+}
+
+// The soldier's weapon state; a zeroed record without an answer.
+VNWEAPON_AMMOQUERY Ammo(const VNUNIT* unit) {
+  const auto* q = unit->pController ? SGE_Ask<VNWEAPON_AMMOQUERY>(unit->pController,
+                                                                  SGM_TERUNIT_QUERY_AMMO, 0, -1)
+                                    : nullptr;
+  VNWEAPON_AMMOQUERY out = q ? *q : VNWEAPON_AMMOQUERY{};
+  if (!q) out.nPrimaryType = out.nSecondaryType = -1;
+  out.fPrimary = std::clamp(out.fPrimary, 0.0f, 1.0f);
+  return out;
+}
+
+void Box(const PEN& pen, float x, float y, float w, float h, uint32_t colour) {
+  if (w > 0.0f && h > 0.0f) SPW_DrawFrameAt(pen.node, pen.white, x, y, kDepth, w, h, colour);
+}
+
+SPW_POINT Corner(const GUI_CONTROL* c) {
+  SPW_POINT p{};
+  GUI_GetControlPosition(c, &p);
+  return p;
+}
+
+// A one-pixel frame round the control.
+void Outline(const PEN& pen, const GUI_CONTROL* c, uint32_t colour) {
+  if (!c) return;
+  const SPW_POINT p = Corner(c);
+  const float w = static_cast<float>(c->nW), h = static_cast<float>(c->nH);
+  Box(pen, p.x - 1, p.y - 1, w + 2, 1, colour);
+  Box(pen, p.x - 1, p.y + h, w + 2, 1, colour);
+  Box(pen, p.x - 1, p.y, 1, h, colour);
+  Box(pen, p.x + w, p.y, 1, h, colour);
+}
+
+// A picture of the layout at its place, moved with the panel (and dx).
+void Place(const PEN& pen, const SPW_B2DFRAME* f, float depth = kDepth, float dx = 0.0f) {
+  if (f) SPW_DrawFrame(pen.node, f, static_cast<float>(f->nOffsetX) + dx,
+                       static_cast<float>(f->nOffsetY) + pen.self->fPanelDY, depth, VNHUD_COLOUR_MARK);
+}
+
+// A mark in the control's top-right corner.
+void Mark(const PEN& pen, const GUI_CONTROL* c, const SPW_B2DFRAME* f) {
+  if (!c || !f) return;
+  const SPW_POINT p = Corner(c);
+  SPW_DrawFrame(pen.node, f, p.x + static_cast<float>(c->nW - f->nWidth), p.y, kDepth,
+                VNHUD_COLOUR_MARK);
+}
+
+void Counter(const PEN& pen, const GUI_CONTROL* c, int32_t value) {
+  const SPW_FONT* font = vnMAIN_GetFont(VNHUD_COUNTER_FONT);
+  if (!c || !font) return;
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", value);
+  const SPW_POINT p = Corner(c);
+  SPW_DrawTextRight(pen.node, font, text, p.x + static_cast<float>(c->nW) - 1.0f,
+                    p.y + static_cast<float>(c->nH - font->nHeight), kDepth, VNHUD_COLOUR_MARK);
+}
+
+// The compass turns with the camera's heading.
+void DrawCompass(const PEN& pen) {
+  if (!(pen.self->dwDisplayFlags & VNHUD_SHOW_COMPASS)) return;
+  const SPW_B2DFRAME* face = Picture(pen.self, VNHUD_SET_COMPASS);
+  if (!face) return;
+  const float width = pen.node->pDisplay->fWidth;
+  const float scale = width >= VNHUD_COMPASS_FULL_WIDTH ? 1.0f : kSmallCompass;
+  SPW_B2DFRAME f = *face;
+  f.nWidth = static_cast<int32_t>(static_cast<float>(face->nWidth) * scale);
+  f.nHeight = static_cast<int32_t>(static_cast<float>(face->nHeight) * scale);
+  SGE_TASK* camera = vnMISSCONT_GetCameraTask();
+  const auto* angles = camera ? SGE_Ask<SPW_VECTOR>(camera, SGM_CAMERA_GET_ANGLES, 0, 0) : nullptr;
+  const float yaw = angles ? angles->z : 0.0f;
+  const float cx = width - static_cast<float>(face->nOffsetX) * scale;
+  const float cy = static_cast<float>(face->nOffsetY) * scale;
+  SPW_DrawFrameRotated(pen.node, &f, -0.5f * static_cast<float>(f.nWidth),
+                       -0.5f * static_cast<float>(f.nHeight), kDepth, VNHUD_COLOUR_MARK, yaw, cx, cy);
+}
+
+// A timed message covers the line; a flashing line shows on every other frame.
+void DrawMessage(const PEN& pen) {
+  VNHUD_DATA* self = pen.self;
+  const SPW_FONT* font = vnMAIN_GetFont(VNHUD_MESSAGE_FONT);
+  const SPW_B2DFRAME* at = Picture(self, VNHUD_SET_INFOBAR);
+  if (!font || !at) return;
+  const char* text = nullptr;
+  if (self->fMessageTime > 0.0f) {
+    text = self->szTimedMessage;
+  } else if (!(self->dwLockFlags & VNHUD_LOCK_MESSAGE_HIDDEN)) {
+    self->dwLockFlags ^= VNHUD_LOCK_MESSAGE_BLINK;
+    if (self->fFlashTime <= 0.0f || (self->dwLockFlags & VNHUD_LOCK_MESSAGE_BLINK)) text = self->szMessage;
+  }
+  if (text && text[0])
+    SPW_DrawText(pen.node, font, text, static_cast<float>(at->nOffsetX),
+                 static_cast<float>(at->nOffsetY) + self->fPanelDY, kDepth, VNHUD_COLOUR_MESSAGE);
+}
+
+void DrawBars(const PEN& pen, int32_t slot, const VNUNIT* unit, const VNWEAPON_AMMOQUERY& ammo) {
+  const SPW_B2DFRAME* at = pen.pictures.bars[slot];
+  if (!at) return;
+  const float x = static_cast<float>(at->nOffsetX);
+  const float y = static_cast<float>(at->nOffsetY) + pen.self->fPanelDY;
+  const float w = static_cast<float>(at->nWidth), h = static_cast<float>(at->nHeight);
+  if (vnUNIT_AttrFloat(unit, VN_ATTR_ARMOUR) > kArmourShown) {
+    Box(pen, x, y, w * AttrRatio(unit, VN_ATTR_ARMOUR), h, VNHUD_COLOUR_ARMOUR);
+  } else {
+    const float health = AttrRatio(unit, VN_ATTR_HEALTH);
+    if (health > kLowHealth || pen.blink) Box(pen, x, y, w * health, h, VNHUD_COLOUR_HEALTH);
+  }
+  Box(pen, x, y + kBarDrop, w * ammo.fPrimary, h, VNHUD_COLOUR_MAGAZINE);
+}
+
+// The marks over a portrait: incoming fire, an artillery weapon, an empty magazine, a turret.
+void DrawMarks(const PEN& pen, const GUI_CONTROL* c, const VNUNIT* unit,
+               const VNWEAPON_AMMOQUERY& ammo) {
+  const PICTURES& p = pen.pictures;
+  if (pen.blink && unit->pController && SGE_Send(unit->pController, SGM_TERUNIT_GET_MODE_BITS, 0, 0))
+    Mark(pen, c, p.incoming);
+  if (vnHUD_IsArtilleryWeapon(ammo.nPrimaryType) || vnHUD_IsArtilleryWeapon(ammo.nSecondaryType))
+    Mark(pen, c, p.artillery);
+  if (!(pen.self->dwLockFlags & VNHUD_LOCK_SOLDIER_PORTRAITS) && ammo.nPrimaryType >= 0 &&
+      ammo.fPrimary <= 0.0f)
+    Mark(pen, c, p.emptyMagazine);
+  if (ammo.dwFlags & VNWEAPON_QUERY_TURRET) Mark(pen, c, p.turret);
+}
+
+void DrawRank(const PEN& pen, const GUI_CONTROL* c, const VNPLATOON_UNIT* m) {
+  const SPW_B2DFRAME* rank = vnCommonIcons_GetRankIcon(pen.self->pIcons, m->nRank);
+  if (!c || !rank) return;
+  const SPW_POINT p = Corner(c);
+  SPW_DrawFrame(pen.node, rank, p.x + 1, p.y + 1, kDepth, VNHUD_COLOUR_MARK);
+}
+
+void DrawTeam(const PEN& pen) {
+  VNHUD_DATA* self = pen.self;
+  int32_t retrieved = 0;
+  for (int32_t slot = 0; slot < VNHUD_SLOTS; ++slot) {
+    const VNPLATOON_UNIT* m = Member(slot);
+    const GUI_CONTROL* c = self->apControls[slot];
+    if (!m || !c) continue;
+    if (m->dwFlags & VNHUD_SLOT_RETRIEVED) {
+      ++retrieved;
+      Mark(pen, c, pen.pictures.retrieval);
+    }
+    DrawRank(pen, c, m);
+    const VNUNIT* unit = pen.units[slot];
+    if (!unit) continue;
+    if (unit->dwId == self->dwCurrentUnit) Outline(pen, c, VNHUD_COLOUR_CURRENT);
+    else if (Selected(unit)) Outline(pen, c, VNHUD_COLOUR_SELECTED);
+    const VNWEAPON_AMMOQUERY ammo = Ammo(unit);
+    DrawBars(pen, slot, unit, ammo);
+    DrawMarks(pen, c, unit, ammo);
+  }
+  // Soldiers leaving by boat change what the portraits show.
+  if (retrieved != self->nRetrieved) {
+    self->nRetrieved = retrieved;
+    Rebuild(self);
+  }
+}
+
+// The tech button waiting for a target in red (dropped once its owner is no longer current),
+// spent items in white.
+void DrawTech(const PEN& pen) {
+  VNHUD_DATA* self = pen.self;
+  if (self->iPendingTech >= 0 && self->dwPendingTechOwner != self->dwCurrentUnit)
+    self->iPendingTech = -1;
+  if (self->iPendingTech >= VNHUD_CTRL_TECH && self->iPendingTech < VNHUD_CTRL_AGGRESSION)
+    Outline(pen, self->apControls[self->iPendingTech], VNHUD_COLOUR_PRESSED);
+  const VNPLATOON_UNIT* m = Member(self->iCurrentSlot);
+  if (!m) return;
+  if (m->dwFlags & VNPLATOON_UNIT_ITEM1_USED) Outline(pen, self->apControls[VNHUD_CTRL_TECH], VNHUD_COLOUR_MARK);
+  if (m->dwFlags & VNPLATOON_UNIT_ITEM2_USED) Outline(pen, self->apControls[VNHUD_CTRL_TECH + 1], VNHUD_COLOUR_MARK);
+}
+
+void DrawCounters(const PEN& pen) {
+  const VNHUD_DATA* self = pen.self;
+  for (int32_t i = 0; i < VNHUD_SPECIAL_BUTTONS; ++i) {
+    const GUI_CONTROL* c = self->apControls[VNHUD_CTRL_SPECIAL + i];
+    const int32_t bit = self->aSpecial[i].iBit;
+    const uint32_t shown = self->dwDisplayFlags;
+    if (bit == VNHUD_SPC_MEDEVAC && (shown & VNHUD_SHOW_BOATS)) Counter(pen, c, vnRETBOAT_GetAvailableCount());
+    else if (bit == VNHUD_SPC_MICRO_ROCKET && (shown & VNHUD_SHOW_ROCKETS)) Counter(pen, c, self->nRockets);
+    else if (bit == VNHUD_SPC_LAY_MINES && (shown & VNHUD_SHOW_MINES)) Counter(pen, c, self->nMines);
+  }
+}
+
+// The gauge's needle turns from upright as health goes.
+void DrawGauge(const PEN& pen, const VNUNIT* unit) {
+  const SPW_B2DFRAME* face = Picture(pen.self, VNHUD_SET_HEALTH_DIAL);
+  const SPW_B2DFRAME* needle = Picture(pen.self, VNHUD_SET_HEALTH_DIAL, VNHUD_FRAME_NEEDLE);
+  if (!face || !needle) return;
+  Place(pen, face, kBackDepth, pen.right);
+  const float cx = static_cast<float>(face->nOffsetX) + pen.right + 0.5f * static_cast<float>(face->nWidth);
+  const float cy = static_cast<float>(face->nOffsetY) + pen.self->fPanelDY +
+                   0.5f * static_cast<float>(face->nHeight);
+  const float angle = (1.0f - AttrRatio(unit, VN_ATTR_HEALTH)) * kNeedleSweep;
+  SPW_DrawFrameRotated(pen.node, needle, -0.5f * static_cast<float>(needle->nWidth),
+                       -0.5f * static_cast<float>(needle->nHeight), kDepth, VNHUD_COLOUR_MARK,
+                       angle, cx, cy);
+}
+
+void DrawPortrait(const PEN& pen, const VNPLATOON_UNIT* m) {
+  const SPW_B2DFRAME* at = Picture(pen.self, VNHUD_SET_UNITINFO);
+  const SPW_B2DFRAME* face = vnCommonIcons_GetPortraitIcon(pen.self->pIcons, pen.node->pDisplay,
+                                                           vnPLATMAN_GetProfile(m->nProfile), 0);
+  if (at && face)
+    SPW_DrawFrameAt(pen.node, face, static_cast<float>(at->nOffsetX) + pen.right,
+                    static_cast<float>(at->nOffsetY) + pen.self->fPanelDY, kDepth,
+                    static_cast<float>(at->nWidth), static_cast<float>(at->nHeight), VNHUD_COLOUR_MARK);
+}
+
+void DrawWeapons(const PEN& pen, const VNUNIT* unit) {
+  const VNHUD_DATA* self = pen.self;
+  const VNWEAPON_AMMOQUERY ammo = Ammo(unit);
+  Outline(pen, self->apControls[VNHUD_CTRL_WEAPONS], VNHUD_COLOUR_MARK);
+  if (const SPW_B2DFRAME* bar = Picture(self, VNHUD_SET_AMMO_BAR))
+    Box(pen, static_cast<float>(bar->nOffsetX), static_cast<float>(bar->nOffsetY) + self->fPanelDY,
+        static_cast<float>(bar->nWidth) * ammo.fPrimary, static_cast<float>(bar->nHeight),
+        VNHUD_COLOUR_MAGAZINE);
+  if (ammo.nPrimaryType >= 0 && ammo.fPrimary <= 0.0f)
+    Mark(pen, self->apControls[VNHUD_CTRL_WEAPONS],
+         vnCommonIcons_GetMiscIcon(self->pIcons, VNCOMMON_MISC_EMPTY_MAGAZINE));
+}
+
+void DrawCurrent(const PEN& pen) {
+  VNHUD_DATA* self = pen.self;
+  const int32_t slot = self->iCurrentSlot;
+  const VNUNIT* unit = slot >= 0 && slot < VNHUD_SLOTS ? pen.units[slot] : nullptr;
+  const VNPLATOON_UNIT* m = Member(slot);
+  if (!unit || !m) return;
+  if (self->iPressedControl >= 0 && self->iPressedControl < VNHUD_CONTROLS)
+    Outline(pen, self->apControls[self->iPressedControl], VNHUD_COLOUR_PRESSED);
+  DrawCounters(pen);
+  DrawGauge(pen, unit);
+  DrawPortrait(pen, m);
+  DrawWeapons(pen, unit);
+}
+
+// The buttons of a list as each would draw itself, in one batch.
+void DrawButtons(const PEN& pen, SGE_DLLNODE* list) {
+  for (const GUI_CONTROLREF* ref : SGE_ListRecords<GUI_CONTROLREF>(list)) {
+    const GUI_CONTROL* c = ref->pControl;
+    uint32_t tint = 0;
+    if (const SPW_B2DFRAME* f = GUI_GetButtonLook(c, &tint))
+      SPW_DrawFrameColoured(pen.node, f, c->centre.x + c->rect.x0, c->centre.y + c->rect.y0,
+                            c->fDepth + GUI_DRAW_DEPTH_STEP, tint);
+  }
+}
+
+void DrawPanels(const PEN& pen) {
+  VNHUD_DATA* self = pen.self;
+  const int32_t back = self->dwDisplayFlags & VNHUD_SHOW_EXTENDED ? VNHUD_SET_STRIKETEAM_END2
+                                                                  : VNHUD_SET_STRIKETEAM_END;
+  Place(pen, Picture(self, back), kBackDepth);
+  for (int32_t set : {VNHUD_SET_STRIKETEAM, VNHUD_SET_COMMAND, VNHUD_SET_UNITINFO,
+                      VNHUD_SET_FORMATION_PANEL})
+    DrawButtons(pen, &self->pScreen->pButtons[set]);
+  DrawTeam(pen);
+  DrawTech(pen);
+  DrawCurrent(pen);
+}
+
+}  // namespace
+}  // namespace vnhud
+
+void vnHUD_Draw(VNHUD_DATA* self, SPW_DISPLAYNODE* node) {
+  using namespace vnhud;
+  if (self->bMissionWon || !self->pScreen || (self->dwLockFlags & VNHUD_LOCK_HIDDEN)) return;
+  const SPW_B2DFRAME* white = Picture(self, VNHUD_SET_WHITE);
+  if (!white) return;
+  SPW_SetLayerRenderState(node, VNHUD_LAYER);
+  PEN pen{self, node, white, std::fmod(self->fTime, kBlinkPeriod) < kBlinkPeriod * 0.5f,
+          node->pDisplay->fWidth - kLayoutWidth, FindPictures(self), {}};
+  for (int32_t slot = 0; slot < VNHUD_SLOTS; ++slot) pen.units[slot] = UnitOf(slot);
+  DrawCompass(pen);
+  DrawMessage(pen);
+  if (self->bPanelShown) DrawPanels(pen);
+}
