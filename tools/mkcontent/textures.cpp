@@ -107,35 +107,6 @@ bool WriteCursors(const std::string& root) {
   return ok;
 }
 
-// "common/common.b2d" with the tool tip's box: left end, middle and right end of one image.
-bool WriteCommonSets(const std::string& root) {
-  vnB2D_TEXTURE texture;
-  texture.file = "tooltip.ppm";
-  texture.image.kind = 7;
-  texture.image.width = 32;
-  texture.image.height = 16;
-  texture.image.pixels.assign(32 * 16 * 4, 0);
-  for (uint32_t y = 0; y < 16; ++y) {
-    for (uint32_t x = 0; x < 32; ++x) {
-      uint8_t* p = &texture.image.pixels[(y * 32 + x) * 4];
-      const bool edge = y == 0 || y == 15 || x == 0 || x == 31;
-      p[0] = p[1] = edge ? 40 : 255;
-      p[2] = edge ? 40 : 220;
-      p[3] = 255;
-    }
-  }
-  vnB2D_SET box;
-  box.name = VN_POINTER_TOOLTIP_SET;
-  box.frames = {{"Left", 0, 0, 0, 0, 8, 16, 0.0f, 0.0f, 0.25f, 1.0f},
-                {"Middle", 0, 1, 0, 0, 16, 16, 0.25f, 0.0f, 0.5f, 1.0f},
-                {"Right", 0, 2, 0, 0, 8, 16, 0.75f, 0.0f, 0.25f, 1.0f}};
-  vnB2D_FILE file;
-  file.textures.push_back(texture);
-  file.sets.push_back(box);
-  return PLAT_MakeDirectory((root + "/common").c_str()) &&
-         vnWRITE_B2DFile(root + "/" + VN_POINTER_COMMON_B2D, file);
-}
-
 void Checker(float u, float v, uint8_t* p) {
   const bool dark = (static_cast<int>(u * 8) + static_cast<int>(v * 8)) % 2 != 0;
   p[0] = p[1] = p[2] = dark ? 60 : 200;
@@ -168,7 +139,6 @@ bool vnMKCONTENT_Textures(const std::string& root) {
     ok = Write(root, (file + "_l.ppm").c_str(), t.kind, 32, t.shade) && ok;
   }
   ok = WriteCursors(root) && ok;
-  ok = WriteCommonSets(root) && ok;
   ok = Write(root, "sprites/editor/ball.ppm", 6, 32, Checker) && ok;
   if (!ok) PLAT_Trace("mkcontent: textures under %s are incomplete\n", root.c_str());
   return ok;

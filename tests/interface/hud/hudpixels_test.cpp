@@ -198,6 +198,7 @@ TEST_F(HudPixels, PortraitsShowTheirBarsAndTheSelectionInTheirColours) {
       {"slot 0: beyond half the magazine", 35, 428, kBlack},
       {"slot 0: the current soldier's frame", 20, 431, 0xFFFFED52},
       {"slot 0: the portrait button", 20, 450, 0xFF464646},
+      {"slot 0: his rank icon in the corner", 13, 437, 0xFF3C3C3C},
       {"slot 1: no armour, half health", 60, 425, 0xFFD40000},
       {"slot 1: beyond half health", 76, 425, kBlack},
       {"slot 1: a selected soldier's frame", 60, 431, 0xFFFFA800},
@@ -311,13 +312,18 @@ TEST_F(HudPixels, TheCompassTurnsWithTheCameraAndHidesOnRequest) {
   EXPECT_FALSE(Reddish(Pixel(626, 24)));
 }
 
-// The gauge's face keeps to the right edge: (512, 360) on this display, its centre (536, 384).
+// The gauge's face keeps to the right edge: (512, 360) on this display, its centre (536, 384);
+// the soldier's portrait right of it, 568-632 x 352-416.
 TEST_F(HudPixels, TheCurrentSoldiersGaugeNeedleTurnsAsHisHealthGoes) {
+  members[0].nProfile = 22;  // the demo tree's first man's portrait
+  constexpr uint32_t kFace = 0xFF9A536E;
   Render();
   EXPECT_FALSE(Reddish(Pixel(536, 372))) << "no gauge without a current soldier";
+  EXPECT_FALSE(Near(Pixel(600, 384), kFace, 8));
   Select(units[0]);
   Render();
   EXPECT_TRUE(Reddish(Pixel(536, 372))) << "full health: upright";
+  EXPECT_TRUE(Near(Pixel(600, 384), kFace, 8)) << "his portrait";
   vnUNIT_SetAttrFloat(units[0], VN_ATTR_HEALTH, 0.5f * kHealth);
   Render();
   EXPECT_FALSE(Reddish(Pixel(536, 372)));
