@@ -27,9 +27,10 @@ std::vector<std::string> SoldierAnims() {
   return {names, names + VNTERUNIT_ANIM_NAMES};
 }
 
-// The soldiers' spoken lines, a short tone each, in every voice a profile can have; the sound
-// system looks for "sound/profiles/Voice<type>/Line<line>.wav".
-constexpr int32_t kVoiceLines = 58;
+// The spoken lines, a short tone each, in every voice a profile can have: the soldiers' and
+// the mission's (retrieval called or refused, a medevac, no boat, the lieutenant down: 58-62);
+// the sound system looks for "sound/profiles/Voice<type>/Line<line>.wav".
+constexpr int32_t kVoiceLines = 63;
 constexpr int32_t kVoiceRate = 22050;
 constexpr float kVoiceSeconds = 0.2f;
 constexpr int32_t kVoiceAmplitude = 9000;
