@@ -1,0 +1,211 @@
+// The HUD of a full strike team of 21 selected soldiers, a frame at a time over the null device:
+// its per-frame step (the strike team scanned, the clicked command and the picks) and its
+// drawing (portraits, bars, frames, marks, the panels' buttons, the compass, the gauge, the
+// message line) on the demo tree's "hud/hud.b2d". The goal: that frame against a plain loop
+// drawing the very quads the HUD's drawing made, glyphs of its strings included, each through
+// the engine's quad drawer; the quads are captured once on their way to the driver.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/goal.h"
+#include "bench/null_display.h"
+#include "bench/unitworld.h"
+#include "engine/font/font.h"
+#include "engine/gui/gui.h"
+#include "engine/quad/quad.h"
+#include "frontend/platman.h"
+#include "interface/hud/hudtask.h"
+#include "missions/control/misscont.h"
+#include "platform/trace.h"
+#include "shell/state.h"
+#include "terran/handler.h"
+#include "terran/weapons.h"
+
+namespace {
+
+constexpr int32_t kSoldier = VN_UNIT_TYPE_TERRAN_ZR_0;
+constexpr int32_t kPatches = 4;
+constexpr float kCellSize = 10.0f;
+constexpr int32_t kFrames = 20;  // a timed job
+constexpr double kTarget = 1.5;
+
+// Soldiers' controllers as the HUD meets them: a weapon with a part-used magazine.
+VNWEAPON_AMMOQUERY g_ammo{VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0, -1, 0.6f, 0.0f, -1.0f, -1.0f, -1.0f,
+                          0.0f, 0.0f, 0};
+SGE_RESULT Soldier(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  if (msg == SGM_TASK_CREATE) return 1;
+  if (msg == SGM_TERUNIT_QUERY_AMMO) return SGE_PtrResult(&g_ammo);
+  if (msg >= SGM_KERNEL_BAND_END) return 0;
+  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+}
+
+// One quad as the HUD handed it to the driver: upright ones as a frame and a place, turned
+// ones (the compass, the gauge's needle) as their corners.
+struct QUAD {
+  SPW_B2DFRAME frame;
+  float x, y, w, h, depth;
+  uint32_t colour;
+  bool turned;
+  SPPD_VERTEX v[4];
+};
+
+// Corners come top-left, bottom-left, bottom-right, top-right.
+QUAD FromCorners(const SPPD_VERTEX* v, int32_t texture) {
+  QUAD q{};
+  q.turned = v[0].x != v[1].x || v[0].y != v[3].y;
+  std::copy(v, v + 4, q.v);
+  q.frame.nTextureId = texture;
+  q.frame.u = v[0].u;
+  q.frame.v = v[0].v;
+  q.frame.du = v[2].u - v[0].u;
+  q.frame.dv = v[2].v - v[0].v;
+  q.x = v[0].x;
+  q.y = v[0].y;
+  q.w = v[2].x - v[0].x;
+  q.h = v[2].y - v[0].y;
+  q.depth = v[0].z;
+  q.colour = v[0].dwColour;
+  return q;
+}
+std::vector<QUAD>* g_capture = nullptr;
+decltype(SPPD_DRIVERTABLE::SPPD_RenderFVFPolygonPhysical) g_submit = nullptr;
+
+int32_t Capture(SPW_DISPLAY* display, const SPPD_VERTEX* v, uint32_t count, int32_t pairs,
+                int32_t texture) {
+  if (g_capture && count == 4) g_capture->push_back(FromCorners(v, texture));
+  return g_submit(display, v, count, pairs, texture);
+}
+
+struct World {
+  vnBENCH_NULLDISPLAY nd;
+  std::string dir;
+  std::vector<uint8_t> memory;
+  SPW_SCENE* scene = nullptr;
+  VNPLATOON platoon{};
+  std::array<VNPLATOON_UNIT, VNHUD_SLOTS> members{};
+  std::array<SPW_FONT*, 11> fonts{};
+  SGE_TASK* hud = nullptr;
+  VNHUD_DATA* self = nullptr;
+  std::vector<QUAD> quads;
+
+  World() {
+    PLAT_SetTraceSink(vnBENCH_Silent, nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "vn_hud_bench_XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    dir = pattern;
+    const std::string command = std::string(VN_MKCONTENT_PATH) + " '" + dir + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) std::abort();
+    std::filesystem::current_path(dir);
+    if (!nd.Open("hud", true) || SGE_InitKernel() != 1 || !vnUNITMAN_Register()) std::abort();
+    if (SGE_RegisterTaskType(vnUNITMAN_GetTypeInfo(kSoldier)->nClassId, Soldier, SGE_TTF_ZERO_DATA,
+                             4, "") != 1)
+      std::abort();
+    if (!(scene = vnBENCH_FlatScene(kPatches, kCellSize))) std::abort();
+    SGE_MEMBLOCK* block = vnBENCH_MissionBlock(&memory, kPatches * 4 * kCellSize);
+    if (!block || !vnBENCH_StartUnitManager(block, scene)) std::abort();
+    MakeTeam();
+    // The HUD's node hangs on the display.
+    SGE_ListInit(&nd.display.callbacks);
+    SGE_ListInit(&nd.display.nodes);
+    vnMAIN_SetDisplay(&nd.display);
+    fonts[VNHUD_COUNTER_FONT] = SPW_LoadFont("Fonts/Fonts.b2d", "SmallNumbers", &nd.display);
+    fonts[VNHUD_MESSAGE_FONT] = SPW_LoadFont("Fonts/Fonts.b2d", "Font1", &nd.display);
+    vnMAIN_SetFonts(fonts.data());
+    if (GUI_RegisterTaskTypes() != 1 || vnHUD_Register() != 1) std::abort();
+    hud = SGE_CreateTask(VNTT_HUD, nullptr, nullptr, 0, 0);
+    self = SGE_TaskData<VNHUD_DATA>(hud);
+    if (!self || !self->pScreen || !self->pNode) std::abort();
+    SGE_Send(hud, SGM_VN_HUD_SELECT_ALL, 0, 0);
+    CaptureQuads();
+  }
+  ~World() {
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(nd.folder);
+  }
+
+  void MakeTeam() {
+    for (int32_t slot = 0; slot < VNHUD_SLOTS; ++slot) {
+      const SPW_VECTOR pos{5.0f + static_cast<float>(slot), 10.0f, 0.0f};
+      VNUNIT* unit = vnBENCH_CreateUnit(kSoldier, vnUNITMAN_GetHumanPlayer()->dwId, pos);
+      if (!unit) std::abort();
+      VNPLATOON_UNIT& m = members[static_cast<size_t>(slot)];
+      std::snprintf(m.szName, sizeof m.szName, "Trooper %d", slot);
+      m.nRosterId = static_cast<int32_t>(unit->dwId);
+      m.nRank = slot % 4;
+      platoon.apUnits[VNPLATOON_FIRST_FIELDED + slot] = &m;
+    }
+    const VNMISSION_WORLD world{nullptr, scene, &platoon};
+    vnMISSCONT_SetWorld(&world);
+  }
+
+  // The quads of one HUD frame, taken on their way to the driver.
+  void CaptureQuads() {
+    auto* table = SPW_GetDisplayDriver(&nd.display);
+    g_submit = table->SPPD_RenderFVFPolygonPhysical;
+    table->SPPD_RenderFVFPolygonPhysical = Capture;
+    g_capture = &quads;
+    HudFrame();
+    g_capture = nullptr;
+    table->SPPD_RenderFVFPolygonPhysical = g_submit;
+    if (quads.empty()) std::abort();
+  }
+
+  void EndFrame() {
+    SPPD_EndScene(&nd.display);
+    SPPD_BeginScene(&nd.display);
+  }
+
+  void HudFrame() {
+    SGE_Send(hud, SGM_TASK_FRAME, 0, 0);
+    vnHUD_Draw(self, self->pNode);
+    EndFrame();
+  }
+
+  void PlainFrame() {
+    SPW_DISPLAYNODE* node = self->pNode;
+    for (const QUAD& q : quads) {
+      if (q.turned) g_submit(&nd.display, q.v, 4, 1, q.frame.nTextureId);
+      else SPW_DrawFrameAt(node, &q.frame, q.x, q.y, q.depth, q.w, q.h, q.colour);
+    }
+    EndFrame();
+  }
+};
+
+World& TheWorld() {
+  static World world;
+  return world;
+}
+
+void BM_HudStepAndDraw(benchmark::State& state) {
+  World& w = TheWorld();
+  for (auto _ : state) w.HudFrame();
+  state.counters["quads"] = static_cast<double>(w.quads.size());
+}
+BENCHMARK(BM_HudStepAndDraw);
+
+void BM_PlainQuads(benchmark::State& state) {
+  World& w = TheWorld();
+  for (auto _ : state) w.PlainFrame();
+}
+BENCHMARK(BM_PlainQuads);
+
+void Goals() {
+  World& w = TheWorld();
+  std::printf("the HUD's frame: %zu quads\n", w.quads.size());
+  const double ratio = vnBENCH_Compare(
+      "HUD step and draw, 21 soldiers", [&w] { for (int32_t i = 0; i < kFrames; ++i) w.HudFrame(); },
+      "the same quads, plain loop", [&w] { for (int32_t i = 0; i < kFrames; ++i) w.PlainFrame(); },
+      30);
+  vnBENCH_GoalAtMost("hud_step_draw_vs_plain_loop", ratio, kTarget);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return vnBENCH_Main(argc, argv, Goals); }
