@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/demotree.h"
 #include "bench/goal.h"
 #include "bench/null_display.h"
 #include "bench/unitworld.h"
@@ -96,12 +97,7 @@ struct World {
 
   World() {
     PLAT_SetTraceSink(vnBENCH_Silent, nullptr);
-    std::string pattern = (std::filesystem::temp_directory_path() / "vn_hud_bench_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    dir = pattern;
-    const std::string command = std::string(VN_MKCONTENT_PATH) + " '" + dir + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) std::abort();
-    std::filesystem::current_path(dir);
+    dir = vnBENCH_EnterDemoTree(VN_MKCONTENT_PATH, "hud");
     if (!nd.Open("hud", true) || SGE_InitKernel() != 1 || !vnUNITMAN_Register()) std::abort();
     if (SGE_RegisterTaskType(vnUNITMAN_GetTypeInfo(kSoldier)->nClassId, Soldier, SGE_TTF_ZERO_DATA,
                              4, "") != 1)
@@ -183,18 +179,14 @@ World& TheWorld() {
   return world;
 }
 
-void BM_HudStepAndDraw(benchmark::State& state) {
+// A frame of the HUD or of the plain loop, over and over.
+template <void (World::*kFrame)()>
+void BM_Frame(benchmark::State& state) {
   World& w = TheWorld();
-  for (auto _ : state) w.HudFrame();
-  state.counters["quads"] = static_cast<double>(w.quads.size());
+  for (auto _ : state) (w.*kFrame)();
 }
-BENCHMARK(BM_HudStepAndDraw);
-
-void BM_PlainQuads(benchmark::State& state) {
-  World& w = TheWorld();
-  for (auto _ : state) w.PlainFrame();
-}
-BENCHMARK(BM_PlainQuads);
+BENCHMARK_TEMPLATE(BM_Frame, &World::HudFrame)->Name("BM_HudStepAndDraw");
+BENCHMARK_TEMPLATE(BM_Frame, &World::PlainFrame)->Name("BM_PlainQuads");
 
 void Goals() {
   World& w = TheWorld();

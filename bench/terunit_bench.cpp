@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/demotree.h"
 #include "bench/goal.h"
 #include "bench/null_display.h"
 #include "bench/unitworld.h"
@@ -122,12 +123,7 @@ struct World {
     PLAT_SetTraceSink(vnBENCH_Silent, nullptr);
     // Sounds play over the null output however the program is started.
     setenv("VANTORIA_HEADLESS", "1", 0);
-    std::string pattern = (std::filesystem::temp_directory_path() / "vn_terunit_bench_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    dir = pattern;
-    const std::string command = std::string(VN_MKCONTENT_PATH) + " '" + dir + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) std::abort();
-    std::filesystem::current_path(dir);
+    dir = vnBENCH_EnterDemoTree(VN_MKCONTENT_PATH, "terunit");
     PLAT_SetClockOverride(FixedClock);
     // The engine memory comes with the null display, whose driver gives the shadows' textures.
     if (!display.Open("terunit", true) || SGE_InitKernel() != 1) std::abort();

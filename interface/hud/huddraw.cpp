@@ -35,6 +35,8 @@ constexpr float kBlinkPeriod = 0.5f;    // seconds; on for the first half
 constexpr float kArmourShown = 0.01f;
 constexpr float kNeedleSweep = 2.4f;    // radians from full health to none
 constexpr float kSmallCompass = 0.5f;
+// The lock flag of the message line's blink phase: a flashing line is drawn while it is set.
+constexpr uint32_t kMessageBlink = 0x8000000;
 
 const SPW_B2DFRAME* Picture(const VNHUD_DATA* self, int32_t set, int32_t id = VNHUD_FRAME_PICTURE) {
   return SPW_B2D_GetFrame(self->pScreen->ppSets[set], nullptr, id);
@@ -176,8 +178,8 @@ void DrawMessage(const PEN& pen) {
   if (self->fMessageTime > 0.0f) {
     text = self->szTimedMessage;
   } else if (!(self->dwLockFlags & VNHUD_LOCK_MESSAGE_HIDDEN)) {
-    self->dwLockFlags ^= VNHUD_LOCK_MESSAGE_BLINK;
-    if (self->fFlashTime <= 0.0f || (self->dwLockFlags & VNHUD_LOCK_MESSAGE_BLINK)) text = self->szMessage;
+    self->dwLockFlags ^= kMessageBlink;
+    if (self->fFlashTime <= 0.0f || (self->dwLockFlags & kMessageBlink)) text = self->szMessage;
   }
   if (text && text[0])
     SPW_DrawText(pen.node, font, text, static_cast<float>(at->nOffsetX),

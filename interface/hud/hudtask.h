@@ -72,7 +72,6 @@ constexpr uint32_t VNHUD_LOCK_ROCKETS = 0x800000;
 constexpr uint32_t VNHUD_LOCK_ARTILLERY = 0x1000000;
 constexpr uint32_t VNHUD_LOCK_ARTILLERY_AMMO = 0x2000000;
 constexpr uint32_t VNHUD_LOCK_HOVER_CURRENT = 0x4000000;
-constexpr uint32_t VNHUD_LOCK_MESSAGE_BLINK = 0x8000000;  // a flashing line is drawn this frame
 // Retrieval zone and call retrieval start disabled; portraits show soldiers.
 constexpr uint32_t VNHUD_LOCK_AT_CREATION = 0x380;
 
