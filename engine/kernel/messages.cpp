@@ -35,7 +35,8 @@ SGE_RESULT SGE_SendMessage(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_P
                            SGE_PARAM p2) {
   // The delivery holds a count of its own: a record handed over with count 0 goes afterwards,
   // and a handler that releases the record it was given cannot free it under our feet.
-  SGE_RetainDataRef(data);
+  // Most messages carry no record: those skip the count calls.
+  if (data) SGE_RetainDataRef(data);
   SGE_RESULT result = 0;
   if (!SGE_TaskIsLive(task)) {
     PLAT_Trace("SGE_SendMessage: message %d to %p, not a live task\n", msg,
@@ -45,7 +46,7 @@ SGE_RESULT SGE_SendMessage(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_P
   } else if (task->pHandler) {
     result = task->pHandler(task, data, msg, p1, p2);
   }
-  SGE_ReleaseDataRef(data);
+  if (data) SGE_ReleaseDataRef(data);
   return result;
 }
 
