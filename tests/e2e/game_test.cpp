@@ -85,11 +85,13 @@ struct Box {
   int x0, y0, x1, y1;
 };
 
-// The demo soldiers are drawn white: the box around their pixels above the HUD's row.
+// The demo soldiers are drawn white: the box around their pixels above the HUD's panel, in the
+// middle half of the picture, clear of the HUD's white message line at the left and compass
+// needle at the right.
 std::optional<Box> FindSoldiers(const Picture& p, int aboveY) {
   Box b{p.width, p.height, -1, -1};
   for (int y = 0; y < std::min(aboveY, p.height); ++y) {
-    for (int x = 0; x < p.width; ++x) {
+    for (int x = p.width / 4; x < p.width * 3 / 4; ++x) {
       const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
       if (c[0] < 230 || c[1] < 230 || c[2] < 230) continue;
       b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
@@ -339,7 +341,7 @@ TEST_F(PlayerTest, InAWindowThePointerFollowsTheMouseAndClosingEndsTheGame) {
 // with the left button over the front soldiers selects them, "M" arms the move and a click on
 // the ground beyond sends them there: they, and only they, walk north, each to its own place.
 TEST_F(PlayerTest, InTheMissionABoxAndAMoveOrderWalkTheSelectedSoldiers) {
-  constexpr int kHudTop = 400;  // the HUD's row of portraits lies below
+  constexpr int kHudTop = 380;  // the HUD's panel and portraits lie below
   constexpr int kMKey = 50;
   Game game(dir, Game::Screen::HeadlessWindow);
   std::optional<Picture> shown;
