@@ -47,9 +47,17 @@ constexpr uint32_t VNBUG_F2_BUMPED_BY_NAME = 0x400;
 constexpr uint32_t VNBUG_F2_BUMPED_BY_RESISTANCE = 0x800;
 constexpr uint32_t VNBUG_F2_BUMPED_LONG = 0x1000;
 
+// Behaviour modes by index; mission scripts give them by name.
+constexpr int32_t VNBUG_MODES = 25;
+constexpr int32_t VNBUG_MODE_PUPPET = 0;  // playing a named animation under script control
+constexpr int32_t VNBUG_MODE_NORMAL = 1;
 // Modes in which the AI no longer runs.
 constexpr int32_t VNBUG_MODE_DYING = 11;
 constexpr int32_t VNBUG_MODE_DEAD = 12;
+
+// The index of the mode of that name, compared exactly (letter case too); -1 for any other
+// name or none.
+int32_t vnBug_ModeFromName(const char* name);
 
 // No noise heard.
 constexpr float VNBUG_NO_NOISE = 1e17f;
