@@ -23,6 +23,11 @@ bool StderrEnabled() {
 
 void PLAT_TraceV(const char* fmt, va_list args) {
   if (!fmt) return;
+  {
+    // A line nobody reads is not formatted: traces sit on paths that run every frame.
+    std::lock_guard<std::mutex> lock(g_traceLock);
+    if (!g_sink && !StderrEnabled()) return;
+  }
   char line[kTraceLineMax];
   int n = std::vsnprintf(line, sizeof line, fmt, args);
   if (n < 0) return;
