@@ -96,7 +96,7 @@ struct World {
   std::vector<QUAD> quads;
 
   World() {
-    PLAT_SetTraceSink(vnBENCH_Silent, nullptr);
+    vnBENCH_Silence();
     dir = vnBENCH_EnterDemoTree(VN_MKCONTENT_PATH, "hud");
     if (!nd.Open("hud", true) || SGE_InitKernel() != 1 || !vnUNITMAN_Register()) std::abort();
     if (SGE_RegisterTaskType(vnUNITMAN_GetTypeInfo(kSoldier)->nClassId, Soldier, SGE_TTF_ZERO_DATA,

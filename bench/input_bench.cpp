@@ -57,7 +57,7 @@ struct World {
   SGE_TASK* manager = nullptr;
   VNUI_DATA ui{};
   World() {
-    PLAT_SetTraceSink(vnBENCH_Silent, nullptr);
+    vnBENCH_Silence();
     const vnBENCH_ATTRFOLDER units("vn_input_bench_", kType, kFlags, 0.5f, 0.0f);
     if (SGE_InitMemoryAndKernel(0) != 1 || SPW_CreateEngineBlocks() != 1 || !vnUNITMAN_Register() ||
         SGE_RegisterTaskType(kClass, Soldier, SGE_TTF_ZERO_DATA, 4, "") != 1)

@@ -120,7 +120,7 @@ struct World {
   std::vector<float> firstHealth;
 
   World() {
-    PLAT_SetTraceSink(vnBENCH_Silent, nullptr);
+    vnBENCH_Silence();
     // Sounds play over the null output however the program is started.
     setenv("VANTORIA_HEADLESS", "1", 0);
     dir = vnBENCH_EnterDemoTree(VN_MKCONTENT_PATH, "terunit");

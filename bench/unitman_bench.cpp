@@ -46,7 +46,7 @@ struct World {
   std::vector<SPW_VECTOR> starts;
 
   World() {
-    PLAT_SetTraceSink(vnBENCH_Silent, nullptr);
+    vnBENCH_Silence();
     const vnBENCH_ATTRFOLDER units("vn_unitman_bench_", kType, kFlags, 0.5f, kSight);
     g_vnBenchWalkLane = {kStep, 10.0f, kMapSide - 10.0f};
     if (SGE_InitMemoryAndKernel(0) != 1 || SPW_CreateEngineBlocks() != 1 || !vnUNITMAN_Register() ||

@@ -18,11 +18,16 @@
 #include "engine/scene/scene.h"
 #include "engine/terrain/terrain.h"
 #include "missions/control/misscont.h"
+#include "platform/trace.h"
 #include "tools/writers/unitattr_writer.h"
 #include "world/unitman/unitman.h"
 
-// The manager traces the content it finds missing; none matters to a benchmark.
-inline void vnBENCH_Silent(const char*, void*) {}
+// The manager traces the content it finds missing; none matters to a benchmark. Traces off, as
+// a player can set them, so that no line is formatted either.
+inline void vnBENCH_Silence() {
+  setenv("VANTORIA_TRACE", "0", 1);
+  PLAT_SetTraceSink(nullptr, nullptr);
+}
 
 // A scene over a flat terrain of patches x patches patches of cells of that size; null when it
 // cannot be made.
