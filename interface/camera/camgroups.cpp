@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/kernel/tasktypes.h"
+#include "engine/math/vecmath.h"
 #include "engine/memory/memblock.h"
 #include "interface/camera/internal.h"
 #include "platform/trace.h"
@@ -36,11 +37,6 @@ VNCAMERA_NODE* NextCamera(VNCAMERA_STATE* self, VNCAMERA_NODE* after) {
   return next ? SGE_ListRecord<VNCAMERA_NODE>(next) : vnCAMERA_AddCamera(self);
 }
 
-float DistSq(const SPW_VECTOR& a, const SPW_VECTOR& b) {
-  const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
-  return x * x + y * y + z * z;
-}
-
 }  // namespace
 
 void vnCAMERA_RebuildTargets(VNCAMERA_STATE* self) {
@@ -71,7 +67,7 @@ void vnCAMERA_GroupTargets(VNCAMERA_STATE* self) {
          n = SGE_ListNext(&self->targets, n)) {
       VNCAMERA_TARGET* t = SGE_ListRecord<VNCAMERA_TARGET>(n);
       constexpr float kRadiusSq = VNCAMERA_GROUP_RADIUS * VNCAMERA_GROUP_RADIUS;
-      if (!t->pMotion && DistSq(t->pUnit->vPos, seed->pUnit->vPos) < kRadiusSq)
+      if (!t->pMotion && SPW_VecDistSq(&t->pUnit->vPos, &seed->pUnit->vPos) < kRadiusSq)
         t->pMotion = camera->pMotion;
     }
   }

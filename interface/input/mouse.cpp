@@ -7,6 +7,7 @@
 #include "engine/input/koinput.h"
 #include "engine/vdisplay/vdisplay.h"
 #include "interface/camera/camstate.h"
+#include "interface/hud/commands.h"
 #include "interface/hud/hud.h"
 #include "interface/hud/hudtask.h"
 #include "interface/hud/services.h"
@@ -233,13 +234,12 @@ void SpyView(const KOINPUT_DEVICE* m) {
   vnUNITMAN_OrderSelected(VNUI_ORDER_SPY_TURN, m->nDX, m->nDY);
 }
 
-// The shapes of the armed commands: over an acceptable target, and not.
-constexpr int32_t kShapeYes[VNUI_NUM_COMMANDS] = {0, 2,  2, 0, 0, 4,  4, 2, 20, 8, 10, 0,
-                                                  24, 0, 0, 0, 26, 22, 6, 0, 0, 0,  0, 0,
-                                                  28, 0, 0, 0, 14, 12, 0, 18, 16, 4};
-constexpr int32_t kShapeNo[VNUI_NUM_COMMANDS] = {0, 3,  3, 0, 0, 5,  5, 3, 21, 9, 11, 0,
-                                                 25, 0, 0, 0, 27, 23, 7, 0, 0, 0,  0, 0,
-                                                 29, 0, 0, 0, 15, 13, 0, 19, 17, 5};
+// The shape of an armed command over an acceptable target, or over any other place.
+int32_t CommandShape(int32_t command, bool acceptable) {
+  int32_t yes = 0, no = 0;
+  vnHUD_CommandShapes(command, &yes, &no);
+  return acceptable ? yes : no;
+}
 constexpr int32_t kShapeGroundForFire = 30;
 
 bool Acceptable(const VNUI_DATA* ui, bool* groundShape) {
@@ -269,8 +269,8 @@ bool Acceptable(const VNUI_DATA* ui, bool* groundShape) {
 int32_t HudShape(int32_t command) {
   switch (command) {
     case VNUI_CMD_GUARD: case VNUI_CMD_HEAL: case VNUI_CMD_REPAIR:
-      return vnHUD_IsHoverAlive() ? kShapeYes[command] : kShapeNo[command];
-    case VNUI_CMD_MEDEVAC: return vnHUD_IsHoverDead() ? kShapeYes[command] : kShapeNo[command];
+      return CommandShape(command, vnHUD_IsHoverAlive());
+    case VNUI_CMD_MEDEVAC: return CommandShape(command, vnHUD_IsHoverDead());
     default: return 0;
   }
 }
@@ -296,8 +296,8 @@ int32_t ShapeFor(const VNUI_DATA* ui, bool overHud) {
   if (ui->iCommand < 0 || ui->iCommand >= VNUI_NUM_COMMANDS) return 0;
   if (overHud) return HudShape(ui->iCommand);
   bool groundShape = false;
-  if (Acceptable(ui, &groundShape)) return kShapeYes[ui->iCommand];
-  return groundShape ? kShapeGroundForFire : kShapeNo[ui->iCommand];
+  if (Acceptable(ui, &groundShape)) return CommandShape(ui->iCommand, true);
+  return groundShape ? kShapeGroundForFire : CommandShape(ui->iCommand, false);
 }
 
 void SendShape(VNUI_DATA* ui, bool overHud) {

@@ -1,6 +1,7 @@
 // The strike team's whereabouts in the log.
 #include "missions/control/teamreport.h"
 
+#include "engine/math/vecmath.h"
 #include "frontend/platman.h"
 #include "platform/trace.h"
 #include "world/unitman/unitman.h"
@@ -14,11 +15,6 @@ struct Report {
 };
 Report g_report;
 
-float Distance2(const SPW_VECTOR& a, const SPW_VECTOR& b) {
-  const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-  return dx * dx + dy * dy + dz * dz;
-}
-
 void ReportMoved(const VNPLATOON* platoon, bool all) {
   if (!platoon) return;
   for (int32_t i = 0; i < VNPLATOON_FIELDED; ++i) {
@@ -28,7 +24,7 @@ void ReportMoved(const VNPLATOON* platoon, bool all) {
     if (!unit) continue;
     const SPW_VECTOR& at = unit->vPos;
     if (!all && g_report.abKnown[i] &&
-        Distance2(at, g_report.avLast[i]) < VNMISSCONT_REPORT_DISTANCE * VNMISSCONT_REPORT_DISTANCE)
+        SPW_VecDistSq(&at, &g_report.avLast[i]) < VNMISSCONT_REPORT_DISTANCE * VNMISSCONT_REPORT_DISTANCE)
       continue;
     g_report.abKnown[i] = true;
     g_report.avLast[i] = at;
