@@ -1,9 +1,8 @@
 #include "tools/writers/b2d_writer.h"
 
-#include <cstdio>
-
 #include "platform/files.h"
 #include "platform/trace.h"
+#include "tools/writers/keyline_writer.h"
 #include "tools/writers/locale_writer.h"
 
 namespace {
@@ -18,13 +17,6 @@ bool QuotedName(const std::string& name, const char* what) {
     return false;
   }
   return true;
-}
-
-// Floats in full precision, so that they read back to the same value.
-std::string Float(float f) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(f));
-  return buf;
 }
 
 bool AddLine(std::string* out, const std::string& key, const std::string& value) {
@@ -50,8 +42,9 @@ bool AddSet(std::string* out, size_t index, const vnB2D_SET& set) {
     const std::string line = "\"" + f.name + "\" " + std::to_string(f.texture) + " " +
                              std::to_string(f.id) + " " + std::to_string(f.offsetX) + " " +
                              std::to_string(f.offsetY) + " " + std::to_string(f.width) + " " +
-                             std::to_string(f.height) + " 0 0 " + Float(f.u) + " " +
-                             Float(f.v) + " " + Float(f.du) + " " + Float(f.dv);
+                             std::to_string(f.height) + " 0 0 " + vnWRITE_FloatText(f.u) + " " +
+                             vnWRITE_FloatText(f.v) + " " + vnWRITE_FloatText(f.du) + " " +
+                             vnWRITE_FloatText(f.dv);
     if (!AddLine(out, "B" + std::to_string(k), line)) return false;
   }
   return true;
