@@ -5,6 +5,7 @@
 // first unless said.
 #include <cstdint>
 
+#include "creatures/bugai.h"
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
 #include "terran/movement.h"
@@ -20,7 +21,6 @@ constexpr VNUNIT_CHILDLIST VNTERUNIT_AMMO_LIST = VNUNIT_CHILD_ITEMS;
 constexpr VNUNIT_CHILDLIST VNTERUNIT_EQUIPMENT_LIST = VNUNIT_CHILD_LIST3;
 
 // Messages the soldier sends to others.
-constexpr int32_t SGM_BUG_GET_MOUTH = 800;     // p1 3 floats out: the mouth's world position; 1
 constexpr int32_t SGM_UNIT_ATTACKED_BY = 315;  // p1 the attacker's unit id
 
 // State tests.
