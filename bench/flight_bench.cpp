@@ -60,20 +60,7 @@ struct World {
     for (int i = 0; i < 3; ++i) Frame();
   }
 
-  void MakeScene() {
-    const std::string path = std::string("EXPORT/Terrain/") + kMission + "/terrain.ter";
-    SPW_TERRAINHEADER header{};
-    void* heap = nullptr;
-    SPW_BIFF_FILE* reader = SPW_BIFF_OpenFile(path.c_str(), &heap, SPW_BIFF_LOD_HEAP);
-    if (!reader) std::abort();
-    const bool loaded = SPW_LoadTerrainData(reader, path.c_str(), &header, nullptr) == 1;
-    SPW_BIFF_CloseFile(reader, heap);
-    scene = SPW_CreateScene(0, 1.0f, 1, 0);
-    if (!loaded || !scene ||
-        !(scene->pTerrain = SPW_InitTerrain(&header, nullptr, kMission, nullptr, 0, 0, 0)))
-      std::abort();
-    SPW_FreeTerrainData(&header);
-  }
+  void MakeScene() { scene = vnBENCH_DemoScene(kMission); }
 
   // The fliers take off afresh from a ring around the landing area, each facing its own way.
   void TakeOff() {

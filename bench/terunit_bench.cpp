@@ -173,20 +173,7 @@ struct World {
            static_cast<float>(vnMODELS_TERRAIN_CELL) * SPW_TERRAIN_FILE_SCALE;
   }
 
-  void MakeScene() {
-    const std::string path = std::string("EXPORT/Terrain/") + kMission + "/terrain.ter";
-    SPW_TERRAINHEADER header{};
-    void* heap = nullptr;
-    SPW_BIFF_FILE* reader = SPW_BIFF_OpenFile(path.c_str(), &heap, SPW_BIFF_LOD_HEAP);
-    if (!reader) std::abort();
-    const bool loaded = SPW_LoadTerrainData(reader, path.c_str(), &header, nullptr) == 1;
-    SPW_BIFF_CloseFile(reader, heap);
-    scene = SPW_CreateScene(0, 1.0f, 1, 0);
-    if (!loaded || !scene ||
-        !(scene->pTerrain = SPW_InitTerrain(&header, nullptr, kMission, nullptr, 0, 0, 0)))
-      std::abort();
-    SPW_FreeTerrainData(&header);
-  }
+  void MakeScene() { scene = vnBENCH_DemoScene(kMission); }
 
   // The units of the layout, controlled by whatever the infantry class is now; orders given.
   void Populate(const std::vector<Placed>& layout) {
