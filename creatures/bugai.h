@@ -11,7 +11,7 @@
 
 struct BSTAR_Node;
 struct SPW_DOBJECT;
-struct SPW_TESS;
+struct SPW_SPRITE;
 struct VNAMBUSHZONE;
 struct VNMARKER;
 struct VNMOVER_REQUEST;
@@ -310,7 +310,7 @@ struct VNBUG_AI {
   float stunTime;
   float sightScale;  // times the type's range in searches
   float holdTime;    // of a scripted hold
-  SPW_TESS* blob;    // glow sprite of a bound bug
+  SPW_SPRITE* blob;  // glow sprite of a bound bug
   int32_t reserved4[3];
 };
 // The bug's noise fields are handed out as its noise record.
@@ -394,9 +394,8 @@ void vnBug_PruneAttackers(VNBUG_AI* ai);
 // How threatening the player's enemies near the point are.
 float vnBug_ThreatNear(uint32_t playerId, const SPW_VECTOR* point, float radius);
 
-// Walk orders to the bug's mover. A bug told to hold its position stops instead (null answer).
-SGE_RESULT vnBug_MoveTo(VNBUG_AI* ai, const SPW_VECTOR* point);
-void vnBug_Stop(VNBUG_AI* ai);
+// The body's step of a frame: a knock-back slide, the mover's step and a leap's fall.
+void vnBug_MotionStep(VNBUG_AI* ai, float frameTime);
 // The best goal is removed once its end condition holds.
 void vnBug_FinishGoal(VNBUG_AI* ai);
 // Per frame: the timers of a change of side and of a hit run down.
