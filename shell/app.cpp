@@ -267,7 +267,7 @@ void vnMAIN_RunSetup() {
   if (!PLAT_ExecProgram(setup.c_str(), nullptr, 0)) vnMAIN_ShowReinstallBox();
 }
 
-int vnMAIN_Run(const char* cmdline) {
+int32_t vnMAIN_Start(const char* cmdline) {
   VNOPTIONS* options = vnOPTIONS_Get();
   vnOPTIONS_Load(options);
   vnOPTIONS_ApplySound(options);
@@ -275,33 +275,43 @@ int vnMAIN_Run(const char* cmdline) {
 
   if (!SPW_InitEngine()) {
     SPW_ShutdownEngine();
-    return VN_EXIT_START_FAILED;
+    return 0;
   }
   LoadPackedTables();
   if (!vnMAIN_InitGame()) {
     SPW_ShutdownEngine();
-    return VN_EXIT_START_FAILED;
+    return 0;
   }
+  return 1;
+}
 
-  int exitCode = 0;
-  while (!SGE_QuitRequested()) {
-    PLAT_Event ev;
-    if (PLAT_PollEvent(&ev)) {
-      if (ev.type == PLAT_EventType::Quit) {
-        exitCode = ev.code;
-        break;
-      }
-      if (ev.type == PLAT_EventType::Activate) {
-        if (ev.active) PLAT_ShowCursor(false);
-        SGE_SetAppActive(ev.active ? 1 : 0);
-      } else if (ev.type == PLAT_EventType::Destroy) {
-        PLAT_PostQuit(0);
-      }
-    } else if (vnMAIN_Frame()) {
-      break;
-    }
+int32_t vnMAIN_Pump(int* exitCode) {
+  if (SGE_QuitRequested()) return 1;
+  PLAT_Event ev;
+  if (!PLAT_PollEvent(&ev)) return vnMAIN_Frame();
+  if (ev.type == PLAT_EventType::Quit) {
+    if (exitCode) *exitCode = ev.code;
+    return 1;
   }
+  if (ev.type == PLAT_EventType::Activate) {
+    if (ev.active) PLAT_ShowCursor(false);
+    SGE_SetAppActive(ev.active ? 1 : 0);
+  } else if (ev.type == PLAT_EventType::Destroy) {
+    PLAT_PostQuit(0);
+  }
+  return 0;
+}
+
+void vnMAIN_Stop() {
   vnMAIN_DeinitGame();
   SPW_ShutdownEngine();
+}
+
+int vnMAIN_Run(const char* cmdline) {
+  if (!vnMAIN_Start(cmdline)) return VN_EXIT_START_FAILED;
+  int exitCode = 0;
+  while (!vnMAIN_Pump(&exitCode)) {
+  }
+  vnMAIN_Stop();
   return exitCode;
 }

@@ -13,6 +13,13 @@ constexpr int VN_EXIT_START_FAILED = 1;
 // The whole program: start, message loop, shutdown. The exit code of the last quit event, or
 // VN_EXIT_START_FAILED when start-up fails.
 int vnMAIN_Run(const char* cmdline);
+// The run in its three parts. Start: options, command line, engine, packed tables and game; 1,
+// or 0 with the engine shut down again. Pump: one pending window event, or one frame when none
+// is pending; 1 once the program is to end, with the quit event's code in *exitCode when it
+// ended by one. Stop: game and engine shut down.
+int32_t vnMAIN_Start(const char* cmdline);
+int32_t vnMAIN_Pump(int* exitCode);
+void vnMAIN_Stop();
 
 int32_t SPW_InitEngine();
 void SPW_ShutdownEngine();
