@@ -35,6 +35,20 @@ inline bool vnUNITMAN_IsLive(const VNUNIT* unit, uint32_t id) {
   return unit->nType != VN_UNIT_TYPE_FREE && unit->dwId == id;
 }
 
+// The id index behind SGM_UNITMAN_FIND_UNIT: every unit of a player's unit list by its id, with
+// the player whose list holds it. Creation enters a unit as it joins such a list, destruction
+// takes it out as it leaves; children and units of other lists are not in it, as a walk of the
+// players' lists would not find them either. Open addressing with linear probing.
+struct VNUNITMAN_IDSLOT {
+  uint32_t dwId;  // 0: empty (ids start at 1)
+  uint32_t dwPlayer;
+  VNUNIT* pUnit;
+};
+// The slots of the index of a manager of that many units.
+int32_t vnUNITMAN_IdSlots(int32_t units);
+// The unit of the id in any player's list (player 0) or in that player's list only, or null.
+VNUNIT* vnUNITMAN_IndexedUnit(const VNUNITMAN* m, uint32_t id, uint32_t player);
+
 // Start-up and destruction of the manager (SGM_TASK_CREATE, SGM_TASK_DESTROY).
 void vnUNITMAN_StartUp(SGE_TASK* task, VNUNITMAN* m, const VNUNITMAN_CREATE* create);
 void vnUNITMAN_ShutDown(SGE_TASK* task, VNUNITMAN* m);

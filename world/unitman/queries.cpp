@@ -91,12 +91,7 @@ VNPLAYER* vnUNITMAN_HumanPlayer(VNUNITMAN* m) {
 }
 
 VNUNIT* vnUNITMAN_FindUnit(VNUNITMAN* m, uint32_t id, uint32_t player) {
-  for (const VNPLAYER* owner : SGE_ListRecords<VNPLAYER>(&m->players)) {
-    if (player && owner->dwId != player) continue;
-    for (VNUNIT* u : SGE_ListRecords<VNUNIT>(&owner->units))
-      if (u->dwId == id) return u;
-  }
-  return nullptr;
+  return vnUNITMAN_IndexedUnit(m, id, player);
 }
 
 void vnUNITMAN_ClearSelection(VNUNITMAN* m) {

@@ -69,12 +69,15 @@ void FreePools(VNUNITMAN* m) {
   Release(m->pDataBlockPool);
   Release(m->ppSightings);
   Release(m->pOrderPool);
+  Release(m->pIdIndex);
   m->pAttrs = nullptr;
   m->pUnitPool = nullptr;
   m->pLinkNodePool = nullptr;
   m->pDataBlockPool = nullptr;
   m->ppSightings = nullptr;
   m->pOrderPool = nullptr;
+  m->pIdIndex = nullptr;
+  m->nIdSlots = 0;
   for (SGE_DLLNODE* head : {&m->freeUnits, &m->freeLinkNodes, &m->freeDataBlocks, &m->freeOrders})
     SGE_ListInit(head);
 }
@@ -87,8 +90,10 @@ void AllocatePools(VNUNITMAN* m) {
   m->pDataBlockPool = Carve<VNUNIT_DATABLOCK>(m->pBlock, m->nDataBlocks);
   m->ppSightings = Carve<VNUNIT*>(m->pBlock, m->nSightCapacity);
   m->pOrderPool = Carve<VNORDER_NODE>(m->pBlock, m->nOrders);
+  m->nIdSlots = vnUNITMAN_IdSlots(m->nUnits);
+  m->pIdIndex = Carve<VNUNITMAN_IDSLOT>(m->pBlock, m->nIdSlots);
   if (!m->pAttrs || !m->pUnitPool || !m->pLinkNodePool || !m->pDataBlockPool ||
-      !m->ppSightings || !m->pOrderPool) {
+      !m->ppSightings || !m->pOrderPool || !m->pIdIndex) {
     PLAT_Trace("UNITMAN: no room for the pools of %d units; no unit can be created\n", m->nUnits);
     FreePools(m);
     m->nSightCapacity = 0;
@@ -237,6 +242,8 @@ uint32_t vnUNITMAN_BlockBytes(const VNUNITMAN_CREATE* create) {
                    chunk(static_cast<uint64_t>(create->nDataBlocks), sizeof(VNUNIT_DATABLOCK)) +
                    chunk(units * VNUNITMAN_SIGHT_PER_UNIT, sizeof(VNUNIT*)) +
                    chunk(units * VNUNITMAN_ORDERS_PER_UNIT, sizeof(VNORDER_NODE)) +
+                   chunk(static_cast<uint64_t>(vnUNITMAN_IdSlots(static_cast<int32_t>(units))),
+                         sizeof(VNUNITMAN_IDSLOT)) +
                    static_cast<uint64_t>(create->nPlayers) * chunk(1, sizeof(VNPLAYER)) +
                    chunk(1, sizeof(VNGRID)) +
                    chunk(units * VNUNITMAN_GRID_LINKS_PER_UNIT, sizeof(VNGRID_LINK));

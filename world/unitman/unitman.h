@@ -21,6 +21,7 @@ struct VNPLACE_COMMANDBLOCK;
 struct VNFORMNODE_ORDER;
 struct VNMOVER_RECORD;
 struct VNRANK_PROGRAM;
+struct VNUNITMAN_IDSLOT;
 
 
 // Unit flag bits.
@@ -335,6 +336,8 @@ struct VNUNITMAN {
   SGE_DLLNODE animIndices;  // VNUNITMAN_ANIMINDEX
   SGE_TASK* pTask;
   struct VNUNITMAN_CURSOR* pCursors;  // the unit-list walks under way, innermost first
+  VNUNITMAN_IDSLOT* pIdIndex;  // the units of the players' lists by id
+  int32_t nIdSlots;            // a power of two, at least twice the units
 };
 
 // A message whose answer is a record (a unit, a player, a movement record) answers with the
@@ -359,7 +362,8 @@ int32_t vnUNITMAN_RegisterUnitClasses();
 // or null.
 SGE_TASK* vnUNITMAN_GetTask();
 
-// Wrappers: each sends one manager message.
+// Wrappers: each sends one manager message; vnUNITMAN_GetUnit reads the index that answers
+// SGM_UNITMAN_FIND_UNIT directly.
 VNUNITMAN* vnUNITMAN_Get();
 SGE_TASK* vnUNITMAN_GetBugGibs();
 SGE_TASK* vnUNITMAN_GetBugPath();

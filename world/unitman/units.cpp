@@ -1,6 +1,7 @@
 // Creating units (SGM_UNITMAN_CREATE_UNIT) and destroying them (SGM_UNITMAN_DESTROY_UNIT and
 // SGM_UNITMAN_DESTROY_ALL).
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -227,6 +228,47 @@ void DestroyChildren(VNUNITMAN* m, VNUNIT* u) {
   }
 }
 
+// The id index's home slot of an id: multiplicative hashing scatters the runs of consecutive ids
+// that units are made with, so that probes stay short.
+uint32_t HomeSlot(const VNUNITMAN* m, uint32_t id) {
+  const int shift = 32 - std::countr_zero(static_cast<uint32_t>(m->nIdSlots));
+  return shift >= 32 ? 0 : (id * 0x9E3779B9u) >> shift;
+}
+
+VNPLAYER* ListOwner(VNUNITMAN* m, const SGE_DLLNODE* list) {
+  for (VNPLAYER* player : SGE_ListRecords<VNPLAYER>(&m->players))
+    if (&player->units == list) return player;
+  return nullptr;
+}
+
+void IndexUnit(VNUNITMAN* m, VNUNIT* u, const VNPLAYER* owner) {
+  if (!m->pIdIndex) return;
+  const uint32_t mask = static_cast<uint32_t>(m->nIdSlots) - 1;
+  uint32_t i = HomeSlot(m, u->dwId);
+  while (m->pIdIndex[i].dwId) i = (i + 1) & mask;  // never full: twice the units
+  m->pIdIndex[i] = {u->dwId, owner->dwId, u};
+}
+
+// Takes the unit out and moves later entries of its probe run back into the gap, so that every
+// entry stays reachable from its home slot without markers of removed entries.
+void UnindexUnit(VNUNITMAN* m, const VNUNIT* u) {
+  if (!m->pIdIndex) return;
+  const uint32_t mask = static_cast<uint32_t>(m->nIdSlots) - 1;
+  uint32_t i = HomeSlot(m, u->dwId);
+  while (m->pIdIndex[i].dwId != u->dwId || m->pIdIndex[i].pUnit != u) {
+    if (!m->pIdIndex[i].dwId) return;
+    i = (i + 1) & mask;
+  }
+  for (uint32_t j = (i + 1) & mask; m->pIdIndex[j].dwId; j = (j + 1) & mask) {
+    const uint32_t home = HomeSlot(m, m->pIdIndex[j].dwId);
+    if (((j - home) & mask) >= ((j - i) & mask)) {
+      m->pIdIndex[i] = m->pIdIndex[j];
+      i = j;
+    }
+  }
+  m->pIdIndex[i] = VNUNITMAN_IDSLOT{};
+}
+
 // A unit whose controller or mover the program has but could not make (the task memory is
 // full) would never be updated: it is not made at all.
 VNUNIT* Refuse(VNUNITMAN* m, VNUNIT* u, const char* what) {
@@ -272,6 +314,7 @@ VNUNIT* vnUNITMAN_NewUnit(SGE_TASK* task, VNUNITMAN* m, const VNUNIT_CREATE* cre
   if (!vnUNITMAN_IsLive(u, id)) return nullptr;
   if (ControllerMissing(m, u)) return Refuse(m, u, "controller");
   SGE_ListAddTail(target, &u->link);
+  if (const VNPLAYER* owner = ListOwner(m, target)) IndexUnit(m, u, owner);
   if (block) vnPLParser_ApplyCommands(block, u);
   if (!vnUNITMAN_IsLive(u, id)) return nullptr;
   SendSoldierStats(m, u);
@@ -286,6 +329,7 @@ void vnUNITMAN_FreeUnit(VNUNITMAN* m, VNUNIT* u) {
   // A child may have ended its parent on SGM_UNIT_PARENT_DESTROYED.
   if (!vnUNITMAN_IsLive(u, id)) return;
   vnUNITMAN_StepWalksOff(m, u);
+  UnindexUnit(m, u);
   SGE_ListUnlink(&u->link);
   u->pParent = nullptr;
   ReturnBlocks(m, u);
@@ -305,4 +349,18 @@ void vnUNITMAN_FreeAllUnits(VNUNITMAN* m) {
         vnUNITMAN_FreeUnit(m, u);
     }
   }
+}
+
+int32_t vnUNITMAN_IdSlots(int32_t units) {
+  return static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(std::max(units, 4)) * 2));
+}
+
+VNUNIT* vnUNITMAN_IndexedUnit(const VNUNITMAN* m, uint32_t id, uint32_t player) {
+  if (!m->pIdIndex || !id) return nullptr;
+  const uint32_t mask = static_cast<uint32_t>(m->nIdSlots) - 1;
+  for (uint32_t i = HomeSlot(m, id); m->pIdIndex[i].dwId; i = (i + 1) & mask) {
+    const VNUNITMAN_IDSLOT& slot = m->pIdIndex[i];
+    if (slot.dwId == id) return !player || slot.dwPlayer == player ? slot.pUnit : nullptr;
+  }
+  return nullptr;
 }

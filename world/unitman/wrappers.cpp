@@ -1,6 +1,8 @@
 // The wrappers through which the rest of the program reaches the running manager: each sends
-// one or two of its messages.
+// one or two of its messages, but for the id lookup, which reads the manager's id index.
 #include "world/unitman/unitman.h"
+
+#include "world/unitman/internal.h"
 
 namespace {
 
@@ -68,8 +70,12 @@ int32_t vnUNITMAN_SendToPlayerType(uint32_t player, int32_t type, int32_t msg, S
   return Send(SGM_UNITMAN_SEND_PLAYER_TYPE, SGE_PtrParam(&record), SGE_PtrParam(&which));
 }
 
+// The id index answers as SGM_UNITMAN_FIND_UNIT would, without the message: the HUD and the unit
+// classes look ids up many times a frame, and the message's delivery cost more than the lookup.
 VNUNIT* vnUNITMAN_GetUnit(uint32_t id) {
-  return Ask<VNUNIT>(SGM_UNITMAN_FIND_UNIT, static_cast<SGE_PARAM>(id), 0);
+  SGE_TASK* task = vnUNITMAN_GetTask();
+  const VNUNITMAN* m = task && task->nTypeId == VNTT_UNITMAN ? SGE_TaskData<VNUNITMAN>(task) : nullptr;
+  return m ? vnUNITMAN_IndexedUnit(m, id, 0) : nullptr;
 }
 
 int32_t vnUNIT_IsDead(uint32_t id) {
