@@ -333,20 +333,25 @@ void vnUI_BoxSelect(VNUI_DATA* ui, const VNUI_BOXPLANES& planes, int32_t ctrl) {
   }
   for (int32_t i = 0; i < n; ++i) Ack(found[i], VNUI_ACK_SELECTED);
   if (selectedAll == n && selectedFound == n) return;
-  SGE_TASK* const manager = Manager();
-  if (!manager) return;
-  if (!ctrl) {
-    // The units the walk saw selected go one by one; the whole selection only when there are
-    // more of them or the box looked at the computer's side.
-    if (otherSide || selectedAll > m) {
-      ClearSelection();
-    } else {
-      for (int32_t i = 0; i < m; ++i) SGE_Send(manager, SGM_UNITMAN_DESELECT, SGE_PtrParam(selected[i]), 0);
+  if (!Manager()) return;
+  // The boxed units were found alive a moment ago: they are selected as a batch rather than one
+  // message each that asks every unit again.
+  if (ctrl) {
+    VNUNIT* on[VNUI_MAX_BOX_UNITS];
+    VNUNIT* off[VNUI_MAX_BOX_UNITS];
+    int32_t nOn = 0, nOff = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      if (found[i]->dwFlags & VNUNIT_F_SELECTED) off[nOff++] = found[i];
+      else on[nOn++] = found[i];
     }
-  }
-  for (int32_t i = 0; i < n; ++i) {
-    const bool off = ctrl && (found[i]->dwFlags & VNUNIT_F_SELECTED);
-    SGE_Send(manager, off ? SGM_UNITMAN_DESELECT : SGM_UNITMAN_SELECT, SGE_PtrParam(found[i]), 0);
+    vnUNITMAN_DeselectAll(off, nOff);
+    vnUNITMAN_SelectLiving(on, nOn);
+  } else {
+    // The units the walk saw selected go; the whole selection only when there are more of them
+    // or the box looked at the computer's side.
+    if (otherSide || selectedAll > m) ClearSelection();
+    else vnUNITMAN_DeselectAll(selected, m);
+    vnUNITMAN_SelectLiving(found, n);
   }
   ResetRank();
 }

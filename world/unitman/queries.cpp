@@ -43,6 +43,11 @@ bool ForEveryUnit(VNUNITMAN* m, Fn fn) {
   return true;
 }
 
+// Selection's rule but for the question whether the unit is dead.
+bool CanSelect(const VNUNIT* u) {
+  return u && !(u->dwFlags & VNUNIT_F_SELECTED) && (u->dwFlags & VNUNIT_F_SELECTABLE) && u->pController;
+}
+
 int32_t Deliver(const VNUNIT* u, const VNUNITMAN_MSG* msg) {
   if (!u->pController) return 0;
   SGE_Send(u->pController, msg->nMsg, msg->a, msg->b);
@@ -106,8 +111,7 @@ void vnUNITMAN_ClearSelection(VNUNITMAN* m) {
 }
 
 int32_t vnUNITMAN_Select(VNUNIT* u) {
-  if (!u || (u->dwFlags & VNUNIT_F_SELECTED) || !(u->dwFlags & VNUNIT_F_SELECTABLE)) return 0;
-  if (!u->pController || SGE_Send(u->pController, SGM_UNIT_IS_DEAD, 0, 0)) return 0;
+  if (!CanSelect(u) || SGE_Send(u->pController, SGM_UNIT_IS_DEAD, 0, 0)) return 0;
   u->dwFlags |= VNUNIT_F_SELECTED;
   return 1;
 }
@@ -116,6 +120,20 @@ int32_t vnUNITMAN_Deselect(VNUNIT* u) {
   if (!u) return 0;
   u->dwFlags &= ~VNUNIT_F_SELECTED;
   return 1;
+}
+
+int32_t vnUNITMAN_SelectLiving(VNUNIT* const* units, int32_t count) {
+  int32_t selected = 0;
+  for (int32_t i = 0; units && i < count; ++i) {
+    if (!CanSelect(units[i])) continue;
+    units[i]->dwFlags |= VNUNIT_F_SELECTED;
+    ++selected;
+  }
+  return selected;
+}
+
+void vnUNITMAN_DeselectAll(VNUNIT* const* units, int32_t count) {
+  for (int32_t i = 0; units && i < count; ++i) vnUNITMAN_Deselect(units[i]);
 }
 
 VNUNIT* vnUNITMAN_Pick(VNUNITMAN* m, VNUNITMAN_PICK* ray) {

@@ -395,6 +395,12 @@ void vnUNITMAN_SetUnitPositionDirection(SGE_TASK* manager, VNUNIT* unit, const S
                                         const SPW_VECTOR* dir);
 VNUNIT_LINKNODE* vnUNITMAN_TakeLinkNode(VNUNITMAN* manager);
 int32_t vnUNITMAN_ReturnLinkNode(VNUNITMAN* manager, VNUNIT_LINKNODE* node);
+// A batch selection of units the caller has just found alive (a selection box): each is selected
+// by the rule of SGM_UNITMAN_SELECT (selectable, not yet selected, with a controller) without
+// asking its controller again whether it is dead; the count selected. Deselection clears the flag
+// as SGM_UNITMAN_DESELECT does.
+int32_t vnUNITMAN_SelectLiving(VNUNIT* const* units, int32_t count);
+void vnUNITMAN_DeselectAll(VNUNIT* const* units, int32_t count);
 // Sighting suppression: units stop seeing enemy units; returns the old setting.
 int32_t vnUNITMAN_SetSightingSuppressed(int32_t on);
 // The unit the per-frame pass is updating, or null.

@@ -21,6 +21,7 @@ constexpr int32_t kFemaleBase = VN_UNIT_TYPE_TERRAN_ZR_0_FEM;  // class 200
 constexpr int32_t kRifle = VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0;   // class 160
 constexpr int32_t kAmmo = VN_UNIT_TYPE_AMMO_STANDARD_BULLET;   // class 180
 constexpr int32_t kHole = VN_UNIT_TYPE_PE_BUGHOLE;             // class 181
+constexpr int32_t kBug = VN_UNIT_TYPE_BUG_WARRIOR;             // class 146, not registered here
 constexpr uint32_t kPick = VNUNIT_F_SELECTABLE;
 
 class QueriesTest : public ::testing::Test {
@@ -34,7 +35,8 @@ class QueriesTest : public ::testing::Test {
       base.floats[i] = 100.0f;
     }
     world.WriteAttrs({soldier, medic, base, vnworld::Row(kRifle, VNUNIT_F_WEAPON, {kAmmo}),
-                      vnworld::Row(kAmmo, VNUNIT_F_ITEM), vnworld::Row(kHole, VNUNIT_F_OBSERVABLE)});
+                      vnworld::Row(kAmmo, VNUNIT_F_ITEM), vnworld::Row(kHole, VNUNIT_F_OBSERVABLE),
+                      vnworld::Row(kBug, kPick)});
     for (int32_t type : {VNTT_TERRAN_INFANTRY, VNTT_WEAPON_SMARTRIFLE, VNTT_BUGHOLE})
       world.RegisterRecorder(type);
     ASSERT_TRUE(world.Start());
@@ -85,6 +87,27 @@ TEST_F(QueriesTest, SelectionNeedsASelectableLivingUnit) {
   EXPECT_FALSE(a->dwFlags & VNUNIT_F_SELECTED);
   EXPECT_FALSE(enemy->dwFlags & VNUNIT_F_SELECTED);
   EXPECT_EQ(Ask(SGM_UNITMAN_TOP_RANK), 0);
+}
+
+// The batch takes the caller's word that the units live: it asks no one, and keeps every other
+// rule of a single selection.
+TEST_F(QueriesTest, ABatchSelectsTheSelectableUnitsWithoutAskingWhetherTheyAreDead) {
+  VNUNIT* a = world.Create(kSoldier, world.Human());
+  VNUNIT* already = world.Create(kSoldier, world.Human());
+  VNUNIT* rifle = world.Create(kRifle, world.Human());
+  VNUNIT* bare = world.Create(kBug, world.Human());
+  ASSERT_EQ(bare->pController, nullptr) << "its class is not in this program";
+  ASSERT_EQ(Ask(SGM_UNITMAN_SELECT, SGE_PtrParam(already)), 1);
+  world.ClearEvents();
+  VNUNIT* batch[] = {a, already, rifle, bare, nullptr};
+  EXPECT_EQ(vnUNITMAN_SelectLiving(batch, 5), 1);
+  EXPECT_TRUE(world.EventsOf(SGM_UNIT_IS_DEAD).empty());
+  EXPECT_TRUE(a->dwFlags & VNUNIT_F_SELECTED);
+  EXPECT_TRUE(already->dwFlags & VNUNIT_F_SELECTED);
+  EXPECT_FALSE(rifle->dwFlags & VNUNIT_F_SELECTED) << "not selectable";
+  EXPECT_FALSE(bare->dwFlags & VNUNIT_F_SELECTED) << "no controller";
+  vnUNITMAN_DeselectAll(batch, 5);
+  for (VNUNIT* u : {a, already}) EXPECT_FALSE(u->dwFlags & VNUNIT_F_SELECTED) << u->dwId;
 }
 
 TEST_F(QueriesTest, TheTopRankIsTheFirstOfTheGreatestRank) {
