@@ -22,6 +22,8 @@ constexpr uint32_t kNoTargetState = VNUNIT_F_OUT_OF_PLAY | VNUNIT_F_NEVER_SIGHTE
 constexpr uint32_t kNoFriend = kNoTarget | VNUNIT_F_OUT_OF_PLAY;
 constexpr uint32_t kSweepExclude = kNoTarget | VNUNIT_F_NEVER_SIGHTED;
 constexpr float kFarSq = 1e12f;
+// Items this near the unit a bug already holds are left lying.
+constexpr float kItemNearHeldSq = 15.0f * 15.0f;
 
 float SightRange(const VNUNIT* bug) {
   const VNUNIT_ATTR* row = vnUNITATTR_LoadedRow(bug->nType);
@@ -165,6 +167,25 @@ uint32_t vnBug_FirstSeenEnemy(VNBUG_AI* ai, uint32_t player) {
     return unit->dwId;
   }
   return 0;
+}
+
+uint32_t vnBug_NearestItem(const VNBUG_AI* ai) {
+  if (!ai || !ai->unit) return 0;
+  const VNUNIT* held = ai->childUnitId ? vnUNITMAN_GetUnit(ai->childUnitId) : nullptr;
+  const float range = SightRange(ai->unit);
+  uint32_t best = 0;
+  float bestSq = range * range;
+  for (const VNUNIT* unit : Sighted(ai)) {
+    if (!(unit->dwFlags & VNUNIT_F_ITEM) || (unit->dwFlags & VNUNIT_F_NEVER_SIGHTED)) continue;
+    if (unit->nType == VN_UNIT_TYPE_PE_DRUM_GROUP) continue;
+    if (held && SPW_VecDistSq(&unit->vPos, &held->vPos) <= kItemNearHeldSq) continue;
+    const float dSq = SPW_VecDistSq(&unit->vPos, &ai->unit->vPos);
+    if (dSq <= bestSq) {
+      bestSq = dSq;
+      best = unit->dwId;
+    }
+  }
+  return best;
 }
 
 VNUNIT* vnBug_GetLiveTarget(VNBUG_AI* ai, int32_t needSight) {

@@ -27,6 +27,9 @@ int32_t vnBug_SeesFriend(const VNBUG_AI* ai, uint32_t player);
 uint32_t vnBug_NearestFriend(const VNBUG_AI* ai, uint32_t player, float radius);
 // The first living seen enemy of the player in the sighting list; 0.
 uint32_t vnBug_FirstSeenEnemy(VNBUG_AI* ai, uint32_t player);
+// The nearest item in the sighting list within the bug's range that a bug may pick up (no drum
+// group, none never sighted, none within 15 of the unit it holds); 0 when none.
+uint32_t vnBug_NearestItem(const VNBUG_AI* ai);
 // The current target while it lives and is seen (or needSight is not 1); else the target is
 // cleared and the answer is null.
 VNUNIT* vnBug_GetLiveTarget(VNBUG_AI* ai, int32_t needSight);

@@ -33,6 +33,14 @@ class BugWorldTest : public ::testing::Test {
   }
   // Content a test writes before the world starts.
   virtual void AddRows(std::vector<VNWRITE_UNITATTR>*) {}
+  // The bugs of the rows watch their surroundings with that sight.
+  static void GiveSight(std::vector<VNWRITE_UNITATTR>* rows, float sight) {
+    for (VNWRITE_UNITATTR& row : *rows)
+      if (row.type != VN_UNIT_TYPE_TERRAN_ZR_0) {
+        row.flags |= VNUNIT_F_OBSERVER;
+        row.floats[VN_ATTR_RANGE - 11] = sight;
+      }
+  }
   virtual void Prepare() {}
 
   // How a bug answers a zone: the bug protocol's join and leave.

@@ -18,12 +18,7 @@ constexpr float kSight = 20.0f;
 class PerceptionTest : public BugWorldTest {
  protected:
   void AddRows(std::vector<VNWRITE_UNITATTR>* rows) override {
-    // The bugs watch with a sight of 20.
-    for (VNWRITE_UNITATTR& row : *rows)
-      if (row.type != VN_UNIT_TYPE_TERRAN_ZR_0) {
-        row.flags |= VNUNIT_F_OBSERVER;
-        row.floats[VN_ATTR_RANGE - 11] = kSight;
-      }
+    GiveSight(rows, kSight);
     rows->push_back(vnworld::Row(VN_UNIT_TYPE_BUG_RHINO, VNUNIT_F_IMMUNE2 | VNUNIT_F_OBSERVABLE |
                                                             VNUNIT_F_MOVER, {}, 0.5f, kSight));
     rows->push_back(vnworld::Row(VN_UNIT_TYPE_BUG_CONSORT, VNUNIT_F_OBSERVABLE, {}, 0.5f, kSight));

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "creatures/buggoal.h"
 #include "missions/control/misscont.h"
 #include "platform/trace.h"
 #include "world/formation/formnode.h"
@@ -148,6 +149,10 @@ SGE_TASK* CreateService(SGE_TASK* task, int32_t type, const VNUNITMAN_CREATE* cr
   return SGE_CreateTask(type, task, nullptr, SGE_PtrParam(create), 0);
 }
 
+// The bug classes' goal-trigger tables, built once and in this order: the Cortex table, then
+// the class slots.
+void BuildGoalTables(VNUNITMAN* m) { vnBug_BuildDefaultGoalTable(&m->defaultGoals); }
+
 void FreeGoalTables(VNUNITMAN* m) {
   for (SGE_DLLNODE& l : m->defaultGoals.aLists) SGE_ListFreeAll(&l);
   for (VNBUG_GOALTABLE& t : m->aClassGoals)
@@ -198,6 +203,7 @@ void vnUNITMAN_StartUp(SGE_TASK* task, VNUNITMAN* m, const VNUNITMAN_CREATE* cre
   m->nSightCapacity = VNUNITMAN_SIGHT_PER_UNIT * m->nUnits;
   AllocatePools(m);
   LoadTables(m);
+  BuildGoalTables(m);
   m->pFrameTimer = SGE_AddFrameTimer(task, 1, nullptr, SGE_TIMER_REPEAT);
   NamePlayers(m);
   SGE_Send(task, SGM_UNITMAN_LOAD_FORMATIONS, SGE_PtrParam(kFormationFile), 0);

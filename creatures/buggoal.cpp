@@ -1,0 +1,184 @@
+#include "creatures/buggoal.h"
+
+#include <cstring>
+
+#include "creatures/bugai.h"
+#include "engine/kernel/frametime.h"
+#include "engine/kernel/kernel.h"
+#include "engine/memory/memblock.h"
+#include "platform/trace.h"
+#include "world/unitman/unitman.h"
+
+namespace {
+
+SGE_MEMBLOCK* Block() {
+  const VNUNITMAN* manager = vnUNITMAN_Get();
+  return manager ? manager->pBlock : nullptr;
+}
+
+VNBUG_GOALTRIGGER* FirstRowIn(const SGE_DLLNODE* list, int32_t triggerType) {
+  if (!list) return nullptr;
+  for (VNBUG_GOALTRIGGER* row : SGE_ListRecords<VNBUG_GOALTRIGGER>(list))
+    if (row->triggerType == triggerType) return row;
+  return nullptr;
+}
+
+// List 1 or 2 by the AI state; no other state names a list.
+const SGE_DLLNODE* StateList(const VNBUG_AI* ai) {
+  if (ai->aiState != VNBUG_AISTATE_FIRST && ai->aiState != VNBUG_AISTATE_SECOND) return nullptr;
+  return ai->triggerList[ai->aiState];
+}
+
+}  // namespace
+
+int32_t vnBug_GoalDataSize(int32_t goalType) {
+  switch (goalType) {
+    case 20:
+      return sizeof(VNBUG_CHILDZONEDATA);
+    case 26:
+    case 28:
+      return sizeof(uint32_t);
+    case 27:
+      return 2 * sizeof(uint32_t);
+    case 43:
+      return sizeof(VNBUG_SCOUTDATA);
+    case 44:
+      return 3 * sizeof(float);
+    default:
+      return 0;
+  }
+}
+
+// The data follows the record, which keeps it aligned for a pointer.
+static_assert(sizeof(VNBUG_GOAL) % alignof(VNBUG_SCOUTDATA) == 0);
+
+uint32_t* vnBug_GoalData(VNBUG_GOAL* goal) { return reinterpret_cast<uint32_t*>(goal + 1); }
+
+VNBUG_CHILDZONEDATA* vnBug_ChildZoneData(VNBUG_GOAL* goal) {
+  return reinterpret_cast<VNBUG_CHILDZONEDATA*>(goal + 1);
+}
+
+VNBUG_SCOUTDATA* vnBug_ScoutData(VNBUG_GOAL* goal) {
+  return reinterpret_cast<VNBUG_SCOUTDATA*>(goal + 1);
+}
+
+VNBUG_GOALTRIGGER* vnBug_AddRow(VNBUG_GOALTABLE* table, int32_t list, int32_t triggerType,
+                                int32_t goalType, float decay, int32_t priority, int32_t param) {
+  if (!table || list < 0 || list > 2) return nullptr;
+  auto* row = static_cast<VNBUG_GOALTRIGGER*>(SGE_MemCalloc(Block(), sizeof(VNBUG_GOALTRIGGER)));
+  if (!row) {
+    PLAT_Trace("[BUGGOAL] no room for the row of trigger %d, goal %d\n", triggerType, goalType);
+    return nullptr;
+  }
+  *row = VNBUG_GOALTRIGGER{{}, triggerType, goalType, decay, priority, param, 0};
+  SGE_ListAddHead(&table->aLists[list], &row->link);
+  return row;
+}
+
+void vnBug_BuildDefaultGoalTable(VNBUG_GOALTABLE* table) {
+  vnBug_AddRow(table, 0, 31, 29, 0.0f, 0);
+  vnBug_AddRow(table, 0, 28, 0, 0.0f, 11);
+  vnBug_AddRow(table, 0, 29, 1, 0.0f, 11);
+  vnBug_AddRow(table, 0, 30, 37, 0.0f, 10);
+  vnBug_AddRow(table, 0, 22, 35, 0.0f, 21);
+  vnBug_AddRow(table, 1, 0, 15, 0.0f, -10);
+  vnBug_AddRow(table, 1, 24, 41, 0.0f, -5);
+  vnBug_AddRow(table, 1, 6, 16, 2.5f, 6);
+}
+
+VNBUG_GOAL* vnBug_AddGoal(VNBUG_AI* ai, const VNBUG_GOALTRIGGER* row, VNBUG_GOALSIZEFN sizeFn) {
+  if (!ai || !row) return nullptr;
+  for (VNBUG_GOAL* goal : SGE_ListRecords<VNBUG_GOAL>(&ai->goals))
+    if (goal->triggerType == row->triggerType && goal->goalType == row->goalType) {
+      goal->priority = static_cast<float>(row->priority);
+      goal->fresh = 1;
+      return goal;
+    }
+  if (!sizeFn) return nullptr;
+  const int32_t dataBytes = sizeFn(row->goalType);
+  if (dataBytes < 0) return nullptr;
+  auto* goal = static_cast<VNBUG_GOAL*>(
+      SGE_MemCalloc(Block(), sizeof(VNBUG_GOAL) + static_cast<uint32_t>(dataBytes)));
+  if (!goal) return nullptr;
+  goal->triggerType = row->triggerType;
+  goal->goalType = row->goalType;
+  goal->decay = row->decay;
+  goal->priority = static_cast<float>(row->priority);
+  goal->fresh = 1;
+  SGE_ListAddHead(&ai->goals, &goal->link);
+  return goal;
+}
+
+VNBUG_GOALTRIGGER* vnBug_FindRow(const VNBUG_AI* ai, int32_t triggerType) {
+  if (!ai) return nullptr;
+  if (VNBUG_GOALTRIGGER* row = FirstRowIn(ai->triggerList[0], triggerType)) return row;
+  return FirstRowIn(StateList(ai), triggerType);
+}
+
+VNBUG_GOAL* vnBug_FireTrigger(VNBUG_AI* ai, int32_t triggerType, VNBUG_GOALSIZEFN sizeFn) {
+  const VNBUG_GOALTRIGGER* row = vnBug_FindRow(ai, triggerType);
+  return row ? vnBug_AddGoal(ai, row, sizeFn) : nullptr;
+}
+
+void vnBug_ClearGoal(VNBUG_GOAL* goal) {
+  if (goal) SGE_ListRemove(&goal->link);
+}
+
+namespace {
+
+// Frees the first live goal from the head whose field holds the value.
+int32_t RemoveFirst(VNBUG_AI* ai, int32_t VNBUG_GOAL::*field, int32_t value) {
+  for (VNBUG_GOAL* goal : SGE_ListRecords<VNBUG_GOAL>(&ai->goals))
+    if (goal->*field == value) {
+      vnBug_ClearGoal(goal);
+      return 1;
+    }
+  return 0;
+}
+
+}  // namespace
+
+int32_t vnBug_RemoveGoalByType(VNBUG_AI* ai, int32_t goalType) {
+  return RemoveFirst(ai, &VNBUG_GOAL::goalType, goalType);
+}
+
+int32_t vnBug_RemoveGoalByTrigger(VNBUG_AI* ai, int32_t triggerType) {
+  return RemoveFirst(ai, &VNBUG_GOAL::triggerType, triggerType);
+}
+
+void vnBug_ClearGoals(VNBUG_AI* ai) {
+  if (ai) SGE_ListFreeAll(&ai->goals);
+}
+
+VNBUG_GOAL* vnBug_BestGoal(const SGE_DLLNODE* goals) {
+  VNBUG_GOAL* choice = nullptr;
+  float best = VNBUG_GOAL_FLOOR;
+  // ">=" hands equal priorities to the goal nearer the tail: the older one.
+  for (VNBUG_GOAL* goal : SGE_ListRecords<VNBUG_GOAL>(goals))
+    if (goal->priority >= best) {
+      choice = goal;
+      best = goal->priority;
+    }
+  return choice;
+}
+
+void vnBug_DecayGoals(VNBUG_AI* ai) {
+  const float dt = SGE_GetFrameTime();
+  for (VNBUG_GOAL* goal : SGE_ListRecords<VNBUG_GOAL>(&ai->goals)) {
+    goal->priority -= goal->decay * dt;
+    if (goal->priority < VNBUG_GOAL_FLOOR) vnBug_ClearGoal(goal);
+  }
+}
+
+void vnBug_AddStandingGoals(VNBUG_AI* ai, VNBUG_GOALSIZEFN sizeFn) {
+  const SGE_DLLNODE* list = StateList(ai);
+  if (!list) return;
+  for (const VNBUG_GOALTRIGGER* row : SGE_ListRecords<VNBUG_GOALTRIGGER>(list))
+    if (row->triggerType == VNBUG_TRIGGER_STANDING) vnBug_AddGoal(ai, row, sizeFn);
+}
+
+void vnBug_SetAiState(VNBUG_AI* ai, int32_t state, VNBUG_GOALSIZEFN sizeFn) {
+  vnBug_ClearGoals(ai);
+  ai->aiState = state;
+  vnBug_AddStandingGoals(ai, sizeFn);
+}
