@@ -13,6 +13,7 @@ struct BSTAR_Node;
 struct SPW_DOBJECT;
 struct SPW_SPRITE;
 struct VNAMBUSHZONE;
+struct VNDAMAGE;
 struct VNMARKER;
 struct VNMOVER_REQUEST;
 struct VNPATROLZONE;
@@ -25,7 +26,7 @@ struct VNUNIT_GROUP;
 constexpr int32_t SGM_BUG_ARRIVED = 44;              // from the mover: the walk ended
 constexpr int32_t SGM_BUG_COMPARE_RESISTANCE = 47;   // p2 a record naming a task; 0 or 1
 constexpr int32_t SGM_BUG_CHECK_NAME = 48;           // p2 a named record; 0 or 1
-constexpr int32_t SGM_BUG_GET_VELOCITY = 53;         // p1 VNBUG_VELOCITYQUERY, p2 3 floats out
+constexpr int32_t SGM_BUG_RUN_REQUEST = 53;          // from the mover: p1 the leap's request
 constexpr int32_t SGM_BUG_APPLY_TEXT = 300;  // p1 the VNPLACE_COMMANDBLOCK of the bug text file
 constexpr int32_t SGM_BUG_GET_POSITION = 532;        // the address of `newPosition`
 constexpr int32_t SGM_BUG_GET_FIRST_ATTACHMENT = 534;
@@ -236,12 +237,6 @@ struct VNBUG_ANIMPLAY {
   int32_t loop;
 };
 
-// p1 of SGM_BUG_GET_VELOCITY: only kind 1 is answered.
-struct VNBUG_VELOCITYQUERY {
-  int32_t kind;
-  float scale;
-};
-
 // Called (unit, 1) when a bug path ends and bit 0 of `pathEndFlags` is set.
 using VNBUG_OWNERCALLBACK = void (*)(VNUNIT* unit, int32_t reason);
 constexpr int32_t VNBUG_PATHEND_CALLBACK = 0x1;
@@ -284,7 +279,8 @@ struct VNBUG_AI {
   SGE_TIMER* msTimer;  // 200 ms
   int32_t tick;
   float alertTime;  // seconds bumped on end
-  int32_t reserved3[2];
+  float hitTime;    // seconds since the last wounding hit
+  int32_t reserved3;
   float threatScale;
   uint32_t targetId;
   uint32_t lastTargetId;
@@ -394,9 +390,16 @@ void vnBug_PruneAttackers(VNBUG_AI* ai);
 // How threatening the player's enemies near the point are.
 float vnBug_ThreatNear(uint32_t playerId, const SPW_VECTOR* point, float radius);
 
+// Walk orders to the bug's mover, facing the wanted heading while one is set. A bug told to hold
+// its position stops instead (answer 0).
+int32_t vnBug_MoveTo(VNBUG_AI* ai, const SPW_VECTOR* point);
+void vnBug_Stop(VNBUG_AI* ai);
 // The body's step of a frame: a knock-back slide, the mover's step and a leap's fall.
 void vnBug_MotionStep(VNBUG_AI* ai, float frameTime);
 // The best goal is removed once its end condition holds.
 void vnBug_FinishGoal(VNBUG_AI* ai);
+// The damage reaction of message 537: aggression, the group's alarm, wounds and throws; 1 when
+// the bug reacted.
+int32_t vnBug_TakeDamage(VNBUG_AI* ai, SGE_PARAM source, const VNDAMAGE* damage);
 // Per frame: the timers of a change of side and of a hit run down.
 void vnBug_DamageTimers(VNBUG_AI* ai);
