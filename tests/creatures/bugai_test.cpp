@@ -1,0 +1,372 @@
+// The bug AI core over the real unit manager: modes, the common handler's answers, the early
+// exits of the per-frame step, noises, stuns, goal lists and leaps.
+#include <cmath>
+#include <cstring>
+
+#include "creatures/buggoal.h"
+#include "creatures/bughole.h"
+#include "tests/creatures/bugai_fixture.h"
+#include "world/unitman/unitman.h"
+
+namespace bugaitest {
+namespace {
+
+TEST_F(BugAiTest, InitGivesTheStartingValuesAndTheStandingGoals) {
+  VNBUG_AI* ai = Bug();
+  ASSERT_NE(ai, nullptr);
+  EXPECT_EQ(ai->aiState, VNBUG_AISTATE_FIRST);
+  EXPECT_EQ(ai->currentGoalType, VNBUG_NO_GOAL);
+  EXPECT_EQ(ai->mode, VNBUG_MODE_NORMAL);
+  EXPECT_EQ(ai->returnMode, VNBUG_MODE_NORMAL);
+  EXPECT_EQ(ai->noiseAge, VNBUG_NO_NOISE);
+  EXPECT_EQ(ai->aggression, 1);
+  EXPECT_EQ(ai->groupDistSq, 225.0f);
+  EXPECT_EQ(ai->step, 1);
+  EXPECT_EQ(ai->fade, 100.0f);
+  EXPECT_EQ(ai->upVector.z, 1.0f);
+  EXPECT_EQ(ai->heading.y, 1.0f);
+  EXPECT_EQ(ai->unit->dwExcludeMask, 0x1000008u);
+  EXPECT_EQ(vnUNIT_AttrFloat(ai->unit, VN_ATTR_RANGE), 15.0f);
+  EXPECT_NE(ai->msTimer, nullptr);
+  // The Cortex table's first list holds one standing row.
+  EXPECT_EQ(GoalCount(ai), 1);
+}
+
+TEST_F(BugAiTest, TheAimPointStandsAtTheHeightOfTheBugsKind) {
+  struct Case {
+    int32_t type;
+    float height;
+  };
+  const Case cases[] = {
+      {VN_UNIT_TYPE_BUG_CORTEX, 6.0f},  {VN_UNIT_TYPE_BUG_CHARIOT, 1.0f},
+      {VN_UNIT_TYPE_BUG_LARVAL, 2.0f},  {VN_UNIT_TYPE_BUG_RHINO, 4.0f},
+      {VN_UNIT_TYPE_BUG_PLASMA, 10.0f}, {VN_UNIT_TYPE_BUG_WARRIOR, 2.5f},
+      // Kinds without their own height take the default.
+      {VN_UNIT_TYPE_BUG_HOPPER, 3.0f},  {VN_UNIT_TYPE_BUG_ROYALWARRIOR, 3.0f},
+  };
+  for (const Case& c : cases) {
+    VNBUG_AI* ai = Bug(c.type, {40, 30, 2});
+    ASSERT_NE(ai, nullptr) << c.type;
+    SPW_VECTOR out{};
+    EXPECT_EQ(Send(ai, SGM_BUG_GET_AIM_POINT, SGE_PtrParam(&out)), 1);
+    EXPECT_EQ(out.x, ai->unit->vPos.x) << c.type;
+    EXPECT_FLOAT_EQ(out.z, ai->unit->vPos.z + c.height) << c.type;
+  }
+}
+
+TEST_F(BugAiTest, SightScaleIsAnsweredTruncated) {
+  VNBUG_AI* ai = Bug();
+  ASSERT_NE(ai, nullptr);
+  EXPECT_EQ(Send(ai, SGM_BUG_GET_SIGHT_SCALE), 1);
+  const float scale = 2.75f;
+  Send(ai, SGM_BUG_SET_SIGHT_SCALE, SGE_PtrParam(&scale));
+  EXPECT_EQ(Send(ai, SGM_BUG_GET_SIGHT_SCALE), 2);
+}
+
+// The per-frame step clears this frame's bump bits only when it runs the AI.
+constexpr uint32_t kBump = VNBUG_F2_BUMPED_BY_NAME;
+
+TEST_F(BugAiTest, TheAiRunsOnlyForALivingFreeBug) {
+  struct Case {
+    const char* what;
+    int32_t mode;
+    uint32_t flags;
+    uint32_t flags2;
+    bool runs;
+  };
+  const Case cases[] = {
+      {"free", VNBUG_MODE_NORMAL, 0, 0, true},
+      {"dying", VNBUG_MODE_DYING, 0, 0, false},
+      {"dead", VNBUG_MODE_DEAD, 0, 0, false},
+      {"script-owned", VNBUG_MODE_NORMAL, VNBUG_F_SCRIPTED, 0, false},
+      {"stunned", VNBUG_MODE_NORMAL, VNBUG_F_STUNNED, 0, false},
+      {"held", VNBUG_MODE_NORMAL, 0, VNBUG_F2_HELD, false},
+      {"communicating", VNBUG_MODE_NORMAL, 0, VNBUG_F2_HELD | VNBUG_F2_COMMUNICATE_HOLD, false},
+  };
+  for (const Case& c : cases) {
+    VNBUG_AI* ai = Bug();
+    ASSERT_NE(ai, nullptr);
+    ai->mode = c.mode;
+    ai->flags |= c.flags | VNBUG_F_GOAL_CHANGED;
+    ai->flags2 |= c.flags2 | kBump;
+    if (c.flags & VNBUG_F_STUNNED) ai->stunTime = 5.0f;
+    vnBug_UpdateAI(ai, ai->unit->dwPlayer, Task(ai));
+    EXPECT_EQ((ai->flags2 & kBump) == 0, c.runs) << c.what;
+    EXPECT_EQ(ai->flags & VNBUG_F_GOAL_CHANGED, 0u) << c.what << ": cleared at every end";
+  }
+}
+
+TEST_F(BugAiTest, AStunRunsOutAndGivesTheBugBack) {
+  VNBUG_AI* ai = Bug(VN_UNIT_TYPE_BUG_LARVAL);
+  ASSERT_NE(ai, nullptr);
+  vnworld::FrameClock clock(0.1f);
+  const float seconds = 0.6f;  // resistance 4: 0.15 s
+  Send(ai, SGM_BUG_DAZE, SGE_PtrParam(&seconds));
+  ASSERT_TRUE(ai->flags & VNBUG_F_STUNNED);
+  EXPECT_FLOAT_EQ(ai->stunTime, 0.15f);
+  vnBug_UpdateAI(ai, ai->unit->dwPlayer, Task(ai));
+  EXPECT_EQ(ai->mode, VNBUG_MODE_STUNNED);
+  vnBug_UpdateAI(ai, ai->unit->dwPlayer, Task(ai));
+  EXPECT_FALSE(ai->flags & VNBUG_F_STUNNED);
+  EXPECT_EQ(ai->stunTime, 0.0f);
+}
+
+TEST_F(BugAiTest, ADazeStunsOnlyByAPositiveQuotientOfTheResistance) {
+  struct Case {
+    int32_t type;
+    float seconds;
+    bool stunned;
+  };
+  const Case cases[] = {
+      {VN_UNIT_TYPE_BUG_LARVAL, 2.0f, true},    // resistance 4
+      {VN_UNIT_TYPE_BUG_LARVAL, -2.0f, false},  // a negative daze adds nothing positive
+      {VN_UNIT_TYPE_BUG_WARRIOR, 2.0f, false},  // resistance 0: no stun, no infinite time
+      {VN_UNIT_TYPE_BUG_HOPPER, 2.0f, false},   // resistance -2: the sign is kept
+      {VN_UNIT_TYPE_BUG_HOPPER, -2.0f, true},
+  };
+  for (const Case& c : cases) {
+    VNBUG_AI* ai = Bug(c.type);
+    ASSERT_NE(ai, nullptr);
+    Send(ai, SGM_BUG_DAZE, SGE_PtrParam(&c.seconds));
+    EXPECT_EQ((ai->flags & VNBUG_F_STUNNED) != 0, c.stunned) << c.type << " " << c.seconds;
+    EXPECT_TRUE(std::isfinite(ai->stunTime)) << c.type;
+  }
+}
+
+TEST_F(BugAiTest, ADyingBugIgnoresDazesAndTicks) {
+  VNBUG_AI* ai = Bug(VN_UNIT_TYPE_BUG_LARVAL);
+  ASSERT_NE(ai, nullptr);
+  ai->mode = VNBUG_MODE_DYING;
+  const float seconds = 8.0f;
+  Send(ai, SGM_BUG_DAZE, SGE_PtrParam(&seconds));
+  EXPECT_EQ(ai->stunTime, 0.0f);
+  ai->tickDamage = -5.0f;
+  EXPECT_EQ(Send(ai, SGM_TASK_TIMER, SGE_PtrParam(ai->msTimer)), 1);
+  EXPECT_EQ(ai->tick, 0);
+  EXPECT_EQ(ai->tickDamage, -5.0f);
+}
+
+TEST_F(BugAiTest, TheTickShiftsDamageAndRunsTheSecondCheckEveryFifthTick) {
+  VNBUG_AI* ai = Bug();
+  ASSERT_NE(ai, nullptr);
+  ai->baseAiState = VNBUG_AISTATE_FIRST;
+  ai->aggression = 10;
+  ai->tickDamage = -3.0f;
+  for (int32_t i = 0; i < 4; ++i) Send(ai, SGM_TASK_TIMER);
+  EXPECT_EQ(ai->lastTickDamage, 0.0f) << "shifted on the first tick, zero since";
+  EXPECT_EQ(ai->aggression, 10);
+  Send(ai, SGM_TASK_TIMER);
+  EXPECT_EQ(ai->tick, 5);
+  EXPECT_EQ(ai->aggression, 9) << "cools once a second";
+  for (int32_t i = 0; i < 10; ++i) Send(ai, SGM_TASK_TIMER);
+  EXPECT_EQ(ai->tick, 0) << "past 14 the count starts again";
+  EXPECT_EQ(ai->aggression, 7);
+}
+
+VNBUG_NOISE Noise(uint32_t key, float age, int32_t kind = 0, SPW_VECTOR at = {1, 2, 3}) {
+  return VNBUG_NOISE{at, age, key, kind};
+}
+
+TEST_F(BugAiTest, NoisesAreAdoptedWhenYoungerAndMarkedWhenHeardAgain) {
+  struct Step {
+    const char* what;
+    VNBUG_NOISE noise;
+    uint32_t key;  // held afterwards
+    float age;
+    int32_t handled;
+  };
+  const Step steps[] = {
+      {"no source", Noise(0, 1.0f), 0, VNBUG_NO_NOISE, 0},
+      {"first", Noise(7, 5.0f), 7, 5.0f, 0},
+      {"older", Noise(8, 6.0f), 7, 5.0f, 0},
+      {"as old", Noise(8, 5.0f), 7, 5.0f, 0},
+      {"repeat too far", Noise(7, 5.2f, VNBUG_NOISE_REPEAT), 7, 5.0f, 0},
+      {"repeat", Noise(7, 5.05f, VNBUG_NOISE_REPEAT), 7, 5.0f, 1},
+      {"younger", Noise(9, 2.0f), 9, 2.0f, 0},
+  };
+  VNBUG_AI* ai = Bug();
+  ASSERT_NE(ai, nullptr);
+  for (const Step& s : steps) {
+    Send(ai, SGM_BUG_HEAR_NOISE, 0, SGE_PtrParam(&s.noise));
+    EXPECT_EQ(ai->noiseKey, s.key) << s.what;
+    EXPECT_EQ(ai->noiseAge, s.age) << s.what;
+    EXPECT_EQ(ai->noiseHandled, s.handled) << s.what;
+  }
+}
+
+TEST_F(BugAiTest, ABoundBugPassesAdoptedNoisesToItsCommander) {
+  VNUNIT* soldier = world.Create(VN_UNIT_TYPE_TERRAN_ZR_0, world.Human(), {10, 10, 0});
+  VNBUG_AI* ai = Bug();
+  ASSERT_NE(ai, nullptr);
+  ASSERT_NE(soldier, nullptr);
+  Send(ai, SGM_BUG_BIND_COMMANDER, soldier->dwId);
+  EXPECT_EQ(Send(ai, SGM_BUG_GET_COMMANDER), soldier->dwId);
+  EXPECT_EQ(Send(ai, SGM_BUG_IS_COMMANDER, soldier->dwId), 1);
+  world.ClearEvents();
+  const VNBUG_NOISE first = Noise(7, 1.0f), older = Noise(8, 3.0f);
+  Send(ai, SGM_BUG_HEAR_NOISE, 0, SGE_PtrParam(&first));
+  Send(ai, SGM_BUG_HEAR_NOISE, 0, SGE_PtrParam(&older));
+  const auto passed = EventsTo(soldier->dwId, SGM_BUG_NOISE_TO_COMMANDER);
+  ASSERT_EQ(passed.size(), 1u) << "only the adopted noise";
+  EXPECT_EQ(passed[0].p1, static_cast<SGE_PARAM>(ai->unit->dwId));
+  Send(ai, SGM_BUG_BIND_COMMANDER, 0);
+  EXPECT_EQ(Send(ai, SGM_BUG_GET_COMMANDER), 0);
+}
+
+TEST_F(BugAiTest, ANoiseIsForgottenOnceOlderThan300Seconds) {
+  struct Case {
+    float age;
+    float frame;
+    bool kept;
+  };
+  const Case cases[] = {
+      {299.0f, 0.5f, true},
+      {299.8f, 0.5f, false},
+      // Past 900 s a noise no longer ages, so it is never forgotten by age.
+      {950.0f, 0.5f, true},
+  };
+  for (const Case& c : cases) {
+    VNBUG_AI* ai = Bug();
+    ASSERT_NE(ai, nullptr);
+    const VNBUG_NOISE noise = Noise(7, c.age);
+    Send(ai, SGM_BUG_HEAR_NOISE, 0, SGE_PtrParam(&noise));
+    vnworld::FrameClock clock(c.frame);
+    vnBug_UpdateAI(ai, ai->unit->dwPlayer, Task(ai));
+    EXPECT_EQ(ai->noiseKey != 0, c.kept) << c.age;
+    if (!c.kept) {
+      EXPECT_EQ(ai->noiseAge, VNBUG_NO_NOISE);
+    }
+  }
+}
+
+TEST_F(BugAiTest, ACortexKeepsItsNoiseForever) {
+  VNBUG_AI* ai = Bug(VN_UNIT_TYPE_BUG_CORTEX);
+  ASSERT_NE(ai, nullptr);
+  ai->noiseKey = 7;
+  ai->noiseAge = 299.8f;
+  vnworld::FrameClock clock(0.5f);
+  vnBug_UpdateAI(ai, ai->unit->dwPlayer, Task(ai));
+  EXPECT_EQ(ai->noiseKey, 7u);
+  EXPECT_EQ(ai->noiseAge, 299.8f);
+}
+
+TEST_F(BugAiTest, OnlyTheTwoStateListsCanBeSelected) {
+  struct Case {
+    SGE_PARAM state;
+    int32_t base;
+  };
+  const Case cases[] = {{2, 2}, {1, 1}, {0, 1}, {3, 1}, {-1, 1}, {0x100000001LL, 1}};
+  for (const Case& c : cases) {
+    VNBUG_AI* ai = Bug();
+    ASSERT_NE(ai, nullptr);
+    Send(ai, SGM_BUG_SELECT_GOAL_LIST, c.state);
+    EXPECT_EQ(ai->baseAiState, c.base) << c.state;
+    EXPECT_EQ(ai->aiState, c.base) << c.state;
+  }
+}
+
+TEST_F(BugAiTest, SelectingTheCurrentStateStillRebuildsTheGoals) {
+  VNBUG_AI* ai = Bug();
+  ASSERT_NE(ai, nullptr);
+  vnBug_ClearGoals(ai);
+  ASSERT_EQ(GoalCount(ai), 0);
+  Send(ai, SGM_BUG_SELECT_GOAL_LIST, VNBUG_AISTATE_FIRST);
+  EXPECT_EQ(GoalCount(ai), 1) << "the standing goal is back";
+}
+
+TEST_F(BugAiTest, AHoldEndsByItselfWhenItsTimeRunsOut) {
+  VNBUG_AI* ai = Bug();
+  ASSERT_NE(ai, nullptr);
+  const float seconds = 0.3f;
+  uint32_t bits;
+  std::memcpy(&bits, &seconds, sizeof bits);
+  Send(ai, SGM_BUG_HOLD, 1, bits);
+  ASSERT_TRUE(ai->flags2 & VNBUG_F2_HELD);
+  vnworld::FrameClock clock(0.2f);
+  vnBug_UpdateAI(ai, ai->unit->dwPlayer, Task(ai));
+  EXPECT_TRUE(ai->flags2 & VNBUG_F2_HELD);
+  vnBug_UpdateAI(ai, ai->unit->dwPlayer, Task(ai));
+  EXPECT_FALSE(ai->flags2 & VNBUG_F2_HELD);
+  EXPECT_FALSE(ai->flags2 & VNBUG_F2_BLIND);
+}
+
+TEST_F(BugAiTest, ScriptModesHoldTheBugUntilReleased) {
+  VNBUG_AI* ai = Bug();
+  ASSERT_NE(ai, nullptr);
+  EXPECT_EQ(Send(ai, SGM_BUG_SET_MODE, VNBUG_MODE_ERUPTING), 1);
+  EXPECT_EQ(ai->mode, VNBUG_MODE_ERUPTING);
+  EXPECT_TRUE(ai->flags & VNBUG_F_SCRIPTED);
+  Send(ai, SGM_BUG_SET_MODE_HELD, VNBUG_MODE_COMMUNICATING, VNBUG_MODE_AGGRESSIVE);
+  EXPECT_EQ(ai->returnMode, VNBUG_MODE_AGGRESSIVE);
+  EXPECT_TRUE(ai->flags & VNBUG_F_HELD);
+  Send(ai, SGM_BUG_RELEASE);
+  EXPECT_FALSE(ai->flags & (VNBUG_F_SCRIPTED | VNBUG_F_HELD));
+  EXPECT_EQ(ai->mode, VNBUG_MODE_NORMAL);
+  EXPECT_EQ(ai->returnMode, VNBUG_MODE_NORMAL);
+}
+
+TEST_F(BugAiTest, ANewHomeHoleReleasesTheOldOne) {
+  VNUNIT* oldHole = world.Create(VN_UNIT_TYPE_TERRAN_ZR_0, world.Computer(), {5, 5, 0});
+  ASSERT_NE(oldHole, nullptr);
+  VNBUG_AI* ai = Bug();
+  ASSERT_NE(ai, nullptr);
+  Send(ai, SGM_BUG_SET_HOME_HOLE, oldHole->dwId);
+  EXPECT_EQ(Send(ai, SGM_BUG_GET_HOME_HOLE), oldHole->dwId);
+  world.ClearEvents();
+  Send(ai, SGM_BUG_SET_HOME_HOLE, 12345);
+  const auto gone = EventsTo(oldHole->dwId, SGM_BUGHOLE_BUG_GONE);
+  ASSERT_EQ(gone.size(), 1u);
+  EXPECT_EQ(gone[0].p1, static_cast<SGE_PARAM>(ai->unit->dwId));
+  EXPECT_EQ(gone[0].p2, VN_UNIT_TYPE_BUG_WARRIOR);
+  // The new hole does not exist: the bug's end tells nobody.
+  world.ClearEvents();
+  world.Destroy(ai->unit);
+  EXPECT_TRUE(world.EventsOf(SGM_BUGHOLE_BUG_GONE).empty());
+}
+
+TEST_F(BugAiTest, TargetsAreToldWhenTakenAndReleased) {
+  VNUNIT* a = world.Create(VN_UNIT_TYPE_TERRAN_ZR_0, world.Human(), {10, 10, 0});
+  VNUNIT* b = world.Create(VN_UNIT_TYPE_TERRAN_ZR_0, world.Human(), {20, 10, 0});
+  VNBUG_AI* ai = Bug();
+  ASSERT_TRUE(a && b && ai);
+  world.ClearEvents();
+  Send(ai, SGM_BUG_SET_TARGET, a->dwId);
+  EXPECT_TRUE(ai->flags & VNBUG_F_TARGET_CHANGED);
+  ai->flags &= ~VNBUG_F_TARGET_CHANGED;
+  Send(ai, SGM_BUG_SET_TARGET, b->dwId);
+  EXPECT_EQ(vnBug_GetTarget(ai), b->dwId);
+  EXPECT_TRUE(ai->flags & VNBUG_F_TARGET_CHANGED);
+  EXPECT_EQ(EventsTo(a->dwId, SGM_BUG_TARGETED).size(), 1u);
+  EXPECT_EQ(EventsTo(a->dwId, SGM_BUG_RELEASED).size(), 1u);
+  EXPECT_EQ(EventsTo(b->dwId, SGM_BUG_TARGETED).size(), 1u);
+  vnBug_ClearTarget(ai);
+  EXPECT_EQ(vnBug_GetTarget(ai), 0u);
+  EXPECT_EQ(EventsTo(b->dwId, SGM_BUG_RELEASED).size(), 1u);
+}
+
+TEST(BugLeap, NoLeapReachesATargetAtOrAboveTheLaunchLine) {
+  const float tan015 = std::tan(0.15f);
+  struct Case {
+    float d;
+    float h;
+    bool leaps;
+  };
+  const Case cases[] = {
+      {10.0f, 0.0f, true},
+      {10.0f, -5.0f, true},
+      {10.0f, 10.0f * tan015 * 0.5f, true},
+      {10.0f, 10.0f * tan015, false},  // the root of 0 would be infinite
+      {10.0f, 5.0f, false},            // the root of a negative number
+      {0.0f, 0.0f, false},
+  };
+  for (const Case& c : cases) {
+    const float speed = vnBug_LeapSpeed(c.d, c.h, 9.8f);
+    EXPECT_EQ(speed > 0.0f, c.leaps) << c.d << " " << c.h;
+    EXPECT_TRUE(std::isfinite(speed)) << c.d << " " << c.h;
+  }
+  const float expected = std::sqrt(9.8f * 100.0f / (2.0f * std::cos(0.15f) * 10.0f * tan015));
+  EXPECT_FLOAT_EQ(vnBug_LeapSpeed(10.0f, 0.0f, 9.8f), expected);
+}
+
+}  // namespace
+}  // namespace bugaitest
