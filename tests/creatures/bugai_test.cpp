@@ -6,6 +6,7 @@
 #include "creatures/buggoal.h"
 #include "creatures/bughole.h"
 #include "tests/creatures/bugai_fixture.h"
+#include "world/bstar/bstar.h"
 #include "world/unitman/unitman.h"
 
 namespace bugaitest {
@@ -342,6 +343,141 @@ TEST_F(BugAiTest, TargetsAreToldWhenTakenAndReleased) {
   vnBug_ClearTarget(ai);
   EXPECT_EQ(vnBug_GetTarget(ai), 0u);
   EXPECT_EQ(EventsTo(b->dwId, SGM_BUG_RELEASED).size(), 1u);
+}
+
+TEST_F(BugAiTest, ThreatNearAPointWeighsEachLivingEnemyByItsNearness) {
+  const SPW_VECTOR hole{50, 50, 0};
+  EXPECT_EQ(vnBug_ThreatNear(world.Computer(), &hole, 10.0f), 0.0f) << "nobody near";
+  ASSERT_NE(world.Create(VN_UNIT_TYPE_TERRAN_ZR_0, world.Human(), {55, 50, 0}), nullptr);
+  // Stun resistance 0 and weight 1 count 2; at half the radius 3/4 of that, and the first
+  // one counted adds 1.
+  EXPECT_FLOAT_EQ(vnBug_ThreatNear(world.Computer(), &hole, 10.0f), 2.5f);
+  ASSERT_NE(world.Create(VN_UNIT_TYPE_TERRAN_ZR_0, world.Human(), {50, 50, 0}), nullptr);
+  EXPECT_FLOAT_EQ(vnBug_ThreatNear(world.Computer(), &hole, 10.0f), 4.5f);
+  ASSERT_NE(world.Create(VN_UNIT_TYPE_TERRAN_ZR_0, world.Human(), {70, 50, 0}), nullptr);
+  EXPECT_FLOAT_EQ(vnBug_ThreatNear(world.Computer(), &hole, 10.0f), 4.5f) << "out of the radius";
+  // Its own side is no threat to the player, nor is a radius of 0.
+  EXPECT_EQ(vnBug_ThreatNear(world.Human(), &hole, 10.0f), 0.0f);
+  EXPECT_EQ(vnBug_ThreatNear(world.Computer(), &hole, 0.0f), 0.0f);
+}
+
+TEST_F(BugAiTest, ZonesAndScriptsAddTheGoalsOfTheBuiltInRows) {
+  struct Case {
+    int32_t msg;
+    int32_t goalType;
+    float priority;
+  };
+  const Case cases[] = {
+      {SGM_BUG_ZONE_ALERTED, 19, 15.0f},
+      {SGM_BUG_GO_TO_CHILD_ZONE, 20, 15.0f},
+      {SGM_BUG_SCOUT_ZONES, 43, 6.0f},
+      {SGM_BUG_LAUNCH, 40, 11.0f},
+      {SGM_BUG_ATTACK_POINT, 44, 4.0f},
+  };
+  SPW_VECTOR point{7, 8, 9};
+  for (const Case& c : cases) {
+    VNBUG_AI* ai = Bug();
+    ASSERT_NE(ai, nullptr);
+    vnBug_ClearGoals(ai);
+    Send(ai, c.msg, SGE_PtrParam(&point));
+    VNBUG_GOAL* goal = vnBug_BestGoal(&ai->goals);
+    ASSERT_NE(goal, nullptr) << c.msg;
+    EXPECT_EQ(goal->goalType, c.goalType) << c.msg;
+    EXPECT_EQ(goal->priority, c.priority) << c.msg;
+    if (c.msg == SGM_BUG_ATTACK_POINT) {
+      SPW_VECTOR kept;
+      std::memcpy(&kept, vnBug_GoalData(goal), sizeof kept);
+      EXPECT_EQ(kept.z, 9.0f);
+    }
+  }
+  VNBUG_AI* ai = Bug();
+  ASSERT_NE(ai, nullptr);
+  vnBug_ClearGoals(ai);
+  Send(ai, SGM_BUG_ATTACK_POINT, 0);
+  EXPECT_EQ(GoalCount(ai), 0) << "no point, no attack";
+}
+
+TEST_F(BugAiTest, AGotoInFlightAimsAboveThePoint) {
+  for (const bool flying : {false, true}) {
+    VNBUG_AI* ai = Bug();
+    ASSERT_NE(ai, nullptr);
+    if (flying) ai->flags |= VNBUG_F_BALLISTIC;
+    vnBug_ClearGoals(ai);
+    SPW_VECTOR point{10, 20, 5};
+    EXPECT_EQ(Send(ai, SGM_BUG_GOTO, SGE_PtrParam(&point)), 1);
+    EXPECT_EQ(ai->goalPoint.z, flying ? 7.0f : 5.0f);
+    VNBUG_GOAL* goal = vnBug_BestGoal(&ai->goals);
+    ASSERT_NE(goal, nullptr) << "the walk row of the table";
+    EXPECT_EQ(goal->goalType, 0);
+    SPW_VECTOR other{1, 2, 3};
+    Send(ai, SGM_BUG_GOTO_ALT, SGE_PtrParam(&other));
+    EXPECT_EQ(ai->goalPoint.z, 3.0f) << "the other order is never lifted";
+  }
+}
+
+TEST_F(BugAiTest, AirborneIsSetAndAnsweredTogetherWithTheScriptBit) {
+  VNBUG_AI* ai = Bug();
+  ASSERT_NE(ai, nullptr);
+  EXPECT_EQ(Send(ai, SGM_BUG_IS_AIRBORNE), 0);
+  Send(ai, SGM_BUG_SET_AIRBORNE, 1);
+  EXPECT_EQ(Send(ai, SGM_BUG_IS_AIRBORNE), 1);
+  EXPECT_TRUE(ai->flags & VNBUG_F_SCRIPTED);
+  Send(ai, SGM_BUG_SET_AIRBORNE, 0);
+  EXPECT_EQ(Send(ai, SGM_BUG_IS_AIRBORNE), 0);
+  EXPECT_FALSE(ai->flags & VNBUG_F_SCRIPTED);
+}
+
+TEST_F(BugAiTest, ABugWalksIntoObstaclesNamedForBugsOnly) {
+  struct Case {
+    const char* name;
+    bool nameCheckOff;
+    SGE_RESULT answer;
+  };
+  const Case cases[] = {
+      {"BUGNEST", false, 0}, {"ROCK", false, 1}, {"BUGNEST", true, 1}, {"bugnest", false, 1}};
+  for (const Case& c : cases) {
+    VNBUG_AI* ai = Bug();
+    ASSERT_NE(ai, nullptr);
+    Send(ai, SGM_BUG_SWITCH_NAME_CHECK_OFF, c.nameCheckOff ? 1 : 0);
+    BSTAR_Node node{};
+    std::strncpy(node.szName, c.name, sizeof node.szName - 1);
+    EXPECT_EQ(Send(ai, SGM_BUG_CHECK_NAME, 0, SGE_PtrParam(&node)), c.answer) << c.name;
+    EXPECT_EQ((ai->flags2 & VNBUG_F2_BUMPED_BY_NAME) != 0, c.answer == 0) << c.name;
+  }
+}
+
+TEST_F(BugAiTest, AChangeOfSideCountsOnceAndRunsOut) {
+  VNBUG_AI* ai = Bug();
+  ASSERT_NE(ai, nullptr);
+  const uint32_t computer = world.Computer(), human = world.Human();
+  const float seconds = 0.3f;
+  uint32_t bits;
+  std::memcpy(&bits, &seconds, sizeof bits);
+  Send(ai, SGM_BUG_CHANGE_SIDE, bits, human);
+  EXPECT_EQ(ai->unit->dwPlayer, human);
+  EXPECT_EQ(ai->lastPlayer, computer);
+  Send(ai, SGM_BUG_CHANGE_SIDE, bits, computer);
+  EXPECT_EQ(ai->unit->dwPlayer, human) << "only the first change counts";
+  EXPECT_FLOAT_EQ(ai->damageTaken, 0.6f);
+  vnworld::FrameClock clock(0.4f);
+  vnBug_UpdateAI(ai, ai->unit->dwPlayer, Task(ai));
+  EXPECT_EQ(ai->unit->dwPlayer, human);
+  vnBug_UpdateAI(ai, ai->unit->dwPlayer, Task(ai));
+  EXPECT_EQ(ai->unit->dwPlayer, computer) << "back to its side";
+  EXPECT_FALSE(ai->flags & VNBUG_F_SIDE_CHANGED);
+}
+
+TEST_F(BugAiTest, DeathIsAnsweredFromTheModeOrTheHealth) {
+  VNBUG_AI* ai = Bug();
+  ASSERT_NE(ai, nullptr);
+  EXPECT_EQ(Send(ai, SGM_BUG_IS_DEAD), 0);
+  ai->mode = VNBUG_MODE_DEAD;
+  EXPECT_EQ(Send(ai, SGM_BUG_IS_DEAD), 1);
+  ai->mode = VNBUG_MODE_NORMAL;
+  vnUNIT_SetAttrFloat(ai->unit, VN_ATTR_HEALTH, 0.0f);
+  EXPECT_EQ(Send(ai, SGM_BUG_IS_DEAD), 1);
+  vnBug_UpdateAI(ai, ai->unit->dwPlayer, Task(ai));
+  EXPECT_EQ(ai->mode, VNBUG_MODE_DYING) << "the death check starts every step";
 }
 
 TEST(BugLeap, NoLeapReachesATargetAtOrAboveTheLaunchLine) {
