@@ -60,9 +60,10 @@ constexpr float kDefaultAimHeight = 3.0f;
 constexpr float kFlightGoalLift = 2.0f;
 // Obstacles whose names begin so are other bugs' nests: a bug walks into them.
 constexpr char kBugObstacle[] = "BUG";
-// The placement record of a scripted placement: position at word 0, rotation at word 3.
-constexpr int32_t kPlacementPosition = 0;
-constexpr int32_t kPlacementRotation = 3;
+// The placement record of a scripted placement: position at words 17-19, rotation quaternion at
+// words 20-23.
+constexpr int32_t kPlacementPosition = 17;
+constexpr int32_t kPlacementRotation = 20;
 
 SGE_RESULT Default(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
   return SGE_DefaultTaskHandler(task, data, msg, p1, p2);

@@ -480,6 +480,33 @@ TEST_F(BugAiTest, DeathIsAnsweredFromTheModeOrTheHealth) {
   EXPECT_EQ(ai->mode, VNBUG_MODE_DYING) << "the death check starts every step";
 }
 
+TEST_F(BugAiTest, StepRoutinesActOnlyWhileTheirGoalRuns) {
+  VNBUG_AI* ai = Bug();
+  ASSERT_NE(ai, nullptr);
+  ai->currentGoalType = 7;
+  ai->step = 1;
+  vnBug_StepCycle3(ai);
+  EXPECT_EQ(ai->step, 1) << "not its goal";
+  ai->currentGoalType = 33;
+  for (const int32_t next : {2, 3, 1, 2}) {
+    vnBug_StepCycle3(ai);
+    EXPECT_EQ(ai->step, next);
+  }
+  // The retreat's last step gives up the target and the retreat goal.
+  VNUNIT* soldier = world.Create(VN_UNIT_TYPE_TERRAN_ZR_0, world.Human(), {10, 10, 0});
+  ASSERT_NE(soldier, nullptr);
+  vnBug_SetTarget(ai, soldier->dwId);
+  const VNBUG_GOALTRIGGER retreat{{}, 5, 8, 0.0f, 3, 0, 0};
+  ASSERT_NE(vnBug_AddGoal(ai, &retreat, vnBug_GoalDataSize), nullptr);
+  const int32_t goals = GoalCount(ai);
+  ai->currentGoalType = 8;
+  ai->step = 5;
+  vnBug_StepRetreat(ai);
+  EXPECT_EQ(ai->step, 1);
+  EXPECT_EQ(vnBug_GetTarget(ai), 0u);
+  EXPECT_EQ(GoalCount(ai), goals - 1);
+}
+
 TEST(BugLeap, NoLeapReachesATargetAtOrAboveTheLaunchLine) {
   const float tan015 = std::tan(0.15f);
   struct Case {
