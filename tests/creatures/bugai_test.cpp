@@ -215,28 +215,19 @@ TEST_F(BugAiTest, ABoundBugPassesAdoptedNoisesToItsCommander) {
 }
 
 TEST_F(BugAiTest, ANoiseIsForgottenOnceOlderThan300Seconds) {
-  struct Case {
-    float age;
-    float frame;
-    bool kept;
-  };
-  const Case cases[] = {
-      {299.0f, 0.5f, true},
-      {299.8f, 0.5f, false},
-      // Past 900 s a noise no longer ages, so it is never forgotten by age.
-      {950.0f, 0.5f, true},
-  };
-  for (const Case& c : cases) {
+  vnworld::FrameClock clock(0.5f);
+  // A noise ages by the frame time; past 300 s it is forgotten; past 900 s it no longer ages, so
+  // it is never forgotten by age.
+  const std::pair<float, float> ageAfter[] = {
+      {299.0f, 299.5f}, {299.8f, VNBUG_NO_NOISE}, {950.0f, 950.0f}};
+  for (const auto& [age, after] : ageAfter) {
     VNBUG_AI* ai = Bug();
     ASSERT_NE(ai, nullptr);
-    const VNBUG_NOISE noise = Noise(7, c.age);
+    const VNBUG_NOISE noise = Noise(7, age);
     Send(ai, SGM_BUG_HEAR_NOISE, 0, SGE_PtrParam(&noise));
-    vnworld::FrameClock clock(c.frame);
     vnBug_UpdateAI(ai, ai->unit->dwPlayer, Task(ai));
-    EXPECT_EQ(ai->noiseKey != 0, c.kept) << c.age;
-    if (!c.kept) {
-      EXPECT_EQ(ai->noiseAge, VNBUG_NO_NOISE);
-    }
+    EXPECT_EQ(ai->noiseAge, after) << age;
+    EXPECT_EQ(ai->noiseKey, after == VNBUG_NO_NOISE ? 0u : 7u) << age;
   }
 }
 
