@@ -52,12 +52,16 @@ constexpr BugRow kBugRows[] = {
     {VN_UNIT_TYPE_BUG_ROYALWARRIOR, VNTT_BUG_ROYALWARRIOR, 1.0f},
 };
 
+constexpr float kSight = 30.0f;
+
 class BugAiTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::vector<VNWRITE_UNITATTR> rows;
     for (const BugRow& b : kBugRows) {
-      VNWRITE_UNITATTR r = vnworld::Row(b.type, VNUNIT_F_IMMUNE2 | VNUNIT_F_OBSERVABLE);
+      // The bugs watch the units within their sight.
+      VNWRITE_UNITATTR r = vnworld::Row(
+          b.type, VNUNIT_F_IMMUNE2 | VNUNIT_F_OBSERVABLE | VNUNIT_F_OBSERVER, {}, 0.5f, kSight);
       r.floats[VN_ATTR_STUN_RESISTANCE - 11] = b.stunResistance;
       rows.push_back(r);
     }

@@ -498,6 +498,35 @@ TEST_F(BugAiTest, StepRoutinesActOnlyWhileTheirGoalRuns) {
   EXPECT_EQ(GoalCount(ai), goals - 1);
 }
 
+TEST_F(BugAiTest, ALeapGoesForTheNearestEnemyOnlyWhenItCanReachIt) {
+  // 10 away the launch line rises 10 x tan(0.15), about 1.5.
+  const std::pair<float, bool> heightLeaps[] = {{0.0f, true}, {1.0f, true}, {1.6f, false},
+                                                {5.0f, false}};
+  for (const auto& [height, leaps] : heightLeaps) {
+    VNBUG_AI* ai = Bug();
+    VNUNIT* soldier = world.Create(VN_UNIT_TYPE_TERRAN_ZR_0, world.Human(), {60, 50, height});
+    ASSERT_TRUE(ai && soldier);
+    world.Place(ai->unit, {50, 50, 0});
+    world.Place(soldier, {60, 50, height});
+    world.RunFrames(1);
+    ASSERT_GT(ai->unit->nSighted, 0) << "the bug sees the soldier";
+    vnBug_BeginLeap(ai);
+    EXPECT_EQ((ai->flags & VNBUG_F_AIRBORNE) != 0, leaps) << height;
+    if (leaps) {
+      EXPECT_GT(ai->velocity.x, 0.0f);
+      EXPECT_EQ(ai->velocity.y, 0.0f);
+      EXPECT_NEAR(ai->velocity.z / ai->velocity.x, std::tan(0.15f), 1e-4f);
+      EXPECT_TRUE(ai->flags & VNBUG_F_SCRIPTED);
+      vnBug_AbortLeap(ai);
+    } else {
+      EXPECT_EQ(ai->velocity.x, 0.0f);
+    }
+    EXPECT_FALSE(ai->flags & (VNBUG_F_AIRBORNE | VNBUG_F_SCRIPTED));
+    world.Destroy(soldier);
+    world.Destroy(ai->unit);
+  }
+}
+
 TEST(BugLeap, NoLeapReachesATargetAtOrAboveTheLaunchLine) {
   const float tan015 = std::tan(0.15f);
   struct Case {
