@@ -41,21 +41,6 @@ constexpr int32_t kZoneMovedGoal = 18;
 // A scout goal starts walking (state 1) towards its zone, not yet alerted.
 constexpr uint32_t kScoutStart = 1;
 
-// The aim point stands this high above the unit, by type; others 3.0.
-struct AimHeight {
-  int32_t type;
-  float height;
-};
-constexpr AimHeight kAimHeights[] = {
-    {VN_UNIT_TYPE_BUG_CORTEX, 6.0f},        {VN_UNIT_TYPE_BUG_GRAVEN, 6.0f},
-    {VN_UNIT_TYPE_BUG_CHAMELEON, 3.5f},     {VN_UNIT_TYPE_BUG_CHARIOT, 1.0f},
-    {VN_UNIT_TYPE_BUG_WORKER, 1.0f},        {VN_UNIT_TYPE_BUG_BLISTERBOMBER, 2.0f},
-    {VN_UNIT_TYPE_BUG_LARVAL, 2.0f},        {VN_UNIT_TYPE_BUG_SPITBUG, 2.0f},
-    {VN_UNIT_TYPE_BUG_CONSORT, 4.0f},       {VN_UNIT_TYPE_BUG_RHINO, 4.0f},
-    {VN_UNIT_TYPE_BUG_PLASMA, 10.0f},       {VN_UNIT_TYPE_BUG_TANKER, 10.0f},
-    {VN_UNIT_TYPE_BUG_WARRIOR, 2.5f},
-};
-constexpr float kDefaultAimHeight = 3.0f;
 // A bug in flight aims its walk this much above the given point.
 constexpr float kFlightGoalLift = 2.0f;
 // Obstacles whose names begin so are other bugs' nests: a bug walks into them.
@@ -214,13 +199,30 @@ void SetHomeHole(VNBUG_AI* ai, SGE_PARAM hole) {
   ai->homeHoleId = static_cast<uint32_t>(hole);
 }
 
+// Weapons aim this high above the bug's position: about the middle of its body.
+float AimHeight(int32_t type) {
+  switch (type) {
+    case VN_UNIT_TYPE_BUG_CORTEX:
+    case VN_UNIT_TYPE_BUG_GRAVEN: return 6.0f;
+    case VN_UNIT_TYPE_BUG_CHAMELEON: return 3.5f;
+    case VN_UNIT_TYPE_BUG_CHARIOT:
+    case VN_UNIT_TYPE_BUG_WORKER: return 1.0f;
+    case VN_UNIT_TYPE_BUG_BLISTERBOMBER:
+    case VN_UNIT_TYPE_BUG_LARVAL:
+    case VN_UNIT_TYPE_BUG_SPITBUG: return 2.0f;
+    case VN_UNIT_TYPE_BUG_CONSORT:
+    case VN_UNIT_TYPE_BUG_RHINO: return 4.0f;
+    case VN_UNIT_TYPE_BUG_PLASMA:
+    case VN_UNIT_TYPE_BUG_TANKER: return 10.0f;
+    case VN_UNIT_TYPE_BUG_WARRIOR: return 2.5f;
+    default: return 3.0f;
+  }
+}
+
 SGE_RESULT AimPoint(const VNBUG_AI* ai, SPW_VECTOR* out) {
   if (!out) return 1;
-  float height = kDefaultAimHeight;
-  for (const AimHeight& row : kAimHeights)
-    if (row.type == ai->unit->nType) height = row.height;
   *out = ai->unit->vPos;
-  out->z += height;
+  out->z += AimHeight(ai->unit->nType);
   return 1;
 }
 

@@ -15,17 +15,21 @@ namespace {
 TEST_F(BugAiTest, InitGivesTheStartingValuesAndTheStandingGoals) {
   VNBUG_AI* ai = Bug();
   ASSERT_NE(ai, nullptr);
+  // The goal state: the class's base list, no goal run yet, step 1.
   EXPECT_EQ(ai->aiState, VNBUG_AISTATE_FIRST);
   EXPECT_EQ(ai->currentGoalType, VNBUG_NO_GOAL);
+  EXPECT_EQ(ai->step, 1);
+  // Behaviour: normal, calm, no noise, in its group's default reach.
   EXPECT_EQ(ai->mode, VNBUG_MODE_NORMAL);
   EXPECT_EQ(ai->returnMode, VNBUG_MODE_NORMAL);
   EXPECT_EQ(ai->noiseAge, VNBUG_NO_NOISE);
   EXPECT_EQ(ai->aggression, 1);
   EXPECT_EQ(ai->groupDistSq, 225.0f);
-  EXPECT_EQ(ai->step, 1);
-  EXPECT_EQ(ai->fade, 100.0f);
+  // The body: upright, facing +y, fully shown.
   EXPECT_EQ(ai->upVector.z, 1.0f);
   EXPECT_EQ(ai->heading.y, 1.0f);
+  EXPECT_EQ(ai->fade, 100.0f);
+  // The unit sees no weapons nor unsighted units, at first only 15 far (its row says 30).
   EXPECT_EQ(ai->unit->dwExcludeMask, 0x1000008u);
   EXPECT_EQ(vnUNIT_AttrFloat(ai->unit, VN_ATTR_RANGE), 15.0f);
   EXPECT_NE(ai->msTimer, nullptr);
