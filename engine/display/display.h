@@ -119,6 +119,29 @@ void SPW_RenderDisplays();
 // The bound driver table at the start of the display's driver block, or none.
 SPPD_DRIVERTABLE* SPW_GetDisplayDriver(const SPW_DISPLAY* display);
 
+// Holds the display's driver in its low-resolution texture state for a scope when asked to,
+// and gives back the state it had on every way out.
+class SPW_LowResTextureScope {
+ public:
+  SPW_LowResTextureScope(SPW_DISPLAY* display, int32_t on) {
+    SPPD_DRIVERTABLE* drv = on && display ? SPW_GetDisplayDriver(display) : nullptr;
+    if (!drv || !drv->SPPD_SetLowResTextureState) return;
+    display_ = display;
+    drv_ = drv;
+    previous_ = drv->SPPD_SetLowResTextureState(display, 1);
+  }
+  ~SPW_LowResTextureScope() {
+    if (display_) drv_->SPPD_SetLowResTextureState(display_, previous_);
+  }
+  SPW_LowResTextureScope(const SPW_LowResTextureScope&) = delete;
+  SPW_LowResTextureScope& operator=(const SPW_LowResTextureScope&) = delete;
+
+ private:
+  SPW_DISPLAY* display_ = nullptr;
+  SPPD_DRIVERTABLE* drv_ = nullptr;
+  int32_t previous_ = 0;
+};
+
 // Display layers: depth slices and node keys of the 2D passes.
 struct VNLAYER {
   float fNear, fFar;

@@ -266,28 +266,6 @@ bool FixImage(Fixup& fx) {
   return FixAnimations(fx) && FixLods(fx);
 }
 
-// Turns the driver's low-resolution texture state on for one load and back on every way out.
-class LowResScope {
- public:
-  explicit LowResScope(SPW_DISPLAY* display) {
-    if (!g_lowRes || !display) return;
-    drv_ = SPW_GetDisplayDriver(display);
-    if (!drv_ || !drv_->SPPD_SetLowResTextureState) return;
-    display_ = display;
-    previous_ = drv_->SPPD_SetLowResTextureState(display, 1);
-  }
-  ~LowResScope() {
-    if (display_) drv_->SPPD_SetLowResTextureState(display_, previous_);
-  }
-  LowResScope(const LowResScope&) = delete;
-  LowResScope& operator=(const LowResScope&) = delete;
-
- private:
-  SPPD_DRIVERTABLE* drv_ = nullptr;
-  SPW_DISPLAY* display_ = nullptr;
-  int32_t previous_ = 0;
-};
-
 std::string PackedPath(const char* fileName) {
   std::string path(fileName);
   size_t slash = path.find_last_of("/\\:");
@@ -344,7 +322,8 @@ int32_t SPW_PACKDOBJ_LoadObjectFile(const char* fileName, SPW_DISPLAY* display,
                                     int32_t* outSlot, float scale) {
   if (outSlot) *outSlot = SPW_NO_OBJECT_TYPE;
   if (!fileName || !SPW_ObjectTypes) return 0;
-  LowResScope lowRes(display);
+  // Textures of the load come in the driver's low resolution while the switch is on.
+  SPW_LowResTextureScope lowRes(display, g_lowRes);
   int32_t slot = SPW_NO_OBJECT_TYPE;
   const std::string name = SPW_ObjectBaseName(fileName);
   if (SPW_FindObjectType(name.c_str(), &slot)) {
