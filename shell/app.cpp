@@ -235,8 +235,10 @@ int32_t vnMAIN_InitGame() {
   vnMAIN_PrecacheCommon();
   vnUTIL_CentreWindow();
   PLAT_ShowWindow(SGE_GetWindow(), true);
+  vnMAIN_SetRenderOnlyFn(vnMAIN_FrameRenderOnly);
 
   if (!vnROOT_Create()) {
+    vnMAIN_SetRenderOnlyFn(nullptr);
     vnMAIN_ShowReinstallBox();
     // The program ends: give the device, the library and the window back first.
     ReleaseDriver();
@@ -250,6 +252,7 @@ int32_t vnMAIN_InitGame() {
 void vnMAIN_DeinitGame() {
   PLAT_Trace("VNMAIN: Shutting down...\n");
   vnROOT_Destroy();
+  vnMAIN_SetRenderOnlyFn(nullptr);
   if (PLAT_Window* window = SGE_GetWindow()) PLAT_ShowWindow(window, false);
   ReleaseDriver();
   vnMAIN_DestroyWindow();

@@ -14,6 +14,7 @@ struct VNMAIN_STATE {
   SPPD_PFN_TERRAIN_RenderTerrainData pfnTerrainRender = nullptr;
   SPPD_PFN_TERRAIN_RenderTerrainDataSetup pfnTerrainSetup = nullptr;
   VNMAIN_SWITCHES switches;
+  VNMAIN_RENDERONLYFN pfnRenderOnly = nullptr;
 };
 VNMAIN_STATE g_vnMain;
 
@@ -30,6 +31,9 @@ void vnMAIN_SetTerrainFns(SPPD_PFN_TERRAIN_RenderTerrainData render,
 }
 SPPD_PFN_TERRAIN_RenderTerrainData vnMAIN_GetTerrainRenderFn() { return g_vnMain.pfnTerrainRender; }
 SPPD_PFN_TERRAIN_RenderTerrainDataSetup vnMAIN_GetTerrainSetupFn() { return g_vnMain.pfnTerrainSetup; }
+
+void vnMAIN_SetRenderOnlyFn(VNMAIN_RENDERONLYFN fn) { g_vnMain.pfnRenderOnly = fn; }
+int32_t vnMAIN_RenderOnlyFrame() { return g_vnMain.pfnRenderOnly ? g_vnMain.pfnRenderOnly() : 0; }
 
 void vnMAIN_SetPaused(int32_t paused) { g_vnMain.bPaused = paused; }
 int32_t vnMAIN_IsPaused() { return g_vnMain.bPaused; }

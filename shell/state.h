@@ -33,6 +33,12 @@ void vnMAIN_SetTerrainFns(SPPD_PFN_TERRAIN_RenderTerrainData render,
                           SPPD_PFN_TERRAIN_RenderTerrainDataSetup setup);
 SPPD_PFN_TERRAIN_RenderTerrainData vnMAIN_GetTerrainRenderFn();
 SPPD_PFN_TERRAIN_RenderTerrainDataSetup vnMAIN_GetTerrainSetupFn();
+// A frame that draws the displays without running the world, for a long step inside a handler
+// (a mission's loading) to keep the screen alive. The program installs it while it runs;
+// without it the call draws nothing. 1 when a quit was asked for, else 0.
+using VNMAIN_RENDERONLYFN = int32_t (*)();
+void vnMAIN_SetRenderOnlyFn(VNMAIN_RENDERONLYFN fn);
+int32_t vnMAIN_RenderOnlyFrame();
 void vnMAIN_SetPaused(int32_t paused);
 int32_t vnMAIN_IsPaused();
 
