@@ -6,6 +6,7 @@
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/tess/tess.h"
+#include "engine/tess/viewstack.h"
 #include "frontend/frontend.h"
 #include "frontend/platman.h"
 #include "interface/hud/hudtask.h"
@@ -221,6 +222,13 @@ void Timer(SGE_TIMER* timer) {
     vnMISSCONT_WindStep(SGE_GetFrameDelta());
 }
 
+// Drawn through its node on the effect draw list: the listener stands where the view is drawn
+// from, the camera's transform on top of the stack.
+void Draw() {
+  const SPW_MATRIX* camera = SPW_MatStackTop(&SPW_CameraStack);
+  vnSOUND_UpdateListener(vnSOUND_GetStateRecord(), &camera->m[0][0], 1);
+}
+
 SGE_RESULT Answer(VNMISSCONT_DATA* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
   switch (msg) {
     case SGM_TASK_CREATE:
@@ -235,6 +243,9 @@ SGE_RESULT Answer(VNMISSCONT_DATA* self, SGE_TASK* task, int32_t msg, SGE_PARAM 
       return 0;
     case SGM_TASK_TIMER:
       Timer(SGE_ParamPtr<SGE_TIMER>(p1));
+      return 0;
+    case SGM_TASK_DRAW:
+      Draw();
       return 0;
     case SGM_TASK_CHILD_ENDED:
       vnMISSCONT_OnChildEnded(SGE_ParamPtr<SGE_TASK>(p1), p2);

@@ -1,8 +1,10 @@
 // The mission controller's end: the result, the closing fade, the failure dialog and its retry,
 // and the teardown of everything the load made.
 #include "engine/b2d/b2d.h"
+#include "engine/display/display.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
+#include "engine/object/object.h"
 #include "engine/scene/scene.h"
 #include "engine/terrain/terrain.h"
 #include "frontend/frontend.h"
@@ -23,10 +25,12 @@
 #include "missions/control/state.h"
 #include "missions/control/striketeam.h"
 #include "missions/control/view.h"
+#include "missions/control/worldsetup.h"
 #include "missions/control/worldunits.h"
 #include "platform/trace.h"
 #include "shell/fade/fade.h"
 #include "shell/sound/sound.h"
+#include "shell/state.h"
 #include "terran/handler.h"
 #include "world/combat/combat.h"
 #include "world/bstar/bstar.h"
@@ -128,6 +132,15 @@ void ForgetServices() {
   vnMISSCONT_SetRetBoatManager(nullptr);
   vnMISSCONT_SetCameraTask(nullptr);
   vnMISSCONT_SetMissionDef(nullptr);
+}
+
+// The next load, a mission's or the front end's, starts at full resolution.
+void ForgetLowResTextures() {
+  SPW_DISPLAY* display = vnMAIN_GetDisplay();
+  if (SPPD_DRIVERTABLE* drv = display ? SPW_GetDisplayDriver(display) : nullptr)
+    if (drv->SPPD_SetLowResEffectTextureState) drv->SPPD_SetLowResEffectTextureState(display, 0);
+  SPW_SetPackedLowRes(0);
+  vnMISSCONT_SetTerrainLowRes(0);
 }
 
 }  // namespace
@@ -236,6 +249,8 @@ void vnMISSCONT_Teardown() {
   DestroyChild(s.pBigTactMap);
   DestroyChild(s.pSmallTactMap);
   DestroyChild(s.pHud);
+  vnSOUND_FreeVoiceTypes();
+  vnSOUND_FreeGroup(VN_SOUND_GROUP_GAME);
   vnSOUND_StopMusic();
   vnSOUND_StopAllChannels();
   if (s.pCommonIcons) SPW_B2D_Free(s.pCommonIcons);
@@ -257,6 +272,7 @@ void vnMISSCONT_Teardown() {
   s.pPlatoon = nullptr;
   if (s.pFrameTimer) SGE_KillTimer(s.pFrameTimer);
   if (s.pTenthTimer) SGE_KillTimer(s.pTenthTimer);
+  ForgetLowResTextures();
   SGE_TASK* task = Task();
   if (task) SGE_PurgeMessages(task);
   // The level memory goes last: the network, the planner and the units lived in it.

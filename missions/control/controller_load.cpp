@@ -1,9 +1,12 @@
 // The mission controller's creation: the platoon and definition, the world, the children in
 // order, with the loading screen counting the steps.
+#include <algorithm>
 #include <iterator>
 
 #include "engine/b2d/b2d.h"
+#include "engine/display/display.h"
 #include "engine/kernel/tasktypes.h"
+#include "engine/object/object.h"
 #include "engine/scene/scene.h"
 #include "frontend/frontend.h"
 #include "frontend/loadscreen.h"
@@ -25,9 +28,13 @@
 #include "missions/control/worldsetup.h"
 #include "missions/control/worldunits.h"
 #include "platform/trace.h"
+#include "shell/options.h"
+#include "shell/sound/sound.h"
 #include "shell/state.h"
+#include "world/attach/attach.h"
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
+#include "world/marker/marker.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
 
@@ -66,7 +73,31 @@ void MakeChildren(SGE_TASK* task, const Child* children, size_t n, SGE_PARAM p1,
   for (size_t i = 0; i < n; ++i) MakeChild(task, children[i], p1, p2);
 }
 
-void Progress(int32_t step) { vnLOADSCREEN_SetProgress(step); }
+// Each step shows on the loading screen at once: loading holds the frame loop up.
+void Progress(int32_t step) {
+  vnLOADSCREEN_SetProgress(step);
+  vnMAIN_RenderOnlyFrame();
+}
+
+// The player's texture detail: 0 loads effect, terrain and object textures at low resolution,
+// 1 only terrain and object textures, 2 none; another value leaves them as they are.
+void ApplyTextureDetail(int32_t detail) {
+  if (detail < 0 || detail > VN_OPTIONS_MAX_LEVEL) return;
+  const int32_t lowEffects = detail == 0, lowLoads = detail < 2;
+  SPW_DISPLAY* display = vnMAIN_GetDisplay();
+  if (SPPD_DRIVERTABLE* drv = display ? SPW_GetDisplayDriver(display) : nullptr)
+    if (drv->SPPD_SetLowResEffectTextureState) drv->SPPD_SetLowResEffectTextureState(display, lowEffects);
+  SPW_SetPackedLowRes(lowLoads);
+  vnMISSCONT_SetTerrainLowRes(lowLoads);
+}
+
+// The mission's sounds, its soldiers' voices and the ensign's.
+void LoadSounds(const VNMISSION_DEF& def) {
+  if (!vnSOUND_LoadGroup(VN_SOUND_GROUP_GAME)) PLAT_Trace("MISSCONT: not every game sound loaded\n");
+  if (!vnSOUND_LoadVoiceTypes()) PLAT_Trace("MISSCONT: not every voice bank loaded\n");
+  if (!vnSOUND_LoadVoiceBank(def.nVoiceType))
+    PLAT_Trace("MISSCONT: the ensign's voice bank %d not loaded\n", def.nVoiceType);
+}
 
 bool StrikeTeamHasMedal(const VNPLATOON* platoon, int32_t medal) {
   for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED;
@@ -159,8 +190,23 @@ constexpr Child kEffectChildren[] = {
     {VNTT_AMBUSHZONES, &VNMISSCONT_STATE::pAmbushZones, false},
     {VNTT_AIREXPLOSION, &VNMISSCONT_STATE::pAirExplosions, false},
     {VNTT_SMOKETRAIL, &VNMISSCONT_STATE::pSmokeTrails, false},
-    {VNTT_MARKERS, &VNMISSCONT_STATE::pMarkers, false},
 };
+
+// The status markers' look: a blue frame round a black bar that fills white, the three half
+// sizes from the inside out; a new marker is full.
+void MakeMarkers(SGE_TASK* task) {
+  VNMARKER_DEFAULTS defaults{};
+  defaults.pBlock = g_outside.pLevelBlock;
+  VNMARKER_DATA& d = defaults.data;
+  const uint32_t look[VNMARKER_LOOK_WORDS] = {0xFF0000FF, 0xFF000000, 0xFF000000, 0xFFFFFFFF,
+                                             0xFFFFFFFF};
+  std::copy(std::begin(look), std::end(look), d.adwLook);
+  const float pairs[VNMARKER_PAIRS][2] = {{17.0f, 2.0f}, {19.0f, 4.0f}, {21.0f, 6.0f}};
+  std::copy(&pairs[0][0], &pairs[0][0] + 2 * VNMARKER_PAIRS, &d.afPair[0][0]);
+  d.fLevel = 1.0f;
+  MakeChild(task, {VNTT_MARKERS, &VNMISSCONT_STATE::pMarkers, false}, SGE_PtrParam(&defaults), 0);
+}
+
 // The interface: icons under the controller, the camera and the input standing alone.
 constexpr Child kInterfaceChildren[] = {
     {VNTT_UNIT_ICONS, &VNMISSCONT_STATE::pUnitIcons, false},
@@ -192,7 +238,9 @@ void MakeTasks(SGE_TASK* task, VNMISSCONT_STATE& s, SGE_PARAM p1, SGE_PARAM p2) 
   MakeUnitManager(task, s);
   MakeChildren(task, kEffectChildren, std::size(kEffectChildren), p1, p2);
   if (s.pWeather) SGE_Send(s.pWeather, SGM_WEATHER_SETUP, 0, 0);
+  MakeMarkers(task);
   Progress(6);
+  LoadSounds(s.def);
   Progress(7);
   MakeChildren(task, kInterfaceChildren, std::size(kInterfaceChildren), 0, 0);
   PublishChildren(s);
@@ -252,6 +300,8 @@ int32_t vnMISSCONT_Load(SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2) {
   s = VNMISSCONT_STATE{};
   g_outside.nExitCode = VNMISSCONT_EXIT_QUIT;
   g_outside.bDialogueInterrupted = 0;
+  ApplyTextureDetail(vnOPTIONS_Get()->dwTextureDetail);
+  vnOPTIONS_ApplyTerrainNoise();
   PublishWorld(task, s);
   vnMISSCONT_SetPlayState(1);
   s.nRetriesLeft = 2;
@@ -269,6 +319,7 @@ int32_t vnMISSCONT_Load(SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2) {
   vnMISSCONT_InitServices();
   s.pTenthTimer = SGE_AddTimer(task, kTenthMs, nullptr, SGE_TIMER_REPEAT);
   if (!MakeLevelMemory() || !MakeWorld(s)) return 0;
+  s.pAttachNode = vnFX_AttachTask(s.pAttachList, task, nullptr, 0);
   PublishWorld(task, s);
   MakeTasks(task, s, p1, p2);
   MakeScript(task, s);

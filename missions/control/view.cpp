@@ -2,6 +2,7 @@
 #include "missions/control/view.h"
 
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 
 #include "engine/display/display.h"
@@ -11,10 +12,15 @@
 #include "engine/scenery/scenery.h"
 #include "engine/sprite/sprite.h"
 #include "engine/vdisplay/vdisplay.h"
+#include "missions/control/effecttexture.h"
 #include "missions/control/missiontasks.h"
+#include "missions/control/noiseoverlay.h"
+#include "missions/control/overlay.h"
 #include "missions/control/state.h"
 #include "platform/trace.h"
+#include "shell/options.h"
 #include "shell/state.h"
+#include "world/attach/attach.h"
 #include "world/shadow/shadow.h"
 
 namespace {
@@ -87,6 +93,31 @@ SPW_DISPLAYNODE* MakeDisplay(VNMISSCONT_STATE& s, SPW_DISPLAY* display) {
   return node;
 }
 
+// The effects, markers and the controller hang their draw nodes here; effect textures are
+// looked up through it, so it is made before any effect task.
+void MakeEffectList(VNMISSCONT_STATE& s) {
+  s.pAttachList = vnFX_AttachListCreate(s.pDisplay, VNMISSCONT_EFFECT_LIST_PRIORITY);
+  if (!s.pAttachList) {
+    PLAT_Trace("vnMISSCONT_CreateView: no effect draw list; effects are not drawn\n");
+    return;
+  }
+  SPW_DisableDisplayNode(s.pAttachList->pCallback);
+  vnMISSCONT_SetAttachDisplay(s.pAttachList);
+}
+
+// With the player's terrain noise on, the definition's overlay, its callback added disabled.
+void MakeNoiseOverlay(VNMISSCONT_STATE& s) {
+  if (!vnOPTIONS_GetTerrainNoise() || !s.def.pszNoiseTexture) return;
+  char file[128];
+  std::snprintf(file, sizeof file, VNMISSCONT_NOISE_TEXTURE_FOLDER, s.def.pszNoiseTexture);
+  const VNMISSCONT_NOISEOVERLAY* overlay = vnMISSCONT_CreateNoiseOverlay(
+      s.pDisplay, vnMISSCONT_GetEffectTextureID(file), s.def.dwOverlayColour, s.def.fOverlaySize,
+      s.def.fOverlayFade, s.def.fOverlayRadius, s.def.fOverlayTiling);
+  if (!overlay) return;
+  s.apCallbacks[VNMISSCONT_CB_NOISE_OVERLAY] = overlay->pCallback;
+  SPW_DisableDisplayNode(overlay->pCallback);
+}
+
 }  // namespace
 
 int32_t vnMISSCONT_CreateView(VNMISSCONT_STATE& s, SPW_DISPLAY* display, SGE_MEMBLOCK* block) {
@@ -116,6 +147,8 @@ int32_t vnMISSCONT_CreateView(VNMISSCONT_STATE& s, SPW_DISPLAY* display, SGE_MEM
     s.apCallbacks[slot] = SPW_AddDisplayNode(s.pDisplay, fn, VNMISSCONT_CALLBACK_PRIORITY[slot], nullptr);
     if (s.apCallbacks[slot]) SPW_DisableDisplayNode(s.apCallbacks[slot]);
   }
+  MakeEffectList(s);
+  MakeNoiseOverlay(s);
   Light(s);
   Shadows(s, display, block);
   return 1;
@@ -124,10 +157,19 @@ int32_t vnMISSCONT_CreateView(VNMISSCONT_STATE& s, SPW_DISPLAY* display, SGE_MEM
 void vnMISSCONT_ShowView(VNMISSCONT_STATE& s) {
   for (SPW_DISPLAYCB* cb : s.apCallbacks)
     if (cb) SPW_EnableDisplayNode(cb);
+  if (s.pAttachList) SPW_EnableDisplayNode(s.pAttachList->pCallback);
   if (s.pDisplay) s.pDisplay->fFlags &= ~SPW_NODE_HIDDEN;
 }
 
 void vnMISSCONT_FreeView(VNMISSCONT_STATE& s) {
+  vnMISSCONT_SetAttachDisplay(nullptr);
+  if (s.pAttachNode) vnFX_AttachNodeRelease(s.pAttachNode);
+  s.pAttachNode = nullptr;
+  if (s.pAttachList) vnFX_AttachListDestroy(s.pAttachList);
+  s.pAttachList = nullptr;
+  // The overlay takes its callback with it.
+  vnMISSCONT_FreeNoiseOverlay();
+  s.apCallbacks[VNMISSCONT_CB_NOISE_OVERLAY] = nullptr;
   for (SPW_DISPLAYCB*& cb : s.apCallbacks) {
     if (cb) SPW_RemoveDisplayNode(cb);
     cb = nullptr;

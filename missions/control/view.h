@@ -15,11 +15,13 @@ constexpr float VNMISSCONT_CAMERA_START_HEIGHT = 50.0f;
 // The display layer whose depth slice and near distance the view takes.
 constexpr int32_t VNMISSCONT_VIEW_LAYER = 6;
 
-// The camera object, the view with its callbacks added disabled, the lights and shadows of
+// The camera object, the view with its callbacks and the effect draw list added disabled (the
+// list published for the mission's effects), the lights and shadows of
 // the state's definition, shadows from the block. 1, or 0 after a trace when there is no
 // display or the camera object or the view cannot be made: the mission then runs unseen.
 int32_t vnMISSCONT_CreateView(VNMISSCONT_STATE& s, SPW_DISPLAY* display, SGE_MEMBLOCK* block);
-// Enables the view's callbacks and shows its node.
+// Enables the view's callbacks and the effect draw list and shows its node.
 void vnMISSCONT_ShowView(VNMISSCONT_STATE& s);
-// Removes the callbacks, destroys the view and the camera object, shuts the shadows down.
+// Releases the controller's draw node and the effect draw list, removes the callbacks, destroys
+// the view and the camera object, shuts the shadows down.
 void vnMISSCONT_FreeView(VNMISSCONT_STATE& s);

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/biff/biff.h"
 #include "engine/collide/collide.h"
+#include "engine/display/display.h"
 #include "engine/feature/feature.h"
 #include "engine/memory/memblock.h"
 #include "engine/scene/scene.h"
@@ -62,13 +64,29 @@ struct TerrainTables {
   }
 };
 
+// Feature objects load their textures at low resolution while this is set.
+int32_t g_terrainLowRes = 0;
+
 // What the mission's objects collide with.
 constexpr uint32_t kCollideMask = 64;
 
 bool SameUV(const SPW_FEATUREVERTEX& v, float u, float w) { return v.fU == u && v.fV == w; }
 
-void FitSkyMesh(SPW_FEATUREMESH& m, float distance) {
-  if (!m.pVertices || m.dwNumVertices == 0) return;
+// Whether every corner of the face carries the texel; all faces are judged on the texels the
+// mesh had before any was moved.
+bool FaceAllAt(const SPW_FEATUREMESH& m, const SPW_FEATUREFACE& face, float u, float w) {
+  const uint32_t corners = std::min<uint32_t>(m.dwVertsPerFace, SPW_FEATURE_MAX_FACE_VERTICES);
+  bool all = corners > 0;
+  for (uint32_t c = 0; c < corners && all; ++c)
+    all = face.adwIndex[c] < m.dwNumVertices && SameUV(m.pVertices[face.adwIndex[c]], u, w);
+  return all;
+}
+
+}  // namespace
+
+void vnMISSCONT_FitSkyMesh(SPW_FEATUREMESH* mesh, float distance) {
+  if (!mesh || !mesh->pVertices || mesh->dwNumVertices == 0 || !(distance > 0.0f)) return;
+  SPW_FEATUREMESH& m = *mesh;
   SPW_FEATUREVERTEX* v = m.pVertices;
   uint32_t top = 0;
   float low = v[0].vPos.z;
@@ -77,16 +95,14 @@ void FitSkyMesh(SPW_FEATUREMESH& m, float distance) {
     low = std::min(low, v[i].vPos.z);
   }
   const float topU = v[top].fU, topV = v[top].fV;
+  std::vector<uint8_t> moved(m.dwNumVertices, 0);
+  moved[top] = 1;
   const uint32_t corners = std::min<uint32_t>(m.dwVertsPerFace, SPW_FEATURE_MAX_FACE_VERTICES);
-  for (uint32_t f = 0; m.pFaces && f < m.dwNumFaces; ++f) {
-    const uint32_t* idx = m.pFaces[f].adwIndex;
-    bool all = corners > 0;
-    for (uint32_t c = 0; c < corners && all; ++c)
-      all = idx[c] < m.dwNumVertices && SameUV(v[idx[c]], topU, topV);
-    for (uint32_t c = 0; all && c < corners; ++c)
-      v[idx[c]].fU = v[idx[c]].fV = VNMISSCONT_SKY_TOP_UV;
-  }
-  v[top].fU = v[top].fV = VNMISSCONT_SKY_TOP_UV;
+  for (uint32_t f = 0; m.pFaces && f < m.dwNumFaces; ++f)
+    if (FaceAllAt(m, m.pFaces[f], topU, topV))
+      for (uint32_t c = 0; c < corners; ++c) moved[m.pFaces[f].adwIndex[c]] = 1;
+  for (uint32_t i = 0; i < m.dwNumVertices; ++i)
+    if (moved[i]) v[i].fU = v[i].fV = VNMISSCONT_SKY_TOP_UV;
   const SPW_VECTOR c = m.vCentre;
   float far = 0.0f;
   for (uint32_t i = 0; i < m.dwNumVertices; ++i) {
@@ -103,13 +119,11 @@ void FitSkyMesh(SPW_FEATUREMESH& m, float distance) {
   m.fRadius = distance;
 }
 
-}  // namespace
-
 void vnMISSCONT_FitSky(SPW_SCENE* scene, float distance) {
   SPW_FEATUREINST* sky = SPW_GetSceneSky(scene);
   if (!sky || !sky->pClass || !sky->pClass->pMeshes || distance <= 0.0f) return;
   for (uint32_t i = 0; i < sky->pClass->dwNumMeshes; ++i)
-    FitSkyMesh(sky->pClass->pMeshes[i], distance);
+    vnMISSCONT_FitSkyMesh(&sky->pClass->pMeshes[i], distance);
 }
 
 void vnMISSCONT_BuildSceneTree(SPW_SCENE* scene, float viewDistance) {
@@ -131,6 +145,12 @@ int32_t vnMISSCONT_TerrainSampleCount(int32_t subdivision, int32_t tilesX, int32
   if (n > UINT32_MAX) return 0;
   *count = static_cast<uint32_t>(n);
   return 1;
+}
+
+int32_t vnMISSCONT_SetTerrainLowRes(int32_t flag) {
+  const int32_t previous = g_terrainLowRes;
+  g_terrainLowRes = flag;
+  return previous;
 }
 
 int32_t vnMISSCONT_LoadTerrain(SPW_SCENE* scene, SPW_DISPLAY* display, const char* mission) {
@@ -162,8 +182,11 @@ int32_t vnMISSCONT_LoadTerrain(SPW_SCENE* scene, SPW_DISPLAY* display, const cha
                terrainPath, t.header.nCellShift, t.header.nPatchesX, t.header.nPatchesY);
   else
     t.samples = SPW_LoadTerrainSamples(samplePath, want, &w, &h, &got);
-  if (!SPW_LoadFeatureObject(pow.file, scene, display))
-    PLAT_Trace("vnMISSCONT_LoadTerrain: %s: feature objects not read\n", terrainPath);
+  {
+    SPW_LowResTextureScope lowRes(display, g_terrainLowRes);
+    if (!SPW_LoadFeatureObject(pow.file, scene, display))
+      PLAT_Trace("vnMISSCONT_LoadTerrain: %s: feature objects not read\n", terrainPath);
+  }
   // The patches find their source textures in the terrain's own folder.
   char folder[256];
   std::snprintf(folder, sizeof folder, VNMISSCONT_TERRAIN_FOLDER, mission);

@@ -5,6 +5,7 @@
 
 struct SPW_SCENE;
 struct SPW_DISPLAY;
+struct SPW_FEATUREMESH;
 
 // The terrain's tile subdivision may not exceed this: 2^16 samples a tile side.
 constexpr int32_t VNMISSCONT_MAX_SAMPLE_SUBDIVISION = 16;
@@ -18,6 +19,8 @@ constexpr int32_t VNMISSCONT_FEATURE_CLASSES = 71;
 // 32 bits.
 int32_t vnMISSCONT_TerrainSampleCount(int32_t subdivision, int32_t tilesX, int32_t tilesY,
                                       uint32_t* count);
+// Set: the terrain's feature objects load their textures at low resolution. The previous flag.
+int32_t vnMISSCONT_SetTerrainLowRes(int32_t flag);
 // Loads the mission's terrain, its samples and its feature objects into the scene; 1, or 0
 // after a trace when the terrain file cannot be opened or read.
 int32_t vnMISSCONT_LoadTerrain(SPW_SCENE* scene, SPW_DISPLAY* display, const char* mission);
@@ -28,6 +31,8 @@ constexpr float VNMISSCONT_SKY_TOP_UV = 0.0078125f;
 // 0; the top vertex and the faces that shared its texel take VNMISSCONT_SKY_TOP_UV. Nothing
 // without a sky or for a distance not above 0.
 void vnMISSCONT_FitSky(SPW_SCENE* scene, float distance);
+// The same for one mesh: nothing for a mesh without vertices or a distance not above 0.
+void vnMISSCONT_FitSkyMesh(SPW_FEATUREMESH* mesh, float distance);
 // Builds the scene's feature tree, which finds the sky, sets the collision mask and fits the
 // sky just inside the view distance.
 void vnMISSCONT_BuildSceneTree(SPW_SCENE* scene, float viewDistance);

@@ -34,6 +34,7 @@
 #include "shell/app.h"
 #include "shell/fade/fade.h"
 #include "shell/roottask.h"
+#include "shell/sound/sound.h"
 #include "shell/state.h"
 #include "tests/support/support.h"
 #include "tests/world/support/testworld.h"
@@ -49,6 +50,8 @@ constexpr uint32_t kFrameMs = 20;
 constexpr int32_t kMKey = 50;
 constexpr int32_t kTabKey = 15;
 constexpr int32_t kSpaceKey = 57;
+constexpr int32_t kZoomOutKey = 74, kZoomInKey = 78;  // the keypad's minus and plus
+constexpr int32_t kLieutenantDownLine = 62;
 constexpr char kMission[] = "C1M1A";
 
 uint32_t g_clockMs = 0;
@@ -361,6 +364,54 @@ TEST_F(Scenario, ABoxSelectsThreeSoldiersAndAMoveOrderWalksThemThere) {
   for (size_t i = 0; i < arrived.size(); ++i)
     for (size_t j = i + 1; j < arrived.size(); ++j)
       EXPECT_GT(SPW_VecDist(&arrived[i], &arrived[j]), 0.9f) << "spread apart";
+}
+
+// Every effect texture the loading asks for is found: the lookup goes through the mission's
+// effect draw list to the driver, and the demo tree holds each picture.
+TEST_F(Scenario, TheLoadingFindsEveryEffectTextureItAsksFor) {
+  vntest::TraceCapture trace;
+  PlayMission();
+  if (HasFatalFailure()) return;
+  std::string missing;
+  for (const std::string& line : trace.lines())
+    if (line.find("no texture for") != std::string::npos ||
+        (line.find("cannot open the source") != std::string::npos &&
+         line.find("effects") != std::string::npos))
+      missing += line;
+  EXPECT_EQ(missing, "");
+  EXPECT_TRUE(trace.contains("MISSCONT: strike team unit")) << "the mission was played";
+}
+
+// The listener of the 3D sound stands where the view is drawn from, frame by frame.
+TEST_F(Scenario, TheSoundListenerFollowsTheView) {
+  PlayMission();
+  if (HasFatalFailure()) return;
+  const SPW_VDISPLAY* view = SPW_GetVDisplay(vnMISSCONT_State().pDisplay);
+  ASSERT_NE(view, nullptr);
+  const VNSOUND_STATE* listener = vnSOUND_GetStateRecord();
+  ASSERT_NE(listener, nullptr);
+  std::vector<SPW_VECTOR> seen;
+  for (int32_t key : {kZoomOutKey, kZoomInKey}) {
+    Tap(key);
+    Frames(10);
+    const SPW_VECTOR eye{view->mCamera.m[3][0], view->mCamera.m[3][1], view->mCamera.m[3][2]};
+    EXPECT_NEAR(listener->afPrevPos[0], eye.x, 1e-3f) << key;
+    EXPECT_NEAR(listener->afPrevPos[1], eye.y, 1e-3f) << key;
+    EXPECT_NEAR(listener->afPrevPos[2], eye.z, 1e-3f) << key;
+    seen.push_back(eye);
+  }
+  EXPECT_GT(SPW_VecDist(&seen.front(), &seen.back()), 1.0f) << "the view moved meanwhile";
+}
+
+// The mission's voices are loaded with it, the ensign's among them, and go with it.
+TEST_F(Scenario, TheMissionsVoicesComeAndGoWithIt) {
+  PlayMission();
+  if (HasFatalFailure()) return;
+  const int32_t ensign = vnMISSCONT_State().def.nVoiceType;
+  EXPECT_GE(vnSOUND_PlayVoice(ensign, kLieutenantDownLine, nullptr), 0);
+  SGE_Send(vnMISSCONT_GetTask(), SGM_VN_MISSCONT_RESULT, VNMISSCONT_EXIT_QUIT, 0);
+  ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetTask() == nullptr; }, 100));
+  EXPECT_EQ(vnSOUND_PlayVoice(ensign, kLieutenantDownLine, nullptr), -1);
 }
 
 TEST_F(Scenario, TabHidesTheHudsPanelAndShowsItAgain) {

@@ -107,6 +107,37 @@ bool WriteCursors(const std::string& root) {
   return ok;
 }
 
+// The terrain-noise overlay's grain: speckled grey, half transparent.
+void Grain(float u, float v, uint8_t* p) {
+  const uint32_t h = static_cast<uint32_t>(u * 977.0f) * 2654435761u ^ static_cast<uint32_t>(v * 631.0f) * 40503u;
+  p[0] = p[1] = p[2] = static_cast<uint8_t>(96 + (h >> 13) % 96);
+  p[3] = 128;
+}
+
+// The effect textures a mission's loading asks for, each a soft puff or a ring in both sizes:
+// the effect classes' sheets, the air explosions', trails', sparks' and glows' pictures and
+// the terrain's light glow; and the terrain-noise overlay's grain.
+bool WriteEffects(const std::string& root) {
+  static constexpr const char* kPuffs[] = {
+      "AirExplode", "airexplode2", "airexplode3", "airexplode4", "airexplode5", "airexplode6",
+      "airexplode7", "AlphaSmoke2", "BUGblood1", "bloodGroundSplat", "bloodGroundSplatB",
+      "bloodGroundSplatO", "bugplasma", "Cons_lightningDest", "Dust", "globule",
+      "globule_impact", "mistmiss", "mushstart", "plasma_trail", "plasmaair", "plasmathrower",
+      "Rain", "smoke2", "smoky", "spotfire_nofade", "TankerFlame"};
+  static constexpr const char* kGlows[] = {"generalglow", "LENSGlow", "lemon64", "sphere_256c_2",
+                                           "TeleGlow"};
+  bool ok = true;
+  auto both = [&](const char* name, const Shader& shade) {
+    const std::string file = std::string("sprites/effects/") + name;
+    ok = Write(root, (file + ".ppm").c_str(), 7, 64, shade) && ok;
+    ok = Write(root, (file + "_l.ppm").c_str(), 7, 32, shade) && ok;
+  };
+  for (const char* name : kPuffs) both(name, Smoke);
+  for (const char* name : kGlows) both(name, Ring);
+  both("terrain_noise2", Grain);
+  return ok;
+}
+
 void Checker(float u, float v, uint8_t* p) {
   const bool dark = (static_cast<int>(u * 8) + static_cast<int>(v * 8)) % 2 != 0;
   p[0] = p[1] = p[2] = dark ? 60 : 200;
@@ -138,6 +169,7 @@ bool vnMKCONTENT_Textures(const std::string& root) {
     ok = Write(root, (file + ".ppm").c_str(), t.kind, 64, t.shade) && ok;
     ok = Write(root, (file + "_l.ppm").c_str(), t.kind, 32, t.shade) && ok;
   }
+  ok = WriteEffects(root) && ok;
   ok = WriteCursors(root) && ok;
   ok = Write(root, "sprites/editor/ball.ppm", 6, 32, Checker) && ok;
   if (!ok) PLAT_Trace("mkcontent: textures under %s are incomplete\n", root.c_str());

@@ -23,6 +23,9 @@
 #include "missions/control/services.h"
 #include "missions/control/state.h"
 #include "missions/control/rzone.h"
+#include "missions/control/worldsetup.h"
+#include "engine/object/object.h"
+#include "shell/options.h"
 #include "shell/fade/fade.h"
 #include "shell/state.h"
 #include "tests/support/support.h"
@@ -201,6 +204,49 @@ TEST_F(LoadedMission, LoadsInTenStepsAndMakesItsChildrenInOrder) {
     EXPECT_NE(vnUNITMAN_GetUnit(static_cast<uint32_t>(p->apUnits[slot]->nRosterId)), nullptr)
         << slot;
   EXPECT_TRUE(vnMISSCONT_IsRunning());
+}
+
+// The progress the loading screen showed at each frame drawn while the mission loaded.
+std::vector<int32_t> g_shownAt;
+int32_t RecordFrame() {
+  g_shownAt.push_back(g_progress.empty() ? -1 : g_progress.back());
+  return 0;
+}
+
+TEST_F(LoadedMission, EachLoadStepIsDrawnAsItIsReached) {
+  g_shownAt.clear();
+  vnMAIN_SetRenderOnlyFn(RecordFrame);
+  SGE_TASK* task = Load();
+  vnMAIN_SetRenderOnlyFn(nullptr);
+  ASSERT_NE(task, nullptr);
+  EXPECT_EQ(g_shownAt, (std::vector<int32_t>{0, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+}
+
+// The texture detail decides which loads take low-resolution textures while the mission
+// lives; after it every load is at full resolution again.
+TEST_F(LoadedMission, TheTextureDetailSetsTheLowResolutionLoadsForTheMission) {
+  const struct {
+    int32_t detail;
+    int32_t low;  // the packed objects' and the terrain's flag in the mission
+  } cases[] = {{0, 1}, {1, 1}, {2, 0}, {3, 7}, {-1, 7}};
+  VNOPTIONS* options = vnOPTIONS_Get();
+  const VNOPTIONS kept = *options;
+  for (const auto& c : cases) {
+    SPW_SetPackedLowRes(7);  // another value is left as it stands
+    vnMISSCONT_SetTerrainLowRes(7);
+    options->dwTextureDetail = c.detail;
+    ASSERT_NE(Load(), nullptr) << c.detail;
+    const int32_t packed = SPW_SetPackedLowRes(0), terrain = vnMISSCONT_SetTerrainLowRes(0);
+    SPW_SetPackedLowRes(packed);
+    vnMISSCONT_SetTerrainLowRes(terrain);
+    EXPECT_EQ(packed, c.low) << c.detail;
+    EXPECT_EQ(terrain, c.low) << c.detail;
+    SGE_Send(vnMISSCONT_GetTask(), SGM_TASK_DESTROY, 0, 0);
+    SGE_DispatchMessages();
+    EXPECT_EQ(SPW_SetPackedLowRes(0), 0) << c.detail;
+    EXPECT_EQ(vnMISSCONT_SetTerrainLowRes(0), 0) << c.detail;
+  }
+  *options = kept;
 }
 
 TEST_F(LoadedMission, EventsReachTheScriptWithTheirParameters) {
