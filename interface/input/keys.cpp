@@ -24,6 +24,7 @@ constexpr int32_t kPadMinus = 74, kPadPlus = 78, kPadEnter = 156;
 constexpr int32_t kF1 = 59, kF9 = 67, kF10 = 68, kF11 = 87;
 constexpr int32_t kDigit1 = 2;
 constexpr int32_t kSlash = 53, kInsert = 210;
+constexpr int32_t kUp = 200, kDown = 208, kLeft = 203, kRight = 205;
 // Keypad digits 1-9 in order.
 constexpr int32_t kPadDigits[9] = {79, 80, 81, 75, 76, 77, 71, 72, 73};
 constexpr int32_t kAggressionKeys[4] = {47, 46, 45, 44};  // V, C, X, Z
@@ -204,7 +205,7 @@ void SpeakerLineOf() {
   }
 }
 
-void Panels(VNUI_DATA* ui, KOINPUT_DEVICE* k, Sender& s) {
+bool Panels(VNUI_DATA* ui, KOINPUT_DEVICE* k, Sender& s) {
   if (KOINPUT_KeyReleased(k, kF10)) {
     vnUI_CycleMapBar(ui);
   } else if (KOINPUT_KeyReleased(k, kF9)) {
@@ -214,7 +215,20 @@ void Panels(VNUI_DATA* ui, KOINPUT_DEVICE* k, Sender& s) {
     s.Hud(SGM_VN_HUD_PORTRAIT_MODE, 1);
   } else if (KOINPUT_KeyReleased(k, kInsert) && KOINPUT_IsCtrlDown(k)) {
     SpeakerLineOf();
+  } else {
+    return false;
   }
+  return true;
+}
+
+// While the camera shows the computer's side, the arrows held now are the unit manager's scroll
+// request; none held, none asked.
+void Arrows(const VNUI_DATA* ui, KOINPUT_DEVICE* k) {
+  VNUNITMAN* manager = vnUNITMAN_Get();
+  if (!manager || !(ui->dwUIFlags & VNUI_COMPUTER_VIEW)) return;
+  const auto held = [k](int32_t key) { return KOINPUT_GetKeyState(k, key) ? 1 : 0; };
+  manager->anScroll[0] = held(kRight) - held(kLeft);
+  manager->anScroll[1] = held(kDown) - held(kUp);
 }
 
 }  // namespace
@@ -252,6 +266,7 @@ SGE_PARAM vnUI_DispatchKey(VNUI_DATA* ui, KOINPUT_DEVICE* k) {
     if (KOINPUT_KeyPressed(k, kPadDigits[d])) Camera(ui, s, SGM_CAMERA_VIEW_DIRECTION, d + 1);
   if (KOINPUT_KeyReleased(k, kPadEnter)) Camera(ui, s, SGM_CAMERA_AUTO_ZOOM);
   if (KOINPUT_KeyReleased(k, kTab)) s.Hud(SGM_VN_HUD_TOGGLE_PANEL);
-  if (!Letter(k, s, ctrl, alt) && !Numbered(k, s, shift, ctrl, alt)) Panels(ui, k, s);
+  if (!Letter(k, s, ctrl, alt) && !Numbered(k, s, shift, ctrl, alt) && !Panels(ui, k, s))
+    Arrows(ui, k);
   return s.last;
 }

@@ -312,7 +312,9 @@ struct VNUNITMAN {
   SGE_TIMER* pFrameTimer;
   VNORDER_NODE defaultOrder;
   uint32_t dwMode;
-  int32_t anReserved[2];
+  // The arrow keys' scroll request while the camera shows the computer's side: [0] -1 left, +1
+  // right; [1] -1 up, +1 down; 0 at creation and with no arrow held.
+  int32_t anScroll[2];
   int32_t nTypes;
   int32_t nUnits;
   int32_t nLinkNodes;
