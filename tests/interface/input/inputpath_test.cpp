@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "engine/display/display.h"
+#include "engine/dobject/dobject.h"
 #include "engine/driver/driverbind.h"
 #include "engine/gui/gui.h"
 #include "engine/input/appstate.h"
 #include "engine/input/koinput.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
+#include "engine/object/object.h"
 #include "engine/vdisplay/vdisplay.h"
 #include "frontend/frontend.h"
 #include "frontend/platman.h"
@@ -34,6 +36,8 @@
 #include "shell/state.h"
 #include "terran/handler.h"
 #include "tests/world/support/testworld.h"
+#include "tools/models/models.h"
+#include "tools/writers/pow_writer.h"
 #include "world/mission/context.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
@@ -41,6 +45,8 @@
 namespace {
 
 constexpr int32_t kSoldier = VN_UNIT_TYPE_TERRAN_ZR_0;
+// The two types that the special pickers may point at.
+constexpr int32_t kTwin50 = VN_UNIT_TYPE_WEAPON_TWIN50, kTwin80 = VN_UNIT_TYPE_WEAPON_TWIN80;
 constexpr int32_t kHudStandIn = 461;
 constexpr float kPixel = 0.125f;  // world units per pixel on the ground
 constexpr int32_t kLayer = 6;
@@ -137,8 +143,15 @@ int32_t PixelY(float y) { return static_cast<int32_t>(std::lround(240.0f - (y - 
 class InputPath : public ::testing::Test {
  protected:
   void SetUp() override {
-    w.WriteAttrs({vnworld::Row(kSoldier, VNUNIT_F_SOLDIER | VNUNIT_F_SELECTABLE | VNUNIT_F_OBSERVABLE)});
+    w.WriteAttrs({vnworld::Row(kSoldier, VNUNIT_F_SOLDIER | VNUNIT_F_SELECTABLE | VNUNIT_F_OBSERVABLE),
+                  vnworld::Row(kTwin50, 0), vnworld::Row(kTwin80, 0)});
     w.RegisterRecorder(VNTT_TERRAN_INFANTRY);
+    w.RegisterRecorder(VNTT_WEAPON_TWINGUN);
+    // The formation markers the manager loads at its start, which the waypoints show.
+    w.content().write("Export/Pows/folder", "");
+    for (const vnMODEL& m : vnMODELS_FormationMarkers())
+      ASSERT_TRUE(vnWRITE_POW(w.content().file("Export/Pows/" + m.name + ".POW"), m));
+    ASSERT_EQ(SPW_ResetObjectTypes(), 1);
     // Soldiers answer the pick-kind query as selectable units of the player.
     w.SetHook([](VNUNIT*, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
       return msg == SGM_UNIT_GET_CLASS ? VNUI_KIND_SELECTABLE : -1;
@@ -218,6 +231,8 @@ class InputPath : public ::testing::Test {
     }
     GUI_ResetState();
     w.Stop();
+    SPW_FreeAllObjectTypes();
+    SPW_ReleaseObjectTypes();
   }
 
   // One 20 ms frame as the frame loop runs it: timing, input, frame timers.
@@ -291,6 +306,7 @@ class InputPath : public ::testing::Test {
   VNUI_DATA* ui = nullptr;
   VNUNIT* units[3]{};
   int32_t buttons = 0;
+  int32_t figure = -1;
 };
 
 TEST_F(InputPath, ThePointerShowsTheGroundUnderIt) {
@@ -569,6 +585,116 @@ TEST_F(InputPath, AMedevacBoxPicksAFallenSoldierNotYetRecovered) {
   EXPECT_EQ(ui->dwPickedUnit, 0);
   const VNMISSION_WORLD back{nullptr, w.scene(), nullptr};
   vnMISSCONT_SetWorld(&back);
+}
+
+TEST_F(InputPath, WaypointMarkersStandWhereTheWaypointsArePlacedUntilTheCommandGoes) {
+  auto shown = [this] {
+    std::vector<bool> out;
+    for (const SPW_DOBJECT* m : ui->pWaypointMarker) out.push_back(m && !(m->fFlags & SPW_DOBJ_HIDDEN));
+    return out;
+  };
+  for (const SPW_DOBJECT* m : ui->pWaypointMarker) ASSERT_NE(m, nullptr) << "made with the task";
+  EXPECT_EQ(shown(), std::vector<bool>(VNUI_MAX_WAYPOINTS, false));
+  BoxAround(0, 2);
+  ui->iCommand = VNUI_CMD_ASSIGN_WAYPOINTS;  // as the HUD's button arms it
+  ui->iPickState = VNUI_PICK_WAYPOINTS;
+  for (int32_t i = 0; i < VNUI_MAX_WAYPOINTS + 1; ++i) {
+    MoveTo(PixelX(10.0f + 2.0f * i), PixelY(30.0f));
+    Buttons(KOINPUT_MOUSE_LEFT);
+    Buttons(0);
+  }
+  ASSERT_EQ(ui->iPickState, VNUI_WAYPOINTS_FULL);
+  EXPECT_EQ(shown(), std::vector<bool>(VNUI_MAX_WAYPOINTS, true));
+  for (int32_t i = 0; i < VNUI_MAX_WAYPOINTS; ++i) {
+    EXPECT_NEAR(ui->pWaypointMarker[i]->t.vPos.x, 10.0f + 2.0f * i, 0.01f) << i;
+    EXPECT_NEAR(ui->pWaypointMarker[i]->t.vPos.y, 30.0f, 0.01f) << i;
+  }
+  // The HUD arms another command: the next pointer event hides them.
+  ui->iCommand = VNUI_CMD_MOVE;
+  ui->iPickState = VNUI_PICK_GROUND;
+  MoveTo(PixelX(12.0f), PixelY(12.0f));
+  EXPECT_EQ(shown(), std::vector<bool>(VNUI_MAX_WAYPOINTS, false));
+  // Escape drops a half-placed list with its markers.
+  ui->iCommand = VNUI_CMD_ASSIGN_WAYPOINTS;
+  ui->iPickState = VNUI_PICK_WAYPOINTS;
+  ui->iWaypointCount = 0;
+  MoveTo(PixelX(14.0f), PixelY(30.0f));
+  Buttons(KOINPUT_MOUSE_LEFT);
+  Buttons(0);
+  ASSERT_TRUE(shown()[0]);
+  Tap(1);
+  EXPECT_EQ(ui->iWaypointCount, 0);
+  EXPECT_EQ(shown(), std::vector<bool>(VNUI_MAX_WAYPOINTS, false));
+}
+
+// Units of types 198 and 199 count as hovered only while the HUD's lock flags allow their pick.
+TEST_F(InputPath, TheSpecialPickTypesAreHoveredOnlyWhileTheHudAllowsThem) {
+  ASSERT_TRUE(vnWRITE_POW(w.content().file("Export/Figure.pow"), vnMODELS_Figure()));
+  ASSERT_EQ(SPW_LoadObjectFile("Export/Figure.pow", nullptr, &figure, 1.0f, 0), 1);
+  VNUNIT* special[2] = {w.Create(kTwin50, w.Computer(), {30.0f, 12.0f, 0.0f}),
+                        w.Create(kTwin80, w.Computer(), {12.0f, 30.0f, 0.0f})};
+  SPW_DOBJECT* models[2]{};
+  for (int32_t i = 0; i < 2; ++i) {
+    ASSERT_NE(special[i], nullptr);
+    const SPW_TRANSFORM at{special[i]->vPos, {0, 0, 0, 1}, 1};
+    models[i] = SPW_CreateDynamicObject(w.scene(), figure, nullptr, 0, &at, 0);
+    ASSERT_NE(models[i], nullptr);
+  }
+  w.SetHook([&](VNUNIT* u, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
+    if (msg == SGM_UNIT_GET_CLASS) return VNUI_KIND_SELECTABLE;
+    if (msg != SGM_UNIT_GET_OBJECT) return -1;
+    return SGE_PtrResult(u == special[0] ? models[0] : u == special[1] ? models[1] : nullptr);
+  });
+  auto* hudRecord = SGE_TaskData<VNHUD_DATA>(hud);
+  struct Case {
+    uint32_t lock;
+    bool hovered;
+  };
+  const Case cases[] = {{0, false},
+                        {VNHUD_LOCK_PICK_SPECIAL_TYPES, false},
+                        {VNHUD_LOCK_SPECIAL_PICKER, false},
+                        {VNHUD_LOCK_PICK_SPECIAL_TYPES | VNHUD_LOCK_SPECIAL_PICKER, true}};
+  for (const Case& c : cases) {
+    hudRecord->dwLockFlags = c.lock;
+    for (int32_t i = 0; i < 2; ++i) {
+      // Over the middle of the model, which lies along y.
+      MoveTo(PixelX(special[i]->vPos.x + models[i]->vCentre.x),
+             PixelY(special[i]->vPos.y + models[i]->vCentre.y));
+      EXPECT_EQ(ui->pHoverUnit, c.hovered ? special[i] : nullptr) << "lock " << c.lock << " unit " << i;
+      EXPECT_EQ(ui->iHoverSide, c.hovered ? VNUI_SIDE_OTHER : VNUI_SIDE_NONE) << c.lock;
+    }
+  }
+  hudRecord->dwLockFlags = 0;
+  for (SPW_DOBJECT* m : models) SPW_DestroyDynamicObject(m);
+}
+
+TEST_F(InputPath, HeldArrowsAskTheUnitManagerToScrollWhileTheComputersSideIsShown) {
+  const VNUNITMAN* manager = w.state();
+  auto scroll = [manager] { return std::make_pair(manager->anScroll[0], manager->anScroll[1]); };
+  Key(205, true);
+  EXPECT_EQ(scroll(), std::make_pair(0, 0)) << "the player's own side does not scroll";
+  Key(205, false);
+  VNFE_DEBUG_SWITCH* bugcam = vnFRONTEND_GetDebugSwitch(VNFE_SWITCH_BUGCAM);
+  ASSERT_NE(bugcam, nullptr);
+  const int32_t saved = bugcam->nValue;
+  bugcam->nValue = 1;
+  Tap(53);
+  ASSERT_TRUE(ui->dwUIFlags & VNUI_COMPUTER_VIEW);
+  struct Case {
+    std::vector<int32_t> held;
+    std::pair<int32_t, int32_t> scroll;
+  };
+  const Case cases[] = {{{205}, {1, 0}},        {{203}, {-1, 0}},     {{200}, {0, -1}},
+                        {{208}, {0, 1}},        {{203, 208}, {-1, 1}}, {{205, 200}, {1, -1}},
+                        {{203, 205}, {0, 0}}};
+  for (const Case& c : cases) {
+    for (int32_t key : c.held) Key(key, true);
+    EXPECT_EQ(scroll(), c.scroll) << c.held[0];
+    for (int32_t key : c.held) Key(key, false);
+    EXPECT_EQ(scroll(), std::make_pair(0, 0)) << "released " << c.held[0];
+  }
+  Tap(53);
+  bugcam->nValue = saved;
 }
 
 // The mission controller makes the maps and the talking head; here they are stand-ins that it
