@@ -1,6 +1,7 @@
 // Models of the feature objects in play.
 #include "tools/models/playobjects.h"
 
+#include "creatures/hopper.h"
 #include "tools/models/models.h"
 
 namespace {
@@ -94,6 +95,20 @@ vnMODEL vnMODELS_OneShot(const std::string& name, const std::string& anim, uint3
   return m;
 }
 
+vnMODEL vnMODELS_Hopper() {
+  const float c[3] = {0, 0, 60}, h[3] = {60, 120, 40};
+  vnMODEL m = WithChildren(Boxed("hopper", 145, 140, c, h), {Locator(1, "f", 0, 0, -120, 60)});
+  // Each animation a small bob of the body, long enough for the class's timed breakpoints.
+  for (const char* anim : VNHOPPER_ANIM_NAMES) {
+    const std::string name = anim;
+    const uint32_t t = name == "launch"          ? VNMODELS_HOPPER_LAUNCH_TICKS
+                       : name == "threatdisplay" ? VNMODELS_HOPPER_THREAT_TICKS
+                                                 : VNMODELS_HOPPER_TICKS;
+    m.anims.push_back(Anim(name, t, Key(0, 0, 0, 0, 1, 0), Key(0, 0, 10, 0, 1, t)));
+  }
+  return m;
+}
+
 vnMODEL vnMODELS_Transport() {
   const float c[3] = {0, 0, 120}, h[3] = {150, 400, 120};
   vnMODEL m = Boxed("ZrTransport", 132, 450, c, h);
@@ -151,6 +166,7 @@ std::vector<std::pair<std::string, vnMODEL>> vnMODELS_PlayObjects() {
   out.emplace_back("bugholeexplode2.pow",
                    vnMODELS_OneShot("bugholeexplode2", "bugholeexplode", kExplosionTicks));
   out.emplace_back("ZrTransport.pow", vnMODELS_Transport());
+  out.emplace_back("hopper.pow", vnMODELS_Hopper());
   out.emplace_back("TMar1Explode.pow", vnMODELS_OneShot("TMar1Explode", "explode", kExplosionTicks));
   for (const char* colour : {"blue", "green", "red"}) {
     const std::string name = std::string("zrtarg") + colour;

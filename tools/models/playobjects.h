@@ -24,6 +24,12 @@ vnMODEL vnMODELS_Twin50();
 // "gR", and one of its guns with the muzzle "ga".
 vnMODEL vnMODELS_Twin80Canopy();
 vnMODEL vnMODELS_Twin80Gun(const std::string& name);
+// The hopper: a body with the mouth locator "f" and the class's animations, "launch" and
+// "threatdisplay" long enough to pass their timed breakpoints, the others a bob each.
+constexpr uint32_t VNMODELS_HOPPER_TICKS = 3200;         // 20 frames
+constexpr uint32_t VNMODELS_HOPPER_LAUNCH_TICKS = 7680;  // 48 frames
+constexpr uint32_t VNMODELS_HOPPER_THREAT_TICKS = 4800;  // 30 frames
+vnMODEL vnMODELS_Hopper();
 // A flat ring for the shockwave.
 vnMODEL vnMODELS_ShockwaveRing();
 
