@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "creatures/hopper.h"
 #include "effects/ammo.h"
 #include "effects/hitscan.h"
 #include "effects/pairedweapon.h"
@@ -45,7 +46,7 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     {VNTT_BUG_CHARIOT, nullptr, 376},
     {VNTT_BUG_BLISTERBOMBER, nullptr, 400},
     {VNTT_BUG_CONSORT, nullptr, 384},
-    {VNTT_BUG_HOPPER, nullptr, 592},
+    VNHOPPER_CLASSROW,
     {VNTT_BUG_WARRIOR, nullptr, 404},
     {VNTT_BUG_WORKER, nullptr, 396},
     {VNTT_BUG_RHINO, nullptr, 384},

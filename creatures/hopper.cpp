@@ -1,0 +1,370 @@
+// The hopper class handler: creation, the per-frame checks, the post-move step that picks its
+// animation by mode, take-off and landing, and its animation callback.
+#include "creatures/hopper.h"
+
+#include "engine/dobject/dobject.h"
+#include "platform/random.h"
+#include "shell/sound/sound.h"
+#include "world/mover/mover.h"
+#include "world/shadow/shadow.h"
+#include "world/unitman/unitman.h"
+#include "world/unittype/attributes.h"
+
+namespace {
+
+constexpr float kSizeFactor = 1.2f;
+constexpr float kWalkAnimSpeed = 0.3f;  // times the ground speed
+constexpr int32_t kIdleSoundOdds = 3;
+// Sounds.
+constexpr int32_t kSoundDeath = 670;
+constexpr int32_t kSoundIdle = 671;  // and the next one
+constexpr int32_t kSoundWounded = 673;
+constexpr int32_t kSoundThreat = 675;
+constexpr int32_t kSoundWings = 676;
+// Animation flags the hopper keeps of its flight's when hit in the air.
+constexpr uint32_t kKeptWhenHit =
+    VNBUG_FLIGHT_F_STEADY | VNBUG_FLIGHT_F_WANDER_UP | VNBUG_FLIGHT_F_STRUCK;
+
+constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
+    {VNHOPPER_LAUNCH, VNHOPPER_TAKEOFF_FRAME, VNHOPPER_TAKEOFF},
+    {VNHOPPER_THREATDISPLAY, VNHOPPER_THREAT_CALL_FRAME, VNHOPPER_THREAT_CALL}};
+constexpr VNBUG_BODYDEF kBody{"Export/Pows/hopper.pow",
+                              kSizeFactor,
+                              0.0f,
+                              VNHOPPER_ANIM_NAMES,
+                              VNHOPPER_ANIMS,
+                              kBreakpoints,
+                              2,
+                              VNHOPPER_GOAL_TABLE,
+                              VNBUG_AISTATE_FIRST,
+                              {1795, 0.1f, 15.0f, 70.0f, 0.0f, 50.0f}};
+
+bool Airborne(const VNHOPPER* h) { return (h->ai.flags & VNBUG_F_BALLISTIC) != 0; }
+
+bool Wounded(const VNHOPPER* h) {
+  const VNUNIT* unit = h->ai.unit;
+  const VNUNIT_ATTR* row = unit ? vnUNITATTR_LoadedRow(unit->nType) : nullptr;
+  if (!row) return false;
+  return vnUNIT_AttrFloat(unit, VN_ATTR_HEALTH) <= VNHOPPER_WOUNDED * vnUNITATTR_Float(*row, VN_ATTR_HEALTH);
+}
+
+void Sound(const VNHOPPER* h, int32_t id) {
+  if (h->ai.unit) vnSOUND_PlayEffect(id, &h->ai.unit->vPos.x);
+}
+
+bool Play(VNHOPPER* h, int32_t state, bool once) {
+  return vnBugClass_Play(&h->ai, &h->animState, state, h->anims[state], once) != 0;
+}
+
+// A launch, glide or flap animation ending turns the climb of the take-off into steady flight.
+bool ClimbToSteady(VNBUG_FLIGHT* f) {
+  if (!(f->flags & VNBUG_FLIGHT_F_CLIMB)) return false;
+  f->flags = (f->flags & ~VNBUG_FLIGHT_F_CLIMB) | VNBUG_FLIGHT_F_STEADY;
+  return true;
+}
+
+void TakeOff(VNHOPPER* h) {
+  VNBUG_AI* ai = &h->ai;
+  vnBug_ClearTarget(ai);
+  ai->aiState = VNBUG_AISTATE_SECOND;
+  ai->flags |= VNBUG_F_BALLISTIC;
+  const SPW_QUAT rest{0.0f, 0.0f, 0.0f, 1.0f};
+  vnFlight_Start(&h->flight, ai->unit, ai->sceneObject ? &ai->sceneObject->t.qRot : &rest,
+                 &ai->unit->vPos);
+  h->flight.flags |= VNBUG_FLIGHT_F_CLIMB;
+}
+
+// The body takes the flight's final pose and stands still.
+void Land(VNHOPPER* h) {
+  VNBUG_FLIGHT* f = &h->flight;
+  vnFlight_Stop(f);
+  VNMOVER_RECORD* body = h->ai.unit ? h->ai.unit->pMove : nullptr;
+  if (!body) return;
+  body->vHeading = f->forward;
+  body->vUp = f->up;
+  SPW_VecCross(&f->forward, &f->up, &body->vSide);  // the body's side is heading x up
+  body->vPos = body->vPrevPos = f->pos;
+  body->vVel = {0.0f, 0.0f, 0.0f};
+}
+
+void Landed(VNHOPPER* h) {
+  vnBug_ClearTarget(&h->ai);
+  h->ai.aiState = VNBUG_AISTATE_FIRST;
+  h->ai.flags &= ~VNBUG_F_BALLISTIC;
+  Land(h);
+}
+
+// The position of a hopper in flight after this frame's step.
+int32_t FlightStep(VNBUG_AI* ai, SPW_VECTOR* out) {
+  VNBUG_FLIGHT* f = vnHopper_Flight(ai);
+  if (!f || !out) return 0;
+  vnFlight_Step(f, 0.0f, 0.0f);
+  *out = f->pos;
+  return 1;
+}
+
+void ClearFlightTarget(VNBUG_AI* ai) {
+  if (VNBUG_FLIGHT* f = vnHopper_Flight(ai)) f->targetUnitId = 0;
+}
+
+void AnimationEvent(VNHOPPER* h, int32_t context);
+
+void AnimationEnded(void* object, uint32_t* values) {
+  VNUNIT* unit = vnUNITMAN_GetUnit(values[VNBUG_ANIM_UNIT]);
+  SGE_TASK* task = unit ? unit->pController : nullptr;
+  if (!task || task->nTypeId != VNTT_BUG_HOPPER) return;
+  auto* h = SGE_TaskData<VNHOPPER>(task);
+  if (!h || h->ai.sceneObject != object) return;
+  AnimationEvent(h, static_cast<int32_t>(values[VNBUG_ANIM_CONTEXT]));
+}
+
+SGE_RESULT Create(VNHOPPER* h, SGE_TASK* task, VNUNIT* unit, const VNUNIT_CREATE* create) {
+  if (!unit) return 0;
+  VNBUG_HOOKS* hooks = vnBug_Hooks();
+  hooks->flightStep = FlightStep;
+  hooks->clearFlightTarget = ClearFlightTarget;
+  const int32_t made = vnBugClass_Create(&h->ai, h, task, unit, create, &kBody, h->anims, AnimationEnded);
+  h->flight.owner = unit;
+  h->animState = VNHOPPER_ANIMS;
+  return made;
+}
+
+void Destroy(VNHOPPER* h) {
+  if (h->ai.shadow) vnShadow_Remove(h->ai.shadow);
+  h->ai.shadow = nullptr;
+  if (h->ai.unit) vnUNIT_DestroyObjects(h->ai.unit);
+  h->ai.sceneObject = nullptr;
+}
+
+// A wounded hopper in the air falls as its wound is played out; it runs no AI that frame.
+void Update(VNHOPPER* h, SGE_TASK* task) {
+  VNBUG_AI* ai = &h->ai;
+  if (Airborne(h) && Wounded(h)) {
+    ai->mode = ai->returnMode = VNBUG_MODE_BEING_WOUNDED;
+    return;
+  }
+  vnBug_UpdateAI(ai, ai->unit->dwPlayer, task);
+}
+
+void NormalInTheAir(VNHOPPER* h) {
+  const uint32_t flags = h->flight.flags;
+  if (flags & VNBUG_FLIGHT_F_ATTACK_RUN) {
+    if (flags & VNBUG_FLIGHT_F_LOCKED_PITCH) {
+      if (Play(h, VNHOPPER_THREATDISPLAY, false)) {
+        Sound(h, kSoundWings);
+        Sound(h, kSoundThreat);
+      }
+    } else {
+      Play(h, (flags & VNBUG_FLIGHT_F_CLOSE) ? VNHOPPER_AIRATTACK : VNHOPPER_ATTACKDIVE, false);
+    }
+  } else if (flags & VNBUG_FLIGHT_F_STEADY) {
+    if (Play(h, VNHOPPER_FLAP, false)) Sound(h, kSoundWings);
+  } else {
+    Play(h, VNHOPPER_GLIDE, false);
+  }
+}
+
+void NormalOnTheGround(VNHOPPER* h, float speed) {
+  if (speed > 0.0f) {
+    Play(h, Wounded(h) ? VNHOPPER_INJUREDWALK : VNHOPPER_WALK, false);
+    if (h->ai.sceneObject)
+      SPW_SetAnimationSpeed(h->ai.sceneObject, h->anims[h->animState], speed * kWalkAnimSpeed);
+  } else if (Play(h, VNHOPPER_STATIONARY, false) && PLAT_Rand() % kIdleSoundOdds == 0) {
+    Sound(h, kSoundIdle + (PLAT_Rand() & 1));
+  }
+}
+
+// Hit or dying in the air: the wound plays once and the flight drops without lift or thrust.
+void HitInTheAir(VNHOPPER* h, int32_t sound) {
+  VNBUG_FLIGHT* f = &h->flight;
+  if (Play(h, VNHOPPER_AIRWOUNDED, true)) Sound(h, sound);
+  f->mode = VNBUG_FLIGHT_UNPOWERED;
+  f->flags = (f->flags & ~0xFFu) | (f->flags & kKeptWhenHit);
+}
+
+void ByMode(VNHOPPER* h, float speed) {
+  VNBUG_AI* ai = &h->ai;
+  const bool air = Airborne(h);
+  switch (ai->mode) {
+    case VNBUG_MODE_NORMAL:
+      if (air)
+        NormalInTheAir(h);
+      else
+        NormalOnTheGround(h, speed);
+      break;
+    case VNBUG_MODE_AGGRESSIVE:
+      if (!air) {
+        vnBug_ClearTarget(ai);
+      } else if (h->animState != VNHOPPER_THREATDISPLAY && h->animState != VNHOPPER_ATTACKDIVE) {
+        Play(h, VNHOPPER_THREATDISPLAY, true);
+        h->flight.flags |= VNBUG_FLIGHT_F_LOCKED_PITCH;
+      }
+      break;
+    case VNBUG_MODE_ATTACKING:
+      if (Wounded(h)) Play(h, VNHOPPER_INJUREDATTACK, true);
+      break;
+    case VNBUG_MODE_ERUPTING:
+      ai->flags &= ~VNBUG_F_SCRIPTED;
+      break;
+    case VNBUG_MODE_BEING_WOUNDED:
+    case VNBUG_MODE_BEING_THROWN:
+      if (air) {
+        HitInTheAir(h, kSoundWounded);
+      } else if (ai->flags & VNBUG_F_SCRIPTED) {
+        // Once as the wound is taken: the flag is the bounce's and is let go here.
+        Sound(h, kSoundWounded);
+        ai->flags &= ~VNBUG_F_SCRIPTED;
+      }
+      break;
+    case VNBUG_MODE_DYING:
+      if (air)
+        HitInTheAir(h, kSoundDeath);
+      else if (Play(h, VNHOPPER_INJUREDDEATH, true))
+        vnBug_OnDeath(ai);
+      break;
+    case VNBUG_MODE_DEAD:
+      vnBugClass_Fade(ai);
+      break;
+    case VNBUG_MODE_LAUNCHING:
+      if (h->animState != VNHOPPER_LAUNCH) {
+        Play(h, VNHOPPER_LAUNCH, true);
+        ai->flags |= VNBUG_F_SCRIPTED;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void PostMove(VNHOPPER* h) {
+  VNBUG_AI* ai = &h->ai;
+  VNUNIT* unit = ai->unit;
+  const bool air = Airborne(h);
+  if (air) {
+    vnUNIT_UpdateGroundLighting(unit, 0);
+    if (SPW_DOBJECT* object = ai->sceneObject) object->t = {unit->vPos, h->flight.orientation, 1.0f};
+  } else {
+    vnBug_UpdateOrientation(ai);
+  }
+  const SPW_VECTOR facing = air ? h->flight.forward : vnBugClass_BodyFacing(ai);
+  vnBugClass_FaceShadow(ai, &facing);
+  if (ai->mode != VNBUG_MODE_NORMAL)
+    h->flight.flags &= ~(VNBUG_FLIGHT_F_STEADY | VNBUG_FLIGHT_F_LOCKED_PITCH);
+  const float speed = vnBugClass_Speed(ai);
+  if (!air) {
+    h->speeds[1] = h->speeds[0];
+    h->speeds[0] = speed;
+  }
+  ByMode(h, speed);
+}
+
+void AnimationEvent(VNHOPPER* h, int32_t context) {
+  VNBUG_AI* ai = &h->ai;
+  VNBUG_FLIGHT* f = &h->flight;
+  switch (context) {
+    case VNHOPPER_WALK:
+    case VNHOPPER_INJUREDWALK:
+      ai->mode = ai->returnMode;
+      return;
+    case VNHOPPER_STATIONARY:
+      vnBug_PickIdleStep(ai);
+      ai->mode = ai->returnMode;
+      h->animState = VNHOPPER_ANIMS;
+      break;
+    case VNHOPPER_LAUNCH:
+      ai->mode = ai->returnMode;
+      ai->flags &= ~VNBUG_F_SCRIPTED;
+      ClimbToSteady(f);
+      break;
+    case VNHOPPER_GLIDE:
+      ai->mode = ai->returnMode;
+      ClimbToSteady(f);
+      return;
+    case VNHOPPER_FLAP:
+      ai->mode = ai->returnMode;
+      h->animState = VNHOPPER_ANIMS;
+      if (!ClimbToSteady(f)) f->flags &= ~VNBUG_FLIGHT_F_STEADY;
+      break;
+    case VNHOPPER_THREATDISPLAY:
+      f->flags &= ~VNBUG_FLIGHT_F_LOCKED_PITCH;
+      break;
+    case VNHOPPER_ATTACKDIVE:
+    case VNHOPPER_ATTACKTOGLIDE:
+    case VNHOPPER_RECOVER:
+      ai->mode = ai->returnMode;
+      break;
+    case VNHOPPER_AIRATTACK:
+      f->flags &= ~(VNBUG_FLIGHT_F_LOCKED_PITCH | VNBUG_FLIGHT_F_ATTACK_RUN | VNBUG_FLIGHT_F_CLOSE |
+                    VNBUG_FLIGHT_F_DIVING);
+      f->flags |= VNBUG_FLIGHT_F_STRUCK;
+      vnBug_ClearTarget(ai);
+      break;
+    case VNHOPPER_AIRWOUNDED:
+      if (ai->mode != VNBUG_MODE_DYING) {
+        ai->mode = ai->returnMode;
+        if (!(ai->flags & VNBUG_F_HELD)) ai->flags &= ~VNBUG_F_SCRIPTED;
+      }
+      break;
+    case VNHOPPER_INJUREDATTACK:
+      ai->mode = ai->returnMode;
+      if (ai->unit && ai->unit->pController) SGE_Send(ai->unit->pController, SGM_BUG_STRIKE, 0, 0);
+      h->animState = VNHOPPER_ANIMS;
+      ai->flags &= ~VNBUG_F_STAND_AND_FIGHT;
+      break;
+    case VNHOPPER_INJUREDDEATH:
+      ai->mode = VNBUG_MODE_DEAD;
+      break;
+    case VNHOPPER_TAKEOFF:
+      TakeOff(h);
+      return;
+    case VNHOPPER_THREAT_CALL:
+      Sound(h, kSoundWings);
+      return;
+    default:
+      break;
+  }
+  vnBugClass_EndOfAction(ai);
+}
+
+}  // namespace
+
+VNBUG_FLIGHT* vnHopper_Flight(VNBUG_AI* ai) {
+  if (!ai || !ai->classRecord || !ai->unit || ai->unit->nType != VN_UNIT_TYPE_BUG_HOPPER) return nullptr;
+  return &static_cast<VNHOPPER*>(ai->classRecord)->flight;
+}
+
+SGE_RESULT vnHopperBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
+                               SGE_PARAM p2) {
+  auto* h = SGE_TaskData<VNHOPPER>(task);
+  if (!h) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+  if (msg == SGM_TASK_CREATE) {
+    Create(h, task, SGE_ParamPtr<VNUNIT>(p1), SGE_ParamPtr<const VNUNIT_CREATE>(p2));
+  } else if (h->ai.unit) {
+    switch (msg) {
+      case SGM_UNIT_UPDATE:
+        Update(h, task);
+        break;
+      case SGM_UNIT_FRAME_EXTRA:
+        PostMove(h);
+        break;
+      case SGM_BUG_STRIKE:
+        vnBugClass_Strike(&h->ai);
+        break;
+      case SGM_BUG_SIZE_CLASS:
+        return vnBugClass_SizeClass(SGE_ParamPtr<const int32_t>(p1), 5, 9);
+      case SGM_HOPPER_LANDED:
+        Landed(h);
+        break;
+      case SGM_HOPPER_BOUNCED:
+        h->ai.mode = VNBUG_MODE_BEING_WOUNDED;
+        h->ai.flags |= VNBUG_F_SCRIPTED;
+        break;
+      case SGM_TASK_DESTROY:
+        Destroy(h);
+        break;
+      default:
+        break;
+    }
+  }
+  return vnBug_CommonHandler(task, data, msg, p1, p2);
+}
