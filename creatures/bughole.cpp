@@ -4,7 +4,6 @@
 #include "platform/trace.h"
 #include "world/unitman/unitman.h"
 
-
 namespace {
 
 bool ValidLevel(int32_t level) { return level >= 0 && level < VNBUGHOLE_LEVELS; }
@@ -53,25 +52,5 @@ int32_t vnBugHole_SetRate(VNBUGHOLE* hole, int32_t level, int32_t ms) {
 int32_t vnBugHole_SetReserve(VNBUGHOLE* hole, int32_t level, int32_t count) {
   if (!ValidLevel(level)) return 0;
   hole->anReserveCap[level] = count;
-  return 1;
-}
-
-int32_t vnBugHole_Erupt(VNBUGHOLE* hole, int32_t alreadyErupted) {
-  if (hole->nKind != VNBUGHOLE_KIND_DYNAMIC) {
-    PLAT_Trace("[BUGHOLE] Errupt message sent to non-dynamic bughole.\n");
-    return 0;
-  }
-  if (hole->nState != VNBUGHOLE_INERT) {
-    PLAT_Trace("[BUGHOLE] Errupt message sent to non-inert bughole.\n");
-    return 0;
-  }
-  if (hole->pUnit && !(hole->dwFlags & VNBUGHOLE_F_QUEEN)) hole->pUnit->dwFlags |= VNUNIT_F_OBSERVABLE;
-  if (alreadyErupted) {
-    hole->nState = VNBUGHOLE_OPEN;
-    hole->fSmokeRate = 0.0f;
-  } else {
-    hole->nState = VNBUGHOLE_ERUPTING;
-    hole->fSmokeRate = VNBUGHOLE_ERUPTING_SMOKE_RATE;
-  }
   return 1;
 }

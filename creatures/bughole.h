@@ -156,6 +156,7 @@ int32_t vnBugHole_ChooseType(const VNBUGHOLE* hole);
 // Rates and reserve caps by level; a level outside 0..2 is refused (0).
 int32_t vnBugHole_SetRate(VNBUGHOLE* hole, int32_t level, int32_t ms);
 int32_t vnBugHole_SetReserve(VNBUGHOLE* hole, int32_t level, int32_t count);
-// Opens a dynamic hole that lies inert: at once when it is already erupted, else it starts to
-// erupt. Refused with a trace for another kind or state (0).
-int32_t vnBugHole_Erupt(VNBUGHOLE* hole, int32_t alreadyErupted);
+// Opens a dynamic hole that lies inert with its model at 1 + bonus times its size: at once when
+// it is already erupted, else it starts to erupt. Refused with a trace for another kind or
+// state (0).
+int32_t vnBugHole_Erupt(VNBUGHOLE* hole, int32_t alreadyErupted, float bonus = 0.0f);

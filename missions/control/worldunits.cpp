@@ -66,12 +66,13 @@ void ForEachInstance(const char* className, Fn fn) {
   }
 }
 
-VNUNIT* Create(int32_t type, uint32_t player, const SPW_VECTOR& pos) {
+VNUNIT* Create(int32_t type, uint32_t player, const SPW_VECTOR& pos, BSTAR_Node* node = nullptr) {
   VNUNIT_CREATE create{};
   create.nType = type;
   create.dwPlayer = player;
   create.vPos = pos;
   create.nBinding = 1;
+  create.pNode = node;
   VNUNIT* unit = vnUNITMAN_CreateUnit(&create, nullptr);
   if (!unit) PLAT_Trace("MISSCONT: no unit of type %d at (%.1f, %.1f)\n", type, pos.x, pos.y);
   return unit;
@@ -107,7 +108,8 @@ int32_t UberHoles(const BSTAR_Node* node) {
   return holes;
 }
 
-// Each hole of an uber bug hole stands on a linked node drawn at random, none drawn twice.
+// Each hole of an uber bug hole stands on a linked node drawn at random, none drawn twice, and
+// takes that node as its own.
 int32_t CreateUberHoles(BSTAR_Node* node, uint32_t computer) {
   const int32_t holes = UberHoles(node);
   BSTAR_Node* linked[VNMISSCONT_UBER_NODES];
@@ -125,9 +127,9 @@ int32_t CreateUberHoles(BSTAR_Node* node, uint32_t computer) {
   int32_t made = 0;
   for (int32_t k = 0; k < holes; ++k) {
     const int32_t pick = PLAT_Rand() % n;
-    const SPW_VECTOR pos = linked[pick]->vCentre;
+    BSTAR_Node* at = linked[pick];
     linked[pick] = linked[--n];
-    if (Create(VN_UNIT_TYPE_PE_BUGHOLE, computer, pos)) ++made;
+    if (Create(VN_UNIT_TYPE_PE_BUGHOLE, computer, at->vCentre, at)) ++made;
   }
   return made;
 }
@@ -163,7 +165,7 @@ int32_t vnMISSCONT_CreateNodeUnits() {
     if (!(node->dwFlags & VNMISSCONT_NODE_BUGHOLE)) continue;
     if (node->dwFlags & VNMISSCONT_NODE_UBER_BUGHOLE)
       made += CreateUberHoles(node, computer);
-    else if (Create(VN_UNIT_TYPE_PE_BUGHOLE, computer, node->vCentre))
+    else if (Create(VN_UNIT_TYPE_PE_BUGHOLE, computer, node->vCentre, node))
       ++made;
   }
   return made;

@@ -107,7 +107,8 @@ class AmmoTest : public soldiertest::SoldierTest {
                           .nBinding = 1,
                           .vDir = {0.0f, 1.0f, 0.0f},
                           .nVariant = gunType,
-                          .nReserved = 0};
+                          .nReserved = 0,
+                          .pNode = nullptr};
     return vnUNITMAN_CreateUnit(&c, nullptr);
   }
   // Ammunition pick-ups (SGM_UNIT_ADD_AMMO), as many as asked; the item.

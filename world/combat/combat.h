@@ -86,6 +86,14 @@ void vnCOMBAT_RemoveTypesInRadius(const SPW_VECTOR* point, float radius, const i
 void vnCOMBAT_ApplyImpulse(SPW_VECTOR* velocity, const SPW_VECTOR* impulse, float divisor,
                            float maximum, float amount);
 
+// Debris: the speed value times this is the fastest piece's speed in metres a second (7000
+// throws rocks at up to 21).
+constexpr float VNCOMBAT_DEBRIS_SPEED_SCALE = 0.003f;
+// Throws that many units of the type (a prop) of the computer player from just above the point,
+// each in its own random upward direction at two thirds to all of the speed value times
+// VNCOMBAT_DEBRIS_SPEED_SCALE metres a second. The pieces launched.
+int32_t vnCOMBAT_SpawnDebris(const SPW_VECTOR* point, int32_t count, int32_t type, float speed);
+
 // Geometry.
 // 0 up to 10, 1 up to 20, 2 beyond.
 int32_t vnCOMBAT_RangeBand(float distance);

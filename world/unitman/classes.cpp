@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "creatures/bugholetask.h"
 #include "creatures/hopper.h"
 #include "effects/ammo.h"
 #include "effects/hitscan.h"
@@ -103,8 +104,9 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     VNTWINGUN_CLASSROW,
     VNTELEPORTER_CLASSROW,
     VNPOPTARGET_CLASSROW,
+    VNBUGHOLE_CLASSROW,
 };
-static_assert(std::size(kClasses) == 70);
+static_assert(std::size(kClasses) == 71);
 static_assert(std::ranges::all_of(kClasses,
                                   [](const VNUNIT_CLASSROW& c) {
                                     return c.nInstanceBytes <= VNUNIT_MAX_CONTROLLER_BYTES;

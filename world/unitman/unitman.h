@@ -12,6 +12,7 @@
 #include "engine/memory/memblock.h"
 #include "world/unittype/attributes.h"
 
+struct BSTAR_Node;
 struct SPW_DOBJECT;
 struct SPW_OBJECTTYPE;
 struct SPW_DOBJTYPE;
@@ -236,6 +237,7 @@ struct VNUNIT_CREATE {
   SPW_VECTOR vDir;   // for units with a mover
   int32_t nVariant;  // the class's own: a door's kind, or what made a bug
   int32_t nReserved;
+  BSTAR_Node* pNode;  // the path network node a unit made on one stands on (bug holes), or null
 };
 
 // The creation record of the manager task.
