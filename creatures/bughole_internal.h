@@ -2,44 +2,12 @@
 // What the bug hole's handler, its spawning and its life (eruption, threat, destruction) share.
 #include <cstdint>
 
+#include "creatures/bugai.h"
 #include "creatures/bughole.h"
 #include "world/unitman/unitman.h"
 
-// The bug protocol messages a hole sends its bugs.
-constexpr int32_t SGM_BUG_SET_HOME_HOLE = 571;  // p1 the hole's unit id
-constexpr int32_t SGM_BUG_GOTO = 614;           // p1 the point to walk to
-constexpr int32_t SGM_BUG_HEAR_NOISE = 790;     // p1 the source's unit id, p2 the noise record
-constexpr int32_t SGM_BUG_SET_MODE = 794;
-constexpr int32_t SGM_BUG_GO_HOME = 812;        // p1 1: the hole sleeps or lets go, 0: too many
-constexpr int32_t SGM_BUG_LAUNCH = 828;         // hoppers out of a hole
-constexpr int32_t SGM_BUG_WORK = 864;           // workers out of a hole
-// The mode a fighting bug leaves its hole in.
-constexpr int32_t VNBUG_MODE_FROM_HOLE = 6;
-
-// Seconds between the sleep checks of an awake hole.
-constexpr float VNBUGHOLE_SLEEP_CHECK_SECONDS = 10.0f;
-// The least range at which an enemy unit keeps a hole awake.
-constexpr float VNBUGHOLE_WAKE_RANGE = 100.0f;
 // Seconds the health marker shows after an attack.
 constexpr float VNBUGHOLE_MARKER_SECONDS = 10.0f;
-// An alert age below this keeps counting.
-constexpr float VNBUGHOLE_ALERT_AGE_LIMIT = 900.0f;
-// The alarm holds for this many seconds, then falls by the rate a second.
-constexpr float VNBUGHOLE_ALARM_HOLD = 40.0f;
-constexpr float VNBUGHOLE_ALARM_FALL = 0.2f;
-// A damaged hole adds this to the threat it measures.
-constexpr float VNBUGHOLE_DAMAGE_THREAT = 5.0f;
-// The burst counts the alarm up to this much, at an eighth a unit.
-constexpr float VNBUGHOLE_BURST_ALARM = 8.0f;
-constexpr float VNBUGHOLE_BURST_SHARE = 0.125f;
-// Seconds into the opening animation at which the burst comes out.
-constexpr float VNBUGHOLE_BURST_SECONDS = 26.0f;
-
-// The run-time network node a hole's mouth adds, and the camera shakes of its eruption and end,
-// which fade over the radius with the share left at its edge.
-constexpr char VNBUGHOLE_NODE_NAME[] = "BUG";
-constexpr float VNBUGHOLE_SHAKE_RADIUS = 70.0f;
-constexpr uint32_t VNBUGHOLE_SHAKE_EDGE_PERCENT = 50;
 
 // Calls fn(unit) for every unit of an enemy of the player that a hole notices: observable and
 // alive, and none of never sighted, out of play, projectile, item or weapon.
@@ -60,6 +28,8 @@ void vnBugHole_ForEachEnemy(uint32_t player, Fn fn) {
   }
 }
 
+void vnBugHole_StopTimers(VNBUGHOLE* hole);
+void vnBugHole_RemoveMarker(VNBUGHOLE* hole);
 // Adds the hole's run-time node of the radius at the hole and links it in (once).
 void vnBugHole_AddNode(VNBUGHOLE* hole, float radius);
 

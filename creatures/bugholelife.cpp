@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 #include "creatures/bughole_internal.h"
 #include "creatures/patrolzone.h"
@@ -35,6 +36,13 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kStunShare = 0.001f;
+// The alarm holds 40 s after it rose, then falls by 0.2 a second; a damaged hole feels 5 more;
+// the alert's age stops at 900 s.
+constexpr float kAlarmHold = 40.0f, kAlarmFall = 0.2f, kDamageThreat = 5.0f, kAlertAgeLimit = 900.0f;
+// The burst comes out 26 s into the opening.
+constexpr float kBurstSeconds = 26.0f;
+// The run-time network node of the hole's mouth.
+constexpr char kNodeName[] = "BUG";
 
 // The model of each kind of hole: the cages' and the queen's by their flags, else the hole's.
 struct Model {
@@ -52,31 +60,24 @@ constexpr Model kModels[] = {
 };
 
 // Animations: by name, and the speeds they play at.
-constexpr char kOpenAnim[] = "bugholeopen";
-constexpr char kCloseAnim[] = "close";
+constexpr char kOpenAnim[] = "bugholeopen", kCloseAnim[] = "close";
 constexpr float kOpenSpeed = 0.3f, kCloseSpeed = 0.8f, kExplodeSpeed = 0.5f;
 constexpr float kTicksPerSecond = 4800.0f;
+// The nodes smoke puffs come from.
 constexpr char kSmokeNodePrefix = 'd';
 
-// A tanker hole's tanker stands this far out along the exit; its creation says who made it.
-constexpr float kTankerDistance = 16.0f;
-constexpr int32_t kTankerMadeByHole = 2;
-
 // Camera shakes, which fade over 70 with half left at the edge.
-struct Shake {
-  float fStrength;
-  float fSeconds;
-};
-constexpr Shake kEruptShake{3.0f, 0.7f}, kDestroyShake{0.7f, 1.2f};
+constexpr float kEruptShake = 3.0f, kEruptShakeTime = 0.7f;
+constexpr float kDestroyShake = 0.7f, kDestroyShakeTime = 1.2f;
+constexpr float kShakeRadius = 70.0f;
+constexpr uint32_t kShakeEdgePercent = 50;
 
-constexpr int32_t kEruptSound = 537, kDestroySound = 538;
-constexpr int32_t kMapPointerKind = 5;
+// Sounds of the eruption and the end; the map marks a destroyed hole with its pointer kind.
+constexpr int32_t kEruptSound = 537, kDestroySound = 538, kMapPointerKind = 5;
 
-// Particle jets: the erupting hole's smoke puffs and the dust of its end.
-struct JetKind {
-  int32_t nClass;
-  int32_t nFrames;
-};
+// Particle jets of an effect class with its frames: the erupting hole's smoke puffs and the
+// dust of its end.
+using JetKind = std::pair<int32_t, int32_t>;
 constexpr JetKind kSmoke{13, 14}, kDust{6, 16};
 constexpr float kJetRate = 25.0f;
 
@@ -87,9 +88,9 @@ struct Flash {
   float fLift;
 };
 constexpr Flash kFlashes[] = {{10, 10.0f, 0.0f}, {33, 10.0f, 5.0f}, {33, 14.0f, 8.0f}};
+// Seven rocks fly out; the explosion's colour fades from 100 by 40 a second.
 constexpr int32_t kRocks = 7;
-constexpr float kRockSpeed = 7000.0f;
-constexpr float kFadeRate = 40.0f;  // a second, from 100
+constexpr float kRockSpeed = 7000.0f, kFadeRate = 40.0f;
 
 enum BreakpointKind : uint32_t { kOpened, kBurst, kClosed, kExploded };
 
@@ -157,6 +158,9 @@ const Model& ModelOf(const VNBUGHOLE* hole) {
 }
 
 void MakeTanker(VNBUGHOLE* hole) {
+  // The tanker stands this far out along the exit; its creation says a hole made it.
+  constexpr float kTankerDistance = 16.0f;
+  constexpr int32_t kTankerMadeByHole = 2;
   VNUNIT_CREATE create{};
   create.nType = VN_UNIT_TYPE_BUG_TANKER;
   create.dwPlayer = hole->pUnit->dwPlayer;
@@ -172,7 +176,7 @@ void MakeTanker(VNBUGHOLE* hole) {
     SGE_Send(hole->pUnit->pController, SGM_BUGHOLE_ADD_BUG, SGE_PtrParam(tanker), 0);
   else
     vnBugHole_Adopt(hole, tanker);
-  SGE_Send(tanker->pController, SGM_BUG_SET_MODE, VNBUG_MODE_FROM_HOLE, 0);
+  SGE_Send(tanker->pController, SGM_BUG_SET_MODE, VNBUG_MODE_ERUPTING, 0);
   SGE_Send(tanker->pController, SGM_BUG_HEAR_NOISE, hole->pUnit->dwId, SGE_PtrParam(&hole->alert));
   hole->dwTankerId = tanker->dwId;
 }
@@ -199,22 +203,20 @@ int32_t SmokeNode(const SPW_DOBJECT* model, int32_t n) {
 
 void Jet(const SPW_VECTOR& at, const SPW_VECTOR& dir, const JetKind& kind) {
   SGE_TASK* jets = vnMISSION_Context().pParticleJets;
-  SPW_SPRITESET* set = vnEFFECT_GetClass(kind.nClass);
+  SPW_SPRITESET* set = vnEFFECT_GetClass(kind.first);
   if (!jets || !set) return;
+  // A short burst (the rate ramps up over half a second, then stops) of growing, fading puffs.
   VNJET_REQUEST request{};
   request.dwFlags = VNJET_F_FRAMES | VNJET_F_RAMP | VNJET_F_GROWTH | VNJET_F_FADE;
   request.vPos = at;
   request.vDir = dir;
   request.fSpread = 0.1f;
-  request.fSpeed = 4.0f;
-  request.fSpeedVar = 1.0f;
-  request.fSize = 2.0f;
-  request.fSizeVar = 0.5f;
+  request.fSpeed = 4.0f, request.fSpeedVar = 1.0f;
+  request.fSize = 2.0f, request.fSizeVar = 0.5f;
   request.pSet = set;
-  request.nFrames = kind.nFrames;
+  request.nFrames = kind.second;
   request.fRate = kJetRate;
-  request.fGrowth = 1.0f;
-  request.fRampTime = 0.5f;
+  request.fGrowth = 1.0f, request.fRampTime = 0.5f;
   SGE_Send(jets, SGM_EFFECT_ADD, SGE_PtrParam(&request), 0);
 }
 
@@ -260,12 +262,12 @@ void MarkerStep(VNBUGHOLE* hole) {
 }
 
 void AlarmStep(VNBUGHOLE* hole, float dt) {
-  if (hole->alert.fAge < VNBUGHOLE_ALERT_AGE_LIMIT) hole->alert.fAge += dt;
-  if (hole->fAlarmAge < VNBUGHOLE_ALARM_HOLD) {
+  if (hole->alert.fAge < kAlertAgeLimit) hole->alert.fAge += dt;
+  if (hole->fAlarmAge < kAlarmHold) {
     hole->fAlarmAge += dt;
     return;
   }
-  hole->fAlarm = std::fmax(hole->fAlarm - VNBUGHOLE_ALARM_FALL * dt, hole->fThreat);
+  hole->fAlarm = std::fmax(hole->fAlarm - kAlarmFall * dt, hole->fThreat);
 }
 
 void Explode(VNBUGHOLE* hole) {
@@ -291,15 +293,26 @@ void Explode(VNBUGHOLE* hole) {
   vnCOMBAT_SpawnDebris(&at, kRocks, VN_UNIT_TYPE_PE_ROCK, kRockSpeed);
   Jet(at, {0.0f, 0.0f, 1.0f}, kDust);
   vnFOBJPLAY_Sound(kDestroySound, at);
-  vnBugHole_ShakeCamera(hole, kDestroyShake.fStrength, kDestroyShake.fSeconds);
+  vnBugHole_ShakeCamera(hole, kDestroyShake, kDestroyShakeTime);
 }
 
 }  // namespace
 
+void vnBugHole_RemoveMarker(VNBUGHOLE* hole) {
+  if (hole->pHealthMarker) vnMARK_Send2580(hole->pHealthMarker);
+  hole->pHealthMarker = nullptr;
+}
+
+void vnBugHole_StopTimers(VNBUGHOLE* hole) {
+  SGE_KillTimer(hole->pSpawnTimer);
+  SGE_KillTimer(hole->pThreatTimer);
+  hole->pSpawnTimer = hole->pThreatTimer = nullptr;
+}
+
 void vnBugHole_AddNode(VNBUGHOLE* hole, float radius) {
   BSTAR_Network* network = BSTAR_CurrentNetwork;
   if (!network || hole->pDynamicNode) return;
-  hole->pDynamicNode = BSTAR_AddDynamicNode(network, &hole->pUnit->vPos, radius, VNBUGHOLE_NODE_NAME);
+  hole->pDynamicNode = BSTAR_AddDynamicNode(network, &hole->pUnit->vPos, radius, kNodeName);
   if (hole->pDynamicNode) BSTAR_ConnectDynamicNodes(network);
 }
 
@@ -327,7 +340,7 @@ void vnBugHole_ThreatCheck(VNBUGHOLE* hole) {
   hole->fThreat = vnBugHole_ThreatNear(hole->pUnit->dwPlayer, &hole->pUnit->vPos, range);
   if (hole->dwFlags & VNBUGHOLE_F_DAMAGED) {
     hole->dwFlags &= ~VNBUGHOLE_F_DAMAGED;
-    hole->fThreat += VNBUGHOLE_DAMAGE_THREAT;
+    hole->fThreat += kDamageThreat;
   }
   if (hole->fThreat >= hole->fAlarm) {
     hole->fAlarm = hole->fThreat;
@@ -364,8 +377,8 @@ void vnBugHole_Update(VNBUGHOLE* hole) {
 void vnBugHole_ShakeCamera(const VNBUGHOLE* hole, float strength, float seconds) {
   SGE_TASK* camera = vnMISSION_Context().pCamera;
   if (!camera) return;
-  VNCAMERA_SHAKE_REQUEST shake{hole->pUnit->vPos, strength, seconds, 1, VNBUGHOLE_SHAKE_RADIUS,
-                               VNBUGHOLE_SHAKE_EDGE_PERCENT};
+  VNCAMERA_SHAKE_REQUEST shake{hole->pUnit->vPos, strength, seconds, 1, kShakeRadius,
+                               kShakeEdgePercent};
   SGE_Send(camera, SGM_CAMERA_SHAKE, SGE_PtrParam(&shake), 0);
 }
 
@@ -389,7 +402,7 @@ void vnBugHole_MakeModel(VNBUGHOLE* hole, float bonus) {
   hole->nOpenAnim = SPW_LookupAnimationByName(hole->pModel, kOpenAnim);
   hole->nCloseAnim = SPW_LookupAnimationByName(hole->pModel, kCloseAnim);
   AddBreakpoint(hole, hole->pModel, hole->nOpenAnim, -1.0f, kOpened);
-  AddBreakpoint(hole, hole->pModel, hole->nOpenAnim, VNBUGHOLE_BURST_SECONDS, kBurst);
+  AddBreakpoint(hole, hole->pModel, hole->nOpenAnim, kBurstSeconds, kBurst);
   hole->nSmokeNodes = CountSmokeNodes(hole->pModel);
 }
 
@@ -417,7 +430,7 @@ int32_t vnBugHole_Erupt(VNBUGHOLE* hole, int32_t alreadyErupted, float bonus) {
     hole->nState = VNBUGHOLE_ERUPTING;
     hole->fSmokeRate = VNBUGHOLE_ERUPTING_SMOKE_RATE;
     if (hole->pUnit) {
-      vnBugHole_ShakeCamera(hole, kEruptShake.fStrength, kEruptShake.fSeconds);
+      vnBugHole_ShakeCamera(hole, kEruptShake, kEruptShakeTime);
       vnFOBJPLAY_Sound(kEruptSound, hole->pUnit->vPos);
     }
   }
@@ -431,12 +444,9 @@ int32_t vnBugHole_Destroy(VNBUGHOLE* hole, int32_t explode) {
   const SPW_VECTOR at = hole->pUnit->vPos;
   vnTactMap_AddPointer(&at, static_cast<int32_t>(hole->pUnit->dwId), kMapPointerKind, 0, 0, 1);
   hole->pUnit->dwFlags &= ~VNUNIT_F_OBSERVABLE;
-  if (hole->pHealthMarker) vnMARK_Send2580(hole->pHealthMarker);
-  hole->pHealthMarker = nullptr;
+  vnBugHole_RemoveMarker(hole);
   hole->nState = VNBUGHOLE_DESTROYED;
-  SGE_KillTimer(hole->pSpawnTimer);
-  SGE_KillTimer(hole->pThreatTimer);
-  hole->pSpawnTimer = hole->pThreatTimer = nullptr;
+  vnBugHole_StopTimers(hole);
   hole->fThreat = hole->fAlarm = 0.0f;
   hole->nBurst = 0;
   vnMISSCONT_RaiseEvent(SGM_VN_MISSCONT_EVENT_BUGHOLE_DESTROYED, hole->nWave, hole->pUnit->dwId);

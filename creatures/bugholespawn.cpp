@@ -22,12 +22,17 @@
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kWideSpread = kPi;    // feature holes and spawning points
-constexpr float kNarrowSpread = 0.5f;  // a dynamic hole's mouth
-constexpr float kExitDistance = 10.0f;
-constexpr float kExitDistanceVar = 5.0f;
+// Bugs leave a feature hole or a spawning point to any side, a dynamic hole's mouth narrowly;
+// they walk out 10 to 15, swept through the network as a disc.
+constexpr float kWideSpread = kPi, kNarrowSpread = 0.5f;
+constexpr float kExitDistance = 10.0f, kExitDistanceVar = 5.0f;
 constexpr float kSweepRadius = 4.0f;
 constexpr uint32_t kSweepJunctions = 3;
+// Awake holes look about them every 10 s; an enemy keeps one awake within its range, at least
+// 100, of the zone's bounds.
+constexpr float kSleepCheckSeconds = 10.0f, kWakeRange = 100.0f;
+// The burst counts the alarm up to 8, an eighth of the caps for each.
+constexpr float kBurstAlarm = 8.0f, kBurstShare = 0.125f;
 
 float Rand01() { return static_cast<float>(PLAT_Rand()) / static_cast<float>(PLAT_RAND_MAX); }
 
@@ -95,10 +100,10 @@ void Brief(VNBUGHOLE* hole, VNUNIT* bug) {
   if (!c) return;
   VNPATROLZONE* joined = nullptr;
   if (IsWorker(bug->nType)) {
-    SGE_Send(c, SGM_BUG_WORK, 0, 0);
+    SGE_Send(c, SGM_BUG_NOISE_TO_COMMANDER, 0, 0);
   } else {
     joined = SGE_Ask<VNPATROLZONE>(c, SGM_BUG_JOIN_PATROL_ZONE, SGE_PtrParam(hole->pPatrolZone), 1);
-    SGE_Send(c, SGM_BUG_SET_MODE, VNBUG_MODE_FROM_HOLE, 0);
+    SGE_Send(c, SGM_BUG_SET_MODE, VNBUG_MODE_ERUPTING, 0);
   }
   if (!(hole->dwFlags & VNBUGHOLE_F_NO_DIRECTION)) {
     if ((hole->dwFlags & VNBUGHOLE_F_REFILL) && joined)
@@ -115,7 +120,7 @@ bool EnemyNear(const VNBUGHOLE* hole) {
   bool near = false;
   vnBugHole_ForEachEnemy(hole->pUnit->dwPlayer, [&](const VNUNIT* u) {
     const float reach =
-        std::fmax(vnUNIT_AttrFloat(u, VN_ATTR_RANGE), VNBUGHOLE_WAKE_RANGE) + hole->fZoneRadius;
+        std::fmax(vnUNIT_AttrFloat(u, VN_ATTR_RANGE), kWakeRange) + hole->fZoneRadius;
     if (SPW_VecDistSq(&u->vPos, &hole->vZoneCentre) <= reach * reach) near = true;
   });
   return near;
@@ -195,9 +200,9 @@ int32_t vnBugHole_SpawnRun(VNBUGHOLE* hole, int32_t most) {
 }
 
 int32_t vnBugHole_Burst(VNBUGHOLE* hole) {
-  const float alarm = std::fmin(hole->fAlarm, VNBUGHOLE_BURST_ALARM);
+  const float alarm = std::fmin(hole->fAlarm, kBurstAlarm);
   hole->nBurst = static_cast<int32_t>(static_cast<float>(ReserveCap(hole) + hole->nPatrolCap) *
-                                      alarm * VNBUGHOLE_BURST_SHARE);
+                                      alarm * kBurstShare);
   return vnBugHole_SpawnRun(hole, hole->nBurst);
 }
 
@@ -214,7 +219,7 @@ void vnBugHole_SleepCheck(VNBUGHOLE* hole) {
   const bool asleep = (hole->dwFlags & VNBUGHOLE_F_ASLEEP) != 0;
   if (!asleep) {
     hole->fSleepCheckTimer += SGE_GetFrameTime();
-    if (hole->fSleepCheckTimer < VNBUGHOLE_SLEEP_CHECK_SECONDS) return;
+    if (hole->fSleepCheckTimer < kSleepCheckSeconds) return;
   }
   hole->fSleepCheckTimer = 0.0f;
   const bool awake = CameraNear(hole) || EnemyNear(hole);

@@ -32,26 +32,22 @@
 
 namespace {
 
-constexpr uint32_t kHoleNodeKind = 9;
-constexpr uint32_t kHoleNodeFlag = 0x1000000;
-constexpr char kOpenFeature[] = "Bug Hole";
-constexpr char kClosedFeature[] = "BugHoleClosed";
-constexpr float kFeatureRange = 150.0f;
-constexpr float kDynamicRange = 60.0f;
-constexpr float kFeatureNodeRadius = 4.0f;
+// Holes stand on nodes of this kind with the mark; their direction nodes lack it.
+constexpr uint32_t kHoleNodeKind = 9, kHoleNodeFlag = 0x1000000;
+// A feature hole's pair, its range and its mouth's node; a dynamic hole's range.
+constexpr char kOpenFeature[] = "Bug Hole", kClosedFeature[] = "BugHoleClosed";
+constexpr float kFeatureRange = 150.0f, kFeatureNodeRadius = 4.0f, kDynamicRange = 60.0f;
 constexpr uint32_t kThreatMs = 2000;
 constexpr float kMarkerHeight = 5.5f;
 constexpr int32_t kDefaultRate = 20000;  // ms, every level without a mission's
-constexpr char kExplosionModel[] = "Export/Pows/bugholeexplode2.pow";
-constexpr char kExplodeAnim[] = "bugholeexplode";
-constexpr float kExplosionDrop = 1.0f;
-constexpr float kExplosionFade = 100.0f;
+// The explosion waits 1 below the hole, posed at the start of its animation.
+constexpr char kExplosionModel[] = "Export/Pows/bugholeexplode2.pow", kExplodeAnim[] = "bugholeexplode";
+constexpr float kExplosionDrop = 1.0f, kExplosionFade = 100.0f;
 // What the hole tells the first soldier that attacks it: it is a tanker hole, or one to close.
-constexpr SGE_PARAM kToldTankerHole = 0x4000;
-constexpr SGE_PARAM kToldHoleToClose = 0x100000;
+constexpr SGE_PARAM kToldTankerHole = 0x4000, kToldHoleToClose = 0x100000;
+// An inert hole shows the bugs icon when asked.
+constexpr int32_t SGM_BUGHOLE_SHOW_ICON = 556, kEventIconBugs = 7;
 constexpr int32_t kAnswerUnmarked = 789;
-constexpr int32_t SGM_BUGHOLE_SHOW_ICON = 556;
-constexpr int32_t kEventIconBugs = 7;
 
 // The first node linked to the hole's node that is a hole node's direction: of the hole kind
 // but no hole itself.
@@ -214,22 +210,16 @@ void Create(SGE_TASK* task, VNBUGHOLE* hole, VNUNIT* unit, const VNUNIT_CREATE* 
 
 void End(VNBUGHOLE* hole) {
   if (!hole->pUnit) return;
+  vnBugHole_StopTimers(hole);
+  vnBugHole_RemoveMarker(hole);
   if (hole->pAttachment) vnFX_AttachNodeRelease(hole->pAttachment);
-  hole->pAttachment = nullptr;
   vnUNIT_DestroyObjects(hole->pUnit);
-  hole->pModel = nullptr;
   SPW_DestroyDynamicObject(hole->pExplosion);
-  hole->pExplosion = nullptr;
-  SGE_KillTimer(hole->pSpawnTimer);
-  SGE_KillTimer(hole->pThreatTimer);
-  hole->pSpawnTimer = hole->pThreatTimer = nullptr;
   vnPatrolZone_Destroy(hole->pPatrolZone);
-  hole->pPatrolZone = nullptr;
-  if (hole->pHealthMarker) vnMARK_Send2580(hole->pHealthMarker);
-  hole->pHealthMarker = nullptr;
   if (hole->pDynamicNode && BSTAR_CurrentNetwork)
     BSTAR_RemoveDynamicNode(BSTAR_CurrentNetwork, hole->pDynamicNode);
-  hole->pDynamicNode = nullptr;
+  // A breakpoint or a message that comes late finds no hole.
+  std::memset(static_cast<void*>(hole), 0, sizeof *hole);
 }
 
 bool MarkerShows(const VNBUGHOLE* hole) {

@@ -33,14 +33,7 @@ class BugHoleTest : public BugWorldTest {
   void Prepare() override {
     VNWRITE_BSTARNET net;
     auto node = [&](int id, uint32_t flags, float x, float y, const char* name) {
-      VNWRITE_BSTARNODE n;
-      n.id = id;
-      n.flags = flags;
-      n.x = x;
-      n.y = y;
-      n.radius = 2;
-      n.name = name;
-      net.nodes.push_back(n);
+      net.nodes.push_back({.id = id, .flags = flags, .x = x, .y = y, .radius = 2, .name = name, .features = {}});
     };
     node(1, kHoleNode, 50, 50, "H1");
     node(2, kDirectionNode, 50, 70, "");
