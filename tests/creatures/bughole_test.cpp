@@ -81,6 +81,21 @@ TEST_F(BugHoleTest, TheLeftCountFallsOnlyForCountedFightingBugsAndMinusOneNeverR
   EXPECT_EQ(Record(h2)->nLeft, -1);
 }
 
+TEST_F(BugHoleTest, ABugTheCapsRefuseIsNeitherCountedNorLeftStanding) {
+  vnMISSCONT_State().def.nCentreBugs = 2;  // one patrol place
+  vnMISSCONT_State().def.nBugsPerHole = 3;
+  MakeHoles();
+  VNBUGHOLE* hole = Record(h1);
+  ASSERT_EQ(SpawnType(h1), W);
+  const size_t made = world.EventsOf(SGM_TASK_CREATE).size();
+  EXPECT_EQ(Send(h1, SGM_BUGHOLE_SPAWN, W), 0) << "a forced warrior with the patrol full";
+  EXPECT_EQ(hole->nLeft, 2);
+  EXPECT_EQ(hole->nLive, 1);
+  ASSERT_EQ(world.EventsOf(SGM_TASK_CREATE).size(), made + 1);
+  EXPECT_EQ(vnUNITMAN_GetUnit(world.EventsOf(SGM_TASK_CREATE).back().unitId), nullptr)
+      << "the refused bug is gone again";
+}
+
 TEST_F(BugHoleTest, TheFortyFirstBugIsRefusedUntilOneIsGone) {
   vnMISSCONT_State().def.nCentreBugs = 60;
   MakeHoles();

@@ -3,6 +3,7 @@
 
 #include "platform/files.h"
 #include "tools/models/models.h"
+#include "tools/models/playobjects.h"
 #include "tools/writers/packed_writer.h"
 
 bool vnMKCONTENT_Models(const std::string& root) {
@@ -15,6 +16,7 @@ bool vnMKCONTENT_Models(const std::string& root) {
     ok = vnWRITE_POW(folder + "/" + m.name + ".pow", m) && ok;
     ok = vnWRITE_PDO(folder + "/" + m.name + ".pdo", m, tables) && ok;
   }
+  for (const auto& [file, m] : vnMODELS_BugHoleCages()) ok = vnWRITE_PDO(folder + "/" + file, m, tables) && ok;
   // The formation markers load from their POW files alone.
   for (const vnMODEL& m : vnMODELS_FormationMarkers())
     ok = vnWRITE_POW(folder + "/" + m.name + ".POW", m) && ok;

@@ -148,6 +148,11 @@ VNWRITE_UNITATTR Row(int32_t t) {
   // are updated; the transport's model follows its mover through its position.
   if (t == 36 || (t >= 42 && t <= 45) || t == 198 || t == 199) r.flags |= kUpdate;
   if (t == 201) r.flags |= kPosition;
+  // Bug holes look about them each frame, stand 400 strong and notice soldiers within 60.
+  if (t == VN_UNIT_TYPE_PE_BUGHOLE) {
+    r.flags |= kUpdate;
+    Body(r, 400.0f, 0.0f, 60.0f, 3.0f);
+  }
   // The women of the infantry wear the "fe" models.
   const VNUNIT_TYPE* info = vnUNITMAN_GetTypeInfo(t);
   if (KindOf(t) == kTrooper && info && std::string_view(info->pszName).ends_with("_FEM"))

@@ -10,6 +10,9 @@ constexpr uint32_t kLocator = 2;
 constexpr uint32_t kDoorTicks = 2400;
 constexpr uint32_t kTargetTicks = 1600;
 constexpr uint32_t kExplosionTicks = 3200;
+// A hole's opening runs 28 s of its own time (its bugs burst out at 26 s), its closing 1 s.
+constexpr uint32_t kHoleOpenTicks = 134400;
+constexpr uint32_t kHoleCloseTicks = 4800;
 
 vnMODEL_MATERIAL Material(const std::string& name) {
   vnMODEL_MATERIAL m;
@@ -151,6 +154,26 @@ vnMODEL vnMODELS_Twin80Gun(const std::string& name) {
   return WithChildren(Boxed(name, 136, 120, c, h), {Locator(1, "ga", 0, 0, 110, 0)});
 }
 
+vnMODEL vnMODELS_BugHole(const std::string& name, uint32_t id) {
+  const float c[3] = {0, 0, 50}, h[3] = {300, 300, 50};
+  vnMODEL m = WithChildren(Boxed(name, id, 450, c, h),
+                           {Locator(1, "d1", 0, 250, 0, 100), Locator(2, "d2", 0, -150, 200, 100),
+                            Locator(3, "d3", 0, -150, -200, 100)});
+  m.anims.push_back(Anim("bugholeopen", kHoleOpenTicks, Key(0, 0, -100, 0, 1, 0),
+                         Key(0, 0, 0, 0, 1, kHoleOpenTicks)));
+  m.anims.push_back(Anim("close", kHoleCloseTicks, Key(0, 0, 0, 0, 1, 0),
+                         Key(0, 0, -100, 0, 1, kHoleCloseTicks)));
+  return m;
+}
+
+std::vector<std::pair<std::string, vnMODEL>> vnMODELS_BugHoleCages() {
+  std::vector<std::pair<std::string, vnMODEL>> out;
+  uint32_t id = VNMODELS_BUGHOLE_ID;
+  for (const char* name : {"c2m7bugcage", "c2m7hoppercage", "c1m1_simbughole", "c3m5queenbughole"})
+    out.emplace_back(std::string(name) + ".pdo", vnMODELS_BugHole(name, ++id));
+  return out;
+}
+
 vnMODEL vnMODELS_ShockwaveRing() {
   const float c[3] = {0, 0, 0}, h[3] = {100, 100, 2};
   return Boxed("shockwave", 137, 100, c, h);
@@ -165,6 +188,7 @@ std::vector<std::pair<std::string, vnMODEL>> vnMODELS_PlayObjects() {
   }
   out.emplace_back("bugholeexplode2.pow",
                    vnMODELS_OneShot("bugholeexplode2", "bugholeexplode", kExplosionTicks));
+  out.emplace_back("dynamicbughole.pow", vnMODELS_BugHole("dynamicbughole", VNMODELS_BUGHOLE_ID));
   out.emplace_back("ZrTransport.pow", vnMODELS_Transport());
   out.emplace_back("hopper.pow", vnMODELS_Hopper());
   out.emplace_back("TMar1Explode.pow", vnMODELS_OneShot("TMar1Explode", "explode", kExplosionTicks));

@@ -30,6 +30,14 @@ constexpr uint32_t VNMODELS_HOPPER_TICKS = 3200;         // 20 frames
 constexpr uint32_t VNMODELS_HOPPER_LAUNCH_TICKS = 7680;  // 48 frames
 constexpr uint32_t VNMODELS_HOPPER_THREAT_TICKS = 4800;  // 30 frames
 vnMODEL vnMODELS_Hopper();
+// A dynamic bug hole: a mound that rises out of the ground in "bugholeopen" (28 s) and sinks
+// back in "close", with the smoke locators "d1" to "d3" round its mouth. The dynamic hole's
+// object id; the cages count on from it.
+constexpr uint32_t VNMODELS_BUGHOLE_ID = 138;
+vnMODEL vnMODELS_BugHole(const std::string& name, uint32_t id);
+// The cages, the training hole and the queen's hole, which the game loads as packed objects:
+// bug holes of their own names, under the file names the game loads.
+std::vector<std::pair<std::string, vnMODEL>> vnMODELS_BugHoleCages();
 // A flat ring for the shockwave.
 vnMODEL vnMODELS_ShockwaveRing();
 
