@@ -67,6 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BugHoleTest, TheLeftCountFallsOnlyForCountedFightingBugsAndMinusOneNeverRunsOut) {
   vnMISSCONT_State().def.nCentreBugs = 4;  // three patrol places
   vnMISSCONT_State().def.nBugsPerHole = 2;
+  VNWRITE_BUGHOLEFILE unlimited;
+  unlimited.totalBugs = -1;
+  WriteFile("H2", unlimited);
   MakeHoles();
   VNBUGHOLE* hole = Record(h1);
   EXPECT_EQ(SpawnType(h1), W);
@@ -76,21 +79,21 @@ TEST_F(BugHoleTest, TheLeftCountFallsOnlyForCountedFightingBugsAndMinusOneNeverR
   EXPECT_EQ(SpawnType(h1), 0);
   EXPECT_EQ(hole->nLeft, 0);
 
-  Record(h2)->nLeft = -1;  // as "totalbugs = -1" sets it
-  for (int i = 0; i < 2; ++i) EXPECT_EQ(SpawnType(h2), W) << i;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(SpawnType(h2), W) << i;
   EXPECT_EQ(Record(h2)->nLeft, -1);
 }
 
 TEST_F(BugHoleTest, ABugTheCapsRefuseIsNeitherCountedNorLeftStanding) {
-  vnMISSCONT_State().def.nCentreBugs = 2;  // one patrol place
-  vnMISSCONT_State().def.nBugsPerHole = 3;
-  MakeHoles();
+  VNWRITE_BUGHOLEFILE file;
+  file.totalBugs = 4;
+  WriteFile("H1", file);
+  MakeHoles();  // two patrol places
   VNBUGHOLE* hole = Record(h1);
-  ASSERT_EQ(SpawnType(h1), W);
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(SpawnType(h1), W) << i;
   const size_t made = world.EventsOf(SGM_TASK_CREATE).size();
   EXPECT_EQ(Send(h1, SGM_BUGHOLE_SPAWN, W), 0) << "a forced warrior with the patrol full";
   EXPECT_EQ(hole->nLeft, 2);
-  EXPECT_EQ(hole->nLive, 1);
+  EXPECT_EQ(hole->nLive, 2);
   ASSERT_EQ(world.EventsOf(SGM_TASK_CREATE).size(), made + 1);
   EXPECT_EQ(vnUNITMAN_GetUnit(world.EventsOf(SGM_TASK_CREATE).back().unitId), nullptr)
       << "the refused bug is gone again";
