@@ -163,15 +163,18 @@ void MakeExplosion(VNBUGHOLE* hole) {
   vnBugHole_WatchExplosion(hole);
 }
 
+// The root zone at the hole (on the terrain for a hopper hole) and the chains of patrol nodes
+// from its node; the hole keeps the sphere about the tree at its own range.
 void BuildZones(VNBUGHOLE* hole, BSTAR_Node* node) {
   const VNMISSION_DEF* def = vnMISSION_Context().pDef;
+  const int32_t onTerrain = (hole->dwFlags & VNBUGHOLE_F_NO_DIRECTION) ? 1 : 0;
   hole->pPatrolZone = vnPatrolZone_Create(nullptr, hole->pUnit->dwId, &hole->pUnit->vPos,
                                           VNPATROLZONE_ROOT_RADIUS, hole->pUnit->dwPlayer, 0,
-                                          hole->nCentreBugs, 0, &hole->vExitDir, hole->pRegion ? 0 : 1);
+                                          hole->nCentreBugs, 0, &hole->vExitDir, onTerrain);
   if (!hole->pPatrolZone) return;
   vnPatrolZone_BuildTree(hole->pPatrolZone, node, def ? def->nCentreBugs : hole->nCentreBugs);
-  vnPatrolZone_Bounds(hole->pPatrolZone, 0.0f, VNPATROLZONE_BOUNDS_OWN_RADIUS, &hole->vZoneCentre,
-                      &hole->fZoneRadius);
+  vnPatrolZone_Bounds(hole->pPatrolZone, vnUNIT_AttrFloat(hole->pUnit, VN_ATTR_RANGE),
+                      VNPATROLZONE_BOUNDS_GIVEN_RADIUS, &hole->vZoneCentre, &hole->fZoneRadius);
   hole->nPatrolCap = vnPatrolZone_TotalCapacity(hole->pPatrolZone);
 }
 

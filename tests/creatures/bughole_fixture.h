@@ -3,8 +3,8 @@
 // network, with the mission's definition and the holes' own files; their bugs are the stand-in
 // bugs of BugWorldTest. A recording mission controller keeps the events it is sent.
 //
-// The network: hole "H1" at (50, 50) facing its direction node at (50, 70); hole "H2" at
-// (150, 50) with no direction node (a hopper hole).
+// The network: regions of 50 over (-25, -25) to (175, 75); hole "H1" at (50, 50) facing its
+// direction node at (50, 70); hole "H2" at (150, 50) with no direction node (a hopper hole).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,14 +31,15 @@ class BugHoleTest : public BugWorldTest {
                                  2.0f, 60.0f, 400.0f));
   }
   void Prepare() override {
-    VNWRITE_BSTARNET net;
+    VNWRITE_BSTARNET net = vnWRITE_BstarGrid(4, 2, 50.0f, 0.0f);
+    for (VNWRITE_BSTARNODE& n : net.nodes) n.x -= 25, n.y -= 25;  // the holes in mid-region
     auto node = [&](int id, uint32_t flags, float x, float y, const char* name) {
       net.nodes.push_back({.id = id, .flags = flags, .x = x, .y = y, .radius = 2, .name = name, .features = {}});
     };
-    node(1, kHoleNode, 50, 50, "H1");
-    node(2, kDirectionNode, 50, 70, "");
-    node(3, kHoleNode, 150, 50, "H2");
-    net.links = {{1, 2}};
+    node(1001, kHoleNode, 50, 50, "H1");
+    node(1002, kDirectionNode, 50, 70, "");
+    node(1003, kHoleNode, 150, 50, "H2");
+    net.links.push_back({.a = 1001, .b = 1002});
     world.WriteNetwork(net);
     world.RegisterObserved(VNBUGHOLE_CLASSROW);
     ASSERT_EQ(SGE_RegisterTaskType(VNTT_MISSCONT, Controller, SGE_TTF_ZERO_DATA, 4, "Controller"), 1);

@@ -10,6 +10,7 @@
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "tools/models/features.h"
+#include "tools/mkcontent/network.h"
 #include "tools/models/terrain.h"
 #include "tools/writers/feature_writer.h"
 
@@ -99,11 +100,19 @@ vnFEATURE_SET Scenery(const std::string& folder) {
   vnFEATURE_GROUP bridge{vnMODELS_FeatureBridge("Bridge", 2400, 500, 300, 2), {}};
   bridge.instances.push_back(On("bridge", bridge.cls, 400, vnMODELS_TERRAIN_PAD_X - 40,
                                 vnMODELS_TERRAIN_PAD_Y + 30, 0.4f, 1));
+  // The feature hole's pair: a wide mound for the open hole and a flat one, hidden until the
+  // hole is destroyed, for the closed.
+  const float hx = vnMODELS_TERRAIN_PAD_X + VNMKCONTENT_FEATURE_HOLE_DX;
+  const float hy = vnMODELS_TERRAIN_PAD_Y + VNMKCONTENT_FEATURE_HOLE_DY;
+  vnFEATURE_GROUP hole{vnMODELS_FeatureRock("Bug Hole", 300, 17, 0), {}};
+  hole.instances.push_back(On(VNMKCONTENT_BUGHOLE_OPEN, hole.cls, 300, hx, hy, 0, 1, -1.0f));
+  vnFEATURE_GROUP closed{vnMODELS_FeatureRock("BugHoleClosed", 250, 19, 0), {}};
+  closed.instances.push_back(On(VNMKCONTENT_BUGHOLE_CLOSED, closed.cls, 250, hx, hy, 0, 1, -1.5f));
   vnFEATURE_GROUP sky{vnMODELS_FeatureSky(30000, 3), {}};
   vnFEATURE_INSTANCE dome;
   dome.name = "sky";
   sky.instances.push_back(dome);
-  set.groups = {rocks, barrels, wrecks, bridge, sky};
+  set.groups = {rocks, barrels, wrecks, bridge, hole, closed, sky};
   return set;
 }
 

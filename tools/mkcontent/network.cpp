@@ -4,6 +4,7 @@
 #include "platform/trace.h"
 #include "tools/models/terrain.h"
 #include "tools/writers/bstar_writer.h"
+#include "tools/writers/bughole_writer.h"
 
 namespace {
 
@@ -14,6 +15,79 @@ constexpr int32_t kRegions = 12;
 constexpr float kCell = 8.0f;
 constexpr float kOriginX = vnMODELS_TERRAIN_PAD_X - kRegions * kCell / 2;
 constexpr float kOriginY = vnMODELS_TERRAIN_PAD_Y - kRegions * kCell / 2;
+
+// Node kinds (bits 16-23 of the flags) and marks of the bugs' nodes.
+constexpr uint32_t kGate = 7u << 16;
+constexpr uint32_t kHoleKind = 9u << 16;  // a hole's direction node has the kind alone
+constexpr uint32_t kHole = kHoleKind | 0x1000000;
+constexpr uint32_t kAmbush = 11u << 16;
+constexpr uint32_t kPatrol = 14u << 16;
+constexpr uint32_t kLarval = 0x4000000;
+constexpr uint32_t kPathMark = 16u << 16;  // the ends of a bug path, known by their names
+
+// The bugs' nodes: three holes well out from the landing area, each with its file.
+//  "FH": a feature hole (the scenery's "Bug Hole" and "BugHoleClosed" stand on it), open from
+//        the start, facing south-east towards its direction node.
+//  "H1": a dynamic hole north-west that erupts when soldiers come near, with a patrol chain of
+//        a zone for 3 and a larval zone for 1, and a bug path PS_0 - PE_0 past it.
+//  "HH": a hopper hole north-east: no direction node.
+// An ambush zone and a gate lie between the holes and the pad.
+void AddBugNodes(VNWRITE_BSTARNET& net) {
+  int32_t id = static_cast<int32_t>(net.nodes.size()) + 1000;
+  auto add = [&](uint32_t flags, float dx, float dy, float radius, const std::string& name,
+                 std::vector<std::string> features = {}) {
+    const float x = vnMODELS_TERRAIN_PAD_X + dx, y = vnMODELS_TERRAIN_PAD_Y + dy;
+    net.nodes.push_back({.id = id, .flags = flags, .x = x, .y = y, .z = vnMODELS_TerrainHeight(x, y),
+                         .radius = radius, .bValue = 0, .name = name, .features = std::move(features)});
+    return id++;
+  };
+  const int32_t fh = add(kHole, VNMKCONTENT_FEATURE_HOLE_DX, VNMKCONTENT_FEATURE_HOLE_DY, 3, "FH",
+                         {VNMKCONTENT_BUGHOLE_OPEN, VNMKCONTENT_BUGHOLE_CLOSED});
+  const int32_t fhExit =
+      add(kHoleKind, VNMKCONTENT_FEATURE_HOLE_DX - 6, VNMKCONTENT_FEATURE_HOLE_DY + 6, 2, "");
+  const int32_t h1 = add(kHole, -36, 36, 3, "H1");
+  const int32_t h1Exit = add(kHoleKind, -30, 30, 2, "");
+  const int32_t patrol = add(kPatrol, -20, 36, 2, "3");
+  const int32_t larval = add(kPatrol | kLarval, -36, 20, 2, "1");
+  add(kHole, 36, 36, 3, "HH");
+  add(kAmbush, 0, 38, 10, "Ambush");
+  add(kGate, -40, 0, 2, "Gate");
+  const int32_t start = add(kPathMark, -20, 20, 1, "PS_0");
+  const int32_t end = add(kPathMark, 20, -20, 1, "PE_0");
+  net.links.push_back({.a = fh, .b = fhExit});
+  net.links.push_back({.a = h1, .b = h1Exit});
+  net.links.push_back({.a = h1, .b = patrol});
+  net.links.push_back({.a = patrol, .b = larval});
+  net.links.push_back({.a = start, .b = end});
+}
+
+// The holes' files: the feature hole keeps a few warriors and workers about it; the dynamic
+// hole holds warriors in reserve once alerted; the hopper hole spawns hoppers.
+bool WriteHoleFiles(const std::string& root) {
+  VNWRITE_BUGHOLEFILE feature;
+  feature.comments = {"the feature hole south-east of the landing area"};
+  feature.passive = {{0, 20000}};
+  feature.alert = {{2, 5000}};
+  feature.bugTypes = {{"warrior", 100}};
+  feature.numWorkers = 2;
+  feature.totalBugs = 6;
+  VNWRITE_BUGHOLEFILE dynamic;
+  dynamic.comments = {"the dynamic hole north-west: erupts when soldiers come near"};
+  dynamic.alert = {{3, 4000}};
+  dynamic.special = {{4, 3000}};
+  dynamic.bugTypes = {{"warrior", 80}, {"larval", 20}};
+  dynamic.wave = 1;
+  dynamic.totalBugs = 10;
+  VNWRITE_BUGHOLEFILE hopper;
+  hopper.comments = {"the hopper hole north-east"};
+  hopper.special = {{2, 6000}};
+  hopper.bugTypes = {{"hopper", 100}};
+  hopper.wave = 2;
+  hopper.totalBugs = 4;
+  return vnWRITE_BugHoleFile(root, kMission, "FH", feature) &&
+         vnWRITE_BugHoleFile(root, kMission, "H1", dynamic) &&
+         vnWRITE_BugHoleFile(root, kMission, "HH", hopper);
+}
 
 }  // namespace
 
@@ -28,7 +102,8 @@ bool vnMKCONTENT_Network(const std::string& root) {
   const int32_t col = static_cast<int32_t>((vnMODELS_TERRAIN_PAD_X - kOriginX) / kCell);
   const int32_t row = static_cast<int32_t>((vnMODELS_TERRAIN_PAD_Y - kOriginY) / kCell);
   net.nodes[static_cast<size_t>(row * kRegions + col)].name = "Pad";
-  if (!vnWRITE_BstarNetwork(root, kMission, net)) {
+  AddBugNodes(net);
+  if (!vnWRITE_BstarNetwork(root, kMission, net) || !WriteHoleFiles(root)) {
     PLAT_Trace("vnMKCONTENT_Network: the path network of %s could not be written\n", kMission);
     return false;
   }
