@@ -38,7 +38,8 @@ TEST_F(DemoSceneryTest, TheDemoTerrainCarriesRocksBarrelsABridgeAndTheSky) {
     c->dwAttributes = 0x1;
   }
   EXPECT_EQ(names,
-            (std::vector<std::string>{"Rock", "Barrel", "Barrel_Destroyed", "Bridge", "Sky"}));
+            (std::vector<std::string>{"Rock", "Barrel", "Barrel_Destroyed", "Bridge", "Bug Hole",
+                                      "BugHoleClosed", "Sky"}));
   // Every feature face names a texture of its own in the terrain's folder.
   for (const char* file : {"rock", "barrel", "bridge", "sky"})
     EXPECT_EQ(g_fake.ids.count(PLAT_GetWorkingDir() + "/EXPORT/Terrain/C1M1A/textures/" + file + ".ppm"), 1u) << file;
