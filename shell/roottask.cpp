@@ -18,6 +18,7 @@
 #include "interface/camera/camstate.h"
 #include "interface/eventicon/eventicon.h"
 #include "interface/hud/hudtask.h"
+#include "interface/hud/uniticon.h"
 #include "interface/input/userinput.h"
 #include "interface/pointer/pointer.h"
 #include "missions/control/controller.h"
@@ -295,6 +296,7 @@ void vnROOT_RegisterTaskTypes() {
       {vnHUD_Register, "HUD task type"},
       {vnCAMERA_Register, "camera state type"},
       {vnUI_Register, "user input type"},
+      {vnUnitIcon_Register, "unit icon type"},
       {vnEventIcon_Register, "event icon type"},
       {vnSPRITEDEFS_Register, "effect class table type"},
       {vnPARTICLEJET_Register, "particle-jet type"},

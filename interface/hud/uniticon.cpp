@@ -1,17 +1,30 @@
-// Unit icons and their flashes: an entry per icon and one per flashing icon, each kept by its
-// unit's id.
+// Unit icons: an entry per icon and one per flashing icon, each kept by its unit's id; the
+// mission's unit-icon task that lets their time run.
 #include "interface/hud/uniticon.h"
 
 #include <algorithm>
 #include <array>
 
+#include "engine/kernel/frametime.h"
+#include "engine/kernel/tasktypes.h"
+#include "frontend/platman.h"
+#include "interface/hud/commands.h"
+#include "interface/hud/hudtask.h"
+#include "missions/control/misscont.h"
 #include "platform/trace.h"
+#include "world/mission/context.h"
+#include "world/retboat/retboat.h"
+#include "world/unitman/unitman.h"
 
 namespace {
+
+constexpr uint32_t kHidden = 0x1;
 
 struct ICON {
   uint32_t dwUnitId;  // 0: a free entry
   uint32_t dwPlayer;
+  uint32_t dwFlags;
+  float fCountdown;   // seconds a downed soldier still waits, VNUNITICON_NO_COUNTDOWN when not
 };
 
 struct FLASH {
@@ -31,6 +44,7 @@ T* Find(std::array<T, N>& entries, uint32_t unitId) {
 }
 
 FLASH* Find(uint32_t unitId) { return Find(g_flashes, unitId); }
+ICON* FindIcon(uint32_t unitId) { return unitId ? Find(g_icons, unitId) : nullptr; }
 
 // A free entry, else the one nearest its end: a new flash matters more than an old one.
 FLASH* Take() {
@@ -74,18 +88,168 @@ int32_t vnUnitIcon_AddIcon(uint32_t unitId, uint32_t player) {
     PLAT_Trace("UNITICON: no icon left for unit %u\n", unitId);
     return 0;
   }
-  *free = {unitId, player};
+  *free = {unitId, player, 0, VNUNITICON_NO_COUNTDOWN};
   return 1;
 }
 
 void vnUnitIcon_Remove(uint32_t unitId) {
-  if (ICON* icon = unitId ? Find(g_icons, unitId) : nullptr) *icon = {};
+  if (ICON* icon = FindIcon(unitId)) *icon = {};
   vnUnitIcon_StopFlash(unitId);
 }
 
 uint32_t vnUnitIcon_GetPlayer(uint32_t unitId) {
-  const ICON* icon = unitId ? Find(g_icons, unitId) : nullptr;
+  const ICON* icon = FindIcon(unitId);
   return icon ? icon->dwPlayer : 0;
 }
 
 void vnUnitIcon_RemoveAll() { g_icons.fill({}); }
+
+void vnUnitIcon_Hide(uint32_t unitId) {
+  if (ICON* icon = FindIcon(unitId)) icon->dwFlags |= kHidden;
+}
+
+void vnUnitIcon_Show(uint32_t unitId) {
+  if (ICON* icon = FindIcon(unitId)) icon->dwFlags &= ~kHidden;
+}
+
+int32_t vnUnitIcon_IsHidden(uint32_t unitId) {
+  const ICON* icon = FindIcon(unitId);
+  return icon && (icon->dwFlags & kHidden) && vnUnitIcon_FlashLeft(unitId) <= 0.0f;
+}
+
+float vnUnitIcon_GetCountdown(uint32_t unitId) {
+  const ICON* icon = FindIcon(unitId);
+  return icon ? icon->fCountdown : VNUNITICON_NO_COUNTDOWN;
+}
+
+namespace {
+
+// Flags of a soldier's platoon record that decide his wait.
+constexpr uint32_t kRetrieved = 0x1;
+constexpr uint32_t kDown = 0x2;
+constexpr uint32_t kRecovered = 0x8;
+constexpr uint32_t kTagsTaken = 0x10;
+constexpr uint32_t kLost = 0x20;
+constexpr uint32_t kWaiting = 0x40;
+// The platoon slots of the specialists, where a medic stands.
+constexpr int32_t kFirstSpecialist = VNPLATOON_FIRST_FIELDED + 18;
+constexpr int32_t kSpecialists = 3;
+
+VNUNITICON_STATE* State() { return SGE_TaskData<VNUNITICON_STATE>(vnUnitIcon_GetTask()); }
+
+SGE_RESULT Send(int32_t msg, SGE_PARAM p1) {
+  SGE_TASK* task = vnUnitIcon_GetTask();
+  return task ? SGE_Send(task, msg, p1, 0) : 0;
+}
+
+// A medic among the specialists who is not down, and a boat to carry the fallen home.
+bool RescueAtHand(const VNUNITICON_STATE* self) {
+  if ((self->dwFlags & VNUNITICON_NO_RESCUE) || vnRETBOAT_GetAvailableCount() <= 0) return false;
+  const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
+  for (int32_t slot = kFirstSpecialist; platoon && slot < kFirstSpecialist + kSpecialists; ++slot) {
+    const VNPLATOON_UNIT* m = platoon->apUnits[slot];
+    if (!m || (m->dwFlags & kDown) || m->nRosterId <= 0) continue;
+    const VNUNIT* unit = vnUNITMAN_GetUnit(static_cast<uint32_t>(m->nRosterId));
+    if (unit && vnHUD_IsMedic(unit->nType)) return true;
+  }
+  return false;
+}
+
+// A soldier who has just gone down starts to wait; one who is up, taken home by boat or
+// medevac, lost, or whose tags were taken waits no more.
+void StartWait(ICON& icon) {
+  VNPLATOON_UNIT* m = vnPLATMAN_FindStrikeTeamUnit(vnMISSCONT_GetPlatoon(),
+                                                   static_cast<int32_t>(icon.dwUnitId));
+  const uint32_t over = kRetrieved | kRecovered | kTagsTaken | kLost;
+  if (!m || !(m->dwFlags & kDown) || (m->dwFlags & over)) {
+    icon.fCountdown = VNUNITICON_NO_COUNTDOWN;
+    return;
+  }
+  if (!(m->dwFlags & kWaiting)) {
+    m->dwFlags |= kWaiting;
+    icon.fCountdown = VNUNITICON_DOWN_SECONDS;
+  }
+}
+
+// The wait runs down, at once while no rescue is at hand; at its end the soldier is lost.
+void RunWait(ICON& icon, float dt, bool rescue) {
+  if (icon.fCountdown <= VNUNITICON_NO_COUNTDOWN) return;
+  icon.fCountdown = rescue ? icon.fCountdown - dt : VNUNITICON_NO_COUNTDOWN;
+  if (icon.fCountdown > 0.0f) return;
+  icon.fCountdown = VNUNITICON_NO_COUNTDOWN;
+  if (VNPLATOON_UNIT* m = vnPLATMAN_FindStrikeTeamUnit(vnMISSCONT_GetPlatoon(),
+                                                       static_cast<int32_t>(icon.dwUnitId)))
+    m->dwFlags |= kLost;
+  if (SGE_TASK* hud = vnHUD_GetObject()) SGE_Send(hud, SGM_VN_HUD_REBUILD_PORTRAITS, icon.dwUnitId, 0);
+}
+
+void Frame(VNUNITICON_STATE* self) {
+  const float dt = SGE_GetFrameTime();
+  const bool rescue = RescueAtHand(self);
+  if (rescue) self->dwFlags &= ~VNUNITICON_RESCUE_IMPOSSIBLE;
+  else self->dwFlags |= VNUNITICON_RESCUE_IMPOSSIBLE;
+  self->fBlink += dt;
+  if (self->fBlink > VNUNITICON_BLINK_SECONDS) {
+    self->fBlink = 0.0f;
+    self->dwFlags ^= VNUNITICON_BLINK;
+  }
+  for (ICON& icon : g_icons) {
+    if (!icon.dwUnitId) continue;
+    StartWait(icon);
+    RunWait(icon, dt, rescue);
+  }
+  vnUnitIcon_Advance(dt);
+}
+
+void Create(VNUNITICON_STATE* self, SGE_TASK* task) {
+  *self = VNUNITICON_STATE{};
+  self->pTask = task;
+  self->pTimer = SGE_AddFrameTimer(task, 1, nullptr, SGE_TIMER_REPEAT);
+  vnMISSION_Context().pUnitIcons = task;
+}
+
+// The icons and their flashes go with the mission.
+void Destroy(VNUNITICON_STATE* self) {
+  if (self->pTimer) SGE_KillTimer(self->pTimer);
+  self->pTimer = nullptr;
+  vnUnitIcon_RemoveAll();
+  vnUnitIcon_ClearFlashes();
+  if (vnMISSION_Context().pUnitIcons == self->pTask) vnMISSION_Context().pUnitIcons = nullptr;
+}
+
+void SetFlag(VNUNITICON_STATE* self, uint32_t flag, bool set) {
+  if (set) self->dwFlags |= flag;
+  else self->dwFlags &= ~flag;
+}
+
+SGE_RESULT Answer(VNUNITICON_STATE* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PARAM) {
+  switch (msg) {
+    case SGM_TASK_CREATE: Create(self, task); return 0;
+    case SGM_TASK_DESTROY: Destroy(self); return 0;
+    case SGM_TASK_FRAME: Frame(self); return 0;
+    case SGM_VN_UNITICON_SET_UNIT: self->dwUnitId = static_cast<uint32_t>(p1); return 0;
+    case SGM_VN_UNITICON_ENABLE_ALL: SetFlag(self, VNUNITICON_ALL_OFF, !p1); return 0;
+    case SGM_VN_UNITICON_SET_RESCUE: SetFlag(self, VNUNITICON_NO_RESCUE, !p1); return 0;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+int32_t vnUnitIcon_Register() {
+  return SGE_RegisterTaskType(VNTT_UNIT_ICONS, vnUNIT_ControllerHandler<VNUNITICON_STATE, Answer>,
+                              SGE_TTF_ZERO_DATA, static_cast<int32_t>(sizeof(VNUNITICON_STATE)), "");
+}
+
+SGE_TASK* vnUnitIcon_GetTask() { return vnMISSION_Context().pUnitIcons; }
+
+void vnUnitIcon_EnableAll() { Send(SGM_VN_UNITICON_ENABLE_ALL, 1); }
+
+void vnUnitIcon_DisableAll() { Send(SGM_VN_UNITICON_ENABLE_ALL, 0); }
+
+void vnUnitIcon_SetRescue(int32_t on) { Send(SGM_VN_UNITICON_SET_RESCUE, on != 0); }
+
+int32_t vnUnitIcon_RescuePossible() {
+  const VNUNITICON_STATE* self = State();
+  return self && !(self->dwFlags & VNUNITICON_RESCUE_IMPOSSIBLE);
+}

@@ -3,7 +3,13 @@
 // unit's id with the player it is shown to, and their flashing: an icon flashes for a while
 // after something happened to its soldier (he was resupplied). The icons ask whether to flash;
 // time runs by Advance.
+//
+// The mission's unit-icon task runs the icons' time: flashes run out, and a soldier who is down
+// waits VNUNITICON_DOWN_SECONDS for rescue (a medic among the specialists and a retrieval boat at
+// hand) before he is lost for good; without a rescue at hand he is lost at once.
 #include <cstdint>
+
+#include "engine/kernel/kernel.h"
 
 // Icons shown at once: every unit of a strike team and those a mission marks, with room to spare.
 constexpr int32_t VNUNITICON_MAX_ICONS = 64;
@@ -17,6 +23,11 @@ void vnUnitIcon_Remove(uint32_t unitId);
 uint32_t vnUnitIcon_GetPlayer(uint32_t unitId);
 // Removes every icon (a mission ends).
 void vnUnitIcon_RemoveAll();
+// Hides or shows the unit's icon again.
+void vnUnitIcon_Hide(uint32_t unitId);
+void vnUnitIcon_Show(uint32_t unitId);
+// 1 while the unit has an icon that is hidden and not flashing.
+int32_t vnUnitIcon_IsHidden(uint32_t unitId);
 
 constexpr float VNUNITICON_FLASH_SECONDS = 3.0f;
 // Icons that can flash at once: every fielded soldier of a platoon, with room to spare.
@@ -32,3 +43,41 @@ void vnUnitIcon_StopFlash(uint32_t unitId);
 void vnUnitIcon_Advance(float seconds);
 // Stops every flash (a mission ends).
 void vnUnitIcon_ClearFlashes();
+
+// The unit-icon task (VNTT_UNIT_ICONS).
+constexpr int32_t SGM_VN_UNITICON_SET_UNIT = 3347;    // p1 the HUD's current soldier's unit id
+constexpr int32_t SGM_VN_UNITICON_ENABLE_ALL = 3348;  // p1 1 icons on, 0 off
+constexpr int32_t SGM_VN_UNITICON_SET_RESCUE = 3349;  // p1 1 a downed soldier may be saved, 0 not
+
+// Flags of the task.
+constexpr uint32_t VNUNITICON_ALL_OFF = 0x1;
+constexpr uint32_t VNUNITICON_NO_RESCUE = 0x2;
+constexpr uint32_t VNUNITICON_RESCUE_IMPOSSIBLE = 0x4;  // found again every frame
+constexpr uint32_t VNUNITICON_BLINK = 0x10;
+// The blink phase flips this often.
+constexpr float VNUNITICON_BLINK_SECONDS = 0.25f;
+// A downed soldier waits this long for a medevac.
+constexpr float VNUNITICON_DOWN_SECONDS = 30.0f;
+// The countdown of an icon whose soldier is not waiting.
+constexpr float VNUNITICON_NO_COUNTDOWN = -1.0f;
+
+struct VNUNITICON_STATE {
+  SGE_TASK* pTask;
+  SGE_TIMER* pTimer;
+  uint32_t dwFlags;
+  uint32_t dwUnitId;  // the HUD's current soldier
+  float fBlink;       // seconds into the blink phase
+};
+
+int32_t vnUnitIcon_Register();
+// The running mission's unit-icon task, or null.
+SGE_TASK* vnUnitIcon_GetTask();
+// With the task: icons on or off, and whether a downed soldier may be saved; nothing without.
+void vnUnitIcon_EnableAll();
+void vnUnitIcon_DisableAll();
+void vnUnitIcon_SetRescue(int32_t on);
+// 1 while the task finds a rescue at hand; 0 without the task.
+int32_t vnUnitIcon_RescuePossible();
+// The seconds the unit's downed soldier still waits for rescue, VNUNITICON_NO_COUNTDOWN when he
+// does not wait or the unit has no icon.
+float vnUnitIcon_GetCountdown(uint32_t unitId);

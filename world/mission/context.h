@@ -59,6 +59,8 @@ struct VNMISSION_CONTEXT {
   SGE_TASK* pUserInput;
   // The interface's event icons and the small tactical map's pointers.
   SGE_TASK* pEventIcons;
+  // The unit-icon task, which enters itself when it starts.
+  SGE_TASK* pUnitIcons;
   VNTACTMAP_POINTERS* pMapPointers;
   // 1 while the mission is in play.
   int32_t bInPlay;

@@ -1,7 +1,16 @@
-// Unit icons: one per unit, shown to a player, gone with their flash.
+// Unit icons: one per unit, shown to a player, gone with their flash; the mission's unit-icon
+// task that runs their time.
 #include <gtest/gtest.h>
 
+#include "engine/kernel/tasktypes.h"
+#include "frontend/platman.h"
 #include "interface/hud/uniticon.h"
+#include "missions/control/missiondef.h"
+#include "missions/control/misscont.h"
+#include "tests/world/support/testworld.h"
+#include "world/retboat/retboat.h"
+#include "world/unitman/unitman.h"
+#include "world/unittype/unittype.h"
 
 namespace {
 
@@ -37,6 +46,162 @@ TEST_F(UnitIcons, IconsRunOutAndComeBack) {
   EXPECT_EQ(vnUnitIcon_AddIcon(VNUNITICON_MAX_ICONS + 1, 1), 0);
   vnUnitIcon_Remove(3);
   EXPECT_EQ(vnUnitIcon_AddIcon(VNUNITICON_MAX_ICONS + 1, 1), 1);
+}
+
+}  // namespace
+
+// The mission's unit-icon task over a strike team: a downed soldier's wait for a medevac.
+namespace {
+
+constexpr int32_t kTrooper = VN_UNIT_TYPE_TERRAN_ZR_0;
+constexpr int32_t kMedic = VN_UNIT_TYPE_TERRAN_MEDIC;
+constexpr int32_t kMedicSlot = 18;
+constexpr uint32_t kDown = 0x2, kRecovered = 0x8, kLost = 0x20, kWaiting = 0x40;
+
+int32_t g_boats = 0;
+SGE_RESULT Boats(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  if (msg == SGM_RETBOAT_MANAGER_GET_AVAILABLE) return g_boats;
+  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+}
+
+class UnitIconTask : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w.WriteAttrs({vnworld::Row(kTrooper, VNUNIT_F_SOLDIER), vnworld::Row(kMedic, VNUNIT_F_SOLDIER)});
+    ASSERT_TRUE(w.Start());
+    const VNMISSION_WORLD world{nullptr, w.scene(), &platoon};
+    vnMISSCONT_SetWorld(&world);
+    trooper = Field(0, kTrooper);
+    g_boats = 1;
+    ASSERT_EQ(SGE_RegisterTaskType(VNTT_RETBOAT_MANAGER, Boats, 0, 0, ""), 1);
+    boats = SGE_CreateTask(VNTT_RETBOAT_MANAGER, nullptr, nullptr, 0, 0);
+    vnMISSCONT_SetRetBoatManager(boats);
+    ASSERT_EQ(vnUnitIcon_Register(), 1);
+    icons = SGE_CreateTask(VNTT_UNIT_ICONS, nullptr, nullptr, 0, 0);
+    ASSERT_EQ(vnUnitIcon_GetTask(), icons);
+  }
+  void TearDown() override {
+    if (vnUnitIcon_GetTask()) SGE_Send(icons, SGM_TASK_DESTROY, 0, 0);
+    vnMISSCONT_SetRetBoatManager(nullptr);
+    if (boats) SGE_Send(boats, SGM_TASK_DESTROY, 0, 0);
+    vnMISSCONT_SetWorld(nullptr);
+    w.Stop();
+  }
+  // A soldier in a strike-team slot, with the icon every soldier gets.
+  VNUNIT* Field(int32_t slot, int32_t type) {
+    VNUNIT* u = w.Create(type, w.Human(), {10.0f + slot, 10, 0});
+    EXPECT_NE(u, nullptr);
+    members[slot].nRosterId = static_cast<int32_t>(u->dwId);
+    platoon.apUnits[VNPLATOON_FIRST_FIELDED + slot] = &members[slot];
+    vnUnitIcon_AddIcon(u->dwId, u->dwPlayer);
+    return u;
+  }
+  VNUNITICON_STATE* State() { return SGE_TaskData<VNUNITICON_STATE>(icons); }
+
+  vnworld::TestWorld w;
+  VNPLATOON platoon{};
+  VNPLATOON_UNIT members[VNPLATOON_FIELDED]{};
+  VNUNIT* trooper = nullptr;
+  SGE_TASK* boats = nullptr;
+  SGE_TASK* icons = nullptr;
+};
+
+TEST_F(UnitIconTask, ADownedSoldierWaitsThirtySecondsForRescueThenIsLost) {
+  Field(kMedicSlot, kMedic);
+  vnworld::FrameClock clock(0.5f);
+  w.RunFrames(1);
+  EXPECT_FLOAT_EQ(vnUnitIcon_GetCountdown(trooper->dwId), VNUNITICON_NO_COUNTDOWN) << "he is up";
+  members[0].dwFlags |= kDown;
+  w.RunFrames(1);
+  EXPECT_TRUE(members[0].dwFlags & kWaiting);
+  EXPECT_FLOAT_EQ(vnUnitIcon_GetCountdown(trooper->dwId), 29.5f);
+  w.RunFrames(58);
+  EXPECT_FLOAT_EQ(vnUnitIcon_GetCountdown(trooper->dwId), 0.5f);
+  EXPECT_FALSE(members[0].dwFlags & kLost);
+  w.RunFrames(1);
+  EXPECT_TRUE(members[0].dwFlags & kLost);
+  EXPECT_FLOAT_EQ(vnUnitIcon_GetCountdown(trooper->dwId), VNUNITICON_NO_COUNTDOWN);
+  w.RunFrames(2);
+  EXPECT_FLOAT_EQ(vnUnitIcon_GetCountdown(trooper->dwId), VNUNITICON_NO_COUNTDOWN) << "no second wait";
+}
+
+// Without a medic standing among the specialists, a boat, or with rescue switched off, there is
+// nothing to wait for.
+TEST_F(UnitIconTask, WithoutARescueAtHandADownedSoldierIsLostOnTheNextFrame) {
+  struct Case {
+    const char* what;
+    bool medic;
+    bool medicDown;
+    int32_t boats;
+    int32_t rescue;
+  } cases[] = {
+      {"no medic", false, false, 1, 1},
+      {"the medic is down", true, true, 1, 1},
+      {"no boat left", true, false, 0, 1},
+      {"rescue switched off", true, false, 1, 0},
+  };
+  for (const Case& c : cases) {
+    members[0].dwFlags = kDown;
+    platoon.apUnits[VNPLATOON_FIRST_FIELDED + kMedicSlot] = nullptr;
+    if (c.medic) Field(kMedicSlot, kMedic);
+    members[kMedicSlot].dwFlags = c.medicDown ? kDown : 0;
+    g_boats = c.boats;
+    vnUnitIcon_SetRescue(c.rescue);
+    w.RunFrames(1);
+    EXPECT_TRUE(members[0].dwFlags & kLost) << c.what;
+    EXPECT_EQ(vnUnitIcon_RescuePossible(), 0) << c.what;
+  }
+}
+
+TEST_F(UnitIconTask, AWaitEndsWhenTheSoldierIsUpAgainOrTakenHome) {
+  Field(kMedicSlot, kMedic);
+  vnworld::FrameClock clock(1.0f);
+  for (const uint32_t after : {0u, kDown | kWaiting | kRecovered}) {
+    members[0].dwFlags = kDown;
+    w.RunFrames(2);
+    ASSERT_FLOAT_EQ(vnUnitIcon_GetCountdown(trooper->dwId), 28.0f);
+    members[0].dwFlags = after;
+    w.RunFrames(40);
+    EXPECT_FLOAT_EQ(vnUnitIcon_GetCountdown(trooper->dwId), VNUNITICON_NO_COUNTDOWN) << after;
+    EXPECT_FALSE(members[0].dwFlags & kLost) << after;
+  }
+}
+
+TEST_F(UnitIconTask, FlashesRunOutAsTheMissionRunsAndIconsGoWithIt) {
+  vnworld::FrameClock clock(1.0f);
+  vnUnitIcon_Flash(trooper->dwId);
+  w.RunFrames(2);
+  EXPECT_FLOAT_EQ(vnUnitIcon_FlashLeft(trooper->dwId), 1.0f);
+  w.RunFrames(1);
+  EXPECT_FLOAT_EQ(vnUnitIcon_FlashLeft(trooper->dwId), 0.0f);
+  vnUnitIcon_Flash(trooper->dwId);
+  SGE_Send(icons, SGM_TASK_DESTROY, 0, 0);
+  EXPECT_EQ(vnUnitIcon_GetTask(), nullptr);
+  EXPECT_EQ(vnUnitIcon_GetPlayer(trooper->dwId), 0u);
+  EXPECT_FLOAT_EQ(vnUnitIcon_FlashLeft(trooper->dwId), 0.0f);
+}
+
+TEST_F(UnitIconTask, AHiddenIconShowsWhileItFlashes) {
+  vnUnitIcon_Hide(trooper->dwId);
+  EXPECT_EQ(vnUnitIcon_IsHidden(trooper->dwId), 1);
+  vnUnitIcon_Flash(trooper->dwId);
+  EXPECT_EQ(vnUnitIcon_IsHidden(trooper->dwId), 0);
+  vnUnitIcon_StopFlash(trooper->dwId);
+  EXPECT_EQ(vnUnitIcon_IsHidden(trooper->dwId), 1);
+  vnUnitIcon_Show(trooper->dwId);
+  EXPECT_EQ(vnUnitIcon_IsHidden(trooper->dwId), 0);
+}
+
+TEST_F(UnitIconTask, MessagesSwitchTheIconsAndTheRescueAndKeepTheHudsSoldier) {
+  vnUnitIcon_DisableAll();
+  vnUnitIcon_SetRescue(0);
+  SGE_Send(icons, SGM_VN_UNITICON_SET_UNIT, 77, 0);
+  EXPECT_EQ(State()->dwFlags & (VNUNITICON_ALL_OFF | VNUNITICON_NO_RESCUE),
+            VNUNITICON_ALL_OFF | VNUNITICON_NO_RESCUE);
+  EXPECT_EQ(State()->dwUnitId, 77u);
+  vnUnitIcon_EnableAll();
+  vnUnitIcon_SetRescue(1);
+  EXPECT_EQ(State()->dwFlags & (VNUNITICON_ALL_OFF | VNUNITICON_NO_RESCUE), 0u);
 }
 
 }  // namespace
