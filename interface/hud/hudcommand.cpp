@@ -212,16 +212,7 @@ SPW_B2DFRAME* Sprite(const VNHUD_DATA* self, int32_t set, int32_t id) {
 // A command button shows its command's picture alone; one without a command gets back the
 // pictures of its layout.
 void ShowButtonImage(const VNHUD_DATA* self, int32_t control, int32_t set, int32_t bit) {
-  const GUI_CONTROL* c = self->apControls[control];
-  if (!c || !c->pTask) return;
-  const int32_t layout = vnHUD_ControlSet(control);
-  SPW_B2DFRAME* picture = bit >= 0 ? Sprite(self, set, bit) : nullptr;
-  const auto show = [&](SPW_B2DFRAME* frame, int32_t slot) {
-    SGE_Send(c->pTask, SGM_GUI_SET_FRAME, SGE_PtrParam(frame), slot);
-  };
-  show(picture ? picture : Sprite(self, layout, GUI_FRAME_NORMAL), GUI_SLOT_NORMAL);
-  show(picture ? nullptr : Sprite(self, layout, GUI_FRAME_HIGHLIGHTED), GUI_SLOT_HIGHLIGHTED);
-  show(picture ? nullptr : Sprite(self, layout, GUI_FRAME_PRESSED), GUI_SLOT_PRESSED);
+  SetButtonPicture(self, control, bit >= 0 ? Sprite(self, set, bit) : nullptr);
 }
 
 void ShowButtonImages(const VNHUD_DATA* self) {

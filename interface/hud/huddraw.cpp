@@ -14,10 +14,13 @@
 #include "interface/hud/commands.h"
 #include "interface/hud/hudinternal.h"
 #include "interface/hud/layout.h"
+#include "interface/hud/uniticon.h"
 #include "missions/control/missiontasks.h"
+#include "missions/control/services.h"
 #include "shell/state.h"
 #include "terran/handler.h"
 #include "terran/weapons.h"
+#include "world/fobj/poptarget.h"
 #include "world/retboat/retboat.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/attributes.h"
@@ -35,6 +38,8 @@ constexpr float kBlinkPeriod = 0.5f;    // seconds; on for the first half
 constexpr float kArmourShown = 0.01f;
 constexpr float kNeedleSweep = 2.4f;    // radians from full health to none
 constexpr float kSmallCompass = 0.5f;
+// A downed soldier's wait shows in whole thirds of its seconds.
+constexpr float kCountdownUnit = 3.0f;
 // The lock flag of the message line's blink phase: a flashing line is drawn while it is set.
 constexpr uint32_t kMessageBlink = 0x8000000;
 
@@ -45,6 +50,7 @@ const SPW_B2DFRAME* Picture(const VNHUD_DATA* self, int32_t set, int32_t id = VN
 // What every portrait's drawing looks up, found once a frame: the bars' places, the marks.
 struct PICTURES {
   const SPW_B2DFRAME* bars[VNHUD_SLOTS];
+  const SPW_B2DFRAME* psiBars[VNHUD_SLOTS - VNHUD_FIRST_SPECIALIST];
   const SPW_B2DFRAME* incoming;
   const SPW_B2DFRAME* artillery;
   const SPW_B2DFRAME* retrieval;
@@ -54,11 +60,13 @@ struct PICTURES {
 
 PICTURES FindPictures(const VNHUD_DATA* self) {
   PICTURES p{};
-  // One walk for the 21 bar frames; of two with one id the first found wins, as by id.
+  // One walk for the 24 bar frames; of two with one id the first found wins, as by id.
+  constexpr int32_t kPsiBars = VNHUD_SLOTS - VNHUD_FIRST_SPECIALIST;
   if (const SPW_B2DSET* team = self->pScreen->ppSets[VNHUD_SET_STRIKETEAM])
     for (const SPW_B2DFRAME* f : SGE_ListRecords<SPW_B2DFRAME>(&team->frames)) {
-      const int32_t slot = f->nId - VNHUD_FRAME_BARS;
+      const int32_t slot = f->nId - VNHUD_FRAME_BARS, psi = f->nId - VNHUD_FRAME_PSI_BARS;
       if (slot >= 0 && slot < VNHUD_SLOTS && !p.bars[slot]) p.bars[slot] = f;
+      if (psi >= 0 && psi < kPsiBars && !p.psiBars[psi]) p.psiBars[psi] = f;
     }
   p.incoming = Picture(self, VNHUD_SET_INCOMING);
   p.artillery = Picture(self, VNHUD_SET_ARTILLERY);
@@ -75,6 +83,7 @@ struct PEN {
   SPW_DISPLAYNODE* node;
   const SPW_B2DFRAME* white;
   bool blink;
+  bool medevac;  // a medevac can be called
   float right;
   PICTURES pictures;
   VNUNIT* units[VNHUD_SLOTS];
@@ -201,6 +210,26 @@ void DrawBars(const PEN& pen, int32_t slot, const VNUNIT* unit, const VNWEAPON_A
   Box(pen, x, y + kBarDrop, w * ammo.fPrimary, h, VNHUD_COLOUR_MAGAZINE);
 }
 
+// A psychic's energy fills his bar from the bottom, from dark violet when low to light.
+void DrawPsiBar(const PEN& pen, int32_t slot, const VNUNIT* unit) {
+  const int32_t psi = slot - VNHUD_FIRST_SPECIALIST;
+  const SPW_B2DFRAME* at = psi >= 0 ? pen.pictures.psiBars[psi] : nullptr;
+  if (!at || !vnHUD_IsPsychic(unit->nType)) return;
+  const float r = AttrRatio(unit, VN_ATTR_PSI_ENERGY);
+  const float h = static_cast<float>(at->nHeight) * r;
+  const float bottom = static_cast<float>(at->nOffsetY + at->nHeight) + pen.self->fPanelDY;
+  Box(pen, static_cast<float>(at->nOffsetX), bottom - h, static_cast<float>(at->nWidth), h,
+      vnHUD_PsiColour(r));
+}
+
+// Over a fallen soldier who still waits for a medevac, the thirds of seconds left of his wait.
+void DrawCountdown(const PEN& pen, const GUI_CONTROL* c, const VNPLATOON_UNIT* m, const VNUNIT* unit) {
+  const uint32_t settled = VNHUD_SLOT_RECOVERED | VNHUD_SLOT_TAGS | VNHUD_SLOT_LOST;
+  if (!pen.medevac || !(m->dwFlags & VNHUD_SLOT_WAITING) || (m->dwFlags & settled)) return;
+  const float left = vnUnitIcon_GetCountdown(unit->dwId);
+  if (left >= 0.0f) Counter(pen, c, static_cast<int32_t>(left / kCountdownUnit));
+}
+
 // The marks over a portrait: incoming fire, an artillery weapon, an empty magazine, a turret.
 void DrawMarks(const PEN& pen, const GUI_CONTROL* c, const VNUNIT* unit,
                const VNWEAPON_AMMOQUERY& ammo) {
@@ -240,7 +269,9 @@ void DrawTeam(const PEN& pen) {
     else if (Selected(unit)) Outline(pen, c, VNHUD_COLOUR_SELECTED);
     const VNWEAPON_AMMOQUERY ammo = Ammo(unit);
     DrawBars(pen, slot, unit, ammo);
+    DrawPsiBar(pen, slot, unit);
     DrawMarks(pen, c, unit, ammo);
+    DrawCountdown(pen, c, m, unit);
   }
   // Soldiers leaving by boat change what the portraits show.
   if (retrieved != self->nRetrieved) {
@@ -269,7 +300,8 @@ void DrawCounters(const PEN& pen) {
     const GUI_CONTROL* c = self->apControls[VNHUD_CTRL_SPECIAL + i];
     const int32_t bit = self->aSpecial[i].iBit;
     const uint32_t shown = self->dwDisplayFlags;
-    if (bit == VNHUD_SPC_MEDEVAC && (shown & VNHUD_SHOW_BOATS)) Counter(pen, c, vnRETBOAT_GetAvailableCount());
+    if (bit == VNHUD_SPC_AIRSTRIKE && (shown & VNHUD_SHOW_AIRSTRIKES)) Counter(pen, c, vnMISSCONT_GetAllowanceLeft());
+    else if (bit == VNHUD_SPC_MEDEVAC && (shown & VNHUD_SHOW_BOATS)) Counter(pen, c, vnRETBOAT_GetAvailableCount());
     else if (bit == VNHUD_SPC_MICRO_ROCKET && (shown & VNHUD_SHOW_ROCKETS)) Counter(pen, c, self->nRockets);
     else if (bit == VNHUD_SPC_LAY_MINES && (shown & VNHUD_SHOW_MINES)) Counter(pen, c, self->nMines);
   }
@@ -313,6 +345,19 @@ void DrawWeapons(const PEN& pen, const VNUNIT* unit) {
          vnCommonIcons_GetMiscIcon(self->pIcons, VNCOMMON_MISC_EMPTY_MAGAZINE));
 }
 
+// The aggression button of the level the soldier fights at, in its highlighted picture.
+void DrawAggression(const PEN& pen, const VNUNIT* unit) {
+  if (!unit->pController) return;
+  const SGE_RESULT level = SGE_Send(unit->pController, SGM_UNIT_GET_SIDE, 0, 0);
+  if (level < 0 || level >= VNHUD_AGGRESSION_LEVELS) return;
+  const int32_t i = static_cast<int32_t>(level);
+  const GUI_CONTROL* c = pen.self->apControls[VNHUD_CTRL_AGGRESSION + i];
+  const SPW_B2DFRAME* lit = Picture(pen.self, VNHUD_SET_AGGRESSION, VNHUD_FRAME_AGGRESSION_LIT + i);
+  if (!c || !lit || (c->fFlags & GUI_CONTROL_HIDDEN)) return;
+  const SPW_POINT p = Corner(c);
+  SPW_DrawFrame(pen.node, lit, p.x, p.y, kDepth, VNHUD_COLOUR_MARK);
+}
+
 void DrawCurrent(const PEN& pen) {
   VNHUD_DATA* self = pen.self;
   const int32_t slot = self->iCurrentSlot;
@@ -325,6 +370,7 @@ void DrawCurrent(const PEN& pen) {
   DrawGauge(pen, unit);
   DrawPortrait(pen, m);
   DrawWeapons(pen, unit);
+  DrawAggression(pen, unit);
 }
 
 // The buttons of a list as each would draw itself, in one batch.
@@ -354,13 +400,21 @@ void DrawPanels(const PEN& pen) {
 }  // namespace
 }  // namespace vnhud
 
+uint32_t vnHUD_PsiColour(float r) {
+  r = std::clamp(r, 0.0f, 1.0f);
+  const auto red = static_cast<uint32_t>(74.0f + 94.0f * r);
+  const auto blue = static_cast<uint32_t>(112.0f + 142.0f * r);
+  return 0xFF000000u | red << 16 | blue;
+}
+
 void vnHUD_Draw(VNHUD_DATA* self, SPW_DISPLAYNODE* node) {
   using namespace vnhud;
   if (self->bMissionWon || !self->pScreen || (self->dwLockFlags & VNHUD_LOCK_HIDDEN)) return;
   const SPW_B2DFRAME* white = Picture(self, VNHUD_SET_WHITE);
   if (!white) return;
   SPW_SetLayerRenderState(node, VNHUD_LAYER);
-  PEN pen{self, node, white, std::fmod(self->fTime, kBlinkPeriod) < kBlinkPeriod * 0.5f,
+  const bool medevac = !(self->dwLockFlags & VNHUD_LOCK_NO_MEDEVAC) && vnRETBOAT_GetAvailableCount() > 0;
+  PEN pen{self, node, white, std::fmod(self->fTime, kBlinkPeriod) < kBlinkPeriod * 0.5f, medevac,
           node->pDisplay->fWidth - kLayoutWidth, FindPictures(self), {}};
   for (int32_t slot = 0; slot < VNHUD_SLOTS; ++slot) pen.units[slot] = UnitOf(slot);
   DrawCompass(pen);

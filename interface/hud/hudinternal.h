@@ -5,6 +5,7 @@
 
 #include "interface/hud/hudtask.h"
 
+struct SPW_B2DFRAME;
 struct VNPLATOON_UNIT;
 struct VNUNIT;
 struct VNUI_DATA;
@@ -47,6 +48,10 @@ void CreateScreen(VNHUD_DATA* self);
 void DestroyScreen(VNHUD_DATA* self);
 // Shows the panels and sets the command buttons' states as the record says.
 void ShowPanels(VNHUD_DATA* self);
+// The button shows the picture alone; without one it gets back the pictures of its layout.
+void SetButtonPicture(const VNHUD_DATA* self, int32_t control, const SPW_B2DFRAME* picture);
+// Each portrait shows its soldier, or his weapon while the portraits show weapons.
+void ShowPortraits(const VNHUD_DATA* self);
 
 void SetFormation(VNHUD_DATA* self, int32_t formation);
 void SelectGroup(int32_t group);

@@ -1,13 +1,19 @@
 // The HUD's screen: its node over the display, the controls of "hud/hud.b2d" moved to the
-// display's bottom edge, and the common icons its marks come from.
+// display's bottom edge, the common icons its portraits and marks come from, and the greyout.
 #include "engine/display/display.h"
 #include "engine/gui/gui.h"
+#include "engine/sprite/sprite.h"
 #include "frontend/commonicons.h"
 #include "interface/hud/commands.h"
 #include "interface/hud/hudinternal.h"
 #include "interface/hud/layout.h"
+#include "missions/control/effecttexture.h"
 #include "platform/trace.h"
 #include "shell/state.h"
+#include "terran/handler.h"
+#include "terran/weapons.h"
+#include "world/unitman/unitman.h"
+#include "world/unittype/unittype.h"
 
 namespace vnhud {
 
@@ -17,6 +23,8 @@ namespace {
 constexpr float kLayoutHeight = 768.0f;
 constexpr float kNodeValue = 10.0f;
 constexpr float kDepth = 1.2f;
+// An engineer's portrait always shows his shock tool.
+constexpr int32_t kEngineerIcon = VN_UNIT_TYPE_WEAPON_ENGSHOCK;
 
 GUI_NAMEVALUE* NameTable() {
   static GUI_NAMEVALUE names[VNHUD_CONTROLS + 1];
@@ -41,7 +49,69 @@ int32_t Render(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
   return 1;
 }
 
+// The aggression buttons show their levels, the current soldier's level lit.
+void ShowAggression(const VNHUD_DATA* self) {
+  const SPW_B2DSET* set = self->pScreen->ppSets[VNHUD_SET_AGGRESSION];
+  for (int32_t i = 0; set && i < VNHUD_AGGRESSION_LEVELS; ++i) {
+    const GUI_CONTROL* c = self->apControls[VNHUD_CTRL_AGGRESSION + i];
+    if (!c || !c->pTask) continue;
+    if (const SPW_B2DFRAME* picture = GUI_GetSprite(set, i))
+      SGE_Send(c->pTask, SGM_GUI_SET_FRAME, SGE_PtrParam(const_cast<SPW_B2DFRAME*>(picture)),
+               GUI_SLOT_NORMAL);
+    if (const SPW_B2DFRAME* lit = GUI_GetSprite(set, VNHUD_FRAME_AGGRESSION_LIT + i))
+      SGE_Send(c->pTask, SGM_GUI_SET_FRAME, SGE_PtrParam(const_cast<SPW_B2DFRAME*>(lit)),
+               GUI_SLOT_HIGHLIGHTED);
+  }
+}
+
+// The greyout's set: the whole texture as one frame; without the texture, a set without one.
+void MakeGreyout(VNHUD_DATA* self) {
+  self->pGreyout = SPW_CreateSpriteSet(vnMISSCONT_GetEffectTextureID(VNHUD_GREYOUT_TEXTURE),
+                                       VNHUD_GREYOUT_SET, nullptr, nullptr, nullptr, nullptr, 1.0f);
+  if (!self->pGreyout) PLAT_Trace("VNHUD: no greyout set\n");
+}
+
+void FreeGreyout(VNHUD_DATA* self) {
+  if (self->pGreyout) SPW_DestroySpriteSet(VNHUD_GREYOUT_SET);
+  self->pGreyout = nullptr;
+}
+
+// What a portrait shows: his weapon in hand while its magazine holds rounds (an engineer his
+// tool) when the portraits show weapons and he is in the field; else the soldier. Null: the
+// button keeps its layout's pictures.
+const SPW_B2DFRAME* PortraitPicture(const VNHUD_DATA* self, int32_t slot) {
+  const VNPLATOON_UNIT* m = Member(slot);
+  if (!m) return nullptr;
+  const uint32_t away = VNHUD_SLOT_RETRIEVED | VNHUD_SLOT_FALLEN;
+  if ((self->dwLockFlags & VNHUD_LOCK_SOLDIER_PORTRAITS) || (m->dwFlags & away))
+    return vnCommonIcons_GetUnitIcon(self->pIcons, m);
+  const VNUNIT* unit = UnitOf(slot);
+  if (!unit || !unit->pController) return nullptr;
+  if (vnHUD_IsEngineer(unit->nType)) return vnCommonIcons_GetUnitTypeIcon(self->pIcons, kEngineerIcon);
+  const auto* ammo = SGE_Ask<VNWEAPON_AMMOQUERY>(unit->pController, SGM_TERUNIT_QUERY_AMMO, 0, -1);
+  if (!ammo || ammo->nPrimaryType < 0 || ammo->fPrimary <= 0.0f) return nullptr;
+  return vnCommonIcons_GetUnitTypeIcon(self->pIcons, ammo->nPrimaryType);
+}
+
 }  // namespace
+
+void SetButtonPicture(const VNHUD_DATA* self, int32_t control, const SPW_B2DFRAME* picture) {
+  const GUI_CONTROL* c = self->pScreen ? self->apControls[control] : nullptr;
+  if (!c || !c->pTask) return;
+  const SPW_B2DSET* layout = self->pScreen->ppSets[vnHUD_ControlSet(control)];
+  const auto show = [&](const SPW_B2DFRAME* frame, int32_t slot) {
+    SGE_Send(c->pTask, SGM_GUI_SET_FRAME, SGE_PtrParam(const_cast<SPW_B2DFRAME*>(frame)), slot);
+  };
+  const auto own = [&](int32_t id) -> const SPW_B2DFRAME* { return layout ? GUI_GetSprite(layout, id) : nullptr; };
+  show(picture ? picture : own(GUI_FRAME_NORMAL), GUI_SLOT_NORMAL);
+  show(picture ? nullptr : own(GUI_FRAME_HIGHLIGHTED), GUI_SLOT_HIGHLIGHTED);
+  show(picture ? nullptr : own(GUI_FRAME_PRESSED), GUI_SLOT_PRESSED);
+}
+
+void ShowPortraits(const VNHUD_DATA* self) {
+  for (int32_t slot = 0; self->pScreen && slot < VNHUD_SLOTS; ++slot)
+    SetButtonPicture(self, VNHUD_CTRL_PORTRAITS + slot, PortraitPicture(self, slot));
+}
 
 void CreateScreen(VNHUD_DATA* self) {
   SPW_DISPLAY* display = vnMAIN_GetDisplay();
@@ -69,11 +139,17 @@ void CreateScreen(VNHUD_DATA* self) {
   }
   GUI_ShowList(&self->pScreen->pButtons[VNHUD_SET_STRIKETEAM], 1);
   self->pIcons = vnCommonIcons_Load(display);
+  ShowAggression(self);
+  MakeGreyout(self);
   self->pDataRef = SGE_CreateDataRef(self, 0);
   self->pRenderCB = SPW_AddDisplayNode(self->pNode, Render, 0, self->pDataRef);
 }
 
 void DestroyScreen(VNHUD_DATA* self) {
+  // The portraits give back the icons they show before the icons go.
+  for (int32_t slot = 0; self->pScreen && slot < VNHUD_SLOTS; ++slot)
+    SetButtonPicture(self, VNHUD_CTRL_PORTRAITS + slot, nullptr);
+  FreeGreyout(self);
   vnCommonIcons_Free(self->pIcons);
   self->pIcons = nullptr;
   SPW_RemoveDisplayNode(self->pRenderCB);

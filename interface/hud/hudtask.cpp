@@ -78,7 +78,10 @@ void Frame(VNHUD_DATA* self) {
   CountDown(&self->fFlashTime, dt);
   const bool intact = self->dwGuard1 == VNHUD_GUARD1 && self->dwGuard2 == VNHUD_GUARD2;
   if (vnHUD_TakeRefresh() > 0 && intact) Rebuild(self);
-  if (!self->bMissionWon) Step(self);
+  if (self->bMissionWon) return;
+  Step(self);
+  // The icons over the soldiers know which one the panel shows.
+  if (SGE_TASK* icons = vnUnitIcon_GetTask()) SGE_Send(icons, SGM_VN_UNITICON_SET_UNIT, self->dwCurrentUnit, 0);
 }
 
 void SetPanel(VNHUD_DATA* self, int32_t shown) {

@@ -140,6 +140,9 @@ struct VNHUD_FORMATION_INIT {
 
 using VNHUD_CALLBACK = void (*)(int32_t);
 
+// Aggression levels, from holding fire to attacking at will; a button each.
+constexpr int32_t VNHUD_AGGRESSION_LEVELS = 4;
+
 // Drawing: the display layer, the drag type of the portraits, the colours.
 constexpr int32_t VNHUD_LAYER = 3;
 constexpr int32_t VNHUD_PORTRAIT_DRAG = 1;
@@ -151,14 +154,21 @@ constexpr uint32_t VNHUD_COLOUR_CURRENT = 0xFFFFED52;
 constexpr uint32_t VNHUD_COLOUR_MESSAGE = 0xFFCFE1FF;
 constexpr uint32_t VNHUD_COLOUR_PRESSED = 0xFFFF0000;  // the clicked command, the waiting item
 constexpr uint32_t VNHUD_COLOUR_MARK = 0xFFFFFFFF;
+// The colour of a psychic's energy bar at the fraction r (0-1) of his energy.
+uint32_t vnHUD_PsiColour(float r);
 // Fonts of the root task's table: the message line's and the counters'.
 constexpr int32_t VNHUD_MESSAGE_FONT = 2;
 constexpr int32_t VNHUD_COUNTER_FONT = 0;
 // The compass is drawn at full size from this display width, at half size below it.
 constexpr float VNHUD_COMPASS_FULL_WIDTH = 1024.0f;
 
+// The greyout: a texture and a sprite set of one frame over it, kept while the HUD lives.
+constexpr const char* VNHUD_GREYOUT_TEXTURE = "sprites/effects/greyout.ppm";
+constexpr uint32_t VNHUD_GREYOUT_SET = 0x27072707;
+
 struct GUI_CONTROL;
 struct GUI_SCREEN;
+struct SPW_SPRITESET;
 struct VNCOMMON_ICONS;
 struct SPW_DISPLAYNODE;
 struct SPW_DISPLAYCB;
@@ -206,6 +216,7 @@ struct VNHUD_DATA {
   uint32_t dwHookState;  // bit 0 hook on, bit 2 portraits show the opening mission's states
   int32_t bMissionWon;
   uint32_t dwMedic;      // the medic remembered by medevac
+  SPW_SPRITESET* pGreyout;  // none without a display
   int32_t nRebuilds;
 };
 

@@ -79,6 +79,7 @@ void ChooseCurrent(VNHUD_DATA* self) {
 
 void Rebuild(VNHUD_DATA* self) {
   ++self->nRebuilds;
+  ShowPortraits(self);
   ChooseCurrent(self);
   SetCommandFromPlatoon(self);
   ShowPanels(self);

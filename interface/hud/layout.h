@@ -25,7 +25,9 @@ enum VNHUD_SET : int32_t {
   VNHUD_SET_COMMANDS_STD = 10,
   VNHUD_SET_COMMANDS_UNIQUE = 11,
   VNHUD_SET_FORMATION_PANEL = 13,
+  VNHUD_SET_AGGRESSION = 14,
   VNHUD_SET_COMPASS = 15,
+  VNHUD_SET_GREYOUT_FRAME = 18,
   VNHUD_SET_INCOMING = 19,
   VNHUD_SET_ARTILLERY = 20,
   VNHUD_SET_RETRIEVAL = 21,
@@ -43,6 +45,10 @@ constexpr int32_t VNHUD_FRAME_PSI_BARS = 2000;  // 2000-2002
 // frame 1. Places are those of a 1024 x 768 display and move with the bottom edge.
 constexpr int32_t VNHUD_FRAME_PICTURE = 0;
 constexpr int32_t VNHUD_FRAME_NEEDLE = 1;
+
+// Frames of agression_icon: 0-3 the four aggression buttons' pictures, 4-7 the same lit, as
+// the button of the current soldier's level shows.
+constexpr int32_t VNHUD_FRAME_AGGRESSION_LIT = 4;
 
 // The name of control 0-58 in the screen file ("Portrait00", "Standard03" ...), null outside.
 const char* vnHUD_ControlName(int32_t id);

@@ -5,6 +5,7 @@
 
 #include "interface/hud/commands.h"
 #include "interface/hud/hudinternal.h"
+#include "interface/hud/uniticon.h"
 #include "interface/input/userinput.h"
 #include "missions/control/missionevents.h"
 #include "shell/sound/sound.h"
@@ -95,6 +96,7 @@ void vnHUD_EnableCallRetrieval(int32_t flag) { SetLock(VNHUD_LOCK_NO_CALL_RETRIE
 void vnHUD_EnableMedevac(int32_t flag) {
   if (!vnHUD_GetObject()) return;
   Send(SGM_VN_HUD_ENABLE_MEDEVAC, flag);
+  vnUnitIcon_SetRescue(flag == 1);
   RebuildNow();
 }
 

@@ -1,7 +1,7 @@
 // The HUD's screen laid out for a 1024 x 768 display: the strike team's portraits along the
 // bottom edge, squads apart, the command row above them and the unit's buttons to the right,
-// the current soldier's gauge and portrait at the right edge, the compass in the top-right
-// corner.
+// the formation row with the squad and aggression buttons above that, the current soldier's
+// gauge and portrait at the right edge, the compass in the top-right corner.
 #include "tools/mkcontent/hud.h"
 
 #include "interface/hud/commands.h"
@@ -92,14 +92,17 @@ vnGUI_BUTTON Button(int id) {
     b.y = kPortraitY;
     b.w = b.h = kPortrait;
   } else if (id < VNHUD_CTRL_EXTEND) {
-    b.x = 8 + (id - VNHUD_CTRL_SQUADS + VNHUD_FORMATIONS + 2) * kButtonStep;
+    b.x = 8 + (id - VNHUD_CTRL_SQUADS + VNHUD_FORMATIONS) * kButtonStep;
     b.y = kFormationY;
   } else if (id < VNHUD_CTRL_WEAPONS) {
     b.x = 8 + (id - VNHUD_CTRL_EXTEND) * kButtonStep;
     b.y = kCommandY;
-  } else if (id < VNHUD_CTRL_FORMATIONS) {
+  } else if (id < VNHUD_CTRL_AGGRESSION) {
     b.x = 560 + (id - VNHUD_CTRL_WEAPONS) * kButtonStep;
     b.y = kCommandY;
+  } else if (id < VNHUD_CTRL_FORMATIONS) {
+    b.x = 8 + (id - VNHUD_CTRL_AGGRESSION + VNHUD_FORMATIONS + 3) * kButtonStep;
+    b.y = kFormationY;
   } else {
     b.x = 8 + (id - VNHUD_CTRL_FORMATIONS) * kButtonStep;
     b.y = kFormationY;
@@ -121,6 +124,11 @@ void Pictures(std::vector<vnB2D_SET>& sets) {
   add(VNHUD_SET_INCOMING, Cell("Incoming", 0, kRed, kMark, kMark));
   add(VNHUD_SET_ARTILLERY, Cell("Artillery", 0, kOrange, kMark, kMark));
   add(VNHUD_SET_RETRIEVAL, Cell("Retrieved", 0, kGreen, kMark, kMark));
+  add(VNHUD_SET_GREYOUT_FRAME, Cell("Greyout", 0, kMid, kCell, kCell));
+  for (int level = 0; level < VNHUD_AGGRESSION_LEVELS; ++level) {
+    add(VNHUD_SET_AGGRESSION, Cell("Aggression", level, kMid, kButton, kButton));
+    add(VNHUD_SET_AGGRESSION, Cell("Lit", VNHUD_FRAME_AGGRESSION_LIT + level, kOrange, kButton, kButton));
+  }
 }
 
 vnGUI_LAYOUT Layout() {

@@ -20,6 +20,7 @@ constexpr int32_t VN_ATTR_SUPPLY = 9;    // float
 constexpr int32_t VN_ATTR_ARMOUR = 13;   // float
 constexpr int32_t VN_ATTR_HEALTH = 14;   // float
 constexpr int32_t VN_ATTR_RANGE = 15;    // float
+constexpr int32_t VN_ATTR_PSI_ENERGY = 16;  // float; a psychic's energy
 constexpr int32_t VN_ATTR_DIVISOR = 17;  // float; speed in km/h for a unit with a mover
 constexpr int32_t VN_ATTR_SPEED = VN_ATTR_DIVISOR;  // km/h, for a unit with a mover
 constexpr int32_t VN_ATTR_IMPULSE = 18;  // float

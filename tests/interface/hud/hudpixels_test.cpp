@@ -24,12 +24,20 @@
 #include "interface/hud/layout.h"
 #include "interface/pointer/pointer.h"
 #include "missions/control/misscont.h"
+#include "missions/control/missiondef.h"
 #include "missions/control/missiontasks.h"
+#include "missions/control/services.h"
+#include "missions/control/state.h"
+#include "engine/sprite/sprite.h"
+#include "frontend/commonicons.h"
+#include "interface/hud/uniticon.h"
+#include "world/retboat/retboat.h"
 #include "shell/state.h"
 #include "terran/handler.h"
 #include "terran/weapons.h"
 #include "tests/driver/batch/draw_fixture.h"
 #include "tests/world/support/testworld.h"
+#include "world/fobj/poptarget.h"
 #include "world/unittype/attributes.h"
 #include "world/unittype/unittype.h"
 
@@ -42,6 +50,8 @@ constexpr float kHealth = 100.0f, kArmour = 50.0f;
 constexpr uint32_t kBlack = 0xFF000000;
 constexpr uint32_t kMarkRed = 0xFFE61E1E;
 constexpr size_t kTextFont = 8;  // the needles and the incoming-fire mark
+// The demo sheet's icon of the soldiers' type, inside its rim.
+constexpr uint32_t kSoldierIcon = 0xFFE2ECC2;
 
 // Red as the needles draw it, through the filtering of a scaled or turned quad.
 bool Reddish(uint32_t argb) {
@@ -56,6 +66,13 @@ SGE_RESULT CameraHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PAR
   return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
 }
 
+// The mission's boats: how many are left.
+int32_t g_boats = 0;
+SGE_RESULT BoatsStandIn(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  if (msg == SGM_RETBOAT_MANAGER_GET_AVAILABLE) return g_boats;
+  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+}
+
 class HudPixels : public drawtest::DrawTest {
  protected:
   void SetUp() override {
@@ -66,15 +83,16 @@ class HudPixels : public drawtest::DrawTest {
     VNWRITE_UNITATTR row = vnworld::Row(kSoldier, VNUNIT_F_SOLDIER | VNUNIT_F_SELECTABLE, {}, 0.5f,
                                         0.0f, kHealth);
     row.floats[VN_ATTR_ARMOUR - 11] = kArmour;
-    w.WriteAttrs({row});
+    w.WriteAttrs({row, vnworld::Row(VN_UNIT_TYPE_TERRAN_MEDIC, VNUNIT_F_SOLDIER | VNUNIT_F_SELECTABLE)});
     w.RegisterRecorder(vnUNITMAN_GetTypeInfo(kSoldier)->nClassId);
     w.SetHook([this](VNUNIT* unit, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
       if (msg == SGM_TERUNIT_GET_MODE_BITS) return unit == underFire ? 1 : 0;
+      if (msg == SGM_UNIT_GET_SIDE) return aggression;
       if (msg != SGM_TERUNIT_QUERY_AMMO) return -1;
       ammo = VNWEAPON_AMMOQUERY{};
       ammo.nPrimaryType = VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0;
       ammo.nSecondaryType = -1;
-      ammo.fPrimary = unit == units[0] ? 0.5f : 1.0f;
+      ammo.fPrimary = unit == units[0] ? 0.5f : unit == emptyHanded ? 0.0f : 1.0f;
       return SGE_PtrResult(&ammo);
     });
     ASSERT_TRUE(w.Start());
@@ -82,6 +100,8 @@ class HudPixels : public drawtest::DrawTest {
       units[slot] = w.Create(kSoldier, w.Human(), {10.0f + slot, 10, 0});
       ASSERT_NE(units[slot], nullptr);
       members[slot].nRosterId = static_cast<int32_t>(units[slot]->dwId);
+      members[slot].nUnitType = kSoldier;
+      members[slot].nSuitType = VNPLATOON_NONE;
       platoon.apUnits[VNPLATOON_FIRST_FIELDED + slot] = &members[slot];
     }
     const VNMISSION_WORLD world{nullptr, w.scene(), &platoon};
@@ -104,6 +124,10 @@ class HudPixels : public drawtest::DrawTest {
     ASSERT_NE(SGE_TaskData<VNHUD_DATA>(hud)->pScreen, nullptr);
   }
   void TearDown() override {
+    if (icons) SGE_Send(icons, SGM_TASK_DESTROY, 0, 0);
+    vnMISSCONT_SetRetBoatManager(nullptr);
+    if (boats) SGE_Send(boats, SGM_TASK_DESTROY, 0, 0);
+    vnMISSCONT_State() = VNMISSCONT_STATE{};
     if (pointer) SGE_Send(pointer, SGM_TASK_DESTROY, 0, 0);
     if (camera) SGE_Send(camera, SGM_TASK_DESTROY, 0, 0);
     vnMISSCONT_SetCameraTask(nullptr);
@@ -133,6 +157,16 @@ class HudPixels : public drawtest::DrawTest {
     int n = 0;
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) n += Near(Pixel(x, y), want, 8) ? 1 : 0;
+    return n;
+  }
+  // Pixels of the rectangle lighter than any grey of the demo's buttons: a counter's digits.
+  int CountBright(int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const uint32_t p = Pixel(x, y);
+        n += ((p >> 16) & 0xFF) >= 0xD8 && ((p >> 8) & 0xFF) >= 0xD8 && (p & 0xFF) >= 0xD8;
+      }
     return n;
   }
   // The message line lies at (8, 612) of the 1024 x 768 layout: y 324 on this display.
@@ -171,7 +205,11 @@ class HudPixels : public drawtest::DrawTest {
   SGE_TASK* hud = nullptr;
   SGE_TASK* pointer = nullptr;
   SGE_TASK* camera = nullptr;
+  SGE_TASK* boats = nullptr;
+  SGE_TASK* icons = nullptr;
   const VNUNIT* underFire = nullptr;
+  const VNUNIT* emptyHanded = nullptr;
+  SGE_RESULT aggression = 0;
   std::array<SPW_FONT*, 11> fonts{};
   int32_t held = 0;
   int mouseX = 0, mouseY = 0;
@@ -197,7 +235,7 @@ TEST_F(HudPixels, PortraitsShowTheirBarsAndTheSelectionInTheirColours) {
       {"slot 0: half a magazine", 20, 428, 0xFF79BAFD},
       {"slot 0: beyond half the magazine", 35, 428, kBlack},
       {"slot 0: the current soldier's frame", 20, 431, 0xFFFFED52},
-      {"slot 0: the portrait button", 20, 450, 0xFF464646},
+      {"slot 0: the soldier's icon", 20, 450, kSoldierIcon},
       {"slot 0: his rank icon in the corner", 13, 437, 0xFF3C3C3C},
       {"slot 1: no armour, half health", 60, 425, 0xFFD40000},
       {"slot 1: beyond half health", 76, 425, kBlack},
@@ -375,8 +413,8 @@ TEST_F(HudPixels, APortraitDraggedByThePointerFollowsItAtHalfOpacityAndSwapsOnDr
   Mouse(66, 450, KOINPUT_MOUSE_LEFT);
   Mouse(300, 300, KOINPUT_MOUSE_LEFT);
   Render();
-  constexpr uint32_t kHalfDark = 0xFF232323;  // the dark portrait cell at half opacity
-  EXPECT_TRUE(Near(Pixel(290, 290), kHalfDark, 4)) << "18 pixels up and left of the pointer";
+  constexpr uint32_t kHalfIcon = 0xFF717661;  // the soldier's icon at half opacity
+  EXPECT_TRUE(Near(Pixel(290, 290), kHalfIcon, 4)) << "18 pixels up and left of the pointer";
   EXPECT_TRUE(Near(Pixel(280, 290), kBlack, 4)) << "nothing beyond its left edge";
 
   Mouse(106, 450, KOINPUT_MOUSE_LEFT);
@@ -410,3 +448,114 @@ TEST_F(HudPixels, APortraitsToolTipShowsOnceThePointerRestsAndGoesWhenItMoves) {
   Render();
   EXPECT_TRUE(Near(Pixel(110, 472), kBlack, 4));
 }
+
+namespace {
+
+using Picture = std::tuple<int32_t, int32_t, float, float>;
+Picture Of(const SPW_B2DFRAME* f) {
+  return f ? Picture{f->nId, f->nTexture, f->u, f->v} : Picture{-1, -1, 0.0f, 0.0f};
+}
+
+// Portraits show the soldiers' icons from the start; switched to weapons, each the weapon in his
+// hands while its magazine holds rounds, a fallen soldier still himself.
+TEST_F(HudPixels, PortraitsShowTheSoldiersOrTheWeaponsInTheirHands) {
+  const VNHUD_DATA* data = SGE_TaskData<VNHUD_DATA>(hud);
+  const auto shown = [&](int32_t slot) { return Of(GUI_GetButtonFrame(data->apControls[slot])); };
+  const Picture blank = Of(GUI_GetSprite(data->pScreen->ppSets[VNHUD_SET_STRIKETEAM], GUI_FRAME_NORMAL));
+  const Picture soldier = Of(vnCommonIcons_GetUnitTypeIcon(data->pIcons, kSoldier));
+  const Picture rifle = Of(vnCommonIcons_GetUnitTypeIcon(data->pIcons, VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0));
+  const Picture fallen = Of(vnCommonIcons_GetMiscIcon(data->pIcons, VNCOMMON_MISC_FELL));
+  ASSERT_NE(soldier, blank);
+  ASSERT_NE(rifle, soldier);
+  emptyHanded = units[1];
+  members[2].dwFlags = VNPLATOON_UNIT_FELL;
+  SGE_Send(hud, SGM_VN_HUD_REBUILD, 0, 0);
+  struct Case {
+    int32_t slot;
+    Picture soldiers, weapons;
+  } cases[] = {
+      {0, soldier, rifle},   // half a magazine
+      {1, soldier, blank},   // an empty magazine
+      {2, fallen, fallen},   // fallen
+      {3, blank, blank},     // nobody
+  };
+  for (const Case& c : cases) EXPECT_EQ(shown(c.slot), c.soldiers) << c.slot;
+  SGE_Send(hud, SGM_VN_HUD_PORTRAIT_MODE, 0, 0);
+  for (const Case& c : cases) EXPECT_EQ(shown(c.slot), c.weapons) << c.slot;
+  Render();
+  EXPECT_FALSE(Near(Pixel(20, 450), kSoldierIcon, 8)) << "the rifle, not the soldier";
+  SGE_Send(hud, SGM_VN_HUD_PORTRAIT_MODE, 0, 0);
+  Render();
+  EXPECT_TRUE(Near(Pixel(20, 450), kSoldierIcon, 4));
+}
+
+// The platoon leader's special buttons: call retrieval (428-456, 392-420), then the airstrike
+// (458-486) with the uses left in its corner.
+TEST_F(HudPixels, TheAirstrikeButtonCountsTheUsesLeft) {
+  const auto digits = [this] { return CountBright(458, 392, 486, 420); };
+  Select(units[0]);
+  vnMISSCONT_State().def.nRetBoats = 2;  // the mission's allowance, as the controller copies it
+  Render();
+  EXPECT_GT(digits(), 4);
+  vnMISSCONT_UseAllowance();
+  vnMISSCONT_UseAllowance();
+  Render();
+  EXPECT_EQ(digits(), 0) << "used up: the button is off and shows no count";
+}
+
+// The aggression buttons sit in the formation row from x 338 (y 352), 30 apart; the one of the
+// current soldier's level is lit.
+TEST_F(HudPixels, TheAggressionButtonOfTheCurrentSoldiersLevelIsLit) {
+  constexpr uint32_t kLit = 0xFFFF9600, kUnlit = 0xFF828282;
+  const auto lit = [this](int level) { return Pixel(352 + 30 * level, 366); };
+  Select(units[0]);
+  for (const SGE_RESULT level : {2, 0, 3}) {
+    aggression = level;
+    Render();
+    for (int i = 0; i < VNHUD_AGGRESSION_LEVELS; ++i)
+      EXPECT_TRUE(Near(lit(i), i == level ? kLit : kUnlit, 8)) << level << " " << i;
+  }
+  SGE_Send(w.manager(), SGM_UNITMAN_CLEAR_SELECTION, 0, 0);
+  Render();
+  EXPECT_FALSE(Near(lit(3), kLit, 8)) << "no current soldier, no panel";
+}
+
+// Over portrait 1 (48-84, 432-468): a fallen soldier's wait for a medevac, in thirds of its
+// seconds, while a medic and a boat are at hand; nothing once he is lost.
+TEST_F(HudPixels, AFallenSoldiersWaitForAMedevacCountsDownOverHisPortrait) {
+  const auto digits = [this] { return CountBright(60, 448, 84, 468); };
+  VNPLATOON_UNIT medic{};
+  VNUNIT* medicUnit = w.Create(VN_UNIT_TYPE_TERRAN_MEDIC, w.Human(), {20, 10, 0});
+  ASSERT_NE(medicUnit, nullptr);
+  medic.nRosterId = static_cast<int32_t>(medicUnit->dwId);
+  platoon.apUnits[VNPLATOON_FIRST_FIELDED + VNHUD_FIRST_SPECIALIST] = &medic;
+  g_boats = 1;
+  ASSERT_EQ(SGE_RegisterTaskType(VNTT_RETBOAT_MANAGER, BoatsStandIn, 0, 0, ""), 1);
+  boats = SGE_CreateTask(VNTT_RETBOAT_MANAGER, nullptr, nullptr, 0, 0);
+  vnMISSCONT_SetRetBoatManager(boats);
+  ASSERT_EQ(vnUnitIcon_Register(), 1);
+  icons = SGE_CreateTask(VNTT_UNIT_ICONS, nullptr, nullptr, 0, 0);
+  for (const VNUNIT* u : units) vnUnitIcon_AddIcon(u->dwId, u->dwPlayer);
+  Render();
+  EXPECT_EQ(digits(), 0) << "nobody is down";
+
+  members[1].dwFlags |= VNPLATOON_UNIT_FELL;
+  vnworld::FrameClock clock(0.5f);
+  w.RunFrames(1);
+  Render();
+  EXPECT_GT(digits(), 4) << "29.5 s: 9";
+  g_boats = 0;
+  w.RunFrames(1);
+  Render();
+  EXPECT_TRUE(members[1].dwFlags & VNHUD_SLOT_LOST);
+  EXPECT_EQ(digits(), 0);
+}
+
+TEST_F(HudPixels, TheGreyoutSetLivesWithTheHud) {
+  EXPECT_NE(SPW_FindSpriteSet(VNHUD_GREYOUT_SET), nullptr);
+  SGE_Send(hud, SGM_TASK_DESTROY, 0, 0);
+  hud = nullptr;
+  EXPECT_EQ(SPW_FindSpriteSet(VNHUD_GREYOUT_SET), nullptr);
+}
+
+}  // namespace

@@ -6,6 +6,8 @@
 #include "interface/hud/hud.h"
 #include "interface/hud/hudtask.h"
 #include "interface/hud/refresh.h"
+#include "interface/hud/services.h"
+#include "interface/hud/uniticon.h"
 #include "missions/control/misscont.h"
 #include "tests/world/support/testworld.h"
 #include "world/unitman/unitman.h"
@@ -115,6 +117,35 @@ TEST_F(HudTask, APilotTakesHisSuitsPlace) {
   EXPECT_EQ(vnHUD_GetSelectedUnitID(), pilot->dwId);
   SGE_Send(hud, SGM_TASK_DESTROY, 0, 0);
   EXPECT_EQ(vnHUD_GetSelectedUnitID(), 0u) << "no HUD, no current soldier";
+}
+
+// The icons over the soldiers learn the HUD's current one every frame and whether a medevac can
+// save the fallen.
+TEST_F(HudTask, ItTellsTheUnitIconsItsSoldierAndWhetherMedevacIsOn) {
+  ASSERT_EQ(vnUnitIcon_Register(), 1);
+  SGE_TASK* icons = SGE_CreateTask(VNTT_UNIT_ICONS, nullptr, nullptr, 0, 0);
+  const auto* state = SGE_TaskData<VNUNITICON_STATE>(icons);
+  Select(units[1]);
+  w.RunFrames(1);
+  EXPECT_EQ(state->dwUnitId, units[1]->dwId);
+  SGE_Send(w.manager(), SGM_UNITMAN_CLEAR_SELECTION, 0, 0);
+  w.RunFrames(1);
+  EXPECT_EQ(state->dwUnitId, 0u);
+  vnHUD_EnableMedevac(0);
+  EXPECT_TRUE(state->dwFlags & VNUNITICON_NO_RESCUE);
+  vnHUD_EnableMedevac(1);
+  EXPECT_FALSE(state->dwFlags & VNUNITICON_NO_RESCUE);
+  SGE_Send(icons, SGM_TASK_DESTROY, 0, 0);
+}
+
+// From dark violet with no energy to light violet with all of it; outside 0-1 the ends.
+TEST(HudPsiBar, ItsColourFollowsTheEnergyLeft) {
+  struct Case {
+    float r;
+    uint32_t want;
+  } cases[] = {{0.0f, 0xFF4A0070}, {0.5f, 0xFF7900B7}, {1.0f, 0xFFA800FE},
+               {-1.0f, 0xFF4A0070}, {2.0f, 0xFFA800FE}};
+  for (const Case& c : cases) EXPECT_EQ(vnHUD_PsiColour(c.r), c.want) << c.r;
 }
 
 }  // namespace
