@@ -373,14 +373,20 @@ void SendWaypoints(const VNUI_DATA* ui) {
                             SGE_PtrParam(const_cast<SPW_VECTOR*>(ui->vWaypoints)));
 }
 
-// The selected units set out for the active retrieval zone in their formation.
+// The selected units set out for the active retrieval zone: straight in when its door is open
+// or an icon marks it, else in their formation.
 void GoToRetrievalZone(const VNHUD_DATA* self) {
   if (self->dwLockFlags & VNHUD_LOCK_NO_RETRIEVAL_ZONE) return;
   const BSTAR_Node* zone = vnMISSCONT_GetActiveRZone();
   SGE_TASK* manager = vnUNITMAN_GetTask();
   if (!zone || !manager) return;
   vnUNITMAN_OrderSelected(kOrderSpeed, 0, 0);
-  vnRANK_MoveTo(manager, SGM_UNIT_GOTO_POINT, &zone->vCentre, nullptr, nullptr, 1, 0);
+  SPW_VECTOR point = zone->vCentre;
+  if (vnMISSCONT_ActiveRZoneBit20() || vnMISSCONT_ActiveRZoneHasMarker()) {
+    vnUNITMAN_OrderSelected(SGM_UNIT_GOTO_POINT, SGE_PtrParam(&point), 0);
+    return;
+  }
+  vnRANK_MoveTo(manager, SGM_UNIT_GOTO_POINT, &point, nullptr, nullptr, 1, 0);
   vnUNITMAN_OrderSelected(SGM_TERUNIT_VOICE_EVENT, kVoiceMoving, 0);
 }
 

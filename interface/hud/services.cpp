@@ -8,7 +8,9 @@
 #include "interface/hud/uniticon.h"
 #include "interface/input/userinput.h"
 #include "missions/control/missionevents.h"
+#include "missions/control/rzone.h"
 #include "shell/sound/sound.h"
+#include "world/bstar/bstar.h"
 #include "world/formation/rank.h"
 #include "world/unitman/unitman.h"
 
@@ -198,4 +200,13 @@ int32_t vnHUD_IsHoverAlive() {
 int32_t vnHUD_IsHoverDead() {
   const VNHUD_DATA* self = Hud();
   return self && (self->dwLockFlags & VNHUD_LOCK_HOVER_DEAD);
+}
+
+int32_t vnHUD_GetRetrievalMarker(SPW_VECTOR* out) {
+  const VNHUD_DATA* self = Hud();
+  const BSTAR_Node* zone = vnMISSCONT_GetActiveRZone();
+  if (!self || !zone || (self->dwLockFlags & VNHUD_LOCK_NO_RETRIEVAL_ZONE)) return 0;
+  if (!vnMISSCONT_ActiveRZoneBit20() && !vnMISSCONT_ActiveRZoneHasMarker()) return 0;
+  if (out) *out = zone->vCentre;
+  return 1;
 }

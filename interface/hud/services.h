@@ -51,6 +51,10 @@ void vnHUD_SwapWeapons();
 int32_t vnHUD_ArtilleryReady(int32_t* hasAmmo);
 int32_t vnHUD_RocketsReady(int32_t* hasRockets);
 void vnHUD_ClearPressed();
+// 1 with the point of the active retrieval zone in out (when not null) while go-to-retrieval-zone
+// is enabled and units go straight into that zone (its door open or an icon marking it); else 0.
+struct SPW_VECTOR;
+int32_t vnHUD_GetRetrievalMarker(SPW_VECTOR* out);
 // The hovered portrait's soldier alive; dead and recoverable.
 int32_t vnHUD_IsHoverAlive();
 int32_t vnHUD_IsHoverDead();

@@ -22,14 +22,14 @@ VNMISSION_RZONE* Find(const BSTAR_Node* region) {
 
 }  // namespace
 
-int32_t vnMISSCONT_AddRZone(const BSTAR_Node* region, int32_t active) {
+int32_t vnMISSCONT_AddRZone(const BSTAR_Node* region, int32_t active, int32_t marker) {
   VNMISSION_CONTEXT& c = vnMISSION_Context();
   if (!region || Find(region)) return 0;
   if (c.nRZones >= VNMISSION_MAX_RZONES) {
     PLAT_Trace("MISSCONT: no room for retrieval zone %d\n", c.nRZones + 1);
     return 0;
   }
-  c.aRZones[c.nRZones++] = {region, 0, active ? 1 : 0, 0, 0, nullptr};
+  c.aRZones[c.nRZones++] = {region, 0, active ? 1 : 0, 0, 0, nullptr, marker ? 1 : 0, 0};
   return 1;
 }
 
@@ -47,11 +47,44 @@ int32_t vnMISSCONT_GetRZoneUnits(const BSTAR_Node* region) {
   return zone ? zone->nUnits : -1;
 }
 
-const BSTAR_Node* vnMISSCONT_GetActiveRZone() {
+namespace {
+
+const VNMISSION_RZONE* ActiveZone() {
   const VNMISSION_CONTEXT& c = vnMISSION_Context();
   for (int32_t i = 0; i < c.nRZones; ++i)
-    if (c.aRZones[i].bActive) return c.aRZones[i].pRegion;
+    if (c.aRZones[i].bActive) return &c.aRZones[i];
   return nullptr;
+}
+
+}  // namespace
+
+const BSTAR_Node* vnMISSCONT_GetActiveRZone() {
+  const VNMISSION_RZONE* zone = ActiveZone();
+  return zone ? zone->pRegion : nullptr;
+}
+
+int32_t vnMISSCONT_ActiveRZoneBit20() {
+  const VNMISSION_RZONE* zone = ActiveZone();
+  return zone ? zone->bDoorOpen : 0;
+}
+
+int32_t vnMISSCONT_ActiveRZoneHasMarker() {
+  const VNMISSION_RZONE* zone = ActiveZone();
+  return zone ? zone->bMarked : 0;
+}
+
+void vnMISSCONT_UnlockRZoneDoor(const BSTAR_Node* region) {
+  VNMISSION_RZONE* entry = Find(region);
+  BSTAR_Network* network = BSTAR_CurrentNetwork;
+  BSTAR_Node* zone = entry && network ? BSTAR_FindNodeById(network, region->dwId) : nullptr;
+  if (!zone) return;
+  for (const BSTAR_LINKCELL* cell : BSTAR_LinkCells(&zone->lLinks)) {
+    const BSTAR_Node* other = BSTAR_LinkOther(cell->pLink, zone);
+    if (other && PLAT_EqualNoCase(other->szName, VNMISSCONT_RZONE_WALL)) continue;
+    BSTAR_SetLinkType(network, cell->pLink, 0);
+    BSTAR_SetLinkEnabled(network, cell->pLink, 1);
+  }
+  entry->bDoorOpen = 1;
 }
 
 void vnMISSCONT_LockRZone(const BSTAR_Node* region) {

@@ -7,8 +7,9 @@ struct BSTAR_Node;
 struct SPW_TESS;
 struct VNUNIT;
 
-// Makes the region a zone (active or not); 0 when it is one already, or no zone is left.
-int32_t vnMISSCONT_AddRZone(const BSTAR_Node* region, int32_t active);
+// Makes the region a zone (active or not, marked by an event icon or not); 0 when it is one
+// already, or no zone is left.
+int32_t vnMISSCONT_AddRZone(const BSTAR_Node* region, int32_t active, int32_t marker = 0);
 // The unit entered (1) or left (0) the region: one more, or one less (never below 0), in the
 // region's zone; nothing for a region that is no zone or without a unit.
 void vnMISSCONT_CountRZoneUnits(const BSTAR_Node* region, const VNUNIT* unit, int32_t entering);
@@ -16,6 +17,14 @@ void vnMISSCONT_CountRZoneUnits(const BSTAR_Node* region, const VNUNIT* unit, in
 int32_t vnMISSCONT_GetRZoneUnits(const BSTAR_Node* region);
 // The region of the first active zone, the one the lieutenant is to reach; null when none.
 const BSTAR_Node* vnMISSCONT_GetActiveRZone();
+// 1 when the active zone's door was unlocked, or it is marked by an event icon; 0 when not or
+// without an active zone. Units go straight to such a zone rather than in formation.
+int32_t vnMISSCONT_ActiveRZoneBit20();
+int32_t vnMISSCONT_ActiveRZoneHasMarker();
+// Opens the region's zone to walk in: every link of the region that does not lead to a wall
+// region becomes a plain link (type 0) and is enabled, and the zone is marked unlocked.
+// Nothing without a zone or a network.
+void vnMISSCONT_UnlockRZoneDoor(const BSTAR_Node* region);
 // The name of the regions that fence a zone; their links are the zone's gates.
 constexpr char VNMISSCONT_RZONE_WALL[] = "RWall";
 // Closes the region and its wall neighbours to movement (every link disabled) and marks the

@@ -27,6 +27,8 @@ struct VNMISSION_RZONE {
   int32_t bLocked;  // its region and walls closed to movement
   int32_t bClosed;  // retrieval under way
   SPW_TESS* pMarker;  // the retrieval point laid on it, or null
+  int32_t bMarked;    // an event icon marks it instead of a retrieval point
+  int32_t bDoorOpen;  // its door was unlocked: units walk straight in
 };
 
 struct VNMISSION_CONTEXT {

@@ -798,6 +798,44 @@ TEST_F(HudCommands, GoToRetrievalZoneSetsOutOnlyWhileEnabledAndAZoneIsActive) {
   vnMISSCONT_ClearRZones();
 }
 
+// A zone whose door is open, or that an icon marks, is walked into straight: one move order to
+// each selected unit and no formation; its point is the retrieval marker while the command is on.
+TEST_F(HudCommands, GoToRetrievalZoneGoesStraightIntoAnOpenOrMarkedZone) {
+  VNUNIT* a = Field(0, VN_UNIT_TYPE_TERRAN_ZR_0);
+  BSTAR_Node zone{};
+  zone.vCentre = {40, 50, 2};
+  StartHud();
+  Select(a);
+  Ask(SGM_VN_HUD_REBUILD);
+  SPW_VECTOR marker{};
+  struct Case {
+    const char* what;
+    int32_t marked;
+    int32_t enabled;
+    bool straight;
+  } cases[] = {
+      {"a plain zone: in formation", 0, 1, false},
+      {"a marked zone", 1, 1, true},
+      {"a marked zone, command off", 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    vnMISSCONT_ClearRZones();
+    ASSERT_EQ(vnMISSCONT_AddRZone(&zone, 1, c.marked), 1);
+    vnHUD_EnableRetrievalZone(c.enabled);
+    w.ClearEvents();
+    Ask(SGM_VN_HUD_PRESS_COMMAND, VNHUD_KIND_STANDARD, VNHUD_STD_RETRIEVAL_ZONE);
+    Step();
+    const bool moving = !To(a, SGM_TERUNIT_VOICE_EVENT).empty();
+    EXPECT_EQ(To(a, SGM_UNIT_GOTO_POINT).size() == 1 && !moving, c.straight) << c.what;
+    EXPECT_EQ(vnHUD_GetRetrievalMarker(&marker), c.straight ? 1 : 0) << c.what;
+    if (c.straight) {
+      EXPECT_FLOAT_EQ(marker.y, 50.0f) << c.what;
+    }
+  }
+  EXPECT_EQ(vnHUD_GetRetrievalMarker(nullptr), 0);
+  vnMISSCONT_ClearRZones();
+}
+
 TEST_F(HudCommands, TheInitialFormationSelectsTheWholeTeamOnceAndShowsTheExtendedPanel) {
   VNUNIT* a = Field(0, VN_UNIT_TYPE_TERRAN_ZR_0);
   VNUNIT* b = Field(7, VN_UNIT_TYPE_TERRAN_ZR_0);
