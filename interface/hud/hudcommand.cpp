@@ -9,6 +9,8 @@
 #include "interface/hud/hudinternal.h"
 #include "interface/hud/layout.h"
 #include "interface/input/userinput.h"
+#include "interface/pointer/pointer.h"
+#include "interface/tactmap/tactmap.h"
 #include "missions/control/missiondef.h"
 #include "missions/control/misscont.h"
 #include "missions/control/missionevents.h"
@@ -500,6 +502,17 @@ bool Precondition(VNHUD_DATA* self, bool special, int32_t bit, VNUI_DATA* ui) {
   }
 }
 
+// The scope takes the screen: the map shown is noted so that leaving the view brings it back,
+// then both maps and the tool tips go.
+void ClearScreenForScope(VNUI_DATA* ui) {
+  if (vnTactMap_IsBigShown()) ui->dwPointerFlags |= VNUI_PF_RESTORE_BIG;
+  else if (vnTactMap_IsSmallShown() && !vnTactMap_IsTimerBar()) ui->dwPointerFlags |= VNUI_PF_RESTORE_SMALL;
+  else ui->dwPointerFlags |= VNUI_PF_RESTORE_TIMER;
+  vnTactMap_HideBig();
+  vnTactMap_HideSmall();
+  vnPOINTER_EnableToolTip(0);
+}
+
 void EnterView(VNHUD_DATA* self, int32_t order, SGE_PARAM a, SGE_PARAM b, VNUI_DATA* ui) {
   VNUNIT* unit = UnitOf(self->iCurrentSlot);
   if (!unit) return;
@@ -512,6 +525,7 @@ void EnterView(VNHUD_DATA* self, int32_t order, SGE_PARAM a, SGE_PARAM b, VNUI_D
     Rebuild(self);
   } else {
     SGE_Send(self->pTask, SGM_VN_HUD_HIDE_PANEL, 0, 0);
+    ClearScreenForScope(ui);
   }
 }
 

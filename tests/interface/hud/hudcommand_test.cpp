@@ -19,6 +19,7 @@
 #include "interface/hud/services.h"
 #include "interface/input/userinput.h"
 #include "interface/pointer/pointer.h"
+#include "interface/tactmap/tactmap.h"
 #include "missions/control/missiondef.h"
 #include "missions/control/misscont.h"
 #include "missions/control/missiontasks.h"
@@ -27,6 +28,7 @@
 #include "terran/handler.h"
 #include "effects/weapon.h"
 #include "terran/weapons.h"
+#include "tests/interface/hud/boats_standin.h"
 #include "tests/world/support/testworld.h"
 #include "missions/control/rzone.h"
 #include "missions/control/services.h"
@@ -55,17 +57,8 @@ SGE_RESULT CameraStandIn(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PAR
   return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
 }
 
-// A retrieval boat manager that counts down its boats and notes the units it sends them for.
-int32_t g_boatsLeft = 0;
-std::vector<uint32_t> g_boatsFor;
-SGE_RESULT BoatsStandIn(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
-  if (msg == SGM_RETBOAT_MANAGER_GET_AVAILABLE) return g_boatsLeft;
-  if (msg == SGM_RETBOAT_MANAGER_ADD_BOAT) {
-    g_boatsFor.push_back(static_cast<uint32_t>(p1));
-    return 1;
-  }
-  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-}
+using hudtest::g_boatsFor;
+using hudtest::g_boatsLeft;
 
 class HudCommands : public ::testing::Test {
  protected:
@@ -108,8 +101,7 @@ class HudCommands : public ::testing::Test {
   void TearDown() override {
     if (vnHUD_GetObject()) SGE_Send(hud, SGM_TASK_DESTROY, 0, 0);
     if (vnUI_Get()) SGE_Send(input, SGM_TASK_DESTROY, 0, 0);
-    vnMISSCONT_SetRetBoatManager(nullptr);
-    if (boats) SGE_Send(boats, SGM_TASK_DESTROY, 0, 0);
+    hudtest::StopBoats(boats);
     vnMISSCONT_State() = VNMISSCONT_STATE{};
     vnMISSCONT_SetWorld(nullptr);
     w.Stop();
@@ -132,13 +124,7 @@ class HudCommands : public ::testing::Test {
   }
   VNHUD_DATA* Hud() { return SGE_TaskData<VNHUD_DATA>(hud); }
   // The mission's retrieval boat manager with the boats left, entered as the controller does.
-  void StartBoats(int32_t left) {
-    g_boatsLeft = left;
-    g_boatsFor.clear();
-    ASSERT_EQ(SGE_RegisterTaskType(VNTT_RETBOAT_MANAGER, BoatsStandIn, 0, 0, ""), 1);
-    boats = SGE_CreateTask(VNTT_RETBOAT_MANAGER, nullptr, nullptr, 0, 0);
-    vnMISSCONT_SetRetBoatManager(boats);
-  }
+  void StartBoats(int32_t left) { boats = hudtest::StartBoats(left); }
   // The credit records that reached the unit: (kills, points).
   std::vector<std::pair<int32_t, int32_t>> Credits(const VNUNIT* u) {
     std::vector<std::pair<int32_t, int32_t>> out;
@@ -834,6 +820,70 @@ TEST_F(HudCommands, GoToRetrievalZoneGoesStraightIntoAnOpenOrMarkedZone) {
   }
   EXPECT_EQ(vnHUD_GetRetrievalMarker(nullptr), 0);
   vnMISSCONT_ClearRZones();
+}
+
+// A tactical map: shown or not, and for the small one whether it shows only the timer's bar.
+struct MapState {
+  int32_t shown, timerBar;
+};
+SGE_RESULT MapStandIn(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  auto* m = SGE_TaskData<MapState>(task);
+  switch (msg) {
+    case SGM_TACTMAP_HIDE: m->shown = 0; return 0;
+    case SGM_TACTMAP_BIG_SHOWN:
+    case SGM_TACTMAP_SMALL_SHOWN: return m->shown;
+    case SGM_TACTMAP_IS_TIMER_BAR: return m->timerBar;
+    default: return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+  }
+}
+
+// The scope takes the screen: the map shown is noted for the view's end (the big one; the
+// small one in full; else the timer's bar), both maps and the tool tips go.
+TEST_F(HudCommands, TheSnipersScopeNotesTheMapShownAndClearsTheScreen) {
+  VNUNIT* sniper = Field(20, VN_UNIT_TYPE_TERRAN_MIST);
+  constexpr int32_t kMapStandIn = 471, kControllerStandIn = 472;
+  ASSERT_EQ(SGE_RegisterTaskType(kMapStandIn, MapStandIn, SGE_TTF_ZERO_DATA, sizeof(MapState), ""), 1);
+  ASSERT_EQ(SGE_RegisterTaskType(kControllerStandIn, SGE_DefaultTaskHandler, 0, 0, ""), 1);
+  SGE_TASK* controller = SGE_CreateTask(kControllerStandIn, nullptr, nullptr, 0, 0);
+  SGE_TASK* big = SGE_CreateTask(kMapStandIn, nullptr, nullptr, 0, 0);
+  SGE_TASK* small = SGE_CreateTask(kMapStandIn, nullptr, nullptr, 0, 0);
+  const VNMISSION_WORLD world{controller, w.scene(), &platoon};
+  vnMISSCONT_SetWorld(&world);
+  vnMISSCONT_State().pBigTactMap = big;
+  vnMISSCONT_State().pSmallTactMap = small;
+  StartHud();
+  VNUI_DATA* ui = vnUI_Get();
+  struct Case {
+    const char* what;
+    MapState big, small;
+    uint32_t noted;
+  } cases[] = {
+      {"the big map", {1, 0}, {0, 1}, VNUI_PF_RESTORE_BIG},
+      {"the small map in full", {0, 0}, {1, 0}, VNUI_PF_RESTORE_SMALL},
+      {"the timer's bar", {0, 0}, {1, 1}, VNUI_PF_RESTORE_TIMER},
+      {"no map", {0, 0}, {0, 0}, VNUI_PF_RESTORE_TIMER},
+  };
+  for (const Case& c : cases) {
+    *SGE_TaskData<MapState>(big) = c.big;
+    *SGE_TaskData<MapState>(small) = c.small;
+    ui->dwPointerFlags = 0;
+    ui->iPickState = VNUI_PICK_NONE;
+    vnPOINTER_EnableToolTip(1);
+    Select(sniper);
+    Ask(SGM_VN_HUD_REBUILD);
+    Ask(SGM_VN_HUD_PRESS_COMMAND, VNHUD_KIND_SPECIAL, VNHUD_SPC_SNIPE);
+    Step();
+    const uint32_t restore = VNUI_PF_RESTORE_BIG | VNUI_PF_RESTORE_SMALL | VNUI_PF_RESTORE_TIMER;
+    EXPECT_EQ(ui->dwPointerFlags & restore, c.noted) << c.what;
+    EXPECT_EQ(SGE_TaskData<MapState>(big)->shown + SGE_TaskData<MapState>(small)->shown, 0) << c.what;
+    EXPECT_EQ(vnPOINTER_EnableToolTip(1), 0) << c.what;
+    EXPECT_EQ(Ask(SGM_VN_HUD_PANEL_SHOWN), 0) << c.what;
+    Ask(SGM_VN_HUD_SHOW_PANEL);
+  }
+  vnMISSCONT_State().pBigTactMap = vnMISSCONT_State().pSmallTactMap = nullptr;
+  const VNMISSION_WORLD back{nullptr, w.scene(), &platoon};
+  vnMISSCONT_SetWorld(&back);
+  for (SGE_TASK* t : {big, small, controller}) SGE_Send(t, SGM_TASK_DESTROY, 0, 0);
 }
 
 TEST_F(HudCommands, TheInitialFormationSelectsTheWholeTeamOnceAndShowsTheExtendedPanel) {

@@ -36,6 +36,7 @@
 #include "terran/handler.h"
 #include "terran/weapons.h"
 #include "tests/driver/batch/draw_fixture.h"
+#include "tests/interface/hud/boats_standin.h"
 #include "tests/world/support/testworld.h"
 #include "world/fobj/poptarget.h"
 #include "world/unittype/attributes.h"
@@ -63,13 +64,6 @@ bool Reddish(uint32_t argb) {
 SPW_VECTOR g_cameraAngles{};
 SGE_RESULT CameraHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
   if (msg == SGM_CAMERA_GET_ANGLES) return SGE_PtrResult(&g_cameraAngles);
-  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-}
-
-// The mission's boats: how many are left.
-int32_t g_boats = 0;
-SGE_RESULT BoatsStandIn(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
-  if (msg == SGM_RETBOAT_MANAGER_GET_AVAILABLE) return g_boats;
   return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
 }
 
@@ -125,8 +119,7 @@ class HudPixels : public drawtest::DrawTest {
   }
   void TearDown() override {
     if (icons) SGE_Send(icons, SGM_TASK_DESTROY, 0, 0);
-    vnMISSCONT_SetRetBoatManager(nullptr);
-    if (boats) SGE_Send(boats, SGM_TASK_DESTROY, 0, 0);
+    hudtest::StopBoats(boats);
     vnMISSCONT_State() = VNMISSCONT_STATE{};
     if (pointer) SGE_Send(pointer, SGM_TASK_DESTROY, 0, 0);
     if (camera) SGE_Send(camera, SGM_TASK_DESTROY, 0, 0);
@@ -529,10 +522,7 @@ TEST_F(HudPixels, AFallenSoldiersWaitForAMedevacCountsDownOverHisPortrait) {
   ASSERT_NE(medicUnit, nullptr);
   medic.nRosterId = static_cast<int32_t>(medicUnit->dwId);
   platoon.apUnits[VNPLATOON_FIRST_FIELDED + VNHUD_FIRST_SPECIALIST] = &medic;
-  g_boats = 1;
-  ASSERT_EQ(SGE_RegisterTaskType(VNTT_RETBOAT_MANAGER, BoatsStandIn, 0, 0, ""), 1);
-  boats = SGE_CreateTask(VNTT_RETBOAT_MANAGER, nullptr, nullptr, 0, 0);
-  vnMISSCONT_SetRetBoatManager(boats);
+  boats = hudtest::StartBoats(1);
   ASSERT_EQ(vnUnitIcon_Register(), 1);
   icons = SGE_CreateTask(VNTT_UNIT_ICONS, nullptr, nullptr, 0, 0);
   for (const VNUNIT* u : units) vnUnitIcon_AddIcon(u->dwId, u->dwPlayer);
@@ -544,7 +534,7 @@ TEST_F(HudPixels, AFallenSoldiersWaitForAMedevacCountsDownOverHisPortrait) {
   w.RunFrames(1);
   Render();
   EXPECT_GT(digits(), 4) << "29.5 s: 9";
-  g_boats = 0;
+  hudtest::g_boatsLeft = 0;
   w.RunFrames(1);
   Render();
   EXPECT_TRUE(members[1].dwFlags & VNHUD_SLOT_LOST);

@@ -7,6 +7,7 @@
 #include "interface/hud/uniticon.h"
 #include "missions/control/missiondef.h"
 #include "missions/control/misscont.h"
+#include "tests/interface/hud/boats_standin.h"
 #include "tests/world/support/testworld.h"
 #include "world/retboat/retboat.h"
 #include "world/unitman/unitman.h"
@@ -58,11 +59,7 @@ constexpr int32_t kMedic = VN_UNIT_TYPE_TERRAN_MEDIC;
 constexpr int32_t kMedicSlot = 18;
 constexpr uint32_t kDown = 0x2, kRecovered = 0x8, kLost = 0x20, kWaiting = 0x40;
 
-int32_t g_boats = 0;
-SGE_RESULT Boats(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
-  if (msg == SGM_RETBOAT_MANAGER_GET_AVAILABLE) return g_boats;
-  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-}
+using hudtest::g_boatsLeft;
 
 class UnitIconTask : public ::testing::Test {
  protected:
@@ -72,18 +69,14 @@ class UnitIconTask : public ::testing::Test {
     const VNMISSION_WORLD world{nullptr, w.scene(), &platoon};
     vnMISSCONT_SetWorld(&world);
     trooper = Field(0, kTrooper);
-    g_boats = 1;
-    ASSERT_EQ(SGE_RegisterTaskType(VNTT_RETBOAT_MANAGER, Boats, 0, 0, ""), 1);
-    boats = SGE_CreateTask(VNTT_RETBOAT_MANAGER, nullptr, nullptr, 0, 0);
-    vnMISSCONT_SetRetBoatManager(boats);
+    boats = hudtest::StartBoats(1);
     ASSERT_EQ(vnUnitIcon_Register(), 1);
     icons = SGE_CreateTask(VNTT_UNIT_ICONS, nullptr, nullptr, 0, 0);
     ASSERT_EQ(vnUnitIcon_GetTask(), icons);
   }
   void TearDown() override {
     if (vnUnitIcon_GetTask()) SGE_Send(icons, SGM_TASK_DESTROY, 0, 0);
-    vnMISSCONT_SetRetBoatManager(nullptr);
-    if (boats) SGE_Send(boats, SGM_TASK_DESTROY, 0, 0);
+    hudtest::StopBoats(boats);
     vnMISSCONT_SetWorld(nullptr);
     w.Stop();
   }
@@ -145,7 +138,7 @@ TEST_F(UnitIconTask, WithoutARescueAtHandADownedSoldierIsLostOnTheNextFrame) {
     platoon.apUnits[VNPLATOON_FIRST_FIELDED + kMedicSlot] = nullptr;
     if (c.medic) Field(kMedicSlot, kMedic);
     members[kMedicSlot].dwFlags = c.medicDown ? kDown : 0;
-    g_boats = c.boats;
+    g_boatsLeft = c.boats;
     vnUnitIcon_SetRescue(c.rescue);
     w.RunFrames(1);
     EXPECT_TRUE(members[0].dwFlags & kLost) << c.what;
