@@ -32,7 +32,7 @@ constexpr uint32_t kBody = kPosition | kFrameExtra;
 
 // Indices into VNWRITE_UNITATTR::floats (attribute value minus 11) and ::ints.
 constexpr size_t kRank = 1;
-constexpr size_t kArmour = 2, kHealth = 3, kRange = 4, kSpeed = 6, kImpulse = 7;
+constexpr size_t kArmour = 2, kHealth = 3, kRange = 4, kPsiEnergy = 5, kSpeed = 6, kImpulse = 7;
 constexpr size_t kStunResistance = 9, kAccel = 10, kRadius = 11, kTurnRate = 13;
 constexpr size_t kGateReach = 15, kArrival = 16, kLinkType = 17;
 
@@ -121,6 +121,7 @@ VNWRITE_UNITATTR Row(int32_t t) {
            KindOf(t) == kSuit ? 1.2f : 0.8f);
       Mover(r, KindOf(t) == kSuit ? 12.0f : 15.0f);
       if (weapon != kSoldierWeapon.end()) r.linked = {weapon->second};
+      if (t == 126 || t == 127 || t == 132) r.floats[kPsiEnergy] = 100.0f;  // the psychics
       break;
     case kCivilian:
       r.flags = kMover | kObservable | kUpdate | kBody;
