@@ -49,11 +49,11 @@ constexpr int32_t SGM_VN_UNITICON_SET_UNIT = 3347;    // p1 the HUD's current so
 constexpr int32_t SGM_VN_UNITICON_ENABLE_ALL = 3348;  // p1 1 icons on, 0 off
 constexpr int32_t SGM_VN_UNITICON_SET_RESCUE = 3349;  // p1 1 a downed soldier may be saved, 0 not
 
-// Flags of the task.
-constexpr uint32_t VNUNITICON_ALL_OFF = 0x1;
-constexpr uint32_t VNUNITICON_NO_RESCUE = 0x2;
-constexpr uint32_t VNUNITICON_RESCUE_IMPOSSIBLE = 0x4;  // found again every frame
-constexpr uint32_t VNUNITICON_BLINK = 0x10;
+// Flags of the task; whether a rescue is at hand is found again every frame.
+enum VNUNITICON_FLAG : uint32_t {
+  VNUNITICON_ALL_OFF = 0x1, VNUNITICON_NO_RESCUE = 0x2, VNUNITICON_RESCUE_IMPOSSIBLE = 0x4,
+  VNUNITICON_BLINK = 0x10
+};
 // The blink phase flips this often.
 constexpr float VNUNITICON_BLINK_SECONDS = 0.25f;
 // A downed soldier waits this long for a medevac.
