@@ -56,10 +56,15 @@ std::optional<Picture> LoadPng(const std::string& path) {
   return p;
 }
 
-// The demo pointer's green, scaled or not: the centre of the box around every such pixel.
-std::optional<Point> FindPointer(const Picture& p) {
+// The HUD's panel and portraits lie below this line of the game's picture; their pictures may
+// have any colour.
+constexpr int kHudTop = 380;
+
+// The demo pointer's green, scaled or not, above the line: the centre of the box around every
+// such pixel.
+std::optional<Point> FindPointer(const Picture& p, int aboveY) {
   int x0 = p.width, y0 = p.height, x1 = -1, y1 = -1;
-  for (int y = 0; y < p.height; ++y) {
+  for (int y = 0; y < std::min(aboveY, p.height); ++y) {
     for (int x = 0; x < p.width; ++x) {
       const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
       if (!(c[1] > 200 && c[0] < 170 && c[2] < 170)) continue;
@@ -71,6 +76,13 @@ std::optional<Point> FindPointer(const Picture& p) {
   }
   if (x1 < 0) return std::nullopt;
   return Point{(x0 + x1 + 1) / 2.0, (y0 + y1 + 1) / 2.0};
+}
+
+// The HUD's top in a picture that shows the game's picture scaled to fill its height, centred.
+int HudTop(const Picture& p) {
+  const double scale =
+      std::min(double(p.width) / kPictureWidth, double(p.height) / kPictureHeight);
+  return static_cast<int>((p.height - kPictureHeight * scale) / 2 + kHudTop * scale);
 }
 
 // Most of a mission's picture is the world; a front end's or a black one is not.
@@ -259,7 +271,7 @@ class PlayerTest : public ::testing::Test {
     std::optional<Picture> first;
     for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end;) {
       first = game.picture(std::chrono::seconds(60));
-      if (!first || (FindPointer(*first) && MissionLoaded(game.log()))) break;
+      if (!first || (FindPointer(*first, HudTop(*first)) && MissionLoaded(game.log()))) break;
     }
     ASSERT_TRUE(first) << game.log();
     // The picture fills the screen's height in full screen, centred; a window shows it 1:1.
@@ -268,7 +280,7 @@ class PlayerTest : public ::testing::Test {
     const Point origin{(first->width - kPictureWidth * scale) / 2,
                        (first->height - kPictureHeight * scale) / 2};
     const double half = kPointerSide * scale / 2;
-    std::optional<Point> start = FindPointer(*first);
+    std::optional<Point> start = FindPointer(*first, HudTop(*first));
     ASSERT_TRUE(start) << "no pointer on screen\n" << game.log();
     EXPECT_NEAR(start->x, origin.x + half, 3 * scale) << "the pointer starts in the corner";
     EXPECT_NEAR(start->y, origin.y + half, 3 * scale);
@@ -307,7 +319,7 @@ class PlayerTest : public ::testing::Test {
       for (auto end = Clock::now() + std::chrono::seconds(5); Clock::now() < end && !settled;) {
         std::optional<Picture> p = game.picture(std::chrono::seconds(10));
         ASSERT_TRUE(p) << game.log();
-        seen = FindPointer(*p);
+        seen = FindPointer(*p, HudTop(*p));
         settled = seen && fits(*seen);
       }
       ASSERT_TRUE(seen) << "no pointer on screen\n" << game.log();
@@ -341,7 +353,6 @@ TEST_F(PlayerTest, InAWindowThePointerFollowsTheMouseAndClosingEndsTheGame) {
 // with the left button over the front soldiers selects them, "M" arms the move and a click on
 // the ground beyond sends them there: they, and only they, walk north, each to its own place.
 TEST_F(PlayerTest, InTheMissionABoxAndAMoveOrderWalkTheSelectedSoldiers) {
-  constexpr int kHudTop = 380;  // the HUD's panel and portraits lie below
   constexpr int kMKey = 50;
   Game game(dir, Game::Screen::HeadlessWindow);
   std::optional<Picture> shown;
