@@ -236,6 +236,18 @@ int32_t vnBug_WeaponCanHit(const VNBUG_AI* ai, const VNUNIT* target) {
           VNWEAPON_FIRED) != 0;
 }
 
+void vnBug_ShareNoise(VNBUG_AI* ai) {
+  if (!ai || !ai->unit) return;
+  const VNPLAYER* human = vnUNITMAN_GetHumanPlayer();
+  for (const VNUNIT* unit : Sighted(ai)) {
+    if (human && unit->dwPlayer == human->dwId) continue;
+    if ((unit->dwFlags & kNoFriend) || !(unit->dwFlags & VNUNIT_F_IMMUNE2)) continue;
+    if (!unit->pController || vnBug_IsDead(unit)) continue;
+    SGE_Send(unit->pController, SGM_BUG_HEAR_NOISE, ai->unit->dwId,
+             SGE_PtrParam(reinterpret_cast<VNBUG_NOISE*>(&ai->noisePos)));
+  }
+}
+
 void vnBug_ReportSightings(const VNBUG_AI* ai) {
   if (!ai || !ai->unit) return;
   const VNUNIT* commander = IsCortex(ai->unit) ? ai->unit : vnUNITMAN_GetUnit(ai->commander);

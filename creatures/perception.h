@@ -39,6 +39,9 @@ int32_t vnBug_IsDead(const VNUNIT* unit);
 uint32_t vnBug_NearestCortex(uint32_t player, const SPW_VECTOR* point, float rangeSq);
 // The nearest Cortex of the bug's side within range becomes its commander.
 void vnBug_UpdateCommander(VNBUG_AI* ai);
+// Every bug in sight that is not the human player's, in play and alive hears the bug's noise
+// (790).
+void vnBug_ShareNoise(VNBUG_AI* ai);
 // Whether the bug's first weapon can hit the target from where it stands.
 int32_t vnBug_WeaponCanHit(const VNBUG_AI* ai, const VNUNIT* target);
 // Every valid target in sight goes to the bug's commander (a Cortex reports to itself).

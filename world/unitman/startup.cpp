@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "creatures/bugexec.h"
 #include "creatures/buggoal.h"
 #include "missions/control/misscont.h"
 #include "platform/trace.h"
@@ -150,8 +151,11 @@ SGE_TASK* CreateService(SGE_TASK* task, int32_t type, const VNUNITMAN_CREATE* cr
 }
 
 // The bug classes' goal-trigger tables, built once and in this order: the Cortex table, then
-// the class slots.
-void BuildGoalTables(VNUNITMAN* m) { vnBug_BuildDefaultGoalTable(&m->defaultGoals); }
+// the class slots; the bugs' goals run through the executor.
+void BuildGoalTables(VNUNITMAN* m) {
+  vnBug_BuildDefaultGoalTable(&m->defaultGoals);
+  vnBug_RegisterGoalExecutor();
+}
 
 void FreeGoalTables(VNUNITMAN* m) {
   for (SGE_DLLNODE& l : m->defaultGoals.aLists) SGE_ListFreeAll(&l);

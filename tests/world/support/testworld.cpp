@@ -31,6 +31,7 @@ constexpr uint32_t kPlannerBytes = 1u << 20;
 
 std::vector<Event> g_events;
 Hook g_hook;
+bool g_moversWalk = false;
 // The real handlers of the observed classes by task type, and the unit of each of their tasks.
 std::map<int32_t, SGE_TASKHANDLER> g_observed;
 std::map<const SGE_TASK*, uint32_t> g_observedUnits;
@@ -96,6 +97,8 @@ SGE_RESULT StandInMover(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARA
     case SGM_MOVER_SET_POSITION:
       if (p1) self->record.vPos = *SGE_ParamPtr<const SPW_VECTOR>(p1);
       return 1;
+    case SGM_MOVER_GOTO:
+      return g_moversWalk && p1 ? 1 : 0;
     default:
       break;
   }
@@ -142,6 +145,7 @@ TestWorld::TestWorld(const Options& options) : options_(options), cwd_(dir_.path
   g_observed.clear();
   g_observedUnits.clear();
   g_hook = nullptr;
+  g_moversWalk = false;
   vnAIEDIT_SetDisplayOn(0);
   kernel_ = SGE_InitMemoryAndKernel(0) == 1 && SPW_CreateEngineBlocks() == 1;
   EXPECT_TRUE(kernel_) << "memory and kernel start";
@@ -178,6 +182,8 @@ void TestWorld::RegisterRecorder(int32_t typeId, int32_t instanceBytes) {
 }
 
 void TestWorld::SetHook(Hook hook) { g_hook = std::move(hook); }
+
+void TestWorld::SetMoversWalk(bool walk) { g_moversWalk = walk; }
 
 void TestWorld::RegisterObserved(const VNUNIT_CLASSROW& row) {
   g_observed[row.nTypeId] = row.pHandler;

@@ -88,6 +88,9 @@ class TestWorld {
   // answers first. Its instance may be given the size of a real class's.
   void RegisterRecorder(int32_t typeId, int32_t instanceBytes = 0);
   void SetHook(Hook hook);
+  // Stand-in movers accept every go-to order (answer 1) instead of none; back to none with
+  // the next world.
+  void SetMoversWalk(bool walk);
   // A real class at its own task type whose messages are logged too, before its handler gets them.
   void RegisterObserved(const VNUNIT_CLASSROW& row);
   const std::vector<Event>& events() const;
