@@ -59,7 +59,6 @@ void vnBugHole_SendAllHome(VNBUGHOLE* hole, int32_t value);
 
 // Life (bugholelife.cpp).
 // The weighted threat of the player's enemies within the radius of the point.
-float vnBugHole_ThreatNear(uint32_t player, const SPW_VECTOR* point, float radius);
 void vnBugHole_ThreatCheck(VNBUGHOLE* hole);
 void vnBugHole_Update(VNBUGHOLE* hole);
 // Makes the hole's model once (and a tanker hole's tanker) at the scale bonus.

@@ -35,7 +35,6 @@
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kStunShare = 0.001f;
 // The alarm holds 40 s after it rose, then falls by 0.2 a second; a damaged hole feels 5 more;
 // the alert's age stops at 900 s.
 constexpr float kAlarmHold = 40.0f, kAlarmFall = 0.2f, kDamageThreat = 5.0f, kAlertAgeLimit = 900.0f;
@@ -93,12 +92,6 @@ constexpr int32_t kRocks = 7;
 constexpr float kRockSpeed = 7000.0f, kFadeRate = 40.0f;
 
 enum BreakpointKind : uint32_t { kOpened, kBurst, kClosed, kExploded };
-
-float ThreatWeight(const VNUNIT* unit) {
-  if (!unit->pController) return 1.0f;
-  const float* weight = SGE_Ask<const float>(unit->pController, SGM_UNIT_GET_SCALE, 0, 0);
-  return weight ? *weight : 1.0f;
-}
 
 void Breakpoint(void*, uint32_t* values);
 
@@ -316,28 +309,11 @@ void vnBugHole_AddNode(VNBUGHOLE* hole, float radius) {
   if (hole->pDynamicNode) BSTAR_ConnectDynamicNodes(network);
 }
 
-float vnBugHole_ThreatNear(uint32_t player, const SPW_VECTOR* point, float radius) {
-  if (!point || radius <= 0.0f) return 0.0f;
-  const float r2 = radius * radius;
-  float threat = 0.0f;
-  bool first = true;
-  vnBugHole_ForEachEnemy(player, [&](const VNUNIT* u) {
-    const float d2 = SPW_VecDistSq(&u->vPos, point);
-    if (d2 > r2) return;
-    const float resistance = vnUNIT_AttrFloat(u, VN_ATTR_STUN_RESISTANCE);
-    threat += (resistance * kStunShare + 1.0f) * 2.0f * ThreatWeight(u) * (1.0f - d2 / r2);
-    // The first enemy near counts one more.
-    if (first) threat += 1.0f;
-    first = false;
-  });
-  return threat;
-}
-
 void vnBugHole_ThreatCheck(VNBUGHOLE* hole) {
   const float range = vnUNIT_AttrFloat(hole->pUnit, VN_ATTR_RANGE);
   if (hole->nKind != VNBUGHOLE_KIND_DYNAMIC || (hole->dwFlags & VNBUGHOLE_F_DORMANT) || range <= 0.0f)
     return;
-  hole->fThreat = vnBugHole_ThreatNear(hole->pUnit->dwPlayer, &hole->pUnit->vPos, range);
+  hole->fThreat = vnBug_ThreatNear(hole->pUnit->dwPlayer, &hole->pUnit->vPos, range);
   if (hole->dwFlags & VNBUGHOLE_F_DAMAGED) {
     hole->dwFlags &= ~VNBUGHOLE_F_DAMAGED;
     hole->fThreat += kDamageThreat;

@@ -69,13 +69,6 @@ bool Living(const VNUNIT* unit) {
          !vnBug_IsDead(unit);
 }
 
-float ThreatWeight(const VNUNIT* unit) {
-  const float* weight =
-      unit->pController ? SGE_Ask<const float>(unit->pController, SGM_UNIT_GET_SCALE, 0, 0)
-                        : nullptr;
-  return weight ? *weight : 1.0f;
-}
-
 // The damage reaction tells the bug and every other member of its group.
 void AlarmGroup(VNBUG_AI* ai) {
   SGE_Send(ai->unit->pController, SGM_BUG_FIRE_TRIGGER, VNBUG_TRIGGER_DAMAGED, 0);
@@ -316,7 +309,7 @@ float vnBug_ThreatNear(uint32_t playerId, const SPW_VECTOR* point, float radius)
       if (dSq > radiusSq) continue;
       const float toughness =
           (vnUNIT_AttrFloat(unit, VN_ATTR_STUN_RESISTANCE) * 0.001f + 1.0f) * 2.0f;
-      threat += toughness * ThreatWeight(unit) * (1.0f - dSq / radiusSq);
+      threat += toughness * vnBug_ThreatWeight(unit) * (1.0f - dSq / radiusSq);
       if (first) threat += 1.0f;
       first = false;
     }

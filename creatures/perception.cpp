@@ -30,12 +30,6 @@ float SightRange(const VNUNIT* bug) {
   return row ? vnUNITATTR_Float(*row, VN_ATTR_RANGE) : 0.0f;
 }
 
-// The unit's answer to the threat weight query; a unit that gives none weighs 1.
-float ThreatWeight(const VNUNIT* unit) {
-  if (!unit->pController) return 1.0f;
-  const float* weight = SGE_Ask<const float>(unit->pController, SGM_UNIT_GET_SCALE, 0, 0);
-  return weight ? *weight : 1.0f;
-}
 
 VNPLAYER* PlayerOf(uint32_t player) {
   SGE_TASK* manager = vnUNITMAN_GetTask();
@@ -100,7 +94,7 @@ int32_t SweepUnit(void*, VNUNIT* unit, void* user) {
 
 int32_t vnBug_CanSee(const VNUNIT* bug, const VNUNIT* other) {
   if (!bug || !other) return 0;
-  const float reach = SightRange(bug) * ThreatWeight(other);
+  const float reach = SightRange(bug) * vnBug_ThreatWeight(other);
   const float dx = other->vPos.x - bug->vPos.x, dy = other->vPos.y - bug->vPos.y;
   const float dz = bug->nType == VN_UNIT_TYPE_BUG_HOPPER ? 0.0f : other->vPos.z - bug->vPos.z;
   return dx * dx + dy * dy + dz * dz <= reach * reach && reach > 0.0f;
@@ -274,4 +268,10 @@ VNUNIT* vnBug_RandomBugHole(uint32_t player) {
     for (VNUNIT* unit : SGE_ListRecords<VNUNIT>(&p->units))
       if (unit->nType == VN_UNIT_TYPE_PE_BUGHOLE && count < VNBUG_RANDOM_HOLES) holes[count++] = unit;
   return count ? holes[PLAT_Rand() % count] : nullptr;
+}
+
+float vnBug_ThreatWeight(const VNUNIT* unit) {
+  if (!unit->pController) return 1.0f;
+  const float* weight = SGE_Ask<const float>(unit->pController, SGM_UNIT_GET_SCALE, 0, 0);
+  return weight ? *weight : 1.0f;
 }

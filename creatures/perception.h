@@ -16,6 +16,9 @@ constexpr float VNBUG_COMMAND_RANGE_SQ = 122500.0f;
 // Whether the bug sees the other unit: within its type's range times the other's threat weight
 // (a hopper measures on the ground plane, other bugs in 3D).
 int32_t vnBug_CanSee(const VNUNIT* bug, const VNUNIT* other);
+
+// The unit's answer to the threat weight query; a unit that gives none weighs 1.
+float vnBug_ThreatWeight(const VNUNIT* unit);
 // Whether the bug may attack the unit; with needSight 1 only a unit it sees, with any other value
 // none.
 int32_t vnBug_IsValidTarget(const VNBUG_AI* ai, const VNUNIT* unit, int32_t needSight);
