@@ -62,10 +62,14 @@ constexpr int kHudTop = 380;
 
 // The demo pointer's green, scaled or not, above the line: the centre of the box around every
 // such pixel.
-std::optional<Point> FindPointer(const Picture& p, int aboveY) {
+// Only pixels within `reach` of `near` count when given: green marks elsewhere in the world (a
+// selected soldier's, a hole's) are not the pointer.
+std::optional<Point> FindPointer(const Picture& p, int aboveY, std::optional<Point> near = {},
+                                 double reach = 0) {
   int x0 = p.width, y0 = p.height, x1 = -1, y1 = -1;
   for (int y = 0; y < std::min(aboveY, p.height); ++y) {
     for (int x = 0; x < p.width; ++x) {
+      if (near && (std::abs(x - near->x) > reach || std::abs(y - near->y) > reach)) continue;
       const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
       if (!(c[1] > 200 && c[0] < 170 && c[2] < 170)) continue;
       x0 = std::min(x0, x);
@@ -319,7 +323,7 @@ class PlayerTest : public ::testing::Test {
       for (auto end = Clock::now() + std::chrono::seconds(5); Clock::now() < end && !settled;) {
         std::optional<Picture> p = game.picture(std::chrono::seconds(10));
         ASSERT_TRUE(p) << game.log();
-        seen = FindPointer(*p, HudTop(*p));
+        seen = FindPointer(*p, HudTop(*p), Point{at.x + half, at.y + half}, 8 * half);
         settled = seen && fits(*seen);
       }
       ASSERT_TRUE(seen) << "no pointer on screen\n" << game.log();
