@@ -167,11 +167,17 @@ class Game {
     std::ofstream(control_).close();
     log_ = dir.file("stderr.txt");
     pid_ = fork();
-    if (pid_ == 0) Exec(screen);
+    // A group of its own, so that ending the game also ends the X server and game that
+    // xvfb-run starts.
+    if (pid_ == 0) {
+      setpgid(0, 0);
+      Exec(screen);
+    }
+    if (pid_ > 0) setpgid(pid_, pid_);
   }
   ~Game() {
     if (pid_ > 0) {
-      kill(pid_, SIGKILL);
+      kill(-pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
   }
