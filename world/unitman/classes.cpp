@@ -6,6 +6,7 @@
 #include "creatures/bugholetask.h"
 #include "creatures/hopper.h"
 #include "effects/ammo.h"
+#include "effects/claw.h"
 #include "effects/hitscan.h"
 #include "effects/pairedweapon.h"
 #include "engine/kernel/tasktypes.h"
@@ -68,7 +69,7 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     {VNTT_WEAPON_FLAME, nullptr, 128},
     {VNTT_WEAPON_TANKERFLAME, nullptr, 120},
     {VNTT_WEAPON_LARVALSPIT, nullptr, 92},
-    {VNTT_WEAPON_BUG_CLAW, nullptr, 4},
+    VNCLAW_CLASSROW,
     {VNTT_WEAPON_BUG_RHINOCHARGE, nullptr, 128},
     {VNTT_WEAPON_BUGEXPLODE, nullptr, 48},
     {VNTT_WEAPON_BUGFART, nullptr, 120},
