@@ -34,6 +34,7 @@ struct PARTICLE {
   VNJET* pJet;
   float fAge;
   float fSpin;
+  float fFrames;  // frames shown, counted on past the wraps of the looping sprite
 };
 
 float Random() { return static_cast<float>(PLAT_Rand()) / static_cast<float>(PLAT_RAND_MAX); }
@@ -66,7 +67,7 @@ void Fade(const VNJET* jet, const PARTICLE* p) {
   if ((r.dwFlags & VNJET_F_LIFE) && r.fLife > 0.0f)
     level = 255.0f - 255.0f / r.fLife * p->fAge;
   else if ((r.dwFlags & VNJET_F_FRAMES) && r.nFrames > 0)
-    level = 255.0f - static_cast<float>(255 / r.nFrames) * std::floor(p->pSprite->fFrame);
+    level = 255.0f - static_cast<float>(255 / r.nFrames) * std::floor(p->fFrames);
   const auto byte = static_cast<uint32_t>(std::clamp(level, 0.0f, 255.0f));
   const uint32_t colour = byte * 0x01010101u;
   for (uint32_t& corner : p->pSprite->adwColour) corner = colour;
@@ -75,8 +76,14 @@ void Fade(const VNJET* jet, const PARTICLE* p) {
 bool Ended(const VNJET* jet, const PARTICLE* p) {
   const VNJET_REQUEST& r = jet->req;
   if ((r.dwFlags & VNJET_F_LIFE) && p->fAge > r.fLife) return true;
-  return (r.dwFlags & VNJET_F_FRAMES) &&
-         p->pSprite->fFrame >= static_cast<float>(r.nFrames - 1);
+  return (r.dwFlags & VNJET_F_FRAMES) && p->fFrames >= static_cast<float>(r.nFrames - 1);
+}
+
+// The sprite's frame number wraps at its set's frames; a set with fewer frames than the
+// emitter's count would keep its particles for ever, so the particle counts them itself.
+void CountFrame(PARTICLE* p) {
+  const SPW_SPRITE* s = p->pSprite;
+  p->fFrames += (s->fFlags & SPW_SPRITE_REAL_TIME) ? SGE_GetFrameTime() * s->fSpeed * 30.0f : s->fSpeed;
 }
 
 // Still air: the mission has no wind, so the wind drag slows the particle down.
@@ -106,6 +113,7 @@ int32_t StepParticle(SPW_SPRITE*, void* user) {
   const VNJET* jet = p->pJet;
   const float dt = SGE_GetFrameTime();
   p->fAge += dt;
+  CountFrame(p);
   if (Ended(jet, p)) {
     FreeParticle(p);
     return 0;

@@ -113,6 +113,29 @@ TEST_F(ParticleJetTest, AStoppedEmitterGoesAfterItsLastParticle) {
   EXPECT_EQ(Sprites(), 0);
 }
 
+// A particle ends at the emitter's frame count whether its set holds as many frames or fewer
+// (the sprite then loops): a short set must not keep its particles for ever.
+TEST_F(ParticleJetTest, AFrameCountedParticleEndsAfterItsFramesWhateverItsSetHolds) {
+  for (const float setFrames : {16.0f, 1.0f}) {
+    SPW_SPRITESET* own = SPW_CreateSpriteSet(0, 7002, nullptr, nullptr, nullptr, nullptr, setFrames);
+    ASSERT_NE(own, nullptr);
+    VNJET_REQUEST r = Request(VNJET_F_FRAMES, 20.0f, 0.0f);
+    r.pSet = own;
+    r.nFrames = 14;
+    VNJET* jet = Add(r);
+    w.RunFrames(1);
+    jet->req.dwFlags |= VNJET_F_STOPPED;
+    ASSERT_EQ(vnPARTICLEJET_CountParticles(jet), 1) << setFrames;
+    Frames(12);
+    EXPECT_EQ(Sprites(), 1) << setFrames << ": shown for its thirteen frames";
+    Frames(1);
+    EXPECT_EQ(Sprites(), 0) << setFrames;
+    Frames(1);
+    EXPECT_EQ(Emitters(), 0) << setFrames;
+    SPW_DestroySpriteSet(7002);
+  }
+}
+
 TEST_F(ParticleJetTest, ARampedEmitterSpeedsUpThenStopsAndGoes) {
   VNJET_REQUEST r = Request(VNJET_F_LIFE | VNJET_F_RAMP, 20.0f, 100.0f);
   r.fRampTime = 2.0f;
