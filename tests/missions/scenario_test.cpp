@@ -23,6 +23,7 @@
 #include "interface/camera/camstate.h"
 #include "interface/hud/hudtask.h"
 #include "interface/input/userinput.h"
+#include "creatures/bughole.h"
 #include "missions/control/accessors.h"
 #include "missions/control/controller.h"
 #include "missions/control/misscont.h"
@@ -38,6 +39,8 @@
 #include "shell/state.h"
 #include "tests/support/support.h"
 #include "tests/world/support/testworld.h"
+#include "world/bstar/bstar.h"
+#include "world/bstar/search.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitmsg.h"
 #include "world/unitman/unitman.h"
@@ -105,9 +108,9 @@ class Scenario : public ::testing::Test {
     vnFRONTEND_SetPlatoonFileName(VNFRONTEND_INPLAY_PLATOON);
   }
 
-  // One frame of the program's loop, the clock 20 ms on.
+  // One frame of the program's loop, the clock frameMs (20 ms unless a test waits longer) on.
   void Frame() {
-    g_clockMs += kFrameMs;
+    g_clockMs += frameMs;
     for (int i = 0; i < 100 && SGE_GetFrameStartMs() != g_clockMs; ++i)
       ASSERT_EQ(vnMAIN_Pump(nullptr), 0) << "the program ended";
     ASSERT_EQ(SGE_GetFrameStartMs(), g_clockMs);
@@ -260,6 +263,7 @@ class Scenario : public ::testing::Test {
   bool started = false;
   KOINPUT_DEVICE* mouse = nullptr;
   int32_t buttons = 0;
+  uint32_t frameMs = kFrameMs;
 };
 
 // The front end starts the platoon's next mission; it loads paused with its tree suspended,
@@ -456,6 +460,57 @@ TEST_F(Scenario, AWonResultFadesOutEndsWithOneAndWritesThePlatoon) {
   ASSERT_TRUE(FramesUntil([] { return RootChild(VNTT_FE_ROOT) != nullptr; }, 200));
   EXPECT_EQ(SGE_TaskData<VNFE_ROOT_DATA>(RootChild(VNTT_FE_ROOT))->nStartKind,
             VNFRONTEND_START_DEBRIEFING);
+}
+
+}  // namespace
+
+namespace {
+
+// The mission's bug hole made on the network node of that name.
+VNBUGHOLE* HoleOn(const char* nodeName) {
+  const BSTAR_Node* node = BSTAR_FindNodeByName(vnMISSCONT_State().pNetwork, nodeName);
+  VNUNITMAN_BUGHOLES holes{};
+  vnUNITMAN_CollectBugHoles(&holes);
+  for (int32_t i = 0; node && i < holes.nCount; ++i) {
+    VNUNIT* unit = vnUNITMAN_GetUnit(holes.aHoles[i].dwId);
+    if (unit && unit->pController && SPW_VecDist(&unit->vPos, &node->vCentre) < node->fRadius)
+      return SGE_TaskData<VNBUGHOLE>(unit->pController);
+  }
+  return nullptr;
+}
+
+// The mission makes its three holes from the network; the strike team walks up to the dynamic
+// hole north-west, which feels them, erupts out of the ground with its model and opens once its
+// opening has played. Its smoke puffs come and go without using up the mission's memory.
+TEST_F(Scenario, SoldiersWalkingUpToTheDynamicHoleEruptIt) {
+  PlayMission();
+  VNUNITMAN_BUGHOLES holes{};
+  vnUNITMAN_CollectBugHoles(&holes);
+  EXPECT_EQ(holes.nCount, 3);
+  VNBUGHOLE* hole = HoleOn("H1");
+  ASSERT_NE(hole, nullptr);
+  EXPECT_EQ(hole->nKind, VNBUGHOLE_KIND_DYNAMIC);
+  EXPECT_EQ(hole->nState, VNBUGHOLE_INERT);
+  EXPECT_EQ(hole->pModel, nullptr) << "an inert hole lies under the ground";
+  ASSERT_NE(HoleOn("FH"), nullptr);
+  EXPECT_EQ(HoleOn("FH")->nState, VNBUGHOLE_OPEN) << "the feature hole is open from the start";
+
+  vntest::TraceCapture trace;
+  const SPW_VECTOR nearHole{hole->pUnit->vPos.x + 8.0f, hole->pUnit->vPos.y - 6.0f, 0.0f};
+  for (const Soldier& s : StrikeTeam())
+    if (s.unit->pController) SGE_Send(s.unit->pController, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&nearHole), 0);
+  ASSERT_TRUE(FramesUntil([&] { return hole->nState != VNBUGHOLE_INERT; }, 1500));
+  EXPECT_EQ(hole->nState, VNBUGHOLE_ERUPTING);
+  ASSERT_NE(hole->pModel, nullptr);
+  EXPECT_GE(hole->nOpenAnim, 0) << "the model plays its opening";
+  EXPECT_EQ(hole->nSmokeNodes, 3);
+  EXPECT_NE(hole->pUnit->dwFlags & VNUNIT_F_OBSERVABLE, 0u);
+
+  // The opening plays at 0.3 of its speed: well over a minute, waited out in longer frames.
+  frameMs = 100;
+  ASSERT_TRUE(FramesUntil([&] { return hole->nState == VNBUGHOLE_OPEN; }, 1200));
+  EXPECT_FLOAT_EQ(hole->fSmokeRate, 0.0f);
+  EXPECT_FALSE(trace.contains("no room")) << "the smoke used up the mission's memory";
 }
 
 }  // namespace
