@@ -10,36 +10,16 @@
 // Every repetition makes its units afresh, so each one measures the same frames; after each goal's
 // times a line tells what the soldiers did in their last frames (moved, fired, hit).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 #include <vector>
 
-#include "bench/demotree.h"
+#include "bench/demoworld.h"
 #include "bench/goal.h"
-#include "bench/null_display.h"
-#include "bench/unitworld.h"
-#include "engine/biff/biff.h"
-#include "engine/kernel/frametime.h"
-#include "engine/object/object.h"
-#include "engine/scene/scene.h"
-#include "engine/sprite/sprite.h"
-#include "engine/terrain/terrain.h"
-#include "platform/clock.h"
-#include "platform/trace.h"
-#include "shell/sound/sound.h"
 #include "terran/handler.h"
 #include "terran/infantry.h"
-#include "tools/models/terrain.h"
-#include "world/bstar/bstar.h"
-#include "world/mover/mover.h"
-#include "world/shadow/shadow.h"
 #include "world/unitman/unitclass.h"
-#include "world/unitman/unitman.h"
 
 namespace {
 
@@ -48,9 +28,6 @@ constexpr int32_t kSoldiers = 1000;
 constexpr int32_t kFrames = 40;
 constexpr int32_t kReps = 7;
 constexpr uint32_t kFrameMs = 33;
-constexpr uint32_t kPlannerBytes = 1u << 20;
-constexpr uint32_t kDObjectBytes = 48u << 20;
-constexpr uint32_t kBreakpointBytes = 32u << 20;
 constexpr double kFightTarget = 23.0;  // soldiers over walkers (about 9)
 constexpr double kIdleTarget = 5.0;    // (about 1.2)
 // The demo network: 12 x 12 regions of 8 m centred on the landing area. The soldiers stand on a
@@ -69,15 +46,7 @@ constexpr int32_t kLinkNodes = 3 * kSoldiers;
 constexpr VNUNITMAN_CREATE kPools{VNUNITMAN_MISSION_UNITS, VNUNITMAN_MISSION_DATABLOCKS, kLinkNodes,
                                   VNUNITMAN_MISSION_PLAYERS, nullptr};
 
-uint32_t g_clockMs = 0;
-uint32_t FixedClock() { return g_clockMs; }
-
-// One frame of the game's length: the clock steps, the timing reads it, the timers tick.
-void Frame() {
-  g_clockMs += kFrameMs;
-  SGE_UpdateFrameTiming();
-  vnBENCH_RunFrames(1);
-}
+void Frame() { vnBENCH_ClockFrame(kFrameMs); }
 
 // Who stands where and what they do.
 struct Placed {
@@ -109,84 +78,15 @@ std::vector<Placed> Layout(bool fight) {
 }
 
 struct World {
-  vnBENCH_NULLDISPLAY display;
-  std::string dir;
-  std::vector<uint8_t> memory, plannerMemory, dobjectMemory, breakpointMemory;
-  SPW_SCENE* scene = nullptr;
-  BSTAR_Network* network = nullptr;
-  VNMOVER_PLANNER* planner = nullptr;
-  SGE_TASK* manager = nullptr;
+  vnBENCH_DEMOWORLD base{VN_MKCONTENT_PATH, "terunit", kMission, kPools};
   std::vector<VNUNIT*> units;
   std::vector<float> firstHealth;
-
-  World() {
-    vnBENCH_Silence();
-    // Sounds play over the null output however the program is started.
-    setenv("VANTORIA_HEADLESS", "1", 0);
-    dir = vnBENCH_EnterDemoTree(VN_MKCONTENT_PATH, "terunit");
-    PLAT_SetClockOverride(FixedClock);
-    // The engine memory comes with the null display, whose driver gives the shadows' textures.
-    if (!display.Open("terunit", true) || SGE_InitKernel() != 1) std::abort();
-    WidenEngineBlocks();
-    if (vnMOVER_Register() != 1 || SPW_ResetObjectTypes() != 1 || !vnUNITMAN_Register()) std::abort();
-    MakeScene();
-    SGE_MEMBLOCK* block = vnBENCH_MissionBlock(&memory, TerrainSide(), kPools, BSTAR_CONSTRUCT_SIZE);
-    if (!block || !(network = BSTAR_NetworkConstruct(block, BSTAR_CONSTRUCT_SIZE, scene, kMission)))
-      std::abort();
-    plannerMemory.assign(kPlannerBytes, 0);
-    SGE_MEMBLOCK* plannerBlock = SGE_FormatMemBlock(plannerMemory.data(), kPlannerBytes, "BenchPlanner");
-    if (!plannerBlock || !(planner = vnMOVER_CreatePathPlanner(plannerBlock, scene, network, 1.0f)))
-      std::abort();
-    if (!(manager = vnBENCH_StartUnitManager(block, scene, kPools))) std::abort();
-    const SPW_VECTOR light{0.0f, 0.0f, 1.0f};
-    vnShadow_Init(block, scene, &display.display, &light, VNSHADOW_DEFAULT_LIGHT_HEIGHT,
-                  VNSHADOW_DEFAULT_MIN_HEIGHT, VNSHADOW_DEFAULT_MAX_HEIGHT,
-                  VNSHADOW_DEFAULT_INNER_RADIUS, VNSHADOW_DEFAULT_OUTER_RADIUS);
-    SPW_InitSprites();
-    if (vnSOUND_Init() != 1) std::abort();
-    vnSOUND_LoadGroup(VN_SOUND_GROUP_GAME);
-    vnSOUND_LoadVoiceTypes();
-    if (vnUNITMAN_RegisterUnitClasses() != 1) std::abort();
-    SGE_ResetFrameTiming();
-  }
-  // The kernel stays up to the end of the program; the sound thread and the folders go.
-  ~World() {
-    vnSOUND_Close();
-    std::filesystem::remove_all(dir);
-    std::filesystem::remove_all(display.folder);
-  }
-
-  // The engine's blocks for soldiers' models and for the breakpoints of their animations are
-  // sized for a mission's few dozen soldiers (every soldier marks the ends of its 210
-  // animations); a thousand soldiers get blocks of their own, empty and carved before anything
-  // is made.
-  void WidenEngineBlocks() {
-    dobjectMemory.assign(kDObjectBytes, 0);
-    breakpointMemory.assign(kBreakpointBytes, 0);
-    SPW_DObjectMem = SGE_FormatMemBlock(dobjectMemory.data(), kDObjectBytes, "SPW_DObjectMem");
-    SPW_BrkPtsMem = SGE_FormatMemBlock(breakpointMemory.data(), kBreakpointBytes, "SPW_BrkPtsMem");
-    if (!SPW_DObjectMem || !SPW_BrkPtsMem) std::abort();
-  }
-
-  float TerrainSide() const {
-    return static_cast<float>(vnMODELS_TERRAIN_PATCHES * SPW_TERRAIN_PATCH_CELLS) *
-           static_cast<float>(vnMODELS_TERRAIN_CELL) * SPW_TERRAIN_FILE_SCALE;
-  }
-
-  void MakeScene() { scene = vnBENCH_DemoScene(kMission); }
 
   // The units of the layout, controlled by whatever the infantry class is now; orders given.
   void Populate(const std::vector<Placed>& layout) {
     for (const Placed& p : layout) {
-      VNUNIT_CREATE c{};
-      c.nType = p.type;
-      c.dwPlayer = p.enemy ? vnUNITMAN_GetComputerPlayerId() : vnUNITMAN_GetHumanPlayer()->dwId;
-      c.vPos = p.at;
-      c.vDir = {0.0f, 1.0f, 0.0f};
-      c.nBinding = 1;
-      VNUNIT* u = SGE_Ask<VNUNIT>(manager, SGM_UNITMAN_CREATE_UNIT, SGE_PtrParam(&c), 0);
-      if (!u) std::abort();
-      vnUNITMAN_SetUnitPosition(manager, u, &c.vPos);
+      VNUNIT* u = base.Create(p.type, p.enemy ? vnUNITMAN_GetComputerPlayerId() : vnUNITMAN_GetHumanPlayer()->dwId,
+                              p.at);
       units.push_back(u);
       firstHealth.push_back(vnUNIT_AttrFloat(u, VN_ATTR_HEALTH));
     }
@@ -218,10 +118,8 @@ struct World {
   }
 
   void Clear() {
-    for (VNUNIT* u : units) SGE_Send(manager, SGM_UNITMAN_DESTROY_UNIT, SGE_PtrParam(u), 0);
-    units.clear();
+    base.Destroy(&units);
     firstHealth.clear();
-    SGE_DispatchMessages();
   }
 };
 

@@ -1,0 +1,170 @@
+// The bugs' frame: 500 hoppers of the real class in the demo mission (its terrain, path network,
+// unit rows, models and sounds as mkcontent writes them; the null display's driver and the null
+// sound output), driven by the unit manager's frame (update, frame position, frame extra)
+// through fixed frames of 33 ms, their AI ticking every 200 ms. A squad of ZR soldiers stands
+// in their midst, so the bugs see, pick and go for targets. The goal compares the same frames
+// with the plain walkers of the unit manager's benchmark registered in the hopper class instead:
+// the same units at the same places, so the sighting, dispatch, movers' and soldiers' work is
+// alike and what differs is the bugs'.
+// Every repetition makes its units afresh, so each one measures the same frames; after the
+// times a line tells what the bugs did in their last frames.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "bench/demoworld.h"
+#include "bench/goal.h"
+#include "creatures/bugai.h"
+#include "creatures/hopper.h"
+#include "terran/handler.h"
+#include "terran/terunit.h"
+#include "world/unitman/unitclass.h"
+#include "world/unittype/unittype.h"
+
+namespace {
+
+constexpr const char* kMission = "C1M1A";
+constexpr int32_t kBugs = 500;
+constexpr int32_t kSoldiers = 10;
+constexpr int32_t kFrames = 40;
+constexpr int32_t kReps = 7;
+constexpr uint32_t kFrameMs = 33;
+constexpr double kTarget = 22.0;
+// The bugs stand on a lattice inside the demo network (12 x 12 regions of 8 m centred on the
+// landing area), 3 m apart and off the regions' edges; the soldiers in a row at its middle.
+constexpr float kNetworkHalf = 48.0f;
+constexpr float kMargin = 2.5f;
+constexpr float kSpacing = 3.0f;
+constexpr int32_t kLatticeSide = 32;
+// A ZR soldier comes with two guns, an ammunition item for each and a round loaded in each;
+// a hopper with its claw. Every model and gun takes a link node.
+constexpr int32_t kLinkNodes = 3 * (kBugs + 7 * kSoldiers);
+constexpr VNUNITMAN_CREATE kPools{VNUNITMAN_MISSION_UNITS, VNUNITMAN_MISSION_DATABLOCKS, kLinkNodes,
+                                  VNUNITMAN_MISSION_PLAYERS, nullptr};
+
+void Frame() { vnBENCH_ClockFrame(kFrameMs); }
+
+SPW_VECTOR OnGround(float x, float y) { return {x, y, vnMODELS_TerrainHeight(x, y)}; }
+
+struct World {
+  vnBENCH_DEMOWORLD base{VN_MKCONTENT_PATH, "bugs", kMission, kPools};
+  std::vector<VNUNIT*> bugs, soldiers;
+  std::vector<SPW_VECTOR> firstPlace;
+
+  void Populate() {
+    const float x0 = vnMODELS_TERRAIN_PAD_X - kNetworkHalf + kMargin;
+    const float y0 = vnMODELS_TERRAIN_PAD_Y - kNetworkHalf + kMargin;
+    for (int32_t i = 0; i < kBugs; ++i) {
+      const SPW_VECTOR at = OnGround(x0 + static_cast<float>(i % kLatticeSide) * kSpacing,
+                                     y0 + static_cast<float>(i / kLatticeSide) * kSpacing);
+      VNUNIT* bug = base.Create(VN_UNIT_TYPE_BUG_HOPPER, vnUNITMAN_GetComputerPlayerId(), at);
+      // Alerted: the bugs act on their aggressive goal list.
+      if (bug->pController) SGE_Send(bug->pController, SGM_BUG_SELECT_GOAL_LIST, 2, 0);
+      bugs.push_back(bug);
+      firstPlace.push_back(at);
+    }
+    const float ys = y0 + static_cast<float>(kBugs / kLatticeSide / 2) * kSpacing + kSpacing / 2;
+    for (int32_t i = 0; i < kSoldiers; ++i) {
+      const float x = vnMODELS_TERRAIN_PAD_X + static_cast<float>(i - kSoldiers / 2) * kSpacing;
+      soldiers.push_back(base.Create(VN_UNIT_TYPE_TERRAN_ZR_0, vnUNITMAN_GetHumanPlayer()->dwId,
+                                     OnGround(x, ys)));
+    }
+  }
+
+  // What the bugs did in the frames just run.
+  struct Tally {
+    int32_t moved = 0;     // farther than a metre from where they stood
+    int32_t airborne = 0;  // in the air at the end
+    int32_t targeting = 0; // with a target
+    int32_t fired = 0;     // soldiers that fired
+  };
+  Tally Count() const {
+    Tally t;
+    for (const VNUNIT* s : soldiers)
+      if (const auto* r = SGE_Ask<VNTERUNIT>(s->pController, SGM_TERUNIT_GET_INSTANCE, 0, 0))
+        if (r->sinceShot < 1.3f) ++t.fired;
+    for (size_t i = 0; i < bugs.size(); ++i) {
+      const VNUNIT* u = bugs[i];
+      const float dx = u->vPos.x - firstPlace[i].x, dy = u->vPos.y - firstPlace[i].y;
+      if (dx * dx + dy * dy > 1.0f) ++t.moved;
+      if (!u->pController) continue;
+      if (SGE_Send(u->pController, SGM_BUG_IS_AIRBORNE, 0, 0) == 1) ++t.airborne;
+      if (const auto* h = SGE_TaskData<VNHOPPER>(u->pController); h && h->ai.targetId) ++t.targeting;
+    }
+    return t;
+  }
+
+  void Clear() {
+    base.Destroy(&bugs);
+    base.Destroy(&soldiers);
+    firstPlace.clear();
+  }
+};
+
+World& TheWorld() {
+  static World world;
+  return world;
+}
+
+enum class Controllers { kBugs, kWalkers };
+
+void Register(Controllers c) {
+  const int32_t ok = c == Controllers::kBugs
+                         ? vnUNITMAN_RegisterClass(VNHOPPER_CLASSROW)
+                         : vnBENCH_RegisterWalkers(VNTT_BUG_HOPPER, VNHOPPER_CLASSROW.nInstanceBytes);
+  if (ok != 1) std::abort();
+  // The walkers stand: the bugs' own moves are part of what is measured.
+  g_vnBenchWalkLane = {0.0f, 0.0f, 0.0f};
+}
+
+World::Tally g_lastBugs;
+
+// Seconds of kFrames frames under those controllers, set-up and clearing untimed; what the bugs
+// did is kept.
+double TimeFrames(Controllers c) {
+  World& w = TheWorld();
+  Register(c);
+  w.Populate();
+  auto frames = [] {
+    for (int32_t i = 0; i < kFrames; ++i) Frame();
+  };
+  const double seconds = vnBENCH_Seconds(frames);
+  if (c == Controllers::kBugs) g_lastBugs = w.Count();
+  w.Clear();
+  return seconds;
+}
+
+void BM_Frame(benchmark::State& state, Controllers c) {
+  World& w = TheWorld();
+  Register(c);
+  w.Populate();
+  for (auto _ : state) Frame();
+  w.Clear();
+  state.SetItemsProcessed(state.iterations() * kBugs);
+}
+BENCHMARK_CAPTURE(BM_Frame, Hoppers, Controllers::kBugs);
+BENCHMARK_CAPTURE(BM_Frame, Walkers, Controllers::kWalkers);
+
+// Alternates bugs and walkers, kReps times after one of each to warm up; the ratio of the
+// minima, bugs over walkers.
+void PrintGoals() {
+  TimeFrames(Controllers::kBugs);
+  TimeFrames(Controllers::kWalkers);
+  std::vector<double> ta, tb;
+  for (int32_t i = 0; i < kReps; ++i) {
+    ta.push_back(TimeFrames(Controllers::kBugs));
+    tb.push_back(TimeFrames(Controllers::kWalkers));
+  }
+  const vnBENCH_TIMES sa = vnBENCH_Summary(ta), sb = vnBENCH_Summary(tb);
+  vnBENCH_PrintTimes("40 frames, 500 hoppers among 10 ZR soldiers", sa);
+  vnBENCH_PrintTimes("the same frames, walkers in the class", sb);
+  std::printf("the bugs' last frames: %d moved over 1 m, %d in the air, %d with a target; %d soldiers fired\n",
+              g_lastBugs.moved, g_lastBugs.airborne, g_lastBugs.targeting, g_lastBugs.fired);
+  vnBENCH_GoalAtMost("bug_frame_vs_walkers", sb.min > 0 ? sa.min / sb.min : 0, kTarget);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return vnBENCH_Main(argc, argv, PrintGoals); }
