@@ -20,7 +20,6 @@
 #include "creatures/hopper.h"
 #include "terran/handler.h"
 #include "terran/terunit.h"
-#include "world/unitman/unitclass.h"
 #include "world/unittype/unittype.h"
 
 namespace {
@@ -111,10 +110,7 @@ World& TheWorld() {
 enum class Controllers { kBugs, kWalkers };
 
 void Register(Controllers c) {
-  const int32_t ok = c == Controllers::kBugs
-                         ? vnUNITMAN_RegisterClass(VNHOPPER_CLASSROW)
-                         : vnBENCH_RegisterWalkers(VNTT_BUG_HOPPER, VNHOPPER_CLASSROW.nInstanceBytes);
-  if (ok != 1) std::abort();
+  vnBENCH_RegisterClassOrWalkers(VNHOPPER_CLASSROW, c == Controllers::kWalkers);
   // The walkers stand: the bugs' own moves are part of what is measured.
   g_vnBenchWalkLane = {0.0f, 0.0f, 0.0f};
 }

@@ -26,6 +26,7 @@
 #include "world/bstar/bstar.h"
 #include "world/mover/mover.h"
 #include "world/shadow/shadow.h"
+#include "world/unitman/unitclass.h"
 #include "world/unitman/unitman.h"
 
 inline uint32_t g_vnBenchClockMs = 0;
@@ -36,6 +37,13 @@ inline void vnBENCH_ClockFrame(uint32_t ms) {
   g_vnBenchClockMs += ms;
   SGE_UpdateFrameTiming();
   vnBENCH_RunFrames(1);
+}
+
+// The class of the row, or the plain walkers in its place; aborts when the kernel refuses.
+inline void vnBENCH_RegisterClassOrWalkers(const VNUNIT_CLASSROW& row, bool walkers) {
+  const int32_t ok = walkers ? vnBENCH_RegisterWalkers(row.nTypeId, row.nInstanceBytes)
+                             : vnUNITMAN_RegisterClass(row);
+  if (ok != 1) std::abort();
 }
 
 struct vnBENCH_DEMOWORLD {

@@ -19,7 +19,6 @@
 #include "bench/goal.h"
 #include "terran/handler.h"
 #include "terran/infantry.h"
-#include "world/unitman/unitclass.h"
 
 namespace {
 
@@ -131,10 +130,7 @@ World& TheWorld() {
 enum class Controllers { kSoldiers, kWalkers };
 
 void Register(Controllers c) {
-  const int32_t ok = c == Controllers::kSoldiers
-                         ? vnUNITMAN_RegisterClass(VNINFANTRY_CLASSROW)
-                         : vnBENCH_RegisterWalkers(VNTT_TERRAN_INFANTRY, VNINFANTRY_CLASSROW.nInstanceBytes);
-  if (ok != 1) std::abort();
+  vnBENCH_RegisterClassOrWalkers(VNINFANTRY_CLASSROW, c == Controllers::kWalkers);
 }
 
 // The walkers keep to the network: along x inside it, moving as far a frame as a soldier runs
