@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "effects/airexplode.h"
+#include "effects/markerbar.h"
 #include "missions/control/overlay.h"
 #include "platform/trace.h"
 #include "world/attach/attach.h"
@@ -77,7 +77,7 @@ void Draw(VNMARKERS* self, const VNFX_ATTACHNODE* node) {
   SPW_DISPLAYNODE* view = vnFX_AttachNodeGetDrawRecord(node);
   if (!view) return;
   for (VNMARKER* m : SGE_ListRecords<VNMARKER>(&self->active)) {
-    if (!(m->data.dwFlags & VNMARKER_HIDDEN)) vnAIREXPLODE_ObjectCallback(view, self, m);
+    if (!(m->data.dwFlags & VNMARKER_HIDDEN)) vnMARK_DrawBar(view, m);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "effects/airexplode.h"
+#include "effects/markerbar.h"
 
 #include <cmath>
 
@@ -65,7 +65,7 @@ void Rect(SPW_DISPLAY* display, SPPD_DRIVERTABLE* drv, const Placement& at, floa
 
 }  // namespace
 
-void vnAIREXPLODE_ObjectCallback(SPW_DISPLAYNODE* view, VNMARKERS*, VNMARKER* marker) {
+void vnMARK_DrawBar(SPW_DISPLAYNODE* view, const VNMARKER* marker) {
   if (!view || !marker) return;
   SPW_DISPLAY* display = view->pDisplay;
   SPPD_DRIVERTABLE* drv = SPW_GetDisplayDriver(display);

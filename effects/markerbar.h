@@ -1,5 +1,5 @@
 #pragma once
-// Marker drawing of the effects: how a status marker record looks in the 3D view.
+// Marker bars: how a status marker record looks in the 3D view.
 //
 // A marker is a bar of three screen-facing rectangles centred on the record's position as the
 // current view projects it, sized in screen pixels so it reads the same at any distance:
@@ -9,9 +9,8 @@
 //   from word 5 (level 0) to word 4 (level 1).
 // Colours blend byte by byte, alpha included. Nothing is drawn behind the view's near plane.
 struct SPW_DISPLAYNODE;
-struct VNMARKERS;
 struct VNMARKER;
 
 // Draws one record into the view, whose matrices the draw list has pushed; the driver's
 // render state gives the view's scale.
-void vnAIREXPLODE_ObjectCallback(SPW_DISPLAYNODE* view, VNMARKERS* service, VNMARKER* marker);
+void vnMARK_DrawBar(SPW_DISPLAYNODE* view, const VNMARKER* marker);
