@@ -11,6 +11,7 @@
 #include "engine/memory/memblock.h"
 #include "creatures/ambush.h"
 #include "creatures/bugpath.h"
+#include "effects/airexplode.h"
 #include "effects/effectclass.h"
 #include "effects/particlejet.h"
 #include "frontend/frontend.h"
@@ -300,6 +301,7 @@ void vnROOT_RegisterTaskTypes() {
       {vnEventIcon_Register, "event icon type"},
       {vnSPRITEDEFS_Register, "effect class table type"},
       {vnPARTICLEJET_Register, "particle-jet type"},
+      {vnAIREXPLODE_Register, "air-explosion type"},
       {vnUNITMAN_RegisterUnitClasses, "unit classes"},
       {vnBugPath_RegisterClass, "bug path type"},
       {vnAMBUSH_Register, "ambush zone type"},

@@ -10,15 +10,6 @@
 
 // To the mission script: a door or pop-up target was destroyed (p1 unit id, p2 unit type).
 constexpr int32_t SGM_VN_FEATURE_DESTROYED = 574;
-// To the air-explosion task: p1 the request below starts an explosion there.
-constexpr int32_t SGM_AIREXPLODE_START = 7187;
-
-struct VNAIREXPLODE_REQUEST {
-  int32_t anKind[2];  // the effect's look, 0 for the plain burst
-  float fSize;
-  SPW_VECTOR vPos;
-};
-
 void vnMISSCONT_SetMissionTask(SGE_TASK* task);
 // The running mission script, or null.
 SGE_TASK* vnMISSCONT_GetMissionTask();

@@ -174,9 +174,9 @@ std::vector<std::pair<std::string, vnMODEL>> vnMODELS_BugHoleCages() {
   return out;
 }
 
-vnMODEL vnMODELS_ShockwaveRing() {
+vnMODEL vnMODELS_ShockwaveRing(const std::string& name) {
   const float c[3] = {0, 0, 0}, h[3] = {100, 100, 2};
-  return Boxed("shockwave", 137, 100, c, h);
+  return Boxed(name, 137, 100, c, h);
 }
 
 std::vector<std::pair<std::string, vnMODEL>> vnMODELS_PlayObjects() {
@@ -201,6 +201,8 @@ std::vector<std::pair<std::string, vnMODEL>> vnMODELS_PlayObjects() {
   out.emplace_back("twin80canopy.pow", vnMODELS_Twin80Canopy());
   out.emplace_back("twin80leftgun.pow", vnMODELS_Twin80Gun("twin80leftgun"));
   out.emplace_back("twin80rightgun.pow", vnMODELS_Twin80Gun("twin80rightgun"));
-  out.emplace_back("shockwave.pow", vnMODELS_ShockwaveRing());
+  out.emplace_back("shockwave.pow", vnMODELS_ShockwaveRing("shockwave"));
+  out.emplace_back("SmokeWave.pow", vnMODELS_ShockwaveRing("SmokeWave"));
+  out.emplace_back("DrumExplode.pow", vnMODELS_OneShot("DrumExplode", "explode", kExplosionTicks));
   return out;
 }

@@ -38,8 +38,9 @@ vnMODEL vnMODELS_BugHole(const std::string& name, uint32_t id);
 // The cages, the training hole and the queen's hole, which the game loads as packed objects:
 // bug holes of their own names, under the file names the game loads.
 std::vector<std::pair<std::string, vnMODEL>> vnMODELS_BugHoleCages();
-// A flat ring for the shockwave.
-vnMODEL vnMODELS_ShockwaveRing();
+// A flat ring for the shockwave and the air explosions' smoke ring.
+vnMODEL vnMODELS_ShockwaveRing(const std::string& name);
 
-// Every model above under the file names the game loads (without the folder).
+// Every model above under the file names the game loads (without the folder), with the
+// blown-up drum (a one-shot block).
 std::vector<std::pair<std::string, vnMODEL>> vnMODELS_PlayObjects();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "effects/airexplode.h"
 #include "effects/smoketrail.h"
 #include "effects/trailhead.h"
 #include "effects/unitattach.h"
@@ -30,6 +31,7 @@ constexpr float kBounceLift = 0.01f;
 constexpr float kBurstValue = -100.0f;
 constexpr float kBurstSize = 3.0f;
 constexpr int32_t kBurstSteps = 100;  // r in hundredths
+constexpr uint32_t kBurstTexture = 0x1;  // the first explosion texture
 // The look of a thrown prop's trail: grey smoke, thin at the prop and spreading behind it.
 constexpr VNSMOKETRAIL_HEADED kTrail{
     {}, 0xDC808080u, 0x00808080u, 0, 1.0f, VNPROP_TRAIL_MS * 0.001f, 0.3f, 1.0f, 2, 16, 0, {}, {}};
@@ -275,7 +277,11 @@ void Burst(VNPROP* self) {
   if (!explosions) return;
   const float r = static_cast<float>(PLAT_Rand() % kBurstSteps) / static_cast<float>(kBurstSteps);
   const SPW_VECTOR& at = self->t.vPos;
-  VNAIREXPLODE_REQUEST request{{0, 0}, kBurstSize * (1.0f + r), {at.x, at.y, at.z + 1.0f + r}};
+  VNAIREXPLODE_REQUEST request{};
+  request.dwTextureMask = kBurstTexture;
+  request.nPuffs = 1;
+  request.fSize = kBurstSize * (1.0f + r);
+  request.vPos = {at.x, at.y, at.z + 1.0f + r};
   SGE_Send(explosions, SGM_AIREXPLODE_START, SGE_PtrParam(&request), 0);
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
+#include "effects/airexplode.h"
 #include "effects/trailhead.h"
 #include "interface/camera/camstate.h"
 #include "missions/control/missiontasks.h"
@@ -285,6 +286,7 @@ TEST_F(PropTest, ABurstingPropSendsTheAirExplosionUnlessItIsQuiet) {
   EXPECT_GE(r, 0.0f);
   EXPECT_LE(r, 0.99f + 1e-5f);
   EXPECT_NEAR(seen.fSize, 3.0f * (1.0f + r), 1e-4f);
+  EXPECT_NE(seen.dwTextureMask, 0u) << "a burst that shows";
   EXPECT_NEAR(std::round(r * 100.0f), r * 100.0f, 1e-3f);
   EXPECT_FLOAT_EQ(Health(rock), -100.0f);
   EXPECT_FLOAT_EQ(vnUNIT_AttrFloat(rock, VN_ATTR_ARMOUR), -100.0f);
