@@ -1,54 +1,122 @@
 #pragma once
-// Shockwaves: a pool of entries, each a flash sphere and a ring that grow from a point and fade
-// out. The owner makes the pool, starts waves in it, advances it each frame and frees it.
+// Shockwave pools: the composite blast of big explosions. An owner keeps a pool of entries,
+// starts an entry with a request saying which parts to show and how big, updates the pool each
+// frame and draws it when its attachment node (user value dwPass) makes it draw. The parts: a
+// grey sphere that swells, a flat ring along the ground, debris pieces flying in arcs and
+// trailing smoke, a smoke column, flash and fire sprites, scorch marks and a sound.
 #include <cstdint>
 
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
 
-struct SPW_DOBJECT;
+struct SPW_SPRITE;
+struct VNFX_ATTACHNODE;
+struct SPW_DOBJVERTEX;
+struct SPW_DOBJFACE;
 
 constexpr const char* VNSHOCKWAVE_SPHERE_FILE = "Export/Pows/sphere.pow";
 constexpr const char* VNSHOCKWAVE_RING_FILE = "Export/Pows/shockwave.pow";
-constexpr int32_t VNSHOCKWAVE_UNUSED_WORDS = 5;
 
-// What a wave does.
-struct VNSHOCKWAVE {
-  SGE_TASK* pOwner;       // on whose behalf it runs
-  int32_t nKind;
-  float fRadius;          // the ring's radius at the end
-  uint32_t adwUnused[VNSHOCKWAVE_UNUSED_WORDS];
-  int32_t nSegments;
-  float fStartScale;      // the sphere's scale at the start
-  float fEndScale;        // ... and at the end of its growth
-  int32_t nDelayFrames;   // frames before it shows
-  uint32_t dwFlags;
-  float fGrowSeconds;     // how long the sphere and the ring grow
-  float fFadeSeconds;     // how long the wave takes to fade out, from its start
-  int32_t nRings;
-  float fFadeRate;        // alpha lost per second once grown, in 0-255 steps
+// Request flags: the parts of a blast.
+constexpr uint32_t VNSHOCKWAVE_F_FLASHES = 0x1;      // three flash sprites at the start
+constexpr uint32_t VNSHOCKWAVE_F_RING = 0x2;
+constexpr uint32_t VNSHOCKWAVE_F_RING_RATE = 0x4;    // the ring grows at fRingRate x 200
+constexpr uint32_t VNSHOCKWAVE_F_PIECES = 0x8;       // debris pieces
+constexpr uint32_t VNSHOCKWAVE_F_SOUND = 0x10;       // with the flashes: the blast sound
+constexpr uint32_t VNSHOCKWAVE_F_FIRE = 0x20;        // the spot fire, kept fFireTime seconds
+constexpr uint32_t VNSHOCKWAVE_F_SPHERE = 0x40;
+constexpr uint32_t VNSHOCKWAVE_F_SPHERE_RATE = 0x80; // the sphere grows at fSphereRate x 6000
+constexpr uint32_t VNSHOCKWAVE_F_SMOKE = 0x100;      // the smoke column, and fDuration
+constexpr uint32_t VNSHOCKWAVE_F_ORANGE_PUFFS = 0x400;
+constexpr uint32_t VNSHOCKWAVE_F_SCORCH = 0x800;     // scorch marks while the sphere is small
+
+constexpr int32_t VNSHOCKWAVE_SOUND = 700;
+// dwSmokeKind of green smoke; any other kind is grey.
+constexpr int32_t VNSHOCKWAVE_SMOKE_GREEN = 3;
+
+// The start record, 19 words in this order.
+struct VNSHOCKWAVE_REQUEST {
+  SGE_TASK* pOwner;    // draws the pool on SGM_TASK_DRAW from a node of value dwPass
+  int32_t dwPass;
+  float fSphereSize;   // the sphere ends at fSphereSize x 70
+  float fSphereRate;
+  uint32_t dwUnused;
+  float fRingSize;     // the ring ends at fRingSize x 1.25
+  float fRingRate;
+  int32_t dwPieces;
+  float fPieceSize;    // of the debris puffs, at least 0.1
+  float fPieceSpeed;
+  float fFireTime;
+  uint32_t dwFlags;    // VNSHOCKWAVE_F_*
+  float fSmokeUnused;
+  float fSmokeSize;
+  int32_t dwSmokeKind;
+  float fDuration;     // seconds after which the entry may end (VNSHOCKWAVE_F_SMOKE)
   SPW_VECTOR vPos;
 };
 
-// One entry of a pool.
-struct VNSHOCKWAVE_ENTRY {
-  VNSHOCKWAVE wave;
-  SPW_DOBJECT* pSphere;  // null when its model did not load
-  SPW_DOBJECT* pRing;
-  float fElapsed;
-  int32_t nDelay;
-  int32_t bActive;
+// A debris piece: 13 floats.
+struct VNSHOCKWAVE_PIECE {
+  float fLanded;
+  SPW_VECTOR vVelocity;
+  SPW_VECTOR vStart;
+  SPW_VECTOR vPos;
+  float fSpare;
+  float fPuffSize;
+  float fPuffTimer;
+};
+static_assert(sizeof(VNSHOCKWAVE_PIECE) == 13 * 4);
+
+// The sphere or the ring: its model's first level of detail, drawn face by face, scaled about
+// the centre.
+struct VNSHOCKWAVE_PART {
+  int32_t nType;
+  float fFinal;
+  float fScale;
+  float fRate;    // per second
+  int32_t bDone;  // 1 when not running
+  const SPW_DOBJVERTEX* pVertices;
+  const SPW_DOBJFACE* pStrips;
+  int32_t nStrips;
+  int32_t nStripVertices;
 };
 
-// When *pool is null: count entries with both models in each; 1, else 0 (already made, no
+// One entry of a pool.
+struct VNSHOCKWAVE {
+  int32_t bActive;
+  float fTime;
+  SPW_VECTOR vPos;
+  uint32_t dwFlags;
+  int32_t bFire;
+  float fFireTime;
+  SPW_SPRITE* pFire;
+  int32_t dwPieces;
+  VNSHOCKWAVE_PIECE* pPieces;
+  int32_t dwPiecesDone;
+  float fSmokeUnused, fSmokeSize;
+  int32_t dwSmokeKind;
+  float fDuration;
+  float fSmokeTimer;
+  SGE_TASK* pOwner;
+  VNFX_ATTACHNODE* pAttach;
+  VNSHOCKWAVE_PART sphere;
+  VNSHOCKWAVE_PART ring;
+};
+
+// When *pool is null: count entries with both models loaded; 1, else 0 (already made, no
 // memory or no count).
-int32_t vnShockwave_CreatePool(VNSHOCKWAVE_ENTRY** pool, int32_t count);
-// Starts the wave in the first idle entry (none when every entry is busy); 0 without a pool.
-int32_t vnShockwave_Start(VNSHOCKWAVE_ENTRY* pool, const VNSHOCKWAVE* wave, int32_t count);
+int32_t vnShockwave_CreatePool(VNSHOCKWAVE** pool, int32_t count);
+// Starts the request in the first idle entry (none when every entry runs); 0 without a pool.
+int32_t vnShockwave_Start(VNSHOCKWAVE* pool, const VNSHOCKWAVE_REQUEST* request, int32_t count);
 // Advances every active entry by the frame time; 0 without a pool.
-int32_t vnShockwave_UpdatePool(VNSHOCKWAVE_ENTRY* pool, int32_t count);
-// Shows every active entry that is past its delay (the mission scene draws its objects); 0
-// without a pool.
-int32_t vnShockwave_DrawPool(VNSHOCKWAVE_ENTRY* pool, int32_t count);
-// Destroys every entry's objects, frees the pool and nulls the pointer; 0 when it was null.
-int32_t vnShockwave_FreePool(VNSHOCKWAVE_ENTRY** pool, int32_t count);
+int32_t vnShockwave_UpdatePool(VNSHOCKWAVE* pool, int32_t count);
+// Draws the sphere and ring of every active entry with a node; 0 without a pool.
+int32_t vnShockwave_DrawPool(VNSHOCKWAVE* pool, int32_t count);
+// Ends every active entry at once; 0 without a pool.
+int32_t vnShockwave_StopPool(VNSHOCKWAVE* pool, int32_t count);
+// Releases every entry's node and pieces, frees the pool and nulls the pointer; 0 when it was
+// null.
+int32_t vnShockwave_FreePool(VNSHOCKWAVE** pool, int32_t count);
+// Which of the parts in *mask still run, ORed over the active entries (0 with none or no pool).
+// The flashes and the sound count as finished at once; the fire runs while its entry does.
+int32_t vnShockwave_PoolQuery(const VNSHOCKWAVE* pool, int32_t count, uint32_t* mask);

@@ -14,7 +14,7 @@ struct SPW_NODESELECTION;
 struct VNUNIT;
 struct VNMOVER_REQUEST;
 struct VNFX_ATTACHNODE;
-struct VNSHOCKWAVE_ENTRY;
+struct VNSHOCKWAVE;
 struct VNMARKER;
 
 // Suit tiers: the tier-0 suits and the combat engineer, the tier-1 suits, everyone else.
@@ -315,7 +315,7 @@ struct VNTERUNIT {
   float jumpEnergy;        // by tier; -1.0 without a jump pack
   float domeCharge;        // 0-1 for command suits, else -1.0
   VNFX_ATTACHNODE* exertionFx;
-  VNSHOCKWAVE_ENTRY* shockwavePool;
+  VNSHOCKWAVE* shockwavePool;
   float fadeLevel;
   float fadeTarget;
   int32_t treating;        // a heal or repair step runs

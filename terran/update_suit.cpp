@@ -78,36 +78,30 @@ VNUNIT* Pilot(VNTERUNIT* s) {
   return pilot;
 }
 
-// The three blasts of the death explosion, each a flash that swells from its first scale to its
-// last in a second and fades out at its rate; the last one also throws a ring.
+// The three blasts of the death explosion: the first five words of each request, in order, and
+// how far above the unit it goes off.
 struct BLAST {
-  int32_t kind;
-  float startScale, endScale;
-  float ringRadius;
-  float fadeRate;  // alpha lost per second, 0-255
-  float lift;      // above the unit
+  int32_t pass;
+  float sphereSize, sphereRate;
+  uint32_t unused;
+  float ringSize;
+  float lift;
 };
-constexpr BLAST kBlastAtDeath{12, 0.6f, 5.0f, 0.0f, 25.0f, 1.5f};
-constexpr BLAST kBlastAt10{7, 0.45f, 7.0f, 0.0f, 25.0f, 1.0f};
-constexpr BLAST kBlastAt25{8, 0.5f, 4.0f, 10.0f, 57.0f, 0.35f};
-constexpr float kBlastGrowSeconds = 1.0f;
-constexpr int32_t kBlastSegments = 7;
+constexpr BLAST kBlastAtDeath{12, 0.6f, 5.0f, 0, 25.0f, 1.5f};
+constexpr BLAST kBlastAt10{7, 0.45f, 7.0f, 0, 25.0f, 1.0f};
+constexpr BLAST kBlastAt25{8, 0.5f, 4.0f, 10, 57.0f, 0.35f};
 // The wreck's animation frames at which the later blasts go off.
 constexpr uint32_t kSecondBlastFrame = 10;
 constexpr uint32_t kThirdBlastFrame = 25;
 
 void Blast(const VNTERUNIT* s, const BLAST& b) {
-  VNSHOCKWAVE wave{};
+  VNSHOCKWAVE_REQUEST wave{};
   wave.pOwner = s->unit->pController;
-  wave.nKind = b.kind;
-  wave.fRadius = b.ringRadius;
-  wave.nSegments = kBlastSegments;
-  wave.fStartScale = b.startScale;
-  wave.fEndScale = b.endScale;
-  wave.fGrowSeconds = kBlastGrowSeconds;
-  wave.fFadeSeconds = kBlastGrowSeconds + 255.0f / b.fadeRate;  // gone once fully faded
-  wave.nRings = b.ringRadius > 0.0f ? 1 : 0;
-  wave.fFadeRate = b.fadeRate;
+  wave.dwPass = b.pass;
+  wave.fSphereSize = b.sphereSize;
+  wave.fSphereRate = b.sphereRate;
+  wave.dwUnused = b.unused;
+  wave.fRingSize = b.ringSize;
   wave.vPos = {s->unit->vPos.x, s->unit->vPos.y, s->unit->vPos.z + b.lift};
   vnShockwave_Start(s->shockwavePool, &wave, VNTERUNIT_SHOCKWAVES);
 }

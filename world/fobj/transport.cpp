@@ -37,21 +37,21 @@ constexpr float kTurnMirrorFrames = 90.0f;
 constexpr float kGoSpeedScale = 0.125f;
 constexpr int32_t kClassAlive = 8;
 
-// The wave the wreck makes.
-VNSHOCKWAVE Wave(SGE_TASK* owner, const SPW_VECTOR& at) {
-  VNSHOCKWAVE w{};
+// The wreck's blast: flashes and the blast sound, a sphere, seven burning pieces and a smoke
+// column for three seconds.
+VNSHOCKWAVE_REQUEST Wave(SGE_TASK* owner, const SPW_VECTOR& at) {
+  VNSHOCKWAVE_REQUEST w{};
   w.pOwner = owner;
-  w.nKind = 3;
-  w.fRadius = 12.0f;
-  w.nSegments = 7;
-  w.fStartScale = 1.0f;
-  w.fEndScale = 12.0f;
-  w.nDelayFrames = 0;
-  w.dwFlags = 345;
-  w.fGrowSeconds = 2.0f;
-  w.fFadeSeconds = 3.0f;
-  w.nRings = 1;
-  w.fFadeRate = 30.0f;
+  w.dwPass = VNTRANSPORT_NODE_VALUE;
+  w.fSphereSize = 0.2f;
+  w.fSphereRate = 0.002f;
+  w.dwPieces = 7;
+  w.fPieceSize = 1.0f;
+  w.fPieceSpeed = 12.0f;
+  w.dwFlags = VNSHOCKWAVE_F_FLASHES | VNSHOCKWAVE_F_PIECES | VNSHOCKWAVE_F_SOUND |
+              VNSHOCKWAVE_F_SPHERE | VNSHOCKWAVE_F_SPHERE_RATE | VNSHOCKWAVE_F_SMOKE;
+  w.fSmokeSize = 2.0f;
+  w.fDuration = 3.0f;
   w.vPos = at;
   return w;
 }
@@ -164,11 +164,8 @@ void Destroy(SGE_TASK* task, VNTRANSPORT* self) {
   if (unit->pMover) SGE_Send(unit->pMover, SGM_MOVER_STOP, 0, 0);
   vnFOBJPLAY_Show(self->pModel, false);
   if (MakeWreck(self)) {
-    const VNSHOCKWAVE wave = Wave(task, unit->vPos);
+    const VNSHOCKWAVE_REQUEST wave = Wave(task, unit->vPos);
     vnShockwave_Start(self->pShockwaves, &wave, VNTRANSPORT_SHOCKWAVES);
-    if (!self->pNode)
-      self->pNode = vnFX_AttachTask(vnMISSCONT_GetAttachDisplay(), task, nullptr,
-                                    VNTRANSPORT_NODE_VALUE);
   }
   vnMISSCONT_RaiseEvent(SGM_VN_MISSCONT_EVENT_TERRAN_KILLED, static_cast<SGE_PARAM>(unit->dwId),
                         static_cast<SGE_PARAM>(unit->nType));
@@ -191,8 +188,6 @@ void Place(VNTRANSPORT* self, const SPW_TRANSFORM* t) {
 }
 
 void End(VNTRANSPORT* self) {
-  vnFX_AttachNodeRelease(self->pNode);
-  self->pNode = nullptr;
   vnShockwave_FreePool(&self->pShockwaves, VNTRANSPORT_SHOCKWAVES);
   vnUNIT_DestroyObjects(self->pUnit);
   self->pModel = nullptr;
@@ -201,7 +196,11 @@ void End(VNTRANSPORT* self) {
 SGE_RESULT Answer(VNTRANSPORT* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PARAM) {
   switch (msg) {
     case SGM_TASK_DESTROY: End(self); return 0;
-    case SGM_TASK_DRAW: return vnShockwave_DrawPool(self->pShockwaves, VNTRANSPORT_SHOCKWAVES);
+    case SGM_TASK_DRAW: {
+      const auto* node = SGE_ParamPtr<const VNFX_ATTACHNODE>(p1);
+      if (!node || node->nValue != VNTRANSPORT_NODE_VALUE) return 0;
+      return vnShockwave_DrawPool(self->pShockwaves, VNTRANSPORT_SHOCKWAVES);
+    }
     case SGM_UNIT_GET_UNIT: return SGE_PtrResult(self->pUnit);
     case SGM_UNIT_UPDATE: Update(self); return 0;
     case SGM_UNIT_FRAME_POSITION: return SGE_PtrResult(FramePosition(self));

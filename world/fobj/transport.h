@@ -9,8 +9,7 @@
 #include "world/unitman/unitclass.h"
 
 struct SPW_DOBJECT;
-struct VNFX_ATTACHNODE;
-struct VNSHOCKWAVE_ENTRY;
+struct VNSHOCKWAVE;
 struct VNUNIT;
 
 constexpr int32_t VNTRANSPORT_SHOCKWAVES = 3;
@@ -30,12 +29,12 @@ struct VNTRANSPORT {
   float fSampleTimer;
   SPW_VECTOR vSampled;  // the heading at the last sample
   int32_t bDead;
-  VNSHOCKWAVE_ENTRY* pShockwaves;
+  VNSHOCKWAVE* pShockwaves;
   float fScale;
-  VNFX_ATTACHNODE* pNode;  // on the mission's effect draw list once a wave runs
 };
 
-// The transport's node on the effect draw list: SGM_TASK_DRAW draws its shockwaves.
+// The value of its shockwaves' nodes on the effect draw list: SGM_TASK_DRAW from such a node
+// draws them.
 constexpr int32_t VNTRANSPORT_NODE_VALUE = 1;
 
 // The turn that the heading and the heading sampled before call for: the animation to play, or

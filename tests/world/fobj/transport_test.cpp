@@ -123,7 +123,8 @@ TEST_F(TransportTest, DestructionStopsTheMoverLeavesAWreckAndReportsIt) {
   EXPECT_FALSE(wreck->fFlags & SPW_DOBJ_HIDDEN);
   ASSERT_NE(t->pShockwaves, nullptr);
   EXPECT_TRUE(t->pShockwaves[0].bActive);
-  EXPECT_EQ(t->pShockwaves[0].wave.pOwner, u->pController);
+  EXPECT_EQ(t->pShockwaves[0].pOwner, u->pController);
+  EXPECT_EQ(t->pShockwaves[0].dwPieces, 7);
 
   // A second lethal hit changes nothing, and the dead transport no longer moves its model.
   SGE_Send(u->pController, SGM_UNIT_DAMAGED, 0, 0);
@@ -177,17 +178,19 @@ TEST_F(TransportTest, ItDrivesToAPointThroughItsMover) {
   EXPECT_EQ(MoverCalls(u->dwId, SGM_MOVER_GOTO), 1);
 }
 
-TEST_F(TransportTest, AShockwaveEndsAfterItsTime) {
+// The wreck's pieces fly out from it and come down; the pool stops with the wreck.
+TEST_F(TransportTest, TheWrecksPiecesFlyOutAndComeDown) {
   VNUNIT* u = StartTransport({1, 0, 0});
   VNTRANSPORT* t = Transport(u);
   vnUNIT_SetAttrFloat(u, VN_ATTR_HEALTH, 0.0f);
   SGE_Send(u->pController, SGM_UNIT_DAMAGED, 0, 0);
-  ASSERT_TRUE(t->pShockwaves[0].bActive);
+  const VNSHOCKWAVE& wave = t->pShockwaves[0];
+  ASSERT_TRUE(wave.bActive);
+  ASSERT_NE(wave.pPieces, nullptr);
   RunFrames(10);
-  EXPECT_TRUE(t->pShockwaves[0].bActive);
-  EXPECT_GT(t->pShockwaves[0].pRing->t.fScale, 0.0f);
-  RunFrames(25);
-  EXPECT_FALSE(t->pShockwaves[0].bActive);
+  EXPECT_GT(std::hypot(wave.pPieces[0].vPos.x - wave.vPos.x, wave.pPieces[0].vPos.y - wave.vPos.y), 1.0f);
+  RunFrames(150);
+  EXPECT_EQ(wave.dwPiecesDone, wave.dwPieces);
 }
 
 }  // namespace
