@@ -1,19 +1,17 @@
 // The air-explosion manager task.
 #include "effects/airexplode.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "effects/greymodel.h"
 #include "engine/dobject/dobject.h"
-#include "engine/driver/sppd.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/memory/lists.h"
 #include "engine/memory/memblock.h"
 #include "engine/object/object.h"
 #include "engine/sprite/sprite.h"
-#include "engine/tess/viewstack.h"
 #include "missions/control/effecttexture.h"
 #include "missions/control/misscont.h"
 #include "missions/control/overlay.h"
@@ -27,7 +25,6 @@ namespace {
 constexpr float kDegree = 3.14159265f / 180.0f;
 constexpr float kRingScale = 1.25f;
 constexpr float kRingSpeed = 100.0f;
-constexpr float kRingDrop = 0.4f;
 constexpr float kDrumDrop = 0.2f;
 constexpr float kDrumScale = 0.5f;
 constexpr float kDrumFadePerSecond = 0.4f;  // 1 / 2.5 s
@@ -50,10 +47,7 @@ struct RING {
   float fMax;
   float fScale;
   float fGrowth;
-  const SPW_DOBJVERTEX* pVertices;
-  const SPW_DOBJFACE* pFaces;
-  int32_t nFaces;
-  int32_t nFaceVertices;
+  VNFX_GREYMODEL model;
   SPW_VECTOR vCentre;
 };
 
@@ -145,18 +139,14 @@ void Destroy(MANAGER* self) {
 void AddRing(MANAGER* self, const VNAIREXPLODE_REQUEST& r, const SPW_VECTOR& at, float fraction) {
   const int32_t type =
       self->anRingTypes[(r.dwFlags & VNAIREXPLODE_F_RING_SMOKE) ? 0 : 1];
-  const SPW_DOBJTYPE* t = SPW_GetObjectType(type);
-  if (!t || t->dwNumLods == 0 || !t->pLods || t->pLods[0].dwNumNodes == 0) return;
+  VNFX_GREYMODEL model;
+  if (!vnFX_GreyModelFromType(type, &model)) return;
   RING* ring = Take<RING>(&self->freeRings);
   if (!ring) return;
-  const SPW_DOBJNODE& node = t->pLods[0].pNodes[0];
   ring->nType = type;
   ring->fMax = fraction * r.fRingScale;
   ring->fGrowth = r.fRingSpeed;
-  ring->pVertices = node.pVertexSet;
-  ring->pFaces = node.pFaceSet;
-  ring->nFaces = static_cast<int32_t>(node.dwNumFaces);
-  ring->nFaceVertices = static_cast<int32_t>(node.dwVertsPerFace);
+  ring->model = model;
   ring->vCentre = at;
   SGE_ListAddTail(&self->rings, &ring->link);
 }
@@ -283,33 +273,10 @@ void Frame(MANAGER* self) {
   }
 }
 
-// Each ring is its model's faces scaled about the centre, grey fading to black as it grows.
 void Draw(MANAGER* self, const VNFX_ATTACHNODE* node) {
   SPW_DISPLAYNODE* view = vnFX_AttachNodeGetDrawRecord(node);
-  SPW_DISPLAY* display = view ? view->pDisplay : nullptr;
-  SPPD_DRIVERTABLE* drv = display ? SPW_GetDisplayDriver(display) : nullptr;
-  if (!drv || !drv->SPPD_RenderFVFPolygonAdditive) return;
-  const SPW_MATRIX* m = SPW_MatStackTop(&SPW_ViewStack);
-  for (RING* ring : SGE_ListRecords<RING>(&self->rings)) {
-    if (!(ring->fMax > 0.0f)) continue;
-    const uint32_t c = (255u - static_cast<uint32_t>(255.0f * ring->fScale / ring->fMax)) & 0xFFu;
-    const uint32_t colour = 0xFF000000u | c << 16 | c << 8 | c;
-    const int32_t n = std::min(ring->nFaceVertices, SPW_MAX_FACE_VERTICES);
-    for (int32_t f = 0; f < ring->nFaces; ++f) {
-      SPPD_VERTEX v[SPW_MAX_FACE_VERTICES];
-      for (int32_t k = 0; k < n; ++k) {
-        const SPW_DOBJVERTEX& mv = ring->pVertices[ring->pFaces[f].adwIndex[k]];
-        const SPW_VECTOR world{mv.vPos.x * ring->fScale + ring->vCentre.x,
-                               mv.vPos.y * ring->fScale + ring->vCentre.y,
-                               mv.vPos.z * ring->fScale + ring->vCentre.z - kRingDrop};
-        SPW_VECTOR p;
-        SPW_MatTransformPoint(m, &world, &p);
-        v[k] = {0, colour, p.x, p.y, p.z, mv.fU, mv.fV};
-      }
-      drv->SPPD_RenderFVFPolygonAdditive(display, v, static_cast<uint32_t>(n), 1,
-                                         ring->pFaces[f].nTexture, 0, 0xFFFFFFFFu);
-    }
-  }
+  for (const RING* ring : SGE_ListRecords<RING>(&self->rings))
+    vnFX_DrawGreyModel(view, ring->model, ring->fScale, ring->fMax, ring->vCentre);
 }
 
 SGE_RESULT Answer(MANAGER* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PARAM) {

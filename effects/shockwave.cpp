@@ -7,12 +7,10 @@
 #include "effects/airexplode.h"
 #include "effects/effectclass.h"
 #include "engine/dobject/dobject.h"
-#include "engine/driver/sppd.h"
 #include "engine/kernel/frametime.h"
 #include "engine/memory/memblock.h"
 #include "engine/object/object.h"
 #include "engine/sprite/sprite.h"
-#include "engine/tess/viewstack.h"
 #include "missions/control/misscont.h"
 #include "missions/control/missiontasks.h"
 #include "missions/control/overlay.h"
@@ -32,7 +30,6 @@ constexpr float kRingScale = 1.25f;
 constexpr float kRingRate = 200.0f;
 constexpr float kStartScale = 0.01f;
 constexpr float kDefaultDuration = 1.0f;
-constexpr float kDrawDrop = 0.4f;  // the models sit this much below the centre
 
 constexpr float kMinPieceSize = 0.1f;
 constexpr float kPieceRise = 2.0f;
@@ -115,8 +112,7 @@ void Smoke(SPW_SPRITE* s, bool green) {
 int32_t GreySmoke(SPW_SPRITE* s, void*) { return Smoke(s, false), 1; }
 int32_t GreenSmoke(SPW_SPRITE* s, void*) { return Smoke(s, true), 1; }
 
-// The part takes the model's first level of detail, first node; a model that does not load
-// leaves it empty, so it draws nothing.
+// A model that does not load leaves the part empty, so it draws nothing.
 int32_t LoadPart(VNSHOCKWAVE_PART* part, const char* file) {
   int32_t slot = SPW_NO_OBJECT_TYPE;
   if (!SPW_LoadObject(file, nullptr, &slot, 1.0f)) {
@@ -124,13 +120,7 @@ int32_t LoadPart(VNSHOCKWAVE_PART* part, const char* file) {
     return 0;
   }
   part->nType = slot;
-  const SPW_DOBJTYPE* type = SPW_GetObjectType(slot);
-  if (!type || type->dwNumLods == 0 || !type->pLods || type->pLods[0].dwNumNodes == 0) return 1;
-  const SPW_DOBJNODE& node = type->pLods[0].pNodes[0];
-  part->pVertices = node.pVertexSet;
-  part->pStrips = node.pFaceSet;
-  part->nStrips = static_cast<int32_t>(node.dwNumFaces);
-  part->nStripVertices = static_cast<int32_t>(node.dwVertsPerFace);
+  vnFX_GreyModelFromType(slot, &part->model);
   return 1;
 }
 
@@ -339,41 +329,13 @@ void Update(VNSHOCKWAVE& e, float dt) {
   if (e.dwFlags & VNSHOCKWAVE_F_SMOKE) RaiseSmoke(e, dt);
 }
 
-struct DRAW {
-  SPPD_PFN_RenderFVFPolygonAdditive draw;
-  SPW_DISPLAY* display;
-  const SPW_MATRIX* view;
-};
-
-void DrawPart(const DRAW& d, const VNSHOCKWAVE_PART& part, const SPW_VECTOR& centre) {
-  if (!part.pVertices || !part.pStrips || part.nStripVertices <= 0 || part.fFinal <= 0.0f) return;
-  const uint32_t c =
-      (255u - static_cast<uint32_t>(std::trunc(part.fScale * 255.0f / part.fFinal))) & 0xFFu;
-  const uint32_t colour = 0xFF000000u | c << 16 | c << 8 | c;
-  const int32_t n = std::min(part.nStripVertices, SPW_MAX_FACE_VERTICES);
-  for (int32_t s = 0; s < part.nStrips; ++s) {
-    const SPW_DOBJFACE& face = part.pStrips[s];
-    SPPD_VERTEX v[SPW_MAX_FACE_VERTICES];
-    for (int32_t k = 0; k < n; ++k) {
-      const SPW_DOBJVERTEX& mv = part.pVertices[face.adwIndex[k]];
-      const SPW_VECTOR world{mv.vPos.x * part.fScale + centre.x, mv.vPos.y * part.fScale + centre.y,
-                             mv.vPos.z * part.fScale + centre.z - kDrawDrop};
-      SPW_VECTOR p;
-      SPW_MatTransformPoint(d.view, &world, &p);
-      v[k] = {0, colour, p.x, p.y, p.z, mv.fU, mv.fV};
-    }
-    d.draw(d.display, v, static_cast<uint32_t>(n), 1, face.nTexture, 0, 0xFFFFFFFFu);
-  }
-}
-
 void Draw(const VNSHOCKWAVE& e) {
   SPW_DISPLAYNODE* view = vnFX_AttachNodeGetDrawRecord(e.pAttach);
-  SPW_DISPLAY* display = view ? view->pDisplay : nullptr;
-  SPPD_DRIVERTABLE* drv = display ? SPW_GetDisplayDriver(display) : nullptr;
-  if (!drv || !drv->SPPD_RenderFVFPolygonAdditive) return;
-  const DRAW d{drv->SPPD_RenderFVFPolygonAdditive, display, SPW_MatStackTop(&SPW_ViewStack)};
-  if ((e.dwFlags & VNSHOCKWAVE_F_SPHERE) && !e.sphere.bDone) DrawPart(d, e.sphere, e.vPos);
-  if ((e.dwFlags & VNSHOCKWAVE_F_RING) && !e.ring.bDone) DrawPart(d, e.ring, e.vPos);
+  for (const VNSHOCKWAVE_PART* part : {&e.sphere, &e.ring}) {
+    const uint32_t flag = part == &e.sphere ? VNSHOCKWAVE_F_SPHERE : VNSHOCKWAVE_F_RING;
+    if ((e.dwFlags & flag) && !part->bDone)
+      vnFX_DrawGreyModel(view, part->model, part->fScale, part->fFinal, e.vPos);
+  }
 }
 
 uint32_t Running(const VNSHOCKWAVE& e, uint32_t mask) {

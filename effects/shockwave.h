@@ -6,13 +6,12 @@
 // trailing smoke, a smoke column, flash and fire sprites, scorch marks and a sound.
 #include <cstdint>
 
+#include "effects/greymodel.h"
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
 
 struct SPW_SPRITE;
 struct VNFX_ATTACHNODE;
-struct SPW_DOBJVERTEX;
-struct SPW_DOBJFACE;
 
 constexpr const char* VNSHOCKWAVE_SPHERE_FILE = "Export/Pows/sphere.pow";
 constexpr const char* VNSHOCKWAVE_RING_FILE = "Export/Pows/shockwave.pow";
@@ -75,10 +74,7 @@ struct VNSHOCKWAVE_PART {
   float fScale;
   float fRate;    // per second
   int32_t bDone;  // 1 when not running
-  const SPW_DOBJVERTEX* pVertices;
-  const SPW_DOBJFACE* pStrips;
-  int32_t nStrips;
-  int32_t nStripVertices;
+  VNFX_GREYMODEL model;
 };
 
 // One entry of a pool.

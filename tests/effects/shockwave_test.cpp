@@ -73,8 +73,8 @@ TEST_F(ShockwaveTest, APoolIsMadeOnceAndEveryCallWithoutOneAnswersZero) {
   VNSHOCKWAVE* const made = g_pool;
   EXPECT_EQ(vnShockwave_CreatePool(&g_pool, kEntries), 0);
   EXPECT_EQ(g_pool, made);
-  EXPECT_GT(made[0].sphere.nStrips, 0);
-  EXPECT_GT(made[0].ring.nStrips, 0);
+  EXPECT_GT(made[0].sphere.model.nFaces, 0);
+  EXPECT_GT(made[0].ring.model.nFaces, 0);
   EXPECT_TRUE(made[0].sphere.bDone && made[0].ring.bDone);
 
   VNSHOCKWAVE* none = nullptr;
@@ -172,7 +172,7 @@ TEST_F(ShockwaveTest, TheSpheresGreyFollowsItsScale) {
     const float scale = 0.01f + 7.5f * static_cast<float>(k);
     ASSERT_NEAR(g_pool[0].sphere.fScale, scale, 1e-3f) << k;
     const auto drawn = view.Draw();
-    ASSERT_EQ(static_cast<int32_t>(drawn.size()), g_pool[0].sphere.nStrips) << k;
+    ASSERT_EQ(static_cast<int32_t>(drawn.size()), g_pool[0].sphere.model.nFaces) << k;
     const uint32_t c = 255u - static_cast<uint32_t>(std::trunc(scale * 255.0f / 70.0f));
     for (const auto& d : drawn) {
       EXPECT_TRUE(d.additive);
