@@ -78,12 +78,17 @@ bool WriteHoleFiles(const std::string& root) {
   dynamic.bugTypes = {{"warrior", 80}, {"larval", 20}};
   dynamic.wave = 1;
   dynamic.totalBugs = 10;
+  // The hopper hole keeps three hoppers about it, one more every 5 s (3 s once alerted) while
+  // its stock of six lasts; its burst sends all three at once.
   VNWRITE_BUGHOLEFILE hopper;
   hopper.comments = {"the hopper hole north-east"};
-  hopper.special = {{2, 6000}};
+  hopper.passive = {{0, 5000}};
+  hopper.alert = {{0, 3000}};
+  hopper.special = {{2, 3000}};
   hopper.bugTypes = {{"hopper", 100}};
   hopper.wave = 2;
-  hopper.totalBugs = 4;
+  hopper.centreBugs = 3;
+  hopper.totalBugs = 6;
   return vnWRITE_BugHoleFile(root, kMission, "FH", feature) &&
          vnWRITE_BugHoleFile(root, kMission, "H1", dynamic) &&
          vnWRITE_BugHoleFile(root, kMission, "HH", hopper);
