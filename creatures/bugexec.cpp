@@ -98,6 +98,19 @@ void TakeTarget(VNBUG_AI* ai, uint32_t unitId) {
     SGE_Send(now->pController, SGM_BUG_TARGETED, ai->unit->dwId, 0);
 }
 
+bool Sweep(const SPW_VECTOR& from, const SPW_VECTOR& to, float radius, SPW_VECTOR* out,
+           bool* reached) {
+  BSTAR_Node* region = RegionAt(from);
+  if (!region) return false;
+  const SPW_VECTOR vel{to.x - from.x, to.y - from.y, 0.0f};
+  SPW_VECTOR outVel;
+  int32_t blocked = 0;
+  vnMOVER_SweepDisc(BSTAR_CurrentNetwork, region, radius, 0xFFFFFFFFu, &from, &to, &vel, out,
+                    &outVel, &blocked, VNMOVER_SWEEP_WALLS);
+  *reached = !blocked;
+  return true;
+}
+
 int32_t Attackers(const VNUNIT* unit) {
   return unit->pController
              ? static_cast<int32_t>(SGE_Send(unit->pController, SGM_TERUNIT_GET_ATTACKERS, 0, 0))
@@ -125,7 +138,7 @@ constexpr Routine kRoutines[VNBUG_GOAL_TYPES] = {
     vnBug_GoalHitAndRun,         // 8
     vnBug_GoalCharge,            // 9
     vnBug_GoalFaceCrowd,         // 10
-    nullptr,                     // 11: the bug goes on as it did
+    vnBug_GoalFlightTarget,      // 11
     vnBug_GoalPounce,            // 12
     vnBug_GoalAmbushAttack,      // 13
     vnBug_GoalAmbush,            // 14
@@ -150,10 +163,10 @@ constexpr Routine kRoutines[VNBUG_GOAL_TYPES] = {
     vnBug_GoalTurnAttack,        // 33
     vnBug_GoalStandAmbushPoint,  // 34
     vnBug_GoalHold,              // 35
-    nullptr,                     // 36: the bug goes on as it did
+    vnBug_GoalIdleAnimate,       // 36
     vnBug_GoalInvestigate,       // 37
     vnBug_GoalVisitCommander,    // 38
-    nullptr,                     // 39: the bug goes on as it did
+    vnBug_GoalFlightOrder,       // 39
     vnBug_GoalLaunch,            // 40
     vnBug_GoalFollowPath,        // 41
     vnBug_GoalSeekGate,          // 42

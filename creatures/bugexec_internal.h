@@ -42,6 +42,10 @@ float Uniform01();
 BSTAR_Node* RegionAt(const SPW_VECTOR& point);
 // The region holding the unit: its mover's, else the network's at its position.
 BSTAR_Node* RegionOf(const VNUNIT* unit);
+// The point reached by a disc of the radius swept from `from` towards `to` through the network;
+// false outside it. `reached` says whether the sweep got all the way.
+bool Sweep(const SPW_VECTOR& from, const SPW_VECTOR& to, float radius, SPW_VECTOR* out,
+           bool* reached);
 // The new target: the old one is released (555), a change is flagged, the new one told (554).
 void TakeTarget(VNBUG_AI* ai, uint32_t unitId);
 // The bug's noise fields as the noise record the protocol passes.

@@ -1,12 +1,16 @@
 // Goals that walk, wait or turn: going to a point, idling, roaming, wandering, going home,
 // dropping, turning to attack, holding, investigating a noise and following a bug path.
+#include <cmath>
+
 #include "creatures/bugexec.h"
 #include "creatures/bugexec_internal.h"
 #include "creatures/bugpath.h"
+#include "creatures/hopper.h"
 #include "creatures/perception.h"
 #include "engine/dobject/dobject.h"
 #include "missions/control/missiondef.h"
 #include "missions/control/missiontasks.h"
+#include "platform/random.h"
 #include "world/bstar/bstar.h"
 #include "world/combat/combat.h"
 #include "world/mover/mover.h"
@@ -67,6 +71,81 @@ void EndPath(VNBUG_AI* ai) {
   vnBug_RemoveGoalByType(ai, 41);
 }
 
+constexpr float kIdleWalkMin = 30.0f;
+constexpr float kIdleWalkSpread = 20.0f;
+constexpr int32_t kIdleNeighbours = 5;
+
+// Away from the other rhinos in sight: the mean of the directions from each towards the bug;
+// alone, the body's facing turned by a random angle.
+SPW_VECTOR IdleDirection(const VNBUG_AI* ai) {
+  SPW_VECTOR sum{0.0f, 0.0f, 0.0f};
+  int32_t count = 0;
+  for (int32_t i = 0; ai->unit->ppSighted && i < ai->unit->nSighted; ++i) {
+    const VNUNIT* other = ai->unit->ppSighted[i];
+    if (other == ai->unit || other->nType != VN_UNIT_TYPE_BUG_RHINO) continue;
+    SPW_VECTOR d{ai->unit->vPos.x - other->vPos.x, ai->unit->vPos.y - other->vPos.y, 0.0f};
+    if (SPW_VecNormalise(&d) <= 0.0f) continue;
+    sum = {sum.x + d.x, sum.y + d.y, 0.0f};
+    ++count;
+  }
+  if (count) return {sum.x / count, sum.y / count, 0.0f};
+  const SPW_VECTOR f = Facing(ai);
+  const float turn = (2.0f * Uniform01() - 1.0f) * SPW_PI;
+  const float c = std::cos(turn), s = std::sin(turn);
+  return {f.x * c - f.y * s, f.x * s + f.y * c, 0.0f};
+}
+
+// A walk of 30 to 50 away from the herd, as far as the network lets a disc of the body pass.
+bool IdleWalk(VNBUG_AI* ai) {
+  const SPW_VECTOR d = IdleDirection(ai);
+  const float length = kIdleWalkMin + kIdleWalkSpread * Uniform01();
+  const SPW_VECTOR& at = ai->unit->vPos;
+  const SPW_VECTOR to{at.x + d.x * length, at.y + d.y * length, at.z};
+  SPW_VECTOR point;
+  bool reached = false;
+  if (!Sweep(at, to, BodyRadius(ai), &point, &reached)) return false;
+  return vnBug_MoveTo(ai, &point) != 0;
+}
+
+// One of up to five regions linked to the bug's, or its own when none is.
+BSTAR_Node* NeighbourRegion(BSTAR_Node* region) {
+  BSTAR_Node* found[kIdleNeighbours];
+  int32_t count = 0;
+  for (const BSTAR_LINKCELL* cell : BSTAR_LinkCells(&region->lLinks)) {
+    if (count == kIdleNeighbours) break;
+    if (BSTAR_Node* other = BSTAR_LinkOther(cell->pLink, region);
+        other && BSTAR_NodeKind(other) == BSTAR_KIND_REGION)
+      found[count++] = other;
+  }
+  return count ? found[PLAT_Rand() % count] : region;
+}
+
+void IdleStand(VNBUG_AI* ai, int32_t mode, int32_t returnMode) {
+  vnBug_Stop(ai);
+  SetModes(ai, mode, returnMode);
+}
+
+// Step 4: a stroll into a neighbouring region with a wide arrival.
+void IdleStroll(VNBUG_AI* ai) {
+  VNMOVER_RECORD* body = ai->unit->pMove;
+  if (ai->flags & VNBUG_F_WANDER_PENDING) {
+    if (Moving(ai)) return;
+    if (body) body->fArrival = vnUNIT_AttrFloat(ai->unit, VN_ATTR_ARRIVAL);
+    vnBug_PickIdleStep(ai);
+    return;
+  }
+  BSTAR_Node* region = RegionOf(ai->unit);
+  SPW_VECTOR point;
+  if (!region || !vnCOMBAT_RandomPointInRegion(NeighbourRegion(region), &point)) {
+    IdleStand(ai, VNBUG_MODE_NORMAL, VNBUG_MODE_NORMAL);
+    return;
+  }
+  ai->flags |= VNBUG_F_WANDER_PENDING;
+  SetModes(ai, VNBUG_MODE_NORMAL, VNBUG_MODE_NORMAL);
+  if (body) body->fArrival = 2.0f * Scale(ai->unit) + 1.0f;
+  vnBug_MoveTo(ai, &point);
+}
+
 }  // namespace
 
 void vnBug_GoalGoto(VNBUG_AI* ai, VNBUG_GOAL* goal) {
@@ -75,6 +154,7 @@ void vnBug_GoalGoto(VNBUG_AI* ai, VNBUG_GOAL* goal) {
     goal->fresh = 0;
     if (ai->flags & VNBUG_F_BALLISTIC) {
       ai->flags |= VNBUG_F_MOVING;
+      if (VNBUG_FLIGHT* f = vnHopper_Flight(ai)) vnFlight_SetTargetPoint(f, &ai->goalPoint);
     } else if (!vnBug_MoveTo(ai, &ai->goalPoint)) {
       vnBug_RemoveGoalByType(ai, 0);
       return;
@@ -211,7 +291,10 @@ void vnBug_GoalTurnAttack(VNBUG_AI* ai, VNBUG_GOAL*) {
 }
 
 void vnBug_GoalHold(VNBUG_AI* ai, VNBUG_GOAL*) {
-  if (ai->flags & VNBUG_F_BALLISTIC) return;
+  if (ai->flags & VNBUG_F_BALLISTIC) {
+    if (VNBUG_FLIGHT* f = vnHopper_Flight(ai)) f->flags |= VNBUG_FLIGHT_F_FROZEN;
+    return;
+  }
   vnBug_Stop(ai);
   SetModes(ai, VNBUG_MODE_ATTACKING, VNBUG_MODE_ATTACKING);
 }
@@ -264,4 +347,25 @@ void vnBug_GoalFollowPath(VNBUG_AI* ai, VNBUG_GOAL*) {
   ai->goalPoint = next->vCentre;
   vnBug_MoveTo(ai, &ai->goalPoint);
   if (ai->unit->pMove) ai->unit->pMove->fStopValue = 0.0f;
+}
+
+void vnBug_GoalIdleAnimate(VNBUG_AI* ai, VNBUG_GOAL*) {
+  switch (ai->step) {
+    case 2:
+      SetModes(ai, VNBUG_MODE_NORMAL, VNBUG_MODE_NORMAL);
+      if (IdleWalk(ai))
+        ai->step = 3;
+      else
+        vnBug_PickIdleStep(ai);
+      break;
+    case 3:
+      SetModes(ai, VNBUG_MODE_NORMAL, VNBUG_MODE_NORMAL);
+      if (!Moving(ai)) vnBug_PickIdleStep(ai);
+      break;
+    case 4: IdleStroll(ai); break;
+    case 5: IdleStand(ai, VNBUG_MODE_STATIONARY_ALERT, VNBUG_MODE_STATIONARY_ALERT); break;
+    case 6: IdleStand(ai, VNBUG_MODE_COMMUNICATING, VNBUG_MODE_COMMUNICATING); break;
+    default: IdleStand(ai, VNBUG_MODE_NORMAL, VNBUG_MODE_NORMAL); break;
+  }
+  if (ai->flags2 & VNBUG_F2_GOAL_DONE) vnBug_PickIdleStep(ai);
 }

@@ -34,21 +34,6 @@ void WalkWithin(VNBUG_AI* ai, const SPW_VECTOR& point, float arrival) {
 
 float ArrivalAttr(const VNBUG_AI* ai) { return vnUNIT_AttrFloat(ai->unit, VN_ATTR_ARRIVAL); }
 
-// The point reached by a disc of the radius swept from `from` towards `to` through the network;
-// false outside it. `reached` says whether the sweep got all the way.
-bool Sweep(const SPW_VECTOR& from, const SPW_VECTOR& to, float radius, SPW_VECTOR* out,
-           bool* reached) {
-  BSTAR_Node* region = RegionAt(from);
-  if (!region) return false;
-  const SPW_VECTOR vel{to.x - from.x, to.y - from.y, 0.0f};
-  SPW_VECTOR outVel;
-  int32_t blocked = 0;
-  vnMOVER_SweepDisc(BSTAR_CurrentNetwork, region, radius, 0xFFFFFFFFu, &from, &to, &vel, out,
-                    &outVel, &blocked, VNMOVER_SWEEP_WALLS);
-  *reached = !blocked;
-  return true;
-}
-
 // Members slow to the slowest of them and take places around the circle by their slot.
 void Circle(VNBUG_AI* ai, VNPATROLZONE* zone) {
   if (VNMOVER_RECORD* body = ai->unit->pMove) {

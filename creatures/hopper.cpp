@@ -66,7 +66,8 @@ bool ClimbToSteady(VNBUG_FLIGHT* f) {
 void TakeOff(VNHOPPER* h) {
   VNBUG_AI* ai = &h->ai;
   vnBug_ClearTarget(ai);
-  ai->aiState = VNBUG_AISTATE_SECOND;
+  // The air list's goals replace the ground's: its standing goal gives the first flight order.
+  vnBug_SetAiState(ai, VNBUG_AISTATE_SECOND, vnBug_GoalDataSize);
   ai->flags |= VNBUG_F_BALLISTIC;
   const SPW_QUAT rest{0.0f, 0.0f, 0.0f, 1.0f};
   vnFlight_Start(&h->flight, ai->unit, ai->sceneObject ? &ai->sceneObject->t.qRot : &rest,
@@ -89,16 +90,23 @@ void Land(VNHOPPER* h) {
 
 void Landed(VNHOPPER* h) {
   vnBug_ClearTarget(&h->ai);
-  h->ai.aiState = VNBUG_AISTATE_FIRST;
+  vnBug_SetAiState(&h->ai, VNBUG_AISTATE_FIRST, vnBug_GoalDataSize);
   h->ai.flags &= ~VNBUG_F_BALLISTIC;
   Land(h);
 }
 
-// The position of a hopper in flight after this frame's step.
+// The unit manager's two steering words (the arrows held while the computer's side is shown).
+float SteeringValue(int32_t index) {
+  const VNUNITMAN* manager = vnUNITMAN_Get();
+  return manager ? static_cast<float>(manager->anScroll[index]) : 0.0f;
+}
+
+// The position of a hopper in flight after this frame's step; only a selected hopper is steered.
 int32_t FlightStep(VNBUG_AI* ai, SPW_VECTOR* out) {
   VNBUG_FLIGHT* f = vnHopper_Flight(ai);
   if (!f || !out) return 0;
-  vnFlight_Step(f, 0.0f, 0.0f);
+  const bool steered = (ai->unit->dwFlags & VNUNIT_F_SELECTED) != 0;
+  vnFlight_Step(f, steered ? SteeringValue(0) : 0.0f, steered ? SteeringValue(1) : 0.0f);
   *out = f->pos;
   return 1;
 }
@@ -143,6 +151,9 @@ void Update(VNHOPPER* h, SGE_TASK* task) {
     ai->mode = ai->returnMode = VNBUG_MODE_BEING_WOUNDED;
     return;
   }
+  // Steering on the ground asks for a take-off.
+  if (!Airborne(h) && SteeringValue(0) != 0.0f)
+    SGE_Send(task, SGM_BUG_FIRE_TRIGGER, VNBUG_TRIGGER_LAUNCH, 0);
   vnBug_UpdateAI(ai, ai->unit->dwPlayer, task);
 }
 
@@ -327,6 +338,18 @@ void AnimationEvent(VNHOPPER* h, int32_t context) {
 }
 
 }  // namespace
+
+void vnHopper_BuildGoalTable(VNBUG_GOALTABLE* table) {
+  vnBug_AddRow(table, 0, VNBUG_TRIGGER_GOTO, 0, 0.0f, 11);
+  vnBug_AddRow(table, 0, VNBUG_TRIGGER_GOTO_ALT, 1, 0.0f, 11);
+  vnBug_AddRow(table, 0, VNBUG_TRIGGER_SCRIPT, 37, 0.0f, 10);
+  vnBug_AddRow(table, 0, VNBUG_TRIGGER_CARRIED, 35, 0.0f, 21);
+  vnBug_AddRow(table, VNBUG_AISTATE_FIRST, VNBUG_TRIGGER_STANDING, 42, 0.0f, -10);
+  vnBug_AddRow(table, VNBUG_AISTATE_FIRST, VNBUG_TRIGGER_PATH, 41, 0.0f, -8);
+  vnBug_AddRow(table, VNBUG_AISTATE_FIRST, VNBUG_TRIGGER_SEES_ENEMY, 40, 2.5f, 6);
+  vnBug_AddRow(table, VNBUG_AISTATE_SECOND, VNBUG_TRIGGER_STANDING, 39, 0.0f, -10);
+  vnBug_AddRow(table, VNBUG_AISTATE_SECOND, VNBUG_TRIGGER_SEES_ENEMY, 11, 0.5f, 8);
+}
 
 VNBUG_FLIGHT* vnHopper_Flight(VNBUG_AI* ai) {
   if (!ai || !ai->classRecord || !ai->unit || ai->unit->nType != VN_UNIT_TYPE_BUG_HOPPER) return nullptr;

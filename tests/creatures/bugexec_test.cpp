@@ -388,3 +388,88 @@ TEST_F(FollowPathTest, TheOwnerHearsOfTheEndOnlyWhenItAsked) {
 }
 
 }  // namespace
+
+// A rhino of the executor's world, idling by goal 36.
+class RhinoIdleTest : public BugExecTest {
+ protected:
+  void AddRows(std::vector<VNWRITE_UNITATTR>* rows) override {
+    rows->push_back(vnworld::Row(VN_UNIT_TYPE_BUG_RHINO, VNUNIT_F_IMMUNE2 | VNUNIT_F_OBSERVABLE));
+    BugExecTest::AddRows(rows);
+  }
+  void Prepare() override {
+    BugExecTest::Prepare();
+    world.RegisterRecorder(VNTT_BUG_RHINO);
+  }
+  void SetUp() override {
+    BugExecTest::SetUp();
+    vnBug_ClearGoals(&bug.ai);
+    MakeBug(VN_UNIT_TYPE_BUG_RHINO, {15, 15, 0});
+    Give(36);
+    Run();  // goal 36 runs from now on: its picks take effect
+  }
+  bool Picked() const { return bug.ai.step == 1 || bug.ai.step == 2 || bug.ai.step >= 5; }
+};
+
+TEST_F(RhinoIdleTest, TheStandingStepsStopAndShowTheirMode) {
+  const struct {
+    int32_t step;
+    ModePair modes;
+  } cases[] = {{1, {VNBUG_MODE_NORMAL, VNBUG_MODE_NORMAL}},
+               {5, {VNBUG_MODE_STATIONARY_ALERT, VNBUG_MODE_STATIONARY_ALERT}},
+               {6, {VNBUG_MODE_COMMUNICATING, VNBUG_MODE_COMMUNICATING}}};
+  for (const auto& c : cases) {
+    bug.ai.flags |= VNBUG_F_MOVING;
+    EndAnimation(c.step);
+    Run();
+    EXPECT_EQ(Mode(), c.modes) << c.step;
+    EXPECT_FALSE(Flag(VNBUG_F_MOVING)) << c.step;
+    EXPECT_EQ(bug.ai.step, c.step);
+  }
+}
+
+// Step 2 walks off and step 3 waits for the arrival, which picks the next step; a walk the
+// network cannot hold picks at once.
+TEST_F(RhinoIdleTest, AWalkAwayEndsInANewPick) {
+  EndAnimation(2);
+  Run();
+  EXPECT_EQ(bug.ai.step, 3);
+  EXPECT_TRUE(Flag(VNBUG_F_MOVING));
+  EXPECT_EQ(Mode(), ModePair(VNBUG_MODE_NORMAL, VNBUG_MODE_NORMAL));
+  Run();
+  EXPECT_EQ(bug.ai.step, 3) << "still walking";
+  Arrive();
+  Run();
+  EXPECT_TRUE(Picked()) << bug.ai.step;
+  world.Place(bug.ai.unit, {100, 100, 0});  // off the network
+  for (int i = 0; i < 20; ++i) {
+    EndAnimation(2);
+    Run();
+    EXPECT_NE(bug.ai.step, 3);
+    EXPECT_TRUE(Picked()) << bug.ai.step;
+  }
+}
+
+// The stroll walks into a region next to its own with a wide arrival, and gets the usual
+// arrival back when it is there.
+TEST_F(RhinoIdleTest, AStrollGoesToANeighbouringRegionWithAWideArrival) {
+  const float usual = vnUNIT_AttrFloat(bug.ai.unit, VN_ATTR_ARRIVAL);
+  EndAnimation(4);
+  Run();
+  EXPECT_TRUE(Flag(VNBUG_F_WANDER_PENDING | VNBUG_F_MOVING));
+  EXPECT_FLOAT_EQ(bug.ai.unit->pMove->fArrival, 2.0f * vnUNIT_AttrFloat(bug.ai.unit, VN_ATTR_RADIUS) + 1.0f);
+  Run();
+  EXPECT_EQ(bug.ai.step, 4) << "on the way";
+  Arrive();
+  Run();
+  EXPECT_FLOAT_EQ(bug.ai.unit->pMove->fArrival, usual);
+  EXPECT_TRUE(Picked()) << bug.ai.step;
+  EXPECT_FALSE(Flag(VNBUG_F_WANDER_PENDING));
+}
+
+TEST_F(RhinoIdleTest, AStuckWalkPicksAgain) {
+  EndAnimation(3);
+  bug.ai.flags |= VNBUG_F_MOVING;
+  bug.ai.flags2 |= VNBUG_F2_BUMPED_LONG;
+  Run();
+  EXPECT_TRUE(Picked()) << bug.ai.step;
+}

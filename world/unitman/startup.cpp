@@ -4,6 +4,7 @@
 
 #include "creatures/bugexec.h"
 #include "creatures/buggoal.h"
+#include "creatures/hopper.h"
 #include "missions/control/misscont.h"
 #include "platform/trace.h"
 #include "world/formation/formnode.h"
@@ -154,6 +155,7 @@ SGE_TASK* CreateService(SGE_TASK* task, int32_t type, const VNUNITMAN_CREATE* cr
 // the class slots; the bugs' goals run through the executor.
 void BuildGoalTables(VNUNITMAN* m) {
   vnBug_BuildDefaultGoalTable(&m->defaultGoals);
+  vnHopper_BuildGoalTable(&m->aClassGoals[VNHOPPER_GOAL_TABLE]);
   vnBug_RegisterGoalExecutor();
 }
 
