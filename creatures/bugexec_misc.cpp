@@ -4,6 +4,7 @@
 
 #include "creatures/ambush.h"
 #include "creatures/bugexec.h"
+#include "creatures/cortex.h"
 #include "creatures/bugexec_internal.h"
 #include "creatures/perception.h"
 #include "engine/dobject/dobject.h"
@@ -112,9 +113,16 @@ void vnBug_GoalStandAmbushPoint(VNBUG_AI* ai, VNBUG_GOAL*) {
 
 void vnBug_GoalWait(VNBUG_AI* ai, VNBUG_GOAL*) {
   SetModes(ai, VNBUG_MODE_NORMAL, VNBUG_MODE_NORMAL);
+  if (vnBug_HasVictims(ai)) vnBug_TargetVictim(ai);
 }
 
 void vnBug_GoalPsychic(VNBUG_AI* ai, VNBUG_GOAL*) {
+  // A Cortex calls its wave of holes up once.
+  if (VNBUG_CORTEX* cortex = vnBug_Cortex(ai);
+      cortex && cortex->bugHoleGroup && !(cortex->flags & VNBUG_CORTEX_F_WAVE_ERUPTED)) {
+    vnBug_EruptWave(ai, cortex->bugHoleGroup);
+    cortex->flags |= VNBUG_CORTEX_F_WAVE_ERUPTED;
+  }
   if (const VNUNIT* target = vnBug_FindTarget(ai, VNBUG_SEARCH_FEWEST_ATTACKERS)) {
     TakeTarget(ai, target->dwId);
     SetModes(ai, VNBUG_MODE_PSYCHIC1, VNBUG_MODE_NORMAL);

@@ -36,12 +36,6 @@ bool ReadInt(const char* line, const char* format, int32_t* out) {
   return true;
 }
 
-VNBUG_CORTEX* CortexOf(const VNBUG_AI* ai) {
-  const bool cortex = ai->unit && (ai->unit->nType == VN_UNIT_TYPE_BUG_CORTEX ||
-                                   ai->unit->nType == VN_UNIT_TYPE_BUG_GRAVEN);
-  return cortex ? static_cast<VNBUG_CORTEX*>(ai->classRecord) : nullptr;
-}
-
 void ApplyState(VNBUG_AI* ai, const char* line) {
   int32_t state = 0;
   if (!ReadInt(line, kDecimalFormat, &state)) return;
@@ -73,7 +67,7 @@ void ApplyPsiLevel(VNBUG_AI* ai, const char* line) {
   if (!ReadInt(line, kIntFormat, &level)) return;
   level = std::clamp(level, 0, VNBUG_MAX_PSI_LEVEL);
   ai->aggression = level;
-  if (VNBUG_CORTEX* cortex = CortexOf(ai)) {
+  if (VNBUG_CORTEX* cortex = vnBug_Cortex(ai)) {
     cortex->energy = static_cast<int32_t>(vnUNIT_AttrFloat(ai->unit, kPsiEnergyAttr)) +
                      VNBUG_ENERGY_PER_PSI_LEVEL * level;
     cortex->maxEnergy = cortex->energy;
@@ -83,7 +77,7 @@ void ApplyPsiLevel(VNBUG_AI* ai, const char* line) {
 void ApplyCortexGroup(VNBUG_AI* ai, const char* line) {
   Word word;
   int group = 0;
-  VNBUG_CORTEX* cortex = CortexOf(ai);
+  VNBUG_CORTEX* cortex = vnBug_Cortex(ai);
   if (!cortex || std::sscanf(line, kDecimalFormat, word, &group) != 2) {
     PLAT_Trace("[BUG_UNIT] Bug text file contains cortex_bughole_group but bug is not a cortex.\n");
     return;

@@ -13,6 +13,7 @@
 #include "effects/weapon.h"
 #include "platform/random.h"
 #include "terran/handler.h"
+#include "terran/terunit.h"
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
 #include "world/mover/mover.h"
@@ -59,6 +60,9 @@ class BugExecTest : public BugWorldTest {
       if (msg == SGM_UNIT_GET_SCALE && weights.count(unit->dwId))
         return SGE_PtrResult(&weights[unit->dwId]);
       if (msg == SGM_UNIT_IS_DEAD) return 0;
+      if (msg == SGM_TERUNIT_GET_INSTANCE && soldiers.count(unit->dwId))
+        return SGE_PtrResult(&soldiers[unit->dwId]);
+      if (msg == SGM_BUGHOLE_GET_WAVE && waves.count(unit->dwId)) return waves[unit->dwId];
       return Answer(unit, msg, p1, p2);
     });
   }
@@ -73,12 +77,13 @@ class BugExecTest : public BugWorldTest {
     for (SGE_DLLNODE& l : table.aLists) SGE_ListFreeAll(&l);
   }
   // The AI record as the bug's initialisation leaves it.
-  void MakeBug(int32_t type, SPW_VECTOR at) {
-    VNBUG_AI& ai = bug.ai;
+  void MakeBug(int32_t type, SPW_VECTOR at) { InitAI(bug.ai, &bug, type, at); }
+  // The same for the AI at the front of a class record of the test's own.
+  void InitAI(VNBUG_AI& ai, void* record, int32_t type, SPW_VECTOR at) {
     ai = VNBUG_AI{};
     ai.unit = world.Create(type, world.Computer(), at);
     world.Place(ai.unit, at);
-    ai.classRecord = &bug;
+    ai.classRecord = record;
     SGE_ListInit(&ai.goals);
     for (int i = 0; i < 3; ++i) ai.triggerList[i] = &table.aLists[i];
     ai.aiState = ai.baseAiState = VNBUG_AISTATE_FIRST;
@@ -125,6 +130,9 @@ class BugExecTest : public BugWorldTest {
   ChargingBug bug{};
   std::map<uint32_t, int32_t> attackers;
   std::map<uint32_t, float> weights;
+  // The soldier records and hole waves that units answer, by unit id.
+  std::map<uint32_t, VNTERUNIT> soldiers;
+  std::map<uint32_t, int32_t> waves;
 };
 
 using ModePair = std::pair<int32_t, int32_t>;

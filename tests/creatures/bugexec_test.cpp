@@ -1,6 +1,8 @@
 // The goal executor over the real unit manager: the dispatch, the target search and the step
 // sequences of the fighting and walking goals.
 #include "bugexec_fixture.h"
+#include "creatures/cortex.h"
+#include "creatures/bughole.h"
 
 namespace {
 
@@ -472,4 +474,118 @@ TEST_F(RhinoIdleTest, AStuckWalkPicksAgain) {
   bug.ai.flags2 |= VNBUG_F2_BUMPED_LONG;
   Run();
   EXPECT_TRUE(Picked()) << bug.ai.step;
+}
+
+// A Cortex of the executor's world with its own class record; soldiers that attacked it answer
+// with their soldier records and may carry a weapon.
+class CortexGoalTest : public BugExecTest {
+ protected:
+  void AddRows(std::vector<VNWRITE_UNITATTR>* rows) override {
+    BugExecTest::AddRows(rows);
+    for (int32_t type : {VN_UNIT_TYPE_WEAPON_FLAME_0, VN_UNIT_TYPE_WEAPON_MISSILE_0,
+                         VN_UNIT_TYPE_WEAPON_NUKEMISSILE_1, VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0})
+      rows->push_back(vnworld::Row(type, VNUNIT_F_WEAPON));
+    rows->push_back(vnworld::Row(VN_UNIT_TYPE_TERRAN_MEDIC, VNUNIT_F_SOLDIER | VNUNIT_F_OBSERVABLE));
+  }
+  void SetUp() override {
+    BugExecTest::SetUp();
+    InitAI(cortex.ai, &cortex, VN_UNIT_TYPE_BUG_CORTEX, {25, 25, 0});
+  }
+  void TearDown() override {
+    vnBug_ClearGoals(&cortex.ai);
+    BugExecTest::TearDown();
+  }
+  void RunCortex() { vnBug_ExecuteGoal(&cortex.ai, world.Computer(), nullptr); }
+  void GiveCortex(int32_t goalType) {
+    vnBug_AddRow(&table, 1, kGiven, goalType, 0.0f, 5);
+    vnBug_FireTrigger(&cortex.ai, kGiven, vnBug_GoalDataSize);
+  }
+  // A soldier in the attacker table's next slot: its engagement, whether it is possessed, the
+  // weapon in its hands (0 none).
+  VNUNIT* Attacker(uint32_t engagement, bool possessed = false, int32_t weapon = 0,
+                   int32_t type = VN_UNIT_TYPE_TERRAN_ZR_0) {
+    VNUNIT* s = world.Create(type, world.Human(), {10, 10, 0});
+    VNTERUNIT& record = soldiers[s->dwId];
+    record.engagementMode = engagement;
+    record.lowerState = possessed ? VN_TERUNIT_LOWER_POSSESSED : 1;
+    record.upperState = possessed ? VN_TERUNIT_UPPER_POSSESSED : 1;
+    if (weapon) world.Create(weapon, world.Human(), {10, 10, 0}, &s->aChildren[VNUNIT_CHILD_WEAPONS], s);
+    cortex.attackers[slots++] = s->dwId;
+    return s;
+  }
+
+  VNBUG_CORTEX cortex{};
+  int32_t slots = 0;
+};
+
+// The psychic victim is the most engaged plain soldier that is not possessed; among equals the
+// most feared weapon decides, and the first in the table wins what is left.
+TEST_F(CortexGoalTest, TheVictimIsTheMostEngagedAndBestArmedSoldier) {
+  constexpr int32_t kFlame = VN_UNIT_TYPE_WEAPON_FLAME_0, kMissile = VN_UNIT_TYPE_WEAPON_MISSILE_0,
+                    kNuke = VN_UNIT_TYPE_WEAPON_NUKEMISSILE_1, kRifle = VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0;
+  struct Soldier {
+    uint32_t engagement;
+    bool possessed;
+    int32_t weapon;
+    int32_t type;
+  };
+  const struct {
+    const char* name;
+    std::vector<Soldier> soldiers;
+    int32_t victim;  // its index, -1 none
+  } cases[] = {
+      {"more engaged", {{1, false, 0, 122}, {2, false, 0, 122}}, 1},
+      {"possessed passed over", {{2, true, 0, 122}, {1, false, 0, 122}}, 1},
+      {"medic passed over", {{3, false, 0, VN_UNIT_TYPE_TERRAN_MEDIC}, {1, false, 0, 122}}, 1},
+      {"flame before missile", {{2, false, kRifle, 122}, {2, false, kMissile, 122}, {2, false, kFlame, 122}}, 2},
+      {"a missile before a nuke", {{2, false, kNuke, 122}, {2, false, kMissile, 122}}, 1},
+      {"unarmed stays beside the feared", {{2, false, kRifle, 122}, {2, false, 0, 122}, {2, false, kNuke, 122}}, 1},
+      {"nothing feared: the first", {{2, false, kRifle, 122}, {2, false, kRifle, 122}}, 0},
+      {"only the possessed", {{2, true, 0, 122}}, -1},
+  };
+  for (const auto& c : cases) {
+    std::vector<VNUNIT*> units;
+    slots = 0;
+    for (uint32_t& id : cortex.attackers) id = 0;
+    for (const Soldier& s : c.soldiers) units.push_back(Attacker(s.engagement, s.possessed, s.weapon, s.type));
+    EXPECT_EQ(vnBug_ChooseVictim(&cortex.ai), c.victim < 0 ? nullptr : units[c.victim]) << c.name;
+  }
+}
+
+// Waiting, the Cortex takes its victim as the target of its second psychic attack; with an
+// empty table it only waits.
+TEST_F(CortexGoalTest, WaitingTakesTheVictimForTheSecondPsychicAttack) {
+  GiveCortex(15);
+  RunCortex();
+  EXPECT_EQ(cortex.ai.mode, VNBUG_MODE_NORMAL);
+  EXPECT_EQ(cortex.ai.targetId, 0u);
+  const VNUNIT* victim = Attacker(2);
+  RunCortex();
+  EXPECT_EQ(cortex.ai.targetId, victim->dwId);
+  EXPECT_EQ(cortex.ai.mode, VNBUG_MODE_PSYCHIC2);
+  EXPECT_EQ(cortex.ai.returnMode, VNBUG_MODE_NORMAL);
+  EXPECT_TRUE(cortex.ai.flags & VNBUG_F_STAND_AND_FIGHT);
+}
+
+// The psychic goal calls the Cortex's wave of holes up once; another bug calls none.
+TEST_F(CortexGoalTest, ThePsychicGoalEruptsTheCortexsWaveOnce) {
+  VNUNIT* holes[3];
+  const int32_t holeWaves[3] = {3, 2, 3};
+  for (int i = 0; i < 3; ++i) {
+    holes[i] = world.Create(VN_UNIT_TYPE_PE_BUGHOLE, world.Computer(), {5.0f + 10 * i, 5, 0});
+    waves[holes[i]->dwId] = holeWaves[i];
+  }
+  auto erupted = [&] {
+    std::vector<uint32_t> ids;
+    for (const vnworld::Event& e : world.EventsOf(SGM_BUGHOLE_ERUPT)) ids.push_back(e.unitId);
+    return ids;
+  };
+  Give(16);
+  Run();
+  EXPECT_TRUE(erupted().empty()) << "a warrior has no wave";
+  cortex.bugHoleGroup = 3;
+  GiveCortex(16);
+  RunCortex();
+  RunCortex();
+  EXPECT_EQ(erupted(), (std::vector<uint32_t>{holes[0]->dwId, holes[2]->dwId}));
 }
