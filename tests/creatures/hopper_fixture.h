@@ -34,7 +34,7 @@ class HopperTest : public ::testing::Test {
     ASSERT_TRUE(w.Start());
     w.RegisterObserved(VNHOPPER_CLASSROW);
     w.RegisterRecorder(VNTT_TERRAN_INFANTRY);
-    w.RegisterRecorder(VNTT_WEAPON_BUG_CLAW);
+    RegisterClaw();
     w.SetHook([this](VNUNIT* u, int32_t msg, SGE_PARAM p1, SGE_PARAM) -> SGE_RESULT {
       if (msg == SGM_BUG_IS_AIRBORNE && u->dwId == soldierId) return airborneAnswer;
       if (msg == SGM_WEAPON_FIRE) {
@@ -57,6 +57,9 @@ class HopperTest : public ::testing::Test {
     SPW_FreeAllObjectTypes();
     SPW_ReleaseObjectTypes();
   }
+
+  // The claws record what they are told to fire at; a test of the real claw registers its class.
+  virtual void RegisterClaw() { w.RegisterRecorder(VNTT_WEAPON_BUG_CLAW); }
 
   SGE_RESULT Send(int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0) {
     return SGE_Send(unit->pController, msg, p1, p2);

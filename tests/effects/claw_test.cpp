@@ -8,10 +8,8 @@
 #include <optional>
 
 #include "creatures/hopper.h"
+#include "tests/creatures/hopper_fixture.h"
 #include "effects/weapon.h"
-#include "engine/dobject/dobject.h"
-#include "engine/object/object.h"
-#include "engine/terrain/terrain.h"
 #include "tests/world/support/testworld.h"
 #include "world/combat/combat.h"
 #include "world/mover/mover.h"
@@ -152,32 +150,21 @@ TEST(ClawSounds, SuitsEngineersAndWallsAreArmouredTheRestAreNot) {
 
 // In the demo mission a real hopper's strike fires its real claw: the soldier it targets loses
 // the claw's damage.
-TEST(ClawInPlay, AHoppersStrikeWoundsItsTarget) {
-  vnworld::Options o;
-  o.demoMission = "C1M1A";
-  vnworld::TestWorld w{o};
-  ASSERT_TRUE(vnworld::WriteDemoTree(w.content().path()));
-  ASSERT_EQ(SPW_ResetObjectTypes(), 1);
-  ASSERT_TRUE(w.Start());
-  w.RegisterObserved(VNHOPPER_CLASSROW);
-  w.RegisterObserved(VNCLAW_CLASSROW);
-  w.RegisterRecorder(VNTT_TERRAN_INFANTRY);
-  SPW_VECTOR at{110.0f, 112.0f, 0.0f};
-  SPW_GetTerrainHeight(w.scene(), &at);
-  VNUNIT* hopper = w.Create(VN_UNIT_TYPE_BUG_HOPPER, w.Computer(), at);
-  VNUNIT* soldier = w.Create(kSoldier, w.Human(), {at.x + 1.0f, at.y, at.z});
-  ASSERT_NE(hopper, nullptr);
+class ClawInPlay : public HopperTest {
+ protected:
+  void RegisterClaw() override { w.RegisterObserved(VNCLAW_CLASSROW); }
+};
+
+TEST_F(ClawInPlay, AHoppersStrikeWoundsItsTarget) {
+  VNUNIT* soldier = w.Create(kSoldier, w.Human(), {unit->vPos.x + 1.0f, unit->vPos.y, unit->vPos.z});
   ASSERT_NE(soldier, nullptr);
-  auto* h = SGE_TaskData<VNHOPPER>(hopper->pController);
   const float before = vnUNIT_AttrFloat(soldier, VN_ATTR_HEALTH);
   vnBug_SetTarget(&h->ai, soldier->dwId);
-  SGE_Send(hopper->pController, SGM_BUG_STRIKE, 0, 0);
+  Send(SGM_BUG_STRIKE);
   EXPECT_LT(vnUNIT_AttrFloat(soldier, VN_ATTR_HEALTH), before);
   ASSERT_EQ(w.EventsOf(SGM_UNIT_DAMAGED).size(), 1u);
   EXPECT_EQ(w.EventsOf(SGM_UNIT_DAMAGED)[0].unitId, soldier->dwId);
-  w.Stop();
-  SPW_FreeAllObjectTypes();
-  SPW_ReleaseObjectTypes();
+  EXPECT_TRUE(shots.empty()) << "the real claw, not the recorder";
 }
 
 }  // namespace
