@@ -329,6 +329,13 @@ struct VNBUG_HOOKS {
 // The table the modules fill when they register.
 VNBUG_HOOKS* vnBug_Hooks();
 
+// The unit manager's mode bit that shows every bug's walk orders as debug lines: a post up from
+// the point and a line from the bug to it.
+constexpr uint32_t VNBUG_DEBUG_WALKS = 0x20;
+constexpr float VNBUG_DEBUG_POST_HEIGHT = 7.0f;
+constexpr int32_t VNBUG_DEBUG_POST_BLUE = 200;
+constexpr int32_t VNBUG_DEBUG_WALK_BLUE = 255;
+
 // The common handler of every bug class: the bug protocol above; what it does not answer goes
 // to the kernel's default handler.
 SGE_RESULT vnBug_CommonHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,

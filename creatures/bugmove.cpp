@@ -12,6 +12,7 @@
 #include "effects/effectclass.h"
 #include "missions/control/misscont.h"
 #include "world/bstar/search.h"
+#include "world/combat/combat.h"
 #include "world/mission/context.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
@@ -117,6 +118,14 @@ SPW_QUAT Tilt(VNBUG_AI* ai) {
   return tilt;
 }
 
+void DrawWalk(const VNBUG_AI* ai, const SPW_VECTOR* point) {
+  const VNUNITMAN* manager = vnUNITMAN_Get();
+  if (!manager || !(manager->dwMode & VNBUG_DEBUG_WALKS)) return;
+  const SPW_VECTOR post{point->x, point->y, point->z + VNBUG_DEBUG_POST_HEIGHT};
+  vnCOMBAT_DrawDebugLine(point, &post, 0, 0, VNBUG_DEBUG_POST_BLUE);
+  vnCOMBAT_DrawDebugLine(&ai->unit->vPos, point, 0, 0, VNBUG_DEBUG_WALK_BLUE);
+}
+
 void UpdateGlow(VNBUG_AI* ai) {
   if (ai->blob) SPW_DestroySprite(ai->blob);
   ai->blob = nullptr;
@@ -177,6 +186,7 @@ int32_t vnBug_MoveTo(VNBUG_AI* ai, const SPW_VECTOR* point) {
   const auto answer = static_cast<int32_t>(SGE_Send(mover, SGM_MOVER_GOTO, SGE_PtrParam(point), 0));
   SendFacing(ai, mover);
   ai->flags |= VNBUG_F_MOVING;
+  DrawWalk(ai, point);
   return answer;
 }
 
