@@ -13,6 +13,7 @@
 #include "missions/control/misscont.h"
 #include "missions/control/missionevents.h"
 #include "tests/creatures/hopper_fixture.h"
+#include "tests/creatures/standin_controller.h"
 #include "world/mission/context.h"
 
 namespace {
@@ -28,7 +29,7 @@ class BugBodyTest : public HopperTest {
     ASSERT_EQ(vnSPRITEDEFS_Register(), 1);
     effects = SGE_CreateTask(VNTT_SPRITEDEFS, nullptr, nullptr, 0, 0);
     ASSERT_NE(effects, nullptr);
-    ASSERT_EQ(SGE_RegisterTaskType(VNTT_MISSCONT, Controller, SGE_TTF_ZERO_DATA, 4, "Controller"), 1);
+    ASSERT_EQ(SGE_RegisterTaskType(VNTT_MISSCONT, Controller::Handler, SGE_TTF_ZERO_DATA, 4, "Controller"), 1);
     controller = SGE_CreateTask(VNTT_MISSCONT, nullptr, nullptr, 0, 0);
     const VNMISSION_WORLD world{controller, w.scene(), nullptr};
     vnMISSCONT_SetWorld(&world);
@@ -42,19 +43,8 @@ class BugBodyTest : public HopperTest {
     HopperTest::TearDown();
   }
 
-  struct Event {
-    int32_t msg;
-    SGE_PARAM p1, p2;
-  };
-  static std::vector<Event>& events() {
-    static std::vector<Event> e;
-    return e;
-  }
-  static SGE_RESULT Controller(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
-                               SGE_PARAM p2) {
-    if (msg == SGM_VN_MISSCONT_EVENT_BUG_KILLED) events().push_back({msg, p1, p2});
-    return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-  }
+  using Controller = VNTEST_STANDINCONTROLLER<SGM_VN_MISSCONT_EVENT_BUG_KILLED>;
+  static std::vector<VNTEST_CONTROLLEREVENT>& events() { return Controller::events(); }
   // A Cortex for the bug to be bound to.
   SGE_PARAM Commander() {
     if (!cortex) cortex = w.Create(VN_UNIT_TYPE_BUG_CORTEX, w.Computer(), unit->vPos);

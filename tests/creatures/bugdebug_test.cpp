@@ -9,19 +9,8 @@
 
 namespace {
 
-struct Line {
-  SPW_VECTOR a, b;
-  uint32_t colour;
-};
-std::vector<Line>& Lines() {
-  static std::vector<Line> lines;
-  return lines;
-}
-int32_t RecordLine(SPW_DISPLAY*, const float* a, const float* b, const uint32_t* colour,
-                   const uint32_t*) {
-  Lines().push_back({{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, *colour});
-  return SPPD_OK;
-}
+using effectview::Lines;
+using effectview::RecordLine;
 
 class BugDebugTest : public BugExecTest {
  protected:

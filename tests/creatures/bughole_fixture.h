@@ -20,6 +20,7 @@
 #include "missions/control/state.h"
 #include "missions/control/worldunits.h"
 #include "tools/writers/bughole_writer.h"
+#include "tests/creatures/standin_controller.h"
 
 class BugHoleTest : public BugWorldTest {
  protected:
@@ -42,7 +43,7 @@ class BugHoleTest : public BugWorldTest {
     net.links.push_back({.a = 1001, .b = 1002});
     world.WriteNetwork(net);
     world.RegisterObserved(VNBUGHOLE_CLASSROW);
-    ASSERT_EQ(SGE_RegisterTaskType(VNTT_MISSCONT, Controller, SGE_TTF_ZERO_DATA, 4, "Controller"), 1);
+    ASSERT_EQ(SGE_RegisterTaskType(VNTT_MISSCONT, Controller::Handler, SGE_TTF_ZERO_DATA, 4, "Controller"), 1);
   }
   void SetUp() override {
     BugWorldTest::SetUp();
@@ -99,19 +100,8 @@ class BugHoleTest : public BugWorldTest {
     return bug ? bug->nType : -1;
   }
 
-  struct ControllerEvent {
-    int32_t msg;
-    SGE_PARAM p1, p2;
-  };
-  static std::vector<ControllerEvent>& events() {
-    static std::vector<ControllerEvent> e;
-    return e;
-  }
-  static SGE_RESULT Controller(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
-                               SGE_PARAM p2) {
-    if (msg == SGM_VN_MISSCONT_EVENT_BUGHOLE_DESTROYED) events().push_back({msg, p1, p2});
-    return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-  }
+  using Controller = VNTEST_STANDINCONTROLLER<SGM_VN_MISSCONT_EVENT_BUGHOLE_DESTROYED>;
+  static std::vector<VNTEST_CONTROLLEREVENT>& events() { return Controller::events(); }
 
   SGE_TASK* controller = nullptr;
   VNUNIT* h1 = nullptr;

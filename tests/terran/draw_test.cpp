@@ -18,19 +18,9 @@ namespace {
 
 constexpr float kFrame = 0.05f;
 
-struct Line {
-  SPW_VECTOR a, b;
-  uint32_t colour;
-};
-std::vector<Line>& Lines() {
-  static std::vector<Line> lines;
-  return lines;
-}
-int32_t RecordLine(SPW_DISPLAY*, const float* a, const float* b, const uint32_t* colour,
-                   const uint32_t*) {
-  Lines().push_back({{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, *colour});
-  return SPPD_OK;
-}
+using effectview::Line;
+using effectview::Lines;
+using effectview::RecordLine;
 
 std::function<void(const VNFX_ATTACHNODE*)>& Drawer() {
   static std::function<void(const VNFX_ATTACHNODE*)> fn;

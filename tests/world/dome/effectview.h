@@ -29,6 +29,22 @@ inline std::vector<Drawn>& DrawnPolygons() {
   static std::vector<Drawn> drawn;
   return drawn;
 }
+// The debug lines the driver is handed, with their ARGB colour; a test that wants them puts
+// RecordLine in the view's table.
+struct Line {
+  SPW_VECTOR a, b;
+  uint32_t colour;
+};
+inline std::vector<Line>& Lines() {
+  static std::vector<Line> lines;
+  return lines;
+}
+inline int32_t RecordLine(SPW_DISPLAY*, const float* a, const float* b, const uint32_t* colour,
+                          const uint32_t*) {
+  Lines().push_back({{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, *colour});
+  return SPPD_OK;
+}
+
 // Texture ids from 1 by name, as the driver gives them.
 inline std::map<std::string, int32_t>& Textures() {
   static std::map<std::string, int32_t> ids;
