@@ -8,6 +8,7 @@
 
 #include "engine/display/display.h"
 #include "engine/kernel/kernel.h"
+#include "engine/math/vecmath.h"
 #include "engine/memory/lists.h"
 #include "engine/memory/memblock.h"
 
@@ -85,3 +86,11 @@ SPW_DISPLAYNODE* vnFX_AttachNodeGetDrawRecord(const VNFX_ATTACHNODE* node);
 // The render callback: pushes the view's matrices, visits the nodes, pops; 1, or -1 without
 // its display, view or list.
 int32_t vnFX_AttachListDraw(SPW_DISPLAYNODE* node, SPPD_VIEWPORT* vp, SGE_DATAREF* data);
+
+// One four-cornered polygon through the driver of the view the node hangs on, the corners in
+// world space (the view's matrix takes them into view space); additive or plain. 1 when drawn.
+int32_t vnFX_DrawQuad(const VNFX_ATTACHNODE* node, const SPW_VECTOR (&corners)[4],
+                      const uint32_t (&colours)[4], const float (&uv)[4][2], int32_t texture,
+                      int32_t additive);
+// The camera's viewing direction while a view is drawn.
+SPW_VECTOR vnFX_ViewDirection();
