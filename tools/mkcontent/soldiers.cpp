@@ -51,10 +51,8 @@ bool WriteVoices(const std::string& root) {
   return ok;
 }
 
-bool WriteModel(const std::string& root, const std::string& path, vnMODEL model) {
-  const size_t slash = path.find_last_of('/');
-  model.name = path.substr(slash + 1, path.size() - slash - 5);  // without ".pow"
-  return vnWRITE_POW(root + "/" + path, model);
+bool WriteModel(const std::string& root, const std::string& path, const vnMODEL& model) {
+  return vnWRITE_POWNamed(root + "/" + path, model);
 }
 
 }  // namespace
@@ -63,7 +61,7 @@ bool vnMKCONTENT_Soldiers(const std::string& root) {
   const vnMODEL soldier = vnMODELS_Soldier("soldier", SoldierAnims(), kTicks);
   bool ok = true;
   std::set<std::string> models;
-  std::map<std::string, std::string> guns;  // the file, its grip locator
+  std::set<std::string> guns{"Export/Pows/h1_wrevolverm.pow"};
   for (const int32_t type : VNINFANTRY_TYPES) {
     for (const uint32_t rowFlags : {0u, VNINFANTRY_ROW_FEMALE}) {
       VNINFANTRY_MODEL model{};
@@ -72,10 +70,11 @@ bool vnMKCONTENT_Soldiers(const std::string& root) {
       models.insert(model.set);
     }
     const VNUNIT_TYPE* info = vnUNITMAN_GetTypeInfo(type);
-    for (int32_t gun : {info ? info->anLinked[0] : -1, int32_t{VN_UNIT_TYPE_WEAPON_REVOLVER}}) {
-      if (gun < 0) continue;
-      const int32_t variant = vnUNITTYPE_SharedFlags(type, gun);
-      guns[vnUNITMAN_BuildPowName(gun, variant, "m", "")] = vnUNITTYPE_FlagBitName(variant);
+    // Its own gun, and the guns any soldier may be handed in a mission.
+    for (int32_t gun : {info ? info->anLinked[0] : -1, int32_t{VN_UNIT_TYPE_WEAPON_CHAINCANNON_0},
+                        int32_t{VN_UNIT_TYPE_WEAPON_GRENADE_0}, int32_t{VN_UNIT_TYPE_WEAPON_SHOTGUN_0}}) {
+      const int32_t variant = gun < 0 ? 0 : vnUNITTYPE_SharedFlags(type, gun);
+      if (variant) guns.insert(vnUNITMAN_BuildPowName(gun, variant, "m", ""));
     }
   }
   for (const std::string& path : models) ok = WriteModel(root, path, soldier) && ok;
@@ -86,7 +85,10 @@ bool vnMKCONTENT_Soldiers(const std::string& root) {
   const vnMODEL victim = vnMODELS_Soldier(
       "victim", {std::begin(VNINFANTRY_VICTIM_NAMES), std::end(VNINFANTRY_VICTIM_NAMES)}, kTicks);
   ok = WriteModel(root, VNINFANTRY_VICTIM_MODEL, victim) && ok;
-  for (const auto& [gun, grip] : guns) ok = WriteModel(root, gun, vnMODELS_Gun("gun", grip)) && ok;
+  const vnMODEL gunModel = vnMODELS_Gun("gun");
+  for (const std::string& gun : guns) ok = WriteModel(root, gun, gunModel) && ok;
+  // A spent case a gun throws out: the barrel will do at this size.
+  ok = WriteModel(root, "Export/Pows/shell.pow", gunModel) && ok;
   ok = WriteVoices(root) && ok;
   if (!ok) PLAT_Trace("mkcontent: the soldiers under %s are incomplete\n", root.c_str());
   return ok;

@@ -2,6 +2,7 @@
 // order and orientation survive conversion.
 #include "tools/mkcontent/textures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -114,25 +115,34 @@ void Grain(float u, float v, uint8_t* p) {
   p[3] = 128;
 }
 
-// The effect textures a mission's loading asks for, each a soft puff or a ring in both sizes:
-// the effect classes' sheets, the air explosions', trails', sparks' and glows' pictures and
-// the terrain's light glow; and the terrain-noise overlay's grain.
+// A sheet of 8 x 8 numbered cells: red counts the column, green the row (32 apart, from 16),
+// so a test that reads a drawn pixel knows which cell, and so which frame, was drawn.
+void NumberedCells(float u, float v, uint8_t* p) {
+  p[0] = static_cast<uint8_t>(16 + 32 * std::min(7, static_cast<int>(u * 8)));
+  p[1] = static_cast<uint8_t>(16 + 32 * std::min(7, static_cast<int>(v * 8)));
+  p[2] = 255;
+  p[3] = 255;
+}
+
+// The effect textures a mission's loading asks for, in both sizes: the effect classes' sheets,
+// the guns' flashes and beam as numbered cells; glows as rings; the terrain's light glow; and
+// the terrain-noise overlay's grain.
 bool WriteEffects(const std::string& root) {
-  static constexpr const char* kPuffs[] = {
+  static constexpr const char* kSheets[] = {
       "AirExplode", "airexplode2", "airexplode3", "airexplode4", "airexplode5", "airexplode6",
       "airexplode7", "AlphaSmoke2", "BUGblood1", "bloodGroundSplat", "bloodGroundSplatB",
       "bloodGroundSplatO", "bugplasma", "Cons_lightningDest", "Dust", "globule",
       "globule_impact", "mistmiss", "mushstart", "plasma_trail", "plasmaair", "plasmathrower",
-      "Rain", "smoke2", "smoky", "spotfire_nofade", "TankerFlame"};
-  static constexpr const char* kGlows[] = {"generalglow", "LENSGlow", "lemon64", "sphere_256c_2",
-                                           "TeleGlow"};
+      "Rain", "smoke2", "smoky", "spotfire_nofade", "TankerFlame", "LENSGlow", "lemon64",
+      "TeleGlow", "muzzlf02", "muzzlf03", "fx_02"};
+  static constexpr const char* kGlows[] = {"generalglow", "sphere_256c_2"};
   bool ok = true;
   auto both = [&](const char* name, const Shader& shade) {
     const std::string file = std::string("sprites/effects/") + name;
     ok = Write(root, (file + ".ppm").c_str(), 7, 64, shade) && ok;
     ok = Write(root, (file + "_l.ppm").c_str(), 7, 32, shade) && ok;
   };
-  for (const char* name : kPuffs) both(name, Smoke);
+  for (const char* name : kSheets) both(name, NumberedCells);
   for (const char* name : kGlows) both(name, Ring);
   both("terrain_noise2", Grain);
   return ok;

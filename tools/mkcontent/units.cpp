@@ -35,6 +35,9 @@ constexpr size_t kRank = 1;
 constexpr size_t kArmour = 2, kHealth = 3, kRange = 4, kPsiEnergy = 5, kSpeed = 6, kImpulse = 7;
 constexpr size_t kStunResistance = 9, kAccel = 10, kRadius = 11, kTurnRate = 13;
 constexpr size_t kGateReach = 15, kArrival = 16, kLinkType = 17;
+// A weapon's shots a second and what each takes from its round; an ammunition item's rounds and
+// what one round holds.
+constexpr size_t kRate = 5, kShotCharge = 8, kRounds = 4, kRoundAmount = 8;
 
 enum Kind { kAmmo, kBug, kFeature, kShot, kSuit, kTrooper, kCivilian, kGun, kGear, kVehicle, kCam };
 
@@ -57,6 +60,10 @@ const std::map<int32_t, int32_t> kAmmoOf = {
     {167, 7}, {168, 7}, {169, 3}, {170, 4}, {171, 4}, {172, 5}, {173, 5}, {176, 8},
     {177, 8}, {178, 8}, {179, 8}, {185, 10}, {186, 11}, {187, 11}, {188, 9}, {189, 9},
     {190, 7}, {191, 7}, {192, 210}, {197, 12}};
+// The projectile a round of the ammunition launches: grenades, mines, missiles, nuclear missiles.
+const std::map<int32_t, int32_t> kProjectileOf = {{2, 80}, {3, 82}, {4, 83}, {5, 86}};
+// Guns held to a rate of fire: the chain cannon; the others fire at every call.
+const std::map<int32_t, float> kFastRate = {{156, 10.0f}, {157, 10.0f}};
 // Creatures and their natural weapons.
 const std::map<int32_t, std::vector<int32_t>> kBugWeapons = {
     {15, {144}}, {17, {152}}, {19, {145}}, {20, {163}}, {21, {153}}, {22, {146, 150}},
@@ -103,7 +110,13 @@ VNWRITE_UNITATTR Row(int32_t t) {
   r.type = t;
   const auto weapon = kSoldierWeapon.find(t);
   switch (KindOf(t)) {
-    case kAmmo: r.flags = kItem; r.supply = 1.0f; break;
+    case kAmmo:
+      r.flags = kItem;
+      r.supply = 1.0f;
+      r.ints[kRounds] = 5;
+      r.floats[kRoundAmount] = 10.0f;
+      if (auto p = kProjectileOf.find(t); p != kProjectileOf.end()) r.linked = {p->second};
+      break;
     case kBug:
       r.flags = kCreature | kMover | kObserver | kObservable | kUpdate | kBody |
                 (t == 19 ? kFlight : 0);
@@ -131,6 +144,8 @@ VNWRITE_UNITATTR Row(int32_t t) {
     case kGun:
       r.flags = kWeapon;
       Damage(r, -20.0f, -10.0f, 50.0f);
+      r.floats[kRate] = kFastRate.contains(t) ? kFastRate.at(t) : 0.0f;
+      r.floats[kShotCharge] = -1.0f;
       if (auto a = kAmmoOf.find(t); a != kAmmoOf.end()) r.linked = {a->second};
       break;
     case kGear: r.flags = kItem; r.supply = 1.0f; break;

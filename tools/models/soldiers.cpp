@@ -2,6 +2,7 @@
 #include "tools/models/soldiers.h"
 
 #include <cmath>
+#include <string>
 
 #include "tools/models/models.h"
 
@@ -32,12 +33,14 @@ constexpr NODEDEF kNodes[] = {
     {"g", 10, 0, -8, 0, true},
     {"h1", 10, 0, -4, -4, true},
     {"p", 2, 0, 12, 35, true},
+    {"pL", 2, -20, 12, 35, true},
+    {"pR", 2, 20, 12, 35, true},
     {"thighL", 1, -12, 0, 0, false},
-    {"calfL", 14, 0, 0, -45, false},
-    {"footL", 15, 0, 0, -45, false},
+    {"calfL", 16, 0, 0, -45, false},
+    {"footL", 17, 0, 0, -45, false},
     {"thighR", 1, 12, 0, 0, false},
-    {"calfR", 17, 0, 0, -45, false},
-    {"footR", 18, 0, 0, -45, false},
+    {"calfR", 19, 0, 0, -45, false},
+    {"footR", 20, 0, 0, -45, false},
 };
 static_assert(VNMODELS_SOLDIER_HAND_NODE == 12);
 
@@ -105,7 +108,7 @@ vnMODEL vnMODELS_Soldier(const std::string& name, const std::vector<std::string>
   return m;
 }
 
-vnMODEL vnMODELS_Gun(const std::string& name, const std::string& grip) {
+vnMODEL vnMODELS_Gun(const std::string& name) {
   vnMODEL m;
   m.name = name;
   m.id = 141;
@@ -114,7 +117,6 @@ vnMODEL vnMODELS_Gun(const std::string& name, const std::string& grip) {
   vnMODEL_LOD lod;
   vnMODEL_NODE root;
   root.name = "Root";
-  root.childCount = 2;
   const float c[3] = {0, -20, 0}, h[3] = {3, 20, 4};
   vnMODELS_AddBox(root, c, h, 0);
   vnMODEL_NODE muzzle;
@@ -126,14 +128,19 @@ vnMODEL vnMODELS_Gun(const std::string& name, const std::string& grip) {
   // A muzzle's first axis is the direction of fire: turned a quarter about z, x runs along -y.
   muzzle.transform[5] = -std::sqrt(0.5f);
   muzzle.transform[6] = std::sqrt(0.5f);
-  vnMODEL_NODE hold;
-  hold.id = 2;
-  hold.name = grip;
-  hold.parentId = 0;
-  hold.kind = kLocator;
-  hold.transform[1] = -6;
-  hold.transform[2] = -4;
-  lod.nodes = {root, muzzle, hold};
+  lod.nodes = {root, muzzle};
+  // The grips, one for each holder variant, a little apart along the stock.
+  for (int32_t k = 0; k < 4; ++k) {
+    vnMODEL_NODE grip;
+    grip.id = 2 + k;
+    grip.name = "h" + std::to_string(k + 1);
+    grip.parentId = 0;
+    grip.kind = kLocator;
+    grip.transform[1] = -6.0f + 2.0f * static_cast<float>(k);
+    grip.transform[2] = -4;
+    lod.nodes.push_back(grip);
+  }
+  lod.nodes[0].childCount = static_cast<uint32_t>(lod.nodes.size()) - 1;
   m.lods.push_back(lod);
   return m;
 }

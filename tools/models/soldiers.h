@@ -12,10 +12,11 @@ constexpr int32_t VNMODELS_SOLDIER_HAND_NODE = 12;
 
 // A soldier named so: nodes "pelvis", "neck+torso+shoulderR+shoulderL", "head", the arms
 // ("bisepL", "forearmL", "handL" and the right ones), the legs ("thighL", "calfL", "footL" and
-// the right ones) and the locators "e" (head), "g" and "h1" (right hand) and "p" (back); one
-// animation of the given length per name, in order, each swinging the pelvis.
+// the right ones) and the locators "e" (head), "g" and "h1" (right hand), "p" (back) and "pL",
+// "pR" (where a pair of guns hangs); one animation of the given length per name, in order, each
+// swinging the pelvis.
 vnMODEL vnMODELS_Soldier(const std::string& name, const std::vector<std::string>& anims,
                          uint32_t ticks);
 // A gun: a barrel along -y with the muzzle locator "g" at its end and, near its back, the grip
-// locator its holder hangs it by, named after the model variant it is drawn for ("h1".."h4").
-vnMODEL vnMODELS_Gun(const std::string& name, const std::string& grip);
+// locators "h1" to "h4" that holders of each model variant hang it by.
+vnMODEL vnMODELS_Gun(const std::string& name);

@@ -141,3 +141,10 @@ bool vnWRITE_POW(const std::string& path, const vnMODEL& model, vnPOW_LAYOUT lay
                  uint32_t oldLod) {
   return vnWRITE_BIFF(path, vnPOW_Build(model, layout, oldLod));
 }
+
+bool vnWRITE_POWNamed(const std::string& path, vnMODEL model) {
+  const size_t slash = path.find_last_of('/');
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  model.name = path.substr(start, path.size() >= start + 4 ? path.size() - start - 4 : 0);
+  return vnWRITE_POW(path, model);
+}

@@ -94,3 +94,5 @@ vnBIFF_FILE vnPOW_Build(const vnMODEL& model, vnPOW_LAYOUT layout = vnPOW_LAYOUT
                         uint32_t oldLod = 0);
 bool vnWRITE_POW(const std::string& path, const vnMODEL& model,
                  vnPOW_LAYOUT layout = vnPOW_LAYOUT::Current, uint32_t oldLod = 0);
+// The model under the file's own name (without folder and ".pow"), as the loader looks it up.
+bool vnWRITE_POWNamed(const std::string& path, vnMODEL model);
