@@ -109,8 +109,10 @@ SGE_RESULT vnSPRITEDEFS_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, 
 }
 
 int32_t vnSPRITEDEFS_Register() {
+  // The table shares the windmill's registration name; a lookup by name meets the windmill
+  // first (types are scanned in id order), so the table is only ever made by its type id.
   return SGE_RegisterTaskType(VNTT_SPRITEDEFS, vnSPRITEDEFS_Handler, SGE_TTF_ALLOC_DATA,
-                              static_cast<int32_t>(sizeof(VNEFFECT_TABLE)), "SPRITEDEFS");
+                              static_cast<int32_t>(sizeof(VNEFFECT_TABLE)), "Windmill");
 }
 
 SPW_SPRITESET* vnEFFECT_GetClass(int32_t index) { return Valid(index) ? g_table->apClasses[index] : nullptr; }

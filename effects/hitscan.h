@@ -1,27 +1,57 @@
 #pragma once
-// Hit-scan guns: the chain cannon, the light rifle, the revolver and the smart rifle. A shot is
-// decided by the fire check and hits at once through the damage model; no projectile flies.
+// Hit-scan guns: the chain cannon, the light rifle, the revolver, the smart rifle and the
+// shotgun. A shot is decided by the fire check and hits at once through the damage model; no
+// projectile flies. Each shows its own muzzle flash or beam, light, hit sprite, smoke and shell
+// casings, and plays its own sounds; they fire only at units.
 #include <cstdint>
 
+#include "effects/casing.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/tasktypes.h"
+#include "engine/math/vecmath.h"
 #include "world/unitman/unitclass.h"
 
 struct VNUNIT;
 struct SPW_DOBJECT;
+struct SPW_LIGHT;
+struct SPW_SPRITE;
+struct VNFX_ATTACHNODE;
 struct VNHITSCAN_CLASS;
+
+// The look of their sprites: additive, white, gone at the end of their frames.
+constexpr uint32_t VNHITSCAN_SPRITE_FLAGS = 0x180888;
+// The smoke timer never banks more than one puff: a shot after a pause makes one puff at most.
+constexpr float VNHITSCAN_SMOKE_CAP = 0.3f;
 
 struct VNHITSCAN {
   VNUNIT* pUnit;
   SPW_DOBJECT* pObject;  // the model, null when it did not load
   const VNHITSCAN_CLASS* pClass;
-  float fSinceShot;   // seconds; starts at one shot interval so that the first shot is ready
-  int32_t nRoundType; // of the loaded round as the fire check saw it, VNWEAPON_NO_ROUND: none
-  int32_t nLocator;   // on the current target, -1 none
+  float fSinceShot;      // seconds; starts at one shot interval so that the first shot is ready
+  int32_t nFlashTexture; // driver texture id of the flash or beam, 0 none
+  SPW_VECTOR vMuzzle;    // of the last shot, for the flash
+  SPW_VECTOR vHit;
+  VNFX_ATTACHNODE* pAttach;  // held from a shot to the next draw
+  int32_t nRoundType;    // of the loaded round as the fire check saw it, VNWEAPON_NO_ROUND: none
+  float fSinceSmoke;
+  int32_t nLocator;      // on the current target, -1 none
+  int32_t nChannel;      // of the firing sound, -1 none
+  int32_t bRetrigger;    // a shot came while the loop played
+  SPW_LIGHT* pLight;     // lives from a shot to the next draw
+  SPW_SPRITE* pHitSprite;  // a kept hit sprite that follows its target, or null
+  uint32_t dwTargetId;     // what the kept hit sprite follows
+  float fHitAge;           // seconds the kept hit sprite has shown
+  int32_t bNewBurst;       // the light rifle makes its hit sprite in the next draw
+  int32_t nBeamCell;       // the light rifle's beam takes its two cells in turn
+  int32_t bCasings;        // the casing pool was made
+  VNSHELLCASING aCasings[VNSHELL_POOL_SIZE];
 };
 
 SGE_RESULT vnHITSCAN_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                              SGE_PARAM p2);
+
+// The shotgun is registered on its own, by the root task's registration pass; 1 or 0.
+int32_t vnWEAPON_RegisterShotgun();
 
 // The classes' rows of the unit class table.
 inline constexpr VNUNIT_CLASSROW VNHITSCAN_CHAINCANNON_CLASSROW{
@@ -32,3 +62,5 @@ inline constexpr VNUNIT_CLASSROW VNHITSCAN_REVOLVER_CLASSROW{
     VNTT_WEAPON_REVOLVER, vnHITSCAN_Handler, sizeof(VNHITSCAN)};
 inline constexpr VNUNIT_CLASSROW VNHITSCAN_SMARTRIFLE_CLASSROW{
     VNTT_WEAPON_SMARTRIFLE, vnHITSCAN_Handler, sizeof(VNHITSCAN)};
+inline constexpr VNUNIT_CLASSROW VNHITSCAN_SHOTGUN_CLASSROW{
+    VNTT_WEAPON_SHOTGUN, vnHITSCAN_Handler, sizeof(VNHITSCAN)};

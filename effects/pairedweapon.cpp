@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr const char* kMuzzleNode = "g";
-
 SGE_RESULT Ask(const VNUNIT* gun, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
   return gun && gun->pController ? SGE_Send(gun->pController, msg, p1, p2) : 0;
 }
@@ -90,15 +88,7 @@ int32_t HasAmmo(const VNPAIREDWEAPON* self) {
 int32_t MuzzlePoint(const VNPAIREDWEAPON* self, SPW_VECTOR* pos, SPW_VECTOR* axis) {
   SPW_VECTOR p[2]{}, a[2]{};
   for (int32_t i = 0; i < 2; ++i) {
-    const VNUNIT* gun = self->apGuns[i];
-    SPW_DOBJECT* model =
-        gun && gun->pController ? SGE_Ask<SPW_DOBJECT>(gun->pController, SGM_UNIT_GET_OBJECT, 0, 0)
-                                : nullptr;
-    SPW_MATRIX m{};
-    float scale = 1.0f;
-    if (!model || !SPW_GetNamedNodeTransform(model, kMuzzleNode, &m, &scale)) return 0;
-    p[i] = {m.m[3][0], m.m[3][1], m.m[3][2]};
-    a[i] = {m.m[0][0], m.m[0][1], m.m[0][2]};
+    if (!vnWEAPON_GetMuzzle(vnWEAPON_ObjectOf(self->apGuns[i]), &p[i], &a[i])) return 0;
   }
   if (pos) *pos = SPW_VScale(SPW_VAdd(p[0], p[1]), 0.5f);
   if (axis) *axis = SPW_VScale(SPW_VAdd(a[0], a[1]), 0.5f);

@@ -13,9 +13,16 @@ struct VNUNIT;
 struct SPW_DOBJECT;
 
 // Messages to a weapon's controller.
-constexpr int32_t SGM_WEAPON_FIRE = 571;           // p1 target VNUNIT, p2 its locator id
-constexpr int32_t SGM_WEAPON_FIRE_AT_POINT = 572;  // p1 the aim point, p2 the direction or null
-constexpr int32_t SGM_WEAPON_FIRE_ALTERNATE = 573; // the same in the weapon's second mode
+// To a weapon: p1 target VNUNIT, p2 its locator id. To a projectile right after its launch:
+// p1 the VNWEAPON_LAUNCH record.
+constexpr int32_t SGM_WEAPON_FIRE = 571;
+// To a weapon: p1 the aim point, p2 the direction or null. To a projectile right after its
+// launch: p1 the aim point, p2 the holder's unit id.
+constexpr int32_t SGM_WEAPON_FIRE_AT_POINT = 572;
+// A soldier's alternate fire at a point (p1, p2 as 572); the nerve gas and the nova bomb answer
+// it with their in-use flag.
+constexpr int32_t SGM_WEAPON_FIRE_ALTERNATE = 573;
+constexpr int32_t SGM_WEAPON_BOLT_ARRIVED = 574;   // p1 bolt slot, p2 target VNUNIT
 constexpr int32_t SGM_WEAPON_IN_RANGE = 575;       // p1 target VNUNIT; VNWEAPON_FIRED when it reaches
 constexpr int32_t SGM_WEAPON_GET_HOLD_KIND = 577;  // VNWEAPON_HOLD_*
 constexpr int32_t SGM_WEAPON_LOAD_ROUND = 580;     // p1 0 with sound; the round or 0
@@ -27,6 +34,8 @@ constexpr int32_t SGM_WEAPON_INNER_TYPE = SGM_WEAPON_DOUBLE_TYPE;  // 1062, the 
 constexpr int32_t SGM_WEAPON_FIRST_GUN = SGM_WEAPON_DOUBLE_FIRST;  // 1063
 constexpr int32_t SGM_WEAPON_SECOND_GUN = 1064;
 constexpr int32_t SGM_WEAPON_MUZZLE_POINT = 1065;  // p1 out: the mean muzzle (3 floats)
+constexpr int32_t SGM_WEAPON_BOTH_CHARGES = 1066;  // the double weapon: both rounds' charges
+constexpr int32_t SGM_WEAPON_EMITTER = 7188;       // the shock tool's emitter, asked of its holder
 constexpr int32_t SGM_WEAPON_GET_CHARGE = 7189;    // p1 out: the shock tool's charge (float)
 // To the holder: p1 the VNWEAPON_CREDIT record, p2 0.
 constexpr int32_t SGM_WEAPON_CREDIT_KILL = 565;
@@ -54,6 +63,20 @@ constexpr int32_t VNWEAPON_HAND_RIGHT = 2;
 
 // The unit type one past the last: no round.
 constexpr int32_t VNWEAPON_NO_ROUND = 214;
+
+// Aiming cones (cosines) and the nearest a launcher fires.
+constexpr float VNWEAPON_CONE_10_DEGREES = 0.98481f;
+constexpr float VNWEAPON_CONE_PAIR = 0.86666f;  // about 30 degrees: a gun of the double weapon
+constexpr float VNWEAPON_LAUNCH_MIN_RANGE = 10.0f;
+// An accuracy at which the roll never misses (a miss needs accuracy + 40 below 1).
+constexpr float VNWEAPON_SURE_ACCURACY = 100.0f;
+
+// What a launcher tells the projectile it fired at a unit (SGM_WEAPON_FIRE, p1), word by word.
+struct VNWEAPON_LAUNCH {
+  VNUNIT* pTarget;
+  uint32_t dwHolderId;  // the holder's unit id: the kill goes to it
+  SPW_VECTOR vAim;
+};
 
 // Attribute values, by the unit they belong to.
 enum VNWEAPON_ATTR : int32_t {
@@ -104,6 +127,8 @@ int32_t vnWEAPON_EnsureLoaded(VNUNIT* weapon);
 // Adds the weapon's per-shot charge to its loaded round; a round left with nothing is unlinked,
 // destroyed and the next one loaded.
 void vnWEAPON_UseRound(VNUNIT* weapon);
+// The same with the charge given (a negative charge uses the round up).
+void vnWEAPON_UseRoundCharge(VNUNIT* weapon, float charge);
 
 // Ammunition. 1 when the weapon type's attribute row lists the ammunition type.
 int32_t vnWEAPON_Accepts(int32_t weaponType, int32_t ammoType);
@@ -177,3 +202,24 @@ VNUNIT* vnWEAPON_FindShockTool(const VNUNIT* unit);
 // pair that shares no variant is reported in a box and loads variant 0 (8 for the guns of the
 // double weapon). The loaded type slot, or -1.
 int32_t vnWEAPON_LoadModel(const VNUNIT* weapon, int32_t hand, const SPW_DOBJECT* holderObject);
+
+// What every weapon class does the same way with its model and rounds.
+//
+// The model for the holder (vnWEAPON_LoadModel) made in the mission scene at the point, unturned,
+// and added to the weapon's object list; null when any step fails (nothing is left behind).
+SPW_DOBJECT* vnWEAPON_CreateModel(VNUNIT* weapon, int32_t hand, const SPW_VECTOR* at);
+// The model of a unit, asked of its controller (SGM_UNIT_GET_OBJECT); null without one.
+SPW_DOBJECT* vnWEAPON_ObjectOf(const VNUNIT* unit);
+// The muzzle node "g" of the model: its world position and first axis; 0 without the node.
+int32_t vnWEAPON_GetMuzzle(SPW_DOBJECT* model, SPW_VECTOR* outPos, SPW_VECTOR* outAxis);
+// SGM_WEAPON_LOAD_ROUND: vnWEAPON_LoadRound, and the sound at the model when a round was loaded,
+// the model exists, silent is 0 and there is a sound (not -1). The round or null.
+VNUNIT* vnWEAPON_LoadRoundWithSound(VNUNIT* weapon, const SPW_DOBJECT* model, SGE_PARAM silent,
+                                    int32_t sound);
+// SGM_WEAPON_ATTACH: a single weapon hangs its locator on the holder's "p" when the holder may use
+// it in slot 0; a gun of the double weapon hangs its pair locator on the soldier's "pL" or "pR".
+// Nothing without a holder or either object.
+void vnWEAPON_AttachModel(VNUNIT* weapon, SPW_DOBJECT* model, SGE_PARAM hand, const char* locator,
+                          const char* pairLocator);
+// 1 when the weapon's holder is the double weapon.
+int32_t vnWEAPON_InPair(const VNUNIT* weapon);

@@ -74,10 +74,13 @@ int32_t vnWEAPON_EnsureLoaded(VNUNIT* weapon) {
 }
 
 void vnWEAPON_UseRound(VNUNIT* weapon) {
+  if (weapon) vnWEAPON_UseRoundCharge(weapon, vnUNIT_AttrFloat(weapon, VNWEAPON_ATTR_SHOT_CHARGE));
+}
+
+void vnWEAPON_UseRoundCharge(VNUNIT* weapon, float charge) {
   VNUNIT* round = vnWEAPON_FirstRound(weapon);
   if (!round) return;
-  const float left = vnUNIT_AttrFloat(round, VNAMMO_ATTR_AMOUNT) +
-                     vnUNIT_AttrFloat(weapon, VNWEAPON_ATTR_SHOT_CHARGE);
+  const float left = vnUNIT_AttrFloat(round, VNAMMO_ATTR_AMOUNT) + charge;
   vnUNIT_SetAttrFloat(round, VNAMMO_ATTR_AMOUNT, left);
   if (left > 0.0f) return;
   SGE_ListUnlink(&round->link);

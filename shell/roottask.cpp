@@ -13,6 +13,7 @@
 #include "creatures/bugpath.h"
 #include "effects/airexplode.h"
 #include "effects/effectclass.h"
+#include "effects/hitscan.h"
 #include "effects/particlejet.h"
 #include "frontend/frontend.h"
 #include "frontend/platman.h"
@@ -303,6 +304,7 @@ void vnROOT_RegisterTaskTypes() {
       {vnPARTICLEJET_Register, "particle-jet type"},
       {vnAIREXPLODE_Register, "air-explosion type"},
       {vnUNITMAN_RegisterUnitClasses, "unit classes"},
+      {vnWEAPON_RegisterShotgun, "shotgun type"},
       {vnBugPath_RegisterClass, "bug path type"},
       {vnAMBUSH_Register, "ambush zone type"},
       {vnFRONTEND_RegisterTasks, "front end type"},

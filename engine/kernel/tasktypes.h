@@ -112,6 +112,7 @@ constexpr int32_t VNTT_EVENTICON = 233;           // icons that mark places in t
 constexpr int32_t VNTT_WEAPON_MICROROCKETS = 234;
 constexpr int32_t VNTT_FEATURE_UNIT = 235;
 constexpr int32_t VNTT_WEAPON_SNIPER = 236;
+constexpr int32_t VNTT_WEAPON_SHOTGUN = 237;
 constexpr int32_t VNTT_WEAPON_AIRSTRIKE = 238;
 constexpr int32_t VNTT_FLYBY = 239;
 constexpr int32_t VNTT_WEAPON_TWINGUN = 240;

@@ -3,6 +3,7 @@
 
 #include "effects/effectclass.h"
 #include "engine/kernel/tasktypes.h"
+#include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
 #include "tests/world/support/tasktest.h"
 
@@ -15,21 +16,85 @@ class EffectClasses : public vnworld::TaskTest {
   }
 };
 
-TEST_F(EffectClasses, EachIndexHasItsSetAndFrameCount) {
-  const struct {
-    int32_t index;
-    uint32_t set;
-    float frames;
-  } cases[] = {{0, 1638, 10.0f}, {7, 1641, 16.0f}, {8, 1640, 15.0f}, {16, 1648, 15.0f},
-               {22, 1639, 16.0f}, {24, 1639, 5.0f}, {30, 2048, 16.0f}, {VNEFFECT_CLASS_FLASH, 2048, 16.0f},
-               {42, 1638, 1.0f}};
-  for (const auto& c : cases) {
-    const SPW_SPRITESET* set = vnEFFECT_GetClass(c.index);
-    ASSERT_NE(set, nullptr) << c.index;
-    EXPECT_EQ(set->dwId, c.set) << c.index;
-    EXPECT_FLOAT_EQ(set->fFrames, c.frames) << c.index;
-    EXPECT_FLOAT_EQ(vnEFFECT_GetClassValue(c.index), c.frames) << c.index;
+// Each class as the sprite engine got it: set id, texture origin and size, the two frame pairs
+// and the frame count, in index order.
+struct Row {
+  uint32_t set;
+  SPW_UV origin, size, pair1, pair2;
+  float frames;
+};
+constexpr float k64 = 1.0f / 64, k256 = 1.0f / 256, k31 = 31.0f / 128, k129 = 32.0f / 129;
+constexpr SPW_UV kWhole{1, 1}, kZero{0, 0}, kHalf{0.5f, 0.5f}, kQuarter{0.25f, 0.25f};
+constexpr Row kTable[VNEFFECT_CLASSES] = {
+    {1638, {k64, k64}, kWhole, {9 * k64, 9 * k64}, {9 * k64, 9 * k64}, 10},
+    {1638, {k64, 19 * k64}, kWhole, {9 * k64, 9 * k64}, {9 * k64, 9 * k64}, 10},
+    {1638, {k64, 37 * k64}, kWhole, {9 * k64, 9 * k64}, {9 * k64, 9 * k64}, 10},
+    {1638, kZero, kWhole, kHalf, kHalf, 4},
+    {1638, kZero, kWhole, kHalf, kHalf, 4},
+    {1638, kZero, kWhole, kHalf, kHalf, 4},
+    {1638, kZero, kWhole, kQuarter, kQuarter, 16},
+    {1641, kHalf, kWhole, kHalf, kHalf, 16},
+    {1640, kZero, kWhole, kQuarter, kQuarter, 15},
+    {1638, kZero, kHalf, kHalf, kHalf, 1},
+    {1641, kZero, kWhole, {0.25f, 0.1875f}, {0.25f, 0.1875f}, 16},
+    {1638, kZero, kHalf, kHalf, kHalf, 16},
+    {1638, kZero, kWhole, kHalf, kHalf, 4},
+    {1638, kZero, kWhole, kWhole, kWhole, 1},
+    {1638, kZero, kWhole, kWhole, kWhole, 16},
+    {1638, kZero, kWhole, kQuarter, kQuarter, 16},
+    {1648, kZero, kWhole, kQuarter, kQuarter, 15},
+    {1638, kZero, kWhole, {0.25f, k129}, {0.25f, k129}, 16},
+    {1638, kHalf, kWhole, kHalf, kHalf, 2},
+    {1640, kZero, kWhole, kHalf, kHalf, 2},
+    {1640, {0, 0.5f}, {0.5f, 1}, kHalf, kHalf, 2},
+    {1648, kZero, kWhole, kWhole, kWhole, 15},
+    {1639, {0, 0.5625f}, {0.8671875f, 1}, {37 * k256, 37 * k256}, {37 * k256, 37 * k256}, 16},
+    {1640, kZero, {0.9375f, 1}, {0.1875f, 0.1875f}, {0.1875f, 0.1875f}, 15},
+    {1639, {0, 0.5625f}, {0.8671875f, 1}, {37 * k256, 37 * k256}, {37 * k256, 37 * k256}, 5},
+    {1638, kZero, kWhole, kHalf, kHalf, 4},
+    {1638, kZero, kWhole, kQuarter, kQuarter, 7},
+    {1640, kZero, kWhole, kHalf, kHalf, 4},
+    {1641, {0.5f, 0.25f}, {0.75f, 0.5f}, kZero, kQuarter, 1},
+    {1639, kZero, kWhole, kQuarter, kQuarter, 15},
+    {2048, kZero, kWhole, {1.0f / 3, 0.2f}, {1.0f / 3, 0.2f}, 16},
+    {2048, kZero, kWhole, kQuarter, kQuarter, 16},
+    {1638, kZero, kWhole, kQuarter, kQuarter, 16},
+    {1641, {k256, k256}, kWhole, kQuarter, {k31, k31}, 16},
+    {1638, kZero, kWhole, kQuarter, kQuarter, 16},
+    {1639, kZero, kWhole, kQuarter, kQuarter, 15},
+    {1639, kZero, kWhole, kQuarter, {k31, k31}, 16},
+    {1639, kZero, kWhole, kQuarter, {k31, k31}, 16},
+    {1639, kZero, kWhole, kQuarter, {k31, k31}, 16},
+    {1639, kZero, kWhole, kQuarter, {k31, k31}, 16},
+    {1639, kZero, kWhole, kQuarter, {k31, k31}, 16},
+    {1638, kZero, kWhole, kWhole, kWhole, 1},
+    {1638, kZero, kWhole, kWhole, kWhole, 1},
+};
+
+void ExpectUV(const SPW_UV& got, const SPW_UV& want, int32_t index, const char* what) {
+  EXPECT_FLOAT_EQ(got.u, want.u) << index << " " << what;
+  EXPECT_FLOAT_EQ(got.v, want.v) << index << " " << what;
+}
+
+TEST_F(EffectClasses, EachIndexHasItsSetCoordinatesAndFrameCount) {
+  for (int32_t i = 0; i < VNEFFECT_CLASSES; ++i) {
+    const Row& want = kTable[i];
+    const SPW_SPRITESET* set = vnEFFECT_GetClass(i);
+    ASSERT_NE(set, nullptr) << i;
+    EXPECT_EQ(set->dwId, want.set) << i;
+    ExpectUV(set->start, want.origin, i, "origin");
+    ExpectUV(set->end, want.size, i, "size");
+    ExpectUV(set->step, want.pair1, i, "pair 1");
+    ExpectUV(set->size, want.pair2, i, "pair 2");
+    EXPECT_FLOAT_EQ(set->fFrames, want.frames) << i;
+    EXPECT_FLOAT_EQ(vnEFFECT_GetClassValue(i), want.frames) << i;
   }
+}
+
+TEST_F(EffectClasses, TheTableIsRegisteredUnderTheWindmillsName) {
+  const SGE_TASKTYPE* type = SGE_GetTaskType(VNTT_SPRITEDEFS);
+  ASSERT_NE(type, nullptr);
+  EXPECT_STREQ(type->szName, "Windmill");
 }
 
 TEST_F(EffectClasses, TheBloodClassesDifferOnlyInTheirRow) {
@@ -58,6 +123,16 @@ TEST_F(EffectClasses, TheClassesGoWithTheTable) {
   EXPECT_FLOAT_EQ(vnEFFECT_GetClassValue(31), 0.0f);
   for (uint32_t id : {1638u, 1639u, 1640u, 1641u, 1648u, 2048u})
     EXPECT_EQ(SPW_FindSpriteSet(id), nullptr) << id;
+}
+
+TEST_F(EffectClasses, DestroyingTheTableTakesTheSpritesOfItsSetsOffTheScene) {
+  const SPW_SPRITEPLACE at{1.0f, 2.0f, 3.0f, 0.0f, {0.0f, 0.0f}, 1.0f};
+  ASSERT_NE(SPW_CreateSprite(w.scene(), vnEFFECT_GetClass(22), &at, 1.0f, 1.0f, 1.0f, nullptr, 0), nullptr);
+  ASSERT_NE(SPW_CreateSprite(w.scene(), vnEFFECT_GetClass(8), &at, 1.0f, 1.0f, 1.0f, nullptr, 0), nullptr);
+  ASSERT_FALSE(SGE_ListIsEmpty(&w.scene()->sprites));
+  SGE_Send(task, SGM_TASK_DESTROY, 0, 0);
+  task = nullptr;
+  EXPECT_TRUE(SGE_ListIsEmpty(&w.scene()->sprites));
 }
 
 }  // namespace

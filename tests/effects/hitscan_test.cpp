@@ -86,14 +86,14 @@ TEST_F(WeaponTest, AnEmptyRifleSaysSoAndAModelLessOneCannotFire) {
   EXPECT_EQ(Fire(nullptr), VNWEAPON_CANNOT_FIRE);
 }
 
-TEST_F(WeaponTest, FiringAtAPointUsesTheSameCheck) {
+TEST_F(WeaponTest, AHitScanGunFiresOnlyAtUnits) {
   SPW_VECTOR muzzle, axis;
   Muzzle(&muzzle, &axis);
   const SPW_VECTOR point{muzzle.x + axis.x * 10, muzzle.y + axis.y * 10, muzzle.z + axis.z * 10};
-  EXPECT_EQ(SGE_Send(rifle->pController, SGM_WEAPON_FIRE_AT_POINT, SGE_PtrParam(&point), 0),
-            VNWEAPON_FIRED);
-  EXPECT_EQ(SGE_Send(rifle->pController, SGM_WEAPON_FIRE_ALTERNATE, SGE_PtrParam(&point), 0),
-            VNWEAPON_NOT_READY);
+  for (int32_t msg : {SGM_WEAPON_FIRE_AT_POINT, SGM_WEAPON_FIRE_ALTERNATE})
+    EXPECT_EQ(SGE_Send(rifle->pController, msg, SGE_PtrParam(&point), 0), 0) << msg;
+  EXPECT_EQ(vnWEAPON_FirstRound(rifle), nullptr) << "no round was loaded for a point";
+  EXPECT_TRUE(credits.empty());
 }
 
 }  // namespace

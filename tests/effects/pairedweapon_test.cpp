@@ -19,15 +19,7 @@ class PairTest : public WeaponTest {
       model.name = file.substr(file.rfind('/') + 1, file.size() - file.rfind('/') - 5);
       ASSERT_TRUE(vnWRITE_POW(w.content().file(file.c_str()), model)) << file;
     }
-    VNUNIT_CREATE c{};
-    c.nType = kPair;
-    c.dwPlayer = w.Human();
-    c.pTargetList = &soldier->aChildren[VNUNIT_CHILD_WEAPONS];
-    c.pParent = soldier;
-    c.nBinding = 1;
-    c.vDir = {0.0f, 1.0f, 0.0f};
-    c.nVariant = kRifle;
-    pair = vnUNITMAN_CreateUnit(&c, nullptr);
+    pair = CreatePair(w, soldier, kRifle);
     ASSERT_NE(pair, nullptr);
     ASSERT_NE(pair->pController, nullptr);
   }

@@ -61,6 +61,19 @@ inline VNWRITE_UNITATTR BugRow() {
   return r;
 }
 
+// The double weapon with two guns of the type, in the soldier's weapons.
+inline VNUNIT* CreatePair(vnworld::TestWorld& w, VNUNIT* soldier, int32_t gunType) {
+  VNUNIT_CREATE c{};
+  c.nType = VN_UNIT_TYPE_WEAPON_CLASS1DOUBLE;
+  c.dwPlayer = soldier->dwPlayer;
+  c.pTargetList = &soldier->aChildren[VNUNIT_CHILD_WEAPONS];
+  c.pParent = soldier;
+  c.nBinding = 1;
+  c.vDir = {0.0f, 1.0f, 0.0f};
+  c.nVariant = gunType;
+  return vnUNITMAN_CreateUnit(&c, nullptr);
+}
+
 class WeaponTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -101,7 +101,7 @@ class AmmoTest : public soldiertest::SoldierTest {
     const VNUNIT_CREATE c{.nType = type,
                           .dwPlayer = s->unit->dwPlayer,
                           .vPos = s->unit->vPos,
-                          .anReserved = {},
+                          .vVelocity = {},
                           .pTargetList = &s->unit->aChildren[VNUNIT_CHILD_WEAPONS],
                           .pParent = s->unit,
                           .nBinding = 1,

@@ -8,6 +8,7 @@
 #include "effects/ammo.h"
 #include "effects/claw.h"
 #include "effects/hitscan.h"
+#include "effects/launcher.h"
 #include "effects/pairedweapon.h"
 #include "engine/kernel/tasktypes.h"
 #include "platform/trace.h"
@@ -59,7 +60,7 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     {VNTT_BUG_LARVAL, nullptr, 380},
     VNPAIREDWEAPON_CLASSROW,
     {VNTT_WEAPON_MISSILE, nullptr, 20},
-    {VNTT_WEAPON_GRENADE, nullptr, 16},
+    VNLAUNCHER_CLASSROW,
     VNHITSCAN_LIGHTRIFLE_CLASSROW,
     {VNTT_WEAPON_LIGHTCANNON, nullptr, 360},
     VNHITSCAN_CHAINCANNON_CLASSROW,

@@ -34,9 +34,15 @@ void vnUNIT_DestroyObjects(VNUNIT* unit) {
 
 SPW_DOBJECT* vnUNIT_CreateObject(VNUNIT* unit, const char* file, float scale,
                                  const SPW_TRANSFORM* at) {
-  SPW_SCENE* scene = vnMISSCONT_GetScene();
   int32_t slot = SPW_NO_OBJECT_TYPE;
-  if (!unit || !file || !at || !scene || !SPW_LoadObject(file, nullptr, &slot, scale)) return nullptr;
+  if (!unit || !file || !at || !vnMISSCONT_GetScene() || !SPW_LoadObject(file, nullptr, &slot, scale))
+    return nullptr;
+  return vnUNIT_PlaceObject(unit, slot, at);
+}
+
+SPW_DOBJECT* vnUNIT_PlaceObject(VNUNIT* unit, int32_t slot, const SPW_TRANSFORM* at) {
+  SPW_SCENE* scene = vnMISSCONT_GetScene();
+  if (!unit || !at || !scene || slot < 0) return nullptr;
   SPW_DOBJECT* object = SPW_CreateDynamicObject(scene, slot, nullptr, 0, at, 0);
   if (object && !vnUNIT_AddObject(unit, object)) {
     SPW_DestroyDynamicObject(object);

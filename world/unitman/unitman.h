@@ -230,7 +230,7 @@ struct VNUNIT_CREATE {
   int32_t nType;
   uint32_t dwPlayer;
   SPW_VECTOR vPos;
-  int32_t anReserved[3];
+  SPW_VECTOR vVelocity;  // a launched projectile's start velocity (grenades, spit), else 0
   SGE_DLLNODE* pTargetList;  // null: the unit list of the player with the ID
   VNUNIT* pParent;
   int32_t nBinding;  // 1 from every caller; 0 only logs
@@ -432,6 +432,8 @@ void vnUNIT_SetObjectFlag10(VNUNIT* unit, int32_t clear);
 // and adds it to the unit's list; null when the model, the object or a list node is missing.
 SPW_DOBJECT* vnUNIT_CreateObject(VNUNIT* unit, const char* file, float scale,
                                  const SPW_TRANSFORM* at);
+// The same for a model loaded already (its object type slot).
+SPW_DOBJECT* vnUNIT_PlaceObject(VNUNIT* unit, int32_t slot, const SPW_TRANSFORM* at);
 
 // The handler of a unit-controller class whose instance is T: Answer(self, task, msg, p1, p2)
 // gives the answer (0 without an instance), and the kernel's default handling follows every

@@ -1,0 +1,211 @@
+// What a hit-scan shot shows and sounds: the muzzle light, hit sprites, smoke, casings and the
+// firing sounds.
+#include <algorithm>
+
+#include "effects/effectclass.h"
+#include "effects/hitscanclass.h"
+#include "effects/weapon.h"
+#include "engine/dobject/dobject.h"
+#include "engine/kernel/frametime.h"
+#include "engine/math/vecops.h"
+#include "engine/scene/scene.h"
+#include "engine/sprite/sprite.h"
+#include "missions/control/misscont.h"
+#include "missions/control/overlay.h"
+#include "platform/random.h"
+#include "shell/sound/sound.h"
+#include "world/attach/attach.h"
+#include "world/unitman/unitman.h"
+#include "world/unittype/unittype.h"
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kLightValue = static_cast<uint32_t>(-120);
+constexpr float kHitWidth = 1.0f, kHitHeight = 1.0f, kHitSpeed = 5.0f;
+constexpr int32_t kSmokeClass = 8;
+constexpr float kSmokeSpeed = 1.2f;
+constexpr int32_t kSmokeSteps = 20;
+constexpr float kSmokeStep = 0.05f;
+constexpr float kCasingOffset = 0.33f;
+// The light rifle's hum stops this long after its last shot.
+constexpr float kHeldSoundTail = 0.3f;
+// A kept sprite loops until its follower ends it; it must not end by itself under the weapon.
+constexpr uint32_t kKeptFlags = (VNHITSCAN_SPRITE_FLAGS & ~SPW_SPRITE_DESTROY_AT_END) | SPW_SPRITE_LOOP;
+
+SPW_SPRITE* Sprite(int32_t effectClass, const SPW_VECTOR& at, float w, float h, float speed,
+                   uint32_t flags) {
+  const SPW_SPRITEPLACE place{at.x, at.y, at.z, 0.0f, {0.0f, 0.0f}, 1.0f};
+  return SPW_CreateSprite(vnMISSCONT_GetScene(), vnEFFECT_GetClass(effectClass), &place, w, h, speed,
+                          nullptr, flags);
+}
+
+bool InScene(const SPW_SPRITE* sprite) {
+  SPW_SCENE* scene = vnMISSCONT_GetScene();
+  if (!scene || !sprite) return false;
+  for (const SPW_SPRITE* s : SGE_ListRecords<SPW_SPRITE>(&scene->sprites))
+    if (s == sprite) return true;
+  return false;
+}
+
+// A kept hit sprite rides on its target's locator until its age passes the class's limit; then
+// the weapon may show the next one.
+int32_t FollowTarget(SPW_SPRITE* sprite, void* user) {
+  auto* self = static_cast<VNHITSCAN*>(user);
+  if (!self) return 0;
+  const VNHITSCAN_CLASS* c = self->pClass;
+  self->fHitAge += SGE_GetFrameTime();
+  const bool over = c->keep == VNHITSCAN_KEEP::Seconds
+                        ? self->fHitAge > c->fKeepSeconds
+                        : sprite->fFrame > vnEFFECT_GetClassValue(c->nHitClass) - 2.0f;
+  if (over) {
+    self->pHitSprite = nullptr;
+    return 0;
+  }
+  if (VNUNIT* target = vnUNITMAN_GetUnit(self->dwTargetId)) {
+    SPW_VECTOR at{};
+    vnWEAPON_GetLocator(target, &self->nLocator, &at, nullptr);
+    sprite->place.x = at.x;
+    sprite->place.y = at.y;
+    sprite->place.z = at.z;
+  }
+  return 1;
+}
+
+void Smoke(VNHITSCAN* self) {
+  const VNHITSCAN_SMOKE& s = self->pClass->smoke;
+  if (s.fPeriod <= 0.0f || self->fSinceSmoke < s.fPeriod) return;
+  self->fSinceSmoke -= s.fPeriod;
+  const float r = static_cast<float>(PLAT_Rand() % kSmokeSteps) * kSmokeStep;
+  const SPW_VECTOR at{self->vMuzzle.x, self->vMuzzle.y, self->vMuzzle.z + s.fRaise};
+  Sprite(kSmokeClass, at, s.fWidth + s.fWidthPerR * r, s.fHeight + s.fHeightPerR * r, kSmokeSpeed,
+         VNHITSCAN_SPRITE_FLAGS);
+}
+
+// A case thrown out beside the muzzle, across the shot.
+void Casing(VNHITSCAN* self) {
+  if (!self->bCasings) return;
+  const SPW_VECTOR shot = SPW_VSub(self->vHit, self->vMuzzle);
+  SPW_VECTOR side{-shot.y, shot.x, 0.0f};
+  SPW_VecNormalise(&side);
+  VNSHELL_EJECT e{};
+  e.vAt = SPW_VAdd(self->vMuzzle, SPW_VScale(side, kCasingOffset));
+  e.fDirX = shot.x;
+  e.fDirY = shot.y;
+  vnShell_Eject(self->aCasings, &e);
+}
+
+int32_t Between(int32_t lo, int32_t hi) { return lo + PLAT_Rand() % (hi - lo + 1); }
+
+// The sound that starts a loop: the chain cannon's two by an even or odd roll; the smart rifle's
+// by what it shoots at.
+int32_t LoopSound(const VNHITSCAN* self, const VNUNIT* target, bool again) {
+  const int32_t* range = self->pClass->anShotSounds;
+  if (self->pClass->sound == VNHITSCAN_SOUND::Loop) return PLAT_Rand() % 2 == 0 ? range[1] : range[0];
+  if (!again && target) {
+    if (target->nType == VN_UNIT_TYPE_BUG_PLASMA) return Between(578, 580);
+    if (target->nType == VN_UNIT_TYPE_BUG_RHINO || target->nType == VN_UNIT_TYPE_BUG_TANKER)
+      return Between(757, 760);
+  }
+  return Between(range[0], range[1]);
+}
+
+int32_t Play(int32_t id, const SPW_VECTOR& at) {
+  const float pos[3] = {at.x, at.y, at.z};
+  return vnSOUND_PlayEffect(id, pos);
+}
+
+void Own(VNHITSCAN* self, SGE_TASK* task, int32_t channel) {
+  self->nChannel = channel;
+  if (channel >= 0) vnSOUND_SetChannelOwner(channel, task);
+  self->bRetrigger = 0;
+}
+
+void StopSound(VNHITSCAN* self) {
+  if (self->nChannel < 0) return;
+  // Told first that it is no longer the owner: a stop reports the end to the owner at once.
+  vnSOUND_SetChannelOwner(self->nChannel, nullptr);
+  vnSOUND_StopChannel(self->nChannel);
+  self->nChannel = -1;
+  self->bRetrigger = 0;
+}
+
+}  // namespace
+
+void vnHITSCAN_ShowShot(VNHITSCAN* self, SGE_TASK* task, const SPW_VECTOR& aim) {
+  const VNHITSCAN_CLASS* c = self->pClass;
+  if (!self->pAttach) self->pAttach = vnFX_AttachTask(vnMISSCONT_GetAttachDisplay(), task, nullptr, 0);
+  if (!self->pLight && c->fLightRadius > 0.0f && vnMISSCONT_GetScene())
+    self->pLight = SPW_CreateLight(vnMISSCONT_GetScene(), &self->vMuzzle, c->fLightRadius, kWhite, kLightValue, 0);
+  if (c->keep == VNHITSCAN_KEEP::None)
+    Sprite(c->nHitClass, aim, kHitWidth, kHitHeight, kHitSpeed, VNHITSCAN_SPRITE_FLAGS);
+  else if (!self->pHitSprite && c->bBeam)
+    self->bNewBurst = 1;
+  else if (!self->pHitSprite)
+    vnHITSCAN_MakeHitSprite(self);
+  Smoke(self);
+  Casing(self);
+}
+
+void vnHITSCAN_MakeHitSprite(VNHITSCAN* self) {
+  VNUNIT* target = vnUNITMAN_GetUnit(self->dwTargetId);
+  if (!target || self->pHitSprite) return;
+  SPW_VECTOR at{};
+  vnWEAPON_GetLocator(target, &self->nLocator, &at, nullptr);
+  self->pHitSprite = Sprite(self->pClass->nHitClass, at, kHitWidth, kHitHeight, kHitSpeed, kKeptFlags);
+  self->fHitAge = 0.0f;
+  if (self->pHitSprite) SPW_SetSpriteUserData(self->pHitSprite, FollowTarget, self);
+}
+
+void vnHITSCAN_SoundShot(VNHITSCAN* self, SGE_TASK* task, const VNUNIT* target) {
+  const VNHITSCAN_CLASS* c = self->pClass;
+  switch (c->sound) {
+    case VNHITSCAN_SOUND::Loop:
+    case VNHITSCAN_SOUND::LoopByTarget:
+      if (self->nChannel >= 0)
+        self->bRetrigger = 1;
+      else
+        Own(self, task, Play(LoopSound(self, target, false), self->vMuzzle));
+      return;
+    case VNHITSCAN_SOUND::Held:
+      if (self->nChannel < 0) Own(self, task, Play(c->anShotSounds[0], self->vMuzzle));
+      return;
+    case VNHITSCAN_SOUND::PerShot: Play(Between(c->anShotSounds[0], c->anShotSounds[1]), self->vMuzzle); return;
+  }
+}
+
+void vnHITSCAN_SoundFinished(VNHITSCAN* self, SGE_TASK* task) {
+  const bool loop = self->pClass->sound == VNHITSCAN_SOUND::Loop ||
+                    self->pClass->sound == VNHITSCAN_SOUND::LoopByTarget;
+  if (!loop || !self->bRetrigger) {
+    self->nChannel = -1;
+    self->bRetrigger = 0;
+    return;
+  }
+  const SPW_VECTOR at = self->pObject ? self->pObject->t.vPos : self->vMuzzle;
+  Own(self, task, Play(LoopSound(self, nullptr, true), at));
+}
+
+void vnHITSCAN_StepEffects(VNHITSCAN* self) {
+  const float t = SGE_GetFrameTime();
+  self->fSinceShot += t;
+  const float period = self->pClass->smoke.fPeriod;
+  if (period > 0.0f) self->fSinceSmoke = std::min(self->fSinceSmoke + t, period);
+  if (self->bCasings) vnShell_UpdatePool(self->aCasings);
+  if (self->pClass->sound == VNHITSCAN_SOUND::Held && self->fSinceShot > kHeldSoundTail) StopSound(self);
+}
+
+void vnHITSCAN_FreeEffects(VNHITSCAN* self) {
+  if (self->pLight) SPW_FreeLight(self->pLight);
+  self->pLight = nullptr;
+  StopSound(self);
+  vnFX_AttachNodeRelease(self->pAttach);
+  self->pAttach = nullptr;
+  // The sprite's callback writes into this weapon: it goes first. It may be gone already, with
+  // its set.
+  if (InScene(self->pHitSprite)) {
+    SPW_SetSpriteUserData(self->pHitSprite, nullptr, nullptr);
+    SPW_DestroySprite(self->pHitSprite);
+  }
+  self->pHitSprite = nullptr;
+}

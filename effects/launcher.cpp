@@ -1,0 +1,128 @@
+// The grenade launcher class.
+#include "effects/launcher.h"
+
+#include <cstring>
+
+#include "effects/weapon.h"
+#include "engine/dobject/dobject.h"
+#include "engine/object/object.h"
+#include "engine/kernel/frametime.h"
+#include "engine/math/vecops.h"
+#include "world/unitman/unitman.h"
+
+namespace {
+
+constexpr int32_t kLoadSound = 746;
+
+float Interval(const VNLAUNCHER* self) {
+  const float rate = vnUNIT_AttrFloat(self->pUnit, VNWEAPON_ATTR_RATE);
+  return rate > 0.0f ? 1.0f / rate : 0.0f;
+}
+
+void Create(VNLAUNCHER* self, VNUNIT* unit, const VNUNIT_CREATE* create) {
+  std::memset(static_cast<void*>(self), 0, sizeof *self);
+  self->pUnit = unit;
+  self->dwRoundType = VNWEAPON_NO_ROUND;
+  if (!unit) return;
+  self->fSinceShot = Interval(self);
+  const SPW_VECTOR at = create ? create->vPos : unit->vPos;
+  self->pObject = vnWEAPON_CreateModel(unit, VNWEAPON_HAND_SINGLE, &at);
+}
+
+// Where the shot goes and what it was told; target null for a point.
+struct AIM {
+  VNUNIT* pTarget;
+  SPW_VECTOR vPoint;
+};
+
+// The projectile of the loaded round, made at the holder and aimed; the shot counts even when
+// the unit manager makes nothing.
+void Launch(VNLAUNCHER* self, const VNUNIT* holder, int32_t projectileType, const AIM& aim) {
+  SPW_VECTOR dir = SPW_VSub(aim.vPoint, self->pUnit->vPos);
+  SPW_VecNormalise(&dir);
+  VNUNIT_CREATE c{};
+  c.nType = projectileType;
+  c.dwPlayer = self->pUnit->dwPlayer;
+  c.vPos = holder->vPos;
+  // The projectile works its flight out from its aim; the direction only seeds it.
+  c.vVelocity = dir;
+  c.nBinding = 1;
+  c.vDir = dir;
+  VNUNIT* projectile = vnUNITMAN_CreateUnit(&c, nullptr);
+  if (!projectile || !projectile->pController) return;
+  if (aim.pTarget) {
+    VNWEAPON_LAUNCH launch{aim.pTarget, holder->dwId, aim.vPoint};
+    SGE_Send(projectile->pController, SGM_WEAPON_FIRE, SGE_PtrParam(&launch), 0);
+  } else {
+    SGE_Send(projectile->pController, SGM_WEAPON_FIRE_AT_POINT, SGE_PtrParam(&aim.vPoint),
+             static_cast<SGE_PARAM>(holder->dwId));
+  }
+}
+
+int32_t Fire(VNLAUNCHER* self, const AIM& aim) {
+  SPW_VECTOR muzzle{}, axis{};
+  if (!vnWEAPON_GetMuzzle(self->pObject, &muzzle, &axis)) return VNWEAPON_CANNOT_FIRE;
+  VNUNIT* holder = vnWEAPON_GetHolder(self->pUnit);
+  if (!holder) return VNWEAPON_CANNOT_FIRE;
+  SPW_VECTOR dir = SPW_VSub(aim.vPoint, muzzle);
+  const float distance = SPW_VecNormalise(&dir);
+  SPW_VECTOR block{};
+  VNUNIT* round = nullptr;
+  int32_t reasons = vnWEAPON_CheckFire(distance, &dir, self->pUnit, &self->dwRoundType, &round, &muzzle,
+                                       &axis, &block, aim.pTarget, self->fSinceShot, Interval(self),
+                                       VNWEAPON_CONE_10_DEGREES, VNWEAPON_LAUNCH_MIN_RANGE,
+                                       VNWEAPON_SURE_ACCURACY, nullptr);
+  // A lobbed grenade need not leave along the barrel.
+  reasons &= ~VNWEAPON_OFF_AIM;
+  if (reasons) return reasons;
+  round = vnWEAPON_FirstRound(self->pUnit);
+  const int32_t projectileType = round ? vnUNITMAN_GetLinkedType(round->nType) : -1;
+  if (projectileType < 0) return VNWEAPON_CANNOT_FIRE;
+  self->fSinceShot = 0.0f;
+  Launch(self, holder, projectileType, aim);
+  vnWEAPON_UseRound(self->pUnit);
+  return VNWEAPON_FIRED;
+}
+
+int32_t FireAtUnit(VNLAUNCHER* self, VNUNIT* target, SGE_PARAM locator) {
+  if (!target) return VNWEAPON_CANNOT_FIRE;
+  AIM aim{target, {}};
+  int32_t node = static_cast<int32_t>(locator);
+  vnWEAPON_GetLocator(target, &node, &aim.vPoint, nullptr);
+  return Fire(self, aim);
+}
+
+int32_t FireAtPoint(VNLAUNCHER* self, const SPW_VECTOR* point) {
+  return point ? Fire(self, AIM{nullptr, *point}) : VNWEAPON_CANNOT_FIRE;
+}
+
+SGE_RESULT Answer(VNLAUNCHER* self, SGE_TASK*, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  if (msg == SGM_TASK_CREATE) {
+    Create(self, SGE_ParamPtr<VNUNIT>(p1), SGE_ParamPtr<const VNUNIT_CREATE>(p2));
+    return 0;
+  }
+  if (!self->pUnit) return 0;
+  switch (msg) {
+    case SGM_TASK_DESTROY: vnUNIT_DestroyObjects(self->pUnit); self->pObject = nullptr; return 0;
+    case SGM_UNIT_UPDATE: self->fSinceShot += SGE_GetFrameTime(); return 0;
+    case SGM_UNIT_GET_OBJECT: return SGE_PtrResult(self->pObject);
+    case SGM_WEAPON_FIRE: return FireAtUnit(self, SGE_ParamPtr<VNUNIT>(p1), p2);
+    case SGM_WEAPON_FIRE_AT_POINT: return FireAtPoint(self, SGE_ParamPtr<const SPW_VECTOR>(p1));
+    case SGM_WEAPON_IN_RANGE: return VNWEAPON_FIRED;
+    case SGM_WEAPON_GET_HOLD_KIND: return VNWEAPON_HOLD_LIGHT;
+    case SGM_WEAPON_LOAD_ROUND:
+      return SGE_PtrResult(vnWEAPON_LoadRoundWithSound(self->pUnit, self->pObject, p1, kLoadSound));
+    case SGM_WEAPON_GET_ROUND_TYPE: return self->dwRoundType;
+    case SGM_WEAPON_ATTACH: vnWEAPON_AttachModel(self->pUnit, self->pObject, p1, "h1", "h1"); return 0;
+    case SGM_WEAPON_DETACH: if (self->pObject) SPW_DetachObject(self->pObject); return 0;
+    case SGM_WEAPON_HAS_AMMO: return vnWEAPON_HasAmmo(self->pUnit);
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+SGE_RESULT vnLAUNCHER_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
+                              SGE_PARAM p2) {
+  return vnUNIT_ControllerHandler<VNLAUNCHER, Answer>(task, data, msg, p1, p2);
+}
