@@ -194,7 +194,7 @@ TEST_F(Guns, AChainCannonInAPairTakesTargetsAboutThirtyDegreesOff) {
     const std::string file = vnUNITMAN_BuildPowName(kCannon, 8, "m", side);
     ASSERT_TRUE(WriteNamed(file)) << file;
   }
-  VNUNIT* pair = weapontest::CreatePair(w, soldier, kCannon);
+  VNUNIT* pair = weapontest::CreatePair(soldier, kCannon);
   ASSERT_NE(pair, nullptr);
   VNUNIT* left = SGE_Ask<VNUNIT>(pair->pController, SGM_WEAPON_FIRST_GUN, 0, 0);
   ASSERT_NE(left, nullptr);

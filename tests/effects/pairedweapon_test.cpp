@@ -19,7 +19,7 @@ class PairTest : public WeaponTest {
       model.name = file.substr(file.rfind('/') + 1, file.size() - file.rfind('/') - 5);
       ASSERT_TRUE(vnWRITE_POW(w.content().file(file.c_str()), model)) << file;
     }
-    pair = CreatePair(w, soldier, kRifle);
+    pair = CreatePair(soldier, kRifle);
     ASSERT_NE(pair, nullptr);
     ASSERT_NE(pair->pController, nullptr);
   }

@@ -62,7 +62,7 @@ inline VNWRITE_UNITATTR BugRow() {
 }
 
 // The double weapon with two guns of the type, in the soldier's weapons.
-inline VNUNIT* CreatePair(vnworld::TestWorld& w, VNUNIT* soldier, int32_t gunType) {
+inline VNUNIT* CreatePair(VNUNIT* soldier, int32_t gunType) {
   VNUNIT_CREATE c{};
   c.nType = VN_UNIT_TYPE_WEAPON_CLASS1DOUBLE;
   c.dwPlayer = soldier->dwPlayer;
