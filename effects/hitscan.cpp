@@ -74,7 +74,7 @@ void Create(VNHITSCAN* self, SGE_TASK* task, VNUNIT* unit, const VNUNIT_CREATE* 
   self->pClass = ClassOf(task->nTypeId);
   self->nRoundType = VNWEAPON_NO_ROUND;
   self->nLocator = -1;
-  self->nChannel = -1;
+  self->loop.nChannel = -1;
   if (!unit || !self->pClass) return;
   self->fSinceShot = Interval(self);
   SPW_VECTOR at = create ? create->vPos : unit->vPos;
@@ -108,12 +108,12 @@ void Spend(VNHITSCAN* self) {
 // Keeps the shot for the flash, the hit point a little off at random.
 void KeepShot(VNHITSCAN* self, const SPW_VECTOR& muzzle, const SPW_VECTOR& aim) {
   const float j = self->pClass->fJitter;
-  self->vMuzzle = muzzle;
-  self->vHit = aim;
+  self->flash.vMuzzle = muzzle;
+  self->flash.vHit = aim;
   switch (PLAT_Rand() % 4) {
-    case 3: self->vHit.x += j; [[fallthrough]];
-    case 2: self->vHit.y += j; [[fallthrough]];
-    case 1: self->vHit.z += j; break;
+    case 3: self->flash.vHit.x += j; [[fallthrough]];
+    case 2: self->flash.vHit.y += j; [[fallthrough]];
+    case 1: self->flash.vHit.z += j; break;
     default: break;
   }
 }
@@ -162,7 +162,7 @@ int32_t Fire(VNHITSCAN* self, SGE_TASK* task, VNUNIT* target, SGE_PARAM locator)
   Spend(self);
   self->fSinceShot = 0.0f;
   KeepShot(self, muzzle, aim);
-  self->dwTargetId = target->dwId;
+  self->hit.dwTargetId = target->dwId;
   vnHITSCAN_ShowShot(self, task, aim);
   Damage(self, target, aim, axis);
   vnHITSCAN_SoundShot(self, task, target);
@@ -170,15 +170,15 @@ int32_t Fire(VNHITSCAN* self, SGE_TASK* task, VNUNIT* target, SGE_PARAM locator)
 }
 
 void Draw(VNHITSCAN* self, const VNFX_ATTACHNODE* node) {
-  if (self->pAttach && node == self->pAttach) {
+  if (self->flash.pAttach && node == self->flash.pAttach) {
     vnHITSCAN_DrawFlash(self, node);
-    if (self->bNewBurst) vnHITSCAN_MakeHitSprite(self);
-    self->bNewBurst = 0;
+    if (self->hit.bNewBurst) vnHITSCAN_MakeHitSprite(self);
+    self->hit.bNewBurst = 0;
   }
-  vnFX_AttachNodeRelease(self->pAttach);
-  self->pAttach = nullptr;
-  if (self->pLight) SPW_FreeLight(self->pLight);
-  self->pLight = nullptr;
+  vnFX_AttachNodeRelease(self->flash.pAttach);
+  self->flash.pAttach = nullptr;
+  if (self->flash.pLight) SPW_FreeLight(self->flash.pLight);
+  self->flash.pLight = nullptr;
 }
 
 int32_t HasAmmo(const VNHITSCAN* self) {

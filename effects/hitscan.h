@@ -23,27 +23,45 @@ constexpr uint32_t VNHITSCAN_SPRITE_FLAGS = 0x180888;
 // The smoke timer never banks more than one puff: a shot after a pause makes one puff at most.
 constexpr float VNHITSCAN_SMOKE_CAP = 0.3f;
 
+// The last shot, kept for its flash until the next draw.
+struct VNHITSCAN_FLASH {
+  SPW_VECTOR vMuzzle;
+  SPW_VECTOR vHit;
+  VNFX_ATTACHNODE* pAttach;
+  SPW_LIGHT* pLight;
+  int32_t nBeamCell;  // the light rifle's beam takes its two cells in turn
+};
+
+// The firing sound: its channel (-1 none) and whether a shot came while the loop played.
+struct VNHITSCAN_LOOP {
+  int32_t nChannel;
+  int32_t bRetrigger;
+};
+
+// A kept hit sprite that follows the target, and how long it has shown.
+struct VNHITSCAN_HIT {
+  SPW_SPRITE* pSprite;
+  uint32_t dwTargetId;
+  float fAge;
+  int32_t bNewBurst;  // the light rifle makes its sprite in the next draw
+};
+
 struct VNHITSCAN {
   VNUNIT* pUnit;
   SPW_DOBJECT* pObject;  // the model, null when it did not load
   const VNHITSCAN_CLASS* pClass;
-  float fSinceShot;      // seconds; starts at one shot interval so that the first shot is ready
-  int32_t nFlashTexture; // driver texture id of the flash or beam, 0 none
-  SPW_VECTOR vMuzzle;    // of the last shot, for the flash
-  SPW_VECTOR vHit;
-  VNFX_ATTACHNODE* pAttach;  // held from a shot to the next draw
-  int32_t nRoundType;    // of the loaded round as the fire check saw it, VNWEAPON_NO_ROUND: none
+  // Seconds since the last shot; starts at one shot interval so that the first shot is ready.
+  float fSinceShot;
   float fSinceSmoke;
-  int32_t nLocator;      // on the current target, -1 none
-  int32_t nChannel;      // of the firing sound, -1 none
-  int32_t bRetrigger;    // a shot came while the loop played
-  SPW_LIGHT* pLight;     // lives from a shot to the next draw
-  SPW_SPRITE* pHitSprite;  // a kept hit sprite that follows its target, or null
-  uint32_t dwTargetId;     // what the kept hit sprite follows
-  float fHitAge;           // seconds the kept hit sprite has shown
-  int32_t bNewBurst;       // the light rifle makes its hit sprite in the next draw
-  int32_t nBeamCell;       // the light rifle's beam takes its two cells in turn
-  int32_t bCasings;        // the casing pool was made
+  int32_t nFlashTexture;  // driver texture id of the flash or beam, 0 none
+  // The loaded round's type as the fire check saw it (VNWEAPON_NO_ROUND: none), and the
+  // locator on the current target (-1 none).
+  int32_t nRoundType;
+  int32_t nLocator;
+  VNHITSCAN_FLASH flash;
+  VNHITSCAN_LOOP loop;
+  VNHITSCAN_HIT hit;
+  int32_t bCasings;  // the casing pool was made
   VNSHELLCASING aCasings[VNSHELL_POOL_SIZE];
 };
 

@@ -58,8 +58,8 @@ bool Side(const SPW_VECTOR& a, const SPW_VECTOR& b, float halfWidth, SPW_VECTOR*
 }
 
 void DrawTracer(const VNHITSCAN* self, const VNFX_ATTACHNODE* node) {
-  const SPW_VECTOR& m = self->vMuzzle;
-  const SPW_VECTOR D = SPW_VSub(self->vHit, m);
+  const SPW_VECTOR& m = self->flash.vMuzzle;
+  const SPW_VECTOR D = SPW_VSub(self->flash.vHit, m);
   SPW_VECTOR d = D;
   SPW_VecNormalise(&d);
   const SPW_VECTOR v = vnFX_ViewDirection();
@@ -81,23 +81,23 @@ void DrawTracer(const VNHITSCAN* self, const VNFX_ATTACHNODE* node) {
 }
 
 void DrawMuzzleFlash(const VNHITSCAN* self, const VNFX_ATTACHNODE* node) {
-  SPW_VECTOR d = SPW_VSub(self->vHit, self->vMuzzle);
+  SPW_VECTOR d = SPW_VSub(self->flash.vHit, self->flash.vMuzzle);
   SPW_VecNormalise(&d);
   SPW_VECTOR s{};
   if (!Side(vnFX_ViewDirection(), d, kFlashHalfWidth, &s)) return;
   const float u0 = kFlashCell * static_cast<float>(PLAT_Rand() % 3);
-  Strip(node, self->nFlashTexture, self->vMuzzle, SPW_VScale(d, kFlashLength), s, u0, 0.0f,
+  Strip(node, self->nFlashTexture, self->flash.vMuzzle, SPW_VScale(d, kFlashLength), s, u0, 0.0f,
         u0 + kFlashCell, kFlashCell, kWhite);
 }
 
 void DrawBeam(VNHITSCAN* self, const VNFX_ATTACHNODE* node) {
-  const SPW_VECTOR along = SPW_VSub(self->vHit, self->vMuzzle);
+  const SPW_VECTOR along = SPW_VSub(self->flash.vHit, self->flash.vMuzzle);
   SPW_VECTOR s{};
   if (!Side(vnFX_ViewDirection(), along, kBeamHalfWidth, &s)) return;
-  self->nBeamCell ^= 1;
-  const float u0 = kBeamCellU[self->nBeamCell];
+  self->flash.nBeamCell ^= 1;
+  const float u0 = kBeamCellU[self->flash.nBeamCell];
   const uint32_t colour = vnWEAPON_IsMarkOne(self->pUnit->nType) ? kUpgradedBeam : kWhite;
-  Strip(node, self->nFlashTexture, self->vMuzzle, along, s, u0, 0.0f, u0 + kBeamCell, 1.0f, colour);
+  Strip(node, self->nFlashTexture, self->flash.vMuzzle, along, s, u0, 0.0f, u0 + kBeamCell, 1.0f, colour);
 }
 
 }  // namespace

@@ -54,15 +54,15 @@ int32_t FollowTarget(SPW_SPRITE* sprite, void* user) {
   auto* self = static_cast<VNHITSCAN*>(user);
   if (!self) return 0;
   const VNHITSCAN_CLASS* c = self->pClass;
-  self->fHitAge += SGE_GetFrameTime();
+  self->hit.fAge += SGE_GetFrameTime();
   const bool over = c->keep == VNHITSCAN_KEEP::Seconds
-                        ? self->fHitAge > c->fKeepSeconds
+                        ? self->hit.fAge > c->fKeepSeconds
                         : sprite->fFrame > vnEFFECT_GetClassValue(c->nHitClass) - 2.0f;
   if (over) {
-    self->pHitSprite = nullptr;
+    self->hit.pSprite = nullptr;
     return 0;
   }
-  if (VNUNIT* target = vnUNITMAN_GetUnit(self->dwTargetId)) {
+  if (VNUNIT* target = vnUNITMAN_GetUnit(self->hit.dwTargetId)) {
     SPW_VECTOR at{};
     vnWEAPON_GetLocator(target, &self->nLocator, &at, nullptr);
     sprite->place.x = at.x;
@@ -77,7 +77,7 @@ void Smoke(VNHITSCAN* self) {
   if (s.fPeriod <= 0.0f || self->fSinceSmoke < s.fPeriod) return;
   self->fSinceSmoke -= s.fPeriod;
   const float r = static_cast<float>(PLAT_Rand() % kSmokeSteps) * kSmokeStep;
-  const SPW_VECTOR at{self->vMuzzle.x, self->vMuzzle.y, self->vMuzzle.z + s.fRaise};
+  const SPW_VECTOR at{self->flash.vMuzzle.x, self->flash.vMuzzle.y, self->flash.vMuzzle.z + s.fRaise};
   Sprite(kSmokeClass, at, s.fWidth + s.fWidthPerR * r, s.fHeight + s.fHeightPerR * r, kSmokeSpeed,
          VNHITSCAN_SPRITE_FLAGS);
 }
@@ -85,11 +85,11 @@ void Smoke(VNHITSCAN* self) {
 // A case thrown out beside the muzzle, across the shot.
 void Casing(VNHITSCAN* self) {
   if (!self->bCasings) return;
-  const SPW_VECTOR shot = SPW_VSub(self->vHit, self->vMuzzle);
+  const SPW_VECTOR shot = SPW_VSub(self->flash.vHit, self->flash.vMuzzle);
   SPW_VECTOR side{-shot.y, shot.x, 0.0f};
   SPW_VecNormalise(&side);
   VNSHELL_EJECT e{};
-  e.vAt = SPW_VAdd(self->vMuzzle, SPW_VScale(side, kCasingOffset));
+  e.vAt = SPW_VAdd(self->flash.vMuzzle, SPW_VScale(side, kCasingOffset));
   e.fDirX = shot.x;
   e.fDirY = shot.y;
   vnShell_Eject(self->aCasings, &e);
@@ -116,45 +116,45 @@ int32_t Play(int32_t id, const SPW_VECTOR& at) {
 }
 
 void Own(VNHITSCAN* self, SGE_TASK* task, int32_t channel) {
-  self->nChannel = channel;
+  self->loop.nChannel = channel;
   if (channel >= 0) vnSOUND_SetChannelOwner(channel, task);
-  self->bRetrigger = 0;
+  self->loop.bRetrigger = 0;
 }
 
 void StopSound(VNHITSCAN* self) {
-  if (self->nChannel < 0) return;
+  if (self->loop.nChannel < 0) return;
   // Told first that it is no longer the owner: a stop reports the end to the owner at once.
-  vnSOUND_SetChannelOwner(self->nChannel, nullptr);
-  vnSOUND_StopChannel(self->nChannel);
-  self->nChannel = -1;
-  self->bRetrigger = 0;
+  vnSOUND_SetChannelOwner(self->loop.nChannel, nullptr);
+  vnSOUND_StopChannel(self->loop.nChannel);
+  self->loop.nChannel = -1;
+  self->loop.bRetrigger = 0;
 }
 
 }  // namespace
 
 void vnHITSCAN_ShowShot(VNHITSCAN* self, SGE_TASK* task, const SPW_VECTOR& aim) {
   const VNHITSCAN_CLASS* c = self->pClass;
-  if (!self->pAttach) self->pAttach = vnFX_AttachTask(vnMISSCONT_GetAttachDisplay(), task, nullptr, 0);
-  if (!self->pLight && c->fLightRadius > 0.0f && vnMISSCONT_GetScene())
-    self->pLight = SPW_CreateLight(vnMISSCONT_GetScene(), &self->vMuzzle, c->fLightRadius, kWhite, kLightValue, 0);
+  if (!self->flash.pAttach) self->flash.pAttach = vnFX_AttachTask(vnMISSCONT_GetAttachDisplay(), task, nullptr, 0);
+  if (!self->flash.pLight && c->fLightRadius > 0.0f && vnMISSCONT_GetScene())
+    self->flash.pLight = SPW_CreateLight(vnMISSCONT_GetScene(), &self->flash.vMuzzle, c->fLightRadius, kWhite, kLightValue, 0);
   if (c->keep == VNHITSCAN_KEEP::None)
     Sprite(c->nHitClass, aim, kHitWidth, kHitHeight, kHitSpeed, VNHITSCAN_SPRITE_FLAGS);
-  else if (!self->pHitSprite && c->bBeam)
-    self->bNewBurst = 1;
-  else if (!self->pHitSprite)
+  else if (!self->hit.pSprite && c->bBeam)
+    self->hit.bNewBurst = 1;
+  else if (!self->hit.pSprite)
     vnHITSCAN_MakeHitSprite(self);
   Smoke(self);
   Casing(self);
 }
 
 void vnHITSCAN_MakeHitSprite(VNHITSCAN* self) {
-  VNUNIT* target = vnUNITMAN_GetUnit(self->dwTargetId);
-  if (!target || self->pHitSprite) return;
+  VNUNIT* target = vnUNITMAN_GetUnit(self->hit.dwTargetId);
+  if (!target || self->hit.pSprite) return;
   SPW_VECTOR at{};
   vnWEAPON_GetLocator(target, &self->nLocator, &at, nullptr);
-  self->pHitSprite = Sprite(self->pClass->nHitClass, at, kHitWidth, kHitHeight, kHitSpeed, kKeptFlags);
-  self->fHitAge = 0.0f;
-  if (self->pHitSprite) SPW_SetSpriteUserData(self->pHitSprite, FollowTarget, self);
+  self->hit.pSprite = Sprite(self->pClass->nHitClass, at, kHitWidth, kHitHeight, kHitSpeed, kKeptFlags);
+  self->hit.fAge = 0.0f;
+  if (self->hit.pSprite) SPW_SetSpriteUserData(self->hit.pSprite, FollowTarget, self);
 }
 
 void vnHITSCAN_SoundShot(VNHITSCAN* self, SGE_TASK* task, const VNUNIT* target) {
@@ -162,27 +162,27 @@ void vnHITSCAN_SoundShot(VNHITSCAN* self, SGE_TASK* task, const VNUNIT* target) 
   switch (c->sound) {
     case VNHITSCAN_SOUND::Loop:
     case VNHITSCAN_SOUND::LoopByTarget:
-      if (self->nChannel >= 0)
-        self->bRetrigger = 1;
+      if (self->loop.nChannel >= 0)
+        self->loop.bRetrigger = 1;
       else
-        Own(self, task, Play(LoopSound(self, target, false), self->vMuzzle));
+        Own(self, task, Play(LoopSound(self, target, false), self->flash.vMuzzle));
       return;
     case VNHITSCAN_SOUND::Held:
-      if (self->nChannel < 0) Own(self, task, Play(c->anShotSounds[0], self->vMuzzle));
+      if (self->loop.nChannel < 0) Own(self, task, Play(c->anShotSounds[0], self->flash.vMuzzle));
       return;
-    case VNHITSCAN_SOUND::PerShot: Play(Between(c->anShotSounds[0], c->anShotSounds[1]), self->vMuzzle); return;
+    case VNHITSCAN_SOUND::PerShot: Play(Between(c->anShotSounds[0], c->anShotSounds[1]), self->flash.vMuzzle); return;
   }
 }
 
 void vnHITSCAN_SoundFinished(VNHITSCAN* self, SGE_TASK* task) {
   const bool loop = self->pClass->sound == VNHITSCAN_SOUND::Loop ||
                     self->pClass->sound == VNHITSCAN_SOUND::LoopByTarget;
-  if (!loop || !self->bRetrigger) {
-    self->nChannel = -1;
-    self->bRetrigger = 0;
+  if (!loop || !self->loop.bRetrigger) {
+    self->loop.nChannel = -1;
+    self->loop.bRetrigger = 0;
     return;
   }
-  const SPW_VECTOR at = self->pObject ? self->pObject->t.vPos : self->vMuzzle;
+  const SPW_VECTOR at = self->pObject ? self->pObject->t.vPos : self->flash.vMuzzle;
   Own(self, task, Play(LoopSound(self, nullptr, true), at));
 }
 
@@ -196,16 +196,16 @@ void vnHITSCAN_StepEffects(VNHITSCAN* self) {
 }
 
 void vnHITSCAN_FreeEffects(VNHITSCAN* self) {
-  if (self->pLight) SPW_FreeLight(self->pLight);
-  self->pLight = nullptr;
+  if (self->flash.pLight) SPW_FreeLight(self->flash.pLight);
+  self->flash.pLight = nullptr;
   StopSound(self);
-  vnFX_AttachNodeRelease(self->pAttach);
-  self->pAttach = nullptr;
+  vnFX_AttachNodeRelease(self->flash.pAttach);
+  self->flash.pAttach = nullptr;
   // The sprite's callback writes into this weapon: it goes first. It may be gone already, with
   // its set.
-  if (InScene(self->pHitSprite)) {
-    SPW_SetSpriteUserData(self->pHitSprite, nullptr, nullptr);
-    SPW_DestroySprite(self->pHitSprite);
+  if (InScene(self->hit.pSprite)) {
+    SPW_SetSpriteUserData(self->hit.pSprite, nullptr, nullptr);
+    SPW_DestroySprite(self->hit.pSprite);
   }
-  self->pHitSprite = nullptr;
+  self->hit.pSprite = nullptr;
 }

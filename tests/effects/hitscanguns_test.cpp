@@ -216,7 +216,7 @@ TEST_F(Guns, AMissedRollUsesTheRoundAndShowsNothing) {
   EXPECT_EQ(Fire(bug), VNWEAPON_MISSED);
   EXPECT_FLOAT_EQ(RoundLeft(), kRoundAmount + kShotCharge);
   EXPECT_EQ(Sprites(), before);
-  EXPECT_EQ(Gun()->pLight, nullptr);
+  EXPECT_EQ(Gun()->flash.pLight, nullptr);
   EXPECT_FLOAT_EQ(vnUNIT_AttrFloat(bug, VN_ATTR_HEALTH), kBugHealth);
 }
 
@@ -225,11 +225,11 @@ TEST_F(Guns, AShotShowsItsHitSpriteAndLightAndHurts) {
   VNUNIT* bug = BugAt(20.0f);
   ASSERT_EQ(Fire(bug), VNWEAPON_FIRED);
   EXPECT_EQ(SpritesOf(22), 1);
-  EXPECT_NE(Gun()->pLight, nullptr);
+  EXPECT_NE(Gun()->flash.pLight, nullptr);
   EXPECT_LT(vnUNIT_AttrFloat(bug, VN_ATTR_HEALTH), kBugHealth);
   // The light lives until the next draw.
   SGE_Send(gun->pController, SGM_TASK_DRAW, 0, 0);
-  EXPECT_EQ(Gun()->pLight, nullptr);
+  EXPECT_EQ(Gun()->flash.pLight, nullptr);
 }
 
 TEST_F(Guns, SmokeComesOncePerPeriodOfFiringAndAPauseBanksAtMostOnePuff) {
@@ -256,24 +256,24 @@ TEST_F(Guns, TheChainCannonsLoopPlaysOnWhileShotsKeepComing) {
   StartSound({707, 708, 752});
   VNUNIT* bug = BugAt(20.0f);
   ASSERT_EQ(Fire(bug), VNWEAPON_FIRED);
-  const int32_t first = Gun()->nChannel;
+  const int32_t first = Gun()->loop.nChannel;
   ASSERT_GE(first, 0);
-  EXPECT_EQ(Gun()->bRetrigger, 0);
+  EXPECT_EQ(Gun()->loop.bRetrigger, 0);
   Update();
   ASSERT_EQ(Fire(bug), VNWEAPON_FIRED);
-  EXPECT_EQ(Gun()->nChannel, first) << "no second sound while the loop plays";
-  EXPECT_EQ(Gun()->bRetrigger, 1);
+  EXPECT_EQ(Gun()->loop.nChannel, first) << "no second sound while the loop plays";
+  EXPECT_EQ(Gun()->loop.bRetrigger, 1);
   // The loop's end plays it again for the shot that came meanwhile...
   vnSOUND_StopChannel(first);
-  const int32_t second = Gun()->nChannel;
+  const int32_t second = Gun()->loop.nChannel;
   EXPECT_GE(second, 0);
-  EXPECT_EQ(Gun()->bRetrigger, 0);
+  EXPECT_EQ(Gun()->loop.bRetrigger, 0);
   const VNSOUND_CHANNEL* slot = vnSOUND_GetSlot(second);
   ASSERT_NE(slot, nullptr);
   EXPECT_TRUE(slot->nId == 707 || slot->nId == 708) << slot->nId;
   // ...and after a loop with no shot the sound stops.
   vnSOUND_StopChannel(second);
-  EXPECT_EQ(Gun()->nChannel, -1);
+  EXPECT_EQ(Gun()->loop.nChannel, -1);
 }
 
 TEST_F(Guns, ARevolverNeverSpendsItsRound) {
@@ -306,7 +306,7 @@ TEST_F(Guns, AShotgunsKeptHitSpriteGoesWithTheShotgun) {
   Start(kShotgun, 100.0f);
   VNUNIT* bug = BugAt(20.0f);
   ASSERT_EQ(Fire(bug), VNWEAPON_FIRED);
-  ASSERT_NE(Gun()->pHitSprite, nullptr);
+  ASSERT_NE(Gun()->hit.pSprite, nullptr);
   EXPECT_EQ(SpritesOf(22), 1);
   // The next shot keeps the one sprite.
   Update();
@@ -325,13 +325,13 @@ TEST_F(Guns, AKeptHitSpriteEndsAfterThreeSecondsAndTheNextShotMakesAnother) {
   VNUNIT* bug = BugAt(20.0f);
   ASSERT_EQ(Fire(bug), VNWEAPON_FIRED);
   for (int pass = 0; pass < 25; ++pass) SPW_SpritePass();
-  EXPECT_NE(Gun()->pHitSprite, nullptr);
+  EXPECT_NE(Gun()->hit.pSprite, nullptr);
   for (int pass = 0; pass < 10; ++pass) SPW_SpritePass();
-  EXPECT_EQ(Gun()->pHitSprite, nullptr);
+  EXPECT_EQ(Gun()->hit.pSprite, nullptr);
   EXPECT_EQ(SpritesOf(22), 0);
   Update();
   ASSERT_EQ(Fire(bug), VNWEAPON_FIRED);
-  EXPECT_NE(Gun()->pHitSprite, nullptr);
+  EXPECT_NE(Gun()->hit.pSprite, nullptr);
 }
 
 // The chain cannon drawn into a view whose driver records what it is handed.
