@@ -67,10 +67,11 @@ void SpriteStep(SPW_SPRITE* s) {
   if (s->pfnCallback && !s->pfnCallback(s, s->pUser)) SPW_DestroySprite(s);
 }
 
-int32_t DestroySpritesOfSet(SPW_SCENE* scene, uint32_t id) {
+template <typename Match>
+int32_t DestroySpritesWhere(SPW_SCENE* scene, Match match) {
   int32_t ok = 1;
   for (SPW_SPRITE* sprite : SGE_ListRecords<SPW_SPRITE>(&scene->sprites))
-    if (sprite->pSet->dwId == id && !SPW_DestroySprite(sprite)) ok = 0;
+    if (match(sprite->pSet) && !SPW_DestroySprite(sprite)) ok = 0;
   return ok;
 }
 
@@ -109,7 +110,17 @@ SPW_SPRITESET* SPW_FindSpriteSet(uint32_t id) {
 int32_t SPW_DestroySpriteSet(uint32_t id) {
   SPW_SPRITESET* set = SPW_FindSpriteSet(id);
   if (!set) return 0;
-  SPW_ForEachScene([id](SPW_SCENE* scene) { DestroySpritesOfSet(scene, id); });
+  SPW_ForEachScene([id](SPW_SCENE* scene) {
+    DestroySpritesWhere(scene, [id](const SPW_SPRITESET* s) { return s->dwId == id; });
+  });
+  return SGE_ListRemove(&set->link);
+}
+
+int32_t SPW_FreeSpriteSet(SPW_SPRITESET* set) {
+  if (!set) return 0;
+  SPW_ForEachScene([set](SPW_SCENE* scene) {
+    DestroySpritesWhere(scene, [set](const SPW_SPRITESET* s) { return s == set; });
+  });
   return SGE_ListRemove(&set->link);
 }
 

@@ -81,6 +81,9 @@ SPW_SPRITESET* SPW_CreateSpriteSet(int32_t texture, uint32_t id, const SPW_UV* s
 SPW_SPRITESET* SPW_FindSpriteSet(uint32_t id);
 // Destroys every sprite of the set in every scene, then the first set with the id; 0 when none.
 int32_t SPW_DestroySpriteSet(uint32_t id);
+// Destroys every sprite of this very set in every scene, then the set; 0 for none. Other sets
+// of the same id keep theirs.
+int32_t SPW_FreeSpriteSet(SPW_SPRITESET* set);
 // 0 as soon as one set cannot be destroyed.
 int32_t SPW_DestroyAllSpriteSets();
 

@@ -6,9 +6,12 @@
 #include "creatures/bugholetask.h"
 #include "creatures/hopper.h"
 #include "effects/ammo.h"
+#include "effects/bugplasma.h"
 #include "effects/claw.h"
+#include "effects/grenade.h"
 #include "effects/hitscan.h"
 #include "effects/launcher.h"
+#include "effects/mine.h"
 #include "effects/pairedweapon.h"
 #include "engine/kernel/tasktypes.h"
 #include "platform/trace.h"
@@ -76,11 +79,11 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     {VNTT_WEAPON_BUGFART, nullptr, 120},
     {VNTT_WEAPON_BUGSPARK, nullptr, 84},
     {VNTT_WEAPON_BUGSPIT, nullptr, 12},
-    {VNTT_WEAPON_BUGPLASMA, nullptr, 4},
-    {VNTT_PROJECTILE_BUGPLASMA, nullptr, 60},
+    VNBUGPLASMA_WEAPON_CLASSROW,
+    VNBUGPLASMA_BOLT_CLASSROW,
     {VNTT_PROJECTILE_MISSILE, nullptr, 120},
     {VNTT_PROJECTILE_NUKE, nullptr, 96},
-    {VNTT_PROJECTILE_GRENADE, nullptr, 96},
+    VNGRENADE_CLASSROW,
     {VNTT_PROJECTILE_BUGSPIT, nullptr, 152},
     {VNTT_PROJECTILE_FLAME_MANAGER, nullptr, 432},
     VNAMMO_CLASSROW,
@@ -92,7 +95,7 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     {VNTT_WEAPON_SPECIMENCAPTURE, nullptr, 16},
     {VNTT_PROJECTILE_CAPTURE, nullptr, 112},
     {VNTT_WEAPON_MINE, nullptr, 16},
-    {VNTT_PROJECTILE_MINE, nullptr, 88},
+    VNMINE_CLASSROW,
     {VNTT_WEAPON_PLASMAGUN, nullptr, 384},
     {VNTT_WEAPON_PSYCHOKINESIS, nullptr, 8},
     {VNTT_REVOLVER_PROP, nullptr, 12},
