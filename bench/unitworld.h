@@ -48,11 +48,13 @@ inline SPW_SCENE* vnBENCH_FlatScene(int32_t patches, float cellSize) {
   return scene && scene->pTerrain ? scene : nullptr;
 }
 
-// A temporary working folder holding "units/" with one attribute row of the type, entered while
+// A temporary working folder holding "units/" with one attribute row of the type (its radius,
+// range and speed), entered while
 // it lives: the manager reads the rows from there when it starts. Aborts when it cannot be written.
 struct vnBENCH_ATTRFOLDER {
   std::filesystem::path dir, home;
-  vnBENCH_ATTRFOLDER(const char* name, int32_t type, uint32_t flags, float radius, float range)
+  vnBENCH_ATTRFOLDER(const char* name, int32_t type, uint32_t flags, float radius, float range,
+                     float speed = 0.0f)
       : dir(std::filesystem::temp_directory_path() / (name + std::to_string(getpid()))),
         home(std::filesystem::current_path()) {
     std::filesystem::create_directories(dir);
@@ -62,6 +64,7 @@ struct vnBENCH_ATTRFOLDER {
     row.flags = flags;
     row.floats[VN_ATTR_RADIUS - 11] = radius;
     row.floats[VN_ATTR_RANGE - 11] = range;
+    row.floats[VN_ATTR_SPEED - 11] = speed;
     if (!vnWRITE_UnitAttrs(dir.string(), {row})) std::abort();
   }
   ~vnBENCH_ATTRFOLDER() {

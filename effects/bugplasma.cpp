@@ -158,13 +158,13 @@ SGE_RESULT BoltAnswer(VNBUGPLASMA_BOLT* self, SGE_TASK* task, int32_t msg, SGE_P
     case SGM_TASK_TIMER: self->bDone = 1; return 0;
     case SGM_TASK_DRAW: Draw(self, SGE_ParamPtr<const VNFX_ATTACHNODE>(p1)); return 0;
     // A bolt that is never drawn (no node on the list) still leaves once done.
-    case SGM_PROJECTILE_UPDATE:
+    case SGM_UNIT_UPDATE:
       if (!self->bDone) return 0;
       Finish(self);
       return 1;
-    case SGM_PROJECTILE_MOVE: return SGE_PtrResult(Move(self));
+    case SGM_UNIT_FRAME_POSITION: return SGE_PtrResult(Move(self));
     case SGM_UNIT_GET_UNIT: return SGE_PtrResult(self->pUnit);
-    case SGM_WEAPON_GET_ROUND_TYPE: return VNPROJECTILE_NO_ROUND;
+    case SGM_WEAPON_GET_ROUND_TYPE: return VNWEAPON_NO_ROUND;
     default: (void)task; return 0;
   }
 }
@@ -182,7 +182,7 @@ SGE_RESULT vnBUGPLASMA_WeaponHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t 
   } else if (self && msg == SGM_UNIT_GET_UNIT) {
     answer = SGE_PtrResult(self->pUnit);
   } else if (msg == SGM_WEAPON_GET_ROUND_TYPE) {
-    return VNPROJECTILE_NO_ROUND;
+    return VNWEAPON_NO_ROUND;
   }
   if (AnswersAtOnce(msg)) return answer;
   SGE_DefaultTaskHandler(task, data, msg, p1, p2);

@@ -10,12 +10,6 @@
 struct VNUNIT;
 struct SPW_SPRITESET;
 
-// The flight messages under the names the projectiles use.
-constexpr int32_t SGM_PROJECTILE_UPDATE = 531;       // 0 to go on; else the unit's turn ends
-constexpr int32_t SGM_PROJECTILE_MOVE = 532;         // the new position (3 floats) or null
-constexpr int32_t SGM_PROJECTILE_AFTER_MOVE = 533;
-// The unit type one past the last: a projectile carries no round.
-constexpr int32_t VNPROJECTILE_NO_ROUND = 214;
 // Gravity of thrown things, half of it as the arcs use it.
 constexpr float VNPROJECTILE_HALF_GRAVITY = 4.9f;
 

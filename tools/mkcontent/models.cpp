@@ -17,8 +17,11 @@ bool vnMKCONTENT_Models(const std::string& root) {
     ok = vnWRITE_PDO(folder + "/" + m.name + ".pdo", m, tables) && ok;
   }
   for (const auto& [file, m] : vnMODELS_BugHoleCages()) ok = vnWRITE_PDO(folder + "/" + file, m, tables) && ok;
-  // The formation markers load from their POW files alone.
-  for (const vnMODEL& m : vnMODELS_FormationMarkers())
-    ok = vnWRITE_POW(folder + "/" + m.name + ".POW", m) && ok;
+  // The formation markers load from their POW files alone, as does the grenade (a ball, which
+  // grenades and mines scale by their size).
+  std::vector<vnMODEL> powOnly = vnMODELS_FormationMarkers();
+  powOnly.push_back(vnMODELS_Sphere());
+  powOnly.back().name = "grenade";
+  for (const vnMODEL& m : powOnly) ok = vnWRITE_POW(folder + "/" + m.name + ".POW", m) && ok;
   return vnWRITE_PackedTables(folder, tables) && ok;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <utility>
 
 #include "interface/pointer/pointer.h"
 #include "platform/files.h"
@@ -131,7 +132,7 @@ bool WriteEffects(const std::string& root) {
   static constexpr const char* kSheets[] = {
       "AirExplode", "airexplode2", "airexplode3", "airexplode4", "airexplode5", "airexplode6",
       "airexplode7", "AlphaSmoke2", "BUGblood1", "bloodGroundSplat", "bloodGroundSplatB",
-      "bloodGroundSplatO", "bugplasma", "Cons_lightningDest", "Dust", "globule",
+      "bloodGroundSplatO", "Cons_lightningDest", "Dust", "globule",
       "globule_impact", "mistmiss", "mushstart", "plasma_trail", "plasmaair", "plasmathrower",
       "Rain", "smoke2", "smoky", "spotfire_nofade", "TankerFlame", "LENSGlow", "lemon64",
       "TeleGlow", "muzzlf02", "muzzlf03", "fx_02"};
@@ -145,6 +146,13 @@ bool WriteEffects(const std::string& root) {
   for (const char* name : kSheets) both(name, NumberedCells);
   for (const char* name : kGlows) both(name, Ring);
   both("terrain_noise2", Grain);
+  // The plasma bolt's streak runs through 15 frames, 3 columns of 5 rows of cells 85 x 51 of
+  // 256; numbered, so that a test sees which one was drawn.
+  for (const auto& [suffix, size] : {std::pair{"", 256u}, std::pair{"_l", 128u}}) {
+    const float scale = static_cast<float>(size) / 256.0f;
+    const std::string file = root + "/sprites/effects/bugplasma" + suffix + ".ppm";
+    ok = vnWRITE_PPMFile(file, vnPPM_NumberedCells(7, size, 3, 5, 85.0f * scale, 51.0f * scale)) && ok;
+  }
   return ok;
 }
 

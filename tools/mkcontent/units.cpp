@@ -105,6 +105,31 @@ void Damage(VNWRITE_UNITATTR& r, float health, float armour, float range) {
   r.floats[kImpulse] = 0.5f;
 }
 
+// The projectiles that fly themselves: which of the update (531), move (532) and after-move (533)
+// messages each gets, its speed (units a second) and size (the model's scale), and the reach of
+// its blast. The speed also divides what a hit deals, so the blasts' amounts are multiplied by it.
+void Projectile(VNWRITE_UNITATTR& r) {
+  const struct {
+    int32_t type;
+    uint32_t flags;
+    float speed, size, reach, health;
+  } kProjectiles[] = {
+      {VN_UNIT_TYPE_PROJECTILE_BUGPLASMA, kUpdate | kPosition, 40.0f, 1.0f, 0.0f, 0.0f},
+      {VN_UNIT_TYPE_PROJECTILE_GRENADE_0, kObserver | kUpdate | kPosition | kFrameExtra, 25.0f, 0.4f, 6.0f, -40.0f},
+      {VN_UNIT_TYPE_PROJECTILE_GRENADE_1, kObserver | kUpdate | kPosition | kFrameExtra, 30.0f, 0.4f, 8.0f, -60.0f},
+      {VN_UNIT_TYPE_PROJECTILE_MINE_0, kObserver | kUpdate | kPosition, 1.0f, 0.5f, 8.0f, -80.0f},
+  };
+  for (const auto& p : kProjectiles) {
+    if (p.type != r.type) continue;
+    r.flags = kProjectile | p.flags;
+    r.floats[kSpeed] = p.speed;
+    r.floats[kRadius] = p.size;
+    r.floats[kRange] = p.reach;
+    r.floats[kHealth] = p.health * p.speed;
+    r.floats[kArmour] *= p.speed;
+  }
+}
+
 VNWRITE_UNITATTR Row(int32_t t) {
   VNWRITE_UNITATTR r;
   r.type = t;
@@ -160,6 +185,7 @@ VNWRITE_UNITATTR Row(int32_t t) {
       Mover(r, 20.0f);
       break;
   }
+  Projectile(r);
   // Placed objects that act each frame: doors (36, 45), pop-up targets (42-44) and the twin guns
   // are updated; the transport's model follows its mover through its position.
   if (t == 36 || (t >= 42 && t <= 45) || t == 198 || t == 199) r.flags |= kUpdate;

@@ -25,3 +25,32 @@ bool vnWRITE_PPMFile(const std::string& path, const vnPPM_IMAGE& image) {
   if (bytes.empty()) return false;
   return vnWRITE_WholeFile("vnWRITE_PPMFile", path, bytes.data(), bytes.size());
 }
+
+std::array<uint8_t, 3> vnPPM_CellColour(uint32_t n) {
+  // Each channel one of four levels, from the number's base-4 digits, so that two cells differ
+  // by at least a quarter of the range in some channel.
+  static constexpr uint8_t kLevels[4] = {40, 110, 180, 250};
+  const uint32_t k = n % 16;
+  return {kLevels[k % 4], kLevels[(k / 4) % 4], kLevels[(k + k / 4) % 4]};
+}
+
+vnPPM_IMAGE vnPPM_NumberedCells(int32_t kind, uint32_t size, uint32_t columns, uint32_t rows,
+                                float cellWidth, float cellHeight) {
+  vnPPM_IMAGE image;
+  image.kind = kind;
+  image.width = image.height = size;
+  const uint32_t channels = kind == 7 ? 4 : 3;
+  image.pixels.assign(static_cast<size_t>(size) * size * channels, 0);
+  for (uint32_t y = 0; y < size; ++y) {
+    for (uint32_t x = 0; x < size; ++x) {
+      uint8_t* p = &image.pixels[(static_cast<size_t>(y) * size + x) * channels];
+      if (channels == 4) p[3] = 255;
+      const auto col = static_cast<uint32_t>((static_cast<float>(x) + 0.5f) / cellWidth);
+      const auto row = static_cast<uint32_t>((static_cast<float>(y) + 0.5f) / cellHeight);
+      if (col >= columns || row >= rows) continue;
+      const std::array<uint8_t, 3> c = vnPPM_CellColour(row * columns + col);
+      for (uint32_t i = 0; i < 3; ++i) p[i] = c[i];
+    }
+  }
+  return image;
+}

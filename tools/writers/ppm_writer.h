@@ -1,6 +1,7 @@
 #pragma once
 // Writes source texture images: binary "P6" (red, green, blue) and "P7" (red, green, blue,
 // alpha) PPM files, rows top first.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -19,3 +20,11 @@ struct vnPPM_IMAGE {
 std::vector<uint8_t> vnWRITE_PPM(const vnPPM_IMAGE& image);
 // Writes the file, making no folders; false (with a trace) when it cannot.
 bool vnWRITE_PPMFile(const std::string& path, const vnPPM_IMAGE& image);
+
+// A sheet of numbered cells, for tests that must see which frame of a texture was drawn: cells of
+// cellWidth x cellHeight pixels (fractions allowed), columns x rows of them from the top left,
+// cell n (row by row) filled with vnPPM_CellColour(n); what lies outside the grid is black.
+vnPPM_IMAGE vnPPM_NumberedCells(int32_t kind, uint32_t size, uint32_t columns, uint32_t rows,
+                                float cellWidth, float cellHeight);
+// The colour (red, green, blue) of cell n: 16 colours far apart from one another, none black.
+std::array<uint8_t, 3> vnPPM_CellColour(uint32_t n);

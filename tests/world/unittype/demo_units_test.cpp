@@ -47,4 +47,36 @@ TEST_F(DemoUnitsTest, TheDemoUnitFilesLoadCompleteAndClean) {
   EXPECT_EQ(FreeCount(), kPoolSize);
 }
 
+// The projectiles that fly themselves get the frame messages their classes act on: the bolt its
+// move and an update that lets it leave undrawn; grenades and mines a contact list, the
+// grenade's burst in its after-move. Each flies at a speed, has a size for its model and a reach.
+TEST_F(DemoUnitsTest, TheDemoProjectilesGetTheFrameMessagesTheirClassesAnswer) {
+  const std::string command = std::string(VN_MKCONTENT_PATH) + " '" + dir_.path() + "' >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(Load(), 1);
+  constexpr uint32_t kFrame = 0x2000000 | 0x4000000 | 0x8000000;  // update, move, after-move
+  constexpr uint32_t kObserver = 0x200000;
+  const struct {
+    int32_t type;
+    uint32_t frame;
+    bool contacts;
+  } cases[] = {
+      {VN_UNIT_TYPE_PROJECTILE_BUGPLASMA, 0x2000000 | 0x4000000, false},
+      {VN_UNIT_TYPE_PROJECTILE_GRENADE_0, kFrame, true},
+      {VN_UNIT_TYPE_PROJECTILE_GRENADE_1, kFrame, true},
+      {VN_UNIT_TYPE_PROJECTILE_MINE_0, 0x2000000 | 0x4000000, true},
+  };
+  for (const auto& c : cases) {
+    const VNUNIT_ATTR& row = Row(c.type);
+    EXPECT_EQ(row.dwFlags & kFrame, c.frame) << c.type;
+    EXPECT_EQ((row.dwFlags & kObserver) != 0, c.contacts) << c.type;
+    EXPECT_GT(vnUNITATTR_Float(row, VN_ATTR_SPEED), 0.0f) << c.type;
+    EXPECT_GT(vnUNITATTR_Float(row, VN_ATTR_RADIUS), 0.0f) << c.type;
+    if (c.contacts) {
+      EXPECT_GT(vnUNITATTR_Float(row, VN_ATTR_RANGE), 0.0f) << c.type;
+    }
+  }
+  vnUNITMAN_FreeAttributes(rows_.data(), &freeNodes_);
+}
+
 }  // namespace

@@ -1,0 +1,149 @@
+// 1,000 grenades in flight over a flat 1,000 m map, stepped by the unit manager's frame walk:
+// each gets its update (the burst test with its terrain and scene rays), its move along its arc
+// (re-filed in the spatial grid) and its after-move. The goal: the walk against a plain loop
+// doing the same steps and casting the same rays over an array of the same grenades.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "bench/goal.h"
+#include "bench/unitworld.h"
+#include "effects/grenade.h"
+#include "effects/weapon.h"
+#include "engine/kernel/frametime.h"
+#include "engine/kernel/kernel.h"
+#include "engine/math/vecops.h"
+#include "platform/random.h"
+#include "world/unitman/unitman.h"
+
+namespace {
+
+constexpr int32_t kGrenades = 1000, kFrames = 50;
+// 25 x 25 patches of 4 cells of 10 m: a 1,000 m square.
+constexpr int32_t kPatches = 25;
+constexpr float kCellSize = 10.0f, kMapSide = kPatches * 4 * kCellSize;
+// Launched from 2 m up toward points 100 m away at 10 a second: none bursts while measured.
+constexpr float kSpeed = 10.0f, kLaunchHeight = 2.0f;
+constexpr int32_t kType = VN_UNIT_TYPE_PROJECTILE_GRENADE_0;
+constexpr uint32_t kFlags = VNUNIT_F_PROJECTILE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION | VNUNIT_F_FRAME_EXTRA;
+constexpr double kTarget = 2.0;
+
+float RandomCoord() { return static_cast<float>(PLAT_Rand()) * (kMapSide - 200.0f) / PLAT_RAND_MAX + 100.0f; }
+
+struct Launch {
+  SPW_VECTOR start;
+  SPW_VECTOR aim;
+};
+
+struct World {
+  std::vector<uint8_t> memory;
+  SPW_SCENE* scene = nullptr;
+  std::vector<Launch> launches;
+
+  World() {
+    vnBENCH_Silence();
+    const vnBENCH_ATTRFOLDER units("vn_grenade_bench_", kType, kFlags, 0.4f, 6.0f, kSpeed);
+    if (SGE_InitMemoryAndKernel(0) != 1 || SPW_CreateEngineBlocks() != 1 || !vnUNITMAN_Register() ||
+        !vnUNITMAN_RegisterClass(VNGRENADE_CLASSROW))
+      std::abort();
+    if (!(scene = vnBENCH_FlatScene(kPatches, kCellSize))) std::abort();
+    SGE_MEMBLOCK* block = vnBENCH_MissionBlock(&memory, kMapSide);
+    SGE_TASK* manager = block ? vnBENCH_StartUnitManager(block, scene) : nullptr;
+    if (!manager) std::abort();
+    const uint32_t player = vnUNITMAN_GetHumanPlayer()->dwId;
+    for (int32_t i = 0; i < kGrenades; ++i) {
+      const SPW_VECTOR start{RandomCoord(), RandomCoord(), kLaunchHeight};
+      const float angle = static_cast<float>(i) * 0.618034f * 6.2831855f;
+      const SPW_VECTOR aim{start.x + 100.0f * std::cos(angle), start.y + 100.0f * std::sin(angle), 0.0f};
+      VNUNIT* u = vnBENCH_CreateUnit(kType, player, start);
+      if (!u || !u->pController) std::abort();
+      vnUNITMAN_SetUnitPosition(manager, u, &start);
+      SGE_Send(u->pController, SGM_WEAPON_FIRE_AT_POINT, SGE_PtrParam(&aim), 0);
+      launches.push_back({start, aim});
+    }
+  }
+
+  void Frames(int32_t n) { vnBENCH_RunFrames(n); }
+};
+
+// The same flights written plainly: each grenade's arc worked out as at launch, stepped and
+// tested with the same rays each frame, its position written back.
+struct Plain {
+  struct Grenade {
+    SPW_VECTOR start, pos, vel, dir, aim;
+    float flight, planned, spin;
+    bool burst;
+  };
+  std::vector<Grenade> grenades;
+  std::vector<SPW_VECTOR> positions;
+
+  explicit Plain(const std::vector<Launch>& launches) {
+    for (const Launch& l : launches) {
+      const SPW_VECTOR d = SPW_VSub(l.aim, l.start);
+      const float t = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) / kSpeed;
+      Grenade g{l.start, l.start, SPW_VScale(d, 1.0f / t), {}, l.aim, 0.0f, t, 0.0f, false};
+      g.vel.z += 4.9f * t;
+      g.dir = g.vel;
+      SPW_VecNormalise(&g.dir);
+      grenades.push_back(g);
+    }
+    positions.resize(grenades.size());
+  }
+  void Frame() {
+    const float delta = SGE_GetFrameDelta();
+    for (size_t i = 0; i < grenades.size(); ++i) {
+      Grenade& g = grenades[i];
+      if (!g.burst) {
+        const SPW_VECTOR d = SPW_VSub(g.pos, g.aim);
+        const bool near = d.x * d.x + d.y * d.y + d.z * d.z <= 4.0f;
+        if (near || g.flight > g.planned || vnUNIT_IsSegmentBlocked(&g.pos, &g.dir, 1.0f)) g.burst = true;
+      }
+      g.flight += delta;
+      const float f = g.flight;
+      g.pos = {g.start.x + f * g.vel.x, g.start.y + f * g.vel.y, g.start.z + f * (g.vel.z - 4.9f * f)};
+      g.spin += 0.0720375f;
+      positions[i] = g.pos;
+    }
+    benchmark::DoNotOptimize(positions.data());
+  }
+};
+
+// One world for every case and the goal: making 1,000 grenades costs more than flying them.
+World& Grenades() {
+  static World* world = new World();
+  return *world;
+}
+
+// Argument 0: a frame of the walk; 1: the same frame plainly.
+void BM_GrenadeFrame(benchmark::State& state) {
+  World& w = Grenades();
+  Plain plain(w.launches);
+  const bool walk = state.range(0) == 0;
+  for (auto _ : state) {
+    if (walk)
+      w.Frames(1);
+    else
+      plain.Frame();
+  }
+  state.SetItemsProcessed(state.iterations() * kGrenades);
+}
+BENCHMARK(BM_GrenadeFrame)->Arg(0)->Arg(1);
+
+void PrintGoals() {
+  World& w = Grenades();
+  Plain plain(w.launches);
+  auto walkFrames = [&w] { w.Frames(kFrames); };
+  auto plainFrames = [&plain] {
+    for (int32_t i = 0; i < kFrames; ++i) plain.Frame();
+  };
+  const double ratio = vnBENCH_Compare("50 frames of 1,000 grenades", walkFrames,
+                                       "the same flights, plain loop", plainFrames, 15);
+  vnBENCH_GoalAtMost("grenades_walk_vs_plain_loop", ratio, kTarget);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return vnBENCH_Main(argc, argv, PrintGoals); }
