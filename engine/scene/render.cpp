@@ -27,6 +27,10 @@ struct RENDERSTATE {
 };
 RENDERSTATE g_r;
 
+// Small objects beyond the cull distance are left out; radius 0 leaves none out.
+float g_cullDistance = 0.0f;
+float g_cullRadius = 0.0f;
+
 KOPROFILE_GROUP* g_profileGroup = nullptr;
 int32_t g_profileCounter = -1;
 
@@ -124,12 +128,20 @@ void DrawObject(SPW_DOBJECT* o, uint32_t clipMask) {
   if (lod.dwNumNodes) WalkNode(o, lod, 0, clipMask);
 }
 
-// Outside any plane: none; else the mask of the planes that cut the sphere.
+bool TooSmallToSee(const SPW_DOBJECT* o, const SPW_VECTOR& centre) {
+  if (!(o->fRadius < g_cullRadius)) return false;
+  const SPW_MATRIX& cam = g_r.pView->mCamera;
+  const SPW_VECTOR eye = {cam.m[3][0], cam.m[3][1], cam.m[3][2]};
+  return SPW_VecDistSq(&eye, &centre) > g_cullDistance * g_cullDistance;
+}
+
+// Outside any plane or small and far: none; else the mask of the planes that cut the sphere.
 bool Cull(const SPW_DOBJECT* o, const SPPD_SYSTEMRENDERSTATE& srs, uint32_t planes, uint32_t* mask) {
   const SPW_VECTOR c = {o->t.vPos.x + o->vCentre.x + o->vOffset.x,
                         o->t.vPos.y + o->vCentre.y + o->vOffset.y,
                         o->t.vPos.z + o->vCentre.z + o->vOffset.z};
   *mask = 0;
+  if (TooSmallToSee(o, c)) return false;
   for (uint32_t i = 0; i < planes; ++i) {
     const float* p = srs.fPlanePointsXf[i];
     const float* nrm = srs.fPlaneNormalsXf[i];
@@ -161,6 +173,16 @@ void DrawScene(SPW_SCENE* scene) {
 }
 
 }  // namespace
+
+void SPW_SetObjectCull(float distance, float radius) {
+  g_cullDistance = distance;
+  g_cullRadius = radius;
+}
+
+void SPW_GetObjectCull(float* distance, float* radius) {
+  if (distance) *distance = g_cullDistance;
+  if (radius) *radius = g_cullRadius;
+}
 
 void SPW_SetDObjectProfiler(KOPROFILE_GROUP* group, int32_t counter) {
   g_profileGroup = group;

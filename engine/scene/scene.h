@@ -165,6 +165,12 @@ void SPW_SetDObjectProfiler(KOPROFILE_GROUP* group, int32_t counter);
 // 1, or 0 when the node is no virtual display or the driver gives no render state.
 int32_t SPW_DrawLightGlows(SPW_DISPLAYNODE* node);
 
+// Distance culling of small objects: an object whose bounding radius is below the radius is
+// not drawn while its centre lies farther than the distance from the eye. Off (radius 0) until
+// set; the mission sets it from the player's settings.
+void SPW_SetObjectCull(float distance, float radius);
+void SPW_GetObjectCull(float* distance, float* radius);
+
 // Kept for the game; nothing else reads them. Each returns the previous value.
 float SPW_SetFadeDistance(float distance);
 float SPW_SetFadeValue(float value);

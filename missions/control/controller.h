@@ -28,6 +28,12 @@ constexpr int32_t SGM_VN_MISSCONT_EVENT_LT_KILLED = 2329;
 constexpr int32_t SGM_VN_HUD_MISSION_LOADED = 1831;
 // The controller's loading steps shown on the loading screen.
 constexpr int32_t VNMISSCONT_LOAD_STEPS = 10;
+// The player's object culling under the options key (4-byte integers, world units) and what
+// stands in for a value that cannot be read: small objects are not drawn beyond the distance.
+constexpr char VNMISSCONT_OBJECT_CULL_VALUE[] = "ObjectCull";
+constexpr char VNMISSCONT_OBJECT_RADIUS_VALUE[] = "ObjectRadius";
+constexpr float VNMISSCONT_OBJECT_CULL = 157.0f;
+constexpr float VNMISSCONT_OBJECT_RADIUS = 4.0f;
 // Unit types of the suits whose wearer's death does not end the mission.
 constexpr int32_t VNMISSCONT_LT_SPARED_TYPES[] = {92, 93, 94, 95, 98, 99, 100, 101, 104, 105, 106, 107};
 // The mission's own memory: the path network, the unit manager and the mission's tables.

@@ -27,6 +27,7 @@
 #include "missions/control/view.h"
 #include "missions/control/worldsetup.h"
 #include "missions/control/worldunits.h"
+#include "platform/bytes.h"
 #include "platform/trace.h"
 #include "shell/options.h"
 #include "shell/sound/sound.h"
@@ -89,6 +90,27 @@ void ApplyTextureDetail(int32_t detail) {
     if (drv->SPPD_SetLowResEffectTextureState) drv->SPPD_SetLowResEffectTextureState(display, lowEffects);
   SPW_SetPackedLowRes(lowLoads);
   vnMISSCONT_SetTerrainLowRes(lowLoads);
+}
+
+// A whole number of world units under the options key; the fallback when the value is missing,
+// of another size or negative.
+float RegistryUnits(const char* name, float fallback) {
+  uint8_t bytes[4]{};
+  uint32_t read = 0;
+  if (SGE_ReadRegistryValue(name, bytes, sizeof bytes, &read) != 1 || read != sizeof bytes)
+    return fallback;
+  const auto value = static_cast<int32_t>(PLAT_LoadLE32(bytes));
+  if (value < 0) {
+    PLAT_Trace("MISSCONT: %s is %d; %.1f used\n", name, value, static_cast<double>(fallback));
+    return fallback;
+  }
+  return static_cast<float>(value);
+}
+
+// Small objects far from the eye are not drawn, as far as the player's settings ask.
+void ApplyObjectCull() {
+  SPW_SetObjectCull(RegistryUnits(VNMISSCONT_OBJECT_CULL_VALUE, VNMISSCONT_OBJECT_CULL),
+                    RegistryUnits(VNMISSCONT_OBJECT_RADIUS_VALUE, VNMISSCONT_OBJECT_RADIUS));
 }
 
 // The mission's sounds, its soldiers' voices and the ensign's.
@@ -302,6 +324,7 @@ int32_t vnMISSCONT_Load(SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2) {
   g_outside.bDialogueInterrupted = 0;
   ApplyTextureDetail(vnOPTIONS_Get()->dwTextureDetail);
   vnOPTIONS_ApplyTerrainNoise();
+  ApplyObjectCull();
   PublishWorld(task, s);
   vnMISSCONT_SetPlayState(1);
   s.nRetriesLeft = 2;

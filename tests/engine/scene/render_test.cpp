@@ -246,6 +246,34 @@ TEST_F(RenderTest, NothingIsDrawnWithoutARenderStateOrWithNodeDrawingOff) {
   EXPECT_TRUE(g_rec.nodes.empty());
 }
 
+// The eye stands at the origin; the sphere's bounding radius sits between the two cull radii.
+TEST_F(RenderTest, ObjectsSmallerThanTheCullRadiusAreNotDrawnBeyondTheCullDistance) {
+  SPW_DOBJECT* o = Place(sphere, 0);
+  const float r = o->fRadius;
+  ASSERT_GT(r, 0.0f);
+  struct Case {
+    const char* what;
+    float x, distance, radius;
+    bool drawn;
+  } cases[] = {
+      {"no cull set", 90, 0, 0, true},
+      {"small and beyond", 50 - o->vCentre.x + 0.5f, 50, r + 0.5f, false},
+      {"small and inside", 50 - o->vCentre.x - 0.5f, 50, r + 0.5f, true},
+      {"small behind the eye", -60, 50, r + 0.5f, false},
+      {"as large as the radius, beyond", 90, 50, r, true},
+      {"larger, beyond", 90, 50, r - 0.5f, true},
+  };
+  for (const Case& c : cases) {
+    SPW_SetObjectCull(c.distance, c.radius);
+    o->t.vPos.x = c.x;
+    o->fFlags |= SPW_DOBJ_IN_VIEW;
+    Render();
+    EXPECT_EQ(g_rec.nodes.size(), c.drawn ? 1u : 0u) << c.what;
+    EXPECT_EQ((o->fFlags & SPW_DOBJ_IN_VIEW) != 0, c.drawn) << c.what;
+  }
+  SPW_SetObjectCull(0, 0);
+}
+
 int32_t Hidden(const SPW_VECTOR*, const SPW_VECTOR*, float) { return 1; }
 
 TEST_F(RenderTest, GlowsAreQueuedForLightsFacingTheViewInsideItsDepth) {
