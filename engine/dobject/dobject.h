@@ -128,6 +128,9 @@ struct SPW_DOBJECT {
   SPW_COLOUR colourB;
   char szName[SPW_DOBJECT_NAME_SIZE];
   SPW_ANIMSLOT* pActive;  // head of the active-slot chain
+  // The id of the game's unit the object belongs to, 0 for none. The game sets it when it hands
+  // the object to a unit; an id rather than a pointer, since an object may outlive its unit.
+  uint32_t dwUnitId;
 };
 
 // Nodes picked by name.

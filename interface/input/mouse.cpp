@@ -5,6 +5,7 @@
 #include "engine/collide/collide.h"
 #include "engine/gui/gui.h"
 #include "engine/input/koinput.h"
+#include "engine/scene/scene.h"
 #include "engine/vdisplay/vdisplay.h"
 #include "interface/camera/camstate.h"
 #include "interface/hud/commands.h"
@@ -87,6 +88,31 @@ int32_t GroundAt(const SPW_VECTOR* point) {
   return VNUI_GROUND_UNREACHABLE;
 }
 
+// The nearest shown object of the scene that the ray meets before *best, with its point.
+SPW_DOBJECT* NearestObject(SPW_SCENE* scene, const SPW_VECTOR& eye, const SPW_VECTOR& dir,
+                           float* best, SPW_VECTOR* hit) {
+  SPW_DOBJECT* nearest = nullptr;
+  if (!scene) return nullptr;
+  for (SPW_DOBJECT* o : SGE_ListRecords<SPW_DOBJECT>(&scene->dobjects))
+    if (!(o->fFlags & SPW_DOBJ_HIDDEN) && SPW_CollideDynamicObject(o, &eye, &dir, best, hit, nullptr))
+      nearest = o;
+  return nearest;
+}
+
+// The pick finds a unit only by its own object: a body or a wreck the unit left stands for the
+// unit through the object's mark.
+VNUNIT* ObjectsUnit(VNUI_DATA* ui, const SPW_VECTOR& eye, const SPW_VECTOR& dir, float best,
+                    SPW_VECTOR* hit) {
+  SPW_VECTOR at{};
+  SPW_DOBJECT* object = NearestObject(vnMISSCONT_GetScene(), eye, dir, &best, &at);
+  if (!object) return nullptr;
+  ui->pHoverObject = object;
+  VNUNIT* unit = object->dwUnitId ? vnUNITMAN_GetUnit(object->dwUnitId) : nullptr;
+  if (!Hoverable(ui, unit)) return nullptr;
+  *hit = at;
+  return unit;
+}
+
 void UpdateHover(VNUI_DATA* ui) {
   ui->pHoverUnit = nullptr;
   ui->pHoverObject = nullptr;
@@ -101,12 +127,13 @@ void UpdateHover(VNUI_DATA* ui) {
   float best = kSceneRange * kSceneRange;
   const bool ground = SPW_CollideTerrain(vnMISSCONT_GetScene(), &eye, &dir, kSceneRange, &hit,
                                          &best) != 0;
+  const float groundBest = best;
   SGE_TASK* manager = vnUNITMAN_GetTask();
   VNUNITMAN_PICK ray{&eye, &dir, &best, &hit, nullptr};
   VNUNIT* unit = manager ? SGE_Ask<VNUNIT>(manager, SGM_UNITMAN_PICK, SGE_PtrParam(&ray), 0) : nullptr;
   if (unit && unit->pController)
     ui->pHoverObject = SGE_Ask<SPW_DOBJECT>(unit->pController, SGM_UNIT_GET_OBJECT, 0, 0);
-  if (!Hoverable(ui, unit)) unit = nullptr;
+  if (!Hoverable(ui, unit)) unit = ObjectsUnit(ui, eye, dir, groundBest, &hit);
   if (!unit && !ground) return;
   ui->vHoverPoint = hit;
   if (unit) {

@@ -11,6 +11,7 @@ int32_t vnUNIT_AddObject(VNUNIT* unit, SPW_DOBJECT* object) {
   VNUNIT_LINKNODE* node = vnUNITMAN_TakeLinkNode(vnUNITMAN_Get());
   if (!node) return 0;
   node->pData = object;
+  object->dwUnitId = unit->dwId;
   SGE_ListAddTail(&unit->list, &node->link);
   return 1;
 }

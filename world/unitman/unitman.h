@@ -418,7 +418,8 @@ int32_t vnUNITMAN_GetLinkedType(int32_t type);
 int32_t vnUNIT_AddAmmo(SGE_TASK* weapon, int32_t type, int32_t count);
 
 // The unit's object list (VNUNIT::list): the scene objects its controller made, each held by a
-// link node of the manager. 0 when there is no object or no node is left (the caller keeps it).
+// link node of the manager, and marked as the unit's (SPW_DOBJECT::dwUnitId). 0 when there is
+// no object or no node is left (the caller keeps it).
 int32_t vnUNIT_AddObject(VNUNIT* unit, SPW_DOBJECT* object);
 // The first object of the list, or null.
 SPW_DOBJECT* vnUNIT_FirstObject(const VNUNIT* unit);

@@ -668,6 +668,37 @@ TEST_F(InputPath, TheSpecialPickTypesAreHoveredOnlyWhileTheHudAllowsThem) {
   for (SPW_DOBJECT* m : models) SPW_DestroyDynamicObject(m);
 }
 
+// A soldier's body lies apart from him: the pick meets no unit there, and the object the ray
+// hits stands for the unit it was handed to. An object of no unit is hovered without one.
+TEST_F(InputPath, AnObjectHandedToAUnitIsHoveredAsThatUnit) {
+  ASSERT_TRUE(vnWRITE_POW(w.content().file("Export/Figure.pow"), vnMODELS_Figure()));
+  ASSERT_EQ(SPW_LoadObjectFile("Export/Figure.pow", nullptr, &figure, 1.0f, 0), 1);
+  const SPW_TRANSFORM bodyAt{{30.0f, 12.0f, 0.0f}, {0, 0, 0, 1}, 1};
+  const SPW_TRANSFORM propAt{{12.0f, 30.0f, 0.0f}, {0, 0, 0, 1}, 1};
+  SPW_DOBJECT* body = SPW_CreateDynamicObject(w.scene(), figure, nullptr, 0, &bodyAt, 0);
+  SPW_DOBJECT* prop = SPW_CreateDynamicObject(w.scene(), figure, nullptr, 0, &propAt, 0);
+  ASSERT_TRUE(body && prop);
+  ASSERT_EQ(vnUNIT_AddObject(units[1], body), 1);
+  EXPECT_EQ(body->dwUnitId, units[1]->dwId);
+  const auto Over = [&](const SPW_DOBJECT* o) {
+    MoveTo(PixelX(o->t.vPos.x + o->vCentre.x), PixelY(o->t.vPos.y + o->vCentre.y));
+  };
+  Over(body);
+  EXPECT_EQ(ui->pHoverUnit, units[1]);
+  EXPECT_EQ(ui->pHoverObject, body);
+  EXPECT_EQ(ui->iHoverSide, VNUI_SIDE_HUMAN);
+  EXPECT_EQ(ui->iHoverKind, VNUI_KIND_SELECTABLE);
+  Over(prop);
+  EXPECT_EQ(ui->pHoverUnit, nullptr);
+  EXPECT_EQ(ui->pHoverObject, prop);
+  EXPECT_EQ(ui->iHoverSide, VNUI_SIDE_NONE);
+  // A hidden body is not under the pointer.
+  body->fFlags |= SPW_DOBJ_HIDDEN;
+  Over(body);
+  EXPECT_EQ(ui->pHoverUnit, nullptr);
+  SPW_DestroyDynamicObject(prop);
+}
+
 TEST_F(InputPath, HeldArrowsAskTheUnitManagerToScrollWhileTheComputersSideIsShown) {
   const VNUNITMAN* manager = w.state();
   auto scroll = [manager] { return std::make_pair(manager->anScroll[0], manager->anScroll[1]); };
