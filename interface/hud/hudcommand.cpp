@@ -8,6 +8,7 @@
 #include "interface/hud/commands.h"
 #include "interface/hud/hudinternal.h"
 #include "interface/hud/layout.h"
+#include "interface/hud/uniticon.h"
 #include "interface/input/userinput.h"
 #include "interface/pointer/pointer.h"
 #include "interface/tactmap/tactmap.h"
@@ -511,6 +512,7 @@ void ClearScreenForScope(VNUI_DATA* ui) {
   vnTactMap_HideBig();
   vnTactMap_HideSmall();
   vnPOINTER_EnableToolTip(0);
+  vnUnitIcon_DisableAll();
 }
 
 void EnterView(VNHUD_DATA* self, int32_t order, SGE_PARAM a, SGE_PARAM b, VNUI_DATA* ui) {

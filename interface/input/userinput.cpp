@@ -7,6 +7,7 @@
 #include "engine/input/koinput.h"
 #include "engine/kernel/tasktypes.h"
 #include "interface/hud/hudtask.h"
+#include "interface/hud/uniticon.h"
 #include "interface/pointer/pointer.h"
 #include "missions/control/misscont.h"
 #include "missions/control/missiontasks.h"
@@ -106,6 +107,7 @@ void vnUI_LeaveSniperView(VNUI_DATA* ui) {
   vnUNITMAN_OrderSelected(629, 0, 0);
   ui->dwUIFlags &= ~(VNUI_KEYPAD_MINUS | VNUI_KEYPAD_PLUS);
   vnPOINTER_EnableToolTip(1);
+  vnUnitIcon_EnableAll();
   vnHUD_ShowPanel();
   vnUI_RestoreMapPanel(ui);
   if (SGE_TASK* hud = vnHUD_GetObject()) SGE_Send(hud, SGM_VN_HUD_FORGET_COMMAND, 0, 0);

@@ -17,6 +17,7 @@
 #include "interface/hud/hudinternal.h"
 #include "interface/hud/hudtask.h"
 #include "interface/hud/services.h"
+#include "interface/hud/uniticon.h"
 #include "interface/input/userinput.h"
 #include "interface/pointer/pointer.h"
 #include "interface/tactmap/tactmap.h"
@@ -884,6 +885,31 @@ TEST_F(HudCommands, TheSnipersScopeNotesTheMapShownAndClearsTheScreen) {
   const VNMISSION_WORLD back{nullptr, w.scene(), &platoon};
   vnMISSCONT_SetWorld(&back);
   for (SGE_TASK* t : {big, small, controller}) SGE_Send(t, SGM_TASK_DESTROY, 0, 0);
+}
+
+// The unit icons go while the scope takes the screen and come back when the view ends, by the
+// right button or by Escape.
+TEST_F(HudCommands, TheSnipersScopeTurnsTheUnitIconsOffUntilTheViewEnds) {
+  VNUNIT* sniper = Field(20, VN_UNIT_TYPE_TERRAN_MIST);
+  ASSERT_EQ(vnUnitIcon_Register(), 1);
+  SGE_TASK* icons = SGE_CreateTask(VNTT_UNIT_ICONS, nullptr, nullptr, 0, 0);
+  ASSERT_NE(icons, nullptr);
+  const auto IconsOff = [&] {
+    return (SGE_TaskData<VNUNITICON_STATE>(icons)->dwFlags & VNUNITICON_ALL_OFF) != 0;
+  };
+  StartHud();
+  VNUI_DATA* ui = vnUI_Get();
+  for (void (*leave)(VNUI_DATA*) : {vnUI_LeaveSniperView, vnUI_CancelCommand}) {
+    Select(sniper);
+    Ask(SGM_VN_HUD_REBUILD);
+    Ask(SGM_VN_HUD_PRESS_COMMAND, VNHUD_KIND_SPECIAL, VNHUD_SPC_SNIPE);
+    Step();
+    ASSERT_EQ(ui->iPickState, VNUI_SNIPER_VIEW);
+    EXPECT_TRUE(IconsOff());
+    leave(ui);
+    EXPECT_FALSE(IconsOff());
+  }
+  SGE_Send(icons, SGM_TASK_DESTROY, 0, 0);
 }
 
 TEST_F(HudCommands, TheInitialFormationSelectsTheWholeTeamOnceAndShowsTheExtendedPanel) {
