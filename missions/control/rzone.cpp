@@ -3,13 +3,19 @@
 
 #include "engine/driver/sppd.h"
 #include "engine/tess/tess.h"
+#include "frontend/platman.h"
+#include "missions/control/accessors.h"
 #include "missions/control/effecttexture.h"
 #include "missions/control/misscont.h"
 #include "missions/control/missionevents.h"
+#include "missions/control/striketeam.h"
 #include "platform/text.h"
 #include "platform/trace.h"
 #include "world/bstar/bstar.h"
+#include "world/bstar/search.h"
+#include "world/grid/grid.h"
 #include "world/mission/context.h"
+#include "world/unitman/unitman.h"
 
 namespace {
 
@@ -73,11 +79,78 @@ int32_t vnMISSCONT_ActiveRZoneHasMarker() {
   return zone ? zone->bMarked : 0;
 }
 
+namespace {
+
+// The grid's part of a retrieval: the units to clear out of the zone.
+constexpr float kClearQueryRadius = 2.0f;
+constexpr uint32_t kClearInclude = VNUNIT_F_IMMUNE2;
+constexpr uint32_t kClearExclude = VNUNIT_F_OUT_OF_PLAY | VNUNIT_F_PROJECTILE | VNUNIT_F_WEAPON;
+
+void PostRemoval(VNUNIT* unit) {
+  if (SGE_TASK* manager = vnUNITMAN_GetTask())
+    SGE_Post(manager, SGM_UNITMAN_DESTROY_UNIT, SGE_PtrParam(unit), 0);
+}
+
+bool InZone(BSTAR_Network* network, const BSTAR_Node* zone, const VNUNIT* unit) {
+  const BSTAR_Node* area = BSTAR_FindNodeAtPoint(network, &unit->vPos);
+  if (area == zone) return true;
+  return area && PLAT_EqualNoCase(area->szName, VNMISSCONT_RZONE_WALL) && BSTAR_FindLink(zone, area);
+}
+
+void ClearZone(const BSTAR_Node* zone) {
+  VNGRID* grid = vnMISSCONT_GetSpatialGrid();
+  if (!grid) return;
+  SPW_VECTOR centre = zone->vCentre;
+  const VNGRID_CALLBACK clear = [](void*, VNUNIT* unit, void* user) -> int32_t {
+    const auto* c = static_cast<const SPW_VECTOR*>(user);
+    if (SPW_VecDistSq(&unit->vPos, c) <= VNMISSCONT_RZONE_CLEAR_RANGE * VNMISSCONT_RZONE_CLEAR_RANGE)
+      PostRemoval(unit);
+    return 1;
+  };
+  vnGrid_QueryRadius(clear, &centre, grid, nullptr, &centre, kClearQueryRadius, kClearInclude,
+                     kClearExclude);
+}
+
+}  // namespace
+
+int32_t vnMISSCONT_CountUnitsInRZone(const BSTAR_Node* region, int32_t retrieve) {
+  VNMISSION_RZONE* entry = Find(region);
+  BSTAR_Network* network = BSTAR_CurrentNetwork;
+  const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
+  if (!entry || !entry->bActive || !network || !platoon) return 0;
+  BSTAR_Node* zone = BSTAR_FindNodeById(network, region->dwId);
+  if (!zone) return 0;
+  int32_t inside = 0;
+  for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED;
+       ++slot) {
+    const VNPLATOON_UNIT* soldier = platoon->apUnits[slot];
+    VNUNIT* unit = soldier ? vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId)) : nullptr;
+    if (!unit || vnUNIT_IsDeadUnit(unit) || !InZone(network, zone, unit)) continue;
+    ++inside;
+    if (!retrieve) continue;
+    if (entry->nUnits > 0) --entry->nUnits;
+    vnMISSCONT_RetrieveUnit(unit);
+  }
+  if (retrieve) ClearZone(zone);
+  return inside;
+}
+
+void vnMISSCONT_RetrieveUnit(VNUNIT* unit) {
+  VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
+  VNPLATOON_UNIT* soldier =
+      unit && platoon ? vnPLATMAN_FindUnit(platoon, static_cast<int32_t>(unit->dwId)) : nullptr;
+  if (!soldier || (soldier->dwFlags & VNPLATOON_UNIT_RETRIEVED)) return;
+  soldier->dwFlags |= VNPLATOON_UNIT_RETRIEVED;
+  vnMISSCONT_SaveKillRecord(platoon, soldier);
+  PostRemoval(unit);
+}
+
 void vnMISSCONT_UnlockRZoneDoor(const BSTAR_Node* region) {
   VNMISSION_RZONE* entry = Find(region);
   BSTAR_Network* network = BSTAR_CurrentNetwork;
   BSTAR_Node* zone = entry && network ? BSTAR_FindNodeById(network, region->dwId) : nullptr;
   if (!zone) return;
+  vnMISSCONT_CountUnitsInRZone(zone, 1);
   for (const BSTAR_LINKCELL* cell : BSTAR_LinkCells(&zone->lLinks)) {
     const BSTAR_Node* other = BSTAR_LinkOther(cell->pLink, zone);
     if (other && PLAT_EqualNoCase(other->szName, VNMISSCONT_RZONE_WALL)) continue;

@@ -21,12 +21,21 @@ const BSTAR_Node* vnMISSCONT_GetActiveRZone();
 // without an active zone. Units go straight to such a zone rather than in formation.
 int32_t vnMISSCONT_ActiveRZoneBit20();
 int32_t vnMISSCONT_ActiveRZoneHasMarker();
-// Opens the region's zone to walk in: every link of the region that does not lead to a wall
-// region becomes a plain link (type 0) and is enabled, and the zone is marked unlocked.
-// Nothing without a zone or a network.
+// Opens the region's zone to walk in: the soldiers inside are retrieved first; then every link
+// of the region that does not lead to a wall region becomes a plain link (type 0) and is
+// enabled, and the zone is marked unlocked. Nothing without a zone or a network.
 void vnMISSCONT_UnlockRZoneDoor(const BSTAR_Node* region);
 // The name of the regions that fence a zone; their links are the zone's gates.
 constexpr char VNMISSCONT_RZONE_WALL[] = "RWall";
+// The living strike-team soldiers standing in the region of an active zone or in a wall region
+// linked to it; 0 for a zone not active. With retrieve 1 each one found is retrieved and leaves
+// the zone's count, and the units of the bugs' immunity class near the zone's centre (within
+// VNMISSCONT_RZONE_CLEAR_RANGE of it, in the grid cells around it) are removed.
+constexpr float VNMISSCONT_RZONE_CLEAR_RANGE = 20.0f;
+int32_t vnMISSCONT_CountUnitsInRZone(const BSTAR_Node* region, int32_t retrieve);
+// Takes the soldier of the unit off the field alive: his soldier record is marked retrieved, his
+// kills are kept and the unit goes. Nothing for a unit of no soldier or one retrieved already.
+void vnMISSCONT_RetrieveUnit(VNUNIT* unit);
 // Closes the region and its wall neighbours to movement (every link disabled) and marks the
 // region's zone locked. Nothing without a region or a network.
 void vnMISSCONT_LockRZone(const BSTAR_Node* region);

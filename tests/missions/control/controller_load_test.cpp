@@ -22,9 +22,11 @@
 #include "missions/control/missiontasks.h"
 #include "missions/control/services.h"
 #include "missions/control/state.h"
+#include "missions/control/striketeam.h"
 #include "missions/control/rzone.h"
 #include "missions/control/worldsetup.h"
 #include "engine/object/object.h"
+#include "engine/scene/scene.h"
 #include "shell/options.h"
 #include "shell/fade/fade.h"
 #include "shell/state.h"
@@ -249,6 +251,38 @@ TEST_F(LoadedMission, TheTextureDetailSetsTheLowResolutionLoadsForTheMission) {
   *options = kept;
 }
 
+// Whole units under the options key; a value that cannot be read, of another size or negative
+// gives way to the standing distance and radius. Each case adds to what the last one wrote.
+TEST_F(LoadedMission, ThePlayersObjectCullingIsSetFromTheRegistry) {
+  vntest::ScopedRegistry registry;
+  const auto Put = [](const char* name, std::vector<uint8_t> bytes) {
+    ASSERT_EQ(SGE_WriteRegistryValue(name, bytes.data(), static_cast<uint32_t>(bytes.size())), 1);
+  };
+  const struct {
+    const char* what;
+    std::vector<uint8_t> cull, radius;  // empty: not written
+    float distance, objectRadius;
+  } cases[] = {
+      {"missing", {}, {}, 157.0f, 4.0f},
+      {"only the distance", {80, 0, 0, 0}, {}, 80.0f, 4.0f},
+      {"both set", {0x2C, 0x01, 0, 0}, {2, 0, 0, 0}, 300.0f, 2.0f},
+      {"two bytes and a negative radius", {80, 0}, {0xFF, 0xFF, 0xFF, 0xFF}, 157.0f, 4.0f},
+  };
+  for (const auto& c : cases) {
+    if (!c.cull.empty()) Put("ObjectCull", c.cull);
+    if (!c.radius.empty()) Put("ObjectRadius", c.radius);
+    SPW_SetObjectCull(0, 0);
+    ASSERT_NE(Load(), nullptr) << c.what;
+    float distance = 0, radius = 0;
+    SPW_GetObjectCull(&distance, &radius);
+    EXPECT_EQ(distance, c.distance) << c.what;
+    EXPECT_EQ(radius, c.objectRadius) << c.what;
+    SGE_Send(vnMISSCONT_GetTask(), SGM_TASK_DESTROY, 0, 0);
+    SGE_DispatchMessages();
+  }
+  SPW_SetObjectCull(0, 0);
+}
+
 TEST_F(LoadedMission, EventsReachTheScriptWithTheirParameters) {
   ASSERT_NE(Load(), nullptr);
   g_got.clear();
@@ -411,6 +445,40 @@ TEST_F(LoadedMission, AreaEventsCountTheZoneAndTheLieutenantsCallLocksIt) {
   EXPECT_EQ(script, (std::vector<int32_t>{SGM_VN_MISSCONT_EVENT_AREA_ENTERED,
                                           SGM_VN_MISSCONT_EVENT_AREA_LEFT,
                                           SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL}));
+}
+
+// The lieutenant stands in the zone, another soldier far off: only he is counted, and opening
+// the door retrieves him (once) before the links open.
+TEST_F(LoadedMission, UnlockingTheZonesDoorRetrievesTheSoldiersInside) {
+  ASSERT_NE(Load(), nullptr);
+  BSTAR_Node* zone = LinkedRegion();
+  ASSERT_NE(zone, nullptr);
+  VNPLATOON* p = vnMISSCONT_GetPlatoon();
+  VNUNIT* inside = vnUNITMAN_GetUnit(LieutenantUnit());
+  VNUNIT* outside = vnUNITMAN_GetUnit(static_cast<uint32_t>(p->apUnits[37]->nRosterId));
+  ASSERT_TRUE(inside && outside);
+  const SPW_VECTOR north{0, 1, 0};
+  const SPW_VECTOR far{zone->vCentre.x + 500.0f, zone->vCentre.y + 500.0f, zone->vCentre.z};
+  vnUNITMAN_SetUnitPositionDirection(vnUNITMAN_GetTask(), inside, &zone->vCentre, &north);
+  vnUNITMAN_SetUnitPositionDirection(vnUNITMAN_GetTask(), outside, &far, &north);
+  EXPECT_EQ(vnMISSCONT_CountUnitsInRZone(zone, 0), 0) << "no zone yet";
+  ASSERT_EQ(vnMISSCONT_AddRZone(zone, 0), 1);
+  EXPECT_EQ(vnMISSCONT_CountUnitsInRZone(zone, 0), 0) << "an inactive zone counts none";
+  vnMISSCONT_ClearRZones();
+  ASSERT_EQ(vnMISSCONT_AddRZone(zone, 1), 1);
+  vnMISSCONT_CountRZoneUnits(zone, inside, 1);
+  EXPECT_EQ(vnMISSCONT_CountUnitsInRZone(zone, 0), 1);
+  EXPECT_EQ(p->apUnits[36]->dwFlags & VNPLATOON_UNIT_RETRIEVED, 0u) << "counting retrieves none";
+  const uint32_t insideId = inside->dwId, outsideId = outside->dwId;
+  vnMISSCONT_UnlockRZoneDoor(zone);
+  SGE_DispatchMessages();
+  EXPECT_EQ(vnMISSCONT_ActiveRZoneBit20(), 1);
+  EXPECT_EQ(vnMISSCONT_GetRZoneUnits(zone), 0);
+  EXPECT_NE(p->apUnits[36]->dwFlags & VNPLATOON_UNIT_RETRIEVED, 0u);
+  EXPECT_EQ(p->apUnits[37]->dwFlags & VNPLATOON_UNIT_RETRIEVED, 0u);
+  EXPECT_EQ(vnUNITMAN_GetUnit(insideId), nullptr);
+  EXPECT_NE(vnUNITMAN_GetUnit(outsideId), nullptr);
+  EXPECT_EQ(vnMISSCONT_CountUnitsInRZone(zone, 1), 0);
 }
 
 TEST_F(LoadedMission, ClosingTheZonesLaysTheRetrievalPointAndSendsTheSelectedSoldiersThere) {
