@@ -157,11 +157,12 @@ bool BoxPick(VNUI_DATA* ui, const VNUI_BOXPLANES& planes, VNPLAYER* side) {
   return false;
 }
 
-bool Boxable(VNUNIT* u, const VNUI_BOXPLANES& planes) {
+// A box walks every unit of a side: the tests go cheapest and most telling first, one flag
+// compare, then the planes, which leave out most units; the messages only for units inside.
+bool Boxable(VNUNIT* u, uint32_t flags, const VNUI_BOXPLANES& planes) {
   constexpr uint32_t need = VNUNIT_F_OBSERVABLE | VNUNIT_F_SELECTABLE;
-  return (u->dwFlags & need) == need && !(u->dwFlags & VNUNIT_F_NEVER_SIGHTED) &&
-         !IsProp(u->nType) && vnUI_InBox(planes, u->vPos) && Alive(u) &&
-         Kind(u) == VNUI_KIND_SELECTABLE;
+  return (flags & (need | VNUNIT_F_NEVER_SIGHTED)) == need && vnUI_InBox(planes, u->vPos) &&
+         !IsProp(u->nType) && Alive(u) && Kind(u) == VNUI_KIND_SELECTABLE;
 }
 
 // A unit of the player clicked with no command armed.
@@ -312,13 +313,16 @@ void vnUI_BoxSelect(VNUI_DATA* ui, const VNUI_BOXPLANES& planes, int32_t ctrl) {
   if (!side || BoxPick(ui, planes, side)) return;
   // One walk collects the boxed units and notes the selection as it stands.
   VNUNIT* found[VNUI_MAX_BOX_UNITS];
-  VNUNIT* selected[VNUI_MAX_BOX_UNITS];
+  // One spare entry: every unit is written at m, which moves on only for a selected one.
+  VNUNIT* selected[VNUI_MAX_BOX_UNITS + 1];
   int32_t n = 0, m = 0, selectedFound = 0, selectedAll = 0;
   for (VNUNIT* u : SGE_ListRecords<VNUNIT>(&side->units)) {
-    const bool isSelected = u->dwFlags & VNUNIT_F_SELECTED;
+    const uint32_t flags = u->dwFlags;
+    const int32_t isSelected = (flags & VNUNIT_F_SELECTED) != 0;
     selectedAll += isSelected;
-    if (isSelected && m < VNUI_MAX_BOX_UNITS) selected[m++] = u;
-    if (n == VNUI_MAX_BOX_UNITS || !Boxable(u, planes)) continue;
+    selected[m] = u;
+    m += isSelected & (m < VNUI_MAX_BOX_UNITS);
+    if (n == VNUI_MAX_BOX_UNITS || !Boxable(u, flags, planes)) continue;
     found[n++] = u;
     selectedFound += isSelected;
   }
