@@ -90,13 +90,15 @@ struct SELECTION {
   int32_t nMines = 0, nRockets = 0;
   bool bMedic = false, bEngineer = false, bPoweredSuit = false;
   bool bArtillery = false, bArtilleryAmmo = false;
+  bool bSpecialPicker = false;  // a plain trooper, who may point the special pickers
 };
 
-SELECTION ScanSelection() {
+SELECTION ScanSelection(const TEAM& team) {
   SELECTION s;
-  for (int32_t slot = 0; slot < VNHUD_SLOTS; ++slot) {
-    const VNUNIT* unit = UnitOf(slot);
+  for (const VNUNIT* unit : team.apUnits) {
     if (!Selected(unit)) continue;
+    s.bSpecialPicker |= unit->nType == VN_UNIT_TYPE_TERRAN_ZR_0 ||
+                        unit->nType == VN_UNIT_TYPE_TERRAN_ZR_0_FEM;
     s.bMedic |= vnHUD_IsMedic(unit->nType);
     s.bEngineer |= vnHUD_IsEngineer(unit->nType);
     s.bPoweredSuit |= vnHUD_IsPoweredSuit(unit->nType);
@@ -115,6 +117,8 @@ SELECTION ScanSelection() {
   }
   return s;
 }
+
+SELECTION ScanSelection() { return ScanSelection(TeamUnits()); }
 
 bool AllBouncing() {
   bool any = false;
@@ -721,8 +725,9 @@ void ExecuteTarget(VNHUD_DATA* self, VNUI_DATA* ui) {
 namespace {
 
 // Hover bits of the portrait under the pointer.
-void MarkHover(VNHUD_DATA* self) {
-  const VNUNIT* hovered = UnitOf(self->iHoverSlot);
+void MarkHover(VNHUD_DATA* self, const TEAM& team) {
+  const int32_t slot = self->iHoverSlot;
+  const VNUNIT* hovered = slot >= 0 && slot < VNHUD_SLOTS ? team.apUnits[slot] : nullptr;
   if (!hovered) return;
   const uint32_t gone = VNHUD_SLOT_RECOVERED | VNHUD_SLOT_LOST;
   if (!vnUNIT_IsDeadUnit(hovered)) self->dwLockFlags |= VNHUD_LOCK_HOVER_ALIVE;
@@ -737,12 +742,7 @@ void MarkSelection(VNHUD_DATA* self, const SELECTION& sel) {
   if (sel.bPoweredSuit) self->dwLockFlags |= VNHUD_LOCK_ROCKETS;
   if (sel.bArtillery) self->dwLockFlags |= VNHUD_LOCK_ARTILLERY;
   if (sel.bArtilleryAmmo) self->dwLockFlags |= VNHUD_LOCK_ARTILLERY_AMMO;
-  for (int32_t slot = 0; slot < VNHUD_SLOTS; ++slot) {
-    const VNUNIT* unit = UnitOf(slot);
-    if (Selected(unit) && (unit->nType == VN_UNIT_TYPE_TERRAN_ZR_0 ||
-                           unit->nType == VN_UNIT_TYPE_TERRAN_ZR_0_FEM))
-      self->dwLockFlags |= VNHUD_LOCK_SPECIAL_PICKER;
-  }
+  if (sel.bSpecialPicker) self->dwLockFlags |= VNHUD_LOCK_SPECIAL_PICKER;
 }
 
 // A fallen soldier whose tags still lie where he fell.
@@ -753,12 +753,12 @@ bool TagsOnGround(int32_t slot) {
 }
 
 // A living soldier who comes near a fallen one takes up his tags.
-void CollectTags(VNHUD_DATA* self) {
+void CollectTags(VNHUD_DATA* self, const TEAM& team) {
   for (int32_t fallen = 0; fallen < VNHUD_SLOTS; ++fallen) {
-    const VNUNIT* body = UnitOf(fallen);
+    const VNUNIT* body = team.apUnits[fallen];
     if (!body || !TagsOnGround(fallen)) continue;
     for (int32_t slot = 0; slot < VNHUD_SLOTS; ++slot) {
-      const VNUNIT* u = UnitOf(slot);
+      const VNUNIT* u = team.apUnits[slot];
       if (!u || slot == fallen || vnUNIT_IsDeadUnit(u)) continue;
       const float dx = u->vPos.x - body->vPos.x, dy = u->vPos.y - body->vPos.y;
       if (dx * dx + dy * dy > kTagReach2) continue;
@@ -787,9 +787,11 @@ void Step(VNHUD_DATA* self) {
   self->dwLockFlags &= ~(VNHUD_LOCK_HOVER_ALIVE | VNHUD_LOCK_SPECIAL_PICKER | VNHUD_LOCK_HOVER_DEAD |
                          VNHUD_LOCK_HOVER_CURRENT);
   const uint32_t before = self->dwCurrentUnit;
-  ChooseCurrent(self);
-  MarkHover(self);
-  const SELECTION sel = ScanSelection();
+  // Nothing below makes or ends a unit before the buttons run.
+  const TEAM team = TeamUnits();
+  ChooseCurrent(self, team);
+  MarkHover(self, team);
+  const SELECTION sel = ScanSelection(team);
   MarkSelection(self, sel);
   if (self->dwLockFlags & VNHUD_LOCK_SELECTION_CHANGED) {
     // A new selection leaves the initial formation's rank.
@@ -797,7 +799,7 @@ void Step(VNHUD_DATA* self) {
     self->dwLockFlags &= ~VNHUD_LOCK_SELECTION_CHANGED;
   }
   DisarmWithoutHealer(sel);
-  CollectTags(self);
+  CollectTags(self, team);
   if (self->dwLockFlags & VNHUD_LOCK_TAGS_COLLECTED) {
     self->dwLockFlags &= ~VNHUD_LOCK_TAGS_COLLECTED;
     Rebuild(self);

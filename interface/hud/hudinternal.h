@@ -23,9 +23,16 @@ bool Selected(const VNUNIT* unit);
 // The slot whose member's unit has the id, -1 none.
 int32_t SlotOfUnit(uint32_t id);
 
+// The units of the strike-team slots, looked up once for a step that reads them many times.
+struct TEAM {
+  VNUNIT* apUnits[VNHUD_SLOTS];
+};
+TEAM TeamUnits();
+
 // The current unit (first selected squad leader, else the highest rank) and the count of the
 // selected members.
 void ChooseCurrent(VNHUD_DATA* self);
+void ChooseCurrent(VNHUD_DATA* self, const TEAM& team);
 // The command buttons of the current slot.
 void SetCommandFromPlatoon(VNHUD_DATA* self);
 // Rebuild: current unit, then the buttons.

@@ -61,18 +61,26 @@ int32_t SlotOfUnit(uint32_t id) {
   return -1;
 }
 
-void ChooseCurrent(VNHUD_DATA* self) {
+TEAM TeamUnits() {
+  TEAM team;
+  for (int32_t slot = 0; slot < VNHUD_SLOTS; ++slot) team.apUnits[slot] = UnitOf(slot);
+  return team;
+}
+
+void ChooseCurrent(VNHUD_DATA* self) { ChooseCurrent(self, TeamUnits()); }
+
+void ChooseCurrent(VNHUD_DATA* self, const TEAM& team) {
   self->iSelectedCount = 0;
   int32_t best = -1;
   for (int32_t slot = 0; slot < VNHUD_SLOTS; ++slot) {
-    if (!Selected(UnitOf(slot))) continue;
+    if (!Selected(team.apUnits[slot])) continue;
     ++self->iSelectedCount;
     if (best >= 0 && IsLeaderSlot(best)) continue;
     // A squad leader wins; else the highest rank, the first among equals.
     if (best < 0 || IsLeaderSlot(slot) || Member(slot)->nRank > Member(best)->nRank) best = slot;
   }
   self->iCurrentSlot = best;
-  const VNUNIT* unit = UnitOf(best);
+  const VNUNIT* unit = best >= 0 ? team.apUnits[best] : nullptr;
   self->dwCurrentUnit = unit ? unit->dwId : 0;
   vnHUD_SetSelectedUnitID(self->dwCurrentUnit);
 }
