@@ -15,6 +15,7 @@
 #include "effects/effectclass.h"
 #include "effects/hitscan.h"
 #include "effects/particlejet.h"
+#include "effects/smoketrail.h"
 #include "frontend/frontend.h"
 #include "frontend/platman.h"
 #include "interface/camera/camstate.h"
@@ -303,6 +304,7 @@ void vnROOT_RegisterTaskTypes() {
       {vnSPRITEDEFS_Register, "effect class table type"},
       {vnPARTICLEJET_Register, "particle-jet type"},
       {vnAIREXPLODE_Register, "air-explosion type"},
+      {vnSMOKETRAIL_Register, "smoke-trail type"},
       {vnUNITMAN_RegisterUnitClasses, "unit classes"},
       {vnWEAPON_RegisterShotgun, "shotgun type"},
       {vnBugPath_RegisterClass, "bug path type"},

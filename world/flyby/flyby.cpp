@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "effects/trailhead.h"
+#include "effects/smoketrail.h"
 #include "effects/unitattach.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
@@ -72,8 +72,13 @@ constexpr float kTrailDrag = 0.6f;
 constexpr float kTrailLift = 510.0f;
 constexpr float kTrailShare = 0.333f;
 constexpr uint32_t kTrailAlphaHead = 0xDC;
-constexpr VNSMOKETRAIL_HEADED kTrailSettings = {
-    {}, 0, 0, 2, 4.0f, 0.075f, 0.4f, 0.67f, 3, 6, 49380, {}, {}};
+// The engines' trails: textured, each point fading from the head colour to the tail colour and
+// from 0.4 to 0.67 wide over its 4 s, the near side soft.
+constexpr float kTrailLife = 4.0f;
+constexpr float kTrailWidths[3] = {0.4f, 0.67f, 0.075f};
+constexpr int32_t kTrailSubdivisions = 2;
+constexpr int32_t kTrailSides[2] = {3, 6};
+constexpr uint32_t kTrailFlags = 49380;
 
 constexpr float kThrusterFlicker = 0.15f;
 
@@ -191,12 +196,20 @@ void StartTrails(VNFLYBY* self, int32_t i, const SPW_VECTOR& d) {
   self->avEngineOffset[i][1] = {-kEngineSide * d.y, kEngineSide * d.x, kEngineUp};
   const SPW_VECTOR drag = SPW_VScale(plane.vVelocity, kTrailDrag);
   for (int32_t e = 0; e < VNFLYBY_ENGINES; ++e) {
-    VNSMOKETRAIL_HEADED settings = kTrailSettings;
-    settings.vStart = SPW_VAdd(plane.vPos, self->avEngineOffset[i][e]);
-    settings.dwColourStart = TrailColour(kTrailAlphaHead);
-    settings.dwColourEnd = TrailColour(0);
-    self->apTrails[i][e] = vnSmokeTrail_StartHeaded(&settings);
-    vnSmokeTrail_Attach(self->apTrails[i][e], &settings.vStart, &drag);
+    VNSMOKETRAIL_REQUEST r{};
+    r.vPos = SPW_VAdd(plane.vPos, self->avEngineOffset[i][e]);
+    r.vVector = drag;
+    r.fWidth1 = kTrailWidths[0];
+    r.fWidth2 = kTrailWidths[1];
+    r.fWidth3 = kTrailWidths[2];
+    r.nMaxSubdivisions = kTrailSubdivisions;
+    r.fLifetime = kTrailLife;
+    r.dwColour1Start = TrailColour(kTrailAlphaHead);
+    r.dwColour1End = TrailColour(0);
+    r.nMinSides = kTrailSides[0];
+    r.nMaxSides = kTrailSides[1];
+    r.dwFlags = kTrailFlags;
+    self->apTrails[i][e] = vnSmokeTrail_Start(&r);
   }
 }
 
@@ -240,10 +253,11 @@ void FollowTrails(VNFLYBY* self, float dt) {
     const SPW_VECTOR drag = SPW_VScale(plane.vVelocity, kTrailDrag);
     for (int32_t e = 0; e < VNFLYBY_ENGINES; ++e) {
       const SPW_VECTOR at = SPW_VAdd(plane.vPos, self->avEngineOffset[i][e]);
+      VNSMOKETRAIL* trail = self->apTrails[i][e];
       if (rebind)
-        vnSmokeTrail_Attach(self->apTrails[i][e], &at, &drag);
-      else
-        vnSmokeTrail_MoveHead(self->apTrails[i][e], &at);
+        vnSmokeTrail_AddPoint(trail, &at, &drag);
+      else if (trail && trail->pHead)
+        trail->pHead->vPos = at;
     }
   }
 }

@@ -8,7 +8,6 @@
 
 #include "effects/airexplode.h"
 #include "effects/smoketrail.h"
-#include "effects/trailhead.h"
 #include "effects/unitattach.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
@@ -32,9 +31,15 @@ constexpr float kBurstValue = -100.0f;
 constexpr float kBurstSize = 3.0f;
 constexpr int32_t kBurstSteps = 100;  // r in hundredths
 constexpr uint32_t kBurstTexture = 0x1;  // the first explosion texture
-// The look of a thrown prop's trail: grey smoke, thin at the prop and spreading behind it.
-constexpr VNSMOKETRAIL_HEADED kTrail{
-    {}, 0xDC808080u, 0x00808080u, 0, 1.0f, VNPROP_TRAIL_MS * 0.001f, 0.3f, 1.0f, 2, 16, 0, {}, {}};
+// The look of a thrown prop's trail: grey smoke, each point fading out and spreading from 0.3 to
+// 1.0 wide over its second.
+constexpr uint32_t kTrailHead = 0xDC808080u, kTrailTail = 0x00808080u;
+constexpr float kTrailLife = 1.0f;
+constexpr float kTrailWidths[3] = {0.3f, 1.0f, 0.1f};
+constexpr int32_t kTrailSubdivisions = 4;
+constexpr int32_t kTrailMaxSides = 16;
+constexpr uint32_t kTrailFlags =
+    VNSMOKETRAIL_F_WIDTH2 | VNSMOKETRAIL_F_SIDES | VNSMOKETRAIL_F_POINT_FADE | VNSMOKETRAIL_F_HERMITE;
 
 struct PROPMODELS {
   int32_t nType;
@@ -124,16 +129,27 @@ void StopTrail(VNPROP* self) {
 
 void StartTrail(SGE_TASK* task, VNPROP* self) {
   if (self->pTrail) return;
-  VNSMOKETRAIL_HEADED settings = kTrail;
-  settings.vStart = self->t.vPos;
-  self->pTrail = vnSmokeTrail_StartHeaded(&settings);
+  VNSMOKETRAIL_REQUEST r{};
+  r.vPos = self->t.vPos;
+  r.vVector = self->vVelocity;
+  r.fWidth1 = kTrailWidths[0];
+  r.fWidth2 = kTrailWidths[1];
+  r.fWidth3 = kTrailWidths[2];
+  r.nMaxSubdivisions = kTrailSubdivisions;
+  r.fLifetime = kTrailLife;
+  r.dwColour1Start = kTrailHead;
+  r.dwColour1End = kTrailTail;
+  r.nMinSides = VNSMOKETRAIL_MIN_SIDES;
+  r.nMaxSides = kTrailMaxSides;
+  r.dwFlags = kTrailFlags;
+  self->pTrail = vnSmokeTrail_Start(&r);
   if (self->pTrail)
     self->pTrailTimer = SGE_AddTimer(task, VNPROP_TRAIL_MS, nullptr, SGE_TIMER_REPEAT);
 }
 
-// The trail's head goes where the prop is, moving on as it flies.
+// A point where the prop is, leaving along its motion.
 void TrailPoint(VNPROP* self) {
-  vnSmokeTrail_Attach(self->pTrail, &self->t.vPos, &self->vVelocity);
+  vnSmokeTrail_AddPoint(self->pTrail, &self->t.vPos, &self->vVelocity);
 }
 
 void StopFlight(VNPROP* self) {

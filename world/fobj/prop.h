@@ -9,6 +9,7 @@
 
 struct SPW_DOBJECT;
 struct VNUNIT;
+struct VNSMOKETRAIL;
 
 // Messages of the prop class, beside the common unit-controller protocol.
 constexpr int32_t SGM_PROP_LAUNCH = 7187;    // p1 a VNPROP_LAUNCH
@@ -59,7 +60,7 @@ struct VNPROP {
   uint32_t dwHolder;  // unit id
   SGE_TIMER* pFlight;  // frame timer while it flies
   SGE_TIMER* pTrailTimer;
-  SGE_DATAREF* pTrail;  // the smoke trail's shared record while it flies
+  VNSMOKETRAIL* pTrail;  // while it flies
 };
 
 SGE_RESULT vnPROP_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,

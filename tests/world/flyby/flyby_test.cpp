@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "effects/trailhead.h"
+#include "effects/smoketrail.h"
+#include "engine/kernel/tasktypes.h"
 #include "engine/dobject/dobject.h"
 #include "engine/scene/scene.h"
 #include "engine/tess/tess.h"
@@ -28,8 +29,7 @@ namespace {
 using effectview::Drawn;
 
 constexpr float kFrame = 0.25f;
-constexpr int32_t kScriptType = 400;  // recorders of the mission script and the trail task
-constexpr int32_t kTrailType = 401;
+constexpr int32_t kScriptType = 400;  // a recorder of the mission script
 const SPW_VECTOR kReference = {60.0f, 70.0f, 5.0f};
 
 struct Message {
@@ -41,7 +41,6 @@ std::vector<Message> g_messages;
 
 SGE_RESULT Recorder(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
   g_messages.push_back({task, msg, p1, p2});
-  if (msg == SGM_SMOKETRAIL_START) return 1;
   return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
 }
 
@@ -68,9 +67,9 @@ class FlyByTest : public ::testing::Test {
     ASSERT_TRUE(vnMISSCONT_GetTerrainBounds(&lo, &hi));
     ASSERT_EQ(vnUNITMAN_RegisterClass(VNFLYBY_CLASSROW), 1);
     ASSERT_EQ(SGE_RegisterTaskType(kScriptType, Recorder, 0, 0, "Script"), 1);
-    ASSERT_EQ(SGE_RegisterTaskType(kTrailType, Recorder, 0, 0, "Trails"), 1);
+    ASSERT_EQ(vnSMOKETRAIL_Register(), 1);
     script = SGE_CreateTask(kScriptType, nullptr, nullptr, 0, 0);
-    trails = SGE_CreateTask(kTrailType, nullptr, nullptr, 0, 0);
+    trails = SGE_CreateTask(VNTT_SMOKETRAIL, nullptr, nullptr, 0, 0);
     vnMISSCONT_SetMissionTask(script);
     vnMISSCONT_SetSmokeTrailTask(trails);
     view.Start();
@@ -239,35 +238,34 @@ TEST_F(FlyByTest, FightersDragTwoTrailsInTheAmbientLightThatFollowTheirEngines) 
   w.scene()->ambient = {80.0f, 20.0f, 200.0f, 255.0f};
   SGE_TASK* t = Start(VNFLYBY_FIGHTERS);
   const VNFLYBY* f = Of(t);
-  const std::vector<Message> started = MessagesTo(trails, SGM_SMOKETRAIL_START);
-  ASSERT_EQ(started.size(), static_cast<size_t>(2 * f->nPlanes));
-  for (const Message& m : started) EXPECT_EQ(m.p2, VNSMOKETRAIL_FORM_HEADED);
+  EXPECT_EQ(vnSmokeTrail_Count(trails), 2 * f->nPlanes);
   const VNFLYBY_PLANE& lead = f->aPlanes[0];
   const SPW_VECTOR d = {lead.vVelocity.x / 80.0f, lead.vVelocity.y / 80.0f, 0.0f};
-  const VNSMOKETRAIL_HEADED* left = vnSmokeTrail_GetHeaded(f->apTrails[0][0]);
-  const VNSMOKETRAIL_HEADED* right = vnSmokeTrail_GetHeaded(f->apTrails[0][1]);
+  const VNSMOKETRAIL* left = f->apTrails[0][0];
+  const VNSMOKETRAIL* right = f->apTrails[0][1];
   ASSERT_NE(left, nullptr);
   ASSERT_NE(right, nullptr);
   // (80 + 510) x 0.333 = 196, (20 + 510) x 0.333 = 176, (200 + 510) x 0.333 = 236.
-  EXPECT_EQ(left->dwColourStart, 0xDCC4B0ECu);
-  EXPECT_EQ(left->dwColourEnd, 0x00C4B0ECu);
-  EXPECT_EQ(left->nStyle, 2);
-  EXPECT_FLOAT_EQ(left->fLifeSecs, 4.0f);
-  EXPECT_EQ(left->dwSeed, 49380u);
+  EXPECT_EQ(left->adwColours[0], 0xDCC4B0ECu);
+  EXPECT_EQ(left->adwColours[1], 0x00C4B0ECu);
+  EXPECT_EQ(left->dwFlags, 49380u);
+  EXPECT_FLOAT_EQ(left->fLifetime, 4.0f);
   const SPW_VECTOR leftEngine = {lead.vPos.x + 0.325f * d.y, lead.vPos.y - 0.325f * d.x,
                                  lead.vPos.z + 0.48f};
   const SPW_VECTOR rightEngine = {lead.vPos.x - 0.325f * d.y, lead.vPos.y + 0.325f * d.x,
                                   lead.vPos.z + 0.48f};
-  EXPECT_TRUE(Near(left->vHead, leftEngine));
-  EXPECT_TRUE(Near(right->vHead, rightEngine));
-  EXPECT_TRUE(Near(left->vVelocity, {0.6f * lead.vVelocity.x, 0.6f * lead.vVelocity.y, 0.0f}));
-  // The heads follow the engines from frame to frame.
+  EXPECT_TRUE(Near(left->pHead->vPos, leftEngine));
+  EXPECT_TRUE(Near(right->pHead->vPos, rightEngine));
+  EXPECT_TRUE(Near(left->pHead->vVector, {0.6f * lead.vVelocity.x, 0.6f * lead.vVelocity.y, 0.0f}));
+  // The heads follow the engines from frame to frame; every 0.6 s a new point is laid.
   w.RunFrames(1);
   const SPW_VECTOR step = {kFrame * lead.vVelocity.x, kFrame * lead.vVelocity.y, 0.0f};
-  EXPECT_TRUE(Near(left->vHead, {leftEngine.x + step.x, leftEngine.y + step.y, leftEngine.z}));
+  EXPECT_TRUE(Near(left->pHead->vPos, {leftEngine.x + step.x, leftEngine.y + step.y, leftEngine.z}));
+  EXPECT_EQ(SGE_ListCount(&left->points), 1);
   w.RunFrames(3);
-  EXPECT_TRUE(Near(right->vHead,
+  EXPECT_TRUE(Near(right->pHead->vPos,
                    {rightEngine.x + 4 * step.x, rightEngine.y + 4 * step.y, rightEngine.z}));
+  EXPECT_EQ(SGE_ListCount(&right->points), 2);
 }
 
 TEST_F(FlyByTest, WithoutATrailTaskFightersFlyWithoutSmoke) {
