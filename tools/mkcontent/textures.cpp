@@ -156,6 +156,37 @@ bool WriteEffects(const std::string& root) {
   return ok;
 }
 
+// A grid of columns x rows cells, cell k (left to right, top to bottom, counted from `first`)
+// a flat colour whose red is 16 (k + 1) and green 255 - 16 (k + 1): a pixel tells which cell
+// was drawn.
+Shader NumberedCells(int32_t columns, int32_t rows, int32_t first = 0) {
+  return [=](float u, float v, uint8_t* p) {
+    const int32_t cx = std::min(static_cast<int32_t>(u * static_cast<float>(columns)), columns - 1);
+    const int32_t cy = std::min(static_cast<int32_t>(v * static_cast<float>(rows)), rows - 1);
+    const int32_t k = first + cy * columns + cx + 1;
+    p[0] = static_cast<uint8_t>(16 * k);
+    p[1] = static_cast<uint8_t>(255 - 16 * k);
+    p[2] = 128;
+    p[3] = 255;
+  };
+}
+
+// The trails' four frames, each a cell of its own, and the explosion sheets of 4 x 4 cells.
+bool WriteBlasts(const std::string& root) {
+  bool ok = true;
+  for (int32_t i = 0; i < 4; ++i) {
+    const std::string file = "sprites/effects/smoketrail0" + std::to_string(i + 1);
+    ok = Write(root, (file + ".ppm").c_str(), 7, 32, NumberedCells(1, 1, i)) && ok;
+    ok = Write(root, (file + "_l.ppm").c_str(), 7, 16, NumberedCells(1, 1, i)) && ok;
+  }
+  for (const char* name : {"AirExplosionRed", "fx_02"}) {
+    const std::string file = std::string("sprites/effects/") + name;
+    ok = Write(root, (file + ".ppm").c_str(), 7, 64, NumberedCells(4, 4)) && ok;
+    ok = Write(root, (file + "_l.ppm").c_str(), 7, 32, NumberedCells(4, 4)) && ok;
+  }
+  return ok;
+}
+
 void Checker(float u, float v, uint8_t* p) {
   const bool dark = (static_cast<int>(u * 8) + static_cast<int>(v * 8)) % 2 != 0;
   p[0] = p[1] = p[2] = dark ? 60 : 200;
@@ -188,6 +219,7 @@ bool vnMKCONTENT_Textures(const std::string& root) {
     ok = Write(root, (file + "_l.ppm").c_str(), t.kind, 32, t.shade) && ok;
   }
   ok = WriteEffects(root) && ok;
+  ok = WriteBlasts(root) && ok;
   ok = WriteCursors(root) && ok;
   ok = Write(root, "sprites/editor/ball.ppm", 6, 32, Checker) && ok;
   if (!ok) PLAT_Trace("mkcontent: textures under %s are incomplete\n", root.c_str());
