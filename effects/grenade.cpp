@@ -118,9 +118,9 @@ void LaunchAtMover(VNGRENADE* self, const VNMOVER_RECORD* move) {
   Launched(self);
 }
 
-void FireAtUnit(VNGRENADE* self, const VNGRENADE_AIM* aim) {
+void FireAtUnit(VNGRENADE* self, const VNWEAPON_LAUNCH* aim) {
   if (!aim) return;
-  self->dwFirer = aim->dwHolder;
+  self->dwFirer = aim->dwHolderId;
   self->vAim = aim->vAim;
   const VNUNIT* target = aim->pTarget;
   if (!target || !target->pMove) {
@@ -188,7 +188,7 @@ SGE_RESULT Answer(VNGRENADE* self, SGE_TASK*, int32_t msg, SGE_PARAM p1, SGE_PAR
     case SGM_UNIT_FRAME_POSITION: return SGE_PtrResult(Fly(self));
     case SGM_UNIT_FRAME_EXTRA: AfterMove(self); return 0;
     case SGM_UNIT_GET_OBJECT: return SGE_PtrResult(ObjectOf(self->pUnit));
-    case SGM_WEAPON_FIRE: FireAtUnit(self, SGE_ParamPtr<const VNGRENADE_AIM>(p1)); return 0;
+    case SGM_WEAPON_FIRE: FireAtUnit(self, SGE_ParamPtr<const VNWEAPON_LAUNCH>(p1)); return 0;
     case SGM_WEAPON_FIRE_AT_POINT: FireAtPoint(self, SGE_ParamPtr<const SPW_VECTOR>(p1), p2); return 0;
     default: return 0;
   }

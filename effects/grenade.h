@@ -13,13 +13,6 @@ constexpr const char* VNGRENADE_MODEL = "Export/Pows/grenade.pow";
 // long instead, so that its velocity stays finite.
 constexpr float VNGRENADE_MIN_FLIGHT = 0.01f;
 
-// The aim of SGM_WEAPON_FIRE: the target, the holder's unit id and the aim point.
-struct VNGRENADE_AIM {
-  VNUNIT* pTarget;
-  uint32_t dwHolder;
-  SPW_VECTOR vAim;
-};
-
 struct VNGRENADE {
   VNUNIT* pUnit;
   SPW_DOBJECT* pObject;  // null when the model did not load

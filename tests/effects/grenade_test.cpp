@@ -97,7 +97,7 @@ class GrenadeTest : public projectiletest::ProjectileTest {
     SGE_Send(g->pController, SGM_WEAPON_FIRE_AT_POINT, SGE_PtrParam(&aim), soldier->dwId);
   }
   void FireAtUnit(VNUNIT* g, VNUNIT* target) {
-    VNGRENADE_AIM aim{target, soldier->dwId, target->vPos};
+    VNWEAPON_LAUNCH aim{target, soldier->dwId, target->vPos};
     SGE_Send(g->pController, SGM_WEAPON_FIRE, SGE_PtrParam(&aim), 0);
   }
   bool Alive() const { return ProjectileTest::Alive(id); }
