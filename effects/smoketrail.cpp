@@ -58,11 +58,6 @@ constexpr SIDECOLOURS kSides[] = {{0xe1000080u, 0xe10000ffu},
                                   {0xe1800000u, 0xe1ff0000u}};
 constexpr SIDECOLOURS kOtherSide{0xff000000u, 0xff202020u};
 
-VNSMOKETRAIL_COLOUR Decode(uint32_t argb) {
-  return {{static_cast<float>(argb >> 24 & 0xFF), static_cast<float>(argb >> 16 & 0xFF),
-           static_cast<float>(argb >> 8 & 0xFF), static_cast<float>(argb & 0xFF)}};
-}
-
 VNSMOKETRAIL_COLOUR Diff(const VNSMOKETRAIL_COLOUR& a, const VNSMOKETRAIL_COLOUR& b) {
   VNSMOKETRAIL_COLOUR d;
   for (int i = 0; i < 4; ++i) d.c[i] = b.c[i] - a.c[i];
@@ -92,10 +87,10 @@ void CopyFields(VNSMOKETRAIL* t, const VNSMOKETRAIL_REQUEST& r) {
   t->adwColours[1] = ends ? r.dwColour1End : r.dwColour1Start;
   t->adwColours[2] = r.dwColour2Start;
   t->adwColours[3] = ends ? r.dwColour2End : r.dwColour2Start;
-  t->colour1 = Decode(t->adwColours[0]);
-  t->colour1Diff = Diff(t->colour1, Decode(t->adwColours[1]));
-  t->colour2 = Decode(t->adwColours[2]);
-  t->colour2Diff = Diff(t->colour2, Decode(t->adwColours[3]));
+  t->colour1 = vnSmokeTrail_Unpack(t->adwColours[0]);
+  t->colour1Diff = Diff(t->colour1, vnSmokeTrail_Unpack(t->adwColours[1]));
+  t->colour2 = vnSmokeTrail_Unpack(t->adwColours[2]);
+  t->colour2Diff = Diff(t->colour2, vnSmokeTrail_Unpack(t->adwColours[3]));
   if (f & VNSMOKETRAIL_F_SIDES) {
     t->nMinSides = std::max(r.nMinSides, VNSMOKETRAIL_MIN_SIDES);
     t->nMaxSides = std::min(r.nMaxSides, VNSMOKETRAIL_MAX_SIDES);
@@ -207,12 +202,9 @@ void FadePoints(VNSMOKETRAIL* t) {
     }
     f = std::min(f, 1.0f);
     if (f <= 0.0f) continue;
-    uint32_t out = 0;
-    for (int i = 0; i < 4; ++i) {
-      const float v = std::clamp(t->colour1.c[i] + f * t->colour1Diff.c[i], 0.0f, 255.0f);
-      out |= static_cast<uint32_t>(v) << (24 - 8 * i);
-    }
-    p->dwColour = out;
+    VNSMOKETRAIL_COLOUR c;
+    for (int i = 0; i < 4; ++i) c.c[i] = t->colour1.c[i] + f * t->colour1Diff.c[i];
+    p->dwColour = vnSmokeTrail_Pack(c);
   }
 }
 

@@ -30,21 +30,7 @@ bool g_filled = false;
 constexpr float kThresholds[] = {0.2929f, 0.191f, 0.134f, 0.099f, 0.0761f, 0.0603f, 0.0489f,
                                  0.0405f, 0.0341f};
 
-struct COLOUR {
-  float c[4];  // a, r, g, b
-};
-
-uint32_t Pack(const COLOUR& c) {
-  uint32_t out = 0;
-  for (int i = 0; i < 4; ++i)
-    out |= static_cast<uint32_t>(std::clamp(c.c[i], 0.0f, 255.0f)) << (24 - 8 * i);
-  return out;
-}
-
-COLOUR Unpack(uint32_t argb) {
-  return {{static_cast<float>(argb >> 24 & 0xFF), static_cast<float>(argb >> 16 & 0xFF),
-           static_cast<float>(argb >> 8 & 0xFF), static_cast<float>(argb & 0xFF)}};
-}
+using COLOUR = VNSMOKETRAIL_COLOUR;
 
 COLOUR Mix(const COLOUR& a, const COLOUR& b, float t) {
   COLOUR out;
@@ -200,7 +186,7 @@ void Ring(const DRAW& dr, const SPW_VECTOR& centre, const FRAME& f, int32_t side
     }
     if (t->dwFlags & VNSMOKETRAIL_F_SOFT_NEAR)
       c.c[0] = width > 0.0f ? std::min(255.0f, c.c[0] * (-p.z - (centreDepth - width)) / (2 * width)) : 0.0f;
-    out[j] = {0, Pack(c), p.x, p.y, p.z, static_cast<float>(j) / static_cast<float>(sides), v};
+    out[j] = {0, vnSmokeTrail_Pack(c), p.x, p.y, p.z, static_cast<float>(j) / static_cast<float>(sides), v};
   }
 }
 
@@ -276,11 +262,11 @@ void Segment(const DRAW& dr, const VNSMOKETRAIL_POINT& a, const VNSMOKETRAIL_POI
   }
 
   float width = t->fWidth1;
-  COLOUR c1 = Unpack(t->adwColours[0]), c2 = Unpack(t->adwColours[2]);
+  COLOUR c1 = vnSmokeTrail_Unpack(t->adwColours[0]), c2 = vnSmokeTrail_Unpack(t->adwColours[2]);
   COLOUR dc1{}, dc2{};
   if (fl & VNSMOKETRAIL_F_POINT_FADE) {
     width = t->fWidth1 + (t->fAge - a.fBirth) * t->fInvLifetime * (t->fWidth2 - t->fWidth1);
-    c1 = Unpack(a.dwColour);
+    c1 = vnSmokeTrail_Unpack(a.dwColour);
   } else if (fl & (VNSMOKETRAIL_F_COLOUR_ENDS | VNSMOKETRAIL_F_SHADED)) {
     for (int i = 0; i < 4; ++i) {
       dc1.c[i] = t->colour1Diff.c[i] / count;
