@@ -1,0 +1,275 @@
+// A mission played headless from the program's start, on the demo tree with the real driver:
+// the program runs its own start and frame loop on a clock of 20 ms a frame, the front end
+// starts the platoon's next mission as it does at the program's start, and the player's mouse
+// and keys go in at the platform layer as a window's events would. The soldiers are found on
+// screen through the mission's view; what they do is read back from the world.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "creatures/bugai.h"
+#include "creatures/bughole.h"
+#include "creatures/patrolzone.h"
+#include "engine/input/koinput.h"
+#include "engine/kernel/frametime.h"
+#include "engine/kernel/kernel.h"
+#include "engine/kernel/tasktypes.h"
+#include "engine/math/vecmath.h"
+#include "engine/vdisplay/vdisplay.h"
+#include "frontend/frontend.h"
+#include "frontend/platman.h"
+#include "interface/camera/camstate.h"
+#include "interface/hud/hudtask.h"
+#include "interface/input/userinput.h"
+#include "missions/control/accessors.h"
+#include "missions/control/controller.h"
+#include "missions/control/misscont.h"
+#include "missions/control/missionevents.h"
+#include "missions/control/missiontasks.h"
+#include "missions/control/spawncap.h"
+#include "missions/control/state.h"
+#include "platform/clock.h"
+#include "platform/window/input.h"
+#include "shell/app.h"
+#include "shell/fade/fade.h"
+#include "shell/roottask.h"
+#include "shell/sound/sound.h"
+#include "shell/state.h"
+#include "tests/support/support.h"
+#include "tests/world/support/testworld.h"
+#include "world/bstar/bstar.h"
+#include "world/bstar/search.h"
+#include "world/combat/combat.h"
+#include "world/mover/mover.h"
+#include "world/unitman/unitmsg.h"
+#include "world/unitman/unitman.h"
+
+namespace vnscenario {
+
+namespace fs = std::filesystem;
+
+inline constexpr uint32_t kFrameMs = 20;
+constexpr int32_t kMKey = 50;
+constexpr int32_t kTabKey = 15;
+constexpr int32_t kSpaceKey = 57;
+constexpr int32_t kZoomOutKey = 74, kZoomInKey = 78;  // the keypad's minus and plus
+constexpr int32_t kLieutenantDownLine = 62;
+constexpr char kMission[] = "C1M1A";
+
+inline uint32_t g_clockMs = 0;
+inline uint32_t Clock() { return g_clockMs; }
+
+struct Pixel {
+  int32_t x, y;
+};
+
+struct Soldier {
+  VNUNIT* unit;
+  Pixel at;
+};
+
+inline int RunShell(const std::string& cmd) {
+  const int status = std::system(cmd.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline SGE_TASK* RootChild(int32_t type) {
+  SGE_TASK* root = vnROOT_GetTask();
+  if (!root) return nullptr;
+  for (SGE_TASK* t : SGE_ListRecords<SGE_TASK>(&root->children))
+    if (t->nTypeId == type) return t;
+  return nullptr;
+}
+
+class Scenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(vnworld::WriteDemoTree(dir.path()));
+    fs::copy_file(VN_GFXDRV_PATH, dir.file("libgfxdrv.so"));
+    // demosetup records the driver as the player's Setup would; its GL stack keeps allocations
+    // no leak checker can name.
+    ASSERT_EQ(RunShell("cd '" + dir.path() + "' && ASAN_OPTIONS=detect_leaks=0 '" +
+                       VN_DEMOSETUP_PATH + "' > /dev/null"),
+              0);
+    g_clockMs = 1000;
+    PLAT_SetClockOverride(Clock);
+    PLAT_InputSetFocus(true);
+    ASSERT_EQ(vnMAIN_Start(""), 1);
+    started = true;
+    mouse = KOINPUT_FindDevice(KOINPUT_TYPE_MOUSE);
+    ASSERT_NE(mouse, nullptr);
+  }
+  void TearDown() override {
+    for (int k = 0; k < 256; ++k) PLAT_InputInjectKey(k, false);
+    PLAT_InputInjectMouse(0, 0, 0, 0);
+    if (started) vnMAIN_Stop();
+    PLAT_SetClockOverride(nullptr);
+    vnFRONTEND_SetPlatoonFileName(VNFRONTEND_INPLAY_PLATOON);
+  }
+
+  // One frame of the program's loop, the clock frameMs (20 ms unless a test waits longer) on.
+  void Frame() {
+    g_clockMs += frameMs;
+    for (int i = 0; i < 100 && SGE_GetFrameStartMs() != g_clockMs; ++i)
+      ASSERT_EQ(vnMAIN_Pump(nullptr), 0) << "the program ended";
+    ASSERT_EQ(SGE_GetFrameStartMs(), g_clockMs);
+  }
+  void Frames(int32_t n) {
+    for (int32_t i = 0; i < n && !HasFatalFailure(); ++i) Frame();
+  }
+  template <typename Pred>
+  bool FramesUntil(Pred done, int32_t most) {
+    for (int32_t i = 0; i < most && !done(); ++i) {
+      Frame();
+      if (HasFatalFailure()) return false;
+    }
+    return done();
+  }
+
+  void MoveTo(Pixel p) {
+    PLAT_InputInjectMouse(p.x - mouse->nX, p.y - mouse->nY, 0, buttons);
+    Frame();
+  }
+  void Buttons(int32_t mask) {
+    buttons = mask;
+    PLAT_InputInjectMouse(0, 0, 0, buttons);
+    Frame();
+  }
+  void Tap(int32_t key) {
+    PLAT_InputInjectKey(key, true);
+    Frame();
+    PLAT_InputInjectKey(key, false);
+    Frame();
+  }
+  void Drag(Pixel from, Pixel to) {
+    MoveTo(from);
+    Buttons(KOINPUT_MOUSE_LEFT);
+    MoveTo({(from.x + to.x) / 2, (from.y + to.y) / 2});
+    MoveTo(to);
+    Buttons(0);
+  }
+
+  // Where the mission's view shows a world point, in the display's pixels.
+  static bool OnScreen(const SPW_VECTOR& world, Pixel* out) {
+    const SPW_DISPLAYNODE* node = vnMISSCONT_State().pDisplay;
+    const SPW_VDISPLAY* view = node ? SPW_GetVDisplay(node) : nullptr;
+    const SPW_DISPLAY* display = vnMAIN_GetDisplay();
+    if (!view || !display) return false;
+    SPW_VECTOR p;
+    SPW_MatTransformPoint(&view->mView, &world, &p);
+    const float depth = -p.z;
+    if (depth <= view->fNear) return false;
+    const float hw = display->fWidth * 0.5f, hh = display->fHeight * 0.5f;
+    const float x = hw + p.x / depth / view->fTanHalfX * hw;
+    const float y = hh - p.y / depth / view->fTanHalfY * hh;
+    *out = {static_cast<int32_t>(std::lround(x)), static_cast<int32_t>(std::lround(y))};
+    return x >= 0 && y >= 0 && x < display->fWidth && y < display->fHeight;
+  }
+
+  // The strike team's soldiers that stand in the world, with where they show.
+  static std::vector<Soldier> StrikeTeam() {
+    std::vector<Soldier> team;
+    const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
+    for (int32_t slot = VNPLATOON_FIRST_FIELDED;
+         platoon && slot < VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED; ++slot) {
+      const VNPLATOON_UNIT* s = platoon->apUnits[slot];
+      VNUNIT* unit = s ? vnUNITMAN_GetUnit(static_cast<uint32_t>(s->nRosterId)) : nullptr;
+      Pixel at{};
+      if (unit && OnScreen(unit->vPos, &at)) team.push_back({unit, at});
+    }
+    return team;
+  }
+  // Where the unit's mover has it look.
+  static SPW_VECTOR Heading(const VNUNIT* unit) {
+    const auto* record = unit->pMover ? SGE_ParamPtr<const VNMOVER_RECORD>(
+                                            SGE_Send(unit->pMover, SGM_MOVER_GET_RECORD, 0, 0))
+                                      : nullptr;
+    return record ? record->vHeading : SPW_VECTOR{};
+  }
+  static size_t Fielded() {
+    size_t n = 0;
+    const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
+    for (int32_t slot = VNPLATOON_FIRST_FIELDED;
+         platoon && slot < VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED; ++slot)
+      n += platoon->apUnits[slot] != nullptr;
+    return n;
+  }
+  static std::vector<SPW_VECTOR> Places(const std::vector<Soldier>& team) {
+    std::vector<SPW_VECTOR> out;
+    for (const Soldier& s : team) out.push_back(s.unit->vPos);
+    return out;
+  }
+  // Runs until no soldier has moved for half a second.
+  bool Settle(int32_t most = 1000) {
+    std::vector<SPW_VECTOR> before = Places(StrikeTeam());
+    int32_t still = 0;
+    for (int32_t i = 0; i < most && still < 25; ++i) {
+      Frame();
+      if (HasFatalFailure()) return false;
+      const std::vector<SPW_VECTOR> now = Places(StrikeTeam());
+      bool same = now.size() == before.size();
+      for (size_t k = 0; same && k < now.size(); ++k) same = SPW_VecDist(&now[k], &before[k]) < 1e-3f;
+      still = same ? still + 1 : 0;
+      before = now;
+    }
+    return still >= 25;
+  }
+
+  // Three soldiers that a box takes without any other: the smallest such box, 6 pixels out.
+  // Only soldiers whose class is part of the program have a controller to be selected by.
+  static bool ThreeToBox(const std::vector<Soldier>& all, Soldier out[3], Pixel box[2]) {
+    constexpr int32_t kMargin = 6;
+    std::vector<Soldier> team;
+    for (const Soldier& s : all)
+      if (s.unit->pController) team.push_back(s);
+    int64_t best = -1;
+    const size_t n = team.size();
+    for (size_t a = 0; a < n; ++a)
+      for (size_t b = a + 1; b < n; ++b)
+        for (size_t c = b + 1; c < n; ++c) {
+          const Pixel lo{std::min({team[a].at.x, team[b].at.x, team[c].at.x}) - kMargin,
+                         std::min({team[a].at.y, team[b].at.y, team[c].at.y}) - kMargin};
+          const Pixel hi{std::max({team[a].at.x, team[b].at.x, team[c].at.x}) + kMargin,
+                         std::max({team[a].at.y, team[b].at.y, team[c].at.y}) + kMargin};
+          bool alone = true;
+          for (size_t k = 0; k < n && alone; ++k) {
+            if (k == a || k == b || k == c) continue;
+            alone = team[k].at.x < lo.x - 2 || team[k].at.x > hi.x + 2 ||
+                    team[k].at.y < lo.y - 2 || team[k].at.y > hi.y + 2;
+          }
+          const int64_t area = int64_t{hi.x - lo.x} * (hi.y - lo.y);
+          if (!alone || (best >= 0 && area >= best)) continue;
+          best = area;
+          out[0] = team[a];
+          out[1] = team[b];
+          out[2] = team[c];
+          box[0] = lo;
+          box[1] = hi;
+        }
+    return best >= 0;
+  }
+
+  // Runs the program until the mission is in play with its strike team standing still.
+  void PlayMission() {
+    ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0; }, 200));
+    ASSERT_TRUE(FramesUntil([] { return !vnMAIN_IsPaused(); }, 200));
+    ASSERT_TRUE(Settle());
+  }
+
+  vntest::ScopedRegistry registry;
+  vntest::TempDir dir;
+  vntest::ScopedWorkingDir wd{dir.path()};
+  bool started = false;
+  KOINPUT_DEVICE* mouse = nullptr;
+  int32_t buttons = 0;
+  uint32_t frameMs = kFrameMs;
+};
+
+}  // namespace vnscenario
