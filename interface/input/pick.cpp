@@ -316,13 +316,15 @@ void vnUI_BoxSelect(VNUI_DATA* ui, const VNUI_BOXPLANES& planes, int32_t ctrl) {
   // One spare entry: every unit is written at m, which moves on only for a selected one.
   VNUNIT* selected[VNUI_MAX_BOX_UNITS + 1];
   int32_t n = 0, m = 0, selectedFound = 0, selectedAll = 0;
+  // The walk's own copy: the planes stay in registers across the stores into the lists.
+  const VNUI_BOXPLANES box = planes;
   for (VNUNIT* u : SGE_ListRecords<VNUNIT>(&side->units)) {
     const uint32_t flags = u->dwFlags;
     const int32_t isSelected = (flags & VNUNIT_F_SELECTED) != 0;
     selectedAll += isSelected;
     selected[m] = u;
     m += isSelected & (m < VNUI_MAX_BOX_UNITS);
-    if (n == VNUI_MAX_BOX_UNITS || !Boxable(u, flags, planes)) continue;
+    if (n == VNUI_MAX_BOX_UNITS || !Boxable(u, flags, box)) continue;
     found[n++] = u;
     selectedFound += isSelected;
   }
@@ -356,6 +358,12 @@ void vnUI_BoxSelect(VNUI_DATA* ui, const VNUI_BOXPLANES& planes, int32_t ctrl) {
     if (otherSide || selectedAll > m) ClearSelection();
     else vnUNITMAN_DeselectAll(selected, m);
     vnUNITMAN_SelectLiving(found, n);
+    // The player's selection is now the boxed units, in his list's order: the rank takes them
+    // as they are rather than from another walk of all his units.
+    if (!otherSide) {
+      vnRANK_ResetTo(Manager(), found, n);
+      return;
+    }
   }
   ResetRank();
 }

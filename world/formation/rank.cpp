@@ -342,12 +342,16 @@ int32_t vnRANK_Build(SGE_TASK*, VNRANK_PROGRAM* program, VNUNIT* const* units, i
 }
 
 int32_t vnRANK_Reset(SGE_TASK* ctx) {
-  VNRANK_PROGRAM* rank = vnRANK_Find(ctx, VNRANK_PLAYER_RANK);
-  if (!rank) return 0;
   VNUNIT* units[VNRANK_MAX_SLOTS];
   const int32_t n = SGE_Send(ctx, SGM_UNITMAN_LIST_SELECTED, SGE_PtrParam(units),
                              VNRANK_MAX_SLOTS);
-  vnRANK_Build(ctx, rank, units, std::clamp(n, 0, VNRANK_MAX_SLOTS));
+  return vnRANK_ResetTo(ctx, units, n);
+}
+
+int32_t vnRANK_ResetTo(SGE_TASK* ctx, VNUNIT* const* selected, int32_t n) {
+  VNRANK_PROGRAM* rank = vnRANK_Find(ctx, VNRANK_PLAYER_RANK);
+  if (!rank) return 0;
+  vnRANK_Build(ctx, rank, selected, std::clamp(n, 0, VNRANK_MAX_SLOTS));
   rank->pSource = nullptr;
   return 1;
 }

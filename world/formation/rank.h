@@ -39,6 +39,9 @@ VNUNIT* vnRANK_GetLeader(VNRANK_PROGRAM* program, int32_t* outIndex);
 int32_t vnRANK_Build(SGE_TASK* ctx, VNRANK_PROGRAM* program, VNUNIT* const* units, int32_t n);
 // "Prog_0" from the selected units; its source is cleared.
 int32_t vnRANK_Reset(SGE_TASK* ctx);
+// The same from the selection as the caller already knows it: the human player's selected
+// units in his list's order.
+int32_t vnRANK_ResetTo(SGE_TASK* ctx, VNUNIT* const* selected, int32_t n);
 // Selects exactly the units of "Prog_0".
 int32_t vnRANK_SelectRank(SGE_TASK* ctx);
 // Copies "Prog_0" into the named formation with its direction and scale.
