@@ -135,6 +135,20 @@ constexpr int32_t GUI_FRAME_HIGHLIGHTED = 102;
 
 constexpr int32_t GUI_LAYOUT_LINE_SIZE = 1024;
 
+// The GUI's colour table: panels name the colours they fill their boxes with by index.
+constexpr int32_t GUI_COLOUR_TEXT_PANEL = 2;  // behind a text panel's lines
+constexpr int32_t GUI_COLOUR_HUD = 4;         // over the HUD's whole node, under its pictures
+// ARGB of a colour of the table; transparent for an index it lacks. The HUD's box lies over the
+// whole battlefield, so it only just dims it (white stays above 0xEF); a text panel's lines
+// must read over any scene, so its box darkens what lies behind by half.
+constexpr uint32_t GUI_GetColour(int32_t index) {
+  switch (index) {
+    case GUI_COLOUR_TEXT_PANEL: return 0x80000000u;
+    case GUI_COLOUR_HUD: return 0x10000000u;
+    default: return 0u;
+  }
+}
+
 // Registers GUI_PUSHBUTTON and GUI_EDITBOX (flags: allocate and zero the instance). 1 when both
 // are registered.
 int32_t GUI_RegisterTaskTypes();

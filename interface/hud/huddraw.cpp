@@ -32,6 +32,7 @@ namespace {
 constexpr float kLayoutWidth = 1024.0f;
 constexpr float kDepth = 1.2f;
 constexpr float kBackDepth = 1.3f;      // behind the buttons, marks and bars
+constexpr float kBackdropDepth = 1.4f;  // behind the panel's pictures
 constexpr float kBarDrop = 3.0f;        // the magazine bar lies this far under the first
 constexpr float kLowHealth = 0.35f;     // at or below: the health bar blinks
 constexpr float kBlinkPeriod = 0.5f;    // seconds; on for the first half
@@ -123,16 +124,19 @@ SPW_POINT Corner(const GUI_CONTROL* c) {
   return p;
 }
 
-// A one-pixel frame round the control.
-void Outline(const PEN& pen, const GUI_CONTROL* c, uint32_t colour) {
+// A one-pixel frame round the control, `out` pixels out from its edge.
+void Outline(const PEN& pen, const GUI_CONTROL* c, uint32_t colour, float out = 1.0f) {
   if (!c) return;
   const SPW_POINT p = Corner(c);
   const float w = static_cast<float>(c->nW), h = static_cast<float>(c->nH);
-  Box(pen, p.x - 1, p.y - 1, w + 2, 1, colour);
-  Box(pen, p.x - 1, p.y + h, w + 2, 1, colour);
-  Box(pen, p.x - 1, p.y, 1, h, colour);
-  Box(pen, p.x + w, p.y, 1, h, colour);
+  Box(pen, p.x - out, p.y - out, w + 2 * out, 1, colour);
+  Box(pen, p.x - out, p.y + h + out - 1, w + 2 * out, 1, colour);
+  Box(pen, p.x - out, p.y - out + 1, 1, h + 2 * out - 2, colour);
+  Box(pen, p.x + w + out - 1, p.y - out + 1, 1, h + 2 * out - 2, colour);
 }
+
+// Leaders and specialists are ringed outside the selection's frame.
+constexpr float kLeaderRing = 2.0f;
 
 // A picture of the layout at its place, moved with the panel (and dx).
 void Place(const PEN& pen, const SPW_B2DFRAME* f, float depth = kDepth, float dx = 0.0f) {
@@ -263,6 +267,7 @@ void DrawTeam(const PEN& pen) {
       Mark(pen, c, pen.pictures.retrieval);
     }
     DrawRank(pen, c, m);
+    if (!(self->aSlots[slot].dwFlags & VNHUD_SLOT_RANK_AND_FILE)) Outline(pen, c, VNHUD_COLOUR_LEADER, kLeaderRing);
     const VNUNIT* unit = pen.units[slot];
     if (!unit) continue;
     if (unit->dwId == self->dwCurrentUnit) Outline(pen, c, VNHUD_COLOUR_CURRENT);
@@ -397,6 +402,12 @@ void DrawPanels(const PEN& pen) {
   DrawCurrent(pen);
 }
 
+// The box over the whole node, behind everything else the HUD draws; drawn while it is hidden too.
+void DrawBackdrop(SPW_DISPLAYNODE* node, const SPW_B2DFRAME* white) {
+  SPW_DrawFrameAt(node, white, 0.0f, 0.0f, kBackdropDepth, node->pDisplay->fWidth,
+                  node->pDisplay->fHeight, GUI_GetColour(GUI_COLOUR_HUD));
+}
+
 }  // namespace
 }  // namespace vnhud
 
@@ -409,10 +420,12 @@ uint32_t vnHUD_PsiColour(float r) {
 
 void vnHUD_Draw(VNHUD_DATA* self, SPW_DISPLAYNODE* node) {
   using namespace vnhud;
-  if (self->bMissionWon || !self->pScreen || (self->dwLockFlags & VNHUD_LOCK_HIDDEN)) return;
+  if (self->bMissionWon || !self->pScreen) return;
   const SPW_B2DFRAME* white = Picture(self, VNHUD_SET_WHITE);
   if (!white) return;
   SPW_SetLayerRenderState(node, VNHUD_LAYER);
+  DrawBackdrop(node, white);
+  if (self->dwLockFlags & VNHUD_LOCK_HIDDEN) return;
   const bool medevac = !(self->dwLockFlags & VNHUD_LOCK_NO_MEDEVAC) && vnRETBOAT_GetAvailableCount() > 0;
   PEN pen{self, node, white, std::fmod(self->fTime, kBlinkPeriod) < kBlinkPeriod * 0.5f, medevac,
           node->pDisplay->fWidth - kLayoutWidth, FindPictures(self), {}};

@@ -58,7 +58,8 @@ void ShowPanels(VNHUD_DATA* self);
 // The button shows the picture alone; without one it gets back the pictures of its layout.
 void SetButtonPicture(const VNHUD_DATA* self, int32_t control, const SPW_B2DFRAME* picture);
 // Each portrait shows its soldier, or his weapon while the portraits show weapons.
-void ShowPortraits(const VNHUD_DATA* self);
+// The leader frame flags follow the slots.
+void ShowPortraits(VNHUD_DATA* self);
 
 void SetFormation(VNHUD_DATA* self, int32_t formation);
 void SelectGroup(int32_t group);

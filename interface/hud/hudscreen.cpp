@@ -8,6 +8,7 @@
 #include "interface/hud/hudinternal.h"
 #include "interface/hud/layout.h"
 #include "missions/control/effecttexture.h"
+#include "missions/scripts/c1m1c.h"
 #include "platform/trace.h"
 #include "shell/state.h"
 #include "terran/handler.h"
@@ -76,6 +77,19 @@ void FreeGreyout(VNHUD_DATA* self) {
   self->pGreyout = nullptr;
 }
 
+// The soldier's own icon; while the opening mission marks its tagged troopers, a tagged one's
+// portrait shows his tags on the ground and a freed one's the tags taken up, as for the fallen.
+const SPW_B2DFRAME* SoldierPicture(const VNHUD_DATA* self, const VNPLATOON_UNIT* m) {
+  if (self->dwHookState & VNHUD_HOOK_OPENING_STATES) {
+    switch (vnC1M1C_GetButtonState(static_cast<uint32_t>(m->nRosterId))) {
+      case VNC1M1C_BUTTON_TAGGED: return vnCommonIcons_GetMiscIcon(self->pIcons, VNCOMMON_MISC_FELL);
+      case VNC1M1C_BUTTON_FREED: return vnCommonIcons_GetMiscIcon(self->pIcons, VNCOMMON_MISC_FELL_B);
+      default: break;
+    }
+  }
+  return vnCommonIcons_GetUnitIcon(self->pIcons, m);
+}
+
 // What a portrait shows: his weapon in hand while its magazine holds rounds (an engineer his
 // tool) when the portraits show weapons and he is in the field; else the soldier. Null: the
 // button keeps its layout's pictures.
@@ -84,7 +98,7 @@ const SPW_B2DFRAME* PortraitPicture(const VNHUD_DATA* self, int32_t slot) {
   if (!m) return nullptr;
   const uint32_t away = VNHUD_SLOT_RETRIEVED | VNHUD_SLOT_FALLEN;
   if ((self->dwLockFlags & VNHUD_LOCK_SOLDIER_PORTRAITS) || (m->dwFlags & away))
-    return vnCommonIcons_GetUnitIcon(self->pIcons, m);
+    return SoldierPicture(self, m);
   const VNUNIT* unit = UnitOf(slot);
   if (!unit || !unit->pController) return nullptr;
   if (vnHUD_IsEngineer(unit->nType)) return vnCommonIcons_GetUnitTypeIcon(self->pIcons, kEngineerIcon);
@@ -108,9 +122,13 @@ void SetButtonPicture(const VNHUD_DATA* self, int32_t control, const SPW_B2DFRAM
   show(picture ? nullptr : own(GUI_FRAME_PRESSED), GUI_SLOT_PRESSED);
 }
 
-void ShowPortraits(const VNHUD_DATA* self) {
-  for (int32_t slot = 0; self->pScreen && slot < VNHUD_SLOTS; ++slot)
-    SetButtonPicture(self, VNHUD_CTRL_PORTRAITS + slot, PortraitPicture(self, slot));
+void ShowPortraits(VNHUD_DATA* self) {
+  for (int32_t slot = 0; slot < VNHUD_SLOTS; ++slot) {
+    const bool leads = slot % VNHUD_SQUAD_SIZE == 0 || slot >= VNHUD_FIRST_SPECIALIST;
+    if (leads) self->aSlots[slot].dwFlags &= ~VNHUD_SLOT_RANK_AND_FILE;
+    else self->aSlots[slot].dwFlags |= VNHUD_SLOT_RANK_AND_FILE;
+    if (self->pScreen) SetButtonPicture(self, VNHUD_CTRL_PORTRAITS + slot, PortraitPicture(self, slot));
+  }
 }
 
 void CreateScreen(VNHUD_DATA* self) {

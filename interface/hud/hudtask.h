@@ -117,6 +117,9 @@ constexpr uint32_t VNHUD_SLOT_WAITING = 0x40;    // fallen, waiting for a medeva
 
 // A strike-team slot: its command masks as last computed and what the HUD notes of it.
 constexpr uint32_t VNHUD_SLOT_LIGHT = 0x400;  // may carry a search light (the squad leaders)
+// The leader frame flag: set on the rank and file's portraits, clear on the squad leaders' and
+// the specialists', which the HUD rings with the leaders' frame.
+constexpr uint32_t VNHUD_SLOT_RANK_AND_FILE = 0x800;
 struct VNHUD_SLOT {
   uint32_t dwStandard;
   uint32_t dwSpecial;
@@ -140,6 +143,10 @@ struct VNHUD_FORMATION_INIT {
 
 using VNHUD_CALLBACK = void (*)(int32_t);
 
+// dwHookState: the mission hook is on; the portraits show the opening mission's states.
+constexpr uint32_t VNHUD_HOOK_ON = 0x1;
+constexpr uint32_t VNHUD_HOOK_OPENING_STATES = 0x4;
+
 // Aggression levels, from holding fire to attacking at will; a button each.
 constexpr int32_t VNHUD_AGGRESSION_LEVELS = 4;
 
@@ -154,6 +161,8 @@ constexpr uint32_t VNHUD_COLOUR_CURRENT = 0xFFFFED52;
 constexpr uint32_t VNHUD_COLOUR_MESSAGE = 0xFFCFE1FF;
 constexpr uint32_t VNHUD_COLOUR_PRESSED = 0xFFFF0000;  // the clicked command, the waiting item
 constexpr uint32_t VNHUD_COLOUR_MARK = 0xFFFFFFFF;
+// The ring round the leaders' and specialists' portraits, one pixel outside the selection's.
+constexpr uint32_t VNHUD_COLOUR_LEADER = 0xFF8CA0B4;
 // The colour of a psychic's energy bar at the fraction r (0-1) of his energy.
 uint32_t vnHUD_PsiColour(float r);
 // Fonts of the root task's table: the message line's and the counters'.

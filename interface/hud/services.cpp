@@ -17,8 +17,7 @@
 namespace {
 
 constexpr int32_t kMessageSound = 54;
-constexpr uint32_t kHookOn = 0x1;
-constexpr uint32_t kHookOpeningStates = 0x4;
+constexpr uint32_t kHookOn = VNHUD_HOOK_ON;
 
 VNHUD_DATA* Hud() { return SGE_TaskData<VNHUD_DATA>(vnHUD_GetObject()); }
 
@@ -88,7 +87,7 @@ void vnHUD_ToggleMissionHook() {
 }
 
 void vnHUD_SetMissionHookBit2() {
-  if (VNHUD_DATA* self = Hud()) self->dwHookState |= kHookOpeningStates;
+  if (VNHUD_DATA* self = Hud()) self->dwHookState |= VNHUD_HOOK_OPENING_STATES;
 }
 
 void vnHUD_EnableRetrievalZone(int32_t flag) { SetLock(VNHUD_LOCK_NO_RETRIEVAL_ZONE, flag != 1); }

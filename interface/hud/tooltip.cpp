@@ -2,12 +2,14 @@
 // or his weapon, a weapon's or item's name, the other buttons' names with their keys.
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "frontend/platman.h"
 #include "interface/hud/commands.h"
 #include "interface/hud/hudinternal.h"
 #include "shell/locale.h"
 #include "world/unitman/unitman.h"
+#include "world/unittype/unittype.h"
 
 namespace {
 
@@ -36,6 +38,16 @@ void Join(char* out, size_t size, const char* a, const char* b) {
   std::snprintf(out, size, b ? "%s %s" : "%s", a, b);
 }
 
+// The line a specialist's tool tip ends with, a caption in the game font's own letters; none
+// for the others.
+const char* SpecialistLine(int32_t type) {
+  if (vnHUD_IsEngineer(type)) return "COMBAT ENGINEER";
+  if (vnHUD_IsMedic(type)) return "MEDIC";
+  if (type == VN_UNIT_TYPE_TERRAN_MIST || type == VN_UNIT_TYPE_TERRAN_MIST_FEM) return "SNIPER";
+  if (vnHUD_IsPsychic(type)) return "PSYCHIC";
+  return nullptr;
+}
+
 // The type of the weapon a portrait shows: the first of the soldier's weapons.
 int32_t PortraitWeapon(int32_t slot) {
   const VNPLATOON_UNIT* m = vnhud::Member(slot);
@@ -50,9 +62,13 @@ void vnHUD_ToolTipText(const VNHUD_DATA* self, int32_t control, char* out, size_
   if (control < VNHUD_SLOTS) {
     const VNPLATOON_UNIT* m = vnhud::Member(control);
     if (!m) return;
-    if (self->dwDisplayFlags & VNHUD_SHOW_EXTENDED)
+    if (self->dwDisplayFlags & VNHUD_SHOW_EXTENDED) {
       Join(out, size, vnPLATMAN_GetRankName(m->nRank), m->szName);
-    else if (PortraitWeapon(control) >= 0)
+      if (const char* line = SpecialistLine(m->nUnitType)) {
+        const size_t used = std::strlen(out);
+        std::snprintf(out + used, size - used, " - %s", line);
+      }
+    } else if (PortraitWeapon(control) >= 0)
       Join(out, size, vnLOCALE_GetString(kTypeNames, PortraitWeapon(control)), nullptr);
     return;
   }

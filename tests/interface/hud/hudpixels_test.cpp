@@ -20,7 +20,9 @@
 #include "frontend/platman.h"
 #include "interface/camera/camstate.h"
 #include "interface/hud/commands.h"
+#include "interface/hud/hudinternal.h"
 #include "interface/hud/hudtask.h"
+#include "interface/hud/services.h"
 #include "interface/hud/layout.h"
 #include "interface/pointer/pointer.h"
 #include "missions/control/misscont.h"
@@ -28,6 +30,8 @@
 #include "missions/control/missiontasks.h"
 #include "missions/control/services.h"
 #include "missions/control/state.h"
+#include "missions/control/controller.h"
+#include "missions/scripts/c1m1c.h"
 #include "engine/sprite/sprite.h"
 #include "frontend/commonicons.h"
 #include "interface/hud/uniticon.h"
@@ -135,13 +139,13 @@ class HudPixels : public drawtest::DrawTest {
     drawtest::DrawTest::TearDown();
   }
   void Select(VNUNIT* u) { SGE_Send(w.manager(), SGM_UNITMAN_SELECT, SGE_PtrParam(u), 0); }
-  void Render() {
+  void Render(uint32_t ground = kBlack) {
     if (drawn) {
       ASSERT_EQ(SPPD_BeginScene(&display), SPPD_OK);  // the set-up began the first
     }
     drawn = true;
     SGE_Send(hud, SGM_VN_HUD_REBUILD, 0, 0);
-    Clear(kBlack);
+    Clear(ground);
     SPW_RenderDisplays();
     EndFrame();
   }
@@ -549,3 +553,127 @@ TEST_F(HudPixels, TheGreyoutSetLivesWithTheHud) {
 }
 
 }  // namespace
+
+// GUI colour 4 lies over the whole display behind the HUD's pictures: a mid grey comes out
+// 128 x (255 - 16) / 255 = 120 wherever nothing else is drawn, also while the HUD is hidden;
+// once the mission is won the HUD draws nothing at all.
+TEST_F(HudPixels, TheHudsBoxBarelyDimsTheDisplayEvenWhileHiddenButNotOnceTheMissionIsWon) {
+  constexpr uint32_t kGround = 0xFF808080, kDimmed = 0xFF787878;
+  ASSERT_EQ(GUI_GetColour(GUI_COLOUR_HUD), 0x10000000u);
+  Render(kGround);
+  EXPECT_TRUE(Near(Pixel(320, 100), kDimmed, 2)) << std::hex << Pixel(320, 100);
+  EXPECT_TRUE(Near(Pixel(2, 2), kDimmed, 2)) << "the node's top-left corner";
+  EXPECT_TRUE(Near(Pixel(637, 477), kDimmed, 2)) << "and its bottom-right";
+  EXPECT_TRUE(Near(Pixel(20, 450), kSoldierIcon, 4)) << "the portraits over it keep their colours";
+  vnHUD_SetHidden(1);
+  Render(kGround);
+  EXPECT_TRUE(Near(Pixel(320, 100), kDimmed, 2));
+  EXPECT_TRUE(Near(Pixel(20, 450), kDimmed, 2)) << "no portrait while hidden";
+  vnHUD_SetHidden(0);
+  SGE_Send(hud, SGM_VN_MISSCONT_RESULT, 1, 0);
+  Render(kGround);
+  EXPECT_TRUE(Near(Pixel(320, 100), kGround, 1));
+  EXPECT_TRUE(Near(Pixel(20, 450), kGround, 1));
+}
+
+// Squad leaders (slots 0, 6, 12) and specialists keep the leader frame flag clear and are ringed
+// two pixels out: slot 0 (8-44 x 432-468) from x 6 to 45 and y 430 to 469. Slot 1's trooper
+// has the flag and no ring.
+TEST_F(HudPixels, LeadersAndSpecialistsPortraitsAreRingedAndTheTroopersAreNot) {
+  const VNHUD_DATA* data = SGE_TaskData<VNHUD_DATA>(hud);
+  for (int32_t slot = 0; slot < VNHUD_SLOTS; ++slot) {
+    const bool leads = slot == 0 || slot == 6 || slot == 12 || slot >= VNHUD_FIRST_SPECIALIST;
+    EXPECT_EQ((data->aSlots[slot].dwFlags & VNHUD_SLOT_RANK_AND_FILE) == 0, leads) << slot;
+  }
+  Select(units[1]);
+  Render();
+  struct Case {
+    const char* what;
+    int x, y;
+    uint32_t want;
+  } cases[] = {
+      {"slot 0: ring, left", 6, 450, VNHUD_COLOUR_LEADER},
+      {"slot 0: ring, right", 45, 450, VNHUD_COLOUR_LEADER},
+      {"slot 0: ring, top", 20, 430, VNHUD_COLOUR_LEADER},
+      {"slot 0: ring, bottom", 20, 469, VNHUD_COLOUR_LEADER},
+      {"slot 0: inside the ring, no selection frame", 7, 450, kBlack},
+      {"slot 1: no ring", 46, 450, kBlack},
+      {"slot 1: no ring above", 60, 430, kBlack},
+      {"slot 1: the current soldier's frame", 47, 450, VNHUD_COLOUR_CURRENT},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(Near(Pixel(c.x, c.y), c.want, 4)) << c.what << " " << std::hex << Pixel(c.x, c.y);
+}
+
+// A soldier's tool tip with the extended panel on: his rank and name, and a specialist's line.
+TEST_F(HudPixels, ASpecialistsToolTipEndsWithHisSpecialty) {
+  SGE_Send(hud, SGM_VN_HUD_EXTENDED_PANEL, 1, 0);
+  std::snprintf(members[1].szName, sizeof members[1].szName, "Ames");
+  const VNHUD_DATA* data = SGE_TaskData<VNHUD_DATA>(hud);
+  struct Case {
+    int32_t type;
+    const char* line;
+  } cases[] = {
+      {VN_UNIT_TYPE_TERRAN_COMBATENG, " - COMBAT ENGINEER"},
+      {VN_UNIT_TYPE_TERRAN_MEDIC_FEM, " - MEDIC"},
+      {VN_UNIT_TYPE_TERRAN_MIST, " - SNIPER"},
+      {VN_UNIT_TYPE_TERRAN_PSYCHIC, " - PSYCHIC"},
+      {VN_UNIT_TYPE_TERRAN_ZR_COL_TOVAR, " - PSYCHIC"},
+      {kSoldier, ""},
+  };
+  for (const Case& c : cases) {
+    members[1].nUnitType = c.type;
+    char text[VNHUD_MESSAGE_SIZE];
+    vnHUD_ToolTipText(data, VNHUD_CTRL_PORTRAITS + 1, text, sizeof text);
+    const std::string want = std::string(vnPLATMAN_GetRankName(members[1].nRank)) + " Ames" + c.line;
+    EXPECT_EQ(text, want) << c.type;
+  }
+}
+
+namespace {
+
+SGE_RESULT MissionStandIn(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+}
+
+}  // namespace
+
+// The opening mission keeps the troopers that bugs tagged in its task's state; once it asks the
+// HUD for it, a tagged trooper's portrait shows the fallen soldier's tags and a freed one's the
+// tags taken up, the others themselves.
+TEST_F(HudPixels, WhileTheOpeningMissionAsksItTaggedTroopersPortraitsShowTheirTags) {
+  ASSERT_EQ(SGE_RegisterTaskType(VNTT_C1M1C, MissionStandIn, SGE_TTF_ZERO_DATA,
+                                 static_cast<int32_t>(sizeof(VNC1M1C_STATE)), ""), 1);
+  SGE_TASK* mission = SGE_CreateTask(VNTT_C1M1C, nullptr, nullptr, 0, 0);
+  ASSERT_NE(mission, nullptr);
+  vnMISSCONT_SetMissionTask(mission);
+  auto* state = SGE_TaskData<VNC1M1C_STATE>(mission);
+  state->aTags[0].dwUnitId = units[1]->dwId;
+  state->aTags[1].dwUnitId = units[2]->dwId;
+  state->aTags[1].bFreed = 1;
+  state->nTags = 2;
+  const VNHUD_DATA* data = SGE_TaskData<VNHUD_DATA>(hud);
+  const auto shown = [&](int32_t slot) { return Of(GUI_GetButtonFrame(data->apControls[slot])); };
+  const Picture soldier = Of(vnCommonIcons_GetUnitTypeIcon(data->pIcons, kSoldier));
+  const Picture tagged = Of(vnCommonIcons_GetMiscIcon(data->pIcons, VNCOMMON_MISC_FELL));
+  const Picture freed = Of(vnCommonIcons_GetMiscIcon(data->pIcons, VNCOMMON_MISC_FELL_B));
+  ASSERT_NE(tagged, freed);
+  ASSERT_NE(tagged, soldier);
+  SGE_Send(hud, SGM_VN_HUD_REBUILD, 0, 0);
+  for (int32_t slot : {0, 1, 2}) EXPECT_EQ(shown(slot), soldier) << "not asked yet: " << slot;
+  EXPECT_EQ(vnC1M1C_GetButtonState(units[0]->dwId), VNC1M1C_BUTTON_PLAIN);
+  EXPECT_EQ(vnC1M1C_GetButtonState(units[1]->dwId), VNC1M1C_BUTTON_TAGGED);
+  EXPECT_EQ(vnC1M1C_GetButtonState(units[2]->dwId), VNC1M1C_BUTTON_FREED);
+  vnHUD_SetMissionHookBit2();
+  Render();
+  EXPECT_EQ(shown(0), soldier);
+  EXPECT_EQ(shown(1), tagged);
+  EXPECT_EQ(shown(2), freed);
+  EXPECT_TRUE(Near(Pixel(20, 450), kSoldierIcon, 4));
+  EXPECT_FALSE(Near(Pixel(60, 450), kSoldierIcon, 8)) << "slot 1 shows his tags";
+  // Once the mission is over nobody answers: every portrait shows its soldier again.
+  vnMISSCONT_SetMissionTask(nullptr);
+  SGE_Send(mission, SGM_TASK_DESTROY, 0, 0);
+  SGE_Send(hud, SGM_VN_HUD_REBUILD, 0, 0);
+  EXPECT_EQ(shown(1), soldier);
+  EXPECT_EQ(shown(2), soldier);
+}
