@@ -428,3 +428,42 @@ TEST_F(PlayerTest, InFullScreenOnAnXServerThePointerFollowsTheMouseOverTheScaled
 }
 
 }  // namespace
+
+namespace {
+
+// The demo HUD's ring colour (0x8CA0B4) at a pixel of the picture, within the picture's rounding.
+bool Ringed(const Picture& p, int x, int y) {
+  const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+  return std::abs(c[0] - 0x8C) <= 12 && std::abs(c[1] - 0xA0) <= 12 && std::abs(c[2] - 0xB4) <= 12;
+}
+
+// In the demo platoon's mission the HUD rings the squad leaders' portraits and not the
+// troopers': on the 640 x 480 picture the portraits stand at y 432-468, slot 0 from x 8 and
+// slot 1 from x 48, slot 6 (the second squad's leader) from x 260 and slot 7 from x 300; a ring
+// lies two pixels outside its portrait.
+TEST_F(PlayerTest, InTheMissionTheHudRingsTheSquadLeadersPortraits) {
+  Game game(dir, Game::Screen::HeadlessWindow);
+  std::optional<Picture> shown;
+  for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end;) {
+    shown = game.picture(std::chrono::seconds(60));
+    ASSERT_TRUE(shown) << game.log();
+    if (MissionLoaded(game.log()) && LitShare(*shown) > 0.5) break;
+  }
+  ASSERT_TRUE(MissionLoaded(game.log())) << game.log();
+  ASSERT_EQ(shown->width, kPictureWidth);
+  struct Case {
+    const char* what;
+    int x, y;
+    bool ringed;
+  } cases[] = {
+      {"the platoon leader's ring, left", 6, 450, true},
+      {"the platoon leader's ring, top", 26, 430, true},
+      {"the second squad leader's ring, left", 258, 450, true},
+      {"the trooper beside the platoon leader", 46, 450, false},
+      {"the trooper beside the second squad leader", 298, 450, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Ringed(*shown, c.x, c.y), c.ringed) << c.what;
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
+}  // namespace
