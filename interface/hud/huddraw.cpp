@@ -267,7 +267,8 @@ void DrawTeam(const PEN& pen) {
       Mark(pen, c, pen.pictures.retrieval);
     }
     DrawRank(pen, c, m);
-    if (!(self->aSlots[slot].dwFlags & VNHUD_SLOT_RANK_AND_FILE)) Outline(pen, c, VNHUD_COLOUR_LEADER, kLeaderRing);
+    if (!(self->aSlots[slot].dwFlags & VNHUD_SLOT_RANK_AND_FILE))
+      Outline(pen, c, VNHUD_COLOUR_LEADER, kLeaderRing);
     const VNUNIT* unit = pen.units[slot];
     if (!unit) continue;
     if (unit->dwId == self->dwCurrentUnit) Outline(pen, c, VNHUD_COLOUR_CURRENT);

@@ -57,8 +57,8 @@ void DestroyScreen(VNHUD_DATA* self);
 void ShowPanels(VNHUD_DATA* self);
 // The button shows the picture alone; without one it gets back the pictures of its layout.
 void SetButtonPicture(const VNHUD_DATA* self, int32_t control, const SPW_B2DFRAME* picture);
-// Each portrait shows its soldier, or his weapon while the portraits show weapons.
-// The leader frame flags follow the slots.
+// Each portrait shows its soldier, or his weapon while the portraits show weapons; the slots'
+// leader frame flags are set as they go.
 void ShowPortraits(VNHUD_DATA* self);
 
 void SetFormation(VNHUD_DATA* self, int32_t formation);

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int32_t kMessageSound = 54;
-constexpr uint32_t kHookOn = VNHUD_HOOK_ON;
 
 VNHUD_DATA* Hud() { return SGE_TaskData<VNHUD_DATA>(vnHUD_GetObject()); }
 
@@ -37,7 +36,7 @@ void SetLock(uint32_t lock, bool set) {
 }
 
 void SetHook(VNHUD_DATA* self, uint32_t state) {
-  self->dwHookState = (self->dwHookState & ~kHookOn) | state;
+  self->dwHookState = (self->dwHookState & ~VNHUD_HOOK_ON) | state;
   vnMISSCONT_RaiseEvent(SGM_VN_MISSCONT_EVENT_MISSION_HOOK, state, 0);
 }
 
@@ -83,7 +82,7 @@ void vnHUD_EnableMissionHook(int32_t flag) {
 }
 
 void vnHUD_ToggleMissionHook() {
-  if (VNHUD_DATA* self = Hud()) SetHook(self, (self->dwHookState & kHookOn) ^ kHookOn);
+  if (VNHUD_DATA* self = Hud()) SetHook(self, (self->dwHookState & VNHUD_HOOK_ON) ^ VNHUD_HOOK_ON);
 }
 
 void vnHUD_SetMissionHookBit2() {
