@@ -124,7 +124,7 @@ SPW_POINT Corner(const GUI_CONTROL* c) {
   return p;
 }
 
-// A one-pixel frame round the control, `out` pixels out from its edge.
+// A one-pixel frame round the control, `out` pixels out from its edge (0: on its edge).
 void Outline(const PEN& pen, const GUI_CONTROL* c, uint32_t colour, float out = 1.0f) {
   if (!c) return;
   const SPW_POINT p = Corner(c);
@@ -135,8 +135,9 @@ void Outline(const PEN& pen, const GUI_CONTROL* c, uint32_t colour, float out = 
   Box(pen, p.x + w + out - 1, p.y - out + 1, 1, h + 2 * out - 2, colour);
 }
 
-// Leaders and specialists are ringed outside the selection's frame.
-constexpr float kLeaderRing = 2.0f;
+// Leaders and specialists are ringed along their portraits' edge, inside the selection's frame
+// and clear of the energy bars between the specialists' portraits.
+constexpr float kLeaderRing = 0.0f;
 
 // A picture of the layout at its place, moved with the panel (and dx).
 void Place(const PEN& pen, const SPW_B2DFRAME* f, float depth = kDepth, float dx = 0.0f) {

@@ -118,7 +118,7 @@ constexpr uint32_t VNHUD_SLOT_WAITING = 0x40;    // fallen, waiting for a medeva
 // A strike-team slot: its command masks as last computed and what the HUD notes of it.
 constexpr uint32_t VNHUD_SLOT_LIGHT = 0x400;  // may carry a search light (the squad leaders)
 // The leader frame flag: set on the rank and file's portraits, clear on the squad leaders' and
-// the specialists', which the HUD rings with the leaders' frame.
+// the specialists', whose edge the HUD rings with the leaders' frame.
 constexpr uint32_t VNHUD_SLOT_RANK_AND_FILE = 0x800;
 struct VNHUD_SLOT {
   uint32_t dwStandard;
@@ -161,7 +161,7 @@ constexpr uint32_t VNHUD_COLOUR_CURRENT = 0xFFFFED52;
 constexpr uint32_t VNHUD_COLOUR_MESSAGE = 0xFFCFE1FF;
 constexpr uint32_t VNHUD_COLOUR_PRESSED = 0xFFFF0000;  // the clicked command, the waiting item
 constexpr uint32_t VNHUD_COLOUR_MARK = 0xFFFFFFFF;
-// The ring round the leaders' and specialists' portraits, one pixel outside the selection's.
+// The ring along the edge of the leaders' and specialists' portraits.
 constexpr uint32_t VNHUD_COLOUR_LEADER = 0xFF8CA0B4;
 // The colour of a psychic's energy bar at the fraction r (0-1) of his energy.
 uint32_t vnHUD_PsiColour(float r);

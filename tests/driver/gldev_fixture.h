@@ -22,13 +22,13 @@ class DriverDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(PLAT_GfxInit());
-    window = PLAT_CreateWindow("driver", 640, 480, PLAT_WINDOW_OPENGL);
+    window = PLAT_CreateWindow("driver", surfaceWidth, surfaceHeight, PLAT_WINDOW_OPENGL);
     ASSERT_NE(window, nullptr);
     block.assign(sizeof(SPPD_DRIVERDATA), 0);
     ref = {1, static_cast<int32_t>(block.size()), block.data()};
     display.pDriver = &ref;
-    display.fWidth = 640;
-    display.fHeight = 480;
+    display.fWidth = static_cast<float>(surfaceWidth);
+    display.fHeight = static_cast<float>(surfaceHeight);
     node.pDisplay = &display;
     node.fFlags = SPW_NODE_CLEAR_TARGET | SPW_NODE_CLEAR_DEPTH;
     node.dwColour = 0xFF000000;
@@ -77,6 +77,9 @@ class DriverDisplay : public ::testing::Test {
     return vp;
   }
 
+  // The window's and the display's size; a fixture that needs another sets it before SetUp.
+  int32_t surfaceWidth = 640;
+  int32_t surfaceHeight = 480;
   vntest::ScopedRegistry registry;
   PLAT_Window* window = nullptr;
   std::vector<uint8_t> block;

@@ -440,7 +440,7 @@ bool Ringed(const Picture& p, int x, int y) {
 // In the demo platoon's mission the HUD rings the squad leaders' portraits and not the
 // troopers': on the 640 x 480 picture the portraits stand at y 432-468, slot 0 from x 8 and
 // slot 1 from x 48, slot 6 (the second squad's leader) from x 260 and slot 7 from x 300; a ring
-// lies two pixels outside its portrait.
+// runs along its portrait's edge.
 TEST_F(PlayerTest, InTheMissionTheHudRingsTheSquadLeadersPortraits) {
   Game game(dir, Game::Screen::HeadlessWindow);
   std::optional<Picture> shown;
@@ -456,11 +456,11 @@ TEST_F(PlayerTest, InTheMissionTheHudRingsTheSquadLeadersPortraits) {
     int x, y;
     bool ringed;
   } cases[] = {
-      {"the platoon leader's ring, left", 6, 450, true},
-      {"the platoon leader's ring, top", 26, 430, true},
-      {"the second squad leader's ring, left", 258, 450, true},
-      {"the trooper beside the platoon leader", 46, 450, false},
-      {"the trooper beside the second squad leader", 298, 450, false},
+      {"the platoon leader's ring, left", 8, 450, true},
+      {"the platoon leader's ring, top", 26, 432, true},
+      {"the second squad leader's ring, left", 260, 450, true},
+      {"the trooper beside the platoon leader", 48, 450, false},
+      {"the trooper beside the second squad leader", 300, 450, false},
   };
   for (const Case& c : cases) EXPECT_EQ(Ringed(*shown, c.x, c.y), c.ringed) << c.what;
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();

@@ -29,7 +29,7 @@ class DrawTest : public gldevtest::DriverDisplay {
   void SetUp() override {
     gldevtest::DriverDisplay::SetUp();
     if (HasFatalFailure()) return;
-    StorePrefs(640, 480, 32, 32, 16);
+    StorePrefs(surfaceWidth, surfaceHeight, 32, 32, 16);
     ASSERT_EQ(SPPD_Create(&display, window), SPPD_OK);
     SPPD_EnableTexturePreLoad(0);  // table textures load at their first draw
     SetView(0xFF00FF00);

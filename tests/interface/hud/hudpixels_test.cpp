@@ -11,6 +11,7 @@
 #include <numbers>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/font/font.h"
 #include "engine/gui/gui.h"
@@ -51,7 +52,7 @@ namespace {
 using drawtest::Near;
 
 constexpr int32_t kSoldier = VN_UNIT_TYPE_TERRAN_ZR_0;
-constexpr float kHealth = 100.0f, kArmour = 50.0f;
+constexpr float kHealth = 100.0f, kArmour = 50.0f, kPsiEnergy = 80.0f;
 constexpr uint32_t kBlack = 0xFF000000;
 constexpr uint32_t kMarkRed = 0xFFE61E1E;
 constexpr size_t kTextFont = 8;  // the needles and the incoming-fire mark
@@ -81,7 +82,12 @@ class HudPixels : public drawtest::DrawTest {
     VNWRITE_UNITATTR row = vnworld::Row(kSoldier, VNUNIT_F_SOLDIER | VNUNIT_F_SELECTABLE, {}, 0.5f,
                                         0.0f, kHealth);
     row.floats[VN_ATTR_ARMOUR - 11] = kArmour;
-    w.WriteAttrs({row, vnworld::Row(VN_UNIT_TYPE_TERRAN_MEDIC, VNUNIT_F_SOLDIER | VNUNIT_F_SELECTABLE)});
+    std::vector<VNWRITE_UNITATTR> rows{row, vnworld::Row(VN_UNIT_TYPE_TERRAN_MEDIC, VNUNIT_F_SOLDIER | VNUNIT_F_SELECTABLE)};
+    for (int32_t psychic : {VN_UNIT_TYPE_TERRAN_PSYCHIC, VN_UNIT_TYPE_TERRAN_PSYCHIC_FEM}) {
+      rows.push_back(vnworld::Row(psychic, VNUNIT_F_SOLDIER | VNUNIT_F_SELECTABLE));
+      rows.back().floats[VN_ATTR_PSI_ENERGY - 11] = kPsiEnergy;
+    }
+    w.WriteAttrs(rows);
     w.RegisterRecorder(vnUNITMAN_GetTypeInfo(kSoldier)->nClassId);
     w.SetHook([this](VNUNIT* unit, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
       if (msg == SGM_TERUNIT_GET_MODE_BITS) return unit == underFire ? 1 : 0;
@@ -104,7 +110,7 @@ class HudPixels : public drawtest::DrawTest {
     }
     const VNMISSION_WORLD world{nullptr, w.scene(), &platoon};
     vnMISSCONT_SetWorld(&world);
-    shown = SPW_CreateDisplay(0, 640, 480, SPPD_VPGet, SPPD_VPSet, &ref);
+    shown = SPW_CreateDisplay(0, surfaceWidth, surfaceHeight, SPPD_VPGet, SPPD_VPSet, &ref);
     ASSERT_NE(shown, nullptr);
     vnMAIN_SetDisplay(shown);
     // The root task's fonts: the counters', the message line's and the tool tips' (text blocks).
@@ -211,6 +217,17 @@ class HudPixels : public drawtest::DrawTest {
   int32_t held = 0;
   int mouseX = 0, mouseY = 0;
   bool drawn = false;
+};
+
+// The demo screen at the 1024 x 768 it is laid out for: the specialists' portraits and their
+// energy bars, right of x 640, are on it.
+class HudPixelsFullSize : public HudPixels {
+ protected:
+  HudPixelsFullSize() {
+    surfaceWidth = 1024;
+    surfaceHeight = 768;
+  }
+  VNPLATOON_UNIT specialists[3]{};
 };
 
 // On a 480-pixel display the panel moves up by 288: portraits at y 432, bars at 424 and 427,
@@ -577,8 +594,8 @@ TEST_F(HudPixels, TheHudsBoxBarelyDimsTheDisplayEvenWhileHiddenButNotOnceTheMiss
 }
 
 // Squad leaders (slots 0, 6, 12) and specialists keep the leader frame flag clear and are ringed
-// two pixels out: slot 0 (8-44 x 432-468) from x 6 to 45 and y 430 to 469. Slot 1's trooper
-// has the flag and no ring.
+// along their portraits' edge: slot 0 (8-44 x 432-468) from x 8 to 43 and y 432 to 467, inside
+// the selection's frame. Slot 1's trooper has the flag and no ring.
 TEST_F(HudPixels, LeadersAndSpecialistsPortraitsAreRingedAndTheTroopersAreNot) {
   const VNHUD_DATA* data = SGE_TaskData<VNHUD_DATA>(hud);
   for (int32_t slot = 0; slot < VNHUD_SLOTS; ++slot) {
@@ -590,18 +607,21 @@ TEST_F(HudPixels, LeadersAndSpecialistsPortraitsAreRingedAndTheTroopersAreNot) {
   struct Case {
     const char* what;
     int x, y;
-    uint32_t want;
+    uint32_t colour;
+    bool is;
   } cases[] = {
-      {"slot 0: ring, left", 6, 450, VNHUD_COLOUR_LEADER},
-      {"slot 0: ring, right", 45, 450, VNHUD_COLOUR_LEADER},
-      {"slot 0: ring, top", 20, 430, VNHUD_COLOUR_LEADER},
-      {"slot 0: ring, bottom", 20, 469, VNHUD_COLOUR_LEADER},
-      {"slot 0: inside the ring, no selection frame", 7, 450, kBlack},
-      {"slot 1: no ring", 46, 450, kBlack},
-      {"slot 1: no ring above", 60, 430, kBlack},
-      {"slot 1: the current soldier's frame", 47, 450, VNHUD_COLOUR_CURRENT},
+      {"slot 0: ring, left", 8, 450, VNHUD_COLOUR_LEADER, true},
+      {"slot 0: ring, right", 43, 450, VNHUD_COLOUR_LEADER, true},
+      {"slot 0: ring, top", 20, 432, VNHUD_COLOUR_LEADER, true},
+      {"slot 0: ring, bottom", 20, 467, VNHUD_COLOUR_LEADER, true},
+      {"slot 0: inside it, his icon", 20, 450, kSoldierIcon, true},
+      {"slot 0: outside it, no selection frame", 7, 450, kBlack, true},
+      {"slot 1: no ring, left", 48, 450, VNHUD_COLOUR_LEADER, false},
+      {"slot 1: no ring, top", 60, 432, VNHUD_COLOUR_LEADER, false},
+      {"slot 1: the current soldier's frame", 47, 450, VNHUD_COLOUR_CURRENT, true},
   };
-  for (const Case& c : cases) EXPECT_TRUE(Near(Pixel(c.x, c.y), c.want, 4)) << c.what << " " << std::hex << Pixel(c.x, c.y);
+  for (const Case& c : cases)
+    EXPECT_EQ(Near(Pixel(c.x, c.y), c.colour, 4), c.is) << c.what << " " << std::hex << Pixel(c.x, c.y);
 }
 
 // A soldier's tool tip with the extended panel on: his rank and name, and a specialist's line.
@@ -676,4 +696,38 @@ TEST_F(HudPixels, WhileTheOpeningMissionAsksItTaggedTroopersPortraitsShowTheirTa
   SGE_Send(hud, SGM_VN_HUD_REBUILD, 0, 0);
   EXPECT_EQ(shown(1), soldier);
   EXPECT_EQ(shown(2), soldier);
+}
+
+// Specialists' energy bars stand one pixel right of their portraits, 3 wide and 720-756 high:
+// slot 18's from x 801, slot 19's from x 841, slot 20's from x 881. A psychic's fills from the
+// bottom as far as his energy lasts, in the colour of its share; a medic has none.
+TEST_F(HudPixelsFullSize, APsychicsEnergyBarFillsFromTheBottomInTheColourOfItsShare) {
+  const int32_t types[3] = {VN_UNIT_TYPE_TERRAN_PSYCHIC, VN_UNIT_TYPE_TERRAN_PSYCHIC_FEM,
+                            VN_UNIT_TYPE_TERRAN_MEDIC};
+  VNUNIT* made[3]{};
+  for (int32_t i = 0; i < 3; ++i) {
+    made[i] = w.Create(types[i], w.Human(), {20.0f + i, 10, 0});
+    ASSERT_NE(made[i], nullptr);
+    specialists[i].nRosterId = static_cast<int32_t>(made[i]->dwId);
+    specialists[i].nUnitType = types[i];
+    specialists[i].nSuitType = VNPLATOON_NONE;
+    platoon.apUnits[VNPLATOON_FIRST_FIELDED + VNHUD_FIRST_SPECIALIST + i] = &specialists[i];
+  }
+  vnUNIT_SetAttrFloat(made[0], VN_ATTR_PSI_ENERGY, 0.5f * kPsiEnergy);
+  Render();
+  struct Case {
+    const char* what;
+    int x, y;
+    uint32_t want;
+  } cases[] = {
+      {"half his energy: the lower half", 802, 750, vnHUD_PsiColour(0.5f)},
+      {"half his energy: the bar's foot", 802, 755, vnHUD_PsiColour(0.5f)},
+      {"half his energy: the upper half empty", 802, 730, kBlack},
+      {"full energy: the top", 842, 721, vnHUD_PsiColour(1.0f)},
+      {"full energy: the foot", 842, 755, vnHUD_PsiColour(1.0f)},
+      {"a medic has no bar", 882, 740, kBlack},
+  };
+  ASSERT_NE(vnHUD_PsiColour(0.5f), vnHUD_PsiColour(1.0f));
+  for (const Case& c : cases)
+    EXPECT_TRUE(Near(Pixel(c.x, c.y), c.want, 4)) << c.what << " " << std::hex << Pixel(c.x, c.y);
 }
