@@ -1,6 +1,7 @@
 // The missile and nuclear missile classes.
 #include "effects/missile.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "effects/airexplode.h"
@@ -49,6 +50,8 @@ constexpr float kRayLength = 2.0f;
 // A bunker turns it this far back and up.
 constexpr float kDeflectBack = 50.0f;
 constexpr float kDeflectUp = 50.0f;
+// No fuel lasts longer than a day.
+constexpr float kLongestFuelMs = 86400000.0f;
 // The contact list also holds creatures.
 constexpr uint32_t kIncludeCreatures = 0x20000;
 
@@ -173,8 +176,10 @@ uint32_t FuelMs(const VNMISSILE* self, int32_t launcherType) {
   const VNUNIT_ATTR* rows = vnPLATMAN_GetAttributes();
   const bool known = rows && launcherType >= 0 && launcherType < VN_UNIT_TYPE_COUNT;
   const float reach = known ? vnUNITATTR_Float(rows[launcherType], VNMISSILE_ATTR_FUEL_REACH) : 0.0f;
-  // The reach in metres at a speed in km/h.
-  return static_cast<uint32_t>(reach / s * 3.6f * 1000.0f);
+  // The reach in metres at a speed in km/h. A launcher without a reach leaves no fuel: the
+  // missile burns out at the next tick rather than wrap round to a fuel of weeks.
+  const float ms = reach / s * 3.6f * 1000.0f;
+  return ms > 0.0f ? static_cast<uint32_t>(std::min(ms, kLongestFuelMs)) : 0u;
 }
 
 void Aimed(VNMISSILE* self, SGE_TASK* task, int32_t launcherType) {

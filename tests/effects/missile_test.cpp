@@ -34,6 +34,7 @@ constexpr int32_t kMissileType = VN_UNIT_TYPE_PROJECTILE_MISSILE_0;
 constexpr int32_t kStillMissileType = VN_UNIT_TYPE_PROJECTILE_MISSILE_1;  // speed 0
 constexpr int32_t kNukeType = VN_UNIT_TYPE_PROJECTILE_NUKE_0;
 constexpr int32_t kLauncherType = VN_UNIT_TYPE_WEAPON_MISSILE_0;
+constexpr int32_t kNoReachLauncherType = VN_UNIT_TYPE_WEAPON_MISSILE_1;  // a reach below 0
 constexpr int32_t kBugType = VN_UNIT_TYPE_BUG_WARRIOR;
 constexpr int32_t kSoldierType = VN_UNIT_TYPE_TERRAN_ZR_0;
 constexpr float kSpeedKmh = 72.0f;  // 20 units a second
@@ -99,7 +100,9 @@ class MissileTest : public ::testing::Test {
     ASSERT_TRUE(vnWRITE_POW("Export/Pows/shockwave.pow", vnMODELS_ShockwaveRing("shockwave")));
     VNWRITE_UNITATTR launcher = vnworld::Row(kLauncherType, VNUNIT_F_WEAPON);
     launcher.floats[VNMISSILE_ATTR_FUEL_REACH - 11] = kFuelReach;
-    w->WriteAttrs({Projectile(kMissileType, kSpeedKmh, kMissileReach), Projectile(kStillMissileType, 0.0f, 0.0f),
+    VNWRITE_UNITATTR noReach = vnworld::Row(kNoReachLauncherType, VNUNIT_F_WEAPON);
+    noReach.floats[VNMISSILE_ATTR_FUEL_REACH - 11] = -10.0f;
+    w->WriteAttrs({noReach, Projectile(kMissileType, kSpeedKmh, kMissileReach), Projectile(kStillMissileType, 0.0f, 0.0f),
                    Projectile(kNukeType, kSpeedKmh, kNukeRange), launcher,
                    vnworld::Row(kBugType, VNUNIT_F_OBSERVABLE | VNUNIT_F_MOVER, {}, 0.5f, 0.0f, kBugHealth),
                    vnworld::Row(kSoldierType, VNUNIT_F_SOLDIER)});
@@ -156,8 +159,8 @@ class MissileTest : public ::testing::Test {
     if (u) id = u->dwId;
     return u;
   }
-  void AimAt(VNUNIT* u, const SPW_VECTOR& point) {
-    const VNMISSILE_AIM aim{nullptr, -1, soldier->dwId, kLauncherType, &point};
+  void AimAt(VNUNIT* u, const SPW_VECTOR& point, int32_t launcher = kLauncherType) {
+    const VNMISSILE_AIM aim{nullptr, -1, soldier->dwId, launcher, &point};
     SGE_Send(u->pController, SGM_WEAPON_FIRE_AT_POINT, SGE_PtrParam(&aim), 0);
   }
   VNMISSILE* Self(const VNUNIT* u) const { return SGE_TaskData<VNMISSILE>(u->pController); }
@@ -198,20 +201,22 @@ class MissileTest : public ::testing::Test {
 };
 
 // The fuel lasts the launcher's reach at the missile's speed, or 8 s without a speed; then the
-// missile bursts wherever it is, far from its aim.
+// missile bursts wherever it is, far from its aim. A launcher whose reach is below 0 gives no
+// fuel at all (not a wrapped-round fuel of weeks).
 TEST_F(MissileTest, ItsFuelLastsTheLaunchersReachAtItsSpeedOrEightSecondsWithoutOne) {
   StartWorld(false);
   const struct {
     const char* name;
-    int32_t type;
+    int32_t type, launcher;
     float seconds;
-  } cases[] = {{"100 units at 20 a second", kMissileType, 5.0f},
-               {"no speed", kStillMissileType, 8.0f}};
+  } cases[] = {{"100 units at 20 a second", kMissileType, kLauncherType, 5.0f},
+               {"no speed", kStillMissileType, kLauncherType, 8.0f},
+               {"a launcher with no reach", kMissileType, kNoReachLauncherType, 0.05f}};
   for (const auto& c : cases) {
     // Diagonally across the world, toward a point far beyond it.
     VNUNIT* m = Launch(c.type, {2, 2, 20}, {1, 1, 0});
     ASSERT_NE(m, nullptr) << c.name;
-    AimAt(m, {500, 500, 20});
+    AimAt(m, {500, 500, 20}, c.launcher);
     frames = 0;
     FlyOut(m, 400);
     EXPECT_FALSE(Alive()) << c.name;
@@ -336,6 +341,18 @@ TEST_F(MissileTest, ANuclearMissileCannotBurstBeforeItsFirstMove) {
   EXPECT_NE(self->dwState & VNMISSILE_S_MOVED, 0u);
   Frame();
   EXPECT_NE(self->dwState & VNMISSILE_S_BURST, 0u);
+}
+
+// A missile never aimed gets no fuel and steers nowhere: it stays where it was launched and
+// bursts on contact only, not at a point it was never given (here the origin, 1.5 away).
+TEST_F(MissileTest, AMissileNeverAimedBurstsOnContactOnly) {
+  StartWorld(false);
+  VNUNIT* m = Launch(kMissileType, {1, 0.5f, 1}, {1, 0, 0});
+  ASSERT_NE(m, nullptr);
+  Run(1.0f);
+  EXPECT_TRUE(Alive());
+  EXPECT_EQ(Self(m)->dwState & VNMISSILE_S_BURST, 0u);
+  EXPECT_EQ(Self(m)->pFuel, nullptr);
 }
 
 }  // namespace
