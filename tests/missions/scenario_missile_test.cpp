@@ -101,4 +101,38 @@ TEST_F(MissileScenario, ANuclearMissileStaysUntilItsShockwavesHaveEnded) {
   EXPECT_GE(frames, 18) << "it waited for its shockwaves";
 }
 
+// The mission's network has a bunker region in its south-west corner: a missile sent across it
+// is turned up and back from where it came in, short of its aim beyond the bunker.
+TEST_F(MissileScenario, TheMissionsBunkerRegionTurnsAMissileBack) {
+  PlayMission();
+  if (HasFatalFailure()) return;
+  BSTAR_Network* network = vnMISSCONT_State().pNetwork;
+  const BSTAR_Node* bunker = BSTAR_FindNodeByName(network, VNMISSILE_BUNKER_REGION);
+  ASSERT_NE(bunker, nullptr);
+  VNUNIT* firer = Firer();
+  ASSERT_NE(firer, nullptr);
+  SPW_VECTOR across = SPW_VSub(bunker->vCentre, firer->vPos);
+  across.z = 0.0f;
+  SPW_VecNormalise(&across);
+  const SPW_VECTOR aim{bunker->vCentre.x + 15.0f * across.x, bunker->vCentre.y + 15.0f * across.y,
+                       bunker->vCentre.z + 6.0f};
+  VNUNIT* missile = Launch(VN_UNIT_TYPE_PROJECTILE_MISSILE_0, firer, aim);
+  ASSERT_NE(missile, nullptr);
+  const uint32_t id = missile->dwId;
+  const auto* self = SGE_TaskData<VNMISSILE>(missile->pController);
+  ASSERT_NE(self->dwState & VNMISSILE_S_BUNKERS, 0u);
+  ASSERT_TRUE(FramesUntil([&] {
+    return !vnUNITMAN_GetUnit(id) || (self->dwState & VNMISSILE_S_DEFLECTED) != 0;
+  }, 300));
+  ASSERT_NE(vnUNITMAN_GetUnit(id), nullptr) << "it burst before it reached the bunker";
+  EXPECT_TRUE(BSTAR_NodeContainsPoint(network, bunker, &missile->vPos));
+  EXPECT_FLOAT_EQ(self->vBunker.x, bunker->vCentre.x);
+  EXPECT_FLOAT_EQ(self->vBunker.y, bunker->vCentre.y);
+  const float entered = missile->vPos.z;
+  Frames(50);
+  ASSERT_NE(vnUNITMAN_GetUnit(id), nullptr);
+  EXPECT_GT(missile->vPos.z, entered + 10.0f) << "it climbs away";
+  EXPECT_GT(SPW_VecDist(&missile->vPos, &aim), 10.0f);
+}
+
 }  // namespace
