@@ -110,8 +110,13 @@ class MissileTest : public ::testing::Test {
     if (bunker) net.nodes[kBunkerRow * kRegions + kBunkerCol].name = VNMISSILE_BUNKER_REGION;
     w->WriteNetwork(net);
     ASSERT_EQ(vnMOVER_Register(), 1);
-    w->SetHook([](VNUNIT* u, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
+    // Bugs aim at their middle, 1 above their feet.
+    w->SetHook([](VNUNIT* u, int32_t msg, SGE_PARAM p1, SGE_PARAM) -> SGE_RESULT {
       if (msg == SGM_UNIT_IS_DEAD) return vnUNIT_AttrFloat(u, VN_ATTR_HEALTH) <= 0.0f;
+      if (msg == SGM_UNIT_GET_LOCATOR && p1) {
+        *SGE_ParamPtr<SPW_VECTOR>(p1) = {u->vPos.x, u->vPos.y, u->vPos.z + 1.0f};
+        return 1;
+      }
       return -1;
     });
     ASSERT_TRUE(w->Start());
@@ -353,6 +358,31 @@ TEST_F(MissileTest, AMissileNeverAimedBurstsOnContactOnly) {
   EXPECT_TRUE(Alive());
   EXPECT_EQ(Self(m)->dwState & VNMISSILE_S_BURST, 0u);
   EXPECT_EQ(Self(m)->pFuel, nullptr);
+}
+
+// Fired at a bug, it follows the bug's aim point as the bug moves, bursts there and hurts it.
+TEST_F(MissileTest, FiredAtAUnitItFollowsTheUnitAndBurstsOnIt) {
+  StartWorld(false);
+  VNUNIT* bug = w->Create(kBugType, w->Computer(), {60, 30, 0});
+  ASSERT_NE(bug, nullptr);
+  w->Place(bug, bug->vPos);
+  VNUNIT* m = Launch(kMissileType, {10, 30, 1}, {1, 0, 0});
+  ASSERT_NE(m, nullptr);
+  const VNMISSILE_AIM aim{bug, -1, soldier->dwId, kLauncherType, nullptr};
+  SGE_Send(m->pController, SGM_WEAPON_FIRE, SGE_PtrParam(&aim), 0);
+  const VNMISSILE* self = Self(m);
+  EXPECT_EQ(self->dwTarget, bug->dwId);
+  EXPECT_FLOAT_EQ(self->vAim.z, 1.0f);
+  Run(0.5f);
+  // The bug steps aside; the aim follows it.
+  w->Place(bug, {60, 45, 0});
+  Frame();
+  EXPECT_FLOAT_EQ(self->vAim.y, 45.0f);
+  const SPW_VECTOR last = FlyOut(m, 100);
+  EXPECT_FALSE(Alive());
+  const SPW_VECTOR bugAim{60, 45, 1};
+  EXPECT_LE(SPW_VecDist(&last, &bugAim), 2.0f + 20.0f * kFrame);
+  EXPECT_LT(vnUNIT_AttrFloat(bug, VN_ATTR_HEALTH), kBugHealth);
 }
 
 }  // namespace
