@@ -1,5 +1,5 @@
 #pragma once
-// Guided projectiles: the missile (also the bombs and the bug's spark) and the nuclear missile.
+// Guided projectiles: the missile (also the bombs) and the nuclear missile.
 // Neither flies itself: its unit type has a flight mover, which the projectile steers toward its
 // aim point every frame. It leaves a vapour trail, lights its surroundings and bursts on contact,
 // within 2 units of its aim or when its fuel runs out. Regions of the path network named
