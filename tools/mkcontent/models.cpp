@@ -22,6 +22,11 @@ bool vnMKCONTENT_Models(const std::string& root) {
   std::vector<vnMODEL> powOnly = vnMODELS_FormationMarkers();
   powOnly.push_back(vnMODELS_Sphere());
   powOnly.back().name = "grenade";
+  // The missiles' bodies.
+  for (const char* name : {"homing", "pmissile"}) {
+    powOnly.push_back(vnMODELS_Cube());
+    powOnly.back().name = name;
+  }
   for (const vnMODEL& m : powOnly) ok = vnWRITE_POW(folder + "/" + m.name + ".POW", m) && ok;
   return vnWRITE_PackedTables(folder, tables) && ok;
 }

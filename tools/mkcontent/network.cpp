@@ -61,6 +61,12 @@ void AddBugNodes(VNWRITE_BSTARNET& net) {
   net.links.push_back({.a = start, .b = end});
 }
 
+// Missiles that fly into the bunker region, the corner south-west of the landing area, away
+// from the bugs' nodes, turn up and back.
+void NameBunker(VNWRITE_BSTARNET& net) {
+  net.nodes[0].name = "mbunk";
+}
+
 // The holes' files: the feature hole keeps a few warriors and workers about it; the dynamic
 // hole holds warriors in reserve once alerted; the hopper hole spawns hoppers.
 bool WriteHoleFiles(const std::string& root) {
@@ -107,6 +113,7 @@ bool vnMKCONTENT_Network(const std::string& root) {
   const int32_t col = static_cast<int32_t>((vnMODELS_TERRAIN_PAD_X - kOriginX) / kCell);
   const int32_t row = static_cast<int32_t>((vnMODELS_TERRAIN_PAD_Y - kOriginY) / kCell);
   net.nodes[static_cast<size_t>(row * kRegions + col)].name = "Pad";
+  NameBunker(net);
   AddBugNodes(net);
   if (!vnWRITE_BstarNetwork(root, kMission, net) || !WriteHoleFiles(root)) {
     PLAT_Trace("vnMKCONTENT_Network: the path network of %s could not be written\n", kMission);

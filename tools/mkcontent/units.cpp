@@ -130,6 +130,31 @@ void Projectile(VNWRITE_UNITATTR& r) {
   }
 }
 
+// The guided projectiles fly on flight movers that they steer: missiles and bombs at 90 km/h,
+// nuclear missiles at 60 with a wide blast; their launchers' fuel reach (value 13) carries them
+// 150 units.
+void Missile(VNWRITE_UNITATTR& r) {
+  constexpr uint32_t kGuided = kProjectile | kMover | kFlight | kObserver | kUpdate | kPosition |
+                               kFrameExtra;
+  constexpr float kFuelReach = 150.0f;
+  const int32_t t = r.type;
+  const bool nuke = t >= VN_UNIT_TYPE_PROJECTILE_NUKE_0 && t <= VN_UNIT_TYPE_PROJECTILE_NUKE_2;
+  const bool missile = (t >= VN_UNIT_TYPE_PROJECTILE_MISSILE_0 && t <= VN_UNIT_TYPE_PROJECTILE_MISSILE_2) ||
+                       (t >= VN_UNIT_TYPE_PROJECTILE_BOMB_0 && t <= VN_UNIT_TYPE_PROJECTILE_BOMB_3);
+  if (t >= VN_UNIT_TYPE_WEAPON_MISSILE_0 && t <= VN_UNIT_TYPE_WEAPON_NUKEMISSILE_1)
+    r.floats[kArmour] = kFuelReach;
+  if (!nuke && !missile) return;
+  r.flags = kGuided;
+  r.floats[kSpeed] = nuke ? 60.0f : 90.0f;
+  r.floats[kAccel] = 1000.0f;  // at full speed from the launch
+  r.floats[kTurnRate] = 2.5f;
+  r.floats[kRadius] = 0.3f;
+  r.floats[kRange] = nuke ? 12.0f : 6.0f;
+  // The speed divides what a hit deals.
+  r.floats[kHealth] = (nuke ? -200.0f : -50.0f) * r.floats[kSpeed];
+  r.floats[kArmour] = -20.0f * r.floats[kSpeed];
+}
+
 VNWRITE_UNITATTR Row(int32_t t) {
   VNWRITE_UNITATTR r;
   r.type = t;
@@ -186,6 +211,7 @@ VNWRITE_UNITATTR Row(int32_t t) {
       break;
   }
   Projectile(r);
+  Missile(r);
   // Placed objects that act each frame: doors (36, 45), pop-up targets (42-44) and the twin guns
   // are updated; the transport's model follows its mover through its position.
   if (t == 36 || (t >= 42 && t <= 45) || t == 198 || t == 199) r.flags |= kUpdate;

@@ -78,7 +78,7 @@ void Enter(VNMOVER_GROUND* g, BSTAR_Node* region) {
 
 int32_t SetPosition(VNMOVER_GROUND* g, const SPW_VECTOR* pos, const SPW_VECTOR* dir, bool move) {
   if (!vnMOVER_Place(g->pRecord, pos, dir, move)) return 0;
-  Enter(g, BSTAR_FindNodeNear(Network(g), g->pRecord->pRegion, pos));
+  if (pos) Enter(g, BSTAR_FindNodeNear(Network(g), g->pRecord->pRegion, pos));
   return 1;
 }
 

@@ -70,9 +70,12 @@ VNMOVER_RECORD* vnMOVER_Start(SGE_TASK* task, VNMOVER_RECORD** slot, const VNMOV
 }
 
 int32_t vnMOVER_Place(VNMOVER_RECORD* r, const SPW_VECTOR* pos, const SPW_VECTOR* dir, bool move) {
-  if (!pos) return 0;
-  r->vPrevPos = move ? r->vPos : *pos;
-  r->vPos = *pos;
+  // Without a position only the direction changes: a launched missile turns along its launch.
+  if (!pos && !dir) return 0;
+  if (pos) {
+    r->vPrevPos = move ? r->vPos : *pos;
+    r->vPos = *pos;
+  }
   if (dir) vnMOVER_BuildBasis(r, dir);
   return 1;
 }

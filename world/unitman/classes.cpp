@@ -12,6 +12,7 @@
 #include "effects/hitscan.h"
 #include "effects/launcher.h"
 #include "effects/mine.h"
+#include "effects/missile.h"
 #include "effects/pairedweapon.h"
 #include "engine/kernel/tasktypes.h"
 #include "platform/trace.h"
@@ -81,8 +82,8 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     {VNTT_WEAPON_BUGSPIT, nullptr, 12},
     VNBUGPLASMA_WEAPON_CLASSROW,
     VNBUGPLASMA_BOLT_CLASSROW,
-    {VNTT_PROJECTILE_MISSILE, nullptr, 120},
-    {VNTT_PROJECTILE_NUKE, nullptr, 96},
+    VNMISSILE_CLASSROW,
+    VNNUKE_CLASSROW,
     VNGRENADE_CLASSROW,
     {VNTT_PROJECTILE_BUGSPIT, nullptr, 152},
     {VNTT_PROJECTILE_FLAME_MANAGER, nullptr, 432},

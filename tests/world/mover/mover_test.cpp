@@ -252,6 +252,25 @@ TEST_F(MoverTest, AFlightMoverTurnsTowardsItsTargetAndTellsOfArrival) {
   EXPECT_EQ(SGE_Send(m, SGM_MOVER_STEP, 0, 0), 0);
 }
 
+// A direction without a position turns the mover where it stands; the ground mover keeps its
+// region.
+TEST_F(MoverTest, ADirectionWithoutAPositionTurnsTheMoverWhereItStands) {
+  BuildGrid(2, 1);
+  for (const int32_t type : {VNTT_VEHICLE_MOVER, VNTT_FLIGHT_MOVER}) {
+    SGE_TASK* m = Mover(type, Controller(), Creation({15, 5, 0}, 1.0f));
+    const VNMOVER_RECORD* r = Record(m);
+    ASSERT_NE(r, nullptr) << type;
+    const BSTAR_Node* region = r->pRegion;
+    const SPW_VECTOR north{0, 1, 0};
+    EXPECT_EQ(SGE_Send(m, SGM_MOVER_SET_POSITION, 0, SGE_PtrParam(&north)), 1) << type;
+    EXPECT_FLOAT_EQ(r->vHeading.y, 1.0f) << type;
+    EXPECT_FLOAT_EQ(r->vPos.x, 15.0f) << type;
+    EXPECT_FLOAT_EQ(r->vPos.y, 5.0f) << type;
+    EXPECT_EQ(r->pRegion, region) << type;
+    EXPECT_EQ(SGE_Send(m, SGM_MOVER_SET_POSITION, 0, 0), 0) << type << ": neither";
+  }
+}
+
 TEST_F(MoverTest, LinkTypeAndLookAheadSettingsAreBounded) {
   BuildGrid(1, 1);
   SGE_TASK* m = Ground(Controller(), {5, 5, 0});
