@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string>
 
+#include "engine/gui/gui.h"
 #include "engine/collide/collide.h"
 #include "engine/display/display.h"
 #include "engine/driver/driverbind.h"
@@ -157,6 +158,8 @@ void SPW_ShutdownEngine() {
   g_profileGroups[0] = g_profileGroups[1] = nullptr;
   SPW_SetDObjectProfiler(nullptr, -1);
   SPW_ReleaseEngineBlocks();
+  // The controls live in the memory released below: a later start must not find them listed.
+  GUI_ResetState();
   SGE_ShutdownKernelAndMemory();
   PLAT_ShutdownVideo();
 }
