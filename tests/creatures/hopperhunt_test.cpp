@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "creatures/hopper.h"
 #include "effects/claw.h"
@@ -13,14 +14,18 @@
 #include "engine/scenepass/scenepass.h"
 #include "engine/terrain/terrain.h"
 #include "platform/clock.h"
+#include "platform/random.h"
 #include "terran/behave.h"
 #include "tests/terran/demo_fixture.h"
+#include "tools/writers/placement_writer.h"
+#include "world/placement/placement.h"
 #include "world/unittype/attributes.h"
 #include "world/unittype/unittype.h"
 
 namespace {
 
 constexpr uint32_t kFrameMs = 50;
+constexpr int32_t kAny = 2;
 uint32_t g_clockMs = 0;
 uint32_t Clock() { return g_clockMs; }
 
@@ -106,6 +111,73 @@ TEST_F(HopperHuntTest, ASoldierShootsAHopperNearItWithItsOwnGun) {
   EXPECT_EQ(Health(hopper), 0.0f);
   EXPECT_GE(Count(SGM_BUG_DAMAGED, hopper, rifle->dwId), 1) << "hit by the rifle";
   EXPECT_GE(Hopper(hopper)->ai.mode, VNBUG_MODE_DYING);
+}
+
+// Placed selectable, a hopper that took off as a hole tells it to and was selected by the player
+// turns and climbs by the manager's two arrow words: the first raises or lowers its nose, the
+// second turns it; unselected, or with no arrow held, the same flight from the same state and the
+// same random draws goes where it would have gone anyway.
+TEST_F(HopperHuntTest, ASelectedHopperInFlightIsSteeredByTheArrows) {
+  const VNWRITE_PLACEBLOCK placed{"Steered", {{"OrFlags", std::to_string(VNUNIT_F_SELECTABLE)}}};
+  std::string text;
+  ASSERT_TRUE(vnWRITE_PlacementBlockText(placed, &text));
+  VNPLACE_COMMANDBLOCK block{};
+  std::snprintf(block.szName, sizeof(block.szName), "%s", placed.name.c_str());
+  block.pszText = text.c_str();
+  const SPW_VECTOR at = Ground(110.0f, 112.0f);
+  VNUNIT* hopper = w.Create(VN_UNIT_TYPE_BUG_HOPPER, w.Computer(), at, nullptr, nullptr, &block);
+  ASSERT_NE(hopper, nullptr);
+  w.Place(hopper, at);
+  VNHOPPER* h = Hopper(hopper);
+  SGE_Send(hopper->pController, SGM_BUG_LAUNCH, 0, 0);
+  for (int32_t i = 0; i < 100 && !(h->ai.flags & VNBUG_F_BALLISTIC); ++i) Frame();
+  ASSERT_TRUE(h->ai.flags & VNBUG_F_BALLISTIC) << "took off";
+  // Clear of the ground its look-ahead reaches, where nothing but the arrows bends its pitch.
+  const auto above = [&] { return h->flight.pos.z - Ground(h->flight.pos.x, h->flight.pos.y).z; };
+  for (int32_t i = 0; i < 400 && above() < 2.0f * VNBUG_FLIGHT_LOOK_AHEAD; ++i) Frame();
+  ASSERT_GE(above(), 2.0f * VNBUG_FLIGHT_LOOK_AHEAD);
+
+  VNUNITMAN* manager = w.state();
+  const VNBUG_FLIGHT before = h->flight;
+  // Ten flight steps (the manager's frame-position message) from the same state and draws.
+  const auto fly = [&](int32_t up, int32_t turn) {
+    h->flight = before;
+    manager->anScroll[0] = up;
+    manager->anScroll[1] = turn;
+    PLAT_SRand(11);
+    for (int32_t i = 0; i < 10; ++i) SGE_Send(hopper->pController, SGM_UNIT_FRAME_POSITION, 0, 0);
+    manager->anScroll[0] = manager->anScroll[1] = 0;
+    const VNBUG_FLIGHT after = h->flight;
+    h->flight = before;
+    return after;
+  };
+  const struct {
+    const char* name;
+    bool selected;
+    int32_t up, turn;
+    // The sign of the change against the flight without arrows of the pitch (with the height)
+    // or of the yaw; kAny where a turn may tilt the nose too.
+    int32_t pitchSign, yawSign;
+  } cases[] = {
+      {"nose up", true, 1, 0, 1, kAny},
+      {"nose down", true, -1, 0, -1, kAny},
+      {"turn one way", true, 0, 1, kAny, 1},
+      {"turn the other", true, 0, -1, kAny, -1},
+      {"not selected", false, 1, 1, 0, 0},
+  };
+  const auto sign = [](float d) { return std::fabs(d) < 1e-5f ? 0 : d > 0.0f ? 1 : -1; };
+  for (const auto& c : cases) {
+    SGE_Send(w.manager(), c.selected ? SGM_UNITMAN_SELECT : SGM_UNITMAN_DESELECT,
+             SGE_PtrParam(hopper), 0);
+    ASSERT_EQ((hopper->dwFlags & VNUNIT_F_SELECTED) != 0, c.selected) << c.name;
+    const VNBUG_FLIGHT still = fly(0, 0);
+    const VNBUG_FLIGHT steered = fly(c.up, c.turn);
+    if (c.pitchSign != kAny) {
+      EXPECT_EQ(sign(steered.pitch - still.pitch), c.pitchSign) << c.name;
+      EXPECT_EQ(sign(steered.pos.z - still.pos.z), c.pitchSign) << c.name << ": height";
+    }
+    if (c.yawSign != kAny) EXPECT_EQ(sign(steered.yaw - still.yaw), c.yawSign) << c.name;
+  }
 }
 
 }  // namespace
