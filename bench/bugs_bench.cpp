@@ -1,11 +1,13 @@
 // The bugs' frame: 500 hoppers of the real class in the demo mission (its terrain, path network,
 // unit rows, models and sounds as mkcontent writes them; the null display's driver and the null
-// sound output), driven by the unit manager's frame (update, frame position, frame extra)
-// through fixed frames of 33 ms, their AI ticking every 200 ms. A squad of ZR soldiers stands
-// in their midst, so the bugs see, pick and go for targets. The goal compares the same frames
-// with the plain walkers of the unit manager's benchmark registered in the hopper class instead:
-// the same units at the same places, so the sighting, dispatch, movers' and soldiers' work is
-// alike and what differs is the bugs'.
+// sound output), driven by the program's frame through fixed frames of 33 ms: the clock and its
+// timers (the bugs' 200 ms AI tick), the unit manager's frame (update, frame position, frame
+// extra), then the scene passes that play the models' animations and deliver their breakpoints.
+// Ten ZR soldiers stand among them, each alone (more than 15 m from the next), and the bugs are
+// told to launch as a hopper hole tells its hoppers, so they see, take off and go for targets.
+// The goal compares the same frames with the plain walkers of the unit manager's benchmark
+// registered in the hopper class instead: the same units at the same places, so the sighting,
+// dispatch, movers' and soldiers' work is alike and what differs is the bugs'.
 // Every repetition makes its units afresh, so each one measures the same frames; after the
 // times a line tells what the bugs did in their last frames.
 #include <benchmark/benchmark.h>
@@ -18,6 +20,7 @@
 #include "bench/goal.h"
 #include "creatures/bugai.h"
 #include "creatures/hopper.h"
+#include "engine/scenepass/scenepass.h"
 #include "terran/handler.h"
 #include "terran/terunit.h"
 #include "world/unittype/unittype.h"
@@ -27,7 +30,7 @@ namespace {
 constexpr const char* kMission = "C1M1A";
 constexpr int32_t kBugs = 500;
 constexpr int32_t kSoldiers = 10;
-constexpr int32_t kFrames = 40;
+constexpr int32_t kFrames = 90;  // 3 s: a launch takes off 1.3 s after it starts
 constexpr int32_t kReps = 7;
 constexpr uint32_t kFrameMs = 33;
 constexpr double kTarget = 22.0;
@@ -37,13 +40,23 @@ constexpr float kNetworkHalf = 48.0f;
 constexpr float kMargin = 2.5f;
 constexpr float kSpacing = 3.0f;
 constexpr int32_t kLatticeSide = 32;
+// The soldiers: two rows of five, 20 m apart, about the lattice's middle.
+constexpr int32_t kSoldierColumns = 5;
+constexpr float kSoldierSpacing = 20.0f;
 // A ZR soldier comes with two guns, an ammunition item for each and a round loaded in each;
 // a hopper with its claw. Every model and gun takes a link node.
 constexpr int32_t kLinkNodes = 3 * (kBugs + 7 * kSoldiers);
 constexpr VNUNITMAN_CREATE kPools{VNUNITMAN_MISSION_UNITS, VNUNITMAN_MISSION_DATABLOCKS, kLinkNodes,
                                   VNUNITMAN_MISSION_PLAYERS, nullptr};
 
-void Frame() { vnBENCH_ClockFrame(kFrameMs); }
+void Frame() {
+  SPW_SetTimeScale(kFrameMs);
+  vnBENCH_ClockFrame(kFrameMs);
+  SGE_UpdateClock();
+  SGE_UpdateTimers();
+  SPW_AnimatePass();
+  SPW_EventPass();
+}
 
 SPW_VECTOR OnGround(float x, float y) { return {x, y, vnMODELS_TerrainHeight(x, y)}; }
 
@@ -59,23 +72,24 @@ struct World {
       const SPW_VECTOR at = OnGround(x0 + static_cast<float>(i % kLatticeSide) * kSpacing,
                                      y0 + static_cast<float>(i / kLatticeSide) * kSpacing);
       VNUNIT* bug = base.Create(VN_UNIT_TYPE_BUG_HOPPER, vnUNITMAN_GetComputerPlayerId(), at);
-      // Alerted: the bugs act on their aggressive goal list.
-      if (bug->pController) SGE_Send(bug->pController, SGM_BUG_SELECT_GOAL_LIST, 2, 0);
+      if (bug->pController) SGE_Send(bug->pController, SGM_BUG_LAUNCH, 0, 0);
       bugs.push_back(bug);
       firstPlace.push_back(at);
     }
-    const float ys = y0 + static_cast<float>(kBugs / kLatticeSide / 2) * kSpacing + kSpacing / 2;
     for (int32_t i = 0; i < kSoldiers; ++i) {
-      const float x = vnMODELS_TERRAIN_PAD_X + static_cast<float>(i - kSoldiers / 2) * kSpacing;
+      const float x = vnMODELS_TERRAIN_PAD_X +
+                      (static_cast<float>(i % kSoldierColumns) - 2.0f) * kSoldierSpacing;
+      const float y = vnMODELS_TERRAIN_PAD_Y +
+                      (static_cast<float>(i / kSoldierColumns) - 0.5f) * kSoldierSpacing;
       soldiers.push_back(base.Create(VN_UNIT_TYPE_TERRAN_ZR_0, vnUNITMAN_GetHumanPlayer()->dwId,
-                                     OnGround(x, ys)));
+                                     OnGround(x, y)));
     }
   }
 
   // What the bugs did in the frames just run.
   struct Tally {
     int32_t moved = 0;     // farther than a metre from where they stood
-    int32_t airborne = 0;  // in the air at the end
+    int32_t airborne = 0;  // in flight at the end
     int32_t targeting = 0; // with a target
     int32_t fired = 0;     // soldiers that fired
   };
@@ -89,8 +103,10 @@ struct World {
       const float dx = u->vPos.x - firstPlace[i].x, dy = u->vPos.y - firstPlace[i].y;
       if (dx * dx + dy * dy > 1.0f) ++t.moved;
       if (!u->pController) continue;
-      if (SGE_Send(u->pController, SGM_BUG_IS_AIRBORNE, 0, 0) == 1) ++t.airborne;
-      if (const auto* h = SGE_TaskData<VNHOPPER>(u->pController); h && h->ai.targetId) ++t.targeting;
+      const auto* h = SGE_TaskData<VNHOPPER>(u->pController);
+      if (!h) continue;
+      if (h->ai.flags & VNBUG_F_BALLISTIC) ++t.airborne;  // in flight
+      if (h->ai.targetId) ++t.targeting;
     }
     return t;
   }
@@ -154,7 +170,7 @@ void PrintGoals() {
     tb.push_back(TimeFrames(Controllers::kWalkers));
   }
   const vnBENCH_TIMES sa = vnBENCH_Summary(ta), sb = vnBENCH_Summary(tb);
-  vnBENCH_PrintTimes("40 frames, 500 hoppers among 10 ZR soldiers", sa);
+  vnBENCH_PrintTimes("90 frames, 500 hoppers among 10 ZR soldiers", sa);
   vnBENCH_PrintTimes("the same frames, walkers in the class", sb);
   std::printf("the bugs' last frames: %d moved over 1 m, %d in the air, %d with a target; %d soldiers fired\n",
               g_lastBugs.moved, g_lastBugs.airborne, g_lastBugs.targeting, g_lastBugs.fired);

@@ -148,6 +148,18 @@ struct VNBUGHOLE {
   uint32_t dwTankerId;
 };
 
+// The hole's debug text, drawn above it while the unit manager's mode word has the debug display
+// bit: "WALL" for a wall hole, then what is left to come, the patrol, the reserve against the
+// level's cap and the level's spawn rate, each at its own height.
+constexpr uint32_t VNBUGHOLE_DEBUG_DISPLAY = 0x800;
+constexpr int32_t VNBUGHOLE_DEBUG_LINES = 5;
+struct VNBUGHOLE_DEBUGLINE {
+  char szText[32];
+  SPW_VECTOR vAt;
+};
+// The lines in drawing order; their number (4, or 5 for a wall hole).
+int32_t vnBugHole_DebugLines(const VNBUGHOLE* hole, VNBUGHOLE_DEBUGLINE* out);
+
 // The weights: all cleared; one slot set (a slot outside 0..14 or a negative weight is refused,
 // 0); the unit type a weighted choice spawns (the warrior when every weight is 0).
 void vnBugHole_ClearWeights(VNBUGHOLE* hole);

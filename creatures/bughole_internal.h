@@ -71,3 +71,8 @@ int32_t vnBugHole_Destroy(VNBUGHOLE* hole, int32_t explode);
 void vnBugHole_ShakeCamera(const VNBUGHOLE* hole, float strength, float seconds);
 // The hole's controller instance from its unit id, null when it is gone.
 VNBUGHOLE* vnBugHole_FromUnitId(uint32_t unitId);
+
+// Debug text (bugholedebug.cpp): each frame with the debug display on, the hole goes on the
+// mission's effect draw list; its draw writes the lines at their points and leaves the list.
+void vnBugHole_ShowDebug(VNBUGHOLE* hole, SGE_TASK* task);
+void vnBugHole_DrawDebug(VNBUGHOLE* hole, const VNFX_ATTACHNODE* node);

@@ -310,7 +310,11 @@ SGE_RESULT Answer(VNBUGHOLE* hole, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SG
       return 1;
     }
     case SGM_UNIT_ATTACKED_BY: AttackedBy(hole, static_cast<uint32_t>(p1)); return 0;
-    case SGM_UNIT_UPDATE: vnBugHole_Update(hole); return 0;
+    case SGM_UNIT_UPDATE:
+      vnBugHole_Update(hole);
+      vnBugHole_ShowDebug(hole, task);
+      return 0;
+    case SGM_TASK_DRAW: vnBugHole_DrawDebug(hole, SGE_ParamPtr<const VNFX_ATTACHNODE>(p1)); return 0;
     case SGM_UNIT_GET_OBJECT: return MarkerShows(hole) ? SGE_PtrResult(hole->pModel) : 0;
     case SGM_UNIT_GET_FACING: return WriteVector(p1, {0.0f, 0.0f, 1.0f});
     case SGM_UNIT_DAMAGED: return Damaged(hole);

@@ -4,9 +4,12 @@
 
 #include <cstring>
 #include <ostream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "bughole_fixture.h"
+#include "tests/world/dome/effectview.h"
 #include "missions/control/spawncap.h"
 #include "platform/random.h"
 
@@ -247,6 +250,56 @@ TEST_F(BugHoleTest, AFreshHoleTakesTheMissionsValuesAndItsOwnFile) {
   EXPECT_FLOAT_EQ(hole->vExitDir.y, 1.0f);
   EXPECT_FLOAT_EQ(hole->vExitPoint.y, 70.0f);
   EXPECT_EQ(Send(h2, SGM_BUGHOLE_GET_WAVE), 0);
+}
+
+// The debug text: a wall hole says so on top; the reserve's cap and the rate are the current
+// level's; each line stands at its own height above the hole whether "WALL" is there or not.
+TEST_F(BugHoleTest, TheDebugTextTellsTheCountsOfTheCurrentLevel) {
+  MakeHoles();
+  VNBUGHOLE* hole = Record(h1);
+  ASSERT_EQ(Send(h1, SGM_BUGHOLE_SET_RATE, 2500, 1), 1);
+  ASSERT_EQ(Send(h1, SGM_BUGHOLE_SET_RESERVE, 6, 1), 1);
+  ASSERT_EQ(Send(h1, SGM_BUGHOLE_SET_LEVEL, 1), 1);
+  hole->nLeft = -1;
+  hole->nPatrol = 3;
+  hole->nPatrolCap = 12;
+  hole->nReserve = 2;
+  const std::vector<std::pair<std::string, float>> plain = {
+      {"Left: -1", 10.0f}, {"Pat 3/12", 8.0f}, {"Res 2/6", 6.0f}, {"Rate: 2500", 4.0f}};
+  for (const bool wall : {false, true}) {
+    hole->dwFlags = wall ? hole->dwFlags | VNBUGHOLE_F_WALL : hole->dwFlags & ~VNBUGHOLE_F_WALL;
+    std::vector<std::pair<std::string, float>> expected = plain;
+    if (wall) expected.insert(expected.begin(), {"WALL", 12.0f});
+    VNBUGHOLE_DEBUGLINE lines[VNBUGHOLE_DEBUG_LINES];
+    ASSERT_EQ(vnBugHole_DebugLines(hole, lines), static_cast<int32_t>(expected.size())) << wall;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(std::string(lines[i].szText), expected[i].first) << wall << " " << i;
+      EXPECT_FLOAT_EQ(lines[i].vAt.z, h1->vPos.z + expected[i].second) << expected[i].first;
+      EXPECT_FLOAT_EQ(lines[i].vAt.x, h1->vPos.x) << expected[i].first;
+    }
+  }
+}
+
+// While the manager's debug display is on, each update puts the hole on the effect draw list
+// once; its draw takes it off again; with the display off it stays off the list.
+TEST_F(BugHoleTest, TheHoleGoesOnTheDrawListOnlyWhileTheDebugDisplayIsOn) {
+  MakeHoles();
+  effectview::EffectView view;
+  view.Start();
+  ASSERT_FALSE(HasFatalFailure());
+  VNUNITMAN* manager = world.state();
+  for (const bool on : {true, false}) {
+    manager->dwMode = on ? manager->dwMode | VNBUGHOLE_DEBUG_DISPLAY
+                         : manager->dwMode & ~VNBUGHOLE_DEBUG_DISPLAY;
+    Send(h1, SGM_UNIT_UPDATE);
+    Send(h1, SGM_UNIT_UPDATE);
+    EXPECT_EQ(view.list->nCount, on ? 1 : 0) << on;
+    view.Draw();
+    EXPECT_EQ(view.list->nCount, 0) << on;
+    EXPECT_EQ(Record(h1)->pAttachment, nullptr) << on;
+  }
+  manager->dwMode &= ~VNBUGHOLE_DEBUG_DISPLAY;
+  view.Stop();
 }
 
 }  // namespace

@@ -124,6 +124,29 @@ TEST_F(DemoSoldier, AimingTurnsTheTorsoAndTheGunInHandWithItNotTheBody) {
   EXPECT_NEAR(soldier->model->vOverrideAngles.z, 0.35f, 0.01f);
 }
 
+// The torso's pitch carries the gun up and down with it: aimed at a point well above or below
+// its chest, the rifle's muzzle points at it.
+TEST_F(DemoSoldier, AimingUpOrDownPitchesTheGunTheSameWay) {
+  VNUNIT* rifle = vnTERUNIT_CurrentItem(unit);
+  ASSERT_NE(rifle, nullptr);
+  const struct {
+    const char* name;
+    float rise;  // over the 20 m to the point
+  } cases[] = {{"above", 6.0f}, {"below", -5.0f}, {"level", 0.0f}};
+  for (const auto& c : cases) {
+    soldier->model->vOverrideAngles = {};
+    SPW_VECTOR target = Off(0.0f);
+    target.z += c.rise;
+    for (int32_t i = 0; i < 4; ++i) vnTERUNIT_AimAt(soldier, &target);
+    SPW_VECTOR muzzle{}, axis{};
+    ASSERT_EQ(vnTERUNIT_GetMuzzlePoint(rifle, &muzzle, &axis), 1);
+    SPW_VECTOR to{target.x - muzzle.x, target.y - muzzle.y, target.z - muzzle.z};
+    const float length = std::sqrt(to.x * to.x + to.y * to.y + to.z * to.z);
+    EXPECT_GT((to.x * axis.x + to.y * axis.y + to.z * axis.z) / length, 0.98481f)
+        << c.name << ": within the rifle's 10 degrees";
+  }
+}
+
 struct AIMCASE {
   const char* name;
   float angle;          // of the point off the heading

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr uint32_t kLocator = 2;
+constexpr int32_t kTorsoNode = 2;
 
 struct NODEDEF {
   const char* name;
@@ -82,6 +83,18 @@ vnMODEL vnMODELS_Soldier(const std::string& name, const std::vector<std::string>
     node.transform[0] = d.x;
     node.transform[1] = d.y;
     node.transform[2] = d.z;
+    // The torso's frame is turned half about z so that its x axis points to the model's left:
+    // a positive aim pitch about it raises the gun toward a target above. Its children turn
+    // back, standing where they stood.
+    if (id == kTorsoNode) {
+      node.transform[5] = 1.0f;
+      node.transform[6] = 0.0f;
+    } else if (d.parent == kTorsoNode) {
+      node.transform[0] = -d.x;
+      node.transform[1] = -d.y;
+      node.transform[5] = 1.0f;
+      node.transform[6] = 0.0f;
+    }
     if (!d.locator && id > 0) {
       const float c[3] = {0, 0, -10}, h[3] = {6, 6, 10};
       vnMODELS_AddBox(node, c, h, 0);
