@@ -98,6 +98,8 @@ class Scenario : public ::testing::Test {
     ASSERT_EQ(RunShell("cd '" + dir.path() + "' && ASAN_OPTIONS=detect_leaks=0 '" +
                        VN_DEMOSETUP_PATH + "' > /dev/null"),
               0);
+    BeforeStart();
+    if (HasFatalFailure()) return;
     g_clockMs = 1000;
     PLAT_SetClockOverride(Clock);
     PLAT_InputSetFocus(true);
@@ -106,6 +108,8 @@ class Scenario : public ::testing::Test {
     mouse = KOINPUT_FindDevice(KOINPUT_TYPE_MOUSE);
     ASSERT_NE(mouse, nullptr);
   }
+  // What the player left on disk before the program starts.
+  virtual void BeforeStart() {}
   void TearDown() override {
     for (int k = 0; k < 256; ++k) PLAT_InputInjectKey(k, false);
     PLAT_InputInjectMouse(0, 0, 0, 0);
