@@ -61,10 +61,19 @@ int32_t TreeMembers(const VNPATROLZONE* zone) {
   return n;
 }
 
+// The buried hole and the open one, once the mission is in play.
+struct Holes {
+  VNBUGHOLE* buried;
+  VNBUGHOLE* open;
+};
+
 // The player loaded the save slot whose platoon goes into the hopper mission: the platoon files
 // screen copies a slot into the platoon in play, which the program opens at its start.
 class HopperScenario : public Scenario {
  protected:
+  // Plays until the buried hole's burst, which must come 26 s into its opening; in frames of
+  // 100 ms from the eruption on.
+  Holes BurstOut();
   void BeforeStart() override {
     ASSERT_TRUE(fs::copy_file(dir.file(VNMKCONTENT_HOPPER_SLOT),
                               dir.file(VNFRONTEND_INPLAY_PLATOON),
@@ -73,7 +82,7 @@ class HopperScenario : public Scenario {
 };
 
 // The hopper mission, from its save slot. Its definition lets bug holes keep 20 bugs alive; its
-// hole, read from its file, stands open from the start beside the landing area and sends out a
+// open hole, read from its file, stands open from the start beside the landing area and sends out a
 // hopper on its timer while its stock of eight lasts, each into the hole's zone. The strike team
 // shoots every one down by itself; each end is counted off at the hole and in the mission, and
 // the dead go from the world. With the stock spent the hole stays open and quiet.
@@ -87,7 +96,7 @@ TEST_F(HopperScenario, TheHopperHoleSendsOutItsStockAndTheSoldiersShootEveryHopp
   ASSERT_TRUE(FramesUntil([] { return !vnMAIN_IsPaused(); }, 200));
   VNUNITMAN_BUGHOLES holes{};
   vnUNITMAN_CollectBugHoles(&holes);
-  EXPECT_EQ(holes.nCount, 1);
+  EXPECT_EQ(holes.nCount, 2);
   VNBUGHOLE* hole = HoleOn(VNMKCONTENT_HOPPER_HOLE);
   ASSERT_NE(hole, nullptr);
   EXPECT_NE(hole->dwFlags & VNBUGHOLE_F_NO_DIRECTION, 0u) << "a hole without a direction node";
@@ -131,6 +140,91 @@ TEST_F(HopperScenario, TheHopperHoleSendsOutItsStockAndTheSoldiersShootEveryHopp
   Frames(200);
   EXPECT_EQ(hole->nState, VNBUGHOLE_OPEN);
   EXPECT_EQ(hole->nLive, 0);
+  EXPECT_EQ(vnMISSCONT_GetSpawnedBugs(), 0);
+}
+
+// The same hoppers counted: each new one once, and those that went down.
+struct Tally {
+  std::vector<uint32_t> seen, downed;
+  void Look(const VNBUGHOLE* hole) {
+    for (int32_t i = 0; i < hole->nLive; ++i) {
+      const VNUNIT* bug = vnUNITMAN_GetUnit(hole->adwLive[i]);
+      if (!bug) {
+        ADD_FAILURE() << "hopper " << hole->adwLive[i] << " is listed but gone";
+        continue;
+      }
+      EXPECT_EQ(bug->nType, VN_UNIT_TYPE_BUG_HOPPER);
+      if (std::find(seen.begin(), seen.end(), bug->dwId) == seen.end()) seen.push_back(bug->dwId);
+      if (vnUNIT_AttrFloat(bug, VN_ATTR_HEALTH) <= 0.0f &&
+          std::find(downed.begin(), downed.end(), bug->dwId) == downed.end())
+        downed.push_back(bug->dwId);
+    }
+  }
+};
+
+constexpr int32_t kMissionCap = 20;
+
+Holes HopperScenario::BurstOut() {
+  Holes holes{};
+  [&] {
+    ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0; }, 200));
+    ASSERT_TRUE(FramesUntil([] { return !vnMAIN_IsPaused(); }, 200));
+    holes = {HoleOn(VNMKCONTENT_BURST_HOLE), HoleOn(VNMKCONTENT_HOPPER_HOLE)};
+    ASSERT_NE(holes.buried, nullptr);
+    ASSERT_NE(holes.open, nullptr);
+    EXPECT_EQ(holes.buried->nKind, VNBUGHOLE_KIND_DYNAMIC);
+    EXPECT_EQ(holes.buried->nLeft, 24);
+    ASSERT_TRUE(FramesUntil([&] { return holes.buried->nState != VNBUGHOLE_INERT; }, 250))
+        << "the landed strike team did not wake the hole";
+    EXPECT_EQ(holes.buried->nState, VNBUGHOLE_ERUPTING);
+    EXPECT_NE(holes.buried->pModel, nullptr);
+    const uint32_t erupted = SGE_GetFrameStartMs();
+    frameMs = 100;
+    ASSERT_TRUE(FramesUntil([&] { return holes.buried->nLive > 0; }, 1200)) << "no burst";
+    EXPECT_NEAR((SGE_GetFrameStartMs() - erupted) * 0.001, 26.0 / 0.3, 0.25);
+  }();
+  return holes;
+}
+
+// The buried hole feels the strike team land within its reach and erupts out of the ground. 26 s
+// into its opening, which plays at 0.3 of its speed, it bursts out what its zone and reserve
+// hold, 24; the mission's definition lets holes keep only 20 alive, and no more come.
+TEST_F(HopperScenario, TheBuriedHoleEruptsAsTheTeamLandsAndItsBurstStopsAtTheMissionsCap) {
+  const Holes holes = BurstOut();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(holes.buried->nState, VNBUGHOLE_ERUPTING) << "the burst comes before the hole opens";
+  const int32_t othersAlive = holes.open->nPatrol + holes.open->nReserve;
+  EXPECT_EQ(holes.buried->nLive, kMissionCap - othersAlive) << "the burst stops at the cap";
+  EXPECT_EQ(vnMISSCONT_GetSpawnedBugs(), kMissionCap);
+  EXPECT_EQ(holes.buried->nLeft, 24 - holes.buried->nLive);
+  // Held at the cap: none of the four left comes while the twenty live.
+  for (int32_t i = 0; i < 50 && !HasFailure(); ++i) {
+    Frame();
+    EXPECT_LE(vnMISSCONT_GetSpawnedBugs(), kMissionCap);
+    if (holes.buried->nPatrol + holes.buried->nReserve + othersAlive == kMissionCap)
+      EXPECT_EQ(holes.buried->nLeft, 24 - kMissionCap + othersAlive);
+  }
+}
+
+// The hoppers of the burst take off and fly at the strike team, which shoots every one down; the
+// hole, open at last, sends out the other four on its timer, and they go down too.
+TEST_F(HopperScenario, TheSoldiersShootDownEveryHopperOfTheBuriedHolesBurst) {
+  const Holes holes = BurstOut();
+  if (HasFatalFailure()) return;
+  Tally tally;
+  auto watch = [&] {
+    EXPECT_LE(vnMISSCONT_GetSpawnedBugs(), kMissionCap);
+    EXPECT_EQ(vnMISSCONT_GetSpawnedBugs(), holes.buried->nPatrol + holes.buried->nReserve +
+                                               holes.open->nPatrol + holes.open->nReserve);
+    tally.Look(holes.buried);
+    return holes.buried->nLeft == 0 && holes.buried->nLive == 0;
+  };
+  ASSERT_TRUE(FramesUntil(watch, 1500))
+      << holes.buried->nLeft << " to come, " << holes.buried->nLive << " alive, "
+      << tally.downed.size() << " of " << tally.seen.size() << " shot down";
+  EXPECT_EQ(holes.buried->nState, VNBUGHOLE_OPEN);
+  EXPECT_EQ(tally.seen.size(), 24u);
+  EXPECT_EQ(tally.downed, tally.seen) << "every hopper was shot down";
   EXPECT_EQ(vnMISSCONT_GetSpawnedBugs(), 0);
 }
 

@@ -10,23 +10,26 @@
 
 namespace {
 
-// The hole's node has no direction node: a hopper hole.
+// Neither hole's node has a direction node: both are hopper holes.
 bool WriteNetwork(const std::string& root) {
   VNWRITE_BSTARNET net = vnMKCONTENT_DemoGrid();
-  const float x = vnMODELS_TERRAIN_PAD_X + VNMKCONTENT_HOPPER_HOLE_DX;
-  const float y = vnMODELS_TERRAIN_PAD_Y + VNMKCONTENT_HOPPER_HOLE_DY;
-  net.nodes.push_back({.id = static_cast<int32_t>(net.nodes.size()) + 1000,
-                       .flags = VNMKCONTENT_NODE_HOLE, .x = x, .y = y,
-                       .z = vnMODELS_TerrainHeight(x, y), .radius = 3, .bValue = 0,
-                       .name = VNMKCONTENT_HOPPER_HOLE, .features = {}});
+  auto add = [&](const char* name, float dx, float dy) {
+    const float x = vnMODELS_TERRAIN_PAD_X + dx, y = vnMODELS_TERRAIN_PAD_Y + dy;
+    net.nodes.push_back({.id = static_cast<int32_t>(net.nodes.size()) + 1000,
+                         .flags = VNMKCONTENT_NODE_HOLE, .x = x, .y = y,
+                         .z = vnMODELS_TerrainHeight(x, y), .radius = 3, .bValue = 0,
+                         .name = name, .features = {}});
+  };
+  add(VNMKCONTENT_HOPPER_HOLE, VNMKCONTENT_HOPPER_HOLE_DX, VNMKCONTENT_HOPPER_HOLE_DY);
+  add(VNMKCONTENT_BURST_HOLE, VNMKCONTENT_BURST_HOLE_DX, VNMKCONTENT_BURST_HOLE_DY);
   return vnWRITE_BstarNetwork(root, VNMKCONTENT_HOPPER_MISSION, net);
 }
 
-// Three hoppers about the hole, one more every 3 s (2 s once alerted, with one in reserve),
-// while its stock of eight lasts.
-bool WriteHoleFile(const std::string& root) {
+// The open hole: three hoppers about it, one more every 3 s (2 s once alerted, with one in
+// reserve), while its stock of eight lasts.
+bool WriteOpenHoleFile(const std::string& root) {
   VNWRITE_BUGHOLEFILE hole;
-  hole.comments = {"the hopper hole beside the landing area, open from the start"};
+  hole.comments = {"the hopper hole north-east of the landing area, open from the start"};
   hole.passive = {{0, 3000}};
   hole.alert = {{1, 2000}};
   hole.bugTypes = {{"hopper", 100}};
@@ -35,6 +38,19 @@ bool WriteHoleFile(const std::string& root) {
   hole.totalBugs = 8;
   hole.erupted = true;
   return vnWRITE_BugHoleFile(root, VNMKCONTENT_HOPPER_MISSION, VNMKCONTENT_HOPPER_HOLE, hole);
+}
+
+// The buried hole: a zone for 20 and 4 in reserve, all of which its burst would send at once;
+// the mission's cap holds it back to 20, the rest come on its timer once it is open.
+bool WriteBurstHoleFile(const std::string& root) {
+  VNWRITE_BUGHOLEFILE hole;
+  hole.comments = {"the hopper hole north-west of the landing area, erupts when soldiers land"};
+  hole.passive = {{4, 2000}};
+  hole.bugTypes = {{"hopper", 100}};
+  hole.wave = 4;
+  hole.centreBugs = 20;
+  hole.totalBugs = 24;
+  return vnWRITE_BugHoleFile(root, VNMKCONTENT_HOPPER_MISSION, VNMKCONTENT_BURST_HOLE, hole);
 }
 
 // The demo platoon, saved on its way into the hopper mission.
@@ -50,7 +66,8 @@ bool WriteSaveSlot(const std::string& root) {
 
 bool vnMKCONTENT_HopperMission(const std::string& root) {
   const bool ok = vnMKCONTENT_MissionTerrain(root, VNMKCONTENT_HOPPER_MISSION, false) &&
-                  WriteNetwork(root) && WriteHoleFile(root) && WriteSaveSlot(root);
+                  WriteNetwork(root) && WriteOpenHoleFile(root) &&
+                  WriteBurstHoleFile(root) && WriteSaveSlot(root);
   if (!ok)
     PLAT_Trace("vnMKCONTENT_HopperMission: %s could not be written\n", VNMKCONTENT_HOPPER_MISSION);
   return ok;
