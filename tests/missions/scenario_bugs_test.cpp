@@ -36,10 +36,18 @@ TEST_F(Scenario, SoldiersWalkingUpToTheDynamicHoleEruptIt) {
   EXPECT_EQ(HoleOn("FH")->nState, VNBUGHOLE_OPEN) << "the feature hole is open from the start";
 
   vntest::TraceCapture trace;
-  const SPW_VECTOR nearHole{hole->pUnit->vPos.x + 8.0f, hole->pUnit->vPos.y - 6.0f, 0.0f};
-  for (const Soldier& s : StrikeTeam())
-    if (s.unit->pController) SGE_Send(s.unit->pController, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&nearHole), 0);
+  const SPW_VECTOR nearHole{hole->pUnit->vPos.x + 8.0f, hole->pUnit->vPos.y - 6.0f,
+                            hole->pUnit->vPos.z};
+  auto nearest = [&] {
+    float d = 1e9f;
+    for (const Soldier& s : StrikeTeam()) d = std::min(d, SPW_VecDist(&s.unit->vPos, &hole->pUnit->vPos));
+    return d;
+  };
+  const float before = nearest();
+  SPW_VECTOR clicked{};
+  ASSERT_TRUE(SendTeamTowards(nearHole, &clicked)) << "no ground on the way to the hole in view";
   ASSERT_TRUE(FramesUntil([&] { return hole->nState != VNBUGHOLE_INERT; }, 1500));
+  EXPECT_LT(nearest(), before - 5.0f) << "the hole woke before the soldiers came";
   EXPECT_EQ(hole->nState, VNBUGHOLE_ERUPTING);
   ASSERT_NE(hole->pModel, nullptr);
   EXPECT_GE(hole->nOpenAnim, 0) << "the model plays its opening";
