@@ -3,6 +3,7 @@
 
 #include "engine/math/vecmath.h"
 #include "frontend/platman.h"
+#include "missions/control/spawncap.h"
 #include "platform/trace.h"
 #include "world/unitman/unitman.h"
 
@@ -12,6 +13,7 @@ struct Report {
   float fClock = 0.0f;
   bool abKnown[VNPLATOON_FIELDED]{};
   SPW_VECTOR avLast[VNPLATOON_FIELDED]{};
+  int32_t nSpawnedBugs = 0;
 };
 Report g_report;
 
@@ -33,6 +35,13 @@ void ReportMoved(const VNPLATOON* platoon, bool all) {
   }
 }
 
+void ReportSpawnedBugs() {
+  const int32_t alive = vnMISSCONT_GetSpawnedBugs();
+  if (alive == g_report.nSpawnedBugs) return;
+  g_report.nSpawnedBugs = alive;
+  PLAT_Trace("MISSCONT: %d spawned bugs alive\n", alive);
+}
+
 }  // namespace
 
 void vnMISSCONT_StartTeamReport(const VNPLATOON* platoon) {
@@ -45,4 +54,5 @@ void vnMISSCONT_TeamReportStep(const VNPLATOON* platoon, float delta) {
   if (g_report.fClock < VNMISSCONT_REPORT_SECONDS) return;
   g_report.fClock = 0.0f;
   ReportMoved(platoon, false);
+  ReportSpawnedBugs();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The strike team's whereabouts in the log: every soldier when the mission starts, then each
-// one that has come far enough from where it was last reported, looked at once a second.
+// one that has come far enough from where it was last reported, looked at once a second; with
+// them the count of the bugs that holes spawned, when it changed.
 #include <cstdint>
 
 struct VNPLATOON;
@@ -11,5 +12,6 @@ constexpr float VNMISSCONT_REPORT_SECONDS = 1.0f;
 
 // Reports every soldier of the platoon's strike team and starts over from there.
 void vnMISSCONT_StartTeamReport(const VNPLATOON* platoon);
-// Advances the report's clock; once a second, reports the soldiers that moved.
+// Advances the report's clock; once a second, reports the soldiers that moved and a changed
+// count of spawned bugs alive.
 void vnMISSCONT_TeamReportStep(const VNPLATOON* platoon, float delta);

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "tests/support/support.h"
+#include "tools/mkcontent/hoppermission.h"
 
 namespace {
 
@@ -151,6 +152,22 @@ std::string Places(const std::map<unsigned, Where>& places) {
   std::ostringstream out;
   for (const auto& [id, at] : places) out << id << ' ' << at.x << ' ' << at.y << '\n';
   return out.str();
+}
+
+// The counts of spawned bugs alive in the order the game's log gives them, from its lines
+// "MISSCONT: N spawned bugs alive".
+std::vector<int> SpawnedBugCounts(const std::string& log) {
+  std::vector<int> counts;
+  std::istringstream in(log);
+  std::string line;
+  while (std::getline(in, line)) {
+    int n = 0;
+    const size_t at = line.find("MISSCONT: ");
+    if (at != std::string::npos &&
+        std::sscanf(line.c_str() + at, "MISSCONT: %d spawned bugs alive", &n) == 1)
+      counts.push_back(n);
+  }
+  return counts;
 }
 
 bool MissionLoaded(const std::string& log) {
@@ -419,6 +436,46 @@ TEST_F(PlayerTest, InTheMissionABoxAndAMoveOrderWalkTheSelectedSoldiers) {
   for (size_t i = 0; i < moved.size(); ++i)
     for (size_t j = i + 1; j < moved.size(); ++j)
       EXPECT_GT(Distance(moved[i], moved[j]), 0.5) << "two soldiers on one spot";
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
+// The player loaded the hopper mission's save slot in an earlier run (the platoon files screen
+// copies a slot into the platoon in play): the front end goes into that mission. Its hole stands
+// open beside the landing area and sends out hoppers, never more at once than the mission's
+// definition lets holes keep alive, and the strike team brings them down: the log's count of
+// spawned bugs rises, then falls.
+TEST_F(PlayerTest, InTheHopperMissionHoppersComeOutOfTheHoleAndTheSoldiersBringThemDown) {
+  constexpr int kMissionCap = 20;
+  ASSERT_TRUE(fs::copy_file(dir.file(VNMKCONTENT_HOPPER_SLOT), dir.file("platoons/inplay.plt"),
+                            fs::copy_options::overwrite_existing));
+  Game game(dir, Game::Screen::HeadlessWindow);
+  std::optional<Picture> shown;
+  for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end;) {
+    shown = game.picture(std::chrono::seconds(60));
+    ASSERT_TRUE(shown) << game.log();
+    if (MissionLoaded(game.log()) && LitShare(*shown) > 0.5) break;
+  }
+  ASSERT_TRUE(MissionLoaded(game.log())) << game.log();
+  EXPECT_NE(game.log().find(std::string("platoon \"Demo Platoon\" goes into ") +
+                            VNMKCONTENT_HOPPER_MISSION),
+            std::string::npos)
+      << game.log();
+  EXPECT_NE(game.log().find("[BUGHOLE] Dynamic Object Bughole Created."), std::string::npos);
+  EXPECT_GT(LitShare(*shown), 0.5) << "the mission's picture is dark";
+
+  // The count is looked at once a second; a hopper shot down makes it fall from its highest.
+  std::vector<int> counts;
+  auto fell = [&] {
+    const auto top = std::max_element(counts.begin(), counts.end());
+    return top != counts.end() && *std::min_element(top, counts.end()) < *top;
+  };
+  for (auto end = Clock::now() + std::chrono::seconds(75); Clock::now() < end && !fell();) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    counts = SpawnedBugCounts(game.log());
+  }
+  ASSERT_FALSE(counts.empty()) << "no hopper came out\n" << game.log();
+  EXPECT_LE(*std::max_element(counts.begin(), counts.end()), kMissionCap);
+  EXPECT_TRUE(fell()) << "no hopper was brought down\n" << game.log();
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 

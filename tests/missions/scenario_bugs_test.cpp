@@ -1,5 +1,6 @@
 // Bug holes in the mission played from the program's start.
 #include "tests/missions/scenario_fixture.h"
+#include "tools/mkcontent/hoppermission.h"
 
 namespace {
 
@@ -35,10 +36,18 @@ TEST_F(Scenario, SoldiersWalkingUpToTheDynamicHoleEruptIt) {
   EXPECT_EQ(HoleOn("FH")->nState, VNBUGHOLE_OPEN) << "the feature hole is open from the start";
 
   vntest::TraceCapture trace;
-  const SPW_VECTOR nearHole{hole->pUnit->vPos.x + 8.0f, hole->pUnit->vPos.y - 6.0f, 0.0f};
-  for (const Soldier& s : StrikeTeam())
-    if (s.unit->pController) SGE_Send(s.unit->pController, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&nearHole), 0);
+  const SPW_VECTOR nearHole{hole->pUnit->vPos.x + 8.0f, hole->pUnit->vPos.y - 6.0f,
+                            hole->pUnit->vPos.z};
+  auto nearest = [&] {
+    float d = 1e9f;
+    for (const Soldier& s : StrikeTeam()) d = std::min(d, SPW_VecDist(&s.unit->vPos, &hole->pUnit->vPos));
+    return d;
+  };
+  const float before = nearest();
+  SPW_VECTOR clicked{};
+  ASSERT_TRUE(SendTeamTowards(nearHole, &clicked)) << "no ground on the way to the hole in view";
   ASSERT_TRUE(FramesUntil([&] { return hole->nState != VNBUGHOLE_INERT; }, 1500));
+  EXPECT_LT(nearest(), before - 5.0f) << "the hole woke before the soldiers came";
   EXPECT_EQ(hole->nState, VNBUGHOLE_ERUPTING);
   ASSERT_NE(hole->pModel, nullptr);
   EXPECT_GE(hole->nOpenAnim, 0) << "the model plays its opening";
@@ -60,92 +69,171 @@ int32_t TreeMembers(const VNPATROLZONE* zone) {
   return n;
 }
 
-// A soldier's first weapon: what deals the soldiers' hits.
-VNUNIT* Weapon(VNUNIT* soldier) {
-  for (VNUNIT* weapon : SGE_ListRecords<VNUNIT>(&soldier->aChildren[VNUNIT_CHILD_WEAPONS]))
-    return weapon;
-  return nullptr;
-}
+// The buried hole and the open one, once the mission is in play.
+struct Holes {
+  VNBUGHOLE* buried;
+  VNBUGHOLE* open;
+};
 
-// The hopper hole north-east in play. The drill spawns no bugs (its definition's cap is 0); here
-// it runs with a cap of two, as a campaign mission's definition gives. The strike team walks up
-// to the hole, which erupts and, 26 s into its opening, bursts out as many hoppers as the cap
-// lets it; they join the hole's zone. A soldier's shots bring them down, each one's end counted
-// off at the hole, which makes more while its stock of six lasts; then they destroy the hole:
-// the mission hears of it once, every count is back at 0 and the explosion fades away.
-TEST_F(Scenario, SoldiersShootTheHoppersOfTheHopperHoleDownAndDestroyIt) {
-  constexpr int32_t kCap = 2;
-  PlayMission();
-  vnMISSCONT_State().nSpawnedBugCap = kCap;
-  VNBUGHOLE* hole = HoleOn("HH");
-  ASSERT_NE(hole, nullptr);
-  ASSERT_NE(hole->dwFlags & VNBUGHOLE_F_NO_DIRECTION, 0u) << "a hole without a direction node";
-  ASSERT_EQ(hole->nLeft, 6);
+// The player loaded the save slot whose platoon goes into the hopper mission: the platoon files
+// screen copies a slot into the platoon in play, which the program opens at its start.
+class HopperScenario : public Scenario {
+ protected:
+  // Plays until the buried hole's burst, which must come 26 s into its opening; in frames of
+  // 100 ms from the eruption on.
+  Holes BurstOut();
+  void BeforeStart() override {
+    ASSERT_TRUE(fs::copy_file(dir.file(VNMKCONTENT_HOPPER_SLOT),
+                              dir.file(VNFRONTEND_INPLAY_PLATOON),
+                              fs::copy_options::overwrite_existing));
+  }
+};
+
+// The hopper mission, from its save slot. Its definition lets bug holes keep 20 bugs alive; its
+// open hole, read from its file, stands open from the start beside the landing area and sends out a
+// hopper on its timer while its stock of eight lasts, each into the hole's zone. The strike team
+// shoots every one down by itself; each end is counted off at the hole and in the mission, and
+// the dead go from the world. With the stock spent the hole stays open and quiet.
+TEST_F(HopperScenario, TheHopperHoleSendsOutItsStockAndTheSoldiersShootEveryHopperDown) {
   vntest::TraceCapture trace;
-  const SPW_VECTOR nearHole{hole->pUnit->vPos.x - 10.0f, hole->pUnit->vPos.y - 8.0f, 0.0f};
-  std::vector<VNUNIT*> soldiers;
-  for (const Soldier& s : StrikeTeam())
-    if (s.unit->pController) {
-      soldiers.push_back(s.unit);
-      SGE_Send(s.unit->pController, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&nearHole), 0);
-    }
-  ASSERT_TRUE(FramesUntil([&] { return hole->nState != VNBUGHOLE_INERT; }, 1500));
-  const uint32_t erupted = SGE_GetFrameStartMs();
-  frameMs = 100;
-  ASSERT_TRUE(FramesUntil([&] { return hole->nLive > 0; }, 1200)) << "no hopper came out";
-  // The burst comes 26 s into the opening, which plays at 0.3 of its speed, before it opens.
-  EXPECT_NEAR((SGE_GetFrameStartMs() - erupted) * 0.001, 26.0 / 0.3, 0.25);
-  EXPECT_EQ(hole->nState, VNBUGHOLE_ERUPTING);
-  EXPECT_EQ(hole->nLive, kCap) << "the burst takes what the cap allows";
+  ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0; }, 200));
+  EXPECT_STREQ(vnMISSCONT_State().def.pszName, VNMKCONTENT_HOPPER_MISSION);
+  EXPECT_EQ(vnMISSCONT_State().nSpawnedBugCap, 20) << "the mission's definition sets the cap";
+  EXPECT_TRUE(trace.contains("[BUGHOLE] Dynamic Object Bughole Created."));
+  EXPECT_FALSE(trace.contains("Fail to recognise")) << "the hole's file reads cleanly";
+  ASSERT_TRUE(FramesUntil([] { return !vnMAIN_IsPaused(); }, 200));
+  VNUNITMAN_BUGHOLES holes{};
+  vnUNITMAN_CollectBugHoles(&holes);
+  EXPECT_EQ(holes.nCount, 2);
+  VNBUGHOLE* hole = HoleOn(VNMKCONTENT_HOPPER_HOLE);
+  ASSERT_NE(hole, nullptr);
+  EXPECT_NE(hole->dwFlags & VNBUGHOLE_F_NO_DIRECTION, 0u) << "a hole without a direction node";
+  EXPECT_EQ(hole->nKind, VNBUGHOLE_KIND_DYNAMIC);
+  EXPECT_EQ(hole->nState, VNBUGHOLE_OPEN) << "its file has it erupted";
+  EXPECT_NE(hole->pModel, nullptr);
+  EXPECT_EQ(hole->nPatrolCap, 3);
+  EXPECT_EQ(hole->nLeft + hole->nLive, 8);
 
-  // The hoppers come and are shot down, the hole's counts and the mission's following them: a
-  // soldier's weapon hits every hopper the hole lists, through the damage model as its shots do.
-  VNUNIT* rifle = Weapon(soldiers.front());
-  ASSERT_NE(rifle, nullptr);
-  std::vector<uint32_t> seen;
+  std::vector<uint32_t> seen, downed;
+  int32_t members = 0;
   auto watch = [&] {
-    EXPECT_LE(hole->nLive, kCap);
+    EXPECT_LE(hole->nLive, hole->nPatrolCap + 1);
     EXPECT_EQ(vnMISSCONT_GetSpawnedBugs(), hole->nPatrol + hole->nReserve);
-    EXPECT_EQ(TreeMembers(hole->pPatrolZone), hole->nLive) << "every hopper in the hole's zone";
+    EXPECT_LE(TreeMembers(hole->pPatrolZone), hole->nLive) << "only the hole's hoppers in its zone";
+    members = std::max(members, TreeMembers(hole->pPatrolZone));
     for (int32_t i = 0; i < hole->nLive; ++i) {
-      VNUNIT* bug = vnUNITMAN_GetUnit(hole->adwLive[i]);
+      const VNUNIT* bug = vnUNITMAN_GetUnit(hole->adwLive[i]);
       if (!bug) {
         ADD_FAILURE() << "hopper " << hole->adwLive[i] << " is listed but gone";
         continue;
       }
       EXPECT_EQ(bug->nType, VN_UNIT_TYPE_BUG_HOPPER);
       if (std::find(seen.begin(), seen.end(), bug->dwId) == seen.end()) seen.push_back(bug->dwId);
-      vnInflictDamage(rifle, bug, 10.0f, nullptr, nullptr, nullptr);
+      if (vnUNIT_AttrFloat(bug, VN_ATTR_HEALTH) <= 0.0f &&
+          std::find(downed.begin(), downed.end(), bug->dwId) == downed.end())
+        downed.push_back(bug->dwId);
     }
     return hole->nLeft == 0 && hole->nLive == 0;
   };
-  ASSERT_TRUE(FramesUntil(watch, 1500)) << hole->nLeft << " to come, " << hole->nLive << " alive";
-  EXPECT_EQ(seen.size(), 6u);
+  frameMs = 50;
+  ASSERT_TRUE(FramesUntil(watch, 2400)) << hole->nLeft << " to come, " << hole->nLive << " alive, "
+                                        << seen.size() << " seen";
+  EXPECT_EQ(seen.size(), 8u);
+  EXPECT_EQ(downed, seen) << "every hopper was shot down";
+  EXPECT_GE(members, 1) << "no hopper joined the hole's zone";
   EXPECT_EQ(vnMISSCONT_GetSpawnedBugs(), 0);
+  for (uint32_t id : seen) EXPECT_EQ(vnUNITMAN_GetUnit(id), nullptr) << "hopper " << id << " stays";
 
-  // The same fire destroys the hole; the controller hears of it once.
-  for (int32_t shot = 0; shot < 1000 && hole->nState != VNBUGHOLE_DESTROYED; ++shot)
-    vnInflictDamage(rifle, hole->pUnit, 10.0f, nullptr, nullptr, nullptr);
-  ASSERT_EQ(hole->nState, VNBUGHOLE_DESTROYED);
-  Frames(2);
-  const std::string told = "MISSCONT: event 2328, p1 2, p2 " + std::to_string(hole->pUnit->dwId);
-  EXPECT_EQ(std::count_if(trace.lines().begin(), trace.lines().end(),
-                          [&](const std::string& line) { return line.find(told) != std::string::npos; }),
-            1);
-  EXPECT_EQ(hole->nLive + hole->nPatrol + hole->nReserve + hole->nWorkers, 0);
+  // The stock spent, the hole stays open and sends out no more.
+  Frames(200);
+  EXPECT_EQ(hole->nState, VNBUGHOLE_OPEN);
+  EXPECT_EQ(hole->nLive, 0);
+  EXPECT_EQ(vnMISSCONT_GetSpawnedBugs(), 0);
+}
 
-  // The explosion plays out, then fades by 40 a second from 100 and goes.
-  ASSERT_TRUE(FramesUntil([&] { return (hole->dwFlags & VNBUGHOLE_F_EXPLOSION_FADING) != 0; }, 50));
-  ASSERT_NE(hole->pExplosion, nullptr);
-  const uint32_t fading = SGE_GetFrameStartMs();
-  float last = hole->fExplosionFade;
-  ASSERT_TRUE(FramesUntil([&] {
-    EXPECT_LE(hole->fExplosionFade, last);
-    last = hole->fExplosionFade;
-    return hole->pExplosion == nullptr;
-  }, 50));
-  EXPECT_NEAR((SGE_GetFrameStartMs() - fading) * 0.001, 100.0 / 40.0, 0.25);
-  EXPECT_EQ(hole->dwFlags & VNBUGHOLE_F_EXPLOSION_FADING, 0u);
+// The same hoppers counted: each new one once, and those that went down.
+struct Tally {
+  std::vector<uint32_t> seen, downed;
+  void Look(const VNBUGHOLE* hole) {
+    for (int32_t i = 0; i < hole->nLive; ++i) {
+      const VNUNIT* bug = vnUNITMAN_GetUnit(hole->adwLive[i]);
+      if (!bug) {
+        ADD_FAILURE() << "hopper " << hole->adwLive[i] << " is listed but gone";
+        continue;
+      }
+      EXPECT_EQ(bug->nType, VN_UNIT_TYPE_BUG_HOPPER);
+      if (std::find(seen.begin(), seen.end(), bug->dwId) == seen.end()) seen.push_back(bug->dwId);
+      if (vnUNIT_AttrFloat(bug, VN_ATTR_HEALTH) <= 0.0f &&
+          std::find(downed.begin(), downed.end(), bug->dwId) == downed.end())
+        downed.push_back(bug->dwId);
+    }
+  }
+};
+
+constexpr int32_t kMissionCap = 20;
+
+Holes HopperScenario::BurstOut() {
+  Holes holes{};
+  [&] {
+    ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0; }, 200));
+    ASSERT_TRUE(FramesUntil([] { return !vnMAIN_IsPaused(); }, 200));
+    holes = {HoleOn(VNMKCONTENT_BURST_HOLE), HoleOn(VNMKCONTENT_HOPPER_HOLE)};
+    ASSERT_NE(holes.buried, nullptr);
+    ASSERT_NE(holes.open, nullptr);
+    EXPECT_EQ(holes.buried->nKind, VNBUGHOLE_KIND_DYNAMIC);
+    EXPECT_EQ(holes.buried->nLeft, 24);
+    ASSERT_TRUE(FramesUntil([&] { return holes.buried->nState != VNBUGHOLE_INERT; }, 250))
+        << "the landed strike team did not wake the hole";
+    EXPECT_EQ(holes.buried->nState, VNBUGHOLE_ERUPTING);
+    EXPECT_NE(holes.buried->pModel, nullptr);
+    const uint32_t erupted = SGE_GetFrameStartMs();
+    frameMs = 100;
+    ASSERT_TRUE(FramesUntil([&] { return holes.buried->nLive > 0; }, 1200)) << "no burst";
+    EXPECT_NEAR((SGE_GetFrameStartMs() - erupted) * 0.001, 26.0 / 0.3, 0.25);
+  }();
+  return holes;
+}
+
+// The buried hole feels the strike team land within its reach and erupts out of the ground. 26 s
+// into its opening, which plays at 0.3 of its speed, it bursts out what its zone and reserve
+// hold, 24; the mission's definition lets holes keep only 20 alive, and no more come.
+TEST_F(HopperScenario, TheBuriedHoleEruptsAsTheTeamLandsAndItsBurstStopsAtTheMissionsCap) {
+  const Holes holes = BurstOut();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(holes.buried->nState, VNBUGHOLE_ERUPTING) << "the burst comes before the hole opens";
+  const int32_t othersAlive = holes.open->nPatrol + holes.open->nReserve;
+  EXPECT_EQ(holes.buried->nLive, kMissionCap - othersAlive) << "the burst stops at the cap";
+  EXPECT_EQ(vnMISSCONT_GetSpawnedBugs(), kMissionCap);
+  EXPECT_EQ(holes.buried->nLeft, 24 - holes.buried->nLive);
+  // Held at the cap: none of the four left comes while the twenty live.
+  for (int32_t i = 0; i < 50 && !HasFailure(); ++i) {
+    Frame();
+    EXPECT_LE(vnMISSCONT_GetSpawnedBugs(), kMissionCap);
+    if (holes.buried->nPatrol + holes.buried->nReserve + othersAlive == kMissionCap)
+      EXPECT_EQ(holes.buried->nLeft, 24 - kMissionCap + othersAlive);
+  }
+}
+
+// The hoppers of the burst take off and fly at the strike team, which shoots every one down; the
+// hole, open at last, sends out the other four on its timer, and they go down too.
+TEST_F(HopperScenario, TheSoldiersShootDownEveryHopperOfTheBuriedHolesBurst) {
+  const Holes holes = BurstOut();
+  if (HasFatalFailure()) return;
+  Tally tally;
+  auto watch = [&] {
+    EXPECT_LE(vnMISSCONT_GetSpawnedBugs(), kMissionCap);
+    EXPECT_EQ(vnMISSCONT_GetSpawnedBugs(), holes.buried->nPatrol + holes.buried->nReserve +
+                                               holes.open->nPatrol + holes.open->nReserve);
+    tally.Look(holes.buried);
+    return holes.buried->nLeft == 0 && holes.buried->nLive == 0;
+  };
+  ASSERT_TRUE(FramesUntil(watch, 1500))
+      << holes.buried->nLeft << " to come, " << holes.buried->nLive << " alive, "
+      << tally.downed.size() << " of " << tally.seen.size() << " shot down";
+  EXPECT_EQ(holes.buried->nState, VNBUGHOLE_OPEN);
+  EXPECT_EQ(tally.seen.size(), 24u);
+  EXPECT_EQ(tally.downed, tally.seen) << "every hopper was shot down";
+  EXPECT_EQ(vnMISSCONT_GetSpawnedBugs(), 0);
 }
 
 }  // namespace

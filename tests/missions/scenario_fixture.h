@@ -98,6 +98,8 @@ class Scenario : public ::testing::Test {
     ASSERT_EQ(RunShell("cd '" + dir.path() + "' && ASAN_OPTIONS=detect_leaks=0 '" +
                        VN_DEMOSETUP_PATH + "' > /dev/null"),
               0);
+    BeforeStart();
+    if (HasFatalFailure()) return;
     g_clockMs = 1000;
     PLAT_SetClockOverride(Clock);
     PLAT_InputSetFocus(true);
@@ -106,6 +108,8 @@ class Scenario : public ::testing::Test {
     mouse = KOINPUT_FindDevice(KOINPUT_TYPE_MOUSE);
     ASSERT_NE(mouse, nullptr);
   }
+  // What the player left on disk before the program starts.
+  virtual void BeforeStart() {}
   void TearDown() override {
     for (int k = 0; k < 256; ++k) PLAT_InputInjectKey(k, false);
     PLAT_InputInjectMouse(0, 0, 0, 0);
@@ -254,6 +258,40 @@ class Scenario : public ::testing::Test {
           box[1] = hi;
         }
     return best >= 0;
+  }
+
+  // The player's order that sends the whole strike team towards a point: a box over every
+  // soldier that can be selected, "M" and a click on the ground as far along the way there as
+  // the view shows. The point clicked, or none when no such ground is in view.
+  bool SendTeamTowards(const SPW_VECTOR& goal, SPW_VECTOR* clicked) {
+    Pixel lo{1 << 20, 1 << 20}, hi{-1, -1};
+    SPW_VECTOR centre{};
+    int32_t n = 0;
+    for (const Soldier& s : StrikeTeam()) {
+      if (!s.unit->pController) continue;
+      lo = {std::min(lo.x, s.at.x - 6), std::min(lo.y, s.at.y - 6)};
+      hi = {std::max(hi.x, s.at.x + 6), std::max(hi.y, s.at.y + 6)};
+      centre = {centre.x + s.unit->vPos.x, centre.y + s.unit->vPos.y, centre.z + s.unit->vPos.z};
+      ++n;
+    }
+    if (n == 0) return false;
+    centre = {centre.x / n, centre.y / n, centre.z / n};
+    Drag(lo, hi);
+    Tap(kMKey);
+    VNUI_DATA* ui = vnUI_Get();
+    for (float t = 1.0f; ui && t > 0.2f; t -= 0.05f) {
+      const SPW_VECTOR p{centre.x + (goal.x - centre.x) * t, centre.y + (goal.y - centre.y) * t,
+                         goal.z};
+      Pixel at{};
+      if (!OnScreen(p, &at)) continue;
+      MoveTo(at);
+      if (ui->iHoverGround != VNUI_GROUND_REACHABLE) continue;
+      *clicked = ui->vHoverPoint;
+      Buttons(KOINPUT_MOUSE_LEFT);
+      Buttons(0);
+      return true;
+    }
+    return false;
   }
 
   // Runs the program until the mission is in play with its strike team standing still.

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr char kFolder[] = "EXPORT/Terrain/C1M1A";
-
 struct Look {
   const char* name;
   std::function<uint32_t(uint32_t x, uint32_t y)> rgb;
@@ -70,7 +68,7 @@ vnFEATURE_INSTANCE On(const std::string& name, const vnFEATURE_CLASS& cls, float
 
 float Uniform(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(PLAT_Rand()) / 32767.0f; }
 
-vnFEATURE_SET Scenery(const std::string& folder) {
+vnFEATURE_SET Scenery(const std::string& folder, bool featureHole) {
   vnFEATURE_SET set;
   for (const Look& look : kLooks) {
     vnMODEL_MATERIAL m;
@@ -112,18 +110,22 @@ vnFEATURE_SET Scenery(const std::string& folder) {
   vnFEATURE_INSTANCE dome;
   dome.name = "sky";
   sky.instances.push_back(dome);
-  set.groups = {rocks, barrels, wrecks, bridge, hole, closed, sky};
+  set.groups = {rocks, barrels, wrecks, bridge};
+  if (featureHole) set.groups.insert(set.groups.end(), {hole, closed});
+  set.groups.push_back(sky);
   return set;
 }
 
 }  // namespace
 
-bool vnMKCONTENT_Features(const std::string& root, vnTERRAIN& terrain) {
-  const std::string folder = root + "/" + kFolder;
-  vnFEATURE_AddToTerrain(terrain, Scenery(kFolder));
+bool vnMKCONTENT_Features(const std::string& root, const std::string& terrainFolder,
+                          bool featureHole, vnTERRAIN& terrain) {
+  const std::string folder = root + "/" + terrainFolder;
+  vnFEATURE_AddToTerrain(terrain, Scenery(terrainFolder, featureHole));
   bool ok = true;
   for (const Look& look : kLooks)
     ok = ok && vnWRITE_PPMFile(folder + "/textures/" + look.name + ".ppm", Image(look));
-  if (!ok) PLAT_Trace("vnMKCONTENT_Features: the scenery of %s could not be written\n", kFolder);
+  if (!ok) PLAT_Trace("vnMKCONTENT_Features: the scenery of %s could not be written\n",
+                      terrainFolder.c_str());
   return ok;
 }

@@ -4,6 +4,7 @@
 #include "tools/mkcontent/common.h"
 #include "tools/mkcontent/fonts.h"
 #include "tools/mkcontent/formations.h"
+#include "tools/mkcontent/hoppermission.h"
 #include "tools/mkcontent/hud.h"
 #include "tools/mkcontent/locale.h"
 #include "tools/mkcontent/models.h"
@@ -44,5 +45,6 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_Shields(root)) return 1;
   if (!vnMKCONTENT_Soldiers(root)) return 1;
   if (!vnMKCONTENT_Platoon(root)) return 1;
+  if (!vnMKCONTENT_HopperMission(root)) return 1;
   return 0;
 }

@@ -19,7 +19,7 @@ constexpr float kOriginY = vnMODELS_TERRAIN_PAD_Y - kRegions * kCell / 2;
 // Node kinds (bits 16-23 of the flags) and marks of the bugs' nodes.
 constexpr uint32_t kGate = 7u << 16;
 constexpr uint32_t kHoleKind = 9u << 16;  // a hole's direction node has the kind alone
-constexpr uint32_t kHole = kHoleKind | 0x1000000;
+constexpr uint32_t kHole = VNMKCONTENT_NODE_HOLE;
 constexpr uint32_t kAmbush = 11u << 16;
 constexpr uint32_t kPatrol = 14u << 16;
 constexpr uint32_t kLarval = 0x4000000;
@@ -102,7 +102,7 @@ bool WriteHoleFiles(const std::string& root) {
 
 }  // namespace
 
-bool vnMKCONTENT_Network(const std::string& root) {
+VNWRITE_BSTARNET vnMKCONTENT_DemoGrid() {
   VNWRITE_BSTARNET net = vnWRITE_BstarGrid(kRegions, kRegions, kCell, 0.0f);
   for (VNWRITE_BSTARNODE& n : net.nodes) {
     n.x += kOriginX;
@@ -113,6 +113,11 @@ bool vnMKCONTENT_Network(const std::string& root) {
   const int32_t col = static_cast<int32_t>((vnMODELS_TERRAIN_PAD_X - kOriginX) / kCell);
   const int32_t row = static_cast<int32_t>((vnMODELS_TERRAIN_PAD_Y - kOriginY) / kCell);
   net.nodes[static_cast<size_t>(row * kRegions + col)].name = "Pad";
+  return net;
+}
+
+bool vnMKCONTENT_Network(const std::string& root) {
+  VNWRITE_BSTARNET net = vnMKCONTENT_DemoGrid();
   NameBunker(net);
   AddBugNodes(net);
   if (!vnWRITE_BstarNetwork(root, kMission, net) || !WriteHoleFiles(root)) {

@@ -2,7 +2,10 @@
 // The demo mission's path network "missions/C1M1A/bstarnetwork.txt": a grid of regions over the
 // landing area and the ground around it, following the terrain's heights, with the bugs' holes,
 // patrol chain, ambush zone, gate and path on it, and the holes' files.
+#include <cstdint>
 #include <string>
+
+#include "tools/writers/bstar_writer.h"
 
 // The feature hole stands this far from the landing area's centre; the scenery's pair of
 // features there bears these names, which its network node binds.
@@ -10,4 +13,9 @@ constexpr float VNMKCONTENT_FEATURE_HOLE_DX = 36.0f, VNMKCONTENT_FEATURE_HOLE_DY
 constexpr char VNMKCONTENT_BUGHOLE_OPEN[] = "bughole";
 constexpr char VNMKCONTENT_BUGHOLE_CLOSED[] = "bugholeshut";
 
+// A bug hole's node: the hole kind with the hole's own mark.
+constexpr uint32_t VNMKCONTENT_NODE_HOLE = 9u << 16 | 0x1000000;
+
+// The grid of regions the demo missions share, its region at the landing area named "Pad".
+VNWRITE_BSTARNET vnMKCONTENT_DemoGrid();
 bool vnMKCONTENT_Network(const std::string& root);

@@ -42,7 +42,9 @@ constexpr MEMBER kTeam[] = {
     {56, "Gil Jorund", 1, 800, 25, "VN_UNIT_TYPE_TERRAN_PSYCHIC", "NULL"},
 };
 
-VNWRITE_PLATOON DemoPlatoon() {
+}  // namespace
+
+VNWRITE_PLATOON vnMKCONTENT_DemoPlatoon() {
   VNWRITE_PLATOON p;
   p.name = "Demo";
   p.ltName = kTeam[0].name;
@@ -65,13 +67,11 @@ VNWRITE_PLATOON DemoPlatoon() {
   return p;
 }
 
-}  // namespace
-
 bool vnMKCONTENT_Platoon(const std::string& root) {
   const bool ok = PLAT_MakeDirectory((root + "/units").c_str()) &&
                   PLAT_MakeDirectory((root + "/platoons").c_str()) &&
                   vnWRITE_PromoteFile(root + "/units/vn_promote.txt", Promotions()) &&
-                  vnWRITE_PlatoonFile(root + "/platoons/inplay.plt", DemoPlatoon());
+                  vnWRITE_PlatoonFile(root + "/platoons/inplay.plt", vnMKCONTENT_DemoPlatoon());
   if (!ok) PLAT_Trace("vnMKCONTENT_Platoon: could not write the promotions and the platoon\n");
   return ok;
 }

@@ -1,6 +1,10 @@
 #pragma once
-// The demo tree's mission terrain: the first mission's terrain folder "Export/Terrain/C1M1A"
-// (the mission name names the folder) with its terrain file, colour samples and textures.
+// The demo tree's mission terrains: a mission's terrain folder "Export/Terrain/<mission>" with
+// its terrain file, colour samples and textures, all from the one generated ground.
 #include <string>
 
+// The first mission's, with its feature hole's pair of features.
 bool vnMKCONTENT_Terrain(const std::string& root);
+// The terrain of that mission, with or without the feature hole's pair.
+bool vnMKCONTENT_MissionTerrain(const std::string& root, const std::string& mission,
+                                bool featureHole);

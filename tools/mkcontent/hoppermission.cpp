@@ -1,0 +1,74 @@
+#include "tools/mkcontent/hoppermission.h"
+
+#include "platform/files.h"
+#include "platform/trace.h"
+#include "tools/mkcontent/network.h"
+#include "tools/mkcontent/platoon.h"
+#include "tools/mkcontent/terrain.h"
+#include "tools/models/terrain.h"
+#include "tools/writers/bughole_writer.h"
+
+namespace {
+
+// Neither hole's node has a direction node: both are hopper holes.
+bool WriteNetwork(const std::string& root) {
+  VNWRITE_BSTARNET net = vnMKCONTENT_DemoGrid();
+  auto add = [&](const char* name, float dx, float dy) {
+    const float x = vnMODELS_TERRAIN_PAD_X + dx, y = vnMODELS_TERRAIN_PAD_Y + dy;
+    net.nodes.push_back({.id = static_cast<int32_t>(net.nodes.size()) + 1000,
+                         .flags = VNMKCONTENT_NODE_HOLE, .x = x, .y = y,
+                         .z = vnMODELS_TerrainHeight(x, y), .radius = 3, .bValue = 0,
+                         .name = name, .features = {}});
+  };
+  add(VNMKCONTENT_HOPPER_HOLE, VNMKCONTENT_HOPPER_HOLE_DX, VNMKCONTENT_HOPPER_HOLE_DY);
+  add(VNMKCONTENT_BURST_HOLE, VNMKCONTENT_BURST_HOLE_DX, VNMKCONTENT_BURST_HOLE_DY);
+  return vnWRITE_BstarNetwork(root, VNMKCONTENT_HOPPER_MISSION, net);
+}
+
+// The open hole: three hoppers about it, one more every 3 s (2 s once alerted, with one in
+// reserve), while its stock of eight lasts.
+bool WriteOpenHoleFile(const std::string& root) {
+  VNWRITE_BUGHOLEFILE hole;
+  hole.comments = {"the hopper hole north-east of the landing area, open from the start"};
+  hole.passive = {{0, 3000}};
+  hole.alert = {{1, 2000}};
+  hole.bugTypes = {{"hopper", 100}};
+  hole.wave = 3;
+  hole.centreBugs = 3;
+  hole.totalBugs = 8;
+  hole.erupted = true;
+  return vnWRITE_BugHoleFile(root, VNMKCONTENT_HOPPER_MISSION, VNMKCONTENT_HOPPER_HOLE, hole);
+}
+
+// The buried hole: a zone for 20 and 4 in reserve, all of which its burst would send at once;
+// the mission's cap holds it back to 20, the rest come on its timer once it is open.
+bool WriteBurstHoleFile(const std::string& root) {
+  VNWRITE_BUGHOLEFILE hole;
+  hole.comments = {"the hopper hole north-west of the landing area, erupts when soldiers land"};
+  hole.passive = {{4, 2000}};
+  hole.bugTypes = {{"hopper", 100}};
+  hole.wave = 4;
+  hole.centreBugs = 20;
+  hole.totalBugs = 24;
+  return vnWRITE_BugHoleFile(root, VNMKCONTENT_HOPPER_MISSION, VNMKCONTENT_BURST_HOLE, hole);
+}
+
+// The demo platoon, saved on its way into the hopper mission.
+bool WriteSaveSlot(const std::string& root) {
+  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
+  platoon.name = "Hopper Hole";
+  platoon.currentLevel = VNMKCONTENT_HOPPER_MISSION;
+  return PLAT_MakeDirectory((root + "/platoons").c_str()) &&
+         vnWRITE_PlatoonFile(root + "/" + VNMKCONTENT_HOPPER_SLOT, platoon);
+}
+
+}  // namespace
+
+bool vnMKCONTENT_HopperMission(const std::string& root) {
+  const bool ok = vnMKCONTENT_MissionTerrain(root, VNMKCONTENT_HOPPER_MISSION, false) &&
+                  WriteNetwork(root) && WriteOpenHoleFile(root) &&
+                  WriteBurstHoleFile(root) && WriteSaveSlot(root);
+  if (!ok)
+    PLAT_Trace("vnMKCONTENT_HopperMission: %s could not be written\n", VNMKCONTENT_HOPPER_MISSION);
+  return ok;
+}
