@@ -177,6 +177,8 @@ VNWRITE_UNITATTR Row(int32_t t) {
         r.flags |= kUpdate;
         r.floats[kRate] = rate->second;
       }
+      // The grenade launchers are the squads' artillery: the panel offers them for it.
+      if (t == 160 || t == 161) r.supply = 1.0f;
       r.floats[kShotCharge] = -1.0f;
       if (auto a = kAmmoOf.find(t); a != kAmmoOf.end()) r.linked = {a->second};
       break;

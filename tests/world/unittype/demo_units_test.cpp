@@ -49,7 +49,8 @@ TEST_F(DemoUnitsTest, TheDemoUnitFilesLoadCompleteAndClean) {
 }
 
 // The guns and launchers that keep to a rate of fire get the per-frame update that runs their
-// clocks: without it a gun answers "not ready" for good after its first shot.
+// clocks: without it a gun answers "not ready" for good after its first shot. The grenade
+// launchers are marked as artillery.
 TEST_F(DemoUnitsTest, TheDemoGunsKeepToARateOnTheirPerFrameUpdate) {
   const std::string command = std::string(VN_MKCONTENT_PATH) + " '" + dir_.path() + "' >/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
@@ -69,6 +70,11 @@ TEST_F(DemoUnitsTest, TheDemoGunsKeepToARateOnTheirPerFrameUpdate) {
     EXPECT_GT(rate, 0.0f) << t;
     EXPECT_LE(rate, 10.0f) << t;
   }
+  // The grenade launchers are marked as the squads' artillery, which the panel offers them for.
+  constexpr int32_t kArtilleryMark = 9;
+  for (int32_t t : {VN_UNIT_TYPE_WEAPON_GRENADE_0, VN_UNIT_TYPE_WEAPON_GRENADE_1})
+    EXPECT_EQ(vnUNITATTR_Float(Row(t), kArtilleryMark), 1.0f) << t;
+  EXPECT_NE(vnUNITATTR_Float(Row(VN_UNIT_TYPE_WEAPON_CHAINCANNON_0), kArtilleryMark), 1.0f);
   vnUNITMAN_FreeAttributes(rows_.data(), &freeNodes_);
 }
 
