@@ -121,6 +121,11 @@ void Create(MANAGER* self, SGE_TASK* task) {
 }
 
 void Destroy(MANAGER* self) {
+  // The sets share their id with a class of the effect table: they go by pointer only.
+  for (SPW_SPRITESET*& set : self->apSets) {
+    SPW_FreeSpriteSet(set);
+    set = nullptr;
+  }
   FreeAll<KEPT>(&self->kept);
   FreeAll<KEPT>(&self->freeKept);
   FreeAll<RING>(&self->rings);

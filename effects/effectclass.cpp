@@ -86,9 +86,14 @@ void Create(VNEFFECT_TABLE* self) {
   g_table = self;
 }
 
+// Every sprite of a class's set id goes, whoever drew it; the sets go by pointer, since others
+// (the air explosions, the mines) make sets under the same ids and free their own.
 void Destroy(VNEFFECT_TABLE* self) {
   for (int32_t i = 0; i < VNEFFECT_CLASSES; ++i) {
-    if (self->apClasses[i]) SPW_DestroySpriteSet(kClasses[i].dwSet);
+    if (self->apClasses[i]) {
+      SPW_DestroySpritesOfSetId(kClasses[i].dwSet);
+      SPW_FreeSpriteSet(self->apClasses[i]);
+    }
     self->apClasses[i] = nullptr;
   }
   if (g_table == self) g_table = nullptr;

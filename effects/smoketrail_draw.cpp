@@ -43,12 +43,22 @@ SPW_VECTOR Normalised(SPW_VECTOR v) {
   return l > 0.0f ? SPW_VScale(v, 1.0f / l) : SPW_VECTOR{0.0f, 0.0f, 0.0f};
 }
 
+// The view volume's planes in view space, as the driver clips with them: a point x is inside
+// plane i when normal[i] . x - constant[i] >= 0. Unknown when the driver cannot tell them.
+struct PLANES {
+  bool known = false;
+  uint32_t count = 0;
+  float normal[SPPD_MAX_CLIP_PLANES][3];
+  float constant[SPPD_MAX_CLIP_PLANES];
+};
+
 struct DRAW {
   SPW_DISPLAY* display;
   SPPD_DRIVERTABLE* drv;
   const SPW_MATRIX* view;
   VNSMOKETRAIL* trail;
   int32_t texture;
+  const PLANES* planes;
 };
 
 // The cubic through four control points in view space.
@@ -113,8 +123,39 @@ FRAME MakeFrame(const DRAW& dr, const SPW_VECTOR& from, const SPW_VECTOR& to) {
   return f;
 }
 
-void Submit(const DRAW& dr, const SPPD_VERTEX* v, uint32_t n, int32_t texture) {
-  if (dr.drv->SPPD_RenderFVFPolygon) dr.drv->SPPD_RenderFVFPolygon(dr.display, v, n, 1, texture, 0, kClipAll);
+PLANES ViewPlanes(SPPD_DRIVERTABLE* drv) {
+  PLANES p;
+  SPPD_SYSTEMRENDERSTATE rs;
+  if (!drv->SPPD_GetSystemRenderState || drv->SPPD_GetSystemRenderState(&rs) != SPPD_OK) return p;
+  p.known = true;
+  p.count = std::min<uint32_t>(rs.rs.dwNumPlanes, SPPD_MAX_CLIP_PLANES);
+  for (uint32_t i = 0; i < p.count; ++i) {
+    for (int k = 0; k < 3; ++k) p.normal[i][k] = rs.fPlaneNormals[i][k];
+    p.constant[i] = rs.fPlaneConst[i];
+  }
+  return p;
+}
+
+// The planes that may cut a ball: false when it lies wholly outside one of them; the planes it
+// lies wholly inside are left out of the mask, so the driver does not clip against them.
+bool BallMask(const PLANES& p, const SPW_VECTOR& centre, float radius, uint32_t* mask) {
+  if (!p.known) {
+    *mask = kClipAll;
+    return true;
+  }
+  uint32_t m = 0;
+  for (uint32_t i = 0; i < p.count; ++i) {
+    const float d = p.normal[i][0] * centre.x + p.normal[i][1] * centre.y +
+                    p.normal[i][2] * centre.z - p.constant[i];
+    if (d < -radius) return false;
+    if (d < radius) m |= 1u << i;
+  }
+  *mask = m;
+  return true;
+}
+
+void Submit(const DRAW& dr, const SPPD_VERTEX* v, uint32_t n, int32_t texture, uint32_t mask) {
+  if (dr.drv->SPPD_RenderFVFPolygon) dr.drv->SPPD_RenderFVFPolygon(dr.display, v, n, 1, texture, 0, mask);
 }
 
 void Triangle(const DRAW& dr, const SPW_VECTOR& a, const SPW_VECTOR& b, const SPW_VECTOR& c,
@@ -125,7 +166,7 @@ void Triangle(const DRAW& dr, const SPW_VECTOR& a, const SPW_VECTOR& b, const SP
   const SPPD_VERTEX v[3] = {{0, colour, a.x, a.y, a.z, 0, 0},
                             {0, colour, b.x, b.y, b.z, 0, 0},
                             {0, colour, c.x, c.y, c.z, 0, 0}};
-  Submit(dr, v, 3, 0);
+  Submit(dr, v, 3, 0, kClipAll);
 }
 
 void HeadCap(const DRAW& dr, const SPW_VECTOR& e, const FRAME& f) {
@@ -160,12 +201,16 @@ void TailCap(const DRAW& dr, const SPW_VECTOR& e, const FRAME& f) {
   }
 }
 
-// One ring's vertices around the centre.
+// One ring's vertices around the centre. Without shading or the near fade every vertex takes
+// the first colour, packed once.
 void Ring(const DRAW& dr, const SPW_VECTOR& centre, const FRAME& f, int32_t sides, float width,
           const COLOUR& c1, const COLOUR& c2, float v, SPPD_VERTEX* out) {
   const VNSMOKETRAIL* t = dr.trail;
-  const SPW_VECTOR toCamera = Normalised(SPW_VScale(centre, -1.0f));
+  const bool shaded = t->dwFlags & VNSMOKETRAIL_F_SHADED;
+  const bool softNear = t->dwFlags & VNSMOKETRAIL_F_SOFT_NEAR;
+  const SPW_VECTOR toCamera = shaded ? Normalised(SPW_VScale(centre, -1.0f)) : SPW_VECTOR{};
   const float centreDepth = -centre.z;
+  const uint32_t plain = vnSmokeTrail_Pack(c1);
   for (int32_t j = 0; j <= sides; ++j) {
     const int32_t k = j % sides;
     float sn, cs;
@@ -179,14 +224,18 @@ void Ring(const DRAW& dr, const SPW_VECTOR& centre, const FRAME& f, int32_t side
     }
     const SPW_VECTOR radial = SPW_VAdd(SPW_VScale(f.s, cs), SPW_VScale(f.u, sn));
     const SPW_VECTOR p = SPW_VAdd(centre, SPW_VScale(radial, width));
-    COLOUR c = c1;
-    if (t->dwFlags & VNSMOKETRAIL_F_SHADED) {
-      const float facing = SPW_VDot(radial, toCamera);
-      if (facing <= 0.0f) c = Mix(c1, c2, std::min(1.0f, -facing));
+    uint32_t colour = plain;
+    if (shaded || softNear) {
+      COLOUR c = c1;
+      if (shaded) {
+        const float facing = SPW_VDot(radial, toCamera);
+        if (facing <= 0.0f) c = Mix(c1, c2, std::min(1.0f, -facing));
+      }
+      if (softNear)
+        c.c[0] = width > 0.0f ? std::min(255.0f, c.c[0] * (-p.z - (centreDepth - width)) / (2 * width)) : 0.0f;
+      colour = vnSmokeTrail_Pack(c);
     }
-    if (t->dwFlags & VNSMOKETRAIL_F_SOFT_NEAR)
-      c.c[0] = width > 0.0f ? std::min(255.0f, c.c[0] * (-p.z - (centreDepth - width)) / (2 * width)) : 0.0f;
-    out[j] = {0, vnSmokeTrail_Pack(c), p.x, p.y, p.z, static_cast<float>(j) / static_cast<float>(sides), v};
+    out[j] = {0, colour, p.x, p.y, p.z, static_cast<float>(j) / static_cast<float>(sides), v};
   }
 }
 
@@ -215,8 +264,29 @@ float Subdivisions(const VNSMOKETRAIL* t, const CURVE& c, int32_t sides) {
   return std::clamp(count, 1.0f, static_cast<float>(std::max(t->nMaxSubdivisions, 1)));
 }
 
+// The head's profile is widest at t = 0.8, 1.2 times the width.
+constexpr float kHeadProfileMost = 1.2f;
 float HeadProfile(float w, float t) {
   return t < 0.8f ? w * 1.5f * t : w * (1.0f - 5.0f * (t - 0.6f) * (t - 1.0f));
+}
+
+// The clip mask of a segment's bands, false when none of them can show. The curve stays within
+// the hull of its four control points, and every ring within its largest width of the curve.
+bool SegmentMask(const DRAW& dr, const CURVE& c, float width, float growth, uint32_t* mask) {
+  SPW_VECTOR hull[4] = {c.p[0], c.p[1], c.p[3], c.p[2]};
+  if (c.hermite) {
+    hull[1] = SPW_VAdd(c.p[0], SPW_VScale(c.p[1], 1.0f / 3.0f));
+    hull[2] = SPW_VSub(c.p[2], SPW_VScale(c.p[3], 1.0f / 3.0f));
+  }
+  SPW_VECTOR lo = hull[0], hi = hull[0];
+  for (const SPW_VECTOR& h : hull) {
+    lo = {std::min(lo.x, h.x), std::min(lo.y, h.y), std::min(lo.z, h.z)};
+    hi = {std::max(hi.x, h.x), std::max(hi.y, h.y), std::max(hi.z, h.z)};
+  }
+  float reach = std::max(std::fabs(width), std::fabs(width + growth));
+  if (dr.trail->dwFlags & VNSMOKETRAIL_F_HEAD_PROFILE) reach *= kHeadProfileMost;
+  const SPW_VECTOR centre = SPW_VScale(SPW_VAdd(lo, hi), 0.5f);
+  return BallMask(*dr.planes, centre, SPW_VLength(SPW_VSub(hi, centre)) + reach, mask);
 }
 
 void Segment(const DRAW& dr, const VNSMOKETRAIL_POINT& a, const VNSMOKETRAIL_POINT& b,
@@ -277,6 +347,9 @@ void Segment(const DRAW& dr, const VNSMOKETRAIL_POINT& a, const VNSMOKETRAIL_POI
                        ? (t->fWidth2 - t->fWidth1) / count
                        : 0.0f;
 
+  uint32_t mask;
+  if (!SegmentMask(dr, c, width, dw * count, &mask)) return;
+
   SPPD_VERTEX rings[2][VNSMOKETRAIL_MAX_SIDES + 1];
   int32_t ringSides[2] = {sides, sides};
   for (int32_t i = 0; i <= steps; ++i) {
@@ -301,7 +374,7 @@ void Segment(const DRAW& dr, const VNSMOKETRAIL_POINT& a, const VNSMOKETRAIL_POI
     for (int32_t j = 0; j < n; ++j) {
       const SPPD_VERTEX quad[kQuad] = {prev[j * ps / n], prev[(j + 1) * ps / n],
                                        cur[(j + 1) * cs / n], cur[j * cs / n]};
-      Submit(dr, quad, kQuad, dr.texture);
+      Submit(dr, quad, kQuad, dr.texture, mask);
     }
   }
 }
@@ -339,7 +412,9 @@ void vnSmokeTrail_Draw(VNSMOKETRAIL* t, SPW_DISPLAYNODE* view) {
     t->fTextureTimer -= VNSMOKETRAIL_TEXTURE_SECONDS;
     t->nTextureFrame = (t->nTextureFrame + 1) % VNSMOKETRAIL_TEXTURES;
   }
-  const DRAW dr{display, drv, SPW_MatStackTop(&SPW_ViewStack), t, t->anTextures[t->nTextureFrame]};
+  const PLANES planes = ViewPlanes(drv);
+  const DRAW dr{display, drv, SPW_MatStackTop(&SPW_ViewStack), t, t->anTextures[t->nTextureFrame],
+                &planes};
   const VNSMOKETRAIL_POINT* prev = nullptr;
   const VNSMOKETRAIL_POINT* firstPoint = SGE_ListFirstRecord<VNSMOKETRAIL_POINT>(&t->points);
   for (const VNSMOKETRAIL_POINT* p : SGE_ListRecords<VNSMOKETRAIL_POINT>(&t->points)) {

@@ -127,8 +127,16 @@ VNUNIT* vnTERUNIT_NextUsableWeapon(VNTERUNIT* record);
 VNUNIT* vnTERUNIT_SelectFallbackWeapon(VNTERUNIT* record);
 // An engineer takes up its shock tool.
 void vnTERUNIT_SelectEngineerTool(VNTERUNIT* record);
-// What SGM_TERUNIT_ORDER_ATTACK_POINT asks for: a thrown or launched weapon with rounds.
+// Purposes of an attack, for the weapon it takes up. What SGM_TERUNIT_ORDER_ATTACK_POINT asks for:
+// a thrown or launched weapon with rounds.
 constexpr int32_t VNTERUNIT_PURPOSE_LAUNCHED = 8;
+// Bit 4: a grenade or missile launcher that may hit the target; bit 2: no capture weapon.
+constexpr int32_t VNTERUNIT_PURPOSE_ARTILLERY = 4;
+constexpr int32_t VNTERUNIT_PURPOSE_NO_CAPTURE = 2;
+// Takes up the weapon for the purpose against the target and answers it; null when none will do.
+// Any purpose but the two launcher ones takes the first gun with rounds: no grenade or missile
+// launcher, sniper rifle, mine, revolver or shock tool (the engineer's tool first), and never
+// against a prop.
 VNUNIT* vnTERUNIT_SelectWeaponFor(VNTERUNIT* record, int32_t purpose, int32_t targetId);
 // Weapon classes by unit type: grenades and missile launchers (nukes too); specimen capture.
 int32_t vnTERUNIT_IsGrenadeOrMissile(int32_t type);

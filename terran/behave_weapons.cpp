@@ -15,6 +15,9 @@ SGE_DLLNODE* Weapons(VNUNIT* unit) { return &unit->aChildren[VNTERUNIT_WEAPON_LI
 
 bool Between(int32_t type, int32_t first, int32_t last) { return type >= first && type <= last; }
 
+// Props no attack order takes a gun to.
+constexpr int32_t kFirstProp = 51, kLastProp = 54, kOtherProp = 59;
+
 
 // Weapons a soldier carries beside its main one.
 bool IsSecondary(int32_t type) {
@@ -124,14 +127,50 @@ void vnTERUNIT_RaiseAlert(VNTERUNIT* s) {
     vnTERUNIT_SendSelf(s, SGM_TERUNIT_ALERT, 1);
 }
 
-VNUNIT* vnTERUNIT_SelectWeaponFor(VNTERUNIT* s, int32_t purpose, int32_t) {
-  // Purpose 8: a thrown or launched weapon with rounds.
-  if (purpose != VNTERUNIT_PURPOSE_LAUNCHED) return nullptr;
+VNUNIT* vnTERUNIT_SelectWeaponFor(VNTERUNIT* s, int32_t purpose, int32_t targetId) {
+  const VNUNIT* target = vnUNITMAN_GetUnit(static_cast<uint32_t>(targetId));
+  if (purpose == VNTERUNIT_PURPOSE_LAUNCHED) {
+    for (VNUNIT* item : SGE_ListRecords<VNUNIT>(Weapons(s->unit))) {
+      const int32_t t = item->nType;
+      const bool launched = Between(t, VN_UNIT_TYPE_WEAPON_FLAME_0, VN_UNIT_TYPE_WEAPON_GRENADE_1) ||
+                            Between(t, VN_UNIT_TYPE_WEAPON_MISSILE_0, VN_UNIT_TYPE_WEAPON_NUKEMISSILE_1);
+      if (!launched || !vnWEAPON_HasAmmo(item)) continue;
+      TakeUp(s, item);
+      return item;
+    }
+    return nullptr;
+  }
+  if (purpose & VNTERUNIT_PURPOSE_ARTILLERY) {
+    if (!target) return nullptr;
+    for (VNUNIT* item : SGE_ListRecords<VNUNIT>(Weapons(s->unit))) {
+      const int32_t t = item->nType;
+      if (!vnTERUNIT_IsGrenadeOrMissile(t) || !vnTERUNIT_IsValidTarget(t, 0, target) ||
+          !vnWEAPON_HasAmmo(item))
+        continue;
+      TakeUp(s, item);
+      // A bug hole hears of a shell coming, unless it is the nuke's.
+      const bool nuke = Between(t, VN_UNIT_TYPE_WEAPON_NUKEMISSILE_0, VN_UNIT_TYPE_WEAPON_NUKEMISSILE_1);
+      if (target->nType == VN_UNIT_TYPE_PE_BUGHOLE && !nuke)
+        vnTERUNIT_SendUnit(const_cast<VNUNIT*>(target), SGM_UNIT_ATTACKED_BY,
+                           static_cast<SGE_PARAM>(s->unit->dwId));
+      return item;
+    }
+    return nullptr;
+  }
+  // Any other attack: a gun, never at a prop.
+  if (target && (Between(target->nType, kFirstProp, kLastProp) || target->nType == kOtherProp))
+    return nullptr;
+  if (vnTERUNIT_IsEngineer(s->unit->nType)) {
+    vnTERUNIT_SelectEngineerTool(s);
+    VNUNIT* tool = vnTERUNIT_CurrentItem(s->unit);
+    if (tool && tool->nType == VN_UNIT_TYPE_WEAPON_ENGSHOCK) return tool;
+  }
   for (VNUNIT* item : SGE_ListRecords<VNUNIT>(Weapons(s->unit))) {
     const int32_t t = item->nType;
-    const bool launched = Between(t, VN_UNIT_TYPE_WEAPON_FLAME_0, VN_UNIT_TYPE_WEAPON_GRENADE_1) ||
-                          Between(t, VN_UNIT_TYPE_WEAPON_MISSILE_0, VN_UNIT_TYPE_WEAPON_NUKEMISSILE_1);
-    if (!launched || !vnWEAPON_HasAmmo(item)) continue;
+    if (vnTERUNIT_IsGrenadeOrMissile(t) || t == VN_UNIT_TYPE_WEAPON_SNIPER || IsSecondary(t) ||
+        ((purpose & VNTERUNIT_PURPOSE_NO_CAPTURE) && vnTERUNIT_IsCaptureWeapon(t)) ||
+        !vnWEAPON_HasAmmo(item))
+      continue;
     TakeUp(s, item);
     return item;
   }

@@ -83,13 +83,13 @@ VNUNIT* Pilot(VNTERUNIT* s) {
 struct BLAST {
   int32_t pass;
   float sphereSize, sphereRate;
-  uint32_t unused;
+  float unused;  // a float the pool never reads
   float ringSize;
   float lift;
 };
-constexpr BLAST kBlastAtDeath{12, 0.6f, 5.0f, 0, 25.0f, 1.5f};
-constexpr BLAST kBlastAt10{7, 0.45f, 7.0f, 0, 25.0f, 1.0f};
-constexpr BLAST kBlastAt25{8, 0.5f, 4.0f, 10, 57.0f, 0.35f};
+constexpr BLAST kBlastAtDeath{12, 0.6f, 5.0f, 0.0f, 25.0f, 1.5f};
+constexpr BLAST kBlastAt10{7, 0.45f, 7.0f, 0.0f, 25.0f, 1.0f};
+constexpr BLAST kBlastAt25{8, 0.5f, 4.0f, 10.0f, 57.0f, 0.35f};
 // The wreck's animation frames at which the later blasts go off.
 constexpr uint32_t kSecondBlastFrame = 10;
 constexpr uint32_t kThirdBlastFrame = 25;
@@ -100,7 +100,7 @@ void Blast(const VNTERUNIT* s, const BLAST& b) {
   wave.dwPass = b.pass;
   wave.fSphereSize = b.sphereSize;
   wave.fSphereRate = b.sphereRate;
-  wave.dwUnused = b.unused;
+  wave.dwUnused = std::bit_cast<uint32_t>(b.unused);
   wave.fRingSize = b.ringSize;
   wave.vPos = {s->unit->vPos.x, s->unit->vPos.y, s->unit->vPos.z + b.lift};
   vnShockwave_Start(s->shockwavePool, &wave, VNTERUNIT_SHOCKWAVES);

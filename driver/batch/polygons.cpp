@@ -31,8 +31,9 @@ SPPD_DRIVERSTATE* StateOf(SPW_DISPLAY* display, const char* where) {
 
 // Projected vertices with the fog rule, or without fog.
 void ProjectFogged(uint32_t n, bool fog) {
+  const SPPD_SYSTEMRENDERSTATE* a = SPPD_CurrentRenderState();
   for (uint32_t i = 0; i < n; ++i) {
-    SPPD_PrimProject(g_view[i], &g_screen[i]);
+    SPPD_PrimProjectIn(a, g_view[i], &g_screen[i]);
     if (fog) g_screen[i].dwSpecular = SPPD_PrimFogSpecular(g_screen[i].sz);
   }
 }

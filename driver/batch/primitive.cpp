@@ -49,27 +49,6 @@ uint32_t SPPD_PrimGather(const char* where, const SPPD_VERTEX* vertices, uint32_
   return count;
 }
 
-void SPPD_PrimProject(const SPPD_VIEWVERTEX& in, SPPD_TLVERTEX* out) {
-  const SPPD_SYSTEMRENDERSTATE* a = SPPD_CurrentRenderState();
-  float rhw = -1.0f / in.z;
-  out->sx = a->rs.fScaleX * in.x * rhw + a->rs.fCentreX;
-  out->sy = a->rs.fScaleY * in.y * rhw + a->rs.fCentreY;
-  out->sz = a->fDepthOffset - a->fDepthFactor * rhw;
-  out->rhw = rhw;
-  out->dwDiffuse = in.dwColour;
-  out->dwSpecular = SPPD_SPECULAR_NO_FOG;
-  out->tu = in.u;
-  out->tv = in.v;
-}
-
-uint32_t SPPD_PrimFogSpecular(float sz) {
-  if (sz <= 0.997f) return SPPD_SPECULAR_NO_FOG;
-  float f = (1.0f - sz) * 84999.40625f;
-  // Beyond the far plane the factor turns negative: no fog factor goes below full fog.
-  uint32_t fog = !(f > 0.0f) ? 0u : f >= 255.0f ? 255u : static_cast<uint32_t>(f);
-  return fog << 24;
-}
-
 float SPPD_PrimAlphaDepth(const SPPD_VIEWVERTEX* v, uint32_t n) {
   if (n == 0) return 0.0f;
   const SPPD_RENDERSTATEWORDS& rs = SPPD_CurrentRenderState()->rs;

@@ -3,6 +3,7 @@
 // mask asks), projection to the screen and the per-vertex fog factor.
 #include <cstdint>
 
+#include "driver/device/renderstate.h"
 #include "engine/driver/sppd.h"
 
 // View-space vertex between reading and projection.
@@ -29,12 +30,33 @@ extern SPPD_SCRATCH SPPD_Scratch;
 // three vertices or the input is refused (traced, naming where).
 uint32_t SPPD_PrimGather(const char* where, const SPPD_VERTEX* vertices, uint32_t n,
                          int32_t pairs, uint32_t clipMask, SPPD_VIEWVERTEX* out);
-// Screen position, depth and 1/w of a view-space vertex; diffuse, u and v copied; specular
-// left to the caller.
-void SPPD_PrimProject(const SPPD_VIEWVERTEX& in, SPPD_TLVERTEX* out);
+// Screen position, depth and 1/w of a view-space vertex under the render state; diffuse, u and
+// v copied; specular left to the caller. Inline: every polygon vertex passes here.
+inline void SPPD_PrimProjectIn(const SPPD_SYSTEMRENDERSTATE* a, const SPPD_VIEWVERTEX& in,
+                               SPPD_TLVERTEX* out) {
+  const float rhw = -1.0f / in.z;
+  out->sx = a->rs.fScaleX * in.x * rhw + a->rs.fCentreX;
+  out->sy = a->rs.fScaleY * in.y * rhw + a->rs.fCentreY;
+  out->sz = a->fDepthOffset - a->fDepthFactor * rhw;
+  out->rhw = rhw;
+  out->dwDiffuse = in.dwColour;
+  out->dwSpecular = SPPD_SPECULAR_NO_FOG;
+  out->tu = in.u;
+  out->tv = in.v;
+}
+// The same under the current render state.
+inline void SPPD_PrimProject(const SPPD_VIEWVERTEX& in, SPPD_TLVERTEX* out) {
+  SPPD_PrimProjectIn(SPPD_CurrentRenderState(), in, out);
+}
 // The specular word for a depth: fog 255 up to 0.997, then fading to 0 at the far plane, held
 // at 0 beyond it.
-uint32_t SPPD_PrimFogSpecular(float sz);
+inline uint32_t SPPD_PrimFogSpecular(float sz) {
+  if (sz <= 0.997f) return SPPD_SPECULAR_NO_FOG;
+  const float f = (1.0f - sz) * 84999.40625f;
+  // Beyond the far plane the factor turns negative: no fog factor goes below full fog.
+  const uint32_t fog = !(f > 0.0f) ? 0u : f >= 255.0f ? 255u : static_cast<uint32_t>(f);
+  return fog << 24;
+}
 // Depth of a polygon for the alpha buckets: mean distance past the near plane over the
 // near-to-far span.
 float SPPD_PrimAlphaDepth(const SPPD_VIEWVERTEX* v, uint32_t n);

@@ -124,6 +124,14 @@ int32_t SPW_FreeSpriteSet(SPW_SPRITESET* set) {
   return SGE_ListRemove(&set->link);
 }
 
+int32_t SPW_DestroySpritesOfSetId(uint32_t id) {
+  int32_t ok = 1;
+  SPW_ForEachScene([id, &ok](SPW_SCENE* scene) {
+    if (!DestroySpritesWhere(scene, [id](const SPW_SPRITESET* s) { return s->dwId == id; })) ok = 0;
+  });
+  return ok;
+}
+
 int32_t SPW_DestroyAllSpriteSets() {
   while (const SPW_SPRITESET* set = SGE_ListFirstRecord<SPW_SPRITESET>(&g_sets))
     if (!SPW_DestroySpriteSet(set->dwId)) return 0;

@@ -86,6 +86,9 @@ int32_t SPW_DestroySpriteSet(uint32_t id);
 int32_t SPW_FreeSpriteSet(SPW_SPRITESET* set);
 // 0 as soon as one set cannot be destroyed.
 int32_t SPW_DestroyAllSpriteSets();
+// Destroys every sprite drawn from a set of the id in every scene; the sets stay. 1 when all
+// went.
+int32_t SPW_DestroySpritesOfSetId(uint32_t id);
 
 // colours: four with SPW_SPRITE_FOUR_COLOURS, else one for all corners; white when null.
 SPW_SPRITE* SPW_CreateSprite(SPW_SCENE* scene, SPW_SPRITESET* set, const SPW_SPRITEPLACE* place,

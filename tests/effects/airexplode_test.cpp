@@ -167,4 +167,31 @@ TEST_F(AirExplodeTest, ADrumThatDoesNotFadeStaysUntilTheManagerGoes) {
   EXPECT_EQ(Drum(), nullptr);
 }
 
+// The six sets share the effect table's id 1638: whichever of the two goes first, each frees its
+// own sets and no set of the id is left once both are gone.
+TEST_F(AirExplodeTest, TheManagersSetsGoWithItWhicheverOfItAndTheTableGoesFirst) {
+  for (bool tableFirst : {false, true}) {
+    if (!manager) manager = SGE_CreateTask(VNTT_AIREXPLOSION, nullptr, nullptr, 0, 0);
+    if (!classes) classes = SGE_CreateTask(VNTT_SPRITEDEFS, nullptr, nullptr, 0, 0);
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(classes, nullptr);
+    ASSERT_EQ(Send(Request(0, 0x3F)), 1);
+    ASSERT_GT(Sprites(), 0);
+    SGE_TASK*& first = tableFirst ? classes : manager;
+    SGE_TASK*& second = tableFirst ? manager : classes;
+    SGE_Send(first, SGM_TASK_DESTROY, 0, 0);
+    first = nullptr;
+    if (tableFirst) {
+      EXPECT_EQ(Sprites(), 0) << "the table takes every sprite of its ids";
+      ASSERT_EQ(Send(Request(0, 0x3F)), 1);
+      EXPECT_GT(Sprites(), 0) << "the manager keeps its own sets";
+    }
+    EXPECT_NE(SPW_FindSpriteSet(VNAIREXPLODE_SET_ID), nullptr) << tableFirst;
+    SGE_Send(second, SGM_TASK_DESTROY, 0, 0);
+    second = nullptr;
+    EXPECT_EQ(SPW_FindSpriteSet(VNAIREXPLODE_SET_ID), nullptr) << tableFirst;
+    EXPECT_EQ(Sprites(), 0) << tableFirst;
+  }
+}
+
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "engine/scene/scene.h"
+#include "effects/effectclass.h"
+#include "engine/kernel/tasktypes.h"
 #include "engine/sprite/sprite.h"
 #include "missions/control/misscont.h"
 #include "tests/effects/projectile_fixture.h"
@@ -140,6 +142,33 @@ TEST_F(MineTest, AMineGoingTakesItsOwnSpriteSetsAndLeavesTheOthers) {
   w.Destroy(b);
   EXPECT_EQ(SPW_FindSpriteSet(VNMINE_BLINK_SET), nullptr);
   EXPECT_EQ(SPW_FindSpriteSet(VNMINE_BURST_SET), nullptr);
+}
+
+// The blink set shares the effect table's id 1638 and the burst set its id 1639: the table going
+// first takes its own sets and every sprite of those ids, the mine keeps its sets for its blinks
+// and its burst, and once the mine has gone off and gone no set of either id and no sprite is
+// left: its burst sprite went with its set.
+TEST_F(MineTest, AMineKeepsItsSetsWhenTheEffectTableGoesFirstAndTakesThemWithItsBurst) {
+  ASSERT_EQ(vnSPRITEDEFS_Register(), 1);
+  SGE_TASK* table = SGE_CreateTask(VNTT_SPRITEDEFS, nullptr, nullptr, 0, 0);
+  ASSERT_NE(table, nullptr);
+  VNUNIT* mine = Landed({40, 40, 0});
+  ASSERT_NE(mine, nullptr);
+  const uint32_t id = mine->dwId;
+  Run(2.5f);  // it has blinked
+  SGE_Send(table, SGM_TASK_DESTROY, 0, 0);
+  EXPECT_TRUE(SGE_ListIsEmpty(&vnMISSCONT_GetScene()->sprites));
+  Run(2.0f);
+  int32_t blinks = 0;
+  for (SPW_SPRITE* s : SGE_ListRecords<SPW_SPRITE>(&vnMISSCONT_GetScene()->sprites))
+    blinks += s->pSet->dwId == VNMINE_BLINK_SET;
+  EXPECT_GE(blinks, 1) << "from the mine's own blink set";
+  SGE_Send(mine->pController, SGM_MINE_DETONATE, engineer->dwId, 0);
+  Run(1.5f);
+  EXPECT_FALSE(Alive(id));
+  EXPECT_EQ(SPW_FindSpriteSet(VNMINE_BLINK_SET), nullptr);
+  EXPECT_EQ(SPW_FindSpriteSet(VNMINE_BURST_SET), nullptr);
+  EXPECT_TRUE(SGE_ListIsEmpty(&vnMISSCONT_GetScene()->sprites));
 }
 
 }  // namespace

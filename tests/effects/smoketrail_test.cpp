@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -266,6 +267,94 @@ TEST_F(SmokeTrailTest, WithoutATrailTaskNothingStarts) {
   EXPECT_EQ(vnSmokeTrail_Start(&r), nullptr);
   EXPECT_EQ(vnSmokeTrail_AddPoint(nullptr, &a, nullptr), nullptr);
   vnSmokeTrail_Release(nullptr);
+}
+
+// The view volume a test gives the driver: planes in view space, inside where n . x - c >= 0.
+struct Plane {
+  SPW_VECTOR n;
+  float c;
+};
+std::vector<Plane> g_planes;
+std::vector<uint32_t> g_masks;  // the clip mask of every polygon handed over
+
+int32_t GivePlanes(SPPD_SYSTEMRENDERSTATE* out) {
+  *out = {};
+  out->rs.dwNumPlanes = static_cast<uint32_t>(g_planes.size());
+  for (size_t i = 0; i < g_planes.size(); ++i) {
+    out->fPlaneNormals[i][0] = g_planes[i].n.x;
+    out->fPlaneNormals[i][1] = g_planes[i].n.y;
+    out->fPlaneNormals[i][2] = g_planes[i].n.z;
+    out->fPlaneConst[i] = g_planes[i].c;
+  }
+  return SPPD_OK;
+}
+
+int32_t RecordWithMask(SPW_DISPLAY* d, const SPPD_VERTEX* v, uint32_t count, int32_t pairs,
+                       int32_t texture, int32_t unused, uint32_t mask) {
+  g_masks.push_back(mask);
+  return effectview::RecordPlain(d, v, count, pairs, texture, unused, mask);
+}
+
+float Distance(const Plane& p, const SPPD_VERTEX& v) {
+  return p.n.x * v.x + p.n.y * v.y + p.n.z * v.z - p.c;
+}
+
+// A band is clipped against the planes that cross its segment only; a segment wholly outside
+// one plane hands nothing over. Whatever plane is left out of a mask has every vertex inside.
+TEST_F(SmokeTrailTest, BandsAreClippedOnlyAgainstThePlanesThatCrossThem) {
+  auto* table = static_cast<SPPD_DRIVERTABLE*>(view.driver->pData);
+  table->SPPD_RenderFVFPolygon = RecordWithMask;
+  table->SPPD_GetSystemRenderState = GivePlanes;
+  VNSMOKETRAIL_REQUEST r = Request(VNSMOKETRAIL_F_WHOLE);
+  r.nMaxSubdivisions = 4;
+  VNSMOKETRAIL* t = vnSmokeTrail_Start(&r);
+  ASSERT_NE(t, nullptr);
+  for (float x : {10.0f, 20.0f, 30.0f}) {
+    const SPW_VECTOR at{x, 0, 0};
+    vnSmokeTrail_AddPoint(t, &at, &r.vVector);
+  }
+  w.RunFrames(1);
+  // Where the bands lie in view space, as drawn without planes.
+  const auto all = view.Draw();
+  ASSERT_FALSE(all.empty());
+  SPW_VECTOR lo = {all[0].v[0].x, all[0].v[0].y, all[0].v[0].z}, hi = lo;
+  for (const auto& d : all)
+    for (const SPPD_VERTEX& v : d.v) {
+      lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+      hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+    }
+  // Along the trail's longest view axis: a plane past its far end, one through its middle.
+  SPW_VECTOR axis{1, 0, 0};
+  float from = lo.x, to = hi.x;
+  if (hi.y - lo.y > to - from) axis = {0, 1, 0}, from = lo.y, to = hi.y;
+  if (hi.z - lo.z > to - from) axis = {0, 0, 1}, from = lo.z, to = hi.z;
+  const Plane wide{axis, from - 1.0f}, middle{axis, 0.5f * (from + to)};
+  const Plane beyond{axis, to + 1.0f};
+
+  g_planes = {wide};
+  g_masks.clear();
+  EXPECT_EQ(view.Draw().size(), all.size());
+  for (uint32_t m : g_masks) EXPECT_EQ(m, 0u) << "wholly inside";
+
+  g_planes = {wide, middle};
+  g_masks.clear();
+  const auto cut = view.Draw();
+  ASSERT_EQ(cut.size(), g_masks.size());
+  size_t crossing = 0, beside = 0;
+  for (size_t i = 0; i < cut.size(); ++i) {
+    for (size_t p = 0; p < g_planes.size(); ++p) {
+      if (g_masks[i] & (1u << p)) continue;
+      for (const SPPD_VERTEX& v : cut[i].v) EXPECT_GE(Distance(g_planes[p], v), 0.0f) << i;
+    }
+    (g_masks[i] & 2u ? crossing : beside)++;
+  }
+  EXPECT_GT(crossing, 0u);
+  EXPECT_LT(cut.size(), all.size()) << "the first segment lies wholly outside the middle";
+
+  g_planes = {beyond};
+  EXPECT_TRUE(view.Draw().empty());
+  g_planes.clear();
+  SGE_Send(manager, SGM_SMOKETRAIL_END, SGE_PtrParam(t), 0);
 }
 
 class PredictedPathTest : public SmokeTrailTest {

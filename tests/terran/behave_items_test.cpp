@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "effects/weapon.h"
 #include "platform/files.h"
@@ -145,6 +146,85 @@ TEST_F(SoldierItems, OnlyAChangeBetweenThrownAndOtherWeaponsEndsAnAttack) {
   EXPECT_EQ(vnTERUNIT_CancelMoveOnClassChange(s, VN_UNIT_TYPE_WEAPON_REVOLVER,
                                               VN_UNIT_TYPE_WEAPON_LIGHTRIFLE_0),
             1);
+}
+
+// A soldier with a revolver, a grenade launcher, a sniper rifle and a light rifle, rounds for
+// each, and targets: a bug, a bug hole, a prop and a unit grenades may not be fired at.
+class SoldierArms : public soldiertest::SoldierTest {
+ protected:
+  static constexpr int32_t kArms[][2] = {
+      {VN_UNIT_TYPE_WEAPON_REVOLVER, VN_UNIT_TYPE_AMMO_REVOLVER_BULLET},
+      {VN_UNIT_TYPE_WEAPON_GRENADE_0, VN_UNIT_TYPE_AMMO_GRENADE_0},
+      {VN_UNIT_TYPE_WEAPON_SNIPER, VN_UNIT_TYPE_AMMO_SPECIAL},
+      {VN_UNIT_TYPE_WEAPON_LIGHTRIFLE_0, VN_UNIT_TYPE_AMMO_STANDARD_BULLET}};
+  static constexpr int32_t kTargets[] = {VN_UNIT_TYPE_BUG_WARRIOR, VN_UNIT_TYPE_PE_BUGHOLE, 51, 30};
+
+  void SetUp() override {
+    ASSERT_TRUE(PLAT_MakeDirectory("Export") && PLAT_MakeDirectory("Export/Pows"));
+    ASSERT_TRUE(vnWRITE_POW(soldiertest::kSoldierModel, vnMODELS_Soldier("soldier", {"H1_run"}, 480)));
+    std::vector<VNWRITE_UNITATTR> rows{Row(VN_UNIT_TYPE_TERRAN_ZR_0, kSoldier)};
+    std::vector<int32_t> classes;
+    for (const auto& [weapon, ammo] : kArms) {
+      rows.push_back(Row(weapon, VNUNIT_F_WEAPON, {ammo}));
+      VNWRITE_UNITATTR rounds = Row(ammo, VNUNIT_F_ITEM);
+      rounds.ints[4] = 5;  // the count of a new item
+      rows.push_back(rounds);
+      classes.push_back(vnUNITMAN_GetTypeInfo(weapon)->nClassId);
+    }
+    for (int32_t type : kTargets) {
+      rows.push_back(Row(type, VNUNIT_F_OBSERVABLE));
+      classes.push_back(vnUNITMAN_GetTypeInfo(type)->nClassId);
+    }
+    Start(rows, classes);
+    s = Spawn(VN_UNIT_TYPE_TERRAN_ZR_0, {10, 10, 0});
+    ASSERT_NE(s, nullptr);
+    for (const auto& [weapon, ammo] : kArms) {
+      ASSERT_NE(world.Create(weapon, world.Human(), {}, &s->unit->aChildren[VNTERUNIT_WEAPON_LIST], s->unit), nullptr);
+      ASSERT_NE(world.Create(ammo, world.Human(), {}, &s->unit->aChildren[VNUNIT_CHILD_ITEMS], s->unit), nullptr);
+    }
+    for (int32_t type : kTargets) {
+      targets[type] = world.Create(type, world.Computer(), {30, 30, 0});
+      ASSERT_NE(targets[type], nullptr) << type;
+    }
+  }
+  int32_t Select(int32_t purpose, int32_t targetType) {
+    const VNUNIT* w = vnTERUNIT_SelectWeaponFor(s, purpose, static_cast<int32_t>(targets[targetType]->dwId));
+    if (w) EXPECT_EQ(vnTERUNIT_CurrentItem(s->unit), w) << "taken up";
+    return w ? w->nType : -1;
+  }
+  VNTERUNIT* s = nullptr;
+  std::map<int32_t, VNUNIT*> targets;
+};
+
+// An attack takes up its weapon: a plain one the first gun with rounds past the side arms, the
+// launchers and the sniper rifle; an artillery attack a launcher that may hit the target; an
+// attack on a point something thrown or launched. Props are never attacked.
+TEST_F(SoldierArms, AnAttackTakesUpTheWeaponOfItsPurpose) {
+  constexpr int32_t kBug = VN_UNIT_TYPE_BUG_WARRIOR, kHole = VN_UNIT_TYPE_PE_BUGHOLE;
+  const struct {
+    int32_t purpose, target, weapon;
+  } cases[] = {
+      {0, kBug, VN_UNIT_TYPE_WEAPON_LIGHTRIFLE_0},
+      {VNTERUNIT_PURPOSE_NO_CAPTURE, kBug, VN_UNIT_TYPE_WEAPON_LIGHTRIFLE_0},
+      {VNTERUNIT_PURPOSE_ARTILLERY, kBug, VN_UNIT_TYPE_WEAPON_GRENADE_0},
+      {0, kHole, VN_UNIT_TYPE_WEAPON_LIGHTRIFLE_0},
+      {VNTERUNIT_PURPOSE_ARTILLERY | VNTERUNIT_PURPOSE_NO_CAPTURE, kHole, VN_UNIT_TYPE_WEAPON_GRENADE_0},
+      {VNTERUNIT_PURPOSE_ARTILLERY, 30, -1},
+      {0, 51, -1},
+      {VNTERUNIT_PURPOSE_LAUNCHED, kBug, VN_UNIT_TYPE_WEAPON_GRENADE_0},
+  };
+  for (const auto& c : cases) {
+    world.ClearEvents();
+    EXPECT_EQ(Select(c.purpose, c.target), c.weapon) << c.purpose << " at " << c.target;
+    // Only a launcher's attack on a bug hole tells the hole who comes.
+    const auto told = world.EventsOf(SGM_UNIT_ATTACKED_BY);
+    const bool hole = c.target == kHole && (c.purpose & VNTERUNIT_PURPOSE_ARTILLERY);
+    ASSERT_EQ(told.size(), hole ? 1u : 0u) << c.purpose << " at " << c.target;
+    if (hole) {
+      EXPECT_EQ(told[0].unitId, targets[kHole]->dwId);
+      EXPECT_EQ(told[0].p1, static_cast<SGE_PARAM>(s->unit->dwId));
+    }
+  }
 }
 
 }  // namespace

@@ -27,14 +27,16 @@ struct MEMBER {
 
 constexpr char kRifle[] = "VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0";
 constexpr char kLightRifle[] = "VN_UNIT_TYPE_WEAPON_LIGHTRIFLE_0";
+constexpr char kGrenades[] = "VN_UNIT_TYPE_WEAPON_GRENADE_0";
 
-// The lieutenant leads squad 1; squads 2 and 3 have their sergeants; the specialists close.
+// The lieutenant leads squad 1; squads 2 and 3 have their sergeants, squad 2 a grenadier; the
+// specialists close.
 constexpr MEMBER kTeam[] = {
     {36, "Aron Halden", 4, 6000, 2, "NULL", kRifle},
     {37, "Anwen Corran", 0, 0, 84, "VN_UNIT_TYPE_TERRAN_MEDIC_FEM", kLightRifle},
     {38, "Bram Dorn", 0, 0, 23, "NULL", kLightRifle},
     {42, "Cole Garrow", 3, 3500, 30, "NULL", kRifle},
-    {43, "Dane Ivers", 0, 0, 26, "NULL", kLightRifle},
+    {43, "Dane Ivers", 0, 0, 26, "NULL", kGrenades},
     {48, "Evan Fenwick", 2, 1800, 31, "NULL", kRifle},
     {49, "Brisa Frayne", 0, 0, 85, "NULL", kLightRifle},
     {54, "Finn Eskar", 1, 800, 24, "VN_UNIT_TYPE_TERRAN_COMBATENG", kLightRifle},

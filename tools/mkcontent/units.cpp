@@ -62,8 +62,12 @@ const std::map<int32_t, int32_t> kAmmoOf = {
     {190, 7}, {191, 7}, {192, 210}, {197, 12}};
 // The projectile a round of the ammunition launches: grenades, mines, missiles, nuclear missiles.
 const std::map<int32_t, int32_t> kProjectileOf = {{2, 80}, {3, 82}, {4, 83}, {5, 86}};
-// Guns held to a rate of fire: the chain cannon; the others fire at every call.
-const std::map<int32_t, float> kFastRate = {{156, 10.0f}, {157, 10.0f}};
+// Shots a second of the guns and launchers that keep to one: the chain cannon, the grenade and
+// pheromone launchers, the light rifle, the revolver, the shotgun and the smart rifle. Their
+// clocks run on the per-frame update, which their rows ask for.
+const std::map<int32_t, float> kShotsPerSecond = {
+    {156, 10.0f}, {157, 10.0f}, {160, 1.0f}, {161, 1.5f}, {167, 4.0f}, {168, 5.0f},
+    {174, 1.0f},  {175, 1.0f},  {185, 2.0f}, {188, 1.0f}, {189, 1.5f}, {190, 6.0f}, {191, 8.0f}};
 // Creatures and their natural weapons.
 const std::map<int32_t, std::vector<int32_t>> kBugWeapons = {
     {15, {144}}, {17, {152}}, {19, {145}}, {20, {163}}, {21, {153}}, {22, {146, 150}},
@@ -194,7 +198,12 @@ VNWRITE_UNITATTR Row(int32_t t) {
     case kGun:
       r.flags = kWeapon;
       Damage(r, -20.0f, -10.0f, 50.0f);
-      r.floats[kRate] = kFastRate.contains(t) ? kFastRate.at(t) : 0.0f;
+      if (auto rate = kShotsPerSecond.find(t); rate != kShotsPerSecond.end()) {
+        r.flags |= kUpdate;
+        r.floats[kRate] = rate->second;
+      }
+      // The grenade launchers are the squads' artillery: the panel offers them for it.
+      if (t == 160 || t == 161) r.supply = 1.0f;
       r.floats[kShotCharge] = -1.0f;
       if (auto a = kAmmoOf.find(t); a != kAmmoOf.end()) r.linked = {a->second};
       break;

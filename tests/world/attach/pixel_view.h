@@ -15,10 +15,14 @@ namespace attachtest {
 
 class PixelView : public drawtest::DrawTest {
  protected:
-  // First thing in SetUp; check HasFatalFailure after it.
-  void StartView(float nearPlane) {
-    ASSERT_EQ(SGE_InitMemoryAndKernel(0), 1);
-    ASSERT_EQ(SPW_CreateEngineBlocks(), 1);
+  // First thing in SetUp; check HasFatalFailure after it. Without ownKernel the view runs on
+  // the memory, kernel and engine blocks already started (a test world's), and leaves them.
+  void StartView(float nearPlane, bool ownKernel = true) {
+    ownKernel_ = ownKernel;
+    if (ownKernel) {
+      ASSERT_EQ(SGE_InitMemoryAndKernel(0), 1);
+      ASSERT_EQ(SPW_CreateEngineBlocks(), 1);
+    }
     drawtest::DrawTest::SetUp();
     if (HasFatalFailure()) return;
     JoinRenderPass();
@@ -37,11 +41,13 @@ class PixelView : public drawtest::DrawTest {
     view = nullptr;
     SGE_ListUnlink(&display.link.link);
     drawtest::DrawTest::TearDown();
+    if (!ownKernel_) return;
     SPW_ReleaseEngineBlocks();
     SGE_ShutdownKernelAndMemory();
   }
 
   SPW_DISPLAYNODE* view = nullptr;
+  bool ownKernel_ = true;
 };
 
 }  // namespace attachtest

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "effects/weapon.h"
 #include "unittype_fixture.h"
 
 namespace {
@@ -45,6 +46,36 @@ TEST_F(DemoUnitsTest, TheDemoUnitFilesLoadCompleteAndClean) {
   EXPECT_EQ(vnUNITMAN_GetWeaponMod(VN_UNIT_TYPE_AMMO_FUEL, VN_UNIT_TYPE_SUIT_BRAKKAR_0), 1.0f);
   vnUNITMAN_FreeAttributes(rows_.data(), &freeNodes_);
   EXPECT_EQ(FreeCount(), kPoolSize);
+}
+
+// The guns and launchers that keep to a rate of fire get the per-frame update that runs their
+// clocks: without it a gun answers "not ready" for good after its first shot. The grenade
+// launchers are marked as artillery.
+TEST_F(DemoUnitsTest, TheDemoGunsKeepToARateOnTheirPerFrameUpdate) {
+  const std::string command = std::string(VN_MKCONTENT_PATH) + " '" + dir_.path() + "' >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(Load(), 1);
+  constexpr uint32_t kUpdate = 0x2000000;
+  for (int32_t t : {VN_UNIT_TYPE_WEAPON_CHAINCANNON_0, VN_UNIT_TYPE_WEAPON_CHAINCANNON_1,
+                    VN_UNIT_TYPE_WEAPON_GRENADE_0, VN_UNIT_TYPE_WEAPON_GRENADE_1,
+                    VN_UNIT_TYPE_WEAPON_LIGHTRIFLE_0, VN_UNIT_TYPE_WEAPON_LIGHTRIFLE_1,
+                    VN_UNIT_TYPE_WEAPON_PHEROMONE_0, VN_UNIT_TYPE_WEAPON_PHEROMONE_1,
+                    VN_UNIT_TYPE_WEAPON_REVOLVER, VN_UNIT_TYPE_WEAPON_SHOTGUN_0,
+                    VN_UNIT_TYPE_WEAPON_SHOTGUN_1, VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0,
+                    VN_UNIT_TYPE_WEAPON_SMARTRIFLE_1}) {
+    const VNUNIT_ATTR& row = Row(t);
+    EXPECT_NE(row.dwFlags & kWeapon, 0u) << t;
+    EXPECT_NE(row.dwFlags & kUpdate, 0u) << t;
+    const float rate = vnUNITATTR_Float(row, VNWEAPON_ATTR_RATE);
+    EXPECT_GT(rate, 0.0f) << t;
+    EXPECT_LE(rate, 10.0f) << t;
+  }
+  // The grenade launchers are marked as the squads' artillery, which the panel offers them for.
+  constexpr int32_t kArtilleryMark = 9;
+  for (int32_t t : {VN_UNIT_TYPE_WEAPON_GRENADE_0, VN_UNIT_TYPE_WEAPON_GRENADE_1})
+    EXPECT_EQ(vnUNITATTR_Float(Row(t), kArtilleryMark), 1.0f) << t;
+  EXPECT_NE(vnUNITATTR_Float(Row(VN_UNIT_TYPE_WEAPON_CHAINCANNON_0), kArtilleryMark), 1.0f);
+  vnUNITMAN_FreeAttributes(rows_.data(), &freeNodes_);
 }
 
 // The projectiles that fly themselves get the frame messages their classes act on: the bolt its

@@ -1,0 +1,164 @@
+// The strike team's weapons in the mission played from the program's start: the platoon's
+// grenadier, walked by the player's move orders until the open bug hole shows, is given the
+// artillery command on it and shells it.
+#include "tests/missions/scenario_fixture.h"
+
+#include <map>
+#include <set>
+#include <utility>
+
+#include "world/unittype/unittype.h"
+
+namespace {
+
+using namespace vnscenario;
+
+constexpr int32_t kArtilleryKey = 33;  // "F": the artillery command
+constexpr float kShort = 3.0f;          // the shells land this far short of the hole
+
+// The removals the unit manager is handed, by the unit's id as the message finds it; a removal of
+// a unit already gone counts under 0. Only counted: every message goes on to the manager.
+std::map<uint32_t, int32_t> g_removals;
+std::set<uint32_t> g_grenades;
+SGE_TASKHANDLER g_managerHandler = nullptr;
+
+SGE_RESULT CountRemovals(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  if (msg == SGM_UNITMAN_DESTROY_UNIT) {
+    const VNUNIT* u = SGE_ParamPtr<const VNUNIT>(p1);
+    const bool gone = !u || u->nType == VN_UNIT_TYPE_FREE;
+    ++g_removals[gone ? 0u : u->dwId];
+    if (!gone && u->nType == VN_UNIT_TYPE_PROJECTILE_GRENADE_0) g_grenades.insert(u->dwId);
+  }
+  return g_managerHandler(task, data, msg, p1, p2);
+}
+
+bool Holds(const VNUNIT* soldier, int32_t type) {
+  for (const VNUNIT* w : SGE_ListRecords<VNUNIT>(&const_cast<VNUNIT*>(soldier)->aChildren[VNUNIT_CHILD_WEAPONS]))
+    if (w->nType == type) return true;
+  return false;
+}
+
+class WeaponsScenario : public Scenario {
+ protected:
+  void TearDown() override {
+    if (SGE_TASK* manager = vnUNITMAN_GetTask(); manager && g_managerHandler)
+      manager->pHandler = g_managerHandler;
+    g_managerHandler = nullptr;
+    Scenario::TearDown();
+  }
+
+  // One frame; the sound effects that started in it are noted.
+  void Step() {
+    Frame();
+    for (int32_t i = 0; i < VN_SOUND_NUM_SLOTS; ++i) {
+      const VNSOUND_CHANNEL* c = vnSOUND_GetSlot(i);
+      const bool playing = c && c->nId >= 0 && (c->dwFlags & VN_SOUND_SLOT_PLAYING);
+      const std::pair<int32_t, int32_t> now{playing ? c->hChannel : -1, playing ? c->nId : -1};
+      if (playing && now != slots[static_cast<size_t>(i)]) heard.insert(c->nId);
+      slots[static_cast<size_t>(i)] = now;
+    }
+  }
+  bool Heard(int32_t id) const { return heard.count(id) != 0; }
+  static int32_t Width() { return static_cast<int32_t>(vnMAIN_GetDisplay()->fWidth); }
+  static int32_t Height() { return static_cast<int32_t>(vnMAIN_GetDisplay()->fHeight); }
+
+  // A small box around the unit on screen that takes no other of its side: true when drawn.
+  bool BoxAlone(const VNUNIT* unit) {
+    constexpr int32_t kHalf = 6;
+    Pixel at{};
+    if (!OnScreen(unit->vPos, &at)) return false;
+    for (const Soldier& s : StrikeTeam())
+      if (s.unit != unit && std::abs(s.at.x - at.x) <= kHalf + 2 && std::abs(s.at.y - at.y) <= kHalf + 2)
+        return false;
+    Drag({at.x - kHalf, at.y - kHalf}, {at.x + kHalf, at.y + kHalf});
+    return true;
+  }
+
+  std::set<int32_t> heard;
+  std::array<std::pair<int32_t, int32_t>, VN_SOUND_NUM_SLOTS> slots{};
+};
+
+// The grenadier boxed alone and walked by move orders until the open hole shows well inside the
+// view; "F" and a click just short of the hole, twice: his launcher shells it. The grenades fly
+// and burst with their sounds, each removed once, and the hole takes the damage.
+TEST_F(WeaponsScenario, TheGrenadierShellsABugHoleOnTheArtilleryCommand) {
+  PlayMission();
+  if (HasFatalFailure()) return;
+  VNUNIT* grenadier = nullptr;
+  for (const Soldier& s : StrikeTeam())
+    if (Holds(s.unit, VN_UNIT_TYPE_WEAPON_GRENADE_0)) grenadier = s.unit;
+  ASSERT_NE(grenadier, nullptr) << "the platoon's grenadier";
+  VNUNIT* hole = nullptr;
+  VNUNITMAN_BUGHOLES holes{};
+  vnUNITMAN_CollectBugHoles(&holes);
+  for (int32_t i = 0; i < holes.nCount; ++i) {
+    VNUNIT* u = vnUNITMAN_GetUnit(holes.aHoles[i].dwId);
+    if (u && (u->dwFlags & VNUNIT_F_OBSERVABLE)) hole = u;
+  }
+  ASSERT_NE(hole, nullptr) << "an open hole";
+  const float health = vnUNIT_AttrFloat(hole, VN_ATTR_HEALTH);
+
+  SGE_TASK* manager = vnUNITMAN_GetTask();
+  ASSERT_NE(manager, nullptr);
+  g_removals.clear();
+  g_grenades.clear();
+  g_managerHandler = manager->pHandler;
+  manager->pHandler = CountRemovals;
+
+  ASSERT_TRUE(BoxAlone(grenadier));
+  Frames(2);
+  ASSERT_NE(grenadier->dwFlags & VNUNIT_F_SELECTED, 0u);
+  for (int32_t i = 0; i < 3; ++i) Tap(kZoomOutKey);
+  // Well inside the view, away from the panels along its edges.
+  Pixel at{};
+  const auto inside = [&] {
+    return OnScreen(hole->vPos, &at) && at.x > Width() / 6 && at.x < Width() * 5 / 6 &&
+           at.y > Height() / 6 && at.y < Height() * 3 / 4;
+  };
+  for (int32_t leg = 0; leg < 8 && !inside(); ++leg) {
+    const SPW_VECTOR from = grenadier->vPos;
+    const SPW_VECTOR to{hole->vPos.x - from.x, hole->vPos.y - from.y, 0.0f};
+    const float left = std::hypot(to.x, to.y);
+    const float step = std::min(10.0f, left - 15.0f);
+    ASSERT_GT(step, 0.0f);
+    const SPW_VECTOR spot{from.x + to.x / left * step, from.y + to.y / left * step, from.z};
+    Pixel press{};
+    ASSERT_TRUE(OnScreen(spot, &press)) << "leg " << leg;
+    Tap(kMKey);
+    MoveTo(press);
+    ASSERT_EQ(vnUI_Get()->iHoverGround, VNUI_GROUND_REACHABLE) << "leg " << leg;
+    Drag(press, {press.x + 20, press.y + 20});
+    ASSERT_TRUE(Settle(1500));
+    Tap(kSpaceKey);
+    Frames(100);
+  }
+  ASSERT_TRUE(inside()) << "the hole never came well into view: " << at.x << ", " << at.y;
+
+  // The ground a few metres short of the hole, where its own model does not stand in the way.
+  const SPW_VECTOR back{grenadier->vPos.x - hole->vPos.x, grenadier->vPos.y - hole->vPos.y, 0.0f};
+  const float away = std::hypot(back.x, back.y);
+  const SPW_VECTOR aim{hole->vPos.x + back.x / away * kShort, hole->vPos.y + back.y / away * kShort,
+                       hole->vPos.z};
+  Pixel click{};
+  ASSERT_TRUE(OnScreen(aim, &click));
+  // Each order fires one shell; two are given, the second once the first has gone off.
+  frameMs = 50;
+  for (size_t shells = 1; shells <= 2; ++shells) {
+    Tap(kArtilleryKey);
+    ASSERT_EQ(vnUI_Get()->iCommand, VNUI_CMD_ARTILLERY);
+    MoveTo(click);
+    Buttons(KOINPUT_MOUSE_LEFT);
+    Buttons(0);
+    for (int32_t i = 0; i < 400 && g_grenades.size() < shells; ++i) Step();
+    ASSERT_EQ(g_grenades.size(), shells) << "shell " << shells << " went off and was removed";
+  }
+  Frames(20);  // any late removal would come now
+
+  EXPECT_TRUE(Heard(698)) << "a grenade launched";
+  EXPECT_TRUE(Heard(700) || Heard(701) || Heard(702)) << "a grenade burst";
+  for (uint32_t id : g_grenades) EXPECT_EQ(g_removals[id], 1) << "grenade " << id;
+  EXPECT_EQ(g_removals[0], 0) << "a removal of a unit already gone";
+  EXPECT_LT(vnUNIT_AttrFloat(hole, VN_ATTR_HEALTH), health) << "the hole takes the blasts";
+}
+
+}  // namespace
