@@ -1,4 +1,6 @@
 // Bug holes in the mission played from the program's start.
+#include <set>
+
 #include "tests/missions/scenario_fixture.h"
 #include "tools/mkcontent/hoppermission.h"
 
@@ -89,6 +91,23 @@ class HopperScenario : public Scenario {
   }
 };
 
+// The hoppers' ids: every one seen, and those seen dead.
+struct Tally {
+  std::set<uint32_t> seen, downed;
+  void Look(const VNBUGHOLE* hole) {
+    for (int32_t i = 0; i < hole->nLive; ++i) {
+      const VNUNIT* bug = vnUNITMAN_GetUnit(hole->adwLive[i]);
+      if (!bug) {
+        ADD_FAILURE() << "hopper " << hole->adwLive[i] << " is listed but gone";
+        continue;
+      }
+      EXPECT_EQ(bug->nType, VN_UNIT_TYPE_BUG_HOPPER);
+      seen.insert(bug->dwId);
+      if (vnUNIT_AttrFloat(bug, VN_ATTR_HEALTH) <= 0.0f) downed.insert(bug->dwId);
+    }
+  }
+};
+
 // The hopper mission, from its save slot. Its definition lets bug holes keep 20 bugs alive; its
 // open hole, read from its file, stands open from the start beside the landing area and sends out a
 // hopper on its timer while its stock of eight lasts, each into the hole's zone. The strike team
@@ -114,35 +133,24 @@ TEST_F(HopperScenario, TheHopperHoleSendsOutItsStockAndTheSoldiersShootEveryHopp
   EXPECT_EQ(hole->nPatrolCap, 3);
   EXPECT_EQ(hole->nLeft + hole->nLive, 8);
 
-  std::vector<uint32_t> seen, downed;
+  Tally tally;
   int32_t members = 0;
   auto watch = [&] {
     EXPECT_LE(hole->nLive, hole->nPatrolCap + 1);
     EXPECT_EQ(vnMISSCONT_GetSpawnedBugs(), hole->nPatrol + hole->nReserve);
     EXPECT_LE(TreeMembers(hole->pPatrolZone), hole->nLive) << "only the hole's hoppers in its zone";
     members = std::max(members, TreeMembers(hole->pPatrolZone));
-    for (int32_t i = 0; i < hole->nLive; ++i) {
-      const VNUNIT* bug = vnUNITMAN_GetUnit(hole->adwLive[i]);
-      if (!bug) {
-        ADD_FAILURE() << "hopper " << hole->adwLive[i] << " is listed but gone";
-        continue;
-      }
-      EXPECT_EQ(bug->nType, VN_UNIT_TYPE_BUG_HOPPER);
-      if (std::find(seen.begin(), seen.end(), bug->dwId) == seen.end()) seen.push_back(bug->dwId);
-      if (vnUNIT_AttrFloat(bug, VN_ATTR_HEALTH) <= 0.0f &&
-          std::find(downed.begin(), downed.end(), bug->dwId) == downed.end())
-        downed.push_back(bug->dwId);
-    }
+    tally.Look(hole);
     return hole->nLeft == 0 && hole->nLive == 0;
   };
   frameMs = 50;
   ASSERT_TRUE(FramesUntil(watch, 2400)) << hole->nLeft << " to come, " << hole->nLive << " alive, "
-                                        << seen.size() << " seen";
-  EXPECT_EQ(seen.size(), 8u);
-  EXPECT_EQ(downed, seen) << "every hopper was shot down";
+                                        << tally.seen.size() << " seen";
+  EXPECT_EQ(tally.seen.size(), 8u);
+  EXPECT_EQ(tally.downed, tally.seen) << "every hopper was shot down";
   EXPECT_GE(members, 1) << "no hopper joined the hole's zone";
   EXPECT_EQ(vnMISSCONT_GetSpawnedBugs(), 0);
-  for (uint32_t id : seen) EXPECT_EQ(vnUNITMAN_GetUnit(id), nullptr) << "hopper " << id << " stays";
+  for (uint32_t id : tally.seen) EXPECT_EQ(vnUNITMAN_GetUnit(id), nullptr) << "hopper " << id << " stays";
 
   // The stock spent, the hole stays open and sends out no more.
   Frames(200);
@@ -150,25 +158,6 @@ TEST_F(HopperScenario, TheHopperHoleSendsOutItsStockAndTheSoldiersShootEveryHopp
   EXPECT_EQ(hole->nLive, 0);
   EXPECT_EQ(vnMISSCONT_GetSpawnedBugs(), 0);
 }
-
-// The same hoppers counted: each new one once, and those that went down.
-struct Tally {
-  std::vector<uint32_t> seen, downed;
-  void Look(const VNBUGHOLE* hole) {
-    for (int32_t i = 0; i < hole->nLive; ++i) {
-      const VNUNIT* bug = vnUNITMAN_GetUnit(hole->adwLive[i]);
-      if (!bug) {
-        ADD_FAILURE() << "hopper " << hole->adwLive[i] << " is listed but gone";
-        continue;
-      }
-      EXPECT_EQ(bug->nType, VN_UNIT_TYPE_BUG_HOPPER);
-      if (std::find(seen.begin(), seen.end(), bug->dwId) == seen.end()) seen.push_back(bug->dwId);
-      if (vnUNIT_AttrFloat(bug, VN_ATTR_HEALTH) <= 0.0f &&
-          std::find(downed.begin(), downed.end(), bug->dwId) == downed.end())
-        downed.push_back(bug->dwId);
-    }
-  }
-};
 
 constexpr int32_t kMissionCap = 20;
 
