@@ -439,6 +439,16 @@ TEST_F(PlayerTest, InTheMissionABoxAndAMoveOrderWalkTheSelectedSoldiers) {
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 
+// Pictures until the mission has loaded and its picture is lit, at most 90 s; the last one shown.
+void WaitForLitMission(Game& game, std::optional<Picture>* shown) {
+  for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end;) {
+    *shown = game.picture(std::chrono::seconds(60));
+    ASSERT_TRUE(*shown) << game.log();
+    if (MissionLoaded(game.log()) && LitShare(**shown) > 0.5) break;
+  }
+  ASSERT_TRUE(MissionLoaded(game.log())) << game.log();
+}
+
 // The player loaded the hopper mission's save slot in an earlier run (the platoon files screen
 // copies a slot into the platoon in play): the front end goes into that mission. Its hole stands
 // open beside the landing area and sends out hoppers, never more at once than the mission's
@@ -450,12 +460,8 @@ TEST_F(PlayerTest, InTheHopperMissionHoppersComeOutOfTheHoleAndTheSoldiersBringT
                             fs::copy_options::overwrite_existing));
   Game game(dir, Game::Screen::HeadlessWindow);
   std::optional<Picture> shown;
-  for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end;) {
-    shown = game.picture(std::chrono::seconds(60));
-    ASSERT_TRUE(shown) << game.log();
-    if (MissionLoaded(game.log()) && LitShare(*shown) > 0.5) break;
-  }
-  ASSERT_TRUE(MissionLoaded(game.log())) << game.log();
+  WaitForLitMission(game, &shown);
+  if (HasFatalFailure()) return;
   EXPECT_NE(game.log().find(std::string("platoon \"Demo Platoon\" goes into ") +
                             VNMKCONTENT_HOPPER_MISSION),
             std::string::npos)
@@ -484,10 +490,6 @@ TEST_F(PlayerTest, InFullScreenOnAnXServerThePointerFollowsTheMouseOverTheScaled
   PlayAndClose(Game::Screen::XFullScreen);
 }
 
-}  // namespace
-
-namespace {
-
 // The demo HUD's ring colour (0x8CA0B4) at a pixel of the picture, within the picture's rounding.
 bool Ringed(const Picture& p, int x, int y) {
   const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
@@ -501,12 +503,8 @@ bool Ringed(const Picture& p, int x, int y) {
 TEST_F(PlayerTest, InTheMissionTheHudRingsTheSquadLeadersPortraits) {
   Game game(dir, Game::Screen::HeadlessWindow);
   std::optional<Picture> shown;
-  for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end;) {
-    shown = game.picture(std::chrono::seconds(60));
-    ASSERT_TRUE(shown) << game.log();
-    if (MissionLoaded(game.log()) && LitShare(*shown) > 0.5) break;
-  }
-  ASSERT_TRUE(MissionLoaded(game.log())) << game.log();
+  WaitForLitMission(game, &shown);
+  if (HasFatalFailure()) return;
   ASSERT_EQ(shown->width, kPictureWidth);
   struct Case {
     const char* what;
