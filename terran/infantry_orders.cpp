@@ -40,6 +40,11 @@ void Engage(VNINFANTRY* self, SGE_PARAM targetId, SGE_PARAM purpose) {
   if (!vnTERUNIT_SelectWeaponFor(s, static_cast<int32_t>(purpose), static_cast<int32_t>(targetId)))
     return;
   vnTERUNIT_LeaveTurret(self);
+  // An attack given for a heavy weapon ends with its shot, or when the weapon is put away.
+  if (vnTERUNIT_HoldsHeavyWeapon(s->unit))
+    s->modeFlags |= VNTERUNIT_MF_HEAVY_ATTACK;
+  else
+    s->modeFlags &= ~VNTERUNIT_MF_HEAVY_ATTACK;
   VNORDER order = vnTERUNIT_MakeOrder(VNTERUNIT_ORDER_ATTACK_UNIT);
   order.anWord[VNTERUNIT_ORDER_WORD_TARGET] = static_cast<int32_t>(targetId);
   order.anWord[VNTERUNIT_ORDER_WORD_STARTED] = static_cast<int32_t>(purpose);

@@ -156,9 +156,15 @@ vnMODEL vnMODELS_Twin80Gun(const std::string& name) {
 
 vnMODEL vnMODELS_BugHole(const std::string& name, uint32_t id) {
   const float c[3] = {0, 0, 50}, h[3] = {300, 300, 50};
-  vnMODEL m = WithChildren(Boxed(name, id, 450, c, h),
-                           {Locator(1, "d1", 0, 250, 0, 100), Locator(2, "d2", 0, -150, 200, 100),
-                            Locator(3, "d3", 0, -150, -200, 100)});
+  // The mound hangs under a bare root, as a pick finds meshes only below the root.
+  vnMODEL m = Boxed(name, id, 450, c, h);
+  vnMODEL_NODE mound = m.lods[0].nodes[0];
+  mound.id = 1;
+  mound.name = "Mound";
+  mound.parentId = 0;
+  m.lods[0].nodes[0] = Node(0, "Root", -1, 0, 0, 0);
+  m = WithChildren(m, {mound, Locator(2, "d1", 0, 250, 0, 100), Locator(3, "d2", 0, -150, 200, 100),
+                       Locator(4, "d3", 0, -150, -200, 100)});
   m.anims.push_back(Anim("bugholeopen", kHoleOpenTicks, Key(0, 0, -100, 0, 1, 0),
                          Key(0, 0, 0, 0, 1, kHoleOpenTicks)));
   m.anims.push_back(Anim("close", kHoleCloseTicks, Key(0, 0, 0, 0, 1, 0),
