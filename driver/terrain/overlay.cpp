@@ -121,3 +121,17 @@ void SPPD_TerrainDrawOverlays(SPW_TERRAIN* t, SPW_TERRAINPATCH* p, const uint8_t
     Queue(p, o);
   }
 }
+
+void SPPD_TerrainFreePieces(SPW_TERRAIN* t) {
+  for (uint32_t i = 0; t->pPatches && i < t->dwPatchesX * t->dwPatchesY; ++i) {
+    const SGE_DLLNODE* head = &t->pPatches[i].overlays;
+    if (!head->pNext) continue;
+    for (SPW_TERRAINOVERLAY* o : SGE_ListRecords<SPW_TERRAINOVERLAY>(head)) {
+      if (o->pieces.pNext) ReturnPieces(t, o);
+      o->fFlags |= SPW_TOVERLAY_REBUILD;
+    }
+  }
+  if (!t->freePieces.pNext) return;
+  while (auto* piece = SGE_ListRecord<SPW_TERRAINPIECE>(SGE_ListPopHead(&t->freePieces)))
+    SPPD_PoolFree(piece);
+}

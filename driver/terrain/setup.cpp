@@ -341,7 +341,26 @@ int32_t SPPD_InitTerrain(SPW_DISPLAY* display, SPW_TERRAIN* t) {
   return SPPD_OK;
 }
 
-void SPPD_UninitTerrain(SPW_DISPLAY*, SPW_TERRAIN*) {}
+// The terrain's light links and overlay pieces came from this library's pools, which the
+// host's allocator does not know: they go back here before the host frees the record.
+void SPPD_UninitTerrain(SPW_DISPLAY*, SPW_TERRAIN* t) {
+  if (!t) return;
+  for (uint32_t i = 0; t->pPatches && i < t->dwPatchesX * t->dwPatchesY; ++i) {
+    SPW_TERRAINPATCH& p = t->pPatches[i];
+    if (!p.lights.pNext) continue;
+    while (SGE_DLLNODE* n = SGE_ListPopHead(&p.lights)) {
+      auto* link = SGE_ListRecord<SPW_TERRAINLIGHTLINK, SPW_LIGHTLINK_IN_TILE>(n);
+      SGE_ListUnlink(&link->lightLink);
+      SPPD_PoolFree(link);
+    }
+    p.dwFlags &= ~SPW_TPATCH_LIT;
+  }
+  if (t->freeLinks.pNext)
+    while (SPW_TERRAINLIGHTLINK* link = LinkOf(SGE_ListPopHead(&t->freeLinks))) SPPD_PoolFree(link);
+  SPPD_TerrainFreePieces(t);
+  // Nothing is drawn from a record on its way out.
+  if (g_state.pTerrain == t) g_state.pTerrain = nullptr;
+}
 
 uint32_t SPPD_SetTerrainAmbientColour(uint32_t colour) {
   const uint32_t previous = g_state.dwAmbient;

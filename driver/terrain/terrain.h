@@ -59,5 +59,8 @@ uint32_t SPPD_TerrainTileTriangles(const SPW_TERRAIN* terrain, const SPW_TERRAIN
 // a triangle) where asked or, for all of them, when the tile's mesh changed.
 void SPPD_TerrainDrawOverlays(SPW_TERRAIN* terrain, SPW_TERRAINPATCH* tile, const uint8_t* tri,
                               uint32_t numIndices, bool meshChanged);
+// Gives the pieces of every overlay on the terrain, and its spare ones, back to the pool they
+// came from; the overlays stay on their tiles, to be cut again when next drawn.
+void SPPD_TerrainFreePieces(SPW_TERRAIN* terrain);
 // Draws what the last set-up prepared.
 void SPPD_TerrainDrawFrame();

@@ -453,25 +453,25 @@ SPW_TERRAIN* SPW_InitTerrain(const SPW_TERRAINHEADER* h, SPW_DISPLAY* display, c
 
 void SPW_FreeTerrain(SPW_TERRAIN* t) {
   if (!t) return;
+  // The light links and the overlays' pieces are the driver's, from pools only it can free.
+  SPPD_DRIVERTABLE* drv = t->pDisplay ? SPW_GetDisplayDriver(t->pDisplay) : nullptr;
+  if (drv && drv->SPPD_UninitTerrain) drv->SPPD_UninitTerrain(t->pDisplay, t);
+  // Whatever a driver out of reach left is let go, not freed: it is not the engine's memory.
   for (uint32_t i = 0; t->pPatches && i < t->dwPatchesX * t->dwPatchesY; ++i) {
     SGE_DLLNODE* head = &t->pPatches[i].lights;
-    for (SPW_TERRAINLIGHTLINK* link : SPW_TileLightLinks(head)) {
-      SGE_ListUnlink(&link->tileLink);
-      SGE_ListUnlink(&link->lightLink);
-      SGE_MemFree(link);
-    }
+    if (!head->pNext) continue;
+    while (SGE_DLLNODE* n = SGE_ListPopHead(head))
+      SGE_ListUnlink(&SGE_ListRecord<SPW_TERRAINLIGHTLINK, SPW_LIGHTLINK_IN_TILE>(n)->lightLink);
   }
-  if (t->freeLinks.pNext) SGE_ListFreeAll(&t->freeLinks);
-  // Overlays still laid on the patches are let go (their owners unlink them harmlessly later);
-  // the pieces the driver gave them are freed with the spare ones.
+  // Overlays still laid on the patches are let go (their owners unlink them harmlessly later).
   for (uint32_t i = 0; t->pPatches && i < t->dwPatchesX * t->dwPatchesY; ++i) {
     SGE_DLLNODE* head = &t->pPatches[i].overlays;
     if (!head->pNext) continue;
     while (auto* overlay = SGE_ListRecord<SPW_TERRAINOVERLAY>(SGE_ListPopHead(head))) {
-      if (overlay->pieces.pNext) SGE_ListFreeAll(&overlay->pieces);
+      SGE_ListInit(&overlay->pieces);
+      overlay->fFlags |= SPW_TOVERLAY_REBUILD;
     }
   }
-  if (t->freePieces.pNext) SGE_ListFreeAll(&t->freePieces);
   Release(t->pVertices);
   Release(t->pNormals);
   Release(t->pSurfaces);

@@ -130,7 +130,7 @@ TEST_F(TerrainDrawTest, APatchSeenFromAboveFadesIntoFogAtTheBorderUnderOneGlow) 
   EXPECT_TRUE(Near(Pixel(ScreenX(kMid - 6, kMid, kHigh), 240), kRed));  // beyond its reach
   EXPECT_TRUE(Near(Pixel(ScreenX(0.1f, kMid, kHigh), 240), kFog, 40));  // the border: fog
   EXPECT_TRUE(Near(Pixel(ScreenX(-0.5f, kMid, kHigh), 240), kBlack));  // past the terrain
-  SPW_FreeTerrain(&SPW_Terrain);  // gives the light's links back
+  SPW_FreeTerrain(&SPW_Terrain);  // takes the light's links off it
   EXPECT_TRUE(SGE_ListIsEmpty(&light.terrainLinks));
 }
 
@@ -264,7 +264,7 @@ TEST_F(TerrainDrawTest, AnOverlayIsDrawnWhereItLiesOnItsTileAndOnTheTileHeights)
     Frame();
     EndFrame();
     EXPECT_TRUE(Near(Pixel(320, 240), kRed, 6));
-    SPW_FreeTerrain(&SPW_Terrain);  // gives the pieces back before the driver goes
+    SPW_FreeTerrain(&SPW_Terrain);  // lets the pieces go before the driver's pools do
     ASSERT_EQ(SPPD_BeginScene(&display), SPPD_OK);
     Clear(kBlack);
   }
