@@ -177,7 +177,7 @@ TEST_F(ShadowPixelTest, AShadowDarkensTheBareTerrainUnderItsObject) {
   vnShadow_Shutdown();
   SPW_ReleaseAllTessellations(scene.get());
   scene->pTerrain = nullptr;
-  SPW_FreeTerrain(t);  // the pieces go back before the driver does
+  SPW_FreeTerrain(t);  // before the driver goes
 }
 
 }  // namespace
