@@ -371,6 +371,13 @@ void Segment(const DRAW& dr, const VNSMOKETRAIL_POINT& a, const VNSMOKETRAIL_POI
     // Neighbouring rings of different side counts meet at the smaller count's vertices.
     const int32_t n = std::min(ringSides[0], ringSides[1]);
     const int32_t ps = ringSides[(i - 1) & 1], cs = ringSides[i & 1];
+    if (ps == cs) {  // the common case: vertex for vertex, without the index arithmetic
+      for (int32_t j = 0; j < n; ++j) {
+        const SPPD_VERTEX quad[kQuad] = {prev[j], prev[j + 1], cur[j + 1], cur[j]};
+        Submit(dr, quad, kQuad, dr.texture, mask);
+      }
+      continue;
+    }
     for (int32_t j = 0; j < n; ++j) {
       const SPPD_VERTEX quad[kQuad] = {prev[j * ps / n], prev[(j + 1) * ps / n],
                                        cur[(j + 1) * cs / n], cur[j * cs / n]};

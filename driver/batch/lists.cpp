@@ -75,23 +75,24 @@ SPPD_BATCHENTRY* MakeEntries(SPPD_BATCHLIST* list, uint32_t first, uint32_t coun
 }
 
 SPPD_VBUFFER* CreateBuffer(SPPD_DRIVERSTATE* s, uint32_t vertices, uint32_t indices) {
-  auto* memory = static_cast<PLAT_GfxVertex*>(std::malloc(vertices * sizeof(PLAT_GfxVertex)));
-  if (!memory) {
-    PLAT_Trace("GFXDRV: no memory for a vertex buffer of %u vertices\n", vertices);
-    return nullptr;
-  }
-  SPPD_FRAMECOUNTERS* counters = SPPD_GetFrameCounters();
-  ++counters->dwVertexBuffers;
+  // The pool pieces first: once the pool is spent, every polygon of the scene that needs a
+  // buffer comes here, and the vertex memory would be taken and given back each time.
   auto* index = static_cast<uint16_t*>(
       SPPD_PoolAlloc(s->pTexturePool, indices * static_cast<uint32_t>(sizeof(uint16_t))));
   auto* b = index ? static_cast<SPPD_VBUFFER*>(SPPD_PoolCalloc(s->pTexturePool, sizeof(SPPD_VBUFFER)))
                   : nullptr;
   if (!b) {
     if (index) SPPD_PoolFree(index);
-    std::free(memory);
-    --counters->dwVertexBuffers;
     return nullptr;
   }
+  auto* memory = static_cast<PLAT_GfxVertex*>(std::malloc(vertices * sizeof(PLAT_GfxVertex)));
+  if (!memory) {
+    PLAT_Trace("GFXDRV: no memory for a vertex buffer of %u vertices\n", vertices);
+    SPPD_PoolFree(b);
+    SPPD_PoolFree(index);
+    return nullptr;
+  }
+  ++SPPD_GetFrameCounters()->dwVertexBuffers;
   SPPD_LinkInit(&b->link);
   b->dwStride = sizeof(PLAT_GfxVertex);
   b->dwVertexCapacity = vertices;

@@ -38,6 +38,21 @@ void ProjectFogged(uint32_t n, bool fog) {
   }
 }
 
+// A triangle or quad that needs no clipping, with one coordinate pair (the caller's records
+// are SPPD_VERTEX then), is projected from the caller's vertices on the stack and queued: most
+// of what the effects send takes this way past the working arrays.
+void ProjectSmall(SPPD_DRIVERSTATE* s, const SPPD_VERTEX* v, uint32_t n, bool fog,
+                  uint32_t textureId) {
+  const SPPD_SYSTEMRENDERSTATE* a = SPPD_CurrentRenderState();
+  SPPD_TLVERTEX out[4];
+  for (uint32_t i = 0; i < n; ++i) {
+    const SPPD_VIEWVERTEX in{v[i].dwColour, v[i].x, v[i].y, v[i].z, v[i].u, v[i].v};
+    SPPD_PrimProjectIn(a, in, &out[i]);
+    if (fog) out[i].dwSpecular = SPPD_PrimFogSpecular(out[i].sz);
+  }
+  SPPD_BatchAppendFan(s, s->apBatchLists[SPPD_LAYER_OPAQUE], textureId, out, n);
+}
+
 void FileAlpha(SPPD_DRIVERSTATE* s, uint32_t n, int32_t textureId) {
   if (n == 0) return;
   SPPD_BATCHLIST* list = s->apBatchLists[SPPD_LAYER_ALPHA];
@@ -64,8 +79,12 @@ int32_t SPPD_RenderFVFPolygon(SPW_DISPLAY* display, const SPPD_VERTEX* v, uint32
   if (!s) return SPPD_FAIL;
   if (SPPD_BatchTextureHasAlpha(s, static_cast<uint32_t>(textureId)))
     return SPPD_RenderFVFPolygonAlpha(display, v, count, pairs, textureId, unused, clipMask);
-  uint32_t n = SPPD_PrimGather("SPPD_RenderFVFPolygon", v, count & ~SPPD_VERTEX_NOFOG, pairs,
-                               clipMask, g_view);
+  const uint32_t plain = count & ~SPPD_VERTEX_NOFOG;
+  if (clipMask == 0 && pairs == 1 && v && (plain == 3 || plain == 4)) {
+    ProjectSmall(s, v, plain, !(count & SPPD_VERTEX_NOFOG), static_cast<uint32_t>(textureId));
+    return SPPD_OK;
+  }
+  uint32_t n = SPPD_PrimGather("SPPD_RenderFVFPolygon", v, plain, pairs, clipMask, g_view);
   ProjectFogged(n, !(count & SPPD_VERTEX_NOFOG));
   SPPD_BatchAppendFan(s, s->apBatchLists[SPPD_LAYER_OPAQUE], static_cast<uint32_t>(textureId),
                       g_screen, n);
