@@ -182,7 +182,7 @@ void vnHITSCAN_SoundFinished(VNHITSCAN* self, SGE_TASK* task) {
     self->loop.bRetrigger = 0;
     return;
   }
-  const SPW_VECTOR at = self->pObject ? self->pObject->t.vPos : self->flash.vMuzzle;
+  const SPW_VECTOR at = self->pObject ? vnWEAPON_ModelPosition(self->pObject) : self->flash.vMuzzle;
   Own(self, task, Play(LoopSound(self, nullptr, true), at));
 }
 

@@ -212,9 +212,12 @@ SPW_DOBJECT* vnWEAPON_CreateModel(VNUNIT* weapon, int32_t hand, const SPW_VECTOR
 SPW_DOBJECT* vnWEAPON_ObjectOf(const VNUNIT* unit);
 // The muzzle node "g" of the model: its world position and first axis; 0 without the node.
 int32_t vnWEAPON_GetMuzzle(SPW_DOBJECT* model, SPW_VECTOR* outPos, SPW_VECTOR* outAxis);
+// Where the model stands in the world: a model hung in a holder's hands keeps only its offset
+// from the hand in its own transform.
+SPW_VECTOR vnWEAPON_ModelPosition(SPW_DOBJECT* model);
 // SGM_WEAPON_LOAD_ROUND: vnWEAPON_LoadRound, and the sound at the model when a round was loaded,
 // the model exists, silent is 0 and there is a sound (not -1). The round or null.
-VNUNIT* vnWEAPON_LoadRoundWithSound(VNUNIT* weapon, const SPW_DOBJECT* model, SGE_PARAM silent,
+VNUNIT* vnWEAPON_LoadRoundWithSound(VNUNIT* weapon, SPW_DOBJECT* model, SGE_PARAM silent,
                                     int32_t sound);
 // SGM_WEAPON_ATTACH: a single weapon hangs its locator on the holder's "p" when the holder may use
 // it in slot 0; a gun of the double weapon hangs its pair locator on the soldier's "pL" or "pR".

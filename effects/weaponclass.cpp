@@ -36,11 +36,18 @@ int32_t vnWEAPON_GetMuzzle(SPW_DOBJECT* model, SPW_VECTOR* outPos, SPW_VECTOR* o
   return 1;
 }
 
-VNUNIT* vnWEAPON_LoadRoundWithSound(VNUNIT* weapon, const SPW_DOBJECT* model, SGE_PARAM silent,
+SPW_VECTOR vnWEAPON_ModelPosition(SPW_DOBJECT* model) {
+  SPW_MATRIX m{};
+  if (!model) return {};
+  if (!model->pNodes || !SPW_GetNodeWorldTransform(model, 0, &m, nullptr)) return model->t.vPos;
+  return {m.m[3][0], m.m[3][1], m.m[3][2]};
+}
+
+VNUNIT* vnWEAPON_LoadRoundWithSound(VNUNIT* weapon, SPW_DOBJECT* model, SGE_PARAM silent,
                                     int32_t sound) {
   VNUNIT* round = vnWEAPON_LoadRound(weapon);
   if (round && model && !silent && sound >= 0) {
-    const SPW_VECTOR& p = model->t.vPos;
+    const SPW_VECTOR p = vnWEAPON_ModelPosition(model);
     const float pos[3] = {p.x, p.y, p.z};
     vnSOUND_PlayEffect(sound, pos);
   }

@@ -53,11 +53,16 @@ bool WriteBurstHoleFile(const std::string& root) {
   return vnWRITE_BugHoleFile(root, VNMKCONTENT_HOPPER_MISSION, VNMKCONTENT_BURST_HOLE, hole);
 }
 
-// The demo platoon, saved on its way into the hopper mission.
+// The demo platoon, saved on its way into the hopper mission. The third squad's sergeant carries
+// a chain cannon beside his rifle, which is his suit's own: swapping weapons takes it up.
 bool WriteSaveSlot(const std::string& root) {
+  constexpr size_t kCannonSlot = 48;
+  constexpr size_t kSecondWeapon = 4;
   VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
   platoon.name = "Hopper Hole";
   platoon.currentLevel = VNMKCONTENT_HOPPER_MISSION;
+  if (auto& sergeant = platoon.units[kCannonSlot])
+    sergeant->types[kSecondWeapon] = "VN_UNIT_TYPE_WEAPON_CHAINCANNON_0";
   return PLAT_MakeDirectory((root + "/platoons").c_str()) &&
          vnWRITE_PlatoonFile(root + "/" + VNMKCONTENT_HOPPER_SLOT, platoon);
 }
