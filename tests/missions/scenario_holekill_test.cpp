@@ -94,13 +94,16 @@ TEST_F(HoleKillScenario, TheGrenadierShellsTheOpenHoleUntilItBlowsUp) {
   const float full = vnUNIT_AttrFloat(hole->pUnit, VN_ATTR_HEALTH);
   EXPECT_GT(full, 0.0f);
   int32_t orders = 0;
-  for (; orders < 20 && hole->nState != VNBUGHOLE_DESTROYED && !HasFatalFailure(); ++orders) {
+  auto standing = [&] {
+    return hole->nState != VNBUGHOLE_DESTROYED && vnUNIT_AttrFloat(hole->pUnit, VN_ATTR_HEALTH) > 0.0f;
+  };
+  for (; orders < 20 && standing() && !HasFatalFailure(); ++orders) {
     Tap(kFKey);
     ASSERT_EQ(ui->iCommand, VNUI_CMD_ARTILLERY) << "the artillery key armed nothing";
     Pixel holeAt{};
     ASSERT_TRUE(Hover(hole->pUnit, &holeAt)) << "the hole is not under the pointer";
     const float before = vnUNIT_AttrFloat(hole->pUnit, VN_ATTR_HEALTH);
-    ASSERT_GT(before, 0.0f);
+    if (!(before > 0.0f)) break;  // the team's fire finished it while the pointer moved
     const float grenades = Grenades(grenadier);
     ASSERT_GT(grenades, 0.0f);
     Buttons(KOINPUT_MOUSE_LEFT);
@@ -113,9 +116,10 @@ TEST_F(HoleKillScenario, TheGrenadierShellsTheOpenHoleUntilItBlowsUp) {
     EXPECT_TRUE(FramesUntil([&] { return Grenades(grenadier) < grenades; }, 100))
         << "the grenadier fired no shell for order " << orders + 1;
     // The rest of the team fires at the hole too while its health shows.
-    FramesUntil([&] { return hole->nState == VNBUGHOLE_DESTROYED; }, 50);
+    FramesUntil([&] { return !standing(); }, 50);
   }
-  ASSERT_EQ(hole->nState, VNBUGHOLE_DESTROYED);
+  // Its health gone, the hole blows up.
+  ASSERT_TRUE(FramesUntil([&] { return hole->nState == VNBUGHOLE_DESTROYED; }, 200));
   EXPECT_EQ(vnMISSCONT_EventCount(SGM_VN_MISSCONT_EVENT_BUGHOLE_DESTROYED), 1);
   EXPECT_EQ(hole->pUnit->dwFlags & VNUNIT_F_OBSERVABLE, 0u) << "a destroyed hole is no target";
 

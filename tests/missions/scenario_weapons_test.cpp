@@ -155,6 +155,7 @@ TEST_F(WeaponsScenario, TheGrenadierShellsABugHoleOnTheArtilleryCommand) {
   Frames(20);  // any late removal would come now
 
   EXPECT_TRUE(Heard(698)) << "a grenade launched";
+  EXPECT_TRUE(Heard(746)) << "the launcher loaded its next grenade";
   EXPECT_TRUE(Heard(700) || Heard(701) || Heard(702)) << "a grenade burst";
   for (uint32_t id : g_grenades) EXPECT_EQ(g_removals[id], 1) << "grenade " << id;
   EXPECT_EQ(g_removals[0], 0) << "a removal of a unit already gone";

@@ -168,7 +168,8 @@ VNWRITE_UNITATTR Row(int32_t t) {
       r.flags = kItem;
       r.supply = 1.0f;
       r.ints[kRounds] = 5;
-      r.floats[kRoundAmount] = 10.0f;
+      // A launcher's round is one grenade: each shell loads the next.
+      r.floats[kRoundAmount] = t == 2 ? 1.0f : 10.0f;
       if (auto p = kProjectileOf.find(t); p != kProjectileOf.end()) r.linked = {p->second};
       break;
     case kBug:
@@ -200,7 +201,9 @@ VNWRITE_UNITATTR Row(int32_t t) {
       Damage(r, -20.0f, -10.0f, 50.0f);
       if (auto rate = kShotsPerSecond.find(t); rate != kShotsPerSecond.end()) {
         r.flags |= kUpdate;
-        r.floats[kRate] = rate->second;
+        // The light rifle's class reads its rate as the seconds between shots.
+        const bool interval = t == 167 || t == 168;
+        r.floats[kRate] = interval ? 1.0f / rate->second : rate->second;
       }
       // The grenade launchers are the squads' artillery: the panel offers them for it.
       if (t == 160 || t == 161) r.supply = 1.0f;
