@@ -180,4 +180,28 @@ TEST_F(HopperHuntTest, ASelectedHopperInFlightIsSteeredByTheArrows) {
   }
 }
 
+
+// A soldier with two others within a few steps is never alone: the hopper in the air sees them,
+// wants a flight target, finds nobody isolated and only flies to a point above the one it saw.
+TEST_F(HopperHuntTest, AHopperInFlightTakesNoSoldierOfASquadForItsTarget) {
+  VNUNIT* hopper = Make(VN_UNIT_TYPE_BUG_HOPPER, w.Computer(), Ground(110.0f, 112.0f));
+  VNUNIT* squad[] = {Make(VN_UNIT_TYPE_TERRAN_ZR_0, w.Human(), Ground(110.0f, 160.0f)),
+                     Make(VN_UNIT_TYPE_TERRAN_ZR_0, w.Human(), Ground(114.0f, 162.0f)),
+                     Make(VN_UNIT_TYPE_TERRAN_ZR_0, w.Human(), Ground(106.0f, 163.0f))};
+  ASSERT_TRUE(hopper && squad[0] && squad[1] && squad[2]);
+  VNHOPPER* h = Hopper(hopper);
+  SGE_Send(hopper->pController, SGM_BUG_LAUNCH, 0, 0);
+  bool overSquad = false;
+  for (int32_t i = 0; i < 200; ++i) {
+    Frame();
+    if (!(h->ai.flags & VNBUG_F_BALLISTIC)) continue;
+    EXPECT_EQ(h->ai.targetId, 0u) << "frame " << i;
+    const VNUNIT* seen = vnUNITMAN_GetUnit(h->ai.noiseKey);
+    overSquad = overSquad || (h->ai.currentGoalType == 11 && seen &&
+                              h->flight.mode == VNBUG_FLIGHT_GOTO &&
+                              std::fabs(h->flight.targetPoint.z - seen->vPos.z - 40.0f) < 0.01f);
+  }
+  EXPECT_TRUE(overSquad) << "flies above the soldier it saw";
+}
+
 }  // namespace
