@@ -57,7 +57,7 @@ constexpr uint32_t kIncludeCreatures = 0x20000;
 
 // The trail: a thin white line widening into vapour that fades away within a second; the scene's
 // light tints it.
-constexpr float kTrailStep = 0.08f;  // seconds between points
+constexpr float kTrailStep = VNMISSILE_TRAIL_STEP;
 constexpr float kTrailFirstTimer = 0.07f;
 constexpr float kTrailLift = 510.0f;
 constexpr float kTrailShare = 0.333f;
@@ -107,20 +107,7 @@ uint32_t TrailChannel(float ambient) {
 
 void StartTrail(VNMISSILE* self, const SPW_VECTOR& at) {
   const SPW_SCENE* scene = vnMISSCONT_GetScene();
-  const SPW_COLOUR a = scene ? scene->ambient : SPW_COLOUR{};
-  const uint32_t rgb = SPW_Argb(0, TrailChannel(a.r), TrailChannel(a.g), TrailChannel(a.b));
-  VNSMOKETRAIL_REQUEST r{};
-  r.vPos = at;
-  r.fWidth1 = 0.1f;
-  r.fWidth2 = 0.75f;
-  r.nMaxSubdivisions = 25;
-  r.fLifetime = 1.0f;
-  r.fFadeStart = 0.5f;
-  r.dwColour1Start = kTrailAlpha << 24 | rgb;
-  r.dwColour1End = rgb;
-  r.nMinSides = 6;
-  r.nMaxSides = 12;
-  r.dwFlags = kTrailFlags;
+  const VNSMOKETRAIL_REQUEST r = vnMISSILE_TrailRequest(at, scene ? scene->ambient : SPW_COLOUR{});
   // No trail task or no memory: it flies without one.
   self->pTrail = vnSmokeTrail_Start(&r);
   const SPW_VECTOR still{};
@@ -433,6 +420,24 @@ SGE_RESULT Handle(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, 
 }
 
 }  // namespace
+
+VNSMOKETRAIL_REQUEST vnMISSILE_TrailRequest(const SPW_VECTOR& at, const SPW_COLOUR& ambient) {
+  const uint32_t rgb =
+      SPW_Argb(0, TrailChannel(ambient.r), TrailChannel(ambient.g), TrailChannel(ambient.b));
+  VNSMOKETRAIL_REQUEST r{};
+  r.vPos = at;
+  r.fWidth1 = 0.1f;
+  r.fWidth2 = 0.75f;
+  r.nMaxSubdivisions = 25;
+  r.fLifetime = 1.0f;
+  r.fFadeStart = 0.5f;
+  r.dwColour1Start = kTrailAlpha << 24 | rgb;
+  r.dwColour1End = rgb;
+  r.nMinSides = 6;
+  r.nMaxSides = 12;
+  r.dwFlags = kTrailFlags;
+  return r;
+}
 
 SGE_RESULT vnMISSILE_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                              SGE_PARAM p2) {

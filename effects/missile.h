@@ -16,6 +16,7 @@ struct SPW_DOBJECT;
 struct SPW_LIGHT;
 struct VNSMOKETRAIL;
 struct VNSHOCKWAVE;
+struct VNSMOKETRAIL_REQUEST;
 
 constexpr const char* VNMISSILE_MODEL = "Export/Pows/homing.pow";
 constexpr const char* VNNUKE_MODEL = "Export/Pows/pmissile.pow";
@@ -33,6 +34,10 @@ constexpr float VNMISSILE_NEAR_AIM_SQ = 4.0f;
 // The nuclear missile draws its shockwaves from nodes of this user value.
 constexpr int32_t VNNUKE_NODE_VALUE = 3;
 constexpr int32_t VNNUKE_SHOCKWAVES = 2;
+
+// Seconds between the points a flying missile adds to its trail; each point's tangent is its
+// velocity over this time.
+constexpr float VNMISSILE_TRAIL_STEP = 0.08f;
 
 // State bits.
 constexpr uint32_t VNMISSILE_S_BURST = 0x1;
@@ -73,6 +78,9 @@ struct VNMISSILE {
   VNSHOCKWAVE* pPool;
   int32_t bShockwaves;
 };
+
+// The trail a missile starts at the point, tinted by the scene's ambient light.
+VNSMOKETRAIL_REQUEST vnMISSILE_TrailRequest(const SPW_VECTOR& at, const SPW_COLOUR& ambient);
 
 SGE_RESULT vnMISSILE_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                              SGE_PARAM p2);
