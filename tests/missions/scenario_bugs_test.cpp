@@ -8,19 +8,6 @@ namespace {
 
 using namespace vnscenario;
 
-// The mission's bug hole made on the network node of that name.
-VNBUGHOLE* HoleOn(const char* nodeName) {
-  const BSTAR_Node* node = BSTAR_FindNodeByName(vnMISSCONT_State().pNetwork, nodeName);
-  VNUNITMAN_BUGHOLES holes{};
-  vnUNITMAN_CollectBugHoles(&holes);
-  for (int32_t i = 0; node && i < holes.nCount; ++i) {
-    VNUNIT* unit = vnUNITMAN_GetUnit(holes.aHoles[i].dwId);
-    if (unit && unit->pController && SPW_VecDist(&unit->vPos, &node->vCentre) < node->fRadius)
-      return SGE_TaskData<VNBUGHOLE>(unit->pController);
-  }
-  return nullptr;
-}
-
 // The mission makes its three holes from the network; the strike team walks up to the dynamic
 // hole north-west, which feels them, erupts out of the ground with its model and opens once its
 // opening has played. Its smoke puffs come and go without using up the mission's memory.
@@ -77,18 +64,12 @@ struct Holes {
   VNBUGHOLE* open;
 };
 
-// The player loaded the save slot whose platoon goes into the hopper mission: the platoon files
-// screen copies a slot into the platoon in play, which the program opens at its start.
-class HopperScenario : public Scenario {
+// The hopper mission, played until its holes have done their work.
+class HopperScenario : public HopperSlotScenario {
  protected:
   // Plays until the buried hole's burst, which must come 26 s into its opening; in frames of
   // 100 ms from the eruption on.
   Holes BurstOut();
-  void BeforeStart() override {
-    ASSERT_TRUE(fs::copy_file(dir.file(VNMKCONTENT_HOPPER_SLOT),
-                              dir.file(VNFRONTEND_INPLAY_PLATOON),
-                              fs::copy_options::overwrite_existing));
-  }
 };
 
 // The hoppers' ids: every one seen, and those seen dead.
@@ -198,8 +179,9 @@ TEST_F(HopperScenario, TheBuriedHoleEruptsAsTheTeamLandsAndItsBurstStopsAtTheMis
   for (int32_t i = 0; i < 50 && !HasFailure(); ++i) {
     Frame();
     EXPECT_LE(vnMISSCONT_GetSpawnedBugs(), kMissionCap);
-    if (holes.buried->nPatrol + holes.buried->nReserve + othersAlive == kMissionCap)
+    if (holes.buried->nPatrol + holes.buried->nReserve + othersAlive == kMissionCap) {
       EXPECT_EQ(holes.buried->nLeft, 24 - kMissionCap + othersAlive);
+    }
   }
 }
 

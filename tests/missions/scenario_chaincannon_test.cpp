@@ -49,14 +49,9 @@ VNUNIT* HeldOfType(VNUNIT* soldier, int32_t type) {
   return nullptr;
 }
 
-// The hopper mission's save slot, loaded as the platoon files screen does.
-class ChainCannonScenario : public Scenario {
+// The hopper mission, watching the chain cannon of its platoon's sergeant.
+class ChainCannonScenario : public HopperSlotScenario {
  protected:
-  void BeforeStart() override {
-    ASSERT_TRUE(fs::copy_file(dir.file(VNMKCONTENT_HOPPER_SLOT),
-                              dir.file(VNFRONTEND_INPLAY_PLATOON),
-                              fs::copy_options::overwrite_existing));
-  }
   void TearDown() override {
     if (watched && g_cannonHandler) watched->pHandler = g_cannonHandler;
     watched = nullptr;
@@ -84,21 +79,6 @@ class ChainCannonScenario : public Scenario {
       }
       slots[static_cast<size_t>(i)] = now;
     }
-  }
-  // The pixel at which the pointer finds the unit, searched about where it shows.
-  bool Hover(const VNUNIT* unit, Pixel* out) {
-    VNUI_DATA* ui = vnUI_Get();
-    for (float lift : {1.0f, 0.5f, 2.0f, 0.0f, 3.0f}) {
-      const SPW_VECTOR p{unit->vPos.x, unit->vPos.y, unit->vPos.z + lift};
-      Pixel at{};
-      if (!OnScreen(p, &at)) continue;
-      MoveTo(at);
-      if (ui && ui->pHoverUnit == unit) {
-        *out = at;
-        return true;
-      }
-    }
-    return false;
   }
 
   SGE_TASK* watched = nullptr;

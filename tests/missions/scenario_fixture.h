@@ -28,6 +28,7 @@
 #include "interface/camera/camstate.h"
 #include "interface/hud/hudtask.h"
 #include "interface/input/userinput.h"
+#include "tools/mkcontent/hoppermission.h"
 #include "missions/control/accessors.h"
 #include "missions/control/controller.h"
 #include "missions/control/misscont.h"
@@ -158,6 +159,27 @@ class Scenario : public ::testing::Test {
     MoveTo({(from.x + to.x) / 2, (from.y + to.y) / 2});
     MoveTo(to);
     Buttons(0);
+  }
+  // A click on what shows at the pixel.
+  void ClickAt(Pixel p) {
+    MoveTo(p);
+    Buttons(KOINPUT_MOUSE_LEFT);
+    Buttons(0);
+  }
+  // The pixel at which the pointer finds the unit, searched about where it shows.
+  bool Hover(const VNUNIT* unit, Pixel* out) {
+    VNUI_DATA* ui = vnUI_Get();
+    for (float lift : {1.0f, 0.5f, 2.0f, 0.0f, 3.0f}) {
+      const SPW_VECTOR p{unit->vPos.x, unit->vPos.y, unit->vPos.z + lift};
+      Pixel at{};
+      if (!OnScreen(p, &at)) continue;
+      MoveTo(at);
+      if (ui && ui->pHoverUnit == unit) {
+        *out = at;
+        return true;
+      }
+    }
+    return false;
   }
 
   // Where the mission's view shows a world point, in the display's pixels.
@@ -308,6 +330,29 @@ class Scenario : public ::testing::Test {
   KOINPUT_DEVICE* mouse = nullptr;
   int32_t buttons = 0;
   uint32_t frameMs = kFrameMs;
+};
+
+// The mission's bug hole made on the network node of that name.
+inline VNBUGHOLE* HoleOn(const char* nodeName) {
+  const BSTAR_Node* node = BSTAR_FindNodeByName(vnMISSCONT_State().pNetwork, nodeName);
+  VNUNITMAN_BUGHOLES holes{};
+  vnUNITMAN_CollectBugHoles(&holes);
+  for (int32_t i = 0; node && i < holes.nCount; ++i) {
+    VNUNIT* unit = vnUNITMAN_GetUnit(holes.aHoles[i].dwId);
+    if (unit && unit->pController && SPW_VecDist(&unit->vPos, &node->vCentre) < node->fRadius)
+      return SGE_TaskData<VNBUGHOLE>(unit->pController);
+  }
+  return nullptr;
+}
+
+// The hopper mission, from its save slot loaded as the platoon files screen does.
+class HopperSlotScenario : public Scenario {
+ protected:
+  void BeforeStart() override {
+    ASSERT_TRUE(fs::copy_file(dir.file(VNMKCONTENT_HOPPER_SLOT),
+                              dir.file(VNFRONTEND_INPLAY_PLATOON),
+                              fs::copy_options::overwrite_existing));
+  }
 };
 
 }  // namespace vnscenario

@@ -11,27 +11,9 @@ using namespace vnscenario;
 
 constexpr int32_t kFKey = 33;  // Artillery
 
-// The mission's bug hole made on the network node of that name.
-VNBUGHOLE* HoleOn(const char* nodeName) {
-  const BSTAR_Node* node = BSTAR_FindNodeByName(vnMISSCONT_State().pNetwork, nodeName);
-  VNUNITMAN_BUGHOLES holes{};
-  vnUNITMAN_CollectBugHoles(&holes);
-  for (int32_t i = 0; node && i < holes.nCount; ++i) {
-    VNUNIT* unit = vnUNITMAN_GetUnit(holes.aHoles[i].dwId);
-    if (unit && unit->pController && SPW_VecDist(&unit->vPos, &node->vCentre) < node->fRadius)
-      return SGE_TaskData<VNBUGHOLE>(unit->pController);
-  }
-  return nullptr;
-}
-
-// The hopper mission's save slot, loaded as the platoon files screen does.
-class HoleKillScenario : public Scenario {
+// The hopper mission, with the grenadier of its platoon and the hole he shells.
+class HoleKillScenario : public HopperSlotScenario {
  protected:
-  void BeforeStart() override {
-    ASSERT_TRUE(fs::copy_file(dir.file(VNMKCONTENT_HOPPER_SLOT),
-                              dir.file(VNFRONTEND_INPLAY_PLATOON),
-                              fs::copy_options::overwrite_existing));
-  }
   // What is left of the launcher's grenades, as the HUD reads it.
   static float Grenades(const VNUNIT* grenadier) {
     const auto* q = SGE_Ask<VNWEAPON_AMMOQUERY>(grenadier->pController, SGM_TERUNIT_QUERY_AMMO, 0, -1);
@@ -45,27 +27,6 @@ class HoleKillScenario : public Scenario {
       for (const VNUNIT* w : SGE_ListRecords<VNUNIT>(&s.unit->aChildren[VNUNIT_CHILD_WEAPONS]))
         if (w->nType == VN_UNIT_TYPE_WEAPON_GRENADE_0) return s.unit;
     return nullptr;
-  }
-  // A click on what shows at the pixel.
-  void ClickAt(Pixel p) {
-    MoveTo(p);
-    Buttons(KOINPUT_MOUSE_LEFT);
-    Buttons(0);
-  }
-  // The pixel at which the pointer finds the unit, searched about where it shows.
-  bool Hover(const VNUNIT* unit, Pixel* out) {
-    VNUI_DATA* ui = vnUI_Get();
-    for (float lift : {1.0f, 0.5f, 2.0f, 0.0f, 3.0f}) {
-      const SPW_VECTOR p{unit->vPos.x, unit->vPos.y, unit->vPos.z + lift};
-      Pixel at{};
-      if (!OnScreen(p, &at)) continue;
-      MoveTo(at);
-      if (ui && ui->pHoverUnit == unit) {
-        *out = at;
-        return true;
-      }
-    }
-    return false;
   }
 };
 
