@@ -16,6 +16,7 @@
 #include "effects/pairedweapon.h"
 #include "engine/kernel/tasktypes.h"
 #include "platform/trace.h"
+#include "terran/harness.h"
 #include "terran/infantry.h"
 #include "world/ammodump/ammodump.h"
 #include "world/dome/dome.h"
@@ -99,7 +100,7 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     VNMINE_CLASSROW,
     {VNTT_WEAPON_PLASMAGUN, nullptr, 384},
     {VNTT_WEAPON_PSYCHOKINESIS, nullptr, 8},
-    {VNTT_REVOLVER_PROP, nullptr, 12},
+    VNREVOLVERPROP_CLASSROW,
     VNBIGROCK_CLASSROW,
     VNDOOR_CLASSROW,
     VNSOLARCOLLECTOR_CLASSROW,
@@ -132,5 +133,9 @@ int32_t vnUNITMAN_RegisterUnitClasses() {
   int32_t ok = 1;
   for (const VNUNIT_CLASSROW& c : kClasses)
     if (c.pHandler && !vnUNITMAN_RegisterClass(c)) ok = 0;
+  if (!vnTERUNIT_RegisterCombatHarness()) {
+    PLAT_Trace("UNITMAN: unit class %d not registered\n", VNTT_TECH_COMBAT_HARNESS);
+    ok = 0;
+  }
   return ok;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "tests/support/support.h"
+#include "terran/harness.h"
 #include "tests/world/support/testworld.h"
 #include "world/dome/dome.h"
 #include "world/fobj/bigrock.h"
@@ -33,6 +34,9 @@ TEST(UnitClassTable, EachClassOfTheProgramIsRegisteredUnderItsName) {
       {VNTT_DOME, vnDome_Handler, SGE_TTF_ALLOC_DATA, "Dome"},
       {VNTT_GATE, vnGATE_Handler, 0, "Gate"},  // a plain task without an instance
       {VNTT_PE_PROP, vnPROP_Handler, SGE_TTF_ALLOC_DATA, ""},
+      {VNTT_REVOLVER_PROP, vnTERUNIT_RevolverPropHandler, SGE_TTF_ZERO_DATA, ""},
+      // Registered beside the table, as a plain task with the default behaviour.
+      {VNTT_TECH_COMBAT_HARNESS, vnTERUNIT_CombatHarnessHandler, SGE_TTF_ALLOC_DATA, ""},
   };
   for (const Case& c : cases) {
     const SGE_TASKTYPE* type = SGE_GetTaskType(c.typeId);
