@@ -105,6 +105,35 @@ class CortexTest : public ::testing::Test {
     zones.push_back(zone);
     return zone;
   }
+  // The computer's units of the type.
+  std::vector<VNUNIT*> UnitsOfType(int32_t type) const {
+    std::vector<VNUNIT*> found;
+    for (const VNPLAYER* p : SGE_ListRecords<VNPLAYER>(&w.state()->players))
+      for (VNUNIT* u : SGE_ListRecords<VNUNIT>(&p->units))
+        if (u->nType == type) found.push_back(u);
+    return found;
+  }
+  // A bug hole of the computer's side, answering the state the test sets.
+  VNUNIT* Hole(SPW_VECTOR at) { return w.Create(VN_UNIT_TYPE_PE_BUGHOLE, w.Computer(), Ground(at)); }
+  // A swarm under way: a led zone of warriors, a soldier to go at, and the own zone alerted.
+  void StartSwarm(int warriors) {
+    VNPATROLZONE* from = WarriorZone(Ground({kAt.x, kAt.y - 30.0f, 0.0f}), warriors);
+    ASSERT_EQ(Send(SGM_BUG_LEAD_ZONE, SGE_PtrParam(from)), 1);
+    Soldier({kAt.x + 60.0f, kAt.y, 0.0f});
+    Timer();
+    ASSERT_NE(c->bestThreat, nullptr);
+    vnPatrolZone_Alert(c->ownZone, 0);
+    Send(SGM_UNIT_UPDATE);
+    ASSERT_FALSE(SGE_ListIsEmpty(&c->swarms));
+  }
+  VNCORTEX_SWARM* Swarm() const { return SGE_ListFirstRecord<VNCORTEX_SWARM>(&c->swarms); }
+  // The events of a message to one unit.
+  std::vector<vnworld::Event> EventsTo(uint32_t id, int32_t msg) const {
+    std::vector<vnworld::Event> found;
+    for (const vnworld::Event& e : w.EventsOf(msg))
+      if (e.unitId == id) found.push_back(e);
+    return found;
+  }
   std::vector<uint32_t> Receivers(int32_t msg) const {
     std::vector<uint32_t> ids;
     for (const vnworld::Event& e : w.EventsOf(msg))
