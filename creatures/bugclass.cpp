@@ -78,6 +78,14 @@ void PointGoalLists(VNBUG_AI* ai, int32_t table) {
   for (int32_t k = 0; k < 3; ++k) ai->triggerList[k] = &t.aLists[k];
 }
 
+void AddShadow(VNBUG_AI* ai, SPW_DOBJECT* object, const VNBUG_BODYDEF* def) {
+  static const VNSHADOW_ROTATION kFacing = VNSHADOW_NO_ROTATION;
+  const VNBUG_SHADOWDEF& s = def->shadow;
+  ai->shadow = vnShadow_Add(VNBUG_SHADOW_KIND, object, s.flags,
+                            vnUNIT_AttrFloat(ai->unit, VN_ATTR_RADIUS) * VNBUG_SHADOW_SIZE, s.second,
+                            s.minHeight, s.maxHeight, s.innerRadius, s.outerRadius, &kFacing);
+}
+
 VNUNIT* FirstWeapon(const VNBUG_AI* ai) {
   return ai->unit ? SGE_ListFirstRecord<VNUNIT>(&ai->unit->aChildren[VNUNIT_CHILD_WEAPONS]) : nullptr;
 }
@@ -101,11 +109,30 @@ int32_t vnBugClass_Create(VNBUG_AI* ai, void* instance, SGE_TASK* task, VNUNIT* 
   PointGoalLists(ai, def->goalTable);
   vnBug_InitAI(ai, instance, task);
   if (!object) return 0;
-  static const VNSHADOW_ROTATION kFacing = VNSHADOW_NO_ROTATION;
-  const VNBUG_SHADOWDEF& s = def->shadow;
-  ai->shadow = vnShadow_Add(VNBUG_SHADOW_KIND, object, s.flags,
-                            vnUNIT_AttrFloat(unit, VN_ATTR_RADIUS) * VNBUG_SHADOW_SIZE, s.second,
-                            s.minHeight, s.maxHeight, s.innerRadius, s.outerRadius, &kFacing);
+  AddShadow(ai, object, def);
+  return 1;
+}
+
+int32_t vnBugClass_ReplaceBody(VNBUG_AI* ai, const VNBUG_BODYDEF* def, int32_t* anims,
+                               VNBUG_ANIMFN callback) {
+  VNUNIT* unit = ai->unit;
+  if (!unit) return 0;
+  const SPW_TRANSFORM was = ai->sceneObject ? ai->sceneObject->t : SPW_TRANSFORM{unit->vPos, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f};
+  // The shadow holds the old object: it goes with it.
+  if (ai->shadow) vnShadow_Remove(ai->shadow);
+  ai->shadow = nullptr;
+  vnUNIT_DestroyObjects(unit);
+  ai->sceneObject = nullptr;
+  SPW_DOBJECT* object = MakeObject(ai, unit, nullptr, def);
+  for (int32_t i = 0; i < def->nameCount; ++i) {
+    const int32_t anim = object ? SPW_FindAnimationByName(object, def->names[i]) : 0;
+    anims[i] = anim < 0 ? 0 : anim;
+  }
+  if (!object) return 0;
+  object->t = was;
+  object->fFlags |= VNUNIT_WORLD_OBJECT;
+  AddBreakpoints(ai, object, def, anims, callback);
+  AddShadow(ai, object, def);
   return 1;
 }
 

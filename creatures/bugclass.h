@@ -103,6 +103,13 @@ int32_t vnBugClass_Create(VNBUG_AI* ai, void* instance, SGE_TASK* task, VNUNIT* 
                           const VNUNIT_CREATE* create, const VNBUG_BODYDEF* def, int32_t* anims,
                           VNBUG_ANIMFN callback);
 
+// A new body from another model in place of the old: the unit's objects are destroyed, the new
+// model's object takes the old one's transform, its animations are looked up and their callbacks
+// registered again, and the shadow follows it. 1, or 0 after a trace when it cannot be made (the
+// bug is then left without a body).
+int32_t vnBugClass_ReplaceBody(VNBUG_AI* ai, const VNBUG_BODYDEF* def, int32_t* anims,
+                               VNBUG_ANIMFN callback);
+
 // The bug's travel this frame times the frame rate.
 float vnBugClass_Speed(const VNBUG_AI* ai);
 // Turns the shadow to the direction.

@@ -71,7 +71,10 @@ const std::map<int32_t, float> kShotsPerSecond = {
 // Creatures and their natural weapons.
 const std::map<int32_t, std::vector<int32_t>> kBugWeapons = {
     {15, {144}}, {17, {152}}, {19, {145}}, {20, {163}}, {21, {153}}, {22, {146, 150}},
-    {23, {147, 149}}, {24, {155}}, {25, {193}}, {26, {148}}};
+    {23, {147, 149}}, {24, {155}}, {25, {193}}, {26, {148}}, {13, {182, 181}}, {14, {182, 181}}};
+// The Cortex's two psychic attacks (the psychokinetic blow and the seizing of a mind) and the
+// energy each takes.
+const std::map<int32_t, float> kPsychicCost = {{182, 10.0f}, {181, 30.0f}};
 // Soldiers' default weapons.
 const std::map<int32_t, int32_t> kSoldierWeapon = {
     {92, 176}, {93, 176}, {94, 188}, {95, 188}, {96, 188}, {97, 188}, {98, 156}, {99, 156},
@@ -98,6 +101,15 @@ void Mover(VNWRITE_UNITATTR& r, float speedKmh) {
   r.floats[kTurnRate] = 6.2831855f;
   r.floats[kGateReach] = 2.0f;
   r.floats[kArrival] = 1.0f;
+}
+
+// The Cortex and the Graven: big, slow and hard to push about, with the psychic energy that
+// pays for their attacks and outweighs a soldier's mind.
+void CortexBody(VNWRITE_UNITATTR& r) {
+  Body(r, 600.0f, 100.0f, 60.0f, 3.0f);
+  r.floats[kSpeed] = 5.0f;
+  r.floats[kPsiEnergy] = 100.0f;
+  r.floats[kStunResistance] = 50.0f;
 }
 
 // What a weapon or a shot deals: changes to its target's health and armour, negative for harm.
@@ -178,6 +190,7 @@ VNWRITE_UNITATTR Row(int32_t t) {
       Body(r, 100.0f, 20.0f, 60.0f, 1.0f);
       Mover(r, 20.0f);
       if (auto w = kBugWeapons.find(t); w != kBugWeapons.end()) r.linked = w->second;
+      if (t == 13 || t == 14) CortexBody(r);
       break;
     case kFeature: r.flags = kObservable; Body(r, 200.0f, 50.0f, 0.0f, 2.0f); break;
     case kShot: r.flags = kProjectile | kUpdate; Damage(r, -30.0f, -10.0f, 10.0f); break;
@@ -208,6 +221,7 @@ VNWRITE_UNITATTR Row(int32_t t) {
       // The grenade launchers are the squads' artillery: the panel offers them for it.
       if (t == 160 || t == 161) r.supply = 1.0f;
       r.floats[kShotCharge] = -1.0f;
+      if (auto cost = kPsychicCost.find(t); cost != kPsychicCost.end()) r.floats[kPsiEnergy] = cost->second;
       if (auto a = kAmmoOf.find(t); a != kAmmoOf.end()) r.linked = {a->second};
       break;
     case kGear: r.flags = kItem; r.supply = 1.0f; break;

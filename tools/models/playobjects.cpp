@@ -1,6 +1,7 @@
 // Models of the feature objects in play.
 #include "tools/models/playobjects.h"
 
+#include "creatures/cortex.h"
 #include "creatures/hopper.h"
 #include "tools/models/models.h"
 
@@ -112,6 +113,19 @@ vnMODEL vnMODELS_Hopper() {
   return m;
 }
 
+vnMODEL vnMODELS_Cortex(const std::string& name, uint32_t id) {
+  const float c[3] = {0, 0, 150}, h[3] = {150, 250, 150};
+  vnMODEL m = WithChildren(Boxed(name, id, 320, c, h), {Locator(1, "f", 0, 0, -250, 200)});
+  // A slow heave of the brain sac each, "death1" and "death2" a sag to the ground.
+  for (const char* anim : VNCORTEX_ANIM_NAMES) {
+    const std::string a = anim;
+    const float z = a.starts_with("death") ? -100.0f : 15.0f;
+    const uint32_t t = VNMODELS_CORTEX_TICKS;
+    m.anims.push_back(Anim(a, t, Key(0, 0, 0, 0, 1, 0), Key(0, 0, z, 0, 1, t)));
+  }
+  return m;
+}
+
 vnMODEL vnMODELS_Transport() {
   const float c[3] = {0, 0, 120}, h[3] = {150, 400, 120};
   vnMODEL m = Boxed("ZrTransport", 132, 450, c, h);
@@ -197,6 +211,9 @@ std::vector<std::pair<std::string, vnMODEL>> vnMODELS_PlayObjects() {
   out.emplace_back("dynamicbughole.pow", vnMODELS_BugHole("dynamicbughole", VNMODELS_BUGHOLE_ID));
   out.emplace_back("ZrTransport.pow", vnMODELS_Transport());
   out.emplace_back("hopper.pow", vnMODELS_Hopper());
+  out.emplace_back("Cortex.pow", vnMODELS_Cortex("Cortex", VNMODELS_CORTEX_ID));
+  out.emplace_back("mutantgraven.pow", vnMODELS_Cortex("mutantgraven", VNMODELS_CORTEX_ID + 1));
+  out.emplace_back("capturedCortex.pow", vnMODELS_Cortex("capturedCortex", VNMODELS_CORTEX_ID + 2));
   out.emplace_back("TMar1Explode.pow", vnMODELS_OneShot("TMar1Explode", "explode", kExplosionTicks));
   for (const char* colour : {"blue", "green", "red"}) {
     const std::string name = std::string("zrtarg") + colour;

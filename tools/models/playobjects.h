@@ -30,6 +30,11 @@ constexpr uint32_t VNMODELS_HOPPER_TICKS = 3200;         // 20 frames
 constexpr uint32_t VNMODELS_HOPPER_LAUNCH_TICKS = 7680;  // 48 frames
 constexpr uint32_t VNMODELS_HOPPER_THREAT_TICKS = 4800;  // 30 frames
 vnMODEL vnMODELS_Hopper();
+// The Cortex bug, the Graven and the captured Cortex: a body with the mouth locator "f" and the
+// class's animations, each VNMODELS_CORTEX_TICKS long.
+constexpr uint32_t VNMODELS_CORTEX_TICKS = 3200;  // 20 frames
+constexpr uint32_t VNMODELS_CORTEX_ID = 146;
+vnMODEL vnMODELS_Cortex(const std::string& name, uint32_t id);
 // A dynamic bug hole: a mound that rises out of the ground in "bugholeopen" (28 s) and sinks
 // back in "close", with the smoke locators "d1" to "d3" round its mouth. The dynamic hole's
 // object id; the cages count on from it.

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "creatures/bugholetask.h"
+#include "creatures/cortex.h"
 #include "creatures/hopper.h"
 #include "effects/ammo.h"
 #include "effects/bugplasma.h"
@@ -49,7 +50,7 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     {VNTT_TERRAN_COMBATENG, nullptr, 764},
     {VNTT_TERRAN_CIVILIAN, nullptr, 644},
     {VNTT_TERRAN_PSYCHIC, nullptr, 772},
-    {VNTT_BUG_CORTEX, nullptr, 788},
+    VNCORTEX_CLASSROW,
     {VNTT_BUG_CHAMELEON, nullptr, 412},
     {VNTT_BUG_CHARIOT, nullptr, 376},
     {VNTT_BUG_BLISTERBOMBER, nullptr, 400},
