@@ -70,7 +70,7 @@ const std::map<int32_t, float> kShotsPerSecond = {
     {174, 1.0f},  {175, 1.0f},  {185, 2.0f}, {188, 1.0f}, {189, 1.5f}, {190, 6.0f}, {191, 8.0f}};
 // Creatures and their natural weapons.
 const std::map<int32_t, std::vector<int32_t>> kBugWeapons = {
-    {15, {144}}, {17, {152}}, {19, {145}}, {20, {163}}, {21, {153}}, {22, {146, 150}},
+    {15, {144}}, {16, {148}}, {17, {152}}, {18, {154}}, {19, {145}}, {20, {163}}, {21, {153}}, {22, {146, 150}},
     {23, {147, 149}}, {24, {155}}, {25, {193}}, {26, {148}}};
 // Soldiers' default weapons.
 const std::map<int32_t, int32_t> kSoldierWeapon = {
@@ -159,6 +159,18 @@ void Missile(VNWRITE_UNITATTR& r) {
   r.floats[kArmour] = -20.0f * r.floats[kSpeed];
 }
 
+// The bug explosion is updated while it fades and blasts what stands within 8 of it; the
+// consort's sparks burn what they reach within 20, every frame.
+void BugWeapons(VNWRITE_UNITATTR& r) {
+  if (r.type == VN_UNIT_TYPE_WEAPON_BUGEXPLODE) {
+    r.flags |= kUpdate;
+    Damage(r, -60.0f, -20.0f, 8.0f);
+  } else if (r.type == VN_UNIT_TYPE_WEAPON_BUGSPARK) {
+    r.flags |= kUpdate;
+    Damage(r, -2.0f, -1.0f, 20.0f);
+  }
+}
+
 VNWRITE_UNITATTR Row(int32_t t) {
   VNWRITE_UNITATTR r;
   r.type = t;
@@ -224,6 +236,7 @@ VNWRITE_UNITATTR Row(int32_t t) {
   }
   Projectile(r);
   Missile(r);
+  BugWeapons(r);
   // Placed objects that act each frame: doors (36, 45), pop-up targets (42-44) and the twin guns
   // are updated; the transport's model follows its mover through its position.
   if (t == 36 || (t >= 42 && t <= 45) || t == 198 || t == 199) r.flags |= kUpdate;
