@@ -5,6 +5,10 @@
 
 #include "creatures/bugholetask.h"
 #include "creatures/hopper.h"
+#include "creatures/rhino.h"
+#include "creatures/royalwarrior.h"
+#include "creatures/spitbug.h"
+#include "creatures/warrior.h"
 #include "effects/ammo.h"
 #include "effects/bugplasma.h"
 #include "effects/claw.h"
@@ -54,11 +58,11 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     {VNTT_BUG_BLISTERBOMBER, nullptr, 400},
     {VNTT_BUG_CONSORT, nullptr, 384},
     VNHOPPER_CLASSROW,
-    {VNTT_BUG_WARRIOR, nullptr, 404},
+    VNWARRIOR_CLASSROW,
     {VNTT_BUG_WORKER, nullptr, 396},
-    {VNTT_BUG_RHINO, nullptr, 384},
-    {VNTT_BUG_ROYALWARRIOR, nullptr, 416},
-    {VNTT_BUG_SPITBUG, nullptr, 384},
+    VNRHINO_CLASSROW,
+    VNROYALWARRIOR_CLASSROW,
+    VNSPITBUG_CLASSROW,
     {VNTT_BUG_TANKER, nullptr, 448},
     {VNTT_BUG_PLASMA, nullptr, 392},
     {VNTT_BUG_LARVAL, nullptr, 380},

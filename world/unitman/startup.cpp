@@ -5,6 +5,10 @@
 #include "creatures/bugexec.h"
 #include "creatures/buggoal.h"
 #include "creatures/hopper.h"
+#include "creatures/rhino.h"
+#include "creatures/royalwarrior.h"
+#include "creatures/spitbug.h"
+#include "creatures/warrior.h"
 #include "missions/control/misscont.h"
 #include "platform/trace.h"
 #include "world/formation/formnode.h"
@@ -155,7 +159,11 @@ SGE_TASK* CreateService(SGE_TASK* task, int32_t type, const VNUNITMAN_CREATE* cr
 // the class slots; the bugs' goals run through the executor.
 void BuildGoalTables(VNUNITMAN* m) {
   vnBug_BuildDefaultGoalTable(&m->defaultGoals);
+  vnWarriorBug_BuildGoalTable(&m->aClassGoals[VNWARRIOR_GOAL_TABLE]);
+  vnRhino_BuildGoalTable(&m->aClassGoals[VNRHINO_GOAL_TABLE]);
   vnHopper_BuildGoalTable(&m->aClassGoals[VNHOPPER_GOAL_TABLE]);
+  vnRoyalWarrior_BuildGoalTable(&m->aClassGoals[VNROYAL_GOAL_TABLE]);
+  vnSpitBug_BuildGoalTable(&m->aClassGoals[VNSPITBUG_GOAL_TABLE]);
   vnBug_RegisterGoalExecutor();
 }
 
