@@ -81,6 +81,18 @@ const std::map<int32_t, int32_t> kSoldierWeapon = {
     {133, 190}, {134, 190},
     {124, 192}, {125, 192}, {126, 167}, {127, 167}, {211, 190}, {212, 190}, {213, 190}};
 
+// The fighting bugs' own bodies: the rhino big and armoured, the royal warrior above the
+// warrior, the spit bug small and light. Health, armour, scale and speed (km/h).
+struct BugBody {
+  int32_t type;
+  float health, armour, radius, speedKmh;
+};
+constexpr BugBody kFightingBugs[] = {
+    {VN_UNIT_TYPE_BUG_RHINO, 400.0f, 120.0f, 2.5f, 24.0f},
+    {VN_UNIT_TYPE_BUG_ROYALWARRIOR, 250.0f, 60.0f, 1.5f, 22.0f},
+    {VN_UNIT_TYPE_BUG_SPITBUG, 80.0f, 10.0f, 0.8f, 16.0f},
+    {VN_UNIT_TYPE_BUG_WARRIOR, 100.0f, 20.0f, 1.0f, 20.0f}};
+
 void Body(VNWRITE_UNITATTR& r, float health, float armour, float range, float radius) {
   r.floats[kHealth] = health;
   r.floats[kArmour] = armour;
@@ -189,6 +201,11 @@ VNWRITE_UNITATTR Row(int32_t t) {
                 (t == 19 ? kFlight : 0);
       Body(r, 100.0f, 20.0f, 60.0f, 1.0f);
       Mover(r, 20.0f);
+      for (const BugBody& b : kFightingBugs)
+        if (b.type == t) {
+          Body(r, b.health, b.armour, 60.0f, b.radius);
+          r.floats[kSpeed] = b.speedKmh;
+        }
       if (auto w = kBugWeapons.find(t); w != kBugWeapons.end()) r.linked = w->second;
       break;
     case kFeature: r.flags = kObservable; Body(r, 200.0f, 50.0f, 0.0f, 2.0f); break;

@@ -10,6 +10,10 @@
 #include "creatures/consort.h"
 #include "creatures/hopper.h"
 #include "creatures/larval.h"
+#include "creatures/rhino.h"
+#include "creatures/royalwarrior.h"
+#include "creatures/spitbug.h"
+#include "creatures/warrior.h"
 #include "effects/ammo.h"
 #include "effects/bugexplode.h"
 #include "effects/bugplasma.h"
@@ -61,11 +65,11 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     VNBLISTER_CLASSROW,
     VNCONSORT_CLASSROW,
     VNHOPPER_CLASSROW,
-    {VNTT_BUG_WARRIOR, nullptr, 404},
+    VNWARRIOR_CLASSROW,
     {VNTT_BUG_WORKER, nullptr, 396},
-    {VNTT_BUG_RHINO, nullptr, 384},
-    {VNTT_BUG_ROYALWARRIOR, nullptr, 416},
-    {VNTT_BUG_SPITBUG, nullptr, 384},
+    VNRHINO_CLASSROW,
+    VNROYALWARRIOR_CLASSROW,
+    VNSPITBUG_CLASSROW,
     {VNTT_BUG_TANKER, nullptr, 448},
     {VNTT_BUG_PLASMA, nullptr, 392},
     VNLARVAL_CLASSROW,

@@ -10,6 +10,10 @@
 #include "creatures/consort.h"
 #include "creatures/hopper.h"
 #include "creatures/larval.h"
+#include "creatures/rhino.h"
+#include "creatures/royalwarrior.h"
+#include "creatures/spitbug.h"
+#include "creatures/warrior.h"
 #include "missions/control/misscont.h"
 #include "platform/trace.h"
 #include "world/formation/formnode.h"
@@ -164,7 +168,11 @@ void BuildGoalTables(VNUNITMAN* m) {
   vnChariot_BuildGoalTable(&m->aClassGoals[VNCHARIOT_GOAL_TABLE]);
   vnBlisterBomber_BuildGoalTable(&m->aClassGoals[VNBLISTER_GOAL_TABLE]);
   vnConsort_BuildGoalTable(&m->aClassGoals[VNCONSORT_GOAL_TABLE]);
+  vnWarriorBug_BuildGoalTable(&m->aClassGoals[VNWARRIOR_GOAL_TABLE]);
+  vnRhino_BuildGoalTable(&m->aClassGoals[VNRHINO_GOAL_TABLE]);
   vnHopper_BuildGoalTable(&m->aClassGoals[VNHOPPER_GOAL_TABLE]);
+  vnRoyalWarrior_BuildGoalTable(&m->aClassGoals[VNROYAL_GOAL_TABLE]);
+  vnSpitBug_BuildGoalTable(&m->aClassGoals[VNSPITBUG_GOAL_TABLE]);
   vnLarval_BuildGoalTable(&m->aClassGoals[VNLARVAL_GOAL_TABLE]);
   vnBug_RegisterGoalExecutor();
 }
