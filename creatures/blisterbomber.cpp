@@ -3,6 +3,7 @@
 #include "creatures/blisterbomber.h"
 
 #include "creatures/bugclass.h"
+#include "creatures/bugfight.h"
 #include "creatures/lesserbugs.h"
 #include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
@@ -55,7 +56,7 @@ void AnimationEnded(void* object, uint32_t* values) {
 }
 
 void Walk(VNBLISTER* b, float speed, int32_t walk) {
-  vnLesserBug_ModeLimits(&b->ai);
+  vnBugFight_BodyLimits(&b->ai);
   if (speed > 0.0f) {
     Play(b, walk, false);
     vnLesserBug_AnimSpeed(&b->ai, b->anims[walk], speed * kWalkAnimSpeed);
@@ -68,12 +69,12 @@ void Walk(VNBLISTER* b, float speed, int32_t walk) {
 void Communicate(VNBLISTER* b) {
   VNBUG_AI* ai = &b->ai;
   if (!(ai->flags & VNBUG_F_COMMUNICATING)) {
-    if (Play(b, VNBLISTER_COMMUNICATE, true)) vnLesserBug_Sound(ai, kSoundCall);
+    if (Play(b, VNBLISTER_COMMUNICATE, true)) vnBugFight_Sound(ai, kSoundCall);
     return;
   }
   const bool changed = (ai->flags & VNBUG_F_TARGET_CHANGED) != 0;
   ai->flags &= ~VNBUG_F_TARGET_CHANGED;
-  if (vnBug_RemoveGoalByType(ai, kGoalTargetChange) > 0 || changed) vnLesserBug_Sound(ai, kSoundCallDone);
+  if (vnBug_RemoveGoalByType(ai, kGoalTargetChange) > 0 || changed) vnBugFight_Sound(ai, kSoundCallDone);
 }
 
 void Die(VNBLISTER* b) {
@@ -83,8 +84,8 @@ void Die(VNBLISTER* b) {
   vnBug_OnDeath(ai);
   const int32_t death = kDeaths[PLAT_Rand() % 5];
   Play(b, death, true);
-  if (death == VNBLISTER_ATTACK2) vnLesserBug_Sound(ai, kSoundBurst);
-  vnLesserBug_Sound(ai, kSoundDying);
+  if (death == VNBLISTER_ATTACK2) vnBugFight_Sound(ai, kSoundBurst);
+  vnBugFight_Sound(ai, kSoundDying);
 }
 
 void PostMove(VNBLISTER* b) {
@@ -95,16 +96,16 @@ void PostMove(VNBLISTER* b) {
     case VNBUG_MODE_AGGRESSIVE: Walk(b, speed, VNBLISTER_AGGRESSIVEWALK); break;
     case VNBUG_MODE_ATTACKING: Play(b, VNBLISTER_SPRAY, false); break;
     case VNBUG_MODE_SELF_DESTRUCTING:
-      if (Play(b, VNBLISTER_ATTACK2, false)) vnLesserBug_Sound(ai, kSoundBurst);
+      if (Play(b, VNBLISTER_ATTACK2, false)) vnBugFight_Sound(ai, kSoundBurst);
       break;
     case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
     case VNBUG_MODE_COMMUNICATING: Communicate(b); break;
     case VNBUG_MODE_BEING_WOUNDED:
-      if (Play(b, VNBLISTER_WOUNDED, true)) vnLesserBug_SoundOfTwo(ai, kSoundHurt);
+      if (Play(b, VNBLISTER_WOUNDED, true)) vnBugFight_Sound(ai, vnBugFight_OneOf(kSoundHurt, 2));
       break;
     case VNBUG_MODE_BEING_THROWN:
       if (Play(b, VNBLISTER_KNOCKEDBACK, true)) {
-        vnLesserBug_SoundOfTwo(ai, kSoundHurt);
+        vnBugFight_Sound(ai, vnBugFight_OneOf(kSoundHurt, 2));
         vnBug_BeginKnockback(ai);
       }
       vnLesserBug_AnimSpeed(ai, b->anims[VNBLISTER_KNOCKEDBACK], (ai->flags & VNBUG_F_AIRBORNE) ? 0.0f : 1.0f);
@@ -130,7 +131,7 @@ void Spray(VNBLISTER* b) {
   }
   SPW_MATRIX m{};
   float scale = 1.0f;
-  VNUNIT* weapon = vnLesserBug_FirstWeapon(ai);
+  VNUNIT* weapon = vnBugFight_Weapon(ai, 0);
   if (!ai->sceneObject || !SPW_GetNamedNodeTransform(ai->sceneObject, VNBLISTER_SPRAY_NODE, &m, &scale))
     return;
   SPW_VECTOR direction{-m.m[1][0], -m.m[1][1], -m.m[1][2]};
@@ -209,7 +210,7 @@ void AnimationEvent(VNBLISTER* b, int32_t context) {
 }  // namespace
 
 void vnBlisterBomber_BuildGoalTable(VNBUG_GOALTABLE* table) {
-  vnLesserBug_AddCommonRows(table, 0);
+  vnBugFight_AddCommonRows(table, 0);
   vnBug_AddRow(table, 1, VNBUG_TRIGGER_STANDING, 23, 0.0f, -10);
   vnBug_AddRow(table, 1, VNBUG_TRIGGER_REGION, 21, 0.0f, -9);
   vnBug_AddRow(table, 1, VNBUG_TRIGGER_PATROL_ZONE, 18, 0.0f, -8);

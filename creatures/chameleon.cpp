@@ -6,6 +6,7 @@
 
 #include "creatures/ambush.h"
 #include "creatures/bugclass.h"
+#include "creatures/bugfight.h"
 #include "creatures/lesserbugs.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
@@ -20,8 +21,6 @@ namespace {
 
 constexpr float kWalkAnimSpeed = 0.13f;  // times the ground speed
 constexpr float kWindDownSpeed = 0.5f;
-// The attack loop plays at its frame count over 160 x 1/30, times the weapon's divisor.
-constexpr float kLoopSpeedScale = 0.033333335f / SPW_TICKS_PER_FRAME;
 // Walking shows it at this rate per second up to the cap: slowly while it stays stealthy.
 constexpr float kStealthWalkRate = 10.0f, kStealthWalkCap = 20.0f;
 constexpr float kWalkRate = 30.0f, kWalkCap = 80.0f;
@@ -53,7 +52,7 @@ bool Stealthy(const VNCHAMELEON* c) {
   return (c->ai.flags2 & VNBUG_F2_COMMUNICATING) || (c->stealth & VNCHAMELEON_F_STEALTH);
 }
 
-void AttackSound(const VNCHAMELEON* c) { vnLesserBug_Sound(&c->ai, kSoundAttacks[PLAT_Rand() % 5]); }
+void AttackSound(const VNCHAMELEON* c) { vnBugFight_Sound(&c->ai, kSoundAttacks[PLAT_Rand() % 5]); }
 
 void AnimationEvent(VNCHAMELEON* c, int32_t context);
 
@@ -89,14 +88,14 @@ void UpdateVisibility(VNCHAMELEON* c, float speed) {
       const bool slow = Stealthy(c);
       const float rate = slow ? kStealthWalkRate : kWalkRate, cap = slow ? kStealthWalkCap : kWalkCap;
       if (v < cap) v = std::min(cap, v + rate * dt);
-      if (v == VNCHAMELEON_VISIBLE) vnLesserBug_Sound(ai, kSoundShown);
+      if (v == VNCHAMELEON_VISIBLE) vnBugFight_Sound(ai, kSoundShown);
     } else {
       v = std::max(0.0f, v - VNCHAMELEON_FADE_RATE * dt);
     }
   } else if (v < VNCHAMELEON_VISIBLE) {
     const bool wasGone = v == 0.0f;
     v = std::min(VNCHAMELEON_VISIBLE, v + VNCHAMELEON_SHOW_RATE * dt);
-    if (wasGone) vnLesserBug_Sound(ai, kSoundShown);
+    if (wasGone) vnBugFight_Sound(ai, kSoundShown);
   }
   if (SPW_DOBJECT* object = ai->sceneObject) {
     object->colourA.a = ai->fade * 0.01f * v * 0.01f * 255.0f;
@@ -107,14 +106,11 @@ void UpdateVisibility(VNCHAMELEON* c, float speed) {
   if (!hit) ai->threatScale = v * 0.01f;
 }
 
-float LoopSpeed(const VNCHAMELEON* c) {
-  const VNUNIT* weapon = vnLesserBug_FirstWeapon(&c->ai);
-  const SPW_DOBJECT* object = c->ai.sceneObject;
-  const SPW_DOBJTYPE* type = object ? SPW_GetObjectType(object->nType) : nullptr;
-  const int32_t anim = c->anims[VNCHAMELEON_ATTACKLOOP];
-  if (!weapon || !type || anim < 0 || static_cast<uint32_t>(anim) >= type->dwNumAnims) return 1.0f;
-  return static_cast<float>(type->pAnims[anim].dwLength) * kLoopSpeedScale *
-         vnUNIT_AttrFloat(weapon, VN_ATTR_DIVISOR);
+// The loop runs one weapon cycle; 1.0 without a weapon.
+float LoopSpeed(VNCHAMELEON* c) {
+  if (!vnBugFight_Weapon(&c->ai, 0)) return 1.0f;
+  const VNBUGFIGHTER f{&c->ai, c->anims, &c->animState, nullptr};
+  return vnBugFight_AttackPace(f, VNCHAMELEON_ATTACKLOOP);
 }
 
 void Attack(VNCHAMELEON* c) {
@@ -144,7 +140,7 @@ void Attack(VNCHAMELEON* c) {
 
 void Walk(VNCHAMELEON* c, float speed) {
   VNBUG_AI* ai = &c->ai;
-  vnLesserBug_ModeLimits(ai);
+  vnBugFight_BodyLimits(ai);
   if (speed > 0.0f) {
     int32_t state = VNCHAMELEON_WALK;
     if (ai->flags2 & VNBUG_F2_COMMUNICATING) {
@@ -172,16 +168,16 @@ void ByMode(VNCHAMELEON* c, float speed) {
     case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
     case VNBUG_MODE_COMMUNICATING:
       if (Play(c, Stealthy(c) ? VNCHAMELEON_STEALTHTHREATDISPLAY : VNCHAMELEON_COMMUNICATE, true))
-        vnLesserBug_Sound(ai, kSoundThreat);
+        vnBugFight_Sound(ai, kSoundThreat);
       break;
     case VNBUG_MODE_BEING_WOUNDED:
     case VNBUG_MODE_BEING_THROWN:
-      if (Play(c, VNCHAMELEON_KNOCKEDBACK, true)) vnLesserBug_Sound(ai, kSoundKnocked);
+      if (Play(c, VNCHAMELEON_KNOCKEDBACK, true)) vnBugFight_Sound(ai, kSoundKnocked);
       break;
     case VNBUG_MODE_DYING:
       if (Play(c, VNCHAMELEON_DEATH1, true)) {
         vnBug_OnDeath(ai);
-        vnLesserBug_SoundOfTwo(ai, kSoundDeath);
+        vnBugFight_Sound(ai, vnBugFight_OneOf(kSoundDeath, 2));
       }
       break;
     case VNBUG_MODE_DEAD:
@@ -265,7 +261,7 @@ void AnimationEvent(VNCHAMELEON* c, int32_t context) {
 }  // namespace
 
 void vnChameleon_BuildGoalTable(VNBUG_GOALTABLE* table) {
-  vnLesserBug_AddCommonRows(table, 0);
+  vnBugFight_AddCommonRows(table, 0);
   vnBug_AddRow(table, 1, VNBUG_TRIGGER_STANDING, 2, 0.0f, -10);
   vnBug_AddRow(table, 1, VNBUG_TRIGGER_PATH, 41, 0.0f, -8);
   vnBug_AddRow(table, 1, VNBUG_TRIGGER_SEES_ENEMY, 3, 25.0f, -4);

@@ -2,6 +2,7 @@
 #include "creatures/chariot.h"
 
 #include "creatures/bugclass.h"
+#include "creatures/bugfight.h"
 #include "creatures/lesserbugs.h"
 #include "world/unitman/unitman.h"
 
@@ -55,10 +56,10 @@ void PostMove(VNCHARIOT* c) {
     case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
     case VNBUG_MODE_COMMUNICATING:
       if (Play(c, VNCHARIOT_COMMUNICATE, true))
-        vnLesserBug_Sound(ai, (ai->flags & VNBUG_F_COMMUNICATING) ? kSoundCall : kSoundOther);
+        vnBugFight_Sound(ai, (ai->flags & VNBUG_F_COMMUNICATING) ? kSoundCall : kSoundOther);
       break;
     case VNBUG_MODE_BEING_WOUNDED:
-      if (Play(c, VNCHARIOT_WOUNDED, true)) vnLesserBug_Sound(ai, kSoundWounded);
+      if (Play(c, VNCHARIOT_WOUNDED, true)) vnBugFight_Sound(ai, kSoundWounded);
       break;
     case VNBUG_MODE_BEING_THROWN:
       if (Play(c, VNCHARIOT_KNOCKEDBACK, true)) vnBug_BeginKnockback(ai);
@@ -67,7 +68,7 @@ void PostMove(VNCHARIOT* c) {
     case VNBUG_MODE_DYING:
       if (Play(c, VNCHARIOT_DEATH1, true)) {
         vnBug_OnDeath(ai);
-        vnLesserBug_Sound(ai, kSoundDeath);
+        vnBugFight_Sound(ai, kSoundDeath);
       }
       break;
     case VNBUG_MODE_DEAD: vnBugClass_Fade(ai); break;
@@ -102,7 +103,7 @@ void AnimationEvent(VNCHARIOT* c, int32_t context) {
 }  // namespace
 
 void vnChariot_BuildGoalTable(VNBUG_GOALTABLE* table) {
-  vnLesserBug_AddCommonRows(table, 0);
+  vnBugFight_AddCommonRows(table, 0);
   vnBug_AddRow(table, 1, VNBUG_TRIGGER_STANDING, 23, 0.0f, -10);
   vnBug_AddRow(table, 1, VNBUG_TRIGGER_REGION, 21, 0.0f, -9);
   vnBug_AddRow(table, 1, VNBUG_TRIGGER_PATROL_ZONE, 18, 0.0f, -8);

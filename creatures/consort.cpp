@@ -3,6 +3,7 @@
 #include "creatures/consort.h"
 
 #include "creatures/bugclass.h"
+#include "creatures/bugfight.h"
 #include "creatures/lesserbugs.h"
 #include "platform/random.h"
 #include "world/unitman/unitman.h"
@@ -42,7 +43,7 @@ void AnimationEnded(void* object, uint32_t* values) {
 }
 
 void TellWeapon(const VNCONSORT* c, int32_t msg) {
-  VNUNIT* weapon = vnLesserBug_FirstWeapon(&c->ai);
+  VNUNIT* weapon = vnBugFight_Weapon(&c->ai, 0);
   if (weapon && weapon->pController) SGE_Send(weapon->pController, msg, 0, 0);
 }
 
@@ -58,13 +59,13 @@ void Weapon(VNCONSORT* c) {
 }
 
 void Walk(VNCONSORT* c, float speed, int32_t walk) {
-  vnLesserBug_ModeLimits(&c->ai);
+  vnBugFight_BodyLimits(&c->ai);
   if (speed > 0.0f) {
     Play(c, walk, false);
     vnLesserBug_AnimSpeed(&c->ai, c->anims[walk], speed * kWalkAnimSpeed);
   } else if (Play(c, VNCONSORT_STATIONARY, false) && walk == VNCONSORT_WALK &&
              PLAT_Rand() % kIdleSoundOdds == 0) {
-    vnLesserBug_Sound(&c->ai, kSoundIdle);
+    vnBugFight_Sound(&c->ai, kSoundIdle);
   }
 }
 
@@ -79,14 +80,14 @@ void PostMove(VNCONSORT* c) {
     case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
     case VNBUG_MODE_COMMUNICATING:
       if (Play(c, VNCONSORT_COMMUNICATE, true))
-        vnLesserBug_Sound(ai, (ai->flags & VNBUG_F_COMMUNICATING) ? kSoundCall : kSoundOther);
+        vnBugFight_Sound(ai, (ai->flags & VNBUG_F_COMMUNICATING) ? kSoundCall : kSoundOther);
       break;
     case VNBUG_MODE_BEING_WOUNDED:
-      if (Play(c, VNCONSORT_WOUNDED, true)) vnLesserBug_SoundOfTwo(ai, kSoundHurt);
+      if (Play(c, VNCONSORT_WOUNDED, true)) vnBugFight_Sound(ai, vnBugFight_OneOf(kSoundHurt, 2));
       break;
     case VNBUG_MODE_BEING_THROWN:
       if (Play(c, VNCONSORT_KNOCKEDBACK, true)) {
-        vnLesserBug_SoundOfTwo(ai, kSoundHurt);
+        vnBugFight_Sound(ai, vnBugFight_OneOf(kSoundHurt, 2));
         vnBug_BeginKnockback(ai);
       }
       vnLesserBug_AnimSpeed(ai, c->anims[VNCONSORT_KNOCKEDBACK], (ai->flags & VNBUG_F_AIRBORNE) ? 0.0f : 1.0f);
@@ -94,7 +95,7 @@ void PostMove(VNCONSORT* c) {
     case VNBUG_MODE_DYING:
       if (Play(c, VNCONSORT_DEATH1, true)) {
         vnBug_OnDeath(ai);
-        vnLesserBug_SoundOfTwo(ai, kSoundDeath);
+        vnBugFight_Sound(ai, vnBugFight_OneOf(kSoundDeath, 2));
       }
       break;
     case VNBUG_MODE_DEAD: vnBugClass_Fade(ai); break;
@@ -142,7 +143,7 @@ void AnimationEvent(VNCONSORT* c, int32_t context) {
 }  // namespace
 
 void vnConsort_BuildGoalTable(VNBUG_GOALTABLE* table) {
-  vnLesserBug_AddCommonRows(table, 0);
+  vnBugFight_AddCommonRows(table, 0);
   vnBug_AddRow(table, 1, VNBUG_TRIGGER_STANDING, 23, 0.0f, -10);
   vnBug_AddRow(table, 1, VNBUG_TRIGGER_REGION, 21, 0.0f, -9);
   vnBug_AddRow(table, 1, VNBUG_TRIGGER_PATH, 41, 0.0f, -5);

@@ -2,6 +2,7 @@
 #include "creatures/larval.h"
 
 #include "creatures/bugclass.h"
+#include "creatures/bugfight.h"
 #include "creatures/lesserbugs.h"
 #include "platform/random.h"
 #include "world/mover/mover.h"
@@ -49,7 +50,7 @@ void Die(VNLARVAL* l) {
   vnLesserBug_SendSelf(ai, SGM_BUG_DYING_AT, SGE_PtrParam(&at));
   if (DeathRuns(l)) return;
   Play(l, VNLARVAL_DEATH1 + PLAT_Rand() % 3, true);
-  vnLesserBug_SoundOfTwo(ai, kSoundDeath);
+  vnBugFight_Sound(ai, vnBugFight_OneOf(kSoundDeath, 2));
 }
 
 void PostMove(VNLARVAL* l) {
@@ -66,19 +67,19 @@ void PostMove(VNLARVAL* l) {
       }
       break;
     case VNBUG_MODE_ATTACKING:
-      if (Play(l, VNLARVAL_ATTACK, true)) vnLesserBug_Sound(ai, kSoundAttack);
+      if (Play(l, VNLARVAL_ATTACK, true)) vnBugFight_Sound(ai, kSoundAttack);
       break;
     case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
     case VNBUG_MODE_COMMUNICATING:
       if (Play(l, VNLARVAL_COMMUNICATE, false))
-        vnLesserBug_Sound(ai, (ai->flags & VNBUG_F_COMMUNICATING) ? kSoundCall : kSoundOther);
+        vnBugFight_Sound(ai, (ai->flags & VNBUG_F_COMMUNICATING) ? kSoundCall : kSoundOther);
       break;
     case VNBUG_MODE_BEING_WOUNDED:
-      if (Play(l, VNLARVAL_WOUNDED, true)) vnLesserBug_Sound(ai, kSoundHurt);
+      if (Play(l, VNLARVAL_WOUNDED, true)) vnBugFight_Sound(ai, kSoundHurt);
       break;
     case VNBUG_MODE_BEING_THROWN:
       if (Play(l, VNLARVAL_KNOCKEDBACK, true)) {
-        vnLesserBug_Sound(ai, kSoundHurt);
+        vnBugFight_Sound(ai, kSoundHurt);
         vnBug_BeginKnockback(ai);
       }
       vnLesserBug_AnimSpeed(ai, l->anims[VNLARVAL_KNOCKEDBACK], (ai->flags & VNBUG_F_AIRBORNE) ? 0.0f : 1.0f);
@@ -134,7 +135,7 @@ void AnimationEvent(VNLARVAL* l, int32_t context) {
 }  // namespace
 
 void vnLarval_BuildGoalTable(VNBUG_GOALTABLE* table) {
-  vnLesserBug_AddCommonRows(table, 0);
+  vnBugFight_AddCommonRows(table, 0);
   vnBug_AddRow(table, 1, VNBUG_TRIGGER_STANDING, 23, 0.0f, -10);
   vnBug_AddRow(table, 1, VNBUG_TRIGGER_REGION, 21, 0.0f, -9);
   vnBug_AddRow(table, 1, VNBUG_TRIGGER_PATROL_ZONE, 18, 0.0f, -8);

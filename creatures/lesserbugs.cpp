@@ -1,6 +1,7 @@
 // The pieces the lesser bug classes and the worker share.
 #include "creatures/lesserbugs.h"
 
+#include "creatures/bugfight.h"
 #include "creatures/buggoal.h"
 #include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
@@ -24,28 +25,8 @@ int32_t vnLesserBug_Create(VNBUG_AI* ai, void* instance, SGE_TASK* task, VNUNIT*
   return vnBugClass_Create(ai, instance, task, unit, create, &body, anims, callback);
 }
 
-void vnLesserBug_AddCommonRows(VNBUG_GOALTABLE* table, int32_t goHomePriority) {
-  vnBug_AddRow(table, 0, VNBUG_TRIGGER_GO_HOME, 29, 0.0f, goHomePriority);
-  vnBug_AddRow(table, 0, VNBUG_TRIGGER_GOTO, 0, 0.0f, 11);
-  vnBug_AddRow(table, 0, VNBUG_TRIGGER_GOTO_ALT, 1, 0.0f, 11);
-  vnBug_AddRow(table, 0, VNBUG_TRIGGER_SCRIPT, 37, 0.0f, 10);
-  vnBug_AddRow(table, 0, VNBUG_TRIGGER_CARRIED, 35, 0.0f, 21);
-}
 
-void vnLesserBug_SetLimits(VNBUG_AI* ai, float speedShare, float turnShare) {
-  VNUNIT* unit = ai->unit;
-  VNMOVER_RECORD* body = unit ? unit->pMove : nullptr;
-  if (!body) return;
-  body->fMaxSpeed = vnUNIT_AttrFloat(unit, VN_ATTR_SPEED) * speedShare;
-  body->fTurnRate = vnUNIT_AttrFloat(unit, VN_ATTR_TURN_RATE) * turnShare;
-}
 
-void vnLesserBug_ModeLimits(VNBUG_AI* ai) {
-  if (ai->mode == VNBUG_MODE_NORMAL)
-    vnLesserBug_SetLimits(ai, VNLESSERBUG_NORMAL_SPEED, VNLESSERBUG_NORMAL_TURN);
-  else if (ai->mode == VNBUG_MODE_AGGRESSIVE)
-    vnLesserBug_SetLimits(ai, VNLESSERBUG_FULL_SPEED, 1.0f);
-}
 
 float vnLesserBug_FollowMover(VNBUG_AI* ai) {
   vnBug_UpdateOrientation(ai);
@@ -62,13 +43,7 @@ void vnLesserBug_AddShadow(VNBUG_AI* ai, const VNBUG_SHADOWDEF* s) {
                             s->minHeight, s->maxHeight, s->innerRadius, s->outerRadius, &kFacing);
 }
 
-void vnLesserBug_Sound(const VNBUG_AI* ai, int32_t id) {
-  if (ai->unit) vnSOUND_PlayEffect(id, &ai->unit->vPos.x);
-}
 
-void vnLesserBug_SoundOfTwo(const VNBUG_AI* ai, int32_t first) {
-  vnLesserBug_Sound(ai, first + (PLAT_Rand() & 1));
-}
 
 void vnLesserBug_AnimSpeed(VNBUG_AI* ai, int32_t anim, float speed) {
   if (ai->sceneObject) SPW_SetAnimationSpeed(ai->sceneObject, anim, speed);
@@ -78,9 +53,6 @@ void vnLesserBug_Unhold(VNBUG_AI* ai) {
   if (!(ai->flags & VNBUG_F_HELD)) ai->flags &= ~VNBUG_F_SCRIPTED;
 }
 
-VNUNIT* vnLesserBug_FirstWeapon(const VNBUG_AI* ai) {
-  return ai->unit ? SGE_ListFirstRecord<VNUNIT>(&ai->unit->aChildren[VNUNIT_CHILD_WEAPONS]) : nullptr;
-}
 
 SGE_RESULT vnLesserBug_SendSelf(const VNBUG_AI* ai, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
   SGE_TASK* self = ai->unit ? ai->unit->pController : nullptr;
@@ -97,7 +69,7 @@ VNUNIT* vnLesserBug_StrikeTarget(VNBUG_AI* ai, bool* carried) {
 }
 
 int32_t vnLesserBug_FireAt(VNBUG_AI* ai, VNUNIT* target, SGE_PARAM p2) {
-  VNUNIT* weapon = vnLesserBug_FirstWeapon(ai);
+  VNUNIT* weapon = vnBugFight_Weapon(ai, 0);
   if (!target || !weapon || !weapon->pController) return 0;
   SGE_Send(weapon->pController, SGM_WEAPON_FIRE, SGE_PtrParam(target), p2);
   return 1;
