@@ -6,17 +6,19 @@
 #include "creatures/chariot.h"
 #include "creatures/consort.h"
 #include "creatures/larval.h"
+#include "creatures/worker.h"
 #include "tools/models/models.h"
 
 namespace {
 
 constexpr uint32_t kLocatorKind = 2;
-// The locators, at the front, on top, behind, in the middle and at the tail of the body.
+// The locators, at the front, on top, behind, in the middle and at the tail of the body, and
+// the hold "p" where a carried item hangs.
 constexpr struct {
   const char* name;
   float x, y, z;
 } kLocators[] = {{"f", 0, -110, 50}, {"w", 0, -90, 80}, {"b", 0, 0, 90}, {"e", 0, 0, 50},
-                 {"g", 0, 100, 50}};
+                 {"g", 0, 100, 50},  {"p", 0, -60, 100}};
 
 uint32_t LengthOf(const std::string& anim, const std::vector<std::pair<std::string, uint32_t>>& longer) {
   for (const auto& [name, ticks] : longer)
@@ -82,6 +84,10 @@ std::vector<std::pair<std::string, vnMODEL>> vnMODELS_BugBodies() {
                                                  {{"attack1", VNMODELS_CONSORT_ATTACK_TICKS}}));
   out.emplace_back("clarvm.pow", vnMODELS_BugBody("clarvm", VNTT_BUG_LARVAL, VNLARVAL_ANIM_NAMES,
                                                   VNLARVAL_ANIMS, {}));
+  out.emplace_back("cworkm.pow", vnMODELS_BugBody("cworkm", VNTT_BUG_WORKER, VNWORKER_ANIM_NAMES,
+                                                  VNWORKER_ANIMS,
+                                                  {{"pickupheavy", VNMODELS_WORKER_PICKUP_TICKS},
+                                                   {"drop", VNMODELS_WORKER_DROP_TICKS}}));
   // The bug explosion's model: one burst.
   static constexpr const char* kBurst[] = {"KABOOM"};
   out.emplace_back("blister_exp.pow", vnMODELS_BugBody("blister_exp", VNTT_WEAPON_BUGEXPLODE, kBurst, 1, {}));

@@ -1,6 +1,6 @@
 #pragma once
 // Generated bodies of the bug classes beside the hopper: a box with the locators "f" (mouth), "w"
-// (weapon), "b", "e" and "g", and every animation of the class's name list, each a bob of the
+// (weapon), "b", "e", "g" and the hold "p", and every animation of the class's name list, each a bob of the
 // body; the animations that hold timed breakpoints run past them.
 #include <cstdint>
 #include <string>
@@ -22,6 +22,6 @@ constexpr uint32_t VNMODELS_WORKER_DROP_TICKS = 8320;        // 52 frames, past 
 vnMODEL vnMODELS_BugBody(const std::string& name, uint32_t id, const char* const* anims,
                          int32_t count, const std::vector<std::pair<std::string, uint32_t>>& longer);
 
-// The chameleon, chariot, blister bomber, consort and larval bodies and the bug explosion's
+// The chameleon, chariot, blister bomber, consort, larval and worker bodies and the bug explosion's
 // model (its "KABOOM") under the file names the game loads (without the folder).
 std::vector<std::pair<std::string, vnMODEL>> vnMODELS_BugBodies();

@@ -14,6 +14,7 @@
 #include "creatures/royalwarrior.h"
 #include "creatures/spitbug.h"
 #include "creatures/warrior.h"
+#include "creatures/worker.h"
 #include "effects/ammo.h"
 #include "effects/bugexplode.h"
 #include "effects/bugplasma.h"
@@ -66,7 +67,7 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     VNCONSORT_CLASSROW,
     VNHOPPER_CLASSROW,
     VNWARRIOR_CLASSROW,
-    {VNTT_BUG_WORKER, nullptr, 396},
+    VNWORKER_CLASSROW,
     VNRHINO_CLASSROW,
     VNROYALWARRIOR_CLASSROW,
     VNSPITBUG_CLASSROW,

@@ -14,6 +14,7 @@
 #include "creatures/royalwarrior.h"
 #include "creatures/spitbug.h"
 #include "creatures/warrior.h"
+#include "creatures/worker.h"
 #include "missions/control/misscont.h"
 #include "platform/trace.h"
 #include "world/formation/formnode.h"
@@ -171,6 +172,8 @@ void BuildGoalTables(VNUNITMAN* m) {
   vnWarriorBug_BuildGoalTable(&m->aClassGoals[VNWARRIOR_GOAL_TABLE]);
   vnRhino_BuildGoalTable(&m->aClassGoals[VNRHINO_GOAL_TABLE]);
   vnHopper_BuildGoalTable(&m->aClassGoals[VNHOPPER_GOAL_TABLE]);
+  vnWorker_BuildGoalTable(&m->aClassGoals[VNWORKER_GOAL_TABLE]);
+  vnWorker_BuildPsychoGoalTable(&m->aClassGoals[VNWORKER_PSYCHO_GOAL_TABLE]);
   vnRoyalWarrior_BuildGoalTable(&m->aClassGoals[VNROYAL_GOAL_TABLE]);
   vnSpitBug_BuildGoalTable(&m->aClassGoals[VNSPITBUG_GOAL_TABLE]);
   vnLarval_BuildGoalTable(&m->aClassGoals[VNLARVAL_GOAL_TABLE]);
