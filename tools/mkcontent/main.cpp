@@ -1,6 +1,7 @@
 // mkcontent <folder>: builds the synthetic demo content tree.
 #include <cstdio>
 
+#include "tools/mkcontent/bugbodies.h"
 #include "tools/mkcontent/common.h"
 #include "tools/mkcontent/fonts.h"
 #include "tools/mkcontent/formations.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_Sounds(root)) return 1;
   if (!vnMKCONTENT_Models(root)) return 1;
   if (!vnMKCONTENT_PlayObjects(root)) return 1;
+  if (!vnMKCONTENT_BugBodies(root)) return 1;
   if (!vnMKCONTENT_Terrain(root)) return 1;
   if (!vnMKCONTENT_Network(root)) return 1;
   if (!vnMKCONTENT_Movies(root)) return 1;

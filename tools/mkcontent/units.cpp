@@ -70,8 +70,9 @@ const std::map<int32_t, float> kShotsPerSecond = {
     {174, 1.0f},  {175, 1.0f},  {185, 2.0f}, {188, 1.0f}, {189, 1.5f}, {190, 6.0f}, {191, 8.0f}};
 // Creatures and their natural weapons.
 const std::map<int32_t, std::vector<int32_t>> kBugWeapons = {
-    {15, {144}}, {17, {152}}, {19, {145}}, {20, {163}}, {21, {153}}, {22, {146, 150}},
-    {23, {147, 149}}, {24, {155}}, {25, {193}}, {26, {148}}, {13, {182, 181}}, {14, {182, 181}}};
+    {15, {144}}, {16, {148}}, {17, {152}}, {18, {154}}, {19, {145}}, {20, {163}}, {21, {153}},
+    {22, {146, 150}}, {23, {147, 149}}, {24, {155}}, {25, {193}}, {26, {148}}, {13, {182, 181}},
+    {14, {182, 181}}};
 // The Cortex's two psychic attacks (the psychokinetic blow and the seizing of a mind) and the
 // energy each takes.
 const std::map<int32_t, float> kPsychicCost = {{182, 10.0f}, {181, 30.0f}};
@@ -83,6 +84,18 @@ const std::map<int32_t, int32_t> kSoldierWeapon = {
     {122, 190}, {123, 167}, {128, 190}, {129, 190}, {130, 190}, {131, 190}, {132, 190},
     {133, 190}, {134, 190},
     {124, 192}, {125, 192}, {126, 167}, {127, 167}, {211, 190}, {212, 190}, {213, 190}};
+
+// The fighting bugs' own bodies: the rhino big and armoured, the royal warrior above the
+// warrior, the spit bug small and light. Health, armour, scale and speed (km/h).
+struct BugBody {
+  int32_t type;
+  float health, armour, radius, speedKmh;
+};
+constexpr BugBody kFightingBugs[] = {
+    {VN_UNIT_TYPE_BUG_RHINO, 400.0f, 120.0f, 2.5f, 24.0f},
+    {VN_UNIT_TYPE_BUG_ROYALWARRIOR, 250.0f, 60.0f, 1.5f, 22.0f},
+    {VN_UNIT_TYPE_BUG_SPITBUG, 80.0f, 10.0f, 0.8f, 16.0f},
+    {VN_UNIT_TYPE_BUG_WARRIOR, 100.0f, 20.0f, 1.0f, 20.0f}};
 
 void Body(VNWRITE_UNITATTR& r, float health, float armour, float range, float radius) {
   r.floats[kHealth] = health;
@@ -171,6 +184,18 @@ void Missile(VNWRITE_UNITATTR& r) {
   r.floats[kArmour] = -20.0f * r.floats[kSpeed];
 }
 
+// The bug explosion is updated while it fades and blasts what stands within 8 of it; the
+// consort's sparks burn what they reach within 20, every frame.
+void BugWeapons(VNWRITE_UNITATTR& r) {
+  if (r.type == VN_UNIT_TYPE_WEAPON_BUGEXPLODE) {
+    r.flags |= kUpdate;
+    Damage(r, -60.0f, -20.0f, 8.0f);
+  } else if (r.type == VN_UNIT_TYPE_WEAPON_BUGSPARK) {
+    r.flags |= kUpdate;
+    Damage(r, -2.0f, -1.0f, 20.0f);
+  }
+}
+
 VNWRITE_UNITATTR Row(int32_t t) {
   VNWRITE_UNITATTR r;
   r.type = t;
@@ -189,6 +214,11 @@ VNWRITE_UNITATTR Row(int32_t t) {
                 (t == 19 ? kFlight : 0);
       Body(r, 100.0f, 20.0f, 60.0f, 1.0f);
       Mover(r, 20.0f);
+      for (const BugBody& b : kFightingBugs)
+        if (b.type == t) {
+          Body(r, b.health, b.armour, 60.0f, b.radius);
+          r.floats[kSpeed] = b.speedKmh;
+        }
       if (auto w = kBugWeapons.find(t); w != kBugWeapons.end()) r.linked = w->second;
       if (t == 13 || t == 14) CortexBody(r);
       break;
@@ -238,6 +268,7 @@ VNWRITE_UNITATTR Row(int32_t t) {
   }
   Projectile(r);
   Missile(r);
+  BugWeapons(r);
   // Placed objects that act each frame: doors (36, 45), pop-up targets (42-44) and the twin guns
   // are updated; the transport's model follows its mover through its position.
   if (t == 36 || (t >= 42 && t <= 45) || t == 198 || t == 199) r.flags |= kUpdate;

@@ -3,11 +3,23 @@
 #include <algorithm>
 #include <iterator>
 
+#include "creatures/blisterbomber.h"
 #include "creatures/bugholetask.h"
+#include "creatures/chameleon.h"
+#include "creatures/chariot.h"
+#include "creatures/consort.h"
 #include "creatures/cortex.h"
 #include "creatures/hopper.h"
+#include "creatures/larval.h"
+#include "creatures/rhino.h"
+#include "creatures/royalwarrior.h"
+#include "creatures/spitbug.h"
+#include "creatures/warrior.h"
+#include "creatures/worker.h"
 #include "effects/ammo.h"
+#include "effects/bugexplode.h"
 #include "effects/bugplasma.h"
+#include "effects/bugspark.h"
 #include "effects/claw.h"
 #include "effects/grenade.h"
 #include "effects/hitscan.h"
@@ -51,19 +63,19 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     {VNTT_TERRAN_CIVILIAN, nullptr, 644},
     {VNTT_TERRAN_PSYCHIC, nullptr, 772},
     VNCORTEX_CLASSROW,
-    {VNTT_BUG_CHAMELEON, nullptr, 412},
-    {VNTT_BUG_CHARIOT, nullptr, 376},
-    {VNTT_BUG_BLISTERBOMBER, nullptr, 400},
-    {VNTT_BUG_CONSORT, nullptr, 384},
+    VNCHAMELEON_CLASSROW,
+    VNCHARIOT_CLASSROW,
+    VNBLISTER_CLASSROW,
+    VNCONSORT_CLASSROW,
     VNHOPPER_CLASSROW,
-    {VNTT_BUG_WARRIOR, nullptr, 404},
-    {VNTT_BUG_WORKER, nullptr, 396},
-    {VNTT_BUG_RHINO, nullptr, 384},
-    {VNTT_BUG_ROYALWARRIOR, nullptr, 416},
-    {VNTT_BUG_SPITBUG, nullptr, 384},
+    VNWARRIOR_CLASSROW,
+    VNWORKER_CLASSROW,
+    VNRHINO_CLASSROW,
+    VNROYALWARRIOR_CLASSROW,
+    VNSPITBUG_CLASSROW,
     {VNTT_BUG_TANKER, nullptr, 448},
     {VNTT_BUG_PLASMA, nullptr, 392},
-    {VNTT_BUG_LARVAL, nullptr, 380},
+    VNLARVAL_CLASSROW,
     VNPAIREDWEAPON_CLASSROW,
     {VNTT_WEAPON_MISSILE, nullptr, 20},
     VNLAUNCHER_CLASSROW,
@@ -78,9 +90,9 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     {VNTT_WEAPON_LARVALSPIT, nullptr, 92},
     VNCLAW_CLASSROW,
     {VNTT_WEAPON_BUG_RHINOCHARGE, nullptr, 128},
-    {VNTT_WEAPON_BUGEXPLODE, nullptr, 48},
+    VNBUGEXPLODE_CLASSROW,
     {VNTT_WEAPON_BUGFART, nullptr, 120},
-    {VNTT_WEAPON_BUGSPARK, nullptr, 84},
+    VNBUGSPARK_CLASSROW,
     {VNTT_WEAPON_BUGSPIT, nullptr, 12},
     VNBUGPLASMA_WEAPON_CLASSROW,
     VNBUGPLASMA_BOLT_CLASSROW,

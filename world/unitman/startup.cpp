@@ -2,9 +2,19 @@
 #include <algorithm>
 #include <cstring>
 
+#include "creatures/blisterbomber.h"
 #include "creatures/bugexec.h"
 #include "creatures/buggoal.h"
+#include "creatures/chameleon.h"
+#include "creatures/chariot.h"
+#include "creatures/consort.h"
 #include "creatures/hopper.h"
+#include "creatures/larval.h"
+#include "creatures/rhino.h"
+#include "creatures/royalwarrior.h"
+#include "creatures/spitbug.h"
+#include "creatures/warrior.h"
+#include "creatures/worker.h"
 #include "missions/control/misscont.h"
 #include "platform/trace.h"
 #include "world/formation/formnode.h"
@@ -155,7 +165,18 @@ SGE_TASK* CreateService(SGE_TASK* task, int32_t type, const VNUNITMAN_CREATE* cr
 // the class slots; the bugs' goals run through the executor.
 void BuildGoalTables(VNUNITMAN* m) {
   vnBug_BuildDefaultGoalTable(&m->defaultGoals);
+  vnChameleon_BuildGoalTable(&m->aClassGoals[VNCHAMELEON_GOAL_TABLE]);
+  vnChariot_BuildGoalTable(&m->aClassGoals[VNCHARIOT_GOAL_TABLE]);
+  vnBlisterBomber_BuildGoalTable(&m->aClassGoals[VNBLISTER_GOAL_TABLE]);
+  vnConsort_BuildGoalTable(&m->aClassGoals[VNCONSORT_GOAL_TABLE]);
+  vnWarriorBug_BuildGoalTable(&m->aClassGoals[VNWARRIOR_GOAL_TABLE]);
+  vnRhino_BuildGoalTable(&m->aClassGoals[VNRHINO_GOAL_TABLE]);
   vnHopper_BuildGoalTable(&m->aClassGoals[VNHOPPER_GOAL_TABLE]);
+  vnWorker_BuildGoalTable(&m->aClassGoals[VNWORKER_GOAL_TABLE]);
+  vnWorker_BuildPsychoGoalTable(&m->aClassGoals[VNWORKER_PSYCHO_GOAL_TABLE]);
+  vnRoyalWarrior_BuildGoalTable(&m->aClassGoals[VNROYAL_GOAL_TABLE]);
+  vnSpitBug_BuildGoalTable(&m->aClassGoals[VNSPITBUG_GOAL_TABLE]);
+  vnLarval_BuildGoalTable(&m->aClassGoals[VNLARVAL_GOAL_TABLE]);
   vnBug_RegisterGoalExecutor();
 }
 

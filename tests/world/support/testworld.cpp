@@ -87,7 +87,8 @@ SGE_RESULT StandInMover(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARA
       SGE_ListInit(&self->record.link);
       SGE_ListInit(&self->record.requests);
       if (create) {
-        self->record.vPos = create->vPos;
+        // A new body stands still where it is made, as a real mover's does.
+        self->record.vPos = self->record.vPrevPos = create->vPos;
         self->record.fRadius = create->fRadius;
         self->record.dwUnitId = create->dwUnitId;
         self->record.vHeading = create->vDir;

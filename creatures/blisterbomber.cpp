@@ -1,0 +1,255 @@
+// The blister bomber's class handler: the post-move step by mode, the spray, the burst and the
+// animation callback.
+#include "creatures/blisterbomber.h"
+
+#include "creatures/bugclass.h"
+#include "creatures/bugfight.h"
+#include "creatures/lesserbugs.h"
+#include "effects/weapon.h"
+#include "engine/dobject/dobject.h"
+#include "platform/random.h"
+#include "world/unitman/unitman.h"
+
+namespace {
+
+constexpr float kWalkAnimSpeed = 0.12f;  // times the ground speed
+constexpr float kTurnAnimSpeed = 2.5f;
+constexpr float kPi = 3.1415927f;
+constexpr int32_t kGoalTargetChange = 25;
+constexpr int32_t kSoundDying = 633;
+constexpr int32_t kSoundCallDone = 640;
+constexpr int32_t kSoundBurst = 641;
+constexpr int32_t kSoundCall = 642;
+constexpr int32_t kSoundHurt = 643;  // and the next one
+// Deaths by a random number mod 5: one plain death each, three bursts in five.
+constexpr int32_t kDeaths[5] = {VNBLISTER_DEATH1, VNBLISTER_DEATH2, VNBLISTER_ATTACK2,
+                                VNBLISTER_ATTACK2, VNBLISTER_ATTACK2};
+
+constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
+    {VNBLISTER_TURN, VNBLISTER_SPRAY_READY_FRAME, VNBLISTER_SPRAY_READY}};
+constexpr VNBUG_BODYDEF kBody{"Export/Pows/cchem.pow",
+                              1.6f,
+                              0.55f,
+                              VNBLISTER_ANIM_NAMES,
+                              VNBLISTER_ANIMS,
+                              kBreakpoints,
+                              1,
+                              VNBLISTER_GOAL_TABLE,
+                              VNBUG_AISTATE_FIRST,
+                              {VNBUG_SHADOW_FLAGS, 0.2f, 0.0f, 0.0f, 0.0f, 0.0f}};
+
+bool Spraying(int32_t state) { return state == VNBLISTER_TURN || state == VNBLISTER_SPRAY; }
+
+// Leaving the turn and the spray stops the gas.
+bool Play(VNBLISTER* b, int32_t state, bool once) {
+  const int32_t before = b->animState;
+  const bool started = vnBugClass_Play(&b->ai, &b->animState, state, b->anims[state], once) != 0;
+  if (started && Spraying(before) && !Spraying(state)) b->spray = 0;
+  return started;
+}
+
+void AnimationEvent(VNBLISTER* b, int32_t context);
+
+void AnimationEnded(void* object, uint32_t* values) {
+  if (auto* b = static_cast<VNBLISTER*>(vnLesserBug_Instance(object, values, VNTT_BUG_BLISTERBOMBER)))
+    AnimationEvent(b, static_cast<int32_t>(values[VNBUG_ANIM_CONTEXT]));
+}
+
+void Walk(VNBLISTER* b, float speed, int32_t walk) {
+  vnBugFight_BodyLimits(&b->ai);
+  if (speed > 0.0f) {
+    Play(b, walk, false);
+    vnLesserBug_AnimSpeed(&b->ai, b->anims[walk], speed * kWalkAnimSpeed);
+  } else {
+    Play(b, VNBLISTER_STATIONARY, false);
+  }
+}
+
+// A bug that has called its allies forgets the change of target that made it call.
+void Communicate(VNBLISTER* b) {
+  VNBUG_AI* ai = &b->ai;
+  if (!(ai->flags & VNBUG_F_COMMUNICATING)) {
+    if (Play(b, VNBLISTER_COMMUNICATE, true)) vnBugFight_Sound(ai, kSoundCall);
+    return;
+  }
+  const bool changed = (ai->flags & VNBUG_F_TARGET_CHANGED) != 0;
+  ai->flags &= ~VNBUG_F_TARGET_CHANGED;
+  if (vnBug_RemoveGoalByType(ai, kGoalTargetChange) > 0 || changed) vnBugFight_Sound(ai, kSoundCallDone);
+}
+
+void Die(VNBLISTER* b) {
+  VNBUG_AI* ai = &b->ai;
+  const int32_t s = b->animState;
+  if (s == VNBLISTER_DEATH1 || s == VNBLISTER_DEATH2 || s == VNBLISTER_ATTACK2) return;
+  vnBug_OnDeath(ai);
+  const int32_t death = kDeaths[PLAT_Rand() % 5];
+  Play(b, death, true);
+  if (death == VNBLISTER_ATTACK2) vnBugFight_Sound(ai, kSoundBurst);
+  vnBugFight_Sound(ai, kSoundDying);
+}
+
+void PostMove(VNBLISTER* b) {
+  VNBUG_AI* ai = &b->ai;
+  const float speed = vnLesserBug_FollowMover(ai);
+  switch (ai->mode) {
+    case VNBUG_MODE_NORMAL: Walk(b, speed, VNBLISTER_WALK); break;
+    case VNBUG_MODE_AGGRESSIVE: Walk(b, speed, VNBLISTER_AGGRESSIVEWALK); break;
+    case VNBUG_MODE_ATTACKING: Play(b, VNBLISTER_SPRAY, false); break;
+    case VNBUG_MODE_SELF_DESTRUCTING:
+      if (Play(b, VNBLISTER_ATTACK2, false)) vnBugFight_Sound(ai, kSoundBurst);
+      break;
+    case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
+    case VNBUG_MODE_COMMUNICATING: Communicate(b); break;
+    case VNBUG_MODE_BEING_WOUNDED:
+      if (Play(b, VNBLISTER_WOUNDED, true)) vnBugFight_Sound(ai, vnBugFight_OneOf(kSoundHurt, 2));
+      break;
+    case VNBUG_MODE_BEING_THROWN:
+      if (Play(b, VNBLISTER_KNOCKEDBACK, true)) {
+        vnBugFight_Sound(ai, vnBugFight_OneOf(kSoundHurt, 2));
+        vnBug_BeginKnockback(ai);
+      }
+      vnLesserBug_AnimSpeed(ai, b->anims[VNBLISTER_KNOCKEDBACK], (ai->flags & VNBUG_F_AIRBORNE) ? 0.0f : 1.0f);
+      break;
+    case VNBUG_MODE_DYING: Die(b); break;
+    case VNBUG_MODE_DEAD: vnBugClass_Fade(ai); break;
+    case VNBUG_MODE_TURN_PI:
+      if (Play(b, VNBLISTER_TURN, false)) {
+        vnLesserBug_AnimSpeed(ai, b->anims[VNBLISTER_TURN], kTurnAnimSpeed);
+        b->spray = 0;
+      }
+      break;
+    default: break;
+  }
+}
+
+// The gas leaves the node "w" along the node's forward axis (the model faces -y).
+void Spray(VNBLISTER* b) {
+  VNBUG_AI* ai = &b->ai;
+  if (ai->childUnitId) {
+    ai->aggression += VNLESSERBUG_CARRIED_AGGRESSION;
+    return;
+  }
+  SPW_MATRIX m{};
+  float scale = 1.0f;
+  VNUNIT* weapon = vnBugFight_Weapon(ai, 0);
+  if (!ai->sceneObject || !SPW_GetNamedNodeTransform(ai->sceneObject, VNBLISTER_SPRAY_NODE, &m, &scale))
+    return;
+  SPW_VECTOR direction{-m.m[1][0], -m.m[1][1], -m.m[1][2]};
+  if (SPW_VecNormalise(&direction) <= 0.0f) direction = vnBugClass_BodyFacing(ai);
+  SPW_VECTOR from{m.m[3][0], m.m[3][1], m.m[3][2]};
+  if (weapon && weapon->pController)
+    SGE_Send(weapon->pController, SGM_WEAPON_FIRE_AT_POINT, SGE_PtrParam(&direction), SGE_PtrParam(&from));
+}
+
+// The burst leaves a bug explosion where the bomber stood, which then goes.
+void Burst(VNBLISTER* b) {
+  VNBUG_AI* ai = &b->ai;
+  if (b->burst) return;
+  b->burst = 1;
+  VNUNIT_CREATE create{};
+  create.nType = VN_UNIT_TYPE_WEAPON_BUGEXPLODE;
+  create.dwPlayer = ai->unit->dwPlayer;
+  create.vPos = ai->unit->vPos;
+  create.nBinding = 1;
+  create.vDir = vnBugClass_BodyFacing(ai);
+  SGE_TASK* manager = vnUNITMAN_GetTask();
+  if (!manager) return;
+  SGE_Send(manager, SGM_UNITMAN_CREATE_UNIT, SGE_PtrParam(&create), 0);
+  SGE_Post(manager, SGM_UNITMAN_DESTROY_UNIT, SGE_PtrParam(ai->unit), 0);
+}
+
+void AnimationEvent(VNBLISTER* b, int32_t context) {
+  VNBUG_AI* ai = &b->ai;
+  switch (context) {
+    case VNBLISTER_WALK:
+      ai->mode = ai->returnMode;
+      vnBug_StepRetreat(ai);
+      break;
+    case VNBLISTER_AGGRESSIVEWALK: ai->mode = ai->returnMode; break;
+    case VNBLISTER_STATIONARY:
+      vnBug_PickIdleStep(ai);
+      ai->mode = ai->returnMode;
+      break;
+    case VNBLISTER_DEATHEXPLOSIVE:
+    case VNBLISTER_DEATH1:
+    case VNBLISTER_DEATH2: ai->mode = VNBUG_MODE_DEAD; break;
+    case VNBLISTER_ATTACK2:
+      ai->mode = ai->returnMode;
+      vnLesserBug_SendSelf(ai, SGM_BLISTER_BURST);
+      break;
+    case VNBLISTER_WOUNDED:
+      ai->mode = ai->returnMode;
+      vnLesserBug_Unhold(ai);
+      break;
+    case VNBLISTER_COMMUNICATE:
+      b->animState = VNBLISTER_ANIMS;
+      ai->mode = ai->returnMode;
+      vnBug_StepAfterCall(ai);
+      vnBug_PickIdleStep(ai);
+      break;
+    case VNBLISTER_TURN:
+      ai->mode = ai->returnMode;
+      vnBug_StepRetreat(ai);
+      vnBug_SnapTurn(ai, kPi);
+      ai->flags &= ~VNBUG_F_STAND_AND_FIGHT;
+      break;
+    case VNBLISTER_SPRAY:
+      ai->mode = ai->returnMode;
+      vnBug_StepRetreat(ai);
+      ai->aggression += VNLESSERBUG_TARGET_AGGRESSION;
+      ai->flags &= ~VNBUG_F_STAND_AND_FIGHT;
+      break;
+    case VNBLISTER_SPRAY_READY:
+      if ((ai->flags & VNBUG_F_STAND_AND_FIGHT) && b->spray == 0) b->spray = 1;
+      break;
+    default: break;
+  }
+  vnBugClass_EndOfAction(ai);
+}
+
+}  // namespace
+
+void vnBlisterBomber_BuildGoalTable(VNBUG_GOALTABLE* table) {
+  vnBugFight_AddCommonRows(table, 0);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_STANDING, 23, 0.0f, -10);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_REGION, 21, 0.0f, -9);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_PATROL_ZONE, 18, 0.0f, -8);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_PATH, 41, 0.0f, -5);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_CONSULT, 26, 1.0f, 2);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_DAMAGED, 3, 1.0f, 3);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_SEES_ENEMY, 3, 2.5f, 5);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_TARGET, 8, 0.0f, 6, 1);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_LOW_HEALTH, 17, 0.0f, 8, 50);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_TARGET_CHANGED, 25, 0.0f, 9);
+  vnBug_AddRow(table, 2, VNBUG_TRIGGER_STANDING, 23, 0.0f, -10);
+  vnBug_AddRow(table, 2, VNBUG_TRIGGER_DAMAGED, 3, 1.0f, 3);
+  vnBug_AddRow(table, 2, VNBUG_TRIGGER_SEES_ENEMY, 3, 2.5f, 6);
+  vnBug_AddRow(table, 2, VNBUG_TRIGGER_TARGET, 17, 0.0f, 7);
+  vnBug_AddRow(table, 2, VNBUG_TRIGGER_TARGET_CHANGED, 25, 0.0f, 9);
+}
+
+SGE_RESULT vnBlisterbomberBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg,
+                                      SGE_PARAM p1, SGE_PARAM p2) {
+  auto* b = SGE_TaskData<VNBLISTER>(task);
+  if (!b) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+  if (msg == SGM_TASK_CREATE) {
+    if (auto* unit = SGE_ParamPtr<VNUNIT>(p1)) {
+      vnLesserBug_Create(&b->ai, b, task, unit, SGE_ParamPtr<const VNUNIT_CREATE>(p2), &kBody,
+                         b->anims, AnimationEnded);
+      b->animState = VNBLISTER_ANIMS;
+    }
+  } else if (b->ai.unit) {
+    switch (msg) {
+      case SGM_UNIT_UPDATE:
+        vnBug_UpdateAI(&b->ai, b->ai.unit->dwPlayer, task);
+        if (b->spray == 1) SGE_Send(task, SGM_BUG_STRIKE, 0, 0);
+        break;
+      case SGM_UNIT_FRAME_EXTRA: PostMove(b); break;
+      case SGM_BUG_STRIKE: Spray(b); break;
+      case SGM_BUG_SIZE_CLASS: return vnBugClass_SizeClass(SGE_ParamPtr<const int32_t>(p1), 5, 9);
+      case SGM_BLISTER_BURST: Burst(b); break;
+      default: break;
+    }
+  }
+  return vnBug_CommonHandler(task, data, msg, p1, p2);
+}

@@ -1,0 +1,115 @@
+#pragma once
+// What the walking bug classes share (rhino, royal warrior, spit bug, warrior; the worker walks
+// the same way): one handler that answers the family's messages through a class table, the
+// walking and standing animations, the body's limits by mode, the pace of an attack, the strike
+// at the carried unit or the target, and the rows every one of their goal tables begins with.
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+
+#include "creatures/bugai.h"
+#include "creatures/bugclass.h"
+#include "creatures/buggoal.h"
+#include "engine/kernel/kernel.h"
+
+struct VNBUG_GOALTABLE;
+struct VNUNIT;
+
+struct VNBUGFIGHT_CLASS;
+
+// A bug of a walking class as its pieces see it: the AI record, the animation indices and the
+// animation state inside the class instance.
+struct VNBUGFIGHTER {
+  VNBUG_AI* ai;
+  int32_t* anims;
+  int32_t* state;
+  const VNBUGFIGHT_CLASS* cls;
+};
+
+// One walking class: its body and its own pieces. The handler runs the common parts and calls
+// these; every message then goes on to the common bug handler, but the size class (796).
+struct VNBUGFIGHT_CLASS {
+  int32_t taskType;
+  const VNBUG_BODYDEF* body;
+  size_t animsOffset;  // of the animation indices in the class instance
+  size_t stateOffset;  // of the animation state
+  int32_t sizeSmall, sizeMedium;  // the limits of the size classes 0 and 1
+  bool bodyLimits;  // the body's speed and turn rate follow modes 1 and 2
+  VNBUG_ANIMFN callback;  // the class's own, which hands over to vnBugFight_AnimationEvent
+  // After creation: the class's own fields.
+  void (*created)(const VNBUGFIGHTER& f);
+  // The post-move step's choice by mode, with this frame's ground speed.
+  void (*byMode)(const VNBUGFIGHTER& f, float speed);
+  // An animation's end (its position in the name list) or a timed breakpoint (its context).
+  void (*event)(const VNBUGFIGHTER& f, int32_t context);
+  // The strike (539) with its first parameter.
+  void (*strike)(const VNBUGFIGHTER& f, SGE_PARAM p1);
+  // A class message before the common handler sees it; null for none.
+  void (*own)(const VNBUGFIGHTER& f, int32_t msg, SGE_PARAM p1, SGE_PARAM p2);
+};
+
+// The class handler of a walking class.
+SGE_RESULT vnBugFight_Handler(const VNBUGFIGHT_CLASS* cls, SGE_TASK* task, SGE_DATAREF* data,
+                              int32_t msg, SGE_PARAM p1, SGE_PARAM p2);
+// The animation callback of a walking class: finds the bug of the unit and hands the context to
+// the class's event.
+void vnBugFight_AnimationEvent(const VNBUGFIGHT_CLASS* cls, void* object, const uint32_t* values);
+// The bug of a task of the class; ai null when the task is none or of another class.
+VNBUGFIGHTER vnBugFight_Of(const VNBUGFIGHT_CLASS* cls, SGE_TASK* task);
+
+// The animation state of none: the length of the name list.
+int32_t vnBugFight_None(const VNBUGFIGHTER& f);
+// Starts the state's animation afresh, looped or once, when the state changes; 1 when it did.
+bool vnBugFight_Play(const VNBUGFIGHTER& f, int32_t state, bool once);
+// The running animation's speed factor.
+void vnBugFight_SetSpeed(const VNBUGFIGHTER& f, float factor);
+// Moving, the walk looped at a tenth of the ground speed; standing, the stand looped. 1 when the
+// stand started this frame.
+bool vnBugFight_Walk(const VNBUGFIGHTER& f, float speed, int32_t walk, int32_t stand);
+// Whether the state is one of the listed ones.
+bool vnBugFight_In(const VNBUGFIGHTER& f, std::initializer_list<int32_t> states);
+// One attack lasts one cycle of the first weapon: the speed factor of the attack animation is its
+// length in seconds times the weapon's divisor attribute (1.0 without a weapon).
+float vnBugFight_AttackPace(const VNBUGFIGHTER& f, int32_t state);
+// The thrown bug's animation stands still in the air and runs at the factor on the ground.
+void vnBugFight_ThrownSpeed(const VNBUGFIGHTER& f, float grounded);
+
+// Body limits in mode 1 (the speed attribute x 0.19444445, the turn attribute x 0.7) and mode 2
+// (the speed attribute x 0.2777778, the full turn attribute); other modes keep theirs.
+void vnBugFight_BodyLimits(VNBUG_AI* ai);
+// The last two ground speeds, newest first, in the first two of the AI's last reserved words.
+void vnBugFight_KeepSpeed(VNBUG_AI* ai, float speed);
+float vnBugFight_KeptSpeed(const VNBUG_AI* ai, int32_t age);
+
+// A sound effect at the bug's position.
+void vnBugFight_Sound(const VNBUG_AI* ai, int32_t id);
+// One of n ids from the first, by rand() % n.
+int32_t vnBugFight_OneOf(int32_t first, int32_t n);
+// The strike message (539) to the bug's own controller.
+void vnBugFight_StrikeNow(VNBUG_AI* ai, SGE_PARAM p1);
+// Back to the mode to return to.
+void vnBugFight_Back(VNBUG_AI* ai);
+
+// The unit at that place of the bug's weapon list (0 the first); null past its end.
+VNUNIT* vnBugFight_Weapon(const VNBUG_AI* ai, int32_t index);
+// The strike's target: the carried unit (aggression + 25), else the current target (+ 5); null
+// when there is neither.
+VNUNIT* vnBugFight_StrikeTarget(VNBUG_AI* ai);
+// The weapon at that place of the list fires (571) at the strike's target with p2; 1 when a
+// weapon with a controller was told.
+int32_t vnBugFight_Strike(VNBUG_AI* ai, int32_t weaponIndex, SGE_PARAM p2);
+
+// The five rows of list 0 that the walking classes' tables begin with; the first (go home) has
+// the priority given.
+void vnBugFight_AddCommonRows(VNBUG_GOALTABLE* table, int32_t goHomePriority);
+// One row of a class table: list, trigger, goal, value (decay), priority, parameter.
+struct VNBUGFIGHT_ROW {
+  int32_t list, trigger, goal;
+  float value;
+  int32_t priority, param;
+};
+void vnBugFight_AddRows(VNBUG_GOALTABLE* table, const VNBUGFIGHT_ROW* rows, size_t count);
+
+// Unless a report came, a bug consulting a friend (its best goal of type 26) hears that friend's
+// noise; the talk's flags clear and the quiet time restarts.
+void vnBug_TakeNoiseFromGoal(VNBUG_AI* ai);

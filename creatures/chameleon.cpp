@@ -1,0 +1,299 @@
+// The chameleon class handler: its visibility, the attack's three phases, the post-move step by
+// mode and the animation callback.
+#include "creatures/chameleon.h"
+
+#include <algorithm>
+
+#include "creatures/ambush.h"
+#include "creatures/bugclass.h"
+#include "creatures/bugfight.h"
+#include "creatures/lesserbugs.h"
+#include "engine/dobject/dobject.h"
+#include "engine/kernel/frametime.h"
+#include "engine/object/object.h"
+#include "missions/control/missiontasks.h"
+#include "platform/random.h"
+#include "world/shadow/shadow.h"
+#include "world/unitman/unitman.h"
+#include "world/unittype/attributes.h"
+
+namespace {
+
+constexpr float kWalkAnimSpeed = 0.13f;  // times the ground speed
+constexpr float kWindDownSpeed = 0.5f;
+// Walking shows it at this rate per second up to the cap: slowly while it stays stealthy.
+constexpr float kStealthWalkRate = 10.0f, kStealthWalkCap = 20.0f;
+constexpr float kWalkRate = 30.0f, kWalkCap = 80.0f;
+constexpr int32_t kSoundShown = 627;
+constexpr int32_t kSoundAttacks[5] = {629, 630, 624, 625, 626};
+constexpr int32_t kSoundThreat = 631;
+constexpr int32_t kSoundKnocked = 632;
+constexpr int32_t kSoundDeath = 622;  // and the next one
+
+constexpr VNBUG_BREAKPOINT kBreakpoints[] = {{VNCHAMELEON_ATTACKLOOP, 0.0f, VNCHAMELEON_BLOW},
+                                             {VNCHAMELEON_ATTACKLOOP, 5.0f, VNCHAMELEON_BLOW},
+                                             {VNCHAMELEON_ATTACK2, 22.0f, VNCHAMELEON_BLOW}};
+constexpr VNBUG_BODYDEF kBody{"Export/Pows/ccham.pow",
+                              0.9f,
+                              0.55f,
+                              VNCHAMELEON_ANIM_NAMES,
+                              VNCHAMELEON_ANIMS,
+                              kBreakpoints,
+                              3,
+                              VNCHAMELEON_GOAL_TABLE,
+                              VNBUG_AISTATE_FIRST,
+                              {VNBUG_SHADOW_FLAGS, 0.4f, 0.0f, 0.0f, 0.0f, 0.0f}};
+
+bool Play(VNCHAMELEON* c, int32_t state, bool once) {
+  return vnBugClass_Play(&c->ai, &c->animState, state, c->anims[state], once) != 0;
+}
+
+bool Stealthy(const VNCHAMELEON* c) {
+  return (c->ai.flags2 & VNBUG_F2_COMMUNICATING) || (c->stealth & VNCHAMELEON_F_STEALTH);
+}
+
+void AttackSound(const VNCHAMELEON* c) { vnBugFight_Sound(&c->ai, kSoundAttacks[PLAT_Rand() % 5]); }
+
+void AnimationEvent(VNCHAMELEON* c, int32_t context);
+
+void AnimationEnded(void* object, uint32_t* values) {
+  if (auto* c = static_cast<VNCHAMELEON*>(vnLesserBug_Instance(object, values, VNTT_BUG_CHAMELEON)))
+    AnimationEvent(c, static_cast<int32_t>(values[VNBUG_ANIM_CONTEXT]));
+}
+
+// Shown: drawn, seen by the enemy and shadowed; at 0 none of them.
+void Show(VNCHAMELEON* c, bool shown) {
+  VNBUG_AI* ai = &c->ai;
+  if (shown) {
+    if (ai->sceneObject) ai->sceneObject->fFlags &= ~SPW_DOBJ_HIDDEN;
+    ai->unit->dwFlags |= VNUNIT_F_OBSERVABLE;
+    vnLesserBug_AddShadow(ai, &kBody.shadow);
+    return;
+  }
+  if (ai->sceneObject) ai->sceneObject->fFlags |= SPW_DOBJ_HIDDEN;
+  ai->unit->dwFlags &= ~VNUNIT_F_OBSERVABLE;
+  if (ai->shadow) vnShadow_Remove(ai->shadow);
+  ai->shadow = nullptr;
+}
+
+void UpdateVisibility(VNCHAMELEON* c, float speed) {
+  VNBUG_AI* ai = &c->ai;
+  const float dt = SGE_GetFrameTime();
+  float& v = c->visibility;
+  const bool hit = (ai->flags & VNBUG_F_WAS_HIT) != 0;
+  if (hit) {
+    if (v < VNCHAMELEON_HIT_VISIBLE) v = std::min(VNCHAMELEON_HIT_VISIBLE, v + VNCHAMELEON_SHOW_RATE * dt);
+  } else if (ai->mode == VNBUG_MODE_NORMAL) {
+    if (speed > 0.0f) {
+      const bool slow = Stealthy(c);
+      const float rate = slow ? kStealthWalkRate : kWalkRate, cap = slow ? kStealthWalkCap : kWalkCap;
+      if (v < cap) v = std::min(cap, v + rate * dt);
+      if (v == VNCHAMELEON_VISIBLE) vnBugFight_Sound(ai, kSoundShown);
+    } else {
+      v = std::max(0.0f, v - VNCHAMELEON_FADE_RATE * dt);
+    }
+  } else if (v < VNCHAMELEON_VISIBLE) {
+    const bool wasGone = v == 0.0f;
+    v = std::min(VNCHAMELEON_VISIBLE, v + VNCHAMELEON_SHOW_RATE * dt);
+    if (wasGone) vnBugFight_Sound(ai, kSoundShown);
+  }
+  if (SPW_DOBJECT* object = ai->sceneObject) {
+    object->colourA.a = ai->fade * 0.01f * v * 0.01f * 255.0f;
+    object->fFlags |= SPW_DOBJ_OWN_COLOUR;
+  }
+  // A faded-out body stays hidden for its removal.
+  if (ai->fade >= 0.0f) Show(c, v > 0.0f);
+  if (!hit) ai->threatScale = v * 0.01f;
+}
+
+// The loop runs one weapon cycle; 1.0 without a weapon.
+float LoopSpeed(VNCHAMELEON* c) {
+  if (!vnBugFight_Weapon(&c->ai, 0)) return 1.0f;
+  const VNBUGFIGHTER f{&c->ai, c->anims, &c->animState, nullptr};
+  return vnBugFight_AttackPace(f, VNCHAMELEON_ATTACKLOOP);
+}
+
+void Attack(VNCHAMELEON* c) {
+  c->stealth &= ~VNCHAMELEON_F_STEALTH;
+  if (c->animState < VNCHAMELEON_ATTACKWINDUP || c->animState > VNCHAMELEON_ATTACKWINDDOWN)
+    c->phase = 0;
+  switch (c->phase) {
+    case 0:
+      if (c->animState == VNCHAMELEON_ATTACKWINDUP || c->animState == VNCHAMELEON_ATTACK2) break;
+      if (PLAT_Rand() % 2 == 0) {
+        Play(c, VNCHAMELEON_ATTACKWINDUP, false);
+      } else if (Play(c, VNCHAMELEON_ATTACK2, false)) {
+        AttackSound(c);
+      }
+      break;
+    case 1:
+      Play(c, VNCHAMELEON_ATTACKLOOP, false);
+      vnLesserBug_AnimSpeed(&c->ai, c->anims[VNCHAMELEON_ATTACKLOOP], LoopSpeed(c));
+      AttackSound(c);
+      break;
+    default:
+      if (Play(c, VNCHAMELEON_ATTACKWINDDOWN, true))
+        vnLesserBug_AnimSpeed(&c->ai, c->anims[VNCHAMELEON_ATTACKWINDDOWN], kWindDownSpeed);
+      break;
+  }
+}
+
+void Walk(VNCHAMELEON* c, float speed) {
+  VNBUG_AI* ai = &c->ai;
+  vnBugFight_BodyLimits(ai);
+  if (speed > 0.0f) {
+    int32_t state = VNCHAMELEON_WALK;
+    if (ai->flags2 & VNBUG_F2_COMMUNICATING) {
+      c->stealth |= VNCHAMELEON_F_STEALTH;
+      state = VNCHAMELEON_STEALTHWALK;
+    } else if (c->stealth & VNCHAMELEON_F_STEALTH) {
+      state = VNCHAMELEON_STEALTHTOWALK;
+    }
+    Play(c, state, false);
+    vnLesserBug_AnimSpeed(ai, c->anims[state], speed * kWalkAnimSpeed);
+  } else if (Stealthy(c)) {
+    c->stealth |= VNCHAMELEON_F_STEALTH;
+    Play(c, VNCHAMELEON_STEALTHSTATIONARY, false);
+  } else {
+    Play(c, VNCHAMELEON_STATIONARY, false);
+  }
+}
+
+void ByMode(VNCHAMELEON* c, float speed) {
+  VNBUG_AI* ai = &c->ai;
+  switch (ai->mode) {
+    case VNBUG_MODE_NORMAL:
+    case VNBUG_MODE_AGGRESSIVE: Walk(c, speed); break;
+    case VNBUG_MODE_ATTACKING: Attack(c); break;
+    case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
+    case VNBUG_MODE_COMMUNICATING:
+      if (Play(c, Stealthy(c) ? VNCHAMELEON_STEALTHTHREATDISPLAY : VNCHAMELEON_COMMUNICATE, true))
+        vnBugFight_Sound(ai, kSoundThreat);
+      break;
+    case VNBUG_MODE_BEING_WOUNDED:
+    case VNBUG_MODE_BEING_THROWN:
+      if (Play(c, VNCHAMELEON_KNOCKEDBACK, true)) vnBugFight_Sound(ai, kSoundKnocked);
+      break;
+    case VNBUG_MODE_DYING:
+      if (Play(c, VNCHAMELEON_DEATH1, true)) {
+        vnBug_OnDeath(ai);
+        vnBugFight_Sound(ai, vnBugFight_OneOf(kSoundDeath, 2));
+      }
+      break;
+    case VNBUG_MODE_DEAD:
+      vnBugClass_Fade(ai);
+      // The fade's alpha is the visibility's share of it.
+      if (ai->sceneObject) ai->sceneObject->colourA.a *= c->visibility * 0.01f;
+      break;
+    default: break;
+  }
+}
+
+void PostMove(VNCHAMELEON* c) {
+  VNBUG_AI* ai = &c->ai;
+  const float speed = vnLesserBug_FollowMover(ai);
+  UpdateVisibility(c, speed);
+  if (ai->mode != VNBUG_MODE_ATTACKING) {
+    if (c->animState == VNCHAMELEON_ATTACKWINDUP || c->animState == VNCHAMELEON_ATTACKLOOP) {
+      Play(c, VNCHAMELEON_ATTACKWINDDOWN, false);
+      vnLesserBug_AnimSpeed(ai, c->anims[VNCHAMELEON_ATTACKWINDDOWN], kWindDownSpeed);
+      ai->flags |= VNBUG_F_SCRIPTED;
+    }
+    if (c->animState == VNCHAMELEON_ATTACKWINDDOWN) return;
+  }
+  ByMode(c, speed);
+}
+
+void Back(VNBUG_AI* ai) { ai->mode = ai->returnMode; }
+
+void AnimationEvent(VNCHAMELEON* c, int32_t context) {
+  VNBUG_AI* ai = &c->ai;
+  switch (context) {
+    case VNCHAMELEON_ATTACKWINDUP: ++c->phase; break;
+    case VNCHAMELEON_ATTACKLOOP:
+    case VNCHAMELEON_ATTACK2:
+      Back(ai);
+      ai->flags &= ~VNBUG_F_STAND_AND_FIGHT;
+      break;
+    case VNCHAMELEON_ATTACKWINDDOWN:
+      Back(ai);
+      ai->flags &= ~VNBUG_F_STAND_AND_FIGHT;
+      c->phase = 0;
+      c->animState = VNCHAMELEON_ANIMS;
+      vnLesserBug_Unhold(ai);
+      break;
+    case VNCHAMELEON_STATIONARY:
+    case VNCHAMELEON_STEALTHSTATIONARY:
+      vnBug_PickIdleStep(ai);
+      Back(ai);
+      break;
+    case VNCHAMELEON_COMMUNICATE:
+      c->animState = VNCHAMELEON_ANIMS;
+      Back(ai);
+      vnBug_StepAfterCall(ai);
+      vnBug_PickIdleStep(ai);
+      break;
+    case VNCHAMELEON_STEALTHTHREATDISPLAY:
+      c->animState = VNCHAMELEON_ANIMS;
+      Back(ai);
+      vnBug_PickIdleStep(ai);
+      if (SGE_TASK* zones = vnMISSCONT_GetAmbushZoneTask())
+        SGE_Send(zones, SGM_AMBUSH_LEAVE, ai->unit->dwId, 0);
+      break;
+    case VNCHAMELEON_KNOCKEDBACK:
+      Back(ai);
+      vnLesserBug_Unhold(ai);
+      break;
+    case VNCHAMELEON_DEATH1: ai->mode = VNBUG_MODE_DEAD; break;
+    case VNCHAMELEON_STEALTHTOWALK:
+      c->stealth &= ~VNCHAMELEON_F_STEALTH;
+      Back(ai);
+      break;
+    case VNCHAMELEON_WALK:
+    case VNCHAMELEON_AGGRESSIVEWALK:
+    case VNCHAMELEON_STEALTHWALK: Back(ai); break;
+    case VNCHAMELEON_BLOW: vnLesserBug_SendSelf(ai, SGM_BUG_STRIKE); break;
+    default: break;
+  }
+  vnBugClass_EndOfAction(ai);
+}
+
+}  // namespace
+
+void vnChameleon_BuildGoalTable(VNBUG_GOALTABLE* table) {
+  vnBugFight_AddCommonRows(table, 0);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_STANDING, 2, 0.0f, -10);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_PATH, 41, 0.0f, -8);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_SEES_ENEMY, 3, 25.0f, -4);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_TARGET, 6, 0.0f, -3);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_AMBUSH_MEMBER, 34, 0.0f, 2);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_AMBUSH_SPRUNG, 14, 0.5f, 4);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_AMBUSH_LAUNCHED, 13, 0.5f, 6);
+  vnBug_AddRow(table, 2, VNBUG_TRIGGER_STANDING, 23, 0.0f, -10);
+  vnBug_AddRow(table, 2, VNBUG_TRIGGER_CONSULT, 26, 1.0f, 2);
+  vnBug_AddRow(table, 2, VNBUG_TRIGGER_SEES_ENEMY, 3, 25.0f, 7);
+  vnBug_AddRow(table, 2, VNBUG_TRIGGER_TARGET, 6, 0.0f, 8);
+}
+
+SGE_RESULT vnChameleonBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
+                                  SGE_PARAM p2) {
+  auto* c = SGE_TaskData<VNCHAMELEON>(task);
+  if (!c) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+  if (msg == SGM_TASK_CREATE) {
+    if (auto* unit = SGE_ParamPtr<VNUNIT>(p1)) {
+      vnLesserBug_Create(&c->ai, c, task, unit, SGE_ParamPtr<const VNUNIT_CREATE>(p2), &kBody,
+                         c->anims, AnimationEnded);
+      c->visibility = VNCHAMELEON_VISIBLE;
+      c->animState = VNCHAMELEON_ANIMS;
+    }
+  } else if (c->ai.unit) {
+    switch (msg) {
+      case SGM_UNIT_UPDATE: vnBug_UpdateAI(&c->ai, c->ai.unit->dwPlayer, task); break;
+      case SGM_UNIT_FRAME_EXTRA: PostMove(c); break;
+      case SGM_BUG_STRIKE: vnLesserBug_Strike(&c->ai); break;
+      case SGM_BUG_SIZE_CLASS: return vnBugClass_SizeClass(SGE_ParamPtr<const int32_t>(p1), 5, 9);
+      default: break;
+    }
+  }
+  return vnBug_CommonHandler(task, data, msg, p1, p2);
+}

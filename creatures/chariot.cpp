@@ -1,0 +1,137 @@
+// The chariot class handler: the post-move step by mode and the animation callback.
+#include "creatures/chariot.h"
+
+#include "creatures/bugclass.h"
+#include "creatures/bugfight.h"
+#include "creatures/lesserbugs.h"
+#include "world/unitman/unitman.h"
+
+namespace {
+
+constexpr float kWalkAnimSpeed = 0.2f;  // times the ground speed
+constexpr float kStandAnimSpeed = 3.0f;
+constexpr int32_t kSoundDeath = 666;
+constexpr int32_t kSoundWounded = 667;
+constexpr int32_t kSoundCall = 668;   // while communicating
+constexpr int32_t kSoundOther = 669;
+
+constexpr VNBUG_BODYDEF kBody{"Export/Pows/chariot.pow",
+                              1.8f,
+                              0.55f,
+                              VNCHARIOT_ANIM_NAMES,
+                              VNCHARIOT_ANIMS,
+                              nullptr,
+                              0,
+                              VNCHARIOT_GOAL_TABLE,
+                              VNBUG_AISTATE_FIRST,
+                              {VNBUG_SHADOW_FLAGS, 0.15f, 0.0f, 0.0f, 0.0f, 0.0f}};
+
+bool Play(VNCHARIOT* c, int32_t state, bool once) {
+  return vnBugClass_Play(&c->ai, &c->animState, state, c->anims[state], once) != 0;
+}
+
+void AnimationEvent(VNCHARIOT* c, int32_t context);
+
+void AnimationEnded(void* object, uint32_t* values) {
+  if (auto* c = static_cast<VNCHARIOT*>(vnLesserBug_Instance(object, values, VNTT_BUG_CHARIOT)))
+    AnimationEvent(c, static_cast<int32_t>(values[VNBUG_ANIM_CONTEXT]));
+}
+
+void Walk(VNCHARIOT* c, float speed, int32_t walk) {
+  if (speed > 0.0f) {
+    Play(c, walk, false);
+    vnLesserBug_AnimSpeed(&c->ai, c->anims[walk], speed * kWalkAnimSpeed);
+  } else {
+    Play(c, VNCHARIOT_STATIONARY, false);
+    vnLesserBug_AnimSpeed(&c->ai, c->anims[VNCHARIOT_STATIONARY], kStandAnimSpeed);
+  }
+}
+
+void PostMove(VNCHARIOT* c) {
+  VNBUG_AI* ai = &c->ai;
+  const float speed = vnLesserBug_FollowMover(ai);
+  switch (ai->mode) {
+    case VNBUG_MODE_NORMAL: Walk(c, speed, VNCHARIOT_WALK); break;
+    case VNBUG_MODE_AGGRESSIVE: Walk(c, speed, VNCHARIOT_AGGRESSIVEWALK); break;
+    case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
+    case VNBUG_MODE_COMMUNICATING:
+      if (Play(c, VNCHARIOT_COMMUNICATE, true))
+        vnBugFight_Sound(ai, (ai->flags & VNBUG_F_COMMUNICATING) ? kSoundCall : kSoundOther);
+      break;
+    case VNBUG_MODE_BEING_WOUNDED:
+      if (Play(c, VNCHARIOT_WOUNDED, true)) vnBugFight_Sound(ai, kSoundWounded);
+      break;
+    case VNBUG_MODE_BEING_THROWN:
+      if (Play(c, VNCHARIOT_KNOCKEDBACK, true)) vnBug_BeginKnockback(ai);
+      vnLesserBug_AnimSpeed(ai, c->anims[VNCHARIOT_KNOCKEDBACK], (ai->flags & VNBUG_F_AIRBORNE) ? 0.0f : 1.0f);
+      break;
+    case VNBUG_MODE_DYING:
+      if (Play(c, VNCHARIOT_DEATH1, true)) {
+        vnBug_OnDeath(ai);
+        vnBugFight_Sound(ai, kSoundDeath);
+      }
+      break;
+    case VNBUG_MODE_DEAD: vnBugClass_Fade(ai); break;
+    default: break;
+  }
+}
+
+void AnimationEvent(VNCHARIOT* c, int32_t context) {
+  VNBUG_AI* ai = &c->ai;
+  switch (context) {
+    case VNCHARIOT_WALK:
+    case VNCHARIOT_AGGRESSIVEWALK: ai->mode = ai->returnMode; break;
+    case VNCHARIOT_WOUNDED:
+      ai->mode = ai->returnMode;
+      vnLesserBug_Unhold(ai);
+      break;
+    case VNCHARIOT_DEATH1: ai->mode = VNBUG_MODE_DEAD; break;
+    case VNCHARIOT_COMMUNICATE:
+      c->animState = VNCHARIOT_ANIMS;
+      ai->mode = ai->returnMode;
+      vnBug_PickIdleStep(ai);
+      break;
+    case VNCHARIOT_STATIONARY:
+      vnBug_PickIdleStep(ai);
+      ai->mode = ai->returnMode;
+      break;
+    default: break;
+  }
+  vnBugClass_EndOfAction(ai);
+}
+
+}  // namespace
+
+void vnChariot_BuildGoalTable(VNBUG_GOALTABLE* table) {
+  vnBugFight_AddCommonRows(table, 0);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_STANDING, 23, 0.0f, -10);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_REGION, 21, 0.0f, -9);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_PATROL_ZONE, 18, 0.0f, -8);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_PATH, 41, 0.0f, -5);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_CONSULT, 26, 1.0f, 8);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_SEES_ENEMY, 38, 0.0f, 10);
+  vnBug_AddRow(table, 2, VNBUG_TRIGGER_STANDING, 23, 0.0f, -10);
+  vnBug_AddRow(table, 2, VNBUG_TRIGGER_CONSULT, 26, 1.0f, 2);
+}
+
+SGE_RESULT vnChariotBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
+                                SGE_PARAM p2) {
+  auto* c = SGE_TaskData<VNCHARIOT>(task);
+  if (!c) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+  if (msg == SGM_TASK_CREATE) {
+    if (auto* unit = SGE_ParamPtr<VNUNIT>(p1)) {
+      vnLesserBug_Create(&c->ai, c, task, unit, SGE_ParamPtr<const VNUNIT_CREATE>(p2), &kBody,
+                         c->anims, AnimationEnded);
+      c->animState = VNCHARIOT_ANIMS;
+    }
+  } else if (c->ai.unit) {
+    switch (msg) {
+      case SGM_UNIT_UPDATE: vnBug_UpdateAI(&c->ai, c->ai.unit->dwPlayer, task); break;
+      case SGM_UNIT_FRAME_EXTRA: PostMove(c); break;
+      case SGM_BUG_STRIKE: vnLesserBug_Strike(&c->ai); break;
+      case SGM_BUG_SIZE_CLASS: return vnBugClass_SizeClass(SGE_ParamPtr<const int32_t>(p1), 5, 9);
+      default: break;
+    }
+  }
+  return vnBug_CommonHandler(task, data, msg, p1, p2);
+}

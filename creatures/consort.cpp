@@ -1,0 +1,189 @@
+// The consort class handler: its weapon's start and stop, the post-move step by mode, the strike
+// and the animation callback.
+#include "creatures/consort.h"
+
+#include "creatures/bugclass.h"
+#include "creatures/bugfight.h"
+#include "creatures/lesserbugs.h"
+#include "platform/random.h"
+#include "world/unitman/unitman.h"
+
+namespace {
+
+constexpr float kWalkAnimSpeed = 0.1f;  // times the ground speed
+constexpr int32_t kIdleSoundOdds = 3;
+constexpr int32_t kSoundDeath = 645;  // and the next one
+constexpr int32_t kSoundHurt = 647;   // and the next one
+constexpr int32_t kSoundOther = 652;
+constexpr int32_t kSoundIdle = 653;
+constexpr int32_t kSoundCall = 654;   // while communicating
+
+constexpr VNBUG_BREAKPOINT kBreakpoints[] = {{VNCONSORT_ATTACK1, 19.0f, VNCONSORT_ATTACK_MID},
+                                             {VNCONSORT_ATTACK1, 33.0f, VNCONSORT_ATTACK_LATE}};
+constexpr VNBUG_BODYDEF kBody{"Export/Pows/cconm.pow",
+                              0.6f,
+                              0.55f,
+                              VNCONSORT_ANIM_NAMES,
+                              VNCONSORT_ANIMS,
+                              kBreakpoints,
+                              2,
+                              VNCONSORT_GOAL_TABLE,
+                              VNBUG_AISTATE_FIRST,
+                              {VNBUG_SHADOW_FLAGS, 0.4f, 0.0f, 0.0f, 0.0f, 0.0f}};
+
+bool Play(VNCONSORT* c, int32_t state, bool once) {
+  return vnBugClass_Play(&c->ai, &c->animState, state, c->anims[state], once) != 0;
+}
+
+void AnimationEvent(VNCONSORT* c, int32_t context);
+
+void AnimationEnded(void* object, uint32_t* values) {
+  if (auto* c = static_cast<VNCONSORT*>(vnLesserBug_Instance(object, values, VNTT_BUG_CONSORT)))
+    AnimationEvent(c, static_cast<int32_t>(values[VNBUG_ANIM_CONTEXT]));
+}
+
+void TellWeapon(const VNCONSORT* c, int32_t msg) {
+  VNUNIT* weapon = vnBugFight_Weapon(&c->ai, 0);
+  if (weapon && weapon->pController) SGE_Send(weapon->pController, msg, 0, 0);
+}
+
+// The weapon runs through an attack; outside one it is told to stop on every step.
+void Weapon(VNCONSORT* c) {
+  if (c->ai.mode != VNBUG_MODE_ATTACKING) {
+    c->attacking = 0;
+    TellWeapon(c, SGM_WEAPON_STREAM_STOP);
+  } else if (!c->attacking) {
+    TellWeapon(c, SGM_WEAPON_STREAM_START);
+    c->attacking = 1;
+  }
+}
+
+void Walk(VNCONSORT* c, float speed, int32_t walk) {
+  vnBugFight_BodyLimits(&c->ai);
+  if (speed > 0.0f) {
+    Play(c, walk, false);
+    vnLesserBug_AnimSpeed(&c->ai, c->anims[walk], speed * kWalkAnimSpeed);
+  } else if (Play(c, VNCONSORT_STATIONARY, false) && walk == VNCONSORT_WALK &&
+             PLAT_Rand() % kIdleSoundOdds == 0) {
+    vnBugFight_Sound(&c->ai, kSoundIdle);
+  }
+}
+
+void PostMove(VNCONSORT* c) {
+  VNBUG_AI* ai = &c->ai;
+  const float speed = vnLesserBug_FollowMover(ai);
+  Weapon(c);
+  switch (ai->mode) {
+    case VNBUG_MODE_NORMAL: Walk(c, speed, VNCONSORT_WALK); break;
+    case VNBUG_MODE_AGGRESSIVE: Walk(c, speed, VNCONSORT_AGGRESSIVEWALK); break;
+    case VNBUG_MODE_ATTACKING: Play(c, VNCONSORT_ATTACK1, false); break;
+    case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
+    case VNBUG_MODE_COMMUNICATING:
+      if (Play(c, VNCONSORT_COMMUNICATE, true))
+        vnBugFight_Sound(ai, (ai->flags & VNBUG_F_COMMUNICATING) ? kSoundCall : kSoundOther);
+      break;
+    case VNBUG_MODE_BEING_WOUNDED:
+      if (Play(c, VNCONSORT_WOUNDED, true)) vnBugFight_Sound(ai, vnBugFight_OneOf(kSoundHurt, 2));
+      break;
+    case VNBUG_MODE_BEING_THROWN:
+      if (Play(c, VNCONSORT_KNOCKEDBACK, true)) {
+        vnBugFight_Sound(ai, vnBugFight_OneOf(kSoundHurt, 2));
+        vnBug_BeginKnockback(ai);
+      }
+      vnLesserBug_AnimSpeed(ai, c->anims[VNCONSORT_KNOCKEDBACK], (ai->flags & VNBUG_F_AIRBORNE) ? 0.0f : 1.0f);
+      break;
+    case VNBUG_MODE_DYING:
+      if (Play(c, VNCONSORT_DEATH1, true)) {
+        vnBug_OnDeath(ai);
+        vnBugFight_Sound(ai, vnBugFight_OneOf(kSoundDeath, 2));
+      }
+      break;
+    case VNBUG_MODE_DEAD: vnBugClass_Fade(ai); break;
+    default: break;
+  }
+}
+
+// Nothing while it carries a unit.
+void Strike(VNCONSORT* c) {
+  VNBUG_AI* ai = &c->ai;
+  if (ai->childUnitId) return;
+  bool carried = false;
+  if (VNUNIT* target = vnLesserBug_StrikeTarget(ai, &carried)) vnLesserBug_FireAt(ai, target, 1);
+}
+
+void AnimationEvent(VNCONSORT* c, int32_t context) {
+  VNBUG_AI* ai = &c->ai;
+  switch (context) {
+    case VNCONSORT_AGGRESSIVEWALK:
+    case VNCONSORT_WALK: ai->mode = ai->returnMode; break;
+    case VNCONSORT_ATTACK1:
+      ai->mode = ai->returnMode;
+      c->animState = VNCONSORT_ANIMS;
+      ai->flags &= ~VNBUG_F_STAND_AND_FIGHT;
+      break;
+    case VNCONSORT_STATIONARY:
+      vnBug_PickIdleStep(ai);
+      ai->mode = ai->returnMode;
+      break;
+    case VNCONSORT_DEATH1: ai->mode = VNBUG_MODE_DEAD; break;
+    case VNCONSORT_COMMUNICATE:
+      c->animState = VNCONSORT_ANIMS;
+      ai->mode = ai->returnMode;
+      vnBug_PickIdleStep(ai);
+      break;
+    case VNCONSORT_WOUNDED:
+      ai->mode = ai->returnMode;
+      vnLesserBug_Unhold(ai);
+      break;
+    default: break;
+  }
+  vnBugClass_EndOfAction(ai);
+}
+
+}  // namespace
+
+void vnConsort_BuildGoalTable(VNBUG_GOALTABLE* table) {
+  vnBugFight_AddCommonRows(table, 0);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_STANDING, 23, 0.0f, -10);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_REGION, 21, 0.0f, -9);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_PATH, 41, 0.0f, -5);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_CONSULT, 26, 1.0f, 2);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_DAMAGED, 3, 1.0f, 3);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_SEES_ENEMY, 3, 2.5f, 6);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_TARGET, 6, 0.0f, 7, 1);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_TARGET_CHANGED, 25, 0.0f, 9);
+  vnBug_AddRow(table, 2, VNBUG_TRIGGER_STANDING, 23, 0.0f, -10);
+  vnBug_AddRow(table, 2, VNBUG_TRIGGER_CONSULT, 26, 1.0f, 2);
+  vnBug_AddRow(table, 2, VNBUG_TRIGGER_DAMAGED, 3, 1.0f, 3);
+  vnBug_AddRow(table, 2, VNBUG_TRIGGER_SEES_ENEMY, 3, 2.5f, 7);
+  vnBug_AddRow(table, 2, VNBUG_TRIGGER_TARGET, 6, 0.0f, 8);
+  vnBug_AddRow(table, 2, VNBUG_TRIGGER_TARGET_CHANGED, 25, 0.0f, 9);
+}
+
+SGE_RESULT vnConsortBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
+                                SGE_PARAM p2) {
+  auto* c = SGE_TaskData<VNCONSORT>(task);
+  if (!c) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+  if (msg == SGM_TASK_CREATE) {
+    if (auto* unit = SGE_ParamPtr<VNUNIT>(p1)) {
+      vnLesserBug_Create(&c->ai, c, task, unit, SGE_ParamPtr<const VNUNIT_CREATE>(p2), &kBody,
+                         c->anims, AnimationEnded);
+      c->animState = VNCONSORT_ANIMS;
+      c->word = -1;
+    }
+  } else if (c->ai.unit) {
+    switch (msg) {
+      case SGM_UNIT_UPDATE:
+        vnBug_UpdateAI(&c->ai, c->ai.unit->dwPlayer, task);
+        if (c->attacking == 1) SGE_Send(task, SGM_BUG_STRIKE, 0, 0);
+        break;
+      case SGM_UNIT_FRAME_EXTRA: PostMove(c); break;
+      case SGM_BUG_STRIKE: Strike(c); break;
+      case SGM_BUG_SIZE_CLASS: return vnBugClass_SizeClass(SGE_ParamPtr<const int32_t>(p1), 5, 9);
+      case SGM_CONSORT_KEEP_WORD: c->word = static_cast<int32_t>(p1); break;
+      case SGM_CONSORT_GET_WORD: return c->word;
+      default: break;
+    }
+  }
+  return vnBug_CommonHandler(task, data, msg, p1, p2);
+}

@@ -1,0 +1,175 @@
+// The larval class handler: the post-move step by mode, the strike and the animation callback.
+#include "creatures/larval.h"
+
+#include "creatures/bugclass.h"
+#include "creatures/bugfight.h"
+#include "creatures/lesserbugs.h"
+#include "platform/random.h"
+#include "world/mover/mover.h"
+#include "world/unitman/unitman.h"
+
+namespace {
+
+constexpr float kWalkAnimSpeed = 0.3f;  // times the ground speed
+constexpr int32_t kSoundDeath = 611;  // and the next one
+constexpr int32_t kSoundOther = 618;
+constexpr int32_t kSoundCall = 619;   // while communicating
+constexpr int32_t kSoundAttack = 620;
+constexpr int32_t kSoundHurt = 621;
+
+constexpr VNBUG_BREAKPOINT kBreakpoints[] = {{VNLARVAL_ATTACK, VNLARVAL_BLOW_FRAME, VNLARVAL_BLOW}};
+constexpr VNBUG_BODYDEF kBody{"Export/Pows/clarvm.pow",
+                              2.0f,
+                              0.55f,
+                              VNLARVAL_ANIM_NAMES,
+                              VNLARVAL_ANIMS,
+                              kBreakpoints,
+                              1,
+                              VNLARVAL_GOAL_TABLE,
+                              VNBUG_AISTATE_FIRST,
+                              {VNBUG_SHADOW_FLAGS, 0.3f, 0.0f, 0.0f, 0.0f, 0.0f}};
+
+bool Play(VNLARVAL* l, int32_t state, bool once) {
+  return vnBugClass_Play(&l->ai, &l->animState, state, l->anims[state], once) != 0;
+}
+
+bool DeathRuns(const VNLARVAL* l) {
+  return l->animState >= VNLARVAL_DEATH1 && l->animState <= VNLARVAL_DEATH3;
+}
+
+void AnimationEvent(VNLARVAL* l, int32_t context);
+
+void AnimationEnded(void* object, uint32_t* values) {
+  if (auto* l = static_cast<VNLARVAL*>(vnLesserBug_Instance(object, values, VNTT_BUG_LARVAL)))
+    AnimationEvent(l, static_cast<int32_t>(values[VNBUG_ANIM_CONTEXT]));
+}
+
+void Die(VNLARVAL* l) {
+  VNBUG_AI* ai = &l->ai;
+  SPW_VECTOR at = ai->unit->pMove ? ai->unit->pMove->vPos : ai->unit->vPos;
+  vnLesserBug_SendSelf(ai, SGM_BUG_DYING_AT, SGE_PtrParam(&at));
+  if (DeathRuns(l)) return;
+  Play(l, VNLARVAL_DEATH1 + PLAT_Rand() % 3, true);
+  vnBugFight_Sound(ai, vnBugFight_OneOf(kSoundDeath, 2));
+}
+
+void PostMove(VNLARVAL* l) {
+  VNBUG_AI* ai = &l->ai;
+  const float speed = vnLesserBug_FollowMover(ai);
+  switch (ai->mode) {
+    case VNBUG_MODE_NORMAL:
+    case VNBUG_MODE_AGGRESSIVE:
+      if (speed > 0.0f) {
+        Play(l, VNLARVAL_SQUIRM, false);
+        vnLesserBug_AnimSpeed(ai, l->anims[VNLARVAL_SQUIRM], speed * kWalkAnimSpeed);
+      } else {
+        Play(l, VNLARVAL_STATIONARY, false);
+      }
+      break;
+    case VNBUG_MODE_ATTACKING:
+      if (Play(l, VNLARVAL_ATTACK, true)) vnBugFight_Sound(ai, kSoundAttack);
+      break;
+    case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
+    case VNBUG_MODE_COMMUNICATING:
+      if (Play(l, VNLARVAL_COMMUNICATE, false))
+        vnBugFight_Sound(ai, (ai->flags & VNBUG_F_COMMUNICATING) ? kSoundCall : kSoundOther);
+      break;
+    case VNBUG_MODE_BEING_WOUNDED:
+      if (Play(l, VNLARVAL_WOUNDED, true)) vnBugFight_Sound(ai, kSoundHurt);
+      break;
+    case VNBUG_MODE_BEING_THROWN:
+      if (Play(l, VNLARVAL_KNOCKEDBACK, true)) {
+        vnBugFight_Sound(ai, kSoundHurt);
+        vnBug_BeginKnockback(ai);
+      }
+      vnLesserBug_AnimSpeed(ai, l->anims[VNLARVAL_KNOCKEDBACK], (ai->flags & VNBUG_F_AIRBORNE) ? 0.0f : 1.0f);
+      break;
+    case VNBUG_MODE_DYING: Die(l); break;
+    case VNBUG_MODE_DEAD: vnBugClass_Fade(ai); break;
+    default: break;
+  }
+}
+
+// With a carried unit only the aggression grows.
+void Strike(VNLARVAL* l) {
+  bool carried = false;
+  VNUNIT* target = vnLesserBug_StrikeTarget(&l->ai, &carried);
+  if (target && !carried) vnLesserBug_FireAt(&l->ai, target, 0);
+}
+
+void AnimationEvent(VNLARVAL* l, int32_t context) {
+  VNBUG_AI* ai = &l->ai;
+  switch (context) {
+    case VNLARVAL_SQUIRM: ai->mode = ai->returnMode; break;
+    case VNLARVAL_STATIONARY:
+      vnBug_PickIdleStep(ai);
+      ai->mode = ai->returnMode;
+      break;
+    case VNLARVAL_ATTACK:
+      ai->mode = ai->returnMode;
+      l->animState = VNLARVAL_ANIMS;
+      ai->flags &= ~VNBUG_F_STAND_AND_FIGHT;
+      break;
+    case VNLARVAL_DEATH1:
+    case VNLARVAL_DEATH2:
+    case VNLARVAL_DEATH3:
+      ai->mode = VNBUG_MODE_DEAD;
+      vnBug_OnDeath(ai);
+      break;
+    case VNLARVAL_WOUNDED:
+      ai->mode = ai->returnMode;
+      vnLesserBug_Unhold(ai);
+      break;
+    case VNLARVAL_COMMUNICATE:
+      l->animState = VNLARVAL_ANIMS;
+      ai->mode = ai->returnMode;
+      vnBug_StepAfterCall(ai);
+      vnBug_PickIdleStep(ai);
+      break;
+    case VNLARVAL_BLOW: vnLesserBug_SendSelf(ai, SGM_BUG_STRIKE); break;
+    default: break;
+  }
+  vnBugClass_EndOfAction(ai);
+}
+
+}  // namespace
+
+void vnLarval_BuildGoalTable(VNBUG_GOALTABLE* table) {
+  vnBugFight_AddCommonRows(table, 0);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_STANDING, 23, 0.0f, -10);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_REGION, 21, 0.0f, -9);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_PATROL_ZONE, 18, 0.0f, -8);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_PATH, 41, 0.0f, -5);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_CONSULT, 26, 1.0f, 2);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_SEEN_ENEMY, 24, 0.0f, 5);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_SEES_ENEMY, 3, 1.0f, 7);
+  vnBug_AddRow(table, 1, VNBUG_TRIGGER_TARGET, 6, 0.0f, 8, 1);
+  vnBug_AddRow(table, 2, VNBUG_TRIGGER_STANDING, 23, 0.0f, -10);
+  vnBug_AddRow(table, 2, VNBUG_TRIGGER_CONSULT, 26, 1.0f, 2);
+  vnBug_AddRow(table, 2, VNBUG_TRIGGER_SEEN_ENEMY, 24, 0.0f, 5);
+  vnBug_AddRow(table, 2, VNBUG_TRIGGER_SEES_ENEMY, 3, 1.0f, 7);
+  vnBug_AddRow(table, 2, VNBUG_TRIGGER_TARGET, 6, 0.0f, 8);
+}
+
+SGE_RESULT vnLarvalBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
+                               SGE_PARAM p2) {
+  auto* l = SGE_TaskData<VNLARVAL>(task);
+  if (!l) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+  if (msg == SGM_TASK_CREATE) {
+    if (auto* unit = SGE_ParamPtr<VNUNIT>(p1)) {
+      vnLesserBug_Create(&l->ai, l, task, unit, SGE_ParamPtr<const VNUNIT_CREATE>(p2), &kBody,
+                         l->anims, AnimationEnded);
+      l->animState = VNLARVAL_ANIMS;
+    }
+  } else if (l->ai.unit) {
+    switch (msg) {
+      case SGM_UNIT_UPDATE: vnBug_UpdateAI(&l->ai, l->ai.unit->dwPlayer, task); break;
+      case SGM_UNIT_FRAME_EXTRA: PostMove(l); break;
+      case SGM_BUG_STRIKE: Strike(l); break;
+      case SGM_BUG_SIZE_CLASS:
+        return vnBugClass_SizeClass(SGE_ParamPtr<const int32_t>(p1), VNLARVAL_SMALL, VNLARVAL_MEDIUM);
+      default: break;
+    }
+  }
+  return vnBug_CommonHandler(task, data, msg, p1, p2);
+}

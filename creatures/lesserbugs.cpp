@@ -1,0 +1,90 @@
+// The pieces the lesser bug classes and the worker share.
+#include "creatures/lesserbugs.h"
+
+#include "creatures/bugfight.h"
+#include "creatures/buggoal.h"
+#include "effects/weapon.h"
+#include "engine/dobject/dobject.h"
+#include "platform/random.h"
+#include "shell/sound/sound.h"
+#include "world/mover/mover.h"
+#include "world/shadow/shadow.h"
+#include "world/unitman/unitman.h"
+#include "world/unittype/attributes.h"
+
+int32_t vnLesserBug_BaseState(const VNUNIT_CREATE* create) {
+  const int32_t word = create ? create->nReserved : 0;
+  return word == VNBUG_AISTATE_FIRST || word == VNBUG_AISTATE_SECOND ? word : VNBUG_AISTATE_FIRST;
+}
+
+int32_t vnLesserBug_Create(VNBUG_AI* ai, void* instance, SGE_TASK* task, VNUNIT* unit,
+                           const VNUNIT_CREATE* create, const VNBUG_BODYDEF* def, int32_t* anims,
+                           VNBUG_ANIMFN callback) {
+  VNBUG_BODYDEF body = *def;
+  body.baseAiState = vnLesserBug_BaseState(create);
+  return vnBugClass_Create(ai, instance, task, unit, create, &body, anims, callback);
+}
+
+
+
+
+float vnLesserBug_FollowMover(VNBUG_AI* ai) {
+  vnBug_UpdateOrientation(ai);
+  const SPW_VECTOR facing = vnBugClass_BodyFacing(ai);
+  vnBugClass_FaceShadow(ai, &facing);
+  return vnBugClass_Speed(ai);
+}
+
+void vnLesserBug_AddShadow(VNBUG_AI* ai, const VNBUG_SHADOWDEF* s) {
+  if (ai->shadow || !ai->sceneObject || !ai->unit) return;
+  static const VNSHADOW_ROTATION kFacing = VNSHADOW_NO_ROTATION;
+  ai->shadow = vnShadow_Add(VNBUG_SHADOW_KIND, ai->sceneObject, s->flags,
+                            vnUNIT_AttrFloat(ai->unit, VN_ATTR_RADIUS) * VNBUG_SHADOW_SIZE, s->second,
+                            s->minHeight, s->maxHeight, s->innerRadius, s->outerRadius, &kFacing);
+}
+
+
+
+void vnLesserBug_AnimSpeed(VNBUG_AI* ai, int32_t anim, float speed) {
+  if (ai->sceneObject) SPW_SetAnimationSpeed(ai->sceneObject, anim, speed);
+}
+
+void vnLesserBug_Unhold(VNBUG_AI* ai) {
+  if (!(ai->flags & VNBUG_F_HELD)) ai->flags &= ~VNBUG_F_SCRIPTED;
+}
+
+
+SGE_RESULT vnLesserBug_SendSelf(const VNBUG_AI* ai, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  SGE_TASK* self = ai->unit ? ai->unit->pController : nullptr;
+  return self ? SGE_Send(self, msg, p1, p2) : 0;
+}
+
+VNUNIT* vnLesserBug_StrikeTarget(VNBUG_AI* ai, bool* carried) {
+  *carried = ai->childUnitId != 0;
+  const uint32_t id = *carried ? ai->childUnitId : vnBug_GetTarget(ai);
+  VNUNIT* target = id ? vnUNITMAN_GetUnit(id) : nullptr;
+  if (target)
+    ai->aggression += *carried ? VNLESSERBUG_CARRIED_AGGRESSION : VNLESSERBUG_TARGET_AGGRESSION;
+  return target;
+}
+
+int32_t vnLesserBug_FireAt(VNBUG_AI* ai, VNUNIT* target, SGE_PARAM p2) {
+  VNUNIT* weapon = vnBugFight_Weapon(ai, 0);
+  if (!target || !weapon || !weapon->pController) return 0;
+  SGE_Send(weapon->pController, SGM_WEAPON_FIRE, SGE_PtrParam(target), p2);
+  return 1;
+}
+
+int32_t vnLesserBug_Strike(VNBUG_AI* ai) {
+  bool carried = false;
+  VNUNIT* target = vnLesserBug_StrikeTarget(ai, &carried);
+  return target ? vnLesserBug_FireAt(ai, target, 0) : 0;
+}
+
+void* vnLesserBug_Instance(void* object, const uint32_t* values, int32_t classId) {
+  VNUNIT* unit = vnUNITMAN_GetUnit(values[VNBUG_ANIM_UNIT]);
+  SGE_TASK* task = unit ? unit->pController : nullptr;
+  if (!task || task->nTypeId != classId) return nullptr;
+  auto* ai = SGE_TaskData<VNBUG_AI>(task);
+  return ai && ai->sceneObject == object ? ai->classRecord : nullptr;
+}

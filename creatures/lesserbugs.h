@@ -1,0 +1,54 @@
+#pragma once
+// What the chameleon, chariot, blister bomber, consort and larval classes share beyond the
+// family's and the walking classes' pieces (creatures/bugfight.h): their creation from the
+// creation record's AI state, the post-move step's start, the animation callback's lookup of the
+// instance and the strike's target.
+#include <cstdint>
+
+#include "creatures/bugai.h"
+#include "creatures/bugclass.h"
+#include "engine/kernel/kernel.h"
+
+struct VNBUG_GOALTABLE;
+struct VNUNIT;
+struct VNUNIT_CREATE;
+
+// The strike adds this to the aggression: at a carried unit, at the current target.
+constexpr int32_t VNLESSERBUG_CARRIED_AGGRESSION = 25;
+constexpr int32_t VNLESSERBUG_TARGET_AGGRESSION = 5;
+
+// Creation as the family's, with the base AI state the creation record's AI-state word gives
+// when it is 1 or 2, else 1.
+int32_t vnLesserBug_Create(VNBUG_AI* ai, void* instance, SGE_TASK* task, VNUNIT* unit,
+                           const VNUNIT_CREATE* create, const VNBUG_BODYDEF* def, int32_t* anims,
+                           VNBUG_ANIMFN callback);
+// The creation record's AI state: 1 or 2, else 1.
+int32_t vnLesserBug_BaseState(const VNUNIT_CREATE* create);
+
+
+// The post-move step's start: the model on the mover, the shadow turned with the body; the
+// ground speed.
+float vnLesserBug_FollowMover(VNBUG_AI* ai);
+// A shadow as the class's creation gives one, when the bug has none.
+void vnLesserBug_AddShadow(VNBUG_AI* ai, const VNBUG_SHADOWDEF* shadow);
+
+// The running animation's speed.
+void vnLesserBug_AnimSpeed(VNBUG_AI* ai, int32_t anim, float speed);
+// Bit 0 of the AI flags goes unless a script holds the bug (bit 1).
+void vnLesserBug_Unhold(VNBUG_AI* ai);
+// A message to the bug's own controller.
+SGE_RESULT vnLesserBug_SendSelf(const VNBUG_AI* ai, int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0);
+
+// The strike's target: the unit the bug carries, else its current target; `carried` tells which.
+// The aggression grows by 25 at a carried unit, by 5 at the target. Null (and no change) when
+// the bug has neither.
+VNUNIT* vnLesserBug_StrikeTarget(VNBUG_AI* ai, bool* carried);
+// Fires the first weapon at the unit (571); 1 when there was a weapon.
+int32_t vnLesserBug_FireAt(VNBUG_AI* ai, VNUNIT* target, SGE_PARAM p2);
+
+// The chameleon's and the chariot's strike: the weapon fires at the strike's target.
+int32_t vnLesserBug_Strike(VNBUG_AI* ai);
+
+// The class instance behind an animation callback: the unit's controller of that class whose
+// scene object raised it; null otherwise.
+void* vnLesserBug_Instance(void* object, const uint32_t* values, int32_t classId);

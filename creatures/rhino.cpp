@@ -1,0 +1,143 @@
+// The rhino bug class: its animations by mode, its footfalls, its two strikes and its
+// goal-trigger table.
+#include "creatures/rhino.h"
+
+#include <cstddef>
+#include <iterator>
+
+#include "creatures/bugfight.h"
+#include "platform/random.h"
+
+namespace {
+
+constexpr float kSizeFactor = 0.525f;
+constexpr float kRaise = 0.55f;
+// The weapon is told to strike at full strength.
+constexpr float kStrikeStrength = 1.0f;
+// Sounds.
+constexpr int32_t kSoundFootfall = 607;  // two
+constexpr int32_t kSoundDeath = 655;
+constexpr int32_t kSoundCallAlert = 656;
+constexpr int32_t kSoundHurt = 657;
+constexpr int32_t kSoundCall = 658;
+
+constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
+    {VNRHINO_ATTACK1, VNRHINO_GORE_FRAME, VNRHINO_GORE},
+    {VNRHINO_WALK, VNRHINO_WALK_STEPS[0], VNRHINO_FOOTFALL},
+    {VNRHINO_WALK, VNRHINO_WALK_STEPS[1], VNRHINO_FOOTFALL},
+    {VNRHINO_AGGRESSIVEWALK, VNRHINO_AGGRESSIVE_STEPS[0], VNRHINO_FOOTFALL},
+    {VNRHINO_AGGRESSIVEWALK, VNRHINO_AGGRESSIVE_STEPS[1], VNRHINO_FOOTFALL}};
+constexpr VNBUG_BODYDEF kBody{"Export/Pows/crhim.pow", kSizeFactor, kRaise, VNRHINO_ANIM_NAMES,
+                              VNRHINO_ANIMS, kBreakpoints, static_cast<int32_t>(std::size(kBreakpoints)),
+                              VNRHINO_GOAL_TABLE, VNBUG_AISTATE_FIRST,
+                              {VNBUG_SHADOW_FLAGS, 0.3f, 0, 0, 0, 0}};
+
+constexpr VNBUGFIGHT_ROW kRows[] = {
+    {1, 0, 36, 0.0f, -10, 0}, {1, 24, 41, 0.0f, -5, 0}, {1, 18, 3, 0.2f, 2, 0},
+    {1, 6, 3, 0.2f, 7, 0},    {1, 8, 9, 0.0f, 8, 0},    {2, 0, 23, 0.0f, -10, 0},
+    {2, 17, 26, 1.0f, 2, 0},  {2, 18, 3, 0.2f, 5, 0},   {2, 6, 3, 0.2f, 7, 0},
+    {2, 8, 9, 0.0f, 8, 0},    {2, 9, 25, 0.0f, 9, 0}};
+
+void Looped(const VNBUGFIGHTER& f, int32_t state, int32_t sound) {
+  if (vnBugFight_Play(f, state, false) && sound >= 0) vnBugFight_Sound(f.ai, sound);
+}
+
+void ByMode(const VNBUGFIGHTER& f, float speed) {
+  VNBUG_AI* ai = f.ai;
+  switch (ai->mode) {
+    case VNBUG_MODE_NORMAL: vnBugFight_Walk(f, speed, VNRHINO_WALK, VNRHINO_STATIONARY); break;
+    case VNBUG_MODE_AGGRESSIVE:
+      vnBugFight_Walk(f, speed, VNRHINO_AGGRESSIVEWALK, VNRHINO_STATIONARYALERT);
+      break;
+    case VNBUG_MODE_STATIONARY_ALERT: Looped(f, VNRHINO_STATIONARYALERT, -1); break;
+    case VNBUG_MODE_ATTACKING: Looped(f, VNRHINO_ATTACK1, -1); break;
+    case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
+    case VNBUG_MODE_COMMUNICATING:
+      Looped(f, VNRHINO_COMMUNICATE, (ai->flags & VNBUG_F_COMMUNICATING) ? kSoundCallAlert : kSoundCall);
+      break;
+    case VNBUG_MODE_BEING_WOUNDED: Looped(f, VNRHINO_WOUNDED, kSoundHurt); break;
+    case VNBUG_MODE_BEING_THROWN:
+      if (vnBugFight_Play(f, VNRHINO_KNOCKEDBACK, false)) {
+        vnBugFight_Sound(ai, kSoundHurt);
+        vnBug_BeginKnockback(ai);
+      }
+      vnBugFight_ThrownSpeed(f, 1.0f);
+      break;
+    case VNBUG_MODE_DYING:
+      if (vnBugFight_In(f, {VNRHINO_DEATH1})) break;
+      vnBug_OnDeath(ai);
+      if (vnBugFight_Play(f, VNRHINO_DEATH1, true)) vnBugFight_Sound(ai, kSoundDeath);
+      break;
+    case VNBUG_MODE_DEAD: vnBugClass_Fade(ai); break;
+    default: break;
+  }
+}
+
+void Event(const VNBUGFIGHTER& f, int32_t context) {
+  VNBUG_AI* ai = f.ai;
+  switch (context) {
+    case VNRHINO_WALK:
+      vnBugFight_Back(ai);
+      ai->flags |= VNBUG_F_SWEEP_PAIR;
+      return;
+    case VNRHINO_AGGRESSIVEWALK:
+      vnBugFight_Back(ai);
+      return;
+    case VNRHINO_STATIONARYALERT:
+      vnBugFight_Back(ai);
+      vnBug_PickIdleStep(ai);
+      ai->flags |= VNBUG_F_SWEEP_PAIR;
+      break;
+    case VNRHINO_STATIONARY:
+      vnBugFight_Back(ai);
+      vnBug_PickIdleStep(ai);
+      break;
+    case VNRHINO_COMMUNICATE:
+      *f.state = vnBugFight_None(f);
+      vnBugFight_Back(ai);
+      vnBug_PickIdleStep(ai);
+      break;
+    case VNRHINO_DEATH1: ai->mode = VNBUG_MODE_DEAD; break;
+    case VNRHINO_WOUNDED: vnBugFight_Back(ai); break;
+    case VNRHINO_ATTACK1:
+      vnBugFight_Back(ai);
+      ai->flags &= ~VNBUG_F_STAND_AND_FIGHT;
+      break;
+    case VNRHINO_GORE: vnBugFight_StrikeNow(ai, VNRHINO_HORN); return;
+    case VNRHINO_FOOTFALL: vnBugFight_Sound(ai, vnBugFight_OneOf(kSoundFootfall, 2)); return;
+    default: break;
+  }
+  vnBugClass_EndOfAction(ai);
+}
+
+// The first parameter picks the weapon: the horn or the charge.
+void Strike(const VNBUGFIGHTER& f, SGE_PARAM p1) {
+  static const float kStrength = kStrikeStrength;
+  if (p1 != VNRHINO_HORN && p1 != VNRHINO_CHARGE) return;
+  vnBugFight_Strike(f.ai, p1 == VNRHINO_HORN ? 0 : 1, SGE_PtrParam(&kStrength));
+}
+
+void Created(const VNBUGFIGHTER& f) {
+  static_cast<VNRHINO*>(f.ai->classRecord)->charge.nearestSq = VNBUG_CHARGE_NONE_SEEN;
+}
+
+void AnimationEnded(void* object, uint32_t* values);
+
+// Its size classes split at 6 and 12.5: counts are whole, so at 12.
+constexpr VNBUGFIGHT_CLASS kClass{VNTT_BUG_RHINO, &kBody, offsetof(VNRHINO, anims),
+                                  offsetof(VNRHINO, animState), 6, 12, true, AnimationEnded,
+                                  Created, ByMode, Event, Strike, nullptr};
+
+void AnimationEnded(void* object, uint32_t* values) { vnBugFight_AnimationEvent(&kClass, object, values); }
+
+}  // namespace
+
+void vnRhino_BuildGoalTable(VNBUG_GOALTABLE* table) {
+  vnBugFight_AddCommonRows(table, 0);
+  vnBugFight_AddRows(table, kRows, std::size(kRows));
+}
+
+SGE_RESULT vnRhinoBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
+                              SGE_PARAM p2) {
+  return vnBugFight_Handler(&kClass, task, data, msg, p1, p2);
+}

@@ -1,0 +1,206 @@
+// The royal warrior class: its animations by mode, the pounce and its landing blow, its strike
+// and its goal-trigger table.
+#include "creatures/royalwarrior.h"
+
+#include <cstddef>
+#include <iterator>
+
+#include "creatures/bugfight.h"
+#include "engine/math/vecops.h"
+#include "platform/random.h"
+#include "world/combat/combat.h"
+#include "world/unitman/unitman.h"
+#include "world/unittype/attributes.h"
+
+namespace {
+
+constexpr float kSizeFactor = 0.85f;
+constexpr float kRaise = 0.55f;
+constexpr int32_t kDeaths[3] = {VNROYAL_DEATH1, VNROYAL_DEATH2, VNROYAL_DEATH3};
+// Units the landing blow passes by: weapons, items, projectiles and units out of play.
+constexpr uint32_t kNotStruck = VNUNIT_F_WEAPON | VNUNIT_F_ITEM | VNUNIT_F_PROJECTILE | VNUNIT_F_OUT_OF_PLAY;
+// Sounds.
+constexpr int32_t kSoundDeath = 678;  // three
+constexpr int32_t kSoundAttack = 681;  // two
+constexpr int32_t kSoundCall = 683;  // three
+constexpr int32_t kSoundThrown = 686;  // two
+constexpr int32_t kSoundHurt = 688;  // two, also the alert call
+
+constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
+    {VNROYAL_ATTACK1, VNROYAL_ATTACK1_STRIKE_FRAME, VNROYAL_STRIKE},
+    {VNROYAL_ATTACK2, VNROYAL_ATTACK2_STRIKE_FRAME, VNROYAL_STRIKE},
+    {VNROYAL_POUNCELEAP, VNROYAL_LEAP_FRAME, VNROYAL_LEAP}};
+constexpr VNBUG_BODYDEF kBody{"Export/Pows/crwarm.pow", kSizeFactor, kRaise, VNROYAL_ANIM_NAMES,
+                              VNROYAL_ANIMS, kBreakpoints, static_cast<int32_t>(std::size(kBreakpoints)),
+                              VNROYAL_GOAL_TABLE, VNBUG_AISTATE_FIRST,
+                              {VNBUG_SHADOW_FLAGS, 0.3f, 0, 0, 0, 0}};
+
+constexpr VNBUGFIGHT_ROW kRows[] = {
+    {1, 0, 23, 0.0f, -10, 0}, {1, 5, 21, 0.0f, -9, 0}, {1, 2, 18, 0.0f, -8, 0},
+    {1, 24, 41, 0.0f, -5, 0}, {1, 17, 26, 1.0f, 2, 0}, {1, 18, 3, 1.0f, 3, 0},
+    {1, 6, 3, 1.0f, 6, 0},    {1, 8, 12, 0.0f, 7, 1},  {1, 9, 25, 0.0f, 9, 0},
+    {2, 0, 23, 0.0f, -10, 0}, {2, 17, 26, 1.0f, 2, 0}, {2, 18, 3, 1.0f, 3, 0},
+    {2, 6, 3, 1.0f, 7, 0},    {2, 8, 12, 0.0f, 8, 0},  {2, 9, 25, 0.0f, 9, 0}};
+
+VNROYALWARRIOR* Royal(const VNBUGFIGHTER& f) { return static_cast<VNROYALWARRIOR*>(f.ai->classRecord); }
+
+void Once(const VNBUGFIGHTER& f, int32_t state, int32_t sound) {
+  if (vnBugFight_Play(f, state, true) && sound >= 0) vnBugFight_Sound(f.ai, sound);
+}
+
+void Attack(const VNBUGFIGHTER& f) {
+  if (!vnBugFight_In(f, {VNROYAL_ATTACK1, VNROYAL_ATTACK2}))
+    Once(f, (PLAT_Rand() & 1) ? VNROYAL_ATTACK2 : VNROYAL_ATTACK1, vnBugFight_OneOf(kSoundAttack, 2));
+  vnBugFight_SetSpeed(f, vnBugFight_AttackPace(f, *f.state));
+}
+
+void Die(const VNBUGFIGHTER& f) {
+  if (vnBugFight_In(f, {VNROYAL_DEATH1, VNROYAL_DEATH2, VNROYAL_DEATH3})) return;
+  vnBug_OnDeath(f.ai);
+  Once(f, kDeaths[PLAT_Rand() % 3], vnBugFight_OneOf(kSoundDeath, 3));
+}
+
+// Up in "pounceleap", through the air in "pounceloop"; "pounceland" plays out untouched.
+void Pounce(const VNBUGFIGHTER& f) {
+  if (*f.state == VNROYAL_POUNCELAND) return;
+  if (Royal(f)->classFlags & VNROYAL_F_LEFT_GROUND)
+    vnBugFight_Play(f, VNROYAL_POUNCELOOP, false);
+  else
+    vnBugFight_Play(f, VNROYAL_POUNCELEAP, true);
+}
+
+void ByMode(const VNBUGFIGHTER& f, float speed) {
+  VNBUG_AI* ai = f.ai;
+  switch (ai->mode) {
+    case VNBUG_MODE_NORMAL:
+      vnBugFight_Walk(f, speed, VNROYAL_WALK, VNROYAL_STATIONARY);
+      if (speed <= 0.0f) vnBugFight_SetSpeed(f, 1.0f);
+      break;
+    case VNBUG_MODE_AGGRESSIVE:
+      vnBugFight_Walk(f, speed, ai->lastTickDamage > 0.0f ? VNROYAL_WOUNDEDWALK : VNROYAL_AGGRESSIVEWALK,
+                      VNROYAL_STATIONARY);
+      break;
+    case VNBUG_MODE_ATTACKING: Attack(f); break;
+    case VNBUG_MODE_ERUPTING: Once(f, VNROYAL_ERUPT, -1); break;
+    case VNBUG_MODE_COMMUNICATING:
+      Once(f, VNROYAL_COMMUNICATE, (ai->flags & VNBUG_F_COMMUNICATING) ? vnBugFight_OneOf(kSoundHurt, 2)
+                                                                     : vnBugFight_OneOf(kSoundCall, 3));
+      break;
+    case VNBUG_MODE_BEING_WOUNDED: Once(f, VNROYAL_WOUNDED, vnBugFight_OneOf(kSoundHurt, 2)); break;
+    case VNBUG_MODE_BEING_THROWN:
+      if (vnBugFight_Play(f, VNROYAL_KNOCKEDBACK, true)) {
+        vnBugFight_Sound(ai, vnBugFight_OneOf(kSoundThrown, 2));
+        vnBug_BeginKnockback(ai);
+      }
+      vnBugFight_ThrownSpeed(f, 1.0f);
+      break;
+    case VNBUG_MODE_DYING: Die(f); break;
+    case VNBUG_MODE_POUNCING: Pounce(f); break;
+    case VNBUG_MODE_DEAD: vnBugClass_Fade(ai); break;
+    default: break;
+  }
+}
+
+void Event(const VNBUGFIGHTER& f, int32_t context) {
+  VNBUG_AI* ai = f.ai;
+  switch (context) {
+    case VNROYAL_WALK:
+    case VNROYAL_AGGRESSIVEWALK:
+    case VNROYAL_WOUNDEDWALK:
+      vnBugFight_Back(ai);
+      return;
+    case VNROYAL_COMMUNICATE:
+      *f.state = vnBugFight_None(f);
+      vnBugFight_Back(ai);
+      vnBug_TakeNoiseFromGoal(ai);
+      vnBug_StepAfterCall(ai);
+      break;
+    case VNROYAL_ATTACK1:
+    case VNROYAL_ATTACK2:
+      *f.state = vnBugFight_None(f);
+      vnBugFight_Back(ai);
+      ai->flags &= ~VNBUG_F_STAND_AND_FIGHT;
+      ai->step = 1;
+      break;
+    case VNROYAL_DEATH1:
+    case VNROYAL_DEATH2:
+    case VNROYAL_DEATH3:
+      ai->mode = VNBUG_MODE_DEAD;
+      break;
+    case VNROYAL_STATIONARY:
+      vnBug_StepAfterCall(ai);
+      vnBugFight_Back(ai);
+      *f.state = vnBugFight_None(f);
+      break;
+    case VNROYAL_WOUNDED:
+    case VNROYAL_ERUPT:
+      vnBugFight_Back(ai);
+      break;
+    case VNROYAL_POUNCELEAP: Royal(f)->classFlags |= VNROYAL_F_LEFT_GROUND; break;
+    // Each turn of the flight loop: the leap's landing ends it, not the animation.
+    case VNROYAL_POUNCELOOP: return;
+    case VNROYAL_POUNCELAND:
+      ai->flags &= ~VNBUG_F_SCRIPTED;
+      *f.state = vnBugFight_None(f);
+      break;
+    case VNROYAL_STRIKE: vnBugFight_StrikeNow(ai, 0); return;
+    case VNROYAL_LEAP: vnBug_BeginLeap(ai); return;
+    default: break;
+  }
+  vnBugClass_EndOfAction(ai);
+}
+
+void Strike(const VNBUGFIGHTER& f, SGE_PARAM) { vnBugFight_Strike(f.ai, 0, 0); }
+
+// Every unit in the bug's contact list within reach of the landing point takes the second
+// weapon's damage, pushed away from the bug.
+void LandingBlow(const VNBUGFIGHTER& f) {
+  VNUNIT* bug = f.ai->unit;
+  VNUNIT* weapon = vnBugFight_Weapon(f.ai, 1);
+  if (!weapon || !bug->ppSighted) return;
+  const float reach = vnUNIT_AttrFloat(bug, VN_ATTR_RADIUS) * VNROYAL_LANDING_REACH;
+  for (int32_t i = 0; i < bug->nSighted; ++i) {
+    VNUNIT* unit = bug->ppSighted[i];
+    if (!unit || unit == bug || (unit->dwFlags & kNotStruck)) continue;
+    const float dSq = SPW_VecDistSq(&unit->vPos, &bug->vPos);
+    if (dSq >= reach * reach) continue;
+    SPW_VECTOR dir = SPW_VSub(unit->vPos, bug->vPos);
+    const float distance = SPW_VecNormalise(&dir);
+    if (distance <= 0.0f) dir = {1.0f, 0.0f, 0.0f};
+    const SPW_VECTOR hit = unit->vPos;
+    vnInflictDamage(weapon, unit, distance, &hit, &dir, nullptr);
+  }
+}
+
+void Landed(const VNBUGFIGHTER& f) {
+  VNBUG_AI* ai = f.ai;
+  *f.state = vnBugFight_None(f);
+  vnBugFight_Play(f, VNROYAL_POUNCELAND, true);
+  Royal(f)->classFlags &= ~VNROYAL_F_LEFT_GROUND;
+  LandingBlow(f);
+  ai->step = 1;
+}
+
+void Own(const VNBUGFIGHTER& f, int32_t msg, SGE_PARAM, SGE_PARAM) {
+  if (msg == SGM_BUG_LEAP_ENDED) Landed(f);
+}
+
+void AnimationEnded(void* object, uint32_t* values);
+
+constexpr VNBUGFIGHT_CLASS kClass{VNTT_BUG_ROYALWARRIOR, &kBody, offsetof(VNROYALWARRIOR, anims),
+                                  offsetof(VNROYALWARRIOR, animState), 5, 9, true, AnimationEnded,
+                                  nullptr, ByMode, Event, Strike, Own};
+
+void AnimationEnded(void* object, uint32_t* values) { vnBugFight_AnimationEvent(&kClass, object, values); }
+
+}  // namespace
+
+void vnRoyalWarrior_BuildGoalTable(VNBUG_GOALTABLE* table) {
+  vnBugFight_AddCommonRows(table, 0);
+  vnBugFight_AddRows(table, kRows, std::size(kRows));
+}
+
+SGE_RESULT vnRoyalWarrior_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
+                                  SGE_PARAM p2) {
+  return vnBugFight_Handler(&kClass, task, data, msg, p1, p2);
+}

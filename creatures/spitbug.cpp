@@ -1,0 +1,184 @@
+// The spit bug class: its animations by mode, the strafe's hops, the spit and its goal-trigger
+// table.
+#include "creatures/spitbug.h"
+
+#include <cstddef>
+#include <cstring>
+#include <iterator>
+
+#include "creatures/bugfight.h"
+#include "effects/weapon.h"
+#include "engine/dobject/dobject.h"
+#include "platform/random.h"
+#include "world/mover/mover.h"
+#include "world/unitman/unitman.h"
+
+namespace {
+
+constexpr float kSizeFactor = 1.8f;
+constexpr float kRaise = 0.55f;
+constexpr float kAttackSpeed = 1.3f;
+constexpr float kHopAnimSpeed = 1.3f;
+constexpr int32_t kAttackPointGoal = 44;
+// Sounds.
+constexpr int32_t kSoundCallAlert = 592;
+constexpr int32_t kSoundHurt = 593;  // two
+constexpr int32_t kSoundDeath = 595;
+constexpr int32_t kSoundCall = 596;  // two
+
+constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
+    {VNSPITBUG_ATTACK1, VNSPITBUG_SPIT_FRAME, VNSPITBUG_SPIT},
+    {VNSPITBUG_JUMP, VNSPITBUG_HOP_START_FRAME, VNSPITBUG_HOP_START},
+    {VNSPITBUG_JUMP, VNSPITBUG_HOP_END_FRAME, VNSPITBUG_HOP_END}};
+constexpr VNBUG_BODYDEF kBody{"Export/Pows/CspitM.pow", kSizeFactor, kRaise, VNSPITBUG_ANIM_NAMES,
+                              VNSPITBUG_ANIMS, kBreakpoints, static_cast<int32_t>(std::size(kBreakpoints)),
+                              VNSPITBUG_GOAL_TABLE, VNBUG_AISTATE_FIRST,
+                              {VNBUG_SHADOW_FLAGS, 0.17f, 0, 0, 0, 0}};
+
+constexpr VNBUGFIGHT_ROW kRows[] = {
+    {1, 0, 23, 0.0f, -10, 0}, {1, 5, 21, 0.0f, -9, 0}, {1, 2, 18, 0.0f, -8, 0},
+    {1, 24, 41, 0.0f, -5, 0}, {1, 17, 26, 1.0f, 2, 0}, {1, 6, 3, 2.5f, 5, 0},
+    {1, 8, 7, 0.0f, 6, 0},    {1, 8, 7, 0.0f, 7, 1},   {1, 9, 25, 0.0f, 9, 0},
+    {2, 0, 23, 0.0f, -10, 0}, {2, 17, 26, 1.0f, 2, 0}, {2, 6, 3, 1.0f, 7, 0},
+    {2, 8, 7, 0.0f, 8, 0},    {2, 9, 25, 0.0f, 9, 0}};
+
+void Once(const VNBUGFIGHTER& f, int32_t state, int32_t sound) {
+  if (vnBugFight_Play(f, state, true) && sound >= 0) vnBugFight_Sound(f.ai, sound);
+}
+
+void ByMode(const VNBUGFIGHTER& f, float speed) {
+  VNBUG_AI* ai = f.ai;
+  switch (ai->mode) {
+    case VNBUG_MODE_NORMAL: vnBugFight_Walk(f, speed, VNSPITBUG_WALK, VNSPITBUG_STATIONARY); break;
+    case VNBUG_MODE_AGGRESSIVE:
+      vnBugFight_Walk(f, speed, VNSPITBUG_AGGRESSIVEWALK, VNSPITBUG_STATIONARY);
+      break;
+    case VNBUG_MODE_ATTACKING:
+      Once(f, VNSPITBUG_ATTACK1, -1);
+      vnBugFight_SetSpeed(f, kAttackSpeed);
+      break;
+    case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
+    case VNBUG_MODE_COMMUNICATING:
+      Once(f, VNSPITBUG_COMMUNICATE,
+           (ai->flags & VNBUG_F_COMMUNICATING) ? kSoundCallAlert : vnBugFight_OneOf(kSoundCall, 2));
+      break;
+    case VNBUG_MODE_BEING_WOUNDED: Once(f, VNSPITBUG_WOUNDED, vnBugFight_OneOf(kSoundHurt, 2)); break;
+    case VNBUG_MODE_BEING_THROWN:
+      if (vnBugFight_Play(f, VNSPITBUG_KNOCKEDBACK, true)) {
+        vnBugFight_Sound(ai, vnBugFight_OneOf(kSoundHurt, 2));
+        vnBug_BeginKnockback(ai);
+      }
+      vnBugFight_ThrownSpeed(f, 1.0f);
+      break;
+    case VNBUG_MODE_DYING:
+      if (vnBugFight_In(f, {VNSPITBUG_DEATH1, VNSPITBUG_DEATH2})) break;
+      vnBug_OnDeath(ai);
+      Once(f, (PLAT_Rand() & 1) ? VNSPITBUG_DEATH2 : VNSPITBUG_DEATH1, kSoundDeath);
+      break;
+    case VNBUG_MODE_STRAFE_LEFT:
+    case VNBUG_MODE_STRAFE_RIGHT:
+      vnBugFight_Play(f, VNSPITBUG_JUMP, false);
+      vnBugFight_SetSpeed(f, kHopAnimSpeed);
+      break;
+    case VNBUG_MODE_DEAD: vnBugClass_Fade(ai); break;
+    default: break;
+  }
+}
+
+// The hop slides the bug along its side axis (to the left against it) at 7 to 12; only a strafe
+// gives it a direction.
+void HopStart(VNBUG_AI* ai) {
+  ai->stepTime[3] = VNSPITBUG_HOP_SPEED * (1.0f + 0.1f * static_cast<float>(PLAT_Rand() % 6 - 3));
+  const VNMOVER_RECORD* body = ai->unit->pMove;
+  if (!body) return;
+  const float sign = ai->mode == VNBUG_MODE_STRAFE_RIGHT ? 1.0f : ai->mode == VNBUG_MODE_STRAFE_LEFT ? -1.0f : 0.0f;
+  if (sign == 0.0f) return;
+  ai->stepTime[0] = sign * body->vSide.x;
+  ai->stepTime[1] = sign * body->vSide.y;
+  ai->stepTime[2] = sign * body->vSide.z;
+}
+
+void Event(const VNBUGFIGHTER& f, int32_t context) {
+  VNBUG_AI* ai = f.ai;
+  switch (context) {
+    case VNSPITBUG_WALK:
+      vnBug_StepStrafe(ai);
+      vnBugFight_Back(ai);
+      return;
+    case VNSPITBUG_ATTACK1:
+      vnBug_StepStrafe(ai);
+      ai->flags &= ~VNBUG_F_STAND_AND_FIGHT;
+      *f.state = vnBugFight_None(f);
+      vnBugFight_Back(ai);
+      break;
+    case VNSPITBUG_DEATH1:
+    case VNSPITBUG_DEATH2:
+      ai->mode = VNBUG_MODE_DEAD;
+      break;
+    case VNSPITBUG_WOUNDED: vnBugFight_Back(ai); break;
+    case VNSPITBUG_COMMUNICATE:
+      *f.state = vnBugFight_None(f);
+      vnBugFight_Back(ai);
+      vnBug_StepAfterCall(ai);
+      break;
+    case VNSPITBUG_STATIONARY:
+      vnBug_StepAfterCall(ai);
+      vnBugFight_Back(ai);
+      break;
+    case VNSPITBUG_JUMP:
+      vnBug_StepStrafe(ai);
+      vnBugFight_Back(ai);
+      break;
+    case VNSPITBUG_SPIT: vnBugFight_StrikeNow(ai, 0); return;
+    case VNSPITBUG_HOP_START: HopStart(ai); return;
+    case VNSPITBUG_HOP_END: ai->stepTime[3] = 0.0f; return;
+    default: break;
+  }
+  vnBugClass_EndOfAction(ai);
+}
+
+// The spit leaves the muzzle node: at the target, or without one at the point of a best goal
+// of attacking a point; a bug carrying something does not spit.
+void Strike(const VNBUGFIGHTER& f, SGE_PARAM) {
+  VNBUG_AI* ai = f.ai;
+  VNUNIT* weapon = vnBugFight_Weapon(ai, 0);
+  SPW_MATRIX m{};
+  if (!weapon || !weapon->pController || !ai->sceneObject ||
+      !SPW_GetNamedNodeTransform(ai->sceneObject, VNSPITBUG_MUZZLE, &m, nullptr))
+    return;
+  if (ai->carried) return;
+  const SPW_VECTOR muzzle{m.m[3][0], m.m[3][1], m.m[3][2]};
+  const uint32_t targetId = vnBug_GetTarget(ai);
+  if (VNUNIT* target = targetId ? vnUNITMAN_GetUnit(targetId) : nullptr) {
+    SGE_Send(weapon->pController, SGM_WEAPON_FIRE, SGE_PtrParam(target), SGE_PtrParam(&muzzle));
+    return;
+  }
+  VNBUG_GOAL* best = vnBug_BestGoal(&ai->goals);
+  if (!best || best->goalType != kAttackPointGoal) return;
+  SPW_VECTOR point;
+  std::memcpy(&point, vnBug_GoalData(best), sizeof(point));
+  SGE_Send(weapon->pController, SGM_WEAPON_FIRE_AT_POINT, SGE_PtrParam(&point), SGE_PtrParam(&muzzle));
+  // The weapon may have gone with the first shot.
+  if (vnBugFight_Weapon(ai, 0) == weapon && weapon->pController)
+    SGE_Send(weapon->pController, SGM_WEAPON_FIRE, 0, SGE_PtrParam(&muzzle));
+}
+
+void AnimationEnded(void* object, uint32_t* values);
+
+constexpr VNBUGFIGHT_CLASS kClass{VNTT_BUG_SPITBUG, &kBody, offsetof(VNSPITBUG, anims),
+                                  offsetof(VNSPITBUG, animState), 5, 9, false, AnimationEnded,
+                                  nullptr, ByMode, Event, Strike, nullptr};
+
+void AnimationEnded(void* object, uint32_t* values) { vnBugFight_AnimationEvent(&kClass, object, values); }
+
+}  // namespace
+
+void vnSpitBug_BuildGoalTable(VNBUG_GOALTABLE* table) {
+  vnBugFight_AddCommonRows(table, 0);
+  vnBugFight_AddRows(table, kRows, std::size(kRows));
+}
+
+SGE_RESULT vnSpitBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
+                             SGE_PARAM p2) {
+  return vnBugFight_Handler(&kClass, task, data, msg, p1, p2);
+}

@@ -1,0 +1,174 @@
+// The warrior bug class: its animations by mode, the attack and its pause, its strike and its
+// goal-trigger table.
+#include "creatures/warrior.h"
+
+#include <cstddef>
+#include <iterator>
+
+#include "creatures/bugfight.h"
+#include "platform/random.h"
+
+namespace {
+
+constexpr float kSizeFactor = 1.0f;
+constexpr float kRaise = 0.55f;
+constexpr float kStandSpeed = 1.6f;
+constexpr float kThrownSpeed = 0.6f;
+constexpr int32_t kDeaths[3] = {VNWARRIOR_DEATH1, VNWARRIOR_DEATH2, VNWARRIOR_DEATH3};
+// Sounds.
+constexpr int32_t kSoundAttack = 539;  // four
+constexpr int32_t kSoundCallAlert = 548;  // three
+constexpr int32_t kSoundCall = 543;  // five
+constexpr int32_t kSoundDeath = 551;  // five
+constexpr int32_t kSoundStand = 556;  // three
+constexpr int32_t kSoundHurt = 559;  // two
+
+constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
+    {VNWARRIOR_ATTACK1, VNWARRIOR_ATTACK1_STRIKE_FRAME, VNWARRIOR_STRIKE},
+    {VNWARRIOR_ATTACK2, VNWARRIOR_ATTACK2_STRIKE_FRAME, VNWARRIOR_STRIKE}};
+constexpr VNBUG_BODYDEF kBody{"Export/Pows/cwarm.pow", kSizeFactor, kRaise, VNWARRIOR_ANIM_NAMES,
+                              VNWARRIOR_ANIMS, kBreakpoints, 2, VNWARRIOR_GOAL_TABLE,
+                              VNBUG_AISTATE_FIRST, {VNBUG_SHADOW_FLAGS, 0.3f, 0, 0, 0, 0}};
+
+constexpr VNBUGFIGHT_ROW kRows[] = {
+    {1, 0, 23, 0.0f, -10, 0}, {1, 5, 21, 0.0f, -9, 0}, {1, 2, 18, 0.0f, -8, 0},
+    {1, 24, 41, 0.0f, -5, 0}, {1, 17, 26, 1.0f, 2, 0}, {1, 18, 3, 1.0f, 3, 0},
+    {1, 6, 3, 2.0f, 6, 0},    {1, 8, 6, 0.0f, 7, 1},   {1, 9, 25, 0.0f, 9, 0},
+    {2, 0, 23, 0.0f, -10, 0}, {2, 17, 26, 1.0f, 2, 0}, {2, 18, 3, 1.0f, 3, 0},
+    {2, 6, 3, 2.0f, 7, 0},    {2, 8, 6, 0.0f, 8, 0},   {2, 9, 25, 0.0f, 9, 0}};
+
+VNWARRIOR* Warrior(const VNBUGFIGHTER& f) { return static_cast<VNWARRIOR*>(f.ai->classRecord); }
+
+void Stand(const VNBUGFIGHTER& f) {
+  if (vnBugFight_Play(f, VNWARRIOR_STATIONARY, false)) vnBugFight_Sound(f.ai, vnBugFight_OneOf(kSoundStand, 3));
+  vnBugFight_SetSpeed(f, kStandSpeed);
+}
+
+void Move(const VNBUGFIGHTER& f, float speed, int32_t walk) {
+  if (speed <= 0.0f) {
+    Stand(f);
+    return;
+  }
+  vnBugFight_Walk(f, speed, walk, VNWARRIOR_STATIONARY);
+}
+
+void Attack(const VNBUGFIGHTER& f) {
+  if (!vnBugFight_In(f, {VNWARRIOR_ATTACK1, VNWARRIOR_ATTACK2})) {
+    vnBugFight_Play(f, (PLAT_Rand() & 1) ? VNWARRIOR_ATTACK2 : VNWARRIOR_ATTACK1, true);
+    vnBugFight_Sound(f.ai, kSoundAttack + (PLAT_Rand() & 3));
+  }
+  vnBugFight_SetSpeed(f, vnBugFight_AttackPace(f, *f.state));
+}
+
+void Once(const VNBUGFIGHTER& f, int32_t state, int32_t sound) {
+  if (vnBugFight_Play(f, state, true) && sound >= 0) vnBugFight_Sound(f.ai, sound);
+}
+
+void Die(const VNBUGFIGHTER& f) {
+  if (vnBugFight_In(f, {VNWARRIOR_DEATH1, VNWARRIOR_DEATH2, VNWARRIOR_DEATH3})) return;
+  vnBug_OnDeath(f.ai);
+  Once(f, kDeaths[PLAT_Rand() % 3], vnBugFight_OneOf(kSoundDeath, 5));
+}
+
+void ByMode(const VNBUGFIGHTER& f, float speed) {
+  VNBUG_AI* ai = f.ai;
+  switch (ai->mode) {
+    case VNBUG_MODE_NORMAL: Move(f, speed, VNWARRIOR_WALK); break;
+    case VNBUG_MODE_AGGRESSIVE:
+      Move(f, speed, ai->lastTickDamage > 0.0f ? VNWARRIOR_WOUNDEDWALK : VNWARRIOR_AGGRESSIVEWALK);
+      break;
+    case VNBUG_MODE_ATTACKING: Attack(f); break;
+    case VNBUG_MODE_ERUPTING: Once(f, VNWARRIOR_ERUPT, -1); break;
+    case VNBUG_MODE_COMMUNICATING:
+      Once(f, VNWARRIOR_COMMUNICATE, (ai->flags & VNBUG_F_COMMUNICATING) ? vnBugFight_OneOf(kSoundCallAlert, 3)
+                                                                       : vnBugFight_OneOf(kSoundCall, 5));
+      break;
+    case VNBUG_MODE_BEING_WOUNDED: Once(f, VNWARRIOR_WOUNDED, vnBugFight_OneOf(kSoundHurt, 2)); break;
+    case VNBUG_MODE_BEING_THROWN:
+      if (vnBugFight_Play(f, VNWARRIOR_KNOCKEDBACK, true)) {
+        vnBugFight_Sound(ai, vnBugFight_OneOf(kSoundHurt, 2));
+        vnBug_BeginKnockback(ai);
+      }
+      vnBugFight_ThrownSpeed(f, kThrownSpeed);
+      break;
+    case VNBUG_MODE_DYING: Die(f); break;
+    case VNBUG_MODE_DEAD: vnBugClass_Fade(ai); break;
+    default: break;
+  }
+}
+
+// After each blow the bug stands still for its pause, the AI held off.
+void Pause(const VNBUGFIGHTER& f) {
+  vnBugFight_Play(f, VNWARRIOR_ATTACKPAUSE, true);
+  f.ai->mode = VNBUG_MODE_PUPPET;
+  f.ai->flags |= VNBUG_F_SCRIPTED;
+}
+
+void Event(const VNBUGFIGHTER& f, int32_t context) {
+  VNBUG_AI* ai = f.ai;
+  switch (context) {
+    case VNWARRIOR_WALK:
+    case VNWARRIOR_WOUNDEDWALK:
+    case VNWARRIOR_AGGRESSIVEWALK:
+      vnBugFight_Back(ai);
+      return;
+    case VNWARRIOR_COMMUNICATE:
+      *f.state = vnBugFight_None(f);
+      vnBugFight_Back(ai);
+      vnBug_StepAfterCall(ai);
+      break;
+    case VNWARRIOR_ATTACK1:
+    case VNWARRIOR_ATTACK2:
+      // The end-of-action step first: the pause's hold must outlast it.
+      vnBugClass_EndOfAction(ai);
+      Pause(f);
+      return;
+    case VNWARRIOR_ATTACKPAUSE:
+      *f.state = vnBugFight_None(f);
+      vnBugFight_Back(ai);
+      ai->flags &= ~VNBUG_F_STAND_AND_FIGHT;
+      break;
+    case VNWARRIOR_DEATH1:
+    case VNWARRIOR_DEATH2:
+    case VNWARRIOR_DEATH3:
+      ai->mode = VNBUG_MODE_DEAD;
+      break;
+    case VNWARRIOR_STATIONARY:
+      vnBug_StepAfterCall(ai);
+      vnBugFight_Back(ai);
+      break;
+    case VNWARRIOR_WOUNDED:
+    case VNWARRIOR_ERUPT:
+      vnBugFight_Back(ai);
+      break;
+    case VNWARRIOR_STRIKE:
+      Warrior(f)->strikeFlag = 0;
+      vnBugFight_StrikeNow(ai, 0);
+      return;
+    default:
+      break;
+  }
+  vnBugClass_EndOfAction(ai);
+}
+
+void Strike(const VNBUGFIGHTER& f, SGE_PARAM) { vnBugFight_Strike(f.ai, 0, 0); }
+
+void AnimationEnded(void* object, uint32_t* values);
+
+constexpr VNBUGFIGHT_CLASS kClass{VNTT_BUG_WARRIOR, &kBody, offsetof(VNWARRIOR, anims),
+                                  offsetof(VNWARRIOR, animState), 5, 9, true, AnimationEnded,
+                                  nullptr, ByMode, Event, Strike, nullptr};
+
+void AnimationEnded(void* object, uint32_t* values) { vnBugFight_AnimationEvent(&kClass, object, values); }
+
+}  // namespace
+
+void vnWarriorBug_BuildGoalTable(VNBUG_GOALTABLE* table) {
+  vnBugFight_AddCommonRows(table, 0);
+  vnBugFight_AddRows(table, kRows, std::size(kRows));
+}
+
+SGE_RESULT vnWarriorBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
+                                SGE_PARAM p2) {
+  return vnBugFight_Handler(&kClass, task, data, msg, p1, p2);
+}

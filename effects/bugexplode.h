@@ -1,0 +1,39 @@
+#pragma once
+// The bug explosion: a blister bomber's burst. Where it is made it blasts every unit within its
+// range once, plays its "KABOOM" model and fades out with it, then removes itself.
+#include <cstdint>
+
+#include "engine/kernel/kernel.h"
+#include "engine/kernel/tasktypes.h"
+#include "engine/math/vecmath.h"
+#include "world/unitman/unitclass.h"
+
+struct SPW_DOBJECT;
+struct VNUNIT;
+
+constexpr char VNBUGEXPLODE_MODEL[] = "Export/Pows/blister_exp.pow";
+constexpr char VNBUGEXPLODE_ANIM[] = "KABOOM";
+constexpr int32_t VNBUGEXPLODE_SOUND = 639;
+// The model stands this high above the burst.
+constexpr float VNBUGEXPLODE_RAISE = 0.55f;
+constexpr float VNBUGEXPLODE_FADE_RATE = 40.0f;  // a second, from 100
+// Blasted: the observable units with none of the bits of weapons, items, projectiles and the
+// ones out of play.
+constexpr uint32_t VNBUGEXPLODE_INCLUDE = 0x400000;
+constexpr uint32_t VNBUGEXPLODE_EXCLUDE = 0x10000c8;
+
+struct VNBUGEXPLODE {
+  VNUNIT* pUnit;
+  SPW_DOBJECT* pObject;
+  int32_t nAnim;
+  int32_t bFinished;  // the model's animation ended
+  float fFade;
+  int32_t bRemovalPosted;
+  SPW_VECTOR vPos;
+};
+
+SGE_RESULT vnBUGEXPLODE_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
+                                SGE_PARAM p2);
+
+inline constexpr VNUNIT_CLASSROW VNBUGEXPLODE_CLASSROW{VNTT_WEAPON_BUGEXPLODE, vnBUGEXPLODE_Handler,
+                                                       sizeof(VNBUGEXPLODE), "BugExplode"};

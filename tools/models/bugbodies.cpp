@@ -1,0 +1,95 @@
+// Bodies of the bug classes beside the hopper.
+#include "tools/models/bugbodies.h"
+
+#include "creatures/blisterbomber.h"
+#include "creatures/chameleon.h"
+#include "creatures/chariot.h"
+#include "creatures/consort.h"
+#include "creatures/larval.h"
+#include "creatures/worker.h"
+#include "tools/models/models.h"
+
+namespace {
+
+constexpr uint32_t kLocatorKind = 2;
+// The locators, at the front, on top, behind, in the middle and at the tail of the body, and
+// the hold "p" where a carried item hangs.
+constexpr struct {
+  const char* name;
+  float x, y, z;
+} kLocators[] = {{"f", 0, -110, 50}, {"w", 0, -90, 80}, {"b", 0, 0, 90}, {"e", 0, 0, 50},
+                 {"g", 0, 100, 50},  {"p", 0, -60, 100}};
+
+uint32_t LengthOf(const std::string& anim, const std::vector<std::pair<std::string, uint32_t>>& longer) {
+  for (const auto& [name, ticks] : longer)
+    if (name == anim) return ticks;
+  return VNMODELS_BUG_TICKS;
+}
+
+}  // namespace
+
+vnMODEL vnMODELS_BugBody(const std::string& name, uint32_t id, const char* const* anims,
+                         int32_t count, const std::vector<std::pair<std::string, uint32_t>>& longer) {
+  vnMODEL m;
+  m.name = name;
+  m.id = id;
+  m.radius = 140;
+  vnMODEL_MATERIAL material;
+  material.name = name;
+  material.textures.push_back({1, "sprites/editor/ball.ppm"});
+  m.materials.push_back(material);
+  vnMODEL_NODE body;
+  body.name = "Body";
+  const float c[3] = {0, 0, 50}, h[3] = {50, 100, 40};
+  vnMODELS_AddBox(body, c, h, 0);
+  body.childCount = static_cast<uint32_t>(std::size(kLocators));
+  m.lods.push_back({{body}});
+  int32_t nodeId = 0;
+  for (const auto& l : kLocators) {
+    vnMODEL_NODE n;
+    n.id = ++nodeId;
+    n.name = l.name;
+    n.kind = kLocatorKind;
+    n.parentId = 0;
+    n.transform[0] = l.x;
+    n.transform[1] = l.y;
+    n.transform[2] = l.z;
+    m.lods[0].nodes.push_back(n);
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    vnMODEL_ANIM a;
+    a.name = anims[i];
+    a.length = LengthOf(a.name, longer);
+    vnMODEL_KEY rest, up;
+    up.pos[2] = 10;
+    up.time = a.length;
+    a.channels.push_back({0, {rest, up}});
+    m.anims.push_back(a);
+  }
+  return m;
+}
+
+std::vector<std::pair<std::string, vnMODEL>> vnMODELS_BugBodies() {
+  std::vector<std::pair<std::string, vnMODEL>> out;
+  out.emplace_back("ccham.pow", vnMODELS_BugBody("ccham", VNTT_BUG_CHAMELEON, VNCHAMELEON_ANIM_NAMES,
+                                                 VNCHAMELEON_ANIMS,
+                                                 {{"attack2", VNMODELS_CHAMELEON_ATTACK2_TICKS}}));
+  out.emplace_back("chariot.pow", vnMODELS_BugBody("chariot", VNTT_BUG_CHARIOT, VNCHARIOT_ANIM_NAMES,
+                                                   VNCHARIOT_ANIMS, {}));
+  out.emplace_back("cchem.pow", vnMODELS_BugBody("cchem", VNTT_BUG_BLISTERBOMBER, VNBLISTER_ANIM_NAMES,
+                                                 VNBLISTER_ANIMS,
+                                                 {{"turn", VNMODELS_BLISTER_TURN_TICKS}}));
+  out.emplace_back("cconm.pow", vnMODELS_BugBody("cconm", VNTT_BUG_CONSORT, VNCONSORT_ANIM_NAMES,
+                                                 VNCONSORT_ANIMS,
+                                                 {{"attack1", VNMODELS_CONSORT_ATTACK_TICKS}}));
+  out.emplace_back("clarvm.pow", vnMODELS_BugBody("clarvm", VNTT_BUG_LARVAL, VNLARVAL_ANIM_NAMES,
+                                                  VNLARVAL_ANIMS, {}));
+  out.emplace_back("cworkm.pow", vnMODELS_BugBody("cworkm", VNTT_BUG_WORKER, VNWORKER_ANIM_NAMES,
+                                                  VNWORKER_ANIMS,
+                                                  {{"pickupheavy", VNMODELS_WORKER_PICKUP_TICKS},
+                                                   {"drop", VNMODELS_WORKER_DROP_TICKS}}));
+  // The bug explosion's model: one burst.
+  static constexpr const char* kBurst[] = {"KABOOM"};
+  out.emplace_back("blister_exp.pow", vnMODELS_BugBody("blister_exp", VNTT_WEAPON_BUGEXPLODE, kBurst, 1, {}));
+  return out;
+}
