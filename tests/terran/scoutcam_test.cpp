@@ -5,9 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "engine/display/display.h"
+#include "engine/driver/sppd.h"
 #include "engine/vdisplay/vdisplay.h"
+#include "missions/control/overlay.h"
+#include "world/attach/attach.h"
 #include "tests/terran/scoutcam_fixture.h"
 
 namespace vnscoutcam {
@@ -269,6 +275,110 @@ TEST(ScoutCamReadout, TheFirstLineShowsPitchPlusRollSecond) {
   char line[96];
   vnSCOUTCAM_AngleLine({0.5f, 0.25f, -1.0f}, line, sizeof line);
   EXPECT_EQ(std::string(line), "0.500000 0.750000 -1.000000");
+}
+
+}  // namespace
+}  // namespace vnscoutcam
+
+namespace vnscoutcam {
+namespace {
+
+// The screen quads the readout hands the driver.
+struct DrawnQuad {
+  SPPD_VERTEX v[4];
+  int32_t texture;
+};
+std::vector<DrawnQuad> g_quads;
+
+int32_t RecordQuad(SPW_DISPLAY*, const SPPD_VERTEX* v, uint32_t count, int32_t, int32_t texture) {
+  if (count == 4) g_quads.push_back({{v[0], v[1], v[2], v[3]}, texture});
+  return 1;
+}
+
+// A display whose driver records the quads, a node on it and the effect draw list hung there.
+class ScoutCamReadoutTest : public ScoutCamTest {
+ protected:
+  void Hang() {
+    g_quads.clear();
+    SPPD_DRIVERTABLE table{};
+    table.SPPD_RenderFVFPolygonPhysical = RecordQuad;
+    driver_ = SGE_CreateDataRef(nullptr, sizeof table);
+    ASSERT_NE(driver_, nullptr);
+    std::memcpy(driver_->pData, &table, sizeof table);
+    display_ = SPW_CreateDisplay(0, 640, 480, nullptr, nullptr, driver_);
+    ASSERT_NE(display_, nullptr);
+    const SPW_RECT rect{0, 0, 640, 480};
+    const SPW_POINT origin{0, 0};
+    node_ = SPW_CreateDisplayNode(1, 0.0f, &rect, &origin, 0, nullptr, display_, nullptr, 0, nullptr);
+    ASSERT_NE(node_, nullptr);
+    ASSERT_EQ(vnFX_AttachPoolInit(w.block(), 8), 1);
+    list_ = vnFX_AttachListCreate(node_, VNMISSCONT_EFFECT_LIST_PRIORITY);
+    ASSERT_NE(list_, nullptr);
+    vnMISSCONT_SetAttachDisplay(list_);
+  }
+  void TearDown() override {
+    vnMISSCONT_SetAttachDisplay(nullptr);
+    if (camera && !CameraGone()) w.Destroy(camera);
+    if (list_) vnFX_AttachListDestroy(list_);
+    vnFX_AttachPoolFree();
+    if (display_) SPW_DestroyDisplay(display_);
+    if (driver_) SGE_ReleaseDataRef(driver_);
+    ScoutCamTest::TearDown();
+  }
+  void Draw() {
+    g_quads.clear();
+    ASSERT_NE(Cam()->drawNode, nullptr);
+    SGE_Send(camera->pController, SGM_TASK_DRAW, SGE_PtrParam(Cam()->drawNode), 0);
+  }
+
+  SGE_DATAREF* driver_ = nullptr;
+  SPW_DISPLAY* display_ = nullptr;
+  SPW_DISPLAYNODE* node_ = nullptr;
+  VNFX_ATTACHLIST* list_ = nullptr;
+};
+
+TEST_F(ScoutCamReadoutTest, TheBarFillsToTheBatteryShareOverItsBack) {
+  Start();
+  Hang();
+  VNUNIT* owner = Owner(VN_UNIT_TYPE_SUIT_SCOUT_0);
+  ASSERT_NE(Throw(owner->dwId, owner->nType), nullptr);
+  EXPECT_EQ(Cam()->drawNode->nValue, VNSCOUTCAM_DRAW_PASS);
+  w.RunFrames(10);  // a sixtieth of the battery gone
+  Draw();
+  // The bar's back, its fill, then two rings for each dial.
+  ASSERT_EQ(g_quads.size(), 6u);
+  const DrawnQuad& back = g_quads[0];
+  const DrawnQuad& fill = g_quads[1];
+  EXPECT_FLOAT_EQ(back.v[0].x, 320.0f - 0.38f * 640.0f);
+  EXPECT_FLOAT_EQ(back.v[2].x, 320.0f + 0.38f * 640.0f);
+  EXPECT_EQ(back.v[0].dwColour, 0x30E0E0E0u);
+  EXPECT_EQ(back.texture, 0);
+  const float share = (kFullHealth - 1.0f) / kFullHealth;
+  EXPECT_NEAR(fill.v[2].x - fill.v[0].x, share * 2.0f * 0.38f * 640.0f, 0.01f);
+  EXPECT_EQ(fill.v[0].dwColour, vnSCOUTCAM_BarColour(share));
+  EXPECT_EQ(g_quads[2].texture, Cam()->circleTexture);
+}
+
+TEST_F(ScoutCamReadoutTest, ACameraTypeWithoutHealthDrawsAnEmptyBar) {
+  Start(0.0f);
+  Hang();
+  VNUNIT* owner = Owner(VN_UNIT_TYPE_SUIT_SCOUT_0);
+  ASSERT_NE(Throw(owner->dwId, owner->nType), nullptr);
+  Draw();
+  ASSERT_EQ(g_quads.size(), 5u) << "the back and the dials, no fill";
+  for (const SPPD_VERTEX& v : g_quads[0].v) EXPECT_TRUE(std::isfinite(v.x));
+}
+
+TEST_F(ScoutCamReadoutTest, TheEndTakesTheReadoutOffTheList) {
+  Start();
+  Hang();
+  VNUNIT* owner = Owner(VN_UNIT_TYPE_SUIT_SCOUT_0);
+  ASSERT_NE(Throw(owner->dwId, owner->nType), nullptr);
+  EXPECT_EQ(list_->nCount, 1);
+  SGE_Send(camera->pController, SGM_SCOUTCAM_END, 0, 0);
+  EXPECT_EQ(list_->nCount, 0);
+  w.RunFrames(1);
+  EXPECT_TRUE(CameraGone());
 }
 
 }  // namespace
