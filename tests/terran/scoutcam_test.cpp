@@ -383,3 +383,28 @@ TEST_F(ScoutCamReadoutTest, TheEndTakesTheReadoutOffTheList) {
 
 }  // namespace
 }  // namespace vnscoutcam
+
+namespace vnscoutcam {
+namespace {
+
+// The real camera-state task: frozen while the camera is out, following again after it.
+TEST_F(ScoutCamTest, TheMissionCameraIsFrozenWhileTheCameraIsOut) {
+  Start();
+  ASSERT_EQ(vnCAMERA_Register(), 1);
+  SGE_TASK* state = SGE_CreateTask(VNTT_CAMERA_STATE, nullptr, nullptr, 0, 0);
+  ASSERT_NE(state, nullptr);
+  ASSERT_EQ(vnMISSCONT_GetCameraTask(), state);
+  const auto* s = SGE_TaskData<VNCAMERA_STATE>(state);
+  VNUNIT* owner = Owner(VN_UNIT_TYPE_SUIT_SCOUT_0);
+  ASSERT_NE(Throw(owner->dwId, owner->nType), nullptr);
+  EXPECT_TRUE(s->dwFlags & VNCAMERA_FROZEN);
+  SGE_Send(camera->pController, SGM_SCOUTCAM_END, 0, 0);
+  EXPECT_FALSE(s->dwFlags & VNCAMERA_FROZEN);
+  EXPECT_TRUE(s->dwFlags & VNCAMERA_AUTO_ZOOM) << "following again";
+  SGE_Send(state, SGM_TASK_DESTROY, 0, 0);
+  w.RunFrames(1);
+  EXPECT_TRUE(CameraGone());
+}
+
+}  // namespace
+}  // namespace vnscoutcam
