@@ -17,6 +17,7 @@
 #include "engine/kernel/tasktypes.h"
 #include "platform/trace.h"
 #include "terran/infantry.h"
+#include "terran/suit.h"
 #include "world/ammodump/ammodump.h"
 #include "world/dome/dome.h"
 #include "world/featunit/featunit.h"
@@ -42,8 +43,8 @@ namespace {
 constexpr VNUNIT_CLASSROW kClasses[] = {
     VNINFANTRY_CLASSROW,
     {VNTT_TERRAN_MIST, nullptr, 772},
-    {VNTT_SUIT_BRAKKAR, nullptr, 776},
-    {VNTT_SUIT_COMMAND, nullptr, 788},
+    VNBRAKKARSUIT_CLASSROW,
+    VNCOMMANDSUIT_CLASSROW,
     {VNTT_SUIT_SCOUT, nullptr, 780},
     {VNTT_TERRAN_COMBATENG, nullptr, 764},
     {VNTT_TERRAN_CIVILIAN, nullptr, 644},
