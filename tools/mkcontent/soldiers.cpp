@@ -13,6 +13,7 @@
 #include "tools/models/soldiers.h"
 #include "tools/writers/wav_writer.h"
 #include "terran/infantry.h"
+#include "terran/scoutsuit.h"
 #include "terran/suit.h"
 #include "terran/terunit.h"
 #include "world/unittype/unittype.h"
@@ -63,7 +64,8 @@ bool WriteSuits(const std::string& root, const std::set<std::string>& infantry,
   using MODELFN = void (*)(int32_t, uint32_t, VNSUIT_MODEL*);
   const std::pair<MODELFN, std::pair<int32_t, int32_t>> classes[] = {
       {vnSUIT_BrakkarModel, {VN_UNIT_TYPE_SUIT_BRAKKAR_0, VN_UNIT_TYPE_SUIT_BRAKKAR_2_FEM}},
-      {vnSUIT_CommandModel, {VN_UNIT_TYPE_SUIT_COMMAND_0, VN_UNIT_TYPE_SUIT_COMMAND_2_FEM}}};
+      {vnSUIT_CommandModel, {VN_UNIT_TYPE_SUIT_COMMAND_0, VN_UNIT_TYPE_SUIT_COMMAND_2_FEM}},
+      {vnSUIT_ScoutModel, {VN_UNIT_TYPE_SUIT_SCOUT_0, VN_UNIT_TYPE_SUIT_SCOUT_2_FEM}}};
   std::set<std::string> models;
   for (const auto& [modelFor, types] : classes) {
     for (int32_t type = types.first; type <= types.second; ++type) {

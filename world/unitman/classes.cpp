@@ -17,6 +17,7 @@
 #include "engine/kernel/tasktypes.h"
 #include "platform/trace.h"
 #include "terran/infantry.h"
+#include "terran/scoutsuit.h"
 #include "terran/suit.h"
 #include "world/ammodump/ammodump.h"
 #include "world/dome/dome.h"
@@ -45,7 +46,7 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     {VNTT_TERRAN_MIST, nullptr, 772},
     VNBRAKKARSUIT_CLASSROW,
     VNCOMMANDSUIT_CLASSROW,
-    {VNTT_SUIT_SCOUT, nullptr, 780},
+    VNSCOUTSUIT_CLASSROW,
     {VNTT_TERRAN_COMBATENG, nullptr, 764},
     {VNTT_TERRAN_CIVILIAN, nullptr, 644},
     {VNTT_TERRAN_PSYCHIC, nullptr, 772},
