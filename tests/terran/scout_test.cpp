@@ -77,6 +77,7 @@ vnworld::Options Flat() {
   vnworld::Options o;
   o.standInMovers = false;
   o.planner = true;
+  o.shadows = true;
   return o;
 }
 
