@@ -20,6 +20,7 @@
 #include "terran/behave.h"
 #include "terran/scoutcam.h"
 #include "terran/scoutorders.h"
+#include "tests/terran/suit_fixture.h"
 #include "tests/world/dome/effectview.h"
 #include "tests/world/support/testworld.h"
 #include "tools/models/models.h"
@@ -32,9 +33,6 @@
 namespace {
 
 constexpr int32_t kMissionController = 4;
-constexpr uint32_t kSoldier = VNUNIT_F_SOLDIER | VNUNIT_F_MOVER | VNUNIT_F_UPDATE | VNUNIT_F_POSITION |
-                              VNUNIT_F_FRAME_EXTRA;
-constexpr int32_t kBullet = VN_UNIT_TYPE_AMMO_STANDARD_BULLET;
 constexpr float kFrame = 0.1f;
 constexpr float kHealth = 300.0f, kArmour = 200.0f, kBattery = 30.0f;
 
@@ -68,57 +66,28 @@ TEST(ScoutModels, EachTierLoadsItsModelAfterItsSharedSet) {
   EXPECT_EQ(vnSUIT_ScoutLightRadius(VN_UNIT_TYPE_SUIT_SCOUT_2_FEM), 32.5f);
 }
 
-std::vector<std::string> AllAnimNames() {
-  const char* const* names = vnTERUNIT_GetAnimNames();
-  return {names, names + VNTERUNIT_ANIM_NAMES};
-}
-
-vnworld::Options Flat() {
-  vnworld::Options o;
-  o.standInMovers = false;
-  o.planner = true;
-  o.shadows = true;
-  return o;
-}
-
 // A flat 160 m world under a network of 10 m regions, with the scout types, their guns, the
 // pilot and the camera, and the view whose effect list draws the jets.
 class ScoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(PLAT_MakeDirectory("Export") && PLAT_MakeDirectory("Export/Pows"));
-    for (const char* name : {"TSco1MAnims", "tsco2manims", "TMar2MAnims", "TSco3MaMAnims", "TCapMaMAnims"})
-      ASSERT_TRUE(vnWRITE_POW(std::string("Export/Pows/") + name + ".pow",
-                              vnMODELS_Suit(name, AllAnimNames(), 480)));
-    ASSERT_TRUE(vnWRITE_POW("Export/Pows/TCapMaMVictim.pow",
-                            vnMODELS_Soldier("TCapMaMVictim", {"pleading1"}, 480)));
-    ASSERT_TRUE(vnWRITE_POW("Export/Pows/TMar1Explode.pow",
-                            vnMODELS_OneShot("TMar1Explode", "explode", 4800)));
+    suitfix::WriteModels({"TSco1MAnims", "tsco2manims", "TMar2MAnims", "TSco3MaMAnims", "TCapMaMAnims"});
+    if (HasFatalFailure()) return;
     vnMODEL ball = vnMODELS_Sphere();
     ball.name = "grenade";
     ASSERT_TRUE(vnWRITE_POW("Export/Pows/grenade.pow", ball));
     std::vector<VNWRITE_UNITATTR> rows;
     for (int32_t type = VN_UNIT_TYPE_SUIT_SCOUT_0; type <= VN_UNIT_TYPE_SUIT_SCOUT_2_FEM; ++type) {
       const bool tier0 = type <= VN_UNIT_TYPE_SUIT_SCOUT_0_FEM;
-      VNWRITE_UNITATTR row = vnworld::Row(type, kSoldier,
-                                          tier0 ? std::vector<int32_t>{VN_UNIT_TYPE_WEAPON_CHAINCANNON_0}
-                                                : std::vector<int32_t>{},
-                                          0.6f, 40.0f, kHealth);
-      row.floats[VN_ATTR_ARMOUR - 11] = kArmour;
-      rows.push_back(row);
+      rows.push_back(suitfix::SuitRow(
+          type, tier0 ? std::vector<int32_t>{VN_UNIT_TYPE_WEAPON_CHAINCANNON_0} : std::vector<int32_t>{},
+          kHealth, kArmour));
     }
     VNWRITE_UNITATTR cam = vnworld::Row(VN_UNIT_TYPE_SCOUT_CAM, VNUNIT_F_UPDATE | VNUNIT_F_FRAME_EXTRA, {},
                                         0.3f, 0.0f, kBattery);
     cam.floats[VN_ATTR_SPEED - 11] = 20.0f;
     rows.push_back(cam);
-    rows.push_back(vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_0, kSoldier, {}, 0.5f, 40.0f));
-    for (int32_t gun : {VN_UNIT_TYPE_WEAPON_CHAINCANNON_0, VN_UNIT_TYPE_WEAPON_REVOLVER,
-                        VN_UNIT_TYPE_WEAPON_CLASS1DOUBLE})
-      rows.push_back(vnworld::Row(gun, VNUNIT_F_WEAPON, {kBullet}, 0.1f, 50.0f));
-    rows.push_back(vnworld::Row(VN_UNIT_TYPE_WEAPON_MICROROCKETS, VNUNIT_F_WEAPON,
-                                {VN_UNIT_TYPE_AMMO_MICRO_ROCKET_PACK}, 0.1f, 60.0f));
-    rows.push_back(vnworld::Row(kBullet, VNUNIT_F_ITEM));
-    rows.push_back(vnworld::Row(VN_UNIT_TYPE_AMMO_MICRO_ROCKET_PACK, VNUNIT_F_ITEM));
+    suitfix::AddKitRows(&rows);
     w.WriteAttrs(rows);
     w.WriteNetwork(vnWRITE_BstarGrid(16, 16, 10.0f, 0.0f));
     w.RegisterRecorder(kMissionController);
@@ -171,25 +140,15 @@ class ScoutTest : public ::testing::Test {
       n += u->nType == type;
     return n;
   }
-  // A hit as the damage model delivers it: the values already changed, then the message.
   void Hit(VNSCOUTSUIT* scout, float health, float armour) {
-    VNUNIT* unit = S(scout)->unit;
-    vnUNIT_SetAttrFloat(unit, VN_ATTR_HEALTH, vnUNIT_AttrFloat(unit, VN_ATTR_HEALTH) + health);
-    vnUNIT_SetAttrFloat(unit, VN_ATTR_ARMOUR, vnUNIT_AttrFloat(unit, VN_ATTR_ARMOUR) + armour);
-    VNDAMAGE damage{};
-    damage.fHealth = health;
-    damage.fArmour = armour;
-    damage.vImpulse = {0.0f, -1.0f, 0.0f};
-    std::memcpy(hitRecord, &damage, sizeof damage);
-    hitRecord[13] = VNINFANTRY_HIT_REACTS;
-    Send(scout, SGM_UNIT_DAMAGED, 0, SGE_PtrParam(hitRecord));
+    suitfix::Hit(S(scout)->unit, health, armour, hitRecord);
   }
   void Jump(VNSCOUTSUIT* scout) {
     const SPW_VECTOR to{110.0f, S(scout)->unit->vPos.y, 0.0f};
     Send(scout, SGM_SUIT_JUMP, SGE_PtrParam(&to));
   }
 
-  vnworld::TestWorld w{Flat()};
+  vnworld::TestWorld w{suitfix::Flat()};
   effectview::EffectView view;
   SGE_TASK* mission = nullptr;
   uint32_t hitRecord[32] = {};

@@ -25,6 +25,7 @@
 #include "terran/handler.h"
 #include "terran/orders.h"
 #include "terran/unitfx.h"
+#include "tests/terran/suit_fixture.h"
 #include "tests/world/dome/effectview.h"
 #include "tests/world/support/testworld.h"
 #include "tools/models/playobjects.h"
@@ -38,10 +39,8 @@
 namespace {
 
 constexpr int32_t kMissionController = 4;
-// Soldiers as the demo tree makes them: updated each frame, placed where the mover puts them.
-constexpr uint32_t kSoldier = VNUNIT_F_SOLDIER | VNUNIT_F_MOVER | VNUNIT_F_UPDATE | VNUNIT_F_POSITION |
-                              VNUNIT_F_FRAME_EXTRA;
-constexpr int32_t kBullet = VN_UNIT_TYPE_AMMO_STANDARD_BULLET;
+using suitfix::Flat;
+using suitfix::kSoldier;
 constexpr float kFrame = 0.1f;
 constexpr float kHealth = 300.0f, kArmour = 200.0f;
 
@@ -86,23 +85,8 @@ TEST(SuitModels, EachTierLoadsItsModelAfterItsSharedSet) {
   }
 }
 
-std::vector<std::string> AllAnimNames() {
-  const char* const* names = vnTERUNIT_GetAnimNames();
-  return {names, names + VNTERUNIT_ANIM_NAMES};
-}
-
 VNWRITE_UNITATTR SuitRow(int32_t type, std::vector<int32_t> linked) {
-  VNWRITE_UNITATTR row = vnworld::Row(type, kSoldier, std::move(linked), 0.6f, 40.0f, kHealth);
-  row.floats[VN_ATTR_ARMOUR - 11] = kArmour;
-  return row;
-}
-
-vnworld::Options Flat() {
-  vnworld::Options o;
-  o.standInMovers = false;
-  o.planner = true;
-  o.shadows = true;
-  return o;
+  return suitfix::SuitRow(type, std::move(linked), kHealth, kArmour);
 }
 
 // A flat 160 m world under a network of 10 m regions, with every suit type, its guns, the pilot
@@ -111,29 +95,16 @@ vnworld::Options Flat() {
 class SuitTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(PLAT_MakeDirectory("Export") && PLAT_MakeDirectory("Export/Pows"));
-    for (const char* name : {"TMar1MAnims", "TMar2MAnims", "tmar3mamanims", "TCom1MAnims",
-                             "tcom2manims", "tcom3mamanims", "TCapMaMAnims"})
-      ASSERT_TRUE(vnWRITE_POW(std::string("Export/Pows/") + name + ".pow",
-                              vnMODELS_Suit(name, AllAnimNames(), 480)));
-    ASSERT_TRUE(vnWRITE_POW("Export/Pows/TCapMaMVictim.pow",
-                            vnMODELS_Soldier("TCapMaMVictim", {"pleading1"}, 480)));
-    ASSERT_TRUE(vnWRITE_POW("Export/Pows/TMar1Explode.pow",
-                            vnMODELS_OneShot("TMar1Explode", "explode", 4800)));
+    suitfix::WriteModels({"TMar1MAnims", "TMar2MAnims", "tmar3mamanims", "TCom1MAnims", "tcom2manims",
+                          "tcom3mamanims", "TCapMaMAnims"});
+    if (HasFatalFailure()) return;
     std::vector<VNWRITE_UNITATTR> rows;
     for (int32_t type = VN_UNIT_TYPE_SUIT_COMMAND_0; type <= VN_UNIT_TYPE_SUIT_BRAKKAR_2_FEM; ++type)
       rows.push_back(SuitRow(type, vnTERUNIT_IsTier0Suit(type) && type >= VN_UNIT_TYPE_SUIT_BRAKKAR_0
                                        ? std::vector<int32_t>{VN_UNIT_TYPE_WEAPON_CHAINCANNON_0}
                                        : std::vector<int32_t>{}));
-    rows.push_back(vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_0, kSoldier, {}, 0.5f, 40.0f));
     rows.push_back(vnworld::Row(VN_UNIT_TYPE_PE_DOME, 0));
-    for (int32_t gun : {VN_UNIT_TYPE_WEAPON_CHAINCANNON_0, VN_UNIT_TYPE_WEAPON_REVOLVER,
-                        VN_UNIT_TYPE_WEAPON_CLASS1DOUBLE})
-      rows.push_back(vnworld::Row(gun, VNUNIT_F_WEAPON, {kBullet}, 0.1f, 50.0f));
-    rows.push_back(vnworld::Row(VN_UNIT_TYPE_WEAPON_MICROROCKETS, VNUNIT_F_WEAPON,
-                                {VN_UNIT_TYPE_AMMO_MICRO_ROCKET_PACK}, 0.1f, 60.0f));
-    rows.push_back(vnworld::Row(kBullet, VNUNIT_F_ITEM));
-    rows.push_back(vnworld::Row(VN_UNIT_TYPE_AMMO_MICRO_ROCKET_PACK, VNUNIT_F_ITEM));
+    suitfix::AddKitRows(&rows);
     w.WriteAttrs(rows);
     w.WriteNetwork(vnWRITE_BstarGrid(16, 16, 10.0f, 0.0f));
     w.RegisterRecorder(kMissionController);
@@ -186,18 +157,7 @@ class SuitTest : public ::testing::Test {
     return n;
   }
   // A hit as the damage model delivers it: the values already changed, then the message.
-  void Hit(VNSUIT* suit, float health, float armour) {
-    VNUNIT* unit = S(suit)->unit;
-    vnUNIT_SetAttrFloat(unit, VN_ATTR_HEALTH, vnUNIT_AttrFloat(unit, VN_ATTR_HEALTH) + health);
-    vnUNIT_SetAttrFloat(unit, VN_ATTR_ARMOUR, vnUNIT_AttrFloat(unit, VN_ATTR_ARMOUR) + armour);
-    VNDAMAGE damage{};
-    damage.fHealth = health;
-    damage.fArmour = armour;
-    damage.vImpulse = {0.0f, -1.0f, 0.0f};
-    std::memcpy(hitRecord, &damage, sizeof damage);
-    hitRecord[13] = VNINFANTRY_HIT_REACTS;
-    Send(suit, SGM_UNIT_DAMAGED, 0, SGE_PtrParam(hitRecord));
-  }
+  void Hit(VNSUIT* suit, float health, float armour) { suitfix::Hit(S(suit)->unit, health, armour, hitRecord); }
   // The living pilots of the human player.
   static std::vector<VNUNIT*> Pilots() {
     std::vector<VNUNIT*> out;
