@@ -10,7 +10,11 @@ struct VNUNIT_CREATE;
 // gives it a shadow; null when the model or the object cannot be made.
 SPW_DOBJECT* vnINFANTRY_MakeModel(VNINFANTRY* self, VNUNIT* unit, const VNUNIT_CREATE* create);
 // Loads the death model into the record's deathModel; its slot, or SPW_NO_OBJECT_TYPE.
-int32_t vnINFANTRY_LoadDeathModel(VNTERUNIT* soldier);
+int32_t vnINFANTRY_LoadDeathModel(VNTERUNIT* soldier, const char* path = VNINFANTRY_VICTIM_MODEL);
+// The model object of the loaded type at the point, scaled for creation and starting at the
+// animation, listed with the unit; null when it cannot be made or listed.
+SPW_DOBJECT* vnINFANTRY_AddModelObject(VNUNIT* unit, int32_t slot, const SPW_VECTOR& at,
+                                       int32_t anim);
 // SGM_INFANTRY_VICTIM_MODEL (1062): the victim object replaces the model; 0 when it cannot be made.
 int32_t vnINFANTRY_ShowVictim(VNINFANTRY* self);
 // SGM_INFANTRY_VICTIM_ANIM (1063): one of the five victim animations; 0 outside 0-4 or without the

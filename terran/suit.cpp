@@ -17,7 +17,6 @@
 #include "terran/weapons.h"
 #include "world/attach/attach.h"
 #include "world/fobj/twingun.h"
-#include "world/marker/marker.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
@@ -25,8 +24,6 @@
 namespace {
 
 // Messages only the infantry answers; a suit hands them to the common handler.
-constexpr int32_t SGM_INFANTRY_PLACE_VICTIM = SGM_INFANTRY_VICTIM_MODEL;
-
 bool InfantryOnly(int32_t msg) {
   switch (msg) {
     case SGM_TERUNIT_ORDER_ATTACK_UNIT:
@@ -34,7 +31,7 @@ bool InfantryOnly(int32_t msg) {
     case SGM_TERUNIT_ORDER_ATTACK_POINT:
     case SGM_INFANTRY_HEAL:
     case SGM_INFANTRY_TURRET:
-    case SGM_INFANTRY_PLACE_VICTIM:
+    case SGM_INFANTRY_VICTIM_MODEL:
     case SGM_INFANTRY_VICTIM_ANIM:
     case SGM_TWINGUN_GET_OFF:
     case SGM_TWINGUN_GET_ON:
@@ -148,7 +145,7 @@ bool ActsOn(const VNSUIT_CLASS* cls, VNSUIT* suit, SGE_TASK* task, int32_t msg, 
       return true;
     }
     case SGM_INFANTRY_BREATH:
-      // Only the soldiers without a closed suit breathe out puffs.
+      // Breath shows only from the tier-2 suits, whose wearers' faces are bare.
       return !vnTERUNIT_IsSuitTier2(s->unit->nType);
     default:
       return Order(msg) ? vnTERUNIT_IsBouncing(s) != 0 : InfantryOnly(msg);

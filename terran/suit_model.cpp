@@ -7,6 +7,7 @@
 #include "engine/object/object.h"
 #include "missions/control/misscont.h"
 #include "platform/trace.h"
+#include "terran/infantry_internal.h"
 #include "terran/suit.h"
 #include "terran/suit_internal.h"
 #include "terran/update.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr float kCreateScale = 0.8f;
 constexpr uint32_t kShadowFlags = 0x6F7;
 
 // Shadow kind, size and offset by tier.
@@ -49,12 +49,7 @@ void vnSUIT_Shadow(VNSUIT* suit, int32_t on) {
 
 // The wreck a suit leaves, and the three shockwaves of its explosion.
 void vnSUIT_LoadDeathModel(VNTERUNIT* s) {
-  int32_t slot = SPW_NO_OBJECT_TYPE;
-  if (!SPW_LoadObject(VNSUIT_DEATH_MODEL, nullptr, &slot, 1.0f)) {
-    PLAT_Trace("SUIT: cannot load the death model %s\n", VNSUIT_DEATH_MODEL);
-    slot = SPW_NO_OBJECT_TYPE;
-  }
-  s->deathModel = slot;
+  vnINFANTRY_LoadDeathModel(s, VNSUIT_DEATH_MODEL);
   if (!vnShockwave_CreatePool(&s->shockwavePool, VNTERUNIT_SHOCKWAVES))
     PLAT_Trace("SUIT: no shockwave pool for unit %u\n", s->unit->dwId);
 }
@@ -71,15 +66,5 @@ SPW_DOBJECT* vnSUIT_MakeModel(VNSUIT* suit, VNUNIT* unit, const VNUNIT_CREATE* c
   }
   SPW_VECTOR at = create ? create->vPos : unit->vPos;
   at.z += raise;
-  const SPW_TRANSFORM t{at, {0.0f, 0.0f, 1.0f, 0.0f}, kCreateScale};
-  SPW_DOBJECT* object =
-      SPW_CreateDynamicObjectEx(vnMISSCONT_GetScene(), slot, nullptr, 0, &t, 0, model->startAnim);
-  if (!object) return nullptr;
-  // An object outside the unit's list is never destroyed with the unit.
-  if (!vnUNIT_AddObject(unit, object)) {
-    PLAT_Trace("SUIT: no list node for the model of unit %u: model destroyed\n", unit->dwId);
-    SPW_DestroyDynamicObject(object);
-    return nullptr;
-  }
-  return object;
+  return vnINFANTRY_AddModelObject(unit, slot, at, model->startAnim);
 }

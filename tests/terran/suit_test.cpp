@@ -456,4 +456,40 @@ TEST_F(SuitTest, AJumpingSuitRefusesOrdersHoldsAndModeChanges) {
   EXPECT_FALSE(vnTERUNIT_IsBouncing(s)) << "nor jumps";
 }
 
+TEST_F(SuitTest, OnlyABrakkarOfTierZeroOrOneAttacksWithItsMicroRockets) {
+  VNUNIT* enemy = w.Create(VN_UNIT_TYPE_TERRAN_ZR_0, w.Computer(), {60.0f, 120.0f, 0.0f});
+  ASSERT_NE(enemy, nullptr);
+  const auto target = static_cast<SGE_PARAM>(enemy->dwId);
+  struct Case {
+    int32_t type;
+    bool attacks;
+  };
+  float x = 20.0f;
+  for (const Case& c : {Case{VN_UNIT_TYPE_SUIT_BRAKKAR_0, true}, Case{VN_UNIT_TYPE_SUIT_BRAKKAR_1, true},
+                        Case{VN_UNIT_TYPE_SUIT_BRAKKAR_2, false}, Case{VN_UNIT_TYPE_SUIT_COMMAND_0, false}}) {
+    VNSUIT* suit = Make(c.type, {x, 40.0f, 0.0f});
+    x += 15.0f;
+    ASSERT_NE(suit, nullptr) << c.type;
+    VNTERUNIT* s = S(suit);
+    Send(suit, SGM_SUIT_ROCKET_ATTACK, target);
+    EXPECT_EQ((s->stateFlags & VNTERUNIT_SF_MICRO_ROCKETS) != 0, c.attacks) << c.type;
+    const VNORDER* order = vnORDER_Current(s->unit);
+    EXPECT_EQ(order && order->anWord[VNTERUNIT_ORDER_WORD_TARGET] == static_cast<int32_t>(enemy->dwId) &&
+                  vnTERUNIT_OrderKind(order) == VNTERUNIT_ORDER_ATTACK_UNIT,
+              c.attacks)
+        << c.type;
+  }
+  // In flight the salvo goes at the landing's target; a new jump forgets it.
+  VNSUIT* jumper = Make(VN_UNIT_TYPE_SUIT_BRAKKAR_0, {20.0f, 80.0f, 0.0f});
+  ASSERT_NE(jumper, nullptr);
+  const SPW_VECTOR to{110.0f, 80.0f, 0.0f};
+  Send(jumper, SGM_SUIT_JUMP, SGE_PtrParam(&to));
+  Send(jumper, SGM_SUIT_ROCKET_ATTACK, target);
+  const VNORDER* jump = vnORDER_Current(S(jumper)->unit);
+  ASSERT_NE(jump, nullptr);
+  EXPECT_EQ(vnTERUNIT_OrderKind(jump), VNTERUNIT_ORDER_JUMP);
+  EXPECT_EQ(jump->anWord[VNTERUNIT_ORDER_WORD_SECOND], static_cast<int32_t>(enemy->dwId));
+  EXPECT_TRUE(S(jumper)->stateFlags & VNTERUNIT_SF_MICRO_ROCKETS);
+}
+
 }  // namespace

@@ -10,8 +10,8 @@ constexpr uint32_t kLocator = 2;
 constexpr uint32_t kDoorTicks = 2400;
 constexpr uint32_t kTargetTicks = 1600;
 constexpr uint32_t kExplosionTicks = 3200;
-// A suit's wreck: its last blast goes off at frame 25 (160 ticks a frame), so it runs to 30.
-constexpr uint32_t kSuitWreckTicks = 4800;
+// A suit's wreck: its last blast goes off at frame 25 (160 ticks a frame); it runs to 40.
+constexpr uint32_t kSuitWreckTicks = 6400;
 // A hole's opening runs 28 s of its own time (its bugs burst out at 26 s), its closing 1 s.
 constexpr uint32_t kHoleOpenTicks = 134400;
 constexpr uint32_t kHoleCloseTicks = 4800;
