@@ -1,5 +1,5 @@
 // The suits in the demo tree as mkcontent writes it, made through the program's class table:
-// every Brakkar and command type finds its model with every shared animation, the jets its tier
+// every Brakkar, command and scout type finds its model with every shared animation, the jets its tier
 // burns, its rocket pods and, for the exploding tiers, a wreck whose last blast falls inside its
 // animation.
 #include <cstdlib>
@@ -33,7 +33,7 @@ TEST(DemoSuits, EveryTypeFindsItsModelAnimationsJetsPodsAndWreck) {
   const VNMISSION_WORLD world{mission, w.scene(), nullptr};
   vnMISSCONT_SetWorld(&world);
   float x = 5.0f;
-  for (int32_t type = VN_UNIT_TYPE_SUIT_COMMAND_0; type <= VN_UNIT_TYPE_SUIT_BRAKKAR_2_FEM; ++type) {
+  for (int32_t type = VN_UNIT_TYPE_SUIT_COMMAND_0; type <= VN_UNIT_TYPE_SUIT_SCOUT_2_FEM; ++type) {
     VNUNIT* unit = w.Create(type, w.Human(), {x, 10.0f, 0.0f});
     x += 3.0f;
     ASSERT_NE(unit, nullptr) << type;
