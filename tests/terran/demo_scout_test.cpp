@@ -8,31 +8,23 @@
 #include "terran/scoutcam.h"
 #include "terran/scoutorders.h"
 #include "terran/scoutsuit.h"
+#include "tests/terran/suit_fixture.h"
 #include "tests/world/support/testworld.h"
 #include "world/unitman/unitclass.h"
 
 namespace {
 
-constexpr int32_t kMissionController = 4;
+using DemoScout = suitfix::DemoTree;
 
-TEST(DemoScout, AScoutThrowsACameraThatFliesAndDrains) {
-  vnworld::TestWorld w;
-  ASSERT_TRUE(vnworld::WriteDemoTree(w.content().path()));
-  w.RegisterRecorder(kMissionController);
-  ASSERT_EQ(SPW_ResetObjectTypes(), 1);
-  ASSERT_TRUE(w.Start());
-  SPW_InitSprites();
-  ASSERT_EQ(vnUNITMAN_RegisterUnitClasses(), 1);
+TEST_F(DemoScout, AScoutThrowsACameraThatFliesAndDrains) {
   ASSERT_EQ(vnTERUNIT_RegisterScoutCam(), 1);
-  SGE_TASK* mission = SGE_CreateTask(kMissionController, nullptr, nullptr, 0, 0);
-  const VNMISSION_WORLD world{mission, w.scene(), nullptr};
-  vnMISSCONT_SetWorld(&world);
   VNUNIT* scout = w.Create(VN_UNIT_TYPE_SUIT_SCOUT_1, w.Human(), {40.0f, 40.0f, 0.0f});
   ASSERT_NE(scout, nullptr);
   ASSERT_EQ(SGE_Send(scout->pController, SGM_TERUNIT_SCOUTCAM_TOGGLE, 0, 1), 1);
   const auto* self = SGE_TaskData<VNSCOUTSUIT>(scout->pController);
   VNUNIT* camera = vnUNITMAN_GetUnit(static_cast<uint32_t>(self->cameraId));
   ASSERT_NE(camera, nullptr);
+  const uint32_t cameraId = camera->dwId;
   const auto* cam = SGE_TaskData<VNSCOUTCAM>(camera->pController);
   EXPECT_NE(cam->model, nullptr) << "the demo tree's camera model";
   EXPECT_GT(vnUNIT_AttrFloat(camera, VN_ATTR_SPEED), 0.0f);
@@ -42,12 +34,7 @@ TEST(DemoScout, AScoutThrowsACameraThatFliesAndDrains) {
   EXPECT_LT(vnUNIT_AttrFloat(camera, VN_ATTR_HEALTH), full) << "updated each frame";
   EXPECT_EQ(SGE_Send(scout->pController, SGM_TERUNIT_SCOUTCAM_TOGGLE, 0, 0), 1);
   w.RunFrames(1);
-  EXPECT_EQ(vnUNITMAN_GetUnit(camera->dwId), nullptr);
-  w.Stop();
-  SGE_Send(mission, SGM_TASK_DESTROY, 0, 0);
-  SPW_DestroyAllSpriteSets();
-  SPW_FreeAllObjectTypes();
-  SPW_ReleaseObjectTypes();
+  EXPECT_EQ(vnUNITMAN_GetUnit(cameraId), nullptr);
 }
 
 }  // namespace

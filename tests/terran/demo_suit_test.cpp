@@ -13,25 +13,17 @@
 #include "missions/control/misscont.h"
 #include "terran/behave.h"
 #include "terran/suit.h"
+#include "tests/terran/suit_fixture.h"
 #include "tests/world/support/testworld.h"
 #include "world/unitman/unitclass.h"
 
 namespace {
 
-constexpr int32_t kMissionController = 4;
 constexpr uint32_t kLastBlastFrame = 25;
 
-TEST(DemoSuits, EveryTypeFindsItsModelAnimationsJetsPodsAndWreck) {
-  vnworld::TestWorld w;
-  ASSERT_TRUE(vnworld::WriteDemoTree(w.content().path()));
-  w.RegisterRecorder(kMissionController);
-  ASSERT_EQ(SPW_ResetObjectTypes(), 1);
-  ASSERT_TRUE(w.Start());
-  SPW_InitSprites();
-  ASSERT_EQ(vnUNITMAN_RegisterUnitClasses(), 1);
-  SGE_TASK* mission = SGE_CreateTask(kMissionController, nullptr, nullptr, 0, 0);
-  const VNMISSION_WORLD world{mission, w.scene(), nullptr};
-  vnMISSCONT_SetWorld(&world);
+using DemoSuits = suitfix::DemoTree;
+
+TEST_F(DemoSuits, EveryTypeFindsItsModelAnimationsJetsPodsAndWreck) {
   float x = 5.0f;
   for (int32_t type = VN_UNIT_TYPE_SUIT_COMMAND_0; type <= VN_UNIT_TYPE_SUIT_SCOUT_2_FEM; ++type) {
     VNUNIT* unit = w.Create(type, w.Human(), {x, 10.0f, 0.0f});
@@ -55,11 +47,6 @@ TEST(DemoSuits, EveryTypeFindsItsModelAnimationsJetsPodsAndWreck) {
     EXPECT_EQ(std::string(wreck->pAnims[0].szName), "explode") << type;
     EXPECT_GT(wreck->pAnims[0].dwLength, kLastBlastFrame * SPW_TICKS_PER_FRAME) << type;
   }
-  w.Stop();
-  SGE_Send(mission, SGM_TASK_DESTROY, 0, 0);
-  SPW_DestroyAllSpriteSets();
-  SPW_FreeAllObjectTypes();
-  SPW_ReleaseObjectTypes();
 }
 
 }  // namespace

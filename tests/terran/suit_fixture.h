@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/object/object.h"
+#include "engine/sprite/sprite.h"
+#include "missions/control/misscont.h"
 #include "platform/files.h"
 #include "terran/infantry.h"
 #include "terran/terunit.h"
@@ -16,6 +19,7 @@
 #include "tools/models/playobjects.h"
 #include "tools/models/soldiers.h"
 #include "world/combat/combat.h"
+#include "world/unitman/unitclass.h"
 #include "world/unittype/unittype.h"
 
 namespace suitfix {
@@ -83,5 +87,33 @@ inline void Hit(VNUNIT* unit, float health, float armour, uint32_t (&record)[32]
   record[13] = VNINFANTRY_HIT_REACTS;
   SGE_Send(unit->pController, SGM_UNIT_DAMAGED, 0, SGE_PtrParam(record));
 }
+
+// The demo tree as mkcontent writes it, under a world whose classes are the program's class table
+// and whose mission controller is a recorder.
+class DemoTree : public ::testing::Test {
+ protected:
+  static constexpr int32_t kMissionController = 4;
+  void SetUp() override {
+    ASSERT_TRUE(vnworld::WriteDemoTree(w.content().path()));
+    w.RegisterRecorder(kMissionController);
+    ASSERT_EQ(SPW_ResetObjectTypes(), 1);
+    ASSERT_TRUE(w.Start());
+    SPW_InitSprites();
+    ASSERT_EQ(vnUNITMAN_RegisterUnitClasses(), 1);
+    mission = SGE_CreateTask(kMissionController, nullptr, nullptr, 0, 0);
+    const VNMISSION_WORLD world{mission, w.scene(), nullptr};
+    vnMISSCONT_SetWorld(&world);
+  }
+  void TearDown() override {
+    w.Stop();
+    if (mission) SGE_Send(mission, SGM_TASK_DESTROY, 0, 0);
+    SPW_DestroyAllSpriteSets();
+    SPW_FreeAllObjectTypes();
+    SPW_ReleaseObjectTypes();
+  }
+
+  vnworld::TestWorld w;
+  SGE_TASK* mission = nullptr;
+};
 
 }  // namespace suitfix
