@@ -32,6 +32,7 @@
 #include "shell/sound/sound.h"
 #include "shell/state.h"
 #include "shell/util.h"
+#include "terran/scoutcam.h"
 #include "world/attach/attach.h"
 #include "world/marker/marker.h"
 #include "world/mover/mover.h"
@@ -306,6 +307,7 @@ void vnROOT_RegisterTaskTypes() {
       {vnAIREXPLODE_Register, "air-explosion type"},
       {vnSMOKETRAIL_Register, "smoke-trail type"},
       {vnUNITMAN_RegisterUnitClasses, "unit classes"},
+      {vnTERUNIT_RegisterScoutCam, "scout camera type"},
       {vnWEAPON_RegisterShotgun, "shotgun type"},
       {vnBugPath_RegisterClass, "bug path type"},
       {vnAMBUSH_Register, "ambush zone type"},

@@ -8,6 +8,7 @@
 #include "platform/random.h"
 #include "terran/anim_internal.h"
 #include "terran/terunit.h"
+#include "terran/update.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
 
@@ -202,7 +203,11 @@ bool LowerSwitch(SWITCH& s) {
       if (vnTERUNIT_GetSuitTier(s.type) == VNTERUNIT_TIER_OTHER) {
         SetLower(r, VNTERUNIT_SLOT_DEATH1);
       } else {
-        if (vnTERUNIT_IsEngineer(s.type)) SetLower(r, VNTERUNIT_SLOT_DEATH1);
+        // A suit blows up where it stands and its pilot climbs out alive.
+        if (vnTERUNIT_IsEngineer(s.type))
+          SetLower(r, VNTERUNIT_SLOT_DEATH1);
+        else
+          vnTERUNIT_SuitDestroyed(r, 1);
         r->lowerState = VN_TERUNIT_LOWER_DEAD;
       }
       break;

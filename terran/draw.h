@@ -26,7 +26,7 @@ constexpr float VNTERUNIT_GAUGE_SIZE = 0.5f;
 constexpr const char* VNTERUNIT_THRUSTER_TEXTURE = "sprites/effects/thrusters2.ppm";
 constexpr int32_t VNTERUNIT_THRUSTER_FRAMES = 6;
 constexpr float VNTERUNIT_THRUSTER_FRAME_TIME = 0.1f;
-constexpr float VNTERUNIT_THRUSTER_HALF_WIDTH = 0.25f;
+constexpr float VNTERUNIT_THRUSTER_HALF_WIDTH = 0.375f;
 
 struct VNTERUNIT_THRUSTER {
   int32_t texture;  // driver texture id, 0 none

@@ -67,21 +67,6 @@ void Supply(VNTERUNIT* s, int32_t type) {
   vnTERUNIT_ReloadHeldWeapon(s->unit, type);
 }
 
-// The unit manager makes the weapons of the type's row before their holder's controller: they
-// come with no rounds and hang nowhere. Each is supplied, and the first main one is claimed and
-// taken in hand (the revolver given afterwards stays a spare).
-void TakeUpRowWeapons(VNTERUNIT* s) {
-  std::vector<VNUNIT*> weapons;
-  for (VNUNIT* weapon : SGE_ListRecords<VNUNIT>(&s->unit->aChildren[VNUNIT_CHILD_WEAPONS]))
-    weapons.push_back(weapon);
-  for (VNUNIT* weapon : weapons) {
-    Supply(s, weapon->nType);
-    if (!vnWEAPON_IsSpecial(weapon->nType) &&
-        vnWEAPON_ClaimPrimary(s, weapon->nType, static_cast<int32_t>(weapon->dwId)))
-      vnTERUNIT_SelectItem(s, static_cast<int32_t>(weapon->dwId), 0);
-  }
-}
-
 SGE_RESULT Create(VNINFANTRY* self, SGE_TASK* task, VNUNIT* unit, const VNUNIT_CREATE* create) {
   VNTERUNIT* s = &self->soldier;
   s->unit = s->unitRef = unit;
@@ -103,7 +88,7 @@ SGE_RESULT Create(VNINFANTRY* self, SGE_TASK* task, VNUNIT* unit, const VNUNIT_C
   self->stowedItem = 0;
   if (self->frame == vnTERUNIT_RunOrders) s->stateFlags |= VNTERUNIT_SF_ZOMBIE;
   if (!model) return 0;
-  TakeUpRowWeapons(s);
+  vnINFANTRY_TakeUpRowWeapons(s);
   if (std::find(std::begin(kRevolverHolders), std::end(kRevolverHolders), unit->nType) !=
       std::end(kRevolverHolders))
     SGE_Send(task, SGM_INFANTRY_GIVE_ITEM, VN_UNIT_TYPE_WEAPON_REVOLVER, 0);
@@ -169,18 +154,6 @@ void Draw(VNINFANTRY* self, const VNFX_ATTACHNODE* node) {
   }
 }
 
-bool HitState(const VNTERUNIT* s) {
-  return s->lowerState >= VN_TERUNIT_LOWER_TAKINGDAMAGE && s->lowerState <= VN_TERUNIT_LOWER_DEAD;
-}
-
-// Under fire a soldier with a heavy weapon in hand (or none) takes up a lighter one, once.
-void PutAwayHeavyWeapon(VNTERUNIT* s) {
-  if ((s->modeFlags & VNTERUNIT_MF_WEAPON_STOWED) || !vnTERUNIT_HoldsHeavyWeapon(s->unit)) return;
-  s->readyItemId = vnTERUNIT_CurrentItemId(s->unit);
-  vnTERUNIT_SelectFallbackWeapon(s);
-  s->modeFlags |= VNTERUNIT_MF_WEAPON_STOWED;
-}
-
 void Damaged(VNINFANTRY* self, SGE_TASK* task, const VNDAMAGE* damage) {
   VNTERUNIT* s = &self->soldier;
   VNUNIT* unit = s->unit;
@@ -190,24 +163,10 @@ void Damaged(VNINFANTRY* self, SGE_TASK* task, const VNDAMAGE* damage) {
   if (hurting && damage) {
     if (damage->nFlag == 1) SGE_Send(task, SGM_TERUNIT_PUSH, SGE_PtrParam(&damage->vImpulse), 0);
     if (Health(unit) <= 0.0f) Die(self);
-  } else if (!HitState(s) && damage) {
-    if (damage->nFlag == 1) SGE_Send(task, SGM_TERUNIT_PUSH, SGE_PtrParam(&damage->vImpulse), 0);
-    if (s->trackPrevStates) {
-      s->prevLowerState = s->lowerState;
-      s->prevUpperState = s->upperState;
-    }
-    if (s->lowerState != VN_TERUNIT_LOWER_IDLE || s->upperState != VN_TERUNIT_UPPER_IDLE)
-      s->idleTime = 0.0f;
-    s->trackPrevStates = 0;
-    SPW_VECTOR dir{damage->vImpulse.x, damage->vImpulse.y, 0.0f};
-    const float length = std::sqrt(dir.x * dir.x + dir.y * dir.y);
-    if (length > 0.0f) dir = {dir.x / length, dir.y / length, 0.0f};
-    const SPW_VECTOR facing = unit->pMove ? unit->pMove->vHeading : SPW_VECTOR{0.0f, 1.0f, 0.0f};
-    s->hitSide = facing.x * dir.x + facing.y * dir.y < 0.0f ? 1 : 0;
-    s->hitDirection = {-dir.x, -dir.y, 0.0f};
+  } else if (!vnINFANTRY_InHitState(s) && damage) {
+    vnINFANTRY_NoteHit(s, task, damage);
     if (Health(unit) > 0.0f) {
-      const auto kind = static_cast<uint32_t>(reinterpret_cast<const int32_t*>(damage)[kDamageKindWord]);
-      if ((kind & VNINFANTRY_HIT_REACTS) && !(kind & VNINFANTRY_HIT_SILENT)) {
+      if (vnINFANTRY_HitReacts(damage)) {
         const int32_t state = damage->fHealth >= VNINFANTRY_MAJOR_HIT
                                   ? VN_TERUNIT_LOWER_TAKINGDAMAGE
                                   : VN_TERUNIT_LOWER_TAKINGMAJORDAMAGE;
@@ -221,7 +180,7 @@ void Damaged(VNINFANTRY* self, SGE_TASK* task, const VNDAMAGE* damage) {
     if (s->model) vnTERUNIT_ApplyAnimation(task, s->model, s);
     vnTERUNIT_DamageVoice(s, damage);
   }
-  if (!HitState(s)) PutAwayHeavyWeapon(s);
+  if (!vnINFANTRY_InHitState(s)) vnINFANTRY_PutAwayHeavyWeapon(s);
 }
 
 void Engagement(VNINFANTRY* self, uint32_t mode) {
@@ -328,23 +287,6 @@ VNUNIT* GiveItem(VNTERUNIT* s, int32_t type) {
   return item;
 }
 
-// Whether the ground mover lets the other mover pass through the soldier: 1 for a friend that
-// gives way no less than the soldier, or while the soldier mans a gun; a held soldier lets
-// everyone through.
-SGE_RESULT IgnoresMover(const VNTERUNIT* s, const VNMOVER_RECORD* other) {
-  if (s->stateFlags & VNTERUNIT_SF_HELD) return 1;
-  SGE_TASK* controller = other && other->pOwner ? other->pOwner->pParent : nullptr;
-  const VNUNIT* otherUnit =
-      controller ? SGE_Ask<VNUNIT>(controller, SGM_UNIT_GET_UNIT, 0, 0) : nullptr;
-  const VNPLAYER* player =
-      SGE_Ask<VNPLAYER>(vnUNITMAN_GetTask(), SGM_UNITMAN_PLAYER_BY_ID, s->unit->dwPlayer, 0);
-  if (!otherUnit || !player || !(otherUnit->dwPlayer & player->dwAllyMask)) return 0;
-  if (vnUNIT_AttrFloat(otherUnit, VN_ATTR_STUN_RESISTANCE) <=
-      vnUNIT_AttrFloat(s->unit, VN_ATTR_STUN_RESISTANCE))
-    return 1;
-  return s->upperState == VN_TERUNIT_UPPER_TURRETFIRE ? 1 : 0;
-}
-
 // Messages that this class answers itself, without the common handler.
 bool Answers(VNINFANTRY* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PARAM p2,
              SGE_RESULT* answer) {
@@ -383,7 +325,7 @@ bool Answers(VNINFANTRY* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PA
         return true;
       }
       if (s->turretId >= 1) return false;
-      *answer = IgnoresMover(s, SGE_ParamPtr<const VNMOVER_RECORD>(p2));
+      *answer = vnINFANTRY_IgnoresMover(s, SGE_ParamPtr<const VNMOVER_RECORD>(p2), 1);
       return true;
     case SGM_MOVER_RUN_REQUEST:
       if (s->turretId >= 1) return false;
@@ -515,6 +457,73 @@ void ActsOn(VNINFANTRY* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PAR
 }
 
 }  // namespace
+
+// The unit manager makes the weapons of the type's row before their holder's controller: they
+// come with no rounds and hang nowhere. Each is supplied, and the first main one is claimed and
+// taken in hand (the revolver given afterwards stays a spare).
+void vnINFANTRY_TakeUpRowWeapons(VNTERUNIT* s) {
+  std::vector<VNUNIT*> weapons;
+  for (VNUNIT* weapon : SGE_ListRecords<VNUNIT>(&s->unit->aChildren[VNUNIT_CHILD_WEAPONS]))
+    weapons.push_back(weapon);
+  for (VNUNIT* weapon : weapons) {
+    Supply(s, weapon->nType);
+    if (!vnWEAPON_IsSpecial(weapon->nType) &&
+        vnWEAPON_ClaimPrimary(s, weapon->nType, static_cast<int32_t>(weapon->dwId)))
+      vnTERUNIT_SelectItem(s, static_cast<int32_t>(weapon->dwId), 0);
+  }
+}
+
+bool vnINFANTRY_InHitState(const VNTERUNIT* s) {
+  return s->lowerState >= VN_TERUNIT_LOWER_TAKINGDAMAGE && s->lowerState <= VN_TERUNIT_LOWER_DEAD;
+}
+
+bool vnINFANTRY_HitReacts(const VNDAMAGE* damage) {
+  const auto kind = static_cast<uint32_t>(reinterpret_cast<const int32_t*>(damage)[kDamageKindWord]);
+  return (kind & VNINFANTRY_HIT_REACTS) && !(kind & VNINFANTRY_HIT_SILENT);
+}
+
+void vnINFANTRY_NoteHit(VNTERUNIT* s, SGE_TASK* task, const VNDAMAGE* damage) {
+  if (damage->nFlag == 1) SGE_Send(task, SGM_TERUNIT_PUSH, SGE_PtrParam(&damage->vImpulse), 0);
+  if (s->trackPrevStates) {
+    s->prevLowerState = s->lowerState;
+    s->prevUpperState = s->upperState;
+  }
+  if (s->lowerState != VN_TERUNIT_LOWER_IDLE || s->upperState != VN_TERUNIT_UPPER_IDLE)
+    s->idleTime = 0.0f;
+  s->trackPrevStates = 0;
+  SPW_VECTOR dir{damage->vImpulse.x, damage->vImpulse.y, 0.0f};
+  const float length = std::sqrt(dir.x * dir.x + dir.y * dir.y);
+  if (length > 0.0f) dir = {dir.x / length, dir.y / length, 0.0f};
+  const SPW_VECTOR facing = vnINFANTRY_Facing(s);
+  s->hitSide = facing.x * dir.x + facing.y * dir.y < 0.0f ? 1 : 0;
+  s->hitDirection = {-dir.x, -dir.y, 0.0f};
+}
+
+// Under fire a soldier with a heavy weapon in hand (or none) takes up a lighter one, once.
+void vnINFANTRY_PutAwayHeavyWeapon(VNTERUNIT* s) {
+  if ((s->modeFlags & VNTERUNIT_MF_WEAPON_STOWED) || !vnTERUNIT_HoldsHeavyWeapon(s->unit)) return;
+  s->readyItemId = vnTERUNIT_CurrentItemId(s->unit);
+  vnTERUNIT_SelectFallbackWeapon(s);
+  s->modeFlags |= VNTERUNIT_MF_WEAPON_STOWED;
+}
+
+// Whether the ground mover lets the other mover pass through the soldier: 1 for a friend that
+// gives way no less than the soldier, or (with turretPass) while the soldier fires a gun's seat
+// pose; a held soldier lets everyone through.
+SGE_RESULT vnINFANTRY_IgnoresMover(const VNTERUNIT* s, const VNMOVER_RECORD* other,
+                                   int32_t turretPass) {
+  if (s->stateFlags & VNTERUNIT_SF_HELD) return 1;
+  SGE_TASK* controller = other && other->pOwner ? other->pOwner->pParent : nullptr;
+  const VNUNIT* otherUnit =
+      controller ? SGE_Ask<VNUNIT>(controller, SGM_UNIT_GET_UNIT, 0, 0) : nullptr;
+  const VNPLAYER* player =
+      SGE_Ask<VNPLAYER>(vnUNITMAN_GetTask(), SGM_UNITMAN_PLAYER_BY_ID, s->unit->dwPlayer, 0);
+  if (!otherUnit || !player || !(otherUnit->dwPlayer & player->dwAllyMask)) return 0;
+  if (vnUNIT_AttrFloat(otherUnit, VN_ATTR_STUN_RESISTANCE) <=
+      vnUNIT_AttrFloat(s->unit, VN_ATTR_STUN_RESISTANCE))
+    return 1;
+  return turretPass && s->upperState == VN_TERUNIT_UPPER_TURRETFIRE ? 1 : 0;
+}
 
 SPW_VECTOR vnINFANTRY_Facing(const VNTERUNIT* s) {
   return s->unit->pMove ? s->unit->pMove->vHeading : SPW_VECTOR{0.0f, 1.0f, 0.0f};

@@ -24,8 +24,10 @@ void PlaceGlow(VNINFANTRY* self) {
     self->treatmentGlow.glowPosition = s->unit->vPos;
 }
 
+}  // namespace
+
 // The glow runs while the soldier treats someone and finishes its puffs after.
-void TreatmentStep(VNINFANTRY* self) {
+void vnINFANTRY_TreatmentStep(VNINFANTRY* self) {
   VNTERUNIT* s = &self->soldier;
   VNFX_JET* glow = &self->treatmentGlow;
   if (s->treating == 1) {
@@ -48,8 +50,6 @@ void TreatmentStep(VNINFANTRY* self) {
   vnFX_JetUpdate(glow);
 }
 
-}  // namespace
-
 void vnINFANTRY_Frame(VNINFANTRY* self, SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2) {
   VNTERUNIT* s = &self->soldier;
   if (!vnTERUNIT_IsDying(s)) {
@@ -62,6 +62,6 @@ void vnINFANTRY_Frame(VNINFANTRY* self, SGE_TASK* task, SGE_PARAM p1, SGE_PARAM 
     const SPW_VECTOR facing = vnINFANTRY_Facing(s);
     vnFX_LightUpdate(&self->helmetLights, vnMISSCONT_GetScene(), s->unit, s->model, &facing);
   }
-  TreatmentStep(self);
+  vnINFANTRY_TreatmentStep(self);
   if (s->lowerState == VN_TERUNIT_LOWER_DEAD) vnTERUNIT_DeadBodyStep(task, s->model, s);
 }

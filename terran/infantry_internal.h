@@ -2,13 +2,19 @@
 // What the infantry class's files share.
 #include "terran/infantry.h"
 
+struct VNDAMAGE;
+struct VNMOVER_RECORD;
 struct VNUNIT_CREATE;
 
 // Loads the type's model, makes its object in the mission's scene, lists it with the unit and
 // gives it a shadow; null when the model or the object cannot be made.
 SPW_DOBJECT* vnINFANTRY_MakeModel(VNINFANTRY* self, VNUNIT* unit, const VNUNIT_CREATE* create);
 // Loads the death model into the record's deathModel; its slot, or SPW_NO_OBJECT_TYPE.
-int32_t vnINFANTRY_LoadDeathModel(VNTERUNIT* soldier);
+int32_t vnINFANTRY_LoadDeathModel(VNTERUNIT* soldier, const char* path = VNINFANTRY_VICTIM_MODEL);
+// The model object of the loaded type at the point, scaled for creation and starting at the
+// animation, listed with the unit; null when it cannot be made or listed.
+SPW_DOBJECT* vnINFANTRY_AddModelObject(VNUNIT* unit, int32_t slot, const SPW_VECTOR& at,
+                                       int32_t anim);
 // SGM_INFANTRY_VICTIM_MODEL (1062): the victim object replaces the model; 0 when it cannot be made.
 int32_t vnINFANTRY_ShowVictim(VNINFANTRY* self);
 // SGM_INFANTRY_VICTIM_ANIM (1063): one of the five victim animations; 0 outside 0-4 or without the
@@ -48,3 +54,22 @@ SGE_RESULT vnINFANTRY_RunRequest(VNINFANTRY* self, VNMOVER_REQUEST* request);
 // Message 3093: the soldier stands where the placement record says (on the ground unless its
 // height is kept), facing its rotation of (0, -1, 0).
 void vnINFANTRY_PlaceScripted(VNINFANTRY* self, const uint32_t* placement);
+
+// Shared with the suit classes, which answer as infantry where they do not differ.
+// The treatment glow's frame: it runs while the soldier treats someone, then its puffs finish.
+void vnINFANTRY_TreatmentStep(VNINFANTRY* self);
+// Hurt (lower state 6-9): a hit then brings no new reaction.
+bool vnINFANTRY_InHitState(const VNTERUNIT* soldier);
+// Whether the damage kind asks for a hit reaction (0x200 without 0x800).
+bool vnINFANTRY_HitReacts(const VNDAMAGE* damage);
+// A new hit: the push it gives, the states it interrupts and the side it came from.
+void vnINFANTRY_NoteHit(VNTERUNIT* soldier, SGE_TASK* task, const VNDAMAGE* damage);
+// Under fire a soldier with a heavy weapon in hand (or none) takes up a lighter one, once.
+void vnINFANTRY_PutAwayHeavyWeapon(VNTERUNIT* soldier);
+// SGM_MOVER_IGNORE_MOVER for a soldier on foot; turretPass lets everyone through the gunner's
+// pose.
+SGE_RESULT vnINFANTRY_IgnoresMover(const VNTERUNIT* soldier, const VNMOVER_RECORD* other,
+                                   int32_t turretPass);
+// The weapons the unit manager made from the type's row: each supplied, the first main one taken
+// in hand.
+void vnINFANTRY_TakeUpRowWeapons(VNTERUNIT* soldier);

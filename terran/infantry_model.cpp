@@ -37,8 +37,18 @@ SPW_DOBJECT* vnINFANTRY_MakeModel(VNINFANTRY* self, VNUNIT* unit, const VNUNIT_C
   }
   SPW_VECTOR at = create ? create->vPos : unit->vPos;
   at.z += kRaise;
+  SPW_DOBJECT* object = vnINFANTRY_AddModelObject(unit, slot, at, 0);
+  if (!object) return nullptr;
+  self->shadow = vnShadow_Add(kShadowKind, object, kShadowAtCreation, kShadowSize, 1.0f, 0.0f,
+                              0.0f, 0.0f, 0.0f, &VNSHADOW_NO_ROTATION);
+  return object;
+}
+
+SPW_DOBJECT* vnINFANTRY_AddModelObject(VNUNIT* unit, int32_t slot, const SPW_VECTOR& at,
+                                       int32_t anim) {
   const SPW_TRANSFORM t{at, {0.0f, 0.0f, 1.0f, 0.0f}, kCreateScale};
-  SPW_DOBJECT* object = SPW_CreateDynamicObjectEx(vnMISSCONT_GetScene(), slot, nullptr, 0, &t, 0, 0);
+  SPW_DOBJECT* object =
+      SPW_CreateDynamicObjectEx(vnMISSCONT_GetScene(), slot, nullptr, 0, &t, 0, anim);
   if (!object) return nullptr;
   // An object outside the unit's list is never destroyed with the unit.
   if (!vnUNIT_AddObject(unit, object)) {
@@ -47,15 +57,13 @@ SPW_DOBJECT* vnINFANTRY_MakeModel(VNINFANTRY* self, VNUNIT* unit, const VNUNIT_C
     SPW_DestroyDynamicObject(object);
     return nullptr;
   }
-  self->shadow = vnShadow_Add(kShadowKind, object, kShadowAtCreation, kShadowSize, 1.0f, 0.0f,
-                              0.0f, 0.0f, 0.0f, &VNSHADOW_NO_ROTATION);
   return object;
 }
 
-int32_t vnINFANTRY_LoadDeathModel(VNTERUNIT* soldier) {
+int32_t vnINFANTRY_LoadDeathModel(VNTERUNIT* soldier, const char* path) {
   int32_t slot = SPW_NO_OBJECT_TYPE;
-  if (!SPW_LoadObject(VNINFANTRY_VICTIM_MODEL, nullptr, &slot, 1.0f)) {
-    PLAT_Trace("INFANTRY: cannot load the death model %s\n", VNINFANTRY_VICTIM_MODEL);
+  if (!SPW_LoadObject(path, nullptr, &slot, 1.0f)) {
+    PLAT_Trace("INFANTRY: cannot load the death model %s\n", path);
     slot = SPW_NO_OBJECT_TYPE;
   }
   soldier->deathModel = slot;

@@ -1,5 +1,7 @@
 // The jump-jet flight: planning the parabola to a point, testing it against the ground and the
 // scenery, and flying it frame by frame.
+#include <cmath>
+
 #include "engine/collide/collide.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
@@ -18,6 +20,9 @@ namespace {
 constexpr float kNoFlight = -1.0f;
 // The path is tested from a little above the start, in steps of this many seconds.
 constexpr float kPathLift = 0.09f, kPathStep = 0.01f;
+// Each step casts a ray of this length along the flight, limited to a squared reach in ray
+// lengths: a hit within 0.36 m ahead blocks the flight.
+constexpr float kPathRay = 0.6f, kPathReach = 0.36f;
 // The flight ends once its time passes twice the half time (a hair under, against rounding).
 constexpr float kFlightEnd = 1.99f;
 // The takeoff lasts this long before the flight starts.
@@ -43,15 +48,20 @@ int32_t vnTERUNIT_BouncePathClear(const VNTERUNIT* s, float flightTime) {
   SPW_VECTOR start = s->bounceStart;
   start.z += kPathLift;
   const VNTERUNIT_FLIGHT flight{s->bounceVelocity, s->bounceGravity, flightTime};
+  // A short ray ahead along the flight at each step: what the suit would fly into.
   for (float t = 0.0f; t < flightTime - kPathStep; t += kPathStep) {
-    const SPW_VECTOR a = vnTERUNIT_FlightPoint(start, flight, t);
-    const SPW_VECTOR b = vnTERUNIT_FlightPoint(start, flight, t + kPathStep);
-    const SPW_VECTOR d{b.x - a.x, b.y - a.y, b.z - a.z};
+    const SPW_VECTOR at = vnTERUNIT_FlightPoint(start, flight, t);
+    SPW_VECTOR d{flight.velocity.x, flight.velocity.y, flight.velocity.z + flight.gravity * t};
+    const float speed = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (!(speed > 0.0f)) continue;
+    const float scale = kPathRay / speed;
+    d = {d.x * scale, d.y * scale, d.z * scale};
     SPW_VECTOR hit;
-    float best = 1.0f;  // within the segment
-    if (SPW_CollideTerrain(scene, &a, &d, 1.0f, &hit, &best)) return 0;
-    best = 1.0f;
-    if (SPW_CollideQuery(scene, &a, &d, 1.0f, &hit, &best)) return 0;
+    // The limit counts in ray lengths: 0.36 of them squared, 0.36 m ahead.
+    float best = kPathReach;
+    if (SPW_CollideTerrain(scene, &at, &d, kPathRay, &hit, &best)) return 0;
+    best = kPathReach;
+    if (SPW_CollideQuery(scene, &at, &d, kPathRay, &hit, &best)) return 0;
   }
   return 1;
 }

@@ -13,6 +13,8 @@
 #include "tools/models/soldiers.h"
 #include "tools/writers/wav_writer.h"
 #include "terran/infantry.h"
+#include "terran/scoutsuit.h"
+#include "terran/suit.h"
 #include "terran/terunit.h"
 #include "world/unittype/unittype.h"
 
@@ -55,6 +57,45 @@ bool WriteModel(const std::string& root, const std::string& path, const vnMODEL&
   return vnWRITE_POWNamed(root + "/" + path, model);
 }
 
+// The suits' models and shared sets (the suit's own model and its set are one file where the
+// names meet), with the jets' and pods' locators; the guns of their rows.
+bool WriteSuits(const std::string& root, const std::set<std::string>& infantry,
+                std::set<std::string>* guns) {
+  using MODELFN = void (*)(int32_t, uint32_t, VNSUIT_MODEL*);
+  const std::pair<MODELFN, std::pair<int32_t, int32_t>> classes[] = {
+      {vnSUIT_BrakkarModel, {VN_UNIT_TYPE_SUIT_BRAKKAR_0, VN_UNIT_TYPE_SUIT_BRAKKAR_2_FEM}},
+      {vnSUIT_CommandModel, {VN_UNIT_TYPE_SUIT_COMMAND_0, VN_UNIT_TYPE_SUIT_COMMAND_2_FEM}},
+      {vnSUIT_ScoutModel, {VN_UNIT_TYPE_SUIT_SCOUT_0, VN_UNIT_TYPE_SUIT_SCOUT_2_FEM}}};
+  std::set<std::string> models;
+  for (const auto& [modelFor, types] : classes) {
+    for (int32_t type = types.first; type <= types.second; ++type) {
+      for (const uint32_t rowFlags : {0u, VNINFANTRY_ROW_FEMALE}) {
+        VNSUIT_MODEL model{};
+        modelFor(type, rowFlags, &model);
+        models.insert(model.path);
+        models.insert(model.set);
+      }
+      const VNUNIT_TYPE* info = vnUNITMAN_GetTypeInfo(type);
+      for (const int32_t gun : {info ? info->anLinked[0] : -1, int32_t{VN_UNIT_TYPE_WEAPON_REVOLVER}}) {
+        if (gun < 0) continue;
+        if (const int32_t variant = vnUNITTYPE_SharedFlags(type, gun))
+          guns->insert(vnUNITMAN_BuildPowName(gun, variant, "m", ""));
+        // A tier-0 suit holds its guns in pairs, one in each hand.
+        if (vnTERUNIT_IsTier0Suit(type))
+          for (const char* side : {"L", "R"}) guns->insert(vnUNITMAN_BuildPowName(gun, 8, "m", side));
+      }
+    }
+  }
+  std::vector<std::string> names = SoldierAnims();
+  bool ok = true;
+  for (const std::string& path : models) {
+    if (infantry.count(path)) continue;  // the infantry's set, written already
+    const std::string name = path.substr(path.rfind('/') + 1, path.rfind('.') - path.rfind('/') - 1);
+    ok = WriteModel(root, path, vnMODELS_Suit(name, names, kTicks)) && ok;
+  }
+  return ok;
+}
+
 }  // namespace
 
 bool vnMKCONTENT_Soldiers(const std::string& root) {
@@ -78,6 +119,7 @@ bool vnMKCONTENT_Soldiers(const std::string& root) {
     }
   }
   for (const std::string& path : models) ok = WriteModel(root, path, soldier) && ok;
+  ok = WriteSuits(root, models, &guns) && ok;
   const vnMODEL wounded =
       vnMODELS_Soldier("wounded", {"wounded", "helpMe", "getup", "pullrope"}, kTicks);
   for (const char* file : kWounded)

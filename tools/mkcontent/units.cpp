@@ -261,7 +261,8 @@ VNWRITE_UNITATTR Row(int32_t t) {
       Mover(r, 30.0f);
       break;
     case kCam:
-      r.flags = kMover | kFlight | kObserver | kUpdate;
+      // The camera flies its model itself and puts the view there each frame.
+      r.flags = kObserver | kUpdate | kFrameExtra;
       Body(r, 100.0f, 0.0f, 100.0f, 0.3f);
       Mover(r, 20.0f);
       break;

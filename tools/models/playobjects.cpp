@@ -15,6 +15,8 @@ constexpr uint32_t kLocator = 2;
 constexpr uint32_t kDoorTicks = 2400;
 constexpr uint32_t kTargetTicks = 1600;
 constexpr uint32_t kExplosionTicks = 3200;
+// A suit's wreck: its last blast goes off at frame 25 (160 ticks a frame); it runs to 40.
+constexpr uint32_t kSuitWreckTicks = 6400;
 // A hole's opening runs 28 s of its own time (its bugs burst out at 26 s), its closing 1 s.
 constexpr uint32_t kHoleOpenTicks = 134400;
 constexpr uint32_t kHoleCloseTicks = 4800;
@@ -252,7 +254,7 @@ std::vector<std::pair<std::string, vnMODEL>> vnMODELS_PlayObjects() {
   out.emplace_back("mutantgraven.pow", vnMODELS_Cortex("mutantgraven", VNMODELS_CORTEX_ID + 1));
   out.emplace_back("capturedCortex.pow", vnMODELS_Cortex("capturedCortex", VNMODELS_CORTEX_ID + 2));
   for (auto& bug : vnMODELS_FightingBugs()) out.push_back(std::move(bug));
-  out.emplace_back("TMar1Explode.pow", vnMODELS_OneShot("TMar1Explode", "explode", kExplosionTicks));
+  out.emplace_back("TMar1Explode.pow", vnMODELS_OneShot("TMar1Explode", "explode", kSuitWreckTicks));
   for (const char* colour : {"blue", "green", "red"}) {
     const std::string name = std::string("zrtarg") + colour;
     out.emplace_back(name + ".pow", vnMODELS_PopTarget(name, kTargetTicks));

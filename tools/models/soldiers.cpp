@@ -2,7 +2,9 @@
 #include "tools/models/soldiers.h"
 
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "tools/models/models.h"
 
@@ -45,6 +47,13 @@ constexpr NODEDEF kNodes[] = {
 };
 static_assert(VNMODELS_SOLDIER_HAND_NODE == 12);
 
+// A suit's jump jets and rocket pods on its back, after the soldier's nodes as children of the
+// root: the depth-first order holds.
+constexpr NODEDEF kSuitNodes[] = {
+    {"t", 0, 0, 15, 140, true},  {"tL", 0, -15, 15, 140, true}, {"tR", 0, 15, 15, 140, true},
+    {"r", 0, 0, 12, 165, true},  {"rL", 0, -20, 12, 165, true}, {"rR", 0, 20, 12, 165, true},
+};
+
 vnMODEL_MATERIAL Material(const std::string& name, const std::string& texture) {
   vnMODEL_MATERIAL m;
   m.name = name;
@@ -63,8 +72,10 @@ vnMODEL_KEY Key(const float pos[3], float angle, uint32_t time) {
 
 }  // namespace
 
-vnMODEL vnMODELS_Soldier(const std::string& name, const std::vector<std::string>& anims,
-                         uint32_t ticks) {
+namespace {
+
+vnMODEL Body(const std::string& name, const std::vector<std::string>& anims, uint32_t ticks,
+             bool suit) {
   vnMODEL m;
   m.name = name;
   m.id = 140;
@@ -73,8 +84,10 @@ vnMODEL vnMODELS_Soldier(const std::string& name, const std::vector<std::string>
   m.centre[2] = 90;
   m.materials.push_back(Material("Fatigues", "sprites/effects/fx_01.ppm"));
   vnMODEL_LOD lod;
-  for (int32_t id = 0; id < static_cast<int32_t>(std::size(kNodes)); ++id) {
-    const NODEDEF& d = kNodes[id];
+  std::vector<NODEDEF> defs(std::begin(kNodes), std::end(kNodes));
+  if (suit) defs.insert(defs.end(), std::begin(kSuitNodes), std::end(kSuitNodes));
+  for (int32_t id = 0; id < static_cast<int32_t>(defs.size()); ++id) {
+    const NODEDEF& d = defs[static_cast<size_t>(id)];
     vnMODEL_NODE node;
     node.id = id;
     node.name = d.name;
@@ -119,6 +132,18 @@ vnMODEL vnMODELS_Soldier(const std::string& name, const std::vector<std::string>
     angle += 0.001f;  // every animation a pose of its own
   }
   return m;
+}
+
+}  // namespace
+
+vnMODEL vnMODELS_Soldier(const std::string& name, const std::vector<std::string>& anims,
+                         uint32_t ticks) {
+  return Body(name, anims, ticks, false);
+}
+
+vnMODEL vnMODELS_Suit(const std::string& name, const std::vector<std::string>& anims,
+                      uint32_t ticks) {
+  return Body(name, anims, ticks, true);
 }
 
 vnMODEL vnMODELS_Gun(const std::string& name) {

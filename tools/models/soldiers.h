@@ -17,6 +17,10 @@ constexpr int32_t VNMODELS_SOLDIER_HAND_NODE = 12;
 // swinging the pelvis.
 vnMODEL vnMODELS_Soldier(const std::string& name, const std::vector<std::string>& anims,
                          uint32_t ticks);
+// A powered suit: the soldier with, on its back, the jump-jet locators "t", "tL", "tR" and the
+// rocket pods "r", "rL", "rR".
+vnMODEL vnMODELS_Suit(const std::string& name, const std::vector<std::string>& anims,
+                      uint32_t ticks);
 // A gun: a barrel along -y with the muzzle locator "g" at its end and, near its back, the grip
 // locators "h1" to "h4" that holders of each model variant hang it by.
 vnMODEL vnMODELS_Gun(const std::string& name);

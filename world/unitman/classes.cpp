@@ -31,6 +31,8 @@
 #include "platform/trace.h"
 #include "terran/harness.h"
 #include "terran/infantry.h"
+#include "terran/scoutsuit.h"
+#include "terran/suit.h"
 #include "world/ammodump/ammodump.h"
 #include "world/dome/dome.h"
 #include "world/featunit/featunit.h"
@@ -56,9 +58,9 @@ namespace {
 constexpr VNUNIT_CLASSROW kClasses[] = {
     VNINFANTRY_CLASSROW,
     {VNTT_TERRAN_MIST, nullptr, 772},
-    {VNTT_SUIT_BRAKKAR, nullptr, 776},
-    {VNTT_SUIT_COMMAND, nullptr, 788},
-    {VNTT_SUIT_SCOUT, nullptr, 780},
+    VNBRAKKARSUIT_CLASSROW,
+    VNCOMMANDSUIT_CLASSROW,
+    VNSCOUTSUIT_CLASSROW,
     {VNTT_TERRAN_COMBATENG, nullptr, 764},
     {VNTT_TERRAN_CIVILIAN, nullptr, 644},
     {VNTT_TERRAN_PSYCHIC, nullptr, 772},

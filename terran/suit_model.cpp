@@ -1,0 +1,70 @@
+// The suits' models: which files each type loads, the scene object made from them, the death
+// model of the exploding tiers, and the shadow by tier.
+#include <cstdio>
+
+#include "effects/shockwave.h"
+#include "engine/dobject/dobject.h"
+#include "engine/object/object.h"
+#include "missions/control/misscont.h"
+#include "platform/trace.h"
+#include "terran/infantry_internal.h"
+#include "terran/suit.h"
+#include "terran/suit_internal.h"
+#include "terran/update.h"
+#include "world/shadow/shadow.h"
+#include "world/unitman/unitman.h"
+#include "world/unittype/unittype.h"
+
+namespace {
+
+constexpr uint32_t kShadowFlags = 0x6F7;
+
+// Shadow kind, size and offset by tier.
+struct SHADOWROW {
+  int32_t kind;
+  float size, offset;
+};
+constexpr SHADOWROW kShadowTier0{8, 1.0f, 0.9f};
+constexpr SHADOWROW kShadowTier1{7, 0.8f, 0.95f};
+constexpr SHADOWROW kShadowOther{6, 0.6f, 1.0f};
+
+}  // namespace
+
+void vnSUIT_Shadow(VNSUIT* suit, int32_t on) {
+  VNINFANTRY* self = &suit->infantry;
+  const VNTERUNIT* s = &self->soldier;
+  if (on && !self->shadow && s->model) {
+    const int32_t type = s->unit->nType;
+    const SHADOWROW& r = vnTERUNIT_IsTier0Suit(type)   ? kShadowTier0
+                         : vnTERUNIT_IsTier1Suit(type) ? kShadowTier1
+                                                       : kShadowOther;
+    self->shadow = vnShadow_Add(r.kind, s->model, kShadowFlags, r.size, r.offset, 0.0f, 0.0f, 0.0f,
+                                0.0f, &VNSHADOW_NO_ROTATION);
+  }
+  if (!on && self->shadow) {
+    vnShadow_Remove(self->shadow);
+    self->shadow = nullptr;
+  }
+}
+
+// The wreck a suit leaves, and the three shockwaves of its explosion.
+void vnSUIT_LoadDeathModel(VNTERUNIT* s) {
+  vnINFANTRY_LoadDeathModel(s, VNSUIT_DEATH_MODEL);
+  if (!vnShockwave_CreatePool(&s->shockwavePool, VNTERUNIT_SHOCKWAVES))
+    PLAT_Trace("SUIT: no shockwave pool for unit %u\n", s->unit->dwId);
+}
+
+SPW_DOBJECT* vnSUIT_MakeModel(VNSUIT* suit, VNUNIT* unit, const VNUNIT_CREATE* create,
+                              const VNSUIT_MODEL* model, float raise) {
+  VNTERUNIT* s = &suit->infantry.soldier;
+  s->deathModel = SPW_NO_OBJECT_TYPE;
+  if (model->exploding) vnSUIT_LoadDeathModel(s);
+  int32_t slot = SPW_NO_OBJECT_TYPE;
+  if (!SPW_LoadObjectByPath(model->path, model->set, nullptr, &slot, 1.0f)) {
+    PLAT_Trace("SUIT: cannot load the model %s of unit type %d\n", model->path, unit->nType);
+    return nullptr;
+  }
+  SPW_VECTOR at = create ? create->vPos : unit->vPos;
+  at.z += raise;
+  return vnINFANTRY_AddModelObject(unit, slot, at, model->startAnim);
+}
