@@ -87,7 +87,7 @@ void Patrol(VNINFANTRY* self, SGE_PARAM noTurnBack) {
     s->stateFlags |= VNTERUNIT_SF_PATROL_NO_REVERSE;
   else
     s->stateFlags &= ~VNTERUNIT_SF_PATROL_NO_REVERSE;
-  vnTERUNIT_SendSelf(s, SGM_TERUNIT_VOICE_EVENT, kPatrolVoice);
+  if (!self->silent) vnTERUNIT_SendSelf(s, SGM_TERUNIT_VOICE_EVENT, kPatrolVoice);
 }
 
 void EndPatrol(VNTERUNIT* s) {

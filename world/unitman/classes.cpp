@@ -16,7 +16,10 @@
 #include "effects/pairedweapon.h"
 #include "engine/kernel/tasktypes.h"
 #include "platform/trace.h"
+#include "terran/civilian.h"
+#include "terran/engineer.h"
 #include "terran/infantry.h"
+#include "terran/psychic.h"
 #include "world/ammodump/ammodump.h"
 #include "world/dome/dome.h"
 #include "world/featunit/featunit.h"
@@ -45,9 +48,9 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     {VNTT_SUIT_BRAKKAR, nullptr, 776},
     {VNTT_SUIT_COMMAND, nullptr, 788},
     {VNTT_SUIT_SCOUT, nullptr, 780},
-    {VNTT_TERRAN_COMBATENG, nullptr, 764},
-    {VNTT_TERRAN_CIVILIAN, nullptr, 644},
-    {VNTT_TERRAN_PSYCHIC, nullptr, 772},
+    VNENGINEER_CLASSROW,
+    VNCIVILIAN_CLASSROW,
+    VNPSYCHIC_CLASSROW,
     {VNTT_BUG_CORTEX, nullptr, 788},
     {VNTT_BUG_CHAMELEON, nullptr, 412},
     {VNTT_BUG_CHARIOT, nullptr, 376},
