@@ -80,6 +80,8 @@ void vnTERUNIT_PsychicEnergy(VNPSYCHIC* self) {
   const float dt = SGE_GetFrameTime();
   const float most = vnTERUNIT_BaseValue(s, VNTERUNIT_BASE_PSI_ENERGY);
   const float drain = dt * most * VNPSYCHIC_DRAIN;
+  // A power that runs out this frame still kept the energy from coming back in it.
+  const bool powered = (s->modeFlags & VNTERUNIT_MF_DOME) || (s->stateFlags & VNTERUNIT_SF_AURA);
   if (s->modeFlags & VNTERUNIT_MF_DOME) {
     SetEnergy(s, Energy(s) - drain);
     if (Energy(s) < 0.0f) {
@@ -95,8 +97,7 @@ void vnTERUNIT_PsychicEnergy(VNPSYCHIC* self) {
     }
   }
   // With the dome up and the aura off nothing comes back either.
-  if ((s->modeFlags & VNTERUNIT_MF_DOME) || (s->stateFlags & VNTERUNIT_SF_AURA)) return;
-  if (Energy(s) < most) SetEnergy(s, std::min(Energy(s) + dt * most * VNPSYCHIC_REGAIN, most));
+  if (!powered && Energy(s) < most) SetEnergy(s, std::min(Energy(s) + dt * most * VNPSYCHIC_REGAIN, most));
 }
 
 void vnTERUNIT_VeilAura(VNPSYCHIC* self) {
