@@ -58,6 +58,12 @@ inline VNWRITE_UNITATTR PsiRow(int32_t type, uint32_t flags, float psi, float ra
   return row;
 }
 
+// A row whose units come with 50 armour, which an engineer can repair.
+inline VNWRITE_UNITATTR Armoured(VNWRITE_UNITATTR row) {
+  row.floats[VN_ATTR_ARMOUR - 11] = 50.0f;
+  return row;
+}
+
 class FootClassTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -129,7 +135,7 @@ class FootClassTest : public ::testing::Test {
     std::vector<VNWRITE_UNITATTR> rows = {
         PsiRow(VN_UNIT_TYPE_TERRAN_PSYCHIC, kSoldier | kEyes, kPsi, 20.0f),
         vnworld::Row(VN_UNIT_TYPE_TERRAN_COMBATENG, kSoldier),
-        vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_0, kSoldier | kEyes),
+        Armoured(vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_0, kSoldier | kEyes)),
         vnworld::Row(VN_UNIT_TYPE_PE_DOME, 0),
         PsiRow(VN_UNIT_TYPE_BUG_WARRIOR, kSeizable, kBugCost),
         PsiRow(VN_UNIT_TYPE_BUG_RHINO, kSeizable, kRhinoCost),
