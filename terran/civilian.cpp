@@ -59,6 +59,8 @@ bool Takes(int32_t msg) {
   }
 }
 
+bool NotTaken(int32_t msg) { return !Takes(msg); }
+
 // The major and the cameraman are of the platoon's company; the others are not.
 bool NotPlatoon(int32_t type) {
   return type != VN_UNIT_TYPE_TERRAN_ZR_MAJOR_FERRAND && type != VN_UNIT_TYPE_TERRAN_CAMERAMAN;
@@ -72,8 +74,7 @@ void Died(VNINFANTRY* foot) {
   s->marker = nullptr;
 }
 
-SGE_RESULT Create(VNCIVILIAN* self, SGE_TASK* task, VNUNIT* unit, const VNUNIT_CREATE* create) {
-  VNINFANTRY* foot = &self->foot;
+SGE_RESULT Create(VNINFANTRY* foot, SGE_TASK* task, VNUNIT* unit, const VNUNIT_CREATE* create) {
   foot->died = Died;
   foot->silent = 1;
   const VNUNIT_ATTR* row = vnUNITATTR_LoadedRow(unit->nType);
@@ -101,28 +102,27 @@ void Frame(VNINFANTRY* foot, SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2) {
   if (s->lowerState == VN_TERUNIT_LOWER_DEAD) vnTERUNIT_DeadBodyStep(task, s->model, s);
 }
 
-// The civilian's messages; true when *answer is the reply.
-bool Own(VNCIVILIAN* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT* answer) {
-  VNINFANTRY* foot = &self->foot;
+// The civilian's own messages.
+VNINFANTRY_NEXT Own(VNINFANTRY* foot, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PARAM p2,
+                    SGE_RESULT* answer) {
   VNTERUNIT* s = &foot->soldier;
   switch (msg) {
     case SGM_UNIT_GET_OBJECT:
       *answer = SGE_PtrResult(vnTERUNIT_GetVisibleModel(s->unit));
-      return true;
-    case SGM_UNIT_UPDATE: Frame(foot, task, p1, p2); return false;
-    case SGM_UNIT_FRAME_EXTRA: FrameExtra(s, task); return false;
+      return VNINFANTRY_NEXT::ANSWERED;
+    case SGM_UNIT_UPDATE: Frame(foot, task, p1, p2); return VNINFANTRY_NEXT::COMMON;
+    case SGM_UNIT_FRAME_EXTRA: FrameExtra(s, task); return VNINFANTRY_NEXT::COMMON;
     case SGM_INFANTRY_HOLD_POSITION:
       // Always a hold, never the end of one.
-      return vnINFANTRY_Handle(foot, task, msg, 0, p2, answer);
+      return vnINFANTRY_HandleAs(foot, task, msg, 0, p2, answer);
     case SGM_UNIT_SET_POSITION_FACING: {
-      const bool handled = vnINFANTRY_Handle(foot, task, msg, p1, p2, answer);
+      const VNINFANTRY_NEXT next = vnINFANTRY_HandleAs(foot, task, msg, p1, p2, answer);
       // The grid buckets the unit where it now stands.
       if (const auto* at = SGE_ParamPtr<const SPW_VECTOR>(p1))
         vnUNITMAN_SetUnitPosition(vnUNITMAN_GetTask(), s->unit, at);
-      return handled;
+      return next;
     }
-    default:
-      return Takes(msg) && vnINFANTRY_Handle(foot, task, msg, p1, p2, answer);
+    default: return VNINFANTRY_NEXT::INFANTRY;
   }
 }
 
@@ -130,13 +130,6 @@ bool Own(VNCIVILIAN* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PARAM 
 
 SGE_RESULT vnTERUNIT_CivilianHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                      SGE_PARAM p2) {
-  auto* self = SGE_TaskData<VNCIVILIAN>(task);
-  if (!self) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-  if (msg == SGM_TASK_CREATE) {
-    Create(self, task, SGE_ParamPtr<VNUNIT>(p1), SGE_ParamPtr<const VNUNIT_CREATE>(p2));
-  } else if (self->foot.soldier.unit) {
-    SGE_RESULT answer = 0;
-    if (Own(self, task, msg, p1, p2, &answer)) return answer;
-  }
-  return vnTERUNIT_CommonHandler(task, data, msg, p1, p2);
+  static constexpr VNINFANTRY_KIND kCivilian{Create, Own, NotTaken};
+  return vnINFANTRY_KindHandler(kCivilian, task, data, msg, p1, p2);
 }

@@ -47,11 +47,11 @@ bool LeftToCommon(int32_t msg) {
 void Died(VNINFANTRY* foot) {
   foot->soldier.treating = 0;
   vnTERUNIT_SendSelf(&foot->soldier, SGM_TERUNIT_VOICE_EVENT, kVoiceDying);
-  vnTERUNIT_EngineerDischarge(reinterpret_cast<VNENGINEER*>(foot));
+  vnTERUNIT_EngineerDischarge(vnINFANTRY_As<VNENGINEER>(foot));
 }
 
-SGE_RESULT Create(VNENGINEER* self, SGE_TASK* task, VNUNIT* unit, const VNUNIT_CREATE* create) {
-  VNINFANTRY* foot = &self->foot;
+SGE_RESULT Create(VNINFANTRY* foot, SGE_TASK* task, VNUNIT* unit, const VNUNIT_CREATE* create) {
+  auto* self = vnINFANTRY_As<VNENGINEER>(foot);
   foot->died = Died;
   vnFX_SparksReset(&self->sparks);
   self->sparksRunning = 0;
@@ -131,50 +131,43 @@ SGE_RESULT ToolPoint(const VNTERUNIT* s, SPW_VECTOR* out) {
   return 1;
 }
 
-// The engineer's own messages; true when *answer is the reply.
-bool Own(VNENGINEER* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT* answer) {
-  VNINFANTRY* foot = &self->foot;
+// The engineer's own messages.
+VNINFANTRY_NEXT Own(VNINFANTRY* foot, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PARAM p2,
+                    SGE_RESULT* answer) {
+  auto* self = vnINFANTRY_As<VNENGINEER>(foot);
   switch (msg) {
     case SGM_UNIT_GET_OBJECT:
       *answer = SGE_PtrResult(vnTERUNIT_GetVisibleModel(foot->soldier.unit));
-      return true;
+      return VNINFANTRY_NEXT::ANSWERED;
     case SGM_ENGINEER_TOOL_POINT:
       *answer = ToolPoint(&foot->soldier, SGE_ParamPtr<SPW_VECTOR>(p1));
-      return true;
-    case SGM_UNIT_UPDATE: Frame(self, task, p1, p2); break;
+      return VNINFANTRY_NEXT::ANSWERED;
+    case SGM_UNIT_UPDATE: Frame(self, task, p1, p2); return VNINFANTRY_NEXT::COMMON;
     case SGM_ENGINEER_DISCHARGE_OFF:
-    case SGM_TERUNIT_RESUPPLY: vnTERUNIT_EngineerDischargeOff(self); break;
-    case SGM_ENGINEER_LAY_MINE: vnENGINEER_LayMine(self, SGE_ParamPtr<const SPW_VECTOR>(p1)); break;
-    case SGM_ENGINEER_REPAIR: vnENGINEER_Repair(self, p1, SGE_ParamPtr<const int32_t>(p2)); break;
+    case SGM_TERUNIT_RESUPPLY: vnTERUNIT_EngineerDischargeOff(self); return VNINFANTRY_NEXT::COMMON;
+    case SGM_ENGINEER_LAY_MINE:
+      vnENGINEER_LayMine(self, SGE_ParamPtr<const SPW_VECTOR>(p1));
+      return VNINFANTRY_NEXT::COMMON;
+    case SGM_ENGINEER_REPAIR:
+      vnENGINEER_Repair(self, p1, SGE_ParamPtr<const int32_t>(p2));
+      return VNINFANTRY_NEXT::COMMON;
     case SGM_ENGINEER_SCRIPTED:
       if (p2 == VNENGINEER_LIGHTS)
-        return vnINFANTRY_Handle(foot, task, SGM_INFANTRY_HELMET_LIGHTS, p1, 0, answer);
+        return vnINFANTRY_HandleAs(foot, task, SGM_INFANTRY_HELMET_LIGHTS, p1, 0, answer);
       vnENGINEER_Scripted(self, SGE_ParamPtr<const SPW_VECTOR>(p1), p2);
-      break;
+      return VNINFANTRY_NEXT::COMMON;
     case SGM_INFANTRY_ATTACH:
       PLAT_Trace("********************* ADDING A SUIT *******************\n");
-      return vnINFANTRY_Handle(foot, task, msg, p1, p2, answer);
-    case SGM_TASK_DESTROY:
-      Destroy(self);
-      return vnINFANTRY_Handle(foot, task, msg, p1, p2, answer);
-    default:
-      if (LeftToCommon(msg)) break;
-      return vnINFANTRY_Handle(foot, task, msg, p1, p2, answer);
+      return VNINFANTRY_NEXT::INFANTRY;
+    case SGM_TASK_DESTROY: Destroy(self); return VNINFANTRY_NEXT::INFANTRY;
+    default: return VNINFANTRY_NEXT::INFANTRY;
   }
-  return false;
 }
 
 }  // namespace
 
 SGE_RESULT vnTERUNIT_EngineerHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                      SGE_PARAM p2) {
-  auto* self = SGE_TaskData<VNENGINEER>(task);
-  if (!self) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-  if (msg == SGM_TASK_CREATE) {
-    Create(self, task, SGE_ParamPtr<VNUNIT>(p1), SGE_ParamPtr<const VNUNIT_CREATE>(p2));
-  } else if (self->foot.soldier.unit) {
-    SGE_RESULT answer = 0;
-    if (Own(self, task, msg, p1, p2, &answer)) return answer;
-  }
-  return vnTERUNIT_CommonHandler(task, data, msg, p1, p2);
+  static constexpr VNINFANTRY_KIND kEngineer{Create, Own, LeftToCommon};
+  return vnINFANTRY_KindHandler(kEngineer, task, data, msg, p1, p2);
 }

@@ -126,10 +126,7 @@ void vnENGINEER_LayMine(VNENGINEER* self, const SPW_VECTOR* point) {
   VNORDER order = vnTERUNIT_MakeOrder(VNTERUNIT_ORDER_FIRE_POINT);
   vnTERUNIT_SetOrderPoint(&order, *point);
   vnTERUNIT_SetOrderFloat(&order, VNTERUNIT_ORDER_WORD_VALUE, kMineRadius);
-  vnTERUNIT_ReplaceOrders(s->unit, &order);
-  s->wanderPoint = nullptr;
-  s->upperLocked = s->lowerLocked = 0;
-  s->treating = 0;
+  vnTERUNIT_StartOrder(s, &order);
   vnTERUNIT_SendSelf(s, SGM_TERUNIT_VOICE_EVENT, kVoiceOrder);
 }
 
@@ -137,21 +134,15 @@ void vnENGINEER_Repair(VNENGINEER* self, SGE_PARAM count, const int32_t* unitIds
   VNTERUNIT* s = &self->foot.soldier;
   if (vnTERUNIT_RefusesOrders(s)) return;
   vnTERUNIT_RestoreAnimSpeed(s);
-  const bool repairing = vnORDER_FindById(s->unit, VNTERUNIT_ORDER_REPAIR) != nullptr;
-  if (!repairing) vnTERUNIT_ClearPatients(s);
-  if (unitIds && count > 0) vnTERUNIT_AddPatients(s, static_cast<int32_t>(count), unitIds, 0);
-  const int32_t patient = vnTERUNIT_FirstPatient(s);
+  bool repairing = false;
+  const int32_t patient = vnTERUNIT_TakePatients(s, VNTERUNIT_ORDER_REPAIR, static_cast<int32_t>(count),
+                                                 unitIds, 0, &repairing);
   if (!patient) return;
   vnTERUNIT_SetIdle(s);
   vnTERUNIT_EndScriptedRepair(s);
   if (!repairing) {
-    VNORDER order = vnTERUNIT_MakeOrder(VNTERUNIT_ORDER_REPAIR);
-    order.anWord[VNTERUNIT_ORDER_WORD_TARGET] = patient;
-    vnTERUNIT_SetOrderFloat(&order, VNTERUNIT_ORDER_WORD_VALUE, kRepairRadius);
-    vnTERUNIT_ReplaceOrders(s->unit, &order);
-    s->wanderPoint = nullptr;
-    s->upperLocked = s->lowerLocked = 0;
-    s->treating = 0;
+    const VNORDER order = vnTERUNIT_PatientOrder(VNTERUNIT_ORDER_REPAIR, patient);
+    vnTERUNIT_StartOrder(s, &order);
   }
   vnTERUNIT_SendSelf(s, SGM_TERUNIT_VOICE_EVENT, kVoiceOrder);
 }

@@ -493,16 +493,30 @@ SPW_VECTOR vnINFANTRY_Facing(const VNTERUNIT* s) {
 
 SGE_RESULT vnTERUNIT_InfantryHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                      SGE_PARAM p2) {
+  static constexpr VNINFANTRY_KIND kInfantry{Create, nullptr, nullptr};
+  return vnINFANTRY_KindHandler(kInfantry, task, data, msg, p1, p2);
+}
+
+SGE_RESULT vnINFANTRY_KindHandler(const VNINFANTRY_KIND& kind, SGE_TASK* task, SGE_DATAREF* data,
+                                  int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
   auto* self = SGE_TaskData<VNINFANTRY>(task);
   if (!self) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
   if (msg == SGM_TASK_CREATE) {
-    const auto* create = SGE_ParamPtr<const VNUNIT_CREATE>(p2);
-    Create(self, task, SGE_ParamPtr<VNUNIT>(p1), create);
+    kind.create(self, task, SGE_ParamPtr<VNUNIT>(p1), SGE_ParamPtr<const VNUNIT_CREATE>(p2));
   } else if (self->soldier.unit) {
     SGE_RESULT answer = 0;
-    if (vnINFANTRY_Handle(self, task, msg, p1, p2, &answer)) return answer;
+    VNINFANTRY_NEXT next = kind.own ? kind.own(self, task, msg, p1, p2, &answer) : VNINFANTRY_NEXT::INFANTRY;
+    if (next == VNINFANTRY_NEXT::INFANTRY && !(kind.leftToCommon && kind.leftToCommon(msg)))
+      next = vnINFANTRY_HandleAs(self, task, msg, p1, p2, &answer);
+    if (next == VNINFANTRY_NEXT::ANSWERED) return answer;
   }
   return vnTERUNIT_CommonHandler(task, data, msg, p1, p2);
+}
+
+VNINFANTRY_NEXT vnINFANTRY_HandleAs(VNINFANTRY* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1,
+                                    SGE_PARAM p2, SGE_RESULT* answer) {
+  return vnINFANTRY_Handle(self, task, msg, p1, p2, answer) ? VNINFANTRY_NEXT::ANSWERED
+                                                            : VNINFANTRY_NEXT::COMMON;
 }
 
 bool vnINFANTRY_Handle(VNINFANTRY* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PARAM p2,

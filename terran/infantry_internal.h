@@ -34,6 +34,29 @@ void vnINFANTRY_TakeUpRowWeapons(VNTERUNIT* soldier);
 bool vnINFANTRY_Handle(VNINFANTRY* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PARAM p2,
                        SGE_RESULT* answer);
 void vnINFANTRY_ShadowOn(VNINFANTRY* self, bool on);
+
+// Where a message goes after a class built on the infantry has seen it.
+enum class VNINFANTRY_NEXT { ANSWERED, COMMON, INFANTRY };
+// Such a class: its creation, its own messages, and the infantry messages it leaves to the
+// common handler.
+struct VNINFANTRY_KIND {
+  SGE_RESULT (*create)(VNINFANTRY* self, SGE_TASK* task, VNUNIT* unit, const VNUNIT_CREATE* create);
+  VNINFANTRY_NEXT (*own)(VNINFANTRY* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PARAM p2,
+                         SGE_RESULT* answer);
+  bool (*leftToCommon)(int32_t msg);
+};
+// The handler of such a class: creation, then (once it has its unit) its own messages, then the
+// infantry's; every message not answered ends in the common handler.
+SGE_RESULT vnINFANTRY_KindHandler(const VNINFANTRY_KIND& kind, SGE_TASK* task, SGE_DATAREF* data,
+                                  int32_t msg, SGE_PARAM p1, SGE_PARAM p2);
+// The infantry's answer to a message the class rewrote.
+VNINFANTRY_NEXT vnINFANTRY_HandleAs(VNINFANTRY* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1,
+                                    SGE_PARAM p2, SGE_RESULT* answer);
+// The class instance that begins with the infantry's.
+template <class T>
+T* vnINFANTRY_As(VNINFANTRY* foot) {
+  return reinterpret_cast<T*>(foot);
+}
 // SGM_INFANTRY_VICTIM_MODEL (1062): the victim object replaces the model; 0 when it cannot be made.
 int32_t vnINFANTRY_ShowVictim(VNINFANTRY* self);
 // SGM_INFANTRY_VICTIM_ANIM (1063): one of the five victim animations; 0 outside 0-4 or without the

@@ -57,8 +57,8 @@ void Died(VNINFANTRY* foot) {
   s->stateFlags &= ~(VNTERUNIT_SF_ATTACKERS | VNTERUNIT_SF_AURA);
 }
 
-SGE_RESULT Create(VNPSYCHIC* self, SGE_TASK* task, VNUNIT* unit, const VNUNIT_CREATE* create) {
-  VNINFANTRY* foot = &self->foot;
+SGE_RESULT Create(VNINFANTRY* foot, SGE_TASK* task, VNUNIT* unit, const VNUNIT_CREATE* create) {
+  auto* self = vnINFANTRY_As<VNPSYCHIC>(foot);
   foot->died = Died;
   if (VNUNIT* dome = vnFX_DomeCreate()) self->domeId = dome->dwId;
   self->flares = FlareSet();
@@ -106,29 +106,27 @@ void Frame(VNPSYCHIC* self, SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2) {
   if (s->lowerState == VN_TERUNIT_LOWER_DEAD) vnTERUNIT_DeadBodyStep(task, s->model, s);
 }
 
-// The psychic's own messages; true when *answer is the reply.
-bool Own(VNPSYCHIC* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT* answer) {
+// The psychic's own messages.
+VNINFANTRY_NEXT Own(VNINFANTRY* foot, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PARAM p2,
+                    SGE_RESULT* answer) {
+  auto* self = vnINFANTRY_As<VNPSYCHIC>(foot);
   switch (msg) {
     case SGM_UNIT_GET_OBJECT:
-      *answer = SGE_PtrResult(vnTERUNIT_GetVisibleModel(self->foot.soldier.unit));
-      return true;
+      *answer = SGE_PtrResult(vnTERUNIT_GetVisibleModel(foot->soldier.unit));
+      return VNINFANTRY_NEXT::ANSWERED;
     case SGM_PSYCHIC_MIND:
-      return (*answer = vnPSYCHIC_Mind(self, p1)) >= 0;
-    case SGM_UNIT_UPDATE: Frame(self, task, p1, p2); break;
-    case SGM_PSYCHIC_SENSE: vnPSYCHIC_Sense(self); break;
-    case SGM_PSYCHIC_DOME: Dome(self, p1, p2); break;
-    case SGM_PSYCHIC_AURA: vnPSYCHIC_Aura(self, p1, p2); break;
+      *answer = vnPSYCHIC_Mind(self, p1);
+      return *answer >= 0 ? VNINFANTRY_NEXT::ANSWERED : VNINFANTRY_NEXT::COMMON;
+    case SGM_UNIT_UPDATE: Frame(self, task, p1, p2); return VNINFANTRY_NEXT::COMMON;
+    case SGM_PSYCHIC_SENSE: vnPSYCHIC_Sense(self); return VNINFANTRY_NEXT::COMMON;
+    case SGM_PSYCHIC_DOME: Dome(self, p1, p2); return VNINFANTRY_NEXT::COMMON;
+    case SGM_PSYCHIC_AURA: vnPSYCHIC_Aura(self, p1, p2); return VNINFANTRY_NEXT::COMMON;
     case SGM_INFANTRY_HOLD_POSITION:
       // Always a hold, never the end of one.
-      return vnINFANTRY_Handle(&self->foot, task, msg, 0, p2, answer);
-    case SGM_TASK_DESTROY:
-      Destroy(self);
-      return vnINFANTRY_Handle(&self->foot, task, msg, p1, p2, answer);
-    default:
-      if (LeftToCommon(msg)) break;
-      return vnINFANTRY_Handle(&self->foot, task, msg, p1, p2, answer);
+      return vnINFANTRY_HandleAs(foot, task, msg, 0, p2, answer);
+    case SGM_TASK_DESTROY: Destroy(self); return VNINFANTRY_NEXT::INFANTRY;
+    default: return VNINFANTRY_NEXT::INFANTRY;
   }
-  return false;
 }
 
 }  // namespace
@@ -138,14 +136,7 @@ VNUNIT* vnPSYCHIC_Dome(const VNPSYCHIC* self) {
 }
 
 SGE_RESULT vnTERUNIT_PsychicHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
-                                    SGE_PARAM p2) {
-  auto* self = SGE_TaskData<VNPSYCHIC>(task);
-  if (!self) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-  if (msg == SGM_TASK_CREATE) {
-    Create(self, task, SGE_ParamPtr<VNUNIT>(p1), SGE_ParamPtr<const VNUNIT_CREATE>(p2));
-  } else if (self->foot.soldier.unit) {
-    SGE_RESULT answer = 0;
-    if (Own(self, task, msg, p1, p2, &answer)) return answer;
-  }
-  return vnTERUNIT_CommonHandler(task, data, msg, p1, p2);
+                                     SGE_PARAM p2) {
+  static constexpr VNINFANTRY_KIND kPsychic{Create, Own, LeftToCommon};
+  return vnINFANTRY_KindHandler(kPsychic, task, data, msg, p1, p2);
 }
