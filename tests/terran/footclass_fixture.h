@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/hitscan.h"
 #include "effects/particlejet.h"
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
@@ -64,6 +65,14 @@ inline VNWRITE_UNITATTR Armoured(VNWRITE_UNITATTR row) {
   return row;
 }
 
+// A main gun with six rounds of its bullets, in reach to 50.
+inline VNWRITE_UNITATTR Rifle() {
+  VNWRITE_UNITATTR rifle = vnworld::Row(VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0, VNUNIT_F_WEAPON,
+                                        {VN_UNIT_TYPE_AMMO_STANDARD_BULLET}, 0.1f, 50.0f);
+  rifle.ints[4] = 6;
+  return rifle;
+}
+
 class FootClassTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -72,7 +81,7 @@ class FootClassTest : public ::testing::Test {
     WriteRows();
     for (int32_t type : {kMissionController, kJetTask, VNTT_DOME, VNTT_BUG_CORTEX, VNTT_BUG_TANKER,
                          VNTT_BUG_WARRIOR, VNTT_BUG_RHINO, VNTT_BUG_CHAMELEON, VNTT_BUGHOLE, VNTT_WEAPON_MINE,
-                         VNTT_WEAPON_ENGSHOCK, VNTT_WEAPON_REVOLVER, VNTT_WEAPON_LIGHTRIFLE})
+                         VNTT_WEAPON_ENGSHOCK, VNTT_WEAPON_LIGHTRIFLE})
       w.RegisterRecorder(type);
     w.SetHook([this](VNUNIT* u, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) { return Answer(u, msg, p1, p2); });
     ASSERT_EQ(SPW_ResetObjectTypes(), 1);
@@ -83,7 +92,8 @@ class FootClassTest : public ::testing::Test {
                   VNSHADOW_DEFAULT_MIN_HEIGHT, VNSHADOW_DEFAULT_MAX_HEIGHT,
                   VNSHADOW_DEFAULT_INNER_RADIUS, VNSHADOW_DEFAULT_OUTER_RADIUS);
     for (const VNUNIT_CLASSROW& row : {VNINFANTRY_CLASSROW, VNPSYCHIC_CLASSROW, VNENGINEER_CLASSROW,
-                                       VNCIVILIAN_CLASSROW})
+                                       VNCIVILIAN_CLASSROW, VNHITSCAN_REVOLVER_CLASSROW,
+                                       VNHITSCAN_SMARTRIFLE_CLASSROW})
       w.RegisterObserved(row);
     mission = SGE_CreateTask(kMissionController, nullptr, nullptr, 0, 0);
     jets = SGE_CreateTask(kJetTask, nullptr, nullptr, 0, 0);
@@ -144,6 +154,8 @@ class FootClassTest : public ::testing::Test {
         vnworld::Row(VN_UNIT_TYPE_WEAPON_MINE, VNUNIT_F_WEAPON),
         vnworld::Row(VN_UNIT_TYPE_WEAPON_ENGSHOCK, VNUNIT_F_WEAPON),
         vnworld::Row(VN_UNIT_TYPE_WEAPON_REVOLVER, VNUNIT_F_WEAPON),
+        Rifle(),
+        vnworld::Row(VN_UNIT_TYPE_AMMO_STANDARD_BULLET, VNUNIT_F_ITEM),
     };
     // Minds no psychic touches, whatever they cost.
     for (int32_t type : kUntouchable) rows.push_back(PsiRow(type, kSeizable, 0.0f));
