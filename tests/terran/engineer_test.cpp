@@ -161,4 +161,29 @@ TEST_F(EngineerTest, TheDischargeDoesNotStackAndBothEndsRestoreTheColour) {
   EXPECT_EQ(Voices(16), 1) << "the dying line";
 }
 
+// An attached suit (flag bit 31) with a model shows in the engineer's place and the engineer's
+// own model hides; one without a model leaves the engineer as it is.
+TEST_F(EngineerTest, AnAttachedSuitWithAModelShowsInTheEngineersPlace) {
+  VNUNIT* bare = Make(VN_UNIT_TYPE_TERRAN_COMBATENG, {20.0f, 10.0f, 0.0f});
+  for (const bool models : {false, true}) {
+    suitsHaveModels = models;
+    VNUNIT* wearer = models ? engineer : bare;
+    Send(wearer, SGM_INFANTRY_ATTACH, VN_UNIT_TYPE_SUIT_COMMAND_0);
+    const VNUNIT* suit = SGE_ListFirstRecord<VNUNIT>(&wearer->aChildren[VNUNIT_CHILD_LIST1]);
+    ASSERT_NE(suit, nullptr) << models;
+    SPW_DOBJECT* own = vnUNIT_FirstObject(wearer);
+    auto* shown = SGE_Ask<SPW_DOBJECT>(wearer->pController, SGM_UNIT_GET_OBJECT, 0, 0);
+    ASSERT_NE(shown, nullptr) << models;
+    if (!models) {
+      EXPECT_EQ(shown, own);
+      EXPECT_EQ(own->fFlags & SPW_DOBJ_HIDDEN, 0u);
+      continue;
+    }
+    EXPECT_EQ(shown, vnUNIT_FirstObject(suit));
+    EXPECT_NE(own->fFlags & SPW_DOBJ_HIDDEN, 0u);
+    EXPECT_EQ(shown->fFlags & SPW_DOBJ_HIDDEN, 0u);
+    EXPECT_EQ(s->model, shown) << "the soldier record follows the model that shows";
+  }
+}
+
 }  // namespace

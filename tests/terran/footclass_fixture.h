@@ -41,6 +41,7 @@ constexpr int32_t kMissionController = 4;
 constexpr int32_t kJetTask = 5;
 constexpr uint32_t kSoldier = VNUNIT_F_SOLDIER | VNUNIT_F_MOVER;
 constexpr uint32_t kEyes = VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE;
+constexpr uint32_t kWornOver = 0x80000000u;  // an attached suit's model replaces its wearer's
 constexpr uint32_t kSeizable = VNUNIT_F_IMMUNE2;
 constexpr float kPsi = 100.0f;       // a psychic's most energy
 constexpr float kBugCost = 40.0f;    // what a warrior or a chameleon costs to touch
@@ -81,7 +82,7 @@ class FootClassTest : public ::testing::Test {
     WriteRows();
     for (int32_t type : {kMissionController, kJetTask, VNTT_DOME, VNTT_BUG_CORTEX, VNTT_BUG_TANKER,
                          VNTT_BUG_WARRIOR, VNTT_BUG_RHINO, VNTT_BUG_CHAMELEON, VNTT_BUGHOLE, VNTT_WEAPON_MINE,
-                         VNTT_WEAPON_ENGSHOCK, VNTT_WEAPON_LIGHTRIFLE})
+                         VNTT_WEAPON_ENGSHOCK, VNTT_WEAPON_LIGHTRIFLE, VNTT_SUIT_COMMAND})
       w.RegisterRecorder(type);
     w.SetHook([this](VNUNIT* u, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) { return Answer(u, msg, p1, p2); });
     ASSERT_EQ(SPW_ResetObjectTypes(), 1);
@@ -155,6 +156,7 @@ class FootClassTest : public ::testing::Test {
         vnworld::Row(VN_UNIT_TYPE_WEAPON_ENGSHOCK, VNUNIT_F_WEAPON),
         vnworld::Row(VN_UNIT_TYPE_WEAPON_REVOLVER, VNUNIT_F_WEAPON),
         Rifle(),
+        vnworld::Row(VN_UNIT_TYPE_SUIT_COMMAND_0, kWornOver),
         vnworld::Row(VN_UNIT_TYPE_AMMO_STANDARD_BULLET, VNUNIT_F_ITEM),
     };
     // Minds no psychic touches, whatever they cost.
@@ -166,6 +168,15 @@ class FootClassTest : public ::testing::Test {
   // The recorders' answers: the dome rises unless told not to, a soldier freed from possession
   // answers as set, the jet task hands out a jet.
   SGE_RESULT Answer(VNUNIT* u, int32_t msg, SGE_PARAM p1, SGE_PARAM) {
+    // A suit made while suitsHaveModels wears the wreck's model, as its class would its own.
+    if (u && u->nType == VN_UNIT_TYPE_SUIT_COMMAND_0 && msg == SGM_TASK_CREATE && suitsHaveModels) {
+      int32_t slot = -1;
+      const SPW_TRANSFORM at{u->vPos, {0.0f, 0.0f, 1.0f, 0.0f}, 1.0f};
+      if (SPW_LoadObject(VNENGINEER_DEATH_MODEL, nullptr, &slot, 1.0f))
+        if (SPW_DOBJECT* object = SPW_CreateDynamicObject(w.scene(), slot, nullptr, 0, &at, 0))
+          vnUNIT_AddObject(u, object);
+      return -1;
+    }
     if (u && u->nType == VN_UNIT_TYPE_PE_DOME) {
       if (msg == SGM_DOME_RAISE) return raised = domeRises ? 1 : 0;
       if (msg == SGM_DOME_COLLAPSE) return raised = 0;
@@ -224,6 +235,7 @@ class FootClassTest : public ::testing::Test {
   SGE_TASK* jets = nullptr;
   SGE_RESULT raised = 0;
   bool domeRises = true;
+  bool suitsHaveModels = false;
   VNJET jet{};
   std::vector<VNJET_REQUEST> jetRequests;
   std::vector<VNJET*> removedJets;
