@@ -281,6 +281,14 @@ void vnTERUNIT_ClearPatients(VNTERUNIT* s) {
   }
 }
 
+int32_t vnTERUNIT_TakePatients(VNTERUNIT* s, int32_t kind, int32_t count, const int32_t* unitIds,
+                               int32_t byHealth, bool* queued) {
+  *queued = vnORDER_FindById(s->unit, kind) != nullptr;
+  if (!*queued) vnTERUNIT_ClearPatients(s);
+  if (unitIds && count > 0) vnTERUNIT_AddPatients(s, count, unitIds, byHealth);
+  return vnTERUNIT_FirstPatient(s);
+}
+
 void vnTERUNIT_SendIfIdle(VNTERUNIT* s, int32_t msg) {
   if (SGE_ListIsEmpty(&s->patients) || !SGE_ListIsEmpty(&s->unit->orders)) return;
   vnTERUNIT_SendSelf(s, msg);

@@ -69,6 +69,10 @@ int32_t vnTERUNIT_IsPatient(const VNTERUNIT* record, int32_t unitId);
 int32_t vnTERUNIT_FirstPatient(const VNTERUNIT* record);  // 0 when none
 int32_t vnTERUNIT_RemovePatient(VNTERUNIT* record, int32_t unitId);
 void vnTERUNIT_ClearPatients(VNTERUNIT* record);
+// The patients of a heal or repair order given: unless an order of the kind is queued
+// (*queued) the list starts over; the units join it. The first patient, 0 when none.
+int32_t vnTERUNIT_TakePatients(VNTERUNIT* record, int32_t kind, int32_t count,
+                               const int32_t* unitIds, int32_t byHealth, bool* queued);
 // Sends the message to the soldier itself when it has patients and no order queued.
 void vnTERUNIT_SendIfIdle(VNTERUNIT* record, int32_t msg);
 

@@ -13,6 +13,7 @@
 #include "terran/draw.h"
 #include "terran/handler.h"
 #include "terran/infantry_internal.h"
+#include "terran/update.h"
 #include "terran/weapons.h"
 #include "world/combat/combat.h"
 #include "world/attach/attach.h"
@@ -29,6 +30,8 @@ namespace {
 constexpr uint32_t kShadowFlags = 0x6F7;
 constexpr int32_t kShadowKind = 6;
 constexpr float kShadowSize = 0.6f;
+// At creation the shadow is made without flag 0x200.
+constexpr uint32_t kShadowAtCreation = 0x4F7;
 constexpr int32_t kRevolverHolders[] = {VN_UNIT_TYPE_TERRAN_ZR_0, VN_UNIT_TYPE_TERRAN_ZR_0_FEM,
                                         VN_UNIT_TYPE_TERRAN_ZR_DRAVIK, VN_UNIT_TYPE_TERRAN_ZR_QUELLIN,
                                         VN_UNIT_TYPE_TERRAN_ZR_HALVICK, VN_UNIT_TYPE_TERRAN_ZR_TOBRIN};
@@ -39,10 +42,6 @@ constexpr float kStealthFade = 0.17f;
 constexpr float kAttackedFade = 0.4f;
 // Damage record words.
 constexpr int32_t kDamageKindWord = 13;
-// Message 3093: a scripted placement record.
-constexpr int32_t SGM_INFANTRY_PLACE = 3093;
-// Message 571: a unit attached to the soldier.
-constexpr int32_t SGM_INFANTRY_ATTACH = 571;
 
 bool Dying(const VNTERUNIT* s) { return vnTERUNIT_IsDying(s) != 0; }
 bool Held(const VNTERUNIT* s) { return (s->stateFlags & VNTERUNIT_SF_HELD) != 0; }
@@ -50,16 +49,7 @@ bool Possessed(const VNTERUNIT* s) { return s->lowerState == VN_TERUNIT_LOWER_PO
 
 float Health(const VNUNIT* unit) { return vnUNIT_AttrFloat(unit, VN_ATTR_HEALTH); }
 
-void ShadowOn(VNINFANTRY* self, bool on) {
-  VNTERUNIT* s = &self->soldier;
-  if (on && !self->shadow && s->model)
-    self->shadow = vnShadow_Add(kShadowKind, s->model, kShadowFlags, kShadowSize, 1.0f, 0.0f, 0.0f,
-                                0.0f, 0.0f, &VNSHADOW_NO_ROTATION);
-  if (!on && self->shadow) {
-    vnShadow_Remove(self->shadow);
-    self->shadow = nullptr;
-  }
-}
+void ShadowOn(VNINFANTRY* self, bool on) { vnINFANTRY_ShadowOn(self, on); }
 
 // Ammunition for a weapon the soldier carries, and a round loaded into it.
 void Supply(VNTERUNIT* s, int32_t type) {
@@ -68,26 +58,18 @@ void Supply(VNTERUNIT* s, int32_t type) {
 }
 
 SGE_RESULT Create(VNINFANTRY* self, SGE_TASK* task, VNUNIT* unit, const VNUNIT_CREATE* create) {
+  const VNUNIT_ATTR* row = vnUNITATTR_LoadedRow(unit->nType);
+  VNINFANTRY_MODEL model{};
+  vnINFANTRY_ModelFor(unit->nType, row ? row->dwFlags : 0, &model);
+  const VNINFANTRY_BODY body{model.path, model.set,  VNINFANTRY_VICTIM_MODEL, kShadowKind,
+                             kShadowAtCreation, kShadowSize, 1.0f, 1};
+  SPW_DOBJECT* made = vnINFANTRY_CreateBody(self, task, unit, create, &body);
   VNTERUNIT* s = &self->soldier;
-  s->unit = s->unitRef = unit;
-  // The manager stores the controller once this message returns; the weapons armed here reach
-  // their holder's model and ammunition through it before that.
-  unit->pController = task;
-  self->holdCount = 0;
-  vnFX_LightCreate(&self->helmetLights, task, &VNINFANTRY_HELMET_LIGHT);
-  vnFX_JetCreate(&self->treatmentGlow);
-  self->treatmentGlowRunning = 0;
-  s->marker = nullptr;
-  self->restoreBreath = 0;
-  vnINFANTRY_LoadDeathModel(s);
-  SPW_DOBJECT* model = vnINFANTRY_MakeModel(self, unit, create);
-  s->model = SGE_Ask<SPW_DOBJECT>(task, SGM_UNIT_GET_OBJECT, 0, 0);
-  if (s->model) s->model->fFlags |= VNUNIT_WORLD_OBJECT;
-  // Without its model the soldier is still a whole record: every later message reads it.
-  vnTERUNIT_InitInstance(s, unit, s->model);
-  self->stowedItem = 0;
-  if (self->frame == vnTERUNIT_RunOrders) s->stateFlags |= VNTERUNIT_SF_ZOMBIE;
-  if (!model) return 0;
+  if (model.zombie) {
+    self->frame = vnTERUNIT_RunOrders;
+    s->stateFlags |= VNTERUNIT_SF_ZOMBIE;
+  }
+  if (!made) return 0;
   vnINFANTRY_TakeUpRowWeapons(s);
   if (std::find(std::begin(kRevolverHolders), std::end(kRevolverHolders), unit->nType) !=
       std::end(kRevolverHolders))
@@ -124,10 +106,14 @@ void Die(VNINFANTRY* self) {
   vnFX_LightSwitch(&self->helmetLights, 0, nullptr, nullptr);
   ShadowOn(self, false);
   vnTERUNIT_FadeIn(s);
-  s->treating = 0;
-  vnTERUNIT_LeaveTurret(self);
   s->unit->dwFlags &= ~VNUNIT_F_SELECTED;
   s->bodyFlags |= VNTERUNIT_BF_DEAD;
+  if (self->died) {
+    self->died(self);
+    return;
+  }
+  s->treating = 0;
+  vnTERUNIT_LeaveTurret(self);
 }
 
 void HelmetLights(VNINFANTRY* self, bool on) {
@@ -178,7 +164,7 @@ void Damaged(VNINFANTRY* self, SGE_TASK* task, const VNDAMAGE* damage) {
       Die(self);
     }
     if (s->model) vnTERUNIT_ApplyAnimation(task, s->model, s);
-    vnTERUNIT_DamageVoice(s, damage);
+    if (!self->silent) vnTERUNIT_DamageVoice(s, damage);
   }
   if (!vnINFANTRY_InHitState(s)) vnINFANTRY_PutAwayHeavyWeapon(s);
 }
@@ -531,16 +517,73 @@ SPW_VECTOR vnINFANTRY_Facing(const VNTERUNIT* s) {
 
 SGE_RESULT vnTERUNIT_InfantryHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                      SGE_PARAM p2) {
+  static constexpr VNINFANTRY_KIND kInfantry{Create, nullptr, nullptr};
+  return vnINFANTRY_KindHandler(kInfantry, task, data, msg, p1, p2);
+}
+
+SGE_RESULT vnINFANTRY_KindHandler(const VNINFANTRY_KIND& kind, SGE_TASK* task, SGE_DATAREF* data,
+                                  int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
   auto* self = SGE_TaskData<VNINFANTRY>(task);
   if (!self) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
   if (msg == SGM_TASK_CREATE) {
-    const auto* create = SGE_ParamPtr<const VNUNIT_CREATE>(p2);
-    Create(self, task, SGE_ParamPtr<VNUNIT>(p1), create);
+    kind.create(self, task, SGE_ParamPtr<VNUNIT>(p1), SGE_ParamPtr<const VNUNIT_CREATE>(p2));
   } else if (self->soldier.unit) {
     SGE_RESULT answer = 0;
-    if (Answers(self, task, msg, p1, p2, &answer)) return answer;
-    if ((answer = vnINFANTRY_Order(self, msg, p1, p2)) >= 0) return answer;
-    ActsOn(self, task, msg, p1, p2);
+    VNINFANTRY_NEXT next = kind.own ? kind.own(self, task, msg, p1, p2, &answer) : VNINFANTRY_NEXT::INFANTRY;
+    if (next == VNINFANTRY_NEXT::INFANTRY && !(kind.leftToCommon && kind.leftToCommon(msg)))
+      next = vnINFANTRY_HandleAs(self, task, msg, p1, p2, &answer);
+    if (next == VNINFANTRY_NEXT::ANSWERED) return answer;
   }
   return vnTERUNIT_CommonHandler(task, data, msg, p1, p2);
+}
+
+VNINFANTRY_NEXT vnINFANTRY_HandleAs(VNINFANTRY* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1,
+                                    SGE_PARAM p2, SGE_RESULT* answer) {
+  return vnINFANTRY_Handle(self, task, msg, p1, p2, answer) ? VNINFANTRY_NEXT::ANSWERED
+                                                            : VNINFANTRY_NEXT::COMMON;
+}
+
+bool vnINFANTRY_Handle(VNINFANTRY* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PARAM p2,
+                       SGE_RESULT* answer) {
+  if (Answers(self, task, msg, p1, p2, answer)) return true;
+  if ((*answer = vnINFANTRY_Order(self, msg, p1, p2)) >= 0) return true;
+  ActsOn(self, task, msg, p1, p2);
+  return false;
+}
+
+void vnINFANTRY_ShadowOn(VNINFANTRY* self, bool on) {
+  VNTERUNIT* s = &self->soldier;
+  if (on && !self->shadow && s->model)
+    self->shadow = vnShadow_Add(kShadowKind, s->model, kShadowFlags, kShadowSize, 1.0f, 0.0f, 0.0f,
+                                0.0f, 0.0f, &VNSHADOW_NO_ROTATION);
+  if (!on && self->shadow) {
+    vnShadow_Remove(self->shadow);
+    self->shadow = nullptr;
+  }
+}
+
+SPW_DOBJECT* vnINFANTRY_CreateBody(VNINFANTRY* self, SGE_TASK* task, VNUNIT* unit,
+                                   const VNUNIT_CREATE* create, const VNINFANTRY_BODY* body) {
+  VNTERUNIT* s = &self->soldier;
+  s->unit = s->unitRef = unit;
+  // The manager stores the controller once this message returns; the weapons armed here reach
+  // their holder's model and ammunition through it before that.
+  unit->pController = task;
+  self->holdCount = 0;
+  if (body->lights) {
+    vnFX_LightCreate(&self->helmetLights, task, &VNINFANTRY_HELMET_LIGHT);
+    vnFX_JetCreate(&self->treatmentGlow);
+  }
+  self->treatmentGlowRunning = 0;
+  s->marker = nullptr;
+  self->restoreBreath = 0;
+  self->frame = vnTERUNIT_Update;
+  vnINFANTRY_LoadDeathModel(s, body->deathModel);
+  SPW_DOBJECT* model = vnINFANTRY_MakeModel(self, unit, create, body);
+  s->model = SGE_Ask<SPW_DOBJECT>(task, SGM_UNIT_GET_OBJECT, 0, 0);
+  if (s->model) s->model->fFlags |= VNUNIT_WORLD_OBJECT;
+  // Without its model the soldier is still a whole record: every later message reads it.
+  vnTERUNIT_InitInstance(s, unit, s->model);
+  self->stowedItem = 0;
+  return model;
 }

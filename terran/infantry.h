@@ -32,6 +32,7 @@ constexpr int32_t SGM_INFANTRY_ENGAGEMENT = 542;     // p1 VNTERUNIT_ENGAGE_*
 constexpr int32_t SGM_INFANTRY_TECH_ITEM = 634;      // p1 item type, p2 target id or point
 constexpr int32_t SGM_INFANTRY_TURRET = 637;         // p1 VNINFANTRY_TURRET_*, p2 turret id
 constexpr int32_t SGM_INFANTRY_GIVE_ITEM = 572;      // p1 unit type; the new item or 0
+constexpr int32_t SGM_INFANTRY_ATTACH = 571;         // p1 the unit type attached to the soldier
 constexpr int32_t SGM_INFANTRY_SHADOW_SWITCH = 606;  // p1 on/off, p2 non-zero toggles
 constexpr int32_t SGM_INFANTRY_SHADOW = 610;         // p1 on/off
 constexpr int32_t SGM_INFANTRY_BREATH = 580;         // p1: breath puffs on/off
@@ -39,6 +40,7 @@ constexpr int32_t SGM_INFANTRY_STEALTH = 579;        // p1 on/off, p2 non-zero t
 constexpr int32_t SGM_INFANTRY_HELMET_LIGHTS = 577;  // p1 on/off, p2 non-zero toggles
 constexpr int32_t SGM_INFANTRY_KEEP_HEIGHT = 3095;   // scripted placement keeps the height
 constexpr int32_t SGM_INFANTRY_FREE_HEIGHT = 3096;
+constexpr int32_t SGM_INFANTRY_PLACE = 3093;         // p1 a scripted placement record
 // Orders; a refused order passes on unchanged.
 constexpr int32_t SGM_INFANTRY_ENGAGE = 612;         // p1 target unit id, p2 weapon purpose
 constexpr int32_t SGM_INFANTRY_PATROL = 618;         // p1 1: never turn back
@@ -89,6 +91,9 @@ void vnINFANTRY_ModelFor(int32_t type, uint32_t rowFlags, VNINFANTRY_MODEL* out)
 
 // The soldier's own frame, chosen at creation.
 using VNINFANTRY_FRAMEFN = int32_t (*)(SGE_PARAM a, SGE_PARAM b, SGE_TASK* task, VNTERUNIT* record);
+struct VNINFANTRY;
+// The end of a class's death sequence, after the common part.
+using VNINFANTRY_DIEDFN = void (*)(VNINFANTRY* self);
 
 struct VNINFANTRY {
   VNTERUNIT soldier;
@@ -101,6 +106,10 @@ struct VNINFANTRY {
   VNINFANTRY_FRAMEFN frame;  // vnTERUNIT_Update, or vnTERUNIT_RunOrders for zombies
   int32_t stowedItem;      // the item put away while manning a turret, 0 none
   int32_t restoreBreath;   // state flag 0x100 comes back when leaving the turret
+  // The classes built on the infantry: their end of the death sequence (null: the infantry's,
+  // which stops treating and leaves the turret) and whether hits and patrols go unspoken.
+  VNINFANTRY_DIEDFN died;
+  int32_t silent;
 };
 
 SGE_RESULT vnTERUNIT_InfantryHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
@@ -113,3 +122,6 @@ inline constexpr VNUNIT_CLASSROW VNINFANTRY_CLASSROW{VNTT_TERRAN_INFANTRY, vnTER
 
 // The scene object of the first entry of the unit's object list: the soldier's model.
 SPW_DOBJECT* vnTERUNIT_GetModel(const VNUNIT* unit);
+// The model that shows: the soldier's own, unless its first attached unit (a suit, flag bit 31)
+// has objects: then the soldier's are hidden, the suit's shown and the first of them answered.
+SPW_DOBJECT* vnTERUNIT_GetVisibleModel(VNUNIT* unit);

@@ -50,17 +50,27 @@ void vnINFANTRY_TreatmentStep(VNINFANTRY* self) {
   vnFX_JetUpdate(glow);
 }
 
+bool vnINFANTRY_Step(VNINFANTRY* self, SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2) {
+  VNTERUNIT* s = &self->soldier;
+  if (s->scripted) {
+    vnTERUNIT_ScriptedUpdate(p1, vnUNITMAN_GetHumanPlayer(), task, s);
+    return false;
+  }
+  (self->frame ? self->frame : vnTERUNIT_Update)(p1, p2, task, s);
+  return true;
+}
+
+void vnINFANTRY_LightsStep(VNINFANTRY* self) {
+  VNTERUNIT* s = &self->soldier;
+  const SPW_VECTOR facing = vnINFANTRY_Facing(s);
+  vnFX_LightUpdate(&self->helmetLights, vnMISSCONT_GetScene(), s->unit, s->model, &facing);
+}
+
 void vnINFANTRY_Frame(VNINFANTRY* self, SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2) {
   VNTERUNIT* s = &self->soldier;
   if (!vnTERUNIT_IsDying(s)) {
-    if (s->scripted) {
-      vnTERUNIT_ScriptedUpdate(p1, vnUNITMAN_GetHumanPlayer(), task, s);
-    } else {
-      (self->frame ? self->frame : vnTERUNIT_Update)(p1, p2, task, s);
-      vnTERUNIT_SendIfIdle(s, SGM_INFANTRY_HEAL);
-    }
-    const SPW_VECTOR facing = vnINFANTRY_Facing(s);
-    vnFX_LightUpdate(&self->helmetLights, vnMISSCONT_GetScene(), s->unit, s->model, &facing);
+    if (vnINFANTRY_Step(self, task, p1, p2)) vnTERUNIT_SendIfIdle(s, SGM_INFANTRY_HEAL);
+    vnINFANTRY_LightsStep(self);
   }
   vnINFANTRY_TreatmentStep(self);
   if (s->lowerState == VN_TERUNIT_LOWER_DEAD) vnTERUNIT_DeadBodyStep(task, s->model, s);

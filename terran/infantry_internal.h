@@ -6,15 +6,61 @@ struct VNDAMAGE;
 struct VNMOVER_RECORD;
 struct VNUNIT_CREATE;
 
-// Loads the type's model, makes its object in the mission's scene, lists it with the unit and
-// gives it a shadow; null when the model or the object cannot be made.
-SPW_DOBJECT* vnINFANTRY_MakeModel(VNINFANTRY* self, VNUNIT* unit, const VNUNIT_CREATE* create);
+// What a foot soldier's class builds at creation: its model, shared set, death model and shadow.
+struct VNINFANTRY_BODY {
+  const char* path;
+  const char* set;
+  const char* deathModel;  // null: none
+  int32_t shadowKind;
+  uint32_t shadowFlags;
+  float shadowSize;
+  float shadowOffset;
+  int32_t lights;  // helmet lights and the treatment glow
+};
+
+// The creation every foot-soldier class shares: the record (its lights and glow when the body
+// has them), the death model, the model made and listed, and the soldier set up on it (running
+// vnTERUNIT_Update each frame). The model, or null when it cannot be made.
+SPW_DOBJECT* vnINFANTRY_CreateBody(VNINFANTRY* self, SGE_TASK* task, VNUNIT* unit,
+                                   const VNUNIT_CREATE* create, const VNINFANTRY_BODY* body);
+// Loads the body's model, makes its object in the mission's scene, lists it with the unit and
+// gives it the body's shadow; null when the model or the object cannot be made.
+SPW_DOBJECT* vnINFANTRY_MakeModel(VNINFANTRY* self, VNUNIT* unit, const VNUNIT_CREATE* create,
+                                  const VNINFANTRY_BODY* body);
 // Loads the death model into the record's deathModel; its slot, or SPW_NO_OBJECT_TYPE.
-int32_t vnINFANTRY_LoadDeathModel(VNTERUNIT* soldier, const char* path = VNINFANTRY_VICTIM_MODEL);
+int32_t vnINFANTRY_LoadDeathModel(VNTERUNIT* soldier, const char* file = VNINFANTRY_VICTIM_MODEL);
 // The model object of the loaded type at the point, scaled for creation and starting at the
 // animation, listed with the unit; null when it cannot be made or listed.
 SPW_DOBJECT* vnINFANTRY_AddModelObject(VNUNIT* unit, int32_t slot, const SPW_VECTOR& at,
                                        int32_t anim);
+// The infantry's answer to a message, for the classes built on it: true when *answer is the
+// reply; false when the message goes on to the common handler.
+bool vnINFANTRY_Handle(VNINFANTRY* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PARAM p2,
+                       SGE_RESULT* answer);
+void vnINFANTRY_ShadowOn(VNINFANTRY* self, bool on);
+
+// Where a message goes after a class built on the infantry has seen it.
+enum class VNINFANTRY_NEXT { ANSWERED, COMMON, INFANTRY };
+// Such a class: its creation, its own messages, and the infantry messages it leaves to the
+// common handler.
+struct VNINFANTRY_KIND {
+  SGE_RESULT (*create)(VNINFANTRY* self, SGE_TASK* task, VNUNIT* unit, const VNUNIT_CREATE* create);
+  VNINFANTRY_NEXT (*own)(VNINFANTRY* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PARAM p2,
+                         SGE_RESULT* answer);
+  bool (*leftToCommon)(int32_t msg);
+};
+// The handler of such a class: creation, then (once it has its unit) its own messages, then the
+// infantry's; every message not answered ends in the common handler.
+SGE_RESULT vnINFANTRY_KindHandler(const VNINFANTRY_KIND& kind, SGE_TASK* task, SGE_DATAREF* data,
+                                  int32_t msg, SGE_PARAM p1, SGE_PARAM p2);
+// The infantry's answer to a message the class rewrote.
+VNINFANTRY_NEXT vnINFANTRY_HandleAs(VNINFANTRY* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1,
+                                    SGE_PARAM p2, SGE_RESULT* answer);
+// The class instance that begins with the infantry's.
+template <class T>
+T* vnINFANTRY_As(VNINFANTRY* foot) {
+  return reinterpret_cast<T*>(foot);
+}
 // SGM_INFANTRY_VICTIM_MODEL (1062): the victim object replaces the model; 0 when it cannot be made.
 int32_t vnINFANTRY_ShowVictim(VNINFANTRY* self);
 // SGM_INFANTRY_VICTIM_ANIM (1063): one of the five victim animations; 0 outside 0-4 or without the
@@ -41,6 +87,11 @@ SGE_RESULT vnINFANTRY_Order(VNINFANTRY* self, int32_t msg, SGE_PARAM p1, SGE_PAR
 SPW_VECTOR vnINFANTRY_Facing(const VNTERUNIT* soldier);
 // The update message: the soldier's frame unless it is dying or a script poses it.
 void vnINFANTRY_Frame(VNINFANTRY* self, SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2);
+// The pieces of the frame: the scripted step or the soldier's own frame (true for the latter),
+// the helmet lights following the head, the treatment glow at the hand.
+bool vnINFANTRY_Step(VNINFANTRY* self, SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2);
+void vnINFANTRY_LightsStep(VNINFANTRY* self);
+void vnINFANTRY_TreatmentStep(VNINFANTRY* self);
 
 // Message 571: a unit of the type attached to the soldier (created in its attachment list at its
 // position); the model is read again. The new unit or null.
@@ -56,8 +107,6 @@ SGE_RESULT vnINFANTRY_RunRequest(VNINFANTRY* self, VNMOVER_REQUEST* request);
 void vnINFANTRY_PlaceScripted(VNINFANTRY* self, const uint32_t* placement);
 
 // Shared with the suit classes, which answer as infantry where they do not differ.
-// The treatment glow's frame: it runs while the soldier treats someone, then its puffs finish.
-void vnINFANTRY_TreatmentStep(VNINFANTRY* self);
 // Hurt (lower state 6-9): a hit then brings no new reaction.
 bool vnINFANTRY_InHitState(const VNTERUNIT* soldier);
 // Whether the damage kind asks for a hit reaction (0x200 without 0x800).

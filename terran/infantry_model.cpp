@@ -19,28 +19,24 @@ namespace {
 
 constexpr float kRaise = 0.45f;  // the model stands this far above the creation point
 constexpr float kCreateScale = 0.8f;
-constexpr int32_t kShadowKind = 6;
-constexpr uint32_t kShadowAtCreation = 0x4F7;
-constexpr float kShadowSize = 0.6f;
+// The flag bit of an attached unit that wears its model over the soldier's: a suit.
+constexpr uint32_t kWornOver = 0x80000000u;
 
 }  // namespace
 
-SPW_DOBJECT* vnINFANTRY_MakeModel(VNINFANTRY* self, VNUNIT* unit, const VNUNIT_CREATE* create) {
-  const VNUNIT_ATTR* row = vnUNITATTR_LoadedRow(unit->nType);
-  VNINFANTRY_MODEL model{};
-  vnINFANTRY_ModelFor(unit->nType, row ? row->dwFlags : 0, &model);
-  self->frame = model.zombie ? vnTERUNIT_RunOrders : vnTERUNIT_Update;
+SPW_DOBJECT* vnINFANTRY_MakeModel(VNINFANTRY* self, VNUNIT* unit, const VNUNIT_CREATE* create,
+                                  const VNINFANTRY_BODY* body) {
   int32_t slot = SPW_NO_OBJECT_TYPE;
-  if (!SPW_LoadObjectByPath(model.path, model.set, nullptr, &slot, 1.0f)) {
-    PLAT_Trace("INFANTRY: cannot load the model %s of unit type %d\n", model.path, unit->nType);
+  if (!SPW_LoadObjectByPath(body->path, body->set, nullptr, &slot, 1.0f)) {
+    PLAT_Trace("INFANTRY: cannot load the model %s of unit type %d\n", body->path, unit->nType);
     return nullptr;
   }
   SPW_VECTOR at = create ? create->vPos : unit->vPos;
   at.z += kRaise;
   SPW_DOBJECT* object = vnINFANTRY_AddModelObject(unit, slot, at, 0);
   if (!object) return nullptr;
-  self->shadow = vnShadow_Add(kShadowKind, object, kShadowAtCreation, kShadowSize, 1.0f, 0.0f,
-                              0.0f, 0.0f, 0.0f, &VNSHADOW_NO_ROTATION);
+  self->shadow = vnShadow_Add(body->shadowKind, object, body->shadowFlags, body->shadowSize,
+                              body->shadowOffset, 0.0f, 0.0f, 0.0f, 0.0f, &VNSHADOW_NO_ROTATION);
   return object;
 }
 
@@ -60,10 +56,10 @@ SPW_DOBJECT* vnINFANTRY_AddModelObject(VNUNIT* unit, int32_t slot, const SPW_VEC
   return object;
 }
 
-int32_t vnINFANTRY_LoadDeathModel(VNTERUNIT* soldier, const char* path) {
+int32_t vnINFANTRY_LoadDeathModel(VNTERUNIT* soldier, const char* file) {
   int32_t slot = SPW_NO_OBJECT_TYPE;
-  if (!SPW_LoadObject(path, nullptr, &slot, 1.0f)) {
-    PLAT_Trace("INFANTRY: cannot load the death model %s\n", path);
+  if (file && !SPW_LoadObject(file, nullptr, &slot, 1.0f)) {
+    PLAT_Trace("INFANTRY: cannot load the death model %s\n", file);
     slot = SPW_NO_OBJECT_TYPE;
   }
   soldier->deathModel = slot;
@@ -119,3 +115,15 @@ int32_t vnINFANTRY_PlayVictim(VNINFANTRY* self, SGE_PARAM index, SGE_PARAM loopi
 }
 
 SPW_DOBJECT* vnTERUNIT_GetModel(const VNUNIT* unit) { return unit ? vnUNIT_FirstObject(unit) : nullptr; }
+
+SPW_DOBJECT* vnTERUNIT_GetVisibleModel(VNUNIT* unit) {
+  if (!unit) return nullptr;
+  VNUNIT* worn = SGE_ListFirstRecord<VNUNIT>(&unit->aChildren[VNUNIT_CHILD_LIST1]);
+  // A suit without objects has nothing to show in the soldier's place.
+  if (!worn || !(worn->dwFlags & kWornOver) || !vnUNIT_FirstObject(worn)) return vnUNIT_FirstObject(unit);
+  for (VNUNIT_LINKNODE* node : SGE_ListRecords<VNUNIT_LINKNODE>(&unit->list))
+    if (node->pData) static_cast<SPW_DOBJECT*>(node->pData)->fFlags |= SPW_DOBJ_HIDDEN;
+  for (VNUNIT_LINKNODE* node : SGE_ListRecords<VNUNIT_LINKNODE>(&worn->list))
+    if (node->pData) static_cast<SPW_DOBJECT*>(node->pData)->fFlags &= ~SPW_DOBJ_HIDDEN;
+  return vnUNIT_FirstObject(worn);
+}

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr float kMoveRadius = 1.0f;
-constexpr float kFollowRadius = 5.0f;  // patrol, escort and heal
+constexpr float kFollowRadius = 5.0f;  // patrol and escort
 constexpr uint32_t kPatrolVoice = 0x8000000;
 constexpr uint32_t kPossessedVoice = 512;
 
@@ -87,7 +87,7 @@ void Patrol(VNINFANTRY* self, SGE_PARAM noTurnBack) {
     s->stateFlags |= VNTERUNIT_SF_PATROL_NO_REVERSE;
   else
     s->stateFlags &= ~VNTERUNIT_SF_PATROL_NO_REVERSE;
-  vnTERUNIT_SendSelf(s, SGM_TERUNIT_VOICE_EVENT, kPatrolVoice);
+  if (!self->silent) vnTERUNIT_SendSelf(s, SGM_TERUNIT_VOICE_EVENT, kPatrolVoice);
 }
 
 void EndPatrol(VNTERUNIT* s) {
@@ -145,20 +145,14 @@ void Heal(VNINFANTRY* self, SGE_PARAM count, const int32_t* unitIds) {
   if (type != VN_UNIT_TYPE_TERRAN_MEDIC && type != VN_UNIT_TYPE_TERRAN_MEDIC_FEM) return;
   if (vnTERUNIT_RefusesOrders(s)) return;
   vnTERUNIT_RestoreAnimSpeed(s);
-  const bool healing = vnORDER_FindById(s->unit, VNTERUNIT_ORDER_HEAL) != nullptr;
-  if (!healing) vnTERUNIT_ClearPatients(s);
-  if (unitIds && count > 0) vnTERUNIT_AddPatients(s, static_cast<int32_t>(count), unitIds, 1);
-  const int32_t patient = vnTERUNIT_FirstPatient(s);
+  bool healing = false;
+  const int32_t patient = vnTERUNIT_TakePatients(s, VNTERUNIT_ORDER_HEAL, static_cast<int32_t>(count),
+                                                 unitIds, 1, &healing);
   if (!patient || healing) return;
   vnTERUNIT_LeaveTurret(self);
   vnTERUNIT_SetIdle(s);
-  VNORDER order = vnTERUNIT_MakeOrder(VNTERUNIT_ORDER_HEAL);
-  order.anWord[VNTERUNIT_ORDER_WORD_TARGET] = patient;
-  vnTERUNIT_SetOrderFloat(&order, VNTERUNIT_ORDER_WORD_VALUE, kFollowRadius);
-  vnTERUNIT_ReplaceOrders(s->unit, &order);
-  s->wanderPoint = nullptr;
-  s->upperLocked = s->lowerLocked = 0;
-  s->treating = 0;
+  const VNORDER order = vnTERUNIT_PatientOrder(VNTERUNIT_ORDER_HEAL, patient);
+  vnTERUNIT_StartOrder(s, &order);
 }
 
 void Halt(VNINFANTRY* self) {

@@ -5,6 +5,7 @@
 #include <bit>
 
 #include "engine/memory/lists.h"
+#include "terran/terunit.h"
 
 VNORDER vnTERUNIT_MakeOrder(int32_t kind) {
   VNORDER order{};
@@ -59,4 +60,19 @@ VNORDER_NODE* vnTERUNIT_QueueWait(VNUNIT* unit, int32_t timed, float seconds,
 VNORDER_NODE* vnTERUNIT_ReplaceOrders(VNUNIT* unit, const VNORDER* order) {
   vnORDER_MarkDone(vnORDER_KeepFirst(unit));
   return vnORDER_Push(unit, order);
+}
+
+void vnTERUNIT_StartOrder(VNTERUNIT* s, const VNORDER* order) {
+  vnTERUNIT_ReplaceOrders(s->unit, order);
+  s->wanderPoint = nullptr;
+  s->upperLocked = s->lowerLocked = 0;
+  s->treating = 0;
+}
+
+VNORDER vnTERUNIT_PatientOrder(int32_t kind, int32_t patient) {
+  constexpr float kFollowRadius = 5.0f;
+  VNORDER order = vnTERUNIT_MakeOrder(kind);
+  order.anWord[VNTERUNIT_ORDER_WORD_TARGET] = patient;
+  vnTERUNIT_SetOrderFloat(&order, VNTERUNIT_ORDER_WORD_VALUE, kFollowRadius);
+  return order;
 }

@@ -7,6 +7,8 @@
 #include "world/unitman/orders.h"
 #include "world/unitman/unitman.h"
 
+struct VNTERUNIT;
+
 enum VNTERUNIT_ORDERKIND : int32_t {
   VNTERUNIT_ORDER_NONE = 0,  // automatic engagement; the default order
   VNTERUNIT_ORDER_ATTACK_UNIT = 1,
@@ -58,3 +60,8 @@ VNORDER_NODE* vnTERUNIT_QueueWait(VNUNIT* unit, int32_t timed, float seconds, in
 // Keeps the current order only, marks it done and puts the order in front of it: the soldier
 // finishes nothing of what it was doing. Null when the order pool is empty.
 VNORDER_NODE* vnTERUNIT_ReplaceOrders(VNUNIT* unit, const VNORDER* order);
+// Replaces the orders with the order and starts it afresh: no wander point, both body halves
+// unlocked, no treating.
+void vnTERUNIT_StartOrder(VNTERUNIT* record, const VNORDER* order);
+// A heal or repair order for the patient, followed within 5.
+VNORDER vnTERUNIT_PatientOrder(int32_t kind, int32_t patient);

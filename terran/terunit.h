@@ -353,6 +353,7 @@ constexpr int32_t VNTERUNIT_BASE_IMPULSE = 0;
 constexpr int32_t VNTERUNIT_BASE_RANGE = 2;
 constexpr int32_t VNTERUNIT_BASE_HEALTH = 3;
 constexpr int32_t VNTERUNIT_BASE_SPEED = 4;
+constexpr int32_t VNTERUNIT_BASE_PSI_ENERGY = 5;  // a psychic's most energy
 constexpr int32_t VNTERUNIT_BASE_ARMOUR = 6;
 
 // Animation slots and the state switch.

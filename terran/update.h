@@ -129,5 +129,7 @@ constexpr int32_t VNTERUNIT_SHOCKWAVES = 3;
 // The wreck's animation event (user words: the unit id, the frame): the later blasts of the
 // death explosion, through the soldier's shockwave pool.
 void vnTERUNIT_ExplosionEvent(void* object, uint32_t* values);
+// The first blast of the death explosion, 1.5 above the unit, through the soldier's pool.
+void vnTERUNIT_DeathBlast(const VNTERUNIT* record);
 // A ZR soldier (a woman with female set) for the human player; null when it cannot be made.
 VNUNIT* vnTERUNIT_SpawnRecruit(int32_t female);

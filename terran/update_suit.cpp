@@ -169,7 +169,7 @@ int32_t vnTERUNIT_SuitDestroyed(VNTERUNIT* s, int32_t sparePilot) {
   s->exertionFx = nullptr;
   if (SPW_DOBJECT* model = vnUNIT_FirstObject(s->unit)) model->fFlags |= SPW_DOBJ_HIDDEN;
   if (!Wreck(s)) return 0;
-  Blast(s, kBlastAtDeath);
+  vnTERUNIT_DeathBlast(s);
   vnUNIT_SetObjectFlag08(s->unit, 0);
   vnUNIT_SetObjectFlag10(s->unit, 0);
   if (VNUNIT* pilot = Pilot(s); pilot && !sparePilot) KillPilot(pilot);
@@ -186,3 +186,5 @@ void vnTERUNIT_ExplosionEvent(void*, uint32_t* values) {
   if (values[1] == kSecondBlastFrame) Blast(s, kBlastAt10);
   if (values[1] == kThirdBlastFrame) Blast(s, kBlastAt25);
 }
+
+void vnTERUNIT_DeathBlast(const VNTERUNIT* s) { Blast(s, kBlastAtDeath); }

@@ -12,7 +12,10 @@
 #include "shell/sound/sound.h"
 #include "tools/models/soldiers.h"
 #include "tools/writers/wav_writer.h"
+#include "terran/civilian.h"
+#include "terran/engineer.h"
 #include "terran/infantry.h"
+#include "terran/psychic.h"
 #include "terran/scoutsuit.h"
 #include "terran/suit.h"
 #include "terran/terunit.h"
@@ -51,6 +54,35 @@ bool WriteVoices(const std::string& root) {
     }
   }
   return ok;
+}
+
+// The psychics', engineers' and civilians' models and shared sets, as their classes name them.
+void OtherFootModels(std::set<std::string>& models) {
+  const auto add = [&](const VNINFANTRY_MODEL& model) {
+    models.insert(model.path);
+    models.insert(model.set);
+  };
+  for (const uint32_t rowFlags : {0u, VNINFANTRY_ROW_FEMALE}) {
+    for (const int32_t type : {VN_UNIT_TYPE_TERRAN_PSYCHIC, VN_UNIT_TYPE_TERRAN_PSYCHIC_FEM,
+                               VN_UNIT_TYPE_TERRAN_ZR_COL_TOVAR}) {
+      VNINFANTRY_MODEL model{};
+      vnPSYCHIC_ModelFor(type, rowFlags, &model);
+      add(model);
+    }
+    for (int32_t type = VN_UNIT_TYPE_TERRAN_CIVILIAN; type <= VN_UNIT_TYPE_TERRAN_CHILD; ++type) {
+      if (vnUNITMAN_GetTypeInfo(type)->nClassId != VNTT_TERRAN_CIVILIAN &&
+          type != VN_UNIT_TYPE_TERRAN_ZR_MAJOR_FERRAND)
+        continue;
+      VNINFANTRY_MODEL model{};
+      vnCIVILIAN_ModelFor(type, rowFlags, &model);
+      add(model);
+    }
+  }
+  for (const int32_t type : {VN_UNIT_TYPE_TERRAN_COMBATENG, VN_UNIT_TYPE_TERRAN_COMBATENG_FEM}) {
+    VNINFANTRY_MODEL model{};
+    vnENGINEER_ModelFor(type, &model);
+    add(model);
+  }
 }
 
 bool WriteModel(const std::string& root, const std::string& path, const vnMODEL& model) {
@@ -110,6 +142,11 @@ bool vnMKCONTENT_Soldiers(const std::string& root) {
       models.insert(model.path);
       models.insert(model.set);
     }
+  }
+  std::vector<int32_t> armed(std::begin(VNINFANTRY_TYPES), std::end(VNINFANTRY_TYPES));
+  armed.insert(armed.end(), {VN_UNIT_TYPE_TERRAN_PSYCHIC, VN_UNIT_TYPE_TERRAN_PSYCHIC_FEM,
+                             VN_UNIT_TYPE_TERRAN_COMBATENG, VN_UNIT_TYPE_TERRAN_COMBATENG_FEM});
+  for (const int32_t type : armed) {
     const VNUNIT_TYPE* info = vnUNITMAN_GetTypeInfo(type);
     // Its own gun, and the guns any soldier may be handed in a mission.
     for (int32_t gun : {info ? info->anLinked[0] : -1, int32_t{VN_UNIT_TYPE_WEAPON_CHAINCANNON_0},
@@ -118,6 +155,7 @@ bool vnMKCONTENT_Soldiers(const std::string& root) {
       if (variant) guns.insert(vnUNITMAN_BuildPowName(gun, variant, "m", ""));
     }
   }
+  OtherFootModels(models);
   for (const std::string& path : models) ok = WriteModel(root, path, soldier) && ok;
   ok = WriteSuits(root, models, &guns) && ok;
   const vnMODEL wounded =

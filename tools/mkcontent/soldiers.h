@@ -1,6 +1,6 @@
 #pragma once
-// The infantry's models in the demo tree: a model per infantry type at the path its class builds,
-// the two shared animation sets, the wounded and victim models, the guns they hold and the
+// The foot soldiers' models in the demo tree: a model per infantry, psychic, engineer and civilian
+// type at the path its class builds, their shared animation sets, the wounded and victim models, the guns they hold and the
 // effect textures their lights and jets draw with.
 #include <string>
 

@@ -171,7 +171,8 @@ Shader NumberedCells(int32_t columns, int32_t rows, int32_t first = 0) {
   };
 }
 
-// The trails' four frames, each a cell of its own, and the explosion sheets of 4 x 4 cells.
+// The trails' four frames, each a cell of its own, and the sheets of 4 x 4 cells: explosions and
+// the psychics' flare.
 bool WriteBlasts(const std::string& root) {
   bool ok = true;
   for (int32_t i = 0; i < 4; ++i) {
@@ -179,7 +180,7 @@ bool WriteBlasts(const std::string& root) {
     ok = Write(root, (file + ".ppm").c_str(), 7, 32, NumberedCells(1, 1, i)) && ok;
     ok = Write(root, (file + "_l.ppm").c_str(), 7, 16, NumberedCells(1, 1, i)) && ok;
   }
-  for (const char* name : {"AirExplosionRed", "fx_02"}) {
+  for (const char* name : {"AirExplosionRed", "fx_02", "Flare01"}) {
     const std::string file = std::string("sprites/effects/") + name;
     ok = Write(root, (file + ".ppm").c_str(), 7, 64, NumberedCells(4, 4)) && ok;
     ok = Write(root, (file + "_l.ppm").c_str(), 7, 32, NumberedCells(4, 4)) && ok;

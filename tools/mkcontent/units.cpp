@@ -279,9 +279,12 @@ VNWRITE_UNITATTR Row(int32_t t) {
     r.flags |= kUpdate;
     Body(r, 400.0f, 0.0f, 60.0f, 3.0f);
   }
-  // The women of the infantry wear the "fe" models.
+  // What a psychic pays to sense a bug hole; creatures cost nothing to seize.
+  if (t == VN_UNIT_TYPE_PE_BUGHOLE) r.floats[kPsiEnergy] = 50.0f;
+  // The women of the infantry and the civilians wear the "fe" models.
   const VNUNIT_TYPE* info = vnUNITMAN_GetTypeInfo(t);
-  if (KindOf(t) == kTrooper && info && std::string_view(info->pszName).ends_with("_FEM"))
+  if ((KindOf(t) == kTrooper || KindOf(t) == kCivilian) && info &&
+      std::string_view(info->pszName).ends_with("_FEM"))
     r.flags |= VNINFANTRY_ROW_FEMALE;
   return r;
 }

@@ -29,8 +29,11 @@
 #include "effects/pairedweapon.h"
 #include "engine/kernel/tasktypes.h"
 #include "platform/trace.h"
+#include "terran/civilian.h"
+#include "terran/engineer.h"
 #include "terran/harness.h"
 #include "terran/infantry.h"
+#include "terran/psychic.h"
 #include "terran/scoutsuit.h"
 #include "terran/suit.h"
 #include "world/ammodump/ammodump.h"
@@ -61,9 +64,9 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     VNBRAKKARSUIT_CLASSROW,
     VNCOMMANDSUIT_CLASSROW,
     VNSCOUTSUIT_CLASSROW,
-    {VNTT_TERRAN_COMBATENG, nullptr, 764},
-    {VNTT_TERRAN_CIVILIAN, nullptr, 644},
-    {VNTT_TERRAN_PSYCHIC, nullptr, 772},
+    VNENGINEER_CLASSROW,
+    VNCIVILIAN_CLASSROW,
+    VNPSYCHIC_CLASSROW,
     VNCORTEX_CLASSROW,
     VNCHAMELEON_CLASSROW,
     VNCHARIOT_CLASSROW,
