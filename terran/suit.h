@@ -5,6 +5,15 @@
 // class's, followed by the thruster flame the jump jets draw. What a suit adds: tier-dependent
 // models and shadows, the jump, an exploding death on armour for tiers 0 and 1, the double
 // weapon of tier-0 suits and the revolver of the others.
+//
+// A suit class keeps VNSUIT first in its instance, describes itself in a VNSUIT_CLASS and lets
+// vnSUIT_Handler answer every message it does not answer itself:
+//
+//   constexpr VNSUIT_CLASS kMine{"my suit", MyModel, nullptr, 0.45f, 0, 0, nullptr, nullptr};
+//   SGE_RESULT MyHandler(SGE_TASK* t, SGE_DATAREF* d, int32_t msg, SGE_PARAM a, SGE_PARAM b) {
+//     if (msg == MY_MESSAGE) { ...; return vnTERUNIT_CommonHandler(t, d, msg, a, b); }
+//     return vnSUIT_Handler(&kMine, t, d, msg, a, b);
+//   }
 #include <cstdint>
 
 #include "engine/kernel/kernel.h"

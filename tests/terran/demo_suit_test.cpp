@@ -10,9 +10,11 @@
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "engine/sprite/sprite.h"
+#include "engine/terrain/terrain.h"
 #include "missions/control/misscont.h"
 #include "terran/behave.h"
 #include "terran/suit.h"
+#include "tests/terran/demo_fixture.h"
 #include "tests/terran/suit_fixture.h"
 #include "tests/world/support/testworld.h"
 #include "world/unitman/unitclass.h"
@@ -47,6 +49,32 @@ TEST_F(DemoSuits, EveryTypeFindsItsModelAnimationsJetsPodsAndWreck) {
     EXPECT_EQ(std::string(wreck->pAnims[0].szName), "explode") << type;
     EXPECT_GT(wreck->pAnims[0].dwLength, kLastBlastFrame * SPW_TICKS_PER_FRAME) << type;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A Brakkar of the demo tree on the demo mission's ground and network jumps across the landing
+// area and comes down where it was sent.
+class DemoSuitJump : public soldiertest::DemoMissionTest {};
+
+TEST_F(DemoSuitJump, ABrakkarJumpsAcrossTheLandingAreaAndLandsThere) {
+  ASSERT_EQ(vnUNITMAN_RegisterClass(VNBRAKKARSUIT_CLASSROW), 1);
+  VNUNIT* unit = w.Create(VN_UNIT_TYPE_SUIT_BRAKKAR_0, w.Human(), {100.0f, 112.0f, 0.0f});
+  ASSERT_NE(unit, nullptr);
+  auto* suit = SGE_TaskData<VNSUIT>(unit->pController);
+  VNTERUNIT* s = &suit->infantry.soldier;
+  w.RunFrames(5);
+  SPW_VECTOR to{150.0f, 120.0f, 0.0f};
+  SPW_GetTerrainHeight(w.scene(), &to);
+  SGE_Send(unit->pController, SGM_SUIT_JUMP, SGE_PtrParam(&to), 0);
+  EXPECT_GT(s->bounceHalfTime, 0.0f) << "the arc clears the ground";
+  for (int32_t i = 0; i < 200 && vnTERUNIT_IsBouncing(s); ++i) w.RunFrames(1);
+  EXPECT_FALSE(vnTERUNIT_IsBouncing(s));
+  EXPECT_NEAR(unit->vPos.x, to.x, 1.0f);
+  EXPECT_NEAR(unit->vPos.y, to.y, 1.0f);
+  EXPECT_LT(s->jumpEnergy, 250.0f) << "the flight drew on the gauge";
 }
 
 }  // namespace
