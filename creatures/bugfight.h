@@ -61,6 +61,21 @@ VNBUGFIGHTER vnBugFight_Of(const VNBUGFIGHT_CLASS* cls, SGE_TASK* task);
 int32_t vnBugFight_None(const VNBUGFIGHTER& f);
 // Starts the state's animation afresh, looped or once, when the state changes; 1 when it did.
 bool vnBugFight_Play(const VNBUGFIGHTER& f, int32_t state, bool once);
+// Sound effects: one of `count` ids from `first`, chosen by rand() % count as it plays; none
+// with a count of 0.
+struct VNBUGFIGHT_SOUND {
+  int32_t first, count;
+};
+constexpr VNBUGFIGHT_SOUND VNBUGFIGHT_SILENT{0, 0};
+// Starts the state as vnBugFight_Play does and plays the sound when it started; 1 then.
+bool vnBugFight_Start(const VNBUGFIGHTER& f, int32_t state, bool once, VNBUGFIGHT_SOUND sound);
+// Thrown: the state's animation with its sound and the knock-back as it starts; still in the air,
+// at the factor on the ground.
+void vnBugFight_Thrown(const VNBUGFIGHTER& f, int32_t state, bool once, VNBUGFIGHT_SOUND sound,
+                       float grounded);
+// Dying: unless one of the death states runs, the bug dies and one of them, by rand() % their
+// count, plays once.
+void vnBugFight_Die(const VNBUGFIGHTER& f, std::initializer_list<int32_t> deaths, VNBUGFIGHT_SOUND sound);
 // The running animation's speed factor.
 void vnBugFight_SetSpeed(const VNBUGFIGHTER& f, float factor);
 // Moving, the walk looped at a tenth of the ground speed; standing, the stand looped. 1 when the
@@ -71,8 +86,6 @@ bool vnBugFight_In(const VNBUGFIGHTER& f, std::initializer_list<int32_t> states)
 // One attack lasts one cycle of the first weapon: the speed factor of the attack animation is its
 // length in seconds times the weapon's divisor attribute (1.0 without a weapon).
 float vnBugFight_AttackPace(const VNBUGFIGHTER& f, int32_t state);
-// The thrown bug's animation stands still in the air and runs at the factor on the ground.
-void vnBugFight_ThrownSpeed(const VNBUGFIGHTER& f, float grounded);
 
 // Body limits in mode 1 (the speed attribute x 0.19444445, the turn attribute x 0.7) and mode 2
 // (the speed attribute x 0.2777778, the full turn attribute); other modes keep theirs.
@@ -82,9 +95,7 @@ void vnBugFight_KeepSpeed(VNBUG_AI* ai, float speed);
 float vnBugFight_KeptSpeed(const VNBUG_AI* ai, int32_t age);
 
 // A sound effect at the bug's position.
-void vnBugFight_Sound(const VNBUG_AI* ai, int32_t id);
-// One of n ids from the first, by rand() % n.
-int32_t vnBugFight_OneOf(int32_t first, int32_t n);
+void vnBugFight_Sound(const VNBUG_AI* ai, VNBUGFIGHT_SOUND sound);
 // The strike message (539) to the bug's own controller.
 void vnBugFight_StrikeNow(VNBUG_AI* ai, SGE_PARAM p1);
 // Back to the mode to return to.
