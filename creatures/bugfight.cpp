@@ -32,7 +32,9 @@ VNBUGFIGHTER View(const VNBUGFIGHT_CLASS* cls, void* instance) {
 
 void Create(const VNBUGFIGHTER& f, SGE_TASK* task, VNUNIT* unit, const VNUNIT_CREATE* create) {
   if (!unit) return;
-  vnBugClass_Create(f.ai, f.ai, task, unit, create, f.cls->body, f.anims, f.cls->callback);
+  VNBUG_BODYDEF body = *f.cls->body;
+  if (f.cls->goalTableOf) body.goalTable = f.cls->goalTableOf(unit);
+  vnBugClass_Create(f.ai, f.ai, task, unit, create, &body, f.anims, f.cls->callback);
   *f.state = vnBugFight_None(f);
   if (f.cls->created) f.cls->created(f);
 }
@@ -75,7 +77,9 @@ SGE_RESULT vnBugFight_Handler(const VNBUGFIGHT_CLASS* cls, SGE_TASK* task, SGE_D
     switch (msg) {
       case SGM_UNIT_UPDATE: vnBug_UpdateAI(f.ai, f.ai->unit->dwPlayer, task); break;
       case SGM_UNIT_FRAME_EXTRA: PostMove(f); break;
-      case SGM_BUG_STRIKE: cls->strike(f, p1); break;
+      case SGM_BUG_STRIKE:
+        if (cls->strike) cls->strike(f, p1);
+        break;
       case SGM_BUG_SIZE_CLASS:
         return vnBugClass_SizeClass(SGE_ParamPtr<const int32_t>(p1), cls->sizeSmall, cls->sizeMedium);
       case SGM_TASK_DESTROY: Destroy(f); break;

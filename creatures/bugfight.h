@@ -36,13 +36,16 @@ struct VNBUGFIGHT_CLASS {
   int32_t sizeSmall, sizeMedium;  // the limits of the size classes 0 and 1
   bool bodyLimits;  // the body's speed and turn rate follow modes 1 and 2
   VNBUG_ANIMFN callback;  // the class's own, which hands over to vnBugFight_AnimationEvent
+  // The goal table of the unit when it is not the body's (a class serving two types); null for
+  // the body's.
+  int32_t (*goalTableOf)(const VNUNIT* unit);
   // After creation: the class's own fields.
   void (*created)(const VNBUGFIGHTER& f);
   // The post-move step's choice by mode, with this frame's ground speed.
   void (*byMode)(const VNBUGFIGHTER& f, float speed);
   // An animation's end (its position in the name list) or a timed breakpoint (its context).
   void (*event)(const VNBUGFIGHTER& f, int32_t context);
-  // The strike (539) with its first parameter.
+  // The strike (539) with its first parameter; null for a class without one.
   void (*strike)(const VNBUGFIGHTER& f, SGE_PARAM p1);
   // A class message before the common handler sees it; null for none.
   void (*own)(const VNBUGFIGHTER& f, int32_t msg, SGE_PARAM p1, SGE_PARAM p2);

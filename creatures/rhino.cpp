@@ -113,7 +113,7 @@ void AnimationEnded(void* object, uint32_t* values);
 // Its size classes split at 6 and 12.5: counts are whole, so at 12.
 constexpr VNBUGFIGHT_CLASS kClass{VNTT_BUG_RHINO, &kBody, offsetof(VNRHINO, anims),
                                   offsetof(VNRHINO, animState), 6, 12, true, AnimationEnded,
-                                  Created, ByMode, Event, Strike, nullptr};
+                                  nullptr, Created, ByMode, Event, Strike, nullptr};
 
 void AnimationEnded(void* object, uint32_t* values) { vnBugFight_AnimationEvent(&kClass, object, values); }
 

@@ -177,7 +177,7 @@ void AnimationEnded(void* object, uint32_t* values);
 
 constexpr VNBUGFIGHT_CLASS kClass{VNTT_BUG_ROYALWARRIOR, &kBody, offsetof(VNROYALWARRIOR, anims),
                                   offsetof(VNROYALWARRIOR, animState), 5, 9, true, AnimationEnded,
-                                  nullptr, ByMode, Event, Strike, Own};
+                                  nullptr, nullptr, ByMode, Event, Strike, Own};
 
 void AnimationEnded(void* object, uint32_t* values) { vnBugFight_AnimationEvent(&kClass, object, values); }
 

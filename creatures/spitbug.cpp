@@ -159,7 +159,7 @@ void AnimationEnded(void* object, uint32_t* values);
 
 constexpr VNBUGFIGHT_CLASS kClass{VNTT_BUG_SPITBUG, &kBody, offsetof(VNSPITBUG, anims),
                                   offsetof(VNSPITBUG, animState), 5, 9, false, AnimationEnded,
-                                  nullptr, ByMode, Event, Strike, nullptr};
+                                  nullptr, nullptr, ByMode, Event, Strike, nullptr};
 
 void AnimationEnded(void* object, uint32_t* values) { vnBugFight_AnimationEvent(&kClass, object, values); }
 

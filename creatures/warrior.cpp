@@ -144,7 +144,7 @@ void AnimationEnded(void* object, uint32_t* values);
 
 constexpr VNBUGFIGHT_CLASS kClass{VNTT_BUG_WARRIOR, &kBody, offsetof(VNWARRIOR, anims),
                                   offsetof(VNWARRIOR, animState), 5, 9, true, AnimationEnded,
-                                  nullptr, ByMode, Event, Strike, nullptr};
+                                  nullptr, nullptr, ByMode, Event, Strike, nullptr};
 
 void AnimationEnded(void* object, uint32_t* values) { vnBugFight_AnimationEvent(&kClass, object, values); }
 
