@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 
 #include "creatures/bugai.h"
 #include "creatures/bugclass.h"
@@ -113,16 +114,16 @@ VNUNIT* vnBugFight_StrikeTarget(VNBUG_AI* ai);
 // weapon with a controller was told.
 int32_t vnBugFight_Strike(VNBUG_AI* ai, int32_t weaponIndex, SGE_PARAM p2);
 
-// The five rows of list 0 that the walking classes' tables begin with; the first (go home) has
-// the priority given.
-void vnBugFight_AddCommonRows(VNBUG_GOALTABLE* table, int32_t goHomePriority);
 // One row of a class table: list, trigger, goal, value (decay), priority, parameter.
 struct VNBUGFIGHT_ROW {
   int32_t list, trigger, goal;
   float value;
   int32_t priority, param;
 };
-void vnBugFight_AddRows(VNBUG_GOALTABLE* table, const VNBUGFIGHT_ROW* rows, size_t count);
+// A walking class's table: the five rows of list 0 that all of them begin with (the first, go
+// home, with the priority given), then the class's rows, each put at the front of its list.
+void vnBugFight_BuildGoalTable(VNBUG_GOALTABLE* table, int32_t goHomePriority,
+                               std::span<const VNBUGFIGHT_ROW> rows);
 
 // Unless a report came, a bug consulting a friend (its best goal of type 26) hears that friend's
 // noise; the talk's flags clear and the quiet time restarts.

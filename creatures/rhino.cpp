@@ -120,8 +120,7 @@ void AnimationEnded(void* object, uint32_t* values) { vnBugFight_AnimationEvent(
 }  // namespace
 
 void vnRhino_BuildGoalTable(VNBUG_GOALTABLE* table) {
-  vnBugFight_AddCommonRows(table, 0);
-  vnBugFight_AddRows(table, kRows, std::size(kRows));
+  vnBugFight_BuildGoalTable(table, 0, kRows);
 }
 
 SGE_RESULT vnRhinoBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,

@@ -3,7 +3,6 @@
 #include "creatures/warrior.h"
 
 #include <cstddef>
-#include <iterator>
 
 #include "creatures/bugfight.h"
 #include "platform/random.h"
@@ -151,8 +150,7 @@ void AnimationEnded(void* object, uint32_t* values) { vnBugFight_AnimationEvent(
 }  // namespace
 
 void vnWarriorBug_BuildGoalTable(VNBUG_GOALTABLE* table) {
-  vnBugFight_AddCommonRows(table, 0);
-  vnBugFight_AddRows(table, kRows, std::size(kRows));
+  vnBugFight_BuildGoalTable(table, 0, kRows);
 }
 
 SGE_RESULT vnWarriorBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
