@@ -40,6 +40,7 @@ TEST_F(FighterTest, EachClassMakesItsBugFromItsModelWithItsOwnGoalTable) {
     const auto* base = reinterpret_cast<const char*>(ai);
     const auto* anims = reinterpret_cast<const int32_t*>(base + c.animsOffset);
     EXPECT_EQ(*reinterpret_cast<const int32_t*>(base + c.stateOffset), c.count) << c.name;
+    EXPECT_EQ(vnBugClass_Info(unit->pController->nTypeId)->animNames, c.count) << c.name << " in the family table";
     for (int32_t i = 0; i < c.count; ++i) {
       EXPECT_EQ(anims[i], SPW_FindAnimationByName(ai->sceneObject, c.names[i])) << c.name << " " << c.names[i];
       if (i > 0) {
@@ -202,6 +203,30 @@ TEST_F(FighterTest, ADyingBugPlaysADeathAnimationAndIsDeadAtItsEnd) {
       Step(bug);
     }
     EXPECT_EQ(ai->mode, VNBUG_MODE_DEAD) << c.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The program's class table registers the four classes with their handlers and instance sizes.
+TEST(FighterClasses, TheProgramRegistersTheFourWalkingClasses) {
+  vnworld::TestWorld world;
+  ASSERT_EQ(vnUNITMAN_RegisterUnitClasses(), 1);
+  const struct {
+    int32_t type;
+    SGE_TASKHANDLER handler;
+    size_t bytes;
+  } cases[] = {{VNTT_BUG_WARRIOR, vnWarriorBug_Handler, sizeof(VNWARRIOR)},
+               {VNTT_BUG_RHINO, vnRhinoBug_Handler, sizeof(VNRHINO)},
+               {VNTT_BUG_ROYALWARRIOR, vnRoyalWarrior_Handler, sizeof(VNROYALWARRIOR)},
+               {VNTT_BUG_SPITBUG, vnSpitBug_Handler, sizeof(VNSPITBUG)}};
+  for (const auto& c : cases) {
+    const SGE_TASKTYPE* type = SGE_GetTaskType(c.type);
+    ASSERT_NE(type, nullptr) << c.type;
+    EXPECT_EQ(type->pHandler, c.handler) << c.type;
+    EXPECT_EQ(type->nInstanceSize, static_cast<int32_t>(c.bytes)) << c.type;
   }
 }
 
