@@ -11,6 +11,7 @@
 #include "engine/memory/memblock.h"
 #include "creatures/ambush.h"
 #include "creatures/bugpath.h"
+#include "creatures/gibs.h"
 #include "effects/airexplode.h"
 #include "effects/effectclass.h"
 #include "effects/hitscan.h"
@@ -308,6 +309,7 @@ void vnROOT_RegisterTaskTypes() {
       {vnUNITMAN_RegisterUnitClasses, "unit classes"},
       {vnWEAPON_RegisterShotgun, "shotgun type"},
       {vnBugPath_RegisterClass, "bug path type"},
+      {vnGIB_Register, "bug gibs type"},
       {vnAMBUSH_Register, "ambush zone type"},
       {vnFRONTEND_RegisterTasks, "front end type"},
       {vnFADE_Register, "transition controller type"},
