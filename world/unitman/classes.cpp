@@ -5,6 +5,8 @@
 
 #include "creatures/bugholetask.h"
 #include "creatures/hopper.h"
+#include "creatures/plasma.h"
+#include "creatures/tanker.h"
 #include "effects/ammo.h"
 #include "effects/bugplasma.h"
 #include "effects/claw.h"
@@ -59,8 +61,8 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     {VNTT_BUG_RHINO, nullptr, 384},
     {VNTT_BUG_ROYALWARRIOR, nullptr, 416},
     {VNTT_BUG_SPITBUG, nullptr, 384},
-    {VNTT_BUG_TANKER, nullptr, 448},
-    {VNTT_BUG_PLASMA, nullptr, 392},
+    VNTANKER_CLASSROW,
+    VNPLASMA_CLASSROW,
     {VNTT_BUG_LARVAL, nullptr, 380},
     VNPAIREDWEAPON_CLASSROW,
     {VNTT_WEAPON_MISSILE, nullptr, 20},

@@ -5,6 +5,8 @@
 #include "creatures/bugexec.h"
 #include "creatures/buggoal.h"
 #include "creatures/hopper.h"
+#include "creatures/plasma.h"
+#include "creatures/tanker.h"
 #include "missions/control/misscont.h"
 #include "platform/trace.h"
 #include "world/formation/formnode.h"
@@ -156,6 +158,9 @@ SGE_TASK* CreateService(SGE_TASK* task, int32_t type, const VNUNITMAN_CREATE* cr
 void BuildGoalTables(VNUNITMAN* m) {
   vnBug_BuildDefaultGoalTable(&m->defaultGoals);
   vnHopper_BuildGoalTable(&m->aClassGoals[VNHOPPER_GOAL_TABLE]);
+  vnTanker_BuildGoalTable(&m->aClassGoals[VNTANKER_GOAL_TABLE]);
+  vnPlasmaBug_BuildGoalTable(&m->aClassGoals[VNPLASMA_GOAL_TABLE]);
+  vnPlasmaBug_BuildGoalTable(&m->aClassGoals[VNPLASMA_GOAL_TABLE_SPARE]);
   vnBug_RegisterGoalExecutor();
 }
 
