@@ -12,6 +12,7 @@
 #include "missions/control/accessors.h"
 #include "missions/control/misscont.h"
 #include "platform/random.h"
+#include "platform/trace.h"
 #include "shell/sound/sound.h"
 #include "world/bstar/search.h"
 #include "world/mover/mover.h"
@@ -177,6 +178,10 @@ void LayCarcass(VNTANKER* t) {
   if (!network) return;
   VNUNIT* unit = t->ai.unit;
   const float radius = (unit->pMove ? unit->pMove->fRadius : unit->fRadius) - kCarcassShrink;
+  if (radius <= 0.0f) {
+    PLAT_Trace("TANKER: unit %u is too small to leave a carcass node\n", unit->dwId);
+    return;
+  }
   t->carcass = BSTAR_AddDynamicNode(network, &unit->vPos, radius, "");
   if (t->carcass) BSTAR_ConnectDynamicNodes(network);
 }

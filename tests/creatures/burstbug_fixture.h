@@ -20,6 +20,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scenepass/scenepass.h"
 #include "engine/terrain/terrain.h"
+#include "platform/random.h"
 #include "tests/world/support/testworld.h"
 #include "world/fobj/prop.h"
 #include "world/mover/mover.h"
@@ -45,6 +46,8 @@ class BurstBugTest : public ::testing::Test {
     return o;
   }
   void SetUp() override {
+    // The draws of these tests leave the other tests' random sequence as they found it.
+    randState = PLAT_RandState();
     ASSERT_TRUE(vnworld::WriteDemoTree(w.content().path()));
     Prepare();
     ASSERT_EQ(SPW_ResetObjectTypes(), 1);
@@ -70,6 +73,7 @@ class BurstBugTest : public ::testing::Test {
     if (effects) SGE_Send(effects, SGM_TASK_DESTROY, 0, 0);
     SPW_FreeAllObjectTypes();
     SPW_ReleaseObjectTypes();
+    PLAT_SRand(randState);
   }
   // Content a test writes over the demo tree's before the world starts.
   virtual void Prepare() {}
@@ -109,6 +113,7 @@ class BurstBugTest : public ::testing::Test {
     return t ? std::string(t->szName, strnlen(t->szName, SPW_OBJECT_NAME_SIZE)) : "";
   }
 
+  uint32_t randState = 0;
   vnworld::TestWorld w{Demo()};
   vnworld::FrameClock clock{kBurstFrame};
   SGE_TASK* effects = nullptr;

@@ -19,6 +19,8 @@
 class GibsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The draws of these tests leave the other tests' random sequence as they found it.
+    randState = PLAT_RandState();
     ASSERT_EQ(vnGIB_Register(), 1);
     constexpr uint32_t kHits = VNUNIT_F_HIT_BURNS | VNUNIT_F_HIT_GIBS;
     w.WriteAttrs({vnworld::Row(VN_UNIT_TYPE_BUG_WARRIOR, VNUNIT_F_OBSERVABLE | kHits),
@@ -41,6 +43,7 @@ class GibsTest : public ::testing::Test {
     w.Stop();
     if (jets) SGE_Send(jets, SGM_TASK_DESTROY, 0, 0);
     if (effects) SGE_Send(effects, SGM_TASK_DESTROY, 0, 0);
+    PLAT_SRand(randState);
   }
 
   VNGIBS* State(SGE_TASK* task = nullptr) const { return SGE_TaskData<VNGIBS>(task ? task : gibs); }
@@ -75,6 +78,7 @@ class GibsTest : public ::testing::Test {
     for (int32_t i = 0; i < n; ++i) SPW_SpritePass();
   }
 
+  uint32_t randState = 0;
   vnworld::TestWorld w;
   vnworld::FrameClock clock{0.05f};
   SGE_TASK* gibs = nullptr;
