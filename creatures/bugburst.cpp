@@ -6,6 +6,7 @@
 #include "creatures/bugai.h"
 #include "creatures/gibs.h"
 #include "effects/effectclass.h"
+#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "engine/scene/scene.h"
@@ -220,4 +221,22 @@ void vnBugBurst_Destroy(VNBUG_AI* ai, VNBUG_BURST* burst) {
 
 void vnBugBurst_SetBoundingRadius(VNBUG_AI* ai, float radius) {
   if (ai->sceneObject) ai->sceneObject->fRadius = radius;
+}
+
+SGE_TASK* vnBugBurst_Controller(uint32_t unitId, int32_t taskType) {
+  VNUNIT* unit = vnUNITMAN_GetUnit(unitId);
+  SGE_TASK* task = unit ? unit->pController : nullptr;
+  return task && task->nTypeId == taskType ? task : nullptr;
+}
+
+void vnBugBurst_FireFromNode(VNBUG_AI* ai, const char* node, int32_t axis, float sign) {
+  VNUNIT* weapon = ai->unit ? SGE_ListFirstRecord<VNUNIT>(&ai->unit->aChildren[VNUNIT_CHILD_WEAPONS]) : nullptr;
+  SPW_MATRIX m{};
+  float scale = 1.0f;
+  if (!weapon || !weapon->pController || !ai->sceneObject ||
+      !SPW_GetNamedNodeTransform(ai->sceneObject, node, &m, &scale))
+    return;
+  SPW_VECTOR at{m.m[3][0], m.m[3][1], m.m[3][2]};
+  SPW_VECTOR along{sign * m.m[axis][0], sign * m.m[axis][1], sign * m.m[axis][2]};
+  SGE_Send(weapon->pController, SGM_WEAPON_FIRE_AT_POINT, SGE_PtrParam(&at), SGE_PtrParam(&along));
 }

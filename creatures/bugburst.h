@@ -4,6 +4,7 @@
 // and goes, and a flash shows at the node "e".
 #include <cstdint>
 
+#include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
 
 struct SPW_DOBJECT;
@@ -62,3 +63,18 @@ void vnBugBurst_DestroyGibsModel(VNBUG_BURST* burst);
 void vnBugBurst_Destroy(VNBUG_AI* ai, VNBUG_BURST* burst);
 // The class's scene object keeps its bounding radius whole through its animations.
 void vnBugBurst_SetBoundingRadius(VNBUG_AI* ai, float radius);
+
+// The controller of the unit when it is a task of the type; null otherwise.
+SGE_TASK* vnBugBurst_Controller(uint32_t unitId, int32_t taskType);
+// A burst bug's class instance from an animation callback's values (the unit id first): the
+// unit's controller of the type, when the object is the bug's scene object or its second model.
+template <typename T>
+T* vnBugBurst_Instance(void* object, const uint32_t* values, int32_t taskType) {
+  SGE_TASK* task = vnBugBurst_Controller(values[0], taskType);
+  T* c = task ? SGE_TaskData<T>(task) : nullptr;
+  return c && (c->ai.sceneObject == object || c->burst.gibsObject == object) ? c : nullptr;
+}
+// The bug's first weapon fires at a point (SGM_WEAPON_FIRE_AT_POINT) from the node of its scene
+// object along a row of the node's world matrix (0 its x axis, 1 its y axis) times the sign;
+// nothing without the weapon or the node.
+void vnBugBurst_FireFromNode(VNBUG_AI* ai, const char* node, int32_t axis, float sign);

@@ -3,7 +3,6 @@
 #include "creatures/plasma.h"
 
 #include "creatures/bugclass.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "platform/random.h"
 #include "shell/sound/sound.h"
@@ -67,11 +66,7 @@ bool Play(VNPLASMABUG* b, int32_t state, bool once, float speed) {
 }
 
 VNPLASMABUG* Instance(void* object, const uint32_t* values) {
-  VNUNIT* unit = vnUNITMAN_GetUnit(values[VNBUG_ANIM_UNIT]);
-  SGE_TASK* task = unit ? unit->pController : nullptr;
-  if (!task || task->nTypeId != VNTT_BUG_PLASMA) return nullptr;
-  auto* b = SGE_TaskData<VNPLASMABUG>(task);
-  return b && (b->ai.sceneObject == object || b->burst.gibsObject == object) ? b : nullptr;
+  return vnBugBurst_Instance<VNPLASMABUG>(object, values, VNTT_BUG_PLASMA);
 }
 
 void AnimationEvent(VNPLASMABUG* b, int32_t context) {
@@ -187,16 +182,7 @@ void PostMove(VNPLASMABUG* b) {
 }
 
 // The muzzle's shot goes where the muzzle points; no target is looked up.
-void Strike(VNPLASMABUG* b) {
-  VNUNIT* weapon = SGE_ListFirstRecord<VNUNIT>(&b->ai.unit->aChildren[VNUNIT_CHILD_WEAPONS]);
-  SPW_MATRIX m{};
-  float scale = 1.0f;
-  if (!weapon || !weapon->pController || !b->ai.sceneObject ||
-      !SPW_GetNamedNodeTransform(b->ai.sceneObject, kMuzzle, &m, &scale))
-    return;
-  SPW_VECTOR at{m.m[3][0], m.m[3][1], m.m[3][2]}, along{m.m[0][0], m.m[0][1], m.m[0][2]};
-  SGE_Send(weapon->pController, SGM_WEAPON_FIRE_AT_POINT, SGE_PtrParam(&at), SGE_PtrParam(&along));
-}
+void Strike(VNPLASMABUG* b) { vnBugBurst_FireFromNode(&b->ai, kMuzzle, 0, 1.0f); }
 
 }  // namespace
 

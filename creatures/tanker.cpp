@@ -5,7 +5,6 @@
 #include "creatures/tanker_internal.h"
 
 #include "creatures/bugclass.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "platform/random.h"
 #include "shell/sound/sound.h"
@@ -53,11 +52,7 @@ constexpr VNBUG_BODYDEF kBody{"Export/Pows/tanker.pow",
                               {499, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f}};
 
 VNTANKER* Instance(void* object, const uint32_t* values) {
-  VNUNIT* unit = vnUNITMAN_GetUnit(values[VNBUG_ANIM_UNIT]);
-  SGE_TASK* task = unit ? unit->pController : nullptr;
-  if (!task || task->nTypeId != VNTT_BUG_TANKER) return nullptr;
-  auto* t = SGE_TaskData<VNTANKER>(task);
-  return t && (t->ai.sceneObject == object || t->burst.gibsObject == object) ? t : nullptr;
+  return vnBugBurst_Instance<VNTANKER>(object, values, VNTT_BUG_TANKER);
 }
 
 void DieEvent(void* object, uint32_t* values) {
@@ -139,16 +134,7 @@ void Create(VNTANKER* t, SGE_TASK* task, VNUNIT* unit, const VNUNIT_CREATE* crea
 }
 
 // One flame shot a frame from the head's nozzle, along minus its y axis.
-void Flame(VNTANKER* t) {
-  VNUNIT* weapon = SGE_ListFirstRecord<VNUNIT>(&t->ai.unit->aChildren[VNUNIT_CHILD_WEAPONS]);
-  SPW_MATRIX m{};
-  float scale = 1.0f;
-  if (!weapon || !weapon->pController || !t->ai.sceneObject ||
-      !SPW_GetNamedNodeTransform(t->ai.sceneObject, kNozzle, &m, &scale))
-    return;
-  SPW_VECTOR at{m.m[3][0], m.m[3][1], m.m[3][2]}, along{-m.m[1][0], -m.m[1][1], -m.m[1][2]};
-  SGE_Send(weapon->pController, SGM_WEAPON_FIRE_AT_POINT, SGE_PtrParam(&at), SGE_PtrParam(&along));
-}
+void Flame(VNTANKER* t) { vnBugBurst_FireFromNode(&t->ai, kNozzle, 1, -1.0f); }
 
 void Update(VNTANKER* t, SGE_TASK* task) {
   vnBug_UpdateAI(&t->ai, t->ai.unit->dwPlayer, task);
