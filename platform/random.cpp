@@ -9,6 +9,8 @@ uint32_t g_state = 1;
 
 void PLAT_SRand(uint32_t seed) { g_state = seed; }
 
+uint32_t PLAT_RandState() { return g_state; }
+
 int PLAT_Rand() {
   g_state = g_state * 214013u + 2531011u;
   return static_cast<int>((g_state >> 16) & 0x7fffu);

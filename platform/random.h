@@ -7,3 +7,6 @@ constexpr int PLAT_RAND_MAX = 32767;
 
 void PLAT_SRand(uint32_t seed);
 int PLAT_Rand();
+// The state itself, which PLAT_SRand takes back: a caller can draw and then leave the sequence
+// where it found it.
+uint32_t PLAT_RandState();

@@ -11,6 +11,7 @@
 #include "engine/memory/memblock.h"
 #include "creatures/ambush.h"
 #include "creatures/bugpath.h"
+#include "creatures/gibs.h"
 #include "effects/airexplode.h"
 #include "effects/effectclass.h"
 #include "effects/hitscan.h"
@@ -310,6 +311,7 @@ void vnROOT_RegisterTaskTypes() {
       {vnTERUNIT_RegisterScoutCam, "scout camera type"},
       {vnWEAPON_RegisterShotgun, "shotgun type"},
       {vnBugPath_RegisterClass, "bug path type"},
+      {vnGIB_Register, "bug gibs type"},
       {vnAMBUSH_Register, "ambush zone type"},
       {vnFRONTEND_RegisterTasks, "front end type"},
       {vnFADE_Register, "transition controller type"},

@@ -2,6 +2,7 @@
 #include "tools/mkcontent/playobjects.h"
 
 #include "platform/files.h"
+#include "tools/models/burstbugs.h"
 #include "tools/models/playobjects.h"
 
 bool vnMKCONTENT_PlayObjects(const std::string& root) {
@@ -10,6 +11,8 @@ bool vnMKCONTENT_PlayObjects(const std::string& root) {
     return false;
   bool ok = true;
   for (const auto& [file, model] : vnMODELS_PlayObjects())
+    ok = vnWRITE_POW(folder + "/" + file, model) && ok;
+  for (const auto& [file, model] : vnMODELS_BurstBugs())
     ok = vnWRITE_POW(folder + "/" + file, model) && ok;
   return ok;
 }

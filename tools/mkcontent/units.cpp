@@ -212,7 +212,8 @@ VNWRITE_UNITATTR Row(int32_t t) {
     case kBug:
       r.flags = kCreature | kMover | kObserver | kObservable | kUpdate | kBody |
                 (t == 19 ? kFlight : 0);
-      Body(r, 100.0f, 20.0f, 60.0f, 1.0f);
+      // The tanker is a big bug: its remains leave an obstacle of the path network.
+      Body(r, 100.0f, 20.0f, 60.0f, t == VN_UNIT_TYPE_BUG_TANKER ? 3.0f : 1.0f);
       Mover(r, 20.0f);
       for (const BugBody& b : kFightingBugs)
         if (b.type == t) {

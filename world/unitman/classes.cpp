@@ -11,9 +11,11 @@
 #include "creatures/cortex.h"
 #include "creatures/hopper.h"
 #include "creatures/larval.h"
+#include "creatures/plasma.h"
 #include "creatures/rhino.h"
 #include "creatures/royalwarrior.h"
 #include "creatures/spitbug.h"
+#include "creatures/tanker.h"
 #include "creatures/warrior.h"
 #include "creatures/worker.h"
 #include "effects/ammo.h"
@@ -78,8 +80,8 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     VNRHINO_CLASSROW,
     VNROYALWARRIOR_CLASSROW,
     VNSPITBUG_CLASSROW,
-    {VNTT_BUG_TANKER, nullptr, 448},
-    {VNTT_BUG_PLASMA, nullptr, 392},
+    VNTANKER_CLASSROW,
+    VNPLASMA_CLASSROW,
     VNLARVAL_CLASSROW,
     VNPAIREDWEAPON_CLASSROW,
     {VNTT_WEAPON_MISSILE, nullptr, 20},

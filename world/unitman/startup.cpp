@@ -10,9 +10,11 @@
 #include "creatures/consort.h"
 #include "creatures/hopper.h"
 #include "creatures/larval.h"
+#include "creatures/plasma.h"
 #include "creatures/rhino.h"
 #include "creatures/royalwarrior.h"
 #include "creatures/spitbug.h"
+#include "creatures/tanker.h"
 #include "creatures/warrior.h"
 #include "creatures/worker.h"
 #include "missions/control/misscont.h"
@@ -170,10 +172,13 @@ void BuildGoalTables(VNUNITMAN* m) {
   vnBlisterBomber_BuildGoalTable(&m->aClassGoals[VNBLISTER_GOAL_TABLE]);
   vnConsort_BuildGoalTable(&m->aClassGoals[VNCONSORT_GOAL_TABLE]);
   vnWarriorBug_BuildGoalTable(&m->aClassGoals[VNWARRIOR_GOAL_TABLE]);
-  vnRhino_BuildGoalTable(&m->aClassGoals[VNRHINO_GOAL_TABLE]);
-  vnHopper_BuildGoalTable(&m->aClassGoals[VNHOPPER_GOAL_TABLE]);
   vnWorker_BuildGoalTable(&m->aClassGoals[VNWORKER_GOAL_TABLE]);
   vnWorker_BuildPsychoGoalTable(&m->aClassGoals[VNWORKER_PSYCHO_GOAL_TABLE]);
+  vnPlasmaBug_BuildGoalTable(&m->aClassGoals[VNPLASMA_GOAL_TABLE]);
+  vnTanker_BuildGoalTable(&m->aClassGoals[VNTANKER_GOAL_TABLE]);
+  vnPlasmaBug_BuildGoalTable(&m->aClassGoals[VNPLASMA_GOAL_TABLE_SPARE]);
+  vnRhino_BuildGoalTable(&m->aClassGoals[VNRHINO_GOAL_TABLE]);
+  vnHopper_BuildGoalTable(&m->aClassGoals[VNHOPPER_GOAL_TABLE]);
   vnRoyalWarrior_BuildGoalTable(&m->aClassGoals[VNROYAL_GOAL_TABLE]);
   vnSpitBug_BuildGoalTable(&m->aClassGoals[VNSPITBUG_GOAL_TABLE]);
   vnLarval_BuildGoalTable(&m->aClassGoals[VNLARVAL_GOAL_TABLE]);

@@ -1,0 +1,118 @@
+// Models of the plasma bug, the tanker and their bursts.
+#include "tools/models/burstbugs.h"
+
+#include "creatures/plasma.h"
+#include "creatures/tanker.h"
+#include "tools/models/models.h"
+
+namespace {
+
+constexpr uint32_t kLocator = 2;
+constexpr uint32_t kPlasmaId = 170;
+constexpr uint32_t kTankerId = 171;
+// The tanker's models are loaded at 0.2 of its scale 3.
+constexpr float kTankerSize = 5.0f / 3.0f;
+
+vnMODEL_NODE Node(int32_t id, const std::string& name, int32_t parent, float x, float y, float z,
+                  uint32_t kind = 0) {
+  vnMODEL_NODE n;
+  n.id = id;
+  n.name = name;
+  n.parentId = parent;
+  n.kind = kind;
+  n.transform[0] = x;
+  n.transform[1] = y;
+  n.transform[2] = z;
+  return n;
+}
+
+// A box body under which the locators hang.
+vnMODEL Body(const std::string& name, uint32_t id, float radius, const float c[3], const float h[3],
+             const std::vector<vnMODEL_NODE>& locators) {
+  vnMODEL m;
+  m.name = name;
+  m.id = id;
+  m.radius = radius;
+  vnMODEL_MATERIAL material;
+  material.name = name;
+  material.textures.push_back({1, "sprites/editor/ball.ppm"});
+  m.materials.push_back(material);
+  vnMODEL_NODE body = Node(0, "Body", -1, 0, 0, 0);
+  vnMODELS_AddBox(body, c, h, 0);
+  body.childCount = static_cast<uint32_t>(locators.size());
+  std::vector<vnMODEL_NODE> nodes{body};
+  nodes.insert(nodes.end(), locators.begin(), locators.end());
+  m.lods.push_back({nodes});
+  return m;
+}
+
+// A small bob of the body over the animation's length.
+vnMODEL_ANIM Bob(const std::string& name, uint32_t ticks) {
+  vnMODEL_KEY from, to;
+  to.pos[2] = 10.0f;
+  to.time = ticks;
+  vnMODEL_ANIM a;
+  a.name = name;
+  a.length = ticks;
+  a.channels.push_back({0, {from, to}});
+  return a;
+}
+
+uint32_t PlasmaTicks(const std::string& name) {
+  if (name == "attack") return VNMODELS_PLASMA_ATTACK_TICKS;
+  return name == "turnleft" ? VNMODELS_PLASMA_TURN_TICKS : VNMODELS_BURST_TICKS;
+}
+
+uint32_t TankerTicks(const std::string& name) {
+  if (name == "attack1") return VNMODELS_TANKER_ATTACK1_TICKS;
+  if (name == "turnLeft" || name == "turnRight") return VNMODELS_TANKER_TURN_TICKS;
+  if (name == "newwalk") return VNMODELS_TANKER_WALK_TICKS;
+  if (name == "headup" || name == "headDown") return VNMODELS_TANKER_HEADUP_TICKS;
+  return VNMODELS_BURST_TICKS;
+}
+
+}  // namespace
+
+vnMODEL vnMODELS_PlasmaBug() {
+  // The class loads it at a tenth of its size: some 6 units tall in the game.
+  const float c[3] = {0, 0, 3000}, h[3] = {2500, 2500, 3000};
+  // The muzzle "w" on top, its x axis the line of fire.
+  vnMODEL m = Body("plasma", kPlasmaId, 5000, c, h, {Node(1, "w", 0, 0, 0, 6200, kLocator)});
+  for (const char* anim : VNPLASMA_ANIM_NAMES) m.anims.push_back(Bob(anim, PlasmaTicks(anim)));
+  return m;
+}
+
+vnMODEL vnMODELS_Tanker() {
+  // The class loads it at a fifth of the tanker's scale of 3: some 9 units long in the game.
+  const float c[3] = {0, 0, 417}, h[3] = {417, 750, 417};
+  // The nozzle "w" at the head (toward -y, which the model faces), the tail "b" behind.
+  vnMODEL m = Body("tanker", kTankerId, 1000, c, h,
+                   {Node(1, "w", 0, 0, -800, 667, kLocator), Node(2, "b", 0, 0, 750, 167, kLocator)});
+  for (const char* anim : VNTANKER_ANIM_NAMES) m.anims.push_back(Bob(anim, TankerTicks(anim)));
+  return m;
+}
+
+vnMODEL vnMODELS_BurstExplosion(const std::string& name, uint32_t id, uint32_t dieTicks, float k) {
+  const float c[3] = {0, 0, 100 * k}, h[3] = {250 * k, 250 * k, 100 * k};
+  vnMODEL m = Body(name, id, 400 * k, c, h,
+                   {Node(1, "g", 0, 150 * k, 0, 200 * k, kLocator), Node(2, "g", 0, -150 * k, 0, 200 * k, kLocator),
+                    Node(3, "g", 0, 0, 150 * k, 250 * k, kLocator), Node(4, "e", 0, 0, 0, 300 * k, kLocator)});
+  m.anims.push_back(Bob("die", dieTicks));
+  return m;
+}
+
+vnMODEL vnMODELS_FlyingGibs(const std::string& name, uint32_t id, float k) {
+  const float c[3] = {0, 0, 100 * k}, h[3] = {100 * k, 100 * k, 100 * k};
+  vnMODEL m = Body(name, id, 200 * k, c, h, {});
+  m.anims.push_back(Bob("explode", VNMODELS_EXPLODE_TICKS));
+  return m;
+}
+
+std::vector<std::pair<std::string, vnMODEL>> vnMODELS_BurstBugs() {
+  return {{"plasma.pow", vnMODELS_PlasmaBug()},
+          {"tanker.pow", vnMODELS_Tanker()},
+          {"plasmaexplode.pow", vnMODELS_BurstExplosion("plasmaexplode", 172, VNMODELS_PLASMA_DIE_TICKS, 10.0f)},
+          {"tankerexplode.pow", vnMODELS_BurstExplosion("tankerexplode", 173, VNMODELS_BURST_TICKS, kTankerSize)},
+          {"plasmaxpldngabdmn.pow", vnMODELS_FlyingGibs("plasmaxpldngabdmn", 174, 10.0f)},
+          {"tankergibs.pow", vnMODELS_FlyingGibs("tankergibs", 175, kTankerSize)}};
+}
