@@ -2,6 +2,8 @@
 // animation callback.
 #include "creatures/blisterbomber.h"
 
+#include <cstddef>
+
 #include "creatures/bugclass.h"
 #include "creatures/bugfight.h"
 #include "creatures/lesserbugs.h"
@@ -207,6 +209,21 @@ void AnimationEvent(VNBLISTER* b, int32_t context) {
   vnBugClass_EndOfAction(ai);
 }
 
+VNBLISTER* Of(VNBUG_AI* ai) { return static_cast<VNBLISTER*>(ai->classRecord); }
+
+// The burst's message is the bomber's own, and the common handler sees it too.
+bool Own(VNBUG_AI* ai, int32_t msg, SGE_PARAM, SGE_RESULT*) {
+  if (msg == SGM_BLISTER_BURST) Burst(Of(ai));
+  return false;
+}
+
+constexpr VNLESSERBUG_CLASS kClass{
+    &kBody, offsetof(VNBLISTER, anims), offsetof(VNBLISTER, animState), 5, 9, AnimationEnded, nullptr,
+    [](const VNBUG_AI* ai) { return static_cast<const VNBLISTER*>(ai->classRecord)->spray == 1; },
+    [](VNBUG_AI* ai) { PostMove(Of(ai)); },
+    [](VNBUG_AI* ai) { Spray(Of(ai)); },
+    Own};
+
 }  // namespace
 
 void vnBlisterBomber_BuildGoalTable(VNBUG_GOALTABLE* table) {
@@ -230,26 +247,5 @@ void vnBlisterBomber_BuildGoalTable(VNBUG_GOALTABLE* table) {
 
 SGE_RESULT vnBlisterbomberBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg,
                                       SGE_PARAM p1, SGE_PARAM p2) {
-  auto* b = SGE_TaskData<VNBLISTER>(task);
-  if (!b) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-  if (msg == SGM_TASK_CREATE) {
-    if (auto* unit = SGE_ParamPtr<VNUNIT>(p1)) {
-      vnLesserBug_Create(&b->ai, b, task, unit, SGE_ParamPtr<const VNUNIT_CREATE>(p2), &kBody,
-                         b->anims, AnimationEnded);
-      b->animState = VNBLISTER_ANIMS;
-    }
-  } else if (b->ai.unit) {
-    switch (msg) {
-      case SGM_UNIT_UPDATE:
-        vnBug_UpdateAI(&b->ai, b->ai.unit->dwPlayer, task);
-        if (b->spray == 1) SGE_Send(task, SGM_BUG_STRIKE, 0, 0);
-        break;
-      case SGM_UNIT_FRAME_EXTRA: PostMove(b); break;
-      case SGM_BUG_STRIKE: Spray(b); break;
-      case SGM_BUG_SIZE_CLASS: return vnBugClass_SizeClass(SGE_ParamPtr<const int32_t>(p1), 5, 9);
-      case SGM_BLISTER_BURST: Burst(b); break;
-      default: break;
-    }
-  }
-  return vnBug_CommonHandler(task, data, msg, p1, p2);
+  return vnLesserBug_Handler(&kClass, task, data, msg, p1, p2);
 }

@@ -45,7 +45,7 @@ inline constexpr VNBUG_CLASSINFO VNBUG_CLASSES[VNBUG_CLASS_COUNT] = {
     {VNTT_BUG_HOPPER, "hopper", {VN_UNIT_TYPE_BUG_HOPPER, 0}, {"Export/Pows/hopper.pow"}, 14, {4, 4}},
     {VNTT_BUG_WARRIOR, "warrior bug", {VN_UNIT_TYPE_BUG_WARRIOR, 0}, {"Export/Pows/cwarm.pow"}, 14, {7, 7}},
     {VNTT_BUG_WORKER, "worker bug", {VN_UNIT_TYPE_BUG_WORKER, VN_UNIT_TYPE_BUG_PSYCHO_WORKER},
-     {"Export/Pows/cworkm.pow"}, 0, {5, 6}},
+     {"Export/Pows/cworkm.pow"}, 13, {5, 6}},
     {VNTT_BUG_RHINO, "rhino bug", {VN_UNIT_TYPE_BUG_RHINO, 0}, {"Export/Pows/crhim.pow"}, 9, {8, 8}},
     {VNTT_BUG_ROYALWARRIOR, "royal warrior", {VN_UNIT_TYPE_BUG_ROYALWARRIOR, 0}, {"Export/Pows/crwarm.pow"}, 17, {9, 9}},
     {VNTT_BUG_SPITBUG, "spit bug", {VN_UNIT_TYPE_BUG_SPITBUG, 0}, {"Export/Pows/CspitM.pow"}, 10, {11, 11}},

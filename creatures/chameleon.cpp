@@ -3,6 +3,7 @@
 #include "creatures/chameleon.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "creatures/ambush.h"
 #include "creatures/bugclass.h"
@@ -258,6 +259,16 @@ void AnimationEvent(VNCHAMELEON* c, int32_t context) {
   vnBugClass_EndOfAction(ai);
 }
 
+VNCHAMELEON* Of(VNBUG_AI* ai) { return static_cast<VNCHAMELEON*>(ai->classRecord); }
+
+constexpr VNLESSERBUG_CLASS kClass{
+    &kBody, offsetof(VNCHAMELEON, anims), offsetof(VNCHAMELEON, animState), 5, 9, AnimationEnded,
+    [](VNBUG_AI* ai) { Of(ai)->visibility = VNCHAMELEON_VISIBLE; },
+    nullptr,
+    [](VNBUG_AI* ai) { PostMove(Of(ai)); },
+    [](VNBUG_AI* ai) { vnLesserBug_Strike(ai); },
+    nullptr};
+
 }  // namespace
 
 void vnChameleon_BuildGoalTable(VNBUG_GOALTABLE* table) {
@@ -277,23 +288,5 @@ void vnChameleon_BuildGoalTable(VNBUG_GOALTABLE* table) {
 
 SGE_RESULT vnChameleonBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                   SGE_PARAM p2) {
-  auto* c = SGE_TaskData<VNCHAMELEON>(task);
-  if (!c) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-  if (msg == SGM_TASK_CREATE) {
-    if (auto* unit = SGE_ParamPtr<VNUNIT>(p1)) {
-      vnLesserBug_Create(&c->ai, c, task, unit, SGE_ParamPtr<const VNUNIT_CREATE>(p2), &kBody,
-                         c->anims, AnimationEnded);
-      c->visibility = VNCHAMELEON_VISIBLE;
-      c->animState = VNCHAMELEON_ANIMS;
-    }
-  } else if (c->ai.unit) {
-    switch (msg) {
-      case SGM_UNIT_UPDATE: vnBug_UpdateAI(&c->ai, c->ai.unit->dwPlayer, task); break;
-      case SGM_UNIT_FRAME_EXTRA: PostMove(c); break;
-      case SGM_BUG_STRIKE: vnLesserBug_Strike(&c->ai); break;
-      case SGM_BUG_SIZE_CLASS: return vnBugClass_SizeClass(SGE_ParamPtr<const int32_t>(p1), 5, 9);
-      default: break;
-    }
-  }
-  return vnBug_CommonHandler(task, data, msg, p1, p2);
+  return vnLesserBug_Handler(&kClass, task, data, msg, p1, p2);
 }

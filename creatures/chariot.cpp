@@ -1,6 +1,8 @@
 // The chariot class handler: the post-move step by mode and the animation callback.
 #include "creatures/chariot.h"
 
+#include <cstddef>
+
 #include "creatures/bugclass.h"
 #include "creatures/bugfight.h"
 #include "creatures/lesserbugs.h"
@@ -100,6 +102,12 @@ void AnimationEvent(VNCHARIOT* c, int32_t context) {
   vnBugClass_EndOfAction(ai);
 }
 
+constexpr VNLESSERBUG_CLASS kClass{
+    &kBody, offsetof(VNCHARIOT, anims), offsetof(VNCHARIOT, animState), 5, 9, AnimationEnded, nullptr, nullptr,
+    [](VNBUG_AI* ai) { PostMove(static_cast<VNCHARIOT*>(ai->classRecord)); },
+    [](VNBUG_AI* ai) { vnLesserBug_Strike(ai); },
+    nullptr};
+
 }  // namespace
 
 void vnChariot_BuildGoalTable(VNBUG_GOALTABLE* table) {
@@ -116,22 +124,5 @@ void vnChariot_BuildGoalTable(VNBUG_GOALTABLE* table) {
 
 SGE_RESULT vnChariotBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                 SGE_PARAM p2) {
-  auto* c = SGE_TaskData<VNCHARIOT>(task);
-  if (!c) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-  if (msg == SGM_TASK_CREATE) {
-    if (auto* unit = SGE_ParamPtr<VNUNIT>(p1)) {
-      vnLesserBug_Create(&c->ai, c, task, unit, SGE_ParamPtr<const VNUNIT_CREATE>(p2), &kBody,
-                         c->anims, AnimationEnded);
-      c->animState = VNCHARIOT_ANIMS;
-    }
-  } else if (c->ai.unit) {
-    switch (msg) {
-      case SGM_UNIT_UPDATE: vnBug_UpdateAI(&c->ai, c->ai.unit->dwPlayer, task); break;
-      case SGM_UNIT_FRAME_EXTRA: PostMove(c); break;
-      case SGM_BUG_STRIKE: vnLesserBug_Strike(&c->ai); break;
-      case SGM_BUG_SIZE_CLASS: return vnBugClass_SizeClass(SGE_ParamPtr<const int32_t>(p1), 5, 9);
-      default: break;
-    }
-  }
-  return vnBug_CommonHandler(task, data, msg, p1, p2);
+  return vnLesserBug_Handler(&kClass, task, data, msg, p1, p2);
 }

@@ -2,6 +2,8 @@
 // and the animation callback.
 #include "creatures/consort.h"
 
+#include <cstddef>
+
 #include "creatures/bugclass.h"
 #include "creatures/bugfight.h"
 #include "creatures/lesserbugs.h"
@@ -140,6 +142,24 @@ void AnimationEvent(VNCONSORT* c, int32_t context) {
   vnBugClass_EndOfAction(ai);
 }
 
+VNCONSORT* Of(VNBUG_AI* ai) { return static_cast<VNCONSORT*>(ai->classRecord); }
+
+// The kept word: 865 keeps it (and goes on), 866 answers it.
+bool Own(VNBUG_AI* ai, int32_t msg, SGE_PARAM p1, SGE_RESULT* answer) {
+  if (msg == SGM_CONSORT_KEEP_WORD) Of(ai)->word = static_cast<int32_t>(p1);
+  if (msg != SGM_CONSORT_GET_WORD) return false;
+  *answer = Of(ai)->word;
+  return true;
+}
+
+constexpr VNLESSERBUG_CLASS kClass{
+    &kBody, offsetof(VNCONSORT, anims), offsetof(VNCONSORT, animState), 5, 9, AnimationEnded,
+    [](VNBUG_AI* ai) { Of(ai)->word = -1; },
+    [](const VNBUG_AI* ai) { return static_cast<const VNCONSORT*>(ai->classRecord)->attacking == 1; },
+    [](VNBUG_AI* ai) { PostMove(Of(ai)); },
+    [](VNBUG_AI* ai) { Strike(Of(ai)); },
+    Own};
+
 }  // namespace
 
 void vnConsort_BuildGoalTable(VNBUG_GOALTABLE* table) {
@@ -162,28 +182,5 @@ void vnConsort_BuildGoalTable(VNBUG_GOALTABLE* table) {
 
 SGE_RESULT vnConsortBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                 SGE_PARAM p2) {
-  auto* c = SGE_TaskData<VNCONSORT>(task);
-  if (!c) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-  if (msg == SGM_TASK_CREATE) {
-    if (auto* unit = SGE_ParamPtr<VNUNIT>(p1)) {
-      vnLesserBug_Create(&c->ai, c, task, unit, SGE_ParamPtr<const VNUNIT_CREATE>(p2), &kBody,
-                         c->anims, AnimationEnded);
-      c->animState = VNCONSORT_ANIMS;
-      c->word = -1;
-    }
-  } else if (c->ai.unit) {
-    switch (msg) {
-      case SGM_UNIT_UPDATE:
-        vnBug_UpdateAI(&c->ai, c->ai.unit->dwPlayer, task);
-        if (c->attacking == 1) SGE_Send(task, SGM_BUG_STRIKE, 0, 0);
-        break;
-      case SGM_UNIT_FRAME_EXTRA: PostMove(c); break;
-      case SGM_BUG_STRIKE: Strike(c); break;
-      case SGM_BUG_SIZE_CLASS: return vnBugClass_SizeClass(SGE_ParamPtr<const int32_t>(p1), 5, 9);
-      case SGM_CONSORT_KEEP_WORD: c->word = static_cast<int32_t>(p1); break;
-      case SGM_CONSORT_GET_WORD: return c->word;
-      default: break;
-    }
-  }
-  return vnBug_CommonHandler(task, data, msg, p1, p2);
+  return vnLesserBug_Handler(&kClass, task, data, msg, p1, p2);
 }

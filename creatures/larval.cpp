@@ -1,6 +1,8 @@
 // The larval class handler: the post-move step by mode, the strike and the animation callback.
 #include "creatures/larval.h"
 
+#include <cstddef>
+
 #include "creatures/bugclass.h"
 #include "creatures/bugfight.h"
 #include "creatures/lesserbugs.h"
@@ -132,6 +134,13 @@ void AnimationEvent(VNLARVAL* l, int32_t context) {
   vnBugClass_EndOfAction(ai);
 }
 
+constexpr VNLESSERBUG_CLASS kClass{
+    &kBody, offsetof(VNLARVAL, anims), offsetof(VNLARVAL, animState), VNLARVAL_SMALL, VNLARVAL_MEDIUM,
+    AnimationEnded, nullptr, nullptr,
+    [](VNBUG_AI* ai) { PostMove(static_cast<VNLARVAL*>(ai->classRecord)); },
+    [](VNBUG_AI* ai) { Strike(static_cast<VNLARVAL*>(ai->classRecord)); },
+    nullptr};
+
 }  // namespace
 
 void vnLarval_BuildGoalTable(VNBUG_GOALTABLE* table) {
@@ -153,23 +162,5 @@ void vnLarval_BuildGoalTable(VNBUG_GOALTABLE* table) {
 
 SGE_RESULT vnLarvalBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                SGE_PARAM p2) {
-  auto* l = SGE_TaskData<VNLARVAL>(task);
-  if (!l) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-  if (msg == SGM_TASK_CREATE) {
-    if (auto* unit = SGE_ParamPtr<VNUNIT>(p1)) {
-      vnLesserBug_Create(&l->ai, l, task, unit, SGE_ParamPtr<const VNUNIT_CREATE>(p2), &kBody,
-                         l->anims, AnimationEnded);
-      l->animState = VNLARVAL_ANIMS;
-    }
-  } else if (l->ai.unit) {
-    switch (msg) {
-      case SGM_UNIT_UPDATE: vnBug_UpdateAI(&l->ai, l->ai.unit->dwPlayer, task); break;
-      case SGM_UNIT_FRAME_EXTRA: PostMove(l); break;
-      case SGM_BUG_STRIKE: Strike(l); break;
-      case SGM_BUG_SIZE_CLASS:
-        return vnBugClass_SizeClass(SGE_ParamPtr<const int32_t>(p1), VNLARVAL_SMALL, VNLARVAL_MEDIUM);
-      default: break;
-    }
-  }
-  return vnBug_CommonHandler(task, data, msg, p1, p2);
+  return vnLesserBug_Handler(&kClass, task, data, msg, p1, p2);
 }

@@ -88,3 +88,34 @@ void* vnLesserBug_Instance(void* object, const uint32_t* values, int32_t classId
   auto* ai = SGE_TaskData<VNBUG_AI>(task);
   return ai && ai->sceneObject == object ? ai->classRecord : nullptr;
 }
+
+SGE_RESULT vnLesserBug_Handler(const VNLESSERBUG_CLASS* cls, SGE_TASK* task, SGE_DATAREF* data,
+                               int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  auto* ai = SGE_TaskData<VNBUG_AI>(task);
+  if (!ai) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+  auto* base = reinterpret_cast<char*>(ai);
+  if (msg == SGM_TASK_CREATE) {
+    if (auto* unit = SGE_ParamPtr<VNUNIT>(p1)) {
+      vnLesserBug_Create(ai, ai, task, unit, SGE_ParamPtr<const VNUNIT_CREATE>(p2), cls->body,
+                         reinterpret_cast<int32_t*>(base + cls->animsOffset), cls->callback);
+      *reinterpret_cast<int32_t*>(base + cls->stateOffset) = cls->body->nameCount;
+      if (cls->created) cls->created(ai);
+    }
+  } else if (ai->unit) {
+    SGE_RESULT answer = 0;
+    switch (msg) {
+      case SGM_UNIT_UPDATE:
+        vnBug_UpdateAI(ai, ai->unit->dwPlayer, task);
+        if (cls->strikesEachFrame && cls->strikesEachFrame(ai)) SGE_Send(task, SGM_BUG_STRIKE, 0, 0);
+        break;
+      case SGM_UNIT_FRAME_EXTRA: cls->postMove(ai); break;
+      case SGM_BUG_STRIKE: cls->strike(ai); break;
+      case SGM_BUG_SIZE_CLASS:
+        return vnBugClass_SizeClass(SGE_ParamPtr<const int32_t>(p1), cls->sizeSmall, cls->sizeMedium);
+      default:
+        if (cls->own && cls->own(ai, msg, p1, &answer)) return answer;
+        break;
+    }
+  }
+  return vnBug_CommonHandler(task, data, msg, p1, p2);
+}

@@ -3,6 +3,7 @@
 // family's and the walking classes' pieces (creatures/bugfight.h): their creation from the
 // creation record's AI state, the post-move step's start, the animation callback's lookup of the
 // instance and the strike's target.
+#include <cstddef>
 #include <cstdint>
 
 #include "creatures/bugai.h"
@@ -16,6 +17,27 @@ struct VNUNIT_CREATE;
 // The strike adds this to the aggression: at a carried unit, at the current target.
 constexpr int32_t VNLESSERBUG_CARRIED_AGGRESSION = 25;
 constexpr int32_t VNLESSERBUG_TARGET_AGGRESSION = 5;
+
+// One lesser class: its body and its pieces. The handler runs the family's parts and calls
+// these with the bug's AI record (the front of the class instance); every message then goes on
+// to the common bug handler but the size class (796) and what `own` answers.
+struct VNLESSERBUG_CLASS {
+  const VNBUG_BODYDEF* body;
+  size_t animsOffset;  // of the animation indices in the class instance
+  size_t stateOffset;  // of the animation state
+  int32_t sizeSmall, sizeMedium;  // the limits of the size classes 0 and 1
+  VNBUG_ANIMFN callback;
+  void (*created)(VNBUG_AI* ai);  // the class's own fields; may be null
+  // After the AI update of a frame: 1 when the bug strikes (539) this frame; may be null.
+  bool (*strikesEachFrame)(const VNBUG_AI* ai);
+  void (*postMove)(VNBUG_AI* ai);
+  void (*strike)(VNBUG_AI* ai);
+  // A class message; true when it answered (in *answer) and the message goes no further. May be
+  // null.
+  bool (*own)(VNBUG_AI* ai, int32_t msg, SGE_PARAM p1, SGE_RESULT* answer);
+};
+SGE_RESULT vnLesserBug_Handler(const VNLESSERBUG_CLASS* cls, SGE_TASK* task, SGE_DATAREF* data,
+                               int32_t msg, SGE_PARAM p1, SGE_PARAM p2);
 
 // Creation as the family's, with the base AI state the creation record's AI-state word gives
 // when it is 1 or 2, else 1.

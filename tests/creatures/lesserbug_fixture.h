@@ -42,7 +42,13 @@ class LesserBugTest : public ::testing::Test {
     w.SetHook([this](VNUNIT* u, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) -> SGE_RESULT {
       if (!u || u->nType == VN_UNIT_TYPE_TERRAN_ZR_0 || msg == SGM_TASK_CREATE || msg == SGM_TASK_DESTROY)
         return -1;
-      weaponMessages.push_back({u->nType, msg, p1, p2});
+      WeaponMessage m{u->nType, msg, p1, p2};
+      // A shot at a point passes its direction and its muzzle by pointer: kept as they were.
+      if (msg == SGM_WEAPON_FIRE_AT_POINT && p1 && p2) {
+        m.direction = *SGE_ParamPtr<const SPW_VECTOR>(p1);
+        m.from = *SGE_ParamPtr<const SPW_VECTOR>(p2);
+      }
+      weaponMessages.push_back(m);
       return msg == SGM_WEAPON_FIRE || msg == SGM_WEAPON_FIRE_AT_POINT ? VNWEAPON_FIRED : -1;
     });
   }
@@ -95,6 +101,7 @@ class LesserBugTest : public ::testing::Test {
   struct WeaponMessage {
     int32_t weaponType, msg;
     SGE_PARAM p1, p2;
+    SPW_VECTOR direction{}, from{};
   };
   int32_t Count(int32_t msg) const {
     int32_t n = 0;

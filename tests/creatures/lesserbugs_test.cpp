@@ -201,6 +201,35 @@ TEST_F(LesserBugTest, ABlisterBombersAttack2DeathExplodesIntoABugExplosionUnit) 
   EXPECT_LT(bursts, 8);
 }
 
+// A bomber next to its target turns about (hit and run) and, 49 frames into the turn, sprays:
+// every frame its gas weapon fires from the node "w" along the node's forward axis.
+TEST_F(LesserBugTest, ABlisterBomberTurnsAboutAndSpraysFromItsWeaponNode) {
+  VNUNIT* unit = nullptr;
+  VNBLISTER* b = Make<VNBLISTER>(VN_UNIT_TYPE_BUG_BLISTERBOMBER, &unit);
+  ASSERT_NE(b, nullptr);
+  VNUNIT* soldier = Soldier({110.5f, 112.0f, 0.0f});
+  w.Place(soldier, soldier->vPos);
+  Send(unit, SGM_BUG_SET_TARGET, soldier->dwId);
+  bool turned = false;
+  for (int32_t i = 0; i < 200 && Count(SGM_WEAPON_FIRE_AT_POINT) < 2; ++i) {
+    w.RunFrames(1);
+    Animate(b->ai.sceneObject, 1.5f);
+    turned = turned || b->animState == VNBLISTER_TURN;
+  }
+  EXPECT_TRUE(turned);
+  ASSERT_GE(Count(SGM_WEAPON_FIRE_AT_POINT), 2) << "a spray each frame";
+  EXPECT_EQ(b->spray, 1);
+  const WeaponMessage& shot = weaponMessages.back();
+  EXPECT_EQ(shot.weaponType, VN_UNIT_TYPE_WEAPON_BUGFART);
+  SPW_MATRIX m{};
+  float scale = 1.0f;
+  ASSERT_TRUE(SPW_GetNamedNodeTransform(b->ai.sceneObject, VNBLISTER_SPRAY_NODE, &m, &scale));
+  EXPECT_NEAR(shot.from.x, m.m[3][0], 0.5f);
+  EXPECT_NEAR(shot.from.y, m.m[3][1], 0.5f);
+  EXPECT_NEAR(shot.direction.x * shot.direction.x + shot.direction.y * shot.direction.y +
+                  shot.direction.z * shot.direction.z, 1.0f, 0.001f);
+}
+
 // Outside an attack the consort tells its weapon to stop on every step; entering one starts it
 // once, and while it runs every frame strikes at the target with the parameter 1.
 TEST_F(LesserBugTest, TheConsortSends7188EveryStepOutsideAnAttackAnd7187OnceInIt) {
