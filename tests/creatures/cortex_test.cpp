@@ -195,7 +195,8 @@ TEST_F(CortexTest, ASwarmRecruitsSixGathersAndGoesAtTheThreat) {
   Send(SGM_UNIT_UPDATE);
   EXPECT_FLOAT_EQ(zone->vCentre.x, c->bestThreat->centre.x);
   EXPECT_FLOAT_EQ(zone->vCentre.y, c->bestThreat->centre.y);
-  for (uint32_t id : Members(zone)) SGE_Send(vnUNITMAN_GetUnit(id)->pController, SGM_BUG_LEAVE_PATROL_ZONE, 0, 0);
+  for (uint32_t id : Members(zone))
+    SGE_Send(vnUNITMAN_GetUnit(id)->pController, SGM_BUG_LEAVE_PATROL_ZONE, 0, 0);
   Send(SGM_UNIT_UPDATE);
   EXPECT_TRUE(SGE_ListIsEmpty(&c->swarms));
 }
@@ -238,7 +239,8 @@ TEST_F(CortexTest, OnDeathItsBugsGoHomeItsSwarmsAreLetGoAndItsSideCallsOut) {
   EXPECT_EQ(w.EventsOf(SGM_BUG_BIND_COMMANDER)[0].p1, 0);
   // Every creature of its side calls out for 20 s; the hole is none.
   const auto calls = w.EventsOf(SGM_BUG_COMMUNICATE);
-  const size_t creatures = UnitsOfType(VN_UNIT_TYPE_BUG_CHARIOT).size() + UnitsOfType(VN_UNIT_TYPE_BUG_WARRIOR).size();
+  const size_t creatures =
+      UnitsOfType(VN_UNIT_TYPE_BUG_CHARIOT).size() + UnitsOfType(VN_UNIT_TYPE_BUG_WARRIOR).size();
   EXPECT_EQ(Receivers(SGM_BUG_COMMUNICATE).size(), creatures);
   for (const vnworld::Event& e : calls) {
     EXPECT_EQ(e.p1, 1);
@@ -264,6 +266,30 @@ TEST_F(CortexTest, WithNoHoleOpenOnDeathItsSwarmsAreOnlyLetGo) {
   EXPECT_EQ(Receivers(SGM_BUG_BIND_COMMANDER), Members(Swarm()->zone));
 }
 
+// The hole's zone made after the Cortex attaches itself to it on the timer after a move; a chariot
+// of its own zone that stands in it is sent to scout that zone.
+TEST_F(CortexTest, TheTimerLinksTheHoleZonesAndHandsOneToAChariotInItsZone) {
+  const SPW_VECTOR at = Ground({kAt.x + 30.0f, kAt.y, 0.0f});
+  holeZone = vnPatrolZone_Create(nullptr, 0, &at, VNPATROLZONE_ROOT_RADIUS, w.Computer(),
+                                 VNPATROLZONE_F_NO_LEADER_SEARCH, 20, 0, nullptr, 1);
+  ASSERT_NE(holeZone, nullptr);
+  ASSERT_NE(Hole(at), nullptr);
+  ASSERT_EQ(c->zoneCount, 0);
+  ASSERT_TRUE(c->flags & VNBUG_CORTEX_F_MOVED);
+  w.ClearEvents();
+  Timer();
+  EXPECT_EQ(holeZone->dwLeaderId, unit->dwId);
+  ASSERT_EQ(c->zoneCount, 1);
+  EXPECT_EQ(c->zones[0], holeZone);
+  EXPECT_FALSE(c->flags & VNBUG_CORTEX_F_MOVED);
+  const auto scouts = w.EventsOf(SGM_BUG_SCOUT_ZONES);
+  ASSERT_EQ(scouts.size(), 1u);
+  EXPECT_EQ(scouts[0].unitId, c->ownZone->adwMembers[0]);
+  EXPECT_EQ(scouts[0].p1, SGE_PtrParam(holeZone));
+  vnPatrolZone_Destroy(holeZone);
+  EXPECT_EQ(c->zoneCount, 0);
+}
+
 TEST_F(CortexTest, ItStartsWithTenChariotsInItsOwnZone) {
   const std::vector<VNUNIT*> chariots = UnitsOfType(VN_UNIT_TYPE_BUG_CHARIOT);
   ASSERT_EQ(chariots.size(), 10u);
@@ -280,7 +306,8 @@ TEST_F(CortexTest, ItStartsWithTenChariotsInItsOwnZone) {
 // loop; with no hole open none is made.
 TEST_F(CortexTest, ReinforcementStopsAtTheFirstChariotThatCannotJoinOrWithoutAnOpenHole) {
   const std::vector<uint32_t> chariots = Members(c->ownZone);
-  for (int i = 0; i < 3; ++i) SGE_Send(vnUNITMAN_GetUnit(chariots[i])->pController, SGM_BUG_LEAVE_PATROL_ZONE, 0, 0);
+  for (int i = 0; i < 3; ++i)
+    SGE_Send(vnUNITMAN_GetUnit(chariots[i])->pController, SGM_BUG_LEAVE_PATROL_ZONE, 0, 0);
   ASSERT_EQ(c->ownZone->nMembers, 7);
   Send(SGM_UNIT_UPDATE);
   EXPECT_EQ(UnitsOfType(VN_UNIT_TYPE_BUG_CHARIOT).size(), 10u) << "no hole";
