@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "effects/missile.h"
+#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/scenepass/scenepass.h"
@@ -99,6 +101,32 @@ TEST_F(CortexTest, AHeldVictimBarsTheSecondAttackUntilItIsReleased) {
   EXPECT_EQ(c->animState, VNCORTEX_STATIONARY);
   Send(SGM_UNIT_UPDATE);
   EXPECT_EQ(c->victimId, first->dwId);
+}
+
+// The end of "psyattack" strikes with the attack its mode chose.
+TEST_F(CortexTest, TheEndOfPsyattackStrikesWithTheSecondAttackInItsMode) {
+  VNUNIT* target = Soldier(kAt);
+  Send(SGM_BUG_SET_TARGET, target->dwId);
+  Send(SGM_BUG_SET_MODE, VNBUG_MODE_PSYCHIC2);
+  Send(SGM_UNIT_FRAME_EXTRA);
+  ASSERT_EQ(c->animState, VNCORTEX_PSYATTACK);
+  EXPECT_TRUE(c->ai.flags & VNCORTEX_AI_F_SECOND_ATTACK);
+  for (int i = 0; i < 30 && w.EventsOf(SGM_CORTEX_SEIZE).empty(); ++i) {
+    SPW_AnimateObjects(c->ai.sceneObject);
+    SPW_EventPass();
+  }
+  EXPECT_EQ(Receivers(SGM_CORTEX_SEIZE), (Ids{target->dwId}));
+  EXPECT_EQ(c->victimId, target->dwId);
+}
+
+TEST_F(CortexTest, AGravenWearsItsOwnModel) {
+  VNUNIT* graven = w.Create(VN_UNIT_TYPE_BUG_GRAVEN, w.Computer(), Ground(kAt));
+  ASSERT_NE(graven, nullptr);
+  const auto* g = SGE_TaskData<VNBUG_CORTEX>(graven->pController);
+  ASSERT_NE(g->ai.sceneObject, nullptr);
+  const SPW_DOBJTYPE* type = SPW_GetObjectType(g->ai.sceneObject->nType);
+  ASSERT_NE(type, nullptr);
+  EXPECT_EQ(std::strncmp(type->szName, "mutantgraven", sizeof type->szName), 0);
 }
 
 // Energy is never refilled: below a cost its psychic mode stands instead of attacking.
@@ -288,6 +316,34 @@ TEST_F(CortexTest, TheTimerLinksTheHoleZonesAndHandsOneToAChariotInItsZone) {
   EXPECT_EQ(scouts[0].p1, SGE_PtrParam(holeZone));
   vnPatrolZone_Destroy(holeZone);
   EXPECT_EQ(c->zoneCount, 0);
+}
+
+// Only the missiles aimed at it are told where it stands.
+TEST_F(CortexTest, EachFrameTheMissilesAimedAtItAreTurned) {
+  w.RegisterObserved(VNMISSILE_CLASSROW);
+  VNUNIT* other = Soldier({kAt.x + 40.0f, kAt.y, 0.0f});
+  const auto launch = [&](VNUNIT* target) {
+    VNUNIT_CREATE create{};
+    create.nType = VN_UNIT_TYPE_PROJECTILE_MISSILE_0;
+    create.dwPlayer = w.Human();
+    create.vPos = Ground({kAt.x + 50.0f, kAt.y + 50.0f, 0.0f});
+    create.nBinding = 1;
+    create.vDir = {0.0f, -1.0f, 0.0f};
+    VNUNIT* missile = vnUNITMAN_CreateUnit(&create, nullptr);
+    EXPECT_NE(missile, nullptr);
+    const VNMISSILE_AIM aim{target, -1, other->dwId, VN_UNIT_TYPE_WEAPON_MISSILE_0, nullptr};
+    SGE_Send(missile->pController, SGM_WEAPON_FIRE, SGE_PtrParam(&aim), 0);
+    return missile;
+  };
+  VNUNIT* atCortex = launch(unit);
+  launch(other);
+  w.ClearEvents();
+  Send(SGM_UNIT_UPDATE);
+  const auto turned = w.EventsOf(SGM_CORTEX_TURN_MISSILE);
+  ASSERT_EQ(turned.size(), 1u);
+  EXPECT_EQ(turned[0].unitId, atCortex->dwId);
+  EXPECT_EQ(turned[0].p1, 0);
+  EXPECT_EQ(turned[0].p2, SGE_PtrParam(&unit->vPos));
 }
 
 TEST_F(CortexTest, ItStartsWithTenChariotsInItsOwnZone) {
