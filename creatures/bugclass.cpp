@@ -86,21 +86,34 @@ void AddShadow(VNBUG_AI* ai, SPW_DOBJECT* object, const VNBUG_BODYDEF* def) {
                             s.minHeight, s.maxHeight, s.innerRadius, s.outerRadius, &kFacing);
 }
 
+// Index 0 for a name the model lacks, or for every name without a model.
+void FindAnims(SPW_DOBJECT* object, const VNBUG_BODYDEF* def, int32_t* anims) {
+  for (int32_t i = 0; i < def->nameCount; ++i) {
+    const int32_t anim = object ? SPW_FindAnimationByName(object, def->names[i]) : 0;
+    anims[i] = anim < 0 ? 0 : anim;
+  }
+}
+
 VNUNIT* FirstWeapon(const VNBUG_AI* ai) {
   return ai->unit ? SGE_ListFirstRecord<VNUNIT>(&ai->unit->aChildren[VNUNIT_CHILD_WEAPONS]) : nullptr;
 }
 
 }  // namespace
 
+void* vnBugClass_CallbackInstance(const void* object, const uint32_t* values, int32_t classId) {
+  VNUNIT* unit = values ? vnUNITMAN_GetUnit(values[VNBUG_ANIM_UNIT]) : nullptr;
+  SGE_TASK* task = unit ? unit->pController : nullptr;
+  if (!task || task->nTypeId != classId) return nullptr;
+  auto* ai = SGE_TaskData<VNBUG_AI>(task);
+  return ai && ai->sceneObject == object ? ai : nullptr;
+}
+
 int32_t vnBugClass_Create(VNBUG_AI* ai, void* instance, SGE_TASK* task, VNUNIT* unit,
                           const VNUNIT_CREATE* create, const VNBUG_BODYDEF* def, int32_t* anims,
                           VNBUG_ANIMFN callback) {
   ai->unit = unit;
   SPW_DOBJECT* object = MakeObject(ai, unit, create, def);
-  for (int32_t i = 0; i < def->nameCount; ++i) {
-    const int32_t anim = object ? SPW_FindAnimationByName(object, def->names[i]) : 0;
-    anims[i] = anim < 0 ? 0 : anim;
-  }
+  FindAnims(object, def, anims);
   ai->baseAiState = def->baseAiState;
   if (object) {
     FaceBody(ai, object);
@@ -117,17 +130,15 @@ int32_t vnBugClass_ReplaceBody(VNBUG_AI* ai, const VNBUG_BODYDEF* def, int32_t* 
                                VNBUG_ANIMFN callback) {
   VNUNIT* unit = ai->unit;
   if (!unit) return 0;
-  const SPW_TRANSFORM was = ai->sceneObject ? ai->sceneObject->t : SPW_TRANSFORM{unit->vPos, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f};
+  const SPW_TRANSFORM rest{unit->vPos, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f};
+  const SPW_TRANSFORM was = ai->sceneObject ? ai->sceneObject->t : rest;
   // The shadow holds the old object: it goes with it.
   if (ai->shadow) vnShadow_Remove(ai->shadow);
   ai->shadow = nullptr;
   vnUNIT_DestroyObjects(unit);
   ai->sceneObject = nullptr;
   SPW_DOBJECT* object = MakeObject(ai, unit, nullptr, def);
-  for (int32_t i = 0; i < def->nameCount; ++i) {
-    const int32_t anim = object ? SPW_FindAnimationByName(object, def->names[i]) : 0;
-    anims[i] = anim < 0 ? 0 : anim;
-  }
+  FindAnims(object, def, anims);
   if (!object) return 0;
   object->t = was;
   object->fFlags |= VNUNIT_WORLD_OBJECT;

@@ -95,6 +95,10 @@ using VNBUG_ANIMFN = void (*)(void* object, uint32_t* values);
 constexpr int32_t VNBUG_ANIM_UNIT = 0;
 constexpr int32_t VNBUG_ANIM_CONTEXT = 1;
 
+// The class instance a callback's values name: the task of the unit, when it is of the class
+// and the object is still the bug's body; null otherwise.
+void* vnBugClass_CallbackInstance(const void* object, const uint32_t* values, int32_t classId);
+
 // Creation (message 1) up to the AI's initialisation: model, scene object on the unit's object
 // list, animation indices (0 for a name the model lacks), facing, breakpoints, goal lists, AI,
 // shadow. 1, or 0 after a trace when the model or its object cannot be made (the AI is

@@ -28,8 +28,16 @@ constexpr int32_t kSoundCallCommunicating = 663;
 constexpr int32_t kSoundHum = 665;
 
 VNBUG_BODYDEF Body(const char* model) {
-  return {model, kSizeFactor, kRaise, VNCORTEX_ANIM_NAMES, VNCORTEX_ANIMS, nullptr, 0,
-          VNBUG_GOALTABLE_CORTEX, VNBUG_AISTATE_FIRST, {VNBUG_SHADOW_FLAGS, 0.4f, 0, 0, 0, 0}};
+  return {model,
+          kSizeFactor,
+          kRaise,
+          VNCORTEX_ANIM_NAMES,
+          VNCORTEX_ANIMS,
+          nullptr,
+          0,
+          VNBUG_GOALTABLE_CORTEX,
+          VNBUG_AISTATE_FIRST,
+          {VNBUG_SHADOW_FLAGS, 0.4f, 0, 0, 0, 0}};
 }
 
 bool Dying(const VNBUG_AI* ai) {
@@ -54,12 +62,9 @@ void Walk(VNBUG_CORTEX* c, int32_t state, float speed) {
 void AnimationEvent(VNBUG_CORTEX* c, int32_t context);
 
 void AnimationEnded(void* object, uint32_t* values) {
-  VNUNIT* unit = vnUNITMAN_GetUnit(values[VNBUG_ANIM_UNIT]);
-  SGE_TASK* task = unit ? unit->pController : nullptr;
-  if (!task || task->nTypeId != VNTT_BUG_CORTEX) return;
-  auto* c = SGE_TaskData<VNBUG_CORTEX>(task);
-  if (!c || c->ai.sceneObject != object) return;
-  AnimationEvent(c, static_cast<int32_t>(values[VNBUG_ANIM_CONTEXT]));
+  if (auto* c =
+          static_cast<VNBUG_CORTEX*>(vnBugClass_CallbackInstance(object, values, VNTT_BUG_CORTEX)))
+    AnimationEvent(c, static_cast<int32_t>(values[VNBUG_ANIM_CONTEXT]));
 }
 
 float WeaponPsi(const VNUNIT* weapon) {
@@ -148,8 +153,8 @@ void Update(VNBUG_CORTEX* c, SGE_TASK* task) {
 
 void Psychic(VNBUG_CORTEX* c, int32_t attack) {
   VNBUG_AI* ai = &c->ai;
-  const bool ready = attack == 1 ? c->energy >= c->attackCost[0]
-                                 : c->energy >= c->attackCost[1] && !c->victimId;
+  const bool ready =
+      attack == 1 ? c->energy >= c->attackCost[0] : c->energy >= c->attackCost[1] && !c->victimId;
   if (!ready) {
     Play(c, VNCORTEX_STATIONARY, false);
     return;
@@ -277,9 +282,7 @@ SGE_RESULT vnCortexBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, S
       case SGM_BUG_SIZE_CLASS: return vnBugClass_SizeClass(SGE_ParamPtr<const int32_t>(p1), 5, 9);
       case SGM_BUG_NOISE_TO_COMMANDER: return 0;
       case SGM_CORTEX_MARK_RECORD: return MarkRecord(p2);
-      case SGM_BUG_REPORT_ATTACKER:
-        vnCortex_ReportAttacker(c, static_cast<uint32_t>(p1));
-        return 1;
+      case SGM_BUG_REPORT_ATTACKER: vnCortex_ReportAttacker(c, static_cast<uint32_t>(p1)); return 1;
       case SGM_CORTEX_CAPTURED: Capture(c); break;
       case SGM_BUG_LEAD_ZONE: return vnCortex_RegisterZone(c, SGE_ParamPtr<VNPATROLZONE>(p1));
       case SGM_BUG_UNLEAD_ZONE: return vnCortex_UnregisterZone(c, SGE_ParamPtr<VNPATROLZONE>(p1));

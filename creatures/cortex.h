@@ -32,7 +32,7 @@ enum VNCORTEX_ANIM : int32_t {
   VNCORTEX_ANIMS,  // also the animation state of none
 };
 inline constexpr const char* VNCORTEX_ANIM_NAMES[VNCORTEX_ANIMS] = {
-    "walk",     "wounded",     "death1",         "pickedup", "carried",   "putdown",
+    "walk",       "wounded",     "death1",         "pickedup", "carried",  "putdown",
     "stationary", "communicate", "aggressivewalk", "death2",   "psyattack"};
 
 constexpr const char* VNCORTEX_MODEL = "Export/Pows/Cortex.pow";
@@ -50,7 +50,7 @@ constexpr int32_t SGM_CORTEX_TURN_MISSILE = 1062;
 
 // `flags`.
 constexpr uint32_t VNBUG_CORTEX_F_CAPTURED = 0x10;
-constexpr uint32_t VNBUG_CORTEX_F_MOVED = 0x20;       // since the last 10 s timer
+constexpr uint32_t VNBUG_CORTEX_F_MOVED = 0x20;         // since the last 10 s timer
 constexpr uint32_t VNBUG_CORTEX_F_ZONE_ALERTED = 0x40;  // its own zone was alerted
 constexpr uint32_t VNBUG_CORTEX_F_WAVE_ERUPTED = 0x80;  // its holes' wave was told to erupt
 // The AI flag bit that the psychic modes set for the second attack and clear for the first.
@@ -81,23 +81,23 @@ struct VNCORTEX_SWARM {
 struct VNBUG_CORTEX {
   VNBUG_AI ai;
   int32_t anims[VNCORTEX_ANIMS];
-  int32_t animState;  // the running animation's position in the name list, or VNCORTEX_ANIMS
+  int32_t animState;        // the running animation's position in the name list, or VNCORTEX_ANIMS
   SGE_DLLNODE threats;      // VNCORTEX_THREAT
   SGE_DLLNODE freeThreats;  // VNCORTEX_THREAT, kept for the next assessment
   VNCORTEX_THREAT* bestThreat;
-  VNPATROLZONE* ownZone;  // its chariots
+  VNPATROLZONE* ownZone;                    // its chariots
   VNPATROLZONE* zones[VNCORTEX_MAX_ZONES];  // the bug-hole zones it leads
   int32_t zoneCount;
-  SGE_TIMER* timer;     // 10 s
-  SGE_DLLNODE swarms;   // VNCORTEX_SWARM
+  SGE_TIMER* timer;    // 10 s
+  SGE_DLLNODE swarms;  // VNCORTEX_SWARM
   int32_t maxEnergy;
   int32_t energy;
   uint32_t flags;
   // Units that attacked it lately and when they were last reported (seconds); 0 a free slot.
   uint32_t attackers[VNBUG_ATTACKER_SLOTS];
   float attackTimes[VNBUG_ATTACKER_SLOTS];
-  float attackCost[2];  // energy each psychic attack takes
-  uint32_t victimId;    // seized by the second attack; 0 none
+  float attackCost[2];   // energy each psychic attack takes
+  uint32_t victimId;     // seized by the second attack; 0 none
   int32_t bugHoleGroup;  // the wave of bug holes the Cortex watches and calls up; 0 none
   int32_t channel;       // its looping sound, -1 none
   float speeds[2];       // the last two
@@ -106,9 +106,8 @@ struct VNBUG_CORTEX {
 SGE_RESULT vnCortexBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                SGE_PARAM p2);
 
-inline constexpr VNUNIT_CLASSROW VNCORTEX_CLASSROW{VNTT_BUG_CORTEX, vnCortexBug_Handler,
-                                                   sizeof(VNBUG_CORTEX), "Cortex",
-                                                   SGE_TTF_ZERO_DATA};
+inline constexpr VNUNIT_CLASSROW VNCORTEX_CLASSROW{
+    VNTT_BUG_CORTEX, vnCortexBug_Handler, sizeof(VNBUG_CORTEX), "Cortex", SGE_TTF_ZERO_DATA};
 
 // The Cortex record of a Cortex or Graven bug; null for any other bug.
 VNBUG_CORTEX* vnBug_Cortex(const VNBUG_AI* ai);

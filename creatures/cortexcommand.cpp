@@ -113,7 +113,8 @@ void vnCortex_RelinkHoleZones(VNBUG_CORTEX* c) {
     return u->nType == VN_UNIT_TYPE_PE_BUGHOLE && u->pController;
   });
   for (uint32_t id : holes)
-    vnPatrolZone_FindLeader(reinterpret_cast<VNPATROLZONE*>(vnCortex_Tell(id, SGM_BUGHOLE_GET_PATROLZONE)));
+    vnPatrolZone_FindLeader(
+        reinterpret_cast<VNPATROLZONE*>(vnCortex_Tell(id, SGM_BUGHOLE_GET_PATROLZONE)));
 }
 
 uint32_t vnCortex_NearestOpenHole(const VNBUG_CORTEX* c) {
@@ -137,9 +138,9 @@ uint32_t vnCortex_NearestOpenHole(const VNBUG_CORTEX* c) {
 
 int32_t vnCortex_CreateOwnZone(VNBUG_CORTEX* c) {
   const VNUNIT* unit = c->ai.unit;
-  c->ownZone = vnPatrolZone_Create(nullptr, unit->dwId, &unit->vPos, VNCORTEX_ZONE_RADIUS,
-                                   unit->dwPlayer, VNPATROLZONE_F_NO_LEADER_SEARCH,
-                                   VNCORTEX_CHARIOTS, 0, nullptr, 0);
+  c->ownZone =
+      vnPatrolZone_Create(nullptr, unit->dwId, &unit->vPos, VNCORTEX_ZONE_RADIUS, unit->dwPlayer,
+                          VNPATROLZONE_F_NO_LEADER_SEARCH, VNCORTEX_CHARIOTS, 0, nullptr, 0);
   return c->ownZone != nullptr;
 }
 

@@ -45,8 +45,8 @@ void SecondAttack(VNBUG_CORTEX* c, VNUNIT* target) {
                          kStrengthPerDistance * SPW_VecDist(&own->vPos, &target->vPos) -
                          vnUNIT_AttrFloat(target, VN_ATTR_PSI_ENERGY);
   if (strength <= 0.0f || !target->pController) return;
-  SGE_Send(target->pController, SGM_CORTEX_SEIZE, static_cast<int32_t>(strength * kSecondsPerStrength),
-           own->dwId);
+  SGE_Send(target->pController, SGM_CORTEX_SEIZE,
+           static_cast<int32_t>(strength * kSecondsPerStrength), own->dwId);
   c->victimId = target->dwId;
   vnSOUND_PlayEffect(kSoundSeize, &target->vPos.x);
 }

@@ -48,7 +48,8 @@ void Place(const VNBUG_CORTEX* c, VNPATROLZONE* zone) {
   float reach;
   Heading(c, zone, &dir, &reach);
   SPW_VECTOR point{at.x + dir.x * reach, at.y + dir.y * reach, at.z + dir.z * reach};
-  BSTAR_Node* region = BSTAR_CurrentNetwork ? BSTAR_FindNodeAtPoint(BSTAR_CurrentNetwork, &at) : nullptr;
+  BSTAR_Node* region =
+      BSTAR_CurrentNetwork ? BSTAR_FindNodeAtPoint(BSTAR_CurrentNetwork, &at) : nullptr;
   if (region) {
     const SPW_VECTOR vel{point.x - at.x, point.y - at.y, 0.0f};
     SPW_VECTOR end = at, endVel{};
@@ -60,7 +61,8 @@ void Place(const VNBUG_CORTEX* c, VNPATROLZONE* zone) {
     if (blocked) {
       const float remaining = SPW_VecDist(&at, &end) - zone->fRadius;
       point = remaining > kLeastRemaining
-                  ? SPW_VECTOR{at.x + dir.x * remaining, at.y + dir.y * remaining, at.z + dir.z * remaining}
+                  ? SPW_VECTOR{at.x + dir.x * remaining, at.y + dir.y * remaining,
+                               at.z + dir.z * remaining}
                   : zone->vCentre;
     }
   }
@@ -140,12 +142,14 @@ void vnCortex_StartSwarm(VNBUG_CORTEX* c) {
       vnPatrolZone_Create(nullptr, unit->dwId, &at, VNCORTEX_ZONE_RADIUS, unit->dwPlayer,
                           VNPATROLZONE_F_NO_LEADER_SEARCH, VNCORTEX_SWARM_SIZE, 1, nullptr, 0);
   if (!zone) {
-    PLAT_Trace("[CORTEX BUG] Failed to create swarm patrol zone, XYZ[%f,%f,%f]\n", at.x, at.y, at.z);
+    PLAT_Trace("[CORTEX BUG] Failed to create swarm patrol zone, XYZ[%f,%f,%f]\n", at.x, at.y,
+               at.z);
     return;
   }
   const VNUNITMAN* manager = vnUNITMAN_Get();
-  auto* swarm = manager ? static_cast<VNCORTEX_SWARM*>(SGE_MemCalloc(manager->pBlock, sizeof(VNCORTEX_SWARM)))
-                        : nullptr;
+  auto* swarm =
+      manager ? static_cast<VNCORTEX_SWARM*>(SGE_MemCalloc(manager->pBlock, sizeof(VNCORTEX_SWARM)))
+              : nullptr;
   if (!swarm) {
     PLAT_Trace("[CORTEX BUG] Failed to allocate memory for swarm node.\n");
     vnPatrolZone_Destroy(zone);

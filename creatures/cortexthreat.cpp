@@ -20,7 +20,8 @@ constexpr uint32_t kThreatExcluded = VNUNIT_F_WEAPON | VNUNIT_F_ITEM | VNUNIT_F_
 
 // The unit's exposure factor, or 0 when it counts as no threat.
 float Exposure(const VNUNIT* unit) {
-  if ((unit->dwFlags & kThreatNeeds) != kThreatNeeds || (unit->dwFlags & kThreatExcluded)) return 0.0f;
+  if ((unit->dwFlags & kThreatNeeds) != kThreatNeeds || (unit->dwFlags & kThreatExcluded))
+    return 0.0f;
   if (!unit->pController || SGE_Send(unit->pController, SGM_UNIT_IS_DEAD, 0, 0) != 0) return 0.0f;
   const float* factor = SGE_Ask<const float>(unit->pController, SGM_UNIT_GET_SCALE, 0, 0);
   return factor && *factor >= kLeastExposure ? *factor : 0.0f;
@@ -63,7 +64,8 @@ void Merge(VNBUG_CORTEX* c, const VNUNIT* unit, float exposure) {
   node->centre = {(n * node->centre.x + unit->vPos.x) / (n + 1.0f),
                   (n * node->centre.y + unit->vPos.y) / (n + 1.0f),
                   (n * node->centre.z + unit->vPos.z) / (n + 1.0f)};
-  node->weight += (vnUNIT_AttrFloat(unit, VN_ATTR_STUN_RESISTANCE) * 0.001f + 1.0f) * 2.0f * exposure;
+  node->weight +=
+      (vnUNIT_AttrFloat(unit, VN_ATTR_STUN_RESISTANCE) * 0.001f + 1.0f) * 2.0f * exposure;
   ++node->count;
 }
 
@@ -95,7 +97,8 @@ void vnCortex_AssessThreats(VNBUG_CORTEX* c) {
   const VNUNITMAN* manager = vnUNITMAN_Get();
   SGE_TASK* task = vnUNITMAN_GetTask();
   const VNPLAYER* own =
-      task ? SGE_Ask<const VNPLAYER>(task, SGM_UNITMAN_PLAYER_BY_ID, c->ai.unit->dwPlayer, 0) : nullptr;
+      task ? SGE_Ask<const VNPLAYER>(task, SGM_UNITMAN_PLAYER_BY_ID, c->ai.unit->dwPlayer, 0)
+           : nullptr;
   if (!manager || !own) return;
   for (const VNPLAYER* player : SGE_ListRecords<VNPLAYER>(&manager->players)) {
     if (!(own->dwEnemyMask & player->dwId)) continue;

@@ -118,12 +118,8 @@ void ClearFlightTarget(VNBUG_AI* ai) {
 void AnimationEvent(VNHOPPER* h, int32_t context);
 
 void AnimationEnded(void* object, uint32_t* values) {
-  VNUNIT* unit = vnUNITMAN_GetUnit(values[VNBUG_ANIM_UNIT]);
-  SGE_TASK* task = unit ? unit->pController : nullptr;
-  if (!task || task->nTypeId != VNTT_BUG_HOPPER) return;
-  auto* h = SGE_TaskData<VNHOPPER>(task);
-  if (!h || h->ai.sceneObject != object) return;
-  AnimationEvent(h, static_cast<int32_t>(values[VNBUG_ANIM_CONTEXT]));
+  if (auto* h = static_cast<VNHOPPER*>(vnBugClass_CallbackInstance(object, values, VNTT_BUG_HOPPER)))
+    AnimationEvent(h, static_cast<int32_t>(values[VNBUG_ANIM_CONTEXT]));
 }
 
 SGE_RESULT Create(VNHOPPER* h, SGE_TASK* task, VNUNIT* unit, const VNUNIT_CREATE* create) {

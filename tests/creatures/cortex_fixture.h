@@ -32,7 +32,9 @@ class CortexTest : public ::testing::Test {
     for (int32_t type : {VNTT_TERRAN_INFANTRY, VNTT_TERRAN_PSYCHIC, VNTT_BUGHOLE, VNTT_BUG_CHARIOT,
                          VNTT_BUG_WARRIOR})
       w.RegisterRecorder(type);
-    w.SetHook([this](VNUNIT* u, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) { return Answer(u, msg, p1, p2); });
+    w.SetHook([this](VNUNIT* u, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+      return Answer(u, msg, p1, p2);
+    });
     Prepare();
     unit = w.Create(VN_UNIT_TYPE_BUG_CORTEX, w.Computer(), Ground(kAt));
     ASSERT_NE(unit, nullptr);
@@ -63,7 +65,8 @@ class CortexTest : public ::testing::Test {
   }
   SGE_RESULT Join(VNUNIT* u, VNPATROLZONE* zone, SGE_PARAM byRule) {
     if (refuseJoins) return 0;
-    VNPATROLZONE* joined = byRule == 1 ? vnPatrolZone_Join(zone, u->dwId) : vnPatrolZone_AddMember(zone, u->dwId);
+    VNPATROLZONE* joined =
+        byRule == 1 ? vnPatrolZone_Join(zone, u->dwId) : vnPatrolZone_AddMember(zone, u->dwId);
     VNPATROLZONE*& own = zoneOf[u->dwId];
     if (joined && own && own != joined) vnPatrolZone_RemoveMember(own, u->dwId);
     if (joined) own = joined;
@@ -94,8 +97,9 @@ class CortexTest : public ::testing::Test {
   }
   // A zone of warriors that joined it through the protocol.
   VNPATROLZONE* WarriorZone(SPW_VECTOR at, int count) {
-    VNPATROLZONE* zone = vnPatrolZone_Create(nullptr, 0, &at, VNPATROLZONE_ROOT_RADIUS, w.Computer(),
-                                             VNPATROLZONE_F_NO_LEADER_SEARCH, 20, 0, nullptr, 1);
+    VNPATROLZONE* zone =
+        vnPatrolZone_Create(nullptr, 0, &at, VNPATROLZONE_ROOT_RADIUS, w.Computer(),
+                            VNPATROLZONE_F_NO_LEADER_SEARCH, 20, 0, nullptr, 1);
     EXPECT_NE(zone, nullptr);
     for (int i = 0; i < count; ++i) {
       VNUNIT* bug = w.Create(VN_UNIT_TYPE_BUG_WARRIOR, w.Computer(), Ground(at));
@@ -114,7 +118,9 @@ class CortexTest : public ::testing::Test {
     return found;
   }
   // A bug hole of the computer's side, answering the state the test sets.
-  VNUNIT* Hole(SPW_VECTOR at) { return w.Create(VN_UNIT_TYPE_PE_BUGHOLE, w.Computer(), Ground(at)); }
+  VNUNIT* Hole(SPW_VECTOR at) {
+    return w.Create(VN_UNIT_TYPE_PE_BUGHOLE, w.Computer(), Ground(at));
+  }
   // A swarm under way: a led zone of warriors, a soldier to go at, and the own zone alerted.
   void StartSwarm(int warriors) {
     VNPATROLZONE* from = WarriorZone(Ground({kAt.x, kAt.y - 30.0f, 0.0f}), warriors);

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "effects/missile.h"
+#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/scenepass/scenepass.h"
@@ -99,6 +101,32 @@ TEST_F(CortexTest, AHeldVictimBarsTheSecondAttackUntilItIsReleased) {
   EXPECT_EQ(c->animState, VNCORTEX_STATIONARY);
   Send(SGM_UNIT_UPDATE);
   EXPECT_EQ(c->victimId, first->dwId);
+}
+
+// The end of "psyattack" strikes with the attack its mode chose.
+TEST_F(CortexTest, TheEndOfPsyattackStrikesWithTheSecondAttackInItsMode) {
+  VNUNIT* target = Soldier(kAt);
+  Send(SGM_BUG_SET_TARGET, target->dwId);
+  Send(SGM_BUG_SET_MODE, VNBUG_MODE_PSYCHIC2);
+  Send(SGM_UNIT_FRAME_EXTRA);
+  ASSERT_EQ(c->animState, VNCORTEX_PSYATTACK);
+  EXPECT_TRUE(c->ai.flags & VNCORTEX_AI_F_SECOND_ATTACK);
+  for (int i = 0; i < 30 && w.EventsOf(SGM_CORTEX_SEIZE).empty(); ++i) {
+    SPW_AnimateObjects(c->ai.sceneObject);
+    SPW_EventPass();
+  }
+  EXPECT_EQ(Receivers(SGM_CORTEX_SEIZE), (Ids{target->dwId}));
+  EXPECT_EQ(c->victimId, target->dwId);
+}
+
+TEST_F(CortexTest, AGravenWearsItsOwnModel) {
+  VNUNIT* graven = w.Create(VN_UNIT_TYPE_BUG_GRAVEN, w.Computer(), Ground(kAt));
+  ASSERT_NE(graven, nullptr);
+  const auto* g = SGE_TaskData<VNBUG_CORTEX>(graven->pController);
+  ASSERT_NE(g->ai.sceneObject, nullptr);
+  const SPW_DOBJTYPE* type = SPW_GetObjectType(g->ai.sceneObject->nType);
+  ASSERT_NE(type, nullptr);
+  EXPECT_EQ(std::strncmp(type->szName, "mutantgraven", sizeof type->szName), 0);
 }
 
 // Energy is never refilled: below a cost its psychic mode stands instead of attacking.
@@ -195,7 +223,8 @@ TEST_F(CortexTest, ASwarmRecruitsSixGathersAndGoesAtTheThreat) {
   Send(SGM_UNIT_UPDATE);
   EXPECT_FLOAT_EQ(zone->vCentre.x, c->bestThreat->centre.x);
   EXPECT_FLOAT_EQ(zone->vCentre.y, c->bestThreat->centre.y);
-  for (uint32_t id : Members(zone)) SGE_Send(vnUNITMAN_GetUnit(id)->pController, SGM_BUG_LEAVE_PATROL_ZONE, 0, 0);
+  for (uint32_t id : Members(zone))
+    SGE_Send(vnUNITMAN_GetUnit(id)->pController, SGM_BUG_LEAVE_PATROL_ZONE, 0, 0);
   Send(SGM_UNIT_UPDATE);
   EXPECT_TRUE(SGE_ListIsEmpty(&c->swarms));
 }
@@ -238,7 +267,8 @@ TEST_F(CortexTest, OnDeathItsBugsGoHomeItsSwarmsAreLetGoAndItsSideCallsOut) {
   EXPECT_EQ(w.EventsOf(SGM_BUG_BIND_COMMANDER)[0].p1, 0);
   // Every creature of its side calls out for 20 s; the hole is none.
   const auto calls = w.EventsOf(SGM_BUG_COMMUNICATE);
-  const size_t creatures = UnitsOfType(VN_UNIT_TYPE_BUG_CHARIOT).size() + UnitsOfType(VN_UNIT_TYPE_BUG_WARRIOR).size();
+  const size_t creatures =
+      UnitsOfType(VN_UNIT_TYPE_BUG_CHARIOT).size() + UnitsOfType(VN_UNIT_TYPE_BUG_WARRIOR).size();
   EXPECT_EQ(Receivers(SGM_BUG_COMMUNICATE).size(), creatures);
   for (const vnworld::Event& e : calls) {
     EXPECT_EQ(e.p1, 1);
@@ -264,6 +294,58 @@ TEST_F(CortexTest, WithNoHoleOpenOnDeathItsSwarmsAreOnlyLetGo) {
   EXPECT_EQ(Receivers(SGM_BUG_BIND_COMMANDER), Members(Swarm()->zone));
 }
 
+// The hole's zone made after the Cortex attaches itself to it on the timer after a move; a chariot
+// of its own zone that stands in it is sent to scout that zone.
+TEST_F(CortexTest, TheTimerLinksTheHoleZonesAndHandsOneToAChariotInItsZone) {
+  const SPW_VECTOR at = Ground({kAt.x + 30.0f, kAt.y, 0.0f});
+  holeZone = vnPatrolZone_Create(nullptr, 0, &at, VNPATROLZONE_ROOT_RADIUS, w.Computer(),
+                                 VNPATROLZONE_F_NO_LEADER_SEARCH, 20, 0, nullptr, 1);
+  ASSERT_NE(holeZone, nullptr);
+  ASSERT_NE(Hole(at), nullptr);
+  ASSERT_EQ(c->zoneCount, 0);
+  ASSERT_TRUE(c->flags & VNBUG_CORTEX_F_MOVED);
+  w.ClearEvents();
+  Timer();
+  EXPECT_EQ(holeZone->dwLeaderId, unit->dwId);
+  ASSERT_EQ(c->zoneCount, 1);
+  EXPECT_EQ(c->zones[0], holeZone);
+  EXPECT_FALSE(c->flags & VNBUG_CORTEX_F_MOVED);
+  const auto scouts = w.EventsOf(SGM_BUG_SCOUT_ZONES);
+  ASSERT_EQ(scouts.size(), 1u);
+  EXPECT_EQ(scouts[0].unitId, c->ownZone->adwMembers[0]);
+  EXPECT_EQ(scouts[0].p1, SGE_PtrParam(holeZone));
+  vnPatrolZone_Destroy(holeZone);
+  EXPECT_EQ(c->zoneCount, 0);
+}
+
+// Only the missiles aimed at it are told where it stands.
+TEST_F(CortexTest, EachFrameTheMissilesAimedAtItAreTurned) {
+  w.RegisterObserved(VNMISSILE_CLASSROW);
+  VNUNIT* other = Soldier({kAt.x + 40.0f, kAt.y, 0.0f});
+  const auto launch = [&](VNUNIT* target) {
+    VNUNIT_CREATE create{};
+    create.nType = VN_UNIT_TYPE_PROJECTILE_MISSILE_0;
+    create.dwPlayer = w.Human();
+    create.vPos = Ground({kAt.x + 50.0f, kAt.y + 50.0f, 0.0f});
+    create.nBinding = 1;
+    create.vDir = {0.0f, -1.0f, 0.0f};
+    VNUNIT* missile = vnUNITMAN_CreateUnit(&create, nullptr);
+    EXPECT_NE(missile, nullptr);
+    const VNMISSILE_AIM aim{target, -1, other->dwId, VN_UNIT_TYPE_WEAPON_MISSILE_0, nullptr};
+    SGE_Send(missile->pController, SGM_WEAPON_FIRE, SGE_PtrParam(&aim), 0);
+    return missile;
+  };
+  VNUNIT* atCortex = launch(unit);
+  launch(other);
+  w.ClearEvents();
+  Send(SGM_UNIT_UPDATE);
+  const auto turned = w.EventsOf(SGM_CORTEX_TURN_MISSILE);
+  ASSERT_EQ(turned.size(), 1u);
+  EXPECT_EQ(turned[0].unitId, atCortex->dwId);
+  EXPECT_EQ(turned[0].p1, 0);
+  EXPECT_EQ(turned[0].p2, SGE_PtrParam(&unit->vPos));
+}
+
 TEST_F(CortexTest, ItStartsWithTenChariotsInItsOwnZone) {
   const std::vector<VNUNIT*> chariots = UnitsOfType(VN_UNIT_TYPE_BUG_CHARIOT);
   ASSERT_EQ(chariots.size(), 10u);
@@ -280,7 +362,8 @@ TEST_F(CortexTest, ItStartsWithTenChariotsInItsOwnZone) {
 // loop; with no hole open none is made.
 TEST_F(CortexTest, ReinforcementStopsAtTheFirstChariotThatCannotJoinOrWithoutAnOpenHole) {
   const std::vector<uint32_t> chariots = Members(c->ownZone);
-  for (int i = 0; i < 3; ++i) SGE_Send(vnUNITMAN_GetUnit(chariots[i])->pController, SGM_BUG_LEAVE_PATROL_ZONE, 0, 0);
+  for (int i = 0; i < 3; ++i)
+    SGE_Send(vnUNITMAN_GetUnit(chariots[i])->pController, SGM_BUG_LEAVE_PATROL_ZONE, 0, 0);
   ASSERT_EQ(c->ownZone->nMembers, 7);
   Send(SGM_UNIT_UPDATE);
   EXPECT_EQ(UnitsOfType(VN_UNIT_TYPE_BUG_CHARIOT).size(), 10u) << "no hole";
