@@ -88,10 +88,6 @@ class FootClassTest : public ::testing::Test {
     ASSERT_EQ(SPW_ResetObjectTypes(), 1);
     ASSERT_TRUE(w.Start());
     SPW_InitSprites();
-    const SPW_VECTOR light{0.0f, 0.0f, 1.0f};
-    vnShadow_Init(w.block(), w.scene(), nullptr, &light, VNSHADOW_DEFAULT_LIGHT_HEIGHT,
-                  VNSHADOW_DEFAULT_MIN_HEIGHT, VNSHADOW_DEFAULT_MAX_HEIGHT,
-                  VNSHADOW_DEFAULT_INNER_RADIUS, VNSHADOW_DEFAULT_OUTER_RADIUS);
     for (const VNUNIT_CLASSROW& row : {VNINFANTRY_CLASSROW, VNPSYCHIC_CLASSROW, VNENGINEER_CLASSROW,
                                        VNCIVILIAN_CLASSROW, VNHITSCAN_REVOLVER_CLASSROW,
                                        VNHITSCAN_SMARTRIFLE_CLASSROW})
@@ -107,7 +103,6 @@ class FootClassTest : public ::testing::Test {
     w.SetHook(nullptr);
     vnMISSCONT_SetParticleJetTask(nullptr);
     w.Stop();
-    vnShadow_Shutdown();
     SPW_DestroyAllSpriteSets();
     for (SGE_TASK* task : {jets, mission})
       if (task) SGE_Send(task, SGM_TASK_DESTROY, 0, 0);
@@ -229,7 +224,13 @@ class FootClassTest : public ::testing::Test {
       VN_UNIT_TYPE_TERRAN_ZOMBIE_ACTIVE, VN_UNIT_TYPE_TERRAN_ZOMBIE_ACTIVE_FEM,
       VN_UNIT_TYPE_TERRAN_ZOMBIE, VN_UNIT_TYPE_TERRAN_ZOMBIE_FEM};
 
-  vnworld::TestWorld w;
+  static vnworld::Options WithShadows() {
+    vnworld::Options o;
+    o.shadows = true;
+    return o;
+  }
+
+  vnworld::TestWorld w{WithShadows()};
   vnworld::FrameClock clock{0.1f};
   SGE_TASK* mission = nullptr;
   SGE_TASK* jets = nullptr;
