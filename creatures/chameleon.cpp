@@ -102,8 +102,8 @@ void UpdateVisibility(VNCHAMELEON* c, float speed) {
     object->colourA.a = ai->fade * 0.01f * v * 0.01f * 255.0f;
     object->fFlags |= SPW_DOBJ_OWN_COLOUR;
   }
-  // A faded-out body stays hidden for its removal.
-  if (ai->fade >= 0.0f) Show(c, v > 0.0f);
+  // A dying or dead body is no one's target and casts no shadow, however visible.
+  if (ai->mode != VNBUG_MODE_DYING && ai->mode != VNBUG_MODE_DEAD) Show(c, v > 0.0f);
   if (!hit) ai->threatScale = v * 0.01f;
 }
 
