@@ -32,7 +32,9 @@ VNBUGFIGHTER View(const VNBUGFIGHT_CLASS* cls, void* instance) {
 
 void Create(const VNBUGFIGHTER& f, SGE_TASK* task, VNUNIT* unit, const VNUNIT_CREATE* create) {
   if (!unit) return;
-  vnBugClass_Create(f.ai, f.ai, task, unit, create, f.cls->body, f.anims, f.cls->callback);
+  VNBUG_BODYDEF body = *f.cls->body;
+  if (f.cls->goalTableOf) body.goalTable = f.cls->goalTableOf(unit);
+  vnBugClass_Create(f.ai, f.ai, task, unit, create, &body, f.anims, f.cls->callback);
   *f.state = vnBugFight_None(f);
   if (f.cls->created) f.cls->created(f);
 }
@@ -75,7 +77,9 @@ SGE_RESULT vnBugFight_Handler(const VNBUGFIGHT_CLASS* cls, SGE_TASK* task, SGE_D
     switch (msg) {
       case SGM_UNIT_UPDATE: vnBug_UpdateAI(f.ai, f.ai->unit->dwPlayer, task); break;
       case SGM_UNIT_FRAME_EXTRA: PostMove(f); break;
-      case SGM_BUG_STRIKE: cls->strike(f, p1); break;
+      case SGM_BUG_STRIKE:
+        if (cls->strike) cls->strike(f, p1);
+        break;
       case SGM_BUG_SIZE_CLASS:
         return vnBugClass_SizeClass(SGE_ParamPtr<const int32_t>(p1), cls->sizeSmall, cls->sizeMedium);
       case SGM_TASK_DESTROY: Destroy(f); break;
@@ -131,8 +135,24 @@ float vnBugFight_AttackPace(const VNBUGFIGHTER& f, int32_t state) {
   return seconds * (weapon ? vnUNIT_AttrFloat(weapon, VN_ATTR_DIVISOR) : 1.0f);
 }
 
-void vnBugFight_ThrownSpeed(const VNBUGFIGHTER& f, float grounded) {
+bool vnBugFight_Start(const VNBUGFIGHTER& f, int32_t state, bool once, VNBUGFIGHT_SOUND sound) {
+  if (!vnBugFight_Play(f, state, once)) return false;
+  vnBugFight_Sound(f.ai, sound);
+  return true;
+}
+
+void vnBugFight_Thrown(const VNBUGFIGHTER& f, int32_t state, bool once, VNBUGFIGHT_SOUND sound,
+                       float grounded) {
+  if (vnBugFight_Start(f, state, once, sound)) vnBug_BeginKnockback(f.ai);
   vnBugFight_SetSpeed(f, (f.ai->flags & VNBUG_F_AIRBORNE) ? 0.0f : grounded);
+}
+
+void vnBugFight_Die(const VNBUGFIGHTER& f, std::initializer_list<int32_t> deaths, VNBUGFIGHT_SOUND sound) {
+  if (vnBugFight_In(f, deaths)) return;
+  vnBug_OnDeath(f.ai);
+  const auto count = static_cast<int32_t>(deaths.size());
+  const int32_t chosen = count > 1 ? deaths.begin()[PLAT_Rand() % count] : *deaths.begin();
+  vnBugFight_Start(f, chosen, true, sound);
 }
 
 void vnBugFight_BodyLimits(VNBUG_AI* ai) {
@@ -158,11 +178,11 @@ float vnBugFight_KeptSpeed(const VNBUG_AI* ai, int32_t age) {
   return std::bit_cast<float>(ai->reserved4[age == 0 ? 0 : 1]);
 }
 
-void vnBugFight_Sound(const VNBUG_AI* ai, int32_t id) {
-  if (ai->unit) vnSOUND_PlayEffect(id, &ai->unit->vPos.x);
+void vnBugFight_Sound(const VNBUG_AI* ai, VNBUGFIGHT_SOUND sound) {
+  if (!ai->unit || sound.count <= 0) return;
+  const int32_t id = sound.count > 1 ? sound.first + PLAT_Rand() % sound.count : sound.first;
+  vnSOUND_PlayEffect(id, &ai->unit->vPos.x);
 }
-
-int32_t vnBugFight_OneOf(int32_t first, int32_t n) { return first + PLAT_Rand() % n; }
 
 void vnBugFight_StrikeNow(VNBUG_AI* ai, SGE_PARAM p1) {
   if (ai->unit && ai->unit->pController) SGE_Send(ai->unit->pController, SGM_BUG_STRIKE, p1, 0);

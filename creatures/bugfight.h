@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 
 #include "creatures/bugai.h"
 #include "creatures/bugclass.h"
@@ -36,13 +37,16 @@ struct VNBUGFIGHT_CLASS {
   int32_t sizeSmall, sizeMedium;  // the limits of the size classes 0 and 1
   bool bodyLimits;  // the body's speed and turn rate follow modes 1 and 2
   VNBUG_ANIMFN callback;  // the class's own, which hands over to vnBugFight_AnimationEvent
+  // The goal table of the unit when it is not the body's (a class serving two types); null for
+  // the body's.
+  int32_t (*goalTableOf)(const VNUNIT* unit);
   // After creation: the class's own fields.
   void (*created)(const VNBUGFIGHTER& f);
   // The post-move step's choice by mode, with this frame's ground speed.
   void (*byMode)(const VNBUGFIGHTER& f, float speed);
   // An animation's end (its position in the name list) or a timed breakpoint (its context).
   void (*event)(const VNBUGFIGHTER& f, int32_t context);
-  // The strike (539) with its first parameter.
+  // The strike (539) with its first parameter; null for a class without one.
   void (*strike)(const VNBUGFIGHTER& f, SGE_PARAM p1);
   // A class message before the common handler sees it; null for none.
   void (*own)(const VNBUGFIGHTER& f, int32_t msg, SGE_PARAM p1, SGE_PARAM p2);
@@ -61,6 +65,21 @@ VNBUGFIGHTER vnBugFight_Of(const VNBUGFIGHT_CLASS* cls, SGE_TASK* task);
 int32_t vnBugFight_None(const VNBUGFIGHTER& f);
 // Starts the state's animation afresh, looped or once, when the state changes; 1 when it did.
 bool vnBugFight_Play(const VNBUGFIGHTER& f, int32_t state, bool once);
+// Sound effects: one of `count` ids from `first`, chosen by rand() % count as it plays; none
+// with a count of 0.
+struct VNBUGFIGHT_SOUND {
+  int32_t first, count;
+};
+constexpr VNBUGFIGHT_SOUND VNBUGFIGHT_SILENT{0, 0};
+// Starts the state as vnBugFight_Play does and plays the sound when it started; 1 then.
+bool vnBugFight_Start(const VNBUGFIGHTER& f, int32_t state, bool once, VNBUGFIGHT_SOUND sound);
+// Thrown: the state's animation with its sound and the knock-back as it starts; still in the air,
+// at the factor on the ground.
+void vnBugFight_Thrown(const VNBUGFIGHTER& f, int32_t state, bool once, VNBUGFIGHT_SOUND sound,
+                       float grounded);
+// Dying: unless one of the death states runs, the bug dies and one of them, by rand() % their
+// count, plays once.
+void vnBugFight_Die(const VNBUGFIGHTER& f, std::initializer_list<int32_t> deaths, VNBUGFIGHT_SOUND sound);
 // The running animation's speed factor.
 void vnBugFight_SetSpeed(const VNBUGFIGHTER& f, float factor);
 // Moving, the walk looped at a tenth of the ground speed; standing, the stand looped. 1 when the
@@ -71,8 +90,6 @@ bool vnBugFight_In(const VNBUGFIGHTER& f, std::initializer_list<int32_t> states)
 // One attack lasts one cycle of the first weapon: the speed factor of the attack animation is its
 // length in seconds times the weapon's divisor attribute (1.0 without a weapon).
 float vnBugFight_AttackPace(const VNBUGFIGHTER& f, int32_t state);
-// The thrown bug's animation stands still in the air and runs at the factor on the ground.
-void vnBugFight_ThrownSpeed(const VNBUGFIGHTER& f, float grounded);
 
 // Body limits in mode 1 (the speed attribute x 0.19444445, the turn attribute x 0.7) and mode 2
 // (the speed attribute x 0.2777778, the full turn attribute); other modes keep theirs.
@@ -82,9 +99,7 @@ void vnBugFight_KeepSpeed(VNBUG_AI* ai, float speed);
 float vnBugFight_KeptSpeed(const VNBUG_AI* ai, int32_t age);
 
 // A sound effect at the bug's position.
-void vnBugFight_Sound(const VNBUG_AI* ai, int32_t id);
-// One of n ids from the first, by rand() % n.
-int32_t vnBugFight_OneOf(int32_t first, int32_t n);
+void vnBugFight_Sound(const VNBUG_AI* ai, VNBUGFIGHT_SOUND sound);
 // The strike message (539) to the bug's own controller.
 void vnBugFight_StrikeNow(VNBUG_AI* ai, SGE_PARAM p1);
 // Back to the mode to return to.
@@ -99,16 +114,16 @@ VNUNIT* vnBugFight_StrikeTarget(VNBUG_AI* ai);
 // weapon with a controller was told.
 int32_t vnBugFight_Strike(VNBUG_AI* ai, int32_t weaponIndex, SGE_PARAM p2);
 
-// The five rows of list 0 that the walking classes' tables begin with; the first (go home) has
-// the priority given.
-void vnBugFight_AddCommonRows(VNBUG_GOALTABLE* table, int32_t goHomePriority);
 // One row of a class table: list, trigger, goal, value (decay), priority, parameter.
 struct VNBUGFIGHT_ROW {
   int32_t list, trigger, goal;
   float value;
   int32_t priority, param;
 };
-void vnBugFight_AddRows(VNBUG_GOALTABLE* table, const VNBUGFIGHT_ROW* rows, size_t count);
+// A walking class's table: the five rows of list 0 that all of them begin with (the first, go
+// home, with the priority given), then the class's rows, each put at the front of its list.
+void vnBugFight_BuildGoalTable(VNBUG_GOALTABLE* table, int32_t goHomePriority,
+                               std::span<const VNBUGFIGHT_ROW> rows);
 
 // Unless a report came, a bug consulting a friend (its best goal of type 26) hears that friend's
 // noise; the talk's flags clear and the quiet time restarts.

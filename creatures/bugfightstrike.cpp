@@ -51,18 +51,14 @@ int32_t vnBugFight_Strike(VNBUG_AI* ai, int32_t weaponIndex, SGE_PARAM p2) {
   return 1;
 }
 
-void vnBugFight_AddRows(VNBUG_GOALTABLE* table, const VNBUGFIGHT_ROW* rows, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    const VNBUGFIGHT_ROW& r = rows[i];
-    vnBug_AddRow(table, r.list, r.trigger, r.goal, r.value, r.priority, r.param);
-  }
-}
-
-void vnBugFight_AddCommonRows(VNBUG_GOALTABLE* table, int32_t goHomePriority) {
-  VNBUGFIGHT_ROW rows[std::size(kCommonRows)];
-  std::copy(std::begin(kCommonRows), std::end(kCommonRows), rows);
-  rows[0].priority = goHomePriority;
-  vnBugFight_AddRows(table, rows, std::size(rows));
+void vnBugFight_BuildGoalTable(VNBUG_GOALTABLE* table, int32_t goHomePriority,
+                               std::span<const VNBUGFIGHT_ROW> rows) {
+  VNBUGFIGHT_ROW common[std::size(kCommonRows)];
+  std::copy(std::begin(kCommonRows), std::end(kCommonRows), common);
+  common[0].priority = goHomePriority;
+  for (std::span<const VNBUGFIGHT_ROW> list : {std::span<const VNBUGFIGHT_ROW>(common), rows})
+    for (const VNBUGFIGHT_ROW& r : list)
+      vnBug_AddRow(table, r.list, r.trigger, r.goal, r.value, r.priority, r.param);
 }
 
 void vnBug_TakeNoiseFromGoal(VNBUG_AI* ai) {

@@ -6,7 +6,6 @@
 #include <iterator>
 
 #include "creatures/bugfight.h"
-#include "platform/random.h"
 
 namespace {
 
@@ -15,11 +14,11 @@ constexpr float kRaise = 0.55f;
 // The weapon is told to strike at full strength.
 constexpr float kStrikeStrength = 1.0f;
 // Sounds.
-constexpr int32_t kSoundFootfall = 607;  // two
-constexpr int32_t kSoundDeath = 655;
-constexpr int32_t kSoundCallAlert = 656;
-constexpr int32_t kSoundHurt = 657;
-constexpr int32_t kSoundCall = 658;
+constexpr VNBUGFIGHT_SOUND kSoundFootfall{607, 2};
+constexpr VNBUGFIGHT_SOUND kSoundDeath{655, 1};
+constexpr VNBUGFIGHT_SOUND kSoundCallAlert{656, 1};
+constexpr VNBUGFIGHT_SOUND kSoundHurt{657, 1};
+constexpr VNBUGFIGHT_SOUND kSoundCall{658, 1};
 
 constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
     {VNRHINO_ATTACK1, VNRHINO_GORE_FRAME, VNRHINO_GORE},
@@ -38,9 +37,7 @@ constexpr VNBUGFIGHT_ROW kRows[] = {
     {2, 17, 26, 1.0f, 2, 0},  {2, 18, 3, 0.2f, 5, 0},   {2, 6, 3, 0.2f, 7, 0},
     {2, 8, 9, 0.0f, 8, 0},    {2, 9, 25, 0.0f, 9, 0}};
 
-void Looped(const VNBUGFIGHTER& f, int32_t state, int32_t sound) {
-  if (vnBugFight_Play(f, state, false) && sound >= 0) vnBugFight_Sound(f.ai, sound);
-}
+void Looped(const VNBUGFIGHTER& f, int32_t state, VNBUGFIGHT_SOUND sound) { vnBugFight_Start(f, state, false, sound); }
 
 void ByMode(const VNBUGFIGHTER& f, float speed) {
   VNBUG_AI* ai = f.ai;
@@ -49,25 +46,15 @@ void ByMode(const VNBUGFIGHTER& f, float speed) {
     case VNBUG_MODE_AGGRESSIVE:
       vnBugFight_Walk(f, speed, VNRHINO_AGGRESSIVEWALK, VNRHINO_STATIONARYALERT);
       break;
-    case VNBUG_MODE_STATIONARY_ALERT: Looped(f, VNRHINO_STATIONARYALERT, -1); break;
-    case VNBUG_MODE_ATTACKING: Looped(f, VNRHINO_ATTACK1, -1); break;
+    case VNBUG_MODE_STATIONARY_ALERT: Looped(f, VNRHINO_STATIONARYALERT, VNBUGFIGHT_SILENT); break;
+    case VNBUG_MODE_ATTACKING: Looped(f, VNRHINO_ATTACK1, VNBUGFIGHT_SILENT); break;
     case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
     case VNBUG_MODE_COMMUNICATING:
       Looped(f, VNRHINO_COMMUNICATE, (ai->flags & VNBUG_F_COMMUNICATING) ? kSoundCallAlert : kSoundCall);
       break;
     case VNBUG_MODE_BEING_WOUNDED: Looped(f, VNRHINO_WOUNDED, kSoundHurt); break;
-    case VNBUG_MODE_BEING_THROWN:
-      if (vnBugFight_Play(f, VNRHINO_KNOCKEDBACK, false)) {
-        vnBugFight_Sound(ai, kSoundHurt);
-        vnBug_BeginKnockback(ai);
-      }
-      vnBugFight_ThrownSpeed(f, 1.0f);
-      break;
-    case VNBUG_MODE_DYING:
-      if (vnBugFight_In(f, {VNRHINO_DEATH1})) break;
-      vnBug_OnDeath(ai);
-      if (vnBugFight_Play(f, VNRHINO_DEATH1, true)) vnBugFight_Sound(ai, kSoundDeath);
-      break;
+    case VNBUG_MODE_BEING_THROWN: vnBugFight_Thrown(f, VNRHINO_KNOCKEDBACK, false, kSoundHurt, 1.0f); break;
+    case VNBUG_MODE_DYING: vnBugFight_Die(f, {VNRHINO_DEATH1}, kSoundDeath); break;
     case VNBUG_MODE_DEAD: vnBugClass_Fade(ai); break;
     default: break;
   }
@@ -104,7 +91,7 @@ void Event(const VNBUGFIGHTER& f, int32_t context) {
       ai->flags &= ~VNBUG_F_STAND_AND_FIGHT;
       break;
     case VNRHINO_GORE: vnBugFight_StrikeNow(ai, VNRHINO_HORN); return;
-    case VNRHINO_FOOTFALL: vnBugFight_Sound(ai, vnBugFight_OneOf(kSoundFootfall, 2)); return;
+    case VNRHINO_FOOTFALL: vnBugFight_Sound(ai, kSoundFootfall); return;
     default: break;
   }
   vnBugClass_EndOfAction(ai);
@@ -126,15 +113,14 @@ void AnimationEnded(void* object, uint32_t* values);
 // Its size classes split at 6 and 12.5: counts are whole, so at 12.
 constexpr VNBUGFIGHT_CLASS kClass{VNTT_BUG_RHINO, &kBody, offsetof(VNRHINO, anims),
                                   offsetof(VNRHINO, animState), 6, 12, true, AnimationEnded,
-                                  Created, ByMode, Event, Strike, nullptr};
+                                  nullptr, Created, ByMode, Event, Strike, nullptr};
 
 void AnimationEnded(void* object, uint32_t* values) { vnBugFight_AnimationEvent(&kClass, object, values); }
 
 }  // namespace
 
 void vnRhino_BuildGoalTable(VNBUG_GOALTABLE* table) {
-  vnBugFight_AddCommonRows(table, 0);
-  vnBugFight_AddRows(table, kRows, std::size(kRows));
+  vnBugFight_BuildGoalTable(table, 0, kRows);
 }
 
 SGE_RESULT vnRhinoBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,

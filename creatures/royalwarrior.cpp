@@ -16,15 +16,14 @@ namespace {
 
 constexpr float kSizeFactor = 0.85f;
 constexpr float kRaise = 0.55f;
-constexpr int32_t kDeaths[3] = {VNROYAL_DEATH1, VNROYAL_DEATH2, VNROYAL_DEATH3};
 // Units the landing blow passes by: weapons, items, projectiles and units out of play.
 constexpr uint32_t kNotStruck = VNUNIT_F_WEAPON | VNUNIT_F_ITEM | VNUNIT_F_PROJECTILE | VNUNIT_F_OUT_OF_PLAY;
 // Sounds.
-constexpr int32_t kSoundDeath = 678;  // three
-constexpr int32_t kSoundAttack = 681;  // two
-constexpr int32_t kSoundCall = 683;  // three
-constexpr int32_t kSoundThrown = 686;  // two
-constexpr int32_t kSoundHurt = 688;  // two, also the alert call
+constexpr VNBUGFIGHT_SOUND kSoundDeath{678, 3};
+constexpr VNBUGFIGHT_SOUND kSoundAttack{681, 2};
+constexpr VNBUGFIGHT_SOUND kSoundCall{683, 3};
+constexpr VNBUGFIGHT_SOUND kSoundThrown{686, 2};
+constexpr VNBUGFIGHT_SOUND kSoundHurt{688, 2};  // also the alert call
 
 constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
     {VNROYAL_ATTACK1, VNROYAL_ATTACK1_STRIKE_FRAME, VNROYAL_STRIKE},
@@ -44,20 +43,12 @@ constexpr VNBUGFIGHT_ROW kRows[] = {
 
 VNROYALWARRIOR* Royal(const VNBUGFIGHTER& f) { return static_cast<VNROYALWARRIOR*>(f.ai->classRecord); }
 
-void Once(const VNBUGFIGHTER& f, int32_t state, int32_t sound) {
-  if (vnBugFight_Play(f, state, true) && sound >= 0) vnBugFight_Sound(f.ai, sound);
-}
+void Once(const VNBUGFIGHTER& f, int32_t state, VNBUGFIGHT_SOUND sound) { vnBugFight_Start(f, state, true, sound); }
 
 void Attack(const VNBUGFIGHTER& f) {
   if (!vnBugFight_In(f, {VNROYAL_ATTACK1, VNROYAL_ATTACK2}))
-    Once(f, (PLAT_Rand() & 1) ? VNROYAL_ATTACK2 : VNROYAL_ATTACK1, vnBugFight_OneOf(kSoundAttack, 2));
+    Once(f, (PLAT_Rand() & 1) ? VNROYAL_ATTACK2 : VNROYAL_ATTACK1, kSoundAttack);
   vnBugFight_SetSpeed(f, vnBugFight_AttackPace(f, *f.state));
-}
-
-void Die(const VNBUGFIGHTER& f) {
-  if (vnBugFight_In(f, {VNROYAL_DEATH1, VNROYAL_DEATH2, VNROYAL_DEATH3})) return;
-  vnBug_OnDeath(f.ai);
-  Once(f, kDeaths[PLAT_Rand() % 3], vnBugFight_OneOf(kSoundDeath, 3));
 }
 
 // Up in "pounceleap", through the air in "pounceloop"; "pounceland" plays out untouched.
@@ -81,20 +72,17 @@ void ByMode(const VNBUGFIGHTER& f, float speed) {
                       VNROYAL_STATIONARY);
       break;
     case VNBUG_MODE_ATTACKING: Attack(f); break;
-    case VNBUG_MODE_ERUPTING: Once(f, VNROYAL_ERUPT, -1); break;
+    case VNBUG_MODE_ERUPTING: Once(f, VNROYAL_ERUPT, VNBUGFIGHT_SILENT); break;
     case VNBUG_MODE_COMMUNICATING:
-      Once(f, VNROYAL_COMMUNICATE, (ai->flags & VNBUG_F_COMMUNICATING) ? vnBugFight_OneOf(kSoundHurt, 2)
-                                                                     : vnBugFight_OneOf(kSoundCall, 3));
+      Once(f, VNROYAL_COMMUNICATE, (ai->flags & VNBUG_F_COMMUNICATING) ? kSoundHurt : kSoundCall);
       break;
-    case VNBUG_MODE_BEING_WOUNDED: Once(f, VNROYAL_WOUNDED, vnBugFight_OneOf(kSoundHurt, 2)); break;
+    case VNBUG_MODE_BEING_WOUNDED: Once(f, VNROYAL_WOUNDED, kSoundHurt); break;
     case VNBUG_MODE_BEING_THROWN:
-      if (vnBugFight_Play(f, VNROYAL_KNOCKEDBACK, true)) {
-        vnBugFight_Sound(ai, vnBugFight_OneOf(kSoundThrown, 2));
-        vnBug_BeginKnockback(ai);
-      }
-      vnBugFight_ThrownSpeed(f, 1.0f);
+      vnBugFight_Thrown(f, VNROYAL_KNOCKEDBACK, true, kSoundThrown, 1.0f);
       break;
-    case VNBUG_MODE_DYING: Die(f); break;
+    case VNBUG_MODE_DYING:
+      vnBugFight_Die(f, {VNROYAL_DEATH1, VNROYAL_DEATH2, VNROYAL_DEATH3}, kSoundDeath);
+      break;
     case VNBUG_MODE_POUNCING: Pounce(f); break;
     case VNBUG_MODE_DEAD: vnBugClass_Fade(ai); break;
     default: break;
@@ -189,15 +177,14 @@ void AnimationEnded(void* object, uint32_t* values);
 
 constexpr VNBUGFIGHT_CLASS kClass{VNTT_BUG_ROYALWARRIOR, &kBody, offsetof(VNROYALWARRIOR, anims),
                                   offsetof(VNROYALWARRIOR, animState), 5, 9, true, AnimationEnded,
-                                  nullptr, ByMode, Event, Strike, Own};
+                                  nullptr, nullptr, ByMode, Event, Strike, Own};
 
 void AnimationEnded(void* object, uint32_t* values) { vnBugFight_AnimationEvent(&kClass, object, values); }
 
 }  // namespace
 
 void vnRoyalWarrior_BuildGoalTable(VNBUG_GOALTABLE* table) {
-  vnBugFight_AddCommonRows(table, 0);
-  vnBugFight_AddRows(table, kRows, std::size(kRows));
+  vnBugFight_BuildGoalTable(table, 0, kRows);
 }
 
 SGE_RESULT vnRoyalWarrior_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,

@@ -21,10 +21,10 @@ constexpr float kAttackSpeed = 1.3f;
 constexpr float kHopAnimSpeed = 1.3f;
 constexpr int32_t kAttackPointGoal = 44;
 // Sounds.
-constexpr int32_t kSoundCallAlert = 592;
-constexpr int32_t kSoundHurt = 593;  // two
-constexpr int32_t kSoundDeath = 595;
-constexpr int32_t kSoundCall = 596;  // two
+constexpr VNBUGFIGHT_SOUND kSoundCallAlert{592, 1};
+constexpr VNBUGFIGHT_SOUND kSoundHurt{593, 2};
+constexpr VNBUGFIGHT_SOUND kSoundDeath{595, 1};
+constexpr VNBUGFIGHT_SOUND kSoundCall{596, 2};
 
 constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
     {VNSPITBUG_ATTACK1, VNSPITBUG_SPIT_FRAME, VNSPITBUG_SPIT},
@@ -42,9 +42,7 @@ constexpr VNBUGFIGHT_ROW kRows[] = {
     {2, 0, 23, 0.0f, -10, 0}, {2, 17, 26, 1.0f, 2, 0}, {2, 6, 3, 1.0f, 7, 0},
     {2, 8, 7, 0.0f, 8, 0},    {2, 9, 25, 0.0f, 9, 0}};
 
-void Once(const VNBUGFIGHTER& f, int32_t state, int32_t sound) {
-  if (vnBugFight_Play(f, state, true) && sound >= 0) vnBugFight_Sound(f.ai, sound);
-}
+void Once(const VNBUGFIGHTER& f, int32_t state, VNBUGFIGHT_SOUND sound) { vnBugFight_Start(f, state, true, sound); }
 
 void ByMode(const VNBUGFIGHTER& f, float speed) {
   VNBUG_AI* ai = f.ai;
@@ -54,26 +52,20 @@ void ByMode(const VNBUGFIGHTER& f, float speed) {
       vnBugFight_Walk(f, speed, VNSPITBUG_AGGRESSIVEWALK, VNSPITBUG_STATIONARY);
       break;
     case VNBUG_MODE_ATTACKING:
-      Once(f, VNSPITBUG_ATTACK1, -1);
+      Once(f, VNSPITBUG_ATTACK1, VNBUGFIGHT_SILENT);
       vnBugFight_SetSpeed(f, kAttackSpeed);
       break;
     case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
     case VNBUG_MODE_COMMUNICATING:
       Once(f, VNSPITBUG_COMMUNICATE,
-           (ai->flags & VNBUG_F_COMMUNICATING) ? kSoundCallAlert : vnBugFight_OneOf(kSoundCall, 2));
+           (ai->flags & VNBUG_F_COMMUNICATING) ? kSoundCallAlert : kSoundCall);
       break;
-    case VNBUG_MODE_BEING_WOUNDED: Once(f, VNSPITBUG_WOUNDED, vnBugFight_OneOf(kSoundHurt, 2)); break;
+    case VNBUG_MODE_BEING_WOUNDED: Once(f, VNSPITBUG_WOUNDED, kSoundHurt); break;
     case VNBUG_MODE_BEING_THROWN:
-      if (vnBugFight_Play(f, VNSPITBUG_KNOCKEDBACK, true)) {
-        vnBugFight_Sound(ai, vnBugFight_OneOf(kSoundHurt, 2));
-        vnBug_BeginKnockback(ai);
-      }
-      vnBugFight_ThrownSpeed(f, 1.0f);
+      vnBugFight_Thrown(f, VNSPITBUG_KNOCKEDBACK, true, kSoundHurt, 1.0f);
       break;
     case VNBUG_MODE_DYING:
-      if (vnBugFight_In(f, {VNSPITBUG_DEATH1, VNSPITBUG_DEATH2})) break;
-      vnBug_OnDeath(ai);
-      Once(f, (PLAT_Rand() & 1) ? VNSPITBUG_DEATH2 : VNSPITBUG_DEATH1, kSoundDeath);
+      vnBugFight_Die(f, {VNSPITBUG_DEATH1, VNSPITBUG_DEATH2}, kSoundDeath);
       break;
     case VNBUG_MODE_STRAFE_LEFT:
     case VNBUG_MODE_STRAFE_RIGHT:
@@ -167,15 +159,14 @@ void AnimationEnded(void* object, uint32_t* values);
 
 constexpr VNBUGFIGHT_CLASS kClass{VNTT_BUG_SPITBUG, &kBody, offsetof(VNSPITBUG, anims),
                                   offsetof(VNSPITBUG, animState), 5, 9, false, AnimationEnded,
-                                  nullptr, ByMode, Event, Strike, nullptr};
+                                  nullptr, nullptr, ByMode, Event, Strike, nullptr};
 
 void AnimationEnded(void* object, uint32_t* values) { vnBugFight_AnimationEvent(&kClass, object, values); }
 
 }  // namespace
 
 void vnSpitBug_BuildGoalTable(VNBUG_GOALTABLE* table) {
-  vnBugFight_AddCommonRows(table, 0);
-  vnBugFight_AddRows(table, kRows, std::size(kRows));
+  vnBugFight_BuildGoalTable(table, 0, kRows);
 }
 
 SGE_RESULT vnSpitBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,

@@ -3,7 +3,6 @@
 #include "creatures/warrior.h"
 
 #include <cstddef>
-#include <iterator>
 
 #include "creatures/bugfight.h"
 #include "platform/random.h"
@@ -14,14 +13,13 @@ constexpr float kSizeFactor = 1.0f;
 constexpr float kRaise = 0.55f;
 constexpr float kStandSpeed = 1.6f;
 constexpr float kThrownSpeed = 0.6f;
-constexpr int32_t kDeaths[3] = {VNWARRIOR_DEATH1, VNWARRIOR_DEATH2, VNWARRIOR_DEATH3};
 // Sounds.
-constexpr int32_t kSoundAttack = 539;  // four
-constexpr int32_t kSoundCallAlert = 548;  // three
-constexpr int32_t kSoundCall = 543;  // five
-constexpr int32_t kSoundDeath = 551;  // five
-constexpr int32_t kSoundStand = 556;  // three
-constexpr int32_t kSoundHurt = 559;  // two
+constexpr VNBUGFIGHT_SOUND kSoundAttack{539, 4};
+constexpr VNBUGFIGHT_SOUND kSoundCall{543, 5};
+constexpr VNBUGFIGHT_SOUND kSoundCallAlert{548, 3};
+constexpr VNBUGFIGHT_SOUND kSoundDeath{551, 5};
+constexpr VNBUGFIGHT_SOUND kSoundStand{556, 3};
+constexpr VNBUGFIGHT_SOUND kSoundHurt{559, 2};
 
 constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
     {VNWARRIOR_ATTACK1, VNWARRIOR_ATTACK1_STRIKE_FRAME, VNWARRIOR_STRIKE},
@@ -40,7 +38,7 @@ constexpr VNBUGFIGHT_ROW kRows[] = {
 VNWARRIOR* Warrior(const VNBUGFIGHTER& f) { return static_cast<VNWARRIOR*>(f.ai->classRecord); }
 
 void Stand(const VNBUGFIGHTER& f) {
-  if (vnBugFight_Play(f, VNWARRIOR_STATIONARY, false)) vnBugFight_Sound(f.ai, vnBugFight_OneOf(kSoundStand, 3));
+  vnBugFight_Start(f, VNWARRIOR_STATIONARY, false, kSoundStand);
   vnBugFight_SetSpeed(f, kStandSpeed);
 }
 
@@ -54,21 +52,12 @@ void Move(const VNBUGFIGHTER& f, float speed, int32_t walk) {
 
 void Attack(const VNBUGFIGHTER& f) {
   if (!vnBugFight_In(f, {VNWARRIOR_ATTACK1, VNWARRIOR_ATTACK2})) {
-    vnBugFight_Play(f, (PLAT_Rand() & 1) ? VNWARRIOR_ATTACK2 : VNWARRIOR_ATTACK1, true);
-    vnBugFight_Sound(f.ai, kSoundAttack + (PLAT_Rand() & 3));
+    vnBugFight_Start(f, (PLAT_Rand() & 1) ? VNWARRIOR_ATTACK2 : VNWARRIOR_ATTACK1, true, kSoundAttack);
   }
   vnBugFight_SetSpeed(f, vnBugFight_AttackPace(f, *f.state));
 }
 
-void Once(const VNBUGFIGHTER& f, int32_t state, int32_t sound) {
-  if (vnBugFight_Play(f, state, true) && sound >= 0) vnBugFight_Sound(f.ai, sound);
-}
-
-void Die(const VNBUGFIGHTER& f) {
-  if (vnBugFight_In(f, {VNWARRIOR_DEATH1, VNWARRIOR_DEATH2, VNWARRIOR_DEATH3})) return;
-  vnBug_OnDeath(f.ai);
-  Once(f, kDeaths[PLAT_Rand() % 3], vnBugFight_OneOf(kSoundDeath, 5));
-}
+void Once(const VNBUGFIGHTER& f, int32_t state, VNBUGFIGHT_SOUND sound) { vnBugFight_Start(f, state, true, sound); }
 
 void ByMode(const VNBUGFIGHTER& f, float speed) {
   VNBUG_AI* ai = f.ai;
@@ -78,20 +67,17 @@ void ByMode(const VNBUGFIGHTER& f, float speed) {
       Move(f, speed, ai->lastTickDamage > 0.0f ? VNWARRIOR_WOUNDEDWALK : VNWARRIOR_AGGRESSIVEWALK);
       break;
     case VNBUG_MODE_ATTACKING: Attack(f); break;
-    case VNBUG_MODE_ERUPTING: Once(f, VNWARRIOR_ERUPT, -1); break;
+    case VNBUG_MODE_ERUPTING: Once(f, VNWARRIOR_ERUPT, VNBUGFIGHT_SILENT); break;
     case VNBUG_MODE_COMMUNICATING:
-      Once(f, VNWARRIOR_COMMUNICATE, (ai->flags & VNBUG_F_COMMUNICATING) ? vnBugFight_OneOf(kSoundCallAlert, 3)
-                                                                       : vnBugFight_OneOf(kSoundCall, 5));
+      Once(f, VNWARRIOR_COMMUNICATE, (ai->flags & VNBUG_F_COMMUNICATING) ? kSoundCallAlert : kSoundCall);
       break;
-    case VNBUG_MODE_BEING_WOUNDED: Once(f, VNWARRIOR_WOUNDED, vnBugFight_OneOf(kSoundHurt, 2)); break;
+    case VNBUG_MODE_BEING_WOUNDED: Once(f, VNWARRIOR_WOUNDED, kSoundHurt); break;
     case VNBUG_MODE_BEING_THROWN:
-      if (vnBugFight_Play(f, VNWARRIOR_KNOCKEDBACK, true)) {
-        vnBugFight_Sound(ai, vnBugFight_OneOf(kSoundHurt, 2));
-        vnBug_BeginKnockback(ai);
-      }
-      vnBugFight_ThrownSpeed(f, kThrownSpeed);
+      vnBugFight_Thrown(f, VNWARRIOR_KNOCKEDBACK, true, kSoundHurt, kThrownSpeed);
       break;
-    case VNBUG_MODE_DYING: Die(f); break;
+    case VNBUG_MODE_DYING:
+      vnBugFight_Die(f, {VNWARRIOR_DEATH1, VNWARRIOR_DEATH2, VNWARRIOR_DEATH3}, kSoundDeath);
+      break;
     case VNBUG_MODE_DEAD: vnBugClass_Fade(ai); break;
     default: break;
   }
@@ -157,15 +143,14 @@ void AnimationEnded(void* object, uint32_t* values);
 
 constexpr VNBUGFIGHT_CLASS kClass{VNTT_BUG_WARRIOR, &kBody, offsetof(VNWARRIOR, anims),
                                   offsetof(VNWARRIOR, animState), 5, 9, true, AnimationEnded,
-                                  nullptr, ByMode, Event, Strike, nullptr};
+                                  nullptr, nullptr, ByMode, Event, Strike, nullptr};
 
 void AnimationEnded(void* object, uint32_t* values) { vnBugFight_AnimationEvent(&kClass, object, values); }
 
 }  // namespace
 
 void vnWarriorBug_BuildGoalTable(VNBUG_GOALTABLE* table) {
-  vnBugFight_AddCommonRows(table, 0);
-  vnBugFight_AddRows(table, kRows, std::size(kRows));
+  vnBugFight_BuildGoalTable(table, 0, kRows);
 }
 
 SGE_RESULT vnWarriorBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,

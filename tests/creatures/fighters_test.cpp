@@ -40,6 +40,7 @@ TEST_F(FighterTest, EachClassMakesItsBugFromItsModelWithItsOwnGoalTable) {
     const auto* base = reinterpret_cast<const char*>(ai);
     const auto* anims = reinterpret_cast<const int32_t*>(base + c.animsOffset);
     EXPECT_EQ(*reinterpret_cast<const int32_t*>(base + c.stateOffset), c.count) << c.name;
+    EXPECT_EQ(vnBugClass_Info(unit->pController->nTypeId)->animNames, c.count) << c.name << " in the family table";
     for (int32_t i = 0; i < c.count; ++i) {
       EXPECT_EQ(anims[i], SPW_FindAnimationByName(ai->sceneObject, c.names[i])) << c.name << " " << c.names[i];
       if (i > 0) {
@@ -162,6 +163,71 @@ TEST_F(FighterTest, TheRhinosStrikeFiresTheWeaponItsParameterNames) {
   shots.clear();
   Send(rhino, SGM_BUG_STRIKE, 3);
   EXPECT_TRUE(shots.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The rhino's sight reaches only ahead of it: a soldier behind it leaves it idle; one ahead
+// sets it attacking (and then it may take either as its target).
+TEST_F(FighterTest, ARhinoNoticesASoldierAheadButNotOneBehindIt) {
+  VNUNIT* rhino = Bug(VN_UNIT_TYPE_BUG_RHINO);
+  ASSERT_NE(rhino->pMove, nullptr);
+  const SPW_VECTOR f = rhino->pMove->vHeading;
+  const SPW_VECTOR at = rhino->vPos;
+  Soldier({at.x - 8.0f * f.x, at.y - 8.0f * f.y, 0.0f});
+  w.RunFrames(3);
+  EXPECT_EQ(Ai(rhino)->noiseKey, 0u);
+  EXPECT_EQ(vnBug_GetTarget(Ai(rhino)), 0u);
+  EXPECT_EQ(Ai(rhino)->currentGoalType, 36) << "idle";
+  Soldier({at.x + 8.0f * f.x, at.y + 8.0f * f.y, 0.0f});
+  w.RunFrames(1);
+  EXPECT_EQ(Ai(rhino)->currentGoalType, 3) << "attacking";
+  EXPECT_NE(vnBug_GetTarget(Ai(rhino)), 0u);
+}
+
+// Dying, each class plays one of its death animations once and, at its end, is dead.
+TEST_F(FighterTest, ADyingBugPlaysADeathAnimationAndIsDeadAtItsEnd) {
+  for (const ClassCase& c : kClasses) {
+    VNUNIT* bug = Bug(c.type);
+    VNBUG_AI* ai = Ai(bug);
+    const auto* base = reinterpret_cast<const char*>(ai);
+    const auto* state = reinterpret_cast<const int32_t*>(base + c.stateOffset);
+    Hold(bug, VNBUG_MODE_DYING, VNBUG_MODE_DYING);
+    Step(bug);
+    ASSERT_LT(*state, c.count) << c.name;
+    EXPECT_EQ(std::string(c.names[*state]).rfind("death", 0), 0u) << c.name << " plays " << c.names[*state];
+    for (int32_t frames = 0; ai->mode == VNBUG_MODE_DYING && frames < 40; ++frames) {
+      AnimateFrame(bug);
+      Step(bug);
+    }
+    EXPECT_EQ(ai->mode, VNBUG_MODE_DEAD) << c.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The program's class table registers the four classes with their handlers and instance sizes.
+TEST(FighterClasses, TheProgramRegistersTheFourWalkingClasses) {
+  vnworld::TestWorld world;
+  ASSERT_EQ(vnUNITMAN_RegisterUnitClasses(), 1);
+  const struct {
+    int32_t type;
+    SGE_TASKHANDLER handler;
+    size_t bytes;
+  } cases[] = {{VNTT_BUG_WARRIOR, vnWarriorBug_Handler, sizeof(VNWARRIOR)},
+               {VNTT_BUG_RHINO, vnRhinoBug_Handler, sizeof(VNRHINO)},
+               {VNTT_BUG_ROYALWARRIOR, vnRoyalWarrior_Handler, sizeof(VNROYALWARRIOR)},
+               {VNTT_BUG_SPITBUG, vnSpitBug_Handler, sizeof(VNSPITBUG)}};
+  for (const auto& c : cases) {
+    const SGE_TASKTYPE* type = SGE_GetTaskType(c.type);
+    ASSERT_NE(type, nullptr) << c.type;
+    EXPECT_EQ(type->pHandler, c.handler) << c.type;
+    EXPECT_EQ(type->nInstanceSize, static_cast<int32_t>(c.bytes)) << c.type;
+  }
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST(UnitClassTable, EachClassOfTheProgramIsRegisteredUnderItsName) {
     }
   }
   EXPECT_EQ(SGE_GetTaskType(VNTT_PE_PROP)->nInstanceSize, static_cast<int32_t>(sizeof(VNPROP)));
-  EXPECT_EQ(SGE_GetTaskType(VNTT_PROJECTILE_CAPTURE), nullptr);  // its class is not in the program
+  EXPECT_EQ(SGE_GetTaskType(VNTT_WEAPON_BUGSPIT), nullptr);  // its class is not in the program
 }
 
 TEST(UnitClassTable, AClassTheKernelRefusesIsNamedInTheTrace) {
