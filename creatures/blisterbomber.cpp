@@ -71,12 +71,12 @@ void Walk(VNBLISTER* b, float speed, int32_t walk) {
 void Communicate(VNBLISTER* b) {
   VNBUG_AI* ai = &b->ai;
   if (!(ai->flags & VNBUG_F_COMMUNICATING)) {
-    if (Play(b, VNBLISTER_COMMUNICATE, true)) vnBugFight_Sound(ai, kSoundCall);
+    if (Play(b, VNBLISTER_COMMUNICATE, true)) vnBugFight_Sound(ai, {kSoundCall, 1});
     return;
   }
   const bool changed = (ai->flags & VNBUG_F_TARGET_CHANGED) != 0;
   ai->flags &= ~VNBUG_F_TARGET_CHANGED;
-  if (vnBug_RemoveGoalByType(ai, kGoalTargetChange) > 0 || changed) vnBugFight_Sound(ai, kSoundCallDone);
+  if (vnBug_RemoveGoalByType(ai, kGoalTargetChange) > 0 || changed) vnBugFight_Sound(ai, {kSoundCallDone, 1});
 }
 
 void Die(VNBLISTER* b) {
@@ -86,8 +86,8 @@ void Die(VNBLISTER* b) {
   vnBug_OnDeath(ai);
   const int32_t death = kDeaths[PLAT_Rand() % 5];
   Play(b, death, true);
-  if (death == VNBLISTER_ATTACK2) vnBugFight_Sound(ai, kSoundBurst);
-  vnBugFight_Sound(ai, kSoundDying);
+  if (death == VNBLISTER_ATTACK2) vnBugFight_Sound(ai, {kSoundBurst, 1});
+  vnBugFight_Sound(ai, {kSoundDying, 1});
 }
 
 void PostMove(VNBLISTER* b) {
@@ -98,16 +98,16 @@ void PostMove(VNBLISTER* b) {
     case VNBUG_MODE_AGGRESSIVE: Walk(b, speed, VNBLISTER_AGGRESSIVEWALK); break;
     case VNBUG_MODE_ATTACKING: Play(b, VNBLISTER_SPRAY, false); break;
     case VNBUG_MODE_SELF_DESTRUCTING:
-      if (Play(b, VNBLISTER_ATTACK2, false)) vnBugFight_Sound(ai, kSoundBurst);
+      if (Play(b, VNBLISTER_ATTACK2, false)) vnBugFight_Sound(ai, {kSoundBurst, 1});
       break;
     case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
     case VNBUG_MODE_COMMUNICATING: Communicate(b); break;
     case VNBUG_MODE_BEING_WOUNDED:
-      if (Play(b, VNBLISTER_WOUNDED, true)) vnBugFight_Sound(ai, vnBugFight_OneOf(kSoundHurt, 2));
+      if (Play(b, VNBLISTER_WOUNDED, true)) vnBugFight_Sound(ai, {kSoundHurt, 2});
       break;
     case VNBUG_MODE_BEING_THROWN:
       if (Play(b, VNBLISTER_KNOCKEDBACK, true)) {
-        vnBugFight_Sound(ai, vnBugFight_OneOf(kSoundHurt, 2));
+        vnBugFight_Sound(ai, {kSoundHurt, 2});
         vnBug_BeginKnockback(ai);
       }
       vnLesserBug_AnimSpeed(ai, b->anims[VNBLISTER_KNOCKEDBACK], (ai->flags & VNBUG_F_AIRBORNE) ? 0.0f : 1.0f);
@@ -224,26 +224,27 @@ constexpr VNLESSERBUG_CLASS kClass{
     [](VNBUG_AI* ai) { Spray(Of(ai)); },
     Own};
 
+constexpr VNBUGFIGHT_ROW kRows[] = {
+    {1, VNBUG_TRIGGER_STANDING, 23, 0.0f, -10, 0},
+    {1, VNBUG_TRIGGER_REGION, 21, 0.0f, -9, 0},
+    {1, VNBUG_TRIGGER_PATROL_ZONE, 18, 0.0f, -8, 0},
+    {1, VNBUG_TRIGGER_PATH, 41, 0.0f, -5, 0},
+    {1, VNBUG_TRIGGER_CONSULT, 26, 1.0f, 2, 0},
+    {1, VNBUG_TRIGGER_DAMAGED, 3, 1.0f, 3, 0},
+    {1, VNBUG_TRIGGER_SEES_ENEMY, 3, 2.5f, 5, 0},
+    {1, VNBUG_TRIGGER_TARGET, 8, 0.0f, 6, 1},
+    {1, VNBUG_TRIGGER_LOW_HEALTH, 17, 0.0f, 8, 50},
+    {1, VNBUG_TRIGGER_TARGET_CHANGED, 25, 0.0f, 9, 0},
+    {2, VNBUG_TRIGGER_STANDING, 23, 0.0f, -10, 0},
+    {2, VNBUG_TRIGGER_DAMAGED, 3, 1.0f, 3, 0},
+    {2, VNBUG_TRIGGER_SEES_ENEMY, 3, 2.5f, 6, 0},
+    {2, VNBUG_TRIGGER_TARGET, 17, 0.0f, 7, 0},
+    {2, VNBUG_TRIGGER_TARGET_CHANGED, 25, 0.0f, 9, 0},
+};
+
 }  // namespace
 
-void vnBlisterBomber_BuildGoalTable(VNBUG_GOALTABLE* table) {
-  vnBugFight_AddCommonRows(table, 0);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_STANDING, 23, 0.0f, -10);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_REGION, 21, 0.0f, -9);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_PATROL_ZONE, 18, 0.0f, -8);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_PATH, 41, 0.0f, -5);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_CONSULT, 26, 1.0f, 2);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_DAMAGED, 3, 1.0f, 3);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_SEES_ENEMY, 3, 2.5f, 5);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_TARGET, 8, 0.0f, 6, 1);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_LOW_HEALTH, 17, 0.0f, 8, 50);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_TARGET_CHANGED, 25, 0.0f, 9);
-  vnBug_AddRow(table, 2, VNBUG_TRIGGER_STANDING, 23, 0.0f, -10);
-  vnBug_AddRow(table, 2, VNBUG_TRIGGER_DAMAGED, 3, 1.0f, 3);
-  vnBug_AddRow(table, 2, VNBUG_TRIGGER_SEES_ENEMY, 3, 2.5f, 6);
-  vnBug_AddRow(table, 2, VNBUG_TRIGGER_TARGET, 17, 0.0f, 7);
-  vnBug_AddRow(table, 2, VNBUG_TRIGGER_TARGET_CHANGED, 25, 0.0f, 9);
-}
+void vnBlisterBomber_BuildGoalTable(VNBUG_GOALTABLE* table) { vnBugFight_BuildGoalTable(table, 0, kRows); }
 
 SGE_RESULT vnBlisterbomberBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg,
                                       SGE_PARAM p1, SGE_PARAM p2) {

@@ -53,7 +53,7 @@ bool Stealthy(const VNCHAMELEON* c) {
   return (c->ai.flags2 & VNBUG_F2_COMMUNICATING) || (c->stealth & VNCHAMELEON_F_STEALTH);
 }
 
-void AttackSound(const VNCHAMELEON* c) { vnBugFight_Sound(&c->ai, kSoundAttacks[PLAT_Rand() % 5]); }
+void AttackSound(const VNCHAMELEON* c) { vnBugFight_Sound(&c->ai, {kSoundAttacks[PLAT_Rand() % 5], 1}); }
 
 void AnimationEvent(VNCHAMELEON* c, int32_t context);
 
@@ -89,21 +89,21 @@ void UpdateVisibility(VNCHAMELEON* c, float speed) {
       const bool slow = Stealthy(c);
       const float rate = slow ? kStealthWalkRate : kWalkRate, cap = slow ? kStealthWalkCap : kWalkCap;
       if (v < cap) v = std::min(cap, v + rate * dt);
-      if (v == VNCHAMELEON_VISIBLE) vnBugFight_Sound(ai, kSoundShown);
+      if (v == VNCHAMELEON_VISIBLE) vnBugFight_Sound(ai, {kSoundShown, 1});
     } else {
       v = std::max(0.0f, v - VNCHAMELEON_FADE_RATE * dt);
     }
   } else if (v < VNCHAMELEON_VISIBLE) {
     const bool wasGone = v == 0.0f;
     v = std::min(VNCHAMELEON_VISIBLE, v + VNCHAMELEON_SHOW_RATE * dt);
-    if (wasGone) vnBugFight_Sound(ai, kSoundShown);
+    if (wasGone) vnBugFight_Sound(ai, {kSoundShown, 1});
   }
   if (SPW_DOBJECT* object = ai->sceneObject) {
     object->colourA.a = ai->fade * 0.01f * v * 0.01f * 255.0f;
     object->fFlags |= SPW_DOBJ_OWN_COLOUR;
   }
-  // A faded-out body stays hidden for its removal.
-  if (ai->fade >= 0.0f) Show(c, v > 0.0f);
+  // A dying or dead body is no one's target and casts no shadow, however visible.
+  if (ai->mode != VNBUG_MODE_DYING && ai->mode != VNBUG_MODE_DEAD) Show(c, v > 0.0f);
   if (!hit) ai->threatScale = v * 0.01f;
 }
 
@@ -169,16 +169,16 @@ void ByMode(VNCHAMELEON* c, float speed) {
     case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
     case VNBUG_MODE_COMMUNICATING:
       if (Play(c, Stealthy(c) ? VNCHAMELEON_STEALTHTHREATDISPLAY : VNCHAMELEON_COMMUNICATE, true))
-        vnBugFight_Sound(ai, kSoundThreat);
+        vnBugFight_Sound(ai, {kSoundThreat, 1});
       break;
     case VNBUG_MODE_BEING_WOUNDED:
     case VNBUG_MODE_BEING_THROWN:
-      if (Play(c, VNCHAMELEON_KNOCKEDBACK, true)) vnBugFight_Sound(ai, kSoundKnocked);
+      if (Play(c, VNCHAMELEON_KNOCKEDBACK, true)) vnBugFight_Sound(ai, {kSoundKnocked, 1});
       break;
     case VNBUG_MODE_DYING:
       if (Play(c, VNCHAMELEON_DEATH1, true)) {
         vnBug_OnDeath(ai);
-        vnBugFight_Sound(ai, vnBugFight_OneOf(kSoundDeath, 2));
+        vnBugFight_Sound(ai, {kSoundDeath, 2});
       }
       break;
     case VNBUG_MODE_DEAD:
@@ -269,22 +269,23 @@ constexpr VNLESSERBUG_CLASS kClass{
     [](VNBUG_AI* ai) { vnLesserBug_Strike(ai); },
     nullptr};
 
+constexpr VNBUGFIGHT_ROW kRows[] = {
+    {1, VNBUG_TRIGGER_STANDING, 2, 0.0f, -10, 0},
+    {1, VNBUG_TRIGGER_PATH, 41, 0.0f, -8, 0},
+    {1, VNBUG_TRIGGER_SEES_ENEMY, 3, 25.0f, -4, 0},
+    {1, VNBUG_TRIGGER_TARGET, 6, 0.0f, -3, 0},
+    {1, VNBUG_TRIGGER_AMBUSH_MEMBER, 34, 0.0f, 2, 0},
+    {1, VNBUG_TRIGGER_AMBUSH_SPRUNG, 14, 0.5f, 4, 0},
+    {1, VNBUG_TRIGGER_AMBUSH_LAUNCHED, 13, 0.5f, 6, 0},
+    {2, VNBUG_TRIGGER_STANDING, 23, 0.0f, -10, 0},
+    {2, VNBUG_TRIGGER_CONSULT, 26, 1.0f, 2, 0},
+    {2, VNBUG_TRIGGER_SEES_ENEMY, 3, 25.0f, 7, 0},
+    {2, VNBUG_TRIGGER_TARGET, 6, 0.0f, 8, 0},
+};
+
 }  // namespace
 
-void vnChameleon_BuildGoalTable(VNBUG_GOALTABLE* table) {
-  vnBugFight_AddCommonRows(table, 0);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_STANDING, 2, 0.0f, -10);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_PATH, 41, 0.0f, -8);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_SEES_ENEMY, 3, 25.0f, -4);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_TARGET, 6, 0.0f, -3);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_AMBUSH_MEMBER, 34, 0.0f, 2);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_AMBUSH_SPRUNG, 14, 0.5f, 4);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_AMBUSH_LAUNCHED, 13, 0.5f, 6);
-  vnBug_AddRow(table, 2, VNBUG_TRIGGER_STANDING, 23, 0.0f, -10);
-  vnBug_AddRow(table, 2, VNBUG_TRIGGER_CONSULT, 26, 1.0f, 2);
-  vnBug_AddRow(table, 2, VNBUG_TRIGGER_SEES_ENEMY, 3, 25.0f, 7);
-  vnBug_AddRow(table, 2, VNBUG_TRIGGER_TARGET, 6, 0.0f, 8);
-}
+void vnChameleon_BuildGoalTable(VNBUG_GOALTABLE* table) { vnBugFight_BuildGoalTable(table, 0, kRows); }
 
 SGE_RESULT vnChameleonBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                   SGE_PARAM p2) {

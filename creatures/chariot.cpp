@@ -58,10 +58,10 @@ void PostMove(VNCHARIOT* c) {
     case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
     case VNBUG_MODE_COMMUNICATING:
       if (Play(c, VNCHARIOT_COMMUNICATE, true))
-        vnBugFight_Sound(ai, (ai->flags & VNBUG_F_COMMUNICATING) ? kSoundCall : kSoundOther);
+        vnBugFight_Sound(ai, {(ai->flags & VNBUG_F_COMMUNICATING) ? kSoundCall : kSoundOther, 1});
       break;
     case VNBUG_MODE_BEING_WOUNDED:
-      if (Play(c, VNCHARIOT_WOUNDED, true)) vnBugFight_Sound(ai, kSoundWounded);
+      if (Play(c, VNCHARIOT_WOUNDED, true)) vnBugFight_Sound(ai, {kSoundWounded, 1});
       break;
     case VNBUG_MODE_BEING_THROWN:
       if (Play(c, VNCHARIOT_KNOCKEDBACK, true)) vnBug_BeginKnockback(ai);
@@ -70,7 +70,7 @@ void PostMove(VNCHARIOT* c) {
     case VNBUG_MODE_DYING:
       if (Play(c, VNCHARIOT_DEATH1, true)) {
         vnBug_OnDeath(ai);
-        vnBugFight_Sound(ai, kSoundDeath);
+        vnBugFight_Sound(ai, {kSoundDeath, 1});
       }
       break;
     case VNBUG_MODE_DEAD: vnBugClass_Fade(ai); break;
@@ -108,19 +108,20 @@ constexpr VNLESSERBUG_CLASS kClass{
     [](VNBUG_AI* ai) { vnLesserBug_Strike(ai); },
     nullptr};
 
+constexpr VNBUGFIGHT_ROW kRows[] = {
+    {1, VNBUG_TRIGGER_STANDING, 23, 0.0f, -10, 0},
+    {1, VNBUG_TRIGGER_REGION, 21, 0.0f, -9, 0},
+    {1, VNBUG_TRIGGER_PATROL_ZONE, 18, 0.0f, -8, 0},
+    {1, VNBUG_TRIGGER_PATH, 41, 0.0f, -5, 0},
+    {1, VNBUG_TRIGGER_CONSULT, 26, 1.0f, 8, 0},
+    {1, VNBUG_TRIGGER_SEES_ENEMY, 38, 0.0f, 10, 0},
+    {2, VNBUG_TRIGGER_STANDING, 23, 0.0f, -10, 0},
+    {2, VNBUG_TRIGGER_CONSULT, 26, 1.0f, 2, 0},
+};
+
 }  // namespace
 
-void vnChariot_BuildGoalTable(VNBUG_GOALTABLE* table) {
-  vnBugFight_AddCommonRows(table, 0);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_STANDING, 23, 0.0f, -10);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_REGION, 21, 0.0f, -9);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_PATROL_ZONE, 18, 0.0f, -8);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_PATH, 41, 0.0f, -5);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_CONSULT, 26, 1.0f, 8);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_SEES_ENEMY, 38, 0.0f, 10);
-  vnBug_AddRow(table, 2, VNBUG_TRIGGER_STANDING, 23, 0.0f, -10);
-  vnBug_AddRow(table, 2, VNBUG_TRIGGER_CONSULT, 26, 1.0f, 2);
-}
+void vnChariot_BuildGoalTable(VNBUG_GOALTABLE* table) { vnBugFight_BuildGoalTable(table, 0, kRows); }
 
 SGE_RESULT vnChariotBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                 SGE_PARAM p2) {

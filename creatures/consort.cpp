@@ -67,7 +67,7 @@ void Walk(VNCONSORT* c, float speed, int32_t walk) {
     vnLesserBug_AnimSpeed(&c->ai, c->anims[walk], speed * kWalkAnimSpeed);
   } else if (Play(c, VNCONSORT_STATIONARY, false) && walk == VNCONSORT_WALK &&
              PLAT_Rand() % kIdleSoundOdds == 0) {
-    vnBugFight_Sound(&c->ai, kSoundIdle);
+    vnBugFight_Sound(&c->ai, {kSoundIdle, 1});
   }
 }
 
@@ -82,14 +82,14 @@ void PostMove(VNCONSORT* c) {
     case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
     case VNBUG_MODE_COMMUNICATING:
       if (Play(c, VNCONSORT_COMMUNICATE, true))
-        vnBugFight_Sound(ai, (ai->flags & VNBUG_F_COMMUNICATING) ? kSoundCall : kSoundOther);
+        vnBugFight_Sound(ai, {(ai->flags & VNBUG_F_COMMUNICATING) ? kSoundCall : kSoundOther, 1});
       break;
     case VNBUG_MODE_BEING_WOUNDED:
-      if (Play(c, VNCONSORT_WOUNDED, true)) vnBugFight_Sound(ai, vnBugFight_OneOf(kSoundHurt, 2));
+      if (Play(c, VNCONSORT_WOUNDED, true)) vnBugFight_Sound(ai, {kSoundHurt, 2});
       break;
     case VNBUG_MODE_BEING_THROWN:
       if (Play(c, VNCONSORT_KNOCKEDBACK, true)) {
-        vnBugFight_Sound(ai, vnBugFight_OneOf(kSoundHurt, 2));
+        vnBugFight_Sound(ai, {kSoundHurt, 2});
         vnBug_BeginKnockback(ai);
       }
       vnLesserBug_AnimSpeed(ai, c->anims[VNCONSORT_KNOCKEDBACK], (ai->flags & VNBUG_F_AIRBORNE) ? 0.0f : 1.0f);
@@ -97,7 +97,7 @@ void PostMove(VNCONSORT* c) {
     case VNBUG_MODE_DYING:
       if (Play(c, VNCONSORT_DEATH1, true)) {
         vnBug_OnDeath(ai);
-        vnBugFight_Sound(ai, vnBugFight_OneOf(kSoundDeath, 2));
+        vnBugFight_Sound(ai, {kSoundDeath, 2});
       }
       break;
     case VNBUG_MODE_DEAD: vnBugClass_Fade(ai); break;
@@ -160,25 +160,26 @@ constexpr VNLESSERBUG_CLASS kClass{
     [](VNBUG_AI* ai) { Strike(Of(ai)); },
     Own};
 
+constexpr VNBUGFIGHT_ROW kRows[] = {
+    {1, VNBUG_TRIGGER_STANDING, 23, 0.0f, -10, 0},
+    {1, VNBUG_TRIGGER_REGION, 21, 0.0f, -9, 0},
+    {1, VNBUG_TRIGGER_PATH, 41, 0.0f, -5, 0},
+    {1, VNBUG_TRIGGER_CONSULT, 26, 1.0f, 2, 0},
+    {1, VNBUG_TRIGGER_DAMAGED, 3, 1.0f, 3, 0},
+    {1, VNBUG_TRIGGER_SEES_ENEMY, 3, 2.5f, 6, 0},
+    {1, VNBUG_TRIGGER_TARGET, 6, 0.0f, 7, 1},
+    {1, VNBUG_TRIGGER_TARGET_CHANGED, 25, 0.0f, 9, 0},
+    {2, VNBUG_TRIGGER_STANDING, 23, 0.0f, -10, 0},
+    {2, VNBUG_TRIGGER_CONSULT, 26, 1.0f, 2, 0},
+    {2, VNBUG_TRIGGER_DAMAGED, 3, 1.0f, 3, 0},
+    {2, VNBUG_TRIGGER_SEES_ENEMY, 3, 2.5f, 7, 0},
+    {2, VNBUG_TRIGGER_TARGET, 6, 0.0f, 8, 0},
+    {2, VNBUG_TRIGGER_TARGET_CHANGED, 25, 0.0f, 9, 0},
+};
+
 }  // namespace
 
-void vnConsort_BuildGoalTable(VNBUG_GOALTABLE* table) {
-  vnBugFight_AddCommonRows(table, 0);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_STANDING, 23, 0.0f, -10);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_REGION, 21, 0.0f, -9);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_PATH, 41, 0.0f, -5);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_CONSULT, 26, 1.0f, 2);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_DAMAGED, 3, 1.0f, 3);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_SEES_ENEMY, 3, 2.5f, 6);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_TARGET, 6, 0.0f, 7, 1);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_TARGET_CHANGED, 25, 0.0f, 9);
-  vnBug_AddRow(table, 2, VNBUG_TRIGGER_STANDING, 23, 0.0f, -10);
-  vnBug_AddRow(table, 2, VNBUG_TRIGGER_CONSULT, 26, 1.0f, 2);
-  vnBug_AddRow(table, 2, VNBUG_TRIGGER_DAMAGED, 3, 1.0f, 3);
-  vnBug_AddRow(table, 2, VNBUG_TRIGGER_SEES_ENEMY, 3, 2.5f, 7);
-  vnBug_AddRow(table, 2, VNBUG_TRIGGER_TARGET, 6, 0.0f, 8);
-  vnBug_AddRow(table, 2, VNBUG_TRIGGER_TARGET_CHANGED, 25, 0.0f, 9);
-}
+void vnConsort_BuildGoalTable(VNBUG_GOALTABLE* table) { vnBugFight_BuildGoalTable(table, 0, kRows); }
 
 SGE_RESULT vnConsortBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                 SGE_PARAM p2) {

@@ -52,7 +52,7 @@ void Die(VNLARVAL* l) {
   vnLesserBug_SendSelf(ai, SGM_BUG_DYING_AT, SGE_PtrParam(&at));
   if (DeathRuns(l)) return;
   Play(l, VNLARVAL_DEATH1 + PLAT_Rand() % 3, true);
-  vnBugFight_Sound(ai, vnBugFight_OneOf(kSoundDeath, 2));
+  vnBugFight_Sound(ai, {kSoundDeath, 2});
 }
 
 void PostMove(VNLARVAL* l) {
@@ -69,19 +69,19 @@ void PostMove(VNLARVAL* l) {
       }
       break;
     case VNBUG_MODE_ATTACKING:
-      if (Play(l, VNLARVAL_ATTACK, true)) vnBugFight_Sound(ai, kSoundAttack);
+      if (Play(l, VNLARVAL_ATTACK, true)) vnBugFight_Sound(ai, {kSoundAttack, 1});
       break;
     case VNBUG_MODE_ERUPTING: ai->flags &= ~VNBUG_F_SCRIPTED; break;
     case VNBUG_MODE_COMMUNICATING:
       if (Play(l, VNLARVAL_COMMUNICATE, false))
-        vnBugFight_Sound(ai, (ai->flags & VNBUG_F_COMMUNICATING) ? kSoundCall : kSoundOther);
+        vnBugFight_Sound(ai, {(ai->flags & VNBUG_F_COMMUNICATING) ? kSoundCall : kSoundOther, 1});
       break;
     case VNBUG_MODE_BEING_WOUNDED:
-      if (Play(l, VNLARVAL_WOUNDED, true)) vnBugFight_Sound(ai, kSoundHurt);
+      if (Play(l, VNLARVAL_WOUNDED, true)) vnBugFight_Sound(ai, {kSoundHurt, 1});
       break;
     case VNBUG_MODE_BEING_THROWN:
       if (Play(l, VNLARVAL_KNOCKEDBACK, true)) {
-        vnBugFight_Sound(ai, kSoundHurt);
+        vnBugFight_Sound(ai, {kSoundHurt, 1});
         vnBug_BeginKnockback(ai);
       }
       vnLesserBug_AnimSpeed(ai, l->anims[VNLARVAL_KNOCKEDBACK], (ai->flags & VNBUG_F_AIRBORNE) ? 0.0f : 1.0f);
@@ -141,24 +141,25 @@ constexpr VNLESSERBUG_CLASS kClass{
     [](VNBUG_AI* ai) { Strike(static_cast<VNLARVAL*>(ai->classRecord)); },
     nullptr};
 
+constexpr VNBUGFIGHT_ROW kRows[] = {
+    {1, VNBUG_TRIGGER_STANDING, 23, 0.0f, -10, 0},
+    {1, VNBUG_TRIGGER_REGION, 21, 0.0f, -9, 0},
+    {1, VNBUG_TRIGGER_PATROL_ZONE, 18, 0.0f, -8, 0},
+    {1, VNBUG_TRIGGER_PATH, 41, 0.0f, -5, 0},
+    {1, VNBUG_TRIGGER_CONSULT, 26, 1.0f, 2, 0},
+    {1, VNBUG_TRIGGER_SEEN_ENEMY, 24, 0.0f, 5, 0},
+    {1, VNBUG_TRIGGER_SEES_ENEMY, 3, 1.0f, 7, 0},
+    {1, VNBUG_TRIGGER_TARGET, 6, 0.0f, 8, 1},
+    {2, VNBUG_TRIGGER_STANDING, 23, 0.0f, -10, 0},
+    {2, VNBUG_TRIGGER_CONSULT, 26, 1.0f, 2, 0},
+    {2, VNBUG_TRIGGER_SEEN_ENEMY, 24, 0.0f, 5, 0},
+    {2, VNBUG_TRIGGER_SEES_ENEMY, 3, 1.0f, 7, 0},
+    {2, VNBUG_TRIGGER_TARGET, 6, 0.0f, 8, 0},
+};
+
 }  // namespace
 
-void vnLarval_BuildGoalTable(VNBUG_GOALTABLE* table) {
-  vnBugFight_AddCommonRows(table, 0);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_STANDING, 23, 0.0f, -10);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_REGION, 21, 0.0f, -9);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_PATROL_ZONE, 18, 0.0f, -8);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_PATH, 41, 0.0f, -5);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_CONSULT, 26, 1.0f, 2);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_SEEN_ENEMY, 24, 0.0f, 5);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_SEES_ENEMY, 3, 1.0f, 7);
-  vnBug_AddRow(table, 1, VNBUG_TRIGGER_TARGET, 6, 0.0f, 8, 1);
-  vnBug_AddRow(table, 2, VNBUG_TRIGGER_STANDING, 23, 0.0f, -10);
-  vnBug_AddRow(table, 2, VNBUG_TRIGGER_CONSULT, 26, 1.0f, 2);
-  vnBug_AddRow(table, 2, VNBUG_TRIGGER_SEEN_ENEMY, 24, 0.0f, 5);
-  vnBug_AddRow(table, 2, VNBUG_TRIGGER_SEES_ENEMY, 3, 1.0f, 7);
-  vnBug_AddRow(table, 2, VNBUG_TRIGGER_TARGET, 6, 0.0f, 8);
-}
+void vnLarval_BuildGoalTable(VNBUG_GOALTABLE* table) { vnBugFight_BuildGoalTable(table, 0, kRows); }
 
 SGE_RESULT vnLarvalBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                SGE_PARAM p2) {

@@ -40,10 +40,6 @@ constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
 constexpr VNBUG_BODYDEF kBody{"Export/Pows/cworkm.pow", kSizeFactor, kRaise, VNWORKER_ANIM_NAMES,
                               VNWORKER_ANIMS, kBreakpoints, 2, VNWORKER_GOAL_TABLE,
                               VNBUG_AISTATE_FIRST, {VNBUG_SHADOW_FLAGS, 0.15f, 0, 0, 0, 0}};
-constexpr VNBUG_BODYDEF kPsychoBody{"Export/Pows/cworkm.pow", kSizeFactor, kRaise, VNWORKER_ANIM_NAMES,
-                                    VNWORKER_ANIMS, kBreakpoints, 2, VNWORKER_PSYCHO_GOAL_TABLE,
-                                    VNBUG_AISTATE_FIRST, {VNBUG_SHADOW_FLAGS, 0.15f, 0, 0, 0, 0}};
-
 constexpr VNBUGFIGHT_ROW kRows[] = {
     {1, 0, 27, 0.0f, -10, 0}, {1, 24, 41, 0.0f, -8, 0}, {1, 12, 28, 0.0f, -6, 0},
     {1, 13, 29, 0.0f, -4, 0}, {1, 15, 32, 0.0f, -2, 0}, {1, 18, 29, 0.0f, 6, 0},
@@ -93,7 +89,7 @@ void Walk(const VNBUGFIGHTER& f, float speed) {
     vnBugFight_Play(f, carrying ? VNWORKER_CARRYWALK : VNWORKER_WALK, false);
     vnBugFight_SetSpeed(f, carrying ? speed : speed * kWalkAnimSpeed);
   } else if (carrying) {
-    if (vnBugFight_Play(f, VNWORKER_CARRYSTATIONARY, false)) vnBugFight_Sound(ai, kSoundErupt);
+    vnBugFight_Start(f, VNWORKER_CARRYSTATIONARY, false, {kSoundErupt, 1});
   } else {
     vnBugFight_Play(f, VNWORKER_STATIONARY, false);
   }
@@ -112,9 +108,7 @@ void Die(const VNBUGFIGHTER& f) {
                         facing.z * VNWORKER_THROW_SPEED};
     TellItem(item, SGM_PROP_LAUNCH, SGE_PtrParam(&launch));
   }
-  vnBug_OnDeath(ai);
-  vnBugFight_Play(f, VNWORKER_DEATH1, true);
-  vnBugFight_Sound(ai, vnBugFight_OneOf(kSoundDeath, 3));
+  vnBugFight_Die(f, {VNWORKER_DEATH1}, {kSoundDeath, 3});
 }
 
 // A dead worker that still carries sets its item down where it lies.
@@ -136,24 +130,14 @@ void ByMode(const VNBUGFIGHTER& f, float speed) {
   switch (ai->mode) {
     case VNBUG_MODE_NORMAL:
     case VNBUG_MODE_AGGRESSIVE: Walk(f, speed); break;
-    case VNBUG_MODE_ERUPTING:
-      if (vnBugFight_Play(f, VNWORKER_ERUPT, false)) vnBugFight_Sound(ai, kSoundErupt);
-      break;
+    case VNBUG_MODE_ERUPTING: vnBugFight_Start(f, VNWORKER_ERUPT, false, {kSoundErupt, 1}); break;
     case VNBUG_MODE_BURROWING: vnBugFight_Play(f, VNWORKER_BURROW, true); break;
     case VNBUG_MODE_COMMUNICATING:
-      if (vnBugFight_Play(f, VNWORKER_COMMUNICATE, true))
-        vnBugFight_Sound(ai, (ai->flags & VNBUG_F_COMMUNICATING) ? vnBugFight_OneOf(kSoundCall, 2) : kSoundCall);
+      // Called to, the worker answers with one of two calls.
+      vnBugFight_Start(f, VNWORKER_COMMUNICATE, true, {kSoundCall, (ai->flags & VNBUG_F_COMMUNICATING) ? 2 : 1});
       break;
-    case VNBUG_MODE_BEING_WOUNDED:
-      if (vnBugFight_Play(f, VNWORKER_KNOCKEDBACK, false)) vnBugFight_Sound(ai, vnBugFight_OneOf(kSoundHurt, 2));
-      break;
-    case VNBUG_MODE_BEING_THROWN:
-      if (vnBugFight_Play(f, VNWORKER_KNOCKEDBACK, true)) {
-        vnBugFight_Sound(ai, vnBugFight_OneOf(kSoundHurt, 2));
-        vnBug_BeginKnockback(ai);
-      }
-      vnBugFight_ThrownSpeed(f, 1.0f);
-      break;
+    case VNBUG_MODE_BEING_WOUNDED: vnBugFight_Start(f, VNWORKER_KNOCKEDBACK, false, {kSoundHurt, 2}); break;
+    case VNBUG_MODE_BEING_THROWN: vnBugFight_Thrown(f, VNWORKER_KNOCKEDBACK, true, {kSoundHurt, 2}, 1.0f); break;
     case VNBUG_MODE_DYING: Die(f); break;
     case VNBUG_MODE_DEAD:
       SetDown(ai);
@@ -271,43 +255,31 @@ void Created(const VNBUGFIGHTER& f) {
     vnUNIT_SetAttrFloat(f.ai->unit, VN_ATTR_SPEED, VNWORKER_PSYCHO_SPEED);
 }
 
-// The worker strikes at nothing.
-void Strike(const VNBUGFIGHTER&, SGE_PARAM) {}
+// The two types read two tables.
+int32_t GoalTableOf(const VNUNIT* unit) {
+  return unit->nType == VN_UNIT_TYPE_BUG_PSYCHO_WORKER ? VNWORKER_PSYCHO_GOAL_TABLE : VNWORKER_GOAL_TABLE;
+}
 
 void AnimationEnded(void* object, uint32_t* values);
 
-constexpr VNBUGFIGHT_CLASS kWorker{VNTT_BUG_WORKER, &kBody, offsetof(VNWORKER, anims),
-                                   offsetof(VNWORKER, animState), 5, 9, false, AnimationEnded,
-                                   Created, ByMode, Event, Strike, Own};
-constexpr VNBUGFIGHT_CLASS kPsycho{VNTT_BUG_WORKER, &kPsychoBody, offsetof(VNWORKER, anims),
-                                   offsetof(VNWORKER, animState), 5, 9, false, AnimationEnded,
-                                   Created, ByMode, Event, Strike, Own};
+// The worker strikes at nothing: no strike.
+constexpr VNBUGFIGHT_CLASS kClass{VNTT_BUG_WORKER, &kBody, offsetof(VNWORKER, anims),
+                                  offsetof(VNWORKER, animState), 5, 9, false, AnimationEnded,
+                                  GoalTableOf, Created, ByMode, Event, nullptr, Own};
 
-void AnimationEnded(void* object, uint32_t* values) { vnBugFight_AnimationEvent(&kWorker, object, values); }
-
-// The two types read two tables: the class of the unit's type.
-const VNBUGFIGHT_CLASS* ClassOf(SGE_TASK* task, int32_t msg, SGE_PARAM p1) {
-  const VNUNIT* unit = nullptr;
-  if (msg == SGM_TASK_CREATE)
-    unit = SGE_ParamPtr<const VNUNIT>(p1);
-  else if (const auto* ai = SGE_TaskData<VNBUG_AI>(task))
-    unit = ai->unit;
-  return unit && unit->nType == VN_UNIT_TYPE_BUG_PSYCHO_WORKER ? &kPsycho : &kWorker;
-}
+void AnimationEnded(void* object, uint32_t* values) { vnBugFight_AnimationEvent(&kClass, object, values); }
 
 }  // namespace
 
 void vnWorker_BuildGoalTable(VNBUG_GOALTABLE* table) {
-  vnBugFight_AddCommonRows(table, kGoHomePriority);
-  vnBugFight_AddRows(table, kRows, std::size(kRows));
+  vnBugFight_BuildGoalTable(table, kGoHomePriority, kRows);
 }
 
 void vnWorker_BuildPsychoGoalTable(VNBUG_GOALTABLE* table) {
-  vnBugFight_AddCommonRows(table, kGoHomePriority);
-  vnBugFight_AddRows(table, kPsychoRows, std::size(kPsychoRows));
+  vnBugFight_BuildGoalTable(table, kGoHomePriority, kPsychoRows);
 }
 
 SGE_RESULT vnWorkerBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                SGE_PARAM p2) {
-  return vnBugFight_Handler(ClassOf(task, msg, p1), task, data, msg, p1, p2);
+  return vnBugFight_Handler(&kClass, task, data, msg, p1, p2);
 }

@@ -164,6 +164,19 @@ TEST_F(LesserBugTest, AChameleonOutOfNormalModeShowsItselfAgain) {
   EXPECT_EQ(c->visibility, VNCHAMELEON_VISIBLE);
 }
 
+// A chameleon that dies in full sight stays dead to the enemy: unseen and without a shadow.
+TEST_F(LesserBugTest, ADyingChameleonIsNotShownToTheEnemyAgain) {
+  VNUNIT* unit = nullptr;
+  VNCHAMELEON* c = Make<VNCHAMELEON>(VN_UNIT_TYPE_BUG_CHAMELEON, &unit);
+  ASSERT_NE(c, nullptr);
+  SetMode(unit, VNBUG_MODE_DYING);
+  Steps(unit, 3);
+  EXPECT_EQ(c->animState, VNCHAMELEON_DEATH1);
+  EXPECT_EQ(c->visibility, VNCHAMELEON_VISIBLE);
+  EXPECT_FALSE(unit->dwFlags & VNUNIT_F_OBSERVABLE);
+  EXPECT_EQ(c->ai.shadow, nullptr);
+}
+
 // A dying bomber plays "death1", "death2" or, three times in five, "attack2" by a random number
 // mod 5; the end of "attack2" leaves a bug explosion where it stood and removes the bomber.
 TEST_F(LesserBugTest, ABlisterBombersAttack2DeathExplodesIntoABugExplosionUnit) {

@@ -33,17 +33,26 @@ class WorkerTest : public LesserBugTest {
     return false;
   }
   // A worker that came out of its hole with a rock.
-  VNWORKER* Emerged(VNUNIT** unit, VNUNIT** rock) {
-    VNWORKER* worker = Make<VNWORKER>(VN_UNIT_TYPE_BUG_WORKER, unit);
-    if (!worker) return nullptr;
-    Send(*unit, SGM_WORKER_EMERGE);
-    *rock = vnUNITMAN_GetUnit(worker->ai.childUnitId);
-    return worker;
+  void Emerge() {
+    worker = Make<VNWORKER>(VN_UNIT_TYPE_BUG_WORKER, &unit);
+    ASSERT_NE(worker, nullptr);
+    Send(unit, SGM_WORKER_EMERGE);
+    rock = vnUNITMAN_GetUnit(worker->ai.childUnitId);
+    ASSERT_NE(rock, nullptr);
   }
   // Played from its start past its end.
-  static void PlayOut(VNWORKER* worker, uint32_t ticks) {
+  void PlayOut(uint32_t ticks) const {
     Animate(worker->ai.sceneObject, static_cast<float>(ticks) / SPW_TICKS_PER_FRAME + 1.0f);
   }
+  // The worker starts in a mode (794) and plays its first step.
+  void Start(int32_t mode) const {
+    SetMode(unit, mode);
+    Steps(unit, 1);
+  }
+
+  VNUNIT* unit = nullptr;
+  VNUNIT* rock = nullptr;
+  VNWORKER* worker = nullptr;
 };
 
 constexpr int32_t kGoalWork = 32;  // the row of the trigger the eruption fires
@@ -51,11 +60,7 @@ constexpr int32_t kGoalWork = 32;  // the row of the trigger the eruption fires
 // Below 30 rocks a worker emerges holding a new rock and erupts; at 30 it erupts without one; a
 // psycho worker does neither.
 TEST_F(WorkerTest, AWorkerEmergesWithARockOnlyBelowThirtyRocksAndErupts) {
-  VNUNIT* unit = nullptr;
-  VNUNIT* rock = nullptr;
-  VNWORKER* worker = Emerged(&unit, &rock);
-  ASSERT_NE(worker, nullptr);
-  ASSERT_NE(rock, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Emerge());
   EXPECT_EQ(Rocks(), 1);
   EXPECT_EQ(SGE_TaskData<VNPROP>(rock->pController)->dwHolder, unit->dwId) << "held";
   EXPECT_EQ(worker->ai.mode, VNBUG_MODE_ERUPTING);
@@ -82,8 +87,7 @@ TEST_F(WorkerTest, AWorkerEmergesWithARockOnlyBelowThirtyRocksAndErupts) {
 
 // The two types read their own tables; the psycho worker runs at 30 km/h.
 TEST_F(WorkerTest, ThePsychoWorkerReadsTheFightingTableAndRunsAtThirty) {
-  VNUNIT* unit = nullptr;
-  VNWORKER* worker = Make<VNWORKER>(VN_UNIT_TYPE_BUG_WORKER, &unit);
+  worker = Make<VNWORKER>(VN_UNIT_TYPE_BUG_WORKER, &unit);
   VNUNIT* other = nullptr;
   VNWORKER* psycho = Make<VNWORKER>(VN_UNIT_TYPE_BUG_PSYCHO_WORKER, &other);
   ASSERT_TRUE(worker && psycho);
@@ -101,19 +105,14 @@ TEST_F(WorkerTest, ThePsychoWorkerReadsTheFightingTableAndRunsAtThirty) {
 // Picking its rock up the worker carries it (and takes no ambush zone for it); dead, it sets the
 // rock down where it lies.
 TEST_F(WorkerTest, AWorkerCarriesWhatItPicksUpAndDeadSetsItDown) {
-  VNUNIT* unit = nullptr;
-  VNUNIT* rock = nullptr;
-  VNWORKER* worker = Emerged(&unit, &rock);
-  ASSERT_TRUE(worker && rock);
-  SetMode(unit, VNBUG_MODE_PICKINGUP);
-  Steps(unit, 1);
+  ASSERT_NO_FATAL_FAILURE(Emerge());
+  Start(VNBUG_MODE_PICKINGUP);
   ASSERT_EQ(worker->animState, VNWORKER_PICKUPHEAVY);
-  PlayOut(worker, VNMODELS_WORKER_PICKUP_TICKS);
+  PlayOut(VNMODELS_WORKER_PICKUP_TICKS);
   EXPECT_TRUE(worker->ai.flags & VNBUG_F_AMBUSH) << "carrying";
   EXPECT_EQ(worker->ai.ambushZone, nullptr);
   EXPECT_EQ(worker->ai.childUnitId, rock->dwId);
-  SetMode(unit, VNBUG_MODE_DEAD);
-  Steps(unit, 1);
+  Start(VNBUG_MODE_DEAD);
   EXPECT_FALSE(worker->ai.flags & VNBUG_F_AMBUSH);
   EXPECT_EQ(rock->vPos.x, unit->vPos.x);
   EXPECT_EQ(rock->vPos.y, unit->vPos.y);
@@ -122,12 +121,8 @@ TEST_F(WorkerTest, AWorkerCarriesWhatItPicksUpAndDeadSetsItDown) {
 
 // Dying with its rock the worker lets go of it and throws it forward along its facing at 20.
 TEST_F(WorkerTest, ADyingWorkerThrowsItsItemForward) {
-  VNUNIT* unit = nullptr;
-  VNUNIT* rock = nullptr;
-  VNWORKER* worker = Emerged(&unit, &rock);
-  ASSERT_TRUE(worker && rock);
-  SetMode(unit, VNBUG_MODE_DYING);
-  Steps(unit, 1);
+  ASSERT_NO_FATAL_FAILURE(Emerge());
+  Start(VNBUG_MODE_DYING);
   EXPECT_EQ(worker->animState, VNWORKER_DEATH1);
   EXPECT_EQ(worker->ai.childUnitId, 0u);
   const VNPROP* prop = SGE_TaskData<VNPROP>(rock->pController);
@@ -141,27 +136,22 @@ TEST_F(WorkerTest, ADyingWorkerThrowsItsItemForward) {
 
 // The worker lets go of its item 44 frames into "drop" and leaves its work at the end.
 TEST_F(WorkerTest, AWorkerLetsGoFortyFourFramesIntoItsDrop) {
-  VNUNIT* unit = nullptr;
-  VNUNIT* rock = nullptr;
-  VNWORKER* worker = Emerged(&unit, &rock);
-  ASSERT_TRUE(worker && rock);
-  SetMode(unit, VNBUG_MODE_DROPPING);
-  Steps(unit, 1);
+  ASSERT_NO_FATAL_FAILURE(Emerge());
+  Start(VNBUG_MODE_DROPPING);
   Animate(worker->ai.sceneObject, VNWORKER_LET_GO_FRAME - 1.5f);
   EXPECT_EQ(worker->ai.childUnitId, rock->dwId);
   Animate(worker->ai.sceneObject, 3.0f);
   EXPECT_EQ(worker->ai.childUnitId, 0u);
   EXPECT_EQ(SGE_TaskData<VNPROP>(rock->pController)->dwHolder, 0u);
   EXPECT_TRUE(HasGoal(&worker->ai, kGoalWork));
-  PlayOut(worker, VNMODELS_WORKER_DROP_TICKS);
+  PlayOut(VNMODELS_WORKER_DROP_TICKS);
   EXPECT_FALSE(HasGoal(&worker->ai, kGoalWork));
 }
 
 // Burrowed, the goal's steps 2 to 16 move on one tick in three; step 1, step 17 and a worker above
 // ground stay.
 TEST_F(WorkerTest, BurrowedTheGoalStepsMoveOnOneTickInThree) {
-  VNUNIT* unit = nullptr;
-  VNWORKER* worker = Make<VNWORKER>(VN_UNIT_TYPE_BUG_WORKER, &unit);
+  worker = Make<VNWORKER>(VN_UNIT_TYPE_BUG_WORKER, &unit);
   ASSERT_NE(worker, nullptr);
   PLAT_SRand(5);
   const struct {
@@ -194,15 +184,11 @@ class RefusingRockTest : public WorkerTest {
 };
 
 TEST_F(RefusingRockTest, AnItemThatRefusesToBeHeldLeavesTheWorkerEmptyHanded) {
-  VNUNIT* unit = nullptr;
-  VNUNIT* rock = nullptr;
-  VNWORKER* worker = Emerged(&unit, &rock);
-  ASSERT_TRUE(worker && rock);
-  SetMode(unit, VNBUG_MODE_PICKINGUP);
-  Steps(unit, 1);
+  ASSERT_NO_FATAL_FAILURE(Emerge());
+  Start(VNBUG_MODE_PICKINGUP);
   Animate(worker->ai.sceneObject, VNWORKER_TAKE_HOLD_FRAME + 1.5f);
   EXPECT_EQ(worker->ai.childUnitId, 0u);
-  PlayOut(worker, VNMODELS_WORKER_PICKUP_TICKS);
+  PlayOut(VNMODELS_WORKER_PICKUP_TICKS);
   EXPECT_FALSE(worker->ai.flags & VNBUG_F_AMBUSH);
 }
 
