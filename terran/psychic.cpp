@@ -1,14 +1,12 @@
 // The psychic class handler: its own messages first, then the infantry's, then the common handler.
 #include "terran/psychic.h"
 
-
 #include "engine/sprite/sprite.h"
 #include "missions/control/effecttexture.h"
 #include "terran/behave.h"
 #include "terran/handler.h"
 #include "terran/infantry_internal.h"
 #include "terran/update.h"
-#include "terran/weapons.h"
 #include "world/fobj/twingun.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
@@ -73,8 +71,12 @@ SGE_RESULT Create(VNINFANTRY* foot, SGE_TASK* task, VNUNIT* unit, const VNUNIT_C
   return 1;
 }
 
+// A standing dome comes down first: its path-network node goes with it.
 void Destroy(VNPSYCHIC* self) {
-  if (VNUNIT* dome = vnPSYCHIC_Dome(self)) vnUNITMAN_DestroyUnit(dome);
+  if (VNUNIT* dome = vnPSYCHIC_Dome(self)) {
+    vnFX_DomeLower(dome, self->foot.soldier.unit, &self->domeNode);
+    vnUNITMAN_DestroyUnit(dome);
+  }
   self->domeId = 0;
 }
 

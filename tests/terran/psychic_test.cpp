@@ -45,7 +45,7 @@ class PsychicTest : public footclass::FootClassTest {
   VNTERUNIT* s = nullptr;
 };
 
-TEST_F(PsychicTest, CreationMakesTheDomeUnitAndGivesARevolver) {
+TEST_F(PsychicTest, CreationMakesTheDomeUnitWhichComesDownAndGoesWithThePsychic) {
   ASSERT_NE(s->model, nullptr);
   const auto* self = SGE_TaskData<VNPSYCHIC>(psychic->pController);
   const VNUNIT* dome = vnPSYCHIC_Dome(self);
@@ -55,7 +55,10 @@ TEST_F(PsychicTest, CreationMakesTheDomeUnitAndGivesARevolver) {
   EXPECT_NE(vnTERUNIT_FindItem(psychic, VN_UNIT_TYPE_WEAPON_REVOLVER, 1), nullptr);
   EXPECT_FLOAT_EQ(Energy(), kPsi);
   const uint32_t domeId = dome->dwId;
+  Send(psychic, SGM_PSYCHIC_DOME, 1);
+  ASSERT_EQ(raised, 1);
   w.Destroy(psychic);
+  EXPECT_EQ(raised, 0) << "a standing dome comes down first";
   EXPECT_EQ(vnUNITMAN_GetUnit(domeId), nullptr) << "the dome goes with its psychic";
   psychic = nullptr;
 }
