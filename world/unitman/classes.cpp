@@ -19,6 +19,7 @@
 #include "terran/civilian.h"
 #include "terran/engineer.h"
 #include "terran/infantry.h"
+#include "terran/mist.h"
 #include "terran/psychic.h"
 #include "world/ammodump/ammodump.h"
 #include "world/dome/dome.h"
@@ -44,7 +45,7 @@ namespace {
 // the program keeps its 32-bit instance figure and registers nothing.
 constexpr VNUNIT_CLASSROW kClasses[] = {
     VNINFANTRY_CLASSROW,
-    {VNTT_TERRAN_MIST, nullptr, 772},
+    VNMIST_CLASSROW,
     {VNTT_SUIT_BRAKKAR, nullptr, 776},
     {VNTT_SUIT_COMMAND, nullptr, 788},
     {VNTT_SUIT_SCOUT, nullptr, 780},
