@@ -1,9 +1,10 @@
-// Which model file and shared animation set the psychics, engineers and civilians load. Kept
-// apart from their classes so that the content writer can name the same files.
+// Which model file and shared animation set the psychics, engineers, civilians and Mist soldiers
+// load. Kept apart from their classes so that the content writer can name the same files.
 #include <cstdio>
 
 #include "terran/civilian.h"
 #include "terran/engineer.h"
+#include "terran/mist.h"
 #include "terran/psychic.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
@@ -43,5 +44,14 @@ void vnCIVILIAN_ModelFor(int32_t type, uint32_t rowFlags, VNINFANTRY_MODEL* out)
   }
   std::snprintf(out->path, sizeof out->path, "%s", vnUNITMAN_BuildPowPath(prefixOf, infix, "manims"));
   out->set = type == VN_UNIT_TYPE_TERRAN_CHILD ? VNCIVILIAN_CHILD_SET : VNCIVILIAN_SET;
+  out->zombie = 0;
+}
+
+void vnMIST_ModelFor(int32_t type, uint32_t rowFlags, VNINFANTRY_MODEL* out) {
+  const bool own = type == VN_UNIT_TYPE_TERRAN_MIST || type == VN_UNIT_TYPE_TERRAN_MIST_FEM;
+  const char* infix = own && (rowFlags & VNINFANTRY_ROW_FEMALE) ? "fe" : "ma";
+  const char* path = vnUNITMAN_BuildPowPath(own ? type : VN_UNIT_TYPE_TERRAN_MIST, infix, "manims");
+  std::snprintf(out->path, sizeof out->path, "%s", path);
+  out->set = VNMIST_SHARED_SET;
   out->zombie = 0;
 }

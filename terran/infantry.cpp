@@ -486,8 +486,11 @@ void vnINFANTRY_NoteHit(VNTERUNIT* s, SGE_TASK* task, const VNDAMAGE* damage) {
 }
 
 // Under fire a soldier with a heavy weapon in hand (or none) takes up a lighter one, once.
+// Aiming through the sniper view, the soldier keeps the rifle up.
 void vnINFANTRY_PutAwayHeavyWeapon(VNTERUNIT* s) {
-  if ((s->modeFlags & VNTERUNIT_MF_WEAPON_STOWED) || !vnTERUNIT_HoldsHeavyWeapon(s->unit)) return;
+  if ((s->modeFlags & VNTERUNIT_MF_WEAPON_STOWED) || (s->stateFlags & VNTERUNIT_SF_SNIPER_VIEW) ||
+      !vnTERUNIT_HoldsHeavyWeapon(s->unit))
+    return;
   s->readyItemId = vnTERUNIT_CurrentItemId(s->unit);
   vnTERUNIT_SelectFallbackWeapon(s);
   s->modeFlags |= VNTERUNIT_MF_WEAPON_STOWED;

@@ -1,4 +1,4 @@
-// The psychics, engineers and civilians in the demo tree as mkcontent writes it: every type
+// The psychics, Mist soldiers, engineers and civilians in the demo tree as mkcontent writes it: every type
 // served finds its model and every shared animation name; a psychic raises its dome and an
 // engineer's sparks sound every two seconds while it repairs.
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "terran/behave.h"
 #include "terran/civilian.h"
 #include "terran/engineer.h"
+#include "terran/mist.h"
 #include "terran/psychic.h"
 #include "tests/terran/demo_fixture.h"
 #include "world/dome/dome.h"
@@ -26,7 +27,7 @@ class DemoFootClass : public soldiertest::DemoMissionTest {
     DemoMissionTest::SetUp();
     if (HasFatalFailure()) return;
     for (const VNUNIT_CLASSROW& row : {VNPSYCHIC_CLASSROW, VNENGINEER_CLASSROW, VNCIVILIAN_CLASSROW,
-                                       VNHITSCAN_LIGHTRIFLE_CLASSROW})
+                                       VNMIST_CLASSROW, VNHITSCAN_LIGHTRIFLE_CLASSROW})
       w.RegisterObserved(row);
     ASSERT_EQ(vnUNITMAN_RegisterClass(VNDOME_CLASSROW), 1);
   }
@@ -42,7 +43,8 @@ class DemoFootClass : public soldiertest::DemoMissionTest {
 // its dome on the energy of its row, which the dome drains.
 TEST_F(DemoFootClass, EveryTypeFindsItsModelAndAPsychicsDomeRisesOnItsEnergy) {
   std::vector<int32_t> types = {VN_UNIT_TYPE_TERRAN_PSYCHIC, VN_UNIT_TYPE_TERRAN_PSYCHIC_FEM,
-                                VN_UNIT_TYPE_TERRAN_COMBATENG, VN_UNIT_TYPE_TERRAN_COMBATENG_FEM};
+                                VN_UNIT_TYPE_TERRAN_COMBATENG, VN_UNIT_TYPE_TERRAN_COMBATENG_FEM,
+                                VN_UNIT_TYPE_TERRAN_MIST, VN_UNIT_TYPE_TERRAN_MIST_FEM};
   for (int32_t type = VN_UNIT_TYPE_TERRAN_CIVILIAN; type <= VN_UNIT_TYPE_TERRAN_CHILD; ++type)
     if (vnUNITMAN_GetTypeInfo(type)->nClassId == VNTT_TERRAN_CIVILIAN) types.push_back(type);
   std::vector<VNUNIT*> units;

@@ -1,5 +1,5 @@
 #pragma once
-// The psychic, engineer and civilian classes in the headless world with the real unit manager:
+// The psychic, Mist, engineer and civilian classes in the headless world with the real unit manager:
 // their models written where each class looks, the attribute rows they read, ground shadows and a
 // recording mission controller. The dome, the creatures, the particle jets and the engineer's
 // tools are recorders that the hook answers for.
@@ -25,6 +25,7 @@
 #include "terran/civilian.h"
 #include "terran/engineer.h"
 #include "terran/infantry.h"
+#include "terran/mist.h"
 #include "terran/psychic.h"
 #include "tests/world/support/testworld.h"
 #include "tools/models/playobjects.h"
@@ -39,6 +40,7 @@ namespace footclass {
 
 constexpr int32_t kMissionController = 4;
 constexpr int32_t kJetTask = 5;
+constexpr int32_t kCameraTask = 6;
 constexpr uint32_t kSoldier = VNUNIT_F_SOLDIER | VNUNIT_F_MOVER;
 constexpr uint32_t kEyes = VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE;
 constexpr uint32_t kWornOver = 0x80000000u;  // an attached suit's model replaces its wearer's
@@ -82,29 +84,34 @@ class FootClassTest : public ::testing::Test {
     WriteRows();
     for (int32_t type : {kMissionController, kJetTask, VNTT_DOME, VNTT_BUG_CORTEX, VNTT_BUG_TANKER,
                          VNTT_BUG_WARRIOR, VNTT_BUG_RHINO, VNTT_BUG_CHAMELEON, VNTT_BUGHOLE, VNTT_WEAPON_MINE,
-                         VNTT_WEAPON_ENGSHOCK, VNTT_WEAPON_LIGHTRIFLE, VNTT_SUIT_COMMAND})
+                         VNTT_WEAPON_ENGSHOCK, VNTT_WEAPON_LIGHTRIFLE, VNTT_SUIT_COMMAND,
+                         VNTT_WEAPON_SNIPER, kCameraTask})
       w.RegisterRecorder(type);
     w.SetHook([this](VNUNIT* u, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) { return Answer(u, msg, p1, p2); });
     ASSERT_EQ(SPW_ResetObjectTypes(), 1);
     ASSERT_TRUE(w.Start());
     SPW_InitSprites();
     for (const VNUNIT_CLASSROW& row : {VNINFANTRY_CLASSROW, VNPSYCHIC_CLASSROW, VNENGINEER_CLASSROW,
+                                       VNMIST_CLASSROW,
                                        VNCIVILIAN_CLASSROW, VNHITSCAN_REVOLVER_CLASSROW,
                                        VNHITSCAN_SMARTRIFLE_CLASSROW})
       w.RegisterObserved(row);
     mission = SGE_CreateTask(kMissionController, nullptr, nullptr, 0, 0);
     jets = SGE_CreateTask(kJetTask, nullptr, nullptr, 0, 0);
+    camera = SGE_CreateTask(kCameraTask, nullptr, nullptr, 0, 0);
     const VNMISSION_WORLD world{mission, w.scene(), nullptr};
     vnMISSCONT_SetWorld(&world);
     vnMISSCONT_SetParticleJetTask(jets);
+    vnMISSCONT_SetCameraTask(camera);
   }
 
   void TearDown() override {
     w.SetHook(nullptr);
     vnMISSCONT_SetParticleJetTask(nullptr);
+    vnMISSCONT_SetCameraTask(nullptr);
     w.Stop();
     SPW_DestroyAllSpriteSets();
-    for (SGE_TASK* task : {jets, mission})
+    for (SGE_TASK* task : {camera, jets, mission})
       if (task) SGE_Send(task, SGM_TASK_DESTROY, 0, 0);
     SPW_FreeAllObjectTypes();
     SPW_ReleaseObjectTypes();
@@ -117,6 +124,10 @@ class FootClassTest : public ::testing::Test {
     VNINFANTRY_MODEL model{};
     vnPSYCHIC_ModelFor(VN_UNIT_TYPE_TERRAN_PSYCHIC, 0, &model);
     files.push_back(model.path);
+    for (uint32_t rowFlags : {0u, VNINFANTRY_ROW_FEMALE}) {
+      vnMIST_ModelFor(VN_UNIT_TYPE_TERRAN_MIST, rowFlags, &model);
+      files.push_back(model.path);
+    }
     vnENGINEER_ModelFor(VN_UNIT_TYPE_TERRAN_COMBATENG, &model);
     files.push_back(model.path);
     for (int32_t type : kCivilians) {
@@ -141,6 +152,9 @@ class FootClassTest : public ::testing::Test {
     std::vector<VNWRITE_UNITATTR> rows = {
         PsiRow(VN_UNIT_TYPE_TERRAN_PSYCHIC, kSoldier | kEyes, kPsi, 20.0f),
         vnworld::Row(VN_UNIT_TYPE_TERRAN_COMBATENG, kSoldier),
+        vnworld::Row(VN_UNIT_TYPE_TERRAN_MIST, kSoldier | kEyes, {VN_UNIT_TYPE_WEAPON_SNIPER}),
+        vnworld::Row(VN_UNIT_TYPE_TERRAN_MIST_FEM, kSoldier | kEyes | VNINFANTRY_ROW_FEMALE),
+        vnworld::Row(VN_UNIT_TYPE_WEAPON_SNIPER, VNUNIT_F_WEAPON),
         Armoured(vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_0, kSoldier | kEyes)),
         vnworld::Row(VN_UNIT_TYPE_PE_DOME, 0),
         PsiRow(VN_UNIT_TYPE_BUG_WARRIOR, kSeizable, kBugCost),
@@ -177,6 +191,8 @@ class FootClassTest : public ::testing::Test {
       if (msg == SGM_DOME_COLLAPSE) return raised = 0;
       if (msg == SGM_DOME_IS_RAISED) return raised;
     }
+    if (u && u->nType == VN_UNIT_TYPE_WEAPON_SNIPER && msg == SGM_SNIPER_ZOOM)
+      return SGE_PtrResult(&zoom);
     if (!u && msg == SGM_EFFECT_ADD) {
       jetRequests.push_back(*SGE_ParamPtr<const VNJET_REQUEST>(p1));
       return SGE_PtrResult(&jet);
@@ -234,6 +250,8 @@ class FootClassTest : public ::testing::Test {
   vnworld::FrameClock clock{0.1f};
   SGE_TASK* mission = nullptr;
   SGE_TASK* jets = nullptr;
+  SGE_TASK* camera = nullptr;
+  float zoom = 1.0f;  // the sniper rifle's
   SGE_RESULT raised = 0;
   bool domeRises = true;
   bool suitsHaveModels = false;

@@ -15,6 +15,7 @@
 #include "terran/civilian.h"
 #include "terran/engineer.h"
 #include "terran/infantry.h"
+#include "terran/mist.h"
 #include "terran/psychic.h"
 #include "terran/scoutsuit.h"
 #include "terran/suit.h"
@@ -56,7 +57,8 @@ bool WriteVoices(const std::string& root) {
   return ok;
 }
 
-// The psychics', engineers' and civilians' models and shared sets, as their classes name them.
+// The psychics', Mist soldiers', engineers' and civilians' models and shared sets, as their
+// classes name them.
 void OtherFootModels(std::set<std::string>& models) {
   const auto add = [&](const VNINFANTRY_MODEL& model) {
     models.insert(model.path);
@@ -67,6 +69,11 @@ void OtherFootModels(std::set<std::string>& models) {
                                VN_UNIT_TYPE_TERRAN_ZR_COL_TOVAR}) {
       VNINFANTRY_MODEL model{};
       vnPSYCHIC_ModelFor(type, rowFlags, &model);
+      add(model);
+    }
+    for (const int32_t type : {VN_UNIT_TYPE_TERRAN_MIST, VN_UNIT_TYPE_TERRAN_MIST_FEM}) {
+      VNINFANTRY_MODEL model{};
+      vnMIST_ModelFor(type, rowFlags, &model);
       add(model);
     }
     for (int32_t type = VN_UNIT_TYPE_TERRAN_CIVILIAN; type <= VN_UNIT_TYPE_TERRAN_CHILD; ++type) {
@@ -145,7 +152,8 @@ bool vnMKCONTENT_Soldiers(const std::string& root) {
   }
   std::vector<int32_t> armed(std::begin(VNINFANTRY_TYPES), std::end(VNINFANTRY_TYPES));
   armed.insert(armed.end(), {VN_UNIT_TYPE_TERRAN_PSYCHIC, VN_UNIT_TYPE_TERRAN_PSYCHIC_FEM,
-                             VN_UNIT_TYPE_TERRAN_COMBATENG, VN_UNIT_TYPE_TERRAN_COMBATENG_FEM});
+                             VN_UNIT_TYPE_TERRAN_COMBATENG, VN_UNIT_TYPE_TERRAN_COMBATENG_FEM,
+                             VN_UNIT_TYPE_TERRAN_MIST, VN_UNIT_TYPE_TERRAN_MIST_FEM});
   for (const int32_t type : armed) {
     const VNUNIT_TYPE* info = vnUNITMAN_GetTypeInfo(type);
     // Its own gun, and the guns any soldier may be handed in a mission.

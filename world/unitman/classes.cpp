@@ -35,6 +35,7 @@
 #include "terran/engineer.h"
 #include "terran/harness.h"
 #include "terran/infantry.h"
+#include "terran/mist.h"
 #include "terran/psychic.h"
 #include "terran/scoutsuit.h"
 #include "terran/suit.h"
@@ -62,7 +63,7 @@ namespace {
 // the program keeps its 32-bit instance figure and registers nothing.
 constexpr VNUNIT_CLASSROW kClasses[] = {
     VNINFANTRY_CLASSROW,
-    {VNTT_TERRAN_MIST, nullptr, 772},
+    VNMIST_CLASSROW,
     VNBRAKKARSUIT_CLASSROW,
     VNCOMMANDSUIT_CLASSROW,
     VNSCOUTSUIT_CLASSROW,

@@ -1,0 +1,47 @@
+#pragma once
+// The Mist soldier: the sniper specialist. An unsuited soldier with a sniper rifle and a revolver
+// who can cloak for a while and aim through the sniper view, where the player steers the aim and
+// the camera looks from the rifle. Its instance is the infantry's followed by its own fields; it
+// answers as the infantry does but for its own messages, and every message ends in the common
+// handler.
+#include <cstdint>
+
+#include "terran/infantry.h"
+
+// Class messages.
+constexpr int32_t SGM_MIST_SNIPER_AIM = 594;     // p1 horizontal step, p2 vertical step
+constexpr int32_t SGM_MIST_FORCE_TARGET = 595;   // passed to the rifle in the sniper view
+constexpr int32_t SGM_MIST_ZOOM = 596;           // passed to the rifle in the sniper view
+constexpr int32_t SGM_MIST_CLOAK = 605;          // p1 on/off, p2 non-zero toggles
+constexpr int32_t SGM_MIST_SNIPER_VIEW = 629;    // p1 on/off; p2 non-zero: fire instead
+// The sniper rifle's messages the class sends.
+constexpr int32_t SGM_SNIPER_SCOPE = 1062;         // p1 1 up, 0 down
+constexpr int32_t SGM_SNIPER_FIRE = 1063;          // p1 the soldier's hidden flag
+constexpr int32_t SGM_SNIPER_FORCE_TARGET = 1064;
+constexpr int32_t SGM_SNIPER_ZOOM = 1065;          // answer: the zoom (a float)
+constexpr int32_t SGM_SNIPER_ZOOM_STEP = 596;
+
+constexpr float VNMIST_CLOAK_SECONDS = 30.0f;     // a full charge
+constexpr float VNMIST_CLOAK_RECHARGE = 3.0f;     // seconds of cloak regained a second
+constexpr float VNMIST_AIM_STEPS = 500.0f;        // pointer steps per radian at sensitivity 1
+constexpr float VNMIST_CLOAK_FADE = 0.17f;
+constexpr int32_t VNMIST_SOUND_CLOAK = 404;
+constexpr int32_t VNMIST_SOUND_UNCLOAK = 405;
+constexpr uint32_t VNMIST_VOICE_SPECIAL = 256;
+constexpr const char* VNMIST_SHARED_SET = "EXPORT/Pows/TCapMaMAnims.pow";
+
+struct VNMIST {
+  VNINFANTRY foot;    // the treatment glow, helmet lights, hold count and shadow among it
+  float cloakEnergy;  // seconds of cloak left, 0 to VNMIST_CLOAK_SECONDS
+  VNUNIT* sniperItem;  // the rifle while the sniper view is on
+  int32_t savedItemId;  // the item in hand before the sniper view
+};
+
+// The model of a Mist type: its own with "fe" or "ma"; any other type the male Mist's.
+void vnMIST_ModelFor(int32_t type, uint32_t rowFlags, VNINFANTRY_MODEL* out);
+
+SGE_RESULT vnTERUNIT_MistHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
+                                 SGE_PARAM p2);
+
+inline constexpr VNUNIT_CLASSROW VNMIST_CLASSROW{VNTT_TERRAN_MIST, vnTERUNIT_MistHandler,
+                                                 sizeof(VNMIST), "Mist", SGE_TTF_ZERO_DATA};
