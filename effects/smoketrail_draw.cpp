@@ -201,6 +201,38 @@ void TailCap(const DRAW& dr, const SPW_VECTOR& e, const FRAME& f) {
   }
 }
 
+// The unit circle's point j of a ring of n sides.
+inline void RingAngle(int32_t n, int32_t j, float* sn, float* cs) {
+  if (n <= kTableSides) {
+    *sn = g_sin[n][j];
+    *cs = g_cos[n][j];
+    return;
+  }
+  const float a = kTwoPi * static_cast<float>(j) / static_cast<float>(n);
+  *sn = std::sin(a);
+  *cs = std::cos(a);
+}
+
+// A ring whose colour differs only by the near fade of its alpha: the colour's other channels
+// are packed once, and each vertex works out its alpha alone.
+void NearFadedRing(const SPW_VECTOR& centre, const FRAME& f, int32_t sides, float width,
+                   float alpha, uint32_t rgb, float v, SPPD_VERTEX* out) {
+  const float nearDepth = -centre.z - width, twoWidth = 2 * width;
+  for (int32_t j = 0; j <= sides; ++j) {
+    float sn, cs;
+    RingAngle(sides, j % sides, &sn, &cs);
+    const SPW_VECTOR p{centre.x + (f.s.x * cs + f.u.x * sn) * width,
+                       centre.y + (f.s.y * cs + f.u.y * sn) * width,
+                       centre.z + (f.s.z * cs + f.u.z * sn) * width};
+    // The near fade held to 255, then to a byte.
+    float a = alpha * (-p.z - nearDepth) / twoWidth;
+    a = a < 255.0f ? a : 255.0f;
+    a = a < 0.0f ? 0.0f : a;
+    const uint32_t colour = (width > 0.0f ? static_cast<uint32_t>(a) << 24 : 0u) | rgb;
+    out[j] = {0, colour, p.x, p.y, p.z, static_cast<float>(j) / static_cast<float>(sides), v};
+  }
+}
+
 // One ring's vertices around the centre. Without shading or the near fade every vertex takes
 // the first colour, packed once.
 void Ring(const DRAW& dr, const SPW_VECTOR& centre, const FRAME& f, int32_t sides, float width,
@@ -211,17 +243,13 @@ void Ring(const DRAW& dr, const SPW_VECTOR& centre, const FRAME& f, int32_t side
   const SPW_VECTOR toCamera = shaded ? Normalised(SPW_VScale(centre, -1.0f)) : SPW_VECTOR{};
   const float centreDepth = -centre.z;
   const uint32_t plain = vnSmokeTrail_Pack(c1);
+  if (softNear && !shaded) {
+    NearFadedRing(centre, f, sides, width, c1.c[0], plain & 0x00FFFFFFu, v, out);
+    return;
+  }
   for (int32_t j = 0; j <= sides; ++j) {
-    const int32_t k = j % sides;
     float sn, cs;
-    if (sides <= kTableSides) {
-      sn = g_sin[sides][k];
-      cs = g_cos[sides][k];
-    } else {
-      const float a = kTwoPi * static_cast<float>(k) / static_cast<float>(sides);
-      sn = std::sin(a);
-      cs = std::cos(a);
-    }
+    RingAngle(sides, j % sides, &sn, &cs);
     const SPW_VECTOR radial = SPW_VAdd(SPW_VScale(f.s, cs), SPW_VScale(f.u, sn));
     const SPW_VECTOR p = SPW_VAdd(centre, SPW_VScale(radial, width));
     uint32_t colour = plain;

@@ -139,42 +139,54 @@ inline bool SPPD_BatchHasRoom(const SPPD_VBUFFER* b, uint32_t n, uint32_t needIn
          b->dwIndexCapacity - b->dwIndicesUsed >= needIndices;
 }
 
-// Copies a fan's vertices after the buffer's used ones and appends its 3 (n - 2) indices; the
-// buffer has the room. The two vertex records are laid out alike: one block copy.
-static_assert(sizeof(SPPD_TLVERTEX) == sizeof(PLAT_GfxVertex) &&
-              offsetof(SPPD_TLVERTEX, dwDiffuse) == offsetof(PLAT_GfxVertex, diffuse) &&
-              offsetof(SPPD_TLVERTEX, tu) == offsetof(PLAT_GfxVertex, u) &&
-              offsetof(SPPD_TLVERTEX, tv) == offsetof(PLAT_GfxVertex, v));
-static_assert(std::endian::native == std::endian::little, "index words store lanes low first");
-inline void SPPD_BatchWriteFan(SPPD_VBUFFER* b, const SPPD_TLVERTEX* v, uint32_t n) {
+// Appends a fan's 3 (n - 2) indices after the buffer's used ones and claims the place of its
+// n vertices, which the caller fills; the buffer has the room.
+inline PLAT_GfxVertex* SPPD_BatchClaimFan(SPPD_VBUFFER* b, uint32_t n) {
   const uint32_t first = b->dwVerticesUsed;
   uint16_t* idx = b->pIndices + b->dwIndicesUsed;
-  // Quads and triangles, most of what comes, copy with a fixed size and store their indices
-  // as whole words (f f+1 f+2 | f f+2 f+3 for a quad), each 16-bit lane wrapping on its own
-  // as a uint16_t would: the top bit of every lane is added apart from the others.
+  // Quads and triangles, most of what comes, store their indices as whole words (f f+1 f+2 |
+  // f f+2 f+3 for a quad), each 16-bit lane wrapping on its own as a uint16_t would: the top
+  // bit of every lane is added apart from the others.
   const uint64_t f4 = (first & 0xFFFFu) * 0x0001000100010001ull;
   const uint64_t top4 = f4 & 0x8000800080008000ull;
   const uint64_t fan3 = ((f4 & 0x7FFF7FFF7FFF7FFFull) + 0x0000000200010000ull) ^ top4;
   if (n == 4) {
-    std::memcpy(static_cast<void*>(b->pCursor), v, 4 * sizeof(PLAT_GfxVertex));
     const uint32_t last =
         ((static_cast<uint32_t>(f4) & 0x7FFF7FFFu) + 0x00030002u) ^ static_cast<uint32_t>(top4);
     std::memcpy(idx, &fan3, 8);
     std::memcpy(idx + 4, &last, 4);
   } else if (n == 3) {
-    std::memcpy(static_cast<void*>(b->pCursor), v, 3 * sizeof(PLAT_GfxVertex));
     std::memcpy(idx, &fan3, 6);
   } else {
-    std::memcpy(static_cast<void*>(b->pCursor), v, n * sizeof(PLAT_GfxVertex));
     for (uint32_t i = 1; i + 1 < n; ++i) {
       *idx++ = static_cast<uint16_t>(first);
       *idx++ = static_cast<uint16_t>(first + i);
       *idx++ = static_cast<uint16_t>(first + i + 1);
     }
   }
+  PLAT_GfxVertex* at = b->pCursor;
   b->dwVerticesUsed = first + n;
   b->pCursor += n;
   b->dwIndicesUsed += n >= 3 ? 3 * (n - 2) : 0;
+  return at;
+}
+
+// Copies a fan's vertices after the buffer's used ones and appends its indices; the buffer has
+// the room. The two vertex records are laid out alike: one block copy, of a fixed size for
+// quads and triangles.
+static_assert(sizeof(SPPD_TLVERTEX) == sizeof(PLAT_GfxVertex) &&
+              offsetof(SPPD_TLVERTEX, dwDiffuse) == offsetof(PLAT_GfxVertex, diffuse) &&
+              offsetof(SPPD_TLVERTEX, tu) == offsetof(PLAT_GfxVertex, u) &&
+              offsetof(SPPD_TLVERTEX, tv) == offsetof(PLAT_GfxVertex, v));
+static_assert(std::endian::native == std::endian::little, "index words store lanes low first");
+inline void SPPD_BatchWriteFan(SPPD_VBUFFER* b, const SPPD_TLVERTEX* v, uint32_t n) {
+  void* to = SPPD_BatchClaimFan(b, n);
+  if (n == 4)
+    std::memcpy(to, v, 4 * sizeof(PLAT_GfxVertex));
+  else if (n == 3)
+    std::memcpy(to, v, 3 * sizeof(PLAT_GfxVertex));
+  else
+    std::memcpy(to, v, n * sizeof(PLAT_GfxVertex));
 }
 
 // What SPPD_BatchAppendFan does when its inline path cannot: empty and oversized polygons,
@@ -200,6 +212,17 @@ inline bool SPPD_BatchAppendFan(SPPD_DRIVERSTATE* state, SPPD_BATCHLIST* list,
   }
   return SPPD_BatchAppendFanSlow(state, list, textureId, vertices, count, vertexCapacity,
                                  indexCapacity);
+}
+
+// The buffer a triangle or quad (n 3 or 4) goes into: inline for an entry in use whose buffer
+// has room, else as SPPD_BatchRoom finds one. None when the polygon must be dropped.
+inline SPPD_VBUFFER* SPPD_BatchFanRoom(SPPD_DRIVERSTATE* state, SPPD_BATCHLIST* list,
+                                       uint32_t textureId, uint32_t n) {
+  if (textureId < list->dwFirstEntries) {
+    SPPD_VBUFFER* b = list->pFirstEntries[textureId].pCurrent;
+    if (SPPD_BatchHasRoom(b, n, 3 * (n - 2))) return b;
+  }
+  return SPPD_BatchRoom(state, list, textureId, n, 3 * (n - 2));
 }
 
 // Applies a list's state set to the device (the lists' pfnApplyStates).

@@ -39,18 +39,21 @@ void ProjectFogged(uint32_t n, bool fog) {
 }
 
 // A triangle or quad that needs no clipping, with one coordinate pair (the caller's records
-// are SPPD_VERTEX then), is projected from the caller's vertices on the stack and queued: most
-// of what the effects send takes this way past the working arrays.
+// are SPPD_VERTEX then), is projected from the caller's vertices straight into its place in the
+// batch buffer: most of what the effects send takes this way past the working arrays.
 void ProjectSmall(SPPD_DRIVERSTATE* s, const SPPD_VERTEX* v, uint32_t n, bool fog,
                   uint32_t textureId) {
+  SPPD_VBUFFER* b = SPPD_BatchFanRoom(s, s->apBatchLists[SPPD_LAYER_OPAQUE], textureId, n);
+  if (!b) return;
   const SPPD_SYSTEMRENDERSTATE* a = SPPD_CurrentRenderState();
-  SPPD_TLVERTEX out[4];
+  // The two vertex records are laid out alike (lists.h): each vertex is written in its place,
+  // field by field, never patched in a copy that is then moved.
+  auto* out = reinterpret_cast<SPPD_TLVERTEX*>(SPPD_BatchClaimFan(b, n));
   for (uint32_t i = 0; i < n; ++i) {
     const SPPD_VIEWVERTEX in{v[i].dwColour, v[i].x, v[i].y, v[i].z, v[i].u, v[i].v};
     SPPD_PrimProjectIn(a, in, &out[i]);
     if (fog) out[i].dwSpecular = SPPD_PrimFogSpecular(out[i].sz);
   }
-  SPPD_BatchAppendFan(s, s->apBatchLists[SPPD_LAYER_OPAQUE], textureId, out, n);
 }
 
 void FileAlpha(SPPD_DRIVERSTATE* s, uint32_t n, int32_t textureId) {

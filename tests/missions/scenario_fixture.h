@@ -300,10 +300,15 @@ class Scenario : public ::testing::Test {
     centre = {centre.x / n, centre.y / n, centre.z / n};
     Drag(lo, hi);
     Tap(kMKey);
+    return ClickGroundTowards(centre, goal, clicked);
+  }
+  // The click that ends a move order: on the reachable ground as far along the way from a point
+  // towards the goal as the view shows. The point clicked, or none when no such ground is in
+  // view.
+  bool ClickGroundTowards(const SPW_VECTOR& from, const SPW_VECTOR& goal, SPW_VECTOR* clicked) {
     VNUI_DATA* ui = vnUI_Get();
     for (float t = 1.0f; ui && t > 0.2f; t -= 0.05f) {
-      const SPW_VECTOR p{centre.x + (goal.x - centre.x) * t, centre.y + (goal.y - centre.y) * t,
-                         goal.z};
+      const SPW_VECTOR p{from.x + (goal.x - from.x) * t, from.y + (goal.y - from.y) * t, goal.z};
       Pixel at{};
       if (!OnScreen(p, &at)) continue;
       MoveTo(at);
