@@ -156,7 +156,12 @@ void AttackRun(VNBUG_FLIGHT* f, VNUNIT* target, float h) {
     f->targetPitch = DivePitch(f, h);
   }
   f->maxPitchRate = (f->flags & VNBUG_FLIGHT_F_LOCKED_PITCH) ? kLockedPitchRate : VNBUG_FLIGHT_MAX_RATE;
-  if ((f->flags & VNBUG_FLIGHT_F_STRUCK) && r > VNBUG_FLIGHT_RUN_CLEAR) {
+  // A pass that never came within reach is over too once the target lies behind the flier and
+  // it draws away beyond the clear distance: with no gravity and no lift in the run, and the
+  // turn held tight while the target lies behind, it would otherwise fly off in its run for good.
+  const float ahead = f->forward.x * (f->targetPoint.x - f->pos.x) + f->forward.y * (f->targetPoint.y - f->pos.y);
+  const bool missed = !(f->flags & VNBUG_FLIGHT_F_STRUCK) && ahead < 0.0f && r > f->lastDistance;
+  if (((f->flags & VNBUG_FLIGHT_F_STRUCK) || missed) && r > VNBUG_FLIGHT_RUN_CLEAR) {
     f->flags &= ~(VNBUG_FLIGHT_F_ATTACK_RUN | VNBUG_FLIGHT_F_CLOSE | VNBUG_FLIGHT_F_STRUCK);
     Tell(f, SGM_FLIGHT_RUN_OVER);
   }
@@ -185,6 +190,7 @@ void Pursue(VNBUG_FLIGHT* f, VNUNIT* target) {
   const bool lined = h > kRunStartHeight && nearest < d && d < farthest && e < kRunStartYawError;
   if ((target && AskTarget(f, target) != 0) || lined) {
     f->flags |= VNBUG_FLIGHT_F_ATTACK_RUN;
+    f->lastDistance = VNBUG_FLIGHT_NO_DISTANCE;  // each run measures its own approach
     return;
   }
   f->maxYawRate = ApproachYawRate(e);

@@ -124,6 +124,32 @@ TEST_F(FlightTest, AnAttackRunStrikesOnceAndEndsClearOfTheTarget) {
   EXPECT_FALSE(flight.flags & (VNBUG_FLIGHT_F_ATTACK_RUN | VNBUG_FLIGHT_F_STRUCK));
 }
 
+// A run whose target gets out of its way: the soldier, placed well behind the diving flier, is
+// never within reach; the flier ends the run without a strike as soon as it draws away beyond
+// the clear distance, and pursues him anew instead of flying off in its run.
+TEST_F(FlightTest, AnAttackRunThatMissesEndsAsTheFlierDrawsAwayWithoutAStrike) {
+  PLAT_SRand(3);
+  VNUNIT* soldier = w.Create(VN_UNIT_TYPE_TERRAN_ZR_0, w.Human(), Ground({110.0f, 100.0f, 0.0f}));
+  ASSERT_NE(soldier, nullptr);
+  soldierId = soldier->dwId;
+  SPW_VECTOR at = Ground({110.0f, 160.0f, 0.0f});
+  at.z += 40.0f;
+  Hopper(at);
+  vnFlight_SetTargetUnit(&flight, soldierId);
+  int32_t i = 0;
+  for (; i < 400 && !(flight.flags & VNBUG_FLIGHT_F_ATTACK_RUN); ++i) vnFlight_Step(&flight, 0.0f, 0.0f);
+  ASSERT_TRUE(flight.flags & VNBUG_FLIGHT_F_ATTACK_RUN) << "no run began";
+  // Behind the flier, as far again as it is from where he stood.
+  const SPW_VECTOR behind = Ground({110.0f, flight.pos.y + (flight.pos.y - 100.0f), 0.0f});
+  w.Place(soldier, behind);
+  for (int32_t k = 0; k < 100 && Count(SGM_FLIGHT_RUN_OVER) == 0; ++k) vnFlight_Step(&flight, 0.0f, 0.0f);
+  EXPECT_EQ(Count(SGM_FLIGHT_RUN_OVER), 1) << "the missed run never ended";
+  EXPECT_EQ(Count(SGM_FLIGHT_STRIKE), 0);
+  EXPECT_FALSE(flight.flags & (VNBUG_FLIGHT_F_ATTACK_RUN | VNBUG_FLIGHT_F_CLOSE | VNBUG_FLIGHT_F_STRUCK));
+  EXPECT_GT(std::sqrt(SPW_VecDistSq(&flight.pos, &flight.targetPoint)), VNBUG_FLIGHT_RUN_CLEAR);
+  EXPECT_EQ(flight.mode, VNBUG_FLIGHT_PURSUE);
+}
+
 // A target that answers 1 makes the flier lunge (thrust 72, no drag, no gravity): however long
 // it lunges, each frame starts from at most 35. The answer starts the run on the first frame; the
 // lunge follows from the second.

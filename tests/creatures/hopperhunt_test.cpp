@@ -110,6 +110,9 @@ TEST_F(HopperHuntTest, ASoldierShootsAHopperNearItWithItsOwnGun) {
   for (int32_t i = 0; i < 200 && Health(hopper) > 0.0f; ++i) Frame();
   EXPECT_EQ(Health(hopper), 0.0f);
   EXPECT_GE(Count(SGM_BUG_DAMAGED, hopper, rifle->dwId), 1) << "hit by the rifle";
+  // Shot in the air, it falls wounded and dies once down.
+  for (int32_t i = 0; i < 100 && Hopper(hopper)->ai.mode < VNBUG_MODE_DYING; ++i) Frame();
+  EXPECT_FALSE(Hopper(hopper)->ai.flags & VNBUG_F_BALLISTIC);
   EXPECT_GE(Hopper(hopper)->ai.mode, VNBUG_MODE_DYING);
 }
 
