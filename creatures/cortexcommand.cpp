@@ -70,20 +70,14 @@ bool IsMissile(int32_t type) {
   return type >= VN_UNIT_TYPE_PROJECTILE_MISSILE_0 && type <= VN_UNIT_TYPE_PROJECTILE_NUKE_2;
 }
 
-struct MissileSearch {
-  uint32_t cortexId;
-  std::vector<SGE_TASK*> found;
-};
-
-int32_t AimedMissile(VNUNIT* unit, SGE_PARAM user) {
-  auto* search = SGE_ParamPtr<MissileSearch>(user);
-  if (!IsMissile(unit->nType) || !unit->pController) return 1;
-  // Only the guided projectiles' own classes keep a missile record.
+// A missile or nuke aimed at the unit; only the guided projectiles' own classes keep a missile
+// record.
+bool AimedAt(const VNUNIT* unit, uint32_t targetId) {
+  if (!IsMissile(unit->nType) || !unit->pController) return false;
   const int32_t cls = unit->pController->nTypeId;
-  if (cls != VNTT_PROJECTILE_MISSILE && cls != VNTT_PROJECTILE_NUKE) return 1;
+  if (cls != VNTT_PROJECTILE_MISSILE && cls != VNTT_PROJECTILE_NUKE) return false;
   const auto* missile = SGE_TaskData<VNMISSILE>(unit->pController);
-  if (missile && missile->dwTarget == search->cortexId) search->found.push_back(unit->pController);
-  return 1;
+  return missile && missile->dwTarget == targetId;
 }
 
 }  // namespace
@@ -197,12 +191,15 @@ void vnCortex_DeathOrders(VNBUG_CORTEX* c) {
     vnCortex_Tell(id, SGM_BUG_COMMUNICATE, 1, PLAT_FloatBits(kDeathCallSeconds));
 }
 
+// Launched missiles stand in their player's unit list.
 void vnCortex_TurnMissiles(VNBUG_CORTEX* c) {
-  SGE_TASK* manager = vnUNITMAN_GetTask();
+  const VNUNITMAN* manager = vnUNITMAN_Get();
   if (!manager) return;
-  MissileSearch search{c->ai.unit->dwId, {}};
-  SGE_Send(manager, SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(&AimedMissile),
-           SGE_PtrParam(&search));
-  for (SGE_TASK* missile : search.found)
-    SGE_Send(missile, SGM_CORTEX_TURN_MISSILE, 0, SGE_PtrParam(&c->ai.unit->vPos));
+  const uint32_t id = c->ai.unit->dwId;
+  std::vector<uint32_t> aimed;
+  for (const VNPLAYER* player : SGE_ListRecords<VNPLAYER>(&manager->players))
+    for (const VNUNIT* unit : SGE_ListRecords<VNUNIT>(&player->units))
+      if (AimedAt(unit, id)) aimed.push_back(unit->dwId);
+  for (uint32_t missile : aimed)
+    vnCortex_Tell(missile, SGM_CORTEX_TURN_MISSILE, 0, SGE_PtrParam(&c->ai.unit->vPos));
 }

@@ -4,30 +4,27 @@
 // seized, holes their state and zone, and bugs join and leave zones as the bug protocol does.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "creatures/bughole.h"
 #include "creatures/cortex.h"
 #include "creatures/patrolzone.h"
+#include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "engine/terrain/terrain.h"
 #include "terran/handler.h"
+#include "tests/creatures/demobug_fixture.h"
 #include "tests/world/support/testworld.h"
 #include "world/unittype/unittype.h"
 
-class CortexTest : public ::testing::Test {
+class CortexTest : public DemoBugTest {
  protected:
-  static vnworld::Options Demo() {
-    vnworld::Options o;
-    o.demoMission = "C1M1A";
-    o.shadows = true;
-    return o;
-  }
   void SetUp() override {
-    ASSERT_TRUE(vnworld::WriteDemoTree(w.content().path()));
-    ASSERT_EQ(SPW_ResetObjectTypes(), 1);
-    ASSERT_TRUE(w.Start());
+    StartDemo();
+    if (HasFatalFailure()) return;
     w.RegisterObserved(VNCORTEX_CLASSROW);
     for (int32_t type : {VNTT_TERRAN_INFANTRY, VNTT_TERRAN_PSYCHIC, VNTT_BUGHOLE, VNTT_BUG_CHARIOT,
                          VNTT_BUG_WARRIOR})
@@ -41,11 +38,6 @@ class CortexTest : public ::testing::Test {
     ASSERT_NE(unit->pController, nullptr);
     c = SGE_TaskData<VNBUG_CORTEX>(unit->pController);
     ASSERT_NE(c->ai.sceneObject, nullptr);
-  }
-  void TearDown() override {
-    w.Stop();
-    SPW_FreeAllObjectTypes();
-    SPW_ReleaseObjectTypes();
   }
   // What a test sets up before the Cortex is made.
   virtual void Prepare() {}
@@ -140,6 +132,18 @@ class CortexTest : public ::testing::Test {
       if (e.unitId == id) found.push_back(e);
     return found;
   }
+  // A soldier beside it as its target, and the psychic mode's animation chosen.
+  VNUNIT* PsychicAtSoldier(int32_t mode) {
+    VNUNIT* target = Soldier(kAt);
+    Send(SGM_BUG_SET_TARGET, target->dwId);
+    Send(SGM_BUG_SET_MODE, mode);
+    Send(SGM_UNIT_FRAME_EXTRA);
+    return target;
+  }
+  static std::string ModelName(const SPW_DOBJECT* object) {
+    const SPW_DOBJTYPE* type = object ? SPW_GetObjectType(object->nType) : nullptr;
+    return type ? std::string(type->szName, strnlen(type->szName, sizeof type->szName)) : "";
+  }
   std::vector<uint32_t> Receivers(int32_t msg) const {
     std::vector<uint32_t> ids;
     for (const vnworld::Event& e : w.EventsOf(msg))
@@ -151,7 +155,6 @@ class CortexTest : public ::testing::Test {
   }
 
   static constexpr SPW_VECTOR kAt{110.0f, 112.0f, 0.0f};
-  vnworld::TestWorld w{Demo()};
   VNUNIT* unit = nullptr;
   VNBUG_CORTEX* c = nullptr;
   std::map<uint32_t, float> exposure;

@@ -105,10 +105,7 @@ TEST_F(CortexTest, AHeldVictimBarsTheSecondAttackUntilItIsReleased) {
 
 // The end of "psyattack" strikes with the attack its mode chose.
 TEST_F(CortexTest, TheEndOfPsyattackStrikesWithTheSecondAttackInItsMode) {
-  VNUNIT* target = Soldier(kAt);
-  Send(SGM_BUG_SET_TARGET, target->dwId);
-  Send(SGM_BUG_SET_MODE, VNBUG_MODE_PSYCHIC2);
-  Send(SGM_UNIT_FRAME_EXTRA);
+  VNUNIT* target = PsychicAtSoldier(VNBUG_MODE_PSYCHIC2);
   ASSERT_EQ(c->animState, VNCORTEX_PSYATTACK);
   EXPECT_TRUE(c->ai.flags & VNCORTEX_AI_F_SECOND_ATTACK);
   for (int i = 0; i < 30 && w.EventsOf(SGM_CORTEX_SEIZE).empty(); ++i) {
@@ -124,17 +121,12 @@ TEST_F(CortexTest, AGravenWearsItsOwnModel) {
   ASSERT_NE(graven, nullptr);
   const auto* g = SGE_TaskData<VNBUG_CORTEX>(graven->pController);
   ASSERT_NE(g->ai.sceneObject, nullptr);
-  const SPW_DOBJTYPE* type = SPW_GetObjectType(g->ai.sceneObject->nType);
-  ASSERT_NE(type, nullptr);
-  EXPECT_EQ(std::strncmp(type->szName, "mutantgraven", sizeof type->szName), 0);
+  EXPECT_EQ(ModelName(g->ai.sceneObject), "mutantgraven");
 }
 
 // Energy is never refilled: below a cost its psychic mode stands instead of attacking.
 TEST_F(CortexTest, WithoutTheEnergyForAnAttackItsModeStandsStill) {
-  VNUNIT* target = Soldier(kAt);
-  Send(SGM_BUG_SET_TARGET, target->dwId);
-  Send(SGM_BUG_SET_MODE, VNBUG_MODE_PSYCHIC1);
-  Send(SGM_UNIT_FRAME_EXTRA);
+  PsychicAtSoldier(VNBUG_MODE_PSYCHIC1);
   EXPECT_EQ(c->animState, VNCORTEX_PSYATTACK);
   EXPECT_FALSE(c->ai.flags & VNCORTEX_AI_F_SECOND_ATTACK);
   while (c->energy >= c->attackCost[0]) Send(SGM_BUG_STRIKE, 1);
@@ -416,9 +408,7 @@ TEST_F(CortexTest, CaptureSwapsTheBodyForTheCapturedModelInPlace) {
   SPW_DOBJECT* object = c->ai.sceneObject;
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(vnUNIT_FirstObject(unit), object);
-  const SPW_DOBJTYPE* type = SPW_GetObjectType(object->nType);
-  ASSERT_NE(type, nullptr);
-  EXPECT_EQ(std::strncmp(type->szName, "capturedCortex", sizeof type->szName), 0);
+  EXPECT_EQ(ModelName(object), "capturedCortex");
   EXPECT_EQ(object->t.vPos.x, was.vPos.x);
   EXPECT_EQ(object->t.qRot.w, was.qRot.w);
   for (int32_t i = 0; i < VNCORTEX_ANIMS; ++i)

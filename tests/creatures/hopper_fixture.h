@@ -13,6 +13,7 @@
 #include "engine/object/object.h"
 #include "engine/scenepass/scenepass.h"
 #include "engine/terrain/terrain.h"
+#include "tests/creatures/demobug_fixture.h"
 #include "tests/world/support/testworld.h"
 #include "tools/models/playobjects.h"
 #include "world/mover/mover.h"
@@ -20,18 +21,11 @@
 
 inline constexpr float kFrame = 0.05f;
 
-class HopperTest : public ::testing::Test {
+class HopperTest : public DemoBugTest {
  protected:
-  static vnworld::Options Demo() {
-    vnworld::Options o;
-    o.demoMission = "C1M1A";
-    o.shadows = true;
-    return o;
-  }
   void SetUp() override {
-    ASSERT_TRUE(vnworld::WriteDemoTree(w.content().path()));
-    ASSERT_EQ(SPW_ResetObjectTypes(), 1);
-    ASSERT_TRUE(w.Start());
+    StartDemo();
+    if (HasFatalFailure()) return;
     w.RegisterObserved(VNHOPPER_CLASSROW);
     w.RegisterRecorder(VNTT_TERRAN_INFANTRY);
     RegisterClaw();
@@ -51,11 +45,6 @@ class HopperTest : public ::testing::Test {
     ASSERT_NE(unit->pController, nullptr);
     h = SGE_TaskData<VNHOPPER>(unit->pController);
     ASSERT_NE(h->ai.sceneObject, nullptr);
-  }
-  void TearDown() override {
-    w.Stop();
-    SPW_FreeAllObjectTypes();
-    SPW_ReleaseObjectTypes();
   }
 
   // The claws record what they are told to fire at; a test of the real claw registers its class.
@@ -81,7 +70,6 @@ class HopperTest : public ::testing::Test {
     Animate(static_cast<float>(VNMODELS_HOPPER_LAUNCH_TICKS) / SPW_TICKS_PER_FRAME + 1.0f);
   }
 
-  vnworld::TestWorld w{Demo()};
   vnworld::FrameClock clock{kFrame};
   VNUNIT* unit = nullptr;
   VNHOPPER* h = nullptr;
