@@ -280,8 +280,10 @@ VNWRITE_UNITATTR Row(int32_t t) {
     r.flags |= kUpdate;
     Body(r, 400.0f, 0.0f, 60.0f, 3.0f);
   }
-  // What a psychic pays to seize a creature or to sense a bug hole.
-  if (KindOf(t) == kBug) r.floats[kPsiEnergy] = 40.0f;
+  // What a psychic pays to seize a creature or to sense a bug hole; the Cortex and the Graven
+  // keep their own energy for their attacks.
+  if (KindOf(t) == kBug && t != VN_UNIT_TYPE_BUG_CORTEX && t != VN_UNIT_TYPE_BUG_GRAVEN)
+    r.floats[kPsiEnergy] = 40.0f;
   if (t == VN_UNIT_TYPE_PE_BUGHOLE) r.floats[kPsiEnergy] = 50.0f;
   // The women of the infantry and the civilians wear the "fe" models.
   const VNUNIT_TYPE* info = vnUNITMAN_GetTypeInfo(t);
