@@ -514,6 +514,23 @@ SGE_RESULT vnINFANTRY_IgnoresMover(const VNTERUNIT* s, const VNMOVER_RECORD* oth
   return turretPass && s->upperState == VN_TERUNIT_UPPER_TURRETFIRE ? 1 : 0;
 }
 
+bool vnINFANTRY_InfantryOnly(int32_t msg) {
+  switch (msg) {
+    case SGM_TERUNIT_ORDER_ATTACK_UNIT:
+    case SGM_TERUNIT_ORDER_ATTACK_POINT:
+    case SGM_INFANTRY_SHADOW_SWITCH:
+    case SGM_INFANTRY_HEAL:
+    case SGM_INFANTRY_TURRET:
+    case SGM_INFANTRY_VICTIM_MODEL:
+    case SGM_INFANTRY_VICTIM_ANIM:
+    case SGM_TWINGUN_GET_OFF:
+    case SGM_TWINGUN_GET_ON:
+      return true;
+    default:
+      return false;
+  }
+}
+
 SPW_VECTOR vnINFANTRY_Facing(const VNTERUNIT* s) {
   return s->unit->pMove ? s->unit->pMove->vHeading : SPW_VECTOR{0.0f, 1.0f, 0.0f};
 }

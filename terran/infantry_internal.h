@@ -39,6 +39,10 @@ bool vnINFANTRY_Handle(VNINFANTRY* self, SGE_TASK* task, int32_t msg, SGE_PARAM 
                        SGE_RESULT* answer);
 void vnINFANTRY_ShadowOn(VNINFANTRY* self, bool on);
 
+// The messages only the infantry class answers (attack orders, the shadow switch, healing,
+// turrets, the victim pose): the classes built on it hand them to the common handler.
+bool vnINFANTRY_InfantryOnly(int32_t msg);
+
 // Where a message goes after a class built on the infantry has seen it.
 enum class VNINFANTRY_NEXT { ANSWERED, COMMON, INFANTRY };
 // Such a class: its creation, its own messages, and the infantry messages it leaves to the

@@ -14,7 +14,6 @@
 #include "terran/infantry_internal.h"
 #include "terran/orders.h"
 #include "terran/update.h"
-#include "world/fobj/twingun.h"
 #include "world/mover/mover.h"
 #include "world/unitman/orders.h"
 #include "world/unitman/unitman.h"
@@ -28,25 +27,6 @@ constexpr float kShadowSize = 0.6f;
 constexpr float kAttackedFade = 0.4f;
 // The rifle's grip: the camera stands there in the sniper view.
 constexpr const char* kRifleGrip = "h1";
-
-// Infantry messages the Mist leaves to the common handler: attack orders, the shadow switch,
-// healing, turrets and the victim pose.
-bool LeftToCommon(int32_t msg) {
-  switch (msg) {
-    case SGM_TERUNIT_ORDER_ATTACK_UNIT:
-    case SGM_TERUNIT_ORDER_ATTACK_POINT:
-    case SGM_INFANTRY_SHADOW_SWITCH:
-    case SGM_INFANTRY_HEAL:
-    case SGM_INFANTRY_TURRET:
-    case SGM_INFANTRY_VICTIM_MODEL:
-    case SGM_INFANTRY_VICTIM_ANIM:
-    case SGM_TWINGUN_GET_OFF:
-    case SGM_TWINGUN_GET_ON:
-      return true;
-    default:
-      return false;
-  }
-}
 
 VNMIST* Mist(VNINFANTRY* foot) { return vnINFANTRY_As<VNMIST>(foot); }
 
@@ -253,6 +233,6 @@ VNINFANTRY_NEXT Own(VNINFANTRY* foot, SGE_TASK* task, int32_t msg, SGE_PARAM p1,
 
 SGE_RESULT vnTERUNIT_MistHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                  SGE_PARAM p2) {
-  static constexpr VNINFANTRY_KIND kMist{Create, Own, LeftToCommon};
+  static constexpr VNINFANTRY_KIND kMist{Create, Own, vnINFANTRY_InfantryOnly};
   return vnINFANTRY_KindHandler(kMist, task, data, msg, p1, p2);
 }

@@ -7,7 +7,6 @@
 #include "terran/handler.h"
 #include "terran/infantry_internal.h"
 #include "terran/update.h"
-#include "world/fobj/twingun.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
 
@@ -21,24 +20,10 @@ constexpr SPW_UV kFlareStart{0.0f, 0.0f}, kFlareEnd{1.0f, 1.0f}, kFlareStep{0.25
     kFlareSize{0.25f, 0.25f};
 constexpr uint32_t kVoiceDying = 16;
 
-// Infantry messages the psychic leaves to the common handler: attack orders, the shadow switch,
-// healing, turrets, the victim pose and attached units.
+// Infantry messages the psychic leaves to the common handler: the infantry's own and attached
+// units.
 bool LeftToCommon(int32_t msg) {
-  switch (msg) {
-    case SGM_TERUNIT_ORDER_ATTACK_UNIT:
-    case SGM_TERUNIT_ORDER_ATTACK_POINT:
-    case SGM_INFANTRY_SHADOW_SWITCH:
-    case SGM_INFANTRY_HEAL:
-    case SGM_INFANTRY_TURRET:
-    case SGM_INFANTRY_VICTIM_MODEL:
-    case SGM_INFANTRY_VICTIM_ANIM:
-    case SGM_TWINGUN_GET_OFF:
-    case SGM_TWINGUN_GET_ON:
-    case SGM_INFANTRY_ATTACH:
-      return true;
-    default:
-      return false;
-  }
+  return vnINFANTRY_InfantryOnly(msg) || msg == SGM_INFANTRY_ATTACH;
 }
 
 SPW_SPRITESET* FlareSet() {

@@ -16,30 +16,12 @@
 #include "terran/update.h"
 #include "terran/weapons.h"
 #include "world/attach/attach.h"
-#include "world/fobj/twingun.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
 
 namespace {
 
-// Messages only the infantry answers; a suit hands them to the common handler.
-bool InfantryOnly(int32_t msg) {
-  switch (msg) {
-    case SGM_TERUNIT_ORDER_ATTACK_UNIT:
-    case SGM_INFANTRY_SHADOW_SWITCH:
-    case SGM_TERUNIT_ORDER_ATTACK_POINT:
-    case SGM_INFANTRY_HEAL:
-    case SGM_INFANTRY_TURRET:
-    case SGM_INFANTRY_VICTIM_MODEL:
-    case SGM_INFANTRY_VICTIM_ANIM:
-    case SGM_TWINGUN_GET_OFF:
-    case SGM_TWINGUN_GET_ON:
-      return true;
-    default:
-      return false;
-  }
-}
 
 // The orders a jump refuses on top of the infantry's own conditions.
 bool Order(int32_t msg) {
@@ -148,7 +130,7 @@ bool ActsOn(const VNSUIT_CLASS* cls, VNSUIT* suit, SGE_TASK* task, int32_t msg, 
       // Breath shows only from the tier-2 suits, whose wearers' faces are bare.
       return !vnTERUNIT_IsSuitTier2(s->unit->nType);
     default:
-      return Order(msg) ? vnTERUNIT_IsBouncing(s) != 0 : InfantryOnly(msg);
+      return Order(msg) ? vnTERUNIT_IsBouncing(s) != 0 : vnINFANTRY_InfantryOnly(msg);
   }
 }
 
