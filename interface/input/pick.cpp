@@ -135,7 +135,9 @@ bool BoxPick(VNUI_DATA* ui, const VNUI_BOXPLANES& planes, VNPLAYER* side) {
       const int32_t order = ui->iCommand == VNUI_CMD_HEAL ? SGM_INFANTRY_HEAL : VNUI_ORDER_REPAIR;
       for (VNUNIT* u : SGE_ListRecords<VNUNIT>(const_cast<SGE_DLLNODE*>(&human->units))) {
         const float r = vnUI_InBox(planes, u->vPos) ? Ratio(u, value) : 0.0f;
-        if (r > 0.0f && r < 1.0f) vnUNITMAN_OrderSelected(order, 1, static_cast<SGE_PARAM>(u->dwId));
+        // The order takes a list of patients: one id, by pointer.
+        const int32_t patient = static_cast<int32_t>(u->dwId);
+        if (r > 0.0f && r < 1.0f) vnUNITMAN_OrderSelected(order, 1, SGE_PtrParam(&patient));
       }
       return true;
     }
@@ -211,10 +213,16 @@ void ClickUnit(VNUI_DATA* ui, VNUNIT* u, bool ctrl) {
   const SGE_PARAM id = static_cast<SGE_PARAM>(u->dwId);
   switch (ui->iPickState) {
     case VNUI_PICK_OWN_UNIT:
-      if (ui->iCommand == VNUI_CMD_HEAL) vnUNITMAN_OrderSelected(SGM_INFANTRY_HEAL, 1, id);
-      else if (ui->iCommand == VNUI_CMD_REPAIR) vnUNITMAN_OrderSelected(VNUI_ORDER_REPAIR, 1, id);
-      else if (own) ui->dwPickedUnit = static_cast<int32_t>(id), ui->iPickState = VNUI_PICKED_OWN_UNIT;
-      else ui->iPickState = VNUI_PICK_NONE;
+      if (ui->iCommand == VNUI_CMD_HEAL || ui->iCommand == VNUI_CMD_REPAIR) {
+        // The order takes a list of patients: one id, by pointer.
+        const int32_t patient = static_cast<int32_t>(id);
+        const int32_t order = ui->iCommand == VNUI_CMD_HEAL ? SGM_INFANTRY_HEAL : VNUI_ORDER_REPAIR;
+        vnUNITMAN_OrderSelected(order, 1, SGE_PtrParam(&patient));
+      } else if (own) {
+        ui->dwPickedUnit = static_cast<int32_t>(id), ui->iPickState = VNUI_PICKED_OWN_UNIT;
+      } else {
+        ui->iPickState = VNUI_PICK_NONE;
+      }
       return;
     case VNUI_PICK_TARGET:
       if (!own) PickEnemy(ui, u);

@@ -35,6 +35,7 @@
 #include "platform/window/window.h"
 #include "shell/state.h"
 #include "terran/handler.h"
+#include "terran/infantry.h"
 #include "tests/world/support/testworld.h"
 #include "tools/models/models.h"
 #include "tools/writers/pow_writer.h"
@@ -585,6 +586,32 @@ TEST_F(InputPath, AMedevacBoxPicksAFallenSoldierNotYetRecovered) {
   EXPECT_EQ(ui->dwPickedUnit, 0);
   const VNMISSION_WORLD back{nullptr, w.scene(), nullptr};
   vnMISSCONT_SetWorld(&back);
+}
+
+// A heal box orders the selected soldiers to treat each wounded soldier in it: the order's list
+// of patients holds the one id.
+TEST_F(InputPath, AHealBoxHandsTheSelectedSoldiersEachWoundedSoldierInItAsTheirPatient) {
+  struct Heal {
+    uint32_t medic;
+    int32_t count, patient;
+  };
+  std::vector<Heal> heals;
+  w.SetHook([&heals](VNUNIT* u, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) -> SGE_RESULT {
+    if (msg == SGM_UNIT_GET_CLASS) return VNUI_KIND_SELECTABLE;
+    if (msg == SGM_INFANTRY_HEAL)
+      heals.push_back({u->dwId, static_cast<int32_t>(p1), *SGE_ParamPtr<const int32_t>(p2)});
+    return -1;
+  });
+  BoxAround(0, 0);
+  ASSERT_EQ(Selected(), (std::vector<bool>{true, false, false}));
+  vnUNIT_SetAttrFloat(units[1], VN_ATTR_HEALTH, 40.0f);
+  ui->iCommand = VNUI_CMD_HEAL;  // as the HUD's heal button arms it
+  ui->iPickState = VNUI_PICK_OWN_UNIT;
+  BoxAround(1, 2);
+  ASSERT_EQ(heals.size(), 1u) << "only the wounded one";
+  EXPECT_EQ(heals[0].medic, units[0]->dwId);
+  EXPECT_EQ(heals[0].count, 1);
+  EXPECT_EQ(heals[0].patient, static_cast<int32_t>(units[1]->dwId));
 }
 
 TEST_F(InputPath, WaypointMarkersStandWhereTheWaypointsArePlacedUntilTheCommandGoes) {
