@@ -179,7 +179,9 @@ TEST_F(HopperHuntTest, ASelectedHopperInFlightIsSteeredByTheArrows) {
       EXPECT_EQ(sign(steered.pitch - still.pitch), c.pitchSign) << c.name;
       EXPECT_EQ(sign(steered.pos.z - still.pos.z), c.pitchSign) << c.name << ": height";
     }
-    if (c.yawSign != kAny) EXPECT_EQ(sign(steered.yaw - still.yaw), c.yawSign) << c.name;
+    if (c.yawSign != kAny) {
+      EXPECT_EQ(sign(steered.yaw - still.yaw), c.yawSign) << c.name;
+    }
   }
 }
 
