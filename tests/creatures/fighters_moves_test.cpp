@@ -6,7 +6,7 @@
 #include <set>
 
 #include "tests/creatures/fighters_fixture.h"
-#include "tools/models/playobjects.h"
+#include "tools/models/bugbodies.h"
 #include "world/unittype/attributes.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// Bodies of the bug classes beside the hopper.
+// Bodies of the walking bug classes.
 #include "tools/models/bugbodies.h"
 
 #include "creatures/blisterbomber.h"
@@ -6,6 +6,10 @@
 #include "creatures/chariot.h"
 #include "creatures/consort.h"
 #include "creatures/larval.h"
+#include "creatures/rhino.h"
+#include "creatures/royalwarrior.h"
+#include "creatures/spitbug.h"
+#include "creatures/warrior.h"
 #include "creatures/worker.h"
 #include "tools/models/models.h"
 
@@ -67,6 +71,21 @@ vnMODEL vnMODELS_BugBody(const std::string& name, uint32_t id, const char* const
     m.anims.push_back(a);
   }
   return m;
+}
+
+std::vector<std::pair<std::string, vnMODEL>> vnMODELS_FightingBugs() {
+  std::vector<std::pair<std::string, vnMODEL>> out;
+  out.emplace_back("cwarm.pow", vnMODELS_BugBody("cwarm", VNTT_BUG_WARRIOR, VNWARRIOR_ANIM_NAMES,
+                                                 VNWARRIOR_ANIMS, {}));
+  out.emplace_back("crhim.pow",
+                   vnMODELS_BugBody("crhim", VNTT_BUG_RHINO, VNRHINO_ANIM_NAMES, VNRHINO_ANIMS,
+                                    {{"walk", VNMODELS_RHINO_TICKS}, {"attack1", VNMODELS_RHINO_TICKS}}));
+  out.emplace_back("crwarm.pow", vnMODELS_BugBody("crwarm", VNTT_BUG_ROYALWARRIOR, VNROYAL_ANIM_NAMES,
+                                                  VNROYAL_ANIMS,
+                                                  {{"pounceleap", VNMODELS_POUNCE_LEAP_TICKS}}));
+  out.emplace_back("CspitM.pow", vnMODELS_BugBody("CspitM", VNTT_BUG_SPITBUG, VNSPITBUG_ANIM_NAMES,
+                                                  VNSPITBUG_ANIMS, {}));
+  return out;
 }
 
 std::vector<std::pair<std::string, vnMODEL>> vnMODELS_BugBodies() {

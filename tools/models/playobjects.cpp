@@ -3,10 +3,7 @@
 
 #include "creatures/cortex.h"
 #include "creatures/hopper.h"
-#include "creatures/rhino.h"
-#include "creatures/royalwarrior.h"
-#include "creatures/spitbug.h"
-#include "creatures/warrior.h"
+#include "tools/models/bugbodies.h"
 #include "tools/models/models.h"
 
 namespace {
@@ -20,10 +17,6 @@ constexpr uint32_t kSuitWreckTicks = 6400;
 // A hole's opening runs 28 s of its own time (its bugs burst out at 26 s), its closing 1 s.
 constexpr uint32_t kHoleOpenTicks = 134400;
 constexpr uint32_t kHoleCloseTicks = 4800;
-// Bug animations that run past breakpoints later than 20 frames: the rhino's last footfall (30)
-// and blow (25), the royal warrior's take-off (57).
-constexpr uint32_t kLongBugTicks = 6400;      // 40 frames
-constexpr uint32_t kPounceLeapTicks = 10240;  // 64 frames
 
 vnMODEL_MATERIAL Material(const std::string& name) {
   vnMODEL_MATERIAL m;
@@ -134,35 +127,6 @@ vnMODEL vnMODELS_Cortex(const std::string& name, uint32_t id) {
     m.anims.push_back(Anim(a, t, Key(0, 0, 0, 0, 1, 0), Key(0, 0, z, 0, 1, t)));
   }
   return m;
-}
-
-vnMODEL vnMODELS_Bug(const std::string& name, uint32_t id, const char* const* anims, int32_t count,
-                     const std::vector<std::pair<std::string, uint32_t>>& longer) {
-  const float c[3] = {0, 0, 60}, h[3] = {60, 100, 50};
-  vnMODEL m = WithChildren(Boxed(name, id, 130, c, h),
-                           {Locator(1, "f", 0, 0, -100, 70), Locator(2, "w", 0, 0, -110, 90),
-                            Locator(3, "b", 0, 0, 0, 110), Locator(4, "e", 0, 0, 100, 60),
-                            Locator(5, "g", 0, 0, 0, 60)});
-  for (int32_t i = 0; i < count; ++i) {
-    uint32_t t = VNMODELS_BUG_TICKS;
-    for (const auto& [anim, ticks] : longer)
-      if (anim == anims[i]) t = ticks;
-    m.anims.push_back(Anim(anims[i], t, Key(0, 0, 0, 0, 1, 0), Key(0, 0, 10, 0, 1, t)));
-  }
-  return m;
-}
-
-std::vector<std::pair<std::string, vnMODEL>> vnMODELS_FightingBugs() {
-  std::vector<std::pair<std::string, vnMODEL>> out;
-  out.emplace_back("cwarm.pow", vnMODELS_Bug("cwarm", VNTT_BUG_WARRIOR, VNWARRIOR_ANIM_NAMES,
-                                             VNWARRIOR_ANIMS, {}));
-  out.emplace_back("crhim.pow", vnMODELS_Bug("crhim", VNTT_BUG_RHINO, VNRHINO_ANIM_NAMES, VNRHINO_ANIMS,
-                                             {{"walk", kLongBugTicks}, {"attack1", kLongBugTicks}}));
-  out.emplace_back("crwarm.pow", vnMODELS_Bug("crwarm", VNTT_BUG_ROYALWARRIOR, VNROYAL_ANIM_NAMES,
-                                              VNROYAL_ANIMS, {{"pounceleap", kPounceLeapTicks}}));
-  out.emplace_back("CspitM.pow", vnMODELS_Bug("CspitM", VNTT_BUG_SPITBUG, VNSPITBUG_ANIM_NAMES,
-                                              VNSPITBUG_ANIMS, {}));
-  return out;
 }
 
 vnMODEL vnMODELS_Transport() {

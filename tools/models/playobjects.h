@@ -36,14 +36,6 @@ vnMODEL vnMODELS_Hopper();
 constexpr uint32_t VNMODELS_CORTEX_TICKS = 3200;  // 20 frames
 constexpr uint32_t VNMODELS_CORTEX_ID = 146;
 vnMODEL vnMODELS_Cortex(const std::string& name, uint32_t id);
-// A walking bug: a body with the locators "f" (mouth), "w" (spit), "b", "e" and "g", and one
-// small bob per animation name, VNMODELS_BUG_TICKS long unless the list gives it more ticks.
-constexpr uint32_t VNMODELS_BUG_TICKS = 3200;  // 20 frames
-vnMODEL vnMODELS_Bug(const std::string& name, uint32_t id, const char* const* anims, int32_t count,
-                     const std::vector<std::pair<std::string, uint32_t>>& longer);
-// The warrior, rhino, royal warrior and spit bug under the file names their classes load, each
-// animation past the class's timed breakpoints.
-std::vector<std::pair<std::string, vnMODEL>> vnMODELS_FightingBugs();
 // A dynamic bug hole: a mound that rises out of the ground in "bugholeopen" (28 s) and sinks
 // back in "close", with the smoke locators "d1" to "d3" round its mouth. The dynamic hole's
 // object id; the cages count on from it.
