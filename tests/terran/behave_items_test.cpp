@@ -189,7 +189,9 @@ class SoldierArms : public soldiertest::SoldierTest {
   }
   int32_t Select(int32_t purpose, int32_t targetType) {
     const VNUNIT* w = vnTERUNIT_SelectWeaponFor(s, purpose, static_cast<int32_t>(targets[targetType]->dwId));
-    if (w) EXPECT_EQ(vnTERUNIT_CurrentItem(s->unit), w) << "taken up";
+    if (w) {
+      EXPECT_EQ(vnTERUNIT_CurrentItem(s->unit), w) << "taken up";
+    }
     return w ? w->nType : -1;
   }
   VNTERUNIT* s = nullptr;
