@@ -15,6 +15,8 @@
 #include "effects/airexplode.h"
 #include "effects/effectclass.h"
 #include "effects/hitscan.h"
+#include "effects/nervegas.h"
+#include "effects/novabomb.h"
 #include "effects/particlejet.h"
 #include "effects/smoketrail.h"
 #include "frontend/frontend.h"
@@ -310,6 +312,8 @@ void vnROOT_RegisterTaskTypes() {
       {vnUNITMAN_RegisterUnitClasses, "unit classes"},
       {vnTERUNIT_RegisterScoutCam, "scout camera type"},
       {vnWEAPON_RegisterShotgun, "shotgun type"},
+      {vnWEAPON_RegisterNerveGas, "nerve gas type"},
+      {vnWEAPON_RegisterNovaBomb, "nova bomb type"},
       {vnBugPath_RegisterClass, "bug path type"},
       {vnGIB_Register, "bug gibs type"},
       {vnAMBUSH_Register, "ambush zone type"},

@@ -93,7 +93,7 @@ int32_t vnTERUNIT_ItemIdOfType(const VNTERUNIT* record, int32_t type);
 int32_t vnTERUNIT_ShowItem(VNUNIT* unit, int32_t id, int32_t hide);
 
 // Tech items answer whether they were used; a used one is sent nothing more.
-constexpr int32_t SGM_TECHITEM_USE = 571;      // p1 the target point or null
+constexpr int32_t SGM_TECHITEM_USE = 571;      // p1 nerve gas: the bug hole's unit id
 constexpr int32_t SGM_TECHITEM_IS_USED = 573;  // 0 while unused
 // The first equipment item of the type that is still unused, or null.
 VNUNIT* vnTERUNIT_FindTechItem(const VNUNIT* unit, int32_t type);

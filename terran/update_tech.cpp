@@ -37,8 +37,8 @@ int32_t NerveGas(VNTERUNIT* s, VNORDER* order, float radius) {
       vnUNITMAN_GetUnit(static_cast<uint32_t>(order->anWord[VNTERUNIT_ORDER_WORD_SECOND]));
   if (!item || !target) return Pop(s);
   if (!vnTERUNIT_IsWithin(s, target, radius)) return RunTo(s, order, target->vPos);
-  SPW_VECTOR at = target->vPos;
-  vnTERUNIT_SendUnit(item, SGM_TECHITEM_USE, SGE_PtrParam(&at));
+  // The gas is thrown at the hole by its id: it fills the hole only while the hole stands.
+  vnTERUNIT_SendUnit(item, SGM_TECHITEM_USE, static_cast<SGE_PARAM>(target->dwId));
   TellUsed(vnHUD_GetObject(), s, VN_UNIT_TYPE_TECH_NERVEGAS);
   if (SGE_TASK* mission = vnMISSCONT_GetTask())
     SGE_Send(mission, SGM_VN_MISSCONT_EVENT_TECH_USED, VN_UNIT_TYPE_TECH_NERVEGAS, 0);

@@ -73,6 +73,8 @@ TEST_F(SoldierTech, NerveGasGoesOffAtItsBugHoleOnlyWithinReach) {
   world.Place(s->unit, {26, 10, 0});
   EXPECT_EQ(Step(), 1);
   EXPECT_EQ(Uses(gas), 1u);
+  for (const vnworld::Event& e : world.EventsOf(SGM_TECHITEM_USE))
+    EXPECT_EQ(e.p1, static_cast<SGE_PARAM>(hole->dwId)) << "the gas is thrown at the hole by its id";
   const auto events = world.EventsOf(SGM_VN_MISSCONT_EVENT_TECH_USED);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].p1, VN_UNIT_TYPE_TECH_NERVEGAS);

@@ -27,6 +27,9 @@ bool vnMKCONTENT_Models(const std::string& root) {
     powOnly.push_back(vnMODELS_Cube());
     powOnly.back().name = name;
   }
+  // The nova bomb, a box set on the ground.
+  powOnly.push_back(vnMODELS_Cube());
+  powOnly.back().name = "novabomb";
   for (const vnMODEL& m : powOnly) ok = vnWRITE_POW(folder + "/" + m.name + ".POW", m) && ok;
   return vnWRITE_PackedTables(folder, tables) && ok;
 }

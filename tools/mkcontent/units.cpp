@@ -184,6 +184,24 @@ void Missile(VNWRITE_UNITATTR& r) {
   r.floats[kArmour] = -20.0f * r.floats[kSpeed];
 }
 
+// The engineer's mine layer lays a row of four mines a second, each a unit of its round; nerve
+// gas hurts what stands within 8 of its bug hole every second it burns; the nova bomb blasts
+// what stands within 20 of it once. They are updated each frame and deal damage as weapons do.
+void Explosives(VNWRITE_UNITATTR& r) {
+  if (r.type == VN_UNIT_TYPE_WEAPON_MINE) {
+    r.flags |= kUpdate;
+    r.floats[kRate] = 1.0f;
+    r.floats[kShotCharge] = -4.0f;
+  } else if (r.type == VN_UNIT_TYPE_TECH_NERVEGAS) {
+    r.flags |= kWeapon | kUpdate;
+    Damage(r, -10.0f, -5.0f, 8.0f);
+    r.floats[kSpeed] = 0.0f;  // no divisor: the damage is per second of gas
+  } else if (r.type == VN_UNIT_TYPE_TECH_NOVABOMB) {
+    r.flags |= kWeapon | kUpdate;
+    Damage(r, -300.0f, -100.0f, 20.0f);
+  }
+}
+
 // The bug explosion is updated while it fades and blasts what stands within 8 of it; the
 // consort's sparks burn what they reach within 20, every frame.
 void BugWeapons(VNWRITE_UNITATTR& r) {
@@ -271,6 +289,7 @@ VNWRITE_UNITATTR Row(int32_t t) {
   Projectile(r);
   Missile(r);
   BugWeapons(r);
+  Explosives(r);
   // Placed objects that act each frame: doors (36, 45), pop-up targets (42-44) and the twin guns
   // are updated; the transport's model follows its mover through its position.
   if (t == 36 || (t >= 42 && t <= 45) || t == 198 || t == 199) r.flags |= kUpdate;

@@ -27,6 +27,7 @@
 #include "effects/hitscan.h"
 #include "effects/launcher.h"
 #include "effects/mine.h"
+#include "effects/minelayer.h"
 #include "effects/missile.h"
 #include "effects/pairedweapon.h"
 #include "engine/kernel/tasktypes.h"
@@ -117,7 +118,7 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     VNTRANSPORT_CLASSROW,
     {VNTT_WEAPON_SPECIMENCAPTURE, nullptr, 16},
     {VNTT_PROJECTILE_CAPTURE, nullptr, 112},
-    {VNTT_WEAPON_MINE, nullptr, 16},
+    VNMINELAYER_CLASSROW,
     VNMINE_CLASSROW,
     {VNTT_WEAPON_PLASMAGUN, nullptr, 384},
     {VNTT_WEAPON_PSYCHOKINESIS, nullptr, 8},
