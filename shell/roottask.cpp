@@ -13,8 +13,10 @@
 #include "creatures/bugpath.h"
 #include "creatures/gibs.h"
 #include "effects/airexplode.h"
+#include "effects/airstrike.h"
 #include "effects/effectclass.h"
 #include "effects/hitscan.h"
+#include "effects/microrocket.h"
 #include "effects/particlejet.h"
 #include "effects/smoketrail.h"
 #include "frontend/frontend.h"
@@ -310,6 +312,8 @@ void vnROOT_RegisterTaskTypes() {
       {vnUNITMAN_RegisterUnitClasses, "unit classes"},
       {vnTERUNIT_RegisterScoutCam, "scout camera type"},
       {vnWEAPON_RegisterShotgun, "shotgun type"},
+      {vnAirstrike_RegisterClass, "airstrike type"},
+      {vnWEAPON_RegisterMicroRockets, "micro-rocket type"},
       {vnBugPath_RegisterClass, "bug path type"},
       {vnGIB_Register, "bug gibs type"},
       {vnAMBUSH_Register, "ambush zone type"},
