@@ -32,13 +32,16 @@ uint32_t Channel(float ambient) {
 
 struct VICTIMS {
   const VNUNIT* self;
+  SPW_VECTOR at;
+  float range;
   int32_t n;
   uint32_t ids[kMaxVictims];
 };
 
 int32_t Gather(void*, VNUNIT* unit, void* user) {
   auto* v = static_cast<VICTIMS*>(user);
-  if (unit == v->self || v->n >= kMaxVictims) return 1;
+  // The grid answers whole cells: only the units within the range of the point count.
+  if (unit == v->self || v->n >= kMaxVictims || SPW_VecDist(&unit->vPos, &v->at) > v->range) return 1;
   v->ids[v->n++] = unit->dwId;
   return 1;
 }
@@ -85,8 +88,9 @@ int32_t vnAIRSUPPORT_Burst(VNUNIT* weapon, const SPW_VECTOR& at, uint32_t credit
   if (!weapon || !manager || !manager->pGrid || times <= 0) return 0;
   VICTIMS v{};
   v.self = weapon;
-  vnGrid_QueryRadius(Gather, &v, manager->pGrid, nullptr, &at, vnUNIT_AttrFloat(weapon, VN_ATTR_RANGE),
-                     VNUNIT_F_OBSERVABLE, 0);
+  v.at = at;
+  v.range = vnUNIT_AttrFloat(weapon, VN_ATTR_RANGE);
+  vnGrid_QueryRadius(Gather, &v, manager->pGrid, nullptr, &at, v.range, VNUNIT_F_OBSERVABLE, 0);
   const uint32_t selfId = weapon->dwId;
   int32_t hits = 0;
   for (int32_t i = 0; i < v.n; ++i) {
