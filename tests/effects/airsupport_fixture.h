@@ -59,14 +59,16 @@ class AirSupportTest : public ::testing::Test {
     o.patches = 32;  // 320 x 320
     w = std::make_unique<vnworld::TestWorld>(o);
   }
-  void StartWorld(std::vector<VNWRITE_UNITATTR> rows, const VNUNIT_CLASSROW& cls) {
+  // The rows of the weapon under test and its class; the soldier carries the kit's items.
+  void StartWorld(std::vector<VNWRITE_UNITATTR> rows, const VNUNIT_CLASSROW& cls,
+                  std::vector<int32_t> kit = {}) {
     ASSERT_TRUE(PLAT_MakeDirectory("Export") && PLAT_MakeDirectory("Export/Pows"));
     ASSERT_TRUE(vnWRITE_POW("Export/Pows/tacfighter.pow", vnMODELS_Fighter()));
     vnMODEL ball = vnMODELS_Sphere();
     ball.name = "grenade";
     ASSERT_TRUE(vnWRITE_POW("Export/Pows/grenade.pow", ball));
     rows.push_back(vnworld::Row(kBugType, VNUNIT_F_OBSERVABLE | VNUNIT_F_MOVER, {}, 0.5f, 0.0f, kBugHealth));
-    rows.push_back(vnworld::Row(kSoldierType, VNUNIT_F_SOLDIER));
+    rows.push_back(vnworld::Row(kSoldierType, VNUNIT_F_SOLDIER, kit));
     w->WriteAttrs(rows);
     w->SetHook([](VNUNIT* u, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
       if (msg == SGM_UNIT_IS_DEAD) return vnUNIT_AttrFloat(u, VN_ATTR_HEALTH) <= 0.0f;
