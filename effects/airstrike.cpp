@@ -50,11 +50,11 @@ constexpr float kShadowMaxHeight = 155.0f;
 constexpr float kEngineSide = 0.325f;
 constexpr float kEngineRaise = 0.48f;
 constexpr float kTrailStep = 0.6f;  // seconds between points, and the handle's share of the speed
-constexpr uint32_t kTrailAlpha = 220;
-constexpr uint32_t kTrailFlags = VNSMOKETRAIL_F_SOFT_NEAR | VNSMOKETRAIL_F_TEXTURED |
-                                 VNSMOKETRAIL_F_HERMITE | VNSMOKETRAIL_F_POINT_FADE |
-                                 VNSMOKETRAIL_F_WHOLE_SEGMENTS | VNSMOKETRAIL_F_SIDES;
-static_assert(kTrailFlags == 0xc0e4);
+constexpr VNAIRSUPPORT_TRAIL kTrail{0.075f, 0.4f, 2, 4.0f, 0.67f, 3, 6,
+                                    VNSMOKETRAIL_F_SOFT_NEAR | VNSMOKETRAIL_F_TEXTURED |
+                                        VNSMOKETRAIL_F_HERMITE | VNSMOKETRAIL_F_POINT_FADE |
+                                        VNSMOKETRAIL_F_WHOLE_SEGMENTS | VNSMOKETRAIL_F_SIDES};
+static_assert(kTrail.dwFlags == 0xc0e4);
 
 // The flash of a burst.
 constexpr uint32_t kFlashFlags = VNAIREXPLODE_F_KEEP | VNAIREXPLODE_F_REPEAT |
@@ -86,26 +86,6 @@ void Create(VNAIRSTRIKE* self, VNUNIT* unit, const VNUNIT_CREATE*) {
   self->dwBombType = Load(VNAIRSTRIKE_BOMB_MODEL, kBombScale);
   self->dwPlaneType = Load(VNAIRSTRIKE_PLANE_MODEL, kPlaneScale);
   for (int32_t& s : self->dwEngineSound) s = -1;
-}
-
-// A trail from the point, its handle along the plane's flight.
-VNSMOKETRAIL* StartTrail(const SPW_VECTOR& at, const SPW_VECTOR& handle) {
-  VNSMOKETRAIL_REQUEST r{};
-  r.vPos = at;
-  r.vVector = handle;
-  r.fWidth1 = 0.075f;
-  r.fWidth2 = 0.4f;
-  r.nMaxSubdivisions = 2;
-  r.fLifetime = 4.0f;
-  r.fFadeStart = 0.67f;
-  r.dwColour1Start = vnAIRSUPPORT_TrailColour(kTrailAlpha);
-  r.dwColour1End = vnAIRSUPPORT_TrailColour(0);
-  r.nMinSides = 3;
-  r.nMaxSides = 6;
-  r.dwFlags = kTrailFlags;
-  VNSMOKETRAIL* trail = vnSmokeTrail_Start(&r);
-  if (trail) vnSmokeTrail_AddPoint(trail, &at, &handle);
-  return trail;
 }
 
 // Where plane i's engine e (0 or 1) trails from.
@@ -145,7 +125,8 @@ void MakePlane(VNAIRSTRIKE* self, int32_t i) {
   self->vEngine[i] = SPW_VAdd(SPW_VScale(side, kEngineSide), {0.0f, 0.0f, kEngineRaise});
   self->vEngineStep[i] = SPW_VScale(side, -2.0f * kEngineSide);
   const SPW_VECTOR handle = SPW_VScale(vel, kTrailStep);
-  for (int32_t e = 0; e < 2; ++e) self->pTrail[i][e] = StartTrail(EnginePoint(self, i, e), handle);
+  for (int32_t e = 0; e < 2; ++e)
+    self->pTrail[i][e] = vnAIRSUPPORT_StartTrail(kTrail, EnginePoint(self, i, e), handle);
 }
 
 void Start(VNAIRSTRIKE* self, const SPW_VECTOR* target, uint32_t caller) {

@@ -19,6 +19,7 @@ namespace {
 // A trail channel: the ambient channel lifted towards white.
 constexpr float kTrailLift = 510.0f;
 constexpr float kTrailShare = 0.333f;
+constexpr uint32_t kTrailAlpha = 220;
 // Units are hit at their position raised by this.
 constexpr float kHitRaise = 2.0f;
 // The units one burst can reach; the grid query gathers them before any is hurt, since damage
@@ -68,6 +69,26 @@ uint32_t vnAIRSUPPORT_TrailColour(uint32_t alpha) {
   const SPW_SCENE* scene = vnMISSCONT_GetScene();
   const SPW_COLOUR a = scene ? scene->ambient : SPW_COLOUR{};
   return SPW_Argb(alpha, Channel(a.r), Channel(a.g), Channel(a.b));
+}
+
+VNSMOKETRAIL* vnAIRSUPPORT_StartTrail(const VNAIRSUPPORT_TRAIL& look, const SPW_VECTOR& at,
+                                      const SPW_VECTOR& handle) {
+  VNSMOKETRAIL_REQUEST r{};
+  r.vPos = at;
+  r.vVector = handle;
+  r.fWidth1 = look.fWidth1;
+  r.fWidth2 = look.fWidth2;
+  r.nMaxSubdivisions = look.nMaxSubdivisions;
+  r.fLifetime = look.fLifetime;
+  r.fFadeStart = look.fFadeStart;
+  r.dwColour1Start = vnAIRSUPPORT_TrailColour(kTrailAlpha);
+  r.dwColour1End = vnAIRSUPPORT_TrailColour(0);
+  r.nMinSides = look.nMinSides;
+  r.nMaxSides = look.nMaxSides;
+  r.dwFlags = look.dwFlags;
+  VNSMOKETRAIL* trail = vnSmokeTrail_Start(&r);
+  if (trail) vnSmokeTrail_AddPoint(trail, &at, &handle);
+  return trail;
 }
 
 void vnAIRSUPPORT_MoveTrailHead(VNSMOKETRAIL* trail, const SPW_VECTOR& pos, const SPW_VECTOR& vector) {

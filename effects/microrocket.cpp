@@ -38,12 +38,12 @@ constexpr uint32_t kRocketFlags = 0x100ac8;
 // Its trail.
 constexpr float kTrailStep = 0.2f;
 constexpr float kTrailFirstTimer = 0.19f;
-constexpr uint32_t kTrailAlpha = 220;
-constexpr uint32_t kTrailFlags = VNSMOKETRAIL_F_SOFT_NEAR | VNSMOKETRAIL_F_TEXTURED |
-                                 VNSMOKETRAIL_F_HERMITE | VNSMOKETRAIL_F_POINT_FADE |
-                                 VNSMOKETRAIL_F_WHOLE_SEGMENTS | VNSMOKETRAIL_F_RING_SIDES |
-                                 VNSMOKETRAIL_F_SIDES;
-static_assert(kTrailFlags == 0xc0ec);
+constexpr VNAIRSUPPORT_TRAIL kTrail{0.05f, 0.15f, 25, 0.4f, 0.5f, 3, 3,
+                                    VNSMOKETRAIL_F_SOFT_NEAR | VNSMOKETRAIL_F_TEXTURED |
+                                        VNSMOKETRAIL_F_HERMITE | VNSMOKETRAIL_F_POINT_FADE |
+                                        VNSMOKETRAIL_F_WHOLE_SEGMENTS | VNSMOKETRAIL_F_RING_SIDES |
+                                        VNSMOKETRAIL_F_SIDES};
+static_assert(kTrail.dwFlags == 0xc0ec);
 
 float Percent(int32_t n) { return static_cast<float>(PLAT_Rand() % n) * 0.01f; }
 float Sway() { return static_cast<float>(PLAT_Rand() % 200 - 100) / 30.0f; }
@@ -93,25 +93,6 @@ void DropSprite(VNMICROROCKET* self, int32_t k) {
   self->pSprite[k] = nullptr;
 }
 
-VNSMOKETRAIL* StartTrail(const SPW_VECTOR& at) {
-  VNSMOKETRAIL_REQUEST r{};
-  r.vPos = at;
-  r.fWidth1 = 0.05f;
-  r.fWidth2 = 0.15f;
-  r.nMaxSubdivisions = 25;
-  r.fLifetime = 0.4f;
-  r.fFadeStart = 0.5f;
-  r.dwColour1Start = vnAIRSUPPORT_TrailColour(kTrailAlpha);
-  r.dwColour1End = vnAIRSUPPORT_TrailColour(0);
-  r.nMinSides = 3;
-  r.nMaxSides = 3;
-  r.dwFlags = kTrailFlags;
-  VNSMOKETRAIL* trail = vnSmokeTrail_Start(&r);
-  const SPW_VECTOR still{};
-  if (trail) vnSmokeTrail_AddPoint(trail, &at, &still);
-  return trail;
-}
-
 void Launch(VNMICROROCKET* self, int32_t k, int32_t split) {
   self->dwSide[k] = split && k > self->dwRockets / 2 ? 1 : 0;
   const SPW_VECTOR p = LaunchPoint(self, k);
@@ -125,7 +106,7 @@ void Launch(VNMICROROCKET* self, int32_t k, int32_t split) {
   const float b = Sway();
   const float c = static_cast<float>(PLAT_Rand() % 200) / 30.0f;
   self->vCtrl2[k] = SPW_VAdd(SPW_VAdd(p, SPW_VScale(d, f)), SPW_VScale({a, b, c}, m));
-  self->pTrail[k] = StartTrail(p);
+  self->pTrail[k] = vnAIRSUPPORT_StartTrail(kTrail, p, {});
   const SPW_SPRITEPLACE place{p.x, p.y, p.z, 0.0f, {0.0f, 0.0f}, 1.0f};
   const uint32_t white = SPW_SPRITE_WHITE;
   SPW_SCENE* scene = vnMISSCONT_GetScene();

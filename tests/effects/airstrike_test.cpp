@@ -56,7 +56,8 @@ TEST_F(AirstrikeTest, TheLeadPlanePassesOverTheTargetAtTheDropTimeWithTheOthersI
   EXPECT_NEAR(s->vPlanePos[0].z, 40.0f, 1e-3f);
   const float offsets[VNAIRSTRIKE_PLANES][2] = {{0, 0}, {10, -8}, {-10, -8}, {20, -16}, {-20, -16}};
   for (int32_t i = 0; i < VNAIRSTRIKE_PLANES; ++i) {
-    const SPW_VECTOR want = SPW_VAdd(s->vPlanePos[0], SPW_VAdd(SPW_VScale(side, offsets[i][0]), SPW_VScale(dir, offsets[i][1])));
+    const SPW_VECTOR offset = SPW_VAdd(SPW_VScale(side, offsets[i][0]), SPW_VScale(dir, offsets[i][1]));
+    const SPW_VECTOR want = SPW_VAdd(s->vPlanePos[0], offset);
     EXPECT_LT(SPW_VecDist(&s->vPlanePos[i], &want), 1e-2f) << "plane " << i;
     const SPW_DOBJECT* plane = s->pPlane[i];
     ASSERT_NE(plane, nullptr) << "plane " << i;

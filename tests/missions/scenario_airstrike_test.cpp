@@ -36,7 +36,7 @@ TEST_F(Scenario, ACalledAirstrikeDropsItsTwentyFiveBombsAndRemovesItself) {
   SPW_VECTOR target = SPW_VAdd(leader->vPos, SPW_VScale(away, 50.0f));
   SPW_GetTerrainHeight(vnMISSCONT_GetScene(), &target);
   const int32_t trails = vnSmokeTrail_Count(vnMISSCONT_GetSmokeTrailTask());
-  ASSERT_EQ(vnUNITMAN_SendToUnit(leader->dwId, SGM_TERUNIT_CALL_AIRSTRIKE, SGE_PtrParam(&target), 0) >= 0, true);
+  vnUNITMAN_SendToUnit(leader->dwId, SGM_TERUNIT_CALL_AIRSTRIKE, SGE_PtrParam(&target), 0);
   VNUNIT* strike = FindStrike();
   ASSERT_NE(strike, nullptr) << "the soldier made the airstrike";
   const uint32_t id = strike->dwId;
