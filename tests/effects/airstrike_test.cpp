@@ -100,8 +100,8 @@ TEST_F(AirstrikeTest, FiveDropsAFrameApartMakeTwentyFiveBombsThatAllBurstOnTheGr
     EXPECT_EQ(f.nPuffs, 2);
     EXPECT_GE(f.fSize, 7.0f);
     EXPECT_LT(f.fSize, 14.0f);
-    // Burst just below the ground at 0, the flash 2 to 4 above it.
-    EXPECT_GT(f.vPos.z, 1.0f);
+    // Burst within a frame's fall (at most 1.6) below the ground at 0, the flash 2 to 4 above.
+    EXPECT_GT(f.vPos.z, 0.4f);
     EXPECT_LT(f.vPos.z, 4.0f);
   }
 }
