@@ -94,7 +94,7 @@ SPW_VECTOR EnginePoint(const VNAIRSTRIKE* self, int32_t i, int32_t e) {
   return e ? SPW_VAdd(p, self->vEngineStep[i]) : p;
 }
 
-void MakePlane(VNAIRSTRIKE* self, int32_t i) {
+void MakePlane(VNAIRSTRIKE* self, SGE_TASK* task, int32_t i) {
   const SPW_VECTOR& dir = self->vDir;
   const SPW_VECTOR side{dir.y, -dir.x, 0.0f};
   const SPW_VECTOR vel = SPW_VScale(dir, VNAIRSTRIKE_SPEED);
@@ -105,6 +105,8 @@ void MakePlane(VNAIRSTRIKE* self, int32_t i) {
   self->vPlaneVel[i] = vel;
   const float at[3] = {pos.x, pos.y, pos.z};
   self->dwEngineSound[i] = vnSOUND_PlayEffectAt(kEngineSounds + PLAT_Rand() % 3, at);
+  // Told when it ends, so that a channel taken over by another sound is never moved or stopped.
+  if (self->dwEngineSound[i] >= 0) vnSOUND_SetChannelOwner(self->dwEngineSound[i], task);
 
   // The model faces along the flight.
   const float b = SPW_Atan2(dir.x, -dir.y) * 0.5f + SPW_PI;
@@ -129,7 +131,7 @@ void MakePlane(VNAIRSTRIKE* self, int32_t i) {
     self->pTrail[i][e] = vnAIRSUPPORT_StartTrail(kTrail, EnginePoint(self, i, e), handle);
 }
 
-void Start(VNAIRSTRIKE* self, const SPW_VECTOR* target, uint32_t caller) {
+void Start(VNAIRSTRIKE* self, SGE_TASK* task, const SPW_VECTOR* target, uint32_t caller) {
   if (!target) return;
   self->dwCaller = caller;
   self->vTarget = *target;
@@ -146,7 +148,7 @@ void Start(VNAIRSTRIKE* self, const SPW_VECTOR* target, uint32_t caller) {
   self->vDir = {target->x, target->y, 0.0f};
   if (!(SPW_VecNormalise(&self->vDir) > 0.0f)) self->vDir = {};
   for (int32_t i = 0; i < VNAIRSTRIKE_PLANES; ++i) {
-    MakePlane(self, i);
+    MakePlane(self, task, i);
     for (int32_t k = 0; k < VNAIRSTRIKE_BOMBS_EACH; ++k) self->bBombDone[i * VNAIRSTRIKE_BOMBS_EACH + k] = 1;
   }
 }
@@ -291,7 +293,10 @@ void Update(VNAIRSTRIKE* self) {
 // themselves once no point is added.
 void End(VNAIRSTRIKE* self) {
   for (int32_t& s : self->dwEngineSound) {
-    if (s >= 0) vnSOUND_StopChannel(s);
+    if (s < 0) continue;
+    // No longer the owner first: a stop reports the end to the owner at once.
+    vnSOUND_SetChannelOwner(s, nullptr);
+    vnSOUND_StopChannel(s);
     s = -1;
   }
   if (!self->pUnit) return;
@@ -303,13 +308,19 @@ void End(VNAIRSTRIKE* self) {
   std::memset(self->pBomb, 0, sizeof self->pBomb);
 }
 
-SGE_RESULT Answer(VNAIRSTRIKE* self, SGE_TASK*, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+void SoundFinished(VNAIRSTRIKE* self, SGE_PARAM slot) {
+  for (int32_t& s : self->dwEngineSound)
+    if (s == static_cast<int32_t>(slot)) s = -1;
+}
+
+SGE_RESULT Answer(VNAIRSTRIKE* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
   if (!self->pUnit) return 0;
   switch (msg) {
     case SGM_WEAPON_FIRE_AT_POINT:
-      Start(self, SGE_ParamPtr<const SPW_VECTOR>(p1), static_cast<uint32_t>(p2));
+      Start(self, task, SGE_ParamPtr<const SPW_VECTOR>(p1), static_cast<uint32_t>(p2));
       return 0;
     case SGM_UNIT_UPDATE: Update(self); return 0;
+    case SGM_SOUND_FINISHED: SoundFinished(self, p1); return 0;
     default: return 0;
   }
 }

@@ -41,17 +41,27 @@ TEST_F(Scenario, ACalledAirstrikeDropsItsTwentyFiveBombsAndRemovesItself) {
   ASSERT_NE(strike, nullptr) << "the soldier made the airstrike";
   const uint32_t id = strike->dwId;
   EXPECT_EQ(vnSmokeTrail_Count(vnMISSCONT_GetSmokeTrailTask()), trails + 10);
-  // Watched while it lives, on frames of 0.1 s: the bombs dropped and those burst.
+  // Watched while it lives, on frames of 0.1 s: the bombs dropped and those burst, and that each
+  // engine sound it keeps is still its plane's (a channel whose sound ended is let go).
   frameMs = 100;
   uint32_t dropped = 0, burst = 0;
+  int32_t engines = 0, foreign = 0;
   ASSERT_TRUE(FramesUntil([&] {
     if (!vnUNITMAN_GetUnit(id)) return true;
     const VNAIRSTRIKE* s = SGE_TaskData<VNAIRSTRIKE>(strike->pController);
     dropped = 0;
     for (uint32_t d : s->dwDropped) dropped += d;
     burst = dropped - s->dwLiveBombs;
+    for (int32_t slot : s->dwEngineSound) {
+      const VNSOUND_CHANNEL* c = slot >= 0 ? vnSOUND_GetSlot(slot) : nullptr;
+      if (!c) continue;
+      ++engines;
+      foreign += c->nId < 778 || c->nId > 780 || c->pOwner != strike->pController;
+    }
     return false;
   }, 220));
+  EXPECT_GT(engines, 0) << "the planes' engines were heard";
+  EXPECT_EQ(foreign, 0);
   EXPECT_EQ(dropped, 25u);
   EXPECT_EQ(burst, 25u);
   EXPECT_EQ(StrikeTeam().size(), team.size()) << "the bombs fell clear of the team";
