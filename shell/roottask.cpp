@@ -13,10 +13,12 @@
 #include "creatures/bugpath.h"
 #include "creatures/gibs.h"
 #include "effects/airexplode.h"
+#include "effects/airstrike.h"
 #include "effects/effectclass.h"
 #include "effects/hitscan.h"
 #include "effects/nervegas.h"
 #include "effects/novabomb.h"
+#include "effects/microrocket.h"
 #include "effects/particlejet.h"
 #include "effects/smoketrail.h"
 #include "frontend/frontend.h"
@@ -314,6 +316,8 @@ void vnROOT_RegisterTaskTypes() {
       {vnWEAPON_RegisterShotgun, "shotgun type"},
       {vnWEAPON_RegisterNerveGas, "nerve gas type"},
       {vnWEAPON_RegisterNovaBomb, "nova bomb type"},
+      {vnAirstrike_RegisterClass, "airstrike type"},
+      {vnWEAPON_RegisterMicroRockets, "micro-rocket type"},
       {vnBugPath_RegisterClass, "bug path type"},
       {vnGIB_Register, "bug gibs type"},
       {vnAMBUSH_Register, "ambush zone type"},

@@ -89,14 +89,6 @@ int32_t vnTERUNIT_AttackUnit(SGE_TASK* task, VNTERUNIT* record, VNUNIT* target,
 // 3 blocked, 4 too close, 5 beyond range.
 int32_t vnTERUNIT_FirePoint(SGE_TASK* task, VNTERUNIT* record, const SPW_VECTOR* point,
                             int32_t fire, int32_t alternate);
-// A micro-rocket salvo: what the rocket unit is told when it is launched (SGM_ROCKETS_LAUNCH).
-constexpr int32_t SGM_ROCKETS_LAUNCH = 571;  // p1 VNTERUNIT_SALVO
-struct VNTERUNIT_SALVO {
-  int32_t launcherId;
-  int32_t pods;               // launch points used, 1 or 2
-  SPW_VECTOR points[2];
-  SPW_VECTOR direction;       // from the first launch point to the aim point
-};
 // Aims the torso at the target's aim point (or the point) and launches a salvo from the suit's
 // launch nodes. 1 launched, or nothing to launch from; 0 when the soldier cannot aim yet (it
 // turns toward the point).

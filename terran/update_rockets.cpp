@@ -1,5 +1,7 @@
 // Micro-rockets: a suit turns its torso to the target and launches a salvo from the launch nodes
 // of its model, as a rocket unit of its own that flies the salvo.
+#include "effects/microrocket.h"
+#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/math/vecops.h"
 #include "terran/behave.h"
@@ -49,24 +51,29 @@ int32_t vnTERUNIT_LaunchRockets(SGE_TASK*, VNTERUNIT* s, VNUNIT* target, const S
     Face(s, at);
     return 0;
   }
-  VNTERUNIT_SALVO salvo{};
-  salvo.launcherId = static_cast<int32_t>(s->unit->dwId);
-  salvo.pods = LaunchPoints(s, salvo.points);
-  if (!salvo.pods) return 1;
-  const SPW_VECTOR d = SPW_VSub(at, salvo.points[0]);
+  SPW_VECTOR points[2]{};
+  const int32_t pods = LaunchPoints(s, points);
+  if (!pods) return 1;
+  VNMICROROCKET_SALVO salvo{};
+  salvo.dwCredit = s->unit->dwId;
+  salvo.bSplit = pods == 2 ? 1 : 0;
+  salvo.vTarget = at;
+  salvo.vLaunchA = points[0];
+  salvo.vLaunchB = pods == 2 ? points[1] : points[0];
+  const SPW_VECTOR d = SPW_VSub(at, points[0]);
   const float length = SPW_VLength(d);
-  salvo.direction = length > 0.0f ? SPW_VScale(d, 1.0f / length) : SPW_VECTOR{0.0f, 1.0f, 0.0f};
+  salvo.vDirection = length > 0.0f ? SPW_VScale(d, 1.0f / length) : SPW_VECTOR{0.0f, 1.0f, 0.0f};
   VNUNIT_CREATE create{};
   create.nType = VN_UNIT_TYPE_WEAPON_MICROROCKETS;
   create.dwPlayer = s->unit->dwPlayer;
-  create.vPos = salvo.points[0];
+  create.vPos = points[0];
   create.pParent = s->unit;
   create.nBinding = 1;
-  create.vDir = salvo.direction;
+  create.vDir = salvo.vDirection;
   create.nVariant = vnTERUNIT_IsTier0Suit(s->unit->nType) ? kBasicSalvo : kAdvancedSalvo;
   // A rocket unit that cannot be made takes nothing off the salvo order.
   if (VNUNIT* rockets = vnUNITMAN_CreateUnit(&create, nullptr))
-    vnTERUNIT_SendUnit(rockets, SGM_ROCKETS_LAUNCH, SGE_PtrParam(&salvo));
+    vnTERUNIT_SendUnit(rockets, SGM_WEAPON_FIRE, SGE_PtrParam(&salvo));
   return 1;
 }
 

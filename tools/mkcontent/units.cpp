@@ -214,6 +214,18 @@ void BugWeapons(VNWRITE_UNITATTR& r) {
   }
 }
 
+// The airstrike flies its run and the micro-rocket salvo its rockets on the per-frame update, the
+// salvo's trails on the after-move; each burst hurts what stands within the range of its point.
+void AirSupport(VNWRITE_UNITATTR& r) {
+  if (r.type == VN_UNIT_TYPE_WEAPON_AIRSTRIKE) {
+    r.flags |= kUpdate;
+    Damage(r, -40.0f, -15.0f, 8.0f);
+  } else if (r.type == VN_UNIT_TYPE_WEAPON_MICROROCKETS) {
+    r.flags |= kUpdate | kFrameExtra;
+    Damage(r, -25.0f, -10.0f, 5.0f);
+  }
+}
+
 VNWRITE_UNITATTR Row(int32_t t) {
   VNWRITE_UNITATTR r;
   r.type = t;
@@ -290,6 +302,7 @@ VNWRITE_UNITATTR Row(int32_t t) {
   Missile(r);
   BugWeapons(r);
   Explosives(r);
+  AirSupport(r);
   // Placed objects that act each frame: doors (36, 45), pop-up targets (42-44) and the twin guns
   // are updated; the transport's model follows its mover through its position.
   if (t == 36 || (t >= 42 && t <= 45) || t == 198 || t == 199) r.flags |= kUpdate;

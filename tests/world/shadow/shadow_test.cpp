@@ -401,3 +401,32 @@ TEST_F(ShadowTest, AVehicleShadowTurnsWithTheVehicle) {
 }
 
 }  // namespace
+
+// Each kind of sequence vehicle gets its own texture slot and size; an object that has a shadow
+// keeps it, and no object gives none.
+TEST_F(ShadowTest, AVehicleShadowTakesItsKindsTextureAndSizeAndReusesOneThereAlready) {
+  const struct {
+    int32_t kind;
+    int32_t slot;
+    float size;
+  } cases[] = {{1, 3, 12.0f}, {2, 5, 8.0f}, {3, 5, 8.0f}, {4, 3, 8.0f}, {5, 5, 8.0f}, {0, 4, 8.0f}, {9, 4, 8.0f}};
+  for (const auto& c : cases) {
+    SPW_DOBJECT* o = Object(16, 16, kGround);
+    VNSHADOW* s = nullptr;
+    vnSS_CreateVehicleShadow(o, &s, c.kind);
+    ASSERT_NE(s, nullptr) << "kind " << c.kind;
+    EXPECT_EQ(s->nTexture, c.slot) << "kind " << c.kind;
+    EXPECT_EQ(s->fSize, c.size) << "kind " << c.kind;
+    EXPECT_EQ(s->fFlags & 0x7FF, 1793u) << "kind " << c.kind;
+    EXPECT_EQ(s->fOffset, 0.1f);
+    EXPECT_EQ(s->fMinHeight, 15.0f);
+    EXPECT_EQ(s->fMaxHeight, 155.0f);
+    VNSHADOW* again = nullptr;
+    vnSS_CreateVehicleShadow(o, &again, 1);
+    EXPECT_EQ(again, s) << "kind " << c.kind;
+    vnShadow_Remove(s);
+  }
+  VNSHADOW* none = reinterpret_cast<VNSHADOW*>(1);
+  vnSS_CreateVehicleShadow(nullptr, &none, 1);
+  EXPECT_EQ(none, nullptr);
+}
