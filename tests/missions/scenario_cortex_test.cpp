@@ -1,0 +1,106 @@
+// The Cortex mission played from the program's start: a Cortex bug comes out of its hole and
+// leads the swarms of two holes at a platoon of every soldier class.
+#include <set>
+
+#include "creatures/cortex.h"
+#include "creatures/patrolzone.h"
+#include "tests/missions/scenario_fixture.h"
+#include "tools/mkcontent/cortexmission.h"
+#include "world/unittype/attributes.h"
+
+namespace {
+
+using namespace vnscenario;
+
+class CortexScenario : public Scenario {
+ protected:
+  void BeforeStart() override {
+    ASSERT_TRUE(fs::copy_file(dir.file(VNMKCONTENT_CORTEX_SLOT), dir.file(VNFRONTEND_INPLAY_PLATOON),
+                              fs::copy_options::overwrite_existing));
+  }
+  // The Cortex the mission's hole sent out, or null.
+  static VNBUG_CORTEX* Cortex(VNBUGHOLE* hole) {
+    for (int32_t i = 0; hole && i < hole->nLive; ++i) {
+      const VNUNIT* u = vnUNITMAN_GetUnit(hole->adwLive[i]);
+      if (u && u->nType == VN_UNIT_TYPE_BUG_CORTEX && u->pController)
+        return SGE_TaskData<VNBUG_CORTEX>(u->pController);
+    }
+    return nullptr;
+  }
+};
+
+// The bug types the swarm holes send out.
+bool SwarmType(int32_t type) {
+  return type == VN_UNIT_TYPE_BUG_WARRIOR || type == VN_UNIT_TYPE_BUG_PLASMA ||
+         type == VN_UNIT_TYPE_BUG_TANKER || type == VN_UNIT_TYPE_BUG_WORKER;
+}
+
+// The mission makes its three holes from the network and the strike team from the saved
+// platoon: rifles, a marine, a command and a scout suit, the engineer, the Mist soldier and the
+// psychic. The Cortex's hole sends out the Cortex, far beyond the soldiers' reach; the swarm holes
+// fill their zones with their own bugs and a worker each. On its first 10 s timer the Cortex takes
+// the lead of the zones of all three holes and weighs the landed strike team as its threat; with
+// its own zone quiet it sends no swarm yet.
+TEST_F(CortexScenario, TheCortexLeadsTheZonesOfTheHolesAndWeighsThePlatoonAsItsThreat) {
+  ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0; }, 200));
+  EXPECT_STREQ(vnMISSCONT_State().def.pszName, VNMKCONTENT_CORTEX_MISSION);
+  ASSERT_TRUE(FramesUntil([] { return !vnMAIN_IsPaused(); }, 200));
+  VNUNITMAN_BUGHOLES holes{};
+  vnUNITMAN_CollectBugHoles(&holes);
+  EXPECT_EQ(holes.nCount, 3);
+  VNBUGHOLE* home = HoleOn(VNMKCONTENT_CORTEX_HOLE);
+  VNBUGHOLE* swarms[] = {HoleOn(VNMKCONTENT_SWARM_HOLE_WEST), HoleOn(VNMKCONTENT_SWARM_HOLE_EAST)};
+  ASSERT_NE(home, nullptr);
+  for (VNBUGHOLE* hole : swarms) ASSERT_NE(hole, nullptr);
+
+  std::set<int32_t> types;
+  SPW_VECTOR team{};
+  const std::vector<Soldier> soldiers = StrikeTeam();
+  for (const Soldier& s : soldiers) {
+    types.insert(s.unit->nType);
+    team = {team.x + s.unit->vPos.x, team.y + s.unit->vPos.y, team.z + s.unit->vPos.z};
+  }
+  ASSERT_FALSE(soldiers.empty());
+  const float n = static_cast<float>(soldiers.size());
+  team = {team.x / n, team.y / n, team.z / n};
+  for (int32_t type : {VN_UNIT_TYPE_TERRAN_ZR_0, VN_UNIT_TYPE_SUIT_BRAKKAR_0, VN_UNIT_TYPE_SUIT_COMMAND_0,
+                       VN_UNIT_TYPE_SUIT_SCOUT_0, VN_UNIT_TYPE_TERRAN_COMBATENG,
+                       VN_UNIT_TYPE_TERRAN_MIST_FEM, VN_UNIT_TYPE_TERRAN_PSYCHIC})
+    EXPECT_EQ(types.count(type), 1u) << "no soldier of type " << type << " landed";
+
+  frameMs = 100;
+  ASSERT_TRUE(FramesUntil([&] { return Cortex(home) != nullptr; }, 50)) << "no Cortex came out";
+  const VNUNIT* cortex = Cortex(home)->ai.unit;
+  const uint32_t id = cortex->dwId;
+  EXPECT_FLOAT_EQ(vnUNIT_AttrFloat(cortex, VN_ATTR_HEALTH), 600.0f) << "the demo row's health";
+  auto leads = [&] {
+    const VNUNIT* u = vnUNITMAN_GetUnit(id);
+    const VNBUG_CORTEX* c = u && u->pController ? SGE_TaskData<VNBUG_CORTEX>(u->pController) : nullptr;
+    return c && c->zoneCount == 3 && c->bestThreat;
+  };
+  ASSERT_TRUE(FramesUntil(leads, 120)) << "the Cortex took no lead on its timer";
+  const VNBUG_CORTEX* c = SGE_TaskData<VNBUG_CORTEX>(cortex->pController);
+  std::set<const VNPATROLZONE*> led(c->zones, c->zones + c->zoneCount);
+  EXPECT_EQ(led.count(home->pPatrolZone), 1u);
+  for (const VNBUGHOLE* hole : swarms) {
+    EXPECT_EQ(led.count(hole->pPatrolZone), 1u) << "a swarm hole's zone is not led";
+    EXPECT_EQ(hole->pPatrolZone->dwLeaderId, id);
+  }
+  EXPECT_LT(std::hypot(c->bestThreat->centre.x - team.x, c->bestThreat->centre.y - team.y), 30.0f)
+      << "the threat is not the landed strike team";
+  EXPECT_EQ(SGE_ListCount(&c->swarms), 0) << "a swarm went while the Cortex's own zone was quiet";
+  EXPECT_FLOAT_EQ(vnUNIT_AttrFloat(cortex, VN_ATTR_HEALTH), 600.0f) << "the Cortex was within reach";
+
+  // The swarm holes sent out only their own bugs, into their zones.
+  int32_t fighters = 0;
+  for (const VNBUGHOLE* hole : swarms)
+    for (int32_t i = 0; i < hole->nLive; ++i) {
+      const VNUNIT* bug = vnUNITMAN_GetUnit(hole->adwLive[i]);
+      ASSERT_NE(bug, nullptr);
+      EXPECT_TRUE(SwarmType(bug->nType)) << "type " << bug->nType;
+      fighters += bug->nType != VN_UNIT_TYPE_BUG_WORKER;
+    }
+  EXPECT_GT(fighters, 0);
+}
+
+}  // namespace
