@@ -5,7 +5,6 @@
 #include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/terrain.h"
-#include "tools/models/terrain.h"
 #include "tools/writers/bughole_writer.h"
 
 namespace {
@@ -13,13 +12,7 @@ namespace {
 // No hole's node has a direction node: bugs stay about their holes until sent.
 bool WriteNetwork(const std::string& root) {
   VNWRITE_BSTARNET net = vnMKCONTENT_DemoGrid();
-  auto add = [&](const char* name, float dx, float dy) {
-    const float x = vnMODELS_TERRAIN_PAD_X + dx, y = vnMODELS_TERRAIN_PAD_Y + dy;
-    net.nodes.push_back({.id = static_cast<int32_t>(net.nodes.size()) + 1000,
-                         .flags = VNMKCONTENT_NODE_HOLE, .x = x, .y = y,
-                         .z = vnMODELS_TerrainHeight(x, y), .radius = 3, .bValue = 0,
-                         .name = name, .features = {}});
-  };
+  auto add = [&](const char* name, float dx, float dy) { vnMKCONTENT_AddHoleNode(&net, name, dx, dy); };
   add(VNMKCONTENT_CORTEX_HOLE, VNMKCONTENT_CORTEX_HOLE_DX, VNMKCONTENT_CORTEX_HOLE_DY);
   add(VNMKCONTENT_SWARM_HOLE_WEST, VNMKCONTENT_SWARM_HOLE_WEST_DX, VNMKCONTENT_SWARM_HOLE_WEST_DY);
   add(VNMKCONTENT_SWARM_HOLE_EAST, VNMKCONTENT_SWARM_HOLE_EAST_DX, VNMKCONTENT_SWARM_HOLE_EAST_DY);

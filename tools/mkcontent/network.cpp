@@ -116,6 +116,14 @@ VNWRITE_BSTARNET vnMKCONTENT_DemoGrid() {
   return net;
 }
 
+void vnMKCONTENT_AddHoleNode(VNWRITE_BSTARNET* net, const char* name, float dx, float dy) {
+  const float x = vnMODELS_TERRAIN_PAD_X + dx, y = vnMODELS_TERRAIN_PAD_Y + dy;
+  net->nodes.push_back({.id = static_cast<int32_t>(net->nodes.size()) + 1000,
+                        .flags = VNMKCONTENT_NODE_HOLE, .x = x, .y = y,
+                        .z = vnMODELS_TerrainHeight(x, y), .radius = 3, .bValue = 0,
+                        .name = name, .features = {}});
+}
+
 bool vnMKCONTENT_Network(const std::string& root) {
   VNWRITE_BSTARNET net = vnMKCONTENT_DemoGrid();
   NameBunker(net);
