@@ -4,6 +4,8 @@
 
 #include "creatures/cortex.h"
 #include "creatures/patrolzone.h"
+#include "terran/behave.h"
+#include "terran/handler.h"
 #include "tests/missions/scenario_fixture.h"
 #include "tools/mkcontent/cortexmission.h"
 #include "world/unittype/attributes.h"
@@ -101,6 +103,79 @@ TEST_F(CortexScenario, TheCortexLeadsTheZonesOfTheHolesAndWeighsThePlatoonAsItsT
       fighters += bug->nType != VN_UNIT_TYPE_BUG_WORKER;
     }
   EXPECT_GT(fighters, 0);
+}
+
+
+// The units of the Cortex's own zone and of its swarms' zones.
+std::vector<uint32_t> Followers(const VNBUG_CORTEX* c) {
+  std::vector<uint32_t> ids;
+  auto add = [&](const VNPATROLZONE* zone) {
+    if (zone) ids.insert(ids.end(), zone->adwMembers, zone->adwMembers + zone->nMembers);
+  };
+  add(c->ownZone);
+  for (const VNCORTEX_SWARM* swarm : SGE_ListRecords<VNCORTEX_SWARM>(&c->swarms)) add(swarm->zone);
+  return ids;
+}
+
+// The Mist soldier comes with her type's sniper rifle in her hands, a class the program does not
+// have yet, and the platoon's rifle beside it; she takes up the rifle as the panel's weapon
+// button tells her, and the player walks her alone to the north edge of the network, within her
+// rifle's reach of the Cortex and beyond the reach of the team left at the landing area. She
+// shoots the Cortex down, the kill is hers, and its hole counts it off as it goes.
+TEST_F(CortexScenario, TheMistSoldierTakesUpHerRifleWalksUpAloneAndShootsTheCortexDown) {
+  PlayMission();
+  VNBUGHOLE* home = HoleOn(VNMKCONTENT_CORTEX_HOLE);
+  ASSERT_NE(home, nullptr);
+  VNUNIT* mist = nullptr;
+  for (const Soldier& s : StrikeTeam())
+    if (s.unit->nType == VN_UNIT_TYPE_TERRAN_MIST_FEM) mist = s.unit;
+  ASSERT_NE(mist, nullptr);
+  frameMs = 100;
+  ASSERT_TRUE(FramesUntil([&] { return Cortex(home) != nullptr; }, 50));
+  const uint32_t id = Cortex(home)->ai.unit->dwId;
+  const SPW_VECTOR cortexAt = Cortex(home)->ai.unit->vPos;
+
+  // What the panel's weapon button sends.
+  const VNUNIT* rifle = vnTERUNIT_FindItem(mist, VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0, 1);
+  ASSERT_NE(rifle, nullptr) << "the platoon's rifle did not come with her";
+  vnUNITMAN_SendToUnit(mist->dwId, SGM_UNIT_TAKE_WEAPON, VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0, 1);
+  ASSERT_TRUE(FramesUntil([&] { return vnTERUNIT_CurrentItem(mist) == rifle; }, 30))
+      << "she holds " << (vnTERUNIT_CurrentItem(mist) ? vnTERUNIT_CurrentItem(mist)->nType : -1);
+
+  frameMs = kFrameMs;
+  for (int32_t i = 0; i < 3; ++i) Tap(kZoomOutKey);
+  Pixel at{};
+  ASSERT_TRUE(Hover(mist, &at)) << "the Mist soldier is not in view";
+  ClickAt(at);
+  const SPW_VECTOR goal{cortexAt.x, cortexAt.y - 44.0f, cortexAt.z};
+  for (int32_t leg = 0; leg < 4 && std::hypot(mist->vPos.x - goal.x, mist->vPos.y - goal.y) > 3.0f; ++leg) {
+    Tap(kMKey);
+    SPW_VECTOR clicked{};
+    if (!ClickGroundTowards(mist->vPos, goal, &clicked)) break;
+    Frames(40);
+  }
+
+  // Followers seen while it lived; its death.
+  std::vector<uint32_t> followers;
+  frameMs = 100;
+  auto dead = [&] {
+    const VNUNIT* u = vnUNITMAN_GetUnit(id);
+    if (u && vnUNIT_AttrFloat(u, VN_ATTR_HEALTH) > 0.0f) {
+      followers = Followers(SGE_TaskData<VNBUG_CORTEX>(u->pController));
+      return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(FramesUntil(dead, 600)) << "the Mist soldier at " << SPW_VecDist(&mist->vPos, &cortexAt)
+                                      << " did not bring the Cortex down";
+  // Her totals: [4] kills, [6] hits.
+  const auto* totals = SGE_Ask<const int32_t>(mist->pController, SGM_TERUNIT_GET_TOTALS, 0, 0);
+  ASSERT_NE(totals, nullptr);
+  EXPECT_EQ(totals[4], 1) << "the kill is not hers";
+  EXPECT_GT(totals[6], 0);
+  EXPECT_TRUE(followers.empty()) << "the Cortex off the network had chariots or swarms";
+  ASSERT_TRUE(FramesUntil([&] { return home->nLive == 0; }, 300)) << "the hole still counts the Cortex";
+  EXPECT_EQ(vnUNITMAN_GetUnit(id), nullptr) << "the dead Cortex stays";
 }
 
 }  // namespace

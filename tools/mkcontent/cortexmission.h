@@ -11,7 +11,7 @@ constexpr char VNMKCONTENT_CORTEX_MISSION[] = "C1M2";
 constexpr char VNMKCONTENT_CORTEX_SLOT[] = "platoons/sg2.plt";
 // The holes and where each stands from the landing area's centre.
 constexpr char VNMKCONTENT_CORTEX_HOLE[] = "HC";
-constexpr float VNMKCONTENT_CORTEX_HOLE_DX = 0.0f, VNMKCONTENT_CORTEX_HOLE_DY = 95.0f;
+constexpr float VNMKCONTENT_CORTEX_HOLE_DX = 0.0f, VNMKCONTENT_CORTEX_HOLE_DY = 88.0f;
 constexpr char VNMKCONTENT_SWARM_HOLE_WEST[] = "HW";
 constexpr float VNMKCONTENT_SWARM_HOLE_WEST_DX = -30.0f, VNMKCONTENT_SWARM_HOLE_WEST_DY = 30.0f;
 constexpr char VNMKCONTENT_SWARM_HOLE_EAST[] = "HE";
