@@ -119,10 +119,11 @@ std::vector<uint32_t> Followers(const VNBUG_CORTEX* c) {
 
 // The Mist soldier comes with her type's sniper rifle in her hands, a class the program does not
 // have yet, and the platoon's rifle beside it; she takes up the rifle as the panel's weapon
-// button tells her, and the player walks her alone to the north edge of the network, within her
-// rifle's reach of the Cortex and beyond the reach of the team left at the landing area. She
-// shoots the Cortex down, the kill is hers, and its hole counts it off as it goes.
-TEST_F(CortexScenario, TheMistSoldierTakesUpHerRifleWalksUpAloneAndShootsTheCortexDown) {
+// button tells her, and the player walks her alone north, within her rifle's reach of the
+// Cortex and beyond the reach of the team left at the landing area. She shoots the Cortex down
+// and the kill is hers; its last orders send the chariots of its own zone home to its hole, which
+// counts it off as it goes.
+TEST_F(CortexScenario, TheMistSoldierShootsTheCortexDownAndItsChariotsAreSentHome) {
   PlayMission();
   VNBUGHOLE* home = HoleOn(VNMKCONTENT_CORTEX_HOLE);
   ASSERT_NE(home, nullptr);
@@ -156,12 +157,14 @@ TEST_F(CortexScenario, TheMistSoldierTakesUpHerRifleWalksUpAloneAndShootsTheCort
   }
 
   // Followers seen while it lived; its death.
-  std::vector<uint32_t> followers;
+  std::vector<uint32_t> followers, homesBefore;
   frameMs = 100;
   auto dead = [&] {
     const VNUNIT* u = vnUNITMAN_GetUnit(id);
     if (u && vnUNIT_AttrFloat(u, VN_ATTR_HEALTH) > 0.0f) {
       followers = Followers(SGE_TaskData<VNBUG_CORTEX>(u->pController));
+      homesBefore.clear();
+      for (uint32_t f : followers) homesBefore.push_back(static_cast<uint32_t>(vnUNITMAN_SendToUnit(f, SGM_BUG_GET_HOME_HOLE, 0, 0)));
       return false;
     }
     return true;
@@ -173,7 +176,14 @@ TEST_F(CortexScenario, TheMistSoldierTakesUpHerRifleWalksUpAloneAndShootsTheCort
   ASSERT_NE(totals, nullptr);
   EXPECT_EQ(totals[4], 1) << "the kill is not hers";
   EXPECT_GT(totals[6], 0);
-  EXPECT_TRUE(followers.empty()) << "the Cortex off the network had chariots or swarms";
+  // Its chariots had no home of their own; its last orders give them its nearest open hole.
+  ASSERT_EQ(followers.size(), static_cast<size_t>(VNCORTEX_CHARIOTS)) << "its own zone was not full";
+  for (size_t k = 0; k < followers.size(); ++k) {
+    EXPECT_EQ(homesBefore[k], 0u) << "chariot " << followers[k];
+    EXPECT_EQ(vnUNITMAN_SendToUnit(followers[k], SGM_BUG_GET_HOME_HOLE, 0, 0),
+              static_cast<SGE_RESULT>(home->pUnit->dwId))
+        << "chariot " << followers[k] << " was not sent home";
+  }
   ASSERT_TRUE(FramesUntil([&] { return home->nLive == 0; }, 300)) << "the hole still counts the Cortex";
   EXPECT_EQ(vnUNITMAN_GetUnit(id), nullptr) << "the dead Cortex stays";
 }

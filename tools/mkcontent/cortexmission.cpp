@@ -9,9 +9,12 @@
 
 namespace {
 
-// No hole's node has a direction node: bugs stay about their holes until sent.
+// The demo grid reaches on north to the Cortex's hole. No hole's node has a direction node: bugs
+// stay about their holes until sent.
+constexpr int32_t kRowsNorth = 8;
+
 bool WriteNetwork(const std::string& root) {
-  VNWRITE_BSTARNET net = vnMKCONTENT_DemoGrid();
+  VNWRITE_BSTARNET net = vnMKCONTENT_DemoGrid(kRowsNorth);
   auto add = [&](const char* name, float dx, float dy) { vnMKCONTENT_AddHoleNode(&net, name, dx, dy); };
   add(VNMKCONTENT_CORTEX_HOLE, VNMKCONTENT_CORTEX_HOLE_DX, VNMKCONTENT_CORTEX_HOLE_DY);
   add(VNMKCONTENT_SWARM_HOLE_WEST, VNMKCONTENT_SWARM_HOLE_WEST_DX, VNMKCONTENT_SWARM_HOLE_WEST_DY);

@@ -102,8 +102,8 @@ bool WriteHoleFiles(const std::string& root) {
 
 }  // namespace
 
-VNWRITE_BSTARNET vnMKCONTENT_DemoGrid() {
-  VNWRITE_BSTARNET net = vnWRITE_BstarGrid(kRegions, kRegions, kCell, 0.0f);
+VNWRITE_BSTARNET vnMKCONTENT_DemoGrid(int32_t rowsNorth) {
+  VNWRITE_BSTARNET net = vnWRITE_BstarGrid(kRegions, kRegions + rowsNorth, kCell, 0.0f);
   for (VNWRITE_BSTARNODE& n : net.nodes) {
     n.x += kOriginX;
     n.y += kOriginY;
