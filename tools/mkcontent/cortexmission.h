@@ -1,7 +1,6 @@
 #pragma once
 // The demo tree's Cortex mission, C1M2: the first mission's ground, its path network reaching on
-// north, with three bug holes about
-// the landing area, all open from the start. The Cortex's hole sends out the Cortex bug; the two
+// north, with three bug holes north of the landing area, all open from the start. The Cortex's hole sends out the Cortex bug; the two
 // swarm holes north of the landing area keep warriors, plasma bugs and tankers in their zones
 // and a worker each, which the Cortex leads. Its platoon, every soldier class of a platoon
 // (rifles, a marine, a command and a scout suit, the engineer, the Mist soldier and the
