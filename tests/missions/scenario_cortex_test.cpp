@@ -4,6 +4,8 @@
 
 #include "creatures/cortex.h"
 #include "creatures/patrolzone.h"
+#include "creatures/plasma.h"
+#include "creatures/tanker.h"
 #include "terran/behave.h"
 #include "terran/handler.h"
 #include "tests/missions/scenario_fixture.h"
@@ -186,6 +188,63 @@ TEST_F(CortexScenario, TheMistSoldierShootsTheCortexDownAndItsChariotsAreSentHom
   }
   ASSERT_TRUE(FramesUntil([&] { return home->nLive == 0; }, 300)) << "the hole still counts the Cortex";
   EXPECT_EQ(vnUNITMAN_GetUnit(id), nullptr) << "the dead Cortex stays";
+}
+
+
+// What the swarm holes' bugs were seen to do.
+struct SwarmTally {
+  std::set<uint32_t> plasmaBurst, tankerBurst, rocks, seen;
+  bool plasmaGibs = false, tankerGibs = false;
+  void LookForGibs() {
+    for (const VNPLAYER* player : SGE_ListRecords<VNPLAYER>(&vnUNITMAN_Get()->players))
+      for (const VNUNIT* unit : SGE_ListRecords<VNUNIT>(&player->units)) {
+        plasmaGibs |= unit->nType == VN_UNIT_TYPE_PE_GIB_PLASMA;
+        tankerGibs |= unit->nType == VN_UNIT_TYPE_PE_GIB_TANKER;
+      }
+  }
+  void Look(const VNBUGHOLE* hole) {
+    for (int32_t i = 0; i < hole->nLive; ++i) {
+      const VNUNIT* bug = vnUNITMAN_GetUnit(hole->adwLive[i]);
+      if (!bug || !bug->pController) continue;
+      seen.insert(bug->dwId);
+      if (bug->nType == VN_UNIT_TYPE_BUG_PLASMA &&
+          (SGE_TaskData<VNPLASMABUG>(bug->pController)->classFlags & VNPLASMA_F_EXPLODED))
+        plasmaBurst.insert(bug->dwId);
+      if (bug->nType == VN_UNIT_TYPE_BUG_TANKER &&
+          (SGE_TaskData<VNTANKER>(bug->pController)->classFlags & VNTANKER_F_EXPLODED))
+        tankerBurst.insert(bug->dwId);
+      if (bug->nType == VN_UNIT_TYPE_BUG_WORKER) {
+        const VNUNIT* rock = vnUNITMAN_GetUnit(SGE_TaskData<VNBUG_AI>(bug->pController)->childUnitId);
+        if (rock && rock->nType == VN_UNIT_TYPE_PE_ROCK) rocks.insert(rock->dwId);
+      }
+    }
+  }
+};
+
+// The player sends the strike team up to the west swarm hole. It shoots the hole's bugs down as
+// they come: plasma bugs and tankers burst into their explosions and gib units, and the holes'
+// workers come out each with a rock of its own.
+TEST_F(CortexScenario, AtTheSwarmHolePlasmaBugsAndTankersBurstAndWorkersBringRocks) {
+  PlayMission();
+  VNBUGHOLE* swarms[] = {HoleOn(VNMKCONTENT_SWARM_HOLE_WEST), HoleOn(VNMKCONTENT_SWARM_HOLE_EAST)};
+  for (VNBUGHOLE* hole : swarms) ASSERT_NE(hole, nullptr);
+  for (int32_t i = 0; i < 3; ++i) Tap(kZoomOutKey);
+  const SPW_VECTOR& west = swarms[0]->pUnit->vPos;
+  SPW_VECTOR clicked{};
+  ASSERT_TRUE(SendTeamTowards({west.x + 12.0f, west.y - 12.0f, west.z}, &clicked))
+      << "no ground on the way to the hole in view";
+  SwarmTally tally;
+  frameMs = 100;
+  auto done = [&] {
+    for (VNBUGHOLE* hole : swarms) tally.Look(hole);
+    tally.LookForGibs();
+    return !tally.plasmaBurst.empty() && !tally.tankerBurst.empty() && !tally.rocks.empty() &&
+           tally.plasmaGibs && tally.tankerGibs;
+  };
+  EXPECT_TRUE(FramesUntil(done, 400))
+      << tally.seen.size() << " bugs seen, " << tally.plasmaBurst.size() << " plasma bugs and "
+      << tally.tankerBurst.size() << " tankers burst, gib units " << tally.plasmaGibs << " and "
+      << tally.tankerGibs << ", " << tally.rocks.size() << " rocks";
 }
 
 }  // namespace
