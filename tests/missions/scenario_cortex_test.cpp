@@ -8,6 +8,8 @@
 #include "creatures/tanker.h"
 #include "terran/behave.h"
 #include "terran/handler.h"
+#include "terran/psychic.h"
+#include "terran/terunit.h"
 #include "tests/missions/scenario_fixture.h"
 #include "tools/mkcontent/cortexmission.h"
 #include "world/unittype/attributes.h"
@@ -21,6 +23,11 @@ class CortexScenario : public Scenario {
   void BeforeStart() override {
     ASSERT_TRUE(fs::copy_file(dir.file(VNMKCONTENT_CORTEX_SLOT), dir.file(VNFRONTEND_INPLAY_PLATOON),
                               fs::copy_options::overwrite_existing));
+  }
+  static VNUNIT* SoldierOfType(int32_t type) {
+    for (const Soldier& s : StrikeTeam())
+      if (s.unit->nType == type) return s.unit;
+    return nullptr;
   }
   // The Cortex the mission's hole sent out, or null.
   static VNBUG_CORTEX* Cortex(VNBUGHOLE* hole) {
@@ -245,6 +252,80 @@ TEST_F(CortexScenario, AtTheSwarmHolePlasmaBugsAndTankersBurstAndWorkersBringRoc
       << tally.seen.size() << " bugs seen, " << tally.plasmaBurst.size() << " plasma bugs and "
       << tally.tankerBurst.size() << " tankers burst, gib units " << tally.plasmaGibs << " and "
       << tally.tankerGibs << ", " << tally.rocks.size() << " rocks";
+}
+
+
+constexpr int32_t kBounceKey = 48;        // B
+constexpr int32_t kShieldKey = 16;        // Q: the command suit's power shield, its dome
+
+const VNTERUNIT* Record(const VNUNIT* unit) {
+  return SGE_Ask<VNTERUNIT>(unit->pController, SGM_TERUNIT_GET_INSTANCE, 0, 0);
+}
+
+// The player's keys and clicks, one soldier at a time: the marine suit, picked out with a click,
+// jumps to the ground clicked after "B" and lands there; "Q" raises the command suit's dome;
+// the psychic, picked out, gets the panel's control-mind order for a warrior of a swarm hole
+// (the pointer does not pick bugs in this view) and seizes its mind: it goes over to the
+// player's side.
+TEST_F(CortexScenario, TheSuitJumpsTheDomeRisesAndThePsychicSeizesAWarrior) {
+  PlayMission();
+  for (int32_t i = 0; i < 3; ++i) Tap(kZoomOutKey);
+  VNUNIT* marine = SoldierOfType(VN_UNIT_TYPE_SUIT_BRAKKAR_0);
+  VNUNIT* command = SoldierOfType(VN_UNIT_TYPE_SUIT_COMMAND_0);
+  VNUNIT* psychic = SoldierOfType(VN_UNIT_TYPE_TERRAN_PSYCHIC);
+  ASSERT_NE(marine, nullptr);
+  ASSERT_NE(command, nullptr);
+  ASSERT_NE(psychic, nullptr);
+
+  Pixel at{};
+  ASSERT_TRUE(Hover(marine, &at)) << "the marine suit is not in view";
+  ClickAt(at);
+  Tap(kBounceKey);
+  const SPW_VECTOR from = marine->vPos;
+  SPW_VECTOR landing{};
+  ASSERT_TRUE(ClickGroundTowards(from, {from.x, from.y + 16.0f, from.z}, &landing));
+  std::vector<int32_t> states{VN_TERUNIT_LOWER_IDLE};
+  auto landed = [&] {
+    const int32_t state = Record(marine)->lowerState;
+    if (states.empty() || states.back() != state) states.push_back(state);
+    return states.size() > 1 && state == VN_TERUNIT_LOWER_IDLE;
+  };
+  EXPECT_TRUE(FramesUntil(landed, 300)) << "the suit did not come down";
+  EXPECT_EQ(states, (std::vector<int32_t>{VN_TERUNIT_LOWER_IDLE, VN_TERUNIT_LOWER_BOUNCELAUNCH,
+                                          VN_TERUNIT_LOWER_BOUNCETRAVEL, VN_TERUNIT_LOWER_BOUNCELAND,
+                                          VN_TERUNIT_LOWER_IDLE}));
+  EXPECT_GT(std::hypot(from.x - landing.x, from.y - landing.y), 10.0f);
+  EXPECT_LT(std::hypot(marine->vPos.x - landing.x, marine->vPos.y - landing.y), 1.0f)
+      << "the suit did not land where it was sent";
+
+  ASSERT_TRUE(Hover(command, &at)) << "the command suit is not in view";
+  ClickAt(at);
+  EXPECT_EQ(Record(command)->modeFlags & VNTERUNIT_MF_DOME, 0u);
+  Tap(kShieldKey);
+  EXPECT_NE(Record(command)->modeFlags & VNTERUNIT_MF_DOME, 0u) << "the dome did not rise";
+  EXPECT_EQ(Record(marine)->modeFlags & VNTERUNIT_MF_DOME, 0u) << "the key reached the marine";
+
+  VNBUGHOLE* swarms[] = {HoleOn(VNMKCONTENT_SWARM_HOLE_WEST), HoleOn(VNMKCONTENT_SWARM_HOLE_EAST)};
+  VNUNIT* warrior = nullptr;
+  auto findWarrior = [&] {
+    for (VNBUGHOLE* hole : swarms)
+      for (int32_t i = 0; hole && i < hole->nLive && !warrior; ++i) {
+        VNUNIT* bug = vnUNITMAN_GetUnit(hole->adwLive[i]);
+        if (bug && bug->nType == VN_UNIT_TYPE_BUG_WARRIOR && vnUNIT_AttrFloat(bug, VN_ATTR_HEALTH) > 0.0f)
+          warrior = bug;
+      }
+    return warrior != nullptr;
+  };
+  frameMs = 100;
+  ASSERT_TRUE(FramesUntil(findWarrior, 300)) << "no warrior came out of the swarm holes";
+  frameMs = kFrameMs;
+  ASSERT_TRUE(Hover(psychic, &at)) << "the psychic is not in view";
+  ClickAt(at);
+  // What the panel's control-mind command sends once its pick names the warrior.
+  vnUNITMAN_OrderSelected(SGM_PSYCHIC_MIND, warrior->dwId, 0);
+  Frames(10);
+  EXPECT_EQ(warrior->dwPlayer, vnUNITMAN_GetHumanPlayer()->dwId) << "the warrior kept its side";
+  EXPECT_NE(SGE_TaskData<VNBUG_AI>(warrior->pController)->flags & VNBUG_F_SIDE_CHANGED, 0u);
 }
 
 }  // namespace
