@@ -265,7 +265,7 @@ const VNTERUNIT* Record(const VNUNIT* unit) {
 // The player's keys and clicks, one soldier at a time: the marine suit, picked out with a click,
 // jumps to the ground clicked after "B" and lands there; "Q" raises the command suit's dome;
 // the psychic, picked out, gets the panel's control-mind order for a warrior of a swarm hole
-// (the pointer does not pick bugs in this view) and seizes its mind: it goes over to the
+// (the pointer found no warrior to pick in this view) and seizes its mind: it goes over to the
 // player's side.
 TEST_F(CortexScenario, TheSuitJumpsTheDomeRisesAndThePsychicSeizesAWarrior) {
   PlayMission();
@@ -326,6 +326,26 @@ TEST_F(CortexScenario, TheSuitJumpsTheDomeRisesAndThePsychicSeizesAWarrior) {
   Frames(10);
   EXPECT_EQ(warrior->dwPlayer, vnUNITMAN_GetHumanPlayer()->dwId) << "the warrior kept its side";
   EXPECT_NE(SGE_TaskData<VNBUG_AI>(warrior->pController)->flags & VNBUG_F_SIDE_CHANGED, 0u);
+}
+
+
+// The mission played for half a minute (the Cortex and its chariots out, the swarm holes'
+// bugs fighting, bursting and carrying rocks) and quit as the settings panel's quit does: every
+// task the mission made goes with it.
+TEST_F(CortexScenario, QuittingTheMissionLeavesNoTaskBehind) {
+  const int32_t before = SGE_GetTaskCount();
+  ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0; }, 200));
+  ASSERT_TRUE(FramesUntil([] { return !vnMAIN_IsPaused(); }, 200));
+  const int32_t loaded = SGE_GetTaskCount();
+  VNBUGHOLE* home = HoleOn(VNMKCONTENT_CORTEX_HOLE);
+  ASSERT_NE(home, nullptr);
+  frameMs = 100;
+  ASSERT_TRUE(FramesUntil([&] { return Cortex(home) && Cortex(home)->ownZone->nMembers > 0; }, 100));
+  Frames(250);
+  EXPECT_GT(SGE_GetTaskCount(), loaded) << "nothing came out to play";
+  SGE_Send(vnMISSCONT_GetTask(), SGM_VN_MISSCONT_RESULT, VNMISSCONT_EXIT_QUIT, 0);
+  ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetTask() == nullptr; }, 300)) << "the mission did not end";
+  EXPECT_EQ(SGE_GetTaskCount(), before);
 }
 
 }  // namespace
