@@ -127,12 +127,13 @@ std::vector<uint32_t> Followers(const VNBUG_CORTEX* c) {
 }
 
 // The Mist soldier comes with her type's sniper rifle in her hands, a class the program does not
-// have yet, and the platoon's rifle beside it; she takes up the rifle as the panel's weapon
-// button tells her, and the player walks her alone north, within her rifle's reach of the
-// Cortex and beyond the reach of the team left at the landing area. She shoots the Cortex down
-// and the kill is hers; its last orders send the chariots of its own zone home to its hole, which
-// counts it off as it goes.
-TEST_F(CortexScenario, TheMistSoldierShootsTheCortexDownAndItsChariotsAreSentHome) {
+// have yet, and the platoon's rifle beside it. The player walks her alone north, beyond the
+// reach of the team left at the landing area, to within her rifle's reach of the Cortex: its
+// chariots see her, its own zone is alerted and it starts a swarm against its threat. She takes
+// up the rifle as the panel's weapon button tells her and shoots the Cortex down; the kill is
+// hers, its last orders send the chariots of its own zone home to its hole, and the hole counts
+// it off as it goes.
+TEST_F(CortexScenario, TheLoneMistSoldierDrawsASwarmShootsTheCortexDownAndItsChariotsAreSentHome) {
   PlayMission();
   VNBUGHOLE* home = HoleOn(VNMKCONTENT_CORTEX_HOLE);
   ASSERT_NE(home, nullptr);
@@ -145,6 +146,29 @@ TEST_F(CortexScenario, TheMistSoldierShootsTheCortexDownAndItsChariotsAreSentHom
   const uint32_t id = Cortex(home)->ai.unit->dwId;
   const SPW_VECTOR cortexAt = Cortex(home)->ai.unit->vPos;
 
+  frameMs = kFrameMs;
+  for (int32_t i = 0; i < 3; ++i) Tap(kZoomOutKey);
+  Pixel at{};
+  ASSERT_TRUE(Hover(mist, &at)) << "the Mist soldier is not in view";
+  ClickAt(at);
+  const SPW_VECTOR goal{cortexAt.x, cortexAt.y - 30.0f, cortexAt.z};
+  for (int32_t leg = 0; leg < 5 && std::hypot(mist->vPos.x - goal.x, mist->vPos.y - goal.y) > 3.0f; ++leg) {
+    Tap(kMKey);
+    SPW_VECTOR clicked{};
+    if (!ClickGroundTowards(mist->vPos, goal, &clicked)) break;
+    Frames(40);
+  }
+
+  // Within reach of its chariots she alerts its own zone; with the landed team weighed as its
+  // threat it starts a swarm.
+  frameMs = 100;
+  const VNBUG_CORTEX* c = SGE_TaskData<VNBUG_CORTEX>(vnUNITMAN_GetUnit(id)->pController);
+  ASSERT_TRUE(FramesUntil([&] { return SGE_ListCount(&c->swarms) == 1; }, 150))
+      << "no swarm; its own zone " << (c->flags & VNBUG_CORTEX_F_ZONE_ALERTED ? "alerted" : "quiet");
+  EXPECT_NE(c->flags & VNBUG_CORTEX_F_ZONE_ALERTED, 0u);
+  EXPECT_FLOAT_EQ(vnUNIT_AttrFloat(vnUNITMAN_GetUnit(id), VN_ATTR_HEALTH), 600.0f)
+      << "her sniper rifle fired";
+
   // What the panel's weapon button sends.
   const VNUNIT* rifle = vnTERUNIT_FindItem(mist, VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0, 1);
   ASSERT_NE(rifle, nullptr) << "the platoon's rifle did not come with her";
@@ -152,28 +176,15 @@ TEST_F(CortexScenario, TheMistSoldierShootsTheCortexDownAndItsChariotsAreSentHom
   ASSERT_TRUE(FramesUntil([&] { return vnTERUNIT_CurrentItem(mist) == rifle; }, 30))
       << "she holds " << (vnTERUNIT_CurrentItem(mist) ? vnTERUNIT_CurrentItem(mist)->nType : -1);
 
-  frameMs = kFrameMs;
-  for (int32_t i = 0; i < 3; ++i) Tap(kZoomOutKey);
-  Pixel at{};
-  ASSERT_TRUE(Hover(mist, &at)) << "the Mist soldier is not in view";
-  ClickAt(at);
-  const SPW_VECTOR goal{cortexAt.x, cortexAt.y - 44.0f, cortexAt.z};
-  for (int32_t leg = 0; leg < 4 && std::hypot(mist->vPos.x - goal.x, mist->vPos.y - goal.y) > 3.0f; ++leg) {
-    Tap(kMKey);
-    SPW_VECTOR clicked{};
-    if (!ClickGroundTowards(mist->vPos, goal, &clicked)) break;
-    Frames(40);
-  }
-
   // Followers seen while it lived; its death.
   std::vector<uint32_t> followers, homesBefore;
-  frameMs = 100;
   auto dead = [&] {
     const VNUNIT* u = vnUNITMAN_GetUnit(id);
     if (u && vnUNIT_AttrFloat(u, VN_ATTR_HEALTH) > 0.0f) {
       followers = Followers(SGE_TaskData<VNBUG_CORTEX>(u->pController));
       homesBefore.clear();
-      for (uint32_t f : followers) homesBefore.push_back(static_cast<uint32_t>(vnUNITMAN_SendToUnit(f, SGM_BUG_GET_HOME_HOLE, 0, 0)));
+      for (uint32_t f : followers)
+        homesBefore.push_back(static_cast<uint32_t>(vnUNITMAN_SendToUnit(f, SGM_BUG_GET_HOME_HOLE, 0, 0)));
       return false;
     }
     return true;
