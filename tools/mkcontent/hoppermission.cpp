@@ -13,13 +13,7 @@ namespace {
 // Neither hole's node has a direction node: both are hopper holes.
 bool WriteNetwork(const std::string& root) {
   VNWRITE_BSTARNET net = vnMKCONTENT_DemoGrid();
-  auto add = [&](const char* name, float dx, float dy) {
-    const float x = vnMODELS_TERRAIN_PAD_X + dx, y = vnMODELS_TERRAIN_PAD_Y + dy;
-    net.nodes.push_back({.id = static_cast<int32_t>(net.nodes.size()) + 1000,
-                         .flags = VNMKCONTENT_NODE_HOLE, .x = x, .y = y,
-                         .z = vnMODELS_TerrainHeight(x, y), .radius = 3, .bValue = 0,
-                         .name = name, .features = {}});
-  };
+  auto add = [&](const char* name, float dx, float dy) { vnMKCONTENT_AddHoleNode(&net, name, dx, dy); };
   add(VNMKCONTENT_HOPPER_HOLE, VNMKCONTENT_HOPPER_HOLE_DX, VNMKCONTENT_HOPPER_HOLE_DY);
   add(VNMKCONTENT_BURST_HOLE, VNMKCONTENT_BURST_HOLE_DX, VNMKCONTENT_BURST_HOLE_DY);
   return vnWRITE_BstarNetwork(root, VNMKCONTENT_HOPPER_MISSION, net);

@@ -3,6 +3,7 @@
 
 #include "tools/mkcontent/bugbodies.h"
 #include "tools/mkcontent/common.h"
+#include "tools/mkcontent/cortexmission.h"
 #include "tools/mkcontent/fonts.h"
 #include "tools/mkcontent/formations.h"
 #include "tools/mkcontent/hoppermission.h"
@@ -48,5 +49,6 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_Soldiers(root)) return 1;
   if (!vnMKCONTENT_Platoon(root)) return 1;
   if (!vnMKCONTENT_HopperMission(root)) return 1;
+  if (!vnMKCONTENT_CortexMission(root)) return 1;
   return 0;
 }

@@ -102,8 +102,8 @@ bool WriteHoleFiles(const std::string& root) {
 
 }  // namespace
 
-VNWRITE_BSTARNET vnMKCONTENT_DemoGrid() {
-  VNWRITE_BSTARNET net = vnWRITE_BstarGrid(kRegions, kRegions, kCell, 0.0f);
+VNWRITE_BSTARNET vnMKCONTENT_DemoGrid(int32_t rowsNorth) {
+  VNWRITE_BSTARNET net = vnWRITE_BstarGrid(kRegions, kRegions + rowsNorth, kCell, 0.0f);
   for (VNWRITE_BSTARNODE& n : net.nodes) {
     n.x += kOriginX;
     n.y += kOriginY;
@@ -114,6 +114,14 @@ VNWRITE_BSTARNET vnMKCONTENT_DemoGrid() {
   const int32_t row = static_cast<int32_t>((vnMODELS_TERRAIN_PAD_Y - kOriginY) / kCell);
   net.nodes[static_cast<size_t>(row * kRegions + col)].name = "Pad";
   return net;
+}
+
+void vnMKCONTENT_AddHoleNode(VNWRITE_BSTARNET* net, const char* name, float dx, float dy) {
+  const float x = vnMODELS_TERRAIN_PAD_X + dx, y = vnMODELS_TERRAIN_PAD_Y + dy;
+  net->nodes.push_back({.id = static_cast<int32_t>(net->nodes.size()) + 1000,
+                        .flags = VNMKCONTENT_NODE_HOLE, .x = x, .y = y,
+                        .z = vnMODELS_TerrainHeight(x, y), .radius = 3, .bValue = 0,
+                        .name = name, .features = {}});
 }
 
 bool vnMKCONTENT_Network(const std::string& root) {

@@ -16,6 +16,10 @@ constexpr char VNMKCONTENT_BUGHOLE_CLOSED[] = "bugholeshut";
 // A bug hole's node: the hole kind with the hole's own mark.
 constexpr uint32_t VNMKCONTENT_NODE_HOLE = 9u << 16 | 0x1000000;
 
-// The grid of regions the demo missions share, its region at the landing area named "Pad".
-VNWRITE_BSTARNET vnMKCONTENT_DemoGrid();
+// The grid of regions the demo missions share, its region at the landing area named "Pad"; a
+// mission may have rows more to the north.
+VNWRITE_BSTARNET vnMKCONTENT_DemoGrid(int32_t rowsNorth = 0);
+// A hole's node of that name, that far from the landing area's centre, on the ground; it has no
+// direction node.
+void vnMKCONTENT_AddHoleNode(VNWRITE_BSTARNET* net, const char* name, float dx, float dy);
 bool vnMKCONTENT_Network(const std::string& root);

@@ -146,6 +146,7 @@ bool WriteEffects(const std::string& root) {
   for (const char* name : kSheets) both(name, NumberedCells);
   for (const char* name : kGlows) both(name, Ring);
   both("terrain_noise2", Grain);
+  both("Output11", Grain);  // the Cortex mission's
   // The plasma bolt's streak runs through 15 frames, 3 columns of 5 rows of cells 85 x 51 of
   // 256; numbered, so that a test sees which one was drawn.
   for (const auto& [suffix, size] : {std::pair{"", 256u}, std::pair{"_l", 128u}}) {

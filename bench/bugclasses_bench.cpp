@@ -1,0 +1,49 @@
+// The bug classes' frames in the demo mission against the plain walkers (bench/classfight.h):
+// each class's bugs stand among the human player's zombies, see them and go for them.
+#include <benchmark/benchmark.h>
+
+#include <iterator>
+
+#include "bench/classfight.h"
+#include "creatures/blisterbomber.h"
+#include "creatures/chameleon.h"
+#include "creatures/chariot.h"
+#include "creatures/consort.h"
+#include "creatures/cortex.h"
+#include "creatures/larval.h"
+#include "creatures/plasma.h"
+#include "creatures/rhino.h"
+#include "creatures/royalwarrior.h"
+#include "creatures/spitbug.h"
+#include "creatures/tanker.h"
+#include "creatures/warrior.h"
+#include "creatures/worker.h"
+
+namespace {
+
+// 2 s: long enough for the bugs to see the zombies beside them and strike.
+constexpr int32_t kFrames = 60;
+
+// A bug comes with its natural weapons (up to two); one unit in three a bug keeps the thousand
+// within the manager's 2,000 units.
+constexpr vnBENCH_CLASSCASE kCases[] = {
+    {"cortex", VNCORTEX_CLASSROW, VN_UNIT_TYPE_BUG_CORTEX, 50, true},
+    {"chameleon", VNCHAMELEON_CLASSROW, VN_UNIT_TYPE_BUG_CHAMELEON, 3, true},
+    {"chariot", VNCHARIOT_CLASSROW, VN_UNIT_TYPE_BUG_CHARIOT, 3, true},
+    {"blister_bomber", VNBLISTER_CLASSROW, VN_UNIT_TYPE_BUG_BLISTERBOMBER, 3, true},
+    {"consort", VNCONSORT_CLASSROW, VN_UNIT_TYPE_BUG_CONSORT, 3, true},
+    {"warrior", VNWARRIOR_CLASSROW, VN_UNIT_TYPE_BUG_WARRIOR, 3, true},
+    {"worker", VNWORKER_CLASSROW, VN_UNIT_TYPE_BUG_WORKER, 3, true},
+    {"rhino", VNRHINO_CLASSROW, VN_UNIT_TYPE_BUG_RHINO, 3, true},
+    {"royal_warrior", VNROYALWARRIOR_CLASSROW, VN_UNIT_TYPE_BUG_ROYALWARRIOR, 3, true},
+    {"spit_bug", VNSPITBUG_CLASSROW, VN_UNIT_TYPE_BUG_SPITBUG, 3, true},
+    {"tanker", VNTANKER_CLASSROW, VN_UNIT_TYPE_BUG_TANKER, 3, true},
+    {"plasma", VNPLASMA_CLASSROW, VN_UNIT_TYPE_BUG_PLASMA, 3, true},
+    {"larval", VNLARVAL_CLASSROW, VN_UNIT_TYPE_BUG_LARVAL, 3, true},
+};
+
+void PrintGoals() { vnBENCH_ClassFightGoals("bugclasses", kCases, std::size(kCases), kFrames); }
+
+}  // namespace
+
+int main(int argc, char** argv) { return vnBENCH_Main(argc, argv, PrintGoals); }

@@ -1,0 +1,206 @@
+#pragma once
+// One class's frame in the demo mission against the plain walkers, as the soldiers' benchmark
+// measures the infantry: 1,000 units stand on a lattice inside the demo network, one in `share`
+// of them of the class under test, the others zombies of the other side; the class's units
+// fight (soldiers walk 14 m and fire at the zombies of the computer player; bugs see the human
+// player's zombies and go for them). The same frames then run with the walkers of the unit
+// manager's benchmark registered in the class instead: the same units at the same places, so
+// the sighting, dispatch, movers' and the zombies' work is alike and what differs is the
+// class's. Frames are the program's: the clock and its timers (the bugs' AI tick), the unit
+// manager's frame, then the scene passes that play the models' animations and deliver their
+// breakpoints. Every repetition makes its units afresh, so each one measures the same frames.
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "bench/demoworld.h"
+#include "bench/goal.h"
+#include "creatures/bugai.h"
+#include "engine/memory/lists.h"
+#include "engine/scenepass/scenepass.h"
+#include "terran/handler.h"
+#include "terran/terunit.h"
+#include "world/unitman/unitmsg.h"
+#include "world/unittype/attributes.h"
+#include "world/unittype/unittype.h"
+
+struct vnBENCH_CLASSCASE {
+  const char* name;  // the goal's name
+  VNUNIT_CLASSROW row;
+  int32_t type;  // a type of the class
+  int32_t share;  // one unit in `share` is of the class
+  bool bug;       // of the computer player against the human player's zombies
+};
+
+inline constexpr int32_t VNBENCH_CLASS_UNITS = 1000;
+inline constexpr int32_t VNBENCH_CLASS_REPS = 3;
+inline constexpr uint32_t VNBENCH_CLASS_FRAME_MS = 33;
+inline constexpr double VNBENCH_CLASS_TARGET = 22.0;
+
+namespace vnbench_classfight {
+
+// The demo network: 12 x 12 regions of 8 m centred on the landing area; the units 3 m apart
+// on a lattice inside it, never on a region's edge.
+constexpr float kNetworkHalf = 48.0f;
+constexpr float kMargin = 2.5f;
+constexpr float kWalk = 14.0f;
+constexpr float kSpacing = 3.0f;
+constexpr int32_t kLatticeSide = 32;
+constexpr float kLately = 1.0f;  // seconds since a soldier's last shot
+// Every model and gun takes a link node; a soldier comes with up to seven units.
+constexpr int32_t kLinkNodes = 3 * VNBENCH_CLASS_UNITS;
+constexpr VNUNITMAN_CREATE kPools{VNUNITMAN_MISSION_UNITS, VNUNITMAN_MISSION_DATABLOCKS, kLinkNodes,
+                                  VNUNITMAN_MISSION_PLAYERS, nullptr};
+
+inline void Frame() {
+  SPW_SetTimeScale(VNBENCH_CLASS_FRAME_MS);
+  vnBENCH_ClockFrame(VNBENCH_CLASS_FRAME_MS);
+  SGE_UpdateClock();
+  SGE_UpdateTimers();
+  SPW_AnimatePass();
+  SPW_EventPass();
+}
+
+inline SPW_VECTOR OnGround(float x, float y) { return {x, y, vnMODELS_TerrainHeight(x, y)}; }
+
+struct Placed {
+  bool ofClass;
+  SPW_VECTOR at, goal;
+};
+
+inline std::vector<Placed> Layout(const vnBENCH_CLASSCASE& c) {
+  std::vector<Placed> out;
+  const float x0 = vnMODELS_TERRAIN_PAD_X - kNetworkHalf + kMargin;
+  const float y0 = vnMODELS_TERRAIN_PAD_Y - kNetworkHalf + kMargin;
+  for (int32_t i = 0; i < VNBENCH_CLASS_UNITS; ++i) {
+    const float x = x0 + static_cast<float>(i % kLatticeSide) * kSpacing;
+    const float y = y0 + static_cast<float>(i / kLatticeSide) * kSpacing;
+    const float gx = x + (x < vnMODELS_TERRAIN_PAD_X ? kWalk : -kWalk);
+    out.push_back({i % c.share == 0, OnGround(x, y), OnGround(gx, y)});
+  }
+  return out;
+}
+
+// What the class's units did in the frames just run.
+struct Tally {
+  int32_t moved = 0;   // farther than a metre from where they stood
+  int32_t hit = 0;     // zombies whose health changed
+  int32_t acting = 0;  // soldiers that fired lately, bugs with a target
+  int32_t units = 0;   // in the world at the end
+};
+
+struct World {
+  vnBENCH_DEMOWORLD base;
+  std::vector<VNUNIT*> units;
+  std::vector<float> firstHealth;
+
+  explicit World(const char* tag) : base(VN_MKCONTENT_PATH, tag, "C1M1A", kPools) {}
+
+  void Populate(const vnBENCH_CLASSCASE& c, const std::vector<Placed>& layout) {
+    const uint32_t human = vnUNITMAN_GetHumanPlayer()->dwId;
+    const uint32_t computer = vnUNITMAN_GetComputerPlayerId();
+    for (const Placed& p : layout) {
+      const bool classSide = c.bug ? p.ofClass : !p.ofClass;
+      VNUNIT* u = base.Create(p.ofClass ? c.type : VN_UNIT_TYPE_TERRAN_ZOMBIE_ACTIVE,
+                              classSide ? computer : human, p.at);
+      units.push_back(u);
+      firstHealth.push_back(vnUNIT_AttrFloat(u, VN_ATTR_HEALTH));
+    }
+    if (c.bug) return;
+    for (size_t i = 0; i < layout.size(); ++i)
+      if (layout[i].ofClass && units[i]->pController)
+        SGE_Send(units[i]->pController, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&layout[i].goal), 0);
+  }
+
+  Tally Count(const std::vector<Placed>& layout, bool bug) const {
+    Tally t;
+    const auto* manager = SGE_TaskData<VNUNITMAN>(base.manager);
+    t.units = manager->nUnits - SGE_ListCount(&manager->freeUnits);
+    for (size_t i = 0; i < units.size(); ++i) {
+      const VNUNIT* u = units[i];
+      if (!layout[i].ofClass) {
+        if (vnUNIT_AttrFloat(u, VN_ATTR_HEALTH) != firstHealth[i]) ++t.hit;
+        continue;
+      }
+      const float dx = u->vPos.x - layout[i].at.x, dy = u->vPos.y - layout[i].at.y;
+      if (dx * dx + dy * dy > 1.0f) ++t.moved;
+      if (!u->pController) continue;
+      if (bug) {
+        if (SGE_TaskData<VNBUG_AI>(u->pController)->targetId) ++t.acting;
+      } else if (const auto* s = SGE_Ask<VNTERUNIT>(u->pController, SGM_TERUNIT_GET_INSTANCE, 0, 0)) {
+        if (s->sinceShot < kLately) ++t.acting;
+      }
+    }
+    return t;
+  }
+
+  // Every unit goes, with what the class's units made themselves (a Cortex's chariots).
+  void Clear() {
+    SGE_Send(base.manager, SGM_UNITMAN_DESTROY_ALL, 0, 0);
+    SGE_DispatchMessages();
+    units.clear();
+    firstHealth.clear();
+  }
+};
+
+// The walkers move as far a frame as the class's row lets its units run, soldiers along their
+// lanes; bugs' walkers stand, their own moves being part of what is measured.
+inline void Register(const vnBENCH_CLASSCASE& c, bool walkers) {
+  vnBENCH_RegisterClassOrWalkers(c.row, walkers);
+  const VNUNIT_ATTR* row = vnUNITATTR_LoadedRow(c.type);
+  const float speed = row && !c.bug ? vnUNITATTR_Float(*row, VN_ATTR_SPEED) / 3.6f : 0.0f;
+  g_vnBenchWalkLane = {speed * static_cast<float>(VNBENCH_CLASS_FRAME_MS) / 1000.0f,
+                       vnMODELS_TERRAIN_PAD_X - kNetworkHalf + kMargin,
+                       vnMODELS_TERRAIN_PAD_X + kNetworkHalf - kMargin};
+}
+
+// Seconds of the frames under the class or the walkers, set-up and clearing untimed.
+inline double TimeFrames(World& w, const vnBENCH_CLASSCASE& c, const std::vector<Placed>& layout,
+                         bool walkers, int32_t frames, Tally* tally) {
+  Register(c, walkers);
+  w.Populate(c, layout);
+  auto run = [frames] {
+    for (int32_t i = 0; i < frames; ++i) Frame();
+  };
+  const double seconds = vnBENCH_Seconds(run);
+  if (tally) *tally = w.Count(layout, c.bug);
+  w.Clear();
+  return seconds;
+}
+
+}  // namespace vnbench_classfight
+
+// For each case, `frames` frames: the class and the walkers alternated VNBENCH_CLASS_REPS times
+// after one of each to warm up; the times, what the class's units did in their last frames, and the goal
+// line "<name>_frame_vs_walkers" on the ratio of the minima. The class's row is registered
+// again at the end.
+inline void vnBENCH_ClassFightGoals(const char* tag, const vnBENCH_CLASSCASE* cases, size_t n,
+                                    int32_t frames) {
+  using namespace vnbench_classfight;
+  static World world(tag);
+  for (size_t k = 0; k < n; ++k) {
+    const vnBENCH_CLASSCASE& c = cases[k];
+    const std::vector<Placed> layout = Layout(c);
+    Tally tally;
+    TimeFrames(world, c, layout, false, frames, nullptr);
+    TimeFrames(world, c, layout, true, frames, nullptr);
+    std::vector<double> ta, tb;
+    for (int32_t i = 0; i < VNBENCH_CLASS_REPS; ++i) {
+      ta.push_back(TimeFrames(world, c, layout, false, frames, &tally));
+      tb.push_back(TimeFrames(world, c, layout, true, frames, nullptr));
+    }
+    vnBENCH_RegisterClassOrWalkers(c.row, false);
+    const vnBENCH_TIMES sa = vnBENCH_Summary(ta), sb = vnBENCH_Summary(tb);
+    char label[96];
+    std::snprintf(label, sizeof(label), "%d frames, 1,000 units, 1 in %d %s",
+                  frames, c.share, c.name);
+    vnBENCH_PrintTimes(label, sa);
+    vnBENCH_PrintTimes("the same frames, walkers in the class", sb);
+    std::printf("%s: %d units in the world; of the class %d moved over 1 m, %d %s; %d zombies hit\n",
+                c.name, tally.units, tally.moved, tally.acting,
+                c.bug ? "had a target" : "fired lately", tally.hit);
+    char goal[96];
+    std::snprintf(goal, sizeof(goal), "%s_frame_vs_walkers", c.name);
+    vnBENCH_GoalAtMost(goal, sb.min > 0 ? sa.min / sb.min : 0, VNBENCH_CLASS_TARGET);
+  }
+}

@@ -1,0 +1,35 @@
+// The soldier classes' frames in the demo mission against the plain walkers (bench/classfight.h):
+// each class's units walk among the computer player's zombies and fire at them.
+#include <benchmark/benchmark.h>
+
+#include <iterator>
+
+#include "bench/classfight.h"
+#include "terran/civilian.h"
+#include "terran/engineer.h"
+#include "terran/mist.h"
+#include "terran/psychic.h"
+#include "terran/scoutsuit.h"
+#include "terran/suit.h"
+
+namespace {
+
+constexpr int32_t kFrames = 40;
+
+// A suit comes with its guns, their ammunition and rounds; one unit in seven keeps the thousand
+// within the manager's 2,000 units, as for the infantry.
+constexpr vnBENCH_CLASSCASE kCases[] = {
+    {"brakkar_suit", VNBRAKKARSUIT_CLASSROW, VN_UNIT_TYPE_SUIT_BRAKKAR_0, 10, false},
+    {"command_suit", VNCOMMANDSUIT_CLASSROW, VN_UNIT_TYPE_SUIT_COMMAND_0, 10, false},
+    {"scout_suit", VNSCOUTSUIT_CLASSROW, VN_UNIT_TYPE_SUIT_SCOUT_0, 10, false},
+    {"mist", VNMIST_CLASSROW, VN_UNIT_TYPE_TERRAN_MIST, 7, false},
+    {"psychic", VNPSYCHIC_CLASSROW, VN_UNIT_TYPE_TERRAN_PSYCHIC, 10, false},
+    {"engineer", VNENGINEER_CLASSROW, VN_UNIT_TYPE_TERRAN_COMBATENG, 7, false},
+    {"civilian", VNCIVILIAN_CLASSROW, VN_UNIT_TYPE_TERRAN_CIVILIAN, 7, false},
+};
+
+void PrintGoals() { vnBENCH_ClassFightGoals("soldierclasses", kCases, std::size(kCases), kFrames); }
+
+}  // namespace
+
+int main(int argc, char** argv) { return vnBENCH_Main(argc, argv, PrintGoals); }

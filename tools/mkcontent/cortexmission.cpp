@@ -1,0 +1,86 @@
+#include "tools/mkcontent/cortexmission.h"
+
+#include "platform/files.h"
+#include "platform/trace.h"
+#include "tools/mkcontent/network.h"
+#include "tools/mkcontent/platoon.h"
+#include "tools/mkcontent/terrain.h"
+#include "tools/writers/bughole_writer.h"
+
+namespace {
+
+// The demo grid reaches on north to the Cortex's hole. No hole's node has a direction node: bugs
+// stay about their holes until sent.
+constexpr int32_t kRowsNorth = 8;
+
+bool WriteNetwork(const std::string& root) {
+  VNWRITE_BSTARNET net = vnMKCONTENT_DemoGrid(kRowsNorth);
+  auto add = [&](const char* name, float dx, float dy) { vnMKCONTENT_AddHoleNode(&net, name, dx, dy); };
+  add(VNMKCONTENT_CORTEX_HOLE, VNMKCONTENT_CORTEX_HOLE_DX, VNMKCONTENT_CORTEX_HOLE_DY);
+  add(VNMKCONTENT_SWARM_HOLE_WEST, VNMKCONTENT_SWARM_HOLE_WEST_DX, VNMKCONTENT_SWARM_HOLE_WEST_DY);
+  add(VNMKCONTENT_SWARM_HOLE_EAST, VNMKCONTENT_SWARM_HOLE_EAST_DX, VNMKCONTENT_SWARM_HOLE_EAST_DY);
+  return vnWRITE_BstarNetwork(root, VNMKCONTENT_CORTEX_MISSION, net);
+}
+
+// The Cortex's hole: the one Cortex, out at once.
+bool WriteCortexHoleFile(const std::string& root) {
+  VNWRITE_BUGHOLEFILE hole;
+  hole.comments = {"the Cortex's hole north of the landing area, open from the start"};
+  hole.passive = {{0, 1000}};
+  hole.bugTypes = {{"cortex_level_0", 100}};
+  hole.wave = 1;
+  hole.centreBugs = 1;
+  hole.totalBugs = 1;
+  hole.erupted = true;
+  return vnWRITE_BugHoleFile(root, VNMKCONTENT_CORTEX_MISSION, VNMKCONTENT_CORTEX_HOLE, hole);
+}
+
+// A swarm hole: six fighting and bursting bugs about it, more on its timer while its stock lasts,
+// and a worker that brings it rocks.
+bool WriteSwarmHoleFile(const std::string& root, const char* node, const char* where) {
+  VNWRITE_BUGHOLEFILE hole;
+  hole.comments = {std::string("a swarm hole ") + where + " of the landing area, open from the start"};
+  hole.passive = {{0, 2000}};
+  hole.alert = {{2, 1500}};
+  hole.bugTypes = {{"warrior", 60}, {"plasma", 20}, {"tanker", 20}};
+  hole.wave = 2;
+  hole.numWorkers = 1;
+  hole.centreBugs = 6;
+  hole.totalBugs = 12;
+  hole.erupted = true;
+  return vnWRITE_BugHoleFile(root, VNMKCONTENT_CORTEX_MISSION, node, hole);
+}
+
+// The demo platoon with suits on two sergeants and a rifleman, and a rifle for the Mist
+// soldier, who has none of her own in the demo.
+bool WriteSaveSlot(const std::string& root) {
+  constexpr size_t kSuit = 1, kWeapon = 3;
+  constexpr size_t kMistSlot = 55;
+  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
+  platoon.name = "Cortex Hunt";
+  platoon.currentLevel = VNMKCONTENT_CORTEX_MISSION;
+  const struct {
+    int slot;
+    const char* suit;
+  } kSuits[] = {{VNMKCONTENT_CORTEX_MARINE_SLOT, "VN_UNIT_TYPE_SUIT_BRAKKAR_0"},
+                {VNMKCONTENT_CORTEX_COMMAND_SLOT, "VN_UNIT_TYPE_SUIT_COMMAND_0"},
+                {VNMKCONTENT_CORTEX_SCOUT_SLOT, "VN_UNIT_TYPE_SUIT_SCOUT_0"}};
+  for (const auto& s : kSuits)
+    if (auto& soldier = platoon.units[static_cast<size_t>(s.slot)]) soldier->types[kSuit] = s.suit;
+  if (auto& mist = platoon.units[kMistSlot]) mist->types[kWeapon] = "VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0";
+  return PLAT_MakeDirectory((root + "/platoons").c_str()) &&
+         vnWRITE_PlatoonFile(root + "/" + VNMKCONTENT_CORTEX_SLOT, platoon);
+}
+
+}  // namespace
+
+bool vnMKCONTENT_CortexMission(const std::string& root) {
+  const bool ok = vnMKCONTENT_MissionTerrain(root, VNMKCONTENT_CORTEX_MISSION, false) &&
+                  WriteNetwork(root) && WriteCortexHoleFile(root) &&
+                  WriteSwarmHoleFile(root, VNMKCONTENT_SWARM_HOLE_WEST, "north-west") &&
+                  WriteSwarmHoleFile(root, VNMKCONTENT_SWARM_HOLE_EAST, "north-east") &&
+                  WriteSaveSlot(root);
+  if (!ok)
+    PLAT_Trace("vnMKCONTENT_CortexMission: %s could not be written\n", VNMKCONTENT_CORTEX_MISSION);
+  return ok;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The demo tree's Cortex mission, C1M2: the first mission's ground, its path network reaching on
+// north, with three bug holes north of the landing area, all open from the start. The Cortex's hole sends out the Cortex bug; the two
+// swarm holes north of the landing area keep warriors, plasma bugs and tankers in their zones
+// and a worker each, which the Cortex leads. Its platoon, every soldier class of a platoon
+// (rifles, a marine, a command and a scout suit, the engineer, the Mist soldier and the
+// psychic), waits in the save slot "platoons/sg2.plt".
+#include <string>
+
+constexpr char VNMKCONTENT_CORTEX_MISSION[] = "C1M2";
+constexpr char VNMKCONTENT_CORTEX_SLOT[] = "platoons/sg2.plt";
+// The holes and where each stands from the landing area's centre.
+constexpr char VNMKCONTENT_CORTEX_HOLE[] = "HC";
+constexpr float VNMKCONTENT_CORTEX_HOLE_DX = 0.0f, VNMKCONTENT_CORTEX_HOLE_DY = 88.0f;
+constexpr char VNMKCONTENT_SWARM_HOLE_WEST[] = "HW";
+constexpr float VNMKCONTENT_SWARM_HOLE_WEST_DX = -30.0f, VNMKCONTENT_SWARM_HOLE_WEST_DY = 30.0f;
+constexpr char VNMKCONTENT_SWARM_HOLE_EAST[] = "HE";
+constexpr float VNMKCONTENT_SWARM_HOLE_EAST_DX = 30.0f, VNMKCONTENT_SWARM_HOLE_EAST_DY = 30.0f;
+// The platoon's slots of the suits and of the specialists.
+constexpr int VNMKCONTENT_CORTEX_MARINE_SLOT = 48;
+constexpr int VNMKCONTENT_CORTEX_COMMAND_SLOT = 42;
+constexpr int VNMKCONTENT_CORTEX_SCOUT_SLOT = 49;
+
+bool vnMKCONTENT_CortexMission(const std::string& root);
