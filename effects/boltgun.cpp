@@ -6,9 +6,7 @@
 #include "effects/boltgunclass.h"
 #include "effects/hitscan.h"
 #include "effects/weapon.h"
-#include "engine/dobject/dobject.h"
 #include "engine/math/vecops.h"
-#include "engine/object/object.h"
 #include "engine/scene/scene.h"
 #include "missions/control/effecttexture.h"
 #include "missions/control/misscont.h"
@@ -159,17 +157,15 @@ SGE_RESULT Answer(VNBOLTGUN* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SG
       return vnBOLTGUN_Arrived(self, static_cast<int32_t>(p1), SGE_ParamPtr<VNUNIT>(p2));
     case SGM_WEAPON_IN_RANGE: return VNWEAPON_FIRED;
     case SGM_WEAPON_GET_HOLD_KIND: return self->pClass->nHoldKind;
-    case SGM_WEAPON_LOAD_ROUND:
-      return SGE_PtrResult(
-          vnWEAPON_LoadRoundWithSound(self->pUnit, self->pObject, p1, self->pClass->nLoadSound));
     case SGM_WEAPON_GET_ROUND_TYPE: return self->nRoundType;
-    case SGM_WEAPON_ATTACH:
-      vnWEAPON_AttachModel(self->pUnit, self->pObject, p1, self->pClass->pszLocator,
-                           self->pClass->pszPairLocator);
-      return 0;
-    case SGM_WEAPON_DETACH: if (self->pObject) SPW_DetachObject(self->pObject); return 0;
     case SGM_WEAPON_HAS_AMMO: return vnWEAPON_HasAmmo(self->pUnit);
-    default: return 0;
+    default: {
+      SGE_RESULT answer = 0;
+      const VNBOLTGUN_CLASS* c = self->pClass;
+      vnHITSCAN_ModelMessage(self->pUnit, self->pObject, msg, p1, c->nLoadSound, c->pszLocator,
+                             c->pszPairLocator, &answer);
+      return answer;
+    }
   }
 }
 

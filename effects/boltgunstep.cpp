@@ -9,6 +9,7 @@
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
 #include "missions/control/misscont.h"
+#include "platform/trace.h"
 #include "world/unitman/unitman.h"
 
 namespace {
@@ -69,7 +70,10 @@ void vnBOLTGUN_EndBolt(VNBOLT* bolt) {
 }
 
 int32_t vnBOLTGUN_Arrived(VNBOLTGUN* self, int32_t index, VNUNIT* target) {
-  if (index < 0 || index >= VNBOLTGUN_BOLTS) return VNWEAPON_CANNOT_FIRE;
+  if (index < 0 || index >= VNBOLTGUN_BOLTS) {
+    PLAT_Trace("WEAPON: bolt gun %u told of bolt %d, which it has not\n", self->pUnit->dwId, index);
+    return VNWEAPON_CANNOT_FIRE;
+  }
   VNBOLT* bolt = &self->aBolts[index];
   if (!target || !vnWEAPON_GetHolder(self->pUnit)) return VNWEAPON_CANNOT_FIRE;
   SPW_VECTOR at{};
