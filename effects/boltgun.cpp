@@ -159,13 +159,9 @@ SGE_RESULT Answer(VNBOLTGUN* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SG
     case SGM_WEAPON_GET_HOLD_KIND: return self->pClass->nHoldKind;
     case SGM_WEAPON_GET_ROUND_TYPE: return self->nRoundType;
     case SGM_WEAPON_HAS_AMMO: return vnWEAPON_HasAmmo(self->pUnit);
-    default: {
-      SGE_RESULT answer = 0;
-      const VNBOLTGUN_CLASS* c = self->pClass;
-      vnHITSCAN_ModelMessage(self->pUnit, self->pObject, msg, p1, c->nLoadSound, c->pszLocator,
-                             c->pszPairLocator, &answer);
-      return answer;
-    }
+    default:
+      return vnHITSCAN_ModelMessage(self->pUnit, self->pObject, msg, p1, self->pClass->nLoadSound,
+                                    self->pClass->pszLocator, self->pClass->pszPairLocator);
   }
 }
 

@@ -184,13 +184,9 @@ SGE_RESULT Answer(VNHITSCAN* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SG
     case SGM_WEAPON_GET_ROUND_TYPE: return self->nRoundType;
     case SGM_WEAPON_HAS_AMMO: return HasAmmo(self);
     case SGM_SOUND_FINISHED: vnHITSCAN_SoundFinished(self, task); return 0;
-    default: {
-      SGE_RESULT answer = 0;
-      const VNHITSCAN_CLASS* c = self->pClass;
-      vnHITSCAN_ModelMessage(self->pUnit, self->pObject, msg, p1, c->nLoadSound, c->pszLocator,
-                             c->pszPairLocator, &answer);
-      return answer;
-    }
+    default:
+      return vnHITSCAN_ModelMessage(self->pUnit, self->pObject, msg, p1, self->pClass->nLoadSound,
+                                    self->pClass->pszLocator, self->pClass->pszPairLocator);
   }
 }
 
@@ -216,22 +212,14 @@ void vnHITSCAN_Strike(VNUNIT* weapon, VNUNIT* target, SPW_VECTOR at, SPW_VECTOR 
                       VNWEAPON_CREDIT_HOLDER);
 }
 
-bool vnHITSCAN_ModelMessage(VNUNIT* weapon, SPW_DOBJECT* model, int32_t msg, SGE_PARAM p1,
-                            int32_t loadSound, const char* locator, const char* pairLocator,
-                            SGE_RESULT* answer) {
+SGE_RESULT vnHITSCAN_ModelMessage(VNUNIT* weapon, SPW_DOBJECT* model, int32_t msg, SGE_PARAM p1,
+                                  int32_t loadSound, const char* locator, const char* pairLocator) {
   switch (msg) {
     case SGM_WEAPON_LOAD_ROUND:
-      *answer = SGE_PtrResult(vnWEAPON_LoadRoundWithSound(weapon, model, p1, loadSound));
-      return true;
-    case SGM_WEAPON_ATTACH:
-      vnWEAPON_AttachModel(weapon, model, p1, locator, pairLocator);
-      *answer = 0;
-      return true;
-    case SGM_WEAPON_DETACH:
-      if (model) SPW_DetachObject(model);
-      *answer = 0;
-      return true;
-    default: return false;
+      return SGE_PtrResult(vnWEAPON_LoadRoundWithSound(weapon, model, p1, loadSound));
+    case SGM_WEAPON_ATTACH: vnWEAPON_AttachModel(weapon, model, p1, locator, pairLocator); return 0;
+    case SGM_WEAPON_DETACH: if (model) SPW_DetachObject(model); return 0;
+    default: return 0;
   }
 }
 

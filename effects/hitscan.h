@@ -75,12 +75,11 @@ SGE_RESULT vnHITSCAN_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE
 int32_t vnHITSCAN_HandOf(const VNUNIT* weapon, const VNUNIT_CREATE* create);
 // A hit on the target at the point, pushed that way, and the kill credited to the holder.
 void vnHITSCAN_Strike(VNUNIT* weapon, VNUNIT* target, SPW_VECTOR at, SPW_VECTOR push);
-// The messages a gun with a model answers alike: loading a round (with the load sound, -1 none),
-// hanging the model on the holder (the single or the pair locator) and taking it off: true with
-// the answer; false for any other message.
-bool vnHITSCAN_ModelMessage(VNUNIT* weapon, SPW_DOBJECT* model, int32_t msg, SGE_PARAM p1,
-                            int32_t loadSound, const char* locator, const char* pairLocator,
-                            SGE_RESULT* answer);
+// The messages a gun with a model answers alike: loading a round (with the load sound, -1 none;
+// the round or 0), hanging the model on the holder (the single or the pair locator) and taking
+// it off. 0 for any other message.
+SGE_RESULT vnHITSCAN_ModelMessage(VNUNIT* weapon, SPW_DOBJECT* model, int32_t msg, SGE_PARAM p1,
+                                  int32_t loadSound, const char* locator, const char* pairLocator);
 // The muzzle flash: one camera-facing additive quad 1.2 long from the muzzle toward the point,
 // over one of the three cells of the flash texture chosen at random.
 void vnHITSCAN_DrawMuzzleQuad(const VNFX_ATTACHNODE* node, int32_t texture, const SPW_VECTOR& muzzle,

@@ -63,11 +63,7 @@ class Bolts : public ::testing::Test {
     s.floats[VNWEAPON_ATTR_ACCURACY - 11] = accuracy;
     w.WriteAttrs({g, b, s, vnworld::Row(kBug, VNUNIT_F_OBSERVABLE, {}, 1.0f, 0.0f, kBugHealth),
                   vnworld::Row(kPair, VNUNIT_F_WEAPON)});
-    w.SetHook([](VNUNIT* u, int32_t msg, SGE_PARAM p1, SGE_PARAM) -> SGE_RESULT {
-      if (msg != SGM_UNIT_GET_LOCATOR) return -1;
-      *SGE_ParamPtr<SPW_VECTOR>(p1) = {u->vPos.x, u->vPos.y, u->vPos.z + 1.0f};
-      return 1;
-    });
+    w.SetHook(weapontest::AimAMetreUp());
     view.Start();
     effectview::SetFrameTime(kFrame);
     ASSERT_TRUE(w.Start());

@@ -7,6 +7,7 @@
 #include "effects/weapon.h"
 #include "engine/kernel/tasktypes.h"
 #include "terran/behave.h"
+#include "tests/effects/weapon_fixture.h"
 #include "tests/terran/suit_fixture.h"
 #include "tests/world/support/testworld.h"
 #include "world/unitman/unitman.h"
@@ -33,11 +34,7 @@ class DemoBoltGun : public suitfix::DemoTree {
 
 TEST_F(DemoBoltGun, AScoutSuitShootsABugWithItsLightCannon) {
   // The bug stands still and is aimed at a metre above its feet.
-  w.SetHook([](VNUNIT* u, int32_t msg, SGE_PARAM p1, SGE_PARAM) -> SGE_RESULT {
-    if (msg != SGM_UNIT_GET_LOCATOR) return -1;
-    *SGE_ParamPtr<SPW_VECTOR>(p1) = {u->vPos.x, u->vPos.y, u->vPos.z + 1.0f};
-    return 1;
-  });
+  w.SetHook(weapontest::AimAMetreUp());
   w.RegisterRecorder(VNTT_BUG_WARRIOR);
   VNUNIT* suit = w.Create(VN_UNIT_TYPE_SUIT_SCOUT_1, w.Human(), {40.0f, 40.0f, 0.0f});
   ASSERT_NE(suit, nullptr);
