@@ -61,13 +61,6 @@ float Interval(const VNHITSCAN* self) {
   return rate > 0.0f ? 1.0f / rate : 0.0f;
 }
 
-// A gun of the double weapon is told its hand by the class word of its creation: the pair
-// knows its second gun only once that gun is made.
-int32_t HandOf(const VNHITSCAN* self, const VNUNIT_CREATE* create) {
-  if (!vnWEAPON_InPair(self->pUnit) || !create) return VNWEAPON_HAND_SINGLE;
-  return create->nVariant == VNWEAPON_HAND_RIGHT ? VNWEAPON_HAND_RIGHT : VNWEAPON_HAND_LEFT;
-}
-
 void Create(VNHITSCAN* self, SGE_TASK* task, VNUNIT* unit, const VNUNIT_CREATE* create) {
   std::memset(static_cast<void*>(self), 0, sizeof *self);
   self->pUnit = unit;
@@ -83,7 +76,7 @@ void Create(VNHITSCAN* self, SGE_TASK* task, VNUNIT* unit, const VNUNIT_CREATE* 
     const SPW_TRANSFORM place{at, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f};
     self->pObject = vnUNIT_CreateObject(unit, self->pClass->pszModel, 1.0f, &place);
   } else {
-    self->pObject = vnWEAPON_CreateModel(unit, HandOf(self, create), &at);
+    self->pObject = vnWEAPON_CreateModel(unit, vnHITSCAN_HandOf(unit, create), &at);
   }
   self->nFlashTexture = vnMISSCONT_GetEffectTextureID(self->pClass->pszFlash);
   if (self->pClass->bCasings) self->bCasings = vnShell_InitPool(self->aCasings);
@@ -127,17 +120,6 @@ SPW_VECTOR PushOf(const VNHITSCAN* self, const SPW_VECTOR& axis) {
   return push;
 }
 
-void Damage(VNHITSCAN* self, VNUNIT* target, SPW_VECTOR aim, const SPW_VECTOR& axis) {
-  const uint32_t targetId = target->dwId;
-  const int32_t targetType = target->nType;
-  const bool wasAlive = !vnUNIT_IsDead(targetId);
-  const SPW_VECTOR push = PushOf(self, axis);
-  vnInflictDamage(self->pUnit, target, 0.0f, &aim, &push, nullptr);
-  const bool killed = wasAlive && vnUNIT_IsDead(targetId);
-  vnWEAPON_CreditKill(self->pUnit, killed ? target : nullptr, self->pUnit->nType, targetType,
-                      VNWEAPON_CREDIT_HOLDER);
-}
-
 int32_t Fire(VNHITSCAN* self, SGE_TASK* task, VNUNIT* target, SGE_PARAM locator) {
   SPW_VECTOR muzzle{}, axis{};
   VNUNIT* holder = vnWEAPON_GetHolder(self->pUnit);
@@ -164,7 +146,7 @@ int32_t Fire(VNHITSCAN* self, SGE_TASK* task, VNUNIT* target, SGE_PARAM locator)
   KeepShot(self, muzzle, aim);
   self->hit.dwTargetId = target->dwId;
   vnHITSCAN_ShowShot(self, task, aim);
-  Damage(self, target, aim, axis);
+  vnHITSCAN_Strike(self->pUnit, target, aim, PushOf(self, axis));
   vnHITSCAN_SoundShot(self, task, target);
   return VNWEAPON_FIRED;
 }
@@ -199,18 +181,12 @@ SGE_RESULT Answer(VNHITSCAN* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SG
     case SGM_WEAPON_FIRE: return Fire(self, task, SGE_ParamPtr<VNUNIT>(p1), p2);
     case SGM_WEAPON_IN_RANGE: return VNWEAPON_FIRED;
     case SGM_WEAPON_GET_HOLD_KIND: return self->pClass->nHoldKind;
-    case SGM_WEAPON_LOAD_ROUND:
-      return SGE_PtrResult(
-          vnWEAPON_LoadRoundWithSound(self->pUnit, self->pObject, p1, self->pClass->nLoadSound));
     case SGM_WEAPON_GET_ROUND_TYPE: return self->nRoundType;
-    case SGM_WEAPON_ATTACH:
-      vnWEAPON_AttachModel(self->pUnit, self->pObject, p1, self->pClass->pszLocator,
-                           self->pClass->pszPairLocator);
-      return 0;
-    case SGM_WEAPON_DETACH: if (self->pObject) SPW_DetachObject(self->pObject); return 0;
     case SGM_WEAPON_HAS_AMMO: return HasAmmo(self);
     case SGM_SOUND_FINISHED: vnHITSCAN_SoundFinished(self, task); return 0;
-    default: return 0;
+    default:
+      return vnHITSCAN_ModelMessage(self->pUnit, self->pObject, msg, p1, self->pClass->nLoadSound,
+                                    self->pClass->pszLocator, self->pClass->pszPairLocator);
   }
 }
 
@@ -219,6 +195,32 @@ SGE_RESULT Answer(VNHITSCAN* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SG
 SGE_RESULT vnHITSCAN_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                              SGE_PARAM p2) {
   return vnUNIT_ControllerHandler<VNHITSCAN, Answer>(task, data, msg, p1, p2);
+}
+
+int32_t vnHITSCAN_HandOf(const VNUNIT* weapon, const VNUNIT_CREATE* create) {
+  if (!vnWEAPON_InPair(weapon) || !create) return VNWEAPON_HAND_SINGLE;
+  return create->nVariant == VNWEAPON_HAND_RIGHT ? VNWEAPON_HAND_RIGHT : VNWEAPON_HAND_LEFT;
+}
+
+void vnHITSCAN_Strike(VNUNIT* weapon, VNUNIT* target, SPW_VECTOR at, SPW_VECTOR push) {
+  const uint32_t targetId = target->dwId;
+  const int32_t targetType = target->nType;
+  const bool wasAlive = !vnUNIT_IsDead(targetId);
+  vnInflictDamage(weapon, target, 0.0f, &at, &push, nullptr);
+  const bool killed = wasAlive && vnUNIT_IsDead(targetId);
+  vnWEAPON_CreditKill(weapon, killed ? target : nullptr, weapon->nType, targetType,
+                      VNWEAPON_CREDIT_HOLDER);
+}
+
+SGE_RESULT vnHITSCAN_ModelMessage(VNUNIT* weapon, SPW_DOBJECT* model, int32_t msg, SGE_PARAM p1,
+                                  int32_t loadSound, const char* locator, const char* pairLocator) {
+  switch (msg) {
+    case SGM_WEAPON_LOAD_ROUND:
+      return SGE_PtrResult(vnWEAPON_LoadRoundWithSound(weapon, model, p1, loadSound));
+    case SGM_WEAPON_ATTACH: vnWEAPON_AttachModel(weapon, model, p1, locator, pairLocator); return 0;
+    case SGM_WEAPON_DETACH: if (model) SPW_DetachObject(model); return 0;
+    default: return 0;
+  }
 }
 
 int32_t vnWEAPON_RegisterShotgun() { return vnUNITMAN_RegisterClass(VNHITSCAN_SHOTGUN_CLASSROW); }

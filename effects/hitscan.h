@@ -17,6 +17,7 @@ struct SPW_LIGHT;
 struct SPW_SPRITE;
 struct VNFX_ATTACHNODE;
 struct VNHITSCAN_CLASS;
+struct VNUNIT_CREATE;
 
 // The look of their sprites: additive, white, gone at the end of their frames.
 constexpr uint32_t VNHITSCAN_SPRITE_FLAGS = 0x180888;
@@ -67,6 +68,27 @@ struct VNHITSCAN {
 
 SGE_RESULT vnHITSCAN_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                              SGE_PARAM p2);
+
+// What the bolt guns share with the hit-scan guns.
+// The hand of a weapon being made: a gun of the double weapon is told its hand by the class word
+// of its creation (the pair knows its second gun only once that gun is made); else single.
+int32_t vnHITSCAN_HandOf(const VNUNIT* weapon, const VNUNIT_CREATE* create);
+// A hit on the target at the point, pushed that way, and the kill credited to the holder.
+void vnHITSCAN_Strike(VNUNIT* weapon, VNUNIT* target, SPW_VECTOR at, SPW_VECTOR push);
+// The messages a gun with a model answers alike: loading a round (with the load sound, -1 none;
+// the round or 0), hanging the model on the holder (the single or the pair locator) and taking
+// it off. 0 for any other message.
+SGE_RESULT vnHITSCAN_ModelMessage(VNUNIT* weapon, SPW_DOBJECT* model, int32_t msg, SGE_PARAM p1,
+                                  int32_t loadSound, const char* locator, const char* pairLocator);
+// The muzzle flash: one camera-facing additive quad 1.2 long from the muzzle toward the point,
+// over one of the three cells of the flash texture chosen at random.
+void vnHITSCAN_DrawMuzzleQuad(const VNFX_ATTACHNODE* node, int32_t texture, const SPW_VECTOR& muzzle,
+                              const SPW_VECTOR& toward);
+// An additive quad from m along `along`, s to either side, over the texture cell (u0, v0) to
+// (u1, v1), all corners in the colour.
+void vnHITSCAN_DrawStrip(const VNFX_ATTACHNODE* node, int32_t texture, const SPW_VECTOR& m,
+                         const SPW_VECTOR& along, const SPW_VECTOR& s, float u0, float v0, float u1,
+                         float v1, uint32_t colour);
 
 // The shotgun is registered on its own, by the root task's registration pass; 1 or 0.
 int32_t vnWEAPON_RegisterShotgun();

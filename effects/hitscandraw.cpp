@@ -38,16 +38,6 @@ constexpr uint32_t kWhites[4] = {kWhite, kWhite, kWhite, kWhite};
 
 SPW_VECTOR Add(const SPW_VECTOR& a, const SPW_VECTOR& b, float k) { return SPW_VAdd(a, SPW_VScale(b, k)); }
 
-// A quad from m along d (length long), half-width s to either side, over the texture cell.
-void Strip(const VNFX_ATTACHNODE* node, int32_t texture, const SPW_VECTOR& m, const SPW_VECTOR& along,
-           const SPW_VECTOR& s, float u0, float v0, float u1, float v1, uint32_t colour) {
-  const SPW_VECTOR end = SPW_VAdd(m, along);
-  const SPW_VECTOR corners[4] = {SPW_VAdd(m, s), SPW_VSub(m, s), SPW_VSub(end, s), SPW_VAdd(end, s)};
-  const float uv[4][2] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
-  const uint32_t colours[4] = {colour, colour, colour, colour};
-  vnFX_DrawQuad(node, corners, colours, uv, texture, 1);
-}
-
 // The side of a shot as the camera sees it: the normalised cross of a and b, scaled; false when
 // they are parallel.
 bool Side(const SPW_VECTOR& a, const SPW_VECTOR& b, float halfWidth, SPW_VECTOR* out) {
@@ -66,8 +56,8 @@ void DrawTracer(const VNHITSCAN* self, const VNFX_ATTACHNODE* node) {
   SPW_VECTOR s{};
   if (Side(D, v, kTracerHalfWidth, &s)) {
     const float u0 = kTracerCell * static_cast<float>(PLAT_Rand() % 3);
-    Strip(node, self->nFlashTexture, m, SPW_VScale(d, kTracerLength), s, u0, 0.0f, u0 + kTracerCell,
-          kTracerCell, kWhite);
+    vnHITSCAN_DrawStrip(node, self->nFlashTexture, m, SPW_VScale(d, kTracerLength), s, u0, 0.0f,
+                        u0 + kTracerCell, kTracerCell, kWhite);
   }
   if (std::fabs(SPW_VDot(v, d)) <= kFaceShown) return;
   const float h = kFaceBase + static_cast<float>(PLAT_Rand() % kFaceSteps) * kFaceStep;
@@ -80,16 +70,6 @@ void DrawTracer(const VNHITSCAN* self, const VNFX_ATTACHNODE* node) {
   vnFX_DrawQuad(node, corners, kWhites, uv, self->nFlashTexture, 1);
 }
 
-void DrawMuzzleFlash(const VNHITSCAN* self, const VNFX_ATTACHNODE* node) {
-  SPW_VECTOR d = SPW_VSub(self->flash.vHit, self->flash.vMuzzle);
-  SPW_VecNormalise(&d);
-  SPW_VECTOR s{};
-  if (!Side(vnFX_ViewDirection(), d, kFlashHalfWidth, &s)) return;
-  const float u0 = kFlashCell * static_cast<float>(PLAT_Rand() % 3);
-  Strip(node, self->nFlashTexture, self->flash.vMuzzle, SPW_VScale(d, kFlashLength), s, u0, 0.0f,
-        u0 + kFlashCell, kFlashCell, kWhite);
-}
-
 void DrawBeam(VNHITSCAN* self, const VNFX_ATTACHNODE* node) {
   const SPW_VECTOR along = SPW_VSub(self->flash.vHit, self->flash.vMuzzle);
   SPW_VECTOR s{};
@@ -97,7 +77,8 @@ void DrawBeam(VNHITSCAN* self, const VNFX_ATTACHNODE* node) {
   self->flash.nBeamCell ^= 1;
   const float u0 = kBeamCellU[self->flash.nBeamCell];
   const uint32_t colour = vnWEAPON_IsMarkOne(self->pUnit->nType) ? kUpgradedBeam : kWhite;
-  Strip(node, self->nFlashTexture, self->flash.vMuzzle, along, s, u0, 0.0f, u0 + kBeamCell, 1.0f, colour);
+  vnHITSCAN_DrawStrip(node, self->nFlashTexture, self->flash.vMuzzle, along, s, u0, 0.0f,
+                      u0 + kBeamCell, 1.0f, colour);
 }
 
 }  // namespace
@@ -108,5 +89,26 @@ void vnHITSCAN_DrawFlash(VNHITSCAN* self, const VNFX_ATTACHNODE* node) {
   else if (self->pClass->bBeam)
     DrawBeam(self, node);
   else
-    DrawMuzzleFlash(self, node);
+    vnHITSCAN_DrawMuzzleQuad(node, self->nFlashTexture, self->flash.vMuzzle, self->flash.vHit);
+}
+
+void vnHITSCAN_DrawStrip(const VNFX_ATTACHNODE* node, int32_t texture, const SPW_VECTOR& m,
+                         const SPW_VECTOR& along, const SPW_VECTOR& s, float u0, float v0, float u1,
+                         float v1, uint32_t colour) {
+  const SPW_VECTOR end = SPW_VAdd(m, along);
+  const SPW_VECTOR corners[4] = {SPW_VAdd(m, s), SPW_VSub(m, s), SPW_VSub(end, s), SPW_VAdd(end, s)};
+  const float uv[4][2] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
+  const uint32_t colours[4] = {colour, colour, colour, colour};
+  vnFX_DrawQuad(node, corners, colours, uv, texture, 1);
+}
+
+void vnHITSCAN_DrawMuzzleQuad(const VNFX_ATTACHNODE* node, int32_t texture, const SPW_VECTOR& muzzle,
+                              const SPW_VECTOR& toward) {
+  SPW_VECTOR d = SPW_VSub(toward, muzzle);
+  SPW_VecNormalise(&d);
+  SPW_VECTOR s{};
+  if (!Side(vnFX_ViewDirection(), d, kFlashHalfWidth, &s)) return;
+  const float u0 = kFlashCell * static_cast<float>(PLAT_Rand() % 3);
+  vnHITSCAN_DrawStrip(node, texture, muzzle, SPW_VScale(d, kFlashLength), s, u0, 0.0f,
+                      u0 + kFlashCell, kFlashCell, kWhite);
 }

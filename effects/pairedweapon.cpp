@@ -95,6 +95,17 @@ int32_t MuzzlePoint(const VNPAIREDWEAPON* self, SPW_VECTOR* pos, SPW_VECTOR* axi
   return 1;
 }
 
+// Each gun's loaded round's charge word as stored (0 without a round); 0 without both outputs.
+int32_t Charges(const VNPAIREDWEAPON* self, int32_t* left, int32_t* right) {
+  if (!left || !right) return 0;
+  int32_t* out[2] = {left, right};
+  for (int32_t i = 0; i < 2; ++i) {
+    const VNUNIT* round = vnWEAPON_FirstRound(self->apGuns[i]);
+    *out[i] = round ? static_cast<int32_t>(round->adwAttr[VNAMMO_ATTR_AMOUNT]) : 0;
+  }
+  return 1;
+}
+
 SGE_RESULT Answer(VNPAIREDWEAPON* self, SGE_TASK*, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
   if (msg == SGM_TASK_CREATE) {
     Create(self, SGE_ParamPtr<VNUNIT>(p1), SGE_ParamPtr<const VNUNIT_CREATE>(p2));
@@ -119,6 +130,8 @@ SGE_RESULT Answer(VNPAIREDWEAPON* self, SGE_TASK*, int32_t msg, SGE_PARAM p1, SG
     case SGM_WEAPON_SECOND_GUN: return SGE_PtrResult(self->apGuns[1]);
     case SGM_WEAPON_MUZZLE_POINT:
       return MuzzlePoint(self, SGE_ParamPtr<SPW_VECTOR>(p1), SGE_ParamPtr<SPW_VECTOR>(p2));
+    case SGM_WEAPON_BOTH_CHARGES:
+      return Charges(self, SGE_ParamPtr<int32_t>(p1), SGE_ParamPtr<int32_t>(p2));
     default: return 0;
   }
 }

@@ -1,6 +1,9 @@
 // The double weapon: two smart rifles in a soldier's hands, through the real classes.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "effects/pairedweapon.h"
 #include "effects/weapon.h"
 #include "tests/effects/weapon_fixture.h"
@@ -79,6 +82,95 @@ TEST_F(PairTest, ThePairAndItsGunsGoWithTheSoldier) {
   vnUNITMAN_DestroyUnit(soldier);
   soldier = nullptr;
   for (uint32_t id : ids) EXPECT_EQ(vnUNITMAN_GetUnit(id), nullptr) << id;
+}
+
+TEST_F(PairTest, ThePairHandsOverEachGunsRoundChargeWord) {
+  int32_t charges[2] = {-1, -1};
+  EXPECT_EQ(SGE_Send(pair->pController, SGM_WEAPON_BOTH_CHARGES, SGE_PtrParam(&charges[0]), 0), 0);
+  ASSERT_EQ(FirePair(BugBeforeThePair(20.0f)), VNWEAPON_FIRED);
+  ASSERT_EQ(SGE_Send(pair->pController, SGM_WEAPON_BOTH_CHARGES, SGE_PtrParam(&charges[0]),
+                     SGE_PtrParam(&charges[1])),
+            1);
+  const float left = kRoundAmount + kShotCharge;
+  int32_t word = 0;
+  std::memcpy(&word, &left, sizeof word);
+  EXPECT_EQ(charges[0], word);
+  EXPECT_EQ(charges[1], word);
+}
+
+// Pairs of recording capture guns of both marks: each gun answers the fire order from its script.
+class RecordedPair : public ::testing::Test {
+ protected:
+  static constexpr int32_t kCaptureTypes[2] = {VN_UNIT_TYPE_WEAPON_SPECIMENCAPTURE_0,
+                                               VN_UNIT_TYPE_WEAPON_SPECIMENCAPTURE_1};
+  void SetUp() override {
+    w.WriteAttrs({vnworld::Row(kSoldier, VNUNIT_F_SOLDIER), vnworld::Row(kCaptureTypes[0], kWeaponFlags),
+                  vnworld::Row(kCaptureTypes[1], kWeaponFlags), vnworld::Row(kPair, kWeaponFlags),
+                  vnworld::Row(kBug, VNUNIT_F_OBSERVABLE)});
+    w.SetHook([this](VNUNIT* u, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
+      if (msg != SGM_WEAPON_FIRE || !(u->dwFlags & VNUNIT_F_WEAPON)) return -1;
+      asked.push_back(u);
+      return u == first ? answers[0] : answers[1];
+    });
+    ASSERT_EQ(SPW_ResetObjectTypes(), 1);
+    ASSERT_TRUE(w.Start());
+    ASSERT_EQ(vnUNITMAN_RegisterUnitClasses(), 1);
+    w.RegisterRecorder(VNTT_TERRAN_INFANTRY);
+    w.RegisterRecorder(VNTT_BUG_WARRIOR);
+    w.RegisterRecorder(VNTT_WEAPON_SPECIMENCAPTURE);
+    soldier = w.Create(kSoldier, w.Human(), {50, 50, 0});
+    ASSERT_NE(soldier, nullptr);
+    for (int32_t i = 0; i < 2; ++i) {
+      pairs[i] = CreatePair(soldier, kCaptureTypes[i]);
+      ASSERT_NE(pairs[i], nullptr);
+    }
+    bug = w.Create(kBug, w.Computer(), {60, 60, 0});
+  }
+  void TearDown() override {
+    w.Stop();
+    SPW_FreeAllObjectTypes();
+    SPW_ReleaseObjectTypes();
+  }
+  VNUNIT* Gun(const VNUNIT* pair, int32_t msg) const { return SGE_Ask<VNUNIT>(pair->pController, msg, 0, 0); }
+  int32_t FirePair(const VNUNIT* pair) {
+    asked.clear();
+    first = Gun(pair, SGM_WEAPON_FIRST_GUN);
+    return static_cast<int32_t>(SGE_Send(pair->pController, SGM_WEAPON_FIRE, SGE_PtrParam(bug), -1));
+  }
+  vnworld::TestWorld w;
+  VNUNIT* soldier = nullptr;
+  VNUNIT* pairs[2] = {};
+  VNUNIT* bug = nullptr;
+  VNUNIT* first = nullptr;
+  int32_t answers[2] = {};
+  std::vector<VNUNIT*> asked;
+};
+
+// Capture guns of the first mark take turns; any other pair, the second mark's capture guns too,
+// fires both. Either gun's shot is the pair's; else both guns' reasons.
+TEST_F(RecordedPair, CaptureGunsNeverFireBothAndThePairKeepsBothReasons) {
+  const struct {
+    int32_t mark;
+    int32_t first, second;
+    int32_t answer;
+    size_t asked;
+  } cases[] = {
+      {0, VNWEAPON_FIRED, VNWEAPON_FIRED, VNWEAPON_FIRED, 1},
+      {0, VNWEAPON_NOT_READY, VNWEAPON_FIRED, VNWEAPON_FIRED, 2},
+      {0, VNWEAPON_NOT_READY, VNWEAPON_OUT_OF_RANGE, 0x44, 2},
+      {1, VNWEAPON_FIRED, VNWEAPON_FIRED, VNWEAPON_FIRED, 2},
+      {1, VNWEAPON_FIRED, VNWEAPON_NOT_READY, VNWEAPON_FIRED, 2},
+      {1, VNWEAPON_NOT_READY, VNWEAPON_OUT_OF_RANGE, 0x44, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mark " << c.mark << " answers " << c.first << ", " << c.second);
+    answers[0] = c.first;
+    answers[1] = c.second;
+    EXPECT_EQ(FirePair(pairs[c.mark]), c.answer);
+    ASSERT_EQ(asked.size(), c.asked);
+    EXPECT_EQ(asked[0], first) << "the first gun is asked first";
+    if (c.asked == 2) EXPECT_EQ(asked[1], Gun(pairs[c.mark], SGM_WEAPON_SECOND_GUN));
+  }
 }
 
 TEST_F(WeaponTest, AnAmmunitionItemIsAUnitWithAController) {

@@ -61,6 +61,15 @@ inline VNWRITE_UNITATTR BugRow() {
   return r;
 }
 
+// A hook of the recording classes: a unit is aimed at a metre above where it stands.
+inline vnworld::Hook AimAMetreUp() {
+  return [](VNUNIT* u, int32_t msg, SGE_PARAM p1, SGE_PARAM) -> SGE_RESULT {
+    if (msg != SGM_UNIT_GET_LOCATOR) return -1;
+    *SGE_ParamPtr<SPW_VECTOR>(p1) = {u->vPos.x, u->vPos.y, u->vPos.z + 1.0f};
+    return 1;
+  };
+}
+
 // The double weapon with two guns of the type, in the soldier's weapons.
 inline VNUNIT* CreatePair(VNUNIT* soldier, int32_t gunType) {
   VNUNIT_CREATE c{};

@@ -112,7 +112,13 @@ class DemoTree : public ::testing::Test {
     SPW_ReleaseObjectTypes();
   }
 
-  vnworld::TestWorld w;
+  // Ground shadows, as in a mission: a suit lays its shadow when it is made.
+  static vnworld::Options WithShadows() {
+    vnworld::Options o;
+    o.shadows = true;
+    return o;
+  }
+  vnworld::TestWorld w{WithShadows()};
   SGE_TASK* mission = nullptr;
 };
 

@@ -115,7 +115,11 @@ bool WriteSuits(const std::string& root, const std::set<std::string>& infantry,
         models.insert(model.set);
       }
       const VNUNIT_TYPE* info = vnUNITMAN_GetTypeInfo(type);
-      for (const int32_t gun : {info ? info->anLinked[0] : -1, int32_t{VN_UNIT_TYPE_WEAPON_REVOLVER}}) {
+      // Its own gun, the revolver, and the bolt guns a suit may be handed (alone or in pairs).
+      for (const int32_t gun :
+           {info ? info->anLinked[0] : -1, int32_t{VN_UNIT_TYPE_WEAPON_REVOLVER},
+            int32_t{VN_UNIT_TYPE_WEAPON_LIGHTCANNON_0}, int32_t{VN_UNIT_TYPE_WEAPON_LIGHTCANNON_1},
+            int32_t{VN_UNIT_TYPE_WEAPON_PLASMACANNON_0}, int32_t{VN_UNIT_TYPE_WEAPON_PLASMACANNON_1}}) {
         if (gun < 0) continue;
         if (const int32_t variant = vnUNITTYPE_SharedFlags(type, gun))
           guns->insert(vnUNITMAN_BuildPowName(gun, variant, "m", ""));

@@ -63,11 +63,14 @@ const std::map<int32_t, int32_t> kAmmoOf = {
 // The projectile a round of the ammunition launches: grenades, mines, missiles, nuclear missiles.
 const std::map<int32_t, int32_t> kProjectileOf = {{2, 80}, {3, 82}, {4, 83}, {5, 86}};
 // Shots a second of the guns and launchers that keep to one: the chain cannon, the grenade and
-// pheromone launchers, the light rifle, the revolver, the shotgun and the smart rifle. Their
-// clocks run on the per-frame update, which their rows ask for.
+// pheromone launchers, the light rifle, the revolver, the shotgun, the smart rifle and the bolt
+// guns, whose bolts fly on the update too. Their clocks run on the per-frame update, which their
+// rows ask for.
 const std::map<int32_t, float> kShotsPerSecond = {
     {156, 10.0f}, {157, 10.0f}, {160, 1.0f}, {161, 1.5f}, {167, 4.0f}, {168, 5.0f},
-    {174, 1.0f},  {175, 1.0f},  {185, 2.0f}, {188, 1.0f}, {189, 1.5f}, {190, 6.0f}, {191, 8.0f}};
+    {174, 1.0f},  {175, 1.0f},  {185, 2.0f}, {188, 1.0f}, {189, 1.5f}, {190, 6.0f}, {191, 8.0f},
+    // The bolt guns: the light cannon, the plasma cannon and the plasma gun.
+    {165, 4.0f},  {166, 5.0f},  {176, 2.0f}, {177, 3.0f}, {178, 2.0f}, {179, 3.0f}};
 // Creatures and their natural weapons.
 const std::map<int32_t, std::vector<int32_t>> kBugWeapons = {
     {15, {144}}, {16, {148}}, {17, {152}}, {18, {154}}, {19, {145}}, {20, {163}}, {21, {153}},

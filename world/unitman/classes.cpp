@@ -19,6 +19,7 @@
 #include "creatures/warrior.h"
 #include "creatures/worker.h"
 #include "effects/ammo.h"
+#include "effects/boltgun.h"
 #include "effects/bugexplode.h"
 #include "effects/bugplasma.h"
 #include "effects/bugspark.h"
@@ -30,6 +31,7 @@
 #include "effects/minelayer.h"
 #include "effects/missile.h"
 #include "effects/pairedweapon.h"
+#include "effects/psychokinesis.h"
 #include "engine/kernel/tasktypes.h"
 #include "platform/trace.h"
 #include "terran/civilian.h"
@@ -89,9 +91,9 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     {VNTT_WEAPON_MISSILE, nullptr, 20},
     VNLAUNCHER_CLASSROW,
     VNHITSCAN_LIGHTRIFLE_CLASSROW,
-    {VNTT_WEAPON_LIGHTCANNON, nullptr, 360},
+    VNBOLTGUN_LIGHTCANNON_CLASSROW,
     VNHITSCAN_CHAINCANNON_CLASSROW,
-    {VNTT_WEAPON_PLASMACANNON, nullptr, 392},
+    VNBOLTGUN_PLASMACANNON_CLASSROW,
     VNHITSCAN_SMARTRIFLE_CLASSROW,
     VNHITSCAN_REVOLVER_CLASSROW,
     {VNTT_WEAPON_FLAME, nullptr, 128},
@@ -120,8 +122,8 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     {VNTT_PROJECTILE_CAPTURE, nullptr, 112},
     VNMINELAYER_CLASSROW,
     VNMINE_CLASSROW,
-    {VNTT_WEAPON_PLASMAGUN, nullptr, 384},
-    {VNTT_WEAPON_PSYCHOKINESIS, nullptr, 8},
+    VNBOLTGUN_PLASMAGUN_CLASSROW,
+    VNPSYCHOKINESIS_CLASSROW,
     VNREVOLVERPROP_CLASSROW,
     VNBIGROCK_CLASSROW,
     VNDOOR_CLASSROW,
