@@ -16,6 +16,7 @@
 #include "effects/effectclass.h"
 #include "effects/hitscan.h"
 #include "effects/particlejet.h"
+#include "effects/sniper.h"
 #include "effects/smoketrail.h"
 #include "frontend/frontend.h"
 #include "frontend/platman.h"
@@ -310,6 +311,7 @@ void vnROOT_RegisterTaskTypes() {
       {vnUNITMAN_RegisterUnitClasses, "unit classes"},
       {vnTERUNIT_RegisterScoutCam, "scout camera type"},
       {vnWEAPON_RegisterShotgun, "shotgun type"},
+      {vnWEAPON_RegisterSniper, "sniper rifle type"},
       {vnBugPath_RegisterClass, "bug path type"},
       {vnGIB_Register, "bug gibs type"},
       {vnAMBUSH_Register, "ambush zone type"},
