@@ -20,7 +20,8 @@
 namespace {
 
 constexpr float kLayoutW = 640.0f, kLayoutH = 480.0f;
-constexpr float kDepth = 0.01f;
+// Screen quads stand at the view's near plane: in front of everything the view shows.
+constexpr float kNoViewNear = 1.0f;
 constexpr int32_t kTexturePairs = 1;
 constexpr int32_t kNoTexture = 0;
 constexpr uint32_t kBlack = 0xFF000000u;
@@ -50,15 +51,16 @@ struct Canvas {
   SPPD_DRIVERTABLE* drv;
   const SPW_VDISPLAY* view;
   float w, h, sx, sy;  // the screen, and its scale from the layout
+  float depth;
 };
 
 void Quad(const Canvas& c, float x0, float y0, float x1, float y1, uint32_t colour, int32_t texture,
           float u0 = 0.0f, float v0 = 0.0f, float u1 = 1.0f, float v1 = 1.0f) {
   if (!c.drv->SPPD_RenderFVFPolygonPhysical || x1 <= x0 || y1 <= y0) return;
-  const SPPD_VERTEX v[4] = {{0, colour, x0, y0, kDepth, u0, v0},
-                            {0, colour, x0, y1, kDepth, u0, v1},
-                            {0, colour, x1, y1, kDepth, u1, v1},
-                            {0, colour, x1, y0, kDepth, u1, v0}};
+  const SPPD_VERTEX v[4] = {{0, colour, x0, y0, c.depth, u0, v0},
+                            {0, colour, x0, y1, c.depth, u0, v1},
+                            {0, colour, x1, y1, c.depth, u1, v1},
+                            {0, colour, x1, y0, c.depth, u1, v0}};
   c.drv->SPPD_RenderFVFPolygonPhysical(c.display, v, 4, kTexturePairs, texture);
 }
 
@@ -85,7 +87,7 @@ void Readouts(const Canvas& c, const VNSNIPER* self) {
   std::snprintf(lines[4], sizeof lines[4], "%04.04f", self->vAim.y);
   float y = kTextY * c.sy;
   for (const char* line : lines) {
-    SPW_DrawText(c.node, font, line, kTextX * c.sx, y, kDepth, kTextColour);
+    SPW_DrawText(c.node, font, line, kTextX * c.sx, y, c.depth, kTextColour);
     y += kLineGap * c.sy;
   }
 }
@@ -181,9 +183,16 @@ void vnSNIPER_DrawOverlay(VNSNIPER* self, const VNFX_ATTACHNODE* node) {
   SPPD_DRIVERTABLE* drv = display ? SPW_GetDisplayDriver(display) : nullptr;
   if (!drv || !(display->fWidth > 0.0f) || !(display->fHeight > 0.0f)) return;
   vnSNIPER_PulseStep(self, kPulseRate * SGE_GetFrameTime());
-  const Canvas c{view,           display,        drv,
-                 SPW_GetVDisplay(view), display->fWidth, display->fHeight,
-                 display->fWidth / kLayoutW, display->fHeight / kLayoutH};
+  const SPW_VDISPLAY* camera = SPW_GetVDisplay(view);
+  const Canvas c{view,
+                 display,
+                 drv,
+                 camera,
+                 display->fWidth,
+                 display->fHeight,
+                 display->fWidth / kLayoutW,
+                 display->fHeight / kLayoutH,
+                 camera && camera->fNear > 0.0f ? camera->fNear : kNoViewNear};
   Sight(c, self);
   Readouts(c, self);
   RoundIcons(c, self);

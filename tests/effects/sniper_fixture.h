@@ -78,6 +78,27 @@ inline vnMODEL TargetModel() {
   return m;
 }
 
+// The rows of the rifle, its bullets, the soldier who holds them and the bug; the rifle's model
+// (muzzle "g"), the casing's and the bugs' target model.
+inline void WriteSniperContent(vnworld::TestWorld& w) {
+  VNWRITE_UNITATTR r = vnworld::Row(kRifle, VNUNIT_F_WEAPON | VNUNIT_F_NODAMAGE_STAMP, {kBullets},
+                                    0.1f, kRange, kDamage);
+  r.floats[VNWEAPON_ATTR_RATE - 11] = kRate;
+  VNWRITE_UNITATTR b = vnworld::Row(kBullets, VNUNIT_F_ITEM);
+  b.ints[4] = kStock;
+  b.floats[VNAMMO_ATTR_AMOUNT - 11] = kRoundShots;
+  w.WriteAttrs({r, b, vnworld::Row(kSoldier, VNUNIT_F_SOLDIER, {kRifle, kBullets}),
+                vnworld::Row(kBug, VNUNIT_F_OBSERVABLE, {}, 1.0f, 0.0f, kBugHealth)});
+  const vntest::TempDir& c = w.content();
+  ASSERT_TRUE(PLAT_MakeDirectory(c.file("Export").c_str()));
+  ASSERT_TRUE(PLAT_MakeDirectory(c.file("Export/POWs").c_str()));
+  const std::string model =
+      vnUNITMAN_BuildPowName(kRifle, vnUNITTYPE_SharedFlags(kSoldier, kRifle), "m", "");
+  ASSERT_TRUE(vnWRITE_POWNamed(c.file(model.c_str()), vnMODELS_Gun("rifle")));
+  ASSERT_TRUE(vnWRITE_POWNamed(c.file("Export/Pows/shell.pow"), vnMODELS_Gun("shell")));
+  ASSERT_TRUE(vnWRITE_POW(c.file("Export/target.pow"), TargetModel()));
+}
+
 class SniperTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -126,24 +147,7 @@ class SniperTest : public ::testing::Test {
     clock.reset();
   }
 
-  void WriteContent() {
-    VNWRITE_UNITATTR r = vnworld::Row(kRifle, VNUNIT_F_WEAPON | VNUNIT_F_NODAMAGE_STAMP, {kBullets},
-                                      0.1f, kRange, kDamage);
-    r.floats[VNWEAPON_ATTR_RATE - 11] = kRate;
-    VNWRITE_UNITATTR b = vnworld::Row(kBullets, VNUNIT_F_ITEM);
-    b.ints[4] = kStock;
-    b.floats[VNAMMO_ATTR_AMOUNT - 11] = kRoundShots;
-    w.WriteAttrs({r, b, vnworld::Row(kSoldier, VNUNIT_F_SOLDIER, {kRifle, kBullets}),
-                  vnworld::Row(kBug, VNUNIT_F_OBSERVABLE, {}, 1.0f, 0.0f, kBugHealth)});
-    const vntest::TempDir& c = w.content();
-    ASSERT_TRUE(PLAT_MakeDirectory(c.file("Export").c_str()));
-    ASSERT_TRUE(PLAT_MakeDirectory(c.file("Export/POWs").c_str()));
-    const std::string model =
-        vnUNITMAN_BuildPowName(kRifle, vnUNITTYPE_SharedFlags(kSoldier, kRifle), "m", "");
-    ASSERT_TRUE(vnWRITE_POWNamed(c.file(model.c_str()), vnMODELS_Gun("rifle")));
-    ASSERT_TRUE(vnWRITE_POWNamed(c.file("Export/Pows/shell.pow"), vnMODELS_Gun("shell")));
-    ASSERT_TRUE(vnWRITE_POW(c.file("Export/target.pow"), TargetModel()));
-  }
+  void WriteContent() { WriteSniperContent(w); }
 
   VNSNIPER* Rifle() const { return SGE_TaskData<VNSNIPER>(rifle->pController); }
   SGE_RESULT Send(int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0) const {

@@ -1,7 +1,8 @@
 #pragma once
 // What the pixel tests of the draw lists' users share: memory and kernel, the driver's display in
-// the render pass, a black view over the whole 640 x 480 display and the attachment pool. The
-// view is 90 degrees across and 2 atan 0.75 down: 320 pixels per unit of x / -z and of y / -z.
+// the render pass, a black view over the whole display (640 x 480 unless the test sets the surface's
+// size first) and the attachment pool. The view is 90 degrees across and 2 atan 0.75 down: at
+// 640 x 480, 320 pixels per unit of x / -z and of y / -z.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,7 +27,7 @@ class PixelView : public drawtest::DrawTest {
     drawtest::DrawTest::SetUp();
     if (HasFatalFailure()) return;
     JoinRenderPass();
-    const SPW_RECT rect{0, 0, 640, 480};
+    const SPW_RECT rect{0, 0, static_cast<float>(surfaceWidth), static_cast<float>(surfaceHeight)};
     view = SPW_CreateVDisplay(&display, nullptr, nullptr, nullptr, 6, &rect, nullptr, 0, 0,
                               SPW_NODE_CLEAR_TARGET | SPW_NODE_CLEAR_DEPTH, nullptr, nearPlane,
                               100.0f, 0, 0, 0, SPW_PI / 2, 2 * std::atan(0.75f), 0);
