@@ -59,6 +59,8 @@ void Create(VNSNIPER* self, VNUNIT* unit, const VNUNIT_CREATE* create) {
 }
 
 void Destroy(VNSNIPER* self) {
+  // Gone with its scope up, the rifle still gives the camera its view back.
+  if (self->bScopeOn) vnSNIPER_ScopeOff(self);
   vnSNIPER_Untint(self);
   if (self->bCasings || self->aCasings[0].pObject) vnShell_FreePool(self->aCasings);
   self->bCasings = 0;

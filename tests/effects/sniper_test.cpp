@@ -67,6 +67,22 @@ TEST_F(SniperTest, TheScopeTogglesAndGivesBackTheViewItFound) {
   EXPECT_FLOAT_EQ(view.fFovY, 0.9f);
 }
 
+// A rifle destroyed with its scope up lets its tinted target and the camera's view go.
+TEST_F(SniperTest, ARifleDestroyedWithItsScopeUpGivesTheViewBackAndUntints) {
+  VNUNIT* bug = BugOnLine(30.0f, kBodyMiddle);
+  SPW_DOBJECT* model = models[bug];
+  model->colourA = {1.0f, 2.0f, 3.0f, 4.0f};
+  Send(SGM_SNIPER_SCOPE, 1, 0);
+  Frames(8);
+  ASSERT_TRUE(Rifle()->dwState & VNSNIPER_LOCKED);
+  vnSNIPER_Tint(Rifle());  // as the lock box does when it settles in a draw
+  ASSERT_FLOAT_EQ(model->colourA.g, 200.0f);
+  w.Destroy(rifle);
+  rifle = nullptr;
+  EXPECT_FLOAT_EQ(view.fFovY, 0.9f);
+  EXPECT_FLOAT_EQ(model->colourA.g, 2.0f);
+}
+
 // The crosshair is red over nothing, green over a unit; held on one unit for half a second it
 // locks. A second unit under it before then starts the count again.
 TEST_F(SniperTest, AUnitHeldHalfASecondLocksAndASecondUnitRestartsTheCount) {
