@@ -84,18 +84,7 @@ class ScopePixels : public attachtest::PixelView, public ::testing::WithParamInt
   }
 
   // The camera a little behind the muzzle, looking along the barrel with the world's z up.
-  void LookAlongTheBarrel() {
-    SPW_VECTOR back = SPW_VScale(axis, -1.0f / SPW_VLength(axis));
-    const SPW_VECTOR up{0.0f, 0.0f, 1.0f};
-    const SPW_VECTOR right = SPW_VCross(up, back);
-    const SPW_VECTOR eye = SPW_VAdd(muzzle, SPW_VScale(back, kCameraBack));
-    SPW_MATRIX m{};
-    m.m[0][0] = right.x, m.m[0][1] = right.y, m.m[0][2] = right.z;
-    m.m[1][0] = up.x, m.m[1][1] = up.y, m.m[1][2] = up.z;
-    m.m[2][0] = back.x, m.m[2][1] = back.y, m.m[2][2] = back.z;
-    m.m[3][0] = eye.x, m.m[3][1] = eye.y, m.m[3][2] = eye.z, m.m[3][3] = 1.0f;
-    ASSERT_EQ(SPW_SetViewFromTransform(SPW_GetVDisplay(view), &m), 1);
-  }
+  void LookAlongTheBarrel() { LookAt(muzzle, SPW_VScale(axis, -1.0f), kCameraBack); }
 
   void PlaceBug(float distance) {
     const SPW_VECTOR feet{muzzle.x + axis.x * distance, muzzle.y + axis.y * distance,

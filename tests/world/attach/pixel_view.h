@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "engine/math/vecops.h"
 #include "engine/memory/memblock.h"
 #include "engine/vdisplay/vdisplay.h"
 #include "tests/driver/batch/draw_fixture.h"
@@ -45,6 +46,21 @@ class PixelView : public drawtest::DrawTest {
     if (!ownKernel_) return;
     SPW_ReleaseEngineBlocks();
     SGE_ShutdownKernelAndMemory();
+  }
+
+  // The view's camera `distance` from the target on the side `from` points to, looking at the
+  // target with the world's z up.
+  void LookAt(const SPW_VECTOR& target, const SPW_VECTOR& from, float distance) {
+    const SPW_VECTOR back = SPW_VScale(from, 1.0f / SPW_VLength(from));  // the camera's z
+    const SPW_VECTOR up{0.0f, 0.0f, 1.0f};
+    const SPW_VECTOR right = SPW_VCross(up, back);
+    const SPW_VECTOR eye = SPW_VAdd(target, SPW_VScale(back, distance));
+    SPW_MATRIX m{};
+    m.m[0][0] = right.x, m.m[0][1] = right.y, m.m[0][2] = right.z;
+    m.m[1][0] = up.x, m.m[1][1] = up.y, m.m[1][2] = up.z;
+    m.m[2][0] = back.x, m.m[2][1] = back.y, m.m[2][2] = back.z;
+    m.m[3][0] = eye.x, m.m[3][1] = eye.y, m.m[3][2] = eye.z, m.m[3][3] = 1.0f;
+    ASSERT_EQ(SPW_SetViewFromTransform(SPW_GetVDisplay(view), &m), 1);
   }
 
   SPW_DISPLAYNODE* view = nullptr;
