@@ -83,6 +83,30 @@ TEST_F(SniperTest, ARifleDestroyedWithItsScopeUpGivesTheViewBackAndUntints) {
   EXPECT_FLOAT_EQ(model->colourA.g, 2.0f);
 }
 
+// The overlay's two colours pulse against each other: red and blue of the first rise while the
+// second's fall, turn at the ends, and never leave 0x20 to 0xE0; alpha stays full.
+TEST_F(SniperTest, TheOverlayColoursPulseBetweenTheirEndsAndTurnThere) {
+  VNSNIPER* r = Rifle();
+  ASSERT_EQ(r->adwPulse[0], VNSNIPER_PULSE_LOW);
+  ASSERT_EQ(r->adwPulse[1], VNSNIPER_PULSE_HIGH);
+  int32_t turns = 0;
+  bool down = false;
+  for (int32_t i = 0; i < 200; ++i) {
+    vnSNIPER_PulseStep(r, 16.0f * (1.0f + 0.03f * static_cast<float>(i % 7)));  // 160 x 0.1 s, give or take
+    for (const uint32_t c : r->adwPulse) {
+      EXPECT_EQ(c >> 24, 0xFFu) << i;
+      EXPECT_EQ(c & 0xFFu, (c >> 16) & 0xFFu) << "red and blue move together, step " << i;
+      EXPECT_GE(c & 0xFFu, 0x20u) << i;
+      EXPECT_LE(c & 0xFFu, 0xE0u) << i;
+    }
+    EXPECT_EQ((r->adwPulse[0] & 0xFFu) + (r->adwPulse[1] & 0xFFu), 0x100u) << "mirror images, step " << i;
+    const bool nowDown = (r->dwState & VNSNIPER_PULSE_DOWN) != 0;
+    turns += nowDown != down;
+    down = nowDown;
+  }
+  EXPECT_GE(turns, 10) << "about every 12 steps";
+}
+
 // The crosshair is red over nothing, green over a unit; held on one unit for half a second it
 // locks. A second unit under it before then starts the count again.
 TEST_F(SniperTest, AUnitHeldHalfASecondLocksAndASecondUnitRestartsTheCount) {
