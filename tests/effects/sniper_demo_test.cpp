@@ -8,17 +8,20 @@
 #include "engine/math/vecops.h"
 #include "terran/behave.h"
 #include "terran/mist.h"
-#include "tests/terran/suit_fixture.h"
+#include "tests/terran/demo_fixture.h"
+#include "world/unitman/unitclass.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
 
 namespace {
 
-class DemoSniper : public suitfix::DemoTree {
+class DemoSniper : public soldiertest::DemoMissionTest {
  protected:
   void SetUp() override {
-    DemoTree::SetUp();
+    DemoMissionTest::SetUp();
     if (HasFatalFailure()) return;
+    // The program's classes, the rifle's among them.
+    ASSERT_EQ(vnUNITMAN_RegisterUnitClasses(), 1);
     ASSERT_EQ(vnWEAPON_RegisterSniper(), 1);
     mist = w.Create(VN_UNIT_TYPE_TERRAN_MIST, w.Human(), {40.0f, 40.0f, 0.0f});
     ASSERT_NE(mist, nullptr);
@@ -36,7 +39,6 @@ class DemoSniper : public suitfix::DemoTree {
     return w.Create(VN_UNIT_TYPE_BUG_WARRIOR, w.Computer(), {on.x, on.y, on.z - height});
   }
 
-  vnworld::FrameClock clock{0.1f};  // after the world, whose kernel restarts frame timing
   VNUNIT* mist = nullptr;
   VNUNIT* rifle = nullptr;
 };
@@ -48,10 +50,10 @@ TEST_F(DemoSniper, TheSniperViewLocksAWarriorOnTheLineAfterHalfASecond) {
   EXPECT_NE(vnWEAPON_FirstRound(rifle), nullptr) << "a round of the demo tree's bullets";
   VNUNIT* warrior = WarriorOnTheLine(15.0f, 0.5f);
   ASSERT_NE(warrior, nullptr);
-  w.RunFrames(1);
+  w.RunFrames(2);  // 0.1 s
   EXPECT_EQ(Rifle()->dwTrackedId, warrior->dwId);
   EXPECT_FALSE(Rifle()->dwState & VNSNIPER_LOCKED);
-  w.RunFrames(8);
+  w.RunFrames(16);  // 0.9 s
   EXPECT_EQ(Rifle()->dwTrackedId, warrior->dwId);
   EXPECT_TRUE(Rifle()->dwState & VNSNIPER_LOCKED);
 }
