@@ -68,16 +68,17 @@ class ScopePixels : public attachtest::PixelView, public ::testing::WithParamInt
     StopView();
   }
 
-  // The crosshair plain white and the frame grey, in both sizes the driver may look for.
+  // The crosshair and the flash sheet plain white and the frame grey, in both sizes the driver may
+  // look for.
   void WriteTextures() {
     const vntest::TempDir& c = w.content();
     ASSERT_TRUE(PLAT_MakeDirectory(c.file("sprites").c_str()) &&
                 PLAT_MakeDirectory(c.file("sprites/effects").c_str()));
-    for (const char* name : {"sight", "sight_l", "sniper_frame", "sniper_frame_l"}) {
+    for (const char* name : {"sight", "sight_l", "sniper_frame", "sniper_frame_l", "muzzlf03", "muzzlf03_l"}) {
       vnPPM_IMAGE image;
       image.kind = 6;
       image.width = image.height = 8;
-      const uint8_t v = std::string(name).starts_with("sight") ? 255 : 128;
+      const uint8_t v = std::string(name).starts_with("sniper_frame") ? 128 : 255;
       image.pixels.assign(8 * 8 * 3, v);
       ASSERT_TRUE(vnWRITE_PPMFile(c.file((std::string("sprites/effects/") + name + ".ppm").c_str()), image));
     }
@@ -177,6 +178,29 @@ TEST_P(ScopePixels, TheLockBoxSettlesOnTheUnitTintsItAndTheTintComesOffHalfASeco
   EXPECT_FLOAT_EQ(bugModel->colourA.r, 10.0f);
   EXPECT_FLOAT_EQ(bugModel->colourA.a, 40.0f);
   EXPECT_TRUE(Rifle()->dwState & VNSNIPER_LOCKED) << "still locked, not tinted again";
+}
+
+// One icon a shot left in the loaded round, in a row along the bottom, 0.025 of the width apart.
+TEST_P(ScopePixels, TheRoundIconsCountTheShotsLeftInTheRound) {
+  Send(SGM_SNIPER_SCOPE, 1, 0);  // loads a round of four shots
+  const float sx = static_cast<float>(surfaceWidth) / 640.0f, sy = static_cast<float>(surfaceHeight) / 480.0f;
+  auto iconLit = [&](int32_t i) {
+    const float x = 48.0f * sx + 0.025f * static_cast<float>(surfaceWidth) * static_cast<float>(i) + 6.0f * sy;
+    return Near(Pixel(static_cast<int>(x), static_cast<int>(436.0f * sy)), 0xFFFFFFFFu);
+  };
+  const struct {
+    const char* what;
+    bool fire;
+    int32_t icons;
+  } cases[] = {{"a full round", false, 4}, {"after a shot", true, 3}};
+  for (const auto& c : cases) {
+    if (c.fire) {
+      for (int i = 0; i < 5; ++i) Send(SGM_UNIT_UPDATE);
+      ASSERT_EQ(SGE_Send(rifle->pController, SGM_SNIPER_FIRE, 0, 0), VNWEAPON_FIRED);
+    }
+    NextFrame();
+    for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(iconLit(i), i < c.icons) << c.what << ", icon " << i;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, ScopePixels, ::testing::Values(Size{640, 480}, Size{1024, 768}),
