@@ -1,5 +1,5 @@
 // The sniper rifle class: creation, the shot and the messages.
-#include "effects/sniper.h"
+#include "effects/sniper_internal.h"
 
 #include <cctype>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "effects/sniper.h"
+#include "effects/sniper_internal.h"
 #include "effects/weapon.h"
 #include "engine/display/display.h"
 #include "engine/driver/sppd.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effects/sniper.h"
+#include "effects/sniper_internal.h"
 #include "effects/weapon.h"
 #include "engine/collide/collide.h"
 #include "engine/dobject/dobject.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "effects/effectclass.h"
-#include "effects/sniper.h"
+#include "effects/sniper_internal.h"
 #include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/tasktypes.h"
