@@ -20,6 +20,7 @@
 #include "effects/novabomb.h"
 #include "effects/microrocket.h"
 #include "effects/particlejet.h"
+#include "effects/sniper.h"
 #include "effects/smoketrail.h"
 #include "frontend/frontend.h"
 #include "frontend/platman.h"
@@ -318,6 +319,7 @@ void vnROOT_RegisterTaskTypes() {
       {vnWEAPON_RegisterNovaBomb, "nova bomb type"},
       {vnAirstrike_RegisterClass, "airstrike type"},
       {vnWEAPON_RegisterMicroRockets, "micro-rocket type"},
+      {vnWEAPON_RegisterSniper, "sniper rifle type"},
       {vnBugPath_RegisterClass, "bug path type"},
       {vnGIB_Register, "bug gibs type"},
       {vnAMBUSH_Register, "ambush zone type"},

@@ -6,6 +6,7 @@
 // handler.
 #include <cstdint>
 
+#include "effects/sniper.h"  // the rifle's messages the class sends
 #include "terran/infantry.h"
 
 // Class messages.
@@ -14,12 +15,6 @@ constexpr int32_t SGM_MIST_FORCE_TARGET = 595;   // passed to the rifle in the s
 constexpr int32_t SGM_MIST_ZOOM = 596;           // passed to the rifle in the sniper view
 constexpr int32_t SGM_MIST_CLOAK = 605;          // p1 on/off, p2 non-zero toggles
 constexpr int32_t SGM_MIST_SNIPER_VIEW = 629;    // p1 on/off; p2 non-zero: fire instead
-// The sniper rifle's messages the class sends.
-constexpr int32_t SGM_SNIPER_SCOPE = 1062;         // p1 1 up, 0 down
-constexpr int32_t SGM_SNIPER_FIRE = 1063;          // p1 the soldier's hidden flag
-constexpr int32_t SGM_SNIPER_FORCE_TARGET = 1064;
-constexpr int32_t SGM_SNIPER_ZOOM = 1065;          // answer: the zoom (a float)
-constexpr int32_t SGM_SNIPER_ZOOM_STEP = 596;
 
 constexpr float VNMIST_CLOAK_SECONDS = 30.0f;     // a full charge
 constexpr float VNMIST_CLOAK_RECHARGE = 3.0f;     // seconds of cloak regained a second

@@ -112,18 +112,7 @@ class FlashPixelsTest : public attachtest::PixelView {
 
   // The camera 10 units from the muzzle on the side `from` points to, looking at the muzzle with
   // the world's z up.
-  void LookAtMuzzleFrom(const SPW_VECTOR& from) {
-    const SPW_VECTOR back = SPW_VScale(from, 1.0f / SPW_VLength(from));  // the camera's z
-    const SPW_VECTOR up{0.0f, 0.0f, 1.0f};
-    const SPW_VECTOR right = SPW_VCross(up, back);
-    const SPW_VECTOR eye = SPW_VAdd(muzzle, SPW_VScale(back, kCameraDistance));
-    SPW_MATRIX m{};
-    m.m[0][0] = right.x, m.m[0][1] = right.y, m.m[0][2] = right.z;
-    m.m[1][0] = up.x, m.m[1][1] = up.y, m.m[1][2] = up.z;
-    m.m[2][0] = back.x, m.m[2][1] = back.y, m.m[2][2] = back.z;
-    m.m[3][0] = eye.x, m.m[3][1] = eye.y, m.m[3][2] = eye.z, m.m[3][3] = 1.0f;
-    ASSERT_EQ(SPW_SetViewFromTransform(SPW_GetVDisplay(view), &m), 1);
-  }
+  void LookAtMuzzleFrom(const SPW_VECTOR& from) { LookAt(muzzle, from, kCameraDistance); }
   // Where a world point shows, in pixels.
   void Project(const SPW_VECTOR& world, int* x, int* y) const {
     SPW_VECTOR p;

@@ -15,6 +15,7 @@
 
 #include "effects/hitscan.h"
 #include "effects/particlejet.h"
+#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "engine/scene/scene.h"
@@ -35,6 +36,7 @@
 #include "world/shadow/shadow.h"
 #include "world/unitman/unitclass.h"
 #include "world/unittype/attributes.h"
+#include "world/unittype/unittype.h"
 
 namespace footclass {
 
@@ -74,6 +76,20 @@ inline VNWRITE_UNITATTR Rifle() {
                                         {VN_UNIT_TYPE_AMMO_STANDARD_BULLET}, 0.1f, 50.0f);
   rifle.ints[4] = 6;
   return rifle;
+}
+
+// The sniper rifle, a shot a second to 80 for 10, and a stock of two rounds of five shots.
+inline VNWRITE_UNITATTR SniperRifle() {
+  VNWRITE_UNITATTR r = vnworld::Row(VN_UNIT_TYPE_WEAPON_SNIPER, VNUNIT_F_WEAPON | VNUNIT_F_UPDATE,
+                                    {VN_UNIT_TYPE_AMMO_SNIPER_BULLET}, 0.1f, 80.0f, -10.0f);
+  r.floats[VNWEAPON_ATTR_RATE - 11] = 1.0f;
+  return r;
+}
+inline VNWRITE_UNITATTR SniperBullets() {
+  VNWRITE_UNITATTR b = vnworld::Row(VN_UNIT_TYPE_AMMO_SNIPER_BULLET, VNUNIT_F_ITEM);
+  b.ints[4] = 2;  // value 7, the rounds of a new item
+  b.floats[VNAMMO_ATTR_AMOUNT - 11] = 5.0f;
+  return b;
 }
 
 class FootClassTest : public ::testing::Test {
@@ -143,6 +159,11 @@ class FootClassTest : public ::testing::Test {
           << file;
     }
     ASSERT_TRUE(vnWRITE_POW(VNENGINEER_DEATH_MODEL, vnMODELS_OneShot("TMar1Explode", "explode", 480)));
+    // The Mist's rifle, with its muzzle and grips.
+    const std::string rifle = vnUNITMAN_BuildPowName(
+        VN_UNIT_TYPE_WEAPON_SNIPER,
+        vnUNITTYPE_SharedFlags(VN_UNIT_TYPE_TERRAN_MIST, VN_UNIT_TYPE_WEAPON_SNIPER), "m", "");
+    ASSERT_TRUE(vnWRITE_POWNamed(rifle, vnMODELS_Gun("rifle")));
     ASSERT_TRUE(vnWRITE_POW(VNINFANTRY_VICTIM_MODEL,
                             vnMODELS_Soldier("TCapMaMVictim", {std::begin(VNINFANTRY_VICTIM_NAMES),
                                                                std::end(VNINFANTRY_VICTIM_NAMES)}, 480)));
@@ -152,9 +173,11 @@ class FootClassTest : public ::testing::Test {
     std::vector<VNWRITE_UNITATTR> rows = {
         PsiRow(VN_UNIT_TYPE_TERRAN_PSYCHIC, kSoldier | kEyes, kPsi, 20.0f),
         vnworld::Row(VN_UNIT_TYPE_TERRAN_COMBATENG, kSoldier),
-        vnworld::Row(VN_UNIT_TYPE_TERRAN_MIST, kSoldier | kEyes, {VN_UNIT_TYPE_WEAPON_SNIPER}),
+        vnworld::Row(VN_UNIT_TYPE_TERRAN_MIST, kSoldier | kEyes,
+                     {VN_UNIT_TYPE_WEAPON_SNIPER, VN_UNIT_TYPE_AMMO_SNIPER_BULLET}),
         vnworld::Row(VN_UNIT_TYPE_TERRAN_MIST_FEM, kSoldier | kEyes | VNINFANTRY_ROW_FEMALE),
-        vnworld::Row(VN_UNIT_TYPE_WEAPON_SNIPER, VNUNIT_F_WEAPON),
+        SniperRifle(),
+        SniperBullets(),
         Armoured(vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_0, kSoldier | kEyes)),
         vnworld::Row(VN_UNIT_TYPE_PE_DOME, 0),
         PsiRow(VN_UNIT_TYPE_BUG_WARRIOR, kSeizable, kBugCost),

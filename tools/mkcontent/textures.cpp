@@ -189,6 +189,32 @@ bool WriteBlasts(const std::string& root) {
   return ok;
 }
 
+// The scope's crosshair: a white cross with a gap at the middle, clear elsewhere; and its frame,
+// dark toward the outer edge.
+void Sight(float u, float v, uint8_t* p) {
+  const float x = std::fabs(u - 0.5f), y = std::fabs(v - 0.5f);
+  const bool line = (x < 0.02f || y < 0.02f) && std::max(x, y) > 0.06f;
+  p[0] = p[1] = p[2] = 255;
+  p[3] = line ? 255 : 0;
+}
+
+void ScopeFrame(float, float v, uint8_t* p) {
+  p[0] = p[1] = p[2] = 0;
+  p[3] = static_cast<uint8_t>(255.0f * std::min(1.0f, 0.4f + v));
+}
+
+bool WriteScope(const std::string& root) {
+  bool ok = true;
+  using ShadeFn = void (*)(float, float, uint8_t*);
+  const std::pair<const char*, ShadeFn> textures[] = {{"sight", Sight}, {"sniper_frame", ScopeFrame}};
+  for (const auto& [name, shade] : textures) {
+    const std::string file = std::string("sprites/effects/") + name;
+    ok = Write(root, (file + ".ppm").c_str(), 7, 64, shade) && ok;
+    ok = Write(root, (file + "_l.ppm").c_str(), 7, 32, shade) && ok;
+  }
+  return ok;
+}
+
 void Checker(float u, float v, uint8_t* p) {
   const bool dark = (static_cast<int>(u * 8) + static_cast<int>(v * 8)) % 2 != 0;
   p[0] = p[1] = p[2] = dark ? 60 : 200;
@@ -223,6 +249,7 @@ bool vnMKCONTENT_Textures(const std::string& root) {
   ok = WriteEffects(root) && ok;
   ok = WriteBlasts(root) && ok;
   ok = WriteCursors(root) && ok;
+  ok = WriteScope(root) && ok;
   ok = Write(root, "sprites/editor/ball.ppm", 6, 32, Checker) && ok;
   if (!ok) PLAT_Trace("mkcontent: textures under %s are incomplete\n", root.c_str());
   return ok;

@@ -38,6 +38,8 @@ constexpr size_t kGateReach = 15, kArrival = 16, kLinkType = 17;
 // A weapon's shots a second and what each takes from its round; an ammunition item's rounds and
 // what one round holds.
 constexpr size_t kRate = 5, kShotCharge = 8, kRounds = 4, kRoundAmount = 8;
+// A holder's accuracy (value 11).
+constexpr size_t kAccuracy = 0;
 
 enum Kind { kAmmo, kBug, kFeature, kShot, kSuit, kTrooper, kCivilian, kGun, kGear, kVehicle, kCam };
 
@@ -229,6 +231,17 @@ void AirSupport(VNWRITE_UNITATTR& r) {
   }
 }
 
+// The sniper rifle reaches far and hits hard, a shot every two seconds, updated each frame for its
+// clock and scope; the Mist soldiers who carry it aim true.
+void Sniper(VNWRITE_UNITATTR& r) {
+  if (r.type == VN_UNIT_TYPE_WEAPON_SNIPER) {
+    r.flags |= kUpdate;
+    Damage(r, -60.0f, -20.0f, 150.0f);
+    r.floats[kRate] = 0.5f;
+  }
+  if (r.type == VN_UNIT_TYPE_TERRAN_MIST || r.type == VN_UNIT_TYPE_TERRAN_MIST_FEM) r.floats[kAccuracy] = 90.0f;
+}
+
 VNWRITE_UNITATTR Row(int32_t t) {
   VNWRITE_UNITATTR r;
   r.type = t;
@@ -306,6 +319,7 @@ VNWRITE_UNITATTR Row(int32_t t) {
   BugWeapons(r);
   Explosives(r);
   AirSupport(r);
+  Sniper(r);
   // Placed objects that act each frame: doors (36, 45), pop-up targets (42-44) and the twin guns
   // are updated; the transport's model follows its mover through its position.
   if (t == 36 || (t >= 42 && t <= 45) || t == 198 || t == 199) r.flags |= kUpdate;

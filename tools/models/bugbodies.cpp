@@ -60,6 +60,15 @@ vnMODEL vnMODELS_BugBody(const std::string& name, uint32_t id, const char* const
     n.transform[2] = l.z;
     m.lods[0].nodes.push_back(n);
   }
+  // The head juts out in front, above the mouth: a shot there counts as a head hit.
+  vnMODEL_NODE head;
+  head.id = ++nodeId;
+  head.name = "Head";
+  head.parentId = 0;
+  const float hc[3] = {0, -120, 70}, hh[3] = {25, 20, 25};
+  vnMODELS_AddBox(head, hc, hh, 0);
+  m.lods[0].nodes.push_back(head);
+  ++m.lods[0].nodes[0].childCount;
   for (int32_t i = 0; i < count; ++i) {
     vnMODEL_ANIM a;
     a.name = anims[i];

@@ -1,7 +1,8 @@
 #pragma once
 // Generated bodies of the walking bug classes: a box with the locators "f" (mouth), "w"
-// (weapon), "b", "e", "g" and the hold "p", and every animation of the class's name list, each a bob of the
-// body; the animations that hold timed breakpoints run past them.
+// (weapon), "b", "e", "g" and the hold "p", a "Head" box in front, and every animation of the
+// class's name list, each a bob of the body; the animations that hold timed breakpoints run past
+// them.
 #include <cstdint>
 #include <string>
 #include <utility>
