@@ -61,7 +61,6 @@ class FlameTest : public ::testing::Test {
     randState = PLAT_RandState();
     PLAT_SetClockOverride(Clock);
     g_clockMs = 100000;
-    for (int i = 0; i < 3; ++i) Tick();
     WriteContent();
     if (HasFatalFailure()) return;
     ASSERT_EQ(SPW_ResetObjectTypes(), 1);
@@ -91,6 +90,8 @@ class FlameTest : public ::testing::Test {
     flame = SGE_ListFirstRecord<VNUNIT>(&tanker->aChildren[VNUNIT_CHILD_WEAPONS]);
     ASSERT_NE(flame, nullptr);
     ASSERT_EQ(flame->nType, kTankerFlame);
+    // The first step on this clock measures nothing; three more fill the mean frame time.
+    for (int i = 0; i < 4; ++i) Tick();
   }
   void TearDown() override {
     w.Stop();
