@@ -28,12 +28,13 @@ void DropDeadNodes(VNFLAME* flame) {
   }
 }
 
-// The squared distance from p to the line through a and b (to a when they meet).
-float LineDistanceSq(const SPW_VECTOR& p, const SPW_VECTOR& a, const SPW_VECTOR& b) {
+// The squared distance from p to the stretch between a and b. The stretch, not its whole line:
+// the line runs on behind the nozzle and past the flame's tip, where nothing burns.
+float SegmentDistanceSq(const SPW_VECTOR& p, const SPW_VECTOR& a, const SPW_VECTOR& b) {
   const SPW_VECTOR ab = SPW_VSub(b, a);
   const SPW_VECTOR ap = SPW_VSub(p, a);
   const float len = SPW_VDot(ab, ab);
-  const float t = len > 0.0f ? SPW_VDot(ap, ab) / len : 0.0f;
+  const float t = len > 0.0f ? std::clamp(SPW_VDot(ap, ab) / len, 0.0f, 1.0f) : 0.0f;
   const SPW_VECTOR off = SPW_VSub(ap, SPW_VScale(ab, t));
   return SPW_VDot(off, off);
 }
@@ -67,7 +68,7 @@ int32_t vnFLAME_InStream(const VNFLAME* flame, const SPW_VECTOR* point) {
   const VNFLAME_NODE* previous = nullptr;
   for (const VNFLAME_NODE* node : SGE_ListRecords<VNFLAME_NODE>(&flame->nodes)) {
     if (previous && (node->dwBits & VNFLAME_N_CONTINUES) &&
-        LineDistanceSq(*point, previous->pParticle->vPos, node->pParticle->vPos) < r2)
+        SegmentDistanceSq(*point, previous->pParticle->vPos, node->pParticle->vPos) < r2)
       return 1;
     previous = node;
   }

@@ -106,10 +106,10 @@ void vnFLAME_Burn(VNFLAME* flame);
 // The centre and radius of the chain; 0 without nodes.
 int32_t vnFLAME_UpdateBounds(VNFLAME* flame);
 // Burns the unit when it is an enemy, alive, and its aim point lies within the stream radius of
-// the line through two continuing nodes; 1 when it was burnt.
+// the stretch between two continuing nodes; 1 when it was burnt.
 int32_t vnFLAME_BurnUnit(VNFLAME* flame, VNUNIT* unit);
 // Drawn mode: the particles as stretched additive quads through the node's view.
 void vnFLAME_DrawParticles(const VNFLAME* flame, const VNFX_ATTACHNODE* node);
-// 1 when the point lies within the stream radius of the line through a continuing node and the
-// node before it.
+// 1 when the point lies within the stream radius of the stretch between a continuing node and
+// the node before it.
 int32_t vnFLAME_InStream(const VNFLAME* flame, const SPW_VECTOR* point);

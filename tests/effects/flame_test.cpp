@@ -50,9 +50,12 @@ TEST_F(FlameTest, AWallShortensAParticlesRangeAndItDiesThere) {
   }
 }
 
+// The flame burns between its nodes only: not a friend in it, nor an enemy on its line behind
+// the nozzle.
 TEST_F(FlameTest, AnEnemyNearTwoContinuingNodesBurnsEachFrameAFriendNever) {
   VNUNIT* enemy = Bug({56.0f, 50.5f, 0.0f});
   VNUNIT* friendly = Bug({56.0f, 49.5f, 0.0f}, w.Computer());
+  VNUNIT* behind = Bug({47.0f, 50.0f, 0.0f});
   for (int i = 0; i < 12; ++i) {
     ASSERT_EQ(Spray(flame, kFrom, kAlongX), VNWEAPON_FIRED);
     Frames(1);
@@ -65,6 +68,7 @@ TEST_F(FlameTest, AnEnemyNearTwoContinuingNodesBurnsEachFrameAFriendNever) {
     EXPECT_FLOAT_EQ(Health(enemy), before + kBurn) << "frame " << i;
   }
   EXPECT_FLOAT_EQ(Health(friendly), kBugHealth);
+  EXPECT_FLOAT_EQ(Health(behind), kBugHealth) << "behind the nozzle";
   EXPECT_FLOAT_EQ(Health(tanker), 100.0f) << "nor its holder";
 }
 
