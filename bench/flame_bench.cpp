@@ -126,15 +126,12 @@ struct World {
     SPW_VecNormalise(&along[s]);
     if (!(weapons[s] = vnBENCH_CreateUnit(kFlame, 2, from[s]))) std::abort();
     VNFLAME& f = streams[s];
-    f.pOwner = weapons[s];
+    vnFLAME_Setup(&f, weapons[s], {.nStartSound = -1, .nLoopSound = -1, .nEndSound = -1, .fScale = 1.0f,
+                                   .nNodesPerSecond = 6, .fStreamRadius = 3.0f, .fBaseSize = 0.7f,
+                                   .fGrowth = 2.0f, .nParticleClass = 15});
     // Drawn, without sprites; firing, as the weapon's own task makes a stream that its
     // walker controller here does not (it leaves the burst messages unanswered).
     f.dwState = VNFLAME_S_DRAWN | VNFLAME_S_FIRING;
-    f.nStartSound = f.nLoopSound = f.nEndSound = -1;
-    f.nNodesPerSecond = 6;
-    f.fStreamRadius = 3.0f;
-    f.fBaseSize = 0.7f;
-    f.fGrowth = 2.0f;
     vnFLAME_HandleMessage(&f, weapons[s]->pController, nullptr, SGM_TASK_CREATE, 0, 0);
   }
 

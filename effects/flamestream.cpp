@@ -232,6 +232,21 @@ void EndBurst(VNFLAME* flame) {
 
 }  // namespace
 
+void vnFLAME_Setup(VNFLAME* flame, VNUNIT* owner, const VNFLAME_SETTINGS& settings) {
+  *flame = VNFLAME{};
+  flame->pOwner = owner;
+  flame->nStartSound = settings.nStartSound;
+  flame->nLoopSound = settings.nLoopSound;
+  flame->nEndSound = settings.nEndSound;
+  flame->fScale = settings.fScale;
+  flame->nNodesPerSecond = settings.nNodesPerSecond;
+  flame->fStreamRadius = settings.fStreamRadius;
+  flame->fBaseSize = settings.fBaseSize;
+  flame->fGrowth = settings.fGrowth;
+  flame->nParticleClass = settings.nParticleClass;
+  flame->nChannel = -1;
+}
+
 int32_t vnFLAME_Emit(VNFLAME* flame, const SPW_VECTOR* pos, const SPW_VECTOR* dir,
                      const VNUNIT* ignore) {
   if (!flame || !flame->pOwner || !pos || !dir) return 0;

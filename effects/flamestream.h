@@ -85,6 +85,21 @@ struct VNFLAME {
   VNFX_ATTACHNODE* pAttach;  // drawn mode
 };
 
+// What a weapon class sets in the record before SGM_TASK_CREATE.
+struct VNFLAME_SETTINGS {
+  int32_t nStartSound;
+  int32_t nLoopSound;
+  int32_t nEndSound;
+  float fScale;
+  int32_t nNodesPerSecond;
+  float fStreamRadius;
+  float fBaseSize;
+  float fGrowth;
+  int32_t nParticleClass;
+};
+// An empty record of the owner with the settings (no texture: drawn mode sets its own).
+void vnFLAME_Setup(VNFLAME* flame, VNUNIT* owner, const VNFLAME_SETTINGS& settings);
+
 // Emits one particle from the position along the unit direction; the line ignores the unit given
 // (may be null). 1, or 0 when there is no memory or no sprite.
 int32_t vnFLAME_Emit(VNFLAME* flame, const SPW_VECTOR* pos, const SPW_VECTOR* dir,

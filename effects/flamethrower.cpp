@@ -18,15 +18,14 @@
 
 namespace {
 
-constexpr int32_t kParticleClass = 15;
 constexpr const char* kTexture = "sprites/effects/flamethrower.ppm";
-constexpr int32_t kStartSound = 713, kLoopSound = 715, kEndSound = 714;
 constexpr int32_t kLoadSound = 745;
-constexpr float kCone = 0.5f;  // 60 degrees
-constexpr int32_t kNodesPerSecond = 6;
-constexpr float kStreamRadius = 1.3f;
-constexpr float kBaseSize = 0.5f;
-constexpr float kGrowth = 0.5f, kGrowthMarkOne = 1.0f;
+constexpr float kCone = 0.5f;  // 60 degrees; the stream keeps it as its scale
+constexpr VNFLAME_SETTINGS kSettings{.nStartSound = 713, .nLoopSound = 715, .nEndSound = 714,
+                                     .fScale = kCone, .nNodesPerSecond = 6, .fStreamRadius = 1.3f,
+                                     .fBaseSize = 0.5f, .fGrowth = 0.5f, .nParticleClass = 15};
+// The upgraded flamer's particles grow twice as fast.
+constexpr float kGrowthMarkOne = 1.0f;
 constexpr float kModelRise = 0.45f;
 constexpr float kMinRange = 1.5f;
 // The line of fire starts this far behind the muzzle, inside the barrel.
@@ -37,26 +36,13 @@ constexpr float kAlwaysReady = 1.0f, kNoInterval = 0.0f;
 constexpr int kJitterSteps = 60;
 constexpr float kJitterStep = 0.1f, kJitterHalf = 3.0f;
 
-void Settings(VNFLAMETHROWER* self, VNUNIT* unit) {
-  VNFLAME& f = self->flame;
-  f.pOwner = unit;
-  f.nParticleClass = kParticleClass;
-  f.nTexture = vnMISSCONT_GetEffectTextureID(kTexture);
-  f.nStartSound = kStartSound;
-  f.nLoopSound = kLoopSound;
-  f.nEndSound = kEndSound;
-  f.fScale = kCone;
-  f.nNodesPerSecond = kNodesPerSecond;
-  f.fStreamRadius = kStreamRadius;
-  f.fBaseSize = kBaseSize;
-  f.fGrowth = vnWEAPON_IsMarkOne(unit->nType) ? kGrowthMarkOne : kGrowth;
-}
-
 void Create(VNFLAMETHROWER* self, VNUNIT* unit, const VNUNIT_CREATE* create) {
   std::memset(static_cast<void*>(self), 0, sizeof *self);
   self->dwRoundType = VNWEAPON_NO_ROUND;
   if (!unit) return;
-  Settings(self, unit);
+  vnFLAME_Setup(&self->flame, unit, kSettings);
+  self->flame.nTexture = vnMISSCONT_GetEffectTextureID(kTexture);
+  if (vnWEAPON_IsMarkOne(unit->nType)) self->flame.fGrowth = kGrowthMarkOne;
   SPW_VECTOR at = create ? create->vPos : unit->vPos;
   at.z += kModelRise;
   self->pObject = vnWEAPON_CreateModel(unit, VNWEAPON_HAND_SINGLE, &at);

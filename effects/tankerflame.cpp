@@ -8,28 +8,9 @@
 
 namespace {
 
-constexpr int32_t kParticleClass = 15;
-constexpr int32_t kStartSound = 598, kLoopSound = 599, kEndSound = 600;
-constexpr float kScale = 1.0f;
-constexpr int32_t kNodesPerSecond = 6;
-constexpr float kStreamRadius = 3.0f;
-constexpr float kBaseSize = 0.7f;
-constexpr float kGrowth = 2.0f;
-
-void Create(VNTANKERFLAME* self, VNUNIT* unit) {
-  *self = VNTANKERFLAME{};
-  VNFLAME& f = self->flame;
-  f.pOwner = unit;
-  f.nStartSound = kStartSound;
-  f.nLoopSound = kLoopSound;
-  f.nEndSound = kEndSound;
-  f.fScale = kScale;
-  f.nNodesPerSecond = kNodesPerSecond;
-  f.fStreamRadius = kStreamRadius;
-  f.fBaseSize = kBaseSize;
-  f.fGrowth = kGrowth;
-  f.nParticleClass = kParticleClass;
-}
+constexpr VNFLAME_SETTINGS kSettings{.nStartSound = 598, .nLoopSound = 599, .nEndSound = 600,
+                                     .fScale = 1.0f, .nNodesPerSecond = 6, .fStreamRadius = 3.0f,
+                                     .fBaseSize = 0.7f, .fGrowth = 2.0f, .nParticleClass = 15};
 
 // The flame reaches half the weapon's range from the bug.
 int32_t InReach(const VNUNIT* unit, const VNUNIT* target) {
@@ -53,7 +34,7 @@ SGE_RESULT vnTANKERFLAME_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg,
                                  SGE_PARAM p2) {
   auto* self = SGE_TaskData<VNTANKERFLAME>(task);
   if (!self) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-  if (msg == SGM_TASK_CREATE) Create(self, SGE_ParamPtr<VNUNIT>(p1));
+  if (msg == SGM_TASK_CREATE) vnFLAME_Setup(&self->flame, SGE_ParamPtr<VNUNIT>(p1), kSettings);
   if (self->flame.pOwner) {
     switch (msg) {
       case SGM_WEAPON_FIRE_AT_POINT:
