@@ -126,13 +126,14 @@ class FlameTest : public ::testing::Test {
     ASSERT_TRUE(vnWRITE_POWNamed(c.file(model.c_str()), vnMODELS_Twin50()));
   }
 
-  // One frame of 50 ms: the clock, the millisecond timers, the units' frame, the sprite pass.
+  // The clock on by a frame of 50 ms, with the millisecond timers.
   void Tick() {
     g_clockMs += kFrameMs;
     SGE_UpdateFrameTiming();
     SGE_UpdateClock();
     SGE_UpdateTimers();
   }
+  // Frames: the clock, the units' frame, the sprite pass.
   void Frames(int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
       Tick();
