@@ -162,7 +162,8 @@ bool vnMKCONTENT_Soldiers(const std::string& root) {
     const VNUNIT_TYPE* info = vnUNITMAN_GetTypeInfo(type);
     // Its own gun, and the guns any soldier may be handed in a mission.
     for (int32_t gun : {info ? info->anLinked[0] : -1, int32_t{VN_UNIT_TYPE_WEAPON_CHAINCANNON_0},
-                        int32_t{VN_UNIT_TYPE_WEAPON_GRENADE_0}, int32_t{VN_UNIT_TYPE_WEAPON_SHOTGUN_0}}) {
+                        int32_t{VN_UNIT_TYPE_WEAPON_GRENADE_0}, int32_t{VN_UNIT_TYPE_WEAPON_SHOTGUN_0},
+                        int32_t{VN_UNIT_TYPE_WEAPON_FLAME_0}, int32_t{VN_UNIT_TYPE_WEAPON_FLAME_1}}) {
       const int32_t variant = gun < 0 ? 0 : vnUNITTYPE_SharedFlags(type, gun);
       if (variant) guns.insert(vnUNITMAN_BuildPowName(gun, variant, "m", ""));
     }

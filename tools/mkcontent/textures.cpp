@@ -181,7 +181,7 @@ bool WriteBlasts(const std::string& root) {
     ok = Write(root, (file + ".ppm").c_str(), 7, 32, NumberedCells(1, 1, i)) && ok;
     ok = Write(root, (file + "_l.ppm").c_str(), 7, 16, NumberedCells(1, 1, i)) && ok;
   }
-  for (const char* name : {"AirExplosionRed", "fx_02", "Flare01"}) {
+  for (const char* name : {"AirExplosionRed", "fx_02", "Flare01", "flamethrower"}) {
     const std::string file = std::string("sprites/effects/") + name;
     ok = Write(root, (file + ".ppm").c_str(), 7, 64, NumberedCells(4, 4)) && ok;
     ok = Write(root, (file + "_l.ppm").c_str(), 7, 32, NumberedCells(4, 4)) && ok;

@@ -242,6 +242,30 @@ void Sniper(VNWRITE_UNITATTR& r) {
   if (r.type == VN_UNIT_TYPE_TERRAN_MIST || r.type == VN_UNIT_TYPE_TERRAN_MIST_FEM) r.floats[kAccuracy] = 90.0f;
 }
 
+// The flame streams move their particles each frame at their flame speed (value 17), which also
+// divides what a frame's burn deals, so the amounts are multiplied by it; the trooper's flame
+// thrower reports what it burns to its holder and burns a round of fuel in ten seconds.
+void FlameWeapons(VNWRITE_UNITATTR& r) {
+  const struct {
+    int32_t type;
+    uint32_t flags;
+    float reach, speed, health, armour;
+  } kFlames[] = {
+      {VN_UNIT_TYPE_WEAPON_FLAME_0, kSoldier, 15.0f, 15.0f, -1.5f, -0.5f},
+      {VN_UNIT_TYPE_WEAPON_FLAME_1, kSoldier, 18.0f, 18.0f, -2.0f, -0.7f},
+      {VN_UNIT_TYPE_WEAPON_TANKERFLAME, 0, 20.0f, 12.0f, -1.5f, -0.5f},
+  };
+  for (const auto& f : kFlames) {
+    if (f.type != r.type) continue;
+    r.flags |= kUpdate | f.flags;
+    r.floats[kRange] = f.reach;
+    r.floats[kSpeed] = f.speed;
+    r.floats[kHealth] = f.health * f.speed;
+    r.floats[kArmour] = f.armour * f.speed;
+    r.floats[kShotCharge] = -1.0f;
+  }
+}
+
 VNWRITE_UNITATTR Row(int32_t t) {
   VNWRITE_UNITATTR r;
   r.type = t;
@@ -320,6 +344,7 @@ VNWRITE_UNITATTR Row(int32_t t) {
   Explosives(r);
   AirSupport(r);
   Sniper(r);
+  FlameWeapons(r);
   // Placed objects that act each frame: doors (36, 45), pop-up targets (42-44) and the twin guns
   // are updated; the transport's model follows its mover through its position.
   if (t == 36 || (t >= 42 && t <= 45) || t == 198 || t == 199) r.flags |= kUpdate;

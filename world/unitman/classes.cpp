@@ -24,11 +24,13 @@
 #include "effects/bugplasma.h"
 #include "effects/bugspark.h"
 #include "effects/claw.h"
+#include "effects/flamethrower.h"
 #include "effects/grenade.h"
 #include "effects/hitscan.h"
 #include "effects/launcher.h"
 #include "effects/mine.h"
 #include "effects/minelayer.h"
+#include "effects/tankerflame.h"
 #include "effects/missile.h"
 #include "effects/pairedweapon.h"
 #include "effects/psychokinesis.h"
@@ -96,8 +98,8 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     VNBOLTGUN_PLASMACANNON_CLASSROW,
     VNHITSCAN_SMARTRIFLE_CLASSROW,
     VNHITSCAN_REVOLVER_CLASSROW,
-    {VNTT_WEAPON_FLAME, nullptr, 128},
-    {VNTT_WEAPON_TANKERFLAME, nullptr, 120},
+    VNFLAMETHROWER_CLASSROW,
+    VNTANKERFLAME_CLASSROW,
     {VNTT_WEAPON_LARVALSPIT, nullptr, 92},
     VNCLAW_CLASSROW,
     {VNTT_WEAPON_BUG_RHINOCHARGE, nullptr, 128},
