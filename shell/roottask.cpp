@@ -14,6 +14,7 @@
 #include "creatures/gibs.h"
 #include "effects/airexplode.h"
 #include "effects/effectclass.h"
+#include "effects/engshock.h"
 #include "effects/hitscan.h"
 #include "effects/particlejet.h"
 #include "effects/smoketrail.h"
@@ -310,6 +311,7 @@ void vnROOT_RegisterTaskTypes() {
       {vnUNITMAN_RegisterUnitClasses, "unit classes"},
       {vnTERUNIT_RegisterScoutCam, "scout camera type"},
       {vnWEAPON_RegisterShotgun, "shotgun type"},
+      {vnWEAPON_RegisterEngShock, "shock projector type"},
       {vnBugPath_RegisterClass, "bug path type"},
       {vnGIB_Register, "bug gibs type"},
       {vnAMBUSH_Register, "ambush zone type"},

@@ -22,9 +22,12 @@
 #include "effects/bugexplode.h"
 #include "effects/bugplasma.h"
 #include "effects/bugspark.h"
+#include "effects/bugspit.h"
 #include "effects/claw.h"
+#include "effects/flamemanager.h"
 #include "effects/grenade.h"
 #include "effects/hitscan.h"
+#include "effects/larvalspit.h"
 #include "effects/launcher.h"
 #include "effects/mine.h"
 #include "effects/missile.h"
@@ -95,7 +98,7 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     VNHITSCAN_REVOLVER_CLASSROW,
     {VNTT_WEAPON_FLAME, nullptr, 128},
     {VNTT_WEAPON_TANKERFLAME, nullptr, 120},
-    {VNTT_WEAPON_LARVALSPIT, nullptr, 92},
+    VNLARVALSPIT_CLASSROW,
     VNCLAW_CLASSROW,
     {VNTT_WEAPON_BUG_RHINOCHARGE, nullptr, 128},
     VNBUGEXPLODE_CLASSROW,
@@ -107,8 +110,8 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     VNMISSILE_CLASSROW,
     VNNUKE_CLASSROW,
     VNGRENADE_CLASSROW,
-    {VNTT_PROJECTILE_BUGSPIT, nullptr, 152},
-    {VNTT_PROJECTILE_FLAME_MANAGER, nullptr, 432},
+    VNBUGSPIT_CLASSROW,
+    VNFLAMEMAN_CLASSROW,
     VNAMMO_CLASSROW,
     VNPROP_CLASSROW,
     VNSTATUES_CLASSROW,
