@@ -124,7 +124,8 @@ void Drop(VNBUGSPIT* self, const SPW_VECTOR& at) {
 
 const SPW_VECTOR* Move(VNBUGSPIT* self) {
   VNUNIT* unit = self->pUnit;
-  if (self->bBurst || !self->pGlob) return &unit->vPos;
+  // A globule whose sprite could not be made flies all the same, unseen.
+  if (self->bBurst) return &unit->vPos;
   const float t = SGE_GetFrameTime();
   self->fStep = t;
   self->vVel.z -= VNBUGSPIT_GRAVITY * t;
@@ -137,9 +138,11 @@ const SPW_VECTOR* Move(VNBUGSPIT* self) {
     Burst(self, hit);
     return &self->vNext;
   }
-  self->pGlob->place.x = next.x;
-  self->pGlob->place.y = next.y;
-  self->pGlob->place.z = next.z + kRaise;
+  if (self->pGlob) {
+    self->pGlob->place.x = next.x;
+    self->pGlob->place.y = next.y;
+    self->pGlob->place.z = next.z + kRaise;
+  }
   if (self->bStarted)
     Drop(self, next);
   else

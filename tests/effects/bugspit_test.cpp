@@ -118,4 +118,15 @@ TEST_F(BugSpitTest, AfterTenSecondsItBurstsWhereItIsAndSplashesOnlyTheUnitsInIts
   EXPECT_EQ(w.EventsOf(SGM_TASK_DESTROY).size(), 1u);
 }
 
+TEST_F(BugSpitTest, WithoutItsSpriteItFliesAllTheSameUnseen) {
+  SGE_Send(classes, SGM_TASK_DESTROY, 0, 0);
+  classes = nullptr;
+  VNUNIT* glob = Lob({40, 40, 60}, {5, 0, 0});
+  ASSERT_NE(glob, nullptr);
+  Run(1.0f);
+  EXPECT_GT(glob->vPos.x, 44.0f);
+  EXPECT_LT(glob->vPos.z, 57.0f);
+  EXPECT_TRUE(Drops().empty());
+}
+
 }  // namespace
