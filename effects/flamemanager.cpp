@@ -27,16 +27,6 @@ constexpr uint32_t kColoured = 0xFFFF28FFu;  // (255, 40, 255), opaque
 // The debug display: each spot a post and its ring, the whole its reach.
 constexpr float kPostHeight = 5.0f;
 
-void StepOrigin(SPW_SPRITE* s) {
-  const SPW_SPRITESET* set = s->pSet;
-  s->origin.u += set->step.u;
-  if (s->origin.u + set->size.u > set->end.u) {
-    s->origin.u = set->start.u;
-    s->origin.v += set->step.v;
-    if (s->origin.v + set->size.v > set->end.v) s->origin.v = set->start.v;
-  }
-}
-
 // The spot's flames start at a random frame of their set, so that spots side by side differ.
 SPW_SPRITE* MakeFlames(const VNFLAMEMAN_SPOT& spot, uint32_t kind) {
   SPW_SCENE* scene = vnMISSCONT_GetScene();
@@ -48,10 +38,7 @@ SPW_SPRITE* MakeFlames(const VNFLAMEMAN_SPOT& spot, uint32_t kind) {
   SPW_SPRITE* s = SPW_CreateSprite(scene, set, &place, 0.5f * spot.fSize, 0.5f * spot.fSize, kSpotValue,
                                    coloured ? colours : nullptr, coloured ? kColouredFlags : kPlainFlags);
   const auto frames = static_cast<int32_t>(vnEFFECT_GetClassValue(VNFLAMEMAN_SPOT_CLASS));
-  if (!s || frames <= 0) return s;
-  const int32_t first = 1 + PLAT_Rand() % frames;
-  s->fFrame = static_cast<float>(first % frames);
-  for (int32_t i = 0; i < first % frames; ++i) StepOrigin(s);
+  if (s && frames > 0) SPW_SetSpriteFrame(s, 1 + PLAT_Rand() % frames);
   return s;
 }
 
