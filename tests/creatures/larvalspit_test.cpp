@@ -78,4 +78,28 @@ TEST_F(LarvalSpitTest, AGobWhoseTargetIsGoneHurtsNoOne) {
   EXPECT_LT(Health(next), full);
 }
 
+// The target 2 m east of the bug (the demo row's reach is 15).
+TEST_F(LarvalSpitTest, ItReachesWithinItsRangeAndWithinTenDegreesOfAFacingWhenGiven) {
+  VNUNIT* spit = SGE_ListFirstRecord<VNUNIT>(&bug->aChildren[VNUNIT_CHILD_WEAPONS]);
+  ASSERT_NE(spit, nullptr);
+  ASSERT_EQ(spit->nType, VN_UNIT_TYPE_WEAPON_LARVALSPIT_0);
+  VNUNIT* far = Soldier({130.0f, 112.0f, 0.0f});
+  ASSERT_NE(far, nullptr);
+  const SPW_VECTOR east{1, 0, 0}, north{0, 1, 0}, nearlyEast{0.99f, 0.1411f, 0};
+  const struct {
+    const char* name;
+    const VNUNIT* target;
+    const SPW_VECTOR* facing;
+    SGE_RESULT want;
+  } cases[] = {{"near, no facing", target, nullptr, VNWEAPON_FIRED},
+               {"near, facing it", target, &east, VNWEAPON_FIRED},
+               {"near, eight degrees off", target, &nearlyEast, VNWEAPON_FIRED},
+               {"near, facing away", target, &north, VNWEAPON_OFF_AIM},
+               {"far", far, nullptr, VNWEAPON_OUT_OF_RANGE},
+               {"far and facing away", far, &north, VNWEAPON_OUT_OF_RANGE | VNWEAPON_OFF_AIM}};
+  for (const auto& c : cases)
+    EXPECT_EQ(Send(spit, SGM_WEAPON_IN_RANGE, SGE_PtrParam(c.target), SGE_PtrParam(c.facing)), c.want)
+        << c.name;
+}
+
 }  // namespace
