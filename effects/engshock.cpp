@@ -42,6 +42,15 @@ void Release(VNENGSHOCK* self) {
   self->pAttach = nullptr;
 }
 
+// The arc's sound must not report to a task that is gone.
+void End(VNENGSHOCK* self) {
+  Release(self);
+  if (self->nChannel < 0) return;
+  vnSOUND_SetChannelOwner(self->nChannel, nullptr);
+  vnSOUND_StopChannel(self->nChannel);
+  self->nChannel = -1;
+}
+
 void Recharge(VNENGSHOCK* self) {
   if (self->fCharge < 1.0f)
     self->fCharge = std::min(1.0f, self->fCharge + VNENGSHOCK_RECHARGE * SGE_GetFrameTime());
@@ -162,7 +171,7 @@ int32_t vnENGSHOCK_DrawArc(VNENGSHOCK* self, const VNFX_ATTACHNODE* node) {
 
 SGE_RESULT vnENGSHOCK_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                               SGE_PARAM p2) {
-  return vnUNIT_ClassHandler<VNENGSHOCK, Create, Release, Answer>(task, data, msg, p1, p2);
+  return vnUNIT_ClassHandler<VNENGSHOCK, Create, End, Answer>(task, data, msg, p1, p2);
 }
 
 int32_t vnWEAPON_RegisterEngShock() { return vnUNITMAN_RegisterClass(VNENGSHOCK_CLASSROW); }
