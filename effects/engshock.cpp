@@ -164,8 +164,8 @@ SGE_RESULT Answer(VNENGSHOCK* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, S
 int32_t vnENGSHOCK_DrawArc(VNENGSHOCK* self, const VNFX_ATTACHNODE* node) {
   const float v0 = static_cast<float>(self->nFrame) * VNENGSHOCK_FRAME_V;
   self->nFrame = (self->nFrame + 1) % VNENGSHOCK_FRAMES;
-  const VNSTRIP strip{self->vStart, self->vEnd, VNENGSHOCK_HALF_WIDTH, self->nTexture,
-                      0.0f, self->fLength * VNENGSHOCK_U_PER_METRE, v0, v0 + VNENGSHOCK_FRAME_V};
+  VNSTRIP strip{self->vStart, self->vEnd, VNENGSHOCK_HALF_WIDTH, self->nTexture, {}};
+  vnSTRIP_AlongU(&strip, 0.0f, self->fLength * VNENGSHOCK_U_PER_METRE, v0, v0 + VNENGSHOCK_FRAME_V);
   return vnSTRIP_Draw(node, strip);
 }
 

@@ -86,8 +86,9 @@ void Draw(VNLARVALSPIT* self, const VNFX_ATTACHNODE* node) {
   if (!self->bFlying || !node || node->nValue != VNLARVALSPIT_NODE_VALUE) return;
   const auto cell = static_cast<int32_t>(self->fProgress / VNLARVALSPIT_FRAMES_PER_CELL);
   const float v0 = static_cast<float>(cell) * VNLARVALSPIT_CELL_V;
-  vnSTRIP_Draw(node, {self->vStart, self->vEnd, VNLARVALSPIT_HALF_WIDTH, self->nTexture, 0.0f, 1.0f,
-                      v0, v0 + VNLARVALSPIT_CELL_V});
+  VNSTRIP strip{self->vStart, self->vEnd, VNLARVALSPIT_HALF_WIDTH, self->nTexture, {}};
+  vnSTRIP_AlongU(&strip, 0.0f, 1.0f, v0, v0 + VNLARVALSPIT_CELL_V);
+  vnSTRIP_Draw(node, strip);
 }
 
 // 4 beyond the weapon's range, 0x20 more than 10 degrees off the facing when one is given.
