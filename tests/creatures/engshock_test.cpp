@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "creatures/bugai.h"
+#include "creatures/worker.h"
 #include "platform/random.h"
 #include "tests/creatures/lesserbug_fixture.h"
 
@@ -72,6 +73,25 @@ TEST_F(EngShockTest, AShockedBugIsStunned) {
   EXPECT_TRUE(ai->ai.flags & VNBUG_F_STUNNED);
   w.RunFrames(1);
   EXPECT_EQ(ai->ai.mode, VNBUG_MODE_STUNNED);
+}
+
+// A worker bug is hurt by the arc instead, and not stunned.
+TEST_F(EngShockTest, AWorkerBugIsHurtNotStunned) {
+  w.RegisterObserved(VNWORKER_CLASSROW);
+  VNUNIT* worker = nullptr;
+  VNBUG_AI* workerAi = Make<VNBUG_AI>(VN_UNIT_TYPE_BUG_WORKER, &worker, {110.0f, 108.0f, 0.0f});
+  ASSERT_NE(workerAi, nullptr);
+  // Its armour takes the hurt before its health does.
+  auto toughness = [worker] {
+    return vnUNIT_AttrFloat(worker, VN_ATTR_HEALTH) + vnUNIT_AttrFloat(worker, VN_ATTR_ARMOUR);
+  };
+  const float full = toughness();
+  int32_t answer = 0;
+  for (int32_t i = 0; i < 10 && !(answer & VNWEAPON_FIRED); ++i)
+    answer = static_cast<int32_t>(Send(tool, SGM_WEAPON_FIRE, SGE_PtrParam(worker), -1));
+  ASSERT_TRUE(answer & VNWEAPON_FIRED) << answer;
+  EXPECT_LT(toughness(), full);
+  EXPECT_EQ(workerAi->stunTime, 0.0f);
 }
 
 }  // namespace
