@@ -5,11 +5,10 @@
 
 #include "effects/effectclass.h"
 #include "effects/projectile.h"
+#include "effects/strip.h"
 #include "effects/weapon.h"
-#include "engine/driver/sppd.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
-#include "engine/tess/viewstack.h"
 #include "missions/control/effecttexture.h"
 #include "missions/control/overlay.h"
 #include "world/attach/attach.h"
@@ -29,7 +28,6 @@ constexpr float kCellStepU = 85.0f / 256.0f;
 constexpr float kCellStepV = 51.0f / 256.0f;
 constexpr float kCellU = 0.33203125f;
 constexpr float kCellV = 0.19921875f;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
 // The streak reaches this far behind the bolt and this far to each side; its frame counter runs
 // at 10 a second through the 15 cells.
 struct STREAK {
@@ -37,7 +35,6 @@ struct STREAK {
   float fFrames, fRate;
 };
 constexpr STREAK kStreak{25.0f, 5.0f, 15.0f, 10.0f};
-constexpr uint32_t kAllClipPlanes = 0xFFFFFFFFu;
 
 // Weapon.
 
@@ -107,36 +104,16 @@ const SPW_VECTOR* Move(VNBUGPLASMA_BOLT* self) {
 }
 
 void DrawStreak(VNBUGPLASMA_BOLT* self, const VNFX_ATTACHNODE* node) {
-  SPW_DISPLAYNODE* view = vnFX_AttachNodeGetDrawRecord(node);
-  SPW_DISPLAY* display = view ? view->pDisplay : nullptr;
-  SPPD_DRIVERTABLE* drv = display ? SPW_GetDisplayDriver(display) : nullptr;
-  if (!drv || !drv->SPPD_RenderFVFPolygonAdditive) return;
   const SPW_VECTOR head = self->pUnit->vPos;
   const SPW_VECTOR tail = SPW_VSub(head, SPW_VScale(self->vDir, kStreak.fTail));
-  static const SPW_VECTOR kAhead{0.0f, 0.0f, -1.0f};
-  SPW_VECTOR forward;
-  SPW_MatRotateVector(SPW_MatStackTop(&SPW_CameraStack), &kAhead, &forward);
-  const SPW_VECTOR along = SPW_VSub(head, tail);
-  SPW_VECTOR side;
-  SPW_VecCross(&along, &forward, &side);
-  // Seen end on, the streak has no width this frame.
-  if (SPW_VecNormalise(&side) != 0.0f) {
-    side = SPW_VScale(side, kStreak.fHalfWidth);
-    const auto n = static_cast<int32_t>(self->fFrame);
-    const float u0 = static_cast<float>(n % kColumns) * kCellStepU;
-    const float v0 = static_cast<float>(n / kColumns) * kCellStepV;
-    const SPW_VECTOR corners[4] = {SPW_VAdd(tail, side), SPW_VSub(tail, side),
-                                   SPW_VSub(head, side), SPW_VAdd(head, side)};
-    const float uv[4][2] = {{u0, v0}, {u0 + kCellU, v0}, {u0 + kCellU, v0 + kCellV}, {u0, v0 + kCellV}};
-    const SPW_MATRIX* toView = SPW_MatStackTop(&SPW_ViewStack);
-    SPPD_VERTEX v[4];
-    for (int32_t k = 0; k < 4; ++k) {
-      SPW_VECTOR p;
-      SPW_MatTransformPoint(toView, &corners[k], &p);
-      v[k] = {0, kWhite, p.x, p.y, p.z, uv[k][0], uv[k][1]};
-    }
-    drv->SPPD_RenderFVFPolygonAdditive(display, v, 4, 1, self->dwTexture, 0, kAllClipPlanes);
-  }
+  const auto n = static_cast<int32_t>(self->fFrame);
+  const float u0 = static_cast<float>(n % kColumns) * kCellStepU;
+  const float v0 = static_cast<float>(n / kColumns) * kCellStepV;
+  // The cells run across the streak: u to the side, v along it.
+  const VNSTRIP streak{tail, head, kStreak.fHalfWidth, self->dwTexture,
+                       {{u0, v0}, {u0 + kCellU, v0}, {u0 + kCellU, v0 + kCellV}, {u0, v0 + kCellV}}};
+  // Seen end on, the streak has no width this frame; its frames run on all the same.
+  if (vnSTRIP_Draw(node, streak) < 0) return;
   self->fFrame += kStreak.fRate * SGE_GetFrameTime();
   if (self->fFrame >= kStreak.fFrames) self->fFrame = 0.0f;
 }

@@ -3,6 +3,7 @@
 
 #include "effects/weapon.h"
 #include "engine/math/vecops.h"
+#include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
 #include "missions/control/misscont.h"
 #include "shell/sound/sound.h"
@@ -23,6 +24,16 @@ void vnPROJECTILE_Sprite(SPW_SPRITESET* set, const SPW_VECTOR& at, const VNPROJE
                               s.afPlace[3]};
   SPW_CreateSprite(scene, set, &place, 0.5f * s.fWidth, 0.5f * s.fHeight, s.fValue, &s.dwColour,
                    s.dwFlags);
+}
+
+void vnPROJECTILE_DestroySprite(SPW_SPRITE* sprite) {
+  SPW_SCENE* scene = vnMISSCONT_GetScene();
+  if (!sprite || !scene) return;
+  for (SPW_SPRITE* s : SGE_ListRecords<SPW_SPRITE>(&scene->sprites)) {
+    if (s != sprite) continue;
+    SPW_DestroySprite(s);
+    return;
+  }
 }
 
 void vnPROJECTILE_Sound(int32_t id, const SPW_VECTOR& at) {

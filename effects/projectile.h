@@ -8,6 +8,7 @@
 #include "engine/math/vecmath.h"
 
 struct VNUNIT;
+struct SPW_SPRITE;
 struct SPW_SPRITESET;
 
 // Gravity of thrown things, half of it as the arcs use it.
@@ -28,6 +29,10 @@ void vnPROJECTILE_PostRemoval(VNUNIT* unit, int32_t* posted);
 
 // One sprite of the set in the mission's scene at the point; nothing without scene or set.
 void vnPROJECTILE_Sprite(SPW_SPRITESET* set, const SPW_VECTOR& at, const VNPROJECTILE_SPRITE& s);
+
+// Destroys a sprite the projectile holds when it is still in the mission's scene: the effect
+// classes take their sprites with them when they go, which may be first at a mission's end.
+void vnPROJECTILE_DestroySprite(SPW_SPRITE* sprite);
 
 // Sound effect id at the point.
 void vnPROJECTILE_Sound(int32_t id, const SPW_VECTOR& at);

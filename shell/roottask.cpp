@@ -15,6 +15,7 @@
 #include "effects/airexplode.h"
 #include "effects/airstrike.h"
 #include "effects/effectclass.h"
+#include "effects/engshock.h"
 #include "effects/hitscan.h"
 #include "effects/nervegas.h"
 #include "effects/novabomb.h"
@@ -320,6 +321,7 @@ void vnROOT_RegisterTaskTypes() {
       {vnAirstrike_RegisterClass, "airstrike type"},
       {vnWEAPON_RegisterMicroRockets, "micro-rocket type"},
       {vnWEAPON_RegisterSniper, "sniper rifle type"},
+      {vnWEAPON_RegisterEngShock, "shock projector type"},
       {vnBugPath_RegisterClass, "bug path type"},
       {vnGIB_Register, "bug gibs type"},
       {vnAMBUSH_Register, "ambush zone type"},

@@ -179,6 +179,15 @@ int32_t SPW_DestroyAllSprites(SPW_SCENE* scene) {
   return ok;
 }
 
+void SPW_SetSpriteFrame(SPW_SPRITE* sprite, int32_t frame) {
+  if (!sprite || !sprite->pSet) return;
+  const int32_t count = WholeFrame(sprite->pSet->fFrames);
+  const int32_t n = count > 0 && frame > 0 ? frame % count : 0;
+  sprite->fFrame = static_cast<float>(n);
+  sprite->origin = sprite->pSet->start;
+  for (int32_t i = 0; i < n; ++i) StepOrigin(sprite);
+}
+
 void SPW_SetSpriteUserData(SPW_SPRITE* sprite, SPW_SPRITEFN callback, void* user) {
   if (!sprite) return;
   sprite->pfnCallback = callback;

@@ -98,6 +98,9 @@ int32_t SPW_DestroySprite(SPW_SPRITE* sprite);
 // 1 when every sprite of the scene was destroyed.
 int32_t SPW_DestroyAllSprites(SPW_SCENE* scene);
 void SPW_SetSpriteUserData(SPW_SPRITE* sprite, SPW_SPRITEFN callback, void* user);
+// Puts the sprite on the whole frame of its set (counted from 0, wrapping at the set's frame
+// count), its texture origin with it.
+void SPW_SetSpriteFrame(SPW_SPRITE* sprite, int32_t frame);
 
 // The per-frame step of every animated sprite of every scene.
 void SPW_SpritePass();

@@ -125,6 +125,25 @@ void NumberedCells(float u, float v, uint8_t* p) {
   p[3] = 255;
 }
 
+// The strips' sheets, frames down the texture: the shock arc's eight rows of 16 of 128, the
+// larval spit's gob cells of 17 of 256.
+bool WriteStrips(const std::string& root) {
+  const struct {
+    const char* name;
+    uint32_t size, rows;
+    float cell;
+  } kStrips[] = {{"Cons_lightning", 128, 8, 16.0f}, {"larval_phlegm", 256, 15, 17.0f}};
+  bool ok = true;
+  for (const auto& s : kStrips) {
+    const std::string file = root + "/sprites/effects/" + s.name;
+    const auto side = static_cast<float>(s.size);
+    ok = vnWRITE_PPMFile(file + ".ppm", vnPPM_NumberedCells(7, s.size, 1, s.rows, side, s.cell)) && ok;
+    ok = vnWRITE_PPMFile(file + "_l.ppm",
+                         vnPPM_NumberedCells(7, s.size / 2, 1, s.rows, side / 2, s.cell / 2)) && ok;
+  }
+  return ok;
+}
+
 // The effect textures a mission's loading asks for, in both sizes: the effect classes' sheets,
 // the guns' flashes and beam as numbered cells; glows as rings; the terrain's light glow; and
 // the terrain-noise overlay's grain.
@@ -154,6 +173,7 @@ bool WriteEffects(const std::string& root) {
     const std::string file = root + "/sprites/effects/bugplasma" + suffix + ".ppm";
     ok = vnWRITE_PPMFile(file, vnPPM_NumberedCells(7, size, 3, 5, 85.0f * scale, 51.0f * scale)) && ok;
   }
+  ok = WriteStrips(root) && ok;
   return ok;
 }
 

@@ -266,6 +266,35 @@ void FlameWeapons(VNWRITE_UNITATTR& r) {
   }
 }
 
+// The spitting bug's globule splashes what stands within 4 of its burst; the flame manager burns
+// what stands in its spots by the second (no divisor). The larval spit reaches 15; the shock
+// projector reaches 15, hurts worker bugs by the second and dazes others 3 s a second of arc.
+void SpitAndShock(VNWRITE_UNITATTR& r) {
+  switch (r.type) {
+    case VN_UNIT_TYPE_PROJECTILE_BUGSPIT:
+      r.flags = kProjectile | kPosition;
+      Damage(r, -25.0f, -10.0f, 4.0f);
+      break;
+    case VN_UNIT_TYPE_PROJECTILE_FLAME_MANAGER:
+      r.flags = kProjectile | kUpdate;
+      Damage(r, -20.0f, -5.0f, 5.0f);
+      r.floats[kSpeed] = 0.0f;
+      break;
+    case VN_UNIT_TYPE_WEAPON_LARVALSPIT_0:
+    case VN_UNIT_TYPE_WEAPON_LARVALSPIT_1:
+      r.flags |= kUpdate;
+      Damage(r, -8.0f, -2.0f, 15.0f);
+      break;
+    case VN_UNIT_TYPE_WEAPON_ENGSHOCK:
+      r.flags |= kUpdate;
+      Damage(r, -30.0f, -10.0f, 15.0f);
+      r.floats[kSpeed] = 0.0f;
+      r.floats[kRate] = 3.0f;
+      break;
+    default: break;
+  }
+}
+
 VNWRITE_UNITATTR Row(int32_t t) {
   VNWRITE_UNITATTR r;
   r.type = t;
@@ -291,6 +320,9 @@ VNWRITE_UNITATTR Row(int32_t t) {
           r.floats[kSpeed] = b.speedKmh;
         }
       if (auto w = kBugWeapons.find(t); w != kBugWeapons.end()) r.linked = w->second;
+      // A daze (a negative amount, the shock projector's) stuns by the amount over the
+      // resistance; the Cortex and the Graven shrug it off.
+      r.floats[kStunResistance] = -1.0f;
       if (t == 13 || t == 14) CortexBody(r);
       break;
     case kFeature: r.flags = kObservable; Body(r, 200.0f, 50.0f, 0.0f, 2.0f); break;
@@ -345,6 +377,7 @@ VNWRITE_UNITATTR Row(int32_t t) {
   AirSupport(r);
   Sniper(r);
   FlameWeapons(r);
+  SpitAndShock(r);
   // Placed objects that act each frame: doors (36, 45), pop-up targets (42-44) and the twin guns
   // are updated; the transport's model follows its mover through its position.
   if (t == 36 || (t >= 42 && t <= 45) || t == 198 || t == 199) r.flags |= kUpdate;

@@ -23,10 +23,13 @@
 #include "effects/bugexplode.h"
 #include "effects/bugplasma.h"
 #include "effects/bugspark.h"
+#include "effects/bugspit.h"
 #include "effects/claw.h"
 #include "effects/flamethrower.h"
+#include "effects/flamemanager.h"
 #include "effects/grenade.h"
 #include "effects/hitscan.h"
+#include "effects/larvalspit.h"
 #include "effects/launcher.h"
 #include "effects/mine.h"
 #include "effects/minelayer.h"
@@ -101,6 +104,9 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     VNFLAMETHROWER_CLASSROW,
     VNTANKERFLAME_CLASSROW,
     {VNTT_WEAPON_LARVALSPIT, nullptr, 92},
+    {VNTT_WEAPON_FLAME, nullptr, 128},
+    {VNTT_WEAPON_TANKERFLAME, nullptr, 120},
+    VNLARVALSPIT_CLASSROW,
     VNCLAW_CLASSROW,
     {VNTT_WEAPON_BUG_RHINOCHARGE, nullptr, 128},
     VNBUGEXPLODE_CLASSROW,
@@ -112,8 +118,8 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     VNMISSILE_CLASSROW,
     VNNUKE_CLASSROW,
     VNGRENADE_CLASSROW,
-    {VNTT_PROJECTILE_BUGSPIT, nullptr, 152},
-    {VNTT_PROJECTILE_FLAME_MANAGER, nullptr, 432},
+    VNBUGSPIT_CLASSROW,
+    VNFLAMEMAN_CLASSROW,
     VNAMMO_CLASSROW,
     VNPROP_CLASSROW,
     VNSTATUES_CLASSROW,

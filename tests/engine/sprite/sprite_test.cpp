@@ -114,6 +114,31 @@ TEST_F(SpriteTest, TheFrameWalkMovesTheOriginAlongRowsAndWrapsOrStops) {
   }
 }
 
+// A sprite put on a frame shows that frame's cell: the origin the walk would have reached.
+TEST_F(SpriteTest, ASpritePutOnAFrameTakesThatFramesCell) {
+  const struct {
+    const char* name;
+    int32_t frame;
+    float wantFrame, wantU, wantV;
+  } cases[] = {{"the first", 0, 0.0f, 0.0f, 0.0f},
+               {"along the first row", 3, 3.0f, 0.75f, 0.0f},
+               {"on the next row", 5, 5.0f, 0.25f, 0.25f},
+               {"the count wraps to the start", 8, 0.0f, 0.0f, 0.0f},
+               {"past the count wraps on", 9, 1.0f, 0.25f, 0.0f},
+               {"below the start is the start", -2, 0.0f, 0.0f, 0.0f}};
+  SPW_SPRITESET* set = SPW_CreateSpriteSet(1, 1, nullptr, nullptr, &kQuarter, &kQuarter, 8.0f);
+  SPW_SPRITE* s = Animated(Scene(), set, 0.0f, 1.0f, 0);
+  ASSERT_NE(s, nullptr);
+  for (const auto& c : cases) {
+    SPW_SetSpriteFrame(s, 2);  // from elsewhere first: the origin does not carry over
+    SPW_SetSpriteFrame(s, c.frame);
+    EXPECT_FLOAT_EQ(s->fFrame, c.wantFrame) << c.name;
+    EXPECT_FLOAT_EQ(s->origin.u, c.wantU) << c.name;
+    EXPECT_FLOAT_EQ(s->origin.v, c.wantV) << c.name;
+  }
+  SPW_DestroySprite(s);
+}
+
 TEST_F(SpriteTest, RealTimeSpeedCountsThirtiethsOfASecond) {
   SPW_SPRITESET* set = SPW_CreateSpriteSet(1, 1, nullptr, nullptr, nullptr, nullptr, 100.0f);
   SPW_SPRITE* s = Animated(Scene(), set, 0.0f, 2.0f, SPW_SPRITE_REAL_TIME);

@@ -1,0 +1,177 @@
+// The shock projector: charge, fire, the arc's effect on its target, and its messages.
+#include "effects/engshock.h"
+
+#include <algorithm>
+
+#include "creatures/bugai.h"
+#include "effects/effectclass.h"
+#include "effects/projectile.h"
+#include "effects/strip.h"
+#include "effects/weapon.h"
+#include "engine/kernel/frametime.h"
+#include "engine/math/vecops.h"
+#include "missions/control/effecttexture.h"
+#include "missions/control/misscont.h"
+#include "missions/control/overlay.h"
+#include "missions/control/striketeam.h"
+#include "shell/sound/sound.h"
+#include "world/attach/attach.h"
+#include "world/combat/combat.h"
+#include "world/unitman/unitman.h"
+#include "world/unittype/unittype.h"
+
+namespace {
+
+constexpr int32_t kSparkClass = 19;
+constexpr VNPROJECTILE_SPRITE kStartSpark{1.0f, 1.0f, 1.0f, 0xFFFFFFFFu, 0x180888u, {0.0f, 0.0f, 0.0f, 1.0f}};
+constexpr VNPROJECTILE_SPRITE kEndSpark{0.5f, 0.5f, 1.0f, 0xFFFFFFFFu, 0x180a88u, {0.0f, 0.0f, 0.0f, 1.0f}};
+// The arc is never held back by a shot interval.
+constexpr float kSinceShot = 1.0f, kInterval = 0.0f;
+
+void Create(VNENGSHOCK* self, VNUNIT* unit, const VNUNIT_CREATE*) {
+  *self = VNENGSHOCK{};
+  self->pUnit = unit;
+  self->dwRoundType = VNWEAPON_NO_ROUND;
+  self->nTexture = vnMISSCONT_GetEffectTextureID(VNENGSHOCK_TEXTURE);
+  self->fCharge = 1.0f;
+  self->nChannel = -1;
+}
+
+void Release(VNENGSHOCK* self) {
+  if (self->pAttach) vnFX_AttachNodeRelease(self->pAttach);
+  self->pAttach = nullptr;
+}
+
+// The arc's sound must not report to a task that is gone.
+void End(VNENGSHOCK* self) {
+  Release(self);
+  if (self->nChannel < 0) return;
+  vnSOUND_SetChannelOwner(self->nChannel, nullptr);
+  vnSOUND_StopChannel(self->nChannel);
+  self->nChannel = -1;
+}
+
+void Recharge(VNENGSHOCK* self) {
+  if (self->fCharge < 1.0f)
+    self->fCharge = std::min(1.0f, self->fCharge + VNENGSHOCK_RECHARGE * SGE_GetFrameTime());
+}
+
+// Every order drains the charge, whether or not the arc can reach; an order that finds it spent
+// leaves it at 0 and says so.
+int32_t Drain(VNENGSHOCK* self, int32_t reasons) {
+  if (self->fCharge >= 0.0f) {
+    self->fCharge -= SGE_GetFrameTime();
+    return reasons & ~VNWEAPON_NO_AMMO;
+  }
+  self->fCharge = 0.0f;
+  return reasons | VNWEAPON_NO_AMMO;
+}
+
+// A worker bug is hurt by the arc; anything else is dazed, and a long stun earns the holder.
+void Strike(VNENGSHOCK* self, VNUNIT* holder, VNUNIT* target, const SPW_VECTOR& aim,
+            const SPW_VECTOR& dir) {
+  const float t = SGE_GetFrameTime();
+  if (target->nType == VN_UNIT_TYPE_BUG_WORKER) {
+    const uint32_t id = target->dwId;
+    const bool wasAlive = !vnUNIT_IsDead(id);
+    vnInflictDamage(self->pUnit, target, self->fLength, &aim, &dir, nullptr);
+    const bool killed = wasAlive && vnUNIT_IsDead(id);
+    vnWEAPON_CreditKill(self->pUnit, killed ? target : nullptr, self->pUnit->nType,
+                        VN_UNIT_TYPE_BUG_WORKER, VNWEAPON_CREDIT_HOLDER);
+    return;
+  }
+  float daze = -(t * vnUNIT_AttrFloat(self->pUnit, VNENGSHOCK_ATTR_SHOCK_RATE));
+  if (target->pController) SGE_Send(target->pController, SGM_BUG_DAZE, SGE_PtrParam(&daze), 0);
+  self->fOnTarget += t;
+  if (self->fOnTarget > VNENGSHOCK_CREDIT_AFTER) vnMISSCONT_SendCreditKill(holder, VNENGSHOCK_CREDIT_POINTS);
+}
+
+void Show(VNENGSHOCK* self, SGE_TASK* task) {
+  if (!self->pAttach)
+    self->pAttach = vnFX_AttachTask(vnMISSCONT_GetAttachDisplay(), task, nullptr, VNENGSHOCK_NODE_VALUE);
+  vnPROJECTILE_Sprite(vnEFFECT_GetClass(kSparkClass), self->vStart, kStartSpark);
+  vnPROJECTILE_Sprite(vnEFFECT_GetClass(kSparkClass), self->vEnd, kEndSpark);
+  if (self->nChannel >= 0) return;
+  self->nChannel = vnSOUND_PlayEffect(VNENGSHOCK_SOUND, &self->vStart.x);
+  if (self->nChannel >= 0) vnSOUND_SetChannelOwner(self->nChannel, task);
+}
+
+int32_t Fire(VNENGSHOCK* self, SGE_TASK* task, VNUNIT* target, SGE_PARAM locator) {
+  VNUNIT* holder = vnWEAPON_GetHolder(self->pUnit);
+  if (!holder || !holder->pController || !target) return VNWEAPON_CANNOT_FIRE;
+  VNENGSHOCK_EMITTER emitter{};
+  if (!SGE_Send(holder->pController, SGM_ENGSHOCK_EMITTER, SGE_PtrParam(&emitter), 0))
+    return VNWEAPON_CANNOT_FIRE;
+  auto node = static_cast<int32_t>(locator);
+  SPW_VECTOR aim{};
+  vnWEAPON_GetLocator(target, &node, &aim, nullptr);
+  SPW_VECTOR dir = SPW_VSub(aim, emitter.vPos);
+  const float distance = SPW_VecNormalise(&dir);
+  SPW_VECTOR axis = emitter.vAxis;
+  if (SPW_VecNormalise(&axis) == 0.0f) axis = dir;
+  VNUNIT* round = nullptr;
+  SPW_VECTOR block{};
+  int32_t reasons = vnWEAPON_CheckFire(distance, &dir, self->pUnit, &self->dwRoundType, &round,
+                                       &emitter.vPos, &axis, &block, target, kSinceShot, kInterval,
+                                       VNWEAPON_CONE_10_DEGREES, VNENGSHOCK_MIN_RANGE,
+                                       vnUNIT_AttrFloat(holder, VNWEAPON_ATTR_ACCURACY), holder);
+  reasons = Drain(self, reasons);
+  if (reasons) return reasons;
+  self->vStart = emitter.vPos;
+  self->vEnd = aim;
+  self->fLength = distance;
+  Show(self, task);
+  Strike(self, holder, target, aim, dir);
+  return VNWEAPON_FIRED;
+}
+
+SGE_RESULT Forward(VNENGSHOCK* self, SGE_PARAM p1, SGE_PARAM p2) {
+  const VNUNIT* holder = vnWEAPON_GetHolder(self->pUnit);
+  return holder && holder->pController ? SGE_Send(holder->pController, SGM_ENGSHOCK_EMITTER, p1, p2) : 0;
+}
+
+// The heads-up display reads the charge through the pointer, or has it written to p1.
+SGE_RESULT Charge(VNENGSHOCK* self, SGE_PARAM p1) {
+  if (auto* out = SGE_ParamPtr<float>(p1)) *out = self->fCharge;
+  return SGE_PtrResult(&self->fCharge);
+}
+
+void Draw(VNENGSHOCK* self, const VNFX_ATTACHNODE* node) {
+  if (!self->pAttach || !node || node->nValue != VNENGSHOCK_NODE_VALUE) return;
+  vnENGSHOCK_DrawArc(self, node);
+  Release(self);
+}
+
+SGE_RESULT Answer(VNENGSHOCK* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  if (!self->pUnit) return 0;
+  switch (msg) {
+    case SGM_TASK_DRAW: Draw(self, SGE_ParamPtr<const VNFX_ATTACHNODE>(p1)); return 0;
+    case SGM_UNIT_UPDATE: Recharge(self); return 0;
+    case SGM_WEAPON_FIRE: return Fire(self, task, SGE_ParamPtr<VNUNIT>(p1), p2);
+    case SGM_WEAPON_IN_RANGE:
+    case SGM_WEAPON_HAS_AMMO: return 1;
+    case SGM_WEAPON_LOAD_ROUND: return SGE_PtrResult(vnWEAPON_LoadRound(self->pUnit));
+    case SGM_WEAPON_GET_ROUND_TYPE: return self->dwRoundType;
+    case SGM_SOUND_FINISHED: self->nChannel = -1; return 0;
+    case SGM_WEAPON_EMITTER: return Forward(self, p1, p2);
+    case SGM_WEAPON_GET_CHARGE: return Charge(self, p1);
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+int32_t vnENGSHOCK_DrawArc(VNENGSHOCK* self, const VNFX_ATTACHNODE* node) {
+  const float v0 = static_cast<float>(self->nFrame) * VNENGSHOCK_FRAME_V;
+  self->nFrame = (self->nFrame + 1) % VNENGSHOCK_FRAMES;
+  VNSTRIP strip{self->vStart, self->vEnd, VNENGSHOCK_HALF_WIDTH, self->nTexture, {}};
+  vnSTRIP_AlongU(&strip, 0.0f, self->fLength * VNENGSHOCK_U_PER_METRE, v0, v0 + VNENGSHOCK_FRAME_V);
+  return vnSTRIP_Draw(node, strip);
+}
+
+SGE_RESULT vnENGSHOCK_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
+                              SGE_PARAM p2) {
+  return vnUNIT_ClassHandler<VNENGSHOCK, Create, End, Answer>(task, data, msg, p1, p2);
+}
+
+int32_t vnWEAPON_RegisterEngShock() { return vnUNITMAN_RegisterClass(VNENGSHOCK_CLASSROW); }
