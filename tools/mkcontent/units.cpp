@@ -61,13 +61,16 @@ const std::map<int32_t, int32_t> kAmmoOf = {
     {177, 8}, {178, 8}, {179, 8}, {185, 10}, {186, 11}, {187, 11}, {188, 9}, {189, 9},
     {190, 7}, {191, 7}, {192, 210}, {197, 12}};
 // The projectile a round of the ammunition launches: grenades, mines, missiles, nuclear missiles.
-const std::map<int32_t, int32_t> kProjectileOf = {{2, 80}, {3, 82}, {4, 83}, {5, 86}};
+// The special rounds of the capture guns launch the capture net.
+const std::map<int32_t, int32_t> kProjectileOf = {{2, 80}, {3, 82}, {4, 83}, {5, 86}, {11, 89}};
 // Shots a second of the guns and launchers that keep to one: the chain cannon, the grenade and
 // pheromone launchers, the light rifle, the revolver, the shotgun and the smart rifle. Their
 // clocks run on the per-frame update, which their rows ask for.
 const std::map<int32_t, float> kShotsPerSecond = {
     {156, 10.0f}, {157, 10.0f}, {160, 1.0f}, {161, 1.5f}, {167, 4.0f}, {168, 5.0f},
-    {174, 1.0f},  {175, 1.0f},  {185, 2.0f}, {188, 1.0f}, {189, 1.5f}, {190, 6.0f}, {191, 8.0f}};
+    {174, 1.0f},  {175, 1.0f},  {185, 2.0f}, {188, 1.0f}, {189, 1.5f}, {190, 6.0f}, {191, 8.0f},
+    // The missile launchers, the nuclear ones slower, and the capture guns.
+    {170, 0.5f},  {171, 0.5f},  {172, 0.2f}, {173, 0.2f}, {186, 0.5f}, {187, 0.5f}};
 // Creatures and their natural weapons.
 const std::map<int32_t, std::vector<int32_t>> kBugWeapons = {
     {15, {144}}, {16, {148}}, {17, {152}}, {18, {154}}, {19, {145}}, {20, {163}}, {21, {153}},
@@ -184,6 +187,16 @@ void Missile(VNWRITE_UNITATTR& r) {
   r.floats[kArmour] = -20.0f * r.floats[kSpeed];
 }
 
+// The capture net chases its bug at twice its speed and closes on it as a net 100 strong that
+// loses 2.5 a second (its value 16 in hundredths); it deals no damage and takes fire.
+void CaptureNet(VNWRITE_UNITATTR& r) {
+  if (r.type != VN_UNIT_TYPE_PROJECTILE_CAPTURE_0 && r.type != VN_UNIT_TYPE_PROJECTILE_CAPTURE_1) return;
+  r.flags = kProjectile | kUpdate | kPosition | kFrameExtra;
+  Body(r, 100.0f, 0.0f, 0.0f, 0.5f);
+  r.floats[kSpeed] = 12.0f;
+  r.floats[kPsiEnergy] = 250.0f;
+}
+
 // The bug explosion is updated while it fades and blasts what stands within 8 of it; the
 // consort's sparks burn what they reach within 20, every frame.
 void BugWeapons(VNWRITE_UNITATTR& r) {
@@ -270,6 +283,7 @@ VNWRITE_UNITATTR Row(int32_t t) {
   }
   Projectile(r);
   Missile(r);
+  CaptureNet(r);
   BugWeapons(r);
   // Placed objects that act each frame: doors (36, 45), pop-up targets (42-44) and the twin guns
   // are updated; the transport's model follows its mover through its position.

@@ -22,12 +22,14 @@
 #include "effects/bugexplode.h"
 #include "effects/bugplasma.h"
 #include "effects/bugspark.h"
+#include "effects/capture.h"
 #include "effects/claw.h"
 #include "effects/grenade.h"
 #include "effects/hitscan.h"
 #include "effects/launcher.h"
 #include "effects/mine.h"
 #include "effects/missile.h"
+#include "effects/missilelauncher.h"
 #include "effects/pairedweapon.h"
 #include "engine/kernel/tasktypes.h"
 #include "platform/trace.h"
@@ -85,7 +87,7 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     VNPLASMA_CLASSROW,
     VNLARVAL_CLASSROW,
     VNPAIREDWEAPON_CLASSROW,
-    {VNTT_WEAPON_MISSILE, nullptr, 20},
+    VNMISSILELAUNCHER_CLASSROW,
     VNLAUNCHER_CLASSROW,
     VNHITSCAN_LIGHTRIFLE_CLASSROW,
     {VNTT_WEAPON_LIGHTCANNON, nullptr, 360},
@@ -115,8 +117,8 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     VNAMMODUMP_CLASSROW,
     VNFORTWALL_CLASSROW,
     VNTRANSPORT_CLASSROW,
-    {VNTT_WEAPON_SPECIMENCAPTURE, nullptr, 16},
-    {VNTT_PROJECTILE_CAPTURE, nullptr, 112},
+    VNCAPTUREGUN_CLASSROW,
+    VNCAPTURE_CLASSROW,
     {VNTT_WEAPON_MINE, nullptr, 16},
     VNMINE_CLASSROW,
     {VNTT_WEAPON_PLASMAGUN, nullptr, 384},
