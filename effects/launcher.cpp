@@ -47,34 +47,14 @@ void TellGrenade(VNLAUNCHER*, VNUNIT* grenade, const VNUNIT* holder, const VNLAU
   }
 }
 
-// A lobbed grenade need not leave along the barrel.
-VNLAUNCHER_SHOT GrenadeShot(VNUNIT* target, SGE_PARAM locator) {
-  return vnLAUNCHER_AtUnit(target, locator, VNWEAPON_LAUNCH_MIN_RANGE, VNWEAPON_OFF_AIM);
-}
+int32_t LightHold(const VNLAUNCHER*) { return VNWEAPON_HOLD_LIGHT; }
+const char* HandGrip(const VNLAUNCHER*) { return "h1"; }
 
-int32_t FireAtPoint(VNLAUNCHER* self, const SPW_VECTOR* point) {
-  if (!point) return VNWEAPON_CANNOT_FIRE;
-  return vnLAUNCHER_Fire(self, {nullptr, -1, *point, VNWEAPON_LAUNCH_MIN_RANGE, VNWEAPON_OFF_AIM},
-                         TellGrenade);
-}
+constexpr VNLAUNCHER_KIND kGrenadeLauncher{VNWEAPON_LAUNCH_MIN_RANGE, TellGrenade, kLoadSound, LightHold,
+                                           HandGrip, "h1"};
 
 SGE_RESULT Answer(VNLAUNCHER* self, SGE_TASK*, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
-  if (msg == SGM_TASK_CREATE) {
-    vnLAUNCHER_Create(self, SGE_ParamPtr<VNUNIT>(p1), SGE_ParamPtr<const VNUNIT_CREATE>(p2));
-    return 0;
-  }
-  if (!self->pUnit) return 0;
-  switch (msg) {
-    case SGM_WEAPON_FIRE: {
-      VNUNIT* target = SGE_ParamPtr<VNUNIT>(p1);
-      return target ? vnLAUNCHER_Fire(self, GrenadeShot(target, p2), TellGrenade) : VNWEAPON_CANNOT_FIRE;
-    }
-    case SGM_WEAPON_FIRE_AT_POINT: return FireAtPoint(self, SGE_ParamPtr<const SPW_VECTOR>(p1));
-    case SGM_WEAPON_IN_RANGE: return VNWEAPON_FIRED;
-    case SGM_WEAPON_GET_HOLD_KIND: return VNWEAPON_HOLD_LIGHT;
-    case SGM_WEAPON_ATTACH: vnWEAPON_AttachModel(self->pUnit, self->pObject, p1, "h1", "h1"); return 0;
-    default: return vnLAUNCHER_CommonAnswer(self, msg, p1, kLoadSound);
-  }
+  return vnLAUNCHER_Answer(self, kGrenadeLauncher, msg, p1, p2);
 }
 
 }  // namespace
@@ -113,22 +93,46 @@ int32_t vnLAUNCHER_Fire(VNLAUNCHER* self, const VNLAUNCHER_SHOT& shot, VNLAUNCHE
   return VNWEAPON_FIRED;
 }
 
-VNLAUNCHER_SHOT vnLAUNCHER_AtUnit(VNUNIT* target, SGE_PARAM locator, float minRange, int32_t ignored) {
-  VNLAUNCHER_SHOT shot{target, static_cast<int32_t>(locator), {}, minRange, ignored};
-  if (!target) return shot;
+int32_t vnLAUNCHER_FireAtUnit(VNLAUNCHER* self, SGE_PARAM target, SGE_PARAM locator, float minRange,
+                              int32_t ignored, VNLAUNCHER_TELLFN tell) {
+  VNUNIT* unit = SGE_ParamPtr<VNUNIT>(target);
+  if (!unit) return VNWEAPON_CANNOT_FIRE;
+  VNLAUNCHER_SHOT shot{unit, static_cast<int32_t>(locator), {}, minRange, ignored};
   int32_t node = shot.nLocator;
-  vnWEAPON_GetLocator(target, &node, &shot.vAim, nullptr);
-  return shot;
+  vnWEAPON_GetLocator(unit, &node, &shot.vAim, nullptr);
+  return vnLAUNCHER_Fire(self, shot, tell);
 }
 
-SGE_RESULT vnLAUNCHER_CommonAnswer(VNLAUNCHER* self, int32_t msg, SGE_PARAM p1, int32_t loadSound) {
+int32_t vnLAUNCHER_FireAtPoint(VNLAUNCHER* self, SGE_PARAM point, float minRange, int32_t ignored,
+                               VNLAUNCHER_TELLFN tell) {
+  const auto* at = SGE_ParamPtr<const SPW_VECTOR>(point);
+  if (!at) return VNWEAPON_CANNOT_FIRE;
+  return vnLAUNCHER_Fire(self, {nullptr, -1, *at, minRange, ignored}, tell);
+}
+
+SGE_RESULT vnLAUNCHER_Answer(VNLAUNCHER* self, const VNLAUNCHER_KIND& kind, int32_t msg, SGE_PARAM p1,
+                             SGE_PARAM p2) {
+  if (msg == SGM_TASK_CREATE) {
+    vnLAUNCHER_Create(self, SGE_ParamPtr<VNUNIT>(p1), SGE_ParamPtr<const VNUNIT_CREATE>(p2));
+    return 0;
+  }
+  if (!self->pUnit) return 0;
+  // A launched projectile need not leave along the barrel.
+  constexpr int32_t kIgnored = VNWEAPON_OFF_AIM;
   switch (msg) {
     case SGM_TASK_DESTROY: vnUNIT_DestroyObjects(self->pUnit); self->pObject = nullptr; return 0;
     case SGM_UNIT_UPDATE: self->fSinceShot += SGE_GetFrameTime(); return 0;
     case SGM_UNIT_GET_OBJECT: return SGE_PtrResult(self->pObject);
+    case SGM_WEAPON_FIRE: return vnLAUNCHER_FireAtUnit(self, p1, p2, kind.fMinRange, kIgnored, kind.pTell);
+    case SGM_WEAPON_FIRE_AT_POINT: return vnLAUNCHER_FireAtPoint(self, p1, kind.fMinRange, kIgnored, kind.pTell);
+    case SGM_WEAPON_IN_RANGE: return VNWEAPON_FIRED;
+    case SGM_WEAPON_GET_HOLD_KIND: return kind.pHoldKind(self);
     case SGM_WEAPON_LOAD_ROUND:
-      return SGE_PtrResult(vnWEAPON_LoadRoundWithSound(self->pUnit, self->pObject, p1, loadSound));
+      return SGE_PtrResult(vnWEAPON_LoadRoundWithSound(self->pUnit, self->pObject, p1, kind.nLoadSound));
     case SGM_WEAPON_GET_ROUND_TYPE: return self->dwRoundType;
+    case SGM_WEAPON_ATTACH:
+      vnWEAPON_AttachModel(self->pUnit, self->pObject, p1, kind.pGrip(self), kind.pszPairGrip);
+      return 0;
     case SGM_WEAPON_DETACH: if (self->pObject) SPW_DetachObject(self->pObject); return 0;
     case SGM_WEAPON_HAS_AMMO: return vnWEAPON_HasAmmo(self->pUnit);
     default: return 0;

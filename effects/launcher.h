@@ -39,11 +39,27 @@ void vnLAUNCHER_Create(VNLAUNCHER* self, VNUNIT* unit, const VNUNIT_CREATE* crea
 // holder and told by tell, then the round used. VNWEAPON_FIRED, the check's reasons, or
 // VNWEAPON_CANNOT_FIRE without muzzle, holder or projectile.
 int32_t vnLAUNCHER_Fire(VNLAUNCHER* self, const VNLAUNCHER_SHOT& shot, VNLAUNCHER_TELLFN tell);
-// The shot at a unit's locator (aim point filled in); a null target leaves vAim at the origin.
-VNLAUNCHER_SHOT vnLAUNCHER_AtUnit(VNUNIT* target, SGE_PARAM locator, float minRange, int32_t ignored);
-// The launchers' common answers: destroy, update, model, loading (with the sound), round type,
-// detach and ammunition; 0 for any other message.
-SGE_RESULT vnLAUNCHER_CommonAnswer(VNLAUNCHER* self, int32_t msg, SGE_PARAM p1, int32_t loadSound);
+// SGM_WEAPON_FIRE (p1 the target, p2 its locator) and SGM_WEAPON_FIRE_AT_POINT (p1 the point) of
+// a launcher that ignores those reasons; VNWEAPON_CANNOT_FIRE without target or point.
+int32_t vnLAUNCHER_FireAtUnit(VNLAUNCHER* self, SGE_PARAM target, SGE_PARAM locator, float minRange,
+                              int32_t ignored, VNLAUNCHER_TELLFN tell);
+int32_t vnLAUNCHER_FireAtPoint(VNLAUNCHER* self, SGE_PARAM point, float minRange, int32_t ignored,
+                               VNLAUNCHER_TELLFN tell);
+// What sets one launcher class apart: the nearest it fires, how it tells its projectile, the
+// sound of loading, how it is held and by which grip it hangs alone and in a pair.
+struct VNLAUNCHER_KIND {
+  float fMinRange;
+  VNLAUNCHER_TELLFN pTell;
+  int32_t nLoadSound;
+  int32_t (*pHoldKind)(const VNLAUNCHER* self);
+  const char* (*pGrip)(const VNLAUNCHER* self);
+  const char* pszPairGrip;
+};
+// A launcher class's answers to everything but its own messages: creation, both fire messages
+// (ignoring only the aiming cone), reach, hold kind, loading with the sound, round type,
+// hanging on and off the holder, ammunition, the model and the update; 0 for any other message.
+SGE_RESULT vnLAUNCHER_Answer(VNLAUNCHER* self, const VNLAUNCHER_KIND& kind, int32_t msg, SGE_PARAM p1,
+                             SGE_PARAM p2);
 
 SGE_RESULT vnLAUNCHER_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                               SGE_PARAM p2);

@@ -32,46 +32,32 @@ void TellMissile(VNLAUNCHER* self, VNUNIT* missile, const VNUNIT* holder, const 
   }
 }
 
-int32_t FireMissile(VNMISSILELAUNCHER* self, const VNLAUNCHER_SHOT& shot) {
-  const int32_t answer = vnLAUNCHER_Fire(&self->launcher, shot, TellMissile);
+// After each nuclear shot the holder hears of it.
+int32_t AfterShot(VNMISSILELAUNCHER* self, int32_t answer) {
   VNUNIT* holder = vnWEAPON_GetHolder(self->launcher.pUnit);
   if (answer == VNWEAPON_FIRED && IsNukeLauncher(self->launcher.pUnit->nType) && holder && holder->pController)
     SGE_Send(holder->pController, SGM_MISSILELAUNCHER_VOICE_EVENT, VNMISSILELAUNCHER_VOICE_NUKE, 0);
   return answer;
 }
 
-int32_t MissileAtPoint(VNMISSILELAUNCHER* self, const SPW_VECTOR* point, int32_t ignored) {
-  if (!point) return VNWEAPON_CANNOT_FIRE;
-  return FireMissile(self, {nullptr, -1, *point, self->fMinRange, ignored});
-}
-
-void CreateMissileLauncher(VNMISSILELAUNCHER* self, SGE_PARAM p1, SGE_PARAM p2) {
-  vnLAUNCHER_Create(&self->launcher, SGE_ParamPtr<VNUNIT>(p1), SGE_ParamPtr<const VNUNIT_CREATE>(p2));
-  const VNUNIT* unit = self->launcher.pUnit;
-  self->fMinRange = unit && IsNukeLauncher(unit->nType) ? VNMISSILELAUNCHER_NUKE_MIN_RANGE
-                                                         : VNMISSILELAUNCHER_MIN_RANGE;
-}
+int32_t MissileHold(const VNLAUNCHER*) { return VNMISSILELAUNCHER_HOLD; }
+const char* MissileGrip(const VNLAUNCHER*) { return "h2"; }
 
 SGE_RESULT MissileAnswer(VNMISSILELAUNCHER* self, SGE_TASK*, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
-  if (msg == SGM_TASK_CREATE) {
-    CreateMissileLauncher(self, p1, p2);
-    return 0;
-  }
   VNLAUNCHER* l = &self->launcher;
-  if (!l->pUnit) return 0;
+  const VNLAUNCHER_KIND kind{self->fMinRange, TellMissile, kMissileLoadSound, MissileHold, MissileGrip, "h4"};
   switch (msg) {
-    case SGM_WEAPON_FIRE: {
-      VNUNIT* target = SGE_ParamPtr<VNUNIT>(p1);
-      if (!target) return VNWEAPON_CANNOT_FIRE;
-      return FireMissile(self, vnLAUNCHER_AtUnit(target, p2, self->fMinRange, VNWEAPON_OFF_AIM));
-    }
-    case SGM_WEAPON_FIRE_AT_POINT:
-      return MissileAtPoint(self, SGE_ParamPtr<const SPW_VECTOR>(p1), VNWEAPON_OFF_AIM);
-    case SGM_WEAPON_FIRE_ALTERNATE: return MissileAtPoint(self, SGE_ParamPtr<const SPW_VECTOR>(p1), kAllButNoAmmo);
-    case SGM_WEAPON_IN_RANGE: return VNWEAPON_FIRED;
-    case SGM_WEAPON_GET_HOLD_KIND: return VNMISSILELAUNCHER_HOLD;
-    case SGM_WEAPON_ATTACH: vnWEAPON_AttachModel(l->pUnit, l->pObject, p1, "h2", "h4"); return 0;
-    default: return vnLAUNCHER_CommonAnswer(l, msg, p1, kMissileLoadSound);
+    case SGM_TASK_CREATE:
+      vnLAUNCHER_Answer(l, kind, msg, p1, p2);
+      self->fMinRange = l->pUnit && IsNukeLauncher(l->pUnit->nType) ? VNMISSILELAUNCHER_NUKE_MIN_RANGE
+                                                                      : VNMISSILELAUNCHER_MIN_RANGE;
+      return 0;
+    case SGM_WEAPON_FIRE:
+    case SGM_WEAPON_FIRE_AT_POINT: return AfterShot(self, vnLAUNCHER_Answer(l, kind, msg, p1, p2));
+    case SGM_WEAPON_FIRE_ALTERNATE:
+      if (!l->pUnit) return 0;
+      return AfterShot(self, vnLAUNCHER_FireAtPoint(l, p1, self->fMinRange, kAllButNoAmmo, TellMissile));
+    default: return vnLAUNCHER_Answer(l, kind, msg, p1, p2);
   }
 }
 
@@ -94,32 +80,13 @@ int32_t CaptureHoldKind(const VNLAUNCHER* self) {
   return heavy ? VNWEAPON_HOLD_HEAVY : VNWEAPON_HOLD_LIGHT;
 }
 
+const char* CaptureGrip(const VNLAUNCHER* self) { return CaptureHoldKind(self) == VNWEAPON_HOLD_HEAVY ? "h3" : "h1"; }
+
+constexpr VNLAUNCHER_KIND kCaptureGun{VNCAPTUREGUN_MIN_RANGE, TellNet, kCaptureLoadSound, CaptureHoldKind,
+                                      CaptureGrip, "h4"};
+
 SGE_RESULT CaptureAnswer(VNLAUNCHER* self, SGE_TASK*, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
-  if (msg == SGM_TASK_CREATE) {
-    vnLAUNCHER_Create(self, SGE_ParamPtr<VNUNIT>(p1), SGE_ParamPtr<const VNUNIT_CREATE>(p2));
-    return 0;
-  }
-  if (!self->pUnit) return 0;
-  switch (msg) {
-    case SGM_WEAPON_FIRE: {
-      VNUNIT* target = SGE_ParamPtr<VNUNIT>(p1);
-      if (!target) return VNWEAPON_CANNOT_FIRE;
-      return vnLAUNCHER_Fire(self, vnLAUNCHER_AtUnit(target, p2, VNCAPTUREGUN_MIN_RANGE, VNWEAPON_OFF_AIM),
-                             TellNet);
-    }
-    case SGM_WEAPON_FIRE_AT_POINT: {
-      const auto* point = SGE_ParamPtr<const SPW_VECTOR>(p1);
-      if (!point) return VNWEAPON_CANNOT_FIRE;
-      return vnLAUNCHER_Fire(self, {nullptr, -1, *point, VNCAPTUREGUN_MIN_RANGE, VNWEAPON_OFF_AIM}, TellNet);
-    }
-    case SGM_WEAPON_IN_RANGE: return VNWEAPON_FIRED;
-    case SGM_WEAPON_GET_HOLD_KIND: return CaptureHoldKind(self);
-    case SGM_WEAPON_ATTACH:
-      vnWEAPON_AttachModel(self->pUnit, self->pObject, p1,
-                           CaptureHoldKind(self) == VNWEAPON_HOLD_HEAVY ? "h3" : "h1", "h4");
-      return 0;
-    default: return vnLAUNCHER_CommonAnswer(self, msg, p1, kCaptureLoadSound);
-  }
+  return vnLAUNCHER_Answer(self, kCaptureGun, msg, p1, p2);
 }
 
 }  // namespace

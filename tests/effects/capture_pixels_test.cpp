@@ -2,27 +2,18 @@
 // pass and the driver's own code, read back as pixels, it fades as its strength drains.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <memory>
 #include <string>
 
 #include "effects/capture.h"
 #include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
-#include "engine/kernel/frametime.h"
 #include "engine/object/object.h"
 #include "engine/sprite/sprite.h"
-#include "engine/vdisplay/vdisplay.h"
-#include "missions/control/overlay.h"
-#include "platform/clock.h"
 #include "platform/files.h"
-#include "tests/driver/batch/draw_fixture.h"
-#include "tests/world/dome/effectview.h"
-#include "tests/world/support/testworld.h"
+#include "tests/effects/worldpixels_fixture.h"
 #include "tools/models/netsphere.h"
 #include "tools/writers/pow_writer.h"
 #include "tools/writers/ppm_writer.h"
-#include "world/attach/attach.h"
 #include "world/unittype/unittype.h"
 
 namespace {
@@ -42,13 +33,10 @@ bool WriteWhiteSheet(const std::string& path) {
   return vnWRITE_PPMFile(path, image);
 }
 
-class CapturePixelsTest : public drawtest::DrawTest {
+class CapturePixelsTest : public WorldPixelsTest {
  protected:
   void SetUp() override {
-    // The world starts the kernel the view then runs on. No terrain: nothing but the net to see.
-    vnworld::Options options;
-    options.patches = 0;
-    w = std::make_unique<vnworld::TestWorld>(options);
+    MakeWorld();
     ASSERT_TRUE(PLAT_MakeDirectory("Export") && PLAT_MakeDirectory("Export/Pows"));
     ASSERT_TRUE(vnWRITE_POW(VNCAPTURE_MODEL, vnMODELS_Netsphere()));
     ASSERT_TRUE(PLAT_MakeDirectory("sprites") && PLAT_MakeDirectory("sprites/effects"));
@@ -60,67 +48,13 @@ class CapturePixelsTest : public drawtest::DrawTest {
     net.floats[VN_ATTR_SPEED - 11] = 10.0f;
     net.floats[VNCAPTURE_ATTR_DRAIN - 11] = kDrainValue;
     w->WriteAttrs({net, vnworld::Row(kBugType, VNUNIT_F_OBSERVABLE)});
-
-    drawtest::DrawTest::SetUp();
+    // The camera sees from 0.05 on: the net around a bug without a body is small.
+    StartView(0.05f, kFrame);
     if (HasFatalFailure()) return;
-    JoinRenderPass();
-    ASSERT_TRUE(w->Start());
     w->RegisterObserved(VNCAPTURE_CLASSROW);
     w->RegisterRecorder(VNTT_BUG_WARRIOR);
-    ASSERT_EQ(SPW_ResetObjectTypes(), 1);
-    // The camera at the origin looks along +y with z up; it sees from 0.05 on.
-    const float h = std::sqrt(0.5f);
-    const SPW_TRANSFORM eye{{0, 0, 0}, {h, 0, 0, h}, 1};
-    camera = SPW_CreateDynamicObject(w->scene(), SPW_CAMERA_TYPE, nullptr, 0, &eye, 0);
-    ASSERT_NE(camera, nullptr);
-    const SPW_RECT rect{0, 0, 640, 480};
-    view = SPW_CreateVDisplay(&display, w->scene(), camera, nullptr, 6, &rect, nullptr, 0, 0,
-                              SPW_NODE_CLEAR_TARGET | SPW_NODE_CLEAR_DEPTH, nullptr, 0.05f, 500.0f,
-                              0, 0, 0, SPW_PI / 2, 2 * std::atan(0.75f), 0);
-    ASSERT_NE(view, nullptr);
-    SPW_SetDisplayNodeColour(view, 0xFF000000);
-    ASSERT_EQ(vnFX_AttachPoolInit(SPW_ObjsMem, VNFX_ATTACH_POOL_NODES), 1);
-    list = vnFX_AttachListCreate(view, VNMISSCONT_EFFECT_LIST_PRIORITY);
-    ASSERT_NE(list, nullptr);
-    vnMISSCONT_SetAttachDisplay(list);
-    effectview::g_clockMs = 100000;
-    PLAT_SetClockOverride(effectview::Clock);
-    SGE_UpdateFrameTiming();
-    effectview::SetFrameTime(kFrame);
-    SGE_UpdateClock();
-    SGE_UpdateTimers();
-    EndFrame();  // the fixture's own frame
+    StartClock();
   }
-  void TearDown() override {
-    if (w) w->Stop();
-    PLAT_SetClockOverride(nullptr);
-    vnMISSCONT_SetAttachDisplay(nullptr);
-    if (list) vnFX_AttachListDestroy(list);
-    if (view) SPW_DestroyVDisplay(view);
-    vnFX_AttachPoolFree();
-    SPW_DestroyAllSpriteSets();
-    SPW_FreeAllObjectTypes();
-    SPW_ReleaseObjectTypes();
-    SGE_ListUnlink(&display.link.link);
-    drawtest::DrawTest::TearDown();
-    w.reset();
-  }
-
-  // One frame of the world, then the render pass.
-  void Frame() {
-    effectview::g_clockMs += static_cast<uint32_t>(kFrame * 1000.0f + 0.5f);
-    SGE_UpdateClock();
-    SGE_UpdateTimers();
-    w->RunFrames(1);
-    ASSERT_EQ(SPPD_BeginScene(&display), SPPD_OK);
-    SPW_RenderDisplays();
-    EndFrame();
-  }
-
-  std::unique_ptr<vnworld::TestWorld> w;
-  SPW_DOBJECT* camera = nullptr;
-  SPW_DISPLAYNODE* view = nullptr;
-  VNFX_ATTACHLIST* list = nullptr;
 };
 
 // A bug half a unit ahead is netted at once; the net, white at full strength, dims as it drains
