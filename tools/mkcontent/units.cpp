@@ -187,10 +187,17 @@ void Missile(VNWRITE_UNITATTR& r) {
   r.floats[kArmour] = -20.0f * r.floats[kSpeed];
 }
 
-// The capture net chases its bug at twice its speed and closes on it as a net 100 strong that
-// loses 2.5 a second (its value 16 in hundredths); it deals no damage and takes fire.
-void CaptureNet(VNWRITE_UNITATTR& r) {
-  if (r.type != VN_UNIT_TYPE_PROJECTILE_CAPTURE_0 && r.type != VN_UNIT_TYPE_PROJECTILE_CAPTURE_1) return;
+// The launchers reach beyond their nearest shots (30 for missiles, 50 for nuclear missiles) and
+// within their missiles' fuel; the capture gun reaches 40. The capture net chases its bug at twice
+// its speed and closes on it as a net 100 strong that loses 2.5 a second (its value 16 in
+// hundredths).
+void Launchers(VNWRITE_UNITATTR& r) {
+  const int32_t t = r.type;
+  if (t == VN_UNIT_TYPE_WEAPON_MISSILE_0 || t == VN_UNIT_TYPE_WEAPON_MISSILE_1) r.floats[kRange] = 120.0f;
+  if (t == VN_UNIT_TYPE_WEAPON_NUKEMISSILE_0 || t == VN_UNIT_TYPE_WEAPON_NUKEMISSILE_1) r.floats[kRange] = 140.0f;
+  if (t == VN_UNIT_TYPE_WEAPON_SPECIMENCAPTURE_0 || t == VN_UNIT_TYPE_WEAPON_SPECIMENCAPTURE_1)
+    r.floats[kRange] = 40.0f;
+  if (t != VN_UNIT_TYPE_PROJECTILE_CAPTURE_0 && t != VN_UNIT_TYPE_PROJECTILE_CAPTURE_1) return;
   r.flags = kProjectile | kUpdate | kPosition | kFrameExtra;
   Body(r, 100.0f, 0.0f, 0.0f, 0.5f);
   r.floats[kSpeed] = 12.0f;
@@ -283,7 +290,7 @@ VNWRITE_UNITATTR Row(int32_t t) {
   }
   Projectile(r);
   Missile(r);
-  CaptureNet(r);
+  Launchers(r);
   BugWeapons(r);
   // Placed objects that act each frame: doors (36, 45), pop-up targets (42-44) and the twin guns
   // are updated; the transport's model follows its mover through its position.
