@@ -1,7 +1,6 @@
 // The capture net sphere: set-up, the chase, closing on the target, the drain and the report.
 #include "effects/capture.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "effects/projectile.h"
@@ -17,6 +16,7 @@
 #include "missions/control/effecttexture.h"
 #include "missions/control/misscont.h"
 #include "missions/control/overlay.h"
+#include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/sound/sound.h"
 #include "world/attach/attach.h"
@@ -236,7 +236,7 @@ void Hold(VNCAPTURE* self, const VNUNIT* target, float t) {
   self->fScrollU += kScrollRateU * t;
   self->fScrollV += kScrollRateV * t;
   self->pUnit->vPos = target->vPos;
-  if (std::rand() % 4 == 1)
+  if (PLAT_Rand() % 4 == 1)
     self->dwState |= VNCAPTURE_S_FLICKER;
   else
     self->dwState &= ~VNCAPTURE_S_FLICKER;

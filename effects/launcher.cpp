@@ -66,7 +66,7 @@ void vnLAUNCHER_Create(VNLAUNCHER* self, VNUNIT* unit, const VNUNIT_CREATE* crea
   if (!unit) return;
   self->fSinceShot = Interval(self);
   const SPW_VECTOR at = create ? create->vPos : unit->vPos;
-  self->pObject = vnWEAPON_CreateModel(unit, VNWEAPON_HAND_SINGLE, &at);
+  self->pObject = vnWEAPON_CreateModel(unit, vnWEAPON_HandOf(unit, create), &at);
 }
 
 int32_t vnLAUNCHER_Fire(VNLAUNCHER* self, const VNLAUNCHER_SHOT& shot, VNLAUNCHER_TELLFN tell) {

@@ -11,6 +11,7 @@
 #include "effects/weapon.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
+#include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "platform/files.h"
 #include "tests/world/support/testworld.h"
@@ -216,6 +217,37 @@ TEST_F(MissileLauncher, TheNetIsToldItsTargetAndTheTrooperByIdAndCostsTheRound) 
   const VNUNIT* next = vnWEAPON_FirstRound(weapon);
   ASSERT_NE(next, nullptr);
   EXPECT_FLOAT_EQ(vnUNIT_AttrFloat(next, VNAMMO_ATTR_AMOUNT), 1.0f);
+}
+
+// Two capture guns in a suit's hands: each hangs by its own side's model, and the net of either
+// is told the trooper, not the pair that holds the gun.
+TEST_F(MissileLauncher, ANetFromAPairIsToldTheTrooper) {
+  Start(kNets);
+  for (const char* side : {"L", "R"}) {
+    const char* name = vnUNITMAN_BuildPowName(kNets.weapon, 8, "m", side);
+    ASSERT_TRUE(vnWRITE_POWNamed(w.content().file(name), vnMODELS_Gun("gun")));
+  }
+  VNUNIT_CREATE c{};
+  c.nType = VN_UNIT_TYPE_WEAPON_CLASS1DOUBLE;
+  c.dwPlayer = soldier->dwPlayer;
+  c.pTargetList = &soldier->aChildren[VNUNIT_CHILD_WEAPONS];
+  c.pParent = soldier;
+  c.nBinding = 1;
+  c.nVariant = kNets.weapon;
+  VNUNIT* pair = vnUNITMAN_CreateUnit(&c, nullptr);
+  ASSERT_NE(pair, nullptr);
+  VNUNIT* gun = SGE_Ask<VNUNIT>(pair->pController, SGM_WEAPON_FIRST_GUN, 0, 0);
+  ASSERT_NE(gun, nullptr);
+  const SPW_DOBJECT* model = vnWEAPON_ObjectOf(gun);
+  ASSERT_NE(model, nullptr);
+  EXPECT_STREQ(SPW_GetObjectType(model->nType)->szName, "h4_wsc1mL") << "the left gun's own model";
+  EXPECT_EQ(SGE_Send(gun->pController, SGM_WEAPON_GET_HOLD_KIND, 0, 0), VNWEAPON_HOLD_LIGHT);
+  SPW_VECTOR m{}, a{};
+  ASSERT_EQ(vnWEAPON_GetMuzzle(vnWEAPON_ObjectOf(gun), &m, &a), 1);
+  VNUNIT* bug = BugAt({m.x + a.x * 20.0f, m.y + a.y * 20.0f, m.z + a.z * 20.0f});
+  ASSERT_EQ(SGE_Send(gun->pController, SGM_WEAPON_FIRE, SGE_PtrParam(bug), -1), VNWEAPON_FIRED);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(static_cast<uint32_t>(told[0].p2), soldier->dwId);
 }
 
 }  // namespace
