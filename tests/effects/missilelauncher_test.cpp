@@ -14,6 +14,7 @@
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "platform/files.h"
+#include "tests/effects/weapon_fixture.h"
 #include "tests/world/support/testworld.h"
 #include "tools/writers/pow_writer.h"
 #include "tools/models/soldiers.h"
@@ -227,14 +228,7 @@ TEST_F(MissileLauncher, ANetFromAPairIsToldTheTrooper) {
     const char* name = vnUNITMAN_BuildPowName(kNets.weapon, 8, "m", side);
     ASSERT_TRUE(vnWRITE_POWNamed(w.content().file(name), vnMODELS_Gun("gun")));
   }
-  VNUNIT_CREATE c{};
-  c.nType = VN_UNIT_TYPE_WEAPON_CLASS1DOUBLE;
-  c.dwPlayer = soldier->dwPlayer;
-  c.pTargetList = &soldier->aChildren[VNUNIT_CHILD_WEAPONS];
-  c.pParent = soldier;
-  c.nBinding = 1;
-  c.nVariant = kNets.weapon;
-  VNUNIT* pair = vnUNITMAN_CreateUnit(&c, nullptr);
+  VNUNIT* pair = weapontest::CreatePair(soldier, kNets.weapon);
   ASSERT_NE(pair, nullptr);
   VNUNIT* gun = SGE_Ask<VNUNIT>(pair->pController, SGM_WEAPON_FIRST_GUN, 0, 0);
   ASSERT_NE(gun, nullptr);
