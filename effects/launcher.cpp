@@ -1,4 +1,4 @@
-// The grenade launcher class.
+// The grenade launcher class, and the shot every projectile launcher shares.
 #include "effects/launcher.h"
 
 #include <cstring>
@@ -19,26 +19,10 @@ float Interval(const VNLAUNCHER* self) {
   return rate > 0.0f ? 1.0f / rate : 0.0f;
 }
 
-void Create(VNLAUNCHER* self, VNUNIT* unit, const VNUNIT_CREATE* create) {
-  std::memset(static_cast<void*>(self), 0, sizeof *self);
-  self->pUnit = unit;
-  self->dwRoundType = VNWEAPON_NO_ROUND;
-  if (!unit) return;
-  self->fSinceShot = Interval(self);
-  const SPW_VECTOR at = create ? create->vPos : unit->vPos;
-  self->pObject = vnWEAPON_CreateModel(unit, VNWEAPON_HAND_SINGLE, &at);
-}
-
-// Where the shot goes and what it was told; target null for a point.
-struct AIM {
-  VNUNIT* pTarget;
-  SPW_VECTOR vPoint;
-};
-
-// The projectile of the loaded round, made at the holder and aimed; the shot counts even when
-// the unit manager makes nothing.
-void Launch(VNLAUNCHER* self, const VNUNIT* holder, int32_t projectileType, const AIM& aim) {
-  SPW_VECTOR dir = SPW_VSub(aim.vPoint, self->pUnit->vPos);
+// The projectile of the loaded round, made at the holder; the shot counts even when the unit
+// manager makes nothing.
+VNUNIT* Launch(VNLAUNCHER* self, const VNUNIT* holder, int32_t projectileType, const SPW_VECTOR& aim) {
+  SPW_VECTOR dir = SPW_VSub(aim, self->pUnit->vPos);
   SPW_VecNormalise(&dir);
   VNUNIT_CREATE c{};
   c.nType = projectileType;
@@ -49,78 +33,111 @@ void Launch(VNLAUNCHER* self, const VNUNIT* holder, int32_t projectileType, cons
   c.nBinding = 1;
   c.vDir = dir;
   VNUNIT* projectile = vnUNITMAN_CreateUnit(&c, nullptr);
-  if (!projectile || !projectile->pController) return;
-  if (aim.pTarget) {
-    VNWEAPON_LAUNCH launch{aim.pTarget, holder->dwId, aim.vPoint};
-    SGE_Send(projectile->pController, SGM_WEAPON_FIRE, SGE_PtrParam(&launch), 0);
+  return projectile && projectile->pController ? projectile : nullptr;
+}
+
+// The grenade is told its target and aim, or its aim point.
+void TellGrenade(VNLAUNCHER*, VNUNIT* grenade, const VNUNIT* holder, const VNLAUNCHER_SHOT& shot) {
+  if (shot.pTarget) {
+    VNWEAPON_LAUNCH launch{shot.pTarget, holder->dwId, shot.vAim};
+    SGE_Send(grenade->pController, SGM_WEAPON_FIRE, SGE_PtrParam(&launch), 0);
   } else {
-    SGE_Send(projectile->pController, SGM_WEAPON_FIRE_AT_POINT, SGE_PtrParam(&aim.vPoint),
+    SGE_Send(grenade->pController, SGM_WEAPON_FIRE_AT_POINT, SGE_PtrParam(&shot.vAim),
              static_cast<SGE_PARAM>(holder->dwId));
   }
 }
 
-int32_t Fire(VNLAUNCHER* self, const AIM& aim) {
+int32_t LightHold(const VNLAUNCHER*) { return VNWEAPON_HOLD_LIGHT; }
+const char* HandGrip(const VNLAUNCHER*) { return "h1"; }
+
+constexpr VNLAUNCHER_KIND kGrenadeLauncher{VNWEAPON_LAUNCH_MIN_RANGE, TellGrenade, kLoadSound, LightHold,
+                                           HandGrip, "h1"};
+
+SGE_RESULT Answer(VNLAUNCHER* self, SGE_TASK*, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  return vnLAUNCHER_Answer(self, kGrenadeLauncher, msg, p1, p2);
+}
+
+}  // namespace
+
+void vnLAUNCHER_Create(VNLAUNCHER* self, VNUNIT* unit, const VNUNIT_CREATE* create) {
+  std::memset(static_cast<void*>(self), 0, sizeof *self);
+  self->pUnit = unit;
+  self->dwRoundType = VNWEAPON_NO_ROUND;
+  if (!unit) return;
+  self->fSinceShot = Interval(self);
+  const SPW_VECTOR at = create ? create->vPos : unit->vPos;
+  self->pObject = vnWEAPON_CreateModel(unit, vnWEAPON_HandOf(unit, create), &at);
+}
+
+int32_t vnLAUNCHER_Fire(VNLAUNCHER* self, const VNLAUNCHER_SHOT& shot, VNLAUNCHER_TELLFN tell) {
   SPW_VECTOR muzzle{}, axis{};
   if (!vnWEAPON_GetMuzzle(self->pObject, &muzzle, &axis)) return VNWEAPON_CANNOT_FIRE;
   VNUNIT* holder = vnWEAPON_GetHolder(self->pUnit);
   if (!holder) return VNWEAPON_CANNOT_FIRE;
-  SPW_VECTOR dir = SPW_VSub(aim.vPoint, muzzle);
+  SPW_VECTOR dir = SPW_VSub(shot.vAim, muzzle);
   const float distance = SPW_VecNormalise(&dir);
   SPW_VECTOR block{};
   VNUNIT* round = nullptr;
   int32_t reasons = vnWEAPON_CheckFire(distance, &dir, self->pUnit, &self->dwRoundType, &round, &muzzle,
-                                       &axis, &block, aim.pTarget, self->fSinceShot, Interval(self),
-                                       VNWEAPON_CONE_10_DEGREES, VNWEAPON_LAUNCH_MIN_RANGE,
+                                       &axis, &block, shot.pTarget, self->fSinceShot, Interval(self),
+                                       VNWEAPON_CONE_10_DEGREES, shot.fMinRange,
                                        VNWEAPON_SURE_ACCURACY, nullptr);
-  // A lobbed grenade need not leave along the barrel.
-  reasons &= ~VNWEAPON_OFF_AIM;
+  reasons &= ~shot.nIgnored;
   if (reasons) return reasons;
   round = vnWEAPON_FirstRound(self->pUnit);
   const int32_t projectileType = round ? vnUNITMAN_GetLinkedType(round->nType) : -1;
   if (projectileType < 0) return VNWEAPON_CANNOT_FIRE;
   self->fSinceShot = 0.0f;
-  Launch(self, holder, projectileType, aim);
+  if (VNUNIT* projectile = Launch(self, holder, projectileType, shot.vAim)) tell(self, projectile, holder, shot);
   vnWEAPON_UseRound(self->pUnit);
   return VNWEAPON_FIRED;
 }
 
-int32_t FireAtUnit(VNLAUNCHER* self, VNUNIT* target, SGE_PARAM locator) {
-  if (!target) return VNWEAPON_CANNOT_FIRE;
-  AIM aim{target, {}};
-  int32_t node = static_cast<int32_t>(locator);
-  vnWEAPON_GetLocator(target, &node, &aim.vPoint, nullptr);
-  return Fire(self, aim);
+int32_t vnLAUNCHER_FireAtUnit(VNLAUNCHER* self, SGE_PARAM target, SGE_PARAM locator, float minRange,
+                              int32_t ignored, VNLAUNCHER_TELLFN tell) {
+  VNUNIT* unit = SGE_ParamPtr<VNUNIT>(target);
+  if (!unit) return VNWEAPON_CANNOT_FIRE;
+  VNLAUNCHER_SHOT shot{unit, static_cast<int32_t>(locator), {}, minRange, ignored};
+  int32_t node = shot.nLocator;
+  vnWEAPON_GetLocator(unit, &node, &shot.vAim, nullptr);
+  return vnLAUNCHER_Fire(self, shot, tell);
 }
 
-int32_t FireAtPoint(VNLAUNCHER* self, const SPW_VECTOR* point) {
-  return point ? Fire(self, AIM{nullptr, *point}) : VNWEAPON_CANNOT_FIRE;
+int32_t vnLAUNCHER_FireAtPoint(VNLAUNCHER* self, SGE_PARAM point, float minRange, int32_t ignored,
+                               VNLAUNCHER_TELLFN tell) {
+  const auto* at = SGE_ParamPtr<const SPW_VECTOR>(point);
+  if (!at) return VNWEAPON_CANNOT_FIRE;
+  return vnLAUNCHER_Fire(self, {nullptr, -1, *at, minRange, ignored}, tell);
 }
 
-SGE_RESULT Answer(VNLAUNCHER* self, SGE_TASK*, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+SGE_RESULT vnLAUNCHER_Answer(VNLAUNCHER* self, const VNLAUNCHER_KIND& kind, int32_t msg, SGE_PARAM p1,
+                             SGE_PARAM p2) {
   if (msg == SGM_TASK_CREATE) {
-    Create(self, SGE_ParamPtr<VNUNIT>(p1), SGE_ParamPtr<const VNUNIT_CREATE>(p2));
+    vnLAUNCHER_Create(self, SGE_ParamPtr<VNUNIT>(p1), SGE_ParamPtr<const VNUNIT_CREATE>(p2));
     return 0;
   }
   if (!self->pUnit) return 0;
+  // A launched projectile need not leave along the barrel.
+  constexpr int32_t kIgnored = VNWEAPON_OFF_AIM;
   switch (msg) {
     case SGM_TASK_DESTROY: vnUNIT_DestroyObjects(self->pUnit); self->pObject = nullptr; return 0;
     case SGM_UNIT_UPDATE: self->fSinceShot += SGE_GetFrameTime(); return 0;
     case SGM_UNIT_GET_OBJECT: return SGE_PtrResult(self->pObject);
-    case SGM_WEAPON_FIRE: return FireAtUnit(self, SGE_ParamPtr<VNUNIT>(p1), p2);
-    case SGM_WEAPON_FIRE_AT_POINT: return FireAtPoint(self, SGE_ParamPtr<const SPW_VECTOR>(p1));
+    case SGM_WEAPON_FIRE: return vnLAUNCHER_FireAtUnit(self, p1, p2, kind.fMinRange, kIgnored, kind.pTell);
+    case SGM_WEAPON_FIRE_AT_POINT: return vnLAUNCHER_FireAtPoint(self, p1, kind.fMinRange, kIgnored, kind.pTell);
     case SGM_WEAPON_IN_RANGE: return VNWEAPON_FIRED;
-    case SGM_WEAPON_GET_HOLD_KIND: return VNWEAPON_HOLD_LIGHT;
+    case SGM_WEAPON_GET_HOLD_KIND: return kind.pHoldKind(self);
     case SGM_WEAPON_LOAD_ROUND:
-      return SGE_PtrResult(vnWEAPON_LoadRoundWithSound(self->pUnit, self->pObject, p1, kLoadSound));
+      return SGE_PtrResult(vnWEAPON_LoadRoundWithSound(self->pUnit, self->pObject, p1, kind.nLoadSound));
     case SGM_WEAPON_GET_ROUND_TYPE: return self->dwRoundType;
-    case SGM_WEAPON_ATTACH: vnWEAPON_AttachModel(self->pUnit, self->pObject, p1, "h1", "h1"); return 0;
+    case SGM_WEAPON_ATTACH:
+      vnWEAPON_AttachModel(self->pUnit, self->pObject, p1, kind.pGrip(self), kind.pszPairGrip);
+      return 0;
     case SGM_WEAPON_DETACH: if (self->pObject) SPW_DetachObject(self->pObject); return 0;
     case SGM_WEAPON_HAS_AMMO: return vnWEAPON_HasAmmo(self->pUnit);
     default: return 0;
   }
 }
-
-}  // namespace
 
 SGE_RESULT vnLAUNCHER_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                               SGE_PARAM p2) {

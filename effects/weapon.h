@@ -10,6 +10,7 @@
 #include "world/unitman/unitmsg.h"
 
 struct VNUNIT;
+struct VNUNIT_CREATE;
 struct SPW_DOBJECT;
 
 // Messages to a weapon's controller.
@@ -226,3 +227,6 @@ void vnWEAPON_AttachModel(VNUNIT* weapon, SPW_DOBJECT* model, SGE_PARAM hand, co
                           const char* pairLocator);
 // 1 when the weapon's holder is the double weapon.
 int32_t vnWEAPON_InPair(const VNUNIT* weapon);
+// The hand a weapon is made for: a gun of the double weapon is told its hand by the class word
+// of its creation (the pair knows its second gun only once that gun is made); else single.
+int32_t vnWEAPON_HandOf(const VNUNIT* weapon, const VNUNIT_CREATE* create);

@@ -69,3 +69,8 @@ int32_t vnWEAPON_InPair(const VNUNIT* weapon) {
   const VNUNIT* parent = weapon ? weapon->pParent : nullptr;
   return parent && parent->nType == VN_UNIT_TYPE_WEAPON_CLASS1DOUBLE ? 1 : 0;
 }
+
+int32_t vnWEAPON_HandOf(const VNUNIT* weapon, const VNUNIT_CREATE* create) {
+  if (!vnWEAPON_InPair(weapon) || !create) return VNWEAPON_HAND_SINGLE;
+  return create->nVariant == VNWEAPON_HAND_RIGHT ? VNWEAPON_HAND_RIGHT : VNWEAPON_HAND_LEFT;
+}

@@ -19,9 +19,7 @@
 #include "missions/control/overlay.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "tests/driver/batch/draw_fixture.h"
-#include "tests/world/dome/effectview.h"
-#include "tests/world/support/testworld.h"
+#include "tests/effects/worldpixels_fixture.h"
 #include "tools/models/models.h"
 #include "tools/models/playobjects.h"
 #include "tools/models/shields.h"
@@ -49,13 +47,10 @@ bool WriteSheet(const std::string& path, const uint8_t (&rgb)[3]) {
   return vnWRITE_PPMFile(path, image);
 }
 
-class NukePixelsTest : public drawtest::DrawTest {
+class NukePixelsTest : public WorldPixelsTest {
  protected:
   void SetUp() override {
-    // The world starts the kernel the view then runs on. No terrain: nothing but the blast to see.
-    vnworld::Options options;
-    options.patches = 0;
-    w = std::make_unique<vnworld::TestWorld>(options);
+    MakeWorld();
     ASSERT_TRUE(PLAT_MakeDirectory("Export") && PLAT_MakeDirectory("Export/Pows"));
     vnMODEL body = vnMODELS_Cube();
     body.name = "pmissile";
@@ -74,72 +69,21 @@ class NukePixelsTest : public drawtest::DrawTest {
     VNWRITE_UNITATTR nuke = vnworld::Row(kNukeType, kFlags, {}, 0.3f, 2.0f, -100.0f);
     nuke.floats[VN_ATTR_SPEED - 11] = 36.0f;
     w->WriteAttrs({nuke});
-
-    drawtest::DrawTest::SetUp();
+    StartView(1.0f, kFrame);
     if (HasFatalFailure()) return;
-    JoinRenderPass();
-    ASSERT_TRUE(w->Start());
     w->RegisterObserved(VNNUKE_CLASSROW);
-    ASSERT_EQ(SPW_ResetObjectTypes(), 1);
-    // The camera at the origin looks along +y with z up.
-    const float h = std::sqrt(0.5f);
-    const SPW_TRANSFORM eye{{0, 0, 0}, {h, 0, 0, h}, 1};
-    camera = SPW_CreateDynamicObject(w->scene(), SPW_CAMERA_TYPE, nullptr, 0, &eye, 0);
-    ASSERT_NE(camera, nullptr);
-    const SPW_RECT rect{0, 0, 640, 480};
-    view = SPW_CreateVDisplay(&display, w->scene(), camera, nullptr, 6, &rect, nullptr, 0, 0,
-                              SPW_NODE_CLEAR_TARGET | SPW_NODE_CLEAR_DEPTH, nullptr, 1.0f, 500.0f,
-                              0, 0, 0, SPW_PI / 2, 2 * std::atan(0.75f), 0);
-    ASSERT_NE(view, nullptr);
-    SPW_SetDisplayNodeColour(view, 0xFF000000);
     ASSERT_NE(SPW_AddDisplayNode(view, SPW_RenderSprites, SPW_SPRITE_RENDER_PRIORITY, nullptr), nullptr);
-    ASSERT_EQ(vnFX_AttachPoolInit(SPW_ObjsMem, VNFX_ATTACH_POOL_NODES), 1);
-    list = vnFX_AttachListCreate(view, VNMISSCONT_EFFECT_LIST_PRIORITY);
-    ASSERT_NE(list, nullptr);
-    vnMISSCONT_SetAttachDisplay(list);
     // The mission's effect classes, over the view's driver.
     ASSERT_EQ(vnSPRITEDEFS_Register(), 1);
     classes = SGE_CreateTask(VNTT_SPRITEDEFS, nullptr, nullptr, 0, 0);
     ASSERT_NE(classes, nullptr);
-    effectview::g_clockMs = 100000;
-    PLAT_SetClockOverride(effectview::Clock);
-    SGE_UpdateFrameTiming();
-    effectview::SetFrameTime(kFrame);
-    SGE_UpdateClock();
-    SGE_UpdateTimers();
-    EndFrame();  // the fixture's own frame
+    StartClock();
   }
   void TearDown() override {
     if (classes) SGE_Send(classes, SGM_TASK_DESTROY, 0, 0);
-    if (w) w->Stop();
-    PLAT_SetClockOverride(nullptr);
-    vnMISSCONT_SetAttachDisplay(nullptr);
-    if (list) vnFX_AttachListDestroy(list);
-    if (view) SPW_DestroyVDisplay(view);
-    vnFX_AttachPoolFree();
-    SPW_DestroyAllSpriteSets();
-    SPW_FreeAllObjectTypes();
-    SPW_ReleaseObjectTypes();
-    SGE_ListUnlink(&display.link.link);
-    drawtest::DrawTest::TearDown();
-    w.reset();
+    WorldPixelsTest::TearDown();
   }
 
-  // One frame of the world, then the render pass.
-  void Frame() {
-    effectview::g_clockMs += static_cast<uint32_t>(kFrame * 1000.0f + 0.5f);
-    SGE_UpdateClock();
-    SGE_UpdateTimers();
-    w->RunFrames(1);
-    ASSERT_EQ(SPPD_BeginScene(&display), SPPD_OK);
-    SPW_RenderDisplays();
-    EndFrame();
-  }
-
-  std::unique_ptr<vnworld::TestWorld> w;
-  SPW_DOBJECT* camera = nullptr;
-  SPW_DISPLAYNODE* view = nullptr;
-  VNFX_ATTACHLIST* list = nullptr;
   SGE_TASK* classes = nullptr;
 };
 

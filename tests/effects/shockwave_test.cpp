@@ -9,6 +9,7 @@
 
 #include "effects/airexplode.h"
 #include "missions/control/missiontasks.h"
+#include "platform/random.h"
 #include "tests/effects/blast_fixture.h"
 
 namespace {
@@ -227,6 +228,8 @@ TEST_F(ShockwaveTest, ScorchMarksComeWhileTheRadiusModTwoIsBelowOne) {
 }
 
 TEST_F(ShockwaveTest, OnePieceFliesOutSmokesAndComesDown) {
+  // The piece's random length decides the frame it lands in: the same one whatever ran before.
+  PLAT_SRand(1);
   VNSHOCKWAVE_REQUEST r = Request(VNSHOCKWAVE_F_PIECES);
   r.dwPieces = 1;
   r.fPieceSize = 0.05f;  // used as 0.1

@@ -97,7 +97,8 @@ bool WriteModel(const std::string& root, const std::string& path, const vnMODEL&
 }
 
 // The suits' models and shared sets (the suit's own model and its set are one file where the
-// names meet), with the jets' and pods' locators; the guns of their rows.
+// names meet), with the jets' and pods' locators; the guns of their rows, the revolver, the
+// launchers and the capture gun.
 bool WriteSuits(const std::string& root, const std::set<std::string>& infantry,
                 std::set<std::string>* guns) {
   using MODELFN = void (*)(int32_t, uint32_t, VNSUIT_MODEL*);
@@ -115,11 +116,14 @@ bool WriteSuits(const std::string& root, const std::set<std::string>& infantry,
         models.insert(model.set);
       }
       const VNUNIT_TYPE* info = vnUNITMAN_GetTypeInfo(type);
-      // Its own gun, the revolver, and the bolt guns a suit may be handed (alone or in pairs).
+      // Its own gun, the revolver, the bolt guns, launchers and capture gun a suit may be handed
+      // (alone or in pairs).
       for (const int32_t gun :
            {info ? info->anLinked[0] : -1, int32_t{VN_UNIT_TYPE_WEAPON_REVOLVER},
             int32_t{VN_UNIT_TYPE_WEAPON_LIGHTCANNON_0}, int32_t{VN_UNIT_TYPE_WEAPON_LIGHTCANNON_1},
-            int32_t{VN_UNIT_TYPE_WEAPON_PLASMACANNON_0}, int32_t{VN_UNIT_TYPE_WEAPON_PLASMACANNON_1}}) {
+            int32_t{VN_UNIT_TYPE_WEAPON_PLASMACANNON_0}, int32_t{VN_UNIT_TYPE_WEAPON_PLASMACANNON_1},
+            int32_t{VN_UNIT_TYPE_WEAPON_MISSILE_0}, int32_t{VN_UNIT_TYPE_WEAPON_NUKEMISSILE_0},
+            int32_t{VN_UNIT_TYPE_WEAPON_SPECIMENCAPTURE_0}}) {
         if (gun < 0) continue;
         if (const int32_t variant = vnUNITTYPE_SharedFlags(type, gun))
           guns->insert(vnUNITMAN_BuildPowName(gun, variant, "m", ""));
@@ -163,7 +167,9 @@ bool vnMKCONTENT_Soldiers(const std::string& root) {
     // Its own gun, and the guns any soldier may be handed in a mission.
     for (int32_t gun : {info ? info->anLinked[0] : -1, int32_t{VN_UNIT_TYPE_WEAPON_CHAINCANNON_0},
                         int32_t{VN_UNIT_TYPE_WEAPON_GRENADE_0}, int32_t{VN_UNIT_TYPE_WEAPON_SHOTGUN_0},
-                        int32_t{VN_UNIT_TYPE_WEAPON_FLAME_0}, int32_t{VN_UNIT_TYPE_WEAPON_FLAME_1}}) {
+                        int32_t{VN_UNIT_TYPE_WEAPON_FLAME_0}, int32_t{VN_UNIT_TYPE_WEAPON_FLAME_1},
+                        int32_t{VN_UNIT_TYPE_WEAPON_MISSILE_0}, int32_t{VN_UNIT_TYPE_WEAPON_NUKEMISSILE_0},
+                        int32_t{VN_UNIT_TYPE_WEAPON_SPECIMENCAPTURE_0}}) {
       const int32_t variant = gun < 0 ? 0 : vnUNITTYPE_SharedFlags(type, gun);
       if (variant) guns.insert(vnUNITMAN_BuildPowName(gun, variant, "m", ""));
     }

@@ -63,7 +63,8 @@ const std::map<int32_t, int32_t> kAmmoOf = {
     {177, 8}, {178, 8}, {179, 8}, {185, 10}, {186, 11}, {187, 11}, {188, 9}, {189, 9},
     {190, 7}, {191, 7}, {192, 210}, {197, 12}};
 // The projectile a round of the ammunition launches: grenades, mines, missiles, nuclear missiles.
-const std::map<int32_t, int32_t> kProjectileOf = {{2, 80}, {3, 82}, {4, 83}, {5, 86}};
+// The special rounds of the capture guns launch the capture net.
+const std::map<int32_t, int32_t> kProjectileOf = {{2, 80}, {3, 82}, {4, 83}, {5, 86}, {11, 89}};
 // Shots a second of the guns and launchers that keep to one: the chain cannon, the grenade and
 // pheromone launchers, the light rifle, the revolver, the shotgun, the smart rifle and the bolt
 // guns, whose bolts fly on the update too. Their clocks run on the per-frame update, which their
@@ -72,7 +73,9 @@ const std::map<int32_t, float> kShotsPerSecond = {
     {156, 10.0f}, {157, 10.0f}, {160, 1.0f}, {161, 1.5f}, {167, 4.0f}, {168, 5.0f},
     {174, 1.0f},  {175, 1.0f},  {185, 2.0f}, {188, 1.0f}, {189, 1.5f}, {190, 6.0f}, {191, 8.0f},
     // The bolt guns: the light cannon, the plasma cannon and the plasma gun.
-    {165, 4.0f},  {166, 5.0f},  {176, 2.0f}, {177, 3.0f}, {178, 2.0f}, {179, 3.0f}};
+    {165, 4.0f},  {166, 5.0f},  {176, 2.0f}, {177, 3.0f}, {178, 2.0f}, {179, 3.0f},
+    // The missile launchers, the nuclear ones slower, and the capture guns.
+    {170, 0.5f},  {171, 0.5f},  {172, 0.2f}, {173, 0.2f}, {186, 0.5f}, {187, 0.5f}};
 // Creatures and their natural weapons.
 const std::map<int32_t, std::vector<int32_t>> kBugWeapons = {
     {15, {144}}, {16, {148}}, {17, {152}}, {18, {154}}, {19, {145}}, {20, {163}}, {21, {153}},
@@ -205,6 +208,23 @@ void Explosives(VNWRITE_UNITATTR& r) {
     r.flags |= kWeapon | kUpdate;
     Damage(r, -300.0f, -100.0f, 20.0f);
   }
+}
+
+// The launchers reach beyond their nearest shots (30 for missiles, 50 for nuclear missiles) and
+// within their missiles' fuel; the capture gun reaches 40. The capture net chases its bug at twice
+// its speed and closes on it as a net 100 strong that loses 2.5 a second (its value 16 in
+// hundredths).
+void Launchers(VNWRITE_UNITATTR& r) {
+  const int32_t t = r.type;
+  if (t == VN_UNIT_TYPE_WEAPON_MISSILE_0 || t == VN_UNIT_TYPE_WEAPON_MISSILE_1) r.floats[kRange] = 120.0f;
+  if (t == VN_UNIT_TYPE_WEAPON_NUKEMISSILE_0 || t == VN_UNIT_TYPE_WEAPON_NUKEMISSILE_1) r.floats[kRange] = 140.0f;
+  if (t == VN_UNIT_TYPE_WEAPON_SPECIMENCAPTURE_0 || t == VN_UNIT_TYPE_WEAPON_SPECIMENCAPTURE_1)
+    r.floats[kRange] = 40.0f;
+  if (t != VN_UNIT_TYPE_PROJECTILE_CAPTURE_0 && t != VN_UNIT_TYPE_PROJECTILE_CAPTURE_1) return;
+  r.flags = kProjectile | kUpdate | kPosition | kFrameExtra;
+  Body(r, 100.0f, 0.0f, 0.0f, 0.5f);
+  r.floats[kSpeed] = 12.0f;
+  r.floats[kPsiEnergy] = 250.0f;
 }
 
 // The bug explosion is updated while it fades and blasts what stands within 8 of it; the
@@ -372,6 +392,7 @@ VNWRITE_UNITATTR Row(int32_t t) {
   }
   Projectile(r);
   Missile(r);
+  Launchers(r);
   BugWeapons(r);
   Explosives(r);
   AirSupport(r);

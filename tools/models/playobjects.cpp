@@ -5,6 +5,7 @@
 #include "creatures/hopper.h"
 #include "tools/models/bugbodies.h"
 #include "tools/models/models.h"
+#include "tools/models/netsphere.h"
 
 namespace {
 
@@ -231,5 +232,6 @@ std::vector<std::pair<std::string, vnMODEL>> vnMODELS_PlayObjects() {
   out.emplace_back("shockwave.pow", vnMODELS_ShockwaveRing("shockwave"));
   out.emplace_back("SmokeWave.pow", vnMODELS_ShockwaveRing("SmokeWave"));
   out.emplace_back("DrumExplode.pow", vnMODELS_OneShot("DrumExplode", "explode", kExplosionTicks));
+  out.emplace_back("Netsphere.pow", vnMODELS_Netsphere());
   return out;
 }

@@ -48,5 +48,5 @@ std::vector<std::pair<std::string, vnMODEL>> vnMODELS_BugHoleCages();
 vnMODEL vnMODELS_ShockwaveRing(const std::string& name);
 
 // Every model above under the file names the game loads (without the folder), with the
-// blown-up drum (a one-shot block).
+// blown-up drum (a one-shot block) and the capture net.
 std::vector<std::pair<std::string, vnMODEL>> vnMODELS_PlayObjects();

@@ -24,6 +24,7 @@
 #include "effects/bugplasma.h"
 #include "effects/bugspark.h"
 #include "effects/bugspit.h"
+#include "effects/capture.h"
 #include "effects/claw.h"
 #include "effects/flamethrower.h"
 #include "effects/flamemanager.h"
@@ -35,6 +36,7 @@
 #include "effects/minelayer.h"
 #include "effects/tankerflame.h"
 #include "effects/missile.h"
+#include "effects/missilelauncher.h"
 #include "effects/pairedweapon.h"
 #include "effects/psychokinesis.h"
 #include "engine/kernel/tasktypes.h"
@@ -93,7 +95,7 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     VNPLASMA_CLASSROW,
     VNLARVAL_CLASSROW,
     VNPAIREDWEAPON_CLASSROW,
-    {VNTT_WEAPON_MISSILE, nullptr, 20},
+    VNMISSILELAUNCHER_CLASSROW,
     VNLAUNCHER_CLASSROW,
     VNHITSCAN_LIGHTRIFLE_CLASSROW,
     VNBOLTGUN_LIGHTCANNON_CLASSROW,
@@ -123,8 +125,8 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     VNAMMODUMP_CLASSROW,
     VNFORTWALL_CLASSROW,
     VNTRANSPORT_CLASSROW,
-    {VNTT_WEAPON_SPECIMENCAPTURE, nullptr, 16},
-    {VNTT_PROJECTILE_CAPTURE, nullptr, 112},
+    VNCAPTUREGUN_CLASSROW,
+    VNCAPTURE_CLASSROW,
     VNMINELAYER_CLASSROW,
     VNMINE_CLASSROW,
     VNBOLTGUN_PLASMAGUN_CLASSROW,
