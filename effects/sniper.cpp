@@ -104,13 +104,7 @@ void Damage(VNSNIPER* self, VNUNIT* target, SPW_VECTOR hit, const SPW_VECTOR& ax
   const float factor = head ? VNSNIPER_HEAD_FACTOR : 1.0f;
   vnUNIT_SetAttrFloat(weapon, VN_ATTR_HEALTH, health * factor);
   vnUNIT_SetAttrFloat(weapon, VN_ATTR_ARMOUR, armour * factor);
-  const uint32_t targetId = target->dwId;
-  const int32_t targetType = target->nType;
-  const bool wasAlive = !vnUNIT_IsDead(targetId);
-  vnInflictDamage(weapon, target, 0.0f, &hit, &axis, nullptr);
-  const bool killed = wasAlive && vnUNIT_IsDead(targetId);
-  vnWEAPON_CreditKill(weapon, killed ? target : nullptr, weapon->nType, targetType,
-                      VNWEAPON_CREDIT_HOLDER);
+  vnHITSCAN_Strike(weapon, target, hit, axis);
   vnUNIT_SetAttrFloat(weapon, VN_ATTR_HEALTH, health);
   vnUNIT_SetAttrFloat(weapon, VN_ATTR_ARMOUR, armour);
 }
