@@ -98,22 +98,7 @@ class FlamePixelsTest : public attachtest::PixelView {
                                 vnPPM_NumberedCells(6, 128, 4, 4, 32.0f, 32.0f)));
   }
 
-  // The camera that far from the point on the side `from` points to, looking at it, z up.
-  void LookFrom(const SPW_VECTOR& at, const SPW_VECTOR& from) {
-    const SPW_VECTOR back = SPW_VScale(from, 1.0f / SPW_VLength(from));
-    SPW_VECTOR up{0.0f, 0.0f, 1.0f};
-    if (std::fabs(back.z) > 0.9f) up = {0.0f, 1.0f, 0.0f};
-    SPW_VECTOR right = SPW_VCross(up, back);
-    SPW_VecNormalise(&right);
-    up = SPW_VCross(back, right);
-    const SPW_VECTOR eye = SPW_VAdd(at, SPW_VScale(back, kCameraDistance));
-    SPW_MATRIX m{};
-    m.m[0][0] = right.x, m.m[0][1] = right.y, m.m[0][2] = right.z;
-    m.m[1][0] = up.x, m.m[1][1] = up.y, m.m[1][2] = up.z;
-    m.m[2][0] = back.x, m.m[2][1] = back.y, m.m[2][2] = back.z;
-    m.m[3][0] = eye.x, m.m[3][1] = eye.y, m.m[3][2] = eye.z, m.m[3][3] = 1.0f;
-    ASSERT_EQ(SPW_SetViewFromTransform(SPW_GetVDisplay(view), &m), 1);
-  }
+  void LookFrom(const SPW_VECTOR& at, const SPW_VECTOR& from) { LookAt(at, from, kCameraDistance); }
   void Project(const SPW_VECTOR& world, int* x, int* y) const {
     SPW_VECTOR p;
     SPW_MatTransformPoint(&SPW_GetVDisplay(view)->mView, &world, &p);

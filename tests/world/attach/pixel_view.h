@@ -49,11 +49,14 @@ class PixelView : public drawtest::DrawTest {
   }
 
   // The view's camera `distance` from the target on the side `from` points to, looking at the
-  // target with the world's z up.
+  // target with the world's z up (y up when looking nearly straight up or down).
   void LookAt(const SPW_VECTOR& target, const SPW_VECTOR& from, float distance) {
     const SPW_VECTOR back = SPW_VScale(from, 1.0f / SPW_VLength(from));  // the camera's z
-    const SPW_VECTOR up{0.0f, 0.0f, 1.0f};
-    const SPW_VECTOR right = SPW_VCross(up, back);
+    SPW_VECTOR up{0.0f, 0.0f, 1.0f};
+    if (std::fabs(back.z) > 0.9f) up = {0.0f, 1.0f, 0.0f};
+    SPW_VECTOR right = SPW_VCross(up, back);
+    SPW_VecNormalise(&right);
+    up = SPW_VCross(back, right);
     const SPW_VECTOR eye = SPW_VAdd(target, SPW_VScale(back, distance));
     SPW_MATRIX m{};
     m.m[0][0] = right.x, m.m[0][1] = right.y, m.m[0][2] = right.z;
