@@ -281,12 +281,16 @@ void vnBug_MotionStep(VNBUG_AI* ai, float frameTime) {
       Skid(ai);
     ai->newPosition.z += ai->velocity.z * frameTime;
   }
-  const float ground = ai->sceneObject ? ai->sceneObject->t.vPos.z : unit->vPos.z;
+  // The mover carried the body: the bug stands where its body is, an airborne one no lower.
+  const SPW_DOBJECT* body = ai->sceneObject;
+  const float height = ai->newPosition.z;
+  if (body) ai->newPosition = body->t.vPos;
   if (!(ai->flags & VNBUG_F_AIRBORNE)) return;
-  if (ai->newPosition.z <= ground) {
-    ai->newPosition.z = ground;
+  if (height <= ai->newPosition.z) {
     ai->flags &= ~VNBUG_F_AIRBORNE;
+    return;
   }
+  ai->newPosition.z = height;
 }
 
 void vnBug_UpdateOrientation(VNBUG_AI* ai) {

@@ -11,6 +11,27 @@
 
 namespace {
 
+// A warrior sent to a point walks there: its mover carries the body along, and the unit stands
+// where its body is each frame.
+TEST_F(FighterTest, AWarriorSentToAPointWalksThereWithItsBody) {
+  VNUNIT* warrior = Bug(VN_UNIT_TYPE_BUG_WARRIOR);
+  ASSERT_NE(warrior, nullptr);
+  const SPW_VECTOR from = warrior->vPos;
+  SPW_VECTOR goal{from.x + 12.0f, from.y, 0.0f};
+  SPW_GetTerrainHeight(w.scene(), &goal);
+  Send(warrior, SGM_BUG_GOTO, SGE_PtrParam(&goal));
+  float nearest = SPW_VecDist(&from, &goal);
+  for (int32_t i = 0; i < 400 && nearest > 3.0f; ++i) {
+    w.RunFrames(1);
+    nearest = std::fmin(nearest, std::hypot(warrior->vPos.x - goal.x, warrior->vPos.y - goal.y));
+  }
+  EXPECT_LE(nearest, 3.0f) << "the warrior stayed at " << warrior->vPos.x << "," << warrior->vPos.y;
+  const SPW_DOBJECT* body = Ai(warrior)->sceneObject;
+  ASSERT_NE(body, nullptr);
+  EXPECT_NEAR(warrior->vPos.x, body->t.vPos.x, 0.01f);
+  EXPECT_NEAR(warrior->vPos.y, body->t.vPos.y, 0.01f);
+}
+
 // After each attack the warrior stands for "attackpause" in the puppet mode, its AI held off;
 // then it is back in its mode to strike again. The blow lands on its target during the attack.
 TEST_F(FighterTest, AfterEachAttackTheWarriorPausesInPuppetModeThenReturns) {
