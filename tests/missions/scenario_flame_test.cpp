@@ -113,9 +113,13 @@ class FlameScenario : public Scenario {
     out->y = static_cast<int32_t>(static_cast<float>(at.y) * static_cast<float>(p.height) / display->fHeight);
     return out->x >= 0 && out->y >= 0 && out->x < p.width && out->y < p.height;
   }
-  static VNUNIT* SoldierHolding(int32_t type) {
+  // A weapon of the type, with its class, that a soldier in view carries; the soldier.
+  static VNUNIT* Carried(int32_t type, VNUNIT** holder) {
     for (const Soldier& s : StrikeTeam())
-      if (HeldOfType(s.unit, type)) return s.unit;
+      if (VNUNIT* w = HeldOfType(s.unit, type); w && w->pController) {
+        *holder = s.unit;
+        return w;
+      }
     return nullptr;
   }
 
@@ -132,10 +136,9 @@ class FlameScenario : public Scenario {
 // additive quads have brightened the picture from the one before he fired.
 TEST_F(FlameScenario, TheFlameTrooperBurnsWhatHisStreamReachesLeavesBurningFireSpotsAndTheFlameShows) {
   PlayMission();
-  VNUNIT* trooper = SoldierHolding(VN_UNIT_TYPE_WEAPON_FLAME_0);
-  ASSERT_NE(trooper, nullptr) << "no soldier in view carries the flame thrower";
-  VNUNIT* flamer = HeldOfType(trooper, VN_UNIT_TYPE_WEAPON_FLAME_0);
-  ASSERT_NE(flamer->pController, nullptr) << "the flame thrower has no class";
+  VNUNIT* trooper = nullptr;
+  VNUNIT* flamer = Carried(VN_UNIT_TYPE_WEAPON_FLAME_0, &trooper);
+  ASSERT_NE(flamer, nullptr) << "no soldier in view carries a flame thrower of its class";
   ASSERT_EQ(flamer->pController->nTypeId, VNTT_WEAPON_FLAME);
   VNFLAMETHROWER* self = SGE_TaskData<VNFLAMETHROWER>(flamer->pController);
   g_burnt.clear();
@@ -225,10 +228,9 @@ TEST_F(FlameScenario, TheFlameTrooperBurnsWhatHisStreamReachesLeavesBurningFireS
 // pixel about the centre had before.
 TEST_F(FlameScenario, TheMistSoldiersScopeShowsItsCrosshairAtTheScreensCentre) {
   PlayMission();
-  VNUNIT* mist = SoldierHolding(VN_UNIT_TYPE_WEAPON_SNIPER);
-  ASSERT_NE(mist, nullptr) << "no soldier in view carries the sniper rifle";
-  VNUNIT* rifle = HeldOfType(mist, VN_UNIT_TYPE_WEAPON_SNIPER);
-  ASSERT_NE(rifle->pController, nullptr) << "the sniper rifle has no class";
+  VNUNIT* mist = nullptr;
+  VNUNIT* rifle = Carried(VN_UNIT_TYPE_WEAPON_SNIPER, &mist);
+  ASSERT_NE(rifle, nullptr) << "no soldier in view carries a sniper rifle of its class";
   const VNSNIPER* sniper = SGE_TaskData<VNSNIPER>(rifle->pController);
 
   Pixel at{};
