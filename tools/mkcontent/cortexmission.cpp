@@ -51,10 +51,12 @@ bool WriteSwarmHoleFile(const std::string& root, const char* node, const char* w
   return vnWRITE_BugHoleFile(root, VNMKCONTENT_CORTEX_MISSION, node, hole);
 }
 
+constexpr size_t kWeapon = 3, kSecondWeapon = 4;
+
 // The demo platoon with suits on two sergeants and a rifleman, and a rifle for the Mist
 // soldier, who has none of her own in the demo.
-bool WriteSaveSlot(const std::string& root) {
-  constexpr size_t kSuit = 1, kWeapon = 3;
+VNWRITE_PLATOON CortexPlatoon() {
+  constexpr size_t kSuit = 1;
   constexpr size_t kMistSlot = 55;
   VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
   platoon.name = "Cortex Hunt";
@@ -68,8 +70,21 @@ bool WriteSaveSlot(const std::string& root) {
   for (const auto& s : kSuits)
     if (auto& soldier = platoon.units[static_cast<size_t>(s.slot)]) soldier->types[kSuit] = s.suit;
   if (auto& mist = platoon.units[kMistSlot]) mist->types[kWeapon] = "VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0";
+  return platoon;
+}
+
+// The Cortex platoon, and the same with a flame trooper: a rifleman with his armour's own rifle
+// and the flame thrower beside it, which swapping weapons takes up.
+bool WriteSaveSlots(const std::string& root) {
+  VNWRITE_PLATOON flame = CortexPlatoon();
+  flame.name = "Cortex Burn";
+  if (auto& trooper = flame.units[VNMKCONTENT_FLAME_TROOPER_SLOT]) {
+    trooper->types[kWeapon] = "VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0";
+    trooper->types[kSecondWeapon] = "VN_UNIT_TYPE_WEAPON_FLAME_0";
+  }
   return PLAT_MakeDirectory((root + "/platoons").c_str()) &&
-         vnWRITE_PlatoonFile(root + "/" + VNMKCONTENT_CORTEX_SLOT, platoon);
+         vnWRITE_PlatoonFile(root + "/" + VNMKCONTENT_CORTEX_SLOT, CortexPlatoon()) &&
+         vnWRITE_PlatoonFile(root + "/" + VNMKCONTENT_FLAME_SLOT, flame);
 }
 
 }  // namespace
@@ -79,7 +94,7 @@ bool vnMKCONTENT_CortexMission(const std::string& root) {
                   WriteNetwork(root) && WriteCortexHoleFile(root) &&
                   WriteSwarmHoleFile(root, VNMKCONTENT_SWARM_HOLE_WEST, "north-west") &&
                   WriteSwarmHoleFile(root, VNMKCONTENT_SWARM_HOLE_EAST, "north-east") &&
-                  WriteSaveSlot(root);
+                  WriteSaveSlots(root);
   if (!ok)
     PLAT_Trace("vnMKCONTENT_CortexMission: %s could not be written\n", VNMKCONTENT_CORTEX_MISSION);
   return ok;

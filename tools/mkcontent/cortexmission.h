@@ -4,11 +4,16 @@
 // swarm holes north of the landing area keep warriors, plasma bugs and tankers in their zones
 // and a worker each, which the Cortex leads. Its platoon, every soldier class of a platoon
 // (rifles, a marine, a command and a scout suit, the engineer, the Mist soldier and the
-// psychic), waits in the save slot "platoons/sg2.plt".
+// psychic), waits in the save slot "platoons/sg2.plt"; with a flame trooper among them in
+// "platoons/sg3.plt".
 #include <string>
 
 constexpr char VNMKCONTENT_CORTEX_MISSION[] = "C1M2";
 constexpr char VNMKCONTENT_CORTEX_SLOT[] = "platoons/sg2.plt";
+// The same platoon with a flame trooper: the rifleman of the flame slot carries the flame thrower
+// beside his rifle.
+constexpr char VNMKCONTENT_FLAME_SLOT[] = "platoons/sg3.plt";
+constexpr int VNMKCONTENT_FLAME_TROOPER_SLOT = 38;
 // The holes and where each stands from the landing area's centre.
 constexpr char VNMKCONTENT_CORTEX_HOLE[] = "HC";
 constexpr float VNMKCONTENT_CORTEX_HOLE_DX = 0.0f, VNMKCONTENT_CORTEX_HOLE_DY = 88.0f;
