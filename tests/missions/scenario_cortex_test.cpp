@@ -126,13 +126,13 @@ std::vector<uint32_t> Followers(const VNBUG_CORTEX* c) {
   return ids;
 }
 
-// The Mist soldier comes with her type's sniper rifle in her hands, a class the program does not
-// have yet, and the platoon's rifle beside it. The player walks her alone north, beyond the
-// reach of the team left at the landing area, to within her rifle's reach of the Cortex: its
-// chariots see her, its own zone is alerted and it starts a swarm against its threat. She takes
-// up the rifle as the panel's weapon button tells her and shoots the Cortex down; the kill is
-// hers, its last orders send the chariots of its own zone home to its hole, and the hole counts
-// it off as it goes.
+// The Mist soldier comes with her type's sniper rifle, which fires only from its scope, and the
+// platoon's rifle beside it. The player walks her alone north, beyond the reach of the team left
+// at the landing area, to within reach of the Cortex: its chariots see her, its own zone is
+// alerted and it starts a swarm against its threat. She holds the rifle (what the panel's weapon
+// button asks for, if her own choice has not made it so) and shoots the Cortex down; the kill is
+// hers, its last orders send the chariots of its own zone home to its hole, and the hole counts it
+// off as it goes.
 TEST_F(CortexScenario, TheLoneMistSoldierDrawsASwarmShootsTheCortexDownAndItsChariotsAreSentHome) {
   PlayMission();
   VNBUGHOLE* home = HoleOn(VNMKCONTENT_CORTEX_HOLE);
@@ -166,8 +166,6 @@ TEST_F(CortexScenario, TheLoneMistSoldierDrawsASwarmShootsTheCortexDownAndItsCha
   ASSERT_TRUE(FramesUntil([&] { return SGE_ListCount(&c->swarms) == 1; }, 150))
       << "no swarm; its own zone " << (c->flags & VNBUG_CORTEX_F_ZONE_ALERTED ? "alerted" : "quiet");
   EXPECT_NE(c->flags & VNBUG_CORTEX_F_ZONE_ALERTED, 0u);
-  EXPECT_FLOAT_EQ(vnUNIT_AttrFloat(vnUNITMAN_GetUnit(id), VN_ATTR_HEALTH), 600.0f)
-      << "her sniper rifle fired";
 
   // What the panel's weapon button sends.
   const VNUNIT* rifle = vnTERUNIT_FindItem(mist, VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0, 1);
