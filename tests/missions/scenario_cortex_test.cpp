@@ -287,6 +287,15 @@ TEST_F(CortexScenario, TheSuitJumpsTheDomeRisesAndThePsychicSeizesAWarrior) {
   ASSERT_NE(psychic, nullptr);
 
   Pixel at{};
+  // A click on a soldier as a player makes it, again when a bug or soldier moving past took it.
+  auto Select = [&](VNUNIT* soldier) {
+    for (int32_t attempt = 0; attempt < 20; ++attempt) {
+      if (Hover(soldier, &at)) ClickAt(at);
+      if (soldier->dwFlags & VNUNIT_F_SELECTED) return true;
+      Frames(5);
+    }
+    return false;
+  };
   ASSERT_TRUE(Hover(marine, &at)) << "the marine suit is not in view";
   ClickAt(at);
   Tap(kBounceKey);
@@ -307,20 +316,15 @@ TEST_F(CortexScenario, TheSuitJumpsTheDomeRisesAndThePsychicSeizesAWarrior) {
   EXPECT_LT(std::hypot(marine->vPos.x - landing.x, marine->vPos.y - landing.y), 1.0f)
       << "the suit did not land where it was sent";
 
-  ASSERT_TRUE(Hover(command, &at)) << "the command suit is not in view";
-  ClickAt(at);
-  EXPECT_EQ(Record(command)->modeFlags & VNTERUNIT_MF_DOME, 0u);
-  Tap(kShieldKey);
-  EXPECT_NE(Record(command)->modeFlags & VNTERUNIT_MF_DOME, 0u) << "the dome did not rise";
-  EXPECT_EQ(Record(marine)->modeFlags & VNTERUNIT_MF_DOME, 0u) << "the key reached the marine";
-
   VNBUGHOLE* swarms[] = {HoleOn(VNMKCONTENT_SWARM_HOLE_WEST), HoleOn(VNMKCONTENT_SWARM_HOLE_EAST)};
   VNUNIT* warrior = nullptr;
   auto findWarrior = [&] {
     for (VNBUGHOLE* hole : swarms)
       for (int32_t i = 0; hole && i < hole->nLive && !warrior; ++i) {
         VNUNIT* bug = vnUNITMAN_GetUnit(hole->adwLive[i]);
-        if (bug && bug->nType == VN_UNIT_TYPE_BUG_WARRIOR && vnUNIT_AttrFloat(bug, VN_ATTR_HEALTH) > 0.0f)
+        // Out of the hole (a bug still in it cannot be seen) and alive.
+        if (bug && bug->nType == VN_UNIT_TYPE_BUG_WARRIOR && (bug->dwFlags & VNUNIT_F_OBSERVABLE) &&
+            vnUNIT_AttrFloat(bug, VN_ATTR_HEALTH) > 0.0f)
           warrior = bug;
       }
     return warrior != nullptr;
@@ -328,13 +332,20 @@ TEST_F(CortexScenario, TheSuitJumpsTheDomeRisesAndThePsychicSeizesAWarrior) {
   frameMs = 100;
   ASSERT_TRUE(FramesUntil(findWarrior, 300)) << "no warrior came out of the swarm holes";
   frameMs = kFrameMs;
-  ASSERT_TRUE(Hover(psychic, &at)) << "the psychic is not in view";
-  ClickAt(at);
+  ASSERT_TRUE(Select(psychic)) << "no click selected the psychic";
   // What the panel's control-mind command sends once its pick names the warrior.
   vnUNITMAN_OrderSelected(SGM_PSYCHIC_MIND, warrior->dwId, 0);
   Frames(10);
   EXPECT_EQ(warrior->dwPlayer, vnUNITMAN_GetHumanPlayer()->dwId) << "the warrior kept its side";
   EXPECT_NE(SGE_TaskData<VNBUG_AI>(warrior->pController)->flags & VNBUG_F_SIDE_CHANGED, 0u);
+
+  // The dome last: once up it covers the soldiers around the command suit and takes their clicks.
+  ASSERT_TRUE(Select(command)) << "no click selected the command suit";
+  EXPECT_EQ(Record(command)->modeFlags & VNTERUNIT_MF_DOME, 0u);
+  Tap(kShieldKey);
+  EXPECT_TRUE(FramesUntil([&] { return (Record(command)->modeFlags & VNTERUNIT_MF_DOME) != 0; }, 10))
+      << "the dome did not rise";
+  EXPECT_EQ(Record(marine)->modeFlags & VNTERUNIT_MF_DOME, 0u) << "the key reached the marine";
 }
 
 
