@@ -15,12 +15,12 @@
 #include "effects/airexplode.h"
 #include "effects/airstrike.h"
 #include "effects/effectclass.h"
+#include "effects/effecttasks.h"
 #include "effects/engshock.h"
 #include "effects/hitscan.h"
 #include "effects/nervegas.h"
 #include "effects/novabomb.h"
 #include "effects/microrocket.h"
-#include "effects/particlejet.h"
 #include "effects/sniper.h"
 #include "effects/smoketrail.h"
 #include "frontend/frontend.h"
@@ -310,7 +310,7 @@ void vnROOT_RegisterTaskTypes() {
       {vnUnitIcon_Register, "unit icon type"},
       {vnEventIcon_Register, "event icon type"},
       {vnSPRITEDEFS_Register, "effect class table type"},
-      {vnPARTICLEJET_Register, "particle-jet type"},
+      {vnEFFECT_RegisterTaskTypes, "effect task types"},
       {vnAIREXPLODE_Register, "air-explosion type"},
       {vnSMOKETRAIL_Register, "smoke-trail type"},
       {vnUNITMAN_RegisterUnitClasses, "unit classes"},

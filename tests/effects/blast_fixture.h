@@ -23,6 +23,7 @@ class BlastTest : public ::testing::Test {
     ASSERT_TRUE(vnWRITE_POW("Export/Pows/sphere.pow", vnMODELS_ShieldSphere()));
     for (const auto& [file, model] : vnMODELS_PlayObjects())
       ASSERT_TRUE(vnWRITE_POW("Export/Pows/" + file, model)) << file;
+    BeforeStart();
     ASSERT_TRUE(w.Start());
     view.Start();
     effectview::SetFrameTime(kFrame);
@@ -35,6 +36,8 @@ class BlastTest : public ::testing::Test {
     w.Stop();
     view.Stop();
   }
+  // Content the world reads when it starts (attribute rows, recorders).
+  virtual void BeforeStart() {}
   int32_t Sprites() const { return SGE_ListCount(&w.scene()->sprites); }
 
   // Exact in binary, so that times add up to whole seconds.

@@ -1,0 +1,101 @@
+#pragma once
+// The set-piece effects over the blast fixture: sound on the null output with the effects'
+// sounds loaded, a recording camera and a plain parent task (the mission script) to make the effects under.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "effects/scriptfx.h"
+#include "interface/camera/camstate.h"
+#include "missions/control/missiontasks.h"
+#include "platform/sound/sound.h"
+#include "shell/options.h"
+#include "shell/sound/sound.h"
+#include "tests/effects/blast_fixture.h"
+#include "tools/writers/sounddef_writer.h"
+#include "tools/writers/wav_writer.h"
+
+namespace scriptfxtest {
+
+constexpr int32_t kParentType = 421, kCameraType = 422;
+
+inline std::vector<VNCAMERA_SHAKE_REQUEST>& Shakes() {
+  static std::vector<VNCAMERA_SHAKE_REQUEST> shakes;
+  return shakes;
+}
+inline SGE_RESULT Camera(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  if (msg == SGM_CAMERA_SHAKE) Shakes().push_back(*SGE_ParamPtr<VNCAMERA_SHAKE_REQUEST>(p1));
+  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+}
+inline SGE_RESULT Parent(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+}
+
+class ScriptFxTest : public blasttest::BlastTest {
+ protected:
+  void SetUp() override {
+    BlastTest::SetUp();
+    if (HasFatalFailure()) return;
+    Shakes().clear();
+    StartSound();
+    if (HasFatalFailure()) return;
+    ASSERT_NE(SGE_RegisterTaskType(kParentType, Parent, 0, 0, ""), 0);
+    ASSERT_NE(SGE_RegisterTaskType(kCameraType, Camera, 0, 0, ""), 0);
+    parent = SGE_CreateTask(kParentType, nullptr, nullptr, 0, 0);
+    camera = SGE_CreateTask(kCameraType, nullptr, nullptr, 0, 0);
+    vnMISSCONT_SetCameraTask(camera);
+  }
+  void TearDown() override {
+    vnMISSCONT_SetCameraTask(nullptr);
+    for (SGE_TASK* t : {parent, camera})
+      if (t) SGE_Send(t, SGM_TASK_DESTROY, 0, 0);
+    BlastTest::TearDown();
+    vnSOUND_Close();
+    PLAT_SoundSetOutput(PLAT_SoundOutput::Auto);
+  }
+
+  // Sound on the null output with every sound these effects play loaded.
+  void StartSound() {
+    vnOPTIONS_ApplySound(vnOPTIONS_SetDefaults(vnOPTIONS_Get()));
+    std::map<int32_t, vnSOUNDDEF_ENTRY> tuning;
+    for (int32_t id = 0; id < VN_SOUND_NUM_EFFECTS; ++id) tuning[id] = vnSOUNDDEF_ENTRY{};
+    ASSERT_TRUE(vnWRITE_SoundDef(w.content().path(), tuning));
+    PLAT_SoundSetOutput(PLAT_SoundOutput::Null);
+    ASSERT_EQ(vnSOUND_Init(), 1);
+    std::vector<int32_t> ids{704};
+    for (int32_t id = 784; id <= 793; ++id) ids.push_back(id);
+    for (int32_t id : ids) {
+      vnWAV_SOUND s;
+      s.rate = 22050;
+      s.samples = vnWRITE_Tone(s.rate, 0.1f, 441.0f, 16000);
+      ASSERT_TRUE(vnWRITE_WavFile(w.content().path(), vnSOUND_GetEffect(id)->pszFile, s)) << id;
+      ASSERT_EQ(vnSOUND_LoadEffect(id), 1) << id;
+    }
+  }
+  // Plays of the sounds first .. last so far.
+  static int32_t Plays(int32_t first, int32_t last) {
+    int32_t n = 0;
+    for (int32_t id = first; id <= last; ++id) n += vnSOUND_GetPlayCount(id);
+    return n;
+  }
+  // Frames of the effects' timers and the sprite pass.
+  void Frames(int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+      w.RunFrames(1);
+      SPW_SpritePass();
+    }
+  }
+  // The sprites of the scene drawn from the set.
+  int32_t SpritesOf(const SPW_SPRITESET* set) const {
+    int32_t n = 0;
+    for (const SPW_SPRITE* s : SGE_ListRecords<SPW_SPRITE>(&w.scene()->sprites))
+      if (s->pSet == set) ++n;
+    return n;
+  }
+
+  SGE_TASK* parent = nullptr;
+  SGE_TASK* camera = nullptr;
+};
+
+}  // namespace scriptfxtest
