@@ -7,7 +7,8 @@
 #include "effects/scriptfx.h"
 
 int32_t vnEFFECT_RegisterTaskTypes() {
-  for (int32_t (*reg)() : {vnPLASMAFIRE_Register, vnPARTICLEJET_Register})
+  for (int32_t (*reg)() : {vnEXPLOSIONFX_Register, vnPLASMABURST_Register, vnPLASMAFIRE_Register,
+                           vnNUKEFX_Register, vnPARTICLEJET_Register})
     if (!reg()) return 0;
   return 1;
 }

@@ -3,6 +3,7 @@
 // plasma puffs that the plasma burst and the plasma fire leave behind them.
 #include <cstdint>
 
+#include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
 #include "engine/sprite/sprite.h"
 
@@ -34,3 +35,21 @@ void vnSCRIPTFX_PlasmaPuffs(const SPW_VECTOR& at, float size, float rate);
 int32_t vnSCRIPTFX_Shrink(SPW_SPRITE* sprite, void* user);
 // One of the five plasma sounds, at random, at the point.
 void vnSCRIPTFX_PlasmaSound(const SPW_VECTOR& at);
+
+// What the sequence-bound effects read of their sequence.
+struct VNSS_COMMAND;
+struct VNSS_COMPONENT;
+struct VNSS_DEF;
+struct VNSS_MSGNAME;
+// From message 1 of a task a sequence created (p1 the definition, p2 its creation record): keeps
+// the definition and the component and binds the sequence's names against the table. False,
+// keeping nothing, when the task was made otherwise.
+bool vnSCRIPTFX_Bind(SGE_PARAM p1, SGE_PARAM p2, VNSS_DEF** def, VNSS_COMPONENT** component,
+                     const VNSS_MSGNAME* table, int32_t count);
+// A named message's bound id, -1 for what is not a bound SENDMESSAGE command.
+int32_t vnSCRIPTFX_MessageId(const VNSS_COMMAND* command);
+// Its argument text, or null.
+const char* vnSCRIPTFX_Argument(const VNSS_COMMAND* command);
+// Where the effect stands: its creator's component, else the one that sent the message (p1 of
+// SGM_SS_MESSAGE); false when neither is given.
+bool vnSCRIPTFX_Where(const VNSS_COMPONENT* own, SGE_PARAM sender, SPW_VECTOR* at);

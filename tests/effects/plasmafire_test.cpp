@@ -64,6 +64,7 @@ TEST_F(PlasmaFireTest, TheApproachSoundComesFiveSecondsBeforeImpactOrAtTheFirstT
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    vnSOUND_StopAllChannels();  // a sound may play at most a few times at once
     const int32_t before = ApproachPlays();
     SGE_TASK* fire = Fire({10, 10, 120}, {10 + c.distance, 10, 120});
     Frames(c.silentTicks);

@@ -3,12 +3,16 @@
 // sounds loaded, a recording camera and a plain parent task (the mission script) to make the effects under.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <vector>
 
 #include "effects/scriptfx.h"
 #include "interface/camera/camstate.h"
 #include "missions/control/missiontasks.h"
+#include "missions/control/sequences.h"
+#include "missions/control/ssbind.h"
 #include "platform/sound/sound.h"
 #include "shell/options.h"
 #include "shell/sound/sound.h"
@@ -47,6 +51,8 @@ class ScriptFxTest : public blasttest::BlastTest {
     vnMISSCONT_SetCameraTask(camera);
   }
   void TearDown() override {
+    vnSS_FreeDefinition(def);
+    def = nullptr;
     vnMISSCONT_SetCameraTask(nullptr);
     for (SGE_TASK* t : {parent, camera})
       if (t) SGE_Send(t, SGM_TASK_DESTROY, 0, 0);
@@ -94,8 +100,54 @@ class ScriptFxTest : public blasttest::BlastTest {
     return n;
   }
 
+  // A sequence built in memory: one component "C0" at the point, whose one command key creates
+  // the effect and sends it the messages, each a name and its argument text.
+  struct Send {
+    const char* name;
+    const char* argument;
+  };
+  void Sequence(SPW_VECTOR at, std::initializer_list<Send> sends) {
+    def = vnSS_AllocDefinition(1);
+    ASSERT_NE(def, nullptr);
+    VNSS_COMPONENT& c = vnSS_Components(def)[0];
+    std::snprintf(c.Name, sizeof c.Name, "C0");
+    c.vPos = at;
+    c.nCmdKeys = 1;
+    c.pCmdKeys = static_cast<VNSS_CMDKEY*>(SGE_MemCalloc(SGE_GameMem, sizeof(VNSS_CMDKEY)));
+    ASSERT_NE(c.pCmdKeys, nullptr);
+    SGE_ListInit(&c.pCmdKeys->commands);
+    const char* create[] = {"Effect", "fx", ""};
+    createCommand = vnSS_AddTextCommand(c.pCmdKeys, SSCOMMAND_CREATETASK, create, 3);
+    ASSERT_NE(createCommand, nullptr);
+    commands.clear();
+    for (const Send& m : sends) {
+      const char* texts[] = {"fx", m.name, m.argument};
+      commands.push_back(vnSS_AddTextCommand(c.pCmdKeys, SSCOMMAND_SENDMESSAGE, texts, 3));
+      ASSERT_NE(commands.back(), nullptr);
+    }
+  }
+  VNSS_COMPONENT* Component() const { return &vnSS_Components(def)[0]; }
+  // The effect as the sequence creates it.
+  SGE_TASK* CreateBySequence(int32_t type) {
+    createInfo = {Component(), createCommand};
+    SGE_TASK* t = SGE_CreateTask(type, parent, nullptr, SGE_PtrParam(def), SGE_PtrParam(&createInfo));
+    EXPECT_NE(t, nullptr);
+    return t;
+  }
+  // The sequence sends its nth command.
+  SGE_RESULT SendNth(SGE_TASK* task, size_t n) {
+    return SGE_Send(task, SGM_SS_MESSAGE, SGE_PtrParam(Component()), SGE_PtrParam(commands.at(n)));
+  }
+  SGE_RESULT EndSequence(SGE_TASK* task) {
+    return SGE_Send(task, SGM_SS_SEQUENCE_ENDED, SGE_PtrParam(def), 0);
+  }
+
   SGE_TASK* parent = nullptr;
   SGE_TASK* camera = nullptr;
+  VNSS_DEF* def = nullptr;
+  VNSS_COMMAND* createCommand = nullptr;
+  VNSS_CREATEINFO createInfo{};
+  std::vector<VNSS_COMMAND*> commands;
 };
 
 }  // namespace scriptfxtest
