@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <initializer_list>
-#include <map>
 #include <vector>
 
 #include "effects/scriptfx.h"
@@ -14,11 +13,9 @@
 #include "missions/control/sequences.h"
 #include "missions/control/ssbind.h"
 #include "platform/sound/sound.h"
-#include "shell/options.h"
 #include "shell/sound/sound.h"
 #include "tests/effects/blast_fixture.h"
-#include "tools/writers/sounddef_writer.h"
-#include "tools/writers/wav_writer.h"
+#include "tests/effects/nullsound.h"
 
 namespace scriptfxtest {
 
@@ -63,21 +60,9 @@ class ScriptFxTest : public blasttest::BlastTest {
 
   // Sound on the null output with every sound these effects play loaded.
   void StartSound() {
-    vnOPTIONS_ApplySound(vnOPTIONS_SetDefaults(vnOPTIONS_Get()));
-    std::map<int32_t, vnSOUNDDEF_ENTRY> tuning;
-    for (int32_t id = 0; id < VN_SOUND_NUM_EFFECTS; ++id) tuning[id] = vnSOUNDDEF_ENTRY{};
-    ASSERT_TRUE(vnWRITE_SoundDef(w.content().path(), tuning));
-    PLAT_SoundSetOutput(PLAT_SoundOutput::Null);
-    ASSERT_EQ(vnSOUND_Init(), 1);
     std::vector<int32_t> ids{704};
     for (int32_t id = 784; id <= 793; ++id) ids.push_back(id);
-    for (int32_t id : ids) {
-      vnWAV_SOUND s;
-      s.rate = 22050;
-      s.samples = vnWRITE_Tone(s.rate, 0.1f, 441.0f, 16000);
-      ASSERT_TRUE(vnWRITE_WavFile(w.content().path(), vnSOUND_GetEffect(id)->pszFile, s)) << id;
-      ASSERT_EQ(vnSOUND_LoadEffect(id), 1) << id;
-    }
+    nullsound::Start(w.content().path(), ids);
   }
   // Plays of the sounds first .. last so far.
   static int32_t Plays(int32_t first, int32_t last) {
