@@ -9,7 +9,7 @@
 
 struct BSTAR_Node;
 struct SPW_DOBJECT;
-struct VNSS_DEFINITION;
+struct VNSS_DEF;
 struct VNSS_RUNNER;
 
 constexpr int32_t VNTT_C1M1C = 7;
@@ -30,7 +30,7 @@ struct VNC1M1C_TAG {
 // The mission task's state.
 struct VNC1M1C_STATE {
   uint32_t dwSteps;
-  VNSS_DEFINITION* apSequences[2];  // the second: the retrieval
+  VNSS_DEF* apSequences[2];  // the second: the retrieval
   VNSS_RUNNER* pRetrieval;
   SPW_VECTOR vLandingZone, vRetrievalZone, vStart;
   SPW_VECTOR avLineup[VNC1M1C_LINEUP];

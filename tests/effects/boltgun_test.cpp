@@ -213,8 +213,8 @@ TEST_F(Bolts, ABoltLandsOnlyOnATargetItReaches) {
       }
     }
     EXPECT_FALSE(Bolt().bActive) << c.name;
-    if (c.target == Target::RunsAway) EXPECT_GE(Bolt().fTravelled, 20.0f - 4.0f) << c.name;
-    if (c.target == Target::IsRemoved) EXPECT_EQ(frames, 1) << c.name << ": ends at the next step";
+    if (c.target == Target::RunsAway) { EXPECT_GE(Bolt().fTravelled, 20.0f - 4.0f) << c.name; }
+    if (c.target == Target::IsRemoved) { EXPECT_EQ(frames, 1) << c.name << ": ends at the next step"; }
     EXPECT_EQ(Health(bug) < kBugHealth, c.hurt) << c.name;
     // The holder hears of a landing (its kill report), of nothing else.
     EXPECT_EQ(w.EventsOf(SGM_WEAPON_CREDIT_KILL).size() - reports, c.hurt ? 1u : 0u) << c.name;

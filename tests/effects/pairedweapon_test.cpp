@@ -169,7 +169,7 @@ TEST_F(RecordedPair, CaptureGunsNeverFireBothAndThePairKeepsBothReasons) {
     EXPECT_EQ(FirePair(pairs[c.mark]), c.answer);
     ASSERT_EQ(asked.size(), c.asked);
     EXPECT_EQ(asked[0], first) << "the first gun is asked first";
-    if (c.asked == 2) EXPECT_EQ(asked[1], Gun(pairs[c.mark], SGM_WEAPON_SECOND_GUN));
+    if (c.asked == 2) { EXPECT_EQ(asked[1], Gun(pairs[c.mark], SGM_WEAPON_SECOND_GUN)); }
   }
 }
 

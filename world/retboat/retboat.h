@@ -7,7 +7,7 @@
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/tasktypes.h"
 
-struct VNSS_DEFINITION;
+struct VNSS_DEF;
 struct VNSS_RUNNER;
 
 
@@ -27,7 +27,7 @@ constexpr char VNRETBOAT_CAPTURE_SEQUENCE[] = "Export/SSE/Specimen_Capture.SSE";
 
 struct VNRETBOAT_ENTRY {
   SGE_DLLNODE link;
-  VNSS_DEFINITION* pDef;
+  VNSS_DEF* pDef;
   VNSS_RUNNER* pRunner;
   uint32_t dwUnitId;
   SGE_TIMER* pTimer;  // until the evacuation boat leaves

@@ -40,8 +40,8 @@ class RetBoats : public ::testing::Test {
     world.RegisterRecorder(VNTT_BUG_WARRIOR);
     ASSERT_TRUE(world.Start());
     // Found in any letter case.
-    world.content().write("export/sse/med_evac.sse", "");
-    world.content().write("export/sse/SPECIMEN_CAPTURE.sse", "");
+    world.content().write("export/sse/med_evac.sse", "[Definition]\nName=MedEvac\nLength=9600\n");
+    world.content().write("export/sse/SPECIMEN_CAPTURE.sse", "[Definition]\nName=Capture\n");
     soldier = world.Create(kSoldier, world.Human(), {10, 20, 1});
     creature = world.Create(kCreature, world.Computer(), {30, 40, 2});
     ASSERT_NE(soldier, nullptr);
@@ -133,7 +133,7 @@ TEST_F(RetBoats, TheEvacuationBoatComesAfterFifteenSeconds) {
   Advance(1);
   ASSERT_NE(entry->pRunner, nullptr);
   EXPECT_EQ(entry->pTimer, nullptr);
-  EXPECT_STREQ(entry->pRunner->pDef->szFile, VNRETBOAT_EVAC_SEQUENCE);
+  EXPECT_STREQ(entry->pRunner->pDef->Name, "MedEvac");
   EXPECT_EQ(entry->pRunner->dwUnitId, soldier->dwId);
   ExpectPoint(entry->pRunner->vOffset, 10, 20, 1);
   Advance(VNRETBOAT_EVAC_DELAY_MS);
@@ -159,7 +159,7 @@ TEST_F(RetBoats, ACapturedCreatureLeavesAtOnceEvenWithNoBoatsLeft) {
   VNRETBOAT_ENTRY* entry = Entries().front();
   EXPECT_EQ(entry->pTimer, nullptr);
   ASSERT_NE(entry->pRunner, nullptr);
-  EXPECT_STREQ(entry->pRunner->pDef->szFile, VNRETBOAT_CAPTURE_SEQUENCE);
+  EXPECT_STREQ(entry->pRunner->pDef->Name, "Capture");
   EXPECT_EQ(entry->pRunner->dwUnitId, creature->dwId);
   EXPECT_EQ(entry->pRunner->nValue, kHeight);
   ExpectPoint(entry->pRunner->vOffset, 30, 40, 2 + kHeight);
@@ -193,9 +193,11 @@ TEST_F(RetBoats, AMissingSequenceFileStartsNothingAfterATrace) {
   EXPECT_EQ(vnSS_LoadDefinition("Export/SSE/None.SSE"), nullptr);
   EXPECT_TRUE(trace.contains("no sequence file Export/SSE/None.SSE"));
   EXPECT_EQ(vnSS_Start(nullptr, 1, 0), nullptr);
-  VNSS_DEFINITION* def = vnSS_LoadDefinition(VNRETBOAT_EVAC_SEQUENCE);
+  VNSS_DEF* def = vnSS_LoadDefinition(VNRETBOAT_EVAC_SEQUENCE);
   ASSERT_NE(def, nullptr);
-  EXPECT_STREQ(def->szFile, VNRETBOAT_EVAC_SEQUENCE);
+  EXPECT_STREQ(def->Name, "MedEvac");
+  EXPECT_EQ(def->nTicks, 9600);
+  EXPECT_FLOAT_EQ(def->fSeconds, 2.0f);
 }
 
 }  // namespace
