@@ -16,6 +16,7 @@
 #include "effects/airstrike.h"
 #include "effects/effectclass.h"
 #include "effects/engshock.h"
+#include "effects/flare.h"
 #include "effects/hitscan.h"
 #include "effects/nervegas.h"
 #include "effects/novabomb.h"
@@ -311,6 +312,8 @@ void vnROOT_RegisterTaskTypes() {
       {vnEventIcon_Register, "event icon type"},
       {vnSPRITEDEFS_Register, "effect class table type"},
       {vnPARTICLEJET_Register, "particle-jet type"},
+      {vnFLARE_Register, "flare type"},
+      {vnFLARE2_Register, "smoking flare type"},
       {vnAIREXPLODE_Register, "air-explosion type"},
       {vnSMOKETRAIL_Register, "smoke-trail type"},
       {vnUNITMAN_RegisterUnitClasses, "unit classes"},
