@@ -1,7 +1,8 @@
 // 20 particle jets of about 100 live particles each (2,000 in all), smoke that rises, drifts
-// with the wind, spins, grows and fades: the manager's frame and the sprite pass that steps the
-// particles, against a plain loop over one array of the same particles that emits and ends
-// them at the same rates, steps them the same way and writes each one's quad into one array.
+// with the wind, spins, grows and fades: the manager's frame, the sprite pass that steps the
+// particles and each sprite's quad written into one array, against a plain loop over one array
+// of the same particles that emits and ends them at the same rates, steps them the same way and
+// writes the same quads.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -43,6 +44,22 @@ void NextFrame() {
 
 float Random() { return static_cast<float>(PLAT_Rand()) / static_cast<float>(PLAT_RAND_MAX); }
 
+struct Corner {
+  float x, y, z;
+  uint32_t colour;
+};
+
+// A particle's quad, turned by its rotation in the x-z plane.
+void AddQuad(std::vector<Corner>* quads, const SPW_VECTOR& at, float rotation, float halfW, float halfH,
+             uint32_t colour) {
+  const float c = std::cos(rotation), s = std::sin(rotation);
+  constexpr float dx[4] = {-1, 1, 1, -1}, dz[4] = {1, 1, -1, -1};
+  for (int k = 0; k < 4; ++k) {
+    const float u = dx[k] * halfW, v = dz[k] * halfH;
+    quads->push_back({at.x + c * u - s * v, at.y, at.z + s * u + c * v, colour});
+  }
+}
+
 SPW_VECTOR JetAt(int32_t i) {
   return {20.0f + 8.0f * static_cast<float>(i % 5), 20.0f + 8.0f * static_cast<float>(i / 5), 0.0f};
 }
@@ -50,7 +67,9 @@ SPW_VECTOR JetAt(int32_t i) {
 struct World {
   SPW_SCENE* scene = nullptr;
   SGE_TASK* manager = nullptr;
+  std::vector<Corner> quads;
   World() {
+    quads.reserve(4 * 4000);
     vnBENCH_Silence();
     if (SGE_InitMemoryAndKernel(0) != 1 || SPW_CreateEngineBlocks() != 1 || vnPARTICLEJET_Register() != 1)
       std::abort();
@@ -91,6 +110,12 @@ struct World {
       NextFrame();
       SGE_Send(manager, SGM_TASK_FRAME, 0, 0);
       SPW_SpritePass();
+      quads.clear();
+      for (const SPW_SPRITE* sp : SGE_ListRecords<SPW_SPRITE>(&scene->sprites)) {
+        const SPW_VECTOR at{sp->place.x, sp->place.y, sp->place.z};
+        AddQuad(&quads, at, sp->place.fRotation, sp->fHalfWidth, sp->fHalfHeight, sp->adwColour[0]);
+      }
+      benchmark::DoNotOptimize(quads.data());
     }
   }
   int32_t Live() const { return SGE_ListCount(&scene->sprites); }
@@ -103,10 +128,6 @@ struct Plain {
   struct Particle {
     SPW_VECTOR pos, vel;
     float age, spin, rotation, halfW, halfH;
-    uint32_t colour;
-  };
-  struct Corner {
-    float x, y, z;
     uint32_t colour;
   };
   std::vector<Particle> particles;
@@ -149,12 +170,7 @@ struct Plain {
       p.rotation += p.spin * dt;
       p.halfW *= grow;
       p.halfH *= grow;
-      const float c = std::cos(p.rotation), s = std::sin(p.rotation);
-      const float dx[4] = {-1, 1, 1, -1}, dz[4] = {1, 1, -1, -1};
-      for (int k = 0; k < 4; ++k) {
-        const float u = dx[k] * p.halfW, v = dz[k] * p.halfH;
-        quads.push_back({p.pos.x + c * u - s * v, p.pos.y, p.pos.z + s * u + c * v, p.colour});
-      }
+      AddQuad(&quads, p.pos, p.rotation, p.halfW, p.halfH, p.colour);
       ++i;
     }
     benchmark::DoNotOptimize(quads.data());
