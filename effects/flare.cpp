@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "effects/particlejet.h"
 #include "engine/kernel/tasktypes.h"
