@@ -3,12 +3,14 @@
 
 #include <initializer_list>
 
+#include "effects/flare.h"
 #include "effects/particlejet.h"
 #include "effects/scriptfx.h"
 
 int32_t vnEFFECT_RegisterTaskTypes() {
   for (int32_t (*reg)() : {vnEXPLOSIONFX_Register, vnPLASMABURST_Register, vnPLASMAFIRE_Register,
-                           vnNUKEFX_Register, vnPARTICLEJET_Register})
+                           vnNUKEFX_Register, vnPARTICLEJET_Register, vnFLARE2_Register,
+                           vnFLARE_Register})
     if (!reg()) return 0;
   return 1;
 }

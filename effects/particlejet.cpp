@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/dobject/dobject.h"
+#include "engine/driver/sppd.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecops.h"
@@ -13,10 +14,12 @@
 #include "engine/sprite/sprite.h"
 #include "missions/control/misscont.h"
 #include "missions/control/missiontasks.h"
+#include "missions/control/services.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "world/unitman/unitman.h"
 #include "shell/options.h"
+#include "shell/state.h"
 
 namespace {
 
@@ -25,6 +28,8 @@ constexpr float kQuality[3] = {0.3f, 0.6f, 1.0f};
 // Emitters this far from the view emit at the full rate; the rate falls off beyond.
 constexpr float kFullRateDistance = 15.0f;
 constexpr float kFalloff = 0.05f;
+// Beyond this distance an emitter outside the view emits nothing.
+constexpr float kUnseenDistance = 25.0f;
 constexpr uint32_t kParticleFlags = SPW_SPRITE_ANIMATED | SPW_SPRITE_LOOP | SPW_SPRITE_COLOURED;
 
 struct PARTICLE {
@@ -61,13 +66,15 @@ void Remove(VNJET* jet) {
   SGE_MemFree(jet);
 }
 
+// A life or frame count of 0 gives no fade: the particle stays at full colour.
 void Fade(const VNJET* jet, const PARTICLE* p) {
   const VNJET_REQUEST& r = jet->req;
   float level = 255.0f;
-  if ((r.dwFlags & VNJET_F_LIFE) && r.fLife > 0.0f)
-    level = 255.0f - 255.0f / r.fLife * p->fAge;
-  else if ((r.dwFlags & VNJET_F_FRAMES) && r.nFrames > 0)
+  if (r.dwFlags & VNJET_F_LIFE) {
+    if (r.fLife > 0.0f) level = 255.0f - 255.0f / r.fLife * p->fAge;
+  } else if ((r.dwFlags & VNJET_F_FRAMES) && r.nFrames > 0) {
     level = 255.0f - static_cast<float>(255 / r.nFrames) * std::floor(p->fFrames);
+  }
   const auto byte = static_cast<uint32_t>(std::clamp(level, 0.0f, 255.0f));
   const uint32_t colour = byte * 0x01010101u;
   for (uint32_t& corner : p->pSprite->adwColour) corner = colour;
@@ -86,13 +93,17 @@ void CountFrame(PARTICLE* p) {
   p->fFrames += (s->fFlags & SPW_SPRITE_REAL_TIME) ? SGE_GetFrameTime() * s->fSpeed * 30.0f : s->fSpeed;
 }
 
-// Still air: the mission has no wind, so the wind drag slows the particle down.
 void Move(const VNJET* jet, PARTICLE* p, float dt) {
   const VNJET_REQUEST& r = jet->req;
   SPW_VECTOR& v = p->vVelocity;
   if (r.dwFlags & VNJET_F_GRAVITY) v.z -= vnMISSCONT_GetGravity() * dt;
   if (r.dwFlags & VNJET_F_FORCE) v = SPW_VAdd(v, SPW_VScale(r.vForce, dt));
-  if (r.dwFlags & VNJET_F_WIND) v = SPW_VSub(v, SPW_VScale(v, r.fWindDrag * dt));
+  if (r.dwFlags & VNJET_F_WIND) {
+    SPW_VECTOR direction{};
+    float speed = 0.0f;
+    vnMISSCONT_GetWind(&direction, &speed);
+    v = SPW_VAdd(v, SPW_VScale(SPW_VSub(SPW_VScale(direction, speed), v), r.fWindDrag * dt));
+  }
   if (r.dwFlags & VNJET_F_FORCE_DRAG)
     v = SPW_VAdd(v, SPW_VScale(SPW_VSub(r.vForce, v), r.fForceDrag * dt));
   SPW_SPRITEPLACE& place = p->pSprite->place;
@@ -163,11 +174,28 @@ void Emit(VNJET* jet) {
   SPW_SetSpriteUserData(p->pSprite, StepParticle, p);
 }
 
-// 1 up to the full-rate distance from the view, then falling off; 1 without a view.
+// Outside any plane of the view volume the driver last drew with; inside without a driver.
+bool OutsideView(const SPW_VECTOR& at) {
+  SPPD_DRIVERTABLE* drv = vnMAIN_GetDriver();
+  SPPD_SYSTEMRENDERSTATE rs;
+  if (!drv || !drv->SPPD_GetSystemRenderState || drv->SPPD_GetSystemRenderState(&rs) != SPPD_OK)
+    return false;
+  const uint32_t planes = std::min<uint32_t>(rs.rs.dwNumPlanes, SPPD_MAX_CLIP_PLANES);
+  for (uint32_t i = 0; i < planes; ++i) {
+    const float* p = rs.fPlanePointsXf[i];
+    const float* n = rs.fPlaneNormalsXf[i];
+    if ((at.x - p[0]) * n[0] + (at.y - p[1]) * n[1] + (at.z - p[2]) * n[2] < 0.0f) return true;
+  }
+  return false;
+}
+
+// 1 up to the full-rate distance from the view, then falling off; 0 far off and unseen; 1
+// without a view.
 float DistanceFactor(const VNJET* jet) {
   const SPW_DOBJECT* eye = vnMISSCONT_GetCameraDObject();
   if (!eye) return 1.0f;
   const float d = SPW_VecDist(&eye->t.vPos, &jet->req.vPos);
+  if (d > kUnseenDistance && OutsideView(jet->req.vPos)) return 0.0f;
   return 1.0f / std::max(1.0f, (d - kFullRateDistance) * kFalloff);
 }
 

@@ -13,7 +13,7 @@
 struct SPW_SPRITESET;
 
 constexpr int32_t SGM_EFFECT_ADD = 7187;      // p1 a VNJET_REQUEST; the new VNJET, or null
-constexpr int32_t SGM_EFFECT_REMOVE = 7188;   // p1 a VNJET: it and its particles go
+constexpr int32_t SGM_EFFECT_REMOVE = 7188;   // p1 a VNJET: it, its particles and their sprites go
 constexpr int32_t SGM_EFFECT_REMOVE_SCENERY = 7189;  // every emitter with VNJET_F_SCENERY goes
 constexpr int32_t SGM_EFFECT_MOVE = 7190;     // p1 a VNJET, p2 a point: the emitter moves there
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "effects/nodeeffects.h"
 #include "engine/b2d/b2d.h"
 #include "engine/display/display.h"
 #include "engine/kernel/tasktypes.h"
@@ -267,6 +268,7 @@ void MakeTasks(SGE_TASK* task, VNMISSCONT_STATE& s, SGE_PARAM p1, SGE_PARAM p2) 
   MakeChildren(task, kInterfaceChildren, std::size(kInterfaceChildren), 0, 0);
   PublishChildren(s);
   vnMISSCONT_CreateWorldUnits();
+  vnEFFECT_PlaceNodeEffects(s.pNetwork);
   Progress(8);
   vnMISSCONT_CreateStrikeTeam(s.pPlatoon);
   s.pCommonIcons = SPW_B2D_Load(kCommonIcons, vnMAIN_GetDisplay());

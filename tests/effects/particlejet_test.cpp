@@ -3,6 +3,8 @@
 // stopped emitter goes after its last particle.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "effects/particlejet.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/tasktypes.h"
@@ -10,11 +12,26 @@
 #include "engine/sprite/sprite.h"
 #include "missions/control/missiontasks.h"
 #include "shell/options.h"
+#include "shell/state.h"
 #include "tests/world/support/testworld.h"
 
 namespace {
 
 constexpr float kFrame = 0.05f;  // 20 frames a second
+
+// The one plane of the view volume the driver reports, in world space.
+SPW_VECTOR g_planePoint{}, g_planeNormal{};
+int32_t OnePlane(SPPD_SYSTEMRENDERSTATE* out) {
+  *out = {};
+  out->rs.dwNumPlanes = 1;
+  std::memcpy(out->fPlanePointsXf[0], &g_planePoint, sizeof(float[3]));
+  std::memcpy(out->fPlaneNormalsXf[0], &g_planeNormal, sizeof(float[3]));
+  return SPPD_OK;
+}
+SPPD_VIEWPORT* WholeView(SPPD_VIEWPORT* vp, SPW_DISPLAYNODE*, const float*, const float*) {
+  *vp = {};
+  return vp;
+}
 
 class ParticleJetTest : public ::testing::Test {
  protected:
@@ -100,6 +117,83 @@ TEST_F(ParticleJetTest, AFarEmitterEmitsLess) {
   }
 }
 
+// Beyond 25 units an emitter outside the view volume emits nothing; inside it, or nearer, the
+// distance alone counts.
+TEST_F(ParticleJetTest, AFarEmitterOutsideTheViewEmitsNothing) {
+  SPPD_DRIVERTABLE table{};
+  table.SPPD_GetSystemRenderState = OnePlane;
+  SGE_DATAREF* driver = SGE_CreateDataRef(nullptr, sizeof table);
+  ASSERT_NE(driver, nullptr);
+  std::memcpy(driver->pData, &table, sizeof table);
+  SPW_DISPLAY* display = SPW_CreateDisplay(0, 640, 480, WholeView, nullptr, driver);
+  ASSERT_NE(display, nullptr);
+  vnMAIN_SetDisplay(display);
+  SPW_DOBJECT eye{};
+  vnMISSCONT_SetCameraDObject(&eye);
+  const struct {
+    float distance;
+    bool outside;
+    int32_t particles;  // in one second at 20 a second
+  } cases[] = {{20.0f, true, 20}, {25.0f, true, 20}, {30.0f, true, 0},
+               {30.0f, false, 20}, {55.0f, true, 0}, {55.0f, false, 10}};
+  for (const auto& c : cases) {
+    VNJET_REQUEST r = Request(VNJET_F_LIFE, 20.0f, 100.0f);
+    eye.t.vPos = {r.vPos.x + c.distance, r.vPos.y, r.vPos.z};
+    // A plane through the eye facing towards the emitter or away from it.
+    g_planePoint = eye.t.vPos;
+    g_planeNormal = {c.outside ? 1.0f : -1.0f, 0.0f, 0.0f};
+    VNJET* jet = Add(r);
+    Frames(20);
+    EXPECT_NEAR(vnPARTICLEJET_CountParticles(jet), c.particles, 1)
+        << c.distance << (c.outside ? " outside" : " inside");
+    SGE_Send(manager, SGM_EFFECT_REMOVE, SGE_PtrParam(jet), 1);
+  }
+  vnMAIN_SetDisplay(nullptr);
+  SPW_DestroyDisplay(display);
+  SGE_ReleaseDataRef(driver);
+}
+
+// Fading by age runs down from 255 over the life, by frame in steps of 255 div the count; a
+// fading emitter with neither rule keeps its particles whole.
+TEST_F(ParticleJetTest, ParticlesFadeByAgeOrByFrame) {
+  const struct {
+    const char* name;
+    uint32_t flags;
+    int32_t frames;  // steps after the particle's first
+    uint32_t level;  // of every corner
+  } cases[] = {{"life 2 s, 1 s old", VNJET_F_LIFE, 20, 255 - 255 / 2},
+               {"16 frames, 5 shown", VNJET_F_FRAMES, 5, 255 - 15 * 5},
+               {"neither rule", 0, 10, 255}};
+  for (const auto& c : cases) {
+    VNJET_REQUEST r = Request(c.flags | VNJET_F_FADE, 1.0f, 2.0f);
+    r.fRate = 20.0f;
+    VNJET* jet = Add(r);
+    w.RunFrames(1);
+    jet->req.dwFlags |= VNJET_F_STOPPED;
+    ASSERT_EQ(Sprites(), 1) << c.name;
+    const SPW_SPRITE* s = SGE_ListFirstRecord<SPW_SPRITE>(&w.scene()->sprites);
+    for (int32_t i = 0; i < c.frames; ++i) SPW_SpritePass();
+    ASSERT_EQ(Sprites(), 1) << c.name;
+    for (uint32_t corner : s->adwColour) EXPECT_NEAR(corner & 0xFF, c.level, 2) << c.name;
+    EXPECT_EQ(s->adwColour[0] >> 24, s->adwColour[0] & 0xFF) << c.name;
+    SGE_Send(manager, SGM_EFFECT_REMOVE, SGE_PtrParam(jet), 1);
+  }
+}
+
+// A removed emitter's particles go back whether or not the sender asked for their sprites: a
+// sprite left behind would step a particle that is no more.
+TEST_F(ParticleJetTest, RemovingAnEmitterEndsItsParticlesSpritesEitherWay) {
+  for (const SGE_PARAM destroySprites : {0, 1}) {
+    VNJET* jet = Add(Request(VNJET_F_LIFE, 20.0f, 100.0f));
+    Frames(5);
+    ASSERT_GT(Sprites(), 0) << destroySprites;
+    SGE_Send(manager, SGM_EFFECT_REMOVE, SGE_PtrParam(jet), destroySprites);
+    EXPECT_EQ(Sprites(), 0) << destroySprites;
+    Frames(2);
+    EXPECT_EQ(Emitters(), 0) << destroySprites;
+  }
+}
+
 TEST_F(ParticleJetTest, AStoppedEmitterGoesAfterItsLastParticle) {
   VNJET* jet = Add(Request(VNJET_F_LIFE, 10.0f, 0.5f));
   Frames(20);
@@ -148,6 +242,19 @@ TEST_F(ParticleJetTest, ARampedEmitterSpeedsUpThenStopsAndGoes) {
   Frames(2);
   EXPECT_NE(jet->req.dwFlags & VNJET_F_STOPPED, 0u);
   SGE_Send(manager, SGM_EFFECT_REMOVE, SGE_PtrParam(jet), 1);
+}
+
+TEST_F(ParticleJetTest, ARampedEmitterEmptiesAndGoesOnItsOwnOnceItsRampIsOver) {
+  VNJET_REQUEST r = Request(VNJET_F_LIFE | VNJET_F_RAMP, 20.0f, 0.5f);
+  r.fRampTime = 1.0f;
+  Add(r);
+  Frames(19);
+  EXPECT_GT(Sprites(), 0);
+  Frames(2);
+  EXPECT_EQ(Emitters(), 1) << "its last particles still live";
+  Frames(12);
+  EXPECT_EQ(Sprites(), 0);
+  EXPECT_EQ(Emitters(), 0);
 }
 
 TEST_F(ParticleJetTest, BoxParticlesStartOnTheDiagonalBetweenTheCorners) {

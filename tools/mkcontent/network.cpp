@@ -61,6 +61,23 @@ void AddBugNodes(VNWRITE_BSTARNET& net) {
   net.links.push_back({.a = start, .b = end});
 }
 
+// A vent north-east of the landing area: effect nodes "0" (smoke) and "4" (fire), linked, so
+// each emits along the segment between them.
+void AddEffectNodes(VNWRITE_BSTARNET& net) {
+  constexpr uint32_t kEffect = 8u << 16;
+  int32_t id = static_cast<int32_t>(net.nodes.size()) + 1000;
+  auto add = [&](float dx, float dy, const std::string& name) {
+    const float x = vnMODELS_TERRAIN_PAD_X + dx, y = vnMODELS_TERRAIN_PAD_Y + dy;
+    net.nodes.push_back({.id = id, .flags = kEffect, .x = x, .y = y,
+                         .z = vnMODELS_TerrainHeight(x, y), .radius = 1, .bValue = 0,
+                         .name = name, .features = {}});
+    return id++;
+  };
+  const int32_t smoke = add(12, 14, "0");
+  const int32_t fire = add(15, 14, "4");
+  net.links.push_back({.a = smoke, .b = fire});
+}
+
 // Missiles that fly into the bunker region, the corner south-west of the landing area, away
 // from the bugs' nodes, turn up and back.
 void NameBunker(VNWRITE_BSTARNET& net) {
@@ -128,6 +145,7 @@ bool vnMKCONTENT_Network(const std::string& root) {
   VNWRITE_BSTARNET net = vnMKCONTENT_DemoGrid();
   NameBunker(net);
   AddBugNodes(net);
+  AddEffectNodes(net);
   if (!vnWRITE_BstarNetwork(root, kMission, net) || !WriteHoleFiles(root)) {
     PLAT_Trace("vnMKCONTENT_Network: the path network of %s could not be written\n", kMission);
     return false;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "effects/nodeeffects.h"
+#include "effects/particlejet.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/tess/tess.h"
 #include "frontend/frontend.h"
@@ -34,6 +36,7 @@
 #include "tests/world/support/testworld.h"
 #include "tools/writers/platoon_writer.h"
 #include "world/bstar/bstar.h"
+#include "world/bstar/search.h"
 #include "world/unitman/unitman.h"
 #include "world/unitman/unitmsg.h"
 #include "world/unittype/unittype.h"
@@ -54,6 +57,7 @@ std::vector<int32_t> g_progress;
 int32_t g_total = 0;
 SGE_TASK* g_dialog = nullptr;
 std::vector<VNLETTERBOX_REQUEST> g_bars;
+std::vector<VNJET_REQUEST> g_jets;
 
 SGE_RESULT StandIn(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
   if (msg != SGM_TASK_DESTROY && msg != SGM_TASK_FRAME && msg != SGM_TASK_TIMER)
@@ -61,6 +65,8 @@ SGE_RESULT StandIn(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
   if (msg == SGM_TASK_CREATE && task->nTypeId == VNTT_MISSION_FAILED) g_dialog = task;
   if (msg == SGM_LETTERBOX_SET && task->nTypeId == VNTT_LETTERBOX)
     g_bars.push_back(*SGE_ParamPtr<const VNLETTERBOX_REQUEST>(p1));
+  if (msg == SGM_EFFECT_ADD && task->nTypeId == VNTT_PARTICLEJET)
+    g_jets.push_back(*SGE_ParamPtr<const VNJET_REQUEST>(p1));
   if (msg == SGM_TASK_DESTROY && task == g_dialog) g_dialog = nullptr;
   return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
 }
@@ -113,6 +119,7 @@ class LoadedMission : public ::testing::Test {
     g_total = 0;
     g_dialog = nullptr;
     g_bars.clear();
+    g_jets.clear();
     platoonPath = w.content().file("platoons/test.plt");
     std::filesystem::create_directories(w.content().file("platoons"));
     platoon.currentLevel = kMission;
@@ -206,6 +213,32 @@ TEST_F(LoadedMission, LoadsInTenStepsAndMakesItsChildrenInOrder) {
     EXPECT_NE(vnUNITMAN_GetUnit(static_cast<uint32_t>(p->apUnits[slot]->nRosterId)), nullptr)
         << slot;
   EXPECT_TRUE(vnMISSCONT_IsRunning());
+}
+
+// The demo mission's vent, effect nodes "0" and "4" linked, reaches the mission's particle jets
+// as two scenery emitters along the link, one by each node's effect.
+TEST_F(LoadedMission, TheNetworksEffectNodesBecomeEmittersAtStart) {
+  ASSERT_NE(Load(), nullptr);
+  const BSTAR_Node* smoke = BSTAR_FindNodeByName(BSTAR_CurrentNetwork, "0");
+  const BSTAR_Node* fire = BSTAR_FindNodeByName(BSTAR_CurrentNetwork, "4");
+  ASSERT_NE(smoke, nullptr);
+  ASSERT_NE(fire, nullptr);
+  ASSERT_EQ(g_jets.size(), 2u);
+  const struct {
+    const BSTAR_Node* from;
+    const BSTAR_Node* to;
+    int32_t effect;
+  } cases[] = {{fire, smoke, 4}, {smoke, fire, 0}};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    VNJET_REQUEST expected{};
+    ASSERT_TRUE(vnEFFECT_NodeEffectRequest(cases[i].effect, &expected));
+    const VNJET_REQUEST& r = g_jets[i];
+    EXPECT_EQ(r.dwFlags, expected.dwFlags | VNJET_F_BOX | VNJET_F_SCENERY) << cases[i].effect;
+    EXPECT_FLOAT_EQ(r.fRate, expected.fRate) << cases[i].effect;
+    EXPECT_FLOAT_EQ(r.vPos.x, cases[i].from->vCentre.x) << cases[i].effect;
+    EXPECT_FLOAT_EQ(r.vPos.z, cases[i].from->vCentre.z) << cases[i].effect;
+    EXPECT_FLOAT_EQ(r.vCorner.x, cases[i].to->vCentre.x) << cases[i].effect;
+  }
 }
 
 // The progress the loading screen showed at each frame drawn while the mission loaded.
