@@ -200,9 +200,9 @@ void Frame(VNWEATHER_STATE* self) {
 // The draw pass: the particles move, then what lies over the view is placed in it.
 void Draw(VNWEATHER_STATE* self, const VNFX_ATTACHNODE* node) {
   const float dt = SGE_GetFrameTime();
-  vnWEATHER_StepParticles(self, dt);
   SPW_DISPLAYNODE* viewNode = vnFX_AttachNodeGetDrawRecord(node);
   const SPW_VDISPLAY* view = viewNode ? SPW_GetVDisplay(viewNode) : nullptr;
+  vnWEATHER_StepParticles(self, dt, view);
   if (view) vnWEATHER_PlaceFlare(self, view, viewNode->rect.x1 - viewNode->rect.x0, dt);
   vnWEATHER_PlaceSky(self, view);
   vnWEATHER_StepFlash(self, view, dt);

@@ -23,8 +23,8 @@ void vnWEATHER_Emit(VNWEATHER_STATE* self, const VNWEATHER_PARAMS& p);
 bool vnWEATHER_Preset(int32_t state, VNWEATHER_PARAMS* out);
 // The parameter block's centre for this frame: ahead of and above the camera.
 void vnWEATHER_CentreParams(VNWEATHER_PARAMS* p);
-// The draw pass's step of every slot below the count.
-void vnWEATHER_StepParticles(VNWEATHER_STATE* self, float dt);
+// The draw pass's step of every slot below the count; with a view, drops outside it are hidden.
+void vnWEATHER_StepParticles(VNWEATHER_STATE* self, float dt, const SPW_VDISPLAY* view);
 // Every slot reset: no sprite, not yet started, no sway period.
 void vnWEATHER_ResetSlots(VNWEATHER_STATE* self);
 

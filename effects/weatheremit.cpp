@@ -8,6 +8,7 @@
 #include "engine/dobject/dobject.h"
 #include "engine/math/vecops.h"
 #include "engine/sprite/sprite.h"
+#include "engine/vdisplay/vdisplay.h"
 #include "missions/control/misscont.h"
 #include "missions/control/missiontasks.h"
 #include "platform/random.h"
@@ -123,6 +124,24 @@ void Sway(VNWEATHER_PARTICLE& s, float dt) {
   place.y += g * s.afVelocity[1] * dt;
 }
 
+// Half the box lies behind the eye or beside the view: those drops are hidden rather than
+// handed to the driver to clip away.
+void Cull(SPW_SPRITE* sprite, const SPW_VDISPLAY& view) {
+  const SPW_SPRITEPLACE& p = sprite->place;
+  const float(&m)[4][4] = view.mView.m;
+  const SPW_VECTOR v{p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0],
+                     p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1],
+                     p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2]};
+  const float depth = -v.z;
+  const float reach = std::max(sprite->fHalfWidth, sprite->fHalfHeight);
+  const bool seen = depth + reach > view.fNear && std::fabs(v.x) - reach < depth * view.fTanHalfX &&
+                    std::fabs(v.y) - reach < depth * view.fTanHalfY;
+  if (seen)
+    sprite->fFlags &= ~SPW_SPRITE_HIDDEN;
+  else
+    sprite->fFlags |= SPW_SPRITE_HIDDEN;
+}
+
 }  // namespace
 
 float vnWEATHER_Random() {
@@ -183,7 +202,7 @@ void vnWEATHER_Emit(VNWEATHER_STATE* self, const VNWEATHER_PARAMS& p) {
     if (!(slots[i].dwFlags & VNWEATHER_P_ALIVE)) Fill(self, slots[i], p);
 }
 
-void vnWEATHER_StepParticles(VNWEATHER_STATE* self, float dt) {
+void vnWEATHER_StepParticles(VNWEATHER_STATE* self, float dt, const SPW_VDISPLAY* view) {
   bool any = false;
   for (int32_t i = 0; i < self->nCount; ++i) {
     VNWEATHER_PARTICLE& s = self->aParticles[i];
@@ -196,12 +215,14 @@ void vnWEATHER_StepParticles(VNWEATHER_STATE* self, float dt) {
     if (!s.pSprite) continue;
     if (s.dwFlags & VNWEATHER_ASH) {
       Sway(s, dt);
+      if (view) Cull(s.pSprite, *view);
       continue;
     }
     SPW_SPRITEPLACE& place = s.pSprite->place;
     place.x += s.afVelocity[0] * dt;
     place.y += s.afVelocity[1] * dt;
     place.z += s.afVelocity[2] * dt;
+    if (view) Cull(s.pSprite, *view);
   }
   if (!any) self->nCount = 0;
 }
