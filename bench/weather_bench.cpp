@@ -102,7 +102,7 @@ struct World {
     SGE_ResetFrameTiming();
     if (!(weather = SGE_CreateTask(VNTT_WEATHER, nullptr, nullptr, 0, 0))) std::abort();
     VNWEATHER_STATE* self = SGE_TaskData<VNWEATHER_STATE>(weather);
-    self->afLightDir[0] = 0.0f, self->afLightDir[1] = 1.0f, self->afLightDir[2] = 0.3f;
+    self->afLightDir[0] = 0.0f, self->afLightDir[1] = -1.0f, self->afLightDir[2] = -0.3f;
     SGE_Send(weather, SGM_WEATHER_FLARE_ON, 0, 0);
     SGE_Send(weather, SGM_WEATHER_RAIN, 0, 0);
     Weather(kWarmUpFrames);

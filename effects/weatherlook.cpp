@@ -165,7 +165,9 @@ void vnWEATHER_PlaceFlare(VNWEATHER_STATE* self, const SPW_VDISPLAY* view, float
   if (std::none_of(std::begin(self->apFlare), std::end(self->apFlare), [](SPW_SPRITE* p) { return p; }))
     return;
   VNWEATHER_EYE eye{};
-  SPW_VECTOR s{self->afLightDir[0], self->afLightDir[1], self->afLightDir[2]};
+  // The mission's light direction is the way the light travels (the scene's sun and the
+  // shadows read it so): the sun stands the other way.
+  SPW_VECTOR s{-self->afLightDir[0], -self->afLightDir[1], -self->afLightDir[2]};
   if (!vnWEATHER_Eye(&eye) || !(SPW_VecNormalise(&s) > 0.0f)) {
     HideFlare(self);
     return;

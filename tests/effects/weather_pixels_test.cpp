@@ -139,9 +139,10 @@ TEST_F(WeatherPixelsTest, TheLensFlareShowsOnlyWhileTheSunIsNearTheViewAxis) {
   VNMISSION_DEF def = *vnMISSCONT_FindMissionDef("C1M1A");
   def.dwFlags = VNWEATHER_FLAG_FLARE;
   for (const auto& c : cases) {
-    // The sun ahead and to the right, at that cosine from the view axis (+y).
+    // The sun ahead and to the right, at that cosine from the view axis (+y): its light travels
+    // the other way.
     const float sine = std::sqrt(std::max(0.0f, 1.0f - c.cosine * c.cosine));
-    def.afLightDir[0] = 3.0f * sine, def.afLightDir[1] = 3.0f * c.cosine, def.afLightDir[2] = 0.0f;
+    def.afLightDir[0] = -3.0f * sine, def.afLightDir[1] = -3.0f * c.cosine, def.afLightDir[2] = 0.0f;
     vnMISSCONT_SetMissionDef(&def);
     SGE_Send(task, SGM_TASK_DESTROY, 0, 0);
     task = SGE_CreateTask(VNTT_WEATHER, nullptr, nullptr, 0, 0);
