@@ -128,7 +128,12 @@ void MissionStart(VNWEATHER_STATE* self, SGE_TASK* task) {
     if (def->dwFlags & s.dwFlag) SGE_Send(task, s.nMsg, 0, 0);
 }
 
+// A block of no known kind is refused whole: the weather goes on as it was.
 void SetParams(VNWEATHER_STATE* self, const VNWEATHER_PARAMS* p) {
+  if (p && p->dwKind != VNWEATHER_RAIN && p->dwKind != VNWEATHER_SNOW && p->dwKind != VNWEATHER_ASH) {
+    PLAT_Trace("WEATHER: parameter block of unknown kind %u refused\n", p->dwKind);
+    return;
+  }
   if (p) self->params = *p;
   SetState(self, SGM_WEATHER_SET_PARAMS);
 }

@@ -24,6 +24,8 @@ VNWEATHER_PARAMS Block(uint32_t kind, int32_t count, float lifeMs) {
 
 TEST_F(WeatherTest, EachWeatherMessageSetsTheStateItsTableGives) {
   const VNWEATHER_PARAMS block = Block(VNWEATHER_SNOW, 10, 1000.0f);
+  const VNWEATHER_PARAMS odd = Block(0x20, 10, 1000.0f);
+  constexpr int32_t kOddBlock = -SGM_WEATHER_SET_PARAMS;  // the block of no known kind
   const struct {
     const char* name;
     std::vector<int32_t> messages;
@@ -31,6 +33,7 @@ TEST_F(WeatherTest, EachWeatherMessageSetsTheStateItsTableGives) {
   } cases[] = {
       {"nothing yet", {}, VNWEATHER_STATE_NONE},
       {"a block", {SGM_WEATHER_SET_PARAMS}, SGM_WEATHER_SET_PARAMS},
+      {"a block of no known kind", {SGM_WEATHER_RAIN, kOddBlock}, SGM_WEATHER_RAIN},
       {"rain", {SGM_WEATHER_RAIN}, SGM_WEATHER_RAIN},
       {"snow", {SGM_WEATHER_SNOW}, SGM_WEATHER_SNOW},
       {"ash", {SGM_WEATHER_ASH}, SGM_WEATHER_ASH},
@@ -47,7 +50,10 @@ TEST_F(WeatherTest, EachWeatherMessageSetsTheStateItsTableGives) {
     SGE_Send(task, SGM_TASK_DESTROY, 0, 0);
     task = SGE_CreateTask(VNTT_WEATHER, nullptr, nullptr, 0, 0);
     ASSERT_NE(task, nullptr) << c.name;
-    for (int32_t msg : c.messages) Send(msg, msg == SGM_WEATHER_SET_PARAMS ? &block : nullptr);
+    for (int32_t msg : c.messages) {
+      if (msg == kOddBlock) Send(SGM_WEATHER_SET_PARAMS, &odd);
+      else Send(msg, msg == SGM_WEATHER_SET_PARAMS ? &block : nullptr);
+    }
     EXPECT_EQ(State()->nState, c.state) << c.name;
   }
 }
