@@ -22,6 +22,7 @@
 #include "effects/novabomb.h"
 #include "effects/microrocket.h"
 #include "effects/sniper.h"
+#include "effects/weather.h"
 #include "effects/smoketrail.h"
 #include "frontend/frontend.h"
 #include "frontend/platman.h"
@@ -313,6 +314,7 @@ void vnROOT_RegisterTaskTypes() {
       {vnEFFECT_RegisterTaskTypes, "effect task types"},
       {vnAIREXPLODE_Register, "air-explosion type"},
       {vnSMOKETRAIL_Register, "smoke-trail type"},
+      {vnWEATHER_Register, "weather type"},
       {vnUNITMAN_RegisterUnitClasses, "unit classes"},
       {vnTERUNIT_RegisterScoutCam, "scout camera type"},
       {vnWEAPON_RegisterShotgun, "shotgun type"},

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "effects/nodeeffects.h"
+#include "effects/weather.h"
 #include "engine/b2d/b2d.h"
 #include "engine/display/display.h"
 #include "engine/kernel/tasktypes.h"
@@ -45,7 +46,6 @@ namespace {
 constexpr char kCommonIcons[] = "common/common.b2d";
 // The medal whose holder in the strike team earns the mission one more bonus.
 constexpr int32_t kBonusMedal = 5;
-constexpr int32_t SGM_WEATHER_SETUP = 5652;
 constexpr uint32_t kTenthMs = 100;
 // Without a mission script nothing lands the strike team: it stands at the landing area's node,
 // in rows of this many soldiers this far apart, facing north.
@@ -260,7 +260,7 @@ void MakeTasks(SGE_TASK* task, VNMISSCONT_STATE& s, SGE_PARAM p1, SGE_PARAM p2) 
   Progress(5);
   MakeUnitManager(task, s);
   MakeChildren(task, kEffectChildren, std::size(kEffectChildren), p1, p2);
-  if (s.pWeather) SGE_Send(s.pWeather, SGM_WEATHER_SETUP, 0, 0);
+  if (s.pWeather) SGE_Send(s.pWeather, SGM_WEATHER_MISSION_START, 0, 0);
   MakeMarkers(task);
   Progress(6);
   LoadSounds(s.def);

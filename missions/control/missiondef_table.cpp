@@ -28,6 +28,7 @@ struct ROW {
   int32_t nStructureKind, nAllowance, nBonus;
   float fWindMax;
   int32_t nBugCap;
+  uint32_t dwFlags = 0;  // VNMISSION_FLAG_* and the weather's bits
 };
 
 constexpr int32_t kEnsignVoice = 6;
@@ -36,10 +37,13 @@ constexpr int32_t kFirstCount = 12;
 constexpr OVERLAY kPlain = {0xFFFFFFFF, 40, 20, 50, 2};
 constexpr RGB kTrainingAmbient = {109, 111, 101};
 constexpr RGB kTrainingLight = {70, 70, 90};
+// The weather's flag bits: rain (0x02) and the lens flare (0x10).
+constexpr uint32_t kRainAndFlare = 0x12;
 
 constexpr ROW kRows[VNMISSION_DEFS] = {
+    // The demo tree's mission: rain and the sun's lens flare.
     {"C1M1A", "Training I", 5, 0, "", "training", 0xFF6D6F65, kTrainingAmbient, kTrainingLight,
-     1200, -1, 10, "terrain_noise2.ppm", kPlain, 1, 0, 0, 15, 0},
+     1200, -1, 10, "terrain_noise2.ppm", kPlain, 1, 0, 0, 15, 0, kRainAndFlare},
     {"C1M1D", "Training IV", 8, 0, "", "training", 0xFF6D6F65, kTrainingAmbient, kTrainingLight,
      1200, -1, 10, "terrain_noise2.ppm", kPlain, 1, 0, 0, 15, 0},
     {"C1M1B", "Training II", 6, 0, "", "training", 0xFF6D6F65, kTrainingAmbient, {100, 80, 100},
@@ -117,6 +121,7 @@ constexpr VNMISSION_DEF Define(const ROW& r, int32_t index) {
   d.nRetBoats = r.nAllowance;
   d.fBorder = kBorder;
   d.fWindMax = r.fWindMax;
+  d.dwFlags = r.dwFlags;
   d.nBugsPerHole = VNMISSION_UNLIMITED;
   d.nSpawnedBugCap = r.nBugCap;
   return d;

@@ -11,6 +11,7 @@
 #include "interface/pointer/pointer.h"
 #include "platform/files.h"
 #include "platform/trace.h"
+#include "tools/mkcontent/weather.h"
 #include "tools/writers/b2d_writer.h"
 #include "tools/writers/ppm_writer.h"
 
@@ -270,6 +271,7 @@ bool vnMKCONTENT_Textures(const std::string& root) {
   ok = WriteBlasts(root) && ok;
   ok = WriteCursors(root) && ok;
   ok = WriteScope(root) && ok;
+  ok = vnMKCONTENT_WeatherTextures(root) && ok;
   ok = Write(root, "sprites/editor/ball.ppm", 6, 32, Checker) && ok;
   if (!ok) PLAT_Trace("mkcontent: textures under %s are incomplete\n", root.c_str());
   return ok;

@@ -1,0 +1,168 @@
+// The weather on screen, drawn by the render pass and the driver's own code from a camera view
+// that looks along +y and read back as pixels: a rain streak, a flash at each of its phases and
+// the lens flare, which shows only while the sun lies near the view axis.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "effects/weather.h"
+#include "engine/dobject/dobject.h"
+#include "engine/kernel/tasktypes.h"
+#include "engine/math/vecmath.h"
+#include "missions/control/missiondef.h"
+#include "missions/control/missiontasks.h"
+#include "platform/files.h"
+#include "tests/effects/worldpixels_fixture.h"
+#include "tools/writers/ppm_writer.h"
+
+namespace {
+
+constexpr float kFrame = 0.05f;
+constexpr float kNear = 0.5f;
+
+int Channel(uint32_t argb, int shift) { return static_cast<int>(argb >> shift & 0xFF); }
+int Green(uint32_t argb) { return Channel(argb, 8); }
+
+bool WriteWhite(const std::string& path) {
+  vnPPM_IMAGE image;
+  image.width = image.height = 16;
+  image.pixels.assign(image.width * image.height * 3, 255);
+  return vnWRITE_PPMFile(path, image);
+}
+
+class WeatherPixelsTest : public WorldPixelsTest {
+ protected:
+  void SetUp() override {
+    MakeWorld();
+    ASSERT_TRUE(PLAT_MakeDirectory("sprites") && PLAT_MakeDirectory("sprites/effects"));
+    for (const char* name : {"Rain", "HAZE", "LENSGlow", "lensflare_bits", "LensMainRing",
+                             "LENSFLARELINES"})
+      for (const char* size : {"", "_l"})
+        ASSERT_TRUE(WriteWhite(std::string("sprites/effects/") + name + size + ".ppm"));
+    StartView(kNear, kFrame);
+    if (HasFatalFailure()) return;
+    ASSERT_NE(SPW_AddDisplayNode(view, SPW_RenderSprites, SPW_SPRITE_RENDER_PRIORITY, nullptr), nullptr);
+    vnMISSCONT_SetCameraDObject(camera);
+    ASSERT_EQ(vnWEATHER_Register(), 1);
+    task = SGE_CreateTask(VNTT_WEATHER, nullptr, nullptr, 0, 0);
+    ASSERT_NE(task, nullptr);
+    StartClock();
+  }
+  void TearDown() override {
+    if (task) SGE_Send(task, SGM_TASK_DESTROY, 0, 0);
+    vnMISSCONT_SetCameraDObject(nullptr);
+    vnMISSCONT_SetMissionDef(nullptr);
+    WorldPixelsTest::TearDown();
+  }
+  const VNWEATHER_STATE* State() const { return SGE_TaskData<VNWEATHER_STATE>(task); }
+  // The brightest green on a grid over the whole view.
+  int Brightest() {
+    int most = 0;
+    for (int y = 4; y < 480; y += 8)
+      for (int x = 4; x < 640; x += 8) most = std::max(most, Green(Pixel(x, y)));
+    return most;
+  }
+
+  SGE_TASK* task = nullptr;
+};
+
+// One drop of a parameter block: grey (50) where it falls, a streak much taller than wide.
+TEST_F(WeatherPixelsTest, ARainDropIsAGreyStreakTallerThanItIsWide) {
+  VNWEATHER_PARAMS block{};
+  block.dwKind = VNWEATHER_RAIN;
+  block.afVelocity[2] = -25.0f;
+  block.afBox[0] = 1.0f, block.afBox[1] = 20.0f, block.afBox[2] = 1.0f;
+  block.fLifeMs = 300.0f;
+  block.fSize = 0.1f;
+  block.nCount = 1;
+  SGE_Send(task, SGM_WEATHER_SET_PARAMS, SGE_PtrParam(&block), 0);
+  // The drop's place is random: wait for one well ahead of the eye.
+  const SPW_SPRITE* drop = nullptr;
+  for (int i = 0; i < 200 && !drop; ++i) {
+    Frame();
+    const SPW_SPRITE* s = State()->aParticles[0].pSprite;
+    // Well ahead, the whole streak inside the view (it falls 1.25 a frame).
+    if (s && s->place.y > 5.0f && std::fabs(s->place.z) + s->fHalfHeight < 0.6f * s->place.y) drop = s;
+  }
+  ASSERT_NE(drop, nullptr);
+  // On screen: 320 px per unit of x / y, 320 per unit of z / y (tan of the half angles 1, 0.75).
+  const float depth = drop->place.y;
+  const int x = 320 + static_cast<int>(std::lround(drop->place.x / depth * 320.0f));
+  const int y = 240 - static_cast<int>(std::lround(drop->place.z / depth * 320.0f));
+  const int halfWidth = static_cast<int>(drop->fHalfWidth / depth * 320.0f);
+  const int halfHeight = static_cast<int>(drop->fHalfHeight / depth * 320.0f);
+  ASSERT_GT(halfHeight, 3 * halfWidth);
+  for (int dy : {0, -halfHeight / 2, halfHeight / 2})
+    EXPECT_NEAR(Green(Pixel(x, y + dy)), 50, 6) << "along the streak " << dy;
+  for (int dx : {-halfWidth - 6, halfWidth + 6})
+    EXPECT_EQ(Green(Pixel(x + dx, y)), 0) << "beside the streak " << dx;
+}
+
+// Over 0.5 s in, 0.5 s held, 0.5 s out, a frame every 0.05 s.
+TEST_F(WeatherPixelsTest, AFlashShowsAtEachPhase) {
+  const struct {
+    int32_t kind;
+    uint32_t background;
+    int frames;  // since the flash began
+    int green;   // in the middle of the view
+  } steps[] = {
+      {VNWEATHER_FLASH_HAZE, 0xFF000000, 5, 127},  {VNWEATHER_FLASH_HAZE, 0xFF000000, 10, 255},
+      {VNWEATHER_FLASH_HAZE, 0xFF000000, 18, 255}, {VNWEATHER_FLASH_HAZE, 0xFF000000, 25, 127},
+      {VNWEATHER_FLASH_HAZE, 0xFF000000, 32, 0},   {VNWEATHER_FLASH_PLAIN, 0xFFC8C8C8, 5, 100},
+      {VNWEATHER_FLASH_PLAIN, 0xFFC8C8C8, 15, 0},  {VNWEATHER_FLASH_PLAIN, 0xFFC8C8C8, 25, 100},
+      {VNWEATHER_FLASH_PLAIN, 0xFFC8C8C8, 32, 200},
+  };
+  int32_t kind = -1;
+  int frames = 0;
+  for (const auto& s : steps) {
+    if (s.kind != kind) {
+      kind = s.kind;
+      SPW_SetDisplayNodeColour(view, s.background);
+      const VNWEATHER_FLASH flash{s.kind, 0, 0.5f, 0.5f, 0.5f, 0.0f};
+      SGE_Send(task, SGM_WEATHER_FLASH, SGE_PtrParam(&flash), 0);
+      frames = 0;
+    }
+    for (; frames < s.frames; ++frames) Frame();
+    for (const auto& p : {std::pair{320, 240}, std::pair{20, 20}, std::pair{620, 460}})
+      EXPECT_NEAR(Green(Pixel(p.first, p.second)), s.green, 8)
+          << s.kind << " after " << s.frames << " at " << p.first << "," << p.second;
+  }
+}
+
+TEST_F(WeatherPixelsTest, TheLensFlareShowsOnlyWhileTheSunIsNearTheViewAxis) {
+  const struct {
+    float cosine;  // s . f
+    bool shown;
+  } cases[] = {{1.0f, true}, {0.9f, true}, {0.8f, true}, {0.7f, false}, {0.6f, false}, {-1.0f, false}};
+  VNMISSION_DEF def = *vnMISSCONT_FindMissionDef("C1M1A");
+  def.dwFlags = VNWEATHER_FLAG_FLARE;
+  for (const auto& c : cases) {
+    // The sun ahead and to the right, at that cosine from the view axis (+y): its light travels
+    // the other way.
+    const float sine = std::sqrt(std::max(0.0f, 1.0f - c.cosine * c.cosine));
+    def.afLightDir[0] = -3.0f * sine, def.afLightDir[1] = -3.0f * c.cosine, def.afLightDir[2] = 0.0f;
+    vnMISSCONT_SetMissionDef(&def);
+    SGE_Send(task, SGM_TASK_DESTROY, 0, 0);
+    task = SGE_CreateTask(VNTT_WEATHER, nullptr, nullptr, 0, 0);
+    ASSERT_NE(task, nullptr);
+    SGE_Send(task, SGM_WEATHER_MISSION_START, 0, 0);
+    Frame();
+    Frame();
+    if (c.shown) {
+      EXPECT_GT(Brightest(), 4) << c.cosine;
+      // The glow at the sun itself: its brightness grows with the cosine.
+      const int x = 320 + static_cast<int>(std::lround(sine / c.cosine * 320.0f));
+      if (x < 640) EXPECT_GT(Green(Pixel(x, 240)), 4) << c.cosine;
+    } else {
+      EXPECT_EQ(Brightest(), 0) << c.cosine;
+      for (const SPW_SPRITE* piece : State()->apFlare) {
+        ASSERT_NE(piece, nullptr);
+        EXPECT_TRUE(piece->fFlags & SPW_SPRITE_HIDDEN) << c.cosine;
+      }
+    }
+  }
+}
+
+}  // namespace
