@@ -27,7 +27,6 @@
 #include <vector>
 
 #include "tests/support/support.h"
-#include "tools/mkcontent/cortexmission.h"
 #include "tools/mkcontent/hoppermission.h"
 
 namespace {
@@ -521,14 +520,13 @@ int CrossPixels(const Picture& p) {
   return n;
 }
 
-// In the Cortex mission the strike team lands in rows of three; the Mist soldier stands last in the
-// right column. A box dragged about her feet alone selects her, and "N", the panel's snipe key, raises her
-// sniper rifle's scope: the picture then shows its red or green crosshair at the centre, where
-// none of those pixels were before.
+// In the demo platoon's mission the strike team lands in rows of three; the Mist soldier, with her
+// sniper rifle, stands last in the right column. A click on her selects her alone, and "N", the
+// panel's snipe key, raises her rifle's scope: the picture then shows its red or green crosshair
+// at the centre, where none of those pixels were before.
 TEST_F(PlayerTest, TheMistSoldiersScopeShowsItsCrosshairInTheGamesPicture) {
   constexpr int kNKey = 49;
-  ASSERT_TRUE(fs::copy_file(dir.file(VNMKCONTENT_CORTEX_SLOT), dir.file("platoons/inplay.plt"),
-                            fs::copy_options::overwrite_existing));
+  constexpr int kAboveFeet = 16;  // pixels: about a metre at the mission's first view
   Game game(dir, Game::Screen::HeadlessWindow);
   std::optional<Picture> shown;
   WaitForLitMission(game, &shown);
@@ -549,15 +547,15 @@ TEST_F(PlayerTest, TheMistSoldiersScopeShowsItsCrosshairInTheGamesPicture) {
   const std::optional<Box> mist = LastOfRightColumn(*shown, *team);
   ASSERT_TRUE(mist) << "no soldier in the right column";
 
+  // A click on her, about a metre above her feet: pressed over a unit, the button starts no drag of
+  // the selected team however long a loaded machine makes the press last.
   Point mouse{0, 0};
   auto moveTo = [&](int x, int y) {
     Step(game, "move " + std::to_string(x - int(mouse.x)) + " " + std::to_string(y - int(mouse.y)));
     mouse = {double(x), double(y)};
   };
-  moveTo(mist->x0 - 8, mist->y0 - 4);
+  moveTo((mist->x0 + mist->x1) / 2, mist->y1 - kAboveFeet);
   Step(game, "button 1");
-  moveTo((mist->x0 + mist->x1) / 2, (mist->y0 + mist->y1) / 2);
-  moveTo(mist->x1 + 8, mist->y1 + 8);
   Step(game, "button 0");
   const std::optional<Picture> before = game.picture(std::chrono::seconds(10));
   ASSERT_TRUE(before) << game.log();
