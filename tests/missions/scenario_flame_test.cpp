@@ -124,6 +124,17 @@ class FlameScenario : public Scenario {
     return nullptr;
   }
 
+  // Zoomed out, the trooper picked out with a click and given "W": the flame thrower in his hands.
+  void TakeUpTheFlameThrower(VNUNIT* trooper, const VNUNIT* flamer) {
+    for (int32_t i = 0; i < 3; ++i) Tap(kZoomOutKey);
+    Pixel at{};
+    ASSERT_TRUE(Hover(trooper, &at)) << "the flame trooper is not in view";
+    ClickAt(at);
+    ASSERT_NE(trooper->dwFlags & VNUNIT_F_SELECTED, 0u);
+    Tap(kWKey);
+    ASSERT_EQ(vnTERUNIT_CurrentItem(trooper), flamer) << "\"W\" did not put the flame thrower in his hands";
+  }
+
   std::string control;
   int32_t dumps = 0;
   SGE_TASK* watched = nullptr;
@@ -149,14 +160,8 @@ TEST_F(FlameScenario, TheFlameTrooperBurnsWhatHisStreamReachesLeavesBurningFireS
 
   VNBUGHOLE* hole = HoleOn(VNMKCONTENT_SWARM_HOLE_WEST);
   ASSERT_NE(hole, nullptr);
-  for (int32_t i = 0; i < 3; ++i) Tap(kZoomOutKey);
-
-  Pixel at{};
-  ASSERT_TRUE(Hover(trooper, &at)) << "the flame trooper is not in view";
-  ClickAt(at);
-  ASSERT_NE(trooper->dwFlags & VNUNIT_F_SELECTED, 0u);
-  Tap(kWKey);
-  ASSERT_EQ(vnTERUNIT_CurrentItem(trooper), flamer) << "\"W\" did not put the flame thrower in his hands";
+  TakeUpTheFlameThrower(trooper, flamer);
+  if (HasFatalFailure()) return;
 
   // Walked leg after leg towards a point short of the hole until the flame flies at the bugs that
   // come out; a picture each leg is the one before he fired.
@@ -256,13 +261,8 @@ TEST_F(FlameScenario, TheLoneFlameTrooperBurnsABugBeyondTheReachOfTheTeamsWeapon
   ASSERT_TRUE(FramesUntil(out, 50)) << "the Cortex did not come out";
   frameMs = kFrameMs;
 
-  for (int32_t i = 0; i < 3; ++i) Tap(kZoomOutKey);
-  Pixel at{};
-  ASSERT_TRUE(Hover(trooper, &at)) << "the flame trooper is not in view";
-  ClickAt(at);
-  ASSERT_NE(trooper->dwFlags & VNUNIT_F_SELECTED, 0u);
-  Tap(kWKey);
-  ASSERT_EQ(vnTERUNIT_CurrentItem(trooper), flamer) << "\"W\" did not put the flame thrower in his hands";
+  TakeUpTheFlameThrower(trooper, flamer);
+  if (HasFatalFailure()) return;
 
   // Leg after leg towards a point 10 short of the Cortex, which may come to meet him, until his
   // flame flies; the walk on frames of 0.1 s.
