@@ -14,7 +14,6 @@
 #include "effects/weapon.h"
 #include "engine/math/vecops.h"
 #include "terran/behave.h"
-#include "terran/terunit.h"
 #include "tests/missions/scenario_fixture.h"
 #include "tools/mkcontent/cortexmission.h"
 #include "world/unittype/attributes.h"
