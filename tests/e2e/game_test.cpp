@@ -485,6 +485,94 @@ TEST_F(PlayerTest, InTheHopperMissionHoppersComeOutOfTheHoleAndTheSoldiersBringT
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 
+// The feet of the soldier standing last in the rightmost column of the team's box: the white
+// pixels of that column's lowest few rows.
+std::optional<Box> LastOfRightColumn(const Picture& p, const Box& team) {
+  constexpr int kColumn = 15;  // a figure's width and a little, well under the columns' spacing
+  constexpr int kFeet = 6;     // rows
+  const auto white = [&](int x, int y) {
+    const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+    return c[0] >= 230 && c[1] >= 230 && c[2] >= 230;
+  };
+  int lowest = -1;
+  for (int y = team.y0; y <= team.y1; ++y)
+    for (int x = team.x1 - kColumn; x <= team.x1; ++x)
+      if (white(x, y)) lowest = y;
+  if (lowest < 0) return std::nullopt;
+  Box feet{p.width, lowest - kFeet, -1, lowest};
+  for (int y = feet.y0; y <= feet.y1; ++y)
+    for (int x = team.x1 - kColumn; x <= team.x1; ++x)
+      if (white(x, y)) feet = {std::min(feet.x0, x), feet.y0, std::max(feet.x1, x), feet.y1};
+  return feet;
+}
+
+// The pixels of the scope crosshair's red (nothing under it) or green (a unit under it) within
+// its 30 by 50 half-sizes about the centre of the 640 x 480 picture.
+int CrossPixels(const Picture& p) {
+  int n = 0;
+  for (int y = p.height / 2 - 48; y <= p.height / 2 + 48; ++y)
+    for (int x = p.width / 2 - 28; x <= p.width / 2 + 28; ++x) {
+      const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+      const bool red = c[0] > 200 && c[1] < 60 && c[2] < 60;
+      const bool green = c[1] > 200 && c[0] < 60 && c[2] < 60;
+      n += red || green;
+    }
+  return n;
+}
+
+// In the demo platoon's mission the strike team lands in rows of three; the Mist soldier, with her
+// sniper rifle, stands last in the right column. A click on her selects her alone, and "N", the
+// panel's snipe key, raises her rifle's scope: the picture then shows its red or green crosshair
+// at the centre, where none of those pixels were before.
+TEST_F(PlayerTest, TheMistSoldiersScopeShowsItsCrosshairInTheGamesPicture) {
+  constexpr int kNKey = 49;
+  constexpr int kAboveFeet = 16;  // pixels: about a metre at the mission's first view
+  Game game(dir, Game::Screen::HeadlessWindow);
+  std::optional<Picture> shown;
+  WaitForLitMission(game, &shown);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(shown->width, kPictureWidth);
+  // The team has landed once two pictures find it in the same place.
+  std::optional<Box> team, last;
+  for (int i = 0; i < 20; ++i) {
+    shown = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(shown) << game.log();
+    team = FindSoldiers(*shown, kHudTop);
+    if (team && last && team->x0 == last->x0 && team->y0 == last->y0 && team->x1 == last->x1 &&
+        team->y1 == last->y1)
+      break;
+    last = team;
+  }
+  ASSERT_TRUE(team) << "no soldier on screen\n" << game.log();
+  const std::optional<Box> mist = LastOfRightColumn(*shown, *team);
+  ASSERT_TRUE(mist) << "no soldier in the right column";
+
+  // A click on her, about a metre above her feet: pressed over a unit, the button starts no drag of
+  // the selected team however long a loaded machine makes the press last.
+  Point mouse{0, 0};
+  auto moveTo = [&](int x, int y) {
+    Step(game, "move " + std::to_string(x - int(mouse.x)) + " " + std::to_string(y - int(mouse.y)));
+    mouse = {double(x), double(y)};
+  };
+  moveTo((mist->x0 + mist->x1) / 2, mist->y1 - kAboveFeet);
+  Step(game, "button 1");
+  Step(game, "button 0");
+  const std::optional<Picture> before = game.picture(std::chrono::seconds(10));
+  ASSERT_TRUE(before) << game.log();
+  EXPECT_EQ(CrossPixels(*before), 0) << "the crosshair's colours before the scope";
+
+  Step(game, "key " + std::to_string(kNKey) + " 1");
+  Step(game, "key " + std::to_string(kNKey) + " 0");
+  int cross = 0;
+  for (int i = 0; i < 20 && cross <= 20; ++i) {
+    const std::optional<Picture> p = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(p) << game.log();
+    cross = CrossPixels(*p);
+  }
+  EXPECT_GT(cross, 20) << "no crosshair at the centre\n" << game.log();
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
 TEST_F(PlayerTest, InFullScreenOnAnXServerThePointerFollowsTheMouseOverTheScaledPicture) {
   if (access(kXvfb, X_OK) != 0) GTEST_SKIP() << "no xvfb-run";
   PlayAndClose(Game::Screen::XFullScreen);

@@ -123,6 +123,17 @@ class FlameScenario : public Scenario {
     return nullptr;
   }
 
+  // Zoomed out, the trooper picked out with a click and given "W": the flame thrower in his hands.
+  void TakeUpTheFlameThrower(VNUNIT* trooper, const VNUNIT* flamer) {
+    for (int32_t i = 0; i < 3; ++i) Tap(kZoomOutKey);
+    Pixel at{};
+    ASSERT_TRUE(Hover(trooper, &at)) << "the flame trooper is not in view";
+    ClickAt(at);
+    ASSERT_NE(trooper->dwFlags & VNUNIT_F_SELECTED, 0u);
+    Tap(kWKey);
+    ASSERT_EQ(vnTERUNIT_CurrentItem(trooper), flamer) << "\"W\" did not put the flame thrower in his hands";
+  }
+
   std::string control;
   int32_t dumps = 0;
   SGE_TASK* watched = nullptr;
@@ -148,14 +159,8 @@ TEST_F(FlameScenario, TheFlameTrooperBurnsWhatHisStreamReachesLeavesBurningFireS
 
   VNBUGHOLE* hole = HoleOn(VNMKCONTENT_SWARM_HOLE_WEST);
   ASSERT_NE(hole, nullptr);
-  for (int32_t i = 0; i < 3; ++i) Tap(kZoomOutKey);
-
-  Pixel at{};
-  ASSERT_TRUE(Hover(trooper, &at)) << "the flame trooper is not in view";
-  ClickAt(at);
-  ASSERT_NE(trooper->dwFlags & VNUNIT_F_SELECTED, 0u);
-  Tap(kWKey);
-  ASSERT_EQ(vnTERUNIT_CurrentItem(trooper), flamer) << "\"W\" did not put the flame thrower in his hands";
+  TakeUpTheFlameThrower(trooper, flamer);
+  if (HasFatalFailure()) return;
 
   // Walked leg after leg towards a point short of the hole until the flame flies at the bugs that
   // come out; a picture each leg is the one before he fired.
@@ -220,6 +225,113 @@ TEST_F(FlameScenario, TheFlameTrooperBurnsWhatHisStreamReachesLeavesBurningFireS
   }
   EXPECT_EQ(burning, man->dwSpots);
   EXPECT_GT(vnUNIT_AttrFloat(trooper, VN_ATTR_HEALTH), 0.0f);
+}
+
+bool IsBug(int32_t type) { return type >= VN_UNIT_TYPE_BUG_CORTEX && type <= VN_UNIT_TYPE_BUG_PSYCHO_WORKER; }
+
+// What a unit can still lose, armour before health.
+float Toughness(const VNUNIT* unit) {
+  return vnUNIT_AttrFloat(unit, VN_ATTR_ARMOUR) + vnUNIT_AttrFloat(unit, VN_ATTR_HEALTH);
+}
+
+// The flame trooper, picked out with a click and given "W", walks alone north, beyond the reach of
+// the weapons of the team left at the landing area, up to the Cortex come out of its hole, and
+// turns his flame on the bugs there by himself. A bug burns: it loses armour, then health, frame
+// after frame, and on each such frame the stream's particles stand at its aim point and no other
+// soldier's weapon in hand reaches it. (The Cortex's aim point stands high: the stream flies up
+// at it and meets nothing to leave fire spots on, which the swarm hole's test shows.)
+TEST_F(FlameScenario, TheLoneFlameTrooperBurnsABugBeyondTheReachOfTheTeamsWeapons) {
+  PlayMission();
+  VNUNIT* trooper = nullptr;
+  VNUNIT* flamer = Carried(VN_UNIT_TYPE_WEAPON_FLAME_0, &trooper);
+  ASSERT_NE(flamer, nullptr) << "no soldier in view carries a flame thrower of its class";
+  const VNFLAMETHROWER* self = SGE_TaskData<VNFLAMETHROWER>(flamer->pController);
+  VNBUGHOLE* home = HoleOn(VNMKCONTENT_CORTEX_HOLE);
+  ASSERT_NE(home, nullptr);
+  uint32_t cortexId = 0;
+  const auto out = [&] {
+    for (int32_t i = 0; i < home->nLive && !cortexId; ++i) {
+      const VNUNIT* u = vnUNITMAN_GetUnit(home->adwLive[i]);
+      if (u && u->nType == VN_UNIT_TYPE_BUG_CORTEX && (u->dwFlags & VNUNIT_F_OBSERVABLE)) cortexId = u->dwId;
+    }
+    return cortexId != 0;
+  };
+  frameMs = 100;
+  ASSERT_TRUE(FramesUntil(out, 50)) << "the Cortex did not come out";
+  frameMs = kFrameMs;
+
+  TakeUpTheFlameThrower(trooper, flamer);
+  if (HasFatalFailure()) return;
+
+  // Leg after leg towards a point 10 short of the Cortex, which may come to meet him, until his
+  // flame flies; the walk on frames of 0.1 s.
+  const auto firing = [&] { return SGE_ListCount(&self->flame.particles) > 0; };
+  for (int32_t leg = 0; leg < 6 && !firing() && !HasFatalFailure(); ++leg) {
+    const VNUNIT* cortex = vnUNITMAN_GetUnit(cortexId);
+    ASSERT_NE(cortex, nullptr) << "the Cortex went";
+    SPW_VECTOR back = SPW_VSub(trooper->vPos, cortex->vPos);
+    back.z = 0.0f;
+    SPW_VecNormalise(&back);
+    Tap(kMKey);
+    SPW_VECTOR clicked{};
+    if (!ClickGroundTowards(trooper->vPos, SPW_VAdd(cortex->vPos, SPW_VScale(back, 10.0f)), &clicked)) break;
+    frameMs = 100;
+    FramesUntil(firing, 8);
+    frameMs = kFrameMs;
+  }
+  ASSERT_TRUE(FramesUntil(firing, 50)) << "the flame never flew";
+
+  // Each frame: the bugs about him that lost armour or health, whether the stream's particles stood
+  // at their aim points, and whether another soldier's weapon reached them.
+  std::map<uint32_t, float> was;
+  const auto lookAround = [&] {
+    std::map<uint32_t, float> now;
+    for (const auto& [id, standing] : EnemiesNear(trooper->vPos, 25.0f))
+      if (IsBug(standing.type)) now[id] = Toughness(vnUNITMAN_GetUnit(id));
+    return now;
+  };
+  const auto inStream = [&](VNUNIT* bug) {
+    SPW_VECTOR aim = bug->vPos;
+    SGE_Send(bug->pController, SGM_UNIT_GET_LOCATOR, SGE_PtrParam(&aim), 0);
+    for (const VNFLAME_PARTICLE* p : SGE_ListRecords<VNFLAME_PARTICLE>(&self->flame.particles))
+      if (SPW_VecDist(&p->vPos, &aim) < self->flame.fStreamRadius) return true;
+    return false;
+  };
+  const auto othersReach = [&](const VNUNIT* bug) {
+    for (const Soldier& s : StrikeTeam()) {
+      const VNUNIT* weapon = s.unit == trooper ? nullptr : vnTERUNIT_CurrentItem(s.unit);
+      // The sniper rifle fires only from its scope.
+      if (!weapon || (weapon->nType == VN_UNIT_TYPE_WEAPON_SNIPER && !SGE_TaskData<VNSNIPER>(weapon->pController)->bScopeOn))
+        continue;
+      if (SPW_VecDist(&s.unit->vPos, &bug->vPos) <= vnUNIT_AttrFloat(weapon, VN_ATTR_RANGE)) return true;
+    }
+    return false;
+  };
+  int32_t burnt = 0, streamed = 0, reached = 0, swapped = 0;
+  was = lookAround();
+  constexpr int32_t kBurntFrames = 25;
+  ASSERT_TRUE(FramesUntil([&] {
+    const std::map<uint32_t, float> now = lookAround();
+    swapped += vnTERUNIT_CurrentItem(trooper) != flamer;
+    bool lost = false, streamedNow = false, reachedNow = false;
+    for (const auto& [id, toughness] : now) {
+      const auto before = was.find(id);
+      if (before == was.end() || toughness >= before->second) continue;
+      VNUNIT* bug = vnUNITMAN_GetUnit(id);
+      lost = true;
+      streamedNow |= inStream(bug);
+      reachedNow |= othersReach(bug);
+    }
+    burnt += lost;
+    streamed += streamedNow;
+    reached += reachedNow;
+    was = now;
+    return burnt >= kBurntFrames;
+  }, 150)) << burnt << " frames a bug lost armour or health";
+  EXPECT_EQ(streamed, burnt) << "a bug lost armour or health with no particle of the stream at it";
+  EXPECT_EQ(reached, 0) << "another soldier's weapon reached a bug that lost armour or health";
+  EXPECT_EQ(swapped, 0) << "he put the flame thrower down";
+
 }
 
 // Picked out with a click, the Mist soldier is given the panel's snipe key: the panel hides and
