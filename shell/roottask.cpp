@@ -22,6 +22,7 @@
 #include "effects/microrocket.h"
 #include "effects/particlejet.h"
 #include "effects/sniper.h"
+#include "effects/triangles.h"
 #include "effects/smoketrail.h"
 #include "frontend/frontend.h"
 #include "frontend/platman.h"
@@ -329,6 +330,7 @@ void vnROOT_RegisterTaskTypes() {
       {vnFADE_Register, "transition controller type"},
       {vnLOADSCREEN_Register, "loading screen type"},
       {vnMISSCONT_RegisterTaskTypes, "mission controller type"},
+      {vnTRI_Register, "triangle marker type"},
   };
   for (const auto& t : kTypes)
     if (!t.fn()) PLAT_Trace("ROOT: %s not registered\n", t.what);
