@@ -16,6 +16,7 @@
 #include "effects/airstrike.h"
 #include "effects/effectclass.h"
 #include "effects/engshock.h"
+#include "effects/glowsphere.h"
 #include "effects/hitscan.h"
 #include "effects/nervegas.h"
 #include "effects/novabomb.h"
@@ -23,6 +24,7 @@
 #include "effects/particlejet.h"
 #include "effects/sniper.h"
 #include "effects/triangles.h"
+#include "effects/windmill.h"
 #include "effects/smoketrail.h"
 #include "frontend/frontend.h"
 #include "frontend/platman.h"
@@ -331,6 +333,8 @@ void vnROOT_RegisterTaskTypes() {
       {vnLOADSCREEN_Register, "loading screen type"},
       {vnMISSCONT_RegisterTaskTypes, "mission controller type"},
       {vnTRI_Register, "triangle marker type"},
+      {vnGLOW_Register, "glow sphere type"},
+      {vnWINDMILL_Register, "windmill type"},
   };
   for (const auto& t : kTypes)
     if (!t.fn()) PLAT_Trace("ROOT: %s not registered\n", t.what);
