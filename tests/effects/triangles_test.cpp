@@ -91,16 +91,21 @@ TEST_F(TrianglesTest, ATriangleExpiresWith7188AndItsRecordIsReused) {
   EXPECT_EQ(Add(1.0f), tri);
 }
 
-// A removal of a triangle already removed must not list its record twice.
-TEST_F(TrianglesTest, ASecondRemovalOfATriangleChangesNothing) {
+// Only a live triangle of this task goes back to the spare records: one removed already, or one
+// the task never handed out, is never handed out again from there.
+TEST_F(TrianglesTest, OnlyALiveTriangleIsTakenBack) {
   VNTRIANGLE* tri = Add(1.0f);
   ASSERT_NE(tri, nullptr);
+  VNTRIANGLE foreign{};
+  SGE_ListInit(&foreign.link);
   EXPECT_EQ(SGE_Send(task, SGM_TRIANGLES_REMOVE, SGE_PtrParam(tri), 0), 1);
   SGE_Send(task, SGM_TRIANGLES_REMOVE, SGE_PtrParam(tri), 0);
+  SGE_Send(task, SGM_TRIANGLES_REMOVE, SGE_PtrParam(&foreign), 0);
   std::set<VNTRIANGLE*> handed;
   for (int i = 0; i < 3; ++i) handed.insert(Add(1.0f));
   EXPECT_EQ(handed.size(), 3u);
   EXPECT_EQ(handed.count(tri), 1u);
+  EXPECT_EQ(handed.count(&foreign), 0u);
   EXPECT_EQ(view.Draw().size(), 3u);
 }
 
