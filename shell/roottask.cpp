@@ -17,12 +17,15 @@
 #include "effects/effectclass.h"
 #include "effects/effecttasks.h"
 #include "effects/engshock.h"
+#include "effects/glowsphere.h"
 #include "effects/hitscan.h"
 #include "effects/nervegas.h"
 #include "effects/novabomb.h"
 #include "effects/microrocket.h"
 #include "effects/sniper.h"
 #include "effects/weather.h"
+#include "effects/triangles.h"
+#include "effects/windmill.h"
 #include "effects/smoketrail.h"
 #include "frontend/frontend.h"
 #include "frontend/platman.h"
@@ -331,6 +334,9 @@ void vnROOT_RegisterTaskTypes() {
       {vnFADE_Register, "transition controller type"},
       {vnLOADSCREEN_Register, "loading screen type"},
       {vnMISSCONT_RegisterTaskTypes, "mission controller type"},
+      {vnTRI_Register, "triangle marker type"},
+      {vnGLOW_Register, "glow sphere type"},
+      {vnWINDMILL_Register, "windmill type"},
   };
   for (const auto& t : kTypes)
     if (!t.fn()) PLAT_Trace("ROOT: %s not registered\n", t.what);

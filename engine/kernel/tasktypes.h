@@ -122,6 +122,7 @@ constexpr int32_t VNTT_WEAPON_SHOTGUN = 237;
 constexpr int32_t VNTT_WEAPON_AIRSTRIKE = 238;
 constexpr int32_t VNTT_FLYBY = 239;
 constexpr int32_t VNTT_WEAPON_TWINGUN = 240;
+constexpr int32_t VNTT_INTERPOLATOR = 241;         // a glow sphere that swells and fades
 constexpr int32_t VNTT_SMOKETRAIL = 242;
 constexpr int32_t VNTT_WEATHER = 243;
 constexpr int32_t VNTT_SCOUT_CAM = 245;

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "tools/models/models.h"
 #include "tools/models/playobjects.h"
+#include "tools/models/windmill.h"
 #include "tools/writers/packed_writer.h"
 
 bool vnMKCONTENT_Models(const std::string& root) {
@@ -30,6 +31,8 @@ bool vnMKCONTENT_Models(const std::string& root) {
   // The nova bomb, a box set on the ground.
   powOnly.push_back(vnMODELS_Cube());
   powOnly.back().name = "novabomb";
+  // The windmill that turns on each windmill shaft.
+  powOnly.push_back(vnMODELS_Windmill());
   for (const vnMODEL& m : powOnly) ok = vnWRITE_POW(folder + "/" + m.name + ".POW", m) && ok;
   return vnWRITE_PackedTables(folder, tables) && ok;
 }
