@@ -140,7 +140,7 @@ void Spray(VNBLISTER* b) {
   if (SPW_VecNormalise(&direction) <= 0.0f) direction = vnBugClass_BodyFacing(ai);
   SPW_VECTOR from{m.m[3][0], m.m[3][1], m.m[3][2]};
   if (weapon && weapon->pController)
-    SGE_Send(weapon->pController, SGM_WEAPON_FIRE_AT_POINT, SGE_PtrParam(&direction), SGE_PtrParam(&from));
+    SGE_Send(weapon->pController, SGM_WEAPON_FIRE_AT_POINT, SGE_PtrParam(&from), SGE_PtrParam(&direction));
 }
 
 // The burst leaves a bug explosion where the bomber stood, which then goes.

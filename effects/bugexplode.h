@@ -1,6 +1,7 @@
 #pragma once
 // The bug explosion: a blister bomber's burst. Where it is made it blasts every unit within its
-// range once, plays its "KABOOM" model and fades out with it, then removes itself.
+// range once, throws gibs, flashes a glow sphere, a light and a ring along the ground, plays its
+// "KABOOM" model and fades out with it, then removes itself.
 #include <cstdint>
 
 #include "engine/kernel/kernel.h"
@@ -9,25 +10,55 @@
 #include "world/unitman/unitclass.h"
 
 struct SPW_DOBJECT;
+struct SPW_LIGHT;
+struct VNSHOCKWAVE;
 struct VNUNIT;
 
 constexpr char VNBUGEXPLODE_MODEL[] = "Export/Pows/blister_exp.pow";
 constexpr char VNBUGEXPLODE_ANIM[] = "KABOOM";
+constexpr char VNBUGEXPLODE_GLOW_TEXTURE[] = "sprites/effects/BlisterBomberExplosion.ppm";
 constexpr int32_t VNBUGEXPLODE_SOUND = 639;
-// The model stands this high above the burst.
+// The model stands this high above the burst; the ring runs this high.
 constexpr float VNBUGEXPLODE_RAISE = 0.55f;
+constexpr float VNBUGEXPLODE_RING_RAISE = 1.5f;
 constexpr float VNBUGEXPLODE_FADE_RATE = 40.0f;  // a second, from 100
+// The ring's node draws on SGM_TASK_DRAW with this value.
+constexpr int32_t VNBUGEXPLODE_RING_PASS = 3;
+constexpr int32_t VNBUGEXPLODE_GIBS = 10;
+constexpr float VNBUGEXPLODE_LIGHT_RADIUS = 7.0f;
+constexpr uint32_t VNBUGEXPLODE_LIGHT_COLOUR = 0xff0000ff;
 // Blasted: the observable units with none of the bits of weapons, items, projectiles and the
 // ones out of play.
 constexpr uint32_t VNBUGEXPLODE_INCLUDE = 0x400000;
 constexpr uint32_t VNBUGEXPLODE_EXCLUDE = 0x10000c8;
 
+// The glowing flash: a glow sphere task (its type and creation record, field by field).
+constexpr int32_t VNBUGEXPLODE_GLOW_TASK = 241;
+constexpr uint32_t VNBUGEXPLODE_GLOW_RADII = 0x1;   // interpolate the radii
+constexpr uint32_t VNBUGEXPLODE_GLOW_COLOUR = 0x2;  // interpolate the colour
+struct VNBUGEXPLODE_GLOW {
+  float afHorizontal[2];  // radius at start and at end
+  float afVertical[2];
+  float afColour[2][4];  // RGBA 0-255 at start and at end
+  float fDuration;       // seconds
+  int32_t nTexture;
+  float fTolerance;  // pixels
+  int32_t nMaxSegments;
+  const SPW_TRANSFORM* pPlacement;  // copied at creation
+  int32_t (*pfnPlace)(SGE_TASK* task, float elapsed, SPW_TRANSFORM* out);
+  SGE_PARAM user;
+  uint32_t dwFlags;
+};
+
 struct VNBUGEXPLODE {
   VNUNIT* pUnit;
   SPW_DOBJECT* pObject;
   int32_t nAnim;
-  int32_t bFinished;  // the model's animation ended
-  float fFade;
+  VNSHOCKWAVE* pRing;  // a pool of one
+  int32_t bFinished;   // the model's animation ended
+  float fFade;         // 100 down to 0
+  SPW_LIGHT* pLight;
+  SPW_COLOUR kept;  // the model's colour before the fade
   int32_t bRemovalPosted;
   SPW_VECTOR vPos;
 };

@@ -1,6 +1,7 @@
 // The bug claw class: the blow (571) and the reach test (575).
 #include "effects/claw.h"
 
+#include "effects/bugweapon.h"
 #include "effects/weapon.h"
 #include "engine/math/vecmath.h"
 #include "platform/random.h"
@@ -23,17 +24,6 @@ constexpr int32_t kArmouredTypes[][2] = {
 
 float Size(const VNUNIT* unit) { return vnUNIT_AttrFloat(unit, VN_ATTR_RADIUS); }
 
-// The holder's heading plus its up axis: the blow pushes forward and up.
-SPW_VECTOR PushDirection(const VNUNIT* holder) {
-  SPW_VECTOR push{0.0f, 0.0f, 1.0f};
-  if (const VNMOVER_RECORD* body = holder->pMove) {
-    push = {body->vHeading.x + body->vUp.x, body->vHeading.y + body->vUp.y,
-            body->vHeading.z + body->vUp.z};
-    if (SPW_VecNormalise(&push) <= 0.0f) push = {0.0f, 0.0f, 1.0f};
-  }
-  return push;
-}
-
 SGE_RESULT Strike(VNCLAW* self, VNUNIT* target) {
   VNUNIT* holder = vnWEAPON_GetHolder(self->pUnit);
   if (!target || !holder) return 0;
@@ -42,28 +32,18 @@ SGE_RESULT Strike(VNCLAW* self, VNUNIT* target) {
                             : VNCLAW_SOUND_FLESH + PLAT_Rand() % VNCLAW_SOUNDS_FLESH;
   vnSOUND_PlayEffect(sound, &holder->vPos.x);
   const SPW_VECTOR hit = target->vPos;
-  const SPW_VECTOR push = PushDirection(holder);
+  const SPW_VECTOR push = vnBUGWEAPON_Push(holder);
   vnInflictDamage(self->pUnit, target, 0.0f, &hit, &push, nullptr);
   return VNWEAPON_FIRED;
 }
 
 SGE_RESULT InReach(VNCLAW* self, const VNUNIT* target, const SPW_VECTOR* aim) {
   const VNUNIT* holder = vnWEAPON_GetHolder(self->pUnit);
-  if (!holder || !target || !vnUNITMAN_Get()) return VNWEAPON_CANNOT_FIRE;
-  const float reach = Size(self->pUnit) + vnUNIT_AttrFloat(self->pUnit, VN_ATTR_RANGE) + Size(target);
-  SPW_VECTOR to{target->vPos.x - holder->vPos.x, target->vPos.y - holder->vPos.y,
-                target->vPos.z - holder->vPos.z};
-  const float distance = SPW_VecNormalise(&to);
-  if (distance > reach) return VNWEAPON_OUT_OF_RANGE;
+  if (!holder || !target) return VNWEAPON_CANNOT_FIRE;
+  const float reach = Size(self->pUnit) + vnBUGWEAPON_Range(self->pUnit) + Size(target);
   // A rhino rams whatever way it faces; a wall is struck wherever it is touched.
   const bool cone = holder->nType != VN_UNIT_TYPE_BUG_RHINO && target->nType != VN_UNIT_TYPE_PE_FORTWALL;
-  if (cone && aim && distance > 0.0f) {
-    SPW_VECTOR axis = *aim;
-    if (SPW_VecNormalise(&axis) > 0.0f &&
-        to.x * axis.x + to.y * axis.y + to.z * axis.z < VNCLAW_CONE_COSINE)
-      return VNWEAPON_OFF_AIM;
-  }
-  return VNWEAPON_FIRED;
+  return vnBUGWEAPON_Reach(self->pUnit, &target->vPos, reach, cone ? aim : nullptr);
 }
 
 SGE_RESULT Answer(VNCLAW* self, SGE_TASK*, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
@@ -76,11 +56,11 @@ SGE_RESULT Answer(VNCLAW* self, SGE_TASK*, int32_t msg, SGE_PARAM p1, SGE_PARAM 
     case SGM_WEAPON_FIRE: return Strike(self, SGE_ParamPtr<VNUNIT>(p1));
     case SGM_WEAPON_IN_RANGE:
       return InReach(self, SGE_ParamPtr<const VNUNIT>(p1), SGE_ParamPtr<const SPW_VECTOR>(p2));
-    case SGM_WEAPON_GET_ROUND_TYPE: return VNWEAPON_NO_ROUND;
-    case SGM_UNIT_GET_OBJECT:
-    case SGM_WEAPON_GET_HOLD_KIND:
-    case SGM_UNIT_GET_CLASS:
-    default: return 0;
+    default: {
+      SGE_RESULT answer = 0;
+      vnBUGWEAPON_CommonAnswer(msg, &answer);
+      return answer;
+    }
   }
 }
 

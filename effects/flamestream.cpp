@@ -247,6 +247,13 @@ void vnFLAME_Setup(VNFLAME* flame, VNUNIT* owner, const VNFLAME_SETTINGS& settin
   flame->nChannel = -1;
 }
 
+int32_t vnFLAME_Spray(VNFLAME* flame, const SPW_VECTOR* at, const SPW_VECTOR* along) {
+  if (!at || !along) return VNWEAPON_CANNOT_FIRE;
+  SPW_VECTOR dir = *along;
+  if (!(SPW_VecNormalise(&dir) > 0.0f)) return VNWEAPON_CANNOT_FIRE;
+  return vnFLAME_Emit(flame, at, &dir, nullptr) ? VNWEAPON_FIRED : VNWEAPON_CANNOT_FIRE;
+}
+
 int32_t vnFLAME_Emit(VNFLAME* flame, const SPW_VECTOR* pos, const SPW_VECTOR* dir,
                      const VNUNIT* ignore) {
   if (!flame || !flame->pOwner || !pos || !dir) return 0;

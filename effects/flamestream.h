@@ -104,6 +104,9 @@ void vnFLAME_Setup(VNFLAME* flame, VNUNIT* owner, const VNFLAME_SETTINGS& settin
 // (may be null). 1, or 0 when there is no memory or no sprite.
 int32_t vnFLAME_Emit(VNFLAME* flame, const SPW_VECTOR* pos, const SPW_VECTOR* dir,
                      const VNUNIT* ignore);
+// A bug weapon's fire at a point: one particle from the point along the direction (any length).
+// VNWEAPON_FIRED, or VNWEAPON_CANNOT_FIRE without a point, a direction or a particle.
+int32_t vnFLAME_Spray(VNFLAME* flame, const SPW_VECTOR* at, const SPW_VECTOR* along);
 // The weapon task's messages (create, destroy, timer, draw, update, sound finished and the two
 // burst messages); ends in SGE_DefaultTaskHandler, whose answer it gives back.
 SGE_RESULT vnFLAME_HandleMessage(VNFLAME* flame, SGE_TASK* task, SGE_DATAREF* data, int32_t msg,

@@ -21,13 +21,6 @@ int32_t InReach(const VNUNIT* unit, const VNUNIT* target) {
                                                                          : VNWEAPON_OUT_OF_RANGE;
 }
 
-int32_t Spray(VNTANKERFLAME* self, const SPW_VECTOR* at, const SPW_VECTOR* along) {
-  if (!at || !along) return VNWEAPON_CANNOT_FIRE;
-  SPW_VECTOR dir = *along;
-  if (!(SPW_VecNormalise(&dir) > 0.0f)) return VNWEAPON_CANNOT_FIRE;
-  return vnFLAME_Emit(&self->flame, at, &dir, nullptr) ? VNWEAPON_FIRED : VNWEAPON_CANNOT_FIRE;
-}
-
 }  // namespace
 
 SGE_RESULT vnTANKERFLAME_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
@@ -38,7 +31,8 @@ SGE_RESULT vnTANKERFLAME_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg,
   if (self->flame.pOwner) {
     switch (msg) {
       case SGM_WEAPON_FIRE_AT_POINT:
-        return Spray(self, SGE_ParamPtr<const SPW_VECTOR>(p1), SGE_ParamPtr<const SPW_VECTOR>(p2));
+        return vnFLAME_Spray(&self->flame, SGE_ParamPtr<const SPW_VECTOR>(p1),
+                             SGE_ParamPtr<const SPW_VECTOR>(p2));
       case SGM_WEAPON_IN_RANGE: return InReach(self->flame.pOwner, SGE_ParamPtr<const VNUNIT>(p1));
       case SGM_UNIT_GET_OBJECT:
       case SGM_WEAPON_GET_HOLD_KIND: return 0;

@@ -33,6 +33,7 @@ class LesserBugTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(vnworld::WriteDemoTree(w.content().path()));
     ASSERT_EQ(SPW_ResetObjectTypes(), 1);
+    Prepare();
     ASSERT_TRUE(w.Start());
     for (const VNUNIT_CLASSROW& row : {VNCHAMELEON_CLASSROW, VNCHARIOT_CLASSROW, VNBLISTER_CLASSROW,
                                        VNCONSORT_CLASSROW, VNLARVAL_CLASSROW})
@@ -43,10 +44,10 @@ class LesserBugTest : public ::testing::Test {
       if (!u || u->nType == VN_UNIT_TYPE_TERRAN_ZR_0 || msg == SGM_TASK_CREATE || msg == SGM_TASK_DESTROY)
         return -1;
       WeaponMessage m{u->nType, msg, p1, p2};
-      // A shot at a point passes its direction and its muzzle by pointer: kept as they were.
+      // A shot at a point passes its muzzle and its direction by pointer: kept as they were.
       if (msg == SGM_WEAPON_FIRE_AT_POINT && p1 && p2) {
-        m.direction = *SGE_ParamPtr<const SPW_VECTOR>(p1);
-        m.from = *SGE_ParamPtr<const SPW_VECTOR>(p2);
+        m.from = *SGE_ParamPtr<const SPW_VECTOR>(p1);
+        m.direction = *SGE_ParamPtr<const SPW_VECTOR>(p2);
       }
       weaponMessages.push_back(m);
       return msg == SGM_WEAPON_FIRE || msg == SGM_WEAPON_FIRE_AT_POINT ? VNWEAPON_FIRED : -1;
@@ -57,6 +58,8 @@ class LesserBugTest : public ::testing::Test {
     SPW_FreeAllObjectTypes();
     SPW_ReleaseObjectTypes();
   }
+  // What a test registers before the world starts (the manager's services).
+  virtual void Prepare() {}
   // The bugs' weapons record what they are told; a test of a real weapon registers its class.
   virtual void RegisterWeapons() {
     for (int32_t type : {VNTT_WEAPON_BUG_CLAW, VNTT_WEAPON_BUGFART, VNTT_WEAPON_BUGSPARK,

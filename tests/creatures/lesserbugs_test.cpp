@@ -3,6 +3,7 @@
 // consort's weapon and the size classes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <set>
@@ -232,7 +233,9 @@ TEST_F(LesserBugTest, ABlisterBomberTurnsAboutAndSpraysFromItsWeaponNode) {
   EXPECT_TRUE(turned);
   ASSERT_GE(Count(SGM_WEAPON_FIRE_AT_POINT), 2) << "a spray each frame";
   EXPECT_EQ(b->spray, 1);
-  const WeaponMessage& shot = weaponMessages.back();
+  // The last spray (the gas is also updated every frame).
+  const WeaponMessage& shot = *std::find_if(weaponMessages.rbegin(), weaponMessages.rend(),
+                                            [](const WeaponMessage& m) { return m.msg == SGM_WEAPON_FIRE_AT_POINT; });
   EXPECT_EQ(shot.weaponType, VN_UNIT_TYPE_WEAPON_BUGFART);
   SPW_MATRIX m{};
   float scale = 1.0f;

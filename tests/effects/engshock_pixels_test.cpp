@@ -9,6 +9,7 @@
 #include "missions/control/overlay.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "tests/effects/lightning_sheet.h"
 #include "tests/world/attach/pixel_view.h"
 #include "tests/world/dome/effectview.h"
 #include "tools/writers/ppm_writer.h"
@@ -49,12 +50,7 @@ class ShockArcPixelsTest : public attachtest::PixelView {
   void SetUp() override {
     StartView(0.5f);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(PLAT_MakeDirectory("sprites") && PLAT_MakeDirectory("sprites/effects"));
-    for (const auto& [name, size] : {std::pair{"Cons_lightning.ppm", 128u}, std::pair{"Cons_lightning_l.ppm", 64u}}) {
-      const auto side = static_cast<float>(size);
-      ASSERT_TRUE(vnWRITE_PPMFile(std::string("sprites/effects/") + name,
-                                  vnPPM_NumberedCells(7, size, 1, 8, side, side / 8.0f)));
-    }
+    ASSERT_TRUE(lightningsheet::Write());
     SPW_InitSprites();
     ASSERT_NE(list = vnFX_AttachListCreate(view, VNMISSCONT_EFFECT_LIST_PRIORITY), nullptr);
     vnMISSCONT_SetAttachDisplay(list);

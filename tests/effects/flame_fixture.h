@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "effects/bugfart.h"
 #include "effects/effectclass.h"
 #include "effects/firespot.h"
 #include "effects/flamestream.h"
@@ -67,8 +68,7 @@ class FlameTest : public ::testing::Test {
     ASSERT_TRUE(w.Start());
     ASSERT_EQ(vnUNITMAN_RegisterUnitClasses(), 1);
     w.RegisterObserved(VNTANKERFLAME_CLASSROW);
-    // The gas bug's weapon stands here as a stream of its unit type.
-    w.RegisterObserved({VNTT_WEAPON_BUGFART, vnTANKERFLAME_Handler, sizeof(VNTANKERFLAME)});
+    w.RegisterObserved(VNBUGFART_CLASSROW);
     for (int32_t t : {VNTT_TERRAN_INFANTRY, VNTT_BUG_WARRIOR, VNTT_BUG_TANKER, VNTT_PROJECTILE_FLAME_MANAGER})
       w.RegisterRecorder(t);
     ASSERT_EQ(vnSPRITEDEFS_Register(), 1);

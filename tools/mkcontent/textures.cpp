@@ -156,7 +156,8 @@ bool WriteEffects(const std::string& root) {
       "globule_impact", "mistmiss", "mushstart", "plasma_trail", "plasmaair", "plasmathrower",
       "Rain", "smoke2", "smoky", "spotfire_nofade", "TankerFlame", "LENSGlow", "lemon64",
       "TeleGlow", "muzzlf02", "muzzlf03", "fx_02", "lightcannon"};
-  static constexpr const char* kGlows[] = {"generalglow", "sphere_256c_2", "flare01"};
+  static constexpr const char* kGlows[] = {"generalglow", "sphere_256c_2", "flare01",
+                                           "BlisterBomberExplosion"};
   bool ok = true;
   auto both = [&](const char* name, const Shader& shade) {
     const std::string file = std::string("sprites/effects/") + name;

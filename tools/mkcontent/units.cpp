@@ -228,7 +228,8 @@ void Launchers(VNWRITE_UNITATTR& r) {
 }
 
 // The bug explosion is updated while it fades and blasts what stands within 8 of it; the
-// consort's sparks burn what they reach within 20, every frame.
+// consort's sparks burn what they reach within 20, every frame. The rhino's charge forgets whom it
+// struck on the update and strikes what it meets within 4; the spitting bug lobs within 30.
 void BugWeapons(VNWRITE_UNITATTR& r) {
   if (r.type == VN_UNIT_TYPE_WEAPON_BUGEXPLODE) {
     r.flags |= kUpdate;
@@ -236,6 +237,11 @@ void BugWeapons(VNWRITE_UNITATTR& r) {
   } else if (r.type == VN_UNIT_TYPE_WEAPON_BUGSPARK) {
     r.flags |= kUpdate;
     Damage(r, -2.0f, -1.0f, 20.0f);
+  } else if (r.type == VN_UNIT_TYPE_WEAPON_BUG_RHINOCHARGE) {
+    r.flags |= kUpdate;
+    Damage(r, -40.0f, -20.0f, 4.0f);
+  } else if (r.type == VN_UNIT_TYPE_WEAPON_BUGSPIT_0) {
+    Damage(r, 0.0f, 0.0f, 30.0f);
   }
 }
 
@@ -274,6 +280,7 @@ void FlameWeapons(VNWRITE_UNITATTR& r) {
       {VN_UNIT_TYPE_WEAPON_FLAME_0, kSoldier, 15.0f, 15.0f, -1.5f, -0.5f},
       {VN_UNIT_TYPE_WEAPON_FLAME_1, kSoldier, 18.0f, 18.0f, -2.0f, -0.7f},
       {VN_UNIT_TYPE_WEAPON_TANKERFLAME, 0, 20.0f, 12.0f, -1.5f, -0.5f},
+      {VN_UNIT_TYPE_WEAPON_BUGFART, 0, 14.0f, 10.0f, -1.0f, -0.5f},
   };
   for (const auto& f : kFlames) {
     if (f.type != r.type) continue;

@@ -21,9 +21,11 @@
 #include "effects/ammo.h"
 #include "effects/boltgun.h"
 #include "effects/bugexplode.h"
+#include "effects/bugfart.h"
 #include "effects/bugplasma.h"
 #include "effects/bugspark.h"
 #include "effects/bugspit.h"
+#include "effects/bugspitweapon.h"
 #include "effects/capture.h"
 #include "effects/claw.h"
 #include "effects/flamethrower.h"
@@ -38,6 +40,7 @@
 #include "effects/missile.h"
 #include "effects/missilelauncher.h"
 #include "effects/pairedweapon.h"
+#include "effects/rhinocharge.h"
 #include "effects/psychokinesis.h"
 #include "engine/kernel/tasktypes.h"
 #include "platform/trace.h"
@@ -107,11 +110,11 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     VNTANKERFLAME_CLASSROW,
     VNLARVALSPIT_CLASSROW,
     VNCLAW_CLASSROW,
-    {VNTT_WEAPON_BUG_RHINOCHARGE, nullptr, 128},
+    VNRHINOCHARGE_CLASSROW,
     VNBUGEXPLODE_CLASSROW,
-    {VNTT_WEAPON_BUGFART, nullptr, 120},
+    VNBUGFART_CLASSROW,
     VNBUGSPARK_CLASSROW,
-    {VNTT_WEAPON_BUGSPIT, nullptr, 12},
+    VNBUGSPITWEAPON_CLASSROW,
     VNBUGPLASMA_WEAPON_CLASSROW,
     VNBUGPLASMA_BOLT_CLASSROW,
     VNMISSILE_CLASSROW,

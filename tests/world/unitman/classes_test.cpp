@@ -1,9 +1,12 @@
 // The unit class table: each class of the program registered from its module's row, under the
-// name scripts find it by, and nothing for the classes not in the program.
+// name scripts find it by.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "effects/bugfart.h"
+#include "effects/bugspitweapon.h"
+#include "effects/rhinocharge.h"
 #include "tests/support/support.h"
 #include "terran/harness.h"
 #include "tests/world/support/testworld.h"
@@ -35,6 +38,9 @@ TEST(UnitClassTable, EachClassOfTheProgramIsRegisteredUnderItsName) {
       {VNTT_GATE, vnGATE_Handler, 0, "Gate"},  // a plain task without an instance
       {VNTT_PE_PROP, vnPROP_Handler, SGE_TTF_ALLOC_DATA, ""},
       {VNTT_REVOLVER_PROP, vnTERUNIT_RevolverPropHandler, SGE_TTF_ZERO_DATA, ""},
+      {VNTT_WEAPON_BUG_RHINOCHARGE, vnRHINOCHARGE_Handler, SGE_TTF_ALLOC_DATA, "BugRhinoCharge"},
+      {VNTT_WEAPON_BUGFART, vnBUGFART_Handler, SGE_TTF_ALLOC_DATA, "BugFart"},
+      {VNTT_WEAPON_BUGSPIT, vnBUGSPITWEAPON_Handler, SGE_TTF_ALLOC_DATA, "BugSpitWeapon"},
       // Registered beside the table, as a plain task with the default behaviour.
       {VNTT_TECH_COMBAT_HARNESS, vnTERUNIT_CombatHarnessHandler, SGE_TTF_ALLOC_DATA, ""},
   };
@@ -49,7 +55,6 @@ TEST(UnitClassTable, EachClassOfTheProgramIsRegisteredUnderItsName) {
     }
   }
   EXPECT_EQ(SGE_GetTaskType(VNTT_PE_PROP)->nInstanceSize, static_cast<int32_t>(sizeof(VNPROP)));
-  EXPECT_EQ(SGE_GetTaskType(VNTT_WEAPON_BUGSPIT), nullptr);  // its class is not in the program
 }
 
 TEST(UnitClassTable, AClassTheKernelRefusesIsNamedInTheTrace) {
