@@ -1,18 +1,10 @@
 // The glow-sprite holder.
 #include "effects/effectsprite.h"
 
-#include "effects/effectclass.h"
 #include "effects/flameset.h"
 #include "engine/memory/memblock.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/misscont.h"
 #include "platform/trace.h"
-
-namespace {
-
-constexpr uint32_t kGlowFlags = 0x100ac8;
-
-}  // namespace
 
 int32_t vnEFFECTSPRITE_Create(VNEFFECTSPRITE* holder) {
   if (!holder) return 0;
@@ -33,12 +25,7 @@ void vnEFFECTSPRITE_Show(VNEFFECTSPRITE* holder, const SPW_VECTOR* position, con
   r.vPos = *position;
   r.fWidth = size[0];
   r.fHeight = size[1];
-  SPW_SCENE* scene = vnMISSCONT_GetScene();
-  SPW_SPRITESET* glow = vnEFFECT_GetClass(VNEFFECTSPRITE_CLASS);
-  const SPW_SPRITEPLACE place{position->x, position->y, position->z, 0.0f, {0, 0}, 1.0f};
-  r.pSprite = scene && glow ? SPW_CreateSprite(scene, glow, &place, 0.5f * r.fWidth,
-                                               0.5f * r.fHeight, 1.0f, nullptr, kGlowFlags)
-                            : nullptr;
+  r.pSprite = vnEFFECT_ClassSprite(VNEFFECTSPRITE_CLASS, position, r.fWidth, r.fHeight);
   if (r.pSprite) SPW_SetSpriteUserData(r.pSprite, vnEFFECT_BurnOutSprite, nullptr);
 }
 

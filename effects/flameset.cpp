@@ -12,7 +12,7 @@
 namespace {
 
 constexpr float kNoFade = -1.0f;
-constexpr uint32_t kFlameFlags = 0x100ac8;
+constexpr uint32_t kEffectFlags = 0x100ac8;  // additive and coloured, a looping animation
 constexpr float kShrink = 0.995f;
 constexpr uint32_t kGoneAlpha = 2;
 
@@ -38,6 +38,16 @@ int32_t vnEFFECT_BurnOutSprite(SPW_SPRITE* sprite, void*) {
   if ((sprite->adwColour[0] >> 24) < kGoneAlpha)
     sprite->fFlags = (sprite->fFlags & ~SPW_SPRITE_LOOP) | SPW_SPRITE_DESTROY_AT_END;
   return 1;
+}
+
+SPW_SPRITE* vnEFFECT_ClassSprite(int32_t effectClass, const SPW_VECTOR* position, float width,
+                                 float height) {
+  SPW_SCENE* scene = vnMISSCONT_GetScene();
+  SPW_SPRITESET* set = vnEFFECT_GetClass(effectClass);
+  if (!scene || !set || !position) return nullptr;
+  const SPW_SPRITEPLACE place{position->x, position->y, position->z, 0.0f, {0, 0}, 1.0f};
+  return SPW_CreateSprite(scene, set, &place, 0.5f * width, 0.5f * height, 1.0f, nullptr,
+                          kEffectFlags);
 }
 
 int32_t vnFLAMESET_Create(VNFLAMESET* set, int32_t count) {
@@ -73,12 +83,7 @@ void vnFLAMESET_SetFlame(VNFLAMESET* set, int32_t index, const SPW_VECTOR* posit
   e.vPos = *position;
   e.fWidth = size[0];
   e.fHeight = size[1];
-  SPW_SCENE* scene = vnMISSCONT_GetScene();
-  SPW_SPRITESET* flames = vnEFFECT_GetClass(VNFLAMESET_CLASS);
-  const SPW_SPRITEPLACE place{position->x, position->y, position->z, 0.0f, {0, 0}, 1.0f};
-  e.pSprite = scene && flames ? SPW_CreateSprite(scene, flames, &place, 0.5f * e.fWidth,
-                                                 0.5f * e.fHeight, 1.0f, nullptr, kFlameFlags)
-                              : nullptr;
+  e.pSprite = vnEFFECT_ClassSprite(VNFLAMESET_CLASS, position, e.fWidth, e.fHeight);
   if (e.pSprite) SPW_SetSpriteFrame(e.pSprite, startFrame);
 }
 

@@ -40,6 +40,10 @@ void vnFLAMESET_BurnOut(VNFLAMESET* set);
 void vnFLAMESET_FadeSound(VNFLAMESET* set);
 void vnFLAMESET_Free(VNFLAMESET* set);
 
+// A scenery effect's sprite of the effect class at the position, width by height, animated
+// and looping; null outside a mission.
+SPW_SPRITE* vnEFFECT_ClassSprite(int32_t effectClass, const SPW_VECTOR* position, float width,
+                                 float height);
 // The burn-out of a flame or glow sprite, each frame: colours down by 1, size and height by
 // 0.995, gone once the first corner's alpha is below 2.
 int32_t vnEFFECT_BurnOutSprite(SPW_SPRITE* sprite, void* user);

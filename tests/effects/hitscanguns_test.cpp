@@ -22,6 +22,7 @@
 #include "platform/sound/sound.h"
 #include "shell/options.h"
 #include "shell/sound/sound.h"
+#include "tests/effects/nullsound.h"
 #include "tests/effects/weapon_fixture.h"
 #include "tests/world/dome/effectview.h"
 #include "tests/world/support/testworld.h"
@@ -104,21 +105,10 @@ class Guns : public ::testing::Test {
 
   // Sound on the null output with the effects given loaded.
   void StartSound(std::initializer_list<int32_t> ids) {
-    vnOPTIONS_ApplySound(vnOPTIONS_SetDefaults(vnOPTIONS_Get()));
-    std::map<int32_t, vnSOUNDDEF_ENTRY> tuning;
-    for (int32_t id = 0; id < VN_SOUND_NUM_EFFECTS; ++id) tuning[id] = vnSOUNDDEF_ENTRY{};
-    ASSERT_TRUE(vnWRITE_SoundDef(w.content().path(), tuning));
-    PLAT_SoundSetOutput(PLAT_SoundOutput::Null);
-    ASSERT_EQ(vnSOUND_Init(), 1);
     sound = true;
-    for (int32_t id : ids) {
-      vnWAV_SOUND s;
-      s.rate = 22050;
-      s.samples = vnWRITE_Tone(s.rate, 0.5f, 441.0f, 16000);
-      ASSERT_TRUE(vnWRITE_WavFile(w.content().path(), vnSOUND_GetEffect(id)->pszFile, s)) << id;
-      ASSERT_EQ(vnSOUND_LoadEffect(id), 1) << id;
-    }
+    effecttest::StartNullSound(w.content().path(), ids);
   }
+
 
   // A model with the muzzle node "g" under the name the gun loads for this soldier.
   void WriteModel(int32_t gunType) {

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <map>
 #include <vector>
 
 #include "effects/effectclass.h"
@@ -16,14 +15,11 @@
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
 #include "missions/control/missiontasks.h"
-#include "platform/sound/sound.h"
-#include "shell/options.h"
 #include "shell/sound/sound.h"
 #include "shell/state.h"
+#include "tests/effects/nullsound.h"
 #include "tests/world/dome/effectview.h"
 #include "tests/world/support/testworld.h"
-#include "tools/writers/sounddef_writer.h"
-#include "tools/writers/wav_writer.h"
 
 namespace scenerytest {
 
@@ -73,21 +69,10 @@ class SceneryTest : public ::testing::Test {
 
   // Sound on the null output with the effects given loaded, each a tone of `seconds`.
   void StartSound(std::initializer_list<int32_t> ids, float seconds = 0.5f) {
-    vnOPTIONS_ApplySound(vnOPTIONS_SetDefaults(vnOPTIONS_Get()));
-    std::map<int32_t, vnSOUNDDEF_ENTRY> tuning;
-    for (int32_t id = 0; id < VN_SOUND_NUM_EFFECTS; ++id) tuning[id] = vnSOUNDDEF_ENTRY{};
-    ASSERT_TRUE(vnWRITE_SoundDef(w.content().path(), tuning));
-    PLAT_SoundSetOutput(PLAT_SoundOutput::Null);
-    ASSERT_EQ(vnSOUND_Init(), 1);
     sound = true;
-    for (int32_t id : ids) {
-      vnWAV_SOUND s;
-      s.rate = 22050;
-      s.samples = vnWRITE_Tone(s.rate, seconds, 441.0f, 16000);
-      ASSERT_TRUE(vnWRITE_WavFile(w.content().path(), vnSOUND_GetEffect(id)->pszFile, s)) << id;
-      ASSERT_EQ(vnSOUND_LoadEffect(id), 1) << id;
-    }
+    effecttest::StartNullSound(w.content().path(), ids, seconds);
   }
+
 
   int32_t Sprites() const { return SGE_ListCount(&w.scene()->sprites); }
   std::vector<SPW_SPRITE*> SpritesOf(const SPW_SPRITESET* set) const {
