@@ -120,7 +120,7 @@ TEST_F(LightningTest, TheFlashRisesFrom127To255AndFallsTo0LightingOnlyAboveTheBa
   uint32_t peak = 0;
   for (float t : {1.0f, 0.571f}) Update(t);
   peak = Ambients().back() & 0xFF;
-  EXPECT_GE(peak, 254u);
+  EXPECT_EQ(peak, 255u) << "full white at pi/2 s";
   for (float t : {1.0f, 1.0f, 1.0f}) Update(t);
   const size_t before = Ambients().size();
   Update(0.141f);  // 4.712 s
