@@ -114,7 +114,7 @@ TEST_F(DeadWarriorsTest, ACorpseLiesAtEachWarNodeTurnedOntoTheGroundInTheLastPos
     EXPECT_EQ(slot.fSpeed, 0.0f);
     EXPECT_FLOAT_EQ(slot.fTime, static_cast<float>(slot.ppAnims[0]->dwLength));
   }
-  EXPECT_EQ(tilted, 1) << "one lies on the hillside, one on the flat landing area";
+  EXPECT_EQ(tilted, 2) << "both lie on the hillside";
   // A frame of the world leaves the pose alone.
   const int32_t anim = corpses[0]->pNodes[0].nPrimary;
   const float before = corpses[0]->pSlots[anim].fTime;

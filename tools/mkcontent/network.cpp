@@ -63,11 +63,11 @@ void AddBugNodes(VNWRITE_BSTARNET& net) {
   net.links.push_back({.a = start, .b = end});
 }
 
-// Dead warriors lie at two nodes of their tag named "war": one on the flat landing area, one
-// on the hillside west of it.
+// Dead warriors lie at two nodes of their tag named "war" on the hillside west of the landing
+// area, out of the way of the strike team and of the first view of it.
 void AddDeadWarriorNodes(VNWRITE_BSTARNET& net) {
   constexpr uint32_t kDeadWarrior = 12u << 16;
-  for (const auto& [dx, dy] : {std::pair{10.0f, 12.0f}, std::pair{-46.0f, -8.0f}}) {
+  for (const auto& [dx, dy] : {std::pair{-46.0f, -8.0f}, std::pair{-52.0f, 18.0f}}) {
     const float x = vnMODELS_TERRAIN_PAD_X + dx, y = vnMODELS_TERRAIN_PAD_Y + dy;
     net.nodes.push_back({.id = static_cast<int32_t>(net.nodes.size()) + 1000, .flags = kDeadWarrior,
                          .x = x, .y = y, .z = vnMODELS_TerrainHeight(x, y), .radius = 2,
