@@ -8,6 +8,8 @@
 // - pair A: the fill's: the inner rectangle cut at the level from its left edge, in a colour
 //   from word 5 (level 0) to word 4 (level 1).
 // Colours blend byte by byte, alpha included. Nothing is drawn behind the view's near plane.
+// Word 1 is a colour and bars are drawn untextured: the mission's defaults hold a colour there,
+// the bugs' bars write one, and no message sets the word, so no record carries a texture id.
 struct SPW_DISPLAYNODE;
 struct VNMARKER;
 

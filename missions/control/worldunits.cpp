@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "effects/deadwarriors.h"
 #include "engine/feature/feature.h"
 #include "engine/kernel/tasktypes.h"
 #include "frontend/frontend.h"
@@ -185,6 +186,7 @@ VNUNIT* vnMISSCONT_FindBoundFeatureUnit(const BSTAR_Node* node) {
 void vnMISSCONT_CreateWorldUnits() {
   if (!vnFRONTEND_IsDebugSwitchOn(kSwitchNoUnits) || !vnFRONTEND_IsDebugSwitchOn(kSwitchNoMissionTask))
     vnMISSCONT_CreateSceneryUnits();
+  vnEFFECT_PlaceDeadWarriors();
   vnMISSCONT_CreateNodeUnits();
 }
 

@@ -25,7 +25,7 @@ int32_t vnMISSCONT_CreateNodeUnits();
 // The first of the node's bound feature objects that has a unit of the mission, or null.
 VNUNIT* vnMISSCONT_FindBoundFeatureUnit(const BSTAR_Node* node);
 // At load: the scenery units unless both developer switches "nounits" and "nomissiontask" are
-// on, then the bug holes on the nodes.
+// on, the dead warriors on theirs, then the bug holes on the nodes.
 void vnMISSCONT_CreateWorldUnits();
 // Forgets the bindings (the mission ends).
 void vnMISSCONT_ForgetSceneryUnits();

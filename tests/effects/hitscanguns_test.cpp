@@ -20,6 +20,7 @@
 #include "engine/sprite/sprite.h"
 #include "platform/files.h"
 #include "platform/sound/sound.h"
+#include "shell/options.h"
 #include "shell/sound/sound.h"
 #include "tests/effects/nullsound.h"
 #include "tests/effects/weapon_fixture.h"
@@ -27,6 +28,8 @@
 #include "tests/world/support/testworld.h"
 #include "tools/models/playobjects.h"
 #include "tools/writers/pow_writer.h"
+#include "tools/writers/sounddef_writer.h"
+#include "tools/writers/wav_writer.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
 
@@ -102,9 +105,10 @@ class Guns : public ::testing::Test {
 
   // Sound on the null output with the effects given loaded.
   void StartSound(std::initializer_list<int32_t> ids) {
-    sound = true;  // closed at the end even when a step fails
-    nullsound::Start(w.content().path(), ids);
+    sound = true;
+    effecttest::StartNullSound(w.content().path(), ids);
   }
+
 
   // A model with the muzzle node "g" under the name the gun loads for this soldier.
   void WriteModel(int32_t gunType) {

@@ -1,12 +1,13 @@
 #pragma once
-// Sound on the null output for the effect tests: a sound table of default entries in the content
-// folder and a short tone under each named effect's file, loaded; vnSOUND_Close and
-// PLAT_SoundSetOutput(PLAT_SoundOutput::Auto) undo it.
+// Sound on the null output for effect tests: every effect defined with the default tuning, the
+// given ones written as tones of `seconds` and loaded. The caller closes sound when done
+// (vnSOUND_Close, then PLAT_SoundSetOutput(PLAT_SoundOutput::Auto)).
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "platform/sound/sound.h"
 #include "shell/options.h"
@@ -14,9 +15,10 @@
 #include "tools/writers/sounddef_writer.h"
 #include "tools/writers/wav_writer.h"
 
-namespace nullsound {
+namespace effecttest {
 
-inline void Start(const std::string& root, const std::vector<int32_t>& ids) {
+inline void StartNullSound(const std::string& root, std::initializer_list<int32_t> ids,
+                           float seconds = 0.5f) {
   vnOPTIONS_ApplySound(vnOPTIONS_SetDefaults(vnOPTIONS_Get()));
   std::map<int32_t, vnSOUNDDEF_ENTRY> tuning;
   for (int32_t id = 0; id < VN_SOUND_NUM_EFFECTS; ++id) tuning[id] = vnSOUNDDEF_ENTRY{};
@@ -26,10 +28,10 @@ inline void Start(const std::string& root, const std::vector<int32_t>& ids) {
   for (int32_t id : ids) {
     vnWAV_SOUND s;
     s.rate = 22050;
-    s.samples = vnWRITE_Tone(s.rate, 0.5f, 441.0f, 16000);
+    s.samples = vnWRITE_Tone(s.rate, seconds, 441.0f, 16000);
     ASSERT_TRUE(vnWRITE_WavFile(root, vnSOUND_GetEffect(id)->pszFile, s)) << id;
     ASSERT_EQ(vnSOUND_LoadEffect(id), 1) << id;
   }
 }
 
-}  // namespace nullsound
+}  // namespace effecttest

@@ -62,7 +62,7 @@ class ScriptFxTest : public blasttest::BlastTest {
   void StartSound() {
     std::vector<int32_t> ids{704};
     for (int32_t id = 784; id <= 793; ++id) ids.push_back(id);
-    nullsound::Start(w.content().path(), ids);
+    effecttest::StartNullSound(w.content().path(), ids);
   }
   // Plays of the sounds first .. last so far.
   static int32_t Plays(int32_t first, int32_t last) {

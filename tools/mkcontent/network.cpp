@@ -1,6 +1,8 @@
 // Writes the demo mission's path network.
 #include "tools/mkcontent/network.h"
 
+#include <utility>
+
 #include "platform/trace.h"
 #include "tools/models/terrain.h"
 #include "tools/writers/bstar_writer.h"
@@ -78,6 +80,18 @@ void AddEffectNodes(VNWRITE_BSTARNET& net) {
   net.links.push_back({.a = smoke, .b = fire});
 }
 
+// Dead warriors lie at two nodes of their tag named "war" on the hillside west of the landing
+// area, out of the way of the strike team and of the first view of it.
+void AddDeadWarriorNodes(VNWRITE_BSTARNET& net) {
+  constexpr uint32_t kDeadWarrior = 12u << 16;
+  for (const auto& [dx, dy] : {std::pair{-46.0f, -8.0f}, std::pair{-52.0f, 18.0f}}) {
+    const float x = vnMODELS_TERRAIN_PAD_X + dx, y = vnMODELS_TERRAIN_PAD_Y + dy;
+    net.nodes.push_back({.id = static_cast<int32_t>(net.nodes.size()) + 1000, .flags = kDeadWarrior,
+                         .x = x, .y = y, .z = vnMODELS_TerrainHeight(x, y), .radius = 2,
+                         .bValue = 0, .name = "war", .features = {}});
+  }
+}
+
 // Missiles that fly into the bunker region, the corner south-west of the landing area, away
 // from the bugs' nodes, turn up and back.
 void NameBunker(VNWRITE_BSTARNET& net) {
@@ -146,6 +160,7 @@ bool vnMKCONTENT_Network(const std::string& root) {
   NameBunker(net);
   AddBugNodes(net);
   AddEffectNodes(net);
+  AddDeadWarriorNodes(net);
   if (!vnWRITE_BstarNetwork(root, kMission, net) || !WriteHoleFiles(root)) {
     PLAT_Trace("vnMKCONTENT_Network: the path network of %s could not be written\n", kMission);
     return false;

@@ -155,7 +155,8 @@ bool WriteEffects(const std::string& root) {
       "bloodGroundSplatO", "Cons_lightningDest", "Dust", "globule",
       "globule_impact", "mistmiss", "mushstart", "plasma_trail", "plasmaair", "plasmathrower",
       "Rain", "smoke2", "smoky", "spotfire_nofade", "TankerFlame", "LENSGlow", "lemon64",
-      "TeleGlow", "muzzlf02", "muzzlf03", "fx_02", "lightcannon"};
+      "TeleGlow", "muzzlf02", "muzzlf03", "fx_02", "lightcannon", "LIGHTING1", "LIGHTING2",
+      "LIGHTING3"};
   static constexpr const char* kGlows[] = {"generalglow", "sphere_256c_2", "flare01",
                                            "BlisterBomberExplosion"};
   bool ok = true;

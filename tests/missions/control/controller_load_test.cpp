@@ -10,6 +10,8 @@
 
 #include "effects/nodeeffects.h"
 #include "effects/particlejet.h"
+#include "effects/deadwarriors.h"
+#include "engine/dobject/dobject.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/tess/tess.h"
 #include "frontend/frontend.h"
@@ -239,6 +241,37 @@ TEST_F(LoadedMission, TheNetworksEffectNodesBecomeEmittersAtStart) {
     EXPECT_FLOAT_EQ(r.vPos.z, cases[i].from->vCentre.z) << cases[i].effect;
     EXPECT_FLOAT_EQ(r.vCorner.x, cases[i].to->vCentre.x) << cases[i].effect;
   }
+}
+
+// Dead warriors lie at the mission's war nodes once it has loaded, frozen in their pose.
+TEST_F(LoadedMission, DeadWarriorsLieAtTheMissionsWarNodesOnceItHasLoaded) {
+  // The program's object type table, as the engine makes it at start.
+  ASSERT_EQ(SPW_ResetObjectTypes(), 1);
+  struct Release {
+    ~Release() {
+      if (vnMISSCONT_GetTask()) SGE_Send(vnMISSCONT_GetTask(), SGM_TASK_DESTROY, 0, 0);
+      SGE_DispatchMessages();
+      SPW_ReleaseObjectTypes();
+    }
+  } release;
+  ASSERT_NE(Load(), nullptr);
+  int32_t slot = SPW_NO_OBJECT_TYPE;
+  ASSERT_TRUE(SPW_FindObjectType("cwarm", &slot));
+  SPW_SCENE* scene = vnMISSCONT_GetScene();
+  ASSERT_NE(scene, nullptr);
+  int32_t nodes = 0;
+  for (BSTAR_Node* node = BSTAR_FindNodeByTag(BSTAR_CurrentNetwork, VNDEADWARRIOR_NODE_TAG); node;
+       node = BSTAR_NextNodeByTag(BSTAR_CurrentNetwork, node)) {
+    ++nodes;
+    int32_t corpses = 0;
+    for (SGE_DLLNODE* n = SGE_ListFirst(&scene->dobjects); n; n = SGE_ListNext(&scene->dobjects, n)) {
+      const auto* o = reinterpret_cast<const SPW_DOBJECT*>(n);
+      corpses += o->nType == slot && (o->fFlags & SPW_DOBJ_NOT_ANIMATED) &&
+                 SPW_VecDist(&o->t.vPos, &node->vCentre) < 1e-3f;
+    }
+    EXPECT_EQ(corpses, 1) << node->szName;
+  }
+  EXPECT_EQ(nodes, 2);
 }
 
 // The progress the loading screen showed at each frame drawn while the mission loaded.

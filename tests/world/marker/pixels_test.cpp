@@ -27,6 +27,19 @@ class MarkerPixelsTest : public attachtest::PixelView {
     StopView();
   }
 
+  // Straight ahead at 10, so that the bar's centre lands on the display's centre (320, 240):
+  // outer 60 by 12 pixels each way, middle 56 by 8, inner 52 by 4.
+  VNMARKER* AddBar() {
+    const SPW_VECTOR at{0, 0, -10};
+    VNMARKER* m = vnMARK_Send2579(&at, 0);
+    if (!m) return nullptr;
+    const float outer[2] = {60, 12}, middle[2] = {56, 8}, inner[2] = {52, 4};
+    SGE_Send(task, SGM_MARK_PAIR_C, SGE_PtrParam(m), SGE_PtrParam(outer));
+    SGE_Send(task, SGM_MARK_PAIR_B, SGE_PtrParam(m), SGE_PtrParam(middle));
+    SGE_Send(task, SGM_MARK_PAIR_A, SGE_PtrParam(m), SGE_PtrParam(inner));
+    return m;
+  }
+
   void NextFrame() {
     ASSERT_EQ(SPPD_BeginScene(&display), SPPD_OK);
     SPW_RenderDisplays();
@@ -40,13 +53,8 @@ class MarkerPixelsTest : public attachtest::PixelView {
 
 TEST_F(MarkerPixelsTest, AStatusBarIsFilledToItsLevel) {
   // Straight ahead at 10: the bar's centre lands on the display's centre (320, 240).
-  const SPW_VECTOR at{0, 0, -10};
-  VNMARKER* m = vnMARK_Send2579(&at, 0);
+  VNMARKER* m = AddBar();
   ASSERT_NE(m, nullptr);
-  const float outer[2] = {60, 12}, middle[2] = {56, 8}, inner[2] = {52, 4};
-  SGE_Send(task, SGM_MARK_PAIR_C, SGE_PtrParam(m), SGE_PtrParam(outer));
-  SGE_Send(task, SGM_MARK_PAIR_B, SGE_PtrParam(m), SGE_PtrParam(middle));
-  SGE_Send(task, SGM_MARK_PAIR_A, SGE_PtrParam(m), SGE_PtrParam(inner));
   vnMARK_Send2581(m, 0.25f);
   NextFrame();
   // The fill runs from 268 to 268 + 104 / 4 = 294, a quarter of the way from red to green.
@@ -72,6 +80,33 @@ TEST_F(MarkerPixelsTest, AStatusBarIsFilledToItsLevel) {
   NextFrame();
   EXPECT_TRUE(Near(Pixel(320, 240), kBlack));
   EXPECT_TRUE(Near(Pixel(320, 250), kBlack));
+}
+
+// An empty bar shows no fill at all, the middle in its empty colour (word 3); a full one fills
+// the inner rectangle edge to edge in word 4, the middle in its full colour (word 2).
+TEST_F(MarkerPixelsTest, ABarFilledTo0ShowsNoFillAndTo1FillsItsInnerRectangle) {
+  VNMARKER* m = AddBar();
+  ASSERT_NE(m, nullptr);
+  const int32_t white = static_cast<int32_t>(kWhite);
+  SGE_Send(task, SGM_MARK_LOOK2, SGE_PtrParam(m), SGE_PtrParam(&white));
+  const struct {
+    float level;
+    uint32_t fill, middle;
+  } cases[] = {{0.0f, kGrey, kGrey}, {1.0f, kGreen, kWhite}};
+  for (const auto& c : cases) {
+    vnMARK_Send2581(m, c.level);
+    NextFrame();
+    // The inner rectangle runs from 268 to 372, the middle from 264 to 376, the frame beyond.
+    const struct {
+      int x, y;
+      uint32_t colour;
+    } points[] = {{270, 240, c.fill},   {320, 240, c.fill},   {370, 240, c.fill},
+                  {374, 240, c.middle}, {320, 246, c.middle}, {266, 240, c.middle},
+                  {320, 250, kBlue},    {378, 240, kBlue},    {384, 240, kBlack}};
+    for (const auto& p : points)
+      EXPECT_TRUE(Near(Pixel(p.x, p.y), p.colour, 4))
+          << "level " << c.level << " at " << p.x << "," << p.y << ": " << std::hex << Pixel(p.x, p.y);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,116 @@
+// Lightning strikes and their flash of the terrain's ambient light.
+#include "effects/lightning.h"
+
+#include <cmath>
+
+#include "effects/ambient.h"
+#include "engine/dobject/dobject.h"
+#include "engine/kernel/frametime.h"
+#include "engine/object/object.h"
+#include "engine/scene/scene.h"
+#include "engine/sprite/sprite.h"
+#include "missions/control/effecttexture.h"
+#include "missions/control/misscont.h"
+#include "missions/control/missiontasks.h"
+#include "platform/clock.h"
+#include "platform/random.h"
+#include "platform/trace.h"
+#include "shell/state.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr const char* kBoltTextures[VNLIGHTNING_BOLTS] = {
+    "sprites/effects/LIGHTING1.ppm", "sprites/effects/LIGHTING2.ppm",
+    "sprites/effects/LIGHTING3.ppm"};
+constexpr float kStrikeDistance = 300.0f;
+constexpr int32_t kStrikeSpread = 50;
+constexpr float kLightRadius = 30.0f;
+constexpr uint32_t kLightColour = 0xff647dffu;
+constexpr uint32_t kLightValue = 1;
+constexpr float kBoltRaise = 25.0f;
+constexpr float kBoltWidth = 15.0f;
+constexpr float kBoltHeight = 50.0f;
+constexpr uint32_t kBoltFlags = 0x100ac8;
+constexpr uint32_t kOpaque = 0xff000000u;
+
+void SetAmbient(uint32_t grey) {
+  SPPD_DRIVERTABLE* drv = vnMAIN_GetDriver();
+  if (drv && drv->SPPD_SetTerrainAmbientColour)
+    drv->SPPD_SetTerrainAmbientColour(kOpaque | grey << 16 | grey << 8 | grey);
+}
+
+// The bolt leaves the scene on its next frame.
+int32_t EndBolt(SPW_SPRITE* sprite, void*) {
+  sprite->fFlags = (sprite->fFlags & ~SPW_SPRITE_LOOP) | SPW_SPRITE_DESTROY_AT_END;
+  return 1;
+}
+
+float Distance() { return kStrikeDistance + static_cast<float>(PLAT_Rand() % kStrikeSpread); }
+
+}  // namespace
+
+void vnLIGHTNING_Create(VNLIGHTNING* l) {
+  if (!l) return;
+  *l = VNLIGHTNING{};
+  l->fElapsed = kPi / 2.0f;
+  const SPW_UV origin{0.0f, 0.0f}, size{1.0f, 1.0f}, frame{1.0f, 1.0f};
+  for (int32_t i = 0; i < VNLIGHTNING_BOLTS; ++i)
+    l->apSets[i] = SPW_CreateSpriteSet(vnMISSCONT_GetEffectTextureID(kBoltTextures[i]),
+                                       VNLIGHTNING_SET_ID, &origin, &size, &frame, &frame, 1.0f);
+}
+
+SPW_SPRITE* vnLIGHTNING_Strike(VNLIGHTNING* l) {
+  if (!l) return nullptr;
+  l->fElapsed = 0.0f;
+  SPW_SPRITESET* set = l->apSets[PLAT_Rand() % VNLIGHTNING_BOLTS];
+  const float angle = static_cast<float>(PLAT_Rand()) * 2.0f * kPi / 32767.0f;
+  const SPW_DOBJECT* eye = vnMISSCONT_GetCameraDObject();
+  const SPW_VECTOR from = eye ? eye->t.vPos : SPW_VECTOR{};
+  const float dx = std::cos(angle) * Distance();
+  const float dy = std::sin(angle) * Distance();
+  SPW_VECTOR ground{from.x + dx, from.y + dy, 0.0f};
+  vnEFFECT_DropPointToSurface(&ground);
+  SPW_SCENE* scene = vnMISSCONT_GetScene();
+  if (l->pLight) SPW_FreeLight(l->pLight);
+  l->pLight = SPW_CreateLight(scene, &ground, kLightRadius, kLightColour, kLightValue, 0);
+  l->afBoltPos[0] = ground.x;
+  l->afBoltPos[1] = ground.y;
+  l->afBoltPos[2] = ground.z + kBoltRaise;
+  l->fBoltWidth = kBoltWidth;
+  l->fBoltHeight = kBoltHeight;
+  const SPW_SPRITEPLACE place{l->afBoltPos[0], l->afBoltPos[1], l->afBoltPos[2], 0.0f, {0, 0}, 1.0f};
+  l->pBolt = scene && set ? SPW_CreateSprite(scene, set, &place, 0.5f * kBoltWidth,
+                                             0.5f * kBoltHeight, 1.0f, nullptr, kBoltFlags)
+                          : nullptr;
+  l->bActive = 1;
+  return l->pBolt;
+}
+
+void vnLIGHTNING_Update(VNLIGHTNING* l) {
+  if (!l || !l->bActive) return;
+  l->fElapsed += SGE_GetFrameDelta();
+  const auto grey = static_cast<uint32_t>((std::sin(l->fElapsed) + 1.0f) / 2.0f * 255.0f);
+  if (grey > l->byBaseGrey) SetAmbient(grey);
+}
+
+void vnLIGHTNING_Stop(VNLIGHTNING* l) {
+  if (!l || !l->bActive) return;
+  l->bActive = 0;
+  l->fElapsed = 0.0f;
+  PLAT_Trace("LIGHTNING: strike stopped at %u ms\n", PLAT_TimeMs());
+  if (l->pLight) SPW_FreeLight(l->pLight);
+  l->pLight = nullptr;
+  SetAmbient(l->byBaseGrey);
+  if (l->pBolt) SPW_SetSpriteUserData(l->pBolt, EndBolt, nullptr);
+  l->pBolt = nullptr;
+}
+
+void vnLIGHTNING_Free(VNLIGHTNING* l) {
+  if (!l) return;
+  vnLIGHTNING_Stop(l);
+  for (SPW_SPRITESET*& set : l->apSets) {
+    if (set) SPW_FreeSpriteSet(set);
+    set = nullptr;
+  }
+}
