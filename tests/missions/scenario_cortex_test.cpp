@@ -254,7 +254,9 @@ TEST_F(CortexScenario, TheLoneMistSoldierDrawsASwarmShootsTheCortexDownAndItsCha
     }
   };
   frameMs = kFrameMs;
-  ASSERT_TRUE(Select(mist)) << "no click selected the Mist soldier";
+  if (!(mist->dwFlags & VNUNIT_F_SELECTED)) {
+    ASSERT_TRUE(Select(mist)) << "no click selected the Mist soldier";
+  }
   WalkTowards(mist, {landed.x + 30.0f, landed.y - 40.0f, landed.z}, look);
   ASSERT_TRUE(alive()) << "the Mist soldier fell";
   frameMs = 100;
