@@ -143,6 +143,9 @@ void SniperAim(VNMIST* self, SGE_PARAM dx, SGE_PARAM dy) {
   const auto* zoom = SGE_Ask<const float>(self->sniperItem->pController, SGM_SNIPER_ZOOM, 0, 0);
   const float k = (zoom ? *zoom : 1.0f) * VNMIST_AIM_STEPS;
   if (!(k > 0.0f)) return;
+  // The angles turn the torso only while it is the model's override node, which a soldier who
+  // never aimed in a fight has not made it yet.
+  s->model->nOverrideNode = s->torsoNode;
   SPW_VECTOR& aim = s->model->vOverrideAngles;
   aim.x = std::fmax(-s->aimPitchLimit, std::fmin(s->aimPitchLimit, aim.x + dy / k));
   aim.z -= dx / k;

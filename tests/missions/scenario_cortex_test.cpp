@@ -6,8 +6,11 @@
 #include "creatures/patrolzone.h"
 #include "creatures/plasma.h"
 #include "creatures/tanker.h"
+#include "effects/sniper.h"
+#include "effects/weapon.h"
 #include "terran/behave.h"
 #include "terran/handler.h"
+#include "terran/mist.h"
 #include "terran/psychic.h"
 #include "terran/terunit.h"
 #include "tests/missions/scenario_fixture.h"
@@ -17,6 +20,8 @@
 namespace {
 
 using namespace vnscenario;
+
+constexpr int32_t kSnipeKey = 49;  // N: the panel's snipe button
 
 class CortexScenario : public Scenario {
  protected:
@@ -28,6 +33,53 @@ class CortexScenario : public Scenario {
     for (const Soldier& s : StrikeTeam())
       if (s.unit->nType == type) return s.unit;
     return nullptr;
+  }
+  // A click on a soldier as a player makes it, again when a bug or soldier moving past took it.
+  bool Select(VNUNIT* soldier) {
+    Pixel at{};
+    for (int32_t attempt = 0; attempt < 20; ++attempt) {
+      if (Hover(soldier, &at)) ClickAt(at);
+      if (soldier->dwFlags & VNUNIT_F_SELECTED) return true;
+      Frames(5);
+    }
+    return false;
+  }
+  // The selected soldier walks towards a point in legs of "M" and a click on the ground.
+  // `each` looks at the world after every frame of the walk.
+  template <typename Each>
+  void WalkTowards(const VNUNIT* soldier, const SPW_VECTOR& goal, Each each) {
+    for (int32_t leg = 0; leg < 5 && std::hypot(soldier->vPos.x - goal.x, soldier->vPos.y - goal.y) > 3.0f; ++leg) {
+      Tap(kMKey);
+      SPW_VECTOR clicked{};
+      if (!ClickGroundTowards(soldier->vPos, goal, &clicked)) break;
+      for (int32_t i = 0; i < 40 && !HasFatalFailure(); ++i) {
+        Frame();
+        each();
+      }
+    }
+  }
+  // One frame of the player's pointer in the sniper view: it steers the barrel towards the point
+  // (the pointer's steps over the rifle's zoom are the turn in radians), or clicks once the
+  // crosshair holds the unit and the rifle is ready again.
+  void SnipeStep(const VNSNIPER* sniper, const VNUNIT* unit, const SPW_VECTOR& point) {
+    SPW_VECTOR muzzle{}, axis{};
+    const float interval = 1.0f / vnUNIT_AttrFloat(sniper->pUnit, VNWEAPON_ATTR_RATE);
+    if (sniper->dwTrackedId == unit->dwId && sniper->fSinceShot >= interval) {
+      Buttons(KOINPUT_MOUSE_LEFT);
+      Buttons(0);
+      return;
+    }
+    if (!vnWEAPON_GetMuzzle(sniper->pObject, &muzzle, &axis)) return Frame();
+    const float yaw = std::remainder(std::atan2(point.y - muzzle.y, point.x - muzzle.x) -
+                                         std::atan2(axis.y, axis.x), 2.0f * SPW_PI);
+    const float pitch =
+        std::atan2(point.z - muzzle.z, std::hypot(point.x - muzzle.x, point.y - muzzle.y)) -
+        std::atan2(axis.z, std::hypot(axis.x, axis.y));
+    const float steps = sniper->fZoom * VNMIST_AIM_STEPS;
+    const auto clamp = [](float v) { return static_cast<int32_t>(std::lround(std::fmax(-300.0f, std::fmin(300.0f, v)))); };
+    // Rightwards turns the barrel clockwise; down on the mouse raises it.
+    PLAT_InputInjectMouse(clamp(-yaw * steps), clamp(-pitch * steps), 0, buttons);
+    Frame();
   }
   // The Cortex the mission's hole sent out, or null.
   static VNBUG_CORTEX* Cortex(VNBUGHOLE* hole) {
@@ -50,7 +102,7 @@ bool SwarmType(int32_t type) {
 // platoon: rifles, a marine, a command and a scout suit, the engineer, the Mist soldier and the
 // psychic. The Cortex's hole sends out the Cortex, far beyond the soldiers' reach; the swarm holes
 // fill their zones with their own bugs and a worker each. On its first 10 s timer the Cortex takes
-// the lead of the zones of all three holes and weighs the landed strike team as its threat; with
+// the lead of the zones of all four holes and weighs the landed strike team as its threat; with
 // its own zone quiet it sends no swarm yet.
 TEST_F(CortexScenario, TheCortexLeadsTheZonesOfTheHolesAndWeighsThePlatoonAsItsThreat) {
   ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0; }, 200));
@@ -58,7 +110,7 @@ TEST_F(CortexScenario, TheCortexLeadsTheZonesOfTheHolesAndWeighsThePlatoonAsItsT
   ASSERT_TRUE(FramesUntil([] { return !vnMAIN_IsPaused(); }, 200));
   VNUNITMAN_BUGHOLES holes{};
   vnUNITMAN_CollectBugHoles(&holes);
-  EXPECT_EQ(holes.nCount, 3);
+  EXPECT_EQ(holes.nCount, 4);
   VNBUGHOLE* home = HoleOn(VNMKCONTENT_CORTEX_HOLE);
   VNBUGHOLE* swarms[] = {HoleOn(VNMKCONTENT_SWARM_HOLE_WEST), HoleOn(VNMKCONTENT_SWARM_HOLE_EAST)};
   ASSERT_NE(home, nullptr);
@@ -87,12 +139,14 @@ TEST_F(CortexScenario, TheCortexLeadsTheZonesOfTheHolesAndWeighsThePlatoonAsItsT
   auto leads = [&] {
     const VNUNIT* u = vnUNITMAN_GetUnit(id);
     const VNBUG_CORTEX* c = u && u->pController ? SGE_TaskData<VNBUG_CORTEX>(u->pController) : nullptr;
-    return c && c->zoneCount == 3 && c->bestThreat;
+    return c && c->zoneCount == 4 && c->bestThreat;
   };
   ASSERT_TRUE(FramesUntil(leads, 120)) << "the Cortex took no lead on its timer";
   const VNBUG_CORTEX* c = SGE_TaskData<VNBUG_CORTEX>(cortex->pController);
   std::set<const VNPATROLZONE*> led(c->zones, c->zones + c->zoneCount);
   EXPECT_EQ(led.count(home->pPatrolZone), 1u);
+  ASSERT_NE(HoleOn(VNMKCONTENT_GUARD_HOLE), nullptr);
+  EXPECT_EQ(led.count(HoleOn(VNMKCONTENT_GUARD_HOLE)->pPatrolZone), 1u);
   for (const VNBUGHOLE* hole : swarms) {
     EXPECT_EQ(led.count(hole->pPatrolZone), 1u) << "a swarm hole's zone is not led";
     EXPECT_EQ(hole->pPatrolZone->dwLeaderId, id);
@@ -115,93 +169,192 @@ TEST_F(CortexScenario, TheCortexLeadsTheZonesOfTheHolesAndWeighsThePlatoonAsItsT
 }
 
 
-// The units of the Cortex's own zone and of its swarms' zones.
-std::vector<uint32_t> Followers(const VNBUG_CORTEX* c) {
-  std::vector<uint32_t> ids;
-  auto add = [&](const VNPATROLZONE* zone) {
-    if (zone) ids.insert(ids.end(), zone->adwMembers, zone->adwMembers + zone->nMembers);
-  };
-  add(c->ownZone);
-  for (const VNCORTEX_SWARM* swarm : SGE_ListRecords<VNCORTEX_SWARM>(&c->swarms)) add(swarm->zone);
-  return ids;
-}
-
-// The Mist soldier comes with her type's sniper rifle, which fires only from its scope, and the
-// platoon's rifle beside it. The player walks her alone north, beyond the reach of the team left
-// at the landing area, to within reach of the Cortex: its chariots see her, its own zone is
-// alerted and it starts a swarm against its threat. She holds the rifle (what the panel's weapon
-// button asks for, if her own choice has not made it so) and shoots the Cortex down; the kill is
-// hers, its last orders send the chariots of its own zone home to its hole, and the hole counts it
-// off as it goes.
+// The Cortex stands out of its hole by the guard hole, whose warriors' zone is now the registered
+// zone nearest it. The player walks the Mist soldier alone north until its chariots see her: its
+// own zone is alerted and it starts a swarm against its threat, the team at the landing area. She
+// walks back south-east of the team. The swarm fills from the guard hole's zone, binding its
+// recruits to the Cortex with no home of their own, and its zone stands out from the Cortex
+// towards the team. From there she raises her sniper rifle's scope ("N"), steers it onto the
+// Cortex with the mouse and fires with the left button: the kill is hers and worth 250 points.
+// Its last orders unbind the swarm and send it and the chariots of its own zone to its nearest
+// open hole, and they walk back to it; its own hole counts it off as it goes.
 TEST_F(CortexScenario, TheLoneMistSoldierDrawsASwarmShootsTheCortexDownAndItsChariotsAreSentHome) {
   PlayMission();
   VNBUGHOLE* home = HoleOn(VNMKCONTENT_CORTEX_HOLE);
+  VNBUGHOLE* guard = HoleOn(VNMKCONTENT_GUARD_HOLE);
   ASSERT_NE(home, nullptr);
-  VNUNIT* mist = nullptr;
-  for (const Soldier& s : StrikeTeam())
-    if (s.unit->nType == VN_UNIT_TYPE_TERRAN_MIST_FEM) mist = s.unit;
+  ASSERT_NE(guard, nullptr);
+  VNUNIT* mist = SoldierOfType(VN_UNIT_TYPE_TERRAN_MIST_FEM);
   ASSERT_NE(mist, nullptr);
+  const uint32_t mistId = mist->dwId;
+  const SPW_VECTOR landed = mist->vPos;
+  auto alive = [&] { return vnUNITMAN_GetUnit(mistId) == mist && vnUNIT_AttrFloat(mist, VN_ATTR_HEALTH) > 0.0f; };
+  // The registered zone nearest the Cortex, the one its swarms recruit from.
+  auto nearestZone = [](const VNBUG_CORTEX* c) {
+    const VNPATROLZONE* best = nullptr;
+    for (int32_t i = 0; i < c->zoneCount; ++i)
+      if (!best || SPW_VecDistSq(&c->zones[i]->vCentre, &c->ai.unit->vPos) <
+                       SPW_VecDistSq(&best->vCentre, &c->ai.unit->vPos))
+        best = c->zones[i];
+    return best;
+  };
+  VNBUGHOLE* swarmHoles[] = {HoleOn(VNMKCONTENT_SWARM_HOLE_WEST), HoleOn(VNMKCONTENT_SWARM_HOLE_EAST)};
+  for (VNBUGHOLE* hole : swarmHoles) ASSERT_NE(hole, nullptr);
+  // The bugs seen in the guard hole's zone and in the swarm holes' zones.
+  std::set<uint32_t> guards, others;
+  auto lookZones = [&] {
+    if (const VNPATROLZONE* zone = guard->pPatrolZone)
+      guards.insert(zone->adwMembers, zone->adwMembers + zone->nMembers);
+    for (const VNBUGHOLE* hole : swarmHoles)
+      if (const VNPATROLZONE* zone = hole->pPatrolZone)
+        others.insert(zone->adwMembers, zone->adwMembers + zone->nMembers);
+  };
   frameMs = 100;
-  ASSERT_TRUE(FramesUntil([&] { return Cortex(home) != nullptr; }, 50));
-  const uint32_t id = Cortex(home)->ai.unit->dwId;
-  const SPW_VECTOR cortexAt = Cortex(home)->ai.unit->vPos;
+  ASSERT_TRUE(FramesUntil([&] { lookZones(); return Cortex(home) && Cortex(home)->zoneCount == 4 &&
+                                       nearestZone(Cortex(home)) == guard->pPatrolZone; }, 200))
+      << "the guard hole's zone is not the one nearest the Cortex";
+  VNUNIT* cortex = Cortex(home)->ai.unit;
+  const uint32_t id = cortex->dwId;
+  const VNBUG_CORTEX* c = SGE_TaskData<VNBUG_CORTEX>(cortex->pController);
 
   frameMs = kFrameMs;
   for (int32_t i = 0; i < 3; ++i) Tap(kZoomOutKey);
-  Pixel at{};
-  ASSERT_TRUE(Hover(mist, &at)) << "the Mist soldier is not in view";
-  ClickAt(at);
-  const SPW_VECTOR goal{cortexAt.x, cortexAt.y - 30.0f, cortexAt.z};
-  for (int32_t leg = 0; leg < 5 && std::hypot(mist->vPos.x - goal.x, mist->vPos.y - goal.y) > 3.0f; ++leg) {
-    Tap(kMKey);
-    SPW_VECTOR clicked{};
-    if (!ClickGroundTowards(mist->vPos, goal, &clicked)) break;
-    Frames(40);
-  }
-
-  // Within reach of its chariots she alerts its own zone; with the landed team weighed as its
-  // threat it starts a swarm.
+  ASSERT_TRUE(Select(mist)) << "no click selected the Mist soldier";
+  WalkTowards(mist, {landed.x + 3.0f, cortex->vPos.y - 55.0f, cortex->vPos.z}, lookZones);
   frameMs = 100;
-  const VNBUG_CORTEX* c = SGE_TaskData<VNBUG_CORTEX>(vnUNITMAN_GetUnit(id)->pController);
-  ASSERT_TRUE(FramesUntil([&] { return SGE_ListCount(&c->swarms) == 1; }, 150))
+  ASSERT_TRUE(FramesUntil([&] { lookZones(); return SGE_ListCount(&c->swarms) == 1; }, 100))
       << "no swarm; its own zone " << (c->flags & VNBUG_CORTEX_F_ZONE_ALERTED ? "alerted" : "quiet");
   EXPECT_NE(c->flags & VNBUG_CORTEX_F_ZONE_ALERTED, 0u);
 
-  // What the panel's weapon button sends.
-  const VNUNIT* rifle = vnTERUNIT_FindItem(mist, VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0, 1);
-  ASSERT_NE(rifle, nullptr) << "the platoon's rifle did not come with her";
-  vnUNITMAN_SendToUnit(mist->dwId, SGM_UNIT_TAKE_WEAPON, VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0, 1);
-  ASSERT_TRUE(FramesUntil([&] { return vnTERUNIT_CurrentItem(mist) == rifle; }, 30))
-      << "she holds " << (vnTERUNIT_CurrentItem(mist) ? vnTERUNIT_CurrentItem(mist)->nType : -1);
-
-  // Followers seen while it lived; its death.
-  std::vector<uint32_t> followers, homesBefore;
-  auto dead = [&] {
+  // What the swarm and its zone were seen to hold while the Cortex lived.
+  std::set<uint32_t> recruits, homed, unbound;
+  std::vector<uint32_t> chariots, swarmed;
+  float zoneAhead = 0.0f;  // how much nearer the threat than the Cortex its zone stood, at most
+  float threatOff = 1e9f;  // how near the landing area its threat came
+  auto look = [&] {
+    lookZones();
     const VNUNIT* u = vnUNITMAN_GetUnit(id);
-    if (u && vnUNIT_AttrFloat(u, VN_ATTR_HEALTH) > 0.0f) {
-      followers = Followers(SGE_TaskData<VNBUG_CORTEX>(u->pController));
-      homesBefore.clear();
-      for (uint32_t f : followers)
-        homesBefore.push_back(static_cast<uint32_t>(vnUNITMAN_SendToUnit(f, SGM_BUG_GET_HOME_HOLE, 0, 0)));
-      return false;
+    if (!u || vnUNIT_AttrFloat(u, VN_ATTR_HEALTH) <= 0.0f) return;
+    chariots.assign(c->ownZone->adwMembers, c->ownZone->adwMembers + c->ownZone->nMembers);
+    swarmed.clear();
+    if (c->bestThreat)
+      threatOff = std::fmin(threatOff, std::hypot(c->bestThreat->centre.x - landed.x, c->bestThreat->centre.y - landed.y));
+    for (const VNCORTEX_SWARM* swarm : SGE_ListRecords<VNCORTEX_SWARM>(&c->swarms)) {
+      swarmed.insert(swarmed.end(), swarm->zone->adwMembers, swarm->zone->adwMembers + swarm->zone->nMembers);
+      if (c->bestThreat)
+        zoneAhead = std::fmax(zoneAhead, SPW_VecDist(&u->vPos, &c->bestThreat->centre) -
+                                             SPW_VecDist(&swarm->zone->vCentre, &c->bestThreat->centre));
     }
-    return true;
+    recruits.insert(swarmed.begin(), swarmed.end());
+    for (uint32_t f : swarmed) {
+      if (vnUNITMAN_SendToUnit(f, SGM_BUG_GET_HOME_HOLE, 0, 0)) homed.insert(f);
+      const VNUNIT* bug = vnUNITMAN_GetUnit(f);
+      const VNBUG_AI* ai = bug && bug->pController ? SGE_TaskData<VNBUG_AI>(bug->pController) : nullptr;
+      if (ai && ai->commander != id) unbound.insert(f);
+    }
   };
-  ASSERT_TRUE(FramesUntil(dead, 600)) << "the Mist soldier at " << SPW_VecDist(&mist->vPos, &cortexAt)
-                                      << " did not bring the Cortex down";
-  // Her totals: [4] kills, [6] hits.
+  frameMs = kFrameMs;
+  if (!(mist->dwFlags & VNUNIT_F_SELECTED)) {
+    ASSERT_TRUE(Select(mist)) << "no click selected the Mist soldier";
+  }
+  WalkTowards(mist, {landed.x + 30.0f, landed.y - 40.0f, landed.z}, look);
+  ASSERT_TRUE(alive()) << "the Mist soldier fell";
+  frameMs = 100;
+  EXPECT_TRUE(FramesUntil([&] { look(); return recruits.size() >= static_cast<size_t>(VNCORTEX_SWARM_SIZE); }, 100))
+      << "the swarm took " << recruits.size();
+
+  // The player's sniper view: "N", the mouse and its left button.
+  const VNUNIT* sniperRifle = vnTERUNIT_FindItem(mist, VN_UNIT_TYPE_WEAPON_SNIPER, 1);
+  ASSERT_NE(sniperRifle, nullptr) << "she carries no sniper rifle";
+  const VNSNIPER* sniper = SGE_TaskData<VNSNIPER>(sniperRifle->pController);
+  frameMs = kFrameMs;
+  if (!(mist->dwFlags & VNUNIT_F_SELECTED)) {
+    ASSERT_TRUE(Select(mist)) << "no click selected the Mist soldier";
+  }
+  Tap(kSnipeKey);
+  ASSERT_TRUE(FramesUntil([&] { return sniper->bScopeOn != 0; }, 10)) << "the scope did not come up";
   const auto* totals = SGE_Ask<const int32_t>(mist->pController, SGM_TERUNIT_GET_TOTALS, 0, 0);
   ASSERT_NE(totals, nullptr);
-  EXPECT_EQ(totals[4], 1) << "the kill is not hers";
-  EXPECT_GT(totals[6], 0);
-  // Its chariots had no home of their own; its last orders give them its nearest open hole.
-  ASSERT_EQ(followers.size(), static_cast<size_t>(VNCORTEX_CHARIOTS)) << "its own zone was not full";
-  for (size_t k = 0; k < followers.size(); ++k) {
-    EXPECT_EQ(homesBefore[k], 0u) << "chariot " << followers[k];
-    EXPECT_EQ(vnUNITMAN_SendToUnit(followers[k], SGM_BUG_GET_HOME_HOLE, 0, 0),
-              static_cast<SGE_RESULT>(home->pUnit->dwId))
-        << "chariot " << followers[k] << " was not sent home";
+  // Her totals: [4] kills, [5] points, [6] hits; as they stood before the shot that killed it.
+  int32_t kills = totals[4], points = totals[5];
+  frameMs = 100;
+  const float distance = SPW_VecDist(&mist->vPos, &cortex->vPos);
+  for (int32_t i = 0; i < 300 && alive(); ++i) {
+    look();
+    const VNUNIT* u = vnUNITMAN_GetUnit(id);
+    if (!u || vnUNIT_AttrFloat(u, VN_ATTR_HEALTH) <= 0.0f) break;
+    kills = totals[4];
+    points = totals[5];
+    SnipeStep(sniper, cortex, {cortex->vPos.x, cortex->vPos.y, cortex->vPos.z + 2.5f});
+    if (HasFatalFailure()) return;
   }
+  ASSERT_TRUE(alive()) << "the Mist soldier fell";
+  ASSERT_FALSE(vnUNITMAN_GetUnit(id) && vnUNIT_AttrFloat(cortex, VN_ATTR_HEALTH) > 0.0f)
+      << "the Mist soldier at " << distance << " did not bring the Cortex down";
+  EXPECT_EQ(totals[4], kills + 1) << "the kill is not hers";
+  EXPECT_EQ(totals[5] - points, 250) << "a sniper's kill of the Cortex";
+
+  // Its swarm took the guard hole's warriors and bound them to itself with no home of
+  // their own; its zone stood out towards the team.
+  ASSERT_EQ(chariots.size(), static_cast<size_t>(VNCORTEX_CHARIOTS)) << "its own zone was not full";
+  EXPECT_GE(recruits.size(), static_cast<size_t>(VNCORTEX_SWARM_SIZE));
+  // A newcomer to the guard zone may be taken in the frame it joins, before it is seen there.
+  size_t seenInGuard = 0;
+  for (uint32_t bug : recruits) {
+    EXPECT_EQ(others.count(bug), 0u) << "bug " << bug << " came from a swarm hole's zone";
+    seenInGuard += guards.count(bug);
+  }
+  EXPECT_GT(seenInGuard, 0u) << "no recruit was seen in the guard hole's zone";
+  EXPECT_TRUE(homed.empty()) << homed.size() << " of its swarm's bugs had a home hole";
+  EXPECT_TRUE(unbound.empty()) << unbound.size() << " of its swarm's bugs had another commander";
+  EXPECT_GT(zoneAhead, 30.0f) << "its swarm's zone did not stand out towards its threat";
+  EXPECT_LT(threatOff, 30.0f) << "its threat was not the team at the landing area";
+
+  // Its last orders: its chariots and its swarm's bugs get its nearest open hole and the swarm
+  // is unbound; they walk back to it.
+  Frames(2);
+  const VNBUGHOLE* nearest = SPW_VecDist(&guard->pUnit->vPos, &cortex->vPos) <
+                                     SPW_VecDist(&home->pUnit->vPos, &cortex->vPos)
+                                 ? guard
+                                 : home;
+  std::vector<uint32_t> told = chariots;
+  told.insert(told.end(), swarmed.begin(), swarmed.end());
+  std::vector<std::pair<uint32_t, float>> walkers;  // each told bug and how far it had to go
+  for (uint32_t bug : told) {
+    const VNUNIT* unit = vnUNITMAN_GetUnit(bug);
+    if (!unit || vnUNIT_AttrFloat(unit, VN_ATTR_HEALTH) <= 0.0f) continue;
+    EXPECT_EQ(vnUNITMAN_SendToUnit(bug, SGM_BUG_GET_HOME_HOLE, 0, 0),
+              static_cast<SGE_RESULT>(nearest->pUnit->dwId))
+        << "bug " << bug << " was not sent home";
+    walkers.emplace_back(bug, SPW_VecDist(&unit->vPos, &nearest->pUnit->vPos));
+  }
+  for (uint32_t bug : swarmed) {
+    const VNUNIT* unit = vnUNITMAN_GetUnit(bug);
+    if (unit && unit->pController) {
+      EXPECT_EQ(SGE_TaskData<VNBUG_AI>(unit->pController)->flags & VNBUG_F_BOUND, 0u)
+          << "bug " << bug << " stays bound";
+    }
+  }
+  // Half or more are soon gone into the hole, dead, or half way there; a bug in a fight with the
+  // team may finish it first.
+  auto back = [&] {
+    size_t n = 0;
+    for (const auto& [bug, far] : walkers) {
+      const VNUNIT* unit = vnUNITMAN_GetUnit(bug);
+      n += !unit || vnUNIT_AttrFloat(unit, VN_ATTR_HEALTH) <= 0.0f ||
+           SPW_VecDist(&unit->vPos, &nearest->pUnit->vPos) <= std::fmax(0.5f * far, 8.0f);
+    }
+    return n * 2 >= walkers.size();
+  };
+  EXPECT_TRUE(FramesUntil(back, 300)) << "the Cortex's bugs did not walk home: " << [&] {
+    std::string o;
+    for (const auto& [bug, far] : walkers) {
+      const VNUNIT* unit = vnUNITMAN_GetUnit(bug);
+      o += " [" + std::to_string(far) + " -> " +
+           (unit ? std::to_string(SPW_VecDist(&unit->vPos, &nearest->pUnit->vPos)) : "gone") + "]";
+    }
+    return o;
+  }();
   ASSERT_TRUE(FramesUntil([&] { return home->nLive == 0; }, 300)) << "the hole still counts the Cortex";
   EXPECT_EQ(vnUNITMAN_GetUnit(id), nullptr) << "the dead Cortex stays";
 }
@@ -287,15 +440,6 @@ TEST_F(CortexScenario, TheSuitJumpsTheDomeRisesAndThePsychicSeizesAWarrior) {
   ASSERT_NE(psychic, nullptr);
 
   Pixel at{};
-  // A click on a soldier as a player makes it, again when a bug or soldier moving past took it.
-  auto Select = [&](VNUNIT* soldier) {
-    for (int32_t attempt = 0; attempt < 20; ++attempt) {
-      if (Hover(soldier, &at)) ClickAt(at);
-      if (soldier->dwFlags & VNUNIT_F_SELECTED) return true;
-      Frames(5);
-    }
-    return false;
-  };
   ASSERT_TRUE(Hover(marine, &at)) << "the marine suit is not in view";
   ClickAt(at);
   Tap(kBounceKey);

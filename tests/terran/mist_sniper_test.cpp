@@ -3,6 +3,8 @@
 // the view hits what the barrel points at, and leaving the view gives the camera its view back.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "effects/sniper.h"
 #include "engine/math/vecops.h"
 #include "engine/vdisplay/vdisplay.h"
@@ -69,6 +71,30 @@ TEST_F(MistRifleTest, TheAimStepsByTheRiflesZoom) {
   const float before = s->model->vOverrideAngles.x;
   Send(mist, SGM_MIST_SNIPER_AIM, 0, 1);
   EXPECT_NEAR(s->model->vOverrideAngles.x - before, 1.0f / (VNMIST_AIM_STEPS * 2.25f), 1e-6f);
+}
+
+// A soldier fresh from creation has never aimed in a fight: the pointer still raises and turns the
+// barrel in her hands, by the steps over the zoom.
+TEST_F(MistRifleTest, TheAimTurnsTheBarrelOfASoldierWhoNeverFought) {
+  Send(mist, SGM_MIST_SNIPER_VIEW, 1, 0);
+  w.RunFrames(10);
+  ASSERT_FLOAT_EQ(Rifle()->fZoom, VNSNIPER_ZOOM_START);
+  auto barrel = [&] {
+    SPW_VECTOR muzzle{}, axis{};
+    EXPECT_EQ(vnWEAPON_GetMuzzle(Rifle()->pObject, &muzzle, &axis), 1);
+    SPW_VecNormalise(&axis);
+    return axis;
+  };
+  const SPW_VECTOR before = barrel();
+  constexpr int32_t kSteps = 225;  // 0.2 radians at zoom 2.25
+  Send(mist, SGM_MIST_SNIPER_AIM, 0, kSteps);
+  const SPW_VECTOR raised = barrel();
+  const float turned = std::acos(std::fmin(1.0f, SPW_VDot(before, raised)));
+  EXPECT_NEAR(turned, kSteps / (VNMIST_AIM_STEPS * VNSNIPER_ZOOM_START), 0.02f)
+      << "the barrel did not follow the pointer";
+  Send(mist, SGM_MIST_SNIPER_AIM, kSteps, 0);
+  const SPW_VECTOR turnedAside = barrel();
+  EXPECT_GT(std::acos(std::fmin(1.0f, SPW_VDot(raised, turnedAside))), 0.15f);
 }
 
 // A bug on the line of the barrel in the soldier's hands: the shot through the view hurts it and

@@ -5,20 +5,31 @@
 #include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/terrain.h"
+#include "tools/models/terrain.h"
 #include "tools/writers/bughole_writer.h"
 
 namespace {
 
-// The demo grid reaches on north to the Cortex's hole. No hole's node has a direction node: bugs
-// stay about their holes until sent.
+// The demo grid reaches on north to the Cortex's hole. Only the Cortex's hole has a direction
+// node: the other holes' bugs stay about their holes until sent.
 constexpr int32_t kRowsNorth = 8;
+constexpr uint32_t kDirectionNode = 9u << 16;  // a hole's direction node has the kind alone
 
 bool WriteNetwork(const std::string& root) {
   VNWRITE_BSTARNET net = vnMKCONTENT_DemoGrid(kRowsNorth);
   auto add = [&](const char* name, float dx, float dy) { vnMKCONTENT_AddHoleNode(&net, name, dx, dy); };
+  const int32_t hole = static_cast<int32_t>(net.nodes.size()) + 1000;
   add(VNMKCONTENT_CORTEX_HOLE, VNMKCONTENT_CORTEX_HOLE_DX, VNMKCONTENT_CORTEX_HOLE_DY);
   add(VNMKCONTENT_SWARM_HOLE_WEST, VNMKCONTENT_SWARM_HOLE_WEST_DX, VNMKCONTENT_SWARM_HOLE_WEST_DY);
   add(VNMKCONTENT_SWARM_HOLE_EAST, VNMKCONTENT_SWARM_HOLE_EAST_DX, VNMKCONTENT_SWARM_HOLE_EAST_DY);
+  add(VNMKCONTENT_GUARD_HOLE, VNMKCONTENT_GUARD_HOLE_DX, VNMKCONTENT_GUARD_HOLE_DY);
+  const float x = vnMODELS_TERRAIN_PAD_X + VNMKCONTENT_CORTEX_EXIT_DX;
+  const float y = vnMODELS_TERRAIN_PAD_Y + VNMKCONTENT_CORTEX_EXIT_DY;
+  const int32_t exit = static_cast<int32_t>(net.nodes.size()) + 1000;
+  net.nodes.push_back({.id = exit, .flags = kDirectionNode, .x = x, .y = y,
+                       .z = vnMODELS_TerrainHeight(x, y), .radius = 2, .bValue = 0, .name = "",
+                       .features = {}});
+  net.links.push_back({.a = hole, .b = exit});
   return vnWRITE_BstarNetwork(root, VNMKCONTENT_CORTEX_MISSION, net);
 }
 
@@ -35,14 +46,18 @@ bool WriteCortexHoleFile(const std::string& root) {
   return vnWRITE_BugHoleFile(root, VNMKCONTENT_CORTEX_MISSION, VNMKCONTENT_CORTEX_HOLE, hole);
 }
 
-// A swarm hole: six fighting and bursting bugs about it, more on its timer while its stock lasts,
-// and a worker that brings it rocks.
-bool WriteSwarmHoleFile(const std::string& root, const char* node, const char* where) {
+// A swarm hole: six bugs about it, more on its timer while its stock lasts, and a worker that
+// brings it rocks. The swarm holes keep fighting and bursting bugs; the guard hole by the Cortex
+// only warriors, for its swarms to recruit.
+using BugTypes = std::vector<std::pair<std::string, int32_t>>;
+const BugTypes kSwarmBugs = {{"warrior", 60}, {"plasma", 20}, {"tanker", 20}};
+bool WriteSwarmHoleFile(const std::string& root, const char* node, const char* where,
+                        const BugTypes& types) {
   VNWRITE_BUGHOLEFILE hole;
   hole.comments = {std::string("a swarm hole ") + where + " of the landing area, open from the start"};
   hole.passive = {{0, 2000}};
   hole.alert = {{2, 1500}};
-  hole.bugTypes = {{"warrior", 60}, {"plasma", 20}, {"tanker", 20}};
+  hole.bugTypes = types;
   hole.wave = 2;
   hole.numWorkers = 1;
   hole.centreBugs = 6;
@@ -92,8 +107,10 @@ bool WriteSaveSlots(const std::string& root) {
 bool vnMKCONTENT_CortexMission(const std::string& root) {
   const bool ok = vnMKCONTENT_MissionTerrain(root, VNMKCONTENT_CORTEX_MISSION, false) &&
                   WriteNetwork(root) && WriteCortexHoleFile(root) &&
-                  WriteSwarmHoleFile(root, VNMKCONTENT_SWARM_HOLE_WEST, "north-west") &&
-                  WriteSwarmHoleFile(root, VNMKCONTENT_SWARM_HOLE_EAST, "north-east") &&
+                  WriteSwarmHoleFile(root, VNMKCONTENT_SWARM_HOLE_WEST, "north-west", kSwarmBugs) &&
+                  WriteSwarmHoleFile(root, VNMKCONTENT_SWARM_HOLE_EAST, "north-east", kSwarmBugs) &&
+                  WriteSwarmHoleFile(root, VNMKCONTENT_GUARD_HOLE, "far north",
+                                     {{"warrior", 100}}) &&
                   WriteSaveSlots(root);
   if (!ok)
     PLAT_Trace("vnMKCONTENT_CortexMission: %s could not be written\n", VNMKCONTENT_CORTEX_MISSION);

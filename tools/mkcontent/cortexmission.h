@@ -1,11 +1,13 @@
 #pragma once
 // The demo tree's Cortex mission, C1M2: the first mission's ground, its path network reaching on
-// north, with three bug holes north of the landing area, all open from the start. The Cortex's hole sends out the Cortex bug; the two
-// swarm holes north of the landing area keep warriors, plasma bugs and tankers in their zones
-// and a worker each, which the Cortex leads. Its platoon, every soldier class of a platoon
-// (rifles, a marine, a command and a scout suit, the engineer, the Mist soldier and the
-// psychic), waits in the save slot "platoons/sg2.plt"; with a flame trooper among them in
-// "platoons/sg3.plt".
+// north, with four bug holes north of the landing area, all open from the start. The Cortex's
+// hole sends the Cortex bug out east, to the guard hole; the two swarm holes north of the landing
+// area keep warriors, plasma bugs and tankers in their zones, the guard hole warriors, and each a
+// worker; the Cortex leads them all. Its swarms recruit from the registered zone nearest it: the
+// guard hole's once it stands out of its own hole, whose zone holds no bug (the Cortex joins
+// none). Its platoon, every soldier class of a platoon (rifles, a marine, a command and a scout
+// suit, the engineer, the Mist soldier and the psychic), waits in the save slot
+// "platoons/sg2.plt"; with a flame trooper among them in "platoons/sg3.plt".
 #include <string>
 
 constexpr char VNMKCONTENT_CORTEX_MISSION[] = "C1M2";
@@ -21,6 +23,13 @@ constexpr char VNMKCONTENT_SWARM_HOLE_WEST[] = "HW";
 constexpr float VNMKCONTENT_SWARM_HOLE_WEST_DX = -30.0f, VNMKCONTENT_SWARM_HOLE_WEST_DY = 30.0f;
 constexpr char VNMKCONTENT_SWARM_HOLE_EAST[] = "HE";
 constexpr float VNMKCONTENT_SWARM_HOLE_EAST_DX = 30.0f, VNMKCONTENT_SWARM_HOLE_EAST_DY = 30.0f;
+// The guard hole beside the Cortex's, with warriors only.
+constexpr char VNMKCONTENT_GUARD_HOLE[] = "HG";
+constexpr float VNMKCONTENT_GUARD_HOLE_DX = 13.0f, VNMKCONTENT_GUARD_HOLE_DY = 88.0f;
+// The Cortex's hole's direction node, east of it: the Cortex walks out 10 to 15 that way, to
+// where the guard hole's zone is nearer it than its own hole's, and beyond the sight of the
+// team at the landing area.
+constexpr float VNMKCONTENT_CORTEX_EXIT_DX = 12.0f, VNMKCONTENT_CORTEX_EXIT_DY = 88.0f;
 // The platoon's slots of the suits and of the specialists.
 constexpr int VNMKCONTENT_CORTEX_MARINE_SLOT = 48;
 constexpr int VNMKCONTENT_CORTEX_COMMAND_SLOT = 42;

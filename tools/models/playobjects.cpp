@@ -119,7 +119,12 @@ vnMODEL vnMODELS_Hopper() {
 
 vnMODEL vnMODELS_Cortex(const std::string& name, uint32_t id) {
   const float c[3] = {0, 0, 150}, h[3] = {150, 250, 150};
-  vnMODEL m = WithChildren(Boxed(name, id, 320, c, h), {Locator(1, "f", 0, 0, -250, 200)});
+  // The brain sac rides on the body as a node of its own: what a shot's ray meets (the root
+  // carries the body's mesh, which rays pass through), and a hit there counts as a head hit.
+  vnMODEL_NODE sac = Node(2, "Head", 0, 0, 0, 0);
+  const float sc[3] = {0, 0, 200}, sh[3] = {140, 220, 120};
+  vnMODELS_AddBox(sac, sc, sh, 0);
+  vnMODEL m = WithChildren(Boxed(name, id, 320, c, h), {Locator(1, "f", 0, 0, -250, 200), sac});
   // A slow heave of the brain sac each, "death1" and "death2" a sag to the ground.
   for (const char* anim : VNCORTEX_ANIM_NAMES) {
     const std::string a = anim;
