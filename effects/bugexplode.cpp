@@ -6,6 +6,7 @@
 
 #include "creatures/gibs.h"
 #include "effects/bugweapon.h"
+#include "effects/glowsphere.h"
 #include "effects/shockwave.h"
 #include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
@@ -70,13 +71,13 @@ void MakeModel(VNBUGEXPLODE* self, const SPW_VECTOR& dir) {
 void Glow(const VNBUGEXPLODE* self) {
   const SPW_TRANSFORM at{self->vPos, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f};
   const float range = Range(self);
-  VNBUGEXPLODE_GLOW glow{{1.0f, range}, {1.0f, range}, {{255.0f, 255.0f, 255.0f, 255.0f},
-                         {150.0f, 150.0f, 255.0f, 255.0f}}, kGlowDuration,
-                         vnMISSCONT_GetEffectTextureID(VNBUGEXPLODE_GLOW_TEXTURE), kGlowTolerance,
-                         kGlowSegments, &at, nullptr, 0,
-                         VNBUGEXPLODE_GLOW_RADII | VNBUGEXPLODE_GLOW_COLOUR};
-  if (SGE_GetTaskType(VNBUGEXPLODE_GLOW_TASK))
-    SGE_CreateTask(VNBUGEXPLODE_GLOW_TASK, nullptr, nullptr, SGE_PtrParam(&glow), 0);
+  VNGLOWSPHERE_CREATE glow{1.0f, range, 1.0f, range, {255.0f, 255.0f, 255.0f, 255.0f},
+                           {150.0f, 150.0f, 255.0f, 255.0f}, kGlowDuration,
+                           vnMISSCONT_GetEffectTextureID(VNBUGEXPLODE_GLOW_TEXTURE),
+                           kGlowTolerance, kGlowSegments, &at, nullptr, 0,
+                           VNGLOW_F_RADII | VNGLOW_F_COLOUR};
+  if (SGE_GetTaskType(VNTT_INTERPOLATOR))
+    SGE_CreateTask(VNTT_INTERPOLATOR, nullptr, nullptr, SGE_PtrParam(&glow), 0);
 }
 
 void Ring(VNBUGEXPLODE* self, SGE_TASK* task) {

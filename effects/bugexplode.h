@@ -32,24 +32,6 @@ constexpr uint32_t VNBUGEXPLODE_LIGHT_COLOUR = 0xff0000ff;
 constexpr uint32_t VNBUGEXPLODE_INCLUDE = 0x400000;
 constexpr uint32_t VNBUGEXPLODE_EXCLUDE = 0x10000c8;
 
-// The glowing flash: a glow sphere task (its type and creation record, field by field).
-constexpr int32_t VNBUGEXPLODE_GLOW_TASK = 241;
-constexpr uint32_t VNBUGEXPLODE_GLOW_RADII = 0x1;   // interpolate the radii
-constexpr uint32_t VNBUGEXPLODE_GLOW_COLOUR = 0x2;  // interpolate the colour
-struct VNBUGEXPLODE_GLOW {
-  float afHorizontal[2];  // radius at start and at end
-  float afVertical[2];
-  float afColour[2][4];  // RGBA 0-255 at start and at end
-  float fDuration;       // seconds
-  int32_t nTexture;
-  float fTolerance;  // pixels
-  int32_t nMaxSegments;
-  const SPW_TRANSFORM* pPlacement;  // copied at creation
-  int32_t (*pfnPlace)(SGE_TASK* task, float elapsed, SPW_TRANSFORM* out);
-  SGE_PARAM user;
-  uint32_t dwFlags;
-};
-
 struct VNBUGEXPLODE {
   VNUNIT* pUnit;
   SPW_DOBJECT* pObject;

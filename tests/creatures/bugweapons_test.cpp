@@ -11,6 +11,7 @@
 #include "creatures/gibs.h"
 #include "effects/bugexplode.h"
 #include "effects/bugspark.h"
+#include "effects/glowsphere.h"
 #include "effects/shockwave.h"
 #include "engine/math/vecops.h"
 #include "platform/random.h"
@@ -21,13 +22,13 @@
 namespace {
 
 // What the stand-ins of the glow sphere and the bug-gibs object were given.
-std::vector<VNBUGEXPLODE_GLOW> g_glows;
+std::vector<VNGLOWSPHERE_CREATE> g_glows;
 std::vector<SPW_TRANSFORM> g_glowPlaces;
 std::vector<VNGIB_REQUEST> g_gibs;
 
 SGE_RESULT GlowStandIn(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
   if (msg == SGM_TASK_CREATE && p1) {
-    const auto* glow = SGE_ParamPtr<const VNBUGEXPLODE_GLOW>(p1);
+    const auto* glow = SGE_ParamPtr<const VNGLOWSPHERE_CREATE>(p1);
     g_glows.push_back(*glow);
     g_glowPlaces.push_back(glow->pPlacement ? *glow->pPlacement : SPW_TRANSFORM{});
   }
@@ -53,7 +54,7 @@ class BugWeaponTest : public LesserBugTest {
     w.RegisterObserved(VNBUGSPARK_CLASSROW);
     for (int32_t type : {VNTT_WEAPON_BUG_CLAW, VNTT_WEAPON_BUGFART, VNTT_WEAPON_LARVALSPIT})
       w.RegisterRecorder(type);
-    ASSERT_EQ(SGE_RegisterTaskType(VNBUGEXPLODE_GLOW_TASK, GlowStandIn, SGE_TTF_ZERO_DATA, 4, "Glow"), 1);
+    ASSERT_EQ(SGE_RegisterTaskType(VNTT_INTERPOLATOR, GlowStandIn, SGE_TTF_ZERO_DATA, 4, "Glow"), 1);
   }
   void TearDown() override {
     LesserBugTest::TearDown();
@@ -109,16 +110,16 @@ TEST_F(BugWeaponTest, ABurstFlashesAGlowARingAndALightAndThrowsTenGibs) {
   auto* self = SGE_TaskData<VNBUGEXPLODE>(blast->pController);
   const float range = vnUNIT_AttrFloat(blast, VN_ATTR_RANGE);
   ASSERT_EQ(g_glows.size(), 1u);
-  const VNBUGEXPLODE_GLOW& glow = g_glows[0];
-  EXPECT_EQ(glow.afHorizontal[0], 1.0f);
-  EXPECT_EQ(glow.afHorizontal[1], range);
-  EXPECT_EQ(glow.afVertical[1], range);
-  EXPECT_EQ(glow.afColour[0][0], 255.0f);
-  EXPECT_EQ(glow.afColour[1][0], 150.0f);
-  EXPECT_EQ(glow.afColour[1][2], 255.0f);
+  const VNGLOWSPHERE_CREATE& glow = g_glows[0];
+  EXPECT_EQ(glow.fHorzStart, 1.0f);
+  EXPECT_EQ(glow.fHorzEnd, range);
+  EXPECT_EQ(glow.fVertEnd, range);
+  EXPECT_EQ(glow.start.r, 255.0f);
+  EXPECT_EQ(glow.end.r, 150.0f);
+  EXPECT_EQ(glow.end.b, 255.0f);
   EXPECT_FLOAT_EQ(glow.fDuration, 0.3f);
   EXPECT_EQ(glow.nMaxSegments, 30);
-  EXPECT_EQ(glow.dwFlags, VNBUGEXPLODE_GLOW_RADII | VNBUGEXPLODE_GLOW_COLOUR);
+  EXPECT_EQ(glow.dwFlags, VNGLOW_F_RADII | VNGLOW_F_COLOUR);
   EXPECT_EQ(glow.pfnPlace, nullptr);
   EXPECT_FLOAT_EQ(g_glowPlaces[0].vPos.x, self->vPos.x);
   EXPECT_FLOAT_EQ(g_glowPlaces[0].vPos.z, self->vPos.z);

@@ -71,7 +71,7 @@ TEST_F(NodeEffectsTest, LinkedNodesEmitAlongTheirLinksAndLoneNodesAtTheirCentres
     const VNJET_REQUEST& r = byX[X(c.from)]->req;
     const uint32_t added = c.to ? VNJET_F_BOX | VNJET_F_SCENERY : VNJET_F_SCENERY;
     EXPECT_EQ(r.dwFlags, c.flags | added) << c.from;
-    if (c.to) EXPECT_FLOAT_EQ(r.vCorner.x, X(c.to)) << c.from;
+    if (c.to) { EXPECT_FLOAT_EQ(r.vCorner.x, X(c.to)) << c.from; }
     EXPECT_FLOAT_EQ(r.vPos.y, 5.0f) << c.from;
   }
   // The marks are the walk's own: none is left behind, so a second walk makes them all again.

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/sound/sound.h"
 #include "shell/options.h"
@@ -17,7 +17,7 @@
 
 namespace effecttest {
 
-inline void StartNullSound(const std::string& root, std::initializer_list<int32_t> ids,
+inline void StartNullSound(const std::string& root, const std::vector<int32_t>& ids,
                            float seconds = 0.5f) {
   vnOPTIONS_ApplySound(vnOPTIONS_SetDefaults(vnOPTIONS_Get()));
   std::map<int32_t, vnSOUNDDEF_ENTRY> tuning;

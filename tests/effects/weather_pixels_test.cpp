@@ -154,7 +154,7 @@ TEST_F(WeatherPixelsTest, TheLensFlareShowsOnlyWhileTheSunIsNearTheViewAxis) {
       EXPECT_GT(Brightest(), 4) << c.cosine;
       // The glow at the sun itself: its brightness grows with the cosine.
       const int x = 320 + static_cast<int>(std::lround(sine / c.cosine * 320.0f));
-      if (x < 640) EXPECT_GT(Green(Pixel(x, 240)), 4) << c.cosine;
+      if (x < 640) { EXPECT_GT(Green(Pixel(x, 240)), 4) << c.cosine; }
     } else {
       EXPECT_EQ(Brightest(), 0) << c.cosine;
       for (const SPW_SPRITE* piece : State()->apFlare) {

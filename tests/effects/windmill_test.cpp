@@ -151,9 +151,9 @@ TEST(WindmillName, ALookupByNameFindsTheWindmillNotTheEffectTable) {
   for (bool windmillFirst : {true, false}) {
     vnworld::TestWorld w;
     ASSERT_TRUE(w.Start());
-    if (windmillFirst) ASSERT_EQ(vnWINDMILL_Register(), 1);
+    if (windmillFirst) { ASSERT_EQ(vnWINDMILL_Register(), 1); }
     ASSERT_EQ(vnSPRITEDEFS_Register(), 1);
-    if (!windmillFirst) ASSERT_EQ(vnWINDMILL_Register(), 1);
+    if (!windmillFirst) { ASSERT_EQ(vnWINDMILL_Register(), 1); }
     const SGE_TASKTYPE* named = SGE_FindTaskType("Windmill");
     ASSERT_NE(named, nullptr);
     EXPECT_EQ(named->nTypeId, VNTT_WINDMILL) << windmillFirst;
