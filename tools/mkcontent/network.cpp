@@ -63,7 +63,8 @@ void AddBugNodes(VNWRITE_BSTARNET& net) {
   net.links.push_back({.a = start, .b = end});
 }
 
-// A vent north-east of the landing area: effect nodes "0" (smoke) and "4" (fire), linked, so
+// A vent on the hillside west of the landing area, out of the first view of the strike team
+// (its smoke would read as soldiers there): effect nodes "0" (smoke) and "4" (fire), linked, so
 // each emits along the segment between them.
 void AddEffectNodes(VNWRITE_BSTARNET& net) {
   constexpr uint32_t kEffect = 8u << 16;
@@ -75,8 +76,8 @@ void AddEffectNodes(VNWRITE_BSTARNET& net) {
                          .name = name, .features = {}});
     return id++;
   };
-  const int32_t smoke = add(12, 14, "0");
-  const int32_t fire = add(15, 14, "4");
+  const int32_t smoke = add(-60, 40, "0");
+  const int32_t fire = add(-57, 40, "4");
   net.links.push_back({.a = smoke, .b = fire});
 }
 
