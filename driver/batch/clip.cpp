@@ -2,6 +2,7 @@
 // copied; cut ones go to a static store, so clipping allocates nothing.
 #include "driver/batch/clip.h"
 
+#include <bit>
 #include <cstring>
 
 #include "driver/device/renderstate.h"
@@ -111,6 +112,23 @@ const uint8_t* const* SPPD_ClipPolygonRefs(const SPPD_CLIPPLANES& planes,
   }
   for (uint32_t i = 0; i < *count; ++i) g_result[i] = out[i].ref;
   return g_result;
+}
+
+bool SPPD_ClipAllInside(const SPPD_CLIPPLANES& planes, const void* vertices, int pairs,
+                        uint32_t count, uint32_t mask) {
+  if (!vertices || pairs < 0 || pairs > SPPD_CLIP_MAX_PAIRS) return false;
+  const auto* base = static_cast<const uint8_t*>(vertices);
+  const uint32_t stride = SPPD_ClipVertexStride(pairs);
+  const uint32_t bits = mask & SPPD_ClipPlaneBits(planes);
+  for (uint32_t i = 0; i < count; ++i) {
+    float pos[3];
+    ReadFloats(base + i * stride, kPositionOffset, pos, 3);
+    // A distance that is not a number counts as outside, as the clipper has it.
+    for (uint32_t rest = bits; rest != 0; rest &= rest - 1)
+      if (!(Distance(planes, static_cast<uint32_t>(std::countr_zero(rest)), pos) >= 0.0f))
+        return false;
+  }
+  return true;
 }
 
 const uint8_t* const* SPPD_ClipPolygon(const SPPD_CLIPPLANES& planes, const void* vertices,

@@ -36,7 +36,9 @@ uint32_t SPPD_PrimGather(const char* where, const SPPD_VERTEX* vertices, uint32_
   }
   const auto* base = reinterpret_cast<const uint8_t*>(vertices);
   const uint32_t stride = SPPD_ClipVertexStride(pairs);
-  if (!clipMask) {
+  // A polygon wholly inside its planes would come out of the clipper unchanged.
+  if (!clipMask || (n >= 3 && n <= static_cast<uint32_t>(SPPD_CLIP_MAX_VERTICES) &&
+                    SPPD_ClipAllInside(SPPD_ClipPlanesOfState(), vertices, pairs, n, clipMask))) {
     for (uint32_t i = 0; i < n; ++i) ReadVertex(base + i * stride, &out[i], pairs > 0);
     return n;
   }

@@ -18,19 +18,26 @@ struct QUAD {
 QUAD Corners(const SPW_VECTOR& centre, float hx, float hy, float angle) {
   const float dx[4] = {-hx, hx, hx, -hx};
   const float dy[4] = {hy, hy, -hy, -hy};
-  const float c = angle != 0.0f ? std::cos(angle) : 1.0f;
-  const float s = angle != 0.0f ? std::sin(angle) : 0.0f;
   QUAD q;
+  if (angle == 0.0f) {
+    for (int i = 0; i < 4; ++i) q.c[i] = {centre.x + dx[i], centre.y + dy[i], centre.z};
+    return q;
+  }
+  const float c = std::cos(angle);
+  const float s = std::sin(angle);
   for (int i = 0; i < 4; ++i)
     q.c[i] = {centre.x + dx[i] * c - dy[i] * s, centre.y + dx[i] * s + dy[i] * c, centre.z};
   return q;
 }
 
-QUAD WorldQuad(const SPW_SPRITE* s, const SPW_VDISPLAY* view) {
-  const SPW_VECTOR pos{s->place.x, s->place.y, s->place.z};
-  SPW_VECTOR centre;
-  SPW_MatTransformPoint(&view->mView, &pos, &centre);
-  return Corners(centre, s->fHalfWidth, s->fHalfHeight, s->place.fRotation);
+// The view matrix, copied once a pass: every sprite's centre goes through it.
+QUAD WorldQuad(const SPW_SPRITE* s, const SPW_MATRIX& toView) {
+  const float(&m)[4][4] = toView.m;
+  const SPW_SPRITEPLACE& p = s->place;
+  const SPW_VECTOR centre{p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0],
+                          p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1],
+                          p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2]};
+  return Corners(centre, s->fHalfWidth, s->fHalfHeight, p.fRotation);
 }
 
 // Display pixels become view units at the near plane: the pixel's share of the view's width
@@ -79,10 +86,11 @@ int32_t SPW_RenderSprites(SPW_DISPLAYNODE* node, SPPD_VIEWPORT* vp, SGE_DATAREF*
   SPPD_DRIVERTABLE* drv = SPW_GetDisplayDriver(node->pDisplay);
   if (!view || !view->pScene || !drv) return 1;
   SGE_DLLNODE* head = &view->pScene->sprites;
+  const SPW_MATRIX toView = view->mView;
   for (const SPW_SPRITE* s : SGE_ListRecords<SPW_SPRITE>(head)) {
     if (s->fFlags & SPW_SPRITE_HIDDEN) continue;
     const QUAD q = (s->fFlags & SPW_SPRITE_SCREEN) ? ScreenQuad(s, view, node, vp)
-                                                   : WorldQuad(s, view);
+                                                   : WorldQuad(s, toView);
     Submit(drv, node->pDisplay, s, q);
   }
   SPW_DrawLightGlows(node);
