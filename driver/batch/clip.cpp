@@ -117,16 +117,19 @@ const uint8_t* const* SPPD_ClipPolygonRefs(const SPPD_CLIPPLANES& planes,
 bool SPPD_ClipAllInside(const SPPD_CLIPPLANES& planes, const void* vertices, int pairs,
                         uint32_t count, uint32_t mask) {
   if (!vertices || pairs < 0 || pairs > SPPD_CLIP_MAX_PAIRS) return false;
-  const auto* base = static_cast<const uint8_t*>(vertices);
+  const auto* base = static_cast<const uint8_t*>(vertices) + kPositionOffset;
   const uint32_t stride = SPPD_ClipVertexStride(pairs);
-  const uint32_t bits = mask & SPPD_ClipPlaneBits(planes);
-  for (uint32_t i = 0; i < count; ++i) {
-    float pos[3];
-    ReadFloats(base + i * stride, kPositionOffset, pos, 3);
-    // A distance that is not a number counts as outside, as the clipper has it.
-    for (uint32_t rest = bits; rest != 0; rest &= rest - 1)
-      if (!(Distance(planes, static_cast<uint32_t>(std::countr_zero(rest)), pos) >= 0.0f))
-        return false;
+  // Plane by plane, its terms read once: a polygon that crosses one mostly crosses it early.
+  for (uint32_t rest = mask & SPPD_ClipPlaneBits(planes); rest != 0; rest &= rest - 1) {
+    const auto i = static_cast<uint32_t>(std::countr_zero(rest));
+    const float nx = planes.normals[i][0], ny = planes.normals[i][1], nz = planes.normals[i][2];
+    const float c = planes.consts[i];
+    for (uint32_t k = 0; k < count; ++k) {
+      float pos[3];
+      ReadFloats(base + k * stride, 0, pos, 3);
+      // A distance that is not a number counts as outside, as the clipper has it.
+      if (!(nx * pos[0] + ny * pos[1] + nz * pos[2] - c >= 0.0f)) return false;
+    }
   }
   return true;
 }
