@@ -41,9 +41,13 @@ void ProjectFogged(uint32_t n, bool fog) {
 
 // A triangle or quad with one coordinate pair (the caller's records are SPPD_VERTEX then) that
 // needs no clipping: no mask, or wholly inside the planes of its mask.
-bool Small(const SPPD_VERTEX* v, uint32_t n, int32_t pairs, uint32_t clipMask) {
-  return pairs == 1 && v && (n == 3 || n == 4) &&
-         (clipMask == 0 || SPPD_ClipAllInside(SPPD_ClipPlanesOfState(), v, pairs, n, clipMask));
+// *tested tells the caller that an inside test was made (and failed) when false comes back.
+bool Small(const SPPD_VERTEX* v, uint32_t n, int32_t pairs, uint32_t clipMask, bool* tested) {
+  *tested = false;
+  if (pairs != 1 || !v || (n != 3 && n != 4)) return false;
+  if (clipMask == 0) return true;
+  *tested = true;
+  return SPPD_ClipAllInside(SPPD_ClipPlanesOfState(), v, pairs, n, clipMask);
 }
 
 // Such a polygon is projected from the caller's vertices straight into its place in the batch
@@ -97,7 +101,8 @@ int32_t SPPD_RenderFVFPolygon(SPW_DISPLAY* display, const SPPD_VERTEX* v, uint32
   if (SPPD_BatchTextureHasAlpha(s, static_cast<uint32_t>(textureId)))
     return SPPD_RenderFVFPolygonAlpha(display, v, count, pairs, textureId, unused, clipMask);
   const uint32_t plain = count & ~SPPD_VERTEX_NOFOG;
-  if (Small(v, plain, pairs, clipMask)) {
+  bool tested = false;
+  if (Small(v, plain, pairs, clipMask, &tested)) {
     const bool fog = !(count & SPPD_VERTEX_NOFOG);
     ProjectSmall(s, s->apBatchLists[SPPD_LAYER_OPAQUE], v, plain, static_cast<uint32_t>(textureId),
                  [fog](SPPD_TLVERTEX& t) {
@@ -105,7 +110,7 @@ int32_t SPPD_RenderFVFPolygon(SPW_DISPLAY* display, const SPPD_VERTEX* v, uint32
                  });
     return SPPD_OK;
   }
-  uint32_t n = SPPD_PrimGather("SPPD_RenderFVFPolygon", v, plain, pairs, clipMask, g_view);
+  uint32_t n = SPPD_PrimGather("SPPD_RenderFVFPolygon", v, plain, pairs, clipMask, g_view, tested);
   ProjectFogged(n, !(count & SPPD_VERTEX_NOFOG));
   SPPD_BatchAppendFan(s, s->apBatchLists[SPPD_LAYER_OPAQUE], static_cast<uint32_t>(textureId),
                       g_screen, n);
@@ -198,11 +203,13 @@ int32_t SPPD_RenderFVFPolygonAdditive(SPW_DISPLAY* display, const SPPD_VERTEX* v
   if (!s) return SPPD_FAIL;
   SPPD_BATCHLIST* list = s->apBatchLists[SPPD_LAYER_ADDITIVE];
   const uint32_t plain = count & ~SPPD_VERTEX_NOFOG;
-  if (Small(v, plain, pairs, clipMask)) {
+  bool tested = false;
+  if (Small(v, plain, pairs, clipMask, &tested)) {
     ProjectSmall(s, list, v, plain, static_cast<uint32_t>(textureId), FadeAdditive);
     return SPPD_OK;
   }
-  uint32_t n = SPPD_PrimGather("SPPD_RenderFVFPolygonAdditive", v, plain, pairs, clipMask, g_view);
+  uint32_t n = SPPD_PrimGather("SPPD_RenderFVFPolygonAdditive", v, plain, pairs, clipMask, g_view,
+                               tested);
   ProjectFogged(n, false);
   for (uint32_t i = 0; i < n; ++i) FadeAdditive(g_screen[i]);
   SPPD_BatchAppendFan(s, list, static_cast<uint32_t>(textureId), g_screen, n);
