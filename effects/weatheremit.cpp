@@ -145,12 +145,15 @@ inline void Cull(SPW_SPRITE* sprite, const VIEWTEST& t) {
   const SPW_VECTOR v{p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0],
                      p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1],
                      p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2]};
+  // A drop faces the eye unturned: its quad stands at the centre's depth, as wide and as tall
+  // as its own halves. One beside the view by more than those, or not beyond the near plane,
+  // would only be clipped away whole.
   const float depth = -v.z;
-  const float reach = std::max(sprite->fHalfWidth, sprite->fHalfHeight);
   // Without branches: which drops are seen is as good as random, and a guessed branch per drop
   // costs more than the whole test.
-  const bool seen = (depth + reach > t.fNear) & (std::fabs(v.x) - reach < depth * t.fTanHalfX) &
-                    (std::fabs(v.y) - reach < depth * t.fTanHalfY);
+  const bool seen = (depth > t.fNear) &
+                    (std::fabs(v.x) - sprite->fHalfWidth < depth * t.fTanHalfX) &
+                    (std::fabs(v.y) - sprite->fHalfHeight < depth * t.fTanHalfY);
   sprite->fFlags = (sprite->fFlags & ~SPW_SPRITE_HIDDEN) | (seen ? 0u : SPW_SPRITE_HIDDEN);
 }
 
