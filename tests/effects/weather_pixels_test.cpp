@@ -14,6 +14,7 @@
 #include "missions/control/missiondef.h"
 #include "missions/control/missiontasks.h"
 #include "platform/files.h"
+#include "platform/random.h"
 #include "tests/effects/worldpixels_fixture.h"
 #include "tools/writers/ppm_writer.h"
 
@@ -103,6 +104,8 @@ TEST_F(WeatherPixelsTest, ARainDropIsAGreyStreakTallerThanItIsWide) {
 // A drop is handed to the driver only when its streak reaches into the view: its quad faces
 // the eye at the drop's depth, as wide and as tall as its halves.
 TEST_F(WeatherPixelsTest, OnlyDropsReachingIntoTheViewAreDrawn) {
+  // The rain draws many random numbers: the tests after this one find the sequence as it was.
+  const uint32_t randState = PLAT_RandState();
   SGE_Send(task, SGM_WEATHER_RAIN, 0, 0);
   for (int i = 0; i < 30; ++i) Frame();  // 1.5 s: most slots past their first life
   const SPW_VDISPLAY* v = SPW_GetVDisplay(view);
@@ -130,6 +133,7 @@ TEST_F(WeatherPixelsTest, OnlyDropsReachingIntoTheViewAreDrawn) {
   EXPECT_EQ(wrong, 0);
   EXPECT_GT(shown, 80);
   EXPECT_GT(hidden, 80);
+  PLAT_SRand(randState);
 }
 
 // Over 0.5 s in, 0.5 s held, 0.5 s out, a frame every 0.05 s.
