@@ -2,7 +2,7 @@
 // and its draw (the drops' steps, the flare's cover test and placement), then the sprite pass's
 // drawing of every streak and piece into the driver's own code over the null device. The goal
 // compares it with a plain loop that steps the same 500 drops and writes their streaks' quads,
-// in view space, into one array.
+// projected to the screen as the driver projects them, into one array.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -69,7 +69,7 @@ struct World {
   SGE_TASK* weather = nullptr;
   SPPD_VIEWPORT vp{};
   std::vector<DROP> drops;
-  std::vector<SPPD_VERTEX> plain;
+  std::vector<SPPD_TLVERTEX> plain;
 
   World() {
     vnBENCH_Silence();
@@ -99,6 +99,9 @@ struct World {
     if (!(list = vnFX_AttachListCreate(view, VNMISSCONT_EFFECT_LIST_PRIORITY))) std::abort();
     vnMISSCONT_SetAttachDisplay(list);
     vp.fWidth = 640, vp.fHeight = 480, vp.fRight = 640, vp.fBottom = 480;
+    // The view's projection and clip planes in the driver, as the view's own state callback
+    // sets them before its sprites are drawn in the game's frame.
+    if (SPW_UpdateVDisplay(view) != 1) std::abort();
     SGE_ResetFrameTiming();
     if (!(weather = SGE_CreateTask(VNTT_WEATHER, nullptr, nullptr, 0, 0))) std::abort();
     VNWEATHER_STATE* self = SGE_TaskData<VNWEATHER_STATE>(weather);
@@ -130,9 +133,15 @@ struct World {
     }
   }
 
-  // The drops stepped and their streaks written as view-space quads, plainly.
+  // The drops stepped and their streaks written as screen-space quads, plainly: each centre
+  // taken into view space and projected with the driver's projection and depth mapping, as
+  // the sprite pass and the driver must.
   void Plain(uint32_t frames) {
     const SPW_MATRIX& toView = SPW_GetVDisplay(view)->mView;
+    SPPD_RENDERSTATE rs{};
+    SPW_GetDisplayDriver(&null.display)->SPPD_GetRenderState(&rs);
+    const float depthScale = rs.fFar / (rs.fFar - rs.fNear) * (rs.fMaxDepth - rs.fMinDepth);
+    const float depthOffset = rs.fMinDepth + depthScale, depthFactor = rs.fNear * depthScale;
     const float dt = static_cast<float>(kFrameMs) / 1000.0f;
     for (uint32_t f = 0; f < frames; ++f) {
       size_t n = 0;
@@ -142,10 +151,18 @@ struct World {
         d.pos.x += d.vel.x * dt, d.pos.y += d.vel.y * dt, d.pos.z += d.vel.z * dt;
         SPW_VECTOR c;
         SPW_MatTransformPoint(&toView, &d.pos, &c);
+        const float rhw = -1.0f / c.z;
+        const float sz = depthOffset - depthFactor * rhw;
         const float dx[4] = {-d.halfWidth, d.halfWidth, d.halfWidth, -d.halfWidth};
         const float dy[4] = {d.halfHeight, d.halfHeight, -d.halfHeight, -d.halfHeight};
         for (int k = 0; k < 4; ++k)
-          plain[n++] = {0, 0x00323232u, c.x + dx[k], c.y + dy[k], c.z, k == 1 || k == 2 ? 1.0f : 0.0f,
+          plain[n++] = {rs.fScaleX * (c.x + dx[k]) * rhw + rs.fCentreX,
+                        rs.fScaleY * (c.y + dy[k]) * rhw + rs.fCentreY,
+                        sz,
+                        rhw,
+                        0x00323232u,
+                        0xFF000000u,
+                        k == 1 || k == 2 ? 1.0f : 0.0f,
                         k >= 2 ? 1.0f : 0.0f};
       }
     }

@@ -125,21 +125,36 @@ void Sway(VNWEATHER_PARTICLE& s, float dt) {
 }
 
 // Half the box lies behind the eye or beside the view: those drops are hidden rather than
-// handed to the driver to clip away.
-void Cull(SPW_SPRITE* sprite, const SPW_VDISPLAY& view) {
+// handed to the driver to clip away. The view's terms are read once a frame, not per drop.
+struct VIEWTEST {
+  float m[4][3];  // the view matrix's rotation and translation rows
+  float fNear, fTanHalfX, fTanHalfY;
+};
+
+VIEWTEST ViewTest(const SPW_VDISPLAY& view) {
+  VIEWTEST t{};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 3; ++c) t.m[r][c] = view.mView.m[r][c];
+  t.fNear = view.fNear, t.fTanHalfX = view.fTanHalfX, t.fTanHalfY = view.fTanHalfY;
+  return t;
+}
+
+inline void Cull(SPW_SPRITE* sprite, const VIEWTEST& t) {
   const SPW_SPRITEPLACE& p = sprite->place;
-  const float(&m)[4][4] = view.mView.m;
+  const float(&m)[4][3] = t.m;
   const SPW_VECTOR v{p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0],
                      p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1],
                      p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2]};
+  // A drop faces the eye unturned: its quad stands at the centre's depth, as wide and as tall
+  // as its own halves. One beside the view by more than those, or not beyond the near plane,
+  // would only be clipped away whole.
   const float depth = -v.z;
-  const float reach = std::max(sprite->fHalfWidth, sprite->fHalfHeight);
-  const bool seen = depth + reach > view.fNear && std::fabs(v.x) - reach < depth * view.fTanHalfX &&
-                    std::fabs(v.y) - reach < depth * view.fTanHalfY;
-  if (seen)
-    sprite->fFlags &= ~SPW_SPRITE_HIDDEN;
-  else
-    sprite->fFlags |= SPW_SPRITE_HIDDEN;
+  // Without branches: which drops are seen is as good as random, and a guessed branch per drop
+  // costs more than the whole test.
+  const bool seen = (depth > t.fNear) &
+                    (std::fabs(v.x) - sprite->fHalfWidth < depth * t.fTanHalfX) &
+                    (std::fabs(v.y) - sprite->fHalfHeight < depth * t.fTanHalfY);
+  sprite->fFlags = (sprite->fFlags & ~SPW_SPRITE_HIDDEN) | (seen ? 0u : SPW_SPRITE_HIDDEN);
 }
 
 }  // namespace
@@ -203,6 +218,7 @@ void vnWEATHER_Emit(VNWEATHER_STATE* self, const VNWEATHER_PARAMS& p) {
 }
 
 void vnWEATHER_StepParticles(VNWEATHER_STATE* self, float dt, const SPW_VDISPLAY* view) {
+  const VIEWTEST test = view ? ViewTest(*view) : VIEWTEST{};
   bool any = false;
   for (int32_t i = 0; i < self->nCount; ++i) {
     VNWEATHER_PARTICLE& s = self->aParticles[i];
@@ -215,14 +231,14 @@ void vnWEATHER_StepParticles(VNWEATHER_STATE* self, float dt, const SPW_VDISPLAY
     if (!s.pSprite) continue;
     if (s.dwFlags & VNWEATHER_ASH) {
       Sway(s, dt);
-      if (view) Cull(s.pSprite, *view);
+      if (view) Cull(s.pSprite, test);
       continue;
     }
     SPW_SPRITEPLACE& place = s.pSprite->place;
     place.x += s.afVelocity[0] * dt;
     place.y += s.afVelocity[1] * dt;
     place.z += s.afVelocity[2] * dt;
-    if (view) Cull(s.pSprite, *view);
+    if (view) Cull(s.pSprite, test);
   }
   if (!any) self->nCount = 0;
 }

@@ -2,6 +2,7 @@
 // copied; cut ones go to a static store, so clipping allocates nothing.
 #include "driver/batch/clip.h"
 
+#include <bit>
 #include <cstring>
 
 #include "driver/device/renderstate.h"
@@ -88,14 +89,23 @@ const uint8_t* const* SPPD_ClipPolygonRefs(const SPPD_CLIPPLANES& planes,
     return nullptr;
   }
   g_storeUsed = 0;
+  // Only the planes that some vertex lies outside of can cut: the rest would pass every vertex,
+  // and every cut vertex, which lies between them.
+  uint32_t cutting = 0;
   for (uint32_t i = 0; i < *count; ++i) {
     uint32_t c;
     std::memcpy(&c, refs[i] + kColourOffset, 4);
     g_lists[0][i].ref = refs[i];
     SplitColour(c, g_lists[0][i].colour);
+    float pos[3];
+    ReadFloats(refs[i], kPositionOffset, pos, 3);
+    for (uint32_t rest = mask & SPPD_ClipPlaneBits(planes) & ~cutting; rest != 0; rest &= rest - 1) {
+      const auto plane = static_cast<uint32_t>(std::countr_zero(rest));
+      if (!(Distance(planes, plane, pos) >= 0.0f)) cutting |= 1u << plane;
+    }
   }
   const ClipVertex* out = SPW_ClipPolygon(
-      g_lists[0], g_lists[1], SPPD_CLIP_MAX_VERTICES, count, mask & SPPD_ClipPlaneBits(planes),
+      g_lists[0], g_lists[1], SPPD_CLIP_MAX_VERTICES, count, cutting,
       [&](int plane, const ClipVertex& v) {
         float pos[3];
         ReadFloats(v.ref, kPositionOffset, pos, 3);
@@ -111,6 +121,33 @@ const uint8_t* const* SPPD_ClipPolygonRefs(const SPPD_CLIPPLANES& planes,
   }
   for (uint32_t i = 0; i < *count; ++i) g_result[i] = out[i].ref;
   return g_result;
+}
+
+bool SPPD_ClipAllInside(const SPPD_CLIPPLANES& planes, const void* vertices, int pairs,
+                        uint32_t count, uint32_t mask) {
+  if (!vertices || pairs < 0 || pairs > SPPD_CLIP_MAX_PAIRS) return false;
+  // The masked planes' terms side by side, read once.
+  float nx[SPPD_MAX_CLIP_PLANES], ny[SPPD_MAX_CLIP_PLANES], nz[SPPD_MAX_CLIP_PLANES];
+  float nc[SPPD_MAX_CLIP_PLANES];
+  uint32_t used = 0;
+  for (uint32_t rest = mask & SPPD_ClipPlaneBits(planes); rest != 0; rest &= rest - 1, ++used) {
+    const auto i = static_cast<uint32_t>(std::countr_zero(rest));
+    nx[used] = planes.normals[i][0], ny[used] = planes.normals[i][1];
+    nz[used] = planes.normals[i][2], nc[used] = planes.consts[i];
+  }
+  const auto* base = static_cast<const uint8_t*>(vertices) + kPositionOffset;
+  const uint32_t stride = SPPD_ClipVertexStride(pairs);
+  // Without early exits: whether a polygon near the view's edge crosses is as good as random.
+  // A distance that is not a number counts as outside, as the clipper has it.
+  bool inside = true;
+  for (uint32_t k = 0; k < count; ++k) {
+    float x, y, z;
+    std::memcpy(&x, base + k * stride, 4);
+    std::memcpy(&y, base + k * stride + 4, 4);
+    std::memcpy(&z, base + k * stride + 8, 4);
+    for (uint32_t i = 0; i < used; ++i) inside &= nx[i] * x + ny[i] * y + nz[i] * z - nc[i] >= 0.0f;
+  }
+  return inside;
 }
 
 const uint8_t* const* SPPD_ClipPolygon(const SPPD_CLIPPLANES& planes, const void* vertices,

@@ -52,6 +52,10 @@ constexpr uint32_t SPPD_ClipVertexStride(int pairs) {
 const uint8_t* const* SPPD_ClipPolygon(const SPPD_CLIPPLANES& planes, const void* vertices,
                                        int pairs, uint32_t* count, uint32_t mask,
                                        uint32_t flags);
+// Whether every one of count consecutive vertices (layout above) lies inside every plane of the
+// mask: such a polygon comes out of the clipper as it went in.
+bool SPPD_ClipAllInside(const SPPD_CLIPPLANES& planes, const void* vertices, int pairs,
+                        uint32_t count, uint32_t mask);
 // The same for a polygon given by references to vertices of that layout (terrain corners,
 // node faces already lit and in view space).
 const uint8_t* const* SPPD_ClipPolygonRefs(const SPPD_CLIPPLANES& planes,

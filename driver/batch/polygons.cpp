@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "driver/batch/alpha.h"
+#include "driver/batch/clip.h"
 #include "driver/batch/lists.h"
 #include "driver/batch/primitive.h"
 #include "driver/batch/texlookup.h"
@@ -38,12 +39,24 @@ void ProjectFogged(uint32_t n, bool fog) {
   }
 }
 
-// A triangle or quad that needs no clipping, with one coordinate pair (the caller's records
-// are SPPD_VERTEX then), is projected from the caller's vertices straight into its place in the
-// batch buffer: most of what the effects send takes this way past the working arrays.
-void ProjectSmall(SPPD_DRIVERSTATE* s, const SPPD_VERTEX* v, uint32_t n, bool fog,
-                  uint32_t textureId) {
-  SPPD_VBUFFER* b = SPPD_BatchFanRoom(s, s->apBatchLists[SPPD_LAYER_OPAQUE], textureId, n);
+// A triangle or quad with one coordinate pair (the caller's records are SPPD_VERTEX then) that
+// needs no clipping: no mask, or wholly inside the planes of its mask.
+// *tested tells the caller that an inside test was made (and failed) when false comes back.
+bool Small(const SPPD_VERTEX* v, uint32_t n, int32_t pairs, uint32_t clipMask, bool* tested) {
+  *tested = false;
+  if (pairs != 1 || !v || (n != 3 && n != 4)) return false;
+  if (clipMask == 0) return true;
+  *tested = true;
+  return SPPD_ClipAllInside(SPPD_ClipPlanesOfState(), v, pairs, n, clipMask);
+}
+
+// Such a polygon is projected from the caller's vertices straight into its place in the batch
+// buffer of the list: most of what the effects send takes this way past the working arrays.
+// finish(vertex) completes each projected vertex (fog, fades).
+template <typename Finish>
+void ProjectSmall(SPPD_DRIVERSTATE* s, SPPD_BATCHLIST* list, const SPPD_VERTEX* v, uint32_t n,
+                  uint32_t textureId, Finish finish) {
+  SPPD_VBUFFER* b = SPPD_BatchFanRoom(s, list, textureId, n);
   if (!b) return;
   const SPPD_SYSTEMRENDERSTATE* a = SPPD_CurrentRenderState();
   // The two vertex records are laid out alike (lists.h): each vertex is written in its place,
@@ -52,7 +65,7 @@ void ProjectSmall(SPPD_DRIVERSTATE* s, const SPPD_VERTEX* v, uint32_t n, bool fo
   for (uint32_t i = 0; i < n; ++i) {
     const SPPD_VIEWVERTEX in{v[i].dwColour, v[i].x, v[i].y, v[i].z, v[i].u, v[i].v};
     SPPD_PrimProjectIn(a, in, &out[i]);
-    if (fog) out[i].dwSpecular = SPPD_PrimFogSpecular(out[i].sz);
+    finish(out[i]);
   }
 }
 
@@ -74,6 +87,11 @@ uint32_t ScaleChannels(uint32_t argb, float factor) {
       true);
 }
 
+// Additive light fades out toward the far plane instead of being fogged.
+void FadeAdditive(SPPD_TLVERTEX& t) {
+  if (t.sz > kFogStart) t.dwDiffuse = ScaleChannels(t.dwDiffuse, (1.0f - t.sz) * kAdditiveFade);
+}
+
 }  // namespace
 
 int32_t SPPD_RenderFVFPolygon(SPW_DISPLAY* display, const SPPD_VERTEX* v, uint32_t count,
@@ -83,11 +101,16 @@ int32_t SPPD_RenderFVFPolygon(SPW_DISPLAY* display, const SPPD_VERTEX* v, uint32
   if (SPPD_BatchTextureHasAlpha(s, static_cast<uint32_t>(textureId)))
     return SPPD_RenderFVFPolygonAlpha(display, v, count, pairs, textureId, unused, clipMask);
   const uint32_t plain = count & ~SPPD_VERTEX_NOFOG;
-  if (clipMask == 0 && pairs == 1 && v && (plain == 3 || plain == 4)) {
-    ProjectSmall(s, v, plain, !(count & SPPD_VERTEX_NOFOG), static_cast<uint32_t>(textureId));
+  bool tested = false;
+  if (Small(v, plain, pairs, clipMask, &tested)) {
+    const bool fog = !(count & SPPD_VERTEX_NOFOG);
+    ProjectSmall(s, s->apBatchLists[SPPD_LAYER_OPAQUE], v, plain, static_cast<uint32_t>(textureId),
+                 [fog](SPPD_TLVERTEX& t) {
+                   if (fog) t.dwSpecular = SPPD_PrimFogSpecular(t.sz);
+                 });
     return SPPD_OK;
   }
-  uint32_t n = SPPD_PrimGather("SPPD_RenderFVFPolygon", v, plain, pairs, clipMask, g_view);
+  uint32_t n = SPPD_PrimGather("SPPD_RenderFVFPolygon", v, plain, pairs, clipMask, g_view, tested);
   ProjectFogged(n, !(count & SPPD_VERTEX_NOFOG));
   SPPD_BatchAppendFan(s, s->apBatchLists[SPPD_LAYER_OPAQUE], static_cast<uint32_t>(textureId),
                       g_screen, n);
@@ -178,15 +201,17 @@ int32_t SPPD_RenderFVFPolygonAdditive(SPW_DISPLAY* display, const SPPD_VERTEX* v
                                       int32_t pairs, int32_t textureId, int32_t, uint32_t clipMask) {
   SPPD_DRIVERSTATE* s = StateOf(display, "SPPD_RenderFVFPolygonAdditive");
   if (!s) return SPPD_FAIL;
-  uint32_t n = SPPD_PrimGather("SPPD_RenderFVFPolygonAdditive", v, count & ~SPPD_VERTEX_NOFOG,
-                               pairs, clipMask, g_view);
-  ProjectFogged(n, false);
-  // Additive light fades out toward the far plane instead of being fogged.
-  for (uint32_t i = 0; i < n; ++i) {
-    float sz = g_screen[i].sz;
-    if (sz > kFogStart) g_screen[i].dwDiffuse = ScaleChannels(g_screen[i].dwDiffuse, (1.0f - sz) * kAdditiveFade);
+  SPPD_BATCHLIST* list = s->apBatchLists[SPPD_LAYER_ADDITIVE];
+  const uint32_t plain = count & ~SPPD_VERTEX_NOFOG;
+  bool tested = false;
+  if (Small(v, plain, pairs, clipMask, &tested)) {
+    ProjectSmall(s, list, v, plain, static_cast<uint32_t>(textureId), FadeAdditive);
+    return SPPD_OK;
   }
-  SPPD_BatchAppendFan(s, s->apBatchLists[SPPD_LAYER_ADDITIVE], static_cast<uint32_t>(textureId),
-                      g_screen, n);
+  uint32_t n = SPPD_PrimGather("SPPD_RenderFVFPolygonAdditive", v, plain, pairs, clipMask, g_view,
+                               tested);
+  ProjectFogged(n, false);
+  for (uint32_t i = 0; i < n; ++i) FadeAdditive(g_screen[i]);
+  SPPD_BatchAppendFan(s, list, static_cast<uint32_t>(textureId), g_screen, n);
   return SPPD_OK;
 }

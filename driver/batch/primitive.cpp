@@ -27,7 +27,8 @@ void ReadVertex(const uint8_t* p, SPPD_VIEWVERTEX* out, bool hasPair) {
 }  // namespace
 
 uint32_t SPPD_PrimGather(const char* where, const SPPD_VERTEX* vertices, uint32_t n,
-                         int32_t pairs, uint32_t clipMask, SPPD_VIEWVERTEX* out) {
+                         int32_t pairs, uint32_t clipMask, SPPD_VIEWVERTEX* out,
+                         bool insideTested) {
   if (n == 0) return 0;
   if (!vertices || pairs < 0 || pairs > SPPD_PRIM_MAX_PAIRS || n > SPPD_PRIM_MAX_VERTICES) {
     PLAT_Trace("GFXDRV: %s: refused %u vertices with %d pairs at %p\n", where, n, pairs,
@@ -36,7 +37,9 @@ uint32_t SPPD_PrimGather(const char* where, const SPPD_VERTEX* vertices, uint32_
   }
   const auto* base = reinterpret_cast<const uint8_t*>(vertices);
   const uint32_t stride = SPPD_ClipVertexStride(pairs);
-  if (!clipMask) {
+  // A polygon wholly inside its planes would come out of the clipper unchanged.
+  if (!clipMask || (!insideTested && n >= 3 && n <= static_cast<uint32_t>(SPPD_CLIP_MAX_VERTICES) &&
+                    SPPD_ClipAllInside(SPPD_ClipPlanesOfState(), vertices, pairs, n, clipMask))) {
     for (uint32_t i = 0; i < n; ++i) ReadVertex(base + i * stride, &out[i], pairs > 0);
     return n;
   }

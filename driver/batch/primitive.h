@@ -28,8 +28,10 @@ extern SPPD_SCRATCH SPPD_Scratch;
 // Reads n vertices of the caller's layout (20 + 8 pairs bytes apart) into out, clipping them
 // against the planes of the mask first. The count left; 0 when clipping leaves fewer than
 // three vertices or the input is refused (traced, naming where).
+// insideTested: the caller has found the polygon not wholly inside the mask's planes already.
 uint32_t SPPD_PrimGather(const char* where, const SPPD_VERTEX* vertices, uint32_t n,
-                         int32_t pairs, uint32_t clipMask, SPPD_VIEWVERTEX* out);
+                         int32_t pairs, uint32_t clipMask, SPPD_VIEWVERTEX* out,
+                         bool insideTested = false);
 // Screen position, depth and 1/w of a view-space vertex under the render state; diffuse, u and
 // v copied; specular left to the caller. Inline: every polygon vertex passes here.
 inline void SPPD_PrimProjectIn(const SPPD_SYSTEMRENDERSTATE* a, const SPPD_VIEWVERTEX& in,

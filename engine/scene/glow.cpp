@@ -19,7 +19,8 @@ uint32_t GlowColour(const SPW_COLOUR& c, float s) {
   return SPW_ColourToARGB(&scaled, &out);
 }
 
-void QueueGlow(SPPD_DRIVERTABLE* table, SPW_DISPLAY* display, int32_t texture,
+// The glow texture is looked up by the first glow a frame queues (-1 until then).
+void QueueGlow(SPPD_DRIVERTABLE* table, SPW_DISPLAY* display, int32_t* texture,
                const SPW_LIGHT* l, const SPW_VDISPLAY* view, float nearDist, float farDist) {
   const SPW_MATRIX& cam = view->mCamera;
   const SPW_VECTOR forward = {-cam.m[2][0], -cam.m[2][1], -cam.m[2][2]};
@@ -51,7 +52,8 @@ void QueueGlow(SPPD_DRIVERTABLE* table, SPW_DISPLAY* display, int32_t texture,
     quad[i].u = (kCorner[i][0] + 1.0f) * 0.5f;
     quad[i].v = (kCorner[i][1] + 1.0f) * 0.5f;
   }
-  table->SPPD_RenderFVFPolygonAdditive(display, quad, kGlowVertices, 1, texture, 0, kGlowClipMask);
+  if (*texture < 0) table->SPPD_TextureGetID(display, SPW_GLOW_TEXTURE, texture, 1);
+  table->SPPD_RenderFVFPolygonAdditive(display, quad, kGlowVertices, 1, *texture, 0, kGlowClipMask);
 }
 
 }  // namespace
@@ -64,12 +66,11 @@ int32_t SPW_DrawLightGlows(SPW_DISPLAYNODE* node) {
     return 0;
   SPPD_RENDERSTATE rs{};
   if (table->SPPD_GetRenderState(&rs) != SPPD_OK) return 0;
-  int32_t texture = 0;
-  table->SPPD_TextureGetID(node->pDisplay, SPW_GLOW_TEXTURE, &texture, 1);
+  int32_t texture = -1;
   SGE_DLLNODE* lights = &view->pScene->lights;
   for (const SPW_LIGHT* l : SGE_ListRecords<SPW_LIGHT>(lights)) {
     if (l->fFlags & SPW_LIGHT_GLOW)
-      QueueGlow(table, node->pDisplay, texture, l, view, rs.fNear, rs.fFar);
+      QueueGlow(table, node->pDisplay, &texture, l, view, rs.fNear, rs.fFar);
   }
   return 1;
 }

@@ -1,5 +1,6 @@
 // The sprite display callback: each visible sprite of the view's scene as a textured quad in
 // view space, then the glows of the scene's lights.
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -8,6 +9,8 @@
 #include "engine/vdisplay/vdisplay.h"
 
 namespace {
+
+constexpr uint32_t kAllPlanes = 0xFFFFFFFFu;
 
 // Corners in drawing order: top left, top right, bottom right, bottom left.
 struct QUAD {
@@ -18,19 +21,26 @@ struct QUAD {
 QUAD Corners(const SPW_VECTOR& centre, float hx, float hy, float angle) {
   const float dx[4] = {-hx, hx, hx, -hx};
   const float dy[4] = {hy, hy, -hy, -hy};
-  const float c = angle != 0.0f ? std::cos(angle) : 1.0f;
-  const float s = angle != 0.0f ? std::sin(angle) : 0.0f;
   QUAD q;
+  if (angle == 0.0f) {
+    for (int i = 0; i < 4; ++i) q.c[i] = {centre.x + dx[i], centre.y + dy[i], centre.z};
+    return q;
+  }
+  const float c = std::cos(angle);
+  const float s = std::sin(angle);
   for (int i = 0; i < 4; ++i)
     q.c[i] = {centre.x + dx[i] * c - dy[i] * s, centre.y + dx[i] * s + dy[i] * c, centre.z};
   return q;
 }
 
-QUAD WorldQuad(const SPW_SPRITE* s, const SPW_VDISPLAY* view) {
-  const SPW_VECTOR pos{s->place.x, s->place.y, s->place.z};
-  SPW_VECTOR centre;
-  SPW_MatTransformPoint(&view->mView, &pos, &centre);
-  return Corners(centre, s->fHalfWidth, s->fHalfHeight, s->place.fRotation);
+// The view matrix, copied once a pass: every sprite's centre goes through it.
+QUAD WorldQuad(const SPW_SPRITE* s, const SPW_MATRIX& toView) {
+  const float(&m)[4][4] = toView.m;
+  const SPW_SPRITEPLACE& p = s->place;
+  const SPW_VECTOR centre{p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0],
+                          p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1],
+                          p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2]};
+  return Corners(centre, s->fHalfWidth, s->fHalfHeight, p.fRotation);
 }
 
 // Display pixels become view units at the near plane: the pixel's share of the view's width
@@ -50,7 +60,19 @@ QUAD ScreenQuad(const SPW_SPRITE* s, const SPW_VDISPLAY* view, SPW_DISPLAYNODE* 
                  s->fHalfHeight * s->place.fScale * sy, s->place.fRotation);
 }
 
-void Submit(SPPD_DRIVERTABLE* drv, SPW_DISPLAY* display, const SPW_SPRITE* s, const QUAD& q) {
+// Whether a quad of one depth (as Corners makes them) lies wholly inside the view's frustum,
+// between its near and far distances: the driver need not clip it against the view's planes.
+bool InsideView(const QUAD& q, const SPW_VDISPLAY* view) {
+  const float depth = -q.c[0].z;
+  float x = 0.0f, y = 0.0f;
+  for (const SPW_VECTOR& c : q.c) x = std::max(x, std::fabs(c.x)), y = std::max(y, std::fabs(c.y));
+  // Without branches: sprites near the view's edges are in and out as good as at random.
+  return (depth > view->fNear) & (depth < view->fFar) & (x < depth * view->fTanHalfX) &
+         (y < depth * view->fTanHalfY);
+}
+
+void Submit(SPPD_DRIVERTABLE* drv, SPW_DISPLAY* display, const SPW_SPRITE* s, const QUAD& q,
+            uint32_t clipMask) {
   const SPW_SPRITESET* set = s->pSet;
   float u0 = s->origin.u, u1 = s->origin.u + set->size.u;
   float v0 = s->origin.v, v1 = s->origin.v + set->size.v;
@@ -68,7 +90,7 @@ void Submit(SPPD_DRIVERTABLE* drv, SPW_DISPLAY* display, const SPW_SPRITE* s, co
     draw = drv->SPPD_RenderFVFPolygonAlpha;
   else if (s->fFlags & SPW_SPRITE_ADDITIVE)
     draw = drv->SPPD_RenderFVFPolygonAdditive;
-  if (draw) draw(display, vx, 4, 1, set->nTexture, 0, 0xFFFFFFFFu);
+  if (draw) draw(display, vx, 4, 1, set->nTexture, 0, clipMask);
 }
 
 }  // namespace
@@ -79,11 +101,15 @@ int32_t SPW_RenderSprites(SPW_DISPLAYNODE* node, SPPD_VIEWPORT* vp, SGE_DATAREF*
   SPPD_DRIVERTABLE* drv = SPW_GetDisplayDriver(node->pDisplay);
   if (!view || !view->pScene || !drv) return 1;
   SGE_DLLNODE* head = &view->pScene->sprites;
+  const SPW_MATRIX toView = view->mView;
   for (const SPW_SPRITE* s : SGE_ListRecords<SPW_SPRITE>(head)) {
     if (s->fFlags & SPW_SPRITE_HIDDEN) continue;
-    const QUAD q = (s->fFlags & SPW_SPRITE_SCREEN) ? ScreenQuad(s, view, node, vp)
-                                                   : WorldQuad(s, view);
-    Submit(drv, node->pDisplay, s, q);
+    if (s->fFlags & SPW_SPRITE_SCREEN) {
+      Submit(drv, node->pDisplay, s, ScreenQuad(s, view, node, vp), kAllPlanes);
+      continue;
+    }
+    const QUAD q = WorldQuad(s, toView);
+    Submit(drv, node->pDisplay, s, q, InsideView(q, view) ? 0u : kAllPlanes);
   }
   SPW_DrawLightGlows(node);
   return 1;

@@ -14,6 +14,7 @@
 #include "missions/control/missiondef.h"
 #include "missions/control/missiontasks.h"
 #include "platform/files.h"
+#include "platform/random.h"
 #include "tests/effects/worldpixels_fixture.h"
 #include "tools/writers/ppm_writer.h"
 
@@ -98,6 +99,41 @@ TEST_F(WeatherPixelsTest, ARainDropIsAGreyStreakTallerThanItIsWide) {
     EXPECT_NEAR(Green(Pixel(x, y + dy)), 50, 6) << "along the streak " << dy;
   for (int dx : {-halfWidth - 6, halfWidth + 6})
     EXPECT_EQ(Green(Pixel(x + dx, y)), 0) << "beside the streak " << dx;
+}
+
+// A drop is handed to the driver only when its streak reaches into the view: its quad faces
+// the eye at the drop's depth, as wide and as tall as its halves.
+TEST_F(WeatherPixelsTest, OnlyDropsReachingIntoTheViewAreDrawn) {
+  // The rain draws many random numbers: the tests after this one find the sequence as it was.
+  const uint32_t randState = PLAT_RandState();
+  SGE_Send(task, SGM_WEATHER_RAIN, 0, 0);
+  for (int i = 0; i < 30; ++i) Frame();  // 1.5 s: most slots past their first life
+  const SPW_VDISPLAY* v = SPW_GetVDisplay(view);
+  ASSERT_NE(v, nullptr);
+  int shown = 0, hidden = 0, wrong = 0;
+  for (int frame = 0; frame < 8; ++frame) {
+    Frame();
+    for (const VNWEATHER_PARTICLE& p : State()->aParticles) {
+      const SPW_SPRITE* s = p.pSprite;
+      if (!s) continue;
+      const SPW_VECTOR at{s->place.x, s->place.y, s->place.z};
+      SPW_VECTOR c;
+      SPW_MatTransformPoint(&v->mView, &at, &c);
+      const float depth = -c.z;
+      const bool reaches = depth > v->fNear &&
+                           std::fabs(c.x) - s->fHalfWidth < depth * v->fTanHalfX &&
+                           std::fabs(c.y) - s->fHalfHeight < depth * v->fTanHalfY;
+      const bool drawn = (s->fFlags & SPW_SPRITE_HIDDEN) == 0;
+      if (drawn != reaches && ++wrong <= 5)
+        ADD_FAILURE() << "drop at view (" << c.x << ", " << c.y << ", " << c.z << ") "
+                      << (drawn ? "drawn" : "hidden");
+      ++(drawn ? shown : hidden);
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(shown, 80);
+  EXPECT_GT(hidden, 80);
+  PLAT_SRand(randState);
 }
 
 // Over 0.5 s in, 0.5 s held, 0.5 s out, a frame every 0.05 s.

@@ -1,4 +1,6 @@
 // The draw path read back from the device: batch lists, alpha buckets, primitives, lines.
+#include <cstring>
+
 #include "tests/driver/batch/draw_fixture.h"
 
 namespace drawtest {
@@ -202,6 +204,39 @@ TEST_F(DrawTest, UserPlaneClipsPolygonsInterpolatingColourAndTexture) {
   EXPECT_TRUE(Near(Pixel(300, 150), 0xFF000000));  // cut away
   EXPECT_TRUE(Near(Pixel(322, 150), 0xFF7F7F00, 6));
   EXPECT_TRUE(Near(Pixel(415, 150), 0xFF00FF00, 6));
+}
+
+// A quad wholly inside the masked planes skips the clipper: it must be queued exactly as
+// without a mask; one that crosses a plane is still cut there.
+TEST_F(DrawTest, PolygonsInsideTheirClipPlanesAreQueuedAsWithoutAMask) {
+  const float n[3] = {1, 0, 0}, p[3] = {0, 0, 0};  // keeps x >= 0: screen x >= 320
+  using Draw = int32_t (*)(SPW_DISPLAY*, const SPPD_VERTEX*, uint32_t, int32_t, int32_t, int32_t,
+                           uint32_t);
+  const struct {
+    const char* what;
+    Draw draw;
+    int32_t layer;
+  } cases[] = {{"opaque", SPPD_RenderFVFPolygon, SPPD_LAYER_OPAQUE},
+               {"additive", SPPD_RenderFVFPolygonAdditive, SPPD_LAYER_ADDITIVE}};
+  for (const auto& c : cases) {
+    SetView(0xFF00FF00, 1, n, p);
+    auto inside = Quad(330, 100, 420, 200, 10, 0xFF804020);
+    auto crossing = Quad(220, 100, 420, 200, 10, 0xFF804020);
+    c.draw(&display, inside.data(), N(inside), 1, 0, 0, 0);
+    c.draw(&display, inside.data(), N(inside), 1, 0, 0, 0xFFFFFFFFu);
+    c.draw(&display, crossing.data(), N(crossing), 1, 0, 0, 0xFFFFFFFFu);
+    SPPD_VBUFFER* b = SPPD_BatchEntry(State()->apBatchLists[c.layer], 0)->pCurrent;
+    ASSERT_NE(b, nullptr) << c.what;
+    ASSERT_EQ(b->dwVerticesUsed, 12u) << c.what;
+    for (uint32_t i = 0; i < 4; ++i) {
+      const PLAT_GfxVertex &a = b->pVertices[i], &m = b->pVertices[4 + i];
+      EXPECT_EQ(std::memcmp(&a, &m, sizeof a), 0) << c.what << " vertex " << i;
+    }
+    for (uint32_t i = 8; i < 12; ++i)
+      EXPECT_GE(b->pVertices[i].x, 320.0f - 0.01f) << c.what << " cut vertex " << i;
+    EndFrame();
+    ASSERT_EQ(SPPD_BeginScene(&display), SPPD_OK);
+  }
 }
 
 TEST_F(DrawTest, DisabledLayerDrawsNothingAndGivesItsBuffersBack) {

@@ -291,6 +291,30 @@ TEST_F(SpriteDrawTest, AWorldSpriteFacesTheCameraAroundItsViewPosition) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(d.v[i].dwColour, colours[i]);
 }
 
+// The driver clips only what may cross the view's planes: a sprite wholly inside the frustum
+// goes without a clip mask, any other with every plane.
+TEST_F(SpriteDrawTest, OnlySpritesReachingOutOfTheViewAreClipped) {
+  view.fFar = 100.0f;
+  const struct {
+    const char* what;
+    SPW_VECTOR at;  // the camera looks down -z from z = 10
+    uint32_t clipMask;
+  } cases[] = {{"inside", {1, 2, 3}, 0},
+               {"across the right side", {6.5f, 0, 3}, 0xFFFFFFFFu},
+               {"across the top", {0, 4.5f, 3}, 0xFFFFFFFFu},
+               {"across the near plane", {0, 0, 8.5f}, 0xFFFFFFFFu},
+               {"beyond the far plane", {0, 0, -95}, 0xFFFFFFFFu}};
+  for (const auto& c : cases) {
+    g_drawn.clear();
+    const SPW_SPRITEPLACE place{c.at.x, c.at.y, c.at.z, 0, {0, 0}, 1};
+    SPW_SPRITE* sprite = SPW_CreateSprite(scene, set, &place, 0.5f, 1.5f, 0, nullptr, 0);
+    SPW_RenderSprites(&node, &vp, nullptr);
+    ASSERT_EQ(g_drawn.size(), 1u) << c.what;
+    EXPECT_EQ(g_drawn[0].clipMask, c.clipMask) << c.what;
+    SPW_DestroySprite(sprite);
+  }
+}
+
 TEST_F(SpriteDrawTest, FlagsChooseTheDriverCallMirrorColoursAndRotation) {
   const SPW_SPRITEPLACE turned{0, 0, 0, SPW_PI / 2, {0, 0}, 1};
   const uint32_t red = 0xFFFF0000;
