@@ -21,6 +21,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scenepass/scenepass.h"
 #include "engine/sprite/sprite.h"
+#include "missions/control/controller.h"
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/random.h"
@@ -254,6 +255,10 @@ int32_t vnMAIN_InitGame() {
 
 void vnMAIN_DeinitGame() {
   PLAT_Trace("VNMAIN: Shutting down...\n");
+  // The root leaves its children to the engine's memory; a running mission still holds nodes of
+  // the display and must give them back while both live, or a later start in this process
+  // frees them again.
+  vnMISSCONT_EndWithProgram();
   vnROOT_Destroy();
   vnMAIN_SetRenderOnlyFn(nullptr);
   if (PLAT_Window* window = SGE_GetWindow()) PLAT_ShowWindow(window, false);

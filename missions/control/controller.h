@@ -68,6 +68,11 @@ int32_t vnMISSCONT_GetExitCode();
 // Missions played: one more at every controller's end.
 int32_t vnMISSCONT_GetMissionsPlayed();
 
+// The program stops while a mission runs: the controller, taken from under its parent so that
+// nothing starts after it, is torn down as at a mission's end, giving back what it holds in the
+// display and the scene. Nothing without a running controller.
+void vnMISSCONT_EndWithProgram();
+
 // The two ends of a result: fade out and end with the code; the failure dialog (53).
 void vnMISSCONT_EndWithCode(int32_t code);
 void vnMISSCONT_ShowFailureDialog(int32_t code);

@@ -153,6 +153,14 @@ void vnMISSCONT_EndWithCode(int32_t code) {
   }
 }
 
+void vnMISSCONT_EndWithProgram() {
+  SGE_TASK* task = Task();
+  if (!task) return;
+  // The root would take the end for a finished mission and open the next screen.
+  SGE_ReparentTask(task, nullptr);
+  SGE_Send(task, SGM_TASK_DESTROY, SGE_PtrParam(&vnMISSCONT_Outside().nExitCode), 0);
+}
+
 void vnMISSCONT_ShowFailureDialog(int32_t code) {
   vnMISSCONT_Outside().bDialogueInterrupted = 0;
   vnMISSCONT_SetPlayState(0);

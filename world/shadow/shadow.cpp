@@ -163,6 +163,11 @@ void vnShadow_Shutdown() {
   if (Ready())
     while (VNSHADOW* shadow = SGE_ListFirstRecord<VNSHADOW>(&S().active)) vnShadow_Remove(shadow);
   for (VNSHADOW_TEXTURE& t : S().aTextures) ClearSlot(t);
+  // The records lived in the mission's block, which goes next: none is handed out again, and
+  // nothing is listed until the next set-up.
+  S().free = {};
+  S().active = {};
+  S().pBlock = nullptr;
 }
 
 void vnShadow_Update(const SPW_VECTOR* camera) {

@@ -337,6 +337,19 @@ TEST_F(ShadowTest, ShutdownReleasesEveryQuadAndRecord) {
   EXPECT_EQ(SGE_ListCount(&scene->tessLive), 0);
 }
 
+// The records came from the mission's block, which is freed after the shutdown.
+TEST_F(ShadowTest, AfterShutdownNoRecordIsHandedOutUntilTheNextSetUp) {
+  SPW_DOBJECT* o = Object(16, 16, kGround);
+  VNSHADOW* given = Add(o, 0);
+  ASSERT_NE(given, nullptr);
+  vnShadow_Remove(given);
+  vnShadow_Shutdown();
+  EXPECT_EQ(Add(o, 0), nullptr) << "the given-back record is not handed out again";
+  EXPECT_EQ(vnShadow_Find(o), nullptr);
+  Init(shadowtest::kSlantLight);
+  EXPECT_NE(Add(o, 0), nullptr);
+}
+
 TEST_F(ShadowTest, TheFacingTurnsTheTextureAgainstTheLight) {
   Ground();
   SPW_DOBJECT* o = Object(16, 16, kGround);

@@ -1,0 +1,54 @@
+// A mission played twice in one process, after a restart and after the program stopped and
+// started again: the first gives back what it held in the display, the second plays with its own.
+#include "missions/control/noiseoverlay.h"
+#include "tests/missions/scenario_fixture.h"
+
+namespace {
+
+using namespace vnscenario;
+
+TEST_F(Scenario, AProgramStoppedMidMissionStartsAgainAndPlaysTheMissionWithItsOwnOverlay) {
+  PlayMission();
+  if (HasFatalFailure()) return;
+  const VNMISSCONT_NOISEOVERLAY* overlay = vnMISSCONT_GetNoiseOverlay();
+  ASSERT_NE(overlay, nullptr) << "the demo mission lays its terrain noise";
+  ASSERT_EQ(overlay->pView, vnMISSCONT_State().pDisplay);
+  vnMAIN_Stop();
+  started = false;
+  EXPECT_EQ(vnMISSCONT_GetTask(), nullptr) << "the mission ended with the program";
+  ASSERT_EQ(vnMISSCONT_GetNoiseOverlay(), nullptr) << "its draw callback went with its view";
+  EXPECT_EQ(vnMISSCONT_State().pDisplay, nullptr);
+
+  ASSERT_EQ(vnMAIN_Start(""), 1);
+  started = true;
+  mouse = KOINPUT_FindDevice(KOINPUT_TYPE_MOUSE);
+  ASSERT_NE(mouse, nullptr);
+  PlayMission();
+  if (HasFatalFailure()) return;
+  EXPECT_STREQ(vnMISSCONT_State().def.pszName, kMission);
+  overlay = vnMISSCONT_GetNoiseOverlay();
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_EQ(overlay->pView, vnMISSCONT_State().pDisplay) << "the overlay is the new view's";
+  EXPECT_EQ(StrikeTeam().size(), Fielded());
+}
+
+// Inside one run: the restart ends the mission, its view and overlay go with it, and the
+// mission loads again with a view and overlay of its own.
+TEST_F(Scenario, ARestartEndsTheMissionWithItsOverlayAndLoadsItAgainWithANewOne) {
+  PlayMission();
+  if (HasFatalFailure()) return;
+  const int32_t played = vnMISSCONT_GetMissionsPlayed();
+  ASSERT_NE(vnMISSCONT_GetNoiseOverlay(), nullptr);
+  SGE_Send(vnMISSCONT_GetTask(), SGM_VN_MISSCONT_RESULT, VNMISSCONT_EXIT_RESTART, 0);
+  ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetTask() == nullptr; }, 200));
+  EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_RESTART);
+  EXPECT_EQ(vnMISSCONT_GetNoiseOverlay(), nullptr) << "the overlay went with the view";
+  PlayMission();
+  if (HasFatalFailure()) return;
+  const VNMISSCONT_NOISEOVERLAY* overlay = vnMISSCONT_GetNoiseOverlay();
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_EQ(overlay->pView, vnMISSCONT_State().pDisplay);
+  EXPECT_EQ(vnMISSCONT_GetMissionsPlayed(), played + 1);
+}
+
+}  // namespace
