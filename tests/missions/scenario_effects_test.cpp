@@ -87,7 +87,8 @@ class EffectsScenario : public Scenario {
 };
 
 // Rain over the landing area is grey light added to what lies below: a pixel of a streak is the
-// same pixel without rain raised by about 50 in each channel.
+// same pixel without rain raised by about 50 in each channel. (Smoke and muzzle flashes rise
+// unevenly, or far more where they pile up.)
 int32_t StreakPixels(const Picture& rain, const Picture& dry) {
   int32_t n = 0;
   for (int32_t y = 0; y < rain.height; ++y)
@@ -99,7 +100,7 @@ int32_t StreakPixels(const Picture& rain, const Picture& dry) {
         lo = std::min(lo, a[c] - b[c]);
         hi = std::max(hi, a[c] - b[c]);
       }
-      n += lo >= 30 && hi <= 60 && b[0] < 200 && b[1] < 200 && b[2] < 200;
+      n += lo >= 30 && hi <= 60 && hi - lo <= 12 && b[0] < 200 && b[1] < 200 && b[2] < 200;
     }
   return n;
 }
@@ -148,28 +149,44 @@ TEST_F(EffectsScenario, TheDemoMissionRainsUnderTheFlareWithEmittingNodesAndDead
   Frames(40);
   EXPECT_GT(vnWEATHER_CountAlive(weather), 300);
   for (const BSTAR_Node* node : effectNodes) {
-    if (const VNJET* jet = emitterAt(node))
-      EXPECT_GT(vnPARTICLEJET_CountParticles(jet), 0) << "node \"" << node->szName << "\" emits nothing";
+    const VNJET* jet = emitterAt(node);
+    EXPECT_GT(jet ? vnPARTICLEJET_CountParticles(jet) : 0, 0) << "node \"" << node->szName << "\" emits nothing";
   }
-  const std::optional<Picture> rain = ReadFrame();
-  ASSERT_TRUE(rain.has_value()) << "no picture was presented";
+  // Two pictures in the rain: how many drops fall in view, short of the hillside, varies.
+  std::vector<Picture> rain;
+  for (int32_t i = 0; i < 2; ++i) {
+    std::optional<Picture> p = ReadFrame();
+    ASSERT_TRUE(p.has_value()) << "no picture was presented";
+    rain.push_back(std::move(*p));
+    Frames(5);
+  }
 
   // The script's stop: the rain eases off for 12 s, then ends; its drops fall out within a life.
+  // Quarter-second frames from here (the frame time is a mean of three: steady before the stop).
+  frameMs = 250;
+  Frames(3);
   SGE_Send(task, SGM_WEATHER_STOP, 0, 0);
   EXPECT_EQ(weather->nState, SGM_WEATHER_RAIN_STOP);
-  Frames(220);  // 11 s
+  Frames(44);  // 11 s
   EXPECT_EQ(weather->nState, SGM_WEATHER_RAIN_STOP) << "the rain still eases off after 11 s";
   EXPECT_GT(vnWEATHER_CountAlive(weather), 0);
-  Frames(21);  // past 12 s
+  Frames(5);  // past 12 s
   EXPECT_EQ(weather->nState, SGM_WEATHER_STOP) << "the rain has ended 12 s after the stop";
-  ASSERT_TRUE(FramesUntil([&] { return vnWEATHER_CountAlive(weather) == 0; }, 45))
+  ASSERT_TRUE(FramesUntil([&] { return vnWEATHER_CountAlive(weather) == 0; }, 10))
       << vnWEATHER_CountAlive(weather) << " drops still fall";
+  frameMs = 50;
+  Frames(3);
   const std::optional<Picture> dry = ReadFrame();
   ASSERT_TRUE(dry.has_value());
-  ASSERT_EQ(dry->width, rain->width);
-  ASSERT_EQ(dry->height, rain->height);
-  EXPECT_GE(StreakPixels(*rain, *dry), 200) << "the picture in the rain shows few grey streaks";
-  EXPECT_LT(StreakPixels(*dry, *rain), 50) << "the dry picture is not the brighter one";
+  int32_t streaks = 0, brighterDry = 0;
+  for (const Picture& wet : rain) {
+    ASSERT_EQ(dry->width, wet.width);
+    ASSERT_EQ(dry->height, wet.height);
+    streaks += StreakPixels(wet, *dry);
+    brighterDry += StreakPixels(*dry, wet);
+  }
+  EXPECT_GE(streaks, 200) << "the pictures in the rain show few grey streaks";
+  EXPECT_LT(brighterDry * 4, streaks) << "the dry picture is the brighter one";
 }
 
 // A sequence of one component whose key creates the nuke effect by its type's name and sends it
