@@ -3,8 +3,6 @@
 // through the mission's particle jets and dead warriors lie at its "war" nodes; a mission
 // script's stop ends the rain; a sequence's nuke effect starts its two shockwaves on "Explode".
 // Frames the program presents are read back as the window's pictures are.
-#include <stb/stb_image.h>
-
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -21,19 +19,11 @@
 #include "engine/sprite/sprite.h"
 #include "missions/control/sequences.h"
 #include "missions/control/ssbind.h"
-#include "tests/missions/scenario_fixture.h"
+#include "tests/missions/scenario_pictures.h"
 
 namespace {
 
 using namespace vnscenario;
-
-struct Picture {
-  int32_t width = 0, height = 0;
-  std::vector<uint8_t> rgba;
-  const uint8_t* At(int32_t x, int32_t y) const {
-    return &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
-  }
-};
 
 std::vector<const BSTAR_Node*> NodesOfTag(uint32_t tag) {
   std::vector<const BSTAR_Node*> out;
@@ -44,31 +34,8 @@ std::vector<const BSTAR_Node*> NodesOfTag(uint32_t tag) {
   return out;
 }
 
-class EffectsScenario : public Scenario {
+class EffectsScenario : public PictureScenario {
  protected:
-  void BeforeStart() override {
-    control = dir.file("control.txt");
-    std::ofstream(control).close();
-    ASSERT_EQ(setenv("VANTORIA_TEST_CONTROL", control.c_str(), 1), 0);
-  }
-  void TearDown() override {
-    Scenario::TearDown();
-    unsetenv("VANTORIA_TEST_CONTROL");
-  }
-
-  // The next picture the program presents, as it goes to the window.
-  std::optional<Picture> ReadFrame() {
-    const std::string path = dir.file("frame" + std::to_string(dumps++) + ".png");
-    std::ofstream(control, std::ios::app) << "dump " << path << "\n";
-    if (!FramesUntil([&] { return fs::exists(path); }, 5)) return std::nullopt;
-    int w = 0, h = 0, n = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
-    if (!data) return std::nullopt;
-    Picture p{w, h, std::vector<uint8_t>(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4)};
-    stbi_image_free(data);
-    return p;
-  }
-
   // The corpses of warrior bugs among the mission scene's objects.
   static std::vector<const SPW_DOBJECT*> Corpses() {
     std::vector<const SPW_DOBJECT*> out;
@@ -81,9 +48,6 @@ class EffectsScenario : public Scenario {
     }
     return out;
   }
-
-  std::string control;
-  int32_t dumps = 0;
 };
 
 // Rain over the landing area is grey light added to what lies below: a pixel of a streak is the
