@@ -1,8 +1,6 @@
 // The Cortex mission with a flame trooper, played from the program's start: the trooper walked up
 // to a swarm hole sprays it and leaves fire spots, and the Mist soldier raises her sniper scope
 // from the panel. Frames the program presents are read back as the window's pictures are.
-#include <stb/stb_image.h>
-
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -14,7 +12,7 @@
 #include "effects/weapon.h"
 #include "engine/math/vecops.h"
 #include "terran/behave.h"
-#include "tests/missions/scenario_fixture.h"
+#include "tests/missions/scenario_pictures.h"
 #include "tools/mkcontent/cortexmission.h"
 #include "world/unittype/attributes.h"
 
@@ -25,14 +23,6 @@ using namespace vnscenario;
 constexpr int32_t kNKey = 49;  // the panel's snipe button
 constexpr int32_t kWKey = 17;  // swap weapons
 constexpr float kShort = 8.0f;  // where the trooper stops from the hole
-
-struct Picture {
-  int32_t width = 0, height = 0;
-  std::vector<uint8_t> rgba;
-  const uint8_t* At(int32_t x, int32_t y) const {
-    return &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
-  }
-};
 
 VNUNIT* HeldOfType(VNUNIT* soldier, int32_t type) {
   for (VNUNIT* w : SGE_ListRecords<VNUNIT>(&soldier->aChildren[VNUNIT_CHILD_WEAPONS]))
@@ -75,44 +65,20 @@ SGE_RESULT WatchBurns(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM 
   return r;
 }
 
-class FlameScenario : public Scenario {
+class FlameScenario : public PictureScenario {
  protected:
   void BeforeStart() override {
     ASSERT_TRUE(fs::copy_file(dir.file(VNMKCONTENT_FLAME_SLOT), dir.file(VNFRONTEND_INPLAY_PLATOON),
                               fs::copy_options::overwrite_existing));
-    control = dir.file("control.txt");
-    std::ofstream(control).close();
-    ASSERT_EQ(setenv("VANTORIA_TEST_CONTROL", control.c_str(), 1), 0);
+    PictureScenario::BeforeStart();
   }
   void TearDown() override {
     if (watched && g_flamerHandler) watched->pHandler = g_flamerHandler;
     watched = nullptr;
     g_flamerHandler = nullptr;
-    Scenario::TearDown();
-    unsetenv("VANTORIA_TEST_CONTROL");
+    PictureScenario::TearDown();
   }
 
-  // The next picture the program presents, as it goes to the window.
-  std::optional<Picture> ReadFrame() {
-    const std::string path = dir.file("frame" + std::to_string(dumps++) + ".png");
-    std::ofstream(control, std::ios::app) << "dump " << path << "\n";
-    if (!FramesUntil([&] { return fs::exists(path); }, 5)) return std::nullopt;
-    int w = 0, h = 0, n = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
-    if (!data) return std::nullopt;
-    Picture p{w, h, std::vector<uint8_t>(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4)};
-    stbi_image_free(data);
-    return p;
-  }
-  // Where a world point shows in a picture of the window.
-  static bool InPicture(const Picture& p, const SPW_VECTOR& world, Pixel* out) {
-    Pixel at{};
-    const SPW_DISPLAY* display = vnMAIN_GetDisplay();
-    if (!OnScreen(world, &at) || !display) return false;
-    out->x = static_cast<int32_t>(static_cast<float>(at.x) * static_cast<float>(p.width) / display->fWidth);
-    out->y = static_cast<int32_t>(static_cast<float>(at.y) * static_cast<float>(p.height) / display->fHeight);
-    return out->x >= 0 && out->y >= 0 && out->x < p.width && out->y < p.height;
-  }
   // A weapon of the type, with its class, that a soldier in view carries; the soldier.
   static VNUNIT* Carried(int32_t type, VNUNIT** holder) {
     for (const Soldier& s : StrikeTeam())
@@ -134,8 +100,6 @@ class FlameScenario : public Scenario {
     ASSERT_EQ(vnTERUNIT_CurrentItem(trooper), flamer) << "\"W\" did not put the flame thrower in his hands";
   }
 
-  std::string control;
-  int32_t dumps = 0;
   SGE_TASK* watched = nullptr;
 };
 

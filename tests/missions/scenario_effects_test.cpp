@@ -1,0 +1,214 @@
+// The demo mission's scenery effects from the program's start: the mission controller starts the
+// weather from the mission definition (rain and the lens flare), the network's effect nodes emit
+// through the mission's particle jets and dead warriors lie at its "war" nodes; a mission
+// script's stop ends the rain; a sequence's nuke effect starts its two shockwaves on "Explode".
+// Frames the program presents are read back as the window's pictures are.
+#include <cstdio>
+#include <fstream>
+#include <optional>
+
+#include "effects/deadwarriors.h"
+#include "effects/nodeeffects.h"
+#include "effects/particlejet.h"
+#include "effects/scriptfx.h"
+#include "effects/weather.h"
+#include "engine/dobject/dobject.h"
+#include "engine/kernel/kernelstate.h"
+#include "engine/object/object.h"
+#include "engine/scene/scene.h"
+#include "engine/sprite/sprite.h"
+#include "missions/control/sequences.h"
+#include "missions/control/ssbind.h"
+#include "tests/missions/scenario_pictures.h"
+
+namespace {
+
+using namespace vnscenario;
+
+std::vector<const BSTAR_Node*> NodesOfTag(uint32_t tag) {
+  std::vector<const BSTAR_Node*> out;
+  BSTAR_Network* network = vnMISSCONT_State().pNetwork;
+  for (BSTAR_Node* n = network ? BSTAR_FindNodeByTag(network, tag) : nullptr; n;
+       n = BSTAR_NextNodeByTag(network, n))
+    out.push_back(n);
+  return out;
+}
+
+class EffectsScenario : public PictureScenario {
+ protected:
+  // The corpses of warrior bugs among the mission scene's objects.
+  static std::vector<const SPW_DOBJECT*> Corpses() {
+    std::vector<const SPW_DOBJECT*> out;
+    int32_t type = SPW_NO_OBJECT_TYPE;
+    SPW_SCENE* scene = vnMISSCONT_GetScene();
+    if (!scene || !SPW_FindObjectType("cwarm", &type)) return out;
+    for (SGE_DLLNODE* n = SGE_ListFirst(&scene->dobjects); n; n = SGE_ListNext(&scene->dobjects, n)) {
+      const auto* o = reinterpret_cast<const SPW_DOBJECT*>(n);
+      if (o->nType == type) out.push_back(o);
+    }
+    return out;
+  }
+};
+
+// Rain over the landing area is grey light added to what lies below: a pixel of a streak is the
+// same pixel without rain raised by about 50 in each channel. (Smoke and muzzle flashes rise
+// unevenly, or far more where they pile up.)
+int32_t StreakPixels(const Picture& rain, const Picture& dry) {
+  int32_t n = 0;
+  for (int32_t y = 0; y < rain.height; ++y)
+    for (int32_t x = 0; x < rain.width; ++x) {
+      const uint8_t* a = rain.At(x, y);
+      const uint8_t* b = dry.At(x, y);
+      int32_t lo = 255, hi = -255;
+      for (int c = 0; c < 3; ++c) {
+        lo = std::min(lo, a[c] - b[c]);
+        hi = std::max(hi, a[c] - b[c]);
+      }
+      n += lo >= 30 && hi <= 60 && hi - lo <= 12 && b[0] < 200 && b[1] < 200 && b[2] < 200;
+    }
+  return n;
+}
+
+// The mission in play: the controller has sent the weather its start, which the mission's flags
+// make rain under the lens flare; the effect nodes west of the landing area emit and a corpse
+// lies at each "war" node. A picture in the rain shows grey streaks that a picture after the rain
+// lacks. A mission script's stop (through the weather task the program offers scripts) lets the
+// rain ease off for 12 s, then it ends and its last drops fall out.
+TEST_F(EffectsScenario, TheDemoMissionRainsUnderTheFlareWithEmittingNodesAndDeadWarriorsUntilTheRainIsStopped) {
+  PlayMission();
+  if (HasFatalFailure()) return;
+  SGE_TASK* task = vnMISSCONT_GetWeatherTask();
+  ASSERT_NE(task, nullptr);
+  const VNWEATHER_STATE* weather = SGE_TaskData<VNWEATHER_STATE>(task);
+  EXPECT_EQ(weather->nState, SGM_WEATHER_RAIN) << "the mission's flags ask for rain";
+  for (const SPW_SPRITE* piece : weather->apFlare) EXPECT_NE(piece, nullptr) << "and the lens flare";
+
+  // Every effect node's emitter is the particle jets' scenery, and it emits.
+  const std::vector<const BSTAR_Node*> effectNodes = NodesOfTag(VNEFFECT_NODE_TAG);
+  ASSERT_EQ(effectNodes.size(), 2u) << "the demo network's nodes \"0\" and \"4\"";
+  SGE_TASK* jets = vnMISSCONT_GetParticleJetTask();
+  ASSERT_NE(jets, nullptr);
+  const auto emitterAt = [&](const BSTAR_Node* node) -> const VNJET* {
+    for (const VNJET* jet : SGE_ListRecords<VNJET>(&SGE_TaskData<VNJET_MANAGER>(jets)->emitters))
+      if ((jet->req.dwFlags & VNJET_F_SCENERY) && SPW_VecDist(&jet->req.vPos, &node->vCentre) < 1e-3f)
+        return jet;
+    return nullptr;
+  };
+  for (const BSTAR_Node* node : effectNodes)
+    ASSERT_NE(emitterAt(node), nullptr) << "node \"" << node->szName << "\" has no emitter";
+
+  // A corpse at each "war" node.
+  const std::vector<const BSTAR_Node*> warNodes = NodesOfTag(VNDEADWARRIOR_NODE_TAG);
+  ASSERT_EQ(warNodes.size(), 2u);
+  const std::vector<const SPW_DOBJECT*> corpses = Corpses();
+  EXPECT_EQ(corpses.size(), warNodes.size());
+  for (const BSTAR_Node* node : warNodes) {
+    int32_t lying = 0;
+    for (const SPW_DOBJECT* corpse : corpses) lying += SPW_VecDist(&corpse->t.vPos, &node->vCentre) < 1e-3f;
+    EXPECT_EQ(lying, 1) << "at the war node " << node->vCentre.x << "," << node->vCentre.y;
+  }
+
+  // Two seconds of rain: every slot has begun; the vent has smoke in the air.
+  frameMs = 50;
+  Frames(40);
+  EXPECT_GT(vnWEATHER_CountAlive(weather), 300);
+  for (const BSTAR_Node* node : effectNodes) {
+    const VNJET* jet = emitterAt(node);
+    EXPECT_GT(jet ? vnPARTICLEJET_CountParticles(jet) : 0, 0) << "node \"" << node->szName << "\" emits nothing";
+  }
+  // Two pictures in the rain: how many drops fall in view, short of the hillside, varies.
+  std::vector<Picture> rain;
+  for (int32_t i = 0; i < 2; ++i) {
+    std::optional<Picture> p = ReadFrame();
+    ASSERT_TRUE(p.has_value()) << "no picture was presented";
+    rain.push_back(std::move(*p));
+    Frames(5);
+  }
+
+  // The script's stop: the rain eases off for 12 s, then ends; its drops fall out within a life.
+  // Quarter-second frames from here (the frame time is a mean of three: steady before the stop).
+  frameMs = 250;
+  Frames(3);
+  SGE_Send(task, SGM_WEATHER_STOP, 0, 0);
+  EXPECT_EQ(weather->nState, SGM_WEATHER_RAIN_STOP);
+  Frames(44);  // 11 s
+  EXPECT_EQ(weather->nState, SGM_WEATHER_RAIN_STOP) << "the rain still eases off after 11 s";
+  EXPECT_GT(vnWEATHER_CountAlive(weather), 0);
+  Frames(5);  // past 12 s
+  EXPECT_EQ(weather->nState, SGM_WEATHER_STOP) << "the rain has ended 12 s after the stop";
+  ASSERT_TRUE(FramesUntil([&] { return vnWEATHER_CountAlive(weather) == 0; }, 10))
+      << vnWEATHER_CountAlive(weather) << " drops still fall";
+  frameMs = 50;
+  Frames(3);
+  const std::optional<Picture> dry = ReadFrame();
+  ASSERT_TRUE(dry.has_value());
+  int32_t streaks = 0, brighterDry = 0;
+  for (const Picture& wet : rain) {
+    ASSERT_EQ(dry->width, wet.width);
+    ASSERT_EQ(dry->height, wet.height);
+    streaks += StreakPixels(wet, *dry);
+    brighterDry += StreakPixels(*dry, wet);
+  }
+  EXPECT_GE(streaks, 200) << "the pictures in the rain show few grey streaks";
+  EXPECT_LT(brighterDry * 4, streaks) << "the dry picture is the brighter one";
+}
+
+// A sequence of one component whose key creates the nuke effect by its type's name and sends it
+// "Explode", as the sequence runner does: the created task binds the name, and the bound message
+// starts its two shockwaves at the component, which then grow; the sequence's end ends the task.
+TEST_F(EffectsScenario, ASequencesNukeEffectStartsTwoShockwavesOnExplodeInTheMission) {
+  PlayMission();
+  if (HasFatalFailure()) return;
+  const SGE_TASKTYPE* type = SGE_FindTaskType("NukeWeaponEffect");
+  ASSERT_NE(type, nullptr) << "the program registers no nuke effect";
+  // The demo mission has no script: the sequence runs under the mission controller.
+  SGE_TASK* mission = vnMISSCONT_GetTask();
+  ASSERT_NE(mission, nullptr);
+
+  VNSS_DEF* def = vnSS_AllocDefinition(1);
+  ASSERT_NE(def, nullptr);
+  VNSS_COMPONENT& c = vnSS_Components(def)[0];
+  std::snprintf(c.Name, sizeof c.Name, "Blast");
+  const std::vector<Soldier> team = StrikeTeam();
+  ASSERT_FALSE(team.empty());
+  c.vPos = team[0].unit->vPos;
+  c.vPos.y += 30.0f;
+  c.nCmdKeys = 1;
+  c.pCmdKeys = static_cast<VNSS_CMDKEY*>(SGE_MemCalloc(SGE_GameMem, sizeof(VNSS_CMDKEY)));
+  ASSERT_NE(c.pCmdKeys, nullptr);
+  SGE_ListInit(&c.pCmdKeys->commands);
+  const char* create[] = {"NukeWeaponEffect", "nuke", ""};
+  VNSS_COMMAND* createCommand = vnSS_AddTextCommand(c.pCmdKeys, SSCOMMAND_CREATETASK, create, 3);
+  const char* explode[] = {"nuke", "Explode", ""};
+  VNSS_COMMAND* explodeCommand = vnSS_AddTextCommand(c.pCmdKeys, SSCOMMAND_SENDMESSAGE, explode, 3);
+  ASSERT_NE(createCommand, nullptr);
+  ASSERT_NE(explodeCommand, nullptr);
+
+  // The sequence runner's CREATETASK: the definition in p1, the component and command in p2.
+  VNSS_CREATEINFO info{&c, createCommand};
+  SGE_TASK* nuke = SGE_CreateTask(type->nTypeId, mission, nullptr, SGE_PtrParam(def), SGE_PtrParam(&info));
+  ASSERT_NE(nuke, nullptr);
+  EXPECT_NE(explodeCommand->send.nMessageId, VNSS_UNBOUND) << "the created effect bound \"Explode\"";
+  Frames(5);
+  const VNNUKEFX* self = SGE_TaskData<VNNUKEFX>(nuke);
+  const auto active = [&] {
+    int32_t n = 0;
+    for (int32_t i = 0; self->pPool && i < self->nPoolSize; ++i) n += self->pPool[i].bActive;
+    return n;
+  };
+  EXPECT_EQ(active(), 0) << "no shockwave before \"Explode\"";
+
+  SGE_Send(nuke, SGM_SS_MESSAGE, SGE_PtrParam(&c), SGE_PtrParam(explodeCommand));
+  ASSERT_EQ(active(), 2);
+  const float sphere = self->pPool[0].sphere.fScale;
+  Frames(5);
+  EXPECT_EQ(active(), 2);
+  EXPECT_GT(self->pPool[0].sphere.fScale, sphere) << "the sphere grows in the mission's frames";
+
+  SGE_Send(nuke, SGM_SS_SEQUENCE_ENDED, SGE_PtrParam(def), 0);
+  Frames(2);
+  EXPECT_FALSE(SGE_TaskIsLive(nuke)) << "the sequence's end ends the effect";
+  vnSS_FreeDefinition(def);
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// A scenario whose frames are read back: the program dumps the next picture it presents, as it
+// goes to the window, when the test's control file asks for one.
+#pragma once
+
+#include <stb/stb_image.h>
+
+#include <fstream>
+#include <optional>
+
+#include "tests/missions/scenario_fixture.h"
+
+namespace vnscenario {
+
+struct Picture {
+  int32_t width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  const uint8_t* At(int32_t x, int32_t y) const {
+    return &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+  }
+};
+
+class PictureScenario : public Scenario {
+ protected:
+  // Subclasses that leave more on disk call this first.
+  void BeforeStart() override {
+    control = dir.file("control.txt");
+    std::ofstream(control).close();
+    ASSERT_EQ(setenv("VANTORIA_TEST_CONTROL", control.c_str(), 1), 0);
+  }
+  void TearDown() override {
+    Scenario::TearDown();
+    unsetenv("VANTORIA_TEST_CONTROL");
+  }
+
+  // The next picture the program presents, as it goes to the window.
+  std::optional<Picture> ReadFrame() {
+    const std::string path = dir.file("frame" + std::to_string(dumps++) + ".png");
+    std::ofstream(control, std::ios::app) << "dump " << path << "\n";
+    if (!FramesUntil([&] { return fs::exists(path); }, 5)) return std::nullopt;
+    int w = 0, h = 0, n = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!data) return std::nullopt;
+    Picture p{w, h, std::vector<uint8_t>(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4)};
+    stbi_image_free(data);
+    return p;
+  }
+  // Where a world point shows in a picture of the window.
+  static bool InPicture(const Picture& p, const SPW_VECTOR& world, Pixel* out) {
+    Pixel at{};
+    const SPW_DISPLAY* display = vnMAIN_GetDisplay();
+    if (!OnScreen(world, &at) || !display) return false;
+    out->x = static_cast<int32_t>(static_cast<float>(at.x) * static_cast<float>(p.width) / display->fWidth);
+    out->y = static_cast<int32_t>(static_cast<float>(at.y) * static_cast<float>(p.height) / display->fHeight);
+    return out->x >= 0 && out->y >= 0 && out->x < p.width && out->y < p.height;
+  }
+
+  std::string control;
+  int32_t dumps = 0;
+};
+
+}  // namespace vnscenario
