@@ -25,6 +25,11 @@ uint32_t PLAT_TimeMs() {
   return static_cast<uint32_t>(MonotonicNs() / kNsPerMs);
 }
 
+uint32_t PLAT_CalendarSeconds() {
+  if (PLAT_ClockFn fn = g_override.load(std::memory_order_acquire)) return fn() / 1000;
+  return static_cast<uint32_t>(std::time(nullptr));
+}
+
 uint64_t PLAT_CounterNow() { return MonotonicNs(); }
 
 uint64_t PLAT_CounterFrequency() { return kNsPerSecond; }

@@ -4,6 +4,9 @@
 #include <cstdint>
 
 uint32_t PLAT_TimeMs();
+// The calendar time in whole seconds; under a clock override, the override's milliseconds in
+// seconds, so that a test that drives the clock also fixes what is seeded from the time.
+uint32_t PLAT_CalendarSeconds();
 uint64_t PLAT_CounterNow();
 uint64_t PLAT_CounterFrequency();
 void PLAT_SleepMs(uint32_t ms);

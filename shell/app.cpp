@@ -2,7 +2,6 @@
 #include "shell/app.h"
 
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 #include "engine/gui/gui.h"
@@ -121,7 +120,7 @@ KOPROFILE_GROUP* vnMAIN_GetProfileGroup(int32_t index) {
 }
 
 int32_t SPW_InitEngine() {
-  PLAT_SRand(static_cast<uint32_t>(std::time(nullptr)));
+  PLAT_SRand(PLAT_CalendarSeconds());
   SGE_ClearQuit();
   SGE_SetAppActive(1);
   PLAT_Trace("VNMAIN: Initialising engine...\n");
