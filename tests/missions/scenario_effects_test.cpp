@@ -1,8 +1,11 @@
 // The demo mission's scenery effects from the program's start: the mission controller starts the
 // weather from the mission definition (rain and the lens flare), the network's effect nodes emit
 // through the mission's particle jets and dead warriors lie at its "war" nodes; a mission
-// script's stop ends the rain; a sequence's nuke effect starts its two shockwaves on "Explode".
+// script's stop ends the rain; the camera turned toward the sun shows the lens flare; a
+// sequence's nuke effect starts its two shockwaves on "Explode".
 // Frames the program presents are read back as the window's pictures are.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -14,6 +17,7 @@
 #include "effects/weather.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/kernelstate.h"
+#include "engine/math/vecops.h"
 #include "engine/object/object.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
@@ -25,6 +29,8 @@ namespace {
 
 using namespace vnscenario;
 
+constexpr int32_t kShiftKey = 0x2A;  // the left Shift
+
 std::vector<const BSTAR_Node*> NodesOfTag(uint32_t tag) {
   std::vector<const BSTAR_Node*> out;
   BSTAR_Network* network = vnMISSCONT_State().pNetwork;
@@ -34,8 +40,53 @@ std::vector<const BSTAR_Node*> NodesOfTag(uint32_t tag) {
   return out;
 }
 
+// Where the mission's view looks and the sun stands, as world directions: the view's axis, and
+// the way back along the mission's light.
+SPW_VECTOR ViewForward() {
+  const SPW_DISPLAYNODE* node = vnMISSCONT_State().pDisplay;
+  const SPW_VDISPLAY* view = node ? SPW_GetVDisplay(node) : nullptr;
+  if (!view) return {};
+  const SPW_VECTOR eye{0, 0, 0}, ahead{0, 0, -1};
+  SPW_VECTOR a, b;
+  SPW_MatTransformPoint(&view->mCamera, &eye, &a);
+  SPW_MatTransformPoint(&view->mCamera, &ahead, &b);
+  return SPW_VSub(b, a);
+}
+SPW_VECTOR SunDirection() {
+  const float* l = vnMISSCONT_State().def.afLightDir;
+  SPW_VECTOR s{-l[0], -l[1], -l[2]};
+  SPW_VecNormalise(&s);
+  return s;
+}
+// A direction's elevation and its heading about z (0 along +y, growing toward -x).
+struct Aim {
+  float elevation, heading;
+};
+Aim AimOf(const SPW_VECTOR& d) {
+  return {std::asin(std::clamp(d.z, -1.0f, 1.0f)), std::atan2(-d.x, d.y)};
+}
+
 class EffectsScenario : public PictureScenario {
  protected:
+  // Shift and the right button held, the mouse moves: the camera looks freely, a pixel turning
+  // it by a hundredth of a radian. Moves of at most 30 pixels a frame, as a player's hand makes.
+  void LookToward(const Aim& to) {
+    constexpr float kRadiansPerPixel = 0.01f;
+    const Aim now = AimOf(ViewForward());
+    const float turn = std::remainder(to.heading - now.heading, 2.0f * SPW_PI);
+    int32_t dx = static_cast<int32_t>(std::lround(-turn / kRadiansPerPixel));
+    int32_t dy = static_cast<int32_t>(std::lround((now.elevation - to.elevation) / kRadiansPerPixel));
+    PLAT_InputInjectKey(kShiftKey, true);
+    Buttons(KOINPUT_MOUSE_RIGHT);
+    while ((dx || dy) && !HasFatalFailure()) {
+      const int32_t sx = std::clamp(dx, -30, 30), sy = std::clamp(dy, -30, 30);
+      PLAT_InputInjectMouse(sx, sy, 0, buttons);
+      Frame();
+      dx -= sx, dy -= sy;
+    }
+    Frames(2);
+  }
+
   // The corpses of warrior bugs among the mission scene's objects.
   static std::vector<const SPW_DOBJECT*> Corpses() {
     std::vector<const SPW_DOBJECT*> out;
@@ -69,10 +120,19 @@ int32_t StreakPixels(const Picture& rain, const Picture& dry) {
   return n;
 }
 
+// How much brighter a pixel is than the sky 120 pixels beside it, summed over the channels.
+int32_t Glow(const Picture& p, Pixel at) {
+  const int32_t side = at.x + 120 < p.width ? at.x + 120 : at.x - 120;
+  int32_t sum = 0;
+  for (int32_t c = 0; c < 3; ++c) sum += p.At(at.x, at.y)[c] - p.At(side, at.y)[c];
+  return sum;
+}
+
 // The mission in play: the controller has sent the weather its start, which the mission's flags
 // make rain under the lens flare; the effect nodes west of the landing area emit and a corpse
 // lies at each "war" node. A picture in the rain shows grey streaks that a picture after the rain
-// lacks. A mission script's stop (through the weather task the program offers scripts) lets the
+// lacks. The player looks up toward the sun with the free look: the picture shows the flare's
+// glow there, and none once the camera looks away. A mission script's stop (through the weather task the program offers scripts) lets the
 // rain ease off for 12 s, then it ends and its last drops fall out.
 TEST_F(EffectsScenario, TheDemoMissionRainsUnderTheFlareWithEmittingNodesAndDeadWarriorsUntilTheRainIsStopped) {
   PlayMission();
@@ -124,6 +184,33 @@ TEST_F(EffectsScenario, TheDemoMissionRainsUnderTheFlareWithEmittingNodesAndDead
     rain.push_back(std::move(*p));
     Frames(5);
   }
+
+  // The player holds Shift and the right button and moves the mouse: the camera looks about
+  // freely, up and round toward the sun. The picture then shows the flare's glow over the sun's
+  // image; turned away and lower, the flare is hidden and the sky plain.
+  const SPW_VECTOR sun = SunDirection();
+  LookToward(AimOf(sun));
+  EXPECT_GT(SPW_VDot(ViewForward(), sun), 0.95f) << "the camera looks toward the sun";
+  const std::optional<Picture> flare = ReadFrame();
+  ASSERT_TRUE(flare.has_value());
+  int32_t shown = 0;
+  for (const SPW_SPRITE* piece : weather->apFlare) shown += !(piece->fFlags & SPW_SPRITE_HIDDEN);
+  EXPECT_GE(shown, 2) << "the pieces at the sun at least";
+  Pixel at{};
+  const SPW_DOBJECT* eye = vnMISSCONT_GetCameraDObject();
+  ASSERT_NE(eye, nullptr);
+  ASSERT_TRUE(InPicture(*flare, SPW_VAdd(eye->t.vPos, SPW_VScale(sun, 1000.0f)), &at));
+  EXPECT_GT(Glow(*flare, at), 60) << "no glow at the sun's image " << at.x << "," << at.y;
+
+  const Aim sunAim = AimOf(sun);
+  LookToward({sunAim.elevation - 0.5f, sunAim.heading + SPW_PI});
+  EXPECT_LT(SPW_VDot(ViewForward(), sun), VNWEATHER_FLARE_COSINE);
+  const std::optional<Picture> away = ReadFrame();
+  ASSERT_TRUE(away.has_value());
+  for (const SPW_SPRITE* piece : weather->apFlare) EXPECT_TRUE(piece->fFlags & SPW_SPRITE_HIDDEN);
+  EXPECT_LT(Glow(*away, {away->width / 2, away->height / 2}), 15) << "a glow with the sun behind";
+  PLAT_InputInjectKey(kShiftKey, false);
+  Buttons(0);
 
   // The script's stop: the rain eases off for 12 s, then ends; its drops fall out within a life.
   // Quarter-second frames from here (the frame time is a mean of three: steady before the stop).
