@@ -163,6 +163,7 @@ void Present(PLAT_GfxDevice* dev) {
   WaitForRefresh(dev);
   SDL_GL_SwapWindow(dev->sdl);
   NotePresent(dev);
+  PLATW_NotePresent();
   dev->stateDirty = true;
 }
 

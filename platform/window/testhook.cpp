@@ -6,6 +6,8 @@
 //   key CODE 1|0 the key of the game's scan code CODE goes down or up, as the keyboard reads it
 //   dump PATH    the next presented picture, as it goes to the screen, is written to PATH (PNG)
 //   close        the window's close button is pressed
+//   frame        the lines after it wait until the next picture has been presented, so that
+//                they reach the game in its next frame (a press, then a move right after it)
 #include <SDL.h>
 #include <stb/stb_image_write.h>
 
@@ -25,6 +27,7 @@ struct Control {
   long offset = 0;     // bytes already acted on
   std::string dump;    // where the next presented picture goes
   int x = 0, y = 0;    // the mouse after the moves read so far
+  bool held = false;   // a "frame" line waits for the next present
 };
 
 Control g_control;
@@ -83,6 +86,7 @@ void PLATW_ReadTestControl() {
     g_control = Control{};
     g_control.file = file;
   }
+  if (g_control.held) return;
   FILE* f = std::fopen(g_control.file.c_str(), "rb");
   if (!f) return;
   std::string text;
@@ -93,22 +97,29 @@ void PLATW_ReadTestControl() {
   }
   std::fclose(f);
   // Only whole lines: the writer may be half way through the next one.
-  size_t end = text.rfind('\n');
+  const size_t end = text.rfind('\n');
   if (end == std::string::npos) return;
-  g_control.offset += static_cast<long>(end + 1);
   // Moves follow one another from where the last motion left the pointer. SDL's own mouse
   // state does not see pushed motions, so a leg split over two pumps would jump back from it.
   if (!PLATW_LastPointer(&g_control.x, &g_control.y))
     SDL_GetMouseState(&g_control.x, &g_control.y);
   size_t start = 0;
   while (start <= end) {
-    size_t next = text.find('\n', start);
-    Act(text.substr(start, next - start));
+    const size_t next = text.find('\n', start);
+    const std::string line = text.substr(start, next - start);
     start = next + 1;
+    if (line == "frame") {
+      g_control.held = true;
+      break;
+    }
+    Act(line);
   }
+  g_control.offset += static_cast<long>(start);
 }
 
 bool PLATW_FrameDumpWanted() { return !g_control.dump.empty(); }
+
+void PLATW_NotePresent() { g_control.held = false; }
 
 void PLATW_DeliverFrameDump(const uint8_t* rgbaTopDown, int width, int height) {
   std::string path;

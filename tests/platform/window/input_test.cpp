@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 #include "platform/window/internal.h"
 #include "platform/window/window.h"
@@ -225,6 +226,34 @@ TEST_F(InputDevices, ControlFileMovesSplitOverPumpsAddUp) {
   unsetenv("VANTORIA_TEST_CONTROL");
   EXPECT_EQ(state.dx, 21 * 11);
   EXPECT_EQ(state.dy, 21 * 7);
+}
+
+// A "frame" line holds the lines after it back until a picture has been presented: a press
+// written with the move after it reaches the game as a press, then a move of the held button in
+// the next frame, however many times a frame pumps the events.
+TEST_F(InputDevices, ControlFileLinesAfterAFrameLineWaitForTheNextPump) {
+  vntest::TempDir dir;
+  const std::string control = dir.file("control.txt");
+  AcquireBoth(PLAT_Cooperation::ExclusiveForeground);
+  PLAT_WarpCursor(window, 320, 240);
+  PLAT_MouseState state;
+  ASSERT_TRUE(PLAT_InputReadMouse(mouse, &state));  // start from nothing pending
+  std::ofstream(control) << "button 1\nframe\nmove 20 -5\nframe\nbutton 0\n";
+  setenv("VANTORIA_TEST_CONTROL", control.c_str(), 1);
+  const struct {
+    bool presentedBefore;
+    int dx, dy;
+    uint8_t left;
+  } reads[] = {{false, 0, 0, kDown}, {false, 0, 0, kDown}, {true, 20, -5, kDown},
+               {false, 0, 0, kDown}, {true, 0, 0, 0}};
+  for (size_t i = 0; i < std::size(reads); ++i) {  // each read pumps the events once
+    if (reads[i].presentedBefore) PLATW_NotePresent();
+    ASSERT_TRUE(PLAT_InputReadMouse(mouse, &state));
+    EXPECT_EQ(state.dx, reads[i].dx) << "read " << i;
+    EXPECT_EQ(state.dy, reads[i].dy) << "read " << i;
+    EXPECT_EQ(state.buttons[0], reads[i].left) << "read " << i;
+  }
+  unsetenv("VANTORIA_TEST_CONTROL");
 }
 
 }  // namespace
