@@ -403,8 +403,13 @@ TEST_F(PlayerTest, InTheMissionABoxAndAMoveOrderWalkTheSelectedSoldiers) {
     mouse = {double(x), double(y)};
   };
   moveTo(team->x0 - 12, team->y0 - 10);
-  Step(game, "button 1");
-  moveTo((team->x0 + team->x1) / 2, (team->y0 + boxBottom) / 2);
+  // The press and the first move reach the game in frames one after the other: a press held
+  // still over the ground for 0.4 s of the game's frames would become a drag-move of the current
+  // soldier, and a loaded machine's frames are long.
+  const int midX = (team->x0 + team->x1) / 2, midY = (team->y0 + boxBottom) / 2;
+  Step(game, "button 1\nframe\nmove " + std::to_string(midX - int(mouse.x)) + " " +
+                 std::to_string(midY - int(mouse.y)));
+  mouse = {double(midX), double(midY)};
   moveTo(team->x1 + 12, boxBottom);
   Step(game, "button 0");
   // "M", then a click on the ground well beyond them.
@@ -447,6 +452,22 @@ void WaitForLitMission(Game& game, std::optional<Picture>* shown) {
     if (MissionLoaded(game.log()) && LitShare(**shown) > 0.5) break;
   }
   ASSERT_TRUE(MissionLoaded(game.log())) << game.log();
+}
+
+// Pictures until the strike team has landed: two pictures one after the other find it in the
+// same place. The last picture and the team's box in it.
+void WaitForLanding(Game& game, std::optional<Picture>* shown, std::optional<Box>* team) {
+  std::optional<Box> last;
+  for (int i = 0; i < 20; ++i) {
+    *shown = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(*shown) << game.log();
+    *team = FindSoldiers(**shown, kHudTop);
+    const std::optional<Box>& t = *team;
+    if (t && last && t->x0 == last->x0 && t->y0 == last->y0 && t->x1 == last->x1 && t->y1 == last->y1)
+      break;
+    last = t;
+  }
+  ASSERT_TRUE(*team) << "no soldier on screen\n" << game.log();
 }
 
 // The player loaded the hopper mission's save slot in an earlier run (the platoon files screen
@@ -532,18 +553,9 @@ TEST_F(PlayerTest, TheMistSoldiersScopeShowsItsCrosshairInTheGamesPicture) {
   WaitForLitMission(game, &shown);
   if (HasFatalFailure()) return;
   ASSERT_EQ(shown->width, kPictureWidth);
-  // The team has landed once two pictures find it in the same place.
-  std::optional<Box> team, last;
-  for (int i = 0; i < 20; ++i) {
-    shown = game.picture(std::chrono::seconds(10));
-    ASSERT_TRUE(shown) << game.log();
-    team = FindSoldiers(*shown, kHudTop);
-    if (team && last && team->x0 == last->x0 && team->y0 == last->y0 && team->x1 == last->x1 &&
-        team->y1 == last->y1)
-      break;
-    last = team;
-  }
-  ASSERT_TRUE(team) << "no soldier on screen\n" << game.log();
+  std::optional<Box> team;
+  WaitForLanding(game, &shown, &team);
+  if (HasFatalFailure()) return;
   const std::optional<Box> mist = LastOfRightColumn(*shown, *team);
   ASSERT_TRUE(mist) << "no soldier in the right column";
 
@@ -584,11 +596,41 @@ bool Ringed(const Picture& p, int x, int y) {
   return std::abs(c[0] - 0x8C) <= 12 && std::abs(c[1] - 0xA0) <= 12 && std::abs(c[2] - 0xB4) <= 12;
 }
 
+// Rain is grey light added to the world: a pixel of a streak in one picture is the same pixel
+// of a picture a moment later, the drops fallen on, raised by about 50 in each channel. Counted
+// above the HUD's panel (smoke and muzzle flashes rise unevenly, or far more where they pile up).
+int StreakPixels(const Picture& rain, const Picture& later) {
+  int n = 0;
+  for (int y = 0; y < std::min(kHudTop, rain.height); ++y)
+    for (int x = 0; x < rain.width; ++x) {
+      const uint8_t* a = &rain.rgba[(static_cast<size_t>(y) * rain.width + x) * 4];
+      const uint8_t* b = &later.rgba[(static_cast<size_t>(y) * later.width + x) * 4];
+      int lo = 255, hi = -255;
+      for (int c = 0; c < 3; ++c) {
+        lo = std::min(lo, a[c] - b[c]);
+        hi = std::max(hi, a[c] - b[c]);
+      }
+      n += lo >= 30 && hi <= 60 && hi - lo <= 12 && b[0] < 200 && b[1] < 200 && b[2] < 200;
+    }
+  return n;
+}
+
+// How much brighter the picture's centre is than the sky 120 pixels beside it, summed over the
+// channels.
+int CentreGlow(const Picture& p) {
+  const uint8_t* c = &p.rgba[(static_cast<size_t>(p.height / 2) * p.width + p.width / 2) * 4];
+  const uint8_t* side = c + 120 * 4;
+  return c[0] + c[1] + c[2] - side[0] - side[1] - side[2];
+}
+
 // In the demo platoon's mission the HUD rings the squad leaders' portraits and not the
 // troopers': on the 640 x 480 picture the portraits stand at y 432-468, slot 0 from x 8 and
 // slot 1 from x 48, slot 6 (the second squad's leader) from x 260 and slot 7 from x 300; a ring
-// runs along its portrait's edge.
-TEST_F(PlayerTest, InTheMissionTheHudRingsTheSquadLeadersPortraits) {
+// runs along its portrait's edge. The mission rains under the sun's lens flare. Once the team has
+// landed, Shift and the right button held, the mouse turns the camera freely, up and round to the
+// sun: the picture's centre shows the flare's glow; turned away, none. Back in the first view,
+// two pictures a moment apart differ by the grey streaks of falling drops.
+TEST_F(PlayerTest, InTheMissionTheHudRingsTheSquadLeadersPortraitsUnderTheRainAndTheSunsFlare) {
   Game game(dir, Game::Screen::HeadlessWindow);
   std::optional<Picture> shown;
   WaitForLitMission(game, &shown);
@@ -606,6 +648,42 @@ TEST_F(PlayerTest, InTheMissionTheHudRingsTheSquadLeadersPortraits) {
       {"the trooper beside the second squad leader", 300, 450, false},
   };
   for (const Case& c : cases) EXPECT_EQ(Ringed(*shown, c.x, c.y), c.ringed) << c.what;
+
+  std::optional<Box> team;
+  WaitForLanding(game, &shown, &team);
+  if (HasFatalFailure()) return;
+  // The sun stands 67 degrees up to the south-west, the first view looks north and 0.5 rad down;
+  // a pixel of the mouse turns the view by a hundredth of a radian.
+  constexpr int kShiftKey = 42, kRightButton = 2;
+  constexpr int kToSunX = -236, kToSunY = -167, kAwayX = 314, kAwayY = 50;
+  Step(game, "move 320 240");  // the pointer from its corner to the middle
+  Step(game, "key " + std::to_string(kShiftKey) + " 1");
+  Step(game, "button " + std::to_string(kRightButton));
+  const auto look = [&](int dx, int dy) {
+    constexpr int kSteps = 4;
+    for (int i = 0; i < kSteps; ++i)
+      Step(game, "move " + std::to_string(dx / kSteps + (i == 0 ? dx % kSteps : 0)) + " " +
+                     std::to_string(dy / kSteps + (i == 0 ? dy % kSteps : 0)));
+    return game.picture(std::chrono::seconds(10));
+  };
+  const std::optional<Picture> flare = look(kToSunX, kToSunY);
+  ASSERT_TRUE(flare) << game.log();
+  const std::optional<Picture> away = look(kAwayX, kAwayY);
+  ASSERT_TRUE(away) << game.log();
+  EXPECT_GT(CentreGlow(*flare), 60) << "no flare at the sun";
+  EXPECT_LT(CentreGlow(*away), 15) << "a glow with the sun behind";
+  Step(game, "button 0");
+  Step(game, "key " + std::to_string(kShiftKey) + " 0");
+
+  // The drops begin over the rain's first seconds: pairs of pictures until they show streaks.
+  int streaks = 0;
+  for (auto end = Clock::now() + std::chrono::seconds(15); Clock::now() < end && streaks < 100;) {
+    const std::optional<Picture> a = game.picture(std::chrono::seconds(10));
+    const std::optional<Picture> b = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(a && b) << game.log();
+    streaks = StreakPixels(*a, *b) + StreakPixels(*b, *a);
+  }
+  EXPECT_GE(streaks, 100) << "no rain falls in the pictures";
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 
