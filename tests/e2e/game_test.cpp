@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/streaks.h"
 #include "tests/support/support.h"
 #include "tools/mkcontent/hoppermission.h"
 
@@ -596,23 +597,11 @@ bool Ringed(const Picture& p, int x, int y) {
   return std::abs(c[0] - 0x8C) <= 12 && std::abs(c[1] - 0xA0) <= 12 && std::abs(c[2] - 0xB4) <= 12;
 }
 
-// Rain is grey light added to the world: a pixel of a streak in one picture is the same pixel
-// of a picture a moment later, the drops fallen on, raised by about 50 in each channel. Counted
-// above the HUD's panel (smoke and muzzle flashes rise unevenly, or far more where they pile up).
+// Pixels above the HUD's panel that the rain raised in one picture against one a moment later,
+// the drops fallen on.
 int StreakPixels(const Picture& rain, const Picture& later) {
-  int n = 0;
-  for (int y = 0; y < std::min(kHudTop, rain.height); ++y)
-    for (int x = 0; x < rain.width; ++x) {
-      const uint8_t* a = &rain.rgba[(static_cast<size_t>(y) * rain.width + x) * 4];
-      const uint8_t* b = &later.rgba[(static_cast<size_t>(y) * later.width + x) * 4];
-      int lo = 255, hi = -255;
-      for (int c = 0; c < 3; ++c) {
-        lo = std::min(lo, a[c] - b[c]);
-        hi = std::max(hi, a[c] - b[c]);
-      }
-      n += lo >= 30 && hi <= 60 && hi - lo <= 12 && b[0] < 200 && b[1] < 200 && b[2] < 200;
-    }
-  return n;
+  return vntest::StreakPixels(rain.rgba.data(), later.rgba.data(), rain.width,
+                              std::min(kHudTop, rain.height));
 }
 
 // How much brighter the picture's centre is than the sky 120 pixels beside it, summed over the

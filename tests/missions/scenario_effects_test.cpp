@@ -24,6 +24,7 @@
 #include "missions/control/sequences.h"
 #include "missions/control/ssbind.h"
 #include "tests/missions/scenario_pictures.h"
+#include "tests/support/streaks.h"
 
 namespace {
 
@@ -101,23 +102,10 @@ class EffectsScenario : public PictureScenario {
   }
 };
 
-// Rain over the landing area is grey light added to what lies below: a pixel of a streak is the
-// same pixel without rain raised by about 50 in each channel. (Smoke and muzzle flashes rise
-// unevenly, or far more where they pile up.)
+// Rain over the landing area raises the pixels of its streaks evenly against the same view
+// without rain.
 int32_t StreakPixels(const Picture& rain, const Picture& dry) {
-  int32_t n = 0;
-  for (int32_t y = 0; y < rain.height; ++y)
-    for (int32_t x = 0; x < rain.width; ++x) {
-      const uint8_t* a = rain.At(x, y);
-      const uint8_t* b = dry.At(x, y);
-      int32_t lo = 255, hi = -255;
-      for (int c = 0; c < 3; ++c) {
-        lo = std::min(lo, a[c] - b[c]);
-        hi = std::max(hi, a[c] - b[c]);
-      }
-      n += lo >= 30 && hi <= 60 && hi - lo <= 12 && b[0] < 200 && b[1] < 200 && b[2] < 200;
-    }
-  return n;
+  return vntest::StreakPixels(rain.rgba.data(), dry.rgba.data(), rain.width, rain.height);
 }
 
 // How much brighter a pixel is than the sky 120 pixels beside it, summed over the channels.
