@@ -1,8 +1,8 @@
 // The bomber mission played from the program's start: its holes send out a blister bomber and a
 // consort at the landing area. The consort's sparks arc to the soldiers and hurt them; the
 // bomber, shot to half its health, runs at its soldier and bursts beside him with its model,
-// glow sphere and ring, and its blast takes the nearby soldiers' armour; the burst shows in the
-// picture the program presents, then fades and goes.
+// glow sphere and ring, and its blast takes the nearby soldiers' armour. The arc and the sphere
+// show in the pictures the program presents; the burst then fades and goes.
 #include <algorithm>
 #include <map>
 
@@ -25,6 +25,8 @@ using namespace vnscenario;
 // much at its edge.
 constexpr float kBlastRange = 8.0f;
 constexpr float kBlastArmour = 20.0f;
+// Pixels of the sparks' light that show an arc (a bolt a few pixels wide over tens of pixels).
+constexpr int32_t kArcPixels = 30;
 
 class BomberScenario : public PictureScenario {
  protected:
@@ -80,6 +82,21 @@ class BomberScenario : public PictureScenario {
         if (u->nType == type) return u;
     return nullptr;
   }
+  // Pixels of the sparks' light in the box about two points, 12 pixels out.
+  static int32_t SparkPixels(const Picture& picture, Pixel a, Pixel b) {
+    constexpr int32_t kMargin = 12;
+    const int32_t x0 = std::max(std::min(a.x, b.x) - kMargin, 0);
+    const int32_t x1 = std::min(std::max(a.x, b.x) + kMargin, picture.width - 1);
+    const int32_t y0 = std::max(std::min(a.y, b.y) - kMargin, 0);
+    const int32_t y1 = std::min(std::max(a.y, b.y) + kMargin, picture.height - 1);
+    int32_t n = 0;
+    for (int32_t y = y0; y <= y1; ++y)
+      for (int32_t x = x0; x <= x1; ++x) {
+        const uint8_t* p = picture.At(x, y);
+        n += p[0] >= 150 && p[2] >= 150 && p[1] + 60 <= std::min(p[0], p[2]);
+      }
+    return n;
+  }
   // The glow spheres running at the top level, where the program makes them.
   static std::vector<VNGLOWSPHERE*> Glows() {
     std::vector<VNGLOWSPHERE*> out;
@@ -91,7 +108,7 @@ class BomberScenario : public PictureScenario {
 };
 
 // The mission in play. The consort comes out of its hole, picks a soldier and arcs its sparks
-// at him; the soldiers its last bolt reached burn. The bomber comes at the team, gasses it and,
+// at him, which the picture shows; the soldiers its last bolt reached burn. The bomber comes at the team, gasses it and,
 // shot below half its health, runs at its soldier and bursts there into the bug explosion: its
 // "KABOOM" model, a glow sphere from its centre in the burst's glow texture, starting white, and
 // a ring along the ground. The blast takes from each soldier within 8 the armour its distance
@@ -115,6 +132,18 @@ TEST_F(BomberScenario, ABomberBurstsAmongTheSoldiersWithItsSphereAndRingAndACons
     return struck != 0;
   };
   ASSERT_TRUE(FramesUntil(arcs, 300)) << "no consort arced its sparks at a soldier";
+  // The picture shows the bolt's segments between the consort and the soldier: the sparks'
+  // violet light, red and blue well above green, which neither the ground nor the soldiers show.
+  const std::optional<Picture> arc = ReadFrame();
+  ASSERT_TRUE(arc.has_value());
+  const std::vector<VNUNIT*> consorts = BugsOf(VNMKCONTENT_CONSORT_HOLE, VNTT_BUG_CONSORT);
+  VNUNIT* victim = vnUNITMAN_GetUnit(struck);
+  ASSERT_TRUE(!consorts.empty() && victim);
+  Pixel from{}, to{};
+  ASSERT_TRUE(InPicture(*arc, consorts.front()->vPos, &from) && InPicture(*arc, victim->vPos, &to))
+      << "the arc is out of view";
+  EXPECT_GE(SparkPixels(*arc, from, to), kArcPixels) << "the picture shows no arc";
+
   const Wear before = Wears()[struck];
   auto burns = [&] {
     const Wear now = Wears()[struck];
