@@ -107,13 +107,13 @@ class BomberScenario : public PictureScenario {
   }
 };
 
-// The mission in play. The consort comes out of its hole, picks a soldier and arcs its sparks
-// at him, which the picture shows; the soldiers its last bolt reached burn. The bomber comes at the team, gasses it and,
-// shot below half its health, runs at its soldier and bursts there into the bug explosion: its
-// "KABOOM" model, a glow sphere from its centre in the burst's glow texture, starting white, and
-// a ring along the ground. The blast takes from each soldier within 8 the armour its distance
-// gives. A picture shows the swollen sphere's light above the burst, which a picture after the
-// sphere has ended lacks; the model then fades and the explosion removes itself.
+// The mission in play. The consort comes out of its hole, picks a soldier and arcs its sparks at
+// him, which the picture shows; the soldiers its last bolt reached burn. The bomber comes at the
+// team, gasses it and, shot below half its health, runs at its soldier and bursts there into the
+// bug explosion: its "KABOOM" model, a glow sphere from its centre in the burst's glow texture,
+// starting white, and a ring along the ground. The blast takes from each soldier within 8 the
+// armour its distance gives. A picture shows the swollen sphere's light above the burst, which a
+// picture after the sphere has ended lacks; the model then fades and the explosion removes itself.
 TEST_F(BomberScenario, ABomberBurstsAmongTheSoldiersWithItsSphereAndRingAndAConsortArcsAtThem) {
   PlayMission();
   if (HasFatalFailure()) return;
