@@ -99,7 +99,7 @@ void AnimationEvent(VNCHARIOT* c, int32_t context) {
       break;
     default: break;
   }
-  vnBugClass_EndOfAction(ai);
+  vnLesserBug_EndOfAction(ai);
 }
 
 constexpr VNLESSERBUG_CLASS kClass{

@@ -131,7 +131,7 @@ void AnimationEvent(VNLARVAL* l, int32_t context) {
     case VNLARVAL_BLOW: vnLesserBug_SendSelf(ai, SGM_BUG_STRIKE); break;
     default: break;
   }
-  vnBugClass_EndOfAction(ai);
+  vnLesserBug_EndOfAction(ai);
 }
 
 constexpr VNLESSERBUG_CLASS kClass{

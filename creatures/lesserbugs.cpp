@@ -1,8 +1,10 @@
 // The pieces the lesser bug classes and the worker share.
 #include "creatures/lesserbugs.h"
 
+#include "creatures/bugclass.h"
 #include "creatures/bugfight.h"
 #include "creatures/buggoal.h"
+#include "creatures/bugtimers.h"
 #include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "platform/random.h"
@@ -49,8 +51,13 @@ void vnLesserBug_AnimSpeed(VNBUG_AI* ai, int32_t anim, float speed) {
   if (ai->sceneObject) SPW_SetAnimationSpeed(ai->sceneObject, anim, speed);
 }
 
+void vnLesserBug_EndOfAction(VNBUG_AI* ai) {
+  vnBug_ClearAttackFlags(ai);
+  vnBugClass_EndOfAction(ai);
+}
+
 void vnLesserBug_Unhold(VNBUG_AI* ai) {
-  if (!(ai->flags & VNBUG_F_HELD)) ai->flags &= ~VNBUG_F_SCRIPTED;
+  ai->flags &= ~(VNBUG_F_HELD | VNBUG_F_SCRIPTED | VNBUG_F_STAND_AND_FIGHT);
 }
 
 

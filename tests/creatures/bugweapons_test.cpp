@@ -17,6 +17,7 @@
 #include "platform/random.h"
 #include "tests/creatures/lesserbug_fixture.h"
 #include "tools/models/bugbodies.h"
+#include "world/combat/combat.h"
 #include "world/unittype/attributes.h"
 
 namespace {
@@ -299,6 +300,31 @@ TEST_F(SparkTest, EachHopSpendsThreeOfTheBudgetThatBranchesReachWith) {
     w.Destroy(target);
     w.Destroy(aside);
   }
+}
+
+// A consort wounded in its attack attacks again once the wound has played out, rather than
+// standing by its target for good.
+TEST_F(SparkTest, AConsortWoundedInItsAttackAttacksAgain) {
+  VNUNIT* unit = consort;
+  auto* c = SGE_TaskData<VNCONSORT>(unit->pController);
+  Send(unit, SGM_BUG_SET_TARGET, At(4.0f, 0.0f)->dwId);
+  auto attacks = [&] {
+    for (int32_t i = 0; i < 200 && c->ai.mode != VNBUG_MODE_ATTACKING; ++i) {
+      w.RunFrames(1);
+      Animate(c->ai.sceneObject, 1.5f);
+    }
+    return c->ai.mode == VNBUG_MODE_ATTACKING;
+  };
+  ASSERT_TRUE(attacks()) << "the consort never attacked";
+  w.RunFrames(100);  // past the pause between wounds
+  ASSERT_EQ(c->ai.mode, VNBUG_MODE_ATTACKING);
+  VNDAMAGE hit{};
+  hit.fHealth = -20.0f;
+  Send(unit, SGM_BUG_DAMAGED, 0, SGE_PtrParam(&hit));
+  ASSERT_EQ(c->ai.mode, VNBUG_MODE_BEING_WOUNDED);
+  Steps(unit, 1);
+  Animate(c->ai.sceneObject, VNMODELS_BUG_TICKS / SPW_TICKS_PER_FRAME + 1.0f);
+  EXPECT_TRUE(attacks()) << "the wounded consort stands by its target";
 }
 
 }  // namespace

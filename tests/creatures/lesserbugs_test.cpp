@@ -12,6 +12,7 @@
 #include "platform/random.h"
 #include "tests/creatures/lesserbug_fixture.h"
 #include "tools/models/bugbodies.h"
+#include "world/combat/combat.h"
 #include "world/shadow/shadow.h"
 
 namespace {
@@ -323,3 +324,33 @@ TEST_F(LesserBugTest, AStrikeFiresTheFirstWeaponAtTheTargetOnlyWhenThereIsOne) {
 }
 
 }  // namespace
+
+// A hard hit wounds a bug and holds it in its wound. Whether the wound plays out or a call cuts
+// it short, the bug's next call ends with the bug back under its AI, not held by the old wound
+// for good.
+TEST_F(LesserBugTest, AfterItsWoundABugsNextCallHandsItBackToItsAI) {
+  const float whole = VNMODELS_BUG_TICKS / SPW_TICKS_PER_FRAME + 1.0f;
+  for (int32_t type : {VN_UNIT_TYPE_BUG_CONSORT, VN_UNIT_TYPE_BUG_BLISTERBOMBER})
+    for (bool cutShort : {false, true}) {
+      VNUNIT* unit = nullptr;
+      VNBUG_AI* ai = Make<VNBUG_AI>(type, &unit);
+      ASSERT_NE(ai, nullptr);
+      w.RunFrames(100);  // past the pause between wounds
+      VNDAMAGE hit{};
+      hit.fHealth = -20.0f;
+      Send(unit, SGM_BUG_DAMAGED, 0, SGE_PtrParam(&hit));
+      ASSERT_EQ(ai->mode, VNBUG_MODE_BEING_WOUNDED) << type;
+      EXPECT_NE(ai->flags & VNBUG_F_HELD, 0u) << type;
+      Steps(unit, 1);
+      if (!cutShort) {
+        Animate(ai->sceneObject, whole);
+        EXPECT_EQ(ai->flags & (VNBUG_F_HELD | VNBUG_F_SCRIPTED), 0u) << type << ": the wound still holds it";
+      }
+      SetMode(unit, VNBUG_MODE_COMMUNICATING);
+      Steps(unit, 1);
+      EXPECT_NE(ai->flags & VNBUG_F_SCRIPTED, 0u) << type;
+      Animate(ai->sceneObject, whole);
+      EXPECT_EQ(ai->flags & VNBUG_F_SCRIPTED, 0u)
+          << type << (cutShort ? " cut short" : "") << ": the call keeps it from its AI";
+    }
+}

@@ -1,6 +1,7 @@
 // mkcontent <folder>: builds the synthetic demo content tree.
 #include <cstdio>
 
+#include "tools/mkcontent/bombermission.h"
 #include "tools/mkcontent/bugbodies.h"
 #include "tools/mkcontent/common.h"
 #include "tools/mkcontent/cortexmission.h"
@@ -50,5 +51,6 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_Platoon(root)) return 1;
   if (!vnMKCONTENT_HopperMission(root)) return 1;
   if (!vnMKCONTENT_CortexMission(root)) return 1;
+  if (!vnMKCONTENT_BomberMission(root)) return 1;
   return 0;
 }

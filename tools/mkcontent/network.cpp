@@ -156,6 +156,15 @@ void vnMKCONTENT_AddHoleNode(VNWRITE_BSTARNET* net, const char* name, float dx, 
                         .name = name, .features = {}});
 }
 
+void vnMKCONTENT_AddHoleExit(VNWRITE_BSTARNET* net, int32_t hole, float dx, float dy) {
+  const float x = vnMODELS_TERRAIN_PAD_X + dx, y = vnMODELS_TERRAIN_PAD_Y + dy;
+  const int32_t exit = static_cast<int32_t>(net->nodes.size()) + 1000;
+  net->nodes.push_back({.id = exit, .flags = kHoleKind, .x = x, .y = y,
+                        .z = vnMODELS_TerrainHeight(x, y), .radius = 2, .bValue = 0, .name = "",
+                        .features = {}});
+  net->links.push_back({.a = hole, .b = exit});
+}
+
 bool vnMKCONTENT_Network(const std::string& root) {
   VNWRITE_BSTARNET net = vnMKCONTENT_DemoGrid();
   NameBunker(net);

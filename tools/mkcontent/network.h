@@ -22,4 +22,7 @@ VNWRITE_BSTARNET vnMKCONTENT_DemoGrid(int32_t rowsNorth = 0);
 // A hole's node of that name, that far from the landing area's centre, on the ground; it has no
 // direction node.
 void vnMKCONTENT_AddHoleNode(VNWRITE_BSTARNET* net, const char* name, float dx, float dy);
+// A hole's direction node that far from the landing area's centre, linked to the hole's node of
+// that id: the hole's bugs walk out that way.
+void vnMKCONTENT_AddHoleExit(VNWRITE_BSTARNET* net, int32_t hole, float dx, float dy);
 bool vnMKCONTENT_Network(const std::string& root);

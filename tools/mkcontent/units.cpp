@@ -94,7 +94,10 @@ const std::map<int32_t, int32_t> kSoldierWeapon = {
     {124, 192}, {125, 192}, {126, 167}, {127, 167}, {211, 190}, {212, 190}, {213, 190}};
 
 // The fighting bugs' own bodies: the rhino big and armoured, the royal warrior above the
-// warrior, the spit bug small and light. Health, armour, scale and speed (km/h).
+// warrior, the spit bug small and light. The blister bomber and the consort are quick and take a
+// platoon's fire for seconds, so that they reach the soldiers: the bomber to burst among them
+// once half its health is gone, the consort to arc its sparks. Health, armour, scale and speed
+// (km/h).
 struct BugBody {
   int32_t type;
   float health, armour, radius, speedKmh;
@@ -103,7 +106,9 @@ constexpr BugBody kFightingBugs[] = {
     {VN_UNIT_TYPE_BUG_RHINO, 400.0f, 120.0f, 2.5f, 24.0f},
     {VN_UNIT_TYPE_BUG_ROYALWARRIOR, 250.0f, 60.0f, 1.5f, 22.0f},
     {VN_UNIT_TYPE_BUG_SPITBUG, 80.0f, 10.0f, 0.8f, 16.0f},
-    {VN_UNIT_TYPE_BUG_WARRIOR, 100.0f, 20.0f, 1.0f, 20.0f}};
+    {VN_UNIT_TYPE_BUG_WARRIOR, 100.0f, 20.0f, 1.0f, 20.0f},
+    {VN_UNIT_TYPE_BUG_BLISTERBOMBER, 3000.0f, 0.0f, 1.0f, 40.0f},
+    {VN_UNIT_TYPE_BUG_CONSORT, 4000.0f, 0.0f, 1.0f, 30.0f}};
 
 void Body(VNWRITE_UNITATTR& r, float health, float armour, float range, float radius) {
   r.floats[kHealth] = health;
