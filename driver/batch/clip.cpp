@@ -56,12 +56,17 @@ bool Cut(const ClipVertex& prev, const ClipVertex& cur, float t, int pairs, uint
   if (g_storeUsed >= SPPD_CLIP_MAX_NEW_VERTICES) return false;
   uint8_t* v = g_store + static_cast<size_t>(g_storeUsed++) * kMaxStride;
   std::memcpy(v, prev.ref, 4);
-  const int n = 3 + 2 * pairs;  // x, y, z and the pairs that follow them
-  float a[3 + 2 * SPPD_CLIP_MAX_PAIRS], b[3 + 2 * SPPD_CLIP_MAX_PAIRS];
-  ReadFloats(prev.ref, kPositionOffset, a, n);
-  ReadFloats(cur.ref, kPositionOffset, b, n);
-  for (int k = 0; k < n; ++k) a[k] += (b[k] - a[k]) * t;
-  std::memcpy(v + kPositionOffset, a, sizeof(float) * static_cast<size_t>(n));
+  // x, y, z and the pairs that follow them, a float at a time: copies of a length known only
+  // here, read back whole, would stall on every cut.
+  const int n = 3 + 2 * pairs;
+  for (int k = 0; k < n; ++k) {
+    const uint32_t at = kPositionOffset + 4 * static_cast<uint32_t>(k);
+    float a, b;
+    std::memcpy(&a, prev.ref + at, 4);
+    std::memcpy(&b, cur.ref + at, 4);
+    a += (b - a) * t;
+    std::memcpy(v + at, &a, 4);
+  }
   for (int k = 0; k < 4; ++k)
     out.colour[k] = (flags & SPPD_CLIP_COLOURS)
                         ? prev.colour[k] + (cur.colour[k] - prev.colour[k]) * t
@@ -90,8 +95,10 @@ const uint8_t* const* SPPD_ClipPolygonRefs(const SPPD_CLIPPLANES& planes,
   }
   g_storeUsed = 0;
   // Only the planes that some vertex lies outside of can cut: the rest would pass every vertex,
-  // and every cut vertex, which lies between them.
+  // and every cut vertex, which lies between them. Every vertex is measured against every
+  // plane, without branches: which vertex lies outside which plane is as good as random.
   uint32_t cutting = 0;
+  const uint32_t masked = mask & SPPD_ClipPlaneBits(planes);
   for (uint32_t i = 0; i < *count; ++i) {
     uint32_t c;
     std::memcpy(&c, refs[i] + kColourOffset, 4);
@@ -99,9 +106,9 @@ const uint8_t* const* SPPD_ClipPolygonRefs(const SPPD_CLIPPLANES& planes,
     SplitColour(c, g_lists[0][i].colour);
     float pos[3];
     ReadFloats(refs[i], kPositionOffset, pos, 3);
-    for (uint32_t rest = mask & SPPD_ClipPlaneBits(planes) & ~cutting; rest != 0; rest &= rest - 1) {
+    for (uint32_t rest = masked; rest != 0; rest &= rest - 1) {
       const auto plane = static_cast<uint32_t>(std::countr_zero(rest));
-      if (!(Distance(planes, plane, pos) >= 0.0f)) cutting |= 1u << plane;
+      cutting |= static_cast<uint32_t>(!(Distance(planes, plane, pos) >= 0.0f)) << plane;
     }
   }
   const ClipVertex* out = SPW_ClipPolygon(
