@@ -130,31 +130,40 @@ const uint8_t* const* SPPD_ClipPolygonRefs(const SPPD_CLIPPLANES& planes,
   return g_result;
 }
 
-bool SPPD_ClipAllInside(const SPPD_CLIPPLANES& planes, const void* vertices, int pairs,
-                        uint32_t count, uint32_t mask) {
-  if (!vertices || pairs < 0 || pairs > SPPD_CLIP_MAX_PAIRS) return false;
+uint32_t SPPD_ClipOutsidePlanes(const SPPD_CLIPPLANES& planes, const void* vertices, int pairs,
+                                uint32_t count, uint32_t mask) {
+  if (!vertices || pairs < 0 || pairs > SPPD_CLIP_MAX_PAIRS) return mask;
   // The masked planes' terms side by side, read once.
   float nx[SPPD_MAX_CLIP_PLANES], ny[SPPD_MAX_CLIP_PLANES], nz[SPPD_MAX_CLIP_PLANES];
   float nc[SPPD_MAX_CLIP_PLANES];
+  uint32_t bit[SPPD_MAX_CLIP_PLANES];
   uint32_t used = 0;
   for (uint32_t rest = mask & SPPD_ClipPlaneBits(planes); rest != 0; rest &= rest - 1, ++used) {
     const auto i = static_cast<uint32_t>(std::countr_zero(rest));
     nx[used] = planes.normals[i][0], ny[used] = planes.normals[i][1];
     nz[used] = planes.normals[i][2], nc[used] = planes.consts[i];
+    bit[used] = 1u << i;
   }
   const auto* base = static_cast<const uint8_t*>(vertices) + kPositionOffset;
   const uint32_t stride = SPPD_ClipVertexStride(pairs);
   // Without early exits: whether a polygon near the view's edge crosses is as good as random.
   // A distance that is not a number counts as outside, as the clipper has it.
-  bool inside = true;
+  uint32_t outside = 0;
   for (uint32_t k = 0; k < count; ++k) {
     float x, y, z;
     std::memcpy(&x, base + k * stride, 4);
     std::memcpy(&y, base + k * stride + 4, 4);
     std::memcpy(&z, base + k * stride + 8, 4);
-    for (uint32_t i = 0; i < used; ++i) inside &= nx[i] * x + ny[i] * y + nz[i] * z - nc[i] >= 0.0f;
+    for (uint32_t i = 0; i < used; ++i)
+      outside |= bit[i] & (0u - static_cast<uint32_t>(!(nx[i] * x + ny[i] * y + nz[i] * z - nc[i] >= 0.0f)));
   }
-  return inside;
+  return outside;
+}
+
+bool SPPD_ClipAllInside(const SPPD_CLIPPLANES& planes, const void* vertices, int pairs,
+                        uint32_t count, uint32_t mask) {
+  if (!vertices || pairs < 0 || pairs > SPPD_CLIP_MAX_PAIRS) return false;
+  return SPPD_ClipOutsidePlanes(planes, vertices, pairs, count, mask) == 0;
 }
 
 const uint8_t* const* SPPD_ClipPolygon(const SPPD_CLIPPLANES& planes, const void* vertices,

@@ -56,6 +56,11 @@ const uint8_t* const* SPPD_ClipPolygon(const SPPD_CLIPPLANES& planes, const void
 // mask: such a polygon comes out of the clipper as it went in.
 bool SPPD_ClipAllInside(const SPPD_CLIPPLANES& planes, const void* vertices, int pairs,
                         uint32_t count, uint32_t mask);
+// The planes of the mask (of those the clipper reads) that some of the count consecutive vertices
+// lies outside of: the only ones that can cut the polygon, so clipping against them alone gives
+// what clipping against the whole mask gives. The whole mask on bad input.
+uint32_t SPPD_ClipOutsidePlanes(const SPPD_CLIPPLANES& planes, const void* vertices, int pairs,
+                                uint32_t count, uint32_t mask);
 // The same for a polygon given by references to vertices of that layout (terrain corners,
 // node faces already lit and in view space).
 const uint8_t* const* SPPD_ClipPolygonRefs(const SPPD_CLIPPLANES& planes,
