@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 
+#include "driver/batch/primitive.h"
 #include "driver/device/renderstate.h"
 #include "engine/math/polyclip.h"
 #include "platform/trace.h"
@@ -76,6 +77,15 @@ bool Cut(const ClipVertex& prev, const ClipVertex& cur, float t, int pairs, uint
   out.ref = v;
   return true;
 }
+
+// A vertex of the small clipper's lists: the view vertex as it will be read out, and its colour
+// in floats as the working lists keep it.
+struct SmallVertex {
+  SPPD_VIEWVERTEX v;
+  float colour[4];
+};
+
+SmallVertex g_small[2][SPPD_CLIP_MAX_VERTICES];
 
 }  // namespace
 
@@ -179,6 +189,52 @@ const uint8_t* const* SPPD_ClipPolygon(const SPPD_CLIPPLANES& planes, const void
   const auto* base = static_cast<const uint8_t*>(vertices);
   for (uint32_t i = 0; i < *count; ++i) refs[i] = base + i * SPPD_ClipVertexStride(pairs);
   return SPPD_ClipPolygonRefs(planes, refs, pairs, count, mask, flags);
+}
+
+uint32_t SPPD_ClipSmallPolygon(const SPPD_CLIPPLANES& planes, const SPPD_VERTEX* vertices,
+                               uint32_t count, uint32_t mask, SPPD_VIEWVERTEX* out) {
+  if (!vertices || !out || count > SPPD_CLIP_SMALL_VERTICES) return 0;
+  const uint32_t masked = mask & SPPD_ClipPlaneBits(planes);
+  uint32_t cutting = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const SPPD_VERTEX& in = vertices[i];
+    g_small[0][i].v = {in.dwColour, in.x, in.y, in.z, in.u, in.v};
+    SplitColour(in.dwColour, g_small[0][i].colour);
+    for (uint32_t rest = masked; rest != 0; rest &= rest - 1) {
+      const auto plane = static_cast<uint32_t>(std::countr_zero(rest));
+      cutting |= static_cast<uint32_t>(!(SPPD_ClipDistance(planes, plane, in.x, in.y, in.z) >= 0.0f))
+                 << plane;
+    }
+  }
+  // The cuts the store would hold, counted against its size as SPPD_ClipPolygonRefs counts them.
+  int cuts = 0;
+  uint32_t n = count;
+  const SmallVertex* result = SPW_ClipPolygon(
+      g_small[0], g_small[1], SPPD_CLIP_MAX_VERTICES, &n, cutting,
+      [&](int plane, const SmallVertex& p) {
+        return SPPD_ClipDistance(planes, static_cast<uint32_t>(plane), p.v.x, p.v.y, p.v.z);
+      },
+      [&](const SmallVertex& prev, const SmallVertex& cur, float t, SmallVertex& cut) {
+        if (cuts >= SPPD_CLIP_MAX_NEW_VERTICES) return false;
+        ++cuts;
+        const SPPD_VIEWVERTEX& a = prev.v;
+        const SPPD_VIEWVERTEX& b = cur.v;
+        cut.v.x = a.x + (b.x - a.x) * t;
+        cut.v.y = a.y + (b.y - a.y) * t;
+        cut.v.z = a.z + (b.z - a.z) * t;
+        cut.v.u = a.u + (b.u - a.u) * t;
+        cut.v.v = a.v + (b.v - a.v) * t;
+        for (int k = 0; k < 4; ++k) cut.colour[k] = prev.colour[k] + (cur.colour[k] - prev.colour[k]) * t;
+        cut.v.dwColour = JoinColour(cut.colour);
+        return true;
+      });
+  if (!result) {
+    PLAT_Trace("GFXDRV: SPPD_ClipPolygon: more than %d vertices or %d cuts\n",
+               SPPD_CLIP_MAX_VERTICES, SPPD_CLIP_MAX_NEW_VERTICES);
+    return 0;
+  }
+  for (uint32_t i = 0; i < n; ++i) out[i] = result[i].v;
+  return n;
 }
 
 const float* SPPD_ClipLine(const SPPD_CLIPPLANES& planes, const float a[3], const float b[3],
