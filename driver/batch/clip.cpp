@@ -15,6 +15,7 @@ namespace {
 constexpr uint32_t kColourOffset = 4;
 constexpr uint32_t kPositionOffset = 8;
 constexpr uint32_t kMaxStride = SPPD_ClipVertexStride(SPPD_CLIP_MAX_PAIRS);
+constexpr uint32_t kSide = 4;  // corners measured side by side
 
 // A vertex of the working lists: the record (an input vertex or a cut one in the store) and its
 // colour kept in floats, so that a vertex cut again is not rounded twice.
@@ -159,6 +160,24 @@ uint32_t SPPD_ClipOutsidePlanes(const SPPD_CLIPPLANES& planes, const void* verti
   // Without early exits: whether a polygon near the view's edge crosses is as good as random.
   // A distance that is not a number counts as outside, as the clipper has it.
   uint32_t outside = 0;
+  if (count >= 1 && count <= kSide) {
+    // A triangle or quad: its corners side by side (a triangle's last one twice), each plane
+    // measured against all four at once.
+    float xs[kSide], ys[kSide], zs[kSide];
+    for (uint32_t k = 0; k < kSide; ++k) {
+      const uint8_t* at = base + (k < count ? k : count - 1) * stride;
+      std::memcpy(&xs[k], at, 4);
+      std::memcpy(&ys[k], at + 4, 4);
+      std::memcpy(&zs[k], at + 8, 4);
+    }
+    for (uint32_t i = 0; i < used; ++i) {
+      uint32_t out = 0;
+      for (uint32_t k = 0; k < kSide; ++k)
+        out |= static_cast<uint32_t>(!(nx[i] * xs[k] + ny[i] * ys[k] + nz[i] * zs[k] - nc[i] >= 0.0f));
+      outside |= bit[i] & (0u - out);
+    }
+    return outside;
+  }
   for (uint32_t k = 0; k < count; ++k) {
     float x, y, z;
     std::memcpy(&x, base + k * stride, 4);
