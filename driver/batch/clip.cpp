@@ -173,7 +173,8 @@ uint32_t SPPD_ClipOutsidePlanes(const SPPD_CLIPPLANES& planes, const void* verti
     for (uint32_t i = 0; i < used; ++i) {
       uint32_t out = 0;
       for (uint32_t k = 0; k < kSide; ++k)
-        out |= static_cast<uint32_t>(!(nx[i] * xs[k] + ny[i] * ys[k] + nz[i] * zs[k] - nc[i] >= 0.0f));
+        out |=
+            static_cast<uint32_t>(!(nx[i] * xs[k] + ny[i] * ys[k] + nz[i] * zs[k] - nc[i] >= 0.0f));
       outside |= bit[i] & (0u - out);
     }
     return outside;
@@ -184,7 +185,8 @@ uint32_t SPPD_ClipOutsidePlanes(const SPPD_CLIPPLANES& planes, const void* verti
     std::memcpy(&y, base + k * stride + 4, 4);
     std::memcpy(&z, base + k * stride + 8, 4);
     for (uint32_t i = 0; i < used; ++i)
-      outside |= bit[i] & (0u - static_cast<uint32_t>(!(nx[i] * x + ny[i] * y + nz[i] * z - nc[i] >= 0.0f)));
+      outside |= bit[i] &
+                 (0u - static_cast<uint32_t>(!(nx[i] * x + ny[i] * y + nz[i] * z - nc[i] >= 0.0f)));
   }
   return outside;
 }
@@ -221,8 +223,9 @@ uint32_t SPPD_ClipSmallPolygon(const SPPD_CLIPPLANES& planes, const SPPD_VERTEX*
     SplitColour(in.dwColour, g_small[0][i].colour);
     for (uint32_t rest = masked; rest != 0; rest &= rest - 1) {
       const auto plane = static_cast<uint32_t>(std::countr_zero(rest));
-      cutting |= static_cast<uint32_t>(!(SPPD_ClipDistance(planes, plane, in.x, in.y, in.z) >= 0.0f))
-                 << plane;
+      cutting |=
+          static_cast<uint32_t>(!(SPPD_ClipDistance(planes, plane, in.x, in.y, in.z) >= 0.0f))
+          << plane;
     }
   }
   // The cuts the store would hold, counted against its size as SPPD_ClipPolygonRefs counts them.
@@ -243,7 +246,8 @@ uint32_t SPPD_ClipSmallPolygon(const SPPD_CLIPPLANES& planes, const SPPD_VERTEX*
         cut.v.z = a.z + (b.z - a.z) * t;
         cut.v.u = a.u + (b.u - a.u) * t;
         cut.v.v = a.v + (b.v - a.v) * t;
-        for (int k = 0; k < 4; ++k) cut.colour[k] = prev.colour[k] + (cur.colour[k] - prev.colour[k]) * t;
+        for (int k = 0; k < 4; ++k)
+          cut.colour[k] = prev.colour[k] + (cur.colour[k] - prev.colour[k]) * t;
         cut.v.dwColour = JoinColour(cut.colour);
         return true;
       });

@@ -361,7 +361,8 @@ TEST_F(CollideTest, TheTerrainsBoxesLoseNoHitThatItsTrianglesGive) {
   t.cellSize = 100;
   const uint32_t verts = vnTERRAIN_Vertices(4);
   for (uint32_t y = 0; y < verts; ++y)
-    for (uint32_t x = 0; x < verts; ++x) t.heights.push_back(static_cast<int32_t>((x * 7 + y * 13) % 5) * 60);
+    for (uint32_t x = 0; x < verts; ++x)
+      t.heights.push_back(static_cast<int32_t>((x * 7 + y * 13) % 5) * 60);
   t.surfaces.assign(16, vnTERRAIN_Surface(0, 0));
   vnMODEL_MATERIAL ground;
   ground.name = "ground";
@@ -372,7 +373,8 @@ TEST_F(CollideTest, TheTerrainsBoxesLoseNoHitThatItsTrianglesGive) {
   ASSERT_NE(scene->pTerrain, nullptr);
   const SPW_TERRAIN& terrain = *scene->pTerrain;
   const auto corner = [&](uint32_t x, uint32_t y) {
-    return SPW_VECTOR{static_cast<float>(x) * terrain.fCellSize, static_cast<float>(y) * terrain.fCellSize,
+    return SPW_VECTOR{static_cast<float>(x) * terrain.fCellSize,
+                      static_cast<float>(y) * terrain.fCellSize,
                       terrain.pVertices[x + y * terrain.dwVertsX].fHeight};
   };
   // The nearest front face over every cell's two triangles, split as the terrain splits them.
@@ -426,7 +428,8 @@ TEST_F(CollideTest, TheTerrainsBoxesLoseNoHitThatItsTrianglesGive) {
     float want = 1e12f, got = 1e12f;
     SPW_VECTOR hit;
     const bool expected = everyTriangle(r.s, r.d, &want);
-    EXPECT_EQ(SPW_CollideTerrain(scene.get(), &r.s, &r.d, 100, &hit, &got) == 1, expected) << r.name;
+    EXPECT_EQ(SPW_CollideTerrain(scene.get(), &r.s, &r.d, 100, &hit, &got) == 1, expected)
+        << r.name;
     if (expected) {
       EXPECT_FLOAT_EQ(got, want) << r.name;
     }
