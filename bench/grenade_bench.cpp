@@ -70,25 +70,59 @@ struct World {
 };
 
 // The same flights written plainly: each grenade's arc worked out as at launch, stepped and
-// tested with the same rays each frame, its position written back.
+// tested with the same rays each frame, its position written back, and its square of cells
+// worked out and compared with the one it is filed under, as the walk's move does (re-filed into
+// plain per-cell lists when it changed). No model loads here, so neither side turns one.
 struct Plain {
+  struct Cells {
+    int32_t col, row, cols, rows;
+    bool operator==(const Cells&) const = default;
+  };
   struct Grenade {
     SPW_VECTOR start, pos, vel, dir, aim;
     float flight, planned, spin;
     bool burst;
+    Cells cells;
   };
+  static constexpr int32_t kSide = static_cast<int32_t>(kMapSide / VNUNITMAN_GRID_CELL);
   std::vector<Grenade> grenades;
   std::vector<SPW_VECTOR> positions;
+  std::vector<std::vector<int32_t>> filed = std::vector<std::vector<int32_t>>(kSide * kSide);
+
+  static Cells CellsAt(const SPW_VECTOR& p) {
+    constexpr float r = 0.4f, inv = 1.0f / VNUNITMAN_GRID_CELL;
+    const Cells c{static_cast<int32_t>((p.x - r) * inv), static_cast<int32_t>((p.y - r) * inv), 0, 0};
+    return {c.col, c.row, static_cast<int32_t>(std::ceil((p.x + r) * inv)) - c.col,
+            static_cast<int32_t>(std::ceil((p.y + r) * inv)) - c.row};
+  }
+  void File(int32_t i, const Cells& c, bool in) {
+    for (int32_t row = c.row; row < c.row + c.rows; ++row)
+      for (int32_t col = c.col; col < c.col + c.cols; ++col) {
+        std::vector<int32_t>& cell = filed[col + row * kSide];
+        if (in)
+          cell.push_back(i);
+        else
+          std::erase(cell, i);
+      }
+  }
+  void Refile(int32_t i, Grenade& g) {
+    const Cells c = CellsAt(g.pos);
+    if (c == g.cells) return;
+    File(i, g.cells, false);
+    File(i, c, true);
+    g.cells = c;
+  }
 
   explicit Plain(const std::vector<Launch>& launches) {
     for (const Launch& l : launches) {
       const SPW_VECTOR d = SPW_VSub(l.aim, l.start);
       const float t = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) / kSpeed;
-      Grenade g{l.start, l.start, SPW_VScale(d, 1.0f / t), {}, l.aim, 0.0f, t, 0.0f, false};
+      Grenade g{l.start, l.start, SPW_VScale(d, 1.0f / t), {}, l.aim, 0.0f, t, 0.0f, false, {}};
       g.vel.z += 4.9f * t;
       g.dir = g.vel;
       SPW_VecNormalise(&g.dir);
       grenades.push_back(g);
+      Refile(static_cast<int32_t>(grenades.size()) - 1, grenades.back());
     }
     positions.resize(grenades.size());
   }
@@ -106,6 +140,7 @@ struct Plain {
       g.pos = {g.start.x + f * g.vel.x, g.start.y + f * g.vel.y, g.start.z + f * (g.vel.z - 4.9f * f)};
       g.spin += 0.0720375f;
       positions[i] = g.pos;
+      Refile(static_cast<int32_t>(i), g);
     }
     benchmark::DoNotOptimize(positions.data());
   }

@@ -157,6 +157,16 @@ inline void Cull(SPW_SPRITE* sprite, const VIEWTEST& t) {
   sprite->fFlags = (sprite->fFlags & ~SPW_SPRITE_HIDDEN) | (seen ? 0u : SPW_SPRITE_HIDDEN);
 }
 
+// Slots ahead of the step whose sprites are fetched early.
+constexpr int32_t kPrefetchAhead = 8;
+
+// The sprite's lines that the step reads and writes: its flags and place, and its halves.
+void Prefetch(const SPW_SPRITE* sprite) {
+  if (!sprite) return;
+  __builtin_prefetch(&sprite->fFlags, 1);
+  __builtin_prefetch(&sprite->fHalfWidth, 0);
+}
+
 }  // namespace
 
 float vnWEATHER_Random() {
@@ -220,7 +230,11 @@ void vnWEATHER_Emit(VNWEATHER_STATE* self, const VNWEATHER_PARAMS& p) {
 void vnWEATHER_StepParticles(VNWEATHER_STATE* self, float dt, const SPW_VDISPLAY* view) {
   const VIEWTEST test = view ? ViewTest(*view) : VIEWTEST{};
   bool any = false;
-  for (int32_t i = 0; i < self->nCount; ++i) {
+  const int32_t count = self->nCount;
+  for (int32_t i = 0; i < count; ++i) {
+    // The sprites lie wherever the sprite memory had room when their drops began: the ones a
+    // few slots on are asked for now, so that they are at hand when their turn comes.
+    if (i + kPrefetchAhead < count) Prefetch(self->aParticles[i + kPrefetchAhead].pSprite);
     VNWEATHER_PARTICLE& s = self->aParticles[i];
     if (!(s.dwFlags & VNWEATHER_P_ALIVE)) continue;
     if (static_cast<float>(self->dwNowMs - s.dwSpawnMs) > s.fLifeMs) {

@@ -56,11 +56,27 @@ const uint8_t* const* SPPD_ClipPolygon(const SPPD_CLIPPLANES& planes, const void
 // mask: such a polygon comes out of the clipper as it went in.
 bool SPPD_ClipAllInside(const SPPD_CLIPPLANES& planes, const void* vertices, int pairs,
                         uint32_t count, uint32_t mask);
+// The planes of the mask (of those the clipper reads) that some of the count consecutive vertices
+// lies outside of: the only ones that can cut the polygon, so clipping against them alone gives
+// what clipping against the whole mask gives. The whole mask on bad input.
+uint32_t SPPD_ClipOutsidePlanes(const SPPD_CLIPPLANES& planes, const void* vertices, int pairs,
+                                uint32_t count, uint32_t mask);
 // The same for a polygon given by references to vertices of that layout (terrain corners,
 // node faces already lit and in view space).
 const uint8_t* const* SPPD_ClipPolygonRefs(const SPPD_CLIPPLANES& planes,
                                            const uint8_t* const* refs, int pairs,
                                            uint32_t* count, uint32_t mask, uint32_t flags);
+
+struct SPPD_VIEWVERTEX;
+// Polygons of at most this many vertices may take SPPD_ClipSmallPolygon.
+constexpr uint32_t SPPD_CLIP_SMALL_VERTICES = 4;
+// What SPPD_ClipPolygon with SPPD_CLIP_COLOURS leaves of a triangle or quad of the caller's
+// vertices with one coordinate pair, read straight into out (room for SPPD_CLIP_MAX_VERTICES):
+// the same vertices in the same order, those not cut with their own colour words. Without
+// the references and the store between, for the small polygons most callers send. The count
+// left; 0 when fewer than 3 vertices are left, on bad input and on overflow (traced).
+uint32_t SPPD_ClipSmallPolygon(const SPPD_CLIPPLANES& planes, const SPPD_VERTEX* vertices,
+                               uint32_t count, uint32_t mask, SPPD_VIEWVERTEX* out);
 
 // Clips a line; returns its end points (6 floats) or null when it lies wholly outside. With
 // SPPD_CLIP_COLOURS the end colours are cut with it into outColours (when given).

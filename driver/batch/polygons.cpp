@@ -41,13 +41,15 @@ void ProjectFogged(uint32_t n, bool fog) {
 
 // A triangle or quad with one coordinate pair (the caller's records are SPPD_VERTEX then) that
 // needs no clipping: no mask, or wholly inside the planes of its mask.
-// *tested tells the caller that an inside test was made (and failed) when false comes back.
-bool Small(const SPPD_VERTEX* v, uint32_t n, int32_t pairs, uint32_t clipMask, bool* tested) {
+// When false comes back after an inside test (*tested), *clipMask is narrowed to the planes the
+// polygon reaches past: the clipper need not measure it against the others again.
+bool Small(const SPPD_VERTEX* v, uint32_t n, int32_t pairs, uint32_t* clipMask, bool* tested) {
   *tested = false;
   if (pairs != 1 || !v || (n != 3 && n != 4)) return false;
-  if (clipMask == 0) return true;
+  if (*clipMask == 0) return true;
   *tested = true;
-  return SPPD_ClipAllInside(SPPD_ClipPlanesOfState(), v, pairs, n, clipMask);
+  *clipMask = SPPD_ClipOutsidePlanes(SPPD_ClipPlanesOfState(), v, pairs, n, *clipMask);
+  return *clipMask == 0;
 }
 
 // Such a polygon is projected from the caller's vertices straight into its place in the batch
@@ -102,7 +104,7 @@ int32_t SPPD_RenderFVFPolygon(SPW_DISPLAY* display, const SPPD_VERTEX* v, uint32
     return SPPD_RenderFVFPolygonAlpha(display, v, count, pairs, textureId, unused, clipMask);
   const uint32_t plain = count & ~SPPD_VERTEX_NOFOG;
   bool tested = false;
-  if (Small(v, plain, pairs, clipMask, &tested)) {
+  if (Small(v, plain, pairs, &clipMask, &tested)) {
     const bool fog = !(count & SPPD_VERTEX_NOFOG);
     ProjectSmall(s, s->apBatchLists[SPPD_LAYER_OPAQUE], v, plain, static_cast<uint32_t>(textureId),
                  [fog](SPPD_TLVERTEX& t) {
@@ -204,7 +206,7 @@ int32_t SPPD_RenderFVFPolygonAdditive(SPW_DISPLAY* display, const SPPD_VERTEX* v
   SPPD_BATCHLIST* list = s->apBatchLists[SPPD_LAYER_ADDITIVE];
   const uint32_t plain = count & ~SPPD_VERTEX_NOFOG;
   bool tested = false;
-  if (Small(v, plain, pairs, clipMask, &tested)) {
+  if (Small(v, plain, pairs, &clipMask, &tested)) {
     ProjectSmall(s, list, v, plain, static_cast<uint32_t>(textureId), FadeAdditive);
     return SPPD_OK;
   }

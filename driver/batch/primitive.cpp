@@ -43,6 +43,9 @@ uint32_t SPPD_PrimGather(const char* where, const SPPD_VERTEX* vertices, uint32_
     for (uint32_t i = 0; i < n; ++i) ReadVertex(base + i * stride, &out[i], pairs > 0);
     return n;
   }
+  // A triangle or quad found crossing its planes is clipped straight into place.
+  if (insideTested && pairs == 1 && n >= 3 && n <= SPPD_CLIP_SMALL_VERTICES)
+    return SPPD_ClipSmallPolygon(SPPD_ClipPlanesOfState(), vertices, n, clipMask, out);
   uint32_t count = n;
   const uint8_t* const* refs =
       SPPD_ClipPolygon(SPPD_ClipPlanesOfState(), vertices, pairs, &count, clipMask, SPPD_CLIP_COLOURS);

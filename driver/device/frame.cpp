@@ -2,10 +2,10 @@
 // the texture purge and the two statistics records.
 #include "driver/device/frame.h"
 
-#include <cstdarg>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <initializer_list>
+#include <string_view>
 
 #include "driver/batch/lists.h"
 #include "driver/core/block.h"
@@ -37,24 +37,28 @@ void SwitchRecords() {
   g_counters.dwAlphaPolygons = 0;
 }
 
-// Appends a line to the current record when it fits its budget; otherwise it is dropped.
-void AddStatLine(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-void AddStatLine(const char* fmt, ...) {
-  char text[1024];
-  va_list args;
-  va_start(args, fmt);
-  std::vsnprintf(text, sizeof text, fmt, args);
-  va_end(args);
+// Appends label and text as one line to the current record when it fits its budget; otherwise
+// it is dropped. Written every frame, so put together by hand rather than through printf.
+void AddStatLine(std::string_view label, std::string_view text) {
   SPPD_DEBUGINFO* r = &g_stats[g_frame];
-  uint32_t len = static_cast<uint32_t>(std::strlen(text));
+  const auto len = static_cast<uint32_t>(label.size() + text.size());
   if (r->dwUsed + len + SPPD_DEBUG_LINE_OVERHEAD > SPPD_DEBUG_STORE_BYTES) return;
   uint32_t need = (static_cast<uint32_t>(offsetof(SPPD_DEBUGLINE, szText)) + len + 1 + 7) & ~7u;
   if (r->dwStoreEnd + need > sizeof r->store) return;
   auto* line = reinterpret_cast<SPPD_DEBUGLINE*>(r->store + r->dwStoreEnd);
-  std::memcpy(line->szText, text, len + 1);
+  std::memcpy(line->szText, label.data(), label.size());
+  std::memcpy(line->szText + label.size(), text.data(), text.size());
+  line->szText[len] = '\0';
   SPPD_LinkAppend(&r->lines, &line->link);
   r->dwStoreEnd += need;
   r->dwUsed += len + SPPD_DEBUG_LINE_OVERHEAD;
+}
+
+// A counter's line: the label, then the count as a signed decimal.
+void AddStatCount(std::string_view label, uint32_t count) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int>(count)).ptr;
+  AddStatLine(label, std::string_view(digits, static_cast<size_t>(end - digits)));
 }
 
 uint32_t ClearFlags(uint32_t nodeFlags) {
@@ -150,12 +154,12 @@ int32_t SPPD_EndScene(SPW_DISPLAY* display) {
   }
   s->fInScene = 0;
   const SPPD_FRAMECOUNTERS& c = g_counters;
-  AddStatLine("Driver: %s", g_stats[g_frame].szDescription);
-  AddStatLine("nt:  %d", static_cast<int>(c.dwOpaqueTriangles));
-  AddStatLine("nat: %d", static_cast<int>(c.dwAlphaPolygons));
-  AddStatLine("tt:  %d", static_cast<int>(c.dwOpaqueTriangles + c.dwAlphaPolygons));
-  AddStatLine("nab: %d", static_cast<int>(c.dwAlphaBlocks));
-  AddStatLine("nvb: %d", static_cast<int>(c.dwVertexBuffers));
+  AddStatLine("Driver: ", g_stats[g_frame].szDescription);
+  AddStatCount("nt:  ", c.dwOpaqueTriangles);
+  AddStatCount("nat: ", c.dwAlphaPolygons);
+  AddStatCount("tt:  ", c.dwOpaqueTriangles + c.dwAlphaPolygons);
+  AddStatCount("nab: ", c.dwAlphaBlocks);
+  AddStatCount("nvb: ", c.dwVertexBuffers);
   SwitchRecords();
   return SPPD_OK;
 }

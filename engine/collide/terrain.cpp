@@ -1,5 +1,7 @@
 // The ray against the terrain's triangles, through its patch quadtree.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/collide/collide.h"
 #include "engine/collide/internal.h"
@@ -18,10 +20,30 @@ struct TerrainHit {
   bool found = false;
 };
 
-// The box's bounding sphere: its square and its height range.
+// Boxes are widened by this share of their size (and a little more) so that a ray meeting a
+// triangle on a box's face or edge is never turned away by rounding.
+constexpr float kBoxPadShare = 1e-3f, kBoxPad = 1e-3f;
+
+// Whether the ray, from its start on, passes through the box: the slab test. It turns away
+// far more than the box's bounding sphere would, which a ray passing low over flat ground
+// meets in patch after patch.
 bool BoxMeetsRay(const SPW_RAY& ray, float cx, float cy, float ex, float ey, float lo, float hi) {
-  const float ez = (hi - lo) * 0.5f;
-  return SPW_RayMeetsSphere(ray, {cx, cy, (lo + hi) * 0.5f}, std::sqrt(ex * ex + ey * ey + ez * ez));
+  const float pad = kBoxPadShare * (ex + ey + (hi - lo)) + kBoxPad;
+  const float mins[3] = {cx - ex - pad, cy - ey - pad, lo - pad};
+  const float maxs[3] = {cx + ex + pad, cy + ey + pad, hi + pad};
+  const float s[3] = {ray.s.x, ray.s.y, ray.s.z}, d[3] = {ray.d.x, ray.d.y, ray.d.z};
+  float enter = 0.0f, leave = std::numeric_limits<float>::infinity();
+  for (int k = 0; k < 3; ++k) {
+    if (d[k] == 0.0f) {
+      if (s[k] < mins[k] || s[k] > maxs[k]) return false;
+      continue;
+    }
+    const float inv = 1.0f / d[k];
+    const float t0 = (mins[k] - s[k]) * inv, t1 = (maxs[k] - s[k]) * inv;
+    enter = std::max(enter, std::min(t0, t1));
+    leave = std::min(leave, std::max(t0, t1));
+  }
+  return enter <= leave;
 }
 
 SPW_VECTOR Vertex(const SPW_TERRAIN& t, uint32_t x, uint32_t y) {

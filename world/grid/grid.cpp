@@ -25,12 +25,32 @@ struct CellRange {
 
 int32_t Span(int32_t from, int32_t to) { return to > from ? to - from : 0; }
 
+// Every unit's move asks for its range, so the index is worked out here inline.
+inline float Clamped(float scaled) {
+  if (scaled > kCellIndexLimit) return kCellIndexLimit;
+  if (scaled < -kCellIndexLimit) return -kCellIndexLimit;
+  return scaled;
+}
+
+inline int32_t CellIndex(float scaled) {
+  return std::isnan(scaled) ? 0 : static_cast<int32_t>(Clamped(scaled));
+}
+
+// CellIndex(ceil(scaled)): the clamp limits are whole numbers, so rounding the truncated index
+// up where it fell short of the clamped value gives the same without a call to ceil.
+inline int32_t CellIndexUp(float scaled) {
+  if (std::isnan(scaled)) return 0;
+  const float s = Clamped(scaled);
+  const auto i = static_cast<int32_t>(s);
+  return i + (static_cast<float>(i) < s ? 1 : 0);
+}
+
 CellRange RangeOf(const VNGRID* grid, float x, float y, float r) {
   CellRange range;
-  range.nCol = vnGrid_CellIndex((x - r) * grid->fInvCellX);
-  range.nRow = vnGrid_CellIndex((y - r) * grid->fInvCellY);
-  range.nCols = Span(range.nCol, vnGrid_CellIndex(std::ceil((x + r) * grid->fInvCellX)));
-  range.nRows = Span(range.nRow, vnGrid_CellIndex(std::ceil((y + r) * grid->fInvCellY)));
+  range.nCol = CellIndex((x - r) * grid->fInvCellX);
+  range.nRow = CellIndex((y - r) * grid->fInvCellY);
+  range.nCols = Span(range.nCol, CellIndexUp((x + r) * grid->fInvCellX));
+  range.nRows = Span(range.nRow, CellIndexUp((y + r) * grid->fInvCellY));
   // Negative columns wrap into the row above here; they own no cells, so only the cache sees it.
   range.nFirst = static_cast<int32_t>(static_cast<uint32_t>(range.nCol) +
                                       static_cast<uint32_t>(range.nRow) * grid->nx);
@@ -116,12 +136,7 @@ int64_t CellCount(float min, float max, float cell) {
 
 }  // namespace
 
-int32_t vnGrid_CellIndex(float scaled) {
-  if (std::isnan(scaled)) return 0;
-  if (scaled > kCellIndexLimit) scaled = kCellIndexLimit;
-  if (scaled < -kCellIndexLimit) scaled = -kCellIndexLimit;
-  return static_cast<int32_t>(scaled);
-}
+int32_t vnGrid_CellIndex(float scaled) { return CellIndex(scaled); }
 
 VNGRID* vnGrid_Create(SGE_MEMBLOCK* block, const SPW_VECTOR* min, const SPW_VECTOR* max,
                       const SPW_VECTOR* cell, int32_t linkCount) {

@@ -21,15 +21,19 @@ void ForEachPlayer(VNUNITMAN* m, Fn fn) {
     fn(player);
 }
 
-void ResetSightings(VNUNITMAN* m) {
+// True when some unit observes: without one the sighting pass has nothing to do.
+bool ResetSightings(VNUNITMAN* m) {
   m->nSightCount = 0;
-  ForEachPlayer(m, [](VNPLAYER* player) {
+  uint32_t flags = 0;
+  ForEachPlayer(m, [&flags](VNPLAYER* player) {
     for (VNUNIT* u : SGE_ListRecords<VNUNIT>(&player->units)) {
       u->dwSeenBy = 0;
       u->ppSighted = nullptr;
       u->nSighted = 0;
+      flags |= u->dwFlags;
     }
   });
+  return (flags & VNUNIT_F_OBSERVER) != 0;
 }
 
 int32_t SeeUnit(void* data, VNUNIT* seen, void* user) {
@@ -101,6 +105,8 @@ void UpdateUnit(VNUNITMAN* m, VNUNIT* u, VNPLAYER* player) {
     if (!vnUNITMAN_IsLive(u, id)) return;
   }
   for (VNUNIT_CHILDLIST list : VNUNIT_CHILD_VISIT_ORDER) {
+    // Most units have no children: an empty list needs no walk.
+    if (!SGE_ListFirst(&u->aChildren[list])) continue;
     VNUNITMAN_WALK walk(m, &u->aChildren[list]);
     while (VNUNIT* child = walk.Next()) {
       UpdateUnit(m, child, player);
@@ -122,8 +128,7 @@ void UpdateAll(VNUNITMAN* m) {
 void vnUNITMAN_RunFrame(VNUNITMAN* m) {
   g_current = nullptr;
   if (vnAIEDIT_IsDisplayOn()) return;
-  ResetSightings(m);
-  SightAll(m);
+  if (ResetSightings(m)) SightAll(m);
   UpdateAll(m);
   g_current = nullptr;
 }

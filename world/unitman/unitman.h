@@ -444,7 +444,8 @@ SGE_RESULT vnUNIT_ControllerHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t m
                                     SGE_PARAM p2) {
   T* self = SGE_TaskData<T>(task);
   const SGE_RESULT answer = self ? Answer(self, task, msg, p1, p2) : 0;
-  SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+  // The default handler acts on destruction alone: every unit's frame skips the call.
+  if (msg == SGM_TASK_DESTROY) SGE_DefaultTaskHandler(task, data, msg, p1, p2);
   return answer;
 }
 

@@ -2,10 +2,12 @@
 // lines, and the bounds of its working buffers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "driver/batch/clip.h"
+#include "driver/batch/primitive.h"
 
 namespace {
 
@@ -129,6 +131,114 @@ TEST(ClipPolygon, ASawtoothThatWouldOverflowTheListIsRefused) {
   uint32_t n = static_cast<uint32_t>(saw.size());
   SPPD_ClipPolygon(Planes(), saw.data(), 1, &n, 0x1, 0);
   EXPECT_LE(n, static_cast<uint32_t>(SPPD_CLIP_MAX_VERTICES));
+}
+
+// Only planes some vertex lies outside of are named, and clipping against those alone gives,
+// vertex for vertex, what clipping against the whole mask gives.
+TEST(ClipPolygon, ThePlanesAPolygonReachesPastAloneCutItAsTheWholeMaskDoes) {
+  const float nan = std::nanf("");
+  const struct {
+    const char* what;
+    std::vector<Vtx> poly;
+    uint32_t mask, outside;
+  } cases[] = {
+      {"inside every plane",
+       {{0, 0, 1, 1, 6, 0, 0}, {0, 0, 2, 1, 6, 1, 0}, {0, 0, 2, 2, 6, 1, 1}},
+       0x7,
+       0},
+      {"one vertex past x", OneBehind(), 0x7, 0x1},
+      {"past x, y and z",
+       {{0, 0xFF102030, -1, 2, 10, 0, 0},
+        {0, 0xFF405060, 2, -1, 10, 1, 0},
+        {0, 0xFF708090, 2, 2, 1, 1, 1},
+        {0, 0xFFA0B0C0, 1, 3, 7, 0, 1}},
+       0x7,
+       0x7},
+      {"past x and z, only y asked",
+       {{0, 0, -1, 1, 1, 0, 0}, {0, 0, 2, 1, 10, 1, 0}, {0, 0, 2, 2, 10, 1, 1}},
+       0x2,
+       0},
+      {"not a number counts as past every plane",
+       {{0, 0, nan, 1, 6, 0, 0}, {0, 0, 2, 1, 6, 1, 0}, {0, 0, 2, 2, 6, 1, 1}},
+       0x7,
+       0x7},
+      {"a bit beyond the planes", OneBehind(), 0x9, 0x1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SPPD_ClipOutsidePlanes(Planes(), c.poly.data(), 1,
+                                     static_cast<uint32_t>(c.poly.size()), c.mask),
+              c.outside)
+        << c.what;
+    EXPECT_EQ(SPPD_ClipAllInside(Planes(), c.poly.data(), 1, static_cast<uint32_t>(c.poly.size()),
+                                 c.mask),
+              c.outside == 0)
+        << c.what;
+    uint32_t n = static_cast<uint32_t>(c.poly.size());
+    const uint8_t* const* whole =
+        SPPD_ClipPolygon(Planes(), c.poly.data(), 1, &n, c.mask, SPPD_CLIP_COLOURS);
+    std::vector<Vtx> want;
+    for (uint32_t i = 0; whole && i < n; ++i) want.push_back(Read(whole[i]));
+    n = static_cast<uint32_t>(c.poly.size());
+    const uint8_t* const* part =
+        SPPD_ClipPolygon(Planes(), c.poly.data(), 1, &n, c.outside, SPPD_CLIP_COLOURS);
+    ASSERT_EQ(n, want.size()) << c.what;
+    for (uint32_t i = 0; i < n; ++i)
+      EXPECT_EQ(std::memcmp(&want[i], part[i], sizeof(Vtx)), 0) << c.what << " vertex " << i;
+  }
+  EXPECT_EQ(SPPD_ClipOutsidePlanes(Planes(), nullptr, 1, 3, 0x5), 0x5u)
+      << "no vertices: every plane";
+}
+
+// Triangles and quads clipped straight into view vertices come out as the clipper's
+// references read back would: the same vertices in the same order, to the bit.
+TEST(ClipPolygon, ASmallPolygonClippedStraightIntoPlaceMatchesTheClipper) {
+  const float nan = std::nanf("");
+  const struct {
+    const char* what;
+    std::vector<Vtx> poly;
+    uint32_t mask;
+  } cases[] = {
+      {"inside",
+       {{0, 0x11223344, 1, 1, 6, 0, 0},
+        {0, 0x55667788, 2, 1, 6, 1, 0},
+        {0, 0x99AABBCC, 2, 2, 6, 1, 1}},
+       0x7},
+      {"one vertex past x", OneBehind(), 0x7},
+      {"a quad past x, y and z",
+       {{0, 0xFF102030, -1, 2, 10, 0, 0},
+        {0, 0x80405060, 2, -1, 10, 1, 0},
+        {0, 0x40708090, 2, 2, 1, 1, 1},
+        {0, 0x00A0B0C0, 1, 3, 7, 0, 1}},
+       0x7},
+      {"a quad past y only",
+       {{0, 1, 0, 1, 6, 0, 0},
+        {0, 2, 1, 1, 6, 1, 0},
+        {0, 3, 1, -1, 6, 1, 1},
+        {0, 4, 0, -1, 6, 0, 1}},
+       0x2},
+      {"wholly past z", {{0, 0, 1, 1, 1, 0, 0}, {0, 0, 2, 1, 1, 0, 0}, {0, 0, 1, 2, 1, 0, 0}}, 0x4},
+      {"not a number",
+       {{0, 0, nan, 1, 6, 0, 0}, {0, 0, 2, 1, 6, 1, 0}, {0, 0, 2, 2, 6, 1, 1}},
+       0x7},
+  };
+  for (const auto& c : cases) {
+    uint32_t n = static_cast<uint32_t>(c.poly.size());
+    const uint8_t* const* refs =
+        SPPD_ClipPolygon(Planes(), c.poly.data(), 1, &n, c.mask, SPPD_CLIP_COLOURS);
+    std::vector<SPPD_VIEWVERTEX> want;
+    for (uint32_t i = 0; refs && n >= 3 && i < n; ++i) {
+      const Vtx v = Read(refs[i]);
+      want.push_back({v.colour, v.x, v.y, v.z, v.u, v.v});
+    }
+    std::vector<SPPD_VIEWVERTEX> got(SPPD_CLIP_MAX_VERTICES);
+    const uint32_t m =
+        SPPD_ClipSmallPolygon(Planes(), reinterpret_cast<const SPPD_VERTEX*>(c.poly.data()),
+                              static_cast<uint32_t>(c.poly.size()), c.mask, got.data());
+    ASSERT_EQ(m, want.size()) << c.what;
+    for (uint32_t i = 0; i < m; ++i)
+      EXPECT_EQ(std::memcmp(&want[i], &got[i], sizeof(SPPD_VIEWVERTEX)), 0)
+          << c.what << " vertex " << i;
+  }
 }
 
 TEST(ClipLine, CrossingLineIsShortenedToThePlane) {

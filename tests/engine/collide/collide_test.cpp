@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/collide/collide.h"
+#include "engine/collide/internal.h"
 #include "engine/terrain/terrain.h"
 #include "tests/engine/feature/feature_fixture.h"
 #include "tools/writers/terrain_writer.h"
@@ -41,6 +42,20 @@ class CollideTest : public FeatureFixture {
   SPW_FEATUREINST* Ray(SPW_VECTOR s, SPW_VECTOR d, float* best, SPW_VECTOR* hit = nullptr) {
     SPW_VECTOR ignored;
     return SPW_CollideQuery(scene.get(), &s, &d, 1000, hit ? hit : &ignored, best);
+  }
+
+  // Writes the terrain and reads its heights back, with its feature objects when asked.
+  void LoadTerrainFile(const vnTERRAIN& t, bool features) {
+    const vnBIFF_FILE file = vnTERRAIN_Build(t);
+    ASSERT_TRUE(vnWRITE_BIFF("terrain.ter", file));
+    void* heap = nullptr;
+    SPW_BIFF_FILE* reader = SPW_BIFF_OpenFile("terrain.ter", &heap, SPW_BIFF_LOD_HEAP);
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(SPW_LoadTerrainData(reader, "terrain.ter", &header, &display), 1);
+    if (features) {
+      ASSERT_EQ(SPW_LoadFeatureObject(reader, scene.get(), &display), 1);
+    }
+    SPW_BIFF_CloseFile(reader, heap);
   }
 
   SPW_TERRAINHEADER header{};
@@ -308,14 +323,7 @@ TEST_F(CollideTest, RaysHitTheTerrainFromAboveOnly) {
   vnFEATURE_SET set = Crates({6});
   vnFEATURE_Place(set.groups[0].instances[0], 600, 0, 250);  // standing on the ground
   vnFEATURE_AddToTerrain(t, set);
-  const vnBIFF_FILE file = vnTERRAIN_Build(t);
-  ASSERT_TRUE(vnWRITE_BIFF("terrain.ter", file));
-  void* heap = nullptr;
-  SPW_BIFF_FILE* reader = SPW_BIFF_OpenFile("terrain.ter", &heap, SPW_BIFF_LOD_HEAP);
-  ASSERT_NE(reader, nullptr);
-  ASSERT_EQ(SPW_LoadTerrainData(reader, "terrain.ter", &header, &display), 1);
-  ASSERT_EQ(SPW_LoadFeatureObject(reader, scene.get(), &display), 1);
-  SPW_BIFF_CloseFile(reader, heap);
+  ASSERT_NO_FATAL_FAILURE(LoadTerrainFile(t, true));
   Classes()[0]->dwAttributes = kSolid;
   ASSERT_EQ(SPW_BuildSceneTree(scene.get()), 1);
   scene->pTerrain = SPW_InitTerrain(&header, &display, nullptr, nullptr, 0, 0, 0);
@@ -342,6 +350,92 @@ TEST_F(CollideTest, RaysHitTheTerrainFromAboveOnly) {
   float itemBest = 1e6f;
   ASSERT_NE(SPW_CollideQuery(scene.get(), &over, &down, 100, &hit, &itemBest), nullptr);
   EXPECT_NEAR(itemBest, 49.0f, 1e-3f);
+}
+
+// The terrain's boxes only turn rays away: every ray finds what a test of every triangle of
+// every cell finds, rays skimming the ground, running along patch edges or parallel to an
+// axis among them.
+TEST_F(CollideTest, TheTerrainsBoxesLoseNoHitThatItsTrianglesGive) {
+  vnTERRAIN t;
+  t.patchesX = t.patchesY = 4;
+  t.cellSize = 100;
+  const uint32_t verts = vnTERRAIN_Vertices(4);
+  for (uint32_t y = 0; y < verts; ++y)
+    for (uint32_t x = 0; x < verts; ++x)
+      t.heights.push_back(static_cast<int32_t>((x * 7 + y * 13) % 5) * 60);
+  t.surfaces.assign(16, vnTERRAIN_Surface(0, 0));
+  vnMODEL_MATERIAL ground;
+  ground.name = "ground";
+  ground.textures.push_back({1, "textures/ground.ppm"});
+  t.materials.push_back(ground);
+  ASSERT_NO_FATAL_FAILURE(LoadTerrainFile(t, false));
+  scene->pTerrain = SPW_InitTerrain(&header, &display, nullptr, nullptr, 0, 0, 0);
+  ASSERT_NE(scene->pTerrain, nullptr);
+  const SPW_TERRAIN& terrain = *scene->pTerrain;
+  const auto corner = [&](uint32_t x, uint32_t y) {
+    return SPW_VECTOR{static_cast<float>(x) * terrain.fCellSize,
+                      static_cast<float>(y) * terrain.fCellSize,
+                      terrain.pVertices[x + y * terrain.dwVertsX].fHeight};
+  };
+  // The nearest front face over every cell's two triangles, split as the terrain splits them.
+  const auto everyTriangle = [&](const SPW_VECTOR& s, const SPW_VECTOR& d, float* best) {
+    bool found = false;
+    const auto test = [&](const SPW_VECTOR& a, const SPW_VECTOR& b, const SPW_VECTOR& c) {
+      float at;
+      if (SPW_RayTriangle(s, d, a, b, c, &at) && at * at < *best) *best = at * at, found = true;
+    };
+    for (uint32_t y = 0; y + 1 < verts; ++y)
+      for (uint32_t x = 0; x + 1 < verts; ++x) {
+        const SPW_VECTOR v00 = corner(x, y), v10 = corner(x + 1, y), v01 = corner(x, y + 1),
+                         v11 = corner(x + 1, y + 1);
+        if ((x + y) % 2 == 0) {
+          test(v00, v10, v11);
+          test(v00, v11, v01);
+        } else {
+          test(v00, v10, v01);
+          test(v10, v11, v01);
+        }
+      }
+    return found;
+  };
+  struct RAY {
+    std::string name;
+    SPW_VECTOR s, d;
+  };
+  std::vector<RAY> rays = {
+      {"skimming in from outside", {-5, 7.3f, 3.05f}, {1, 0.01f, -0.002f}},
+      {"along a patch edge, no x", {4, -2, 5}, {0, 1, -0.3f}},
+      {"along a cell edge, no y", {-3, 8, 4}, {1, 0, -0.2f}},
+      {"straight down on a corner", {8, 8, 10}, {0, 0, -1}},
+      {"straight down on a patch edge", {4, 5.5f, 10}, {0, 0, -1}},
+      {"long and low across", {-20, -20, 3.2f}, {1, 1, -0.05f}},
+      {"up from above", {8, 8, 10}, {0.2f, 0.1f, 1}},
+      {"from the far corner back", {20, 20, 2.9f}, {-1, -1, -0.01f}},
+  };
+  uint32_t seed = 12345;
+  const auto next = [&seed](float lo, float hi) {
+    seed = seed * 1103515245u + 12345u;
+    return lo + (hi - lo) * static_cast<float>((seed >> 8) & 0xFFFF) / 65535.0f;
+  };
+  // Random rays through random points just above or below the ground.
+  for (int i = 0; i < 300; ++i) {
+    const SPW_VECTOR s{next(-4, 20), next(-4, 20), next(0.5f, 8)};
+    const SPW_VECTOR aim{next(0, 16), next(0, 16), next(-0.5f, 3.5f)};
+    rays.push_back({"random " + std::to_string(i), s, {aim.x - s.x, aim.y - s.y, aim.z - s.z}});
+  }
+  int hits = 0;
+  for (const RAY& r : rays) {
+    float want = 1e12f, got = 1e12f;
+    SPW_VECTOR hit;
+    const bool expected = everyTriangle(r.s, r.d, &want);
+    EXPECT_EQ(SPW_CollideTerrain(scene.get(), &r.s, &r.d, 100, &hit, &got) == 1, expected)
+        << r.name;
+    if (expected) {
+      EXPECT_FLOAT_EQ(got, want) << r.name;
+    }
+    hits += expected;
+  }
+  EXPECT_GT(hits, 150) << "most rays meet the ground";
 }
 
 TEST_F(CollideTest, GroundColourComesFromTheTerrainTheItemsOrTheAmbientLight) {

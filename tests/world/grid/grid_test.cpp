@@ -104,6 +104,9 @@ TEST_F(GridTest, AUnitIsLinkedIntoEveryCellItsSquareOverlaps) {
       {-5, 5, 10, {{0, 0}, {0, 1}}},         // the part inside the grid still links
       {99, 50, 2, {{9, 4}, {9, 5}}},         // the column past the grid is skipped
       {1e30f, 1e30f, 1, {}},                 // far off the map
+      {15, 15, 5, {{1, 1}}},                 // edges on cell borders reach no neighbour
+      {15, 15, 5.5f, {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}, {2, 2}}},
+      {-5, 5, 4.5f, {}},                     // an upper edge just short of zero reaches no column
   };
   for (const Case& c : cases) {
     VNUNIT* u = Unit(c.x, c.y, c.r);
