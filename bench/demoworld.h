@@ -29,16 +29,6 @@
 #include "world/unitman/unitclass.h"
 #include "world/unitman/unitman.h"
 
-inline uint32_t g_vnBenchClockMs = 0;
-inline uint32_t vnBENCH_FixedClock() { return g_vnBenchClockMs; }
-
-// One frame of that length: the clock steps, the timing reads it, the timers tick.
-inline void vnBENCH_ClockFrame(uint32_t ms) {
-  g_vnBenchClockMs += ms;
-  SGE_UpdateFrameTiming();
-  vnBENCH_RunFrames(1);
-}
-
 // The class of the row, or the plain walkers in its place; aborts when the kernel refuses.
 inline void vnBENCH_RegisterClassOrWalkers(const VNUNIT_CLASSROW& row, bool walkers) {
   const int32_t ok = walkers ? vnBENCH_RegisterWalkers(row.nTypeId, row.nInstanceBytes)

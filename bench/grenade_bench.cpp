@@ -25,8 +25,11 @@ constexpr int32_t kGrenades = 1000, kFrames = 50;
 // 25 x 25 patches of 4 cells of 10 m: a 1,000 m square.
 constexpr int32_t kPatches = 25;
 constexpr float kCellSize = 10.0f, kMapSide = kPatches * 4 * kCellSize;
-// Launched from 2 m up toward points 100 m away at 10 a second: none bursts while measured.
+// Launched from 2 m up toward points 100 m away at 10 a second, in frames of 2 ms: none bursts
+// in the few thousand frames measured.
 constexpr float kSpeed = 10.0f, kLaunchHeight = 2.0f;
+constexpr uint32_t kFrameMs = 2;
+constexpr int64_t kCaseFrames = 2000;
 constexpr int32_t kType = VN_UNIT_TYPE_PROJECTILE_GRENADE_0;
 constexpr uint32_t kFlags = VNUNIT_F_PROJECTILE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION | VNUNIT_F_FRAME_EXTRA;
 constexpr double kTarget = 2.0;
@@ -45,6 +48,8 @@ struct World {
 
   World() {
     vnBENCH_Silence();
+    PLAT_SetClockOverride(vnBENCH_FixedClock);
+    SGE_InitFrameTiming();
     const vnBENCH_ATTRFOLDER units("vn_grenade_bench_", kType, kFlags, 0.4f, 6.0f, kSpeed);
     if (SGE_InitMemoryAndKernel(0) != 1 || SPW_CreateEngineBlocks() != 1 || !vnUNITMAN_Register() ||
         !vnUNITMAN_RegisterClass(VNGRENADE_CLASSROW))
@@ -66,7 +71,9 @@ struct World {
     }
   }
 
-  void Frames(int32_t n) { vnBENCH_RunFrames(n); }
+  void Frames(int32_t n) {
+    for (int32_t i = 0; i < n; ++i) vnBENCH_ClockFrame(kFrameMs);
+  }
 };
 
 // The same flights written plainly: each grenade's arc worked out as at launch, stepped and
@@ -127,7 +134,8 @@ struct Plain {
     positions.resize(grenades.size());
   }
   void Frame() {
-    const float delta = SGE_GetFrameDelta();
+    // The walk's frames have moved the clock; the plain loop steps as far.
+    const float delta = static_cast<float>(kFrameMs) / 1000.0f;
     for (size_t i = 0; i < grenades.size(); ++i) {
       Grenade& g = grenades[i];
       if (!g.burst) {
@@ -165,7 +173,7 @@ void BM_GrenadeFrame(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kGrenades);
 }
-BENCHMARK(BM_GrenadeFrame)->Arg(0)->Arg(1);
+BENCHMARK(BM_GrenadeFrame)->Arg(0)->Arg(1)->Iterations(kCaseFrames);
 
 void PrintGoals() {
   World& w = Grenades();

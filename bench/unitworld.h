@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/kernel/frametime.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecmath.h"
@@ -18,6 +19,7 @@
 #include "engine/scene/scene.h"
 #include "engine/terrain/terrain.h"
 #include "missions/control/misscont.h"
+#include "platform/clock.h"
 #include "platform/trace.h"
 #include "tools/writers/unitattr_writer.h"
 #include "world/unitman/unitman.h"
@@ -166,4 +168,16 @@ inline void vnBENCH_RunFrames(int32_t n) {
     SGE_UpdateFrameTimers();
     SGE_DispatchMessages();
   }
+}
+
+// A millisecond clock that only the benchmark moves (PLAT_SetClockOverride), so that frames have
+// the length the benchmark gives them whatever the machine's speed.
+inline uint32_t g_vnBenchClockMs = 0;
+inline uint32_t vnBENCH_FixedClock() { return g_vnBenchClockMs; }
+
+// One frame of that length: the clock steps, the timing reads it, the timers tick.
+inline void vnBENCH_ClockFrame(uint32_t ms) {
+  g_vnBenchClockMs += ms;
+  SGE_UpdateFrameTiming();
+  vnBENCH_RunFrames(1);
 }
