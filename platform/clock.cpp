@@ -42,3 +42,5 @@ void PLAT_SleepMs(uint32_t ms) {
 }
 
 void PLAT_SetClockOverride(PLAT_ClockFn fn) { g_override.store(fn, std::memory_order_release); }
+
+bool PLAT_ClockOverridden() { return g_override.load(std::memory_order_acquire) != nullptr; }

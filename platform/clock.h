@@ -14,3 +14,4 @@ void PLAT_SleepMs(uint32_t ms);
 // Replaces PLAT_TimeMs with a function of the caller's; none restores the real clock.
 using PLAT_ClockFn = uint32_t (*)();
 void PLAT_SetClockOverride(PLAT_ClockFn fn);
+bool PLAT_ClockOverridden();

@@ -213,19 +213,19 @@ bool PLAT_SoundSetDefaults(PLAT_Sample* sample, const PLAT_SampleDefaults& d) {
 
 int32_t PLAT_SoundPlay(int32_t channel, PLAT_Sample* sample, int32_t frequency, int32_t volume,
                        int32_t pan) {
-  Lock lock(g_sound.mutex);
+  PLAT_SoundChannelLock lock;
   return Start(channel, sample, frequency, volume, nullptr, nullptr, pan);
 }
 
 int32_t PLAT_SoundPlay3D(int32_t channel, PLAT_Sample* sample, int32_t frequency, int32_t volume,
                          const float position[3], const float velocity[3]) {
-  Lock lock(g_sound.mutex);
+  PLAT_SoundChannelLock lock;
   if (!position || !velocity) return PLAT_SoundFail(PLAT_SOUND_ERR_INVALID_PARAM), -1;
   return Start(channel, sample, frequency, volume, position, velocity, PLAT_SOUND_PAN_CENTRE);
 }
 
 bool PLAT_SoundStop(int32_t handle) {
-  Lock lock(g_sound.mutex);
+  PLAT_SoundChannelLock lock;
   PLAT_SoundChannel* c = PLAT_SoundChannelOf(handle);
   if (!c) return PLAT_SoundFail(PLAT_SOUND_ERR_INVALID_PARAM);
   PLAT_SoundReleaseChannel(c);
@@ -233,13 +233,13 @@ bool PLAT_SoundStop(int32_t handle) {
 }
 
 bool PLAT_SoundIsPlaying(int32_t handle) {
-  Lock lock(g_sound.mutex);
+  PLAT_SoundChannelLock lock;
   PLAT_SoundChannel* c = PLAT_SoundChannelOf(handle);
   return c && PLAT_SoundChannelPlaying(*c);
 }
 
 bool PLAT_SoundSetVolume(int32_t handle, int32_t volume) {
-  Lock lock(g_sound.mutex);
+  PLAT_SoundChannelLock lock;
   PLAT_SoundChannel* c = PLAT_SoundChannelOf(handle);
   if (!c) return PLAT_SoundFail(PLAT_SOUND_ERR_INVALID_PARAM);
   c->volume = std::clamp(volume, 0, PLAT_SOUND_MAX_VOLUME);
@@ -248,13 +248,13 @@ bool PLAT_SoundSetVolume(int32_t handle, int32_t volume) {
 }
 
 int32_t PLAT_SoundGetVolume(int32_t handle) {
-  Lock lock(g_sound.mutex);
+  PLAT_SoundChannelLock lock;
   PLAT_SoundChannel* c = PLAT_SoundChannelOf(handle);
   return c ? c->volume : -1;
 }
 
 bool PLAT_SoundSet3DAttributes(int32_t handle, const float position[3], const float velocity[3]) {
-  Lock lock(g_sound.mutex);
+  PLAT_SoundChannelLock lock;
   PLAT_SoundChannel* c = PLAT_SoundChannelOf(handle);
   if (!c || !c->is3D || !position || !velocity) return PLAT_SoundFail(PLAT_SOUND_ERR_INVALID_PARAM);
   alSourcefv(c->source, AL_POSITION, position);

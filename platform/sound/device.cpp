@@ -1,11 +1,13 @@
 // Output devices: the system's device, the null output and the manual mixer, and the worker
-// that keeps streams fed (and mixes the null output) while the game runs its frames.
+// that keeps streams fed (and mixes the null output, unless a test's clock drives it) while the
+// game runs its frames.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/sound/internal.h"
 #include "platform/trace.h"
 
@@ -19,6 +21,8 @@ constexpr auto kWorkerPeriod = std::chrono::milliseconds(10);
 // The null output never mixes more than this much at once, so a stalled process does not
 // make one long burst of mixing.
 constexpr int32_t kMaxNullMixMs = 100;
+// A clock that jumps further than this between calls has the rest of the jump skipped.
+constexpr uint32_t kMaxClockMixMs = 10000;
 constexpr int32_t kMixChunk = 1024;  // below a stream buffer, so streams never run dry in a mix
 
 std::vector<std::string> DeviceNames() {
@@ -112,6 +116,10 @@ void Render(int32_t frames, int16_t* out) {
   }
 }
 
+bool NullOnClock() {
+  return g_sound.started && g_sound.running == PLAT_SoundOutput::Null && PLAT_ClockOverridden();
+}
+
 void WorkerLoop() {
   auto last = std::chrono::steady_clock::now();
   std::unique_lock<std::mutex> lock(g_sound.mutex);
@@ -119,7 +127,9 @@ void WorkerLoop() {
     g_sound.wake.wait_for(lock, kWorkerPeriod);
     if (g_sound.stopWorker) break;
     auto now = std::chrono::steady_clock::now();
-    if (g_sound.running == PLAT_SoundOutput::Null) {
+    if (NullOnClock()) {
+      last = now;  // the callers mix it, on the override's clock
+    } else if (g_sound.running == PLAT_SoundOutput::Null) {
       auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count();
       int32_t frames = static_cast<int32_t>(std::min<int64_t>(ms, kMaxNullMixMs) * g_sound.rate / 1000);
       // Whole milliseconds only, so the remainder is mixed next time instead of lost.
@@ -147,6 +157,31 @@ void CloseDevice() {
 }
 
 }  // namespace
+
+void PLAT_SoundFollowClock() {
+  if (!NullOnClock()) {
+    g_sound.onClock = false;
+    return;
+  }
+  const uint32_t now = PLAT_TimeMs();
+  const uint32_t since = now - g_sound.clockBaseMs;
+  if (!g_sound.onClock || static_cast<int32_t>(since) < 0 || since > kMaxClockMixMs) {
+    // Starts counting here: the first reading, a clock set back, or a jump not worth mixing.
+    g_sound.onClock = true;
+    g_sound.clockBaseMs = now;
+    g_sound.clockFrames = 0;
+    return;
+  }
+  // Counted from the base, so the frames mixed do not depend on how the calls split the time.
+  const uint64_t due = uint64_t{since} * static_cast<uint64_t>(g_sound.rate) / 1000u;
+  if (due > g_sound.clockFrames) Render(static_cast<int32_t>(due - g_sound.clockFrames), nullptr);
+  g_sound.clockFrames = due;
+  // Rebased now and then, so the count stays within the jump limit.
+  if (since >= kMaxClockMixMs / 2) {
+    g_sound.clockBaseMs = now;
+    g_sound.clockFrames = 0;
+  }
+}
 
 bool PLAT_SoundSetOutput(PLAT_SoundOutput output) {
   Lock lock(g_sound.mutex);
@@ -200,6 +235,7 @@ bool PLAT_SoundInit(int32_t rate, int32_t channels) {
   alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
   alListenerf(AL_GAIN, static_cast<float>(g_sound.masterVolume) / PLAT_SOUND_MAX_VOLUME);
   g_sound.started = true;
+  g_sound.onClock = false;
   g_sound.stopWorker = false;
   if (g_sound.running != PLAT_SoundOutput::Manual) g_sound.worker = std::thread(WorkerLoop);
   return true;

@@ -88,6 +88,11 @@ struct PLAT_SoundState {
   std::thread worker;
   std::condition_variable wake;
   bool stopWorker = false;
+  // The null output under a clock override: mixed up to that clock by the callers, counted in
+  // frames from the clock's first reading.
+  bool onClock = false;
+  uint32_t clockBaseMs = 0;
+  uint64_t clockFrames = 0;
 };
 
 extern PLAT_SoundState g_sound;
@@ -97,6 +102,14 @@ inline bool PLAT_SoundFail(int32_t error) {
   g_sound.error = error;
   return false;
 }
+// Under a clock override the null output is mixed on the caller's thread up to that clock, so
+// which sounds have ended follows the clock and not when the worker happened to wake.
+void PLAT_SoundFollowClock();
+// The lock of a call that plays, changes or asks about a channel: the output first catches up.
+struct PLAT_SoundChannelLock {
+  std::lock_guard<std::mutex> lock{g_sound.mutex};
+  PLAT_SoundChannelLock() { PLAT_SoundFollowClock(); }
+};
 // The channel of a live handle, or null (stale serial, bad index, not started).
 PLAT_SoundChannel* PLAT_SoundChannelOf(int32_t handle);
 bool PLAT_SoundChannelPlaying(const PLAT_SoundChannel& channel);

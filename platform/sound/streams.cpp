@@ -211,7 +211,7 @@ PLAT_Stream* PLAT_SoundOpenStream(const char* path, uint32_t mode, PLAT_StreamTy
 }
 
 int32_t PLAT_SoundPlayStream(int32_t channel, PLAT_Stream* stream, int32_t volume) {
-  Lock lock(g_sound.mutex);
+  PLAT_SoundChannelLock lock;
   if (!g_sound.started) return PLAT_SoundFail(PLAT_SOUND_ERR_NOT_STARTED), -1;
   if (!stream || std::find(g_sound.streams.begin(), g_sound.streams.end(), stream) == g_sound.streams.end())
     return PLAT_SoundFail(PLAT_SOUND_ERR_INVALID_PARAM), -1;
@@ -241,7 +241,7 @@ int32_t PLAT_SoundPlayStream(int32_t channel, PLAT_Stream* stream, int32_t volum
 }
 
 bool PLAT_SoundStopStream(PLAT_Stream* stream) {
-  Lock lock(g_sound.mutex);
+  PLAT_SoundChannelLock lock;
   if (!stream || stream->handle < 0) return PLAT_SoundFail(PLAT_SOUND_ERR_INVALID_PARAM);
   if (PLAT_SoundChannel* c = PLAT_SoundChannelOf(stream->handle)) PLAT_SoundReleaseChannel(c);
   stream->handle = -1;

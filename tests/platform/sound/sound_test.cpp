@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/bytes.h"
+#include "platform/clock.h"
 #include "platform/sound/wav.h"
 #include "tests/platform/sound/mpeg_fixture.h"
 #include "tests/support/support.h"
@@ -323,6 +324,38 @@ TEST_F(SoundLayer, TheNullOutputPlaysSoundsForTheirLengthInRealTime) {
   while (PLAT_SoundIsPlaying(h) && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_FALSE(PLAT_SoundIsPlaying(h));
+}
+
+uint32_t g_testClockMs = 0;
+uint32_t TestClock() { return g_testClockMs; }
+
+// A run on a test's clock plays the same each time: a sound on the null output ends when that
+// clock has passed its length, however long the run really took.
+TEST_F(SoundLayer, UnderAClockOverrideTheNullOutputPlaysOnThatClock) {
+  g_testClockMs = 5000;
+  PLAT_SetClockOverride(TestClock);
+  struct Restore {
+    ~Restore() { PLAT_SetClockOverride(nullptr); }
+  } restore;
+  Start(8, PLAT_SoundOutput::Null);
+  PLAT_Sample* s = Load("tone.wav", Tone(0.05f), PLAT_SOUND_2D);
+  const int32_t h = PLAT_SoundPlay(PLAT_SOUND_FREE, s, 22050, 255, PLAT_SOUND_PAN_CENTRE);
+  ASSERT_GE(h, 0);
+  // Real time alone moves nothing: the clock stands still.
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_TRUE(PLAT_SoundIsPlaying(h)) << "the null output mixed in real time";
+  for (uint32_t step = 0; step < 2; ++step) {
+    g_testClockMs += 20;
+    EXPECT_TRUE(PLAT_SoundIsPlaying(h)) << "ended " << (step + 1) * 20 << " ms into 50 ms";
+  }
+  g_testClockMs += 60;
+  EXPECT_FALSE(PLAT_SoundIsPlaying(h)) << "still playing 100 ms into 50 ms";
+  // A clock set back starts counting again, without mixing the gap.
+  const int32_t again = PLAT_SoundPlay(PLAT_SOUND_FREE, s, 22050, 255, PLAT_SOUND_PAN_CENTRE);
+  g_testClockMs = 1000;
+  EXPECT_TRUE(PLAT_SoundIsPlaying(again));
+  g_testClockMs += 100;
+  EXPECT_FALSE(PLAT_SoundIsPlaying(again));
 }
 
 TEST_F(SoundLayer, HeadlessRunsTakeTheNullOutput) {
