@@ -34,10 +34,13 @@ set(VN_TEST_UNSET_ENV
   MESA_LOADER_DRIVER_OVERRIDE MESA_GL_VERSION_OVERRIDE MESA_GLSL_VERSION_OVERRIDE EGL_PLATFORM
   VANTORIA_GFX VANTORIA_WINDOWED VANTORIA_TRACE VANTORIA_DIALOG_SCRIPT)
 
-# vn_test(<target> DIR <folder under tests/> [DEPS <targets...>] [ENV <VAR=value...>])
-# One GoogleTest program per test folder; every test case becomes a CTest test.
+# vn_test(<target> DIR <folder under tests/> [DEPS <targets...>] [ENV <VAR=value...>]
+#         [COST <seconds>])
+# One GoogleTest program per test folder; every test case becomes a CTest test. COST marks a
+# program whose tests run for many seconds: ctest starts them first when it has no times of its
+# own yet (a clean build), so that none of them is left to run alone at the end.
 function(vn_test target)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;COST" "DEPS;ENV" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -66,6 +69,12 @@ function(vn_test target)
     "    ENVIRONMENT [==[${env}]==]\n"
     "    ENVIRONMENT_MODIFICATION [==[${unset}]==])\n"
     "endif()\n")
+  if(ARG_COST)
+    file(APPEND ${script}
+      "if(DEFINED ${target}_TESTS)\n"
+      "  set_tests_properties(\${${target}_TESTS} PROPERTIES COST ${ARG_COST})\n"
+      "endif()\n")
+  endif()
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 

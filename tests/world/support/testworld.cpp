@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 
 #include "editor/aiedit.h"
@@ -137,8 +138,13 @@ uint32_t MissionBlockBytes(const VNUNITMAN_CREATE& create, float terrainSide) {
 }
 
 bool WriteDemoTree(const std::string& root) {
-  const std::string command = std::string(VN_MKCONTENT_PATH) + " '" + root + "' >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
+  // The build wrote the tree with mkcontent once; a copy is the same tree, files and bytes.
+  std::error_code error;
+  std::filesystem::copy(VN_DEMOTREE_PATH, root,
+                        std::filesystem::copy_options::recursive |
+                            std::filesystem::copy_options::overwrite_existing,
+                        error);
+  return !error;
 }
 
 TestWorld::TestWorld(const Options& options) : options_(options), cwd_(dir_.path()) {

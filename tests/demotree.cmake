@@ -1,0 +1,12 @@
+# Writes the demo tree once per build into DIR with the mkcontent program MKCONTENT, for the
+# tests to copy; a tree half written by a failed run is removed.
+file(REMOVE_RECURSE "${DIR}")
+file(MAKE_DIRECTORY "${DIR}")
+# Leaks are checked as in the tests, with the same suppressions.
+set(ENV{LSAN_OPTIONS} "suppressions=${SUPPRESSIONS}:print_suppressions=0")
+execute_process(COMMAND "${MKCONTENT}" "${DIR}" RESULT_VARIABLE rc OUTPUT_QUIET
+                ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  file(REMOVE_RECURSE "${DIR}")
+  message(FATAL_ERROR "mkcontent failed (${rc}):\n${err}")
+endif()
