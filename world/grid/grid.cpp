@@ -2,6 +2,7 @@
 // links that hold the unit. Queries stamp each unit they hand over instead of keeping a set.
 #include "world/grid/grid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -23,7 +24,11 @@ struct CellRange {
   int32_t nFirst;  // nCol + nRow * nx, as the unit caches it
 };
 
-int32_t Span(int32_t from, int32_t to) { return to > from ? to - from : 0; }
+// Widened: the index range's ends lie 2^31 apart.
+int32_t Span(int32_t from, int32_t to) {
+  const int64_t span = static_cast<int64_t>(to) - from;
+  return span > 0 ? static_cast<int32_t>(std::min<int64_t>(span, INT32_MAX)) : 0;
+}
 
 // Every unit's move asks for its range, so the index is worked out here inline.
 inline float Clamped(float scaled) {

@@ -114,6 +114,13 @@ TEST_F(GridTest, AUnitIsLinkedIntoEveryCellItsSquareOverlaps) {
   }
 }
 
+// A square reaching past both ends of the index range spans more than an int can count.
+TEST_F(GridTest, AUnitWhoseSquareCoversTheWholeIndexRangeIsLinkedIntoEveryCell) {
+  VNUNIT* u = Unit(50, 50, 1e30f);
+  EXPECT_EQ(Cells(grid_, u).size(), 100u);
+  EXPECT_EQ(Query(95, 5, 1), std::vector<VNUNIT*>{u});
+}
+
 TEST_F(GridTest, AUnitOfRadiusOneAtTheOriginSideIsNeverFound) {
   Unit(-5, -5, 1);
   EXPECT_TRUE(Query(-5, -5, 20).empty());
