@@ -215,12 +215,18 @@ const uint8_t* const* SPPD_ClipPolygon(const SPPD_CLIPPLANES& planes, const void
 uint32_t SPPD_ClipSmallPolygon(const SPPD_CLIPPLANES& planes, const SPPD_VERTEX* vertices,
                                uint32_t count, uint32_t mask, SPPD_VIEWVERTEX* out) {
   if (!vertices || !out || count > SPPD_CLIP_SMALL_VERTICES) return 0;
-  // SPPD_VERTEX is the clipper's layout with one pair.
-  const uint32_t cutting = SPPD_ClipOutsidePlanes(planes, vertices, 1, count, mask);
+  const uint32_t masked = mask & SPPD_ClipPlaneBits(planes);
+  uint32_t cutting = 0;
   for (uint32_t i = 0; i < count; ++i) {
     const SPPD_VERTEX& in = vertices[i];
     g_small[0][i].v = {in.dwColour, in.x, in.y, in.z, in.u, in.v};
     SplitColour(in.dwColour, g_small[0][i].colour);
+    for (uint32_t rest = masked; rest != 0; rest &= rest - 1) {
+      const auto plane = static_cast<uint32_t>(std::countr_zero(rest));
+      cutting |=
+          static_cast<uint32_t>(!(SPPD_ClipDistance(planes, plane, in.x, in.y, in.z) >= 0.0f))
+          << plane;
+    }
   }
   // The cuts the store would hold, counted against its size as SPPD_ClipPolygonRefs counts them.
   int cuts = 0;
