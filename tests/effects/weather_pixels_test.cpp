@@ -1,11 +1,13 @@
 // The weather on screen, drawn by the render pass and the driver's own code from a camera view
 // that looks along +y and read back as pixels: a rain streak, a flash at each of its phases and
-// the lens flare, which shows only while the sun lies near the view axis.
+// the lens flare, which shows only while the sun lies near the view axis and fades out behind
+// the ground.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "effects/weather.h"
 #include "engine/dobject/dobject.h"
@@ -36,7 +38,7 @@ bool WriteWhite(const std::string& path) {
 class WeatherPixelsTest : public WorldPixelsTest {
  protected:
   void SetUp() override {
-    MakeWorld();
+    MakeWorld(patches_, kGroundHeight);
     ASSERT_TRUE(PLAT_MakeDirectory("sprites") && PLAT_MakeDirectory("sprites/effects"));
     for (const char* name : {"Rain", "HAZE", "LENSGlow", "lensflare_bits", "LensMainRing",
                              "LENSFLARELINES"})
@@ -66,7 +68,34 @@ class WeatherPixelsTest : public WorldPixelsTest {
     return most;
   }
 
+  // Restarts the weather with the flare under a sun in that direction from the eye.
+  void StartFlare(const SPW_VECTOR& toSun) {
+    def_ = *vnMISSCONT_FindMissionDef("C1M1A");
+    def_.dwFlags = VNWEATHER_FLAG_FLARE;
+    def_.afLightDir[0] = -toSun.x, def_.afLightDir[1] = -toSun.y, def_.afLightDir[2] = -toSun.z;
+    vnMISSCONT_SetMissionDef(&def_);
+    SGE_Send(task, SGM_TASK_DESTROY, 0, 0);
+    task = SGE_CreateTask(VNTT_WEATHER, nullptr, nullptr, 0, 0);
+    ASSERT_NE(task, nullptr);
+    SGE_Send(task, SGM_WEATHER_MISSION_START, 0, 0);
+  }
+
+  static constexpr float kGroundHeight = -10.0f;
+  int32_t patches_ = 0;
   SGE_TASK* task = nullptr;
+
+ private:
+  VNMISSION_DEF def_{};
+};
+
+// The same under a flat ground 10 below the eye (160 x 160 from the origin), which rays meet
+// but the view does not draw.
+class WeatherGroundPixelsTest : public WeatherPixelsTest {
+ protected:
+  void SetUp() override {
+    patches_ = 16;
+    WeatherPixelsTest::SetUp();
+  }
 };
 
 // One drop of a parameter block: grey (50) where it falls, a streak much taller than wide.
@@ -172,18 +201,12 @@ TEST_F(WeatherPixelsTest, TheLensFlareShowsOnlyWhileTheSunIsNearTheViewAxis) {
     float cosine;  // s . f
     bool shown;
   } cases[] = {{1.0f, true}, {0.9f, true}, {0.8f, true}, {0.7f, false}, {0.6f, false}, {-1.0f, false}};
-  VNMISSION_DEF def = *vnMISSCONT_FindMissionDef("C1M1A");
-  def.dwFlags = VNWEATHER_FLAG_FLARE;
   for (const auto& c : cases) {
-    // The sun ahead and to the right, at that cosine from the view axis (+y): its light travels
-    // the other way.
+    // The sun ahead and to the right, at that cosine from the view axis (+y); the direction's
+    // length does not matter.
     const float sine = std::sqrt(std::max(0.0f, 1.0f - c.cosine * c.cosine));
-    def.afLightDir[0] = -3.0f * sine, def.afLightDir[1] = -3.0f * c.cosine, def.afLightDir[2] = 0.0f;
-    vnMISSCONT_SetMissionDef(&def);
-    SGE_Send(task, SGM_TASK_DESTROY, 0, 0);
-    task = SGE_CreateTask(VNTT_WEATHER, nullptr, nullptr, 0, 0);
-    ASSERT_NE(task, nullptr);
-    SGE_Send(task, SGM_WEATHER_MISSION_START, 0, 0);
+    StartFlare({3.0f * sine, 3.0f * c.cosine, 0.0f});
+    if (HasFatalFailure()) return;
     Frame();
     Frame();
     if (c.shown) {
@@ -201,4 +224,39 @@ TEST_F(WeatherPixelsTest, TheLensFlareShowsOnlyWhileTheSunIsNearTheViewAxis) {
   }
 }
 
+// A sun low ahead behind the ground: the flare fades out within a tenth of a second rather than
+// at once, and is back in full the first frame nothing stands in the way.
+TEST_F(WeatherGroundPixelsTest, GroundBetweenTheEyeAndTheSunFadesTheFlareOutInATenthOfASecond) {
+  // Over the middle of the ground, looking along +y; the sun at cosine 0.8 from the view axis.
+  camera->t.vPos = {80.0f, 40.0f, 0.0f};
+  StartFlare({0.0f, 0.8f, 0.6f});
+  if (HasFatalFailure()) return;
+  Frame();
+  Frame();
+  const int clear = Brightest();
+  ASSERT_GT(clear, 4) << "a sun above the ground shows its flare";
+
+  // The same angle below the horizon: the ray to the sun meets the ground at y = 53.
+  StartFlare({0.0f, 0.8f, -0.6f});
+  if (HasFatalFailure()) return;
+  std::vector<int> seen;
+  for (int i = 0; i < 4; ++i) {
+    Frame();
+    seen.push_back(Brightest());
+  }
+  EXPECT_GT(seen.front(), 0) << "a covered flare fades, it is not cut";
+  EXPECT_LT(seen.front(), clear);
+  EXPECT_EQ(seen.back(), 0) << "gone after 0.2 s";
+  EXPECT_TRUE(std::is_sorted(seen.rbegin(), seen.rend())) << "the fade only darkens";
+
+  // Past the ground's edge the same ray meets nothing.
+  camera->t.vPos = {200.0f, 40.0f, 0.0f};
+  Frame();
+  const int back = Brightest();
+  EXPECT_GT(back, 4) << "uncovered, the flare is back";
+  Frame();
+  EXPECT_EQ(Brightest(), back) << "in full at once";
+}
+
 }  // namespace
+

@@ -24,10 +24,12 @@
 
 class WorldPixelsTest : public drawtest::DrawTest {
  protected:
-  // The world starts the kernel the view then runs on. No terrain: nothing but the effects to see.
-  void MakeWorld() {
+  // The world starts the kernel the view then runs on. No terrain by default: nothing but the
+  // effects to see. A flat terrain (patches > 0) is not drawn, but rays meet it.
+  void MakeWorld(int32_t patches = 0, float height = 0.0f) {
     vnworld::Options options;
-    options.patches = 0;
+    options.patches = patches;
+    options.height = height;
     w = std::make_unique<vnworld::TestWorld>(options);
   }
   void StartView(float nearPlane, float frame) {
