@@ -206,7 +206,7 @@ void AnimationEvent(VNBLISTER* b, int32_t context) {
       break;
     default: break;
   }
-  vnLesserBug_EndOfAction(ai);
+  vnBugFight_EndOfAction(ai);
 }
 
 VNBLISTER* Of(VNBUG_AI* ai) { return static_cast<VNBLISTER*>(ai->classRecord); }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "creatures/bugclass.h"
+#include "creatures/bugtimers.h"
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "platform/random.h"
@@ -189,3 +191,8 @@ void vnBugFight_StrikeNow(VNBUG_AI* ai, SGE_PARAM p1) {
 }
 
 void vnBugFight_Back(VNBUG_AI* ai) { ai->mode = ai->returnMode; }
+
+void vnBugFight_EndOfAction(VNBUG_AI* ai) {
+  vnBug_ClearAttackFlags(ai);
+  vnBugClass_EndOfAction(ai);
+}

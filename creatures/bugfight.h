@@ -104,6 +104,11 @@ void vnBugFight_Sound(const VNBUG_AI* ai, VNBUGFIGHT_SOUND sound);
 void vnBugFight_StrikeNow(VNBUG_AI* ai, SGE_PARAM p1);
 // Back to the mode to return to.
 void vnBugFight_Back(VNBUG_AI* ai);
+// The end of an action, for the fighting, lesser and worker classes: a hold that no heading
+// keeps goes (bit 1 of the AI flags, unless bit 2), and with it any call's wait; then the bug is
+// its AI's again unless still held. A wound's hold would otherwise outlive the wound and keep
+// every later action's end from handing the bug back.
+void vnBugFight_EndOfAction(VNBUG_AI* ai);
 
 // The unit at that place of the bug's weapon list (0 the first); null past its end.
 VNUNIT* vnBugFight_Weapon(const VNBUG_AI* ai, int32_t index);

@@ -256,7 +256,7 @@ void AnimationEvent(VNCHAMELEON* c, int32_t context) {
     case VNCHAMELEON_BLOW: vnLesserBug_SendSelf(ai, SGM_BUG_STRIKE); break;
     default: break;
   }
-  vnLesserBug_EndOfAction(ai);
+  vnBugFight_EndOfAction(ai);
 }
 
 VNCHAMELEON* Of(VNBUG_AI* ai) { return static_cast<VNCHAMELEON*>(ai->classRecord); }

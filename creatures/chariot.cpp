@@ -99,7 +99,7 @@ void AnimationEvent(VNCHARIOT* c, int32_t context) {
       break;
     default: break;
   }
-  vnLesserBug_EndOfAction(ai);
+  vnBugFight_EndOfAction(ai);
 }
 
 constexpr VNLESSERBUG_CLASS kClass{

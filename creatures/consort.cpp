@@ -139,7 +139,7 @@ void AnimationEvent(VNCONSORT* c, int32_t context) {
       break;
     default: break;
   }
-  vnLesserBug_EndOfAction(ai);
+  vnBugFight_EndOfAction(ai);
 }
 
 VNCONSORT* Of(VNBUG_AI* ai) { return static_cast<VNCONSORT*>(ai->classRecord); }

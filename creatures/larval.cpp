@@ -131,7 +131,7 @@ void AnimationEvent(VNLARVAL* l, int32_t context) {
     case VNLARVAL_BLOW: vnLesserBug_SendSelf(ai, SGM_BUG_STRIKE); break;
     default: break;
   }
-  vnLesserBug_EndOfAction(ai);
+  vnBugFight_EndOfAction(ai);
 }
 
 constexpr VNLESSERBUG_CLASS kClass{

@@ -4,7 +4,6 @@
 #include "creatures/bugclass.h"
 #include "creatures/bugfight.h"
 #include "creatures/buggoal.h"
-#include "creatures/bugtimers.h"
 #include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "platform/random.h"
@@ -49,11 +48,6 @@ void vnLesserBug_AddShadow(VNBUG_AI* ai, const VNBUG_SHADOWDEF* s) {
 
 void vnLesserBug_AnimSpeed(VNBUG_AI* ai, int32_t anim, float speed) {
   if (ai->sceneObject) SPW_SetAnimationSpeed(ai->sceneObject, anim, speed);
-}
-
-void vnLesserBug_EndOfAction(VNBUG_AI* ai) {
-  vnBug_ClearAttackFlags(ai);
-  vnBugClass_EndOfAction(ai);
 }
 
 void vnLesserBug_Unhold(VNBUG_AI* ai) {

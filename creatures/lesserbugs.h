@@ -56,11 +56,6 @@ void vnLesserBug_AddShadow(VNBUG_AI* ai, const VNBUG_SHADOWDEF* shadow);
 
 // The running animation's speed.
 void vnLesserBug_AnimSpeed(VNBUG_AI* ai, int32_t anim, float speed);
-// The end of an action: a hold that no heading keeps goes (bit 1 of the AI flags, unless bit 2),
-// and with it any call's wait; then the bug is its AI's again unless still held. A wound's hold
-// would otherwise outlive the wound when a call cuts the wound short, and keep the call's end
-// from handing the bug back.
-void vnLesserBug_EndOfAction(VNBUG_AI* ai);
 // The end of the wound: the hold the hit put on the bug (bit 1 of the AI flags) ends with its
 // animation, and the AI owns the bug again (bit 0 goes). A hold left standing would keep every
 // later call or action the bug plays script-owned for good. An attack the wound cut short

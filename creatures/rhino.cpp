@@ -94,7 +94,7 @@ void Event(const VNBUGFIGHTER& f, int32_t context) {
     case VNRHINO_FOOTFALL: vnBugFight_Sound(ai, kSoundFootfall); return;
     default: break;
   }
-  vnBugClass_EndOfAction(ai);
+  vnBugFight_EndOfAction(ai);
 }
 
 // The first parameter picks the weapon: the horn or the charge.

@@ -135,7 +135,7 @@ void Event(const VNBUGFIGHTER& f, int32_t context) {
     case VNROYAL_LEAP: vnBug_BeginLeap(ai); return;
     default: break;
   }
-  vnBugClass_EndOfAction(ai);
+  vnBugFight_EndOfAction(ai);
 }
 
 void Strike(const VNBUGFIGHTER& f, SGE_PARAM) { vnBugFight_Strike(f.ai, 0, 0); }

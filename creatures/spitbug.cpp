@@ -126,7 +126,7 @@ void Event(const VNBUGFIGHTER& f, int32_t context) {
     case VNSPITBUG_HOP_END: ai->stepTime[3] = 0.0f; return;
     default: break;
   }
-  vnBugClass_EndOfAction(ai);
+  vnBugFight_EndOfAction(ai);
 }
 
 // The spit leaves the muzzle node: at the target, or without one at the point of a best goal

@@ -106,7 +106,7 @@ void Event(const VNBUGFIGHTER& f, int32_t context) {
     case VNWARRIOR_ATTACK1:
     case VNWARRIOR_ATTACK2:
       // The end-of-action step first: the pause's hold must outlast it.
-      vnBugClass_EndOfAction(ai);
+      vnBugFight_EndOfAction(ai);
       Pause(f);
       return;
     case VNWARRIOR_ATTACKPAUSE:
@@ -134,7 +134,7 @@ void Event(const VNBUGFIGHTER& f, int32_t context) {
     default:
       break;
   }
-  vnBugClass_EndOfAction(ai);
+  vnBugFight_EndOfAction(ai);
 }
 
 void Strike(const VNBUGFIGHTER& f, SGE_PARAM) { vnBugFight_Strike(f.ai, 0, 0); }

@@ -203,7 +203,7 @@ void Event(const VNBUGFIGHTER& f, int32_t context) {
       return;
     default: break;
   }
-  vnBugClass_EndOfAction(ai);
+  vnBugFight_EndOfAction(ai);
 }
 
 int32_t RocksInPlay() {

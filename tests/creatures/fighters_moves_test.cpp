@@ -231,3 +231,33 @@ TEST_F(FighterTest, TheSpitLeavesTheMuzzleAtTheTargetOrElseAtTheGoalsPoint) {
 
 }  // namespace
 
+
+// A wound holds a bug in its wounded mode only until the wound's animation ends; after that a
+// call, like any action, hands the bug back to its AI at its end.
+TEST_F(FighterTest, AfterItsWoundAFightersNextCallHandsItBackToItsAI) {
+  for (int32_t type : {VN_UNIT_TYPE_BUG_WARRIOR, VN_UNIT_TYPE_BUG_RHINO, VN_UNIT_TYPE_BUG_ROYALWARRIOR,
+                       VN_UNIT_TYPE_BUG_SPITBUG}) {
+    VNUNIT* bug = Bug(type);
+    VNBUG_AI* ai = Ai(bug);
+    w.RunFrames(100);  // past the pause between wounds
+    VNDAMAGE hit{};
+    hit.fHealth = -20.0f;
+    Send(bug, SGM_BUG_DAMAGED, 0, SGE_PtrParam(&hit));
+    ASSERT_EQ(ai->mode, VNBUG_MODE_BEING_WOUNDED) << type;
+    for (int32_t frames = 0; ai->mode == VNBUG_MODE_BEING_WOUNDED && frames < 200; ++frames) {
+      Step(bug);
+      AnimateFrame(bug);
+    }
+    EXPECT_NE(ai->mode, VNBUG_MODE_BEING_WOUNDED) << type;
+    EXPECT_EQ(ai->flags & (VNBUG_F_HELD | VNBUG_F_SCRIPTED), 0u) << type << ": the wound still holds it";
+    Send(bug, SGM_BUG_SET_MODE, VNBUG_MODE_COMMUNICATING);
+    Step(bug);
+    EXPECT_NE(ai->flags & VNBUG_F_SCRIPTED, 0u) << type;
+    for (int32_t frames = 0; (ai->flags & VNBUG_F_SCRIPTED) && frames < 200; ++frames) {
+      AnimateFrame(bug);
+      Step(bug);
+    }
+    EXPECT_EQ(ai->flags & VNBUG_F_SCRIPTED, 0u) << type << ": the call keeps it from its AI";
+    w.Destroy(bug);
+  }
+}
