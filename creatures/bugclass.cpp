@@ -215,3 +215,5 @@ void vnBugClass_EndOfAction(VNBUG_AI* ai) {
   if (!(ai->flags & VNBUG_F_HELD)) ai->flags &= ~VNBUG_F_SCRIPTED;
   ai->flags2 &= ~VNBUG_F2_CALLING;
 }
+
+void vnBugClass_EndOfWound(VNBUG_AI* ai) { ai->flags &= ~VNBUG_F_HELD; }

@@ -134,3 +134,6 @@ int32_t vnBugClass_Strike(VNBUG_AI* ai);
 int32_t vnBugClass_SizeClass(const int32_t* count, int32_t small, int32_t medium);
 // The end of a one-shot action: the script's hold stays, the calling wait ends.
 void vnBugClass_EndOfAction(VNBUG_AI* ai);
+// The end of a wound's animation: the hold the hit put on the bug (AI flag bit 1) goes with it.
+// Left standing, it would keep every later action's end from handing the bug back to its AI.
+void vnBugClass_EndOfWound(VNBUG_AI* ai);

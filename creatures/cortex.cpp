@@ -224,7 +224,10 @@ void AnimationEvent(VNBUG_CORTEX* c, int32_t context) {
   switch (context) {
     case VNCORTEX_WALK:
     case VNCORTEX_AGGRESSIVEWALK: ai->mode = ai->returnMode; return;
-    case VNCORTEX_WOUNDED: ai->mode = ai->returnMode; break;
+    case VNCORTEX_WOUNDED:
+      ai->mode = ai->returnMode;
+      vnBugClass_EndOfWound(ai);
+      break;
     case VNCORTEX_DEATH1:
     case VNCORTEX_DEATH2: ai->mode = VNBUG_MODE_DEAD; break;
     case VNCORTEX_PICKEDUP:

@@ -73,8 +73,11 @@ void BackToReturnMode(VNBUG_AI* ai) { ai->mode = ai->returnMode; }
 void AnimationEvent(VNTANKER* t, int32_t context) {
   VNBUG_AI* ai = &t->ai;
   switch (context) {
-    case VNTANKER_ERUPT:
-    case VNTANKER_WOUNDED: BackToReturnMode(ai); break;
+    case VNTANKER_ERUPT: BackToReturnMode(ai); break;
+    case VNTANKER_WOUNDED:
+      BackToReturnMode(ai);
+      vnBugClass_EndOfWound(ai);
+      break;
     case VNTANKER_ATTACK1:
     case VNTANKER_ATTACK2:
       t->animState = VNTANKER_ANIMS;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <set>
 
+#include "creatures/cortex.h"
+#include "creatures/tanker.h"
 #include "tests/creatures/fighters_fixture.h"
 #include "tools/models/bugbodies.h"
 #include "world/unittype/attributes.h"
@@ -233,10 +235,13 @@ TEST_F(FighterTest, TheSpitLeavesTheMuzzleAtTheTargetOrElseAtTheGoalsPoint) {
 
 
 // A wound holds a bug in its wounded mode only until the wound's animation ends; after that a
-// call, like any action, hands the bug back to its AI at its end.
-TEST_F(FighterTest, AfterItsWoundAFightersNextCallHandsItBackToItsAI) {
+// call, like any action, hands the bug back to its AI at its end. The same for the tanker and
+// the cortex, which end their actions otherwise.
+TEST_F(FighterTest, AfterItsWoundABugsNextCallHandsItBackToItsAI) {
+  w.RegisterObserved(VNTANKER_CLASSROW);
+  w.RegisterObserved(VNCORTEX_CLASSROW);
   for (int32_t type : {VN_UNIT_TYPE_BUG_WARRIOR, VN_UNIT_TYPE_BUG_RHINO, VN_UNIT_TYPE_BUG_ROYALWARRIOR,
-                       VN_UNIT_TYPE_BUG_SPITBUG}) {
+                       VN_UNIT_TYPE_BUG_SPITBUG, VN_UNIT_TYPE_BUG_TANKER, VN_UNIT_TYPE_BUG_CORTEX}) {
     VNUNIT* bug = Bug(type);
     VNBUG_AI* ai = Ai(bug);
     w.RunFrames(100);  // past the pause between wounds
