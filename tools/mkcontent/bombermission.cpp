@@ -18,8 +18,7 @@ constexpr float kExitStep = 4.0f;
 bool WriteNetwork(const std::string& root) {
   VNWRITE_BSTARNET net = vnMKCONTENT_DemoGrid();
   auto add = [&](const char* name, float dx, float dy) {
-    const int32_t hole = static_cast<int32_t>(net.nodes.size()) + 1000;
-    vnMKCONTENT_AddHoleNode(&net, name, dx, dy);
+    const int32_t hole = vnMKCONTENT_AddHoleNode(&net, name, dx, dy);
     const float away = std::hypot(dx, dy);
     vnMKCONTENT_AddHoleExit(&net, hole, dx - dx * kExitStep / away, dy - dy * kExitStep / away);
   };

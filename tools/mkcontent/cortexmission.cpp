@@ -5,7 +5,6 @@
 #include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/terrain.h"
-#include "tools/models/terrain.h"
 #include "tools/writers/bughole_writer.h"
 
 namespace {
@@ -13,23 +12,18 @@ namespace {
 // The demo grid reaches on north to the Cortex's hole. Only the Cortex's hole has a direction
 // node: the other holes' bugs stay about their holes until sent.
 constexpr int32_t kRowsNorth = 8;
-constexpr uint32_t kDirectionNode = 9u << 16;  // a hole's direction node has the kind alone
 
 bool WriteNetwork(const std::string& root) {
   VNWRITE_BSTARNET net = vnMKCONTENT_DemoGrid(kRowsNorth);
-  auto add = [&](const char* name, float dx, float dy) { vnMKCONTENT_AddHoleNode(&net, name, dx, dy); };
-  const int32_t hole = static_cast<int32_t>(net.nodes.size()) + 1000;
-  add(VNMKCONTENT_CORTEX_HOLE, VNMKCONTENT_CORTEX_HOLE_DX, VNMKCONTENT_CORTEX_HOLE_DY);
+  auto add = [&](const char* name, float dx, float dy) {
+    return vnMKCONTENT_AddHoleNode(&net, name, dx, dy);
+  };
+  const int32_t hole =
+      add(VNMKCONTENT_CORTEX_HOLE, VNMKCONTENT_CORTEX_HOLE_DX, VNMKCONTENT_CORTEX_HOLE_DY);
   add(VNMKCONTENT_SWARM_HOLE_WEST, VNMKCONTENT_SWARM_HOLE_WEST_DX, VNMKCONTENT_SWARM_HOLE_WEST_DY);
   add(VNMKCONTENT_SWARM_HOLE_EAST, VNMKCONTENT_SWARM_HOLE_EAST_DX, VNMKCONTENT_SWARM_HOLE_EAST_DY);
   add(VNMKCONTENT_GUARD_HOLE, VNMKCONTENT_GUARD_HOLE_DX, VNMKCONTENT_GUARD_HOLE_DY);
-  const float x = vnMODELS_TERRAIN_PAD_X + VNMKCONTENT_CORTEX_EXIT_DX;
-  const float y = vnMODELS_TERRAIN_PAD_Y + VNMKCONTENT_CORTEX_EXIT_DY;
-  const int32_t exit = static_cast<int32_t>(net.nodes.size()) + 1000;
-  net.nodes.push_back({.id = exit, .flags = kDirectionNode, .x = x, .y = y,
-                       .z = vnMODELS_TerrainHeight(x, y), .radius = 2, .bValue = 0, .name = "",
-                       .features = {}});
-  net.links.push_back({.a = hole, .b = exit});
+  vnMKCONTENT_AddHoleExit(&net, hole, VNMKCONTENT_CORTEX_EXIT_DX, VNMKCONTENT_CORTEX_EXIT_DY);
   return vnWRITE_BstarNetwork(root, VNMKCONTENT_CORTEX_MISSION, net);
 }
 

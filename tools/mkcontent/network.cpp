@@ -148,12 +148,13 @@ VNWRITE_BSTARNET vnMKCONTENT_DemoGrid(int32_t rowsNorth) {
   return net;
 }
 
-void vnMKCONTENT_AddHoleNode(VNWRITE_BSTARNET* net, const char* name, float dx, float dy) {
+int32_t vnMKCONTENT_AddHoleNode(VNWRITE_BSTARNET* net, const char* name, float dx, float dy) {
   const float x = vnMODELS_TERRAIN_PAD_X + dx, y = vnMODELS_TERRAIN_PAD_Y + dy;
-  net->nodes.push_back({.id = static_cast<int32_t>(net->nodes.size()) + 1000,
-                        .flags = VNMKCONTENT_NODE_HOLE, .x = x, .y = y,
+  const int32_t id = static_cast<int32_t>(net->nodes.size()) + 1000;
+  net->nodes.push_back({.id = id, .flags = VNMKCONTENT_NODE_HOLE, .x = x, .y = y,
                         .z = vnMODELS_TerrainHeight(x, y), .radius = 3, .bValue = 0,
                         .name = name, .features = {}});
+  return id;
 }
 
 void vnMKCONTENT_AddHoleExit(VNWRITE_BSTARNET* net, int32_t hole, float dx, float dy) {

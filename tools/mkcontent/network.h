@@ -20,8 +20,8 @@ constexpr uint32_t VNMKCONTENT_NODE_HOLE = 9u << 16 | 0x1000000;
 // mission may have rows more to the north.
 VNWRITE_BSTARNET vnMKCONTENT_DemoGrid(int32_t rowsNorth = 0);
 // A hole's node of that name, that far from the landing area's centre, on the ground; it has no
-// direction node.
-void vnMKCONTENT_AddHoleNode(VNWRITE_BSTARNET* net, const char* name, float dx, float dy);
+// direction node. Its id.
+int32_t vnMKCONTENT_AddHoleNode(VNWRITE_BSTARNET* net, const char* name, float dx, float dy);
 // A hole's direction node that far from the landing area's centre, linked to the hole's node of
 // that id: the hole's bugs walk out that way.
 void vnMKCONTENT_AddHoleExit(VNWRITE_BSTARNET* net, int32_t hole, float dx, float dy);
