@@ -1,6 +1,6 @@
 #pragma once
 // Keyboard and mouse devices. Once a frame KOINPUT_Poll reads them, works out key and button
-// edges, moves the mouse position inside its clamp rectangle and sends SGM_TASK_INPUT to every
+// edges, places the mouse position inside its clamp rectangle and sends SGM_TASK_INPUT to every
 // subscribed task (p1 the subscription, p2 the device).
 #include <cstdint>
 
@@ -79,7 +79,7 @@ struct KOINPUT_SUBSCRIBER {
 // 1, or 0 when there is no video system (then nothing is kept).
 int32_t KOINPUT_Init();
 void KOINPUT_Shutdown();
-// The per-frame step: read, then message every subscriber, then park the cursor.
+// The per-frame step: read, then message every subscriber, then hide the system's cursor.
 void KOINPUT_Poll();
 
 // Newest first; none when there is no room or no task.

@@ -1,4 +1,4 @@
-// The per-frame step: read the devices, message the subscribers, park the cursor.
+// The per-frame step: read the devices, message the subscribers, hide the cursor.
 #include <algorithm>
 #include <vector>
 
@@ -43,8 +43,15 @@ void ReadMouse(KOINPUT_DEVICE* dev) {
   float inverse = elapsed > 0.0f ? 1.0f / elapsed : 0.0f;
   dev->fLastRead = now;
 
-  dev->nX = ClampAxis(dev->nX, state.dx, dev->nLeft, dev->nWidth);
-  dev->nY = ClampAxis(dev->nY, state.dy, dev->nTop, dev->nHeight);
+  // The pointer stands where the system's does when the platform knows it (an absolute device
+  // only ever gives places); the movement stays the camera's drag.
+  if (state.placed) {
+    dev->nX = ClampAxis(state.x, 0, dev->nLeft, dev->nWidth);
+    dev->nY = ClampAxis(state.y, 0, dev->nTop, dev->nHeight);
+  } else {
+    dev->nX = ClampAxis(dev->nX, state.dx, dev->nLeft, dev->nWidth);
+    dev->nY = ClampAxis(dev->nY, state.dy, dev->nTop, dev->nHeight);
+  }
   dev->nDX = state.dx;
   dev->nDY = state.dy;
   dev->nDZ = state.dz;
@@ -105,13 +112,10 @@ void NotifySubscribers() {
   if (!wasPolling) KOINPUT_FreeDropped();
 }
 
-void ParkCursor() {
-  PLAT_Window* w = PLAT_MainWindow();
-  if (!w) return;
-  int width = 0, height = 0;
-  PLAT_GetWindowRect(w, nullptr, nullptr, &width, &height);
-  PLAT_WarpCursor(w, width / 2, height / 2);
-  PLAT_ShowCursor(false);
+// The game draws its own pointer over the window; the system's is hidden there but left where
+// it is, free to leave the window.
+void HideCursor() {
+  if (PLAT_MainWindow()) PLAT_ShowCursor(false);
 }
 
 }  // namespace
@@ -122,5 +126,5 @@ void KOINPUT_Poll() {
   bool active = SGE_IsAppActive() != 0;
   if (active) ReadDevices();
   NotifySubscribers();
-  if (active) ParkCursor();
+  if (active) HideCursor();
 }

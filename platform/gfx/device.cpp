@@ -72,12 +72,14 @@ View PlaceView(const PLAT_GfxDevice* dev, int ww, int wh) {
   return {(ww - dw) / 2, (wh - dh) / 2, dw, dh};
 }
 
-// The pointer moves over the picture as it is shown: its motion is scaled with it.
+// The pointer moves over the picture as it is shown: its place and motion are scaled with it.
 void ShareView(PLAT_GfxDevice* dev, const View& view, int ww, int wh) {
   int winW = 0, winH = 0;
   SDL_GetWindowSize(dev->sdl, &winW, &winH);
   if (winW <= 0 || winH <= 0) return;
   PLATW_SetView(dev->window, dev->width, dev->height,
+                static_cast<int>(static_cast<int64_t>(view.x) * winW / ww),
+                static_cast<int>(static_cast<int64_t>(view.y) * winH / wh),
                 static_cast<int>(static_cast<int64_t>(view.width) * winW / ww),
                 static_cast<int>(static_cast<int64_t>(view.height) * winH / wh));
 }

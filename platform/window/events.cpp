@@ -4,6 +4,7 @@
 
 #include "platform/trace.h"
 #include "platform/window/internal.h"
+#include "platform/window/scancodes.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -58,17 +59,24 @@ void AddMotion(uint32_t windowId, int dx, int dy) {
 }
 
 void TranslateMotion(const SDL_MouseMotionEvent& e) {
-  if (SDL_GetRelativeMouseMode()) {
-    g_haveLast = false;
-    AddMotion(e.windowID, e.xrel, e.yrel);
-    return;
-  }
   int dx = g_haveLast ? e.x - g_lastX : e.xrel;
   int dy = g_haveLast ? e.y - g_lastY : e.yrel;
   g_haveLast = true;
   g_lastX = e.x;
   g_lastY = e.y;
   AddMotion(e.windowID, dx, dy);
+}
+
+void TranslateButton(const SDL_MouseButtonEvent& e) {
+  int index = -1;
+  switch (e.button) {
+    case SDL_BUTTON_LEFT: index = 0; break;
+    case SDL_BUTTON_RIGHT: index = 1; break;
+    case SDL_BUTTON_MIDDLE: index = 2; break;
+    case SDL_BUTTON_X1: index = 3; break;
+    default: return;
+  }
+  PLATW_NoteButton(index, e.type == SDL_MOUSEBUTTONDOWN);
 }
 
 void Translate(const SDL_Event& e) {
@@ -82,13 +90,23 @@ void Translate(const SDL_Event& e) {
     case SDL_MOUSEMOTION:
       TranslateMotion(e.motion);
       break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      TranslateButton(e.button);
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      // Repeats are no new press.
+      if (!e.key.repeat)
+        PLATW_NoteKey(PLATW_ScanCodeFromSdl(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
+      break;
     case SDL_MOUSEWHEEL: {
       int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
       PLATW_AddMouseMotion(0, 0, notches * kWheelDelta);
       break;
     }
     default:
-      break;  // keys and buttons are read as state, not as events
+      break;
   }
 }
 
@@ -115,6 +133,8 @@ void PLATW_NoteWarp(int x, int y) {
   g_lastX = x;
   g_lastY = y;
 }
+
+void PLATW_ForgetPointer() { g_haveLast = false; }
 
 bool PLATW_LastPointer(int* x, int* y) {
   if (!g_haveLast) return false;

@@ -35,6 +35,15 @@ int g_focusOverride = -1;
 uint8_t g_injectedKeys[kKeyCount];
 int g_injectedButtons = 0;
 
+// Presses and releases since the last read, and what the last read reported: a button or key
+// pressed and released between two reads is read down once, then up.
+constexpr uint8_t kWentDown = 1;
+constexpr uint8_t kWentUp = 2;
+uint8_t g_buttonEdges[kMouseButtons];
+uint8_t g_keyEdges[kKeyCount];
+bool g_buttonsRead[kMouseButtons];
+bool g_keysRead[kKeyCount];
+
 // Movement since the last mouse read; wide so that a long wait cannot overflow it.
 int64_t g_dx = 0, g_dy = 0, g_dz = 0;
 
@@ -46,10 +55,65 @@ bool Exclusive(const PLAT_InputDevice* dev) {
   return dev->level == PLAT_Cooperation::ExclusiveForeground;
 }
 
-bool AnyMouseAcquired() {
+bool AnyAcquired(PLAT_DeviceKind kind) {
   for (const PLAT_InputDevice* d : g_devices)
-    if (d->kind == PLAT_DeviceKind::Mouse && d->acquired) return true;
+    if (d->kind == kind && d->acquired) return true;
   return false;
+}
+
+void NoteEdge(uint8_t* edges, bool down) { *edges |= down ? kWentDown : kWentUp; }
+
+// What a read reports: a press since a read that saw the button up reads down (a tap that is up
+// again by now included); a release since one that saw it down reads up (a press that came
+// after it shows at the next read).
+bool TakeEdge(bool now, bool* lastRead, uint8_t* edges) {
+  bool down = now;
+  if (!*lastRead && (*edges & kWentDown)) down = true;
+  else if (*lastRead && (*edges & kWentUp)) down = false;
+  *edges = 0;
+  *lastRead = down;
+  return down;
+}
+
+void ForgetEdges(PLAT_DeviceKind kind) {
+  if (kind == PLAT_DeviceKind::Mouse) {
+    std::memset(g_buttonEdges, 0, sizeof g_buttonEdges);
+    std::memset(g_buttonsRead, 0, sizeof g_buttonsRead);
+  } else {
+    std::memset(g_keyEdges, 0, sizeof g_keyEdges);
+    std::memset(g_keysRead, 0, sizeof g_keysRead);
+  }
+}
+
+// Window pixels to picture pixels, rounding down also left of the picture.
+int32_t ToPicture(int pos, int viewStart, int view, int picture) {
+  if (view <= 0 || picture <= 0) return pos;
+  int64_t scaled = (int64_t(pos) - viewStart) * picture;
+  int64_t q = scaled / view;
+  if (scaled % view != 0 && scaled < 0) --q;
+  return static_cast<int32_t>(std::clamp<int64_t>(q, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+// The pointer over the device's window (the main one for a device without a window): where the
+// last motion left it, or before any motion where the system's pointer stands. A tablet, a
+// remote desktop or a virtual machine's pointer only ever gives places, no raw movement.
+bool PointerPlace(const PLAT_InputDevice* dev, int32_t* x, int32_t* y) {
+  PLAT_Window* w = dev->windowId ? PLATW_FindWindow(dev->windowId) : PLAT_MainWindow();
+  if (!w) return false;
+  int wx = 0, wy = 0;
+  if (!PLATW_LastPointer(&wx, &wy)) {
+    // A headless run has no system pointer.
+    if (PLAT_IsHeadless() || !SDL_WasInit(SDL_INIT_VIDEO)) return false;
+    int gx = 0, gy = 0, left = 0, top = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(w->sdl, &left, &top);
+    wx = gx - left;
+    wy = gy - top;
+  }
+  *x = ToPicture(wx, w->viewX, w->viewWidth, w->pictureWidth);
+  *y = ToPicture(wy, w->viewY, w->viewHeight, w->pictureHeight);
+  return true;
 }
 
 bool HasFocus(const PLAT_InputDevice* dev) {
@@ -65,16 +129,6 @@ bool StillUsable(PLAT_InputDevice* dev) {
   if (PLATW_FindWindow(dev->windowId) && HasFocus(dev)) return true;
   PLAT_InputUnacquire(dev);
   return false;
-}
-
-// Exclusive mouse access hides the pointer and reports raw movement, as the game expects.
-void UpdateRelativeMode() {
-  if (!SDL_WasInit(SDL_INIT_VIDEO) || PLAT_IsHeadless()) return;
-  bool want = false;
-  for (const PLAT_InputDevice* d : g_devices)
-    if (d->kind == PLAT_DeviceKind::Mouse && d->acquired && Exclusive(d)) want = true;
-  if (static_cast<bool>(SDL_GetRelativeMouseMode()) != want)
-    SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE);
 }
 
 int32_t TakeAxis(int64_t& acc) {
@@ -108,10 +162,21 @@ PLAT_DeviceInfo MakeInfo(PLAT_DeviceKind kind) {
 
 void PLATW_AddMouseMotion(int dx, int dy, int dz) {
   // Movement while nobody holds the mouse would arrive as one jump at the next acquire.
-  if (!AnyMouseAcquired()) return;
+  if (!AnyAcquired(PLAT_DeviceKind::Mouse)) return;
   g_dx += dx;
   g_dy += dy;
   g_dz += dz;
+}
+
+void PLATW_NoteButton(int button, bool down) {
+  // Likewise a press nobody held the mouse for is not kept.
+  if (button < 0 || button >= kMouseButtons || !AnyAcquired(PLAT_DeviceKind::Mouse)) return;
+  NoteEdge(&g_buttonEdges[button], down);
+}
+
+void PLATW_NoteKey(int scanCode, bool down) {
+  if (scanCode <= 0 || scanCode >= kKeyCount || !AnyAcquired(PLAT_DeviceKind::Keyboard)) return;
+  NoteEdge(&g_keyEdges[scanCode], down);
 }
 
 int PLAT_InputEnumDevices(PLAT_DeviceInfo* out, int max) {
@@ -138,6 +203,7 @@ PLAT_InputDevice* PLAT_InputOpen(const PLAT_DeviceInfo& info) {
   // Without a cooperation level a device shares access, as the system's default.
   auto* dev = new PLAT_InputDevice{info.kind, PLAT_Cooperation::NonExclusiveBackground, 0, false};
   g_devices.push_back(dev);
+  ForgetEdges(info.kind);
   return dev;
 }
 
@@ -181,14 +247,12 @@ bool PLAT_InputAcquire(PLAT_InputDevice* dev) {
     return false;
   }
   dev->acquired = true;
-  if (dev->kind == PLAT_DeviceKind::Mouse) UpdateRelativeMode();
   return true;
 }
 
 void PLAT_InputUnacquire(PLAT_InputDevice* dev) {
   if (!IsLive(dev) || !dev->acquired) return;
   dev->acquired = false;
-  if (dev->kind == PLAT_DeviceKind::Mouse) UpdateRelativeMode();
 }
 
 bool PLAT_InputReadMouse(PLAT_InputDevice* dev, PLAT_MouseState* out) {
@@ -198,12 +262,14 @@ bool PLAT_InputReadMouse(PLAT_InputDevice* dev, PLAT_MouseState* out) {
   out->dx = TakeAxis(g_dx);
   out->dy = TakeAxis(g_dy);
   out->dz = TakeAxis(g_dz);
+  out->placed = PointerPlace(dev, &out->x, &out->y);
+  if (!out->placed) out->x = out->y = 0;
   uint32_t sdlButtons = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetMouseState(nullptr, nullptr) : 0;
   const uint32_t sdlMasks[kMouseButtons] = {SDL_BUTTON_LMASK, SDL_BUTTON_RMASK, SDL_BUTTON_MMASK,
                                             SDL_BUTTON_X1MASK};
   for (int i = 0; i < kMouseButtons; ++i) {
-    bool down = (sdlButtons & sdlMasks[i]) || (g_injectedButtons & (1 << i));
-    out->buttons[i] = down ? kDown : 0;
+    bool now = (sdlButtons & sdlMasks[i]) || (g_injectedButtons & (1 << i));
+    out->buttons[i] = TakeEdge(now, &g_buttonsRead[i], &g_buttonEdges[i]) ? kDown : 0;
   }
   return true;
 }
@@ -222,7 +288,8 @@ bool PLAT_InputReadKeyboard(PLAT_InputDevice* dev, uint8_t keys[256]) {
       if (code) keys[code] = kDown;
     }
   }
-  for (int i = 0; i < kKeyCount; ++i) keys[i] |= g_injectedKeys[i];
+  for (int i = 0; i < kKeyCount; ++i)
+    keys[i] = TakeEdge(keys[i] || g_injectedKeys[i], &g_keysRead[i], &g_keyEdges[i]) ? kDown : 0;
   return true;
 }
 
@@ -231,15 +298,23 @@ void PLAT_InputInjectKey(int scanCode, bool down) {
     PLAT_Trace("PLATINPUT: PLAT_InputInjectKey() - scan code %d out of range\n", scanCode);
     return;
   }
+  // Injected keys arrive as the pump's would: a tap between two reads is read.
+  if ((g_injectedKeys[scanCode] != 0) != down) NoteEdge(&g_keyEdges[scanCode], down);
   g_injectedKeys[scanCode] = down ? kDown : 0;
 }
 
 void PLAT_InputInjectMouse(int dx, int dy, int dz, int buttonMask) {
-  // Injected movement is kept until read even when no mouse is acquired yet.
+  // Injected movement is kept until read even when no mouse is acquired yet, and carries a
+  // known pointer place with it.
   g_dx += dx;
   g_dy += dy;
   g_dz += dz;
-  g_injectedButtons = buttonMask & ((1 << kMouseButtons) - 1);
+  int x = 0, y = 0;
+  if ((dx || dy) && PLATW_LastPointer(&x, &y)) PLATW_NoteWarp(x + dx, y + dy);
+  const int mask = buttonMask & ((1 << kMouseButtons) - 1);
+  for (int i = 0; i < kMouseButtons; ++i)
+    if (((g_injectedButtons ^ mask) >> i) & 1) NoteEdge(&g_buttonEdges[i], (mask >> i) & 1);
+  g_injectedButtons = mask;
 }
 
 void PLAT_InputSetFocus(bool focused) { g_focusOverride = focused ? 1 : 0; }

@@ -25,6 +25,11 @@ enum class PLAT_Cooperation { ExclusiveForeground, NonExclusiveBackground };
 struct PLAT_MouseState {
   int32_t dx, dy, dz;
   uint8_t buttons[4];  // bit 7 set while down: 0 left, 1 right, 2 middle, 3 fourth
+  // Where the pointer is over the picture the window shows, in the picture's pixels (outside
+  // it when the pointer is over a bar or was last seen past the window's edge); placed is
+  // false while the platform knows no place (a headless run before any motion).
+  bool placed;
+  int32_t x, y;
 };
 
 // Lists the attached devices: one mouse and one keyboard when the video system is up.
@@ -35,9 +40,12 @@ bool PLAT_InputSetCooperation(PLAT_InputDevice* dev, PLAT_Window* w, PLAT_Cooper
 // Acquire fails while an exclusive foreground device's window lacks focus.
 bool PLAT_InputAcquire(PLAT_InputDevice* dev);
 void PLAT_InputUnacquire(PLAT_InputDevice* dev);
-// Movement since the previous read, and the buttons now.
+// Movement since the previous read, the pointer's place and the buttons now. A button pressed
+// and released again since the previous read reads as down, and as up at the next read, so
+// that a tap keeps both its edges.
 bool PLAT_InputReadMouse(PLAT_InputDevice* dev, PLAT_MouseState* out);
-// The 256-byte key state, bit 7 set for keys held down.
+// The 256-byte key state, bit 7 set for keys held down; a key tapped since the previous read
+// reads as down once, as a button does.
 bool PLAT_InputReadKeyboard(PLAT_InputDevice* dev, uint8_t keys[256]);
 
 // Test input, delivered as the real events would be.

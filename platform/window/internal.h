@@ -11,9 +11,10 @@ struct PLAT_Window {
   SDL_Window* sdl;
   uint32_t id;    // SDL's window id; devices keep this rather than the pointer
   bool captured;  // asked for the mouse capture (headless runs have no real one)
-  // The picture a device shows in the window, and the window pixels it covers: pointer motion
-  // is counted in the picture's pixels. Zero until a device presents.
-  int pictureWidth, pictureHeight, viewWidth, viewHeight;
+  // The picture a device shows in the window, and the window pixels it covers (from viewX,
+  // viewY): pointer motion and places are counted in the picture's pixels. Zero until a device
+  // presents.
+  int pictureWidth, pictureHeight, viewX, viewY, viewWidth, viewHeight;
   int64_t restX, restY;  // motion short of a whole picture pixel
 };
 
@@ -29,16 +30,22 @@ void PLATW_NotePresent();
 void PLATW_QueueEvent(const PLAT_Event& ev);
 void PLATW_ClearEvents();
 
-// A device shows a picture of the given size over so many window pixels.
-void PLATW_SetView(PLAT_Window* w, int pictureWidth, int pictureHeight, int viewWidth,
-                   int viewHeight);
+// A device shows a picture of the given size over so many window pixels from (viewX, viewY).
+void PLATW_SetView(PLAT_Window* w, int pictureWidth, int pictureHeight, int viewX, int viewY,
+                   int viewWidth, int viewHeight);
 
 // Pointer motion seen by the event pump; the devices keep it only while a mouse is acquired.
 void PLATW_AddMouseMotion(int dx, int dy, int dz);
+// Presses and releases seen by the event pump (buttons 0 left, 1 right, 2 middle, 3 fourth; keys
+// by the game's scan code): the devices keep them so that a tap between two reads is read.
+void PLATW_NoteButton(int button, bool down);
+void PLATW_NoteKey(int scanCode, bool down);
 // A warp moves the pointer without the user: the next motion is measured from its target.
 void PLATW_NoteWarp(int x, int y);
 // Where the last motion or warp the pump saw left the pointer; false before there was one.
 bool PLATW_LastPointer(int* x, int* y);
+// A window went: its pointer place means nothing to the next one.
+void PLATW_ForgetPointer();
 
 PLAT_Window* PLATW_FindWindow(uint32_t windowId);
 // Windows the layer makes itself (dialogs) are listed like the program's, and released without

@@ -1,9 +1,15 @@
 // Remote control of a running program for end-to-end tests, off unless VANTORIA_TEST_CONTROL
 // names a file. The event pump reads the lines appended to it since the last pump:
 //   move DX DY   the mouse moves by DX, DY window pixels, as an event in the window's queue
+//   moveto X Y   the mouse goes to the window's pixel X, Y, as an absolute device moves it:
+//                under a display its pointer is put there, so that the display reports the
+//                motion; headless, as an event in the window's queue
 //   button MASK  the mouse buttons now held (bit 0 left, 1 right, 2 middle), as the mouse
 //                device reads them on its next poll
 //   key CODE 1|0 the key of the game's scan code CODE goes down or up, as the keyboard reads it
+//   click MASK   the buttons of MASK are pressed and released, both events in the window's
+//                queue at once, as a touchpad's tap arrives
+//   tap CODE     the key of the game's scan code CODE is pressed and released, likewise
 //   dump PATH    the next presented picture, as it goes to the screen, is written to PATH (PNG)
 //   close        the window's close button is pressed
 //   frame        the lines after it wait until the next picture has been presented, so that
@@ -19,6 +25,7 @@
 #include "platform/trace.h"
 #include "platform/window/input.h"
 #include "platform/window/internal.h"
+#include "platform/window/scancodes.h"
 
 namespace {
 
@@ -47,6 +54,63 @@ void Move(int dx, int dy) {
   SDL_PushEvent(&e);
 }
 
+void MoveTo(int x, int y) {
+  SDL_Window* sdl = static_cast<SDL_Window*>(PLAT_NativeWindow(PLAT_MainWindow()));
+  if (!sdl) return;
+  const int fromX = g_control.x, fromY = g_control.y;
+  g_control.x = x;
+  g_control.y = y;
+  if (!PLAT_IsHeadless()) {
+    SDL_WarpMouseInWindow(sdl, x, y);
+    return;
+  }
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = SDL_GetWindowID(sdl);
+  e.motion.x = x;
+  e.motion.y = y;
+  e.motion.xrel = x - fromX;
+  e.motion.yrel = y - fromY;
+  SDL_PushEvent(&e);
+}
+
+void Click(int mask) {
+  SDL_Window* sdl = static_cast<SDL_Window*>(PLAT_NativeWindow(PLAT_MainWindow()));
+  const Uint8 buttons[] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE};
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
+    for (int i = 0; i < 3; ++i) {
+      if (!(mask & (1 << i))) continue;
+      SDL_Event e{};
+      e.type = type;
+      e.button.windowID = sdl ? SDL_GetWindowID(sdl) : 0;
+      e.button.button = buttons[i];
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.clicks = 1;
+      e.button.x = g_control.x;
+      e.button.y = g_control.y;
+      SDL_PushEvent(&e);
+    }
+}
+
+void Tap(int code) {
+  int key = 0;
+  while (key < PLATW_SCANCODE_SOURCE_COUNT && (code <= 0 || PLATW_ScanCodeFromSdl(key) != code))
+    ++key;
+  if (key == PLATW_SCANCODE_SOURCE_COUNT) {
+    PLAT_Trace("PLATWIN: test control: no key has scan code %d\n", code);
+    return;
+  }
+  SDL_Window* sdl = static_cast<SDL_Window*>(PLAT_NativeWindow(PLAT_MainWindow()));
+  for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = sdl ? SDL_GetWindowID(sdl) : 0;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = static_cast<SDL_Scancode>(key);
+    SDL_PushEvent(&e);
+  }
+}
+
 void Close() {
   SDL_Window* sdl = static_cast<SDL_Window*>(PLAT_NativeWindow(PLAT_MainWindow()));
   SDL_Event e{};
@@ -61,6 +125,12 @@ void Act(const std::string& line) {
   char path[1024];
   if (std::sscanf(line.c_str(), "move %d %d", &dx, &dy) == 2)
     Move(dx, dy);
+  else if (std::sscanf(line.c_str(), "moveto %d %d", &dx, &dy) == 2)
+    MoveTo(dx, dy);
+  else if (std::sscanf(line.c_str(), "click %d", &dx) == 1)
+    Click(dx);
+  else if (std::sscanf(line.c_str(), "tap %d", &dx) == 1)
+    Tap(dx);
   else if (std::sscanf(line.c_str(), "button %d", &dx) == 1)
     PLAT_InputInjectMouse(0, 0, 0, dx);
   else if (std::sscanf(line.c_str(), "key %d %d", &dx, &dy) == 2)

@@ -32,6 +32,7 @@ PLAT_Window* List(SDL_Window* sdl) {
 
 void Release(PLAT_Window* w) {
   if (w->captured) SDL_CaptureMouse(SDL_FALSE);
+  PLATW_ForgetPointer();
   SDL_DestroyWindow(w->sdl);
   delete w;
 }
@@ -99,11 +100,13 @@ void PLATW_DestroyAllWindows() {
   g_windows.clear();
 }
 
-void PLATW_SetView(PLAT_Window* w, int pictureWidth, int pictureHeight, int viewWidth,
-                   int viewHeight) {
+void PLATW_SetView(PLAT_Window* w, int pictureWidth, int pictureHeight, int viewX, int viewY,
+                   int viewWidth, int viewHeight) {
   if (!IsLive(w)) return;
   w->pictureWidth = pictureWidth;
   w->pictureHeight = pictureHeight;
+  w->viewX = viewX;
+  w->viewY = viewY;
   w->viewWidth = viewWidth;
   w->viewHeight = viewHeight;
 }

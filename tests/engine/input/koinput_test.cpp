@@ -334,7 +334,11 @@ TEST_F(Input, SecondUnsubscribeOfAFreedRecordIsRefused) {
   SGE_MemFree(reuse);
 }
 
-TEST_F(Input, ActivePollParksTheHiddenCursorInTheMiddleInactiveLeavesIt) {
+// The system's pointer is hidden over the window but left where it is, free to leave it, and
+// the game's pointer stands where the system's does from the first active poll on; an inactive
+// poll leaves both alone.
+TEST_F(Input, ActivePollHidesTheCursorWhereItStandsAndThePointerStandsThere) {
+  KOINPUT_SetMouseRect(mouse, 0, 0, 640, 480);  // as the display's binding sets it
   PLAT_ShowWindow(window, true);
   PLAT_ShowCursor(true);
   PLAT_WarpCursor(window, 5, 7);
@@ -352,12 +356,12 @@ TEST_F(Input, ActivePollParksTheHiddenCursorInTheMiddleInactiveLeavesIt) {
   SGE_SetAppActive(1);
   Frame();
   ASSERT_TRUE(PLAT_GetCursorPos(window, &x, &y));
-  EXPECT_EQ(x, 320);
-  EXPECT_EQ(y, 240);
+  EXPECT_EQ(x, 5);
+  EXPECT_EQ(y, 7);
   EXPECT_FALSE(PLAT_IsCursorShown());
-  // Parking is not movement: the game's pointer stays where it was.
-  EXPECT_EQ(mouse->nDX, 0);
-  Frame();
+  EXPECT_EQ(mouse->nX, 5);
+  EXPECT_EQ(mouse->nY, 7);
+  // Being found where it stands is no movement.
   EXPECT_EQ(mouse->nDX, 0);
   EXPECT_EQ(mouse->nDY, 0);
 }

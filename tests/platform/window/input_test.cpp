@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "platform/window/internal.h"
@@ -124,7 +125,7 @@ TEST_F(InputDevices, WindowMotionIsCountedInThePicturesPixels) {
   AcquireBoth(PLAT_Cooperation::ExclusiveForeground);
   SDL_Window* sdl = static_cast<SDL_Window*>(PLAT_NativeWindow(window));
   for (const Case& c : cases) {
-    PLATW_SetView(window, 640, 480, c.viewWidth, c.viewHeight);
+    PLATW_SetView(window, 640, 480, 0, 0, c.viewWidth, c.viewHeight);
     PLATW_NoteWarp(0, 0);
     PLAT_MouseState state;
     ASSERT_TRUE(PLAT_InputReadMouse(mouse, &state));  // start from nothing pending
@@ -139,6 +140,121 @@ TEST_F(InputDevices, WindowMotionIsCountedInThePicturesPixels) {
     ASSERT_TRUE(PLAT_InputReadMouse(mouse, &state));
     EXPECT_EQ(state.dx, c.dx) << c.name;
     EXPECT_EQ(state.dy, c.dy) << c.name;
+  }
+}
+
+// An absolute device (a tablet, a remote desktop, a virtual machine's pointer) only ever gives
+// places: the pointer is read where it stands over the picture, through the bars and scaling of
+// the view, and from the first read after a place is known.
+TEST_F(InputDevices, ThePointerIsReadWhereItStandsOverThePicture) {
+  struct Case {
+    const char* name;
+    int viewX, viewY, viewWidth, viewHeight;  // the 640x480 picture in the window
+    int windowX, windowY;                     // where the pointer goes
+    int x, y;                                 // and stands in the picture
+  } const cases[] = {
+      {"one to one", 0, 0, 640, 480, 123, 45, 123, 45},
+      {"full screen 1024x768", 0, 0, 1024, 768, 512, 384, 320, 240},
+      {"pillarbox on 1920x1080", 240, 0, 1440, 1080, 960, 540, 320, 240},
+      {"over the left bar", 240, 0, 1440, 1080, 239, 0, -1, 0},
+      {"past the window's edge", 0, 0, 640, 480, 700, -3, 700, -3},
+  };
+  AcquireBoth(PLAT_Cooperation::ExclusiveForeground);
+  SDL_Window* sdl = static_cast<SDL_Window*>(PLAT_NativeWindow(window));
+  PLAT_MouseState state;
+  PLATW_ClearEvents();  // no motion yet: a headless run knows no place
+  ASSERT_TRUE(PLAT_InputReadMouse(mouse, &state));
+  EXPECT_FALSE(state.placed);
+  for (const Case& c : cases) {
+    PLATW_SetView(window, 640, 480, c.viewX, c.viewY, c.viewWidth, c.viewHeight);
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(sdl);
+    e.motion.x = c.windowX;
+    e.motion.y = c.windowY;
+    SDL_PushEvent(&e);
+    ASSERT_TRUE(PLAT_InputReadMouse(mouse, &state));
+    EXPECT_TRUE(state.placed) << c.name;
+    EXPECT_EQ(state.x, c.x) << c.name;
+    EXPECT_EQ(state.y, c.y) << c.name;
+  }
+}
+
+// A tap (a touchpad's, or a click whose press and release the system delivers at once) reaches
+// the reader as a press at one read and a release at the next; so does a key's, and a release
+// followed by a new press between two reads is read up, then down.
+TEST_F(InputDevices, PressesAndReleasesBetweenTwoReadsKeepBothEdges) {
+  constexpr int kKeyA = 30;  // SDL's key position of A is 4
+  SDL_Window* sdl = static_cast<SDL_Window*>(PLAT_NativeWindow(window));
+  const auto button = [&](bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = SDL_GetWindowID(sdl);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+  };
+  const auto key = [&](bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = SDL_GetWindowID(sdl);
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = SDL_SCANCODE_A;
+    SDL_PushEvent(&e);
+  };
+  // Queued events do not move SDL's own state, which only real devices do: those cases read
+  // taps alone, the injected ones a held button too.
+  struct Case {
+    const char* name;
+    std::function<void(bool)> press;
+    std::function<uint8_t()> read;
+    bool holds;
+  } const cases[] = {
+      {"a button's events", button,
+       [&] {
+         PLAT_MouseState state{};
+         EXPECT_TRUE(PLAT_InputReadMouse(mouse, &state));
+         return state.buttons[0];
+       },
+       false},
+      {"an injected button", [](bool down) { PLAT_InputInjectMouse(0, 0, 0, down ? 1 : 0); },
+       [&] {
+         PLAT_MouseState state{};
+         EXPECT_TRUE(PLAT_InputReadMouse(mouse, &state));
+         return state.buttons[0];
+       },
+       true},
+      {"a key's events", key,
+       [&] {
+         uint8_t keys[256];
+         EXPECT_TRUE(PLAT_InputReadKeyboard(keyboard, keys));
+         return keys[kKeyA];
+       },
+       false},
+      {"an injected key", [](bool down) { PLAT_InputInjectKey(kKeyA, down); },
+       [&] {
+         uint8_t keys[256];
+         EXPECT_TRUE(PLAT_InputReadKeyboard(keyboard, keys));
+         return keys[kKeyA];
+       },
+       true},
+  };
+  AcquireBoth(PLAT_Cooperation::ExclusiveForeground);
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.read(), 0) << c.name << ": up at first";
+    c.press(true);
+    c.press(false);
+    EXPECT_EQ(c.read(), kDown) << c.name << ": the tap's press";
+    EXPECT_EQ(c.read(), 0) << c.name << ": the tap's release";
+    if (!c.holds) continue;
+    c.press(true);
+    EXPECT_EQ(c.read(), kDown) << c.name << ": held";
+    c.press(false);
+    c.press(true);
+    EXPECT_EQ(c.read(), 0) << c.name << ": released between two reads";
+    EXPECT_EQ(c.read(), kDown) << c.name << ": and pressed again";
+    c.press(false);
+    EXPECT_EQ(c.read(), 0) << c.name << ": up at last";
   }
 }
 
