@@ -28,8 +28,6 @@
 namespace vnhud {
 namespace {
 
-// The screen file is laid out for a display this wide; the unit panel keeps to the right edge.
-constexpr float kLayoutWidth = 1024.0f;
 constexpr float kDepth = 1.2f;
 constexpr float kBackDepth = 1.3f;      // behind the buttons, marks and bars
 constexpr float kBackdropDepth = 1.4f;  // behind the panel's pictures
@@ -78,14 +76,14 @@ PICTURES FindPictures(const VNHUD_DATA* self) {
 }
 
 // One frame's drawing: the node, the white frame the boxes stretch, the blink phase, how far
-// the right edge lies from the layout's, the pictures and the members' units.
+// the panel moved from the layout's places, the pictures and the members' units.
 struct PEN {
   VNHUD_DATA* self;
   SPW_DISPLAYNODE* node;
   const SPW_B2DFRAME* white;
   bool blink;
   bool medevac;  // a medevac can be called
-  float right;
+  float dx, dy;
   PICTURES pictures;
   VNUNIT* units[VNHUD_SLOTS];
 };
@@ -139,10 +137,10 @@ void Outline(const PEN& pen, const GUI_CONTROL* c, uint32_t colour, float out = 
 // and clear of the energy bars between the specialists' portraits.
 constexpr float kLeaderRing = 0.0f;
 
-// A picture of the layout at its place, moved with the panel (and dx).
-void Place(const PEN& pen, const SPW_B2DFRAME* f, float depth = kDepth, float dx = 0.0f) {
-  if (f) SPW_DrawFrame(pen.node, f, static_cast<float>(f->nOffsetX) + dx,
-                       static_cast<float>(f->nOffsetY) + pen.self->fPanelDY, depth, VNHUD_COLOUR_MARK);
+// A picture of the layout at its place, moved with the panel.
+void Place(const PEN& pen, const SPW_B2DFRAME* f, float depth = kDepth) {
+  if (f) SPW_DrawFrame(pen.node, f, static_cast<float>(f->nOffsetX) + pen.dx,
+                       static_cast<float>(f->nOffsetY) + pen.dy, depth, VNHUD_COLOUR_MARK);
 }
 
 // A mark in the control's top-right corner.
@@ -196,15 +194,15 @@ void DrawMessage(const PEN& pen) {
     if (self->fFlashTime <= 0.0f || (self->dwLockFlags & kMessageBlink)) text = self->szMessage;
   }
   if (text && text[0])
-    SPW_DrawText(pen.node, font, text, static_cast<float>(at->nOffsetX),
-                 static_cast<float>(at->nOffsetY) + self->fPanelDY, kDepth, VNHUD_COLOUR_MESSAGE);
+    SPW_DrawText(pen.node, font, text, static_cast<float>(at->nOffsetX) + pen.dx,
+                 static_cast<float>(at->nOffsetY) + pen.dy, kDepth, VNHUD_COLOUR_MESSAGE);
 }
 
 void DrawBars(const PEN& pen, int32_t slot, const VNUNIT* unit, const VNWEAPON_AMMOQUERY& ammo) {
   const SPW_B2DFRAME* at = pen.pictures.bars[slot];
   if (!at) return;
-  const float x = static_cast<float>(at->nOffsetX);
-  const float y = static_cast<float>(at->nOffsetY) + pen.self->fPanelDY;
+  const float x = static_cast<float>(at->nOffsetX) + pen.dx;
+  const float y = static_cast<float>(at->nOffsetY) + pen.dy;
   const float w = static_cast<float>(at->nWidth), h = static_cast<float>(at->nHeight);
   if (vnUNIT_AttrFloat(unit, VN_ATTR_ARMOUR) > kArmourShown) {
     Box(pen, x, y, w * AttrRatio(unit, VN_ATTR_ARMOUR), h, VNHUD_COLOUR_ARMOUR);
@@ -222,8 +220,8 @@ void DrawPsiBar(const PEN& pen, int32_t slot, const VNUNIT* unit) {
   if (!at || !vnHUD_IsPsychic(unit->nType)) return;
   const float r = AttrRatio(unit, VN_ATTR_PSI_ENERGY);
   const float h = static_cast<float>(at->nHeight) * r;
-  const float bottom = static_cast<float>(at->nOffsetY + at->nHeight) + pen.self->fPanelDY;
-  Box(pen, static_cast<float>(at->nOffsetX), bottom - h, static_cast<float>(at->nWidth), h,
+  const float bottom = static_cast<float>(at->nOffsetY + at->nHeight) + pen.dy;
+  Box(pen, static_cast<float>(at->nOffsetX) + pen.dx, bottom - h, static_cast<float>(at->nWidth), h,
       vnHUD_PsiColour(r));
 }
 
@@ -319,9 +317,9 @@ void DrawGauge(const PEN& pen, const VNUNIT* unit) {
   const SPW_B2DFRAME* face = Picture(pen.self, VNHUD_SET_HEALTH_DIAL);
   const SPW_B2DFRAME* needle = Picture(pen.self, VNHUD_SET_HEALTH_DIAL, VNHUD_FRAME_NEEDLE);
   if (!face || !needle) return;
-  Place(pen, face, kBackDepth, pen.right);
-  const float cx = static_cast<float>(face->nOffsetX) + pen.right + 0.5f * static_cast<float>(face->nWidth);
-  const float cy = static_cast<float>(face->nOffsetY) + pen.self->fPanelDY +
+  Place(pen, face, kBackDepth);
+  const float cx = static_cast<float>(face->nOffsetX) + pen.dx + 0.5f * static_cast<float>(face->nWidth);
+  const float cy = static_cast<float>(face->nOffsetY) + pen.dy +
                    0.5f * static_cast<float>(face->nHeight);
   const float angle = (1.0f - AttrRatio(unit, VN_ATTR_HEALTH)) * kNeedleSweep;
   SPW_DrawFrameRotated(pen.node, needle, -0.5f * static_cast<float>(needle->nWidth),
@@ -334,8 +332,8 @@ void DrawPortrait(const PEN& pen, const VNPLATOON_UNIT* m) {
   const SPW_B2DFRAME* face = vnCommonIcons_GetPortraitIcon(pen.self->pIcons, pen.node->pDisplay,
                                                            vnPLATMAN_GetProfile(m->nProfile), 0);
   if (at && face)
-    SPW_DrawFrameAt(pen.node, face, static_cast<float>(at->nOffsetX) + pen.right,
-                    static_cast<float>(at->nOffsetY) + pen.self->fPanelDY, kDepth,
+    SPW_DrawFrameAt(pen.node, face, static_cast<float>(at->nOffsetX) + pen.dx,
+                    static_cast<float>(at->nOffsetY) + pen.dy, kDepth,
                     static_cast<float>(at->nWidth), static_cast<float>(at->nHeight), VNHUD_COLOUR_MARK);
 }
 
@@ -344,7 +342,7 @@ void DrawWeapons(const PEN& pen, const VNUNIT* unit) {
   const VNWEAPON_AMMOQUERY ammo = Ammo(unit);
   Outline(pen, self->apControls[VNHUD_CTRL_WEAPONS], VNHUD_COLOUR_MARK);
   if (const SPW_B2DFRAME* bar = Picture(self, VNHUD_SET_AMMO_BAR))
-    Box(pen, static_cast<float>(bar->nOffsetX), static_cast<float>(bar->nOffsetY) + self->fPanelDY,
+    Box(pen, static_cast<float>(bar->nOffsetX) + pen.dx, static_cast<float>(bar->nOffsetY) + pen.dy,
         static_cast<float>(bar->nWidth) * ammo.fPrimary, static_cast<float>(bar->nHeight),
         VNHUD_COLOUR_MAGAZINE);
   if (ammo.nPrimaryType >= 0 && ammo.fPrimary <= 0.0f)
@@ -430,7 +428,7 @@ void vnHUD_Draw(VNHUD_DATA* self, SPW_DISPLAYNODE* node) {
   if (self->dwLockFlags & VNHUD_LOCK_HIDDEN) return;
   const bool medevac = !(self->dwLockFlags & VNHUD_LOCK_NO_MEDEVAC) && vnRETBOAT_GetAvailableCount() > 0;
   PEN pen{self, node, white, std::fmod(self->fTime, kBlinkPeriod) < kBlinkPeriod * 0.5f, medevac,
-          node->pDisplay->fWidth - kLayoutWidth, FindPictures(self), {}};
+          self->fPanelDX, self->fPanelDY, FindPictures(self), {}};
   for (int32_t slot = 0; slot < VNHUD_SLOTS; ++slot) pen.units[slot] = UnitOf(slot);
   DrawCompass(pen);
   DrawMessage(pen);

@@ -1,5 +1,5 @@
 // The HUD's screen: its node over the display, the controls of "hud/hud.b2d" moved to the
-// display's bottom edge, the common icons its portraits and marks come from, and the greyout.
+// display's bottom-right corner, the common icons its portraits and marks come from, and the greyout.
 #include "engine/display/display.h"
 #include "engine/gui/gui.h"
 #include "engine/sprite/sprite.h"
@@ -20,8 +20,6 @@ namespace vnhud {
 
 namespace {
 
-// The screen file is laid out for a display this high; its controls move with the bottom edge.
-constexpr float kLayoutHeight = 768.0f;
 constexpr float kNodeValue = 10.0f;
 constexpr float kDepth = 1.2f;
 // An engineer's portrait always shows his shock tool.
@@ -147,9 +145,12 @@ void CreateScreen(VNHUD_DATA* self) {
   self->pScreen = GUI_LoadScreen(VNHUD_SCREEN_FILE, self->pTask, self->pNode, Entries(),
                                  NameTable(), VNHUD_SETS);
   if (!self->pScreen) return;
-  self->fPanelDY = display->fHeight - kLayoutHeight;
+  // The panel at the display's bottom-right corner, the width of the layout's display in from
+  // its right edge.
+  self->fPanelDX = display->fWidth - VNHUD_LAYOUT_WIDTH;
+  self->fPanelDY = display->fHeight - VNHUD_LAYOUT_HEIGHT;
   for (int32_t i = 0; i < VNHUD_SETS; ++i) {
-    GUI_MoveList(&self->pScreen->pButtons[i], 0.0f, self->fPanelDY);
+    GUI_MoveList(&self->pScreen->pButtons[i], self->fPanelDX, self->fPanelDY);
     GUI_SetListScale(&self->pScreen->pButtons[i], kDepth);  // the controls' drawing depth
     for (GUI_CONTROLREF* ref : SGE_ListRecords<GUI_CONTROLREF>(&self->pScreen->pButtons[i]))
       if (ref->pControl->nId >= 0 && ref->pControl->nId < VNHUD_CONTROLS)

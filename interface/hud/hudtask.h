@@ -190,7 +190,8 @@ struct VNHUD_DATA {
   SGE_TIMER* pTimer;
   GUI_SCREEN* pScreen;     // "hud/hud.b2d"; none without a display or the file
   GUI_CONTROL* apControls[VNHUD_CONTROLS];  // by id, none when the screen lacks it
-  float fPanelDY;          // how far the controls moved to the display's bottom edge
+  float fPanelDX;          // how far the controls moved to the display's right edge
+  float fPanelDY;          // and to its bottom edge
   VNCOMMON_ICONS* pIcons;  // ranks and misc marks over the portraits; none without the file
   int32_t nRetrieved;      // members taken off by retrieval when last drawn
   float fTime;           // seconds since it started

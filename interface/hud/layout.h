@@ -38,11 +38,16 @@ enum VNHUD_SET : int32_t {
 constexpr int32_t VNHUD_FRAME_BARS = 1000;      // 1000-1020
 constexpr int32_t VNHUD_FRAME_PSI_BARS = 2000;  // 2000-2002
 
+// The screen file is laid out for the smallest display the game runs in; on a larger one the
+// HUD keeps the layout's bottom-right corner at the display's, as everything of it moves.
+constexpr float VNHUD_LAYOUT_WIDTH = 640.0f;
+constexpr float VNHUD_LAYOUT_HEIGHT = 480.0f;
+
 // Frame 0 of a set is its picture, or the place of what it names: the message line's top-left
 // (InfoBar), the current soldier's portrait (UnitInfo), his magazine bar (ammo_bar). The
 // compass frame's offset is its centre measured from the display's top-right corner; the
 // gauge's face is frame 0 of health_dial and its needle, turned about the face's centre,
-// frame 1. Places are those of a 1024 x 768 display and move with the bottom edge.
+// frame 1. Places are those of the layout's display and move with the panel.
 constexpr int32_t VNHUD_FRAME_PICTURE = 0;
 constexpr int32_t VNHUD_FRAME_NEEDLE = 1;
 

@@ -160,7 +160,9 @@ void DrawToolTip(SPW_DISPLAYNODE* node) {
   const int32_t textWidth = font ? SPW_FontStringWidth(font, g_pointer.szToolTip) : 0;
   SPW_B2DFRAME* const* box = g_pointer.apBox;
   const int32_t ends = box[0] && box[2] ? box[0]->nWidth + box[2]->nWidth : 0;
-  const int32_t height = box[1] ? box[1]->nHeight : (font ? VN_POINTER_SIZE / 2 : 0);
+  // The box is at least a line of text high, so that keeping the box on screen keeps the text.
+  const int32_t line = font ? font->nHeight : 0;
+  const int32_t height = std::max(box[1] ? box[1]->nHeight : (font ? VN_POINTER_SIZE / 2 : 0), line);
   const int32_t width = textWidth + ends;
   const SPW_DISPLAY* display = node->pDisplay;
   const float maxX = std::max(0.0f, display->fWidth - static_cast<float>(width));
@@ -170,13 +172,13 @@ void DrawToolTip(SPW_DISPLAYNODE* node) {
   if (box[0] && box[1] && box[2]) {
     SPW_DrawFrame(node, box[0], x, y, VN_POINTER_DEPTH, alpha | kWhite);
     SPW_DrawFrameAt(node, box[1], x + static_cast<float>(box[0]->nWidth), y, VN_POINTER_DEPTH,
-                    static_cast<float>(textWidth), static_cast<float>(box[1]->nHeight), alpha | kWhite);
+                    static_cast<float>(textWidth), static_cast<float>(height), alpha | kWhite);
     SPW_DrawFrame(node, box[2], x + static_cast<float>(box[0]->nWidth + textWidth), y,
                   VN_POINTER_DEPTH, alpha | kWhite);
   }
   if (font) {
     const float left = x + static_cast<float>(box[0] ? box[0]->nWidth : 0);
-    SPW_DrawText(node, font, g_pointer.szToolTip, left, y + static_cast<float>(height) * 0.5f,
+    SPW_DrawText(node, font, g_pointer.szToolTip, left, y + static_cast<float>(height - line) * 0.5f,
                  VN_POINTER_DEPTH, alpha);
   }
 }

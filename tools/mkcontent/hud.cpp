@@ -1,8 +1,13 @@
-// The HUD's screen laid out for a 1024 x 768 display: the strike team's portraits along the
-// bottom edge, squads apart, the command row above them and the unit's buttons to the right,
-// the formation row with the squad and aggression buttons above that, the current soldier's
-// gauge and portrait at the right edge, the compass in the top-right corner.
+// The HUD's screen laid out for a 640 x 480 display, the smallest the game runs in: the first two
+// squads' and the specialists' portraits along the bottom edge, the command row with the weapon
+// buttons above them, the formation row with the squad, aggression and tech buttons above that,
+// the third squad's portraits higher up with the message line over them, the current soldier's
+// portrait and gauge at the right edge, the compass in the top-right corner. Each command's
+// button shows its own picture, lettered with its initials.
 #include "tools/mkcontent/hud.h"
+
+#include <array>
+#include <cstring>
 
 #include "interface/hud/commands.h"
 #include "interface/hud/hudtask.h"
@@ -26,13 +31,17 @@ constexpr int kMark = 10;
 constexpr int kPortrait = 36;
 constexpr int kPortraitStep = 40;
 constexpr int kSquadGap = 12;
-constexpr int kPortraitY = 720;
+constexpr int kPortraitY = 432;       // the first two squads and the specialists
+constexpr int kThirdSquadY = 304;
 constexpr int kButton = 28;
 constexpr int kButtonStep = 30;
-constexpr int kCommandY = 680;
-constexpr int kFormationY = 640;
+constexpr int kCommandY = 392;
+constexpr int kWeaponX = 560;         // right of the command row
+constexpr int kFormationY = 352;
+constexpr int kTechX = 500;           // right of the formation row
 constexpr int kBarHeight = 3;
 constexpr int kPsiWidth = 3;
+constexpr int kBarsAbove = 2 * kBarHeight + 2;
 
 vnB2D_TEXTURE Sheet() {
   vnB2D_TEXTURE t;
@@ -78,18 +87,111 @@ vnB2D_FRAME Cell(const char* name, int id, int cell, int w = kCell, int h = kCel
   return {name, 0, id, x, y, w, h, kCellU * static_cast<float>(cell), 0.0f, kCellU, 1.0f};
 }
 
+// The third squad has a row of its own; the specialists follow the second squad.
+constexpr int kThirdSquad = 2 * VNHUD_SQUAD_SIZE;
 int PortraitX(int slot) {
-  const int squad = slot < VNHUD_FIRST_SPECIALIST ? slot / VNHUD_SQUAD_SIZE : 3;
-  return 8 + slot * kPortraitStep + squad * kSquadGap;
+  if (slot >= kThirdSquad && slot < VNHUD_FIRST_SPECIALIST)
+    return 8 + (slot - kThirdSquad) * kPortraitStep;
+  const int squad = slot < VNHUD_FIRST_SPECIALIST ? slot / VNHUD_SQUAD_SIZE : 2;
+  const int column = slot < VNHUD_FIRST_SPECIALIST ? slot : slot - VNHUD_FIRST_SPECIALIST + kThirdSquad;
+  return 8 + column * kPortraitStep + squad * kSquadGap;
 }
 
-// A button's place on the 1024 x 768 screen.
+int PortraitY(int slot) {
+  return slot >= kThirdSquad && slot < VNHUD_FIRST_SPECIALIST ? kThirdSquadY : kPortraitY;
+}
+
+// The command pictures: one cell each, the standard ones blue, the special ones green, with a
+// light rim and the command's initials in white, two pixels to a dot of a 5 x 7 letter.
+constexpr int kCommandSheet = 256;
+constexpr int kCommandSheetHeight = 128;
+constexpr int kCommandsPerRow = kCommandSheet / kButton;
+constexpr int kCommandTexture = 2;
+constexpr std::array<const char*, 13> kStandardLetters{"MV", "FZ", "AT", "HG", "GD", "SL", "WP",
+                                                       "GO", "PT", "RZ", "BN", "PB", "MH"};
+constexpr std::array<const char*, 17> kSpecialLetters{"HL", "RP", "SB", "MC", "FS", "PS",
+                                                      "LM", "ME", "SN", "DM", "CL", "PW",
+                                                      "CR", "AS", "SC", "MR", "AR"};
+
+// Rows of a 5 x 7 letter, the leftmost dot in bit 4.
+const uint8_t* Letter(char c) {
+  struct GLYPH {
+    char c;
+    uint8_t rows[7];
+  };
+  static constexpr GLYPH kGlyphs[] = {
+      {'A', {14, 17, 17, 31, 17, 17, 17}}, {'B', {30, 17, 17, 30, 17, 17, 30}},
+      {'C', {14, 17, 16, 16, 16, 17, 14}}, {'D', {30, 17, 17, 17, 17, 17, 30}},
+      {'E', {31, 16, 16, 30, 16, 16, 31}}, {'F', {31, 16, 16, 30, 16, 16, 16}},
+      {'G', {14, 17, 16, 23, 17, 17, 15}}, {'H', {17, 17, 17, 31, 17, 17, 17}},
+      {'L', {16, 16, 16, 16, 16, 16, 31}}, {'M', {17, 27, 21, 21, 17, 17, 17}},
+      {'N', {17, 25, 21, 19, 17, 17, 17}}, {'O', {14, 17, 17, 17, 17, 17, 14}},
+      {'P', {30, 17, 17, 30, 16, 16, 16}}, {'R', {30, 17, 17, 30, 20, 18, 17}},
+      {'S', {15, 16, 16, 14, 1, 1, 30}},   {'T', {31, 4, 4, 4, 4, 4, 4}},
+      {'V', {17, 17, 17, 17, 17, 10, 4}},  {'W', {17, 17, 17, 21, 21, 21, 10}},
+      {'Z', {31, 1, 2, 4, 8, 16, 31}},
+  };
+  for (const GLYPH& g : kGlyphs)
+    if (g.c == c) return g.rows;
+  return nullptr;
+}
+
+vnB2D_TEXTURE CommandSheet() {
+  vnB2D_TEXTURE t;
+  t.file = "hudcommands.ppm";
+  t.number = kCommandTexture;
+  t.image.kind = 7;
+  t.image.width = kCommandSheet;
+  t.image.height = kCommandSheetHeight;
+  t.image.pixels.assign(static_cast<size_t>(kCommandSheet) * kCommandSheetHeight * 4, 0);
+  const auto put = [&t](int x, int y, uint8_t r, uint8_t g, uint8_t b) {
+    uint8_t* p = &t.image.pixels[(static_cast<size_t>(y) * kCommandSheet + x) * 4];
+    p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
+  };
+  const auto draw = [&](int cell, const char* letters, bool special) {
+    const int x0 = cell % kCommandsPerRow * kButton, y0 = cell / kCommandsPerRow * kButton;
+    for (int y = 0; y < kButton; ++y)
+      for (int x = 0; x < kButton; ++x) {
+        const bool rim = x == 0 || y == 0 || x == kButton - 1 || y == kButton - 1;
+        if (rim) put(x0 + x, y0 + y, 200, 210, 230);
+        else if (special) put(x0 + x, y0 + y, 30, 110, 50);
+        else put(x0 + x, y0 + y, 30, 60, 140);
+      }
+    constexpr int kDot = 2, kLetterWidth = 5 * kDot, kGap = kDot;
+    const int n = static_cast<int>(std::strlen(letters));
+    const int left = x0 + (kButton - (n * kLetterWidth + (n - 1) * kGap)) / 2;
+    const int top = y0 + (kButton - 7 * kDot) / 2;
+    for (int i = 0; i < n; ++i) {
+      const uint8_t* rows = Letter(letters[i]);
+      for (int row = 0; rows && row < 7; ++row)
+        for (int col = 0; col < 5; ++col)
+          if (rows[row] & (16 >> col))
+            for (int d = 0; d < kDot * kDot; ++d)
+              put(left + i * (kLetterWidth + kGap) + col * kDot + d % kDot, top + row * kDot + d / kDot,
+                  255, 255, 255);
+    }
+  };
+  for (size_t bit = 0; bit < kStandardLetters.size(); ++bit) draw(static_cast<int>(bit), kStandardLetters[bit], false);
+  for (size_t bit = 0; bit < kSpecialLetters.size(); ++bit)
+    draw(static_cast<int>(kStandardLetters.size() + bit), kSpecialLetters[bit], true);
+  return t;
+}
+
+vnB2D_FRAME CommandPicture(const char* name, int id, int cell) {
+  const float du = static_cast<float>(kButton) / kCommandSheet;
+  const float dv = static_cast<float>(kButton) / kCommandSheetHeight;
+  return {name, kCommandTexture, id, 0, 0, kButton, kButton,
+          du * static_cast<float>(cell % kCommandsPerRow), dv * static_cast<float>(cell / kCommandsPerRow),
+          du, dv};
+}
+
+// A button's place on the 640 x 480 screen.
 vnGUI_BUTTON Button(int id) {
   vnGUI_BUTTON b{vnHUD_ControlName(id), VNHUD_SET_NAMES[static_cast<size_t>(vnHUD_ControlSet(id))],
                  0, 0, 0, kButton, kButton};
   if (id < VNHUD_SLOTS) {
     b.x = PortraitX(id);
-    b.y = kPortraitY;
+    b.y = PortraitY(id);
     b.w = b.h = kPortrait;
   } else if (id < VNHUD_CTRL_EXTEND) {
     b.x = 8 + (id - VNHUD_CTRL_SQUADS + VNHUD_FORMATIONS) * kButtonStep;
@@ -97,14 +199,20 @@ vnGUI_BUTTON Button(int id) {
   } else if (id < VNHUD_CTRL_WEAPONS) {
     b.x = 8 + (id - VNHUD_CTRL_EXTEND) * kButtonStep;
     b.y = kCommandY;
-  } else if (id < VNHUD_CTRL_AGGRESSION) {
-    b.x = 560 + (id - VNHUD_CTRL_WEAPONS) * kButtonStep;
+  } else if (id < VNHUD_CTRL_TECH) {
+    b.x = kWeaponX + (id - VNHUD_CTRL_WEAPONS) * kButtonStep;
     b.y = kCommandY;
+  } else if (id < VNHUD_CTRL_AGGRESSION) {
+    b.x = kTechX + (id - VNHUD_CTRL_TECH) * kButtonStep;
+    b.y = kFormationY;
   } else if (id < VNHUD_CTRL_FORMATIONS) {
     b.x = 8 + (id - VNHUD_CTRL_AGGRESSION + VNHUD_FORMATIONS + 3) * kButtonStep;
     b.y = kFormationY;
-  } else {
+  } else if (id < VNHUD_CTRL_PORTRAIT_KIND) {
     b.x = 8 + (id - VNHUD_CTRL_FORMATIONS) * kButtonStep;
+    b.y = kFormationY;
+  } else {
+    b.x = 8 + (VNHUD_FORMATIONS + 3 + VNHUD_AGGRESSION_LEVELS) * kButtonStep;
     b.y = kFormationY;
   }
   return b;
@@ -113,12 +221,13 @@ vnGUI_BUTTON Button(int id) {
 // The pictures and places the HUD draws by frame 0 (and the gauge's needle, frame 1).
 void Pictures(std::vector<vnB2D_SET>& sets) {
   const auto add = [&sets](int set, const vnB2D_FRAME& f) { sets[static_cast<size_t>(set)].frames.push_back(f); };
-  add(VNHUD_SET_STRIKETEAM_END, Cell("Back", 0, kDark, 16, 44, 884, 716));
-  add(VNHUD_SET_STRIKETEAM_END2, Cell("Back", 0, kMid, 24, 44, 884, 716));
-  add(VNHUD_SET_INFOBAR, Cell("Message", 0, kWhite, 400, 16, 8, 612));
-  add(VNHUD_SET_UNITINFO, Cell("Portrait", 0, kWhite, 64, 64, 952, 640));
-  add(VNHUD_SET_AMMO_BAR, Cell("Magazine", 0, kWhite, 58, kBarHeight, 560, 710));
-  add(VNHUD_SET_HEALTH_DIAL, Cell("Face", 0, kDark, 48, 48, 896, 648));
+  const int besideThirdSquad = PortraitX(VNHUD_FIRST_SPECIALIST - 1) + kPortraitStep;
+  add(VNHUD_SET_STRIKETEAM_END, Cell("Back", 0, kDark, 16, 44, besideThirdSquad, kThirdSquadY - kBarsAbove));
+  add(VNHUD_SET_STRIKETEAM_END2, Cell("Back", 0, kMid, 24, 44, besideThirdSquad, kThirdSquadY - kBarsAbove));
+  add(VNHUD_SET_INFOBAR, Cell("Message", 0, kWhite, 400, 16, 8, kThirdSquadY - kBarsAbove - 20));
+  add(VNHUD_SET_UNITINFO, Cell("Portrait", 0, kWhite, 64, 64, 568, 270));
+  add(VNHUD_SET_AMMO_BAR, Cell("Magazine", 0, kWhite, 58, kBarHeight, kWeaponX, kCommandY - kBarHeight - 3));
+  add(VNHUD_SET_HEALTH_DIAL, Cell("Face", 0, kDark, 48, 48, 570, 336));
   add(VNHUD_SET_HEALTH_DIAL, NeedleFrame("Needle", VNHUD_FRAME_NEEDLE, 48, 0, 0));
   add(VNHUD_SET_COMPASS, NeedleFrame("Compass", 0, kNeedleSheet, 48, 48));
   add(VNHUD_SET_INCOMING, Cell("Incoming", 0, kRed, kMark, kMark));
@@ -135,6 +244,7 @@ vnGUI_LAYOUT Layout() {
   vnGUI_LAYOUT layout;
   layout.sheet.textures.push_back(Sheet());
   layout.sheet.textures.push_back(Needle());
+  layout.sheet.textures.push_back(CommandSheet());
   for (const char* name : VNHUD_SET_NAMES) layout.sheet.sets.push_back({name, {0, 0}, {}});
   layout.buttons.resize(VNHUD_SETS);
   // A group's buttons show frames 100-102 of its set, at the buttons' size.
@@ -149,15 +259,16 @@ vnGUI_LAYOUT Layout() {
   auto& team = layout.sheet.sets[VNHUD_SET_STRIKETEAM].frames;
   for (int slot = 0; slot < VNHUD_SLOTS; ++slot)
     team.push_back(Cell("Bars", VNHUD_FRAME_BARS + slot, kWhite, kPortrait, kBarHeight, PortraitX(slot),
-                        kPortraitY - 2 * kBarHeight - 2));
+                        PortraitY(slot) - kBarsAbove));
   for (int i = 0; i < 3; ++i)
     team.push_back(Cell("Psi", VNHUD_FRAME_PSI_BARS + i, kWhite, kPsiWidth, kPortrait,
                         PortraitX(VNHUD_FIRST_SPECIALIST + i) + kPortrait + 1, kPortraitY));
   layout.sheet.sets[VNHUD_SET_WHITE].frames.push_back(Cell("White", 0, kWhite));
-  for (int bit = 0; bit < 13; ++bit)
-    layout.sheet.sets[VNHUD_SET_COMMANDS_STD].frames.push_back(Cell("Std", bit, kLight, kButton, kButton));
-  for (int bit = 0; bit < 17; ++bit)
-    layout.sheet.sets[VNHUD_SET_COMMANDS_UNIQUE].frames.push_back(Cell("Spc", bit, kLight, kButton, kButton));
+  for (int bit = 0; bit < static_cast<int>(kStandardLetters.size()); ++bit)
+    layout.sheet.sets[VNHUD_SET_COMMANDS_STD].frames.push_back(CommandPicture("Std", bit, bit));
+  for (int bit = 0; bit < static_cast<int>(kSpecialLetters.size()); ++bit)
+    layout.sheet.sets[VNHUD_SET_COMMANDS_UNIQUE].frames.push_back(
+        CommandPicture("Spc", bit, static_cast<int>(kStandardLetters.size()) + bit));
   Pictures(layout.sheet.sets);
   for (int id = 0; id < VNHUD_CONTROLS; ++id)
     layout.buttons[static_cast<size_t>(vnHUD_ControlSet(id))].push_back(Button(id));

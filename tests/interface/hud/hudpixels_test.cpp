@@ -5,6 +5,7 @@
 // under it and a portrait's tool tip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -172,8 +173,8 @@ class HudPixels : public drawtest::DrawTest {
       }
     return n;
   }
-  // The message line lies at (8, 612) of the 1024 x 768 layout: y 324 on this display.
-  int MessagePixels() { return CountNear(8, 318, 400, 350, VNHUD_COLOUR_MESSAGE); }
+  // The message line lies at (8, 276) of the 640 x 480 layout.
+  int MessagePixels() { return CountNear(8, 270, 400, 302, VNHUD_COLOUR_MESSAGE); }
   void StartPointer() {
     ASSERT_EQ(vnPOINTER_Register(), 1);
     pointer = SGE_CreateTask(VNTT_POINTER, nullptr, nullptr, 0, 0);
@@ -219,8 +220,8 @@ class HudPixels : public drawtest::DrawTest {
   bool drawn = false;
 };
 
-// The demo screen at the 1024 x 768 it is laid out for: the specialists' portraits and their
-// energy bars, right of x 640, are on it.
+// The demo screen on a 1024 x 768 display: the layout's bottom-right corner at the display's,
+// 384 pixels right and 288 down of its places on 640 x 480.
 class HudPixelsFullSize : public HudPixels {
  protected:
   HudPixelsFullSize() {
@@ -364,22 +365,22 @@ TEST_F(HudPixels, TheCompassTurnsWithTheCameraAndHidesOnRequest) {
   EXPECT_FALSE(Reddish(Pixel(626, 24)));
 }
 
-// The gauge's face keeps to the right edge: (512, 360) on this display, its centre (536, 384);
-// the soldier's portrait right of it, 568-632 x 352-416.
+// The gauge's face keeps to the right edge: (570, 336) on this display, its centre (594, 360);
+// the soldier's portrait above it, 568-632 x 270-334.
 TEST_F(HudPixels, TheCurrentSoldiersGaugeNeedleTurnsAsHisHealthGoes) {
   members[0].nProfile = 22;  // the demo tree's first man's portrait
   constexpr uint32_t kFace = 0xFF9A536E;
   Render();
-  EXPECT_FALSE(Reddish(Pixel(536, 372))) << "no gauge without a current soldier";
-  EXPECT_FALSE(Near(Pixel(600, 384), kFace, 8));
+  EXPECT_FALSE(Reddish(Pixel(594, 348))) << "no gauge without a current soldier";
+  EXPECT_FALSE(Near(Pixel(600, 302), kFace, 8));
   Select(units[0]);
   Render();
-  EXPECT_TRUE(Reddish(Pixel(536, 372))) << "full health: upright";
-  EXPECT_TRUE(Near(Pixel(600, 384), kFace, 8)) << "his portrait";
+  EXPECT_TRUE(Reddish(Pixel(594, 348))) << "full health: upright";
+  EXPECT_TRUE(Near(Pixel(600, 302), kFace, 8)) << "his portrait";
   vnUNIT_SetAttrFloat(units[0], VN_ATTR_HEALTH, 0.5f * kHealth);
   Render();
-  EXPECT_FALSE(Reddish(Pixel(536, 372)));
-  EXPECT_TRUE(Reddish(Pixel(547, 380))) << "half health: turned by 1.2 radians";
+  EXPECT_FALSE(Reddish(Pixel(594, 348)));
+  EXPECT_TRUE(Reddish(Pixel(605, 356))) << "half health: turned by 1.2 radians";
 }
 
 // The mark sits in the portrait's top-right corner: 34-44, 432-442 for slot 0.
@@ -699,7 +700,7 @@ TEST_F(HudPixels, WhileTheOpeningMissionAsksItTaggedTroopersPortraitsShowTheirTa
 }
 
 // Specialists' energy bars stand one pixel right of their portraits, 3 wide and 720-756 high:
-// slot 18's from x 801, slot 19's from x 841, slot 20's from x 881. A psychic's fills from the
+// slot 18's from x 933, slot 19's from x 973, slot 20's from x 1013. A psychic's fills from the
 // bottom as far as his energy lasts, in the colour of its share; a medic has none.
 TEST_F(HudPixelsFullSize, APsychicsEnergyBarFillsFromTheBottomInTheColourOfItsShare) {
   const int32_t types[3] = {VN_UNIT_TYPE_TERRAN_PSYCHIC, VN_UNIT_TYPE_TERRAN_PSYCHIC_FEM,
@@ -720,14 +721,125 @@ TEST_F(HudPixelsFullSize, APsychicsEnergyBarFillsFromTheBottomInTheColourOfItsSh
     int x, y;
     uint32_t want;
   } cases[] = {
-      {"half his energy: the lower half", 802, 750, vnHUD_PsiColour(0.5f)},
-      {"half his energy: the bar's foot", 802, 755, vnHUD_PsiColour(0.5f)},
-      {"half his energy: the upper half empty", 802, 730, kBlack},
-      {"full energy: the top", 842, 721, vnHUD_PsiColour(1.0f)},
-      {"full energy: the foot", 842, 755, vnHUD_PsiColour(1.0f)},
-      {"a medic has no bar", 882, 740, kBlack},
+      {"half his energy: the lower half", 934, 750, vnHUD_PsiColour(0.5f)},
+      {"half his energy: the bar's foot", 934, 755, vnHUD_PsiColour(0.5f)},
+      {"half his energy: the upper half empty", 934, 730, kBlack},
+      {"full energy: the top", 974, 721, vnHUD_PsiColour(1.0f)},
+      {"full energy: the foot", 974, 755, vnHUD_PsiColour(1.0f)},
+      {"a medic has no bar", 1014, 740, kBlack},
   };
   ASSERT_NE(vnHUD_PsiColour(0.5f), vnHUD_PsiColour(1.0f));
   for (const Case& c : cases)
     EXPECT_TRUE(Near(Pixel(c.x, c.y), c.want, 4)) << c.what << " " << std::hex << Pixel(c.x, c.y);
+}
+
+namespace {
+
+// Every control of the HUD, shown or not, lies on the display: the layout's bottom-right corner
+// sits at the display's, whatever the display mode.
+void ExpectEveryControlOnTheDisplay(const VNHUD_DATA* data, int width, int height) {
+  for (int32_t id = 0; id < VNHUD_CONTROLS; ++id) {
+    const GUI_CONTROL* c = data->apControls[id];
+    ASSERT_NE(c, nullptr) << vnHUD_ControlName(id);
+    SPW_POINT p{};
+    GUI_GetControlPosition(c, &p);
+    EXPECT_GE(p.x, 0.0f) << vnHUD_ControlName(id);
+    EXPECT_GE(p.y, 0.0f) << vnHUD_ControlName(id);
+    EXPECT_LE(p.x + static_cast<float>(c->nW), static_cast<float>(width)) << vnHUD_ControlName(id);
+    EXPECT_LE(p.y + static_cast<float>(c->nH), static_cast<float>(height)) << vnHUD_ControlName(id);
+  }
+}
+
+}  // namespace
+
+TEST_F(HudPixels, OnA640By480DisplayEveryControlLiesOnIt) {
+  ExpectEveryControlOnTheDisplay(SGE_TaskData<VNHUD_DATA>(hud), 640, 480);
+}
+
+TEST_F(HudPixelsFullSize, OnA1024By768DisplayEveryControlLiesOnItAtTheBottomRight) {
+  const VNHUD_DATA* data = SGE_TaskData<VNHUD_DATA>(hud);
+  ExpectEveryControlOnTheDisplay(data, 1024, 768);
+  SPW_POINT last{};
+  GUI_GetControlPosition(data->apControls[VNHUD_CTRL_PORTRAITS + VNHUD_SLOTS - 1], &last);
+  EXPECT_GT(last.x, 1024.0f - 64.0f) << "the last specialist at the right edge";
+  EXPECT_GT(last.y, 768.0f - 64.0f) << "and at the bottom";
+}
+
+// The command row of a trooper on the 640 x 480 display, from x 38 in steps of 30 at y 392-420:
+// each command's own picture, a blue ground with white letters in a light rim (dimmed while the
+// command is off), no two alike.
+TEST_F(HudPixels, EachCommandButtonShowsAPictureOfItsOwn) {
+  Select(units[1]);
+  Render();
+  constexpr int kFirst = 38, kStep = 30, kTop = 392, kSide = 28;
+  std::vector<std::vector<uint32_t>> seen;
+  for (int32_t bit = 0; bit < VNHUD_STD_BOUNCE; ++bit) {
+    const int x0 = kFirst + bit * kStep;
+    int blue = 0, white = 0;
+    std::vector<uint32_t> block;
+    for (int y = kTop + 2; y < kTop + kSide - 2; ++y)
+      for (int x = x0 + 2; x < x0 + kSide - 2; ++x) {
+        const uint32_t p = Pixel(x, y);
+        block.push_back(p);
+        // Commands the soldier cannot give now are drawn dimmed.
+        const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        blue += b > r + 20 && b > g + 10;
+        white += r > 40 && r > b - 10 && std::abs(r - g) < 16;
+      }
+    EXPECT_GT(blue, 100) << "command " << bit << ": its ground";
+    EXPECT_GT(white, 20) << "command " << bit << ": its letters";
+    for (size_t other = 0; other < seen.size(); ++other)
+      EXPECT_NE(block, seen[other]) << "commands " << other << " and " << bit << " look alike";
+    seen.push_back(block);
+  }
+}
+
+// A tool tip near the bottom edge moves up to stay on screen with its text whole: the text of a
+// portrait's tool tip on the bottom row shows as many pixels as the same text's higher up, over
+// the third squad's row, and is centred in its box.
+TEST_F(HudPixels, AToolTipAtTheBottomEdgeStaysWholeOnScreen) {
+  VNPLATOON_UNIT twin = members[1];
+  std::snprintf(members[1].szName, sizeof members[1].szName, "Private Vasquez");
+  std::snprintf(twin.szName, sizeof twin.szName, "Private Vasquez");
+  platoon.apUnits[VNPLATOON_FIRST_FIELDED + 12] = &twin;
+  SGE_Send(hud, SGM_VN_HUD_EXTENDED_PANEL, 1, 0);
+  StartPointer();
+  vnworld::FrameClock clock(0.1f);
+  constexpr uint32_t kBox = 0xFFFFFFDC;
+  struct Shown {
+    int top = -1, bottom = -1, text = 0, textTop = -1, textBottom = -1;
+  };
+  // The box's rows and the dark pixels between its ends, right of the pointer's quad.
+  const auto read = [&](int pointerX, int pointerY) {
+    Mouse(pointerX, pointerY);
+    Frames(4);
+    Render();
+    Shown s;
+    int left = 640, right = -1;
+    for (int y = pointerY; y < 480; ++y)
+      for (int x = pointerX + 33; x < 640; ++x)
+        if (Near(Pixel(x, y), kBox, 8)) {
+          if (s.top < 0) s.top = y;
+          s.bottom = y;
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    for (int y = std::max(s.top, 0); s.top >= 0 && y <= s.bottom; ++y)
+      for (int x = left; x <= right; ++x)
+        if (Near(Pixel(x, y), kBlack, 64)) {
+          ++s.text;
+          if (s.textTop < 0) s.textTop = y;
+          s.textBottom = y;
+        }
+    return s;
+  };
+  const Shown high = read(26, 322);
+  const Shown low = read(66, 460);
+  ASSERT_GT(high.text, 20) << "the tool tip over the third squad";
+  ASSERT_GE(low.top, 0) << "no tool tip at the bottom";
+  EXPECT_GE(low.bottom, 476) << "moved up to the bottom edge";
+  EXPECT_EQ(low.text, high.text) << "the text is cut";
+  EXPECT_LE(std::abs((low.textTop - low.top) - (low.bottom - low.textBottom)), 2)
+      << "the text is not centred in its box: " << low.top << "-" << low.bottom << ", text "
+      << low.textTop << "-" << low.textBottom;
 }
