@@ -1,7 +1,8 @@
 // The real game as a player meets it, on the demo tree that mkcontent writes and with the
-// driver that demosetup records: the mouse moves along a path through the window's event
-// queue, the pictures that go to the screen are read back, the pointer must be drawn where the
-// mouse went, and closing the window ends the game with code 0. Headless in a window, and in
+// driver that demosetup records: the mouse moves along a path of places (under an X server its
+// own pointer, moved by xdotool when at hand; else through the window's event queue), the
+// pictures that go to the screen are read back, the pointer must be drawn where the mouse is,
+// and closing the window ends the game with code 0. Headless in a window, and in
 // full screen on a 1024x768 X server when xvfb-run is at hand. In the demo platoon's mission a
 // box drawn with the mouse selects soldiers and "M" with a click on the ground sends them
 // there; where they stand is read back from the game's log.
@@ -39,6 +40,7 @@ constexpr int kPictureWidth = 640;  // the front end's mode
 constexpr int kPictureHeight = 480;
 constexpr int kPointerSide = 32;    // the pointer's quad, its hot spot at the top left
 constexpr const char kXvfb[] = "/usr/bin/xvfb-run";
+constexpr const char kXdotool[] = "/usr/bin/xdotool";
 
 struct Picture {
   int width = 0, height = 0;
@@ -217,6 +219,18 @@ class Game {
     return std::nullopt;
   }
 
+  // Moves the X server's own pointer to a place of its screen, as a device would (through
+  // xdotool); false without the tool or the server.
+  bool moveXPointer(int x, int y) {
+    if (access(kXdotool, X_OK) != 0) return false;
+    std::string display, auth;
+    std::istringstream(vntest::readFile(dir_.file("xserver.txt"))) >> display >> auth;
+    if (display.empty()) return false;
+    const std::string cmd = "DISPLAY='" + display + "' XAUTHORITY='" + auth + "' " + kXdotool +
+                            " mousemove " + std::to_string(x) + " " + std::to_string(y);
+    return std::system(cmd.c_str()) == 0;
+  }
+
   // Presses the window's close button; the exit code, or -1 when the game does not end by
   // itself within the time.
   int close(Clock::duration wait) {
@@ -253,7 +267,9 @@ class Game {
       unsetenv("SDL_VIDEODRIVER");
       unsetenv("VANTORIA_HEADLESS");
       unsetenv("VANTORIA_WINDOWED");
-      execl(kXvfb, "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "./Vantoria",
+      // The X server's address goes to a file, for the mouse the test moves from outside.
+      execl(kXvfb, "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c",
+            "echo \"$DISPLAY $XAUTHORITY\" > xserver.txt && exec ./Vantoria",
             static_cast<char*>(nullptr));
     }
     _exit(127);
@@ -293,50 +309,63 @@ class PlayerTest : public ::testing::Test {
               0);
   }
 
-  // Moves the mouse along a path in screen pixels and checks, after each leg, that the pointer
-  // is drawn where the mouse went; then closes the window.
+  // Walks the mouse along a path of absolute places in screen pixels, as a tablet, a remote
+  // desktop or a virtual machine's pointer moves it, and checks that the pointer is drawn where
+  // the mouse is: from the first picture that shows it (where the mouse stood when the game
+  // started: in a window the test puts it there first, an X server's stands in the middle of
+  // its screen), then after each leg; then closes the window.
   void PlayAndClose(Game::Screen screen) {
     Game game(dir, screen);
+    const bool window = screen == Game::Screen::HeadlessWindow;
+    // In screen pixels.
+    Point mouse = window ? Point{200, 150} : Point{512, 384};
+    if (window) game.send("moveto 200 150");
     // The first pictures come before the pointer task has loaded its shapes; the path is
     // walked once the mission has loaded, whose loading holds the frames back.
     std::optional<Picture> first;
+    std::optional<Point> start;
     for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end;) {
       first = game.picture(std::chrono::seconds(60));
-      if (!first || (FindPointer(*first, HudTop(*first)) && MissionLoaded(game.log()))) break;
+      if (!first) break;
+      if (!start) start = FindPointer(*first, HudTop(*first));
+      if (start && MissionLoaded(game.log())) break;
     }
     ASSERT_TRUE(first) << game.log();
-    // The picture fills the screen's height in full screen, centred; a window shows it 1:1.
     const double scale = std::min(double(first->width) / kPictureWidth,
                                   double(first->height) / kPictureHeight);
+    const double half = kPointerSide * scale / 2;
+    ASSERT_TRUE(start) << "no pointer on screen\n" << game.log();
+    // The first shape's quad hangs from the mouse by its hot spot, within one quad of it.
+    EXPECT_NEAR(start->x, mouse.x, 2 * half + 3 * scale) << "the pointer does not start at the mouse";
+    EXPECT_NEAR(start->y, mouse.y, 2 * half + 3 * scale) << "the pointer does not start at the mouse";
+
+    // The picture fills the screen's height in full screen, centred; a window shows it 1:1.
     const Point origin{(first->width - kPictureWidth * scale) / 2,
                        (first->height - kPictureHeight * scale) / 2};
-    const double half = kPointerSide * scale / 2;
-    std::optional<Point> start = FindPointer(*first, HudTop(*first));
-    ASSERT_TRUE(start) << "no pointer on screen\n" << game.log();
-    EXPECT_NEAR(start->x, origin.x + half, 3 * scale) << "the pointer starts in the corner";
-    EXPECT_NEAR(start->y, origin.y + half, 3 * scale);
-
     struct Leg {
-      int dx, dy;  // one step of the mouse, in screen pixels
-      int steps;
+      int x, y;  // where the mouse goes, in the game's picture
     };
-    const Leg legs[] = {{20, 15, 10}, {11, 7, 20}, {-30, 5, 10}, {7, -3, 13}};
-    Point mouse{0, 0};
+    const Leg legs[] = {{400, 300}, {180, 200}, {30, 40}, {560, 330}};
     // The drawn pointer keeps its place from the mouse while its shape stays; the mission's
     // shapes are not the first one, so the first leg learns the place, inside the quad, and
     // the later legs must keep it.
     std::optional<Point> offset;
     for (const Leg& leg : legs) {
-      for (int i = 0; i < leg.steps; ++i) {
-        game.send("move " + std::to_string(leg.dx) + " " + std::to_string(leg.dy));
+      const Point from = mouse;
+      const Point to{origin.x + leg.x * scale, origin.y + leg.y * scale};
+      constexpr int kSteps = 6;
+      for (int i = 1; i <= kSteps; ++i) {
+        mouse = {from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps};
+        // Under an X server its own pointer moves, as a device's; else the control file moves it.
+        if (window || !game.moveXPointer(int(mouse.x), int(mouse.y)))
+          game.send("moveto " + std::to_string(int(mouse.x)) + " " + std::to_string(int(mouse.y)));
         // Half way, a picture: the leg's moves then reach the game over more than one pump.
-        if (i == leg.steps / 2) {
+        if (i == kSteps / 2) {
           ASSERT_TRUE(game.picture(std::chrono::seconds(10))) << game.log();
         }
       }
-      mouse.x += leg.dx * leg.steps;
-      mouse.y += leg.dy * leg.steps;
-      const Point at{origin.x + mouse.x, origin.y + mouse.y};
+      mouse = {double(int(mouse.x)), double(int(mouse.y))};
+      const Point at = mouse;
       auto fits = [&](const Point& seen) {
         if (offset)
           return std::abs(seen.x - at.x - offset->x) <= 3 * scale &&
@@ -586,6 +615,95 @@ TEST_F(PlayerTest, TheMistSoldiersScopeShowsItsCrosshairInTheGamesPicture) {
     cross = CrossPixels(*p);
   }
   EXPECT_GT(cross, 20) << "no crosshair at the centre\n" << game.log();
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
+// Pixels of a portrait's or button's inner square that are neither its blank button's dark
+// grey nor black: a picture shows there.
+int PicturePixels(const Picture& p, int x0, int y0, int side) {
+  int n = 0;
+  for (int y = y0 + 2; y < y0 + side - 2; ++y)
+    for (int x = x0 + 2; x < x0 + side - 2; ++x) {
+      const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+      const bool blank = std::abs(c[0] - 66) < 24 && std::abs(c[1] - 66) < 24 && std::abs(c[2] - 66) < 24;
+      const bool black = c[0] + c[1] + c[2] < 40;
+      n += !blank && !black;
+    }
+  return n;
+}
+
+// A command button's picture: its ground, blue for a standard command and green for a special
+// one (dimmed while the command is off), and its white letters inside its rim.
+struct Lettered {
+  int ground = 0, letters = 0;
+};
+Lettered CommandPicture(const Picture& p, int x0, int y0, bool special) {
+  constexpr int kSide = 28;
+  Lettered l;
+  for (int y = y0 + 3; y < y0 + kSide - 3; ++y)
+    for (int x = x0 + 3; x < x0 + kSide - 3; ++x) {
+      const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+      const int r = c[0], g = c[1], b = c[2];
+      if (special ? g > r + 20 && g > b + 10 : b > r + 20 && b > g + 10) ++l.ground;
+      if (r > 40 && r > b - 10 && r > g - 10 && std::abs(r - g) < 16) ++l.letters;
+    }
+  return l;
+}
+
+// The demo platoon's ten soldiers stand in slots 0-2 and 6-7 (the first two squads, along the
+// bottom of the 640 x 480 picture from x 8 and 260, 40 apart), 12-13 (the third squad, on its own
+// row at y 304 from x 8) and 18-20 (the specialists, from x 512 at the bottom): all ten portraits
+// show their pictures, an empty slot its blank button. A tap on the psychic's portrait, its
+// press and release in one frame as a touchpad's tap arrives, makes him the current soldier: his
+// frame lights up and the command row at y 392 shows the commands' lettered pictures: the ten
+// standard ones every soldier has from x 38, 30 apart, and his four psychic ones from x 428.
+TEST_F(PlayerTest, InTheMissionTheHudShowsAllTenPortraitsAndTheCommandsLetteredPictures) {
+  Game game(dir, Game::Screen::HeadlessWindow);
+  std::optional<Picture> shown;
+  WaitForLitMission(game, &shown);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(shown->width, kPictureWidth);
+  struct Slot {
+    int slot, x, y;
+    bool filled;
+  } const slots[] = {
+      {0, 8, 432, true},    {1, 48, 432, true},   {2, 88, 432, true},   {3, 128, 432, false},
+      {6, 260, 432, true},  {7, 300, 432, true},  {12, 8, 304, true},   {13, 48, 304, true},
+      {14, 88, 304, false}, {18, 512, 432, true}, {19, 552, 432, true}, {20, 592, 432, true},
+  };
+  constexpr int kPortrait = 36;
+  for (const Slot& s : slots) {
+    const int n = PicturePixels(*shown, s.x, s.y, kPortrait);
+    if (s.filled) EXPECT_GT(n, 300) << "slot " << s.slot << "'s portrait";
+    else EXPECT_LT(n, 30) << "slot " << s.slot << " is empty";
+  }
+
+  constexpr uint32_t kCurrent = 0xFFFFED52;
+  const auto current = [](const Picture& p, int x, int y) {
+    const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+    return std::abs(c[0] - int(kCurrent >> 16 & 0xFF)) < 12 && std::abs(c[1] - int(kCurrent >> 8 & 0xFF)) < 12 &&
+           std::abs(c[2] - int(kCurrent & 0xFF)) < 12;
+  };
+  EXPECT_FALSE(current(*shown, 591, 450)) << "the psychic is not the current soldier yet";
+  Step(game, "moveto 610 450");
+  Step(game, "click 1");
+  std::optional<Picture> after;
+  for (int i = 0; i < 10; ++i) {
+    after = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(after) << game.log();
+    if (current(*after, 591, 450)) break;
+  }
+  EXPECT_TRUE(current(*after, 591, 450)) << "the tap did not make the psychic current";
+  for (int bit = 0; bit < 10; ++bit) {
+    const Lettered l = CommandPicture(*after, 38 + 30 * bit, 392, false);
+    EXPECT_GT(l.ground, 100) << "standard command " << bit << "'s ground";
+    EXPECT_GT(l.letters, 20) << "standard command " << bit << "'s letters";
+  }
+  for (int i = 0; i < 4; ++i) {
+    const Lettered l = CommandPicture(*after, 428 + 30 * i, 392, true);
+    EXPECT_GT(l.ground, 100) << "psychic command " << i << "'s ground";
+    EXPECT_GT(l.letters, 20) << "psychic command " << i << "'s letters";
+  }
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 
