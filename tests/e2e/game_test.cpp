@@ -651,8 +651,8 @@ Lettered CommandPicture(const Picture& p, int x0, int y0, bool special) {
 }
 
 // The demo platoon's ten soldiers stand in slots 0-2 and 6-7 (the first two squads, along the
-// bottom of the 640 x 480 picture from x 8 and 260, 40 apart), 12-13 (the third squad, on its own
-// row at y 304 from x 8) and 18-20 (the specialists, from x 512 at the bottom): all ten portraits
+// bottom of the 640 x 480 picture from x 8 and 260, 40 apart), 12-13 (the third squad, on the row
+// above the command row, at y 352 from x 8) and 18-20 (the specialists, from x 512 at the bottom): all ten portraits
 // show their pictures, an empty slot its blank button. A tap on the psychic's portrait, its
 // press and release in one frame as a touchpad's tap arrives, makes him the current soldier: his
 // frame lights up and the command row at y 392 shows the commands' lettered pictures: the ten
@@ -668,8 +668,8 @@ TEST_F(PlayerTest, InTheMissionTheHudShowsAllTenPortraitsAndTheCommandsLetteredP
     bool filled;
   } const slots[] = {
       {0, 8, 432, true},    {1, 48, 432, true},   {2, 88, 432, true},   {3, 128, 432, false},
-      {6, 260, 432, true},  {7, 300, 432, true},  {12, 8, 304, true},   {13, 48, 304, true},
-      {14, 88, 304, false}, {18, 512, 432, true}, {19, 552, 432, true}, {20, 592, 432, true},
+      {6, 260, 432, true},  {7, 300, 432, true},  {12, 8, 352, true},   {13, 48, 352, true},
+      {14, 88, 352, false}, {18, 512, 432, true}, {19, 552, 432, true}, {20, 592, 432, true},
   };
   constexpr int kPortrait = 36;
   for (const Slot& s : slots) {

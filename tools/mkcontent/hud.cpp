@@ -1,9 +1,10 @@
 // The HUD's screen laid out for a 640 x 480 display, the smallest the game runs in: the first two
 // squads' and the specialists' portraits along the bottom edge, the command row with the weapon
-// buttons above them, the formation row with the squad, aggression and tech buttons above that,
-// the third squad's portraits higher up with the message line over them, the current soldier's
-// portrait and gauge at the right edge, the compass in the top-right corner. Each command's
-// button shows its own picture, lettered with its initials.
+// buttons above them, and above that the third squad's portraits beside the squad, aggression
+// and tech buttons, under the message line; the current soldier's portrait and gauge at the
+// right edge, the compass in the top-right corner, the formation buttons (shown with the
+// extended panel) over the third squad. Each command's button shows its own picture, lettered
+// with its initials.
 #include "tools/mkcontent/hud.h"
 
 #include <array>
@@ -32,12 +33,13 @@ constexpr int kPortrait = 36;
 constexpr int kPortraitStep = 40;
 constexpr int kSquadGap = 12;
 constexpr int kPortraitY = 432;       // the first two squads and the specialists
-constexpr int kThirdSquadY = 304;
+constexpr int kThirdSquadY = 352;     // level with the squad and aggression buttons
 constexpr int kButton = 28;
 constexpr int kButtonStep = 30;
 constexpr int kCommandY = 392;
 constexpr int kWeaponX = 560;         // right of the command row
 constexpr int kFormationY = 352;
+constexpr int kFormationPanelY = 312;  // over the third squad
 constexpr int kTechX = 500;           // right of the formation row
 constexpr int kBarHeight = 3;
 constexpr int kPsiWidth = 3;
@@ -210,7 +212,7 @@ vnGUI_BUTTON Button(int id) {
     b.y = kFormationY;
   } else if (id < VNHUD_CTRL_PORTRAIT_KIND) {
     b.x = 8 + (id - VNHUD_CTRL_FORMATIONS) * kButtonStep;
-    b.y = kFormationY;
+    b.y = kFormationPanelY;
   } else {
     b.x = 8 + (VNHUD_FORMATIONS + 3 + VNHUD_AGGRESSION_LEVELS) * kButtonStep;
     b.y = kFormationY;
@@ -221,13 +223,14 @@ vnGUI_BUTTON Button(int id) {
 // The pictures and places the HUD draws by frame 0 (and the gauge's needle, frame 1).
 void Pictures(std::vector<vnB2D_SET>& sets) {
   const auto add = [&sets](int set, const vnB2D_FRAME& f) { sets[static_cast<size_t>(set)].frames.push_back(f); };
-  const int besideThirdSquad = PortraitX(VNHUD_FIRST_SPECIALIST - 1) + kPortraitStep;
-  add(VNHUD_SET_STRIKETEAM_END, Cell("Back", 0, kDark, 16, 44, besideThirdSquad, kThirdSquadY - kBarsAbove));
-  add(VNHUD_SET_STRIKETEAM_END2, Cell("Back", 0, kMid, 24, 44, besideThirdSquad, kThirdSquadY - kBarsAbove));
+  // Right of the tech buttons, left of the gauge.
+  add(VNHUD_SET_STRIKETEAM_END, Cell("Back", 0, kDark, 16, 44, 564, kFormationY - kBarsAbove));
+  add(VNHUD_SET_STRIKETEAM_END2, Cell("Back", 0, kMid, 18, 44, 563, kFormationY - kBarsAbove));
   add(VNHUD_SET_INFOBAR, Cell("Message", 0, kWhite, 400, 16, 8, kThirdSquadY - kBarsAbove - 20));
-  add(VNHUD_SET_UNITINFO, Cell("Portrait", 0, kWhite, 64, 64, 568, 270));
-  add(VNHUD_SET_AMMO_BAR, Cell("Magazine", 0, kWhite, 58, kBarHeight, kWeaponX, kCommandY - kBarHeight - 3));
-  add(VNHUD_SET_HEALTH_DIAL, Cell("Face", 0, kDark, 48, 48, 570, 336));
+  add(VNHUD_SET_UNITINFO, Cell("Portrait", 0, kWhite, 64, 64, 568, 272));
+  // Under the weapon buttons, above the specialists' bars.
+  add(VNHUD_SET_AMMO_BAR, Cell("Magazine", 0, kWhite, 58, kBarHeight, kWeaponX, kCommandY + kButton + 1));
+  add(VNHUD_SET_HEALTH_DIAL, Cell("Face", 0, kDark, 48, 48, 584, 340));
   add(VNHUD_SET_HEALTH_DIAL, NeedleFrame("Needle", VNHUD_FRAME_NEEDLE, 48, 0, 0));
   add(VNHUD_SET_COMPASS, NeedleFrame("Compass", 0, kNeedleSheet, 48, 48));
   add(VNHUD_SET_INCOMING, Cell("Incoming", 0, kRed, kMark, kMark));

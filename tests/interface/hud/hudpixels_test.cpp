@@ -173,8 +173,8 @@ class HudPixels : public drawtest::DrawTest {
       }
     return n;
   }
-  // The message line lies at (8, 276) of the 640 x 480 layout.
-  int MessagePixels() { return CountNear(8, 270, 400, 302, VNHUD_COLOUR_MESSAGE); }
+  // The message line lies at (8, 324) of the 640 x 480 layout.
+  int MessagePixels() { return CountNear(8, 318, 400, 350, VNHUD_COLOUR_MESSAGE); }
   void StartPointer() {
     ASSERT_EQ(vnPOINTER_Register(), 1);
     pointer = SGE_CreateTask(VNTT_POINTER, nullptr, nullptr, 0, 0);
@@ -365,22 +365,22 @@ TEST_F(HudPixels, TheCompassTurnsWithTheCameraAndHidesOnRequest) {
   EXPECT_FALSE(Reddish(Pixel(626, 24)));
 }
 
-// The gauge's face keeps to the right edge: (570, 336) on this display, its centre (594, 360);
-// the soldier's portrait above it, 568-632 x 270-334.
+// The gauge's face keeps to the right edge: (584, 340) on this display, its centre (608, 364);
+// the soldier's portrait above it, 568-632 x 272-336.
 TEST_F(HudPixels, TheCurrentSoldiersGaugeNeedleTurnsAsHisHealthGoes) {
   members[0].nProfile = 22;  // the demo tree's first man's portrait
   constexpr uint32_t kFace = 0xFF9A536E;
   Render();
-  EXPECT_FALSE(Reddish(Pixel(594, 348))) << "no gauge without a current soldier";
-  EXPECT_FALSE(Near(Pixel(600, 302), kFace, 8));
+  EXPECT_FALSE(Reddish(Pixel(608, 352))) << "no gauge without a current soldier";
+  EXPECT_FALSE(Near(Pixel(600, 304), kFace, 8));
   Select(units[0]);
   Render();
-  EXPECT_TRUE(Reddish(Pixel(594, 348))) << "full health: upright";
-  EXPECT_TRUE(Near(Pixel(600, 302), kFace, 8)) << "his portrait";
+  EXPECT_TRUE(Reddish(Pixel(608, 352))) << "full health: upright";
+  EXPECT_TRUE(Near(Pixel(600, 304), kFace, 8)) << "his portrait";
   vnUNIT_SetAttrFloat(units[0], VN_ATTR_HEALTH, 0.5f * kHealth);
   Render();
-  EXPECT_FALSE(Reddish(Pixel(594, 348)));
-  EXPECT_TRUE(Reddish(Pixel(605, 356))) << "half health: turned by 1.2 radians";
+  EXPECT_FALSE(Reddish(Pixel(608, 352)));
+  EXPECT_TRUE(Reddish(Pixel(619, 360))) << "half health: turned by 1.2 radians";
 }
 
 // The mark sits in the portrait's top-right corner: 34-44, 432-442 for slot 0.
@@ -833,7 +833,7 @@ TEST_F(HudPixels, AToolTipAtTheBottomEdgeStaysWholeOnScreen) {
         }
     return s;
   };
-  const Shown high = read(26, 322);
+  const Shown high = read(26, 370);
   const Shown low = read(66, 460);
   ASSERT_GT(high.text, 20) << "the tool tip over the third squad";
   ASSERT_GE(low.top, 0) << "no tool tip at the bottom";
