@@ -345,7 +345,7 @@ class PlayerTest : public ::testing::Test {
     struct Leg {
       int x, y;  // where the mouse goes, in the game's picture
     };
-    const Leg legs[] = {{400, 300}, {180, 200}, {30, 40}, {560, 330}};
+    const Leg legs[] = {{400, 300}, {180, 200}, {90, 120}, {520, 320}};
     // The drawn pointer keeps its place from the mouse while its shape stays; the mission's
     // shapes are not the first one, so the first leg learns the place, inside the quad, and
     // the later legs must keep it.
