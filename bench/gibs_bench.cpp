@@ -36,7 +36,7 @@ constexpr float kCellSize = 10.0f, kMapSide = kPatches * 4 * kCellSize;
 constexpr uint32_t kFrameMs = 1;
 constexpr uint32_t kLayingMs = 50;  // the frame that lays the splats
 constexpr float kPieceHeight = 50.0f, kPieceSpeed = 3.0f;
-constexpr double kTarget = 3.0;
+constexpr double kTarget = 1.6;
 
 uint32_t g_clockMs = 0;
 uint32_t FixedClock() { return g_clockMs; }

@@ -164,7 +164,7 @@ void PrintGoals() {
                                             SGM_TASK_FRAME, 0, 0));
       },
       21);
-  vnBENCH_GoalAtMost("frame_timers_vs_sends", tickRatio, 2.0);
+  vnBENCH_GoalAtMost("frame_timers_vs_sends", tickRatio, 1.2);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ constexpr float kRate = 40.0f, kLife = 2.5f;  // 100 live a jet
 constexpr uint32_t kFrameMs = 20;
 constexpr uint32_t kFlags = VNJET_F_LIFE | VNJET_F_WIND | VNJET_F_SPIN | VNJET_F_GROWTH | VNJET_F_FADE;
 constexpr float kSpin = 4.0f, kGrowth = 0.8f, kWindDrag = 1.0f, kSpeed = 10.0f, kSize = 0.7f;
-constexpr double kTarget = 3.0;
+constexpr double kTarget = 1.75;
 
 uint32_t g_clockMs = 0;
 uint32_t FixedClock() { return g_clockMs; }

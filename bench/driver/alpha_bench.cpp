@@ -15,7 +15,7 @@ using namespace batchbench;
 
 constexpr int kFrames = 10;
 constexpr int kReps = 15;
-constexpr double kTarget = 2.0;
+constexpr double kTarget = 1.1;
 
 // Four effects at their own distances, one texture each, their quads spread in depth.
 float DepthOf(int quad) {
