@@ -246,6 +246,9 @@ void PrintGoals() {
   const double damage = vnBENCH_Compare(
       "4 streams burning through the grid", [&] { w.BurnByGrid(); },
       "4 streams against all 1,000 units", [&] { w.BurnAllPairs(); }, kReps);
+  // The grid's burn takes a few microseconds a run, near what the clock resolves: the line sits
+  // wider than 1.5 times the measured 0.02 so that timer noise does not cross it, and still far
+  // below the 1.0 of a grid that culls nothing.
   vnBENCH_GoalAtMost("flame_damage_grid_vs_all_pairs", damage, 0.05);
   Plain plain(w);
   for (int32_t f = 0; f < kWarmFrames; ++f) plain.Step(w);

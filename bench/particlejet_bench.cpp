@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -210,7 +211,14 @@ BENCHMARK(BM_ParticleJetFrame)->Arg(0)->Arg(1);
 void PrintGoals() {
   World& w = Jets();
   Plain& plain = PlainJets();
-  std::printf("live particles: jets %d, plain %zu\n", w.Live(), plain.particles.size());
+  // The same emission and lives: as many particles live on both sides, give or take one a jet
+  // whose next one is due on the frame's edge.
+  const auto plainLive = static_cast<int32_t>(plain.particles.size());
+  std::printf("live particles: jets %d, plain %d\n", w.Live(), plainLive);
+  if (w.Live() < kJets || std::abs(w.Live() - plainLive) > kJets) {
+    std::fprintf(stderr, "the plain particles differ from the jets': %d live against %d\n", plainLive, w.Live());
+    std::abort();
+  }
   const double ratio = vnBENCH_Compare(
       "10 frames of 20 jets, 2,000 particles", [&w] { w.Frames(kFrames); },
       "the same steps into quads, plain loop", [&plain] { for (int32_t i = 0; i < kFrames; ++i) plain.Frame(); },
