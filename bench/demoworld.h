@@ -125,7 +125,8 @@ struct vnBENCH_DEMOWORLD {
     std::filesystem::remove_all(display.folder);
   }
 
-  // The network's search with that many path cells in place of its own, before the planner takes it.
+  // The network's search with that many path cells in place of its own, before the planner
+  // takes it.
   void WidenSearch(int32_t cells) {
     int32_t params[4];
     std::memcpy(params, network->aSearchParams, sizeof params);

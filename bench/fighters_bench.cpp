@@ -47,6 +47,9 @@ constexpr uint32_t kFrameMs = 33;
 constexpr int32_t kSightReps = 5;
 constexpr double kScaleTarget = 1.5;
 constexpr double kFrameworkTarget = 1.65;
+// The pass ran at 1.9 while it read the observer's range and each candidate's radius through a
+// call a candidate; read in place it runs near the plain loop (0.9-1.1), and the line catches the
+// per-candidate cost coming back.
 constexpr double kSightTarget = 1.5;
 constexpr int32_t kLinkNodes = 3 * kFighters;
 constexpr VNUNITMAN_CREATE kPools{kManagerUnits, VNUNITMAN_MISSION_DATABLOCKS, kLinkNodes,

@@ -1,14 +1,15 @@
 // The soldiers' frame: 1,000 infantry soldiers of the real class in the demo mission (its
 // terrain, path network, unit rows, models and sounds as mkcontent writes them; the null
-// display's driver and the null sound output), driven by the unit manager's frame through fixed
-// frames of 33 ms (bench/classfight.h). The goals compare the same frames with the plain walkers of the unit
-// manager's benchmark registered in the infantry class instead: the same units at the same
-// places, so the sighting, dispatch and movers' work is alike and what differs is the soldiers'.
-//  - fight: 500 ZR soldiers walk over the network among 500 zombies of the computer player,
-//    within their range (they fire);
+// display's driver and the null sound output), driven by the program's frame (the unit
+// manager's, then the scene passes) through fixed frames of 33 ms (bench/classfight.h). The goals
+// compare the same frames with the plain walkers of the unit manager's benchmark registered in
+// the infantry class instead, which every unit here is of: what is left is the framework's.
+//  - fight: 143 ZR soldiers walk a lattice step among 857 zombies of the computer player, then
+//    stand and fire at them; their shots must land;
 //  - idle: the same 1,000 of one player, standing without orders.
-// Every repetition makes its units afresh, so each one measures the same frames; after each goal's
-// times a line tells what the soldiers did in their last frames (moved, fired, hit).
+// Every repetition makes its units afresh, so each one measures the same frames; after each
+// goal's times a line tells what the soldiers did in their last frames (moved, fired, hit). A
+// checked run first aborts on a degenerate world (bench/classfight.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -2,11 +2,11 @@
 // and its draw (the drops' steps, the flare's cover test and placement), then the sprite pass's
 // drawing of every streak and piece into the driver's own code over the null device. The goal
 // compares it with a plain loop over the weather's own drops, copied from its slots: each drop
-// stepped by its velocity (and started again where it began when its life is over), its streak's
-// corners taken into view space as the sprite pass takes them and, when the weather would show
-// it, sent through the same driver call the sprite pass sends a streak through. Before anything is timed both step the drops one
-// frame and the drops still alive must stand where the plain loop put them. A timed job is 100
-// frames: ten were too short to time steadily.
+// stepped by its velocity (and started again where it began when its life is over), its
+// streak's corners taken into view space as the sprite pass takes them and, when the weather
+// would show it, sent through the same driver call the sprite pass sends a streak through.
+// Before anything is timed both step the drops one frame and the drops still alive must stand
+// where the plain loop put them. A timed job is 100 frames: ten were too short to time steadily.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -202,7 +202,7 @@ struct World {
         const float cy = p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1];
         const float cz = p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2];
         const float depth = -cz, hx = d.halfWidth, hy = d.halfHeight;
-        // Drops beside the view or not beyond its near plane are not sent, as the weather hides them.
+        // Drops beside the view or not beyond its near plane are not sent: the weather hides them.
         if (!(depth > v->fNear) || !(std::fabs(cx) - hx < depth * v->fTanHalfX) ||
             !(std::fabs(cy) - hy < depth * v->fTanHalfY))
           continue;

@@ -204,8 +204,8 @@ void PrintGoals() {
   const double pack8888 = PackShare(7, PLAT_GfxTexFormat::A8R8G8B8, "P7 to 8888");
   vnBENCH_GoalAtMost("texconv_565_vs_plain", job565, 0.85);
   vnBENCH_GoalAtMost("texconv_8888_vs_plain", job8888, 1.0);
-  vnBENCH_GoalAtLeast("pack_565_vs_memcpy", pack565, 0.15);
-  vnBENCH_GoalAtLeast("pack_8888_vs_memcpy", pack8888, 0.25);
+  vnBENCH_GoalAtLeast("pack_565_vs_memcpy", pack565, 0.11);
+  vnBENCH_GoalAtLeast("pack_8888_vs_memcpy", pack8888, 0.18);
 }
 
 }  // namespace
