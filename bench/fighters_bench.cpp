@@ -41,8 +41,8 @@ constexpr int32_t kManagerUnits = 32000;
 constexpr float kSide = 1000.0f;
 constexpr float kMargin = 45.0f;
 constexpr int32_t kSettleFrames = 8;  // untimed: the fighters see, pick targets and set off
-constexpr int32_t kFrames = 3;
-constexpr int32_t kReps = 3;
+constexpr int32_t kFrames = 5;
+constexpr int32_t kReps = 5;  // the battle's frames vary more with a busy machine than small ones
 constexpr uint32_t kFrameMs = 33;
 constexpr int32_t kSightReps = 5;
 constexpr double kScaleTarget = 1.5;
@@ -263,9 +263,9 @@ void PrintGoals() {
   }
   const vnBENCH_TIMES sBig = vnBENCH_Summary(tBig), sWalk = vnBENCH_Summary(tWalk),
                       sSmall = vnBENCH_Summary(tSmall);
-  vnBENCH_PrintTimes("3 frames of 10,000 fighters, 9 m apart", sBig);
+  vnBENCH_PrintTimes("5 frames of 10,000 fighters, 9 m apart", sBig);
   vnBENCH_PrintTimes("the same frames, walkers for every unit", sWalk);
-  vnBENCH_PrintTimes("3 frames of 1,000 fighters, 9 m apart", sSmall);
+  vnBENCH_PrintTimes("5 frames of 1,000 fighters, 9 m apart", sSmall);
   std::printf("a frame of 10,000 fighters: %.1f ms (30 Hz: 33 ms); the framework's: %.1f ms\n",
               sBig.min * 1e3 / kFrames, sWalk.min * 1e3 / kFrames);
   vnBENCH_GoalAtMost("scale_10k_over_10x_1k", sSmall.min > 0 ? sBig.min / (10 * sSmall.min) : 0,
