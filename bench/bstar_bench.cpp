@@ -30,7 +30,7 @@ constexpr float kCell = 10.0f;
 constexpr int32_t kSearches = 200;
 constexpr uint32_t kMissionSize = 64u << 20;
 constexpr uint32_t kNetworkSize = 48u << 20;
-constexpr double kTarget = 2.25;  // search over the plain A* (about 1.7)
+constexpr double kTarget = 1.4;  // search over the plain A*
 
 struct World {
   void* missionMem = nullptr;

@@ -25,21 +25,24 @@ namespace {
 constexpr int32_t kFrames = 60;
 
 // A bug comes with its natural weapons (up to two); one unit in three a bug keeps the thousand
-// within the manager's 2,000 units.
+// within the manager's 2,000 units. Targets are about 1.3 times the measured ratio. What each
+// class must have done: the worker never fights, and the chariot and the plasma bug take no
+// target among these zombies, so their goals time the classes idle.
+constexpr uint32_t kHits = VNBENCH_ACTS | VNBENCH_HITS;
 constexpr vnBENCH_CLASSCASE kCases[] = {
-    {"cortex", VNCORTEX_CLASSROW, VN_UNIT_TYPE_BUG_CORTEX, 50, true},
-    {"chameleon", VNCHAMELEON_CLASSROW, VN_UNIT_TYPE_BUG_CHAMELEON, 3, true},
-    {"chariot", VNCHARIOT_CLASSROW, VN_UNIT_TYPE_BUG_CHARIOT, 3, true},
-    {"blister_bomber", VNBLISTER_CLASSROW, VN_UNIT_TYPE_BUG_BLISTERBOMBER, 3, true},
-    {"consort", VNCONSORT_CLASSROW, VN_UNIT_TYPE_BUG_CONSORT, 3, true},
-    {"warrior", VNWARRIOR_CLASSROW, VN_UNIT_TYPE_BUG_WARRIOR, 3, true},
-    {"worker", VNWORKER_CLASSROW, VN_UNIT_TYPE_BUG_WORKER, 3, true},
-    {"rhino", VNRHINO_CLASSROW, VN_UNIT_TYPE_BUG_RHINO, 3, true},
-    {"royal_warrior", VNROYALWARRIOR_CLASSROW, VN_UNIT_TYPE_BUG_ROYALWARRIOR, 3, true},
-    {"spit_bug", VNSPITBUG_CLASSROW, VN_UNIT_TYPE_BUG_SPITBUG, 3, true},
-    {"tanker", VNTANKER_CLASSROW, VN_UNIT_TYPE_BUG_TANKER, 3, true},
-    {"plasma", VNPLASMA_CLASSROW, VN_UNIT_TYPE_BUG_PLASMA, 3, true},
-    {"larval", VNLARVAL_CLASSROW, VN_UNIT_TYPE_BUG_LARVAL, 3, true},
+    {"cortex", VNCORTEX_CLASSROW, VN_UNIT_TYPE_BUG_CORTEX, 50, true, 2.5, kHits},
+    {"chameleon", VNCHAMELEON_CLASSROW, VN_UNIT_TYPE_BUG_CHAMELEON, 3, true, 2.25, kHits},
+    {"chariot", VNCHARIOT_CLASSROW, VN_UNIT_TYPE_BUG_CHARIOT, 3, true, 1.55, 0},
+    {"blister_bomber", VNBLISTER_CLASSROW, VN_UNIT_TYPE_BUG_BLISTERBOMBER, 3, true, 1.95, VNBENCH_MOVES | VNBENCH_ACTS},
+    {"consort", VNCONSORT_CLASSROW, VN_UNIT_TYPE_BUG_CONSORT, 3, true, 2.1, VNBENCH_ACTS},
+    {"warrior", VNWARRIOR_CLASSROW, VN_UNIT_TYPE_BUG_WARRIOR, 3, true, 1.6, kHits},
+    {"worker", VNWORKER_CLASSROW, VN_UNIT_TYPE_BUG_WORKER, 3, true, 1.8, 0},
+    {"rhino", VNRHINO_CLASSROW, VN_UNIT_TYPE_BUG_RHINO, 3, true, 1.85, kHits},
+    {"royal_warrior", VNROYALWARRIOR_CLASSROW, VN_UNIT_TYPE_BUG_ROYALWARRIOR, 3, true, 1.8, kHits},
+    {"spit_bug", VNSPITBUG_CLASSROW, VN_UNIT_TYPE_BUG_SPITBUG, 3, true, 1.85, VNBENCH_MOVES | kHits},
+    {"tanker", VNTANKER_CLASSROW, VN_UNIT_TYPE_BUG_TANKER, 3, true, 1.9, VNBENCH_ACTS},
+    {"plasma", VNPLASMA_CLASSROW, VN_UNIT_TYPE_BUG_PLASMA, 3, true, 1.8, 0},
+    {"larval", VNLARVAL_CLASSROW, VN_UNIT_TYPE_BUG_LARVAL, 3, true, 2.15, kHits},
 };
 
 void PrintGoals() { vnBENCH_ClassFightGoals("bugclasses", kCases, std::size(kCases), kFrames); }

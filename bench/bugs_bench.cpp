@@ -6,8 +6,9 @@
 // Ten ZR soldiers stand among them, each alone (more than 15 m from the next), and the bugs are
 // told to launch as a hopper hole tells its hoppers, so they see, take off and go for targets.
 // The goal compares the same frames with the plain walkers of the unit manager's benchmark
-// registered in the hopper class instead: the same units at the same places, so the sighting,
-// dispatch, movers' and soldiers' work is alike and what differs is the bugs'.
+// registered for every unit instead (the hoppers and the soldiers' infantry): the same units at
+// the same places, so what is left is the framework's sighting, dispatch, movers and scene
+// passes. A checked run first aborts on a degenerate world (bench/classfight.h).
 // Every repetition makes its units afresh, so each one measures the same frames; after the
 // times a line tells what the bugs did in their last frames.
 #include <benchmark/benchmark.h>
@@ -16,10 +17,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/classfight.h"
 #include "bench/demoworld.h"
 #include "bench/goal.h"
 #include "creatures/bugai.h"
 #include "creatures/hopper.h"
+#include "terran/infantry.h"
 #include "engine/scenepass/scenepass.h"
 #include "terran/handler.h"
 #include "terran/terunit.h"
@@ -33,7 +36,7 @@ constexpr int32_t kSoldiers = 10;
 constexpr int32_t kFrames = 90;  // 3 s: a launch takes off 1.3 s after it starts
 constexpr int32_t kReps = 7;
 constexpr uint32_t kFrameMs = 33;
-constexpr double kTarget = 22.0;
+constexpr double kTarget = 2.0;  // about 1.3 times the measured ratio
 // The bugs stand on a lattice inside the demo network (12 x 12 regions of 8 m centred on the
 // landing area), 3 m apart and off the regions' edges; the soldiers in a row at its middle.
 constexpr float kNetworkHalf = 48.0f;
@@ -127,6 +130,7 @@ enum class Controllers { kBugs, kWalkers };
 
 void Register(Controllers c) {
   vnBENCH_RegisterClassOrWalkers(VNHOPPER_CLASSROW, c == Controllers::kWalkers);
+  vnBENCH_RegisterClassOrWalkers(VNINFANTRY_CLASSROW, c == Controllers::kWalkers);
   // The walkers stand: the bugs' own moves are part of what is measured.
   g_vnBenchWalkLane = {0.0f, 0.0f, 0.0f};
 }
@@ -134,15 +138,17 @@ void Register(Controllers c) {
 World::Tally g_lastBugs;
 
 // Seconds of kFrames frames under those controllers, set-up and clearing untimed; what the bugs
-// did is kept.
-double TimeFrames(Controllers c) {
+// did is kept. With `faults`, the run's trace lines are read for the faults of a degenerate world.
+double TimeFrames(Controllers c, vnBENCH_FAULTS* faults = nullptr) {
   World& w = TheWorld();
   Register(c);
+  if (faults) PLAT_SetTraceSink(vnBENCH_FaultSink, faults);
   w.Populate();
   auto frames = [] {
     for (int32_t i = 0; i < kFrames; ++i) Frame();
   };
   const double seconds = vnBENCH_Seconds(frames);
+  if (faults) PLAT_SetTraceSink(nullptr, nullptr);
   if (c == Controllers::kBugs) g_lastBugs = w.Count();
   w.Clear();
   return seconds;
@@ -159,19 +165,28 @@ void BM_Frame(benchmark::State& state, Controllers c) {
 BENCHMARK_CAPTURE(BM_Frame, Hoppers, Controllers::kBugs);
 BENCHMARK_CAPTURE(BM_Frame, Walkers, Controllers::kWalkers);
 
-// Alternates bugs and walkers, kReps times after one of each to warm up; the ratio of the
-// minima, bugs over walkers.
+// Alternates bugs and walkers, kReps times after a checked run of the bugs (aborting on a
+// degenerate world or bugs that neither moved nor took a target) and one of the walkers to warm
+// up; the ratio of the minima, bugs over walkers. The classes are registered again at the end.
 void PrintGoals() {
-  TimeFrames(Controllers::kBugs);
+  vnBENCH_FAULTS faults;
+  TimeFrames(Controllers::kBugs, &faults);
+  vnBENCH_CheckFaults("hoppers", faults);
+  if (!g_lastBugs.moved || !g_lastBugs.targeting) {
+    std::fprintf(stderr, "hoppers: the bugs did not act: %d moved, %d with a target\n",
+                 g_lastBugs.moved, g_lastBugs.targeting);
+    std::abort();
+  }
   TimeFrames(Controllers::kWalkers);
   std::vector<double> ta, tb;
   for (int32_t i = 0; i < kReps; ++i) {
     ta.push_back(TimeFrames(Controllers::kBugs));
     tb.push_back(TimeFrames(Controllers::kWalkers));
   }
+  Register(Controllers::kBugs);
   const vnBENCH_TIMES sa = vnBENCH_Summary(ta), sb = vnBENCH_Summary(tb);
   vnBENCH_PrintTimes("90 frames, 500 hoppers among 10 ZR soldiers", sa);
-  vnBENCH_PrintTimes("the same frames, walkers in the class", sb);
+  vnBENCH_PrintTimes("the same frames, walkers for every unit", sb);
   std::printf("the bugs' last frames: %d moved over 1 m, %d in the air, %d with a target; %d soldiers fired\n",
               g_lastBugs.moved, g_lastBugs.airborne, g_lastBugs.targeting, g_lastBugs.fired);
   vnBENCH_GoalAtMost("bug_frame_vs_walkers", sb.min > 0 ? sa.min / sb.min : 0, kTarget);

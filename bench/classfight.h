@@ -2,15 +2,24 @@
 // One class's frame in the demo mission against the plain walkers, as the soldiers' benchmark
 // measures the infantry: 1,000 units stand on a lattice inside the demo network, one in `share`
 // of them of the class under test, the others zombies of the other side; the class's units
-// fight (soldiers walk 14 m and fire at the zombies of the computer player; bugs see the human
-// player's zombies and go for them). The same frames then run with the walkers of the unit
-// manager's benchmark registered in the class instead: the same units at the same places, so
-// the sighting, dispatch, movers' and the zombies' work is alike and what differs is the
-// class's. Frames are the program's: the clock and its timers (the bugs' AI tick), the unit
-// manager's frame, then the scene passes that play the models' animations and deliver their
-// breakpoints. Every repetition makes its units afresh, so each one measures the same frames.
+// fight (soldiers walk a lattice step, then stand and fire at the zombies of the computer
+// player; bugs see the human player's zombies and go for them). The same frames then run with
+// the walkers of the unit manager's benchmark registered for every unit instead (the class and
+// the zombies' infantry):
+// the same units at the same places, the class's walking its lanes and the zombies standing, so
+// what is left is the framework's sighting, dispatch, movers and scene passes, and the ratio is
+// the classes' own cost over it. Frames are the program's: the clock and its timers (the bugs'
+// AI tick), the unit manager's frame, then the scene passes that play the models' animations and
+// deliver their breakpoints. Every repetition makes its units afresh, so each one measures the
+// same frames.
+//
+// Before anything is timed, one run of the class's frames is checked and the program aborts on a
+// world that measures nothing real: a path that could not be built, a type whose class is not
+// registered, or a class whose units did not do what the case expects of them.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "bench/demoworld.h"
@@ -18,24 +27,60 @@
 #include "creatures/bugai.h"
 #include "engine/memory/lists.h"
 #include "engine/scenepass/scenepass.h"
+#include "platform/trace.h"
 #include "terran/handler.h"
+#include "terran/infantry.h"
 #include "terran/terunit.h"
 #include "world/unitman/unitmsg.h"
 #include "world/unittype/attributes.h"
 #include "world/unittype/unittype.h"
 
+// What a case's units must have done in the checked run: some moved over a metre, some acted
+// (soldiers fired, bugs took a target), some zombies lost health.
+inline constexpr uint32_t VNBENCH_MOVES = 0x1;
+inline constexpr uint32_t VNBENCH_ACTS = 0x2;
+inline constexpr uint32_t VNBENCH_HITS = 0x4;
+
 struct vnBENCH_CLASSCASE {
   const char* name;  // the goal's name
   VNUNIT_CLASSROW row;
-  int32_t type;  // a type of the class
+  int32_t type;   // a type of the class
   int32_t share;  // one unit in `share` is of the class
   bool bug;       // of the computer player against the human player's zombies
+  double target;  // the class's frame over the walkers' at most: about 1.3x the measured ratio
+  uint32_t expect;  // VNBENCH_MOVES | VNBENCH_ACTS | VNBENCH_HITS
 };
 
 inline constexpr int32_t VNBENCH_CLASS_UNITS = 1000;
 inline constexpr int32_t VNBENCH_CLASS_REPS = 3;
 inline constexpr uint32_t VNBENCH_CLASS_FRAME_MS = 33;
-inline constexpr double VNBENCH_CLASS_TARGET = 22.0;
+
+// The trace lines that tell of a world not worth timing: paths the search could not build (the
+// units stand and the frame measures the failure), controllers of unregistered classes, records
+// the world's memory had no room for.
+struct vnBENCH_FAULTS {
+  int32_t paths = 0;  // failed path builds and allocations
+  int32_t unregistered = 0;
+  char first[160] = {};
+};
+
+inline void vnBENCH_FaultSink(const char* line, void* user) {
+  auto* f = static_cast<vnBENCH_FAULTS*>(user);
+  const bool path = std::strstr(line, "ran out") || std::strstr(line, "no movement") ||
+                    std::strstr(line, "no room") || std::strstr(line, "no memory");
+  const bool type = std::strstr(line, "not registered");
+  if (path) ++f->paths;
+  if (type) ++f->unregistered;
+  if ((path || type) && !f->first[0]) std::snprintf(f->first, sizeof(f->first), "%s", line);
+}
+
+// Aborts after a line on standard error when the checked run met a fault.
+inline void vnBENCH_CheckFaults(const char* name, const vnBENCH_FAULTS& f) {
+  if (!f.paths && !f.unregistered) return;
+  std::fprintf(stderr, "%s: a degenerate world: %d failed path builds or allocations, %d unregistered types; first: %s",
+               name, f.paths, f.unregistered, f.first);
+  std::abort();
+}
 
 namespace vnbench_classfight {
 
@@ -43,7 +88,7 @@ namespace vnbench_classfight {
 // on a lattice inside it, never on a region's edge.
 constexpr float kNetworkHalf = 48.0f;
 constexpr float kMargin = 2.5f;
-constexpr float kWalk = 14.0f;
+constexpr float kWalk = 3.0f;  // a lattice step: a running soldier fires only ahead
 constexpr float kSpacing = 3.0f;
 constexpr int32_t kLatticeSide = 32;
 constexpr float kLately = 1.0f;  // seconds since a soldier's last shot
@@ -96,11 +141,13 @@ struct World {
 
   explicit World(const char* tag) : base(VN_MKCONTENT_PATH, tag, "C1M1A", kPools) {}
 
-  void Populate(const vnBENCH_CLASSCASE& c, const std::vector<Placed>& layout) {
+  // The walkers take their step as they are made: the class's units walk, the zombies stand.
+  void Populate(const vnBENCH_CLASSCASE& c, const std::vector<Placed>& layout, float step) {
     const uint32_t human = vnUNITMAN_GetHumanPlayer()->dwId;
     const uint32_t computer = vnUNITMAN_GetComputerPlayerId();
     for (const Placed& p : layout) {
       const bool classSide = c.bug ? p.ofClass : !p.ofClass;
+      g_vnBenchWalkLane.step = p.ofClass ? step : 0.0f;
       VNUNIT* u = base.Create(p.ofClass ? c.type : VN_UNIT_TYPE_TERRAN_ZOMBIE_ACTIVE,
                               classSide ? computer : human, p.at);
       units.push_back(u);
@@ -143,37 +190,55 @@ struct World {
   }
 };
 
-// The walkers move as far a frame as the class's row lets its units run, soldiers along their
-// lanes; bugs' walkers stand, their own moves being part of what is measured.
-inline void Register(const vnBENCH_CLASSCASE& c, bool walkers) {
+// The class and the zombies' infantry, or walkers for both. The class's walkers move as far a
+// frame as its row lets its units run, soldiers along their lanes; bugs' walkers stand, their
+// own moves being part of what is measured. The step the class's walkers take.
+inline float Register(const vnBENCH_CLASSCASE& c, bool walkers) {
   vnBENCH_RegisterClassOrWalkers(c.row, walkers);
+  vnBENCH_RegisterClassOrWalkers(VNINFANTRY_CLASSROW, walkers);
   const VNUNIT_ATTR* row = vnUNITATTR_LoadedRow(c.type);
   const float speed = row && !c.bug ? vnUNITATTR_Float(*row, VN_ATTR_SPEED) / 3.6f : 0.0f;
-  g_vnBenchWalkLane = {speed * static_cast<float>(VNBENCH_CLASS_FRAME_MS) / 1000.0f,
-                       vnMODELS_TERRAIN_PAD_X - kNetworkHalf + kMargin,
+  g_vnBenchWalkLane = {0.0f, vnMODELS_TERRAIN_PAD_X - kNetworkHalf + kMargin,
                        vnMODELS_TERRAIN_PAD_X + kNetworkHalf - kMargin};
+  return speed * static_cast<float>(VNBENCH_CLASS_FRAME_MS) / 1000.0f;
 }
 
-// Seconds of the frames under the class or the walkers, set-up and clearing untimed.
+// Seconds of the frames under the class or the walkers, set-up and clearing untimed. With
+// `faults`, the run's trace lines are read for the faults of a degenerate world.
 inline double TimeFrames(World& w, const vnBENCH_CLASSCASE& c, const std::vector<Placed>& layout,
-                         bool walkers, int32_t frames, Tally* tally) {
-  Register(c, walkers);
-  w.Populate(c, layout);
+                         bool walkers, int32_t frames, Tally* tally,
+                         vnBENCH_FAULTS* faults = nullptr) {
+  const float step = Register(c, walkers);
+  if (faults) PLAT_SetTraceSink(vnBENCH_FaultSink, faults);
+  w.Populate(c, layout, step);
   auto run = [frames] {
     for (int32_t i = 0; i < frames; ++i) Frame();
   };
   const double seconds = vnBENCH_Seconds(run);
+  if (faults) PLAT_SetTraceSink(nullptr, nullptr);
   if (tally) *tally = w.Count(layout, c.bug);
   w.Clear();
   return seconds;
 }
 
+// Aborts when the checked run's units did not do what the case expects.
+inline void CheckActed(const vnBENCH_CLASSCASE& c, const Tally& t) {
+  const bool moved = !(c.expect & VNBENCH_MOVES) || t.moved > 0;
+  const bool acted = !(c.expect & VNBENCH_ACTS) || t.acting > 0;
+  const bool hit = !(c.expect & VNBENCH_HITS) || t.hit > 0;
+  if (moved && acted && hit) return;
+  std::fprintf(stderr, "%s: the class did not act: %d moved, %d acted, %d zombies hit\n", c.name,
+               t.moved, t.acting, t.hit);
+  std::abort();
+}
+
 }  // namespace vnbench_classfight
 
-// For each case, `frames` frames: the class and the walkers alternated VNBENCH_CLASS_REPS times
-// after one of each to warm up; the times, what the class's units did in their last frames, and the goal
-// line "<name>_frame_vs_walkers" on the ratio of the minima. The class's row is registered
-// again at the end.
+// For each case, `frames` frames: one checked run of the class (aborting on a degenerate world)
+// and one of the walkers to warm up, then the two alternated VNBENCH_CLASS_REPS times; the
+// times, what the class's units did in their last frames, and the goal line
+// "<name>_frame_vs_walkers" on the ratio of the minima. The class's and the infantry's rows are
+// registered again at the end.
 inline void vnBENCH_ClassFightGoals(const char* tag, const vnBENCH_CLASSCASE* cases, size_t n,
                                     int32_t frames) {
   using namespace vnbench_classfight;
@@ -182,7 +247,10 @@ inline void vnBENCH_ClassFightGoals(const char* tag, const vnBENCH_CLASSCASE* ca
     const vnBENCH_CLASSCASE& c = cases[k];
     const std::vector<Placed> layout = Layout(c);
     Tally tally;
-    TimeFrames(world, c, layout, false, frames, nullptr);
+    vnBENCH_FAULTS faults;
+    TimeFrames(world, c, layout, false, frames, &tally, &faults);
+    vnBENCH_CheckFaults(c.name, faults);
+    CheckActed(c, tally);
     TimeFrames(world, c, layout, true, frames, nullptr);
     std::vector<double> ta, tb;
     for (int32_t i = 0; i < VNBENCH_CLASS_REPS; ++i) {
@@ -190,17 +258,18 @@ inline void vnBENCH_ClassFightGoals(const char* tag, const vnBENCH_CLASSCASE* ca
       tb.push_back(TimeFrames(world, c, layout, true, frames, nullptr));
     }
     vnBENCH_RegisterClassOrWalkers(c.row, false);
+    vnBENCH_RegisterClassOrWalkers(VNINFANTRY_CLASSROW, false);
     const vnBENCH_TIMES sa = vnBENCH_Summary(ta), sb = vnBENCH_Summary(tb);
     char label[96];
     std::snprintf(label, sizeof(label), "%d frames, 1,000 units, 1 in %d %s",
                   frames, c.share, c.name);
     vnBENCH_PrintTimes(label, sa);
-    vnBENCH_PrintTimes("the same frames, walkers in the class", sb);
+    vnBENCH_PrintTimes("the same frames, walkers for every unit", sb);
     std::printf("%s: %d units in the world; of the class %d moved over 1 m, %d %s; %d zombies hit\n",
                 c.name, tally.units, tally.moved, tally.acting,
                 c.bug ? "had a target" : "fired lately", tally.hit);
     char goal[96];
     std::snprintf(goal, sizeof(goal), "%s_frame_vs_walkers", c.name);
-    vnBENCH_GoalAtMost(goal, sb.min > 0 ? sa.min / sb.min : 0, VNBENCH_CLASS_TARGET);
+    vnBENCH_GoalAtMost(goal, sb.min > 0 ? sa.min / sb.min : 0, c.target);
   }
 }

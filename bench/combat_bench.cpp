@@ -142,6 +142,9 @@ void PrintGoals() {
   const double ratio = vnBENCH_Compare(
       "200 blasts through the grid", [&] { w.ByGrid(); }, "200 blasts scanning 1,000 units",
       [&] { w.ByScan(); }, 15);
+  // The grid's blasts take a few microseconds a run, near what the clock resolves: the line sits
+  // wider than 1.5 times the measured 0.02 so that timer noise does not cross it, and still far
+  // below the 1.0 of a grid that culls nothing.
   vnBENCH_GoalAtMost("combat_area_damage_grid_over_scan", ratio, 0.05);
 }
 

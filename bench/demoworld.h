@@ -6,8 +6,10 @@
 // of the program registered. Frames run on a fixed clock.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,9 +25,12 @@
 #include "platform/clock.h"
 #include "shell/sound/sound.h"
 #include "tools/models/terrain.h"
+#include "tools/writers/bstar_writer.h"
 #include "world/bstar/bstar.h"
+#include "world/bstar/search.h"
 #include "world/mover/mover.h"
 #include "world/shadow/shadow.h"
+#include "world/unitman/unitcap.h"
 #include "world/unitman/unitclass.h"
 #include "world/unitman/unitman.h"
 
@@ -36,14 +41,31 @@ inline void vnBENCH_RegisterClassOrWalkers(const VNUNIT_CLASSROW& row, bool walk
   if (ok != 1) std::abort();
 }
 
+// A battle wider than the demo mission holds: flat ground of that side under a path network of
+// 20 m square regions (written under the mission's name), engine blocks for that many models and
+// a unit manager of that many units, the kernel's task memory widened to hold their tasks.
+struct vnBENCH_WIDE {
+  float side;
+  int32_t models;
+  int32_t units;
+};
+
 struct vnBENCH_DEMOWORLD {
   static constexpr uint32_t kPlannerBytes = 1u << 20;
   static constexpr uint32_t kDObjectBytes = 48u << 20;
   static constexpr uint32_t kBreakpointBytes = 32u << 20;
+  static constexpr int32_t kModels = 1000;  // the blocks above hold a thousand models
+  static constexpr float kWideCell = 10.0f;
+  static constexpr float kWideRegion = 20.0f;
+  // The network's search lends its 2,000 path cells to the paths movers hold, a mission's few
+  // dozen walking at once; a benchmark's thousand fighters, most of them on their way to an
+  // enemy, hold more. Too few and path builds fail every frame: the frame measures the failure.
+  static constexpr int32_t kPathCellsPerUnit = 8;
 
   vnBENCH_NULLDISPLAY display;
   std::string dir;
-  std::vector<uint8_t> memory, plannerMemory, dobjectMemory, breakpointMemory;
+  std::vector<uint8_t> memory, plannerMemory, dobjectMemory, breakpointMemory, taskMemory;
+  vnBENCH_WIDE wide{0.0f, kModels, 0};
   SPW_SCENE* scene = nullptr;
   BSTAR_Network* network = nullptr;
   VNMOVER_PLANNER* planner = nullptr;
@@ -51,7 +73,8 @@ struct vnBENCH_DEMOWORLD {
 
   // tag names the temporary folders. Aborts when anything cannot be made.
   vnBENCH_DEMOWORLD(const char* mkcontent, const char* tag, const char* mission,
-                    const VNUNITMAN_CREATE& pools) {
+                    const VNUNITMAN_CREATE& pools, const vnBENCH_WIDE* wider = nullptr) {
+    if (wider) wide = *wider;
     vnBENCH_Silence();
     // Sounds play over the null output however the program is started.
     setenv("VANTORIA_HEADLESS", "1", 0);
@@ -60,13 +83,27 @@ struct vnBENCH_DEMOWORLD {
     // The engine memory comes with the null display, whose driver gives the shadows' textures.
     if (!display.Open(tag, true) || SGE_InitKernel() != 1) std::abort();
     WidenEngineBlocks();
+    if (wide.units > 0) WidenTaskMemory();
     if (vnMOVER_Register() != 1 || SPW_ResetObjectTypes() != 1 || !vnUNITMAN_Register()) std::abort();
-    scene = vnBENCH_DemoScene(mission);
-    SGE_MEMBLOCK* block = vnBENCH_MissionBlock(&memory, TerrainSide(), pools, BSTAR_CONSTRUCT_SIZE);
-    if (!block || !(network = BSTAR_NetworkConstruct(block, BSTAR_CONSTRUCT_SIZE, scene, mission)))
+    const int32_t regions = static_cast<int32_t>(wide.side / kWideRegion);
+    if (wide.side > 0.0f &&
+        !vnWRITE_BstarNetwork(dir, mission, vnWRITE_BstarGrid(regions, regions, kWideRegion, 0.0f)))
       std::abort();
-    plannerMemory.assign(kPlannerBytes, 0);
-    SGE_MEMBLOCK* plannerBlock = SGE_FormatMemBlock(plannerMemory.data(), kPlannerBytes, "BenchPlanner");
+    scene = wide.side > 0.0f ? vnBENCH_FlatScene(static_cast<int32_t>(wide.side / (4 * kWideCell)), kWideCell)
+                             : vnBENCH_DemoScene(mission);
+    const int32_t pathCells = kPathCellsPerUnit * std::max(pools.nUnits, wide.units);
+    const uint32_t networkBytes = BSTAR_CONSTRUCT_SIZE * (wide.side > 0.0f ? 4 : 1) +
+                                  static_cast<uint32_t>(pathCells) * (sizeof(BSTAR_PATHCELL) + 16);
+    // The mission block's slack holds the shadows and the fighters' odd records of a thousand.
+    const uint32_t slack = (static_cast<uint32_t>(Scale()) - 1) * 4 * vnBENCH_MISSION_SLACK;
+    SGE_MEMBLOCK* block =
+        scene ? vnBENCH_MissionBlock(&memory, TerrainSide(), pools, networkBytes + slack) : nullptr;
+    if (!block || !(network = BSTAR_NetworkConstruct(block, networkBytes, scene, mission)))
+      std::abort();
+    WidenSearch(pathCells);
+    const uint32_t plannerBytes = kPlannerBytes * static_cast<uint32_t>(Scale());
+    plannerMemory.assign(plannerBytes, 0);
+    SGE_MEMBLOCK* plannerBlock = SGE_FormatMemBlock(plannerMemory.data(), plannerBytes, "BenchPlanner");
     if (!plannerBlock || !(planner = vnMOVER_CreatePathPlanner(plannerBlock, scene, network, 1.0f)))
       std::abort();
     if (!(manager = vnBENCH_StartUnitManager(block, scene, pools))) std::abort();
@@ -88,18 +125,49 @@ struct vnBENCH_DEMOWORLD {
     std::filesystem::remove_all(display.folder);
   }
 
+  // The network's search with that many path cells in place of its own, before the planner
+  // takes it.
+  void WidenSearch(int32_t cells) {
+    int32_t params[4];
+    std::memcpy(params, network->aSearchParams, sizeof params);
+    params[1] = params[2] = cells;
+    BSTAR_DestroySearchSpace(network->pSearch);
+    network->pSearch = BSTAR_CreateSearchSpace(network->pBlock, network, params[0], params[1],
+                                               params[2], params[3]);
+    if (!network->pSearch) std::abort();
+    std::memcpy(network->aSearchParams, params, sizeof params);
+  }
+
+  // Thousands of models the world makes room for.
+  int32_t Scale() const { return std::max<int32_t>(1, (wide.models + kModels - 1) / kModels); }
+
   // The engine's blocks for models and for the breakpoints of their animations are sized for a
   // mission's few dozen units (a soldier marks the ends of its 210 animations); a thousand get
   // blocks of their own, empty and carved before anything is made.
   void WidenEngineBlocks() {
-    dobjectMemory.assign(kDObjectBytes, 0);
-    breakpointMemory.assign(kBreakpointBytes, 0);
-    SPW_DObjectMem = SGE_FormatMemBlock(dobjectMemory.data(), kDObjectBytes, "SPW_DObjectMem");
-    SPW_BrkPtsMem = SGE_FormatMemBlock(breakpointMemory.data(), kBreakpointBytes, "SPW_BrkPtsMem");
+    const uint32_t dobjectBytes = kDObjectBytes * static_cast<uint32_t>(Scale());
+    const uint32_t breakpointBytes = kBreakpointBytes * static_cast<uint32_t>(Scale());
+    dobjectMemory.assign(dobjectBytes, 0);
+    breakpointMemory.assign(breakpointBytes, 0);
+    SPW_DObjectMem = SGE_FormatMemBlock(dobjectMemory.data(), dobjectBytes, "SPW_DObjectMem");
+    SPW_BrkPtsMem = SGE_FormatMemBlock(breakpointMemory.data(), breakpointBytes, "SPW_BrkPtsMem");
     if (!SPW_DObjectMem || !SPW_BrkPtsMem) std::abort();
   }
 
-  static float TerrainSide() {
+  // The kernel's task memory keeps room for the tasks of VNUNITMAN_MAX_UNITS units; a block of
+  // its own holds those of the wide world's units, and the manager's cap rises to them. The few
+  // tasks made before stay in the old block, which frees them.
+  void WidenTaskMemory() {
+    const uint64_t bytes = SGE_TASKMEM_SIZE + static_cast<uint64_t>(wide.units) * SGE_TASKMEM_ROOM_PER_UNIT;
+    if (bytes > UINT32_MAX) std::abort();
+    taskMemory.assign(bytes, 0);
+    SGE_TaskMem = SGE_FormatMemBlock(taskMemory.data(), static_cast<uint32_t>(bytes), "SGE_TaskMem");
+    if (!SGE_TaskMem) std::abort();
+    vnUNITMAN_SetUnitCap(wide.units);
+  }
+
+  float TerrainSide() const {
+    if (wide.side > 0.0f) return wide.side;
     return static_cast<float>(vnMODELS_TERRAIN_PATCHES * SPW_TERRAIN_PATCH_CELLS) *
            static_cast<float>(vnMODELS_TERRAIN_CELL) * SPW_TERRAIN_FILE_SCALE;
   }

@@ -246,14 +246,17 @@ void PrintGoals() {
   const double damage = vnBENCH_Compare(
       "4 streams burning through the grid", [&] { w.BurnByGrid(); },
       "4 streams against all 1,000 units", [&] { w.BurnAllPairs(); }, kReps);
-  vnBENCH_GoalAtMost("flame_damage_grid_vs_all_pairs", damage, 0.1);
+  // The grid's burn takes a few microseconds a run, near what the clock resolves: the line sits
+  // wider than 1.5 times the measured 0.02 so that timer noise does not cross it, and still far
+  // below the 1.0 of a grid that culls nothing.
+  vnBENCH_GoalAtMost("flame_damage_grid_vs_all_pairs", damage, 0.05);
   Plain plain(w);
   for (int32_t f = 0; f < kWarmFrames; ++f) plain.Step(w);
   const double steps = vnBENCH_Compare(
       "100 frames of 4 streams' particles", [&] { for (int32_t f = 0; f < kStepFrames; ++f) w.StepStreams(); },
       "the same steps and rays over arrays", [&] { for (int32_t f = 0; f < kStepFrames; ++f) plain.Step(w); },
       kReps);
-  vnBENCH_GoalAtMost("flame_particle_steps_vs_plain", steps, 2.0);
+  vnBENCH_GoalAtMost("flame_particle_steps_vs_plain", steps, 1.6);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ constexpr int32_t kHoppers = 100;
 constexpr int32_t kFrames = 60;
 constexpr int32_t kReps = 9;
 constexpr uint32_t kFrameMs = 33;
-constexpr double kTarget = 2.0;
+constexpr double kTarget = 1.6;
 
 uint32_t g_clockMs = 0;
 uint32_t FixedClock() { return g_clockMs; }

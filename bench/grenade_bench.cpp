@@ -1,11 +1,14 @@
 // 1,000 grenades in flight over a flat 1,000 m map, stepped by the unit manager's frame walk:
 // each gets its update (the burst test with its terrain and scene rays), its move along its arc
 // (re-filed in the spatial grid) and its after-move. The goal: the walk against a plain loop
-// doing the same steps and casting the same rays over an array of the same grenades.
+// doing the same steps and casting the same rays over an array of the same grenades. Before
+// anything is timed the plain loop takes the grenades as they fly, both step a frame, and every
+// grenade must stand where the plain loop put it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -45,6 +48,7 @@ struct World {
   std::vector<uint8_t> memory;
   SPW_SCENE* scene = nullptr;
   std::vector<Launch> launches;
+  std::vector<VNUNIT*> flying;
 
   World() {
     vnBENCH_Silence();
@@ -68,6 +72,7 @@ struct World {
       vnUNITMAN_SetUnitPosition(manager, u, &start);
       SGE_Send(u->pController, SGM_WEAPON_FIRE_AT_POINT, SGE_PtrParam(&aim), 0);
       launches.push_back({start, aim});
+      flying.push_back(u);
     }
   }
 
@@ -133,6 +138,16 @@ struct Plain {
     }
     positions.resize(grenades.size());
   }
+  // The grenades as they fly now, from their controllers.
+  explicit Plain(const std::vector<VNUNIT*>& units) {
+    for (const VNUNIT* u : units) {
+      const VNGRENADE* n = SGE_TaskData<VNGRENADE>(u->pController);
+      grenades.push_back({n->vStart, n->vPos, n->vVel, n->vDir, n->vAim, n->fFlight, n->fPlanned,
+                          n->fSpin, n->bBurst != 0, {}});
+      Refile(static_cast<int32_t>(grenades.size()) - 1, grenades.back());
+    }
+    positions.resize(grenades.size());
+  }
   void Frame() {
     // The walk's frames have moved the clock; the plain loop steps as far.
     const float delta = static_cast<float>(kFrameMs) / 1000.0f;
@@ -175,8 +190,28 @@ void BM_GrenadeFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GrenadeFrame)->Arg(0)->Arg(1)->Iterations(kCaseFrames);
 
+// A frame of both from the grenades as they fly: every one must stand where the plain loop put it
+// and none may have burst.
+void CheckSameFlights(World& w) {
+  Plain plain(w.flying);
+  w.Frames(1);
+  plain.Frame();
+  int32_t differ = 0, burst = 0;
+  for (size_t i = 0; i < w.flying.size(); ++i) {
+    const SPW_VECTOR d = SPW_VSub(w.flying[i]->vPos, plain.positions[i]);
+    differ += d.x * d.x + d.y * d.y + d.z * d.z > 1e-6f;
+    burst += SGE_TaskData<VNGRENADE>(w.flying[i]->pController)->bBurst != 0 || plain.grenades[i].burst;
+  }
+  if (differ || burst) {
+    std::fprintf(stderr, "the plain flights differ from the walk's: %d of %zu grenades elsewhere, %d burst\n",
+                 differ, w.flying.size(), burst);
+    std::abort();
+  }
+}
+
 void PrintGoals() {
   World& w = Grenades();
+  CheckSameFlights(w);
   Plain plain(w.launches);
   auto walkFrames = [&w] { w.Frames(kFrames); };
   auto plainFrames = [&plain] {

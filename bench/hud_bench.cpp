@@ -33,7 +33,7 @@ namespace {
 constexpr int32_t kSoldier = VN_UNIT_TYPE_TERRAN_ZR_0;
 constexpr int32_t kPatches = 4;
 constexpr float kCellSize = 10.0f;
-constexpr int32_t kFrames = 20;  // a timed job
+constexpr int32_t kFrames = 200;  // a timed job: fewer are too short to time steadily
 constexpr double kTarget = 1.5;
 
 // Soldiers' controllers as the HUD meets them: a weapon with a part-used magazine.
@@ -192,7 +192,7 @@ void Goals() {
   World& w = TheWorld();
   std::printf("the HUD's frame: %zu quads\n", w.quads.size());
   const double ratio = vnBENCH_Compare(
-      "HUD step and draw, 21 soldiers", [&w] { for (int32_t i = 0; i < kFrames; ++i) w.HudFrame(); },
+      "200 HUD frames, 21 soldiers", [&w] { for (int32_t i = 0; i < kFrames; ++i) w.HudFrame(); },
       "the same quads, plain loop", [&w] { for (int32_t i = 0; i < kFrames; ++i) w.PlainFrame(); },
       30);
   vnBENCH_GoalAtMost("hud_step_draw_vs_plain_loop", ratio, kTarget);

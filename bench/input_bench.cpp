@@ -2,10 +2,13 @@
 // each holding a few dozen, so that each selection replaces the last. The goal: the input task's
 // box selection (acknowledgements, selection changes and the rank reset included) against a plain
 // loop doing the same four plane tests over the same units and keeping a selected bit for each.
+// Before anything is timed both sides select each box and the selections must be the same units.
+// A timed job is 200 selections: fewer are too short to time steadily.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -28,6 +31,7 @@ constexpr float kMapSide = kPatches * 4 * kCellSize;
 constexpr int32_t kType = VN_UNIT_TYPE_TERRAN_ZR_0;
 constexpr int32_t kClass = VNTT_TERRAN_INFANTRY;
 constexpr uint32_t kFlags = VNUNIT_F_OBSERVABLE | VNUNIT_F_SELECTABLE;
+constexpr int32_t kSelections = 200;  // a timed job
 constexpr double kTarget = 1.5;
 
 float RandomCoord() { return static_cast<float>(PLAT_Rand()) * kMapSide / PLAT_RAND_MAX; }
@@ -79,20 +83,43 @@ World& TheWorld() {
 }
 
 // The plain loop: the same walk over the player's units, the same four plane tests and flag
-// checks, the result kept as one selected bit per unit.
+// checks, the result kept as one selected bit per unit, the first VNUI_MAX_BOX_UNITS of the box
+// as the input task takes them.
 struct Plain {
   VNPLAYER* human;
   std::vector<uint8_t> selected;
   explicit Plain(VNPLAYER* player) : human(player), selected(kUnits, 0) {}
   void Select(int32_t box) {
     size_t i = 0;
+    int32_t n = 0;
     for (VNUNIT* u : SGE_ListRecords<VNUNIT>(&human->units)) {
-      const bool in = (u->dwFlags & kFlags) == kFlags && vnUI_InBox(kBoxes[box], u->vPos);
+      const bool in = n < VNUI_MAX_BOX_UNITS && (u->dwFlags & kFlags) == kFlags &&
+                      vnUI_InBox(kBoxes[box], u->vPos);
+      n += in;
       selected[i++] = in ? 1 : 0;
     }
     benchmark::DoNotOptimize(selected.data());
   }
 };
+
+// Each box selected by both sides: the same units must end selected, and some must.
+void CheckSameSelections(World& w, Plain& plain) {
+  for (int32_t box = 0; box < 2; ++box) {
+    w.Select(box);
+    plain.Select(box);
+    size_t i = 0, differ = 0, chosen = 0;
+    for (VNUNIT* u : SGE_ListRecords<VNUNIT>(&plain.human->units)) {
+      const bool on = (u->dwFlags & VNUNIT_F_SELECTED) != 0;
+      chosen += on;
+      differ += on != (plain.selected[i++] != 0);
+    }
+    if (differ || !chosen) {
+      std::fprintf(stderr, "box %d: the plain selection differs from the input task's in %zu of %zu units (%zu selected)\n",
+                   box, differ, i, chosen);
+      std::abort();
+    }
+  }
+}
 
 void BM_BoxSelect(benchmark::State& state) {
   World& w = TheWorld();
@@ -112,10 +139,12 @@ BENCHMARK(BM_PlainBoxSelect);
 void PrintGoals() {
   World& w = TheWorld();
   Plain plain(vnUNITMAN_GetHumanPlayer());
+  CheckSameSelections(w, plain);
   const double ratio = vnBENCH_Compare(
-      "box selections among 1,000 units", [&w] { for (int32_t i = 0; i < 20; ++i) w.Select(i & 1); },
-      "the same plane tests, plain loop", [&plain] { for (int32_t i = 0; i < 20; ++i) plain.Select(i & 1); },
-      15);
+      "200 box selections among 1,000 units",
+      [&w] { for (int32_t i = 0; i < kSelections; ++i) w.Select(i & 1); },
+      "the same plane tests, plain loop",
+      [&plain] { for (int32_t i = 0; i < kSelections; ++i) plain.Select(i & 1); }, 15);
   vnBENCH_GoalAtMost("input_box_select_vs_plain_loop", ratio, kTarget);
 }
 

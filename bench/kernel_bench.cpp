@@ -164,7 +164,9 @@ void PrintGoals() {
                                             SGM_TASK_FRAME, 0, 0));
       },
       21);
-  vnBENCH_GoalAtMost("frame_timers_vs_sends", tickRatio, 2.0);
+  // The timers' tick runs from half to nine tenths of the sends' cost from run to run (the
+  // timers' list walk is short next to the clock reads): the line sits over the slowest.
+  vnBENCH_GoalAtMost("frame_timers_vs_sends", tickRatio, 1.2);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -32,7 +33,7 @@ constexpr float kRate = 40.0f, kLife = 2.5f;  // 100 live a jet
 constexpr uint32_t kFrameMs = 20;
 constexpr uint32_t kFlags = VNJET_F_LIFE | VNJET_F_WIND | VNJET_F_SPIN | VNJET_F_GROWTH | VNJET_F_FADE;
 constexpr float kSpin = 4.0f, kGrowth = 0.8f, kWindDrag = 1.0f, kSpeed = 10.0f, kSize = 0.7f;
-constexpr double kTarget = 3.0;
+constexpr double kTarget = 1.75;
 
 uint32_t g_clockMs = 0;
 uint32_t FixedClock() { return g_clockMs; }
@@ -210,7 +211,14 @@ BENCHMARK(BM_ParticleJetFrame)->Arg(0)->Arg(1);
 void PrintGoals() {
   World& w = Jets();
   Plain& plain = PlainJets();
-  std::printf("live particles: jets %d, plain %zu\n", w.Live(), plain.particles.size());
+  // The same emission and lives: as many particles live on both sides, give or take one a jet
+  // whose next one is due on the frame's edge.
+  const auto plainLive = static_cast<int32_t>(plain.particles.size());
+  std::printf("live particles: jets %d, plain %d\n", w.Live(), plainLive);
+  if (w.Live() < kJets || std::abs(w.Live() - plainLive) > kJets) {
+    std::fprintf(stderr, "the plain particles differ from the jets': %d live against %d\n", plainLive, w.Live());
+    std::abort();
+  }
   const double ratio = vnBENCH_Compare(
       "10 frames of 20 jets, 2,000 particles", [&w] { w.Frames(kFrames); },
       "the same steps into quads, plain loop", [&plain] { for (int32_t i = 0; i < kFrames; ++i) plain.Frame(); },

@@ -126,7 +126,7 @@ void PrintGoals() {
   // that bus to stereo, limits and dithers, a fixed cost near that of thirty plain sounds.
   // Together about four times the plain loop at 32 sounds; past six, the layer itself (its
   // lock, the stream top-ups between mixing chunks) would be adding work.
-  vnBENCH_GoalAtMost("sound_mix_vs_plain_loop", ratio, 6.0);
+  vnBENCH_GoalAtMost("sound_mix_vs_plain_loop", ratio, 5.2);
 }
 
 }  // namespace

@@ -1,20 +1,22 @@
 // The soldiers' frame: 1,000 infantry soldiers of the real class in the demo mission (its
 // terrain, path network, unit rows, models and sounds as mkcontent writes them; the null
-// display's driver and the null sound output), driven by the unit manager's frame through fixed
-// frames of 33 ms. The goals compare the same frames with the plain walkers of the unit
-// manager's benchmark registered in the infantry class instead: the same units at the same
-// places, so the sighting, dispatch and movers' work is alike and what differs is the soldiers'.
-//  - fight: 500 ZR soldiers walk over the network among 500 zombies of the computer player,
-//    within their range (they fire);
+// display's driver and the null sound output), driven by the program's frame (the unit
+// manager's, then the scene passes) through fixed frames of 33 ms (bench/classfight.h). The goals
+// compare the same frames with the plain walkers of the unit manager's benchmark registered in
+// the infantry class instead, which every unit here is of: what is left is the framework's.
+//  - fight: 143 ZR soldiers walk a lattice step among 857 zombies of the computer player, then
+//    stand and fire at them; their shots must land;
 //  - idle: the same 1,000 of one player, standing without orders.
-// Every repetition makes its units afresh, so each one measures the same frames; after each goal's
-// times a line tells what the soldiers did in their last frames (moved, fired, hit).
+// Every repetition makes its units afresh, so each one measures the same frames; after each
+// goal's times a line tells what the soldiers did in their last frames (moved, fired, hit). A
+// checked run first aborts on a degenerate world (bench/classfight.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
+#include "bench/classfight.h"
 #include "bench/demoworld.h"
 #include "bench/goal.h"
 #include "terran/handler.h"
@@ -27,13 +29,13 @@ constexpr int32_t kSoldiers = 1000;
 constexpr int32_t kFrames = 40;
 constexpr int32_t kReps = 7;
 constexpr uint32_t kFrameMs = 33;
-constexpr double kFightTarget = 23.0;  // soldiers over walkers (about 9)
-constexpr double kIdleTarget = 5.0;    // (about 1.2)
+constexpr double kFightTarget = 2.25;  // soldiers over walkers, shots landing
+constexpr double kIdleTarget = 1.75;
 // The demo network: 12 x 12 regions of 8 m centred on the landing area. The soldiers stand on a
 // lattice inside it, 3 m apart and never on a region's edge, and the walkers keep to it.
 constexpr float kNetworkHalf = 48.0f;
 constexpr float kMargin = 2.5f;  // off the regions' edges
-constexpr float kWalk = 14.0f;
+constexpr float kWalk = 3.0f;
 constexpr float kSpacing = 3.0f;
 constexpr int32_t kLatticeSide = 32;
 
@@ -45,7 +47,9 @@ constexpr int32_t kLinkNodes = 3 * kSoldiers;
 constexpr VNUNITMAN_CREATE kPools{VNUNITMAN_MISSION_UNITS, VNUNITMAN_MISSION_DATABLOCKS, kLinkNodes,
                                   VNUNITMAN_MISSION_PLAYERS, nullptr};
 
-void Frame() { vnBENCH_ClockFrame(kFrameMs); }
+// The program's frame, the scene passes that turn the models (and with them the guns' muzzles
+// toward the aim) included: without them no shot is ever on aim.
+void Frame() { vnbench_classfight::Frame(); }
 
 // Who stands where and what they do.
 struct Placed {
@@ -56,10 +60,10 @@ struct Placed {
   SPW_VECTOR goal;
 };
 
-// One ZR soldier in seven, the others zombies. Fighting, the zombies
-// are the computer player's and the soldiers walk 14 m along x, away from the nearer edge (a
-// path of at most three regions: the network's path cells hold 500 of them); idle, all are the
-// human player's and stand.
+// One ZR soldier in seven, the others zombies. Fighting, the zombies are the computer player's
+// and the soldiers walk a lattice step along x, away from the nearer edge, then stand and fire
+// (a running soldier's gun points along his run: no zombie beside him is ever on aim); idle,
+// all are the human player's and stand.
 std::vector<Placed> Layout(bool fight) {
   std::vector<Placed> out;
   const float x0 = vnMODELS_TERRAIN_PAD_X - kNetworkHalf + kMargin;
@@ -82,8 +86,10 @@ struct World {
   std::vector<float> firstHealth;
 
   // The units of the layout, controlled by whatever the infantry class is now; orders given.
-  void Populate(const std::vector<Placed>& layout) {
+  // Walkers take their step as they are made: the soldiers with orders walk, the rest stand.
+  void Populate(const std::vector<Placed>& layout, float step) {
     for (const Placed& p : layout) {
+      g_vnBenchWalkLane.step = p.moving ? step : 0.0f;
       VNUNIT* u = base.Create(p.type, p.enemy ? vnUNITMAN_GetComputerPlayerId() : vnUNITMAN_GetHumanPlayer()->dwId,
                               p.at);
       units.push_back(u);
@@ -133,43 +139,56 @@ void Register(Controllers c) {
   vnBENCH_RegisterClassOrWalkers(VNINFANTRY_CLASSROW, c == Controllers::kWalkers);
 }
 
-// The walkers keep to the network: along x inside it, moving as far a frame as a soldier runs
-// or standing still.
-void SetWalkerLane(bool moving) {
+// The walkers keep to the network: along x inside it. The step of a walker with orders: as far
+// a frame as a soldier runs.
+float SetWalkerLane() {
   const float speed = 15.0f / 3.6f;  // the infantry rows' 15 km/h
-  g_vnBenchWalkLane = {moving ? speed * static_cast<float>(kFrameMs) / 1000.0f : 0.0f,
-                       vnMODELS_TERRAIN_PAD_X - kNetworkHalf + kMargin,
+  g_vnBenchWalkLane = {0.0f, vnMODELS_TERRAIN_PAD_X - kNetworkHalf + kMargin,
                        vnMODELS_TERRAIN_PAD_X + kNetworkHalf - kMargin};
+  return speed * static_cast<float>(kFrameMs) / 1000.0f;
 }
 
 World::Tally g_lastSoldiers;
 
 // Seconds of kFrames frames of the layout under those controllers, set-up and clearing untimed;
-// what the soldiers did is kept.
-double TimeFrames(Controllers c, const std::vector<Placed>& layout, bool moving) {
+// what the soldiers did is kept. With `faults`, the run's trace lines are read for the faults of
+// a degenerate world.
+double TimeFrames(Controllers c, const std::vector<Placed>& layout,
+                  vnBENCH_FAULTS* faults = nullptr) {
   World& w = TheWorld();
   Register(c);
-  SetWalkerLane(moving);
-  w.Populate(layout);
+  const float step = SetWalkerLane();
+  if (faults) PLAT_SetTraceSink(vnBENCH_FaultSink, faults);
+  w.Populate(layout, step);
   auto frames = [] {
     for (int32_t i = 0; i < kFrames; ++i) Frame();
   };
   const double seconds = vnBENCH_Seconds(frames);
+  if (faults) PLAT_SetTraceSink(nullptr, nullptr);
   if (c == Controllers::kSoldiers) g_lastSoldiers = w.Count(layout);
   w.Clear();
   return seconds;
 }
 
-// Alternates soldiers and walkers, kReps times after one of each to warm up; the ratio of the
-// minima, soldiers over walkers.
+// Alternates soldiers and walkers, kReps times after a checked run of the soldiers and one of
+// the walkers to warm up; the ratio of the minima, soldiers over walkers. Aborts on a degenerate
+// world: a failed path build, an unregistered type, or, fighting, soldiers that did not move,
+// fire and hit.
 double Compare(const char* labelA, const char* labelB, bool fight) {
   const std::vector<Placed> layout = Layout(fight);
-  TimeFrames(Controllers::kSoldiers, layout, fight);
-  TimeFrames(Controllers::kWalkers, layout, fight);
+  vnBENCH_FAULTS faults;
+  TimeFrames(Controllers::kSoldiers, layout, &faults);
+  vnBENCH_CheckFaults(labelA, faults);
+  if (fight && (!g_lastSoldiers.moved || !g_lastSoldiers.fired || !g_lastSoldiers.hit)) {
+    std::fprintf(stderr, "%s: the soldiers did not fight: %d moved, %d fired, %d zombies hit\n",
+                 labelA, g_lastSoldiers.moved, g_lastSoldiers.fired, g_lastSoldiers.hit);
+    std::abort();
+  }
+  TimeFrames(Controllers::kWalkers, layout);
   std::vector<double> ta, tb;
   for (int32_t i = 0; i < kReps; ++i) {
-    ta.push_back(TimeFrames(Controllers::kSoldiers, layout, fight));
-    tb.push_back(TimeFrames(Controllers::kWalkers, layout, fight));
+    ta.push_back(TimeFrames(Controllers::kSoldiers, layout));
+    tb.push_back(TimeFrames(Controllers::kWalkers, layout));
   }
   const vnBENCH_TIMES sa = vnBENCH_Summary(ta), sb = vnBENCH_Summary(tb);
   vnBENCH_PrintTimes(labelA, sa);
@@ -182,8 +201,7 @@ double Compare(const char* labelA, const char* labelB, bool fight) {
 void BM_Frame(benchmark::State& state, Controllers c, bool fight) {
   World& w = TheWorld();
   Register(c);
-  SetWalkerLane(fight);
-  w.Populate(Layout(fight));
+  w.Populate(Layout(fight), SetWalkerLane());
   for (auto _ : state) Frame();
   w.Clear();
   state.SetItemsProcessed(state.iterations() * kSoldiers);

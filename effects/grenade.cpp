@@ -11,6 +11,7 @@
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
 #include "platform/random.h"
+#include "world/grid/grid.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
 
@@ -176,6 +177,23 @@ void AfterMove(VNGRENADE* self) {
   vnPROJECTILE_Sound(kBurstSounds + PLAT_Rand() % kBurstSoundCount, self->vPos);
 }
 
+// The manager's frame in one message: the burst test, the move along the arc (filed again in the
+// manager's grid) and the after-move, in the order and under the flags the walk asks them by;
+// 1 so that the walk asks nothing more. A grenade has no children for the walk to visit. Three
+// messages a grenade a frame were most of what the walk cost.
+SGE_RESULT Step(VNGRENADE* self, VNUNITMAN* manager) {
+  VNUNIT* unit = self->pUnit;
+  const uint32_t id = unit->dwId;
+  Update(self);
+  if (unit->nType == VN_UNIT_TYPE_FREE || unit->dwId != id) return 1;
+  if (unit->dwFlags & VNUNIT_F_POSITION) {
+    unit->vPos = *Fly(self);
+    if (manager->pGrid) vnGrid_UpdateUnit(manager->pGrid, unit);
+  }
+  if (unit->dwFlags & VNUNIT_F_FRAME_EXTRA) AfterMove(self);
+  return 1;
+}
+
 void End(VNGRENADE* self) {
   vnUNIT_DestroyObjects(self->pUnit);
   self->pObject = nullptr;
@@ -184,7 +202,11 @@ void End(VNGRENADE* self) {
 SGE_RESULT Answer(VNGRENADE* self, SGE_TASK*, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
   if (!self->pUnit) return 0;
   switch (msg) {
-    case SGM_UNIT_UPDATE: Update(self); return 0;
+    case SGM_UNIT_UPDATE:
+      // From the manager's walk p1 is the manager; sent otherwise it is the burst test alone.
+      if (auto* manager = SGE_ParamPtr<VNUNITMAN>(p1)) return Step(self, manager);
+      Update(self);
+      return 0;
     case SGM_UNIT_FRAME_POSITION: return SGE_PtrResult(Fly(self));
     case SGM_UNIT_FRAME_EXTRA: AfterMove(self); return 0;
     case SGM_UNIT_GET_OBJECT: return SGE_PtrResult(ObjectOf(self->pUnit));

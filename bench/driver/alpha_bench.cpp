@@ -15,7 +15,9 @@ using namespace batchbench;
 
 constexpr int kFrames = 10;
 constexpr int kReps = 15;
-constexpr double kTarget = 2.0;
+// The buckets beat the plain sort (about 0.7); the line is where they would cost more than it,
+// about 1.55 times the measurement: the buckets' flushes vary with the pool's fill from run to run.
+constexpr double kTarget = 1.1;
 
 // Four effects at their own distances, one texture each, their quads spread in depth.
 float DepthOf(int quad) {

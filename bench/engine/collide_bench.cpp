@@ -167,7 +167,7 @@ void PrintGoals() {
               kRays, TreeRays(w), BruteRays(w));
   const double ratio = vnBENCH_Compare("every face", [&] { benchmark::DoNotOptimize(BruteRays(w)); },
                                        "collision tree", [&] { benchmark::DoNotOptimize(TreeRays(w)); }, 5);
-  vnBENCH_GoalAtLeast("collide_rays_vs_every_face", ratio, 50.0);
+  vnBENCH_GoalAtLeast("collide_rays_vs_every_face", ratio, 65.0);
 }
 
 }  // namespace

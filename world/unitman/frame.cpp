@@ -1,4 +1,6 @@
 // The per-frame pass (SGM_TASK_FRAME): who sees whom, then every unit's update.
+#include <bit>
+
 #include "editor/aiedit.h"
 #include "world/grid/grid.h"
 #include "world/unitman/internal.h"
@@ -13,6 +15,7 @@ struct SIGHTING {
   VNUNIT** ppOut;
   int32_t nCapacity;
   int32_t nCount;
+  float fRange;  // the observer's, read once for all its candidates
 };
 
 template <typename Fn>
@@ -42,7 +45,8 @@ int32_t SeeUnit(void* data, VNUNIT* seen, void* user) {
   const float dx = seen->vPos.x - observer->vPos.x;
   const float dy = seen->vPos.y - observer->vPos.y;
   const float dz = seen->vPos.z - observer->vPos.z;
-  const float reach = vnUNIT_AttrFloat(observer, VN_ATTR_RANGE) + vnUNIT_AttrFloat(seen, VN_ATTR_RADIUS);
+  // The radius read in place: a call a candidate was a good part of the pass.
+  const float reach = s->fRange + std::bit_cast<float>(seen->adwAttr[VN_ATTR_RADIUS]);
   if (dx * dx + dy * dy + dz * dz >= reach * reach || reach <= 0.0f) return 1;
   if (g_suppressed && (seen->dwPlayer & g_observerMask)) return 1;
   seen->dwSeenBy |= observer->dwPlayer;
@@ -52,11 +56,11 @@ int32_t SeeUnit(void* data, VNUNIT* seen, void* user) {
 
 void Sight(VNUNITMAN* m, VNUNIT* observer) {
   const int32_t left = m->nSightCapacity - m->nSightCount;
-  SIGHTING s{m->ppSightings + m->nSightCount, left < m->nSightPerUnit ? left : m->nSightPerUnit, 0};
+  SIGHTING s{m->ppSightings + m->nSightCount, left < m->nSightPerUnit ? left : m->nSightPerUnit, 0,
+             vnUNIT_AttrFloat(observer, VN_ATTR_RANGE)};
   if (s.nCapacity <= 0) return;
-  vnGrid_QueryRadius(SeeUnit, &s, m->pGrid, observer, &observer->vPos,
-                     vnUNIT_AttrFloat(observer, VN_ATTR_RANGE), observer->dwIncludeMask,
-                     observer->dwExcludeMask);
+  vnGrid_QueryRadius(SeeUnit, &s, m->pGrid, observer, &observer->vPos, s.fRange,
+                     observer->dwIncludeMask, observer->dwExcludeMask);
   if (!s.nCount) return;
   observer->ppSighted = s.ppOut;
   observer->nSighted = s.nCount;

@@ -24,6 +24,7 @@
 #include "world/mover/mover.h"
 #include "world/unitman/internal.h"
 #include "world/unitman/orders.h"
+#include "world/unitman/unitcap.h"
 
 namespace {
 
@@ -33,13 +34,16 @@ constexpr const char* kComputerName = "Computer";
 
 uint32_t g_computerId = 0;
 
+int32_t g_unitCap = VNUNITMAN_MAX_UNITS;
+
 // The capacity the manager takes: what was asked, cut to what the task memory holds tasks for.
 int32_t CappedUnits(const VNUNITMAN_CREATE* create, bool trace) {
-  if (create->nUnits <= VNUNITMAN_MAX_UNITS) return create->nUnits;
+  const int32_t cap = g_unitCap;
+  if (create->nUnits <= cap) return create->nUnits;
   if (trace)
     PLAT_Trace("UNITMAN: %d units asked; the task memory holds the tasks of %d, the capacity\n",
-               create->nUnits, VNUNITMAN_MAX_UNITS);
-  return VNUNITMAN_MAX_UNITS;
+               create->nUnits, cap);
+  return cap;
 }
 
 template <typename T>
@@ -267,6 +271,12 @@ void vnUNITMAN_ShutDown(SGE_TASK* task, VNUNITMAN* m) {
   SGE_PurgeTask(task);
   if (vnUNITMAN_GetTask() == task) vnUNITMAN_SetTask(nullptr);
   g_computerId = 0;
+}
+
+int32_t vnUNITMAN_SetUnitCap(int32_t units) {
+  const int32_t old = g_unitCap;
+  g_unitCap = units > 0 ? units : VNUNITMAN_MAX_UNITS;
+  return old;
 }
 
 uint32_t vnUNITMAN_BlockBytes(const VNUNITMAN_CREATE* create) {

@@ -8,6 +8,7 @@
 
 #include "engine/kernel/tasktypes.h"
 #include "tests/world/support/testworld.h"
+#include "world/unitman/unitcap.h"
 #include "world/unitman/unitclass.h"
 
 namespace {
@@ -63,6 +64,27 @@ TEST(Limits, ACapacityPastWhatTheTaskMemoryHoldsIsCutToIt) {
   EXPECT_EQ(world.state()->nOrders, VNUNITMAN_ORDERS_PER_UNIT * VNUNITMAN_MAX_UNITS);
   EXPECT_EQ(world.state()->nSightCapacity, VNUNITMAN_SIGHT_PER_UNIT * VNUNITMAN_MAX_UNITS);
   EXPECT_TRUE(trace.contains("10000 units asked"));
+  const vnworld::Options mission;
+  EXPECT_EQ(vnUNITMAN_BlockBytes(&options.manager), vnUNITMAN_BlockBytes(&mission.manager));
+}
+
+// A program that widened the task memory raises the cap: a manager takes what it asks up to the
+// new cap, and the cap set back to none is the task memory's own again.
+TEST(Limits, ARaisedCapIsTakenAndClearingItRestoresTheTaskMemorysOwn) {
+  constexpr int32_t kRaised = VNUNITMAN_MAX_UNITS + 500;
+  struct Restore {
+    ~Restore() { vnUNITMAN_SetUnitCap(0); }
+  } restore;
+  EXPECT_EQ(vnUNITMAN_SetUnitCap(kRaised), VNUNITMAN_MAX_UNITS);
+  vnworld::Options options;
+  options.manager.nUnits = 10000;
+  {
+    vnworld::TestWorld world(options);
+    ASSERT_TRUE(world.Start());
+    EXPECT_EQ(world.state()->nUnits, kRaised);
+    EXPECT_EQ(world.state()->nSightCapacity, VNUNITMAN_SIGHT_PER_UNIT * kRaised);
+  }
+  EXPECT_EQ(vnUNITMAN_SetUnitCap(0), kRaised);
   const vnworld::Options mission;
   EXPECT_EQ(vnUNITMAN_BlockBytes(&options.manager), vnUNITMAN_BlockBytes(&mission.manager));
 }

@@ -1,0 +1,293 @@
+// A battle of 10,000 fighters: one in five a ZR soldier with his weapons (the human player's),
+// four in five warriors (the computer player's), 9 m apart on a lattice over flat ground of
+// 1,000 m under a path network of 20 m regions, about 30,000 units of the unit manager in all.
+// The mission's manager takes 2,000 units; here the cap is the benchmark's parameter and the
+// kernel's task memory is widened to match (bench/demoworld.h). Frames are the program's, as in
+// the class benchmarks (bench/classfight.h). The goals:
+//  - scale_10k_over_10x_1k: a frame of 10,000 fighters against ten frames of 1,000 at the same
+//    density: what the battle's size costs beyond its units;
+//  - fighters_10k_frame_vs_framework: the 10,000 fighters' frame against the same frame with
+//    the walkers for every unit, the framework's part; the frame's milliseconds are printed
+//    beside the 33 ms of a 30 Hz frame;
+//  - sighting_vs_plain: the unit manager's sighting pass over the 10,000 against a plain loop over
+//    the same grid cells, the observer's range read once, one squared-distance test a candidate.
+// A checked run first aborts on a degenerate world: a failed path build, an unregistered type,
+// warriors without a target, soldiers that did not fire.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "bench/classfight.h"
+#include "bench/demoworld.h"
+#include "bench/goal.h"
+#include "creatures/warrior.h"
+#include "world/grid/grid.h"
+#include "world/unitman/internal.h"
+
+namespace {
+
+constexpr int32_t kFighters = 10000;
+constexpr int32_t kSmall = 1000;
+constexpr float kSpacing = 9.0f;  // a real fight's density
+constexpr int32_t kSoldierShare = 5;
+// A soldier comes with two guns, an ammunition item for each and a round in each; a warrior with
+// its natural weapons.
+constexpr int32_t kManagerUnits = 32000;
+constexpr float kSide = 1000.0f;
+constexpr float kMargin = 45.0f;
+constexpr int32_t kSettleFrames = 8;  // untimed: the fighters see, pick targets and set off
+constexpr int32_t kFrames = 5;
+constexpr int32_t kReps = 5;  // the battle's frames vary more with a busy machine than small ones
+constexpr uint32_t kFrameMs = 33;
+constexpr int32_t kSightReps = 5;
+constexpr double kScaleTarget = 1.5;
+constexpr double kFrameworkTarget = 1.65;
+// The pass ran at 1.9 while it read the observer's range and each candidate's radius through a
+// call a candidate; read in place it runs near the plain loop (0.9-1.1), and the line catches the
+// per-candidate cost coming back.
+constexpr double kSightTarget = 1.5;
+constexpr int32_t kLinkNodes = 3 * kFighters;
+constexpr VNUNITMAN_CREATE kPools{kManagerUnits, VNUNITMAN_MISSION_DATABLOCKS, kLinkNodes,
+                                  VNUNITMAN_MISSION_PLAYERS, nullptr};
+constexpr vnBENCH_WIDE kWide{kSide, kFighters, kManagerUnits};
+
+struct Placed {
+  bool soldier;
+  SPW_VECTOR at;
+};
+
+// n fighters on a square lattice from the corner of the ground; every fifth a soldier.
+std::vector<Placed> Layout(int32_t n) {
+  const auto side = static_cast<int32_t>(std::ceil(std::sqrt(static_cast<float>(n))));
+  std::vector<Placed> out;
+  for (int32_t i = 0; i < n; ++i)
+    out.push_back({i % kSoldierShare == 0,
+                   {kMargin + static_cast<float>(i % side) * kSpacing,
+                    kMargin + static_cast<float>(i / side) * kSpacing, 0.0f}});
+  return out;
+}
+
+struct Tally {
+  int32_t targeting = 0;  // warriors with a target
+  int32_t fired = 0;      // soldiers that fired lately
+  int32_t units = 0;      // of the manager, in the world
+};
+
+struct World {
+  vnBENCH_DEMOWORLD base{VN_MKCONTENT_PATH, "fighters", "WIDE", kPools, &kWide};
+  std::vector<VNUNIT*> units;
+  std::vector<bool> soldier;
+
+  VNUNITMAN* Manager() const { return SGE_TaskData<VNUNITMAN>(base.manager); }
+
+  void Register(bool walkers) {
+    vnBENCH_RegisterClassOrWalkers(VNINFANTRY_CLASSROW, walkers);
+    vnBENCH_RegisterClassOrWalkers(VNWARRIOR_CLASSROW, walkers);
+    g_vnBenchWalkLane = {0.0f, 0.0f, kSide};
+  }
+
+  // The walkers stand: the fighters' own moves are part of what the classes cost.
+  void Populate(const std::vector<Placed>& layout) {
+    const uint32_t human = vnUNITMAN_GetHumanPlayer()->dwId;
+    const uint32_t computer = vnUNITMAN_GetComputerPlayerId();
+    for (const Placed& p : layout) {
+      units.push_back(base.Create(p.soldier ? VN_UNIT_TYPE_TERRAN_ZR_0 : VN_UNIT_TYPE_BUG_WARRIOR,
+                                  p.soldier ? human : computer, p.at));
+      soldier.push_back(p.soldier);
+    }
+  }
+
+  Tally Count() const {
+    Tally t;
+    const VNUNITMAN* m = Manager();
+    t.units = m->nUnits - SGE_ListCount(&m->freeUnits);
+    for (size_t i = 0; i < units.size(); ++i) {
+      const VNUNIT* u = units[i];
+      if (!u->pController) continue;
+      if (!soldier[i]) {
+        if (SGE_TaskData<VNBUG_AI>(u->pController)->targetId) ++t.targeting;
+      } else if (const auto* s = SGE_Ask<VNTERUNIT>(u->pController, SGM_TERUNIT_GET_INSTANCE, 0, 0)) {
+        if (s->sinceShot < 1.0f) ++t.fired;
+      }
+    }
+    return t;
+  }
+
+  void Clear() {
+    SGE_Send(base.manager, SGM_UNITMAN_DESTROY_ALL, 0, 0);
+    SGE_DispatchMessages();
+    units.clear();
+    soldier.clear();
+  }
+
+  // Seconds of kFrames frames after the untimed settling ones; with a tally, what the fighters
+  // did; with faults, the trace lines of the whole run read for a degenerate world.
+  double Time(const std::vector<Placed>& layout, bool walkers, Tally* tally = nullptr,
+              vnBENCH_FAULTS* faults = nullptr) {
+    Register(walkers);
+    if (faults) PLAT_SetTraceSink(vnBENCH_FaultSink, faults);
+    Populate(layout);
+    for (int32_t i = 0; i < kSettleFrames; ++i) vnbench_classfight::Frame();
+    auto frames = [] {
+      for (int32_t i = 0; i < kFrames; ++i) vnbench_classfight::Frame();
+    };
+    const double seconds = vnBENCH_Seconds(frames);
+    if (faults) PLAT_SetTraceSink(nullptr, nullptr);
+    if (tally) *tally = Count();
+    Clear();
+    return seconds;
+  }
+};
+
+World& TheWorld() {
+  static World world;
+  return world;
+}
+
+// The sighting pass alone: the manager's frame with its run mode off sights every observer and
+// then walks the units without a message.
+void SightingPass(VNUNITMAN* m) {
+  const uint32_t mode = m->dwMode;
+  m->dwMode &= ~VNUNITMAN_MODE_RUN;
+  vnUNITMAN_RunFrame(m);
+  m->dwMode = mode;
+}
+
+// The same sighting written plainly over the manager's own grid: each observer's range read once,
+// the cells its reach covers walked, each candidate passed by the observer's masks once and
+// tested by one squared distance; the seen-by bits and the counts kept in arrays of the units.
+struct PlainSighting {
+  VNUNITMAN* m;
+  std::vector<uint32_t> seenBy, stamp;
+  std::vector<int32_t> count;
+  uint32_t now = 0;
+
+  explicit PlainSighting(VNUNITMAN* manager)
+      : m(manager), seenBy(manager->nUnits), stamp(manager->nUnits), count(manager->nUnits) {}
+
+  size_t Index(const VNUNIT* u) const { return static_cast<size_t>(u - m->pUnitPool); }
+
+  void Observe(VNUNIT* o, uint32_t player) {
+    const VNGRID* g = m->pGrid;
+    const float range = vnUNIT_AttrFloat(o, VN_ATTR_RANGE);
+    const auto clampCol = [g](float v) {
+      return static_cast<uint32_t>(std::clamp(v * g->fInvCellX, 0.0f, static_cast<float>(g->nx)));
+    };
+    const auto clampRow = [g](float v) {
+      return static_cast<uint32_t>(std::clamp(v * g->fInvCellY, 0.0f, static_cast<float>(g->ny)));
+    };
+    const uint32_t col0 = clampCol(o->vPos.x - range - g->vMin.x);
+    const uint32_t col1 = std::min(g->nx, clampCol(o->vPos.x + range - g->vMin.x) + 1);
+    const uint32_t row0 = clampRow(o->vPos.y - range - g->vMin.y);
+    const uint32_t row1 = std::min(g->ny, clampRow(o->vPos.y + range - g->vMin.y) + 1);
+    const size_t self = Index(o);
+    ++now;
+    int32_t n = 0;
+    for (uint32_t row = row0; row < row1; ++row)
+      for (uint32_t col = col0; col < col1; ++col)
+        for (const VNGRID_LINK* link : SGE_ListRecords<VNGRID_LINK>(&g->pCells[col + row * g->nx])) {
+          const VNUNIT* seen = link->pUnit;
+          const size_t i = Index(seen);
+          if (stamp[i] == now || !(seen->dwFlags & o->dwIncludeMask) || (seen->dwFlags & o->dwExcludeMask))
+            continue;
+          stamp[i] = now;
+          const float dx = seen->vPos.x - o->vPos.x, dy = seen->vPos.y - o->vPos.y;
+          const float dz = seen->vPos.z - o->vPos.z;
+          const float reach = range + vnUNIT_AttrFloat(seen, VN_ATTR_RADIUS);
+          if (dx * dx + dy * dy + dz * dz >= reach * reach || reach <= 0.0f) continue;
+          seenBy[i] |= player;
+          ++n;
+        }
+    count[self] = std::min(n, VNUNITMAN_SIGHT_PER_UNIT);
+  }
+
+  void Pass() {
+    std::fill(seenBy.begin(), seenBy.end(), 0u);
+    std::fill(count.begin(), count.end(), 0);
+    for (VNPLAYER* player : SGE_ListRecords<VNPLAYER>(&m->players))
+      for (VNUNIT* u : SGE_ListRecords<VNUNIT>(&player->units))
+        if (u->dwFlags & VNUNIT_F_OBSERVER) Observe(u, u->dwPlayer);
+    benchmark::DoNotOptimize(seenBy.data());
+  }
+};
+
+// Both passes once over the same units: the seen-by bits of every unit and the count of every
+// observer must agree, and the fighters must see one another.
+void CheckSameSighting(VNUNITMAN* m, PlainSighting& plain) {
+  SightingPass(m);
+  plain.Pass();
+  int32_t differ = 0, units = 0, sightings = 0;
+  for (VNPLAYER* player : SGE_ListRecords<VNPLAYER>(&m->players))
+    for (VNUNIT* u : SGE_ListRecords<VNUNIT>(&player->units)) {
+      const size_t i = plain.Index(u);
+      ++units;
+      sightings += u->nSighted;
+      differ += u->dwSeenBy != plain.seenBy[i] ||
+                ((u->dwFlags & VNUNIT_F_OBSERVER) && u->nSighted != plain.count[i]);
+    }
+  if (differ || !sightings) {
+    std::fprintf(stderr, "the plain sighting differs from the manager's for %d of %d units (%d sightings)\n",
+                 differ, units, sightings);
+    std::abort();
+  }
+}
+
+void PrintGoals() {
+  World& w = TheWorld();
+  const std::vector<Placed> big = Layout(kFighters), small = Layout(kSmall);
+
+  Tally tally;
+  vnBENCH_FAULTS faults;
+  w.Time(big, false, &tally, &faults);
+  vnBENCH_CheckFaults("10,000 fighters", faults);
+  std::printf("10,000 fighters: %d units in the world; %d warriors had a target, %d soldiers fired lately\n",
+              tally.units, tally.targeting, tally.fired);
+  if (!tally.targeting || !tally.fired) {
+    std::fprintf(stderr, "10,000 fighters: the classes did not act: %d warriors with a target, %d soldiers fired\n",
+                 tally.targeting, tally.fired);
+    std::abort();
+  }
+
+  std::vector<double> tBig, tWalk, tSmall;
+  w.Time(small, false);
+  w.Time(big, true);
+  for (int32_t r = 0; r < kReps; ++r) {
+    tBig.push_back(w.Time(big, false));
+    tWalk.push_back(w.Time(big, true));
+    tSmall.push_back(w.Time(small, false));
+  }
+  const vnBENCH_TIMES sBig = vnBENCH_Summary(tBig), sWalk = vnBENCH_Summary(tWalk),
+                      sSmall = vnBENCH_Summary(tSmall);
+  vnBENCH_PrintTimes("5 frames of 10,000 fighters, 9 m apart", sBig);
+  vnBENCH_PrintTimes("the same frames, walkers for every unit", sWalk);
+  vnBENCH_PrintTimes("5 frames of 1,000 fighters, 9 m apart", sSmall);
+  std::printf("a frame of 10,000 fighters: %.1f ms (30 Hz: 33 ms); the framework's: %.1f ms\n",
+              sBig.min * 1e3 / kFrames, sWalk.min * 1e3 / kFrames);
+  vnBENCH_GoalAtMost("scale_10k_over_10x_1k", sSmall.min > 0 ? sBig.min / (10 * sSmall.min) : 0,
+                     kScaleTarget);
+  vnBENCH_GoalAtMost("fighters_10k_frame_vs_framework", sWalk.min > 0 ? sBig.min / sWalk.min : 0,
+                     kFrameworkTarget);
+
+  // The sighting of the 10,000 standing where they were made.
+  w.Register(true);
+  w.Populate(big);
+  vnbench_classfight::Frame();
+  VNUNITMAN* m = w.Manager();
+  PlainSighting plain(m);
+  CheckSameSighting(m, plain);
+  const double sight = vnBENCH_Compare(
+      "the sighting pass, 10,000 fighters", [m] { SightingPass(m); },
+      "the same cells, plain loop", [&plain] { plain.Pass(); }, kSightReps);
+  vnBENCH_GoalAtMost("sighting_vs_plain", sight, kSightTarget);
+  w.Clear();
+  w.Register(false);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return vnBENCH_Main(argc, argv, PrintGoals); }
