@@ -35,12 +35,16 @@ set(VN_TEST_UNSET_ENV
   VANTORIA_GFX VANTORIA_WINDOWED VANTORIA_TRACE VANTORIA_DIALOG_SCRIPT)
 
 # vn_test(<target> DIR <folder under tests/> [DEPS <targets...>] [ENV <VAR=value...>]
-#         [COST <seconds>])
-# One GoogleTest program per test folder; every test case becomes a CTest test. COST marks a
-# program whose tests run for many seconds: ctest starts them first when it has no times of its
-# own yet (a clean build), so that none of them is left to run alone at the end.
+#         [COST <seconds>] [SHARDS <count>])
+# One GoogleTest program per test folder. By default every test case becomes a CTest test of its
+# own, in a fresh process. With VN_TESTS_PER_PROGRAM the program runs all its cases in one
+# process, split into SHARDS CTest tests (GoogleTest's sharding) where it runs long: a suite run
+# then pays one program start per shard instead of one per case, and the cases must also pass
+# after one another, as the missions of a campaign run in one process. COST marks a program whose
+# tests run for many seconds: ctest starts them first when it has no times of its own yet (a
+# clean build), so that none of them is left to run alone at the end.
 function(vn_test target)
-  cmake_parse_arguments(ARG "" "DIR;COST" "DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;COST;SHARDS" "DEPS;ENV" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -50,12 +54,18 @@ function(vn_test target)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} vn_testsupport GTest::gtest GTest::gmock)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Tests never touch the user's registry store nor need a display or sound card.
+  # One rasteriser thread: the software GL of a test's X server otherwise starts one a core,
+  # which spin for most of the CPU time of a game under test.
   set(env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy VANTORIA_HEADLESS=1
-      VANTORIA_REGISTRY=${CMAKE_BINARY_DIR}/tests/${target}.registry ${ARG_ENV})
+      VANTORIA_REGISTRY=${CMAKE_BINARY_DIR}/tests/${target}.registry LP_NUM_THREADS=1 ${ARG_ENV})
   set(unset "")
   foreach(var IN LISTS VN_TEST_UNSET_ENV)
     list(APPEND unset "${var}=unset:")
   endforeach()
+  if(VN_TESTS_PER_PROGRAM)
+    vn_test_per_program(${target} "${ARG_SHARDS}" "${ARG_COST}" "${env}" "${unset}")
+    return()
+  endif()
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     DISCOVERY_TIMEOUT 60)
@@ -76,6 +86,33 @@ function(vn_test target)
       "endif()\n")
   endif()
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+endfunction()
+
+# The CTest tests of one program run whole, in SHARDS parts. A whole program runs for minutes
+# under the sanitizers, past the suite's per-test limit.
+function(vn_test_per_program target shards cost env unset)
+  if(NOT shards)
+    set(shards 1)
+  endif()
+  if(NOT cost)
+    set(cost 1)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    set(name ${target})
+    set(shard_env ${env})
+    if(shards GREATER 1)
+      set(name ${target}.${index})
+      list(APPEND shard_env GTEST_TOTAL_SHARDS=${shards} GTEST_SHARD_INDEX=${index})
+    endif()
+    add_test(NAME ${name} COMMAND ${target} --gtest_brief=1
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "${shard_env}"
+      ENVIRONMENT_MODIFICATION "${unset}"
+      COST ${cost}
+      TIMEOUT 1800)
+  endforeach()
 endfunction()
 
 # vn_bench(<target> SOURCES <files...> [DEPS <targets...>])
