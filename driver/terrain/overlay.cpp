@@ -25,7 +25,7 @@ void ReturnPieces(SPW_TERRAIN* t, SPW_TERRAINOVERLAY* o) {
 }
 
 // The pieces' own pool, made with the first piece a terrain needs and gone with the terrain:
-// a mission's shadows and splats take hundreds of pieces, which would leave the driver's
+// a fight's shadows and splats take a hundred pieces and more, which would leave the driver's
 // general pool nothing for its other records. Pieces given back wait on the terrain's spare
 // list and are taken again from there, frame after frame.
 struct PiecePool {
@@ -182,4 +182,3 @@ void SPPD_TerrainFreePieces(SPW_TERRAIN* t) {
   if (t->freePieces.pNext) SGE_ListInit(&t->freePieces);
   ReleasePiecePool();
 }
-
