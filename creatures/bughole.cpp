@@ -25,6 +25,12 @@ int32_t vnBugHole_SetWeight(VNBUGHOLE* hole, int32_t slot, int32_t weight) {
     PLAT_Trace("[BUGHOLE] Negative weight [%d] for bug type slot [%d] ignored.\n", weight, slot);
     return 0;
   }
+  // Bounded so that the sum of the slots stays in an int.
+  if (weight > VNBUGHOLE_MAX_WEIGHT) {
+    PLAT_Trace("[BUGHOLE] Weight [%d] for bug type slot [%d] is over %d; ignored.\n", weight, slot,
+               VNBUGHOLE_MAX_WEIGHT);
+    return 0;
+  }
   hole->anWeights[slot] = weight;
   hole->nWeightTotal = 0;
   for (int32_t w : hole->anWeights) hole->nWeightTotal += w;

@@ -79,6 +79,8 @@ constexpr uint32_t VNBUGHOLE_F_WALL = 0x20000000;
 
 constexpr int32_t VNBUGHOLE_MAX_LIVE = 40;
 constexpr int32_t VNBUGHOLE_DEFAULT_WEIGHT = 100;  // of the warrior slot
+// The largest weight a slot takes: the draw is the 15-bit random number modulo the total.
+constexpr int32_t VNBUGHOLE_MAX_WEIGHT = 32767;
 constexpr float VNBUGHOLE_ERUPTING_SMOKE_RATE = 8.0f;
 
 // The same shape as a bug's noise record.

@@ -1,7 +1,11 @@
 #include "creatures/bugholefile.h"
 
+#include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -33,10 +37,10 @@ using Word = char[VNBUGTEXT_WORD_SIZE];
 // The formats of the lines: the keyword is read as the line's first word, so white space must
 // come between it and the equals sign. Words are read into a Word.
 static_assert(VNBUGTEXT_WORD_SIZE == 64, "the formats read words of at most 63 characters");
-constexpr char kLevelFormat[] = "%63s = %i %d";
+constexpr char kLevelFormat[] = "%63s = %d %d";
 constexpr char kBugTypeFormat[] = "%63s = %63s %d";
 constexpr char kWordFormat[] = "%63s = %63s";
-constexpr char kIntFormat[] = "%63s = %i";
+constexpr char kIntFormat[] = "%63s = %n";
 constexpr char kFloatFormat[] = "%63s = %f";
 
 bool Begins(const char* text, const char* prefix) {
@@ -91,14 +95,21 @@ void ApplyActivated(VNBUGHOLE* hole, const char* line) {
 }
 
 // "%s = <number>" into the field, unchanged (with the trace, when one is given) unless it reads.
+// The number is decimal: "010" is ten, and "0x1f" or a number past an int is no number.
 bool ReadInt(const char* line, int32_t* out, const char* failure = nullptr) {
   Word word;
-  int value = 0;
-  if (std::sscanf(line, kIntFormat, word, &value) != 2) {
+  int at = -1;
+  std::sscanf(line, kIntFormat, word, &at);
+  const char* number = at >= 0 ? line + at : nullptr;
+  char* end = nullptr;
+  errno = 0;
+  const long value = number ? std::strtol(number, &end, 10) : 0;
+  if (!number || end == number || errno == ERANGE || value < INT32_MIN || value > INT32_MAX ||
+      (*end && !std::isspace(static_cast<unsigned char>(*end)))) {
     if (failure) PLAT_Trace("%s", failure);
     return false;
   }
-  *out = value;
+  *out = static_cast<int32_t>(value);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "creatures/bugtext.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -93,7 +94,9 @@ void ApplyLine(VNBUG_AI* ai, int32_t keyword, const char* line) {
     case VNBTK_GROUP_DIST: {
       Word word;
       float distance = 0.0f;
-      if (std::sscanf(line, kFloatFormat, word, &distance) == 2)
+      // Kept squared: a distance whose square passes a float's range is refused with it.
+      if (std::sscanf(line, kFloatFormat, word, &distance) == 2 &&
+          std::isfinite(distance * distance))
         ai->groupDistSq = distance * distance;
       else
         PLAT_Trace("[BUG_UNIT] Failed to read the value of: %s\n", line);

@@ -1,5 +1,7 @@
 // Platoon and soldier records, experience levels, ranks and promotions.
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <span>
 
@@ -83,6 +85,12 @@ int32_t vnPLATMAN_LoadPromotions() {
         std::sscanf(line, " %f %f %f %f %f %f %f", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
                     &v[6]) != VNPLATMAN_STATS) {
       PLAT_Trace("Error reading promotion file!\n");
+      ok = 0;
+    } else if (!std::all_of(v, v + VNPLATMAN_STATS, [](float x) { return std::isfinite(x); })) {
+      // An infinite stat would spread to every soldier promoted and into the platoon file.
+      PLAT_Trace("vnPLATMAN_LoadPromotions: rank %d of %s holds a value past a float's range\n",
+                 rank, kPromoteFile);
+      std::fill(v, v + VNPLATMAN_STATS, 0.0f);
       ok = 0;
     }
   }

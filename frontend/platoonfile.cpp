@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frontend/platman.h"
+#include "platform/bytes.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/trace.h"
@@ -126,9 +127,18 @@ bool ReadGuid(const char* path, PLAT_GUID* guid) {
   return true;
 }
 
+// A quote inside a value (the reader takes off the enclosing ones) could never be written
+// back, and the platoon could never be saved again: it is dropped.
 bool ReadText(const char* path, const char* section, const char* key, const char* fallback,
               char* out) {
   PLAT_IniGetString(section, key, fallback, out, VNPLATOON_NAME_SIZE, path);
+  char* kept = out;
+  for (const char* c = out; *c; ++c)
+    if (*c != '"') *kept++ = *c;
+  if (*kept) {
+    *kept = '\0';
+    PLAT_Trace("PLATMAN: the quote in %s of [%s] is dropped\n", key, path);
+  }
   return out[0] != '\0';
 }
 
@@ -233,11 +243,6 @@ uint32_t vnPLATMAN_SavePlatoon(VNPLATOON* platoon, const char* path) {
                "[%s]\n", bad, path);
     return 0;
   }
-  PLAT_FileHandle f(PLAT_FOpen(path, "wb"));
-  if (!f) {
-    PLAT_Trace("There was a problem opening the Platoon file!:\n[%s]\n", path);
-    return 0;
-  }
   DefaultName(platoon->szName, "NoName");
   DefaultName(platoon->szLtName, "LtName");
   DefaultName(platoon->szPlatoonName, "PlatName");
@@ -245,16 +250,21 @@ uint32_t vnPLATMAN_SavePlatoon(VNPLATOON* platoon, const char* path) {
   WriteHeader(out, platoon);
   for (int32_t slot = 0; slot < VNPLATOON_SLOTS; ++slot) WriteUnit(out, slot, platoon->apUnits[slot]);
   WriteUpgrades(out, platoon);
-  const bool written = std::fwrite(out.text.data(), 1, out.text.size(), f.get()) == out.text.size();
-  if (!PLAT_CloseFile(f) || !written) {
+  const uint32_t sum =
+      vnUTIL_ByteSum({reinterpret_cast<const uint8_t*>(out.text.data()), out.text.size()});
+  uint8_t bytes[VNUTIL_BYTESUM_SIZE];
+  PLAT_StoreLE32(bytes, sum);
+  out.text.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
+  // Written whole beside the old file and renamed over it: a full disk or a kill mid-save
+  // leaves the old platoon as it was.
+  if (!PLAT_WriteFileAtomic(path, out.text.data(), out.text.size())) {
     PLAT_Trace("There was a problem writing the Platoon file!:\n[%s]\n", path);
     return 0;
   }
   // A file rewritten within the same second at the same size must not read back from the
   // cache as it was.
   PLAT_IniFlushCache();
-  uint32_t sum = 0;
-  return vnUTIL_AppendChecksum(path, &sum) ? sum : 0;
+  return sum;
 }
 
 int32_t vnPLATMAN_CheckPlatoonFile(const char* path) {

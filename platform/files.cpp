@@ -241,6 +241,12 @@ bool PLAT_WriteFileAtomic(const char* path, const void* data, size_t size) {
     return false;
   }
   std::string real = PLAT_ResolvePath(path);
+  // A rename would put a plain file in place of a device or a folder ("/dev/full" included).
+  struct stat target {};
+  if (::stat(real.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+    PLAT_Trace("PLAT_WriteFileAtomic: %s is not a plain file; not replaced\n", real.c_str());
+    return false;
+  }
   size_t cut = real.find_last_of('/');
   std::string dir = cut == std::string::npos ? "." : (cut == 0 ? "/" : real.substr(0, cut));
   std::string tmp = real + ".tmp-XXXXXX";
@@ -251,8 +257,7 @@ bool PLAT_WriteFileAtomic(const char* path, const void* data, size_t size) {
     return false;
   }
   // mkstemp makes the file private; keep the mode of the file being replaced.
-  struct stat old {};
-  ::fchmod(fd, ::stat(real.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+  ::fchmod(fd, target.st_mode ? (target.st_mode & 07777) : 0644);
 
   const char* p = static_cast<const char*>(data);
   size_t left = size;

@@ -1,6 +1,7 @@
 // The overlays laid on a tile (decals, shadows): cut to the tile's current triangles on their
 // heights when asked, kept as pieces, and queued on their layers after the tile.
 #include <cmath>
+#include <cstdlib>
 
 #include "driver/core/block.h"
 #include "driver/core/pools.h"
@@ -23,14 +24,60 @@ void ReturnPieces(SPW_TERRAIN* t, SPW_TERRAINOVERLAY* o) {
   SGE_ListAppendList(&t->freePieces, &o->pieces);
 }
 
-// A piece record from the terrain's spare ones or the driver's pool, appended to the overlay's.
+// The pieces' own pool, made with the first piece a terrain needs and gone with the terrain:
+// a fight's shadows and splats take a hundred pieces and more, which would leave the driver's
+// general pool nothing for its other records. Pieces given back wait on the terrain's spare
+// list and are taken again from there, frame after frame.
+struct PiecePool {
+  void* range = nullptr;
+  SGE_MEMBLOCK* block = nullptr;
+  uint32_t taken = 0;
+  bool refused = false;  // the refusal is traced once a terrain
+};
+PiecePool g_pieces;
+
+constexpr uint32_t kPieceSize = sizeof(SPW_TERRAINPIECE);
+constexpr uint32_t kPieceRoom =
+    (kPieceSize + SGE_MEM_GRANULE - 1) / SGE_MEM_GRANULE * SGE_MEM_GRANULE + SGE_MEMCHUNK_HEADER_SIZE;
+constexpr uint32_t kPiecePoolBytes = SPPD_TERRAIN_PIECES * kPieceRoom + SGE_MEMBLOCK_OVERHEAD;
+
+bool MakePiecePool() {
+  g_pieces.range = std::malloc(kPiecePoolBytes);
+  g_pieces.block = g_pieces.range
+                       ? SGE_FormatMemBlock(g_pieces.range, kPiecePoolBytes, "SPPDGFXDRV_OverlayPieces")
+                       : nullptr;
+  if (g_pieces.block) return true;
+  std::free(g_pieces.range);
+  g_pieces.range = nullptr;
+  return false;
+}
+
+void ReleasePiecePool() {
+  if (g_pieces.block) SGE_ReleaseMemBlock(g_pieces.block);
+  std::free(g_pieces.range);
+  g_pieces = PiecePool{};
+}
+
+SPW_TERRAINPIECE* NewPiece() {
+  void* piece = nullptr;
+  if (g_pieces.taken < SPPD_TERRAIN_PIECES && (g_pieces.block || MakePiecePool()))
+    piece = SGE_MemAlloc(g_pieces.block, kPieceSize);
+  if (!piece) {
+    if (!g_pieces.refused)
+      PLAT_Trace("GFXDRV: the overlay pieces' pool of %u is spent (%u taken); the overlays' further "
+                 "pieces are not drawn\n", SPPD_TERRAIN_PIECES, g_pieces.taken);
+    g_pieces.refused = true;
+    return nullptr;
+  }
+  ++g_pieces.taken;
+  return static_cast<SPW_TERRAINPIECE*>(piece);
+}
+
+// A piece record from the terrain's spare ones or the pieces' pool, appended to the overlay's.
 SPW_TERRAINPIECE* TakePiece(SPW_TERRAIN* t, SPW_TERRAINOVERLAY* o) {
   auto* piece = SGE_ListRecord<SPW_TERRAINPIECE>(SGE_ListPopHead(&t->freePieces));
-  if (!piece) {
-    SPPD_DRIVERSTATE* s = SPPD_GetDriverState(SPPD_TerrainState()->pDisplay);
-    piece = static_cast<SPW_TERRAINPIECE*>(s ? SPPD_PoolAlloc(s->pGeneralPool, sizeof(SPW_TERRAINPIECE)) : nullptr);
-    if (!piece) return nullptr;
-  }
+  if (!piece) piece = NewPiece();
+  if (!piece) return nullptr;
   SGE_ListInit(&piece->link);
   piece->dwCount = 0;
   SGE_ListAddTail(&o->pieces, &piece->link);
@@ -131,7 +178,7 @@ void SPPD_TerrainFreePieces(SPW_TERRAIN* t) {
       o->fFlags |= SPW_TOVERLAY_REBUILD;
     }
   }
-  if (!t->freePieces.pNext) return;
-  while (auto* piece = SGE_ListRecord<SPW_TERRAINPIECE>(SGE_ListPopHead(&t->freePieces)))
-    SPPD_PoolFree(piece);
+  // Every piece lives in the pool, which goes whole.
+  if (t->freePieces.pNext) SGE_ListInit(&t->freePieces);
+  ReleasePiecePool();
 }

@@ -22,6 +22,9 @@ constexpr int SPPD_TERRAIN_LAYER_GLOW_BLEND = 3;
 constexpr uint32_t SPPD_TERRAIN_BUFFER_VERTICES = 256;
 constexpr uint32_t SPPD_TERRAIN_BUFFER_INDICES = 768;
 constexpr uint32_t SPPD_TERRAIN_TILE_INDICES = SPW_TERRAIN_MESH_INDICES;
+// Room in the overlays' own pool: a piece is one overlay cut to one tile (two or three for a
+// splat over a whole tile), and a mission's fight lays some hundreds at once.
+constexpr uint32_t SPPD_TERRAIN_PIECES = 1024;
 
 struct SPPD_TERRAINSTATE {
   SPW_TERRAIN* pTerrain;
@@ -59,8 +62,8 @@ uint32_t SPPD_TerrainTileTriangles(const SPW_TERRAIN* terrain, const SPW_TERRAIN
 // a triangle) where asked or, for all of them, when the tile's mesh changed.
 void SPPD_TerrainDrawOverlays(SPW_TERRAIN* terrain, SPW_TERRAINPATCH* tile, const uint8_t* tri,
                               uint32_t numIndices, bool meshChanged);
-// Gives the pieces of every overlay on the terrain, and its spare ones, back to the pool they
-// came from; the overlays stay on their tiles, to be cut again when next drawn.
+// Takes the pieces from every overlay on the terrain and frees their pool; the overlays stay on
+// their tiles, to be cut again when next drawn.
 void SPPD_TerrainFreePieces(SPW_TERRAIN* terrain);
 // Draws what the last set-up prepared.
 void SPPD_TerrainDrawFrame();

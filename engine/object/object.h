@@ -183,9 +183,12 @@ void SPW_FreeAllObjectTypes();
 // Releases one type's data and marks its slot free (no check for instances).
 void SPW_FreeObjectType(int32_t slot);
 
-// The POW loader. flag asks for animation sharing from an old-layout file (only traced).
+// The POW loader. flag asks for animation sharing from an old-layout file (only traced). A
+// file that failed to load fails again at once, untraced, until SPW_ForgetFailedObjects (a
+// mission's end) or SPW_ResetObjectTypes.
 int32_t SPW_LoadObjectFile(const char* fileName, SPW_DISPLAY* display, int32_t* outSlot,
                            float scale, int32_t flag);
+void SPW_ForgetFailedObjects();
 // 1 when some "DOBF" block of the file has an "LDOB" chunk (the current layout).
 int32_t SPW_FindNewObjectLodHunk(const char* path);
 

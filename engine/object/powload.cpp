@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/biff/biff.h"
 #include "engine/memory/memblock.h"
@@ -135,6 +136,21 @@ int32_t LoadFromFile(SPW_BIFF_FILE* file, const char* fileName, const std::strin
 
 }  // namespace
 
+namespace {
+
+// The files that would not load: a damaged model asked for at every spawn is not opened and
+// traced again each time.
+std::vector<std::string> g_failed;
+
+bool FailedBefore(const char* fileName) {
+  return std::any_of(g_failed.begin(), g_failed.end(),
+                     [&](const std::string& f) { return PLAT_EqualNoCase(f, fileName); });
+}
+
+}  // namespace
+
+void SPW_ForgetFailedObjects() { g_failed.clear(); }
+
 int32_t SPW_LoadObjectFile(const char* fileName, SPW_DISPLAY* display, int32_t* outSlot,
                            float scale, int32_t flag) {
   if (outSlot) *outSlot = SPW_NO_OBJECT_TYPE;
@@ -145,6 +161,7 @@ int32_t SPW_LoadObjectFile(const char* fileName, SPW_DISPLAY* display, int32_t* 
     if (outSlot) *outSlot = slot;
     return 1;
   }
+  if (FailedBefore(fileName)) return 0;
   // One reader for the whole load: the header, the levels and the animations are all read
   // from it, the file opened and read once. Its heap holds the file's image, the chunks read
   // and a record per header, each record a few times its header's size: a small file needs
@@ -155,9 +172,12 @@ int32_t SPW_LoadObjectFile(const char* fileName, SPW_DISPLAY* display, int32_t* 
   if (!file) {
     SPW_BIFF_FreeHeap(heap);
     PLAT_Trace("Fail to open file: %s (powr: SPW_FindNewObjectLodHunk)\n", fileName);
+    g_failed.emplace_back(fileName);
     return 0;
   }
   const int32_t result = LoadFromFile(file, fileName, baseName, display, outSlot, scale, flag);
   SPW_BIFF_CloseFile(file, heap);
+  // A full type table is no fault of the file.
+  if (!result && SPW_FindFreeObjectSlot() != SPW_NO_OBJECT_TYPE) g_failed.emplace_back(fileName);
   return result;
 }

@@ -68,6 +68,7 @@ int32_t SPW_ResetObjectTypes() {
     }
   }
   std::memset(SPW_ObjectTypes, 0, SPW_MAX_OBJECT_TYPES * sizeof(SPW_DOBJTYPE));
+  SPW_ForgetFailedObjects();
   InitBuiltIn(SPW_CAMERA_TYPE, "Camera", SPW_CAMERA_TYPE_FLAGS);
   InitBuiltIn(SPW_DLIGHT_TYPE, "DLight", SPW_DLIGHT_TYPE_FLAGS);
   return 1;

@@ -276,6 +276,7 @@ void vnMISSCONT_Teardown() {
   vnMISSCONT_ForgetSceneryUnits();
   vnMISSCONT_ClearRZones();
   FreeWorld(s);
+  SPW_ForgetFailedObjects();
   vnPLATMAN_FreePlatoon(s.pPlatoon);
   s.pPlatoon = nullptr;
   if (s.pFrameTimer) SGE_KillTimer(s.pFrameTimer);

@@ -46,12 +46,13 @@ constexpr FeatureClass kFeatureClasses[VNMISSCONT_FEATURE_CLASSES] = {
     {"Target Green", 0xea}, {"Target Blue", 0xea}, {"Target Red", 0xea}, {"Rock", 0x6a},
 };
 
-// Closes the terrain file on every way out.
+// Closes the terrain file on every way out; a failed open hands its heap back to be freed here.
 struct BiffFile {
   SPW_BIFF_FILE* file = nullptr;
   void* heap = nullptr;
   ~BiffFile() {
     if (file) SPW_BIFF_CloseFile(file, heap);
+    else SPW_BIFF_FreeHeap(heap);
   }
 };
 

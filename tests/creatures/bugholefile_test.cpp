@@ -181,6 +181,39 @@ TEST_F(BugHoleFileTest, LinesThatDoNotFullyReadChangeNothing) {
   }
 }
 
+// The file is decimal: a leading zero is no octal and "0x" no hexadecimal.
+TEST_F(BugHoleFileTest, IdAndStartModeAreReadAsDecimal) {
+  const struct {
+    const char* line;
+    int32_t wave, level;  // after the line, from 7 and 0
+    bool traced;
+  } cases[] = {
+      {"id = 010", 10, 0, false},         {"id = 0x1f", 7, 0, true},
+      {"id = 99999999999", 7, 0, true},   {"id = 12 // twelve", 12, 0, false},
+      {"startmode = 0x1", 7, 0, true},    {"startmode = 02", 7, 2, false},
+  };
+  for (const auto& c : cases) {
+    hole->nWave = 7;
+    hole->nLevel = 0;
+    vntest::TraceCapture trace;
+    Read(std::string(c.line) + "\n");
+    EXPECT_EQ(hole->nWave, c.wave) << c.line;
+    EXPECT_EQ(hole->nLevel, c.level) << c.line;
+    EXPECT_EQ(trace.contains("Failed to read"), c.traced) << c.line;
+  }
+}
+
+// Two weights of two thousand million would overflow the slots' sum.
+TEST_F(BugHoleFileTest, WeightsPastTheDrawsRangeAreRefused) {
+  vntest::TraceCapture trace;
+  Read("bug_type = chariot 2000000000\nbug_type = rhino 2000000000\nbug_type = hopper 32767\n");
+  EXPECT_TRUE(trace.contains("is over 32767"));
+  EXPECT_EQ(hole->anWeights[3], 0);
+  EXPECT_EQ(hole->nWeightTotal, 32767);
+  PLAT_SRand(5);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(vnBugHole_ChooseType(hole), VN_UNIT_TYPE_BUG_HOPPER);
+}
+
 TEST_F(BugHoleFileTest, AnyLineBeginningWithIdIsAnIdLine) {
   Read("identity = 5\nidle = x\n");
   EXPECT_EQ(hole->nWave, 5);

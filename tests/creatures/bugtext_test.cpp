@@ -99,6 +99,17 @@ TEST_F(BugTextTest, LinesThatDoNotFullyReadChangeNothing) {
   }
 }
 
+// The distance is kept squared: one whose square passes a float's range is refused.
+TEST_F(BugTextTest, AGroupDistanceWithoutAFiniteSquareIsRefused) {
+  for (const char* line : {"group_dist = 1e20", "group_dist = inf", "group_dist = nan",
+                           "group_dist = -2e19"}) {
+    vntest::TraceCapture trace;
+    vnBug_ReadTextFile(&ai, (std::string(line) + "\n").c_str());
+    EXPECT_FLOAT_EQ(ai.groupDistSq, VNBUG_DEFAULT_GROUP_DIST_SQ) << line;
+    EXPECT_TRUE(trace.contains("Failed to read the value")) << line;
+  }
+}
+
 TEST_F(BugTextTest, AnOverlongLineIsCutAndAnUnknownLineTraced) {
   vntest::TraceCapture trace;
   const std::string longWord(2000, 'a');

@@ -1,11 +1,18 @@
 // The platoon model (levels, ranks, promotions, unit types) and platoon files.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cmath>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/platman.h"
@@ -123,6 +130,22 @@ TEST_F(Platoon, AMalformedPromotionLineFailsTheStartButTheOthersAreRead) {
   EXPECT_FLOAT_EQ(vnPLATMAN_GetPromotion(0)->afStats[0], 0.0f);
   std::remove(Path("units/vn_promote.txt").c_str());
   EXPECT_EQ(vnPLATMAN_Init(), 0);
+}
+
+// Values past a float's range would become stats the platoon file saves.
+TEST_F(Platoon, APromotionValuePastAFloatsRangeFailsTheStartAndIsNotKept) {
+  for (const char* bad : {"inf", "nan", "-INFINITY", "1234567890123456789012345678901234567890"}) {
+    std::string text = "1 2 3 4 5 6 7\n2 2 2 2 2 2 2\n3 3 3 3 3 3 3\n4 4 4 4 4 4 4\n5 5 5 5 5 5 5\n"
+                       "6 6 6 6 6 6 6\n7 7 7 7 7 7 7\n8 8 8 8 8 8 8\n";
+    text.replace(text.find("3 3 3 3"), 1, bad);
+    ASSERT_TRUE(vnWRITE_WholeFile("test", Path("units/vn_promote.txt"), text.data(), text.size()));
+    vntest::TraceCapture trace;
+    EXPECT_EQ(vnPLATMAN_Init(), 0) << bad;
+    EXPECT_TRUE(trace.contains("past a float's range")) << bad;
+    for (int32_t r = 0; r < VNPLATMAN_RANKS; ++r)
+      for (float v : vnPLATMAN_GetPromotion(r)->afStats) EXPECT_TRUE(std::isfinite(v)) << bad;
+    EXPECT_FLOAT_EQ(vnPLATMAN_GetPromotion(4)->afStats[0], 4.0f) << bad;
+  }
 }
 
 TEST_F(Platoon, TheTypeGoesWhereItsFlagsSay) {
@@ -295,8 +318,76 @@ TEST_F(Platoon, ANameWithAQuoteIsNotSavedAndTheOldFileStays) {
   }
 }
 
+// A value with a stray quote inside opens without it, so the won mission's progress saves.
+TEST_F(Platoon, AStrayQuoteInAValueIsDroppedSoThePlatoonSavesAgain) {
+  for (const char* key : {"LtName=", "PlatoonName=", "Name=", "CurrentLevel="}) {
+    std::string text = vnWRITE_PlatoonText(VNWRITE_PLATOON{});
+    const size_t at = text.find(std::string("\n") + key);
+    ASSERT_NE(at, std::string::npos) << key;
+    const size_t open = text.find('"', at);
+    text.insert(open + 2, "\"");
+    uint32_t sum = 0;
+    for (unsigned char c : text) sum += c;
+    text.append(reinterpret_cast<const char*>(&sum), 4);
+    ASSERT_TRUE(vnWRITE_WholeFile("test", Path("quote.plt"), text.data(), text.size()));
+    vntest::TraceCapture trace;
+    VNPLATOON* read = vnPLATMAN_OpenPlatoon(Path("quote.plt").c_str());
+    ASSERT_NE(read, nullptr) << key;
+    EXPECT_TRUE(trace.contains("quote")) << key;
+    EXPECT_NE(vnPLATMAN_SavePlatoon(read, Path("quote.plt").c_str()), 0u) << key;
+    vnPLATMAN_FreePlatoon(read);
+  }
+}
+
 TEST_F(Platoon, ASaveThatCannotCreateItsFileFails) {
   EXPECT_EQ(vnPLATMAN_SavePlatoon(platoon, Path("no/such/folder/x.plt").c_str()), 0u);
+}
+
+// A save refused by a full disk (the file-size limit, its signal ignored as a full disk sends
+// none) and saves killed at random each leave the last good platoon opening.
+TEST_F(Platoon, AFailedOrKilledSaveLeavesTheOldPlatoonOpening) {
+  Add(0, 1);
+  const std::string path = Path("kept.plt");
+  ASSERT_NE(vnPLATMAN_SavePlatoon(platoon, path.c_str()), 0u);
+  const std::vector<uint8_t> before = Bytes("kept.plt");
+  for (int32_t slot = 1; slot < VNPLATOON_SLOTS; ++slot) Add(slot, slot % 5);
+  const int limited = vntest::InChild([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{before.size() + 64, before.size() + 64};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    return vnPLATMAN_SavePlatoon(platoon, path.c_str()) == 0 ? 0 : 1;
+  });
+  EXPECT_EQ(limited, 0) << "the save passed over the limit";
+  EXPECT_EQ(Bytes("kept.plt"), before);
+
+  std::mt19937 rng(50);
+  for (int round = 0; round < 20; ++round) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(ready[0]);
+      for (int n = 0;; ++n) {
+        // A small platoon and a large one in turn: each save changes the file's length.
+        VNPLATOON_UNIT* spare = std::exchange(platoon->apUnits[5 + n % 2 * 40], nullptr);
+        if (!vnPLATMAN_SavePlatoon(platoon, path.c_str())) ::_exit(2);
+        platoon->apUnits[5 + n % 2 * 40] = spare;
+        if (n == 0 && ::write(ready[1], "x", 1) != 1) ::_exit(3);
+      }
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the saving child stopped";
+    ::close(ready[0]);
+    ::usleep(std::uniform_int_distribution<int>(0, 20000)(rng));
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << " status " << status;
+    VNPLATOON* read = vnPLATMAN_OpenPlatoon(path.c_str());
+    EXPECT_NE(read, nullptr) << "round " << round;
+    vnPLATMAN_FreePlatoon(read);
+  }
 }
 
 }  // namespace

@@ -416,6 +416,30 @@ TEST_F(CortexScenario, AtTheSwarmHolePlasmaBugsAndTankersBurstAndWorkersBringRoc
       << tally.tankerGibs << ", " << tally.rocks.size() << " rocks";
 }
 
+// A minute of the strike team fighting at the west swarm hole: the soldiers' and bugs' shadows,
+// the splats and the scorch marks lay hundreds of overlay pieces, and every one finds room.
+TEST_F(CortexScenario, AMinuteOfFightingFindsRoomForEveryOverlayPiece) {
+  PlayMission();
+  VNBUGHOLE* west = HoleOn(VNMKCONTENT_SWARM_HOLE_WEST);
+  ASSERT_NE(west, nullptr);
+  for (int32_t i = 0; i < 3; ++i) Tap(kZoomOutKey);
+  const SPW_VECTOR at = west->pUnit->vPos;
+  SPW_VECTOR clicked{};
+  vntest::TraceCapture trace;
+  ASSERT_TRUE(SendTeamTowards({at.x + 12.0f, at.y - 12.0f, at.z}, &clicked))
+      << "no ground on the way to the hole in view";
+  std::set<uint32_t> bugs;
+  frameMs = 100;
+  for (int32_t frame = 0; frame < 600 && !HasFatalFailure(); ++frame) {
+    Frame();
+    for (int32_t i = 0; i < west->nLive; ++i) bugs.insert(west->adwLive[i]);
+  }
+  EXPECT_GE(bugs.size(), 10u) << "no fight";
+  int32_t refused = 0;
+  for (const std::string& line : trace.lines())
+    refused += line.find("no room for") != std::string::npos || line.find("is spent") != std::string::npos;
+  EXPECT_EQ(refused, 0);
+}
 
 constexpr int32_t kBounceKey = 48;        // B
 constexpr int32_t kShieldKey = 16;        // Q: the command suit's power shield, its dome

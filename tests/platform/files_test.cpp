@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -167,6 +168,18 @@ TEST_F(FilesTest, AtomicWriteReplacesTheWholeFile) {
   vntest::TraceCapture trace;
   EXPECT_FALSE(PLAT_WriteFileAtomic(root("Nowhere/x/store.bin").c_str(), "x", 1));
   EXPECT_TRUE(trace.contains("PLAT_WriteFileAtomic"));
+}
+
+// A rename would put a plain file where a device or a pipe stood ("/dev/full" for one).
+TEST_F(FilesTest, AtomicWriteLeavesWhatIsNoPlainFile) {
+  const std::string pipe = root("Data/pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  vntest::TraceCapture trace;
+  EXPECT_FALSE(PLAT_WriteFileAtomic(pipe.c_str(), "x", 1));
+  EXPECT_TRUE(trace.contains("not a plain file"));
+  struct stat st {};
+  ASSERT_EQ(::stat(pipe.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(FilesTest, FileHandleClosesAndFlushesWhenItGoesOutOfScope) {

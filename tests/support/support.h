@@ -64,4 +64,8 @@ std::string readFile(const std::string& path);
 // How many times the settings store file was replaced while `change` ran.
 int countStoreWrites(const std::string& storePath, const std::function<void()>& change);
 
+// Runs body in a forked child and gives its exit code; -1 when the child did not exit by
+// itself (a signal ended it).
+int InChild(const std::function<int()>& body);
+
 }  // namespace vntest

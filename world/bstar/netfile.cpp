@@ -1,6 +1,8 @@
 // The network file: read line by line into pending nodes, written back node by node.
 #include <cerrno>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -18,6 +20,8 @@ const BSTAR_FEATURESOURCE* g_features = nullptr;
 
 // Longest line taken whole: the leading blanks and a record.
 constexpr size_t kLineMax = 4096;
+// The writer's first line.
+constexpr char kGeneratedLine[] = "// Generated network file";
 
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -79,6 +83,10 @@ struct Loader {
   bool ok = true;
   bool pending = false;
   int32_t nodes = 0;  // N lines read
+  // The lines the writer counts in its last line, and what that line and the first said.
+  int32_t nodeLines = 0, linkLines = 0, featureLines = 0;
+  bool generated = false, counted = false, stopped = false;
+  int32_t countedNodes = 0, countedLinks = 0, countedFeatures = 0;
   BSTAR_Node record{};
   std::vector<BSTAR_LINKDESC> links;
   std::vector<std::string> features;
@@ -193,13 +201,50 @@ struct Loader {
     record.szName[BSTAR_NAME_SIZE - 1] = '\0';
   }
 
+  void Comment(const char* p) {
+    if (std::sscanf(p, "// Nodes = %d, Links = %d, FConnections=%d", &countedNodes, &countedLinks,
+                    &countedFeatures) == 3)
+      counted = true;
+    else if (std::strncmp(p, kGeneratedLine, sizeof kGeneratedLine - 1) == 0)
+      generated = true;
+  }
+
+  // A file the writer made must end with the counts of what it wrote: a file cut short (a
+  // full disk, a copy stopped half way) loses its last nodes and links without another sign.
+  bool Whole() const {
+    if (stopped) return true;
+    if (counted && (countedNodes != nodeLines || countedLinks != linkLines ||
+                    countedFeatures != featureLines)) {
+      PLAT_Trace("BSTAR: %s holds %d nodes, %d links and %d features where its last line counts "
+                 "%d, %d and %d; the file is damaged\n", path, nodeLines, linkLines, featureLines,
+                 countedNodes, countedLinks, countedFeatures);
+      return false;
+    }
+    if (!counted && generated) {
+      PLAT_Trace("BSTAR: %s ends before the line that counts its nodes; the file is cut short\n",
+                 path);
+      return false;
+    }
+    return true;
+  }
+
   // False at the end of the network.
   bool Take(const char* text) {
     const char* p = text;
     for (int blanks = 0; blanks < BSTAR_MAX_LEADING_BLANKS && (*p == ' ' || *p == '\t'); ++blanks)
       ++p;
     const char kind = *p;
-    if (kind == '*') return false;
+    if (kind == '*') {
+      stopped = true;
+      return false;
+    }
+    if (kind == '/' && p[1] == '/') {
+      Comment(p);
+      return true;
+    }
+    nodeLines += kind == 'N';
+    linkLines += kind == 'L';
+    featureLines += kind == 'F';
     if (kind == 'N') {
       Node(Scanner{p});
       return true;
@@ -240,6 +285,16 @@ bool AppendBindings(BSTAR_Network* network, BSTAR_Node* node, const char* const*
   list->nCount = old + count;
   node->pFeatures = list;
   return true;
+}
+
+void Append(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Append(std::string& out, const char* format, ...) {
+  char line[kLineMax];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  out += line;
 }
 
 int32_t Fail(const char* path, const char* what) {
@@ -310,40 +365,39 @@ int32_t BSTAR_NetworkLoadFile(SPW_SCENE* scene, BSTAR_Network* network, const ch
     PLAT_Trace("BSTAR: %s holds no node; the network is empty\n", path);
     return 0;
   }
-  return loader.ok ? 1 : 0;
+  const bool whole = loader.Whole();
+  return loader.ok && whole ? 1 : 0;
 }
 
 int32_t BSTAR_NetworkSaveFile(SPW_SCENE* scene, BSTAR_Network* network, const char* path) {
   (void)scene;
   if (!network || !path) return 0;
-  PLAT_FileHandle f(PLAT_FOpen(path, "w"));
-  if (!f) return Fail(path, std::strerror(errno));
-  FILE* out = f.get();
+  std::string out;
   int32_t nodes = 0, links = 0, bindings = 0;
-  std::fprintf(out, BSTAR_FMT_HEADER, '/', '/');
+  Append(out, BSTAR_FMT_HEADER, '/', '/');
   for (BSTAR_Node* node : BSTAR_NetworkNodes(&network->lNodes)) {
     ++nodes;
     const auto id = static_cast<int32_t>(node->dwId);
-    std::fprintf(out, BSTAR_FMT_NODE, 'N', id, static_cast<int32_t>(node->dwFlags),
-                 node->vCentre.x, node->vCentre.y, node->vCentre.z, node->fRadius);
+    Append(out, BSTAR_FMT_NODE, 'N', id, static_cast<int32_t>(node->dwFlags), node->vCentre.x,
+           node->vCentre.y, node->vCentre.z, node->fRadius);
     for (BSTAR_LINKCELL* cell : BSTAR_LinkCells(&node->lLinks)) {
       const BSTAR_Link* link = cell->pLink;
       const BSTAR_Node* other = BSTAR_LinkOther(link, node);
       const float mine = BSTAR_LinkWeightFrom(link, node);
       const float theirs = BSTAR_LinkWeightFrom(link, other);
       ++links;
-      std::fprintf(out, BSTAR_FMT_LINK, 'L', id, static_cast<int32_t>(other->dwId),
-                   static_cast<int32_t>(BSTAR_FileLinkFlags(link->dwFlags, mine, theirs)), mine,
-                   static_cast<int32_t>(link->dwType));
+      Append(out, BSTAR_FMT_LINK, 'L', id, static_cast<int32_t>(other->dwId),
+             static_cast<int32_t>(BSTAR_FileLinkFlags(link->dwFlags, mine, theirs)), mine,
+             static_cast<int32_t>(link->dwType));
     }
     for (int32_t i = 0; node->pFeatures && i < node->pFeatures->nCount; ++i, ++bindings)
-      std::fprintf(out, BSTAR_FMT_FEATURE, 'F', node->pFeatures->aBinding[i].szName);
-    if (node->dwBValue)
-      std::fprintf(out, BSTAR_FMT_BVALUE, 'B', id, static_cast<int32_t>(node->dwBValue));
-    if (node->szName[0]) std::fprintf(out, BSTAR_FMT_NAME, 'A', id, node->szName);
+      Append(out, BSTAR_FMT_FEATURE, 'F', node->pFeatures->aBinding[i].szName);
+    if (node->dwBValue) Append(out, BSTAR_FMT_BVALUE, 'B', id, static_cast<int32_t>(node->dwBValue));
+    if (node->szName[0]) Append(out, BSTAR_FMT_NAME, 'A', id, node->szName);
   }
-  std::fprintf(out, BSTAR_FMT_FOOTER, '/', '/', nodes, links, bindings);
-  const bool written = std::ferror(out) == 0;
-  if (!PLAT_CloseFile(f) || !written) return Fail(path, std::strerror(errno ? errno : EIO));
+  Append(out, BSTAR_FMT_FOOTER, '/', '/', nodes, links, bindings);
+  // Written whole beside the old network and renamed over it: a failed or killed save leaves
+  // the designer's file as it was.
+  if (!PLAT_WriteFileAtomic(path, out.data(), out.size())) return Fail(path, "not written");
   return 1;
 }

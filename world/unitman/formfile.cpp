@@ -190,18 +190,22 @@ int32_t vnUNITMAN_LoadFormations(VNUNITMAN* manager, const char* path) {
   Reader r;
   r.path = path;
   InitSlots(&r);
+  const int32_t before = SGE_ListCount(&manager->formations);
   std::string text;
   while (ReadLine(f.get(), &text)) {
     ++r.lineNo;
     ParseLine(&r, text, manager);
   }
   if (r.open) StoreFormation(manager, r);
+  // Squads ordered into a formation would find none by its name and stand still.
+  const bool none = SGE_ListCount(&manager->formations) == before;
+  if (none) PLAT_Trace("vnUNITMAN_LoadFormations: %s holds no formation\n", path);
   AddPrograms(manager);
   for (VNRANK_PROGRAM* program : SGE_ListRecords<VNRANK_PROGRAM>(&manager->formations)) {
     Normalise(program);
     PLAT_Trace("Formation %s loaded\n", program->szName);
   }
-  return 1;
+  return none ? 0 : 1;
 }
 
 VNRANK_PROGRAM* vnUNITMAN_FindFormation(VNUNITMAN* manager, const char* name) {

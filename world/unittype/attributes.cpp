@@ -146,22 +146,24 @@ void PrepareRows(VNUNIT_ATTR* rows) {
   }
 }
 
-void ReadRows(FILE* f, VNUNIT_ATTR* rows, SGE_DLLNODE* freeNodes) {
+// The lines taken into rows.
+int32_t ReadRows(FILE* f, VNUNIT_ATTR* rows, SGE_DLLNODE* freeNodes) {
   std::string text;
   bool tooLong = false;
   int32_t previous = -1;
+  int32_t taken = 0;
   for (int32_t lineNo = 1; ReadLine(f, &text, &tooLong); ++lineNo) {
     if (tooLong) {
       PLAT_Trace("%s line %d: longer than %zu characters, skipped\n", kAttrFile, lineNo, kMaxLine);
       continue;
     }
     if (text.find("//") != std::string::npos) continue;
-    if (text.empty()) return;
+    if (text.empty()) return taken;
     const AttrLine line = ParseLine(text);
     if (line.nFields < VN_ATTR_LINE_MIN_FIELDS) {
       PLAT_Trace("%s line %d: %d of at least %d fields; reading ends here\n", kAttrFile, lineNo,
                  line.nFields, VN_ATTR_LINE_MIN_FIELDS);
-      return;
+      return taken;
     }
     if (const char* fault = CheckIndices(line)) {
       PLAT_Trace("%s line %d: %s, skipped\n", kAttrFile, lineNo, fault);
@@ -177,7 +179,9 @@ void ReadRows(FILE* f, VNUNIT_ATTR* rows, SGE_DLLNODE* freeNodes) {
     previous = type;
     AddLinks(rows, row, line, freeNodes, lineNo);
     CopyValues(row, line);
+    ++taken;
   }
+  return taken;
 }
 
 }  // namespace
@@ -189,7 +193,12 @@ int32_t vnUNITATTR_ReadFile(VNUNIT_ATTR* rows, SGE_DLLNODE* freeNodes) {
     PLAT_Trace("vnUNITATTR_ReadFile: %s cannot be opened\n", kAttrFile);
     return 0;
   }
-  ReadRows(f.get(), rows, freeNodes);
+  // An empty file, or one that ends at its first line, would leave every unit without
+  // health, speed or weapons.
+  if (ReadRows(f.get(), rows, freeNodes) == 0) {
+    PLAT_Trace("vnUNITATTR_ReadFile: %s holds no row of attributes\n", kAttrFile);
+    return 0;
+  }
   return 1;
 }
 

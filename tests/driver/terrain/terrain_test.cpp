@@ -3,6 +3,7 @@
 // mesh refined near the camera.
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "driver/terrain/terrain.h"
@@ -32,9 +33,16 @@ class TerrainDrawTest : public DrawTest {
   }
   void TearDown() override {
     DrawTest::TearDown();
-    SPW_FreeTerrain(&SPW_Terrain);
+    FreeTerrain();
     SPW_ReleaseEngineBlocks();
     SGE_ShutdownMemory();
+  }
+
+  // The terrain freed as the engine frees one made with a display: the driver lets its records
+  // go first.
+  void FreeTerrain() {
+    SPPD_UninitTerrain(&display, &SPW_Terrain);
+    SPW_FreeTerrain(&SPW_Terrain);
   }
 
   // px by py patches of 1-unit cells, heights in hundredths from a function of the vertex.
@@ -264,10 +272,63 @@ TEST_F(TerrainDrawTest, AnOverlayIsDrawnWhereItLiesOnItsTileAndOnTheTileHeights)
     Frame();
     EndFrame();
     EXPECT_TRUE(Near(Pixel(320, 240), kRed, 6));
-    SPW_FreeTerrain(&SPW_Terrain);  // lets the pieces go before the driver's pools do
+    FreeTerrain();  // lets the pieces go before the driver's pools do
     ASSERT_EQ(SPPD_BeginScene(&display), SPPD_OK);
     Clear(kBlack);
   }
+}
+
+// More overlays than the pieces' pool holds, all on one tile and cut again each frame: they
+// take the pool's pieces and no record of the driver's general pool, the pool's refusal is
+// traced once, and pieces given back are taken again by the overlays that had none.
+TEST_F(TerrainDrawTest, OverlaysHaveAPoolOfTheirOwnWhoseRefusalIsTracedOnce) {
+  constexpr uint32_t kTile = 5 + 5 * kPatches;
+  SPW_TERRAIN* t = Make(kPatches, kPatches);
+  const SPPD_VERTEX square[4] = {{0, 0xFFFFFFFFu, 21.1f, 21.1f, 0, 0, 0}, {0, 0xFFFFFFFFu, 21.3f, 21.1f, 0, 1, 0},
+                                 {0, 0xFFFFFFFFu, 21.3f, 21.3f, 0, 1, 1}, {0, 0xFFFFFFFFu, 21.1f, 21.3f, 0, 0, 1}};
+  std::vector<SPW_TERRAINOVERLAY> overlays(SPPD_TERRAIN_PIECES + 50);
+  SPW_TERRAINPATCH& tile = t->pPatches[kTile];
+  for (SPW_TERRAINOVERLAY& o : overlays) {
+    o.pPoints = square;
+    o.dwNumPoints = 4;
+    o.nTexture = kGround;
+    o.nLayer = 11;
+    o.nColourMode = SPW_TOVERLAY_OWN_COLOURS;
+    SGE_ListInit(&o.pieces);
+    SGE_ListAddTail(&tile.overlays, &o.link);
+  }
+  tile.dwFlags |= SPW_TPATCH_OVERLAYS;
+  auto withPieces = [&] {
+    size_t n = 0;
+    for (const SPW_TERRAINOVERLAY& o : overlays) n += !SGE_ListIsEmpty(&o.pieces);
+    return n;
+  };
+  vntest::TraceCapture trace;
+  for (int frame = 0; frame < 3; ++frame) {
+    for (SPW_TERRAINOVERLAY& o : overlays) o.fFlags = SPW_TOVERLAY_REBUILD;
+    if (frame == 2) {
+      // Fifty lifted as the engine lifts them: their pieces go to the terrain's spare ones.
+      for (size_t i = 0; i < 50; ++i) {
+        SGE_ListUnlink(&overlays[i].link);
+        SGE_ListAppendList(&t->freePieces, &overlays[i].pieces);
+      }
+    }
+    if (frame > 0) ASSERT_EQ(SPPD_BeginScene(&display), SPPD_OK);  // the fixture began the first
+    Clear(kBlack);
+    Look(22, 22, 10);
+    Frame();
+    EndFrame();
+    EXPECT_EQ(withPieces(), frame < 2 ? size_t{SPPD_TERRAIN_PIECES} : overlays.size() - 50) << frame;
+  }
+  int32_t refusals = 0;
+  for (const std::string& line : trace.lines()) {
+    EXPECT_EQ(line.find("no room"), std::string::npos) << line;
+    refusals += line.find("overlay pieces' pool") != std::string::npos;
+  }
+  EXPECT_EQ(refusals, 1);
+  FreeTerrain();
+  ASSERT_EQ(SPPD_BeginScene(&display), SPPD_OK);
+  Clear(kBlack);
 }
 
 // Every vertex in the mesh has the two it bisects between in the mesh too.

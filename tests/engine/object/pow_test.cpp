@@ -281,6 +281,7 @@ TEST_F(PowTest, DamagedFilesFailAndFreeTheirSlot) {
     if (c.file) c.file(file);
     const std::string path = WriteBiff("Figure", file);
     SPW_FreeAllObjectTypes();
+    SPW_ForgetFailedObjects();  // each case a new file under the same name
     const uint32_t objs = Used(SPW_ObjsMem), dobj = Used(SPW_DObjectMem);
     int32_t slot = 0;
     EXPECT_EQ(SPW_LoadObjectFile(path.c_str(), nullptr, &slot, 1.0f, 0), 0) << c.what;
@@ -300,12 +301,39 @@ TEST_F(PowTest, FilesCutAnywhereFailWithoutLeavingATypeOrMemory) {
     FILE* f = std::fopen("cut.pow", "wb");
     std::fwrite(whole.data(), 1, keep, f);
     std::fclose(f);
+    SPW_ForgetFailedObjects();
     int32_t slot = 0;
     EXPECT_EQ(SPW_LoadObjectFile("cut.pow", nullptr, &slot, 1.0f, 0), 0) << keep;
     EXPECT_EQ(slot, SPW_NO_OBJECT_TYPE) << keep;
     EXPECT_EQ(Used(SPW_ObjsMem), objs) << keep;
     EXPECT_EQ(Used(SPW_DObjectMem), dobj) << keep;
   }
+}
+
+// A damaged model asked for at every spawn is opened and traced once in a mission.
+TEST_F(PowTest, AFileThatFailedIsNotReopenedUntilTheFailuresAreForgotten) {
+  const std::vector<uint8_t> whole = vnWRITE_BIFFBytes(vnPOW_Build(vnMODELS_Figure()));
+  FILE* f = std::fopen("Damaged.pow", "wb");
+  std::fwrite(whole.data(), 1, whole.size() / 2, f);
+  std::fclose(f);
+  int32_t slot = 0;
+  {
+    vntest::TraceCapture trace;
+    EXPECT_EQ(SPW_LoadObject("Damaged.pow", nullptr, &slot, 1.0f), 0);
+    EXPECT_FALSE(trace.lines().empty());
+  }
+  const uint32_t opened = SPW_BIFF_NumOpened;
+  for (const char* name : {"Damaged.pow", "DAMAGED.POW"}) {
+    vntest::TraceCapture trace;
+    EXPECT_EQ(SPW_LoadObject(name, nullptr, &slot, 1.0f), 0) << name;
+    EXPECT_EQ(slot, SPW_NO_OBJECT_TYPE) << name;
+    EXPECT_TRUE(trace.lines().empty()) << name;
+  }
+  EXPECT_EQ(SPW_BIFF_NumOpened, opened);
+  // The next mission tries the file again, mended or not.
+  SPW_ForgetFailedObjects();
+  EXPECT_EQ(SPW_LoadObject("Damaged.pow", nullptr, &slot, 1.0f), 0);
+  EXPECT_EQ(SPW_BIFF_NumOpened, opened + 1);
 }
 
 TEST_F(PowTest, AMissingFileIsTraced) {

@@ -1,12 +1,16 @@
 // The terrain's sample count, the feature classes and the sky's fitting of the mission world
 // set-up.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <vector>
 
 #include "engine/feature/feature.h"
+#include "engine/biff/biff.h"
 #include "missions/control/worldsetup.h"
+#include "tests/support/support.h"
+#include "tests/world/support/testworld.h"
 
 namespace {
 
@@ -32,6 +36,21 @@ TEST(WorldSetupTest, TheSampleCountIsCheckedBeforeItIsUsed) {
         << c.shift << " " << c.x << " " << c.y;
     EXPECT_EQ(count, c.count) << c.shift << " " << c.x << " " << c.y;
   }
+}
+
+// A mission whose terrain is missing starts again and again: the reader's 3 MB heap, handed
+// back by the failed open, must not stay behind each time.
+TEST(WorldSetupTest, ATerrainThatCannotBeOpenedGivesItsHeapBack) {
+  vnworld::TestWorld w;
+  vntest::TempDir dir;
+  vntest::ScopedWorkingDir cwd(dir.path());
+  vntest::TraceCapture trace;
+  EXPECT_EQ(vnMISSCONT_LoadTerrain(w.scene(), nullptr, "NOSUCH"), 0);
+  const struct mallinfo2 before = ::mallinfo2();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(vnMISSCONT_LoadTerrain(w.scene(), nullptr, "NOSUCH"), 0);
+  const struct mallinfo2 after = ::mallinfo2();
+  EXPECT_TRUE(trace.contains("cannot be opened"));
+  EXPECT_LT(after.hblkhd + after.uordblks, before.hblkhd + before.uordblks + SPW_BIFF_LOD_HEAP);
 }
 
 TEST(WorldSetupTest, FeatureClassesMatchOverTwentyCharacters) {

@@ -1,5 +1,9 @@
 // The network file: byte-exact round trips through load and save, the merging rules of link
 // lines, and damaged files that must fail with a trace and keep what was read.
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -225,6 +229,50 @@ TEST_F(NetfileTest, DamagedLinesFailTheLoadWithATraceAndKeepWhatWasRead) {
   }
 }
 
+// The writer's file cut where a full disk or a stopped copy would cut it: the load fails with a
+// trace and keeps the nodes read; the whole file and a hand-written one without counts pass.
+TEST_F(NetfileTest, AWrittenFileCutShortFailsTheLoadWithATrace) {
+  const std::string whole = vnWRITE_BstarNetworkText(vnWRITE_BstarGrid(4, 4, 10.0f, 2.0f));
+  const size_t footer = whole.rfind("\n\n//");
+  ASSERT_NE(footer, std::string::npos);
+  const std::string half = whole.substr(0, whole.rfind("\nN ", whole.size() / 2) + 1);
+  int32_t nodes = 0, links = 0, features = 0;
+  ASSERT_EQ(std::sscanf(whole.c_str() + footer, "\n\n// Nodes = %d, Links = %d, FConnections=%d",
+                        &nodes, &links, &features), 3);
+  const std::string recounted = whole.substr(0, footer) + "\n\n// Nodes = " +
+                                std::to_string(nodes + 1) + ", Links = " + std::to_string(links) +
+                                ", FConnections=" + std::to_string(features) + "\n";
+  const struct {
+    const char* name;
+    std::string text;
+    const char* trace;  // none: the load passes
+    int32_t nodes;  // kept; -1: some, fewer than the whole file's
+  } cases[] = {
+      {"whole", whole, nullptr, nodes},
+      {"cut in half", half, "cut short", -1},
+      {"cut before its counts", whole.substr(0, footer + 1), "cut short", nodes},
+      {"counts that disagree", recounted, "the file is damaged", nodes},
+      {"hand-written without counts", "N 1 0 (0,0,0) 1\nN 2 0 (1,0,0) 1\n", nullptr, 2},
+  };
+  for (const auto& c : cases) {
+    BSTAR_Network* n = Empty();
+    dir.write("cut.txt", c.text);
+    vntest::TraceCapture trace;
+    EXPECT_EQ(BSTAR_NetworkLoadFile(nullptr, n, "cut.txt"), c.trace ? 0 : 1) << c.name;
+    if (c.trace) {
+      EXPECT_TRUE(trace.contains(c.trace)) << c.name;
+    }
+    if (c.nodes >= 0) {
+      EXPECT_EQ(Count(n), c.nodes) << c.name;
+    } else {
+      EXPECT_GT(Count(n), 0) << c.name;
+      EXPECT_LT(Count(n), nodes) << c.name;
+    }
+    BSTAR_NetworkDestroy(n);
+    built.pop_back();
+  }
+}
+
 TEST_F(NetfileTest, RecordsOfBinaryGarbageNeitherCrashNorPass) {
   std::string junk = "N 1 0 (0,0,0) 1\n";
   uint32_t x = 12345;
@@ -307,6 +355,22 @@ TEST_F(NetfileTest, ASaveThatCannotBeWrittenFails) {
   EXPECT_EQ(BSTAR_NetworkSaveFile(nullptr, n, dir.file("no/such/folder/x.txt").c_str()), 0);
   EXPECT_TRUE(trace.contains("cannot save"));
   EXPECT_EQ(BSTAR_NetworkSaveFile(nullptr, n, "/dev/full"), 0);
+}
+
+// A save refused by the file-size limit (a full disk) leaves the old network whole.
+TEST_F(NetfileTest, ASaveThatCannotBeWrittenWholeLeavesTheOldFile) {
+  const std::string old = "N 1 0 (0,0,0) 1\n";
+  const std::string path = dir.write("kept.txt", old);
+  BSTAR_Network* n = Build(vnWRITE_BstarGrid(8, 8, 10.0f, 2.0f));
+  ASSERT_NE(n, nullptr);
+  const int status = vntest::InChild([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{256, 256};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    return BSTAR_NetworkSaveFile(nullptr, n, path.c_str()) == 0 ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0) << "the save passed over the limit";
+  EXPECT_EQ(vntest::readFile(path), old);
 }
 
 // A scene of two features, one of which blocks nothing under the pointer.

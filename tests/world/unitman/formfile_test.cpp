@@ -141,6 +141,18 @@ TEST_F(FormationFile, AMissingFileLoadsNothingNotEvenTheRankPrograms) {
   EXPECT_TRUE(trace.contains("cannot be opened"));
 }
 
+// A file without a formation leaves squads nothing to form up in: it fails with a trace and
+// keeps the rank programs.
+TEST_F(FormationFile, AFileWithoutAFormationFailsWithATrace) {
+  for (const char* text : {"", "\n\n", "Count = 3\nOffset[0] = (1, 2, 3)\n"}) {
+    vnUNITMAN_FreeFormations(&man);
+    vntest::TraceCapture trace;
+    EXPECT_EQ(Load(text), 0) << text;
+    EXPECT_TRUE(trace.contains("formations.txt holds no formation")) << text;
+    EXPECT_EQ(All().size(), static_cast<size_t>(VNRANK_PROGRAMS)) << text;
+  }
+}
+
 TEST_F(FormationFile, LinesOutsideTheFormatAreIgnoredWithATrace) {
   struct Case {
     const char* line;

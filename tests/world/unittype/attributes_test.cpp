@@ -93,20 +93,21 @@ TEST_F(AttributesTest, CommentedBlankAndShortLinesSkipOrEndTheReading) {
     const char* name;
     std::string text;
     uint32_t five, six;  // the flags each row ends with
+    int32_t loaded = 1;  // 0: no row was read before the reading ended
   } cases[] = {
       {"comment after the numbers", full + " // note\n" + later, 0, 2},
       {"comment only", "// heading\n" + later, 0, 2},
       {"carriage returns", full + "\r\n" + later.substr(0, later.size() - 1) + "\r\n", 1, 2},
       {"no final line feed", full + "\n" + later.substr(0, later.size() - 1), 1, 2},
       {"blank line", full + "\n\n" + later, 1, 0},
-      {"28 fields", full.substr(0, full.rfind(' ')) + "\n" + later, 0, 0},
-      {"a carriage return alone", "\r\n" + later, 0, 0},
+      {"28 fields", full.substr(0, full.rfind(' ')) + "\n" + later, 0, 0, 0},
+      {"a carriage return alone", "\r\n" + later, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     vnUNITMAN_FreeAttributes(rows_.data(), &freeNodes_);
     WriteAttrs(c.text);
-    ASSERT_EQ(Load(), 1);
+    ASSERT_EQ(Load(), c.loaded);
     EXPECT_EQ(Row(5).dwFlags, c.five);
     EXPECT_EQ(Row(6).dwFlags, c.six);
   }
@@ -138,7 +139,7 @@ TEST_F(AttributesTest, MalformedLinesAreTracedAndSkipped) {
     vnUNITMAN_FreeAttributes(rows_.data(), &freeNodes_);
     WriteAttrs(c.text);
     vntest::TraceCapture trace;
-    ASSERT_EQ(Load(), 1);
+    ASSERT_EQ(Load(), c.stops ? 0 : 1);
     EXPECT_TRUE(trace.contains(c.trace));
     EXPECT_EQ(FreeCount() + SGE_ListCount(&Row(7).linked), kPoolSize);
     EXPECT_EQ(Row(6).dwFlags, c.stops ? 0u : 0x2u);
@@ -154,6 +155,25 @@ TEST_F(AttributesTest, AnEmptyPoolDropsTheLinksItCannotHold) {
   EXPECT_TRUE(trace.contains("no list node left"));
   EXPECT_TRUE(Linked(40).empty());
   EXPECT_EQ(vnUNITATTR_Float(Row(40), VN_ATTR_HEALTH), 10.0f);
+}
+
+// A file that gives no row would leave every unit with zero health, speed and weapons.
+TEST_F(AttributesTest, AFileWithoutARowIsRefusedWithATrace) {
+  const std::string later = Lines({Sample(6, 2.0f, 0x2)});
+  const std::pair<const char*, std::string> cases[] = {
+      {"empty", ""},
+      {"first line empty", "\n" + later},
+      {"comments only", "// heading\n// more\n"},
+  };
+  for (const auto& [name, text] : cases) {
+    SCOPED_TRACE(name);
+    vnUNITMAN_FreeAttributes(rows_.data(), &freeNodes_);
+    WriteAttrs(text);
+    vntest::TraceCapture trace;
+    EXPECT_EQ(Load(), 0);
+    EXPECT_TRUE(trace.contains("units/vn_db_attr.txt holds no row"));
+    EXPECT_EQ(vnUNITATTR_LoadedRow(6), nullptr);
+  }
 }
 
 TEST_F(AttributesTest, AMissingFileLeavesOnlyTheClassIds) {
