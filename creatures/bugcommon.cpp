@@ -105,7 +105,9 @@ void Destroy(VNBUG_AI* ai, SGE_TASK* task) {
   ai->statusBar = nullptr;
   if (ai->shadow) vnShadow_Remove(ai->shadow);
   ai->shadow = nullptr;
-  if (ai->group) vnUNITMAN_GroupRemoveUnit(vnUNITMAN_Get(), unit, ai->group->nKey);
+  // At the mission's end the manager is going and its groups have gone before its units.
+  if (VNUNITMAN* manager = vnUNITMAN_Get(); manager && ai->group)
+    vnUNITMAN_GroupRemoveUnit(manager, unit, ai->group->nKey);
   ai->group = nullptr;
   if (SGE_TASK* zones = vnMISSCONT_GetAmbushZoneTask())
     SGE_Send(zones, SGM_AMBUSH_LEAVE, unit->dwId, 0);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "creatures/bugai.h"
+#include "creatures/buggoal.h"
 #include "creatures/cortex.h"
 #include "creatures/textlines.h"
 #include "platform/trace.h"
@@ -45,8 +46,9 @@ void ApplyState(VNBUG_AI* ai, const char* line) {
     return;
   }
   ai->baseAiState = state;
-  ai->aiState = state;
   ai->targetId = 0;
+  // The goals of the old state's list go with it.
+  vnBug_SetAiState(ai, state, vnBug_GoalDataSize);
 }
 
 VNUNIT_GROUP* FindGroup(VNUNITMAN* manager, int32_t key) {

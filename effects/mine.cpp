@@ -64,13 +64,14 @@ void Create(VNMINE* self, VNUNIT* unit, const VNUNIT_CREATE* c) {
 }
 
 // Every mine makes its own two sets under the same ids: they go by pointer, so that the other
-// mines' sets and sprites stay.
+// mines' sets and sprites stay. The burst is made in the frame the mine goes: its set stays
+// until the burst has played.
 void End(VNMINE* self) {
   if (self->pFuse) SGE_KillTimer(self->pFuse);
   self->pFuse = nullptr;
   vnUNIT_DestroyObjects(self->pUnit);
   self->pObject = nullptr;
-  SPW_FreeSpriteSet(self->pBurstSet);
+  SPW_ReleaseSpriteSet(self->pBurstSet);
   SPW_FreeSpriteSet(self->pBlinkSet);
   self->pBurstSet = nullptr;
   self->pBlinkSet = nullptr;

@@ -125,6 +125,15 @@ void ShowHit(VNSNIPER* self, const SPW_VECTOR& hit, const SPW_VECTOR& muzzle, co
   vnShell_Eject(self->aCasings, &e);
 }
 
+// The holder's totals count the shot as the other guns' shots count.
+void CountShot(const VNSNIPER* self, bool hit) {
+  VNUNIT* holder = vnWEAPON_GetHolder(self->pUnit);
+  if (!holder || !holder->pController) return;
+  VNWEAPON_CREDIT credit{};
+  (hit ? credit.nHits : credit.nMisses) = 1;
+  SGE_Send(holder->pController, SGM_WEAPON_CREDIT_KILL, SGE_PtrParam(&credit), 0);
+}
+
 int32_t Fire(VNSNIPER* self, SGE_PARAM alternate) {
   if (self->fSinceShot < Interval(self) || !(RoundCharge(self) > 0.0f)) return VNWEAPON_NOT_READY;
   SPW_VECTOR muzzle{}, axis{}, hit{};
@@ -139,7 +148,9 @@ int32_t Fire(VNSNIPER* self, SGE_PARAM alternate) {
   vnSOUND_PlayEffect(sounds[PLAT_Rand() % 2], at);
   self->fSinceShot = 0.0f;
   Spend(self);
-  if (traced != 2 || !unit) return VNWEAPON_FIRED;
+  const bool hitUnit = traced == 2 && unit;
+  CountShot(self, hitUnit);
+  if (!hitUnit) return VNWEAPON_FIRED;
   Damage(self, unit, hit, axis, IsHead(node));
   ShowHit(self, hit, muzzle, axis);
   return VNWEAPON_FIRED;

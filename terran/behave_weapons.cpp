@@ -25,6 +25,11 @@ bool IsSecondary(int32_t type) {
          type == VN_UNIT_TYPE_WEAPON_ENGSHOCK;
 }
 
+// Rounds in hand or in stock, or a weapon that needs none (psychokinesis) says it is ready.
+bool HasAmmo(VNUNIT* weapon) {
+  return vnWEAPON_HasAmmo(weapon) || vnTERUNIT_SendUnit(weapon, SGM_WEAPON_HAS_AMMO) != 0;
+}
+
 // Makes the weapon current: the old one is put away, the new one taken out and put first.
 void TakeUp(VNTERUNIT* s, VNUNIT* weapon) {
   VNUNIT* old = vnTERUNIT_CurrentItem(s->unit);
@@ -107,7 +112,7 @@ VNUNIT* vnTERUNIT_SelectFallbackWeapon(VNTERUNIT* s) {
     if (t == VN_UNIT_TYPE_WEAPON_REVOLVER && !revolver) revolver = item;
     if (vnTERUNIT_IsGrenadeOrMissile(t) || vnTERUNIT_IsCaptureWeapon(t) || t == VN_UNIT_TYPE_WEAPON_SNIPER || IsSecondary(t))
       continue;
-    if (!vnWEAPON_HasAmmo(item)) continue;
+    if (!HasAmmo(item)) continue;
     TakeUp(s, item);
     return item;
   }
@@ -169,7 +174,7 @@ VNUNIT* vnTERUNIT_SelectWeaponFor(VNTERUNIT* s, int32_t purpose, int32_t targetI
     const int32_t t = item->nType;
     if (vnTERUNIT_IsGrenadeOrMissile(t) || t == VN_UNIT_TYPE_WEAPON_SNIPER || IsSecondary(t) ||
         ((purpose & VNTERUNIT_PURPOSE_NO_CAPTURE) && vnTERUNIT_IsCaptureWeapon(t)) ||
-        !vnWEAPON_HasAmmo(item))
+        !HasAmmo(item))
       continue;
     TakeUp(s, item);
     return item;

@@ -255,9 +255,22 @@ void Boost(VNTERUNIT* s, int32_t type) {
   vnTERUNIT_ClearLowArmour(s);
 }
 
-// A carried item of the type, which the soldier may take as its primary weapon.
+VNUNIT* HeldOfType(VNUNIT* unit, int32_t type) {
+  for (VNUNIT* held : SGE_ListRecords<VNUNIT>(&unit->aChildren[VNUNIT_CHILD_WEAPONS]))
+    if (held->nType == type) return held;
+  return nullptr;
+}
+
+// A carried item of the type, which the soldier may take as its primary weapon. One of a kind:
+// the platoon's weapon that his type brought along already is supplied, not held twice.
 VNUNIT* GiveItem(VNTERUNIT* s, int32_t type) {
   VNUNIT* unit = s->unit;
+  if (VNUNIT* held = HeldOfType(unit, type)) {
+    if (vnWEAPON_ClaimPrimary(s, type, static_cast<int32_t>(held->dwId)))
+      vnTERUNIT_SelectItem(s, static_cast<int32_t>(held->dwId), 0);
+    Supply(s, type);
+    return held;
+  }
   VNUNIT_CREATE create{};
   create.nType = type;
   create.dwPlayer = unit->dwPlayer;

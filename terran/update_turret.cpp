@@ -26,17 +26,14 @@ void Both(VNTERUNIT* s, int32_t state) {
   s->upperState = state;
 }
 
-// The seat: the turret's mount point, facing from it toward the gun.
+// The seat: the gun gives the way it faces and its mount point.
 void TakeSeat(VNTERUNIT* s, VNUNIT* turret) {
-  SPW_VECTOR seat = s->unit->vPos;
-  if (!vnTERUNIT_SendUnit(turret, SGM_TWINGUN_MOUNT_POINT, SGE_PtrParam(&seat))) return;
-  SPW_VECTOR facing{turret->vPos.x - seat.x, turret->vPos.y - seat.y, 0.0f};
-  const float length = std::hypot(facing.x, facing.y);
-  if (length > 0.0f) {
-    facing = {facing.x / length, facing.y / length, 0.0f};
+  SPW_VECTOR facing{};
+  if (vnTERUNIT_SendUnit(turret, SGM_TWINGUN_SEAT_DIRECTION, SGE_PtrParam(&facing)))
     vnTERUNIT_SendMover(s, SGM_MOVER_SET_FACING, SGE_PtrParam(&facing));
-  }
-  vnTERUNIT_SendMover(s, SGM_MOVER_SET_POSITION, SGE_PtrParam(&seat));
+  SPW_VECTOR seat = s->unit->vPos;
+  if (vnTERUNIT_SendUnit(turret, SGM_TWINGUN_MOUNT_POINT, SGE_PtrParam(&seat)))
+    vnTERUNIT_SendMover(s, SGM_MOVER_SET_POSITION, SGE_PtrParam(&seat));
 }
 
 }  // namespace

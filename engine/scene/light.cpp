@@ -12,6 +12,11 @@ namespace {
 
 float Channel(uint32_t colour, int byte) { return static_cast<float>((colour >> (8 * byte)) & 0xFFu); }
 
+// A packed colour is 0xAARRGGBB however the light gets it.
+SPW_COLOUR Unpack(uint32_t colour) {
+  return {Channel(colour, 2), Channel(colour, 1), Channel(colour, 0), Channel(colour, 3)};
+}
+
 }  // namespace
 
 SPW_LIGHT* SPW_CreateLight(SPW_SCENE* scene, const SPW_VECTOR* position, float radius,
@@ -38,7 +43,7 @@ SPW_LIGHT* SPW_CreateLight(SPW_SCENE* scene, const SPW_VECTOR* position, float r
   l->dwValue = value;
   l->dwKind = SPW_LIGHT_POINT;
   l->dwColour = colour;
-  l->colour = {Channel(colour, 2), Channel(colour, 1), Channel(colour, 0), Channel(colour, 3)};
+  l->colour = Unpack(colour);
   SGE_ListAddTail(&scene->lights, &l->link);
   return l;
 }
@@ -46,7 +51,7 @@ SPW_LIGHT* SPW_CreateLight(SPW_SCENE* scene, const SPW_VECTOR* position, float r
 void SPW_SetLightColour(SPW_LIGHT* l, uint32_t colour) {
   if (!l) return;
   l->dwColour = colour;
-  l->colour = {Channel(colour, 0), Channel(colour, 1), Channel(colour, 2), Channel(colour, 3)};
+  l->colour = Unpack(colour);
 }
 
 void SPW_SetLightPosition(SPW_LIGHT* l, const SPW_VECTOR* position) {

@@ -110,6 +110,8 @@ SPW_SPRITESET* SPW_FindSpriteSet(uint32_t id) {
 int32_t SPW_DestroySpriteSet(uint32_t id) {
   SPW_SPRITESET* set = SPW_FindSpriteSet(id);
   if (!set) return 0;
+  // Its sprites go first; the set must not go with the last of them as well.
+  set->bReleased = 0;
   SPW_ForEachScene([id](SPW_SCENE* scene) {
     DestroySpritesWhere(scene, [id](const SPW_SPRITESET* s) { return s->dwId == id; });
   });
@@ -118,10 +120,18 @@ int32_t SPW_DestroySpriteSet(uint32_t id) {
 
 int32_t SPW_FreeSpriteSet(SPW_SPRITESET* set) {
   if (!set) return 0;
+  set->bReleased = 0;
   SPW_ForEachScene([set](SPW_SCENE* scene) {
     DestroySpritesWhere(scene, [set](const SPW_SPRITESET* s) { return s == set; });
   });
   return SGE_ListRemove(&set->link);
+}
+
+int32_t SPW_ReleaseSpriteSet(SPW_SPRITESET* set) {
+  if (!set) return 0;
+  if (set->nSprites <= 0) return SGE_ListRemove(&set->link);
+  set->bReleased = 1;
+  return 1;
 }
 
 int32_t SPW_DestroySpritesOfSetId(uint32_t id) {
@@ -148,6 +158,7 @@ SPW_SPRITE* SPW_CreateSprite(SPW_SCENE* scene, SPW_SPRITESET* set, const SPW_SPR
     return nullptr;
   }
   s->pSet = set;
+  ++set->nSprites;
   s->pScene = scene;
   s->fFlags = flags;
   if (place) s->place = *place;
@@ -165,7 +176,10 @@ SPW_SPRITE* SPW_CreateSprite(SPW_SCENE* scene, SPW_SPRITESET* set, const SPW_SPR
 
 int32_t SPW_DestroySprite(SPW_SPRITE* sprite) {
   if (!sprite) return 0;
-  return SGE_ListRemove(&sprite->link);
+  SPW_SPRITESET* set = sprite->pSet;
+  const int32_t ok = SGE_ListRemove(&sprite->link);
+  if (set && --set->nSprites <= 0 && set->bReleased) SGE_ListRemove(&set->link);
+  return ok;
 }
 
 int32_t SPW_DestroyAllSprites(SPW_SCENE* scene) {

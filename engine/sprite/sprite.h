@@ -42,6 +42,8 @@ struct SPW_SPRITESET {
   SPW_UV step;   // between neighbouring frames, (0, 0)
   SPW_UV size;   // of a frame, (1, 1)
   float fFrames;
+  int32_t nSprites;   // sprites that show it, in any scene
+  int32_t bReleased;  // goes with its last sprite
 };
 
 // Seven words. The two spare floats are the caller's.
@@ -84,6 +86,9 @@ int32_t SPW_DestroySpriteSet(uint32_t id);
 // Destroys every sprite of this very set in every scene, then the set; 0 for none. Other sets
 // of the same id keep theirs.
 int32_t SPW_FreeSpriteSet(SPW_SPRITESET* set);
+// The set goes now when no sprite shows it, else once its last sprite goes: an owner that ends
+// while its burst still plays lets the burst finish. 0 for none.
+int32_t SPW_ReleaseSpriteSet(SPW_SPRITESET* set);
 // 0 as soon as one set cannot be destroyed.
 int32_t SPW_DestroyAllSpriteSets();
 // Destroys every sprite drawn from a set of the id in every scene; the sets stay. 1 when all

@@ -7,6 +7,7 @@
 #include "creatures/bughole.h"
 #include "tests/creatures/bugai_fixture.h"
 #include "world/bstar/bstar.h"
+#include "world/placement/placement.h"
 #include "world/unitman/unitman.h"
 
 namespace bugaitest {
@@ -553,6 +554,28 @@ TEST(BugLeap, NoLeapReachesATargetAtOrAboveTheLaunchLine) {
   }
   const float expected = std::sqrt(9.8f * 100.0f / (2.0f * std::cos(0.15f) * 10.0f * tan015));
   EXPECT_FLOAT_EQ(vnBug_LeapSpeed(10.0f, 0.0f, 9.8f), expected);
+}
+
+// Bugs placed with "group = 4" leave their group as they go: one killed in the mission, the
+// rest when the mission ends, after the manager has taken its groups down.
+TEST_F(BugAiTest, GroupedBugsLeaveTheirGroupWhenKilledAndEndWithTheMission) {
+  const VNPLACE_COMMANDBLOCK block{"guards", "group = 4\n"};
+  VNUNIT* bugs[3] = {};
+  for (int32_t i = 0; i < 3; ++i) {
+    bugs[i] = world.Create(VN_UNIT_TYPE_BUG_WARRIOR, world.Computer(), {50.0f + 2.0f * i, 50, 0},
+                           nullptr, nullptr, &block);
+    ASSERT_NE(bugs[i], nullptr);
+  }
+  const VNBUG_AI* first = &SGE_TaskData<TestBug>(bugs[0]->pController)->ai;
+  ASSERT_NE(first->group, nullptr);
+  const VNUNIT_GROUP* group = first->group;
+  ASSERT_EQ(group->nCount, 3);
+  world.Destroy(bugs[1]);
+  ASSERT_EQ(group->nCount, 2);
+  EXPECT_EQ(group->apMembers[0], bugs[0]);
+  EXPECT_EQ(group->apMembers[1], bugs[2]);
+  world.Stop();
+  EXPECT_EQ(vnUNITMAN_Get(), nullptr);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include "creatures/bugtext.h"
 
 #include <string>
+#include <vector>
 
 #include "bug_fixture.h"
+#include "creatures/buggoal.h"
 #include "creatures/cortex.h"
 #include "tools/writers/bugtext_writer.h"
 #include "world/unitman/orders.h"
@@ -16,16 +18,35 @@ class BugTextTest : public BugWorldTest {
   void SetUp() override {
     BugWorldTest::SetUp();
     ai.unit = world.Create(VN_UNIT_TYPE_BUG_WARRIOR, world.Computer(), {50, 50, 0});
+    // A table whose two state lists stand a goal each, the bug at the first one's, as a class
+    // makes its bug.
+    for (SGE_DLLNODE& l : table.aLists) SGE_ListInit(&l);
+    vnBug_AddRow(&table, 1, VNBUG_TRIGGER_STANDING, kFirstStanding, 0.0f, -10);
+    vnBug_AddRow(&table, 2, VNBUG_TRIGGER_STANDING, kSecondStanding, 0.0f, -10);
+    SGE_ListInit(&ai.goals);
+    for (int i = 0; i < 3; ++i) ai.triggerList[i] = &table.aLists[i];
     ai.aiState = ai.baseAiState = 1;
+    vnBug_AddStandingGoals(&ai, vnBug_GoalDataSize);
     ai.aggression = 1;
     ai.groupDistSq = VNBUG_DEFAULT_GROUP_DIST_SQ;
     ai.targetId = 77;
   }
+  void TearDown() override {
+    vnBug_ClearGoals(&ai);
+    for (SGE_DLLNODE& l : table.aLists) SGE_ListFreeAll(&l);
+  }
+  std::vector<int32_t> GoalTypes() const {
+    std::vector<int32_t> types;
+    for (const VNBUG_GOAL* g : SGE_ListRecords<VNBUG_GOAL>(&ai.goals)) types.push_back(g->goalType);
+    return types;
+  }
+  static constexpr int32_t kFirstStanding = 15, kSecondStanding = 24;
   void Read(const VNWRITE_BUGTEXT& file) {
     std::string text;
     ASSERT_TRUE(vnWRITE_BugTextText(file, &text));
     vnBug_ReadTextFile(&ai, text.c_str());
   }
+  VNBUG_GOALTABLE table{};
   VNBUG_AI ai{};
 };
 
@@ -60,6 +81,26 @@ TEST_F(BugTextTest, OnlyStatesOneAndTwoAreTaken) {
   vnBug_ReadTextFile(&ai, "state = 3\nstate = 0\nstate = -2\nstate=2\n");
   EXPECT_EQ(ai.baseAiState, 1);
   EXPECT_EQ(ai.targetId, 77u);
+  EXPECT_EQ(GoalTypes(), std::vector<int32_t>{kFirstStanding});
+}
+
+// A new state's goals are its own list's: the old list's standing goal goes.
+TEST_F(BugTextTest, AStateLineRebuildsTheGoalsFromThatStatesList) {
+  const struct {
+    const char* text;
+    int32_t state;
+    int32_t goal;
+  } cases[] = {{"state = 2\n", 2, kSecondStanding},
+               {"state = 2\nstate = 1\n", 1, kFirstStanding},
+               {"state = 1\n", 1, kFirstStanding}};
+  for (const auto& c : cases) {
+    vnBug_SetAiState(&ai, VNBUG_AISTATE_FIRST, vnBug_GoalDataSize);
+    ai.baseAiState = VNBUG_AISTATE_FIRST;
+    vnBug_ReadTextFile(&ai, c.text);
+    EXPECT_EQ(ai.baseAiState, c.state) << c.text;
+    EXPECT_EQ(ai.aiState, c.state) << c.text;
+    EXPECT_EQ(GoalTypes(), std::vector<int32_t>{c.goal}) << c.text;
+  }
 }
 
 TEST_F(BugTextTest, LinesInCapitalsWithCarriageReturnsReadAsWell) {

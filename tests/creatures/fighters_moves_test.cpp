@@ -266,3 +266,29 @@ TEST_F(FighterTest, AfterItsWoundABugsNextCallHandsItBackToItsAI) {
     w.Destroy(bug);
   }
 }
+
+// A rhino charging a soldier far ahead runs at four times its speed: the charge sets its top
+// speed each frame before the body steps, and the post-move step's walking speed in between
+// does not hold it back.
+TEST_F(FighterTest, ARhinosChargeRunsAtFourTimesItsSpeed) {
+  VNUNIT* rhino = Bug(VN_UNIT_TYPE_BUG_RHINO);
+  ASSERT_NE(rhino, nullptr);
+  VNUNIT* soldier = Soldier({110.0f, 147.0f, 0.0f});
+  ASSERT_NE(soldier, nullptr);
+  VNBUG_AI* ai = Ai(rhino);
+  ai->targetId = soldier->dwId;
+  VNBUG_GOALTRIGGER charge{};
+  charge.goalType = 9;
+  charge.priority = 50;
+  ASSERT_NE(vnBug_AddGoal(ai, &charge, vnBug_GoalDataSize), nullptr);
+  const float walk = vnUNIT_AttrFloat(rhino, VN_ATTR_SPEED) * 0.2777778f;
+  ASSERT_GT(walk, 0.0f);
+  float fastest = 0.0f;
+  for (int32_t i = 0; i < 60 && ai->targetId && rhino->vPos.y < 135.0f; ++i) {
+    w.RunFrames(1);
+    const SPW_VECTOR v = rhino->pMove->vVel;
+    fastest = std::max(fastest, std::hypot(v.x, v.y));
+  }
+  EXPECT_GT(fastest, 3.5f * walk) << "the charge ran at " << fastest << " against a walk of " << walk;
+  EXPECT_LE(fastest, 4.0f * walk + 1e-3f);
+}

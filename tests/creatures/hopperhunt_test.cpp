@@ -26,6 +26,7 @@ namespace {
 
 constexpr uint32_t kFrameMs = 50;
 constexpr int32_t kAny = 2;
+constexpr uint32_t kHuntSeed = 1;
 uint32_t g_clockMs = 0;
 uint32_t Clock() { return g_clockMs; }
 
@@ -42,6 +43,12 @@ class HopperHuntTest : public soldiertest::DemoMissionTest {
     PLAT_SetClockOverride(Clock);
     SGE_UpdateClock();
     SGE_UpdateTimers();
+    // The hunt plays out by the random draws: the same ones whatever ran before in this process.
+    PLAT_SRand(kHuntSeed);
+  }
+  void TearDown() override {
+    PLAT_SetClockOverride(nullptr);
+    DemoMissionTest::TearDown();
   }
 
   SPW_VECTOR Ground(float x, float y) {

@@ -146,8 +146,8 @@ TEST_F(MineTest, AMineGoingTakesItsOwnSpriteSetsAndLeavesTheOthers) {
 
 // The blink set shares the effect table's id 1638 and the burst set its id 1639: the table going
 // first takes its own sets and every sprite of those ids, the mine keeps its sets for its blinks
-// and its burst, and once the mine has gone off and gone no set of either id and no sprite is
-// left: its burst sprite went with its set.
+// and its burst. The burst is made in the frame the mine goes: it plays on from the mine's burst
+// set, and once it has played no set of either id and no sprite is left.
 TEST_F(MineTest, AMineKeepsItsSetsWhenTheEffectTableGoesFirstAndTakesThemWithItsBurst) {
   ASSERT_EQ(vnSPRITEDEFS_Register(), 1);
   SGE_TASK* table = SGE_CreateTask(VNTT_SPRITEDEFS, nullptr, nullptr, 0, 0);
@@ -167,6 +167,11 @@ TEST_F(MineTest, AMineKeepsItsSetsWhenTheEffectTableGoesFirstAndTakesThemWithIts
   Run(1.5f);
   EXPECT_FALSE(Alive(id));
   EXPECT_EQ(SPW_FindSpriteSet(VNMINE_BLINK_SET), nullptr);
+  int32_t bursts = 0;
+  for (SPW_SPRITE* s : SGE_ListRecords<SPW_SPRITE>(&vnMISSCONT_GetScene()->sprites))
+    bursts += s->pSet->dwId == VNMINE_BURST_SET;
+  EXPECT_EQ(bursts, 1) << "the burst outlives its mine";
+  for (int32_t frame = 0; frame < 16; ++frame) SPW_SpritePass();  // its sixteen frames
   EXPECT_EQ(SPW_FindSpriteSet(VNMINE_BURST_SET), nullptr);
   EXPECT_TRUE(SGE_ListIsEmpty(&vnMISSCONT_GetScene()->sprites));
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "effects/effectclass.h"
 #include "effects/sniper_internal.h"
@@ -105,7 +106,11 @@ class SniperTest : public ::testing::Test {
     clock = std::make_unique<vnworld::FrameClock>(kFrame);
     WriteContent();
     if (HasFatalFailure()) return;
-    w.SetHook([this](VNUNIT* u, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
+    w.SetHook([this](VNUNIT* u, int32_t msg, SGE_PARAM p1, SGE_PARAM) -> SGE_RESULT {
+      if (msg == SGM_WEAPON_CREDIT_KILL && u == soldier && p1) {
+        credits.push_back(*SGE_ParamPtr<const VNWEAPON_CREDIT>(p1));
+        return -1;
+      }
       if (msg == SGM_UNIT_GET_OBJECT) {
         const auto it = models.find(u);
         return SGE_PtrResult(it == models.end() ? nullptr : it->second);
@@ -197,6 +202,7 @@ class SniperTest : public ::testing::Test {
   SPW_VECTOR muzzle{}, axis{};
   int32_t targetSlot = -1;
   std::map<VNUNIT*, SPW_DOBJECT*> models;
+  std::vector<VNWEAPON_CREDIT> credits;  // what the holder was credited with, in order
 };
 
 }  // namespace snipertest

@@ -202,6 +202,36 @@ TEST_F(SniperTest, AShotUsesOneOfTheRoundAndWaitsItsIntervalAndEmptyItAnswersNot
   EXPECT_EQ(Send(SGM_WEAPON_HAS_AMMO), 0);
 }
 
+// Every shot that goes counts to its holder: a unit hit as a hit, one into the open as a miss; a
+// blocked shot is no shot.
+TEST_F(SniperTest, EachShotFiredCountsAHitOrAMissToItsHolder) {
+  Send(SGM_SNIPER_SCOPE, 1, 0);
+  const struct {
+    const char* what;
+    float pitchDegrees;  // about the rifle's x axis; positive turns the barrel down
+    bool bug;
+    int32_t hits, misses;
+  } cases[] = {{"at a bug", 0.0f, true, 1, 0},
+               {"into the sky", -45.0f, false, 0, 1},
+               {"at the ground", 45.0f, false, 0, 0}};
+  for (const auto& c : cases) {
+    VNUNIT* bug = c.bug ? BugOnLine(20.0f, kBodyMiddle) : nullptr;
+    const float half = 0.5f * c.pitchDegrees * kDegrees;
+    if (!c.bug) Rifle()->pObject->t.qRot = {std::sin(half), 0.0f, 0.0f, std::cos(half)};
+    Frames(6);  // ready again
+    credits.clear();
+    Fire();
+    int32_t hits = 0, misses = 0;
+    for (const VNWEAPON_CREDIT& credit : credits) {
+      hits += credit.nHits;
+      misses += credit.nMisses;
+    }
+    EXPECT_EQ(hits, c.hits) << c.what;
+    EXPECT_EQ(misses, c.misses) << c.what;
+    if (bug) StepAside(bug);
+  }
+}
+
 // The rifle never fires on the plain fire messages.
 TEST_F(SniperTest, TheFireMessagesOfOtherWeaponsFireNothing) {
   VNUNIT* bug = BugOnLine(20.0f, kBodyMiddle);

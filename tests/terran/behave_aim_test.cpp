@@ -7,8 +7,10 @@
 
 #include "terran/behave.h"
 #include "terran/orders.h"
+#include "terran/update.h"
 #include "tests/terran/protocol_fixture.h"
 #include "world/fobj/twingun.h"
+#include "world/mover/mover.h"
 #include "world/unittype/attributes.h"
 #include "world/unittype/unittype.h"
 
@@ -81,6 +83,10 @@ class SoldierAim : public soldiertest::SoldierTest {
         case SGM_TWINGUN_SEAT_DIRECTION:
           *SGE_ParamPtr<SPW_VECTOR>(p1) = {std::cos(gunYaw), std::sin(gunYaw), 0.0f};
           return 1;
+        case SGM_TWINGUN_MOUNT_POINT:
+          if (!mount) return -1;
+          *SGE_ParamPtr<SPW_VECTOR>(p1) = *mount;
+          return 1;
         case SGM_TWINGUN_CAN_SEE: return 1;
         case SGM_TWINGUN_TURN: turns.push_back(*SGE_ParamPtr<float>(p1)); return 0;
         case SGM_TWINGUN_LOCK_ON: lockedOn = static_cast<int32_t>(p1); (void)p2; return 1;
@@ -94,6 +100,7 @@ class SoldierAim : public soldiertest::SoldierTest {
   VNUNIT* gun = nullptr;
   VNORDER order{};
   float gunYaw = 0.0f;  // east
+  const SPW_VECTOR* mount = nullptr;  // the gun's mount point, none unless a test gives it
   std::vector<float> turns;
   int32_t lockedOn = 0;
 };
@@ -114,6 +121,27 @@ TEST_F(SoldierAim, AGunnerTurnsTheGunARadianASecondAndLocksItOnWithinADegree) {
   // Beyond the soldier's range of 50 the bug is no target.
   world.Place(bug, {10, 80, 0});
   EXPECT_EQ(vnTERUNIT_AimTurret(s, &order), nullptr);
+}
+
+// The seat faces the way the gun says, whatever the line from the mount point to the gun.
+TEST_F(SoldierAim, TheGunnerTakesTheSeatFacingTheGunsSeatDirection) {
+  const SPW_VECTOR seat{10.0f, 11.0f, 0.0f};  // south of the gun: the gun lies north of it
+  mount = &seat;
+  const struct {
+    float yaw;
+    SPW_VECTOR facing;
+  } cases[] = {{0.0f, {1, 0, 0}}, {3.14159265f, {-1, 0, 0}}, {-1.5707964f, {0, -1, 0}}};
+  for (const auto& c : cases) {
+    gunYaw = c.yaw;
+    s->stateFlags &= ~VNTERUNIT_SF_TURRET;
+    vnTERUNIT_SetOrderPoint(&order, {10.0f, 11.0f, 0.0f});
+    vnTERUNIT_RunTurret(s->unit->pController, s, &order);
+    ASSERT_TRUE(s->stateFlags & VNTERUNIT_SF_TURRET) << c.yaw;
+    const SPW_VECTOR facing = world.MoverFacing(s->unit);
+    EXPECT_NEAR(facing.x, c.facing.x, 1e-5f) << c.yaw;
+    EXPECT_NEAR(facing.y, c.facing.y, 1e-5f) << c.yaw;
+    EXPECT_NEAR(s->unit->pMove->vPos.y, seat.y, 1e-5f) << c.yaw << ": in the seat";
+  }
 }
 
 TEST_F(SoldierAim, ALobStraightUpHasNoFlightTimeAndIsNotThrown) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 
+#include "effects/psychokinesis.h"
 #include "effects/weapon.h"
 #include "platform/files.h"
 #include "terran/behave.h"
@@ -175,7 +176,9 @@ class SoldierArms : public soldiertest::SoldierTest {
       rows.push_back(Row(type, VNUNIT_F_OBSERVABLE));
       classes.push_back(vnUNITMAN_GetTypeInfo(type)->nClassId);
     }
+    rows.push_back(Row(VN_UNIT_TYPE_WEAPON_PSYCHIC_PSYCHOKINESIS, VNUNIT_F_WEAPON));
     Start(rows, classes);
+    world.RegisterObserved(VNPSYCHOKINESIS_CLASSROW);
     s = Spawn(VN_UNIT_TYPE_TERRAN_ZR_0, {10, 10, 0});
     ASSERT_NE(s, nullptr);
     for (const auto& [weapon, ammo] : kArms) {
@@ -197,6 +200,30 @@ class SoldierArms : public soldiertest::SoldierTest {
   VNTERUNIT* s = nullptr;
   std::map<int32_t, VNUNIT*> targets;
 };
+
+// Psychokinesis needs no rounds: with no gun left it is what an attack or the fallback takes up,
+// before the revolver.
+TEST_F(SoldierArms, AWeaponThatNeedsNoRoundsIsTakenUpAsAGun) {
+  VNUNIT* rifle = nullptr;
+  for (VNUNIT* item : SGE_ListRecords<VNUNIT>(&s->unit->aChildren[VNTERUNIT_WEAPON_LIST]))
+    if (item->nType == VN_UNIT_TYPE_WEAPON_LIGHTRIFLE_0) rifle = item;
+  ASSERT_NE(rifle, nullptr);
+  world.Destroy(rifle);
+  ASSERT_NE(world.Create(VN_UNIT_TYPE_WEAPON_PSYCHIC_PSYCHOKINESIS, world.Human(), {},
+                         &s->unit->aChildren[VNTERUNIT_WEAPON_LIST], s->unit),
+            nullptr);
+  const struct {
+    const char* what;
+    VNUNIT* (*select)(VNTERUNIT*);
+  } cases[] = {{"an attack", [](VNTERUNIT* r) { return vnTERUNIT_SelectWeaponFor(r, 0, 0); }},
+               {"the fallback", vnTERUNIT_SelectFallbackWeapon}};
+  for (const auto& c : cases) {
+    const VNUNIT* taken = c.select(s);
+    ASSERT_NE(taken, nullptr) << c.what;
+    EXPECT_EQ(taken->nType, VN_UNIT_TYPE_WEAPON_PSYCHIC_PSYCHOKINESIS) << c.what;
+    EXPECT_EQ(vnTERUNIT_CurrentItem(s->unit), taken) << c.what;
+  }
+}
 
 // An attack takes up its weapon: a plain one the first gun with rounds past the side arms, the
 // launchers and the sniper rifle; an artillery attack a launcher that may hit the target; an

@@ -591,6 +591,22 @@ TEST_F(InfantryTest, AWeaponGivenComesWithItsRoundsAndOneLoaded) {
   EXPECT_EQ(vnTERUNIT_CountRounds(s, kRifle), kRifleRounds - 1);
 }
 
+// The platoon's weapon for a soldier whose type brought the same gun along: he holds one, not
+// a pair, and it is his primary with its rounds.
+TEST_F(InfantryTest, AWeaponOfAKindHeldAlreadyIsSuppliedNotGivenTwice) {
+  auto* first = SGE_Ask<VNUNIT>(unit->pController, SGM_INFANTRY_GIVE_ITEM, kRifle, 0);
+  ASSERT_NE(first, nullptr);
+  const int32_t rounds = vnTERUNIT_CountRounds(s, kRifle);
+  auto* again = SGE_Ask<VNUNIT>(unit->pController, SGM_INFANTRY_GIVE_ITEM, kRifle, 0);
+  EXPECT_EQ(again, first);
+  int32_t rifles = 0;
+  for (const VNUNIT* held : SGE_ListRecords<VNUNIT>(&unit->aChildren[VNUNIT_CHILD_WEAPONS]))
+    rifles += held->nType == kRifle;
+  EXPECT_EQ(rifles, 1);
+  EXPECT_EQ(vnTERUNIT_CurrentItem(unit), first);
+  EXPECT_GE(vnTERUNIT_CountRounds(s, kRifle), rounds) << "its rounds kept";
+}
+
 }  // namespace
 
 TEST_F(InfantryTest, ATwin80WhoseStepIsOffTheNetworkIsMannedUnreadyAndNotLeft) {

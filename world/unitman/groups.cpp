@@ -9,6 +9,7 @@
 namespace {
 
 VNUNIT_GROUP* FindGroup(VNUNITMAN* manager, int32_t key) {
+  if (!manager) return nullptr;
   for (VNUNIT_GROUP* group : SGE_ListRecords<VNUNIT_GROUP>(&manager->groups)) {
     if (group->nKey == key) return group;
   }

@@ -109,7 +109,8 @@ void AttachMover(VNUNIT* u, const VNUNIT_CREATE* create) {
   if (!u->pMover) return;
   u->pMove = SGE_Ask<VNMOVER_RECORD>(u->pMover, SGM_MOVER_GET_RECORD,
                                            SGE_PtrParam(&mc), 0);
-  if (!u->pMove || !u->pMove->pRegion)
+  // A flight mover keeps no region: only a ground unit can stand outside the network.
+  if (!u->pMove || (!flight && !u->pMove->pRegion))
     PLAT_Trace("*** WARNING : Unit type [%s] at (%f,%f,%f) OUTSIDE BSTAR network\n",
                vnUNITMAN_GetTypeInfo(u->nType)->pszName, static_cast<double>(u->vPos.x),
                static_cast<double>(u->vPos.y), static_cast<double>(u->vPos.z));

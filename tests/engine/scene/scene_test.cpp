@@ -117,12 +117,15 @@ TEST_F(SceneTest, LightFieldsFollowTheirSetters) {
   EXPECT_EQ(l->colour.g, 0x33);
   EXPECT_EQ(l->colour.b, 0x44);
   EXPECT_EQ(l->colour.a, 0x11);
-  SPW_SetLightColour(l, 0x11223344u);
-  EXPECT_EQ(l->dwColour, 0x11223344u);
-  EXPECT_EQ(l->colour.r, 0x44);
-  EXPECT_EQ(l->colour.g, 0x33);
-  EXPECT_EQ(l->colour.b, 0x22);
-  EXPECT_EQ(l->colour.a, 0x11);
+  // A colour set later reads as one given at creation: the same bytes, red in the third.
+  for (const uint32_t colour : {0x11223344u, 0xff0000ffu, 0x80ff0000u}) {
+    SPW_SetLightColour(l, colour);
+    EXPECT_EQ(l->dwColour, colour);
+    EXPECT_EQ(l->colour.r, static_cast<float>((colour >> 16) & 0xFF)) << std::hex << colour;
+    EXPECT_EQ(l->colour.g, static_cast<float>((colour >> 8) & 0xFF)) << std::hex << colour;
+    EXPECT_EQ(l->colour.b, static_cast<float>(colour & 0xFF)) << std::hex << colour;
+    EXPECT_EQ(l->colour.a, static_cast<float>(colour >> 24)) << std::hex << colour;
+  }
   SPW_SetLightRadius(l, 0.0f);
   EXPECT_EQ(l->fInvRadius, 0.0f);
   const SPW_VECTOR q = {7, 8, 9};

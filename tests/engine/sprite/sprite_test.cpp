@@ -202,6 +202,48 @@ TEST_F(SpriteTest, DestroyingASetTakesItsSpritesInEveryScene) {
   EXPECT_EQ(after.dwUsedChunks, before.dwUsedChunks - 3);
 }
 
+// A released set lives on while a sprite shows it, in any scene, and goes with the last one:
+// at the end of its frames, destroyed, or with its scene.
+TEST_F(SpriteTest, AReleasedSetGoesWithItsLastSprite) {
+  SPW_SCENE* a = Scene(1);
+  SPW_SCENE* b = Scene(2);
+  const struct {
+    const char* what;
+    void (*end)(SPW_SCENE* a, SPW_SCENE* b, SPW_SPRITE* last);
+  } cases[] = {
+      {"played to its end", [](SPW_SCENE*, SPW_SCENE*, SPW_SPRITE*) { SPW_SpritePass(); }},
+      {"destroyed", [](SPW_SCENE*, SPW_SCENE*, SPW_SPRITE* last) { SPW_DestroySprite(last); }},
+      {"with its scene", [](SPW_SCENE*, SPW_SCENE* b, SPW_SPRITE*) { SPW_DestroyAllSprites(b); }},
+  };
+  for (const auto& c : cases) {
+    SPW_SPRITESET* set = SPW_CreateSpriteSet(1, 21, nullptr, nullptr, nullptr, nullptr, 2.0f);
+    SPW_SPRITE* first = Animated(a, set, 0.0f, 1.0f, SPW_SPRITE_DESTROY_AT_END);
+    Animated(b, set, 1.5f, 1.0f, SPW_SPRITE_DESTROY_AT_END);
+    EXPECT_EQ(SPW_ReleaseSpriteSet(set), 1) << c.what;
+    EXPECT_EQ(SPW_FindSpriteSet(21), set) << c.what << ": two sprites show it";
+    SPW_DestroySprite(first);
+    EXPECT_EQ(SPW_FindSpriteSet(21), set) << c.what << ": one sprite shows it";
+    SPW_SPRITE* last = SGE_ListFirstRecord<SPW_SPRITE>(&b->sprites);
+    ASSERT_NE(last, nullptr) << c.what;
+    c.end(a, b, last);
+    EXPECT_TRUE(SGE_ListIsEmpty(&b->sprites)) << c.what;
+    EXPECT_EQ(SPW_FindSpriteSet(21), nullptr) << c.what;
+  }
+  // Without a sprite it goes at once; freeing a released set takes it once only.
+  SPW_SPRITESET* idle = SPW_CreateSpriteSet(1, 22, nullptr, nullptr, nullptr, nullptr, 2.0f);
+  EXPECT_EQ(SPW_ReleaseSpriteSet(idle), 1);
+  EXPECT_EQ(SPW_FindSpriteSet(22), nullptr);
+  SPW_SPRITESET* freed = SPW_CreateSpriteSet(1, 23, nullptr, nullptr, nullptr, nullptr, 2.0f);
+  Animated(a, freed, 0.0f, 1.0f, 0);
+  SPW_ReleaseSpriteSet(freed);
+  SGE_MEMSTATS before{}, after{};
+  SGE_GetMemBlockStats(&before, SPW_SpritesMem);
+  EXPECT_EQ(SPW_FreeSpriteSet(freed), 1);
+  SGE_GetMemBlockStats(&after, SPW_SpritesMem);
+  EXPECT_EQ(after.dwUsedChunks, before.dwUsedChunks - 2) << "the sprite and the set, once each";
+  EXPECT_EQ(SPW_ReleaseSpriteSet(nullptr), 0);
+}
+
 TEST_F(SpriteTest, ASceneHookDestroysItsSprites) {
   SPW_SCENE* scene = Scene();
   SPW_SPRITESET* set = SPW_CreateSpriteSet(1, 1, nullptr, nullptr, nullptr, nullptr, 1.0f);

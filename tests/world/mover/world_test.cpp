@@ -110,6 +110,33 @@ TEST(MoverSetUpTest, TheRowsMoverValuesReachTheirFieldsOfTheMovementRecord) {
   EXPECT_EQ(r->dwFlags & marks, marks);
 }
 
+// Only a ground unit can stand outside the path network; a flight mover keeps no region.
+TEST(MoverSetUpTest, OnlyAGroundUnitOffTheNetworkIsTracedOutsideIt) {
+  vnworld::Options options;
+  options.standInMovers = false;
+  options.planner = true;
+  vnworld::TestWorld world(options);
+  world.WriteAttrs({vnworld::Row(kType, kFlags), vnworld::Row(kWalker, kFlags | VNUNIT_F_FLIGHT)});
+  world.RegisterRecorder(VNTT_TERRAN_INFANTRY);
+  world.WriteNetwork(vnWRITE_BstarGrid(2, 2, 10.0f, 0.0f));
+  ASSERT_EQ(vnMOVER_Register(), 1);
+  ASSERT_TRUE(world.Start());
+  const struct {
+    const char* what;
+    int32_t type;
+    SPW_VECTOR at;
+    bool traced;
+  } cases[] = {{"ground on the network", kType, {5, 5, 0}, false},
+               {"ground off it", kType, {35, 35, 0}, true},
+               {"flight over it", kWalker, {5, 5, 0}, false},
+               {"flight beyond it", kWalker, {35, 35, 0}, false}};
+  for (const auto& c : cases) {
+    vntest::TraceCapture trace;
+    ASSERT_NE(world.Create(c.type, world.Human(), c.at), nullptr) << c.what;
+    EXPECT_EQ(trace.contains("OUTSIDE BSTAR network"), c.traced) << c.what;
+  }
+}
+
 TEST_F(MoverWorldTest, OverlappingUnitsArePushedApartUnlessTheControllerSparesTheOther) {
   VNUNIT* a = Unit({15.0f, 15.0f, kGround});
   VNUNIT* b = Unit({15.5f, 15.0f, kGround});

@@ -76,6 +76,7 @@ SGE_RESULT Observed(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1
 
 struct STANDIN_MOVER {
   VNMOVER_RECORD record;
+  SPW_VECTOR facing;  // the last facing it was given (31), zero before
 };
 
 SGE_RESULT StandInMover(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
@@ -98,6 +99,10 @@ SGE_RESULT StandInMover(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARA
     }
     case SGM_MOVER_SET_POSITION:
       if (p1) self->record.vPos = *SGE_ParamPtr<const SPW_VECTOR>(p1);
+      return 1;
+    case SGM_MOVER_SET_FACING:
+      if (!p1) return 0;
+      self->facing = *SGE_ParamPtr<const SPW_VECTOR>(p1);
       return 1;
     case SGM_MOVER_GOTO:
       return g_moversWalk && p1 ? 1 : 0;
@@ -189,6 +194,11 @@ void TestWorld::RegisterRecorder(int32_t typeId, int32_t instanceBytes) {
 }
 
 void TestWorld::SetHook(Hook hook) { g_hook = std::move(hook); }
+
+SPW_VECTOR TestWorld::MoverFacing(const VNUNIT* unit) const {
+  if (!options_.standInMovers || !unit || !unit->pMover) return {};
+  return SGE_TaskData<STANDIN_MOVER>(unit->pMover)->facing;
+}
 
 void TestWorld::SetMoversWalk(bool walk) { g_moversWalk = walk; }
 

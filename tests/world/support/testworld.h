@@ -88,6 +88,8 @@ class TestWorld {
   // answers first. Its instance may be given the size of a real class's.
   void RegisterRecorder(int32_t typeId, int32_t instanceBytes = 0);
   void SetHook(Hook hook);
+  // The facing a stand-in mover was last given (SGM_MOVER_SET_FACING); zero before.
+  SPW_VECTOR MoverFacing(const VNUNIT* unit) const;
   // Stand-in movers accept every go-to order (answer 1) instead of none; back to none with
   // the next world.
   void SetMoversWalk(bool walk);

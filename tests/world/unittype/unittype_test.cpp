@@ -55,6 +55,11 @@ TEST(UnitTypeTable, ClassesFollowTheGroupsOfTypes) {
       {VN_UNIT_TYPE_TECH_TARGETING_SYSTEM_1, 0},
       {VN_UNIT_TYPE_TECH_COMBAT_BOOSTER_2, 0},
       {VN_UNIT_TYPE_TERRAN_ZR_HALVICK, VNTT_TERRAN_INFANTRY},
+      // The classes that serve them by name: the spark flies as a missile, Tovar is a psychic
+      // and Ferrand a civilian.
+      {VN_UNIT_TYPE_PROJECTILE_BUGSPARK, VNTT_PROJECTILE_MISSILE},
+      {VN_UNIT_TYPE_TERRAN_ZR_COL_TOVAR, VNTT_TERRAN_PSYCHIC},
+      {VN_UNIT_TYPE_TERRAN_ZR_MAJOR_FERRAND, VNTT_TERRAN_CIVILIAN},
   };
   for (const Case& c : cases) EXPECT_EQ(vnUNITMAN_GetTypeInfo(c.type)->nClassId, c.classId) << c.type;
 }
