@@ -119,6 +119,9 @@ void Gibs(VNBUGEXPLODE* self) {
 }
 
 void Burst(VNBUGEXPLODE* self, SGE_TASK* task, VNUNIT* unit, const VNUNIT_CREATE* create) {
+  // The kernel hands a unit class its instance unfilled: a ring pool pointer left there by the
+  // memory's last owner would keep the pool from being made and be updated in its place.
+  *self = VNBUGEXPLODE{};
   self->pUnit = unit;
   if (!unit) return;
   self->vPos = create ? create->vPos : unit->vPos;

@@ -84,10 +84,13 @@ void IdleEnded(VNTERUNIT* r, int32_t slot, int32_t nameIndex) {
 
 void HitEnded(VNTERUNIT* r, int32_t nameIndex) {
   if (r->lowerState == VN_TERUNIT_LOWER_DEATH || r->lowerState == VN_TERUNIT_LOWER_DEAD) {
-    if (Unsuited(r))
-      Both(r, VNTERUNIT_SLOT_DEATH1);  // applied at the next refresh
-    else
-      BothStates(r, VN_TERUNIT_LOWER_DEAD);
+    if (Unsuited(r)) {
+      // A dying soldier gets no refresh: killed during the hit, he falls now or never.
+      Both(r, VNTERUNIT_SLOT_DEATH1);
+      Apply(r);
+      return;
+    }
+    BothStates(r, VN_TERUNIT_LOWER_DEAD);
     Restart(r, nameIndex);
     return;
   }

@@ -5,6 +5,7 @@
 // show in the pictures the program presents; the burst then fades and goes.
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "creatures/bugai.h"
 #include "effects/bugexplode.h"
@@ -74,13 +75,18 @@ class BomberScenario : public PictureScenario {
     return out;
   }
   // Units of the type among the players' top-level units.
-  static VNUNIT* FirstOfType(int32_t type) {
+  static std::vector<VNUNIT*> OfType(int32_t type) {
+    std::vector<VNUNIT*> out;
     VNUNITMAN* m = vnUNITMAN_Get();
-    if (!m) return nullptr;
+    if (!m) return out;
     for (VNPLAYER* p : SGE_ListRecords<VNPLAYER>(&m->players))
       for (VNUNIT* u : SGE_ListRecords<VNUNIT>(&p->units))
-        if (u->nType == type) return u;
-    return nullptr;
+        if (u->nType == type) out.push_back(u);
+    return out;
+  }
+  static VNUNIT* FirstOfType(int32_t type) {
+    const std::vector<VNUNIT*> all = OfType(type);
+    return all.empty() ? nullptr : all.front();
   }
   // Pixels of the sparks' light in the box about two points, 12 pixels out.
   static int32_t SparkPixels(const Picture& picture, Pixel a, Pixel b) {
@@ -236,6 +242,29 @@ TEST_F(BomberScenario, ABomberBurstsAmongTheSoldiersWithItsSphereAndRingAndACons
   };
   EXPECT_TRUE(FramesUntil(gone, 300)) << "the explosion stays";
   EXPECT_TRUE(faded) << "the model never faded";
+}
+
+// Two minutes of the mission's fighting, its pictures not drawn: bomber after bomber bursts among
+// the soldiers, each burst making its own ring, and the program holds throughout, each burst's
+// memory taken over from whatever the last one left there.
+TEST_F(BomberScenario, TwoMinutesOfFightingHoldBurstAfterBurstEachWithItsOwnRing) {
+  PlayMission();
+  if (HasFatalFailure()) return;
+  drawn = false;
+  frameMs = 100;
+  std::set<uint32_t> bursts;
+  int32_t ringless = 0;
+  for (int32_t i = 0; i < 1200 && !HasFatalFailure(); ++i) {
+    Frame();
+    for (VNUNIT* blast : OfType(VN_UNIT_TYPE_WEAPON_BUGEXPLODE)) {
+      if (!bursts.insert(blast->dwId).second) continue;
+      const auto* self = SGE_TaskData<VNBUGEXPLODE>(blast->pController);
+      uint32_t ring = VNSHOCKWAVE_F_RING;
+      if (!self || vnShockwave_PoolQuery(self->pRing, 1, &ring) != 1) ++ringless;
+    }
+  }
+  EXPECT_GE(bursts.size(), 2u) << "fewer than two bombers burst";
+  EXPECT_EQ(ringless, 0) << "bursts without a ring pool of their own";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The Cortex mission played from the program's start: a Cortex bug comes out of its hole and
 // leads the swarms of two holes at a platoon of every soldier class.
+#include <map>
 #include <set>
 
 #include "creatures/cortex.h"
@@ -8,6 +9,7 @@
 #include "creatures/tanker.h"
 #include "effects/sniper.h"
 #include "effects/weapon.h"
+#include "engine/dobject/dobject.h"
 #include "terran/behave.h"
 #include "terran/handler.h"
 #include "terran/mist.h"
@@ -22,6 +24,7 @@ namespace {
 using namespace vnscenario;
 
 constexpr int32_t kSnipeKey = 49;  // N: the panel's snipe button
+constexpr int32_t kHeadNode = 3;   // of the demo soldiers' models
 
 class CortexScenario : public Scenario {
  protected:
@@ -534,6 +537,61 @@ TEST_F(CortexScenario, QuittingTheMissionLeavesNoTaskBehind) {
   SGE_Send(vnMISSCONT_GetTask(), SGM_VN_MISSCONT_RESULT, VNMISSCONT_EXIT_QUIT, 0);
   ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetTask() == nullptr; }, 300)) << "the mission did not end";
   EXPECT_EQ(SGE_GetTaskCount(), before);
+}
+
+// Left alone, the soldiers fall to the bugs one by one, mostly while a bite's hit plays. Every
+// unsuited soldier the bugs kill falls: his bones go over to his death and on to its twitch, and
+// he lies on the ground, his head far below where it was while he stood.
+TEST_F(CortexScenario, EverySoldierTheBugsKillFallsWithHisDeath) {
+  ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0; }, 200));
+  ASSERT_TRUE(FramesUntil([] { return !vnMAIN_IsPaused(); }, 200));
+  const auto unsuited = [] {
+    std::vector<VNUNIT*> out;
+    const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
+    for (int32_t slot = VNPLATOON_FIRST_FIELDED; platoon && slot < VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED; ++slot) {
+      const VNPLATOON_UNIT* s = platoon->apUnits[slot];
+      VNUNIT* unit = s ? vnUNITMAN_GetUnit(static_cast<uint32_t>(s->nRosterId)) : nullptr;
+      if (unit && unit->pController && vnTERUNIT_GetSuitTier(unit->nType) == VNTERUNIT_TIER_OTHER)
+        out.push_back(unit);
+    }
+    return out;
+  };
+  const auto head = [](const VNUNIT* unit) {
+    SPW_MATRIX m{};
+    const VNTERUNIT* r = Record(unit);
+    if (!r || !r->model || !SPW_GetNodeWorldTransform(r->model, kHeadNode, &m, nullptr)) return -1.0f;
+    return m.m[3][2] - unit->vPos.z;
+  };
+  std::map<uint32_t, float> standing;
+  for (const VNUNIT* unit : unsuited()) standing[unit->dwId] = head(unit);
+  ASSERT_FALSE(standing.empty());
+  const auto twitching = [](const VNTERUNIT* r) {
+    const int32_t playing = r->lowerBones && r->lowerBones->dwCount ? r->lowerBones->ppNodes[0]->nPrimary : -1;
+    return playing == vnTERUNIT_Anim(r, VNTERUNIT_SLOT_DEATH1TWITCH);
+  };
+  drawn = false;
+  frameMs = 100;
+  std::set<uint32_t> dead, fallen;
+  std::map<uint32_t, float> lying;  // the head's height a frame into the twitch
+  for (int32_t i = 0; i < 1800 && !HasFatalFailure() && vnMISSCONT_IsRunning(); ++i) {
+    Frame();
+    for (const VNUNIT* unit : unsuited()) {
+      const VNTERUNIT* r = Record(unit);
+      if (!r || (r->lowerState != VN_TERUNIT_LOWER_DEATH && r->lowerState != VN_TERUNIT_LOWER_DEAD)) continue;
+      dead.insert(unit->dwId);
+      if (!twitching(r)) continue;
+      if (fallen.count(unit->dwId)) lying.emplace(unit->dwId, head(unit));
+      fallen.insert(unit->dwId);
+    }
+    if (dead.size() >= 2 && lying.size() == dead.size()) break;
+  }
+  ASSERT_GE(dead.size(), 1u) << "no soldier died";
+  for (uint32_t id : dead)
+    EXPECT_TRUE(fallen.count(id) || !vnUNITMAN_GetUnit(id)) << "soldier " << id << " died without playing his death";
+  for (const auto& [id, height] : lying) {
+    EXPECT_GT(standing[id], 0.0f) << id;
+    EXPECT_LT(height, 0.35f * standing[id]) << "soldier " << id << " died standing";
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "creatures/bugai.h"
 #include "creatures/bughole.h"
 #include "creatures/patrolzone.h"
+#include "engine/display/display.h"
 #include "engine/input/koinput.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/kernel.h"
@@ -120,7 +121,10 @@ class Scenario : public ::testing::Test {
   }
 
   // One frame of the program's loop, the clock frameMs (20 ms unless a test waits longer) on.
+  // With drawn false the frame runs its world and skips the picture, as a skipped display does.
   void Frame() {
+    if (SPW_DISPLAY* display = vnMAIN_GetDisplay())
+      display->fFlags = drawn ? display->fFlags & ~SPW_DISPLAY_SKIP : display->fFlags | SPW_DISPLAY_SKIP;
     g_clockMs += frameMs;
     for (int i = 0; i < 100 && SGE_GetFrameStartMs() != g_clockMs; ++i)
       ASSERT_EQ(vnMAIN_Pump(nullptr), 0) << "the program ended";
@@ -335,6 +339,8 @@ class Scenario : public ::testing::Test {
   KOINPUT_DEVICE* mouse = nullptr;
   int32_t buttons = 0;
   uint32_t frameMs = kFrameMs;
+  // Long runs that read no picture set this false to spare the drawing.
+  bool drawn = true;
 };
 
 // The mission's bug hole made on the network node of that name.

@@ -36,7 +36,11 @@ class PictureScenario : public Scenario {
   std::optional<Picture> ReadFrame() {
     const std::string path = dir.file("frame" + std::to_string(dumps++) + ".png");
     std::ofstream(control, std::ios::app) << "dump " << path << "\n";
-    if (!FramesUntil([&] { return fs::exists(path); }, 5)) return std::nullopt;
+    const bool wasDrawn = drawn;
+    drawn = true;
+    const bool dumped = FramesUntil([&] { return fs::exists(path); }, 5);
+    drawn = wasDrawn;
+    if (!dumped) return std::nullopt;
     int w = 0, h = 0, n = 0;
     stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
     if (!data) return std::nullopt;

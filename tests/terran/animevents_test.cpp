@@ -195,6 +195,32 @@ TEST_F(AnimEndTest, AHitAnimationPlayedToItsEndReturnsTheSoldierToIdle) {
   EXPECT_TRUE(Unlocked());
 }
 
+// Killed while a hit plays, the soldier is past his per-frame refresh (a dying soldier gets
+// none), so the end of the hit itself puts the death on the model's bones: the figure falls.
+TEST_F(AnimEndTest, ASoldierKilledWhileAHitPlaysFallsWhenTheHitEnds) {
+  Reset();
+  record->lowerLocked = record->upperLocked = 0;
+  record->settleTimer = 1.0f;
+  unit->pMove->vPrevPos = unit->pMove->vPos;
+  record->lowerState = record->upperState = VN_TERUNIT_LOWER_TAKINGDAMAGE;
+  record->hitSide = 1;
+  vnTERUNIT_ApplyAnimation(unit->pController, record->model, record);
+  ASSERT_TRUE(Both(VNTERUNIT_SLOT_BODYHITF));
+  SPW_SetAnimationTime(record->model, AnimOf(VNTERUNIT_SLOT_BODYHITF), 0.0f);
+  SPW_SetAnimationFlags(record->model, AnimOf(VNTERUNIT_SLOT_BODYHITF), SPW_ANIM_ONCE_FLAGS);
+  // The killing blow while the hit plays: both halves die and nothing is applied.
+  record->lowerState = record->upperState = VN_TERUNIT_LOWER_DEATH;
+  record->lowerLocked = record->upperLocked = 0;
+  for (int32_t frame = 0; frame < 5 && Both(VNTERUNIT_SLOT_BODYHITF); ++frame) {
+    SPW_AnimateObjects(record->model);
+    SPW_EventPass();
+  }
+  ASSERT_TRUE(Both(VNTERUNIT_SLOT_DEATH1)) << "the hit never ended";
+  for (const SPW_NODESELECTION* half : {record->lowerBones, record->upperBones})
+    for (uint32_t i = 0; i < half->dwCount; ++i)
+      EXPECT_EQ(half->ppNodes[i]->nPrimary, AnimOf(VNTERUNIT_SLOT_DEATH1)) << "node " << i;
+}
+
 TEST_F(AnimEndTest, TheEndOfAReplacedModelsAnimationIsIgnored) {
   Reset();
   record->lowerState = record->upperState = VN_TERUNIT_LOWER_TAKINGDAMAGE;

@@ -11,6 +11,8 @@
 namespace {
 
 constexpr uint32_t kLocator = 2;
+constexpr float kFallen = -1.5707964f;  // a quarter turn back about x
+constexpr float kLyingPelvis = 12.0f;   // the height of a pelvis lying on the ground
 constexpr int32_t kTorsoNode = 2;
 
 struct NODEDEF {
@@ -118,6 +120,9 @@ vnMODEL Body(const std::string& name, const std::vector<std::string>& anims, uin
     for (const vnMODEL_NODE& other : lod.nodes) node.childCount += other.parentId == node.id;
   m.lods.push_back(lod);
   const float* pelvis = m.lods[0].nodes[1].transform;
+  // A dying figure falls on its back and its twitch lies there: the pelvis turned a quarter
+  // back about x, down at the ground.
+  const float lying[3] = {pelvis[0], pelvis[1], kLyingPelvis};
   float angle = 0.02f;
   for (const std::string& animName : anims) {
     vnMODEL_ANIM anim;
@@ -125,8 +130,10 @@ vnMODEL Body(const std::string& name, const std::vector<std::string>& anims, uin
     anim.length = ticks;
     vnMODEL_CHANNEL ch;
     ch.nodeId = 1;
-    ch.keys.push_back(Key(pelvis, 0.0f, 0));
-    ch.keys.push_back(Key(pelvis, angle, ticks));
+    const bool death = animName.find("death") != std::string::npos;
+    const bool twitch = animName.find("twitch") != std::string::npos;
+    ch.keys.push_back(twitch ? Key(lying, kFallen, 0) : Key(pelvis, 0.0f, 0));
+    ch.keys.push_back(death ? Key(lying, kFallen + angle, ticks) : Key(pelvis, angle, ticks));
     anim.channels.push_back(ch);
     m.anims.push_back(anim);
     angle += 0.001f;  // every animation a pose of its own
