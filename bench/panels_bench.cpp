@@ -28,6 +28,7 @@
 #include "missions/control/controller.h"
 #include "missions/control/gamescreen.h"
 #include "missions/control/misscont.h"
+#include "missions/control/services.h"
 #include "missions/control/state.h"
 #include "shell/locale.h"
 #include "shell/state.h"
@@ -156,11 +157,12 @@ struct World {
   }
 
   // What the program's frame does while paused: the frame timers (only the panel's run), the
-  // messages, and the displays.
+  // messages, and the panel's node drawn as its display callback draws it.
   void PanelFrame() {
     SGE_UpdateFrameTimers();
     SGE_DispatchMessages();
-    SPW_RenderDisplays();
+    const auto* data = SGE_TaskData<VNINGAME_PANEL>(panel);
+    vnINGAME_Draw(data, data->pNode);
     EndFrame();
   }
 

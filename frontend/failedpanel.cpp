@@ -1,5 +1,6 @@
 // The mission-failed panel: why the mission was lost and who led it, and the way on: restart
 // the mission, retry from where it stands while retries are left, or accept the defeat.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "frontend/commonicons.h"
 #include "frontend/ingame_internal.h"
 #include "frontend/platman.h"
+#include "missions/control/accessors.h"
 #include "missions/control/controller.h"
 #include "missions/control/gamescreen.h"
 #include "missions/control/misscont.h"
@@ -20,6 +22,7 @@
 namespace {
 
 constexpr uint32_t kPortraitColour = 0xFFFFFFFFu;
+constexpr uint32_t kInactiveColour = 0xFF5A6270u;
 
 // The retries line: the locale's text with its "%d" standing for the count. The text comes
 // from a file, so it is never used as a format.
@@ -67,23 +70,14 @@ void Portrait(VNINGAME_PANEL* panel) {
   vnCommonIcons_Free(icons);
 }
 
-// The buttons carry their names, the texts of their tool tips.
-void NameButtons(VNINGAME_PANEL* panel) {
-  for (int32_t id : {VNGAMESCREEN_FAILED_RESTART, VNGAMESCREEN_FAILED_RETRY, VNGAMESCREEN_FAILED_ACCEPT}) {
-    const GUI_CONTROL* c = vnINGAME_Button(panel, id);
-    if (!c || !c->pTask) continue;
-    const GUI_LABEL label{vnMAIN_GetTextFont(), vnLOCALE_GetString(VNINGAME_TOOLTIP_TABLE, id), {0, 0},
-                          VNINGAME_TEXT_COLOUR, 0};
-    SGE_Send(c->pTask, SGM_GUI_SET_TEXT, SGE_PtrParam(&label), 0);
-  }
-}
+void LayOut(VNINGAME_PANEL* panel);
 
 void Open(VNINGAME_PANEL* panel, SGE_PARAM kind) {
   panel->nKind = static_cast<int32_t>(kind);
-  NameButtons(panel);
   GUI_SetActive(vnINGAME_Button(panel, VNGAMESCREEN_FAILED_RETRY),
                 vnMISSCONT_GetRetriesLeft() > 0 ? 1 : 0);
   Texts(panel);
+  LayOut(panel);
   Portrait(panel);
 }
 
@@ -104,35 +98,73 @@ int32_t Button(VNINGAME_PANEL* panel, int32_t id) {
   }
 }
 
-// The body wrapped to the box's width at the text's scale, line after line while they fit; a
-// line break starts a new line.
+// The body wrapped to the box's width at the text's scale, once: a line break starts a new
+// line, an empty one leaves a line free; the lines that fit the box's height are kept.
+void LayOut(VNINGAME_PANEL* panel) {
+  panel->nLines = 0;
+  const SPW_FONT* font = vnMAIN_GetTextFont();
+  const SPW_B2DSET* set = nullptr;
+  if (GUI_SCREEN* screen = vnMISSCONT_GetGameScreen(); screen && VNGAMESCREEN_SET_FAILED < screen->nCount)
+    set = screen->ppSets[VNGAMESCREEN_SET_FAILED];
+  const SPW_B2DFRAME* box = vnINGAME_Frame(set, VNGAMESCREEN_FRAME_BODY);
+  if (!box || !font || font->nHeight <= 0) return;
+  const int32_t width = static_cast<int32_t>(static_cast<float>(box->nWidth) / VNINGAME_TEXT_SCALE);
+  const int32_t fit = std::min(VNINGAME_BODY_LINES, static_cast<int32_t>(static_cast<float>(box->nHeight) /
+                                                       (static_cast<float>(font->nHeight) * VNINGAME_TEXT_SCALE)));
+  size_t used = 0;
+  const auto add = [&](const std::string& row) {
+    if (panel->nLines >= fit || used + row.size() + 1 > sizeof panel->szLines) return;
+    std::memcpy(panel->szLines + used, row.c_str(), row.size() + 1);
+    panel->anLineStart[panel->nLines] = static_cast<int32_t>(used);
+    panel->afLineWidth[panel->nLines] =
+        static_cast<float>(SPW_FontStringWidth(font, row.c_str())) * VNINGAME_TEXT_SCALE;
+    ++panel->nLines;
+    used += row.size() + 1;
+  };
+  char text[VNINGAME_BODY_SIZE];
+  for (const char* para = panel->szBody; para;) {
+    const char* end = std::strchr(para, '\n');
+    const size_t n = end ? static_cast<size_t>(end - para) : std::strlen(para);
+    std::memcpy(text, para, n);
+    text[n] = 0;
+    if (n == 0) add("");
+    for (const char* p = text; p && *p;) {
+      const char* next = SPW_LayoutLine(nullptr, font, p, width, 0, 0, 0, 0);
+      std::string row = next ? std::string(p, next) : std::string(p);
+      while (!row.empty() && row.back() == ' ') row.pop_back();
+      add(row);
+      p = next;
+    }
+    para = end ? end + 1 : nullptr;
+  }
+}
+
 void DrawBody(const VNINGAME_PANEL* panel, SPW_DISPLAYNODE* node, const SPW_B2DFRAME* box) {
   const SPW_FONT* font = vnMAIN_GetTextFont();
   if (!box || !font || !node->pDisplay) return;
   const SPW_RECT clip{0.0f, 0.0f, node->pDisplay->fWidth, node->pDisplay->fHeight};
   const float line = static_cast<float>(font->nHeight) * VNINGAME_TEXT_SCALE;
-  const int32_t width = static_cast<int32_t>(static_cast<float>(box->nWidth) / VNINGAME_TEXT_SCALE);
   const float left = panel->fX + static_cast<float>(box->nOffsetX);
-  float y = panel->fY + static_cast<float>(box->nOffsetY);
-  const float bottom = y + static_cast<float>(box->nHeight);
-  char text[VNINGAME_BODY_SIZE];
-  for (const char* para = panel->szBody; para; ) {
-    const char* end = std::strchr(para, '\n');
-    const size_t n = end ? static_cast<size_t>(end - para) : std::strlen(para);
-    std::memcpy(text, para, n);
-    text[n] = 0;
-    if (n == 0) y += line;
-    for (const char* p = text; p && *p && y + line <= bottom;) {
-      const char* next = SPW_LayoutLine(nullptr, font, p, width, 0, 0, 0, 0);
-      std::string row = next ? std::string(p, next) : std::string(p);
-      while (!row.empty() && row.back() == ' ') row.pop_back();
-      const float w = static_cast<float>(SPW_FontStringWidth(font, row.c_str())) * VNINGAME_TEXT_SCALE;
-      SPW_DrawScaledTextCentred(node, font, row.c_str(), left + w / 2, y, VNINGAME_TEXT_DEPTH,
-                                VNINGAME_TEXT_SCALE, VNINGAME_TEXT_COLOUR, &clip);
-      y += line;
-      p = next;
-    }
-    para = end ? end + 1 : nullptr;
+  const float top = panel->fY + static_cast<float>(box->nOffsetY);
+  for (int32_t i = 0; i < panel->nLines; ++i)
+    SPW_DrawScaledTextCentred(node, font, panel->szLines + panel->anLineStart[i],
+                              left + panel->afLineWidth[i] / 2, top + line * static_cast<float>(i),
+                              VNINGAME_TEXT_DEPTH, VNINGAME_TEXT_SCALE, VNINGAME_TEXT_COLOUR, &clip);
+}
+
+// The buttons carry their names, the texts of their tool tips; an inactive one's dimmed.
+void DrawButtonNames(const VNINGAME_PANEL* panel, SPW_DISPLAYNODE* node) {
+  const SPW_FONT* font = vnMAIN_GetTextFont();
+  if (!font) return;
+  for (int32_t id : {VNGAMESCREEN_FAILED_RESTART, VNGAMESCREEN_FAILED_RETRY, VNGAMESCREEN_FAILED_ACCEPT}) {
+    const GUI_CONTROL* c = vnINGAME_Button(panel, id);
+    if (!c) continue;
+    // The text drawers place from the node's top-left; the centre is from its origin.
+    const float x = c->centre.x - node->rect.x0;
+    const float y = c->centre.y - node->rect.y0 - static_cast<float>(font->nHeight) / 2;
+    SPW_DrawTextCentred(node, font, vnLOCALE_GetString(VNINGAME_TOOLTIP_TABLE, id), x, y,
+                        VNINGAME_TEXT_DEPTH,
+                        c->fFlags & GUI_CONTROL_ACTIVE ? VNINGAME_TEXT_COLOUR : kInactiveColour);
   }
 }
 
@@ -140,6 +172,7 @@ void Draw(const VNINGAME_PANEL* panel, SPW_DISPLAYNODE* node, const SPW_B2DSET* 
   vnINGAME_TextOnFrame(panel, node, vnINGAME_Frame(set, VNGAMESCREEN_FRAME_TITLE), panel->pszTitle,
                        VNINGAME_TITLE_COLOUR, false);
   DrawBody(panel, node, vnINGAME_Frame(set, VNGAMESCREEN_FRAME_BODY));
+  DrawButtonNames(panel, node);
   const SPW_B2DFRAME* place = vnINGAME_Frame(set, VNGAMESCREEN_FRAME_PORTRAIT);
   if (panel->bPortrait && place)
     SPW_DrawFrameAt(node, &panel->portrait, panel->fX + static_cast<float>(place->nOffsetX),

@@ -9,6 +9,9 @@
 
 struct VNINGAME_PANEL;
 
+// The most lines of the mission-failed panel's body that are laid out.
+constexpr int32_t VNINGAME_BODY_LINES = 64;
+
 // One panel: its type, its set of the game screen, its darkening, what Escape does (-1:
 // nothing) and its own steps.
 struct VNINGAME_KIND {
@@ -41,6 +44,11 @@ struct VNINGAME_PANEL {
   int32_t nKind;
   const char* pszTitle;
   char szBody[VNINGAME_BODY_SIZE];
+  // The body laid out once to its box: each line ended, one after another, with its width.
+  char szLines[VNINGAME_BODY_SIZE + VNINGAME_BODY_LINES];
+  int32_t nLines;
+  int32_t anLineStart[VNINGAME_BODY_LINES];
+  float afLineWidth[VNINGAME_BODY_LINES];
   SPW_B2DFRAME portrait;
   int32_t bPortrait;
 };

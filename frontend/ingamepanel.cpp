@@ -235,6 +235,13 @@ void vnINGAME_Draw(const VNINGAME_PANEL* panel, SPW_DISPLAYNODE* node) {
   GUI_SCREEN* screen = vnMISSCONT_GetGameScreen();
   const SPW_B2DSET* set = screen && panel->pKind->nSet < screen->nCount ? screen->ppSets[panel->pKind->nSet] : nullptr;
   if (set) SPW_DrawNodeItems(node, set, panel->fX, panel->fY, VNINGAME_SET_DEPTH);
-  if (panel->pButtons) GUI_SendToList(node, panel->pButtons, 0);
+  // In one batch with the rest, rather than each button flushing its own.
+  for (const GUI_CONTROLREF* ref : SGE_ListRecords<GUI_CONTROLREF>(panel->pButtons)) {
+    const GUI_CONTROL* c = ref->pControl;
+    uint32_t tint = 0;
+    if (const SPW_B2DFRAME* f = GUI_GetButtonLook(c, &tint))
+      SPW_DrawFrameColoured(node, f, c->centre.x + c->rect.x0, c->centre.y + c->rect.y0,
+                            c->fDepth + GUI_DRAW_DEPTH_STEP, tint);
+  }
   panel->pKind->pfnDraw(panel, node, set);
 }
