@@ -681,23 +681,32 @@ TEST_F(PlayerTest, InTheMissionTheHudRingsTheSquadLeadersPortraitsUnderTheRainAn
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 
-// The in-game panels' steel ground in a picture: the middle of its pixels, none when fewer
-// than a panel's worth show.
+// The in-game panels' steel ground in a picture: the middle of the rows and columns that show
+// much of it (its text and buttons leave gaps), none when no panel shows.
 std::optional<Point> FindPanel(const Picture& p) {
-  double sx = 0, sy = 0;
-  int n = 0;
+  constexpr int kMuch = 12;
+  std::vector<int> rows(p.height), columns(p.width);
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x) {
       const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
       bool ground = true;
       for (int k = 0; k < 3; ++k) ground = ground && std::abs(c[k] - VNMKCONTENT_PANEL_GROUND[k]) <= 6;
-      if (!ground) continue;
-      sx += x;
-      sy += y;
-      ++n;
+      rows[y] += ground;
+      columns[x] += ground;
     }
-  if (n < 20000) return std::nullopt;
-  return Point{sx / n, sy / n};
+  const auto span = [](const std::vector<int>& counts) -> std::optional<Point> {
+    int first = -1, last = -1;
+    for (int i = 0; i < static_cast<int>(counts.size()); ++i)
+      if (counts[i] >= kMuch) {
+        if (first < 0) first = i;
+        last = i;
+      }
+    if (first < 0 || last - first < 100) return std::nullopt;
+    return Point{double(first), double(last)};
+  };
+  const std::optional<Point> across = span(columns), down = span(rows);
+  if (!across || !down) return std::nullopt;
+  return Point{(across->x + across->y + 1) / 2, (down->x + down->y + 1) / 2};
 }
 
 // Pictures until one shows a panel, at most `tries`; where its middle is.
@@ -740,9 +749,15 @@ TEST_F(PlayerTest, EscapeShowsTheSettingsPanelAndItsQuitEndsTheGame) {
   WaitForLitMission(game, &shown);
   if (HasFatalFailure()) return;
   ASSERT_FALSE(FindPanel(*shown)) << "a panel before Escape";
-  Step(game, "key " + std::to_string(kEscapeKey) + " 1");
-  Step(game, "key " + std::to_string(kEscapeKey) + " 0");
-  const std::optional<Point> panel = WaitForPanel(game, 30);
+  // The player has the game once the mission's opening has handed it over: until then Escape
+  // does nothing, so it is pressed again a second later.
+  std::optional<Point> panel;
+  for (auto end = Clock::now() + std::chrono::seconds(60); Clock::now() < end && !panel;) {
+    Step(game, "key " + std::to_string(kEscapeKey) + " 1");
+    Step(game, "key " + std::to_string(kEscapeKey) + " 0");
+    panel = WaitForPanel(game, 5);
+    if (!panel) std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
   ASSERT_TRUE(panel) << "no settings panel on screen\n" << game.log();
   EXPECT_NEAR(panel->x, kPictureWidth / 2.0, 4);
   EXPECT_NEAR(panel->y, kPictureHeight / 2.0, 4);

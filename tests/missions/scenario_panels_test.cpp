@@ -271,7 +271,7 @@ Area OnPanel(const VNINGAME_PANEL* panel, int32_t set, int32_t id) {
   return {x, y, x + f->nWidth, y + f->nHeight};
 }
 
-constexpr uint32_t kPanelGround = 0x222C3E;  // the demo panel's steel
+constexpr uint32_t kPanelGround = 0x223344;  // the demo panel's steel
 constexpr uint32_t kText = 0xCFE1FF;
 constexpr uint32_t kTitle = 0xFF0000;
 

@@ -15,5 +15,5 @@ constexpr VNMKCONTENT_RECT VNMKCONTENT_SETTINGS_PANEL = {0, 0, 320, 250};
 constexpr VNMKCONTENT_RECT VNMKCONTENT_SETTINGS_QUIT = {60, 92, 200, 28};
 constexpr VNMKCONTENT_RECT VNMKCONTENT_FAILED_PANEL = {0, 0, 400, 260};
 constexpr VNMKCONTENT_RECT VNMKCONTENT_FAILED_RETRY = {144, 218, 112, 28};
-// The panels' steel ground.
-constexpr unsigned char VNMKCONTENT_PANEL_GROUND[3] = {34, 44, 62};
+// The panels' steel ground, in steps of 17 that 16-bit textures keep.
+constexpr unsigned char VNMKCONTENT_PANEL_GROUND[3] = {34, 51, 68};
