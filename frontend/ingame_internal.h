@@ -57,13 +57,15 @@ extern const VNINGAME_KIND VNINGAME_SETTINGS_KIND;
 extern const VNINGAME_KIND VNINGAME_FAILED_KIND;
 
 // What both panels draw with: the "text blocks" font at one and a half times its size, in the
-// panels' text colour, in front of the panel and its buttons.
+// panels' text colour, in front of the panel and its buttons and behind the pointer, which
+// draws in the panels' layer at its own depth while they are up.
 constexpr float VNINGAME_TEXT_SCALE = 1.5f;
 constexpr uint32_t VNINGAME_TEXT_COLOUR = 0xFFCFE1FFu;
 constexpr uint32_t VNINGAME_TITLE_COLOUR = 0xFFFF0000u;
 constexpr float VNINGAME_SET_DEPTH = 2.0f;
 constexpr float VNINGAME_BUTTON_DEPTH = 1.8f;
-constexpr float VNINGAME_TEXT_DEPTH = 1.2f;
+constexpr float VNINGAME_SHADOW_DEPTH = 1.7f;
+constexpr float VNINGAME_TEXT_DEPTH = 1.6f;
 
 // The button of the panel's set with the id, or none.
 GUI_CONTROL* vnINGAME_Button(const VNINGAME_PANEL* panel, int32_t id);

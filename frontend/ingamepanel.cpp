@@ -225,7 +225,7 @@ void vnINGAME_TextOnFrame(const VNINGAME_PANEL* panel, SPW_DISPLAYNODE* node,
   const float y = panel->fY + static_cast<float>(frame->nOffsetY) +
                   (static_cast<float>(frame->nHeight) - static_cast<float>(font->nHeight) * VNINGAME_TEXT_SCALE) / 2;
   if (shadow)
-    SPW_DrawScaledTextCentred(node, font, text, x - 1, y + 1, VNINGAME_TEXT_DEPTH + SPW_TEXT_SHADOW_DEPTH,
+    SPW_DrawScaledTextCentred(node, font, text, x - 1, y + 1, VNINGAME_SHADOW_DEPTH,
                               VNINGAME_TEXT_SCALE, SPW_TEXT_SHADOW_COLOUR, &clip);
   SPW_DrawScaledTextCentred(node, font, text, x, y, VNINGAME_TEXT_DEPTH, VNINGAME_TEXT_SCALE, colour, &clip);
 }

@@ -231,7 +231,7 @@ TEST_F(PanelScenario, ALostMissionRestarts) {
   EXPECT_EQ(vnMISSCONT_GetRetriesUsed(), 0);
 }
 
-// What a picture shows in a rectangle of the display: pixels near a colour, and the mean.
+// What a picture shows in a rectangle of the display: pixels near a colour.
 struct Area {
   int32_t x0, y0, x1, y1;  // display pixels
 };
@@ -253,17 +253,6 @@ int32_t Near(const Picture& p, Area a, uint32_t rgb, int32_t tolerance) {
     }
   return n;
 }
-double Brightness(const Picture& p, Area a) {
-  const Area s = Scaled(p, a);
-  double sum = 0;
-  int64_t n = 0;
-  for (int32_t y = std::max(0, s.y0); y < std::min(p.height, s.y1); ++y)
-    for (int32_t x = std::max(0, s.x0); x < std::min(p.width, s.x1); ++x, ++n) {
-      const uint8_t* c = p.At(x, y);
-      sum += c[0] + c[1] + c[2];
-    }
-  return n ? sum / static_cast<double>(n) : 0.0;
-}
 // A frame of the panel's set as a display area.
 Area OnPanel(const VNINGAME_PANEL* panel, int32_t set, int32_t id) {
   const SPW_B2DFRAME* f = vnINGAME_Frame(vnMISSCONT_GetGameScreen()->ppSets[set], id);
@@ -276,17 +265,20 @@ constexpr uint32_t kText = 0xCFE1FF;
 constexpr uint32_t kTitle = 0xFF0000;
 
 // The settings panel over the darkened mission: its steel ground centred on the display, its
-// buttons' labels and each volume's label and value in the panels' text colour.
+// buttons' labels and each volume's label and value in the panels' text colour, and the
+// pointer in front of it.
 TEST_F(PanelScenario, TheSettingsPanelShowsOverTheDarkenedMission) {
   PlayMission();
   if (HasFatalFailure()) return;
-  const Area corner{0, 0, 60, 40};
-  const std::optional<Picture> before = ReadFrame();
-  ASSERT_TRUE(before);
   Tap(kEscapeKey);
   const VNINGAME_PANEL* panel = PanelData(VNTT_SETTINGS_PANEL);
   ASSERT_NE(panel, nullptr);
   Frames(30);  // the darkening's 0.4 s
+  // The scene under it is darkened, and stays so while the panel is up.
+  const VNFADE* fade = SGE_TaskData<VNFADE>(vnFADE_GetController());
+  ASSERT_NE(fade, nullptr);
+  EXPECT_EQ(fade->request.nMode, VN_FADE_HOLD);
+  EXPECT_FLOAT_EQ(fade->fLevel, VNINGAME_DARK_LEVEL);
   const std::optional<Picture> shown = ReadFrame();
   ASSERT_TRUE(shown);
   const Area whole = OnPanel(panel, VNGAMESCREEN_SET_SETTINGS, VNGAMESCREEN_FRAME_PANEL);
@@ -302,8 +294,20 @@ TEST_F(PanelScenario, TheSettingsPanelShowsOverTheDarkenedMission) {
                         VNGAMESCREEN_FRAME_SFX_LABEL + 5})
     EXPECT_GT(Near(*shown, OnPanel(panel, VNGAMESCREEN_SET_SETTINGS, frame), kText, 40), 10)
         << "no text on frame " << frame;
-  EXPECT_LT(Brightness(*shown, corner), Brightness(*before, corner) * 0.85)
-      << "the mission is not darkened";
+
+  // The pointer over the panel stays in front of it: the demo pointer's green.
+  const Pixel over{whole.x0 + 40, whole.y0 + 124};
+  MoveTo(over);
+  const std::optional<Picture> pointed = ReadFrame();
+  ASSERT_TRUE(pointed);
+  int32_t green = 0;
+  const Area near = Scaled(*pointed, {over.x - 4, over.y - 4, over.x + 36, over.y + 36});
+  for (int32_t y = near.y0; y < near.y1; ++y)
+    for (int32_t x = near.x0; x < near.x1; ++x) {
+      const uint8_t* c = pointed->At(x, y);
+      green += c[1] > 200 && c[0] < 170 && c[2] < 170;
+    }
+  EXPECT_GT(green, 20) << "the pointer hides behind the panel";
 }
 
 // The mission-failed panel: the red title, the text with its retry line, and the lieutenant's
