@@ -181,8 +181,11 @@ void Draw(const VNINGAME_PANEL* panel, SPW_DISPLAYNODE* node, const SPW_B2DSET* 
                     kPortraitColour);
 }
 
+// Nothing to retry or restart with: the defeat is accepted.
+int32_t WithoutButtons(const VNINGAME_PANEL* panel) { return panel->nKind; }
+
 }  // namespace
 
 const VNINGAME_KIND VNINGAME_FAILED_KIND = {
     VNTT_MISSION_FAILED, VNGAMESCREEN_SET_FAILED, VNINGAME_FAILED_FADE_SECONDS, -1, false,
-    Open, Button, Draw};
+    Open, Button, WithoutButtons, Draw};

@@ -23,6 +23,9 @@ struct VNINGAME_KIND {
   void (*pfnOpen)(VNINGAME_PANEL* panel, SGE_PARAM p1);
   // The result a button closes the panel with, -1 when it stays.
   int32_t (*pfnButton)(VNINGAME_PANEL* panel, int32_t id);
+  // Without buttons to answer with (a game screen that did not load): the result the panel
+  // closes with at once, -1 when Escape still closes it.
+  int32_t (*pfnWithoutButtons)(const VNINGAME_PANEL* panel);
   void (*pfnDraw)(const VNINGAME_PANEL* panel, SPW_DISPLAYNODE* node, const SPW_B2DSET* set);
 };
 

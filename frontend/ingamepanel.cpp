@@ -57,7 +57,7 @@ void MakeNode(VNINGAME_PANEL* panel, SGE_DATAREF* data) {
 void TakeButtons(VNINGAME_PANEL* panel) {
   GUI_SCREEN* screen = vnMISSCONT_GetGameScreen();
   const int32_t set = panel->pKind->nSet;
-  if (!screen || set >= screen->nCount) {
+  if (!screen || set >= screen->nCount || SGE_ListIsEmpty(&screen->pButtons[set])) {
     PLAT_Trace("INGAME: no game screen; the panel of type %d has no buttons\n", panel->pKind->nType);
     return;
   }
@@ -99,6 +99,15 @@ void Resume(VNINGAME_PANEL* panel) {
   SGE_ResumeTaskTree(panel->pTask->pParent);
 }
 
+// The controller hears the result as the panel's end.
+void Close(VNINGAME_PANEL* panel, int32_t result) {
+  if (panel->bClosed) return;
+  panel->bClosed = 1;
+  Resume(panel);
+  if (panel->pKind->bSettings) vnPOINTER_EnableToolTip(1);
+  SGE_Post(panel->pTask, SGM_TASK_DESTROY, result, 0);
+}
+
 void Open(VNINGAME_PANEL* panel, SGE_TASK* task, SGE_DATAREF* data, SGE_PARAM p1) {
   panel->pTask = task;
   MakeNode(panel, data);
@@ -112,15 +121,13 @@ void Open(VNINGAME_PANEL* panel, SGE_TASK* task, SGE_DATAREF* data, SGE_PARAM p1
   panel->nPrevColour = vnPOINTER_SetColour(kPointerColour);
   panel->pKind->pfnOpen(panel, p1);
   Suspend(panel);
-}
-
-// The controller hears the result as the panel's end.
-void Close(VNINGAME_PANEL* panel, int32_t result) {
-  if (panel->bClosed) return;
-  panel->bClosed = 1;
-  Resume(panel);
-  if (panel->pKind->bSettings) vnPOINTER_EnableToolTip(1);
-  SGE_Post(panel->pTask, SGM_TASK_DESTROY, result, 0);
+  if (panel->pButtons) return;
+  // No way to answer the panel but its own: it must not hold the game for ever.
+  const int32_t result = panel->pKind->pfnWithoutButtons(panel);
+  if (result >= 0) {
+    PLAT_Trace("INGAME: the panel of type %d has no buttons; it ends with %d\n", panel->pKind->nType, result);
+    Close(panel, result);
+  }
 }
 
 void Destroy(VNINGAME_PANEL* panel) {

@@ -81,11 +81,13 @@ void Draw(const VNINGAME_PANEL* panel, SPW_DISPLAYNODE* node, const SPW_B2DSET* 
   }
 }
 
+int32_t WithoutButtons(const VNINGAME_PANEL*) { return -1; }
+
 }  // namespace
 
 const VNINGAME_KIND VNINGAME_SETTINGS_KIND = {
     VNTT_SETTINGS_PANEL, VNGAMESCREEN_SET_SETTINGS, VNINGAME_SETTINGS_FADE_SECONDS,
-    VNINGAME_SETTINGS_RESUME, true, Open, Button, Draw};
+    VNINGAME_SETTINGS_RESUME, true, Open, Button, WithoutButtons, Draw};
 
 void vnFEOPTIONS_ClampVolume(float* volume, GUI_CONTROL* minus, GUI_CONTROL* plus) {
   if (!volume) return;

@@ -28,6 +28,10 @@ GUI_SCREEN* vnMISSCONT_LoadGameScreen(SGE_TASK* task, SPW_DISPLAYNODE* node) {
   }
   GUI_SCREEN* screen =
       GUI_LoadScreen(VNGAMESCREEN_FILE, task, node, Entries(), NameTable(), VNGAMESCREEN_SETS);
-  if (screen && !screen->pFile) PLAT_Trace("MISSCONT: %s not loaded\n", VNGAMESCREEN_FILE);
+  if (screen && !screen->pFile) {
+    PLAT_Trace("MISSCONT: %s not loaded; the panels show nothing\n", VNGAMESCREEN_FILE);
+    GUI_FreeScreen(screen);
+    return nullptr;
+  }
   return screen;
 }

@@ -231,6 +231,27 @@ TEST_F(PanelScenario, ALostMissionRestarts) {
   EXPECT_EQ(vnMISSCONT_GetRetriesUsed(), 0);
 }
 
+// A tree whose game screen is gone: a lost mission has no buttons to answer its panel with, and
+// rather than hold the game for ever the panel accepts the defeat, which ends the program.
+class NoGameScreenScenario : public PanelScenario {
+ protected:
+  void BeforeStart() override {
+    PanelScenario::BeforeStart();
+    ASSERT_TRUE(fs::remove(dir.file(VNGAMESCREEN_FILE)));
+  }
+};
+
+TEST_F(NoGameScreenScenario, WithoutItsButtonsTheMissionFailedPanelAcceptsTheDefeat) {
+  PlayMission();
+  if (HasFatalFailure()) return;
+  vntest::TraceCapture trace;
+  KillLieutenant();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(RunsToItsEnd(600)) << "the game stayed under a panel nobody can answer";
+  EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_LT_KILLED);
+  EXPECT_TRUE(trace.contains("has no buttons"));
+}
+
 // What a picture shows in a rectangle of the display: pixels near a colour.
 struct Area {
   int32_t x0, y0, x1, y1;  // display pixels
