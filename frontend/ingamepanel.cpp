@@ -1,9 +1,8 @@
 // The frame both in-game panels share: taking the game's pause, the controller's tree and the
 // pointer while up, the panel's buttons from the game screen, Escape, the tool tips, and giving
 // all of it back at the close and the end.
-#include <algorithm>
 #include <cmath>
-#include <iterator>
+#include <initializer_list>
 
 #include "engine/font/font.h"
 #include "engine/gui/gui.h"
@@ -11,9 +10,9 @@
 #include "engine/kernel/frametime.h"
 #include "engine/quad/quad.h"
 #include "frontend/ingame_internal.h"
-#include "missions/control/gamescreen.h"
 #include "interface/pointer/pointer.h"
 #include "missions/control/accessors.h"
+#include "missions/control/gamescreen.h"
 #include "platform/trace.h"
 #include "shell/fade/fade.h"
 #include "shell/locale.h"

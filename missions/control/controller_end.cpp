@@ -153,7 +153,9 @@ void FreeGameScreen(VNMISSCONT_STATE& s, SGE_TASK* task) {
       if (child->nTypeId == VNTT_SETTINGS_PANEL || child->nTypeId == VNTT_MISSION_FAILED) return child;
     return nullptr;
   };
-  while (SGE_TASK* child = task ? panel() : nullptr) SGE_Send(child, SGM_TASK_DESTROY, 0, 0);
+  // Ended with a code that neither panel's end acts on: the mission is going already.
+  constexpr SGE_PARAM kGone = -1;
+  while (SGE_TASK* child = task ? panel() : nullptr) SGE_Send(child, SGM_TASK_DESTROY, kGone, 0);
   if (s.pGameScreen) GUI_FreeScreen(s.pGameScreen);
   s.pGameScreen = nullptr;
 }
