@@ -34,10 +34,18 @@ void OnCreate(VNFE_ROOT_DATA* fe, SGE_TASK* task, SGE_PARAM startKind, SGE_PARAM
 
 // At the program start, ends to start the platoon's next mission when the platoon in play
 // opens; without one there is no mission to start, and the front end stays. Started after a
-// mission it stays too: a mission that cannot load would otherwise be started again and again.
+// mission it never starts one: a mission that cannot load would otherwise be started again and
+// again.
 void OnFirstFrame(VNFE_ROOT_DATA* fe) {
   SGE_KillTimer(fe->pTimer);
   fe->pTimer = nullptr;
+  // Back from a mission that was quit or lost, the menu's start screen would show; without one
+  // the way on it offers that needs no screen is to leave the program.
+  if (fe->nStartKind == VNFRONTEND_START_MENU) {
+    PLAT_Trace("FRONTEND: no start screen to go back to; the program ends\n");
+    SGE_Post(fe->pTask, SGM_TASK_DESTROY, VNFRONTEND_END_QUIT, 0);
+    return;
+  }
   const char* path = vnFRONTEND_GetPlatoonFileName();
   VNPLATOON* platoon = vnPLATMAN_OpenPlatoon(path);
   if (!platoon) {

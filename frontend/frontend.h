@@ -1,7 +1,7 @@
 #pragma once
 // The front end (type 34) under the root task: the platoon file in play, the training flag and
-// the developer switches. It opens the platoon in play and ends to start that platoon's next
-// mission.
+// the developer switches. At the program's start it opens the platoon in play and ends to start
+// that platoon's next mission; sent back to the menu it ends the program, as it has no menu.
 #include <cstdint>
 
 #include "engine/kernel/kernel.h"

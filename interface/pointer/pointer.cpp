@@ -194,7 +194,9 @@ void DrawDrag(SPW_DISPLAYNODE* node) {
 
 int32_t RenderPointer(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF*) {
   if (!node || !g_pointer.bToolTips || !g_pointer.bInput) return 1;
-  SPW_SetLayerRenderState(node, VN_POINTER_LAYER);
+  // Drawn in the slice of the layer its colour puts its node in: over a panel of that layer
+  // the pointer stays in front.
+  if (!SPW_SetLayerRenderState(node, g_pointer.nColour)) SPW_SetLayerRenderState(node, VN_POINTER_LAYER);
   DrawDrag(node);
   DrawShape(node);
   DrawToolTip(node);

@@ -8,6 +8,7 @@
 #include "engine/tess/tess.h"
 #include "engine/tess/viewstack.h"
 #include "frontend/frontend.h"
+#include "frontend/ingame.h"
 #include "frontend/platman.h"
 #include "interface/hud/hudtask.h"
 #include "interface/hud/refresh.h"
@@ -270,7 +271,9 @@ int32_t vnMISSCONT_Register() {
                               static_cast<int32_t>(sizeof(VNMISSCONT_DATA)), "");
 }
 
-int32_t vnMISSCONT_RegisterTaskTypes() { return vnMISSCONT_Register(); }
+int32_t vnMISSCONT_RegisterTaskTypes() {
+  return vnMISSCONT_Register() && vnINGAME_RegisterPanels() ? 1 : 0;
+}
 
 int32_t vnMISSCONT_EventCount(int32_t event) {
   SGE_TASK* controller = vnMISSION_Context().pController;

@@ -59,7 +59,8 @@ struct VNMISSCONT_DATA {
 
 // Type 4 alone.
 int32_t vnMISSCONT_Register();
-// Type 4 (the registration of this folder's task types).
+// Type 4, then the in-game settings panel (52) and the mission-failed panel (53) that it opens;
+// 0 at the first that the kernel refuses.
 int32_t vnMISSCONT_RegisterTaskTypes();
 // How many of the event the running controller got; 0 without one or for another message.
 int32_t vnMISSCONT_EventCount(int32_t event);

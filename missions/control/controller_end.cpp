@@ -2,6 +2,7 @@
 // and the teardown of everything the load made.
 #include "engine/b2d/b2d.h"
 #include "engine/display/display.h"
+#include "engine/gui/gui.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/object/object.h"
@@ -97,6 +98,7 @@ void Retry() {
   vnMISSCONT_Outside().bDialogueInterrupted = 0;
   vnMISSCONT_SetPlayState(1);
   vnFADE_To(nullptr, 0, 0, 1.0f, 1.0f);
+  PLAT_Trace("MISSCONT: the mission goes on after a retry\n");
 }
 
 void SaveWonPlatoon(VNMISSCONT_STATE& s) {
@@ -141,6 +143,21 @@ void ForgetLowResTextures() {
     if (drv->SPPD_SetLowResEffectTextureState) drv->SPPD_SetLowResEffectTextureState(display, 0);
   SPW_SetPackedLowRes(0);
   vnMISSCONT_SetTerrainLowRes(0);
+}
+
+// A panel still up goes before the screen whose buttons it holds; it gives back the pause and
+// the controller's tree it took.
+void FreeGameScreen(VNMISSCONT_STATE& s, SGE_TASK* task) {
+  const auto panel = [task]() -> SGE_TASK* {
+    for (SGE_TASK* child : SGE_ListRecords<SGE_TASK>(&task->children))
+      if (child->nTypeId == VNTT_SETTINGS_PANEL || child->nTypeId == VNTT_MISSION_FAILED) return child;
+    return nullptr;
+  };
+  // Ended with a code that neither panel's end acts on: the mission is going already.
+  constexpr SGE_PARAM kGone = -1;
+  while (SGE_TASK* child = task ? panel() : nullptr) SGE_Send(child, SGM_TASK_DESTROY, kGone, 0);
+  if (s.pGameScreen) GUI_FreeScreen(s.pGameScreen);
+  s.pGameScreen = nullptr;
 }
 
 }  // namespace
@@ -247,6 +264,7 @@ void vnMISSCONT_Teardown() {
   VNMISSCONT_STATE& s = vnMISSCONT_State();
   VNMISSCONT_OUTSIDE& o = vnMISSCONT_Outside();
   s.pszFailureText = nullptr;
+  FreeGameScreen(s, Task());
   // The user-input task goes below: the pointer must not hand it input any more.
   vnPOINTER_SetInputTarget(nullptr);
   vnMISSCONT_FreeRetrievalPoints();

@@ -10,6 +10,7 @@ struct VNMISSCONT_OUTSIDE {
   int32_t nExitCode;  // handed to the parent as the result
   int32_t nMissionsPlayed;
   int32_t bDialogueInterrupted;  // a talking-head line was cut by the failure dialog
+  int32_t nRetriesUsed;  // kept past the mission's end: the debriefing reads it
   std::vector<uint8_t> levelMemory;
   SGE_MEMBLOCK* pLevelBlock;
 };

@@ -18,6 +18,7 @@
 #include "interface/pointer/pointer.h"
 #include "missions/control/controller.h"
 #include "missions/control/controller_internal.h"
+#include "missions/control/gamescreen.h"
 #include "missions/control/misscont.h"
 #include "missions/control/missiontasks.h"
 #include "missions/control/overlay.h"
@@ -275,6 +276,7 @@ void MakeTasks(SGE_TASK* task, VNMISSCONT_STATE& s, SGE_PARAM p1, SGE_PARAM p2) 
   s.pHud = MakeChild(task, {VNTT_HUD, nullptr, false}, p1, p2);
   if (s.pHud) SGE_Send(s.pHud, SGM_VN_HUD_HIDE_PANEL, 0, 0);
   MakeChildren(task, kPanelChildren, std::size(kPanelChildren), p1, p2);
+  s.pGameScreen = vnMISSCONT_LoadGameScreen(task, s.pDisplay);
 }
 
 void StandAtLandingArea(const VNMISSCONT_STATE& s) {
@@ -324,6 +326,7 @@ int32_t vnMISSCONT_Load(SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2) {
   s = VNMISSCONT_STATE{};
   g_outside.nExitCode = VNMISSCONT_EXIT_QUIT;
   g_outside.bDialogueInterrupted = 0;
+  g_outside.nRetriesUsed = 0;
   ApplyTextureDetail(vnOPTIONS_Get()->dwTextureDetail);
   vnOPTIONS_ApplyTerrainNoise();
   ApplyObjectCull();

@@ -95,6 +95,10 @@ int32_t vnMISSCONT_GetRetriesLeft() { return vnMISSCONT_State().nRetriesLeft; }
 
 int32_t vnMISSCONT_SetRetriesLeft(int32_t count) { return vnMISSCONT_State().nRetriesLeft = count; }
 
+int32_t vnMISSCONT_GetRetriesUsed() { return vnMISSCONT_Outside().nRetriesUsed; }
+
+int32_t vnMISSCONT_SetRetriesUsed(int32_t count) { return vnMISSCONT_Outside().nRetriesUsed = count; }
+
 const char* vnMISSCONT_SetFailureText(const char* text) {
   char*& kept = vnMISSCONT_State().pszFailureText;
   if (kept) SGE_MemFree(kept);

@@ -52,6 +52,10 @@ void vnMISSCONT_PlayEndgameMusic();
 constexpr int32_t VNMISSCONT_RETRIES = 2;
 int32_t vnMISSCONT_GetRetriesLeft();
 int32_t vnMISSCONT_SetRetriesLeft(int32_t count);
+// The retries the player took in the mission: 0 at load, one more at each retry, read after
+// the mission's end as well.
+int32_t vnMISSCONT_GetRetriesUsed();
+int32_t vnMISSCONT_SetRetriesUsed(int32_t count);
 
 // Keeps a copy of the text (null: none) in place of the last; the copy.
 const char* vnMISSCONT_SetFailureText(const char* text);

@@ -14,6 +14,9 @@
 //   close        the window's close button is pressed
 //   frame        the lines after it wait until the next picture has been presented, so that
 //                they reach the game in its next frame (a press, then a move right after it)
+//   step MS      from then on the program's clock goes on by MS milliseconds at each presented
+//                picture, whatever the real time: a long wait in the game played as fast as the
+//                program draws
 #include <SDL.h>
 #include <stb/stb_image_write.h>
 
@@ -22,6 +25,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/trace.h"
 #include "platform/window/input.h"
 #include "platform/window/internal.h"
@@ -35,9 +39,23 @@ struct Control {
   std::string dump;    // where the next presented picture goes
   int x = 0, y = 0;    // the mouse after the moves read so far
   bool held = false;   // a "frame" line waits for the next present
+  uint32_t stepMs = 0;  // the clock's step at each present, 0 while it runs with the real time
+  uint32_t clockMs = 0;
 };
 
 Control g_control;
+
+uint32_t SteppedClock() { return g_control.clockMs; }
+
+void Step(int ms) {
+  if (ms <= 0) {
+    PLAT_Trace("PLATWIN: test control: a step of %d ms is no step\n", ms);
+    return;
+  }
+  if (!g_control.stepMs) g_control.clockMs = PLAT_TimeMs();
+  g_control.stepMs = static_cast<uint32_t>(ms);
+  PLAT_SetClockOverride(SteppedClock);
+}
 
 void Move(int dx, int dy) {
   SDL_Window* sdl = static_cast<SDL_Window*>(PLAT_NativeWindow(PLAT_MainWindow()));
@@ -137,10 +155,18 @@ void Act(const std::string& line) {
     PLAT_InputInjectKey(dx, dy != 0);
   else if (std::sscanf(line.c_str(), "dump %1023s", path) == 1)
     g_control.dump = path;
+  else if (std::sscanf(line.c_str(), "step %d", &dx) == 1)
+    Step(dx);
   else if (line == "close")
     Close();
   else if (!line.empty())
     PLAT_Trace("PLATWIN: test control: unknown line \"%s\"\n", line.c_str());
+}
+
+// Another control file starts over, with the real clock.
+void Reset() {
+  if (g_control.stepMs) PLAT_SetClockOverride(nullptr);
+  g_control = Control{};
 }
 
 }  // namespace
@@ -149,11 +175,11 @@ void PLATW_ReadTestControl() {
   // Another file (or none) starts over from its beginning.
   const char* file = std::getenv("VANTORIA_TEST_CONTROL");
   if (!file || !*file) {
-    if (!g_control.file.empty()) g_control = Control{};
+    if (!g_control.file.empty()) Reset();
     return;
   }
   if (g_control.file != file) {
-    g_control = Control{};
+    Reset();
     g_control.file = file;
   }
   if (g_control.held) return;
@@ -189,7 +215,10 @@ void PLATW_ReadTestControl() {
 
 bool PLATW_FrameDumpWanted() { return !g_control.dump.empty(); }
 
-void PLATW_NotePresent() { g_control.held = false; }
+void PLATW_NotePresent() {
+  g_control.held = false;
+  g_control.clockMs += g_control.stepMs;
+}
 
 void PLATW_DeliverFrameDump(const uint8_t* rgbaTopDown, int width, int height) {
   std::string path;

@@ -29,6 +29,8 @@
 
 #include "tests/support/streaks.h"
 #include "tests/support/support.h"
+#include "tools/mkcontent/common.h"
+#include "tools/mkcontent/cortexmission.h"
 #include "tools/mkcontent/hoppermission.h"
 
 namespace {
@@ -794,6 +796,127 @@ TEST_F(PlayerTest, InTheMissionTheHudRingsTheSquadLeadersPortraitsUnderTheRainAn
     streaks = StreakPixels(*a, *b) + StreakPixels(*b, *a);
   }
   EXPECT_GE(streaks, 100) << "no rain falls in the pictures";
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
+// The in-game panels' steel ground in a picture: the middle of the rows and columns that show
+// much of it (its text and buttons leave gaps), none when no panel shows.
+std::optional<Point> FindPanel(const Picture& p) {
+  constexpr int kMuch = 12;
+  std::vector<int> rows(p.height), columns(p.width);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+      bool ground = true;
+      for (int k = 0; k < 3; ++k) ground = ground && std::abs(c[k] - VNMKCONTENT_PANEL_GROUND[k]) <= 6;
+      rows[y] += ground;
+      columns[x] += ground;
+    }
+  const auto span = [](const std::vector<int>& counts) -> std::optional<Point> {
+    int first = -1, last = -1;
+    for (int i = 0; i < static_cast<int>(counts.size()); ++i)
+      if (counts[i] >= kMuch) {
+        if (first < 0) first = i;
+        last = i;
+      }
+    if (first < 0 || last - first < 100) return std::nullopt;
+    return Point{double(first), double(last)};
+  };
+  const std::optional<Point> across = span(columns), down = span(rows);
+  if (!across || !down) return std::nullopt;
+  return Point{(across->x + across->y + 1) / 2, (down->x + down->y + 1) / 2};
+}
+
+// Pictures until one shows a panel, at most `tries`; where its middle is.
+std::optional<Point> WaitForPanel(Game& game, int tries, std::chrono::milliseconds between = {}) {
+  for (int i = 0; i < tries; ++i) {
+    std::optional<Picture> p = game.picture(std::chrono::seconds(10));
+    if (!p) return std::nullopt;
+    if (std::optional<Point> panel = FindPanel(*p)) return panel;
+    std::this_thread::sleep_for(between);
+  }
+  return std::nullopt;
+}
+
+// A click in the middle of a panel's button: the panel centred at `middle`, the button's place
+// from its corner; the mouse starts in the top-left corner.
+void ClickPanelButton(Game& game, Point middle, const VNMKCONTENT_RECT& panel,
+                      const VNMKCONTENT_RECT& button, Point* mouse) {
+  const int x = static_cast<int>(middle.x - panel.w / 2.0 + button.x + button.w / 2.0);
+  const int y = static_cast<int>(middle.y - panel.h / 2.0 + button.y + button.h / 2.0);
+  game.send("move " + std::to_string(x - int(mouse->x)) + " " + std::to_string(y - int(mouse->y)));
+  *mouse = {double(x), double(y)};
+  for (const char* line : {"frame", "button 1", "frame", "frame", "button 0", "frame"}) game.send(line);
+  ASSERT_TRUE(game.picture(std::chrono::seconds(10))) << game.log();
+}
+
+bool WaitForLog(Game& game, const std::string& text, std::chrono::seconds wait) {
+  for (auto end = Clock::now() + wait; Clock::now() < end;) {
+    if (game.log().find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return game.log().find(text) != std::string::npos;
+}
+
+// In the demo platoon's mission Escape brings up the settings panel, centred over the game's
+// picture; its quit button ends the mission and, with no menu to go back to, the game with 0.
+TEST_F(PlayerTest, EscapeShowsTheSettingsPanelAndItsQuitEndsTheGame) {
+  constexpr int kEscapeKey = 1;
+  Game game(dir, Game::Screen::HeadlessWindow);
+  std::optional<Picture> shown;
+  WaitForLitMission(game, &shown);
+  if (HasFatalFailure()) return;
+  ASSERT_FALSE(FindPanel(*shown)) << "a panel before Escape";
+  // The player has the game once the mission's opening has handed it over: until then Escape
+  // does nothing, so it is pressed again a second later.
+  std::optional<Point> panel;
+  for (auto end = Clock::now() + std::chrono::seconds(60); Clock::now() < end && !panel;) {
+    Step(game, "key " + std::to_string(kEscapeKey) + " 1");
+    Step(game, "key " + std::to_string(kEscapeKey) + " 0");
+    panel = WaitForPanel(game, 5);
+    if (!panel) std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+  ASSERT_TRUE(panel) << "no settings panel on screen\n" << game.log();
+  EXPECT_NEAR(panel->x, kPictureWidth / 2.0, 4);
+  EXPECT_NEAR(panel->y, kPictureHeight / 2.0, 4);
+  Point mouse{0, 0};
+  ClickPanelButton(game, *panel, VNMKCONTENT_SETTINGS_PANEL, VNMKCONTENT_SETTINGS_QUIT, &mouse);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(WaitForLog(game, "no start screen to go back to", std::chrono::seconds(60)))
+      << "the quit did not end the game\n" << game.log();
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
+// The Cortex mission's save slot, left alone: the swarms kill the lieutenant within two or three
+// minutes of the game's time, which the game's clock plays in steps of a tenth of a second as fast
+// as it draws. The mission-failed panel comes up; its retry brings him back and the mission goes
+// on without the panel.
+TEST_F(PlayerTest, WhenTheLieutenantDiesTheMissionFailedPanelShowsAndItsRetryPlaysOn) {
+  ASSERT_TRUE(fs::copy_file(dir.file(VNMKCONTENT_CORTEX_SLOT), dir.file("platoons/inplay.plt"),
+                            fs::copy_options::overwrite_existing));
+  Game game(dir, Game::Screen::HeadlessWindow);
+  std::optional<Picture> shown;
+  WaitForLitMission(game, &shown);
+  if (HasFatalFailure()) return;
+  ASSERT_FALSE(FindPanel(*shown)) << "a panel before the lieutenant fell";
+  game.send("step 100");
+  const std::optional<Point> panel = WaitForPanel(game, 180, std::chrono::milliseconds(500));
+  ASSERT_TRUE(panel) << "no mission-failed panel on screen\n" << game.log();
+  EXPECT_NE(game.log().find("MISSCONT: event 2329"), std::string::npos) << "not the lieutenant's death";
+  EXPECT_NEAR(panel->x, kPictureWidth / 2.0, 4);
+  EXPECT_NEAR(panel->y, kPictureHeight / 2.0, 4);
+  Point mouse{0, 0};
+  ClickPanelButton(game, *panel, VNMKCONTENT_FAILED_PANEL, VNMKCONTENT_FAILED_RETRY, &mouse);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(WaitForLog(game, "MISSCONT: the mission goes on after a retry", std::chrono::seconds(30)))
+      << game.log();
+  bool gone = false;
+  for (int i = 0; i < 30 && !gone; ++i) {
+    shown = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(shown) << game.log();
+    gone = !FindPanel(*shown) && LitShare(*shown) > 0.5;
+  }
+  EXPECT_TRUE(gone) << "the panel stayed or the mission stayed dark\n" << game.log();
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 

@@ -88,12 +88,29 @@ TEST_F(FrontEndTasks, WithoutAReadablePlatoonTheFrontEndStays) {
     g_heard.clear();
     vnFRONTEND_SetPlatoonFileName(path.c_str());
     vntest::TraceCapture trace;
-    SGE_TASK* fe = SGE_CreateTask(VNTT_FE_ROOT, parent, nullptr, VNFRONTEND_START_MENU, 0);
+    SGE_TASK* fe = SGE_CreateTask(VNTT_FE_ROOT, parent, nullptr, VNFRONTEND_START_PROGRAM, 0);
     world.RunFrames(3);
     EXPECT_EQ(Find(SGM_TASK_CHILD_ENDED), nullptr) << path;
     EXPECT_TRUE(trace.contains("no platoon in play")) << path;
     SGE_Send(fe, SGM_TASK_DESTROY, 0, 0);
   }
+}
+
+// After a quit or a lost mission the front end is sent back to its menu, which it does not have:
+// it ends with the program's quit and starts no mission, the platoon's next one or not.
+TEST_F(FrontEndTasks, SentBackToTheMenuTheFrontEndEndsTheProgram) {
+  vntest::TempDir dir;
+  const std::string path = dir.file("inplay.plt");
+  VNWRITE_PLATOON platoon;
+  platoon.currentLevel = "C1M1A";
+  ASSERT_TRUE(vnWRITE_PlatoonFile(path, platoon));
+  vnFRONTEND_SetPlatoonFileName(path.c_str());
+  ASSERT_NE(SGE_CreateTask(VNTT_FE_ROOT, parent, nullptr, VNFRONTEND_START_MENU, 0), nullptr);
+  world.RunFrames(3);
+  const Heard* ended = Find(SGM_TASK_CHILD_ENDED);
+  ASSERT_NE(ended, nullptr) << "the front end stayed on a screen it does not have";
+  EXPECT_EQ(ended->endedType, VNTT_FE_ROOT);
+  EXPECT_EQ(ended->p2, VNFRONTEND_END_QUIT);
 }
 
 TEST_F(FrontEndTasks, ThePlatoonPathIsBoundedAndSwitchesOutsideTheTableAreNone) {

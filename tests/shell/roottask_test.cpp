@@ -307,7 +307,7 @@ void RunFrames(int frames) {
 }
 
 // A platoon whose next mission cannot be loaded: the controller ends with 0 and the front end
-// that follows stays, rather than starting the same mission again and again.
+// that follows ends the program, rather than starting the same mission again and again.
 TEST(RootTaskWithTheGame, AMissionThatCannotLoadIsStartedOnce) {
   vntest::TempDir dir;
   const std::string path = dir.file("inplay.plt");
@@ -327,10 +327,9 @@ TEST(RootTaskWithTheGame, AMissionThatCannotLoadIsStartedOnce) {
     if (line.find("is not in the mission table") != std::string::npos) ++starts;
   }
   EXPECT_EQ(starts, 1u) << log;
-  EXPECT_EQ(ChildOfType(VNTT_MISSCONT), nullptr);
-  SGE_TASK* frontEnd = ChildOfType(VNTT_FE_ROOT);
-  ASSERT_NE(frontEnd, nullptr) << log;
-  EXPECT_EQ(SGE_TaskData<VNFE_ROOT_DATA>(frontEnd)->nStartKind, VNFRONTEND_START_MENU);
+  EXPECT_EQ(vnROOT_GetTask(), nullptr) << "the root task ended with the program";
+  EXPECT_EQ(SGE_QuitRequested(), 1) << log;
+  EXPECT_NE(log.find("no start screen to go back to"), std::string::npos) << log;
   vnROOT_Destroy();
   SPW_ShutdownEngine();
   PLAT_SetClockOverride(nullptr);

@@ -7,9 +7,12 @@
 
 #include "frontend/commonicons.h"
 #include "frontend/platman.h"
+#include "engine/gui/gui.h"
 #include "interface/pointer/pointer.h"
+#include "missions/control/gamescreen.h"
 #include "platform/files.h"
 #include "tools/writers/b2d_writer.h"
+#include "tools/writers/gui_writer.h"
 #include "tools/writers/ppm_writer.h"
 #include "world/unitman/unitman.h"
 
@@ -151,17 +154,121 @@ bool WritePortraits(const std::string& root) {
   return ok;
 }
 
+// A flat picture with a rim, and a light mark in the middle: none, a minus or a plus. The panels'
+// grounds and the buttons' looks.
+enum class Mark { kNone, kMinus, kPlus };
+vnB2D_TEXTURE Plate(const char* file, int32_t number, const uint8_t fill[3], const uint8_t rim[3],
+                    Mark mark = Mark::kNone) {
+  constexpr uint8_t kMarkColour[3] = {230, 240, 255};
+  vnB2D_TEXTURE t;
+  t.file = file;
+  t.number = number;
+  t.image.kind = 7;
+  t.image.width = t.image.height = 16;
+  for (uint32_t y = 0; y < 16; ++y)
+    for (uint32_t x = 0; x < 16; ++x) {
+      const bool bar = y >= 7 && y <= 8 && x >= 4 && x <= 11;
+      const bool post = x >= 7 && x <= 8 && y >= 4 && y <= 11;
+      const bool marked = (mark != Mark::kNone && bar) || (mark == Mark::kPlus && post);
+      const uint8_t* c = x == 0 || y == 0 || x == 15 || y == 15 ? rim : marked ? kMarkColour : fill;
+      t.image.pixels.insert(t.image.pixels.end(), {c[0], c[1], c[2], 255});
+    }
+  return t;
+}
+
+// The game screen's textures by number; frames of a panel that only give places name none.
+constexpr int32_t kPanelTexture = 1, kNormalTexture = 2, kPressedTexture = 3, kLitTexture = 4;
+constexpr int32_t kMinusTexture = 5, kPlusTexture = 6;
+constexpr int32_t kNoTexture = 99;
+
+vnB2D_FRAME Whole(const char* name, int32_t texture, int32_t id, int x, int y, int w, int h) {
+  return {name, texture, id, x, y, w, h, 0.0f, 0.0f, 1.0f, 1.0f};
+}
+vnB2D_FRAME Place(const char* name, int32_t id, int x, int y, int w, int h) {
+  return {name, kNoTexture, id, x, y, w, h, 0.0f, 0.0f, 0.0f, 0.0f};
+}
+
+// A button set: the three looks of a button of that size; a marked one shows its mark in all
+// three, lit and pressed by the button's own tint.
+vnB2D_SET ButtonSet(const char* name, int w, int h, int32_t marked = 0) {
+  if (marked)
+    return {name, {0, 0}, {Whole("Normal", marked, GUI_FRAME_NORMAL, 0, 0, w, h)}};
+  return {name, {0, 0}, {Whole("Normal", kNormalTexture, GUI_FRAME_NORMAL, 0, 0, w, h),
+                         Whole("Pressed", kPressedTexture, GUI_FRAME_PRESSED, 0, 0, w, h),
+                         Whole("Lit", kLitTexture, GUI_FRAME_HIGHLIGHTED, 0, 0, w, h)}};
+}
+
+constexpr int kWide = 200, kNarrow = 112, kSquare = 28;
+constexpr char kWideButtons[] = "ButtonWide", kNarrowButtons[] = "ButtonNarrow",
+               kMinusButtons[] = "ButtonMinus", kPlusButtons[] = "ButtonPlus";
+
+vnGUI_BUTTON Button(int32_t id, const char* set, int x, int y, int w) {
+  return {VNGAMESCREEN_BUTTON_NAMES[id], set, 0, x, y, w, kSquare};
+}
+
+// The settings panel, 320 x 250: resume, restart and quit one under the other with their labels
+// over them, then a row per volume: its label, minus, its value and plus.
+void SettingsPanel(vnB2D_SET* set, std::vector<vnGUI_BUTTON>* buttons) {
+  const VNMKCONTENT_RECT quit = VNMKCONTENT_SETTINGS_QUIT;
+  set->frames = {Whole("Panel", kPanelTexture, VNGAMESCREEN_FRAME_PANEL, 0, 0,
+                       VNMKCONTENT_SETTINGS_PANEL.w, VNMKCONTENT_SETTINGS_PANEL.h),
+                 Place("ResumeLabel", VNGAMESCREEN_FRAME_RESUME_LABEL, 60, 20, kWide, kSquare),
+                 Place("RestartLabel", VNGAMESCREEN_FRAME_RESTART_LABEL, 60, 56, kWide, kSquare),
+                 Place("QuitLabel", VNGAMESCREEN_FRAME_QUIT_LABEL, quit.x, quit.y, quit.w, quit.h)};
+  *buttons = {Button(VNGAMESCREEN_RESUME, kWideButtons, 60, 20, kWide),
+              Button(VNGAMESCREEN_RESTART, kWideButtons, 60, 56, kWide),
+              Button(VNGAMESCREEN_QUIT, kWideButtons, quit.x, quit.y, quit.w)};
+  for (int32_t row = 0; row < 3; ++row) {
+    const int y = 140 + 36 * row;
+    const int32_t label = VNGAMESCREEN_FRAME_SFX_LABEL + 2 * row;
+    set->frames.push_back(Place("VolumeLabel", label, 24, y, 104, kSquare));
+    set->frames.push_back(Place("Volume", label + 1, 172, y, 40, kSquare));
+    buttons->push_back(Button(VNGAMESCREEN_SFX_DOWN + 2 * row, kMinusButtons, 138, y, kSquare));
+    buttons->push_back(Button(VNGAMESCREEN_SFX_UP + 2 * row, kPlusButtons, 222, y, kSquare));
+  }
+}
+
+// The mission-failed panel, 400 x 260: the title across the top, the lieutenant's portrait at the
+// left of the text's box, restart, retry and accept along the bottom.
+void FailedPanel(vnB2D_SET* set, std::vector<vnGUI_BUTTON>* buttons) {
+  const VNMKCONTENT_RECT retry = VNMKCONTENT_FAILED_RETRY;
+  set->frames = {Whole("Panel", kPanelTexture, VNGAMESCREEN_FRAME_PANEL, 0, 0,
+                       VNMKCONTENT_FAILED_PANEL.w, VNMKCONTENT_FAILED_PANEL.h),
+                 Place("Portrait", VNGAMESCREEN_FRAME_PORTRAIT, 16, 52, 64, 64),
+                 Place("Text", VNGAMESCREEN_FRAME_BODY, 96, 52, 288, 150),
+                 Place("Title", VNGAMESCREEN_FRAME_TITLE, 0, 12, 400, 28)};
+  *buttons = {Button(VNGAMESCREEN_FAILED_RESTART, kNarrowButtons, 16, 218, kNarrow),
+              Button(VNGAMESCREEN_FAILED_RETRY, kNarrowButtons, retry.x, retry.y, retry.w),
+              Button(VNGAMESCREEN_FAILED_ACCEPT, kNarrowButtons, 272, 218, kNarrow)};
+}
+
 // The mission's own screen: the settings panel's set, the letterbox's (its bars stretch frame
-// 101) and the mission-failed panel's.
+// 101), the mission-failed panel's, and the looks of the panels' buttons.
 bool WriteGameScreen(const std::string& root) {
-  vnB2D_FILE file;
-  file.textures.push_back({"game.ppm", 0, IconSheet()});
-  vnB2D_SET settings{"Settings", {0, 0}, {Icon("Panel", 0, 1, 256)}};
-  vnB2D_SET letterbox{"Letterbox", {0, 0}, {Icon("Bar", 101, 0, kSmall)}};
-  vnB2D_SET failed{"MissionFailed", {0, 0}, {Icon("Panel", 0, 2, 256)}};
-  file.sets = {settings, letterbox, failed};
+  constexpr uint8_t kSteelRim[3] = {120, 140, 170};
+  constexpr uint8_t kNormal[3] = {60, 80, 120}, kPressed[3] = {30, 45, 80}, kLit[3] = {95, 125, 175};
+  constexpr uint8_t kButtonRim[3] = {170, 190, 220};
+  vnGUI_LAYOUT layout;
+  vnB2D_FILE& file = layout.sheet;
+  file.textures = {{"game.ppm", 0, IconSheet()},
+                   Plate("panel.ppm", kPanelTexture, VNMKCONTENT_PANEL_GROUND, kSteelRim),
+                   Plate("button.ppm", kNormalTexture, kNormal, kButtonRim),
+                   Plate("buttondown.ppm", kPressedTexture, kPressed, kButtonRim),
+                   Plate("buttonlit.ppm", kLitTexture, kLit, kButtonRim),
+                   Plate("buttonminus.ppm", kMinusTexture, kNormal, kButtonRim, Mark::kMinus),
+                   Plate("buttonplus.ppm", kPlusTexture, kNormal, kButtonRim, Mark::kPlus)};
+  file.sets.resize(VNGAMESCREEN_SETS);
+  layout.buttons.resize(VNGAMESCREEN_SETS);
+  for (int32_t i = 0; i < VNGAMESCREEN_SETS; ++i) file.sets[static_cast<size_t>(i)].name = VNGAMESCREEN_SET_NAMES[i];
+  SettingsPanel(&file.sets[VNGAMESCREEN_SET_SETTINGS], &layout.buttons[VNGAMESCREEN_SET_SETTINGS]);
+  file.sets[VNGAMESCREEN_SET_LETTERBOX].frames = {Icon("Bar", 101, 0, kSmall)};
+  FailedPanel(&file.sets[VNGAMESCREEN_SET_FAILED], &layout.buttons[VNGAMESCREEN_SET_FAILED]);
+  file.sets.push_back(ButtonSet(kWideButtons, kWide, kSquare));
+  file.sets.push_back(ButtonSet(kNarrowButtons, kNarrow, kSquare));
+  file.sets.push_back(ButtonSet(kMinusButtons, kSquare, kSquare, kMinusTexture));
+  file.sets.push_back(ButtonSet(kPlusButtons, kSquare, kSquare, kPlusTexture));
   return PLAT_MakeDirectory((root + "/Game").c_str()) &&
-         vnWRITE_B2DFile(root + "/Game/Game.b2d", file);
+         vnWRITE_GUILayoutFile(root + "/" + VNGAMESCREEN_FILE, layout);
 }
 
 // The HUD's greyout, in both sizes as effect textures are looked up.

@@ -54,12 +54,25 @@ void HudLines(std::map<int, std::string>* lines) {
   (*lines)[1 + VN_UNIT_TYPE_WEAPON_SNIPER] = "Sniper rifle";
 }
 
+// The in-game panels' English texts: the mission-failed panel's titles and bodies, and the
+// table of the panels' button names (their labels and tool tips, by button id).
+void PanelLines(std::map<int, std::string>* lines) {
+  (*lines)[464] = "Lieutenant killed";
+  (*lines)[465] = "Mission failed";
+  (*lines)[466] = "Retries left: %d";
+  (*lines)[467] = "The lieutenant has fallen. Without him the platoon cannot go on.";
+  (*lines)[468] = "The mission's objectives were not met.";
+  Table(lines, 492, {"Resume", "Quit", "Restart", "SFX down", "SFX up", "Music down", "Music up",
+                     "Dialogue down", "Dialogue up", "Restart", "Retry", "Accept"});
+}
+
 }  // namespace
 
 bool vnMKCONTENT_Locale(const std::string& root) {
   for (int i = 0; i < 4; ++i) {
     std::map<int, std::string> lines = kLines[i];
     if (i == 0) HudLines(&lines);
+    if (i == 0) PanelLines(&lines);
     if (!vnWRITE_LocaleFileKeys(root, VNWRITE_LOCALE_CODES[i], lines)) return false;
   }
   return true;
