@@ -18,10 +18,10 @@
 #include "engine/memory/memblock.h"
 #include "engine/scene/scene.h"
 #include "engine/terrain/terrain.h"
-#include "missions/control/misscont.h"
 #include "platform/clock.h"
 #include "platform/trace.h"
 #include "tools/writers/unitattr_writer.h"
+#include "world/mission/misscont.h"
 #include "world/unitman/unitman.h"
 
 // The manager traces the content it finds missing; none matters to a benchmark. Traces off, as

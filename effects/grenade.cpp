@@ -6,13 +6,13 @@
 
 #include "effects/effectclass.h"
 #include "effects/projectile.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
 #include "platform/random.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -7,11 +7,10 @@
 #include <bit>
 #include <cstring>
 
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/memory/memblock.h"
-#include "platform/trace.h"
 #include "interface/hud/uniticon.h"
+#include "platform/trace.h"
 #include "shell/sound/sound.h"
 #include "terran/behave.h"
 #include "terran/handler_internal.h"
@@ -22,6 +21,7 @@
 #include "world/fobj/poptarget.h"
 #include "world/mover/mover.h"
 #include "world/unittype/attributes.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

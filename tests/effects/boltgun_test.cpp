@@ -10,7 +10,6 @@
 
 #include "effects/boltgun.h"
 #include "effects/effectclass.h"
-#include "effects/weapon.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecops.h"
 #include "engine/object/object.h"
@@ -24,6 +23,7 @@
 #include "tools/writers/pow_writer.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 
 #include "effects/effectclass.h"
 #include "effects/hitscan.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecops.h"
@@ -32,6 +31,7 @@
 #include "tools/writers/wav_writer.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

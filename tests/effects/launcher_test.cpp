@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "effects/launcher.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
@@ -17,6 +16,7 @@
 #include "tools/writers/pow_writer.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

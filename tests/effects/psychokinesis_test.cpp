@@ -7,7 +7,6 @@
 
 #include "effects/effectclass.h"
 #include "effects/psychokinesis.h"
-#include "effects/weapon.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/object/object.h"
 #include "engine/scene/scene.h"
@@ -16,6 +15,7 @@
 #include "world/combat/combat.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "effects/sniper.h"
-#include "effects/weapon.h"
 #include "engine/math/vecops.h"
 #include "terran/behave.h"
 #include "terran/mist.h"
@@ -12,6 +11,7 @@
 #include "world/unitman/unitclass.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include "creatures/plasma.h"
 #include "creatures/tanker.h"
 #include "effects/sniper.h"
-#include "effects/weapon.h"
 #include "terran/behave.h"
 #include "terran/handler.h"
 #include "terran/mist.h"
@@ -16,6 +15,7 @@
 #include "tests/missions/scenario_fixture.h"
 #include "tools/mkcontent/cortexmission.h"
 #include "world/unittype/attributes.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <cmath>
 #include <map>
 
-#include "effects/weapon.h"
 #include "platform/files.h"
 #include "terran/behave.h"
 #include "terran/orders.h"
 #include "tests/terran/protocol_fixture.h"
 #include "tools/models/soldiers.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 
 #include "engine/object/object.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/misscont.h"
 #include "platform/files.h"
 #include "terran/infantry.h"
 #include "terran/terunit.h"
@@ -19,6 +18,7 @@
 #include "tools/models/playobjects.h"
 #include "tools/models/soldiers.h"
 #include "world/combat/combat.h"
+#include "world/mission/misscont.h"
 #include "world/unitman/unitclass.h"
 #include "world/unittype/unittype.h"
 

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <set>
 
-#include "frontend/commonicons.h"
-#include "frontend/platman.h"
 #include "interface/pointer/pointer.h"
 #include "platform/files.h"
 #include "tools/writers/b2d_writer.h"
 #include "tools/writers/ppm_writer.h"
+#include "world/platoon/commonicons.h"
+#include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "missions/control/effecttexture.h"
+#include "world/mission/effecttexture.h"
 
 #include "engine/display/display.h"
 #include "engine/driver/sppd.h"
-#include "missions/control/overlay.h"
 #include "platform/trace.h"
 #include "world/attach/attach.h"
+#include "world/mission/overlay.h"
 
 int32_t vnMISSCONT_GetEffectTextureID(const char* file) {
   const VNFX_ATTACHLIST* list = vnMISSCONT_GetAttachDisplay();

@@ -1,7 +1,7 @@
 // Mission events from the world to the mission controller.
-#include "missions/control/missionevents.h"
+#include "world/mission/missionevents.h"
 
-#include "missions/control/misscont.h"
+#include "world/mission/misscont.h"
 
 int32_t vnMISSCONT_RaiseEvent(int32_t event, SGE_PARAM p1, SGE_PARAM p2) {
   SGE_TASK* controller = vnMISSCONT_GetTask();

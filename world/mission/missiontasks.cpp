@@ -1,6 +1,6 @@
 // The running mission's script, effect, zone and camera tasks, and the camera's object and
 // display.
-#include "missions/control/missiontasks.h"
+#include "world/mission/missiontasks.h"
 
 #include "world/mission/context.h"
 

@@ -1,4 +1,4 @@
-#include "missions/control/overlay.h"
+#include "world/mission/overlay.h"
 
 #include "world/mission/context.h"
 

@@ -1,8 +1,8 @@
 // The running mission's smoke-trail task.
-#include "missions/control/smoketrail.h"
+#include "world/mission/smoketrail.h"
 
-#include "missions/control/misscont.h"
 #include "world/mission/context.h"
+#include "world/mission/misscont.h"
 
 SGE_TASK* vnMISSCONT_GetSmokeTrailTask() { return vnMISSION_Context().pSmokeTrail; }
 

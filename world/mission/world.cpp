@@ -1,8 +1,8 @@
 // The running mission's world record.
 #include "engine/scene/scene.h"
 #include "engine/terrain/terrain.h"
-#include "missions/control/misscont.h"
 #include "world/mission/context.h"
+#include "world/mission/misscont.h"
 
 void vnMISSCONT_SetWorld(const VNMISSION_WORLD* world) {
   const VNMISSION_WORLD w = world ? *world : VNMISSION_WORLD{};

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "engine/b2d/b2d.h"
-#include "frontend/commonicons.h"
-#include "frontend/platman.h"
 #include "platform/trace.h"
+#include "world/platoon/commonicons.h"
+#include "world/platoon/platman.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <span>
 
-#include "frontend/platman.h"
 #include "platform/random.h"
 #include "platform/trace.h"
+#include "world/platoon/platman.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The common icon table, copied out of "common/common.b2d".
-#include "frontend/commonicons.h"
+#include "world/platoon/commonicons.h"
 
 #include <span>
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/b2d/b2d.h"
-#include "frontend/platman.h"
+#include "world/platoon/platman.h"
 
 constexpr char VNCOMMON_ICONS_FILE[] = "common/common.b2d";
 constexpr int32_t VNCOMMON_RANK_ICONS = 9;

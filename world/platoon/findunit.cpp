@@ -1,5 +1,5 @@
 // A platoon's soldier by roster id.
-#include "frontend/platman.h"
+#include "world/platoon/platman.h"
 
 VNPLATOON_UNIT* vnPLATMAN_FindUnit(const VNPLATOON* platoon, int32_t rosterId) {
   if (!platoon) return nullptr;

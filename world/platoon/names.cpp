@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <span>
 
-#include "frontend/platman.h"
 #include "platform/random.h"
 #include "shell/locale.h"
+#include "world/platoon/platman.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <span>
 
 #include "engine/memory/memblock.h"
-#include "frontend/platman.h"
 #include "platform/files.h"
 #include "platform/random.h"
 #include "platform/trace.h"
+#include "world/platoon/platman.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <ctime>
 #include <string>
 
-#include "frontend/platman.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/trace.h"
 #include "shell/bytesum.h"
 #include "shell/util.h"
+#include "world/platoon/platman.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <array>
 #include <string>
 
-#include "frontend/platman.h"
+#include "world/platoon/platman.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "frontend/platman.h"
+#include "world/platoon/platman.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "effects/weapon.h"
 #include "engine/memory/memblock.h"
-#include "frontend/platman.h"
 #include "platform/trace.h"
+#include "world/platoon/platman.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // that the mission layer marks.
 #include <utility>
 
-#include "frontend/platman.h"
+#include "world/platoon/platman.h"
 
 namespace {
 

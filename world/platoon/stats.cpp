@@ -1,5 +1,5 @@
 // A soldier's seven stats as the platoon keeps them.
-#include "frontend/platman.h"
+#include "world/platoon/platman.h"
 
 namespace {
 

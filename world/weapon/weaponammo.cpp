@@ -2,9 +2,9 @@
 // items and the amounts they hold.
 #include <limits>
 
-#include "effects/weapon.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // The weapon's side of its contract with the holder: rounds, the fire check and the model.
 #include <cstdio>
 
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/math/vecops.h"
 #include "engine/object/object.h"
@@ -11,6 +10,7 @@
 #include "world/combat/combat.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

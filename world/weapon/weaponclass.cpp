@@ -1,5 +1,5 @@
 // What the weapon classes share: their model, muzzle, loading and hanging on the holder.
-#include "effects/weapon.h"
+#include "world/weapon/weapon.h"
 
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"

@@ -2,13 +2,13 @@
 // who may hold which weapon.
 #include <initializer_list>
 
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
-#include "frontend/platman.h"
 #include "platform/trace.h"
 #include "world/combat/combat.h"
+#include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -17,8 +17,6 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/object/object.h"
 #include "engine/scenepass/scenepass.h"
-#include "missions/control/misscont.h"
-#include "missions/control/overlay.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "tests/world/support/testworld.h"
@@ -26,6 +24,8 @@
 #include "tools/writers/feature_writer.h"
 #include "tools/writers/pow_writer.h"
 #include "world/marker/marker.h"
+#include "world/mission/misscont.h"
+#include "world/mission/overlay.h"
 
 namespace featunittest {
 

@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "frontend/commonicons.h"
-#include "frontend/platman.h"
 #include "platform/files.h"
 #include "tests/world/support/testworld.h"
 #include "tools/writers/b2d_writer.h"
 #include "tools/writers/promote_writer.h"
+#include "world/platoon/commonicons.h"
+#include "world/platoon/platman.h"
 #include "world/unittype/unittype.h"
 
 namespace {

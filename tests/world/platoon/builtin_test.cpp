@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "frontend/platman.h"
 #include "shell/locale.h"
 #include "tests/world/support/testworld.h"
 #include "tools/writers/locale_writer.h"
+#include "world/platoon/platman.h"
 #include "world/unittype/unittype.h"
 
 namespace {

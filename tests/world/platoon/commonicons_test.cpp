@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "frontend/commonicons.h"
 #include "platform/files.h"
 #include "tests/world/support/testworld.h"
 #include "tools/writers/b2d_writer.h"
+#include "world/platoon/commonicons.h"
 
 namespace {
 

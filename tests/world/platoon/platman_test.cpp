@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/platman.h"
 #include "tests/world/support/testworld.h"
+#include "world/platoon/platman.h"
 #include "world/unittype/unittype.h"
 
 namespace {

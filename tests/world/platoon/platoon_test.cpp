@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "frontend/platman.h"
 #include "platform/ini.h"
 #include "tests/world/support/testworld.h"
 #include "tools/writers/file_writer.h"
 #include "tools/writers/platoon_writer.h"
 #include "tools/writers/promote_writer.h"
+#include "world/platoon/platman.h"
 #include "world/unittype/unittype.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Ranking soldiers against one another, squad leaders and free squad places.
 #include <gtest/gtest.h>
 
-#include "frontend/platman.h"
+#include "world/platoon/platman.h"
 
 namespace {
 

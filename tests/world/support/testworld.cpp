@@ -16,11 +16,11 @@
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
 #include "engine/terrain/terrain.h"
-#include "missions/control/misscont.h"
+#include "platform/clock.h"
 #include "world/bstar/bstar.h"
+#include "world/mission/misscont.h"
 #include "world/mover/mover.h"
 #include "world/shadow/shadow.h"
-#include "platform/clock.h"
 #include "world/unitman/orders.h"
 
 namespace vnworld {

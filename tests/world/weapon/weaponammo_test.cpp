@@ -2,8 +2,8 @@
 // target point a weapon aims at.
 #include <gtest/gtest.h>
 
-#include "effects/weapon.h"
 #include "tests/effects/weapon_fixture.h"
+#include "world/weapon/weapon.h"
 
 namespace weapontest {
 namespace {

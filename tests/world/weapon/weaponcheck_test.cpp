@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "effects/weapon.h"
 #include "platform/random.h"
 #include "platform/window/msgbox.h"
 #include "tests/effects/weapon_fixture.h"
+#include "world/weapon/weapon.h"
 
 namespace weapontest {
 namespace {

@@ -1,8 +1,8 @@
 // Kill credit, locator points and who may hold which weapon.
 #include <gtest/gtest.h>
 
-#include "effects/weapon.h"
 #include "tests/effects/weapon_fixture.h"
+#include "world/weapon/weapon.h"
 
 namespace weapontest {
 namespace {
