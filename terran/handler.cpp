@@ -18,8 +18,8 @@
 #include "terran/orders.h"
 #include "terran/terunit.h"
 #include "terran/update.h"
-#include "world/fobj/poptarget.h"
 #include "world/mover/mover.h"
+#include "world/unitman/unitmsg.h"
 #include "world/unittype/attributes.h"
 #include "world/weapon/weapon.h"
 

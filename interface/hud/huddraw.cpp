@@ -18,11 +18,11 @@
 #include "shell/state.h"
 #include "terran/handler.h"
 #include "terran/weapons.h"
-#include "world/fobj/poptarget.h"
 #include "world/mission/missiontasks.h"
 #include "world/platoon/commonicons.h"
 #include "world/retboat/retboat.h"
 #include "world/unitman/unitman.h"
+#include "world/unitman/unitmsg.h"
 #include "world/unittype/attributes.h"
 
 namespace vnhud {

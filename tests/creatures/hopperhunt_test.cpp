@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "creatures/bugai.h"
 #include "creatures/hopper.h"
 #include "effects/claw.h"
 #include "engine/kernel/frametime.h"

@@ -2,6 +2,7 @@
 // leads the swarms of two holes at a platoon of every soldier class.
 #include <set>
 
+#include "creatures/bugai.h"
 #include "creatures/cortex.h"
 #include "creatures/patrolzone.h"
 #include "creatures/plasma.h"

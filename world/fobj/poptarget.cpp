@@ -15,6 +15,7 @@
 #include "world/marker/marker.h"
 #include "world/mission/missionevents.h"
 #include "world/unitman/unitman.h"
+#include "world/unitman/unitmsg.h"
 #include "world/unittype/unittype.h"
 
 namespace {

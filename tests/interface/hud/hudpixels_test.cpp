@@ -38,12 +38,12 @@
 #include "tests/driver/batch/draw_fixture.h"
 #include "tests/interface/hud/boats_standin.h"
 #include "tests/world/support/testworld.h"
-#include "world/fobj/poptarget.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"
 #include "world/platoon/commonicons.h"
 #include "world/platoon/platman.h"
 #include "world/retboat/retboat.h"
+#include "world/unitman/unitmsg.h"
 #include "world/unittype/attributes.h"
 #include "world/unittype/unittype.h"
 

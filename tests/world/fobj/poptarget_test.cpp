@@ -3,6 +3,7 @@
 #include "tests/world/fobj/play_fixture.h"
 #include "world/fobj/poptarget.h"
 #include "world/mission/missionevents.h"
+#include "world/unitman/unitmsg.h"
 
 namespace playtest {
 namespace {
