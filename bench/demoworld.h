@@ -21,6 +21,7 @@
 #include "engine/sprite/sprite.h"
 #include "engine/terrain/terrain.h"
 #include "platform/clock.h"
+#include "shell/classes/unitclasses.h"
 #include "shell/sound/sound.h"
 #include "tools/models/terrain.h"
 #include "world/bstar/bstar.h"

@@ -38,6 +38,7 @@
 #include "missions/control/missiondef.h"
 #include "platform/trace.h"
 #include "shell/app.h"
+#include "shell/classes/unitclasses.h"
 #include "shell/fade/fade.h"
 #include "shell/sound/sound.h"
 #include "shell/state.h"

@@ -1,9 +1,12 @@
-// The unit class table: every unit type's controller is a task of its class, and each class
-// module gives its row. A class is registered once its handler is part of the program.
+// The program's unit class list: every unit type's controller is a task of its class, and each
+// class module gives its row; a bug class's row carries the builder of its goal tables. A class
+// is registered once its handler is part of the program.
 #include <algorithm>
 #include <iterator>
 
 #include "creatures/blisterbomber.h"
+#include "creatures/bugexec.h"
+#include "creatures/buggoal.h"
 #include "creatures/bugholetask.h"
 #include "creatures/chameleon.h"
 #include "creatures/chariot.h"
@@ -28,22 +31,23 @@
 #include "effects/bugspitweapon.h"
 #include "effects/capture.h"
 #include "effects/claw.h"
-#include "effects/flamethrower.h"
 #include "effects/flamemanager.h"
+#include "effects/flamethrower.h"
 #include "effects/grenade.h"
 #include "effects/hitscan.h"
 #include "effects/larvalspit.h"
 #include "effects/launcher.h"
 #include "effects/mine.h"
 #include "effects/minelayer.h"
-#include "effects/tankerflame.h"
 #include "effects/missile.h"
 #include "effects/missilelauncher.h"
 #include "effects/pairedweapon.h"
-#include "effects/rhinocharge.h"
 #include "effects/psychokinesis.h"
+#include "effects/rhinocharge.h"
+#include "effects/tankerflame.h"
 #include "engine/kernel/tasktypes.h"
 #include "platform/trace.h"
+#include "shell/classes/unitclasses.h"
 #include "terran/civilian.h"
 #include "terran/engineer.h"
 #include "terran/harness.h"
@@ -72,6 +76,56 @@
 
 namespace {
 
+// The Cortex builds the default table, which every bug falls back on, and hands the bugs' goals
+// to the executor.
+void BuildCortexGoals(VNBUG_GOALTABLE* defaults, VNBUG_GOALTABLE*) {
+  vnBug_BuildDefaultGoalTable(defaults);
+  vnBug_RegisterGoalExecutor();
+}
+void BuildChameleonGoals(VNBUG_GOALTABLE*, VNBUG_GOALTABLE* t) {
+  vnChameleon_BuildGoalTable(&t[VNCHAMELEON_GOAL_TABLE]);
+}
+void BuildChariotGoals(VNBUG_GOALTABLE*, VNBUG_GOALTABLE* t) {
+  vnChariot_BuildGoalTable(&t[VNCHARIOT_GOAL_TABLE]);
+}
+void BuildBlisterGoals(VNBUG_GOALTABLE*, VNBUG_GOALTABLE* t) {
+  vnBlisterBomber_BuildGoalTable(&t[VNBLISTER_GOAL_TABLE]);
+}
+void BuildConsortGoals(VNBUG_GOALTABLE*, VNBUG_GOALTABLE* t) {
+  vnConsort_BuildGoalTable(&t[VNCONSORT_GOAL_TABLE]);
+}
+void BuildHopperGoals(VNBUG_GOALTABLE*, VNBUG_GOALTABLE* t) {
+  vnHopper_BuildGoalTable(&t[VNHOPPER_GOAL_TABLE]);
+}
+void BuildWarriorGoals(VNBUG_GOALTABLE*, VNBUG_GOALTABLE* t) {
+  vnWarriorBug_BuildGoalTable(&t[VNWARRIOR_GOAL_TABLE]);
+}
+// A worker turned by psychokinesis runs its own table.
+void BuildWorkerGoals(VNBUG_GOALTABLE*, VNBUG_GOALTABLE* t) {
+  vnWorker_BuildGoalTable(&t[VNWORKER_GOAL_TABLE]);
+  vnWorker_BuildPsychoGoalTable(&t[VNWORKER_PSYCHO_GOAL_TABLE]);
+}
+void BuildRhinoGoals(VNBUG_GOALTABLE*, VNBUG_GOALTABLE* t) {
+  vnRhino_BuildGoalTable(&t[VNRHINO_GOAL_TABLE]);
+}
+void BuildRoyalWarriorGoals(VNBUG_GOALTABLE*, VNBUG_GOALTABLE* t) {
+  vnRoyalWarrior_BuildGoalTable(&t[VNROYAL_GOAL_TABLE]);
+}
+void BuildSpitBugGoals(VNBUG_GOALTABLE*, VNBUG_GOALTABLE* t) {
+  vnSpitBug_BuildGoalTable(&t[VNSPITBUG_GOAL_TABLE]);
+}
+void BuildTankerGoals(VNBUG_GOALTABLE*, VNBUG_GOALTABLE* t) {
+  vnTanker_BuildGoalTable(&t[VNTANKER_GOAL_TABLE]);
+}
+// The plasma bug's rows also fill the spare slot, which no class reads.
+void BuildPlasmaGoals(VNBUG_GOALTABLE*, VNBUG_GOALTABLE* t) {
+  vnPlasmaBug_BuildGoalTable(&t[VNPLASMA_GOAL_TABLE]);
+  vnPlasmaBug_BuildGoalTable(&t[VNPLASMA_GOAL_TABLE_SPARE]);
+}
+void BuildLarvalGoals(VNBUG_GOALTABLE*, VNBUG_GOALTABLE* t) {
+  vnLarval_BuildGoalTable(&t[VNLARVAL_GOAL_TABLE]);
+}
+
 // In registration order: the classes of the program take their module's row; a class not yet in
 // the program keeps its 32-bit instance figure and registers nothing.
 constexpr VNUNIT_CLASSROW kClasses[] = {
@@ -83,20 +137,20 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     VNENGINEER_CLASSROW,
     VNCIVILIAN_CLASSROW,
     VNPSYCHIC_CLASSROW,
-    VNCORTEX_CLASSROW,
-    VNCHAMELEON_CLASSROW,
-    VNCHARIOT_CLASSROW,
-    VNBLISTER_CLASSROW,
-    VNCONSORT_CLASSROW,
-    VNHOPPER_CLASSROW,
-    VNWARRIOR_CLASSROW,
-    VNWORKER_CLASSROW,
-    VNRHINO_CLASSROW,
-    VNROYALWARRIOR_CLASSROW,
-    VNSPITBUG_CLASSROW,
-    VNTANKER_CLASSROW,
-    VNPLASMA_CLASSROW,
-    VNLARVAL_CLASSROW,
+    vnUNITMAN_WithGoals(VNCORTEX_CLASSROW, BuildCortexGoals),
+    vnUNITMAN_WithGoals(VNCHAMELEON_CLASSROW, BuildChameleonGoals),
+    vnUNITMAN_WithGoals(VNCHARIOT_CLASSROW, BuildChariotGoals),
+    vnUNITMAN_WithGoals(VNBLISTER_CLASSROW, BuildBlisterGoals),
+    vnUNITMAN_WithGoals(VNCONSORT_CLASSROW, BuildConsortGoals),
+    vnUNITMAN_WithGoals(VNHOPPER_CLASSROW, BuildHopperGoals),
+    vnUNITMAN_WithGoals(VNWARRIOR_CLASSROW, BuildWarriorGoals),
+    vnUNITMAN_WithGoals(VNWORKER_CLASSROW, BuildWorkerGoals),
+    vnUNITMAN_WithGoals(VNRHINO_CLASSROW, BuildRhinoGoals),
+    vnUNITMAN_WithGoals(VNROYALWARRIOR_CLASSROW, BuildRoyalWarriorGoals),
+    vnUNITMAN_WithGoals(VNSPITBUG_CLASSROW, BuildSpitBugGoals),
+    vnUNITMAN_WithGoals(VNTANKER_CLASSROW, BuildTankerGoals),
+    vnUNITMAN_WithGoals(VNPLASMA_CLASSROW, BuildPlasmaGoals),
+    vnUNITMAN_WithGoals(VNLARVAL_CLASSROW, BuildLarvalGoals),
     VNPAIREDWEAPON_CLASSROW,
     VNMISSILELAUNCHER_CLASSROW,
     VNLAUNCHER_CLASSROW,
@@ -156,13 +210,6 @@ static_assert(std::ranges::all_of(kClasses,
 
 }  // namespace
 
-int32_t vnUNITMAN_RegisterClass(const VNUNIT_CLASSROW& row) {
-  if (SGE_RegisterTaskType(row.nTypeId, row.pHandler, row.fFlags, row.nInstanceBytes, row.pszName))
-    return 1;
-  PLAT_Trace("UNITMAN: unit class %d not registered\n", row.nTypeId);
-  return 0;
-}
-
 int32_t vnUNITMAN_RegisterUnitClasses() {
   int32_t ok = 1;
   for (const VNUNIT_CLASSROW& c : kClasses)
@@ -172,4 +219,9 @@ int32_t vnUNITMAN_RegisterUnitClasses() {
     ok = 0;
   }
   return ok;
+}
+
+void vnUNITMAN_RegisterGoalBuilders() {
+  for (const VNUNIT_CLASSROW& c : kClasses)
+    if (c.pHandler) vnUNITMAN_RegisterGoalBuilder(c);
 }

@@ -16,6 +16,7 @@
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
 #include "platform/files.h"
+#include "shell/classes/unitclasses.h"
 #include "tests/effects/weapon_fixture.h"
 #include "tests/world/dome/effectview.h"
 #include "tests/world/support/testworld.h"

@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/random.h"
+#include "shell/classes/unitclasses.h"
 #include "tests/world/support/testworld.h"
 #include "tools/models/playobjects.h"
 #include "tools/writers/pow_writer.h"

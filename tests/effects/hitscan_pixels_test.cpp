@@ -13,6 +13,7 @@
 #include "engine/math/vecops.h"
 #include "engine/object/object.h"
 #include "platform/files.h"
+#include "shell/classes/unitclasses.h"
 #include "tests/world/attach/pixel_view.h"
 #include "tests/world/support/testworld.h"
 #include "tools/models/playobjects.h"

@@ -19,6 +19,7 @@
 #include "engine/sprite/sprite.h"
 #include "platform/files.h"
 #include "platform/sound/sound.h"
+#include "shell/classes/unitclasses.h"
 #include "shell/options.h"
 #include "shell/sound/sound.h"
 #include "tests/effects/nullsound.h"

@@ -13,6 +13,7 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/object/object.h"
 #include "platform/files.h"
+#include "shell/classes/unitclasses.h"
 #include "tests/effects/weapon_fixture.h"
 #include "tests/world/support/testworld.h"
 #include "tools/models/soldiers.h"

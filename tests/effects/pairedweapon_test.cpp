@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "effects/pairedweapon.h"
+#include "shell/classes/unitclasses.h"
 #include "tests/effects/weapon_fixture.h"
 #include "world/weapon/weapon.h"
 

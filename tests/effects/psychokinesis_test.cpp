@@ -11,6 +11,7 @@
 #include "engine/object/object.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
+#include "shell/classes/unitclasses.h"
 #include "tests/world/support/testworld.h"
 #include "world/combat/combat.h"
 #include "world/unitman/unitman.h"

@@ -5,6 +5,7 @@
 
 #include "effects/sniper.h"
 #include "engine/math/vecops.h"
+#include "shell/classes/unitclasses.h"
 #include "terran/behave.h"
 #include "terran/mist.h"
 #include "tests/terran/demo_fixture.h"

@@ -19,6 +19,7 @@
 #include "engine/sprite/sprite.h"
 #include "engine/vdisplay/vdisplay.h"
 #include "platform/files.h"
+#include "shell/classes/unitclasses.h"
 #include "tests/world/support/testworld.h"
 #include "tools/models/models.h"
 #include "tools/models/playobjects.h"

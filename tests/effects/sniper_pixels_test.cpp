@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "shell/classes/unitclasses.h"
 #include "tests/effects/sniper_fixture.h"
 #include "tests/world/attach/pixel_view.h"
 #include "tools/writers/ppm_writer.h"

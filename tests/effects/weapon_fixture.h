@@ -11,6 +11,7 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/object/object.h"
 #include "platform/files.h"
+#include "shell/classes/unitclasses.h"
 #include "tests/world/support/testworld.h"
 #include "tools/models/playobjects.h"
 #include "tools/writers/pow_writer.h"

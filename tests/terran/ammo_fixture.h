@@ -12,6 +12,7 @@
 //   }
 #include <gtest/gtest.h>
 
+#include "shell/classes/unitclasses.h"
 #include "terran/weapons.h"
 #include "tests/terran/protocol_fixture.h"
 #include "world/unittype/unittype.h"

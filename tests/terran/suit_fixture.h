@@ -12,6 +12,7 @@
 #include "engine/object/object.h"
 #include "engine/sprite/sprite.h"
 #include "platform/files.h"
+#include "shell/classes/unitclasses.h"
 #include "terran/infantry.h"
 #include "terran/terunit.h"
 #include "tests/world/support/testworld.h"

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
+#include "creatures/plasma.h"
 #include "effects/bugfart.h"
 #include "effects/bugspitweapon.h"
 #include "effects/rhinocharge.h"
-#include "tests/support/support.h"
+#include "shell/classes/unitclasses.h"
 #include "terran/harness.h"
+#include "tests/support/support.h"
 #include "tests/world/support/testworld.h"
 #include "world/dome/dome.h"
 #include "world/fobj/bigrock.h"
@@ -17,6 +20,7 @@
 #include "world/fobj/poptarget.h"
 #include "world/fobj/prop.h"
 #include "world/unitman/unitclass.h"
+#include "world/unitman/unitman.h"
 
 namespace {
 
@@ -55,6 +59,34 @@ TEST(UnitClassTable, EachClassOfTheProgramIsRegisteredUnderItsName) {
     }
   }
   EXPECT_EQ(SGE_GetTaskType(VNTT_PE_PROP)->nInstanceSize, static_cast<int32_t>(sizeof(VNPROP)));
+}
+
+// The rows in every list of the default table, then of each class slot.
+std::vector<int32_t> GoalRowCounts(const VNUNITMAN* m) {
+  std::vector<int32_t> counts;
+  for (const SGE_DLLNODE& l : m->defaultGoals.aLists) counts.push_back(SGE_ListCount(&l));
+  for (const VNBUG_GOALTABLE& t : m->aClassGoals)
+    for (const SGE_DLLNODE& l : t.aLists) counts.push_back(SGE_ListCount(&l));
+  return counts;
+}
+
+std::vector<int32_t> StartedWorldGoalRows(int32_t registrations) {
+  vnworld::TestWorld world;
+  for (int32_t i = 0; i < registrations; ++i) EXPECT_EQ(vnUNITMAN_RegisterUnitClasses(), 1);
+  EXPECT_TRUE(world.Start());
+  return world.state() ? GoalRowCounts(world.state()) : std::vector<int32_t>{};
+}
+
+TEST(UnitClassTable, EveryBugGoalTableIsBuiltOnceFromTheRegisteredRows) {
+  const std::vector<int32_t> once = StartedWorldGoalRows(1);
+  ASSERT_EQ(once.size(), 3u * (1 + VNUNITMAN_BUG_GOAL_CLASSES));
+  // The default table and each class slot hold rows; the spare plasma slot holds the plasma's.
+  for (size_t table = 0; table < once.size() / 3; ++table)
+    EXPECT_GT(once[3 * table] + once[3 * table + 1] + once[3 * table + 2], 0) << "table " << table;
+  for (size_t k = 0; k < 3; ++k)
+    EXPECT_EQ(once[3 * (1 + VNPLASMA_GOAL_TABLE_SPARE) + k], once[3 * (1 + VNPLASMA_GOAL_TABLE) + k]);
+  // Registered again (as every fixture of a process does), a class keeps one builder.
+  EXPECT_EQ(StartedWorldGoalRows(3), once);
 }
 
 TEST(UnitClassTable, AClassTheKernelRefusesIsNamedInTheTrace) {

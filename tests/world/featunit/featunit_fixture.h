@@ -19,6 +19,7 @@
 #include "engine/scenepass/scenepass.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "shell/classes/unitclasses.h"
 #include "tests/world/support/testworld.h"
 #include "tools/models/features.h"
 #include "tools/writers/feature_writer.h"

@@ -16,6 +16,7 @@
 #include "engine/scenepass/scenepass.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "shell/classes/unitclasses.h"
 #include "tests/world/support/testworld.h"
 #include "tools/models/models.h"
 #include "tools/models/playobjects.h"
