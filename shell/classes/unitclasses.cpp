@@ -76,54 +76,32 @@
 
 namespace {
 
+// Most bug classes build one table into their slot.
+template <void (*Build)(VNBUG_GOALTABLE*), int32_t Slot>
+void InSlot(VNBUG_GOALTABLE*, VNBUG_GOALTABLE* classTables) {
+  Build(&classTables[Slot]);
+}
+
+template <void (*Build)(VNBUG_GOALTABLE*), int32_t Slot>
+constexpr VNUNIT_CLASSROW OneTable(const VNUNIT_CLASSROW& row) {
+  return vnUNITMAN_WithGoals(row, InSlot<Build, Slot>);
+}
+
 // The Cortex builds the default table, which every bug falls back on, and hands the bugs' goals
 // to the executor.
 void BuildCortexGoals(VNBUG_GOALTABLE* defaults, VNBUG_GOALTABLE*) {
   vnBug_BuildDefaultGoalTable(defaults);
   vnBug_RegisterGoalExecutor();
 }
-void BuildChameleonGoals(VNBUG_GOALTABLE*, VNBUG_GOALTABLE* t) {
-  vnChameleon_BuildGoalTable(&t[VNCHAMELEON_GOAL_TABLE]);
-}
-void BuildChariotGoals(VNBUG_GOALTABLE*, VNBUG_GOALTABLE* t) {
-  vnChariot_BuildGoalTable(&t[VNCHARIOT_GOAL_TABLE]);
-}
-void BuildBlisterGoals(VNBUG_GOALTABLE*, VNBUG_GOALTABLE* t) {
-  vnBlisterBomber_BuildGoalTable(&t[VNBLISTER_GOAL_TABLE]);
-}
-void BuildConsortGoals(VNBUG_GOALTABLE*, VNBUG_GOALTABLE* t) {
-  vnConsort_BuildGoalTable(&t[VNCONSORT_GOAL_TABLE]);
-}
-void BuildHopperGoals(VNBUG_GOALTABLE*, VNBUG_GOALTABLE* t) {
-  vnHopper_BuildGoalTable(&t[VNHOPPER_GOAL_TABLE]);
-}
-void BuildWarriorGoals(VNBUG_GOALTABLE*, VNBUG_GOALTABLE* t) {
-  vnWarriorBug_BuildGoalTable(&t[VNWARRIOR_GOAL_TABLE]);
-}
 // A worker turned by psychokinesis runs its own table.
 void BuildWorkerGoals(VNBUG_GOALTABLE*, VNBUG_GOALTABLE* t) {
   vnWorker_BuildGoalTable(&t[VNWORKER_GOAL_TABLE]);
   vnWorker_BuildPsychoGoalTable(&t[VNWORKER_PSYCHO_GOAL_TABLE]);
 }
-void BuildRhinoGoals(VNBUG_GOALTABLE*, VNBUG_GOALTABLE* t) {
-  vnRhino_BuildGoalTable(&t[VNRHINO_GOAL_TABLE]);
-}
-void BuildRoyalWarriorGoals(VNBUG_GOALTABLE*, VNBUG_GOALTABLE* t) {
-  vnRoyalWarrior_BuildGoalTable(&t[VNROYAL_GOAL_TABLE]);
-}
-void BuildSpitBugGoals(VNBUG_GOALTABLE*, VNBUG_GOALTABLE* t) {
-  vnSpitBug_BuildGoalTable(&t[VNSPITBUG_GOAL_TABLE]);
-}
-void BuildTankerGoals(VNBUG_GOALTABLE*, VNBUG_GOALTABLE* t) {
-  vnTanker_BuildGoalTable(&t[VNTANKER_GOAL_TABLE]);
-}
 // The plasma bug's rows also fill the spare slot, which no class reads.
 void BuildPlasmaGoals(VNBUG_GOALTABLE*, VNBUG_GOALTABLE* t) {
   vnPlasmaBug_BuildGoalTable(&t[VNPLASMA_GOAL_TABLE]);
   vnPlasmaBug_BuildGoalTable(&t[VNPLASMA_GOAL_TABLE_SPARE]);
-}
-void BuildLarvalGoals(VNBUG_GOALTABLE*, VNBUG_GOALTABLE* t) {
-  vnLarval_BuildGoalTable(&t[VNLARVAL_GOAL_TABLE]);
 }
 
 // In registration order: the classes of the program take their module's row; a class not yet in
@@ -138,19 +116,19 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     VNCIVILIAN_CLASSROW,
     VNPSYCHIC_CLASSROW,
     vnUNITMAN_WithGoals(VNCORTEX_CLASSROW, BuildCortexGoals),
-    vnUNITMAN_WithGoals(VNCHAMELEON_CLASSROW, BuildChameleonGoals),
-    vnUNITMAN_WithGoals(VNCHARIOT_CLASSROW, BuildChariotGoals),
-    vnUNITMAN_WithGoals(VNBLISTER_CLASSROW, BuildBlisterGoals),
-    vnUNITMAN_WithGoals(VNCONSORT_CLASSROW, BuildConsortGoals),
-    vnUNITMAN_WithGoals(VNHOPPER_CLASSROW, BuildHopperGoals),
-    vnUNITMAN_WithGoals(VNWARRIOR_CLASSROW, BuildWarriorGoals),
+    OneTable<vnChameleon_BuildGoalTable, VNCHAMELEON_GOAL_TABLE>(VNCHAMELEON_CLASSROW),
+    OneTable<vnChariot_BuildGoalTable, VNCHARIOT_GOAL_TABLE>(VNCHARIOT_CLASSROW),
+    OneTable<vnBlisterBomber_BuildGoalTable, VNBLISTER_GOAL_TABLE>(VNBLISTER_CLASSROW),
+    OneTable<vnConsort_BuildGoalTable, VNCONSORT_GOAL_TABLE>(VNCONSORT_CLASSROW),
+    OneTable<vnHopper_BuildGoalTable, VNHOPPER_GOAL_TABLE>(VNHOPPER_CLASSROW),
+    OneTable<vnWarriorBug_BuildGoalTable, VNWARRIOR_GOAL_TABLE>(VNWARRIOR_CLASSROW),
     vnUNITMAN_WithGoals(VNWORKER_CLASSROW, BuildWorkerGoals),
-    vnUNITMAN_WithGoals(VNRHINO_CLASSROW, BuildRhinoGoals),
-    vnUNITMAN_WithGoals(VNROYALWARRIOR_CLASSROW, BuildRoyalWarriorGoals),
-    vnUNITMAN_WithGoals(VNSPITBUG_CLASSROW, BuildSpitBugGoals),
-    vnUNITMAN_WithGoals(VNTANKER_CLASSROW, BuildTankerGoals),
+    OneTable<vnRhino_BuildGoalTable, VNRHINO_GOAL_TABLE>(VNRHINO_CLASSROW),
+    OneTable<vnRoyalWarrior_BuildGoalTable, VNROYAL_GOAL_TABLE>(VNROYALWARRIOR_CLASSROW),
+    OneTable<vnSpitBug_BuildGoalTable, VNSPITBUG_GOAL_TABLE>(VNSPITBUG_CLASSROW),
+    OneTable<vnTanker_BuildGoalTable, VNTANKER_GOAL_TABLE>(VNTANKER_CLASSROW),
     vnUNITMAN_WithGoals(VNPLASMA_CLASSROW, BuildPlasmaGoals),
-    vnUNITMAN_WithGoals(VNLARVAL_CLASSROW, BuildLarvalGoals),
+    OneTable<vnLarval_BuildGoalTable, VNLARVAL_GOAL_TABLE>(VNLARVAL_CLASSROW),
     VNPAIREDWEAPON_CLASSROW,
     VNMISSILELAUNCHER_CLASSROW,
     VNLAUNCHER_CLASSROW,
