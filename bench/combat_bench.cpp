@@ -14,6 +14,7 @@
 #include "engine/memory/memblock.h"
 #include "platform/random.h"
 #include "platform/trace.h"
+#include "shell/classes/unitclasses.h"
 #include "world/combat/combat.h"
 #include "world/grid/grid.h"
 #include "world/unitman/unitman.h"
@@ -49,6 +50,7 @@ struct World {
     const uint32_t bytes = vnUNITMAN_BlockBytes(&create) + kGridBytes + SGE_MEMBLOCK_OVERHEAD;
     memory.assign(bytes, 0);
     create.pBlock = SGE_FormatMemBlock(memory.data(), bytes, "BenchMission");
+    vnUNITMAN_RegisterGoalBuilders();  // as the root task's registration keeps them
     manager = SGE_CreateTask(VNTT_UNITMAN, nullptr, nullptr, SGE_PtrParam(&create), 0);
     VNUNITMAN* m = SGE_TaskData<VNUNITMAN>(manager);
     if (!m) std::abort();

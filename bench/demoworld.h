@@ -23,6 +23,7 @@
 #include "engine/sprite/sprite.h"
 #include "engine/terrain/terrain.h"
 #include "platform/clock.h"
+#include "shell/classes/unitclasses.h"
 #include "shell/sound/sound.h"
 #include "tools/models/terrain.h"
 #include "tools/writers/bstar_writer.h"

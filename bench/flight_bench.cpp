@@ -21,10 +21,10 @@
 #include "engine/object/object.h"
 #include "engine/scene/scene.h"
 #include "engine/terrain/terrain.h"
-#include "missions/control/misscont.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "tools/models/terrain.h"
+#include "world/mission/misscont.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include "bench/goal.h"
 #include "bench/unitworld.h"
 #include "effects/grenade.h"
-#include "effects/weapon.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecops.h"
 #include "platform/random.h"
 #include "world/unitman/unitman.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

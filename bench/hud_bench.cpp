@@ -20,13 +20,13 @@
 #include "engine/font/font.h"
 #include "engine/gui/gui.h"
 #include "engine/quad/quad.h"
-#include "frontend/platman.h"
 #include "interface/hud/hudtask.h"
-#include "missions/control/misscont.h"
 #include "platform/trace.h"
 #include "shell/state.h"
 #include "terran/handler.h"
 #include "terran/weapons.h"
+#include "world/mission/misscont.h"
+#include "world/platoon/platman.h"
 
 namespace {
 

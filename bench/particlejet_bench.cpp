@@ -20,11 +20,11 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecops.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/misscont.h"
 #include "missions/control/services.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "shell/options.h"
+#include "world/mission/misscont.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecops.h"
 #include "engine/tess/viewstack.h"
-#include "missions/control/smoketrail.h"
 #include "platform/clock.h"
 #include "world/attach/attach.h"
+#include "world/mission/smoketrail.h"
 
 namespace {
 

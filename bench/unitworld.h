@@ -18,10 +18,11 @@
 #include "engine/memory/memblock.h"
 #include "engine/scene/scene.h"
 #include "engine/terrain/terrain.h"
-#include "missions/control/misscont.h"
 #include "platform/clock.h"
 #include "platform/trace.h"
+#include "shell/classes/unitclasses.h"
 #include "tools/writers/unitattr_writer.h"
+#include "world/mission/misscont.h"
 #include "world/unitman/unitman.h"
 
 // The manager traces the content it finds missing; none matters to a benchmark. Traces off, as
@@ -103,6 +104,7 @@ inline SGE_TASK* vnBENCH_StartUnitManager(SGE_MEMBLOCK* block, SPW_SCENE* scene,
   vnMISSCONT_SetWorld(&world);
   VNUNITMAN_CREATE create = pools;
   create.pBlock = block;
+  vnUNITMAN_RegisterGoalBuilders();  // as the root task's registration keeps them
   SGE_TASK* manager = SGE_CreateTask(VNTT_UNITMAN, nullptr, nullptr, SGE_PtrParam(&create), 0);
   if (!manager || !SGE_TaskData<VNUNITMAN>(manager)->pGrid) return nullptr;
   vnUNITMAN_SetFlagBit0(1);

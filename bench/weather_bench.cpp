@@ -26,12 +26,12 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/sprite/sprite.h"
 #include "engine/vdisplay/vdisplay.h"
-#include "missions/control/missiontasks.h"
-#include "missions/control/overlay.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "tools/writers/ppm_writer.h"
 #include "world/attach/attach.h"
+#include "world/mission/missiontasks.h"
+#include "world/mission/overlay.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "creatures/bugclass.h"
 #include "creatures/bugfight.h"
 #include "creatures/lesserbugs.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "platform/random.h"
 #include "world/unitman/unitman.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

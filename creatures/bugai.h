@@ -8,6 +8,7 @@
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
 #include "engine/memory/lists.h"
+#include "world/unitman/unitmsg.h"
 
 struct BSTAR_Node;
 struct SPW_DOBJECT;
@@ -62,7 +63,6 @@ constexpr int32_t SGM_BUG_RELEASE = 795;
 constexpr int32_t SGM_BUG_GET_NOISE = 797;
 constexpr int32_t SGM_BUG_IS_COMMANDER = 798;        // p1 unit id
 constexpr int32_t SGM_BUG_TRIGGER_30 = 799;
-constexpr int32_t SGM_BUG_GET_MOUTH = 800;           // p1 3 floats out: node "f"; 1
 constexpr int32_t SGM_BUG_RESET_GOALS = 801;
 constexpr int32_t SGM_BUG_SET_PATH = 802;            // p1 path, p2 second path (start nodes)
 constexpr int32_t SGM_BUG_NEAREST_PATH = 803;

@@ -6,18 +6,18 @@
 #include "creatures/bugai.h"
 #include "creatures/gibs.h"
 #include "effects/effectclass.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/misscont.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "world/fobj/prop.h"
+#include "world/mission/misscont.h"
 #include "world/shadow/shadow.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/attributes.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

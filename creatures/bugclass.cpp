@@ -4,16 +4,16 @@
 
 #include <cmath>
 
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/object/object.h"
-#include "missions/control/misscont.h"
 #include "platform/trace.h"
+#include "world/mission/misscont.h"
 #include "world/mover/mover.h"
 #include "world/shadow/shadow.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/attributes.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

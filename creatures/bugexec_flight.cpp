@@ -6,7 +6,7 @@
 #include "creatures/patrolzone.h"
 #include "creatures/perception.h"
 #include "engine/terrain/terrain.h"
-#include "missions/control/misscont.h"
+#include "world/mission/misscont.h"
 #include "world/unitman/unitman.h"
 
 using namespace vnbugexec;

@@ -4,8 +4,8 @@
 #include <iterator>
 
 #include "creatures/bugfight.h"
-#include "effects/weapon.h"
 #include "world/unitman/unitman.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

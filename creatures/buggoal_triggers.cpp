@@ -3,9 +3,9 @@
 #include "creatures/bugai.h"
 #include "creatures/buggoal.h"
 #include "creatures/perception.h"
-#include "missions/control/missiontasks.h"
 #include "platform/random.h"
 #include "world/bstar/bstar.h"
+#include "world/mission/missiontasks.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/attributes.h"
 

@@ -3,11 +3,11 @@
 
 #include "creatures/bughole_internal.h"
 #include "engine/font/font.h"
-#include "missions/control/overlay.h"
 #include "platform/trace.h"
 #include "shell/state.h"
 #include "world/attach/attach.h"
 #include "world/combat/combat.h"
+#include "world/mission/overlay.h"
 #include "world/unitman/unitman.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "creatures/cortex.h"
-#include "effects/weapon.h"
 #include "engine/kernel/frametime.h"
 #include "shell/sound/sound.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/attributes.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "creatures/patrolzone.h"
 #include "engine/memory/memblock.h"
 #include "engine/terrain/terrain.h"
-#include "missions/control/misscont.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
+#include "world/mission/misscont.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
 

@@ -10,9 +10,9 @@
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/kernel.h"
 #include "engine/terrain/terrain.h"
-#include "missions/control/misscont.h"
 #include "platform/random.h"
 #include "world/combat/combat.h"
+#include "world/mission/misscont.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/attributes.h"
 

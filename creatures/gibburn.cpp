@@ -6,8 +6,8 @@
 #include "effects/particlejet.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
-#include "missions/control/missiontasks.h"
 #include "platform/trace.h"
+#include "world/mission/missiontasks.h"
 #include "world/unitman/unitman.h"
 
 namespace {

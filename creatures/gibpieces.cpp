@@ -10,10 +10,10 @@
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
 #include "engine/tess/tess.h"
-#include "missions/control/misscont.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "world/combat/combat.h"
+#include "world/mission/misscont.h"
 
 namespace {
 

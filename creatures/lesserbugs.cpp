@@ -4,7 +4,6 @@
 #include "creatures/bugclass.h"
 #include "creatures/bugfight.h"
 #include "creatures/buggoal.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "platform/random.h"
 #include "shell/sound/sound.h"
@@ -12,6 +11,7 @@
 #include "world/shadow/shadow.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/attributes.h"
+#include "world/weapon/weapon.h"
 
 int32_t vnLesserBug_BaseState(const VNUNIT_CREATE* create) {
   const int32_t word = create ? create->nReserved : 0;

@@ -4,13 +4,13 @@
 
 #include "creatures/bugai.h"
 #include "creatures/bughole.h"
-#include "effects/weapon.h"
 #include "platform/random.h"
 #include "world/grid/grid.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/attributes.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <iterator>
 
 #include "creatures/bugfight.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "platform/random.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

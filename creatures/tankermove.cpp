@@ -10,11 +10,11 @@
 #include "engine/terrain/terrain.h"
 #include "interface/camera/camstate.h"
 #include "missions/control/accessors.h"
-#include "missions/control/misscont.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/sound/sound.h"
 #include "world/bstar/search.h"
+#include "world/mission/misscont.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
 

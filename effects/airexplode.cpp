@@ -12,12 +12,12 @@
 #include "engine/memory/memblock.h"
 #include "engine/object/object.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/effecttexture.h"
-#include "missions/control/misscont.h"
-#include "missions/control/overlay.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "world/attach/attach.h"
+#include "world/mission/effecttexture.h"
+#include "world/mission/misscont.h"
+#include "world/mission/overlay.h"
 #include "world/unitman/unitman.h"
 
 namespace {

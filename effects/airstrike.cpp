@@ -8,19 +8,19 @@
 #include "effects/airsupport.h"
 #include "effects/smoketrail.h"
 #include "effects/unitattach.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
 #include "engine/object/object.h"
 #include "engine/terrain/terrain.h"
-#include "missions/control/misscont.h"
 #include "missions/control/vehicleshadow.h"
 #include "platform/random.h"
 #include "shell/sound/sound.h"
 #include "terran/weapons.h"
+#include "world/mission/misscont.h"
 #include "world/shadow/shadow.h"
 #include "world/unitman/unitman.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

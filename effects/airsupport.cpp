@@ -3,16 +3,16 @@
 
 #include "effects/airexplode.h"
 #include "effects/smoketrail.h"
-#include "effects/weapon.h"
 #include "engine/math/argb.h"
 #include "engine/math/vecops.h"
 #include "engine/scene/scene.h"
-#include "missions/control/misscont.h"
-#include "missions/control/missiontasks.h"
 #include "world/combat/combat.h"
 #include "world/grid/grid.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missiontasks.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/attributes.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "engine/terrain/terrain.h"
-#include "missions/control/misscont.h"
-#include "missions/control/missiontasks.h"
 #include "platform/random.h"
 #include "shell/sound/sound.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missiontasks.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Ammunition: the rounds and items that weapons load. Such a unit is only its record; the weapon
-// side of the contract (effects/weapon.h) counts and spends it.
+// side of the contract (world/weapon/weapon.h) counts and spends it.
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/tasktypes.h"
 #include "world/unitman/unitclass.h"

@@ -5,17 +5,17 @@
 
 #include "effects/boltgunclass.h"
 #include "effects/hitscan.h"
-#include "effects/weapon.h"
 #include "engine/math/vecops.h"
 #include "engine/scene/scene.h"
-#include "missions/control/effecttexture.h"
-#include "missions/control/misscont.h"
-#include "missions/control/overlay.h"
 #include "platform/random.h"
 #include "shell/sound/sound.h"
 #include "world/attach/attach.h"
+#include "world/mission/effecttexture.h"
+#include "world/mission/misscont.h"
+#include "world/mission/overlay.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

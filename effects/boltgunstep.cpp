@@ -3,14 +3,14 @@
 #include "effects/boltgunclass.h"
 #include "effects/effectclass.h"
 #include "effects/hitscan.h"
-#include "effects/weapon.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/misscont.h"
 #include "platform/trace.h"
+#include "world/mission/misscont.h"
 #include "world/unitman/unitman.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -8,17 +8,17 @@
 #include "effects/bugweapon.h"
 #include "effects/glowsphere.h"
 #include "effects/shockwave.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/scene/scene.h"
-#include "missions/control/effecttexture.h"
 #include "shell/sound/sound.h"
 #include "world/attach/attach.h"
 #include "world/combat/combat.h"
 #include "world/grid/grid.h"
+#include "world/mission/effecttexture.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/attributes.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include "effects/bugfart.h"
 
 #include "effects/bugweapon.h"
-#include "effects/weapon.h"
 #include "platform/random.h"
 #include "world/unitman/unitman.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

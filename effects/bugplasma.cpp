@@ -6,14 +6,14 @@
 #include "effects/effectclass.h"
 #include "effects/projectile.h"
 #include "effects/strip.h"
-#include "effects/weapon.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
-#include "missions/control/effecttexture.h"
-#include "missions/control/overlay.h"
 #include "world/attach/attach.h"
+#include "world/mission/effecttexture.h"
+#include "world/mission/overlay.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <iterator>
 
 #include "effects/bugweapon.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
-#include "missions/control/effecttexture.h"
-#include "missions/control/overlay.h"
 #include "platform/random.h"
 #include "shell/sound/sound.h"
 #include "world/attach/attach.h"
 #include "world/combat/combat.h"
+#include "world/mission/effecttexture.h"
+#include "world/mission/overlay.h"
 #include "world/unitman/unitman.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

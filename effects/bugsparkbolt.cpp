@@ -5,13 +5,13 @@
 #include "effects/bugspark.h"
 #include "effects/bugweapon.h"
 #include "effects/hitscan.h"
-#include "effects/weapon.h"
 #include "engine/math/vecops.h"
 #include "platform/random.h"
 #include "world/attach/attach.h"
 #include "world/grid/grid.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/attributes.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

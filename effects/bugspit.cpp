@@ -6,16 +6,16 @@
 
 #include "effects/effectclass.h"
 #include "effects/projectile.h"
-#include "effects/weapon.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/misscont.h"
 #include "platform/random.h"
 #include "world/combat/combat.h"
 #include "world/grid/grid.h"
+#include "world/mission/misscont.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/attributes.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

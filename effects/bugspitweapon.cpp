@@ -3,13 +3,13 @@
 #include "effects/bugspitweapon.h"
 
 #include "effects/bugweapon.h"
-#include "effects/weapon.h"
 #include "platform/random.h"
 #include "shell/sound/sound.h"
 #include "world/combat/combat.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

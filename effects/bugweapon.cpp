@@ -1,10 +1,10 @@
 // The bug weapons' shared answers.
 #include "effects/bugweapon.h"
 
-#include "effects/weapon.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/attributes.h"
+#include "world/weapon/weapon.h"
 
 int32_t vnBUGWEAPON_Reach(const VNUNIT* weapon, const SPW_VECTOR* point, float reach,
                           const SPW_VECTOR* aim) {

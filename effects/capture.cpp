@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "effects/projectile.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
@@ -12,17 +11,18 @@
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
 #include "engine/terrain/terrain.h"
-#include "frontend/platman.h"
-#include "missions/control/effecttexture.h"
-#include "missions/control/misscont.h"
-#include "missions/control/overlay.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/sound/sound.h"
 #include "world/attach/attach.h"
 #include "world/marker/marker.h"
+#include "world/mission/effecttexture.h"
+#include "world/mission/misscont.h"
+#include "world/mission/overlay.h"
+#include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

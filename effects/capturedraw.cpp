@@ -7,8 +7,8 @@
 #include "engine/object/object.h"
 #include "engine/scene/scene.h"
 #include "engine/tess/viewstack.h"
-#include "frontend/platman.h"
 #include "world/attach/attach.h"
+#include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
 

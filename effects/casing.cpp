@@ -7,8 +7,8 @@
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
 #include "engine/object/object.h"
-#include "missions/control/misscont.h"
 #include "platform/trace.h"
+#include "world/mission/misscont.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 #include "effects/claw.h"
 
 #include "effects/bugweapon.h"
-#include "effects/weapon.h"
 #include "engine/math/vecmath.h"
 #include "platform/random.h"
 #include "shell/sound/sound.h"
@@ -11,6 +10,7 @@
 #include "world/unitman/unitman.h"
 #include "world/unittype/attributes.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
-#include "missions/control/misscont.h"
 #include "platform/random.h"
 #include "platform/text.h"
 #include "platform/trace.h"
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
 #include "world/combat/combat.h"
+#include "world/mission/misscont.h"
 
 namespace {
 

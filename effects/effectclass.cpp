@@ -3,8 +3,8 @@
 
 #include "engine/kernel/tasktypes.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/effecttexture.h"
 #include "platform/trace.h"
+#include "world/mission/effecttexture.h"
 
 namespace {
 

@@ -7,18 +7,18 @@
 #include "effects/effectclass.h"
 #include "effects/projectile.h"
 #include "effects/strip.h"
-#include "effects/weapon.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
-#include "missions/control/effecttexture.h"
-#include "missions/control/misscont.h"
-#include "missions/control/overlay.h"
 #include "missions/control/striketeam.h"
 #include "shell/sound/sound.h"
 #include "world/attach/attach.h"
 #include "world/combat/combat.h"
+#include "world/mission/effecttexture.h"
+#include "world/mission/misscont.h"
+#include "world/mission/overlay.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "effects/flamestream.h"
-#include "effects/weapon.h"
 #include "engine/math/vecops.h"
 #include "engine/memory/memblock.h"
 #include "world/combat/combat.h"
 #include "world/grid/grid.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/attributes.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "engine/kernel/frametime.h"
 #include "engine/memory/memblock.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/misscont.h"
 #include "platform/trace.h"
 #include "shell/sound/sound.h"
+#include "world/mission/misscont.h"
 
 namespace {
 

@@ -6,22 +6,22 @@
 
 #include "effects/effectclass.h"
 #include "effects/firespot.h"
-#include "effects/weapon.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
 #include "engine/memory/memblock.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/misscont.h"
-#include "missions/control/overlay.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/sound/sound.h"
 #include "world/attach/attach.h"
 #include "world/combat/combat.h"
 #include "world/featunit/featunit.h"
+#include "world/mission/misscont.h"
+#include "world/mission/overlay.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

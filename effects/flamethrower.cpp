@@ -5,16 +5,16 @@
 #include <cmath>
 #include <cstring>
 
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
 #include "engine/object/object.h"
-#include "missions/control/effecttexture.h"
 #include "platform/random.h"
+#include "world/mission/effecttexture.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/attributes.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include "effects/particlejet.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/effecttexture.h"
-#include "missions/control/misscont.h"
-#include "missions/control/missiontasks.h"
 #include "missions/control/sequences.h"
 #include "missions/control/ssbind.h"
 #include "platform/trace.h"
+#include "world/mission/effecttexture.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missiontasks.h"
 #include "world/unitman/unitman.h"
 
 namespace {

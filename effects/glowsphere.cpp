@@ -7,9 +7,9 @@
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/argb.h"
-#include "missions/control/overlay.h"
 #include "platform/trace.h"
 #include "world/attach/attach.h"
+#include "world/mission/overlay.h"
 
 
 namespace {

@@ -6,7 +6,6 @@
 
 #include "effects/effectclass.h"
 #include "effects/projectile.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
@@ -14,6 +13,7 @@
 #include "world/grid/grid.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -4,20 +4,20 @@
 #include <cstring>
 
 #include "effects/hitscanclass.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
-#include "engine/object/object.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
+#include "engine/object/object.h"
 #include "engine/scene/scene.h"
-#include "missions/control/effecttexture.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/sound/sound.h"
 #include "world/attach/attach.h"
 #include "world/combat/combat.h"
+#include "world/mission/effecttexture.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

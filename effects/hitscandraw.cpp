@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "effects/hitscanclass.h"
-#include "effects/weapon.h"
 #include "engine/math/vecops.h"
 #include "platform/random.h"
 #include "world/attach/attach.h"
 #include "world/unitman/unitman.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -4,19 +4,19 @@
 
 #include "effects/effectclass.h"
 #include "effects/hitscanclass.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/misscont.h"
-#include "missions/control/overlay.h"
 #include "platform/random.h"
 #include "shell/sound/sound.h"
 #include "world/attach/attach.h"
+#include "world/mission/misscont.h"
+#include "world/mission/overlay.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -4,17 +4,17 @@
 #include "effects/effectclass.h"
 #include "effects/projectile.h"
 #include "effects/strip.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
-#include "missions/control/effecttexture.h"
-#include "missions/control/overlay.h"
 #include "platform/random.h"
 #include "world/attach/attach.h"
 #include "world/combat/combat.h"
+#include "world/mission/effecttexture.h"
+#include "world/mission/overlay.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/attributes.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 
 #include <cstring>
 
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
-#include "engine/object/object.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
+#include "engine/object/object.h"
 #include "world/unitman/unitman.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include "engine/object/object.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/effecttexture.h"
-#include "missions/control/misscont.h"
-#include "missions/control/missiontasks.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/state.h"
+#include "world/mission/effecttexture.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missiontasks.h"
 
 namespace {
 

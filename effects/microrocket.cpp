@@ -7,18 +7,18 @@
 #include "effects/airsupport.h"
 #include "effects/effectclass.h"
 #include "effects/smoketrail.h"
-#include "effects/weapon.h"
 #include "engine/collide/collide.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
 #include "engine/terrain/terrain.h"
-#include "missions/control/misscont.h"
 #include "platform/random.h"
 #include "shell/sound/sound.h"
+#include "world/mission/misscont.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/effecttexture.h"
 #include "platform/random.h"
+#include "world/mission/effecttexture.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
 

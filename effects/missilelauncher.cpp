@@ -3,10 +3,10 @@
 
 #include "effects/missile.h"
 #include "effects/projectile.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

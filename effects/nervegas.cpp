@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "creatures/bughole.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/object/object.h"
@@ -15,6 +14,7 @@
 #include "world/unitman/unitman.h"
 #include "world/unittype/attributes.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

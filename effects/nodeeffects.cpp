@@ -5,10 +5,10 @@
 
 #include "effects/effectclass.h"
 #include "effects/particlejet.h"
-#include "missions/control/missiontasks.h"
 #include "platform/trace.h"
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
+#include "world/mission/missiontasks.h"
 
 namespace {
 

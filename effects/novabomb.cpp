@@ -4,23 +4,23 @@
 #include <cmath>
 #include <cstring>
 
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "engine/terrain/terrain.h"
 #include "interface/camera/camstate.h"
-#include "missions/control/missionevents.h"
-#include "missions/control/misscont.h"
-#include "missions/control/missiontasks.h"
 #include "shell/sound/sound.h"
 #include "world/attach/attach.h"
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
 #include "world/combat/combat.h"
 #include "world/grid/grid.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missionevents.h"
+#include "world/mission/missiontasks.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/attributes.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 
 #include <cstring>
 
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/math/vecops.h"
 #include "platform/trace.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include "engine/memory/memblock.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/misscont.h"
-#include "missions/control/missiontasks.h"
 #include "missions/control/services.h"
 #include "platform/random.h"
 #include "platform/trace.h"
-#include "world/unitman/unitman.h"
 #include "shell/options.h"
 #include "shell/state.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missiontasks.h"
+#include "world/unitman/unitman.h"
 
 namespace {
 

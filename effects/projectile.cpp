@@ -1,14 +1,14 @@
 // What the projectile classes share: their removal, sprites, sounds, rays and blasts.
 #include "effects/projectile.h"
 
-#include "effects/weapon.h"
 #include "engine/math/vecops.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/misscont.h"
 #include "shell/sound/sound.h"
 #include "world/combat/combat.h"
+#include "world/mission/misscont.h"
 #include "world/unitman/unitman.h"
+#include "world/weapon/weapon.h"
 
 void vnPROJECTILE_PostRemoval(VNUNIT* unit, int32_t* posted) {
   SGE_TASK* manager = vnUNITMAN_GetTask();

@@ -2,13 +2,13 @@
 #include "effects/psychokinesis.h"
 
 #include "effects/effectclass.h"
-#include "effects/weapon.h"
 #include "engine/math/vecops.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/misscont.h"
 #include "world/combat/combat.h"
+#include "world/mission/misscont.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/attributes.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <algorithm>
 
 #include "effects/bugweapon.h"
-#include "effects/weapon.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
 #include "world/combat/combat.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/attributes.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 #include "effects/scriptfx_internal.h"
 
 #include "effects/effectclass.h"
-#include "missions/control/effecttexture.h"
-#include "missions/control/misscont.h"
 #include "platform/random.h"
 #include "shell/sound/sound.h"
+#include "world/mission/effecttexture.h"
+#include "world/mission/misscont.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include "engine/memory/memblock.h"
 #include "engine/object/object.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/misscont.h"
-#include "missions/control/missiontasks.h"
-#include "missions/control/overlay.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/sound/sound.h"
 #include "world/attach/attach.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missiontasks.h"
+#include "world/mission/overlay.h"
 
 namespace {
 

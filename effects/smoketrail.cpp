@@ -11,15 +11,15 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecops.h"
 #include "engine/memory/memblock.h"
-#include "missions/control/misscont.h"
-#include "missions/control/effecttexture.h"
-#include "missions/control/overlay.h"
-#include "missions/control/smoketrail.h"
 #include "platform/trace.h"
 #include "world/attach/attach.h"
-#include "world/fobj/poptarget.h"
+#include "world/mission/effecttexture.h"
+#include "world/mission/misscont.h"
+#include "world/mission/overlay.h"
+#include "world/mission/smoketrail.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
+#include "world/unitman/unitmsg.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "effects/sniper_internal.h"
-#include "effects/weapon.h"
 #include "engine/display/display.h"
 #include "engine/driver/sppd.h"
 #include "engine/font/font.h"
@@ -16,6 +15,7 @@
 #include "world/attach/attach.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/attributes.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

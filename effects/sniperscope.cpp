@@ -4,21 +4,21 @@
 #include <cmath>
 
 #include "effects/sniper_internal.h"
-#include "effects/weapon.h"
 #include "engine/collide/collide.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
 #include "engine/object/object.h"
 #include "engine/vdisplay/vdisplay.h"
-#include "missions/control/misscont.h"
-#include "missions/control/missiontasks.h"
-#include "missions/control/overlay.h"
 #include "shell/state.h"
 #include "terran/weapons.h"
 #include "world/attach/attach.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missiontasks.h"
+#include "world/mission/overlay.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/attributes.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

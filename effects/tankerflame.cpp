@@ -1,10 +1,10 @@
 // The tanker bug's flame class.
 #include "effects/tankerflame.h"
 
-#include "effects/weapon.h"
 #include "engine/math/vecops.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/attributes.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/memory/memblock.h"
 #include "engine/tess/viewstack.h"
-#include "missions/control/misscont.h"
-#include "missions/control/overlay.h"
 #include "platform/trace.h"
 #include "world/attach/attach.h"
+#include "world/mission/misscont.h"
+#include "world/mission/overlay.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/sprite/sprite.h"
 #include "engine/vdisplay/vdisplay.h"
-#include "missions/control/effecttexture.h"
 #include "missions/control/missiondef.h"
-#include "missions/control/overlay.h"
 #include "platform/trace.h"
 #include "shell/sound/sound.h"
 #include "world/attach/attach.h"
+#include "world/mission/effecttexture.h"
+#include "world/mission/overlay.h"
 
 namespace {
 

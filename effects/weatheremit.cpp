@@ -9,10 +9,10 @@
 #include "engine/math/vecops.h"
 #include "engine/sprite/sprite.h"
 #include "engine/vdisplay/vdisplay.h"
-#include "missions/control/misscont.h"
-#include "missions/control/missiontasks.h"
 #include "platform/random.h"
 #include "platform/trace.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missiontasks.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "engine/math/vecops.h"
 #include "engine/sprite/sprite.h"
 #include "engine/vdisplay/vdisplay.h"
-#include "missions/control/misscont.h"
 #include "platform/trace.h"
+#include "world/mission/misscont.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecmath.h"
 #include "engine/object/object.h"
-#include "missions/control/misscont.h"
 #include "missions/control/services.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/sound/sound.h"
+#include "world/mission/misscont.h"
 
 namespace {
 

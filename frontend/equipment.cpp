@@ -1,7 +1,7 @@
 // Which items a soldier may carry, the item types in attribute-row order, and taking a soldier
 // out of his suit or his specialist type.
 #include "frontend/frontend.h"
-#include "frontend/platman.h"
+#include "world/platoon/platman.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frontend/platman.h"
 #include "platform/trace.h"
 #include "shell/state.h"
+#include "world/platoon/platman.h"
 
 namespace {
 

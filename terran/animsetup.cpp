@@ -3,7 +3,6 @@
 #include <cmath>
 #include <iterator>
 
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "platform/trace.h"
@@ -12,6 +11,7 @@
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

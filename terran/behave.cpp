@@ -13,6 +13,7 @@
 #include "terran/handler.h"
 #include "world/mover/mover.h"
 #include "world/unitman/orders.h"
+#include "world/unitman/unitmsg.h"
 #include "world/unittype/attributes.h"
 
 namespace {

@@ -5,7 +5,6 @@
 // first unless said.
 #include <cstdint>
 
-#include "creatures/bugai.h"
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
 #include "terran/movement.h"

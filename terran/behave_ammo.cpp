@@ -1,11 +1,11 @@
 // The soldier's rounds: counting them, refilling a weapon's stock, reloading a held weapon, and
 // whether the heavy weapon in hand should make way.
-#include "effects/weapon.h"
 #include "terran/behave.h"
 #include "terran/terunit.h"
 #include "terran/weapons.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

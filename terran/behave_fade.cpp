@@ -2,12 +2,12 @@
 // held weapon show it, and the attackers count that drives it can be shown for the selection.
 #include <cmath>
 
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "interface/text/textpanel.h"
 #include "terran/behave.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

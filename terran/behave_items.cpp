@@ -2,13 +2,13 @@
 // tech items, the muzzle and named nodes of models, and the direction a model fires in.
 #include <cmath>
 
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/math/vecops.h"
 #include "terran/behave.h"
 #include "terran/orders.h"
 #include "world/mover/mover.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -1,9 +1,6 @@
 // The soldier's voice lines: one line for the event bit that is pending, said by the soldier who
 // speaks for the selection where the event concerns the squad.
-#include "effects/weapon.h"
-#include "frontend/platman.h"
 #include "interface/hud/hudtask.h"
-#include "missions/control/misscont.h"
 #include "missions/control/unitvoice.h"
 #include "platform/random.h"
 #include "shell/sound/sound.h"
@@ -11,8 +8,11 @@
 #include "terran/handler.h"
 #include "terran/weapons.h"
 #include "world/combat/combat.h"
+#include "world/mission/misscont.h"
+#include "world/platoon/platman.h"
 #include "world/unittype/attributes.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

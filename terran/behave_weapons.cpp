@@ -1,11 +1,11 @@
 // Which weapon a soldier holds: taking one up, the next one with rounds, the fallback, and the
 // weapon classes the other routines ask about.
-#include "effects/weapon.h"
 #include "interface/hud/refresh.h"
 #include "terran/behave.h"
 #include "terran/handler.h"
 #include "terran/terunit.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

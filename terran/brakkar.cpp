@@ -1,11 +1,11 @@
 // The Brakkar suit class: the suit that also fires micro rockets at a unit it is told to attack.
-#include "effects/weapon.h"
 #include "terran/behave.h"
 #include "terran/handler.h"
 #include "terran/orders.h"
 #include "terran/suit.h"
 #include "world/unitman/orders.h"
 #include "world/unitman/unitman.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -7,11 +7,10 @@
 #include <bit>
 #include <cstring>
 
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/memory/memblock.h"
-#include "platform/trace.h"
 #include "interface/hud/uniticon.h"
+#include "platform/trace.h"
 #include "shell/sound/sound.h"
 #include "terran/behave.h"
 #include "terran/handler_internal.h"
@@ -19,9 +18,10 @@
 #include "terran/orders.h"
 #include "terran/terunit.h"
 #include "terran/update.h"
-#include "world/fobj/poptarget.h"
 #include "world/mover/mover.h"
+#include "world/unitman/unitmsg.h"
 #include "world/unittype/attributes.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

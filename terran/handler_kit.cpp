@@ -2,7 +2,6 @@
 // the loadout, the attack-point order, the airstrike call, the voice events and pushes.
 #include <algorithm>
 
-#include "effects/weapon.h"
 #include "interface/hud/uniticon.h"
 #include "platform/random.h"
 #include "terran/behave.h"
@@ -13,6 +12,7 @@
 #include "world/combat/combat.h"
 #include "world/mover/mover.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // A soldier's set-up at creation: the record's first values, the mover's settings and the
 // jump-jet gauge of its type.
 #include "engine/dobject/dobject.h"
-#include "frontend/platman.h"
 #include "interface/hud/refresh.h"
-#include "missions/control/misscont.h"
 #include "terran/behave.h"
 #include "terran/handler.h"
 #include "terran/movement.h"
+#include "world/mission/misscont.h"
 #include "world/mover/mover.h"
+#include "world/platoon/platman.h"
 #include "world/unitman/orders.h"
 
 namespace {

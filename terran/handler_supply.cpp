@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
-#include "frontend/platman.h"
-#include "missions/control/misscont.h"
 #include "missions/control/rzone.h"
 #include "terran/behave.h"
 #include "terran/handler.h"
@@ -14,9 +11,12 @@
 #include "terran/terunit.h"
 #include "terran/weapons.h"
 #include "world/bstar/search.h"
+#include "world/mission/misscont.h"
 #include "world/mover/mover.h"
+#include "world/platoon/platman.h"
 #include "world/unittype/attributes.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

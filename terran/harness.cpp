@@ -3,9 +3,9 @@
 
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
-#include "missions/control/misscont.h"
 #include "platform/trace.h"
 #include "terran/infantry.h"
+#include "world/mission/misscont.h"
 #include "world/unitman/unitman.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // The infantry's frame: the soldier's update, the medic's next patient and the treatment glow
 // at the hand.
 #include "engine/dobject/dobject.h"
-#include "missions/control/misscont.h"
 #include "terran/behave.h"
 #include "terran/infantry_internal.h"
 #include "terran/orders.h"
 #include "terran/update.h"
+#include "world/mission/misscont.h"
 #include "world/unitman/orders.h"
 #include "world/unitman/unitman.h"
 

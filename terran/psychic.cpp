@@ -2,11 +2,11 @@
 #include "terran/psychic.h"
 
 #include "engine/sprite/sprite.h"
-#include "missions/control/effecttexture.h"
 #include "terran/behave.h"
 #include "terran/handler.h"
 #include "terran/infantry_internal.h"
 #include "terran/update.h"
+#include "world/mission/effecttexture.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
 

@@ -6,12 +6,12 @@
 
 #include "engine/kernel/frametime.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/misscont.h"
 #include "missions/control/striketeam.h"
 #include "shell/sound/sound.h"
 #include "terran/behave.h"
 #include "terran/handler.h"
 #include "terran/psychic.h"
+#include "world/mission/misscont.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/attributes.h"
 #include "world/unittype/unittype.h"

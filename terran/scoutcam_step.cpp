@@ -8,9 +8,9 @@
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/terrain/terrain.h"
-#include "missions/control/misscont.h"
 #include "shell/sound/sound.h"
 #include "terran/scoutcam.h"
+#include "world/mission/misscont.h"
 #include "world/unitman/unitman.h"
 
 namespace {

@@ -6,8 +6,6 @@
 
 #include "effects/shockwave.h"
 #include "engine/dobject/dobject.h"
-#include "missions/control/effecttexture.h"
-#include "missions/control/misscont.h"
 #include "shell/sound/sound.h"
 #include "terran/behave.h"
 #include "terran/handler.h"
@@ -16,6 +14,8 @@
 #include "terran/update.h"
 #include "terran/weapons.h"
 #include "world/attach/attach.h"
+#include "world/mission/effecttexture.h"
+#include "world/mission/misscont.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"

@@ -1,13 +1,13 @@
 // A suit under fire and its weapons: tiers 0 and 1 die when their armour is gone, a suit hit in
 // flight tumbles, and a tier-0 suit carries one double weapon.
-#include "missions/control/missionevents.h"
-#include "missions/control/misscont.h"
 #include "terran/behave.h"
 #include "terran/handler.h"
 #include "terran/infantry_internal.h"
 #include "terran/suit_internal.h"
 #include "terran/weapons.h"
 #include "world/combat/combat.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missionevents.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
 

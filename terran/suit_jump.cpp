@@ -5,8 +5,6 @@
 
 #include "effects/shockwave.h"
 #include "engine/dobject/dobject.h"
-#include "missions/control/misscont.h"
-#include "missions/control/overlay.h"
 #include "terran/behave.h"
 #include "terran/handler.h"
 #include "terran/infantry_internal.h"
@@ -14,6 +12,8 @@
 #include "terran/suit_internal.h"
 #include "terran/update.h"
 #include "world/attach/attach.h"
+#include "world/mission/misscont.h"
+#include "world/mission/overlay.h"
 #include "world/mover/mover.h"
 #include "world/unitman/orders.h"
 #include "world/unitman/unitman.h"

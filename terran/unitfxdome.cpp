@@ -1,11 +1,11 @@
 // The shield dome of command suits and psychics.
-#include "missions/control/misscont.h"
 #include "shell/sound/sound.h"
 #include "terran/terunit.h"
 #include "terran/unitfx.h"
 #include "world/bstar/search.h"
 #include "world/dome/dome.h"
 #include "world/mission/context.h"
+#include "world/mission/misscont.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"

@@ -6,11 +6,11 @@
 #include "engine/kernel/frametime.h"
 #include "engine/memory/memblock.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/effecttexture.h"
-#include "missions/control/misscont.h"
 #include "platform/random.h"
 #include "shell/sound/sound.h"
 #include "terran/unitfx.h"
+#include "world/mission/effecttexture.h"
+#include "world/mission/misscont.h"
 #include "world/unitman/unitman.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include "engine/memory/memblock.h"
 #include "engine/scene/scene.h"
 #include "engine/tess/tess.h"
-#include "missions/control/effecttexture.h"
-#include "missions/control/misscont.h"
-#include "missions/control/overlay.h"
 #include "platform/trace.h"
 #include "terran/draw.h"
 #include "terran/unitfx.h"
 #include "world/attach/attach.h"
+#include "world/mission/effecttexture.h"
+#include "world/mission/misscont.h"
+#include "world/mission/overlay.h"
 #include "world/unitman/unitman.h"
 
 namespace {

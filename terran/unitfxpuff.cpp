@@ -9,11 +9,11 @@
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/misscont.h"
 #include "platform/random.h"
 #include "terran/behave.h"
 #include "terran/handler.h"
 #include "terran/unitfx.h"
+#include "world/mission/misscont.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
 

@@ -7,9 +7,9 @@
 #include "engine/kernel/frametime.h"
 #include "engine/memory/memblock.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/misscont.h"
 #include "platform/random.h"
 #include "terran/unitfx.h"
+#include "world/mission/misscont.h"
 
 namespace {
 

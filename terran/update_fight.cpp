@@ -2,7 +2,6 @@
 // unit or a point, and the attack orders built on them.
 #include <cmath>
 
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "terran/behave.h"
@@ -15,6 +14,7 @@
 #include "world/mover/mover.h"
 #include "world/unittype/attributes.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

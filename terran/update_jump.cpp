@@ -5,14 +5,14 @@
 #include "engine/collide/collide.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
-#include "missions/control/misscont.h"
 #include "platform/random.h"
 #include "shell/sound/sound.h"
-#include "terran/orders.h"
 #include "terran/behave.h"
 #include "terran/movement.h"
+#include "terran/orders.h"
 #include "terran/update.h"
 #include "world/bstar/search.h"
+#include "world/mission/misscont.h"
 #include "world/mover/mover.h"
 
 namespace {

@@ -1,7 +1,6 @@
 // Micro-rockets: a suit turns its torso to the target and launches a salvo from the launch nodes
 // of its model, as a rocket unit of its own that flies the salvo.
 #include "effects/microrocket.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/math/vecops.h"
 #include "terran/behave.h"
@@ -9,6 +8,7 @@
 #include "world/mover/mover.h"
 #include "world/unittype/attributes.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

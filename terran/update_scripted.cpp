@@ -1,17 +1,17 @@
 // The soldier's frame while a sequence drives it or it lies dormant: a dormant soldier wakes when
 // one of the player's units comes near, a scripted walk runs to its point, and a rope is pulled.
 #include "engine/dobject/dobject.h"
-#include "frontend/platman.h"
 #include "interface/hud/refresh.h"
-#include "missions/control/missionevents.h"
-#include "missions/control/misscont.h"
 #include "missions/control/striketeam.h"
 #include "terran/behave.h"
 #include "terran/handler.h"
 #include "terran/orders.h"
 #include "terran/update.h"
 #include "world/formation/rank.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missionevents.h"
 #include "world/mover/mover.h"
+#include "world/platoon/platman.h"
 #include "world/unittype/attributes.h"
 
 namespace {

@@ -4,22 +4,22 @@
 #include <bit>
 
 #include "effects/shockwave.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "engine/terrain/terrain.h"
-#include "frontend/platman.h"
 #include "interface/hud/hudtask.h"
-#include "missions/control/misscont.h"
 #include "shell/sound/sound.h"
 #include "terran/behave.h"
 #include "terran/handler.h"
 #include "terran/update.h"
 #include "world/attach/attach.h"
 #include "world/combat/combat.h"
+#include "world/mission/misscont.h"
 #include "world/mover/mover.h"
+#include "world/platoon/platman.h"
 #include "world/unittype/attributes.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

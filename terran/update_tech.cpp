@@ -1,13 +1,13 @@
 // The tech-item order: the soldier carries nerve gas to a bug hole and lets it go within reach,
 // or carries a nova bomb to its point and sets it there.
 #include "interface/hud/hudtask.h"
-#include "missions/control/missionevents.h"
-#include "missions/control/misscont.h"
-#include "missions/control/missiontasks.h"
 #include "terran/behave.h"
 #include "terran/movement.h"
 #include "terran/orders.h"
 #include "terran/update.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missionevents.h"
+#include "world/mission/missiontasks.h"
 #include "world/mover/mover.h"
 #include "world/unittype/unittype.h"
 

@@ -2,13 +2,13 @@
 // report of its weapons.
 #include "terran/weapons.h"
 
-#include "effects/weapon.h"
-#include "frontend/platman.h"
 #include "terran/behave.h"
 #include "terran/movement.h"
 #include "terran/terunit.h"
+#include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "engine/collide/collide.h"
-#include "missions/control/misscont.h"
 #include "terran/weapons.h"
+#include "world/mission/misscont.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/attributes.h"
 #include "world/unittype/unittype.h"

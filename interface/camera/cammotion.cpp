@@ -10,8 +10,8 @@
 #include "engine/terrain/terrain.h"
 #include "engine/vdisplay/vdisplay.h"
 #include "interface/camera/internal.h"
-#include "missions/control/misscont.h"
-#include "missions/control/missiontasks.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missiontasks.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "engine/math/vecops.h"
 #include "engine/memory/memblock.h"
 #include "interface/camera/internal.h"
-#include "missions/control/missiontasks.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/options.h"
+#include "world/mission/missiontasks.h"
 
 namespace {
 

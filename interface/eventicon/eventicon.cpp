@@ -3,9 +3,9 @@
 
 #include "engine/kernel/tasktypes.h"
 #include "engine/memory/memblock.h"
-#include "missions/control/effecttexture.h"
-#include "missions/control/missiontasks.h"
 #include "platform/trace.h"
+#include "world/mission/effecttexture.h"
+#include "world/mission/missiontasks.h"
 #include "world/unitman/unitman.h"
 
 namespace {

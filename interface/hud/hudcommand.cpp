@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effects/weapon.h"
-#include "frontend/platman.h"
+#include "engine/gui/gui.h"
 #include "interface/hud/commands.h"
 #include "interface/hud/hudinternal.h"
 #include "interface/hud/layout.h"
@@ -13,19 +12,20 @@
 #include "interface/pointer/pointer.h"
 #include "interface/tactmap/tactmap.h"
 #include "missions/control/missiondef.h"
-#include "missions/control/misscont.h"
-#include "missions/control/missionevents.h"
 #include "missions/control/rzone.h"
 #include "missions/control/services.h"
-#include "engine/gui/gui.h"
 #include "shell/sound/sound.h"
 #include "terran/handler.h"
 #include "terran/infantry.h"
 #include "terran/weapons.h"
 #include "world/bstar/bstar.h"
 #include "world/formation/rank.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missionevents.h"
+#include "world/platoon/platman.h"
 #include "world/retboat/retboat.h"
 #include "world/unitman/unitman.h"
+#include "world/weapon/weapon.h"
 
 namespace vnhud {
 

@@ -2,15 +2,15 @@
 // formations, and the clicks on the HUD's controls.
 #include <algorithm>
 
-#include "frontend/platman.h"
 #include "interface/hud/commands.h"
 #include "interface/hud/hud.h"
 #include "interface/hud/hudinternal.h"
 #include "interface/input/userinput.h"
-#include "missions/control/misscont.h"
 #include "shell/sound/sound.h"
 #include "terran/handler.h"
 #include "world/formation/rank.h"
+#include "world/mission/misscont.h"
+#include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
 

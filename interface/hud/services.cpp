@@ -7,11 +7,11 @@
 #include "interface/hud/hudinternal.h"
 #include "interface/hud/uniticon.h"
 #include "interface/input/userinput.h"
-#include "missions/control/missionevents.h"
 #include "missions/control/rzone.h"
 #include "shell/sound/sound.h"
 #include "world/bstar/bstar.h"
 #include "world/formation/rank.h"
+#include "world/mission/missionevents.h"
 #include "world/unitman/unitman.h"
 
 namespace {

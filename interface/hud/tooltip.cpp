@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frontend/platman.h"
 #include "interface/hud/commands.h"
 #include "interface/hud/hudinternal.h"
 #include "shell/locale.h"
+#include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
 

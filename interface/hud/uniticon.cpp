@@ -7,12 +7,12 @@
 
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
-#include "frontend/platman.h"
 #include "interface/hud/commands.h"
 #include "interface/hud/hudtask.h"
-#include "missions/control/misscont.h"
 #include "platform/trace.h"
 #include "world/mission/context.h"
+#include "world/mission/misscont.h"
+#include "world/platoon/platman.h"
 #include "world/retboat/retboat.h"
 #include "world/unitman/unitman.h"
 

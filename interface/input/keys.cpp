@@ -6,14 +6,14 @@
 
 #include "engine/input/koinput.h"
 #include "frontend/frontend.h"
-#include "frontend/platman.h"
 #include "interface/camera/camstate.h"
 #include "interface/hud/hudtask.h"
 #include "interface/hud/services.h"
 #include "interface/input/internal.h"
-#include "missions/control/misscont.h"
 #include "platform/text.h"
 #include "shell/sound/sound.h"
+#include "world/mission/misscont.h"
+#include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "interface/hud/hudtask.h"
 #include "interface/hud/uniticon.h"
 #include "interface/pointer/pointer.h"
-#include "missions/control/misscont.h"
-#include "missions/control/missiontasks.h"
 #include "world/formation/formnode.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missiontasks.h"
 #include "world/unitman/unitman.h"
 
 namespace {

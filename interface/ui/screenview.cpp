@@ -3,8 +3,8 @@
 
 #include "engine/display/display.h"
 #include "engine/vdisplay/vdisplay.h"
-#include "missions/control/missiontasks.h"
 #include "shell/state.h"
+#include "world/mission/missiontasks.h"
 
 int32_t vnUI_ScreenToView(const SPW_VDISPLAY* view, float width, float height, float x, float y,
                           SPW_VECTOR* out) {

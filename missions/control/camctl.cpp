@@ -4,9 +4,9 @@
 
 #include "engine/dobject/dobject.h"
 #include "interface/camera/camstate.h"
-#include "missions/control/missiontasks.h"
 #include "missions/control/services.h"
 #include "missions/control/state.h"
+#include "world/mission/missiontasks.h"
 #include "world/unitman/unitman.h"
 
 namespace {

@@ -3,11 +3,7 @@
 
 #include "engine/driver/sppd.h"
 #include "engine/tess/tess.h"
-#include "frontend/platman.h"
 #include "missions/control/accessors.h"
-#include "missions/control/effecttexture.h"
-#include "missions/control/misscont.h"
-#include "missions/control/missionevents.h"
 #include "missions/control/striketeam.h"
 #include "platform/text.h"
 #include "platform/trace.h"
@@ -15,6 +11,10 @@
 #include "world/bstar/search.h"
 #include "world/grid/grid.h"
 #include "world/mission/context.h"
+#include "world/mission/effecttexture.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missionevents.h"
+#include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 
 namespace {

@@ -2,15 +2,15 @@
 // given back when the moment is over.
 #include <algorithm>
 
-#include "frontend/platman.h"
+#include "interface/camera/camstate.h"
 #include "interface/hud/hud.h"
-#include "missions/control/misscont.h"
-#include "missions/control/missiontasks.h"
 #include "missions/control/services.h"
 #include "missions/control/state.h"
 #include "missions/control/striketeam.h"
-#include "interface/camera/camstate.h"
 #include "world/formation/rank.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missiontasks.h"
+#include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include "engine/kernel/frametime.h"
 #include "engine/memory/memblock.h"
 #include "missions/control/controller_internal.h"
-#include "missions/control/misscont.h"
 #include "missions/control/state.h"
 #include "platform/trace.h"
 #include "shell/sound/sound.h"
+#include "world/mission/misscont.h"
 #include "world/unittype/attributes.h"
 
 namespace {

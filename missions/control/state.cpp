@@ -1,7 +1,7 @@
 // The running mission's state record.
 #include "missions/control/state.h"
 
-#include "missions/control/misscont.h"
+#include "world/mission/misscont.h"
 
 namespace {
 VNMISSCONT_STATE g_state;

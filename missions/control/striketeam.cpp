@@ -6,16 +6,16 @@
 #include <array>
 #include <cstring>
 
-#include "effects/weapon.h"
-#include "frontend/platman.h"
 #include "interface/hud/hudtask.h"
 #include "interface/hud/refresh.h"
-#include "missions/control/misscont.h"
 #include "platform/trace.h"
 #include "world/formation/rank.h"
+#include "world/mission/misscont.h"
+#include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 #include "world/unitman/unitmsg.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include "missions/control/teamreport.h"
 
 #include "engine/math/vecmath.h"
-#include "frontend/platman.h"
 #include "missions/control/spawncap.h"
 #include "platform/trace.h"
+#include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // Soldiers' voice lines.
 #include "missions/control/unitvoice.h"
 
-#include "frontend/platman.h"
-#include "missions/control/misscont.h"
 #include "shell/sound/sound.h"
+#include "world/mission/misscont.h"
+#include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 
 int32_t vnSOUND_PlayUnitVoice(const VNUNIT* unit, int32_t line) {

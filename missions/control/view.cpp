@@ -12,15 +12,15 @@
 #include "engine/scenery/scenery.h"
 #include "engine/sprite/sprite.h"
 #include "engine/vdisplay/vdisplay.h"
-#include "missions/control/effecttexture.h"
-#include "missions/control/missiontasks.h"
 #include "missions/control/noiseoverlay.h"
-#include "missions/control/overlay.h"
 #include "missions/control/state.h"
 #include "platform/trace.h"
 #include "shell/options.h"
 #include "shell/state.h"
 #include "world/attach/attach.h"
+#include "world/mission/effecttexture.h"
+#include "world/mission/missiontasks.h"
+#include "world/mission/overlay.h"
 #include "world/shadow/shadow.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include "engine/feature/feature.h"
 #include "engine/kernel/tasktypes.h"
 #include "frontend/frontend.h"
-#include "missions/control/misscont.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
 #include "world/fobj/common_scenery.h"
+#include "world/mission/misscont.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "missions/control/missiontasks.h"
+#include "world/mission/missiontasks.h"
 
 int32_t vnC1M1C_GetButtonState(uint32_t unitId) {
   SGE_TASK* mission = vnMISSCONT_GetMissionTask();

@@ -10,11 +10,11 @@
 #include "effects/effectclass.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/misscont.h"
-#include "missions/control/missionevents.h"
 #include "tests/creatures/hopper_fixture.h"
 #include "tests/creatures/standin_controller.h"
 #include "world/mission/context.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missionevents.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include "creatures/bugai.h"
 #include "creatures/bugexec.h"
 #include "creatures/buggoal.h"
-#include "effects/weapon.h"
 #include "platform/random.h"
 #include "terran/handler.h"
 #include "terran/terunit.h"
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
 #include "world/mover/mover.h"
+#include "world/weapon/weapon.h"
 
 inline constexpr float kSight = 50.0f;
 inline constexpr float kClawReach = 3.0f;

@@ -13,14 +13,14 @@
 #include "bug_fixture.h"
 #include "creatures/bughole.h"
 #include "creatures/bugholetask.h"
-#include "missions/control/misscont.h"
 #include "missions/control/missiondef.h"
-#include "missions/control/missionevents.h"
 #include "missions/control/services.h"
 #include "missions/control/state.h"
 #include "missions/control/worldunits.h"
-#include "tools/writers/bughole_writer.h"
 #include "tests/creatures/standin_controller.h"
+#include "tools/writers/bughole_writer.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missionevents.h"
 
 class BugHoleTest : public BugWorldTest {
  protected:

@@ -14,7 +14,6 @@
 #include "creatures/plasma.h"
 #include "creatures/tanker.h"
 #include "effects/effectclass.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "engine/scene/scene.h"
@@ -25,6 +24,7 @@
 #include "world/fobj/prop.h"
 #include "world/mover/mover.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 inline constexpr float kBurstFrame = 0.05f;
 

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "effects/missile.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/scenepass/scenepass.h"
 #include "platform/bytes.h"
 #include "tests/creatures/cortex_fixture.h"
 #include "world/unittype/attributes.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

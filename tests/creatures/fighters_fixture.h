@@ -14,7 +14,6 @@
 #include "creatures/royalwarrior.h"
 #include "creatures/spitbug.h"
 #include "creatures/warrior.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/math/vecops.h"
 #include "engine/object/object.h"
@@ -24,6 +23,7 @@
 #include "world/combat/combat.h"
 #include "world/mover/mover.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 inline constexpr float kFighterFrame = 0.05f;
 

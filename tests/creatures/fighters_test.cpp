@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "shell/classes/unitclasses.h"
 #include "tests/creatures/fighters_fixture.h"
 
 namespace {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "creatures/hopper.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "engine/scenepass/scenepass.h"
@@ -18,6 +17,7 @@
 #include "tools/models/playobjects.h"
 #include "world/mover/mover.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 inline constexpr float kFrame = 0.05f;
 

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <string>
 
+#include "creatures/bugai.h"
 #include "creatures/hopper.h"
 #include "effects/claw.h"
-#include "effects/weapon.h"
 #include "engine/kernel/frametime.h"
 #include "engine/scenepass/scenepass.h"
 #include "engine/terrain/terrain.h"
@@ -21,6 +21,7 @@
 #include "world/placement/placement.h"
 #include "world/unittype/attributes.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

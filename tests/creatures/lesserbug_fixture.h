@@ -12,13 +12,13 @@
 #include "creatures/chariot.h"
 #include "creatures/consort.h"
 #include "creatures/larval.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "engine/scenepass/scenepass.h"
 #include "engine/terrain/terrain.h"
 #include "tests/world/support/testworld.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 inline constexpr float kBugFrame = 0.05f;
 

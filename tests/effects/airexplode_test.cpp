@@ -9,8 +9,8 @@
 
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
-#include "missions/control/missiontasks.h"
 #include "tests/effects/blast_fixture.h"
+#include "world/mission/missiontasks.h"
 
 namespace {
 

@@ -11,19 +11,19 @@
 #include "effects/airexplode.h"
 #include "effects/effectclass.h"
 #include "effects/smoketrail.h"
-#include "effects/weapon.h"
 #include "engine/kernel/tasktypes.h"
-#include "missions/control/missiontasks.h"
-#include "missions/control/smoketrail.h"
 #include "platform/files.h"
 #include "tests/world/dome/effectview.h"
 #include "tests/world/support/testworld.h"
 #include "tools/models/models.h"
 #include "tools/models/shields.h"
 #include "tools/writers/pow_writer.h"
+#include "world/mission/missiontasks.h"
+#include "world/mission/smoketrail.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/attributes.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace airsupporttest {
 

@@ -10,13 +10,13 @@
 
 #include "effects/boltgun.h"
 #include "effects/effectclass.h"
-#include "effects/weapon.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecops.h"
 #include "engine/object/object.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
 #include "platform/files.h"
+#include "shell/classes/unitclasses.h"
 #include "tests/effects/weapon_fixture.h"
 #include "tests/world/dome/effectview.h"
 #include "tests/world/support/testworld.h"
@@ -24,6 +24,7 @@
 #include "tools/writers/pow_writer.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include "effects/bugplasma.h"
 #include "engine/memory/memblock.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/overlay.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "tests/world/attach/pixel_view.h"
 #include "tests/world/dome/effectview.h"
 #include "tools/writers/ppm_writer.h"
 #include "world/attach/attach.h"
+#include "world/mission/overlay.h"
 #include "world/unitman/unitman.h"
 
 namespace {

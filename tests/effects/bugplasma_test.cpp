@@ -9,13 +9,13 @@
 #include <memory>
 #include <vector>
 
-#include "effects/weapon.h"
 #include "engine/kernel/frametime.h"
-#include "missions/control/overlay.h"
 #include "tests/world/dome/effectview.h"
 #include "tests/world/support/testworld.h"
+#include "world/mission/overlay.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "effects/bugspark.h"
-#include "missions/control/effecttexture.h"
-#include "missions/control/overlay.h"
 #include "platform/files.h"
 #include "tests/effects/lightning_sheet.h"
 #include "tests/world/attach/pixel_view.h"
 #include "tools/writers/ppm_writer.h"
 #include "world/attach/attach.h"
+#include "world/mission/effecttexture.h"
+#include "world/mission/overlay.h"
 
 namespace {
 

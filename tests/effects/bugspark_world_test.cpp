@@ -7,7 +7,6 @@
 #include <iterator>
 
 #include "effects/bugspark.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "platform/files.h"
 #include "tests/effects/lightning_sheet.h"
@@ -15,6 +14,7 @@
 #include "tools/models/bugbodies.h"
 #include "tools/writers/pow_writer.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

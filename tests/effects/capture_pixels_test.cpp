@@ -5,7 +5,6 @@
 #include <string>
 
 #include "effects/capture.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "engine/sprite/sprite.h"
@@ -15,6 +14,7 @@
 #include "tools/writers/pow_writer.h"
 #include "tools/writers/ppm_writer.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

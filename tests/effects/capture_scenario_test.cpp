@@ -7,10 +7,10 @@
 #include "effects/ammo.h"
 #include "effects/capture.h"
 #include "effects/missilelauncher.h"
-#include "effects/weapon.h"
 #include "tests/creatures/fighters_fixture.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

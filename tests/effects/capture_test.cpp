@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "effects/capture.h"
-#include "effects/weapon.h"
 #include "engine/object/object.h"
 #include "engine/sprite/sprite.h"
 #include "platform/files.h"
@@ -15,6 +14,7 @@
 #include "tools/writers/pow_writer.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

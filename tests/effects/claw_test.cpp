@@ -9,11 +9,11 @@
 
 #include "creatures/hopper.h"
 #include "tests/creatures/hopper_fixture.h"
-#include "effects/weapon.h"
 #include "tests/world/support/testworld.h"
 #include "world/combat/combat.h"
 #include "world/mover/mover.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/engshock.h"
-#include "effects/weapon.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/overlay.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "tests/effects/lightning_sheet.h"
@@ -14,8 +12,10 @@
 #include "tests/world/dome/effectview.h"
 #include "tools/writers/ppm_writer.h"
 #include "world/attach/attach.h"
+#include "world/mission/overlay.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

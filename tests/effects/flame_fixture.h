@@ -13,7 +13,6 @@
 #include "effects/flamestream.h"
 #include "effects/flamethrower.h"
 #include "effects/tankerflame.h"
-#include "effects/weapon.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/object/object.h"
@@ -21,11 +20,13 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/random.h"
+#include "shell/classes/unitclasses.h"
 #include "tests/world/support/testworld.h"
 #include "tools/models/playobjects.h"
 #include "tools/writers/pow_writer.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace flametest {
 

@@ -10,12 +10,12 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/missiontasks.h"
 #include "missions/control/sequences.h"
 #include "missions/control/ssbind.h"
 #include "shell/options.h"
 #include "tests/support/support.h"
 #include "tests/world/support/testworld.h"
+#include "world/mission/missiontasks.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "effects/triangles.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/tasktypes.h"
-#include "missions/control/effecttexture.h"
 #include "platform/files.h"
 #include "tests/effects/worldpixels_fixture.h"
 #include "tools/writers/ppm_writer.h"
+#include "world/mission/effecttexture.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effects/weapon.h"
 #include "engine/kernel/frametime.h"
 #include "platform/random.h"
 #include "tests/effects/projectile_fixture.h"
 #include "world/mover/mover.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

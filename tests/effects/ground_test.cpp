@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "effects/ambient.h"
-#include "missions/control/misscont.h"
 #include "tests/engine/feature/ridge_fixture.h"
+#include "world/mission/misscont.h"
 
 namespace {
 

@@ -9,19 +9,20 @@
 
 #include "effects/effectclass.h"
 #include "effects/hitscan.h"
-#include "effects/weapon.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecops.h"
 #include "engine/object/object.h"
-#include "missions/control/overlay.h"
 #include "platform/files.h"
+#include "shell/classes/unitclasses.h"
 #include "tests/world/attach/pixel_view.h"
 #include "tests/world/support/testworld.h"
 #include "tools/models/playobjects.h"
 #include "tools/writers/pow_writer.h"
 #include "tools/writers/ppm_writer.h"
+#include "world/mission/overlay.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "effects/hitscan.h"
-#include "effects/weapon.h"
 #include "engine/kernel/frametime.h"
 #include "platform/clock.h"
 #include "tests/effects/weapon_fixture.h"
+#include "world/weapon/weapon.h"
 
 namespace weapontest {
 namespace {

@@ -11,7 +11,6 @@
 
 #include "effects/effectclass.h"
 #include "effects/hitscan.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecops.h"
@@ -20,6 +19,7 @@
 #include "engine/sprite/sprite.h"
 #include "platform/files.h"
 #include "platform/sound/sound.h"
+#include "shell/classes/unitclasses.h"
 #include "shell/options.h"
 #include "shell/sound/sound.h"
 #include "tests/effects/nullsound.h"
@@ -32,6 +32,7 @@
 #include "tools/writers/wav_writer.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

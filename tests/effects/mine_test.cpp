@@ -6,12 +6,12 @@
 
 #include <cmath>
 
-#include "engine/scene/scene.h"
 #include "effects/effectclass.h"
 #include "engine/kernel/tasktypes.h"
+#include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/misscont.h"
 #include "tests/effects/projectile_fixture.h"
+#include "world/mission/misscont.h"
 
 namespace {
 

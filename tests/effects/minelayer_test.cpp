@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "effects/mine.h"
-#include "effects/weapon.h"
 #include "engine/kernel/tasktypes.h"
 #include "tests/world/support/testworld.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -9,14 +9,12 @@
 
 #include "effects/effectclass.h"
 #include "effects/missile.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/object/object.h"
 #include "engine/sprite/sprite.h"
 #include "engine/vdisplay/vdisplay.h"
-#include "missions/control/overlay.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "tests/effects/worldpixels_fixture.h"
@@ -26,7 +24,9 @@
 #include "tools/writers/pow_writer.h"
 #include "tools/writers/ppm_writer.h"
 #include "world/attach/attach.h"
+#include "world/mission/overlay.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

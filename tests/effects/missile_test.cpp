@@ -13,11 +13,8 @@
 #include "effects/airexplode.h"
 #include "effects/shockwave.h"
 #include "effects/smoketrail.h"
-#include "effects/weapon.h"
 #include "engine/kernel/tasktypes.h"
 #include "interface/camera/camstate.h"
-#include "missions/control/missiontasks.h"
-#include "missions/control/smoketrail.h"
 #include "platform/files.h"
 #include "tests/world/dome/effectview.h"
 #include "tests/world/support/testworld.h"
@@ -25,8 +22,11 @@
 #include "tools/models/playobjects.h"
 #include "tools/models/shields.h"
 #include "tools/writers/pow_writer.h"
+#include "world/mission/missiontasks.h"
+#include "world/mission/smoketrail.h"
 #include "world/mover/mover.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -8,18 +8,19 @@
 #include "effects/capture.h"
 #include "effects/missile.h"
 #include "effects/missilelauncher.h"
-#include "effects/weapon.h"
+#include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
-#include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "platform/files.h"
+#include "shell/classes/unitclasses.h"
 #include "tests/effects/weapon_fixture.h"
 #include "tests/world/support/testworld.h"
-#include "tools/writers/pow_writer.h"
 #include "tools/models/soldiers.h"
+#include "tools/writers/pow_writer.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

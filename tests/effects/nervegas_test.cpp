@@ -7,12 +7,12 @@
 #include <cmath>
 
 #include "creatures/bughole.h"
-#include "effects/weapon.h"
 #include "engine/kernel/tasktypes.h"
 #include "platform/files.h"
+#include "tests/effects/projectile_fixture.h"
 #include "tools/models/models.h"
 #include "tools/writers/pow_writer.h"
-#include "tests/effects/projectile_fixture.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "effects/nodeeffects.h"
 #include "effects/particlejet.h"
 #include "engine/kernel/tasktypes.h"
-#include "missions/control/missiontasks.h"
 #include "tests/world/support/testworld.h"
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
+#include "world/mission/missiontasks.h"
 
 namespace {
 

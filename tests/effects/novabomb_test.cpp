@@ -7,17 +7,17 @@
 
 #include <vector>
 
-#include "effects/weapon.h"
 #include "engine/kernel/tasktypes.h"
 #include "interface/camera/camstate.h"
-#include "missions/control/missionevents.h"
-#include "missions/control/misscont.h"
-#include "missions/control/missiontasks.h"
 #include "platform/files.h"
 #include "tests/effects/projectile_fixture.h"
 #include "tools/models/models.h"
 #include "tools/writers/pow_writer.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missionevents.h"
+#include "world/mission/missiontasks.h"
 #include "world/unittype/attributes.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

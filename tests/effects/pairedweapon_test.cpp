@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "effects/pairedweapon.h"
-#include "effects/weapon.h"
+#include "shell/classes/unitclasses.h"
 #include "tests/effects/weapon_fixture.h"
+#include "world/weapon/weapon.h"
 
 namespace weapontest {
 namespace {

@@ -10,10 +10,10 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/missiontasks.h"
 #include "shell/options.h"
 #include "shell/state.h"
 #include "tests/world/support/testworld.h"
+#include "world/mission/missiontasks.h"
 
 namespace {
 

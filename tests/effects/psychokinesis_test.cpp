@@ -7,15 +7,16 @@
 
 #include "effects/effectclass.h"
 #include "effects/psychokinesis.h"
-#include "effects/weapon.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/object/object.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
+#include "shell/classes/unitclasses.h"
 #include "tests/world/support/testworld.h"
 #include "world/combat/combat.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/missiontasks.h"
 #include "shell/sound/sound.h"
 #include "shell/state.h"
 #include "tests/effects/nullsound.h"
 #include "tests/world/dome/effectview.h"
 #include "tests/world/support/testworld.h"
+#include "world/mission/missiontasks.h"
 
 namespace scenerytest {
 

@@ -9,13 +9,13 @@
 
 #include "effects/scriptfx.h"
 #include "interface/camera/camstate.h"
-#include "missions/control/missiontasks.h"
 #include "missions/control/sequences.h"
 #include "missions/control/ssbind.h"
 #include "platform/sound/sound.h"
 #include "shell/sound/sound.h"
 #include "tests/effects/blast_fixture.h"
 #include "tests/effects/nullsound.h"
+#include "world/mission/missiontasks.h"
 
 namespace scriptfxtest {
 

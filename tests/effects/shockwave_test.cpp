@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "effects/airexplode.h"
-#include "missions/control/missiontasks.h"
 #include "platform/random.h"
 #include "tests/effects/blast_fixture.h"
+#include "world/mission/missiontasks.h"
 
 namespace {
 

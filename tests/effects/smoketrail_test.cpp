@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "engine/kernel/tasktypes.h"
-#include "missions/control/smoketrail.h"
 #include "tests/world/dome/effectview.h"
 #include "tests/world/support/testworld.h"
-#include "world/fobj/poptarget.h"
+#include "world/mission/smoketrail.h"
 #include "world/mover/mover.h"
+#include "world/unitman/unitmsg.h"
 #include "world/unittype/unittype.h"
 
 namespace {

@@ -4,14 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "effects/sniper.h"
-#include "effects/weapon.h"
 #include "engine/math/vecops.h"
+#include "shell/classes/unitclasses.h"
 #include "terran/behave.h"
 #include "terran/mist.h"
 #include "tests/terran/demo_fixture.h"
 #include "world/unitman/unitclass.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

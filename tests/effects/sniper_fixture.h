@@ -12,7 +12,6 @@
 
 #include "effects/effectclass.h"
 #include "effects/sniper_internal.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecops.h"
@@ -20,15 +19,17 @@
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
 #include "engine/vdisplay/vdisplay.h"
-#include "missions/control/missiontasks.h"
 #include "platform/files.h"
+#include "shell/classes/unitclasses.h"
 #include "tests/world/support/testworld.h"
 #include "tools/models/models.h"
 #include "tools/models/playobjects.h"
 #include "tools/models/soldiers.h"
 #include "tools/writers/pow_writer.h"
+#include "world/mission/missiontasks.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace snipertest {
 

@@ -7,10 +7,11 @@
 #include <cmath>
 #include <string>
 
-#include "missions/control/overlay.h"
+#include "shell/classes/unitclasses.h"
 #include "tests/effects/sniper_fixture.h"
 #include "tests/world/attach/pixel_view.h"
 #include "tools/writers/ppm_writer.h"
+#include "world/mission/overlay.h"
 
 namespace {
 

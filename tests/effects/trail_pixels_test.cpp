@@ -6,13 +6,13 @@
 #include "effects/smoketrail.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/object/object.h"
-#include "missions/control/overlay.h"
-#include "missions/control/smoketrail.h"
 #include "platform/files.h"
 #include "tests/support/support.h"
 #include "tests/world/attach/pixel_view.h"
 #include "tools/models/shields.h"
 #include "world/attach/attach.h"
+#include "world/mission/overlay.h"
+#include "world/mission/smoketrail.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <set>
 
 #include "engine/kernel/tasktypes.h"
-#include "missions/control/misscont.h"
 #include "tests/world/dome/effectview.h"
 #include "tests/world/support/testworld.h"
+#include "world/mission/misscont.h"
 
 namespace {
 

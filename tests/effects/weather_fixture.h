@@ -11,8 +11,8 @@
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
 #include "missions/control/missiondef.h"
-#include "missions/control/missiontasks.h"
 #include "tests/world/support/testworld.h"
+#include "world/mission/missiontasks.h"
 
 namespace weathertest {
 

@@ -14,11 +14,11 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecmath.h"
 #include "missions/control/missiondef.h"
-#include "missions/control/missiontasks.h"
 #include "platform/files.h"
 #include "platform/random.h"
 #include "tests/effects/worldpixels_fixture.h"
 #include "tools/writers/ppm_writer.h"
+#include "world/mission/missiontasks.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include "engine/object/object.h"
 #include "engine/sprite/sprite.h"
 #include "engine/vdisplay/vdisplay.h"
-#include "missions/control/overlay.h"
 #include "platform/clock.h"
 #include "tests/driver/batch/draw_fixture.h"
 #include "tests/world/dome/effectview.h"
 #include "tests/world/support/testworld.h"
 #include "world/attach/attach.h"
+#include "world/mission/overlay.h"
 
 class WorldPixelsTest : public drawtest::DrawTest {
  protected:

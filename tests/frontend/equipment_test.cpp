@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "frontend/frontend.h"
-#include "frontend/platman.h"
 #include "tests/world/support/testworld.h"
 #include "tools/writers/promote_writer.h"
+#include "world/platoon/platman.h"
 #include "world/unittype/unittype.h"
 
 namespace {

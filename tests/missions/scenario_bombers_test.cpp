@@ -13,9 +13,9 @@
 #include "effects/glowsphere.h"
 #include "effects/shockwave.h"
 #include "engine/dobject/dobject.h"
-#include "missions/control/effecttexture.h"
 #include "tests/missions/scenario_pictures.h"
 #include "tools/mkcontent/bombermission.h"
+#include "world/mission/effecttexture.h"
 #include "world/unittype/attributes.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <set>
 #include <utility>
 
-#include "effects/weapon.h"
-#include "tests/missions/scenario_fixture.h"
 #include "terran/behave.h"
+#include "tests/missions/scenario_fixture.h"
 #include "tools/mkcontent/hoppermission.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

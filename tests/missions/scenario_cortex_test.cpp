@@ -3,12 +3,12 @@
 #include <map>
 #include <set>
 
+#include "creatures/bugai.h"
 #include "creatures/cortex.h"
 #include "creatures/patrolzone.h"
 #include "creatures/plasma.h"
 #include "creatures/tanker.h"
 #include "effects/sniper.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "terran/behave.h"
 #include "terran/handler.h"
@@ -18,6 +18,7 @@
 #include "tests/missions/scenario_fixture.h"
 #include "tools/mkcontent/cortexmission.h"
 #include "world/unittype/attributes.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

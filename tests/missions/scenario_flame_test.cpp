@@ -9,12 +9,12 @@
 #include "effects/flamemanager.h"
 #include "effects/flamethrower.h"
 #include "effects/sniper.h"
-#include "effects/weapon.h"
 #include "engine/math/vecops.h"
 #include "terran/behave.h"
 #include "tests/missions/scenario_pictures.h"
 #include "tools/mkcontent/cortexmission.h"
 #include "world/unittype/attributes.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include "effects/airexplode.h"
 #include "effects/missile.h"
 #include "effects/smoketrail.h"
-#include "effects/weapon.h"
 #include "engine/math/vecops.h"
 #include "tests/missions/scenario_fixture.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

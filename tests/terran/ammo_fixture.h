@@ -12,10 +12,11 @@
 //   }
 #include <gtest/gtest.h>
 
-#include "effects/weapon.h"
+#include "shell/classes/unitclasses.h"
 #include "terran/weapons.h"
 #include "tests/terran/protocol_fixture.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace ammotest {
 

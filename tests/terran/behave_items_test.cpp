@@ -7,13 +7,13 @@
 #include <map>
 
 #include "effects/psychokinesis.h"
-#include "effects/weapon.h"
 #include "platform/files.h"
 #include "terran/behave.h"
 #include "terran/orders.h"
 #include "tests/terran/protocol_fixture.h"
 #include "tools/models/soldiers.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

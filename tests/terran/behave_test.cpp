@@ -4,6 +4,7 @@
 
 #include <bit>
 
+#include "creatures/bugai.h"
 #include "platform/files.h"
 #include "terran/behave.h"
 #include "tests/terran/protocol_fixture.h"

@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "missions/control/missionevents.h"
 #include "terran/behave.h"
 #include "terran/handler.h"
 #include "terran/orders.h"
 #include "tests/terran/footclass_fixture.h"
+#include "world/mission/missionevents.h"
 #include "world/unitman/orders.h"
 
 namespace {

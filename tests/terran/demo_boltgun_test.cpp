@@ -4,7 +4,6 @@
 
 #include "effects/boltgun.h"
 #include "effects/effectclass.h"
-#include "effects/weapon.h"
 #include "engine/kernel/tasktypes.h"
 #include "terran/behave.h"
 #include "tests/effects/weapon_fixture.h"
@@ -12,6 +11,7 @@
 #include "tests/world/support/testworld.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "effects/hitscan.h"
 #include "engine/object/object.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/misscont.h"
 #include "terran/infantry.h"
 #include "tests/world/support/testworld.h"
+#include "world/mission/misscont.h"
 #include "world/mover/mover.h"
 
 namespace soldiertest {

@@ -7,18 +7,18 @@
 #include <gtest/gtest.h>
 
 #include "effects/hitscan.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/misscont.h"
 #include "terran/behave.h"
 #include "terran/infantry.h"
 #include "terran/update.h"
 #include "tests/terran/demo_fixture.h"
 #include "tests/world/support/testworld.h"
+#include "world/mission/misscont.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitclass.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include "engine/object/object.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/misscont.h"
 #include "terran/scoutcam.h"
 #include "terran/scoutorders.h"
 #include "terran/scoutsuit.h"
 #include "tests/terran/suit_fixture.h"
 #include "tests/world/support/testworld.h"
+#include "world/mission/misscont.h"
 #include "world/unitman/unitclass.h"
 
 namespace {

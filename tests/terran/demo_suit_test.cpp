@@ -11,12 +11,12 @@
 #include "engine/object/object.h"
 #include "engine/sprite/sprite.h"
 #include "engine/terrain/terrain.h"
-#include "missions/control/misscont.h"
 #include "terran/behave.h"
 #include "terran/suit.h"
 #include "tests/terran/demo_fixture.h"
 #include "tests/terran/suit_fixture.h"
 #include "tests/world/support/testworld.h"
+#include "world/mission/misscont.h"
 #include "world/unitman/unitclass.h"
 
 namespace {

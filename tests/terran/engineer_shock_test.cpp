@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "effects/engshock.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "terran/behave.h"
 #include "terran/engineer.h"
 #include "terran/weapons.h"
 #include "tests/terran/footclass_fixture.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -15,13 +15,10 @@
 
 #include "effects/hitscan.h"
 #include "effects/particlejet.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/misscont.h"
-#include "missions/control/missiontasks.h"
 #include "platform/files.h"
 #include "terran/civilian.h"
 #include "terran/engineer.h"
@@ -33,10 +30,13 @@
 #include "tools/models/soldiers.h"
 #include "world/combat/combat.h"
 #include "world/dome/dome.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missiontasks.h"
 #include "world/shadow/shadow.h"
 #include "world/unitman/unitclass.h"
 #include "world/unittype/attributes.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace footclass {
 

@@ -10,8 +10,8 @@
 #include "terran/behave.h"
 #include "terran/orders.h"
 #include "tests/terran/protocol_fixture.h"
-#include "world/fobj/poptarget.h"
 #include "world/unitman/orders.h"
+#include "world/unitman/unitmsg.h"
 #include "world/unittype/attributes.h"
 #include "world/unittype/unittype.h"
 

@@ -7,11 +7,11 @@
 
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
-#include "missions/control/misscont.h"
 #include "terran/infantry.h"
 #include "tests/world/support/testworld.h"
 #include "tools/models/soldiers.h"
 #include "tools/writers/pow_writer.h"
+#include "world/mission/misscont.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
 

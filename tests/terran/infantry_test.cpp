@@ -10,15 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "effects/hitscan.h"
 #include "engine/dobject/dobject.h"
 #include "engine/memory/memblock.h"
 #include "engine/object/object.h"
 #include "engine/scene/scene.h"
-#include "effects/hitscan.h"
-#include "effects/weapon.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/missionevents.h"
-#include "missions/control/misscont.h"
 #include "platform/files.h"
 #include "terran/behave.h"
 #include "terran/handler.h"
@@ -29,11 +26,14 @@
 #include "tools/models/soldiers.h"
 #include "world/combat/combat.h"
 #include "world/fobj/twingun.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missionevents.h"
 #include "world/mover/mover.h"
 #include "world/shadow/shadow.h"
 #include "world/unitman/orders.h"
 #include "world/unitman/unitclass.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

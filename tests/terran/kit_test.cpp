@@ -2,12 +2,12 @@
 // and the loadout, kill credit into the statistics, and the voice events that say one line.
 #include <gtest/gtest.h>
 
-#include "effects/weapon.h"
 #include "terran/behave.h"
 #include "terran/handler.h"
 #include "terran/orders.h"
 #include "tests/terran/protocol_fixture.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "effects/microrocket.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "platform/files.h"
 #include "terran/behave.h"
@@ -15,6 +14,7 @@
 #include "tools/models/soldiers.h"
 #include "tools/writers/pow_writer.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

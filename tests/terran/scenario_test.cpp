@@ -19,12 +19,9 @@
 #include "engine/object/object.h"
 #include "engine/sprite/sprite.h"
 #include "engine/terrain/terrain.h"
-#include "effects/weapon.h"
-#include "missions/control/misscont.h"
 #include "platform/sound/sound.h"
 #include "shell/options.h"
 #include "shell/sound/sound.h"
-#include "missions/control/missionevents.h"
 #include "terran/behave.h"
 #include "terran/handler.h"
 #include "terran/infantry.h"
@@ -35,10 +32,13 @@
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
 #include "world/combat/combat.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missionevents.h"
 #include "world/mover/mover.h"
 #include "world/placement/placement.h"
 #include "world/unitman/orders.h"
 #include "world/unitman/unitmsg.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

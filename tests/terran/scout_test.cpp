@@ -12,10 +12,8 @@
 
 #include "effects/hitscan.h"
 #include "effects/pairedweapon.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
-#include "missions/control/misscont.h"
 #include "platform/files.h"
 #include "terran/behave.h"
 #include "terran/scoutcam.h"
@@ -27,8 +25,10 @@
 #include "tools/models/playobjects.h"
 #include "tools/models/soldiers.h"
 #include "world/combat/combat.h"
+#include "world/mission/misscont.h"
 #include "world/mover/mover.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

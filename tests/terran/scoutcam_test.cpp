@@ -12,9 +12,9 @@
 #include "engine/display/display.h"
 #include "engine/driver/sppd.h"
 #include "engine/vdisplay/vdisplay.h"
-#include "missions/control/overlay.h"
-#include "world/attach/attach.h"
 #include "tests/terran/scoutcam_fixture.h"
+#include "world/attach/attach.h"
+#include "world/mission/overlay.h"
 
 namespace vnscoutcam {
 namespace {

@@ -11,14 +11,15 @@
 
 #include "engine/object/object.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/misscont.h"
 #include "platform/files.h"
+#include "shell/classes/unitclasses.h"
 #include "terran/infantry.h"
 #include "terran/terunit.h"
 #include "tests/world/support/testworld.h"
 #include "tools/models/playobjects.h"
 #include "tools/models/soldiers.h"
 #include "world/combat/combat.h"
+#include "world/mission/misscont.h"
 #include "world/unitman/unitclass.h"
 #include "world/unittype/unittype.h"
 

@@ -15,11 +15,8 @@
 #include "effects/hitscan.h"
 #include "effects/pairedweapon.h"
 #include "effects/shockwave.h"
-#include "effects/weapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
-#include "missions/control/missionevents.h"
-#include "missions/control/misscont.h"
 #include "platform/files.h"
 #include "terran/behave.h"
 #include "terran/handler.h"
@@ -32,9 +29,12 @@
 #include "tools/models/soldiers.h"
 #include "world/combat/combat.h"
 #include "world/dome/dome.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missionevents.h"
 #include "world/mover/mover.h"
 #include "world/unitman/orders.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

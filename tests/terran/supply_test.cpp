@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/dobject/dobject.h"
-#include "frontend/platman.h"
-#include "missions/control/misscont.h"
 #include "platform/files.h"
 #include "terran/behave.h"
 #include "terran/handler.h"
@@ -14,6 +12,8 @@
 #include "tools/models/soldiers.h"
 #include "tools/writers/pow_writer.h"
 #include "world/mission/context.h"
+#include "world/mission/misscont.h"
+#include "world/platoon/platman.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 // is seen side-on and at its brightest.
 #include <gtest/gtest.h>
 
-#include "missions/control/overlay.h"
 #include "platform/files.h"
 #include "terran/unitfx.h"
 #include "tests/support/support.h"
 #include "tests/world/attach/pixel_view.h"
 #include "tools/writers/ppm_writer.h"
 #include "world/attach/attach.h"
+#include "world/mission/overlay.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <cstring>
 
-#include "missions/control/missionevents.h"
-#include "missions/control/misscont.h"
 #include "terran/behave.h"
 #include "terran/orders.h"
 #include "terran/update.h"
 #include "tests/terran/protocol_fixture.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missionevents.h"
 #include "world/unittype/unittype.h"
 
 namespace {

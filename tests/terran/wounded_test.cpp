@@ -8,12 +8,12 @@
 #include "engine/dobject/dobject.h"
 #include "engine/scene/scene.h"
 #include "engine/scenepass/scenepass.h"
-#include "missions/control/missionevents.h"
-#include "missions/control/misscont.h"
 #include "platform/files.h"
 #include "terran/orders.h"
 #include "tests/terran/protocol_fixture.h"
 #include "tools/models/soldiers.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missionevents.h"
 #include "world/unittype/unittype.h"
 
 namespace {

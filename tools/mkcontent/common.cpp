@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <set>
 
-#include "frontend/commonicons.h"
-#include "frontend/platman.h"
 #include "engine/gui/gui.h"
 #include "interface/pointer/pointer.h"
 #include "missions/control/gamescreen.h"
@@ -14,6 +12,8 @@
 #include "tools/writers/b2d_writer.h"
 #include "tools/writers/gui_writer.h"
 #include "tools/writers/ppm_writer.h"
+#include "world/platoon/commonicons.h"
+#include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 
 namespace {

@@ -2,12 +2,12 @@
 // supply at each ammunition or item type's cost (the type's attribute value 9).
 #include <cmath>
 
-#include "frontend/platman.h"
 #include "interface/hud/refresh.h"
 #include "interface/hud/uniticon.h"
-#include "missions/control/misscont.h"
 #include "platform/trace.h"
 #include "world/ammodump/ammodump.h"
+#include "world/mission/misscont.h"
+#include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 #include "world/unitman/unitmsg.h"
 

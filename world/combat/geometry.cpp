@@ -13,11 +13,11 @@
 #include "platform/text.h"
 #include "platform/trace.h"
 #include "world/bstar/search.h"
-#include "effects/weapon.h"
 #include "world/combat/combat.h"
 #include "world/featunit/featunit.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

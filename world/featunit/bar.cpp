@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "missions/control/overlay.h"
 #include "world/marker/marker.h"
+#include "world/mission/overlay.h"
 
 namespace {
 

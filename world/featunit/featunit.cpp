@@ -10,10 +10,10 @@
 #include "engine/feature/feature.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
-#include "missions/control/misscont.h"
 #include "platform/trace.h"
 #include "world/featunit/bar.h"
 #include "world/grid/grid.h"
+#include "world/mission/misscont.h"
 #include "world/unitman/unitman.h"
 
 namespace {

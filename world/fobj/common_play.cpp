@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "engine/dobject/dobject.h"
-#include "missions/control/missiontasks.h"
 #include "shell/sound/sound.h"
 #include "world/featunit/bar.h"
 #include "world/fobj/common_scenery.h"
+#include "world/mission/missiontasks.h"
 #include "world/unitman/unitman.h"
 
 SPW_QUAT vnFOBJPLAY_Facing(const SPW_VECTOR& dir) {

@@ -5,8 +5,8 @@
 
 #include "engine/collide/collide.h"
 #include "engine/feature/feature.h"
-#include "missions/control/misscont.h"
 #include "world/bstar/bstar.h"
+#include "world/mission/misscont.h"
 #include "world/unitman/unitman.h"
 
 SPW_QUAT vnFOBJ_TurnZ(float angle) {

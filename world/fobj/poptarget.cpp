@@ -7,14 +7,15 @@
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
-#include "missions/control/missionevents.h"
 #include "platform/trace.h"
 #include "world/featunit/bar.h"
 #include "world/fobj/common_play.h"
 #include "world/fobj/common_scenery.h"
 #include "world/grid/grid.h"
 #include "world/marker/marker.h"
+#include "world/mission/missionevents.h"
 #include "world/unitman/unitman.h"
+#include "world/unitman/unitmsg.h"
 #include "world/unittype/unittype.h"
 
 namespace {

@@ -17,8 +17,6 @@ constexpr int32_t SGM_POPTARGET_DOWN = 572;
 constexpr int32_t SGM_POPTARGET_TOGGLE_BAR = 575;
 constexpr int32_t SGM_POPTARGET_REMOVE = 576;
 constexpr int32_t SGM_POPTARGET_RESET_PARTS = 578;
-// Asked of a soldier's controller: 0 for the player's side.
-constexpr int32_t SGM_UNIT_GET_SIDE = 597;
 
 // How near a soldier raises a green target, and a blue or red one.
 constexpr float VNPOPTARGET_GREEN_REACH = 60.0f;

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "effects/markerbar.h"
-#include "missions/control/overlay.h"
 #include "platform/trace.h"
 #include "world/attach/attach.h"
+#include "world/mission/overlay.h"
 
 namespace {
 

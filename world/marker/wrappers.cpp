@@ -2,8 +2,8 @@
 // task and sends it one message.
 #include <cmath>
 
-#include "missions/control/overlay.h"
 #include "world/marker/marker.h"
+#include "world/mission/overlay.h"
 #include "world/unitman/unitman.h"
 
 namespace {

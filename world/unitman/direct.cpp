@@ -2,11 +2,11 @@
 // and ammunition, the platoon count and the bug holes by wave.
 #include <cstring>
 
-#include "frontend/platman.h"
-#include "missions/control/misscont.h"
 #include "platform/trace.h"
 #include "world/grid/grid.h"
+#include "world/mission/misscont.h"
 #include "world/mover/mover.h"
+#include "world/platoon/platman.h"
 #include "world/unitman/internal.h"
 
 namespace {

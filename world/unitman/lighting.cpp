@@ -7,7 +7,7 @@
 #include "engine/dobject/dobject.h"
 #include "engine/scene/scene.h"
 #include "engine/terrain/terrain.h"
-#include "missions/control/misscont.h"
+#include "world/mission/misscont.h"
 #include "world/unitman/unitman.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // manager's link nodes, so that the controller's destruction can find and end them all.
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
-#include "missions/control/misscont.h"
+#include "world/mission/misscont.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
 

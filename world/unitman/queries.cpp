@@ -7,9 +7,9 @@
 #include "editor/aiedit.h"
 #include "engine/collide/collide.h"
 #include "engine/object/object.h"
-#include "missions/control/misscont.h"
 #include "platform/text.h"
 #include "world/grid/grid.h"
+#include "world/mission/misscont.h"
 #include "world/mover/mover.h"
 #include "world/unitman/internal.h"
 

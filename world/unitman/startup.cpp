@@ -2,29 +2,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "creatures/blisterbomber.h"
-#include "creatures/bugexec.h"
-#include "creatures/buggoal.h"
-#include "creatures/chameleon.h"
-#include "creatures/chariot.h"
-#include "creatures/consort.h"
-#include "creatures/hopper.h"
-#include "creatures/larval.h"
-#include "creatures/plasma.h"
-#include "creatures/rhino.h"
-#include "creatures/royalwarrior.h"
-#include "creatures/spitbug.h"
-#include "creatures/tanker.h"
-#include "creatures/warrior.h"
-#include "creatures/worker.h"
-#include "missions/control/misscont.h"
 #include "platform/trace.h"
 #include "world/formation/formnode.h"
 #include "world/grid/grid.h"
+#include "world/mission/misscont.h"
 #include "world/mover/mover.h"
 #include "world/unitman/internal.h"
 #include "world/unitman/orders.h"
 #include "world/unitman/unitcap.h"
+#include "world/unitman/unitclass.h"
 
 namespace {
 
@@ -167,27 +153,9 @@ SGE_TASK* CreateService(SGE_TASK* task, int32_t type, const VNUNITMAN_CREATE* cr
   return SGE_CreateTask(type, task, nullptr, SGE_PtrParam(create), 0);
 }
 
-// The bug classes' goal-trigger tables, built once and in this order: the Cortex table, then
-// the class slots; the bugs' goals run through the executor.
-void BuildGoalTables(VNUNITMAN* m) {
-  vnBug_BuildDefaultGoalTable(&m->defaultGoals);
-  vnChameleon_BuildGoalTable(&m->aClassGoals[VNCHAMELEON_GOAL_TABLE]);
-  vnChariot_BuildGoalTable(&m->aClassGoals[VNCHARIOT_GOAL_TABLE]);
-  vnBlisterBomber_BuildGoalTable(&m->aClassGoals[VNBLISTER_GOAL_TABLE]);
-  vnConsort_BuildGoalTable(&m->aClassGoals[VNCONSORT_GOAL_TABLE]);
-  vnWarriorBug_BuildGoalTable(&m->aClassGoals[VNWARRIOR_GOAL_TABLE]);
-  vnWorker_BuildGoalTable(&m->aClassGoals[VNWORKER_GOAL_TABLE]);
-  vnWorker_BuildPsychoGoalTable(&m->aClassGoals[VNWORKER_PSYCHO_GOAL_TABLE]);
-  vnPlasmaBug_BuildGoalTable(&m->aClassGoals[VNPLASMA_GOAL_TABLE]);
-  vnTanker_BuildGoalTable(&m->aClassGoals[VNTANKER_GOAL_TABLE]);
-  vnPlasmaBug_BuildGoalTable(&m->aClassGoals[VNPLASMA_GOAL_TABLE_SPARE]);
-  vnRhino_BuildGoalTable(&m->aClassGoals[VNRHINO_GOAL_TABLE]);
-  vnHopper_BuildGoalTable(&m->aClassGoals[VNHOPPER_GOAL_TABLE]);
-  vnRoyalWarrior_BuildGoalTable(&m->aClassGoals[VNROYAL_GOAL_TABLE]);
-  vnSpitBug_BuildGoalTable(&m->aClassGoals[VNSPITBUG_GOAL_TABLE]);
-  vnLarval_BuildGoalTable(&m->aClassGoals[VNLARVAL_GOAL_TABLE]);
-  vnBug_RegisterGoalExecutor();
-}
+// The bug classes' goal-trigger tables, built by the registered classes' rows: the Cortex
+// table and the class slots.
+void BuildGoalTables(VNUNITMAN* m) { vnUNITMAN_BuildGoalTables(&m->defaultGoals, m->aClassGoals); }
 
 void FreeGoalTables(VNUNITMAN* m) {
   for (SGE_DLLNODE& l : m->defaultGoals.aLists) SGE_ListFreeAll(&l);

@@ -359,8 +359,6 @@ void vnUNIT_SetAttrFloat(VNUNIT* unit, int32_t value, float v);
 // Task types and classes.
 // Registers the manager (137); the root task's registration calls it.
 int32_t vnUNITMAN_Register();
-// Registers the unit classes that exist in the program as task types.
-int32_t vnUNITMAN_RegisterUnitClasses();
 
 // The manager task of the running mission (the system slot every wrapper reaches it through),
 // or null.

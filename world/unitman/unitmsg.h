@@ -1,5 +1,6 @@
 #pragma once
-// Messages the world framework sends to a unit's controller; the unit classes answer them.
+// Messages sent to a unit's controller by the world framework or by another unit's class; the unit
+// classes answer them.
 #include <cstdint>
 
 constexpr int32_t SGM_UNIT_SET_USER = 545;
@@ -16,6 +17,8 @@ constexpr int32_t SGM_UNIT_LOAD_ROUNDS = 580;    // p1 the value
 constexpr int32_t SGM_WEAPON_GET_AMMO_TYPE = 581;
 constexpr int32_t SGM_UNIT_TAKE_WEAPON = 582;     // p1 the weapon's unit id
 constexpr int32_t SGM_UNIT_SET_POSITION_FACING = 587;
+// Asked of a soldier's controller: 0 for the player's side.
+constexpr int32_t SGM_UNIT_GET_SIDE = 597;
 constexpr int32_t SGM_UNIT_SHIELD_EXPIRED = 603;  // every other unit
 constexpr int32_t SGM_WEAPON_AMMO_NEEDED = 609;   // p1 weapon type: the rounds it lacks
 constexpr int32_t SGM_UNIT_RESURRECT = 611;
@@ -25,3 +28,5 @@ constexpr int32_t SGM_UNIT_BOUNCE_CHECK = 640;    // 0 go, 1 refuse, 2 go and en
 constexpr int32_t SGM_UNIT_GET_ORDER = 1055;
 constexpr int32_t SGM_WEAPON_DOUBLE_TYPE = 1062;
 constexpr int32_t SGM_WEAPON_DOUBLE_FIRST = 1063;
+// Asked of a bug's controller: p1 3 floats out, the world point of its node "f"; 1.
+constexpr int32_t SGM_BUG_GET_MOUTH = 800;

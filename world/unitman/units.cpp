@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "engine/memory/memblock.h"
-#include "frontend/platman.h"
 #include "platform/trace.h"
 #include "world/grid/grid.h"
 #include "world/mover/mover.h"
 #include "world/placement/placement.h"
+#include "world/platoon/platman.h"
 #include "world/unitman/internal.h"
 #include "world/unitman/unitclass.h"
 

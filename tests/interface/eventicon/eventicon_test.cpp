@@ -3,9 +3,9 @@
 
 #include "engine/kernel/tasktypes.h"
 #include "interface/eventicon/eventicon.h"
-#include "missions/control/missiontasks.h"
 #include "platform/clock.h"
 #include "tests/world/support/tasktest.h"
+#include "world/mission/missiontasks.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/kernel/tasktypes.h"
-#include "frontend/platman.h"
 #include "interface/hud/hud.h"
 #include "interface/hud/hudtask.h"
 #include "interface/hud/refresh.h"
 #include "interface/hud/services.h"
 #include "interface/hud/uniticon.h"
-#include "missions/control/misscont.h"
 #include "tests/world/support/testworld.h"
+#include "world/mission/misscont.h"
+#include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
 

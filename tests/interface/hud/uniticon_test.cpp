@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/kernel/tasktypes.h"
-#include "frontend/platman.h"
 #include "interface/hud/uniticon.h"
 #include "missions/control/missiondef.h"
-#include "missions/control/misscont.h"
 #include "tests/interface/hud/boats_standin.h"
 #include "tests/world/support/testworld.h"
+#include "world/mission/misscont.h"
+#include "world/platoon/platman.h"
 #include "world/retboat/retboat.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"

@@ -9,11 +9,11 @@
 
 #include "engine/kernel/tasktypes.h"
 #include "interface/input/userinput.h"
-#include "missions/control/misscont.h"
-#include "missions/control/missiontasks.h"
 #include "missions/control/state.h"
 #include "shell/state.h"
 #include "tests/engine/vdisplay/view_fixture.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missiontasks.h"
 
 namespace {
 

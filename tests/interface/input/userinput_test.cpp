@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/kernel/tasktypes.h"
-#include "missions/control/missiontasks.h"
 #include "tests/world/support/testworld.h"
+#include "world/mission/missiontasks.h"
 
 namespace {
 

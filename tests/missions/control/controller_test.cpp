@@ -6,11 +6,11 @@
 
 #include "engine/kernel/tasktypes.h"
 #include "missions/control/controller.h"
-#include "missions/control/misscont.h"
-#include "missions/control/missionevents.h"
-#include "missions/control/missiontasks.h"
 #include "missions/control/state.h"
 #include "tests/world/support/tasktest.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missionevents.h"
+#include "world/mission/missiontasks.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "interface/camera/camstate.h"
-#include "missions/control/misscont.h"
-#include "missions/control/missiontasks.h"
 #include "missions/control/services.h"
 #include "missions/control/spawncap.h"
 #include "missions/control/state.h"
 #include "tests/world/support/testworld.h"
 #include "tools/writers/unitattr_writer.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missiontasks.h"
 #include "world/unitman/unitman.h"
 
 namespace {

@@ -4,15 +4,15 @@
 
 #include <cstring>
 
-#include "effects/weapon.h"
-#include "frontend/platman.h"
-#include "missions/control/misscont.h"
 #include "missions/control/rzone.h"
 #include "missions/control/striketeam.h"
 #include "tests/world/support/testworld.h"
 #include "world/bstar/bstar.h"
 #include "world/mission/context.h"
+#include "world/mission/misscont.h"
+#include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The running mission's state record is handed out only while a mission runs.
 #include <gtest/gtest.h>
 
-#include "missions/control/misscont.h"
 #include "missions/control/state.h"
+#include "world/mission/misscont.h"
 
 namespace {
 

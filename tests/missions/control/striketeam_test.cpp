@@ -9,21 +9,21 @@
 #include <vector>
 
 #include "engine/kernel/tasktypes.h"
-#include "frontend/platman.h"
 #include "interface/camera/camstate.h"
 #include "interface/hud/hud.h"
 #include "interface/hud/hudtask.h"
 #include "interface/hud/uniticon.h"
-#include "missions/control/misscont.h"
-#include "missions/control/missiontasks.h"
 #include "missions/control/services.h"
 #include "missions/control/striketeam.h"
 #include "tests/world/support/testworld.h"
-#include "world/bstar/search.h"
 #include "world/bstar/bstar.h"
+#include "world/bstar/search.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missiontasks.h"
+#include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
-#include "world/unittype/unittype.h"
 #include "world/unitman/unitmsg.h"
+#include "world/unittype/unittype.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <map>
 
 #include "engine/dobject/dobject.h"
-#include "frontend/platman.h"
 #include "interface/hud/refresh.h"
 #include "interface/hud/uniticon.h"
 #include "tests/world/featunit/featunit_fixture.h"
 #include "tools/models/props.h"
+#include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 #include "world/unitman/unitmsg.h"
 

@@ -13,9 +13,9 @@
 #include "engine/kernel/frametime.h"
 #include "engine/object/object.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/overlay.h"
 #include "platform/clock.h"
 #include "tests/world/attach/view_fixture.h"
+#include "world/mission/overlay.h"
 
 namespace effectview {
 

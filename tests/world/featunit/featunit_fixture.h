@@ -17,15 +17,16 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/object/object.h"
 #include "engine/scenepass/scenepass.h"
-#include "missions/control/misscont.h"
-#include "missions/control/overlay.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "shell/classes/unitclasses.h"
 #include "tests/world/support/testworld.h"
 #include "tools/models/features.h"
 #include "tools/writers/feature_writer.h"
 #include "tools/writers/pow_writer.h"
 #include "world/marker/marker.h"
+#include "world/mission/misscont.h"
+#include "world/mission/overlay.h"
 
 namespace featunittest {
 

@@ -10,18 +10,18 @@
 #include <vector>
 
 #include "effects/smoketrail.h"
-#include "engine/kernel/tasktypes.h"
 #include "engine/dobject/dobject.h"
+#include "engine/kernel/tasktypes.h"
 #include "engine/scene/scene.h"
 #include "engine/tess/tess.h"
-#include "missions/control/misscont.h"
-#include "missions/control/missiontasks.h"
-#include "missions/control/smoketrail.h"
 #include "platform/files.h"
 #include "platform/random.h"
 #include "tests/world/dome/effectview.h"
 #include "tests/world/support/testworld.h"
 #include "tools/models/shields.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missiontasks.h"
+#include "world/mission/smoketrail.h"
 #include "world/shadow/shadow.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // Doors: opening and closing with their mirrored reversal, the path-network link they hold,
 // their mission events, lethal damage when open and when closed, and the explosion's fade.
 #include "engine/scene/scene.h"
-#include "missions/control/missionevents.h"
 #include "tests/world/fobj/play_fixture.h"
 #include "world/bstar/bstar.h"
 #include "world/combat/combat.h"
 #include "world/fobj/dropcapsule.h"
+#include "world/mission/missionevents.h"
 
 namespace playtest {
 namespace {

@@ -1,8 +1,9 @@
 // Pop-up targets: rising when a soldier of the player's side comes near, the wrong-weapon event,
 // the status bar's 30 seconds, and being shot down.
-#include "missions/control/missionevents.h"
 #include "tests/world/fobj/play_fixture.h"
 #include "world/fobj/poptarget.h"
+#include "world/mission/missionevents.h"
+#include "world/unitman/unitmsg.h"
 
 namespace playtest {
 namespace {

@@ -6,14 +6,12 @@
 #include <set>
 #include <string>
 
-#include "engine/dobject/dobject.h"
-#include "engine/object/object.h"
 #include "effects/airexplode.h"
 #include "effects/smoketrail.h"
+#include "engine/dobject/dobject.h"
 #include "engine/kernel/tasktypes.h"
+#include "engine/object/object.h"
 #include "interface/camera/camstate.h"
-#include "missions/control/missiontasks.h"
-#include "missions/control/smoketrail.h"
 #include "platform/random.h"
 #include "tests/world/featunit/featunit_fixture.h"
 #include "tools/models/models.h"
@@ -29,6 +27,8 @@
 #include "world/fobj/solarcollector.h"
 #include "world/fobj/statues.h"
 #include "world/fobj/teleporter.h"
+#include "world/mission/missiontasks.h"
+#include "world/mission/smoketrail.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
 

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "effects/shockwave.h"
-#include "missions/control/missionevents.h"
 #include "tests/world/fobj/play_fixture.h"
 #include "world/fobj/transport.h"
+#include "world/mission/missionevents.h"
 
 namespace playtest {
 namespace {

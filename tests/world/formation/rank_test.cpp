@@ -2,8 +2,8 @@
 // programs.
 #include <cmath>
 
-#include "frontend/platman.h"
 #include "tests/world/formation/formation_fixture.h"
+#include "world/platoon/platman.h"
 
 namespace formtest {
 namespace {

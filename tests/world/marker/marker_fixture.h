@@ -3,9 +3,9 @@
 // the mission controller's getters as owners reach it.
 #include <gtest/gtest.h>
 
-#include "missions/control/overlay.h"
 #include "tests/world/attach/view_fixture.h"
 #include "world/marker/marker.h"
+#include "world/mission/overlay.h"
 
 namespace markertest {
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "interface/hud/hudtask.h"
-#include "missions/control/misscont.h"
 #include "missions/control/missiondef.h"
-#include "missions/control/missiontasks.h"
-#include "missions/control/overlay.h"
-#include "missions/control/smoketrail.h"
 #include "world/mission/context.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missiontasks.h"
+#include "world/mission/overlay.h"
+#include "world/mission/smoketrail.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
 

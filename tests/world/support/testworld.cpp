@@ -16,11 +16,12 @@
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
 #include "engine/terrain/terrain.h"
-#include "missions/control/misscont.h"
+#include "platform/clock.h"
+#include "shell/classes/unitclasses.h"
 #include "world/bstar/bstar.h"
+#include "world/mission/misscont.h"
 #include "world/mover/mover.h"
 #include "world/shadow/shadow.h"
-#include "platform/clock.h"
 #include "world/unitman/orders.h"
 
 namespace vnworld {
@@ -288,6 +289,9 @@ bool TestWorld::Start() {
                                    sizeof(STANDIN_MOVER), "StandInFlight"), 1);
   }
   if (!SGE_GetTaskType(VNTT_UNITMAN) && !vnUNITMAN_Register()) return false;
+  // The classes' goal builders, kept as the root task's registration keeps them, so that a world
+  // whose classes a test registers one by one still gives every bug its goal tables.
+  vnUNITMAN_RegisterGoalBuilders();
   VNUNITMAN_CREATE create = options_.manager;
   create.pBlock = block_;
   manager_ = SGE_CreateTask(VNTT_UNITMAN, nullptr, nullptr, SGE_PtrParam(&create), 0);

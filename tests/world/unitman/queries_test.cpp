@@ -8,10 +8,10 @@
 #include "editor/aiedit.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/object/object.h"
-#include "frontend/platman.h"
-#include "missions/control/misscont.h"
 #include "tests/world/support/testworld.h"
+#include "world/mission/misscont.h"
 #include "world/mover/mover.h"
+#include "world/platoon/platman.h"
 
 namespace {
 

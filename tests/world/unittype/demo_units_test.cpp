@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "effects/weapon.h"
 #include "unittype_fixture.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 

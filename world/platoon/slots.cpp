@@ -1,0 +1,79 @@
+// The platoon's slots: finding soldiers and free reserve slots, the lieutenant, and the medals
+// that the mission layer marks.
+#include <utility>
+
+#include "world/platoon/platman.h"
+
+namespace {
+
+constexpr int32_t kReserveSlots = VNPLATOON_FIRST_FIELDED;
+// The highest rank that leads the platoon, unless the first soldier found holds a higher one.
+constexpr int32_t kLieutenantMaxRank = 6;
+constexpr int32_t kMedalEarned = 2;  // earned in the mission being played
+constexpr int32_t kMedalHeld = 1;
+constexpr int32_t kMedalLieutenant = 5;
+constexpr int32_t kMedalCapture = 6;
+constexpr int32_t kMedalUnit = 7;
+
+void EarnMedal(VNPLATOON_UNIT* soldier, int32_t medal) {
+  if (soldier && soldier->anMedals[medal] != kMedalHeld) soldier->anMedals[medal] = kMedalEarned;
+}
+
+}  // namespace
+
+VNPLATOON_UNIT* vnPLATMAN_GetUnit(const VNPLATOON* platoon, int32_t slot) {
+  return platoon && slot >= 0 && slot < VNPLATOON_SLOTS ? platoon->apUnits[slot] : nullptr;
+}
+
+int32_t vnPLATMAN_GetUnitSlot(const VNPLATOON* platoon, const VNPLATOON_UNIT* soldier) {
+  if (!platoon || !soldier) return -1;
+  for (int32_t slot = 0; slot < VNPLATOON_SLOTS; ++slot)
+    if (platoon->apUnits[slot] == soldier) return slot;
+  return -1;
+}
+
+int32_t vnPLATMAN_SwapSlots(VNPLATOON* platoon, int32_t a, int32_t b) {
+  if (!platoon || a < 0 || b < 0 || a >= VNPLATOON_SLOTS || b >= VNPLATOON_SLOTS) return 0;
+  std::swap(platoon->apUnits[a], platoon->apUnits[b]);
+  return 1;
+}
+
+int32_t vnPLATMAN_FindFreeReserveSlot(const VNPLATOON* platoon) {
+  if (!platoon) return -1;
+  for (int32_t slot = 0; slot < kReserveSlots; ++slot)
+    if (!platoon->apUnits[slot]) return slot;
+  return -1;
+}
+
+VNPLATOON_UNIT* vnPLATMAN_GetLieutenant(const VNPLATOON* platoon) {
+  if (!platoon) return nullptr;
+  VNPLATOON_UNIT* lieutenant = nullptr;
+  for (VNPLATOON_UNIT* soldier : platoon->apUnits) {
+    if (!soldier) continue;
+    if (!lieutenant) {
+      lieutenant = soldier;
+    } else if (soldier->nRank <= kLieutenantMaxRank && soldier->nRank > lieutenant->nRank) {
+      lieutenant = soldier;
+    }
+  }
+  return lieutenant;
+}
+
+void vnPLATMAN_SetLieutenantMedal5(const VNPLATOON* platoon) {
+  EarnMedal(vnPLATMAN_GetLieutenant(platoon), kMedalLieutenant);
+}
+
+void vnPLATMAN_SetLieutenantMedal6(const VNPLATOON* platoon) {
+  EarnMedal(vnPLATMAN_GetLieutenant(platoon), kMedalCapture);
+}
+
+void vnPLATMAN_SetUnitMedal7(VNPLATOON_UNIT* soldier) { EarnMedal(soldier, kMedalUnit); }
+
+int32_t vnPLATMAN_StrikeTeamHasMedal5(const VNPLATOON* platoon) {
+  if (!platoon) return 0;
+  for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_SLOTS; ++slot) {
+    const VNPLATOON_UNIT* soldier = platoon->apUnits[slot];
+    if (soldier && soldier->anMedals[kMedalLieutenant] == kMedalHeld) return 1;
+  }
+  return 0;
+}
