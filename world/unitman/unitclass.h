@@ -19,7 +19,9 @@ struct VNUNIT_CLASSROW {
   SGE_TASKHANDLER pHandler;  // null while the class is not part of the program
   int32_t nInstanceBytes;
   const char* pszName = "";
-  int32_t fFlags = SGE_TTF_ALLOC_DATA;
+  // Zero-filled: the task memory is reused from unit to unit, and a field a class's create step
+  // leaves unset would otherwise hold what the memory's last owner left there.
+  int32_t fFlags = SGE_TTF_ZERO_DATA;
   VNUNIT_GOALBUILDER pBuildGoals = nullptr;  // run at every manager start-up once registered
 };
 
