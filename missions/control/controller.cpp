@@ -71,7 +71,7 @@ void TerranKilled(SGE_PARAM id) {
   if (unit && planner)
     if (const BSTAR_Node* area = BSTAR_FindNodeAtPoint(planner->pNetwork, &unit->vPos))
       vnMISSCONT_CountRZoneUnits(area, unit, 0);
-  VNPLATOON* platoon = vnMISSCONT_State().pPlatoon;
+  VNPLATOON* platoon = vnMISSION_Context().pPlatoon;
   if (VNPLATOON_UNIT* soldier =
           platoon ? vnPLATMAN_FindStrikeTeamUnit(platoon, static_cast<int32_t>(id)) : nullptr)
     soldier->dwFlags |= VNPLATOON_UNIT_FELL;
@@ -175,8 +175,9 @@ bool LieutenantSpared(int32_t type) {
 // The lieutenant's death is reported once; the flag is cleared by a retry.
 void WatchLieutenant(SGE_TASK* task) {
   VNMISSCONT_STATE& s = vnMISSCONT_State();
-  if (s.bLieutenantDown || !s.pPlatoon) return;
-  const VNPLATOON_UNIT* lt = s.pPlatoon->apUnits[kLieutenantSlot];
+  const VNPLATOON* platoon = vnMISSION_Context().pPlatoon;
+  if (s.bLieutenantDown || !platoon) return;
+  const VNPLATOON_UNIT* lt = platoon->apUnits[kLieutenantSlot];
   VNUNIT* unit = lt ? vnUNITMAN_GetUnit(static_cast<uint32_t>(lt->nRosterId)) : nullptr;
   if (!unit || !unit->pController) return;
   if (!SGE_Send(unit->pController, SGM_UNIT_IS_DEAD, 0, 0)) return;
@@ -193,7 +194,7 @@ void Frame(SGE_TASK* task) {
   vnMISSCONT_SelectionRestoreStep(delta);
   if (!vnFRONTEND_IsDebugSwitchOn(kSwitchNoMissionTask)) WatchLieutenant(task);
   vnMISSCONT_CameraControlUpdate(delta);
-  vnMISSCONT_TeamReportStep(vnMISSCONT_State().pPlatoon, delta);
+  vnMISSCONT_TeamReportStep(vnMISSION_Context().pPlatoon, delta);
 }
 
 // An item that fades in over three seconds and then goes: its colour's alpha follows.
