@@ -10,6 +10,7 @@
 #include "missions/control/misscont.h"
 #include "shell/sound/sound.h"
 #include "terran/handler.h"
+#include "terran/infantry.h"
 #include "world/formation/rank.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
@@ -223,7 +224,7 @@ void ClickTech(VNHUD_DATA* self, int32_t button, bool wasPending) {
     case VN_UNIT_TYPE_TECH_COMBAT_BOOSTER_2:
       m->dwFlags |= static_cast<uint32_t>(item);
       if (const VNUNIT* unit = UnitOf(slot))
-        vnUNITMAN_SendToUnit(unit->dwId, kOrderUseTech, m->anEquipment[button], 0);
+        vnUNITMAN_SendToUnit(unit->dwId, SGM_INFANTRY_TECH_ITEM, m->anEquipment[button], 0);
       Rebuild(self);
       return;
     default: return;

@@ -33,8 +33,9 @@
 
 namespace {
 
-constexpr int32_t kFirstEvent = 2323;
-constexpr int32_t kLastEvent = 2357;
+// The mission events the controller passes on to the script, first to last.
+constexpr int32_t kFirstEvent = SGM_VN_MISSCONT_EVENT_AREA_ENTERED;
+constexpr int32_t kLastEvent = SGM_VN_MISSCONT_EVENT_CLOSE_RZONES;
 constexpr int32_t SGM_VN_MISSCONT_EVENT_BUG_TYPE_CAPTURED = 2335;
 constexpr int32_t SGM_VN_MISSCONT_EVENT_CAMERA_CONTROL_END = 2353;
 constexpr int32_t SGM_SS_SEQUENCE_ENDED = 3091;

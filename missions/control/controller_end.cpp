@@ -9,6 +9,7 @@
 #include "engine/terrain/terrain.h"
 #include "frontend/frontend.h"
 #include "frontend/platman.h"
+#include "interface/hud/hudtask.h"
 #include "interface/hud/refresh.h"
 #include "interface/hud/services.h"
 #include "interface/pointer/pointer.h"
@@ -18,8 +19,8 @@
 #include "missions/control/missiondef.h"
 #include "missions/control/missiontasks.h"
 #include "missions/control/rzone.h"
-#include "missions/control/services.h"
 #include "missions/control/sequences.h"
+#include "missions/control/services.h"
 #include "missions/control/state.h"
 #include "missions/control/striketeam.h"
 #include "missions/control/view.h"
@@ -30,8 +31,8 @@
 #include "shell/sound/sound.h"
 #include "shell/state.h"
 #include "terran/handler.h"
-#include "world/combat/combat.h"
 #include "world/bstar/bstar.h"
+#include "world/combat/combat.h"
 #include "world/mission/context.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
@@ -64,7 +65,7 @@ void DestroyChild(SGE_TASK*& slot) {
 void ReportResult(int32_t code) {
   const VNMISSION_CONTEXT& c = vnMISSION_Context();
   for (SGE_TASK* t : {c.pHud, c.pSmallTactMap, c.pBigTactMap})
-    if (t) SGE_Send(t, SGM_VN_MISSCONT_RESULT, code, 0);
+    if (t) SGE_Send(t, SGM_VN_HUD_MISSION_RESULT, code, 0);
 }
 
 void ResurrectLieutenant(const VNPLATOON* platoon) {
