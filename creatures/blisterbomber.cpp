@@ -8,6 +8,7 @@
 #include "creatures/bugfight.h"
 #include "creatures/lesserbugs.h"
 #include "engine/dobject/dobject.h"
+#include "engine/math/vecmath.h"
 #include "platform/random.h"
 #include "world/unitman/unitman.h"
 #include "world/weapon/weapon.h"
@@ -16,8 +17,6 @@ namespace {
 
 constexpr float kWalkAnimSpeed = 0.12f;  // times the ground speed
 constexpr float kTurnAnimSpeed = 2.5f;
-constexpr float kPi = 3.1415927f;
-constexpr int32_t kGoalTargetChange = 25;
 constexpr int32_t kSoundDying = 633;
 constexpr int32_t kSoundCallDone = 640;
 constexpr int32_t kSoundBurst = 641;
@@ -76,7 +75,8 @@ void Communicate(VNBLISTER* b) {
   }
   const bool changed = (ai->flags & VNBUG_F_TARGET_CHANGED) != 0;
   ai->flags &= ~VNBUG_F_TARGET_CHANGED;
-  if (vnBug_RemoveGoalByType(ai, kGoalTargetChange) > 0 || changed) vnBugFight_Sound(ai, {kSoundCallDone, 1});
+  if (vnBug_RemoveGoalByType(ai, VNBUG_GOAL_CALL_ALLIES) > 0 || changed)
+    vnBugFight_Sound(ai, {kSoundCallDone, 1});
 }
 
 void Die(VNBLISTER* b) {
@@ -192,7 +192,7 @@ void AnimationEvent(VNBLISTER* b, int32_t context) {
     case VNBLISTER_TURN:
       ai->mode = ai->returnMode;
       vnBug_StepRetreat(ai);
-      vnBug_SnapTurn(ai, kPi);
+      vnBug_SnapTurn(ai, SPW_PI);
       ai->flags &= ~VNBUG_F_STAND_AND_FIGHT;
       break;
     case VNBLISTER_SPRAY:
@@ -225,21 +225,21 @@ constexpr VNLESSERBUG_CLASS kClass{
     Own};
 
 constexpr VNBUGFIGHT_ROW kRows[] = {
-    {1, VNBUG_TRIGGER_STANDING, 23, 0.0f, -10, 0},
-    {1, VNBUG_TRIGGER_REGION, 21, 0.0f, -9, 0},
-    {1, VNBUG_TRIGGER_PATROL_ZONE, 18, 0.0f, -8, 0},
-    {1, VNBUG_TRIGGER_PATH, 41, 0.0f, -5, 0},
-    {1, VNBUG_TRIGGER_CONSULT, 26, 1.0f, 2, 0},
-    {1, VNBUG_TRIGGER_DAMAGED, 3, 1.0f, 3, 0},
-    {1, VNBUG_TRIGGER_SEES_ENEMY, 3, 2.5f, 5, 0},
-    {1, VNBUG_TRIGGER_TARGET, 8, 0.0f, 6, 1},
-    {1, VNBUG_TRIGGER_LOW_HEALTH, 17, 0.0f, 8, 50},
-    {1, VNBUG_TRIGGER_TARGET_CHANGED, 25, 0.0f, 9, 0},
-    {2, VNBUG_TRIGGER_STANDING, 23, 0.0f, -10, 0},
-    {2, VNBUG_TRIGGER_DAMAGED, 3, 1.0f, 3, 0},
-    {2, VNBUG_TRIGGER_SEES_ENEMY, 3, 2.5f, 6, 0},
-    {2, VNBUG_TRIGGER_TARGET, 17, 0.0f, 7, 0},
-    {2, VNBUG_TRIGGER_TARGET_CHANGED, 25, 0.0f, 9, 0},
+    {1, VNBUG_TRIGGER_STANDING, VNBUG_GOAL_RANDOM_POINT, 0.0f, -10, 0},
+    {1, VNBUG_TRIGGER_REGION, VNBUG_GOAL_WANDER, 0.0f, -9, 0},
+    {1, VNBUG_TRIGGER_PATROL_ZONE, VNBUG_GOAL_PATROL_ZONE, 0.0f, -8, 0},
+    {1, VNBUG_TRIGGER_PATH, VNBUG_GOAL_FOLLOW_PATH, 0.0f, -5, 0},
+    {1, VNBUG_TRIGGER_CONSULT, VNBUG_GOAL_CONSULT_FRIEND, 1.0f, 2, 0},
+    {1, VNBUG_TRIGGER_DAMAGED, VNBUG_GOAL_ATTACK, 1.0f, 3, 0},
+    {1, VNBUG_TRIGGER_SEES_ENEMY, VNBUG_GOAL_ATTACK, 2.5f, 5, 0},
+    {1, VNBUG_TRIGGER_TARGET, VNBUG_GOAL_HIT_AND_RUN, 0.0f, 6, 1},
+    {1, VNBUG_TRIGGER_LOW_HEALTH, VNBUG_GOAL_SELF_DESTRUCT, 0.0f, 8, 50},
+    {1, VNBUG_TRIGGER_TARGET_CHANGED, VNBUG_GOAL_CALL_ALLIES, 0.0f, 9, 0},
+    {2, VNBUG_TRIGGER_STANDING, VNBUG_GOAL_RANDOM_POINT, 0.0f, -10, 0},
+    {2, VNBUG_TRIGGER_DAMAGED, VNBUG_GOAL_ATTACK, 1.0f, 3, 0},
+    {2, VNBUG_TRIGGER_SEES_ENEMY, VNBUG_GOAL_ATTACK, 2.5f, 6, 0},
+    {2, VNBUG_TRIGGER_TARGET, VNBUG_GOAL_SELF_DESTRUCT, 0.0f, 7, 0},
+    {2, VNBUG_TRIGGER_TARGET_CHANGED, VNBUG_GOAL_CALL_ALLIES, 0.0f, 9, 0},
 };
 
 }  // namespace

@@ -349,7 +349,7 @@ void vnBug_UpdateAI(VNBUG_AI* ai, uint32_t player, SGE_TASK* task);
 void vnBug_SetTarget(VNBUG_AI* ai, uint32_t unitId);
 void vnBug_ClearTarget(VNBUG_AI* ai);
 uint32_t vnBug_GetTarget(const VNBUG_AI* ai);
-// Goal 11: the enemy standing most alone within sight becomes the target.
+// VNBUG_GOAL_FLIGHT_TARGET: the enemy standing most alone within sight becomes the target.
 void vnBug_FindIsolatedTarget(VNBUG_AI* ai);
 
 // Adopts, marks or ignores a noise; a Cortex passes it to its controller.
@@ -378,11 +378,12 @@ void vnBug_FaceBody(VNBUG_AI* ai);
 void vnBug_SnapTurn(VNBUG_AI* ai, float angle);
 
 // Steps of the animation-end callbacks; each acts only while its goal type runs.
-void vnBug_StepAfterCall(VNBUG_AI* ai);  // goals 3, 21, 22
-void vnBug_StepStrafe(VNBUG_AI* ai);     // goal 7
-void vnBug_StepRetreat(VNBUG_AI* ai);    // goal 8
-void vnBug_StepCycle3(VNBUG_AI* ai);     // goal 33
-void vnBug_PickIdleStep(VNBUG_AI* ai);   // goal 36
+// VNBUG_GOAL_ATTACK and both wanders.
+void vnBug_StepAfterCall(VNBUG_AI* ai);
+void vnBug_StepStrafe(VNBUG_AI* ai);    // VNBUG_GOAL_STRAFE
+void vnBug_StepRetreat(VNBUG_AI* ai);   // VNBUG_GOAL_HIT_AND_RUN
+void vnBug_StepCycle3(VNBUG_AI* ai);    // VNBUG_GOAL_TURN_ATTACK
+void vnBug_PickIdleStep(VNBUG_AI* ai);  // VNBUG_GOAL_IDLE_ANIMATE
 
 // The goal-change reset: step 1, the goal's state bits cleared, motion limits restored.
 void vnBug_GoalChangeReset(VNBUG_AI* ai);

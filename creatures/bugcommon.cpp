@@ -32,12 +32,15 @@ namespace {
 // The goals of the built-in rows that zones and scripts ask for (trigger, goal, decay,
 // priority): report to the parent zone, go to a child zone, scout the zone tree, launch, attack
 // a point.
-constexpr VNBUG_GOALTRIGGER kReportToZone{{}, VNBUG_TRIGGER_ZONE_ALERTED, 19, 0.0f, 15, 0, 0};
-constexpr VNBUG_GOALTRIGGER kGoToChildZone{{}, VNBUG_TRIGGER_CHILD_ZONE, 20, 0.0f, 15, 0, 0};
-constexpr VNBUG_GOALTRIGGER kScoutZones{{}, VNBUG_TRIGGER_SCOUT_ZONES, 43, 0.0f, 6, 0, 0};
-constexpr VNBUG_GOALTRIGGER kLaunch{{}, VNBUG_TRIGGER_LAUNCH, 40, 0.0f, 11, 0, 0};
-constexpr VNBUG_GOALTRIGGER kAttackPoint{{}, VNBUG_TRIGGER_STANDING, 44, 0.0f, 4, 0, 0};
-constexpr int32_t kZoneMovedGoal = 18;
+constexpr VNBUG_GOALTRIGGER kReportToZone{
+    {}, VNBUG_TRIGGER_ZONE_ALERTED, VNBUG_GOAL_REPORT_TO_ZONE, 0.0f, 15, 0, 0};
+constexpr VNBUG_GOALTRIGGER kGoToChildZone{
+    {}, VNBUG_TRIGGER_CHILD_ZONE, VNBUG_GOAL_GO_TO_CHILD_ZONE, 0.0f, 15, 0, 0};
+constexpr VNBUG_GOALTRIGGER kScoutZones{
+    {}, VNBUG_TRIGGER_SCOUT_ZONES, VNBUG_GOAL_SCOUT_ZONES, 0.0f, 6, 0, 0};
+constexpr VNBUG_GOALTRIGGER kLaunch{{}, VNBUG_TRIGGER_LAUNCH, VNBUG_GOAL_LAUNCH, 0.0f, 11, 0, 0};
+constexpr VNBUG_GOALTRIGGER kAttackPoint{
+    {}, VNBUG_TRIGGER_STANDING, VNBUG_GOAL_ATTACK_POINT, 0.0f, 4, 0, 0};
 // A scout goal starts walking (state 1) towards its zone, not yet alerted.
 constexpr uint32_t kScoutStart = 1;
 
@@ -177,8 +180,7 @@ void Hit(VNBUG_AI* ai, SGE_PARAM amount) {
 
 void HandOver(VNBUG_AI* ai, SGE_PARAM object) {
   ai->carried = SGE_ParamPtr<void>(object);
-  if (SGE_TASK* mission = vnMISSCONT_GetTask())
-    SGE_Send(mission, SGM_VN_MISSCONT_EVENT_BUG_CAPTURED, ai->unit->dwId, 0);
+  vnMISSCONT_RaiseEvent(SGM_VN_MISSCONT_EVENT_BUG_CAPTURED, ai->unit->dwId, 0);
 }
 
 // Damage that turns the bug over to another side; only the first change counts.
@@ -532,7 +534,7 @@ SGE_RESULT vnBug_CommonHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, S
     case SGM_BUG_LAUNCH: AddBuiltIn(ai, kLaunch); break;
     case SGM_BUG_ATTACK_POINT: AttackPoint(ai, SGE_ParamPtr<const SPW_VECTOR>(p1)); break;
     case SGM_BUG_ZONE_MOVED:
-      if (ai->currentGoalType == kZoneMovedGoal) ai->step = 1;
+      if (ai->currentGoalType == VNBUG_GOAL_PATROL_ZONE) ai->step = 1;
       break;
     case SGM_BUG_COMMUNICATE: Communicate(ai, p1, p2); break;
     case SGM_BUG_SWITCH_NAME_CHECK_OFF: Switch(&ai->flags2, VNBUG_F2_NAME_CHECK_OFF, p1); break;

@@ -8,15 +8,15 @@
 #include "creatures/bugai.h"
 #include "creatures/buggoal.h"
 
-// Target search rules of goal 3 (the row's param): the nearest enemy with at most two
+// Target search rules of VNBUG_GOAL_ATTACK (the row's param): the nearest enemy with at most two
 // attackers, or the one with the fewest attackers.
 constexpr int32_t VNBUG_SEARCH_NEAREST = 0;
 constexpr int32_t VNBUG_SEARCH_FEWEST_ATTACKERS = 1;
 // An enemy with more attackers than this is only a second choice.
 constexpr int32_t VNBUG_SEARCH_MAX_ATTACKERS = 2;
 
-// Goal 9 keeps the nearest distance it has seen in the class's own fields: a class whose table
-// holds goal 9 begins them with this float.
+// VNBUG_GOAL_CHARGE keeps the nearest distance it has seen in the class's own fields: a class whose
+// table holds VNBUG_GOAL_CHARGE begins them with this float.
 struct VNBUG_CHARGER {
   float nearestSq;
 };
@@ -27,8 +27,8 @@ void vnBug_ExecuteGoal(VNBUG_AI* ai, uint32_t player, SGE_TASK* task);
 // Lends the executor to the AI core's per-frame step.
 void vnBug_RegisterGoalExecutor();
 
-// Goal 3's search by the rule: the winner becomes the target; without one the best enemy that
-// has more attackers is approached; without any candidate the bug patrols or wanders.
+// VNBUG_GOAL_ATTACK's search by the rule: the winner becomes the target; without one the best enemy
+// that has more attackers is approached; without any candidate the bug patrols or wanders.
 void vnBug_SearchTarget(VNBUG_AI* ai, int32_t rule);
 // The enemy the search by the rule would take; null when none qualifies.
 VNUNIT* vnBug_FindTarget(VNBUG_AI* ai, int32_t rule);

@@ -112,8 +112,8 @@ void ApproachSecondChoice(VNBUG_AI* ai, const VNUNIT* second) {
 
 VNUNIT* VisibleEnemy(VNBUG_AI* ai) { return vnBug_GetLiveTarget(ai, 1); }
 
-// Goal 6, and the last step of goals 9 and 12: the goal goes without a visible enemy or when
-// the walk at it fails.
+// VNBUG_GOAL_APPROACH, and the last step of VNBUG_GOAL_CHARGE and VNBUG_GOAL_POUNCE: the goal goes
+// without a visible enemy or when the walk at it fails.
 void ApproachEnemy(VNBUG_AI* ai, int32_t goalType) {
   const VNUNIT* enemy = VisibleEnemy(ai);
   if (!enemy || !Approach(ai, enemy, VNBUG_MODE_AGGRESSIVE, VNBUG_MODE_NORMAL, VNBUG_MODE_NORMAL))
@@ -138,7 +138,7 @@ VNBUG_CHARGER* Charger(VNBUG_AI* ai) {
 void EndHitAndRun(VNBUG_AI* ai) {
   ai->step = 1;
   Release(ai);
-  while (vnBug_RemoveGoalByType(ai, 8)) {
+  while (vnBug_RemoveGoalByType(ai, VNBUG_GOAL_HIT_AND_RUN)) {
   }
 }
 
@@ -299,7 +299,7 @@ void vnBug_GoalApproach(VNBUG_AI* ai, VNBUG_GOAL* goal) { ApproachEnemy(ai, goal
 void vnBug_GoalStrafe(VNBUG_AI* ai, VNBUG_GOAL*) {
   const VNUNIT* enemy = VisibleEnemy(ai);
   if (!enemy) {
-    vnBug_RemoveGoalByType(ai, 7);
+    vnBug_RemoveGoalByType(ai, VNBUG_GOAL_STRAFE);
     return;
   }
   HeadTowards(ai, enemy->vPos);
@@ -380,7 +380,7 @@ void vnBug_GoalCharge(VNBUG_AI* ai, VNBUG_GOAL* goal) {
   const VNUNIT* enemy = VisibleEnemy(ai);
   if (ai->step == 1) {
     if (!enemy) {
-      vnBug_RemoveGoalByType(ai, 9);
+      vnBug_RemoveGoalByType(ai, VNBUG_GOAL_CHARGE);
       return;
     }
     ai->step = SPW_VecDistSq(&enemy->vPos, &ai->unit->vPos) > kChargeStartSq ? 2 : 4;
@@ -437,7 +437,7 @@ constexpr int32_t kPounceMaxAttackers = 2;
 void vnBug_GoalPounce(VNBUG_AI* ai, VNBUG_GOAL* goal) {
   const VNUNIT* enemy = VisibleEnemy(ai);
   if (!enemy) {
-    vnBug_RemoveGoalByType(ai, 12);
+    vnBug_RemoveGoalByType(ai, VNBUG_GOAL_POUNCE);
     return;
   }
   if (ai->step == 1)

@@ -46,7 +46,7 @@ void vnBug_GoalFlightTarget(VNBUG_AI* ai, VNBUG_GOAL*) {
   }
   const VNUNIT* source = ai->noiseKey ? vnUNITMAN_GetUnit(ai->noiseKey) : nullptr;
   if (!source) {
-    vnBug_RemoveGoalByType(ai, 11);
+    vnBug_RemoveGoalByType(ai, VNBUG_GOAL_FLIGHT_TARGET);
     return;
   }
   if (f) FlyTo(f, source->vPos, kAboveNoise);

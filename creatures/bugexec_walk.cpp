@@ -68,7 +68,7 @@ void EndPath(VNBUG_AI* ai) {
     ai->ownerCallback(ai->unit, 1);
   ai->path = ai->path2 = nullptr;
   ai->flags &= ~VNBUG_F_PATH;
-  vnBug_RemoveGoalByType(ai, 41);
+  vnBug_RemoveGoalByType(ai, VNBUG_GOAL_FOLLOW_PATH);
 }
 
 constexpr float kIdleWalkMin = 30.0f;
@@ -156,12 +156,12 @@ void vnBug_GoalGoto(VNBUG_AI* ai, VNBUG_GOAL* goal) {
       ai->flags |= VNBUG_F_MOVING;
       if (VNBUG_FLIGHT* f = vnHopper_Flight(ai)) vnFlight_SetTargetPoint(f, &ai->goalPoint);
     } else if (!vnBug_MoveTo(ai, &ai->goalPoint)) {
-      vnBug_RemoveGoalByType(ai, 0);
+      vnBug_RemoveGoalByType(ai, VNBUG_GOAL_GOTO);
       return;
     }
     if (ai->unit->nType == VN_UNIT_TYPE_BUG_CHAMELEON) ai->flags2 |= VNBUG_F2_COMMUNICATING;
   }
-  if (ai->flags2 & VNBUG_F2_GOAL_DONE) vnBug_RemoveGoalByType(ai, 0);
+  if (ai->flags2 & VNBUG_F2_GOAL_DONE) vnBug_RemoveGoalByType(ai, VNBUG_GOAL_GOTO);
 }
 
 void vnBug_GoalIdle(VNBUG_AI* ai, VNBUG_GOAL*) {
@@ -181,7 +181,7 @@ void vnBug_GoalRoam(VNBUG_AI* ai, VNBUG_GOAL*) {
 
 void vnBug_GoalWander(VNBUG_AI* ai, VNBUG_GOAL* goal) {
   if (!ai->regionNode) return;
-  const bool calling = goal->goalType == 22;
+  const bool calling = goal->goalType == VNBUG_GOAL_WANDER_CALLING;
   if (ai->step == 1) {
     if (Moving(ai)) {
       SetModes(ai, calling ? VNBUG_MODE_AGGRESSIVE : VNBUG_MODE_NORMAL, VNBUG_MODE_NORMAL);
@@ -215,7 +215,7 @@ void vnBug_GoalNormal(VNBUG_AI* ai, VNBUG_GOAL*) {
 void vnBug_GoalGoHome(VNBUG_AI* ai, VNBUG_GOAL*) {
   const VNUNIT* hole = vnUNITMAN_GetUnit(ai->homeHoleId);
   if (!hole) {
-    vnBug_RemoveGoalByType(ai, 29);
+    vnBug_RemoveGoalByType(ai, VNBUG_GOAL_GO_HOME);
     return;
   }
   switch (ai->step) {
@@ -301,7 +301,7 @@ void vnBug_GoalHold(VNBUG_AI* ai, VNBUG_GOAL*) {
 
 void vnBug_GoalInvestigate(VNBUG_AI* ai, VNBUG_GOAL*) {
   if (!ai->noiseKey) {
-    vnBug_RemoveGoalByType(ai, 37);
+    vnBug_RemoveGoalByType(ai, VNBUG_GOAL_INVESTIGATE);
     return;
   }
   SetModes(ai, VNBUG_MODE_NORMAL, VNBUG_MODE_NORMAL);
@@ -314,12 +314,12 @@ void vnBug_GoalInvestigate(VNBUG_AI* ai, VNBUG_GOAL*) {
   if (const VNUNIT* hole = vnUNITMAN_GetUnit(ai->homeHoleId); hole && hole->pController)
     SGE_Send(hole->pController, SGM_BUG_REPORT_NOISE, ai->unit->dwId,
              SGE_PtrParam(NoiseRecord(ai)));
-  vnBug_RemoveGoalByType(ai, 37);
+  vnBug_RemoveGoalByType(ai, VNBUG_GOAL_INVESTIGATE);
 }
 
 void vnBug_GoalFollowPath(VNBUG_AI* ai, VNBUG_GOAL*) {
   if (!ai->path) {
-    vnBug_RemoveGoalByType(ai, 41);
+    vnBug_RemoveGoalByType(ai, VNBUG_GOAL_FOLLOW_PATH);
     return;
   }
   if (VNMOVER_RECORD* body = ai->unit->pMove) {

@@ -130,7 +130,7 @@ void TellOwner(const VNPATROLZONE* zone) {
 void vnBug_GoalPatrolZone(VNBUG_AI* ai, VNBUG_GOAL*) {
   VNPATROLZONE* zone = ai->patrolZone;
   if (!zone || !zone->pRegion) {
-    vnBug_RemoveGoalByType(ai, 18);
+    vnBug_RemoveGoalByType(ai, VNBUG_GOAL_PATROL_ZONE);
     return;
   }
   if (zone != ai->lastPatrolZone) {
@@ -158,7 +158,7 @@ constexpr float kCommanderReach = 3.0f;
 void vnBug_GoalReportToZone(VNBUG_AI* ai, VNBUG_GOAL*) {
   VNPATROLZONE* zone = ai->patrolZone;
   if (!zone) {
-    vnBug_RemoveGoalByType(ai, 19);
+    vnBug_RemoveGoalByType(ai, VNBUG_GOAL_REPORT_TO_ZONE);
     return;
   }
   const VNUNIT* owner = vnUNITMAN_GetUnit(zone->dwOwnerId);
@@ -170,7 +170,7 @@ void vnBug_GoalReportToZone(VNBUG_AI* ai, VNBUG_GOAL*) {
         WalkWithin(ai, owner->vPos,
                    BodyRadius(ai) + vnUNIT_AttrFloat(owner, VN_ATTR_RANGE) + kReportReach);
       } else {
-        vnBug_RemoveGoalByType(ai, 19);
+        vnBug_RemoveGoalByType(ai, VNBUG_GOAL_REPORT_TO_ZONE);
         return;
       }
       SetModes(ai, VNBUG_MODE_AGGRESSIVE, VNBUG_MODE_AGGRESSIVE);
@@ -189,7 +189,7 @@ void vnBug_GoalReportToZone(VNBUG_AI* ai, VNBUG_GOAL*) {
       if (Calling(ai)) return;
       if (zone->pParent) vnPatrolZone_Alert(zone->pParent, 0);
       TellOwner(zone);
-      vnBug_RemoveGoalByType(ai, 19);
+      vnBug_RemoveGoalByType(ai, VNBUG_GOAL_REPORT_TO_ZONE);
       return;
     default:
       return;
@@ -199,7 +199,7 @@ void vnBug_GoalReportToZone(VNBUG_AI* ai, VNBUG_GOAL*) {
 void vnBug_GoalGoToChildZone(VNBUG_AI* ai, VNBUG_GOAL* goal) {
   VNPATROLZONE* zone = vnBug_ChildZoneData(goal)->zone;
   if (!zone || !zone->pParent) {
-    vnBug_RemoveGoalByType(ai, 20);
+    vnBug_RemoveGoalByType(ai, VNBUG_GOAL_GO_TO_CHILD_ZONE);
     return;
   }
   switch (ai->step) {
@@ -221,7 +221,7 @@ void vnBug_GoalGoToChildZone(VNBUG_AI* ai, VNBUG_GOAL* goal) {
         ai->flags &= ~kTalkBits;
         vnPatrolZone_Disband(zone, DisbandTarget(zone));
       }
-      vnBug_RemoveGoalByType(ai, 20);
+      vnBug_RemoveGoalByType(ai, VNBUG_GOAL_GO_TO_CHILD_ZONE);
       return;
     }
     default:
@@ -233,7 +233,7 @@ void vnBug_GoalScoutZones(VNBUG_AI* ai, VNBUG_GOAL* goal) {
   VNBUG_SCOUTDATA* d = vnBug_ScoutData(goal);
   VNPATROLZONE* own = ai->patrolZone;
   if (!d->zone || !own) {
-    vnBug_RemoveGoalByType(ai, 43);
+    vnBug_RemoveGoalByType(ai, VNBUG_GOAL_SCOUT_ZONES);
     return;
   }
   // Interrupted by another goal: a waiting state walks again.
@@ -283,7 +283,7 @@ void vnBug_GoalScoutZones(VNBUG_AI* ai, VNBUG_GOAL* goal) {
     case 7:
       if (Calling(ai)) return;
       if (d->alerted) vnPatrolZone_Alert(own, 0);
-      vnBug_RemoveGoalByType(ai, 43);
+      vnBug_RemoveGoalByType(ai, VNBUG_GOAL_SCOUT_ZONES);
       return;
     default:
       return;
@@ -306,7 +306,7 @@ void vnBug_GoalConsultFriend(VNBUG_AI* ai, VNBUG_GOAL* goal) {
   const uint32_t friendId = vnBug_GoalData(goal)[0];
   const VNUNIT* other = vnUNITMAN_GetUnit(friendId);
   if (!other) {
-    vnBug_RemoveGoalByType(ai, 26);
+    vnBug_RemoveGoalByType(ai, VNBUG_GOAL_CONSULT_FRIEND);
     return;
   }
   const float reach =
@@ -333,14 +333,15 @@ void vnBug_GoalConsultFriend(VNBUG_AI* ai, VNBUG_GOAL* goal) {
       ai->lastFriend = friendId;
       const VNBUG_GOAL* best = vnBug_BestGoal(&ai->goals);
       // The friend answers with its own noise, which the bug hears as any other.
-      if (!(ai->flags & VNBUG_F_REPORTED) && best && best->goalType == 26 && other->pController)
+      if (!(ai->flags & VNBUG_F_REPORTED) && best && best->goalType == VNBUG_GOAL_CONSULT_FRIEND &&
+          other->pController)
         if (const auto* answer =
                 SGE_Ask<const VNBUG_NOISE>(other->pController, SGM_BUG_REPORT_NOISE, ai->unit->dwId,
                                            SGE_PtrParam(NoiseRecord(ai))))
           SGE_Send(ai->unit->pController, SGM_BUG_HEAR_NOISE, other->dwId, SGE_PtrParam(answer));
       ai->lifeTime2 = 0.0f;
       ai->flags &= ~kTalkBits;
-      vnBug_RemoveGoalByType(ai, 26);
+      vnBug_RemoveGoalByType(ai, VNBUG_GOAL_CONSULT_FRIEND);
       return;
     }
     default:
@@ -363,7 +364,8 @@ void vnBug_GoalVisitCommander(VNBUG_AI* ai, VNBUG_GOAL* goal) {
         ai->step = 2;
         return;
       }
-      if (!vnBug_MoveTo(ai, &commander->vPos)) vnBug_RemoveGoalByType(ai, 38);
+      if (!vnBug_MoveTo(ai, &commander->vPos))
+        vnBug_RemoveGoalByType(ai, VNBUG_GOAL_VISIT_COMMANDER);
       return;
     }
     case 2:
@@ -375,7 +377,7 @@ void vnBug_GoalVisitCommander(VNBUG_AI* ai, VNBUG_GOAL* goal) {
       ai->lastFriend = ai->commander;
       vnBug_ShareNoise(ai);
       if (ai->patrolZone) vnPatrolZone_Alert(ai->patrolZone, 0);
-      vnBug_RemoveGoalByType(ai, 38);
+      vnBug_RemoveGoalByType(ai, VNBUG_GOAL_VISIT_COMMANDER);
       return;
     default:
       return;

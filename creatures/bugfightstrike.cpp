@@ -11,16 +11,17 @@ namespace {
 
 constexpr int32_t kCarriedAggression = 25;
 constexpr int32_t kTargetAggression = 5;
-constexpr int32_t kConsultGoal = 26;
 // The talk's flags: the wanted heading, the consult and the report.
 constexpr uint32_t kTalkFlags = VNBUG_F_HEADING | VNBUG_F_CONSULT | VNBUG_F_REPORTED;
 
 // List 0 of every walking class's table: go home, go to the points of 614 and 616, the script's
 // investigation and the carried unit's hold.
 constexpr VNBUGFIGHT_ROW kCommonRows[] = {
-    {0, VNBUG_TRIGGER_GO_HOME, 29, 0.0f, 0, 0},  {0, VNBUG_TRIGGER_GOTO, 0, 0.0f, 11, 0},
-    {0, VNBUG_TRIGGER_GOTO_ALT, 1, 0.0f, 11, 0}, {0, VNBUG_TRIGGER_SCRIPT, 37, 0.0f, 10, 0},
-    {0, VNBUG_TRIGGER_CARRIED, 35, 0.0f, 21, 0}};
+    {0, VNBUG_TRIGGER_GO_HOME, VNBUG_GOAL_GO_HOME, 0.0f, 0, 0},
+    {0, VNBUG_TRIGGER_GOTO, VNBUG_GOAL_GOTO, 0.0f, 11, 0},
+    {0, VNBUG_TRIGGER_GOTO_ALT, VNBUG_GOAL_GOTO_ALT, 0.0f, 11, 0},
+    {0, VNBUG_TRIGGER_SCRIPT, VNBUG_GOAL_INVESTIGATE, 0.0f, 10, 0},
+    {0, VNBUG_TRIGGER_CARRIED, VNBUG_GOAL_HOLD, 0.0f, 21, 0}};
 
 }  // namespace
 
@@ -63,7 +64,7 @@ void vnBugFight_BuildGoalTable(VNBUG_GOALTABLE* table, int32_t goHomePriority,
 
 void vnBug_TakeNoiseFromGoal(VNBUG_AI* ai) {
   VNBUG_GOAL* best = vnBug_BestGoal(&ai->goals);
-  if (!(ai->flags & VNBUG_F_REPORTED) && best && best->goalType == kConsultGoal) {
+  if (!(ai->flags & VNBUG_F_REPORTED) && best && best->goalType == VNBUG_GOAL_CONSULT_FRIEND) {
     const VNUNIT* other = vnUNITMAN_GetUnit(vnBug_GoalData(best)[0]);
     if (other && other->pController && ai->unit)
       if (const auto* answer = SGE_Ask<const VNBUG_NOISE>(other->pController, SGM_BUG_REPORT_NOISE,

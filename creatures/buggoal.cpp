@@ -33,17 +33,12 @@ const SGE_DLLNODE* StateList(const VNBUG_AI* ai) {
 
 int32_t vnBug_GoalDataSize(int32_t goalType) {
   switch (goalType) {
-    case 20:
-      return sizeof(VNBUG_CHILDZONEDATA);
-    case 26:
-    case 28:
-      return sizeof(uint32_t);
-    case 27:
-      return 2 * sizeof(uint32_t);
-    case 43:
-      return sizeof(VNBUG_SCOUTDATA);
-    case 44:
-      return 3 * sizeof(float);
+    case VNBUG_GOAL_GO_TO_CHILD_ZONE: return sizeof(VNBUG_CHILDZONEDATA);
+    case VNBUG_GOAL_CONSULT_FRIEND:
+    case VNBUG_GOAL_PICK_UP: return sizeof(uint32_t);
+    case VNBUG_GOAL_GO_TO_HOLE: return 2 * sizeof(uint32_t);
+    case VNBUG_GOAL_SCOUT_ZONES: return sizeof(VNBUG_SCOUTDATA);
+    case VNBUG_GOAL_ATTACK_POINT: return 3 * sizeof(float);
     default:
       return 0;
   }

@@ -13,6 +13,55 @@ constexpr int32_t VNBUG_TRIGGER_TYPES = 33;
 // A goal below this priority is dropped; one exactly at it may still be chosen.
 constexpr float VNBUG_GOAL_FLOOR = -10.0f;
 
+// Goal types, each run by its routine (bugexec.cpp); a class's goal table names them.
+enum VNBUG_GOAL_TYPE : int32_t {
+  VNBUG_GOAL_GOTO = 0,
+  VNBUG_GOAL_GOTO_ALT = 1,  // no routine: the bug goes on as it did
+  VNBUG_GOAL_IDLE = 2,
+  VNBUG_GOAL_ATTACK = 3,
+  VNBUG_GOAL_ROAM = 4,
+  VNBUG_GOAL_NONE = 5,  // no class asks for it; the bug goes on as it did
+  VNBUG_GOAL_APPROACH = 6,
+  VNBUG_GOAL_STRAFE = 7,
+  VNBUG_GOAL_HIT_AND_RUN = 8,
+  VNBUG_GOAL_CHARGE = 9,
+  VNBUG_GOAL_FACE_CROWD = 10,
+  VNBUG_GOAL_FLIGHT_TARGET = 11,
+  VNBUG_GOAL_POUNCE = 12,
+  VNBUG_GOAL_AMBUSH_ATTACK = 13,
+  VNBUG_GOAL_AMBUSH = 14,
+  VNBUG_GOAL_WAIT = 15,
+  VNBUG_GOAL_PSYCHIC = 16,
+  VNBUG_GOAL_SELF_DESTRUCT = 17,
+  VNBUG_GOAL_PATROL_ZONE = 18,
+  VNBUG_GOAL_REPORT_TO_ZONE = 19,
+  VNBUG_GOAL_GO_TO_CHILD_ZONE = 20,
+  VNBUG_GOAL_WANDER = 21,
+  VNBUG_GOAL_WANDER_CALLING = 22,  // the wander with a call between legs
+  VNBUG_GOAL_RANDOM_POINT = 23,
+  VNBUG_GOAL_NORMAL = 24,
+  VNBUG_GOAL_CALL_ALLIES = 25,
+  VNBUG_GOAL_CONSULT_FRIEND = 26,
+  VNBUG_GOAL_GO_TO_HOLE = 27,
+  VNBUG_GOAL_PICK_UP = 28,
+  VNBUG_GOAL_GO_HOME = 29,
+  VNBUG_GOAL_BURROW = 30,
+  VNBUG_GOAL_DROP_RANDOM = 31,
+  VNBUG_GOAL_DROP = 32,
+  VNBUG_GOAL_TURN_ATTACK = 33,
+  VNBUG_GOAL_STAND_AMBUSH_POINT = 34,
+  VNBUG_GOAL_HOLD = 35,
+  VNBUG_GOAL_IDLE_ANIMATE = 36,
+  VNBUG_GOAL_INVESTIGATE = 37,
+  VNBUG_GOAL_VISIT_COMMANDER = 38,
+  VNBUG_GOAL_FLIGHT_ORDER = 39,
+  VNBUG_GOAL_LAUNCH = 40,
+  VNBUG_GOAL_FOLLOW_PATH = 41,
+  VNBUG_GOAL_SEEK_GATE = 42,
+  VNBUG_GOAL_SCOUT_ZONES = 43,
+  VNBUG_GOAL_ATTACK_POINT = 44,
+};
+
 // Trigger types evaluated per frame.
 enum VNBUG_TRIGGER_TYPE : int32_t {
   VNBUG_TRIGGER_PATROL_ZONE = 2,
@@ -61,17 +110,18 @@ struct VNBUG_GOAL {
 
 // The data of the goals that carry a zone: a zone is a pointer, so these records take the
 // room a pointer needs where a 32-bit word would cut it short.
-struct VNBUG_CHILDZONEDATA {  // goal 20
+struct VNBUG_CHILDZONEDATA {  // VNBUG_GOAL_GO_TO_CHILD_ZONE
   VNPATROLZONE* zone;
 };
-struct VNBUG_SCOUTDATA {  // goal 43
+struct VNBUG_SCOUTDATA {  // VNBUG_GOAL_SCOUT_ZONES
   int32_t state;
   VNPATROLZONE* zone;
   int32_t alerted;
 };
 
-// Bytes of a goal's data: a unit id for goals 26 and 28, two words for 27, a point for 44, the
-// records above for 20 and 43; none for the others.
+// Bytes of a goal's data: a unit id for VNBUG_GOAL_CONSULT_FRIEND and VNBUG_GOAL_PICK_UP, two words
+// for VNBUG_GOAL_GO_TO_HOLE, a point for VNBUG_GOAL_ATTACK_POINT, the records above for
+// VNBUG_GOAL_GO_TO_CHILD_ZONE and VNBUG_GOAL_SCOUT_ZONES; none for the others.
 using VNBUG_GOALSIZEFN = int32_t (*)(int32_t goalType);
 int32_t vnBug_GoalDataSize(int32_t goalType);
 uint32_t* vnBug_GoalData(VNBUG_GOAL* goal);

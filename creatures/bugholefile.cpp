@@ -11,7 +11,6 @@
 
 #include "creatures/bughole.h"
 #include "creatures/textlines.h"
-#include "editor/aiedit.h"
 #include "missions/control/missiondef.h"
 #include "platform/trace.h"
 #include "world/bstar/bstar.h"

@@ -11,6 +11,7 @@
 #include "effects/particlejet.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
+#include "engine/math/vecmath.h"
 #include "engine/object/object.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
@@ -34,7 +35,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 // The alarm holds 40 s after it rose, then falls by 0.2 a second; a damaged hole feels 5 more;
 // the alert's age stops at 900 s.
 constexpr float kAlarmHold = 40.0f, kAlarmFall = 0.2f, kDamageThreat = 5.0f, kAlertAgeLimit = 900.0f;
@@ -137,7 +137,7 @@ SPW_QUAT Pose(const VNBUGHOLE* hole) {
   if (SPW_SCENE* scene = vnMISSION_Context().pScene) SPW_GetTerrainHeightNormal(scene, &at, &normal);
   const SPW_VECTOR up{0.0f, 0.0f, 1.0f};
   if (normal.z > 0.0f) SPW_QuatFromVectors(&up, &normal, &tilt);
-  const float half = (std::atan2(-hole->vExitDir.x, hole->vExitDir.y) + kPi) * 0.5f;
+  const float half = (std::atan2(-hole->vExitDir.x, hole->vExitDir.y) + SPW_PI) * 0.5f;
   const SPW_QUAT yaw{0.0f, 0.0f, std::sin(half), std::cos(half)};
   SPW_QUAT pose;
   SPW_QuatMultiply(&tilt, &yaw, &pose);

@@ -5,7 +5,9 @@
 #include "creatures/bugai.h"
 #include "creatures/bughole_internal.h"
 #include "creatures/patrolzone.h"
+#include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
+#include "engine/math/vecmath.h"
 #include "missions/control/missiondef.h"
 #include "missions/control/spawncap.h"
 #include "platform/random.h"
@@ -14,17 +16,15 @@
 #include "world/combat/combat.h"
 #include "world/mission/context.h"
 #include "world/mover/mover.h"
-#include "engine/dobject/dobject.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/attributes.h"
 #include "world/unittype/unittype.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 // Bugs leave a feature hole or a spawning point to any side, a dynamic hole's mouth narrowly;
 // they walk out 10 to 15, swept through the network as a disc.
-constexpr float kWideSpread = kPi, kNarrowSpread = 0.5f;
+constexpr float kWideSpread = SPW_PI, kNarrowSpread = 0.5f;
 constexpr float kExitDistance = 10.0f, kExitDistanceVar = 5.0f;
 constexpr float kSweepRadius = 4.0f;
 constexpr uint32_t kSweepJunctions = 3;
@@ -63,7 +63,7 @@ VNUNIT* CreateBug(const VNBUGHOLE* hole, int32_t type) {
 
 // A point on the zone's rim in a random direction, swept there from the centre.
 void PlaceInZone(VNUNIT* bug, const VNPATROLZONE* zone) {
-  const float angle = Rand01() * 2.0f * kPi;
+  const float angle = Rand01() * 2.0f * SPW_PI;
   const SPW_VECTOR rim{zone->vCentre.x + zone->fRadius * std::cos(angle),
                        zone->vCentre.y + zone->fRadius * std::sin(angle), zone->vCentre.z};
   SPW_VECTOR at = rim;

@@ -8,7 +8,6 @@
 #include "creatures/bughole_internal.h"
 #include "creatures/bugholefile.h"
 #include "creatures/patrolzone.h"
-#include "editor/aiedit.h"
 #include "engine/dobject/dobject.h"
 #include "engine/feature/feature.h"
 #include "engine/object/object.h"

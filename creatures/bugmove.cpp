@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 // A leap leaves the ground at this angle (radians).
 constexpr float kLeapAngle = 0.15f;
 // Vertical speed lost per second in the air.
@@ -302,7 +301,7 @@ void vnBug_UpdateOrientation(VNBUG_AI* ai) {
   const SPW_QUAT tilt = Tilt(ai);
   if (SPW_DOBJECT* model = ai->sceneObject) {
     const SPW_VECTOR facing = BodyFacing(ai);
-    const float yaw = std::atan2(-facing.x, facing.y) + kPi;
+    const float yaw = std::atan2(-facing.x, facing.y) + SPW_PI;
     const float half = 0.5f * yaw;
     const SPW_QUAT turn{0.0f, 0.0f, std::sin(half), std::cos(half)};
     SPW_QuatMultiply(&tilt, &turn, &model->t.qRot);

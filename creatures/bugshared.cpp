@@ -27,18 +27,9 @@
 
 namespace {
 
-// Goal types whose end the core decides, and the goals the step routines serve.
-constexpr int32_t kGoalWalk = 0;
-constexpr int32_t kGoalCallAfter[] = {3, 21, 22};
-constexpr int32_t kGoalStrafe = 7;
-constexpr int32_t kGoalRetreat = 8;
-constexpr int32_t kGoalDrop = 22;
-constexpr int32_t kGoalTargetChange = 25;
-constexpr int32_t kGoalPickUp = 28;
-constexpr int32_t kGoalWork = 32;
-constexpr int32_t kGoalCycle = 33;
-constexpr int32_t kGoalCarry = 35;
-constexpr int32_t kGoalIdle = 36;
+// The goals whose step goes on once the bug has called.
+constexpr int32_t kGoalCallAfter[] = {VNBUG_GOAL_ATTACK, VNBUG_GOAL_WANDER,
+                                       VNBUG_GOAL_WANDER_CALLING};
 
 // The damage reaction: an impulse is capped at this speed; a hit of more than kWoundingHit wounds
 // a bug that was not hit in the last kWoundPause seconds.
@@ -178,11 +169,11 @@ void vnBug_FinishGoal(VNBUG_AI* ai) {
   if (!goal) return;
   bool ended = false;
   switch (goal->goalType) {
-    case kGoalWalk: ended = !(ai->flags & VNBUG_F_MOVING); break;
-    case kGoalTargetChange: ended = !(ai->flags & VNBUG_F_TARGET_CHANGED); break;
-    case kGoalPickUp: ended = (ai->flags & VNBUG_F_AMBUSH) != 0; break;
-    case kGoalDrop:
-    case kGoalCarry: ended = true; break;
+    case VNBUG_GOAL_GOTO: ended = !(ai->flags & VNBUG_F_MOVING); break;
+    case VNBUG_GOAL_CALL_ALLIES: ended = !(ai->flags & VNBUG_F_TARGET_CHANGED); break;
+    case VNBUG_GOAL_PICK_UP: ended = (ai->flags & VNBUG_F_AMBUSH) != 0; break;
+    case VNBUG_GOAL_WANDER_CALLING:
+    case VNBUG_GOAL_HOLD: ended = true; break;
     default: break;
   }
   if (ended) vnBug_ClearGoal(goal);
@@ -199,8 +190,7 @@ void vnBug_OnDeath(VNBUG_AI* ai) {
   vnBug_ClearTarget(ai);
   vnBug_Stop(ai);
   vnBug_MarkBody(ai, true);
-  if (SGE_TASK* mission = vnMISSCONT_GetTask())
-    SGE_Send(mission, SGM_VN_MISSCONT_EVENT_BUG_KILLED, ai->unit->dwId, ai->unit->nType);
+  vnMISSCONT_RaiseEvent(SGM_VN_MISSCONT_EVENT_BUG_KILLED, ai->unit->dwId, ai->unit->nType);
 }
 
 void vnBug_StepAfterCall(VNBUG_AI* ai) {
@@ -217,7 +207,7 @@ void vnBug_StepAfterCall(VNBUG_AI* ai) {
 }
 
 void vnBug_StepStrafe(VNBUG_AI* ai) {
-  if (!Running(ai, kGoalStrafe)) return;
+  if (!Running(ai, VNBUG_GOAL_STRAFE)) return;
   if (ai->step == 1) {
     ai->step = 2;
   } else if (ai->step == 2) {
@@ -229,7 +219,7 @@ void vnBug_StepStrafe(VNBUG_AI* ai) {
 }
 
 void vnBug_StepRetreat(VNBUG_AI* ai) {
-  if (!Running(ai, kGoalRetreat)) return;
+  if (!Running(ai, VNBUG_GOAL_HIT_AND_RUN)) return;
   switch (ai->step) {
     case 2: ai->step = 3; break;
     case 3:
@@ -244,18 +234,18 @@ void vnBug_StepRetreat(VNBUG_AI* ai) {
     case 5:
       ai->step = 1;
       vnBug_ClearTarget(ai);
-      vnBug_RemoveGoalByType(ai, kGoalRetreat);
+      vnBug_RemoveGoalByType(ai, VNBUG_GOAL_HIT_AND_RUN);
       break;
     default: break;
   }
 }
 
 void vnBug_StepCycle3(VNBUG_AI* ai) {
-  if (Running(ai, kGoalCycle)) ai->step = ai->step % 3 + 1;
+  if (Running(ai, VNBUG_GOAL_TURN_ATTACK)) ai->step = ai->step % 3 + 1;
 }
 
 void vnBug_PickIdleStep(VNBUG_AI* ai) {
-  if (!Running(ai, kGoalIdle)) return;
+  if (!Running(ai, VNBUG_GOAL_IDLE_ANIMATE)) return;
   ai->flags &= ~VNBUG_F_WANDER_PENDING;
   // One in six stands (1), three in six look about (2), one each plays an idle (5 and 6).
   constexpr int32_t kSteps[6] = {1, 2, 2, 2, 5, 6};
@@ -263,7 +253,7 @@ void vnBug_PickIdleStep(VNBUG_AI* ai) {
 }
 
 void vnBug_SetAmbushZone(VNBUG_AI* ai, VNAMBUSHZONE* zone) {
-  vnBug_RemoveGoalByType(ai, kGoalPickUp);
+  vnBug_RemoveGoalByType(ai, VNBUG_GOAL_PICK_UP);
   ai->ambushZone = zone;
   if (!zone) {
     ai->flags &= ~(VNBUG_F_HEADING | VNBUG_F_AMBUSH | VNBUG_F_ITEM_REACHED);
@@ -275,7 +265,7 @@ void vnBug_SetAmbushZone(VNBUG_AI* ai, VNAMBUSHZONE* zone) {
 }
 
 void vnBug_LeaveWork(VNBUG_AI* ai) {
-  vnBug_RemoveGoalByType(ai, kGoalWork);
+  vnBug_RemoveGoalByType(ai, VNBUG_GOAL_DROP);
   ai->flags &= ~(VNBUG_F_HEADING | VNBUG_F_AMBUSH | VNBUG_F_ITEM_REACHED);
   vnBug_FireTrigger(ai, VNBUG_TRIGGER_LEAVE_WORK, vnBug_GoalDataSize);
 }

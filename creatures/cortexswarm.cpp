@@ -5,6 +5,7 @@
 
 #include "creatures/cortex.h"
 #include "creatures/patrolzone.h"
+#include "engine/math/vecmath.h"
 #include "engine/memory/memblock.h"
 #include "engine/terrain/terrain.h"
 #include "platform/random.h"
@@ -21,7 +22,7 @@ constexpr float kReachBeyondRadius = 40.0f;
 constexpr float kReachBeyondThreat = 10.0f;
 constexpr float kSweepRadius = 4.0f;
 constexpr float kLeastRemaining = 2.0f;
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kTwoPi = 2.0f * SPW_PI;
 constexpr uint32_t kAnyLinkType = 0xFFFFFFFFu;
 
 // The way out and how far: at the best threat (at most 10 past it), else a random way.

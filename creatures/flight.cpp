@@ -9,6 +9,7 @@
 #include "engine/feature/feature.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/kernel.h"
+#include "engine/math/vecops.h"
 #include "engine/terrain/terrain.h"
 #include "platform/random.h"
 #include "world/combat/combat.h"
@@ -18,8 +19,8 @@
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
-constexpr float kInvPi = 0.31830987f;
+constexpr float kHalfPi = 0.5f * SPW_PI;
+constexpr float kInvPi = 1.0f / SPW_PI;
 constexpr float kInvMaxSpeed = 0.028571429f;  // 1 / 35
 constexpr float kRateChange = 4.0f;           // radians a second, each second
 constexpr float kLockedPitchRate = 3.6f;
@@ -46,11 +47,6 @@ constexpr float kSlowClimb = 2.0f;
 float Rand01() { return static_cast<float>(PLAT_Rand()) / static_cast<float>(PLAT_RAND_MAX); }
 
 float Clamp(float v, float limit) { return std::clamp(v, -limit, limit); }
-
-SPW_VECTOR Add(const SPW_VECTOR& a, const SPW_VECTOR& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-SPW_VECTOR Sub(const SPW_VECTOR& a, const SPW_VECTOR& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-SPW_VECTOR Scale(const SPW_VECTOR& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-float Length(const SPW_VECTOR& a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
 
 SPW_QUAT AxisAngle(const SPW_VECTOR& axis, float angle) {
   const float s = std::sin(angle * 0.5f);
@@ -82,7 +78,7 @@ RayHit CastRay(const SPW_VECTOR& from, const SPW_VECTOR& dir, float length) {
   hit.scene = SPW_CollideQuery(scene, &from, &dir, length, &scenePoint, &sceneBest) != nullptr;
   if (hit.terrain) hit.point = terrainPoint;
   if (hit.scene && (!hit.terrain || sceneBest < terrainBest)) hit.point = scenePoint;
-  hit.distance = Length(Sub(hit.point, from));
+  hit.distance = SPW_VLength(SPW_VSub(hit.point, from));
   return hit;
 }
 
@@ -125,7 +121,7 @@ void HoldAltitude(VNBUG_FLIGHT* f, float d, float h, float margin) {
 // than the steepest dive; a target straight below gives level flight.
 float DivePitch(const VNBUG_FLIGHT* f, float h) {
   SPW_VECTOR level{f->forward.x, f->forward.y, 0.0f};
-  SPW_VECTOR toTarget = Sub(f->targetPoint, f->pos);
+  SPW_VECTOR toTarget = SPW_VSub(f->targetPoint, f->pos);
   SPW_VecNormalise(&level);
   SPW_VecNormalise(&toTarget);
   const float dot = std::clamp(level.x * toTarget.x + level.y * toTarget.y, -1.0f, 1.0f);
@@ -138,7 +134,7 @@ float DivePitch(const VNBUG_FLIGHT* f, float h) {
 
 void AttackRun(VNBUG_FLIGHT* f, VNUNIT* target, float h) {
   f->lookAhead = VNBUG_FLIGHT_RUN_LOOK_AHEAD;
-  const float r = Length(Sub(f->targetPoint, f->pos));
+  const float r = SPW_VLength(SPW_VSub(f->targetPoint, f->pos));
   const float e = std::fabs(vnFlight_Wrap(f->targetYaw - f->yaw));
   if (r < VNBUG_FLIGHT_CLOSE) {
     f->flags |= VNBUG_FLIGHT_F_CLOSE;
@@ -334,7 +330,7 @@ void Forces(VNBUG_FLIGHT* f) {
   f->accel = {0.0f, 0.0f, 0.0f};
   if (!(f->flags & VNBUG_FLIGHT_F_ATTACK_RUN)) f->accel.z = -VNBUG_FLIGHT_GRAVITY;
   if (f->speed > VNBUG_FLIGHT_MAX_SPEED) {
-    f->velocity = Scale(f->velocity, VNBUG_FLIGHT_MAX_SPEED / f->speed);
+    f->velocity = SPW_VScale(f->velocity, VNBUG_FLIGHT_MAX_SPEED / f->speed);
     f->speed = VNBUG_FLIGHT_MAX_SPEED;
   }
   const float b = f->liftBlend;
@@ -355,20 +351,21 @@ void Forces(VNBUG_FLIGHT* f) {
     else
       thrust = std::max(-f->velocity.z, 0.0f) * (1.0f - b);
     thrust += turnLift * 0.6f;
-    f->accel = Add(f->accel, Add(Scale(f->up, lift), Scale(f->forward, thrust)));
+    f->accel =
+        SPW_VAdd(f->accel, SPW_VAdd(SPW_VScale(f->up, lift), SPW_VScale(f->forward, thrust)));
   }
   float drag = f->speed * kInvMaxSpeed * VNBUG_FLIGHT_FULL_LIFT;
   if (f->flags & VNBUG_FLIGHT_F_LOCKED_PITCH) drag *= 4.0f;
   if (f->flags & VNBUG_FLIGHT_F_LUNGE) drag = 0.0f;
   if (f->flags & VNBUG_FLIGHT_F_CLOSE) drag *= 3.0f;
-  if (f->speed > 0.0f) f->accel = Sub(f->accel, Scale(f->velocity, drag / f->speed));
+  if (f->speed > 0.0f) f->accel = SPW_VSub(f->accel, SPW_VScale(f->velocity, drag / f->speed));
 }
 
 void Integrate(VNBUG_FLIGHT* f, float dt) {
-  f->velocity = Add(f->velocity, Scale(f->accel, dt));
-  f->speed = Length(f->velocity);
-  const SPW_VECTOR move = Scale(f->velocity, dt);
-  SPW_VECTOR next = Add(f->pos, move);
+  f->velocity = SPW_VAdd(f->velocity, SPW_VScale(f->accel, dt));
+  f->speed = SPW_VLength(f->velocity);
+  const SPW_VECTOR move = SPW_VScale(f->velocity, dt);
+  SPW_VECTOR next = SPW_VAdd(f->pos, move);
   SPW_VECTOR dir;
   const float length = SPW_VecNormaliseTo(&move, &dir);
   SPW_VECTOR hit, normal{0.0f, 0.0f, 1.0f};
@@ -382,7 +379,7 @@ void Integrate(VNBUG_FLIGHT* f, float dt) {
     } else {
       f->bounces++;
       Tell(f, SGM_FLIGHT_BOUNCED);
-      f->velocity = Scale(normal, f->speed);
+      f->velocity = SPW_VScale(normal, f->speed);
       f->yaw = vnFlight_Wrap(f->yaw + SPW_PI);
     }
   } else {
@@ -433,7 +430,7 @@ void vnFlight_Start(VNBUG_FLIGHT* f, VNUNIT* owner, const SPW_QUAT* rotation,
   SPW_VECTOR ground = *position, normal{0.0f, 0.0f, 1.0f};
   SPW_SCENE* scene = vnMISSCONT_GetScene();
   if (!scene || !SPW_GetTerrainHeightNormal(scene, &ground, &normal)) normal = kVertical;
-  f->velocity = Scale(normal, kStartSpeed);
+  f->velocity = SPW_VScale(normal, kStartSpeed);
   f->speed = kStartSpeed;
   f->accel = {0.0f, 0.0f, 0.0f};
   f->mode = VNBUG_FLIGHT_WANDER;

@@ -19,7 +19,6 @@ constexpr float kSizeFactor = 1.8f;
 constexpr float kRaise = 0.55f;
 constexpr float kAttackSpeed = 1.3f;
 constexpr float kHopAnimSpeed = 1.3f;
-constexpr int32_t kAttackPointGoal = 44;
 // Sounds.
 constexpr VNBUGFIGHT_SOUND kSoundCallAlert{592, 1};
 constexpr VNBUGFIGHT_SOUND kSoundHurt{593, 2};
@@ -146,7 +145,7 @@ void Strike(const VNBUGFIGHTER& f, SGE_PARAM) {
     return;
   }
   VNBUG_GOAL* best = vnBug_BestGoal(&ai->goals);
-  if (!best || best->goalType != kAttackPointGoal) return;
+  if (!best || best->goalType != VNBUG_GOAL_ATTACK_POINT) return;
   SPW_VECTOR point;
   std::memcpy(&point, vnBug_GoalData(best), sizeof(point));
   SGE_Send(weapon->pController, SGM_WEAPON_FIRE_AT_POINT, SGE_PtrParam(&point), SGE_PtrParam(&muzzle));

@@ -22,7 +22,6 @@ constexpr float kWalkAnimSpeed = 0.3f;  // times the ground speed
 constexpr float kCarrySpeed = 0.16666667f;
 constexpr float kCarryTurn = 0.6f;
 constexpr float kFullSpeed = 0.2777778f;
-constexpr int32_t kGoalPickUp = 28;
 // Fired as the worker erupts: its table's rows of work answer it.
 constexpr int32_t kTriggerEmerged = 15;
 // Burrowed, the goal's steps 2 to 16 move on one in three ticks.
@@ -63,14 +62,14 @@ SGE_RESULT TellItem(const VNUNIT* item, int32_t msg, SGE_PARAM p1 = 0) {
 // The item in hand: the worker carries. The carrying bit is the ambush bit of the AI, but the
 // item is no ambush zone: the zone stays as it is.
 void TakeUp(VNBUG_AI* ai) {
-  vnBug_RemoveGoalByType(ai, kGoalPickUp);
+  vnBug_RemoveGoalByType(ai, VNBUG_GOAL_PICK_UP);
   ai->flags |= VNBUG_F_AMBUSH;
   ai->flags &= ~(VNBUG_F_HEADING | VNBUG_F_ITEM_REACHED);
   vnBug_FireTrigger(ai, VNBUG_TRIGGER_AMBUSH_ZONE, vnBug_GoalDataSize);
 }
 
 void EmptyHanded(VNBUG_AI* ai) {
-  vnBug_RemoveGoalByType(ai, kGoalPickUp);
+  vnBug_RemoveGoalByType(ai, VNBUG_GOAL_PICK_UP);
   ai->flags &= ~(VNBUG_F_HEADING | VNBUG_F_AMBUSH | VNBUG_F_ITEM_REACHED);
 }
 

@@ -1,14 +1,10 @@
 // The editor's display switch.
 #include "editor/aiedit.h"
 
-namespace {
-int32_t g_displayOn = 0;
-}  // namespace
-
-int32_t vnAIEDIT_IsDisplayOn() { return g_displayOn; }
+int32_t vnAIEDIT_IsDisplayOn() { return vnMISSION_Context().bAIEditDisplay; }
 
 int32_t vnAIEDIT_SetDisplayOn(int32_t on) {
-  const int32_t old = g_displayOn;
-  g_displayOn = on != 0;
+  const int32_t old = vnMISSION_Context().bAIEditDisplay;
+  vnMISSION_Context().bAIEditDisplay = on != 0;
   return old;
 }

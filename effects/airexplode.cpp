@@ -8,6 +8,7 @@
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
+#include "engine/math/vecmath.h"
 #include "engine/memory/lists.h"
 #include "engine/memory/memblock.h"
 #include "engine/object/object.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr float kDegree = 3.14159265f / 180.0f;
+constexpr float kDegree = SPW_PI / 180.0f;
 constexpr float kRingScale = 1.25f;
 constexpr float kRingSpeed = 100.0f;
 constexpr float kDrumDrop = 0.2f;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/dobject/dobject.h"
+#include "engine/math/vecmath.h"
 #include "engine/object/object.h"
 #include "platform/random.h"
 #include "platform/text.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kTiltAbove = 0.01f;
 constexpr float kProbeLength = 1000.0f;
 // A node lies on the ground, often a hair below the terrain's own triangles: its trace starts
@@ -71,7 +71,7 @@ int32_t vnEFFECT_PlaceDeadWarriors() {
       normal = {};
     const float r = static_cast<float>(PLAT_Rand()) / 32767.0f;
     SPW_TRANSFORM at{node->vCentre, {}, 1.0f};
-    vnEFFECT_CorpseTurn(&normal, r * 2.0f * kPi - kPi, &at.qRot);
+    vnEFFECT_CorpseTurn(&normal, r * 2.0f * SPW_PI - SPW_PI, &at.qRot);
     if (type == SPW_NO_OBJECT_TYPE && !SPW_LoadObject(VNDEADWARRIOR_MODEL, nullptr, &type, 1.0f)) {
       PLAT_Trace("DEADWARRIORS: %s not loaded\n", VNDEADWARRIOR_MODEL);
       return laid;

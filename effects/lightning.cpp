@@ -6,6 +6,7 @@
 #include "effects/ambient.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
+#include "engine/math/vecmath.h"
 #include "engine/object/object.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr const char* kBoltTextures[VNLIGHTNING_BOLTS] = {
     "sprites/effects/LIGHTING1.ppm", "sprites/effects/LIGHTING2.ppm",
     "sprites/effects/LIGHTING3.ppm"};
@@ -53,7 +53,7 @@ float Distance() { return kStrikeDistance + static_cast<float>(PLAT_Rand() % kSt
 void vnLIGHTNING_Create(VNLIGHTNING* l) {
   if (!l) return;
   *l = VNLIGHTNING{};
-  l->fElapsed = kPi / 2.0f;
+  l->fElapsed = SPW_PI / 2.0f;
   const SPW_UV origin{0.0f, 0.0f}, size{1.0f, 1.0f}, frame{1.0f, 1.0f};
   for (int32_t i = 0; i < VNLIGHTNING_BOLTS; ++i)
     l->apSets[i] = SPW_CreateSpriteSet(vnMISSCONT_GetEffectTextureID(kBoltTextures[i]),
@@ -64,7 +64,7 @@ SPW_SPRITE* vnLIGHTNING_Strike(VNLIGHTNING* l) {
   if (!l) return nullptr;
   l->fElapsed = 0.0f;
   SPW_SPRITESET* set = l->apSets[PLAT_Rand() % VNLIGHTNING_BOLTS];
-  const float angle = static_cast<float>(PLAT_Rand()) * 2.0f * kPi / 32767.0f;
+  const float angle = static_cast<float>(PLAT_Rand()) * 2.0f * SPW_PI / 32767.0f;
   const SPW_DOBJECT* eye = vnMISSCONT_GetCameraDObject();
   const SPW_VECTOR from = eye ? eye->t.vPos : SPW_VECTOR{};
   const float dx = std::cos(angle) * Distance();

@@ -61,9 +61,8 @@ void End(VNNOVABOMB* self) {
 }
 
 void TellController(VNNOVABOMB* self) {
-  if (SGE_TASK* controller = vnMISSCONT_GetTask())
-    SGE_Send(controller, SGM_VN_MISSCONT_EVENT_TECH_USED, VN_UNIT_TYPE_TECH_NOVABOMB,
-             SGE_PtrParam(&self->vPlaced));
+  vnMISSCONT_RaiseEvent(SGM_VN_MISSCONT_EVENT_TECH_USED, VN_UNIT_TYPE_TECH_NOVABOMB,
+                        SGE_PtrParam(&self->vPlaced));
 }
 
 // Set once, on the ground under the holder; the mission script may take it over.

@@ -8,6 +8,7 @@
 #include "effects/effectclass.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
+#include "engine/math/vecmath.h"
 #include "engine/memory/memblock.h"
 #include "engine/object/object.h"
 #include "engine/sprite/sprite.h"
@@ -21,8 +22,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kDegree = kPi / 180.0f;
+constexpr float kDegree = SPW_PI / 180.0f;
 
 constexpr float kSphereScale = 70.0f;
 constexpr float kSphereRate = 6000.0f;

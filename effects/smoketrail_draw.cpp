@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
+constexpr float kTwoPi = 2.0f * SPW_PI;
 constexpr int32_t kTableSides = 11;  // rings of up to this many sides use the tables
 constexpr float kSameAxis = 0.001f;
 constexpr float kDepthError = 0.003f;

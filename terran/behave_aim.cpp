@@ -19,8 +19,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kTwoPi = 2.0f * SPW_PI;
 // The torso turns at most this fast (radians a second); the pitch toward a given height at most
 // this much a call.
 constexpr float kYawRate = 5.0f;
@@ -35,8 +34,8 @@ constexpr float kLeastTurn = 0.0001f;
 constexpr float kDropFrom = 4.0f, kDropReach = 1000.0f;
 
 float Wrap(float a) {
-  while (a > kPi) a -= kTwoPi;
-  while (a < -kPi) a += kTwoPi;
+  while (a > SPW_PI) a -= kTwoPi;
+  while (a < -SPW_PI) a += kTwoPi;
   return a;
 }
 

@@ -28,7 +28,7 @@ VNUNIT* DomeUnit(const VNCOMMANDSUIT* self) {
 
 // The dome goes down with the suit.
 void DomeDownAtDeath(SGE_TASK* task, VNSUIT*) {
-  SGE_Send(task, SGM_SUIT_DOME, VNSUIT_DOME_DOWN, 0);
+  SGE_Send(task, SGM_SUIT_SHIELD_EXPIRED, VNSUIT_DOME_DOWN, 0);
 }
 
 void ChargeStep(SGE_TASK* task, VNSUIT*) {
@@ -99,7 +99,7 @@ void vnTERUNIT_UpdateDomeCharge(VNCOMMANDSUIT* self, SGE_TASK* task) {
     s->domeCharge -= dt * (basic ? kDrainBasic : kDrainAdvanced);
     if (s->domeCharge < 0.0f) {
       s->domeCharge = 0.0f;
-      SGE_Send(task, SGM_SUIT_DOME, VNSUIT_DOME_DOWN, 0);
+      SGE_Send(task, SGM_SUIT_SHIELD_EXPIRED, VNSUIT_DOME_DOWN, 0);
     }
   } else if (s->domeCharge < kFullCharge) {
     s->domeCharge = std::min(s->domeCharge + dt * (basic ? kFillBasic : kFillAdvanced), kFullCharge);
@@ -119,7 +119,7 @@ SGE_RESULT vnTERUNIT_CommandSuitHandler(SGE_TASK* task, SGE_DATAREF* data, int32
     case SGM_TASK_DESTROY:
       Destroy(self);
       break;
-    case SGM_SUIT_DOME:
+    case SGM_SUIT_SHIELD_EXPIRED:
       if (!Soldier(self)->unit) break;
       Dome(self, p1, p2);
       return vnTERUNIT_CommonHandler(task, data, msg, p1, p2);

@@ -48,7 +48,7 @@ VNJET_REQUEST DischargeJet(const VNUNIT* unit) {
 bool IsMine(const VNUNIT* item) {
   if (item->nType == VN_UNIT_TYPE_WEAPON_MINE) return true;
   return item->nType == VN_UNIT_TYPE_WEAPON_CLASS1DOUBLE && item->pController &&
-         SGE_Send(item->pController, SGM_WEAPON_DOUBLE_TYPE, 0, 0) == VN_UNIT_TYPE_WEAPON_MINE;
+         SGE_Send(item->pController, SGM_WEAPON_INNER_TYPE, 0, 0) == VN_UNIT_TYPE_WEAPON_MINE;
 }
 
 const VNUNIT* FindMine(const VNUNIT* unit) {

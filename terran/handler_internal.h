@@ -27,8 +27,8 @@ void vnTERUNIT_CallAirstrike(VNTERUNIT* record, SGE_PARAM a);
 void vnTERUNIT_VoiceEvent(VNTERUNIT* record, SGE_PARAM set, SGE_PARAM clear);
 // SGM_TERUNIT_PUSH: adds to the ballistic velocity and lifts the soldier off the ground.
 void vnTERUNIT_Push(VNTERUNIT* record, const SPW_VECTOR* push, SGE_PARAM lift);
-// SGM_TERUNIT_QUERY_AMMO: the module's one report, filled for a and b; valid until the next.
-VNWEAPON_AMMOQUERY* vnTERUNIT_QueryAmmo(const VNTERUNIT* record, SGE_PARAM a, SGE_PARAM b);
+// SGM_TERUNIT_QUERY_AMMO: the soldier's own report, filled for a and b; valid until his next.
+VNWEAPON_AMMOQUERY* vnTERUNIT_QueryAmmo(VNTERUNIT* record, SGE_PARAM a, SGE_PARAM b);
 // SGM_WEAPON_AMMO_NEEDED: the rounds the soldier lacks for the weapon type.
 int32_t vnTERUNIT_AmmoNeeded(const VNTERUNIT* record, int32_t weaponType);
 // SGM_TERUNIT_RESUPPLY: health, armour and rounds full, re-armed from the platoon when only a

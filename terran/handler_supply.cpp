@@ -20,9 +20,6 @@
 
 namespace {
 
-// The answer of SGM_TERUNIT_QUERY_AMMO: valid until the next one.
-VNWEAPON_AMMOQUERY g_ammoQuery;
-
 // A model's own material value at full strength, as a new object has it.
 constexpr float kFullMaterial = 255.0f;
 
@@ -73,12 +70,13 @@ void ScaleMaterial(SPW_DOBJECT* object, float level) {
 
 }  // namespace
 
-VNWEAPON_AMMOQUERY* vnTERUNIT_QueryAmmo(const VNTERUNIT* s, SGE_PARAM a, SGE_PARAM b) {
-  g_ammoQuery = {};
-  g_ammoQuery.nPrimaryType = static_cast<int32_t>(a);
-  g_ammoQuery.nSecondaryType = static_cast<int32_t>(b);
-  vnWEAPON_AmmoQuery(s, &g_ammoQuery);
-  return &g_ammoQuery;
+VNWEAPON_AMMOQUERY* vnTERUNIT_QueryAmmo(VNTERUNIT* s, SGE_PARAM a, SGE_PARAM b) {
+  VNWEAPON_AMMOQUERY& q = s->ammoQuery;
+  q = {};
+  q.nPrimaryType = static_cast<int32_t>(a);
+  q.nSecondaryType = static_cast<int32_t>(b);
+  vnWEAPON_AmmoQuery(s, &q);
+  return &q;
 }
 
 int32_t vnTERUNIT_AmmoNeeded(const VNTERUNIT* s, int32_t weaponType) {

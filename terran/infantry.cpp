@@ -101,8 +101,8 @@ void Die(VNINFANTRY* self) {
   s->upperState = VN_TERUNIT_UPPER_DEATH;
   s->upperLocked = s->lowerLocked = 0;
   vnTERUNIT_StopMover(s, 0);
-  if (SGE_TASK* mission = vnMISSCONT_GetTask())
-    SGE_Send(mission, SGM_VN_MISSCONT_EVENT_TERRAN_KILLED, static_cast<SGE_PARAM>(s->unit->dwId), 0);
+  vnMISSCONT_RaiseEvent(SGM_VN_MISSCONT_EVENT_TERRAN_KILLED, static_cast<SGE_PARAM>(s->unit->dwId),
+                        0);
   vnFX_LightSwitch(&self->helmetLights, 0, nullptr, nullptr);
   ShadowOn(self, false);
   vnTERUNIT_FadeIn(s);

@@ -36,7 +36,7 @@ SPW_SPRITESET* FlareSet() {
 void Died(VNINFANTRY* foot) {
   VNTERUNIT* s = &foot->soldier;
   vnTERUNIT_SendSelf(s, SGM_TERUNIT_VOICE_EVENT, kVoiceDying);
-  vnTERUNIT_SendSelf(s, SGM_PSYCHIC_DOME, 0, 0);
+  vnTERUNIT_SendSelf(s, SGM_UNIT_SHIELD_EXPIRED, 0, 0);
   s->stateFlags &= ~(VNTERUNIT_SF_ATTACKERS | VNTERUNIT_SF_AURA);
 }
 
@@ -106,7 +106,7 @@ VNINFANTRY_NEXT Own(VNINFANTRY* foot, SGE_TASK* task, int32_t msg, SGE_PARAM p1,
       return *answer >= 0 ? VNINFANTRY_NEXT::ANSWERED : VNINFANTRY_NEXT::COMMON;
     case SGM_UNIT_UPDATE: Frame(self, task, p1, p2); return VNINFANTRY_NEXT::COMMON;
     case SGM_PSYCHIC_SENSE: vnPSYCHIC_Sense(self); return VNINFANTRY_NEXT::COMMON;
-    case SGM_PSYCHIC_DOME: Dome(self, p1, p2); return VNINFANTRY_NEXT::COMMON;
+    case SGM_UNIT_SHIELD_EXPIRED: Dome(self, p1, p2); return VNINFANTRY_NEXT::COMMON;
     case SGM_PSYCHIC_AURA: vnPSYCHIC_Aura(self, p1, p2); return VNINFANTRY_NEXT::COMMON;
     case SGM_INFANTRY_HOLD_POSITION:
       // Always a hold, never the end of one.

@@ -13,7 +13,7 @@ struct SPW_SPRITESET;
 
 constexpr int32_t SGM_PSYCHIC_MIND = 601;   // p1 the target's unit id; 0 for a mind it cannot touch
 constexpr int32_t SGM_PSYCHIC_SENSE = 602;
-constexpr int32_t SGM_PSYCHIC_DOME = 603;   // p1 on/off, p2 non-zero toggles
+// The dome: SGM_UNIT_SHIELD_EXPIRED, p1 on/off, p2 non-zero toggles.
 constexpr int32_t SGM_PSYCHIC_AURA = 604;   // p1 on/off, p2 non-zero toggles
 // What the powers send: a creature seized (p1 the seconds it changes side, p2 the player bit),
 // a hidden bug sensed (p1 the strength left, p2 the player bit).

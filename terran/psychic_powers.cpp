@@ -85,7 +85,7 @@ void vnTERUNIT_PsychicEnergy(VNPSYCHIC* self) {
   if (s->modeFlags & VNTERUNIT_MF_DOME) {
     SetEnergy(s, Energy(s) - drain);
     if (Energy(s) < 0.0f) {
-      vnTERUNIT_SendSelf(s, SGM_PSYCHIC_DOME, 0, 0);
+      vnTERUNIT_SendSelf(s, SGM_UNIT_SHIELD_EXPIRED, 0, 0);
       SetEnergy(s, 0.0f);
     }
   }

@@ -7,6 +7,7 @@
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
+#include "engine/math/vecmath.h"
 #include "engine/vdisplay/vdisplay.h"
 #include "interface/camera/camstate.h"
 #include "interface/hud/hudtask.h"
@@ -15,6 +16,7 @@
 #include "platform/trace.h"
 #include "shell/sound/sound.h"
 #include "shell/state.h"
+#include "terran/scoutorders.h"
 #include "world/attach/attach.h"
 #include "world/mission/effecttexture.h"
 #include "world/mission/misscont.h"
@@ -29,11 +31,9 @@ constexpr const char* kModelFile = "Export/Pows/grenade.pow";
 constexpr const char* kCircleTexture = "sprites/effects/circle.ppm";
 constexpr int32_t kFlightSound = 414;
 constexpr int32_t kNoChannel = -1;
-constexpr float kQuarterTurn = 1.5707964f;
+constexpr float kQuarterTurn = 0.5f * SPW_PI;
 // Without a mission definition the camera keeps no border.
 constexpr float kNoBorder = 0.0f;
-// The scout's recall order (the scout suit's toggle with p1 0, p2 0).
-constexpr int32_t kOwnerRecall = 598;
 // The battery counts as empty below this.
 constexpr float kEmpty = 0.001f;
 
@@ -147,7 +147,7 @@ void BatteryStep(SGE_TASK* task, VNSCOUTCAM* self) {
   // The owner recalls its camera, which ends it here; without an owner the camera ends itself.
   const VNUNIT* owner = self->ownerId > 0 ? vnUNITMAN_GetUnit(static_cast<uint32_t>(self->ownerId)) : nullptr;
   if (owner && owner->pController)
-    SGE_Send(owner->pController, kOwnerRecall, 0, 0);
+    SGE_Send(owner->pController, SGM_TERUNIT_SCOUTCAM_TOGGLE, 0, 0);
   else
     SGE_Send(task, SGM_SCOUTCAM_END, 0, 0);
 }

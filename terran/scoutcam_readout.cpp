@@ -9,6 +9,7 @@
 #include "engine/driver/sppd.h"
 #include "engine/font/font.h"
 #include "engine/math/argb.h"
+#include "engine/math/vecmath.h"
 #include "interface/ui/screenview.h"
 #include "shell/state.h"
 #include "terran/scoutcam.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr float kQuarterTurn = 1.5707964f;
+constexpr float kQuarterTurn = 0.5f * SPW_PI;
 constexpr float kDepth = 0.01f;
 constexpr int32_t kNoTexture = 0;
 constexpr int32_t kTexturePairs = 1;

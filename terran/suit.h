@@ -29,9 +29,7 @@ struct VNFX_ATTACHNODE;
 // Class messages.
 constexpr int32_t SGM_SUIT_JUMP = SGM_UNIT_BOUNCE_TO_POINT;  // p1 the target point, 3 floats
 constexpr int32_t SGM_SUIT_ROCKET_ATTACK = 636;             // p1 target unit id; Brakkar only
-// The command suit's dome: p2 non-zero toggles, else p1 0 lowers and 1 raises it; p1 3 and 4
-// hold and release as for every soldier (SGM_TERUNIT_HOLD).
-constexpr int32_t SGM_SUIT_DOME = 578;
+// The command suit's dome (SGM_SUIT_SHIELD_EXPIRED, p1).
 constexpr int32_t VNSUIT_DOME_DOWN = 0;
 constexpr int32_t VNSUIT_DOME_UP = 1;
 

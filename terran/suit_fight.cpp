@@ -22,8 +22,8 @@ constexpr uint32_t kDeathVoice = 16;
 void DeathCleanUp(const VNSUIT_CLASS* cls, VNSUIT* suit, SGE_TASK* task) {
   VNINFANTRY* self = &suit->infantry;
   VNTERUNIT* s = &self->soldier;
-  if (SGE_TASK* mission = vnMISSCONT_GetTask())
-    SGE_Send(mission, SGM_VN_MISSCONT_EVENT_TERRAN_KILLED, static_cast<SGE_PARAM>(s->unit->dwId), 0);
+  vnMISSCONT_RaiseEvent(SGM_VN_MISSCONT_EVENT_TERRAN_KILLED, static_cast<SGE_PARAM>(s->unit->dwId),
+                        0);
   vnTERUNIT_SendSelf(s, SGM_TERUNIT_VOICE_EVENT, kDeathVoice);
   vnFX_LightSwitch(&self->helmetLights, 0, nullptr, nullptr);
   if (cls->beforeDeath) cls->beforeDeath(task, suit);

@@ -6,6 +6,7 @@
 
 #include "engine/math/vecmath.h"
 #include "engine/memory/lists.h"
+#include "terran/weapons.h"
 #include "world/unitman/unitmsg.h"
 
 struct SGE_TASK;
@@ -346,6 +347,8 @@ struct VNTERUNIT {
   // The soldier's statistics (SGM_WEAPON_CREDIT_KILL adds to them word by word): [2] bug holes,
   // [4] kills, [5] points, [6] hits, [7] misses.
   int32_t totals[VNTERUNIT_TOTALS];
+  // The answer of SGM_TERUNIT_QUERY_AMMO, valid until the soldier's next.
+  VNWEAPON_AMMOQUERY ammoQuery;
 };
 
 // baseAttributes positions.

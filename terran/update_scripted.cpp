@@ -91,9 +91,9 @@ int32_t PullRope(VNTERUNIT* s, VNORDER* order) {
 void vnTERUNIT_Awaken(VNTERUNIT* s, bool join) {
   const bool platoon = !(s->stateFlags & VNTERUNIT_SF_NOT_PLATOON);
   if (join && platoon) vnTERUNIT_JoinPlatoon(s);
-  if ((s->stateFlags & VNTERUNIT_SF_REPORT_WAKING) && vnMISSCONT_GetTask())
-    SGE_Send(vnMISSCONT_GetTask(), SGM_VN_MISSCONT_EVENT_TERRAN_AWAKE,
-             static_cast<SGE_PARAM>(s->unit->dwId), 0);
+  if (s->stateFlags & VNTERUNIT_SF_REPORT_WAKING)
+    vnMISSCONT_RaiseEvent(SGM_VN_MISSCONT_EVENT_TERRAN_AWAKE, static_cast<SGE_PARAM>(s->unit->dwId),
+                          0);
   vnTERUNIT_SendSelf(s, SGM_TERUNIT_SET_DORMANT, 0, 0);
   if (!platoon) return;
   if (SGE_TASK* manager = vnUNITMAN_GetTask()) {

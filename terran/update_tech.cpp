@@ -40,8 +40,7 @@ int32_t NerveGas(VNTERUNIT* s, VNORDER* order, float radius) {
   // The gas is thrown at the hole by its id: it fills the hole only while the hole stands.
   vnTERUNIT_SendUnit(item, SGM_TECHITEM_USE, static_cast<SGE_PARAM>(target->dwId));
   TellUsed(vnHUD_GetObject(), s, VN_UNIT_TYPE_TECH_NERVEGAS);
-  if (SGE_TASK* mission = vnMISSCONT_GetTask())
-    SGE_Send(mission, SGM_VN_MISSCONT_EVENT_TECH_USED, VN_UNIT_TYPE_TECH_NERVEGAS, 0);
+  vnMISSCONT_RaiseEvent(SGM_VN_MISSCONT_EVENT_TECH_USED, VN_UNIT_TYPE_TECH_NERVEGAS, 0);
   vnTERUNIT_SendMover(s, SGM_MOVER_STOP);
   return Pop(s);
 }

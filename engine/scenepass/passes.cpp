@@ -10,7 +10,7 @@
 namespace {
 
 constexpr float kTwoPi = 2.0f * SPW_PI;
-constexpr float kInvTwoPi = 0.15915494f;
+constexpr float kInvTwoPi = 1.0f / (2.0f * SPW_PI);
 
 // Visits each object of a list once. Placement moves objects to the tail of the scene's list,
 // so the walk ends at the object that was last when it began.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "effects/mine.h"
 #include "engine/gui/gui.h"
 #include "interface/hud/commands.h"
 #include "interface/hud/hudinternal.h"
@@ -15,8 +16,13 @@
 #include "missions/control/rzone.h"
 #include "missions/control/services.h"
 #include "shell/sound/sound.h"
+#include "terran/engineer.h"
 #include "terran/handler.h"
 #include "terran/infantry.h"
+#include "terran/mist.h"
+#include "terran/psychic.h"
+#include "terran/scoutorders.h"
+#include "terran/suit.h"
 #include "terran/weapons.h"
 #include "world/bstar/bstar.h"
 #include "world/formation/rank.h"
@@ -37,24 +43,6 @@ constexpr SGE_PARAM kVoiceNoArtilleryAmmo = 0x10000000;
 constexpr SGE_PARAM kVoiceNoRockets = 0x20000000;
 constexpr SGE_PARAM kVoiceMoving = 2;
 
-// Unit orders the commands give.
-constexpr int32_t kOrderSenseBug = 602;
-constexpr int32_t kOrderForceShield = 603;
-constexpr int32_t kOrderShadow = 604;
-constexpr int32_t kOrderCloak = 605;
-constexpr int32_t kOrderDome = 578;
-constexpr int32_t kOrderHoldGround = 621;
-constexpr int32_t kOrderFollowWaypoints = 618;
-constexpr int32_t kOrderWaypoints = 543;
-constexpr int32_t kOrderSpeed = 593;
-constexpr int32_t kOrderGuard = 620;
-constexpr int32_t kOrderHeal = 624;
-constexpr int32_t kOrderRepair = 625;
-constexpr int32_t kOrderControlMind = 601;
-constexpr int32_t kOrderLayMine = 623;
-constexpr int32_t kOrderRockets = 636;
-constexpr int32_t kOrderSearchLight = 577;
-
 // Attack purposes: the larger when two or more strike-team members are selected.
 constexpr SGE_PARAM kAttackAlone = 0, kAttackGroup = 2;
 constexpr SGE_PARAM kArtilleryAlone = 4, kArtilleryGroup = 6;
@@ -73,12 +61,6 @@ constexpr int32_t kAirstrikeSound = 380;
 constexpr int32_t kMedevacPoints = 100;
 // A living soldier this near a fallen one's unit (in the ground plane) takes up his tags.
 constexpr float kTagReach2 = 40.0f;
-
-// Views that take the current unit alone.
-constexpr int32_t kOrderSniperView = 629;
-constexpr int32_t kOrderSpyCamera = 598;
-// To a laid mine: p1 the engineer who sets it off.
-constexpr int32_t kMineDetonate = 1063;
 
 constexpr int32_t kTechTarget = 195;
 constexpr int32_t kTechPoint = 196;
@@ -370,13 +352,13 @@ void SearchLights(const VNHUD_DATA* self) {
     const bool leader = slot % VNHUD_SQUAD_SIZE == 0 && slot < VNHUD_FIRST_SPECIALIST;
     if (leader && !(self->aSlots[slot].dwFlags & VNHUD_SLOT_LIGHT)) continue;
     const SGE_PARAM c = leader || vnHUD_IsScoutSuit(unit->nType);
-    vnUNITMAN_SendToUnit(unit->dwId, kOrderSearchLight, c, c);
+    vnUNITMAN_SendToUnit(unit->dwId, SGM_INFANTRY_HELMET_LIGHTS, c, c);
   }
 }
 
 void SendWaypoints(const VNUI_DATA* ui) {
   if (ui->iPickState == VNUI_WAYPOINTS_FULL && ui->iWaypointCount > 0)
-    vnUNITMAN_OrderSelected(kOrderWaypoints, ui->iWaypointCount,
+    vnUNITMAN_OrderSelected(SGM_INFANTRY_SET_WAYPOINTS, ui->iWaypointCount,
                             SGE_PtrParam(const_cast<SPW_VECTOR*>(ui->vWaypoints)));
 }
 
@@ -387,7 +369,7 @@ void GoToRetrievalZone(const VNHUD_DATA* self) {
   const BSTAR_Node* zone = vnMISSCONT_GetActiveRZone();
   SGE_TASK* manager = vnUNITMAN_GetTask();
   if (!zone || !manager) return;
-  vnUNITMAN_OrderSelected(kOrderSpeed, 0, 0);
+  vnUNITMAN_OrderSelected(SGM_TERUNIT_SET_ANIM_SPEED, 0, 0);
   SPW_VECTOR point = zone->vCentre;
   if (vnMISSCONT_ActiveRZoneBit20() || vnMISSCONT_ActiveRZoneHasMarker()) {
     vnUNITMAN_OrderSelected(SGM_UNIT_GOTO_POINT, SGE_PtrParam(&point), 0);
@@ -402,7 +384,7 @@ void DetonateMines() {
   for (int32_t slot = 0; human && slot < VNHUD_SLOTS; ++slot) {
     const VNUNIT* unit = UnitOf(slot);
     if (Selected(unit) && vnHUD_IsEngineer(unit->nType))
-      vnUNITMAN_SendToPlayerType(human->dwId, VN_UNIT_TYPE_PROJECTILE_MINE_0, kMineDetonate,
+      vnUNITMAN_SendToPlayerType(human->dwId, VN_UNIT_TYPE_PROJECTILE_MINE_0, SGM_MINE_DETONATE,
                                  unit->dwId, 0);
   }
 }
@@ -417,14 +399,14 @@ void Immediate(VNHUD_DATA* self, bool special, int32_t bit, VNUI_DATA* ui) {
         if (self->pFreezeCB) self->pFreezeCB(0);
         return;
       case VNHUD_STD_HOLD_GROUND:
-        vnUNITMAN_OrderSelected(kOrderHoldGround, 0, SGE_PtrParam(&ui->vPressPoint));
+        vnUNITMAN_OrderSelected(SGM_INFANTRY_HOLD_POSITION, 0, SGE_PtrParam(&ui->vPressPoint));
         return;
       case VNHUD_STD_SEARCH_LIGHT: SearchLights(self); return;
       case VNHUD_STD_RETRIEVAL_ZONE: GoToRetrievalZone(self); return;
       case VNHUD_STD_GO_WAYPOINTS:
       case VNHUD_STD_PATROL:
         SendWaypoints(ui);
-        vnUNITMAN_OrderSelected(kOrderFollowWaypoints, bit == VNHUD_STD_GO_WAYPOINTS, 0);
+        vnUNITMAN_OrderSelected(SGM_INFANTRY_PATROL, bit == VNHUD_STD_GO_WAYPOINTS, 0);
         vnUI_HideWaypointMarkers();
         return;
       case VNHUD_STD_MISSION_HOOK:
@@ -435,22 +417,22 @@ void Immediate(VNHUD_DATA* self, bool special, int32_t bit, VNUI_DATA* ui) {
     }
   }
   switch (bit) {
-    case VNHUD_SPC_SENSE_BUG: vnUNITMAN_OrderSelected(kOrderSenseBug, 1, 1); return;
+    case VNHUD_SPC_SENSE_BUG: vnUNITMAN_OrderSelected(SGM_PSYCHIC_SENSE, 1, 1); return;
     case VNHUD_SPC_FORCE_SHIELD:
-      vnUNITMAN_OrderSelected(kOrderForceShield, 1, 1);
-      vnUNITMAN_OrderSelected(kOrderDome, 1, 1);
+      vnUNITMAN_OrderSelected(SGM_UNIT_SHIELD_EXPIRED, 1, 1);
+      vnUNITMAN_OrderSelected(SGM_SUIT_SHIELD_EXPIRED, 1, 1);
       return;
     case VNHUD_SPC_PSYCHIC_SHADOW:
-      vnUNITMAN_OrderSelected(kOrderShadow, 1, 1);
-      vnUNITMAN_OrderSelected(kOrderCloak, 1, 1);
+      vnUNITMAN_OrderSelected(SGM_PSYCHIC_AURA, 1, 1);
+      vnUNITMAN_OrderSelected(SGM_MIST_CLOAK, 1, 1);
       return;
     case VNHUD_SPC_CLOAK:
-      vnUNITMAN_OrderSelected(kOrderCloak, 1, 1);
-      vnUNITMAN_OrderSelected(kOrderShadow, 1, 1);
+      vnUNITMAN_OrderSelected(SGM_MIST_CLOAK, 1, 1);
+      vnUNITMAN_OrderSelected(SGM_PSYCHIC_AURA, 1, 1);
       return;
     case VNHUD_SPC_POWER_SHIELD:
-      vnUNITMAN_OrderSelected(kOrderDome, 1, 1);
-      vnUNITMAN_OrderSelected(kOrderForceShield, 1, 1);
+      vnUNITMAN_OrderSelected(SGM_SUIT_SHIELD_EXPIRED, 1, 1);
+      vnUNITMAN_OrderSelected(SGM_UNIT_SHIELD_EXPIRED, 1, 1);
       return;
     case VNHUD_SPC_DETONATE: DetonateMines(); return;
     default: return;
@@ -526,7 +508,7 @@ void EnterView(VNHUD_DATA* self, int32_t order, SGE_PARAM a, SGE_PARAM b, VNUI_D
   if (SGE_TASK* manager = vnUNITMAN_GetTask())
     SGE_Send(manager, SGM_UNITMAN_SELECT, SGE_PtrParam(unit), 0);
   const int32_t answer = vnUNITMAN_SendToUnit(unit->dwId, order, a, b);
-  if (order == kOrderSpyCamera) {
+  if (order == SGM_TERUNIT_SCOUTCAM_TOGGLE) {
     if (!answer) ui->iPickState = VNUI_PICK_NONE;
     Rebuild(self);
   } else {
@@ -544,8 +526,9 @@ void ExecuteButton(VNHUD_DATA* self, VNUI_DATA* ui) {
   ui->iCommand = entry->iCommand;
   ui->iPickState = entry->iPickState;
   Immediate(self, special, bit, ui);
-  if (special && bit == VNHUD_SPC_SNIPE) EnterView(self, kOrderSniperView, 1, 0, ui);
-  if (special && bit == VNHUD_SPC_SPY_CAMERA) EnterView(self, kOrderSpyCamera, 0, 1, ui);
+  if (special && bit == VNHUD_SPC_SNIPE) EnterView(self, SGM_MIST_SNIPER_VIEW, 1, 0, ui);
+  if (special && bit == VNHUD_SPC_SPY_CAMERA)
+    EnterView(self, SGM_TERUNIT_SCOUTCAM_TOGGLE, 0, 1, ui);
 }
 
 // The nearest living unit hostile to the human player within kTargetNear of the point.
@@ -578,11 +561,11 @@ VNUNIT* EnemyNear(const SPW_VECTOR& point) {
 
 void AttackUnit(const VNHUD_DATA* self, int32_t command, uint32_t target) {
   const bool group = self->iSelectedCount >= 2;
-  vnUNITMAN_OrderSelected(kOrderSpeed, 0, 0);
+  vnUNITMAN_OrderSelected(SGM_TERUNIT_SET_ANIM_SPEED, 0, 0);
   if (command == VNUI_CMD_ATTACK)
     vnUNITMAN_OrderSelected(SGM_INFANTRY_ENGAGE, target, group ? kAttackGroup : kAttackAlone);
   else if (command == VNUI_CMD_MICRO_ROCKET)
-    vnUNITMAN_OrderSelected(kOrderRockets, target, 0);
+    vnUNITMAN_OrderSelected(SGM_SUIT_ROCKET_ATTACK, target, 0);
   else
     vnUNITMAN_OrderSelected(SGM_INFANTRY_ENGAGE, target,
                             group ? kArtilleryGroup : kArtilleryAlone);
@@ -664,26 +647,27 @@ void ExecuteTarget(VNHUD_DATA* self, VNUI_DATA* ui) {
       return Done(ui);
     case VNUI_CMD_TECH_TARGET:
       if (pick != VNUI_PICKED_TECH_TARGET) return;
-      vnUNITMAN_SendToUnit(self->dwCurrentUnit, kOrderUseTech, kTechTarget, picked);
+      vnUNITMAN_SendToUnit(self->dwCurrentUnit, SGM_INFANTRY_TECH_ITEM, kTechTarget, picked);
       return Done(ui);
     case VNUI_CMD_GUARD:
       if (pick != VNUI_PICKED_OWN_UNIT) return;
-      vnUNITMAN_OrderSelected(kOrderGuard, picked, 0);
+      vnUNITMAN_OrderSelected(SGM_INFANTRY_ESCORT, picked, 0);
       return Done(ui);
     case VNUI_CMD_HEAL:
     case VNUI_CMD_REPAIR:
       if (pick != VNUI_PICKED_OWN_UNIT) return;
-      vnUNITMAN_OrderSelected(ui->iCommand == VNUI_CMD_HEAL ? kOrderHeal : kOrderRepair, 1,
-                              SGE_PtrParam(&ui->dwPickedUnit));
+      vnUNITMAN_OrderSelected(
+          ui->iCommand == VNUI_CMD_HEAL ? SGM_INFANTRY_HEAL : SGM_ENGINEER_REPAIR, 1,
+          SGE_PtrParam(&ui->dwPickedUnit));
       ui->iPickState = VNUI_PICK_OWN_UNIT;  // go on healing
       return;
     case VNUI_CMD_CONTROL_MIND:
       if (pick != VNUI_PICKED_ANY_UNIT) return;
-      vnUNITMAN_OrderSelected(kOrderControlMind, picked, 0);
+      vnUNITMAN_OrderSelected(SGM_PSYCHIC_MIND, picked, 0);
       return Done(ui);
     case VNUI_CMD_LAY_MINES:
       if (pick != VNUI_PICKED_GROUND) return;
-      vnUNITMAN_OrderSelected(kOrderLayMine, SGE_PtrParam(&ui->vWaypoints[0]), 0);
+      vnUNITMAN_OrderSelected(SGM_ENGINEER_LAY_MINE, SGE_PtrParam(&ui->vWaypoints[0]), 0);
       return Done(ui);
     case VNUI_CMD_MEDEVAC:
       if (pick == VNUI_PICKED_OWN_UNIT) Medevac(self, ui);
@@ -692,7 +676,7 @@ void ExecuteTarget(VNHUD_DATA* self, VNUI_DATA* ui) {
       if (pick != VNUI_WAYPOINTS_FULL) return;
       for (int32_t slot = 0; ui->iWaypointCount > 0 && slot < VNHUD_SLOTS; ++slot)
         if (const VNUNIT* u = UnitOf(slot); Selected(u))
-          vnUNITMAN_SendToUnit(u->dwId, kOrderWaypoints, ui->iWaypointCount,
+          vnUNITMAN_SendToUnit(u->dwId, SGM_INFANTRY_SET_WAYPOINTS, ui->iWaypointCount,
                                SGE_PtrParam(ui->vWaypoints));
       ui->iPickState = VNUI_PICK_NONE;
       return;
@@ -713,7 +697,7 @@ void ExecuteTarget(VNHUD_DATA* self, VNUI_DATA* ui) {
       return Done(ui);
     case VNUI_CMD_TECH_POINT:
       if (pick != VNUI_PICKED_GROUND) return;
-      vnUNITMAN_SendToUnit(self->dwCurrentUnit, kOrderUseTech, kTechPoint,
+      vnUNITMAN_SendToUnit(self->dwCurrentUnit, SGM_INFANTRY_TECH_ITEM, kTechPoint,
                            SGE_PtrParam(&ui->vWaypoints[0]));
       return Done(ui);
     default: return;

@@ -12,9 +12,6 @@ struct VNUI_DATA;
 
 namespace vnhud {
 
-// To a soldier: use his tech item (p1 its type, p2 the target unit, the point or 0).
-constexpr int32_t kOrderUseTech = 634;
-
 // The platoon member in a strike-team slot 0-20, or null.
 VNPLATOON_UNIT* Member(int32_t slot);
 // His unit, or null.

@@ -19,6 +19,9 @@
 #include "platform/trace.h"
 #include "shell/sound/sound.h"
 #include "terran/handler.h"
+#include "terran/infantry.h"
+#include "terran/mist.h"
+#include "terran/scoutorders.h"
 #include "world/formation/rank.h"
 #include "world/mission/context.h"
 #include "world/mission/misscont.h"
@@ -31,12 +34,7 @@ namespace {
 using namespace vnhud;
 
 constexpr int32_t kClickSound = 59;
-constexpr int32_t kOrderAggression = 542;
-constexpr int32_t kOrderSpeed = 593;
-constexpr int32_t kOrderSniperView = 629;
-constexpr int32_t kOrderSpyCamera = 598;
 constexpr int32_t kMissionWon = 1;
-constexpr int32_t kMissionResult = 2340;
 // The message line's text until a mission sets one.
 constexpr const char* kCaption = "STRIKE TEAM DEPLOYED";
 
@@ -122,8 +120,8 @@ int32_t SquadOf(uint32_t unitId) {
 }
 
 void Aggression(SGE_PARAM level) {
-  vnUNITMAN_OrderSelected(kOrderAggression, level, 0);
-  if (level <= 1) vnUNITMAN_OrderSelected(kOrderSpeed, 0, 0);
+  vnUNITMAN_OrderSelected(SGM_INFANTRY_ENGAGEMENT, level, 0);
+  if (level <= 1) vnUNITMAN_OrderSelected(SGM_TERUNIT_SET_ANIM_SPEED, 0, 0);
 }
 
 void EndView(int32_t order) {
@@ -256,8 +254,8 @@ SGE_RESULT Answer(VNHUD_DATA* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, S
     case SGM_VN_HUD_MESSAGE: Message(self, SGE_ParamPtr<const char>(p1), p2); return 0;
     case SGM_VN_HUD_TOGGLE_MESSAGE_LINE: self->dwLockFlags ^= VNHUD_LOCK_MESSAGE_HIDDEN; return 0;
     case SGM_VN_HUD_TIMED_MESSAGE: TimedMessage(self, SGE_ParamPtr<const char>(p1), p2); return 0;
-    case SGM_VN_HUD_END_SNIPE: EndView(kOrderSniperView); return 0;
-    case SGM_VN_HUD_END_SPY: EndView(kOrderSpyCamera); return 0;
+    case SGM_VN_HUD_END_SNIPE: EndView(SGM_MIST_SNIPER_VIEW); return 0;
+    case SGM_VN_HUD_END_SPY: EndView(SGM_TERUNIT_SCOUTCAM_TOGGLE); return 0;
     case SGM_VN_HUD_GET_SQUADID: return SquadOf(static_cast<uint32_t>(p1));
     case SGM_VN_HUD_SET_FORMATION: SetFormation(self, static_cast<int32_t>(p1)); return 0;
     case SGM_VN_HUD_EXTENDED_PANEL: ExtendedPanel(self, p1, p2); return 0;
@@ -284,7 +282,7 @@ SGE_RESULT Answer(VNHUD_DATA* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, S
     case SGM_GUI_UP: vnPOINTER_SetHoverTarget(nullptr, nullptr); return 0;
     case SGM_GUI_DROP: Drop(self, ControlId(p1), ControlId(p2)); return 0;
     case SGM_GUI_POINTER_OTHER: ToolTip(self, ControlId(p1)); return 0;
-    case kMissionResult:
+    case SGM_VN_HUD_MISSION_RESULT:
       if (p1 == kMissionWon) self->bMissionWon = 1;
       return 0;
     default: return 0;

@@ -45,6 +45,8 @@ constexpr int32_t SGM_VN_HUD_SET_LOCK8000 = 1850;     // p1 1 sets
 constexpr int32_t SGM_VN_HUD_ENABLE_BOUNCE = 1851;
 constexpr int32_t SGM_VN_HUD_TECH_USED = 1852;        // p1 unit id, p2 tech item type
 constexpr int32_t SGM_VN_HUD_SWAP_WEAPONS = 1854;
+// The mission's result as the controller reports it (p1 its exit code; 1 won).
+constexpr int32_t SGM_VN_HUD_MISSION_RESULT = 2340;
 
 // Bit of a unit's flags that 1823 reports.
 constexpr uint32_t VNHUD_LEADER_FLAG = 0x2;

@@ -8,6 +8,7 @@
 #include "interface/input/userinput.h"
 #include "shell/sound/sound.h"
 #include "terran/handler.h"
+#include "terran/infantry.h"
 #include "world/formation/rank.h"
 #include "world/mission/misscont.h"
 #include "world/platoon/platman.h"
@@ -223,7 +224,7 @@ void ClickTech(VNHUD_DATA* self, int32_t button, bool wasPending) {
     case VN_UNIT_TYPE_TECH_COMBAT_BOOSTER_2:
       m->dwFlags |= static_cast<uint32_t>(item);
       if (const VNUNIT* unit = UnitOf(slot))
-        vnUNITMAN_SendToUnit(unit->dwId, kOrderUseTech, m->anEquipment[button], 0);
+        vnUNITMAN_SendToUnit(unit->dwId, SGM_INFANTRY_TECH_ITEM, m->anEquipment[button], 0);
       Rebuild(self);
       return;
     default: return;

@@ -1,14 +1,12 @@
-// Requests to rebuild the HUD's buttons.
+// Requests to rebuild the HUD's buttons, counted in the mission record.
 #include "interface/hud/refresh.h"
 
-namespace {
-int32_t g_requests = 0;
-}  // namespace
+#include "world/mission/context.h"
 
-void vnHUD_Refresh() { ++g_requests; }
+void vnHUD_Refresh() { ++vnMISSION_Context().nHudRefreshes; }
 
 int32_t vnHUD_TakeRefresh() {
-  const int32_t requests = g_requests;
-  g_requests = 0;
+  const int32_t requests = vnMISSION_Context().nHudRefreshes;
+  vnMISSION_Context().nHudRefreshes = 0;
   return requests;
 }

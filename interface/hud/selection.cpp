@@ -1,10 +1,8 @@
-// The unit selected in the HUD.
+// The unit selected in the HUD, kept in the mission record.
 #include "interface/hud/hud.h"
 
-namespace {
-uint32_t g_selectedId = 0;
-}  // namespace
+#include "world/mission/context.h"
 
-uint32_t vnHUD_GetSelectedUnitID() { return g_selectedId; }
+uint32_t vnHUD_GetSelectedUnitID() { return vnMISSION_Context().dwSelectedUnit; }
 
-void vnHUD_SetSelectedUnitID(uint32_t id) { g_selectedId = id; }
+void vnHUD_SetSelectedUnitID(uint32_t id) { vnMISSION_Context().dwSelectedUnit = id; }

@@ -7,17 +7,10 @@
 struct KOINPUT_DEVICE;
 struct VNUNIT;
 
-// Orders and unit messages the task sends that no unit header of the tree names yet.
+// Messages to the hovered or clicked object, whichever class it is.
 constexpr int32_t VNUI_MSG_OBJECT_CLICK = 557;    // p1 the hovered object
 constexpr int32_t VNUI_MSG_OBJECT_HOVER = 558;    // p1 the hovered object
 constexpr int32_t VNUI_MSG_CLICKED = 559;
-constexpr int32_t VNUI_ORDER_SNIPER_AIM = 594;    // dx, -dy
-constexpr int32_t VNUI_ORDER_SNIPER_ZOOM = 596;   // 1 in / 0 out, step
-constexpr int32_t VNUI_ORDER_SPY_VIEW = 598;
-constexpr int32_t VNUI_ORDER_SPY_TURN = 599;      // dx, dy
-constexpr int32_t VNUI_ORDER_SPY_BUTTONS = 600;
-constexpr int32_t VNUI_ORDER_REPAIR = 625;        // 1, unit id
-constexpr int32_t VNUI_ORDER_SNIPER_FIRE = 629;   // 0, 1 fires; 0, 0 leaves the view
 // Bits of the acknowledgement order (SGM_TERUNIT_VOICE_EVENT).
 constexpr SGE_PARAM VNUI_ACK_SELECTED = 1;
 constexpr SGE_PARAM VNUI_ACK_MOVE = 2;

@@ -15,6 +15,8 @@
 #include "interface/input/internal.h"
 #include "interface/pointer/pointer.h"
 #include "interface/ui/screenview.h"
+#include "terran/mist.h"
+#include "terran/scoutorders.h"
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
 #include "world/mission/misscont.h"
@@ -244,11 +246,11 @@ void Drag(VNUI_DATA* ui, const KOINPUT_DEVICE* m) {
 
 // The sniper and spy views take every mouse event.
 void SniperView(VNUI_DATA* ui, const KOINPUT_DEVICE* m) {
-  if (m->nDX || m->nDY) vnUNITMAN_OrderSelected(VNUI_ORDER_SNIPER_AIM, m->nDX, -m->nDY);
-  if (m->nDZ) vnUNITMAN_OrderSelected(VNUI_ORDER_SNIPER_ZOOM, m->nDZ > 0 ? 1 : 0, 20);
-  if (ui->dwUIFlags & VNUI_KEYPAD_MINUS) vnUNITMAN_OrderSelected(VNUI_ORDER_SNIPER_ZOOM, 0, 0);
-  if (ui->dwUIFlags & VNUI_KEYPAD_PLUS) vnUNITMAN_OrderSelected(VNUI_ORDER_SNIPER_ZOOM, 1, 0);
-  if (m->dwPressed & KOINPUT_MOUSE_LEFT) vnUNITMAN_OrderSelected(VNUI_ORDER_SNIPER_FIRE, 0, 1);
+  if (m->nDX || m->nDY) vnUNITMAN_OrderSelected(SGM_MIST_SNIPER_AIM, m->nDX, -m->nDY);
+  if (m->nDZ) vnUNITMAN_OrderSelected(SGM_MIST_ZOOM, m->nDZ > 0 ? 1 : 0, 20);
+  if (ui->dwUIFlags & VNUI_KEYPAD_MINUS) vnUNITMAN_OrderSelected(SGM_MIST_ZOOM, 0, 0);
+  if (ui->dwUIFlags & VNUI_KEYPAD_PLUS) vnUNITMAN_OrderSelected(SGM_MIST_ZOOM, 1, 0);
+  if (m->dwPressed & KOINPUT_MOUSE_LEFT) vnUNITMAN_OrderSelected(SGM_MIST_SNIPER_VIEW, 0, 1);
   if (m->dwPressed & KOINPUT_MOUSE_RIGHT) {
     vnUI_LeaveSniperView(ui);
     if (vnHUD_GetObject()) SGE_Send(vnHUD_GetObject(), SGM_VN_HUD_FORGET_COMMAND, 0, 0);
@@ -256,9 +258,9 @@ void SniperView(VNUI_DATA* ui, const KOINPUT_DEVICE* m) {
 }
 
 void SpyView(const KOINPUT_DEVICE* m) {
-  if (m->dwButtons & KOINPUT_MOUSE_LEFT) vnUNITMAN_OrderSelected(VNUI_ORDER_SPY_BUTTONS, 256, 0);
-  if (m->dwButtons & KOINPUT_MOUSE_RIGHT) vnUNITMAN_OrderSelected(VNUI_ORDER_SPY_BUTTONS, 4, 0);
-  vnUNITMAN_OrderSelected(VNUI_ORDER_SPY_TURN, m->nDX, m->nDY);
+  if (m->dwButtons & KOINPUT_MOUSE_LEFT) vnUNITMAN_OrderSelected(SGM_TERUNIT_SCOUTCAM_MOVE, 256, 0);
+  if (m->dwButtons & KOINPUT_MOUSE_RIGHT) vnUNITMAN_OrderSelected(SGM_TERUNIT_SCOUTCAM_MOVE, 4, 0);
+  vnUNITMAN_OrderSelected(SGM_TERUNIT_SCOUTCAM_TURN, m->nDX, m->nDY);
 }
 
 // The shape of an armed command over an acceptable target, or over any other place.

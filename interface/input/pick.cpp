@@ -9,6 +9,7 @@
 #include "interface/hud/hudtask.h"
 #include "interface/input/internal.h"
 #include "platform/random.h"
+#include "terran/engineer.h"
 #include "terran/handler.h"
 #include "terran/infantry.h"
 #include "world/formation/rank.h"
@@ -132,7 +133,7 @@ bool BoxPick(VNUI_DATA* ui, const VNUI_BOXPLANES& planes, VNPLAYER* side) {
     case VNUI_CMD_HEAL:
     case VNUI_CMD_REPAIR: {
       const int32_t value = ui->iCommand == VNUI_CMD_HEAL ? VN_ATTR_HEALTH : VN_ATTR_ARMOUR;
-      const int32_t order = ui->iCommand == VNUI_CMD_HEAL ? SGM_INFANTRY_HEAL : VNUI_ORDER_REPAIR;
+      const int32_t order = ui->iCommand == VNUI_CMD_HEAL ? SGM_INFANTRY_HEAL : SGM_ENGINEER_REPAIR;
       for (VNUNIT* u : SGE_ListRecords<VNUNIT>(const_cast<SGE_DLLNODE*>(&human->units))) {
         const float r = vnUI_InBox(planes, u->vPos) ? Ratio(u, value) : 0.0f;
         // The order takes a list of patients: one id, by pointer.
@@ -216,7 +217,8 @@ void ClickUnit(VNUI_DATA* ui, VNUNIT* u, bool ctrl) {
       if (ui->iCommand == VNUI_CMD_HEAL || ui->iCommand == VNUI_CMD_REPAIR) {
         // The order takes a list of patients: one id, by pointer.
         const int32_t patient = static_cast<int32_t>(id);
-        const int32_t order = ui->iCommand == VNUI_CMD_HEAL ? SGM_INFANTRY_HEAL : VNUI_ORDER_REPAIR;
+        const int32_t order =
+            ui->iCommand == VNUI_CMD_HEAL ? SGM_INFANTRY_HEAL : SGM_ENGINEER_REPAIR;
         vnUNITMAN_OrderSelected(order, 1, SGE_PtrParam(&patient));
       } else if (own) {
         ui->dwPickedUnit = static_cast<int32_t>(id), ui->iPickState = VNUI_PICKED_OWN_UNIT;

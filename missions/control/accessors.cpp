@@ -1,37 +1,35 @@
-// The running mission's accessors: each reads the state record while a controller exists.
+// The running mission's accessors: each reads the mission record, or the controller's state
+// record while a controller exists.
 #include "missions/control/accessors.h"
 
 #include "missions/control/state.h"
+#include "world/mission/context.h"
 
 namespace {
 
-// The record only while a mission runs; its fields then, else the zeroes of an empty one.
-const VNMISSCONT_STATE& Running() {
-  static const VNMISSCONT_STATE kNone{};
-  const VNMISSCONT_STATE* s = vnMISSCONT_GetStateRecord();
-  return s ? *s : kNone;
-}
+const VNMISSION_CONTEXT& Mission() { return vnMISSION_Context(); }
 
 }  // namespace
 
 int32_t vnMISSCONT_IsRunning() { return vnMISSCONT_GetStateRecord() != nullptr; }
-SPW_DISPLAYNODE* vnMISSCONT_GetDisplayNode() { return Running().pDisplay; }
+SPW_DISPLAYNODE* vnMISSCONT_GetDisplayNode() { return Mission().pDisplayNode; }
 SPW_DISPLAYCB* vnMISSCONT_GetNetworkDisplayNode() {
-  return Running().apCallbacks[VNMISSCONT_CB_NETWORK];
+  const VNMISSCONT_STATE* s = vnMISSCONT_GetStateRecord();
+  return s ? s->apCallbacks[VNMISSCONT_CB_NETWORK] : nullptr;
 }
-SGE_TASK* vnMISSCONT_GetUnitManager() { return Running().pUnitManager; }
-SGE_TASK* vnMISSCONT_GetCameraStateTask() { return Running().pCameraState; }
-SGE_TASK* vnMISSCONT_GetUnitIconTask() { return Running().pUnitIcons; }
-SGE_TASK* vnMISSCONT_GetWeatherTask() { return Running().pWeather; }
-SGE_TASK* vnMISSCONT_GetHUD() { return Running().pHud; }
-SGE_TASK* vnMISSCONT_GetSmallTactMap() { return Running().pSmallTactMap; }
-SGE_TASK* vnMISSCONT_GetBigTactMap() { return Running().pBigTactMap; }
-SGE_TASK* vnMISSCONT_GetLetterboxTask() { return Running().pLetterbox; }
-SGE_TASK* vnMISSCONT_GetTalkingHeadTask() { return Running().pTalkingHead; }
-VNMOVER_PLANNER* vnMISSCONT_GetMoverContext() { return Running().pPlanner; }
-SPW_B2DFILE* vnMISSCONT_GetCommonIcons() { return Running().pCommonIcons; }
-GUI_SCREEN* vnMISSCONT_GetGameScreen() { return Running().pGameScreen; }
-VNGRID* vnMISSCONT_GetSpatialGrid() { return Running().pGrid; }
+SGE_TASK* vnMISSCONT_GetUnitManager() { return Mission().pUnitManager; }
+SGE_TASK* vnMISSCONT_GetCameraStateTask() { return Mission().pCamera; }
+SGE_TASK* vnMISSCONT_GetUnitIconTask() { return Mission().pUnitIcons; }
+SGE_TASK* vnMISSCONT_GetWeatherTask() { return Mission().pWeather; }
+SGE_TASK* vnMISSCONT_GetHUD() { return Mission().pHud; }
+SGE_TASK* vnMISSCONT_GetSmallTactMap() { return Mission().pSmallTactMap; }
+SGE_TASK* vnMISSCONT_GetBigTactMap() { return Mission().pBigTactMap; }
+SGE_TASK* vnMISSCONT_GetLetterboxTask() { return Mission().pLetterbox; }
+SGE_TASK* vnMISSCONT_GetTalkingHeadTask() { return Mission().pTalkingHead; }
+VNMOVER_PLANNER* vnMISSCONT_GetMoverContext() { return Mission().pPlanner; }
+SPW_B2DFILE* vnMISSCONT_GetCommonIcons() { return Mission().pCommonIcons; }
+GUI_SCREEN* vnMISSCONT_GetGameScreen() { return Mission().pGameScreen; }
+VNGRID* vnMISSCONT_GetSpatialGrid() { return Mission().pGrid; }
 void* vnMISSCONT_GetStatePart() {
   VNMISSCONT_STATE* s = vnMISSCONT_GetStateRecord();
   return s ? &s->cameraControl : nullptr;
@@ -40,4 +38,7 @@ VNMISSCONT_BUGHOLES* vnMISSCONT_GetBugHoleTable() {
   VNMISSCONT_STATE* s = vnMISSCONT_GetStateRecord();
   return s ? &s->bugHoles : nullptr;
 }
-int32_t vnMISSCONT_IsDefaultRZoneOpen() { return Running().bDefaultRZoneOpen; }
+int32_t vnMISSCONT_IsDefaultRZoneOpen() {
+  const VNMISSCONT_STATE* s = vnMISSCONT_GetStateRecord();
+  return s ? s->bDefaultRZoneOpen : 0;
+}

@@ -11,10 +11,6 @@
 
 namespace {
 
-// To the camera state: turn by the two pointed-to amounts, and look from a direction.
-constexpr int32_t kCameraRotate = 1575;
-constexpr int32_t kCameraViewDirection = 1585;
-
 VNMISSCONT_CAMCONTROL& Control() { return vnMISSCONT_State().cameraControl; }
 
 void TellCamera(int32_t msg, SGE_PARAM p1 = 0) {
@@ -40,7 +36,7 @@ void PlaceCamera(const SPW_VECTOR& pos, const SPW_QUAT& rot) {
 void Pan(const VNMISSCONT_CAMCONTROL& c, float dt) {
   int32_t by[2] = {static_cast<int32_t>(c.afPanRate[0] * dt), static_cast<int32_t>(c.afPanRate[1] * dt)};
   if (SGE_TASK* camera = vnMISSCONT_GetCameraTask())
-    SGE_Send(camera, kCameraRotate, SGE_PtrParam(&by[0]), SGE_PtrParam(&by[1]));
+    SGE_Send(camera, SGM_CAMERA_ROTATE, SGE_PtrParam(&by[0]), SGE_PtrParam(&by[1]));
   TellCamera(SGM_CAMERA_NEXT_GROUP);
   if (c.dwFlags & VNMISSCONT_CAMCTL_REFRESH) TellCamera(SGM_CAMERA_ZOOM_OUT_STEP);
 }
@@ -97,7 +93,7 @@ void vnMISSCONT_CameraControlApply() {
     TellCamera(SGM_CAMERA_AUTO_ZOOM);
     TellCamera(SGM_CAMERA_NEXT_GROUP);
     if (c.dwFlags & VNMISSCONT_CAMCTL_ZOOM)
-      TellCamera(kCameraViewDirection, static_cast<SGE_PARAM>(c.fZoomLevel));
+      TellCamera(SGM_CAMERA_VIEW_DIRECTION, static_cast<SGE_PARAM>(c.fZoomLevel));
   }
   if (c.dwFlags & VNMISSCONT_CAMCTL_FLY) {
     const SPW_VECTOR d{c.vEnd.x - c.vStart.x, c.vEnd.y - c.vStart.y, c.vEnd.z - c.vStart.z};

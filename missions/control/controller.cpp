@@ -34,8 +34,9 @@
 
 namespace {
 
-constexpr int32_t kFirstEvent = 2323;
-constexpr int32_t kLastEvent = 2357;
+// The mission events the controller passes on to the script, first to last.
+constexpr int32_t kFirstEvent = SGM_VN_MISSCONT_EVENT_AREA_ENTERED;
+constexpr int32_t kLastEvent = SGM_VN_MISSCONT_EVENT_CLOSE_RZONES;
 constexpr int32_t SGM_VN_MISSCONT_EVENT_BUG_TYPE_CAPTURED = 2335;
 constexpr int32_t SGM_VN_MISSCONT_EVENT_CAMERA_CONTROL_END = 2353;
 constexpr int32_t SGM_SS_SEQUENCE_ENDED = 3091;
@@ -72,7 +73,7 @@ void TerranKilled(SGE_PARAM id) {
   if (unit && planner)
     if (const BSTAR_Node* area = BSTAR_FindNodeAtPoint(planner->pNetwork, &unit->vPos))
       vnMISSCONT_CountRZoneUnits(area, unit, 0);
-  VNPLATOON* platoon = vnMISSCONT_State().pPlatoon;
+  VNPLATOON* platoon = vnMISSION_Context().pPlatoon;
   if (VNPLATOON_UNIT* soldier =
           platoon ? vnPLATMAN_FindStrikeTeamUnit(platoon, static_cast<int32_t>(id)) : nullptr)
     soldier->dwFlags |= VNPLATOON_UNIT_FELL;
@@ -176,8 +177,9 @@ bool LieutenantSpared(int32_t type) {
 // The lieutenant's death is reported once; the flag is cleared by a retry.
 void WatchLieutenant(SGE_TASK* task) {
   VNMISSCONT_STATE& s = vnMISSCONT_State();
-  if (s.bLieutenantDown || !s.pPlatoon) return;
-  const VNPLATOON_UNIT* lt = s.pPlatoon->apUnits[kLieutenantSlot];
+  const VNPLATOON* platoon = vnMISSION_Context().pPlatoon;
+  if (s.bLieutenantDown || !platoon) return;
+  const VNPLATOON_UNIT* lt = platoon->apUnits[kLieutenantSlot];
   VNUNIT* unit = lt ? vnUNITMAN_GetUnit(static_cast<uint32_t>(lt->nRosterId)) : nullptr;
   if (!unit || !unit->pController) return;
   if (!SGE_Send(unit->pController, SGM_UNIT_IS_DEAD, 0, 0)) return;
@@ -194,7 +196,7 @@ void Frame(SGE_TASK* task) {
   vnMISSCONT_SelectionRestoreStep(delta);
   if (!vnFRONTEND_IsDebugSwitchOn(kSwitchNoMissionTask)) WatchLieutenant(task);
   vnMISSCONT_CameraControlUpdate(delta);
-  vnMISSCONT_TeamReportStep(vnMISSCONT_State().pPlatoon, delta);
+  vnMISSCONT_TeamReportStep(vnMISSION_Context().pPlatoon, delta);
 }
 
 // An item that fades in over three seconds and then goes: its colour's alpha follows.

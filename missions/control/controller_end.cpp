@@ -9,6 +9,7 @@
 #include "engine/scene/scene.h"
 #include "engine/terrain/terrain.h"
 #include "frontend/frontend.h"
+#include "interface/hud/hudtask.h"
 #include "interface/hud/refresh.h"
 #include "interface/hud/services.h"
 #include "interface/pointer/pointer.h"
@@ -33,8 +34,6 @@
 #include "world/mission/context.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"
-#include "world/mission/overlay.h"
-#include "world/mission/smoketrail.h"
 #include "world/mover/mover.h"
 #include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
@@ -65,19 +64,19 @@ void DestroyChild(SGE_TASK*& slot) {
 }
 
 void ReportResult(int32_t code) {
-  VNMISSCONT_STATE& s = vnMISSCONT_State();
-  for (SGE_TASK* t : {s.pHud, s.pSmallTactMap, s.pBigTactMap})
-    if (t) SGE_Send(t, SGM_VN_MISSCONT_RESULT, code, 0);
+  const VNMISSION_CONTEXT& c = vnMISSION_Context();
+  for (SGE_TASK* t : {c.pHud, c.pSmallTactMap, c.pBigTactMap})
+    if (t) SGE_Send(t, SGM_VN_HUD_MISSION_RESULT, code, 0);
 }
 
-void ResurrectLieutenant(VNMISSCONT_STATE& s) {
-  if (const VNPLATOON_UNIT* lt = s.pPlatoon ? vnPLATMAN_GetLieutenant(s.pPlatoon) : nullptr)
+void ResurrectLieutenant(const VNPLATOON* platoon) {
+  if (const VNPLATOON_UNIT* lt = platoon ? vnPLATMAN_GetLieutenant(platoon) : nullptr)
     vnMISSCONT_ResurrectUnit(static_cast<uint32_t>(lt->nRosterId));
 }
 
-void ClearAroundStrikeTeam(const VNMISSCONT_STATE& s) {
-  for (int32_t slot = VNPLATOON_FIRST_FIELDED; s.pPlatoon && slot < VNPLATOON_SLOTS; ++slot) {
-    const VNPLATOON_UNIT* soldier = s.pPlatoon->apUnits[slot];
+void ClearAroundStrikeTeam(const VNPLATOON* platoon) {
+  for (int32_t slot = VNPLATOON_FIRST_FIELDED; platoon && slot < VNPLATOON_SLOTS; ++slot) {
+    const VNPLATOON_UNIT* soldier = platoon->apUnits[slot];
     if (!soldier || (soldier->dwFlags & VNPLATOON_UNIT_FELL)) continue;
     if (const VNUNIT* unit = vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId)))
       vnCOMBAT_RemoveTypesInRadius(&unit->vPos, kRetryClearRadius, kRetryClearedTypes,
@@ -86,13 +85,12 @@ void ClearAroundStrikeTeam(const VNMISSCONT_STATE& s) {
 }
 
 void Retry() {
-  VNMISSCONT_STATE& s = vnMISSCONT_State();
-  s.bLieutenantDown = 0;
-  ResurrectLieutenant(s);
+  vnMISSCONT_State().bLieutenantDown = 0;
+  ResurrectLieutenant(vnMISSION_Context().pPlatoon);
   vnMISSCONT_PlayMissionMusic();
   if (SGE_TASK* script = vnMISSCONT_GetMissionTask())
     SGE_Send(script, SGM_VN_MISSCONT_EVENT_RESURRECT, 0, 0);
-  ClearAroundStrikeTeam(s);
+  ClearAroundStrikeTeam(vnMISSION_Context().pPlatoon);
   vnUNITMAN_SendToComputerUnits(SGM_TERUNIT_ORDER_WAIT, 1, kRetryWaitSeconds);
   vnHUD_CancelOrders();
   vnMISSCONT_Outside().bDialogueInterrupted = 0;
@@ -101,39 +99,26 @@ void Retry() {
   PLAT_Trace("MISSCONT: the mission goes on after a retry\n");
 }
 
-void SaveWonPlatoon(VNMISSCONT_STATE& s) {
-  if (vnMISSCONT_Outside().nExitCode != VNMISSCONT_EXIT_WON || !s.pPlatoon) return;
-  vnMISSCONT_SaveStrikeTeamKills(s.pPlatoon);
+void SaveWonPlatoon(VNPLATOON* platoon) {
+  if (vnMISSCONT_Outside().nExitCode != VNMISSCONT_EXIT_WON || !platoon) return;
+  vnMISSCONT_SaveStrikeTeamKills(platoon);
   const char* path = vnFRONTEND_GetPlatoonFileName();
-  if (!vnPLATMAN_SavePlatoon(s.pPlatoon, path))
+  if (!vnPLATMAN_SavePlatoon(platoon, path))
     PLAT_Trace("MISSCONT: platoon not saved to %s\n", path ? path : "(none)");
 }
 
-void FreeWorld(VNMISSCONT_STATE& s) {
-  if (s.pPlanner) vnMOVER_DestroyPathPlanner(s.pPlanner);
-  if (s.pNetwork) BSTAR_NetworkDestroy(s.pNetwork);
+void FreeWorld(VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c) {
+  if (c.pPlanner) vnMOVER_DestroyPathPlanner(c.pPlanner);
+  if (c.pNetwork) BSTAR_NetworkDestroy(c.pNetwork);
   vnMISSCONT_FreeView(s);
-  if (s.pScene) {
-    if (s.pScene->pTerrain) SPW_FreeTerrain(s.pScene->pTerrain);
-    s.pScene->pTerrain = nullptr;
-    SPW_DestroyScene(s.pScene);
+  if (c.pScene) {
+    if (c.pScene->pTerrain) SPW_FreeTerrain(c.pScene->pTerrain);
+    c.pScene->pTerrain = nullptr;
+    SPW_DestroyScene(c.pScene);
   }
-  s.pPlanner = nullptr;
-  s.pNetwork = nullptr;
-  s.pScene = nullptr;
-}
-
-void ForgetServices() {
-  vnMISSCONT_SetMissionTask(nullptr);
-  vnMISSCONT_SetParticleJetTask(nullptr);
-  vnMISSCONT_SetAmbushZoneTask(nullptr);
-  vnMISSCONT_SetAirExplosionTask(nullptr);
-  vnMISSCONT_SetSmokeTrailTask(nullptr);
-  vnMISSCONT_SetOverlayTask(nullptr);
-  vnMISSCONT_SetEventIconTask(nullptr);
-  vnMISSCONT_SetRetBoatManager(nullptr);
-  vnMISSCONT_SetCameraTask(nullptr);
-  vnMISSCONT_SetMissionDef(nullptr);
+  c.pPlanner = nullptr;
+  c.pNetwork = nullptr;
+  c.pScene = nullptr;
 }
 
 // The next load, a mission's or the front end's, starts at full resolution.
@@ -262,41 +247,41 @@ void vnMISSCONT_OnChildEnded(const SGE_TASK* child, SGE_PARAM codeParam) {
 
 void vnMISSCONT_Teardown() {
   VNMISSCONT_STATE& s = vnMISSCONT_State();
+  VNMISSION_CONTEXT& c = vnMISSION_Context();
   VNMISSCONT_OUTSIDE& o = vnMISSCONT_Outside();
   s.pszFailureText = nullptr;
   FreeGameScreen(s, Task());
   // The user-input task goes below: the pointer must not hand it input any more.
   vnPOINTER_SetInputTarget(nullptr);
   vnMISSCONT_FreeRetrievalPoints();
-  DestroyChild(s.pMissionTask);
-  vnMISSCONT_SetMissionTask(nullptr);
-  DestroyChild(s.pTalkingHead);
-  DestroyChild(s.pLetterbox);
-  DestroyChild(s.pBigTactMap);
-  DestroyChild(s.pSmallTactMap);
-  DestroyChild(s.pHud);
+  DestroyChild(c.pScript);
+  DestroyChild(c.pTalkingHead);
+  DestroyChild(c.pLetterbox);
+  DestroyChild(c.pBigTactMap);
+  DestroyChild(c.pSmallTactMap);
+  DestroyChild(c.pHud);
   vnSOUND_FreeVoiceTypes();
   vnSOUND_FreeGroup(VN_SOUND_GROUP_GAME);
   vnSOUND_StopMusic();
   vnSOUND_StopAllChannels();
-  if (s.pCommonIcons) SPW_B2D_Free(s.pCommonIcons);
-  s.pCommonIcons = nullptr;
-  DestroyChild(s.pUserInput);
-  DestroyChild(s.pCameraState);
-  DestroyChild(s.pRetBoats);
-  SaveWonPlatoon(s);
-  if (s.pUnitManager) vnUNITMAN_SetFlagBit0(0);
-  DestroyChild(s.pUnitManager);
-  for (SGE_TASK** t : {&s.pUnitIcons, &s.pEventIcons, &s.pParticleJets, &s.pWeather,
-                       &s.pAmbushZones, &s.pAirExplosions, &s.pMarkers, &s.pSmokeTrails})
+  if (c.pCommonIcons) SPW_B2D_Free(c.pCommonIcons);
+  c.pCommonIcons = nullptr;
+  DestroyChild(c.pUserInput);
+  DestroyChild(c.pCamera);
+  DestroyChild(c.pRetBoats);
+  SaveWonPlatoon(c.pPlatoon);
+  if (c.pUnitManager) vnUNITMAN_SetFlagBit0(0);
+  DestroyChild(c.pUnitManager);
+  for (SGE_TASK** t : {&c.pUnitIcons, &c.pEventIcons, &c.pParticleJets, &c.pWeather,
+                       &c.pAmbushZones, &c.pAirExplosion, &c.pOverlay, &c.pSmokeTrail})
     DestroyChild(*t);
-  ForgetServices();
+  vnMISSCONT_SetMissionDef(nullptr);
   vnMISSCONT_ForgetSceneryUnits();
   vnMISSCONT_ClearRZones();
-  FreeWorld(s);
+  FreeWorld(s, c);
   SPW_ForgetFailedObjects();
-  vnPLATMAN_FreePlatoon(s.pPlatoon);
-  s.pPlatoon = nullptr;
+  vnPLATMAN_FreePlatoon(c.pPlatoon);
+  c.pPlatoon = nullptr;
   if (s.pFrameTimer) SGE_KillTimer(s.pFrameTimer);
   if (s.pTenthTimer) SGE_KillTimer(s.pTenthTimer);
   ForgetLowResTextures();
@@ -306,9 +291,10 @@ void vnMISSCONT_Teardown() {
   o.pLevelBlock = nullptr;
   o.levelMemory.clear();
   o.levelMemory.shrink_to_fit();
-  vnMISSCONT_SetWorld(nullptr);
   vnMISSCONT_SetPlayState(0);
   ++o.nMissionsPlayed;
   s = VNMISSCONT_STATE{};
   vnSS_FreeAll();
+  // What any service kept for this mission goes with it: the next one starts from nothing.
+  vnMISSION_ClearContext();
 }

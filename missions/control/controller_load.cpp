@@ -34,6 +34,7 @@
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
 #include "world/marker/marker.h"
+#include "world/mission/context.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"
 #include "world/mission/overlay.h"
@@ -56,10 +57,11 @@ constexpr float kLandingSpacing = 2.0f;
 
 VNMISSCONT_OUTSIDE g_outside;
 
-// One child: its type, its slot, whether it hangs under the controller or stands alone.
+// One child: its type, its slot in the mission record, whether it hangs under the controller or
+// stands alone.
 struct Child {
   int32_t nType;
-  SGE_TASK* VNMISSCONT_STATE::*slot;
+  SGE_TASK* VNMISSION_CONTEXT::*slot;
   bool bTopLevel;
 };
 
@@ -68,7 +70,7 @@ SGE_TASK* MakeChild(SGE_TASK* task, const Child& c, SGE_PARAM p1, SGE_PARAM p2) 
   if (!SGE_GetTaskType(c.nType)) return nullptr;
   SGE_TASK* child = SGE_CreateTask(c.nType, c.bTopLevel ? nullptr : task, nullptr, p1, p2);
   if (!child) PLAT_Trace("MISSCONT: task of type %d not created\n", c.nType);
-  if (c.slot) vnMISSCONT_State().*(c.slot) = child;
+  if (c.slot) vnMISSION_Context().*(c.slot) = child;
   return child;
 }
 
@@ -132,21 +134,21 @@ bool StrikeTeamHasMedal(const VNPLATOON* platoon, int32_t medal) {
   return false;
 }
 
-bool OpenPlatoonAndDefinition(VNMISSCONT_STATE& s) {
+bool OpenPlatoonAndDefinition(VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c) {
   const char* path = vnFRONTEND_GetPlatoonFileName();
-  s.pPlatoon = vnPLATMAN_OpenPlatoon(path);
-  if (!s.pPlatoon) {
+  c.pPlatoon = vnPLATMAN_OpenPlatoon(path);
+  if (!c.pPlatoon) {
     PLAT_Trace("MISSCONT: platoon file %s cannot be opened; no mission\n", path ? path : "(none)");
     return false;
   }
-  const VNMISSION_DEF* def = vnMISSCONT_FindMissionDef(s.pPlatoon->szCurrentLevel);
+  const VNMISSION_DEF* def = vnMISSCONT_FindMissionDef(c.pPlatoon->szCurrentLevel);
   if (!def) {
     PLAT_Trace("MISSCONT: next mission \"%s\" is not in the mission table; no mission\n",
-               s.pPlatoon->szCurrentLevel);
+               c.pPlatoon->szCurrentLevel);
     return false;
   }
   s.def = *def;
-  if (StrikeTeamHasMedal(s.pPlatoon, kBonusMedal)) ++s.def.nBonus;
+  if (StrikeTeamHasMedal(c.pPlatoon, kBonusMedal)) ++s.def.nBonus;
   vnMISSCONT_SetMissionDef(&s.def);
   return true;
 }
@@ -159,9 +161,9 @@ bool MakeLevelMemory() {
   return g_outside.pLevelBlock != nullptr;
 }
 
-bool MakeWorld(VNMISSCONT_STATE& s) {
-  s.pScene = SPW_CreateScene(0, 1.0f, 1, 0);
-  if (!s.pScene) {
+bool MakeWorld(VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c) {
+  c.pScene = SPW_CreateScene(0, 1.0f, 1, 0);
+  if (!c.pScene) {
     PLAT_Trace("MISSCONT: no scene\n");
     return false;
   }
@@ -169,36 +171,28 @@ bool MakeWorld(VNMISSCONT_STATE& s) {
   vnMISSCONT_CreateView(s, vnMAIN_GetDisplay(), g_outside.pLevelBlock);
   Progress(2);
   Progress(3);
-  if (!vnMISSCONT_LoadTerrain(s.pScene, vnMAIN_GetDisplay(), s.def.pszName)) {
+  if (!vnMISSCONT_LoadTerrain(c.pScene, vnMAIN_GetDisplay(), s.def.pszName)) {
     PLAT_Trace("MISSCONT: terrain of %s not loaded; no mission\n", s.def.pszName);
     return false;
   }
   vnMISSCONT_SetFeatureAttributes();
-  vnMISSCONT_BuildSceneTree(s.pScene, s.def.fViewDistance);
+  vnMISSCONT_BuildSceneTree(c.pScene, s.def.fViewDistance);
   Progress(4);
-  s.pNetwork = BSTAR_NetworkConstruct(g_outside.pLevelBlock, BSTAR_CONSTRUCT_SIZE, s.pScene,
+  c.pNetwork = BSTAR_NetworkConstruct(g_outside.pLevelBlock, BSTAR_CONSTRUCT_SIZE, c.pScene,
                                       s.def.pszName);
-  if (!s.pNetwork) PLAT_Trace("MISSCONT: no path network for %s\n", s.def.pszName);
-  else s.pPlanner = vnMOVER_CreatePathPlanner(g_outside.pLevelBlock, s.pScene, s.pNetwork,
-                                              s.fGravity);
+  if (!c.pNetwork) PLAT_Trace("MISSCONT: no path network for %s\n", s.def.pszName);
+  // The planner enters itself in the record.
+  else vnMOVER_CreatePathPlanner(g_outside.pLevelBlock, c.pScene, c.pNetwork, s.fGravity);
   return true;
 }
 
-void PublishWorld(SGE_TASK* task, VNMISSCONT_STATE& s) {
-  VNMISSION_WORLD world{};
-  world.pController = task;
-  world.pScene = s.pScene;
-  world.pPlatoon = s.pPlatoon;
-  vnMISSCONT_SetWorld(&world);
-}
-
-void MakeUnitManager(SGE_TASK* task, VNMISSCONT_STATE& s) {
+void MakeUnitManager(SGE_TASK* task, VNMISSION_CONTEXT& c) {
   if (!SGE_GetTaskType(VNTT_UNITMAN)) return;
   VNUNITMAN_CREATE create{VNUNITMAN_MISSION_UNITS, VNUNITMAN_MISSION_DATABLOCKS,
                           VNUNITMAN_MISSION_LINKNODES, VNUNITMAN_MISSION_PLAYERS,
                           g_outside.pLevelBlock};
-  s.pUnitManager = SGE_CreateTask(VNTT_UNITMAN, task, nullptr, SGE_PtrParam(&create), 0);
-  if (!s.pUnitManager) {
+  c.pUnitManager = SGE_CreateTask(VNTT_UNITMAN, task, nullptr, SGE_PtrParam(&create), 0);
+  if (!c.pUnitManager) {
     PLAT_Trace("MISSCONT: no unit manager\n");
     return;
   }
@@ -207,13 +201,13 @@ void MakeUnitManager(SGE_TASK* task, VNMISSCONT_STATE& s) {
 
 // Effects and zones under the controller, with its own creation parameters.
 constexpr Child kEffectChildren[] = {
-    {VNTT_SPRITEDEFS, &VNMISSCONT_STATE::pSpriteDefs, false},
-    {VNTT_PARTICLEJET, &VNMISSCONT_STATE::pParticleJets, false},
-    {VNTT_TRIANGLE_MARKERS, &VNMISSCONT_STATE::pTriangleMarkers, false},
-    {VNTT_WEATHER, &VNMISSCONT_STATE::pWeather, false},
-    {VNTT_AMBUSHZONES, &VNMISSCONT_STATE::pAmbushZones, false},
-    {VNTT_AIREXPLOSION, &VNMISSCONT_STATE::pAirExplosions, false},
-    {VNTT_SMOKETRAIL, &VNMISSCONT_STATE::pSmokeTrails, false},
+    {VNTT_SPRITEDEFS, &VNMISSION_CONTEXT::pSpriteDefs, false},
+    {VNTT_PARTICLEJET, &VNMISSION_CONTEXT::pParticleJets, false},
+    {VNTT_TRIANGLE_MARKERS, &VNMISSION_CONTEXT::pTriangleMarkers, false},
+    {VNTT_WEATHER, &VNMISSION_CONTEXT::pWeather, false},
+    {VNTT_AMBUSHZONES, &VNMISSION_CONTEXT::pAmbushZones, false},
+    {VNTT_AIREXPLOSION, &VNMISSION_CONTEXT::pAirExplosion, false},
+    {VNTT_SMOKETRAIL, &VNMISSION_CONTEXT::pSmokeTrail, false},
 };
 
 // The status markers' look: a blue frame round a black bar that fills white, the three half
@@ -228,60 +222,49 @@ void MakeMarkers(SGE_TASK* task) {
   const float pairs[VNMARKER_PAIRS][2] = {{17.0f, 2.0f}, {19.0f, 4.0f}, {21.0f, 6.0f}};
   std::copy(&pairs[0][0], &pairs[0][0] + 2 * VNMARKER_PAIRS, &d.afPair[0][0]);
   d.fLevel = 1.0f;
-  MakeChild(task, {VNTT_MARKERS, &VNMISSCONT_STATE::pMarkers, false}, SGE_PtrParam(&defaults), 0);
+  MakeChild(task, {VNTT_MARKERS, &VNMISSION_CONTEXT::pOverlay, false}, SGE_PtrParam(&defaults), 0);
 }
 
 // The interface: icons under the controller, the camera and the input standing alone.
 constexpr Child kInterfaceChildren[] = {
-    {VNTT_UNIT_ICONS, &VNMISSCONT_STATE::pUnitIcons, false},
-    {VNTT_EVENTICON, &VNMISSCONT_STATE::pEventIcons, false},
-    {VNTT_RETBOAT_MANAGER, &VNMISSCONT_STATE::pRetBoats, false},
-    {VNTT_CAMERA_STATE, &VNMISSCONT_STATE::pCameraState, true},
-    {VNTT_USERINPUT, &VNMISSCONT_STATE::pUserInput, true},
+    {VNTT_UNIT_ICONS, &VNMISSION_CONTEXT::pUnitIcons, false},
+    {VNTT_EVENTICON, &VNMISSION_CONTEXT::pEventIcons, false},
+    {VNTT_RETBOAT_MANAGER, &VNMISSION_CONTEXT::pRetBoats, false},
+    {VNTT_CAMERA_STATE, &VNMISSION_CONTEXT::pCamera, true},
+    {VNTT_USERINPUT, &VNMISSION_CONTEXT::pUserInput, true},
 };
 constexpr Child kPanelChildren[] = {
-    {VNTT_SMALL_TACTMAP, &VNMISSCONT_STATE::pSmallTactMap, false},
-    {VNTT_BIG_TACTMAP, &VNMISSCONT_STATE::pBigTactMap, false},
-    {VNTT_LETTERBOX, &VNMISSCONT_STATE::pLetterbox, false},
-    {VNTT_TALKINGHEAD, &VNMISSCONT_STATE::pTalkingHead, false},
+    {VNTT_SMALL_TACTMAP, &VNMISSION_CONTEXT::pSmallTactMap, false},
+    {VNTT_BIG_TACTMAP, &VNMISSION_CONTEXT::pBigTactMap, false},
+    {VNTT_LETTERBOX, &VNMISSION_CONTEXT::pLetterbox, false},
+    {VNTT_TALKINGHEAD, &VNMISSION_CONTEXT::pTalkingHead, false},
 };
 
-void PublishChildren(const VNMISSCONT_STATE& s) {
-  vnMISSCONT_SetParticleJetTask(s.pParticleJets);
-  vnMISSCONT_SetAmbushZoneTask(s.pAmbushZones);
-  vnMISSCONT_SetAirExplosionTask(s.pAirExplosions);
-  vnMISSCONT_SetSmokeTrailTask(s.pSmokeTrails);
-  vnMISSCONT_SetOverlayTask(s.pMarkers);
-  vnMISSCONT_SetEventIconTask(s.pEventIcons);
-  vnMISSCONT_SetRetBoatManager(s.pRetBoats);
-  vnMISSCONT_SetCameraTask(s.pCameraState);
-}
-
-void MakeTasks(SGE_TASK* task, VNMISSCONT_STATE& s, SGE_PARAM p1, SGE_PARAM p2) {
+void MakeTasks(SGE_TASK* task, VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c, SGE_PARAM p1,
+               SGE_PARAM p2) {
   Progress(5);
-  MakeUnitManager(task, s);
+  MakeUnitManager(task, c);
   MakeChildren(task, kEffectChildren, std::size(kEffectChildren), p1, p2);
-  if (s.pWeather) SGE_Send(s.pWeather, SGM_WEATHER_MISSION_START, 0, 0);
+  if (c.pWeather) SGE_Send(c.pWeather, SGM_WEATHER_MISSION_START, 0, 0);
   MakeMarkers(task);
   Progress(6);
   LoadSounds(s.def);
   Progress(7);
   MakeChildren(task, kInterfaceChildren, std::size(kInterfaceChildren), 0, 0);
-  PublishChildren(s);
   vnMISSCONT_CreateWorldUnits();
-  vnEFFECT_PlaceNodeEffects(s.pNetwork);
+  vnEFFECT_PlaceNodeEffects(c.pNetwork);
   Progress(8);
-  vnMISSCONT_CreateStrikeTeam(s.pPlatoon);
-  s.pCommonIcons = SPW_B2D_Load(kCommonIcons, vnMAIN_GetDisplay());
-  s.pHud = MakeChild(task, {VNTT_HUD, nullptr, false}, p1, p2);
-  if (s.pHud) SGE_Send(s.pHud, SGM_VN_HUD_HIDE_PANEL, 0, 0);
+  vnMISSCONT_CreateStrikeTeam(c.pPlatoon);
+  c.pCommonIcons = SPW_B2D_Load(kCommonIcons, vnMAIN_GetDisplay());
+  MakeChild(task, {VNTT_HUD, &VNMISSION_CONTEXT::pHud, false}, p1, p2);
+  if (c.pHud) SGE_Send(c.pHud, SGM_VN_HUD_HIDE_PANEL, 0, 0);
   MakeChildren(task, kPanelChildren, std::size(kPanelChildren), p1, p2);
   s.pGameScreen = vnMISSCONT_LoadGameScreen(task, s.pDisplay);
 }
 
-void StandAtLandingArea(const VNMISSCONT_STATE& s) {
-  BSTAR_Node* node = s.pNetwork ? BSTAR_FindNodeByName(s.pNetwork, kLandingNode) : nullptr;
-  if (!node || !s.pPlatoon) {
+void StandAtLandingArea(const VNMISSION_CONTEXT& c) {
+  BSTAR_Node* node = c.pNetwork ? BSTAR_FindNodeByName(c.pNetwork, kLandingNode) : nullptr;
+  if (!node || !c.pPlatoon) {
     PLAT_Trace("MISSCONT: no node \"%s\"; the strike team stands where it was made\n", kLandingNode);
     return;
   }
@@ -289,7 +272,7 @@ void StandAtLandingArea(const VNMISSCONT_STATE& s) {
   int32_t placed = 0;
   for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED;
        ++slot) {
-    const VNPLATOON_UNIT* soldier = s.pPlatoon->apUnits[slot];
+    const VNPLATOON_UNIT* soldier = c.pPlatoon->apUnits[slot];
     VNUNIT* unit = soldier ? vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId)) : nullptr;
     if (!unit) continue;
     const float column = static_cast<float>(placed % kLandingRow - kLandingRow / 2);
@@ -304,17 +287,15 @@ void StandAtLandingArea(const VNMISSCONT_STATE& s) {
 }
 
 // Without a script the mission runs as it stands.
-void MakeScript(SGE_TASK* task, VNMISSCONT_STATE& s) {
+void MakeScript(SGE_TASK* task, const VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c) {
   Progress(9);
-  s.pMissionTask = MakeChild(task, {s.def.nTaskType, nullptr, false}, 0, 0);
-  vnMISSCONT_SetMissionTask(s.pMissionTask);
-  if (s.pMissionTask) return;
-  StandAtLandingArea(s);
+  if (MakeChild(task, {s.def.nTaskType, &VNMISSION_CONTEXT::pScript, false}, 0, 0)) return;
+  StandAtLandingArea(c);
   // No script hands the game interface over after an opening: the player has it at once, the
   // pointer's input going to the user-input task and the HUD's panel shown.
-  vnPOINTER_SetInputTarget(s.pUserInput);
+  vnPOINTER_SetInputTarget(c.pUserInput);
   vnPOINTER_EnableInput(1);
-  if (s.pHud) SGE_Send(s.pHud, SGM_VN_HUD_SHOW_PANEL, 0, 0);
+  if (c.pHud) SGE_Send(c.pHud, SGM_VN_HUD_SHOW_PANEL, 0, 0);
 }
 
 }  // namespace
@@ -323,14 +304,15 @@ VNMISSCONT_OUTSIDE& vnMISSCONT_Outside() { return g_outside; }
 
 int32_t vnMISSCONT_Load(SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2) {
   VNMISSCONT_STATE& s = vnMISSCONT_State();
+  VNMISSION_CONTEXT& c = vnMISSION_Context();
   s = VNMISSCONT_STATE{};
+  c.pController = task;
   g_outside.nExitCode = VNMISSCONT_EXIT_QUIT;
   g_outside.bDialogueInterrupted = 0;
   g_outside.nRetriesUsed = 0;
   ApplyTextureDetail(vnOPTIONS_Get()->dwTextureDetail);
   vnOPTIONS_ApplyTerrainNoise();
   ApplyObjectCull();
-  PublishWorld(task, s);
   vnMISSCONT_SetPlayState(1);
   s.nRetriesLeft = 2;
   s.fFadeOut = 1.0f;
@@ -338,25 +320,23 @@ int32_t vnMISSCONT_Load(SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2) {
   s.pFrameTimer = SGE_AddFrameTimer(task, 1, nullptr, SGE_TIMER_REPEAT);
   vnLOADSCREEN_SetTotal(VNMISSCONT_LOAD_STEPS);
   Progress(0);
-  if (!OpenPlatoonAndDefinition(s)) return 0;
-  PublishWorld(task, s);
+  if (!OpenPlatoonAndDefinition(s, c)) return 0;
   if (SGE_TASK* screen = vnLOADSCREEN_GetTask())
     SGE_Send(screen, SGM_LOADSCREEN_SET_CAPTION2, SGE_PtrParam(s.def.pszTitle), -1);
   s.fGravity = VNMISSCONT_GRAVITY;
   s.fInvGravity = 1.0f / VNMISSCONT_GRAVITY;
   vnMISSCONT_InitServices();
   s.pTenthTimer = SGE_AddTimer(task, kTenthMs, nullptr, SGE_TIMER_REPEAT);
-  if (!MakeLevelMemory() || !MakeWorld(s)) return 0;
-  s.pAttachNode = vnFX_AttachTask(s.pAttachList, task, nullptr, 0);
-  PublishWorld(task, s);
-  MakeTasks(task, s, p1, p2);
-  MakeScript(task, s);
+  if (!MakeLevelMemory() || !MakeWorld(s, c)) return 0;
+  s.pAttachNode = vnFX_AttachTask(c.pAttachDisplay, task, nullptr, 0);
+  MakeTasks(task, s, c, p1, p2);
+  MakeScript(task, s, c);
   Progress(10);
   vnMAIN_SetPaused(1);
   SGE_SuspendTaskTree(task);
   vnMISSCONT_ShowView(s);
-  vnMISSCONT_StartTeamReport(s.pPlatoon);
-  if (s.pHud) SGE_Send(s.pHud, SGM_VN_HUD_MISSION_LOADED, 1, 5);
+  vnMISSCONT_StartTeamReport(c.pPlatoon);
+  if (c.pHud) SGE_Send(c.pHud, SGM_VN_HUD_MISSION_LOADED, 1, 5);
   s.bResultTaken = 0;
   s.nAlarmChannel = -1;
   s.fFadeOut = 1.0f;

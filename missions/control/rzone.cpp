@@ -182,8 +182,7 @@ void vnMISSCONT_DisableRZone(const BSTAR_Node* region) {
   VNMISSION_RZONE* zone = Find(region);
   if (!zone) return;
   zone->bClosed = 1;
-  if (SGE_TASK* controller = vnMISSCONT_GetTask())
-    SGE_Send(controller, SGM_VN_MISSCONT_EVENT_RETRIEVAL_POINTS, SGE_PtrParam(region), 0);
+  vnMISSCONT_RaiseEvent(SGM_VN_MISSCONT_EVENT_RETRIEVAL_POINTS, SGE_PtrParam(region), 0);
 }
 
 int32_t vnMISSCONT_IsRZoneClosed(const BSTAR_Node* region) {

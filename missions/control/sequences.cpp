@@ -8,6 +8,7 @@
 #include "platform/ini.h"
 #include "platform/text.h"
 #include "platform/trace.h"
+#include "world/mission/context.h"
 
 namespace {
 
@@ -17,8 +18,13 @@ struct LOADED {
   VNSS_DEF* pDef;
 };
 
-SGE_DLLNODE g_defs = {&g_defs, &g_defs};
-SGE_DLLNODE g_runners = {&g_runners, &g_runners};
+// Both lists live in the mission record, which a mission's end clears to null links.
+SGE_DLLNODE* Listed(SGE_DLLNODE& head) {
+  if (!head.pNext) head.pNext = head.pPrev = &head;
+  return &head;
+}
+SGE_DLLNODE* Defs() { return Listed(vnMISSION_Context().sequenceDefs); }
+SGE_DLLNODE* Runners() { return Listed(vnMISSION_Context().sequenceRunners); }
 
 // How many texts a command type carries; 0 for the others.
 int32_t TextCount(int32_t type) {
@@ -132,7 +138,7 @@ VNSS_DEF* vnSS_LoadDefinition(const char* file) {
   def->nTicks = PLAT_IniGetInt("Definition", "Length", 0, file);
   def->fSeconds = float(def->nTicks) * VNSS_SECONDS_PER_TICK;
   loaded->pDef = def;
-  SGE_ListAddTail(&g_defs, &loaded->link);
+  SGE_ListAddTail(Defs(), &loaded->link);
   return def;
 }
 
@@ -146,7 +152,7 @@ VNSS_RUNNER* vnSS_Start(VNSS_DEF* def, uint32_t unitId, int32_t value) {
   runner->pDef = def;
   runner->dwUnitId = unitId;
   runner->nValue = value;
-  SGE_ListAddTail(&g_runners, &runner->link);
+  SGE_ListAddTail(Runners(), &runner->link);
   return runner;
 }
 
@@ -154,10 +160,10 @@ void vnSS_SetOffset(VNSS_RUNNER* runner, const SPW_VECTOR* point) {
   if (runner && point) runner->vOffset = *point;
 }
 
-const SGE_DLLNODE* vnSS_GetRunners() { return &g_runners; }
+const SGE_DLLNODE* vnSS_GetRunners() { return Runners(); }
 
 void vnSS_FreeAll() {
-  SGE_ListFreeAll(&g_runners);
-  for (LOADED* loaded : SGE_ListRecords<LOADED>(&g_defs)) vnSS_FreeDefinition(loaded->pDef);
-  SGE_ListFreeAll(&g_defs);
+  SGE_ListFreeAll(Runners());
+  for (LOADED* loaded : SGE_ListRecords<LOADED>(Defs())) vnSS_FreeDefinition(loaded->pDef);
+  SGE_ListFreeAll(Defs());
 }

@@ -11,6 +11,7 @@
 #include "missions/control/controller_internal.h"
 #include "missions/control/state.h"
 #include "platform/trace.h"
+#include "world/mission/context.h"
 #include "shell/sound/sound.h"
 #include "world/mission/misscont.h"
 #include "world/unittype/attributes.h"
@@ -48,7 +49,7 @@ void vnMISSCONT_SetLetterbox(int32_t value) {
 
 void vnMISSCONT_ShowLetterbox(int32_t on) {
   VNLETTERBOX_REQUEST request{on ? 1 : 0, VNMISSCONT_LETTERBOX_SECONDS};
-  if (SGE_TASK* letterbox = vnMISSCONT_State().pLetterbox)
+  if (SGE_TASK* letterbox = vnMISSION_Context().pLetterbox)
     SGE_Send(letterbox, SGM_LETTERBOX_SET, SGE_PtrParam(&request), 0);
 }
 

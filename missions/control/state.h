@@ -1,28 +1,21 @@
 #pragma once
-// The running mission's state: one static record that the controller zeroes when it is created
-// and fills as it builds the mission, and that the mission services of this folder read and
-// change. Outside a mission every field is zero. The world's own view of the mission (the
-// controller, the scene, the platoon and the tasks that units talk to) is published through the
-// setters of misscont.h and missiontasks.h as well.
+// The mission controller's own bookkeeping: one static record that the controller zeroes when it
+// is created and at its end, and that the mission services of this folder read and change. The
+// running mission's tasks and world objects are in the mission record (world/mission/context.h),
+// into which the controller's child tables point.
+#include <array>
 #include <cstdint>
 
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
+#include "world/platoon/platman.h"
 #include "missions/control/missiondef.h"
+#include "missions/control/striketeam.h"
+#include "missions/control/teamreport.h"
 #include "world/unitman/unitman.h"
 
-struct SPW_DISPLAYNODE;
 struct SPW_DISPLAYCB;
-struct SPW_SCENE;
-struct SPW_DOBJECT;
-struct SPW_B2DFILE;
-struct GUI_SCREEN;
-struct VNFX_ATTACHLIST;
 struct VNFX_ATTACHNODE;
-struct VNMOVER_PLANNER;
-struct VNPLATOON;
-struct VNGRID;
-struct BSTAR_Network;
 
 // The mission view's display callbacks, by the order of their slots in the record. Each slot's
 // priority is in VNMISSCONT_CALLBACK_PRIORITY.
@@ -99,41 +92,12 @@ struct VNMISSCONT_SELECTIONTIMER {
 
 struct VNMISSCONT_STATE {
   SGE_TIMER* pFrameTimer;
-  SPW_DISPLAYNODE* pDisplay;  // the mission's virtual display
   SPW_DISPLAYCB* apCallbacks[VNMISSCONT_CALLBACKS];
   float fGravity;
   float fInvGravity;
-  // Children.
-  SGE_TASK* pUnitManager;
-  SGE_TASK* pMissionTask;
-  SGE_TASK* pCameraState;
-  SGE_TASK* pUserInput;
-  SGE_TASK* pMarkers;
-  SGE_TASK* pUnitIcons;
-  SGE_TASK* pEventIcons;
-  SGE_TASK* pRetBoats;
-  SGE_TASK* pParticleJets;
-  SGE_TASK* pSpriteDefs;
-  SGE_TASK* pTriangleMarkers;
-  SGE_TASK* pWeather;
-  SGE_TASK* pSmokeTrails;
-  SGE_TASK* pAirExplosions;
-  SGE_TASK* pSmallTactMap;
-  SGE_TASK* pBigTactMap;
-  SGE_TASK* pAmbushZones;
-  SGE_TASK* pHud;
   float fElapsed;  // mission time, seconds
   float fFadeOut;  // seconds the closing fade takes
-  SPW_SCENE* pScene;
-  SPW_DOBJECT* pCamera;
-  VNFX_ATTACHLIST* pAttachList;
-  VNMOVER_PLANNER* pPlanner;
-  VNPLATOON* pPlatoon;
   VNMISSION_DEF def;  // the running mission's own copy
-  SPW_B2DFILE* pCommonIcons;
-  VNGRID* pGrid;  // the unit manager's
-  GUI_SCREEN* pGameScreen;
-  SGE_TASK* pLetterbox;
   VNMISSCONT_WIND wind;
   int32_t nSpawnedBugs;  // alive
   int32_t nSpawnedBugCap;
@@ -149,12 +113,12 @@ struct VNMISSCONT_STATE {
   VNMISSCONT_SELECTIONTIMER selectionTimer;
   SGE_TIMER* pTenthTimer;  // every 100 ms
   VNFX_ATTACHNODE* pAttachNode;
-  SGE_TASK* pTalkingHead;
   int32_t bResultTaken;  // the first result was accepted
   int32_t bLieutenantDown;
   int32_t nAlarmChannel;  // the retrieval-zone alarm's sound channel, -1 for none
-  BSTAR_Network* pNetwork;  // the path network the planner runs over
   int32_t bDefaultRZoneOpen;  // what opening the default retrieval zone gave
+  std::array<VNMISSCONT_KILLRECORD, VNPLATOON_SLOTS> kills;  // by platoon slot
+  VNMISSCONT_TEAMREPORT report;
 };
 
 // The record; zero outside a mission. For the modules of the mission controller.

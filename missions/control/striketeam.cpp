@@ -8,6 +8,7 @@
 
 #include "interface/hud/hudtask.h"
 #include "interface/hud/refresh.h"
+#include "missions/control/state.h"
 #include "platform/trace.h"
 #include "world/formation/rank.h"
 #include "world/mission/misscont.h"
@@ -26,8 +27,6 @@ constexpr int32_t kSpecialistTypes[] = {
     VN_UNIT_TYPE_TERRAN_PSYCHIC,   VN_UNIT_TYPE_TERRAN_PSYCHIC_FEM,   VN_UNIT_TYPE_TERRAN_ZR_COL_TOVAR};
 // Attribute flag of the types a specialist's slot takes when a new soldier is made.
 constexpr uint32_t kAttrSpecialist = 0x10;
-
-std::array<VNMISSCONT_KILLRECORD, VNPLATOON_SLOTS> g_kills{};
 
 bool IsSpecialistType(int32_t type) {
   return std::find(std::begin(kSpecialistTypes), std::end(kSpecialistTypes), type) !=
@@ -99,7 +98,7 @@ VNUNIT* CreateInWorld(const VNMISSCONT_NEWUNIT* c, VNPLATOON_UNIT* soldier) {
 
 VNPLATOON* vnMISSCONT_CreateStrikeTeam(VNPLATOON* platoon) {
   SGE_TASK* manager = vnUNITMAN_GetTask();
-  g_kills = {};
+  vnMISSCONT_State().kills = {};
   vnMISSCONT_ResetSelection();
   if (!platoon || !manager) return platoon;
   SGE_Send(manager, SGM_UNITMAN_CLEAR_SELECTION, 0, 0);
@@ -188,7 +187,7 @@ void vnMISSCONT_SaveKillRecord(const VNPLATOON* platoon, const VNPLATOON_UNIT* s
   const VNUNIT* unit = vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId));
   if (!unit || !unit->pController) return;
   const auto* record = SGE_Ask<VNMISSCONT_KILLRECORD>(unit->pController, SGM_UNIT_GET_KILL_RECORD, 0, 0);
-  if (record) g_kills[static_cast<size_t>(slot)] = *record;
+  if (record) vnMISSCONT_State().kills[static_cast<size_t>(slot)] = *record;
 }
 
 void vnMISSCONT_SaveStrikeTeamKills(const VNPLATOON* platoon) {
@@ -198,10 +197,10 @@ void vnMISSCONT_SaveStrikeTeamKills(const VNPLATOON* platoon) {
 }
 
 const VNMISSCONT_KILLRECORD* vnMISSCONT_GetKillRecord(int32_t slot) {
-  return slot >= 0 && slot < VNPLATOON_SLOTS ? &g_kills[static_cast<size_t>(slot)] : nullptr;
+  return slot >= 0 && slot < VNPLATOON_SLOTS ? &vnMISSCONT_State().kills[static_cast<size_t>(slot)] : nullptr;
 }
 
-void vnMISSCONT_ClearKillRecords() { g_kills = {}; }
+void vnMISSCONT_ClearKillRecords() { vnMISSCONT_State().kills = {}; }
 
 void vnMISSCONT_LoadRoundsForHumanUnits(int32_t value) {
   vnUNITMAN_SendToHumanUnits(SGM_UNIT_LOAD_ROUNDS, value, 0);

@@ -3,33 +3,29 @@
 
 #include "engine/math/vecmath.h"
 #include "missions/control/spawncap.h"
+#include "missions/control/state.h"
 #include "platform/trace.h"
 #include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 
 namespace {
 
-struct Report {
-  float fClock = 0.0f;
-  bool abKnown[VNPLATOON_FIELDED]{};
-  SPW_VECTOR avLast[VNPLATOON_FIELDED]{};
-  int32_t nSpawnedBugs = 0;
-};
-Report g_report;
+VNMISSCONT_TEAMREPORT& Report() { return vnMISSCONT_State().report; }
 
 void ReportMoved(const VNPLATOON* platoon, bool all) {
   if (!platoon) return;
+  VNMISSCONT_TEAMREPORT& r = Report();
   for (int32_t i = 0; i < VNPLATOON_FIELDED; ++i) {
     const VNPLATOON_UNIT* soldier = platoon->apUnits[VNPLATOON_FIRST_FIELDED + i];
     const VNUNIT* unit =
         soldier ? vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId)) : nullptr;
     if (!unit) continue;
     const SPW_VECTOR& at = unit->vPos;
-    if (!all && g_report.abKnown[i] &&
-        SPW_VecDistSq(&at, &g_report.avLast[i]) < VNMISSCONT_REPORT_DISTANCE * VNMISSCONT_REPORT_DISTANCE)
+    if (!all && r.abKnown[i] &&
+        SPW_VecDistSq(&at, &r.avLast[i]) < VNMISSCONT_REPORT_DISTANCE * VNMISSCONT_REPORT_DISTANCE)
       continue;
-    g_report.abKnown[i] = true;
-    g_report.avLast[i] = at;
+    r.abKnown[i] = true;
+    r.avLast[i] = at;
     PLAT_Trace("MISSCONT: strike team unit %u at (%.2f, %.2f, %.2f)\n", unit->dwId, at.x, at.y,
                at.z);
   }
@@ -37,22 +33,23 @@ void ReportMoved(const VNPLATOON* platoon, bool all) {
 
 void ReportSpawnedBugs() {
   const int32_t alive = vnMISSCONT_GetSpawnedBugs();
-  if (alive == g_report.nSpawnedBugs) return;
-  g_report.nSpawnedBugs = alive;
+  if (alive == Report().nSpawnedBugs) return;
+  Report().nSpawnedBugs = alive;
   PLAT_Trace("MISSCONT: %d spawned bugs alive\n", alive);
 }
 
 }  // namespace
 
 void vnMISSCONT_StartTeamReport(const VNPLATOON* platoon) {
-  g_report = Report{};
+  Report() = {};
   ReportMoved(platoon, true);
 }
 
 void vnMISSCONT_TeamReportStep(const VNPLATOON* platoon, float delta) {
-  g_report.fClock += delta;
-  if (g_report.fClock < VNMISSCONT_REPORT_SECONDS) return;
-  g_report.fClock = 0.0f;
+  VNMISSCONT_TEAMREPORT& r = Report();
+  r.fClock += delta;
+  if (r.fClock < VNMISSCONT_REPORT_SECONDS) return;
+  r.fClock = 0.0f;
   ReportMoved(platoon, false);
   ReportSpawnedBugs();
 }

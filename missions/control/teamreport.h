@@ -4,11 +4,22 @@
 // them the count of the bugs that holes spawned, when it changed.
 #include <cstdint>
 
-struct VNPLATOON;
+#include "engine/math/vecmath.h"
+#include "world/platoon/platman.h"
+
 
 // A soldier is reported again once this far from its last report.
 constexpr float VNMISSCONT_REPORT_DISTANCE = 1.0f;
 constexpr float VNMISSCONT_REPORT_SECONDS = 1.0f;
+
+// What the report last told: the clock towards the next look, where each fielded soldier was,
+// and the count of spawned bugs alive.
+struct VNMISSCONT_TEAMREPORT {
+  float fClock;
+  bool abKnown[VNPLATOON_FIELDED];
+  SPW_VECTOR avLast[VNPLATOON_FIELDED];
+  int32_t nSpawnedBugs;
+};
 
 // Reports every soldier of the platoon's strike team and starts over from there.
 void vnMISSCONT_StartTeamReport(const VNPLATOON* platoon);

@@ -12,14 +12,15 @@
 #include "engine/scenery/scenery.h"
 #include "engine/sprite/sprite.h"
 #include "engine/vdisplay/vdisplay.h"
+#include "world/mission/effecttexture.h"
 #include "missions/control/noiseoverlay.h"
 #include "missions/control/state.h"
 #include "platform/trace.h"
 #include "shell/options.h"
 #include "shell/state.h"
 #include "world/attach/attach.h"
+#include "world/mission/context.h"
 #include "world/mission/effecttexture.h"
-#include "world/mission/missiontasks.h"
 #include "world/mission/overlay.h"
 #include "world/shadow/shadow.h"
 
@@ -61,31 +62,33 @@ SPW_VECTOR Normalised(const float (&v)[3], float sign) {
   return {sign * v[0] / len, sign * v[1] / len, sign * v[2] / len};
 }
 
-void Light(VNMISSCONT_STATE& s) {
+void Light(const VNMISSCONT_STATE& s, SPW_SCENE* scene) {
   const VNMISSION_DEF& d = s.def;
-  s.pScene->ambient = {d.afAmbient[0], d.afAmbient[1], d.afAmbient[2], kFullAlpha};
-  s.pScene->sunColour = {d.afLightColour[0], d.afLightColour[1], d.afLightColour[2], kFullAlpha};
-  s.pScene->vSunDirection = Normalised(d.afLightDir, 1.0f);
+  scene->ambient = {d.afAmbient[0], d.afAmbient[1], d.afAmbient[2], kFullAlpha};
+  scene->sunColour = {d.afLightColour[0], d.afLightColour[1], d.afLightColour[2], kFullAlpha};
+  scene->vSunDirection = Normalised(d.afLightDir, 1.0f);
 }
 
 // Shadows fall away from the light: the service takes the direction towards it.
-void Shadows(VNMISSCONT_STATE& s, SPW_DISPLAY* display, SGE_MEMBLOCK* block) {
+void Shadows(const VNMISSCONT_STATE& s, SPW_SCENE* scene, SPW_DISPLAY* display,
+             SGE_MEMBLOCK* block) {
   const SPW_VECTOR towards = Normalised(s.def.afLightDir, -1.0f);
-  vnShadow_Init(block, s.pScene, display, &towards, VNSHADOW_DEFAULT_LIGHT_HEIGHT,
+  vnShadow_Init(block, scene, display, &towards, VNSHADOW_DEFAULT_LIGHT_HEIGHT,
                 VNSHADOW_DEFAULT_MIN_HEIGHT, VNSHADOW_DEFAULT_MAX_HEIGHT,
                 VNSHADOW_DEFAULT_INNER_RADIUS, VNSHADOW_DEFAULT_OUTER_RADIUS);
   for (int32_t slot = 0; slot < VNSHADOW_NUM_TEXTURES; ++slot)
     vnShadow_SetTexture(slot, VNSHADOW_TEXTURE_FILES[slot]);
 }
 
-SPW_DISPLAYNODE* MakeDisplay(VNMISSCONT_STATE& s, SPW_DISPLAY* display) {
+SPW_DISPLAYNODE* MakeDisplay(const VNMISSCONT_STATE& s, const VNMISSION_CONTEXT& c,
+                             SPW_DISPLAY* display) {
   const VNLAYER* layer = vnMAIN_GetLayer(VNMISSCONT_VIEW_LAYER);
   if (!layer) return nullptr;
   const float hw = display->fWidth * 0.5f, hh = display->fHeight * 0.5f;
   const SPW_RECT rect{-hw, -hh, hw, hh};
   const SPW_POINT centre{hw, hh};
   SPW_DISPLAYNODE* node = SPW_CreateVDisplay(
-      display, s.pScene, s.pCamera, nullptr, VNMISSCONT_VIEW_LAYER, &rect, &centre, 0, 0,
+      display, c.pScene, c.pCameraObject, nullptr, VNMISSCONT_VIEW_LAYER, &rect, &centre, 0, 0,
       SPW_NODE_CLEAR_TARGET | SPW_NODE_CLEAR_DEPTH | SPW_NODE_HIDDEN, nullptr, layer->fNear,
       s.def.fViewDistance, 0, 0, 0, SPW_GetHorizontalFov(display, VNMISSCONT_FOV_Y),
       VNMISSCONT_FOV_Y, 0);
@@ -95,23 +98,22 @@ SPW_DISPLAYNODE* MakeDisplay(VNMISSCONT_STATE& s, SPW_DISPLAY* display) {
 
 // The effects, markers and the controller hang their draw nodes here; effect textures are
 // looked up through it, so it is made before any effect task.
-void MakeEffectList(VNMISSCONT_STATE& s) {
-  s.pAttachList = vnFX_AttachListCreate(s.pDisplay, VNMISSCONT_EFFECT_LIST_PRIORITY);
-  if (!s.pAttachList) {
+void MakeEffectList(VNMISSION_CONTEXT& c) {
+  c.pAttachDisplay = vnFX_AttachListCreate(c.pDisplayNode, VNMISSCONT_EFFECT_LIST_PRIORITY);
+  if (!c.pAttachDisplay) {
     PLAT_Trace("vnMISSCONT_CreateView: no effect draw list; effects are not drawn\n");
     return;
   }
-  SPW_DisableDisplayNode(s.pAttachList->pCallback);
-  vnMISSCONT_SetAttachDisplay(s.pAttachList);
+  SPW_DisableDisplayNode(c.pAttachDisplay->pCallback);
 }
 
 // With the player's terrain noise on, the definition's overlay, its callback added disabled.
-void MakeNoiseOverlay(VNMISSCONT_STATE& s) {
+void MakeNoiseOverlay(VNMISSCONT_STATE& s, const VNMISSION_CONTEXT& c) {
   if (!vnOPTIONS_GetTerrainNoise() || !s.def.pszNoiseTexture) return;
   char file[128];
   std::snprintf(file, sizeof file, VNMISSCONT_NOISE_TEXTURE_FOLDER, s.def.pszNoiseTexture);
   const VNMISSCONT_NOISEOVERLAY* overlay = vnMISSCONT_CreateNoiseOverlay(
-      s.pDisplay, vnMISSCONT_GetEffectTextureID(file), s.def.dwOverlayColour, s.def.fOverlaySize,
+      c.pDisplayNode, vnMISSCONT_GetEffectTextureID(file), s.def.dwOverlayColour, s.def.fOverlaySize,
       s.def.fOverlayFade, s.def.fOverlayRadius, s.def.fOverlayTiling);
   if (!overlay) return;
   s.apCallbacks[VNMISSCONT_CB_NOISE_OVERLAY] = overlay->pCallback;
@@ -121,7 +123,8 @@ void MakeNoiseOverlay(VNMISSCONT_STATE& s) {
 }  // namespace
 
 int32_t vnMISSCONT_CreateView(VNMISSCONT_STATE& s, SPW_DISPLAY* display, SGE_MEMBLOCK* block) {
-  if (!display || !s.pScene) {
+  VNMISSION_CONTEXT& c = vnMISSION_Context();
+  if (!display || !c.pScene) {
     PLAT_Trace("vnMISSCONT_CreateView: no display or scene; the mission is not drawn\n");
     return 0;
   }
@@ -129,44 +132,45 @@ int32_t vnMISSCONT_CreateView(VNMISSCONT_STATE& s, SPW_DISPLAY* display, SGE_MEM
   start.vPos = {0.0f, 0.0f, VNMISSCONT_CAMERA_START_HEIGHT};
   start.qRot = {0.0f, 0.0f, 0.0f, 1.0f};
   start.fScale = 1.0f;
-  s.pCamera = SPW_CreateDynamicObject(s.pScene, SPW_CAMERA_TYPE, nullptr, 0, &start, 0);
-  if (!s.pCamera) {
+  c.pCameraObject = SPW_CreateDynamicObject(c.pScene, SPW_CAMERA_TYPE, nullptr, 0, &start, 0);
+  if (!c.pCameraObject) {
     PLAT_Trace("vnMISSCONT_CreateView: no camera object\n");
     return 0;
   }
-  vnMISSCONT_SetCameraDObject(s.pCamera);
-  s.pDisplay = MakeDisplay(s, display);
-  if (!s.pDisplay) {
+  c.pDisplayNode = MakeDisplay(s, c, display);
+  if (!c.pDisplayNode) {
     PLAT_Trace("vnMISSCONT_CreateView: no view over the display\n");
     return 0;
   }
-  vnMISSCONT_SetDisplay(SPW_GetVDisplay(s.pDisplay));
+  c.pDisplay = SPW_GetVDisplay(c.pDisplayNode);
   for (int32_t slot = 0; slot < VNMISSCONT_CALLBACKS; ++slot) {
     SPW_NODEFN fn = CallbackOf(slot);
     if (!fn) continue;
-    s.apCallbacks[slot] = SPW_AddDisplayNode(s.pDisplay, fn, VNMISSCONT_CALLBACK_PRIORITY[slot], nullptr);
+    s.apCallbacks[slot] = SPW_AddDisplayNode(c.pDisplayNode, fn, VNMISSCONT_CALLBACK_PRIORITY[slot], nullptr);
     if (s.apCallbacks[slot]) SPW_DisableDisplayNode(s.apCallbacks[slot]);
   }
-  MakeEffectList(s);
-  MakeNoiseOverlay(s);
-  Light(s);
-  Shadows(s, display, block);
+  MakeEffectList(c);
+  MakeNoiseOverlay(s, c);
+  Light(s, c.pScene);
+  Shadows(s, c.pScene, display, block);
   return 1;
 }
 
 void vnMISSCONT_ShowView(VNMISSCONT_STATE& s) {
   for (SPW_DISPLAYCB* cb : s.apCallbacks)
     if (cb) SPW_EnableDisplayNode(cb);
-  if (s.pAttachList) SPW_EnableDisplayNode(s.pAttachList->pCallback);
-  if (s.pDisplay) s.pDisplay->fFlags &= ~SPW_NODE_HIDDEN;
+  const VNMISSION_CONTEXT& c = vnMISSION_Context();
+  if (c.pAttachDisplay) SPW_EnableDisplayNode(c.pAttachDisplay->pCallback);
+  if (c.pDisplayNode) c.pDisplayNode->fFlags &= ~SPW_NODE_HIDDEN;
 }
 
 void vnMISSCONT_FreeView(VNMISSCONT_STATE& s) {
-  vnMISSCONT_SetAttachDisplay(nullptr);
+  VNMISSION_CONTEXT& c = vnMISSION_Context();
+  VNFX_ATTACHLIST* list = c.pAttachDisplay;
+  c.pAttachDisplay = nullptr;
   if (s.pAttachNode) vnFX_AttachNodeRelease(s.pAttachNode);
   s.pAttachNode = nullptr;
-  if (s.pAttachList) vnFX_AttachListDestroy(s.pAttachList);
-  s.pAttachList = nullptr;
+  if (list) vnFX_AttachListDestroy(list);
   // The overlay takes its callback with it.
   vnMISSCONT_FreeNoiseOverlay();
   s.apCallbacks[VNMISSCONT_CB_NOISE_OVERLAY] = nullptr;
@@ -174,11 +178,11 @@ void vnMISSCONT_FreeView(VNMISSCONT_STATE& s) {
     if (cb) SPW_RemoveDisplayNode(cb);
     cb = nullptr;
   }
-  vnMISSCONT_SetDisplay(nullptr);
-  if (s.pDisplay) SPW_DestroyVDisplay(s.pDisplay);
-  s.pDisplay = nullptr;
-  vnMISSCONT_SetCameraDObject(nullptr);
-  if (s.pCamera) SPW_DestroyDynamicObject(s.pCamera);
-  s.pCamera = nullptr;
+  c.pDisplay = nullptr;
+  if (c.pDisplayNode) SPW_DestroyVDisplay(c.pDisplayNode);
+  c.pDisplayNode = nullptr;
+  SPW_DOBJECT* camera = c.pCameraObject;
+  c.pCameraObject = nullptr;
+  if (camera) SPW_DestroyDynamicObject(camera);
   vnShadow_Shutdown();
 }

@@ -15,9 +15,9 @@ constexpr float VNMISSCONT_CAMERA_START_HEIGHT = 50.0f;
 // The display layer whose depth slice and near distance the view takes.
 constexpr int32_t VNMISSCONT_VIEW_LAYER = 6;
 
-// The camera object, the view with its callbacks and the effect draw list added disabled (the
-// list published for the mission's effects), the lights and shadows of
-// the state's definition, shadows from the block. 1, or 0 after a trace when there is no
+// The camera object, the view with its callbacks and the effect draw list added disabled, all
+// three entered in the mission record; the lights and shadows of the state's definition,
+// shadows from the block. 1, or 0 after a trace when there is no
 // display or the camera object or the view cannot be made: the mission then runs unseen.
 int32_t vnMISSCONT_CreateView(VNMISSCONT_STATE& s, SPW_DISPLAY* display, SGE_MEMBLOCK* block);
 // Enables the view's callbacks and the effect draw list and shows its node.

@@ -16,7 +16,7 @@ TEST_F(BugExecTest, AChangeOfGoalResetsTheStepAndTheGoalsBitsOnce) {
   Run();
   EXPECT_EQ(bug.ai.step, 3) << "the same goal keeps its step";
   EXPECT_TRUE(Flag(VNBUG_F_ROAMING));
-  vnBug_AddRow(&table, 1, VNBUG_TRIGGER_GOTO, 24, 0.0f, 9);
+  vnBug_AddRow(&table, 1, VNBUG_TRIGGER_GOTO, VNBUG_GOAL_NORMAL, 0.0f, 9);
   vnBug_FireTrigger(&bug.ai, VNBUG_TRIGGER_GOTO, vnBug_GoalDataSize);
   Run();
   EXPECT_EQ(bug.ai.currentGoalType, 24);

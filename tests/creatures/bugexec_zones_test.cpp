@@ -51,7 +51,7 @@ TEST_F(ZoneGoalTest, AChildZoneIsCalledToAndDisbandedTowardsTheFirstAlertedAnces
     middle->dwFlags = c.middleFlags;
     vnBug_ClearGoals(&bug.ai);
     bug.ai.currentGoalType = VNBUG_NO_GOAL;
-    vnBug_AddRow(&table, 1, VNBUG_TRIGGER_CHILD_ZONE, 20, 0.0f, 15);
+    vnBug_AddRow(&table, 1, VNBUG_TRIGGER_CHILD_ZONE, VNBUG_GOAL_GO_TO_CHILD_ZONE, 0.0f, 15);
     VNBUG_GOAL* goal = vnBug_FireTrigger(&bug.ai, VNBUG_TRIGGER_CHILD_ZONE, vnBug_GoalDataSize);
     vnBug_ChildZoneData(goal)->zone = leaf;
     world.ClearEvents();
@@ -78,7 +78,7 @@ TEST_F(ZoneGoalTest, AnAlertedChildZoneIsLeftAsItIs) {
   VNPATROLZONE* leaf = Child(root, 35);
   Fill(leaf, 2);
   leaf->dwFlags |= VNPATROLZONE_F_ALERTED;
-  vnBug_AddRow(&table, 1, VNBUG_TRIGGER_CHILD_ZONE, 20, 0.0f, 15);
+  vnBug_AddRow(&table, 1, VNBUG_TRIGGER_CHILD_ZONE, VNBUG_GOAL_GO_TO_CHILD_ZONE, 0.0f, 15);
   vnBug_ChildZoneData(vnBug_FireTrigger(&bug.ai, VNBUG_TRIGGER_CHILD_ZONE, vnBug_GoalDataSize))
       ->zone = leaf;
   world.ClearEvents();
@@ -98,7 +98,7 @@ TEST_F(ZoneGoalTest, AScoutPassesThinZonesOnToTheParentAndBringsTheAlertHome) {
   busy->dwFlags |= VNPATROLZONE_F_ALERTED;
   VNPATROLZONE* own = Zone(nullptr, 4, 0, {15, 15, 0});
   bug.ai.patrolZone = own;
-  vnBug_AddRow(&table, 1, VNBUG_TRIGGER_SCOUT_ZONES, 43, 0.0f, 6);
+  vnBug_AddRow(&table, 1, VNBUG_TRIGGER_SCOUT_ZONES, VNBUG_GOAL_SCOUT_ZONES, 0.0f, 6);
   VNBUG_GOAL* goal = vnBug_FireTrigger(&bug.ai, VNBUG_TRIGGER_SCOUT_ZONES, vnBug_GoalDataSize);
   VNBUG_SCOUTDATA* d = vnBug_ScoutData(goal);
   *d = {1, thin, 0};

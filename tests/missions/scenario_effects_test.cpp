@@ -25,6 +25,7 @@
 #include "missions/control/ssbind.h"
 #include "tests/missions/scenario_pictures.h"
 #include "tests/support/streaks.h"
+#include "world/mission/context.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ constexpr int32_t kShiftKey = 0x2A;  // the left Shift
 
 std::vector<const BSTAR_Node*> NodesOfTag(uint32_t tag) {
   std::vector<const BSTAR_Node*> out;
-  BSTAR_Network* network = vnMISSCONT_State().pNetwork;
+  BSTAR_Network* network = vnMISSION_Context().pNetwork;
   for (BSTAR_Node* n = network ? BSTAR_FindNodeByTag(network, tag) : nullptr; n;
        n = BSTAR_NextNodeByTag(network, n))
     out.push_back(n);
@@ -44,7 +45,7 @@ std::vector<const BSTAR_Node*> NodesOfTag(uint32_t tag) {
 // Where the mission's view looks and the sun stands, as world directions: the view's axis, and
 // the way back along the mission's light.
 SPW_VECTOR ViewForward() {
-  const SPW_DISPLAYNODE* node = vnMISSCONT_State().pDisplay;
+  const SPW_DISPLAYNODE* node = vnMISSION_Context().pDisplayNode;
   const SPW_VDISPLAY* view = node ? SPW_GetVDisplay(node) : nullptr;
   if (!view) return {};
   const SPW_VECTOR eye{0, 0, 0}, ahead{0, 0, -1};

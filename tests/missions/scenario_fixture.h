@@ -45,6 +45,7 @@
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
 #include "world/combat/combat.h"
+#include "world/mission/context.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missionevents.h"
 #include "world/mission/missiontasks.h"
@@ -188,7 +189,7 @@ class Scenario : public ::testing::Test {
 
   // Where the mission's view shows a world point, in the display's pixels.
   static bool OnScreen(const SPW_VECTOR& world, Pixel* out) {
-    const SPW_DISPLAYNODE* node = vnMISSCONT_State().pDisplay;
+    const SPW_DISPLAYNODE* node = vnMISSION_Context().pDisplayNode;
     const SPW_VDISPLAY* view = node ? SPW_GetVDisplay(node) : nullptr;
     const SPW_DISPLAY* display = vnMAIN_GetDisplay();
     if (!view || !display) return false;
@@ -345,7 +346,7 @@ class Scenario : public ::testing::Test {
 
 // The mission's bug hole made on the network node of that name.
 inline VNBUGHOLE* HoleOn(const char* nodeName) {
-  const BSTAR_Node* node = BSTAR_FindNodeByName(vnMISSCONT_State().pNetwork, nodeName);
+  const BSTAR_Node* node = BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, nodeName);
   VNUNITMAN_BUGHOLES holes{};
   vnUNITMAN_CollectBugHoles(&holes);
   for (int32_t i = 0; node && i < holes.nCount; ++i) {

@@ -5,6 +5,7 @@
 #include "effects/smoketrail.h"
 #include "engine/math/vecops.h"
 #include "tests/missions/scenario_fixture.h"
+#include "world/mission/context.h"
 #include "world/unittype/unittype.h"
 #include "world/weapon/weapon.h"
 
@@ -106,7 +107,7 @@ TEST_F(MissileScenario, ANuclearMissileStaysUntilItsShockwavesHaveEnded) {
 TEST_F(MissileScenario, TheMissionsBunkerRegionTurnsAMissileBack) {
   PlayMission();
   if (HasFatalFailure()) return;
-  BSTAR_Network* network = vnMISSCONT_State().pNetwork;
+  BSTAR_Network* network = vnMISSION_Context().pNetwork;
   const BSTAR_Node* bunker = BSTAR_FindNodeByName(network, VNMISSILE_BUNKER_REGION);
   ASSERT_NE(bunker, nullptr);
   VNUNIT* firer = Firer();

@@ -2,6 +2,7 @@
 // started again: the first gives back what it held in the display, the second plays with its own.
 #include "missions/control/noiseoverlay.h"
 #include "tests/missions/scenario_fixture.h"
+#include "world/mission/context.h"
 
 namespace {
 
@@ -12,12 +13,12 @@ TEST_F(Scenario, AProgramStoppedMidMissionStartsAgainAndPlaysTheMissionWithItsOw
   if (HasFatalFailure()) return;
   const VNMISSCONT_NOISEOVERLAY* overlay = vnMISSCONT_GetNoiseOverlay();
   ASSERT_NE(overlay, nullptr) << "the demo mission lays its terrain noise";
-  ASSERT_EQ(overlay->pView, vnMISSCONT_State().pDisplay);
+  ASSERT_EQ(overlay->pView, vnMISSION_Context().pDisplayNode);
   vnMAIN_Stop();
   started = false;
   EXPECT_EQ(vnMISSCONT_GetTask(), nullptr) << "the mission ended with the program";
   ASSERT_EQ(vnMISSCONT_GetNoiseOverlay(), nullptr) << "its draw callback went with its view";
-  EXPECT_EQ(vnMISSCONT_State().pDisplay, nullptr);
+  EXPECT_EQ(vnMISSION_Context().pDisplayNode, nullptr);
 
   ASSERT_EQ(vnMAIN_Start(""), 1);
   started = true;
@@ -28,7 +29,7 @@ TEST_F(Scenario, AProgramStoppedMidMissionStartsAgainAndPlaysTheMissionWithItsOw
   EXPECT_STREQ(vnMISSCONT_State().def.pszName, kMission);
   overlay = vnMISSCONT_GetNoiseOverlay();
   ASSERT_NE(overlay, nullptr);
-  EXPECT_EQ(overlay->pView, vnMISSCONT_State().pDisplay) << "the overlay is the new view's";
+  EXPECT_EQ(overlay->pView, vnMISSION_Context().pDisplayNode) << "the overlay is the new view's";
   EXPECT_EQ(StrikeTeam().size(), Fielded());
 }
 
@@ -47,7 +48,7 @@ TEST_F(Scenario, ARestartEndsTheMissionWithItsOverlayAndLoadsItAgainWithANewOne)
   if (HasFatalFailure()) return;
   const VNMISSCONT_NOISEOVERLAY* overlay = vnMISSCONT_GetNoiseOverlay();
   ASSERT_NE(overlay, nullptr);
-  EXPECT_EQ(overlay->pView, vnMISSCONT_State().pDisplay);
+  EXPECT_EQ(overlay->pView, vnMISSION_Context().pDisplayNode);
   EXPECT_EQ(vnMISSCONT_GetMissionsPlayed(), played + 1);
 }
 

@@ -1,6 +1,7 @@
 // The mission's shell played from the program's start: loading, selection and orders, the HUD's
 // panel, sound and the end of a mission.
 #include "tests/missions/scenario_fixture.h"
+#include "world/mission/context.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ TEST_F(Scenario, TheLoadingFindsEveryEffectTextureItAsksFor) {
 TEST_F(Scenario, TheSoundListenerFollowsTheView) {
   PlayMission();
   if (HasFatalFailure()) return;
-  const SPW_VDISPLAY* view = SPW_GetVDisplay(vnMISSCONT_State().pDisplay);
+  const SPW_VDISPLAY* view = SPW_GetVDisplay(vnMISSION_Context().pDisplayNode);
   ASSERT_NE(view, nullptr);
   const VNSOUND_STATE* listener = vnSOUND_GetStateRecord();
   ASSERT_NE(listener, nullptr);

@@ -60,7 +60,7 @@ TEST_F(DemoFootClass, EveryTypeFindsItsModelAndAPsychicsDomeRisesOnItsEnergy) {
   }
   VNUNIT* psychic = units[0];
   EXPECT_GT(vnUNIT_AttrFloat(psychic, VN_ATTR_PSI_ENERGY), 0.0f);
-  SGE_Send(psychic->pController, SGM_PSYCHIC_DOME, 1, 0);
+  SGE_Send(psychic->pController, SGM_UNIT_SHIELD_EXPIRED, 1, 0);
   VNUNIT* dome = vnPSYCHIC_Dome(SGE_TaskData<VNPSYCHIC>(psychic->pController));
   ASSERT_NE(dome, nullptr);
   EXPECT_EQ(vnFX_DomeState(dome), 1);

@@ -55,7 +55,7 @@ TEST_F(PsychicTest, CreationMakesTheDomeUnitWhichComesDownAndGoesWithThePsychic)
   EXPECT_NE(vnTERUNIT_FindItem(psychic, VN_UNIT_TYPE_WEAPON_REVOLVER, 1), nullptr);
   EXPECT_FLOAT_EQ(Energy(), kPsi);
   const uint32_t domeId = dome->dwId;
-  Send(psychic, SGM_PSYCHIC_DOME, 1);
+  Send(psychic, SGM_UNIT_SHIELD_EXPIRED, 1);
   ASSERT_EQ(raised, 1);
   w.Destroy(psychic);
   EXPECT_EQ(raised, 0) << "a standing dome comes down first";
@@ -81,7 +81,7 @@ TEST_F(PsychicTest, TheDomeAndTheAuraDrainAndOnlyWithNeitherDoesEnergyComeBack) 
   };
   int32_t i = 0;
   for (const ENERGYSTEP& step : steps) {
-    Send(psychic, SGM_PSYCHIC_DOME, step.dome ? 1 : 0);
+    Send(psychic, SGM_UNIT_SHIELD_EXPIRED, step.dome ? 1 : 0);
     Send(psychic, SGM_PSYCHIC_AURA, step.aura ? 1 : 0);
     EXPECT_EQ(DomeUp(), step.dome) << "step " << i;
     EXPECT_EQ(AuraOn(), step.aura) << "step " << i;
@@ -92,7 +92,7 @@ TEST_F(PsychicTest, TheDomeAndTheAuraDrainAndOnlyWithNeitherDoesEnergyComeBack) 
 }
 
 TEST_F(PsychicTest, AtNoEnergyTheDomeFallsInTheSameFrameAndEnergyComesBackOnlyWithoutTheAura) {
-  Send(psychic, SGM_PSYCHIC_DOME, 1);
+  Send(psychic, SGM_UNIT_SHIELD_EXPIRED, 1);
   int32_t frames = 0;
   while (DomeUp() && frames < 320) {
     Frames(1);
@@ -114,15 +114,15 @@ TEST_F(PsychicTest, AtNoEnergyTheDomeFallsInTheSameFrameAndEnergyComesBackOnlyWi
 TEST_F(PsychicTest, ADomeThatDoesNotRiseSetsNoModeBitAndDrainsNothing) {
   domeRises = false;
   for (const SGE_PARAM toggle : {0, 1}) {
-    Send(psychic, SGM_PSYCHIC_DOME, 1, toggle);
+    Send(psychic, SGM_UNIT_SHIELD_EXPIRED, 1, toggle);
     EXPECT_FALSE(DomeUp()) << "toggle " << toggle;
   }
   Frames(10);
   EXPECT_FLOAT_EQ(Energy(), kPsi);
   domeRises = true;
-  Send(psychic, SGM_PSYCHIC_DOME, 0, 1);
+  Send(psychic, SGM_UNIT_SHIELD_EXPIRED, 0, 1);
   EXPECT_TRUE(DomeUp()) << "the toggle raises a dome that is down";
-  Send(psychic, SGM_PSYCHIC_DOME, 0, 1);
+  Send(psychic, SGM_UNIT_SHIELD_EXPIRED, 0, 1);
   EXPECT_FALSE(DomeUp());
   EXPECT_EQ(raised, 0);
 }
@@ -234,7 +234,7 @@ TEST_F(PsychicTest, TheAuraConcealsOnlyTheFriendsItSeesWithin10) {
 }
 
 TEST_F(PsychicTest, DyingTakesTheDomeDownAndEndsTheAura) {
-  Send(psychic, SGM_PSYCHIC_DOME, 1);
+  Send(psychic, SGM_UNIT_SHIELD_EXPIRED, 1);
   Send(psychic, SGM_PSYCHIC_AURA, 1);
   ASSERT_TRUE(DomeUp() && AuraOn());
   Hit(psychic, -500.0f);

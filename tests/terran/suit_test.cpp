@@ -380,7 +380,7 @@ TEST_F(SuitTest, TheDomeStandsFortySecondsOnTierZeroTwentyOnTierOneAndRefillsInH
     y += 40.0f;
     ASSERT_NE(suit, nullptr);
     VNTERUNIT* s = S(suit);
-    Send(suit, SGM_SUIT_DOME, VNSUIT_DOME_UP, 0);
+    Send(suit, SGM_SUIT_SHIELD_EXPIRED, VNSUIT_DOME_UP, 0);
     ASSERT_TRUE(DomeUp(suit)) << c.type;
     const auto frames = static_cast<int32_t>(c.lasts / 0.5f);
     w.RunFrames(frames - 1);
@@ -396,7 +396,7 @@ TEST_F(SuitTest, TheDomeStandsFortySecondsOnTierZeroTwentyOnTierOneAndRefillsInH
   }
   VNSUIT* closed = Make(VN_UNIT_TYPE_SUIT_COMMAND_2, {120.0f, 20.0f, 0.0f});
   ASSERT_NE(closed, nullptr);
-  Send(closed, SGM_SUIT_DOME, VNSUIT_DOME_UP, 0);
+  Send(closed, SGM_SUIT_SHIELD_EXPIRED, VNSUIT_DOME_UP, 0);
   w.RunFrames(10);
   EXPECT_EQ(S(closed)->domeCharge, -1.0f) << "a tier-2 suit keeps no charge";
 }
@@ -405,23 +405,23 @@ TEST_F(SuitTest, ADomeThatRefusesToRiseNeitherCountsAsUpNorDrains) {
   refuseDome = true;
   VNSUIT* suit = Make(VN_UNIT_TYPE_SUIT_COMMAND_0);
   ASSERT_NE(suit, nullptr);
-  Send(suit, SGM_SUIT_DOME, VNSUIT_DOME_UP, 0);
+  Send(suit, SGM_SUIT_SHIELD_EXPIRED, VNSUIT_DOME_UP, 0);
   EXPECT_FALSE(DomeUp(suit));
   w.RunFrames(20);
   EXPECT_EQ(S(suit)->domeCharge, 1.0f);
   refuseDome = false;
-  Send(suit, SGM_SUIT_DOME, 0, 1);  // the toggle
+  Send(suit, SGM_SUIT_SHIELD_EXPIRED, 0, 1);  // the toggle
   EXPECT_TRUE(DomeUp(suit));
   w.RunFrames(20);
   EXPECT_LT(S(suit)->domeCharge, 1.0f);
-  Send(suit, SGM_SUIT_DOME, 0, 1);
+  Send(suit, SGM_SUIT_SHIELD_EXPIRED, 0, 1);
   EXPECT_FALSE(DomeUp(suit));
 }
 
 TEST_F(SuitTest, ADyingCommandSuitTakesItsDomeDown) {
   VNSUIT* suit = Make(VN_UNIT_TYPE_SUIT_COMMAND_0);
   ASSERT_NE(suit, nullptr);
-  Send(suit, SGM_SUIT_DOME, VNSUIT_DOME_UP, 0);
+  Send(suit, SGM_SUIT_SHIELD_EXPIRED, VNSUIT_DOME_UP, 0);
   ASSERT_TRUE(DomeUp(suit));
   // Reeling from a first hit, then killed by the second.
   Hit(suit, -10.0f, -100.0f);

@@ -60,7 +60,7 @@ int32_t AmmoType(const VNUNIT* soldier, const VNUNIT* weapon) {
   if (const VNUNIT* round = SGE_ListFirstRecord<VNUNIT>(&weapon->aChildren[VNUNIT_CHILD_ITEMS]))
     return round->nType;
   if (weapon->pController) {
-    const int32_t named = SGE_Send(weapon->pController, SGM_WEAPON_GET_AMMO_TYPE, 0, 0);
+    const int32_t named = SGE_Send(weapon->pController, SGM_WEAPON_GET_ROUND_TYPE, 0, 0);
     if (named >= 0 && named < kNoAmmo) return named;
   }
   const VNUNIT_ATTR* row = vnUNITATTR_LoadedRow(weapon->nType);
@@ -91,8 +91,8 @@ int32_t RefillWeapon(VNAMMODUMP* self, const VNUNIT* soldier, VNUNIT* weapon, in
   int32_t type = weapon->nType;
   SGE_TASK* to = weapon->pController;
   if (type == VN_UNIT_TYPE_WEAPON_CLASS1DOUBLE && weapon->pController) {
-    type = SGE_Send(weapon->pController, SGM_WEAPON_DOUBLE_TYPE, 0, 0);
-    if (VNUNIT* first = SGE_Ask<VNUNIT>(weapon->pController, SGM_WEAPON_DOUBLE_FIRST, 0, 0))
+    type = SGE_Send(weapon->pController, SGM_WEAPON_INNER_TYPE, 0, 0);
+    if (VNUNIT* first = SGE_Ask<VNUNIT>(weapon->pController, SGM_WEAPON_FIRST_GUN, 0, 0))
       to = first->pController;
   }
   return Refill(self, soldier, to, type, ammoType);

@@ -2,6 +2,7 @@
 // random directions.
 #include <cmath>
 
+#include "engine/math/vecmath.h"
 #include "platform/random.h"
 #include "world/combat/combat.h"
 #include "world/fobj/prop.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 // Debris starts this far above the point, clear of the ground it comes out of.
 constexpr float kLift = 1.0f;
 // The steepest and the flattest throw above the horizontal.
@@ -17,18 +17,18 @@ constexpr float kSteepest = 1.4f;
 constexpr float kFlattest = 0.8f;
 // A piece keeps between two thirds and all of the speed.
 constexpr float kSlowest = 2.0f / 3.0f;
-constexpr float kMostSpin = 2.0f * kPi;
+constexpr float kMostSpin = 2.0f * SPW_PI;
 
 float Rand01() { return static_cast<float>(PLAT_Rand()) / static_cast<float>(PLAT_RAND_MAX); }
 
 VNPROP_LAUNCH RandomLaunch(float speed) {
-  const float heading = Rand01() * 2.0f * kPi;
+  const float heading = Rand01() * 2.0f * SPW_PI;
   const float pitch = kFlattest + Rand01() * (kSteepest - kFlattest);
   const float v = speed * VNCOMBAT_DEBRIS_SPEED_SCALE * (kSlowest + Rand01() * (1.0f - kSlowest));
   VNPROP_LAUNCH launch{};
   launch.vVelocity = {v * std::cos(pitch) * std::cos(heading), v * std::cos(pitch) * std::sin(heading),
                       v * std::sin(pitch)};
-  launch.vSpinAxis = {std::cos(heading + 0.5f * kPi), std::sin(heading + 0.5f * kPi), 0.0f};
+  launch.vSpinAxis = {std::cos(heading + 0.5f * SPW_PI), std::sin(heading + 0.5f * SPW_PI), 0.0f};
   launch.fSpin = Rand01() * kMostSpin;
   return launch;
 }

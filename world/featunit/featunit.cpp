@@ -10,6 +10,7 @@
 #include "engine/feature/feature.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
+#include "world/mission/missionevents.h"
 #include "platform/trace.h"
 #include "world/featunit/bar.h"
 #include "world/grid/grid.h"
@@ -242,9 +243,8 @@ void Damaged(VNFEATUNIT* self) {
     return;
   Destroy(self);
   vnFEATUNIT_RemoveBar(&self->pBar);
-  if (SGE_TASK* mission = vnMISSCONT_GetTask())
-    SGE_Send(mission, SGM_VN_MISSCONT_EVENT_FEATURE_KILLED, static_cast<SGE_PARAM>(unit->dwId),
-             static_cast<SGE_PARAM>(unit->nType));
+  vnMISSCONT_RaiseEvent(SGM_VN_MISSCONT_EVENT_FEATURE_KILLED, static_cast<SGE_PARAM>(unit->dwId),
+                        static_cast<SGE_PARAM>(unit->nType));
 }
 
 int32_t Locator(const VNFEATUNIT* self, SPW_VECTOR* out) {

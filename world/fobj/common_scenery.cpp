@@ -5,6 +5,7 @@
 
 #include "engine/collide/collide.h"
 #include "engine/feature/feature.h"
+#include "world/mission/missionevents.h"
 #include "world/bstar/bstar.h"
 #include "world/mission/misscont.h"
 #include "world/unitman/unitman.h"
@@ -63,7 +64,7 @@ void vnFOBJ_RemoveUnit(VNUNIT* unit) {
 }
 
 void vnFOBJ_ReportKill(const VNUNIT* unit) {
-  if (SGE_TASK* mission = vnMISSCONT_GetTask(); mission && unit)
-    SGE_Send(mission, SGM_VN_MISSCONT_EVENT_FEATURE_KILLED, static_cast<SGE_PARAM>(unit->dwId),
-             static_cast<SGE_PARAM>(unit->nType));
+  if (unit)
+    vnMISSCONT_RaiseEvent(SGM_VN_MISSCONT_EVENT_FEATURE_KILLED, static_cast<SGE_PARAM>(unit->dwId),
+                          static_cast<SGE_PARAM>(unit->nType));
 }

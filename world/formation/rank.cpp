@@ -11,11 +11,11 @@
 #include "engine/dobject/dobject.h"
 #include "engine/memory/memblock.h"
 #include "engine/terrain/terrain.h"
-#include "interface/hud/hud.h"
 #include "platform/trace.h"
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
 #include "world/formation/formnode.h"
+#include "world/mission/context.h"
 #include "world/mover/mover.h"
 #include "world/platoon/platman.h"
 #include "world/unitman/unitmsg.h"
@@ -33,10 +33,6 @@ constexpr float kNoWeaponRange = 10000.0f;
 constexpr int32_t kBounceGo = 0;
 constexpr int32_t kBounceRefuse = 1;
 constexpr int32_t kBounceGoAndEnd = 2;
-
-// The rank's marked point and its running smoke trail.
-SPW_VECTOR g_markedPoint = {0.0f, 0.0f, 0.0f};
-VNSMOKETRAIL* g_trail = nullptr;
 
 VNUNITMAN* Manager(SGE_TASK* ctx) { return SGE_TaskData<VNUNITMAN>(ctx); }
 
@@ -297,7 +293,7 @@ void vnRANK_CopySlots(VNRANK_PROGRAM* dst, const VNRANK_PROGRAM* src) {
 
 VNUNIT* vnRANK_GetLeader(VNRANK_PROGRAM* program, int32_t* outIndex) {
   if (!program) return nullptr;
-  const uint32_t hudId = vnHUD_GetSelectedUnitID();
+  const uint32_t hudId = vnMISSION_Context().dwSelectedUnit;
   int32_t best = -1;
   for (int32_t i = 0; i < program->nCount; ++i) {
     const VNUNIT* unit = program->pSlots[i].pUnit;
@@ -317,7 +313,7 @@ int32_t vnRANK_Build(SGE_TASK*, VNRANK_PROGRAM* program, VNUNIT* const* units, i
   VNUNIT* sorted[VNRANK_MAX_SLOTS];
   n = std::min(n, VNRANK_MAX_SLOTS);
   std::copy(units, units + n, sorted);
-  const uint32_t hudId = vnHUD_GetSelectedUnitID();
+  const uint32_t hudId = vnMISSION_Context().dwSelectedUnit;
   std::stable_sort(sorted, sorted + n,
                    [hudId](const VNUNIT* a, const VNUNIT* b) { return LeadsBefore(a, b, hudId); });
   const VNUNIT* leader = sorted[0];
@@ -447,7 +443,7 @@ int32_t vnRANK_Move(SGE_TASK* ctx, VNRANK_PROGRAM* program, int32_t msg, const S
     } else if (send) {
       SendFacingAndGo(unit, msg, &facing, &d.vDest);
     }
-    if (i == leaderIndex) g_markedPoint = d.vDest;
+    if (i == leaderIndex) vnMISSION_Context().vMarkedPoint = d.vDest;
     SPW_QUAT turn;
     SPW_QUAT rot;
     vnFORMNODE_TurnBetween(&kDefaultDir, &facing, &turn);
@@ -488,9 +484,10 @@ int32_t vnRANK_MoveTo(SGE_TASK* ctx, int32_t msg, const SPW_VECTOR* point,
     PLAT_Trace("Moving [%s], setting direction (%f,%f)\n", rank->pSource->szName, dir.x, dir.y);
   }
   StoreDirection(rank, dir, s);
-  if (trail && msg == SGM_UNIT_GOTO_POINT && leader && !g_trail &&
-      SPW_VecDistSq(&leader->vPos, &g_markedPoint) > kTrailMinDistSq)
-    g_trail = vnSmokeTrail_StartSideColoured(leader, &g_markedPoint);
+  VNMISSION_CONTEXT& c = vnMISSION_Context();
+  if (trail && msg == SGM_UNIT_GOTO_POINT && leader && !c.pOrderTrail &&
+      SPW_VecDistSq(&leader->vPos, &c.vMarkedPoint) > kTrailMinDistSq)
+    c.pOrderTrail = vnSmokeTrail_StartSideColoured(leader, &c.vMarkedPoint);
   return 1;
 }
 
@@ -559,10 +556,11 @@ int32_t vnRANK_SelectProgram(SGE_TASK* ctx, const VNPLATOON* platoon) {
   return 1;
 }
 
-SPW_VECTOR vnRANK_GetMarkedPoint() { return g_markedPoint; }
+SPW_VECTOR vnRANK_GetMarkedPoint() { return vnMISSION_Context().vMarkedPoint; }
 
 void vnRANK_EndTrail() {
-  if (!g_trail) return;
-  vnSmokeTrail_Release(g_trail);
-  g_trail = nullptr;
+  VNSMOKETRAIL*& trail = vnMISSION_Context().pOrderTrail;
+  if (!trail) return;
+  vnSmokeTrail_Release(trail);
+  trail = nullptr;
 }

@@ -1,9 +1,17 @@
 #pragma once
-// The running mission's services in one record. The mission controller fills it as it makes
-// each service and clears each one as it goes; the unit manager and the path planner enter
-// themselves when they start. Between missions every field is null. Each service's getter is
-// a thin read of this record.
+// The running mission's record: its tasks and world objects, and what each service keeps for
+// the length of one mission. The mission controller fills it as it makes each task and object;
+// the unit manager, the path planner, the HUD and the other services that enter themselves do so
+// when they start. The controller's teardown clears the whole record, so that the next mission
+// starts from nothing the last one left; between missions every field is null or zero. Each
+// service's getter is a thin read of this record.
+#include <map>
+#include <memory>
+#include <string>
+
 #include "engine/kernel/kernel.h"
+#include "engine/math/vecmath.h"
+#include "engine/memory/lists.h"
 
 struct SPW_SCENE;
 struct VNPLATOON;
@@ -12,8 +20,14 @@ struct VNMOVER_PLANNER;
 struct VNFX_ATTACHLIST;
 struct SPW_DOBJECT;
 struct SPW_VDISPLAY;
+struct SPW_DISPLAYNODE;
+struct SPW_B2DFILE;
+struct GUI_SCREEN;
+struct VNGRID;
 struct BSTAR_Node;
+struct BSTAR_Network;
 struct VNTACTMAP_POINTERS;
+struct VNSMOKETRAIL;
 
 // Retrieval zones a mission keeps count of.
 constexpr int32_t VNMISSION_MAX_RZONES = 8;
@@ -31,32 +45,55 @@ struct VNMISSION_RZONE {
   int32_t bDoorOpen;  // its door was unlocked: units walk straight in
 };
 
+// A text file as the AI network editor keeps it: its bytes and their count (a terminator
+// follows them).
+struct VNAIEDIT_FILEDATA {
+  int32_t nLength;
+  const char* pText;
+};
+struct VNAIEDIT_KEPTFILE {
+  std::string text;
+  VNAIEDIT_FILEDATA record{};
+};
+
 struct VNMISSION_CONTEXT {
   // The mission world.
   SGE_TASK* pController;
   SPW_SCENE* pScene;
   VNPLATOON* pPlatoon;
   const VNMISSION_DEF* pDef;
+  BSTAR_Network* pNetwork;  // the path network the planner runs over
   // The world's own services.
   SGE_TASK* pUnitManager;
   VNMOVER_PLANNER* pPlanner;
+  VNGRID* pGrid;  // the unit manager's spatial grid
   SGE_TASK* pRetBoats;
   // The tasks the world's objects talk to.
   SGE_TASK* pScript;
   SGE_TASK* pAirExplosion;
-  SGE_TASK* pCamera;
+  SGE_TASK* pCamera;  // the camera-state task
   SGE_TASK* pSmokeTrail;
   // The overlay: the status marker task and the effect draw list.
   SGE_TASK* pOverlay;
   VNFX_ATTACHLIST* pAttachDisplay;
-  // The view: the object whose transform sets it and the virtual display it draws into.
+  // The view: the object whose transform sets it, the virtual display's node and its view.
   SPW_DOBJECT* pCameraObject;
+  SPW_DISPLAYNODE* pDisplayNode;
   SPW_VDISPLAY* pDisplay;
   // Effect and zone tasks.
+  SGE_TASK* pSpriteDefs;
   SGE_TASK* pParticleJets;
+  SGE_TASK* pTriangleMarkers;
+  SGE_TASK* pWeather;
   SGE_TASK* pAmbushZones;
-  // The HUD, which enters itself when it starts.
+  // The HUD, which enters itself when it starts, and the interface's panels.
   SGE_TASK* pHud;
+  SGE_TASK* pSmallTactMap;
+  SGE_TASK* pBigTactMap;
+  SGE_TASK* pLetterbox;
+  SGE_TASK* pTalkingHead;
+  SPW_B2DFILE* pCommonIcons;
+  GUI_SCREEN* pGameScreen;
   // The user-input task, which enters itself when it starts.
   SGE_TASK* pUserInput;
   // The interface's event icons and the small tactical map's pointers.
@@ -66,11 +103,30 @@ struct VNMISSION_CONTEXT {
   VNTACTMAP_POINTERS* pMapPointers;
   // 1 while the mission is in play.
   int32_t bInPlay;
-  // Bugs spawned and still alive, held against the definition's cap.
-  int32_t nSpawnedBugs;
   VNMISSION_RZONE aRZones[VNMISSION_MAX_RZONES];
   int32_t nRZones;
+  // The HUD's current soldier (0: none) and the requests to rebuild its buttons since it last
+  // took them.
+  uint32_t dwSelectedUnit;
+  int32_t nHudRefreshes;
+  // The strike team's last ordered point and the smoke trail laid towards it, while one burns.
+  SPW_VECTOR vMarkedPoint;
+  VNSMOKETRAIL* pOrderTrail;
+  // The scripted sequences loaded and the runners started; an empty list has null links.
+  SGE_DLLNODE sequenceDefs;
+  SGE_DLLNODE sequenceRunners;
+  // The AI network editor: whether its display is on (the unit manager then skips its per-frame
+  // pass and its counting messages answer 0), and the text files it keeps by resolved path.
+  int32_t bAIEditDisplay;
+  std::map<std::string, std::unique_ptr<VNAIEDIT_KEPTFILE>> aiEditFiles;
 };
 
 // The running mission's context, the one record every service getter reads.
 VNMISSION_CONTEXT& vnMISSION_Context();
+// Empties the record at a mission's end.
+void vnMISSION_ClearContext();
+
+// The file's text, null when it cannot be read. The same record comes back while the file holds
+// the same text; a record stays valid until its file is asked for after it changed or the
+// mission ends.
+const VNAIEDIT_FILEDATA* vnAIEDIT_GetFileData(const char* path);

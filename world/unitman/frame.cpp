@@ -1,8 +1,8 @@
 // The per-frame pass (SGM_TASK_FRAME): who sees whom, then every unit's update.
 #include <bit>
 
-#include "editor/aiedit.h"
 #include "world/grid/grid.h"
+#include "world/mission/context.h"
 #include "world/unitman/internal.h"
 
 namespace {
@@ -131,7 +131,7 @@ void UpdateAll(VNUNITMAN* m) {
 
 void vnUNITMAN_RunFrame(VNUNITMAN* m) {
   g_current = nullptr;
-  if (vnAIEDIT_IsDisplayOn()) return;
+  if (vnMISSION_Context().bAIEditDisplay) return;
   if (ResetSightings(m)) SightAll(m);
   UpdateAll(m);
   g_current = nullptr;

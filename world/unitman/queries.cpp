@@ -4,11 +4,11 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/aiedit.h"
 #include "engine/collide/collide.h"
 #include "engine/object/object.h"
 #include "platform/text.h"
 #include "world/grid/grid.h"
+#include "world/mission/context.h"
 #include "world/mission/misscont.h"
 #include "world/mover/mover.h"
 #include "world/unitman/internal.h"
@@ -198,7 +198,7 @@ int32_t vnUNITMAN_ListSelected(VNUNITMAN* m, VNUNIT** out, int32_t capacity) {
 }
 
 int32_t vnUNITMAN_CountType(VNUNITMAN* m, int32_t type, int32_t liveOnly) {
-  if (vnAIEDIT_IsDisplayOn()) return 0;
+  if (vnMISSION_Context().bAIEditDisplay) return 0;
   int32_t count = 0;
   ForEachPlayer(m, [&](VNPLAYER* player) {
     for (const VNUNIT* u : SGE_ListRecords<VNUNIT>(&player->units)) {
@@ -209,7 +209,7 @@ int32_t vnUNITMAN_CountType(VNUNITMAN* m, int32_t type, int32_t liveOnly) {
 }
 
 uint32_t vnUNITMAN_NearestBugHole(VNUNITMAN* m, const VNUNIT* unit) {
-  if (!unit || vnAIEDIT_IsDisplayOn()) return 0;
+  if (!unit || vnMISSION_Context().bAIEditDisplay) return 0;
   float best = kFarAway;
   uint32_t id = 0;
   ForEachPlayer(m, [&](VNPLAYER* player) {

@@ -30,6 +30,7 @@
 #include "tests/interface/hud/boats_standin.h"
 #include "tests/world/support/testworld.h"
 #include "world/bstar/bstar.h"
+#include "world/mission/context.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"
 #include "world/platoon/platman.h"
@@ -850,8 +851,8 @@ TEST_F(HudCommands, TheSnipersScopeNotesTheMapShownAndClearsTheScreen) {
   SGE_TASK* small = SGE_CreateTask(kMapStandIn, nullptr, nullptr, 0, 0);
   const VNMISSION_WORLD world{controller, w.scene(), &platoon};
   vnMISSCONT_SetWorld(&world);
-  vnMISSCONT_State().pBigTactMap = big;
-  vnMISSCONT_State().pSmallTactMap = small;
+  vnMISSION_Context().pBigTactMap = big;
+  vnMISSION_Context().pSmallTactMap = small;
   StartHud();
   VNUI_DATA* ui = vnUI_Get();
   struct Case {
@@ -881,7 +882,7 @@ TEST_F(HudCommands, TheSnipersScopeNotesTheMapShownAndClearsTheScreen) {
     EXPECT_EQ(Ask(SGM_VN_HUD_PANEL_SHOWN), 0) << c.what;
     Ask(SGM_VN_HUD_SHOW_PANEL);
   }
-  vnMISSCONT_State().pBigTactMap = vnMISSCONT_State().pSmallTactMap = nullptr;
+  vnMISSION_Context().pBigTactMap = vnMISSION_Context().pSmallTactMap = nullptr;
   const VNMISSION_WORLD back{nullptr, w.scene(), &platoon};
   vnMISSCONT_SetWorld(&back);
   for (SGE_TASK* t : {big, small, controller}) SGE_Send(t, SGM_TASK_DESTROY, 0, 0);

@@ -12,6 +12,7 @@
 #include "missions/control/state.h"
 #include "shell/state.h"
 #include "tests/engine/vdisplay/view_fixture.h"
+#include "world/mission/context.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"
 
@@ -31,14 +32,14 @@ class BoxPixels : public viewtest::ViewPixels {
     const VNMISSION_WORLD world{controller, scene, nullptr};
     vnMISSCONT_SetWorld(&world);
     vnMISSCONT_SetDisplay(SPW_GetVDisplay(view));
-    vnMISSCONT_State().pDisplay = view;
+    vnMISSION_Context().pDisplayNode = view;
     ASSERT_EQ(vnUI_Register(), 1);
     input = SGE_CreateTask(VNTT_USERINPUT, nullptr, nullptr, 0, 0);
     ASSERT_NE(ui = vnUI_Get(), nullptr);
   }
   void TearDown() override {
     if (input) SGE_Send(input, SGM_TASK_DESTROY, 0, 0);
-    vnMISSCONT_State().pDisplay = nullptr;
+    vnMISSION_Context().pDisplayNode = nullptr;
     vnMISSCONT_SetDisplay(nullptr);
     vnMISSCONT_SetWorld(nullptr);
     if (controller) SGE_Send(controller, SGM_TASK_DESTROY, 0, 0);

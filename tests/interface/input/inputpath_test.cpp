@@ -778,14 +778,14 @@ class MapBar : public InputPath {
     SGE_TaskData<MapStandIn>(small)->recorded = kRecordedNone;
     const VNMISSION_WORLD world{controller, w.scene(), nullptr};
     vnMISSCONT_SetWorld(&world);
-    VNMISSCONT_STATE& state = vnMISSCONT_State();
-    state.pSmallTactMap = small;
-    state.pBigTactMap = big;
-    state.pTalkingHead = talk;
+    VNMISSION_CONTEXT& mission = vnMISSION_Context();
+    mission.pSmallTactMap = small;
+    mission.pBigTactMap = big;
+    mission.pTalkingHead = talk;
   }
   void TearDown() override {
-    VNMISSCONT_STATE& state = vnMISSCONT_State();
-    state.pSmallTactMap = state.pBigTactMap = state.pTalkingHead = nullptr;
+    VNMISSION_CONTEXT& mission = vnMISSION_Context();
+    mission.pSmallTactMap = mission.pBigTactMap = mission.pTalkingHead = nullptr;
     const VNMISSION_WORLD back{nullptr, w.scene(), nullptr};
     vnMISSCONT_SetWorld(&back);
     for (SGE_TASK* t : {small, big, talk, controller})

@@ -35,6 +35,7 @@
 #include "tools/writers/platoon_writer.h"
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
+#include "world/mission/context.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missionevents.h"
 #include "world/mission/missiontasks.h"
@@ -201,11 +202,11 @@ TEST_F(LoadedMission, LoadsInTenStepsAndMakesItsChildrenInOrder) {
   EXPECT_EQ(hud, (std::vector<int32_t>{SGM_TASK_CREATE, SGM_VN_HUD_HIDE_PANEL,
                                        SGM_VN_HUD_MISSION_LOADED}));
   // The camera and the input stand alone; the others hang under the controller.
-  for (SGE_TASK* child : {vnMISSCONT_State().pCameraState, vnMISSCONT_State().pUserInput}) {
+  for (SGE_TASK* child : {vnMISSION_Context().pCamera, vnMISSION_Context().pUserInput}) {
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->pParent, nullptr);
   }
-  EXPECT_EQ(vnMISSCONT_GetCameraStateTask(), vnMISSCONT_State().pCameraState);
+  EXPECT_EQ(vnMISSCONT_GetCameraStateTask(), vnMISSION_Context().pCamera);
   EXPECT_EQ(vnMISSCONT_GetHUD()->pParent, task);
   EXPECT_EQ(vnMISSCONT_GetMissionTask()->pParent, task);
   // Every soldier of the strike team stands in the world.

@@ -67,7 +67,7 @@ class AmmoDumpTest : public PlacedObjectTest {
   // Soldiers hold magazines of `capacity` rounds and accept a refill of their first tech slot.
   SGE_RESULT Hook(VNUNIT* u, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
     if (!u) return -1;
-    if (u->nType == kRevolver && msg == SGM_WEAPON_GET_AMMO_TYPE) return VN_UNIT_TYPE_COUNT;
+    if (u->nType == kRevolver && msg == SGM_WEAPON_GET_ROUND_TYPE) return VN_UNIT_TYPE_COUNT;
     if (u->nType == kSuit && msg == SGM_WEAPON_AMMO_NEEDED) {
       EXPECT_EQ(p1, static_cast<SGE_PARAM>(kLauncher));
       return capacity - rounds[u->dwId];
@@ -77,7 +77,7 @@ class AmmoDumpTest : public PlacedObjectTest {
       ++rounds[u->dwId];
       return 1;
     }
-    if (u->nType == kRifle && msg == SGM_WEAPON_GET_AMMO_TYPE) return kBullet;
+    if (u->nType == kRifle && msg == SGM_WEAPON_GET_ROUND_TYPE) return kBullet;
     if (u->nType == kRifle && msg == SGM_UNIT_ADD_AMMO) {
       EXPECT_EQ(p1, static_cast<SGE_PARAM>(kBullet));
       ++rounds[u->pParent->dwId];

@@ -1,22 +1,10 @@
+// The AI network editor's text files, kept in the mission record.
 #include <cstdio>
-#include <map>
-#include <memory>
-#include <string>
 
-#include "editor/aiedit.h"
 #include "platform/files.h"
+#include "world/mission/context.h"
 
 namespace {
-
-struct KeptFile {
-  std::string text;
-  VNAIEDIT_FILEDATA record{};
-};
-
-std::map<std::string, std::unique_ptr<KeptFile>>& Kept() {
-  static std::map<std::string, std::unique_ptr<KeptFile>> kept;
-  return kept;
-}
 
 bool ReadAll(const std::string& path, std::string* out) {
   PLAT_FileHandle f(PLAT_FOpen(path.c_str(), "rb"));
@@ -38,9 +26,9 @@ const VNAIEDIT_FILEDATA* vnAIEDIT_GetFileData(const char* path) {
   if (!exists || !ReadAll(resolved, &text)) return nullptr;
   // The file is read each time (a change within the same second keeps its time stamp); the
   // record stays the same while the text does.
-  std::unique_ptr<KeptFile>& entry = Kept()[resolved];
+  std::unique_ptr<VNAIEDIT_KEPTFILE>& entry = vnMISSION_Context().aiEditFiles[resolved];
   if (entry && entry->text == text) return &entry->record;
-  entry = std::make_unique<KeptFile>();
+  entry = std::make_unique<VNAIEDIT_KEPTFILE>();
   entry->text = std::move(text);
   entry->record = {static_cast<int32_t>(entry->text.size()), entry->text.c_str()};
   return &entry->record;
