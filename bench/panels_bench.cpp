@@ -27,6 +27,7 @@
 #include "world/platoon/platman.h"
 #include "missions/control/controller.h"
 #include "missions/control/gamescreen.h"
+#include "world/mission/context.h"
 #include "world/mission/misscont.h"
 #include "missions/control/services.h"
 #include "missions/control/state.h"
@@ -117,8 +118,9 @@ struct World {
     const SPW_POINT origin{320.0f, 240.0f};
     SPW_DISPLAYNODE* view = SPW_CreateDisplayNode(1, 1.0f, &rect, &origin, 0, nullptr, &nd.display,
                                                   nullptr, 0, nullptr);
-    s.pGameScreen = vnMISSCONT_LoadGameScreen(controller, view);
-    if (!s.pGameScreen || !s.pGameScreen->pFile) std::abort();
+    VNMISSION_CONTEXT& c = vnMISSION_Context();
+    c.pGameScreen = vnMISSCONT_LoadGameScreen(controller, view);
+    if (!c.pGameScreen || !c.pGameScreen->pFile) std::abort();
     panel = SGE_CreateTask(VNTT_MISSION_FAILED, controller, nullptr, VNMISSCONT_EXIT_LT_KILLED, 0);
     const auto* data = SGE_TaskData<VNINGAME_PANEL>(panel);
     if (!data || !data->pNode || !data->bPortrait || !data->pszTitle || !*data->szBody) std::abort();

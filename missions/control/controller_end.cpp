@@ -132,7 +132,7 @@ void ForgetLowResTextures() {
 
 // A panel still up goes before the screen whose buttons it holds; it gives back the pause and
 // the controller's tree it took.
-void FreeGameScreen(VNMISSCONT_STATE& s, SGE_TASK* task) {
+void FreeGameScreen(VNMISSION_CONTEXT& c, SGE_TASK* task) {
   const auto panel = [task]() -> SGE_TASK* {
     for (SGE_TASK* child : SGE_ListRecords<SGE_TASK>(&task->children))
       if (child->nTypeId == VNTT_SETTINGS_PANEL || child->nTypeId == VNTT_MISSION_FAILED) return child;
@@ -141,8 +141,8 @@ void FreeGameScreen(VNMISSCONT_STATE& s, SGE_TASK* task) {
   // Ended with a code that neither panel's end acts on: the mission is going already.
   constexpr SGE_PARAM kGone = -1;
   while (SGE_TASK* child = task ? panel() : nullptr) SGE_Send(child, SGM_TASK_DESTROY, kGone, 0);
-  if (s.pGameScreen) GUI_FreeScreen(s.pGameScreen);
-  s.pGameScreen = nullptr;
+  if (c.pGameScreen) GUI_FreeScreen(c.pGameScreen);
+  c.pGameScreen = nullptr;
 }
 
 }  // namespace
@@ -250,7 +250,7 @@ void vnMISSCONT_Teardown() {
   VNMISSION_CONTEXT& c = vnMISSION_Context();
   VNMISSCONT_OUTSIDE& o = vnMISSCONT_Outside();
   s.pszFailureText = nullptr;
-  FreeGameScreen(s, Task());
+  FreeGameScreen(c, Task());
   // The user-input task goes below: the pointer must not hand it input any more.
   vnPOINTER_SetInputTarget(nullptr);
   vnMISSCONT_FreeRetrievalPoints();

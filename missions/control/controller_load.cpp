@@ -259,7 +259,7 @@ void MakeTasks(SGE_TASK* task, VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c, SGE_PA
   MakeChild(task, {VNTT_HUD, &VNMISSION_CONTEXT::pHud, false}, p1, p2);
   if (c.pHud) SGE_Send(c.pHud, SGM_VN_HUD_HIDE_PANEL, 0, 0);
   MakeChildren(task, kPanelChildren, std::size(kPanelChildren), p1, p2);
-  s.pGameScreen = vnMISSCONT_LoadGameScreen(task, s.pDisplay);
+  c.pGameScreen = vnMISSCONT_LoadGameScreen(task, c.pDisplayNode);
 }
 
 void StandAtLandingArea(const VNMISSION_CONTEXT& c) {

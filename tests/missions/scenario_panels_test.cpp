@@ -14,6 +14,7 @@
 #include "shell/options.h"
 #include "tests/missions/scenario_pictures.h"
 #include "world/combat/combat.h"
+#include "world/mission/context.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST_F(PanelScenario, EscapePausesTheGameAndSuspendsTheMissionButNotThePanel) {
   ASSERT_NE(panel, nullptr) << "Escape opened no settings panel";
   EXPECT_EQ(vnMAIN_IsPaused(), 1);
   EXPECT_GT(vnMISSCONT_GetTask()->dwSuspend, 0u);
-  EXPECT_GT(vnMISSCONT_State().pHud->dwSuspend, 0u);
+  EXPECT_GT(vnMISSION_Context().pHud->dwSuspend, 0u);
   EXPECT_EQ(panel->dwSuspend, 0u);
   const float mission = vnMISSCONT_State().fElapsed;
   const float shown = SGE_TaskData<VNINGAME_PANEL>(panel)->fElapsed;
@@ -108,7 +109,7 @@ TEST_F(PanelScenario, EscapePausesTheGameAndSuspendsTheMissionButNotThePanel) {
   EXPECT_EQ(Panel(VNTT_SETTINGS_PANEL), nullptr) << "Escape did not close the panel";
   EXPECT_EQ(vnMAIN_IsPaused(), 0);
   EXPECT_EQ(vnMISSCONT_GetTask()->dwSuspend, 0u);
-  EXPECT_EQ(vnMISSCONT_State().pHud->dwSuspend, 0u);
+  EXPECT_EQ(vnMISSION_Context().pHud->dwSuspend, 0u);
   Frames(10);
   EXPECT_GT(vnMISSCONT_State().fElapsed, mission) << "the mission did not go on";
   EXPECT_EQ(vnMISSCONT_GetPlayState(), 1);
