@@ -10,6 +10,7 @@
 #include "creatures/tanker.h"
 #include "effects/sniper.h"
 #include "engine/dobject/dobject.h"
+#include "shell/state.h"
 #include "terran/behave.h"
 #include "terran/handler.h"
 #include "terran/mist.h"
@@ -572,14 +573,18 @@ TEST_F(CortexScenario, EverySoldierTheBugsKillFallsWithHisDeath) {
   };
   drawn = false;
   frameMs = 100;
-  std::set<uint32_t> dead, fallen;
+  std::set<uint32_t> fallen;
+  std::map<uint32_t, int32_t> dead;  // the frame of each death
   std::map<uint32_t, float> lying;  // the head's height a frame into the twitch
-  for (int32_t i = 0; i < 1800 && !HasFatalFailure() && vnMISSCONT_IsRunning(); ++i) {
+  int32_t frame = 0;
+  // The lieutenant's death loses the mission, whose panel pauses the game mid-fall.
+  for (; frame < 1800 && !HasFatalFailure() && vnMISSCONT_IsRunning() && !vnMAIN_IsPaused();
+       ++frame) {
     Frame();
     for (const VNUNIT* unit : unsuited()) {
       const VNTERUNIT* r = Record(unit);
       if (!r || (r->lowerState != VN_TERUNIT_LOWER_DEATH && r->lowerState != VN_TERUNIT_LOWER_DEAD)) continue;
-      dead.insert(unit->dwId);
+      dead.emplace(unit->dwId, frame);
       if (!twitching(r)) continue;
       if (fallen.count(unit->dwId)) lying.emplace(unit->dwId, head(unit));
       fallen.insert(unit->dwId);
@@ -587,8 +592,12 @@ TEST_F(CortexScenario, EverySoldierTheBugsKillFallsWithHisDeath) {
     if (dead.size() >= 2 && lying.size() == dead.size()) break;
   }
   ASSERT_GE(dead.size(), 1u) << "no soldier died";
-  for (uint32_t id : dead)
-    EXPECT_TRUE(fallen.count(id) || !vnUNITMAN_GetUnit(id)) << "soldier " << id << " died without playing his death";
+  // A death lasts well under five seconds of frames of 100 ms before its twitch.
+  constexpr int32_t kDeathFrames = 50;
+  for (const auto& [id, at] : dead)
+    EXPECT_TRUE(fallen.count(id) || !vnUNITMAN_GetUnit(id) || frame - at < kDeathFrames)
+        << "soldier " << id << " died without playing his death";
+  EXPECT_FALSE(lying.empty()) << "no soldier was seen lying";
   for (const auto& [id, height] : lying) {
     EXPECT_GT(standing[id], 0.0f) << id;
     EXPECT_LT(height, 0.35f * standing[id]) << "soldier " << id << " died standing";

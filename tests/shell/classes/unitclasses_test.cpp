@@ -35,16 +35,16 @@ TEST(UnitClassTable, EachClassOfTheProgramIsRegisteredUnderItsName) {
   vnworld::TestWorld world;
   ASSERT_EQ(vnUNITMAN_RegisterUnitClasses(), 1);
   const Case cases[] = {
-      {VNTT_BIGROCK, vnBIGROCK_Handler, SGE_TTF_ALLOC_DATA, "BIGROCK"},
-      {VNTT_DROPCAPSULE, vnDOOR_Handler, SGE_TTF_ALLOC_DATA, "DROPCAPSULE"},
-      {VNTT_POPTARGET, vnPOPTARGET_Handler, SGE_TTF_ALLOC_DATA, "POPTARGET"},
-      {VNTT_DOME, vnDome_Handler, SGE_TTF_ALLOC_DATA, "Dome"},
+      {VNTT_BIGROCK, vnBIGROCK_Handler, SGE_TTF_ZERO_DATA, "BIGROCK"},
+      {VNTT_DROPCAPSULE, vnDOOR_Handler, SGE_TTF_ZERO_DATA, "DROPCAPSULE"},
+      {VNTT_POPTARGET, vnPOPTARGET_Handler, SGE_TTF_ZERO_DATA, "POPTARGET"},
+      {VNTT_DOME, vnDome_Handler, SGE_TTF_ZERO_DATA, "Dome"},
       {VNTT_GATE, vnGATE_Handler, 0, "Gate"},  // a plain task without an instance
-      {VNTT_PE_PROP, vnPROP_Handler, SGE_TTF_ALLOC_DATA, ""},
+      {VNTT_PE_PROP, vnPROP_Handler, SGE_TTF_ZERO_DATA, ""},
       {VNTT_REVOLVER_PROP, vnTERUNIT_RevolverPropHandler, SGE_TTF_ZERO_DATA, ""},
-      {VNTT_WEAPON_BUG_RHINOCHARGE, vnRHINOCHARGE_Handler, SGE_TTF_ALLOC_DATA, "BugRhinoCharge"},
-      {VNTT_WEAPON_BUGFART, vnBUGFART_Handler, SGE_TTF_ALLOC_DATA, "BugFart"},
-      {VNTT_WEAPON_BUGSPIT, vnBUGSPITWEAPON_Handler, SGE_TTF_ALLOC_DATA, "BugSpitWeapon"},
+      {VNTT_WEAPON_BUG_RHINOCHARGE, vnRHINOCHARGE_Handler, SGE_TTF_ZERO_DATA, "BugRhinoCharge"},
+      {VNTT_WEAPON_BUGFART, vnBUGFART_Handler, SGE_TTF_ZERO_DATA, "BugFart"},
+      {VNTT_WEAPON_BUGSPIT, vnBUGSPITWEAPON_Handler, SGE_TTF_ZERO_DATA, "BugSpitWeapon"},
       // Registered beside the table, as a plain task with the default behaviour.
       {VNTT_TECH_COMBAT_HARNESS, vnTERUNIT_CombatHarnessHandler, SGE_TTF_ALLOC_DATA, ""},
   };
