@@ -291,21 +291,27 @@ class Scenario : public ::testing::Test {
   // soldier that can be selected, "M" and a click on the ground as far along the way there as
   // the view shows. The point clicked, or none when no such ground is in view.
   bool SendTeamTowards(const SPW_VECTOR& goal, SPW_VECTOR* clicked) {
-    Pixel lo{1 << 20, 1 << 20}, hi{-1, -1};
     SPW_VECTOR centre{};
+    if (!BoxStrikeTeam(&centre)) return false;
+    Tap(kMKey);
+    return ClickGroundTowards(centre, goal, clicked);
+  }
+  // A box dragged over every soldier of the strike team that can be selected; their centre.
+  bool BoxStrikeTeam(SPW_VECTOR* centre) {
+    Pixel lo{1 << 20, 1 << 20}, hi{-1, -1};
+    SPW_VECTOR sum{};
     int32_t n = 0;
     for (const Soldier& s : StrikeTeam()) {
       if (!s.unit->pController) continue;
       lo = {std::min(lo.x, s.at.x - 6), std::min(lo.y, s.at.y - 6)};
       hi = {std::max(hi.x, s.at.x + 6), std::max(hi.y, s.at.y + 6)};
-      centre = {centre.x + s.unit->vPos.x, centre.y + s.unit->vPos.y, centre.z + s.unit->vPos.z};
+      sum = {sum.x + s.unit->vPos.x, sum.y + s.unit->vPos.y, sum.z + s.unit->vPos.z};
       ++n;
     }
     if (n == 0) return false;
-    centre = {centre.x / n, centre.y / n, centre.z / n};
+    *centre = {sum.x / n, sum.y / n, sum.z / n};
     Drag(lo, hi);
-    Tap(kMKey);
-    return ClickGroundTowards(centre, goal, clicked);
+    return true;
   }
   // The click that ends a move order: on the reachable ground as far along the way from a point
   // towards the goal as the view shows. The point clicked, or none when no such ground is in

@@ -27,19 +27,8 @@ class NextMission : public Scenario {
   // far north-east as the view shows (up to 60 m) and dragged a little to face the team. The
   // leader lays a smoke trail towards the point.
   bool OrderTeamAway() {
-    Pixel lo{1 << 20, 1 << 20}, hi{-1, -1};
     SPW_VECTOR centre{};
-    int32_t n = 0;
-    for (const Soldier& s : StrikeTeam()) {
-      if (!s.unit->pController) continue;
-      lo = {std::min(lo.x, s.at.x - 6), std::min(lo.y, s.at.y - 6)};
-      hi = {std::max(hi.x, s.at.x + 6), std::max(hi.y, s.at.y + 6)};
-      centre = {centre.x + s.unit->vPos.x, centre.y + s.unit->vPos.y, centre.z + s.unit->vPos.z};
-      ++n;
-    }
-    if (n == 0) return false;
-    centre = {centre.x / n, centre.y / n, centre.z / n};
-    Drag(lo, hi);
+    if (!BoxStrikeTeam(&centre)) return false;
     VNUI_DATA* ui = vnUI_Get();
     for (float t = 1.0f; ui && t > 0.2f; t -= 0.05f) {
       const SPW_VECTOR p{centre.x + 60.0f * t, centre.y + 60.0f * t, centre.z};
