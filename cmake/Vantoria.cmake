@@ -35,16 +35,17 @@ set(VN_TEST_UNSET_ENV
   VANTORIA_GFX VANTORIA_WINDOWED VANTORIA_TRACE VANTORIA_DIALOG_SCRIPT)
 
 # vn_test(<target> DIR <folder under tests/> [DEPS <targets...>] [ENV <VAR=value...>]
-#         [COST <seconds>] [SHARDS <count>])
+#         [COST <seconds>] [SHARDS <count>] [EACH_CASE])
 # One GoogleTest program per test folder. By default every test case becomes a CTest test of its
 # own, in a fresh process. With VN_TESTS_PER_PROGRAM the program runs all its cases in one
 # process, split into SHARDS CTest tests (GoogleTest's sharding) where it runs long: a suite run
 # then pays one program start per shard instead of one per case, and the cases must also pass
 # after one another, as the missions of a campaign run in one process. COST marks a program whose
 # tests run for many seconds: ctest starts them first when it has no times of its own yet (a
-# clean build), so that none of them is left to run alone at the end.
+# clean build), so that none of them is left to run alone at the end. EACH_CASE keeps a fresh
+# process for every case in either mode.
 function(vn_test target)
-  cmake_parse_arguments(ARG "" "DIR;COST;SHARDS" "DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "EACH_CASE" "DIR;COST;SHARDS" "DEPS;ENV" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -62,7 +63,7 @@ function(vn_test target)
   foreach(var IN LISTS VN_TEST_UNSET_ENV)
     list(APPEND unset "${var}=unset:")
   endforeach()
-  if(VN_TESTS_PER_PROGRAM)
+  if(VN_TESTS_PER_PROGRAM AND NOT ARG_EACH_CASE)
     vn_test_per_program(${target} "${ARG_SHARDS}" "${ARG_COST}" "${env}" "${unset}")
     return()
   endif()
