@@ -20,7 +20,7 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecops.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/services.h"
+#include "missions/control/services/services.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "shell/options.h"

@@ -34,9 +34,9 @@ set(VN_TEST_UNSET_ENV
   MESA_LOADER_DRIVER_OVERRIDE MESA_GL_VERSION_OVERRIDE MESA_GLSL_VERSION_OVERRIDE EGL_PLATFORM
   VANTORIA_GFX VANTORIA_WINDOWED VANTORIA_TRACE VANTORIA_DIALOG_SCRIPT)
 
-# vn_test(<target> DIR <folder under tests/> [DEPS <targets...>] [ENV <VAR=value...>]
+# vn_test(<target> DIR <folders under tests/...> [DEPS <targets...>] [ENV <VAR=value...>]
 #         [COST <seconds>] [SHARDS <count>] [EACH_CASE])
-# One GoogleTest program per test folder. By default every test case becomes a CTest test of its
+# One GoogleTest program per test folder, or per folder split into subfolders. By default every test case becomes a CTest test of its
 # own, in a fresh process. With VN_TESTS_PER_PROGRAM the program runs all its cases in one
 # process, split into SHARDS CTest tests (GoogleTest's sharding) where it runs long: a suite run
 # then pays one program start per shard instead of one per case, and the cases must also pass
@@ -45,8 +45,12 @@ set(VN_TEST_UNSET_ENV
 # clean build), so that none of them is left to run alone at the end. EACH_CASE keeps a fresh
 # process for every case in either mode.
 function(vn_test target)
-  cmake_parse_arguments(ARG "EACH_CASE" "DIR;COST;SHARDS" "DEPS;ENV" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "EACH_CASE" "COST;SHARDS" "DIR;DEPS;ENV" ${ARGN})
+  set(sources)
+  foreach(dir ${ARG_DIR})
+    file(GLOB dir_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${dir_sources})
+  endforeach()
   if(NOT sources)
     return()
   endif()

@@ -8,7 +8,7 @@
 #include "creatures/hopper.h"
 #include "creatures/perception.h"
 #include "engine/dobject/dobject.h"
-#include "missions/control/missiondef.h"
+#include "missions/control/services/missiondef.h"
 #include "platform/random.h"
 #include "world/bstar/bstar.h"
 #include "world/combat/combat.h"

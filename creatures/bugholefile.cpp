@@ -11,7 +11,7 @@
 
 #include "creatures/bughole.h"
 #include "creatures/textlines.h"
-#include "missions/control/missiondef.h"
+#include "missions/control/services/missiondef.h"
 #include "platform/trace.h"
 #include "world/bstar/bstar.h"
 #include "world/marker/marker.h"

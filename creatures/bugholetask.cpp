@@ -13,7 +13,7 @@
 #include "engine/object/object.h"
 #include "engine/scene/scene.h"
 #include "interface/eventicon/eventicon.h"
-#include "missions/control/missiondef.h"
+#include "missions/control/services/missiondef.h"
 #include "platform/text.h"
 #include "platform/trace.h"
 #include "terran/behave.h"

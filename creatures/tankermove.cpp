@@ -9,7 +9,7 @@
 #include "engine/math/vecops.h"
 #include "engine/terrain/terrain.h"
 #include "interface/camera/camstate.h"
-#include "missions/control/accessors.h"
+#include "missions/control/services/accessors.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/sound/sound.h"

@@ -13,7 +13,7 @@
 #include "engine/math/vecops.h"
 #include "engine/object/object.h"
 #include "engine/terrain/terrain.h"
-#include "missions/control/vehicleshadow.h"
+#include "missions/control/services/vehicleshadow.h"
 #include "platform/random.h"
 #include "shell/sound/sound.h"
 #include "terran/weapons.h"

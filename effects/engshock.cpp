@@ -9,7 +9,7 @@
 #include "effects/strip.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
-#include "missions/control/striketeam.h"
+#include "missions/control/services/striketeam.h"
 #include "shell/sound/sound.h"
 #include "world/attach/attach.h"
 #include "world/combat/combat.h"

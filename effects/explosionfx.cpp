@@ -6,7 +6,7 @@
 #include "effects/scriptfx.h"
 #include "effects/scriptfx_internal.h"
 #include "engine/kernel/tasktypes.h"
-#include "missions/control/ssbind.h"
+#include "missions/control/sequences/ssbind.h"
 #include "platform/trace.h"
 #include "shell/sound/sound.h"
 #include "world/unitman/unitman.h"

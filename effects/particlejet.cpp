@@ -12,7 +12,7 @@
 #include "engine/memory/memblock.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/services.h"
+#include "missions/control/services/services.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/options.h"

@@ -7,7 +7,7 @@
 #include "effects/scriptfx_internal.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
-#include "missions/control/ssbind.h"
+#include "missions/control/sequences/ssbind.h"
 #include "platform/trace.h"
 #include "world/unitman/unitman.h"
 

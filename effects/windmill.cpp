@@ -7,7 +7,7 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecmath.h"
 #include "engine/object/object.h"
-#include "missions/control/services.h"
+#include "missions/control/services/services.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/sound/sound.h"

@@ -5,7 +5,7 @@
 
 #include "engine/gui/gui.h"
 #include "frontend/ingame_internal.h"
-#include "missions/control/gamescreen.h"
+#include "missions/control/controller/gamescreen.h"
 #include "shell/locale.h"
 #include "shell/options.h"
 #include "platform/trace.h"

@@ -20,7 +20,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scenepass/scenepass.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/controller.h"
+#include "missions/control/controller/controller.h"
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/random.h"

@@ -1,7 +1,7 @@
 // The soldier's voice lines: one line for the event bit that is pending, said by the soldier who
 // speaks for the selection where the event concerns the squad.
 #include "interface/hud/hudtask.h"
-#include "missions/control/unitvoice.h"
+#include "missions/control/services/unitvoice.h"
 #include "platform/random.h"
 #include "shell/sound/sound.h"
 #include "terran/behave.h"

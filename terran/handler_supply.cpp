@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/dobject/dobject.h"
-#include "missions/control/rzone.h"
+#include "missions/control/services/rzone.h"
 #include "terran/behave.h"
 #include "terran/handler.h"
 #include "terran/handler_internal.h"

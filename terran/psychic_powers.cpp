@@ -6,7 +6,7 @@
 
 #include "engine/kernel/frametime.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/striketeam.h"
+#include "missions/control/services/striketeam.h"
 #include "shell/sound/sound.h"
 #include "terran/behave.h"
 #include "terran/handler.h"

@@ -12,7 +12,7 @@
 #include "interface/camera/camstate.h"
 #include "interface/hud/hudtask.h"
 #include "interface/pointer/pointer.h"
-#include "missions/control/missiondef.h"
+#include "missions/control/services/missiondef.h"
 #include "platform/trace.h"
 #include "shell/sound/sound.h"
 #include "shell/state.h"

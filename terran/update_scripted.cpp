@@ -2,7 +2,7 @@
 // one of the player's units comes near, a scripted walk runs to its point, and a rope is pulled.
 #include "engine/dobject/dobject.h"
 #include "interface/hud/refresh.h"
-#include "missions/control/striketeam.h"
+#include "missions/control/services/striketeam.h"
 #include "terran/behave.h"
 #include "terran/handler.h"
 #include "terran/orders.h"

@@ -14,7 +14,7 @@
 #include "interface/hud/hudinternal.h"
 #include "interface/hud/layout.h"
 #include "interface/hud/uniticon.h"
-#include "missions/control/services.h"
+#include "missions/control/services/services.h"
 #include "shell/state.h"
 #include "terran/handler.h"
 #include "terran/weapons.h"

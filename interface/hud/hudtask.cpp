@@ -15,7 +15,7 @@
 #include "interface/hud/uniticon.h"
 #include "interface/input/userinput.h"
 #include "interface/pointer/pointer.h"
-#include "missions/control/striketeam.h"
+#include "missions/control/services/striketeam.h"
 #include "platform/trace.h"
 #include "shell/sound/sound.h"
 #include "terran/handler.h"

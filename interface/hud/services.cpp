@@ -7,7 +7,7 @@
 #include "interface/hud/hudinternal.h"
 #include "interface/hud/uniticon.h"
 #include "interface/input/userinput.h"
-#include "missions/control/rzone.h"
+#include "missions/control/services/rzone.h"
 #include "shell/sound/sound.h"
 #include "world/bstar/bstar.h"
 #include "world/formation/rank.h"

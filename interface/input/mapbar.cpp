@@ -3,7 +3,7 @@
 #include "interface/input/internal.h"
 #include "interface/tactmap/tactmap.h"
 #include "interface/talkhead/talkhead.h"
-#include "missions/control/accessors.h"
+#include "missions/control/services/accessors.h"
 #include "platform/trace.h"
 #include "shell/sound/sound.h"
 

@@ -1,7 +1,7 @@
 // The tactical maps' switches: one message each to the map of the running mission.
 #include "interface/tactmap/tactmap.h"
 
-#include "missions/control/accessors.h"
+#include "missions/control/services/accessors.h"
 
 namespace {
 

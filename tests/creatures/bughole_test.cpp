@@ -10,7 +10,7 @@
 
 #include "bughole_fixture.h"
 #include "tests/world/dome/effectview.h"
-#include "missions/control/spawncap.h"
+#include "missions/control/services/spawncap.h"
 #include "platform/random.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "bug_fixture.h"
 #include "creatures/bughole.h"
 #include "editor/aiedit.h"
-#include "missions/control/missiondef.h"
+#include "missions/control/services/missiondef.h"
 #include "platform/random.h"
 #include "tools/writers/bughole_writer.h"
 #include "world/bstar/bstar.h"

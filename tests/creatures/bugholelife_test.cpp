@@ -4,7 +4,7 @@
 
 #include "bughole_fixture.h"
 #include "creatures/bughole_internal.h"
-#include "missions/control/spawncap.h"
+#include "missions/control/services/spawncap.h"
 #include "world/fobj/prop.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "effects/scriptfx.h"
 #include "interface/camera/camstate.h"
-#include "missions/control/sequences.h"
-#include "missions/control/ssbind.h"
+#include "missions/control/sequences/sequences.h"
+#include "missions/control/sequences/ssbind.h"
 #include "platform/sound/sound.h"
 #include "shell/sound/sound.h"
 #include "tests/effects/blast_fixture.h"

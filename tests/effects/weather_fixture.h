@@ -10,7 +10,7 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/missiondef.h"
+#include "missions/control/services/missiondef.h"
 #include "tests/world/support/testworld.h"
 #include "world/mission/missiontasks.h"
 

@@ -13,7 +13,7 @@
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecmath.h"
-#include "missions/control/missiondef.h"
+#include "missions/control/services/missiondef.h"
 #include "platform/files.h"
 #include "platform/random.h"
 #include "tests/effects/worldpixels_fixture.h"

@@ -5,7 +5,7 @@
 #include "effects/smoketrail.h"
 #include "world/platoon/platman.h"
 #include "world/mission/smoketrail.h"
-#include "missions/control/striketeam.h"
+#include "missions/control/services/striketeam.h"
 #include "tests/missions/scenario_fixture.h"
 #include "tools/mkcontent/hoppermission.h"
 #include "world/mission/context.h"

@@ -1,6 +1,6 @@
 // A mission played twice in one process, after a restart and after the program stopped and
 // started again: the first gives back what it held in the display, the second plays with its own.
-#include "missions/control/noiseoverlay.h"
+#include "missions/control/controller/noiseoverlay.h"
 #include "tests/missions/scenario_fixture.h"
 #include "world/mission/context.h"
 

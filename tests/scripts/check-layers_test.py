@@ -46,12 +46,12 @@ def run(root):
 # (file, include planted in it, whether check-layers must fail)
 CASES = [
     (None, None, False),
-    ("world/grid/grid.cpp", "missions/control/controller.h", True),
+    ("world/grid/grid.cpp", "missions/control/controller/controller.h", True),
     ("world/grid/grid.cpp", "terran/terunit.h", True),
     ("terran/behave.h", "frontend/frontend.h", True),
     ("world/unitman/frame.cpp", "creatures/bugai.h", True),
-    ("missions/control/controller.cpp", "world/grid/grid.h", False),
-    ("editor/display.cpp", "missions/control/controller.h", False),
+    ("missions/control/controller/controller.cpp", "world/grid/grid.h", False),
+    ("editor/display.cpp", "missions/control/controller/controller.h", False),
 ]
 
 

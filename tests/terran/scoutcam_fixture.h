@@ -12,7 +12,7 @@
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "interface/camera/camstate.h"
-#include "missions/control/missiondef.h"
+#include "missions/control/services/missiondef.h"
 #include "platform/files.h"
 #include "terran/scoutcam.h"
 #include "tests/world/support/testworld.h"

@@ -7,7 +7,7 @@
 
 #include "engine/gui/gui.h"
 #include "interface/pointer/pointer.h"
-#include "missions/control/gamescreen.h"
+#include "missions/control/controller/gamescreen.h"
 #include "platform/files.h"
 #include "tools/writers/b2d_writer.h"
 #include "tools/writers/gui_writer.h"

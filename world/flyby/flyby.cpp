@@ -11,7 +11,7 @@
 #include "engine/math/argb.h"
 #include "engine/math/vecops.h"
 #include "engine/scene/scene.h"
-#include "missions/control/vehicleshadow.h"
+#include "missions/control/services/vehicleshadow.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/sound/sound.h"

@@ -1,5 +1,5 @@
 // The mission controller task: its handler, the mission events and the per-frame watch.
-#include "missions/control/controller.h"
+#include "missions/control/controller/controller.h"
 
 #include <cinttypes>
 
@@ -13,12 +13,12 @@
 #include "interface/hud/refresh.h"
 #include "interface/input/userinput.h"
 #include "missions/control/controller_internal.h"
-#include "missions/control/rzone.h"
-#include "missions/control/services.h"
-#include "missions/control/state.h"
-#include "missions/control/striketeam.h"
-#include "missions/control/teamreport.h"
-#include "missions/control/worldunits.h"
+#include "missions/control/services/rzone.h"
+#include "missions/control/services/services.h"
+#include "missions/control/controller/state.h"
+#include "missions/control/services/striketeam.h"
+#include "missions/control/services/teamreport.h"
+#include "missions/control/controller/worldunits.h"
 #include "platform/trace.h"
 #include "shell/fade/fade.h"
 #include "shell/sound/sound.h"

@@ -1,5 +1,5 @@
 // The mission's own GUI screen: its sets and the buttons of the two panels.
-#include "missions/control/gamescreen.h"
+#include "missions/control/controller/gamescreen.h"
 
 #include "engine/gui/gui.h"
 #include "platform/trace.h"

@@ -1,6 +1,6 @@
 // The terrain-noise overlay: a textured square laid on the ground where the camera looks, fading
 // out with the distance, rebuilt every frame it is drawn.
-#include "missions/control/noiseoverlay.h"
+#include "missions/control/controller/noiseoverlay.h"
 
 #include <algorithm>
 #include <cmath>

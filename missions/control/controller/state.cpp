@@ -1,5 +1,5 @@
 // The running mission's state record.
-#include "missions/control/state.h"
+#include "missions/control/controller/state.h"
 
 #include "world/mission/misscont.h"
 

@@ -1,5 +1,5 @@
 // The mission's view: camera object, virtual display and its callbacks, lights and shadows.
-#include "missions/control/view.h"
+#include "missions/control/controller/view.h"
 
 #include <cmath>
 #include <cstdio>
@@ -13,8 +13,8 @@
 #include "engine/sprite/sprite.h"
 #include "engine/vdisplay/vdisplay.h"
 #include "world/mission/effecttexture.h"
-#include "missions/control/noiseoverlay.h"
-#include "missions/control/state.h"
+#include "missions/control/controller/noiseoverlay.h"
+#include "missions/control/controller/state.h"
 #include "platform/trace.h"
 #include "shell/options.h"
 #include "shell/state.h"

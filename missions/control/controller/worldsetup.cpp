@@ -1,5 +1,5 @@
 // The terrain, its samples and feature objects, and the feature objects' attribute classes.
-#include "missions/control/worldsetup.h"
+#include "missions/control/controller/worldsetup.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Units made from the mission's world: scenery units, windmills and bug holes on network nodes.
-#include "missions/control/worldunits.h"
+#include "missions/control/controller/worldunits.h"
 
 #include <cstdio>
 #include <cstring>

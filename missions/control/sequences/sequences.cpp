@@ -1,4 +1,4 @@
-#include "missions/control/sequences.h"
+#include "missions/control/sequences/sequences.h"
 
 #include <cstdio>
 #include <cstring>

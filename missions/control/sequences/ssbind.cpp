@@ -1,4 +1,4 @@
-#include "missions/control/ssbind.h"
+#include "missions/control/sequences/ssbind.h"
 
 #include "platform/text.h"
 

@@ -4,7 +4,7 @@
 // a definition binds the names of its whole sequence to those ids.
 #include <cstdint>
 
-#include "missions/control/sequences.h"
+#include "missions/control/sequences/sequences.h"
 
 // A named message the sequence sends (p1 the component that holds the command, p2 the
 // VNSS_COMMAND with its bound id and argument text).

@@ -1,8 +1,8 @@
 // The running mission's accessors: each reads the mission record, or the controller's state
 // record while a controller exists.
-#include "missions/control/accessors.h"
+#include "missions/control/services/accessors.h"
 
-#include "missions/control/state.h"
+#include "missions/control/controller/state.h"
 #include "world/mission/context.h"
 
 namespace {

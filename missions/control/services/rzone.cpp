@@ -1,10 +1,10 @@
 // Retrieval zone counts.
-#include "missions/control/rzone.h"
+#include "missions/control/services/rzone.h"
 
 #include "engine/driver/sppd.h"
 #include "engine/tess/tess.h"
-#include "missions/control/accessors.h"
-#include "missions/control/striketeam.h"
+#include "missions/control/services/accessors.h"
+#include "missions/control/services/striketeam.h"
 #include "platform/text.h"
 #include "platform/trace.h"
 #include "world/bstar/bstar.h"

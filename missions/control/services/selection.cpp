@@ -4,9 +4,9 @@
 
 #include "interface/camera/camstate.h"
 #include "interface/hud/hud.h"
-#include "missions/control/services.h"
-#include "missions/control/state.h"
-#include "missions/control/striketeam.h"
+#include "missions/control/services/services.h"
+#include "missions/control/controller/state.h"
+#include "missions/control/services/striketeam.h"
 #include "world/formation/rank.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"

@@ -1,6 +1,6 @@
 // The running mission's small services: letterbox, spawned bugs, bug holes, captured types,
 // allowance, music, retries, failure text and spinning objects.
-#include "missions/control/services.h"
+#include "missions/control/services/services.h"
 
 #include <cmath>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include "engine/kernel/frametime.h"
 #include "engine/memory/memblock.h"
 #include "missions/control/controller_internal.h"
-#include "missions/control/state.h"
+#include "missions/control/controller/state.h"
 #include "platform/trace.h"
 #include "world/mission/context.h"
 #include "shell/sound/sound.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/math/vecmath.h"
-#include "missions/control/controller.h"
+#include "missions/control/controller/controller.h"
 
 // Asks the controller to show the letterbox bars, or with VNMISSCONT_LETTERBOX_OFF to take
 // them away (message SGM_VN_MISSCONT_LETTERBOX, p1 the value).

@@ -1,7 +1,7 @@
 // Spawned bugs alive against their cap, and the table of the computer's bug holes.
-#include "missions/control/spawncap.h"
+#include "missions/control/services/spawncap.h"
 
-#include "missions/control/state.h"
+#include "missions/control/controller/state.h"
 #include "world/unitman/unitman.h"
 
 int32_t vnMISSCONT_AddSpawnedBug() { return vnMISSCONT_State().nSpawnedBugs++; }

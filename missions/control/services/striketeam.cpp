@@ -1,6 +1,6 @@
 // The strike team: its units at load and during the mission, resurrection, kill records and
 // kill credit.
-#include "missions/control/striketeam.h"
+#include "missions/control/services/striketeam.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 
 #include "interface/hud/hudtask.h"
 #include "interface/hud/refresh.h"
-#include "missions/control/state.h"
+#include "missions/control/controller/state.h"
 #include "platform/trace.h"
 #include "world/formation/rank.h"
 #include "world/mission/misscont.h"

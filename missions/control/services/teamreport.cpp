@@ -1,9 +1,9 @@
 // The strike team's whereabouts in the log.
-#include "missions/control/teamreport.h"
+#include "missions/control/services/teamreport.h"
 
 #include "engine/math/vecmath.h"
-#include "missions/control/spawncap.h"
-#include "missions/control/state.h"
+#include "missions/control/services/spawncap.h"
+#include "missions/control/controller/state.h"
 #include "platform/trace.h"
 #include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"

@@ -1,5 +1,5 @@
 // The unit questions of the mission scripts: is anyone near a point, is a unit near a node.
-#include "missions/control/striketeam.h"
+#include "missions/control/services/striketeam.h"
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
 #include "world/grid/grid.h"

@@ -1,5 +1,5 @@
 // Soldiers' voice lines.
-#include "missions/control/unitvoice.h"
+#include "missions/control/services/unitvoice.h"
 
 #include "shell/sound/sound.h"
 #include "world/mission/misscont.h"

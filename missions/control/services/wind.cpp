@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "missions/control/services.h"
-#include "missions/control/state.h"
+#include "missions/control/services/services.h"
+#include "missions/control/controller/state.h"
 #include "platform/random.h"
 
 namespace {

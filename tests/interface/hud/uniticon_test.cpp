@@ -4,7 +4,7 @@
 
 #include "engine/kernel/tasktypes.h"
 #include "interface/hud/uniticon.h"
-#include "missions/control/missiondef.h"
+#include "missions/control/services/missiondef.h"
 #include "tests/interface/hud/boats_standin.h"
 #include "tests/world/support/testworld.h"
 #include "world/mission/misscont.h"

@@ -9,7 +9,7 @@
 
 #include "engine/kernel/tasktypes.h"
 #include "interface/input/userinput.h"
-#include "missions/control/state.h"
+#include "missions/control/controller/state.h"
 #include "shell/state.h"
 #include "tests/engine/vdisplay/view_fixture.h"
 #include "world/mission/context.h"

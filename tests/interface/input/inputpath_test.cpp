@@ -27,7 +27,7 @@
 #include "interface/pointer/pointer.h"
 #include "interface/tactmap/tactmap.h"
 #include "interface/talkhead/talkhead.h"
-#include "missions/control/state.h"
+#include "missions/control/controller/state.h"
 #include "platform/window/input.h"
 #include "platform/window/window.h"
 #include "shell/state.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "interface/hud/hudtask.h"
-#include "missions/control/missiondef.h"
+#include "missions/control/services/missiondef.h"
 #include "world/mission/context.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"

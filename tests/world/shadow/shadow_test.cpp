@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/vdisplay/vdisplay.h"
-#include "missions/control/vehicleshadow.h"
+#include "missions/control/services/vehicleshadow.h"
 #include "tests/world/shadow/shadow_fixture.h"
 #include "world/shadow/shadow.h"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/kernel/tasktypes.h"
-#include "missions/control/controller.h"
-#include "missions/control/state.h"
+#include "missions/control/controller/controller.h"
+#include "missions/control/controller/state.h"
 #include "tests/world/support/tasktest.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missionevents.h"

@@ -9,7 +9,7 @@
 #include "engine/scene/scene.h"
 #include "engine/tess/tess.h"
 #include "engine/vdisplay/vdisplay.h"
-#include "missions/control/noiseoverlay.h"
+#include "missions/control/controller/noiseoverlay.h"
 #include "tests/world/support/testworld.h"
 
 namespace {

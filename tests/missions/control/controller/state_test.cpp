@@ -1,7 +1,7 @@
 // The running mission's state record is handed out only while a mission runs.
 #include <gtest/gtest.h>
 
-#include "missions/control/state.h"
+#include "missions/control/controller/state.h"
 #include "world/mission/misscont.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "engine/feature/feature.h"
 #include "engine/biff/biff.h"
-#include "missions/control/worldsetup.h"
+#include "missions/control/controller/worldsetup.h"
 #include "tests/support/support.h"
 #include "tests/world/support/testworld.h"
 

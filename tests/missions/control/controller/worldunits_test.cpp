@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "missions/control/worldunits.h"
+#include "missions/control/controller/worldunits.h"
 #include "tests/support/support.h"
 #include "tests/world/featunit/featunit_fixture.h"
 #include "world/bstar/bstar.h"

@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "engine/memory/memblock.h"
-#include "missions/control/sequences.h"
-#include "missions/control/ssbind.h"
+#include "missions/control/sequences/sequences.h"
+#include "missions/control/sequences/ssbind.h"
 
 namespace {
 

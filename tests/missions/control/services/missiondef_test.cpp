@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "missions/control/missiondef.h"
+#include "missions/control/services/missiondef.h"
 
 namespace {
 

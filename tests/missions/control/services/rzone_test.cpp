@@ -2,7 +2,7 @@
 // that opens the zone's links except those to its walls.
 #include <gtest/gtest.h>
 
-#include "missions/control/rzone.h"
+#include "missions/control/services/rzone.h"
 #include "tests/world/bstar/bstar_fixture.h"
 #include "world/mission/context.h"
 

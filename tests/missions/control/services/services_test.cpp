@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "missions/control/rzone.h"
-#include "missions/control/striketeam.h"
+#include "missions/control/services/rzone.h"
+#include "missions/control/services/striketeam.h"
 #include "tests/world/support/testworld.h"
 #include "world/bstar/bstar.h"
 #include "world/mission/context.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "missions/control/spawncap.h"
-#include "missions/control/state.h"
-#include "missions/control/teamreport.h"
+#include "missions/control/services/spawncap.h"
+#include "missions/control/controller/state.h"
+#include "missions/control/services/teamreport.h"
 #include "tests/support/support.h"
 
 namespace {
