@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "creatures/bugexec.h"
+#include "creatures/bugclass.h"
 #include "creatures/bugexec_internal.h"
 #include "creatures/perception.h"
 #include "engine/kernel/frametime.h"
@@ -213,11 +214,10 @@ void FaceCrowd(VNBUG_AI* ai) {
 }
 
 // A charge starts beyond 30 and runs at four times the speed, twice the acceleration, telling
-// the class (539, p1 2) that its strike may land.
+// the class (SGM_BUG_STRIKE, p1 2) that its strike may land.
 constexpr float kChargeStartSq = 900.0f;
 constexpr float kChargeSpeedFactor = 4.0f;
 constexpr float kChargeAccelFactor = 2.0f;
-constexpr int32_t kStrikeMessage = 539;
 constexpr int32_t kStrikeCharge = 2;
 
 void ChargeAt(VNBUG_AI* ai, const VNUNIT* enemy) {
@@ -228,7 +228,7 @@ void ChargeAt(VNBUG_AI* ai, const VNUNIT* enemy) {
     body->fArrival = 0.0f;
   }
   SetModes(ai, VNBUG_MODE_AGGRESSIVE, VNBUG_MODE_AGGRESSIVE);
-  SGE_Send(ai->unit->pController, kStrikeMessage, kStrikeCharge, 0);
+  SGE_Send(ai->unit->pController, SGM_BUG_STRIKE, kStrikeCharge, 0);
   vnBug_MoveTo(ai, &ai->goalPoint);
 }
 
@@ -407,7 +407,7 @@ void vnBug_GoalCharge(VNBUG_AI* ai, VNBUG_GOAL* goal) {
     case 3:
       if (Moving(ai) && BodySpeed(ai) >= kChargeMinSpeed) {
         SetModes(ai, VNBUG_MODE_AGGRESSIVE, VNBUG_MODE_AGGRESSIVE);
-        SGE_Send(ai->unit->pController, kStrikeMessage, kStrikeCharge, 0);
+        SGE_Send(ai->unit->pController, SGM_BUG_STRIKE, kStrikeCharge, 0);
         return;
       }
       vnBug_Stop(ai);

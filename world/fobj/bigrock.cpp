@@ -10,6 +10,7 @@
 #include "world/fobj/common_scenery.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
+#include "world/unitman/unitmsg.h"
 
 namespace {
 

@@ -17,13 +17,11 @@
 #include "world/mission/overlay.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
+#include "world/unitman/unitmsg.h"
 #include "world/unittype/unittype.h"
 
 namespace {
 
-constexpr int32_t kSequenceTransform = 3093;
-constexpr int32_t kSetVisible = 552;
-constexpr int32_t kGoto = 614;
 constexpr const char* kModelFile = "Export/Pows/ZrTransport.pow";
 constexpr const char* kDeathFile = "Export/Pows/TMar1Explode.pow";
 constexpr const char* kAnimNames[3] = {"go", "turnLeft", "turnRight"};
@@ -208,12 +206,12 @@ SGE_RESULT Answer(VNTRANSPORT* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, 
     case SGM_UNIT_DAMAGED: Damaged(task, self); return 0;
     case SGM_UNIT_IS_INVULNERABLE: return self->bDead;
     case SGM_UNIT_IS_DEAD: return Health(self) <= 0.0f ? 1 : 0;
-    case kSetVisible: vnFOBJPLAY_Show(self->pModel, p1 != 0 && !self->bDead); return 0;
+    case SGM_UNIT_SET_VISIBLE: vnFOBJPLAY_Show(self->pModel, p1 != 0 && !self->bDead); return 0;
     case SGM_UNIT_GET_LOCATOR: return vnFOBJPLAY_WriteVector(p1, self->pUnit->vPos);
     case SGM_UNIT_GET_CLASS: return Health(self) > 0.0f ? kClassAlive : 0;
     case SGM_UNIT_GET_SCALE: return SGE_PtrResult(&self->fScale);
-    case kGoto: Drive(self, SGM_MOVER_GOTO, p1, 0); return 0;
-    case kSequenceTransform: Place(self, SGE_ParamPtr<const SPW_TRANSFORM>(p1)); return 0;
+    case SGM_UNIT_GOTO_POINT: Drive(self, SGM_MOVER_GOTO, p1, 0); return 0;
+    case SGM_UNIT_SEQUENCE_TRANSFORM: Place(self, SGE_ParamPtr<const SPW_TRANSFORM>(p1)); return 0;
     default: return 0;
   }
 }

@@ -19,6 +19,7 @@
 #include "missions/control/services/striketeam.h"
 #include "missions/control/services/teamreport.h"
 #include "missions/control/controller/worldunits.h"
+#include "missions/control/sequences/ssbind.h"
 #include "platform/trace.h"
 #include "shell/fade/fade.h"
 #include "shell/sound/sound.h"
@@ -38,8 +39,6 @@ namespace {
 constexpr int32_t kFirstEvent = SGM_VN_MISSCONT_EVENT_AREA_ENTERED;
 constexpr int32_t kLastEvent = SGM_VN_MISSCONT_EVENT_CLOSE_RZONES;
 constexpr int32_t SGM_VN_MISSCONT_EVENT_BUG_TYPE_CAPTURED = 2335;
-constexpr int32_t SGM_VN_MISSCONT_EVENT_CAMERA_CONTROL_END = 2353;
-constexpr int32_t SGM_SS_SEQUENCE_ENDED = 3091;
 constexpr int32_t SGM_TALKHEAD_FINISHED = 5911;
 // The platoon slot of the strike team's leader, whom the controller watches as the lieutenant.
 constexpr int32_t kLieutenantSlot = VNPLATOON_FIRST_FIELDED;
@@ -149,7 +148,7 @@ SGE_RESULT Event(VNMISSCONT_DATA* self, SGE_TASK* task, int32_t msg, SGE_PARAM p
       return 0;
     case 2350:
     case 2351:
-    case SGM_VN_MISSCONT_EVENT_CAMERA_CONTROL_END:
+    case SGM_VN_MISSCONT_CAMERA_DONE:
       return 0;
     case SGM_VN_MISSCONT_EVENT_RETRIEVAL_POINTS:
       vnMISSCONT_AddRetrievalPoint(SGE_ParamPtr<const BSTAR_Node>(p1));
