@@ -24,8 +24,6 @@ constexpr int32_t SGM_VN_MISSCONT_LETTERBOX = 2342;  // p1 1: bars off, else on
 // To the mission script after a retry.
 constexpr int32_t SGM_VN_MISSCONT_EVENT_RESURRECT = 2361;
 constexpr int32_t SGM_VN_MISSCONT_EVENT_LT_KILLED = 2329;
-// To the HUD when loading is done.
-constexpr int32_t SGM_VN_HUD_MISSION_LOADED = 1831;
 // The controller's loading steps shown on the loading screen.
 constexpr int32_t VNMISSCONT_LOAD_STEPS = 10;
 // The player's object culling under the options key (4-byte integers, world units) and what

@@ -12,6 +12,7 @@
 #include "engine/scene/scene.h"
 #include "frontend/frontend.h"
 #include "frontend/loadscreen.h"
+#include "interface/hud/commands.h"
 #include "interface/hud/hudtask.h"
 #include "interface/hud/services.h"
 #include "interface/pointer/pointer.h"
@@ -336,7 +337,9 @@ int32_t vnMISSCONT_Load(SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2) {
   SGE_SuspendTaskTree(task);
   vnMISSCONT_ShowView(s);
   vnMISSCONT_StartTeamReport(c.pPlatoon);
-  if (c.pHud) SGE_Send(c.pHud, SGM_VN_HUD_MISSION_LOADED, 1, 5);
+  // Loaded, the mission presses the search-light command as its key does.
+  if (c.pHud)
+    SGE_Send(c.pHud, SGM_VN_HUD_PRESS_COMMAND, VNHUD_KIND_STANDARD, VNHUD_STD_SEARCH_LIGHT);
   s.bResultTaken = 0;
   s.nAlarmChannel = -1;
   s.fFadeOut = 1.0f;

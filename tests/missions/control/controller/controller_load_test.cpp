@@ -18,6 +18,7 @@
 #include "engine/tess/tess.h"
 #include "frontend/frontend.h"
 #include "frontend/loadscreen.h"
+#include "interface/hud/commands.h"
 #include "interface/hud/hudtask.h"
 #include "missions/control/services/accessors.h"
 #include "missions/control/controller/controller.h"
@@ -193,14 +194,16 @@ TEST_F(LoadedMission, LoadsInTenStepsAndMakesItsChildrenInOrder) {
   std::vector<int32_t> order(std::begin(kChildren), std::end(kChildren));
   order.push_back(ScriptType());
   EXPECT_EQ(Made(), order);
-  // The weather is set up right after it is made; the HUD hides its panel, then hears the end.
+  // The weather is set up right after it is made; the HUD hides its panel, then has its
+  // standard search-light command pressed.
   const std::vector<Got> weather = Of(VNTT_WEATHER);
   ASSERT_GE(weather.size(), 2u);
   EXPECT_EQ(weather[1].msg, SGM_WEATHER_SETUP);
   std::vector<int32_t> hud;
   for (const Got& g : Of(VNTT_HUD)) hud.push_back(g.msg);
   EXPECT_EQ(hud, (std::vector<int32_t>{SGM_TASK_CREATE, SGM_VN_HUD_HIDE_PANEL,
-                                       SGM_VN_HUD_MISSION_LOADED}));
+                                       SGM_VN_HUD_PRESS_COMMAND}));
+  EXPECT_EQ(Of(VNTT_HUD).back().p1, VNHUD_KIND_STANDARD);
   // The camera and the input stand alone; the others hang under the controller.
   for (SGE_TASK* child : {vnMISSION_Context().pCamera, vnMISSION_Context().pUserInput}) {
     ASSERT_NE(child, nullptr);
