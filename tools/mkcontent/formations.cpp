@@ -4,13 +4,14 @@
 
 #include <cmath>
 
+#include "engine/math/vecmath.h"
 #include "tools/writers/formation_writer.h"
 
 namespace {
 
 constexpr int kSlots = 12;
 constexpr float kSpacing = 3.0f;  // metres between neighbours, a soldier's reach apart
-constexpr float kHalfTurn = 3.14159265f;
+constexpr float kHalfTurn = SPW_PI;
 constexpr float kQuarterTurn = kHalfTurn / 2.0f;
 
 VNWRITE_FORMATION_SLOT Slot(float x, float y) {

@@ -3,13 +3,13 @@
 
 #include <cmath>
 
+#include "engine/math/vecmath.h"
+
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
 vnMODEL_VERTEX Vertex(int band, int sector) {
-  const float lat = kPi * static_cast<float>(band) / VNMODELS_NET_BANDS;
-  const float lon = 2.0f * kPi * static_cast<float>(sector) / VNMODELS_NET_SECTORS;
+  const float lat = SPW_PI * static_cast<float>(band) / VNMODELS_NET_BANDS;
+  const float lon = 2.0f * SPW_PI * static_cast<float>(sector) / VNMODELS_NET_SECTORS;
   vnMODEL_VERTEX v;
   v.normal[0] = std::sin(lat) * std::cos(lon);
   v.normal[1] = std::sin(lat) * std::sin(lon);

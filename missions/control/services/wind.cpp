@@ -1,15 +1,15 @@
 // The running mission's wind, a direction and a speed that drift on their own, and the other
 // services' start at load.
 #include <cmath>
-#include <numbers>
 
 #include "missions/control/services/services.h"
 #include "missions/control/controller/state.h"
+#include "engine/math/vecmath.h"
 #include "platform/random.h"
 
 namespace {
 
-constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+constexpr float kTwoPi = 2.0f * SPW_PI;
 // How often a second, on average, each drift changes its mind.
 constexpr float kAngleModeRate = 0.5f;
 constexpr float kSpeedModeRate = 1.0f;
