@@ -8,6 +8,7 @@
 #include "engine/memory/lists.h"
 #include "terran/weapons.h"
 #include "world/unitman/unitmsg.h"
+#include "world/unittype/suittier.h"
 
 struct SGE_TASK;
 struct SPW_DOBJECT;
@@ -18,17 +19,7 @@ struct VNFX_ATTACHNODE;
 struct VNSHOCKWAVE;
 struct VNMARKER;
 
-// Suit tiers: the tier-0 suits and the combat engineer, the tier-1 suits, everyone else.
-constexpr int32_t VNTERUNIT_TIER_BASIC = 1;
-constexpr int32_t VNTERUNIT_TIER_ADVANCED = 2;
-constexpr int32_t VNTERUNIT_TIER_OTHER = 3;
-
-// The suit tier of a unit type; every type has one.
-int32_t vnTERUNIT_GetSuitTier(int32_t type);
-
 // Unit-type groups.
-int32_t vnTERUNIT_IsTier0Suit(int32_t type);       // the _0 suits and the combat engineer
-int32_t vnTERUNIT_IsTier1Suit(int32_t type);       // the _1 suits
 int32_t vnTERUNIT_IsTier2SuitOnly(int32_t type);   // the _2 suits
 int32_t vnTERUNIT_IsSuitTier2(int32_t type);       // the _2 suits and the kinds sharing their idles
 int32_t vnTERUNIT_IsCivilianKind(int32_t type);    // civilians, cameraman, scientists, child

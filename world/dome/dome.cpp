@@ -12,13 +12,14 @@
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/sound/sound.h"
-#include "terran/terunit.h"
 #include "world/attach/attach.h"
 #include "world/dome/draw.h"
 #include "world/mission/effecttexture.h"
 #include "world/mission/misscont.h"
 #include "world/mission/overlay.h"
 #include "world/unitman/unitman.h"
+#include "world/unitman/unitmsg.h"
+#include "world/unittype/suittier.h"
 
 namespace {
 
