@@ -13,8 +13,8 @@
 
 #include "bench/goal.h"
 #include "bench/unitworld.h"
-#include "effects/firespot.h"
-#include "effects/flamestream.h"
+#include "effects/weapons/firespot.h"
+#include "effects/weapons/flamestream.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
 #include "platform/clock.h"

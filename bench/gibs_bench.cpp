@@ -17,7 +17,7 @@
 #include "bench/goal.h"
 #include "bench/unitworld.h"
 #include "creatures/gibs_internal.h"
-#include "effects/effectclass.h"
+#include "effects/services/effectclass.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecops.h"
@@ -26,8 +26,8 @@
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "tools/writers/bstar_writer.h"
-#include "world/combat/combat.h"
 #include "world/bstar/bstar.h"
+#include "world/combat/combat.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "bench/goal.h"
 #include "bench/unitworld.h"
-#include "effects/grenade.h"
+#include "effects/weapons/grenade.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecops.h"

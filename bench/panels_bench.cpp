@@ -24,15 +24,15 @@
 #include "engine/quad/quad.h"
 #include "frontend/ingame.h"
 #include "frontend/ingame_internal.h"
-#include "world/platoon/platman.h"
 #include "missions/control/controller/controller.h"
 #include "missions/control/controller/gamescreen.h"
-#include "world/mission/context.h"
-#include "world/mission/misscont.h"
-#include "missions/control/services/services.h"
 #include "missions/control/controller/state.h"
+#include "missions/control/services/services.h"
 #include "shell/locale.h"
 #include "shell/state.h"
+#include "world/mission/context.h"
+#include "world/mission/misscont.h"
+#include "world/platoon/platman.h"
 
 namespace {
 

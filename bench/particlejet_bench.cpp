@@ -14,7 +14,7 @@
 
 #include "bench/goal.h"
 #include "bench/unitworld.h"
-#include "effects/particlejet.h"
+#include "effects/services/particlejet.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/tasktypes.h"

@@ -19,7 +19,7 @@
 #include "bench/goal.h"
 #include "bench/null_display.h"
 #include "bench/unitworld.h"
-#include "effects/weather.h"
+#include "effects/setpieces/weather.h"
 #include "engine/dobject/dobject.h"
 #include "engine/driver/sppd.h"
 #include "engine/kernel/frametime.h"

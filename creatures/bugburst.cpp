@@ -5,7 +5,7 @@
 
 #include "creatures/bugai.h"
 #include "creatures/gibs.h"
-#include "effects/effectclass.h"
+#include "effects/services/effectclass.h"
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "engine/scene/scene.h"

@@ -7,8 +7,8 @@
 
 #include "creatures/bughole_internal.h"
 #include "creatures/patrolzone.h"
-#include "effects/effectclass.h"
-#include "effects/particlejet.h"
+#include "effects/services/effectclass.h"
+#include "effects/services/particlejet.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecmath.h"

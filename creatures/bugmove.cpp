@@ -6,7 +6,7 @@
 #include "creatures/bugai.h"
 #include "creatures/bugcore_internal.h"
 #include "creatures/perception.h"
-#include "effects/effectclass.h"
+#include "effects/services/effectclass.h"
 #include "engine/dobject/dobject.h"
 #include "engine/math/vecops.h"
 #include "engine/sprite/sprite.h"

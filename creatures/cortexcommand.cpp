@@ -7,7 +7,7 @@
 #include "creatures/bughole.h"
 #include "creatures/cortex.h"
 #include "creatures/patrolzone.h"
-#include "effects/missile.h"
+#include "effects/weapons/missile.h"
 #include "engine/kernel/tasktypes.h"
 #include "platform/bytes.h"
 #include "platform/random.h"

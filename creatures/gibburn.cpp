@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "creatures/gibs_internal.h"
-#include "effects/effectclass.h"
-#include "effects/particlejet.h"
+#include "effects/services/effectclass.h"
+#include "effects/services/particlejet.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
 #include "platform/trace.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "creatures/gibs_internal.h"
-#include "effects/effectclass.h"
+#include "effects/services/effectclass.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
 #include "engine/scene/scene.h"

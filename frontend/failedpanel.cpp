@@ -7,17 +7,17 @@
 #include "engine/font/font.h"
 #include "engine/gui/gui.h"
 #include "engine/quad/quad.h"
-#include "world/platoon/commonicons.h"
 #include "frontend/ingame_internal.h"
-#include "world/platoon/platman.h"
-#include "missions/control/services/accessors.h"
 #include "missions/control/controller/controller.h"
 #include "missions/control/controller/gamescreen.h"
-#include "world/mission/misscont.h"
+#include "missions/control/services/accessors.h"
 #include "missions/control/services/services.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
 #include "shell/state.h"
+#include "world/mission/misscont.h"
+#include "world/platoon/commonicons.h"
+#include "world/platoon/platman.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "engine/gui/gui.h"
 #include "frontend/ingame_internal.h"
 #include "missions/control/controller/gamescreen.h"
+#include "platform/trace.h"
 #include "shell/locale.h"
 #include "shell/options.h"
-#include "platform/trace.h"
 
 namespace {
 

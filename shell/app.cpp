@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/gui/gui.h"
 #include "engine/collide/collide.h"
 #include "engine/display/display.h"
 #include "engine/driver/driverbind.h"
+#include "engine/gui/gui.h"
 #include "engine/input/appstate.h"
 #include "engine/input/koinput.h"
 #include "engine/kernel/frametime.h"

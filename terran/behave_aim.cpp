@@ -2,7 +2,7 @@
 // enemy it can see, a lobbed shot's arc, and points set down on the ground.
 #include <cmath>
 
-#include "effects/smoketrail.h"
+#include "effects/services/smoketrail.h"
 #include "engine/collide/collide.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"

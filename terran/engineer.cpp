@@ -3,7 +3,7 @@
 #include "terran/engineer.h"
 
 
-#include "effects/shockwave.h"
+#include "effects/services/shockwave.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "platform/trace.h"

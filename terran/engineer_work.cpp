@@ -1,13 +1,13 @@
 // The engineer's work: the death discharge, laying mines and repairing.
 #include <cmath>
 
-#include "effects/effectclass.h"
-#include "effects/particlejet.h"
+#include "effects/services/effectclass.h"
+#include "effects/services/particlejet.h"
 #include "engine/dobject/dobject.h"
 #include "terran/behave.h"
 #include "terran/engineer.h"
-#include "terran/infantry_internal.h"
 #include "terran/handler.h"
+#include "terran/infantry_internal.h"
 #include "terran/orders.h"
 #include "terran/update.h"
 #include "world/mission/context.h"

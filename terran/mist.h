@@ -6,7 +6,7 @@
 // handler.
 #include <cstdint>
 
-#include "effects/sniper.h"  // the rifle's messages the class sends
+#include "effects/weapons/sniper.h"  // the rifle's messages the class sends
 #include "terran/infantry.h"
 
 // Class messages.

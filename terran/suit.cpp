@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "effects/shockwave.h"
+#include "effects/services/shockwave.h"
 #include "engine/dobject/dobject.h"
 #include "shell/sound/sound.h"
 #include "terran/behave.h"

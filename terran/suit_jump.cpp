@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "effects/shockwave.h"
+#include "effects/services/shockwave.h"
 #include "engine/dobject/dobject.h"
 #include "terran/behave.h"
 #include "terran/handler.h"

@@ -2,7 +2,7 @@
 // model of the exploding tiers, and the shadow by tier.
 #include <cstdio>
 
-#include "effects/shockwave.h"
+#include "effects/services/shockwave.h"
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "platform/trace.h"

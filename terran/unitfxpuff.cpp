@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "effects/effectclass.h"
+#include "effects/services/effectclass.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/sprite/sprite.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "effects/effectclass.h"
+#include "effects/services/effectclass.h"
 #include "engine/kernel/frametime.h"
 #include "engine/memory/memblock.h"
 #include "engine/sprite/sprite.h"

@@ -1,6 +1,6 @@
 // Micro-rockets: a suit turns its torso to the target and launches a salvo from the launch nodes
 // of its model, as a rocket unit of its own that flies the salvo.
-#include "effects/microrocket.h"
+#include "effects/weapons/microrocket.h"
 #include "engine/dobject/dobject.h"
 #include "engine/math/vecops.h"
 #include "terran/behave.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "effects/shockwave.h"
+#include "effects/services/shockwave.h"
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "engine/terrain/terrain.h"

@@ -1,13 +1,13 @@
 // The bug explosion class: the burst on creation, the ring's draw, the model's fade and the
 // removal.
-#include "effects/bugexplode.h"
+#include "effects/bugweapons/bugexplode.h"
 
 #include <cmath>
 
 #include "creatures/gibs.h"
-#include "effects/bugweapon.h"
-#include "effects/glowsphere.h"
-#include "effects/shockwave.h"
+#include "effects/bugweapons/bugweapon.h"
+#include "effects/services/glowsphere.h"
+#include "effects/services/shockwave.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/scene/scene.h"

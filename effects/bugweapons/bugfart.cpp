@@ -1,8 +1,8 @@
 // The gas class: the stream's settings, the spray (572), the reach (575) and the start sound
 // drawn between bursts; the rest is the flame stream's.
-#include "effects/bugfart.h"
+#include "effects/bugweapons/bugfart.h"
 
-#include "effects/bugweapon.h"
+#include "effects/bugweapons/bugweapon.h"
 #include "platform/random.h"
 #include "world/unitman/unitman.h"
 #include "world/weapon/weapon.h"

@@ -4,7 +4,7 @@
 // opens with one of three hisses.
 #include <cstdint>
 
-#include "effects/flamestream.h"
+#include "effects/weapons/flamestream.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/tasktypes.h"
 #include "world/unitman/unitclass.h"

@@ -1,11 +1,11 @@
 // The plasma bug's weapon and its bolt.
-#include "effects/bugplasma.h"
+#include "effects/bugweapons/bugplasma.h"
 
 #include <cstring>
 
-#include "effects/effectclass.h"
-#include "effects/projectile.h"
-#include "effects/strip.h"
+#include "effects/services/effectclass.h"
+#include "effects/services/strip.h"
+#include "effects/weapons/projectile.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
 #include "world/attach/attach.h"

@@ -1,11 +1,11 @@
 // The consort's sparks: the crackle's start and stop, the shot that binds a target, the draw
 // that builds the bolt and the burn of every frame.
-#include "effects/bugspark.h"
+#include "effects/bugweapons/bugspark.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "effects/bugweapon.h"
+#include "effects/bugweapons/bugweapon.h"
 #include "engine/dobject/dobject.h"
 #include "platform/random.h"
 #include "shell/sound/sound.h"

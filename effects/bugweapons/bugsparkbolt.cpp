@@ -2,9 +2,9 @@
 // that jump off each hop to the nearest living unit, and its quads.
 #include <algorithm>
 
-#include "effects/bugspark.h"
-#include "effects/bugweapon.h"
-#include "effects/hitscan.h"
+#include "effects/bugweapons/bugspark.h"
+#include "effects/bugweapons/bugweapon.h"
+#include "effects/weapons/hitscan.h"
 #include "engine/math/vecops.h"
 #include "platform/random.h"
 #include "world/attach/attach.h"

@@ -1,11 +1,11 @@
 // The spit globule: its arc, droplets, burst and splash.
-#include "effects/bugspit.h"
+#include "effects/bugweapons/bugspit.h"
 
 #include <bit>
 #include <cstring>
 
-#include "effects/effectclass.h"
-#include "effects/projectile.h"
+#include "effects/services/effectclass.h"
+#include "effects/weapons/projectile.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
 #include "engine/sprite/sprite.h"

@@ -1,8 +1,8 @@
 // The spitting bug's weapon class: the lob at a unit (571) or a point (572) and the reach tests
 // (575, 576).
-#include "effects/bugspitweapon.h"
+#include "effects/bugweapons/bugspitweapon.h"
 
-#include "effects/bugweapon.h"
+#include "effects/bugweapons/bugweapon.h"
 #include "platform/random.h"
 #include "shell/sound/sound.h"
 #include "world/combat/combat.h"

@@ -1,5 +1,5 @@
 // The bug weapons' shared answers.
-#include "effects/bugweapon.h"
+#include "effects/bugweapons/bugweapon.h"
 
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"

@@ -1,7 +1,7 @@
 // The bug claw class: the blow (571) and the reach test (575).
-#include "effects/claw.h"
+#include "effects/bugweapons/claw.h"
 
-#include "effects/bugweapon.h"
+#include "effects/bugweapons/bugweapon.h"
 #include "engine/math/vecmath.h"
 #include "platform/random.h"
 #include "shell/sound/sound.h"

@@ -1,9 +1,9 @@
 // The larval spit: the gob's start, run, hit and strip.
-#include "effects/larvalspit.h"
+#include "effects/bugweapons/larvalspit.h"
 
-#include "effects/effectclass.h"
-#include "effects/projectile.h"
-#include "effects/strip.h"
+#include "effects/services/effectclass.h"
+#include "effects/services/strip.h"
+#include "effects/weapons/projectile.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"

@@ -1,9 +1,9 @@
 // The rhino charge class: the hit list's ageing (531), the charge (571) and the reach (575).
-#include "effects/rhinocharge.h"
+#include "effects/bugweapons/rhinocharge.h"
 
 #include <algorithm>
 
-#include "effects/bugweapon.h"
+#include "effects/bugweapons/bugweapon.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
 #include "world/combat/combat.h"

@@ -1,5 +1,5 @@
 // The tanker bug's flame class.
-#include "effects/tankerflame.h"
+#include "effects/bugweapons/tankerflame.h"
 
 #include "engine/math/vecops.h"
 #include "world/unitman/unitman.h"

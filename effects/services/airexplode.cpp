@@ -1,10 +1,10 @@
 // The air-explosion manager task.
-#include "effects/airexplode.h"
+#include "effects/services/airexplode.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "effects/greymodel.h"
+#include "effects/services/greymodel.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"

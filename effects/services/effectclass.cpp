@@ -1,5 +1,5 @@
 // The effect class table.
-#include "effects/effectclass.h"
+#include "effects/services/effectclass.h"
 
 #include "engine/kernel/tasktypes.h"
 #include "engine/sprite/sprite.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "effects/glowsphere.h"
+#include "effects/services/glowsphere.h"
 #include "engine/display/display.h"
 #include "engine/driver/sppd.h"
 #include "engine/tess/viewstack.h"

@@ -1,5 +1,5 @@
 // The glow sphere's task: its interpolation over the duration and the placement callback.
-#include "effects/glowsphere.h"
+#include "effects/services/glowsphere.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Blast models drawn by hand.
-#include "effects/greymodel.h"
+#include "effects/services/greymodel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "effects/markerbar.h"
+#include "effects/services/markerbar.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // The particle-jet manager task.
-#include "effects/particlejet.h"
+#include "effects/services/particlejet.h"
 
 #include <algorithm>
 #include <cmath>

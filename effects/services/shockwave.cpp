@@ -1,11 +1,11 @@
 // The shockwave pool.
-#include "effects/shockwave.h"
+#include "effects/services/shockwave.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "effects/airexplode.h"
-#include "effects/effectclass.h"
+#include "effects/services/airexplode.h"
+#include "effects/services/effectclass.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecmath.h"

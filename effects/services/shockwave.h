@@ -6,7 +6,7 @@
 // trailing smoke, a smoke column, flash and fire sprites, scorch marks and a sound.
 #include <cstdint>
 
-#include "effects/greymodel.h"
+#include "effects/services/greymodel.h"
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
 

@@ -1,12 +1,12 @@
 // The smoke-trail manager task: starting, ageing, predicting and ending trails.
-#include "effects/smoketrail.h"
+#include "effects/services/smoketrail.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
 
-#include "effects/smoketrail_internal.h"
+#include "effects/services/smoketrail_internal.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecops.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "effects/smoketrail_internal.h"
+#include "effects/services/smoketrail_internal.h"
 #include "engine/display/display.h"
 #include "engine/driver/sppd.h"
 #include "engine/math/vecops.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "effects/smoketrail.h"
+#include "effects/services/smoketrail.h"
 
 struct SPW_DISPLAYNODE;
 

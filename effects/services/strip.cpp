@@ -1,5 +1,5 @@
 // The camera-facing strip.
-#include "effects/strip.h"
+#include "effects/services/strip.h"
 
 #include "engine/driver/sppd.h"
 #include "engine/math/vecops.h"

@@ -1,5 +1,5 @@
 // The triangle markers' task: live and spare lists, the frame step and the drawing.
-#include "effects/triangles.h"
+#include "effects/services/triangles.h"
 
 #include <algorithm>
 #include <cmath>

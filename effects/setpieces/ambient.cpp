@@ -1,5 +1,5 @@
 // Ambient battle sounds around the camera and points dropped onto the surface.
-#include "effects/ambient.h"
+#include "effects/setpieces/ambient.h"
 
 #include <iterator>
 

@@ -1,5 +1,5 @@
 // Corpses of warrior bugs at the network's dead-warrior nodes.
-#include "effects/deadwarriors.h"
+#include "effects/setpieces/deadwarriors.h"
 
 #include <cmath>
 

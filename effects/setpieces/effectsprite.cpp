@@ -1,7 +1,7 @@
 // The glow-sprite holder.
-#include "effects/effectsprite.h"
+#include "effects/setpieces/effectsprite.h"
 
-#include "effects/flameset.h"
+#include "effects/setpieces/flameset.h"
 #include "engine/memory/memblock.h"
 #include "engine/sprite/sprite.h"
 #include "platform/trace.h"

@@ -1,11 +1,11 @@
 // The effect task types' registration.
-#include "effects/effecttasks.h"
+#include "effects/setpieces/effecttasks.h"
 
 #include <initializer_list>
 
-#include "effects/flare.h"
-#include "effects/particlejet.h"
-#include "effects/scriptfx.h"
+#include "effects/services/particlejet.h"
+#include "effects/setpieces/flare.h"
+#include "effects/setpieces/scriptfx.h"
 
 int32_t vnEFFECT_RegisterTaskTypes() {
   for (int32_t (*reg)() : {vnEXPLOSIONFX_Register, vnPLASMABURST_Register, vnPLASMAFIRE_Register,

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <iterator>
 
-#include "effects/scriptfx.h"
-#include "effects/scriptfx_internal.h"
+#include "effects/setpieces/scriptfx.h"
+#include "effects/setpieces/scriptfx_internal.h"
 #include "engine/kernel/tasktypes.h"
 #include "missions/control/sequences/ssbind.h"
 #include "platform/trace.h"

@@ -1,7 +1,7 @@
 // Flame-sprite sets of scenery fires and the burn-out of effect sprites.
-#include "effects/flameset.h"
+#include "effects/setpieces/flameset.h"
 
-#include "effects/effectclass.h"
+#include "effects/services/effectclass.h"
 #include "engine/kernel/frametime.h"
 #include "engine/memory/memblock.h"
 #include "engine/sprite/sprite.h"

@@ -1,11 +1,11 @@
 // The two flare task types of scripted sequences.
-#include "effects/flare.h"
+#include "effects/setpieces/flare.h"
 
 #include <cmath>
 #include <cstdio>
 #include <iterator>
 
-#include "effects/particlejet.h"
+#include "effects/services/particlejet.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/sprite/sprite.h"
 #include "missions/control/sequences/sequences.h"

@@ -1,9 +1,9 @@
 // Lightning strikes and their flash of the terrain's ambient light.
-#include "effects/lightning.h"
+#include "effects/setpieces/lightning.h"
 
 #include <cmath>
 
-#include "effects/ambient.h"
+#include "effects/setpieces/ambient.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecmath.h"

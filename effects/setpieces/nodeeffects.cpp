@@ -1,10 +1,10 @@
 // The effect nodes of the path network become scenery emitters at mission start.
-#include "effects/nodeeffects.h"
+#include "effects/setpieces/nodeeffects.h"
 
 #include <cstdio>
 
-#include "effects/effectclass.h"
-#include "effects/particlejet.h"
+#include "effects/services/effectclass.h"
+#include "effects/services/particlejet.h"
 #include "platform/trace.h"
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"

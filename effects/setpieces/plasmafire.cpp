@@ -2,8 +2,8 @@
 // its sound, strikes the ground there and ends a little after.
 #include <cmath>
 
-#include "effects/scriptfx.h"
-#include "effects/scriptfx_internal.h"
+#include "effects/setpieces/scriptfx.h"
+#include "effects/setpieces/scriptfx_internal.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/scene/scene.h"

@@ -6,7 +6,7 @@
 // two shockwaves. The sequence-bound ones end when their sequence does.
 #include <cstdint>
 
-#include "effects/shockwave.h"
+#include "effects/services/shockwave.h"
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
 

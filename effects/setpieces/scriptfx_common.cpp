@@ -1,7 +1,7 @@
 // What the set-piece effects share.
-#include "effects/scriptfx_internal.h"
+#include "effects/setpieces/scriptfx_internal.h"
 
-#include "effects/effectclass.h"
+#include "effects/services/effectclass.h"
 #include "platform/random.h"
 #include "shell/sound/sound.h"
 #include "world/mission/effecttexture.h"

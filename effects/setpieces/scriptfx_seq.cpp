@@ -1,5 +1,5 @@
 // What the sequence-bound set-piece effects read of their sequence.
-#include "effects/scriptfx_internal.h"
+#include "effects/setpieces/scriptfx_internal.h"
 #include "missions/control/sequences/ssbind.h"
 
 bool vnSCRIPTFX_Bind(SGE_PARAM p1, SGE_PARAM p2, VNSS_DEF** def, VNSS_COMPONENT** component,

@@ -3,7 +3,7 @@
 #include <iterator>
 #include <cstring>
 
-#include "effects/weather_internal.h"
+#include "effects/setpieces/weather_internal.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/sprite/sprite.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The weather task's pieces: emission and the particles' step, the camera's axes, and what is
 // drawn over the view (lens flare, rain sky, flash).
-#include "effects/weather.h"
+#include "effects/setpieces/weather.h"
 #include "engine/math/vecmath.h"
 
 struct SPW_VDISPLAY;

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <cmath>
 
-#include "effects/weather_internal.h"
+#include "effects/setpieces/weather_internal.h"
 #include "engine/collide/collide.h"
 #include "engine/math/vecops.h"
 #include "engine/sprite/sprite.h"

@@ -1,5 +1,5 @@
 // The windmill task: its model, its heading and speed from the wind, its turning sound.
-#include "effects/windmill.h"
+#include "effects/setpieces/windmill.h"
 
 #include <cmath>
 

@@ -1,13 +1,13 @@
 // The airstrike class.
-#include "effects/airstrike.h"
+#include "effects/weapons/airstrike.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "effects/airexplode.h"
-#include "effects/airsupport.h"
-#include "effects/smoketrail.h"
-#include "effects/unitattach.h"
+#include "effects/services/airexplode.h"
+#include "effects/services/smoketrail.h"
+#include "effects/services/unitattach.h"
+#include "effects/weapons/airsupport.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"

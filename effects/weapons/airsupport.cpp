@@ -1,8 +1,8 @@
 // The airstrike's and the rocket salvo's trails, flashes and burst damage.
-#include "effects/airsupport.h"
+#include "effects/weapons/airsupport.h"
 
-#include "effects/airexplode.h"
-#include "effects/smoketrail.h"
+#include "effects/services/airexplode.h"
+#include "effects/services/smoketrail.h"
 #include "engine/math/argb.h"
 #include "engine/math/vecops.h"
 #include "engine/scene/scene.h"

@@ -1,5 +1,5 @@
 // The ammunition class.
-#include "effects/ammo.h"
+#include "effects/weapons/ammo.h"
 
 #include "world/unitman/unitman.h"
 

@@ -1,10 +1,10 @@
 // The bolt gun classes: creation, the shot and the messages.
-#include "effects/boltgun.h"
+#include "effects/weapons/boltgun.h"
 
 #include <cstring>
 
-#include "effects/boltgunclass.h"
-#include "effects/hitscan.h"
+#include "effects/weapons/boltgunclass.h"
+#include "effects/weapons/hitscan.h"
 #include "engine/math/vecops.h"
 #include "engine/scene/scene.h"
 #include "platform/random.h"

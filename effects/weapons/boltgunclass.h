@@ -3,7 +3,7 @@
 // flight and their drawing share.
 #include <cstdint>
 
-#include "effects/boltgun.h"
+#include "effects/weapons/boltgun.h"
 
 // The texture sheet a bolt is cut from: its cells and how its frame counter picks one.
 enum class VNBOLTGUN_SHEET : int32_t {

@@ -1,7 +1,7 @@
 // The flying bolts drawn: a camera-facing additive quad each, cut from the bolt texture by its
 // frame counter, and the muzzle flash of a bolt's first drawn frame.
-#include "effects/boltgunclass.h"
-#include "effects/hitscan.h"
+#include "effects/weapons/boltgunclass.h"
+#include "effects/weapons/hitscan.h"
 #include "engine/math/vecops.h"
 #include "world/attach/attach.h"
 

@@ -1,8 +1,8 @@
 // The bolts' flight, once a frame: each follows its target's locator, lands on it, dies short of
 // it or moves on. A bolt whose target is gone ends without harm.
-#include "effects/boltgunclass.h"
-#include "effects/effectclass.h"
-#include "effects/hitscan.h"
+#include "effects/services/effectclass.h"
+#include "effects/weapons/boltgunclass.h"
+#include "effects/weapons/hitscan.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
 #include "engine/scene/scene.h"

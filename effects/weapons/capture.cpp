@@ -1,9 +1,9 @@
 // The capture net sphere: set-up, the chase, closing on the target, the drain and the report.
-#include "effects/capture.h"
+#include "effects/weapons/capture.h"
 
 #include <cstring>
 
-#include "effects/projectile.h"
+#include "effects/weapons/projectile.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"

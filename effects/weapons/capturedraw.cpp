@@ -2,7 +2,7 @@
 // strong, flickering out when it is nearly spent.
 #include <algorithm>
 
-#include "effects/capture.h"
+#include "effects/weapons/capture.h"
 #include "engine/driver/sppd.h"
 #include "engine/object/object.h"
 #include "engine/scene/scene.h"

@@ -1,5 +1,5 @@
 // Shell casings.
-#include "effects/casing.h"
+#include "effects/weapons/casing.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 // The shock projector: charge, fire, the arc's effect on its target, and its messages.
-#include "effects/engshock.h"
+#include "effects/weapons/engshock.h"
 
 #include <algorithm>
 
 #include "creatures/bugai.h"
-#include "effects/effectclass.h"
-#include "effects/projectile.h"
-#include "effects/strip.h"
+#include "effects/services/effectclass.h"
+#include "effects/services/strip.h"
+#include "effects/weapons/projectile.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
 #include "missions/control/services/striketeam.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effects/flamestream.h"
+#include "effects/weapons/flamestream.h"
 #include "engine/math/vecops.h"
 #include "engine/memory/memblock.h"
 #include "world/combat/combat.h"

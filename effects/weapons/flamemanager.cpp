@@ -1,12 +1,12 @@
 // The flame manager: its fire spots, their flames, the burning and the manager's end.
-#include "effects/flamemanager.h"
+#include "effects/weapons/flamemanager.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "effects/effectclass.h"
-#include "effects/projectile.h"
+#include "effects/services/effectclass.h"
+#include "effects/weapons/projectile.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
 #include "engine/sprite/sprite.h"

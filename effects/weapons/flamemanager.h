@@ -4,7 +4,7 @@
 // itself once it has gone 60 s without a spot.
 #include <cstdint>
 
-#include "effects/firespot.h"
+#include "effects/weapons/firespot.h"
 #include "engine/math/vecmath.h"
 #include "world/unitman/unitclass.h"
 

@@ -1,11 +1,11 @@
 // The flame stream: emission, the handler and the particles' flight to their range.
-#include "effects/flamestream.h"
+#include "effects/weapons/flamestream.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "effects/effectclass.h"
-#include "effects/firespot.h"
+#include "effects/services/effectclass.h"
+#include "effects/weapons/firespot.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
 #include "engine/memory/memblock.h"

@@ -1,5 +1,5 @@
 // The flame thrower class.
-#include "effects/flamethrower.h"
+#include "effects/weapons/flamethrower.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // the trigger is held, never limited by a rate of fire.
 #include <cstdint>
 
-#include "effects/flamestream.h"
+#include "effects/weapons/flamestream.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/tasktypes.h"
 #include "world/unitman/unitclass.h"

@@ -1,11 +1,11 @@
 // The grenade class.
-#include "effects/grenade.h"
+#include "effects/weapons/grenade.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "effects/effectclass.h"
-#include "effects/projectile.h"
+#include "effects/services/effectclass.h"
+#include "effects/weapons/projectile.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"

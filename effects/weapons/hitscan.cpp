@@ -1,9 +1,9 @@
 // The hit-scan gun classes: creation, the shot and the messages.
-#include "effects/hitscan.h"
+#include "effects/weapons/hitscan.h"
 
 #include <cstring>
 
-#include "effects/hitscanclass.h"
+#include "effects/weapons/hitscanclass.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"

@@ -5,7 +5,7 @@
 // casings, and plays its own sounds; they fire only at units.
 #include <cstdint>
 
-#include "effects/casing.h"
+#include "effects/weapons/casing.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecmath.h"

@@ -3,7 +3,7 @@
 // module, its effects and its drawing share.
 #include <cstdint>
 
-#include "effects/hitscan.h"
+#include "effects/weapons/hitscan.h"
 
 // How a class sounds its shots.
 enum class VNHITSCAN_SOUND : int32_t {

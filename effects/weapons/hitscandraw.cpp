@@ -2,7 +2,7 @@
 // the other guns' muzzle flash, the light rifle's beam.
 #include <cmath>
 
-#include "effects/hitscanclass.h"
+#include "effects/weapons/hitscanclass.h"
 #include "engine/math/vecops.h"
 #include "platform/random.h"
 #include "world/attach/attach.h"

@@ -2,8 +2,8 @@
 // firing sounds.
 #include <algorithm>
 
-#include "effects/effectclass.h"
-#include "effects/hitscanclass.h"
+#include "effects/services/effectclass.h"
+#include "effects/weapons/hitscanclass.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"

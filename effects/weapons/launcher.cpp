@@ -1,5 +1,5 @@
 // The grenade launcher class, and the shot every projectile launcher shares.
-#include "effects/launcher.h"
+#include "effects/weapons/launcher.h"
 
 #include <cstring>
 

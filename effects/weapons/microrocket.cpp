@@ -1,12 +1,12 @@
 // The micro-rocket salvo class.
-#include "effects/microrocket.h"
+#include "effects/weapons/microrocket.h"
 
 #include <cstring>
 
-#include "effects/airexplode.h"
-#include "effects/airsupport.h"
-#include "effects/effectclass.h"
-#include "effects/smoketrail.h"
+#include "effects/services/airexplode.h"
+#include "effects/services/effectclass.h"
+#include "effects/services/smoketrail.h"
+#include "effects/weapons/airsupport.h"
 #include "engine/collide/collide.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"

@@ -1,11 +1,11 @@
 // The mine class.
-#include "effects/mine.h"
+#include "effects/weapons/mine.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "effects/grenade.h"
-#include "effects/projectile.h"
+#include "effects/weapons/grenade.h"
+#include "effects/weapons/projectile.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"

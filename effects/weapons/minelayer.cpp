@@ -1,10 +1,10 @@
 // The mine layer class.
-#include "effects/minelayer.h"
+#include "effects/weapons/minelayer.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "effects/mine.h"
+#include "effects/weapons/mine.h"
 #include "engine/collide/collide.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"

@@ -1,14 +1,14 @@
 // The missile and nuclear missile classes.
-#include "effects/missile.h"
+#include "effects/weapons/missile.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "effects/airexplode.h"
-#include "effects/effectclass.h"
-#include "effects/projectile.h"
-#include "effects/shockwave.h"
-#include "effects/smoketrail.h"
+#include "effects/services/airexplode.h"
+#include "effects/services/effectclass.h"
+#include "effects/services/shockwave.h"
+#include "effects/services/smoketrail.h"
+#include "effects/weapons/projectile.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/argb.h"

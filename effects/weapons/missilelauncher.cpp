@@ -1,8 +1,8 @@
 // The missile launchers and the specimen capture gun.
-#include "effects/missilelauncher.h"
+#include "effects/weapons/missilelauncher.h"
 
-#include "effects/missile.h"
-#include "effects/projectile.h"
+#include "effects/weapons/missile.h"
+#include "effects/weapons/projectile.h"
 #include "engine/dobject/dobject.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"

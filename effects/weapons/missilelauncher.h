@@ -4,7 +4,7 @@
 // capture net) and hanging in the holder's hands by its own grips.
 #include <cstdint>
 
-#include "effects/launcher.h"
+#include "effects/weapons/launcher.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/tasktypes.h"
 #include "world/unitman/unitclass.h"

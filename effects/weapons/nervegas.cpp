@@ -1,5 +1,5 @@
 // The nerve gas class.
-#include "effects/nervegas.h"
+#include "effects/weapons/nervegas.h"
 
 #include <cmath>
 #include <cstring>

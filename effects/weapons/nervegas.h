@@ -4,7 +4,7 @@
 // creature within its range each frame for as long as the hole stands.
 #include <cstdint>
 
-#include "effects/shockwave.h"
+#include "effects/services/shockwave.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecmath.h"

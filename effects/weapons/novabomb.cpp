@@ -1,5 +1,5 @@
 // The nova bomb class.
-#include "effects/novabomb.h"
+#include "effects/weapons/novabomb.h"
 
 #include <cmath>
 #include <cstring>

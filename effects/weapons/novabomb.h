@@ -4,7 +4,7 @@
 // and two sprays of debris, and shakes the camera.
 #include <cstdint>
 
-#include "effects/shockwave.h"
+#include "effects/services/shockwave.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecmath.h"

@@ -1,5 +1,5 @@
 // The double weapon class.
-#include "effects/pairedweapon.h"
+#include "effects/weapons/pairedweapon.h"
 
 #include <cstring>
 

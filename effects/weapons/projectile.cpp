@@ -1,5 +1,5 @@
 // What the projectile classes share: their removal, sprites, sounds, rays and blasts.
-#include "effects/projectile.h"
+#include "effects/weapons/projectile.h"
 
 #include "engine/math/vecops.h"
 #include "engine/scene/scene.h"

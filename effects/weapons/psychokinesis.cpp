@@ -1,7 +1,7 @@
 // The psychokinesis class: the throw (571) and the reach test (575).
-#include "effects/psychokinesis.h"
+#include "effects/weapons/psychokinesis.h"
 
-#include "effects/effectclass.h"
+#include "effects/services/effectclass.h"
 #include "engine/math/vecops.h"
 #include "engine/sprite/sprite.h"
 #include "world/combat/combat.h"

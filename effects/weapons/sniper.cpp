@@ -1,12 +1,12 @@
 // The sniper rifle class: creation, the shot and the messages.
-#include "effects/sniper_internal.h"
+#include "effects/weapons/sniper_internal.h"
 
 #include <cctype>
 #include <cstring>
 #include <string>
 
-#include "effects/effectclass.h"
-#include "effects/hitscan.h"
+#include "effects/services/effectclass.h"
+#include "effects/weapons/hitscan.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/object/object.h"

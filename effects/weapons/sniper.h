@@ -7,7 +7,7 @@
 // SGM_SNIPER_FIRE.
 #include <cstdint>
 
-#include "effects/casing.h"
+#include "effects/weapons/casing.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecmath.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Inside the sniper rifle class: the parts of the scope and the overlay that its files share.
-#include "effects/sniper.h"
+#include "effects/weapons/sniper.h"
 
 struct SPW_VDISPLAY;
 

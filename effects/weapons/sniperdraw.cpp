@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "effects/sniper_internal.h"
+#include "effects/weapons/sniper_internal.h"
 #include "engine/display/display.h"
 #include "engine/driver/sppd.h"
 #include "engine/font/font.h"

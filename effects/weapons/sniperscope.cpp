@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effects/sniper_internal.h"
+#include "effects/weapons/sniper_internal.h"
 #include "engine/collide/collide.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"

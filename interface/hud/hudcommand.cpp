@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effects/mine.h"
+#include "effects/weapons/mine.h"
 #include "engine/gui/gui.h"
 #include "interface/hud/commands.h"
 #include "interface/hud/hudinternal.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "creatures/bugai.h"
-#include "effects/effectclass.h"
+#include "effects/services/effectclass.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/sprite/sprite.h"
 #include "tests/creatures/hopper_fixture.h"

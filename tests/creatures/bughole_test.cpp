@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "bughole_fixture.h"
-#include "tests/world/dome/effectview.h"
 #include "missions/control/services/spawncap.h"
 #include "platform/random.h"
+#include "tests/world/dome/effectview.h"
 
 namespace {
 

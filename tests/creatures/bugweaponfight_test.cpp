@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "effects/bugspit.h"
-#include "effects/bugspitweapon.h"
-#include "effects/rhinocharge.h"
+#include "effects/bugweapons/bugspit.h"
+#include "effects/bugweapons/bugspitweapon.h"
+#include "effects/bugweapons/rhinocharge.h"
 #include "tests/creatures/fighters_fixture.h"
 #include "world/unittype/attributes.h"
 

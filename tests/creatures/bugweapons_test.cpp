@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "creatures/gibs.h"
-#include "effects/bugexplode.h"
-#include "effects/bugspark.h"
-#include "effects/glowsphere.h"
-#include "effects/shockwave.h"
+#include "effects/bugweapons/bugexplode.h"
+#include "effects/bugweapons/bugspark.h"
+#include "effects/services/glowsphere.h"
+#include "effects/services/shockwave.h"
 #include "engine/math/vecops.h"
 #include "platform/random.h"
 #include "tests/creatures/lesserbug_fixture.h"

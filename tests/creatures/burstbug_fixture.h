@@ -13,7 +13,7 @@
 #include "creatures/gibs.h"
 #include "creatures/plasma.h"
 #include "creatures/tanker.h"
-#include "effects/effectclass.h"
+#include "effects/services/effectclass.h"
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "engine/scene/scene.h"

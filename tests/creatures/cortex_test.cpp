@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "effects/missile.h"
+#include "effects/weapons/missile.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/scenepass/scenepass.h"

@@ -1,7 +1,7 @@
 // The shock projector on the demo terrain, held by a soldier that tells it its emitter, fired at a
 // real larval bug: its charge runs down with every order and back up by itself, and the arc
 // stuns the bug (the demo bugs' stun resistances are negative, the arc's daze too).
-#include "effects/engshock.h"
+#include "effects/weapons/engshock.h"
 
 #include <gtest/gtest.h>
 

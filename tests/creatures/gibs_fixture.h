@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "creatures/gibs.h"
-#include "effects/effectclass.h"
-#include "effects/particlejet.h"
+#include "effects/services/effectclass.h"
+#include "effects/services/particlejet.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
 #include "platform/random.h"

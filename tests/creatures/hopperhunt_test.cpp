@@ -9,7 +9,7 @@
 
 #include "creatures/bugai.h"
 #include "creatures/hopper.h"
-#include "effects/claw.h"
+#include "effects/bugweapons/claw.h"
 #include "engine/kernel/frametime.h"
 #include "engine/scenepass/scenepass.h"
 #include "engine/terrain/terrain.h"

@@ -1,6 +1,6 @@
 // The larval bug's real spit on the demo terrain: one gob at a time, run by the world's frames
 // whether drawn or not, landing on the target it was spat at, and on nothing once that is gone.
-#include "effects/larvalspit.h"
+#include "effects/bugweapons/larvalspit.h"
 
 #include <gtest/gtest.h>
 

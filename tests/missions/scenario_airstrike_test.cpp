@@ -1,8 +1,8 @@
 // The airstrike in the mission played from the program's start: the leader is told to call it
 // as the HUD tells the current unit, and the strike flies its run over the point, drops its 25
 // bombs and removes itself.
-#include "effects/airstrike.h"
-#include "effects/smoketrail.h"
+#include "effects/services/smoketrail.h"
+#include "effects/weapons/airstrike.h"
 #include "engine/math/vecops.h"
 #include "engine/terrain/terrain.h"
 #include "terran/handler.h"

@@ -8,10 +8,10 @@
 #include <set>
 
 #include "creatures/bugai.h"
-#include "effects/bugexplode.h"
-#include "effects/bugspark.h"
-#include "effects/glowsphere.h"
-#include "effects/shockwave.h"
+#include "effects/bugweapons/bugexplode.h"
+#include "effects/bugweapons/bugspark.h"
+#include "effects/services/glowsphere.h"
+#include "effects/services/shockwave.h"
 #include "engine/dobject/dobject.h"
 #include "tests/missions/scenario_pictures.h"
 #include "tools/mkcontent/bombermission.h"

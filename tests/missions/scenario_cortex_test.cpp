@@ -8,7 +8,7 @@
 #include "creatures/patrolzone.h"
 #include "creatures/plasma.h"
 #include "creatures/tanker.h"
-#include "effects/sniper.h"
+#include "effects/weapons/sniper.h"
 #include "engine/dobject/dobject.h"
 #include "shell/state.h"
 #include "terran/behave.h"

@@ -10,11 +10,11 @@
 #include <fstream>
 #include <optional>
 
-#include "effects/deadwarriors.h"
-#include "effects/nodeeffects.h"
-#include "effects/particlejet.h"
-#include "effects/scriptfx.h"
-#include "effects/weather.h"
+#include "effects/services/particlejet.h"
+#include "effects/setpieces/deadwarriors.h"
+#include "effects/setpieces/nodeeffects.h"
+#include "effects/setpieces/scriptfx.h"
+#include "effects/setpieces/weather.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/kernelstate.h"
 #include "engine/math/vecops.h"

@@ -6,9 +6,9 @@
 #include <map>
 #include <optional>
 
-#include "effects/flamemanager.h"
-#include "effects/flamethrower.h"
-#include "effects/sniper.h"
+#include "effects/weapons/flamemanager.h"
+#include "effects/weapons/flamethrower.h"
+#include "effects/weapons/sniper.h"
 #include "engine/math/vecops.h"
 #include "terran/behave.h"
 #include "tests/missions/scenario_pictures.h"

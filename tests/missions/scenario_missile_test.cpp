@@ -1,8 +1,8 @@
 // Missiles in the mission played from the program's start: launched by the unit manager beside
 // the strike team as a launcher launches them, they fly on the real frame loop.
-#include "effects/airexplode.h"
-#include "effects/missile.h"
-#include "effects/smoketrail.h"
+#include "effects/services/airexplode.h"
+#include "effects/services/smoketrail.h"
+#include "effects/weapons/missile.h"
 #include "engine/math/vecops.h"
 #include "tests/missions/scenario_fixture.h"
 #include "world/mission/context.h"

@@ -2,13 +2,13 @@
 // first left behind and plays as it does when it is the program's first.
 #include <filesystem>
 
-#include "effects/smoketrail.h"
-#include "world/platoon/platman.h"
-#include "world/mission/smoketrail.h"
+#include "effects/services/smoketrail.h"
 #include "missions/control/services/striketeam.h"
 #include "tests/missions/scenario_fixture.h"
 #include "tools/mkcontent/hoppermission.h"
 #include "world/mission/context.h"
+#include "world/mission/smoketrail.h"
+#include "world/platoon/platman.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // drops fall in a box that follows the camera.
 #include <cmath>
 
-#include "effects/weather.h"
+#include "effects/setpieces/weather.h"
 #include "engine/dobject/dobject.h"
 #include "engine/sprite/sprite.h"
 #include "tests/missions/scenario_fixture.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <map>
 
-#include "effects/psychokinesis.h"
+#include "effects/weapons/psychokinesis.h"
 #include "platform/files.h"
 #include "terran/behave.h"
 #include "terran/orders.h"

@@ -2,11 +2,11 @@
 // light cannon, whose bolts fly on the frame update and land on the bug.
 #include <gtest/gtest.h>
 
-#include "effects/boltgun.h"
-#include "effects/effectclass.h"
+#include "effects/services/effectclass.h"
+#include "effects/weapons/boltgun.h"
 #include "engine/kernel/tasktypes.h"
 #include "terran/behave.h"
-#include "tests/effects/weapon_fixture.h"
+#include "tests/effects/weapons/weapon_fixture.h"
 #include "tests/terran/suit_fixture.h"
 #include "tests/world/support/testworld.h"
 #include "world/unitman/unitman.h"

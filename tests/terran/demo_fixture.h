@@ -9,7 +9,7 @@
 //   }
 #include <gtest/gtest.h>
 
-#include "effects/hitscan.h"
+#include "effects/weapons/hitscan.h"
 #include "engine/object/object.h"
 #include "engine/sprite/sprite.h"
 #include "terran/infantry.h"

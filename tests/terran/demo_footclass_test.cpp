@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "effects/hitscan.h"
+#include "effects/weapons/hitscan.h"
 #include "platform/sound/sound.h"
 #include "shell/options.h"
 #include "shell/sound/sound.h"

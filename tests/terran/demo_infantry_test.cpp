@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "effects/hitscan.h"
+#include "effects/weapons/hitscan.h"
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "engine/sprite/sprite.h"

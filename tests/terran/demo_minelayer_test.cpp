@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "effects/ammo.h"
-#include "effects/mine.h"
-#include "effects/minelayer.h"
+#include "effects/weapons/ammo.h"
+#include "effects/weapons/mine.h"
+#include "effects/weapons/minelayer.h"
 #include "engine/kernel/frametime.h"
 #include "engine/terrain/terrain.h"
 #include "platform/clock.h"

@@ -3,7 +3,7 @@
 // charge, which every order to fire runs down.
 #include <gtest/gtest.h>
 
-#include "effects/engshock.h"
+#include "effects/weapons/engshock.h"
 #include "engine/dobject/dobject.h"
 #include "terran/behave.h"
 #include "terran/engineer.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "effects/hitscan.h"
-#include "effects/particlejet.h"
+#include "effects/services/particlejet.h"
+#include "effects/weapons/hitscan.h"
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "engine/scene/scene.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/hitscan.h"
+#include "effects/weapons/hitscan.h"
 #include "engine/dobject/dobject.h"
 #include "engine/memory/memblock.h"
 #include "engine/object/object.h"

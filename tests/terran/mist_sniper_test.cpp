@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "effects/sniper.h"
+#include "effects/weapons/sniper.h"
 #include "engine/math/vecops.h"
 #include "engine/vdisplay/vdisplay.h"
 #include "terran/behave.h"

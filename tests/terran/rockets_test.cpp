@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/microrocket.h"
+#include "effects/weapons/microrocket.h"
 #include "engine/dobject/dobject.h"
 #include "platform/files.h"
 #include "terran/behave.h"

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "effects/hitscan.h"
+#include "effects/weapons/hitscan.h"
 #include "engine/object/object.h"
 #include "engine/sprite/sprite.h"
 #include "engine/terrain/terrain.h"

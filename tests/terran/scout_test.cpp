@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "effects/hitscan.h"
-#include "effects/pairedweapon.h"
+#include "effects/weapons/hitscan.h"
+#include "effects/weapons/pairedweapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "platform/files.h"

@@ -1,7 +1,7 @@
 // Footstep sound ids by soldier tier and surface, and their timing.
 #include <gtest/gtest.h>
 
-#include "effects/effectclass.h"
+#include "effects/services/effectclass.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
 #include "terran/terunit.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "effects/hitscan.h"
-#include "effects/pairedweapon.h"
-#include "effects/shockwave.h"
+#include "effects/services/shockwave.h"
+#include "effects/weapons/hitscan.h"
+#include "effects/weapons/pairedweapon.h"
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "platform/files.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "effects/effectclass.h"
+#include "effects/services/effectclass.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"

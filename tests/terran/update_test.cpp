@@ -2,17 +2,17 @@
 // charge, the jump plan and the suit-destroyed sequence.
 #include <gtest/gtest.h>
 
-#include "effects/shockwave.h"
+#include "effects/services/shockwave.h"
 #include "terran/behave.h"
 #include "terran/movement.h"
 #include "terran/orders.h"
 #include "terran/unitfx.h"
+#include "terran/update.h"
 #include "tests/terran/protocol_fixture.h"
+#include "world/mover/mover.h"
 #include "world/unitman/orders.h"
 #include "world/unittype/attributes.h"
-#include "world/mover/mover.h"
 #include "world/unittype/unittype.h"
-#include "terran/update.h"
 
 namespace {
 

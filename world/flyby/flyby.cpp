@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "effects/smoketrail.h"
-#include "effects/unitattach.h"
+#include "effects/services/smoketrail.h"
+#include "effects/services/unitattach.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/argb.h"

@@ -5,7 +5,7 @@
 // Main thread only.
 #include <cstdint>
 
-#include "effects/smoketrail.h"
+#include "effects/services/smoketrail.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecmath.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <iterator>
 
-#include "effects/airexplode.h"
-#include "effects/smoketrail.h"
-#include "effects/unitattach.h"
+#include "effects/services/airexplode.h"
+#include "effects/services/smoketrail.h"
+#include "effects/services/unitattach.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "effects/shockwave.h"
+#include "effects/services/shockwave.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/object/object.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <span>
 
-#include "effects/smoketrail.h"
+#include "effects/services/smoketrail.h"
 #include "engine/dobject/dobject.h"
 #include "engine/memory/memblock.h"
 #include "engine/terrain/terrain.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "effects/markerbar.h"
+#include "effects/services/markerbar.h"
 #include "platform/trace.h"
 #include "world/attach/attach.h"
 #include "world/mission/overlay.h"

@@ -2,8 +2,8 @@
 #include "world/retboat/retboat.h"
 
 #include "engine/memory/memblock.h"
-#include "missions/control/services/missiondef.h"
 #include "missions/control/sequences/sequences.h"
+#include "missions/control/services/missiondef.h"
 #include "platform/trace.h"
 #include "world/unitman/unitman.h"
 

@@ -8,10 +8,10 @@
 
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
-#include "world/platoon/platman.h"
 #include "missions/control/services/missiondef.h"
 #include "missions/control/services/striketeam.h"
 #include "missions/control/services/teamreport.h"
+#include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 
 struct SPW_DISPLAYCB;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "effects/deadwarriors.h"
+#include "effects/setpieces/deadwarriors.h"
 #include "engine/feature/feature.h"
 #include "engine/kernel/tasktypes.h"
 #include "frontend/frontend.h"

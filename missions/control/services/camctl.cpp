@@ -4,8 +4,8 @@
 
 #include "engine/dobject/dobject.h"
 #include "interface/camera/camstate.h"
-#include "missions/control/services/services.h"
 #include "missions/control/controller/state.h"
+#include "missions/control/services/services.h"
 #include "world/mission/missiontasks.h"
 #include "world/unitman/unitman.h"
 

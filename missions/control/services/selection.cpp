@@ -4,8 +4,8 @@
 
 #include "interface/camera/camstate.h"
 #include "interface/hud/hud.h"
-#include "missions/control/services/services.h"
 #include "missions/control/controller/state.h"
+#include "missions/control/services/services.h"
 #include "missions/control/services/striketeam.h"
 #include "world/formation/rank.h"
 #include "world/mission/misscont.h"

@@ -8,11 +8,11 @@
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/memory/memblock.h"
-#include "missions/control/controller_internal.h"
 #include "missions/control/controller/state.h"
+#include "missions/control/controller_internal.h"
 #include "platform/trace.h"
-#include "world/mission/context.h"
 #include "shell/sound/sound.h"
+#include "world/mission/context.h"
 #include "world/mission/misscont.h"
 #include "world/unittype/attributes.h"
 

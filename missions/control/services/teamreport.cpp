@@ -2,8 +2,8 @@
 #include "missions/control/services/teamreport.h"
 
 #include "engine/math/vecmath.h"
-#include "missions/control/services/spawncap.h"
 #include "missions/control/controller/state.h"
+#include "missions/control/services/spawncap.h"
 #include "platform/trace.h"
 #include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"

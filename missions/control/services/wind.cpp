@@ -2,9 +2,9 @@
 // services' start at load.
 #include <cmath>
 
-#include "missions/control/services/services.h"
-#include "missions/control/controller/state.h"
 #include "engine/math/vecmath.h"
+#include "missions/control/controller/state.h"
+#include "missions/control/services/services.h"
 #include "platform/random.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <set>
 
-#include "effects/bugfart.h"
-#include "tests/effects/flame_fixture.h"
+#include "effects/bugweapons/bugfart.h"
+#include "tests/effects/weapons/flame_fixture.h"
 
 namespace {
 

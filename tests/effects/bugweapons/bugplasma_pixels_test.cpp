@@ -2,7 +2,7 @@
 // pass and the driver's own code over a texture of numbered cells, read back as pixels.
 #include <gtest/gtest.h>
 
-#include "effects/bugplasma.h"
+#include "effects/bugweapons/bugplasma.h"
 #include "engine/memory/memblock.h"
 #include "engine/sprite/sprite.h"
 #include "platform/clock.h"

@@ -1,7 +1,7 @@
 // The plasma bug's bolt over the real unit manager: which flight messages its type's flag word
 // brings, its end above 250 or after 100 s, its one removal whether it is drawn or not, and the
 // streak it hands the driver.
-#include "effects/bugplasma.h"
+#include "effects/bugweapons/bugplasma.h"
 
 #include <gtest/gtest.h>
 

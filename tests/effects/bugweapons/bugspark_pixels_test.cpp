@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "effects/bugspark.h"
+#include "effects/bugweapons/bugspark.h"
 #include "platform/files.h"
 #include "tests/effects/lightning_sheet.h"
 #include "tests/world/attach/pixel_view.h"

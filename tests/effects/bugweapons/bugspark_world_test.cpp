@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "effects/bugspark.h"
+#include "effects/bugweapons/bugspark.h"
 #include "engine/dobject/dobject.h"
 #include "platform/files.h"
 #include "tests/effects/lightning_sheet.h"

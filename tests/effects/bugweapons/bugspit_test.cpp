@@ -1,18 +1,18 @@
 // The spit globule over the real unit manager: its arc, its droplets' fall (on after the globule
 // is gone), its burst and splash.
-#include "effects/bugspit.h"
+#include "effects/bugweapons/bugspit.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "effects/effectclass.h"
+#include "effects/services/effectclass.h"
 #include "engine/kernel/frametime.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
 
-#include "tests/effects/projectile_fixture.h"
+#include "tests/effects/weapons/projectile_fixture.h"
 
 namespace {
 

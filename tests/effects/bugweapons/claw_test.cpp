@@ -1,6 +1,6 @@
 // The bug claw: its reach test and its blow through the damage model, with the real claw class on
 // units of the headless world, and a real hopper's strike in the demo mission.
-#include "effects/claw.h"
+#include "effects/bugweapons/claw.h"
 
 #include <gtest/gtest.h>
 

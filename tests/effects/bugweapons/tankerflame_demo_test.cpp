@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "creatures/tanker.h"
-#include "effects/flamestream.h"
-#include "effects/tankerflame.h"
+#include "effects/bugweapons/tankerflame.h"
+#include "effects/weapons/flamestream.h"
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecops.h"
 #include "tests/creatures/burstbug_fixture.h"

@@ -1,6 +1,6 @@
 // The air-explosion manager: bursts of sprites by the texture mask, repeats of kept explosions,
 // rings that grow grey to black, and drums that stay or fade.
-#include "effects/airexplode.h"
+#include "effects/services/airexplode.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
-#include "tests/effects/blast_fixture.h"
+#include "tests/effects/services/blast_fixture.h"
 #include "world/mission/missiontasks.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The mission's table of effect classes.
 #include <gtest/gtest.h>
 
-#include "effects/effectclass.h"
+#include "effects/services/effectclass.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"

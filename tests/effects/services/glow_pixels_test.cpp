@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "effects/glowsphere.h"
-#include "effects/triangles.h"
+#include "effects/services/glowsphere.h"
+#include "effects/services/triangles.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/tasktypes.h"
 #include "platform/files.h"

@@ -1,6 +1,6 @@
 // Glow spheres: radii and colour move from start to end over the duration, the sphere ends
 // itself, follows its placement callback and is drawn in additive facets on its ellipsoid.
-#include "effects/glowsphere.h"
+#include "effects/services/glowsphere.h"
 
 #include <gtest/gtest.h>
 

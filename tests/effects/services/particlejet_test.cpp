@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "effects/particlejet.h"
+#include "effects/services/particlejet.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/scene/scene.h"

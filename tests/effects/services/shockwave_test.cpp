@@ -1,15 +1,15 @@
 // The shockwave pool: entries started from requests, their parts run and end, the pool query,
 // scorch marks and the sphere drawn through the owner's node.
-#include "effects/shockwave.h"
+#include "effects/services/shockwave.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "effects/airexplode.h"
+#include "effects/services/airexplode.h"
 #include "platform/random.h"
-#include "tests/effects/blast_fixture.h"
+#include "tests/effects/services/blast_fixture.h"
 #include "world/mission/missiontasks.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Smoke trails in the headless world: the request's fields as the trail keeps them, points that
 // expire and fade, segments that unroll and are eaten away, one-draw beams and predicted paths.
-#include "effects/smoketrail.h"
+#include "effects/services/smoketrail.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // by the render pass and the driver's own code, read back as pixels.
 #include <gtest/gtest.h>
 
-#include "effects/shockwave.h"
-#include "effects/smoketrail.h"
+#include "effects/services/shockwave.h"
+#include "effects/services/smoketrail.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/object/object.h"
 #include "platform/files.h"

@@ -1,6 +1,6 @@
 // Triangle markers: free-flying triangles fall, spin about their axis, fade with age and leave
 // with 7188; their records are reused.
-#include "effects/triangles.h"
+#include "effects/services/triangles.h"
 
 #include <gtest/gtest.h>
 

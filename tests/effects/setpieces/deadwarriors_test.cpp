@@ -1,6 +1,6 @@
 // Dead warriors: corpses at the demo mission's "war" nodes, turned onto the ground below them
 // and frozen in the last pose of a death.
-#include "effects/deadwarriors.h"
+#include "effects/setpieces/deadwarriors.h"
 
 #include <gtest/gtest.h>
 

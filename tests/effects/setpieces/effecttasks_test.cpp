@@ -1,6 +1,6 @@
 // The effect task types' registration: the set-piece effects under the names sequences create
 // them by, and the particle jets with them; 0 when the kernel refuses them.
-#include "effects/effecttasks.h"
+#include "effects/setpieces/effecttasks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Scenery fires and glow sprites: flame sets lit entry by entry under one fire sound, their
 // burn-out and the sound's fade, and the glow holder whose glows burn out by themselves.
-#include "effects/flameset.h"
+#include "effects/setpieces/flameset.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <span>
 
-#include "effects/effectsprite.h"
-#include "tests/effects/scenery_fixture.h"
+#include "effects/setpieces/effectsprite.h"
+#include "tests/effects/setpieces/scenery_fixture.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "effects/flare.h"
-#include "effects/particlejet.h"
+#include "effects/services/particlejet.h"
+#include "effects/setpieces/flare.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"

@@ -2,7 +2,7 @@
 // height, or the top of an object that the probe from 6 above the ground meets.
 #include <gtest/gtest.h>
 
-#include "effects/ambient.h"
+#include "effects/setpieces/ambient.h"
 #include "tests/engine/feature/ridge_fixture.h"
 #include "world/mission/misscont.h"
 

@@ -1,16 +1,16 @@
 // Lightning strikes on the horizon with their flash of the terrain's ambient light, the ambient
 // battle sounds around the camera, and points dropped onto the surface.
-#include "effects/lightning.h"
+#include "effects/setpieces/lightning.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
 
-#include "effects/ambient.h"
-#include "effects/flameset.h"
+#include "effects/setpieces/ambient.h"
+#include "effects/setpieces/flameset.h"
 #include "platform/random.h"
-#include "tests/effects/scenery_fixture.h"
+#include "tests/effects/setpieces/scenery_fixture.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <tuple>
 
-#include "effects/effectclass.h"
-#include "effects/nodeeffects.h"
-#include "effects/particlejet.h"
+#include "effects/services/effectclass.h"
+#include "effects/services/particlejet.h"
+#include "effects/setpieces/nodeeffects.h"
 #include "engine/kernel/tasktypes.h"
 #include "tests/world/support/testworld.h"
 #include "world/bstar/bstar.h"

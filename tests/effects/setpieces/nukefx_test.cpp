@@ -6,7 +6,7 @@
 #include "engine/kernel/kernelstate.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/memory/memblock.h"
-#include "tests/effects/scriptfx_fixture.h"
+#include "tests/effects/setpieces/scriptfx_fixture.h"
 
 namespace {
 

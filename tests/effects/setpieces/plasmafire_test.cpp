@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "effects/effectclass.h"
+#include "effects/services/effectclass.h"
 #include "engine/kernel/kernelstate.h"
 #include "engine/kernel/tasktypes.h"
-#include "tests/effects/scriptfx_fixture.h"
+#include "tests/effects/setpieces/scriptfx_fixture.h"
 #include "world/combat/combat.h"
 #include "world/unittype/attributes.h"
 

@@ -9,14 +9,14 @@
 #include <initializer_list>
 #include <vector>
 
-#include "effects/effectclass.h"
+#include "effects/services/effectclass.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
 #include "shell/sound/sound.h"
 #include "shell/state.h"
-#include "tests/effects/nullsound.h"
+#include "tests/effects/weapons/nullsound.h"
 #include "tests/world/dome/effectview.h"
 #include "tests/world/support/testworld.h"
 #include "world/mission/missiontasks.h"

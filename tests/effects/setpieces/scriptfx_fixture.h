@@ -7,14 +7,14 @@
 #include <initializer_list>
 #include <vector>
 
-#include "effects/scriptfx.h"
+#include "effects/setpieces/scriptfx.h"
 #include "interface/camera/camstate.h"
 #include "missions/control/sequences/sequences.h"
 #include "missions/control/sequences/ssbind.h"
 #include "platform/sound/sound.h"
 #include "shell/sound/sound.h"
-#include "tests/effects/blast_fixture.h"
-#include "tests/effects/nullsound.h"
+#include "tests/effects/services/blast_fixture.h"
+#include "tests/effects/weapons/nullsound.h"
 #include "world/mission/missiontasks.h"
 
 namespace scriptfxtest {

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "effects/weather.h"
+#include "effects/setpieces/weather.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/scene/scene.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/weather.h"
+#include "effects/setpieces/weather.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecmath.h"

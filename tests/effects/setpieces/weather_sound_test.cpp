@@ -8,7 +8,7 @@
 #include "platform/sound/sound.h"
 #include "shell/options.h"
 #include "shell/sound/sound.h"
-#include "tests/effects/weather_fixture.h"
+#include "tests/effects/setpieces/weather_fixture.h"
 #include "tools/writers/sounddef_writer.h"
 #include "tools/writers/wav_writer.h"
 

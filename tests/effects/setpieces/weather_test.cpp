@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tests/effects/weather_fixture.h"
+#include "tests/effects/setpieces/weather_fixture.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
 // Windmills: made on the windmill shafts of the mission's scenery, they face the wind, turn with
 // its speed from a random point of their turn, and take their turning breakpoint with them.
-#include "effects/windmill.h"
+#include "effects/setpieces/windmill.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
 
-#include "effects/effectclass.h"
+#include "effects/services/effectclass.h"
 #include "engine/dobject/dobject.h"
 #include "engine/scene/scene.h"
-#include "missions/control/services/services.h"
 #include "missions/control/controller/state.h"
 #include "missions/control/controller/worldunits.h"
+#include "missions/control/services/services.h"
 #include "platform/random.h"
 #include "tests/world/featunit/featunit_fixture.h"
 #include "tools/models/windmill.h"

@@ -1,7 +1,7 @@
 // The airstrike over the real unit manager: five planes in a V over the target at the drop time,
 // five bombs from each in consecutive frames, the bursts with their damage, flashes and kill
 // credits, and the unit's removal only once the run is flown and the last bomb has burst.
-#include "effects/airstrike.h"
+#include "effects/weapons/airstrike.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "engine/dobject/dobject.h"
 #include "engine/math/vecops.h"
-#include "tests/effects/airsupport_fixture.h"
+#include "tests/effects/weapons/airsupport_fixture.h"
 #include "world/shadow/shadow.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "effects/airexplode.h"
-#include "effects/effectclass.h"
-#include "effects/smoketrail.h"
+#include "effects/services/airexplode.h"
+#include "effects/services/effectclass.h"
+#include "effects/services/smoketrail.h"
 #include "engine/kernel/tasktypes.h"
 #include "platform/files.h"
 #include "tests/world/dome/effectview.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "effects/boltgun.h"
-#include "effects/effectclass.h"
+#include "effects/services/effectclass.h"
+#include "effects/weapons/boltgun.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecops.h"
 #include "engine/object/object.h"
@@ -17,7 +17,7 @@
 #include "engine/sprite/sprite.h"
 #include "platform/files.h"
 #include "shell/classes/unitclasses.h"
-#include "tests/effects/weapon_fixture.h"
+#include "tests/effects/weapons/weapon_fixture.h"
 #include "tests/world/dome/effectview.h"
 #include "tests/world/support/testworld.h"
 #include "tools/models/playobjects.h"

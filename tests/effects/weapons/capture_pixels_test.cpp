@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "effects/capture.h"
+#include "effects/weapons/capture.h"
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "engine/sprite/sprite.h"

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "effects/ammo.h"
-#include "effects/capture.h"
-#include "effects/missilelauncher.h"
+#include "effects/weapons/ammo.h"
+#include "effects/weapons/capture.h"
+#include "effects/weapons/missilelauncher.h"
 #include "tests/creatures/fighters_fixture.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <vector>
 
-#include "effects/capture.h"
+#include "effects/weapons/capture.h"
 #include "engine/object/object.h"
 #include "engine/sprite/sprite.h"
 #include "platform/files.h"
-#include "tests/effects/projectile_fixture.h"
+#include "tests/effects/weapons/projectile_fixture.h"
 #include "tools/models/netsphere.h"
 #include "tools/writers/pow_writer.h"
 #include "world/unitman/unitman.h"

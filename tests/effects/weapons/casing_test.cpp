@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "effects/casing.h"
+#include "effects/weapons/casing.h"
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "platform/files.h"

@@ -3,7 +3,7 @@
 // back as pixels.
 #include <gtest/gtest.h>
 
-#include "effects/engshock.h"
+#include "effects/weapons/engshock.h"
 #include "engine/sprite/sprite.h"
 #include "platform/clock.h"
 #include "platform/files.h"

@@ -7,12 +7,12 @@
 
 #include <vector>
 
-#include "effects/bugfart.h"
-#include "effects/effectclass.h"
-#include "effects/firespot.h"
-#include "effects/flamestream.h"
-#include "effects/flamethrower.h"
-#include "effects/tankerflame.h"
+#include "effects/bugweapons/bugfart.h"
+#include "effects/bugweapons/tankerflame.h"
+#include "effects/services/effectclass.h"
+#include "effects/weapons/firespot.h"
+#include "effects/weapons/flamestream.h"
+#include "effects/weapons/flamethrower.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/object/object.h"

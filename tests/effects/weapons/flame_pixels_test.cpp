@@ -8,8 +8,8 @@
 #include <cmath>
 #include <string>
 
-#include "effects/effectclass.h"
-#include "effects/flamestream.h"
+#include "effects/services/effectclass.h"
+#include "effects/weapons/flamestream.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecops.h"
 #include "engine/object/object.h"

@@ -3,8 +3,8 @@
 // meet something leave fire spots (the gas bug's never), and the flame thrower's answers.
 #include <cmath>
 
-#include "tests/effects/flame_fixture.h"
 #include "engine/math/vecops.h"
+#include "tests/effects/weapons/flame_fixture.h"
 
 namespace flametest {
 namespace {

@@ -1,13 +1,13 @@
 // The flame manager over the real unit manager: the spots it keeps, whom they burn and how
 // often, and when the manager leaves.
-#include "effects/flamemanager.h"
+#include "effects/weapons/flamemanager.h"
 
 #include <gtest/gtest.h>
 
-#include "effects/effectclass.h"
+#include "effects/services/effectclass.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
-#include "tests/effects/projectile_fixture.h"
+#include "tests/effects/weapons/projectile_fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/math/vecops.h"
-#include "tests/effects/flame_fixture.h"
+#include "tests/effects/weapons/flame_fixture.h"
 
 namespace flametest {
 namespace {

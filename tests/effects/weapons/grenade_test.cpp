@@ -1,6 +1,6 @@
 // Grenades: the lead solve against a moving target, and grenades over the real unit manager that
 // fly their arc, burst near their aim and hit the units about them, however they were launched.
-#include "effects/grenade.h"
+#include "effects/weapons/grenade.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "engine/kernel/frametime.h"
 #include "platform/random.h"
-#include "tests/effects/projectile_fixture.h"
+#include "tests/effects/weapons/projectile_fixture.h"
 #include "world/mover/mover.h"
 #include "world/weapon/weapon.h"
 

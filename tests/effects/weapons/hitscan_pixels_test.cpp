@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "effects/effectclass.h"
-#include "effects/hitscan.h"
+#include "effects/services/effectclass.h"
+#include "effects/weapons/hitscan.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecops.h"
 #include "engine/object/object.h"

@@ -1,10 +1,10 @@
 // The hit-scan gun classes: a soldier's smart rifle fires at a bug through the real classes.
 #include <gtest/gtest.h>
 
-#include "effects/hitscan.h"
+#include "effects/weapons/hitscan.h"
 #include "engine/kernel/frametime.h"
 #include "platform/clock.h"
-#include "tests/effects/weapon_fixture.h"
+#include "tests/effects/weapons/weapon_fixture.h"
 #include "world/weapon/weapon.h"
 
 namespace weapontest {

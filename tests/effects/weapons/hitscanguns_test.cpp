@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "effects/effectclass.h"
-#include "effects/hitscan.h"
+#include "effects/services/effectclass.h"
+#include "effects/weapons/hitscan.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecops.h"
@@ -22,8 +22,8 @@
 #include "shell/classes/unitclasses.h"
 #include "shell/options.h"
 #include "shell/sound/sound.h"
-#include "tests/effects/nullsound.h"
-#include "tests/effects/weapon_fixture.h"
+#include "tests/effects/weapons/nullsound.h"
+#include "tests/effects/weapons/weapon_fixture.h"
 #include "tests/world/dome/effectview.h"
 #include "tests/world/support/testworld.h"
 #include "tools/models/playobjects.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/launcher.h"
+#include "effects/weapons/launcher.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"

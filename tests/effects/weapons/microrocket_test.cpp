@@ -2,7 +2,7 @@
 // the salvo that bursts at once at its own launch point, the final burst that counts every rocket
 // still flying, an early burst that hurts what is around it and not what stands at the target,
 // the trails, flashes and the round each salvo spends.
-#include "effects/microrocket.h"
+#include "effects/weapons/microrocket.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/math/vecops.h"
-#include "tests/effects/airsupport_fixture.h"
+#include "tests/effects/weapons/airsupport_fixture.h"
 
 namespace {
 

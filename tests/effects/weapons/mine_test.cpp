@@ -1,16 +1,16 @@
 // Mines over the real unit manager: thrown, landed, triggered by a unit near, never by another
 // mine, fused by their own thrower only, and what they leave behind when they go.
-#include "effects/mine.h"
+#include "effects/weapons/mine.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "effects/effectclass.h"
+#include "effects/services/effectclass.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
-#include "tests/effects/projectile_fixture.h"
+#include "tests/effects/weapons/projectile_fixture.h"
 #include "world/mission/misscont.h"
 
 namespace {

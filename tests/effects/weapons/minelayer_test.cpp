@@ -1,6 +1,6 @@
 // The mine layer over the real unit manager: an engineer's row of mines across a point, one mine
 // for each unit the shot takes from the round, and the reasons it lays none.
-#include "effects/minelayer.h"
+#include "effects/weapons/minelayer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/mine.h"
+#include "effects/weapons/mine.h"
 #include "engine/kernel/tasktypes.h"
 #include "tests/world/support/testworld.h"
 #include "world/unitman/unitman.h"

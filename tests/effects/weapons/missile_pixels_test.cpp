@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "effects/effectclass.h"
-#include "effects/missile.h"
+#include "effects/services/effectclass.h"
+#include "effects/weapons/missile.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"

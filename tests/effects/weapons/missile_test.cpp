@@ -2,7 +2,7 @@
 // flat world with a path network: how long their fuel lasts, bursting at the point they were
 // aimed at with their flash and a trail that fades out after them, the bunker region that turns
 // them back, and the nuclear missile that stays until its shockwaves have played out.
-#include "effects/missile.h"
+#include "effects/weapons/missile.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "effects/airexplode.h"
-#include "effects/shockwave.h"
-#include "effects/smoketrail.h"
+#include "effects/services/airexplode.h"
+#include "effects/services/shockwave.h"
+#include "effects/services/smoketrail.h"
 #include "engine/kernel/tasktypes.h"
 #include "interface/camera/camstate.h"
 #include "platform/files.h"

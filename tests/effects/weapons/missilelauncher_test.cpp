@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "effects/capture.h"
-#include "effects/missile.h"
-#include "effects/missilelauncher.h"
+#include "effects/weapons/capture.h"
+#include "effects/weapons/missile.h"
+#include "effects/weapons/missilelauncher.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/object/object.h"
 #include "platform/files.h"
 #include "shell/classes/unitclasses.h"
-#include "tests/effects/weapon_fixture.h"
+#include "tests/effects/weapons/weapon_fixture.h"
 #include "tests/world/support/testworld.h"
 #include "tools/models/soldiers.h"
 #include "tools/writers/pow_writer.h"

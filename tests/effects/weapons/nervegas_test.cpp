@@ -1,6 +1,6 @@
 // Nerve gas over the real unit manager: thrown only at a bug hole, it flies its arc, tells the
 // hole, gasses what stands about it for as long as the hole stands, and is spent after.
-#include "effects/nervegas.h"
+#include "effects/weapons/nervegas.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "creatures/bughole.h"
 #include "engine/kernel/tasktypes.h"
 #include "platform/files.h"
-#include "tests/effects/projectile_fixture.h"
+#include "tests/effects/weapons/projectile_fixture.h"
 #include "tools/models/models.h"
 #include "tools/writers/pow_writer.h"
 #include "world/weapon/weapon.h"

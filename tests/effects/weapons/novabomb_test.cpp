@@ -1,7 +1,7 @@
 // The nova bomb over the real unit manager: set once at its holder's feet, it goes off 5 s later
 // (or never, when the mission script takes it over), hurts the units about it, starts its blast
 // and its debris spray and shakes the camera.
-#include "effects/novabomb.h"
+#include "effects/weapons/novabomb.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "engine/kernel/tasktypes.h"
 #include "interface/camera/camstate.h"
 #include "platform/files.h"
-#include "tests/effects/projectile_fixture.h"
+#include "tests/effects/weapons/projectile_fixture.h"
 #include "tools/models/models.h"
 #include "tools/writers/pow_writer.h"
 #include "world/mission/misscont.h"

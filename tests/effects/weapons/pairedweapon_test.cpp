@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "effects/pairedweapon.h"
+#include "effects/weapons/pairedweapon.h"
 #include "shell/classes/unitclasses.h"
-#include "tests/effects/weapon_fixture.h"
+#include "tests/effects/weapons/weapon_fixture.h"
 #include "world/weapon/weapon.h"
 
 namespace weapontest {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "effects/effectclass.h"
-#include "effects/psychokinesis.h"
+#include "effects/services/effectclass.h"
+#include "effects/weapons/psychokinesis.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/object/object.h"
 #include "engine/scene/scene.h"

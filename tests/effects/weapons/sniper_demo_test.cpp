@@ -3,7 +3,7 @@
 // and locked after half a second.
 #include <gtest/gtest.h>
 
-#include "effects/sniper.h"
+#include "effects/weapons/sniper.h"
 #include "engine/math/vecops.h"
 #include "shell/classes/unitclasses.h"
 #include "terran/behave.h"

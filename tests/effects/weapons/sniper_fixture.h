@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "effects/effectclass.h"
-#include "effects/sniper_internal.h"
+#include "effects/services/effectclass.h"
+#include "effects/weapons/sniper_internal.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecops.h"

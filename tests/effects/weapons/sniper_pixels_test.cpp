@@ -8,7 +8,7 @@
 #include <string>
 
 #include "shell/classes/unitclasses.h"
-#include "tests/effects/sniper_fixture.h"
+#include "tests/effects/weapons/sniper_fixture.h"
 #include "tests/world/attach/pixel_view.h"
 #include "tools/writers/ppm_writer.h"
 #include "world/mission/overlay.h"

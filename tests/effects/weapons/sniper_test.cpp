@@ -3,7 +3,7 @@
 // stops a shot.
 #include <cmath>
 
-#include "tests/effects/sniper_fixture.h"
+#include "tests/effects/weapons/sniper_fixture.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "creatures/plasma.h"
-#include "effects/bugfart.h"
-#include "effects/bugspitweapon.h"
-#include "effects/rhinocharge.h"
+#include "effects/bugweapons/bugfart.h"
+#include "effects/bugweapons/bugspitweapon.h"
+#include "effects/bugweapons/rhinocharge.h"
 #include "shell/classes/unitclasses.h"
 #include "terran/harness.h"
 #include "tests/support/support.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/smoketrail.h"
+#include "effects/services/smoketrail.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/scene/scene.h"

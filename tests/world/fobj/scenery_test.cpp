@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "effects/airexplode.h"
-#include "effects/smoketrail.h"
+#include "effects/services/airexplode.h"
+#include "effects/services/smoketrail.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/object/object.h"

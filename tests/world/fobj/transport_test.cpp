@@ -2,7 +2,7 @@
 // destruction with the wreck and the shockwave, and its mission events.
 #include <cmath>
 
-#include "effects/shockwave.h"
+#include "effects/services/shockwave.h"
 #include "tests/world/fobj/play_fixture.h"
 #include "world/fobj/transport.h"
 #include "world/mission/missionevents.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/kernel/tasktypes.h"
-#include "missions/control/services/missiondef.h"
 #include "missions/control/sequences/sequences.h"
+#include "missions/control/services/missiondef.h"
 #include "platform/clock.h"
 #include "tests/world/support/testworld.h"
 #include "world/retboat/retboat.h"

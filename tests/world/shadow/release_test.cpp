@@ -1,7 +1,7 @@
 // A unit's scene object gives up its ground shadow.
 #include <gtest/gtest.h>
 
-#include "effects/unitattach.h"
+#include "effects/services/unitattach.h"
 #include "tests/world/shadow/shadow_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // target point a weapon aims at.
 #include <gtest/gtest.h>
 
-#include "tests/effects/weapon_fixture.h"
+#include "tests/effects/weapons/weapon_fixture.h"
 #include "world/weapon/weapon.h"
 
 namespace weapontest {

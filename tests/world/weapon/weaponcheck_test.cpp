@@ -5,7 +5,7 @@
 
 #include "platform/random.h"
 #include "platform/window/msgbox.h"
-#include "tests/effects/weapon_fixture.h"
+#include "tests/effects/weapons/weapon_fixture.h"
 #include "world/weapon/weapon.h"
 
 namespace weapontest {

@@ -1,7 +1,7 @@
 // Kill credit, locator points and who may hold which weapon.
 #include <gtest/gtest.h>
 
-#include "tests/effects/weapon_fixture.h"
+#include "tests/effects/weapons/weapon_fixture.h"
 #include "world/weapon/weapon.h"
 
 namespace weapontest {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/feature/feature.h"
 #include "engine/biff/biff.h"
+#include "engine/feature/feature.h"
 #include "missions/control/controller/worldsetup.h"
 #include "tests/support/support.h"
 #include "tests/world/support/testworld.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "missions/control/services/spawncap.h"
 #include "missions/control/controller/state.h"
+#include "missions/control/services/spawncap.h"
 #include "missions/control/services/teamreport.h"
 #include "tests/support/support.h"
 
