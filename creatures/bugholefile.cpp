@@ -11,11 +11,11 @@
 
 #include "creatures/bughole.h"
 #include "creatures/textlines.h"
-#include "missions/control/services/missiondef.h"
 #include "platform/trace.h"
 #include "world/bstar/bstar.h"
 #include "world/marker/marker.h"
 #include "world/mission/context.h"
+#include "world/mission/missiondef.h"
 #include "world/unitman/unitman.h"
 
 const char* const vnBugHole_Keywords[VNBHK_COUNT] = {

@@ -8,11 +8,11 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/sprite/sprite.h"
 #include "engine/vdisplay/vdisplay.h"
-#include "missions/control/services/missiondef.h"
 #include "platform/trace.h"
 #include "shell/sound/sound.h"
 #include "world/attach/attach.h"
 #include "world/mission/effecttexture.h"
+#include "world/mission/missiondef.h"
 #include "world/mission/overlay.h"
 
 namespace {

@@ -15,11 +15,11 @@
 #include "creatures/bugholetask.h"
 #include "missions/control/controller/state.h"
 #include "missions/control/controller/worldunits.h"
-#include "missions/control/services/missiondef.h"
 #include "missions/control/services/services.h"
 #include "tests/creatures/standin_controller.h"
 #include "tools/writers/bughole_writer.h"
 #include "world/mission/misscont.h"
+#include "world/mission/missiondef.h"
 #include "world/mission/missionevents.h"
 
 class BugHoleTest : public BugWorldTest {

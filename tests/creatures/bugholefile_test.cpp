@@ -8,10 +8,10 @@
 #include "bug_fixture.h"
 #include "creatures/bughole.h"
 #include "editor/aiedit.h"
-#include "missions/control/services/missiondef.h"
 #include "platform/random.h"
 #include "tools/writers/bughole_writer.h"
 #include "world/bstar/bstar.h"
+#include "world/mission/missiondef.h"
 
 namespace {
 

@@ -5,13 +5,11 @@
 #include <cstring>
 
 #include "effects/services/smoketrail.h"
-#include "effects/services/unitattach.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/argb.h"
 #include "engine/math/vecops.h"
 #include "engine/scene/scene.h"
-#include "missions/control/services/vehicleshadow.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/sound/sound.h"
@@ -22,6 +20,8 @@
 #include "world/mission/missiontasks.h"
 #include "world/mission/overlay.h"
 #include "world/shadow/shadow.h"
+#include "world/shadow/unitattach.h"
+#include "world/shadow/vehicleshadow.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 
 #include "effects/services/airexplode.h"
 #include "effects/services/smoketrail.h"
-#include "effects/services/unitattach.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
@@ -19,6 +18,7 @@
 #include "world/fobj/common_scenery.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"
+#include "world/shadow/unitattach.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
 

@@ -1,4 +1,4 @@
-#include "missions/control/services/missiondef.h"
+#include "world/mission/missiondef.h"
 
 #include "world/mission/context.h"
 

@@ -1,6 +1,6 @@
 // The mission definitions: the training opening, the three campaigns and the end game. The
 // order is the table's, not the order of play.
-#include "missions/control/services/missiondef.h"
+#include "world/mission/missiondef.h"
 
 #include "platform/text.h"
 

@@ -3,8 +3,8 @@
 
 #include "engine/memory/memblock.h"
 #include "missions/control/sequences/sequences.h"
-#include "missions/control/services/missiondef.h"
 #include "platform/trace.h"
+#include "world/mission/missiondef.h"
 #include "world/unitman/unitman.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Releasing what hangs on a unit's scene object.
-#include "effects/services/unitattach.h"
+#include "world/shadow/unitattach.h"
 
 #include "world/shadow/shadow.h"
 

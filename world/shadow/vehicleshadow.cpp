@@ -1,5 +1,5 @@
 // Sequence vehicles carry their ground shadow along the way they face.
-#include "missions/control/services/vehicleshadow.h"
+#include "world/shadow/vehicleshadow.h"
 
 #include "engine/dobject/dobject.h"
 #include "engine/math/vecmath.h"

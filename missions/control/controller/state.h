@@ -8,9 +8,9 @@
 
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
-#include "missions/control/services/missiondef.h"
 #include "missions/control/services/striketeam.h"
 #include "missions/control/services/teamreport.h"
+#include "world/mission/missiondef.h"
 #include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 

@@ -10,8 +10,8 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
-#include "missions/control/services/missiondef.h"
 #include "tests/world/support/testworld.h"
+#include "world/mission/missiondef.h"
 #include "world/mission/missiontasks.h"
 
 namespace weathertest {

@@ -13,11 +13,11 @@
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecmath.h"
-#include "missions/control/services/missiondef.h"
 #include "platform/files.h"
 #include "platform/random.h"
 #include "tests/effects/worldpixels_fixture.h"
 #include "tools/writers/ppm_writer.h"
+#include "world/mission/missiondef.h"
 #include "world/mission/missiontasks.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/tasktypes.h"
-#include "missions/control/services/missiondef.h"
+#include "world/mission/missiondef.h"
 #include "world/retboat/retboat.h"
 
 namespace hudtest {

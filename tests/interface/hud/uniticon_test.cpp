@@ -4,10 +4,10 @@
 
 #include "engine/kernel/tasktypes.h"
 #include "interface/hud/uniticon.h"
-#include "missions/control/services/missiondef.h"
 #include "tests/interface/hud/boats_standin.h"
 #include "tests/world/support/testworld.h"
 #include "world/mission/misscont.h"
+#include "world/mission/missiondef.h"
 #include "world/platoon/platman.h"
 #include "world/retboat/retboat.h"
 #include "world/unitman/unitman.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "interface/hud/hudtask.h"
-#include "missions/control/services/missiondef.h"
 #include "world/mission/context.h"
 #include "world/mission/misscont.h"
+#include "world/mission/missiondef.h"
 #include "world/mission/missiontasks.h"
 #include "world/mission/overlay.h"
 #include "world/mission/smoketrail.h"

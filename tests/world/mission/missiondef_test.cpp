@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "missions/control/services/missiondef.h"
+#include "world/mission/missiondef.h"
 
 namespace {
 

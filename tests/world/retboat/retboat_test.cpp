@@ -7,9 +7,9 @@
 
 #include "engine/kernel/tasktypes.h"
 #include "missions/control/sequences/sequences.h"
-#include "missions/control/services/missiondef.h"
 #include "platform/clock.h"
 #include "tests/world/support/testworld.h"
+#include "world/mission/missiondef.h"
 #include "world/retboat/retboat.h"
 #include "world/unittype/unittype.h"
 

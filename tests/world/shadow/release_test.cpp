@@ -1,8 +1,8 @@
 // A unit's scene object gives up its ground shadow.
 #include <gtest/gtest.h>
 
-#include "effects/services/unitattach.h"
 #include "tests/world/shadow/shadow_fixture.h"
+#include "world/shadow/unitattach.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "engine/vdisplay/vdisplay.h"
-#include "missions/control/services/vehicleshadow.h"
 #include "tests/world/shadow/shadow_fixture.h"
 #include "world/shadow/shadow.h"
+#include "world/shadow/vehicleshadow.h"
 
 namespace {
 
