@@ -52,6 +52,11 @@ CASES = [
     ("world/unitman/frame.cpp", "creatures/bugai.h", True),
     ("missions/control/controller/controller.cpp", "world/grid/grid.h", False),
     ("editor/display.cpp", "missions/control/controller/controller.h", False),
+    # The exceptions name headers, not folders: a neighbour of an excepted header stays upward.
+    ("creatures/bugmove.cpp", "missions/control/services/rzone.h", True),
+    ("effects/services/smoketrail.cpp", "missions/control/controller/state.h", True),
+    ("world/fobj/bigrock.cpp", "effects/services/smoketrail.h", True),
+    ("creatures/bugholespawn.cpp", "missions/control/services/spawncap.h", False),
 ]
 
 
