@@ -36,14 +36,14 @@ set(VN_TEST_UNSET_ENV
 
 # vn_test(<target> DIR <folders under tests/...> [DEPS <targets...>] [ENV <VAR=value...>]
 #         [COST <seconds>] [SHARDS <count>] [EACH_CASE])
-# One GoogleTest program per test folder, or per folder split into subfolders. By default every test case becomes a CTest test of its
-# own, in a fresh process. With VN_TESTS_PER_PROGRAM the program runs all its cases in one
-# process, split into SHARDS CTest tests (GoogleTest's sharding) where it runs long: a suite run
-# then pays one program start per shard instead of one per case, and the cases must also pass
-# after one another, as the missions of a campaign run in one process. COST marks a program whose
-# tests run for many seconds: ctest starts them first when it has no times of its own yet (a
-# clean build), so that none of them is left to run alone at the end. EACH_CASE keeps a fresh
-# process for every case in either mode.
+# One GoogleTest program per test folder, or per folder split into subfolders. By default every
+# test case becomes a CTest test of its own, in a fresh process. With VN_TESTS_PER_PROGRAM the
+# program runs all its cases in one process, split into SHARDS CTest tests (GoogleTest's
+# sharding) where it runs long: a suite run then pays one program start per shard instead of one
+# per case, and the cases must also pass after one another, as the missions of a campaign run in
+# one process. COST marks a program whose tests run for many seconds: ctest starts them first
+# when it has no times of its own yet (a clean build), so that none of them is left to run alone
+# at the end. EACH_CASE keeps a fresh process for every case in either mode.
 function(vn_test target)
   cmake_parse_arguments(ARG "EACH_CASE" "COST;SHARDS" "DIR;DEPS;ENV" ${ARGN})
   set(sources)
