@@ -1,0 +1,156 @@
+// What both maps share: their node over the display, their sprite file with its buttons, the
+// mission's picture, the units' blips and the timer's text.
+#include <cstdio>
+
+#include "engine/b2d/b2d.h"
+#include "engine/font/font.h"
+#include "engine/gui/gui.h"
+#include "engine/scene/scene.h"
+#include "engine/terrain/terrain.h"
+#include "interface/hud/hudtask.h"
+#include "interface/tactmap/maptask.h"
+#include "interface/tactmap/tactmap.h"
+#include "missions/control/missiondef.h"
+#include "platform/trace.h"
+#include "shell/state.h"
+#include "world/mission/misscont.h"
+#include "world/unitman/unitman.h"
+
+namespace vntactmap {
+namespace {
+
+// Over the HUD's pictures, under the pointer.
+constexpr float kNodeValue = 11.0f;
+constexpr float kTimerDepth = 1.1f;
+constexpr int32_t kMaxButtons = 7;
+
+struct COLLECT {
+  VNTACTMAP_VIEW* view;
+  const void* self;
+  PROJECT project;
+  uint32_t viewer;
+  bool showAll, bigMap;
+};
+
+int32_t OneUnit(VNUNIT* unit, SGE_PARAM user) {
+  const auto* c = SGE_ParamPtr<const COLLECT>(user);
+  if (unit->dwFlags & VNUNIT_F_NEVER_SIGHTED) return 1;
+  if (!c->showAll && !(unit->dwSeenBy & c->viewer)) return 1;
+  const int32_t kind = vnTactMap_UnitKind(unit, c->view->dwFeatures, c->bigMap);
+  SPW_POINT at{};
+  if (kind >= 0 && c->project(c->self, unit->vPos.x, unit->vPos.y, &at))
+    vnTactMap_AddBlip(&c->view->blips, at.x, at.y, kind, 0, 0);
+  return 1;
+}
+
+}  // namespace
+
+float DisplayWidth() {
+  const SPW_DISPLAY* d = vnMAIN_GetDisplay();
+  return d ? d->fWidth : 640.0f;
+}
+
+void LoadPicture(VNTACTMAP_VIEW* v) {
+  if (v->pPictures) SPW_B2D_Free(v->pPictures);
+  v->pPictures = nullptr;
+  v->pPicture = nullptr;
+  const VNMISSION_DEF* def = vnMISSCONT_GetMissionDef();
+  if (!def || !def->pszName) return;
+  char name[SPW_B2D_NAME_SIZE];
+  const char* form = (v->dwFeatures & VNTACTMAP_FEATURE_ALT_PICTURE) ? "tacmap_%s_b" : "tacmap_%s";
+  std::snprintf(name, sizeof name, form, def->pszName);
+  v->pPictures = SPW_B2D_Load(kPictureFile, vnMAIN_GetDisplay());
+  const SPW_B2DSET* set = v->pPictures ? SPW_B2D_FindSet(v->pPictures, name) : nullptr;
+  v->pPicture = set ? SPW_B2D_GetFrame(set, nullptr, 0) : nullptr;
+  // The map without its picture still shows its frame, blips and timer.
+  if (!v->pPicture) PLAT_Trace("TACTMAP: no picture \"%s\" in %s\n", name, kPictureFile);
+}
+
+void OpenView(VNTACTMAP_VIEW* v, SGE_TASK* task, void* self, const char* file,
+              const char* const* buttons, const char* group, SPW_NODEFN render) {
+  v->dwFeatures = VNTACTMAP_FEATURES_AT_CREATE;
+  v->fPulse = 0.25f;
+  if (const SPW_SCENE* scene = vnMISSCONT_GetScene(); scene && scene->pTerrain) {
+    v->cellsW = static_cast<int32_t>(scene->pTerrain->dwVertsX);
+    v->cellsH = static_cast<int32_t>(scene->pTerrain->dwVertsY);
+    v->fCellSize = scene->pTerrain->fCellSize;
+    v->fInvCellSize = scene->pTerrain->fInvCellSize;
+  } else {
+    // Without a terrain the maps cover a picture's worth of unit cells.
+    v->cellsW = v->cellsH = VNTACTMAP_PICTURE_CELLS + 1;
+    v->fCellSize = v->fInvCellSize = 1.0f;
+  }
+  LoadPicture(v);
+  SPW_DISPLAY* display = vnMAIN_GetDisplay();
+  const VNLAYER* layer = vnMAIN_GetLayer(VNHUD_LAYER);
+  if (!display || !layer) {
+    PLAT_Trace("TACTMAP: no display; %s is not drawn\n", file);
+    return;
+  }
+  const float hw = display->fWidth * 0.5f, hh = display->fHeight * 0.5f;
+  const SPW_RECT rect{-hw, -hh, hw, hh};
+  const SPW_POINT origin{hw, hh};
+  v->pNode = SPW_CreateDisplayNode(layer->dwKey, kNodeValue, &rect, &origin, 0, nullptr, display,
+                                   nullptr, 0, nullptr);
+  if (!v->pNode) return;
+  GUI_NAMEVALUE names[kMaxButtons + 1];
+  int32_t n = 0;
+  for (; buttons[n] && n < kMaxButtons; ++n) names[n] = {buttons[n], n};
+  names[n] = {nullptr, 0};
+  const GUI_SCREENENTRY entry{group, 0, 0};
+  v->pScreen = GUI_LoadScreen(file, task, v->pNode, &entry, names, 1);
+  v->pSprites = v->pScreen ? v->pScreen->pFile : nullptr;
+  if (!v->pSprites) PLAT_Trace("TACTMAP: %s not loaded\n", file);
+  v->pRef = SGE_CreateDataRef(self, 0);
+  v->pRender = SPW_AddDisplayNode(v->pNode, render, 0, v->pRef);
+}
+
+void CloseView(VNTACTMAP_VIEW* v) {
+  SPW_RemoveDisplayNode(v->pRender);
+  v->pRender = nullptr;
+  if (v->pRef) SGE_ReleaseDataRef(v->pRef);
+  v->pRef = nullptr;
+  GUI_FreeScreen(v->pScreen);
+  v->pScreen = nullptr;
+  v->pSprites = nullptr;
+  if (v->pPictures) SPW_B2D_Free(v->pPictures);
+  v->pPictures = nullptr;
+  v->pPicture = nullptr;
+  SPW_DestroyDisplayNode(v->pNode);
+  v->pNode = nullptr;
+}
+
+const SPW_B2DFRAME* Frame(const VNTACTMAP_VIEW* v, const char* set, int32_t id) {
+  const SPW_B2DSET* s = v->pSprites ? SPW_B2D_FindSet(v->pSprites, set) : nullptr;
+  return s ? SPW_B2D_GetFrame(s, nullptr, id) : nullptr;
+}
+
+GUI_CONTROL* Button(const VNTACTMAP_VIEW* v, const char*, int32_t id) {
+  return v->pScreen ? GUI_FindControl(&v->pScreen->pButtons[0], id) : nullptr;
+}
+
+void ShowButtons(VNTACTMAP_VIEW* v, const char*, int32_t shown) {
+  if (v->pScreen) GUI_ShowList(&v->pScreen->pButtons[0], shown);
+}
+
+void StepPulse(VNTACTMAP_VIEW* v, float dt) {
+  v->fPulse += dt;
+  if (v->fPulse > 2.0f) v->fPulse = 0.25f;
+}
+
+void CollectBlips(VNTACTMAP_VIEW* v, const void* self, PROJECT project, uint32_t viewer,
+                  bool showAll, bool bigMap) {
+  SGE_TASK* manager = vnUNITMAN_GetTask();
+  if (!manager) return;
+  COLLECT c{v, self, project, viewer, showAll, bigMap};
+  SGE_Send(manager, SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(&OneUnit), SGE_PtrParam(&c));
+}
+
+void DrawTimer(SPW_DISPLAYNODE* node, float seconds, float x, float y, uint32_t colour) {
+  char text[16];
+  const SPW_FONT* font = vnMAIN_GetTextFont();
+  if (font && vnTactMap_TimerText(seconds, text, sizeof text))
+    SPW_DrawTextCentred(node, font, text, x, y, kTimerDepth, colour);
+}
+
+}  // namespace vntactmap
