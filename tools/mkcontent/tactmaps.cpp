@@ -59,7 +59,10 @@ bool Pictures(const std::string& root) {
     t.image = Picture();
     file.textures.push_back(t);
     const int side = static_cast<int>(kPictureSide);
-    file.sets.push_back({name, {0, 0}, {{"Map", t.number, 0, 0, 0, side, side, 0.0f, 0.0f, 1.0f, 1.0f}}});
+    const vnB2D_FRAME map{"Map", t.number, 0, 0, 0, side, side, 0.0f, 0.0f, 1.0f, 1.0f};
+    // The maps start with the alternative picture's bit set; the demo's is the same ground.
+    file.sets.push_back({name, {0, 0}, {map}});
+    file.sets.push_back({name + "_b", {0, 0}, {map}});
   }
   return PLAT_MakeDirectory((root + "/Interface").c_str()) &&
          vnWRITE_B2DFile(root + "/" + vntactmap::kPictureFile, file);
@@ -101,10 +104,13 @@ vnB2D_TEXTURE Sheet(const std::string& file) {
   return t;
 }
 
+// A flat cell's middle, clear of its neighbours' colours under filtering; the ring's whole.
 vnB2D_FRAME Cell(const char* name, int id, int cell, int w, int h, int x = 0, int y = 0) {
   constexpr float du = 1.0f / kColumns, dv = 1.0f / 4;
-  return {name, 0, id, x, y, w, h, du * static_cast<float>(cell % kColumns),
-          dv * static_cast<float>(cell / kColumns), du, dv};
+  const float inset = cell == kRing ? 0.0f : 0.25f;
+  return {name, 0, id, x, y, w, h, du * (static_cast<float>(cell % kColumns) + inset),
+          dv * (static_cast<float>(cell / kColumns) + inset), du * (1.0f - 2 * inset),
+          dv * (1.0f - 2 * inset)};
 }
 
 void ButtonLooks(vnB2D_SET* set, int side) {
