@@ -28,6 +28,8 @@ constexpr int32_t kToolTips = 511;
 constexpr const char* kButtons[] = {"mb", "bh", "bs", nullptr};
 constexpr char kGroup[] = "big_map";
 enum { kMapArea, kToHidden, kToSmall };
+// The display word's bit that shows every unit, seen or not.
+constexpr uint32_t kShowAll = 0x1;
 constexpr float kBackDepth = 1.25f, kMapDepth = 1.2f, kBlipDepth = 1.15f;
 constexpr uint32_t kWaypointColour = 0xffffff00u;
 constexpr float kTimerDrop = 2.0f;  // the timer's text under the map
@@ -127,7 +129,8 @@ void OnFrame(VNTACTMAP_BIG* self) {
   self->view.blips.nCount = 0;
   WaypointBlips(self);
   PointerBlips(self);
-  CollectBlips(&self->view, self, Project, 0, true, true);
+  const bool all = self->dwDisplay & kShowAll;
+  CollectBlips(&self->view, self, Project, self->dwViewer, all, true);
   ShowButtons(&self->view, kGroup, self->view.bShown && !self->view.bWon);
 }
 
@@ -224,6 +227,7 @@ void Create(VNTACTMAP_BIG* self, SGE_TASK* task) {
   self->pTask = task;
   self->dwTimerColour = VNTACTMAP_TIMER_COLOUR;
   vnMISSION_Context().pBigTactMap = task;
+  if (const VNPLAYER* human = vnUNITMAN_GetHumanPlayer()) self->dwViewer = human->dwId;
   OpenView(&self->view, task, self, kBigFile, kButtons, kGroup, Render);
   if (self->view.pScreen) GUI_MoveList(&self->view.pScreen->pButtons[0], DisplayWidth() - kLayoutWidth, 0.0f);
   ShowButtons(&self->view, kGroup, 0);

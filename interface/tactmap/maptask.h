@@ -152,6 +152,7 @@ struct VNTACTMAP_BIG {
   SGE_TIMER* pFrameTimer;
   uint32_t dwFlags;
   uint32_t dwDisplay;  // bit 1 show all units, bit 2 only the current camera
+  uint32_t dwViewer;   // the player whose sighted units show
   VNTACTMAP_VIEW view;
   VNTACTMAP_BIGRECT rect;
   uint32_t dwTimerColour;
