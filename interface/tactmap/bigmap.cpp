@@ -75,11 +75,6 @@ void Place(VNTACTMAP_BIG* self) {
   }
 }
 
-bool Project(const void* p, float x, float y, SPW_POINT* out) {
-  *out = vnTactMap_BigToScreen(static_cast<const VNTACTMAP_BIG*>(p)->rect, x, y);
-  return true;
-}
-
 void PointerBlips(VNTACTMAP_BIG* self) {
   const VNTACTMAP_POINTERS* list = vnTactMap_GetPointerList();
   if (!list) return;
@@ -130,7 +125,10 @@ void OnFrame(VNTACTMAP_BIG* self) {
   WaypointBlips(self);
   PointerBlips(self);
   const bool all = self->dwDisplay & kShowAll;
-  CollectBlips(&self->view, self, Project, self->dwViewer, all, true);
+  VNTACTMAP_PROJECTION projection{};
+  projection.bBig = true;
+  projection.rect = self->rect;
+  CollectBlips(&self->view, projection, self->dwViewer, all);
   ShowButtons(&self->view, kGroup, self->view.bShown && !self->view.bWon);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The two map tasks' records and what their handlers share: the projections of the world onto
 // either map, the blip list each rebuilds every frame, the mission timer the small map runs.
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -8,13 +10,15 @@
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
 #include "interface/tactmap/mappointer.h"
+#include "interface/tactmap/tactmap.h"
+#include "world/unitman/unitman.h"
+#include "world/unittype/attributes.h"
 
 struct SPW_B2DFILE;
 struct SPW_B2DSET;
 struct SPW_B2DFRAME;
 struct GUI_SCREEN;
 struct GUI_CONTROL;
-struct VNUNIT;
 
 // A map picture covers this many terrain cells a side.
 constexpr int32_t VNTACTMAP_PICTURE_CELLS = 256;
@@ -43,8 +47,12 @@ struct VNTACTMAP_BLIPS {
 };
 
 // Adds a blip; false when the list is full or the kind is none of the 20 (a pointer of kind -1).
-bool vnTactMap_AddBlip(VNTACTMAP_BLIPS* list, float x, float y, int32_t kind, uint32_t flags,
-                       uint32_t colour);
+inline bool vnTactMap_AddBlip(VNTACTMAP_BLIPS* list, float x, float y, int32_t kind, uint32_t flags,
+                              uint32_t colour) {
+  if (kind < 0 || kind >= VNTACTMAP_BLIP_KINDS || list->nCount >= VNTACTMAP_MAX_BLIPS) return false;
+  list->a[list->nCount++] = {x, y, kind, flags, colour};
+  return true;
+}
 // The small map's tints by blip kind.
 constexpr uint32_t VNTACTMAP_BLIP_COLOURS[VNTACTMAP_BLIP_KINDS] = {
     0x7f7f7f00, 0xff00ff00, 0xff0000ff, 0xff35c9ff, 0xffff0000, 0xffff0000, 0xffffffff,
@@ -56,7 +64,19 @@ constexpr uint32_t vnTactMap_BlipColour(int32_t kind) {
 }
 // The blip kind of a unit (VNTACTMAP_KIND_*), -1 when it makes none. Soldiers need the feature
 // bit of units, moving units its own; bigMap lets kind 0 show by the picture bit.
-int32_t vnTactMap_UnitKind(const VNUNIT* unit, uint32_t features, bool bigMap);
+inline int32_t vnTactMap_UnitKind(const VNUNIT* unit, uint32_t features, bool bigMap) {
+  const uint32_t f = unit->dwFlags;
+  constexpr uint32_t kMoving = VNUNIT_F_IMMUNE2 | VNUNIT_F_MOVER;
+  if ((f & kMoving) == kMoving) return (features & VNTACTMAP_FEATURE_MOVERS) ? VNTACTMAP_KIND_MOVER : -1;
+  if (!(f & VNUNIT_F_SOLDIER)) return -1;
+  if (f & VNUNIT_F_OUT_OF_PLAY) {
+    const bool shown = !bigMap || (features & VNTACTMAP_FEATURE_ALT_PICTURE);
+    return shown ? VNTACTMAP_KIND_PROP : -1;
+  }
+  const bool alive = std::bit_cast<float>(unit->adwAttr[VN_ATTR_HEALTH]) > 0.0f;
+  if ((f & (VNUNIT_F_ITEM | VNUNIT_F_PROJECTILE)) || !alive) return -1;
+  return (features & VNTACTMAP_FEATURE_UNITS) ? VNTACTMAP_KIND_SOLDIER : -1;
+}
 
 // The big map's place on a display of the given width for a terrain of W x H cells.
 struct VNTACTMAP_BIGRECT {
@@ -67,7 +87,10 @@ struct VNTACTMAP_BIGRECT {
 VNTACTMAP_BIGRECT vnTactMap_BigRect(int32_t cellsW, int32_t cellsH, float invCellSize,
                                     float displayWidth);
 // A world point on the big map; beyond the terrain it sticks to the map's edge.
-SPW_POINT vnTactMap_BigToScreen(const VNTACTMAP_BIGRECT& r, float x, float y);
+inline SPW_POINT vnTactMap_BigToScreen(const VNTACTMAP_BIGRECT& r, float x, float y) {
+  return {r.left + std::clamp(x * r.scale, 0.0f, r.width),
+          r.top + std::clamp(r.height - y * r.scale, 0.0f, r.height)};
+}
 // The world point under a display point of the big map.
 SPW_POINT vnTactMap_BigToWorld(const VNTACTMAP_BIGRECT& r, float px, float py);
 
@@ -81,8 +104,26 @@ struct VNTACTMAP_WINDOW {
 VNTACTMAP_WINDOW vnTactMap_SmallWindow(int32_t cellsW, int32_t cellsH, float cellSize,
                                        const SPW_VECTOR* cells);
 // A world point inside the window on the small map whose origin is (ox, oy); false outside.
-bool vnTactMap_SmallToScreen(const VNTACTMAP_WINDOW& w, float invCellSize, float ox, float oy,
-                             float x, float y, SPW_POINT* out);
+inline bool vnTactMap_SmallToScreen(const VNTACTMAP_WINDOW& w, float invCellSize, float ox, float oy,
+                                    float x, float y, SPW_POINT* out) {
+  if (x < w.x0 || x > w.x1 || y < w.y0 || y > w.y1) return false;
+  out->x = std::clamp((x - w.x0) * invCellSize, 0.0f, static_cast<float>(VNTACTMAP_SMALL_W)) + ox - 1.0f;
+  out->y = std::clamp((w.y1 - y) * invCellSize, 0.0f, static_cast<float>(VNTACTMAP_SMALL_H)) + oy - 1.0f;
+  return true;
+}
+
+// Either map's projection, as the walk over the units uses it.
+struct VNTACTMAP_PROJECTION {
+  bool bBig;
+  VNTACTMAP_BIGRECT rect;    // the big map's
+  VNTACTMAP_WINDOW window;   // the small map's, with its scale and origin
+  float fInvCellSize, ox, oy;
+};
+inline bool vnTactMap_Project(const VNTACTMAP_PROJECTION& p, float x, float y, SPW_POINT* out) {
+  if (!p.bBig) return vnTactMap_SmallToScreen(p.window, p.fInvCellSize, p.ox, p.oy, x, y, out);
+  *out = vnTactMap_BigToScreen(p.rect, x, y);
+  return true;
+}
 
 // The timer's text "%02d:%02d"; false (nothing drawn) for a negative value.
 bool vnTactMap_TimerText(float seconds, char* out, size_t size);
@@ -190,10 +231,9 @@ void ShowButtons(VNTACTMAP_VIEW* v, const char* group, int32_t shown);
 // 2.0 and starts again.
 void StepPulse(VNTACTMAP_VIEW* v, float dt);
 float DisplayWidth();
-// The units' blips over the map's projection.
-using PROJECT = bool (*)(const void* self, float x, float y, SPW_POINT* out);
-void CollectBlips(VNTACTMAP_VIEW* v, const void* self, PROJECT project, uint32_t viewer,
-                  bool showAll, bool bigMap);
+// The units' blips over the map's projection: those the viewer saw, or all.
+void CollectBlips(VNTACTMAP_VIEW* v, const VNTACTMAP_PROJECTION& projection, uint32_t viewer,
+                  bool showAll);
 // A blip's drawing, the timer's text centred at (x, y).
 void DrawTimer(SPW_DISPLAYNODE* node, float seconds, float x, float y, uint32_t colour);
 }  // namespace vntactmap

@@ -26,21 +26,21 @@ constexpr int32_t kMaxButtons = 7;
 
 struct COLLECT {
   VNTACTMAP_VIEW* view;
-  const void* self;
-  PROJECT project;
+  const VNTACTMAP_PROJECTION* projection;
   uint32_t viewer;
-  bool showAll, bigMap;
+  bool showAll;
 };
 
+// Once the list is full no later unit can show: the walk stops there.
 int32_t OneUnit(VNUNIT* unit, SGE_PARAM user) {
   const auto* c = SGE_ParamPtr<const COLLECT>(user);
   if (unit->dwFlags & VNUNIT_F_NEVER_SIGHTED) return 1;
   if (!c->showAll && !(unit->dwSeenBy & c->viewer)) return 1;
-  const int32_t kind = vnTactMap_UnitKind(unit, c->view->dwFeatures, c->bigMap);
+  const int32_t kind = vnTactMap_UnitKind(unit, c->view->dwFeatures, c->projection->bBig);
   SPW_POINT at{};
-  if (kind >= 0 && c->project(c->self, unit->vPos.x, unit->vPos.y, &at))
+  if (kind >= 0 && vnTactMap_Project(*c->projection, unit->vPos.x, unit->vPos.y, &at))
     vnTactMap_AddBlip(&c->view->blips, at.x, at.y, kind, 0, 0);
-  return 1;
+  return c->view->blips.nCount < VNTACTMAP_MAX_BLIPS;
 }
 
 }  // namespace
@@ -138,11 +138,11 @@ void StepPulse(VNTACTMAP_VIEW* v, float dt) {
   if (v->fPulse > 2.0f) v->fPulse = 0.25f;
 }
 
-void CollectBlips(VNTACTMAP_VIEW* v, const void* self, PROJECT project, uint32_t viewer,
-                  bool showAll, bool bigMap) {
+void CollectBlips(VNTACTMAP_VIEW* v, const VNTACTMAP_PROJECTION& projection, uint32_t viewer,
+                  bool showAll) {
   SGE_TASK* manager = vnUNITMAN_GetTask();
-  if (!manager) return;
-  COLLECT c{v, self, project, viewer, showAll, bigMap};
+  if (!manager || v->blips.nCount >= VNTACTMAP_MAX_BLIPS) return;
+  COLLECT c{v, &projection, viewer, showAll};
   SGE_Send(manager, SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(&OneUnit), SGE_PtrParam(&c));
 }
 

@@ -1,13 +1,10 @@
-// The maps' arithmetic: where the world falls on either map, which units make which blips, the
-// blip list and the timer's text.
+// The maps' arithmetic: where either map lies and its window looks, and the timer's text.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "interface/tactmap/maptask.h"
 #include "interface/tactmap/tactmap.h"
-#include "world/unitman/unitman.h"
-#include "world/unittype/attributes.h"
 
 namespace {
 
@@ -21,27 +18,6 @@ float Clamp(float c, float lo, float hi) { return lo > hi ? kMiddle : std::clamp
 
 }  // namespace
 
-bool vnTactMap_AddBlip(VNTACTMAP_BLIPS* list, float x, float y, int32_t kind, uint32_t flags,
-                       uint32_t colour) {
-  if (kind < 0 || kind >= VNTACTMAP_BLIP_KINDS || list->nCount >= VNTACTMAP_MAX_BLIPS) return false;
-  list->a[list->nCount++] = {x, y, kind, flags, colour};
-  return true;
-}
-
-int32_t vnTactMap_UnitKind(const VNUNIT* unit, uint32_t features, bool bigMap) {
-  const uint32_t f = unit->dwFlags;
-  constexpr uint32_t kMoving = VNUNIT_F_IMMUNE2 | VNUNIT_F_MOVER;
-  if ((f & kMoving) == kMoving) return (features & VNTACTMAP_FEATURE_MOVERS) ? VNTACTMAP_KIND_MOVER : -1;
-  if (!(f & VNUNIT_F_SOLDIER)) return -1;
-  if (f & VNUNIT_F_OUT_OF_PLAY) {
-    const bool shown = !bigMap || (features & VNTACTMAP_FEATURE_ALT_PICTURE);
-    return shown ? VNTACTMAP_KIND_PROP : -1;
-  }
-  const bool alive = vnUNIT_AttrFloat(unit, VN_ATTR_HEALTH) > 0.0f;
-  if ((f & (VNUNIT_F_ITEM | VNUNIT_F_PROJECTILE)) || !alive) return -1;
-  return (features & VNTACTMAP_FEATURE_UNITS) ? VNTACTMAP_KIND_SOLDIER : -1;
-}
-
 VNTACTMAP_BIGRECT vnTactMap_BigRect(int32_t cellsW, int32_t cellsH, float invCellSize,
                                     float displayWidth) {
   VNTACTMAP_BIGRECT r{};
@@ -53,11 +29,6 @@ VNTACTMAP_BIGRECT vnTactMap_BigRect(int32_t cellsW, int32_t cellsH, float invCel
   r.left = displayWidth - VNTACTMAP_BIG_RIGHT - r.width;
   r.scale = VNTACTMAP_BIG_PIXELS_PER_CELL * invCellSize;
   return r;
-}
-
-SPW_POINT vnTactMap_BigToScreen(const VNTACTMAP_BIGRECT& r, float x, float y) {
-  return {r.left + std::clamp(x * r.scale, 0.0f, r.width),
-          r.top + std::clamp(r.height - y * r.scale, 0.0f, r.height)};
 }
 
 SPW_POINT vnTactMap_BigToWorld(const VNTACTMAP_BIGRECT& r, float px, float py) {
@@ -88,14 +59,6 @@ VNTACTMAP_WINDOW vnTactMap_SmallWindow(int32_t cellsW, int32_t cellsH, float cel
   w.x0 = cellSize * (wx - kHalfW), w.x1 = cellSize * (wx + kHalfW);
   w.y0 = cellSize * (wy - kHalfH), w.y1 = cellSize * (wy + kHalfH);
   return w;
-}
-
-bool vnTactMap_SmallToScreen(const VNTACTMAP_WINDOW& w, float invCellSize, float ox, float oy,
-                             float x, float y, SPW_POINT* out) {
-  if (x < w.x0 || x > w.x1 || y < w.y0 || y > w.y1) return false;
-  out->x = std::clamp((x - w.x0) * invCellSize, 0.0f, static_cast<float>(VNTACTMAP_SMALL_W)) + ox - 1.0f;
-  out->y = std::clamp((w.y1 - y) * invCellSize, 0.0f, static_cast<float>(VNTACTMAP_SMALL_H)) + oy - 1.0f;
-  return true;
 }
 
 bool vnTactMap_TimerText(float seconds, char* out, size_t size) {

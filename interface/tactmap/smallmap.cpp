@@ -146,7 +146,11 @@ void OnFrame(VNTACTMAP_SMALL* self) {
   self->view.blips.nCount = 0;
   PointerBlips(self);
   const bool all = self->dwFlags & VNTACTMAP_SMALL_SHOW_ALL;
-  CollectBlips(&self->view, self, Project, self->dwViewer, all, false);
+  VNTACTMAP_PROJECTION projection{};
+  projection.window = self->window;
+  projection.fInvCellSize = self->view.fInvCellSize;
+  projection.ox = self->ox, projection.oy = self->oy;
+  CollectBlips(&self->view, projection, self->dwViewer, all);
   ShowButtons(&self->view, kGroup, self->view.bShown && !self->view.bWon);
 }
 
