@@ -32,15 +32,14 @@ struct COLLECT {
 };
 
 // Once the list is full no later unit can show: the walk stops there.
-int32_t OneUnit(VNUNIT* unit, SGE_PARAM user) {
-  const auto* c = SGE_ParamPtr<const COLLECT>(user);
-  if (unit->dwFlags & VNUNIT_F_NEVER_SIGHTED) return 1;
-  if (!c->showAll && !(unit->dwSeenBy & c->viewer)) return 1;
-  const int32_t kind = vnTactMap_UnitKind(unit, c->view->dwFeatures, c->projection->bBig);
+bool OneUnit(const VNUNIT* unit, const COLLECT& c) {
+  if (unit->dwFlags & VNUNIT_F_NEVER_SIGHTED) return true;
+  if (!c.showAll && !(unit->dwSeenBy & c.viewer)) return true;
+  const int32_t kind = vnTactMap_UnitKind(unit, c.view->dwFeatures, c.projection->bBig);
   SPW_POINT at{};
-  if (kind >= 0 && vnTactMap_Project(*c->projection, unit->vPos.x, unit->vPos.y, &at))
-    vnTactMap_AddBlip(&c->view->blips, at.x, at.y, kind, 0, 0);
-  return c->view->blips.nCount < VNTACTMAP_MAX_BLIPS;
+  if (kind >= 0 && vnTactMap_Project(*c.projection, unit->vPos.x, unit->vPos.y, &at))
+    vnTactMap_AddBlip(&c.view->blips, at.x, at.y, kind, 0, 0);
+  return c.view->blips.nCount < VNTACTMAP_MAX_BLIPS;
 }
 
 }  // namespace
@@ -140,10 +139,14 @@ void StepPulse(VNTACTMAP_VIEW* v, float dt) {
 
 void CollectBlips(VNTACTMAP_VIEW* v, const VNTACTMAP_PROJECTION& projection, uint32_t viewer,
                   bool showAll) {
-  SGE_TASK* manager = vnUNITMAN_GetTask();
+  auto* manager = SGE_TaskData<VNUNITMAN>(vnUNITMAN_GetTask());
   if (!manager || v->blips.nCount >= VNTACTMAP_MAX_BLIPS) return;
-  COLLECT c{v, &projection, viewer, showAll};
-  SGE_Send(manager, SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(&OneUnit), SGE_PtrParam(&c));
+  const COLLECT c{v, &projection, viewer, showAll};
+  // The players' top-level units, in the order the manager's own walk visits them. Nothing here
+  // ends a unit, so the lists need no walk cursor: both maps walk them every frame.
+  for (const VNPLAYER* player : SGE_ListRecords<VNPLAYER>(&manager->players))
+    for (const VNUNIT* unit : SGE_ListRecords<VNUNIT>(&player->units))
+      if (!OneUnit(unit, c)) return;
 }
 
 void DrawTimer(SPW_DISPLAYNODE* node, float seconds, float x, float y, uint32_t colour) {
