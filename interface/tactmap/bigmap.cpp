@@ -213,6 +213,7 @@ int32_t Render(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
   if (!node || !self || !self->view.bShown || self->view.bWon) return 1;
   DrawMap(self, node);
   DrawBlips(self, node);
+  DrawButtons(&self->view, node);
   constexpr uint32_t kShown = VNTACTMAP_BIG_TIMER_SHOWN | VNTACTMAP_BIG_BLINK_HIDDEN;
   if ((self->dwFlags & kShown) == VNTACTMAP_BIG_TIMER_SHOWN)
     DrawTimer(node, vnTactMap_GetTimerValue(), self->rect.left + self->rect.width * 0.5f,

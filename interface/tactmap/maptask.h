@@ -234,6 +234,8 @@ float DisplayWidth();
 // The units' blips over the map's projection: those the viewer saw, or all.
 void CollectBlips(VNTACTMAP_VIEW* v, const VNTACTMAP_PROJECTION& projection, uint32_t viewer,
                   bool showAll);
-// A blip's drawing, the timer's text centred at (x, y).
+// The map's buttons in their looks, as each would draw itself.
+void DrawButtons(const VNTACTMAP_VIEW* v, SPW_DISPLAYNODE* node);
+// The timer's text centred at (x, y).
 void DrawTimer(SPW_DISPLAYNODE* node, float seconds, float x, float y, uint32_t colour);
 }  // namespace vntactmap

@@ -5,6 +5,7 @@
 #include "engine/b2d/b2d.h"
 #include "engine/font/font.h"
 #include "engine/gui/gui.h"
+#include "engine/quad/quad.h"
 #include "engine/scene/scene.h"
 #include "engine/terrain/terrain.h"
 #include "interface/hud/hudtask.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr float kNodeValue = 11.0f;
 constexpr float kTimerDepth = 1.1f;
 constexpr int32_t kMaxButtons = 7;
+constexpr float kButtonDepth = 1.1f;  // over the panel and the map
 
 struct COLLECT {
   VNTACTMAP_VIEW* view;
@@ -99,6 +101,7 @@ void OpenView(VNTACTMAP_VIEW* v, SGE_TASK* task, void* self, const char* file,
   const GUI_SCREENENTRY entry{group, 0, 0};
   v->pScreen = GUI_LoadScreen(file, task, v->pNode, &entry, names, 1);
   v->pSprites = v->pScreen ? v->pScreen->pFile : nullptr;
+  if (v->pScreen) GUI_SetListScale(&v->pScreen->pButtons[0], kButtonDepth);
   if (!v->pSprites) PLAT_Trace("TACTMAP: %s not loaded\n", file);
   v->pRef = SGE_CreateDataRef(self, 0);
   v->pRender = SPW_AddDisplayNode(v->pNode, render, 0, v->pRef);
@@ -147,6 +150,17 @@ void CollectBlips(VNTACTMAP_VIEW* v, const VNTACTMAP_PROJECTION& projection, uin
   for (const VNPLAYER* player : SGE_ListRecords<VNPLAYER>(&manager->players))
     for (const VNUNIT* unit : SGE_ListRecords<VNUNIT>(&player->units))
       if (!OneUnit(unit, c)) return;
+}
+
+void DrawButtons(const VNTACTMAP_VIEW* v, SPW_DISPLAYNODE* node) {
+  if (!v->pScreen) return;
+  for (const GUI_CONTROLREF* ref : SGE_ListRecords<GUI_CONTROLREF>(&v->pScreen->pButtons[0])) {
+    const GUI_CONTROL* c = ref->pControl;
+    uint32_t tint = 0;
+    if (const SPW_B2DFRAME* f = GUI_GetButtonLook(c, &tint))
+      SPW_DrawFrameColoured(node, f, c->centre.x + c->rect.x0, c->centre.y + c->rect.y0,
+                            c->fDepth + GUI_DRAW_DEPTH_STEP, tint);
+  }
 }
 
 void DrawTimer(SPW_DISPLAYNODE* node, float seconds, float x, float y, uint32_t colour) {

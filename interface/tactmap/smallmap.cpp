@@ -151,7 +151,8 @@ void OnFrame(VNTACTMAP_SMALL* self) {
   projection.fInvCellSize = self->view.fInvCellSize;
   projection.ox = self->ox, projection.oy = self->oy;
   CollectBlips(&self->view, projection, self->dwViewer, all);
-  ShowButtons(&self->view, kGroup, self->view.bShown && !self->view.bWon);
+  const bool full = !(self->dwFlags & VNTACTMAP_SMALL_TIMER_BAR);
+  ShowButtons(&self->view, kGroup, self->view.bShown && full && !self->view.bWon);
 }
 
 void AddUnitBlip(VNTACTMAP_SMALL* self, SGE_PARAM id, SGE_PARAM kind) {
@@ -211,6 +212,7 @@ int32_t Render(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
   if (!(self->dwFlags & VNTACTMAP_SMALL_TIMER_BAR)) {
     DrawPicture(self, node);
     DrawBlips(self, node);
+    DrawButtons(&self->view, node);
   }
   DrawTimer(self, node, left);
   return 1;
