@@ -28,8 +28,8 @@ constexpr int32_t kToolTips = 511;
 constexpr const char* kButtons[] = {"mb", "bh", "bs", nullptr};
 constexpr char kGroup[] = "big_map";
 enum { kMapArea, kToHidden, kToSmall };
-// The display word's bit that shows every unit, seen or not.
-constexpr uint32_t kShowAll = 0x1;
+// The display word's bits: every unit shows, seen or not; only the current camera shows.
+constexpr uint32_t kShowAll = 0x1, kCurrentCamera = 0x2;
 constexpr float kBackDepth = 1.25f, kMapDepth = 1.2f, kBlipDepth = 1.15f;
 constexpr uint32_t kWaypointColour = 0xffffff00u;
 constexpr float kTimerDrop = 2.0f;  // the timer's text under the map
@@ -121,13 +121,13 @@ void OnFrame(VNTACTMAP_BIG* self) {
   StepPulse(&self->view, dt);
   Blink(self, dt);
   TalkingHead(self);
-  self->view.blips.nCount = 0;
-  WaypointBlips(self);
-  PointerBlips(self);
-  const bool all = self->dwDisplay & kShowAll;
   VNTACTMAP_PROJECTION projection{};
   projection.bBig = true;
   projection.rect = self->rect;
+  CameraBlips(&self->view, projection, self->dwDisplay & kCurrentCamera);
+  WaypointBlips(self);
+  PointerBlips(self);
+  const bool all = self->dwDisplay & kShowAll;
   CollectBlips(&self->view, projection, self->dwViewer, all);
   ShowButtons(&self->view, kGroup, self->view.bShown && !self->view.bWon);
 }
@@ -213,6 +213,7 @@ int32_t Render(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
   if (!node || !self || !self->view.bShown || self->view.bWon) return 1;
   DrawMap(self, node);
   DrawBlips(self, node);
+  DrawCameras(&self->view, node, kBlipDepth);
   DrawButtons(&self->view, node);
   constexpr uint32_t kShown = VNTACTMAP_BIG_TIMER_SHOWN | VNTACTMAP_BIG_BLINK_HIDDEN;
   if ((self->dwFlags & kShown) == VNTACTMAP_BIG_TIMER_SHOWN)

@@ -32,7 +32,8 @@ constexpr int32_t VNTACTMAP_MAX_BLIPS = 250;
 
 // Blip kinds the maps make themselves.
 constexpr int32_t VNTACTMAP_KIND_PROP = 0, VNTACTMAP_KIND_SOLDIER = 2, VNTACTMAP_KIND_MOVER = 4,
-                  VNTACTMAP_KIND_BUGHOLE = 5, VNTACTMAP_KIND_WAYPOINT = 10;
+                  VNTACTMAP_KIND_BUGHOLE = 5, VNTACTMAP_KIND_CAMERA = 6,
+                  VNTACTMAP_KIND_WAYPOINT = 10;
 
 struct VNTACTMAP_BLIP {
   float x, y;  // display pixels
@@ -44,6 +45,14 @@ struct VNTACTMAP_BLIP {
 struct VNTACTMAP_BLIPS {
   int32_t nCount;
   VNTACTMAP_BLIP a[VNTACTMAP_MAX_BLIPS];
+};
+
+// The cameras of the frame: where each valid one's blip stands and its turn about z.
+constexpr int32_t VNTACTMAP_CAMERAS = 3;
+struct VNTACTMAP_CAMERAMARKS {
+  int32_t nCount;
+  SPW_POINT at[VNTACTMAP_CAMERAS];
+  float fTurn[VNTACTMAP_CAMERAS];
 };
 
 // Adds a blip; false when the list is full or the kind is none of the 20 (a pointer of kind -1).
@@ -174,6 +183,7 @@ struct VNTACTMAP_VIEW {
   int32_t nNextView;
   int32_t bWon;  // the mission was won: nothing more is drawn
   VNTACTMAP_BLIPS blips;
+  VNTACTMAP_CAMERAMARKS cameras;
 };
 
 struct VNTACTMAP_SMALL {
@@ -231,7 +241,12 @@ void ShowButtons(VNTACTMAP_VIEW* v, const char* group, int32_t shown);
 // 2.0 and starts again.
 void StepPulse(VNTACTMAP_VIEW* v, float dt);
 float DisplayWidth();
-// The units' blips over the map's projection: those the viewer saw, or all.
+// The blips start again with the cameras' (only the current one's when asked).
+void CameraBlips(VNTACTMAP_VIEW* v, const VNTACTMAP_PROJECTION& projection, bool currentOnly);
+// Each camera's mark at its blip, turned as the camera looks.
+void DrawCameras(const VNTACTMAP_VIEW* v, SPW_DISPLAYNODE* node, float depth);
+// The units' blips over the map's projection: those the viewer saw, or all. The small map also
+// keeps a shown pointer on every bug hole the viewer saw, which follows the hole.
 void CollectBlips(VNTACTMAP_VIEW* v, const VNTACTMAP_PROJECTION& projection, uint32_t viewer,
                   bool showAll);
 // The map's buttons in their looks, as each would draw itself.

@@ -8,14 +8,17 @@
 #include "engine/quad/quad.h"
 #include "engine/scene/scene.h"
 #include "engine/terrain/terrain.h"
+#include "interface/camera/camstate.h"
 #include "interface/hud/hudtask.h"
 #include "interface/tactmap/maptask.h"
 #include "interface/tactmap/tactmap.h"
+#include "missions/control/accessors.h"
 #include "missions/control/missiondef.h"
 #include "platform/trace.h"
 #include "shell/state.h"
 #include "world/mission/misscont.h"
 #include "world/unitman/unitman.h"
+#include "world/unittype/unittype.h"
 
 namespace vntactmap {
 namespace {
@@ -33,15 +36,18 @@ struct COLLECT {
   bool showAll;
 };
 
-// Once the list is full no later unit can show: the walk stops there.
+// Once the big map's list is full no later unit can show there: its walk stops. The small map
+// walks on for the bug holes' pointers.
 bool OneUnit(const VNUNIT* unit, const COLLECT& c) {
   if (unit->dwFlags & VNUNIT_F_NEVER_SIGHTED) return true;
   if (!c.showAll && !(unit->dwSeenBy & c.viewer)) return true;
+  if (unit->nType == VN_UNIT_TYPE_PE_BUGHOLE && !c.projection->bBig)
+    vnTactMap_AddPointer(&unit->vPos, static_cast<int32_t>(unit->dwId), VNTACTMAP_KIND_BUGHOLE, 0, 0, 1);
   const int32_t kind = vnTactMap_UnitKind(unit, c.view->dwFeatures, c.projection->bBig);
   SPW_POINT at{};
   if (kind >= 0 && vnTactMap_Project(*c.projection, unit->vPos.x, unit->vPos.y, &at))
     vnTactMap_AddBlip(&c.view->blips, at.x, at.y, kind, 0, 0);
-  return c.view->blips.nCount < VNTACTMAP_MAX_BLIPS;
+  return !c.projection->bBig || c.view->blips.nCount < VNTACTMAP_MAX_BLIPS;
 }
 
 }  // namespace
@@ -143,13 +149,42 @@ void StepPulse(VNTACTMAP_VIEW* v, float dt) {
 void CollectBlips(VNTACTMAP_VIEW* v, const VNTACTMAP_PROJECTION& projection, uint32_t viewer,
                   bool showAll) {
   auto* manager = SGE_TaskData<VNUNITMAN>(vnUNITMAN_GetTask());
-  if (!manager || v->blips.nCount >= VNTACTMAP_MAX_BLIPS) return;
+  if (!manager) return;
   const COLLECT c{v, &projection, viewer, showAll};
   // The players' top-level units, in the order the manager's own walk visits them. Nothing here
   // ends a unit, so the lists need no walk cursor: both maps walk them every frame.
   for (const VNPLAYER* player : SGE_ListRecords<VNPLAYER>(&manager->players))
     for (const VNUNIT* unit : SGE_ListRecords<VNUNIT>(&player->units))
       if (!OneUnit(unit, c)) return;
+}
+
+void CameraBlips(VNTACTMAP_VIEW* v, const VNTACTMAP_PROJECTION& projection, bool currentOnly) {
+  v->blips.nCount = 0;
+  v->cameras.nCount = 0;
+  SGE_TASK* camera = vnMISSCONT_GetCameraStateTask();
+  if (!camera) return;
+  VNCAMERA_VIEW views[VNCAMERA_VIEWS]{};
+  SGE_Send(camera, SGM_CAMERA_GET_VIEWS, SGE_PtrParam(views), 0);
+  for (const VNCAMERA_VIEW& view : views) {
+    if (!view.bValid || (currentOnly && !view.bCurrent)) continue;
+    SPW_POINT at{};
+    if (!vnTactMap_Project(projection, view.vPos.x, view.vPos.y, &at)) continue;
+    vnTactMap_AddBlip(&v->blips, at.x, at.y, VNTACTMAP_KIND_CAMERA, 0, 0);
+    VNTACTMAP_CAMERAMARKS& marks = v->cameras;
+    if (marks.nCount < VNTACTMAP_CAMERAS) {
+      marks.at[marks.nCount] = at;
+      marks.fTurn[marks.nCount++] = -view.vAngles.z;
+    }
+  }
+}
+
+void DrawCameras(const VNTACTMAP_VIEW* v, SPW_DISPLAYNODE* node, float depth) {
+  const SPW_B2DFRAME* icon = Frame(v, "camera_icon", 0);
+  for (int32_t i = 0; icon && i < v->cameras.nCount; ++i) {
+    const float w = static_cast<float>(icon->nWidth), h = static_cast<float>(icon->nHeight);
+    SPW_DrawFrameRotated(node, icon, -w * 0.5f, -h * 0.5f, depth, 0xffffffffu, v->cameras.fTurn[i],
+                         v->cameras.at[i].x, v->cameras.at[i].y);
+  }
 }
 
 void DrawButtons(const VNTACTMAP_VIEW* v, SPW_DISPLAYNODE* node) {

@@ -143,13 +143,13 @@ void OnFrame(VNTACTMAP_SMALL* self) {
   vnTactMap_StepTimer(self, dt);
   TalkingHead(self);
   FollowCamera(self);
-  self->view.blips.nCount = 0;
-  PointerBlips(self);
-  const bool all = self->dwFlags & VNTACTMAP_SMALL_SHOW_ALL;
   VNTACTMAP_PROJECTION projection{};
   projection.window = self->window;
   projection.fInvCellSize = self->view.fInvCellSize;
   projection.ox = self->ox, projection.oy = self->oy;
+  CameraBlips(&self->view, projection, self->dwFlags & VNTACTMAP_SMALL_CURRENT_CAMERA);
+  PointerBlips(self);
+  const bool all = self->dwFlags & VNTACTMAP_SMALL_SHOW_ALL;
   CollectBlips(&self->view, projection, self->dwViewer, all);
   const bool full = !(self->dwFlags & VNTACTMAP_SMALL_TIMER_BAR);
   ShowButtons(&self->view, kGroup, self->view.bShown && full && !self->view.bWon);
@@ -212,6 +212,7 @@ int32_t Render(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
   if (!(self->dwFlags & VNTACTMAP_SMALL_TIMER_BAR)) {
     DrawPicture(self, node);
     DrawBlips(self, node);
+    DrawCameras(&self->view, node, kBlipDepth);
     DrawButtons(&self->view, node);
   }
   DrawTimer(self, node, left);

@@ -212,8 +212,10 @@ class TactMapTask : public ::testing::Test {
     g_events.clear();
     g_speaking = 0;
     g_callbacks = 0;
-    w.WriteAttrs({vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_0, VNUNIT_F_SOLDIER)});
+    w.WriteAttrs({vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_0, VNUNIT_F_SOLDIER),
+                  vnworld::Row(VN_UNIT_TYPE_PE_BUGHOLE, 0)});
     w.RegisterRecorder(vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_TERRAN_ZR_0)->nClassId);
+    w.RegisterRecorder(vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_PE_BUGHOLE)->nClassId);
     ASSERT_TRUE(w.Start());
     ASSERT_TRUE(SGE_RegisterTaskType(kControllerType, ControllerStandIn, 0, 0, "controller"));
     ASSERT_TRUE(SGE_RegisterTaskType(kTalkingHeadType, TalkingHeadStandIn, 0, 0, "talking head"));
@@ -361,6 +363,34 @@ TEST_F(TactMapTask, SeenSoldiersMakeBlipsOnBothMaps) {
   soldier->dwSeenBy = 0;
   SGE_Send(vnMISSION_Context().pSmallTactMap, SGM_TASK_FRAME, 0, 0);
   EXPECT_EQ(Small()->view.blips.nCount, 0) << "an unseen unit showed";
+}
+
+TEST_F(TactMapTask, ASeenBugHoleGetsOneShownPointerThatFollowsIt) {
+  VNUNIT* hole = w.Create(VN_UNIT_TYPE_PE_BUGHOLE, w.Computer(), {50, 60, 0});
+  VNUNIT* unseen = w.Create(VN_UNIT_TYPE_PE_BUGHOLE, w.Computer(), {70, 60, 0});
+  ASSERT_NE(hole, nullptr);
+  ASSERT_NE(unseen, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    hole->dwSeenBy = w.Human();
+    SGE_Send(vnMISSION_Context().pSmallTactMap, SGM_TASK_FRAME, 0, 0);
+  }
+  int32_t pointers = 0;
+  for (const VNTACTMAP_POINTER* p : SGE_ListRecords<VNTACTMAP_POINTER>(&Small()->pointers.pointers)) {
+    ++pointers;
+    EXPECT_EQ(p->nKey, static_cast<int32_t>(hole->dwId));
+    EXPECT_EQ(p->nKind, VNTACTMAP_KIND_BUGHOLE);
+    EXPECT_EQ(p->dwFlags, VNTACTMAP_POINTER_SHOWN | VNTACTMAP_POINTER_RING_ALLOWED);
+  }
+  EXPECT_EQ(pointers, 1);
+  // Its blip stands where the hole stands now.
+  hole->vPos = {90, 100, 0};
+  SGE_Send(vnMISSION_Context().pSmallTactMap, SGM_TASK_FRAME, 0, 0);
+  const VNTACTMAP_SMALL* s = Small();
+  SPW_POINT at{};
+  ASSERT_TRUE(vnTactMap_SmallToScreen(s->window, s->view.fInvCellSize, s->ox, s->oy, 90, 100, &at));
+  ASSERT_EQ(s->view.blips.nCount, 1);
+  EXPECT_EQ(s->view.blips.a[0].nKind, VNTACTMAP_KIND_BUGHOLE);
+  EXPECT_FLOAT_EQ(s->view.blips.a[0].x, at.x);
 }
 
 struct ViewCase {
