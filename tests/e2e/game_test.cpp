@@ -5,7 +5,8 @@
 // and closing the window ends the game with code 0. Headless in a window, and in
 // full screen on a 1024x768 X server when xvfb-run is at hand. In the demo platoon's mission a
 // box drawn with the mouse selects soldiers and "M" with a click on the ground sends them
-// there; where they stand is read back from the game's log.
+// there; where they stand is read back from the game's log. F10 steps through the timer's bar,
+// the big map, whose click walks the soldiers, and the small map.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
