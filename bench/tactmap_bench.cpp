@@ -1,5 +1,5 @@
 // Both tactical maps' blips among 1,000 soldiers spread over a terrain of 257 cells of 4 m, one in
-// five of them seen by the player: each map's frame walks the units through the unit manager and
+// five of them seen by the player: each map's frame walks the unit manager's unit lists and
 // projects the seen ones, the big map over the whole terrain, the small map into its window of
 // 640 x 480 m. Neither list fills, so both walks see every unit. The goal: both maps' frames
 // against plain loops over the same units where the manager keeps them (its players' unit

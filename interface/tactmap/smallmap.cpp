@@ -257,8 +257,9 @@ void Pressed(VNTACTMAP_SMALL* self, SGE_PARAM control) {
     case kToFull: self->dwFlags &= ~VNTACTMAP_SMALL_TIMER_BAR; return;
     case kToBig:
     case kHiddenToBig:
+      // The big map shown and recorded as shown.
       Hide(self);
-      vnTactMap_ShowBig();
+      if (SGE_TASK* big = vnMISSION_Context().pBigTactMap) SGE_Send(big, SGM_TACTMAP_SHOW, 1, 0);
       return;
     default: return;
   }
