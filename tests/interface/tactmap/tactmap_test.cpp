@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/gui/gui.h"
 #include "engine/kernel/tasktypes.h"
 #include "interface/tactmap/maptask.h"
 #include "interface/tactmap/tactmap.h"
@@ -459,6 +460,35 @@ TEST_F(TactMapTask, HidingRecordsTheViewAndShowingBringsItBack) {
   vnTactMap_HideBig();
   vnTactMap_ShowBig();
   EXPECT_EQ(vnTactMap_IsBigShown(), 1);
+}
+
+// The buttons as the GUI reports their presses to their map, by their ids in the screens.
+TEST_F(TactMapTask, TheMapsButtonsSwitchThePanels) {
+  const struct {
+    const char* name;
+    bool onBig;
+    int32_t id;
+    ViewCase after;
+  } cases[] = {{"small: to the timer bar", false, 1, {"timer bar", 0, false}},
+               {"small: to the big map", false, 2, {"big map", -1, true}},
+               {"small: to the full map", false, 3, {"full map", 1, false}},
+               {"big: hidden", true, 1, {"nothing", -1, false}},
+               {"big: to the small map", true, 2, {"full map", 1, false}}};
+  for (const auto& c : cases) {
+    vnTactMap_HideBig();
+    vnTactMap_ShowSmallView(1);
+    if (c.onBig) {
+      vnTactMap_HideSmall();
+      SGE_Send(vnMISSION_Context().pBigTactMap, SGM_TACTMAP_SHOW, 1, 0);
+    }
+    GUI_CONTROL button{};
+    button.nId = c.id;
+    SGE_TASK* map = c.onBig ? vnMISSION_Context().pBigTactMap : vnMISSION_Context().pSmallTactMap;
+    SGE_Send(map, SGM_GUI_PRESSED, SGE_PtrParam(&button), 0);
+    ViewCase want = c.after;
+    want.name = c.name;
+    ExpectShows(want);
+  }
 }
 
 }  // namespace
