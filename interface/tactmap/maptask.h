@@ -196,6 +196,8 @@ struct VNTACTMAP_SMALL {
   VNTACTMAP_WINDOW window;
   float ox, oy;          // the map picture's top-left on the display
   uint32_t dwViewer;     // the player whose sighted units show
+  SPW_VECTOR vPan;       // the window's middle in cells while panning
+  SGE_TASK* pPanTarget;  // the pointer's input target before the panning
 };
 
 struct VNTACTMAP_BIG {

@@ -5,9 +5,11 @@
 #include "engine/b2d/b2d.h"
 #include "engine/dobject/dobject.h"
 #include "engine/gui/gui.h"
+#include "engine/input/koinput.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/quad/quad.h"
+#include "interface/input/userinput.h"
 #include "interface/pointer/pointer.h"
 #include "interface/tactmap/maptask.h"
 #include "interface/tactmap/tactmap.h"
@@ -237,6 +239,7 @@ void Create(VNTACTMAP_SMALL* self, SGE_TASK* task) {
 }
 
 void Destroy(VNTACTMAP_SMALL* self) {
+  if (self->dwFlags & VNTACTMAP_SMALL_PANNING) vnPOINTER_SetInputTarget(self->pPanTarget);
   if (self->pFrameTimer) SGE_KillTimer(self->pFrameTimer);
   self->pFrameTimer = nullptr;
   CloseView(&self->view);
@@ -249,10 +252,44 @@ void Destroy(VNTACTMAP_SMALL* self) {
 // to the big map.
 enum { kPan, kToTimer, kToBig, kToFull, kHiddenToBig };
 
+// The pan button: the window follows the pointer's movement, the pointer's input coming here,
+// until the left button is released.
+// The window's middle in the terrain's cells, as the camera's place gives it: a drag beyond the
+// picture's edge starts back from the edge.
+SPW_VECTOR WindowMiddle(const VNTACTMAP_SMALL* self) {
+  const VNTACTMAP_WINDOW& w = self->window;
+  constexpr auto kCells = static_cast<float>(VNTACTMAP_PICTURE_CELLS);
+  const float marginX = (kCells - static_cast<float>(self->view.cellsW - 1)) * 0.5f;
+  const float marginY = (kCells - static_cast<float>(self->view.cellsH - 1)) * 0.5f;
+  return {(w.u0 + w.u1) * 0.5f * kCells - marginX, kCells - (w.v0 + w.v1) * 0.5f * kCells - marginY, 0.0f};
+}
+
+void StartPanning(VNTACTMAP_SMALL* self) {
+  if (self->dwFlags & VNTACTMAP_SMALL_PANNING) return;
+  self->vPan = WindowMiddle(self);
+  self->dwFlags |= VNTACTMAP_SMALL_PANNING;
+  self->pPanTarget = vnPOINTER_SetInputTarget(self->pTask);
+}
+
+void Pan(VNTACTMAP_SMALL* self, const KOINPUT_DEVICE* mouse) {
+  if (!(self->dwFlags & VNTACTMAP_SMALL_PANNING) || !mouse || mouse->nType != KOINPUT_TYPE_MOUSE) return;
+  // A pixel of the window is a cell; the picture's top is north.
+  self->vPan.x += static_cast<float>(mouse->nDX);
+  self->vPan.y -= static_cast<float>(mouse->nDY);
+  self->window = vnTactMap_SmallWindow(self->view.cellsW, self->view.cellsH, self->view.fCellSize, &self->vPan);
+  self->vPan = WindowMiddle(self);
+  if (!(mouse->dwReleased & KOINPUT_MOUSE_LEFT)) return;
+  self->dwFlags &= ~VNTACTMAP_SMALL_PANNING;
+  vnPOINTER_SetInputTarget(self->pPanTarget);
+  self->pPanTarget = nullptr;
+  if (VNUI_DATA* ui = vnUI_Get()) ui->dwPointerFlags |= VNUI_PF_RESEND_SHAPE;
+}
+
 void Pressed(VNTACTMAP_SMALL* self, SGE_PARAM control) {
   const auto* c = SGE_ParamPtr<const GUI_CONTROL>(control);
   if (c && c->nId != kPan) vnSOUND_PlayEffect(kClickSound, nullptr);
   switch (c ? c->nId : -1) {
+    case kPan: StartPanning(self); return;
     case kToTimer: self->dwFlags |= VNTACTMAP_SMALL_TIMER_BAR; return;
     case kToFull: self->dwFlags &= ~VNTACTMAP_SMALL_TIMER_BAR; return;
     case kToBig:
@@ -324,6 +361,7 @@ SGE_RESULT Answer(VNTACTMAP_SMALL* self, SGE_TASK* task, int32_t msg, SGE_PARAM 
       if (p1 == kMissionWon) self->view.bWon = 1;
       return 0;
     case SGM_GUI_PRESSED: Pressed(self, p1); return 0;
+    case SGM_TASK_INPUT: Pan(self, SGE_ParamPtr<const KOINPUT_DEVICE>(p2)); return 0;
     case SGM_GUI_POINTER_OTHER: ToolTip(p1); return 0;
     default: return 0;
   }

@@ -160,10 +160,12 @@ bool SmallScreen(const std::string& root) {
   vnB2D_SET blip{"pointers", {0, 0}, {Cell("Blip", 0, kWhite, 3, 3)}};
   vnB2D_SET camera{"camera_icon", {0, 0}, {Cell("Camera", 0, kCamera, 4, 4)}};
   vnB2D_SET ring{"radar_frame", {0, 0}, {Cell("Ring", 0, kRing, kRingSide, kRingSide)}};
-  layout.sheet.sets = {on, off, blip, camera, ring};
+  vnB2D_SET pan{"pan_area", {0, 0}, {}};
+  layout.sheet.sets = {on, off, blip, camera, ring, pan};
   layout.buttons.resize(layout.sheet.sets.size());
   const int left = kLayoutWidth - kPanelW, row = kPanelH - kButtonSide - 1;
-  layout.buttons[0] = {{"p1", "tacmap_on", 1, left + 5, 5, 160, 120},
+  // The pan button covers the map and shows nothing of its own.
+  layout.buttons[0] = {{"p1", "pan_area", 0, left + 5, 5, 160, 120},
                        {"h1", "tacmap_on", 0, left + 5, row, kButtonSide, kButtonSide},
                        {"sb", "tacmap_on", 0, left + kPanelW - 5 - kButtonSide, row, kButtonSide, kButtonSide},
                        {"hs", "tacmap_on", 1, left + 5, row, kButtonSide, kButtonSide},

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/gui/gui.h"
+#include "engine/input/koinput.h"
 #include "engine/kernel/tasktypes.h"
 #include "interface/tactmap/maptask.h"
 #include "interface/tactmap/tactmap.h"
@@ -489,6 +490,44 @@ TEST_F(TactMapTask, TheMapsButtonsSwitchThePanels) {
     want.name = c.name;
     ExpectShows(want);
   }
+}
+
+// The pan button: the window follows the pointer's movement, a pixel a cell, over a terrain as
+// wide as the picture, until the left button comes up.
+TEST(TactMapPanning, ThePointerDragsTheWindowUntilTheButtonComesUp) {
+  vnworld::Options o;
+  o.patches = 64;  // 257 cells
+  vnworld::TestWorld w(o);
+  ASSERT_TRUE(w.Start());
+  ASSERT_EQ(vnTactMap_Register(), 1);
+  SGE_TASK* map = SGE_CreateTask(VNTT_SMALL_TACTMAP, nullptr, nullptr, 0, 0);
+  ASSERT_NE(map, nullptr);
+  const auto* self = SGE_TaskData<VNTACTMAP_SMALL>(map);
+  const SPW_VECTOR middle{128, 128, 0};
+  SGE_Send(map, SGM_TACTMAP_PLACE, SGE_PtrParam(&middle), 0);
+  GUI_CONTROL pan{};  // id 0
+  SGE_Send(map, SGM_GUI_PRESSED, SGE_PtrParam(&pan), 0);
+  const auto mouse = [&](int32_t dx, int32_t dy, int32_t released) {
+    KOINPUT_DEVICE m{};
+    m.nType = KOINPUT_TYPE_MOUSE;
+    m.nDX = dx, m.nDY = dy;
+    m.dwReleased = released;
+    SGE_Send(map, SGM_TASK_INPUT, 0, SGE_PtrParam(&m));
+  };
+  mouse(10, 0, 0);
+  EXPECT_FLOAT_EQ(self->window.u0 * 256, 58.0f);
+  mouse(0, 20, 0);
+  EXPECT_FLOAT_EQ(self->window.v0 * 256, 88.0f) << "down the screen is south";
+  // Far beyond the edge it stops there.
+  mouse(-500, 0, 0);
+  EXPECT_FLOAT_EQ(self->window.u0, 0.0f);
+  mouse(5, 0, KOINPUT_MOUSE_LEFT);
+  EXPECT_FLOAT_EQ(self->window.u0 * 256, 5.0f);
+  EXPECT_EQ(self->dwFlags & VNTACTMAP_SMALL_PANNING, 0u);
+  mouse(30, 0, 0);
+  EXPECT_FLOAT_EQ(self->window.u0 * 256, 5.0f) << "panned after the release";
+  SGE_Send(map, SGM_TASK_DESTROY, 0, 0);
+  w.Stop();
 }
 
 }  // namespace
