@@ -34,6 +34,7 @@
 #include "interface/hud/uniticon.h"
 #include "interface/input/userinput.h"
 #include "interface/pointer/pointer.h"
+#include "interface/tactmap/maptask.h"
 #include "missions/control/controller/controller.h"
 #include "platform/trace.h"
 #include "shell/app.h"
@@ -314,6 +315,7 @@ void vnROOT_RegisterTaskTypes() {
       {vnUI_Register, "user input type"},
       {vnUnitIcon_Register, "unit icon type"},
       {vnEventIcon_Register, "event icon type"},
+      {vnTactMap_Register, "tactical map types"},
       {vnSPRITEDEFS_Register, "effect class table type"},
       {vnEFFECT_RegisterTaskTypes, "effect task types"},
       {vnAIREXPLODE_Register, "air-explosion type"},

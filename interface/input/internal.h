@@ -42,6 +42,8 @@ VNUNIT* vnUI_CurrentUnit();
 int32_t vnUI_HasSelection();
 // The human player's selected units, at most capacity; their count.
 int32_t vnUI_ListSelected(VNUNIT** out, int32_t capacity);
+// VNUI_GROUND_REACHABLE when a selected unit may walk to the point, else unreachable.
+int32_t vnUI_GroundAt(const SPW_VECTOR* point);
 // The pointer ray into the world: the eye and the direction through the pixel; 0 without a view.
 int32_t vnUI_PointerRay(float x, float y, SPW_VECTOR* eye, SPW_VECTOR* direction);
 

@@ -73,9 +73,11 @@ uint32_t LeastLinkType(const BSTAR_Node* region) {
   return least;
 }
 
+}  // namespace
+
 // Ground the selected units can reach: the path network has a region there whose least link
 // type some selected unit may use. Without a network any ground hit is reachable.
-int32_t GroundAt(const SPW_VECTOR* point) {
+int32_t vnUI_GroundAt(const SPW_VECTOR* point) {
   VNMOVER_PLANNER* planner = vnMOVER_GetPathPlanner();
   if (!planner || !planner->pNetwork) return VNUI_GROUND_REACHABLE;
   const BSTAR_Node* region = BSTAR_FindNodeAtPoint(planner->pNetwork, point);
@@ -89,6 +91,8 @@ int32_t GroundAt(const SPW_VECTOR* point) {
       return VNUI_GROUND_REACHABLE;
   return VNUI_GROUND_UNREACHABLE;
 }
+
+namespace {
 
 // The nearest shown object of the scene that the ray meets before *best, with its point.
 SPW_DOBJECT* NearestObject(SPW_SCENE* scene, const SPW_VECTOR& eye, const SPW_VECTOR& dir,
@@ -143,7 +147,7 @@ void UpdateHover(VNUI_DATA* ui) {
     ui->iHoverSide = SideOf(unit);
     ui->iHoverKind = KindOf(unit);
   } else {
-    ui->iHoverGround = GroundAt(&hit);
+    ui->iHoverGround = vnUI_GroundAt(&hit);
   }
 }
 
@@ -406,4 +410,14 @@ void vnUI_OnMouse(VNUI_DATA* ui, const KOINPUT_DEVICE* m) {
   if (ui->dwPointerFlags & VNUI_PF_HOLD)
     vnUI_DragMove(ui, ui->iCommand == VNUI_CMD_BOUNCE ? SGM_UNIT_BOUNCE_TO_POINT : SGM_UNIT_GOTO_POINT,
                   0, ui->iCommand != VNUI_CMD_MOVE && ui->iCommand != VNUI_CMD_BOUNCE);
+}
+
+int32_t vnUI_DropToGround(float x, float y, SPW_VECTOR* out) {
+  constexpr float kTop = 500.0f, kDrop = 1000.0f;
+  const SPW_VECTOR start{x, y, kTop}, down{0.0f, 0.0f, -1.0f};
+  float best = kDrop * kDrop;
+  SPW_VECTOR hit{};
+  *out = SPW_CollideTerrain(vnMISSCONT_GetScene(), &start, &down, kDrop, &hit, &best) ? hit : start;
+  VNMOVER_PLANNER* planner = vnMOVER_GetPathPlanner();
+  return planner && planner->pNetwork && BSTAR_FindNodeAtPoint(planner->pNetwork, out) ? 1 : 0;
 }

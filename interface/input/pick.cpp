@@ -437,3 +437,10 @@ void vnUI_FinishHold(VNUI_DATA* ui) {
   if (ui->iCommand == VNUI_CMD_MOVE) ui->iPickState = VNUI_PICKED_GROUND;
   vnUNITMAN_OrderSelected(SGM_TERUNIT_VOICE_EVENT, VNUI_ACK_MOVE, 0);
 }
+
+void vnUI_ClickMapPoint(VNUI_DATA* ui, const SPW_VECTOR* point) {
+  ui->pHoverUnit = nullptr;
+  ui->vHoverPoint = *point;
+  ui->iHoverGround = vnUI_GroundAt(point);
+  ClickGround(ui);
+}

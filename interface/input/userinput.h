@@ -194,3 +194,8 @@ void vnUI_SetPointerWatch(int32_t on);
 int32_t vnUI_GetPointerWatch(float* time);
 // The least speed value among the human player's selected units; 10010.0 when none.
 float vnUI_GetSelectionSpeed();
+// The ground under (x, y): a ray from 500 straight down over 1000 through the mission's scene;
+// (x, y, 500) when it meets nothing. 1 when the point lies in a region of the path network.
+int32_t vnUI_DropToGround(float x, float y, SPW_VECTOR* out);
+// A click on the big map: the point goes to the pending order as a click on that ground would.
+void vnUI_ClickMapPoint(VNUI_DATA* ui, const SPW_VECTOR* point);

@@ -63,6 +63,12 @@ int32_t vnTactMap_AddPointer(const SPW_VECTOR* position, int32_t key, int32_t ki
   return p->nId;
 }
 
+int32_t vnTactMap_AddDefaultPointer(const SPW_VECTOR* position) {
+  constexpr int32_t kKind = 1;
+  constexpr uint32_t kRing = 0xffffff00u;
+  return vnTactMap_AddPointer(position, 0, kKind, VNTACTMAP_POINTER_PULSE, kRing, 1);
+}
+
 void vnTactMap_RemovePointer(int32_t id) {
   if (VNTACTMAP_POINTER* p = Find(id)) {
     SGE_ListUnlink(&p->link);

@@ -37,6 +37,8 @@ void vnTactMap_FreePointers(VNTACTMAP_POINTERS* list);
 // counts. The id, or -1.
 int32_t vnTactMap_AddPointer(const SPW_VECTOR* position, int32_t key, int32_t kind, uint32_t flags,
                              uint32_t colour, int32_t visible);
+// A shown kind-1 pointer with a yellow pulse ring.
+int32_t vnTactMap_AddDefaultPointer(const SPW_VECTOR* position);
 void vnTactMap_RemovePointer(int32_t id);
 void vnTactMap_ShowPointerBlip(int32_t id);
 void vnTactMap_HidePointerBlip(int32_t id);

@@ -5,7 +5,8 @@
 // and closing the window ends the game with code 0. Headless in a window, and in
 // full screen on a 1024x768 X server when xvfb-run is at hand. In the demo platoon's mission a
 // box drawn with the mouse selects soldiers and "M" with a click on the ground sends them
-// there; where they stand is read back from the game's log.
+// there; where they stand is read back from the game's log. F10 steps through the timer's bar,
+// the big map, whose click walks the soldiers, and the small map.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -919,6 +921,112 @@ TEST_F(PlayerTest, WhenTheLieutenantDiesTheMissionFailedPanelShowsAndItsRetryPla
     gone = !FindPanel(*shown) && LitShare(*shown) > 0.5;
   }
   EXPECT_TRUE(gone) << "the panel stayed or the mission stayed dark\n" << game.log();
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
+// Pixels of the rectangle within `tolerance` of the colour on every channel.
+int CountColour(const Picture& p, int x0, int y0, int x1, int y1, std::array<int, 3> rgb,
+                int tolerance) {
+  int n = 0;
+  for (int y = std::max(0, y0); y < std::min(y1, p.height); ++y)
+    for (int x = std::max(0, x0); x < std::min(x1, p.width); ++x) {
+      const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+      n += std::abs(c[0] - rgb[0]) <= tolerance && std::abs(c[1] - rgb[1]) <= tolerance &&
+           std::abs(c[2] - rgb[2]) <= tolerance;
+    }
+  return n;
+}
+
+// The centre of the pixels of the rectangle near the colour.
+std::optional<Point> CentreOf(const Picture& p, int x0, int y0, int x1, int y1,
+                              std::array<int, 3> rgb, int tolerance) {
+  double sx = 0, sy = 0;
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (CountColour(p, x, y, x + 1, y + 1, rgb, tolerance)) sx += x, sy += y, ++n;
+  if (!n) return std::nullopt;
+  return Point{sx / n, sy / n};
+}
+
+// F10 in the first mission: the timer's bar at the top right reads its 00:00 in the timer's
+// blue; again, the big map at the right with the strike team's blue blips over the landing area,
+// where a click north of them walks the selected soldiers north; again, the small map's panel.
+TEST_F(PlayerTest, F10ShowsTheTimerBarThenTheBigMapWhereAClickWalksTheSoldiersThenTheSmallMap) {
+  constexpr int kF10 = 68;
+  // The demo screens on 640 x 480: the 64 x 16 bar and the 170 x 152 panel in the top-right
+  // corner; the big map of the 129-cell terrain, 160 pixels a side, 11 in from the right edge
+  // and 15 down.
+  constexpr int kBarLeft = kPictureWidth - 64, kBarBottom = 16;
+  constexpr int kPanelLeft = kPictureWidth - 170, kPanelBottom = 152;
+  constexpr int kMapLeft = kPictureWidth - 11 - 160, kMapTop = 15, kMapSide = 160;
+  constexpr std::array<int, 3> kTimerBlue{0x28, 0x9c, 0xff}, kPanelGrey{0x30, 0x38, 0x48},
+      kSoldierBlip{0, 0, 255};
+  Game game(dir, Game::Screen::HeadlessWindow);
+  std::optional<Picture> shown;
+  WaitForLitMission(game, &shown);
+  if (HasFatalFailure()) return;
+  std::optional<Box> team;
+  WaitForLanding(game, &shown, &team);
+  if (HasFatalFailure()) return;
+  EXPECT_LT(CountColour(*shown, kBarLeft, 0, kPictureWidth, kBarBottom, kPanelGrey, 6), 100)
+      << "a map before F10";
+  const TeamReport before = ReadTeamReport(game.log());
+  ASSERT_GE(before.first.size(), 3u) << game.log();
+  const auto f10 = [&] {
+    Step(game, "key " + std::to_string(kF10) + " 1");
+    Step(game, "key " + std::to_string(kF10) + " 0");
+    shown = game.picture(std::chrono::seconds(10));
+  };
+
+  f10();
+  ASSERT_TRUE(shown) << game.log();
+  EXPECT_GT(CountColour(*shown, kBarLeft, 0, kPictureWidth, kBarBottom, kPanelGrey, 6), 300)
+      << "no timer bar";
+  EXPECT_GT(CountColour(*shown, kBarLeft, 0, kPictureWidth, kBarBottom, kTimerBlue, 40), 15)
+      << "no timer digits";
+
+  f10();
+  ASSERT_TRUE(shown) << game.log();
+  EXPECT_LT(CountColour(*shown, kBarLeft, 0, kPictureWidth, kBarBottom, kTimerBlue, 40), 5)
+      << "the timer bar stayed";
+  const std::optional<Point> blips =
+      CentreOf(*shown, kMapLeft, kMapTop, kMapLeft + kMapSide, kMapTop + kMapSide, kSoldierBlip, 40);
+  ASSERT_TRUE(blips) << "no soldier on the big map\n" << game.log();
+  // The landing area lies at (128, 120) of the 256-unit terrain: 1.25 pixels a cell of 2 units.
+  EXPECT_NEAR(blips->x, kMapLeft + 128 * 0.625, 6);
+  EXPECT_NEAR(blips->y, kMapTop + kMapSide - 120 * 0.625, 6);
+
+  // A click 20 pixels (32 units) north of the team on the map.
+  Point mouse{0, 0};
+  const int clickX = int(blips->x), clickY = int(blips->y) - 20;
+  Step(game, "move " + std::to_string(clickX) + " " + std::to_string(clickY));
+  Step(game, "button 1");
+  Step(game, "button 0");
+  mouse = {double(clickX), double(clickY)};
+  TeamReport after;
+  std::string settled;
+  for (auto end = Clock::now() + std::chrono::seconds(40); Clock::now() < end;) {
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    after = ReadTeamReport(game.log());
+    const std::string now = Places(after.last);
+    if (now == settled && now != Places(before.last)) break;
+    settled = now;
+  }
+  int north = 0;
+  for (const auto& [id, start] : before.last) north += after.last[id].y > start.y + 10.0;
+  EXPECT_GE(north, 3) << "the soldiers did not walk north\n" << game.log();
+  EXPECT_NE(game.log().find("TACTMAP: big map click"), std::string::npos) << game.log();
+
+  // Away from the map, then F10: the small map's panel with the map in it.
+  Step(game, "move " + std::to_string(kPictureWidth / 2 - int(mouse.x)) + " " +
+                 std::to_string(kPictureHeight / 2 - int(mouse.y)));
+  f10();
+  ASSERT_TRUE(shown) << game.log();
+  EXPECT_GT(CountColour(*shown, kPanelLeft, 0, kPictureWidth, kPanelBottom, kPanelGrey, 6), 2000)
+      << "no small map";
+  EXPECT_GT(CountColour(*shown, kPanelLeft, 0, kPictureWidth, kPanelBottom, kTimerBlue, 40), 15)
+      << "no timer under the small map";
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 

@@ -54,6 +54,12 @@ void HudLines(std::map<int, std::string>* lines) {
   (*lines)[1 + VN_UNIT_TYPE_WEAPON_SNIPER] = "Sniper rifle";
 }
 
+// The tactical maps' tool tips by button index: the small map's (505), the big map's (511).
+void MapLines(std::map<int, std::string>* lines) {
+  Table(lines, 505, {"Pan", "Timer only", "Big map", "Small map", "Big map"});
+  Table(lines, 511, {"Map", "Hide the map", "Small map"});
+}
+
 // The in-game panels' English texts: the mission-failed panel's titles and bodies, and the
 // table of the panels' button names (their labels and tool tips, by button id).
 void PanelLines(std::map<int, std::string>* lines) {
@@ -73,6 +79,7 @@ bool vnMKCONTENT_Locale(const std::string& root) {
     std::map<int, std::string> lines = kLines[i];
     if (i == 0) HudLines(&lines);
     if (i == 0) PanelLines(&lines);
+    if (i == 0) MapLines(&lines);
     if (!vnWRITE_LocaleFileKeys(root, VNWRITE_LOCALE_CODES[i], lines)) return false;
   }
   return true;

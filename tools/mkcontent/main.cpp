@@ -21,6 +21,7 @@
 #include "tools/mkcontent/shields.h"
 #include "tools/mkcontent/soldiers.h"
 #include "tools/mkcontent/sounds.h"
+#include "tools/mkcontent/tactmaps.h"
 #include "tools/mkcontent/terrain.h"
 #include "tools/mkcontent/textures.h"
 #include "tools/mkcontent/units.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_Units(root)) return 1;
   if (!vnMKCONTENT_Formations(root)) return 1;
   if (!vnMKCONTENT_Hud(root) || !vnMKCONTENT_Common(root)) return 1;
+  if (!vnMKCONTENT_TactMaps(root)) return 1;
   if (!vnMKCONTENT_Shadows(root)) return 1;
   if (!vnMKCONTENT_PlacedObjects(root)) return 1;
   if (!vnMKCONTENT_Scenery(root)) return 1;

@@ -15,6 +15,8 @@ constexpr int32_t SGM_VN_MISSCONT_EVENT_CARRIED_GONE = 2334; // p1 the bug whose
 constexpr int32_t SGM_VN_MISSCONT_EVENT_TERRAN_AWAKE = 2343;
 // The HUD's call-retrieval button was pressed.
 constexpr int32_t SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL = 2344;
+// The tactical maps' mission timer reached its target.
+constexpr int32_t SGM_VN_MISSCONT_EVENT_TACTMAP_TIMER_EXPIRED = 2345;
 // The HUD's mission hook was switched: p1 its new state, 1 on, 0 off.
 constexpr int32_t SGM_VN_MISSCONT_EVENT_MISSION_HOOK = 2347;
 // Lay the retrieval point of a zone: p1 its network node.

@@ -16,6 +16,7 @@
 #include "interface/hud/hudtask.h"
 #include "interface/hud/services.h"
 #include "interface/pointer/pointer.h"
+#include "interface/tactmap/tactmap.h"
 #include "missions/control/controller/controller.h"
 #include "missions/control/controller/gamescreen.h"
 #include "missions/control/controller/state.h"
@@ -260,6 +261,9 @@ void MakeTasks(SGE_TASK* task, VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c, SGE_PA
   MakeChild(task, {VNTT_HUD, &VNMISSION_CONTEXT::pHud, false}, p1, p2);
   if (c.pHud) SGE_Send(c.pHud, SGM_VN_HUD_HIDE_PANEL, 0, 0);
   MakeChildren(task, kPanelChildren, std::size(kPanelChildren), p1, p2);
+  // The timer's bar reads 00:00 until a mission sets its timer.
+  vnTactMap_SetTimer(0.0f, 0.0f, nullptr, 0, VNTACTMAP_TIMER_COLOUR);
+  vnTactMap_ShowTimer();
   c.pGameScreen = vnMISSCONT_LoadGameScreen(task, c.pDisplayNode);
 }
 

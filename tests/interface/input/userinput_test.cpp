@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/kernel/tasktypes.h"
+#include "engine/terrain/terrain.h"
+#include "world/bstar/search.h"
 #include "tests/world/support/testworld.h"
 #include "world/mission/missiontasks.h"
 
@@ -61,6 +63,53 @@ TEST_F(UserInputRecord, TheLockClearsTheBoxAndUnlockingKeepsTheRest) {
   vnUI_SetInputLock(0);
   EXPECT_FALSE(ui->dwPointerFlags & VNUI_PF_LOCKED);
   EXPECT_TRUE(ui->dwPointerFlags & VNUI_PF_RESEND_SHAPE);
+}
+
+}  // namespace
+
+namespace {
+
+// The ground under a point of the big map, over the first demo mission's terrain and network.
+class DropToGround : public ::testing::Test {
+ protected:
+  static vnworld::Options Demo() {
+    vnworld::Options o;
+    o.demoMission = "C1M1A";
+    o.planner = true;
+    return o;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(vnworld::WriteDemoTree(w.content().path()));
+    ASSERT_TRUE(w.Start());
+  }
+  void TearDown() override { w.Stop(); }
+  vnworld::TestWorld w{Demo()};
+};
+
+TEST_F(DropToGround, APointFallsOnTheTerrainAndSaysWhetherTheNetworkHasARegionThere) {
+  const struct {
+    float x, y;
+    bool onTerrain;
+  } cases[] = {{131.3f, 122.7f, true}, {30, 200, true}, {-40, 100, false}, {100, 400, false}};
+  for (const auto& c : cases) {
+    SPW_VECTOR ground{};
+    const int32_t inRegion = vnUI_DropToGround(c.x, c.y, &ground);
+    EXPECT_FLOAT_EQ(ground.x, c.x) << c.x << ", " << c.y;
+    EXPECT_FLOAT_EQ(ground.y, c.y) << c.x << ", " << c.y;
+    SPW_VECTOR terrain{c.x, c.y, 0};
+    if (c.onTerrain) {
+      ASSERT_TRUE(SPW_GetTerrainHeight(w.scene(), &terrain));
+      EXPECT_NEAR(ground.z, terrain.z, 0.01f) << c.x << ", " << c.y;
+    } else {
+      EXPECT_FLOAT_EQ(ground.z, 500.0f) << c.x << ", " << c.y;
+    }
+    const bool region = BSTAR_FindNodeAtPoint(w.network(), &ground) != nullptr;
+    EXPECT_EQ(inRegion, region ? 1 : 0) << c.x << ", " << c.y;
+  }
+  // The landing area lies in a region; beyond the terrain lies none.
+  SPW_VECTOR pad{}, beyond{};
+  EXPECT_EQ(vnUI_DropToGround(131.3f, 122.7f, &pad), 1);
+  EXPECT_EQ(vnUI_DropToGround(-40, 100, &beyond), 0);
 }
 
 }  // namespace
