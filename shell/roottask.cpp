@@ -36,6 +36,7 @@
 #include "interface/pointer/pointer.h"
 #include "missions/control/controller.h"
 #include "missions/control/missiondef.h"
+#include "missions/control/sequences.h"
 #include "platform/trace.h"
 #include "shell/app.h"
 #include "shell/classes/unitclasses.h"
@@ -335,6 +336,7 @@ void vnROOT_RegisterTaskTypes() {
       {vnFADE_Register, "transition controller type"},
       {vnLOADSCREEN_Register, "loading screen type"},
       {vnMISSCONT_RegisterTaskTypes, "mission controller type"},
+      {vnSS_RegisterTaskTypes, "scripted sequence types"},
       {vnTRI_Register, "triangle marker type"},
       {vnGLOW_Register, "glow sphere type"},
       {vnWINDMILL_Register, "windmill type"},

@@ -15,8 +15,6 @@ constexpr char VNBIGROCK_MODEL[] = "Export/Pows/SplittingRock.pow";
 constexpr char VNBIGROCK_SPLIT_ANIM[] = "split";
 constexpr int32_t SGM_BIGROCK_SPLIT = 571;
 constexpr int32_t SGM_BIGROCK_HAS_SPLIT = 572;
-// The scripted-sequence placement: p1 a transform.
-constexpr int32_t SGM_UNIT_SEQUENCE_TRANSFORM = 3093;
 
 struct VNBIGROCK {
   VNUNIT* pUnit;

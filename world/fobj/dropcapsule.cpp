@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int32_t kSequenceTransform = 3093;
 constexpr const char* kDoorFiles[VNDOOR_KINDS] = {
     "Export/Pows/PodDoor_A.pow",      "Export/Pows/PodDoor_B.pow",
     "Export/Pows/FortDoor_A.pow",     "Export/Pows/BaseDoor.POW",
@@ -304,7 +303,7 @@ SGE_RESULT Answer(VNDOOR* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_P
     case SGM_UNIT_GET_LOCATOR: return vnFOBJPLAY_WriteVector(p1, Locator(self));
     case SGM_UNIT_GET_CLASS: return ClassQuery(self);
     case SGM_UNIT_GET_SCALE: return SGE_PtrResult(&self->t.fScale);
-    case kSequenceTransform: vnFOBJPLAY_SequenceTransform(self->pUnit, &self->t, p1); return 0;
+    case SGM_SS_COMPONENT_MOVED: vnFOBJPLAY_SequenceTransform(self->pUnit, &self->t, p1); return 0;
     default: return 0;
   }
 }

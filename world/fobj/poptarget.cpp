@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int32_t kSequenceTransform = 3093;
 // Units with this flag are out of play.
 constexpr float kBarLift = 10.0f;
 
@@ -210,7 +209,7 @@ SGE_RESULT Answer(VNPOPTARGET* self, SGE_TASK*, int32_t msg, SGE_PARAM p1, SGE_P
     case SGM_POPTARGET_RESET_PARTS: ResetParts(self); return 0;
     case SGM_UNIT_GET_LOCATOR: return vnFOBJPLAY_WriteVector(p1, self->pUnit->vPos);
     case SGM_UNIT_GET_SCALE: return SGE_PtrResult(&self->t.fScale);
-    case kSequenceTransform: vnFOBJPLAY_SequenceTransform(self->pUnit, &self->t, p1); return 0;
+    case SGM_SS_COMPONENT_MOVED: vnFOBJPLAY_SequenceTransform(self->pUnit, &self->t, p1); return 0;
     default: return 0;
   }
 }
