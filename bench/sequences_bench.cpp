@@ -15,6 +15,8 @@
 #include "bench/goal.h"
 #include "engine/kernel/kernel.h"
 #include "engine/memory/memblock.h"
+#include "missions/control/controller.h"
+#include "missions/control/controller_internal.h"
 #include "missions/control/sequences.h"
 #include "platform/ini.h"
 #include "tools/writers/sse_writer.h"
@@ -109,7 +111,11 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   char folder[] = "/tmp/vnbench-sse-XXXXXX";
+  // Sequences live in a mission's level memory, made as the controller makes it.
+  std::vector<uint8_t> level(VNMISSCONT_LEVEL_MEMORY);
   if (!mkdtemp(folder) || chdir(folder) != 0 || !SGE_InitMemoryAndKernel(0) ||
+      !(vnMISSCONT_Outside().pLevelBlock =
+            SGE_FormatMemBlock(level.data(), VNMISSCONT_LEVEL_MEMORY, "LevelMem")) ||
       !vnWRITE_Sse("big.sse", Sequence("Big", 50, 200, false)) ||
       !vnWRITE_Sse("run.sse", Sequence("Run", kRunnerComponents, 10, true)) ||
       !vnSS_RegisterTaskTypes()) {
@@ -164,6 +170,7 @@ int main(int argc, char** argv) {
   vnBENCH_GoalAtMost("sse_runners_vs_plain_loop", started ? run : 1e9, 2.0);
 
   vnSS_FreeAll();
+  vnMISSCONT_Outside().pLevelBlock = nullptr;
   SGE_ShutdownKernelAndMemory();
   std::remove("big.sse");
   std::remove("run.sse");

@@ -1,6 +1,6 @@
 #include "missions/control/sequences.h"
 
-#include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/memory/memblock.h"
+#include "missions/control/controller_internal.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/text.h"
@@ -22,6 +23,13 @@ struct LOADED {
   SGE_DLLNODE link;
   VNSS_DEF* pDef;
 };
+
+// Sequences live in the running mission's level memory, which the game memory is too small
+// for; outside a mission (tools, tests) they come from the game memory.
+SGE_MEMBLOCK* Memory() {
+  SGE_MEMBLOCK* level = vnMISSCONT_Outside().pLevelBlock;
+  return level ? level : SGE_GameMem;
+}
 
 // The list lives in the mission record, which a mission's end clears to null links.
 SGE_DLLNODE* Defs() {
@@ -70,26 +78,27 @@ void SkipBlanks(const char*& p) {
   while (*p == ' ' || *p == '\t') p++;
 }
 
+// The field ends at a blank or the end of the value.
+bool FieldEnds(const char* end) { return !*end || *end == ' ' || *end == '\t'; }
+
 // A decimal integer in int32 range; false for letters, an empty field or an overflow.
 bool TakeInt(const char*& p, int32_t* out) {
   SkipBlanks(p);
-  char* end = nullptr;
-  errno = 0;
-  long long v = std::strtoll(p, &end, 10);
-  if (end == p || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
-  if (*end && *end != ' ' && *end != '\t') return false;
-  *out = int32_t(v);
+  int32_t v = 0;
+  const auto [end, error] = std::from_chars(p, p + std::strlen(p), v);
+  if (error != std::errc() || !FieldEnds(end)) return false;
+  *out = v;
   p = end;
   return true;
 }
 
-// A finite number; false for letters, an empty field or an overflow.
+// A finite number; false for letters, an empty field or an overflow. The reader ignores the
+// locale, as the files are written.
 bool TakeFloat(const char*& p, float* out) {
   SkipBlanks(p);
-  char* end = nullptr;
-  float v = std::strtof(p, &end);
-  if (end == p || !std::isfinite(v)) return false;
-  if (*end && *end != ' ' && *end != '\t') return false;
+  float v = 0.0f;
+  const auto [end, error] = std::from_chars(p, p + std::strlen(p), v);
+  if (error != std::errc() || !std::isfinite(v) || !FieldEnds(end)) return false;
   *out = v;
   p = end;
   return true;
@@ -134,7 +143,7 @@ bool ReadCount(const char* path, const char* section, const char* key, int32_t l
 void* AllocKeys(int32_t count, uint32_t size, bool* ok) {
   *ok = true;
   if (count == 0) return nullptr;
-  void* keys = SGE_MemCalloc(SGE_GameMem, uint32_t(count) * size);
+  void* keys = SGE_MemCalloc(Memory(), uint32_t(count) * size);
   if (!keys) {
     PLAT_Trace("Unable to allocate memory for Scripted Sequence Definition!\n");
     *ok = false;
@@ -302,7 +311,7 @@ VNSS_DEF* vnSS_AllocDefinition(int32_t components) {
     return nullptr;
   }
   uint64_t size = sizeof(VNSS_DEF) + uint64_t(components) * sizeof(VNSS_COMPONENT);
-  void* block = size <= UINT32_MAX ? SGE_MemCalloc(SGE_GameMem, uint32_t(size)) : nullptr;
+  void* block = size <= UINT32_MAX ? SGE_MemCalloc(Memory(), uint32_t(size)) : nullptr;
   if (!block) {
     PLAT_Trace("Unable to allocate memory for Scripted Sequence Definition!\n");
     return nullptr;
@@ -328,7 +337,7 @@ void vnSS_FreeDefinition(VNSS_DEF* def) {
 
 VNSS_COMMAND* vnSS_AddCommand(VNSS_CMDKEY* key, uint32_t size, int32_t type) {
   if (!key || size < sizeof(VNSS_COMMAND)) return nullptr;
-  auto* command = static_cast<VNSS_COMMAND*>(SGE_MemCalloc(SGE_GameMem, size));
+  auto* command = static_cast<VNSS_COMMAND*>(SGE_MemCalloc(Memory(), size));
   if (!command) return nullptr;
   if (!key->commands.pNext) SGE_ListInit(&key->commands);
   SGE_ListAddTail(&key->commands, &command->link);
@@ -372,7 +381,7 @@ VNSS_DEF* vnSS_LoadDefinition(const char* file) {
     PLAT_Trace("vnSS_LoadDefinition: no sequence file %s\n", file ? file : "(none)");
     return nullptr;
   }
-  auto* loaded = static_cast<LOADED*>(SGE_MemCalloc(SGE_GameMem, sizeof(LOADED)));
+  auto* loaded = static_cast<LOADED*>(SGE_MemCalloc(Memory(), sizeof(LOADED)));
   VNSS_DEF* def = loaded ? ReadDefinition(path.c_str()) : nullptr;
   if (!def) {
     if (loaded) SGE_MemFree(loaded);
