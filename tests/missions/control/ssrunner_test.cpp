@@ -14,6 +14,8 @@
 #include "tests/world/support/testworld.h"
 #include "tools/writers/sse_writer.h"
 #include "world/unittype/unittype.h"
+#include "interface/camera/camstate.h"
+#include "world/mission/context.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"
 
@@ -21,6 +23,7 @@ namespace {
 
 constexpr int32_t kProbeType = 497;       // a sequence task of the test
 constexpr int32_t kControllerType = 498;  // stands in for the mission controller
+constexpr int32_t kCameraType = 499;      // stands in for the camera state task
 constexpr int32_t kGo = 7;
 const VNSS_MSGNAME kProbeNames[] = {{"Go", kGo}};
 
@@ -266,6 +269,9 @@ TEST_F(SequenceRunner, ATargetMovesThroughItsFollowerWhichLooksAtIt) {
 TEST_F(SequenceRunner, TheCameraFollowsItsComponentBehindTheBarsUntilReleased) {
   SPW_DOBJECT cameraObject{};
   vnMISSCONT_SetCameraDObject(&cameraObject);
+  ASSERT_NE(SGE_RegisterTaskType(kCameraType, Recorder, 0, 0, "CameraState"), 0);
+  SGE_TASK*& cameraState = vnMISSION_Context().pCamera;
+  cameraState = SGE_CreateTask(kCameraType, nullptr, nullptr, 0, 0);
   VNWRITE_SSE_COMPONENT c;
   c.name = "Cam";
   c.positions = {{0, {}, {}, {100, 200, 300}}, {4800, {}, {}, {100, 200, 300}}};
@@ -281,6 +287,9 @@ TEST_F(SequenceRunner, TheCameraFollowsItsComponentBehindTheBarsUntilReleased) {
   bars = Of(SGM_VN_MISSCONT_LETTERBOX, kControllerType);
   ASSERT_EQ(bars.size(), 2u);
   EXPECT_EQ(bars[1].p1, 1) << "bars off";
+  EXPECT_EQ(Of(SGM_CAMERA_RESUME, kCameraType).size(), 1u) << "the player's camera takes over";
+  SGE_Send(cameraState, SGM_TASK_DESTROY, 0, 0);
+  cameraState = nullptr;
   cameraObject.t.vPos = {};
   world.RunFrames(1);
   EXPECT_FLOAT_EQ(cameraObject.t.vPos.z, 0.0f) << "released";
