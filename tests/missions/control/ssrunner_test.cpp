@@ -333,4 +333,22 @@ TEST_F(SequenceRunner, TargetsInACircleStillPlay) {
   EXPECT_FLOAT_EQ(vnSS_FindComponent(def, "B")->vPos.x, 1.0f);
 }
 
+TEST_F(SequenceRunner, APausedRunnerWaitsAndOneEndingWithTheCameraTakesTheBarsAway) {
+  VNWRITE_SSE_COMPONENT c;
+  c.name = "Cam";
+  c.commands = {{0, {{SSCOMMAND_BINDCAMERA, {}, 1}}}};
+  VNSS_DEF* def = Load({"Hold", 2400, {c}});
+  SGE_TASK* runner = vnSS_Start(def, 0, 0);
+  ASSERT_NE(runner, nullptr);
+  SGE_Send(runner, SGM_SS_PAUSE, 1, 0);
+  world.RunFrames(10);
+  EXPECT_EQ(Runners(), 1) << "a paused runner's clock stands";
+  SGE_Send(runner, SGM_SS_PAUSE, 0, 0);
+  world.RunFrames(7);
+  EXPECT_EQ(Runners(), 0);
+  std::vector<Received> bars = Of(SGM_VN_MISSCONT_LETTERBOX, kControllerType);
+  ASSERT_EQ(bars.size(), 2u);
+  EXPECT_EQ(bars[1].p1, 1) << "bars off as the runner goes";
+}
+
 }  // namespace
