@@ -99,7 +99,6 @@ constexpr int32_t SGM_BUG_NOISE_TO_COMMANDER = 864;  // p1 sender's unit id, p2 
 constexpr int32_t SGM_BUG_REPORT_ATTACKER = 866;  // to a commander: p1 the enemy's unit id
 constexpr int32_t SGM_BUG_LEAD_ZONE = 868;    // p1 the zone the bug now leads
 constexpr int32_t SGM_BUG_UNLEAD_ZONE = 869;  // p1 the zone it leads no more
-constexpr int32_t SGM_BUG_PLACE = 3093;       // p1 a scripted placement record
 
 // Trigger types fired by messages and routines (the rest are evaluated per frame).
 constexpr int32_t VNBUG_TRIGGER_STANDING = 0;  // rows added as goals at start and on resets

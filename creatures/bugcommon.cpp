@@ -12,6 +12,7 @@
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/sprite/sprite.h"
+#include "missions/control/sequences/sequences.h"
 #include "platform/trace.h"
 #include "world/bstar/bstar.h"
 #include "world/combat/combat.h"
@@ -48,10 +49,6 @@ constexpr uint32_t kScoutStart = 1;
 constexpr float kFlightGoalLift = 2.0f;
 // Obstacles whose names begin so are other bugs' nests: a bug walks into them.
 constexpr char kBugObstacle[] = "BUG";
-// The placement record of a scripted placement: position at words 17-19, rotation quaternion at
-// words 20-23.
-constexpr int32_t kPlacementPosition = 17;
-constexpr int32_t kPlacementRotation = 20;
 
 SGE_RESULT Default(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
   return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
@@ -408,13 +405,12 @@ void Communicate(VNBUG_AI* ai, SGE_PARAM on, SGE_PARAM seconds) {
   ai->holdTime = FloatOf(seconds);
 }
 
-SGE_RESULT Place(VNBUG_AI* ai, const uint32_t* placement) {
+SGE_RESULT Place(VNBUG_AI* ai, const VNSS_COMPONENT* component) {
   SGE_TASK* mover = vnBug_Mover(ai);
-  if (!placement || !mover) return 1;
-  SPW_VECTOR at;
-  SPW_QUAT turn;
-  std::memcpy(&at, placement + kPlacementPosition, sizeof at);
-  std::memcpy(&turn, placement + kPlacementRotation, sizeof turn);
+  if (!component || !mover) return 1;
+  const SPW_TRANSFORM placed = vnSS_Transform(*component);
+  const SPW_VECTOR at = placed.vPos;
+  const SPW_QUAT turn = placed.qRot;
   const SPW_VECTOR back{0.0f, -1.0f, 0.0f};
   SPW_VECTOR facing{};
   SPW_QuatRotateVector(&turn, &back, &facing);
@@ -538,7 +534,7 @@ SGE_RESULT vnBug_CommonHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, S
       break;
     case SGM_BUG_COMMUNICATE: Communicate(ai, p1, p2); break;
     case SGM_BUG_SWITCH_NAME_CHECK_OFF: Switch(&ai->flags2, VNBUG_F2_NAME_CHECK_OFF, p1); break;
-    case SGM_BUG_PLACE: return Place(ai, SGE_ParamPtr<const uint32_t>(p1));
+    case SGM_UNIT_SEQUENCE_TRANSFORM: return Place(ai, SGE_ParamPtr<const VNSS_COMPONENT>(p1));
     default: break;
   }
   return Default(task, data, msg, p1, p2);

@@ -36,6 +36,7 @@
 #include "interface/pointer/pointer.h"
 #include "interface/tactmap/maptask.h"
 #include "missions/control/controller/controller.h"
+#include "missions/control/sequences/sequences.h"
 #include "platform/trace.h"
 #include "shell/app.h"
 #include "shell/classes/unitclasses.h"
@@ -337,6 +338,7 @@ void vnROOT_RegisterTaskTypes() {
       {vnFADE_Register, "transition controller type"},
       {vnLOADSCREEN_Register, "loading screen type"},
       {vnMISSCONT_RegisterTaskTypes, "mission controller type"},
+      {vnSS_RegisterTaskTypes, "scripted sequence types"},
       {vnTRI_Register, "triangle marker type"},
       {vnGLOW_Register, "glow sphere type"},
       {vnWINDMILL_Register, "windmill type"},

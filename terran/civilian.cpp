@@ -52,7 +52,7 @@ bool Takes(int32_t msg) {
     case SGM_INFANTRY_SET_POSE:
     case SGM_INFANTRY_END_POSE:
     case SGM_TERUNIT_ADD_ATTACKER_ID:
-    case SGM_INFANTRY_PLACE:
+    case SGM_UNIT_SEQUENCE_TRANSFORM:
       return true;
     default:
       return false;

@@ -379,8 +379,8 @@ void ActsOn(VNINFANTRY* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PAR
     case SGM_UNIT_TAKE_WEAPON:
       vnINFANTRY_TakeItem(self, static_cast<int32_t>(p1), p2);
       break;
-    case SGM_INFANTRY_PLACE:
-      vnINFANTRY_PlaceScripted(self, SGE_ParamPtr<const uint32_t>(p1));
+    case SGM_UNIT_SEQUENCE_TRANSFORM:
+      vnINFANTRY_PlaceScripted(self, SGE_ParamPtr<const VNSS_COMPONENT>(p1));
       break;
     case SGM_UNIT_UPDATE:
       vnINFANTRY_Frame(self, task, p1, p2);

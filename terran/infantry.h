@@ -40,7 +40,6 @@ constexpr int32_t SGM_INFANTRY_STEALTH = 579;        // p1 on/off, p2 non-zero t
 constexpr int32_t SGM_INFANTRY_HELMET_LIGHTS = 577;  // p1 on/off, p2 non-zero toggles
 constexpr int32_t SGM_INFANTRY_KEEP_HEIGHT = 3095;   // scripted placement keeps the height
 constexpr int32_t SGM_INFANTRY_FREE_HEIGHT = 3096;
-constexpr int32_t SGM_INFANTRY_PLACE = 3093;         // p1 a scripted placement record
 // Orders; a refused order passes on unchanged.
 constexpr int32_t SGM_INFANTRY_ENGAGE = 612;         // p1 target unit id, p2 weapon purpose
 constexpr int32_t SGM_INFANTRY_PATROL = 618;         // p1 1: never turn back

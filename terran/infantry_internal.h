@@ -1,5 +1,6 @@
 #pragma once
 // What the infantry class's files share.
+#include "missions/control/sequences/sequences.h"
 #include "terran/infantry.h"
 
 struct VNDAMAGE;
@@ -106,9 +107,9 @@ VNUNIT* vnTERUNIT_AttachUnit(VNINFANTRY* self, int32_t type);
 VNUNIT* vnINFANTRY_TakeItem(VNINFANTRY* self, int32_t itemId, SGE_PARAM mode);
 // The ground mover runs one of the soldier's movement requests: the effect bits.
 SGE_RESULT vnINFANTRY_RunRequest(VNINFANTRY* self, VNMOVER_REQUEST* request);
-// Message 3093: the soldier stands where the placement record says (on the ground unless its
+// SGM_UNIT_SEQUENCE_TRANSFORM: the soldier stands at the sequence's component (on the ground unless its
 // height is kept), facing its rotation of (0, -1, 0).
-void vnINFANTRY_PlaceScripted(VNINFANTRY* self, const uint32_t* placement);
+void vnINFANTRY_PlaceScripted(VNINFANTRY* self, const VNSS_COMPONENT* component);
 
 // Shared with the suit classes, which answer as infantry where they do not differ.
 // Hurt (lower state 6-9): a hit then brings no new reaction.

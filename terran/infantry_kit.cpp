@@ -18,9 +18,6 @@ namespace {
 constexpr float kBackAwaySpeed = 5.0f;
 // A scripted placement sets the soldier down this far below the point, then on the ground.
 constexpr float kPlacementDrop = 1.5f;
-// The placement record: position at words 17-19, rotation quaternion at words 20-23.
-constexpr int32_t kPlacementPosition = 17;
-constexpr int32_t kPlacementRotation = 20;
 
 SPW_VECTOR Rotate(const SPW_QUAT& q, const SPW_VECTOR& v) {
   const SPW_VECTOR u{q.x, q.y, q.z};
@@ -79,13 +76,12 @@ SGE_RESULT vnINFANTRY_RunRequest(VNINFANTRY* self, VNMOVER_REQUEST* request) {
   return VNMOVER_REQ_OFFSET | (request->dwFlags & VNMOVER_REQ_TURN);
 }
 
-void vnINFANTRY_PlaceScripted(VNINFANTRY* self, const uint32_t* placement) {
+void vnINFANTRY_PlaceScripted(VNINFANTRY* self, const VNSS_COMPONENT* component) {
   VNTERUNIT* s = &self->soldier;
-  if (!placement) return;
-  SPW_VECTOR at;
-  SPW_QUAT turn;
-  std::memcpy(&at, placement + kPlacementPosition, sizeof at);
-  std::memcpy(&turn, placement + kPlacementRotation, sizeof turn);
+  if (!component) return;
+  const SPW_TRANSFORM placed = vnSS_Transform(*component);
+  SPW_VECTOR at = placed.vPos;
+  const SPW_QUAT turn = placed.qRot;
   SPW_VECTOR facing = Rotate(turn, {0.0f, -1.0f, 0.0f});
   if (!(s->modeFlags & VNTERUNIT_MF_KEEP_HEIGHT)) {
     at.z -= kPlacementDrop;

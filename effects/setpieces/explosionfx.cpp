@@ -48,7 +48,7 @@ void Show(VNEXPLOSIONFX* self, int32_t set, const SPW_VECTOR& at, float size, fl
 
 // "size value" or "size value dx dy dz"; an argument short of its count shows nothing.
 void Named(VNEXPLOSIONFX* self, SGE_PARAM sender, const VNSS_COMMAND* command) {
-  const int32_t id = vnSCRIPTFX_MessageId(command);
+  const int32_t id = vnSCRIPTFX_MessageId(command, kNames, kNameCount);
   SPW_VECTOR c{};
   if (id < 0 || id >= kNameCount || !vnSCRIPTFX_Where(self->pComponent, sender, &c)) return;
   const NAMED& n = kNamed[id];

@@ -124,7 +124,7 @@ void SetSize(VNFLARE* self, const char* argument) {
 void Message(VNFLARE* self, SGE_PARAM p2) {
   const auto* command = SGE_ParamPtr<const VNSS_COMMAND>(p2);
   if (!command || command->nType != SSCOMMAND_SENDMESSAGE) return;
-  switch (command->send.nMessageId) {
+  switch (vnSS_MessageIdFor(command, kMessages, static_cast<int32_t>(std::size(kMessages)))) {
     case VNSS_MESS_SETSIZE: SetSize(self, command->send.pszArgument); return;
     default: return;
   }

@@ -125,7 +125,7 @@ void Explode(VNNUKEFX* self, SGE_TASK* task, SGE_PARAM sender, const VNSS_COMMAN
 }
 
 void Named(VNNUKEFX* self, SGE_TASK* task, SGE_PARAM sender, const VNSS_COMMAND* command) {
-  if (vnSCRIPTFX_MessageId(command) == kExplode) Explode(self, task, sender, command);
+  if (vnSCRIPTFX_MessageId(command, kNames, kNameCount) == kExplode) Explode(self, task, sender, command);
 }
 
 void Draw(VNNUKEFX* self, const VNFX_ATTACHNODE* node) {

@@ -60,7 +60,7 @@ bool ReadValue(const VNSS_COMMAND* command, float* value) {
 void Named(VNPLASMABURST* self, SGE_TASK* task, SGE_PARAM sender, const VNSS_COMMAND* command) {
   float value = 0.0f;
   SPW_VECTOR at{};
-  switch (vnSCRIPTFX_MessageId(command)) {
+  switch (vnSCRIPTFX_MessageId(command, kNames, kNameCount)) {
     case kSetSize:
       if (!ReadValue(command, &value)) return;
       self->fSize = value;

@@ -46,8 +46,10 @@ struct VNSS_MSGNAME;
 // keeping nothing, when the task was made otherwise.
 bool vnSCRIPTFX_Bind(SGE_PARAM p1, SGE_PARAM p2, VNSS_DEF** def, VNSS_COMPONENT** component,
                      const VNSS_MSGNAME* table, int32_t count);
-// A named message's bound id, -1 for what is not a bound SENDMESSAGE command.
-int32_t vnSCRIPTFX_MessageId(const VNSS_COMMAND* command);
+// A named message's id in the effect's own table, -1 for what is not a SENDMESSAGE command or
+// a name the table lacks.
+int32_t vnSCRIPTFX_MessageId(const VNSS_COMMAND* command, const VNSS_MSGNAME* table,
+                             int32_t count);
 // Its argument text, or null.
 const char* vnSCRIPTFX_Argument(const VNSS_COMMAND* command);
 // Where the effect stands: its creator's component, else the one that sent the message (p1 of

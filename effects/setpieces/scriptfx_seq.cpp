@@ -13,8 +13,9 @@ bool vnSCRIPTFX_Bind(SGE_PARAM p1, SGE_PARAM p2, VNSS_DEF** def, VNSS_COMPONENT*
   return true;
 }
 
-int32_t vnSCRIPTFX_MessageId(const VNSS_COMMAND* command) {
-  return command && command->nType == SSCOMMAND_SENDMESSAGE ? command->send.nMessageId : VNSS_UNBOUND;
+int32_t vnSCRIPTFX_MessageId(const VNSS_COMMAND* command, const VNSS_MSGNAME* table,
+                             int32_t count) {
+  return vnSS_MessageIdFor(command, table, count);
 }
 
 const char* vnSCRIPTFX_Argument(const VNSS_COMMAND* command) {

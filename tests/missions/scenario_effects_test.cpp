@@ -12,6 +12,7 @@
 
 #include "effects/services/particlejet.h"
 #include "effects/setpieces/deadwarriors.h"
+#include "effects/setpieces/flare.h"
 #include "effects/setpieces/nodeeffects.h"
 #include "effects/setpieces/scriptfx.h"
 #include "effects/setpieces/weather.h"
@@ -25,6 +26,9 @@
 #include "missions/control/sequences/ssbind.h"
 #include "tests/missions/scenario_pictures.h"
 #include "tests/support/streaks.h"
+#include "tools/mkcontent/sequences.h"
+#include "tools/writers/sse_writer.h"
+#include "world/mission/missiontasks.h"
 #include "world/mission/context.h"
 
 namespace {
@@ -229,62 +233,100 @@ TEST_F(EffectsScenario, TheDemoMissionRainsUnderTheFlareWithEmittingNodesAndDead
   EXPECT_LT(brighterDry * 4, streaks) << "the dry picture is the brighter one";
 }
 
-// A sequence of one component whose key creates the nuke effect by its type's name and sends it
-// "Explode", as the sequence runner does: the created task binds the name, and the bound message
-// starts its two shockwaves at the component, which then grow; the sequence's end ends the task.
+// A sequence file of one component whose first key creates the nuke effect by its type's name
+// and whose key a second in sends it "Explode": the runner makes the task, which binds the
+// name, and the message starts its two shockwaves at the component, which then grow; the
+// sequence's end ends the task.
 TEST_F(EffectsScenario, ASequencesNukeEffectStartsTwoShockwavesOnExplodeInTheMission) {
   PlayMission();
   if (HasFatalFailure()) return;
-  const SGE_TASKTYPE* type = SGE_FindTaskType("NukeWeaponEffect");
-  ASSERT_NE(type, nullptr) << "the program registers no nuke effect";
-  // The demo mission has no script: the sequence runs under the mission controller.
-  SGE_TASK* mission = vnMISSCONT_GetTask();
-  ASSERT_NE(mission, nullptr);
-
-  VNSS_DEF* def = vnSS_AllocDefinition(1);
-  ASSERT_NE(def, nullptr);
-  VNSS_COMPONENT& c = vnSS_Components(def)[0];
-  std::snprintf(c.Name, sizeof c.Name, "Blast");
+  ASSERT_NE(SGE_FindTaskType("NukeWeaponEffect"), nullptr) << "the program registers no nuke effect";
+  ASSERT_NE(vnSS_GetManager(), nullptr) << "the mission makes no sequence manager";
   const std::vector<Soldier> team = StrikeTeam();
   ASSERT_FALSE(team.empty());
-  c.vPos = team[0].unit->vPos;
-  c.vPos.y += 30.0f;
-  c.nCmdKeys = 1;
-  c.pCmdKeys = static_cast<VNSS_CMDKEY*>(SGE_MemCalloc(SGE_GameMem, sizeof(VNSS_CMDKEY)));
-  ASSERT_NE(c.pCmdKeys, nullptr);
-  SGE_ListInit(&c.pCmdKeys->commands);
-  const char* create[] = {"NukeWeaponEffect", "nuke", ""};
-  VNSS_COMMAND* createCommand = vnSS_AddTextCommand(c.pCmdKeys, SSCOMMAND_CREATETASK, create, 3);
-  const char* explode[] = {"nuke", "Explode", ""};
-  VNSS_COMMAND* explodeCommand = vnSS_AddTextCommand(c.pCmdKeys, SSCOMMAND_SENDMESSAGE, explode, 3);
-  ASSERT_NE(createCommand, nullptr);
-  ASSERT_NE(explodeCommand, nullptr);
+  const SPW_VECTOR at = team[0].unit->vPos;
+  VNWRITE_SSE_COMPONENT blast;
+  blast.name = "Blast";
+  blast.positions = {{0, {}, {}, {at.x * 100.0f, (at.y + 30.0f) * 100.0f, at.z * 100.0f}}};
+  blast.commands = {{0, {{SSCOMMAND_CREATETASK, {"NukeWeaponEffect", "nuke", ""}}}},
+                    {4800, {{SSCOMMAND_SENDMESSAGE, {"nuke", "Explode", ""}}}}};
+  std::string text;
+  ASSERT_TRUE(vnWRITE_SseText({"Nuke", 3 * 4800, {blast}}, &text));
+  dir.write("EXPORT/SSE/Test/Nuke.SSE", text);  // beside the demo tree's own sequences
+  VNSS_DEF* def = vnSS_LoadDefinition("export/sse/test/nuke.sse");
+  ASSERT_NE(def, nullptr);
 
-  // The sequence runner's CREATETASK: the definition in p1, the component and command in p2.
-  VNSS_CREATEINFO info{&c, createCommand};
-  SGE_TASK* nuke = SGE_CreateTask(type->nTypeId, mission, nullptr, SGE_PtrParam(def), SGE_PtrParam(&info));
-  ASSERT_NE(nuke, nullptr);
-  EXPECT_NE(explodeCommand->send.nMessageId, VNSS_UNBOUND) << "the created effect bound \"Explode\"";
-  Frames(5);
+  SGE_TASK* runner = vnSS_Start(def, 0, 0);
+  ASSERT_NE(runner, nullptr);
+  SGE_TASK* nuke = vnSS_FindTask(runner, "nuke");
+  ASSERT_NE(nuke, nullptr) << "the first key made the effect";
   const VNNUKEFX* self = SGE_TaskData<VNNUKEFX>(nuke);
   const auto active = [&] {
     int32_t n = 0;
     for (int32_t i = 0; self->pPool && i < self->nPoolSize; ++i) n += self->pPool[i].bActive;
     return n;
   };
+  Frames(2);
   EXPECT_EQ(active(), 0) << "no shockwave before \"Explode\"";
-
-  SGE_Send(nuke, SGM_SS_MESSAGE, SGE_PtrParam(&c), SGE_PtrParam(explodeCommand));
-  ASSERT_EQ(active(), 2);
+  for (int32_t i = 0; i < 200 && active() == 0 && !HasFatalFailure(); ++i) Frames(1);
+  ASSERT_EQ(active(), 2) << "the key a second in sent \"Explode\"";
+  EXPECT_NEAR(vnSS_Components(def)[0].vPos.y, at.y + 30.0f, 1e-3f);
   const float sphere = self->pPool[0].sphere.fScale;
   Frames(5);
-  EXPECT_EQ(active(), 2);
   EXPECT_GT(self->pPool[0].sphere.fScale, sphere) << "the sphere grows in the mission's frames";
 
-  SGE_Send(nuke, SGM_SS_SEQUENCE_ENDED, SGE_PtrParam(def), 0);
-  Frames(2);
+  const VNSS_HANDLE playing = vnSS_Handle(runner);
+  for (int32_t i = 0; i < 400 && vnSS_Resolve(playing) && !HasFatalFailure(); ++i) Frames(1);
   EXPECT_FALSE(SGE_TaskIsLive(nuke)) << "the sequence's end ends the effect";
-  vnSS_FreeDefinition(def);
+  EXPECT_EQ(SGE_ListCount(&vnSS_GetManager()->children), 0) << "the runner ended";
+}
+
+// Stands in for a mission's script: what the controller passes on to it.
+std::vector<std::pair<int32_t, SGE_PARAM>> g_scriptHeard;
+SGE_RESULT RecordingScript(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  if (msg >= SGM_KERNEL_BAND_END) g_scriptHeard.emplace_back(msg, p2);
+  return msg == SGM_TASK_CREATE ? 1 : SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+}
+
+// The demo tree's fly-over, started as a script starts it: the camera follows its component
+// over the landing area, the flare it makes by name grows when told "SetSize", and its end
+// reaches the mission's script through the controller.
+TEST_F(EffectsScenario, TheDemoFlyOverMovesTheCameraTellsItsFlareAndReportsItsEnd) {
+  PlayMission();
+  if (HasFatalFailure()) return;
+  constexpr int32_t kScriptType = 496;
+  ASSERT_NE(SGE_RegisterTaskType(kScriptType, RecordingScript, 0, 0, "RecordingScript"), 0);
+  g_scriptHeard.clear();
+  SGE_TASK* script = SGE_CreateTask(kScriptType, vnMISSCONT_GetTask(), nullptr, 0, 0);
+  vnMISSCONT_SetMissionTask(script);
+  VNSS_DEF* def = vnSS_LoadDefinition(VNMKCONTENT_FLYOVER_SSE);
+  ASSERT_NE(def, nullptr);
+  SGE_TASK* runner = vnSS_Start(def, 0, 0);
+  ASSERT_NE(runner, nullptr);
+  SGE_TASK* flare = vnSS_FindTask(runner, VNMKCONTENT_FLYOVER_TASK);
+  ASSERT_NE(flare, nullptr) << "the sequence made its flare by the type's name";
+  const VNSS_COMPONENT* eye = vnSS_FindComponent(def, "Camera");
+  ASSERT_TRUE(eye->dwFlags & VNSS_COMP_CAMERA);
+  SPW_DOBJECT* camera = vnMISSCONT_GetCameraDObject();
+  ASSERT_NE(camera, nullptr);
+
+  drawn = false;
+  frameMs = 100;
+  Frames(3);
+  const SPW_VECTOR early = camera->t.vPos;
+  EXPECT_NEAR(early.x, eye->vPos.x, 1e-3f) << "the camera stands at its component";
+  EXPECT_NEAR(early.z, eye->vPos.z, 1e-3f);
+  const auto size = [&] { return SGE_TaskData<VNFLARE>(flare)->pSprite->fHalfWidth; };
+  ASSERT_TRUE(FramesUntil([&] { return size() == 1.5f; }, 30)) << "the flare was told its size";
+  EXPECT_GT(camera->t.vPos.x, early.x + 10.0f) << "the camera flew on over the pad";
+  const VNSS_HANDLE playing = vnSS_Handle(runner);
+  ASSERT_TRUE(FramesUntil([&] { return !vnSS_Resolve(playing); }, 40)) << "the sequence ended";
+  const auto ended = std::find_if(g_scriptHeard.begin(), g_scriptHeard.end(),
+                                  [&](const auto& m) { return m.first == SGM_SS_SEQUENCE_ENDED; });
+  ASSERT_NE(ended, g_scriptHeard.end()) << "the script heard of the end";
+  EXPECT_EQ(ended->second, SGE_PtrParam(def));
+  vnMISSCONT_SetMissionTask(nullptr);
+  SGE_Send(script, SGM_TASK_DESTROY, 0, 0);
 }
 
 }  // namespace

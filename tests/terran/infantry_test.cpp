@@ -16,6 +16,7 @@
 #include "engine/object/object.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
+#include "missions/control/sequences/sequences.h"
 #include "platform/files.h"
 #include "terran/behave.h"
 #include "terran/handler.h"
@@ -645,12 +646,11 @@ TEST_F(InfantryTest, TheMoverStepsABackingSoldierOnceAndDriftsAThrownOne) {
 }
 
 TEST_F(InfantryTest, AScriptedPlacementTurnsTheSoldierToItsRotationOfSouth) {
-  uint32_t placement[32] = {};
-  const SPW_VECTOR at{30.0f, 30.0f, 5.0f};
-  const SPW_QUAT quarterLeft{0.0f, 0.0f, 0.70710677f, 0.70710677f};
-  std::memcpy(&placement[17], &at, sizeof at);
-  std::memcpy(&placement[20], &quarterLeft, sizeof quarterLeft);
-  Send(3093, SGE_PtrParam(placement));
+  VNSS_COMPONENT placement{};
+  placement.vPos = {30.0f, 30.0f, 5.0f};
+  const float quarterLeft[4] = {0.0f, 0.0f, 0.70710677f, 0.70710677f};
+  std::memcpy(placement.afRot, quarterLeft, sizeof quarterLeft);
+  Send(SGM_UNIT_SEQUENCE_TRANSFORM, SGE_PtrParam(&placement));
   ASSERT_NE(unit->pMove, nullptr);
   EXPECT_NEAR(unit->pMove->vHeading.x, 1.0f, 1e-5f) << "south turned a quarter left is east";
   EXPECT_NEAR(unit->pMove->vHeading.y, 0.0f, 1e-5f);

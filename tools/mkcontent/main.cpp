@@ -17,6 +17,7 @@
 #include "tools/mkcontent/playobjects.h"
 #include "tools/mkcontent/movies.h"
 #include "tools/mkcontent/scenery.h"
+#include "tools/mkcontent/sequences.h"
 #include "tools/mkcontent/shadows.h"
 #include "tools/mkcontent/shields.h"
 #include "tools/mkcontent/soldiers.h"
@@ -54,5 +55,6 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_HopperMission(root)) return 1;
   if (!vnMKCONTENT_CortexMission(root)) return 1;
   if (!vnMKCONTENT_BomberMission(root)) return 1;
+  if (!vnMKCONTENT_Sequences(root)) return 1;
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/tasktypes.h"
+#include "missions/control/sequences/sequences.h"
 #include "platform/trace.h"
 #include "world/combat/combat.h"
 #include "world/fobj/common_scenery.h"
@@ -96,9 +97,14 @@ SGE_RESULT Answer(VNBIGROCK* self, SGE_TASK*, int32_t msg, SGE_PARAM p1, SGE_PAR
     case SGM_BIGROCK_SPLIT: return Split(self);
     case SGM_BIGROCK_HAS_SPLIT: return self->bSplit;
     case SGM_UNIT_GET_CLASS: return 0;
-    case SGM_UNIT_SEQUENCE_TRANSFORM:
-      Place(self, SGE_ParamPtr<const SPW_TRANSFORM>(p1));
+    case SGM_UNIT_SEQUENCE_TRANSFORM: {
+      const auto* c = SGE_ParamPtr<const VNSS_COMPONENT>(p1);
+      if (c) {
+        const SPW_TRANSFORM t = vnSS_Transform(*c);
+        Place(self, &t);
+      }
       return 0;
+    }
     default: return 0;
   }
 }

@@ -74,11 +74,12 @@ int32_t vnFOBJPLAY_WriteVector(SGE_PARAM out, const SPW_VECTOR& v) {
   return 1;
 }
 
-void vnFOBJPLAY_SequenceTransform(VNUNIT* unit, SPW_TRANSFORM* kept, SGE_PARAM transform) {
-  const auto* t = reinterpret_cast<const SPW_TRANSFORM*>(transform);
-  if (!t) return;
-  kept->vPos = t->vPos;
-  kept->qRot = t->qRot;
+void vnFOBJPLAY_SequenceTransform(VNUNIT* unit, SPW_TRANSFORM* kept, SGE_PARAM component) {
+  const auto* c = SGE_ParamPtr<const VNSS_COMPONENT>(component);
+  if (!c) return;
+  const SPW_TRANSFORM t = vnSS_Transform(*c);
+  kept->vPos = t.vPos;
+  kept->qRot = t.qRot;
   vnUNITMAN_SetUnitPosition(vnUNITMAN_GetTask(), unit, &kept->vPos);
 }
 

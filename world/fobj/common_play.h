@@ -6,6 +6,7 @@
 
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
+#include "missions/control/sequences/sequences.h"
 #include "world/unitman/unitman.h"
 
 struct SPW_DOBJECT;
@@ -45,9 +46,9 @@ void* vnFOBJPLAY_Controller(uint32_t unitId, int32_t classId);
 void vnFOBJPLAY_ReportDestroyed(const VNUNIT* unit, SGE_PARAM p2);
 // Writes the vector where p1 points; 0 for no place.
 int32_t vnFOBJPLAY_WriteVector(SGE_PARAM out, const SPW_VECTOR& v);
-// SGM_UNIT_SEQUENCE_TRANSFORM (3093): the kept transform takes the sequence's position and rotation
-// (p1), and the unit moves there.
-void vnFOBJPLAY_SequenceTransform(VNUNIT* unit, SPW_TRANSFORM* kept, SGE_PARAM transform);
+// SGM_UNIT_SEQUENCE_TRANSFORM: the kept transform takes the position and rotation of the sequence's
+// component (p1), and the unit moves there.
+void vnFOBJPLAY_SequenceTransform(VNUNIT* unit, SPW_TRANSFORM* kept, SGE_PARAM component);
 // Shows a hidden status bar (its timer restarting) or hides a shown one.
 void vnFOBJPLAY_ToggleBar(VNMARKER* bar, float* timer);
 // Plays the sound effect at the point.

@@ -304,9 +304,7 @@ SGE_RESULT Answer(VNDOOR* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_P
     case SGM_UNIT_GET_LOCATOR: return vnFOBJPLAY_WriteVector(p1, Locator(self));
     case SGM_UNIT_GET_CLASS: return ClassQuery(self);
     case SGM_UNIT_GET_SCALE: return SGE_PtrResult(&self->t.fScale);
-    case SGM_UNIT_SEQUENCE_TRANSFORM:
-      vnFOBJPLAY_SequenceTransform(self->pUnit, &self->t, p1);
-      return 0;
+    case SGM_UNIT_SEQUENCE_TRANSFORM: vnFOBJPLAY_SequenceTransform(self->pUnit, &self->t, p1); return 0;
     default: return 0;
   }
 }

@@ -178,11 +178,11 @@ void Drive(VNTRANSPORT* self, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
   if (self->pUnit->pMover && !self->bDead) SGE_Send(self->pUnit->pMover, msg, p1, p2);
 }
 
-void Place(VNTRANSPORT* self, const SPW_TRANSFORM* t) {
-  if (!t) return;
-  const SPW_VECTOR facing = vnFOBJPLAY_Forward(t->qRot);
-  Drive(self, SGM_MOVER_MOVE_TO, SGE_PtrParam(&t->vPos),
-        SGE_PtrParam(&facing));
+void Place(VNTRANSPORT* self, const VNSS_COMPONENT* c) {
+  if (!c) return;
+  const SPW_TRANSFORM t = vnSS_Transform(*c);
+  const SPW_VECTOR facing = vnFOBJPLAY_Forward(t.qRot);
+  Drive(self, SGM_MOVER_MOVE_TO, SGE_PtrParam(&t.vPos), SGE_PtrParam(&facing));
 }
 
 void End(VNTRANSPORT* self) {
@@ -211,7 +211,7 @@ SGE_RESULT Answer(VNTRANSPORT* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, 
     case SGM_UNIT_GET_CLASS: return Health(self) > 0.0f ? kClassAlive : 0;
     case SGM_UNIT_GET_SCALE: return SGE_PtrResult(&self->fScale);
     case SGM_UNIT_GOTO_POINT: Drive(self, SGM_MOVER_GOTO, p1, 0); return 0;
-    case SGM_UNIT_SEQUENCE_TRANSFORM: Place(self, SGE_ParamPtr<const SPW_TRANSFORM>(p1)); return 0;
+    case SGM_UNIT_SEQUENCE_TRANSFORM: Place(self, SGE_ParamPtr<const VNSS_COMPONENT>(p1)); return 0;
     default: return 0;
   }
 }

@@ -112,9 +112,10 @@ struct VNMISSION_CONTEXT {
   // The strike team's last ordered point and the smoke trail laid towards it, while one burns.
   SPW_VECTOR vMarkedPoint;
   VNSMOKETRAIL* pOrderTrail;
-  // The scripted sequences loaded and the runners started; an empty list has null links.
+  // The scripted sequences loaded (an empty list has null links) and the manager of their
+  // runners.
   SGE_DLLNODE sequenceDefs;
-  SGE_DLLNODE sequenceRunners;
+  SGE_TASK* pSequenceManager;
   // The AI network editor: whether its display is on (the unit manager then skips its per-frame
   // pass and its counting messages answer 0), and the text files it keeps by resolved path.
   int32_t bAIEditDisplay;

@@ -2,7 +2,6 @@
 #include "world/retboat/retboat.h"
 
 #include "engine/memory/memblock.h"
-#include "missions/control/sequences/sequences.h"
 #include "platform/trace.h"
 #include "world/mission/missiondef.h"
 #include "world/unitman/unitman.h"
@@ -22,9 +21,10 @@ VNRETBOAT_ENTRY* FindEntry(VNRETBOAT_MANAGER* m, Match match) {
 // Loads the sequence and starts it for the unit, offset to the unit's position raised by height.
 void Launch(VNRETBOAT_ENTRY* entry, const char* sequence, const VNUNIT* unit, int32_t height) {
   entry->pDef = vnSS_LoadDefinition(sequence);
-  entry->pRunner = vnSS_Start(entry->pDef, unit->dwId, height);
+  SGE_TASK* runner = vnSS_Start(entry->pDef, static_cast<int32_t>(unit->dwId), height);
   const SPW_VECTOR at = {unit->vPos.x, unit->vPos.y, unit->vPos.z + static_cast<float>(height)};
-  vnSS_SetOffset(entry->pRunner, &at);
+  vnSS_SetOffset(runner, &at);
+  entry->runner = vnSS_Handle(runner);
 }
 
 int32_t Ask(const VNUNIT* unit, int32_t msg) {

@@ -6,10 +6,7 @@
 
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/tasktypes.h"
-
-struct VNSS_DEF;
-struct VNSS_RUNNER;
-
+#include "missions/control/sequences/sequences.h"
 
 // Messages of the manager.
 // p1 unit id: 1 when a boat comes (its entry joins the list), 0 when refused.
@@ -28,7 +25,7 @@ constexpr char VNRETBOAT_CAPTURE_SEQUENCE[] = "Export/SSE/Specimen_Capture.SSE";
 struct VNRETBOAT_ENTRY {
   SGE_DLLNODE link;
   VNSS_DEF* pDef;
-  VNSS_RUNNER* pRunner;
+  VNSS_HANDLE runner;  // the boat's sequence; it ends on its own
   uint32_t dwUnitId;
   SGE_TIMER* pTimer;  // until the evacuation boat leaves
 };

@@ -287,6 +287,8 @@ void vnMISSCONT_Teardown() {
   ForgetLowResTextures();
   SGE_TASK* task = Task();
   if (task) SGE_PurgeMessages(task);
+  // Sequences and their runners live in the level memory.
+  vnSS_FreeAll();
   // The level memory goes last: the network, the planner and the units lived in it.
   o.pLevelBlock = nullptr;
   o.levelMemory.clear();
@@ -294,7 +296,6 @@ void vnMISSCONT_Teardown() {
   vnMISSCONT_SetPlayState(0);
   ++o.nMissionsPlayed;
   s = VNMISSCONT_STATE{};
-  vnSS_FreeAll();
   // What any service kept for this mission goes with it: the next one starts from nothing.
   vnMISSION_ClearContext();
 }

@@ -240,6 +240,7 @@ constexpr Child kPanelChildren[] = {
     {VNTT_BIG_TACTMAP, &VNMISSION_CONTEXT::pBigTactMap, false},
     {VNTT_LETTERBOX, &VNMISSION_CONTEXT::pLetterbox, false},
     {VNTT_TALKINGHEAD, &VNMISSION_CONTEXT::pTalkingHead, false},
+    {VNTT_SS_MANAGER, &VNMISSION_CONTEXT::pSequenceManager, false},
 };
 
 void MakeTasks(SGE_TASK* task, VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c, SGE_PARAM p1,

@@ -1,9 +1,15 @@
 #include "missions/control/sequences/sequences.h"
 
+#include <charconv>
+#include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/memory/memblock.h"
+#include "missions/control/controller_internal.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/text.h"
@@ -18,13 +24,19 @@ struct LOADED {
   VNSS_DEF* pDef;
 };
 
-// Both lists live in the mission record, which a mission's end clears to null links.
-SGE_DLLNODE* Listed(SGE_DLLNODE& head) {
+// Sequences live in the running mission's level memory, which the game memory is too small
+// for; outside a mission (tools, tests) they come from the game memory.
+SGE_MEMBLOCK* Memory() {
+  SGE_MEMBLOCK* level = vnMISSCONT_Outside().pLevelBlock;
+  return level ? level : SGE_GameMem;
+}
+
+// The list lives in the mission record, which a mission's end clears to null links.
+SGE_DLLNODE* Defs() {
+  SGE_DLLNODE& head = vnMISSION_Context().sequenceDefs;
   if (!head.pNext) head.pNext = head.pPrev = &head;
   return &head;
 }
-SGE_DLLNODE* Defs() { return Listed(vnMISSION_Context().sequenceDefs); }
-SGE_DLLNODE* Runners() { return Listed(vnMISSION_Context().sequenceRunners); }
 
 // How many texts a command type carries; 0 for the others.
 int32_t TextCount(int32_t type) {
@@ -49,6 +61,248 @@ void FreeCommands(VNSS_CMDKEY* key) {
   if (key->commands.pNext) SGE_ListFreeAll(&key->commands);
 }
 
+
+// One value of the file; values are cut at this length.
+constexpr uint32_t kValueSize = 1024;
+
+struct Value {
+  char text[kValueSize];
+};
+
+// The key's value; false when it is missing or empty.
+bool Read(const char* path, const char* section, const char* key, Value* v) {
+  return PLAT_IniGetString(section, key, "", v->text, kValueSize, path) > 0;
+}
+
+void SkipBlanks(const char*& p) {
+  while (*p == ' ' || *p == '\t') p++;
+}
+
+// The field ends at a blank or the end of the value.
+bool FieldEnds(const char* end) { return !*end || *end == ' ' || *end == '\t'; }
+
+// A decimal integer in int32 range; false for letters, an empty field or an overflow.
+bool TakeInt(const char*& p, int32_t* out) {
+  SkipBlanks(p);
+  int32_t v = 0;
+  const auto [end, error] = std::from_chars(p, p + std::strlen(p), v);
+  if (error != std::errc() || !FieldEnds(end)) return false;
+  *out = v;
+  p = end;
+  return true;
+}
+
+// A finite number; false for letters, an empty field or an overflow. The reader ignores the
+// locale, as the files are written.
+bool TakeFloat(const char*& p, float* out) {
+  SkipBlanks(p);
+  float v = 0.0f;
+  const auto [end, error] = std::from_chars(p, p + std::strlen(p), v);
+  if (error != std::errc() || !std::isfinite(v) || !FieldEnds(end)) return false;
+  *out = v;
+  p = end;
+  return true;
+}
+
+// A text in double quotes, copied into `out` without them; false when the quotes do not pair.
+bool TakeQuoted(const char*& p, std::string* out) {
+  SkipBlanks(p);
+  if (*p != '"') return false;
+  const char* close = std::strchr(p + 1, '"');
+  if (!close) return false;
+  out->assign(p + 1, close);
+  p = close + 1;
+  return true;
+}
+
+bool AtEnd(const char* p) {
+  SkipBlanks(p);
+  return *p == 0;
+}
+
+// A count of keys or components: missing reads as 0 when allowed; negative, above the limit or
+// not a number fails.
+bool ReadCount(const char* path, const char* section, const char* key, int32_t limit,
+               bool required, int32_t* out) {
+  Value v;
+  *out = 0;
+  if (!Read(path, section, key, &v)) {
+    if (required) PLAT_Trace("SS: [%s] misses %s in [%s]\n", path, key, section);
+    return !required;
+  }
+  const char* p = v.text;
+  if (!TakeInt(p, out) || !AtEnd(p) || *out < 0 || *out > limit) {
+    PLAT_Trace("SS: [%s] %s [%s] of [%s] is not a count up to %d\n", path, key, v.text, section,
+               limit);
+    return false;
+  }
+  return true;
+}
+
+// The array of count zeroed keys of that size; null is also the answer for no keys.
+void* AllocKeys(int32_t count, uint32_t size, bool* ok) {
+  *ok = true;
+  if (count == 0) return nullptr;
+  void* keys = SGE_MemCalloc(Memory(), uint32_t(count) * size);
+  if (!keys) {
+    PLAT_Trace("Unable to allocate memory for Scripted Sequence Definition!\n");
+    *ok = false;
+  }
+  return keys;
+}
+
+bool ReadPosKeys(const char* path, const char* section, VNSS_COMPONENT& c) {
+  bool ok;
+  c.pPosKeys = static_cast<VNSS_POSKEY*>(AllocKeys(c.nPosKeys, sizeof(VNSS_POSKEY), &ok));
+  for (int32_t i = 0; ok && i < c.nPosKeys; i++) {
+    char key[24];
+    std::snprintf(key, sizeof key, "P%d", i);
+    Value v;
+    VNSS_POSKEY& k = c.pPosKeys[i];
+    float* values[9] = {&k.vIn.x, &k.vIn.y, &k.vIn.z, &k.vOut.x, &k.vOut.y,
+                        &k.vOut.z, &k.vPos.x, &k.vPos.y, &k.vPos.z};
+    const char* p = v.text;
+    ok = Read(path, section, key, &v) && TakeInt(p, &k.nTick);
+    for (float* f : values) ok = ok && TakeFloat(p, f);
+    if (!ok || !AtEnd(p)) {
+      PLAT_Trace("Invalid position key [%s] in scripted sequence [%s]!\n", key, path);
+      return false;
+    }
+    for (float* f : values) *f *= VNSS_UNITS_PER_FILE_UNIT;
+  }
+  return ok;
+}
+
+bool ReadRotKeys(const char* path, const char* section, VNSS_COMPONENT& c) {
+  bool ok;
+  c.pRotKeys = static_cast<VNSS_ROTKEY*>(AllocKeys(c.nRotKeys, sizeof(VNSS_ROTKEY), &ok));
+  for (int32_t i = 0; ok && i < c.nRotKeys; i++) {
+    char key[24];
+    std::snprintf(key, sizeof key, "R%d", i);
+    Value v;
+    VNSS_ROTKEY& k = c.pRotKeys[i];
+    const char* p = v.text;
+    ok = Read(path, section, key, &v) && TakeInt(p, &k.nTick);
+    for (float& f : k.afControl) ok = ok && TakeFloat(p, &f);
+    for (float& f : k.afValue) ok = ok && TakeFloat(p, &f);
+    if (!ok || !AtEnd(p)) {
+      PLAT_Trace("Invalid rotation key [%s] in scripted sequence [%s]!\n", key, path);
+      return false;
+    }
+    // The files hold the inverse rotations: x, y and z turn the other way, w stays.
+    for (float* q : {k.afControl, k.afValue})
+      for (int32_t j = 0; j < 3; j++) q[j] = -q[j];
+  }
+  return ok;
+}
+
+// One command of a key; false for a malformed one. A type the game does not know is skipped.
+bool ReadCommand(const char* path, const char* key, const char* text, VNSS_CMDKEY* cmdKey) {
+  const char* p = text;
+  int32_t type = 0;
+  if (!TakeInt(p, &type) || type < 0) {
+    PLAT_Trace("Invalid command key [%s] in scripted sequence [%s]!\n", key, path);
+    return false;
+  }
+  if (type > SSCOMMAND_LOOP) {
+    PLAT_Trace("SS: [%d] is not a support command!\n", type);
+    return true;
+  }
+  bool ok = true;
+  VNSS_COMMAND* command = nullptr;
+  if (int32_t count = TextCount(type)) {
+    std::string texts[3];
+    const char* pointers[3];
+    for (int32_t i = 0; i < count && ok; i++) {
+      ok = TakeQuoted(p, &texts[i]);
+      pointers[i] = texts[i].c_str();
+    }
+    ok = ok && AtEnd(p);
+    if (ok) command = vnSS_AddTextCommand(cmdKey, type, pointers, count);
+  } else {
+    int32_t on = 0;
+    ok = TakeInt(p, &on) && AtEnd(p);
+    if (ok) command = vnSS_AddCommand(cmdKey, sizeof(VNSS_COMMAND), type);
+    if (command) command->bOn = on != 0;
+  }
+  if (!ok) {
+    PLAT_Trace("Invalid command key [%s] in scripted sequence [%s]!\n", key, path);
+    return false;
+  }
+  if (!command) PLAT_Trace("Unable to allocate memory for Scripted Sequence Definition!\n");
+  return command != nullptr;
+}
+
+bool ReadCmdKeys(const char* path, const char* section, VNSS_COMPONENT& c) {
+  bool ok;
+  c.pCmdKeys = static_cast<VNSS_CMDKEY*>(AllocKeys(c.nCmdKeys, sizeof(VNSS_CMDKEY), &ok));
+  for (int32_t i = 0; ok && i < c.nCmdKeys; i++) {
+    VNSS_CMDKEY& k = c.pCmdKeys[i];
+    SGE_ListInit(&k.commands);
+    char key[48];
+    std::snprintf(key, sizeof key, "N%d", i);
+    Value v;
+    const char* p = v.text;
+    if (!Read(path, section, key, &v) || !TakeInt(p, &k.nTick) || !AtEnd(p)) {
+      PLAT_Trace("Invalid command key [%s] in scripted sequence [%s]!\n", key, path);
+      return false;
+    }
+    for (int32_t n = 0; ok; n++) {
+      std::snprintf(key, sizeof key, "N%dC%d", i, n);
+      if (!Read(path, section, key, &v)) break;
+      ok = ReadCommand(path, key, v.text, &k);
+    }
+  }
+  return ok;
+}
+
+bool ReadComponent(const char* path, int32_t index, VNSS_COMPONENT& c) {
+  char section[24];
+  std::snprintf(section, sizeof section, "C%d", index);
+  Value v;
+  if (!Read(path, section, "Name", &v)) {
+    PLAT_Trace("SS: [%s] component [%s] has no name\n", path, section);
+    return false;
+  }
+  std::snprintf(c.Name, sizeof c.Name, "%s", v.text);
+  if (Read(path, section, "Target", &v)) {
+    std::snprintf(c.Target, sizeof c.Target, "%s", v.text);
+    c.dwFlags |= VNSS_COMP_TARGET;
+  }
+  c.afRot[3] = 1.0f;
+  return ReadCount(path, section, "NPK", VNSS_MAX_KEYS, false, &c.nPosKeys) &&
+         ReadCount(path, section, "NRK", VNSS_MAX_KEYS, false, &c.nRotKeys) &&
+         ReadCount(path, section, "NCK", VNSS_MAX_KEYS, false, &c.nCmdKeys) &&
+         ReadPosKeys(path, section, c) && ReadRotKeys(path, section, c) &&
+         ReadCmdKeys(path, section, c);
+}
+
+// The whole definition of the file, or null (after a trace, everything freed).
+VNSS_DEF* ReadDefinition(const char* path) {
+  PLAT_IniHold hold(path);
+  int32_t components = 0;
+  if (!ReadCount(path, "Definition", "NumComponents", VNSS_MAX_COMPONENTS, true, &components))
+    return nullptr;
+  if (components == 0) {
+    PLAT_Trace("SS: [%s] has no components\n", path);
+    return nullptr;
+  }
+  VNSS_DEF* def = vnSS_AllocDefinition(components);
+  if (!def) return nullptr;
+  Value v;
+  bool ok = Read(path, "Definition", "Name", &v);
+  if (ok) std::snprintf(def->Name, sizeof def->Name, "%s", v.text);
+  ok = ok && ReadCount(path, "Definition", "Length", INT32_MAX, true, &def->nTicks) &&
+       def->nTicks > 0;
+  if (!ok) PLAT_Trace("SS: [%s] needs a name and a length above 0\n", path);
+  def->fSeconds = float(def->nTicks) * VNSS_SECONDS_PER_TICK;
+  for (int32_t i = 0; ok && i < components; i++)
+    ok = ReadComponent(path, i, vnSS_Components(def)[i]);
+  if (ok) return def;
+  vnSS_FreeDefinition(def);
+  return nullptr;
+}
+
 }  // namespace
 
 VNSS_DEF* vnSS_AllocDefinition(int32_t components) {
@@ -57,7 +311,7 @@ VNSS_DEF* vnSS_AllocDefinition(int32_t components) {
     return nullptr;
   }
   uint64_t size = sizeof(VNSS_DEF) + uint64_t(components) * sizeof(VNSS_COMPONENT);
-  void* block = size <= UINT32_MAX ? SGE_MemCalloc(SGE_GameMem, uint32_t(size)) : nullptr;
+  void* block = size <= UINT32_MAX ? SGE_MemCalloc(Memory(), uint32_t(size)) : nullptr;
   if (!block) {
     PLAT_Trace("Unable to allocate memory for Scripted Sequence Definition!\n");
     return nullptr;
@@ -83,7 +337,7 @@ void vnSS_FreeDefinition(VNSS_DEF* def) {
 
 VNSS_COMMAND* vnSS_AddCommand(VNSS_CMDKEY* key, uint32_t size, int32_t type) {
   if (!key || size < sizeof(VNSS_COMMAND)) return nullptr;
-  auto* command = static_cast<VNSS_COMMAND*>(SGE_MemCalloc(SGE_GameMem, size));
+  auto* command = static_cast<VNSS_COMMAND*>(SGE_MemCalloc(Memory(), size));
   if (!command) return nullptr;
   if (!key->commands.pNext) SGE_ListInit(&key->commands);
   SGE_ListAddTail(&key->commands, &command->link);
@@ -122,48 +376,26 @@ VNSS_COMPONENT* vnSS_FindComponent(VNSS_DEF* def, const char* name) {
 
 VNSS_DEF* vnSS_LoadDefinition(const char* file) {
   bool exists = false;
-  if (file) PLAT_ResolvePath(file, &exists);
+  std::string path = file ? PLAT_ResolvePath(file, &exists) : std::string();
   if (!exists) {
     PLAT_Trace("vnSS_LoadDefinition: no sequence file %s\n", file ? file : "(none)");
     return nullptr;
   }
-  auto* loaded = static_cast<LOADED*>(SGE_MemCalloc(SGE_GameMem, sizeof(LOADED)));
-  VNSS_DEF* def = loaded ? vnSS_AllocDefinition(0) : nullptr;
+  auto* loaded = static_cast<LOADED*>(SGE_MemCalloc(Memory(), sizeof(LOADED)));
+  VNSS_DEF* def = loaded ? ReadDefinition(path.c_str()) : nullptr;
   if (!def) {
     if (loaded) SGE_MemFree(loaded);
     PLAT_Trace("[SS]: Error in Scripted Sequence [%s]!\n", file);
     return nullptr;
   }
-  PLAT_IniGetString("Definition", "Name", "", def->Name, sizeof def->Name, file);
-  def->nTicks = PLAT_IniGetInt("Definition", "Length", 0, file);
-  def->fSeconds = float(def->nTicks) * VNSS_SECONDS_PER_TICK;
   loaded->pDef = def;
   SGE_ListAddTail(Defs(), &loaded->link);
   return def;
 }
 
-VNSS_RUNNER* vnSS_Start(VNSS_DEF* def, uint32_t unitId, int32_t value) {
-  if (!def) return nullptr;
-  auto* runner = static_cast<VNSS_RUNNER*>(SGE_MemCalloc(SGE_GameMem, sizeof(VNSS_RUNNER)));
-  if (!runner) {
-    PLAT_Trace("vnSS_Start: no memory\n");
-    return nullptr;
-  }
-  runner->pDef = def;
-  runner->dwUnitId = unitId;
-  runner->nValue = value;
-  SGE_ListAddTail(Runners(), &runner->link);
-  return runner;
-}
-
-void vnSS_SetOffset(VNSS_RUNNER* runner, const SPW_VECTOR* point) {
-  if (runner && point) runner->vOffset = *point;
-}
-
-const SGE_DLLNODE* vnSS_GetRunners() { return Runners(); }
-
 void vnSS_FreeAll() {
-  SGE_ListFreeAll(Runners());
+  // Runners read their definitions to the end.
+  vnSS_DestroyManager();
   for (LOADED* loaded : SGE_ListRecords<LOADED>(Defs())) vnSS_FreeDefinition(loaded->pDef);
   SGE_ListFreeAll(Defs());
 }

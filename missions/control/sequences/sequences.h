@@ -1,18 +1,28 @@
 #pragma once
 // Scripted sequences: a definition (named components, each with position, rotation and command
-// keys on one timeline) loaded from an SSE file, and a runner of it for one unit, placed at an
-// offset. Definitions and runners started through vnSS_Start live until vnSS_FreeAll, which the
-// mission controller calls when the mission ends.
+// keys on one timeline) loaded from an SSE file, and runner tasks that play it under the
+// mission's sequence manager. Loaded definitions live until vnSS_FreeAll, which the mission
+// controller calls when the mission ends, after the manager and its runners are gone.
 #include <cstdint>
 
+#include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
 #include "engine/memory/lists.h"
+#include "world/unitman/unitmsg.h"  // SGM_UNIT_SEQUENCE_TRANSFORM, to a bound unit
 
 struct SPW_DOBJECT;
 struct VNUNIT;
 
 constexpr int32_t VNSS_NAME_SIZE = 32;
 constexpr float VNSS_SECONDS_PER_TICK = 0.00020833334f;  // ticks of 1/4800 s
+constexpr float VNSS_UNITS_PER_FILE_UNIT = 0.01f;         // files hold hundredths of a unit
+// Counts a file may ask for; more is a damaged file, not a sequence.
+constexpr int32_t VNSS_MAX_COMPONENTS = 1024;
+constexpr int32_t VNSS_MAX_KEYS = 65536;
+
+// Messages of the runner and of what it drives.
+// To a runner: p1 1 pauses it, anything else resumes it.
+constexpr int32_t SGM_SS_PAUSE = 3094;
 
 // Definition flags.
 constexpr uint32_t VNSS_DEF_LOOPS = 0x2;
@@ -115,12 +125,33 @@ inline VNSS_COMPONENT* vnSS_Components(VNSS_DEF* def) {
   return reinterpret_cast<VNSS_COMPONENT*>(def + 1);
 }
 
+// Where the component stands and how it is turned, at scale 1.
+inline SPW_TRANSFORM vnSS_Transform(const VNSS_COMPONENT& c) {
+  return {c.vPos, {c.afRot[0], c.afRot[1], c.afRot[2], c.afRot[3]}, 1.0f};
+}
+
+constexpr uint32_t VNSS_RUNNER_PAUSED = 0x1;
+
+// The instance of a runner task (type VNTT_SS_RUNNER).
 struct VNSS_RUNNER {
-  SGE_DLLNODE link;
+  SGE_TIMER* pTimer;
   VNSS_DEF* pDef;
-  uint32_t dwUnitId;
-  int32_t nValue;
-  SPW_VECTOR vOffset;
+  uint32_t dwFlags;      // VNSS_RUNNER_PAUSED
+  float fClock;          // seconds played
+  float fPrevFraction;   // of the length, at the previous update; -1 at start
+  int32_t anUser[2];     // the two values given to vnSS_Start
+  SPW_VECTOR vOffset;    // added to every keyed position
+  int32_t bRunCommands;  // 0 while the start places the components without firing commands
+  int32_t bStarted;
+  float fRate;
+  uint32_t dwSerial;     // what a VNSS_HANDLE checks
+};
+
+// A runner held across frames: the task may end on its own, and its memory may carry another
+// task by the time the holder looks again.
+struct VNSS_HANDLE {
+  SGE_TASK* pTask;
+  uint32_t dwSerial;
 };
 
 // A zeroed definition with room for that many components, from the game's memory; null (after
@@ -138,14 +169,32 @@ VNSS_COMMAND* vnSS_AddTextCommand(VNSS_CMDKEY* key, int32_t type, const char* co
 // The first component of that name, without regard to case; null when none.
 VNSS_COMPONENT* vnSS_FindComponent(VNSS_DEF* def, const char* name);
 
-// The definition of an existing SSE file (found in any letter case) with its name and length,
-// or null after a trace. Kept until vnSS_FreeAll.
+// The definition of an SSE file (found in any letter case), kept until vnSS_FreeAll; null after
+// a trace for a missing or damaged file, with nothing of it kept.
 VNSS_DEF* vnSS_LoadDefinition(const char* file);
-// A runner of the definition for the unit; null without a definition or memory.
-VNSS_RUNNER* vnSS_Start(VNSS_DEF* def, uint32_t unitId, int32_t value);
-// Nothing without a runner or a point.
-void vnSS_SetOffset(VNSS_RUNNER* runner, const SPW_VECTOR* point);
-// The runners started so far, oldest first (VNSS_RUNNER).
-const SGE_DLLNODE* vnSS_GetRunners();
-// Frees every runner and every definition that vnSS_LoadDefinition made.
+// Frees every definition that vnSS_LoadDefinition made.
 void vnSS_FreeAll();
+
+// The manager and runner task types, then every sequence task type; 0 when the first two fail.
+int32_t vnSS_RegisterTaskTypes();
+// The mission's sequence manager under the parent; 1 on success.
+int32_t vnSS_CreateManager(SGE_TASK* parent);
+// Ends the manager, and with it every runner and what they created.
+void vnSS_DestroyManager();
+SGE_TASK* vnSS_GetManager();
+// A runner of the definition under the manager, its start commands fired; null without a
+// definition, a manager or memory.
+SGE_TASK* vnSS_Start(VNSS_DEF* def, int32_t user1, int32_t user2);
+// Either out may be null; both 0 for what is not a runner.
+void vnSS_GetUserData(SGE_TASK* runner, int32_t* user1, int32_t* user2);
+// Nothing without a runner or a point.
+void vnSS_SetOffset(SGE_TASK* runner, const SPW_VECTOR* point);
+// The previous rate; 0 for what is not a runner.
+float vnSS_SetSpeed(SGE_TASK* runner, float rate);
+// Clears the binding of every component bound to the object; true when there was one.
+bool vnSS_UnbindDObject(SGE_TASK* runner, SPW_DOBJECT* object);
+// The runner's first child task of that name, without regard to case; null when none.
+SGE_TASK* vnSS_FindTask(SGE_TASK* runner, const char* name);
+// A handle of a runner, and the runner it names while that runner plays (else null).
+VNSS_HANDLE vnSS_Handle(SGE_TASK* runner);
+SGE_TASK* vnSS_Resolve(VNSS_HANDLE handle);

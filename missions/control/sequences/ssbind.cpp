@@ -9,6 +9,11 @@ int32_t vnSS_FindMessageId(const VNSS_MSGNAME* table, const char* name, int32_t 
   return -1;
 }
 
+int32_t vnSS_MessageIdFor(const VNSS_COMMAND* command, const VNSS_MSGNAME* table, int32_t count) {
+  if (!command || command->nType != SSCOMMAND_SENDMESSAGE) return -1;
+  return vnSS_FindMessageId(table, command->send.pszMessage, count);
+}
+
 int32_t vnSS_BindMessageNames(VNSS_DEF* def, const VNSS_MSGNAME* table, int32_t count) {
   if (!def || (def->dwFlags & VNSS_DEF_BOUND)) return 0;
   def->dwFlags |= VNSS_DEF_BOUND;

@@ -26,6 +26,10 @@ struct VNSS_CREATEINFO {
 
 // The id of the first of the first count entries named so without regard to case; -1 when none.
 int32_t vnSS_FindMessageId(const VNSS_MSGNAME* table, const char* name, int32_t count);
+// The id the receiver's table gives the command's message name; -1 for what is not a
+// SENDMESSAGE command or a name the table lacks. Receivers ask this rather than read the bound
+// id, which the last task type to bind wrote and may be another type's number for the name.
+int32_t vnSS_MessageIdFor(const VNSS_COMMAND* command, const VNSS_MSGNAME* table, int32_t count);
 // Gives every SENDMESSAGE command of the definition whose name the table knows that id. The
 // definition counts as bound once one binding found every name; a bound definition is left
 // alone. Returns how many commands got an id.

@@ -1,6 +1,9 @@
 // Doors: opening and closing with their mirrored reversal, the path-network link they hold,
 // their mission events, lethal damage when open and when closed, and the explosion's fade.
+#include <cstdio>
+
 #include "engine/scene/scene.h"
+#include "missions/control/sequences/sequences.h"
 #include "tests/world/fobj/play_fixture.h"
 #include "world/bstar/bstar.h"
 #include "world/combat/combat.h"
@@ -252,8 +255,13 @@ TEST_F(DoorTest, APlacedDoorTakesItsPartsToTheUnitsPlace) {
   StartDoors();
   VNUNIT* u = MakeDoor();
   VNDOOR* d = Door(u);
-  const SPW_TRANSFORM placed{{40, 44, 0}, {0, 0, 0.70710678f, 0.70710678f}, 1.0f};
-  SGE_Send(u->pController, 3093, SGE_PtrParam(&placed), 0);
+  // The sequence's component, its name first as in every component.
+  VNSS_COMPONENT component{};
+  std::snprintf(component.Name, sizeof component.Name, "Capsule");
+  component.vPos = {40, 44, 0};
+  component.afRot[2] = component.afRot[3] = 0.70710678f;
+  const SPW_TRANSFORM placed = vnSS_Transform(component);
+  SGE_Send(u->pController, SGM_UNIT_SEQUENCE_TRANSFORM, SGE_PtrParam(&component), 0);
   EXPECT_FLOAT_EQ(u->vPos.x, 40.0f);
   SGE_Send(u->pController, SGM_CAPSULE_RESET_PARTS, 0, 0);
   EXPECT_FLOAT_EQ(d->pModel->t.vPos.x, 40.0f);

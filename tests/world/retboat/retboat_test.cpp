@@ -8,6 +8,7 @@
 #include "engine/kernel/tasktypes.h"
 #include "missions/control/sequences/sequences.h"
 #include "platform/clock.h"
+#include "tools/writers/sse_writer.h"
 #include "tests/world/support/testworld.h"
 #include "world/mission/missiondef.h"
 #include "world/retboat/retboat.h"
@@ -40,8 +41,13 @@ class RetBoats : public ::testing::Test {
     world.RegisterRecorder(VNTT_BUG_WARRIOR);
     ASSERT_TRUE(world.Start());
     // Found in any letter case.
-    world.content().write("export/sse/med_evac.sse", "[Definition]\nName=MedEvac\nLength=9600\n");
-    world.content().write("export/sse/SPECIMEN_CAPTURE.sse", "[Definition]\nName=Capture\n");
+    std::string evac, capture;
+    ASSERT_TRUE(vnWRITE_SseText(Boat("MedEvac", 9600), &evac));
+    ASSERT_TRUE(vnWRITE_SseText(Boat("Capture", 4800), &capture));
+    world.content().write("export/sse/med_evac.sse", evac);
+    world.content().write("export/sse/SPECIMEN_CAPTURE.sse", capture);
+    ASSERT_EQ(vnSS_RegisterTaskTypes(), 1);
+    ASSERT_EQ(vnSS_CreateManager(nullptr), 1);
     soldier = world.Create(kSoldier, world.Human(), {10, 20, 1});
     creature = world.Create(kCreature, world.Computer(), {30, 40, 2});
     ASSERT_NE(soldier, nullptr);
@@ -80,7 +86,18 @@ class RetBoats : public ::testing::Test {
       out.push_back(r);
     return out;
   }
-  int32_t Runners() { return SGE_ListCount(vnSS_GetRunners()); }
+  int32_t Runners() { return vnSS_GetManager() ? SGE_ListCount(&vnSS_GetManager()->children) : 0; }
+  // The entry's runner while its sequence plays, else null.
+  static VNSS_RUNNER* Runner(const VNRETBOAT_ENTRY* entry) {
+    return SGE_TaskData<VNSS_RUNNER>(vnSS_Resolve(entry->runner));
+  }
+  // A boat that flies down onto the point the runner is offset to.
+  static VNWRITE_SSE Boat(const char* name, int32_t ticks) {
+    VNWRITE_SSE_COMPONENT boat;
+    boat.name = "Boat";
+    boat.positions = {{0, {}, {}, {0, 0, 5000}}, {ticks, {}, {}, {0, 0, 0}}};
+    return {name, ticks, {boat}};
+  }
 
   FakeTime time;
   vnworld::TestWorld world;
@@ -129,13 +146,13 @@ TEST_F(RetBoats, TheEvacuationBoatComesAfterFifteenSeconds) {
   EXPECT_NE(entry->pTimer, nullptr);
   EXPECT_EQ(vnRETBOAT_GetAvailableCount(), 0);
   Advance(VNRETBOAT_EVAC_DELAY_MS - 1);
-  EXPECT_EQ(entry->pRunner, nullptr);
+  EXPECT_EQ(Runner(entry), nullptr);
   Advance(1);
-  ASSERT_NE(entry->pRunner, nullptr);
+  ASSERT_NE(Runner(entry), nullptr);
   EXPECT_EQ(entry->pTimer, nullptr);
-  EXPECT_STREQ(entry->pRunner->pDef->Name, "MedEvac");
-  EXPECT_EQ(entry->pRunner->dwUnitId, soldier->dwId);
-  ExpectPoint(entry->pRunner->vOffset, 10, 20, 1);
+  EXPECT_STREQ(Runner(entry)->pDef->Name, "MedEvac");
+  EXPECT_EQ(Runner(entry)->anUser[0], static_cast<int32_t>(soldier->dwId));
+  ExpectPoint(Runner(entry)->vOffset, 10, 20, 1);
   Advance(VNRETBOAT_EVAC_DELAY_MS);
   EXPECT_EQ(Runners(), 1);
 }
@@ -146,7 +163,7 @@ TEST_F(RetBoats, AUnitGoneWithinTheFifteenSecondsGetsNoBoatAndUsesOneUp) {
   VNRETBOAT_ENTRY* entry = Entries().front();
   world.Destroy(soldier);
   Advance(VNRETBOAT_EVAC_DELAY_MS);
-  EXPECT_EQ(entry->pRunner, nullptr);
+  EXPECT_EQ(Runner(entry), nullptr);
   EXPECT_EQ(entry->pTimer, nullptr);
   EXPECT_EQ(Runners(), 0);
   EXPECT_EQ(vnRETBOAT_GetAvailableCount(), 0);
@@ -158,11 +175,11 @@ TEST_F(RetBoats, ACapturedCreatureLeavesAtOnceEvenWithNoBoatsLeft) {
   ASSERT_EQ(vnRETBOAT_AddBoat(creature->dwId), 1);
   VNRETBOAT_ENTRY* entry = Entries().front();
   EXPECT_EQ(entry->pTimer, nullptr);
-  ASSERT_NE(entry->pRunner, nullptr);
-  EXPECT_STREQ(entry->pRunner->pDef->Name, "Capture");
-  EXPECT_EQ(entry->pRunner->dwUnitId, creature->dwId);
-  EXPECT_EQ(entry->pRunner->nValue, kHeight);
-  ExpectPoint(entry->pRunner->vOffset, 30, 40, 2 + kHeight);
+  ASSERT_NE(Runner(entry), nullptr);
+  EXPECT_STREQ(Runner(entry)->pDef->Name, "Capture");
+  EXPECT_EQ(Runner(entry)->anUser[0], static_cast<int32_t>(creature->dwId));
+  EXPECT_EQ(Runner(entry)->anUser[1], kHeight);
+  ExpectPoint(Runner(entry)->vOffset, 30, 40, 2 + kHeight);
   EXPECT_EQ(vnRETBOAT_GetAvailableCount(), 0);
 }
 
@@ -173,8 +190,8 @@ TEST_F(RetBoats, ACreatureWithoutCapturerIsRefusedAndAnUnknownCapturerLiftsFromT
   EXPECT_TRUE(Entries().empty());
   capturer = 9999;
   ASSERT_EQ(vnRETBOAT_AddBoat(creature->dwId), 1);
-  EXPECT_EQ(Entries().front()->pRunner->nValue, 0);
-  ExpectPoint(Entries().front()->pRunner->vOffset, 30, 40, 2);
+  EXPECT_EQ(Runner(Entries().front())->anUser[1], 0);
+  ExpectPoint(Runner(Entries().front())->vOffset, 30, 40, 2);
   EXPECT_EQ(vnRETBOAT_GetAvailableCount(), 1);
 }
 
@@ -198,6 +215,24 @@ TEST_F(RetBoats, AMissingSequenceFileStartsNothingAfterATrace) {
   EXPECT_STREQ(def->Name, "MedEvac");
   EXPECT_EQ(def->nTicks, 9600);
   EXPECT_FLOAT_EQ(def->fSeconds, 2.0f);
+}
+
+// The boat's runner ends on its own; the manager's entry must not read it after that, even
+// when a new runner takes its memory.
+TEST_F(RetBoats, TheEntryLosesItsRunnerWhenTheRunnerEndsAndItsMemoryIsReused) {
+  StartManager(0);
+  capturer = static_cast<int32_t>(soldier->dwId);
+  ASSERT_EQ(vnRETBOAT_AddBoat(creature->dwId), 1);
+  VNRETBOAT_ENTRY* entry = Entries().front();
+  SGE_TASK* first = vnSS_Resolve(entry->runner);
+  ASSERT_NE(first, nullptr);
+  SGE_Send(first, SGM_TASK_DESTROY, 0, 0);
+  EXPECT_EQ(vnSS_Resolve(entry->runner), nullptr);
+  SGE_TASK* next = vnSS_Start(vnSS_LoadDefinition(VNRETBOAT_EVAC_SEQUENCE), 1, 2);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(vnSS_Resolve(entry->runner), nullptr) << (next == first ? "same memory" : "new memory");
+  EXPECT_EQ(vnSS_Resolve(vnSS_Handle(next)), next);
+  EXPECT_EQ(vnSS_Resolve(VNSS_HANDLE{}), nullptr);
 }
 
 }  // namespace

@@ -101,23 +101,32 @@ TEST_F(SequenceBinding, EveryKnownNameGetsItsIdAndTheDefinitionCountsAsBound) {
 }
 
 // The boat binds what it knows and leaves the flag clear for the flare, which knows every name
-// and overwrites the ids of the names both know; after that nobody binds again.
-TEST_F(SequenceBinding, TwoTaskTypesBindInTurnsAndTheLastBindingBeforeTheFlagWins) {
+// and overwrites the stored ids of the names both know; after that nobody binds again. What
+// each receiver reads is still its own number for the name.
+TEST_F(SequenceBinding, TwoTaskTypesThatKnowOneNameUnderDifferentIdsEachReadTheirOwn) {
   Build({{"Boat", "SetUnitMode"}, {"Flare", "SetSize"}, {"Boat", "Explode"}});
   vnSS_BindMessageNames(def, kBoat, 3);
   EXPECT_FALSE(def->dwFlags & VNSS_DEF_BOUND);
   EXPECT_EQ(Nth(1)->send.nMessageId, VNSS_UNBOUND);
-  EXPECT_EQ(Nth(2)->send.nMessageId, 1);
   vnSS_BindMessageNames(def, kFlare, 2);
   EXPECT_FALSE(def->dwFlags & VNSS_DEF_BOUND) << "the flare's first two entries lack a name";
-  EXPECT_EQ(Nth(0)->send.nMessageId, 0) << "unknown to the flare's first two: kept";
   vnSS_BindMessageNames(def, kFlare, 3);
   EXPECT_TRUE(def->dwFlags & VNSS_DEF_BOUND);
-  EXPECT_EQ(Nth(0)->send.nMessageId, 5);
-  EXPECT_EQ(Nth(1)->send.nMessageId, 0);
-  EXPECT_EQ(Nth(2)->send.nMessageId, 7);
-  EXPECT_EQ(vnSS_BindMessageNames(def, kBoat, 3), 0);
-  EXPECT_EQ(Nth(2)->send.nMessageId, 7) << "a bound definition is not bound again";
+  EXPECT_EQ(vnSS_BindMessageNames(def, kBoat, 3), 0) << "a bound definition is not bound again";
+  struct Case {
+    int n;
+    const VNSS_MSGNAME* table;
+    int32_t id;
+  } cases[] = {
+      {0, kBoat, 0}, {0, kFlare, 5}, {1, kFlare, 0}, {1, kBoat, -1}, {2, kBoat, 1}, {2, kFlare, 7},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(vnSS_MessageIdFor(Nth(c.n), c.table, 3), c.id)
+        << "send " << c.n << " read by the " << (c.table == kBoat ? "boat" : "flare");
+  const char* one[] = {"x"};
+  VNSS_COMMAND* user = vnSS_AddTextCommand(vnSS_Components(def)[0].pCmdKeys, SSCOMMAND_USER, one, 1);
+  EXPECT_EQ(vnSS_MessageIdFor(user, kBoat, 3), -1) << "only sends carry a message";
+  EXPECT_EQ(vnSS_MessageIdFor(nullptr, kBoat, 3), -1);
 }
 
 TEST_F(SequenceBinding, ADefinitionWithoutSendsIsBoundAtTheFirstBinding) {

@@ -1,0 +1,130 @@
+#include "missions/control/sequences/ssmath.h"
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "engine/dobject/dobject.h"
+
+namespace {
+
+constexpr float kNear = 0.000001f;
+constexpr float kThird = 0.33333334f;
+constexpr float kHalfPi = std::numbers::pi_v<float> / 2.0f;
+
+int32_t TickOf(const void* keys, uint32_t stride, int32_t i) {
+  int32_t tick;
+  std::memcpy(&tick, static_cast<const char*>(keys) + size_t(i) * stride, sizeof tick);
+  return tick;
+}
+
+SPW_VECTOR Add(const SPW_VECTOR& a, const SPW_VECTOR& b, float k) {
+  return {a.x + k * b.x, a.y + k * b.y, a.z + k * b.z};
+}
+
+void Multiply(const float* a, const float* b, float* out) {
+  const float x = a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1];
+  const float y = a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0];
+  const float z = a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3];
+  const float w = a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2];
+  out[0] = x, out[1] = y, out[2] = z, out[3] = w;
+}
+
+// The shortest turn that takes (0, 1, 0) to the unit vector; a half turn about z when opposite.
+void TurnFromForward(const SPW_VECTOR& d, float* out) {
+  const float dot = d.y;
+  if (1.0f + dot < kNear) {
+    out[0] = out[1] = out[3] = 0.0f;
+    out[2] = 1.0f;
+    return;
+  }
+  // (0, 1, 0) x d, and w = 1 + dot, then normalised: the half-angle quaternion.
+  float q[4] = {d.z, 0.0f, -d.x, 1.0f + dot};
+  const float l = std::sqrt(q[0] * q[0] + q[2] * q[2] + q[3] * q[3]);
+  for (int32_t i = 0; i < 4; i++) out[i] = q[i] / l;
+}
+
+}  // namespace
+
+VNSS_SPAN vnSS_FindSpan(const void* keys, int32_t count, uint32_t stride, int32_t tick) {
+  int32_t i = 0;
+  while (i < count && TickOf(keys, stride, i) <= tick) i++;
+  if (i == count) return {count - 1, count - 1, 0.0f};
+  if (i == 0) return {0, 0, 0.0f};
+  const int32_t a = TickOf(keys, stride, i - 1), b = TickOf(keys, stride, i);
+  return {i - 1, i, float(tick - a) / float(b - a)};
+}
+
+SPW_VECTOR vnSS_Bezier(const VNSS_POSKEY& a, const VNSS_POSKEY& b, float t) {
+  const float d = float(b.nTick - a.nTick) * kThird;
+  const SPW_VECTOR p1 = Add(a.vPos, a.vOut, d), p2 = Add(b.vPos, b.vIn, d);
+  const float u = 1.0f - t;
+  const float w0 = u * u * u, w1 = 3.0f * t * u * u, w2 = 3.0f * t * t * u, w3 = t * t * t;
+  return {w0 * a.vPos.x + w1 * p1.x + w2 * p2.x + w3 * b.vPos.x,
+          w0 * a.vPos.y + w1 * p1.y + w2 * p2.y + w3 * b.vPos.y,
+          w0 * a.vPos.z + w1 * p1.z + w2 * p2.z + w3 * b.vPos.z};
+}
+
+void vnSS_Slerp(const float* a, const float* b, float t, float* out) {
+  const float c = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
+  if (1.0f + c > kNear) {
+    float w1 = 1.0f - t, w2 = t;
+    if (1.0f - c > kNear) {
+      const float theta = std::acos(c), s = std::sin(theta);
+      w1 = std::sin((1.0f - t) * theta) / s;
+      w2 = std::sin(t * theta) / s;
+    }
+    for (int32_t i = 0; i < 4; i++) out[i] = w1 * a[i] + w2 * b[i];
+    return;
+  }
+  // Opposite: turn a by a quarter about a perpendicular formed from its own parts. The fourth
+  // part of that quaternion is kept as it is formed.
+  const float p[4] = {-a[1], a[0], a[3], a[2]};
+  const float w1 = std::sin((1.0f - t) * kHalfPi), w2 = std::sin(t * kHalfPi);
+  for (int32_t i = 0; i < 3; i++) out[i] = w1 * a[i] + w2 * p[i];
+  out[3] = p[3];
+}
+
+void vnSS_Squad(const VNSS_ROTKEY& a, const VNSS_ROTKEY& b, float t, float* out) {
+  float values[4], controls[4];
+  vnSS_Slerp(a.afValue, b.afValue, t, values);
+  vnSS_Slerp(a.afControl, b.afControl, t, controls);
+  vnSS_Slerp(values, controls, 2.0f * t * (1.0f - t), out);
+}
+
+void vnSS_LookAt(const SPW_VECTOR& from, const SPW_VECTOR& to, float* out) {
+  SPW_VECTOR d{to.x - from.x, to.y - from.y, to.z - from.z};
+  const float l = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  const float pitch = l > 0.0f ? std::asin(d.z / l) + kHalfPi : kHalfPi;
+  const float s = std::sin(pitch / 2.0f);
+  const float tilt[4] = {s, 0.0f, 0.0f, std::sqrt(std::fmax(0.0f, 1.0f - s * s))};
+  float turn[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  // Standing on the target leaves no direction to turn to.
+  if (l > 0.0f) TurnFromForward({d.x / l, d.y / l, d.z / l}, turn);
+  Multiply(turn, tilt, out);
+}
+
+void vnSS_Pose(const VNSS_DEF* def, VNSS_COMPONENT& c, float fraction, const SPW_VECTOR& offset) {
+  const int32_t tick = int32_t(float(def->nTicks) * vnSS_Clamp01(fraction));
+  if (c.nPosKeys > 0 && c.pPosKeys) {
+    const VNSS_SPAN s = vnSS_FindSpan(c.pPosKeys, c.nPosKeys, sizeof(VNSS_POSKEY), tick);
+    const VNSS_POSKEY &a = c.pPosKeys[s.nFirst], &b = c.pPosKeys[s.nSecond];
+    const SPW_VECTOR at = s.nFirst == s.nSecond ? a.vPos : vnSS_Bezier(a, b, s.t);
+    c.vPos = Add(at, offset, 1.0f);
+  }
+  if ((c.dwFlags & VNSS_COMP_TARGET) && c.pTarget) {
+    vnSS_LookAt(c.vPos, c.pTarget->vPos, c.afRot);
+  } else if (c.nRotKeys > 0 && c.pRotKeys) {
+    const VNSS_SPAN s = vnSS_FindSpan(c.pRotKeys, c.nRotKeys, sizeof(VNSS_ROTKEY), tick);
+    const VNSS_ROTKEY &a = c.pRotKeys[s.nFirst], &b = c.pRotKeys[s.nSecond];
+    if (s.nFirst == s.nSecond)
+      std::memcpy(c.afRot, a.afValue, sizeof c.afRot);
+    else
+      vnSS_Squad(a, b, s.t, c.afRot);
+  }
+}
+
+void vnSS_PoseObject(const VNSS_COMPONENT& c, SPW_DOBJECT* object) {
+  object->t.vPos = c.vPos;
+  object->t.qRot = {c.afRot[0], c.afRot[1], c.afRot[2], c.afRot[3]};
+}

@@ -1,0 +1,206 @@
+// Sequence files as the writer makes them, read back into definitions, and damaged files that
+// fail whole.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/memory/memblock.h"
+#include "missions/control/sequences/sequences.h"
+#include "platform/ini.h"
+#include "tests/support/support.h"
+#include "tools/writers/sse_writer.h"
+#include "world/mission/context.h"
+
+namespace {
+
+class SequenceFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SGE_InitMemory(0), 1);
+    PLAT_IniFlushCache();
+  }
+  void TearDown() override {
+    vnSS_FreeAll();
+    vnMISSION_ClearContext();
+    SGE_ShutdownMemory();
+  }
+  uint32_t UsedChunks() {
+    SGE_MEMSTATS stats{};
+    SGE_GetMemBlockStats(&stats, SGE_GameMem);
+    return stats.dwUsedChunks;
+  }
+  std::string Write(const std::string& name, const VNWRITE_SSE& sse) {
+    std::string text;
+    EXPECT_TRUE(vnWRITE_SseText(sse, &text));
+    dir.write(name, text);
+    return name;
+  }
+
+  vntest::TempDir dir;
+  vntest::ScopedWorkingDir cwd{dir.path()};
+};
+
+// A camera flying two keys with a turn, looking at a marker that carries commands.
+VNWRITE_SSE Flight() {
+  VNWRITE_SSE sse;
+  sse.name = "Flight";
+  sse.ticks = 4800;
+  VNWRITE_SSE_COMPONENT camera;
+  camera.name = "Camera";
+  camera.target = "Marker";
+  camera.positions = {{0, {0, 0, 0}, {0, 0, 0}, {100, 200, 300}},
+                      {2400, {-50, 0, 0}, {50, 0, 0}, {-400, 0, 1000}}};
+  camera.rotations = {{0, {0, 0, 0, 1}, {0.5f, 0.5f, 0.5f, 0.5f}}};
+  VNWRITE_SSE_COMPONENT marker;
+  marker.name = "Marker";
+  marker.commands = {{0,
+                      {{8, {"Boat", "SetUnitMode", "3"}},
+                       {12, {"ignored"}},
+                       {1, {}, 1},
+                       {7, {"FlareEffect", "Boat", ""}}}},
+                     {4800, {{9, {}, 0}, {0, {"a note"}}}}};
+  sse.components = {camera, marker};
+  return sse;
+}
+
+std::vector<VNSS_COMMAND*> Commands(VNSS_CMDKEY& key) {
+  std::vector<VNSS_COMMAND*> out;
+  for (VNSS_COMMAND* c : SGE_ListRecords<VNSS_COMMAND>(&key.commands)) out.push_back(c);
+  return out;
+}
+
+TEST_F(SequenceFiles, TheWritersFileLoadsScaledTurnedRoundAndInOrder) {
+  VNSS_DEF* def = vnSS_LoadDefinition(Write("export/sse/flight.sse", Flight()).c_str());
+  ASSERT_NE(def, nullptr);
+  EXPECT_STREQ(def->Name, "Flight");
+  EXPECT_EQ(def->nTicks, 4800);
+  EXPECT_FLOAT_EQ(def->fSeconds, 1.0f);
+  ASSERT_EQ(def->nComponents, 2);
+  VNSS_COMPONENT& camera = vnSS_Components(def)[0];
+  EXPECT_STREQ(camera.Name, "Camera");
+  EXPECT_STREQ(camera.Target, "Marker");
+  EXPECT_TRUE(camera.dwFlags & VNSS_COMP_TARGET);
+  ASSERT_EQ(camera.nPosKeys, 2);
+  EXPECT_FLOAT_EQ(camera.pPosKeys[0].vPos.x, 1.0f);
+  EXPECT_FLOAT_EQ(camera.pPosKeys[0].vPos.y, 2.0f);
+  EXPECT_FLOAT_EQ(camera.pPosKeys[0].vPos.z, 3.0f);
+  EXPECT_EQ(camera.pPosKeys[1].nTick, 2400);
+  EXPECT_FLOAT_EQ(camera.pPosKeys[1].vIn.x, -0.5f) << "tangents are scaled too";
+  EXPECT_FLOAT_EQ(camera.pPosKeys[1].vOut.x, 0.5f);
+  EXPECT_FLOAT_EQ(camera.pPosKeys[1].vPos.z, 10.0f);
+  ASSERT_EQ(camera.nRotKeys, 1);
+  const float control[4] = {-0.0f, -0.0f, -0.0f, 1.0f}, value[4] = {-0.5f, -0.5f, -0.5f, 0.5f};
+  for (int i = 0; i < 4; i++) {
+    EXPECT_FLOAT_EQ(camera.pRotKeys[0].afControl[i], control[i]) << i;
+    EXPECT_FLOAT_EQ(camera.pRotKeys[0].afValue[i], value[i]) << i;
+  }
+  VNSS_COMPONENT* marker = vnSS_FindComponent(def, "MARKER");
+  ASSERT_EQ(marker, &vnSS_Components(def)[1]);
+  EXPECT_FALSE(marker->dwFlags & VNSS_COMP_TARGET);
+  ASSERT_EQ(marker->nCmdKeys, 2);
+  std::vector<VNSS_COMMAND*> first = Commands(marker->pCmdKeys[0]);
+  ASSERT_EQ(first.size(), 3u) << "type 12 is skipped, the commands after it are read";
+  EXPECT_EQ(first[0]->nType, SSCOMMAND_SENDMESSAGE);
+  EXPECT_EQ(first[0]->send.nMessageId, VNSS_UNBOUND);
+  EXPECT_STREQ(first[0]->send.pszTask, "Boat");
+  EXPECT_STREQ(first[0]->send.pszMessage, "SetUnitMode");
+  EXPECT_STREQ(first[0]->send.pszArgument, "3");
+  EXPECT_EQ(first[1]->nType, SSCOMMAND_BINDCAMERA);
+  EXPECT_EQ(first[1]->bOn, 1);
+  EXPECT_EQ(first[2]->nType, SSCOMMAND_CREATETASK);
+  EXPECT_STREQ(first[2]->apszText[0], "FlareEffect");
+  EXPECT_STREQ(first[2]->apszText[2], "") << "an empty argument is a text";
+  std::vector<VNSS_COMMAND*> last = Commands(marker->pCmdKeys[1]);
+  ASSERT_EQ(last.size(), 2u);
+  EXPECT_EQ(marker->pCmdKeys[1].nTick, 4800);
+  EXPECT_EQ(last[0]->nType, SSCOMMAND_LOOP);
+  EXPECT_EQ(last[0]->bOn, 0);
+  EXPECT_STREQ(last[1]->apszText[0], "a note");
+}
+
+TEST_F(SequenceFiles, DamagedFilesFailWithATraceAndKeepNothing) {
+  const std::string head = "[Definition]\nName=D\nLength=4800\nNumComponents=1\n[C0]\nName=C\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* trace;
+  } cases[] = {
+      {"no components", "[Definition]\nName=D\nLength=4800\n", "misses NumComponents"},
+      {"zero components", "[Definition]\nName=D\nLength=4800\nNumComponents=0\n", "no components"},
+      {"negative components", "[Definition]\nName=D\nLength=9\nNumComponents=-2\n", "NumComponents"},
+      {"absurd components", "[Definition]\nName=D\nLength=9\nNumComponents=2000000000\n",
+       "NumComponents"},
+      {"no name", "[Definition]\nLength=4800\nNumComponents=1\n[C0]\nName=C\n", "needs a name"},
+      {"length 0", "[Definition]\nName=D\nLength=0\nNumComponents=1\n[C0]\nName=C\n", "needs a name"},
+      {"length in letters", "[Definition]\nName=D\nLength=long\nNumComponents=1\n[C0]\nName=C\n",
+       "Length"},
+      {"component without name", "[Definition]\nName=D\nLength=4800\nNumComponents=1\n[C0]\nNPK=0\n",
+       "has no name"},
+      {"negative NPK", head + "NPK=-1\n", "NPK"},
+      {"absurd NRK", head + "NRK=2147483647\n", "NRK"},
+      {"NCK beyond int", head + "NCK=99999999999\n", "NCK"},
+      {"count in letters", head + "NPK=four\n", "NPK"},
+      {"missing fourth key", head + "NPK=4\nP0=0 0 0 0 0 0 0 0 0 0\nP1=1 0 0 0 0 0 0 0 0 0\n"
+                                    "P2=2 0 0 0 0 0 0 0 0 0\n", "Invalid position key [P3]"},
+      {"short position key", head + "NPK=1\nP0=0 0 0 0 0 0 0 0 0\n", "Invalid position key [P0]"},
+      {"letters in a key", head + "NPK=1\nP0=0 0 0 0 0 0 0 x 0 0\n", "Invalid position key [P0]"},
+      {"long rotation key", head + "NRK=1\nR0=0 0 0 0 1 0 0 0 1 5\n", "Invalid rotation key [R0]"},
+      {"missing command key", head + "NCK=1\nN1=0\n", "Invalid command key [N0]"},
+      {"unbalanced quote", head + "NCK=1\nN0=0\nN0C0=8 \"Boat\" \"Go \"3\n",
+       "Invalid command key [N0C0]"},
+      {"too few texts", head + "NCK=1\nN0=0\nN0C0=7 \"Type\" \"Name\"\n", "Invalid command key [N0C0]"},
+      {"negative command", head + "NCK=1\nN0=0\nN0C0=-1 1\n", "Invalid command key [N0C0]"},
+      {"camera without number", head + "NCK=1\nN0=0\nN0C0=1\n", "Invalid command key [N0C0]"},
+  };
+  const uint32_t before = UsedChunks();
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string name = "bad" + std::to_string(n++) + ".sse";
+    dir.write(name, c.text);
+    vntest::TraceCapture trace;
+    EXPECT_EQ(vnSS_LoadDefinition(name.c_str()), nullptr) << c.what;
+    EXPECT_TRUE(trace.contains(c.trace)) << c.what;
+    EXPECT_TRUE(trace.contains("[SS]: Error in Scripted Sequence [" + name + "]!")) << c.what;
+    EXPECT_EQ(UsedChunks(), before) << c.what;
+  }
+}
+
+// Every cut of a good file either loads or fails cleanly.
+TEST_F(SequenceFiles, ATruncatedFileNeverCrashesAndFailsWhole) {
+  std::string text;
+  ASSERT_TRUE(vnWRITE_SseText(Flight(), &text));
+  ASSERT_TRUE(vnWRITE_Sse(dir.file("whole.sse"), Flight())) << "the writer writes the same text";
+  EXPECT_EQ(vntest::readFile(dir.file("whole.sse")), text);
+  const uint32_t before = UsedChunks();
+  int loaded = 0;
+  for (size_t cut = 0; cut < text.size(); cut += 3) {
+    const std::string name = "cut" + std::to_string(cut) + ".sse";
+    dir.write(name, text.substr(0, cut));
+    if (VNSS_DEF* def = vnSS_LoadDefinition(name.c_str())) {
+      loaded++;
+      EXPECT_EQ(def->nComponents, 2) << cut;
+      // Counts default to none and commands are read while present: only a cut before the
+      // last component's counts or in its last key's commands still loads.
+      const size_t last = text.find("[C1]");
+      EXPECT_TRUE((cut > last && cut <= text.find("NCK=", last) + 4) || cut > text.rfind("N1=")) << cut;
+      vnSS_FreeAll();
+    } else {
+      EXPECT_EQ(UsedChunks(), before) << cut;
+    }
+  }
+  EXPECT_GT(loaded, 0);
+}
+
+TEST_F(SequenceFiles, TheWriterRefusesTextsAFileCannotHold) {
+  VNWRITE_SSE sse = Flight();
+  sse.components[1].commands[0].commands[0].texts[2] = "say \"hi\"";
+  std::string text;
+  vntest::TraceCapture trace;
+  EXPECT_FALSE(vnWRITE_SseText(sse, &text));
+  sse = Flight();
+  sse.name = "two\nlines";
+  EXPECT_FALSE(vnWRITE_Sse(dir.file("x.sse"), sse));
+}
+
+}  // namespace
