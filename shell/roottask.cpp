@@ -9,14 +9,12 @@
 #include "effects/airstrike.h"
 #include "effects/effectclass.h"
 #include "effects/effecttasks.h"
-#include "effects/engshock.h"
 #include "effects/glowsphere.h"
 #include "effects/hitscan.h"
 #include "effects/microrocket.h"
 #include "effects/nervegas.h"
 #include "effects/novabomb.h"
 #include "effects/smoketrail.h"
-#include "effects/sniper.h"
 #include "effects/triangles.h"
 #include "effects/weather.h"
 #include "effects/windmill.h"
@@ -326,8 +324,6 @@ void vnROOT_RegisterTaskTypes() {
       {vnWEAPON_RegisterNovaBomb, "nova bomb type"},
       {vnAirstrike_RegisterClass, "airstrike type"},
       {vnWEAPON_RegisterMicroRockets, "micro-rocket type"},
-      {vnWEAPON_RegisterSniper, "sniper rifle type"},
-      {vnWEAPON_RegisterEngShock, "shock projector type"},
       {vnBugPath_RegisterClass, "bug path type"},
       {vnGIB_Register, "bug gibs type"},
       {vnAMBUSH_Register, "ambush zone type"},

@@ -31,6 +31,7 @@
 #include "effects/bugspitweapon.h"
 #include "effects/capture.h"
 #include "effects/claw.h"
+#include "effects/engshock.h"
 #include "effects/flamemanager.h"
 #include "effects/flamethrower.h"
 #include "effects/grenade.h"
@@ -44,6 +45,7 @@
 #include "effects/pairedweapon.h"
 #include "effects/psychokinesis.h"
 #include "effects/rhinocharge.h"
+#include "effects/sniper.h"
 #include "effects/tankerflame.h"
 #include "engine/kernel/tasktypes.h"
 #include "platform/trace.h"
@@ -172,14 +174,16 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     VNSOLARCOLLECTOR_CLASSROW,
     VNGATE_CLASSROW,
     VNFEATUNIT_CLASSROW,
+    VNSNIPER_CLASSROW,
     VNDOME_CLASSROW,
     VNFLYBY_CLASSROW,
     VNTWINGUN_CLASSROW,
     VNTELEPORTER_CLASSROW,
+    VNENGSHOCK_CLASSROW,
     VNPOPTARGET_CLASSROW,
     VNBUGHOLE_CLASSROW,
 };
-static_assert(std::size(kClasses) == 71);
+static_assert(std::size(kClasses) == 73);
 static_assert(std::ranges::all_of(kClasses,
                                   [](const VNUNIT_CLASSROW& c) {
                                     return c.nInstanceBytes <= VNUNIT_MAX_CONTROLLER_BYTES;
