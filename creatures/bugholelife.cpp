@@ -270,8 +270,9 @@ void Explode(VNBUGHOLE* hole) {
     SPW_SPRITESET* set = vnEFFECT_GetClass(f.nClass);
     if (!scene || !set) continue;
     const SPW_SPRITEPLACE place{at.x, at.y, at.z + f.fLift, 0.0f, {0.0f, 0.0f}, 1.0f};
+    // Stepped by the sprite pass, so that it goes at its last frame rather than stand for ever.
     SPW_CreateSprite(scene, set, &place, 0.5f * f.fSize, 0.5f * f.fSize, 1.0f, nullptr,
-                     SPW_SPRITE_DESTROY_AT_END);
+                     SPW_SPRITE_ANIMATED | SPW_SPRITE_DESTROY_AT_END);
   }
   if (hole->nKind == VNBUGHOLE_KIND_FEATURE) {
     vnFOBJ_ShowFeature(static_cast<SPW_FEATUREINST*>(hole->pOpenFeature), false);

@@ -83,15 +83,15 @@ void SetCaption(char (&caption)[VNLOADSCREEN_CAPTION_SIZE], VNLOADSCREEN_DATA* s
   screen->dwCaptionColour = static_cast<uint32_t>(colour);
 }
 
-void OnCreate(VNLOADSCREEN_DATA* screen, SGE_TASK* task, SGE_DATAREF* data, SGE_PARAM p1,
-              SGE_PARAM p2) {
+// The draw callback holds the task's own record: the creation message carries none.
+void OnCreate(VNLOADSCREEN_DATA* screen, SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2) {
   *screen = VNLOADSCREEN_DATA{};
   screen->pTask = task;
   screen->nEndedType = static_cast<int32_t>(p1);
   screen->result = p2;
   screen->dwCaptionColour = kCaptionColour;
   g_screen = task;
-  CreateNode(screen, data);
+  CreateNode(screen, task->pInstance);
   Fade(screen, 1.0f, 0);
 }
 
@@ -131,7 +131,7 @@ SGE_RESULT vnLOADSCREEN_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, 
   if (!screen) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
   switch (msg) {
     case SGM_TASK_CREATE:
-      OnCreate(screen, task, data, p1, p2);
+      OnCreate(screen, task, p1, p2);
       break;
     case SGM_TASK_DESTROY:
       OnDestroy(screen);

@@ -14,12 +14,10 @@
 #include "effects/setpieces/weather.h"
 #include "effects/setpieces/windmill.h"
 #include "effects/weapons/airstrike.h"
-#include "effects/weapons/engshock.h"
 #include "effects/weapons/hitscan.h"
 #include "effects/weapons/microrocket.h"
 #include "effects/weapons/nervegas.h"
 #include "effects/weapons/novabomb.h"
-#include "effects/weapons/sniper.h"
 #include "engine/display/display.h"
 #include "engine/driver/driverbind.h"
 #include "engine/font/font.h"
@@ -329,8 +327,6 @@ void vnROOT_RegisterTaskTypes() {
       {vnWEAPON_RegisterNovaBomb, "nova bomb type"},
       {vnAirstrike_RegisterClass, "airstrike type"},
       {vnWEAPON_RegisterMicroRockets, "micro-rocket type"},
-      {vnWEAPON_RegisterSniper, "sniper rifle type"},
-      {vnWEAPON_RegisterEngShock, "shock projector type"},
       {vnBugPath_RegisterClass, "bug path type"},
       {vnGIB_Register, "bug gibs type"},
       {vnAMBUSH_Register, "ambush zone type"},

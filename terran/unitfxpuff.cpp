@@ -87,8 +87,10 @@ SPW_SPRITE* MakePuff(int32_t effectClass, const SPW_SPRITEPLACE& place, float si
   SPW_SCENE* scene = vnMISSCONT_GetScene();
   SPW_SPRITESET* set = vnEFFECT_GetClass(effectClass);
   if (!scene || !set) return nullptr;
+  // Only an animated sprite is stepped by the sprite pass, which runs its callback each frame.
   return SPW_CreateSprite(scene, set, &place, 0.5f * size, 0.5f * size, 1.0f, nullptr,
-                          SPW_SPRITE_COLOURED | SPW_SPRITE_DESTROY_AT_END | SPW_SPRITE_ALPHA);
+                          SPW_SPRITE_ANIMATED | SPW_SPRITE_COLOURED | SPW_SPRITE_DESTROY_AT_END |
+                              SPW_SPRITE_ALPHA);
 }
 
 SPW_VECTOR Facing(const VNTERUNIT* s) {

@@ -62,7 +62,7 @@ void Launch(VNFX_SPARKS* s, VNFX_SPARK& spark) {
   spark.rise = Scaled(kLeap, s->speedScale);
   if (s->flags & VNFX_SPARK_SMOKE)
     MakeSprite(kSmokeClass, s->emitter, kSmokeSize, 0.0f, SPW_SPRITE_WHITE,
-               SPW_SPRITE_DESTROY_AT_END);
+               SPW_SPRITE_ANIMATED | SPW_SPRITE_DESTROY_AT_END);
   const float size =
       (kSizeBase + static_cast<float>(PLAT_Rand() % kSizeSteps) * kSizeStep) * kSizeFactor;
   spark.sprite = MakeSprite(kSparkClass, spark.position, size, RandomAngle(),

@@ -54,7 +54,7 @@ SGE_RESULT vnENGSHOCK_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SG
                               SGE_PARAM p2);
 inline constexpr VNUNIT_CLASSROW VNENGSHOCK_CLASSROW{VNTT_WEAPON_ENGSHOCK, vnENGSHOCK_Handler,
                                                      sizeof(VNENGSHOCK), "EngShock"};
-// The projector is registered on its own, by the root task's registration pass; 1 or 0.
+// Registers the projector's class on its own (the class table registers it with the rest); 1 or 0.
 int32_t vnWEAPON_RegisterEngShock();
 
 // The arc as a strip from start to end, in the sheet's current frame; 0 when not drawn.

@@ -81,7 +81,7 @@ struct VNSNIPER {
 SGE_RESULT vnSNIPER_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                             SGE_PARAM p2);
 
-// Registered on its own by the root task's registration pass; 1 or 0.
+// Registers the rifle's class on its own (the class table registers it with the rest); 1 or 0.
 int32_t vnWEAPON_RegisterSniper();
 
 // Asks the weapon to load a round (SGM_WEAPON_LOAD_ROUND, with sound); it loads only when none

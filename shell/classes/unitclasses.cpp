@@ -34,6 +34,7 @@
 #include "effects/weapons/ammo.h"
 #include "effects/weapons/boltgun.h"
 #include "effects/weapons/capture.h"
+#include "effects/weapons/engshock.h"
 #include "effects/weapons/flamemanager.h"
 #include "effects/weapons/flamethrower.h"
 #include "effects/weapons/grenade.h"
@@ -45,6 +46,7 @@
 #include "effects/weapons/missilelauncher.h"
 #include "effects/weapons/pairedweapon.h"
 #include "effects/weapons/psychokinesis.h"
+#include "effects/weapons/sniper.h"
 #include "engine/kernel/tasktypes.h"
 #include "platform/trace.h"
 #include "shell/classes/unitclasses.h"
@@ -172,14 +174,16 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     VNSOLARCOLLECTOR_CLASSROW,
     VNGATE_CLASSROW,
     VNFEATUNIT_CLASSROW,
+    VNSNIPER_CLASSROW,
     VNDOME_CLASSROW,
     VNFLYBY_CLASSROW,
     VNTWINGUN_CLASSROW,
     VNTELEPORTER_CLASSROW,
+    VNENGSHOCK_CLASSROW,
     VNPOPTARGET_CLASSROW,
     VNBUGHOLE_CLASSROW,
 };
-static_assert(std::size(kClasses) == 71);
+static_assert(std::size(kClasses) == 73);
 static_assert(std::ranges::all_of(kClasses,
                                   [](const VNUNIT_CLASSROW& c) {
                                     return c.nInstanceBytes <= VNUNIT_MAX_CONTROLLER_BYTES;

@@ -4,6 +4,9 @@
 
 #include "bughole_fixture.h"
 #include "creatures/bughole_internal.h"
+#include "effects/services/effectclass.h"
+#include "engine/scenepass/scenepass.h"
+#include "engine/sprite/sprite.h"
 #include "missions/control/services/spawncap.h"
 #include "world/fobj/prop.h"
 
@@ -172,6 +175,21 @@ TEST_F(BugHoleLifeTest, ADestroyedHoleTellsTheMissionOnceAndThrowsItsRocks) {
     ++rocks;
   }
   EXPECT_EQ(rocks, 7);
+}
+
+// The blast's flashes play once and go: none is left standing over the hole.
+TEST_F(BugHoleLifeTest, TheFlashesOfAHolesBlastPlayOnceAndGo) {
+  ASSERT_EQ(vnSPRITEDEFS_Register(), 1);
+  SGE_TASK* effects = SGE_CreateTask(VNTT_SPRITEDEFS, nullptr, nullptr, 0, 0);
+  ASSERT_NE(effects, nullptr);
+  MakeHoles();
+  const int32_t before = SGE_ListCount(&world.scene()->sprites);
+  EXPECT_EQ(Send(h1, SGM_BUGHOLE_DESTROY), 1);
+  EXPECT_EQ(SGE_ListCount(&world.scene()->sprites), before + 3) << "three flashes";
+  // The longest flash has 16 frames.
+  for (int32_t i = 0; i < 20; ++i) SPW_SpritePass();
+  EXPECT_EQ(SGE_ListCount(&world.scene()->sprites), before) << "a flash stayed";
+  SGE_Send(effects, SGM_TASK_DESTROY, 0, 0);
 }
 
 TEST_F(BugHoleLifeTest, AHoleBlownToNothingIsDestroyedByTheBlowThatEmptiedIt) {

@@ -829,12 +829,17 @@ std::optional<Point> FindPanel(const Picture& p) {
   return Point{(across->x + across->y + 1) / 2, (down->x + down->y + 1) / 2};
 }
 
-// Pictures until one shows a panel, at most `tries`; where its middle is.
+// Pictures until two in a row show a panel in the same place, at most `tries`; where its middle
+// is. While the scene darkens under a new panel, some of it passes through the steel's colour
+// and widens the panel found; once the darkening holds, the panel stays put.
 std::optional<Point> WaitForPanel(Game& game, int tries, std::chrono::milliseconds between = {}) {
+  std::optional<Point> last;
   for (int i = 0; i < tries; ++i) {
     std::optional<Picture> p = game.picture(std::chrono::seconds(10));
     if (!p) return std::nullopt;
-    if (std::optional<Point> panel = FindPanel(*p)) return panel;
+    const std::optional<Point> panel = FindPanel(*p);
+    if (panel && last && panel->x == last->x && panel->y == last->y) return panel;
+    last = panel;
     std::this_thread::sleep_for(between);
   }
   return std::nullopt;
@@ -862,9 +867,7 @@ bool WaitForLog(Game& game, const std::string& text, std::chrono::seconds wait) 
 
 // In the demo platoon's mission Escape brings up the settings panel, centred over the game's
 // picture; its quit button ends the mission and, with no menu to go back to, the game with 0.
-// Off: in the merged program the click on quit leaves the game running (the panel shows; the
-// same quit through real input ends the program in SettingsQuitEndsTheMissionAndTheProgram).
-TEST_F(PlayerTest, DISABLED_EscapeShowsTheSettingsPanelAndItsQuitEndsTheGame) {
+TEST_F(PlayerTest, EscapeShowsTheSettingsPanelAndItsQuitEndsTheGame) {
   constexpr int kEscapeKey = 1;
   Game game(dir, Game::Screen::HeadlessWindow);
   std::optional<Picture> shown;
@@ -877,7 +880,7 @@ TEST_F(PlayerTest, DISABLED_EscapeShowsTheSettingsPanelAndItsQuitEndsTheGame) {
   for (auto end = Clock::now() + std::chrono::seconds(60); Clock::now() < end && !panel;) {
     Step(game, "key " + std::to_string(kEscapeKey) + " 1");
     Step(game, "key " + std::to_string(kEscapeKey) + " 0");
-    panel = WaitForPanel(game, 5);
+    panel = WaitForPanel(game, 30);
     if (!panel) std::this_thread::sleep_for(std::chrono::seconds(1));
   }
   ASSERT_TRUE(panel) << "no settings panel on screen\n" << game.log();

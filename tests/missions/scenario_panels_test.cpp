@@ -292,6 +292,8 @@ constexpr uint32_t kTitle = 0xFF0000;
 TEST_F(PanelScenario, TheSettingsPanelShowsOverTheDarkenedMission) {
   PlayMission();
   if (HasFatalFailure()) return;
+  const std::optional<Picture> lit = ReadFrame();
+  ASSERT_TRUE(lit);
   Tap(kEscapeKey);
   const VNINGAME_PANEL* panel = PanelData(VNTT_SETTINGS_PANEL);
   ASSERT_NE(panel, nullptr);
@@ -304,6 +306,19 @@ TEST_F(PanelScenario, TheSettingsPanelShowsOverTheDarkenedMission) {
   const std::optional<Picture> shown = ReadFrame();
   ASSERT_TRUE(shown);
   const Area whole = OnPanel(panel, VNGAMESCREEN_SET_SETTINGS, VNGAMESCREEN_FRAME_PANEL);
+  // The picture above the panel, the pointer's corner aside, keeps seven tenths of its light:
+  // the black cover's alpha is three tenths.
+  const auto light = [](const Picture& p, Area a) {
+    const Area s = Scaled(p, a);
+    double sum = 0;
+    for (int32_t y = s.y0; y < s.y1; ++y)
+      for (int32_t x = s.x0; x < s.x1; ++x) sum += p.At(x, y)[0] + p.At(x, y)[1] + p.At(x, y)[2];
+    return sum;
+  };
+  const Area above{64, 0, static_cast<int32_t>(vnMAIN_GetDisplay()->fWidth), whole.y0 - 8};
+  ASSERT_GT(light(*lit, above), 0.0);
+  EXPECT_NEAR(light(*shown, above) / light(*lit, above), 0.7, 0.03)
+      << "the scene under the panel is not darkened to its level";
   const SPW_DISPLAY* d = vnMAIN_GetDisplay();
   EXPECT_NEAR((whole.x0 + whole.x1) / 2.0, d->fWidth / 2, 1.0) << "not centred";
   EXPECT_NEAR((whole.y0 + whole.y1) / 2.0, d->fHeight / 2, 1.0);

@@ -89,6 +89,20 @@ TEST_F(SparksTest, SparksFallBackToTheGroundAndSmokeComesWithTheFlag) {
   EXPECT_EQ(sparks.sparks, nullptr);
 }
 
+// The smoke a spark leaves plays its frames once and goes, with the sparks down.
+TEST_F(SparksTest, TheSmokeOfTheSparksPlaysOnceAndGoes) {
+  ASSERT_EQ(vnFX_SparksStart(&sparks, 4, VNFX_SPARK_SMOKE, &at, 1.0f), 1);
+  vnFX_SparksUpdate(&sparks, &at);
+  vnFX_SparksStop(&sparks);
+  for (int32_t frame = 0; frame < 60 && sparks.active; ++frame) {
+    SPW_SpritePass();
+    vnFX_SparksUpdate(&sparks, &at);
+  }
+  ASSERT_EQ(sparks.active, 0);
+  SPW_SpritePass();
+  EXPECT_EQ(Sprites(), 0) << "smoke stayed";
+}
+
 // The record could be freed under live sprites; now the sprites go with it.
 TEST_F(SparksTest, FreeingTheShowerDestroysEverySparkSprite) {
   ASSERT_EQ(vnFX_SparksStart(&sparks, 8, 0, &at, 3.0f), 1);

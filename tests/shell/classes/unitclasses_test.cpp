@@ -9,6 +9,8 @@
 #include "effects/bugweapons/bugfart.h"
 #include "effects/bugweapons/bugspitweapon.h"
 #include "effects/bugweapons/rhinocharge.h"
+#include "effects/weapons/engshock.h"
+#include "effects/weapons/sniper.h"
 #include "shell/classes/unitclasses.h"
 #include "terran/harness.h"
 #include "tests/support/support.h"
@@ -45,6 +47,9 @@ TEST(UnitClassTable, EachClassOfTheProgramIsRegisteredUnderItsName) {
       {VNTT_WEAPON_BUG_RHINOCHARGE, vnRHINOCHARGE_Handler, SGE_TTF_ZERO_DATA, "BugRhinoCharge"},
       {VNTT_WEAPON_BUGFART, vnBUGFART_Handler, SGE_TTF_ZERO_DATA, "BugFart"},
       {VNTT_WEAPON_BUGSPIT, vnBUGSPITWEAPON_Handler, SGE_TTF_ZERO_DATA, "BugSpitWeapon"},
+      // The Mist soldier's rifle and the engineer's projector: without them they go unarmed.
+      {VNTT_WEAPON_SNIPER, vnSNIPER_Handler, SGE_TTF_ZERO_DATA, ""},
+      {VNTT_WEAPON_ENGSHOCK, vnENGSHOCK_Handler, SGE_TTF_ZERO_DATA, "EngShock"},
       // Registered beside the table, as a plain task with the default behaviour.
       {VNTT_TECH_COMBAT_HARNESS, vnTERUNIT_CombatHarnessHandler, SGE_TTF_ALLOC_DATA, ""},
   };
