@@ -33,6 +33,7 @@
 #include "interface/hud/hudtask.h"
 #include "interface/hud/uniticon.h"
 #include "interface/input/userinput.h"
+#include "interface/talkhead/talkhead.h"
 #include "interface/pointer/pointer.h"
 #include "missions/control/controller.h"
 #include "missions/control/missiondef.h"
@@ -314,6 +315,7 @@ void vnROOT_RegisterTaskTypes() {
       {vnUI_Register, "user input type"},
       {vnUnitIcon_Register, "unit icon type"},
       {vnEventIcon_Register, "event icon type"},
+      {vnTALKHEAD_Register, "talking head type"},
       {vnSPRITEDEFS_Register, "effect class table type"},
       {vnEFFECT_RegisterTaskTypes, "effect task types"},
       {vnAIREXPLODE_Register, "air-explosion type"},

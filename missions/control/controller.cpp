@@ -12,6 +12,7 @@
 #include "interface/hud/hudtask.h"
 #include "interface/hud/refresh.h"
 #include "interface/input/userinput.h"
+#include "interface/talkhead/talkhead.h"
 #include "missions/control/controller_internal.h"
 #include "missions/control/rzone.h"
 #include "missions/control/services.h"
@@ -40,7 +41,6 @@ constexpr int32_t kLastEvent = SGM_VN_MISSCONT_EVENT_CLOSE_RZONES;
 constexpr int32_t SGM_VN_MISSCONT_EVENT_BUG_TYPE_CAPTURED = 2335;
 constexpr int32_t SGM_VN_MISSCONT_EVENT_CAMERA_CONTROL_END = 2353;
 constexpr int32_t SGM_SS_SEQUENCE_ENDED = 3091;
-constexpr int32_t SGM_TALKHEAD_FINISHED = 5911;
 // The platoon slot of the strike team's leader, whom the controller watches as the lieutenant.
 constexpr int32_t kLieutenantSlot = VNPLATOON_FIRST_FIELDED;
 // The ensign's line when the lieutenant is down.

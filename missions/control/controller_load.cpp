@@ -15,6 +15,7 @@
 #include "interface/hud/hudtask.h"
 #include "interface/hud/services.h"
 #include "interface/pointer/pointer.h"
+#include "interface/talkhead/talkhead.h"
 #include "missions/control/controller.h"
 #include "missions/control/controller_internal.h"
 #include "missions/control/gamescreen.h"
@@ -40,12 +41,12 @@
 #include "world/mission/overlay.h"
 #include "world/mission/smoketrail.h"
 #include "world/mover/mover.h"
+#include "world/platoon/commonicons.h"
 #include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 
 namespace {
 
-constexpr char kCommonIcons[] = "common/common.b2d";
 // The medal whose holder in the strike team earns the mission one more bonus.
 constexpr int32_t kBonusMedal = 5;
 constexpr uint32_t kTenthMs = 100;
@@ -237,7 +238,6 @@ constexpr Child kPanelChildren[] = {
     {VNTT_SMALL_TACTMAP, &VNMISSION_CONTEXT::pSmallTactMap, false},
     {VNTT_BIG_TACTMAP, &VNMISSION_CONTEXT::pBigTactMap, false},
     {VNTT_LETTERBOX, &VNMISSION_CONTEXT::pLetterbox, false},
-    {VNTT_TALKINGHEAD, &VNMISSION_CONTEXT::pTalkingHead, false},
 };
 
 void MakeTasks(SGE_TASK* task, VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c, SGE_PARAM p1,
@@ -255,10 +255,11 @@ void MakeTasks(SGE_TASK* task, VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c, SGE_PA
   vnEFFECT_PlaceNodeEffects(c.pNetwork);
   Progress(8);
   vnMISSCONT_CreateStrikeTeam(c.pPlatoon);
-  c.pCommonIcons = SPW_B2D_Load(kCommonIcons, vnMAIN_GetDisplay());
+  c.pCommonIcons = vnCommonIcons_Load(vnMAIN_GetDisplay());
   MakeChild(task, {VNTT_HUD, &VNMISSION_CONTEXT::pHud, false}, p1, p2);
   if (c.pHud) SGE_Send(c.pHud, SGM_VN_HUD_HIDE_PANEL, 0, 0);
   MakeChildren(task, kPanelChildren, std::size(kPanelChildren), p1, p2);
+  if (SGE_GetTaskType(VNTT_TALKINGHEAD)) c.pTalkingHead = vnTALKHEAD_Create(task, c.pCommonIcons);
   c.pGameScreen = vnMISSCONT_LoadGameScreen(task, c.pDisplayNode);
 }
 

@@ -20,6 +20,8 @@ struct VNLETTERBOX_REQUEST {
   float fSeconds;
 };
 constexpr float VNMISSCONT_LETTERBOX_SECONDS = 0.5f;
+// The bars' state: 0 away, 1 in; the top bar is 64 pixels high per unit.
+constexpr int32_t SGM_LETTERBOX_GET_STATE = 4629;
 void vnMISSCONT_ShowLetterbox(int32_t on);
 
 // At load: everything here back to its start, the wind drawn from the definition's range.

@@ -22,6 +22,7 @@ struct SPW_DOBJECT;
 struct SPW_VDISPLAY;
 struct SPW_DISPLAYNODE;
 struct SPW_B2DFILE;
+struct VNCOMMON_ICONS;
 struct GUI_SCREEN;
 struct VNGRID;
 struct BSTAR_Node;
@@ -92,7 +93,7 @@ struct VNMISSION_CONTEXT {
   SGE_TASK* pBigTactMap;
   SGE_TASK* pLetterbox;
   SGE_TASK* pTalkingHead;
-  SPW_B2DFILE* pCommonIcons;
+  VNCOMMON_ICONS* pCommonIcons;  // the talking heads' portraits among them
   GUI_SCREEN* pGameScreen;
   // The user-input task, which enters itself when it starts.
   SGE_TASK* pUserInput;
