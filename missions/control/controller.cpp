@@ -197,6 +197,7 @@ void Frame(SGE_TASK* task) {
   if (!vnFRONTEND_IsDebugSwitchOn(kSwitchNoMissionTask)) WatchLieutenant(task);
   vnMISSCONT_CameraControlUpdate(delta);
   vnMISSCONT_TeamReportStep(vnMISSION_Context().pPlatoon, delta);
+  vnMISSCONT_RZoneStep();
 }
 
 // An item that fades in over three seconds and then goes: its colour's alpha follows.
