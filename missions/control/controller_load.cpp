@@ -19,6 +19,7 @@
 #include "missions/control/controller.h"
 #include "missions/control/controller_internal.h"
 #include "missions/control/gamescreen.h"
+#include "missions/control/rzone.h"
 #include "missions/control/services.h"
 #include "missions/control/state.h"
 #include "missions/control/striketeam.h"
@@ -27,6 +28,7 @@
 #include "missions/control/worldsetup.h"
 #include "missions/control/worldunits.h"
 #include "platform/bytes.h"
+#include "platform/text.h"
 #include "platform/trace.h"
 #include "shell/options.h"
 #include "shell/sound/sound.h"
@@ -162,6 +164,15 @@ bool MakeLevelMemory() {
   return g_outside.pLevelBlock != nullptr;
 }
 
+// Units report entering and leaving the retrieval regions, which the zones count.
+void FlagRetrievalRegions(BSTAR_Network* network) {
+  if (!network) return;
+  for (BSTAR_Node* node : BSTAR_NetworkNodes(&network->lNodes))
+    if (PLAT_EqualNoCase(node->szName, VNMISSCONT_RZONE_NAME) ||
+        PLAT_EqualNoCase(node->szName, VNMISSCONT_RZONE_WALL))
+      node->dwFlags |= VNMOVER_REGION_TRIGGER;
+}
+
 bool MakeWorld(VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c) {
   c.pScene = SPW_CreateScene(0, 1.0f, 1, 0);
   if (!c.pScene) {
@@ -184,6 +195,8 @@ bool MakeWorld(VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c) {
   if (!c.pNetwork) PLAT_Trace("MISSCONT: no path network for %s\n", s.def.pszName);
   // The planner enters itself in the record.
   else vnMOVER_CreatePathPlanner(g_outside.pLevelBlock, c.pScene, c.pNetwork, s.fGravity);
+  vnMISSCONT_ClearRZones();
+  FlagRetrievalRegions(c.pNetwork);
   return true;
 }
 
