@@ -31,6 +31,8 @@
 #include "interface/hud/hudtask.h"
 #include "interface/hud/uniticon.h"
 #include "interface/input/userinput.h"
+#include "interface/talkhead/talkhead.h"
+#include "interface/text/textpanel.h"
 #include "interface/pointer/pointer.h"
 #include "interface/tactmap/maptask.h"
 #include "missions/control/controller/controller.h"
@@ -126,6 +128,7 @@ void OnCreate(SGE_TASK* task) {
   CreateFullScreenNode(&g_root);
   vnROOT_LoadFonts(&g_root);
   vnMAIN_SetFonts(g_root.apFonts);
+  if (!vnTEXT_CreateRootPanel(vnMAIN_GetDisplay())) PLAT_Trace("ROOT: no text panel\n");
   if (!vnSOUND_Init()) PLAT_Trace("ROOT: sound did not start\n");
   if (!vnFX_AttachPoolInit(SPW_ObjsMem, VNFX_ATTACH_POOL_NODES))
     PLAT_Trace("ROOT: no attachment pool; nothing hangs on draw lists\n");
@@ -144,6 +147,7 @@ void OnDestroy() {
   vnPLATMAN_Shutdown();
   vnFX_AttachPoolFree();
   vnMAIN_SetFonts(nullptr);
+  vnTEXT_FreeRootPanel();
   vnROOT_FreeFonts(&g_root);
   SPW_RemoveDisplayNode(g_root.pClearCb);
   SPW_RemoveDisplayNode(g_root.pNullCb);
@@ -268,6 +272,7 @@ SGE_RESULT vnROOT_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PA
       break;
     case SGM_VRAM_FLUSH:
       vnROOT_LoadFonts(&g_root);
+      vnTEXT_LoadFont(vnMAIN_GetDisplay());
       break;
     case SGM_ROOT_SWITCH_TASK:
       OnSwitchTask(p1, p2);
@@ -315,6 +320,7 @@ void vnROOT_RegisterTaskTypes() {
       {vnUnitIcon_Register, "unit icon type"},
       {vnEventIcon_Register, "event icon type"},
       {vnTactMap_Register, "tactical map types"},
+      {vnTALKHEAD_Register, "talking head type"},
       {vnSPRITEDEFS_Register, "effect class table type"},
       {vnEFFECT_RegisterTaskTypes, "effect task types"},
       {vnAIREXPLODE_Register, "air-explosion type"},
@@ -344,7 +350,7 @@ void vnROOT_RegisterTaskTypes() {
 }
 
 SGE_TASK* vnROOT_GetTask() { return g_root.pTask; }
-void* vnROOT_GetTextPanel() { return g_root.pTextPanel; }
+VNTEXT_PANEL* vnROOT_GetTextPanel() { return vnTEXT_GetRootPanel(); }
 SGE_TASK* vnROOT_GetCurrentTask() { return g_root.pLoadScreen; }
 
 uint32_t vnROOT_SetBackground(uint32_t colour) {

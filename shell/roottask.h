@@ -22,13 +22,14 @@ constexpr int32_t VN_MISSION_RESTART = 4;        // the mission starts again at 
 
 constexpr int32_t SGM_ROOT_QUIT = 17;
 
+struct VNTEXT_PANEL;
+
 struct VNROOT {
   SGE_TASK* pTask;
   SPW_DISPLAYNODE* pNode;       // the full-screen node
   SPW_DISPLAYCB* pClearCb;      // the driver's screen clear
   SPW_DISPLAYCB* pNullCb;
   SGE_TASK* pPointer;
-  void* pTextPanel;
   SPW_FONT* apFonts[VN_NUM_FONTS];
   SGE_TASK* pLoadScreen;        // the pending switch's loading screen
   // The mission result of the last ended mission controller, copied when it ended: the
@@ -40,7 +41,8 @@ int32_t vnROOT_Create();
 void vnROOT_Destroy();
 void vnROOT_RegisterTaskTypes();
 SGE_TASK* vnROOT_GetTask();
-void* vnROOT_GetTextPanel();
+// The diagnostic displays' text panel, made at start.
+VNTEXT_PANEL* vnROOT_GetTextPanel();
 SGE_TASK* vnROOT_GetCurrentTask();
 uint32_t vnROOT_SetBackground(uint32_t colour);
 int32_t vnROOT_LoadFonts(VNROOT* root);

@@ -4,17 +4,20 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "interface/hud/commands.h"
 #include "interface/hud/hudtask.h"
 #include "platform/trace.h"
+#include "terran/handler.h"
 #include "world/mission/context.h"
 #include "world/mission/misscont.h"
 #include "world/platoon/platman.h"
 #include "world/retboat/retboat.h"
 #include "world/unitman/unitman.h"
+#include "world/unittype/unittype.h"
 
 namespace {
 
@@ -235,6 +238,42 @@ SGE_RESULT Answer(VNUNITICON_STATE* self, SGE_TASK* task, int32_t msg, SGE_PARAM
 }
 
 }  // namespace
+
+namespace {
+
+// Specialists by their types, both suits of each.
+constexpr struct {
+  int32_t nType[3];
+  int32_t nIndex;
+} kSpecialistIcons[] = {
+    {{VN_UNIT_TYPE_TERRAN_COMBATENG, VN_UNIT_TYPE_TERRAN_COMBATENG_FEM, -1}, 12},
+    {{VN_UNIT_TYPE_TERRAN_MEDIC, VN_UNIT_TYPE_TERRAN_MEDIC_FEM, -1}, 10},
+    {{VN_UNIT_TYPE_TERRAN_MIST, VN_UNIT_TYPE_TERRAN_MIST_FEM, -1}, 11},
+    {{VN_UNIT_TYPE_TERRAN_PSYCHIC, VN_UNIT_TYPE_TERRAN_PSYCHIC_FEM, VN_UNIT_TYPE_TERRAN_ZR_COL_TOVAR}, 9},
+};
+// Ranks 0 to 8, the highest rank the first frame.
+constexpr int32_t kRankIcons[] = {8, 7, 6, 6, 4, 3, 2, 1, 0};
+
+}  // namespace
+
+int32_t vnUnitIcon_GetIconIndex(const VNUNIT* unit, const VNPLATOON_UNIT* soldier) {
+  if (!soldier) return VNUNITICON_NO_INDEX;
+  const uint32_t f = soldier->dwFlags;
+  if (f & kRecovered) return VNUNITICON_INDEX_RECOVERED;
+  if (f & kRetrieved) return VNUNITICON_NO_INDEX;
+  if (f & kDown) {
+    if (f & kLost) return VNUNITICON_INDEX_LOST;
+    return f & kTagsTaken ? VNUNITICON_NO_INDEX : VNUNITICON_INDEX_DOWN;
+  }
+  if (unit && unit->pController && SGE_Send(unit->pController, SGM_TERUNIT_IS_POSSESSED, 0, 0))
+    return VNUNITICON_INDEX_POSSESSED;
+  for (const auto& row : kSpecialistIcons)
+    for (int32_t type : row.nType)
+      if (unit && type >= 0 && unit->nType == type) return row.nIndex;
+  const int32_t rank = soldier->nRank;
+  return rank >= 0 && rank < static_cast<int32_t>(std::size(kRankIcons)) ? kRankIcons[rank]
+                                                                          : VNUNITICON_NO_INDEX;
+}
 
 int32_t vnUnitIcon_Register() {
   return SGE_RegisterTaskType(VNTT_UNIT_ICONS, vnUNIT_ControllerHandler<VNUNITICON_STATE, Answer>,

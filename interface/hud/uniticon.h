@@ -69,6 +69,16 @@ struct VNUNITICON_STATE {
   float fBlink;       // seconds into the blink phase
 };
 
+// The frame of the icon set drawn over a soldier, by his platoon record's flags, then whether
+// his mind is taken, his specialist type, his rank; VNUNITICON_NO_INDEX for no icon (no record,
+// retrieved, or down with his tags taken).
+constexpr int32_t VNUNITICON_NO_INDEX = -1;
+constexpr int32_t VNUNITICON_INDEX_RECOVERED = 14, VNUNITICON_INDEX_DOWN = 15,
+                  VNUNITICON_INDEX_LOST = 16, VNUNITICON_INDEX_POSSESSED = 13;
+struct VNUNIT;
+struct VNPLATOON_UNIT;
+int32_t vnUnitIcon_GetIconIndex(const VNUNIT* unit, const VNPLATOON_UNIT* soldier);
+
 int32_t vnUnitIcon_Register();
 // The running mission's unit-icon task, or null.
 SGE_TASK* vnUnitIcon_GetTask();

@@ -7,6 +7,7 @@
 
 #include "engine/gui/gui.h"
 #include "interface/pointer/pointer.h"
+#include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/gamescreen.h"
 #include "platform/files.h"
 #include "tools/writers/b2d_writer.h"
@@ -281,6 +282,34 @@ bool WriteGreyout(const std::string& root) {
          vnWRITE_PPMFile(root + "/sprites/effects/greyout_l.ppm", image);
 }
 
+// The talking heads' panel: a dark blue plate with a light edge, 256 x 80. Frame 0 is the plate,
+// its offset (its top-left) the portrait's place; frame 2 (cut from no texture, so not drawn) ends the subtitle
+// at its right edge and sets its height.
+bool WriteTalkingHead(const std::string& root) {
+  constexpr uint32_t kW = 256, kH = 80;
+  vnPPM_IMAGE plate;
+  plate.kind = 7;
+  plate.width = kW;
+  plate.height = kH;
+  for (uint32_t y = 0; y < kH; ++y)
+    for (uint32_t x = 0; x < kW; ++x) {
+      const bool edge = x < 2 || y < 2 || x >= kW - 2 || y >= kH - 2;
+      plate.pixels.insert(plate.pixels.end(), {static_cast<uint8_t>(edge ? 200 : 20),
+                                               static_cast<uint8_t>(edge ? 220 : 30),
+                                               static_cast<uint8_t>(edge ? 255 : 90), 220});
+    }
+  constexpr int32_t kPlate = 0, kNone = 9;
+  vnB2D_FILE file;
+  file.textures.push_back({"talkinghead.ppm", kPlate, plate});
+  vnB2D_SET set{VNTALKHEAD_PANEL_SET, {0, 0}, {}};
+  set.frames = {{"Plate", kPlate, 0, 0, 0, static_cast<int32_t>(kW), static_cast<int32_t>(kH), 0, 0, 1, 1},
+                {"Portrait", kNone, 1, 8, 8, 64, 64, 0, 0, 0, 0},
+                {"Subtitle", kNone, VNTALKHEAD_FRAME_SUBTITLE, 80, 56, 168, 16, 0, 0, 0, 0}};
+  file.sets.push_back(set);
+  // Beside common.b2d in "common", where the case-blind lookup finds "Common/".
+  return MakeFolders(root, "common/") && vnWRITE_B2DFile(root + "/common/TalkingHead.b2d", file);
+}
+
 }  // namespace
 
 bool vnMKCONTENT_Common(const std::string& root) {
@@ -288,6 +317,7 @@ bool vnMKCONTENT_Common(const std::string& root) {
   ok = WritePortraits(root) && ok;
   ok = WriteGameScreen(root) && ok;
   ok = WriteGreyout(root) && ok;
+  ok = WriteTalkingHead(root) && ok;
   if (!ok) std::fprintf(stderr, "mkcontent: the interface's pictures under %s are incomplete\n", root.c_str());
   return ok;
 }

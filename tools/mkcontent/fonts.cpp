@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "interface/text/textpanel.h"
 #include "platform/files.h"
 #include "platform/trace.h"
 #include "tools/writers/b2d_writer.h"
@@ -176,6 +177,42 @@ bool WriteFadeImage(const std::string& root) {
   return ok;
 }
 
+// The text panels' font: a 16 x 16 grid of 8 x 8 cells, the glyph of code c in column c mod 16
+// and row c div 16, white ink whose alpha is the coverage; cells of codes without ink stay clear.
+bool WriteRomFont(FT_Library lib, const std::string& root) {
+  constexpr int kCell = 8, kCells = 16, kSide = kCell * kCells;
+  const std::string path = std::string(kFaceFolder) + "DejaVuSansMono.ttf";
+  FT_Face raw = nullptr;
+  if (FT_New_Face(lib, path.c_str(), 0, &raw) != 0) {
+    PLAT_Trace("mkcontent: cannot open the face %s (package fonts-dejavu-core)\n", path.c_str());
+    return false;
+  }
+  Face face(raw);
+  if (FT_Set_Pixel_Sizes(face.get(), 0, 9) != 0) return false;
+  vnPPM_IMAGE image;
+  image.kind = 7;
+  image.width = image.height = kSide;
+  image.pixels.assign(static_cast<size_t>(kSide) * kSide * 4, 0);
+  constexpr int kBaseline = 7;  // the row under the ink of a capital
+  for (int code : Codes()) {
+    if (FT_Load_Char(face.get(), static_cast<FT_ULong>(code), FT_LOAD_RENDER) != 0) continue;
+    const FT_GlyphSlot g = face->glyph;
+    const FT_Bitmap& bm = g->bitmap;
+    const int left = code % kCells * kCell, top = code / kCells * kCell;
+    for (int y = 0; y < static_cast<int>(bm.rows); ++y)
+      for (int x = 0; x < static_cast<int>(bm.width); ++x) {
+        const int cx = g->bitmap_left + x, cy = kBaseline - g->bitmap_top + y;
+        if (cx < 0 || cx >= kCell || cy < 0 || cy >= kCell) continue;
+        uint8_t* p = &image.pixels[(static_cast<size_t>(top + cy) * kSide + left + cx) * 4];
+        p[0] = p[1] = p[2] = 255;
+        p[3] = bm.buffer[y * bm.pitch + x];
+      }
+  }
+  return PLAT_MakeDirectory((root + "/sprites").c_str()) &&
+         PLAT_MakeDirectory((root + "/sprites/fonts").c_str()) &&
+         vnWRITE_PPMFile(root + "/" + VNTEXT_FONT_FILE, image);
+}
+
 }  // namespace
 
 bool vnMKCONTENT_Fonts(const std::string& root) {
@@ -191,7 +228,8 @@ bool vnMKCONTENT_Fonts(const std::string& root) {
   }
   Library lib(raw);
   bool ok = WriteFontFile(lib.get(), folder + "/Fonts.b2d", kFontsB2D) &&
-            WriteFontFile(lib.get(), folder + "/Font.b2d", kFontB2D) && WriteFadeImage(root);
+            WriteFontFile(lib.get(), folder + "/Font.b2d", kFontB2D) && WriteFadeImage(root) &&
+            WriteRomFont(lib.get(), root);
   if (!ok) PLAT_Trace("mkcontent: fonts under %s are incomplete\n", root.c_str());
   return ok;
 }

@@ -72,6 +72,16 @@ void PanelLines(std::map<int, std::string>* lines) {
                      "Dialogue down", "Dialogue up", "Restart", "Retry", "Accept"});
 }
 
+// The retrieval zone's messages on the HUD, by its state: closed, the lieutenant near with
+// soldiers inside or without, locked, its door open.
+void RetrievalLines(std::map<int, std::string>* lines) {
+  (*lines)[476] = "Retrieval under way: lieutenant to the retrieval zone";
+  (*lines)[477] = "Soldiers in the retrieval zone";
+  (*lines)[478] = "Call the retrieval when the strike team is in";
+  (*lines)[479] = "The retrieval zone is closed";
+  (*lines)[480] = "The retrieval zone's door is open";
+}
+
 }  // namespace
 
 bool vnMKCONTENT_Locale(const std::string& root) {
@@ -80,6 +90,7 @@ bool vnMKCONTENT_Locale(const std::string& root) {
     if (i == 0) HudLines(&lines);
     if (i == 0) PanelLines(&lines);
     if (i == 0) MapLines(&lines);
+    if (i == 0) RetrievalLines(&lines);
     if (!vnWRITE_LocaleFileKeys(root, VNWRITE_LOCALE_CODES[i], lines)) return false;
   }
   return true;

@@ -93,6 +93,19 @@ void AddDeadWarriorNodes(VNWRITE_BSTARNET& net) {
   }
 }
 
+// The retrieval zone four regions east of the landing area, fenced on its west and south by a
+// wall region each, whose links are its gates.
+void NameRetrievalZone(VNWRITE_BSTARNET& net) {
+  const int32_t col = static_cast<int32_t>((vnMODELS_TERRAIN_PAD_X - kOriginX) / kCell);
+  const int32_t row = static_cast<int32_t>((vnMODELS_TERRAIN_PAD_Y - kOriginY) / kCell);
+  const auto at = [&](int32_t r, int32_t c) -> VNWRITE_BSTARNODE& {
+    return net.nodes[static_cast<size_t>(r * kRegions + c)];
+  };
+  at(row, col + VNMKCONTENT_RZONE_EAST).name = "RZone";
+  at(row, col + VNMKCONTENT_RZONE_EAST - 1).name = "RWall";
+  at(row - 1, col + VNMKCONTENT_RZONE_EAST).name = "RWall";
+}
+
 // Missiles that fly into the bunker region, the corner south-west of the landing area, away
 // from the bugs' nodes, turn up and back.
 void NameBunker(VNWRITE_BSTARNET& net) {
@@ -169,6 +182,7 @@ void vnMKCONTENT_AddHoleExit(VNWRITE_BSTARNET* net, int32_t hole, float dx, floa
 bool vnMKCONTENT_Network(const std::string& root) {
   VNWRITE_BSTARNET net = vnMKCONTENT_DemoGrid();
   NameBunker(net);
+  NameRetrievalZone(net);
   AddBugNodes(net);
   AddEffectNodes(net);
   AddDeadWarriorNodes(net);

@@ -16,6 +16,10 @@ constexpr char VNMKCONTENT_BUGHOLE_CLOSED[] = "bugholeshut";
 // A bug hole's node: the hole kind with the hole's own mark.
 constexpr uint32_t VNMKCONTENT_NODE_HOLE = 9u << 16 | 0x1000000;
 
+// The retrieval zone "RZone" is this many regions (8 units each) east of the landing area's;
+// its gates are a wall region "RWall" west of it and one south of it.
+constexpr int32_t VNMKCONTENT_RZONE_EAST = 4;
+
 // The grid of regions the demo missions share, its region at the landing area named "Pad"; a
 // mission may have rows more to the north.
 VNWRITE_BSTARNET vnMKCONTENT_DemoGrid(int32_t rowsNorth = 0);

@@ -145,6 +145,43 @@ bool WriteStrips(const std::string& root) {
   return ok;
 }
 
+// An event icon: a disc of the kind's colour in a white ring on a clear ground, so that a test
+// tells the kinds apart and sees the icon's edges.
+Shader EventIcon(int32_t kind) {
+  return [kind](float u, float v, uint8_t* p) {
+    const float d = std::hypot(u - 0.5f, v - 0.5f) * 2.0f;
+    const bool ring = d > 0.75f && d <= 1.0f;
+    p[0] = ring ? 255 : static_cast<uint8_t>(kind & 1 ? 255 : 40);
+    p[1] = ring ? 255 : static_cast<uint8_t>(kind & 2 ? 255 : 40);
+    p[2] = ring ? 255 : static_cast<uint8_t>(kind & 4 ? 255 : 40);
+    p[3] = d <= 1.0f ? 255 : 0;
+  };
+}
+
+// The event icons of the eight kinds and the retrieval point's square: green with a white
+// cross, opaque to its edges.
+bool WriteMarkers(const std::string& root) {
+  static constexpr const char* kIcons[] = {"world_destin", "world_target", "world_rescue",
+                                           "world_guard", "world_repair", "world_cameraman",
+                                           "world_dogtags", "world_bugs"};
+  bool ok = true;
+  for (int32_t kind = 0; kind < 8; ++kind) {
+    const std::string file = std::string("sprites/effects/") + kIcons[kind];
+    ok = Write(root, (file + ".ppm").c_str(), 7, 32, EventIcon(kind)) && ok;
+    ok = Write(root, (file + "_l.ppm").c_str(), 7, 16, EventIcon(kind)) && ok;
+  }
+  const auto point = [](float u, float v, uint8_t* p) {
+    const bool cross = std::fabs(u - 0.5f) < 0.08f || std::fabs(v - 0.5f) < 0.08f;
+    p[0] = p[2] = cross ? 255 : 60;
+    p[1] = 255;
+    p[3] = 255;
+  };
+  ok = PLAT_MakeDirectory((root + "/sprites/Icons").c_str()) && ok;
+  ok = Write(root, "sprites/Icons/retrieval.ppm", 7, 32, point) && ok;
+  ok = Write(root, "sprites/Icons/retrieval_l.ppm", 7, 16, point) && ok;
+  return ok;
+}
+
 // The effect textures a mission's loading asks for, in both sizes: the effect classes' sheets,
 // the guns' flashes and beam as numbered cells; glows as rings; the terrain's light glow; and
 // the terrain-noise overlay's grain.
@@ -270,6 +307,7 @@ bool vnMKCONTENT_Textures(const std::string& root) {
     ok = Write(root, (file + "_l.ppm").c_str(), t.kind, 32, t.shade) && ok;
   }
   ok = WriteEffects(root) && ok;
+  ok = WriteMarkers(root) && ok;
   ok = WriteBlasts(root) && ok;
   ok = WriteCursors(root) && ok;
   ok = WriteScope(root) && ok;

@@ -22,6 +22,7 @@ struct SPW_DOBJECT;
 struct SPW_VDISPLAY;
 struct SPW_DISPLAYNODE;
 struct SPW_B2DFILE;
+struct VNCOMMON_ICONS;
 struct GUI_SCREEN;
 struct VNGRID;
 struct BSTAR_Node;
@@ -30,7 +31,7 @@ struct VNTACTMAP_POINTERS;
 struct VNSMOKETRAIL;
 
 // Retrieval zones a mission keeps count of.
-constexpr int32_t VNMISSION_MAX_RZONES = 8;
+constexpr int32_t VNMISSION_MAX_RZONES = 5;
 
 // A retrieval zone: a region of the path network and the units inside it.
 struct SPW_TESS;
@@ -43,6 +44,10 @@ struct VNMISSION_RZONE {
   SPW_TESS* pMarker;  // the retrieval point laid on it, or null
   int32_t bMarked;    // an event icon marks it instead of a retrieval point
   int32_t bDoorOpen;  // its door was unlocked: units walk straight in
+  int32_t bLieutenantNear;  // the lieutenant stands within reach of its centre
+  int32_t bEmptied;         // closed, emptied and locked: reported once
+  int32_t bScriptMarked;    // the script takes no report of units taken out of it
+  int32_t nState;           // the HUD's retrieval state last shown, 0 none
 };
 
 // A text file as the AI network editor keeps it: its bytes and their count (a terminator
@@ -92,7 +97,7 @@ struct VNMISSION_CONTEXT {
   SGE_TASK* pBigTactMap;
   SGE_TASK* pLetterbox;
   SGE_TASK* pTalkingHead;
-  SPW_B2DFILE* pCommonIcons;
+  VNCOMMON_ICONS* pCommonIcons;  // the talking heads' portraits among them
   GUI_SCREEN* pGameScreen;
   // The user-input task, which enters itself when it starts.
   SGE_TASK* pUserInput;

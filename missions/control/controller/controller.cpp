@@ -12,6 +12,7 @@
 #include "interface/hud/hudtask.h"
 #include "interface/hud/refresh.h"
 #include "interface/input/userinput.h"
+#include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/state.h"
 #include "missions/control/controller/worldunits.h"
 #include "missions/control/controller_internal.h"
@@ -39,7 +40,6 @@ namespace {
 constexpr int32_t kFirstEvent = SGM_VN_MISSCONT_EVENT_AREA_ENTERED;
 constexpr int32_t kLastEvent = SGM_VN_MISSCONT_EVENT_CLOSE_RZONES;
 constexpr int32_t SGM_VN_MISSCONT_EVENT_BUG_TYPE_CAPTURED = 2335;
-constexpr int32_t SGM_TALKHEAD_FINISHED = 5911;
 // The platoon slot of the strike team's leader, whom the controller watches as the lieutenant.
 constexpr int32_t kLieutenantSlot = VNPLATOON_FIRST_FIELDED;
 // The ensign's line when the lieutenant is down.
@@ -148,7 +148,7 @@ SGE_RESULT Event(VNMISSCONT_DATA* self, SGE_TASK* task, int32_t msg, SGE_PARAM p
       return 0;
     case 2350:
     case 2351:
-    case SGM_VN_MISSCONT_CAMERA_DONE:
+    case SGM_VN_MISSCONT_EVENT_CAMERA_CONTROL_END:
       return 0;
     case SGM_VN_MISSCONT_EVENT_RETRIEVAL_POINTS:
       vnMISSCONT_AddRetrievalPoint(SGE_ParamPtr<const BSTAR_Node>(p1));
@@ -196,6 +196,7 @@ void Frame(SGE_TASK* task) {
   if (!vnFRONTEND_IsDebugSwitchOn(kSwitchNoMissionTask)) WatchLieutenant(task);
   vnMISSCONT_CameraControlUpdate(delta);
   vnMISSCONT_TeamReportStep(vnMISSION_Context().pPlatoon, delta);
+  vnMISSCONT_RZoneStep();
 }
 
 // An item that fades in over three seconds and then goes: its colour's alpha follows.

@@ -13,11 +13,13 @@
 #include "interface/hud/refresh.h"
 #include "interface/hud/services.h"
 #include "interface/pointer/pointer.h"
+#include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/controller.h"
 #include "missions/control/controller/state.h"
 #include "missions/control/controller/view.h"
 #include "missions/control/controller/worldsetup.h"
 #include "missions/control/controller/worldunits.h"
+#include "missions/control/services/accessors.h"
 #include "missions/control/controller_internal.h"
 #include "missions/control/sequences/sequences.h"
 #include "missions/control/services/rzone.h"
@@ -35,6 +37,7 @@
 #include "world/mission/missiondef.h"
 #include "world/mission/missiontasks.h"
 #include "world/mover/mover.h"
+#include "world/platoon/commonicons.h"
 #include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
@@ -93,6 +96,8 @@ void Retry() {
   ClearAroundStrikeTeam(vnMISSION_Context().pPlatoon);
   vnUNITMAN_SendToComputerUnits(SGM_TERUNIT_ORDER_WAIT, 1, kRetryWaitSeconds);
   vnHUD_CancelOrders();
+  // The dialogue the failure cut off is heard again from its start.
+  if (vnMISSCONT_Outside().bDialogueInterrupted) vnTALKHEAD_Replay(vnMISSCONT_GetTalkingHeadTask());
   vnMISSCONT_Outside().bDialogueInterrupted = 0;
   vnMISSCONT_SetPlayState(1);
   vnFADE_To(nullptr, 0, 0, 1.0f, 1.0f);
@@ -164,7 +169,9 @@ void vnMISSCONT_EndWithProgram() {
 }
 
 void vnMISSCONT_ShowFailureDialog(int32_t code) {
-  vnMISSCONT_Outside().bDialogueInterrupted = 0;
+  SGE_TASK* talk = vnMISSCONT_GetTalkingHeadTask();
+  vnMISSCONT_Outside().bDialogueInterrupted = vnTALKHEAD_IsPlaying(talk);
+  vnTALKHEAD_Stop(talk);
   vnMISSCONT_SetPlayState(0);
   if (!SGE_CreateTask(VNTT_MISSION_FAILED, Task(), nullptr, code, 0))
     PLAT_Trace("MISSCONT: no mission-failed dialog; the mission ends with %d\n", code);
@@ -264,7 +271,7 @@ void vnMISSCONT_Teardown() {
   vnSOUND_FreeGroup(VN_SOUND_GROUP_GAME);
   vnSOUND_StopMusic();
   vnSOUND_StopAllChannels();
-  if (c.pCommonIcons) SPW_B2D_Free(c.pCommonIcons);
+  vnCommonIcons_Free(c.pCommonIcons);
   c.pCommonIcons = nullptr;
   DestroyChild(c.pUserInput);
   DestroyChild(c.pCamera);

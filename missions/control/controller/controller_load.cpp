@@ -17,6 +17,7 @@
 #include "interface/hud/services.h"
 #include "interface/pointer/pointer.h"
 #include "interface/tactmap/tactmap.h"
+#include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/controller.h"
 #include "missions/control/controller/gamescreen.h"
 #include "missions/control/controller/state.h"
@@ -24,10 +25,12 @@
 #include "missions/control/controller/worldsetup.h"
 #include "missions/control/controller/worldunits.h"
 #include "missions/control/controller_internal.h"
+#include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
 #include "missions/control/services/striketeam.h"
 #include "missions/control/services/teamreport.h"
 #include "platform/bytes.h"
+#include "platform/text.h"
 #include "platform/trace.h"
 #include "shell/options.h"
 #include "shell/sound/sound.h"
@@ -42,12 +45,12 @@
 #include "world/mission/overlay.h"
 #include "world/mission/smoketrail.h"
 #include "world/mover/mover.h"
+#include "world/platoon/commonicons.h"
 #include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 
 namespace {
 
-constexpr char kCommonIcons[] = "common/common.b2d";
 // The medal whose holder in the strike team earns the mission one more bonus.
 constexpr int32_t kBonusMedal = 5;
 constexpr uint32_t kTenthMs = 100;
@@ -163,6 +166,15 @@ bool MakeLevelMemory() {
   return g_outside.pLevelBlock != nullptr;
 }
 
+// Units report entering and leaving the retrieval regions, which the zones count.
+void FlagRetrievalRegions(BSTAR_Network* network) {
+  if (!network) return;
+  for (BSTAR_Node* node : BSTAR_NetworkNodes(&network->lNodes))
+    if (PLAT_EqualNoCase(node->szName, VNMISSCONT_RZONE_NAME) ||
+        PLAT_EqualNoCase(node->szName, VNMISSCONT_RZONE_WALL))
+      node->dwFlags |= VNMOVER_REGION_TRIGGER;
+}
+
 bool MakeWorld(VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c) {
   c.pScene = SPW_CreateScene(0, 1.0f, 1, 0);
   if (!c.pScene) {
@@ -185,6 +197,8 @@ bool MakeWorld(VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c) {
   if (!c.pNetwork) PLAT_Trace("MISSCONT: no path network for %s\n", s.def.pszName);
   // The planner enters itself in the record.
   else vnMOVER_CreatePathPlanner(g_outside.pLevelBlock, c.pScene, c.pNetwork, s.fGravity);
+  vnMISSCONT_ClearRZones();
+  FlagRetrievalRegions(c.pNetwork);
   return true;
 }
 
@@ -239,7 +253,6 @@ constexpr Child kPanelChildren[] = {
     {VNTT_SMALL_TACTMAP, &VNMISSION_CONTEXT::pSmallTactMap, false},
     {VNTT_BIG_TACTMAP, &VNMISSION_CONTEXT::pBigTactMap, false},
     {VNTT_LETTERBOX, &VNMISSION_CONTEXT::pLetterbox, false},
-    {VNTT_TALKINGHEAD, &VNMISSION_CONTEXT::pTalkingHead, false},
     {VNTT_SS_MANAGER, &VNMISSION_CONTEXT::pSequenceManager, false},
 };
 
@@ -258,13 +271,14 @@ void MakeTasks(SGE_TASK* task, VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c, SGE_PA
   vnEFFECT_PlaceNodeEffects(c.pNetwork);
   Progress(8);
   vnMISSCONT_CreateStrikeTeam(c.pPlatoon);
-  c.pCommonIcons = SPW_B2D_Load(kCommonIcons, vnMAIN_GetDisplay());
+  c.pCommonIcons = vnCommonIcons_Load(vnMAIN_GetDisplay());
   MakeChild(task, {VNTT_HUD, &VNMISSION_CONTEXT::pHud, false}, p1, p2);
   if (c.pHud) SGE_Send(c.pHud, SGM_VN_HUD_HIDE_PANEL, 0, 0);
   MakeChildren(task, kPanelChildren, std::size(kPanelChildren), p1, p2);
   // The timer's bar reads 00:00 until a mission sets its timer.
   vnTactMap_SetTimer(0.0f, 0.0f, nullptr, 0, VNTACTMAP_TIMER_COLOUR);
   vnTactMap_ShowTimer();
+  if (SGE_GetTaskType(VNTT_TALKINGHEAD)) c.pTalkingHead = vnTALKHEAD_Create(task, c.pCommonIcons);
   c.pGameScreen = vnMISSCONT_LoadGameScreen(task, c.pDisplayNode);
 }
 

@@ -27,7 +27,7 @@ SGE_TASK* vnMISSCONT_GetBigTactMap() { return Mission().pBigTactMap; }
 SGE_TASK* vnMISSCONT_GetLetterboxTask() { return Mission().pLetterbox; }
 SGE_TASK* vnMISSCONT_GetTalkingHeadTask() { return Mission().pTalkingHead; }
 VNMOVER_PLANNER* vnMISSCONT_GetMoverContext() { return Mission().pPlanner; }
-SPW_B2DFILE* vnMISSCONT_GetCommonIcons() { return Mission().pCommonIcons; }
+VNCOMMON_ICONS* vnMISSCONT_GetCommonIcons() { return Mission().pCommonIcons; }
 GUI_SCREEN* vnMISSCONT_GetGameScreen() { return Mission().pGameScreen; }
 VNGRID* vnMISSCONT_GetSpatialGrid() { return Mission().pGrid; }
 void* vnMISSCONT_GetStatePart() {

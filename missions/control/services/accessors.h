@@ -7,7 +7,7 @@
 
 struct SPW_DISPLAYNODE;
 struct SPW_DISPLAYCB;
-struct SPW_B2DFILE;
+struct VNCOMMON_ICONS;
 struct GUI_SCREEN;
 struct VNGRID;
 struct VNMOVER_PLANNER;
@@ -28,7 +28,7 @@ SGE_TASK* vnMISSCONT_GetBigTactMap();
 SGE_TASK* vnMISSCONT_GetLetterboxTask();
 SGE_TASK* vnMISSCONT_GetTalkingHeadTask();
 VNMOVER_PLANNER* vnMISSCONT_GetMoverContext();
-SPW_B2DFILE* vnMISSCONT_GetCommonIcons();
+VNCOMMON_ICONS* vnMISSCONT_GetCommonIcons();
 GUI_SCREEN* vnMISSCONT_GetGameScreen();
 VNGRID* vnMISSCONT_GetSpatialGrid();
 // A fixed place inside the state record.

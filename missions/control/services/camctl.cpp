@@ -57,7 +57,7 @@ void Land(VNMISSCONT_CAMCONTROL& c) {
   c.dwFlags &= ~(VNMISSCONT_CAMCTL_FLYING | VNMISSCONT_CAMCTL_FLY);
   SGE_TASK* script = vnMISSCONT_GetMissionTask();
   if ((c.dwFlags & VNMISSCONT_CAMCTL_REPORT) && script)
-    SGE_Send(script, SGM_VN_MISSCONT_CAMERA_DONE, c.nReportValue, 0);
+    SGE_Send(script, SGM_VN_MISSCONT_EVENT_CAMERA_CONTROL_END, c.nReportValue, 0);
   if (!(c.dwFlags & VNMISSCONT_CAMCTL_STAY)) vnMISSCONT_CameraControlEnd();
 }
 

@@ -20,6 +20,8 @@ struct VNLETTERBOX_REQUEST {
   float fSeconds;
 };
 constexpr float VNMISSCONT_LETTERBOX_SECONDS = 0.5f;
+// The bars' state: 0 away, 1 in; the top bar is 64 pixels high per unit.
+constexpr int32_t SGM_LETTERBOX_GET_STATE = 4629;
 void vnMISSCONT_ShowLetterbox(int32_t on);
 
 // At load: everything here back to its start, the wind drawn from the definition's range.
@@ -72,7 +74,7 @@ struct VNMISSCONT_SPINNER {
 void vnMISSCONT_RotateObject(VNMISSCONT_SPINNER* spinner, float rate);
 
 // To the mission script: a scripted camera flight ended (p1 the value it was to report).
-constexpr int32_t SGM_VN_MISSCONT_CAMERA_DONE = 2353;
+constexpr int32_t SGM_VN_MISSCONT_EVENT_CAMERA_CONTROL_END = 2353;
 struct VNMISSCONT_CAMCONTROL;
 // Scripted camera. Begin flies from the start view to the end view (null: the start's) over
 // the duration; Apply takes control as the record says (a list of units to watch, a flight);

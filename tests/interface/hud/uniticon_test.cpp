@@ -4,6 +4,7 @@
 
 #include "engine/kernel/tasktypes.h"
 #include "interface/hud/uniticon.h"
+#include "terran/handler.h"
 #include "tests/interface/hud/boats_standin.h"
 #include "tests/world/support/testworld.h"
 #include "world/mission/misscont.h"
@@ -195,6 +196,57 @@ TEST_F(UnitIconTask, MessagesSwitchTheIconsAndTheRescueAndKeepTheHudsSoldier) {
   vnUnitIcon_EnableAll();
   vnUnitIcon_SetRescue(1);
   EXPECT_EQ(State()->dwFlags & (VNUNITICON_ALL_OFF | VNUNITICON_NO_RESCUE), 0u);
+}
+
+}  // namespace
+
+// The frame over a soldier: his record's flags first, then a taken mind, his specialist type,
+// his rank.
+namespace {
+
+constexpr int32_t kPossessedType = 461;
+SGE_RESULT Possessed(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  if (msg == SGM_TERUNIT_IS_POSSESSED) return 1;
+  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+}
+
+TEST_F(UnitIconTask, TheIconIndexFollowsFlagsThenMindThenTypeThenRank) {
+  ASSERT_NE(SGE_RegisterTaskType(kPossessedType, Possessed, 0, 0, ""), 0);
+  SGE_TASK* taken = SGE_CreateTask(kPossessedType, nullptr, nullptr, 0, 0);
+  const struct Case {
+    uint32_t flags;
+    int32_t type;
+    int32_t rank;
+    bool possessed;
+    int32_t index;
+  } cases[] = {
+      {kRecovered | kDown, kTrooper, 0, true, VNUNITICON_INDEX_RECOVERED},
+      {0x1, kTrooper, 0, false, VNUNITICON_NO_INDEX},  // retrieved
+      {kDown | kLost, kMedic, 0, true, VNUNITICON_INDEX_LOST},
+      {kDown | 0x10, kTrooper, 0, false, VNUNITICON_NO_INDEX},  // his tags taken
+      {kDown, kTrooper, 0, false, VNUNITICON_INDEX_DOWN},
+      {0, kMedic, 3, true, VNUNITICON_INDEX_POSSESSED},
+      {0, kMedic, 3, false, 10},
+      {0, VN_UNIT_TYPE_TERRAN_MEDIC_FEM, 3, false, 10},
+      {0, VN_UNIT_TYPE_TERRAN_COMBATENG, 3, false, 12},
+      {0, VN_UNIT_TYPE_TERRAN_MIST_FEM, 3, false, 11},
+      {0, VN_UNIT_TYPE_TERRAN_ZR_COL_TOVAR, 3, false, 9},
+      {0, kTrooper, 0, false, 8}, {0, kTrooper, 2, false, 6}, {0, kTrooper, 3, false, 6},
+      {0, kTrooper, 4, false, 4}, {0, kTrooper, 8, false, 0}, {0, kTrooper, 9, false, VNUNITICON_NO_INDEX},
+  };
+  int32_t n = 0;
+  for (const Case& c : cases) {
+    VNUNIT unit{};
+    unit.nType = c.type;
+    unit.pController = c.possessed ? taken : nullptr;
+    VNPLATOON_UNIT soldier{};
+    soldier.dwFlags = c.flags;
+    soldier.nRank = c.rank;
+    EXPECT_EQ(vnUnitIcon_GetIconIndex(&unit, &soldier), c.index) << "case " << n;
+    ++n;
+  }
+  EXPECT_EQ(vnUnitIcon_GetIconIndex(trooper, nullptr), VNUNITICON_NO_INDEX) << "no record";
+  SGE_Send(taken, SGM_TASK_DESTROY, 0, 0);
 }
 
 }  // namespace

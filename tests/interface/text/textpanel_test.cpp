@@ -13,7 +13,7 @@ class TextPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(w.Start());
-    panel = vnTEXT_CreatePanel(3, 8);
+    panel = vnTEXT_CreatePanel(nullptr, nullptr, 3, 8, 0, nullptr, 0);
     ASSERT_NE(panel, nullptr);
   }
   void TearDown() override {
@@ -47,7 +47,7 @@ TEST_F(TextPanelTest, ALineIsFormattedAndCutToItsWidth) {
     }
     ASSERT_NE(text, nullptr) << c.line;
     EXPECT_EQ(std::string(text), c.text) << c.line;
-    EXPECT_EQ(panel->pLengths[c.line], static_cast<int32_t>(std::string(c.text).size())) << c.line;
+    EXPECT_EQ(panel->pLines[c.line].nLength, static_cast<int32_t>(std::string(c.text).size())) << c.line;
   }
 }
 
@@ -62,8 +62,10 @@ TEST_F(TextPanelTest, AppendedLinesFillThePanelInOrderUntilItIsCleared) {
 }
 
 TEST_F(TextPanelTest, NoPanelWithoutLinesOrWidth) {
-  EXPECT_EQ(vnTEXT_CreatePanel(0, 8), nullptr);
-  EXPECT_EQ(vnTEXT_CreatePanel(3, 0), nullptr);
+  EXPECT_EQ(vnTEXT_CreatePanel(nullptr, nullptr, 0, 8, 0, nullptr, 0), nullptr);
+  EXPECT_EQ(vnTEXT_CreatePanel(nullptr, nullptr, 3, 0, 0, nullptr, 0), nullptr);
+  EXPECT_EQ(vnTEXT_CreatePanel(nullptr, nullptr, 1 << 20, 1 << 20, 0, nullptr, 0), nullptr)
+      << "too large";
   EXPECT_EQ(vnTEXT_PrintLine(nullptr, 0, "x"), 0);
 }
 

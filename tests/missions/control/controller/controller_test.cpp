@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "engine/kernel/tasktypes.h"
+#include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/controller.h"
 #include "missions/control/controller/state.h"
+#include "missions/control/controller_internal.h"
 #include "tests/world/support/tasktest.h"
+#include "world/mission/context.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missionevents.h"
 #include "world/mission/missiontasks.h"
@@ -111,6 +114,34 @@ TEST_F(ControllerTest, ALostMissionOpensTheFailureDialogWhoseRetryBringsItBack) 
   ASSERT_EQ(g_dialogs.size(), 1u);
   SGE_Send(g_dialogs[0], SGM_TASK_DESTROY, VNMISSCONT_EXIT_QUIT, 0);
   EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_QUIT);
+}
+
+// The failure cuts a dialogue off; a retry plays it again from its first line, and one that did
+// not play stays quiet.
+TEST_F(ControllerTest, TheFailureDialogStopsADialogueThatARetryPlaysAgain) {
+  ASSERT_NE(SGE_RegisterTaskType(VNTT_MISSION_FAILED, DialogRecorder, 0, 0, ""), 0);
+  ASSERT_EQ(vnTALKHEAD_Register(), 1);
+  SGE_TASK* talk = vnTALKHEAD_Create(task, nullptr);
+  ASSERT_NE(talk, nullptr);
+  vnMISSION_Context().pTalkingHead = talk;
+  static const VNTH_DEF dialogue[] = {{0, 1, 0}, {1, 2, 0}, {VNTH_END_LINE, 0, 0}};
+  for (const bool playing : {true, false}) {
+    g_dialogs.clear();
+    if (playing) {
+      vnTALKHEAD_Play(talk, dialogue);
+      SGE_Send(talk, SGM_TALKHEAD_NEXT, 0, 0);
+      ASSERT_EQ(SGE_TaskData<VNTALKHEAD_STATE>(talk)->nLine, 2);
+    }
+    SGE_Send(task, SGM_VN_MISSCONT_RESULT, VNMISSCONT_EXIT_LOST, 0);
+    ASSERT_EQ(g_dialogs.size(), 1u);
+    EXPECT_EQ(vnTALKHEAD_IsPlaying(talk), 0) << "stopped under the dialog";
+    EXPECT_EQ(vnMISSCONT_Outside().bDialogueInterrupted, playing ? 1 : 0);
+    SGE_Send(g_dialogs[0], SGM_TASK_DESTROY, VNMISSCONT_EXIT_RETRY, 0);
+    EXPECT_EQ(vnTALKHEAD_IsPlaying(talk), playing ? 1 : 0) << playing;
+    if (playing) EXPECT_EQ(SGE_TaskData<VNTALKHEAD_STATE>(talk)->nLine, 1) << "from its first line";
+    EXPECT_EQ(vnMISSCONT_Outside().bDialogueInterrupted, 0) << playing;
+    vnTALKHEAD_Stop(talk);
+  }
 }
 
 }  // namespace

@@ -68,3 +68,193 @@ TEST_F(RZones, UnlockingTheDoorOpensTheZonesLinksButNotItsWalls) {
 }
 
 }  // namespace
+
+// Zones over a world with a strike team: the zone "RZone" at (50, 50) between its walls, and a
+// field beyond each wall.
+#include <vector>
+
+#include "missions/control/controller/state.h"
+#include "tests/world/support/testworld.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missiontasks.h"
+#include "world/platoon/platman.h"
+#include "world/unittype/unittype.h"
+
+namespace {
+
+constexpr int32_t kTrooper = VN_UNIT_TYPE_TERRAN_ZR_0;
+constexpr int32_t kScriptType = 404;
+
+struct Heard {
+  int32_t msg;
+  SGE_PARAM p1;
+};
+std::vector<Heard> g_script;
+
+SGE_RESULT Script(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  if (msg == SGM_VN_MISSCONT_EVENT_RZONE_LOCKED || msg == SGM_VN_MISSCONT_EVENT_UNIT_RETRIEVED)
+    g_script.push_back({msg, p1});
+  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+}
+
+class ZoneWorld : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_script.clear();
+    vnMISSION_Context() = {};
+    w.WriteAttrs({vnworld::Row(kTrooper, VNUNIT_F_SOLDIER)});
+    VNWRITE_BSTARNET net;
+    const struct {
+      int32_t id;
+      float x;
+      const char* name;
+    } nodes[] = {{1, 50, "RZone"}, {2, 30, "RWall"}, {3, 70, "RWall"}, {4, 10, "Field"}, {5, 90, "Field"}};
+    for (const auto& n : nodes) net.nodes.push_back({.id = n.id, .x = n.x, .y = 50, .name = n.name});
+    net.links = {{.a = 1, .b = 2}, {.a = 1, .b = 3}, {.a = 2, .b = 4}, {.a = 3, .b = 5}};
+    w.WriteNetwork(net);
+    ASSERT_TRUE(w.Start());
+    BSTAR_CurrentNetwork = w.network();
+    const VNMISSION_WORLD world{nullptr, w.scene(), &platoon};
+    vnMISSCONT_SetWorld(&world);
+    zone = BSTAR_FindNodeByName(w.network(), "RZone");
+    wall = BSTAR_FindNodeByName(w.network(), "RWall");
+    ASSERT_NE(zone, nullptr);
+    ASSERT_NE(wall, nullptr);
+    lieutenant = Field(0, {150, 50, 0});
+    ASSERT_NE(SGE_RegisterTaskType(kScriptType, Script, 0, 0, ""), 0);
+    script = SGE_CreateTask(kScriptType, nullptr, nullptr, 0, 0);
+    vnMISSCONT_SetMissionTask(script);
+  }
+  void TearDown() override {
+    vnMISSCONT_SetMissionTask(nullptr);
+    if (script) SGE_Send(script, SGM_TASK_DESTROY, 0, 0);
+    vnMISSCONT_SetWorld(nullptr);
+    vnMISSION_Context() = {};
+    BSTAR_CurrentNetwork = nullptr;
+    w.Stop();
+  }
+  VNUNIT* Field(int32_t slot, SPW_VECTOR at) {
+    VNUNIT* u = w.Create(kTrooper, w.Human(), at);
+    EXPECT_NE(u, nullptr);
+    members[slot].nRosterId = static_cast<int32_t>(u->dwId);
+    platoon.apUnits[VNPLATOON_FIRST_FIELDED + slot] = &members[slot];
+    return u;
+  }
+  const VNMISSION_RZONE& Entry() const { return vnMISSION_Context().aRZones[0]; }
+
+  vnworld::TestWorld w;
+  VNPLATOON platoon{};
+  VNPLATOON_UNIT members[VNPLATOON_FIELDED]{};
+  BSTAR_Node* zone = nullptr;
+  BSTAR_Node* wall = nullptr;
+  VNUNIT* lieutenant = nullptr;
+  SGE_TASK* script = nullptr;
+};
+
+TEST_F(ZoneWorld, ASoldierSteppingFromAWallIntoTheZoneIsCountedOnce) {
+  ASSERT_EQ(vnMISSCONT_AddRZone(zone, 1), 1);
+  VNUNIT* soldier = Field(1, {10, 50, 0});
+  VNUNIT bug{};
+  const struct Step {
+    const VNUNIT* unit;
+    const BSTAR_Node* area;
+    int32_t entering;
+    int32_t count;
+  } steps[] = {
+      {soldier, wall, 1, 1}, {soldier, wall, 0, 0}, {soldier, zone, 1, 1},
+      {&bug, zone, 1, 1},    // only the player's side counts
+      {soldier, zone, 0, 0}, {soldier, zone, 0, 0},  // never below none
+  };
+  int32_t n = 0;
+  for (const Step& s : steps) {
+    vnMISSCONT_CountRZoneUnits(s.area, s.unit, s.entering);
+    EXPECT_EQ(vnMISSCONT_GetRZoneUnits(zone), s.count) << "step " << n;
+    ++n;
+  }
+}
+
+TEST_F(ZoneWorld, ASixthZoneIsRefused) {
+  BSTAR_Node regions[VNMISSION_MAX_RZONES + 1]{};
+  for (int32_t i = 0; i < VNMISSION_MAX_RZONES; ++i) EXPECT_EQ(vnMISSCONT_AddRZone(&regions[i], 0), 1) << i;
+  EXPECT_EQ(VNMISSION_MAX_RZONES, 5);
+  EXPECT_EQ(vnMISSCONT_AddRZone(&regions[VNMISSION_MAX_RZONES], 0), 0);
+}
+
+// The closed active zone shows by the lieutenant's distance and the soldiers inside, then its
+// lock, then its open door.
+TEST_F(ZoneWorld, TheClosedActiveZoneShowsItsStateOnTheHud) {
+  ASSERT_EQ(vnMISSCONT_AddRZone(zone, 1), 1);
+  vnMISSCONT_DisableRZone(zone);
+  VNUNIT* soldier = Field(1, {50, 50, 0});
+  const struct Case {
+    float ltX;  // the zone's centre is at 50
+    int32_t soldierInside;
+    int32_t state;
+  } cases[] = {{100, 0, 1}, {100, 1, 1}, {85, 1, 2}, {85, 0, 3}, {20, 1, 2}};
+  for (const Case& c : cases) {
+    w.Place(lieutenant, {c.ltX, 50, 0});
+    if (c.soldierInside != (vnMISSCONT_GetRZoneUnits(zone) > 0))
+      vnMISSCONT_CountRZoneUnits(zone, soldier, c.soldierInside);
+    vnMISSCONT_RZoneStep();
+    EXPECT_EQ(Entry().nState, c.state) << "lieutenant at " << c.ltX << ", inside " << c.soldierInside;
+  }
+  vnMISSCONT_LockRZone(zone);
+  vnMISSCONT_RZoneStep();
+  EXPECT_EQ(Entry().nState, 4) << "locked";
+  vnMISSCONT_UnlockRZoneDoor(zone);
+  vnMISSCONT_RZoneStep();
+  EXPECT_EQ(Entry().nState, 5) << "door open";
+}
+
+TEST_F(ZoneWorld, ThroughAnOpenDoorTheActiveZoneRetrievesAndAnotherReportsOnce) {
+  VNUNIT* first = Field(1, {50, 50, 0});
+  VNUNIT* second = Field(2, {50, 50, 0});
+  ASSERT_EQ(vnMISSCONT_AddRZone(zone, 1), 1);
+  vnMISSCONT_DisableRZone(zone);
+  vnMISSCONT_UnlockRZoneDoor(zone);
+  vnMISSCONT_CountRZoneUnits(zone, first, 1);
+  EXPECT_EQ(vnMISSCONT_GetRZoneUnits(zone), 0) << "taken out at once";
+  EXPECT_TRUE(members[1].dwFlags & VNPLATOON_UNIT_RETRIEVED);
+  EXPECT_TRUE(g_script.empty());
+  // A zone that is not active tells the script instead.
+  vnMISSCONT_ClearRZones();
+  ASSERT_EQ(vnMISSCONT_AddRZone(zone, 0), 1);
+  vnMISSCONT_DisableRZone(zone);
+  vnMISSCONT_UnlockRZoneDoor(zone);
+  vnMISSCONT_CountRZoneUnits(zone, second, 1);
+  ASSERT_EQ(g_script.size(), 1u);
+  EXPECT_EQ(g_script[0].msg, SGM_VN_MISSCONT_EVENT_UNIT_RETRIEVED);
+  EXPECT_EQ(g_script[0].p1, static_cast<SGE_PARAM>(second->dwId));
+  EXPECT_FALSE(members[2].dwFlags & VNPLATOON_UNIT_RETRIEVED);
+}
+
+TEST_F(ZoneWorld, AClosedZoneThatIsNotActiveIsLockedAndReportedOnceWhenItEmpties) {
+  VNUNIT* soldier = Field(1, {50, 50, 0});
+  ASSERT_EQ(vnMISSCONT_AddRZone(zone, 0), 1);
+  vnMISSCONT_DisableRZone(zone);
+  vnMISSCONT_CountRZoneUnits(zone, soldier, 1);
+  vnMISSCONT_RZoneStep();
+  EXPECT_EQ(vnMISSCONT_IsRZoneLocked(zone), 0) << "a soldier is inside";
+  EXPECT_TRUE(g_script.empty());
+  vnMISSCONT_CountRZoneUnits(zone, soldier, 0);
+  for (int32_t i = 0; i < 3; ++i) vnMISSCONT_RZoneStep();
+  EXPECT_EQ(vnMISSCONT_IsRZoneLocked(zone), 1);
+  ASSERT_EQ(g_script.size(), 1u) << "reported once";
+  EXPECT_EQ(g_script[0].msg, SGM_VN_MISSCONT_EVENT_RZONE_LOCKED);
+  EXPECT_EQ(g_script[0].p1, SGE_PtrParam(zone));
+  EXPECT_TRUE(BSTAR_FindLink(zone, wall)->dwFlags & BSTAR_LINK_DISABLED) << "its gates shut";
+}
+
+TEST_F(ZoneWorld, OpeningTheDefaultZoneShutsItsWallsAndOpensItsOtherLinks) {
+  BSTAR_Link* gate = BSTAR_FindLink(zone, wall);
+  BSTAR_Link* outside = BSTAR_FindLink(wall, BSTAR_FindNodeById(w.network(), 4));
+  ASSERT_NE(gate, nullptr);
+  ASSERT_NE(outside, nullptr);
+  EXPECT_EQ(vnMISSCONT_OpenDefaultRetrievalZone(), 1);
+  EXPECT_TRUE(gate->dwFlags & BSTAR_LINK_DISABLED);
+  EXPECT_TRUE(outside->dwFlags & BSTAR_LINK_DISABLED);
+  vnMISSCONT_EnableRZoneLinks();
+  EXPECT_FALSE(gate->dwFlags & BSTAR_LINK_DISABLED);
+}
+
+}  // namespace

@@ -265,7 +265,7 @@ TEST_F(CameraControl, AFlightMovesTheCameraFromStartToEndAndReportsItsEnd) {
     EXPECT_NEAR(object.t.vPos.x, step.x, 1e-4f) << "after " << c->fElapsed;
     EXPECT_NEAR(object.t.vPos.y, step.y, 1e-4f) << "after " << c->fElapsed;
   }
-  EXPECT_EQ(Heard(), (std::vector<int32_t>{SGM_CAMERA_FREEZE, SGM_VN_MISSCONT_CAMERA_DONE,
+  EXPECT_EQ(Heard(), (std::vector<int32_t>{SGM_CAMERA_FREEZE, SGM_VN_MISSCONT_EVENT_CAMERA_CONTROL_END,
                                            SGM_CAMERA_FREEZE, SGM_CAMERA_RESUME}));
   EXPECT_EQ(g_heard[1].second, 17);
   EXPECT_EQ(g_heard[2].second, 0);

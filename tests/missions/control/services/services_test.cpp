@@ -34,6 +34,7 @@ TEST_F(MissionServices, PlayStateAndGravity) {
 TEST_F(MissionServices, OnlyZonesCountUnitsInAndOut) {
   BSTAR_Node zone{}, elsewhere{};
   VNUNIT unit{};
+  unit.dwFlags = VNUNIT_F_SOLDIER;  // the player's side, whom the zones count
   ASSERT_EQ(vnMISSCONT_AddRZone(&zone, 1), 1);
   EXPECT_EQ(vnMISSCONT_AddRZone(&zone, 0), 0);
   vnMISSCONT_CountRZoneUnits(&zone, &unit, 1);
