@@ -331,6 +331,8 @@ void OnCreate(VNFE_ROOT_DATA* fe, SGE_TASK* task, SGE_PARAM startKind, SGE_PARAM
 }
 
 void OnDestroy(VNFE_ROOT_DATA* fe) {
+  // The kernel ends the screens after this; each end would otherwise make the next screen.
+  fe->bEnding = 1;
   vnPOINTER_SetInputTarget(nullptr);
   if (fe->pTimer) SGE_KillTimer(fe->pTimer);
   fe->pTimer = nullptr;
@@ -363,7 +365,7 @@ SGE_RESULT vnFRONTEND_TaskHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg
       OnDestroy(fe);
       break;
     case SGM_TASK_CHILD_ENDED:
-      if (const auto* child = SGE_ParamPtr<const SGE_TASK>(p1))
+      if (const auto* child = SGE_ParamPtr<const SGE_TASK>(p1); child && !fe->bEnding)
         OnChildEnded(fe, child->nTypeId, static_cast<int32_t>(p2));
       return 1;
     case SGM_TASK_INPUT:

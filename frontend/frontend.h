@@ -71,6 +71,7 @@ struct VNFE_ROOT_DATA {
   int32_t anBugIconType[VNFE_MAX_BUG_ICONS];
   int32_t nStartKind;
   SGE_PARAM passOn;  // p2 of creation
+  int32_t bEnding;   // set as it ends: its screens' ends lead nowhere
 };
 
 // Developer switches by index.

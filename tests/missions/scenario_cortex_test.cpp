@@ -31,8 +31,7 @@ constexpr int32_t kHeadNode = 3;   // of the demo soldiers' models
 class CortexScenario : public Scenario {
  protected:
   void BeforeStart() override {
-    ASSERT_TRUE(fs::copy_file(dir.file(VNMKCONTENT_CORTEX_SLOT), dir.file(VNFRONTEND_INPLAY_PLATOON),
-                              fs::copy_options::overwrite_existing));
+    loadSlot = VNMKCONTENT_CORTEX_SLOT_NUMBER;
   }
   static VNUNIT* SoldierOfType(int32_t type) {
     for (const Soldier& s : StrikeTeam())
