@@ -119,6 +119,7 @@ void LoadAll(VNFE_ROOT_DATA* fe) {
 
 SGE_TASK* CreateScreen(VNFE_ROOT_DATA* fe, int32_t type, SGE_PARAM p2 = 0) {
   SGE_TASK* screen = SGE_CreateTask(type, fe->pTask, nullptr, SGE_PtrParam(fe), p2);
+  if (screen) PLAT_Trace("FRONTEND: screen %d shows\n", type);
   if (screen || type == VNTT_FE_START) return screen;
   // A screen this program does not have: the menu rather than no screen at all.
   PLAT_Trace("FRONTEND: no screen of type %d; the start screen shows\n", type);
@@ -126,7 +127,10 @@ SGE_TASK* CreateScreen(VNFE_ROOT_DATA* fe, int32_t type, SGE_PARAM p2 = 0) {
 }
 
 void CreateMovie(VNFE_ROOT_DATA* fe, int32_t index) {
-  if (SGE_CreateTask(VNTT_MOVIEPLAYER, fe->pTask, nullptr, index, 0)) return;
+  if (SGE_CreateTask(VNTT_MOVIEPLAYER, fe->pTask, nullptr, index, 0)) {
+    PLAT_Trace("FRONTEND: movie %d shows\n", index);
+    return;
+  }
   PLAT_Trace("FRONTEND: no movie screen; the start screen shows\n");
   CreateScreen(fe, VNTT_FE_START);
 }
@@ -163,6 +167,8 @@ void SaveAndPlay(VNFE_ROOT_DATA* fe) {
     CreateScreen(fe, VNTT_FE_START);
     return;
   }
+  PLAT_Trace("FRONTEND: platoon \"%s\" goes into %s\n", fe->pPlatoon->szPlatoonName,
+             fe->pPlatoon->szCurrentLevel);
   SGE_Post(fe->pTask, SGM_TASK_DESTROY, VNFRONTEND_END_START_MISSION, 0);
 }
 

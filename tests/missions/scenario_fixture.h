@@ -113,11 +113,12 @@ class Scenario : public ::testing::Test {
     started = true;
     mouse = KOINPUT_FindDevice(KOINPUT_TYPE_MOUSE);
     ASSERT_NE(mouse, nullptr);
-    EnterMission();
+    if (enterMission) EnterMission();
   }
   // What the player left on disk before the program starts, and the save slot he loads.
   virtual void BeforeStart() {}
   int32_t loadSlot = -1;
+  bool enterMission = true;  // false: the test plays the front end itself
 
   // The front end's screen of the type, none when it does not show.
   static SGE_TASK* FrontEndScreen(int32_t type) {

@@ -277,6 +277,7 @@ bool WriteGameScreen(const std::string& root) {
 // slots, the new platoon's panel, the bug icons named by their unit types and the surface the
 // movies play on, in the middle of the screen at the movies' size.
 constexpr int32_t kBackTexture = 7, kLogoTexture = 8, kMovieTexture = 9;
+constexpr int kMovieTextureW = 256, kMovieTextureH = 128;
 constexpr char kMenuButtons[] = "ButtonMenu";
 constexpr int kMenuW = 200, kMenuH = 28;
 
@@ -354,7 +355,7 @@ bool WriteInterface(const std::string& root) {
                    Plate("buttonplus.ppm", kPlusTexture, kNormal, kButtonRim, Mark::kPlus),
                    Flat("back.ppm", kBackTexture, 8, 8, VNMKCONTENT_FRONTEND_BACK),
                    Flat("logo.ppm", kLogoTexture, 8, 8, VNMKCONTENT_FRONTEND_LOGO),
-                   Flat("movie.ppm", kMovieTexture, VNMKCONTENT_MOVIE_W, VNMKCONTENT_MOVIE_H, kBlack)};
+                   Flat("movie.ppm", kMovieTexture, kMovieTextureW, kMovieTextureH, kBlack)};
   file.sets.resize(VNFE_INTERFACE_SETS);
   layout.buttons.resize(VNFE_INTERFACE_SETS);
   for (int32_t i = 0; i < VNFE_INTERFACE_SETS; ++i) {
@@ -377,8 +378,12 @@ bool WriteInterface(const std::string& root) {
     bugs.frames.push_back(Icon(name, static_cast<int>(bugs.frames.size()), static_cast<int>(bugs.frames.size()), kIcon));
   file.sets.push_back({VNFE_BUGICON_SET, {0, 0}, bugs.frames});
   const int mx = (640 - VNMKCONTENT_MOVIE_W) / 2, my = (480 - VNMKCONTENT_MOVIE_H) / 2;
+  // The driver keeps textures of powers of two; the movie fills the top-left of its own.
+  const float du = static_cast<float>(VNMKCONTENT_MOVIE_W) / kMovieTextureW;
+  const float dv = static_cast<float>(VNMKCONTENT_MOVIE_H) / kMovieTextureH;
   file.sets.push_back({VNFE_MOVIE_SET, {0, 0},
-                       {Whole("Movie", kMovieTexture, 0, mx, my, VNMKCONTENT_MOVIE_W, VNMKCONTENT_MOVIE_H)}});
+                       {{"Movie", kMovieTexture, 0, mx, my, VNMKCONTENT_MOVIE_W, VNMKCONTENT_MOVIE_H,
+                         0.0f, 0.0f, du, dv}}});
   file.sets.push_back(ButtonSet(kMenuButtons, kMenuW, kMenuH));
   file.sets.push_back(ButtonSet(kMinusButtons, kSquare, kSquare, kMinusTexture));
   file.sets.push_back(ButtonSet(kPlusButtons, kSquare, kSquare, kPlusTexture));
