@@ -2,6 +2,7 @@
 // a new platoon named on its screen and taken into its first mission, and the start screen's
 // picture.
 #include <cstring>
+#include <vector>
 
 #include "frontend/screens.h"
 #include "shell/locale.h"
@@ -121,6 +122,44 @@ TEST_F(FrontEndScenario, TheMovieAndTheStartScreenShowInThePicture) {
   EXPECT_TRUE(Near(start->At(20, 300), VNMKCONTENT_FRONTEND_BACK));
   const int32_t gapY = 480 - VNMKCONTENT_START_PANEL.h + VNMKCONTENT_START_FIRST_Y + 28 + 6;
   EXPECT_TRUE(Near(start->At(640 - VNMKCONTENT_START_PANEL.w / 2, gapY), VNMKCONTENT_PANEL_GROUND));
+}
+
+// The pixels of a square of the picture, for telling two pictures of one place apart.
+std::vector<uint8_t> Square(const Picture& p, int32_t x, int32_t y, int32_t side) {
+  std::vector<uint8_t> out;
+  for (int32_t row = y; row < y + side; ++row)
+    for (int32_t col = x; col < x + side; ++col) out.insert(out.end(), p.At(col, row), p.At(col, row) + 3);
+  return out;
+}
+
+// The new-platoon screen shows the chosen insignia and face at their places, and the next
+// insignia or face changes what shows there.
+TEST_F(FrontEndScenario, TheInsigniaAndThePortraitShowTheirChoice) {
+  SkipMovies();
+  if (HasFatalFailure()) return;
+  ClickControl(VNFE_SET_SELECTOPTION, VNFE_START_NEWPLATOON);
+  ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_NEWPLATOON) != nullptr; }, 200));
+  Frames(40);  // faded in
+  const VNFE_SCREEN* screen = ScreenData(VNTT_FE_NEWPLATOON);
+  ASSERT_NE(screen, nullptr);
+  const auto x = static_cast<int32_t>(screen->fX), y = static_cast<int32_t>(screen->fY);
+  // The places of the new-platoon panel in the demo tree: insignia (40, 40), portrait (296, 40).
+  const Pixel insignia{x + 40, y + 40}, portrait{x + 296, y + 40};
+  std::optional<Picture> before = ReadFrame();
+  ASSERT_TRUE(before);
+  const std::vector<uint8_t> ground = Square(*before, x + 200, y + 200, 16);
+  EXPECT_NE(Square(*before, insignia.x, insignia.y, 24), Square(*before, insignia.x + 120, insignia.y + 160, 24))
+      << "no insignia shows";
+  ClickControl(VNFE_SET_NEWPLATOON, VNFE_NEWPLATOON_NEXT_INSIGNIA);
+  ClickControl(VNFE_SET_NEWPLATOON, VNFE_NEWPLATOON_NEXT_FACE);
+  Frames(2);
+  std::optional<Picture> after = ReadFrame();
+  ASSERT_TRUE(after);
+  EXPECT_NE(Square(*before, insignia.x, insignia.y, 24), Square(*after, insignia.x, insignia.y, 24))
+      << "the next insignia shows as the first";
+  EXPECT_NE(Square(*before, portrait.x, portrait.y, 60), Square(*after, portrait.x, portrait.y, 60))
+      << "the next face shows as the first";
+  EXPECT_EQ(ground, Square(*after, x + 200, y + 200, 16)) << "the panel itself changed";
 }
 
 }  // namespace
