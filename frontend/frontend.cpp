@@ -185,6 +185,8 @@ void OnMissionChosen(VNFE_ROOT_DATA* fe) {
   if (!HavePlatoon(fe, "the campaign")) return;
   const VNMISSION_DEF* def = vnMISSCONT_FindMissionDef(fe->pPlatoon->szCurrentLevel);
   if (!def) {
+    PLAT_Trace("FRONTEND: no mission definition for [%s]; the start screen shows\n",
+               fe->pPlatoon->szCurrentLevel);
     CreateScreen(fe, VNTT_FE_START);
     return;
   }

@@ -242,6 +242,7 @@ void vnFESCREEN_DrawBack(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node, const
 
 void vnFESCREEN_DrawPanel(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
   if (screen->pSet) SPW_DrawNodeItems(node, screen->pSet, screen->fX, screen->fY, VNFE_PANEL_DEPTH);
+  if (!screen->pControls) return;  // an interface screen that did not load
   // In one batch with the rest, rather than each button flushing its own.
   for (const GUI_CONTROLREF* ref : SGE_ListRecords<GUI_CONTROLREF>(screen->pControls)) {
     const GUI_CONTROL* c = ref->pControl;
