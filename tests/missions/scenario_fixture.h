@@ -119,6 +119,7 @@ class Scenario : public ::testing::Test {
   virtual void BeforeStart() {}
   int32_t loadSlot = -1;
   bool enterMission = true;  // false: the test plays the front end itself
+  int32_t menuTasks = 0;     // the tasks while the start screen first showed
 
   // The front end's screen of the type, none when it does not show.
   static SGE_TASK* FrontEndScreen(int32_t type) {
@@ -160,6 +161,7 @@ class Scenario : public ::testing::Test {
   void EnterMission() {
     SkipMovies();
     if (HasFatalFailure()) return;
+    menuTasks = SGE_GetTaskCount();
     if (loadSlot < 0) {
       ClickControl(VNFE_SET_SELECTOPTION, VNFE_START_CONTINUE);
       return;
