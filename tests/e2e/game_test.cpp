@@ -325,7 +325,7 @@ class PlayerTest : public ::testing::Test {
     const bool window = screen == Game::Screen::HeadlessWindow;
     // In screen pixels.
     Point mouse = window ? Point{200, 150} : Point{512, 384};
-    if (window) game.send("moveto 200 150");
+    game.send(window ? "moveto 200 150" : "moveto 512 384");
     // The first pictures come before the pointer task has loaded its shapes; the path is
     // walked once the mission has loaded, whose loading holds the frames back.
     std::optional<Picture> first;
@@ -433,13 +433,15 @@ class PlayerTest : public ::testing::Test {
     if (::testing::Test::HasFatalFailure()) return;
     if (slot < 0) {
       ClickPicture(game, screen, kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_CONTINUE);
-      return;
+    } else {
+      ClickPicture(game, screen, kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_FILES);
+      WaitForScreen(game, VNTT_FE_PLATOONFILES, false);
+      if (::testing::Test::HasFatalFailure()) return;
+      ClickPicture(game, screen, kFilesX + 200, kFilesY + VNMKCONTENT_FILES_FIRST_Y + VNMKCONTENT_FILES_STEP * slot + 13);
+      ClickPicture(game, screen, kFilesX + 115, kFilesY + VNMKCONTENT_FILES_ACTION_Y + 14);
     }
-    ClickPicture(game, screen, kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_FILES);
-    WaitForScreen(game, VNTT_FE_PLATOONFILES, false);
-    if (::testing::Test::HasFatalFailure()) return;
-    ClickPicture(game, screen, kFilesX + 200, kFilesY + VNMKCONTENT_FILES_FIRST_Y + VNMKCONTENT_FILES_STEP * slot + 13);
-    ClickPicture(game, screen, kFilesX + 115, kFilesY + VNMKCONTENT_FILES_ACTION_Y + 14);
+    // The mission's tests move the mouse from the corner, where it stood without the menus.
+    Step(game, "moveto 0 0");
   }
   static constexpr int kSpaceKey = 57;
   // The middle of the start menu's first button, the platoon files panel's top-left.
