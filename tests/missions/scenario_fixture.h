@@ -164,12 +164,14 @@ class Scenario : public ::testing::Test {
     menuTasks = SGE_GetTaskCount();
     if (loadSlot < 0) {
       ClickControl(VNFE_SET_SELECTOPTION, VNFE_START_CONTINUE);
-      return;
+    } else {
+      ClickControl(VNFE_SET_SELECTOPTION, VNFE_START_FILES);
+      ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_PLATOONFILES) != nullptr; }, 200));
+      ClickControl(VNFE_SET_LOADSAVE, VNFE_FILES_SLOT0 + loadSlot);
+      ClickControl(VNFE_SET_LOADSAVE, VNFE_FILES_LOAD);
     }
-    ClickControl(VNFE_SET_SELECTOPTION, VNFE_START_FILES);
-    ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_PLATOONFILES) != nullptr; }, 200));
-    ClickControl(VNFE_SET_LOADSAVE, VNFE_FILES_SLOT0 + loadSlot);
-    ClickControl(VNFE_SET_LOADSAVE, VNFE_FILES_LOAD);
+    // The mouse back in the corner, where it stood before the menus came.
+    MoveTo({0, 0});
   }
   void TearDown() override {
     for (int k = 0; k < 256; ++k) PLAT_InputInjectKey(k, false);
