@@ -1,14 +1,36 @@
-// The front end's task, the platoon file in play, the training flag and the developer switches.
+// The front end's root task: the interface screen and the common icons its screens draw with,
+// the way from screen to screen by the results they end with, the platoon in use, the platoon
+// file in play, the training flag and the developer switches.
 #include "frontend/frontend.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "engine/b2d/b2d.h"
+#include "engine/display/display.h"
+#include "engine/gui/gui.h"
+#include "engine/kernel/frametime.h"
+#include "frontend/interface.h"
+#include "frontend/screens.h"
+#include "interface/pointer/pointer.h"
+#include "world/mission/missiondef.h"
+#include "platform/text.h"
 #include "platform/trace.h"
+#include "shell/fade/fade.h"
+#include "shell/locale.h"
+#include "shell/sound/sound.h"
 #include "shell/state.h"
-#include "world/platoon/platman.h"
+#include "world/platoon/commonicons.h"
+#include "world/unittype/unittype.h"
 
 namespace {
+
+constexpr int32_t kLayer = 7;
+constexpr float kNodeValue = 10.0f;
+constexpr int32_t kPointerShape = 0;
+constexpr int32_t kPressSound = 56;
+constexpr int32_t kHighlightSound = 55;
+constexpr char kEndGame[] = "endgame";
 
 char g_platoonPath[VNFRONTEND_PATH_SIZE] = "platoons/inplay.plt";
 int32_t g_training = 0;
@@ -22,42 +44,319 @@ VNFE_DEBUG_SWITCH g_switches[VNFE_DEBUG_SWITCHES] = {
 
 bool ValidSwitch(int32_t index) { return index >= 0 && index < VNFE_DEBUG_SWITCHES; }
 
+int32_t DrawState(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF*) {
+  if (node) vnFRONTEND_SetDrawState(node);
+  return 1;
+}
+
+void MakeNode(VNFE_ROOT_DATA* fe) {
+  SPW_DISPLAY* display = vnMAIN_GetDisplay();
+  const VNLAYER* layer = vnMAIN_GetLayer(kLayer);
+  if (!display || !layer) return;  // headless: nothing to draw on
+  const float hw = display->fWidth * 0.5f, hh = display->fHeight * 0.5f;
+  const SPW_RECT rect{-hw, -hh, hw, hh};
+  const SPW_POINT origin{hw, hh};
+  fe->pNode = SPW_CreateDisplayNode(layer->dwKey, kNodeValue, &rect, &origin, 0, nullptr, display,
+                                    nullptr, 0, nullptr);
+  if (fe->pNode) fe->pDrawCb = SPW_AddDisplayNode(fe->pNode, DrawState, 0, nullptr);
+}
+
+const GUI_NAMEVALUE* NameTable() {
+  static_assert(sizeof(GUI_NAMEVALUE) == sizeof(VNFE_CONTROL_NAME));
+  return reinterpret_cast<const GUI_NAMEVALUE*>(VNFE_CONTROL_NAMES);
+}
+
+const GUI_SCREENENTRY* Entries() {
+  static GUI_SCREENENTRY entries[VNFE_INTERFACE_SETS];
+  for (int32_t i = 0; i < VNFE_INTERFACE_SETS; ++i) {
+    const VNFE_INTERFACE_SET& s = VNFE_INTERFACE_SET_TABLE[i];
+    entries[i] = {s.pszName, s.nDragType, s.dwDropMask};
+  }
+  return entries;
+}
+
+void LoadScreen(VNFE_ROOT_DATA* fe) {
+  if (!fe->pNode) return;
+  fe->pScreen = GUI_LoadScreen(VNFE_INTERFACE_FILE, fe->pTask, fe->pNode, Entries(), NameTable(),
+                               VNFE_INTERFACE_SETS);
+  if (fe->pScreen && !fe->pScreen->pFile) {
+    PLAT_Trace("FRONTEND: %s not loaded; the screens show nothing\n", VNFE_INTERFACE_FILE);
+    GUI_FreeScreen(fe->pScreen);
+    fe->pScreen = nullptr;
+  }
+}
+
+// Each frame of the bug icon set names the unit type whose icon it is.
+void BindBugIcons(VNFE_ROOT_DATA* fe) {
+  fe->nBugIcons = 0;
+  if (!fe->pScreen) return;
+  SPW_B2DSET* named = SPW_B2D_LoadSet(VNFE_INTERFACE_FILE, VNFE_BUGICON_SET, 1);
+  const SPW_B2DSET* icons = fe->pScreen->ppSets[VNFE_SET_BUGICON];
+  for (int32_t i = 0; named && icons && i < VNFE_MAX_BUG_ICONS; ++i) {
+    const SPW_B2DFRAME* frame = SPW_B2D_GetFrameAt(named, i);
+    if (!frame || !SPW_B2D_GetFrameAt(icons, i)) break;
+    const char* name = frame->pszName ? frame->pszName : "";
+    const int32_t type = vnUNITMAN_FindTypeByName(name);
+    if (type < 0) PLAT_Trace("Bug Icon [%s] doesn't have a unit!\n", name);
+    fe->anBugIconType[i] = type;
+    fe->nBugIcons = i + 1;
+  }
+  if (named) SPW_B2D_FreeSet(named);
+}
+
+void FreeScreen(VNFE_ROOT_DATA* fe) {
+  if (fe->pIcons) vnCommonIcons_Free(fe->pIcons);
+  fe->pIcons = nullptr;
+  if (fe->pScreen) GUI_FreeScreen(fe->pScreen);
+  fe->pScreen = nullptr;
+}
+
+void LoadAll(VNFE_ROOT_DATA* fe) {
+  LoadScreen(fe);
+  BindBugIcons(fe);
+  fe->pIcons = vnCommonIcons_Load(vnMAIN_GetDisplay());
+}
+
+SGE_TASK* CreateScreen(VNFE_ROOT_DATA* fe, int32_t type, SGE_PARAM p2 = 0) {
+  SGE_TASK* screen = SGE_CreateTask(type, fe->pTask, nullptr, SGE_PtrParam(fe), p2);
+  if (screen) PLAT_Trace("FRONTEND: screen %d shows\n", type);
+  if (screen || type == VNTT_FE_START) return screen;
+  // A screen this program does not have: the menu rather than no screen at all.
+  PLAT_Trace("FRONTEND: no screen of type %d; the start screen shows\n", type);
+  return SGE_CreateTask(VNTT_FE_START, fe->pTask, nullptr, SGE_PtrParam(fe), 0);
+}
+
+void CreateMovie(VNFE_ROOT_DATA* fe, int32_t index) {
+  if (SGE_CreateTask(VNTT_MOVIEPLAYER, fe->pTask, nullptr, index, 0)) {
+    PLAT_Trace("FRONTEND: movie %d shows\n", index);
+    return;
+  }
+  PLAT_Trace("FRONTEND: no movie screen; the start screen shows\n");
+  CreateScreen(fe, VNTT_FE_START);
+}
+
+void ReleasePlatoon(VNFE_ROOT_DATA* fe) {
+  vnPLATMAN_FreePlatoon(fe->pPlatoon);
+  fe->pPlatoon = nullptr;
+}
+
+// The record in use gives way to the new one (none when it did not read or was not made).
+void ReplacePlatoon(VNFE_ROOT_DATA* fe, VNPLATOON* platoon) {
+  ReleasePlatoon(fe);
+  fe->pPlatoon = platoon;
+}
+
+void OpenPlatoon(VNFE_ROOT_DATA* fe) {
+  ReplacePlatoon(fe, vnPLATMAN_OpenPlatoon(vnFRONTEND_GetPlatoonFileName()));
+}
+
+// Every screen past the menu needs a platoon; without one the menu shows again.
+bool HavePlatoon(VNFE_ROOT_DATA* fe, const char* what) {
+  if (fe->pPlatoon) return true;
+  PLAT_Trace("FRONTEND: no platoon from %s for %s; the start screen shows\n",
+             vnFRONTEND_GetPlatoonFileName(), what);
+  CreateScreen(fe, VNTT_FE_START);
+  return false;
+}
+
+void SaveAndPlay(VNFE_ROOT_DATA* fe) {
+  if (!HavePlatoon(fe, "its mission")) return;
+  if (!vnPLATMAN_SavePlatoon(fe->pPlatoon, vnFRONTEND_GetPlatoonFileName())) {
+    PLAT_Trace("FRONTEND: platoon not saved to %s; the start screen shows\n",
+               vnFRONTEND_GetPlatoonFileName());
+    CreateScreen(fe, VNTT_FE_START);
+    return;
+  }
+  PLAT_Trace("FRONTEND: platoon \"%s\" goes into %s\n", fe->pPlatoon->szPlatoonName,
+             fe->pPlatoon->szCurrentLevel);
+  SGE_Post(fe->pTask, SGM_TASK_DESTROY, VNFRONTEND_END_START_MISSION, 0);
+}
+
+// A platoon just made: saved where the campaign reads it, then the campaign map.
+void StartCampaign(VNFE_ROOT_DATA* fe, VNPLATOON* platoon, const char* what) {
+  ReplacePlatoon(fe, platoon);
+  if (!HavePlatoon(fe, what)) return;
+  if (!vnPLATMAN_SavePlatoon(fe->pPlatoon, vnFRONTEND_GetPlatoonFileName()))
+    PLAT_Trace("FRONTEND: %s not saved to %s\n", what, vnFRONTEND_GetPlatoonFileName());
+  CreateScreen(fe, VNTT_FE_CAMPAIGN);
+}
+
+void OnMissionChosen(VNFE_ROOT_DATA* fe) {
+  if (!HavePlatoon(fe, "the campaign")) return;
+  const VNMISSION_DEF* def = vnMISSCONT_FindMissionDef(fe->pPlatoon->szCurrentLevel);
+  if (!def) {
+    PLAT_Trace("FRONTEND: no mission definition for [%s]; the start screen shows\n",
+               fe->pPlatoon->szCurrentLevel);
+    CreateScreen(fe, VNTT_FE_START);
+    return;
+  }
+  if (PLAT_EqualNoCase(def->pszName, kEndGame)) {
+    SaveAndPlay(fe);
+    return;
+  }
+  if (SGE_TASK* mission = CreateScreen(fe, VNTT_FE_MISSION)) {
+    SGE_Send(mission, SGM_FE_MISSION_PAGE, 1, 0);
+    vnFADE_To(fe->pTask, 0, 0, 1.0f, VNFRONTEND_FADE_SECONDS);
+  }
+}
+
+void BackFromCampaign(VNFE_ROOT_DATA* fe) {
+  ReleasePlatoon(fe);
+  CreateScreen(fe, g_training ? VNTT_FE_TRAINING : VNTT_FE_START);
+}
+
+void OnStartScreen(VNFE_ROOT_DATA* fe, int32_t result) {
+  switch (result) {
+    case VNFE_START_CONTINUE:
+      OpenPlatoon(fe);
+      if (HavePlatoon(fe, "the campaign")) CreateScreen(fe, VNTT_FE_CAMPAIGN);
+      break;
+    case VNFE_START_NEWPLATOON:
+      CreateScreen(fe, VNTT_FE_NEWPLATOON);
+      break;
+    case VNFE_START_FILES:
+      CreateScreen(fe, VNTT_FE_PLATOONFILES, 0);
+      break;
+    case VNFE_START_OPTIONS:
+      CreateScreen(fe, VNTT_FE_OPTIONS);
+      break;
+    case VNFE_START_QUIT:
+      SGE_Post(fe->pTask, SGM_TASK_DESTROY, VNFRONTEND_END_QUIT, 0);
+      break;
+    case VNFE_START_TRAINING:
+      CreateScreen(fe, VNTT_FE_TRAINING);
+      break;
+    default:
+      break;
+  }
+}
+
+void OnCampaign(VNFE_ROOT_DATA* fe, int32_t result) {
+  if (result == VNFE_CAMPAIGN_FILES) {
+    ReleasePlatoon(fe);
+    CreateScreen(fe, VNTT_FE_PLATOONFILES, 1);
+  } else if (result == VNFE_CAMPAIGN_MISSION) {
+    OnMissionChosen(fe);
+  } else if (result == VNFE_CAMPAIGN_BACK) {
+    BackFromCampaign(fe);
+  }
+}
+
+void OnMissionScreen(VNFE_ROOT_DATA* fe, int32_t result) {
+  if (result == VNFE_MISSION_START) {
+    SaveAndPlay(fe);
+  } else if (result == VNFE_MISSION_BACK || result == VNFE_MISSION_BACK2) {
+    // Unsaved changes are dropped.
+    OpenPlatoon(fe);
+    if (HavePlatoon(fe, "the campaign")) CreateScreen(fe, VNTT_FE_CAMPAIGN);
+  }
+}
+
+// Training results 147-150 pick the courses out of their numeric order.
+constexpr int32_t kCourseOfResult[4] = {0, 3, 1, 2};
+
+void OnTraining(VNFE_ROOT_DATA* fe, int32_t result) {
+  if (result == VNFE_TRAINING_BACK) {
+    CreateScreen(fe, VNTT_FE_START);
+    return;
+  }
+  const int32_t k = result - VNFE_TRAINING_COURSE0;
+  if (k < 0 || k >= 4) return;
+  g_training = 1;
+  vnFRONTEND_SetPlatoonFileName(VNFRONTEND_TRAINING_PLATOON);
+  StartCampaign(fe, vnPLATMAN_BuildTrainingPlatoon(kCourseOfResult[k]), "the training platoon");
+}
+
+void OnChildEnded(VNFE_ROOT_DATA* fe, int32_t type, int32_t result) {
+  switch (type) {
+    case VNTT_FE_START:
+      OnStartScreen(fe, result);
+      break;
+    case VNTT_FE_NEWPLATOON:
+      if (result == 1)
+        StartCampaign(fe, vnPLATMAN_BuildNewPlatoon(&fe->request), "the new platoon");
+      else
+        CreateScreen(fe, VNTT_FE_START);
+      break;
+    case VNTT_FE_OPTIONS:
+      CreateScreen(fe, VNTT_FE_START);
+      break;
+    case VNTT_FE_PLATOONFILES:
+      if (result == VNFE_FILES_LOAD || result == VNFE_FILES_SAVE || result == VNFE_FILES_SAVE_BACK)
+        OnChildEnded(fe, VNTT_FE_START, VNFE_START_CONTINUE);
+      else if (result == VNFE_FILES_LOAD_BACK)
+        OnChildEnded(fe, VNTT_FE_CAMPAIGN, VNFE_CAMPAIGN_BACK);
+      break;
+    case VNTT_FE_CAMPAIGN:
+      OnCampaign(fe, result);
+      break;
+    case VNTT_FE_MISSION:
+      OnMissionScreen(fe, result);
+      break;
+    case VNTT_FE_TRAINING:
+      OnTraining(fe, result);
+      break;
+    case VNTT_MOVIEPLAYER:
+      if (result >= 0 && result < VNFE_MOVIES - 1)
+        CreateMovie(fe, result + 1);
+      else if (result == VNFE_MOVIES - 1)
+        CreateScreen(fe, VNTT_FE_START);
+      break;
+    default:
+      break;
+  }
+}
+
 void OnCreate(VNFE_ROOT_DATA* fe, SGE_TASK* task, SGE_PARAM startKind, SGE_PARAM passOn) {
-  *fe = VNFE_ROOT_DATA{};
+  std::memset(fe, 0, sizeof *fe);
   fe->pTask = task;
   fe->nStartKind = static_cast<int32_t>(startKind);
   fe->passOn = passOn;
-  // The platoon is looked at on the first frame: the task that creates the front end is done
-  // with its own start by then.
+  vnSOUND_StopMusic();
+  vnSOUND_LoadGroup(VN_SOUND_GROUP_FRONTEND);
+  MakeNode(fe);
+  LoadAll(fe);
   fe->pTimer = SGE_AddFrameTimer(task, 1, nullptr, SGE_TIMER_REPEAT);
+  vnPOINTER_SetInputTarget(task);
+  vnPOINTER_EnableInput(1);
+  switch (fe->nStartKind) {
+    case VNFRONTEND_START_MENU:
+    // The debriefing is a page of the mission screen, which this program does not have.
+    case VNFRONTEND_START_DEBRIEFING:
+      CreateScreen(fe, VNTT_FE_START);
+      break;
+    case VNFRONTEND_START_TRAINING:
+      CreateScreen(fe, VNTT_FE_TRAINING);
+      break;
+    case VNFRONTEND_START_PROGRAM:
+      CreateMovie(fe, 0);
+      break;
+    default:
+      break;
+  }
+  vnPOINTER_SetShape(kPointerShape);
+  SGE_ResetFrameTiming();
 }
 
-// At the program start, ends to start the platoon's next mission when the platoon in play
-// opens; without one there is no mission to start, and the front end stays. Started after a
-// mission it never starts one: a mission that cannot load would otherwise be started again and
-// again.
-void OnFirstFrame(VNFE_ROOT_DATA* fe) {
-  SGE_KillTimer(fe->pTimer);
+void OnDestroy(VNFE_ROOT_DATA* fe) {
+  // The kernel ends the screens after this; each end would otherwise make the next screen.
+  fe->bEnding = 1;
+  vnPOINTER_SetInputTarget(nullptr);
+  if (fe->pTimer) SGE_KillTimer(fe->pTimer);
   fe->pTimer = nullptr;
-  // Back from a mission that was quit or lost, the menu's start screen would show; without one
-  // the way on it offers that needs no screen is to leave the program.
-  if (fe->nStartKind == VNFRONTEND_START_MENU) {
-    PLAT_Trace("FRONTEND: no start screen to go back to; the program ends\n");
-    SGE_Post(fe->pTask, SGM_TASK_DESTROY, VNFRONTEND_END_QUIT, 0);
-    return;
-  }
-  const char* path = vnFRONTEND_GetPlatoonFileName();
-  VNPLATOON* platoon = vnPLATMAN_OpenPlatoon(path);
-  if (!platoon) {
-    PLAT_Trace("FRONTEND: no platoon in play in %s; no mission to start\n", path);
-    return;
-  }
-  const bool start = fe->nStartKind == VNFRONTEND_START_PROGRAM;
-  PLAT_Trace(start ? "FRONTEND: platoon \"%s\" goes into %s\n"
-                   : "FRONTEND: platoon \"%s\" stays before %s\n",
-             platoon->szPlatoonName, platoon->szCurrentLevel);
-  vnPLATMAN_FreePlatoon(platoon);
-  if (start) SGE_Post(fe->pTask, SGM_TASK_DESTROY, VNFRONTEND_END_START_MISSION, 0);
+  FreeScreen(fe);
+  if (fe->pDrawCb) SPW_FreeDisplayCallback(fe->pDrawCb);
+  fe->pDrawCb = nullptr;
+  if (fe->pNode) SPW_DestroyDisplayNode(fe->pNode);
+  fe->pNode = nullptr;
+  vnSOUND_FreeGroup(VN_SOUND_GROUP_FRONTEND);
+  // The mission reads the platoon from its file; the record the front end held goes with it.
+  ReleasePlatoon(fe);
+}
+
+void OnInput(SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2) {
+  for (SGE_TASK* child : SGE_ListRecords<SGE_TASK>(&task->children))
+    SGE_Broadcast(child, SGM_TASK_INPUT, p1, p2);
 }
 
 }  // namespace
@@ -65,21 +364,35 @@ void OnFirstFrame(VNFE_ROOT_DATA* fe) {
 SGE_RESULT vnFRONTEND_TaskHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                   SGE_PARAM p2) {
   auto* fe = SGE_TaskData<VNFE_ROOT_DATA>(task);
-  if (fe) {
-    switch (msg) {
-      case SGM_TASK_CREATE:
-        OnCreate(fe, task, p1, p2);
-        break;
-      case SGM_TASK_FRAME:
-        if (fe->pTimer) OnFirstFrame(fe);
-        break;
-      case SGM_TASK_DESTROY:
-        SGE_KillTimer(fe->pTimer);
-        fe->pTimer = nullptr;
-        break;
-      default:
-        break;
-    }
+  if (!fe) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+  switch (msg) {
+    case SGM_TASK_CREATE:
+      OnCreate(fe, task, p1, p2);
+      break;
+    case SGM_TASK_DESTROY:
+      OnDestroy(fe);
+      break;
+    case SGM_TASK_CHILD_ENDED:
+      if (const auto* child = SGE_ParamPtr<const SGE_TASK>(p1); child && !fe->bEnding)
+        OnChildEnded(fe, child->nTypeId, static_cast<int32_t>(p2));
+      return 1;
+    case SGM_TASK_INPUT:
+      OnInput(task, p1, p2);
+      return 1;
+    case SGM_TASK_FRAME:
+      fe->fElapsed += SGE_GetFrameDelta();
+      return 1;
+    case SGM_GUI_POINTER_OTHER:
+      if (const auto* c = SGE_ParamPtr<const GUI_CONTROL>(p1))
+        vnPOINTER_SetToolTipText(vnLOCALE_GetString(VNFE_TOOLTIP_TABLE, c->nId));
+      return 1;
+    case SGM_VRAM_FLUSH:
+      // The screens below hear it next and take their controls from the new screen.
+      FreeScreen(fe);
+      LoadAll(fe);
+      return 1;
+    default:
+      break;
   }
   return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
 }
@@ -88,10 +401,19 @@ int32_t vnFRONTEND_RegisterTasks() {
   // The side-view camera key is a switch of the command line ("cbugeye").
   if (const VNMAIN_SWITCHES* sw = vnMAIN_GetSwitches(); sw && sw->bBugEye)
     vnFRONTEND_SetDebugSwitch(VNFE_SWITCH_BUGCAM, 1);
-  return SGE_RegisterTaskType(VNTT_FE_ROOT, vnFRONTEND_TaskHandler,
-                              SGE_TTF_ZERO_DATA,
-                              static_cast<int32_t>(sizeof(VNFE_ROOT_DATA)), "");
+  if (!SGE_RegisterTaskType(VNTT_FE_ROOT, vnFRONTEND_TaskHandler, SGE_TTF_ZERO_DATA,
+                            static_cast<int32_t>(sizeof(VNFE_ROOT_DATA)), ""))
+    return 0;
+  for (int32_t type : {VNTT_FE_START, VNTT_FE_NEWPLATOON, VNTT_FE_PLATOONFILES})
+    if (!vnFESCREEN_Register(type)) PLAT_Trace("FRONTEND: screen type %d not registered\n", type);
+  if (!vnFESTUB_Register()) PLAT_Trace("FRONTEND: campaign and mission screens not registered\n");
+  return 1;
 }
+
+void vnFRONTEND_PlayPressSound() { vnSOUND_PlayEffect(kPressSound, nullptr); }
+void vnFRONTEND_PlayHighlightSound() { vnSOUND_PlayEffect(kHighlightSound, nullptr); }
+
+void vnFRONTEND_SetDrawState(SPW_DISPLAYNODE* node) { SPW_SetLayerRenderState(node, kLayer); }
 
 char* vnFRONTEND_GetPlatoonFileName() { return g_platoonPath; }
 

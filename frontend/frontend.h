@@ -1,30 +1,77 @@
 #pragma once
-// The front end (type 34) under the root task: the platoon file in play, the training flag and
-// the developer switches. At the program's start it opens the platoon in play and ends to start
-// that platoon's next mission; sent back to the menu it ends the program, as it has no menu.
+// The front end (type 34) under the root task: the interface screen its screens draw with, the
+// platoon in play, the way from one screen to the next by the result each ends with, the platoon
+// file in play, the training flag and the developer switches.
 #include <cstdint>
 
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/tasktypes.h"
+#include "world/platoon/platman.h"
+
+struct GUI_SCREEN;
+struct SPW_DISPLAYNODE;
+struct SPW_DISPLAYCB;
+struct VNCOMMON_ICONS;
 
 constexpr int32_t VNFRONTEND_PATH_SIZE = 260;
 constexpr char VNFRONTEND_INPLAY_PLATOON[] = "platoons/inplay.plt";
 constexpr char VNFRONTEND_TRAINING_PLATOON[] = "platoons/training.plt";
 
+// The screens' task types.
+constexpr int32_t VNTT_FE_START = 35;         // the main menu
+constexpr int32_t VNTT_FE_NEWPLATOON = 36;    // naming a new platoon
+constexpr int32_t VNTT_FE_PLATOONFILES = 37;  // the platoon save slots
+constexpr int32_t VNTT_FE_CAMPAIGN = 39;      // the campaign map
+constexpr int32_t VNTT_FE_MISSION = 40;       // briefing and debriefing
+constexpr int32_t VNTT_FE_TRAINING = 49;      // the training courses
+constexpr int32_t VNTT_MOVIEPLAYER = 50;      // a start-up movie
+constexpr int32_t VNTT_FE_OPTIONS = 54;       // the options screen
+
 // Start kinds (p1 of creation) and end codes (p1 of its own destroy).
 constexpr int32_t VNFRONTEND_START_MENU = 0;
 constexpr int32_t VNFRONTEND_START_DEBRIEFING = 1;  // p2 points to the mission result
+constexpr int32_t VNFRONTEND_START_NOTHING = 2;
 constexpr int32_t VNFRONTEND_START_TRAINING = 3;
-constexpr int32_t VNFRONTEND_START_PROGRAM = 4;
+constexpr int32_t VNFRONTEND_START_PROGRAM = 4;  // the movies, then the start screen
 constexpr int32_t VNFRONTEND_END_QUIT = 0;
 constexpr int32_t VNFRONTEND_END_START_MISSION = 1;
+
+// Results the screens end with, as the root reads them.
+constexpr int32_t VNFE_CAMPAIGN_FILES = 26;
+constexpr int32_t VNFE_CAMPAIGN_MISSION = 27;
+constexpr int32_t VNFE_CAMPAIGN_BACK = 28;
+constexpr int32_t VNFE_MISSION_START = 9;
+constexpr int32_t VNFE_MISSION_BACK = 10;
+constexpr int32_t VNFE_MISSION_BACK2 = 17;
+constexpr int32_t VNFE_TRAINING_BACK = 146;
+constexpr int32_t VNFE_TRAINING_COURSE0 = 147;  // 147-150
+constexpr int32_t VNFE_MOVIES = 3;              // movies 0, 1, 2
+// The mission screen's page message: p1 1 the briefing, 2 the debriefing.
+constexpr int32_t SGM_FE_MISSION_PAGE = 19;
+
+// A screen fades in and out over this long.
+constexpr float VNFRONTEND_FADE_SECONDS = 0.4f;
+
+// The most frames of the bug icon set that are bound to unit types.
+constexpr int32_t VNFE_MAX_BUG_ICONS = 64;
 
 // The front end's own record.
 struct VNFE_ROOT_DATA {
   SGE_TASK* pTask;
+  SPW_DISPLAYNODE* pNode;
+  SPW_DISPLAYCB* pDrawCb;
   SGE_TIMER* pTimer;
+  GUI_SCREEN* pScreen;  // "Interface/Interface.b2d"; none headless or when it did not load
+  float fElapsed;
+  VNPLATOON* pPlatoon;  // the platoon in use, or none
+  VNCOMMON_ICONS* pIcons;
+  VNFE_NEWPLATOON_REQUEST request;  // filled by the new-platoon screen
+  // The unit type of each frame of the bug icon set, -1 for a name no type has.
+  int32_t nBugIcons;
+  int32_t anBugIconType[VNFE_MAX_BUG_ICONS];
   int32_t nStartKind;
   SGE_PARAM passOn;  // p2 of creation
+  int32_t bEnding;   // set as it ends: its screens' ends lead nowhere
 };
 
 // Developer switches by index.
@@ -43,7 +90,7 @@ struct VNFE_DEBUG_SWITCH {
   int32_t nLevel;
 };
 
-// Registers type 34; 1 when the kernel took it.
+// Registers type 34 and, when it took, the screens' types; 1 when the kernel took type 34.
 int32_t vnFRONTEND_RegisterTasks();
 SGE_RESULT vnFRONTEND_TaskHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                   SGE_PARAM p2);
@@ -60,3 +107,16 @@ int32_t vnFRONTEND_SetTrainingMode(int32_t value);
 VNFE_DEBUG_SWITCH* vnFRONTEND_GetDebugSwitch(int32_t index);
 int32_t vnFRONTEND_IsDebugSwitchOn(int32_t index);
 VNFE_DEBUG_SWITCH* vnFRONTEND_SetDebugSwitch(int32_t index, int32_t value);
+
+// The screens' sounds: a control pressed, a control under the pointer.
+void vnFRONTEND_PlayPressSound();
+void vnFRONTEND_PlayHighlightSound();
+// The 2D render state every screen draws in (display layer 7).
+void vnFRONTEND_SetDrawState(SPW_DISPLAYNODE* node);
+
+// The start-up movies: their base folder (at most VNFRONTEND_PATH_SIZE - 1 characters), and a
+// movie's path, none for an index outside the table.
+void vnMOVIE_SetBasePath(const char* path);
+const char* vnMOVIE_GetPath(int32_t index);
+// Registers the movie screen (type 50, "movieplayer"); 1 when the kernel took it.
+int32_t vnMOVIE_Register();

@@ -133,6 +133,8 @@ void OnCreate(SGE_TASK* task) {
   if (!vnFX_AttachPoolInit(SPW_ObjsMem, VNFX_ATTACH_POOL_NODES))
     PLAT_Trace("ROOT: no attachment pool; nothing hangs on draw lists\n");
   if (!vnPLATMAN_Init()) PLAT_Trace("ROOT: platoon manager tables not all read\n");
+  // The movies lie in the content folder the game runs in.
+  vnMOVIE_SetBasePath("");
   if (!SGE_CreateTask(VNTT_FADE, task, nullptr, 0, 0))
     PLAT_Trace("ROOT: transition controller not created\n");
   g_root.pPointer = SGE_CreateTask(VNTT_POINTER, task, nullptr, 0, 0);
@@ -337,6 +339,7 @@ void vnROOT_RegisterTaskTypes() {
       {vnGIB_Register, "bug gibs type"},
       {vnAMBUSH_Register, "ambush zone type"},
       {vnFRONTEND_RegisterTasks, "front end type"},
+      {vnMOVIE_Register, "movie screen type"},
       {vnFADE_Register, "transition controller type"},
       {vnLOADSCREEN_Register, "loading screen type"},
       {vnMISSCONT_RegisterTaskTypes, "mission controller type"},

@@ -18,17 +18,15 @@
 #include <vector>
 
 #include "engine/driver/sppd.h"
+#include "engine/driver/videoframe.h"
 #include "platform/video/movie.h"
 
 struct PLAT_Stream;
 
-constexpr uint32_t SPPD_VIDEO_LOOP = 0x1;
-constexpr uint32_t SPPD_VIDEO_PLAYING = 0x2;
-constexpr uint32_t SPPD_VIDEO_FIT = 0x4;       // scale the picture to fill the frames
-constexpr uint32_t SPPD_VIDEO_NOWORKER = 0x8;  // the host decodes through SPPD_UpdateVideoFrame
 
 using SPPD_VideoClock = std::chrono::steady_clock;
 
+// Begins with the fields of SPPD_VIDEOFRAME_HEAD, in its order.
 struct SPPD_VIDEOFRAME {
   uint32_t dwSize;  // sizeof the record
   SPW_B2DSET* pTarget;

@@ -14,6 +14,7 @@
 #include "engine/input/koinput.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/kernelstate.h"
+#include "engine/memory/memblock.h"
 #include "engine/quad/quad.h"
 #include "platform/trace.h"
 #include "shell/state.h"
@@ -477,4 +478,34 @@ int32_t vnPOINTER_GetView(VNPOINTER_VIEW* out) {
                         g_pointer.y,             g_pointer.bToolTipShown, g_pointer.fToolTipOpacity,
                         g_pointer.szToolTip};
   return 1;
+}
+
+GUI_CONTROL* vnPOINTER_AddWidget(SGE_DLLNODE* list, SPW_DISPLAYNODE* node, SGE_TASK* owner,
+                                 int32_t id, int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (!list || !node || !owner) {
+    PLAT_Trace("vnPOINTER_AddWidget: needs a list, a node and an owner\n");
+    return nullptr;
+  }
+  auto* ref = static_cast<GUI_CONTROLREF*>(SGE_MemCalloc(SPW_ObjsMem, sizeof(GUI_CONTROLREF)));
+  GUI_CONTROL* field = ref ? GUI_CreateControl(node, nullptr, owner, VNTT_GUI_EDITBOX, 0, nullptr,
+                                               nullptr, 0, nullptr, nullptr)
+                           : nullptr;
+  if (field && !field->pTask) {
+    GUI_DestroyControl(field);
+    field = nullptr;
+  }
+  if (!field) {
+    PLAT_Trace("vnPOINTER_AddWidget: text field %d not made\n", id);
+    if (ref) SGE_MemFree(ref);
+    return nullptr;
+  }
+  field->nId = id;
+  field->nX = x;
+  field->nY = y;
+  field->nW = w;
+  field->nH = h;
+  GUI_PlaceControl(field, 0.0f, 0.0f);
+  ref->pControl = field;
+  SGE_ListAddTail(list, &ref->link);
+  return field;
 }

@@ -61,6 +61,11 @@ int32_t vnPOINTER_SetColour(int32_t index);
 SPW_DISPLAYNODE* vnPOINTER_GetNode();
 // 1 when the pointer is not where it was when the drag object was set.
 int32_t vnPOINTER_HasMoved();
+// A text field (an edit box) with the id over the rectangle (x, y, w, h) of the node's layout,
+// its task a child of the owner, added to the control list; none, after a trace, when it cannot
+// be made. Remove it with GUI_RemoveControl.
+GUI_CONTROL* vnPOINTER_AddWidget(SGE_DLLNODE* list, SPW_DISPLAYNODE* node, SGE_TASK* owner,
+                                 int32_t id, int32_t x, int32_t y, int32_t w, int32_t h);
 
 // What tests and the tool tip's owner may read of the state.
 struct VNPOINTER_VIEW {

@@ -29,6 +29,8 @@
 #include <thread>
 #include <vector>
 
+#include "frontend/frontend.h"
+#include "frontend/interface.h"
 #include "tests/support/streaks.h"
 #include "tests/support/support.h"
 #include "tools/mkcontent/common.h"
@@ -320,10 +322,12 @@ class PlayerTest : public ::testing::Test {
   // its screen), then after each leg; then closes the window.
   void PlayAndClose(Game::Screen screen) {
     Game game(dir, screen);
+    EnterMission(game, screen);
+    if (HasFatalFailure()) return;
     const bool window = screen == Game::Screen::HeadlessWindow;
     // In screen pixels.
     Point mouse = window ? Point{200, 150} : Point{512, 384};
-    if (window) game.send("moveto 200 150");
+    game.send(window ? "moveto 200 150" : "moveto 512 384");
     // The first pictures come before the pointer task has loaded its shapes; the path is
     // walked once the mission has loaded, whose loading holds the frames back.
     std::optional<Picture> first;
@@ -405,6 +409,49 @@ class PlayerTest : public ::testing::Test {
     ASSERT_TRUE(game.picture(std::chrono::seconds(10))) << game.log();
   }
 
+  // Pictures until the log says the front end shows the screen, at most 60 s; Space skips
+  // the movies on the way when asked to.
+  static void WaitForScreen(Game& game, int type, bool skipMovies) {
+    const std::string shows = "FRONTEND: screen " + std::to_string(type) + " shows";
+    for (auto end = Clock::now() + std::chrono::seconds(60);
+         Clock::now() < end && game.log().find(shows) == std::string::npos;) {
+      if (skipMovies) game.send("tap " + std::to_string(kSpaceKey));
+      ASSERT_TRUE(game.picture(std::chrono::seconds(10))) << game.log();
+    }
+    ASSERT_NE(game.log().find(shows), std::string::npos) << game.log();
+  }
+  // A click on a place of the 640 x 480 picture; full screen on the X server shows it at
+  // 1.6 times across 1024 x 768.
+  static void ClickPicture(Game& game, Game::Screen screen, int x, int y) {
+    const double scale = screen == Game::Screen::XFullScreen ? 1.6 : 1.0;
+    Step(game, "moveto " + std::to_string(int(x * scale)) + " " + std::to_string(int(y * scale)));
+    Step(game, "click 1");
+  }
+  // The player skips the movies with Space, then continues with the platoon in play or loads
+  // the save slot on the platoon files screen.
+  static void EnterMission(Game& game, Game::Screen screen = Game::Screen::HeadlessWindow,
+                           int slot = -1) {
+    WaitForScreen(game, VNTT_FE_START, true);
+    if (::testing::Test::HasFatalFailure()) return;
+    if (slot < 0) {
+      ClickPicture(game, screen, kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_CONTINUE);
+    } else {
+      ClickPicture(game, screen, kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_FILES);
+      WaitForScreen(game, VNTT_FE_PLATOONFILES, false);
+      if (::testing::Test::HasFatalFailure()) return;
+      ClickPicture(game, screen, kFilesX + 200, kFilesY + VNMKCONTENT_FILES_FIRST_Y + VNMKCONTENT_FILES_STEP * slot + 13);
+      ClickPicture(game, screen, kFilesX + 115, kFilesY + VNMKCONTENT_FILES_ACTION_Y + 14);
+    }
+    // The mission's tests move the mouse from the corner, where it stood without the menus.
+    Step(game, "moveto 0 0");
+  }
+  static constexpr int kSpaceKey = 57;
+  // The middle of the start menu's first button, the platoon files panel's top-left.
+  static constexpr int kStartMenuX = 640 - VNMKCONTENT_START_PANEL.w + 10 + 100;
+  static constexpr int kStartMenuY = 480 - VNMKCONTENT_START_PANEL.h + VNMKCONTENT_START_FIRST_Y + 14;
+  static constexpr int kFilesX = 320 - VNMKCONTENT_FILES_PANEL.w / 2;
+  static constexpr int kFilesY = 240 - VNMKCONTENT_FILES_PANEL.h / 2;
+
   vntest::ScopedRegistry registry;  // exported to the programs through the environment
   vntest::TempDir dir;
 };
@@ -419,6 +466,8 @@ TEST_F(PlayerTest, InAWindowThePointerFollowsTheMouseAndClosingEndsTheGame) {
 TEST_F(PlayerTest, InTheMissionABoxAndAMoveOrderWalkTheSelectedSoldiers) {
   constexpr int kMKey = 50;
   Game game(dir, Game::Screen::HeadlessWindow);
+  EnterMission(game);
+  if (HasFatalFailure()) return;
   std::optional<Picture> shown;
   for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end;) {
     shown = game.picture(std::chrono::seconds(60));
@@ -507,16 +556,16 @@ void WaitForLanding(Game& game, std::optional<Picture>* shown, std::optional<Box
   ASSERT_TRUE(*team) << "no soldier on screen\n" << game.log();
 }
 
-// The player loaded the hopper mission's save slot in an earlier run (the platoon files screen
-// copies a slot into the platoon in play): the front end goes into that mission. Its hole stands
+// The player skips the movies and loads the hopper mission's save slot on the platoon files
+// screen (slot 1, Load): the front end goes into that mission. Its hole stands
 // open beside the landing area and sends out hoppers, never more at once than the mission's
 // definition lets holes keep alive, and the strike team brings them down: the log's count of
 // spawned bugs rises, then falls.
 TEST_F(PlayerTest, InTheHopperMissionHoppersComeOutOfTheHoleAndTheSoldiersBringThemDown) {
   constexpr int kMissionCap = 20;
-  ASSERT_TRUE(fs::copy_file(dir.file(VNMKCONTENT_HOPPER_SLOT), dir.file("platoons/inplay.plt"),
-                            fs::copy_options::overwrite_existing));
   Game game(dir, Game::Screen::HeadlessWindow);
+  EnterMission(game, Game::Screen::HeadlessWindow, VNMKCONTENT_HOPPER_SLOT_NUMBER);
+  if (HasFatalFailure()) return;
   std::optional<Picture> shown;
   WaitForLitMission(game, &shown);
   if (HasFatalFailure()) return;
@@ -586,6 +635,8 @@ TEST_F(PlayerTest, TheMistSoldiersScopeShowsItsCrosshairInTheGamesPicture) {
   constexpr int kNKey = 49;
   constexpr int kAboveFeet = 16;  // pixels: about a metre at the mission's first view
   Game game(dir, Game::Screen::HeadlessWindow);
+  EnterMission(game);
+  if (HasFatalFailure()) return;
   std::optional<Picture> shown;
   WaitForLitMission(game, &shown);
   if (HasFatalFailure()) return;
@@ -663,6 +714,8 @@ Lettered CommandPicture(const Picture& p, int x0, int y0, bool special) {
 // standard ones every soldier has from x 38, 30 apart, and his four psychic ones from x 428.
 TEST_F(PlayerTest, InTheMissionTheHudShowsAllTenPortraitsAndTheCommandsLetteredPictures) {
   Game game(dir, Game::Screen::HeadlessWindow);
+  EnterMission(game);
+  if (HasFatalFailure()) return;
   std::optional<Picture> shown;
   WaitForLitMission(game, &shown);
   if (HasFatalFailure()) return;
@@ -746,6 +799,8 @@ int CentreGlow(const Picture& p) {
 // two pictures a moment apart differ by the grey streaks of falling drops.
 TEST_F(PlayerTest, InTheMissionTheHudRingsTheSquadLeadersPortraitsUnderTheRainAndTheSunsFlare) {
   Game game(dir, Game::Screen::HeadlessWindow);
+  EnterMission(game);
+  if (HasFatalFailure()) return;
   std::optional<Picture> shown;
   WaitForLitMission(game, &shown);
   if (HasFatalFailure()) return;
@@ -870,6 +925,8 @@ bool WaitForLog(Game& game, const std::string& text, std::chrono::seconds wait) 
 TEST_F(PlayerTest, EscapeShowsTheSettingsPanelAndItsQuitEndsTheGame) {
   constexpr int kEscapeKey = 1;
   Game game(dir, Game::Screen::HeadlessWindow);
+  EnterMission(game);
+  if (HasFatalFailure()) return;
   std::optional<Picture> shown;
   WaitForLitMission(game, &shown);
   if (HasFatalFailure()) return;
@@ -899,9 +956,9 @@ TEST_F(PlayerTest, EscapeShowsTheSettingsPanelAndItsQuitEndsTheGame) {
 // as it draws. The mission-failed panel comes up; its retry brings him back and the mission goes
 // on without the panel.
 TEST_F(PlayerTest, WhenTheLieutenantDiesTheMissionFailedPanelShowsAndItsRetryPlaysOn) {
-  ASSERT_TRUE(fs::copy_file(dir.file(VNMKCONTENT_CORTEX_SLOT), dir.file("platoons/inplay.plt"),
-                            fs::copy_options::overwrite_existing));
   Game game(dir, Game::Screen::HeadlessWindow);
+  EnterMission(game, Game::Screen::HeadlessWindow, VNMKCONTENT_CORTEX_SLOT_NUMBER);
+  if (HasFatalFailure()) return;
   std::optional<Picture> shown;
   WaitForLitMission(game, &shown);
   if (HasFatalFailure()) return;

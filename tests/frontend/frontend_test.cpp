@@ -2,12 +2,15 @@
 // A stand-in parent records what the two tasks send it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/kernel/kernel.h"
 #include "frontend/frontend.h"
+#include "frontend/interface.h"
 #include "frontend/loadscreen.h"
 #include "shell/fade/fade.h"
 #include "shell/state.h"
@@ -58,59 +61,220 @@ class FrontEndTasks : public ::testing::Test {
   SGE_TASK* parent = nullptr;
 };
 
-TEST_F(FrontEndTasks, TheFrontEndEndsToStartTheMissionOfAPlatoonInPlay) {
-  vntest::TempDir dir;
-  const std::string path = dir.file("inplay.plt");
-  VNWRITE_PLATOON platoon;
-  platoon.currentLevel = "C1M1A";
-  ASSERT_TRUE(vnWRITE_PlatoonFile(path, platoon));
-  vnFRONTEND_SetPlatoonFileName(path.c_str());
-
-  ASSERT_NE(SGE_CreateTask(VNTT_FE_ROOT, parent, nullptr, VNFRONTEND_START_PROGRAM, 0), nullptr);
-  // Not while its creator is still starting.
-  EXPECT_EQ(Find(SGM_TASK_CHILD_ENDED), nullptr);
-  world.RunFrames(3);
-  const Heard* ended = Find(SGM_TASK_CHILD_ENDED);
-  ASSERT_NE(ended, nullptr);
-  EXPECT_EQ(ended->endedType, VNTT_FE_ROOT);
-  EXPECT_EQ(ended->p2, VNFRONTEND_END_START_MISSION);
-}
-
-TEST_F(FrontEndTasks, WithoutAReadablePlatoonTheFrontEndStays) {
-  vntest::TempDir dir;
-  const std::string missing = dir.file("inplay.plt");
-  const std::string altered = dir.file("altered.plt");
-  ASSERT_TRUE(vnWRITE_PlatoonFile(altered, VNWRITE_PLATOON{}));
-  std::string text = vntest::readFile(altered);
-  text[text.size() / 2] ^= 0x20;
-  std::ofstream(altered, std::ios::binary | std::ios::trunc) << text;
-  for (const std::string& path : {missing, altered}) {
-    g_heard.clear();
+// The front end's screens as its root sees them, headless: each screen is a real task whose
+// end the root reads; the training and options screens are stand-ins of their types.
+class FrontEndFlow : public FrontEndTasks {
+ protected:
+  void SetUp() override {
+    FrontEndTasks::SetUp();
+    if (HasFatalFailure()) return;
+    for (int32_t type : {VNTT_FE_TRAINING})
+      ASSERT_EQ(SGE_RegisterTaskType(type, SGE_DefaultTaskHandler, SGE_TTF_ZERO_DATA, 4, ""), 1);
+    ASSERT_EQ(vnMOVIE_Register(), 1);
+    // The start screen puts the campaign back on "platoons/inplay.plt" in the working folder.
+    wd = std::make_unique<vntest::ScopedWorkingDir>(dir.path());
+    std::filesystem::create_directories(dir.file("platoons"));
+    path = VNFRONTEND_INPLAY_PLATOON;
     vnFRONTEND_SetPlatoonFileName(path.c_str());
-    vntest::TraceCapture trace;
-    SGE_TASK* fe = SGE_CreateTask(VNTT_FE_ROOT, parent, nullptr, VNFRONTEND_START_PROGRAM, 0);
-    world.RunFrames(3);
-    EXPECT_EQ(Find(SGM_TASK_CHILD_ENDED), nullptr) << path;
-    EXPECT_TRUE(trace.contains("no platoon in play")) << path;
-    SGE_Send(fe, SGM_TASK_DESTROY, 0, 0);
+  }
+  void TearDown() override {
+    if (fe) SGE_Send(fe, SGM_TASK_DESTROY, 0, 0);
+    vnFRONTEND_SetTrainingMode(0);
+    FrontEndTasks::TearDown();
+    wd.reset();
+  }
+  void WritePlatoon(const char* level) {
+    VNWRITE_PLATOON platoon;
+    platoon.currentLevel = level;
+    ASSERT_TRUE(vnWRITE_PlatoonFile(path, platoon));
+  }
+  SGE_TASK* Start(int32_t kind) {
+    fe = SGE_CreateTask(VNTT_FE_ROOT, parent, nullptr, kind, 0);
+    return fe;
+  }
+  // The screens under the front end, by type.
+  std::vector<int32_t> Screens() const {
+    std::vector<int32_t> types;
+    for (SGE_TASK* t : SGE_ListRecords<SGE_TASK>(&fe->children)) types.push_back(t->nTypeId);
+    return types;
+  }
+  // A screen of the type under the root that ends at once with the result.
+  void End(int32_t type, int32_t result) {
+    for (SGE_TASK* t : SGE_ListRecords<SGE_TASK>(&fe->children)) SGE_Send(t, SGM_TASK_DESTROY, 0, 0);
+    SGE_DispatchMessages();
+    SGE_TASK* screen = type == VNTT_MOVIEPLAYER
+                           ? SGE_CreateTask(type, fe, nullptr, 0, 0)
+                           : SGE_CreateTask(type, fe, nullptr, SGE_PtrParam(SGE_TaskData<VNFE_ROOT_DATA>(fe)), 0);
+    ASSERT_NE(screen, nullptr) << type;
+    g_heard.clear();
+    SGE_Send(screen, SGM_TASK_DESTROY, result, 0);
+  }
+  // The front end's own end, -1 while it goes on.
+  static int64_t Ended() {
+    SGE_DispatchMessages();
+    for (const Heard& h : g_heard)
+      if (h.msg == SGM_TASK_CHILD_ENDED && h.endedType == VNTT_FE_ROOT) return h.p2;
+    return -1;
+  }
+  vntest::TempDir dir;
+  std::unique_ptr<vntest::ScopedWorkingDir> wd;
+  std::string path;
+  SGE_TASK* fe = nullptr;
+};
+
+// Each row of the way from screen to screen: the screen that ended, its result, the screen the
+// root shows next (0: none, the front end ends with the code).
+TEST_F(FrontEndFlow, EachScreensResultLeadsToItsNextScreen) {
+  struct Case {
+    int32_t type, result, next, endCode;
+  } cases[] = {
+      {VNTT_FE_START, 0, VNTT_FE_CAMPAIGN, -1},
+      {VNTT_FE_START, 1, VNTT_FE_NEWPLATOON, -1},
+      {VNTT_FE_START, 2, VNTT_FE_PLATOONFILES, -1},
+      {VNTT_FE_START, 3, VNTT_FE_START, -1},  // no options screen in this program
+      {VNTT_FE_START, 4, 0, VNFRONTEND_END_QUIT},
+      {VNTT_FE_START, 5, VNTT_FE_TRAINING, -1},
+      {VNTT_FE_NEWPLATOON, 0, VNTT_FE_START, -1},
+      {VNTT_FE_PLATOONFILES, VNFE_FILES_LOAD, VNTT_FE_CAMPAIGN, -1},
+      {VNTT_FE_PLATOONFILES, VNFE_FILES_SAVE_BACK, VNTT_FE_CAMPAIGN, -1},
+      {VNTT_FE_PLATOONFILES, VNFE_FILES_LOAD_BACK, VNTT_FE_START, -1},
+      {VNTT_FE_CAMPAIGN, VNFE_CAMPAIGN_FILES, VNTT_FE_PLATOONFILES, -1},
+      {VNTT_FE_CAMPAIGN, VNFE_CAMPAIGN_MISSION, VNTT_FE_MISSION, -1},
+      {VNTT_FE_CAMPAIGN, VNFE_CAMPAIGN_BACK, VNTT_FE_START, -1},
+      {VNTT_FE_MISSION, VNFE_MISSION_START, 0, VNFRONTEND_END_START_MISSION},
+      {VNTT_FE_MISSION, VNFE_MISSION_BACK, VNTT_FE_CAMPAIGN, -1},
+      {VNTT_FE_TRAINING, VNFE_TRAINING_BACK, VNTT_FE_START, -1},
+      {VNTT_MOVIEPLAYER, 0, VNTT_MOVIEPLAYER, -1},
+      {VNTT_MOVIEPLAYER, 2, VNTT_FE_START, -1},
+  };
+  for (const Case& c : cases) {
+    WritePlatoon("C1M2");
+    ASSERT_NE(Start(VNFRONTEND_START_NOTHING), nullptr);
+    // The campaign's screens come after the platoon in play was opened.
+    if (c.type == VNTT_FE_CAMPAIGN || c.type == VNTT_FE_MISSION) End(VNTT_FE_START, VNFE_START_CONTINUE);
+    End(c.type, c.result);
+    const std::vector<int32_t> screens = Screens();
+    if (c.next)
+      EXPECT_EQ(screens, std::vector<int32_t>{c.next}) << c.type << " " << c.result;
+    else
+      EXPECT_TRUE(screens.empty()) << c.type << " " << c.result;
+    EXPECT_EQ(Ended(), c.endCode) << c.type << " " << c.result;
+    if (Ended() < 0) SGE_Send(fe, SGM_TASK_DESTROY, 0, 0);
+    fe = nullptr;
   }
 }
 
-// After a quit or a lost mission the front end is sent back to its menu, which it does not have:
-// it ends with the program's quit and starts no mission, the platoon's next one or not.
-TEST_F(FrontEndTasks, SentBackToTheMenuTheFrontEndEndsTheProgram) {
-  vntest::TempDir dir;
-  const std::string path = dir.file("inplay.plt");
-  VNWRITE_PLATOON platoon;
-  platoon.currentLevel = "C1M1A";
-  ASSERT_TRUE(vnWRITE_PlatoonFile(path, platoon));
-  vnFRONTEND_SetPlatoonFileName(path.c_str());
-  ASSERT_NE(SGE_CreateTask(VNTT_FE_ROOT, parent, nullptr, VNFRONTEND_START_MENU, 0), nullptr);
-  world.RunFrames(3);
-  const Heard* ended = Find(SGM_TASK_CHILD_ENDED);
-  ASSERT_NE(ended, nullptr) << "the front end stayed on a screen it does not have";
-  EXPECT_EQ(ended->endedType, VNTT_FE_ROOT);
-  EXPECT_EQ(ended->p2, VNFRONTEND_END_QUIT);
+TEST_F(FrontEndFlow, EachStartKindShowsItsFirstScreen) {
+  const struct {
+    int32_t kind, screen;
+  } cases[] = {{VNFRONTEND_START_MENU, VNTT_FE_START},
+               {VNFRONTEND_START_DEBRIEFING, VNTT_FE_START},
+               {VNFRONTEND_START_NOTHING, 0},
+               {VNFRONTEND_START_TRAINING, VNTT_FE_TRAINING},
+               {VNFRONTEND_START_PROGRAM, VNTT_MOVIEPLAYER}};
+  WritePlatoon("C1M2");
+  for (const auto& c : cases) {
+    ASSERT_NE(Start(c.kind), nullptr);
+    EXPECT_EQ(Screens(), c.screen ? std::vector<int32_t>{c.screen} : std::vector<int32_t>{}) << c.kind;
+    SGE_Send(fe, SGM_TASK_DESTROY, 0, 0);
+    fe = nullptr;
+  }
+}
+
+// Without a movie to play each one ends at its first frame: the start screen shows within a
+// frame a movie.
+TEST_F(FrontEndFlow, MissingMoviesCostAFrameEach) {
+  vnMOVIE_SetBasePath(dir.file("nothing/").c_str());
+  ASSERT_NE(Start(VNFRONTEND_START_PROGRAM), nullptr);
+  int32_t frames = 0;
+  while (frames < 10 && Screens() != std::vector<int32_t>{VNTT_FE_START}) {
+    world.RunFrames(1);
+    ++frames;
+  }
+  EXPECT_EQ(Screens(), std::vector<int32_t>{VNTT_FE_START});
+  EXPECT_LE(frames, VNFE_MOVIES + 1);
+  vnMOVIE_SetBasePath("");
+}
+
+// A platoon file that does not read leaves the root without a platoon: the menu shows again
+// rather than a campaign without one.
+TEST_F(FrontEndFlow, APlatoonThatDoesNotReadShowsTheStartScreen) {
+  vnFRONTEND_SetPlatoonFileName(dir.file("missing.plt").c_str());
+  ASSERT_NE(Start(VNFRONTEND_START_NOTHING), nullptr);
+  vntest::TraceCapture trace;
+  End(VNTT_FE_START, VNFE_START_CONTINUE);
+  EXPECT_EQ(Screens(), std::vector<int32_t>{VNTT_FE_START});
+  EXPECT_EQ(SGE_TaskData<VNFE_ROOT_DATA>(fe)->pPlatoon, nullptr);
+  EXPECT_TRUE(trace.contains("no platoon"));
+}
+
+// The end game is no mission screen's: the platoon is saved and the front end ends to start it,
+// whatever the case of its name.
+TEST_F(FrontEndFlow, EndGameInAnyCaseSavesAndEndsTheFrontEnd) {
+  for (const char* level : {"EndGame", "ENDGAME", "endgame"}) {
+    WritePlatoon(level);
+    ASSERT_NE(Start(VNFRONTEND_START_NOTHING), nullptr);
+    End(VNTT_FE_START, VNFE_START_CONTINUE);
+    std::filesystem::remove(path);
+    End(VNTT_FE_CAMPAIGN, VNFE_CAMPAIGN_MISSION);
+    EXPECT_TRUE(Screens().empty()) << level;
+    EXPECT_EQ(Ended(), VNFRONTEND_END_START_MISSION) << level;
+    EXPECT_EQ(vnPLATMAN_CheckPlatoonFile(path.c_str()), 1) << level << ": saved";
+    fe = nullptr;
+  }
+}
+
+// Results 147-150 give courses 0, 3, 1, 2: the training platoon of that course, saved to the
+// training file, with the training flag up.
+TEST_F(FrontEndFlow, TrainingResultsPickTheirCourses) {
+  const struct {
+    int32_t result;
+    const char* level;
+  } cases[] = {{147, "C1M1A"}, {148, "C1M1D"}, {149, "C1M1B"}, {150, "C1M1C"}};
+  for (const auto& c : cases) {
+    vnFRONTEND_SetTrainingMode(0);
+    ASSERT_NE(Start(VNFRONTEND_START_NOTHING), nullptr);
+    End(VNTT_FE_TRAINING, c.result);
+    EXPECT_EQ(vnFRONTEND_IsTrainingMode(), 1) << c.result;
+    EXPECT_STREQ(vnFRONTEND_GetPlatoonFileName(), VNFRONTEND_TRAINING_PLATOON) << c.result;
+    VNPLATOON* saved = vnPLATMAN_OpenPlatoon(VNFRONTEND_TRAINING_PLATOON);
+    ASSERT_NE(saved, nullptr) << c.result;
+    EXPECT_STREQ(saved->szCurrentLevel, c.level) << c.result;
+    vnPLATMAN_FreePlatoon(saved);
+    EXPECT_EQ(Screens(), std::vector<int32_t>{VNTT_FE_CAMPAIGN}) << c.result;
+    SGE_Send(fe, SGM_TASK_DESTROY, 0, 0);
+    fe = nullptr;
+  }
+}
+
+// The start screen puts the campaign back on the platoon in play and turns the switches of a
+// run off; the command line's "bugcam" stays.
+TEST_F(FrontEndFlow, TheStartScreenResetsThePathTheTrainingFlagAndSwitchesZeroToThree) {
+  vnFRONTEND_SetTrainingMode(1);
+  vnFRONTEND_SetPlatoonFileName(VNFRONTEND_TRAINING_PLATOON);
+  for (int32_t i = 0; i < VNFE_DEBUG_SWITCHES; ++i) vnFRONTEND_SetDebugSwitch(i, 1);
+  ASSERT_NE(Start(VNFRONTEND_START_MENU), nullptr);
+  EXPECT_EQ(vnFRONTEND_IsTrainingMode(), 0);
+  EXPECT_STREQ(vnFRONTEND_GetPlatoonFileName(), VNFRONTEND_INPLAY_PLATOON);
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(vnFRONTEND_IsDebugSwitchOn(i), 0) << i;
+  EXPECT_EQ(vnFRONTEND_IsDebugSwitchOn(VNFE_SWITCH_BUGCAM), 1);
+  vnFRONTEND_SetDebugSwitch(VNFE_SWITCH_BUGCAM, 0);
+}
+
+// A new platoon is built from the screen's request, saved where the campaign reads it and
+// taken to the campaign map.
+TEST_F(FrontEndFlow, ANewPlatoonIsSavedToThePlatoonInPlay) {
+  ASSERT_NE(Start(VNFRONTEND_START_NOTHING), nullptr);
+  VNFE_NEWPLATOON_REQUEST& request = SGE_TaskData<VNFE_ROOT_DATA>(fe)->request;
+  request = VNFE_NEWPLATOON_REQUEST{"Ash Corran", "Night Wardens", 5, 3};
+  End(VNTT_FE_NEWPLATOON, 1);
+  VNPLATOON* saved = vnPLATMAN_OpenPlatoon(path.c_str());
+  ASSERT_NE(saved, nullptr);
+  EXPECT_STREQ(saved->szLtName, "Ash Corran");
+  EXPECT_STREQ(saved->szPlatoonName, "Night Wardens");
+  EXPECT_STREQ(saved->szCurrentLevel, "c1m2");
+  vnPLATMAN_FreePlatoon(saved);
+  EXPECT_EQ(Screens(), std::vector<int32_t>{VNTT_FE_CAMPAIGN});
 }
 
 TEST_F(FrontEndTasks, ThePlatoonPathIsBoundedAndSwitchesOutsideTheTableAreNone) {

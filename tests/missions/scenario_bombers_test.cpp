@@ -34,8 +34,7 @@ class BomberScenario : public PictureScenario {
   void BeforeStart() override {
     PictureScenario::BeforeStart();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(fs::copy_file(dir.file(VNMKCONTENT_BOMBER_SLOT), dir.file(VNFRONTEND_INPLAY_PLATOON),
-                              fs::copy_options::overwrite_existing));
+    loadSlot = VNMKCONTENT_BOMBER_SLOT_NUMBER;
   }
 
   // The fielded soldiers in the world, whether in view or not.

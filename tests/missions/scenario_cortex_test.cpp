@@ -16,6 +16,7 @@
 #include "terran/mist.h"
 #include "terran/psychic.h"
 #include "terran/terunit.h"
+#include "frontend/loadscreen.h"
 #include "tests/missions/scenario_fixture.h"
 #include "tools/mkcontent/cortexmission.h"
 #include "world/unittype/attributes.h"
@@ -31,8 +32,7 @@ constexpr int32_t kHeadNode = 3;   // of the demo soldiers' models
 class CortexScenario : public Scenario {
  protected:
   void BeforeStart() override {
-    ASSERT_TRUE(fs::copy_file(dir.file(VNMKCONTENT_CORTEX_SLOT), dir.file(VNFRONTEND_INPLAY_PLATOON),
-                              fs::copy_options::overwrite_existing));
+    loadSlot = VNMKCONTENT_CORTEX_SLOT_NUMBER;
   }
   static VNUNIT* SoldierOfType(int32_t type) {
     for (const Soldier& s : StrikeTeam())
@@ -526,7 +526,7 @@ TEST_F(CortexScenario, TheSuitJumpsTheDomeRisesAndThePsychicSeizesAWarrior) {
 // bugs fighting, bursting and carrying rocks) and quit as the settings panel's quit does: every
 // task the mission made goes with it.
 TEST_F(CortexScenario, QuittingTheMissionLeavesNoTaskBehind) {
-  const int32_t before = SGE_GetTaskCount();
+  const int32_t before = menuTasks;
   ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0; }, 200));
   ASSERT_TRUE(FramesUntil([] { return !vnMAIN_IsPaused(); }, 200));
   const int32_t loaded = SGE_GetTaskCount();
@@ -538,6 +538,8 @@ TEST_F(CortexScenario, QuittingTheMissionLeavesNoTaskBehind) {
   EXPECT_GT(SGE_GetTaskCount(), loaded) << "nothing came out to play";
   SGE_Send(vnMISSCONT_GetTask(), SGM_VN_MISSCONT_RESULT, VNMISSCONT_EXIT_QUIT, 0);
   ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetTask() == nullptr; }, 300)) << "the mission did not end";
+  // Back on the start screen, as many tasks as when it first showed.
+  ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_START) && !vnLOADSCREEN_GetTask(); }, 300));
   EXPECT_EQ(SGE_GetTaskCount(), before);
 }
 

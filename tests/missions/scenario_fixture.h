@@ -1,7 +1,8 @@
 // A mission played headless from the program's start, on the demo tree with the real driver:
-// the program runs its own start and frame loop on a clock of 20 ms a frame, the front end
-// starts the platoon's next mission as it does at the program's start, and the player's mouse
-// and keys go in at the platform layer as a window's events would. The soldiers are found on
+// the program runs its own start and frame loop on a clock of 20 ms a frame; the player skips
+// the start-up movies with Space and continues the platoon in play, or loads a save slot on the
+// platoon files screen, with the mouse and keys going in at the platform layer as a window's
+// events would. The soldiers are found on
 // screen through the mission's view; what they do is read back from the world.
 #pragma once
 
@@ -24,7 +25,9 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecmath.h"
 #include "engine/vdisplay/vdisplay.h"
+#include "engine/gui/gui.h"
 #include "frontend/frontend.h"
+#include "frontend/interface.h"
 #include "interface/camera/camstate.h"
 #include "interface/hud/hudtask.h"
 #include "interface/input/userinput.h"
@@ -110,9 +113,66 @@ class Scenario : public ::testing::Test {
     started = true;
     mouse = KOINPUT_FindDevice(KOINPUT_TYPE_MOUSE);
     ASSERT_NE(mouse, nullptr);
+    if (enterMission) EnterMission();
   }
-  // What the player left on disk before the program starts.
+  // What the player left on disk before the program starts, and the save slot he loads.
   virtual void BeforeStart() {}
+  int32_t loadSlot = -1;
+  bool enterMission = true;  // false: the test plays the front end itself
+  int32_t menuTasks = 0;     // the tasks while the start screen first showed
+
+  // The front end's screen of the type, none when it does not show.
+  static SGE_TASK* FrontEndScreen(int32_t type) {
+    SGE_TASK* fe = RootChild(VNTT_FE_ROOT);
+    if (!fe) return nullptr;
+    for (SGE_TASK* t : SGE_ListRecords<SGE_TASK>(&fe->children))
+      if (t->nTypeId == type) return t;
+    return nullptr;
+  }
+  // A control of the front end's screen that the player can press now.
+  static GUI_CONTROL* FrontEndControl(int32_t set, int32_t id) {
+    SGE_TASK* fe = RootChild(VNTT_FE_ROOT);
+    const auto* data = fe ? SGE_TaskData<VNFE_ROOT_DATA>(fe) : nullptr;
+    if (!data || !data->pScreen) return nullptr;
+    GUI_CONTROL* c = GUI_FindControl(&data->pScreen->pButtons[set], id);
+    const bool pressable = c && (c->fFlags & GUI_CONTROL_ACTIVE) && !(c->fFlags & GUI_CONTROL_HIDDEN);
+    return pressable ? c : nullptr;
+  }
+  // A click in the middle of the control once it can be pressed.
+  void ClickControl(int32_t set, int32_t id) {
+    ASSERT_TRUE(FramesUntil([&] { return FrontEndControl(set, id) != nullptr; }, 200))
+        << "no control " << id << " to press";
+    const GUI_CONTROL* c = FrontEndControl(set, id);
+    SPW_POINT at{};
+    GUI_GetControlPosition(c, &at);
+    ClickAt({static_cast<int32_t>(at.x) + c->nW / 2, static_cast<int32_t>(at.y) + c->nH / 2});
+  }
+  // Space skips each movie until the start screen shows.
+  void SkipMovies() {
+    for (int32_t i = 0; i < 300 && !HasFatalFailure() && !FrontEndScreen(VNTT_FE_START); ++i) {
+      if (FrontEndScreen(VNTT_MOVIEPLAYER))
+        Tap(kSpaceKey);
+      else
+        Frame();
+    }
+    ASSERT_NE(FrontEndScreen(VNTT_FE_START), nullptr) << "the start screen did not show";
+  }
+  // Continue with the platoon in play, or load the slot on the platoon files screen.
+  void EnterMission() {
+    SkipMovies();
+    if (HasFatalFailure()) return;
+    menuTasks = SGE_GetTaskCount();
+    if (loadSlot < 0) {
+      ClickControl(VNFE_SET_SELECTOPTION, VNFE_START_CONTINUE);
+    } else {
+      ClickControl(VNFE_SET_SELECTOPTION, VNFE_START_FILES);
+      ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_PLATOONFILES) != nullptr; }, 200));
+      ClickControl(VNFE_SET_LOADSAVE, VNFE_FILES_SLOT0 + loadSlot);
+      ClickControl(VNFE_SET_LOADSAVE, VNFE_FILES_LOAD);
+    }
+    // The mouse back in the corner, where it stood before the menus came.
+    MoveTo({0, 0});
+  }
   void TearDown() override {
     for (int k = 0; k < 256; ++k) PLAT_InputInjectKey(k, false);
     PLAT_InputInjectMouse(0, 0, 0, 0);
@@ -363,14 +423,10 @@ inline VNBUGHOLE* HoleOn(const char* nodeName) {
   return nullptr;
 }
 
-// The hopper mission, from its save slot loaded as the platoon files screen does.
+// The hopper mission, its save slot loaded on the platoon files screen.
 class HopperSlotScenario : public Scenario {
  protected:
-  void BeforeStart() override {
-    ASSERT_TRUE(fs::copy_file(dir.file(VNMKCONTENT_HOPPER_SLOT),
-                              dir.file(VNFRONTEND_INPLAY_PLATOON),
-                              fs::copy_options::overwrite_existing));
-  }
+  void BeforeStart() override { loadSlot = VNMKCONTENT_HOPPER_SLOT_NUMBER; }
 };
 
 }  // namespace vnscenario

@@ -68,8 +68,7 @@ SGE_RESULT WatchBurns(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM 
 class FlameScenario : public PictureScenario {
  protected:
   void BeforeStart() override {
-    ASSERT_TRUE(fs::copy_file(dir.file(VNMKCONTENT_FLAME_SLOT), dir.file(VNFRONTEND_INPLAY_PLATOON),
-                              fs::copy_options::overwrite_existing));
+    loadSlot = VNMKCONTENT_FLAME_SLOT_NUMBER;
     PictureScenario::BeforeStart();
   }
   void TearDown() override {

@@ -59,8 +59,6 @@ TEST_F(NextMission, TheSecondMissionPlaysAsWhenItIsTheFirst) {
   ASSERT_GT(LiveTrails(), before) << "the order lays its trail";
   ASSERT_NE(vnMISSION_Context().pOrderTrail, nullptr);
 
-  ASSERT_TRUE(fs::copy_file(dir.file(VNMKCONTENT_HOPPER_SLOT), dir.file(VNFRONTEND_INPLAY_PLATOON),
-                            fs::copy_options::overwrite_existing));
   vnMAIN_Stop();
   started = false;
   EXPECT_EQ(vnMISSCONT_GetTask(), nullptr);
@@ -70,6 +68,8 @@ TEST_F(NextMission, TheSecondMissionPlaysAsWhenItIsTheFirst) {
   started = true;
   mouse = KOINPUT_FindDevice(KOINPUT_TYPE_MOUSE);
   ASSERT_NE(mouse, nullptr);
+  loadSlot = VNMKCONTENT_HOPPER_SLOT_NUMBER;
+  EnterMission();
 
   ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0; }, 200));
   EXPECT_STREQ(vnMISSCONT_State().def.pszName, VNMKCONTENT_HOPPER_MISSION);

@@ -46,13 +46,10 @@ class PanelScenario : public PictureScenario {
     GUI_GetControlPosition(c, &at);
     ClickAt({static_cast<int32_t>(at.x) + c->nW / 2, static_cast<int32_t>(at.y) + c->nH / 2});
   }
-  // Frames until the program ends by itself; false when it runs on.
-  bool RunsToItsEnd(int32_t most) {
-    for (int32_t i = 0; i < most; ++i) {
-      g_clockMs += frameMs;
-      if (vnMAIN_Pump(nullptr)) return true;
-    }
-    return false;
+  // Frames until the mission has given way to the front end's start screen; false when the
+  // program stays in the mission.
+  bool ReturnsToTheMenu(int32_t most) {
+    return FramesUntil([] { return FrontEndScreen(VNTT_FE_START) != nullptr; }, most);
   }
   // A blast where the lieutenant stands, as a bomb's: the controller watches him fall.
   static void KillLieutenant() {
@@ -115,14 +112,14 @@ TEST_F(PanelScenario, EscapePausesTheGameAndSuspendsTheMissionButNotThePanel) {
   EXPECT_EQ(vnMISSCONT_GetPlayState(), 1);
 }
 
-// The settings panel's quit ends the mission and, with no menu to go back to, the program.
-TEST_F(PanelScenario, SettingsQuitEndsTheMissionAndTheProgram) {
+// The settings panel's quit ends the mission and goes back to the start screen.
+TEST_F(PanelScenario, SettingsQuitEndsTheMissionAndGoesBackToTheMenu) {
   PlayMission();
   if (HasFatalFailure()) return;
   Tap(kEscapeKey);
   ASSERT_NE(Panel(VNTT_SETTINGS_PANEL), nullptr);
   Click(VNGAMESCREEN_SET_SETTINGS, VNGAMESCREEN_QUIT);
-  ASSERT_TRUE(RunsToItsEnd(400)) << "the program ran on after the quit";
+  ASSERT_TRUE(ReturnsToTheMenu(400)) << "the mission ran on after the quit";
   EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_QUIT);
   EXPECT_EQ(vnMISSCONT_GetTask(), nullptr);
 }
@@ -213,7 +210,7 @@ TEST_F(PanelScenario, ALostMissionRetriesWhileRetriesAreLeftThenAccepts) {
   Click(VNGAMESCREEN_SET_FAILED, VNGAMESCREEN_FAILED_RETRY);
   EXPECT_NE(Panel(VNTT_MISSION_FAILED), nullptr) << "a retry with none left";
   Click(VNGAMESCREEN_SET_FAILED, VNGAMESCREEN_FAILED_ACCEPT);
-  ASSERT_TRUE(RunsToItsEnd(600)) << "the program ran on after the defeat was accepted";
+  ASSERT_TRUE(ReturnsToTheMenu(600)) << "the mission ran on after the defeat was accepted";
   EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_LT_KILLED);
 }
 
@@ -233,7 +230,8 @@ TEST_F(PanelScenario, ALostMissionRestarts) {
 }
 
 // A tree whose game screen is gone: a lost mission has no buttons to answer its panel with, and
-// rather than hold the game for ever the panel accepts the defeat, which ends the program.
+// rather than hold the game for ever the panel accepts the defeat, which leads back to the
+// start screen.
 class NoGameScreenScenario : public PanelScenario {
  protected:
   void BeforeStart() override {
@@ -248,7 +246,7 @@ TEST_F(NoGameScreenScenario, WithoutItsButtonsTheMissionFailedPanelAcceptsTheDef
   vntest::TraceCapture trace;
   KillLieutenant();
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(RunsToItsEnd(600)) << "the game stayed under a panel nobody can answer";
+  ASSERT_TRUE(ReturnsToTheMenu(600)) << "the game stayed under a panel nobody can answer";
   EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_LT_KILLED);
   EXPECT_TRUE(trace.contains("has no buttons"));
 }

@@ -24,6 +24,7 @@ TEST_F(Scenario, AProgramStoppedMidMissionStartsAgainAndPlaysTheMissionWithItsOw
   started = true;
   mouse = KOINPUT_FindDevice(KOINPUT_TYPE_MOUSE);
   ASSERT_NE(mouse, nullptr);
+  EnterMission();
   PlayMission();
   if (HasFatalFailure()) return;
   EXPECT_STREQ(vnMISSCONT_State().def.pszName, kMission);

@@ -10,6 +10,7 @@
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/program.h"
 #include "frontend/frontend.h"
+#include "frontend/interface.h"
 #include "platform/clock.h"
 #include "shell/app.h"
 #include "shell/fade/fade.h"
@@ -306,19 +307,34 @@ void RunFrames(int frames) {
   }
 }
 
-// A platoon whose next mission cannot be loaded: the controller ends with 0 and the front end
-// that follows ends the program, rather than starting the same mission again and again.
-TEST(RootTaskWithTheGame, AMissionThatCannotLoadIsStartedOnce) {
+SGE_TASK* ChildOf(SGE_TASK* parent, int32_t type) {
+  if (!parent) return nullptr;
+  for (SGE_TASK* t : SGE_ListRecords<SGE_TASK>(&parent->children))
+    if (t->nTypeId == type) return t;
+  return nullptr;
+}
+
+// A platoon whose next mission is in no definition: continued on the start screen, it starts no
+// mission, and the start screen shows again rather than the program ending or starting it again
+// and again.
+TEST(RootTaskWithTheGame, AMissionInNoDefinitionIsNeverStarted) {
   vntest::TempDir dir;
-  const std::string path = dir.file("inplay.plt");
+  vntest::ScopedWorkingDir wd{dir.path()};
+  std::filesystem::create_directories(dir.file("platoons"));
   VNWRITE_PLATOON platoon;
   platoon.currentLevel = "C9M9Z";
-  ASSERT_TRUE(vnWRITE_PlatoonFile(path, platoon));
-  vnFRONTEND_SetPlatoonFileName(path.c_str());
+  ASSERT_TRUE(vnWRITE_PlatoonFile(dir.file(VNFRONTEND_INPLAY_PLATOON), platoon));
   PLAT_SetClockOverride(TestClock);
   ASSERT_EQ(SPW_InitEngine(), 1);
   vntest::TraceCapture trace;
   ASSERT_EQ(vnROOT_Create(), 1);
+  auto startScreen = [] {
+    SGE_TASK* fe = ChildOf(vnROOT_GetTask(), VNTT_FE_ROOT);
+    return fe ? ChildOf(fe, VNTT_FE_START) : nullptr;
+  };
+  for (int i = 0; i < 50 && !startScreen(); ++i) RunFrames(1);
+  ASSERT_NE(startScreen(), nullptr) << "no start screen after the movies";
+  SGE_Send(startScreen(), SGM_TASK_DESTROY, VNFE_START_CONTINUE, 0);  // Continue
   RunFrames(200);
   std::string log;
   size_t starts = 0;
@@ -326,10 +342,11 @@ TEST(RootTaskWithTheGame, AMissionThatCannotLoadIsStartedOnce) {
     log += line;
     if (line.find("is not in the mission table") != std::string::npos) ++starts;
   }
-  EXPECT_EQ(starts, 1u) << log;
-  EXPECT_EQ(vnROOT_GetTask(), nullptr) << "the root task ended with the program";
-  EXPECT_EQ(SGE_QuitRequested(), 1) << log;
-  EXPECT_NE(log.find("no start screen to go back to"), std::string::npos) << log;
+  EXPECT_EQ(starts, 0u) << log;
+  EXPECT_EQ(ChildOf(vnROOT_GetTask(), VNTT_MISSCONT), nullptr) << log;
+  EXPECT_NE(log.find("C9M9Z"), std::string::npos) << log;
+  EXPECT_NE(startScreen(), nullptr) << "the start screen shows again\n" << log;
+  EXPECT_EQ(SGE_QuitRequested(), 0) << log;
   vnROOT_Destroy();
   SPW_ShutdownEngine();
   PLAT_SetClockOverride(nullptr);

@@ -10,6 +10,7 @@
 
 constexpr char VNMKCONTENT_BOMBER_MISSION[] = "C1M3";
 constexpr char VNMKCONTENT_BOMBER_SLOT[] = "platoons/sg4.plt";
+constexpr int VNMKCONTENT_BOMBER_SLOT_NUMBER = 4;
 // The holes and where each stands from the landing area's centre, just off the landing area.
 constexpr char VNMKCONTENT_BOMBER_HOLE[] = "HB";
 constexpr float VNMKCONTENT_BOMBER_HOLE_DX = -12.0f, VNMKCONTENT_BOMBER_HOLE_DY = 26.0f;

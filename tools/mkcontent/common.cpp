@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/gui/gui.h"
+#include "frontend/interface.h"
 #include "interface/pointer/pointer.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/gamescreen.h"
@@ -272,6 +273,126 @@ bool WriteGameScreen(const std::string& root) {
          vnWRITE_GUILayoutFile(root + "/" + VNGAMESCREEN_FILE, layout);
 }
 
+// The front end's screen: every one of its forty sets (those no screen of this program draws
+// with a place only), the start screen's menu in the bottom-right corner, the platoon files'
+// slots, the new platoon's panel, the bug icons named by their unit types and the surface the
+// movies play on, in the middle of the screen at the movies' size.
+constexpr int32_t kBackTexture = 7, kLogoTexture = 8, kMovieTexture = 9;
+constexpr int kMovieTextureW = 256, kMovieTextureH = 128;
+constexpr char kMenuButtons[] = "ButtonMenu";
+constexpr int kMenuW = 200, kMenuH = 28;
+
+vnGUI_BUTTON Named(const char* name, const char* set, int x, int y, int w, int h) {
+  return {name, set, 0, x, y, w, h};
+}
+
+void StartMenu(vnB2D_SET* set, std::vector<vnGUI_BUTTON>* buttons) {
+  const VNMKCONTENT_RECT panel = VNMKCONTENT_START_PANEL;
+  set->frames = {Whole("Panel", kPanelTexture, VNFE_FRAME_PANEL, 0, 0, panel.w, panel.h)};
+  const char* names[] = {"Continue", "NewPlatoon", "PlatoonFiles", "Options", "Quit", "Training"};
+  for (int i = 0; i < 6; ++i)
+    buttons->push_back(Named(names[i], kMenuButtons, 10, VNMKCONTENT_START_FIRST_Y + VNMKCONTENT_START_STEP * i,
+                             kMenuW, kMenuH));
+}
+
+void FilesPanel(vnB2D_SET* set, std::vector<vnGUI_BUTTON>* buttons) {
+  const VNMKCONTENT_RECT panel = VNMKCONTENT_FILES_PANEL;
+  set->frames = {Whole("Panel", kPanelTexture, VNFE_FRAME_PANEL, 0, 0, panel.w, panel.h),
+                 Place("Name", VNFE_FRAME_NAME_FIELD, 40, 346, 320, 22)};
+  for (int i = 0; i < VNFE_FILES_SLOTS; ++i) {
+    const int y = VNMKCONTENT_FILES_FIRST_Y + VNMKCONTENT_FILES_STEP * i;
+    set->frames.push_back(Place("Number", VNFE_FRAME_SLOT_NUMBER0 + i, 8, y, 28, 26));
+    buttons->push_back(Named(VNFE_CONTROL_NAMES[12 + i].pszName, kMenuButtons, 40, y, 320, 26));
+  }
+  buttons->push_back(Named("Load", kMenuButtons, 40, VNMKCONTENT_FILES_ACTION_Y, 150, kMenuH));
+  buttons->push_back(Named("LoadBack", kMenuButtons, 210, VNMKCONTENT_FILES_ACTION_Y, 150, kMenuH));
+  buttons->push_back(Named("Save", kMenuButtons, 40, VNMKCONTENT_FILES_ACTION_Y, 150, kMenuH));
+  buttons->push_back(Named("SaveBack", kMenuButtons, 210, VNMKCONTENT_FILES_ACTION_Y, 150, kMenuH));
+}
+
+void NewPlatoonPanel(vnB2D_SET* set, std::vector<vnGUI_BUTTON>* buttons) {
+  const VNMKCONTENT_RECT panel = VNMKCONTENT_NEWPLATOON_PANEL;
+  set->frames = {Whole("Panel", kPanelTexture, VNFE_FRAME_PANEL, 0, 0, panel.w, panel.h),
+                 Place("Insignia", VNFE_FRAME_INSIGNIA, 40, 40, 64, 64),
+                 Place("Portrait", VNFE_FRAME_PORTRAIT, 296, 40, 64, 64),
+                 Place("PlatoonName", VNFE_FRAME_PLATOON_FIELD, 40, 150, 150, 22),
+                 Place("LtName", VNFE_FRAME_LT_FIELD, 210, 150, 150, 22),
+                 Place("PlatoonLabel", VNFE_FRAME_LABELS[0], 40, 126, 150, 20),
+                 Place("InsigniaLabel", VNFE_FRAME_LABELS[1], 40, 14, 100, 20),
+                 Place("LtLabel", VNFE_FRAME_LABELS[2], 210, 126, 150, 20),
+                 Place("FaceLabel", VNFE_FRAME_LABELS[3], 296, 14, 64, 20)};
+  *buttons = {Named("PrevInsignia", kMinusButtons, 116, 40, kSquare, kSquare),
+              Named("NextInsignia", kPlusButtons, 116, 76, kSquare, kSquare),
+              Named("PrevFace", kMinusButtons, 256, 40, kSquare, kSquare),
+              Named("NextFace", kPlusButtons, 256, 76, kSquare, kSquare),
+              Named("Accept", kMenuButtons, 40, VNMKCONTENT_NEWPLATOON_ACTION_Y, 150, kMenuH),
+              Named("Cancel", kMenuButtons, 210, VNMKCONTENT_NEWPLATOON_ACTION_Y, 150, kMenuH)};
+}
+
+vnB2D_TEXTURE Flat(const char* file, int32_t number, int w, int h, const uint8_t rgb[3]) {
+  vnB2D_TEXTURE t;
+  t.file = file;
+  t.number = number;
+  t.image.kind = 7;
+  t.image.width = static_cast<uint32_t>(w);
+  t.image.height = static_cast<uint32_t>(h);
+  for (int i = 0; i < w * h; ++i) t.image.pixels.insert(t.image.pixels.end(), {rgb[0], rgb[1], rgb[2], 255});
+  return t;
+}
+
+bool WriteInterface(const std::string& root) {
+  constexpr uint8_t kRim[3] = {120, 140, 170};
+  constexpr uint8_t kNormal[3] = {60, 80, 120}, kPressed[3] = {30, 45, 80}, kLit[3] = {95, 125, 175};
+  constexpr uint8_t kButtonRim[3] = {170, 190, 220};
+  constexpr uint8_t kBlack[3] = {0, 0, 0};
+  vnGUI_LAYOUT layout;
+  vnB2D_FILE& file = layout.sheet;
+  file.textures = {{"icons.ppm", 0, IconSheet()},
+                   Plate("panel.ppm", kPanelTexture, VNMKCONTENT_PANEL_GROUND, kRim),
+                   Plate("button.ppm", kNormalTexture, kNormal, kButtonRim),
+                   Plate("buttondown.ppm", kPressedTexture, kPressed, kButtonRim),
+                   Plate("buttonlit.ppm", kLitTexture, kLit, kButtonRim),
+                   Plate("buttonminus.ppm", kMinusTexture, kNormal, kButtonRim, Mark::kMinus),
+                   Plate("buttonplus.ppm", kPlusTexture, kNormal, kButtonRim, Mark::kPlus),
+                   Flat("back.ppm", kBackTexture, 8, 8, VNMKCONTENT_FRONTEND_BACK),
+                   Flat("logo.ppm", kLogoTexture, 8, 8, VNMKCONTENT_FRONTEND_LOGO),
+                   Flat("movie.ppm", kMovieTexture, kMovieTextureW, kMovieTextureH, kBlack)};
+  file.sets.resize(VNFE_INTERFACE_SETS);
+  layout.buttons.resize(VNFE_INTERFACE_SETS);
+  for (int32_t i = 0; i < VNFE_INTERFACE_SETS; ++i) {
+    vnB2D_SET& set = file.sets[static_cast<size_t>(i)];
+    set.name = VNFE_INTERFACE_SET_TABLE[i].pszName;
+    set.value[0] = VNFE_INTERFACE_SET_TABLE[i].nDragType;
+    set.value[1] = static_cast<int32_t>(VNFE_INTERFACE_SET_TABLE[i].dwDropMask);
+    set.frames = {Place("Place", 0, 0, 0, 1, 1)};
+  }
+  file.sets[VNFE_SET_VEXNETLINK].frames = {Whole("Back", kBackTexture, VNFE_FRAME_PANEL, 0, 0, 640, 480),
+                                           Place("Title", VNFE_FRAME_TITLE, 0, 24, 640, 28)};
+  const VNMKCONTENT_RECT logo = VNMKCONTENT_FRONTEND_LOGO_RECT;
+  file.sets[VNFE_SET_BACKGROUND].frames = {Whole("Logo", kLogoTexture, 0, logo.x, logo.y, logo.w, logo.h)};
+  StartMenu(&file.sets[VNFE_SET_SELECTOPTION], &layout.buttons[VNFE_SET_SELECTOPTION]);
+  FilesPanel(&file.sets[VNFE_SET_LOADSAVE], &layout.buttons[VNFE_SET_LOADSAVE]);
+  NewPlatoonPanel(&file.sets[VNFE_SET_NEWPLATOON], &layout.buttons[VNFE_SET_NEWPLATOON]);
+  vnB2D_SET& bugs = file.sets[VNFE_SET_BUGICON];
+  bugs.frames.clear();
+  for (const char* name : VNMKCONTENT_BUG_ICONS)
+    bugs.frames.push_back(Icon(name, static_cast<int>(bugs.frames.size()), static_cast<int>(bugs.frames.size()), kIcon));
+  file.sets.push_back({VNFE_BUGICON_SET, {0, 0}, bugs.frames});
+  const int mx = (640 - VNMKCONTENT_MOVIE_W) / 2, my = (480 - VNMKCONTENT_MOVIE_H) / 2;
+  // The driver keeps textures of powers of two; the movie fills the top-left of its own.
+  const float du = static_cast<float>(VNMKCONTENT_MOVIE_W) / kMovieTextureW;
+  const float dv = static_cast<float>(VNMKCONTENT_MOVIE_H) / kMovieTextureH;
+  file.sets.push_back({VNFE_MOVIE_SET, {0, 0},
+                       {{"Movie", kMovieTexture, 0, mx, my, VNMKCONTENT_MOVIE_W, VNMKCONTENT_MOVIE_H,
+                         0.0f, 0.0f, du, dv}}});
+  file.sets.push_back(ButtonSet(kMenuButtons, kMenuW, kMenuH));
+  file.sets.push_back(ButtonSet(kMinusButtons, kSquare, kSquare, kMinusTexture));
+  file.sets.push_back(ButtonSet(kPlusButtons, kSquare, kSquare, kPlusTexture));
+  layout.buttons.resize(file.sets.size());
+  return PLAT_MakeDirectory((root + "/Interface").c_str()) &&
+         vnWRITE_GUILayoutFile(root + "/" + VNFE_INTERFACE_FILE, layout);
+}
+
 // The HUD's greyout, in both sizes as effect textures are looked up.
 bool WriteGreyout(const std::string& root) {
   vnPPM_IMAGE image;
@@ -316,6 +437,7 @@ bool vnMKCONTENT_Common(const std::string& root) {
   bool ok = WriteCommonB2D(root);
   ok = WritePortraits(root) && ok;
   ok = WriteGameScreen(root) && ok;
+  ok = WriteInterface(root) && ok;
   ok = WriteGreyout(root) && ok;
   ok = WriteTalkingHead(root) && ok;
   if (!ok) std::fprintf(stderr, "mkcontent: the interface's pictures under %s are incomplete\n", root.c_str());

@@ -17,3 +17,23 @@ constexpr VNMKCONTENT_RECT VNMKCONTENT_FAILED_PANEL = {0, 0, 400, 260};
 constexpr VNMKCONTENT_RECT VNMKCONTENT_FAILED_RETRY = {144, 218, 112, 28};
 // The panels' steel ground, in steps of 17 that 16-bit textures keep.
 constexpr unsigned char VNMKCONTENT_PANEL_GROUND[3] = {34, 51, 68};
+
+// The front end's screen "Interface/Interface.b2d", in pixels of the 640 x 480 screen or of a
+// panel's top-left: the panels' sizes and the places of the controls the tests press.
+constexpr VNMKCONTENT_RECT VNMKCONTENT_START_PANEL = {0, 0, 220, 250};  // in the corner
+constexpr int VNMKCONTENT_START_FIRST_Y = 10, VNMKCONTENT_START_STEP = 40;
+constexpr VNMKCONTENT_RECT VNMKCONTENT_FILES_PANEL = {0, 0, 400, 420};  // centred
+constexpr int VNMKCONTENT_FILES_FIRST_Y = 12, VNMKCONTENT_FILES_STEP = 30;
+constexpr int VNMKCONTENT_FILES_ACTION_Y = 380;
+constexpr VNMKCONTENT_RECT VNMKCONTENT_NEWPLATOON_PANEL = {0, 0, 400, 300};  // centred
+constexpr int VNMKCONTENT_NEWPLATOON_ACTION_Y = 250;
+// The ground behind the menus and the logo band over it.
+constexpr unsigned char VNMKCONTENT_FRONTEND_BACK[3] = {17, 34, 51};
+constexpr unsigned char VNMKCONTENT_FRONTEND_LOGO[3] = {136, 68, 34};
+constexpr VNMKCONTENT_RECT VNMKCONTENT_FRONTEND_LOGO_RECT = {40, 120, 300, 60};
+// The movies' size, and the surface they play on, in the middle of the screen.
+constexpr int VNMKCONTENT_MOVIE_W = 160, VNMKCONTENT_MOVIE_H = 120;
+// The bug icons' frames, named by the unit types they show.
+constexpr const char* VNMKCONTENT_BUG_ICONS[] = {
+    "VN_UNIT_TYPE_BUG_WARRIOR", "VN_UNIT_TYPE_BUG_HOPPER", "VN_UNIT_TYPE_BUG_CORTEX",
+    "VN_UNIT_TYPE_BUG_TANKER",  "VN_UNIT_TYPE_BUG_PLASMA", "VN_UNIT_TYPE_BUG_BLISTERBOMBER"};

@@ -12,9 +12,11 @@
 
 constexpr char VNMKCONTENT_CORTEX_MISSION[] = "C1M2";
 constexpr char VNMKCONTENT_CORTEX_SLOT[] = "platoons/sg2.plt";
+constexpr int VNMKCONTENT_CORTEX_SLOT_NUMBER = 2;
 // The same platoon with a flame trooper: the rifleman of the flame slot carries the flame thrower
 // beside his rifle.
 constexpr char VNMKCONTENT_FLAME_SLOT[] = "platoons/sg3.plt";
+constexpr int VNMKCONTENT_FLAME_SLOT_NUMBER = 3;
 constexpr int VNMKCONTENT_FLAME_TROOPER_SLOT = 38;
 // The holes and where each stands from the landing area's centre.
 constexpr char VNMKCONTENT_CORTEX_HOLE[] = "HC";

@@ -9,6 +9,7 @@
 
 constexpr char VNMKCONTENT_HOPPER_MISSION[] = "C1M1C";
 constexpr char VNMKCONTENT_HOPPER_SLOT[] = "platoons/sg1.plt";
+constexpr int VNMKCONTENT_HOPPER_SLOT_NUMBER = 1;
 // The open hole and the buried one, and where each stands from the landing area's centre.
 constexpr char VNMKCONTENT_HOPPER_HOLE[] = "HH";
 constexpr float VNMKCONTENT_HOPPER_HOLE_DX = 26.0f, VNMKCONTENT_HOPPER_HOLE_DY = 22.0f;

@@ -1,8 +1,10 @@
 #include "tools/mkcontent/locale.h"
 
 #include <map>
+#include <string>
 #include <vector>
 
+#include "frontend/interface.h"
 #include "tools/writers/locale_writer.h"
 #include "world/unittype/unittype.h"
 
@@ -82,6 +84,31 @@ void RetrievalLines(std::map<int, std::string>* lines) {
   (*lines)[480] = "The retrieval zone's door is open";
 }
 
+// The front end's English texts: the tool tips of its controls (line 217 plus the control's
+// id), the insignias' platoon names and the start screen's greetings.
+void FrontEndLines(std::map<int, std::string>* lines) {
+  std::vector<std::string> tips(VNFE_FILES_SAVE_BACK + 1);
+  const char* start[] = {"Continue the campaign", "Name a new platoon", "Load or save a platoon",
+                         "Options", "Leave the game", "Training"};
+  for (size_t i = 0; i < 6; ++i) tips[i] = start[i];
+  const char* platoon[] = {"Previous insignia", "Next insignia", "Previous face", "Next face",
+                           "Accept the platoon", "Back to the menu", "The platoon's name",
+                           "The lieutenant's name"};
+  for (size_t i = 0; i < 8; ++i) tips[VNFE_NEWPLATOON_PREV_INSIGNIA + i] = platoon[i];
+  for (int32_t i = 0; i < VNFE_FILES_SLOTS; ++i)
+    tips[static_cast<size_t>(VNFE_FILES_SLOT0 + i)] = "Slot " + std::to_string(i);
+  tips[VNFE_FILES_LOAD] = "Load the platoon";
+  tips[VNFE_FILES_LOAD_BACK] = "Back";
+  tips[VNFE_FILES_SAVE] = "Save the platoon";
+  tips[VNFE_FILES_SAVE_BACK] = "Back";
+  Table(lines, VNFE_TOOLTIP_TABLE, tips);
+  Table(lines, VNFE_LINE_INSIGNIA0 - 1, {"Ironjacks", "Night Wardens", "Red Talons", "Stormcrows",
+                                         "Grey Lancers", "Iron Moths", "Black Adders", "Sun Hawks",
+                                         "Deep Rangers"});
+  (*lines)[VNFE_LINE_GREETING] = "Welcome, recruit";
+  (*lines)[VNFE_LINE_GREETING_LT] = "Welcome back, Lieutenant %s";
+}
+
 }  // namespace
 
 bool vnMKCONTENT_Locale(const std::string& root) {
@@ -91,6 +118,7 @@ bool vnMKCONTENT_Locale(const std::string& root) {
     if (i == 0) PanelLines(&lines);
     if (i == 0) MapLines(&lines);
     if (i == 0) RetrievalLines(&lines);
+    if (i == 0) FrontEndLines(&lines);
     if (!vnWRITE_LocaleFileKeys(root, VNWRITE_LOCALE_CODES[i], lines)) return false;
   }
   return true;

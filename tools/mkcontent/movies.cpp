@@ -6,14 +6,15 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "tools/mkcontent/common.h"
 #include "tools/writers/movie_writer.h"
 
 namespace {
 
-constexpr int32_t kWidth = 320;
-constexpr int32_t kHeight = 240;
-constexpr int32_t kRate = 15;
-constexpr int32_t kSeconds = 3;
+constexpr int32_t kWidth = VNMKCONTENT_MOVIE_W;
+constexpr int32_t kHeight = VNMKCONTENT_MOVIE_H;
+constexpr int32_t kRate = 10;
+constexpr int32_t kSeconds = 2;
 constexpr int32_t kSoundRate = 22050;
 
 struct Movie {

@@ -1,5 +1,7 @@
 #include "tools/mkcontent/platoon.h"
 
+#include <cstdio>
+
 #include "platform/files.h"
 #include "platform/trace.h"
 #include "tools/writers/platoon_writer.h"
@@ -69,11 +71,26 @@ VNWRITE_PLATOON vnMKCONTENT_DemoPlatoon() {
   return p;
 }
 
+// A slot whose bytes were altered after it was written: the files screen offers it as empty.
+bool WriteDamagedSlot(const std::string& path) {
+  VNWRITE_PLATOON p = vnMKCONTENT_DemoPlatoon();
+  p.name = "Damaged";
+  if (!vnWRITE_PlatoonFile(path, p)) return false;
+  std::FILE* f = std::fopen(path.c_str(), "r+b");
+  if (!f) return false;
+  const bool ok = std::fseek(f, 40, SEEK_SET) == 0 && std::fputc(0x5A, f) != EOF;
+  return std::fclose(f) == 0 && ok;
+}
+
 bool vnMKCONTENT_Platoon(const std::string& root) {
+  VNWRITE_PLATOON first = vnMKCONTENT_DemoPlatoon();
+  first.name = VNMKCONTENT_FIRST_SLOT_NAME;
   const bool ok = PLAT_MakeDirectory((root + "/units").c_str()) &&
                   PLAT_MakeDirectory((root + "/platoons").c_str()) &&
                   vnWRITE_PromoteFile(root + "/units/vn_promote.txt", Promotions()) &&
-                  vnWRITE_PlatoonFile(root + "/platoons/inplay.plt", vnMKCONTENT_DemoPlatoon());
+                  vnWRITE_PlatoonFile(root + "/platoons/inplay.plt", vnMKCONTENT_DemoPlatoon()) &&
+                  vnWRITE_PlatoonFile(root + "/" + VNMKCONTENT_FIRST_SLOT, first) &&
+                  WriteDamagedSlot(root + "/" + VNMKCONTENT_DAMAGED_SLOT);
   if (!ok) PLAT_Trace("vnMKCONTENT_Platoon: could not write the promotions and the platoon\n");
   return ok;
 }

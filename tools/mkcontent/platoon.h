@@ -1,6 +1,7 @@
 #pragma once
-// The demo tree's promotion table "units/vn_promote.txt" and the platoon in play
-// "platoons/inplay.plt": a full strike team whose next mission is C1M1A.
+// The demo tree's promotion table "units/vn_promote.txt", the platoon in play
+// "platoons/inplay.plt" (a full strike team whose next mission is C1M1A), the same platoon in
+// save slot 0 and a damaged save slot.
 #include <string>
 
 #include "tools/writers/platoon_writer.h"
@@ -8,3 +9,7 @@
 // The demo platoon: its lieutenant, two sergeants and specialists, going into C1M1A.
 VNWRITE_PLATOON vnMKCONTENT_DemoPlatoon();
 bool vnMKCONTENT_Platoon(const std::string& root);
+
+constexpr char VNMKCONTENT_FIRST_SLOT[] = "platoons/sg0.plt";
+constexpr char VNMKCONTENT_FIRST_SLOT_NAME[] = "First Landing";
+constexpr char VNMKCONTENT_DAMAGED_SLOT[] = "platoons/sg5.plt";

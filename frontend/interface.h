@@ -1,0 +1,151 @@
+#pragma once
+// The front end's GUI screen, "Interface/Interface.b2d": its forty sets in the order the screens
+// take them by index, the ids and layout names of the screens' controls, and the frames that
+// give the screens their places.
+#include <cstdint>
+
+constexpr char VNFE_INTERFACE_FILE[] = "Interface/Interface.b2d";
+
+constexpr int32_t VNFE_INTERFACE_SETS = 40;
+// The set entries of the screen: name and the two values the GUI loader takes.
+struct VNFE_INTERFACE_SET {
+  const char* pszName;
+  int32_t nDragType;
+  uint32_t dwDropMask;
+};
+// The names keep their file's spelling.
+constexpr VNFE_INTERFACE_SET VNFE_INTERFACE_SET_TABLE[VNFE_INTERFACE_SETS] = {
+    {"VexnetLink", 0, 0},
+    {"SelectOption", 0, 0},
+    {"Options", 0, 0},
+    {"LoadSaveCapaign", 0, 0},
+    {"CampaignGame", 0, 0},
+    {"TerranSpacePanel", 0, 0},
+    {"VantoriaBackground", 0, 0},
+    {"NewPlatoon", 0, 0},
+    {"MissionMap", 0, 0},
+    {"XenograpH", 0, 0},
+    {"BugIcon", 0, 0},
+    {"UnitDescription", 0, 0},
+    {"PlatoonManagerControlPanel", 0, 0},
+    {"PlatoonManagerControlPanelDebrief", 0, 0},
+    {"PlatoonManagerDialogue", 0, 0},
+    {"LoadingMissionFailed", 0, 0},
+    {"LoadingDead", 0, 0},
+    {"StrikeTeam", 0, 3},
+    {"PlatoonSetup", 1, 3},
+    {"MissionBrief", 0, 0},
+    {"MissionDebrief", 0, 0},
+    {"WeaponLock", 0, 0},
+    {"UnitEquip", 0, 0},
+    {"UnitEquipFront", 0, 0},
+    {"UnitEquipSuit", 0, 0},
+    {"UnitEquipWeapon", 2, 0},
+    {"UnitEquipTech", 3, 0},
+    {"UnitEquipWeaponInventory", 4, 4},
+    {"UnitEquipTechInventory", 5, 8},
+    {"MissionResults", 0, 0},
+    {"DBOverlays", 0, 0},
+    {"Upgrades", 0, 0},
+    {"TrainingSelect", 0, 0},
+    {"TrainingSelectIcons", 0, 0},
+    {"suitupgrade1_2", 0, 0},
+    {"suitupgrade2_3", 0, 0},
+    {"StrikeTeam_b", 0, 0},
+    {"PlatoonSetup_b", 0, 0},
+    {"UnitEquipFront_l", 0, 0},
+    {"UnitEquipFront_r", 0, 0},
+};
+
+constexpr int32_t VNFE_SET_VEXNETLINK = 0;
+constexpr int32_t VNFE_SET_SELECTOPTION = 1;
+constexpr int32_t VNFE_SET_LOADSAVE = 3;
+constexpr int32_t VNFE_SET_BACKGROUND = 6;
+constexpr int32_t VNFE_SET_NEWPLATOON = 7;
+constexpr int32_t VNFE_SET_BUGICON = 10;
+
+// The set the start-up movies are shown on, in the same file.
+constexpr char VNFE_MOVIE_SET[] = "movieplayer";
+constexpr char VNFE_BUGICON_SET[] = "BugIcon";
+
+// Start screen (set 1): its result is the id of the control chosen.
+constexpr int32_t VNFE_START_CONTINUE = 0;
+constexpr int32_t VNFE_START_NEWPLATOON = 1;
+constexpr int32_t VNFE_START_FILES = 2;
+constexpr int32_t VNFE_START_OPTIONS = 3;
+constexpr int32_t VNFE_START_QUIT = 4;
+constexpr int32_t VNFE_START_TRAINING = 5;
+// New platoon (set 7).
+constexpr int32_t VNFE_NEWPLATOON_PREV_INSIGNIA = 18;
+constexpr int32_t VNFE_NEWPLATOON_NEXT_INSIGNIA = 19;
+constexpr int32_t VNFE_NEWPLATOON_PREV_FACE = 20;
+constexpr int32_t VNFE_NEWPLATOON_NEXT_FACE = 21;
+constexpr int32_t VNFE_NEWPLATOON_ACCEPT = 22;
+constexpr int32_t VNFE_NEWPLATOON_CANCEL = 23;
+constexpr int32_t VNFE_NEWPLATOON_PLATOON_FIELD = 24;
+constexpr int32_t VNFE_NEWPLATOON_LT_FIELD = 25;
+// Platoon files (set 3): the slot buttons, then load, back, save, back.
+constexpr int32_t VNFE_FILES_SLOTS = 11;
+constexpr int32_t VNFE_FILES_SLOT0 = 153;
+constexpr int32_t VNFE_FILES_LOAD = 164;
+constexpr int32_t VNFE_FILES_LOAD_BACK = 165;
+constexpr int32_t VNFE_FILES_SAVE = 166;
+constexpr int32_t VNFE_FILES_SAVE_BACK = 167;
+constexpr int32_t VNFE_FILES_NAME_FIELD = 168;
+
+// The push buttons' names in the layout, with their ids; a null name ends the table.
+struct VNFE_CONTROL_NAME {
+  const char* pszName;
+  int32_t nId;
+};
+constexpr VNFE_CONTROL_NAME VNFE_CONTROL_NAMES[] = {
+    {"Continue", VNFE_START_CONTINUE},
+    {"NewPlatoon", VNFE_START_NEWPLATOON},
+    {"PlatoonFiles", VNFE_START_FILES},
+    {"Options", VNFE_START_OPTIONS},
+    {"Quit", VNFE_START_QUIT},
+    {"Training", VNFE_START_TRAINING},
+    {"PrevInsignia", VNFE_NEWPLATOON_PREV_INSIGNIA},
+    {"NextInsignia", VNFE_NEWPLATOON_NEXT_INSIGNIA},
+    {"PrevFace", VNFE_NEWPLATOON_PREV_FACE},
+    {"NextFace", VNFE_NEWPLATOON_NEXT_FACE},
+    {"Accept", VNFE_NEWPLATOON_ACCEPT},
+    {"Cancel", VNFE_NEWPLATOON_CANCEL},
+    {"Slot0", VNFE_FILES_SLOT0 + 0},
+    {"Slot1", VNFE_FILES_SLOT0 + 1},
+    {"Slot2", VNFE_FILES_SLOT0 + 2},
+    {"Slot3", VNFE_FILES_SLOT0 + 3},
+    {"Slot4", VNFE_FILES_SLOT0 + 4},
+    {"Slot5", VNFE_FILES_SLOT0 + 5},
+    {"Slot6", VNFE_FILES_SLOT0 + 6},
+    {"Slot7", VNFE_FILES_SLOT0 + 7},
+    {"Slot8", VNFE_FILES_SLOT0 + 8},
+    {"Slot9", VNFE_FILES_SLOT0 + 9},
+    {"Slot10", VNFE_FILES_SLOT0 + 10},
+    {"Load", VNFE_FILES_LOAD},
+    {"LoadBack", VNFE_FILES_LOAD_BACK},
+    {"Save", VNFE_FILES_SAVE},
+    {"SaveBack", VNFE_FILES_SAVE_BACK},
+    {nullptr, 0},
+};
+
+// Frames that give places. Set 0: 0 the picture, 1 the title or greeting line. Set 7: 0 the
+// panel, 1 the insignia, 2 the portrait, 3 and 4 the platoon's and the lieutenant's name fields,
+// 100, 101, 200 and 201 the labels. Set 3: 0 the panel, 2 the name field, 10-20 the slot
+// numbers.
+constexpr int32_t VNFE_FRAME_PANEL = 0;
+constexpr int32_t VNFE_FRAME_TITLE = 1;
+constexpr int32_t VNFE_FRAME_INSIGNIA = 1;
+constexpr int32_t VNFE_FRAME_PORTRAIT = 2;
+constexpr int32_t VNFE_FRAME_PLATOON_FIELD = 3;
+constexpr int32_t VNFE_FRAME_LT_FIELD = 4;
+constexpr int32_t VNFE_FRAME_LABELS[4] = {100, 101, 200, 201};
+constexpr int32_t VNFE_FRAME_NAME_FIELD = 2;
+constexpr int32_t VNFE_FRAME_SLOT_NUMBER0 = 10;
+
+// Locale lines: a control's tool tip is line 217 plus its id (string table 216); the insignia
+// names start at 445; the greetings without and with a platoon.
+constexpr int32_t VNFE_TOOLTIP_TABLE = 216;
+constexpr int32_t VNFE_LINE_INSIGNIA0 = 445;
+constexpr int32_t VNFE_LINE_GREETING = 469;
+constexpr int32_t VNFE_LINE_GREETING_LT = 470;

@@ -1,0 +1,115 @@
+#pragma once
+// The front end's screens as rows over one frame: each screen is a row (its type, its set of
+// the interface screen, where its panel sits, its own steps) and one handler runs them all:
+// the display node, the frame timer, the set's controls taken from the root and given back,
+// the pointer, tool tips and the fade that ends a screen with its result.
+#include <cstdint>
+
+#include "engine/display/display.h"
+#include "engine/gui/gui.h"
+#include "engine/kernel/kernel.h"
+#include "frontend/frontend.h"
+#include "frontend/interface.h"
+#include "world/platoon/platman.h"
+
+struct VNFE_SCREEN;
+
+enum class VNFE_PLACE : int32_t {
+  kCorner,  // the panel in the bottom-right corner of the 640 x 480 screen
+  kCentre,  // the panel centred
+};
+
+struct VNFE_SCREEN_KIND {
+  int32_t nType;
+  int32_t nSet;
+  VNFE_PLACE place;
+  void (*pfnOpen)(VNFE_SCREEN* screen, SGE_PARAM p2);
+  void (*pfnFrame)(VNFE_SCREEN* screen);
+  // The result a control ends the screen with, -1 when it stays.
+  int32_t (*pfnControl)(VNFE_SCREEN* screen, int32_t id);
+  // A text field confirmed (SGM_EDIT_ACCEPT) or cancelled (SGM_EDIT_CANCEL).
+  void (*pfnField)(VNFE_SCREEN* screen, int32_t msg, GUI_CONTROL* field);
+  // The tool tip of a control; none: the locale's line for its id.
+  const char* (*pfnToolTip)(const VNFE_SCREEN* screen, int32_t id);
+  // Makes the screen's text fields, at its opening and again when the interface screen was
+  // loaded anew; none without fields.
+  void (*pfnFields)(VNFE_SCREEN* screen);
+  void (*pfnDraw)(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node);
+  void (*pfnClose)(VNFE_SCREEN* screen, int32_t result);
+};
+
+constexpr int32_t VNFE_SLOT_NAME_SIZE = 64;
+constexpr int32_t VNFE_SLOT_TEXT_SIZE = 512;
+
+struct VNFE_SCREEN {
+  VNFE_ROOT_DATA* pRoot;
+  SGE_TASK* pTask;
+  SPW_DISPLAYNODE* pNode;
+  SPW_DISPLAYCB* pDrawCb;
+  SGE_TIMER* pTimer;
+  float fElapsed;
+  SGE_TASK* pPrevTarget;
+  SGE_DLLNODE* pControls;  // the set's controls in the root's screen; none without it
+  const SPW_B2DSET* pSet;
+  float fX, fY;  // the panel's top-left on the 640 x 480 screen
+  const VNFE_SCREEN_KIND* pKind;
+  int32_t bEnding;
+  // The start screen's: the platoon in play, for the greeting.
+  VNPLATOON* pPlatoon;
+  // The new-platoon screen's.
+  VNFE_NEWPLATOON_REQUEST request;
+  GUI_CONTROL* pPlatoonField;
+  GUI_CONTROL* pLtField;
+  // The platoon files screen's.
+  GUI_CONTROL* pNameField;
+  int32_t nSelected;  // -1 none
+  int32_t nMode;      // 0 load, 1 save
+  int32_t nSaved;     // -1 none
+  char aszNames[VNFE_FILES_SLOTS][VNFE_SLOT_NAME_SIZE];
+  char aszTexts[VNFE_FILES_SLOTS][VNFE_SLOT_TEXT_SIZE];
+};
+
+extern const VNFE_SCREEN_KIND VNFE_START_KIND;
+extern const VNFE_SCREEN_KIND VNFE_NEWPLATOON_KIND;
+extern const VNFE_SCREEN_KIND VNFE_FILES_KIND;
+
+// What the screens draw with.
+constexpr uint32_t VNFE_TEXT_COLOUR = 0xFFCFE1FFu;
+constexpr uint32_t VNFE_LABEL_COLOUR = 0xFFA1C3FFu;
+constexpr uint32_t VNFE_EMPTY_COLOUR = 0xFFCF7D9Bu;
+constexpr uint32_t VNFE_SAVED_COLOUR = 0xFFFF0000u;
+constexpr float VNFE_BACK_DEPTH = 2.0f;
+constexpr float VNFE_PANEL_DEPTH = 1.5f;
+constexpr float VNFE_TEXT_DEPTH = 1.2f;
+constexpr int32_t VNFE_LABEL_FONT = 9;  // "BigItalicFont"
+
+// The control of the screen's set with the id, or none.
+GUI_CONTROL* vnFESCREEN_Control(const VNFE_SCREEN* screen, int32_t id);
+// A frame of a set of the root's interface screen by id; none when it lacks it.
+const SPW_B2DFRAME* vnFESCREEN_Frame(const VNFE_SCREEN* screen, int32_t set, int32_t id);
+// Text centred on a frame of the screen's own set, the panel's top-left added; or on a frame
+// of set 0 at its own place.
+void vnFESCREEN_TextOnFrame(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node,
+                            const SPW_B2DFRAME* frame, bool onPanel, const SPW_FONT* font,
+                            const char* text, uint32_t colour);
+// Set 0 with its title line, and the screen's set at the panel's place with its controls.
+void vnFESCREEN_DrawBack(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node, const char* title);
+void vnFESCREEN_DrawPanel(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node);
+// A text field of the pointer over a frame of the screen's set, active, owned by the screen.
+GUI_CONTROL* vnFESCREEN_AddField(VNFE_SCREEN* screen, int32_t id, int32_t frameId, int32_t maxLength,
+                                 const char* text);
+// The field's text into the buffer, without double quotes, which a platoon file cannot hold.
+void vnFESCREEN_ReadField(GUI_CONTROL* field, char* out, int32_t size);
+void vnFESCREEN_SetFieldText(GUI_CONTROL* field, const char* text);
+// A text of the locale or the fonts with every "%s" filled by the name and "%%" as one percent
+// sign; any other percent sign stands as it is. Cut to the size.
+void vnFESCREEN_FormatName(char* out, int32_t size, const char* format, const char* name);
+
+// Registers a screen of the rows above by its type.
+int32_t vnFESCREEN_Register(int32_t type);
+SGE_RESULT vnFESCREEN_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
+                              SGE_PARAM p2);
+
+// The stand-ins of the campaign map (ends with 27: the mission control) and the mission screen
+// (ends with 9: start the mission), which end at their first frame.
+int32_t vnFESTUB_Register();

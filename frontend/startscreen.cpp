@@ -1,0 +1,61 @@
+// The start screen: continue the platoon in play, a new platoon, the platoon files, options,
+// quit or training. Opening it puts the campaign back on the platoon in play and turns the
+// developer switches of a run off.
+#include <cstdio>
+
+#include "engine/gui/gui.h"
+#include "engine/quad/quad.h"
+#include "frontend/screens.h"
+#include "shell/fade/fade.h"
+#include "shell/locale.h"
+#include "shell/sound/sound.h"
+#include "shell/state.h"
+#include "shell/util.h"
+
+namespace {
+
+constexpr int32_t kMenuMusic = 6;
+constexpr int32_t kSwitchesReset = 4;  // 0-3; "bugcam" is the command line's
+
+void Open(VNFE_SCREEN* screen, SGE_PARAM) {
+  vnFRONTEND_SetTrainingMode(0);
+  vnFRONTEND_SetPlatoonFileName(VNFRONTEND_INPLAY_PLATOON);
+  const char* path = vnFRONTEND_GetPlatoonFileName();
+  if (vnUTIL_FileExists(path) && vnPLATMAN_CheckPlatoonFile(path))
+    screen->pPlatoon = vnPLATMAN_OpenPlatoon(path);
+  GUI_SetActive(vnFESCREEN_Control(screen, VNFE_START_CONTINUE), screen->pPlatoon ? 1 : 0);
+  for (int32_t i = 0; i < kSwitchesReset; ++i) vnFRONTEND_SetDebugSwitch(i, 0);
+  vnSOUND_StopMusic();
+  vnSOUND_PlayStream(kMenuMusic);
+}
+
+int32_t Control(VNFE_SCREEN*, int32_t id) {
+  return id >= VNFE_START_CONTINUE && id <= VNFE_START_TRAINING ? id : -1;
+}
+
+void Close(VNFE_SCREEN* screen, int32_t result) {
+  // The menu's music goes on under the new-platoon and options screens.
+  if (result != VNFE_START_NEWPLATOON && result != VNFE_START_OPTIONS) vnSOUND_StopMusic();
+  vnPLATMAN_FreePlatoon(screen->pPlatoon);
+  screen->pPlatoon = nullptr;
+}
+
+void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
+  char greeting[256];
+  if (screen->pPlatoon)
+    vnFESCREEN_FormatName(greeting, sizeof greeting, vnLOCALE_GetLine(VNFE_LINE_GREETING_LT),
+                          screen->pPlatoon->szLtName);
+  else
+    vnFESCREEN_FormatName(greeting, sizeof greeting, vnLOCALE_GetLine(VNFE_LINE_GREETING), "");
+  vnFESCREEN_DrawBack(screen, node, greeting);
+  GUI_SCREEN* gui = screen->pRoot ? screen->pRoot->pScreen : nullptr;
+  if (gui && gui->ppSets[VNFE_SET_BACKGROUND])
+    SPW_DrawNodeItems(node, gui->ppSets[VNFE_SET_BACKGROUND], 0.0f, 0.0f, VNFE_BACK_DEPTH);
+  vnFESCREEN_DrawPanel(screen, node);
+}
+
+}  // namespace
+
+const VNFE_SCREEN_KIND VNFE_START_KIND = {
+    VNTT_FE_START, VNFE_SET_SELECTOPTION, VNFE_PLACE::kCorner, Open, nullptr, Control, nullptr,
+    nullptr, nullptr, Draw, Close};
