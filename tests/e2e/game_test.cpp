@@ -241,6 +241,11 @@ class Game {
   // itself within the time.
   int close(Clock::duration wait) {
     send("close");
+    return exitCode(wait);
+  }
+
+  // The exit code once the game ends by itself, or -1 when it is still running after the time.
+  int exitCode(Clock::duration wait) {
     for (auto end = Clock::now() + wait; Clock::now() < end;) {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -409,16 +414,21 @@ class PlayerTest : public ::testing::Test {
     ASSERT_TRUE(game.picture(std::chrono::seconds(10))) << game.log();
   }
 
-  // Pictures until the log says the front end shows the screen, at most 60 s; Space skips
-  // the movies on the way when asked to.
-  static void WaitForScreen(Game& game, int type, bool skipMovies) {
+  static size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  }
+  // Pictures until the log says the front end has shown the screen `times` times in the run, at
+  // most 60 s; Space skips the movies on the way when asked to.
+  static void WaitForScreen(Game& game, int type, bool skipMovies, size_t times = 1) {
     const std::string shows = "FRONTEND: screen " + std::to_string(type) + " shows";
     for (auto end = Clock::now() + std::chrono::seconds(60);
-         Clock::now() < end && game.log().find(shows) == std::string::npos;) {
+         Clock::now() < end && Count(game.log(), shows) < times;) {
       if (skipMovies) game.send("tap " + std::to_string(kSpaceKey));
       ASSERT_TRUE(game.picture(std::chrono::seconds(10))) << game.log();
     }
-    ASSERT_NE(game.log().find(shows), std::string::npos) << game.log();
+    ASSERT_GE(Count(game.log(), shows), times) << game.log();
   }
   // A click on a place of the 640 x 480 picture; full screen on the X server shows it at
   // 1.6 times across 1024 x 768.
@@ -921,8 +931,9 @@ bool WaitForLog(Game& game, const std::string& text, std::chrono::seconds wait) 
 }
 
 // In the demo platoon's mission Escape brings up the settings panel, centred over the game's
-// picture; its quit button ends the mission and, with no menu to go back to, the game with 0.
-TEST_F(PlayerTest, EscapeShowsTheSettingsPanelAndItsQuitEndsTheGame) {
+// picture; its quit button ends the mission and goes back to the start screen, whose quit ends the
+// game with 0.
+TEST_F(PlayerTest, EscapeShowsTheSettingsPanelAndItsQuitGoesBackToTheStartScreen) {
   constexpr int kEscapeKey = 1;
   Game game(dir, Game::Screen::HeadlessWindow);
   EnterMission(game);
@@ -946,9 +957,12 @@ TEST_F(PlayerTest, EscapeShowsTheSettingsPanelAndItsQuitEndsTheGame) {
   Point mouse{0, 0};
   ClickPanelButton(game, *panel, VNMKCONTENT_SETTINGS_PANEL, VNMKCONTENT_SETTINGS_QUIT, &mouse);
   if (HasFatalFailure()) return;
-  EXPECT_TRUE(WaitForLog(game, "no start screen to go back to", std::chrono::seconds(60)))
-      << "the quit did not end the game\n" << game.log();
-  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+  WaitForScreen(game, VNTT_FE_START, false, 2);
+  if (HasFatalFailure()) return;
+  ClickPicture(game, Game::Screen::HeadlessWindow, kStartMenuX,
+               kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_QUIT);
+  EXPECT_EQ(game.exitCode(std::chrono::seconds(30)), 0) << "the start screen's quit did not end the game\n"
+                                                        << game.log();
 }
 
 // The Cortex mission's save slot, left alone: the swarms kill the lieutenant within two or three
