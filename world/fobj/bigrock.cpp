@@ -7,10 +7,10 @@
 #include "engine/kernel/tasktypes.h"
 #include "platform/trace.h"
 #include "world/combat/combat.h"
+#include "world/fobj/common_play.h"
 #include "world/fobj/common_scenery.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
-#include "world/unitman/unitmsg.h"
 
 namespace {
 

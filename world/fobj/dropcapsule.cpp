@@ -18,7 +18,6 @@
 #include "world/mission/misscont.h"
 #include "world/mission/missionevents.h"
 #include "world/unitman/unitman.h"
-#include "world/unitman/unitmsg.h"
 #include "world/unittype/unittype.h"
 
 namespace {

@@ -31,8 +31,6 @@ constexpr int32_t SGM_UNIT_GOTO_POINT = 614;
 constexpr int32_t SGM_UNIT_BOUNCE_TO_POINT = 622;
 constexpr int32_t SGM_UNIT_BOUNCE_CHECK = 640;    // 0 go, 1 refuse, 2 go and end the group order
 constexpr int32_t SGM_UNIT_GET_ORDER = 1055;
-// The scripted-sequence placement: p1 the component's transform.
-constexpr int32_t SGM_UNIT_SEQUENCE_TRANSFORM = 3093;
 constexpr int32_t SGM_WEAPON_INNER_TYPE = 1062;  // the double weapon's inner type
 constexpr int32_t SGM_WEAPON_FIRST_GUN = 1063;   // the double weapon's first gun
 // Asked of a bug's controller: p1 3 floats out, the world point of its node "f"; 1.
