@@ -35,11 +35,13 @@
 #include "world/bstar/search.h"
 #include "world/marker/marker.h"
 #include "world/mission/context.h"
+#include "world/mission/filedata.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"
 #include "world/mission/overlay.h"
 #include "world/mission/smoketrail.h"
 #include "world/mover/mover.h"
+#include "world/placement/placefile.h"
 #include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 
@@ -183,6 +185,8 @@ bool MakeWorld(VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c) {
   if (!c.pNetwork) PLAT_Trace("MISSCONT: no path network for %s\n", s.def.pszName);
   // The planner enters itself in the record.
   else vnMOVER_CreatePathPlanner(g_outside.pLevelBlock, c.pScene, c.pNetwork, s.fGravity);
+  // The placement and bug-hole files read through it from here on.
+  vnAIEDIT_InitFileCache();
   return true;
 }
 
@@ -250,6 +254,8 @@ void MakeTasks(SGE_TASK* task, VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c, SGE_PA
   Progress(6);
   LoadSounds(s.def);
   Progress(7);
+  // The placed units come first: the import clears the map before it creates them.
+  vnPLACE_ImportFile(s.def.pszName);
   MakeChildren(task, kInterfaceChildren, std::size(kInterfaceChildren), 0, 0);
   vnMISSCONT_CreateWorldUnits();
   vnEFFECT_PlaceNodeEffects(c.pNetwork);
