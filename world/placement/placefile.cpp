@@ -66,7 +66,18 @@ struct IMPORT {
   char szCommandFile[VNAIEDIT_PATH_SIZE];
   bool bCommandFile;
   int32_t nLine;
+  // The last type name looked up: files list many units of one type in a row.
+  char szLastType[VNPLACE_TYPE_NAME_SIZE];
+  int32_t nLastType;
 };
+
+int32_t TypeIndex(IMPORT& im, const char* name) {
+  if (std::strcmp(name, im.szLastType) != 0) {
+    std::snprintf(im.szLastType, sizeof im.szLastType, "%s", name);
+    im.nLastType = vnUNITMAN_FindTypeByName(name);
+  }
+  return im.nLastType;
+}
 
 void ReadPlayer(IMPORT& im, const char* line) {
   char letter = 0;
@@ -134,7 +145,7 @@ void ReadUnit(IMPORT& im, const char* line) {
     PLAT_Trace("Could not open placed unit, LINE=[%s]\n", line);
     return;
   }
-  const int32_t index = vnUNITMAN_FindTypeByName(type);
+  const int32_t index = TypeIndex(im, type);
   if (index < 0) {
     PLAT_Trace("Placement file loader: unknown unit type \"%s\" on line %d\n", type, im.nLine);
     return;
