@@ -258,4 +258,29 @@ TEST_F(PlacementFile, AFailedExportLeavesTheOldFile) {
   EXPECT_EQ(ReadBack(), before);
 }
 
+// The writer refuses what the importer would not read back.
+TEST(PlacementFileWriter, RefusesWhatCannotBeReadBack) {
+  const VNWRITE_PLACEDUNIT unit{"VN_UNIT_TYPE_BUG_WARRIOR", 2, {1, 2, 3}, {1, 0, 0}, ""};
+  const struct {
+    const char* what;
+    VNWRITE_PLACEMENTFILE file;
+  } cases[] = {
+      {"a side name with a blank", {{{"Big Human", 1, 1}}, {}}},
+      {"a side name of 32 characters", {{{std::string(32, 'H'), 1, 1}}, {}}},
+      {"a side id of two bits", {{{"Human", 3, 1}}, {}}},
+      {"a unit of no side", {{{"Human", 1, 1}}, {unit}}},
+      {"a command file with a blank", {{{"Computer", 2, 0}}, {{unit.type, 2, {}, {1, 0, 0}, "a b.txt"}}}},
+      {"a type name of 260 characters", {{{"Computer", 2, 0}}, {{std::string(260, 'T'), 2, {}, {1, 0, 0}, ""}}}},
+  };
+  for (const auto& c : cases) {
+    std::string text = "kept";
+    EXPECT_FALSE(vnWRITE_PlacementFileText(c.file, &text)) << c.what;
+    EXPECT_EQ(text, "kept") << c.what;
+  }
+  std::string text;
+  ASSERT_TRUE(vnWRITE_PlacementFileText({{{"Computer", 2, 0}}, {unit}}, &text));
+  EXPECT_EQ(text, "# placement file\nC Computer 2 0 0 0\nP VN_UNIT_TYPE_BUG_WARRIOR 2 "
+                  "(1.000000,2.000000,3.000000) (1.000000,0.000000,0.000000)\n");
+}
+
 }  // namespace
