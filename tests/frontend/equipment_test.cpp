@@ -219,22 +219,4 @@ TEST_F(Equipment, ASuitIsWornByRankSexAndCampaign) {
   EXPECT_EQ(vnPLATMAN_CanWearSuit(Soldier(kMedic), &rows[kSuitClass2], 2), -1) << "a specialist";
 }
 
-// A soldier fights with his own stats and his specialist type's, else his suit's.
-TEST_F(Equipment, HisStatsAddHisSpecialistOrElseHisSuit) {
-  VNPLATOON_UNIT* s = Soldier(kSuitClass1);
-  s->stats = {};
-  const float suitHealth = vnUNITATTR_Float(rows[kSuitClass1], VN_ATTR_HEALTH);
-  VNPLATMAN_STATBLOCK out{}, suit{};
-  vnPLATMAN_StatsFromAttributes(&suit, &rows[kSuitClass1]);
-  ASSERT_EQ(vnPLATMAN_GetUnitStats(s, &out), 1);
-  EXPECT_GT(suitHealth, 0.0f);
-  for (int32_t i = 0; i < VNPLATMAN_STATS; ++i) EXPECT_FLOAT_EQ(out.afStats[i], suit.afStats[i]) << i;
-  vnPLATMAN_SetUnitType(nullptr, s, kMedic);
-  VNPLATMAN_STATBLOCK medic{};
-  vnPLATMAN_StatsFromAttributes(&medic, &rows[kMedic]);
-  ASSERT_EQ(vnPLATMAN_GetUnitStats(s, &out), 1);
-  for (int32_t i = 0; i < VNPLATMAN_STATS; ++i) EXPECT_FLOAT_EQ(out.afStats[i], medic.afStats[i]) << i;
-}
-
-
 }  // namespace

@@ -29,13 +29,13 @@ TEST_F(Scenario, TheFirstTrainingStandsItsPlacedUnitsAndExportsThem) {
   const uint32_t human = vnUNITMAN_GetHumanPlayer()->dwId;
   const uint32_t computer = vnUNITMAN_GetComputerPlayerId();
   const std::vector<VNUNIT*> civilians = UnitsOfType(human, VN_UNIT_TYPE_TERRAN_CIVILIAN);
-  const std::vector<VNUNIT*> warriors = UnitsOfType(computer, VN_UNIT_TYPE_BUG_WARRIOR);
   const std::vector<VNUNIT*> spitters = UnitsOfType(computer, VN_UNIT_TYPE_BUG_SPITBUG);
+  const std::vector<VNUNIT*> rhinos = UnitsOfType(computer, VN_UNIT_TYPE_BUG_RHINO);
   ASSERT_EQ(civilians.size(), 1u);
-  ASSERT_EQ(warriors.size(), 2u);
-  ASSERT_EQ(spitters.size(), 1u);
-  EXPECT_STREQ(spitters[0]->szLabel, "Spitter") << "set up by its command file";
-  // Both warriors hold the one command file they share.
+  ASSERT_EQ(spitters.size(), 2u);
+  ASSERT_EQ(rhinos.size(), 1u);
+  EXPECT_STREQ(rhinos[0]->szLabel, "Rhino") << "set up by its command file";
+  // Both spit bugs hold the one command file they share.
   const VNAIEDIT_FILEDATA* dormant = vnAIEDIT_FindFileData("missions/C1M1A/dormant.txt");
   ASSERT_NE(dormant, nullptr);
   EXPECT_EQ(dormant->nRefs, 2);
@@ -52,10 +52,10 @@ TEST_F(Scenario, TheFirstTrainingStandsItsPlacedUnitsAndExportsThem) {
   EXPECT_EQ(count("C Human " + std::to_string(human) + " "), 1);
   EXPECT_EQ(count("C Computer " + std::to_string(computer) + " "), 1);
   EXPECT_EQ(count("P VN_UNIT_TYPE_TERRAN_CIVILIAN " + std::to_string(human) + " ("), 1);
-  EXPECT_EQ(count("P VN_UNIT_TYPE_BUG_WARRIOR " + std::to_string(computer) + " (172.000000,116.000000,"), 1);
-  EXPECT_EQ(count("P VN_UNIT_TYPE_BUG_WARRIOR " + std::to_string(computer) + " (172.000000,124.000000,"), 1);
+  EXPECT_EQ(count("P VN_UNIT_TYPE_BUG_SPITBUG " + std::to_string(computer) + " (238.000000,16.000000,"), 1);
+  EXPECT_EQ(count("P VN_UNIT_TYPE_BUG_SPITBUG " + std::to_string(computer) + " (238.000000,24.000000,"), 1);
   EXPECT_EQ(count("F missions/C1M1A/dormant.txt"), 2);
-  EXPECT_EQ(count("F missions/C1M1A/spitter.txt"), 1);
+  EXPECT_EQ(count("F missions/C1M1A/rhino.txt"), 1);
   EXPECT_EQ(count("P VN_UNIT_TYPE_PE_BUGHOLE"), 0);
 }
 

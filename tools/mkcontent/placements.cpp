@@ -1,6 +1,6 @@
-// C1M1A's placed units stand on the east and south edges of the map, away from the holes, the
-// landing area and the ways the strike team walks: two dormant warriors sharing one command file
-// and a dormant spit bug of the computer, and a civilian of the player's side.
+// C1M1A's placed units stand at the south edge and in the south-east corner of the map, beyond
+// the soldiers' sight from the landing area, the holes and the ways the strike team walks: two dormant spit bugs sharing one command file
+// and a dormant rhino of the computer, and a civilian of the player's side.
 #include "tools/mkcontent/placements.h"
 
 #include "tools/mkcontent/network.h"
@@ -13,7 +13,7 @@ namespace {
 
 constexpr char kMission[] = "C1M1A";
 constexpr char kDormantFile[] = "missions/C1M1A/dormant.txt";
-constexpr char kSpitterFile[] = "missions/C1M1A/spitter.txt";
+constexpr char kRhinoFile[] = "missions/C1M1A/rhino.txt";
 constexpr uint32_t kHuman = 1, kComputer = 2;
 
 VNWRITE_PLACEDUNIT Unit(int32_t type, uint32_t player, float dx, float dy, float dirX, float dirY,
@@ -33,16 +33,16 @@ bool vnMKCONTENT_Placements(const std::string& root) {
   VNWRITE_PLACEMENTFILE file;
   file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
   file.units = {
-      Unit(VN_UNIT_TYPE_TERRAN_CIVILIAN, kHuman, 0.0f, -44.0f, 0.0f, 1.0f, ""),
-      Unit(VN_UNIT_TYPE_BUG_WARRIOR, kComputer, 44.0f, -4.0f, -1.0f, 0.0f, kDormantFile),
-      Unit(VN_UNIT_TYPE_BUG_WARRIOR, kComputer, 44.0f, 4.0f, -1.0f, 0.0f, kDormantFile),
-      Unit(VN_UNIT_TYPE_BUG_SPITBUG, kComputer, 46.0f, 0.0f, -1.0f, 0.0f, kSpitterFile),
+      Unit(VN_UNIT_TYPE_TERRAN_CIVILIAN, kHuman, 0.0f, -110.0f, 0.0f, 1.0f, ""),
+      Unit(VN_UNIT_TYPE_BUG_SPITBUG, kComputer, 110.0f, -104.0f, -1.0f, 0.0f, kDormantFile),
+      Unit(VN_UNIT_TYPE_BUG_SPITBUG, kComputer, 110.0f, -96.0f, -1.0f, 0.0f, kDormantFile),
+      Unit(VN_UNIT_TYPE_BUG_RHINO, kComputer, 114.0f, -100.0f, -1.0f, 0.0f, kRhinoFile),
   };
   VNWRITE_PLACEBLOCK dormant{"dormant", {{"SetDormant", "true"}}};
-  VNWRITE_PLACEBLOCK spitter{"spitter", {{"Label", "Spitter"}, {"SetDormant", "true"}}};
-  std::string dormantText, spitterText;
+  VNWRITE_PLACEBLOCK rhino{"rhino", {{"Label", "Rhino"}, {"SetDormant", "true"}}};
+  std::string dormantText, rhinoText;
   return vnWRITE_PlacementBlockText(dormant, &dormantText) &&
-         vnWRITE_PlacementBlockText(spitter, &spitterText) &&
+         vnWRITE_PlacementBlockText(rhino, &rhinoText) &&
          vnWRITE_PlacementFile(root, kMission, file) && WriteText(root, kDormantFile, dormantText) &&
-         WriteText(root, kSpitterFile, spitterText);
+         WriteText(root, kRhinoFile, rhinoText);
 }

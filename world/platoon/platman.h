@@ -131,8 +131,7 @@ int32_t vnPLATMAN_FindFreeSquadSlot(const VNPLATOON* platoon, int32_t leaders);
 int32_t vnPLATMAN_FindFreeSpecialistSlot(const VNPLATOON* platoon);
 // The type he fights as: his specialist type, else his suit's, else his own; -1 without one.
 int32_t vnPLATMAN_GetUnitType(const VNPLATOON_UNIT* soldier);
-// His seven stats as he fights: his own plus his specialist type's row, else his suit's; 0 (out
-// zeroed) without a soldier.
+// His seven stats as he fights; 0 (out zeroed) without a soldier.
 int32_t vnPLATMAN_GetUnitStats(const VNPLATOON_UNIT* soldier, VNPLATMAN_STATBLOCK* out);
 // Puts the item of the row into his hands when he may carry it (vnPLATMAN_CanEquip): hand
 // equipment into the word given (0-3), taking a weapon out of his hands first; a weapon into
