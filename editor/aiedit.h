@@ -1,6 +1,7 @@
 #pragma once
-// The AI network editor: whether its display is on, and the text files it keeps for the AI (bug
-// hole files). Both live in the mission record (world/mission/context.h), which the world reads.
+// The AI network editor: whether its display is on, kept in the mission record
+// (world/mission/context.h), and its file cache (world/mission/filedata.h), both of which the
+// world reads.
 #include <cstdint>
 
 #include "world/mission/context.h"

@@ -68,7 +68,9 @@ class BugHoleFileTest : public BugWorldTest {
 
   // The text as the hole's file, read the way the hole reads it.
   void Read(const std::string& text) {
-    const VNAIEDIT_FILEDATA file{static_cast<int32_t>(text.size()), text.c_str()};
+    VNAIEDIT_FILEDATA file{};
+    file.nLength = static_cast<int32_t>(text.size());
+    file.pText = text.c_str();
     SGE_Send(unit->pController, SGM_BUGHOLE_LOAD_TEXT, SGE_PtrParam(&file), 0);
   }
   void Write(const VNWRITE_BUGHOLEFILE& file, const char* node) {

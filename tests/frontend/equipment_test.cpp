@@ -26,6 +26,7 @@ constexpr int32_t kNotInHands = VN_UNIT_TYPE_WEAPON_SNIPER;      // h1 but no ha
 constexpr int32_t kHeavySuit = VN_UNIT_TYPE_SUIT_COMMAND_0;   // h4
 constexpr int32_t kSuitClass1 = VN_UNIT_TYPE_SUIT_BRAKKAR_2;  // h1-h3
 constexpr int32_t kSuitClass2 = VN_UNIT_TYPE_SUIT_SCOUT_2;    // h1-h3
+constexpr int32_t kSuitClass2Fem = VN_UNIT_TYPE_SUIT_SCOUT_2_FEM;
 constexpr int32_t kTech = VN_UNIT_TYPE_TECH_COMBAT_HARNESS;
 
 constexpr uint32_t kHand = VNPLATMAN_ATTR_CARRIED | VNPLATMAN_ATTR_HAND;
@@ -37,8 +38,8 @@ VNWRITE_UNITATTR Item(int32_t type, uint32_t flags, int32_t minLevel = 0) {
   row.ints[2] = minLevel;  // attribute value 4
   return row;
 }
-VNWRITE_UNITATTR SuitOfClass(int32_t type, int32_t slotClass) {
-  VNWRITE_UNITATTR row = vnworld::Row(type, kSuit);
+VNWRITE_UNITATTR SuitOfClass(int32_t type, int32_t slotClass, uint32_t woman = 0) {
+  VNWRITE_UNITATTR row = vnworld::Row(type, kSuit | woman);
   row.value10 = slotClass;
   return row;
 }
@@ -47,7 +48,8 @@ class Equipment : public ::testing::Test {
  protected:
   void SetUp() override {
     w.WriteAttrs({vnworld::Row(kMan, 0), Item(kMedic, kSpecialist), SuitOfClass(kHeavySuit, 0),
-                  SuitOfClass(kSuitClass1, 1), SuitOfClass(kSuitClass2, 2), Item(kCannon, kHand),
+                  SuitOfClass(kSuitClass1, 1), SuitOfClass(kSuitClass2, 2),
+                  SuitOfClass(kSuitClass2Fem, 2, VNPLATMAN_ATTR_WOMAN), Item(kCannon, kHand),
                   Item(kLevelled, kHand, 10), Item(kMissile, kHand), Item(kMedicOnly, kHand | VNPLATMAN_ATTR_SPECIALIST),
                   Item(kShotgun, kHand), Item(kRifle, kHand), Item(kNotInHands, VNPLATMAN_ATTR_CARRIED),
                   Item(kTech, VNPLATMAN_ATTR_CARRIED | VNPLATMAN_ATTR_TECH)});
@@ -123,7 +125,8 @@ std::vector<int32_t> Walk(const VNUNIT_ATTR* (*next)(int32_t)) {
 TEST_F(Equipment, ItemTypesAreFoundInRowOrderByTheirFlags) {
   EXPECT_EQ(Walk(vnPLATMAN_FindNextItemType),
             (std::vector<int32_t>{kLevelled, kMissile, kCannon, kMedicOnly, kShotgun, kRifle}));
-  EXPECT_EQ(Walk(vnPLATMAN_FindNextSuitType), (std::vector<int32_t>{kHeavySuit, kSuitClass1, kSuitClass2}));
+  EXPECT_EQ(Walk(vnPLATMAN_FindNextSuitType),
+            (std::vector<int32_t>{kHeavySuit, kSuitClass1, kSuitClass2, kSuitClass2Fem}));
   EXPECT_EQ(Walk(vnPLATMAN_FindNextTechType), (std::vector<int32_t>{kTech}));
   EXPECT_EQ(Walk(vnPLATMAN_FindNextSpecialistType), (std::vector<int32_t>{kMedic}))
       << "a specialist's hand item is no specialist type";
@@ -152,6 +155,68 @@ TEST_F(Equipment, StrippingTakesAwayTheSuitTheSpecialistOrBoth) {
     EXPECT_EQ(s->nUnitType, kMan) << c.what;
     EXPECT_EQ(vnPLATMAN_GetUnitType(s), c.fightsAs) << c.what;
   }
+}
+
+// Hand equipment takes the place of a weapon; a weapon in a class 0 suit fills both hands, in
+// any other only the first.
+TEST_F(Equipment, EquippingFollowsTheKindOfTheItemInHisHands) {
+  VNPLATOON_UNIT* harness = Soldier(kMan);
+  harness->anEquipment[0] = kTech;
+  EXPECT_EQ(vnPLATMAN_EquipItem(harness, &rows[kShotgun], 1), 1);
+  EXPECT_EQ(harness->anWeapons[0], kShotgun) << "a weapon goes to the first word";
+  EXPECT_EQ(harness->anWeapons[1], VNPLATOON_NONE);
+  EXPECT_EQ(vnPLATMAN_EquipItem(harness, &rows[kRifle], 1), 1);
+  EXPECT_EQ(harness->anWeapons[0], VNPLATOON_NONE) << "hand equipment cleared the weapon";
+  EXPECT_EQ(harness->anWeapons[1], kRifle);
+
+  VNPLATOON_UNIT* heavy = Soldier(kHeavySuit);
+  EXPECT_EQ(vnPLATMAN_EquipItem(heavy, &rows[kCannon], 0), 1);
+  EXPECT_EQ(heavy->anWeapons[0], kCannon);
+  EXPECT_EQ(heavy->anWeapons[1], kCannon) << "a class 0 suit's weapon fills both words";
+  VNPLATOON_UNIT* light = Soldier(kSuitClass2);
+  light->anWeapons[1] = kRifle;
+  EXPECT_EQ(vnPLATMAN_EquipItem(light, &rows[kMissile], 0), 1);
+  EXPECT_EQ(light->anWeapons[0], kMissile);
+  EXPECT_EQ(light->anWeapons[1], VNPLATOON_NONE);
+
+  VNPLATOON_UNIT* man = Soldier(kMan);
+  EXPECT_EQ(vnPLATMAN_EquipItem(man, &rows[kCannon], 0), 0) << "he cannot carry it";
+  EXPECT_EQ(vnPLATMAN_EquipItem(man, &rows[kLevelled], 0), 0) << "below its level";
+  EXPECT_EQ(vnPLATMAN_EquipItem(man, &rows[kTech], 2), 0) << "no hand item";
+  EXPECT_EQ(man->anWeapons[0], VNPLATOON_NONE);
+}
+
+// A suit by his rank, his sex and the campaign whose slot classes are open.
+TEST_F(Equipment, ASuitIsWornByRankSexAndCampaign) {
+  int32_t womanProfile = -1;
+  for (int32_t p = 0; p < VNSOLDIER_PROFILES && womanProfile < 0; ++p)
+    if (vnPLATMAN_GetProfile(p)->bWoman) womanProfile = p;
+  ASSERT_GE(womanProfile, 0);
+  const struct {
+    const char* who;
+    int32_t rank;
+    bool woman;
+    int32_t suit, campaign, result;
+  } cases[] = {
+      {"rank 0 wears none", 0, false, kSuitClass2, 2, -1},
+      {"rank 1, class 2 open in the first campaign", 1, false, kSuitClass2, 0, 0},
+      {"rank 1, a man in a woman's suit", 1, false, kSuitClass2Fem, 0, -1},
+      {"rank 1, a woman in a man's suit", 1, true, kSuitClass2, 0, -1},
+      {"rank 1, a woman in hers", 1, true, kSuitClass2Fem, 0, 0},
+      {"class 1 closed in the first campaign", 1, false, kSuitClass1, 0, 1},
+      {"class 1 open in the second", 1, false, kSuitClass1, 1, 0},
+      {"rank 6, class 0 closed in the second", 6, false, kHeavySuit, 1, 1},
+      {"rank 6, class 0 open in the third", 6, false, kHeavySuit, 2, 0},
+      {"rank 6 wears no scout suit", 6, false, kSuitClass2, 2, -1},
+      {"rank 8 wears none", 8, false, kHeavySuit, 2, -1},
+  };
+  for (const auto& c : cases) {
+    VNPLATOON_UNIT* s = Soldier(kMan);
+    s->nProfile = c.woman ? womanProfile : 22;
+    s->nRank = c.rank;
+    EXPECT_EQ(vnPLATMAN_CanWearSuit(s, &rows[c.suit], c.campaign), c.result) << c.who;
+  }
+  EXPECT_EQ(vnPLATMAN_CanWearSuit(Soldier(kMedic), &rows[kSuitClass2], 2), -1) << "a specialist";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "shell/classes/unitclasses.h"
 #include "terran/weapons.h"
 #include "tests/terran/protocol_fixture.h"
+#include "world/platoon/platman.h"
 #include "world/unittype/unittype.h"
 #include "world/weapon/weapon.h"
 
@@ -35,7 +36,9 @@ constexpr float kBulletAmount = 2.0f, kGrenadeAmount = 1.0f, kRocketAmount = 4.0
 
 inline VNWRITE_UNITATTR WeaponRow(int32_t type, int32_t ammo, int32_t rounds = 0,
                                   int32_t suitRounds = 0) {
-  VNWRITE_UNITATTR r = vnworld::Row(type, kWeaponFlags, {ammo}, 0.1f, 50.0f);
+  // A hand item of the platoon manager too, as the content's weapons are.
+  VNWRITE_UNITATTR r = vnworld::Row(type, kWeaponFlags | VNPLATMAN_ATTR_CARRIED | VNPLATMAN_ATTR_HAND,
+                                    {ammo}, 0.1f, 50.0f);
   r.ints[4] = rounds;      // value 7
   r.ints[5] = suitRounds;  // value 8
   return r;

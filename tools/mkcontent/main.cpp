@@ -13,6 +13,8 @@
 #include "tools/mkcontent/models.h"
 #include "tools/mkcontent/network.h"
 #include "tools/mkcontent/placed.h"
+#include "tools/mkcontent/interfaces.h"
+#include "tools/mkcontent/placements.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/playobjects.h"
 #include "tools/mkcontent/movies.h"
@@ -41,6 +43,8 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_BugBodies(root)) return 1;
   if (!vnMKCONTENT_Terrain(root)) return 1;
   if (!vnMKCONTENT_Network(root)) return 1;
+  if (!vnMKCONTENT_Placements(root)) return 1;
+  if (!vnMKCONTENT_Interfaces(root)) return 1;
   if (!vnMKCONTENT_Movies(root)) return 1;
   if (!vnMKCONTENT_Units(root)) return 1;
   if (!vnMKCONTENT_Formations(root)) return 1;

@@ -481,11 +481,48 @@ VNWRITE_WEAPONMODS Mods() {
   return m;
 }
 
+// The platoon manager's bits of the rows a soldier may take: hand items, suits (with their slot
+// class, the tier of the suit), specialist types and tech items; none asks a level above the
+// first.
+constexpr uint32_t kCarried = 0x1, kWoman = 0x2, kSuitBit = 0x4, kHand = 0x8, kSpecialist = 0x10,
+                   kTech = 0x20;
+constexpr int32_t kLeastLevel = 1;
+constexpr size_t kMinLevel = 2;  // ints index of attribute value 4
+
+bool IsSpecialistType(int32_t t) {
+  return (t >= VN_UNIT_TYPE_TERRAN_COMBATENG && t <= VN_UNIT_TYPE_TERRAN_MEDIC_FEM) ||
+         (t >= VN_UNIT_TYPE_TERRAN_MIST && t <= VN_UNIT_TYPE_TERRAN_PSYCHIC_FEM);
+}
+bool IsHandItem(int32_t t) {
+  return KindOf(t) == kGun && t != VN_UNIT_TYPE_WEAPON_AIRSTRIKE && DamageRowOf(t) != kClaw;
+}
+
+void PlatoonBits(VNWRITE_UNITATTR& r) {
+  const int32_t t = r.type;
+  if (KindOf(t) == kSuit) {
+    const int32_t tier = (t - VN_UNIT_TYPE_SUIT_COMMAND_0) / 2 % 3;
+    r.flags |= kCarried | kSuitBit | ((t - VN_UNIT_TYPE_SUIT_COMMAND_0) % 2 ? kWoman : 0);
+    r.value10 = tier;
+  } else if (IsSpecialistType(t)) {
+    r.flags |= kCarried | kSpecialist;
+  } else if (IsHandItem(t)) {
+    r.flags |= kCarried | kHand;
+    r.ints[kMinLevel] = kLeastLevel;
+  } else if (KindOf(t) == kGear) {
+    r.flags |= kCarried | kTech;
+    r.ints[kMinLevel] = kLeastLevel;
+  }
+}
+
+
 }  // namespace
 
 bool vnMKCONTENT_Units(const std::string& root) {
   std::vector<VNWRITE_UNITATTR> rows;
-  for (int32_t t = 0; t < VNWRITE_UNIT_TYPES; ++t) rows.push_back(Row(t));
+  for (int32_t t = 0; t < VNWRITE_UNIT_TYPES; ++t) {
+    rows.push_back(Row(t));
+    PlatoonBits(rows.back());
+  }
   if (!vnWRITE_UnitAttrs(root, rows) || !vnWRITE_WeaponMods(root, Mods())) {
     PLAT_Trace("vnMKCONTENT_Units: the unit attribute files could not be written\n");
     return false;

@@ -12,6 +12,7 @@
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
 #include "engine/memory/lists.h"
+#include "world/mission/filedata.h"
 
 struct SPW_SCENE;
 struct VNPLATOON;
@@ -48,17 +49,6 @@ struct VNMISSION_RZONE {
   int32_t bEmptied;         // closed, emptied and locked: reported once
   int32_t bScriptMarked;    // the script takes no report of units taken out of it
   int32_t nState;           // the HUD's retrieval state last shown, 0 none
-};
-
-// A text file as the AI network editor keeps it: its bytes and their count (a terminator
-// follows them).
-struct VNAIEDIT_FILEDATA {
-  int32_t nLength;
-  const char* pText;
-};
-struct VNAIEDIT_KEPTFILE {
-  std::string text;
-  VNAIEDIT_FILEDATA record{};
 };
 
 struct VNMISSION_CONTEXT {
@@ -122,17 +112,11 @@ struct VNMISSION_CONTEXT {
   SGE_DLLNODE sequenceDefs;
   SGE_TASK* pSequenceManager;
   // The AI network editor: whether its display is on (the unit manager then skips its per-frame
-  // pass and its counting messages answer 0), and the text files it keeps by resolved path.
+  // pass and its counting messages answer 0).
   int32_t bAIEditDisplay;
-  std::map<std::string, std::unique_ptr<VNAIEDIT_KEPTFILE>> aiEditFiles;
 };
 
 // The running mission's context, the one record every service getter reads.
 VNMISSION_CONTEXT& vnMISSION_Context();
 // Empties the record at a mission's end.
 void vnMISSION_ClearContext();
-
-// The file's text, null when it cannot be read. The same record comes back while the file holds
-// the same text; a record stays valid until its file is asked for after it changed or the
-// mission ends.
-const VNAIEDIT_FILEDATA* vnAIEDIT_GetFileData(const char* path);

@@ -133,9 +133,22 @@ int32_t vnPLATMAN_FindFreeSpecialistSlot(const VNPLATOON* platoon);
 int32_t vnPLATMAN_GetUnitType(const VNPLATOON_UNIT* soldier);
 // His seven stats as he fights; 0 (out zeroed) without a soldier.
 int32_t vnPLATMAN_GetUnitStats(const VNPLATOON_UNIT* soldier, VNPLATMAN_STATBLOCK* out);
-// Puts the row's type into weapon slot 0 or 1, or equipment slot 2 or 3, when the type he fights
-// as may carry it there; 1 when given.
-int32_t vnPLATMAN_EquipItem(VNPLATOON_UNIT* soldier, const VNUNIT_ATTR* row, int32_t slot);
+// Puts the item of the row into his hands when he may carry it (vnPLATMAN_CanEquip): hand
+// equipment into the word given (0-3), taking a weapon out of his hands first; a weapon into
+// word 0, and into word 1 too where his suit needs both hands for it (else word 1 is emptied).
+// 1 when given.
+int32_t vnPLATMAN_EquipItem(VNPLATOON_UNIT* soldier, const VNUNIT_ATTR* row, int32_t word);
+// Empties words 0 and 1.
+void vnPLATMAN_ClearHands(VNPLATOON_UNIT* soldier);
+// His type's first two linked types into his hands (through vnPLATMAN_EquipItem), the other two
+// as his tech items; vnPLATMAN_GiveDefaults does both.
+void vnPLATMAN_GiveDefaultItems(VNPLATOON_UNIT* soldier);
+void vnPLATMAN_GiveDefaultTech(VNPLATOON_UNIT* soldier);
+void vnPLATMAN_GiveDefaults(VNPLATOON_UNIT* soldier);
+// Whether he may wear the suit in a mission of the campaign (0-2): -1 when he is a specialist
+// or the suit is not one of his rank's of his sex; 1 when its slot class is not open in that
+// campaign; else 0.
+int32_t vnPLATMAN_CanWearSuit(const VNPLATOON_UNIT* soldier, const VNUNIT_ATTR* suit, int32_t campaign);
 // Whether the soldier may carry the item of the row in his hands: VNPLATMAN_EQUIP_OK; _NEVER
 // when it is no hand item, a specialist's item and he is none, or no hand of his fits it;
 // _NO_ROOM when its kind needs more hand words than he has; _LEVEL_LOW below the item's least
@@ -157,9 +170,31 @@ const VNUNIT_ATTR* vnPLATMAN_FindPrevSpecialistType(int32_t last);
 void vnPLATMAN_StripSpecialist(const VNPLATOON* platoon, VNPLATOON_UNIT* soldier);
 void vnPLATMAN_StripSuit(const VNPLATOON* platoon, VNPLATOON_UNIT* soldier);
 void vnPLATMAN_StripUnit(const VNPLATOON* platoon, VNPLATOON_UNIT* soldier);
-// Empties every weapon word whose type the soldier may no longer carry in its slot; the words
-// emptied.
+// Clears his flags after a mission: 0 when he fell and is no casualty who stays (he leaves the
+// platoon). With a platoon, every item whose upgrade it bought is raised to the upgraded
+// version. Else 1.
 int32_t vnPLATMAN_ValidateEquipment(const VNPLATOON* platoon, VNPLATOON_UNIT* soldier);
+
+// The upgrade shop: a base item, its upgraded version, its cost in upgrade points.
+struct VNPLATMAN_UPGRADE {
+  int32_t nBase;
+  int32_t nUpgraded;
+  int32_t nCost;
+};
+constexpr int32_t VNPLATMAN_UPGRADES = 14;
+const VNPLATMAN_UPGRADE* vnPLATMAN_GetUpgradeTable();
+// The row whose base or upgraded type is the item, or null.
+const VNPLATMAN_UPGRADE* vnPLATMAN_FindUpgrade(int32_t item);
+// 1 when the platoon bought the upgrade of the item (or of its base).
+int32_t vnPLATMAN_IsUpgradeBought(const VNPLATOON* platoon, int32_t item);
+// 1 when the front end's "allavail" switch is on, or the platoon has the points for the base
+// item's upgrade.
+int32_t vnPLATMAN_CanBuyUpgrade(const VNPLATOON* platoon, int32_t base);
+// Spends the points and marks the upgrade bought: 1; 0 when there is no such upgrade, it was
+// bought already or cannot be bought.
+int32_t vnPLATMAN_BuyUpgrade(VNPLATOON* platoon, int32_t base);
+// The version of the item in use: the upgraded one once bought, else the item.
+int32_t vnPLATMAN_CurrentVersion(const VNPLATOON* platoon, int32_t item);
 // A new soldier (in the game memory) of the type, rank and portrait profile, with the name, or
 // a random one for his profile when it is null, his stats rolled and raised to the rank; free
 // it with vnPLATMAN_FreeUnit. Null when the memory is full.

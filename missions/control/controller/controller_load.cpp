@@ -40,11 +40,13 @@
 #include "world/bstar/search.h"
 #include "world/marker/marker.h"
 #include "world/mission/context.h"
+#include "world/mission/filedata.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"
 #include "world/mission/overlay.h"
 #include "world/mission/smoketrail.h"
 #include "world/mover/mover.h"
+#include "world/placement/placefile.h"
 #include "world/platoon/commonicons.h"
 #include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
@@ -199,6 +201,8 @@ bool MakeWorld(VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c) {
   else vnMOVER_CreatePathPlanner(g_outside.pLevelBlock, c.pScene, c.pNetwork, s.fGravity);
   vnMISSCONT_ClearRZones();
   FlagRetrievalRegions(c.pNetwork);
+  // The placement and bug-hole files read through it from here on.
+  vnAIEDIT_InitFileCache();
   return true;
 }
 
@@ -266,6 +270,8 @@ void MakeTasks(SGE_TASK* task, VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c, SGE_PA
   Progress(6);
   LoadSounds(s.def);
   Progress(7);
+  // The placed units come first: the import clears the map before it creates them.
+  vnPLACE_ImportFile(s.def.pszName);
   MakeChildren(task, kInterfaceChildren, std::size(kInterfaceChildren), 0, 0);
   vnMISSCONT_CreateWorldUnits();
   vnEFFECT_PlaceNodeEffects(c.pNetwork);

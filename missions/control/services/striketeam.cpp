@@ -57,20 +57,6 @@ void Outfit(const VNUNIT* unit, const VNPLATOON_UNIT* soldier) {
     if (item != VNPLATOON_NONE) SGE_Send(unit->pController, SGM_UNIT_REFILL_ITEM, item, 0);
 }
 
-// A soldier made here comes with his type's own items: the first two linked types in his hands,
-// the other two as his tech items.
-static_assert(VNPLATOON_WEAPONS + VNPLATOON_EQUIPMENT == VN_UNIT_TYPE_LINKS);
-void GiveDefaultItems(VNPLATOON_UNIT* soldier) {
-  const VNUNIT_TYPE* info = vnUNITMAN_GetTypeInfo(vnPLATMAN_GetUnitType(soldier));
-  if (!info) return;
-  for (int32_t k = 0; k < VNPLATOON_WEAPONS; ++k) {
-    soldier->anWeapons[k] = VNPLATOON_NONE;
-    if (info->anLinked[k] >= 0) vnPLATMAN_EquipItem(soldier, vnUNITATTR_LoadedRow(info->anLinked[k]), k);
-  }
-  for (int32_t k = 0; k < VNPLATOON_EQUIPMENT; ++k)
-    soldier->anEquipment[k] = info->anLinked[VNPLATOON_WEAPONS + k];
-}
-
 void Select(SGE_TASK* manager, VNUNIT* unit) {
   if (manager && unit) SGE_Send(manager, SGM_UNITMAN_SELECT, SGE_PtrParam(unit), unit->dwPlayer);
 }
@@ -130,7 +116,7 @@ VNPLATOON_UNIT* vnMISSCONT_CreateUnit(const VNMISSCONT_NEWUNIT* c) {
   if (!c) return nullptr;
   VNPLATOON_UNIT* soldier = vnPLATMAN_CreateUnit(c->nType, c->nRank, c->nProfile, c->pszName);
   if (!soldier) return nullptr;
-  GiveDefaultItems(soldier);
+  vnPLATMAN_GiveDefaults(soldier);
   VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
   vnPLATMAN_ValidateEquipment(platoon, soldier);
   soldier->dwFlags |= VNPLATOON_UNIT_NOT_SAVED;

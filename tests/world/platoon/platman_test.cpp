@@ -79,22 +79,19 @@ TEST_F(Roster, OnlyTheFieldedSlotsMakeTheStrikeTeam) {
   EXPECT_EQ(vnPLATMAN_FindStrikeTeamUnit(nullptr, 9), nullptr);
 }
 
-TEST_F(Roster, ASuitDecidesTheTypeAndWhatHeMayCarry) {
+// What he may carry is the hand rules' (tests/frontend/equipment_test.cpp); without attribute
+// rows that mark an item nothing is carried.
+TEST_F(Roster, ASuitDecidesTheTypeAndUnmarkedItemsAreNotCarried) {
   VNPLATOON_UNIT* s = platoon.apUnits[VNPLATOON_FIRST_FIELDED] = New(VN_UNIT_TYPE_TERRAN_ZR_0);
-  VNUNIT_ATTR missile{}, rifle{};
-  missile.nType = VN_UNIT_TYPE_WEAPON_MISSILE_0;
+  VNUNIT_ATTR rifle{};
   rifle.nType = VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0;
   EXPECT_EQ(vnPLATMAN_GetUnitType(s), VN_UNIT_TYPE_TERRAN_ZR_0);
-  EXPECT_EQ(vnPLATMAN_EquipItem(s, &missile, 1), 1);
-  EXPECT_EQ(vnPLATMAN_EquipItem(s, &rifle, 0), 1);
+  EXPECT_EQ(vnPLATMAN_EquipItem(s, &rifle, 0), 0);
   s->nSuitType = VN_UNIT_TYPE_SUIT_BRAKKAR_1;
   EXPECT_EQ(vnPLATMAN_GetUnitType(s), VN_UNIT_TYPE_SUIT_BRAKKAR_1);
-  EXPECT_EQ(vnPLATMAN_EquipItem(s, &missile, 0), 0);
-  EXPECT_EQ(vnPLATMAN_ValidateEquipment(&platoon, s), 1);
-  EXPECT_EQ(s->anWeapons[0], VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0);
-  EXPECT_EQ(s->anWeapons[1], VNPLATOON_NONE);
   EXPECT_EQ(vnPLATMAN_EquipItem(s, &rifle, 4), 0);
   EXPECT_EQ(vnPLATMAN_EquipItem(s, nullptr, 0), 0);
+  EXPECT_EQ(s->anWeapons[0], VNPLATOON_NONE);
 }
 
 TEST_F(Roster, StatsAreTheSoldiersOwn) {

@@ -273,6 +273,8 @@ bool TestWorld::Start() {
     network_ = BSTAR_NetworkConstruct(block_, BSTAR_CONSTRUCT_SIZE, scene_, mission.c_str());
     if (!network_) return false;
   }
+  // As the mission load does once its network stands.
+  vnAIEDIT_InitFileCache();
   if (options_.planner) {
     if (!network_) return false;
     plannerMemory_.assign(kPlannerBytes, 0);
@@ -320,6 +322,7 @@ void TestWorld::Stop() {
   plannerBlock_ = nullptr;
   plannerMemory_.clear();
   vnMISSCONT_SetWorld(nullptr);
+  vnAIEDIT_FreeFileCache();
   if (network_) BSTAR_NetworkDestroy(network_);
   network_ = nullptr;
   if (scene_) {

@@ -175,8 +175,10 @@ TEST_F(StrikeTeam, EverySoldierOfTheStrikeTeamGetsAUnitWithHisStatsAndEquipment)
       if (e.msg == SGM_UNIT_REFILL_ITEM) tech.push_back(e);
     }
     ASSERT_FALSE(stats.empty()) << "slot " << slot;
+    VNPLATMAN_STATBLOCK fighting{};
+    ASSERT_EQ(vnPLATMAN_GetUnitStats(soldier, &fighting), 1);
     for (int32_t i = 0; i < VNPLATMAN_STATS; ++i)
-      EXPECT_FLOAT_EQ(lastStats[u->dwId].afStats[i], soldier->stats.afStats[i]) << "slot " << slot;
+      EXPECT_FLOAT_EQ(lastStats[u->dwId].afStats[i], fighting.afStats[i]) << "slot " << slot;
     std::vector<SGE_PARAM> wantHands, gotHands, wantTech, gotTech;
     for (const int32_t item : soldier->anWeapons)
       if (item != VNPLATOON_NONE) wantHands.push_back(item);
