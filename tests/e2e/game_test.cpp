@@ -540,12 +540,24 @@ TEST_F(PlayerTest, InTheMissionABoxAndAMoveOrderWalkTheSelectedSoldiers) {
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 
-// Pictures until the mission has loaded and its picture is lit, at most 90 s; the last one shown.
+// The mean of a picture's colour channels.
+double Brightness(const Picture& p) {
+  double sum = 0;
+  for (size_t i = 0; i < p.rgba.size(); i += 4) sum += p.rgba[i] + p.rgba[i + 1] + p.rgba[i + 2];
+  return p.rgba.empty() ? 0.0 : sum * 4 / 3 / double(p.rgba.size());
+}
+
+// Pictures until the mission has loaded and its picture is lit, its opening fade over (two
+// pictures in a row equally bright), at most 90 s; the last one shown.
 void WaitForLitMission(Game& game, std::optional<Picture>* shown) {
+  double last = -1;
   for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end;) {
     *shown = game.picture(std::chrono::seconds(60));
     ASSERT_TRUE(*shown) << game.log();
-    if (MissionLoaded(game.log()) && LitShare(**shown) > 0.5) break;
+    const double now = Brightness(**shown);
+    if (MissionLoaded(game.log()) && LitShare(**shown) > 0.5 && std::abs(now - last) < 0.02 * now)
+      break;
+    last = now;
   }
   ASSERT_TRUE(MissionLoaded(game.log())) << game.log();
 }
