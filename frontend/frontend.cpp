@@ -50,15 +50,9 @@ int32_t DrawState(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF*) {
 }
 
 void MakeNode(VNFE_ROOT_DATA* fe) {
-  SPW_DISPLAY* display = vnMAIN_GetDisplay();
-  const VNLAYER* layer = vnMAIN_GetLayer(kLayer);
-  if (!display || !layer) return;  // headless: nothing to draw on
-  const float hw = display->fWidth * 0.5f, hh = display->fHeight * 0.5f;
-  const SPW_RECT rect{-hw, -hh, hw, hh};
-  const SPW_POINT origin{hw, hh};
-  fe->pNode = SPW_CreateDisplayNode(layer->dwKey, kNodeValue, &rect, &origin, 0, nullptr, display,
-                                    nullptr, 0, nullptr);
-  if (fe->pNode) fe->pDrawCb = SPW_AddDisplayNode(fe->pNode, DrawState, 0, nullptr);
+  fe->pNode = SPW_CreateFullScreenNode(vnMAIN_GetDisplay(), kLayer, kNodeValue);
+  if (!fe->pNode) return;  // headless: nothing to draw on
+  fe->pDrawCb = SPW_AddDisplayNode(fe->pNode, DrawState, 0, nullptr);
 }
 
 const GUI_NAMEVALUE* NameTable() {

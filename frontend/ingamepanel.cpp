@@ -40,15 +40,9 @@ int32_t DrawPanel(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
 }
 
 void MakeNode(VNINGAME_PANEL* panel, SGE_DATAREF* data) {
-  SPW_DISPLAY* display = vnMAIN_GetDisplay();
-  const VNLAYER* layer = vnMAIN_GetLayer(kLayer);
-  if (!display || !layer) return;  // headless: nothing to draw on
-  const float hw = display->fWidth * 0.5f, hh = display->fHeight * 0.5f;
-  const SPW_RECT rect{-hw, -hh, hw, hh};
-  const SPW_POINT origin{hw, hh};
-  panel->pNode = SPW_CreateDisplayNode(layer->dwKey, kNodeValue, &rect, &origin, 0, nullptr,
-                                       display, nullptr, 0, nullptr);
-  if (panel->pNode) panel->pDrawCb = SPW_AddDisplayNode(panel->pNode, DrawPanel, 0, data);
+  panel->pNode = SPW_CreateFullScreenNode(vnMAIN_GetDisplay(), kLayer, kNodeValue);
+  if (!panel->pNode) return;  // headless: nothing to draw on
+  panel->pDrawCb = SPW_AddDisplayNode(panel->pNode, DrawPanel, 0, data);
 }
 
 // The set's buttons come to the panel, active, shown and centred on the display with the

@@ -56,15 +56,9 @@ int32_t Draw(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
 }
 
 void MakeNode(MOVIE* movie, SGE_DATAREF* data) {
-  SPW_DISPLAY* display = vnMAIN_GetDisplay();
-  const VNLAYER* layer = vnMAIN_GetLayer(kLayer);
-  if (!display || !layer) return;  // headless: nothing to show on
-  const float hw = display->fWidth * 0.5f, hh = display->fHeight * 0.5f;
-  const SPW_RECT rect{-hw, -hh, hw, hh};
-  const SPW_POINT origin{hw, hh};
-  movie->pNode = SPW_CreateDisplayNode(layer->dwKey, kNodeValue, &rect, &origin, 0, nullptr,
-                                       display, nullptr, 0, nullptr);
-  if (movie->pNode) movie->pDrawCb = SPW_AddDisplayNode(movie->pNode, Draw, 0, data);
+  movie->pNode = SPW_CreateFullScreenNode(vnMAIN_GetDisplay(), kLayer, kNodeValue);
+  if (!movie->pNode) return;  // headless: nothing to show on
+  movie->pDrawCb = SPW_AddDisplayNode(movie->pNode, Draw, 0, data);
 }
 
 void Play(MOVIE* movie) {

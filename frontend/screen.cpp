@@ -39,15 +39,9 @@ int32_t Draw(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
 }
 
 void MakeNode(VNFE_SCREEN* screen, SGE_DATAREF* data) {
-  SPW_DISPLAY* display = vnMAIN_GetDisplay();
-  const VNLAYER* layer = vnMAIN_GetLayer(kLayer);
-  if (!display || !layer) return;  // headless: nothing to draw on
-  const float hw = display->fWidth * 0.5f, hh = display->fHeight * 0.5f;
-  const SPW_RECT rect{-hw, -hh, hw, hh};
-  const SPW_POINT origin{hw, hh};
-  screen->pNode = SPW_CreateDisplayNode(layer->dwKey, kNodeValue, &rect, &origin, 0, nullptr,
-                                        display, nullptr, 0, nullptr);
-  if (screen->pNode) screen->pDrawCb = SPW_AddDisplayNode(screen->pNode, Draw, 0, data);
+  screen->pNode = SPW_CreateFullScreenNode(vnMAIN_GetDisplay(), kLayer, kNodeValue);
+  if (!screen->pNode) return;  // headless: nothing to draw on
+  screen->pDrawCb = SPW_AddDisplayNode(screen->pNode, Draw, 0, data);
 }
 
 GUI_SCREEN* RootScreen(const VNFE_SCREEN* screen) {

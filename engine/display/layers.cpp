@@ -30,6 +30,16 @@ const VNLAYER* vnMAIN_GetLayer(int32_t index) {
   return &kLayers[index];
 }
 
+SPW_DISPLAYNODE* SPW_CreateFullScreenNode(SPW_DISPLAY* display, int32_t layerIndex, float fValue) {
+  const VNLAYER* layer = vnMAIN_GetLayer(layerIndex);
+  if (!display || !layer) return nullptr;
+  const float hw = display->fWidth * 0.5f, hh = display->fHeight * 0.5f;
+  const SPW_RECT rect{-hw, -hh, hw, hh};
+  const SPW_POINT origin{hw, hh};
+  return SPW_CreateDisplayNode(layer->dwKey, fValue, &rect, &origin, 0, nullptr, display, nullptr,
+                               0, nullptr);
+}
+
 int32_t SPW_SetLayerRenderState(SPW_DISPLAYNODE* node, int32_t layerIndex) {
   const VNLAYER* layer = vnMAIN_GetLayer(layerIndex);
   SPPD_DRIVERTABLE* drv = node ? SPW_GetDisplayDriver(node->pDisplay) : nullptr;

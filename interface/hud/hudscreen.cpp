@@ -131,17 +131,11 @@ void ShowPortraits(VNHUD_DATA* self) {
 
 void CreateScreen(VNHUD_DATA* self) {
   SPW_DISPLAY* display = vnMAIN_GetDisplay();
-  const VNLAYER* layer = vnMAIN_GetLayer(VNHUD_LAYER);
-  if (!display || !layer) {
+  self->pNode = SPW_CreateFullScreenNode(display, VNHUD_LAYER, kNodeValue);
+  if (!self->pNode) {
     PLAT_Trace("VNHUD: no display; the HUD is not drawn\n");
     return;
   }
-  const float hw = display->fWidth * 0.5f, hh = display->fHeight * 0.5f;
-  const SPW_RECT rect{-hw, -hh, hw, hh};
-  const SPW_POINT origin{hw, hh};
-  self->pNode = SPW_CreateDisplayNode(layer->dwKey, kNodeValue, &rect, &origin, 0, nullptr,
-                                      display, nullptr, 0, nullptr);
-  if (!self->pNode) return;
   self->pScreen = GUI_LoadScreen(VNHUD_SCREEN_FILE, self->pTask, self->pNode, Entries(),
                                  NameTable(), VNHUD_SETS);
   if (!self->pScreen) return;

@@ -205,18 +205,12 @@ int32_t RenderPointer(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF*) {
 }
 
 void CreateNode() {
-  SPW_DISPLAY* display = vnMAIN_GetDisplay();
-  const VNLAYER* layer = vnMAIN_GetLayer(VN_POINTER_LAYER);
-  if (!display || !layer) {
+  g_pointer.pNode = SPW_CreateFullScreenNode(vnMAIN_GetDisplay(), VN_POINTER_LAYER, kNodeValue);
+  if (!g_pointer.pNode) {
     PLAT_Trace("VNPOINTER: no display; the pointer is not drawn\n");
     return;
   }
-  const float hw = display->fWidth * 0.5f, hh = display->fHeight * 0.5f;
-  const SPW_RECT rect{-hw, -hh, hw, hh};
-  const SPW_POINT origin{hw, hh};
-  g_pointer.pNode = SPW_CreateDisplayNode(layer->dwKey, kNodeValue, &rect, &origin, 0, nullptr,
-                                          display, nullptr, 0, nullptr);
-  if (g_pointer.pNode) g_pointer.pRenderCb = SPW_AddDisplayNode(g_pointer.pNode, RenderPointer, 0, nullptr);
+  g_pointer.pRenderCb = SPW_AddDisplayNode(g_pointer.pNode, RenderPointer, 0, nullptr);
 }
 
 void DestroyNode() {

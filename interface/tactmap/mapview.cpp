@@ -88,18 +88,11 @@ void OpenView(VNTACTMAP_VIEW* v, SGE_TASK* task, void* self, const char* file,
     v->fCellSize = v->fInvCellSize = 1.0f;
   }
   LoadPicture(v);
-  SPW_DISPLAY* display = vnMAIN_GetDisplay();
-  const VNLAYER* layer = vnMAIN_GetLayer(VNHUD_LAYER);
-  if (!display || !layer) {
+  v->pNode = SPW_CreateFullScreenNode(vnMAIN_GetDisplay(), VNHUD_LAYER, kNodeValue);
+  if (!v->pNode) {
     PLAT_Trace("TACTMAP: no display; %s is not drawn\n", file);
     return;
   }
-  const float hw = display->fWidth * 0.5f, hh = display->fHeight * 0.5f;
-  const SPW_RECT rect{-hw, -hh, hw, hh};
-  const SPW_POINT origin{hw, hh};
-  v->pNode = SPW_CreateDisplayNode(layer->dwKey, kNodeValue, &rect, &origin, 0, nullptr, display,
-                                   nullptr, 0, nullptr);
-  if (!v->pNode) return;
   GUI_NAMEVALUE names[kMaxButtons + 1];
   int32_t n = 0;
   for (; buttons[n] && n < kMaxButtons; ++n) names[n] = {buttons[n], n};

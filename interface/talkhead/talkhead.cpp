@@ -151,13 +151,7 @@ int32_t Render(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
 
 void MakePanel(VNTALKHEAD_STATE* self) {
   SPW_DISPLAY* display = vnMAIN_GetDisplay();
-  const VNLAYER* layer = vnMAIN_GetLayer(kLayer);
-  if (!display || !layer) return;
-  const float hw = display->fWidth * 0.5f, hh = display->fHeight * 0.5f;
-  const SPW_RECT rect{-hw, -hh, hw, hh};
-  const SPW_POINT origin{hw, hh};
-  self->pNode = SPW_CreateDisplayNode(layer->dwKey, kNodeValue, &rect, &origin, 0, nullptr,
-                                      display, nullptr, 0, nullptr);
+  self->pNode = SPW_CreateFullScreenNode(display, kLayer, kNodeValue);
   if (!self->pNode) return;
   self->pFile = SPW_B2D_Load(VNTALKHEAD_FILE, display);
   self->pPanel = self->pFile ? SPW_B2D_FindSet(self->pFile, VNTALKHEAD_PANEL_SET) : nullptr;
