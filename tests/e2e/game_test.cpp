@@ -1049,6 +1049,8 @@ TEST_F(PlayerTest, F10ShowsTheTimerBarThenTheBigMapWhereAClickWalksTheSoldiersTh
   constexpr std::array<int, 3> kTimerBlue{0x28, 0x9c, 0xff}, kPanelGrey{0x30, 0x38, 0x48},
       kSoldierBlip{0, 0, 255};
   Game game(dir, Game::Screen::HeadlessWindow);
+  EnterMission(game);
+  if (HasFatalFailure()) return;
   std::optional<Picture> shown;
   WaitForLitMission(game, &shown);
   if (HasFatalFailure()) return;
