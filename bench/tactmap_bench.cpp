@@ -167,7 +167,11 @@ void PrintGoals() {
       "50 frames of both maps' blips", [&w] { w.Frames(kFrames); },
       "the same blips, plain loop",
       [&plain] {
-        for (int32_t i = 0; i < kFrames; ++i) plain.Frame();
+        // The blips are read by nobody here: keep the optimiser from dropping the frames.
+        for (int32_t i = 0; i < kFrames; ++i) {
+          plain.Frame();
+          benchmark::DoNotOptimize(plain);
+        }
       },
       15);
   vnBENCH_GoalAtMost("tactmap_blips_vs_plain_loop", ratio, kTarget);
