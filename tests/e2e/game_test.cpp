@@ -333,15 +333,17 @@ class PlayerTest : public ::testing::Test {
     // In screen pixels.
     Point mouse = window ? Point{200, 150} : Point{512, 384};
     game.send(window ? "moveto 200 150" : "moveto 512 384");
-    // The first pictures come before the pointer task has loaded its shapes; the path is
-    // walked once the mission has loaded, whose loading holds the frames back.
+    // The first pictures are still the front end's, whose pointer stood in the corner, and the
+    // mission's pointer shows once its task has loaded its shapes: the start is read from the
+    // first picture asked for after the mission loaded, whose loading holds the frames back.
     std::optional<Picture> first;
     std::optional<Point> start;
     for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end;) {
+      const bool loaded = MissionLoaded(game.log());
       first = game.picture(std::chrono::seconds(60));
       if (!first) break;
-      if (!start) start = FindPointer(*first, HudTop(*first));
-      if (start && MissionLoaded(game.log())) break;
+      if (loaded) start = FindPointer(*first, HudTop(*first));
+      if (start) break;
     }
     ASSERT_TRUE(first) << game.log();
     const double scale = std::min(double(first->width) / kPictureWidth,
