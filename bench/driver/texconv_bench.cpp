@@ -205,7 +205,7 @@ void PrintGoals() {
   vnBENCH_GoalAtMost("texconv_565_vs_plain", job565, 0.85);
   vnBENCH_GoalAtMost("texconv_8888_vs_plain", job8888, 1.0);
   vnBENCH_GoalAtLeast("pack_565_vs_memcpy", pack565, 0.11);
-  vnBENCH_GoalAtLeast("pack_8888_vs_memcpy", pack8888, 0.18);
+  vnBENCH_GoalAtLeast("pack_8888_vs_memcpy", pack8888, 0.7);
 }
 
 }  // namespace

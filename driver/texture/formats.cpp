@@ -124,8 +124,9 @@ void PackBytes(const uint8_t* src, uint8_t* out, size_t count, uint32_t bpp, con
   }
 }
 
-// 8888 with alpha, the layout of every alpha texture on today's devices: with the shifts known
-// at compile time the loop is a byte shuffle.
+// 8888 with alpha, the layout of every alpha texture on today's devices: the samples r, g, b, a
+// read as one little-endian word need only their first and third bytes swapped, a few whole-word
+// operations a pixel.
 constexpr Placement kPlacement8888 = {0, 0, 0, 0, 16, 8, 0, 24, 0xFF000000u};
 constexpr bool SamePlacement(const Placement& a, const Placement& b) {
   return a.rDrop == b.rDrop && a.gDrop == b.gDrop && a.bDrop == b.bDrop && a.aDrop == b.aDrop &&
@@ -135,8 +136,11 @@ constexpr bool SamePlacement(const Placement& a, const Placement& b) {
 
 SPPD_PACK_LOOP void Pack8888(const uint8_t* __restrict src, uint32_t* __restrict out,
                              size_t count) {
-  for (size_t i = 0; i < count; ++i, src += 4)
-    out[i] = uint32_t{src[3]} << 24 | uint32_t{src[0]} << 16 | uint32_t{src[1]} << 8 | src[2];
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t v;
+    std::memcpy(&v, src + 4 * i, sizeof v);
+    out[i] = (v & 0xFF00FF00u) | (v & 0xFFu) << 16 | (v >> 16 & 0xFFu);
+  }
 }
 
 template <uint32_t Channels>
@@ -300,13 +304,14 @@ int32_t WriteBlocks(FILE* f, const char* path, uint32_t width, uint32_t height, 
   bool ok = std::fwrite(header, 1, sizeof header, f) == sizeof header;
   const size_t count = static_cast<size_t>(width) * height;
   const uint32_t bpp = h.bytesPerPixel;
-  std::vector<uint8_t> block(std::min(count, kPackBlockPixels) * bpp);
+  // Every byte is packed before it is written: no zero fill.
+  const auto block = std::make_unique_for_overwrite<uint8_t[]>(std::min(count, kPackBlockPixels) * bpp);
   for (size_t first = 0; ok && first < count; first += kPackBlockPixels) {
     const size_t n = std::min(kPackBlockPixels, count - first);
     const uint8_t* src = source(first, n);
     if (!src) return -1;
-    PackTrueColour(src, channels, format, bpp, n, block.data());
-    ok = std::fwrite(block.data(), 1, n * bpp, f) == n * bpp;
+    PackTrueColour(src, channels, format, bpp, n, block.get());
+    ok = std::fwrite(block.get(), 1, n * bpp, f) == n * bpp;
   }
   if (!ok) PLAT_Trace("GFXDRV: SPPD_TextureWritePacked: cannot write %s\n", path);
   return ok ? 1 : 0;
@@ -354,12 +359,12 @@ int32_t SPPD_TextureWritePackedSource(FILE* f, const char* path, FILE* source,
     PLAT_Trace("GFXDRV: SPPD_TextureWritePacked: no source to pack into %s\n", path);
     return -1;
   }
-  std::vector<uint8_t> samples(std::min(static_cast<size_t>(header.width) * header.height, kPackBlockPixels) *
-                               header.channels);
+  const auto samples = std::make_unique_for_overwrite<uint8_t[]>(
+      std::min(static_cast<size_t>(header.width) * header.height, kPackBlockPixels) * header.channels);
   return WriteBlocks(f, path, header.width, header.height, header.channels, format, device,
                      [&](size_t, size_t n) -> const uint8_t* {
-                       return SPPD_ReadPPMSamples(source, header, samples.data(), n * header.channels)
-                                  ? samples.data()
+                       return SPPD_ReadPPMSamples(source, header, samples.get(), n * header.channels)
+                                  ? samples.get()
                                   : nullptr;
                      });
 }
