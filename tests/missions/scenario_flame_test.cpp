@@ -23,6 +23,7 @@ using namespace vnscenario;
 constexpr int32_t kNKey = 49;  // the panel's snipe button
 constexpr int32_t kWKey = 17;  // swap weapons
 constexpr float kShort = 8.0f;  // where the trooper stops from the hole
+constexpr float kClose = 3.0f;  // where he stands to spray the hole's mouth
 
 VNUNIT* HeldOfType(VNUNIT* soldier, int32_t type) {
   for (VNUNIT* w : SGE_ListRecords<VNUNIT>(&soldier->aChildren[VNUNIT_CHILD_WEAPONS]))
@@ -174,6 +175,18 @@ TEST_F(FlameScenario, TheFlameTrooperBurnsWhatHisStreamReachesLeavesBurningFireS
     if (!manager || !manager->pController) return 0;
     return SGE_TaskData<VNFLAMEMAN>(manager->pController)->dwSpots;
   };
+  // He keeps walking at the hole's mouth, leg after leg, so that his stream stays on the hole and
+  // the bugs at it, whichever bugs came out, until its lines meet them and the ground: a fifth of
+  // the particles that meet something leave a spot.
+  const SPW_VECTOR mouth = SPW_VAdd(holeAt, SPW_VScale(back, kClose));
+  for (int32_t leg = 0; leg < 4 && !HasFatalFailure() && spots() == 0 &&
+                        SPW_VecDist(&trooper->vPos, &mouth) > 1.5f;
+       ++leg) {
+    Tap(kMKey);
+    SPW_VECTOR clicked{};
+    if (!ClickGroundTowards(trooper->vPos, mouth, &clicked)) break;
+    FramesUntil([&] { return spots() > 0; }, 60);
+  }
   ASSERT_TRUE(FramesUntil([&] { return !g_burnt.empty() && spots() > 0; }, 300))
       << g_burnt.size() << " units burnt, " << spots() << " fire spots burning";
   const VNUNIT* manager = vnUNITMAN_GetUnit(self->flame.dwSpotUnitId);

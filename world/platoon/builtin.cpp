@@ -73,7 +73,7 @@ constexpr SlotWeapon kTrainingWeapons[] = {
 };
 
 VNPLATOON_UNIT* RosterSoldier(int32_t slot, const char* name, int32_t rank, int32_t profile) {
-  VNPLATOON_UNIT* soldier = vnPLATMAN_NewUnitRecord();
+  VNPLATOON_UNIT* soldier = vnPLATMAN_NewUnitRecord(1);
   if (!soldier) return nullptr;
   soldier->nRosterId = slot;
   std::snprintf(soldier->szName, sizeof soldier->szName, "%s", name);

@@ -203,9 +203,11 @@ void vnPLATMAN_FreeUnit(VNPLATOON_UNIT* soldier);
 // A first name and a surname for a soldier of the profile (a woman's for a woman's profile), in
 // a buffer that the next call overwrites.
 const char* vnPLATMAN_RandomName(int32_t profile);
-// The default soldier: "Name", a man of profile 22, stats rolled, rank 0; null when the memory
-// is full.
-VNPLATOON_UNIT* vnPLATMAN_NewUnitRecord();
+// The default soldier: "Name", a man of profile 22, rank 0, his stats rolled when roll is 1 (as
+// vnPLATMAN_RollStats); null when the memory is full. A soldier read from a file takes his stats
+// from it, so his record draws no random number and reading a platoon leaves the game's sequence
+// where it was.
+VNPLATOON_UNIT* vnPLATMAN_NewUnitRecord(int32_t roll);
 
 // A new platoon with the default names and "c1m2" next; null when the memory is full.
 VNPLATOON* vnPLATMAN_CreatePlatoon();

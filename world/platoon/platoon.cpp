@@ -174,7 +174,7 @@ VNPLATOON* vnPLATMAN_CopyPlatoon(const VNPLATOON* platoon) {
   return copy;
 }
 
-VNPLATOON_UNIT* vnPLATMAN_NewUnitRecord() {
+VNPLATOON_UNIT* vnPLATMAN_NewUnitRecord(int32_t roll) {
   auto* u = NewRecord<VNPLATOON_UNIT>(kNoUnit);
   if (!u) return nullptr;
   std::snprintf(u->szName, sizeof u->szName, "Name");
@@ -185,7 +185,7 @@ VNPLATOON_UNIT* vnPLATMAN_NewUnitRecord() {
   u->pLevel = vnPLATMAN_GetLevelRow(0);
   for (int32_t& w : u->anWeapons) w = VNPLATOON_NONE;
   for (int32_t& e : u->anEquipment) e = VNPLATOON_NONE;
-  vnPLATMAN_RollStats(u, 1);
+  vnPLATMAN_RollStats(u, roll);
   return u;
 }
 

@@ -162,7 +162,7 @@ bool ReadPlatoonValues(const char* path, VNPLATOON* p) {
 
 // The soldier of a unit line, or null when the line does not hold one soundly.
 VNPLATOON_UNIT* ReadUnit(const char* value, int32_t slot) {
-  VNPLATOON_UNIT* u = vnPLATMAN_NewUnitRecord();
+  VNPLATOON_UNIT* u = vnPLATMAN_NewUnitRecord(0);
   if (!u) return nullptr;
   u->nRosterId = slot;
   char types[kUnitTypeNames][VNPLATOON_NAME_SIZE] = {};

@@ -29,7 +29,7 @@ int32_t vnPLATMAN_GetUnitStats(const VNPLATOON_UNIT* soldier, VNPLATMAN_STATBLOC
 }
 
 VNPLATOON_UNIT* vnPLATMAN_CreateUnit(int32_t type, int32_t rank, int32_t profile, const char* name) {
-  VNPLATOON_UNIT* soldier = vnPLATMAN_NewUnitRecord();
+  VNPLATOON_UNIT* soldier = vnPLATMAN_NewUnitRecord(1);
   if (!soldier) return nullptr;
   soldier->nProfile = profile;
   soldier->nUnitType = VNPLATOON_NONE;  // a woman's profile makes a woman of a suit's wearer

@@ -40,7 +40,7 @@ class BuiltIn : public ::testing::Test {
     vnPLATMAN_FreePlatoon(platoon);
     platoon = vnPLATMAN_CreatePlatoon();
     for (auto [slot, rank] : slotRanks) {
-      platoon->apUnits[slot] = vnPLATMAN_NewUnitRecord();
+      platoon->apUnits[slot] = vnPLATMAN_NewUnitRecord(1);
       platoon->apUnits[slot]->nRank = rank;
       platoon->apUnits[slot]->nRosterId = slot;
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/ini.h"
+#include "platform/random.h"
 #include "tests/world/support/testworld.h"
 #include "tools/writers/file_writer.h"
 #include "tools/writers/platoon_writer.h"
@@ -229,6 +230,22 @@ TEST_F(Platoon, ASavedPlatoonReadsBackWithWhatTheFileKeeps) {
   ASSERT_NE(back->apUnits[55], nullptr);
   EXPECT_EQ(back->apUnits[55]->nUnitType, VN_UNIT_TYPE_TERRAN_COMBATENG);
   vnPLATMAN_FreePlatoon(back);
+}
+
+// Reading a platoon (the files screen reads every slot to show it) takes each soldier's stats
+// from the file and draws no random number: the game's sequence stays where it was.
+TEST_F(Platoon, ReadingAPlatoonDrawsNoRandomNumber) {
+  for (int32_t slot : {0, 5, 20}) Add(slot, 1);
+  ASSERT_NE(vnPLATMAN_SavePlatoon(platoon, Path("read.plt").c_str()), 0u);
+  PLAT_SRand(1234);
+  VNPLATOON* read = vnPLATMAN_OpenPlatoon(Path("read.plt").c_str());
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(PLAT_RandState(), 1234u) << "reading the platoon drew random numbers";
+  for (int32_t slot : {0, 5, 20})
+    for (int32_t k = 0; k < VNPLATMAN_STATS; ++k)
+      EXPECT_NEAR(read->apUnits[slot]->stats.afStats[k], platoon->apUnits[slot]->stats.afStats[k], 1e-5)
+          << slot << " " << k;
+  vnPLATMAN_FreePlatoon(read);
 }
 
 TEST_F(Platoon, AFlippedByteOrAnotherFormatIsRefused) {
