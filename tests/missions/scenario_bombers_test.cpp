@@ -119,10 +119,7 @@ class BomberScenario : public PictureScenario {
 // starting white, and a ring along the ground. The blast takes from each soldier within 8 the
 // armour its distance gives. A picture shows the swollen sphere's light above the burst, which a
 // picture after the sphere has ended lacks; the model then fades and the explosion removes itself.
-// Off: which soldiers still wear armour when the bomber bursts depends on the random numbers drawn
-// before the mission, and the platoon files screen that enters it now reads every slot; with the
-// sequence it leaves, the lieutenant falls first and the stopped world keeps the explosion.
-TEST_F(BomberScenario, DISABLED_ABomberBurstsAmongTheSoldiersWithItsSphereAndRingAndAConsortArcsAtThem) {
+TEST_F(BomberScenario, ABomberBurstsAmongTheSoldiersWithItsSphereAndRingAndAConsortArcsAtThem) {
   PlayMission();
   if (HasFatalFailure()) return;
   ASSERT_NE(HoleOn(VNMKCONTENT_BOMBER_HOLE), nullptr);
