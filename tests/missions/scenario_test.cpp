@@ -1,5 +1,7 @@
 // The mission's shell played from the program's start: loading, selection and orders, the HUD's
 // panel, sound and the end of a mission.
+#include <map>
+
 #include "tests/missions/scenario_fixture.h"
 #include "world/mission/context.h"
 
@@ -18,6 +20,12 @@ TEST_F(Scenario, TheMissionLoadsPausedAndTheRootTaskResumesIt) {
   EXPECT_EQ(vnMAIN_IsPaused(), 1);
   EXPECT_NE(mission->dwSuspend, 0u);
   EXPECT_EQ(StrikeTeam().size(), Fielded()) << "the platoon's strike team stands in view";
+  // A soldier whose platoon weapon his type brought along already holds it once, not a pair.
+  for (const Soldier& s : StrikeTeam()) {
+    std::map<int32_t, int32_t> held;
+    for (const VNUNIT* w : SGE_ListRecords<VNUNIT>(&s.unit->aChildren[VNUNIT_CHILD_WEAPONS])) ++held[w->nType];
+    for (const auto& [type, n] : held) EXPECT_EQ(n, 1) << "soldier " << s.unit->dwId << " holds " << n << " of type " << type;
+  }
   const float elapsed = vnMISSCONT_State().fElapsed;
   ASSERT_TRUE(FramesUntil([] { return !vnMAIN_IsPaused(); }, 200));
   EXPECT_EQ(mission->dwSuspend, 0u);
