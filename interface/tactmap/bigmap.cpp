@@ -42,12 +42,14 @@ bool Held(const VNTACTMAP_BIG* self) {
   return (self->dwFlags & (VNTACTMAP_BIG_LOCKED | VNTACTMAP_BIG_TALKING)) != 0;
 }
 
+bool Over(const VNTACTMAP_BIG* self, float x, float y) {
+  const VNTACTMAP_BIGRECT& r = self->rect;
+  return x >= r.left && x <= r.left + r.width && y >= r.top && y <= r.top + r.height;
+}
+
 bool PointerOver(const VNTACTMAP_BIG* self) {
   VNPOINTER_VIEW p{};
-  if (!vnPOINTER_GetView(&p)) return false;
-  const VNTACTMAP_BIGRECT& r = self->rect;
-  const auto x = static_cast<float>(p.x), y = static_cast<float>(p.y);
-  return x >= r.left && x <= r.left + r.width && y >= r.top && y <= r.top + r.height;
+  return vnPOINTER_GetView(&p) && Over(self, static_cast<float>(p.x), static_cast<float>(p.y));
 }
 
 void Show(VNTACTMAP_BIG* self) {
@@ -318,6 +320,15 @@ SGE_RESULT Answer(VNTACTMAP_BIG* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1
 SGE_RESULT vnTactMap_BigHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                 SGE_PARAM p2) {
   return vnUNIT_ControllerHandler<VNTACTMAP_BIG, Answer>(task, data, msg, p1, p2);
+}
+
+int32_t vnTactMap_BigMapPointAt(int32_t x, int32_t y, SPW_POINT* world) {
+  auto* self = SGE_TaskData<VNTACTMAP_BIG>(vnMISSION_Context().pBigTactMap);
+  const auto px = static_cast<float>(x), py = static_cast<float>(y);
+  if (!self || !self->view.bShown || self->view.bWon || !world || !Over(self, px, py)) return 0;
+  self->vPointer = vnTactMap_BigToWorld(self->rect, px, py);
+  *world = self->vPointer;
+  return 1;
 }
 
 int32_t vnTactMap_IsOverBigMap(int32_t x, int32_t y) {
