@@ -27,6 +27,7 @@ constexpr int32_t kToolTips = 511;
 
 constexpr const char* kButtons[] = {"mb", "bh", "bs", nullptr};
 constexpr char kGroup[] = "big_map";
+constexpr char kBoundary[] = "map_boundary";
 enum { kMapArea, kToHidden, kToSmall };
 // The display word's bits: every unit shows, seen or not; only the current camera shows.
 constexpr uint32_t kShowAll = 0x1, kCurrentCamera = 0x2;
@@ -191,6 +192,28 @@ void DrawBlips(const VNTACTMAP_BIG* self, SPW_DISPLAYNODE* node) {
   }
 }
 
+// The map's boundary hugs the picture from outside: the top, right, bottom and left pieces
+// stretched along their sides at their own thickness, then the corner piece in each corner.
+enum { kEdgeTop, kEdgeRight, kEdgeBottom, kEdgeLeft, kEdgeCorner };
+void DrawEdges(const VNTACTMAP_BIG* self, SPW_DISPLAYNODE* node) {
+  const VNTACTMAP_BIGRECT& r = self->rect;
+  const auto w = [](const SPW_B2DFRAME* f) { return static_cast<float>(f->nWidth); };
+  const auto h = [](const SPW_B2DFRAME* f) { return static_cast<float>(f->nHeight); };
+  const float right = r.left + r.width, bottom = r.top + r.height;
+  if (const SPW_B2DFRAME* f = Frame(&self->view, kBoundary, kEdgeTop))
+    SPW_DrawFrameAt(node, f, r.left, r.top - h(f), kMapDepth, r.width, h(f), 0xffffffffu);
+  if (const SPW_B2DFRAME* f = Frame(&self->view, kBoundary, kEdgeRight))
+    SPW_DrawFrameAt(node, f, right, r.top, kMapDepth, w(f), r.height, 0xffffffffu);
+  if (const SPW_B2DFRAME* f = Frame(&self->view, kBoundary, kEdgeBottom))
+    SPW_DrawFrameAt(node, f, r.left, bottom, kMapDepth, r.width, h(f), 0xffffffffu);
+  if (const SPW_B2DFRAME* f = Frame(&self->view, kBoundary, kEdgeLeft))
+    SPW_DrawFrameAt(node, f, r.left - w(f), r.top, kMapDepth, w(f), r.height, 0xffffffffu);
+  if (const SPW_B2DFRAME* f = Frame(&self->view, kBoundary, kEdgeCorner))
+    for (const SPW_POINT at : {SPW_POINT{r.left - w(f), r.top - h(f)}, SPW_POINT{right, r.top - h(f)},
+                               SPW_POINT{right, bottom}, SPW_POINT{r.left - w(f), bottom}})
+      SPW_DrawFrame(node, f, at.x, at.y, kMapDepth, 0xffffffffu);
+}
+
 void DrawMap(const VNTACTMAP_BIG* self, SPW_DISPLAYNODE* node) {
   const VNTACTMAP_BIGRECT& r = self->rect;
   // The frame reaches its offset beyond the map on every side.
@@ -208,6 +231,7 @@ void DrawMap(const VNTACTMAP_BIG* self, SPW_DISPLAYNODE* node) {
     part.dv = (1.0f - 2.0f * r.marginY) * picture->dv;
     SPW_DrawFrameAt(node, &part, r.left, r.top, kMapDepth, r.width, r.height, 0xffffffffu);
   }
+  DrawEdges(self, node);
 }
 
 int32_t Render(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
