@@ -48,12 +48,33 @@ void vnUnitIcon_ClearFlashes();
 constexpr int32_t SGM_VN_UNITICON_SET_UNIT = 3347;    // p1 the HUD's current soldier's unit id
 constexpr int32_t SGM_VN_UNITICON_ENABLE_ALL = 3348;  // p1 1 icons on, 0 off
 constexpr int32_t SGM_VN_UNITICON_SET_RESCUE = 3349;  // p1 1 a downed soldier may be saved, 0 not
+// p2 != 0 flips VNUNITICON_TOGGLED_OFF; with p2 0, p1 != 0 clears it and 0 sets it.
+constexpr int32_t SGM_VN_UNITICON_TOGGLE = 3350;
+constexpr int32_t SGM_VN_UNITICON_SWITCH = 3351;      // p1 != 0 clears VNUNITICON_SWITCHED_OFF, 0 sets it
 
 // Flags of the task; whether a rescue is at hand is found again every frame.
 enum VNUNITICON_FLAG : uint32_t {
   VNUNITICON_ALL_OFF = 0x1, VNUNITICON_NO_RESCUE = 0x2, VNUNITICON_RESCUE_IMPOSSIBLE = 0x4,
-  VNUNITICON_BLINK = 0x10
+  VNUNITICON_BLINK = 0x10, VNUNITICON_TOGGLED_OFF = 0x20, VNUNITICON_SWITCHED_OFF = 0x40
 };
+
+// The icons' pictures: a set of 17 icon frames (ids the icon indices) and one frame each for the
+// bars' backdrop, the first and the second bar, the countdown's place and the lieutenant's
+// marker. Each frame's offset places it from the point above the unit's head.
+constexpr char VNUNITICON_FILE[] = "hud/uniticon.b2d";
+enum VNUNITICON_SET : int32_t {
+  VNUNITICON_SET_BACKDROP, VNUNITICON_SET_ICONS, VNUNITICON_SET_BAR, VNUNITICON_SET_WEAPON_BAR,
+  VNUNITICON_SET_COUNTDOWN, VNUNITICON_SET_LIEUTENANT, VNUNITICON_SETS
+};
+constexpr const char* VNUNITICON_SET_NAMES[VNUNITICON_SETS] = {
+    "Backdrop", "Icons", "Bar", "WeaponBar", "Countdown", "Lieutenant"};
+constexpr int32_t VNUNITICON_ICON_FRAMES = 17;
+// The icons stand this far above the unit's feet.
+constexpr float VNUNITICON_HEIGHT = 4.0f;
+// The first bar: armour while the soldier has some left, else health; the second his weapon.
+constexpr uint32_t VNUNITICON_COLOUR_ARMOUR = 0xffffff00, VNUNITICON_COLOUR_HEALTH = 0xffd40000,
+                   VNUNITICON_COLOUR_WEAPON = 0xff79bafd, VNUNITICON_COLOUR_COUNTDOWN = 0xff0000ff;
+constexpr float VNUNITICON_ARMOUR_SHOWN = 0.01f;
 // The blink phase flips this often.
 constexpr float VNUNITICON_BLINK_SECONDS = 0.25f;
 // A downed soldier waits this long for a medevac.
@@ -61,12 +82,21 @@ constexpr float VNUNITICON_DOWN_SECONDS = 30.0f;
 // The countdown of an icon whose soldier is not waiting.
 constexpr float VNUNITICON_NO_COUNTDOWN = -1.0f;
 
+struct SPW_B2DFILE;
+struct SPW_B2DSET;
+struct SPW_B2DFRAME;
+struct VNFX_ATTACHNODE;
+
 struct VNUNITICON_STATE {
   SGE_TASK* pTask;
   SGE_TIMER* pTimer;
   uint32_t dwFlags;
   uint32_t dwUnitId;  // the HUD's current soldier
   float fBlink;       // seconds into the blink phase
+  SPW_B2DFILE* pFile;
+  const SPW_B2DSET* pIcons;
+  const SPW_B2DFRAME* apFrames[VNUNITICON_SETS];  // each set's first frame; none where missing
+  VNFX_ATTACHNODE* pAttach;  // on the mission's effect list; none without one
 };
 
 // The frame of the icon set drawn over a soldier, by his platoon record's flags, then whether

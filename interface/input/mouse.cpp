@@ -14,6 +14,7 @@
 #include "interface/hud/services.h"
 #include "interface/input/internal.h"
 #include "interface/pointer/pointer.h"
+#include "interface/tactmap/tactmap.h"
 #include "interface/ui/screenview.h"
 #include "terran/mist.h"
 #include "terran/scoutorders.h"
@@ -308,7 +309,22 @@ int32_t HudShape(int32_t command) {
   }
 }
 
+// Over the big map's picture the pointer stands for the ground under its point: while an order is
+// pending, a point to go to, the airstrike's own shape while one is aimed at the ground, and
+// the refusal where the point is no ground the soldiers reach.
+constexpr int32_t kShapeMapPoint = 2, kShapeMapRefused = 3, kShapeMapAirstrike = 14;
+int32_t MapShape(const VNUI_DATA* ui, const SPW_POINT& world) {
+  if (!vnUI_HasSelection() && ui->iPickState == VNUI_PICK_NONE) return 0;
+  SPW_VECTOR ground{};
+  vnUI_DropToGround(world.x, world.y, &ground);
+  if (vnUI_GroundAt(&ground) != VNUI_GROUND_REACHABLE) return kShapeMapRefused;
+  if (ui->iPickState == VNUI_PICK_GROUND && ui->iCommand == VNUI_CMD_AIRSTRIKE) return kShapeMapAirstrike;
+  return kShapeMapPoint;
+}
+
 int32_t ShapeFor(const VNUI_DATA* ui, bool overHud) {
+  SPW_POINT onMap{};
+  if (vnTactMap_BigMapPointAt(ui->iPointerX, ui->iPointerY, &onMap)) return MapShape(ui, onMap);
   const int32_t kind = ui->pHoverUnit ? ui->iHoverKind : VNUI_KIND_NONE;
   if (ui->pHoverUnit) {
     if (kind == VNUI_KIND_SELECTABLE2 || kind == VNUI_KIND_CLICK) return 7;

@@ -27,6 +27,7 @@ constexpr int32_t kToolTips = 511;
 
 constexpr const char* kButtons[] = {"mb", "bh", "bs", nullptr};
 constexpr char kGroup[] = "big_map";
+constexpr char kBoundary[] = "map_boundary";
 enum { kMapArea, kToHidden, kToSmall };
 // The display word's bits: every unit shows, seen or not; only the current camera shows.
 constexpr uint32_t kShowAll = 0x1, kCurrentCamera = 0x2;
@@ -42,12 +43,14 @@ bool Held(const VNTACTMAP_BIG* self) {
   return (self->dwFlags & (VNTACTMAP_BIG_LOCKED | VNTACTMAP_BIG_TALKING)) != 0;
 }
 
+bool Over(const VNTACTMAP_BIG* self, float x, float y) {
+  const VNTACTMAP_BIGRECT& r = self->rect;
+  return x >= r.left && x <= r.left + r.width && y >= r.top && y <= r.top + r.height;
+}
+
 bool PointerOver(const VNTACTMAP_BIG* self) {
   VNPOINTER_VIEW p{};
-  if (!vnPOINTER_GetView(&p)) return false;
-  const VNTACTMAP_BIGRECT& r = self->rect;
-  const auto x = static_cast<float>(p.x), y = static_cast<float>(p.y);
-  return x >= r.left && x <= r.left + r.width && y >= r.top && y <= r.top + r.height;
+  return vnPOINTER_GetView(&p) && Over(self, static_cast<float>(p.x), static_cast<float>(p.y));
 }
 
 void Show(VNTACTMAP_BIG* self) {
@@ -189,6 +192,28 @@ void DrawBlips(const VNTACTMAP_BIG* self, SPW_DISPLAYNODE* node) {
   }
 }
 
+// The map's boundary hugs the picture from outside: the top, right, bottom and left pieces
+// stretched along their sides at their own thickness, then the corner piece in each corner.
+enum { kEdgeTop, kEdgeRight, kEdgeBottom, kEdgeLeft, kEdgeCorner };
+void DrawEdges(const VNTACTMAP_BIG* self, SPW_DISPLAYNODE* node) {
+  const VNTACTMAP_BIGRECT& r = self->rect;
+  const auto w = [](const SPW_B2DFRAME* f) { return static_cast<float>(f->nWidth); };
+  const auto h = [](const SPW_B2DFRAME* f) { return static_cast<float>(f->nHeight); };
+  const float right = r.left + r.width, bottom = r.top + r.height;
+  if (const SPW_B2DFRAME* f = Frame(&self->view, kBoundary, kEdgeTop))
+    SPW_DrawFrameAt(node, f, r.left, r.top - h(f), kMapDepth, r.width, h(f), 0xffffffffu);
+  if (const SPW_B2DFRAME* f = Frame(&self->view, kBoundary, kEdgeRight))
+    SPW_DrawFrameAt(node, f, right, r.top, kMapDepth, w(f), r.height, 0xffffffffu);
+  if (const SPW_B2DFRAME* f = Frame(&self->view, kBoundary, kEdgeBottom))
+    SPW_DrawFrameAt(node, f, r.left, bottom, kMapDepth, r.width, h(f), 0xffffffffu);
+  if (const SPW_B2DFRAME* f = Frame(&self->view, kBoundary, kEdgeLeft))
+    SPW_DrawFrameAt(node, f, r.left - w(f), r.top, kMapDepth, w(f), r.height, 0xffffffffu);
+  if (const SPW_B2DFRAME* f = Frame(&self->view, kBoundary, kEdgeCorner))
+    for (const SPW_POINT at : {SPW_POINT{r.left - w(f), r.top - h(f)}, SPW_POINT{right, r.top - h(f)},
+                               SPW_POINT{right, bottom}, SPW_POINT{r.left - w(f), bottom}})
+      SPW_DrawFrame(node, f, at.x, at.y, kMapDepth, 0xffffffffu);
+}
+
 void DrawMap(const VNTACTMAP_BIG* self, SPW_DISPLAYNODE* node) {
   const VNTACTMAP_BIGRECT& r = self->rect;
   // The frame reaches its offset beyond the map on every side.
@@ -206,6 +231,7 @@ void DrawMap(const VNTACTMAP_BIG* self, SPW_DISPLAYNODE* node) {
     part.dv = (1.0f - 2.0f * r.marginY) * picture->dv;
     SPW_DrawFrameAt(node, &part, r.left, r.top, kMapDepth, r.width, r.height, 0xffffffffu);
   }
+  DrawEdges(self, node);
 }
 
 int32_t Render(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
@@ -318,6 +344,15 @@ SGE_RESULT Answer(VNTACTMAP_BIG* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1
 SGE_RESULT vnTactMap_BigHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                 SGE_PARAM p2) {
   return vnUNIT_ControllerHandler<VNTACTMAP_BIG, Answer>(task, data, msg, p1, p2);
+}
+
+int32_t vnTactMap_BigMapPointAt(int32_t x, int32_t y, SPW_POINT* world) {
+  auto* self = SGE_TaskData<VNTACTMAP_BIG>(vnMISSION_Context().pBigTactMap);
+  const auto px = static_cast<float>(x), py = static_cast<float>(y);
+  if (!self || !self->view.bShown || self->view.bWon || !world || !Over(self, px, py)) return 0;
+  self->vPointer = vnTactMap_BigToWorld(self->rect, px, py);
+  *world = self->vPointer;
+  return 1;
 }
 
 int32_t vnTactMap_IsOverBigMap(int32_t x, int32_t y) {

@@ -6,6 +6,7 @@
 // makes of it: the two maps share some numbers with different meanings.
 #include <cstdint>
 
+#include "engine/display/display.h"
 #include "engine/kernel/kernel.h"
 
 struct VNTACTMAP_POINTERS;
@@ -74,6 +75,9 @@ int32_t vnTactMap_IsTimerBar();
 VNTACTMAP_POINTERS* vnTactMap_GetPointerList();
 // 1 when the display point lies over the shown big map, or the shown small panel.
 int32_t vnTactMap_IsOverBigMap(int32_t x, int32_t y);
+// 1 when the display point lies on the shown big map's picture: the world point under it goes to
+// world, and the map keeps it as the pointer's; 0 elsewhere (world unchanged).
+int32_t vnTactMap_BigMapPointAt(int32_t x, int32_t y, SPW_POINT* world);
 int32_t vnTactMap_IsOverSmallMap(int32_t x, int32_t y);
 // Both maps' feature bits; both maps locked (hidden) or unlocked.
 void vnTactMap_SetMapFlags(uint32_t bits, int32_t on);

@@ -13,7 +13,9 @@
 #include "interface/hud/commands.h"
 #include "interface/hud/hudtask.h"
 #include "interface/hud/layout.h"
+#include "interface/hud/uniticon.h"
 #include "platform/files.h"
+#include "tools/writers/b2d_writer.h"
 #include "tools/writers/gui_writer.h"
 
 namespace {
@@ -278,9 +280,50 @@ vnGUI_LAYOUT Layout() {
   return layout;
 }
 
+// A plain square of one colour.
+vnPPM_IMAGE Plain(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  vnPPM_IMAGE image;
+  image.kind = 7;
+  image.width = image.height = 8;
+  for (int i = 0; i < 64; ++i) image.pixels.insert(image.pixels.end(), {r, g, b, a});
+  return image;
+}
+
+// The unit icons: the 17 icons and the lieutenant's marker numbered cells of one sheet, the icon
+// standing on the point above the unit's head; under that point a dark backdrop with the two bars,
+// white to take their colours; the countdown right of the icon.
+vnB2D_FILE UnitIcons() {
+  enum { kCells, kWhiteTexture, kDarkTexture };
+  constexpr int kIcon = 16, kColumns = 8, kBarW = 18, kBarH = 2;
+  constexpr float kIconCell = 1.0f / kColumns;
+  vnB2D_FILE file;
+  file.textures.push_back({"uniticon.ppm", kCells, vnPPM_NumberedCells(7, kIcon * kColumns, kColumns,
+                                                                       kColumns, kIcon, kIcon)});
+  file.textures.push_back({"uniticon_white.ppm", kWhiteTexture, Plain(255, 255, 255, 255)});
+  file.textures.push_back({"uniticon_dark.ppm", kDarkTexture, Plain(0, 0, 0, 160)});
+  const auto cell = [&](const char* name, int n, int id, int x, int y, int size) {
+    return vnB2D_FRAME{name, kCells, id, x, y, size, size, static_cast<float>(n % kColumns) * kIconCell,
+                       static_cast<float>(n / kColumns) * kIconCell, kIconCell, kIconCell};
+  };
+  const auto plain = [](const char* name, int texture, int x, int y, int w, int h) {
+    return vnB2D_FRAME{name, texture, 0, x, y, w, h, 0.0f, 0.0f, 1.0f, 1.0f};
+  };
+  file.sets.resize(VNUNITICON_SETS);
+  for (int set = 0; set < VNUNITICON_SETS; ++set) file.sets[static_cast<size_t>(set)].name = VNUNITICON_SET_NAMES[set];
+  for (int i = 0; i < VNUNITICON_ICON_FRAMES; ++i)
+    file.sets[VNUNITICON_SET_ICONS].frames.push_back(cell("Icon", i, i, -kIcon / 2, -kIcon, kIcon));
+  file.sets[VNUNITICON_SET_BACKDROP].frames.push_back(plain("Backdrop", kDarkTexture, -kBarW / 2 - 1, 1, kBarW + 2, 3 * kBarH + 2));
+  file.sets[VNUNITICON_SET_BAR].frames.push_back(plain("Bar", kWhiteTexture, -kBarW / 2, 2, kBarW, kBarH));
+  file.sets[VNUNITICON_SET_WEAPON_BAR].frames.push_back(plain("Weapon", kWhiteTexture, -kBarW / 2, 2 + 2 * kBarH, kBarW, kBarH));
+  file.sets[VNUNITICON_SET_COUNTDOWN].frames.push_back(plain("Countdown", kWhiteTexture, kIcon / 2 + 2, -kIcon, 8, 8));
+  file.sets[VNUNITICON_SET_LIEUTENANT].frames.push_back(cell("Lieutenant", VNUNITICON_ICON_FRAMES, 0, -kIcon / 2, -2 * kIcon - 2, kIcon));
+  return file;
+}
+
 }  // namespace
 
 bool vnMKCONTENT_Hud(const std::string& root) {
   return PLAT_MakeDirectory((root + "/hud").c_str()) &&
-         vnWRITE_GUILayoutFile(root + "/" + VNHUD_SCREEN_FILE, Layout());
+         vnWRITE_GUILayoutFile(root + "/" + VNHUD_SCREEN_FILE, Layout()) &&
+         vnWRITE_B2DFile(root + "/" + VNUNITICON_FILE, UnitIcons());
 }

@@ -122,8 +122,8 @@ void ButtonLooks(vnB2D_SET* set, int side) {
 constexpr int kBlip = 5, kRingSide = 12, kButtonSide = 10;
 constexpr int kLayoutWidth = 640;
 
-// The big map: its frame reaches 4 pixels beyond the map; its two buttons under the map's right
-// end for a terrain of the demo's size.
+// The big map: its frame reaches 4 pixels beyond the map, its boundary the first 2 of them; its
+// two buttons under the map's right end for a terrain of the demo's size.
 bool BigScreen(const std::string& root) {
   vnGUI_LAYOUT layout;
   layout.sheet.textures.push_back(Sheet("big_tactmap.ppm"));
@@ -132,7 +132,8 @@ bool BigScreen(const std::string& root) {
   for (int kind = 0; kind < VNTACTMAP_BLIP_KINDS; ++kind) pointers.frames.push_back(Cell("Blip", kind, kind, kBlip, kBlip));
   vnB2D_SET ring{"radar_frame", {0, 0}, {Cell("Ring", 0, kRing, kRingSide, kRingSide)}};
   vnB2D_SET edges{"map_boundary", {0, 0}, {}};
-  for (int i = 0; i < 5; ++i) edges.frames.push_back(Cell("Edge", i, kPanel, 4, 4));
+  // A white rim of 2 pixels round the picture.
+  for (int i = 0; i < 5; ++i) edges.frames.push_back(Cell("Edge", i, kWhite, 2, 2));
   vnB2D_SET looks{"big_buttons", {0, 0}, {}};
   ButtonLooks(&looks, kButtonSide);
   vnB2D_SET area{"map_area", {0, 0}, {}};

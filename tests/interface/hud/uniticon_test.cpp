@@ -198,6 +198,29 @@ TEST_F(UnitIconTask, MessagesSwitchTheIconsAndTheRescueAndKeepTheHudsSoldier) {
   EXPECT_EQ(State()->dwFlags & (VNUNITICON_ALL_OFF | VNUNITICON_NO_RESCUE), 0u);
 }
 
+TEST_F(UnitIconTask, TheToggleFlipsOrSetsItsFlagAndTheSwitchSetsItsOwn) {
+  const struct {
+    int32_t msg;
+    SGE_PARAM p1, p2;
+    uint32_t flags;  // the two flags after the message
+  } steps[] = {
+      {SGM_VN_UNITICON_TOGGLE, 0, 1, VNUNITICON_TOGGLED_OFF},  // flipped on
+      {SGM_VN_UNITICON_TOGGLE, 0, 1, 0},                       // flipped off
+      {SGM_VN_UNITICON_TOGGLE, 0, 0, VNUNITICON_TOGGLED_OFF},  // p1 0: set
+      {SGM_VN_UNITICON_TOGGLE, 0, 0, VNUNITICON_TOGGLED_OFF},  // set again, not flipped
+      {SGM_VN_UNITICON_TOGGLE, 1, 0, 0},                       // p1 1: cleared
+      {SGM_VN_UNITICON_SWITCH, 0, 0, VNUNITICON_SWITCHED_OFF},
+      {SGM_VN_UNITICON_SWITCH, 0, 0, VNUNITICON_SWITCHED_OFF},
+      {SGM_VN_UNITICON_SWITCH, 5, 0, 0},
+  };
+  int step = 0;
+  for (const auto& s : steps) {
+    SGE_Send(icons, s.msg, s.p1, s.p2);
+    EXPECT_EQ(State()->dwFlags & (VNUNITICON_TOGGLED_OFF | VNUNITICON_SWITCHED_OFF), s.flags) << "step " << step;
+    ++step;
+  }
+}
+
 }  // namespace
 
 // The frame over a soldier: his record's flags first, then a taken mind, his specialist type,

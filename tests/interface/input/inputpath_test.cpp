@@ -25,6 +25,7 @@
 #include "interface/hud/hudtask.h"
 #include "interface/input/userinput.h"
 #include "interface/pointer/pointer.h"
+#include "interface/tactmap/maptask.h"
 #include "interface/tactmap/tactmap.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/state.h"
@@ -475,6 +476,48 @@ TEST_F(InputPath, EscapeCancelsAnArmedTargetCommand) {
   EXPECT_EQ(ui->iCommand, VNUI_CMD_NONE);
   EXPECT_EQ(ui->iPickState, VNUI_PICK_NONE);
   EXPECT_EQ(HudCalls(SGM_VN_HUD_FORGET_COMMAND).size(), 1u);
+}
+
+TEST_F(InputPath, OverTheBigMapThePointerShowsWhatAClickThereWouldDo) {
+  ASSERT_EQ(vnTactMap_Register(), 1);
+  SGE_TASK* big = SGE_CreateTask(VNTT_BIG_TACTMAP, nullptr, nullptr, 0, 0);
+  ASSERT_NE(big, nullptr);
+  SGE_Send(big, SGM_TACTMAP_SHOW, 1, 0);
+  const VNTACTMAP_BIGRECT r = SGE_TaskData<VNTACTMAP_BIG>(big)->rect;
+  ASSERT_GT(r.width, 0.0f);
+  const SPW_POINT onMap = vnTactMap_BigToScreen(r, 30.0f, 12.0f);
+  const auto view = [] {
+    VNPOINTER_VIEW v{};
+    EXPECT_EQ(vnPOINTER_GetView(&v), 1);
+    return v;
+  };
+  const struct {
+    bool selected;
+    int32_t pick, command;
+    int32_t shape;
+    const char* what;
+  } cases[] = {
+      {false, VNUI_PICK_NONE, 0, 0, "no soldier selected, no order"},
+      {true, VNUI_PICK_NONE, 0, 2, "soldiers selected: a point to walk to"},
+      {true, VNUI_PICK_GROUND, VNUI_CMD_AIRSTRIKE, 14, "an airstrike aimed at the ground"},
+      {true, VNUI_PICK_GROUND, VNUI_CMD_LAY_MINES, 2, "another command's point on the ground"},
+  };
+  int32_t step = 0;
+  for (const auto& c : cases) {
+    for (VNUNIT* u : units) u->dwFlags = c.selected ? u->dwFlags | VNUNIT_F_SELECTED : u->dwFlags & ~VNUNIT_F_SELECTED;
+    ui->iPickState = c.pick;
+    ui->iCommand = c.command;
+    // Away and back, so that each case's shape is sent afresh.
+    MoveTo(PixelX(30.0f), PixelY(12.0f));
+    MoveTo(static_cast<int32_t>(onMap.x) + (step++ % 2), static_cast<int32_t>(onMap.y));
+    EXPECT_EQ(view().nShape, c.shape) << c.what;
+  }
+  // The map keeps the world point under the pointer.
+  EXPECT_NEAR(SGE_TaskData<VNTACTMAP_BIG>(big)->vPointer.x, 30.0f, 2.0f);
+  EXPECT_NEAR(SGE_TaskData<VNTACTMAP_BIG>(big)->vPointer.y, 12.0f, 2.0f);
+  ui->iPickState = VNUI_PICK_NONE;
+  ui->iCommand = 0;
+  SGE_Send(big, SGM_TASK_DESTROY, 0, 0);
 }
 
 TEST_F(InputPath, TheWheelAndTheKeypadZoomTheCamera) {

@@ -120,6 +120,30 @@ TEST_F(MapPixels, TheBigMapShowsBlipsWhereItsUnitsAndPointersStand) {
   EXPECT_TRUE(Near(Pixel(static_cast<int>(none.x), static_cast<int>(none.y)), 0xFF000000, 8));
 }
 
+TEST_F(MapPixels, TheBoundaryRimsThePictureInsideTheFrame) {
+  SGE_Send(big, SGM_TACTMAP_SHOW, 1, 0);
+  Render();
+  const VNTACTMAP_BIGRECT& r = SGE_TaskData<VNTACTMAP_BIG>(big)->rect;
+  const int left = static_cast<int>(r.left), top = static_cast<int>(r.top);
+  const int right = static_cast<int>(r.left + r.width), bottom = static_cast<int>(r.top + r.height);
+  const int midX = (left + right) / 2, midY = (top + bottom) / 2;
+  constexpr uint32_t kWhite = 0xFFFFFFFF;
+  // The demo's rim is white and 2 pixels thick, the frame's grey 2 pixels more beyond it.
+  const struct {
+    int x, y;
+    bool rim;
+    const char* what;
+  } cases[] = {
+      {midX, top - 1, true, "over the top"},        {midX, bottom, true, "under the bottom"},
+      {left - 2, midY, true, "left"},               {right + 1, midY, true, "right"},
+      {left - 1, top - 1, true, "a corner"},        {right + 1, bottom + 1, true, "the opposite corner"},
+      {left - 3, midY, false, "the frame beyond it"}, {midX, top - 3, false, "the frame above it"},
+      {midX, midY, false, "the picture"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Near(Pixel(c.x, c.y), kWhite, 8), c.rim) << c.what << std::hex << " " << Pixel(c.x, c.y);
+}
+
 TEST_F(MapPixels, TheSmallMapTintsItsBlipsByKindInsideItsWindow) {
   Place();
   vnTactMap_ShowSmallView(1);
