@@ -1008,9 +1008,11 @@ TEST_F(PlayerTest, ATypedNewPlatoonGoesIntoItsFirstMissionThenSlotOneLoadsTheHop
     ASSERT_TRUE(WaitForLog(game, "MISSCONT: strike team unit", std::chrono::seconds(90))) << game.log();
     EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
   }
-  // The next game's pictures take the same names: the last game's must not stand in for them.
+  // The next game's pictures and log take the same names: the last game's must not stand in for
+  // them before it has written its own.
   for (const auto& e : fs::directory_iterator(dir.path()))
     if (e.path().extension() == ".png") fs::remove(e.path());
+  fs::remove(dir.file("stderr.txt"));
   Game game(dir, kWindow);
   EnterMission(game, kWindow, VNMKCONTENT_HOPPER_SLOT_NUMBER);
   if (HasFatalFailure()) return;
