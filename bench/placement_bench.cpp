@@ -1,7 +1,7 @@
-// Importing a mission's placement file of 1,000 units on a 1,000 m square map, half of them set
-// up by one shared command file, against creating the same units from ready records with the
-// same command block. The goal: the file's reading, look-ups and bindings add little to the
-// creation itself.
+// Importing a mission's placement file of 1,000 infantry soldiers on a 1,000 m square of the
+// demo tree's world, half of them set up by one shared command file, against creating the same
+// units from ready records with the same command block, both through the program's own unit
+// classes. The goal: the file's reading, look-ups and bindings add little to the creation itself.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/demoworld.h"
 #include "bench/goal.h"
-#include "bench/unitworld.h"
 #include "platform/random.h"
 #include "tools/writers/file_writer.h"
 #include "tools/writers/placement_writer.h"
@@ -23,36 +23,27 @@
 namespace {
 
 constexpr int32_t kUnits = 1000;
-constexpr int32_t kPatches = 25;  // of 4 cells of 10 m: a 1,000 m square
-constexpr float kCellSize = 10.0f;
-constexpr float kMapSide = kPatches * 4 * kCellSize;
+constexpr float kMapSide = 1000.0f;
 constexpr int32_t kType = VN_UNIT_TYPE_TERRAN_ZR_0;
-constexpr int32_t kClass = VNTT_TERRAN_INFANTRY;
-constexpr uint32_t kFlags = VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION;
 constexpr char kMission[] = "bench";
 constexpr char kCommandFile[] = "units/guard.txt";
 constexpr char kCommands[] = "Label=Guard\nRank=2\n";
 constexpr double kTarget = 1.2;  // import over creation from records
+// A soldier comes with his guns, their ammunition and rounds, each a unit of the manager's; the
+// last round's units wait for the messages that free them while the next round's are made.
+constexpr int32_t kManagerUnits = 16 * kUnits;
+constexpr VNUNITMAN_CREATE kPools{kManagerUnits, VNUNITMAN_MISSION_DATABLOCKS, 3 * kManagerUnits,
+                                  VNUNITMAN_MISSION_PLAYERS, nullptr};
+constexpr vnBENCH_WIDE kWide{kMapSide, 4 * kUnits, kManagerUnits};
 
 float RandomCoord() { return static_cast<float>(PLAT_Rand()) * (kMapSide - 20.0f) / PLAT_RAND_MAX + 10.0f; }
 
 struct World {
-  vnBENCH_ATTRFOLDER units{"vn_placement_bench_", kType, kFlags, 0.5f, 30.0f};
-  std::vector<uint8_t> memory;
-  SPW_SCENE* scene = nullptr;
-  SGE_TASK* manager = nullptr;
+  vnBENCH_DEMOWORLD base{VN_MKCONTENT_PATH, "placement", kMission, kPools, &kWide};
   std::vector<VNUNIT_CREATE> records;
   VNPLACE_COMMANDBLOCK block{};
 
   World() {
-    vnBENCH_Silence();
-    g_vnBenchWalkLane = {0.0f, 10.0f, kMapSide - 10.0f};
-    if (SGE_InitMemoryAndKernel(0) != 1 || SPW_CreateEngineBlocks() != 1 || !vnUNITMAN_Register() ||
-        !vnBENCH_RegisterWalkers(kClass))
-      std::abort();
-    if (!(scene = vnBENCH_FlatScene(kPatches, kCellSize))) std::abort();
-    SGE_MEMBLOCK* block0 = vnBENCH_MissionBlock(&memory, kMapSide);
-    if (!block0 || !(manager = vnBENCH_StartUnitManager(block0, scene))) std::abort();
     vnAIEDIT_InitFileCache();
     WriteFiles();
     std::snprintf(block.szName, sizeof block.szName, "%s", kCommandFile);
@@ -60,8 +51,7 @@ struct World {
   }
 
   void WriteFiles() {
-    const std::string root = units.dir.string();
-    if (!vnWRITE_WholeFile("placement_bench", root + "/" + kCommandFile, kCommands, sizeof kCommands - 1))
+    if (!vnWRITE_WholeFile("placement_bench", base.dir + "/" + kCommandFile, kCommands, sizeof kCommands - 1))
       std::abort();
     VNWRITE_PLACEMENTFILE file;
     file.players = {{"Human", 1, 1}, {"Computer", 2, 0}};
@@ -79,20 +69,27 @@ struct World {
       c.nBinding = 1;
       records.push_back(c);
     }
-    if (!vnWRITE_PlacementFile(root, kMission, file)) std::abort();
+    if (!vnWRITE_PlacementFile(base.dir, kMission, file)) std::abort();
   }
 
+  // Both rounds end with the messages their units queued.
   void Import() {
     if (vnPLACE_ImportFile(kMission) != 1) std::abort();
+    SGE_DispatchMessages();
   }
 
+  // The map emptied first, as the import does.
   void CreateFromRecords() {
-    SGE_Send(manager, SGM_UNITMAN_DESTROY_ALL, 0, 0);
+    SGE_Send(base.manager, SGM_UNITMAN_DESTROY_ALL, 0, 0);
     for (int32_t i = 0; i < kUnits; ++i) {
       VNUNIT* u = vnUNITMAN_CreateUnit(&records[i], i % 2 ? &block : nullptr);
-      if (!u) std::abort();
+      if (!u) {
+        std::fprintf(stderr, "unit %d of player %u not made\n", i, records[i].dwPlayer);
+        std::abort();
+      }
       if (i % 2) vnPLParser_ApplyLateCommands(&block, u);
     }
+    SGE_DispatchMessages();
   }
 };
 

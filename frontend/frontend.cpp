@@ -409,6 +409,20 @@ void vnFRONTEND_PlayHighlightSound() { vnSOUND_PlayEffect(kHighlightSound, nullp
 
 void vnFRONTEND_SetDrawState(SPW_DISPLAYNODE* node) { SPW_SetLayerRenderState(node, kLayer); }
 
+int32_t vnFRONTEND_ReadMissionInterface(VNFE_ROOT_DATA* fe) {
+  if (!fe) return 0;
+  const VNMISSION_DEF* def = fe->pPlatoon ? vnMISSCONT_FindMissionDef(fe->pPlatoon->szCurrentLevel) : nullptr;
+  // A missing definition reads as a missing file: nothing is presented, allowed or demanded.
+  vnFRONTEND_ReadInterfaceFile(def, &fe->interfaceTable);
+  if (!def) return 0;
+  vnFRONTEND_ApplyExclusions(&fe->interfaceTable, fe->pPlatoon);
+  return 1;
+}
+
+VNMISSION_INTERFACE* vnFRONTEND_GetMissionInterface(VNFE_ROOT_DATA* fe) {
+  return fe ? &fe->interfaceTable : nullptr;
+}
+
 char* vnFRONTEND_GetPlatoonFileName() { return g_platoonPath; }
 
 void vnFRONTEND_SetPlatoonFileName(const char* path) {

@@ -6,6 +6,7 @@
 
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/tasktypes.h"
+#include "frontend/missioninterface.h"
 #include "world/platoon/platman.h"
 
 struct GUI_SCREEN;
@@ -72,7 +73,17 @@ struct VNFE_ROOT_DATA {
   int32_t nStartKind;
   SGE_PARAM passOn;  // p2 of creation
   int32_t bEnding;   // set as it ends: its screens' ends lead nowhere
+  // What the next mission presents, allows, demands and excludes, read as the campaign map opens.
+  VNMISSION_INTERFACE interfaceTable;
 };
+
+// Reads the interface file of the platoon's next mission into the root's table and takes the
+// excluded items and specialist types away from the platoon; the campaign map calls it as it
+// opens. 0 (the table cleared of all but its visitors) without a platoon or a mission of that
+// name, else 1.
+int32_t vnFRONTEND_ReadMissionInterface(VNFE_ROOT_DATA* fe);
+// The root's mission interface table, which the screens after the campaign map read.
+VNMISSION_INTERFACE* vnFRONTEND_GetMissionInterface(VNFE_ROOT_DATA* fe);
 
 // Developer switches by index.
 constexpr int32_t VNFE_SWITCH_MISSIONS = 0;

@@ -1,5 +1,6 @@
-// The campaign map and the mission screen as the least screens that lead on: the map chooses
-// the platoon's next mission and the mission screen starts it, each at its first frame.
+// The campaign map and the mission screen as the least screens that lead on: the map reads the
+// next mission's interface file as it opens and chooses that mission, the mission screen starts
+// it, each at its first frame.
 #include "engine/kernel/kernel.h"
 #include "frontend/frontend.h"
 #include "frontend/screens.h"
@@ -20,6 +21,7 @@ SGE_RESULT Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
   if (!stub) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
   switch (msg) {
     case SGM_TASK_CREATE:
+      if (task->nTypeId == VNTT_FE_CAMPAIGN) vnFRONTEND_ReadMissionInterface(SGE_ParamPtr<VNFE_ROOT_DATA>(p1));
       stub->pTimer = SGE_AddFrameTimer(task, 1, nullptr, SGE_TIMER_REPEAT);
       break;
     case SGM_TASK_FRAME:

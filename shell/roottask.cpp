@@ -25,6 +25,7 @@
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/program.h"
 #include "engine/memory/memblock.h"
+#include "editor/aiedit.h"
 #include "frontend/frontend.h"
 #include "interface/camera/camstate.h"
 #include "interface/eventicon/eventicon.h"
@@ -344,6 +345,7 @@ void vnROOT_RegisterTaskTypes() {
       {vnLOADSCREEN_Register, "loading screen type"},
       {vnMISSCONT_RegisterTaskTypes, "mission controller type"},
       {vnSS_RegisterTaskTypes, "scripted sequence types"},
+      {vnAIEDIT_Register, "editor type"},
       {vnTRI_Register, "triangle marker type"},
       {vnGLOW_Register, "glow sphere type"},
       {vnWINDMILL_Register, "windmill type"},

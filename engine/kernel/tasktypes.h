@@ -97,6 +97,7 @@ constexpr int32_t VNTT_TERRAN_PSYCHIC = 205;
 constexpr int32_t VNTT_CAMERA_STATE = 207;        // the mission camera's state
 constexpr int32_t VNTT_CAMERA_MOTION = 208;       // one camera of the mission camera
 constexpr int32_t VNTT_USERINPUT = 209;          // mouse and keys during a mission
+constexpr int32_t VNTT_AIEDIT = 210;             // the path-network editor, hidden in play
 constexpr int32_t VNTT_MARKERS = 211;             // the status marker service
 constexpr int32_t VNTT_WEAPON_CLASS1DOUBLE = 212;
 constexpr int32_t VNTT_TERRAN_COMBATENG = 213;

@@ -979,6 +979,53 @@ TEST_F(PlayerTest, EscapeShowsTheSettingsPanelAndItsQuitGoesBackToTheStartScreen
                                                         << game.log();
 }
 
+// The player skips the movies with Space, rubs out the lieutenant's name on the new-platoon
+// screen and types another, and accepts: the new platoon, saved as the platoon in play, goes into
+// its first mission. In the game started again, Platoon Files, slot 1 and Load take the hopper
+// mission's platoon into its mission.
+TEST_F(PlayerTest, ATypedNewPlatoonGoesIntoItsFirstMissionThenSlotOneLoadsTheHopperMission) {
+  constexpr int kEndKey = 207, kBackspaceKey = 14;
+  constexpr int kTyped[] = {37, 30, 23};  // K, A, I
+  constexpr Game::Screen kWindow = Game::Screen::HeadlessWindow;
+  constexpr int kNewX = 320 - VNMKCONTENT_NEWPLATOON_PANEL.w / 2;
+  constexpr int kNewY = 240 - VNMKCONTENT_NEWPLATOON_PANEL.h / 2;
+  {
+    Game game(dir, kWindow);
+    WaitForScreen(game, VNTT_FE_START, true);
+    if (HasFatalFailure()) return;
+    ClickPicture(game, kWindow, kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_NEWPLATOON);
+    WaitForScreen(game, VNTT_FE_NEWPLATOON, false);
+    if (HasFatalFailure()) return;
+    // The lieutenant's field, right of the platoon's.
+    ClickPicture(game, kWindow, kNewX + 210 + 75, kNewY + 150 + 11);
+    Step(game, "tap " + std::to_string(kEndKey));
+    for (int i = 0; i < 8; ++i) Step(game, "tap " + std::to_string(kBackspaceKey));
+    for (int key : kTyped) Step(game, "tap " + std::to_string(key));
+    ClickPicture(game, kWindow, kNewX + 40 + 75, kNewY + VNMKCONTENT_NEWPLATOON_ACTION_Y + 14);
+    ASSERT_TRUE(WaitForLog(game, "goes into c1m2", std::chrono::seconds(60))) << game.log();
+    EXPECT_NE(vntest::readFile(dir.file("platoons/inplay.plt")).find("kai"), std::string::npos)
+        << "the typed lieutenant is not in the platoon in play";
+    ASSERT_TRUE(WaitForLog(game, "MISSCONT: strike team unit", std::chrono::seconds(90))) << game.log();
+    EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+  }
+  // The next game's pictures and log take the same names: the last game's must not stand in for
+  // them before it has written its own.
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    if (e.path().extension() == ".png") fs::remove(e.path());
+  fs::remove(dir.file("stderr.txt"));
+  Game game(dir, kWindow);
+  EnterMission(game, kWindow, VNMKCONTENT_HOPPER_SLOT_NUMBER);
+  if (HasFatalFailure()) return;
+  std::optional<Picture> shown;
+  WaitForLitMission(game, &shown);
+  if (HasFatalFailure()) return;
+  EXPECT_NE(game.log().find(std::string("platoon \"Demo Platoon\" goes into ") + VNMKCONTENT_HOPPER_MISSION),
+            std::string::npos)
+      << game.log();
+  EXPECT_NE(game.log().find("[BUGHOLE] Dynamic Object Bughole Created."), std::string::npos) << game.log();
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
 // The Cortex mission's save slot, left alone: the swarms kill the lieutenant within two or three
 // minutes of the game's time, which the game's clock plays in steps of a tenth of a second as fast
 // as it draws. The mission-failed panel comes up; its retry brings him back and the mission goes

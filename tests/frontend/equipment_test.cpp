@@ -183,7 +183,52 @@ TEST_F(Equipment, EquippingFollowsTheKindOfTheItemInHisHands) {
   EXPECT_EQ(vnPLATMAN_EquipItem(man, &rows[kCannon], 0), 0) << "he cannot carry it";
   EXPECT_EQ(vnPLATMAN_EquipItem(man, &rows[kLevelled], 0), 0) << "below its level";
   EXPECT_EQ(vnPLATMAN_EquipItem(man, &rows[kTech], 2), 0) << "no hand item";
-  EXPECT_EQ(man->anWeapons[0], VNPLATOON_NONE);
+  EXPECT_EQ(man->anWeapons[0], kRifle) << "the rifle his type gave him stays";
+}
+
+// A new type puts its default items (the first linked types of the unit type table) into his
+// hands, each as far as he may carry it; his flags go with his old type.
+TEST_F(Equipment, ANewTypeFillsHisHandsWithItsDefaultItems) {
+  const struct {
+    const char* type;
+    int32_t to;
+    int32_t hands[VNPLATOON_WEAPONS];
+  } cases[] = {
+      {"a man: his rifle", kMan, {kRifle, VNPLATOON_NONE}},
+      {"a class 0 suit: its cannon in both hands", kHeavySuit, {kCannon, kCannon}},
+      {"a class 1 suit: its rifle", kSuitClass1, {kRifle, VNPLATOON_NONE}},
+      {"a medic below his light rifle's level: empty hands", kMedic, {VNPLATOON_NONE, VNPLATOON_NONE}},
+  };
+  for (const auto& c : cases) {
+    VNPLATOON_UNIT* s = Soldier(kMan);
+    s->anWeapons[0] = kMissile;
+    s->dwFlags = VNPLATOON_UNIT_FELL | VNPLATOON_UNIT_CASUALTY_A;
+    vnPLATMAN_SetUnitType(nullptr, s, c.to);
+    EXPECT_EQ(s->anWeapons[0], c.hands[0]) << c.type;
+    EXPECT_EQ(s->anWeapons[1], c.hands[1]) << c.type;
+    EXPECT_EQ(s->dwFlags, 0u) << c.type;
+  }
+}
+
+// A soldier fights with his own stats and his specialist type's, else his suit's.
+TEST_F(Equipment, HisStatsAddHisSpecialistOrElseHisSuit) {
+  VNPLATOON_UNIT* s = Soldier(kSuitClass1);
+  s->stats = {};
+  s->stats.afStats[3] = 40.0f;
+  VNPLATMAN_STATBLOCK out{}, suit{}, medic{};
+  vnPLATMAN_StatsFromAttributes(&suit, &rows[kSuitClass1]);
+  vnPLATMAN_StatsFromAttributes(&medic, &rows[kMedic]);
+  ASSERT_GT(suit.afStats[3], 0.0f);
+  ASSERT_EQ(vnPLATMAN_GetUnitStats(s, &out), 1);
+  for (int32_t i = 0; i < VNPLATMAN_STATS; ++i)
+    EXPECT_FLOAT_EQ(out.afStats[i], suit.afStats[i] + s->stats.afStats[i]) << "suit, stat " << i;
+  vnPLATMAN_SetUnitType(nullptr, s, kMedic);
+  ASSERT_EQ(vnPLATMAN_GetUnitStats(s, &out), 1);
+  for (int32_t i = 0; i < VNPLATMAN_STATS; ++i)
+    EXPECT_FLOAT_EQ(out.afStats[i], medic.afStats[i] + s->stats.afStats[i]) << "medic, stat " << i;
+  vnPLATMAN_StripUnit(nullptr, s);
+  ASSERT_EQ(vnPLATMAN_GetUnitStats(s, &out), 1);
+  EXPECT_FLOAT_EQ(out.afStats[3], 40.0f) << "without either, his own";
 }
 
 // A suit by his rank, his sex and the campaign whose slot classes are open.

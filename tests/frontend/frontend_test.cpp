@@ -2,6 +2,7 @@
 // A stand-in parent records what the two tasks send it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "shell/state.h"
 #include "tests/support/support.h"
 #include "tests/world/support/testworld.h"
+#include "tools/writers/interface_writer.h"
 #include "tools/writers/platoon_writer.h"
 
 namespace {
@@ -275,6 +277,40 @@ TEST_F(FrontEndFlow, ANewPlatoonIsSavedToThePlatoonInPlay) {
   EXPECT_STREQ(saved->szCurrentLevel, "c1m2");
   vnPLATMAN_FreePlatoon(saved);
   EXPECT_EQ(Screens(), std::vector<int32_t>{VNTT_FE_CAMPAIGN});
+}
+
+// The campaign map opens on the platoon's next mission: its interface file fills the root's
+// table, and what it excludes leaves the platoon in play; a mission without a file clears the
+// table.
+TEST_F(FrontEndFlow, TheCampaignMapReadsTheNextMissionsInterfaceIntoTheRoot) {
+  constexpr int32_t kWarrior = VN_UNIT_TYPE_BUG_WARRIOR, kSniper = VN_UNIT_TYPE_TERRAN_MIST;
+  VNWRITE_PLATOON platoon;
+  platoon.currentLevel = "C1M2";
+  VNWRITE_PLATOON_UNIT sniper;
+  sniper.types[2] = vnUNITMAN_GetTypeInfo(kSniper)->pszName;
+  platoon.units[VNPLATOON_FIRST_SPECIALIST] = sniper;
+  ASSERT_TRUE(vnWRITE_PlatoonFile(path, platoon));
+  VNWRITE_INTERFACEFILE file;
+  file.bugs = {vnUNITMAN_GetTypeInfo(kWarrior)->pszName};
+  file.excluded = {vnUNITMAN_GetTypeInfo(kSniper)->pszName};
+  ASSERT_TRUE(vnWRITE_InterfaceFile(dir.path(), "C1M2", file));
+  ASSERT_NE(Start(VNFRONTEND_START_NOTHING), nullptr);
+  auto* root = SGE_TaskData<VNFE_ROOT_DATA>(fe);
+  End(VNTT_FE_START, VNFE_START_CONTINUE);
+  const VNMISSION_INTERFACE* table = vnFRONTEND_GetMissionInterface(root);
+  ASSERT_EQ(table, &root->interfaceTable);
+  EXPECT_EQ(vnFRONTEND_NextBugRow(table, -1), kWarrior);
+  EXPECT_EQ(vnFRONTEND_IsExcluded(table, kSniper), 1);
+  ASSERT_NE(root->pPlatoon, nullptr);
+  const VNPLATOON_UNIT* specialist = root->pPlatoon->apUnits[VNPLATOON_FIRST_SPECIALIST];
+  ASSERT_NE(specialist, nullptr);
+  EXPECT_NE(vnPLATMAN_GetUnitType(specialist), kSniper) << "the excluded specialist stays";
+
+  std::snprintf(root->pPlatoon->szCurrentLevel, sizeof root->pPlatoon->szCurrentLevel, "C1M3");
+  EXPECT_EQ(vnFRONTEND_ReadMissionInterface(root), 1);
+  EXPECT_EQ(vnFRONTEND_NextBugRow(table, -1), -1) << "C1M3 has no file";
+  EXPECT_EQ(vnFRONTEND_IsExcluded(table, kSniper), 0);
+  EXPECT_EQ(vnFRONTEND_ReadMissionInterface(nullptr), 0);
 }
 
 TEST_F(FrontEndTasks, ThePlatoonPathIsBoundedAndSwitchesOutsideTheTableAreNone) {

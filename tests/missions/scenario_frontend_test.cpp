@@ -6,6 +6,7 @@
 
 #include "frontend/screens.h"
 #include "shell/locale.h"
+#include "shell/util.h"
 #include "tests/missions/scenario_pictures.h"
 #include "tools/mkcontent/common.h"
 
@@ -160,6 +161,81 @@ TEST_F(FrontEndScenario, TheInsigniaAndThePortraitShowTheirChoice) {
   EXPECT_NE(Square(*before, portrait.x, portrait.y, 60), Square(*after, portrait.x, portrait.y, 60))
       << "the next face shows as the first";
   EXPECT_EQ(ground, Square(*after, x + 200, y + 200, 16)) << "the panel itself changed";
+}
+
+// The video memory flushed under the new-platoon screen (as the root task flushes it when a
+// mission ends or the display mode is set again): the front end reloads its interface screen and
+// binds the bug icons anew, and the screen takes the new controls and fields, which answer the
+// player as before; so does the next screen.
+TEST_F(FrontEndScenario, AfterAVideoMemoryFlushTheScreensTakeTheirControlsAgain) {
+  SkipMovies();
+  if (HasFatalFailure()) return;
+  ClickControl(VNFE_SET_SELECTOPTION, VNFE_START_NEWPLATOON);
+  ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_NEWPLATOON) != nullptr; }, 200));
+  const auto* root = SGE_TaskData<VNFE_ROOT_DATA>(RootChild(VNTT_FE_ROOT));
+  ASSERT_NE(root, nullptr);
+  const int32_t bugIcons = root->nBugIcons;
+  ASSERT_GT(bugIcons, 0);
+  std::vector<int32_t> types(root->anBugIconType, root->anBugIconType + bugIcons);
+
+  SGE_Broadcast(vnROOT_GetTask(), SGM_VRAM_FLUSH, 0, 0);
+  Frames(2);
+  ASSERT_NE(root->pScreen, nullptr);
+  EXPECT_EQ(std::vector<int32_t>(root->anBugIconType, root->anBugIconType + root->nBugIcons), types)
+      << "the bug icons were not bound again";
+  VNFE_SCREEN* screen = ScreenData(VNTT_FE_NEWPLATOON);
+  ASSERT_NE(screen, nullptr);
+  ClickControl(VNFE_SET_NEWPLATOON, VNFE_NEWPLATOON_NEXT_FACE);
+  EXPECT_EQ(screen->request.nProfile, 3) << "the new face button does not answer";
+  ASSERT_NE(screen->pLtField, nullptr);
+  SPW_POINT at{};
+  GUI_GetControlPosition(screen->pLtField, &at);
+  ClickPlace(static_cast<int32_t>(at.x) + screen->pLtField->nW / 2,
+             static_cast<int32_t>(at.y) + screen->pLtField->nH / 2);
+  Tap(kEnd);
+  for (int32_t i = 0; i < 8; ++i) Tap(kBackspace);
+  for (int32_t key : {kK, kA, kI}) Tap(key);
+  Frames(2);
+  EXPECT_STREQ(screen->request.szLtName, "kai") << "the new field does not take the keys";
+  ClickControl(VNFE_SET_NEWPLATOON, VNFE_NEWPLATOON_CANCEL);
+  ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_START) != nullptr; }, 200));
+  ClickControl(VNFE_SET_SELECTOPTION, VNFE_START_FILES);
+  EXPECT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_PLATOONFILES) != nullptr; }, 200));
+}
+
+// The campaign map's Platoon Files (its result 26) opens the files screen to save: an empty slot
+// takes the platoon in play under the typed name, and the file in play stays as it was.
+TEST_F(FrontEndScenario, TheFilesScreenOfTheCampaignMapSavesANamedCopyOfThePlatoonInPlay) {
+  constexpr int32_t kSlot = 7;
+  static constexpr char kSlotFile[] = "platoons/sg7.plt";
+  ASSERT_FALSE(vnUTIL_FileExists(kSlotFile)) << "the demo tree has a platoon in the slot";
+  const std::string inPlay = vntest::readFile(VNFRONTEND_INPLAY_PLATOON);
+  ASSERT_FALSE(inPlay.empty());
+  SkipMovies();
+  if (HasFatalFailure()) return;
+  ClickControl(VNFE_SET_SELECTOPTION, VNFE_START_CONTINUE);
+  // The stand-in campaign map chooses the next mission at its first frame; the player's choice
+  // of its Platoon Files comes first.
+  ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_CAMPAIGN) != nullptr; }, 200));
+  SGE_Post(FrontEndScreen(VNTT_FE_CAMPAIGN), SGM_TASK_DESTROY, VNFE_CAMPAIGN_FILES, 0);
+  ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_PLATOONFILES) != nullptr; }, 200));
+  EXPECT_EQ(FrontEndControl(VNFE_SET_LOADSAVE, VNFE_FILES_LOAD), nullptr) << "Load in save mode";
+  ClickControl(VNFE_SET_LOADSAVE, VNFE_FILES_SLOT0 + kSlot);
+  Tap(kEnd);
+  for (int32_t i = 0; i < 16; ++i) Tap(kBackspace);
+  for (int32_t key : {kK, kA, kI}) Tap(key);
+  ClickControl(VNFE_SET_LOADSAVE, VNFE_FILES_SAVE);
+  ASSERT_TRUE(FramesUntil([] { return vnUTIL_FileExists(kSlotFile) != 0; }, 200));
+  VNPLATOON* copy = vnPLATMAN_OpenPlatoon(kSlotFile);
+  VNPLATOON* played = vnPLATMAN_OpenPlatoon(VNFRONTEND_INPLAY_PLATOON);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(played, nullptr);
+  EXPECT_STREQ(copy->szName, "kai");
+  EXPECT_STREQ(copy->szLtName, played->szLtName);
+  EXPECT_STREQ(copy->szCurrentLevel, played->szCurrentLevel);
+  EXPECT_EQ(vntest::readFile(VNFRONTEND_INPLAY_PLATOON), inPlay) << "the file in play changed";
+  vnPLATMAN_FreePlatoon(copy);
+  vnPLATMAN_FreePlatoon(played);
 }
 
 }  // namespace

@@ -514,14 +514,25 @@ void PlatoonBits(VNWRITE_UNITATTR& r) {
   }
 }
 
+// The seven stats among the floats (attribute values 18, 11, 15, 14, 17, 16 and 13).
+constexpr size_t kStatFloats[] = {7, 0, 4, 3, 6, 5, 2};
+
+// A suit's or a specialist's stats are what it adds to the plain soldier who wears it or trains
+// for it: the unit manager and the platoon manager both add them to the soldier's own.
+void StatsOverTheSoldier(VNWRITE_UNITATTR& r, const VNWRITE_UNITATTR& soldier) {
+  if (!(r.flags & kSoldier) || !(r.flags & (kSuitBit | kSpecialist))) return;
+  for (size_t i : kStatFloats) r.floats[i] -= soldier.floats[i];
+}
 
 }  // namespace
 
 bool vnMKCONTENT_Units(const std::string& root) {
   std::vector<VNWRITE_UNITATTR> rows;
+  const VNWRITE_UNITATTR soldier = Row(VN_UNIT_TYPE_TERRAN_ZR_0);
   for (int32_t t = 0; t < VNWRITE_UNIT_TYPES; ++t) {
     rows.push_back(Row(t));
     PlatoonBits(rows.back());
+    StatsOverTheSoldier(rows.back(), soldier);
   }
   if (!vnWRITE_UnitAttrs(root, rows) || !vnWRITE_WeaponMods(root, Mods())) {
     PLAT_Trace("vnMKCONTENT_Units: the unit attribute files could not be written\n");

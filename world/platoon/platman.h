@@ -131,7 +131,8 @@ int32_t vnPLATMAN_FindFreeSquadSlot(const VNPLATOON* platoon, int32_t leaders);
 int32_t vnPLATMAN_FindFreeSpecialistSlot(const VNPLATOON* platoon);
 // The type he fights as: his specialist type, else his suit's, else his own; -1 without one.
 int32_t vnPLATMAN_GetUnitType(const VNPLATOON_UNIT* soldier);
-// His seven stats as he fights; 0 (out zeroed) without a soldier.
+// His seven stats as he fights: his own plus his specialist type's row, else his suit's; 0 (out
+// zeroed) without a soldier.
 int32_t vnPLATMAN_GetUnitStats(const VNPLATOON_UNIT* soldier, VNPLATMAN_STATBLOCK* out);
 // Puts the item of the row into his hands when he may carry it (vnPLATMAN_CanEquip): hand
 // equipment into the word given (0-3), taking a weapon out of his hands first; a weapon into
@@ -248,7 +249,8 @@ int32_t vnPLATMAN_CountUnitsOfRank(const VNPLATOON* platoon, int32_t rank);
 // 1 when fewer soldiers than the rank's quota hold it.
 int32_t vnPLATMAN_RankHasRoom(const VNPLATOON* platoon, int32_t rank);
 // Puts the type where its attribute flags say (specialist, suit or his own type) and returns
-// the type he fought as before; his equipment is checked against the platoon when there is one.
+// the type he fought as before; his hands take the new type's default items, then his
+// equipment is checked against the platoon's upgrades (without a platoon his flags are cleared).
 int32_t vnPLATMAN_SetUnitType(const VNPLATOON* platoon, VNPLATOON_UNIT* soldier, int32_t type);
 // 1 for the combat engineers, the snipers, or a suit without a specialist type.
 int32_t vnPLATMAN_IsSuitClass(const VNPLATOON_UNIT* soldier);

@@ -264,7 +264,9 @@ int32_t vnPLATMAN_SetUnitType(const VNPLATOON* platoon, VNPLATOON_UNIT* soldier,
     }
   }
   if (soldier->nUnitType == VNPLATOON_NONE) soldier->nUnitType = kManType + vnPLATMAN_IsFemale(soldier);
-  if (platoon) vnPLATMAN_ValidateEquipment(platoon, soldier);
+  vnPLATMAN_GiveDefaultItems(soldier);
+  // Without a platoon there are no upgrades to apply: only his flags are cleared.
+  vnPLATMAN_ValidateEquipment(platoon, soldier);
   return previous;
 }
 

@@ -25,7 +25,16 @@ int32_t vnPLATMAN_GetUnitType(const VNPLATOON_UNIT* soldier) {
 int32_t vnPLATMAN_GetUnitStats(const VNPLATOON_UNIT* soldier, VNPLATMAN_STATBLOCK* out) {
   if (!out) return 0;
   *out = soldier ? soldier->stats : VNPLATMAN_STATBLOCK{};
-  return soldier != nullptr;
+  if (!soldier) return 0;
+  // A specialist fights with his training's row, else a suit with its own.
+  const int32_t worn = soldier->nSpecialistType != VNPLATOON_NONE ? soldier->nSpecialistType : soldier->nSuitType;
+  const VNUNIT_ATTR* rows = vnPLATMAN_GetAttributes();
+  if (rows && worn >= 0 && worn < VN_UNIT_TYPE_COUNT) {
+    VNPLATMAN_STATBLOCK row;
+    vnPLATMAN_StatsFromAttributes(&row, &rows[worn]);
+    vnPLATMAN_AddStats(out, out, &row);
+  }
+  return 1;
 }
 
 VNPLATOON_UNIT* vnPLATMAN_CreateUnit(int32_t type, int32_t rank, int32_t profile, const char* name) {

@@ -33,7 +33,7 @@
 #include "world/bstar/bstar.h"
 #include "world/combat/combat.h"
 #include "world/mission/context.h"
-#include "world/mission/filedata.h"
+#include "world/mission/editortask.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missiondef.h"
 #include "world/mission/missiontasks.h"
@@ -286,7 +286,7 @@ void vnMISSCONT_Teardown() {
   vnMISSCONT_SetMissionDef(nullptr);
   vnMISSCONT_ForgetSceneryUnits();
   vnMISSCONT_ClearRZones();
-  vnAIEDIT_FreeFileCache();
+  vnAIEDIT_Close();
   FreeWorld(s, c);
   SPW_ForgetFailedObjects();
   vnPLATMAN_FreePlatoon(c.pPlatoon);

@@ -40,7 +40,7 @@
 #include "world/bstar/search.h"
 #include "world/marker/marker.h"
 #include "world/mission/context.h"
-#include "world/mission/filedata.h"
+#include "world/mission/editortask.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"
 #include "world/mission/overlay.h"
@@ -201,8 +201,7 @@ bool MakeWorld(VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c) {
   else vnMOVER_CreatePathPlanner(g_outside.pLevelBlock, c.pScene, c.pNetwork, s.fGravity);
   vnMISSCONT_ClearRZones();
   FlagRetrievalRegions(c.pNetwork);
-  // The placement and bug-hole files read through it from here on.
-  vnAIEDIT_InitFileCache();
+  vnAIEDIT_Open();
   return true;
 }
 

@@ -176,13 +176,13 @@ TEST_F(Platoon, ASavedPlatoonReadsBackWithWhatTheFileKeeps) {
   platoon->anUpgrade[VN_UNIT_TYPE_WEAPON_MISSILE_0] = 1;
   platoon->anUpgrade[kSuit] = 1;
   VNPLATOON_UNIT* a = Add(5, 2, "Ilse Birch");
+  vnPLATMAN_SetUnitType(nullptr, a, kSuit);
   a->dwFlags = ~VNPLATOON_UNIT_NOT_SAVED;
   a->nKills = 17;
   a->nMissions = 3;
   a->nRosterId = 99;
   a->anWeapons[0] = VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0;
   a->anMedals[5] = 2;
-  vnPLATMAN_SetUnitType(nullptr, a, kSuit);
   Add(6, 0)->dwFlags = VNPLATOON_UNIT_NOT_SAVED;
   Add(7, 0)->szName[0] = '\0';
   VNPLATOON_UNIT* specialist = Add(55, 0);
