@@ -340,6 +340,31 @@ vnB2D_TEXTURE Flat(const char* file, int32_t number, int w, int h, const uint8_t
   return t;
 }
 
+// The loading screen's sets: each picture over the whole screen with the places of caption 1
+// and of the bar, and the bar with the place of caption 2.
+constexpr int32_t kLoadTexture = 40;  // and the next two for the other pictures; the bar's after
+void LoadingSets(vnB2D_FILE* file) {
+  constexpr const char* kPictures[] = {"load_1", "LoadingDead", "LoadingMissionFailed"};
+  const VNMKCONTENT_RECT bar = VNMKCONTENT_LOAD_BAR, c1 = VNMKCONTENT_LOAD_CAPTION,
+                         c2 = VNMKCONTENT_LOAD_CAPTION2;
+  for (int32_t i = 0; i < 3; ++i) {
+    const std::string ppm = std::string(kPictures[i]) + ".ppm";
+    file->textures.push_back(Flat(ppm.c_str(), kLoadTexture + i, 8, 8, VNMKCONTENT_LOAD_PICTURES[i]));
+    const std::vector<vnB2D_FRAME> frames = {Whole("Picture", kLoadTexture + i, 0, 0, 0, 640, 480),
+                                             Place("Caption", 1, c1.x, c1.y, c1.w, c1.h),
+                                             Place("Bar", 3, bar.x, bar.y, bar.w, bar.h)};
+    // Sets of the front end's forty that the loader finds first get the frames in place.
+    bool placed = false;
+    for (vnB2D_SET& set : file->sets)
+      if (set.name == kPictures[i]) set.frames = frames, placed = true;
+    if (!placed) file->sets.push_back({kPictures[i], {0, 0}, frames});
+  }
+  file->textures.push_back(Flat("load_bar.ppm", kLoadTexture + 3, 8, 8, VNMKCONTENT_LOAD_BAR_RGB));
+  file->sets.push_back({"load_bar", {0, 0},
+                        {Whole("Bar", kLoadTexture + 3, 0, 0, 0, bar.w, bar.h),
+                         Place("Caption", 2, c2.x, c2.y, c2.w, c2.h)}});
+}
+
 bool WriteInterface(const std::string& root) {
   constexpr uint8_t kRim[3] = {120, 140, 170};
   constexpr uint8_t kNormal[3] = {60, 80, 120}, kPressed[3] = {30, 45, 80}, kLit[3] = {95, 125, 175};
@@ -388,6 +413,7 @@ bool WriteInterface(const std::string& root) {
   file.sets.push_back(ButtonSet(kMenuButtons, kMenuW, kMenuH));
   file.sets.push_back(ButtonSet(kMinusButtons, kSquare, kSquare, kMinusTexture));
   file.sets.push_back(ButtonSet(kPlusButtons, kSquare, kSquare, kPlusTexture));
+  LoadingSets(&file);
   layout.buttons.resize(file.sets.size());
   return PLAT_MakeDirectory((root + "/Interface").c_str()) &&
          vnWRITE_GUILayoutFile(root + "/" + VNFE_INTERFACE_FILE, layout);
