@@ -101,12 +101,16 @@ void FrontEndLines(std::map<int, std::string>* lines) {
   tips[VNFE_FILES_LOAD_BACK] = "Back";
   tips[VNFE_FILES_SAVE] = "Save the platoon";
   tips[VNFE_FILES_SAVE_BACK] = "Back";
+  tips[VNFE_TRAINING_BACK] = "Back to the menu";
+  const char* courses[] = {"Movement course", "Weapons course", "Squad tactics course", "Specialists course"};
+  for (int32_t i = 0; i < VNFE_TRAINING_COURSES; ++i) tips[static_cast<size_t>(VNFE_TRAINING_COURSE0 + i)] = courses[i];
   Table(lines, VNFE_TOOLTIP_TABLE, tips);
   Table(lines, VNFE_LINE_INSIGNIA0 - 1, {"Ironjacks", "Night Wardens", "Red Talons", "Stormcrows",
                                          "Grey Lancers", "Iron Moths", "Black Adders", "Sun Hawks",
                                          "Deep Rangers"});
   (*lines)[VNFE_LINE_GREETING] = "Welcome, recruit";
   (*lines)[VNFE_LINE_GREETING_LT] = "Welcome back, Lieutenant %s";
+  Table(lines, VNFE_LINE_COURSE0 - 1, {"Movement", "Weapons", "Squad Tactics", "Specialists"});
 }
 
 }  // namespace
