@@ -26,9 +26,6 @@ constexpr int32_t kEscapeKey = 1, kSpaceKey = 57;
 constexpr int32_t kMusic = 6;
 constexpr int32_t kMedalSound = 61;
 constexpr int32_t kFellSound = 62, kCasualtyASound = 64, kCasualtyBSound = 63;
-// Shop texts: the title with the platoon's name, the headers, the line without retries.
-constexpr int32_t kLineShopTitle = 487, kLineItemHeader = 488, kLineCostHeader = 489;
-constexpr int32_t kLineNoRetries = 490;
 constexpr uint32_t kTextColour = 0xFFCFE1FFu;
 constexpr uint32_t kMedalColour = 0xFFFF0000u;
 // The shop's column at the right edge and the soldier's block at the left, in screen pixels.
@@ -101,10 +98,10 @@ void AdvanceSoldier(VNDEBRIEF_DATA* d) {
 
 void DrawShop(const VNDEBRIEF_DATA* d, SPW_DISPLAYNODE* node, const SPW_FONT* font) {
   char text[256];
-  std::snprintf(text, sizeof text, vnLOCALE_GetLine(kLineShopTitle), d->pNew->szPlatoonName);
+  std::snprintf(text, sizeof text, vnLOCALE_GetLine(VNDEBRIEF_LINE_SHOP_TITLE), d->pNew->szPlatoonName);
   SPW_DrawText(node, font, text, kShopX, kShopY - 2 * kRowStep, kDepth, kTextColour);
-  SPW_DrawText(node, font, vnLOCALE_GetLine(kLineItemHeader), kShopX, kShopY - kRowStep, kDepth, kTextColour);
-  SPW_DrawText(node, font, vnLOCALE_GetLine(kLineCostHeader), kShopCostX, kShopY - kRowStep, kDepth, kTextColour);
+  SPW_DrawText(node, font, vnLOCALE_GetLine(VNDEBRIEF_LINE_SHOP_TITLE + 1), kShopX, kShopY - kRowStep, kDepth, kTextColour);
+  SPW_DrawText(node, font, vnLOCALE_GetLine(VNDEBRIEF_LINE_SHOP_TITLE + 2), kShopCostX, kShopY - kRowStep, kDepth, kTextColour);
   const VNPLATMAN_UPGRADE* table = vnPLATMAN_GetUpgradeTable();
   for (int32_t row = 0; row < VNPLATMAN_UPGRADES; ++row) {
     const uint32_t colour = vnDEBRIEF_ShopRowColour(InPlay(d), d->pNew, row, d->bShopOpen);
@@ -119,7 +116,7 @@ void DrawShop(const VNDEBRIEF_DATA* d, SPW_DISPLAYNODE* node, const SPW_FONT* fo
     std::snprintf(text, sizeof text, "%d %s Used Lieutenant!", retries, retries == 1 ? "Retry" : "Retries");
     SPW_DrawText(node, font, text, kShopX, y, kDepth, VNDEBRIEF_ROW_TOO_DEAR);
   } else {
-    SPW_DrawText(node, font, vnLOCALE_GetLine(kLineNoRetries), kShopX, y, kDepth, kTextColour);
+    SPW_DrawText(node, font, vnLOCALE_GetLine(VNDEBRIEF_LINE_SHOP_TITLE + 3), kShopX, y, kDepth, kTextColour);
   }
   std::snprintf(text, sizeof text, "%d", static_cast<int32_t>(d->fShownUP));
   SPW_DrawText(node, font, text, kShopCostX, y + kRowStep, kDepth, kTextColour);

@@ -26,6 +26,10 @@ constexpr int32_t VNDEBRIEF_SCROLL_DOWN = 32;
 constexpr int32_t VNDEBRIEF_SHOP_ROW0 = 33;  // 33-46
 constexpr int32_t VNDEBRIEF_CONTINUE = 17;
 
+// Shop texts from this line on: the title with the platoon's name, the item and cost headers,
+// the line without retries.
+constexpr int32_t VNDEBRIEF_LINE_SHOP_TITLE = 487;
+
 // The reveal's states and timing.
 constexpr int32_t VNDEBRIEF_WAITING = 0;
 constexpr int32_t VNDEBRIEF_REVEALING = 1;

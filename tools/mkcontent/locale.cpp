@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/debrief.h"
 #include "frontend/interface.h"
 #include "tools/writers/locale_writer.h"
 #include "world/unittype/unittype.h"
@@ -111,6 +112,8 @@ void FrontEndLines(std::map<int, std::string>* lines) {
   (*lines)[VNFE_LINE_GREETING] = "Welcome, recruit";
   (*lines)[VNFE_LINE_GREETING_LT] = "Welcome back, Lieutenant %s";
   Table(lines, VNFE_LINE_COURSE0 - 1, {"Movement", "Weapons", "Squad Tactics", "Specialists"});
+  // The debriefing's upgrade shop: its title with the platoon's name, headers, no retries.
+  Table(lines, VNDEBRIEF_LINE_SHOP_TITLE - 1, {"Upgrades for %s", "Upgrade", "Cost", "No retries used"});
 }
 
 }  // namespace
