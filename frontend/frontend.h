@@ -6,6 +6,7 @@
 
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/tasktypes.h"
+#include "frontend/interface.h"
 #include "frontend/missioninterface.h"
 #include "world/platoon/platman.h"
 
@@ -44,8 +45,6 @@ constexpr int32_t VNFE_CAMPAIGN_BACK = 28;
 constexpr int32_t VNFE_MISSION_START = 9;
 constexpr int32_t VNFE_MISSION_BACK = 10;
 constexpr int32_t VNFE_MISSION_BACK2 = 17;
-constexpr int32_t VNFE_TRAINING_BACK = 146;
-constexpr int32_t VNFE_TRAINING_COURSE0 = 147;  // 147-150
 constexpr int32_t VNFE_MOVIES = 3;              // movies 0, 1, 2
 // The mission screen's page message: p1 1 the briefing, 2 the debriefing.
 constexpr int32_t SGM_FE_MISSION_PAGE = 19;

@@ -63,6 +63,8 @@ constexpr int32_t VNFE_SET_LOADSAVE = 3;
 constexpr int32_t VNFE_SET_BACKGROUND = 6;
 constexpr int32_t VNFE_SET_NEWPLATOON = 7;
 constexpr int32_t VNFE_SET_BUGICON = 10;
+constexpr int32_t VNFE_SET_TRAININGSELECT = 32;
+constexpr int32_t VNFE_SET_TRAININGICONS = 33;
 
 // The set the start-up movies are shown on, in the same file.
 constexpr char VNFE_MOVIE_SET[] = "movieplayer";
@@ -92,6 +94,10 @@ constexpr int32_t VNFE_FILES_LOAD_BACK = 165;
 constexpr int32_t VNFE_FILES_SAVE = 166;
 constexpr int32_t VNFE_FILES_SAVE_BACK = 167;
 constexpr int32_t VNFE_FILES_NAME_FIELD = 168;
+
+// Training (set 32): back, and the four courses; the screen ends with the id.
+constexpr int32_t VNFE_TRAINING_BACK = 146;
+constexpr int32_t VNFE_TRAINING_COURSE0 = 147;  // 147-150
 
 // The push buttons' names in the layout, with their ids; a null name ends the table.
 struct VNFE_CONTROL_NAME {
@@ -126,6 +132,11 @@ constexpr VNFE_CONTROL_NAME VNFE_CONTROL_NAMES[] = {
     {"LoadBack", VNFE_FILES_LOAD_BACK},
     {"Save", VNFE_FILES_SAVE},
     {"SaveBack", VNFE_FILES_SAVE_BACK},
+    {"TrainingBack", VNFE_TRAINING_BACK},
+    {"Course0", VNFE_TRAINING_COURSE0 + 0},
+    {"Course1", VNFE_TRAINING_COURSE0 + 1},
+    {"Course2", VNFE_TRAINING_COURSE0 + 2},
+    {"Course3", VNFE_TRAINING_COURSE0 + 3},
     {nullptr, 0},
 };
 
@@ -149,3 +160,11 @@ constexpr int32_t VNFE_TOOLTIP_TABLE = 216;
 constexpr int32_t VNFE_LINE_INSIGNIA0 = 445;
 constexpr int32_t VNFE_LINE_GREETING = 469;
 constexpr int32_t VNFE_LINE_GREETING_LT = 470;
+// The training courses' names, one line each.
+constexpr int32_t VNFE_LINE_COURSE0 = 472;
+// Training (set 32): frames 1, 3, 5, 7 the courses' icons (frames 1-4 of set 33), 2, 4, 6, 8
+// their names, 9 the second title line.
+constexpr int32_t VNFE_TRAINING_COURSES = 4;
+constexpr int32_t VNFE_FRAME_COURSE_ICON0 = 1;  // then every second frame
+constexpr int32_t VNFE_FRAME_COURSE_NAME0 = 2;
+constexpr int32_t VNFE_FRAME_TRAINING_TITLE = 9;

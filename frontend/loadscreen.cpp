@@ -1,13 +1,19 @@
-// The loading screen's task: its cover over the display, the switch with its parent, and the
-// caption and progress that the loaders feed it.
+// The loading screen's task: its picture, progress bar and captions over the display, the
+// switch with its parent, and the caption and progress that the loaders feed it.
 #include "frontend/loadscreen.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "engine/display/display.h"
+#include "engine/font/font.h"
+#include "engine/gui/gui.h"
 #include "engine/quad/quad.h"
+#include "frontend/frontend.h"
+#include "frontend/interface.h"
+#include "interface/pointer/pointer.h"
 #include "platform/trace.h"
+#include "shell/sound/sound.h"
 #include "shell/fade/fade.h"
 #include "shell/state.h"
 
@@ -19,9 +25,11 @@ constexpr float kDepth = 1.0f;
 constexpr uint32_t kBlack = 0xff000000u;
 constexpr uint32_t kBarColour = 0xffffffffu;
 constexpr uint32_t kCaptionColour = 0xffffffffu;
-// The progress bar in front-end pixels (640 by 480), scaled with the display.
-constexpr float kBarLeft = 120.0f, kBarTop = 420.0f, kBarWidth = 400.0f, kBarHeight = 8.0f;
 constexpr float kFrontEndWidth = 640.0f, kFrontEndHeight = 480.0f;
+
+// The sets by index, pictures first.
+constexpr GUI_SCREENENTRY kSets[VNLOADSCREEN_SETS] = {
+    {"load_1", 0, 0}, {"LoadingDead", 0, 0}, {"LoadingMissionFailed", 0, 0}, {"load_bar", 0, 0}};
 
 SGE_TASK* g_screen = nullptr;
 
@@ -39,20 +47,68 @@ SPW_B2DFRAME Quad(float w, float h) {
   return frame;
 }
 
-// Black over the whole display, and the progress bar filled to the count.
+const SPW_B2DSET* Set(const VNLOADSCREEN_DATA* screen, int32_t index) {
+  if (!screen->pScreen || index < 0 || index >= VNLOADSCREEN_SETS) return nullptr;
+  return screen->pScreen->ppSets[index];
+}
+
+// A picture index outside the three pictures shows none.
+const SPW_B2DSET* Picture(const VNLOADSCREEN_DATA* screen) {
+  return screen->nPicture < VNLOADSCREEN_PICTURES ? Set(screen, screen->nPicture) : nullptr;
+}
+
+void Flush(SPW_DISPLAYNODE* node) {
+  SPPD_DRIVERTABLE* drv = SPW_GetDisplayDriver(node->pDisplay);
+  if (drv && drv->SPPD_Flush) drv->SPPD_Flush(node->pDisplay);
+}
+
+// The bar's frame at the picture's place for it, its width scaled and cut to the fraction.
+void DrawBar(SPW_DISPLAYNODE* node, const VNLOADSCREEN_DATA* screen, const SPW_B2DSET* picture,
+             float sx, float sy) {
+  const SPW_B2DFRAME* place = GUI_GetSprite(picture, VNLOADSCREEN_FRAME_BAR_PLACE);
+  const SPW_B2DSET* bars = Set(screen, VNLOADSCREEN_SET_BAR);
+  const SPW_B2DFRAME* bar = bars ? GUI_GetSprite(bars, VNLOADSCREEN_FRAME_BAR) : nullptr;
+  const float fraction = Fraction(screen);
+  if (!place || !bar || fraction <= 0.0f) return;
+  SPW_B2DFRAME part = *bar;
+  part.du = bar->du * fraction;
+  SPW_DrawFrameAt(node, &part, static_cast<float>(place->nOffsetX) * sx,
+                  static_cast<float>(place->nOffsetY) * sy, kDepth,
+                  static_cast<float>(bar->nWidth) * sx * fraction,
+                  static_cast<float>(bar->nHeight) * sy, kBarColour);
+}
+
+void DrawCaption(SPW_DISPLAYNODE* node, const SPW_B2DFRAME* frame, const char* text,
+                 uint32_t colour, float sx, float sy) {
+  const SPW_FONT* font = vnMAIN_GetTextFont();
+  if (!frame || !font || !*text) return;
+  const float x = (static_cast<float>(frame->nOffsetX) + static_cast<float>(frame->nWidth) / 2) * sx;
+  const float y = (static_cast<float>(frame->nOffsetY) +
+                   (static_cast<float>(frame->nHeight) - static_cast<float>(font->nHeight)) / 2) * sy;
+  SPW_DrawTextCentred(node, font, text, x, y, kDepth, colour);
+}
+
+// Black over the whole display, the picture, the bar filled to the count, and the captions.
 int32_t Draw(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
   auto* screen = data ? static_cast<VNLOADSCREEN_DATA*>(data->pData) : nullptr;
   if (!screen || !node || !node->pDisplay) return 1;
-  SPW_SetLayerRenderState(node, kLayer);
+  vnFRONTEND_SetDrawState(node);
   const float w = node->pDisplay->fWidth, h = node->pDisplay->fHeight;
   const SPW_B2DFRAME cover = Quad(w, h);
   SPW_DrawFrame(node, &cover, 0.0f, 0.0f, kDepth, kBlack);
+  Flush(node);
   const float sx = w / kFrontEndWidth, sy = h / kFrontEndHeight;
-  const float filled = kBarWidth * sx * Fraction(screen);
-  if (filled >= 1.0f) {
-    const SPW_B2DFRAME bar = Quad(filled, kBarHeight * sy);
-    SPW_DrawFrame(node, &bar, kBarLeft * sx, kBarTop * sy, kDepth, kBarColour);
+  const SPW_B2DSET* picture = Picture(screen);
+  if (picture) {
+    SPW_DrawSetScaled(node, picture, 0.0f, 0.0f, kDepth, sx, sy);
+    DrawBar(node, screen, picture, sx, sy);
   }
+  Flush(node);
+  const SPW_B2DSET* bars = Set(screen, VNLOADSCREEN_SET_BAR);
+  DrawCaption(node, picture ? GUI_GetSprite(picture, VNLOADSCREEN_FRAME_CAPTION) : nullptr,
+              screen->szCaption, screen->dwCaptionColour, sx, sy);
+  DrawCaption(node, bars ? GUI_GetSprite(bars, VNLOADSCREEN_FRAME_CAPTION2) : nullptr,
+              screen->szCaption2, screen->dwCaptionColour, sx, sy);
   return 1;
 }
 
@@ -60,6 +116,10 @@ void CreateNode(VNLOADSCREEN_DATA* screen, SGE_DATAREF* data) {
   screen->pNode = SPW_CreateFullScreenNode(vnMAIN_GetDisplay(), kLayer, kNodeValue);
   if (!screen->pNode) return;  // headless: nothing to cover
   screen->pDrawCb = SPW_AddDisplayNode(screen->pNode, Draw, 0, data);
+  screen->pScreen = GUI_LoadScreen(VNFE_INTERFACE_FILE, screen->pTask, screen->pNode, kSets,
+                                   nullptr, VNLOADSCREEN_SETS);
+  if (screen->pScreen && !screen->pScreen->pFile)
+    PLAT_Trace("LOADSCREEN: %s not loaded; the cover shows black\n", VNFE_INTERFACE_FILE);
 }
 
 // Starts a fade that tells this screen when it is done; with no transition controller to fade
@@ -85,11 +145,17 @@ void OnCreate(VNLOADSCREEN_DATA* screen, SGE_TASK* task, SGE_PARAM p1, SGE_PARAM
   screen->result = p2;
   screen->dwCaptionColour = kCaptionColour;
   g_screen = task;
+  GUI_ReleaseFocus(1);
+  vnPOINTER_SetToolTipText(nullptr);
   CreateNode(screen, task->pInstance);
+  vnSOUND_StopMusic();
+  screen->bOldPointerInput = vnPOINTER_EnableInput(0);
   Fade(screen, 1.0f, 0);
 }
 
 void OnDestroy(VNLOADSCREEN_DATA* screen) {
+  if (screen->pScreen) GUI_FreeScreen(screen->pScreen);
+  screen->pScreen = nullptr;
   // Frees the reference the callback holds on this record, so the record goes with the task.
   SPW_FreeDisplayCallback(screen->pDrawCb);
   screen->pDrawCb = nullptr;

@@ -11,6 +11,7 @@
 
 struct SPW_DISPLAYNODE;
 struct SPW_DISPLAYCB;
+struct GUI_SCREEN;
 
 // The switch between main tasks, between the loading screen and its parent.
 constexpr int32_t SGM_ROOT_SWITCH_TASK = 4371;
@@ -27,6 +28,16 @@ constexpr int32_t SGM_LOADSCREEN_SET_PICTURE = 4378;
 constexpr int32_t VNLOADSCREEN_PICTURE_DEFAULT = 0;
 constexpr int32_t VNLOADSCREEN_PICTURE_DEAD = 1;
 constexpr int32_t VNLOADSCREEN_PICTURE_FAILED = 2;
+// The sets of the interface file it draws: the three pictures by index, then the bar.
+constexpr int32_t VNLOADSCREEN_PICTURES = 3;
+constexpr int32_t VNLOADSCREEN_SET_BAR = 3;
+constexpr int32_t VNLOADSCREEN_SETS = 4;
+// Frames of a picture set: where caption 1 is centred and where the bar goes; of the bar set:
+// the bar itself and where caption 2 is centred.
+constexpr int32_t VNLOADSCREEN_FRAME_CAPTION = 1;
+constexpr int32_t VNLOADSCREEN_FRAME_BAR_PLACE = 3;
+constexpr int32_t VNLOADSCREEN_FRAME_BAR = 0;
+constexpr int32_t VNLOADSCREEN_FRAME_CAPTION2 = 2;
 constexpr int32_t VNLOADSCREEN_CAPTION_SIZE = 256;
 constexpr float VNLOADSCREEN_FADE_SECONDS = 0.4f;
 
@@ -34,6 +45,7 @@ struct VNLOADSCREEN_DATA {
   SGE_TASK* pTask;
   SPW_DISPLAYNODE* pNode;
   SPW_DISPLAYCB* pDrawCb;
+  GUI_SCREEN* pScreen;  // the four sets; none headless or when the file lacks them
   int32_t nEndedType;  // the creator's pair, handed back with 4371 and 4372
   SGE_PARAM result;
   char szCaption[VNLOADSCREEN_CAPTION_SIZE];
@@ -43,6 +55,7 @@ struct VNLOADSCREEN_DATA {
   int32_t nTotal;
   int32_t nProgress;
   int32_t bFadingOut;  // the fade under way is the last one
+  int32_t bOldPointerInput;  // the pointer's input flag before the screen switched it off
 };
 
 int32_t vnLOADSCREEN_Register();

@@ -25,7 +25,8 @@ constexpr int32_t kPointerShape = 0;
 constexpr int32_t kFadeTag = 1;
 
 const VNFE_SCREEN_KIND* KindOf(int32_t type) {
-  for (const VNFE_SCREEN_KIND* kind : {&VNFE_START_KIND, &VNFE_NEWPLATOON_KIND, &VNFE_FILES_KIND})
+  for (const VNFE_SCREEN_KIND* kind :
+       {&VNFE_START_KIND, &VNFE_NEWPLATOON_KIND, &VNFE_FILES_KIND, &VNFE_TRAINING_KIND})
     if (kind->nType == type) return kind;
   return nullptr;
 }
@@ -86,7 +87,7 @@ void GiveBackControls(VNFE_SCREEN* screen) {
 void Open(VNFE_SCREEN* screen, SGE_TASK* task, SGE_DATAREF* data, SGE_PARAM p1, SGE_PARAM p2) {
   screen->pTask = task;
   screen->pRoot = SGE_ParamPtr<VNFE_ROOT_DATA>(p1);
-  screen->nSelected = screen->nSaved = -1;
+  screen->nSelected = screen->nSaved = screen->nHighlighted = -1;
   GUI_ReleaseFocus(1);
   vnPOINTER_SetToolTip(nullptr);
   // The controls hear the mouse only while tool tips are on.
@@ -175,6 +176,10 @@ SGE_RESULT vnFESCREEN_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SG
       return 1;
     case SGM_GUI_HIGHLIGHTED:
       vnFRONTEND_PlayHighlightSound();
+      if (const auto* c = SGE_ParamPtr<const GUI_CONTROL>(p1)) screen->nHighlighted = c->nId;
+      return 1;
+    case SGM_GUI_UNHIGHLIGHTED:
+      screen->nHighlighted = -1;
       return 1;
     case SGM_GUI_ACTIVATE:
       if (screen->pKind) OnControl(screen, p1);

@@ -54,6 +54,7 @@ struct VNFE_SCREEN {
   float fX, fY;  // the panel's top-left on the 640 x 480 screen
   const VNFE_SCREEN_KIND* pKind;
   int32_t bEnding;
+  int32_t nHighlighted;  // the id of the control under the pointer, -1 for none
   // The start screen's: the platoon in play, for the greeting.
   VNPLATOON* pPlatoon;
   // The new-platoon screen's.
@@ -72,6 +73,10 @@ struct VNFE_SCREEN {
 extern const VNFE_SCREEN_KIND VNFE_START_KIND;
 extern const VNFE_SCREEN_KIND VNFE_NEWPLATOON_KIND;
 extern const VNFE_SCREEN_KIND VNFE_FILES_KIND;
+extern const VNFE_SCREEN_KIND VNFE_TRAINING_KIND;
+
+// The training course (0-3) whose control is under the pointer, -1 for none.
+int32_t vnFETRAINING_HighlightedCourse(const VNFE_SCREEN* screen);
 
 // What the screens draw with.
 constexpr uint32_t VNFE_TEXT_COLOUR = 0xFFCFE1FFu;

@@ -172,16 +172,18 @@ constexpr float kFadeAfterLossSeconds = 4.0f;
 
 void OnMissionEnded(SGE_PARAM resultPtr) {
   // The controller's record goes with it: keep our own copy of the result for the switch.
-  g_root.nMissionResult = ReadResult(resultPtr);
+  g_root.missionResults = VNMISSION_RESULTS{};
+  if (resultPtr) g_root.missionResults = *reinterpret_cast<const VNMISSION_RESULTS*>(resultPtr);
+  else PLAT_Trace("ROOT: mission ended without a result\n");
   SetFrontEndMode();
   SGE_Broadcast(g_root.pTask, SGM_VRAM_FLUSH, 0, 0);
-  int32_t result = g_root.nMissionResult;
+  int32_t result = g_root.missionResults.nExitCode;
   if (result == VN_MISSION_RESTART) {
     vnROOT_ApplyUserMode(&g_root);
     return;
   }
   SGE_TASK* screen =
-      CreateLoadScreen(VNTT_MISSCONT, SGE_PtrParam(&g_root.nMissionResult));
+      CreateLoadScreen(VNTT_MISSCONT, SGE_PtrParam(&g_root.missionResults));
   if (result == VN_MISSION_LEADER_KILLED) {
     SGE_Send(screen, SGM_LOADSCREEN_SET_PICTURE, VNLOADSCREEN_PICTURE_DEAD, 0);
     vnFADE_To(screen, 0, 0, 1.0f, kFadeAfterLossSeconds);

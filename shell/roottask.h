@@ -6,6 +6,7 @@
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/tasktypes.h"
 #include "frontend/loadscreen.h"
+#include "missions/control/services/striketeam.h"
 #include "shell/state.h"
 
 struct SPW_DISPLAYNODE;
@@ -32,9 +33,10 @@ struct VNROOT {
   SGE_TASK* pPointer;
   SPW_FONT* apFonts[VN_NUM_FONTS];
   SGE_TASK* pLoadScreen;        // the pending switch's loading screen
-  // The mission result of the last ended mission controller, copied when it ended: the
-  // controller's own record is gone by the time the loading screen asks.
-  int32_t nMissionResult;
+  // The results record of the last ended mission controller, copied when it ended: the
+  // controller's own record is gone by the time the loading screen asks. Its first word is
+  // the mission result.
+  VNMISSION_RESULTS missionResults;
 };
 
 int32_t vnROOT_Create();

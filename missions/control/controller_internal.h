@@ -5,12 +5,15 @@
 
 #include "engine/kernel/kernel.h"
 #include "engine/memory/memblock.h"
+#include "missions/control/services/striketeam.h"
 
 struct VNMISSCONT_OUTSIDE {
   int32_t nExitCode;  // handed to the parent as the result
   int32_t nMissionsPlayed;
   int32_t bDialogueInterrupted;  // a talking-head line was cut by the failure dialog
   int32_t nRetriesUsed;  // kept past the mission's end: the debriefing reads it
+  // The record the parent is handed at the end: the exit code and the strike team's kills.
+  VNMISSION_RESULTS results;
   std::vector<uint8_t> levelMemory;
   SGE_MEMBLOCK* pLevelBlock;
 };

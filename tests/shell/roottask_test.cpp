@@ -59,7 +59,8 @@ class RootTask : public ::testing::Test {
       t.nTypeId = type;
       t.pHandler = StandIn;
       t.fFlags = SGE_TTF_ALLOC_DATA | SGE_TTF_ZERO_DATA;
-      t.nInstanceSize = 16;
+      // A controller's end hands on its whole results record.
+      t.nInstanceSize = static_cast<int32_t>(sizeof(VNMISSION_RESULTS));
       ASSERT_EQ(SGE_RegisterTaskType(t), 1);
     }
     g_events.clear();
@@ -132,6 +133,24 @@ TEST_F(RootTask, MissionResultIsCopiedWhenTheControllerEnds) {
   ASSERT_NE(frontEnd, nullptr);
   EXPECT_EQ(frontEnd->p1, 1);
   EXPECT_NE(Find(VNTT_LOADSCREEN, SGM_ROOT_SWITCH_DONE), nullptr);
+}
+
+// The debriefing reads the strike team's kill records from what the front end is handed.
+TEST_F(RootTask, TheWholeResultsRecordReachesTheDebriefing) {
+  SGE_TASK* mission = SGE_CreateTask(VNTT_MISSCONT, vnROOT_GetTask(), nullptr, 0, 0);
+  auto* stored = SGE_TaskData<VNMISSION_RESULTS>(mission);
+  stored->nExitCode = VN_MISSION_WON;
+  stored->aKills[0].anWords[VNMISSCONT_KILL_KILLS] = 7;
+  stored->aKills[VNPLATOON_FIELDED - 1].anWords[VNMISSCONT_KILL_MISSES] = 9;
+  SGE_Send(mission, SGM_TASK_DESTROY, SGE_PtrParam(stored), 0);
+  const Event* created = Find(VNTT_LOADSCREEN, SGM_TASK_CREATE);
+  ASSERT_NE(created, nullptr);
+  const auto* handed = reinterpret_cast<const VNMISSION_RESULTS*>(created->p2);
+  ASSERT_NE(handed, nullptr);
+  EXPECT_NE(static_cast<const void*>(handed), static_cast<const void*>(stored));
+  EXPECT_EQ(handed->nExitCode, VN_MISSION_WON);
+  EXPECT_EQ(handed->aKills[0].anWords[VNMISSCONT_KILL_KILLS], 7);
+  EXPECT_EQ(handed->aKills[VNPLATOON_FIELDED - 1].anWords[VNMISSCONT_KILL_MISSES], 9);
 }
 
 TEST_F(RootTask, LostMissionsPickTheLoadingPicture) {

@@ -340,6 +340,56 @@ vnB2D_TEXTURE Flat(const char* file, int32_t number, int w, int h, const uint8_t
   return t;
 }
 
+// The training screen: four courses side by side, each an icon over its button with the
+// course's name, and back below; the icons in flat colours, lit or greyed by the screen's tint.
+constexpr int32_t kCourseTexture = 44;  // and the next three
+void TrainingPanel(vnB2D_FILE* file, std::vector<vnGUI_BUTTON>* buttons) {
+  const VNMKCONTENT_RECT panel = VNMKCONTENT_TRAINING_PANEL;
+  constexpr uint8_t kCourseColours[VNFE_TRAINING_COURSES][3] = {
+      {68, 136, 204}, {204, 102, 51}, {102, 170, 68}, {170, 119, 187}};
+  vnB2D_SET& set = file->sets[VNFE_SET_TRAININGSELECT];
+  set.frames = {Whole("Panel", kPanelTexture, VNFE_FRAME_PANEL, 0, 0, panel.w, panel.h),
+                Place("Title", VNFE_FRAME_TRAINING_TITLE, 0, 12, panel.w, 24)};
+  vnB2D_SET& icons = file->sets[VNFE_SET_TRAININGICONS];
+  icons.frames.clear();
+  for (int32_t i = 0; i < VNFE_TRAINING_COURSES; ++i) {
+    const int x = VNMKCONTENT_TRAINING_FIRST_X + VNMKCONTENT_TRAINING_STEP * i;
+    set.frames.push_back(Place("Icon", VNFE_FRAME_COURSE_ICON0 + 2 * i, x + 13, 50, 64, 64));
+    set.frames.push_back(Place("Name", VNFE_FRAME_COURSE_NAME0 + 2 * i, x, VNMKCONTENT_TRAINING_COURSE_Y, 90, kMenuH));
+    const std::string course = "Course" + std::to_string(i);
+    buttons->push_back(Named(course.c_str(), kMenuButtons, x, VNMKCONTENT_TRAINING_COURSE_Y, 90, kMenuH));
+    const std::string ppm = "course" + std::to_string(i) + ".ppm";
+    file->textures.push_back(Flat(ppm.c_str(), kCourseTexture + i, 8, 8, kCourseColours[i]));
+    icons.frames.push_back(Whole("Course", kCourseTexture + i, i + 1, 0, 0, 64, 64));
+  }
+  buttons->insert(buttons->begin(), Named("TrainingBack", kMenuButtons, 125, VNMKCONTENT_TRAINING_BACK_Y, 150, kMenuH));
+}
+
+// The loading screen's sets: each picture over the whole screen with the places of caption 1
+// and of the bar, and the bar with the place of caption 2.
+constexpr int32_t kLoadTexture = 40;  // and the next two for the other pictures; the bar's after
+void LoadingSets(vnB2D_FILE* file) {
+  constexpr const char* kPictures[] = {"load_1", "LoadingDead", "LoadingMissionFailed"};
+  const VNMKCONTENT_RECT bar = VNMKCONTENT_LOAD_BAR, c1 = VNMKCONTENT_LOAD_CAPTION,
+                         c2 = VNMKCONTENT_LOAD_CAPTION2;
+  for (int32_t i = 0; i < 3; ++i) {
+    const std::string ppm = std::string(kPictures[i]) + ".ppm";
+    file->textures.push_back(Flat(ppm.c_str(), kLoadTexture + i, 8, 8, VNMKCONTENT_LOAD_PICTURES[i]));
+    const std::vector<vnB2D_FRAME> frames = {Whole("Picture", kLoadTexture + i, 0, 0, 0, 640, 480),
+                                             Place("Caption", 1, c1.x, c1.y, c1.w, c1.h),
+                                             Place("Bar", 3, bar.x, bar.y, bar.w, bar.h)};
+    // Sets of the front end's forty that the loader finds first get the frames in place.
+    bool placed = false;
+    for (vnB2D_SET& set : file->sets)
+      if (set.name == kPictures[i]) set.frames = frames, placed = true;
+    if (!placed) file->sets.push_back({kPictures[i], {0, 0}, frames});
+  }
+  file->textures.push_back(Flat("load_bar.ppm", kLoadTexture + 3, 8, 8, VNMKCONTENT_LOAD_BAR_RGB));
+  file->sets.push_back({"load_bar", {0, 0},
+                        {Whole("Bar", kLoadTexture + 3, 0, 0, 0, bar.w, bar.h),
+                         Place("Caption", 2, c2.x, c2.y, c2.w, c2.h)}});
+}
+
 bool WriteInterface(const std::string& root) {
   constexpr uint8_t kRim[3] = {120, 140, 170};
   constexpr uint8_t kNormal[3] = {60, 80, 120}, kPressed[3] = {30, 45, 80}, kLit[3] = {95, 125, 175};
@@ -388,6 +438,8 @@ bool WriteInterface(const std::string& root) {
   file.sets.push_back(ButtonSet(kMenuButtons, kMenuW, kMenuH));
   file.sets.push_back(ButtonSet(kMinusButtons, kSquare, kSquare, kMinusTexture));
   file.sets.push_back(ButtonSet(kPlusButtons, kSquare, kSquare, kPlusTexture));
+  LoadingSets(&file);
+  TrainingPanel(&file, &layout.buttons[VNFE_SET_TRAININGSELECT]);
   layout.buttons.resize(file.sets.size());
   return PLAT_MakeDirectory((root + "/Interface").c_str()) &&
          vnWRITE_GUILayoutFile(root + "/" + VNFE_INTERFACE_FILE, layout);

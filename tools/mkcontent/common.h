@@ -33,6 +33,17 @@ constexpr unsigned char VNMKCONTENT_FRONTEND_LOGO[3] = {136, 68, 34};
 constexpr VNMKCONTENT_RECT VNMKCONTENT_FRONTEND_LOGO_RECT = {40, 120, 300, 60};
 // The movies' size, and the surface they play on, in the middle of the screen.
 constexpr int VNMKCONTENT_MOVIE_W = 160, VNMKCONTENT_MOVIE_H = 120;
+// The training screen's panel (centred), its course buttons' row and step, and back.
+constexpr VNMKCONTENT_RECT VNMKCONTENT_TRAINING_PANEL = {0, 0, 400, 300};
+constexpr int VNMKCONTENT_TRAINING_FIRST_X = 15, VNMKCONTENT_TRAINING_STEP = 95;
+constexpr int VNMKCONTENT_TRAINING_COURSE_Y = 130, VNMKCONTENT_TRAINING_BACK_Y = 250;
+// The loading screen: its three pictures in flat colours (default, lieutenant dead, mission
+// failed), the bar's place in them and its colour, and where the two captions are centred.
+constexpr unsigned char VNMKCONTENT_LOAD_PICTURES[3][3] = {{17, 34, 68}, {85, 17, 17}, {68, 51, 17}};
+constexpr unsigned char VNMKCONTENT_LOAD_BAR_RGB[3] = {221, 204, 119};
+constexpr VNMKCONTENT_RECT VNMKCONTENT_LOAD_BAR = {120, 420, 400, 8};
+constexpr VNMKCONTENT_RECT VNMKCONTENT_LOAD_CAPTION = {0, 380, 640, 28};
+constexpr VNMKCONTENT_RECT VNMKCONTENT_LOAD_CAPTION2 = {0, 440, 640, 28};
 // The bug icons' frames, named by the unit types they show.
 constexpr const char* VNMKCONTENT_BUG_ICONS[] = {
     "VN_UNIT_TYPE_BUG_WARRIOR", "VN_UNIT_TYPE_BUG_HOPPER", "VN_UNIT_TYPE_BUG_CORTEX",

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/debrief.h"
 #include "frontend/interface.h"
 #include "tools/writers/locale_writer.h"
 #include "world/unittype/unittype.h"
@@ -101,12 +102,18 @@ void FrontEndLines(std::map<int, std::string>* lines) {
   tips[VNFE_FILES_LOAD_BACK] = "Back";
   tips[VNFE_FILES_SAVE] = "Save the platoon";
   tips[VNFE_FILES_SAVE_BACK] = "Back";
+  tips[VNFE_TRAINING_BACK] = "Back to the menu";
+  const char* courses[] = {"Movement course", "Weapons course", "Squad tactics course", "Specialists course"};
+  for (int32_t i = 0; i < VNFE_TRAINING_COURSES; ++i) tips[static_cast<size_t>(VNFE_TRAINING_COURSE0 + i)] = courses[i];
   Table(lines, VNFE_TOOLTIP_TABLE, tips);
   Table(lines, VNFE_LINE_INSIGNIA0 - 1, {"Ironjacks", "Night Wardens", "Red Talons", "Stormcrows",
                                          "Grey Lancers", "Iron Moths", "Black Adders", "Sun Hawks",
                                          "Deep Rangers"});
   (*lines)[VNFE_LINE_GREETING] = "Welcome, recruit";
   (*lines)[VNFE_LINE_GREETING_LT] = "Welcome back, Lieutenant %s";
+  Table(lines, VNFE_LINE_COURSE0 - 1, {"Movement", "Weapons", "Squad Tactics", "Specialists"});
+  // The debriefing's upgrade shop: its title with the platoon's name, headers, no retries.
+  Table(lines, VNDEBRIEF_LINE_SHOP_TITLE - 1, {"Upgrades for %s", "Upgrade", "Cost", "No retries used"});
 }
 
 }  // namespace

@@ -108,6 +108,9 @@ void Retry() {
 void SaveWonPlatoon(VNPLATOON* platoon) {
   if (vnMISSCONT_Outside().nExitCode != VNMISSCONT_EXIT_WON || !platoon) return;
   vnMISSCONT_SaveStrikeTeamKills(platoon);
+  VNMISSION_RESULTS& r = vnMISSCONT_Outside().results;
+  for (int32_t i = 0; i < VNPLATOON_FIELDED; ++i)
+    r.aKills[i] = *vnMISSCONT_GetKillRecord(VNPLATOON_FIRST_FIELDED + i);
   const char* path = vnFRONTEND_GetPlatoonFileName();
   if (!vnPLATMAN_SavePlatoon(platoon, path))
     PLAT_Trace("MISSCONT: platoon not saved to %s\n", path ? path : "(none)");
@@ -166,7 +169,9 @@ void vnMISSCONT_EndWithProgram() {
   if (!task) return;
   // The root would take the end for a finished mission and open the next screen.
   SGE_ReparentTask(task, nullptr);
-  SGE_Send(task, SGM_TASK_DESTROY, SGE_PtrParam(&vnMISSCONT_Outside().nExitCode), 0);
+  VNMISSCONT_OUTSIDE& o = vnMISSCONT_Outside();
+  o.results.nExitCode = o.nExitCode;
+  SGE_Send(task, SGM_TASK_DESTROY, SGE_PtrParam(&o.results), 0);
 }
 
 void vnMISSCONT_ShowFailureDialog(int32_t code) {
@@ -222,7 +227,8 @@ void vnMISSCONT_OnFadeDone(const void* request) {
 void vnMISSCONT_Finish(int32_t code) {
   VNMISSCONT_OUTSIDE& o = vnMISSCONT_Outside();
   o.nExitCode = code;
-  SGE_Post(Task(), SGM_TASK_DESTROY, SGE_PtrParam(&o.nExitCode), 0);
+  o.results.nExitCode = code;
+  SGE_Post(Task(), SGM_TASK_DESTROY, SGE_PtrParam(&o.results), 0);
 }
 
 void vnMISSCONT_OnChildEnded(const SGE_TASK* child, SGE_PARAM codeParam) {

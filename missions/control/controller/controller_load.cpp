@@ -335,6 +335,7 @@ int32_t vnMISSCONT_Load(SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2) {
   g_outside.nExitCode = VNMISSCONT_EXIT_QUIT;
   g_outside.bDialogueInterrupted = 0;
   g_outside.nRetriesUsed = 0;
+  g_outside.results = VNMISSION_RESULTS{};
   ApplyTextureDetail(vnOPTIONS_Get()->dwTextureDetail);
   vnOPTIONS_ApplyTerrainNoise();
   ApplyObjectCull();

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/math/vecmath.h"
+#include "world/platoon/platman.h"
 
 struct VNPLATOON;
 struct VNPLATOON_UNIT;
@@ -18,6 +19,19 @@ struct VNMISSCONT_KILLRECORD {
   int32_t anWords[VNMISSCONT_KILL_WORDS];
 };
 static_assert(sizeof(VNMISSCONT_KILLRECORD) == 32);
+constexpr int32_t VNMISSCONT_KILL_BUGHOLES = 2;
+constexpr int32_t VNMISSCONT_KILL_KILLS = 4;
+constexpr int32_t VNMISSCONT_KILL_POINTS = 5;
+constexpr int32_t VNMISSCONT_KILL_HITS = 6;
+constexpr int32_t VNMISSCONT_KILL_MISSES = 7;
+
+// What an ended mission hands its parent: the exit code, then the kill records of the strike
+// team's slots 36-56 (zero for the slots of a mission that was not won).
+struct VNMISSION_RESULTS {
+  int32_t nExitCode;
+  VNMISSCONT_KILLRECORD aKills[VNPLATOON_FIELDED];
+};
+static_assert(sizeof(VNMISSION_RESULTS) == 676);
 
 // Soldier flag bits the mission sets besides the platoon's own: taken off the field alive, and
 // the casualty bits that bringing him back to life clears.

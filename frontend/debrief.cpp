@@ -1,0 +1,259 @@
+// The debriefing: the awards applied at its start, revealed soldier by soldier, the upgrade
+// shop, and the new platoon saved and put in play at its end.
+#include "frontend/debrief.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/display/display.h"
+#include "engine/font/font.h"
+#include "engine/gui/gui.h"
+#include "engine/input/koinput.h"
+#include "engine/kernel/frametime.h"
+#include "interface/pointer/pointer.h"
+#include "missions/control/services/services.h"
+#include "platform/trace.h"
+#include "shell/locale.h"
+#include "shell/sound/sound.h"
+#include "shell/state.h"
+
+namespace {
+
+constexpr int32_t kLayer = 7;
+constexpr float kNodeValue = 10.0f;
+constexpr float kDepth = 1.2f;
+constexpr int32_t kEscapeKey = 1, kSpaceKey = 57;
+constexpr int32_t kMusic = 6;
+constexpr int32_t kMedalSound = 61;
+constexpr int32_t kFellSound = 62, kCasualtyASound = 64, kCasualtyBSound = 63;
+constexpr uint32_t kTextColour = 0xFFCFE1FFu;
+constexpr uint32_t kMedalColour = 0xFFFF0000u;
+// The shop's column at the right edge and the soldier's block at the left, in screen pixels.
+constexpr float kShopX = 400.0f, kShopCostX = 600.0f, kShopY = 80.0f, kRowStep = 18.0f;
+constexpr float kSoldierX = 40.0f, kSoldierY = 80.0f, kLineStep = 20.0f;
+
+const VNPLATOON* InPlay(const VNDEBRIEF_DATA* d) { return d->pRoot ? d->pRoot->pPlatoon : nullptr; }
+
+VNPLATOON_UNIT* NewRecord(const VNDEBRIEF_DATA* d) { return vnPLATMAN_GetUnit(d->pNew, d->nSlot); }
+
+// The next medal from the index on that his new record holds and his old one did not.
+int32_t NextMedal(const VNDEBRIEF_DATA* d, int32_t from) {
+  const VNPLATOON_UNIT* was = vnPLATMAN_GetUnit(InPlay(d), d->nSlot);
+  const VNPLATOON_UNIT* now = NewRecord(d);
+  for (int32_t m = std::max(from, 0); was && now && m < VNPLATOON_MEDALS; ++m)
+    if (was->anMedals[m] != now->anMedals[m]) return m;
+  return -1;
+}
+
+void CasualtySound(const VNPLATOON_UNIT* soldier) {
+  if (!soldier || !(soldier->dwFlags & VNPLATOON_UNIT_FELL)) return;
+  const int32_t sound = (soldier->dwFlags & VNPLATOON_UNIT_CASUALTY_A)   ? kCasualtyASound
+                        : (soldier->dwFlags & VNPLATOON_UNIT_CASUALTY_B) ? kCasualtyBSound
+                                                                         : kFellSound;
+  vnSOUND_PlayEffect(sound, nullptr);
+}
+
+void OpenShop(VNDEBRIEF_DATA* d) {
+  d->nState = VNDEBRIEF_SHOP;
+  d->nSlot = -1;
+  d->nMedal = -1;
+  d->fClock = 0.0f;
+}
+
+// The next strike slot of the platoon in play that holds a soldier, or the shop.
+void NextSoldier(VNDEBRIEF_DATA* d) {
+  const VNPLATOON* old = InPlay(d);
+  int32_t slot = d->nSlot < 0 ? VNPLATOON_FIRST_FIELDED : d->nSlot + 1;
+  while (slot < VNPLATOON_SLOTS && !vnPLATMAN_GetUnit(old, slot)) ++slot;
+  if (slot >= VNPLATOON_SLOTS) {
+    OpenShop(d);
+    return;
+  }
+  d->nSlot = slot;
+  d->nPhase = 0;
+  d->nMedal = -1;
+  d->fClock = 0.0f;
+  CasualtySound(vnPLATMAN_GetUnit(old, slot));
+}
+
+void AdvanceSoldier(VNDEBRIEF_DATA* d) {
+  if (d->nPhase == 0 && d->fClock >= VNDEBRIEF_COUNT_SECONDS) {
+    d->nPhase = 1;
+    d->fClock -= VNDEBRIEF_COUNT_SECONDS;
+  }
+  if (d->nPhase == 1 && d->fClock >= VNDEBRIEF_PAUSE_SECONDS) {
+    d->nPhase = 2;
+    d->fClock -= VNDEBRIEF_PAUSE_SECONDS;
+    d->nMedal = NextMedal(d, 0);
+    if (d->nMedal >= 0) vnSOUND_PlayEffect(kMedalSound, nullptr);
+  }
+  constexpr float kPerMedal = VNDEBRIEF_MEDAL_SECONDS + VNDEBRIEF_MEDAL_PAUSE_SECONDS;
+  while (d->nPhase == 2 && d->nMedal >= 0 && d->fClock >= kPerMedal) {
+    d->fClock -= kPerMedal;
+    d->nMedal = NextMedal(d, d->nMedal + 1);
+    if (d->nMedal >= 0) vnSOUND_PlayEffect(kMedalSound, nullptr);
+  }
+  if (d->nPhase == 2 && d->nMedal < 0) NextSoldier(d);
+}
+
+void DrawShop(const VNDEBRIEF_DATA* d, SPW_DISPLAYNODE* node, const SPW_FONT* font) {
+  char text[256];
+  std::snprintf(text, sizeof text, vnLOCALE_GetLine(VNDEBRIEF_LINE_SHOP_TITLE), d->pNew->szPlatoonName);
+  SPW_DrawText(node, font, text, kShopX, kShopY - 2 * kRowStep, kDepth, kTextColour);
+  SPW_DrawText(node, font, vnLOCALE_GetLine(VNDEBRIEF_LINE_SHOP_TITLE + 1), kShopX, kShopY - kRowStep, kDepth, kTextColour);
+  SPW_DrawText(node, font, vnLOCALE_GetLine(VNDEBRIEF_LINE_SHOP_TITLE + 2), kShopCostX, kShopY - kRowStep, kDepth, kTextColour);
+  const VNPLATMAN_UPGRADE* table = vnPLATMAN_GetUpgradeTable();
+  for (int32_t row = 0; row < VNPLATMAN_UPGRADES; ++row) {
+    const uint32_t colour = vnDEBRIEF_ShopRowColour(InPlay(d), d->pNew, row, d->bShopOpen);
+    const float y = kShopY + kRowStep * static_cast<float>(row);
+    SPW_DrawText(node, font, vnLOCALE_GetString(0, table[row].nBase), kShopX, y, kDepth, colour);
+    std::snprintf(text, sizeof text, "%d", table[row].nCost);
+    SPW_DrawText(node, font, text, kShopCostX, y, kDepth, colour);
+  }
+  const float y = kShopY + kRowStep * (VNPLATMAN_UPGRADES + 1);
+  const int32_t retries = vnMISSCONT_GetRetriesUsed();
+  if (retries > 0) {
+    std::snprintf(text, sizeof text, "%d %s Used Lieutenant!", retries, retries == 1 ? "Retry" : "Retries");
+    SPW_DrawText(node, font, text, kShopX, y, kDepth, VNDEBRIEF_ROW_TOO_DEAR);
+  } else {
+    SPW_DrawText(node, font, vnLOCALE_GetLine(VNDEBRIEF_LINE_SHOP_TITLE + 3), kShopX, y, kDepth, kTextColour);
+  }
+  std::snprintf(text, sizeof text, "%d", static_cast<int32_t>(d->fShownUP));
+  SPW_DrawText(node, font, text, kShopCostX, y + kRowStep, kDepth, kTextColour);
+}
+
+void DrawSoldier(const VNDEBRIEF_DATA* d, SPW_DISPLAYNODE* node, const SPW_FONT* font) {
+  const VNPLATOON_UNIT* now = NewRecord(d);
+  const VNPLATOON_UNIT* was = vnPLATMAN_GetUnit(InPlay(d), d->nSlot);
+  if (!was) return;
+  char text[256];
+  std::snprintf(text, sizeof text, "%s, %s", vnPLATMAN_GetRankName(now ? now->nRank : was->nRank), was->szName);
+  SPW_DrawText(node, font, text, kSoldierX, kSoldierY, kDepth, kTextColour);
+  if (!now) return;  // he fell
+  // The counters count up over the first phase.
+  const float part = d->nPhase == 0 ? std::min(d->fClock / VNDEBRIEF_COUNT_SECONDS, 1.0f) : 1.0f;
+  const VNMISSCONT_KILLRECORD& entry = d->results.aKills[d->nSlot - VNPLATOON_FIRST_FIELDED];
+  std::snprintf(text, sizeof text, "+%d XP  %d kills",
+                static_cast<int32_t>(part * static_cast<float>(entry.anWords[VNDEBRIEF_EXPERIENCE_WORD])),
+                static_cast<int32_t>(part * static_cast<float>(entry.anWords[VNDEBRIEF_KILLS_WORD])));
+  SPW_DrawText(node, font, text, kSoldierX, kSoldierY + kLineStep, kDepth, kTextColour);
+  if (d->nPhase == 2 && d->nMedal >= 0)
+    SPW_DrawText(node, font, vnPLATMAN_GetMedalName(d->nMedal), kSoldierX, kSoldierY + 2 * kLineStep,
+                 kDepth, kMedalColour);
+}
+
+int32_t Draw(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
+  const auto* d = data ? static_cast<const VNDEBRIEF_DATA*>(data->pData) : nullptr;
+  const SPW_FONT* font = vnMAIN_GetTextFont();
+  if (!d || !node || !font || !d->pNew) return 1;
+  vnFRONTEND_SetDrawState(node);
+  if (d->nState == VNDEBRIEF_REVEALING) DrawSoldier(d, node, font);
+  if (d->nState == VNDEBRIEF_SHOP) DrawShop(d, node, font);
+  return 1;
+}
+
+void OnCreate(VNDEBRIEF_DATA* d, SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2) {
+  *d = VNDEBRIEF_DATA{};
+  d->pTask = task;
+  d->pRoot = SGE_ParamPtr<VNFE_ROOT_DATA>(p1);
+  d->nSlot = d->nMedal = -1;
+  if (const auto* results = SGE_ParamPtr<const VNMISSION_RESULTS>(p2)) d->results = *results;
+  else PLAT_Trace("DEBRIEF: no results record; the soldiers earn the mission's least\n");
+  const VNPLATOON* old = InPlay(d);
+  if (old) std::snprintf(d->szMission, sizeof d->szMission, "%s", old->szCurrentLevel);
+  d->pNode = SPW_CreateFullScreenNode(vnMAIN_GetDisplay(), kLayer, kNodeValue);
+  if (d->pNode) d->pDrawCb = SPW_AddDisplayNode(d->pNode, Draw, 0, task->pInstance);
+  d->pTimer = SGE_AddFrameTimer(task, 1, nullptr, SGE_TIMER_REPEAT);
+  vnSOUND_PlayStream(kMusic);
+  const int32_t retries = vnMISSCONT_GetRetriesUsed();
+  d->pNew = vnDEBRIEF_ApplyAwards(old, &d->results, d->szMission, retries, &d->nPoints);
+  if (!d->pNew) PLAT_Trace("DEBRIEF: no platoon to award; the platoon in play stays as it is\n");
+  d->bShopOpen = vnDEBRIEF_ShopOpen(d->szMission, retries);
+  d->fShownUP = d->pNew ? static_cast<float>(d->pNew->nUP) : 0.0f;
+  d->pPrevTarget = vnPOINTER_SetInputTarget(task);
+  SGE_ResetFrameTiming();
+}
+
+void OnDestroy(VNDEBRIEF_DATA* d) {
+  vnPOINTER_SetInputTarget(d->pPrevTarget);
+  if (d->pNew && d->pRoot) vnDEBRIEF_Finish(&d->pRoot->pPlatoon, d->pNew, vnFRONTEND_GetPlatoonFileName());
+  else vnPLATMAN_FreePlatoon(d->pNew);
+  d->pNew = nullptr;
+  vnSOUND_StopMusic();
+  if (d->pTimer) SGE_KillTimer(d->pTimer);
+  d->pTimer = nullptr;
+  // Frees the reference the callback holds on this record, so the record goes with the task.
+  if (d->pDrawCb) SPW_FreeDisplayCallback(d->pDrawCb);
+  d->pDrawCb = nullptr;
+  if (d->pNode) SPW_DestroyDisplayNode(d->pNode);
+  d->pNode = nullptr;
+}
+
+void OnButton(VNDEBRIEF_DATA* d, int32_t id) {
+  if (id == VNDEBRIEF_SCROLL_UP) d->nScroll = std::max(d->nScroll - 1, 0);
+  else if (id == VNDEBRIEF_SCROLL_DOWN) ++d->nScroll;
+  else if (id >= VNDEBRIEF_SHOP_ROW0 && id < VNDEBRIEF_SHOP_ROW0 + VNPLATMAN_UPGRADES)
+    vnDEBRIEF_ShopPress(InPlay(d), d->pNew, id - VNDEBRIEF_SHOP_ROW0, d->bShopOpen);
+}
+
+void OnInput(VNDEBRIEF_DATA* d, SGE_PARAM device) {
+  auto* dev = SGE_ParamPtr<KOINPUT_DEVICE>(device);
+  if (!dev || dev->nType != KOINPUT_TYPE_KEYBOARD || d->nState == VNDEBRIEF_SHOP) return;
+  if (KOINPUT_KeyPressed(dev, kEscapeKey) || KOINPUT_KeyPressed(dev, kSpaceKey)) vnDEBRIEF_RevealAll(d);
+}
+
+}  // namespace
+
+void vnDEBRIEF_Advance(VNDEBRIEF_DATA* d, float seconds) {
+  if (!d) return;
+  d->fClock += seconds;
+  if (d->nState == VNDEBRIEF_WAITING && d->fClock >= VNDEBRIEF_WAIT_SECONDS) {
+    d->nState = VNDEBRIEF_REVEALING;
+    NextSoldier(d);
+  } else if (d->nState == VNDEBRIEF_REVEALING) {
+    AdvanceSoldier(d);
+  } else if (d->nState == VNDEBRIEF_SHOP && d->pNew) {
+    const auto up = static_cast<float>(d->pNew->nUP);
+    const float step = VNDEBRIEF_POINTS_PER_SECOND * seconds;
+    d->fShownUP = d->fShownUP < up ? std::min(d->fShownUP + step, up) : std::max(d->fShownUP - step, up);
+  }
+}
+
+void vnDEBRIEF_RevealAll(VNDEBRIEF_DATA* d) {
+  if (d) OpenShop(d);
+}
+
+SGE_RESULT vnDEBRIEF_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
+                             SGE_PARAM p2) {
+  auto* d = SGE_TaskData<VNDEBRIEF_DATA>(task);
+  if (!d) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+  switch (msg) {
+    case SGM_TASK_CREATE:
+      OnCreate(d, task, p1, p2);
+      break;
+    case SGM_TASK_DESTROY:
+      OnDestroy(d);
+      break;
+    case SGM_TASK_FRAME:
+      vnDEBRIEF_Advance(d, SGE_GetFrameDelta());
+      return 1;
+    case SGM_TASK_INPUT:
+      OnInput(d, p2);
+      return 1;
+    case SGM_GUI_ACTIVATE:
+      if (const auto* c = SGE_ParamPtr<const GUI_CONTROL>(p1)) OnButton(d, c->nId);
+      return 1;
+    case SGM_GUI_POINTER_OTHER:
+      if (const auto* c = SGE_ParamPtr<const GUI_CONTROL>(p1))
+        vnPOINTER_SetToolTipText(vnLOCALE_GetString(VNFE_TOOLTIP_TABLE, c->nId));
+      return 1;
+    default:
+      break;
+  }
+  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+}
+
+int32_t vnDEBRIEF_Register() {
+  return SGE_RegisterTaskType(VNTT_FE_DEBRIEFING, vnDEBRIEF_Handler, SGE_TTF_ZERO_DATA,
+                              static_cast<int32_t>(sizeof(VNDEBRIEF_DATA)), "");
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The debriefing (type 42): after a won mission it applies the awards to a copy of the platoon
+// in play, reveals them soldier by soldier, opens the upgrade shop, and on its end saves the new
+// platoon, advanced to its next mission, and makes it the platoon in play.
+//
+// The mission screen makes it as its debriefing page and ends it when its continue button
+// (control 17) is pressed:
+//   SGE_CreateTask(VNTT_FE_DEBRIEFING, screen, nullptr, SGE_PtrParam(root), SGE_PtrParam(results));
+// with the front end's record and the results record the front end was started with (p2 of
+// VNFRONTEND_START_DEBRIEFING); it sends itself its frames and takes the pointer's input; its
+// GUI messages (2083 buttons 31-46, 2094 tool tips) go to it as the controls' owner.
+#include <cstdint>
+
+#include "engine/kernel/kernel.h"
+#include "frontend/awards.h"
+#include "frontend/frontend.h"
+
+struct SPW_DISPLAYNODE;
+struct SPW_DISPLAYCB;
+
+constexpr int32_t VNTT_FE_DEBRIEFING = 42;
+
+// Its controls: scrolling the text, the shop's rows, continue (enabled in the shop).
+constexpr int32_t VNDEBRIEF_SCROLL_UP = 31;
+constexpr int32_t VNDEBRIEF_SCROLL_DOWN = 32;
+constexpr int32_t VNDEBRIEF_SHOP_ROW0 = 33;  // 33-46
+constexpr int32_t VNDEBRIEF_CONTINUE = 17;
+
+// Shop texts from this line on: the title with the platoon's name, the item and cost headers,
+// the line without retries.
+constexpr int32_t VNDEBRIEF_LINE_SHOP_TITLE = 487;
+
+// The reveal's states and timing.
+constexpr int32_t VNDEBRIEF_WAITING = 0;
+constexpr int32_t VNDEBRIEF_REVEALING = 1;
+constexpr int32_t VNDEBRIEF_SHOP = 2;
+constexpr float VNDEBRIEF_WAIT_SECONDS = 2.0f;
+constexpr float VNDEBRIEF_COUNT_SECONDS = 1.5f;
+constexpr float VNDEBRIEF_PAUSE_SECONDS = 0.5f;
+constexpr float VNDEBRIEF_MEDAL_SECONDS = 1.0f;
+constexpr float VNDEBRIEF_MEDAL_PAUSE_SECONDS = 3.0f;
+constexpr float VNDEBRIEF_POINTS_PER_SECOND = 50.0f;
+
+struct VNDEBRIEF_DATA {
+  SGE_TASK* pTask;
+  VNFE_ROOT_DATA* pRoot;
+  SPW_DISPLAYNODE* pNode;
+  SPW_DISPLAYCB* pDrawCb;
+  SGE_TIMER* pTimer;
+  SGE_TASK* pPrevTarget;
+  char szMission[VNPLATOON_LEVEL_NAME_SIZE];
+  VNMISSION_RESULTS results;
+  int32_t nState;
+  int32_t nPhase;     // of the soldier shown: 0 counting, 1 pause, 2 medals
+  float fClock;       // in the state or phase
+  int32_t nSlot;      // the strike slot shown, -1 before the first
+  int32_t nMedal;     // the medal being revealed, -1 none
+  float fShownUP;
+  int32_t nScroll;
+  int32_t bShopOpen;
+  int32_t nPoints;    // the mission's upgrade points
+  VNPLATOON* pNew;
+};
+
+int32_t vnDEBRIEF_Register();
+SGE_RESULT vnDEBRIEF_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
+                             SGE_PARAM p2);
+// The reveal by the seconds gone: the wait, each soldier's count and pause, his medals, the
+// shop; the shown points move to the platoon's at 50 a second in the shop.
+void vnDEBRIEF_Advance(VNDEBRIEF_DATA* debrief, float seconds);
+// Escape or Space: every soldier revealed, the shop open.
+void vnDEBRIEF_RevealAll(VNDEBRIEF_DATA* debrief);
