@@ -5,6 +5,12 @@
 #include <cstring>
 
 #include "creatures/bugai.h"
+#include "engine/dobject/dobject.h"
+#include "platform/text.h"
+#include "world/bstar/bstar.h"
+#include "world/bstar/search.h"
+#include "world/fobj/dropcapsule.h"
+#include "world/mission/context.h"
 #include "platform/trace.h"
 #include "terran/infantry.h"
 #include "terran/terunit.h"
@@ -198,6 +204,37 @@ VNUNIT* vnSSTask_CreateUnit(int32_t type, uint32_t player, SPW_VECTOR pos, SPW_V
   VNUNIT* unit = vnUNITMAN_CreateUnit(&create, nullptr);
   if (!unit) PLAT_Trace("SSTASK: no unit of type %d\n", type);
   return unit;
+}
+
+void vnSSTask_ShowNear(VNUNIT* unit) {
+  // 0x80 is the object's far-draw bit; the scene's actors are kept near instead.
+  constexpr uint32_t kFarDraw = 0x80;
+  auto* object = unit ? SGE_Ask<SPW_DOBJECT>(unit->pController, SGM_UNIT_GET_OBJECT, 0, 0) : nullptr;
+  if (!object) return;
+  object->fFlags = (object->fFlags & ~kFarDraw) | SPW_DOBJ_KEEP_NEAR;
+}
+
+void vnSSTask_DestroyUnitById(uint32_t id) {
+  VNUNIT* unit = id ? vnUNITMAN_GetUnit(id) : nullptr;
+  if (SGE_TASK* manager = vnUNITMAN_GetTask(); manager && unit)
+    SGE_Post(manager, SGM_UNITMAN_DESTROY_UNIT, SGE_PtrParam(unit), 0);
+}
+
+void vnSSTask_DoorLinks(VNUNIT* door, const char* node) {
+  BSTAR_Network* network = vnMISSION_Context().pNetwork;
+  BSTAR_Node* from = network && door ? BSTAR_FindNodeByName(network, node) : nullptr;
+  if (!from) {
+    if (door) PLAT_Trace("SSTASK: no path node [%s] for the door\n", node);
+    return;
+  }
+  BSTAR_ForEachNodeLink(
+      network, from,
+      [](BSTAR_Network*, BSTAR_Node* other, BSTAR_Link* link, void* user) -> int32_t {
+        if (other && PLAT_EqualNoCase(other->szName, "D"))
+          vnSSTask_SendUnit(static_cast<VNUNIT*>(user), SGM_CAPSULE_SET_LINK, SGE_PtrParam(link));
+        return 1;
+      },
+      door);
 }
 
 uint32_t vnSSTask_HumanPlayer() {

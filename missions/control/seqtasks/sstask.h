@@ -123,6 +123,12 @@ T* vnSSTask_StartRecord(const VNSS_TASK* t, int32_t which) {
 // A unit of that type for the player, at the position facing the direction; null after a trace.
 VNUNIT* vnSSTask_CreateUnit(int32_t type, uint32_t player, SPW_VECTOR pos, SPW_VECTOR dir,
                             int32_t variant = 0, int32_t reserved = 0);
+// The unit is drawn near the camera's rules as a scene's actor is (its scene object's flags).
+void vnSSTask_ShowNear(VNUNIT* unit);
+// The unit of that id, when it still exists, leaves the world (posted to the unit manager).
+void vnSSTask_DestroyUnitById(uint32_t id);
+// The door holds every link of the named path node whose other end is a node named "D".
+void vnSSTask_DoorLinks(VNUNIT* door, const char* node);
 uint32_t vnSSTask_HumanPlayer();
 uint32_t vnSSTask_ComputerPlayer();
 // The unit's controller, or null.

@@ -262,6 +262,18 @@ SGE_RESULT ManagerHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PA
 
 // Every sequence task type, in registration order; one that fails does not stop the others.
 constexpr int32_t (*kTaskTypes[])() = {
+    vnSSTask_RegisterRow<VNSSROW_C1M2SS1>,
+    vnSSTask_RegisterRow<VNSSROW_C1M2SS2>,
+    vnSSTask_RegisterRow<VNSSROW_C1M4SS1>,
+    vnSSTask_RegisterRow<VNSSROW_C1M5INIT>,
+    vnSSTask_RegisterRow<VNSSROW_C1M5SS2>,
+    vnSSTask_RegisterRow<VNSSROW_C1M5SS4>,
+    vnSSTask_RegisterRow<VNSSROW_C1M6INIT>,
+    vnSSTask_RegisterRow<VNSSROW_C1M6SS3>,
+    vnSSTask_RegisterRow<VNSSROW_C1M6SS4>,
+    vnSSTask_RegisterRow<VNSSROW_C1M7SS5>,
+    vnSSTask_RegisterRow<VNSSROW_C1M7SS6>,
+    vnSSTask_RegisterRow<VNSSROW_C1M7SS8>,
     vnSSTask_RegisterRow<VNSSROW_C2M3TERRAN>,
 };
 
