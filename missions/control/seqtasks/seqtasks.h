@@ -53,9 +53,6 @@ constexpr int32_t VNTT_SSC3M6SS5 = 111;
 constexpr int32_t VNTT_SSC3M7INIT = 112;
 constexpr int32_t VNTT_SSC3M7SS1 = 113;
 constexpr int32_t VNTT_ENDTACF = 121;
-constexpr int32_t VNTT_ZR_COL_KORVALD = 230;
-constexpr int32_t VNTT_ZR_SGT_DUNWELL = 231;
-constexpr int32_t VNTT_ZR_C2M5_VOLUNTEER = 232;
 constexpr int32_t VNTT_SSC3M4_DROPSHIPIN = 249;
 constexpr int32_t VNTT_SSC3M4_DROPSHIPOUT = 250;
 
@@ -76,3 +73,8 @@ extern const VNSS_TASKROW VNSSROW_C1M6SS4;
 extern const VNSS_TASKROW VNSSROW_C1M7SS5;
 extern const VNSS_TASKROW VNSSROW_C1M7SS6;
 extern const VNSS_TASKROW VNSSROW_C1M7SS8;
+
+// The story characters' controllers (the unit types 130, 129 and 131 name their classes).
+int32_t vnSSCharacter_RegisterKorvald();
+int32_t vnSSCharacter_RegisterDunwell();
+int32_t vnSSCharacter_RegisterVolunteer();

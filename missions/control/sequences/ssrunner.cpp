@@ -275,6 +275,9 @@ constexpr int32_t (*kTaskTypes[])() = {
     vnSSTask_RegisterRow<VNSSROW_C1M7SS6>,
     vnSSTask_RegisterRow<VNSSROW_C1M7SS8>,
     vnSSTask_RegisterRow<VNSSROW_C2M3TERRAN>,
+    vnSSCharacter_RegisterKorvald,
+    vnSSCharacter_RegisterVolunteer,
+    vnSSCharacter_RegisterDunwell,
 };
 
 VNSS_RUNNER* Runner(SGE_TASK* task) {

@@ -1,5 +1,9 @@
 #include "tests/missions/control/seqtasks/seqtask_fixture.h"
 
+#include "engine/object/object.h"
+#include "engine/scenepass/scenepass.h"
+#include "platform/files.h"
+#include "tools/models/sequencecast.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"
 #include "world/unittype/unittype.h"
@@ -45,9 +49,17 @@ void SeqTaskTest::SetUp() {
   g_reports.clear();
   g_answers.clear();
   world.WriteAttrs({vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_0, VNUNIT_F_SOLDIER | VNUNIT_F_OBSERVABLE),
-                    vnworld::Row(VN_UNIT_TYPE_BUG_WARRIOR, 0)});
+                    vnworld::Row(VN_UNIT_TYPE_BUG_WARRIOR, 0),
+                    vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_SGT_DUNWELL, VNUNIT_F_OBSERVABLE),
+                    vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_COL_KORVALD, VNUNIT_F_OBSERVABLE),
+                    vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_C2M5_VOLUNTEER, VNUNIT_F_OBSERVABLE)});
+  ASSERT_TRUE(PLAT_MakeDirectory(world.content().file("Export").c_str()));
+  ASSERT_TRUE(PLAT_MakeDirectory(world.content().file("Export/Pows").c_str()));
+  for (const auto& [file, model] : vnMODELS_SequenceCast())
+    ASSERT_TRUE(vnWRITE_POW(world.content().file("Export/Pows/" + file), model)) << file;
   world.RegisterRecorder(VNTT_TERRAN_INFANTRY);
   world.RegisterRecorder(VNTT_BUG_WARRIOR);
+  ASSERT_EQ(SPW_ResetObjectTypes(), 1);
   ASSERT_TRUE(world.Start());
   ASSERT_NE(SGE_RegisterTaskType(kScriptType, Script, 0, 0, "Script"), 0);
   ASSERT_NE(SGE_RegisterTaskType(kControllerType, Script, 0, 0, "Controller"), 0);
@@ -68,6 +80,9 @@ void SeqTaskTest::TearDown() {
   vnMISSCONT_SetMissionTask(nullptr);
   SGE_Send(script, SGM_TASK_DESTROY, 0, 0);
   SGE_Send(controller, SGM_TASK_DESTROY, 0, 0);
+  world.Stop();
+  SPW_FreeAllObjectTypes();
+  SPW_ReleaseObjectTypes();
 }
 
 VNSS_DEF* SeqTaskTest::Sequence(const std::string& name,
@@ -105,6 +120,18 @@ std::vector<vnworld::Event> SeqTaskTest::UnitGot(uint32_t id, int32_t msg) const
   for (const vnworld::Event& e : world.EventsOf(msg))
     if (e.unitId == id) out.push_back(e);
   return out;
+}
+
+}  // namespace vnseqtest
+
+namespace vnseqtest {
+
+void SeqTaskTest::RunScene(int32_t n) {
+  for (int32_t i = 0; i < n; i++) {
+    world.RunFrames(1);
+    SPW_AnimatePass();
+    SPW_EventPass();
+  }
 }
 
 }  // namespace vnseqtest

@@ -50,6 +50,8 @@ class SeqTaskTest : public ::testing::Test {
   // The messages of that number the unit's recording controller received.
   std::vector<vnworld::Event> UnitGot(const VNUNIT* unit, int32_t msg) const;
   std::vector<vnworld::Event> UnitGot(uint32_t id, int32_t msg) const;
+  // Frames of the world and of the scene's animations and their events.
+  void RunScene(int32_t n);
   // The runner's first child of that name.
   static SGE_TASK* Member(SGE_TASK* runner, const char* name) { return vnSS_FindTask(runner, name); }
   int32_t Runners() const { return SGE_ListCount(&vnSS_GetManager()->children); }
