@@ -194,10 +194,6 @@ void C1M6InitCreate(VNSS_TASK* t) {
     vnSSTask_DoorLinks(fort, "SS3");
   }
 }
-void TerranGoMessage(VNSS_TASK*, int32_t id, VNSS_COMPONENT* c, const char* argument) {
-  if (id == 0) vnSSTask_SetTerranMode(c, argument, false);
-  if (id == 1) vnSSTask_GoHere(c);
-}
 
 // ---- "SSC1M6SS3": the trooper on stage.
 void C1M6SS3Create(VNSS_TASK* t) {
@@ -340,7 +336,7 @@ const VNSS_TASKROW VNSSROW_C1M5SS4 = {VNTT_SSC1M5SS4, "SSC1M5SS4", sizeof(C1M5SS
     kC1M5SS4Names, Count(kC1M5SS4Names), 0, C1M5SS4Create, C1M5SS4Message, nullptr, C1M5SS4Ended,
     C1M5SS4Destroy, nullptr};
 const VNSS_TASKROW VNSSROW_C1M6INIT = {VNTT_SSC1M6INIT, "SSC1M6INIT", sizeof(VNSS_TASK),
-    kTerranGoNames, Count(kTerranGoNames), 0, C1M6InitCreate, TerranGoMessage, nullptr, nullptr,
+    kTerranGoNames, Count(kTerranGoNames), 0, C1M6InitCreate, vnSSTask_TerranModeGoHere, nullptr, nullptr,
     nullptr, nullptr};
 const VNSS_TASKROW VNSSROW_C1M6SS3 = {VNTT_SSC1M6SS3, "SSC1M6SS3", sizeof(VNSS_TASK),
     kTerranModeNames, Count(kTerranModeNames), 0, C1M6SS3Create, TerranModeMessage, nullptr,

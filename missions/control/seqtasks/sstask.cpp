@@ -10,7 +10,6 @@
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
 #include "world/fobj/dropcapsule.h"
-#include "world/mission/context.h"
 #include "platform/trace.h"
 #include "terran/infantry.h"
 #include "terran/terunit.h"
@@ -37,6 +36,13 @@ int32_t Create(SGE_TASK* task, const VNSS_TASKROW& row, VNSS_TASK* t, SGE_PARAM 
                SGE_PARAM p2) {
   t->pTask = task;
   t->dwSerial = ++g_serial;
+  if (row.dwFlags & VNSS_ROW_MADE_BY_TASK) {
+    t->anStart[0] = p1;
+    if (row.dwFlags & VNSS_ROW_TIMER)
+      t->pTimer = SGE_AddFrameTimer(task, 1, nullptr, SGE_TIMER_REPEAT);
+    if (row.create) row.create(t);
+    return 1;
+  }
   t->pDef = SGE_ParamPtr<VNSS_DEF>(p1);
   if (const auto* info = SGE_ParamPtr<const VNSS_CREATEINFO>(p2)) t->pCreator = info->pComponent;
   if (t->pDef && row.nNames > 0 && !(row.dwFlags & VNSS_ROW_NO_BIND))
@@ -108,27 +114,35 @@ VNSS_TASK* vnSSTask_Of(SGE_TASK* task, int32_t typeId) {
   return SGE_TaskData<VNSS_TASK>(task);
 }
 
+namespace {
+
+// The live member at that address: members live under the manager or under its runners, and
+// only live tasks are read, so a freed member is never touched.
+VNSS_TASK* LiveMember(const SGE_TASK* task) {
+  SGE_TASK* manager = vnSS_GetManager();
+  if (!task || !manager) return nullptr;
+  auto member = [&](SGE_TASK* live) -> VNSS_TASK* {
+    return live == task && RowOf(live) ? SGE_TaskData<VNSS_TASK>(live) : nullptr;
+  };
+  for (SGE_TASK* child : SGE_ListRecords<SGE_TASK>(&manager->children)) {
+    if (VNSS_TASK* t = member(child)) return t;
+    for (SGE_TASK* grandchild : SGE_ListRecords<SGE_TASK>(&child->children))
+      if (VNSS_TASK* t = member(grandchild)) return t;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 VNSS_TASKHANDLE vnSSTask_Handle(SGE_TASK* task) {
-  VNSS_TASK* t = task && RowOf(task) ? SGE_TaskData<VNSS_TASK>(task) : nullptr;
+  VNSS_TASK* t = LiveMember(task);
   return t ? VNSS_TASKHANDLE{task, t->dwSerial} : VNSS_TASKHANDLE{};
 }
 
 SGE_TASK* vnSSTask_Resolve(VNSS_TASKHANDLE handle) {
-  SGE_TASK* manager = vnSS_GetManager();
-  if (!handle.pTask || !handle.dwSerial || !manager) return nullptr;
-  // Members live under the manager or under its runners; only live tasks are read, so a freed
-  // member is never touched.
-  auto matches = [&](SGE_TASK* task) {
-    if (task != handle.pTask || !RowOf(task)) return false;
-    const VNSS_TASK* t = SGE_TaskData<VNSS_TASK>(task);
-    return t && t->dwSerial == handle.dwSerial;
-  };
-  for (SGE_TASK* child : SGE_ListRecords<SGE_TASK>(&manager->children)) {
-    if (matches(child)) return child;
-    for (SGE_TASK* member : SGE_ListRecords<SGE_TASK>(&child->children))
-      if (matches(member)) return member;
-  }
-  return nullptr;
+  if (!handle.dwSerial) return nullptr;
+  const VNSS_TASK* t = LiveMember(handle.pTask);
+  return t && t->dwSerial == handle.dwSerial ? handle.pTask : nullptr;
 }
 
 SGE_RESULT vnSSTask_Send(VNSS_TASKHANDLE handle, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
@@ -221,7 +235,7 @@ void vnSSTask_DestroyUnitById(uint32_t id) {
 }
 
 void vnSSTask_DoorLinks(VNUNIT* door, const char* node) {
-  BSTAR_Network* network = vnMISSION_Context().pNetwork;
+  BSTAR_Network* network = BSTAR_CurrentNetwork;
   BSTAR_Node* from = network && door ? BSTAR_FindNodeByName(network, node) : nullptr;
   if (!from) {
     if (door) PLAT_Trace("SSTASK: no path node [%s] for the door\n", node);
@@ -314,6 +328,11 @@ void vnSSTask_DestroyUnit(VNSS_COMPONENT* c, bool forget) {
 
 void vnSSTask_GoHere(VNSS_COMPONENT* c) {
   if (c) vnSSTask_SendUnit(c->pUnit, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&c->vPos));
+}
+
+void vnSSTask_TerranModeGoHere(VNSS_TASK*, int32_t id, VNSS_COMPONENT* c, const char* argument) {
+  if (id == 0) vnSSTask_SetTerranMode(c, argument, false);
+  if (id == 1) vnSSTask_GoHere(c);
 }
 
 void vnSSTask_CharacterState(VNSS_COMPONENT* c, const char* argument) {

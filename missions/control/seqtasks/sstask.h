@@ -39,6 +39,9 @@ constexpr int32_t VNSS_WORD_SIZE = 64;
 constexpr uint32_t VNSS_ROW_TIMER = 0x1;    // a 1-frame repeating timer from creation to destruction
 constexpr uint32_t VNSS_ROW_NO_END = 0x2;   // the end of the sequence is left to the runner
 constexpr uint32_t VNSS_ROW_NO_BIND = 0x4;  // binds no names
+// Made by another task, not by a sequence: p1 of its creation is its record (anStart[0]), and it
+// has no definition, no creating component and no start values.
+constexpr uint32_t VNSS_ROW_MADE_BY_TASK = 0x8;
 
 // The front of every member's instance.
 struct VNSS_TASK {
@@ -87,6 +90,8 @@ struct VNSS_TASKHANDLE {
   SGE_TASK* pTask;
   uint32_t dwSerial;
 };
+// A handle of a live member; an empty handle for anything else (the task is not read unless it is
+// among the live members).
 VNSS_TASKHANDLE vnSSTask_Handle(SGE_TASK* task);
 // The member the handle names while it lives, else null; only live tasks of the sequence manager
 // and its runners are read.
@@ -146,6 +151,8 @@ SGE_TASK* vnSSTask_Runner(const VNSS_TASK* t);
 int32_t vnSSTask_Words(const char* argument, char (*words)[VNSS_WORD_SIZE], int32_t max);
 
 // The shared sub-messages.
+// "SetTerranMode" (id 0, unguarded) and "GoHere" (id 1), the two that many rows take together.
+void vnSSTask_TerranModeGoHere(VNSS_TASK* t, int32_t id, VNSS_COMPONENT* c, const char* argument);
 // Two words, a lower and an upper trooper state: the pose to the component's unit. Guarded: only
 // a component that drives a unit.
 void vnSSTask_SetTerranMode(VNSS_COMPONENT* c, const char* argument, bool guarded);

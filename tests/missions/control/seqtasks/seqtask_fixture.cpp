@@ -3,6 +3,7 @@
 #include "engine/object/object.h"
 #include "engine/scenepass/scenepass.h"
 #include "platform/files.h"
+#include "world/bstar/bstar.h"
 #include "tools/models/sequencecast.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"
@@ -50,6 +51,7 @@ void SeqTaskTest::SetUp() {
   g_answers.clear();
   world.WriteAttrs({vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_0, VNUNIT_F_SOLDIER | VNUNIT_F_OBSERVABLE),
                     vnworld::Row(VN_UNIT_TYPE_BUG_WARRIOR, 0),
+                    vnworld::Row(VN_UNIT_TYPE_BUG_PLASMA, 0),
                     vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_SGT_DUNWELL, VNUNIT_F_OBSERVABLE),
                     vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_COL_KORVALD, VNUNIT_F_OBSERVABLE),
                     vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_C2M5_VOLUNTEER, VNUNIT_F_OBSERVABLE)});
@@ -59,8 +61,17 @@ void SeqTaskTest::SetUp() {
     ASSERT_TRUE(vnWRITE_POW(world.content().file("Export/Pows/" + file), model)) << file;
   world.RegisterRecorder(VNTT_TERRAN_INFANTRY);
   world.RegisterRecorder(VNTT_BUG_WARRIOR);
+  world.RegisterRecorder(VNTT_BUG_PLASMA);
+  // The nodes members name: the bridge's "B1", the doors' "SS3" with its neighbour "D".
+  VNWRITE_BSTARNET net;
+  net.nodes = {{.id = 1, .x = 10, .y = 50, .name = "B1"},
+               {.id = 2, .x = 30, .y = 50, .name = "SS3"},
+               {.id = 3, .x = 50, .y = 50, .name = "D"}};
+  net.links = {{.a = 1, .b = 2}, {.a = 2, .b = 3}};
+  world.WriteNetwork(net);
   ASSERT_EQ(SPW_ResetObjectTypes(), 1);
   ASSERT_TRUE(world.Start());
+  BSTAR_CurrentNetwork = world.network();
   ASSERT_NE(SGE_RegisterTaskType(kScriptType, Script, 0, 0, "Script"), 0);
   ASSERT_NE(SGE_RegisterTaskType(kControllerType, Script, 0, 0, "Controller"), 0);
   ASSERT_EQ(vnSS_RegisterTaskTypes(), 1);
@@ -78,6 +89,7 @@ void SeqTaskTest::TearDown() {
   vnSS_DestroyManager();
   vnSS_FreeAll();
   vnMISSCONT_SetMissionTask(nullptr);
+  BSTAR_CurrentNetwork = nullptr;
   SGE_Send(script, SGM_TASK_DESTROY, 0, 0);
   SGE_Send(controller, SGM_TASK_DESTROY, 0, 0);
   world.Stop();
