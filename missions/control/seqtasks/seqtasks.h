@@ -96,6 +96,14 @@ extern const VNSS_TASKROW VNSSROW_C2M7SS5;
 extern const VNSS_TASKROW VNSSROW_C2M7SS6;
 extern const VNSS_TASKROW VNSSROW_C2M7SS7;
 extern const VNSS_TASKROW VNSSROW_C2M7SS8;
+extern const VNSS_TASKROW VNSSROW_C3M1SS1;
+extern const VNSS_TASKROW VNSSROW_C3M1SS2;
+extern const VNSS_TASKROW VNSSROW_C3M3SS6;
+extern const VNSS_TASKROW VNSSROW_C3M6SS2;
+extern const VNSS_TASKROW VNSSROW_C3M6SS3;
+extern const VNSS_TASKROW VNSSROW_C3M6SS5;
+extern const VNSS_TASKROW VNSSROW_C3M7INIT;
+extern const VNSS_TASKROW VNSSROW_C3M7SS1;
 
 // The story characters' controllers (the unit types 130, 129 and 131 name their classes).
 int32_t vnSSCharacter_RegisterKorvald();

@@ -300,7 +300,15 @@ constexpr int32_t (*kTaskTypes[])() = {
     vnSSTask_RegisterRow<VNSSROW_C2M7SS6>,
     vnSSTask_RegisterRow<VNSSROW_C2M7SS7>,
     vnSSTask_RegisterRow<VNSSROW_C2M7SS8>,
+    vnSSTask_RegisterRow<VNSSROW_C3M1SS1>,
+    vnSSTask_RegisterRow<VNSSROW_C3M1SS2>,
     vnSSCharacter_RegisterDunwell,
+    vnSSTask_RegisterRow<VNSSROW_C3M3SS6>,
+    vnSSTask_RegisterRow<VNSSROW_C3M6SS2>,
+    vnSSTask_RegisterRow<VNSSROW_C3M6SS3>,
+    vnSSTask_RegisterRow<VNSSROW_C3M6SS5>,
+    vnSSTask_RegisterRow<VNSSROW_C3M7INIT>,
+    vnSSTask_RegisterRow<VNSSROW_C3M7SS1>,
 };
 
 VNSS_RUNNER* Runner(SGE_TASK* task) {

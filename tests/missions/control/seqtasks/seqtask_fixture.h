@@ -56,7 +56,13 @@ class SeqTaskTest : public ::testing::Test {
   static SGE_TASK* Member(SGE_TASK* runner, const char* name) { return vnSS_FindTask(runner, name); }
   int32_t Runners() const { return SGE_ListCount(&vnSS_GetManager()->children); }
 
-  vnworld::TestWorld world;
+  // A ground of 1,280 units a side: the third campaign's scenes stand near (1,070, 110).
+  static vnworld::Options Ground() {
+    vnworld::Options o;
+    o.cellSize = 20.0f;
+    return o;
+  }
+  vnworld::TestWorld world{Ground()};
   vnworld::FrameClock clock{0.1f};
   SGE_TASK* controller = nullptr;
   SGE_TASK* script = nullptr;
