@@ -104,6 +104,7 @@ extern const VNSS_TASKROW VNSSROW_C3M6SS3;
 extern const VNSS_TASKROW VNSSROW_C3M6SS5;
 extern const VNSS_TASKROW VNSSROW_C3M7INIT;
 extern const VNSS_TASKROW VNSSROW_C3M7SS1;
+extern const VNSS_TASKROW VNSSROW_ENDTACF;
 
 // The story characters' controllers (the unit types 130, 129 and 131 name their classes).
 int32_t vnSSCharacter_RegisterKorvald();

@@ -309,6 +309,7 @@ constexpr int32_t (*kTaskTypes[])() = {
     vnSSTask_RegisterRow<VNSSROW_C3M6SS5>,
     vnSSTask_RegisterRow<VNSSROW_C3M7INIT>,
     vnSSTask_RegisterRow<VNSSROW_C3M7SS1>,
+    vnSSTask_RegisterRow<VNSSROW_ENDTACF>,
 };
 
 VNSS_RUNNER* Runner(SGE_TASK* task) {
