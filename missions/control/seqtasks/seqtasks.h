@@ -56,6 +56,24 @@ constexpr int32_t VNTT_ENDTACF = 121;
 constexpr int32_t VNTT_SSC3M4_DROPSHIPIN = 249;
 constexpr int32_t VNTT_SSC3M4_DROPSHIPOUT = 250;
 
+// The drop ship's messages: to the mission controller when its door is open (p1 the two ramps,
+// 8 floats each, right then left: position, turn, scale; p2 the ship's task); to an arrival when
+// the troops are out; to the task that made a ship when the ship's task ends (p1 that task).
+constexpr int32_t SGM_VN_MISSCONT_EVENT_DROPSHIP_DISEMBARK = 2348;
+constexpr int32_t SGM_SS_DISEMBARKED = 3100;
+constexpr int32_t SGM_SS_DROPSHIP_DONE = 6163;
+
+// What makes a drop ship's arrival or departure (p1 of its creation).
+constexpr uint32_t VNSS_DROPSHIP_DESTROY_SHIP = 0x1;  // the ship goes with the task
+constexpr uint32_t VNSS_DROPSHIP_WAIT_DOOR = 0x2;     // the task ends once the door is open
+constexpr uint32_t VNSS_DROPSHIP_DISEMBARK = 0x8;     // report the ramps, wait for the troops
+struct VNSS_DROPSHIP_RECORD {
+  uint32_t dwFlags;     // VNSS_DROPSHIP_*
+  const char* pszName;  // the ship object's name
+  SPW_VECTOR vPos;
+  float fAngle;         // turn per frame about the vertical while it comes down
+};
+
 // The most soldiers one puppet makes in its life.
 constexpr int32_t VNPUPPET_MAX_SOLDIERS = 20;
 
@@ -104,6 +122,8 @@ extern const VNSS_TASKROW VNSSROW_C3M6SS3;
 extern const VNSS_TASKROW VNSSROW_C3M6SS5;
 extern const VNSS_TASKROW VNSSROW_C3M7INIT;
 extern const VNSS_TASKROW VNSSROW_C3M7SS1;
+extern const VNSS_TASKROW VNSSROW_C3M4_DROPSHIPIN;
+extern const VNSS_TASKROW VNSSROW_C3M4_DROPSHIPOUT;
 extern const VNSS_TASKROW VNSSROW_ENDTACF;
 
 // The story characters' controllers (the unit types 130, 129 and 131 name their classes).

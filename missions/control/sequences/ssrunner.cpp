@@ -304,6 +304,8 @@ constexpr int32_t (*kTaskTypes[])() = {
     vnSSTask_RegisterRow<VNSSROW_C3M1SS2>,
     vnSSCharacter_RegisterDunwell,
     vnSSTask_RegisterRow<VNSSROW_C3M3SS6>,
+    vnSSTask_RegisterRow<VNSSROW_C3M4_DROPSHIPIN>,
+    vnSSTask_RegisterRow<VNSSROW_C3M4_DROPSHIPOUT>,
     vnSSTask_RegisterRow<VNSSROW_C3M6SS2>,
     vnSSTask_RegisterRow<VNSSROW_C3M6SS3>,
     vnSSTask_RegisterRow<VNSSROW_C3M6SS5>,
