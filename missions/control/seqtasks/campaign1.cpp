@@ -1,10 +1,10 @@
 // The sequence tasks of the first campaign's missions two to seven.
 #include <iterator>
 
-#include "engine/dobject/dobject.h"
 #include "creatures/bugai.h"
 #include "effects/services/effectclass.h"
 #include "effects/services/particlejet.h"
+#include "engine/dobject/dobject.h"
 #include "missions/control/seqtasks/seqtasks.h"
 #include "missions/control/services/striketeam.h"
 #include "shell/sound/sound.h"
