@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "tools/models/burstbugs.h"
 #include "tools/models/playobjects.h"
+#include "tools/models/sequencecast.h"
 
 bool vnMKCONTENT_PlayObjects(const std::string& root) {
   const std::string folder = root + "/EXPORT/Pows";
@@ -13,6 +14,8 @@ bool vnMKCONTENT_PlayObjects(const std::string& root) {
   for (const auto& [file, model] : vnMODELS_PlayObjects())
     ok = vnWRITE_POW(folder + "/" + file, model) && ok;
   for (const auto& [file, model] : vnMODELS_BurstBugs())
+    ok = vnWRITE_POW(folder + "/" + file, model) && ok;
+  for (const auto& [file, model] : vnMODELS_SequenceCast())
     ok = vnWRITE_POW(folder + "/" + file, model) && ok;
   return ok;
 }

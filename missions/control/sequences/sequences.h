@@ -139,7 +139,7 @@ struct VNSS_RUNNER {
   uint32_t dwFlags;      // VNSS_RUNNER_PAUSED
   float fClock;          // seconds played
   float fPrevFraction;   // of the length, at the previous update; -1 at start
-  int32_t anUser[2];     // the two values given to vnSS_Start
+  SGE_PARAM anUser[2];   // the two values given to vnSS_Start: ids, records or tasks
   SPW_VECTOR vOffset;    // added to every keyed position
   int32_t bRunCommands;  // 0 while the start places the components without firing commands
   int32_t bStarted;
@@ -184,9 +184,9 @@ void vnSS_DestroyManager();
 SGE_TASK* vnSS_GetManager();
 // A runner of the definition under the manager, its start commands fired; null without a
 // definition, a manager or memory.
-SGE_TASK* vnSS_Start(VNSS_DEF* def, int32_t user1, int32_t user2);
+SGE_TASK* vnSS_Start(VNSS_DEF* def, SGE_PARAM user1, SGE_PARAM user2);
 // Either out may be null; both 0 for what is not a runner.
-void vnSS_GetUserData(SGE_TASK* runner, int32_t* user1, int32_t* user2);
+void vnSS_GetUserData(SGE_TASK* runner, SGE_PARAM* user1, SGE_PARAM* user2);
 // Nothing without a runner or a point.
 void vnSS_SetOffset(SGE_TASK* runner, const SPW_VECTOR* point);
 // The previous rate; 0 for what is not a runner.

@@ -10,6 +10,7 @@
 #include "interface/camera/camstate.h"
 #include "missions/control/services/accessors.h"
 #include "missions/control/controller/controller.h"
+#include "missions/control/seqtasks/seqtasks.h"
 #include "missions/control/sequences/sequences.h"
 #include "missions/control/sequences/ssbind.h"
 #include "missions/control/sequences/ssmath.h"
@@ -193,7 +194,7 @@ void Frame(SGE_TASK* task, VNSS_RUNNER* r) {
 }
 
 // The components take their places at time 0, then the keys at tick 0 fire, once.
-int32_t Create(SGE_TASK* task, VNSS_RUNNER* r, VNSS_DEF* def, const int32_t* users) {
+int32_t Create(SGE_TASK* task, VNSS_RUNNER* r, VNSS_DEF* def, const SGE_PARAM* users) {
   *r = VNSS_RUNNER{};
   if (!def) return 0;
   r->pDef = def;
@@ -231,7 +232,7 @@ SGE_RESULT RunnerHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PAR
   auto* r = SGE_TaskData<VNSS_RUNNER>(task);
   switch (msg) {
     case SGM_TASK_CREATE:
-      return Create(task, r, SGE_ParamPtr<VNSS_DEF>(p1), SGE_ParamPtr<const int32_t>(p2));
+      return Create(task, r, SGE_ParamPtr<VNSS_DEF>(p1), SGE_ParamPtr<const SGE_PARAM>(p2));
     case SGM_TASK_DESTROY: Destroy(task, r); break;
     case SGM_TASK_FRAME: Frame(task, r); return 0;
     case SGM_SS_PAUSE:
@@ -259,6 +260,60 @@ SGE_RESULT ManagerHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PA
   return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
 }
 
+// Every sequence task type, in registration order; one that fails does not stop the others.
+constexpr int32_t (*kTaskTypes[])() = {
+    vnSSTask_RegisterRow<VNSSROW_C1M2SS1>,
+    vnSSTask_RegisterRow<VNSSROW_C1M2SS2>,
+    vnSSTask_RegisterRow<VNSSROW_C1M4SS1>,
+    vnSSTask_RegisterRow<VNSSROW_C1M5INIT>,
+    vnSSTask_RegisterRow<VNSSROW_C1M5SS2>,
+    vnSSTask_RegisterRow<VNSSROW_C1M5SS4>,
+    vnSSTask_RegisterRow<VNSSROW_C1M6INIT>,
+    vnSSTask_RegisterRow<VNSSROW_C1M6SS3>,
+    vnSSTask_RegisterRow<VNSSROW_C1M6SS4>,
+    vnSSTask_RegisterRow<VNSSROW_C1M7SS5>,
+    vnSSTask_RegisterRow<VNSSROW_C1M7SS6>,
+    vnSSTask_RegisterRow<VNSSROW_C1M7SS8>,
+    vnSSTask_RegisterRow<VNSSROW_C2M1DROP>,
+    vnSSTask_RegisterRow<VNSSROW_C2M1INIT>,
+    vnSSTask_RegisterRow<VNSSROW_C2M1SS2>,
+    vnSSTask_RegisterRow<VNSSROW_C2M1SS2B>,
+    vnSSTask_RegisterRow<VNSSROW_C2M3TERRAN>,
+    vnSSTask_RegisterRow<VNSSROW_C2M3INIT>,
+    vnSSTask_RegisterRow<VNSSROW_C2M5INIT>,
+    vnSSTask_RegisterRow<VNSSROW_C2M5_BRIDGE>,
+    vnSSTask_RegisterRow<VNSSROW_C2M5SS2>,
+    vnSSTask_RegisterRow<VNSSROW_C2M5SS4>,
+    vnSSTask_RegisterRow<VNSSROW_C2M5SS5>,
+    vnSSTask_RegisterRow<VNSSROW_C2M5SS6>,
+    vnSSTask_RegisterRow<VNSSROW_C2M5SS6B>,
+    vnSSCharacter_RegisterKorvald,
+    vnSSCharacter_RegisterVolunteer,
+    vnSSTask_RegisterRow<VNSSROW_C2M5SS_RETOUT>,
+    vnSSTask_RegisterRow<VNSSROW_C2M6SS0>,
+    vnSSTask_RegisterRow<VNSSROW_C2M6SS1>,
+    vnSSTask_RegisterRow<VNSSROW_C2M6SS3>,
+    vnSSTask_RegisterRow<VNSSROW_C2M6SS4>,
+    vnSSTask_RegisterRow<VNSSROW_C2M6SS5>,
+    vnSSTask_RegisterRow<VNSSROW_C2M6SS6>,
+    vnSSTask_RegisterRow<VNSSROW_C2M7SS5>,
+    vnSSTask_RegisterRow<VNSSROW_C2M7SS6>,
+    vnSSTask_RegisterRow<VNSSROW_C2M7SS7>,
+    vnSSTask_RegisterRow<VNSSROW_C2M7SS8>,
+    vnSSTask_RegisterRow<VNSSROW_C3M1SS1>,
+    vnSSTask_RegisterRow<VNSSROW_C3M1SS2>,
+    vnSSCharacter_RegisterDunwell,
+    vnSSTask_RegisterRow<VNSSROW_C3M3SS6>,
+    vnSSTask_RegisterRow<VNSSROW_C3M4_DROPSHIPIN>,
+    vnSSTask_RegisterRow<VNSSROW_C3M4_DROPSHIPOUT>,
+    vnSSTask_RegisterRow<VNSSROW_C3M6SS2>,
+    vnSSTask_RegisterRow<VNSSROW_C3M6SS3>,
+    vnSSTask_RegisterRow<VNSSROW_C3M6SS5>,
+    vnSSTask_RegisterRow<VNSSROW_C3M7INIT>,
+    vnSSTask_RegisterRow<VNSSROW_C3M7SS1>,
+    vnSSTask_RegisterRow<VNSSROW_ENDTACF>,
+};
+
 VNSS_RUNNER* Runner(SGE_TASK* task) {
   return task && task->nTypeId == VNTT_SS_RUNNER ? SGE_TaskData<VNSS_RUNNER>(task) : nullptr;
 }
@@ -274,6 +329,7 @@ int32_t vnSS_RegisterTaskTypes() {
     PLAT_Trace("vnSS_RegisterTaskTypes: the sequence manager or runner type failed\n");
     return 0;
   }
+  for (int32_t (*registerType)() : kTaskTypes) registerType();
   return 1;
 }
 
@@ -292,21 +348,21 @@ void vnSS_DestroyManager() {
 
 SGE_TASK* vnSS_GetManager() { return Manager(); }
 
-SGE_TASK* vnSS_Start(VNSS_DEF* def, int32_t user1, int32_t user2) {
+SGE_TASK* vnSS_Start(VNSS_DEF* def, SGE_PARAM user1, SGE_PARAM user2) {
   if (!def) return nullptr;
   if (!Manager()) {
     PLAT_Trace("vnSS_Start: no sequence manager for [%s]\n", def->Name);
     return nullptr;
   }
   PLAT_Trace("SS: [%s] Starting! Fsynch=0x%x\n", def->Name, def->dwFlags);
-  const int32_t users[2] = {user1, user2};
+  const SGE_PARAM users[2] = {user1, user2};
   SGE_TASK* runner =
       SGE_CreateTask(VNTT_SS_RUNNER, Manager(), nullptr, SGE_PtrParam(def), SGE_PtrParam(users));
   if (!runner) PLAT_Trace("vnSS_Start: no runner for [%s]\n", def->Name);
   return runner;
 }
 
-void vnSS_GetUserData(SGE_TASK* runner, int32_t* user1, int32_t* user2) {
+void vnSS_GetUserData(SGE_TASK* runner, SGE_PARAM* user1, SGE_PARAM* user2) {
   VNSS_RUNNER* r = Runner(runner);
   if (user1) *user1 = r ? r->anUser[0] : 0;
   if (user2) *user2 = r ? r->anUser[1] : 0;

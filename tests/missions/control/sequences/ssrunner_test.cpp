@@ -143,7 +143,7 @@ TEST_F(SequenceRunner, TickZeroKeysFireOnceAtTheStartAndALoopNeverEnds) {
   EXPECT_EQ(Of(SGM_SS_MESSAGE, kProbeType).size(), 2u);
   EXPECT_TRUE(Of(SGM_SS_SEQUENCE_ENDED, kControllerType).empty());
   EXPECT_TRUE(Of(SGM_SS_SEQUENCE_ENDED, kProbeType).empty());
-  int32_t a = 0, b = 0;
+  SGE_PARAM a = 0, b = 0;
   vnSS_GetUserData(runner, &a, &b);
   EXPECT_EQ(a * 10 + b, 34);
 }
