@@ -13,6 +13,7 @@
 #include "missions/control/sequences/sequences.h"
 #include "missions/control/sequences/ssbind.h"
 #include "missions/control/sequences/ssmath.h"
+#include "missions/control/vehicles/vehicles.h"
 #include "platform/text.h"
 #include "platform/trace.h"
 #include "world/mission/context.h"
@@ -274,6 +275,16 @@ int32_t vnSS_RegisterTaskTypes() {
     PLAT_Trace("vnSS_RegisterTaskTypes: the sequence manager or runner type failed\n");
     return 0;
   }
+  // Every sequence task type, in this order; one that fails does not stop the others.
+  constexpr int32_t (*kTypes[])() = {
+      vnSS_RegisterSSDropShip,        vnSS_RegisterSSDropShipM,
+      vnSS_RegisterSSDropShipExplode, vnSS_RegisterSSDropShipLeave,
+      vnSS_RegisterSSRetrievalBoat,   vnSS_RegisterSSRetrievalBoatExplode,
+      vnSS_RegisterSSDS10Ship,        vnSS_RegisterSSDS10ShipM,
+      vnSS_RegisterSSCargoShip,       vnSS_RegisterSSCargoShipM,
+  };
+  for (auto reg : kTypes)
+    if (!reg()) PLAT_Trace("vnSS_RegisterTaskTypes: a sequence task type failed\n");
   return 1;
 }
 
