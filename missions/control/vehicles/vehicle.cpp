@@ -7,6 +7,7 @@
 
 #include "effects/services/effectclass.h"
 #include "effects/services/particlejet.h"
+#include "effects/weapons/capture.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
@@ -19,12 +20,14 @@
 #include "platform/text.h"
 #include "platform/trace.h"
 #include "shell/sound/sound.h"
+#include "terran/engineer.h"
 #include "world/attach/attach.h"
 #include "world/mission/effecttexture.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"
 #include "world/mover/mover.h"
 #include "world/platoon/platman.h"
+#include "world/retboat/retboat.h"
 #include "world/shadow/shadow.h"
 #include "world/shadow/unitattach.h"
 #include "world/shadow/vehicleshadow.h"
@@ -48,11 +51,6 @@ constexpr uint32_t kCarriedHidden = 0x40;
 constexpr uint32_t kHandedOver = VNUNIT_F_SELECTABLE | VNUNIT_F_SELECTED | VNUNIT_F_OBSERVABLE |
                                  VNUNIT_F_OBSERVER;
 static_assert(kHandedOver == 0x10E00000);
-constexpr int32_t SGM_UNIT_DISCHARGE_OFF = 570;
-constexpr int32_t SGM_NET_LIFTED = 587;
-constexpr int32_t SGM_NET_CATCH = 1062;
-constexpr int32_t SGM_NET_RELEASE_HOLD = 1065;
-constexpr int32_t SGM_UNIT_GET_NET = 588;
 // The pick-up point's binding of a unit.
 constexpr uint32_t kBoundUnit = VNSS_COMP_UNIT;
 
@@ -358,7 +356,7 @@ void Carry(VNSS_VEHICLE* self) {
   if (!net) return;
   SPW_VECTOR at = self->pObject->t.vPos;
   at.z -= self->fHangDepth;
-  if (net->pController) SGE_Send(net->pController, SGM_NET_LIFTED, SGE_PtrParam(&at), 0);
+  if (net->pController) SGE_Send(net->pController, SGM_CAPTURE_LIFTED, SGE_PtrParam(&at), 0);
   MoveUnit(unit, at, 0);
 }
 
@@ -384,7 +382,7 @@ void HandOver(VNSS_VEHICLE* self) {
     if (SPW_DOBJECT* o = UnitObject(unit)) o->fFlags |= kCarriedHidden;
     unit->dwFlags &= ~kHandedOver;
     if (script) SGE_Send(script, SGM_VN_MISSCONT_EVENT_UNIT_EVACUATED, self->nUnitId, unit->nType);
-    if (unit->pController) SGE_Send(unit->pController, SGM_UNIT_DISCHARGE_OFF, 0, 0);
+    if (unit->pController) SGE_Send(unit->pController, SGM_ENGINEER_DISCHARGE_OFF, 0, 0);
   } else if (script) {
     SGE_Send(script, SGM_VN_MISSCONT_EVENT_UNIT_EVACUATED, self->nUnitId, 0);
   }
@@ -410,8 +408,8 @@ void PickUpBug(VNSS_VEHICLE* self, int32_t retract) {
     return;
   }
   if (net->pController) {
-    SGE_Send(net->pController, SGM_NET_CATCH, 0, 0);
-    SGE_Send(net->pController, SGM_NET_RELEASE_HOLD, 0, 0);
+    SGE_Send(net->pController, SGM_CAPTURE_HOLD, 0, 0);
+    SGE_Send(net->pController, SGM_CAPTURE_MARK, 0, 0);
   }
   self->dwCarryFlags |= VNSS_CARRY_ABOARD;
   const VNUNIT* bug = CarriedUnit(self);
@@ -435,7 +433,7 @@ void ReadCarried(SGE_TASK* task, VNSS_VEHICLE* self) {
   } else {
     self->fHangDepth = static_cast<float>(static_cast<uint32_t>(depth));
     if (unit && unit->pController)
-      self->nNetId = static_cast<int32_t>(SGE_Send(unit->pController, SGM_UNIT_GET_NET, 0, 0));
+      self->nNetId = static_cast<int32_t>(SGE_Send(unit->pController, SGM_UNIT_GET_CAPTURER, 0, 0));
   }
 }
 

@@ -23,6 +23,7 @@
 #include "world/mission/context.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"
+#include "world/retboat/retboat.h"
 #include "world/unittype/unittype.h"
 
 namespace {
@@ -65,8 +66,10 @@ class Vehicles : public ::testing::Test {
  protected:
   void SetUp() override {
     g_messages.clear();
-    world.WriteAttrs({vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_0, VNUNIT_F_SOLDIER)});
+    world.WriteAttrs({vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_0, VNUNIT_F_SOLDIER),
+                      vnworld::Row(VN_UNIT_TYPE_BUG_WARRIOR, VNUNIT_F_IMMUNE2)});
     world.RegisterRecorder(VNTT_TERRAN_INFANTRY);
+    world.RegisterRecorder(VNTT_BUG_WARRIOR);
     ASSERT_TRUE(world.Start());
     ASSERT_TRUE(PLAT_MakeDirectory("Export") && PLAT_MakeDirectory("Export/Pows"));
     for (const vnMODEL& m : vnMODELS_SequenceVehicles())
@@ -74,8 +77,8 @@ class Vehicles : public ::testing::Test {
     for (int32_t type : {kControllerType, kScriptType, kOwnerType})
       ASSERT_NE(SGE_RegisterTaskType(type, Recorder, 0, 0, "Recorder"), 0);
     ASSERT_EQ(vnSS_RegisterTaskTypes(), 1);
-    if (!SGE_FindTaskType("MEDEVACBOAT")) {
-      ASSERT_EQ(vnUNITMAN_RegisterClass(VNMEDEVACBOAT_CLASSROW), 1);
+    for (const VNUNIT_CLASSROW& row : {VNMEDEVACBOAT_CLASSROW, VNCAPTURESHIP_CLASSROW}) {
+      if (!SGE_FindTaskType(row.pszName)) ASSERT_EQ(vnUNITMAN_RegisterClass(row), 1);
     }
     controller = SGE_CreateTask(kControllerType, nullptr, nullptr, 0, 0);
     script = SGE_CreateTask(kScriptType, nullptr, nullptr, 0, 0);
@@ -415,6 +418,41 @@ TEST_F(Vehicles, TheMedevacCarriesItsSoldierAndHandsHimOverOnDoorClose) {
     SGE_Send(boat, SGM_SS_SEQUENCE_ENDED, 0, 0);
     world.RunFrames(1);
     if (!c.diesFirst) world.Destroy(soldier);
+  }
+}
+
+TEST_F(Vehicles, TheCaptureShipTakesTheCreatureAwayOnlyOnceItLiftedIt) {
+  struct Case {
+    bool pickUp;
+    bool gone;  // the creature leaves the world with the ship
+  } cases[] = {{false, false}, {true, true}};
+  for (const Case& c : cases) {
+    VNUNIT* net = world.Create(VN_UNIT_TYPE_TERRAN_ZR_0, world.Human(), {20, 20, 0});
+    VNUNIT* bug = world.Create(VN_UNIT_TYPE_BUG_WARRIOR, world.Computer(), {20, 20, 0});
+    ASSERT_NE(net, nullptr);
+    ASSERT_NE(bug, nullptr);
+    const uint32_t netId = net->dwId, bugId = bug->dwId;
+    world.SetHook([=](VNUNIT* u, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
+      return u->dwId == bugId && msg == SGM_UNIT_GET_CAPTURER ? SGE_RESULT{netId} : SGE_RESULT{-1};
+    });
+    SGE_TASK* ship = Start("CAPTURESHIP", "Capture", static_cast<int32_t>(bugId), 8);
+    ASSERT_NE(ship, nullptr);
+    VNSS_VEHICLE* v = Self(ship);
+    ASSERT_NE(v->pObject, nullptr);
+    EXPECT_EQ(v->nNetId, static_cast<int32_t>(netId));
+    if (c.pickUp) {
+      Say(ship, "CapShipPickUpBug");
+      v->pObject->t.vPos = {30.0f, 30.0f, 20.0f};
+      world.RunFrames(1);
+      EXPECT_FLOAT_EQ(bug->vPos.z, 12.0f);
+    }
+    SGE_Send(ship, SGM_SS_SEQUENCE_ENDED, 0, 0);
+    world.RunFrames(2);
+    EXPECT_EQ(vnUNITMAN_GetUnit(bugId) == nullptr, c.gone) << c.pickUp;
+    world.SetHook(nullptr);
+    if (VNUNIT* left = vnUNITMAN_GetUnit(bugId)) world.Destroy(left);
+    world.Destroy(net);
+    world.RunFrames(1);
   }
 }
 
