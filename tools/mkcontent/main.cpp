@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_HopperMission(root)) return 1;
   if (!vnMKCONTENT_CortexMission(root)) return 1;
   if (!vnMKCONTENT_BomberMission(root)) return 1;
-  if (!vnMKCONTENT_Sequences(root)) return 1;
   if (!vnMKCONTENT_Vehicles(root)) return 1;
+  if (!vnMKCONTENT_Sequences(root)) return 1;
   return 0;
 }

@@ -1,8 +1,7 @@
 // Sequence vehicles of the demo tree: models and the sequences that fly them.
 #include "tools/mkcontent/vehicles.h"
 
-#include <filesystem>
-
+#include "platform/files.h"
 #include "platform/trace.h"
 #include "tools/models/vehicles.h"
 #include "tools/writers/pow_writer.h"
@@ -75,18 +74,16 @@ VNWRITE_SSE DropShip() {
   return {"DropShip_Land", VNMKCONTENT_DROPSHIP_TICKS, {ship}};
 }
 
-bool Write(const std::string& path, const VNWRITE_SSE& sse) {
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  return !ec && vnWRITE_Sse(path, sse);
-}
+bool Write(const std::string& path, const VNWRITE_SSE& sse) { return vnWRITE_Sse(path, sse); }
 
 }  // namespace
 
 bool vnMKCONTENT_Vehicles(const std::string& root) {
   // The terrain made the folder "EXPORT"; the game's lookups ignore case.
   const std::string exp = root + "/EXPORT";
-  bool ok = true;
+  // Made through the platform, which finds a folder of the same name in any letter case.
+  bool ok = PLAT_MakeDirectory(exp.c_str()) && PLAT_MakeDirectory((exp + "/Pows").c_str()) &&
+            PLAT_MakeDirectory((exp + "/SSE").c_str());
   for (const vnMODEL& m : vnMODELS_SequenceVehicles())
     ok = ok && vnWRITE_POW(exp + "/Pows/" + m.name + ".pow", m);
   ok = ok && Write(exp + "/SSE/Med_Evac.SSE", MedEvac());
