@@ -19,6 +19,7 @@
 #include "tests/world/dome/effectview.h"
 #include "tests/world/support/testworld.h"
 #include "tools/models/vehicles.h"
+#include "tools/writers/formation_writer.h"
 #include "tools/writers/sse_writer.h"
 #include "world/mission/context.h"
 #include "world/mission/misscont.h"
@@ -70,6 +71,9 @@ class Vehicles : public ::testing::Test {
                       vnworld::Row(VN_UNIT_TYPE_BUG_WARRIOR, VNUNIT_F_IMMUNE2)});
     world.RegisterRecorder(VNTT_TERRAN_INFANTRY);
     world.RegisterRecorder(VNTT_BUG_WARRIOR);
+    VNWRITE_FORMATION launch{"launch_v", {}};
+    for (float x : {0.0f, 3.0f, -3.0f}) launch.slots.push_back({{0, 1, 0}, {x, -std::fabs(x), 0}});
+    ASSERT_TRUE(vnWRITE_Formations(world.content().path(), {launch}));
     ASSERT_TRUE(world.Start());
     ASSERT_TRUE(PLAT_MakeDirectory("Export") && PLAT_MakeDirectory("Export/Pows"));
     for (const vnMODEL& m : vnMODELS_SequenceVehicles())
@@ -551,6 +555,61 @@ TEST_F(Disembark, AnOwnerThatEndedMeanwhileIsNotTold) {
   owner = nullptr;
   for (int i = 0; i < 50; ++i) world.RunFrames(1);
   EXPECT_TRUE(To(gone, SGM_SS_DISEMBARK_DONE).empty());
+}
+
+TEST_F(Disembark, ADropShipSequenceLandsOpensItsDoorsAndThreeSoldiersFormUp) {
+  std::vector<int32_t> ids;
+  for (int i = 0; i < 3; ++i)
+    ids.push_back(static_cast<int32_t>(
+        world.Create(VN_UNIT_TYPE_TERRAN_ZR_0, world.Human(), {float(i), 10, 0})->dwId));
+  std::vector<SPW_VECTOR> targets;
+  world.SetHook([&](VNUNIT* unit, int32_t msg, SGE_PARAM p1, SGE_PARAM) -> SGE_RESULT {
+    if (msg == SGM_UNIT_GOTO_POINT) targets.push_back(*SGE_ParamPtr<const SPW_VECTOR>(p1));
+    if (msg == SGM_UNIT_SET_POSITION_FACING)
+      doors.push_back({unit->dwId, frame, SGE_ParamPtr<const SPW_VECTOR>(p1)->x});
+    return -1;
+  });
+  // The ship comes down, opens its doors at 1 s and closes them at 2 s.
+  VNWRITE_SSE_COMPONENT ship;
+  ship.name = "Ship";
+  ship.positions = {{0, {}, {}, {4000, 4000, 3000}}, {4800, {}, {}, {4000, 4000, 600}}};
+  ship.commands = {
+      {0, {CreateTask("SSDropShip", "DropShip"), {SSCOMMAND_BINDDOBJ, {"DropShip"}},
+           {SSCOMMAND_SENDMESSAGE, {"DropShip", "StartBottomThrusters", ""}}}},
+      {4800, {{SSCOMMAND_SENDMESSAGE, {"DropShip", "DropShipDoorOpen", ""}}}},
+      {9600, {{SSCOMMAND_SENDMESSAGE, {"DropShip", "DropShipDoorClose", ""}}}}};
+  VNSS_DEF* def = Load({"DropShipIn", 4800 * 20, {ship}});
+  ASSERT_NE(def, nullptr);
+  SGE_TASK* run = vnSS_Start(def, 0, 0);
+  ASSERT_NE(run, nullptr);
+  SGE_TASK* leave = nullptr;
+  for (frame = 1; frame <= 120 && To(owner, SGM_SS_DISEMBARK_DONE).empty(); ++frame) {
+    world.RunFrames(1);
+    if (SGE_TASK* t = vnSS_FindTask(run, "DropShip"); t && Self(t)->pObject) {
+      SPW_AnimateObjects(Self(t)->pObject);
+      SPW_EventPass();
+    }
+    // What a mission script does with the open doors: the soldiers leave, the sequence waits.
+    const auto open = To(controller, SGM_VN_MISSCONT_EVENT_DROPSHIP_DISEMBARK);
+    if (!open.empty() && !leave) {
+      request.pDoors = open[0].floats.data();
+      request.pSequence = run;
+      request.pUnitIds = ids.data();
+      request.nUnitIds = 3;
+      request.dwFlags = VNSS_DISEMBARK_IDS;
+      request.pOwner = owner;
+      leave = SGE_CreateTask(VNTT_SSDROPSHIPLEAVE, nullptr, nullptr, SGE_PtrParam(&request), 0);
+      ASSERT_NE(leave, nullptr);
+    }
+  }
+  EXPECT_EQ(To(controller, SGM_VN_MISSCONT_EVENT_DROPSHIP_DISEMBARK).size(), 1u);
+  EXPECT_EQ(doors.size(), 3u);
+  EXPECT_EQ(targets.size(), 3u);
+  ASSERT_EQ(To(owner, SGM_SS_DISEMBARK_DONE).size(), 1u);
+  // The sequence stood still while they left, and lands the ship once they are out.
+  EXPECT_TRUE(To(controller, SGM_VN_MISSCONT_EVENT_DROPSHIP_LANDED).empty());
+  for (int i = 0; i < 15; ++i) world.RunFrames(1);
+  EXPECT_EQ(To(controller, SGM_VN_MISSCONT_EVENT_DROPSHIP_LANDED).size(), 1u);
 }
 
 }  // namespace
