@@ -381,6 +381,30 @@ TEST_F(Vehicles, TheBoatsBeamsTakeTheCellOfTheFlickerFrame) {
   EXPECT_EQ(frames, (std::vector<int32_t>{0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 0, 0, 1}));
 }
 
+TEST_F(Vehicles, AWreckAppearsOnExplodeAndGoesWithItsSequence) {
+  struct Case {
+    const char* type;
+    const char* object;
+  } cases[] = {{"SSDropShipExplode", "DropShipExplode"},
+               {"SSRetrievalBoatExplode", "RetrievalBoatExplode"}};
+  for (const Case& c : cases) {
+    SGE_TASK* wreck = Start(c.type, "Wreck");
+    ASSERT_NE(wreck, nullptr) << c.type;
+    EXPECT_EQ(SPW_FindObjectByName(world.scene(), c.object), nullptr) << c.type;
+    VNSS_COMMAND command{};
+    command.nType = SSCOMMAND_SENDMESSAGE;
+    command.send = {VNSS_UNBOUND, "Wreck", "explode", ""};
+    VNSS_COMPONENT* at = vnSS_FindComponent(SGE_TaskData<VNSS_WRECK>(wreck)->pDef, "V");
+    SGE_Send(wreck, SGM_SS_MESSAGE, SGE_PtrParam(at), SGE_PtrParam(&command));
+    SPW_DOBJECT* o = SPW_FindObjectByName(world.scene(), c.object);
+    ASSERT_NE(o, nullptr) << c.type;
+    EXPECT_FLOAT_EQ(o->t.vPos.x, at->vPos.x);
+    SGE_Send(wreck, SGM_SS_SEQUENCE_ENDED, 0, 0);
+    world.RunFrames(1);
+    EXPECT_EQ(SPW_FindObjectByName(world.scene(), c.object), nullptr) << c.type;
+  }
+}
+
 // ---- Carrying ----
 
 TEST_F(Vehicles, TheMedevacCarriesItsSoldierAndHandsHimOverOnDoorClose) {
