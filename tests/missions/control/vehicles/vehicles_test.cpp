@@ -299,6 +299,26 @@ TEST_F(Vehicles, CameraLockTakesSixValuesOrTheDefaultOffset) {
   }
 }
 
+TEST_F(Vehicles, TheSoundSwitchGoesOnIntoTheCameraLock) {
+  struct Case {
+    const char* argument;
+    int32_t engineSound;
+  } cases[] = {{"false", 1}, {"FALSE", 1}, {"true", 0}, {"", 0}};
+  for (const Case& c : cases) {
+    SGE_TASK* ship = Start("SSDropShip", "Ship", 0, 0, {"Camera"});
+    ASSERT_NE(ship, nullptr);
+    VNSS_VEHICLE* v = Self(ship);
+    v->nEngineChannel = 5;  // as though the loop played
+    Say(ship, "DropShipSoundOff", c.argument);
+    EXPECT_EQ(v->bEngineSound, c.engineSound) << c.argument;
+    EXPECT_EQ(v->nEngineChannel == VNSS_NO_CHANNEL, c.engineSound == 0) << c.argument;
+    EXPECT_EQ(v->bCameraLock, 1) << c.argument;
+    EXPECT_FLOAT_EQ(v->vCameraOffset.z, 40.0f) << c.argument;
+    v->nEngineChannel = VNSS_NO_CHANNEL;
+    SGE_Send(ship, SGM_TASK_DESTROY, 0, 0);
+  }
+}
+
 TEST_F(Vehicles, DropShipSetNameWorksOnlyOnTheMType) {
   struct Case {
     const char* type;
