@@ -71,6 +71,7 @@
 #include "world/fobj/solarcollector.h"
 #include "world/fobj/statues.h"
 #include "world/fobj/teleporter.h"
+#include "missions/control/vehicles/vehicles.h"
 #include "world/fobj/transport.h"
 #include "world/fobj/twingun.h"
 #include "world/unitman/unitclass.h"
@@ -182,8 +183,10 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     VNENGSHOCK_CLASSROW,
     VNPOPTARGET_CLASSROW,
     VNBUGHOLE_CLASSROW,
+    VNMEDEVACBOAT_CLASSROW,
+    VNCAPTURESHIP_CLASSROW,
 };
-static_assert(std::size(kClasses) == 73);
+static_assert(std::size(kClasses) == 75);
 static_assert(std::ranges::all_of(kClasses,
                                   [](const VNUNIT_CLASSROW& c) {
                                     return c.nInstanceBytes <= VNUNIT_MAX_CONTROLLER_BYTES;

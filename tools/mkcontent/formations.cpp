@@ -85,9 +85,11 @@ VNWRITE_FORMATION Scatter() {
 }  // namespace
 
 bool vnMKCONTENT_Formations(const std::string& root) {
-  // The eight the HUD offers on F1-F8, then the plain ones.
+  // The eight the HUD offers on F1-F8, then the plain ones, then the V that soldiers leaving a
+  // drop ship form.
   return vnWRITE_Formations(
       root, {Wedge("TPL_ArrowHead"), Column("TPL_SingleFile"), Line("TPL_ExtendedLine"),
              Wedge("TPL_Spearhead", 0.5f), TwinFile(), Ring("TPL_Circle", 2.0f * kHalfTurn),
-             Ring("TPL_SemiCircle", kHalfTurn), Scatter(), Line(), Column(), Wedge()});
+             Ring("TPL_SemiCircle", kHalfTurn), Scatter(), Line(), Column(), Wedge(),
+             Wedge("launch_v")});
 }

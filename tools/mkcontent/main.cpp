@@ -20,6 +20,7 @@
 #include "tools/mkcontent/movies.h"
 #include "tools/mkcontent/scenery.h"
 #include "tools/mkcontent/sequences.h"
+#include "tools/mkcontent/vehicles.h"
 #include "tools/mkcontent/shadows.h"
 #include "tools/mkcontent/shields.h"
 #include "tools/mkcontent/soldiers.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_HopperMission(root)) return 1;
   if (!vnMKCONTENT_CortexMission(root)) return 1;
   if (!vnMKCONTENT_BomberMission(root)) return 1;
+  if (!vnMKCONTENT_Vehicles(root)) return 1;
   if (!vnMKCONTENT_Sequences(root)) return 1;
   return 0;
 }

@@ -77,7 +77,7 @@ bool vnMKCONTENT_Shields(const std::string& root) {
   for (const vnMODEL& m : {vnMODELS_ShieldSphere(),
                            vnMODELS_DomeSphere("commandsheild", 17, 4, kSuitShieldRadius),
                            vnMODELS_DomeSphere("psykersheild", 17, 4, kSuitShieldRadius),
-                           vnMODELS_Fighter(), vnMODELS_DS10()})
+                           vnMODELS_Fighter()})
     ok = ok && vnWRITE_POW(pows + "/" + m.name + ".pow", m);
   ok = ok && WriteBoth(root, "sprites/effects/laserhits02.ppm", Sparks);
   ok = ok && WriteBoth(root, "sprites/effects/thrusters2.ppm", Flames);

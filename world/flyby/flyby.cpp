@@ -14,7 +14,6 @@
 #include "platform/trace.h"
 #include "shell/sound/sound.h"
 #include "world/attach/attach.h"
-#include "world/flyby/thrusters.h"
 #include "world/mission/effecttexture.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"
@@ -80,7 +79,6 @@ constexpr int32_t kTrailSubdivisions = 2;
 constexpr int32_t kTrailSides[2] = {3, 6};
 constexpr uint32_t kTrailFlags = 49380;
 
-constexpr float kThrusterFlicker = 0.15f;
 
 const KIND& KindOf(int32_t kind) {
   return kind >= 0 && kind < kKnownKinds ? kKinds[kind] : kUnknownKind;
@@ -123,8 +121,8 @@ void OnCreate(SGE_TASK* task, VNFLYBY* self, const SPW_VECTOR* reference, int32_
   self->fSpeed = KindOf(kind).fSpeed;
   self->pTimer = SGE_AddFrameTimer(task, 1, nullptr, SGE_TIMER_REPEAT);
   if (kind == VNFLYBY_DS10) {
-    self->anThrusterTexture[0] = vnMISSCONT_GetEffectTextureID(kFlameTexture);
-    self->anThrusterTexture[1] = vnMISSCONT_GetEffectTextureID(kFlashTexture);
+    vnTHRUST_Init(&self->thrusters, vnMISSCONT_GetEffectTextureID(kFlameTexture),
+                  vnMISSCONT_GetEffectTextureID(kFlashTexture));
   }
   SGE_Send(task, SGM_FLYBY_START, 0, 0);
   // Started once the planes are placed, so that it begins where the first plane is.
@@ -174,10 +172,7 @@ void AddShadow(const VNFLYBY* self, VNFLYBY_PLANE& plane) {
 }
 
 void HangThrusters(SGE_TASK* task, VNFLYBY* self) {
-  if (!self->pThrusterNode)
-    self->pThrusterNode =
-        vnFX_AttachTask(vnMISSCONT_GetAttachDisplay(), task, nullptr, VNFLYBY_NODE_VALUE);
-  self->fFlickerCountdown = kThrusterFlicker;
+  vnTHRUST_On(&self->thrusters, task, VNTHRUST_BACK);
 }
 
 uint32_t TrailChannel(float ambient) {
@@ -316,13 +311,20 @@ void OnDestroy(VNFLYBY* self) {
       trail = nullptr;
     }
   }
-  vnFX_AttachNodeRelease(self->pThrusterNode);
-  self->pThrusterNode = nullptr;
+  vnTHRUST_Release(&self->thrusters);
   if (self->pTimer) SGE_KillTimer(self->pTimer);
   self->pTimer = nullptr;
 }
 
 }  // namespace
+
+// The flash stands from 1.0 over the engine down 2.5, 1.5 to each side.
+const VNTHRUST_MODEL VNFLYBY_DS10_THRUSTERS = {
+    .aBack = {{{"thrustmain1", -1}, {"thrustmain4", -1}}, {{"thrustmain2", -1}, {"thrustmain3", -1}}},
+    .nBack = 2,
+    .nBackLength = 7,
+    .glow = {VNTHRUST_GLOW_COLUMN, 2.5f, 1.5f, 1.0f, 0, 0xFFFFFFFFu},
+};
 
 SGE_RESULT vnFlyBy_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                            SGE_PARAM p2) {
@@ -335,7 +337,8 @@ SGE_RESULT vnFlyBy_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_P
     case SGM_TASK_DESTROY: OnDestroy(self); break;
     case SGM_TASK_FRAME: OnFrame(task, self); break;
     case SGM_TASK_DRAW:
-      vnFlyBy_DrawThrusters(self, SGE_ParamPtr<const VNFX_ATTACHNODE>(p1));
+      vnTHRUST_Draw(&self->thrusters, VNFLYBY_DS10_THRUSTERS, self->aPlanes[0].pObject,
+                    SGE_ParamPtr<const VNFX_ATTACHNODE>(p1));
       break;
     case SGM_FLYBY_START: OnStart(task, self); break;
     default: break;

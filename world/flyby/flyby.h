@@ -9,6 +9,7 @@
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecmath.h"
+#include "world/thrusters/thrusters.h"
 #include "world/unitman/unitclass.h"
 
 struct SPW_DOBJECT;
@@ -28,8 +29,9 @@ constexpr int32_t VNFLYBY_UNSEEN = 2;    // only the sound of a plane
 constexpr int32_t VNFLYBY_MAX_PLANES = 3;
 constexpr int32_t VNFLYBY_ENGINES = 2;  // smoke trails of a fighter
 
-// The node value the thruster draw answers to.
-constexpr int32_t VNFLYBY_NODE_VALUE = 1;
+// The DS10's flames: two engines from their first node to their second, a column of glow over
+// each while it flickers.
+extern const VNTHRUST_MODEL VNFLYBY_DS10_THRUSTERS;
 
 // The pass flies 1200 units at the kind's speed.
 constexpr float VNFLYBY_PASS_DISTANCE = 1200.0f;
@@ -55,11 +57,7 @@ struct VNFLYBY {
   int32_t bDone;
   float fSpeed;
   VNFLYBY_PLANE aPlanes[VNFLYBY_MAX_PLANES];
-  int32_t anThrusterTexture[2];  // the flames, the flash
-  VNFX_ATTACHNODE* pThrusterNode;
-  int32_t nThrusterFrame;
-  int32_t nDrawCount;
-  float fFlickerCountdown;
+  VNTHRUSTERS thrusters;  // the DS10's back flames
   VNSMOKETRAIL* apTrails[VNFLYBY_MAX_PLANES][VNFLYBY_ENGINES];
   SPW_VECTOR avEngineOffset[VNFLYBY_MAX_PLANES][VNFLYBY_ENGINES];
   float fTrailTimer;

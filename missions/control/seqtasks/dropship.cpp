@@ -180,7 +180,7 @@ void ArrivalFrame(VNSS_TASK* t) {
 }
 
 bool ArrivalOwn(VNSS_TASK* t, int32_t msg, SGE_PARAM, SGE_PARAM, SGE_RESULT* answer) {
-  if (msg != SGM_SS_DISEMBARKED) return false;
+  if (msg != SGM_SS_DISEMBARK_DONE) return false;
   Of(t)->dwState |= kDisembarked;
   *answer = 1;
   return true;

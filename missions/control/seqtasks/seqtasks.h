@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "missions/control/seqtasks/sstask.h"
+#include "missions/control/vehicles/vehicles.h"
 
 // Task types of the members.
 constexpr int32_t VNTT_SSC1M2SS1 = 64;
@@ -56,11 +57,8 @@ constexpr int32_t VNTT_ENDTACF = 121;
 constexpr int32_t VNTT_SSC3M4_DROPSHIPIN = 249;
 constexpr int32_t VNTT_SSC3M4_DROPSHIPOUT = 250;
 
-// The drop ship's messages: to the mission controller when its door is open (p1 the two ramps,
-// 8 floats each, right then left: position, turn, scale; p2 the ship's task); to an arrival when
-// the troops are out; to the task that made a ship when the ship's task ends (p1 that task).
-constexpr int32_t SGM_VN_MISSCONT_EVENT_DROPSHIP_DISEMBARK = 2348;
-constexpr int32_t SGM_SS_DISEMBARKED = 3100;
+// The drop ship's messages beside the vehicles' 2348 and 3100: to the task that made a ship when
+// the ship's task ends (p1 that task).
 constexpr int32_t SGM_SS_DROPSHIP_DONE = 6163;
 
 // What makes a drop ship's arrival or departure (p1 of its creation).

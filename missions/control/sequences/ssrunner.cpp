@@ -14,6 +14,7 @@
 #include "missions/control/sequences/sequences.h"
 #include "missions/control/sequences/ssbind.h"
 #include "missions/control/sequences/ssmath.h"
+#include "missions/control/vehicles/vehicles.h"
 #include "platform/text.h"
 #include "platform/trace.h"
 #include "world/mission/context.h"
@@ -262,6 +263,16 @@ SGE_RESULT ManagerHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PA
 
 // Every sequence task type, in registration order; one that fails does not stop the others.
 constexpr int32_t (*kTaskTypes[])() = {
+    vnSS_RegisterSSDropShip,
+    vnSS_RegisterSSDropShipM,
+    vnSS_RegisterSSDropShipExplode,
+    vnSS_RegisterSSDropShipLeave,
+    vnSS_RegisterSSRetrievalBoat,
+    vnSS_RegisterSSRetrievalBoatExplode,
+    vnSS_RegisterSSDS10Ship,
+    vnSS_RegisterSSDS10ShipM,
+    vnSS_RegisterSSCargoShip,
+    vnSS_RegisterSSCargoShipM,
     vnSSTask_RegisterRow<VNSSROW_C1M2SS1>,
     vnSSTask_RegisterRow<VNSSROW_C1M2SS2>,
     vnSSTask_RegisterRow<VNSSROW_C1M4SS1>,

@@ -286,7 +286,7 @@ TEST_F(FlyByTest, AnUnknownKindFliesOnePlaneUnseenAtForty) {
 TEST_F(FlyByTest, TheDS10DrawsAFlameBehindEachEngineAndAFlashWhileItFlickers) {
   effectview::SetFrameTime(0.04f);
   const VNFLYBY* f = Of(Start(VNFLYBY_DS10));
-  ASSERT_NE(f->pThrusterNode, nullptr);
+  ASSERT_NE(f->thrusters.apNode[VNTHRUST_BACK], nullptr);
   const int32_t flame = view.TextureId("sprites/effects/thrusters2.ppm");
   const int32_t flash = view.TextureId("sprites/effects/fx_01.ppm");
   ASSERT_GT(flame, 0);
@@ -318,8 +318,8 @@ TEST_F(FlyByTest, TheDS10DrawsAFlameBehindEachEngineAndAFlashWhileItFlickers) {
   EXPECT_TRUE(Near({(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2}, start));
   EXPECT_NEAR(SPW_VecDist(&a, &b), 1.6f, 1e-3f);
   // The cell of the flame's frame: a column of 53 and a row of 21 texels out of 128.
-  const float u0 = static_cast<float>(f->nThrusterFrame % 2) * 53.0f / 128.0f;
-  const float v0 = static_cast<float>(f->nThrusterFrame / 2) * 21.0f / 128.0f;
+  const float u0 = static_cast<float>(f->thrusters.nFlickerFrame % 2) * 53.0f / 128.0f;
+  const float v0 = static_cast<float>(f->thrusters.nFlickerFrame / 2) * 21.0f / 128.0f;
   EXPECT_FLOAT_EQ(first.v[0].u, u0);
   EXPECT_FLOAT_EQ(first.v[1].u, u0 + 53.0f / 128.0f);
   EXPECT_FLOAT_EQ(first.v[2].v, v0 + 21.0f / 128.0f);
@@ -330,7 +330,7 @@ TEST_F(FlyByTest, TheThrusterFrameStepsEverySecondDrawThroughSixCells) {
   std::vector<int32_t> frames;
   for (int32_t i = 0; i < 14; ++i) {
     view.Draw();
-    frames.push_back(f->nThrusterFrame);
+    frames.push_back(f->thrusters.nFlickerFrame);
   }
   EXPECT_EQ(frames, (std::vector<int32_t>{0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 0, 0, 1}));
 }

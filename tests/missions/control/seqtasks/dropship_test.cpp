@@ -33,7 +33,7 @@ TEST_F(DropShip, AnArrivalLandsOpensAndWaitsForItsTroops) {
   EXPECT_EQ(ramps[0].p2, SGE_PtrParam(arrival));
   RunScene(20);
   EXPECT_TRUE(Reports(SGM_SS_DROPSHIP_DONE).empty()) << "it waits for its troops";
-  SGE_Send(arrival, SGM_SS_DISEMBARKED, 0, 0);
+  SGE_Send(arrival, SGM_SS_DISEMBARK_DONE, 0, 0);
   RunScene(2);
   auto done = Reports(SGM_SS_DROPSHIP_DONE);
   ASSERT_EQ(done.size(), 1u);

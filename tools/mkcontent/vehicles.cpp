@@ -1,0 +1,94 @@
+// Sequence vehicles of the demo tree: models and the sequences that fly them.
+#include "tools/mkcontent/vehicles.h"
+
+#include "platform/files.h"
+#include "platform/trace.h"
+#include "tools/models/vehicles.h"
+#include "tools/writers/pow_writer.h"
+#include "tools/writers/sse_writer.h"
+
+namespace {
+
+constexpr float kFileUnits = 100.0f;
+constexpr int32_t kSecond = 4800;
+constexpr int32_t kCreateTask = 7;
+constexpr int32_t kSend = 8;
+constexpr int32_t kBindObject = 3;
+
+VNWRITE_SSE_POSKEY At(float seconds, float x, float y, float z) {
+  return {static_cast<int32_t>(seconds * kSecond), {}, {}, {x * kFileUnits, y * kFileUnits,
+                                                             z * kFileUnits}};
+}
+VNWRITE_SSE_COMMAND Send(const char* task, const char* message, const char* argument = "") {
+  return {kSend, {task, message, argument}};
+}
+VNWRITE_SSE_CMDKEY When(float seconds, std::vector<VNWRITE_SSE_COMMAND> commands) {
+  return {static_cast<int32_t>(seconds * kSecond), std::move(commands)};
+}
+
+// The boat comes down over the unit (the runner's offset puts the origin there), lands, picks
+// it up and leaves.
+VNWRITE_SSE MedEvac() {
+  VNWRITE_SSE_COMPONENT boat;
+  boat.name = "Boat";
+  boat.positions = {At(0, 60, 0, 40), At(3, 0, 0, 4), At(6, 0, 0, 4), At(8, 0, -60, 40)};
+  boat.commands = {
+      When(0, {{kCreateTask, {"MEDEVACBOAT", "Medevac", ""}},
+               Send("Medevac", "MedevacStartBottomThrust"),
+               Send("Medevac", "MedevacStartBackThrust"), Send("Medevac", "Fly")}),
+      When(3, {Send("Medevac", "Land"), Send("Medevac", "DoorOpen")}),
+      When(4, {Send("Medevac", "PickUp")}),
+      When(5, {Send("Medevac", "DoorClose")}),
+      When(6, {Send("Medevac", "LiftOff")})};
+  VNWRITE_SSE_COMPONENT point;
+  point.name = "WoundedZRPoint";
+  point.positions = {At(0, 0, 0, 0)};
+  return {"Med_Evac", 8 * kSecond, {boat, point}};
+}
+
+VNWRITE_SSE Capture() {
+  VNWRITE_SSE_COMPONENT ship;
+  ship.name = "Ship";
+  ship.positions = {At(0, 60, 0, 40), At(3, 0, 0, 8), At(5, 0, 0, 8), At(8, 0, -60, 40)};
+  ship.commands = {
+      When(0, {{kCreateTask, {"CAPTURESHIP", "Capture", ""}},
+               Send("Capture", "CaptureStartBottomThrust"), Send("Capture", "CapShipFly")}),
+      When(3, {Send("Capture", "CapShipDeploy")}),
+      When(4, {Send("Capture", "CapShipPickUpBug")})};
+  return {"Specimen_Capture", 8 * kSecond, {ship}};
+}
+
+// A drop ship flies in, lands, opens its doors, closes them and stays.
+VNWRITE_SSE DropShip() {
+  VNWRITE_SSE_COMPONENT ship;
+  ship.name = "Ship";
+  ship.positions = {At(0, 0, 80, 40), At(3, 0, 0, 6), At(10, 0, 0, 6)};
+  ship.commands = {
+      When(0, {{kCreateTask, {"SSDropShip", "DropShip", ""}},
+               {kBindObject, {"DropShip"}},
+               Send("DropShip", "StartBottomThrusters"), Send("DropShip", "StartBackThrusters"),
+               Send("DropShip", "DropShipFly")}),
+      When(3, {Send("DropShip", "StopBackThrusters"), Send("DropShip", "DropShipGearDown")}),
+      When(4, {Send("DropShip", "StopBottomThrusters"), Send("DropShip", "DropShipDoorOpen")}),
+      When(6, {Send("DropShip", "DropShipDoorClose")})};
+  return {"DropShip_Land", VNMKCONTENT_DROPSHIP_TICKS, {ship}};
+}
+
+bool Write(const std::string& path, const VNWRITE_SSE& sse) { return vnWRITE_Sse(path, sse); }
+
+}  // namespace
+
+bool vnMKCONTENT_Vehicles(const std::string& root) {
+  // The terrain made the folder "EXPORT"; the game's lookups ignore case.
+  const std::string exp = root + "/EXPORT";
+  // Made through the platform, which finds a folder of the same name in any letter case.
+  bool ok = PLAT_MakeDirectory(exp.c_str()) && PLAT_MakeDirectory((exp + "/Pows").c_str()) &&
+            PLAT_MakeDirectory((exp + "/SSE").c_str());
+  for (const vnMODEL& m : vnMODELS_SequenceVehicles())
+    ok = ok && vnWRITE_POW(exp + "/Pows/" + m.name + ".pow", m);
+  ok = ok && Write(exp + "/SSE/Med_Evac.SSE", MedEvac());
+  ok = ok && Write(exp + "/SSE/Specimen_Capture.SSE", Capture());
+  ok = ok && Write(exp + std::string(VNMKCONTENT_DROPSHIP_SSE).substr(6), DropShip());
+  if (!ok) PLAT_Trace("vnMKCONTENT_Vehicles: could not write the sequence vehicles\n");
+  return ok;
+}

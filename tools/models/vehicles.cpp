@@ -1,0 +1,147 @@
+// Sequence vehicle models: hulls with their thruster, door and smoke locators.
+#include "tools/models/vehicles.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint32_t kLocator = 2;
+constexpr uint32_t kAnimTicks = 4800;
+
+uint32_t AddVertex(vnMODEL_NODE& node, float x, float y, float z, float u, float v) {
+  vnMODEL_VERTEX vx;
+  vx.pos[0] = x, vx.pos[1] = y, vx.pos[2] = z;
+  vx.u = u, vx.v = v;
+  node.vertices.push_back(vx);
+  return static_cast<uint32_t>(node.vertices.size() - 1);
+}
+
+void AddTriangle(vnMODEL_NODE& node, uint32_t a, uint32_t b, uint32_t c) {
+  vnMODEL_FACE f;
+  f.index[0] = a, f.index[1] = b, f.index[2] = c;
+  node.faces.push_back(f);
+}
+
+// A flat wedge, nose at -y, seen from above and below.
+void AddHull(vnMODEL_NODE& node, float halfSpan, float length) {
+  const uint32_t nose = AddVertex(node, 0, -length / 2, 0, 0.5f, 0);
+  const uint32_t left = AddVertex(node, -halfSpan, length / 2, 0, 0, 1);
+  const uint32_t right = AddVertex(node, halfSpan, length / 2, 0, 1, 1);
+  AddTriangle(node, nose, left, right);
+  AddTriangle(node, nose, right, left);
+}
+
+vnMODEL_ANIM Still(const std::string& name) {
+  vnMODEL_KEY from, to;
+  to.time = kAnimTicks;
+  vnMODEL_ANIM a;
+  a.name = name;
+  a.length = kAnimTicks;
+  a.channels.push_back({0, {from, to}});
+  return a;
+}
+
+// Thruster locators under a hull: "thrustbrake1" .. n spread along both sides, 100 below.
+std::vector<vnMODELS_LOCATOR> Brakes(int n, float halfSpan, float length) {
+  static const char* kNames[] = {"thrustbrake1", "thrustbrake2", "thrustbrake3", "thrustbrake4",
+                                 "thrustbrake5", "thrustbrake6", "thrustbrake7", "thrustbrake8"};
+  std::vector<vnMODELS_LOCATOR> out;
+  for (int i = 0; i < n; ++i) {
+    const float side = (i % 2 == 0) ? -halfSpan / 2 : halfSpan / 2;
+    const float along = -length / 4 + (length / 2) * static_cast<float>(i / 2) /
+                                          static_cast<float>(std::max(1, n / 2 - 1));
+    out.push_back({kNames[i], side, along, -100});
+  }
+  return out;
+}
+
+}  // namespace
+
+vnMODEL vnMODELS_Vehicle(const std::string& name, uint32_t id, float halfSpan, float length,
+                         const std::vector<vnMODELS_LOCATOR>& locators,
+                         const std::vector<std::string>& anims) {
+  vnMODEL m;
+  m.name = name;
+  m.id = id;
+  m.radius = std::max(halfSpan, length / 2);
+  m.materials.push_back({0, "Hull", {}, {{1, "sprites/editor/ball.ppm"}}});
+  vnMODEL_NODE root;
+  root.name = name;
+  root.childCount = static_cast<uint32_t>(locators.size());
+  AddHull(root, halfSpan, length);
+  m.lods.push_back({{root}});
+  int32_t i = 1;
+  for (const vnMODELS_LOCATOR& l : locators) {
+    vnMODEL_NODE node;
+    node.id = i++;
+    node.name = l.name;
+    node.kind = kLocator;
+    node.parentId = 0;
+    node.transform[0] = l.x, node.transform[1] = l.y, node.transform[2] = l.z;
+    m.lods[0].nodes.push_back(node);
+  }
+  for (const std::string& a : anims) m.anims.push_back(Still(a));
+  return m;
+}
+
+vnMODEL vnMODELS_RetrievalBoat() {
+  return vnMODELS_Vehicle("retboat", 140, 300, 1000,
+                          {{"thrustbrake2", -200, -200, -100}, {"thrustbrake4", 200, -200, -100},
+                           {"ThrustMain1", -150, 500, 0}, {"ThrustMain02", -150, 600, 0},
+                           {"thrustMain2", 0, 500, 0}, {"thrustMain05", 0, 600, 0},
+                           {"thrustMain3", 150, 500, 0}, {"thrustMain04", 150, 600, 0}},
+                          {"geardown", "gearup", "dooropen", "doorclose", "flight"});
+}
+
+// The drop ship's thrusters are found by index: bottom 5 to 8, back pairs (9, 11) and (10, 12);
+// the end-game ship has every index one lower.
+vnMODEL vnMODELS_Dropship() {
+  return vnMODELS_Vehicle("Dropship", 141, 600, 2000,
+                          {{"gear", 0, 0, -200}, {"cabin", 0, -600, 100},
+                           {"DL", -400, 200, -150}, {"DR", 400, 200, -150},
+                           {"brake1", -400, -500, -100}, {"brake2", 400, -500, -100},
+                           {"brake3", -400, 500, -100}, {"brake4", 400, 500, -100},
+                           {"main1", -200, 1000, 0}, {"main2", 200, 1000, 0},
+                           {"main1end", -200, 1100, 0}, {"main2end", 200, 1100, 0}},
+                          {"geardown", "gearup", "dooropen", "doorclose", "flight"});
+}
+
+vnMODEL vnMODELS_MedevacBoat() {
+  return vnMODELS_Vehicle("MedEvacBoat", 144, 300, 1000,
+                          {{"thrustbrake2", -200, -200, -100}, {"thrustbrake4", 200, -200, -100},
+                           {"ThrustMain1", -150, 500, 0}, {"thrustMain2", 0, 500, 0},
+                           {"thrustMain3", 150, 500, 0}},
+                          {"fly", "land", "dooropen", "doorclose", "liftoff"});
+}
+
+std::vector<vnMODEL> vnMODELS_SequenceVehicles() {
+  std::vector<vnMODEL> out = {vnMODELS_RetrievalBoat(), vnMODELS_Dropship(),
+                              vnMODELS_MedevacBoat()};
+  // The end-game drop ship: the same ship without its gear node.
+  vnMODEL end = vnMODELS_Dropship();
+  end.name = "DropshipEndSeq";
+  auto& nodes = end.lods[0].nodes;
+  nodes.erase(nodes.begin() + 1);
+  for (size_t i = 1; i < nodes.size(); ++i) nodes[i].id = static_cast<int32_t>(i);
+  nodes[0].childCount = static_cast<uint32_t>(nodes.size() - 1);
+  out.push_back(end);
+  const std::vector<std::string> shipAnims = {"fly", "gearDown", "doorOpen", "doorClose", "gearUp"};
+  std::vector<vnMODELS_LOCATOR> cargo = Brakes(8, 600, 2000);
+  for (const vnMODELS_LOCATOR& l : std::vector<vnMODELS_LOCATOR>{
+           {"thrustmain1", -300, 1000, 0}, {"thrustmain2", 300, 1000, 0},
+           {"thrustmain3", 300, 1100, 0}, {"thrustmain4", -300, 1100, 0}})
+    cargo.push_back(l);
+  out.push_back(vnMODELS_Vehicle("Cargo", 142, 600, 2000, cargo, shipAnims));
+  std::vector<vnMODELS_LOCATOR> ds10 = cargo;
+  ds10.push_back({"DL", -400, 200, -150});
+  ds10.push_back({"DR", 400, 200, -150});
+  out.push_back(vnMODELS_Vehicle("DS10", 132, 500, 1600, ds10, shipAnims));
+  out.push_back(vnMODELS_Vehicle("captureboat", 145, 300, 1000,
+                                 {{"thrustbrake2", -200, -200, -100},
+                                  {"thrustbrake4", 200, -200, -100}, {"ThrustMain1", -150, 500, 0},
+                                  {"thrustMain2", 0, 500, 0}, {"thrustMain3", 150, 500, 0}},
+                                 {"fly", "deploy", "retract"}));
+  out.push_back(vnMODELS_Vehicle("dropship_exp_c1m2s2", 146, 600, 2000, {}, {"explode"}));
+  out.push_back(vnMODELS_Vehicle("RetboatExpC1m2s5", 147, 300, 1000, {}, {"explode"}));
+  return out;
+}

@@ -1,0 +1,300 @@
+// Thruster flames: the passes, their beams and glows, the bottom lights and the height scale.
+#include "world/thrusters/thrusters.h"
+
+#include <cmath>
+
+#include "engine/dobject/dobject.h"
+#include "engine/driver/sppd.h"
+#include "engine/kernel/frametime.h"
+#include "engine/math/vecops.h"
+#include "engine/scene/scene.h"
+#include "engine/terrain/terrain.h"
+#include "engine/tess/viewstack.h"
+#include "platform/random.h"
+#include "world/attach/attach.h"
+#include "world/mission/misscont.h"
+#include "world/mission/overlay.h"
+#include "world/unitman/unitman.h"
+
+namespace {
+
+constexpr float kHalfWidth = 0.8f;
+constexpr int32_t kFlameFrames = 6;
+constexpr int32_t kDrawsPerFrame = 2;
+constexpr float kCellU = 53.0f / 128.0f;
+constexpr float kCellV = 21.0f / 128.0f;
+constexpr int32_t kCellColumns = 2;
+constexpr float kFlashShown = 0.0375f;
+constexpr float kGlowUV = 0.5f;
+constexpr float kJitterStep = 0.005f;
+constexpr int32_t kJitterRange = 100;
+
+// The bottom lights: blue-white, pulsing between 12.5 and 22.5 as the kind's phase turns.
+constexpr float kLightRadius = 10.0f;
+constexpr uint32_t kLightColour = 0xff88ccffu;
+constexpr uint32_t kLightValue = 1;
+constexpr float kLightGlow = 10.0f;
+constexpr float kPhaseStep = 0.01f;
+constexpr float kPulseBase = 1.5f;
+constexpr float kPulseScale = 5.0f;
+
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kClipMask = 0xFFFFFFFFu;
+constexpr int32_t kQuad = 4;
+constexpr float kOffTerrainScale = 1.0f;
+constexpr float kGroundClearance = 1.0f;
+
+struct DRAW {
+  SPPD_PFN_RenderFVFPolygonAdditive draw;
+  SPW_DISPLAY* display;
+  const SPW_MATRIX* view;
+  SPW_VECTOR forward;  // the camera's view direction
+};
+
+void Submit(const DRAW& d, const SPW_VECTOR (&corner)[kQuad], const float (&uv)[kQuad][2],
+            int32_t texture, uint32_t colour) {
+  SPPD_VERTEX v[kQuad];
+  for (int32_t k = 0; k < kQuad; ++k) {
+    SPW_VECTOR p;
+    SPW_MatTransformPoint(d.view, &corner[k], &p);
+    v[k] = {0, colour, p.x, p.y, p.z, uv[k][0], uv[k][1]};
+  }
+  d.draw(d.display, v, kQuad, 1, texture, 0, kClipMask);
+}
+
+// Advances the cell every second draw; with both passes on that is once per frame.
+void Step(VNTHRUSTERS* t) {
+  if (++t->nFlickerStep < kDrawsPerFrame) return;
+  t->nFlickerStep = 0;
+  t->nFlickerFrame = (t->nFlickerFrame + 1) % kFlameFrames;
+}
+
+// Runs the pass's flicker down; whether the glow shows on this draw.
+bool Flicker(VNTHRUSTERS* t, int32_t pass) {
+  float& timer = t->afFlicker[pass];
+  timer -= SGE_GetFrameTime();
+  if (timer < 0.0f) {
+    timer = VNTHRUST_FLICKER;
+    return true;
+  }
+  return timer < kFlashShown;
+}
+
+// The beam's four corners: its start on either side, then its far end.
+void DrawBeam(const DRAW& d, const VNTHRUSTERS* t, const SPW_VECTOR& start, const SPW_VECTOR& far,
+              const SPW_VECTOR& side) {
+  const SPW_VECTOR s = SPW_VScale(side, kHalfWidth);
+  const SPW_VECTOR end = SPW_VAdd(start, far);
+  const SPW_VECTOR corner[kQuad] = {SPW_VAdd(start, s), SPW_VSub(start, s), SPW_VSub(end, s),
+                                    SPW_VAdd(end, s)};
+  const float u0 = static_cast<float>(t->nFlickerFrame % kCellColumns) * kCellU;
+  const float v0 = static_cast<float>(t->nFlickerFrame / kCellColumns) * kCellV;
+  const float uv[kQuad][2] = {
+      {u0, v0}, {u0 + kCellU, v0}, {u0 + kCellU, v0 + kCellV}, {u0, v0 + kCellV}};
+  Submit(d, corner, uv, t->nTexture, kWhite);
+}
+
+float Jitter(const VNTHRUST_GLOWSHAPE& g) {
+  return g.bJitter ? static_cast<float>(PLAT_Rand() % kJitterRange) * kJitterStep : 0.0f;
+}
+
+void DrawGlow(const DRAW& d, const VNTHRUSTERS* t, const VNTHRUST_GLOWSHAPE& g,
+              const SPW_VECTOR& at, const SPW_VECTOR& axis, const SPW_VECTOR& side) {
+  static const float kUV[kQuad][2] = {{0, 0}, {kGlowUV, 0}, {kGlowUV, kGlowUV}, {0, kGlowUV}};
+  const float s = Jitter(g);
+  const float length = g.fLength + s;
+  const SPW_VECTOR w = SPW_VScale(side, g.fHalfWidth + s);
+  SPW_VECTOR top = at, bottom;
+  if (g.nLayout == VNTHRUST_GLOW_COLUMN) {
+    static const SPW_VECTOR kDown = {0.0f, 0.0f, -1.0f};
+    SPW_VECTOR across;
+    SPW_VecCross(&d.forward, &kDown, &across);
+    top.z += g.fRise;
+    bottom = {top.x, top.y, top.z - length};
+    const SPW_VECTOR c = SPW_VScale(across, g.fHalfWidth + s);
+    const SPW_VECTOR corner[kQuad] = {SPW_VAdd(top, c), SPW_VSub(top, c), SPW_VSub(bottom, c),
+                                      SPW_VAdd(bottom, c)};
+    return Submit(d, corner, kUV, t->nGlowTexture, g.dwColour);
+  }
+  bottom = SPW_VAdd(top, SPW_VScale(axis, length));
+  const SPW_VECTOR corner[kQuad] = {SPW_VAdd(top, w), SPW_VSub(top, w), SPW_VSub(bottom, w),
+                                    SPW_VAdd(bottom, w)};
+  Submit(d, corner, kUV, t->nGlowTexture, g.dwColour);
+}
+
+// Across the beam as the camera sees it; false when the camera looks along the beam.
+bool Across(const DRAW& d, const SPW_VECTOR& axis, SPW_VECTOR* side) {
+  SPW_VecCross(&d.forward, &axis, side);
+  return SPW_VecNormalise(side) != 0.0f;
+}
+
+void PlaceLight(VNTHRUSTERS* t, const VNTHRUST_MODEL& m, int32_t i, const SPW_VECTOR& start,
+                const SPW_VECTOR& end) {
+  SPW_LIGHT*& light = t->apLight[i];
+  if (!light) {
+    SPW_SCENE* scene = vnMISSCONT_GetScene();
+    if (!scene) return;
+    light = SPW_CreateLight(scene, &start, kLightRadius, kLightColour, kLightValue, 0);
+    if (!light) return;
+    SPW_SetLightCallback(light, kLightGlow, m.bLightsTestBlocking ? vnUNIT_IsSegmentBlocked : nullptr);
+  }
+  SPW_SetLightPosition(light, &start);
+  SPW_VECTOR dir = SPW_VSub(end, start);
+  if (SPW_VecNormalise(&dir) > 0.0f) light->vDirection = dir;
+  float phase = 0.0f;
+  if (m.pLightPhase) phase = (*m.pLightPhase += kPhaseStep);
+  SPW_SetLightRadius(light, (std::cos(phase) + kPulseBase) * kPulseScale + kLightRadius);
+}
+
+void DrawBottom(const DRAW& d, VNTHRUSTERS* t, const VNTHRUST_MODEL& m, SPW_DOBJECT* object,
+                bool flash) {
+  for (int32_t i = 0; i < m.nBottom && i < VNTHRUST_MAX_BOTTOM; ++i) {
+    SPW_VECTOR start;
+    if (!vnTHRUST_NodePosition(object, m.aBottom[i], &start)) continue;
+    t->vBeamStart = start;
+    t->vBeamEnd = {start.x, start.y, start.z - m.fBottomDrop};
+    PlaceLight(t, m, i, t->vBeamStart, t->vBeamEnd);
+    SPW_VECTOR axis = SPW_VSub(t->vBeamEnd, t->vBeamStart), side;
+    if (!Across(d, axis, &side)) continue;
+    SPW_VecNormalise(&axis);
+    const float length =
+        static_cast<float>(m.nBottomLength - PLAT_Rand() % 2) * t->fScale;
+    DrawBeam(d, t, start, SPW_VScale(axis, length), side);
+    if (flash) DrawGlow(d, t, m.glow, start, axis, side);
+  }
+}
+
+float BackLength(const VNTHRUST_MODEL& m) {
+  return static_cast<float>(m.nBackLength + PLAT_Rand() % 2);
+}
+
+void DrawBack(const DRAW& d, VNTHRUSTERS* t, const VNTHRUST_MODEL& m, SPW_DOBJECT* object,
+              bool flash) {
+  for (int32_t i = 0; i < m.nBack && i < VNTHRUST_MAX_BACK; ++i) {
+    const VNTHRUST_ENGINE& e = m.aBack[i];
+    SPW_MATRIX start;
+    if (!vnTHRUST_NodeMatrix(object, e.start, &start)) continue;
+    t->vBeamStart = {start.m[3][0], start.m[3][1], start.m[3][2]};
+    if (e.end.pszName || e.end.nIndex >= 0) {
+      // A missing end node keeps the previous end.
+      vnTHRUST_NodePosition(object, e.end, &t->vBeamEnd);
+    } else {
+      t->vBeamEnd = SPW_VAdd(t->vBeamStart, {start.m[1][0], start.m[1][1], start.m[1][2]});
+    }
+    SPW_VECTOR axis = SPW_VSub(t->vBeamEnd, t->vBeamStart), side;
+    if (!Across(d, axis, &side)) continue;
+    SPW_VecNormalise(&axis);
+    SPW_VECTOR far[2];
+    for (SPW_VECTOR& p : far) {
+      p.x = BackLength(m) * axis.x;
+      p.y = BackLength(m) * axis.y;
+      p.z = BackLength(m) * axis.z;
+    }
+    // The first far corner takes the first draw, the second the next.
+    const SPW_VECTOR s = SPW_VScale(side, kHalfWidth);
+    const SPW_VECTOR corner[kQuad] = {SPW_VAdd(t->vBeamStart, s), SPW_VSub(t->vBeamStart, s),
+                                      SPW_VSub(SPW_VAdd(t->vBeamStart, far[0]), s),
+                                      SPW_VAdd(SPW_VAdd(t->vBeamStart, far[1]), s)};
+    const float u0 = static_cast<float>(t->nFlickerFrame % kCellColumns) * kCellU;
+    const float v0 = static_cast<float>(t->nFlickerFrame / kCellColumns) * kCellV;
+    const float uv[kQuad][2] = {
+        {u0, v0}, {u0 + kCellU, v0}, {u0 + kCellU, v0 + kCellV}, {u0, v0 + kCellV}};
+    Submit(d, corner, uv, t->nTexture, kWhite);
+    if (flash) DrawGlow(d, t, m.glow, t->vBeamStart, axis, side);
+  }
+}
+
+void DrawGlowPass(const DRAW& d, const VNTHRUSTERS* t, const VNTHRUST_MODEL& m,
+                  SPW_DOBJECT* object) {
+  for (int32_t i = 0; i < m.nGlow && i < 2; ++i) {
+    SPW_VECTOR at;
+    if (!vnTHRUST_NodePosition(object, m.aGlow[i], &at)) continue;
+    DrawGlow(d, t, m.glowPass, at, {0.0f, 0.0f, -1.0f}, {1.0f, 0.0f, 0.0f});
+  }
+}
+
+}  // namespace
+
+bool vnTHRUST_NodeMatrix(SPW_DOBJECT* object, const VNTHRUST_NODE& node, SPW_MATRIX* out) {
+  if (!object) return false;
+  if (node.pszName) return SPW_GetNamedNodeTransform(object, node.pszName, out, nullptr) != 0;
+  return node.nIndex >= 0 && SPW_GetNodeWorldTransform(object, node.nIndex, out, nullptr) != 0;
+}
+
+bool vnTHRUST_NodePosition(SPW_DOBJECT* object, const VNTHRUST_NODE& node, SPW_VECTOR* out) {
+  SPW_MATRIX m;
+  if (!vnTHRUST_NodeMatrix(object, node, &m)) return false;
+  *out = {m.m[3][0], m.m[3][1], m.m[3][2]};
+  return true;
+}
+
+void vnTHRUST_Init(VNTHRUSTERS* t, int32_t texture, int32_t glowTexture) {
+  *t = {};
+  t->nTexture = texture;
+  t->nGlowTexture = glowTexture;
+  t->fScale = 1.0f;
+}
+
+void vnTHRUST_On(VNTHRUSTERS* t, SGE_TASK* task, int32_t pass) {
+  if (pass < 0 || pass >= VNTHRUST_PASSES) return;
+  if (!t->apNode[pass])
+    t->apNode[pass] = vnFX_AttachTask(vnMISSCONT_GetAttachDisplay(), task, nullptr, pass);
+  t->afFlicker[pass] = VNTHRUST_FLICKER;
+}
+
+void vnTHRUST_Off(VNTHRUSTERS* t, int32_t pass) {
+  if (pass < 0 || pass >= VNTHRUST_PASSES) return;
+  vnFX_AttachNodeRelease(t->apNode[pass]);
+  t->apNode[pass] = nullptr;
+  if (pass == VNTHRUST_BOTTOM) vnTHRUST_FreeLights(t);
+}
+
+void vnTHRUST_FreeLights(VNTHRUSTERS* t) {
+  for (SPW_LIGHT*& light : t->apLight) {
+    if (light) SPW_FreeLight(light);
+    light = nullptr;
+  }
+}
+
+void vnTHRUST_Release(VNTHRUSTERS* t) {
+  for (int32_t pass = 0; pass < VNTHRUST_PASSES; ++pass) vnTHRUST_Off(t, pass);
+}
+
+void vnTHRUST_Draw(VNTHRUSTERS* t, const VNTHRUST_MODEL& m, SPW_DOBJECT* object,
+                   const VNFX_ATTACHNODE* node) {
+  if (!t || !object || !node) return;
+  const int32_t pass = node->nValue;
+  if (pass < 0 || pass >= VNTHRUST_PASSES || t->apNode[pass] != node) return;
+  SPW_DISPLAYNODE* view = vnFX_AttachNodeGetDrawRecord(node);
+  SPW_DISPLAY* display = view ? view->pDisplay : nullptr;
+  SPPD_DRIVERTABLE* drv = display ? SPW_GetDisplayDriver(display) : nullptr;
+  if (!drv || !drv->SPPD_RenderFVFPolygonAdditive) return;
+  DRAW d{drv->SPPD_RenderFVFPolygonAdditive, display, SPW_MatStackTop(&SPW_ViewStack), {}};
+  static const SPW_VECTOR kAhead = {0.0f, 0.0f, -1.0f};
+  SPW_MatRotateVector(SPW_MatStackTop(&SPW_CameraStack), &kAhead, &d.forward);
+  Step(t);
+  if (pass == VNTHRUST_GLOW) return DrawGlowPass(d, t, m, object);
+  const bool flash = Flicker(t, pass);
+  if (pass == VNTHRUST_BOTTOM)
+    DrawBottom(d, t, m, object, flash);
+  else
+    DrawBack(d, t, m, object, flash);
+}
+
+void vnTHRUST_UpdateScale(VNTHRUSTERS* t, SPW_DOBJECT* object, const VNTHRUST_NODE& node,
+                          float threshold) {
+  if (!t || !object) return;
+  SPW_VECTOR at;
+  if (!vnTHRUST_NodePosition(object, node, &at)) {
+    t->fScale = kOffTerrainScale;
+    return;
+  }
+  SPW_VECTOR ground = at;
+  SPW_SCENE* scene = vnMISSCONT_GetScene();
+  if (!scene || !SPW_GetTerrainHeight(scene, &ground)) {
+    t->fScale = kOffTerrainScale;
+    return;
+  }
+  const float h = std::fabs(at.z - ground.z);
+  if (h < threshold) t->fScale = (h - kGroundClearance) / threshold;
+}
