@@ -10,6 +10,7 @@
 #include "interface/camera/camstate.h"
 #include "missions/control/services/accessors.h"
 #include "missions/control/controller/controller.h"
+#include "missions/control/endgame/endseq.h"
 #include "missions/control/sequences/sequences.h"
 #include "missions/control/sequences/ssbind.h"
 #include "missions/control/sequences/ssmath.h"
@@ -274,6 +275,7 @@ int32_t vnSS_RegisterTaskTypes() {
     PLAT_Trace("vnSS_RegisterTaskTypes: the sequence manager or runner type failed\n");
     return 0;
   }
+  if (!vnENDSEQ_Register()) PLAT_Trace("vnSS_RegisterTaskTypes: the end sequence's type failed\n");
   return 1;
 }
 
