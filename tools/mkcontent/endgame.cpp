@@ -29,8 +29,8 @@ VNWRITE_SSE_COMPONENT Fighter(const char* name, float side, float height) {
   const int32_t end = VNMKCONTENT_ENDGAME_TICKS;
   VNWRITE_SSE_COMPONENT c;
   c.name = name;
-  c.positions = {At(0, -160.0f, side - 120.0f, height), At(end / 2, 0.0f, side, height - 10.0f),
-                 At(end, 160.0f, side + 120.0f, height + 20.0f)};
+  c.positions = {At(0, -240.0f, side - 150.0f, height), At(end / 2, 0.0f, side, height - 10.0f),
+                 At(end, 240.0f, side + 150.0f, height + 20.0f)};
   c.commands = {{1,
                  {{kCommandCreateTask, {"EndTacF", name, ""}},
                   {kCommandSendMessage, {name, "ETacFCreateBig", "fighter"}}}}};

@@ -10,7 +10,7 @@ constexpr char VNMKCONTENT_ENDGAME_MISSION[] = "ENDGAME";
 constexpr char VNMKCONTENT_ENDGAME_SLOT[] = "platoons/sg6.plt";
 constexpr int VNMKCONTENT_ENDGAME_SLOT_NUMBER = 6;
 constexpr int32_t VNMKCONTENT_ENDGAME_CELL = 800;  // file units: 8 world units a cell
-// The sequence's length: 12 s of ticks of 1/4800 s.
-constexpr int32_t VNMKCONTENT_ENDGAME_TICKS = 12 * 4800;
+// The sequence's length: 30 s of ticks of 1/4800 s.
+constexpr int32_t VNMKCONTENT_ENDGAME_TICKS = 30 * 4800;
 
 bool vnMKCONTENT_EndGame(const std::string& root);
