@@ -16,6 +16,7 @@
 #include "engine/object/object.h"
 #include "interface/camera/camstate.h"
 #include "interface/hud/hudtask.h"
+#include "interface/hud/uniticon.h"
 #include "interface/input/userinput.h"
 #include "interface/pointer/pointer.h"
 #include "interface/tactmap/tactmap.h"
@@ -83,13 +84,16 @@ void Result(VNENDSEQ* self) {
 void HideInterface() {
   if (SGE_TASK* hud = vnMISSCONT_GetHUD()) SGE_Send(hud, SGM_VN_HUD_HIDE_PANEL, 0, 0);
   vnTactMap_LockMap(1);
+  vnUnitIcon_DisableAll();
   vnPOINTER_EnableToolTip(0);
 }
 
 // The player keeps only Escape, and nobody stays selected.
 void LockInterface() {
+  vnPOINTER_SetInputTarget(vnMISSCONT_GetUserInputTask());
   vnPOINTER_EnableInput(1);
   HideInterface();
+  vnUI_SetInputLock(1);
   if (VNUI_DATA* ui = vnUI_Get()) ui->dwUIFlags |= VNUI_ESCAPE_ONLY;
   if (VNPLAYER* player = vnUNITMAN_GetHumanPlayer())
     for (VNUNIT* unit : SGE_ListRecords<VNUNIT>(&player->units))
@@ -187,7 +191,7 @@ int32_t Create(SGE_TASK* task, VNENDSEQ* self) {
   self->pDef = vnSS_LoadDefinition(VNENDSEQ_SEQUENCE);
   self->pRunner = vnSS_Start(self->pDef, 0, 0);
   if (!self->pRunner) PLAT_Trace("ENDSEQ: the sequence %s does not play\n", VNENDSEQ_SEQUENCE);
-  vnFADE_SetSoundLink(0);
+  self->nSoundLink = vnFADE_SetSoundLink(0);
   self->pCredits = &vnENDSEQ_Credits();
   self->scroll = {0, -1, 0.0f, 1.0f};
   self->fOrbitRadius = VNENDSEQ_ORBIT_MIN;
@@ -205,7 +209,8 @@ void Destroy(VNENDSEQ* self) {
   if (self->pDataRef) SGE_ReleaseDataRef(self->pDataRef);
   if (self->pNode) SPW_DestroyDisplayNode(self->pNode);
   vnSOUND_FreeGroup(kSoundGroup);
-  if (self->dwFlags & VNENDSEQ_F_SOUND_LINK) vnFADE_SetSoundLink(1);
+  // The next mission's fades drive the sound again, however this one ended.
+  vnFADE_SetSoundLink(self->nSoundLink);
   *self = VNENDSEQ{};
 }
 

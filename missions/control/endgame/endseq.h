@@ -79,6 +79,7 @@ struct VNENDSEQ {
   VNENDSEQ_SCROLL scroll;
   float fOrbitAngle, fOrbitRadius, fOrbitStep;
   const VNENDSEQ_CREDITS* pCredits;
+  int32_t nSoundLink;  // the fade's sound link before the task took it
 };
 
 // Type 29, flags 4.

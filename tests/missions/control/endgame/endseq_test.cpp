@@ -10,6 +10,7 @@
 #include "missions/control/endgame/endseq.h"
 #include "missions/control/sequences/sequences.h"
 #include "missions/control/sequences/ssbind.h"
+#include "shell/fade/fade.h"
 #include "shell/locale.h"
 #include "tests/engine/quad/screen_fixture.h"
 #include "tests/world/support/testworld.h"
@@ -229,6 +230,20 @@ TEST_F(EndSequence, TheCreditsStartBelowTheScreenAndScrollUpOnceTheSequenceIsOve
   const float passed = State().scroll.nRow == 0 ? VNENDSEQ_ROW_PIXELS + VNENDSEQ_HEADING_EXTRA : 0.0f;
   EXPECT_NEAR(start - State().scroll.fPos + passed, VNENDSEQ_ROW_PIXELS, 1.0f) << "a second at speed 1";
   EXPECT_TRUE(g_results.empty());
+}
+
+// The task takes the sound off the fades while it plays; a mission ended under it, before its
+// credits handed the sound back, must not leave the next missions' fades without it.
+TEST_F(EndSequence, TheFadesDriveTheSoundAgainWhenTheEndGameEndsDuringItsSequence) {
+  ASSERT_EQ(vnFADE_Register(), 1);
+  SGE_TASK* fade = SGE_CreateTask(VNTT_FADE, nullptr, nullptr, 0, 0);
+  ASSERT_NE(fade, nullptr);
+  Begin();
+  world.RunFrames(3);
+  EXPECT_EQ(SGE_Send(fade, SGM_FADE_GET_FLAG, 0, 0), 0) << "the sequence plays without it";
+  End();
+  EXPECT_EQ(SGE_Send(fade, SGM_FADE_GET_FLAG, 0, 0), 1);
+  SGE_Send(fade, SGM_TASK_DESTROY, 0, 0);
 }
 
 // ---- On screen ----
