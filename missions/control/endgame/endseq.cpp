@@ -146,9 +146,11 @@ void Orbit(VNENDSEQ* self, float seconds) {
 void HideSequenceItems() {
   SPW_SCENE* scene = vnMISSCONT_GetScene();
   if (!scene) return;
-  for (SPW_FEATUREINST* item : SGE_ListRecords<SPW_FEATUREINST>(SPW_SceneFeatureList(scene)))
+  for (SPW_FEATUREINST* item : SGE_ListRecords<SPW_FEATUREINST>(SPW_SceneFeatureList(scene))) {
+    const std::string_view itemName(item->szName, strnlen(item->szName, sizeof item->szName));
     for (const char* name : kSequenceItems)
-      if (PLAT_EqualNoCase(std::string_view(item->szName, strnlen(item->szName, sizeof item->szName)), name)) item->dwFlags |= SPW_FINST_IGNORED;
+      if (PLAT_EqualNoCase(itemName, name)) item->dwFlags |= SPW_FINST_IGNORED;
+  }
 }
 
 int32_t Render(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
