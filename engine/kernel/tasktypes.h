@@ -6,6 +6,7 @@
 constexpr int32_t VNTT_ROOT = 1;                  // the top of the task tree
 constexpr int32_t VNTT_POINTER = 2;               // the mouse pointer
 constexpr int32_t VNTT_MISSCONT = 4;              // the mission controller
+constexpr int32_t VNTT_ENDSEQUENCE = 29;         // the end game's sequence and credits
 constexpr int32_t VNTT_SS_MANAGER = 30;           // the mission's scripted-sequence manager
 constexpr int32_t VNTT_SS_RUNNER = 31;            // one playing scripted sequence
 constexpr int32_t VNTT_TALKINGHEAD = 32;           // the talking-head panel

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "interface/input/userinput.h"
+#include "world/mission/missionevents.h"
 
 struct KOINPUT_DEVICE;
 struct VNUNIT;
@@ -19,7 +20,7 @@ constexpr SGE_PARAM VNUI_ACK_ENEMY_NEAR_B = 256;
 constexpr SGE_PARAM VNUI_ACK_NO_TARGET = 4096;
 
 // Mission events to the controller.
-constexpr int32_t VNUI_MSG_SKIP_REQUEST = 2356;
+constexpr int32_t VNUI_MSG_SKIP_REQUEST = SGM_VN_MISSCONT_EVENT_SKIP;
 constexpr int32_t VNUI_MSG_OPEN_SETTINGS = 2341;
 
 // A speed value above this means "no limit" and is not sent.

@@ -35,6 +35,7 @@
 #include "tests/support/support.h"
 #include "tools/mkcontent/common.h"
 #include "tools/mkcontent/cortexmission.h"
+#include "tools/mkcontent/endgame.h"
 #include "tools/mkcontent/hoppermission.h"
 
 namespace {
@@ -1164,6 +1165,72 @@ TEST_F(PlayerTest, F10ShowsTheTimerBarThenTheBigMapWhereAClickWalksTheSoldiersTh
       << "no small map";
   EXPECT_GT(CountColour(*shown, kPanelLeft, 0, kPictureWidth, kPanelBottom, kTimerBlue, 40), 15)
       << "no timer under the small map";
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
+// The credits' headings are red: the topmost row of the picture that holds a few red pixels, or
+// none.
+std::optional<int> TopRedRow(const Picture& p) {
+  for (int y = 0; y < p.height; ++y) {
+    int red = 0;
+    for (int x = 0; x < p.width; ++x) {
+      const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+      red += c[0] > 180 && c[1] < 90 && c[2] < 90;
+    }
+    if (red >= 4) return y;
+  }
+  return std::nullopt;
+}
+
+// The end game's save slot: its closing sequence plays with the camera flying over the scene,
+// then the credits scroll up the picture; Escape then ends the mission won, and the front end
+// shows its start screen again.
+TEST_F(PlayerTest, TheEndGameSlotPlaysItsSequenceThenTheCreditsScrollUpAndEscapeEndsIt) {
+  constexpr int kEscapeKey = 1;
+  Game game(dir, Game::Screen::HeadlessWindow);
+  EnterMission(game, Game::Screen::HeadlessWindow, VNMKCONTENT_ENDGAME_SLOT_NUMBER);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitForLog(game, "SS: [EndSeq] Starting!", std::chrono::seconds(90))) << game.log();
+  // The camera flies with the fighters: once the mission's picture shows, it changes while the
+  // sequence plays.
+  std::optional<Picture> first, later;
+  for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end;) {
+    first = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(first) << game.log();
+    if (MissionLoaded(game.log()) && LitShare(*first) > 0.5) break;
+  }
+  ASSERT_TRUE(MissionLoaded(game.log()) && LitShare(*first) > 0.5) << game.log();
+  for (int i = 0; i < 10 && (!later || later->rgba == first->rgba); ++i)
+    later = game.picture(std::chrono::seconds(10));
+  ASSERT_TRUE(later) << game.log();
+  EXPECT_EQ(game.log().find("Scripted Sequence [EndSeq] dying."), std::string::npos)
+      << "the sequence was over before its pictures were read";
+  EXPECT_NE(later->rgba, first->rgba) << "the sequence's picture stands still";
+  // The credits: a red heading comes up from the bottom and a few frames later stands higher.
+  std::optional<int> seen;
+  for (auto end = Clock::now() + std::chrono::seconds(120); Clock::now() < end && !seen;) {
+    std::optional<Picture> p = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(p) << game.log();
+    if (game.log().find("Scripted Sequence [EndSeq] dying.") != std::string::npos) seen = TopRedRow(*p);
+  }
+  ASSERT_TRUE(seen) << "no credits on screen\n" << game.log();
+  std::optional<int> higher;
+  for (int i = 0; i < 30 && !(higher && *higher < *seen - 8); ++i) {
+    std::optional<Picture> p = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(p) << game.log();
+    higher = TopRedRow(*p);
+  }
+  ASSERT_TRUE(higher) << "the credits went";
+  EXPECT_LT(*higher, *seen - 8) << "the credits do not scroll up";
+  // A won mission saves the platoon in play; a quit one leaves it.
+  const fs::path inPlay = dir.file("platoons/inplay.plt");
+  const auto before = fs::last_write_time(inPlay);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  Step(game, "key " + std::to_string(kEscapeKey) + " 1");
+  Step(game, "key " + std::to_string(kEscapeKey) + " 0");
+  WaitForScreen(game, VNTT_FE_START, false, 2);
+  if (HasFatalFailure()) return;
+  EXPECT_GT(fs::last_write_time(inPlay), before) << "the end game did not end won\n" << game.log();
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 

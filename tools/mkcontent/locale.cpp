@@ -1,11 +1,13 @@
 #include "tools/mkcontent/locale.h"
 
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "frontend/debrief.h"
 #include "frontend/interface.h"
+#include "missions/control/endgame/endseq.h"
 #include "tools/writers/locale_writer.h"
 #include "world/unittype/unittype.h"
 
@@ -116,6 +118,22 @@ void FrontEndLines(std::map<int, std::string>* lines) {
   Table(lines, VNDEBRIEF_LINE_SHOP_TITLE - 1, {"Upgrades for %s", "Upgrade", "Cost", "No retries used"});
 }
 
+// The credits' headings: who made the game (942 to 953) and, scrolling faster, whom it thanks
+// (954 to 1000); then the closing line (1001).
+void CreditLines(std::map<int, std::string>* lines) {
+  const char* makers[] = {"Direction",       "Game Design",    "Engine Programming",
+                          "Game Programming", "Tools",          "Art",
+                          "Animation",        "Sound",          "Music",
+                          "Writing",          "Quality",        "Production"};
+  int line = VNENDSEQ_FAST_HEADING - static_cast<int>(std::size(makers)) + 1;
+  for (const char* heading : makers) (*lines)[line++] = heading;
+  const char* thanks[] = {"Thanks", "Playtesters", "Friends", "Families", "Patience",
+                          "Coffee", "Night Shift", "Support"};
+  for (int i = 0; line < VNENDSEQ_CLOSING_LINE; ++i, ++line)
+    (*lines)[line] = thanks[static_cast<size_t>(i) % std::size(thanks)];
+  (*lines)[VNENDSEQ_CLOSING_LINE] = "The war is over. Thank you for playing.";
+}
+
 }  // namespace
 
 bool vnMKCONTENT_Locale(const std::string& root) {
@@ -126,6 +144,7 @@ bool vnMKCONTENT_Locale(const std::string& root) {
     if (i == 0) MapLines(&lines);
     if (i == 0) RetrievalLines(&lines);
     if (i == 0) FrontEndLines(&lines);
+    if (i == 0) CreditLines(&lines);
     if (!vnWRITE_LocaleFileKeys(root, VNWRITE_LOCALE_CODES[i], lines)) return false;
   }
   return true;

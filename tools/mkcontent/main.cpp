@@ -5,6 +5,7 @@
 #include "tools/mkcontent/bugbodies.h"
 #include "tools/mkcontent/common.h"
 #include "tools/mkcontent/cortexmission.h"
+#include "tools/mkcontent/endgame.h"
 #include "tools/mkcontent/fonts.h"
 #include "tools/mkcontent/formations.h"
 #include "tools/mkcontent/hoppermission.h"
@@ -62,5 +63,6 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_BomberMission(root)) return 1;
   if (!vnMKCONTENT_Vehicles(root)) return 1;
   if (!vnMKCONTENT_Sequences(root)) return 1;
+  if (!vnMKCONTENT_EndGame(root)) return 1;
   return 0;
 }

@@ -7,7 +7,7 @@
 #include "tools/models/terrain.h"
 
 bool vnMKCONTENT_MissionTerrain(const std::string& root, const std::string& mission,
-                                bool featureHole) {
+                                bool featureHole, int32_t cellSize) {
   // The game asks for "Export/Terrain/%s"; lookups ignore case, and the object folder already
   // spells the first part "EXPORT".
   const std::string relative = "EXPORT/Terrain/" + mission;
@@ -16,7 +16,7 @@ bool vnMKCONTENT_MissionTerrain(const std::string& root, const std::string& miss
                                  folder + "/textures", folder + "/tsource"}) {
     if (!PLAT_MakeDirectory(dir.c_str())) return false;
   }
-  vnMODELS_TERRAIN t = vnMODELS_MissionTerrain(relative);
+  vnMODELS_TERRAIN t = vnMODELS_MissionTerrain(relative, cellSize);
   if (!vnMKCONTENT_Features(root, relative, featureHole, t.terrain)) return false;
   bool ok = vnWRITE_Terrain(folder + "/terrain.ter", t.terrain) &&
             vnWRITE_TerrainSamples(folder + "/dobjsample.dat", t.samples);

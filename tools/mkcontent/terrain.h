@@ -1,10 +1,14 @@
 #pragma once
 // The demo tree's mission terrains: a mission's terrain folder "Export/Terrain/<mission>" with
 // its terrain file, colour samples and textures, all from the one generated ground.
+#include <cstdint>
 #include <string>
+
+#include "tools/models/terrain.h"
 
 // The first mission's, with its feature hole's pair of features.
 bool vnMKCONTENT_Terrain(const std::string& root);
-// The terrain of that mission, with or without the feature hole's pair.
+// The terrain of that mission, with or without the feature hole's pair, its cells that many file
+// units.
 bool vnMKCONTENT_MissionTerrain(const std::string& root, const std::string& mission,
-                                bool featureHole);
+                                bool featureHole, int32_t cellSize = vnMODELS_TERRAIN_CELL);

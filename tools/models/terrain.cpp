@@ -101,16 +101,17 @@ float vnMODELS_TerrainHeight(float x, float y) {
   return pad + (h - pad) * t;
 }
 
-vnMODELS_TERRAIN vnMODELS_MissionTerrain(const std::string& folder) {
+vnMODELS_TERRAIN vnMODELS_MissionTerrain(const std::string& folder, int32_t cellSize) {
   vnMODELS_TERRAIN out;
   vnTERRAIN& t = out.terrain;
   t.patchesX = t.patchesY = vnMODELS_TERRAIN_PATCHES;
-  t.cellSize = vnMODELS_TERRAIN_CELL;
+  t.cellSize = cellSize;
+  const float cell = static_cast<float>(cellSize) * 0.01f;
   for (uint32_t y = 0; y < kSide; ++y)
     for (uint32_t x = 0; x < kSide; ++x)
       t.heights.push_back(static_cast<int32_t>(
-          std::lround(vnMODELS_TerrainHeight(static_cast<float>(x) * kCell, static_cast<float>(y) * kCell) * 100)));
-  const float patch = kCell * vnTERRAIN_PATCH_CELLS;
+          std::lround(vnMODELS_TerrainHeight(static_cast<float>(x) * cell, static_cast<float>(y) * cell) * 100)));
+  const float patch = cell * vnTERRAIN_PATCH_CELLS;
   for (uint32_t py = 0; py < vnMODELS_TERRAIN_PATCHES; ++py)
     for (uint32_t px = 0; px < vnMODELS_TERRAIN_PATCHES; ++px) {
       const Material m = MaterialAt((static_cast<float>(px) + 0.5f) * patch, (static_cast<float>(py) + 0.5f) * patch);
@@ -145,7 +146,7 @@ vnMODELS_TERRAIN vnMODELS_MissionTerrain(const std::string& folder) {
   out.samples.width = out.samples.height = kSide;
   for (uint32_t y = 0; y < kSide; ++y)
     for (uint32_t x = 0; x < kSide; ++x) {
-      const float wx = static_cast<float>(x) * kCell, wy = static_cast<float>(y) * kCell;
+      const float wx = static_cast<float>(x) * cell, wy = static_cast<float>(y) * cell;
       const float s = Shade(wx, wy) * 160.0f;
       for (int c = 0; c < 3; ++c) out.samples.rgb.push_back(Byte(s + static_cast<float>(c) * 4));
     }

@@ -24,7 +24,9 @@ constexpr float vnMODELS_TERRAIN_PAD_Y = 120.0f;
 constexpr float vnMODELS_TERRAIN_PAD_RADIUS = 26.0f;
 
 // The terrain whose files live in `folder` (relative to the content root, as
-// "Export/Terrain/C1M1A"): its materials name their textures there.
-vnMODELS_TERRAIN vnMODELS_MissionTerrain(const std::string& folder);
+// "Export/Terrain/C1M1A"): its materials name their textures there. Its cells are that many file
+// units: the same ground drawn wider.
+vnMODELS_TERRAIN vnMODELS_MissionTerrain(const std::string& folder,
+                                         int32_t cellSize = vnMODELS_TERRAIN_CELL);
 // The height in engine units at a point of that terrain.
 float vnMODELS_TerrainHeight(float x, float y);

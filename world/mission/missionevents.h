@@ -21,6 +21,8 @@ constexpr int32_t SGM_VN_MISSCONT_EVENT_TACTMAP_TIMER_EXPIRED = 2345;
 constexpr int32_t SGM_VN_MISSCONT_EVENT_MISSION_HOOK = 2347;
 // Lay the retrieval point of a zone: p1 its network node.
 constexpr int32_t SGM_VN_MISSCONT_EVENT_RETRIEVAL_POINTS = 2355;
+// Escape: the player asks to skip what the mission script plays.
+constexpr int32_t SGM_VN_MISSCONT_EVENT_SKIP = 2356;
 // Close the active retrieval zones and send the selected soldiers there.
 constexpr int32_t SGM_VN_MISSCONT_EVENT_CLOSE_RZONES = 2357;
 // A tech item was used: p1 its unit type, p2 the nova bomb's position (0 for other types).

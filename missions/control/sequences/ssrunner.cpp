@@ -10,6 +10,7 @@
 #include "interface/camera/camstate.h"
 #include "missions/control/services/accessors.h"
 #include "missions/control/controller/controller.h"
+#include "missions/control/endgame/endseq.h"
 #include "missions/control/seqtasks/seqtasks.h"
 #include "missions/control/sequences/sequences.h"
 #include "missions/control/sequences/ssbind.h"
@@ -322,6 +323,7 @@ constexpr int32_t (*kTaskTypes[])() = {
     vnSSTask_RegisterRow<VNSSROW_C3M6SS5>,
     vnSSTask_RegisterRow<VNSSROW_C3M7INIT>,
     vnSSTask_RegisterRow<VNSSROW_C3M7SS1>,
+    vnENDSEQ_Register,
     vnSSTask_RegisterRow<VNSSROW_ENDTACF>,
 };
 
