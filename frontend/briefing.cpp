@@ -68,7 +68,7 @@ void Close(VNFE_SCREEN* screen, int32_t) {
 void DrawMarker(const VNFE_BRIEF_PAGE& page, SPW_DISPLAYNODE* node, float x, float y, const VNBRIEF_POINT& at, int32_t kind, uint32_t alpha) {
   const SPW_B2DFRAME* icon = page.apIcons[kind - 1];
   if (!icon || at.x < 0) return;
-  SPW_DrawFrameColoured(node, icon, x + static_cast<float>(at.x - icon->nWidth / 2),
+  SPW_DrawFrame(node, icon, x + static_cast<float>(at.x - icon->nWidth / 2),
                         y + static_cast<float>(at.y - icon->nHeight / 2), VNFE_TEXT_DEPTH, (alpha << 24) | 0xFFFFFFu);
 }
 
@@ -79,7 +79,7 @@ void DrawMap(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
   const VNBRIEF_MARKERS_READ& m = page.markers;
   const float x = screen->fX + static_cast<float>(place->nOffsetX);
   const float y = screen->fY + static_cast<float>(place->nOffsetY);
-  SPW_DrawFrameColoured(node, m.pPicture, x, y, VNFE_PANEL_DEPTH - 0.1f, 0xFFFFFFFFu);
+  SPW_DrawFrame(node, m.pPicture, x, y, VNFE_PANEL_DEPTH - 0.1f, 0xFFFFFFFFu);
   const uint32_t alpha = vnBRIEF_MarkerAlpha(screen->fElapsed);
   DrawMarker(page, node, x, y, m.landing, kLandingId, alpha);
   DrawMarker(page, node, x, y, m.retrieval, kRetrievalId, alpha);

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "frontend/briefing.h"
 #include "frontend/missiontext.h"
 #include "frontend/screens.h"
 #include "shell/locale.h"
 #include "tests/missions/scenario_pictures.h"
 #include "tools/mkcontent/common.h"
 #include "tools/mkcontent/hub.h"
+#include "tools/mkcontent/tactmaps.h"
 #include "world/unittype/unittype.h"
 
 namespace {
@@ -231,9 +233,10 @@ TEST_F(FrontEndScenario, TheCampaignMapShowsThePlanetAndTheStory) {
 
 namespace {
 
-// The mission screen opens on the briefing with the mission's briefing text, though C1M1A keeps
-// the page buttons off.
-TEST_F(FrontEndScenario, TheMissionScreenOpensOnTheBriefingWithItsText) {
+// The mission screen opens on the briefing, though C1M1A keeps the page buttons off: the
+// mission's briefing text over its tactical map, whose landing marker pulses with the page's
+// clock.
+TEST_F(FrontEndScenario, TheBriefingShowsItsTextAndAPulsingLandingMarker) {
   SkipMovies();
   if (HasFatalFailure()) return;
   ClickControl(VNFE_SET_SELECTOPTION, VNFE_START_CONTINUE);
@@ -247,6 +250,21 @@ TEST_F(FrontEndScenario, TheMissionScreenOpensOnTheBriefingWithItsText) {
   EXPECT_NE(std::string(brief->hub.pText->apszSection[VNMISSION_TEXT_BRIEFING]).find("basic training"),
             std::string::npos);
   EXPECT_EQ(FrontEndControl(VNFE_SET_CONTROLPANEL, VNFE_MISSION_BRIEFING_ID), nullptr) << "C1M1A's pages are closed";
+  drawn = true;
+  Frames(30);
+  const VNMKCONTENT_MAP_MARKER landing = VNMKCONTENT_MAP_MARKERS[0];
+  const int32_t x = VNMKCONTENT_BRIEF_MAP.x + landing.x, y = VNMKCONTENT_BRIEF_MAP.y + landing.y;
+  // Two pictures at clock values whose alphas lie far apart: the green marker shows by them.
+  std::optional<Picture> first = ReadFrame();
+  ASSERT_TRUE(first);
+  const uint32_t alpha1 = vnBRIEF_MarkerAlpha(brief->fElapsed);
+  ASSERT_TRUE(FramesUntil([&] { return std::abs(int(vnBRIEF_MarkerAlpha(brief->fElapsed)) - int(alpha1)) > 150; }, 100));
+  std::optional<Picture> second = ReadFrame();
+  ASSERT_TRUE(second);
+  const uint32_t alpha2 = vnBRIEF_MarkerAlpha(brief->fElapsed);
+  const int green1 = first->At(x, y)[1], green2 = second->At(x, y)[1];
+  EXPECT_GT(alpha1 > alpha2 ? green1 - green2 : green2 - green1, 60)
+      << "alpha " << alpha1 << " green " << green1 << ", alpha " << alpha2 << " green " << green2;
 }
 
 }  // namespace
