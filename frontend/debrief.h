@@ -18,8 +18,6 @@
 struct SPW_DISPLAYNODE;
 struct SPW_DISPLAYCB;
 
-constexpr int32_t VNTT_FE_DEBRIEFING = 42;
-
 // Its controls: scrolling the text, the shop's rows, continue (enabled in the shop).
 constexpr int32_t VNDEBRIEF_SCROLL_UP = 31;
 constexpr int32_t VNDEBRIEF_SCROLL_DOWN = 32;

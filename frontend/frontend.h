@@ -24,7 +24,13 @@ constexpr int32_t VNTT_FE_START = 35;         // the main menu
 constexpr int32_t VNTT_FE_NEWPLATOON = 36;    // naming a new platoon
 constexpr int32_t VNTT_FE_PLATOONFILES = 37;  // the platoon save slots
 constexpr int32_t VNTT_FE_CAMPAIGN = 39;      // the campaign map
-constexpr int32_t VNTT_FE_MISSION = 40;       // briefing and debriefing
+constexpr int32_t VNTT_FE_MISSION = 40;       // the hub before and after a mission
+constexpr int32_t VNTT_FE_BRIEFING = 41;      // the mission screen's pages
+constexpr int32_t VNTT_FE_DEBRIEFING = 42;
+constexpr int32_t VNTT_FE_STRIKETEAM = 43;
+constexpr int32_t VNTT_FE_ARMORY = 44;        // the reserve roster panel
+constexpr int32_t VNTT_FE_UNITSTATS = 45;
+constexpr int32_t VNTT_FE_OUTFIT = 46;
 constexpr int32_t VNTT_FE_TRAINING = 49;      // the training courses
 constexpr int32_t VNTT_MOVIEPLAYER = 50;      // a start-up movie
 constexpr int32_t VNTT_FE_OPTIONS = 54;       // the options screen
@@ -39,15 +45,20 @@ constexpr int32_t VNFRONTEND_END_QUIT = 0;
 constexpr int32_t VNFRONTEND_END_START_MISSION = 1;
 
 // Results the screens end with, as the root reads them.
-constexpr int32_t VNFE_CAMPAIGN_FILES = 26;
-constexpr int32_t VNFE_CAMPAIGN_MISSION = 27;
-constexpr int32_t VNFE_CAMPAIGN_BACK = 28;
-constexpr int32_t VNFE_MISSION_START = 9;
-constexpr int32_t VNFE_MISSION_BACK = 10;
-constexpr int32_t VNFE_MISSION_BACK2 = 17;
 constexpr int32_t VNFE_MOVIES = 3;              // movies 0, 1, 2
-// The mission screen's page message: p1 1 the briefing, 2 the debriefing.
+// The mission screen's messages. Page: p1 the page (VNFE_PAGE_*), p2 its argument (the
+// debriefing's: the mission's result). Refresh: p1 0 the platoon changed, 1 only redraw.
 constexpr int32_t SGM_FE_MISSION_PAGE = 19;
+constexpr int32_t SGM_FE_REFRESH = 20;
+constexpr int32_t SGM_FE_SELECT_UNIT = 21;       // p1 a roster id
+constexpr int32_t SGM_FE_GET_SELECTED_ID = 22;   // -> the roster id, -1 none
+constexpr int32_t SGM_FE_GET_SELECTED_UNIT = 23; // -> the VNPLATOON_UNIT, none
+constexpr int32_t SGM_FE_GET_MISSION_DEF = 24;   // -> the VNMISSION_DEF, none
+constexpr int32_t VNFE_PAGE_NONE = 0;
+constexpr int32_t VNFE_PAGE_BRIEFING = 1;
+constexpr int32_t VNFE_PAGE_DEBRIEFING = 2;
+constexpr int32_t VNFE_PAGE_STATS = 3;   // the reserve with the unit stats
+constexpr int32_t VNFE_PAGE_OUTFIT = 4;  // the reserve with the outfitting view
 
 // A screen fades in and out over this long.
 constexpr float VNFRONTEND_FADE_SECONDS = 0.4f;
@@ -74,6 +85,8 @@ struct VNFE_ROOT_DATA {
   int32_t bEnding;   // set as it ends: its screens' ends lead nowhere
   // What the next mission presents, allows, demands and excludes, read as the campaign map opens.
   VNMISSION_INTERFACE interfaceTable;
+  int32_t nViewMode;  // the strike team's and reserve's icons: 0 soldiers, 1-4 an equipment word
+  int32_t bDragging;
 };
 
 // Reads the interface file of the platoon's next mission into the root's table and takes the

@@ -62,9 +62,15 @@ constexpr int32_t VNFE_SET_SELECTOPTION = 1;
 constexpr int32_t VNFE_SET_LOADSAVE = 3;
 constexpr int32_t VNFE_SET_BACKGROUND = 6;
 constexpr int32_t VNFE_SET_NEWPLATOON = 7;
+constexpr int32_t VNFE_SET_CAMPAIGNGAME = 4;
+constexpr int32_t VNFE_SET_TERRANSPACE = 5;  // the campaign map's panel
 constexpr int32_t VNFE_SET_BUGICON = 10;
 constexpr int32_t VNFE_SET_TRAININGSELECT = 32;
 constexpr int32_t VNFE_SET_TRAININGICONS = 33;
+constexpr int32_t VNFE_SET_CONTROLPANEL = 12;  // the mission screen's panel
+constexpr int32_t VNFE_SET_DEBRIEFPANEL = 13;
+constexpr int32_t VNFE_SET_STRIKETEAM = 17;
+constexpr int32_t VNFE_SET_MISSIONBRIEF = 19;
 
 // The set the start-up movies are shown on, in the same file.
 constexpr char VNFE_MOVIE_SET[] = "movieplayer";
@@ -98,6 +104,20 @@ constexpr int32_t VNFE_FILES_NAME_FIELD = 168;
 // Training (set 32): back, and the four courses; the screen ends with the id.
 constexpr int32_t VNFE_TRAINING_BACK = 146;
 constexpr int32_t VNFE_TRAINING_COURSE0 = 147;  // 147-150
+// Campaign map (set 5): save, go to the mission, back; its ids are its results.
+constexpr int32_t VNFE_CAMPAIGN_FILES = 26;
+constexpr int32_t VNFE_CAMPAIGN_MISSION = 27;
+constexpr int32_t VNFE_CAMPAIGN_BACK = 28;
+// Mission screen (set 12): the pages, launch and the two ways back.
+constexpr int32_t VNFE_MISSION_BRIEFING_ID = 6;
+constexpr int32_t VNFE_MISSION_STATS_ID = 7;
+constexpr int32_t VNFE_MISSION_OUTFIT_ID = 8;
+constexpr int32_t VNFE_MISSION_START = 9;  // launch
+constexpr int32_t VNFE_MISSION_BACK = 10;
+constexpr int32_t VNFE_MISSION_BACK2 = 17;
+// Strike team (set 17): the view mode and auto-select.
+constexpr int32_t VNFE_STRIKE_VIEWMODE_ID = 47;
+constexpr int32_t VNFE_STRIKE_AUTOSELECT_ID = 51;
 
 // The push buttons' names in the layout, with their ids; a null name ends the table.
 struct VNFE_CONTROL_NAME {
@@ -137,6 +157,17 @@ constexpr VNFE_CONTROL_NAME VNFE_CONTROL_NAMES[] = {
     {"Course1", VNFE_TRAINING_COURSE0 + 1},
     {"Course2", VNFE_TRAINING_COURSE0 + 2},
     {"Course3", VNFE_TRAINING_COURSE0 + 3},
+    {"SaveCampaign", VNFE_CAMPAIGN_FILES},
+    {"GoToMission", VNFE_CAMPAIGN_MISSION},
+    {"CampaignBack", VNFE_CAMPAIGN_BACK},
+    {"Briefing", VNFE_MISSION_BRIEFING_ID},
+    {"ReserveStats", VNFE_MISSION_STATS_ID},
+    {"ReserveOutfit", VNFE_MISSION_OUTFIT_ID},
+    {"Launch", VNFE_MISSION_START},
+    {"MissionBack", VNFE_MISSION_BACK},
+    {"MissionBack2", VNFE_MISSION_BACK2},
+    {"ViewMode", VNFE_STRIKE_VIEWMODE_ID},
+    {"AutoSelect", VNFE_STRIKE_AUTOSELECT_ID},
     {nullptr, 0},
 };
 
@@ -153,6 +184,15 @@ constexpr int32_t VNFE_FRAME_LT_FIELD = 4;
 constexpr int32_t VNFE_FRAME_LABELS[4] = {100, 101, 200, 201};
 constexpr int32_t VNFE_FRAME_NAME_FIELD = 2;
 constexpr int32_t VNFE_FRAME_SLOT_NUMBER0 = 10;
+// Set 5: 1 the mission's title. Set 12: 1 the title, 2 the first mandatory line. A planet set:
+// 1 the story's box.
+constexpr int32_t VNFE_FRAME_MISSION_TITLE = 1;
+constexpr int32_t VNFE_FRAME_MANDATORY = 2;
+constexpr int32_t VNFE_FRAME_STORY = 1;
+constexpr char VNFE_PLANETS_FILE[] = "Interface/planets.b2d";
+// Set 19: 1 the briefing text's box, 2 the tactical map's place.
+constexpr int32_t VNFE_FRAME_BRIEF_TEXT = 1;
+constexpr int32_t VNFE_FRAME_BRIEF_MAP = 2;
 
 // Locale lines: a control's tool tip is line 217 plus its id (string table 216); the insignia
 // names start at 445; the greetings without and with a platoon.

@@ -26,7 +26,8 @@ constexpr int32_t kFadeTag = 1;
 
 const VNFE_SCREEN_KIND* KindOf(int32_t type) {
   for (const VNFE_SCREEN_KIND* kind :
-       {&VNFE_START_KIND, &VNFE_NEWPLATOON_KIND, &VNFE_FILES_KIND, &VNFE_TRAINING_KIND})
+       {&VNFE_START_KIND, &VNFE_NEWPLATOON_KIND, &VNFE_FILES_KIND, &VNFE_TRAINING_KIND,
+        &VNFE_CAMPAIGN_KIND, &VNFE_MISSION_KIND, &VNFE_STRIKETEAM_KIND, &VNFE_BRIEFING_KIND})
     if (kind->nType == type) return kind;
   return nullptr;
 }
@@ -60,6 +61,14 @@ void TakeControls(VNFE_SCREEN* screen) {
   if (screen->pKind->place == VNFE_PLACE::kCorner) {
     screen->fX = kScreenWidth - w;
     screen->fY = kScreenHeight - h;
+  } else if (screen->pKind->place == VNFE_PLACE::kBottom) {
+    screen->fX = 0.0f;
+    screen->fY = kScreenHeight - h;
+  } else if (screen->pKind->place == VNFE_PLACE::kTopLeft) {
+    screen->fX = screen->fY = 0.0f;
+  } else if (screen->pKind->place == VNFE_PLACE::kTopRight) {
+    screen->fX = kScreenWidth - w;
+    screen->fY = 0.0f;
   } else {
     screen->fX = static_cast<float>(static_cast<int32_t>(kScreenWidth / 2 - w / 2));
     screen->fY = static_cast<float>(static_cast<int32_t>(kScreenHeight / 2 - h / 2));
@@ -200,6 +209,8 @@ SGE_RESULT vnFESCREEN_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SG
       if (screen->pKind) Retake(screen);
       return 1;
     default:
+      if (screen->pKind && screen->pKind->pfnMessage && msg > SGM_TASK_DRAW)
+        return screen->pKind->pfnMessage(screen, msg, p1, p2);
       break;
   }
   return SGE_DefaultTaskHandler(task, data, msg, p1, p2);

@@ -10,6 +10,7 @@
 #include "engine/kernel/kernel.h"
 #include "frontend/frontend.h"
 #include "frontend/interface.h"
+#include "frontend/missioninterface.h"
 #include "world/platoon/platman.h"
 
 struct VNFE_SCREEN;
@@ -17,6 +18,9 @@ struct VNFE_SCREEN;
 enum class VNFE_PLACE : int32_t {
   kCorner,  // the panel in the bottom-right corner of the 640 x 480 screen
   kCentre,  // the panel centred
+  kBottom,  // the panel along the bottom edge, from the left
+  kTopRight,  // the panel in the top-right corner
+  kTopLeft,   // the panel in the top-left corner
 };
 
 struct VNFE_SCREEN_KIND {
@@ -36,6 +40,29 @@ struct VNFE_SCREEN_KIND {
   void (*pfnFields)(VNFE_SCREEN* screen);
   void (*pfnDraw)(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node);
   void (*pfnClose)(VNFE_SCREEN* screen, int32_t result);
+  // A message of the screen's own; none: the screen has none.
+  SGE_RESULT (*pfnMessage)(VNFE_SCREEN* screen, int32_t msg, SGE_PARAM p1, SGE_PARAM p2);
+};
+
+struct SPW_B2DFILE;
+struct VNMISSION_DEF;
+struct VNMISSION_TEXT;
+struct VNFE_BRIEF_PAGE;
+
+// The hub's pages: none, the briefing, the debriefing, the reserve with the unit stats, the
+// reserve with the outfitting view.
+constexpr int32_t VNFE_PAGES = 5;
+// What the campaign map and the mission screen hold.
+struct VNFE_HUB {
+  const VNMISSION_DEF* pDef;  // of the platoon's CurrentLevel; none: nothing to launch
+  SPW_B2DFILE* pPlanets;
+  const SPW_B2DSET* pPlanet;  // the set named like the mission's world; none drawn without it
+  VNMISSION_TEXT* pText;
+  int32_t nPage;
+  int32_t nSelected;  // roster id, -1 none
+  SGE_TASK* pStrikeTeam;
+  SGE_TASK* apPage[2];  // a page's tasks
+  VNFE_BRIEF_PAGE* pBrief;  // the briefing page's map and markers
 };
 
 constexpr int32_t VNFE_SLOT_NAME_SIZE = 64;
@@ -68,6 +95,8 @@ struct VNFE_SCREEN {
   int32_t nSaved;     // -1 none
   char aszNames[VNFE_FILES_SLOTS][VNFE_SLOT_NAME_SIZE];
   char aszTexts[VNFE_FILES_SLOTS][VNFE_SLOT_TEXT_SIZE];
+  // The campaign map's and the mission screen's.
+  VNFE_HUB hub;
 };
 
 extern const VNFE_SCREEN_KIND VNFE_START_KIND;
@@ -77,6 +106,10 @@ extern const VNFE_SCREEN_KIND VNFE_TRAINING_KIND;
 
 // The training course (0-3) whose control is under the pointer, -1 for none.
 int32_t vnFETRAINING_HighlightedCourse(const VNFE_SCREEN* screen);
+extern const VNFE_SCREEN_KIND VNFE_CAMPAIGN_KIND;
+extern const VNFE_SCREEN_KIND VNFE_MISSION_KIND;
+extern const VNFE_SCREEN_KIND VNFE_STRIKETEAM_KIND;
+extern const VNFE_SCREEN_KIND VNFE_BRIEFING_KIND;
 
 // What the screens draw with.
 constexpr uint32_t VNFE_TEXT_COLOUR = 0xFFCFE1FFu;
@@ -115,6 +148,3 @@ int32_t vnFESCREEN_Register(int32_t type);
 SGE_RESULT vnFESCREEN_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                               SGE_PARAM p2);
 
-// The stand-ins of the campaign map (ends with 27: the mission control) and the mission screen
-// (ends with 9: start the mission), which end at their first frame.
-int32_t vnFESTUB_Register();

@@ -64,6 +64,11 @@ int32_t vnPLATMAN_CurrentVersion(const VNPLATOON* platoon, int32_t item) {
   return u && vnPLATMAN_IsUpgradeBought(platoon, item) ? u->nUpgraded : item;
 }
 
+int32_t vnPLATMAN_BaseVersion(int32_t item) {
+  const VNPLATMAN_UPGRADE* u = vnPLATMAN_FindUpgrade(item);
+  return u ? u->nBase : item;
+}
+
 int32_t vnPLATMAN_ValidateEquipment(const VNPLATOON* platoon, VNPLATOON_UNIT* soldier) {
   if (!soldier) return 0;
   const uint32_t flags = soldier->dwFlags;

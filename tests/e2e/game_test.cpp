@@ -441,7 +441,7 @@ class PlayerTest : public ::testing::Test {
     Step(game, "click 1");
   }
   // The player skips the movies with Space, then continues with the platoon in play or loads
-  // the save slot on the platoon files screen.
+  // the save slot on the platoon files screen, goes to the campaign map's mission and launches.
   static void EnterMission(Game& game, Game::Screen screen = Game::Screen::HeadlessWindow,
                            int slot = -1) {
     WaitForScreen(game, VNTT_FE_START, true);
@@ -455,6 +455,13 @@ class PlayerTest : public ::testing::Test {
       ClickPicture(game, screen, kFilesX + 200, kFilesY + VNMKCONTENT_FILES_FIRST_Y + VNMKCONTENT_FILES_STEP * slot + 13);
       ClickPicture(game, screen, kFilesX + 115, kFilesY + VNMKCONTENT_FILES_ACTION_Y + 14);
     }
+    // The campaign map's way to the mission, then the mission screen's launch.
+    WaitForScreen(game, VNTT_FE_CAMPAIGN, false);
+    if (::testing::Test::HasFatalFailure()) return;
+    ClickPicture(game, screen, kCampaignX + 110, kCampaignY + VNMKCONTENT_CAMPAIGN_FIRST_Y + VNMKCONTENT_CAMPAIGN_STEP + 14);
+    WaitForScreen(game, VNTT_FE_MISSION, false);
+    if (::testing::Test::HasFatalFailure()) return;
+    ClickPicture(game, screen, kLaunchX, kLaunchY);
     // The mission's tests move the mouse from the corner, where it stood without the menus.
     Step(game, "moveto 0 0");
   }
@@ -464,6 +471,12 @@ class PlayerTest : public ::testing::Test {
   static constexpr int kStartMenuY = 480 - VNMKCONTENT_START_PANEL.h + VNMKCONTENT_START_FIRST_Y + 14;
   static constexpr int kFilesX = 320 - VNMKCONTENT_FILES_PANEL.w / 2;
   static constexpr int kFilesY = 240 - VNMKCONTENT_FILES_PANEL.h / 2;
+  // The campaign map's panel's top-left, the middle of the mission screen's launch button.
+  static constexpr int kCampaignX = 640 - VNMKCONTENT_CAMPAIGN_PANEL.w;
+  static constexpr int kCampaignY = 480 - VNMKCONTENT_CAMPAIGN_PANEL.h;
+  static constexpr int kLaunchX =
+      VNMKCONTENT_MISSION_FIRST_X + VNMKCONTENT_MISSION_STEP_X * 3 + VNMKCONTENT_MISSION_BUTTON_W / 2;
+  static constexpr int kLaunchY = 480 - VNMKCONTENT_MISSION_PANEL.h + VNMKCONTENT_MISSION_BUTTON_Y + 14;
 
   vntest::ScopedRegistry registry;  // exported to the programs through the environment
   vntest::TempDir dir;

@@ -157,7 +157,8 @@ class Scenario : public ::testing::Test {
     }
     ASSERT_NE(FrontEndScreen(VNTT_FE_START), nullptr) << "the start screen did not show";
   }
-  // Continue with the platoon in play, or load the slot on the platoon files screen.
+  // Continue with the platoon in play, or load the slot on the platoon files screen; then the
+  // campaign map's mission and the mission screen's launch.
   void EnterMission() {
     SkipMovies();
     if (HasFatalFailure()) return;
@@ -170,6 +171,11 @@ class Scenario : public ::testing::Test {
       ClickControl(VNFE_SET_LOADSAVE, VNFE_FILES_SLOT0 + loadSlot);
       ClickControl(VNFE_SET_LOADSAVE, VNFE_FILES_LOAD);
     }
+    // The campaign map's way to the mission, then the mission screen's launch.
+    ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_CAMPAIGN) != nullptr; }, 200));
+    ClickControl(VNFE_SET_TERRANSPACE, VNFE_CAMPAIGN_MISSION);
+    ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_MISSION) != nullptr; }, 200));
+    ClickControl(VNFE_SET_CONTROLPANEL, VNFE_MISSION_START);
     // The mouse back in the corner, where it stood before the menus came.
     MoveTo({0, 0});
   }

@@ -1,14 +1,20 @@
 // The front end played from the program's start by real input: the movies skipped with Space,
-// a new platoon named on its screen and taken into its first mission, and the start screen's
-// picture.
+// a new platoon named on its screen and taken through the campaign map and the mission screen
+// into its first mission, and the pictures of the start screen, the map and the briefing.
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "frontend/briefing.h"
+#include "frontend/missiontext.h"
 #include "frontend/screens.h"
 #include "shell/locale.h"
 #include "shell/util.h"
 #include "tests/missions/scenario_pictures.h"
 #include "tools/mkcontent/common.h"
+#include "tools/mkcontent/hub.h"
+#include "tools/mkcontent/tactmaps.h"
+#include "world/unittype/unittype.h"
 
 namespace {
 
@@ -30,6 +36,21 @@ class FrontEndScenario : public PictureScenario {
   // A click in the middle of a place of the 640 x 480 picture.
   void ClickPlace(int32_t x, int32_t y) { ClickAt({x, y}); }
 };
+
+bool Near(const uint8_t* c, const unsigned char rgb[3]) {
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(c[i] - rgb[i]) > 10) return false;
+  return true;
+}
+// The pixels of a place of the picture near the colour.
+int32_t CountNear(const Picture& p, const VNMKCONTENT_RECT& r, const unsigned char rgb[3]) {
+  int32_t n = 0;
+  for (int32_t y = r.y; y < r.y + r.h; ++y)
+    for (int32_t x = r.x; x < r.x + r.w; ++x) n += Near(p.At(x, y), rgb) ? 1 : 0;
+  return n;
+}
+// Where the mission screen's first mandatory line shows.
+constexpr VNMKCONTENT_RECT kMandatoryLine = {16, 480 - VNMKCONTENT_MISSION_PANEL.h + 34, 300, 16};
 
 // The new-platoon screen's insignia wrap from 8 to 0 and name the platoon by locale line 445,
 // its faces wrap between 2 and 19, Accept stays off while the lieutenant has no name, and the
@@ -71,6 +92,33 @@ TEST_F(FrontEndScenario, ANewPlatoonIsNamedOnItsScreenAndGoesIntoItsFirstMission
   EXPECT_STREQ(screen->request.szLtName, "kai");
   ClickControl(VNFE_SET_NEWPLATOON, VNFE_NEWPLATOON_ACCEPT);
 
+  // The campaign map shows the first mission's planet; the mission screen's launch stays off
+  // until auto-select has filled the strike team and made its medic.
+  ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_CAMPAIGN) != nullptr; }, 200));
+  const VNFE_SCREEN* map = ScreenData(VNTT_FE_CAMPAIGN);
+  ASSERT_NE(map->hub.pDef, nullptr);
+  EXPECT_STRCASEEQ(map->hub.pDef->pszName, "C1M2");
+  EXPECT_NE(map->hub.pPlanet, nullptr);
+  ClickControl(VNFE_SET_TERRANSPACE, VNFE_CAMPAIGN_MISSION);
+  ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_MISSION) != nullptr; }, 200));
+  drawn = true;  // the fade in goes on with the pictures
+  Frames(30);
+  EXPECT_EQ(FrontEndControl(VNFE_SET_CONTROLPANEL, VNFE_MISSION_START), nullptr) << "launch before auto-select";
+  constexpr unsigned char kRed[3] = {255, 0, 0}, kGrey[3] = {103, 112, 127};
+  std::optional<Picture> before = ReadFrame();
+  ASSERT_TRUE(before);
+  EXPECT_GT(CountNear(*before, kMandatoryLine, kRed), 10) << "the medic's line is not red";
+  ClickControl(VNFE_SET_STRIKETEAM, VNFE_STRIKE_AUTOSELECT_ID);
+  std::optional<Picture> after = ReadFrame();
+  ASSERT_TRUE(after);
+  EXPECT_EQ(CountNear(*after, kMandatoryLine, kRed), 0) << "the medic's line stays red";
+  EXPECT_GT(CountNear(*after, kMandatoryLine, kGrey), 10) << "the medic's line is not grey";
+  drawn = false;
+  const VNPLATOON* platoon = SGE_TaskData<VNFE_ROOT_DATA>(RootChild(VNTT_FE_ROOT))->pPlatoon;
+  EXPECT_EQ(vnPLATMAN_CountStrikeSquads(platoon), 12);
+  EXPECT_EQ(vnPLATMAN_CountStrikeTeamOfType(platoon, VN_UNIT_TYPE_TERRAN_MEDIC, 1), 1);
+  ClickControl(VNFE_SET_CONTROLPANEL, VNFE_MISSION_START);
+
   ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetTask() != nullptr; }, 300));
   EXPECT_STRCASEEQ(vnMISSCONT_State().def.pszName, "C1M2");
   VNPLATOON* saved = vnPLATMAN_OpenPlatoon(VNFRONTEND_INPLAY_PLATOON);
@@ -90,12 +138,6 @@ TEST_F(FrontEndScenario, ANewPlatoonIsNamedOnItsScreenAndGoesIntoItsFirstMission
   ASSERT_NE(start->pPlatoon, nullptr) << "the greeting has no platoon";
   EXPECT_STREQ(start->pPlatoon->szLtName, "kai");
   EXPECT_NE(FrontEndControl(VNFE_SET_SELECTOPTION, VNFE_START_CONTINUE), nullptr);
-}
-
-bool Near(const uint8_t* c, const unsigned char rgb[3]) {
-  for (int i = 0; i < 3; ++i)
-    if (std::abs(c[i] - rgb[i]) > 10) return false;
-  return true;
 }
 
 // The first movie shows in the middle of the picture; the start screen shows its ground, the
@@ -236,6 +278,69 @@ TEST_F(FrontEndScenario, TheFilesScreenOfTheCampaignMapSavesANamedCopyOfThePlato
   EXPECT_EQ(vntest::readFile(VNFRONTEND_INPLAY_PLATOON), inPlay) << "the file in play changed";
   vnPLATMAN_FreePlatoon(copy);
   vnPLATMAN_FreePlatoon(played);
+}
+
+}  // namespace
+
+namespace {
+
+// Continue shows the demo platoon's next mission on the campaign map: its world's planet and,
+// over the planet set's story box, the story's text.
+TEST_F(FrontEndScenario, TheCampaignMapShowsThePlanetAndTheStory) {
+  SkipMovies();
+  if (HasFatalFailure()) return;
+  ClickControl(VNFE_SET_SELECTOPTION, VNFE_START_CONTINUE);
+  ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_CAMPAIGN) != nullptr; }, 200));
+  Frames(40);  // faded in
+  std::optional<Picture> map = ReadFrame();
+  ASSERT_TRUE(map);
+  const VNMKCONTENT_PLANET& training = VNMKCONTENT_PLANETS[0];
+  const int32_t side = VNMKCONTENT_PLANET_SIDE;
+  EXPECT_GT(CountNear(*map, {VNMKCONTENT_PLANET_X, VNMKCONTENT_PLANET_Y, side, side}, training.rgb), side * side / 2)
+      << "the training planet does not show";
+  constexpr unsigned char kText[3] = {207, 225, 255};
+  const VNMKCONTENT_RECT story = {VNMKCONTENT_STORY_X, VNMKCONTENT_STORY_Y, VNMKCONTENT_STORY_W, VNMKCONTENT_STORY_H};
+  EXPECT_GT(CountNear(*map, story, kText), 20) << "no story text in its box";
+  const VNMKCONTENT_RECT below = {VNMKCONTENT_STORY_X, VNMKCONTENT_STORY_Y + 100, VNMKCONTENT_STORY_W, 40};
+  EXPECT_EQ(CountNear(*map, below, kText), 0) << "the two-line story runs on";
+}
+
+}  // namespace
+
+namespace {
+
+// The mission screen opens on the briefing, though C1M1A keeps the page buttons off: the
+// mission's briefing text over its tactical map, whose landing marker pulses with the page's
+// clock.
+TEST_F(FrontEndScenario, TheBriefingShowsItsTextAndAPulsingLandingMarker) {
+  SkipMovies();
+  if (HasFatalFailure()) return;
+  ClickControl(VNFE_SET_SELECTOPTION, VNFE_START_CONTINUE);
+  ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_CAMPAIGN) != nullptr; }, 200));
+  ClickControl(VNFE_SET_TERRANSPACE, VNFE_CAMPAIGN_MISSION);
+  ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_MISSION) != nullptr; }, 200));
+  const VNFE_SCREEN* mission = ScreenData(VNTT_FE_MISSION);
+  ASSERT_NE(mission->hub.apPage[0], nullptr) << "no briefing page";
+  const VNFE_SCREEN* brief = SGE_TaskData<VNFE_SCREEN>(mission->hub.apPage[0]);
+  ASSERT_NE(brief->hub.pText, nullptr);
+  EXPECT_NE(std::string(brief->hub.pText->apszSection[VNMISSION_TEXT_BRIEFING]).find("basic training"),
+            std::string::npos);
+  EXPECT_EQ(FrontEndControl(VNFE_SET_CONTROLPANEL, VNFE_MISSION_BRIEFING_ID), nullptr) << "C1M1A's pages are closed";
+  drawn = true;
+  Frames(30);
+  const VNMKCONTENT_MAP_MARKER landing = VNMKCONTENT_MAP_MARKERS[0];
+  const int32_t x = VNMKCONTENT_BRIEF_MAP.x + landing.x, y = VNMKCONTENT_BRIEF_MAP.y + landing.y;
+  // Two pictures at clock values whose alphas lie far apart: the green marker shows by them.
+  std::optional<Picture> first = ReadFrame();
+  ASSERT_TRUE(first);
+  const uint32_t alpha1 = vnBRIEF_MarkerAlpha(brief->fElapsed);
+  ASSERT_TRUE(FramesUntil([&] { return std::abs(int(vnBRIEF_MarkerAlpha(brief->fElapsed)) - int(alpha1)) > 150; }, 100));
+  std::optional<Picture> second = ReadFrame();
+  ASSERT_TRUE(second);
+  const uint32_t alpha2 = vnBRIEF_MarkerAlpha(brief->fElapsed);
+  const int green1 = first->At(x, y)[1], green2 = second->At(x, y)[1];
+  EXPECT_GT(alpha1 > alpha2 ? green1 - green2 : green2 - green1, 60)
+      << "alpha " << alpha1 << " green " << green1 << ", alpha " << alpha2 << " green " << green2;
 }
 
 }  // namespace

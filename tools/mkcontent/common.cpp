@@ -329,6 +329,37 @@ void NewPlatoonPanel(vnB2D_SET* set, std::vector<vnGUI_BUTTON>* buttons) {
               Named("Cancel", kMenuButtons, 210, VNMKCONTENT_NEWPLATOON_ACTION_Y, 150, kMenuH)};
 }
 
+void CampaignPanel(vnB2D_SET* set, std::vector<vnGUI_BUTTON>* buttons) {
+  const VNMKCONTENT_RECT panel = VNMKCONTENT_CAMPAIGN_PANEL;
+  set->frames = {Whole("Panel", kPanelTexture, VNFE_FRAME_PANEL, 0, 0, panel.w, panel.h),
+                 Place("Title", VNFE_FRAME_MISSION_TITLE, 10, 12, 200, 28)};
+  const char* names[] = {"SaveCampaign", "GoToMission", "CampaignBack"};
+  for (int i = 0; i < 3; ++i)
+    buttons->push_back(Named(names[i], kMenuButtons, 10,
+                             VNMKCONTENT_CAMPAIGN_FIRST_Y + VNMKCONTENT_CAMPAIGN_STEP * i, kMenuW, kMenuH));
+}
+
+void MissionPanel(vnB2D_SET* set, std::vector<vnGUI_BUTTON>* buttons) {
+  const VNMKCONTENT_RECT panel = VNMKCONTENT_MISSION_PANEL;
+  set->frames = {Whole("Panel", kPanelTexture, VNFE_FRAME_PANEL, 0, 0, panel.w, panel.h),
+                 Place("Title", VNFE_FRAME_MISSION_TITLE, 0, 6, panel.w, 24),
+                 Place("Mandatory", VNFE_FRAME_MANDATORY, 16, 34, 400, 16)};
+  const char* names[] = {"Briefing", "ReserveStats", "ReserveOutfit", "Launch", "MissionBack", "MissionBack2"};
+  for (int i = 0; i < 6; ++i)
+    buttons->push_back(Named(names[i], kMenuButtons,
+                             VNMKCONTENT_MISSION_FIRST_X + VNMKCONTENT_MISSION_STEP_X * i,
+                             VNMKCONTENT_MISSION_BUTTON_Y, VNMKCONTENT_MISSION_BUTTON_W, kMenuH));
+}
+
+void StrikePanel(vnB2D_SET* set, std::vector<vnGUI_BUTTON>* buttons) {
+  const VNMKCONTENT_RECT panel = VNMKCONTENT_STRIKE_PANEL;
+  set->frames = {Whole("Panel", kPanelTexture, VNFE_FRAME_PANEL, 0, 0, panel.w, panel.h)};
+  const char* names[] = {"ViewMode", "AutoSelect"};
+  for (int i = 0; i < 2; ++i)
+    buttons->push_back(Named(names[i], kMenuButtons, 10, VNMKCONTENT_STRIKE_FIRST_Y + VNMKCONTENT_STRIKE_STEP * i,
+                             kMenuW, kMenuH));
+}
+
 vnB2D_TEXTURE Flat(const char* file, int32_t number, int w, int h, const uint8_t rgb[3]) {
   vnB2D_TEXTURE t;
   t.file = file;
@@ -423,6 +454,13 @@ bool WriteInterface(const std::string& root) {
   StartMenu(&file.sets[VNFE_SET_SELECTOPTION], &layout.buttons[VNFE_SET_SELECTOPTION]);
   FilesPanel(&file.sets[VNFE_SET_LOADSAVE], &layout.buttons[VNFE_SET_LOADSAVE]);
   NewPlatoonPanel(&file.sets[VNFE_SET_NEWPLATOON], &layout.buttons[VNFE_SET_NEWPLATOON]);
+  CampaignPanel(&file.sets[VNFE_SET_TERRANSPACE], &layout.buttons[VNFE_SET_TERRANSPACE]);
+  MissionPanel(&file.sets[VNFE_SET_CONTROLPANEL], &layout.buttons[VNFE_SET_CONTROLPANEL]);
+  StrikePanel(&file.sets[VNFE_SET_STRIKETEAM], &layout.buttons[VNFE_SET_STRIKETEAM]);
+  const VNMKCONTENT_RECT brief = VNMKCONTENT_BRIEF_PANEL, text = VNMKCONTENT_BRIEF_TEXT, map = VNMKCONTENT_BRIEF_MAP;
+  file.sets[VNFE_SET_MISSIONBRIEF].frames = {Whole("Panel", kPanelTexture, VNFE_FRAME_PANEL, 0, 0, brief.w, brief.h),
+                                             Place("Text", VNFE_FRAME_BRIEF_TEXT, text.x, text.y, text.w, text.h),
+                                             Place("Map", VNFE_FRAME_BRIEF_MAP, map.x, map.y, map.w, map.h)};
   vnB2D_SET& bugs = file.sets[VNFE_SET_BUGICON];
   bugs.frames.clear();
   for (const char* name : VNMKCONTENT_BUG_ICONS)

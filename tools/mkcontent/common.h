@@ -27,6 +27,22 @@ constexpr int VNMKCONTENT_FILES_FIRST_Y = 12, VNMKCONTENT_FILES_STEP = 30;
 constexpr int VNMKCONTENT_FILES_ACTION_Y = 380;
 constexpr VNMKCONTENT_RECT VNMKCONTENT_NEWPLATOON_PANEL = {0, 0, 400, 300};  // centred
 constexpr int VNMKCONTENT_NEWPLATOON_ACTION_Y = 250;
+// The campaign map's panel in the corner: its title, then save, the mission and back one under
+// the other.
+constexpr VNMKCONTENT_RECT VNMKCONTENT_CAMPAIGN_PANEL = {0, 0, 220, 170};
+constexpr int VNMKCONTENT_CAMPAIGN_FIRST_Y = 50, VNMKCONTENT_CAMPAIGN_STEP = 40;
+// The mission screen's panel along the bottom: its title, the mandatory lines from the left, and
+// the briefing, reserve and outfitting pages, launch and back along its foot.
+constexpr VNMKCONTENT_RECT VNMKCONTENT_MISSION_PANEL = {0, 0, 640, 120};
+constexpr int VNMKCONTENT_MISSION_BUTTON_Y = 86, VNMKCONTENT_MISSION_FIRST_X = 8;
+constexpr int VNMKCONTENT_MISSION_STEP_X = 105, VNMKCONTENT_MISSION_BUTTON_W = 100;
+// The strike team's panel in the top-right corner: the view mode and auto-select.
+constexpr VNMKCONTENT_RECT VNMKCONTENT_STRIKE_PANEL = {0, 0, 220, 100};
+constexpr int VNMKCONTENT_STRIKE_FIRST_Y = 16, VNMKCONTENT_STRIKE_STEP = 40;
+// The briefing's panel in the top-left corner: the briefing's text over the tactical map.
+constexpr VNMKCONTENT_RECT VNMKCONTENT_BRIEF_PANEL = {0, 0, 420, 340};
+constexpr VNMKCONTENT_RECT VNMKCONTENT_BRIEF_TEXT = {10, 10, 400, 150};
+constexpr VNMKCONTENT_RECT VNMKCONTENT_BRIEF_MAP = {10, 170, 128, 128};
 // The ground behind the menus and the logo band over it.
 constexpr unsigned char VNMKCONTENT_FRONTEND_BACK[3] = {17, 34, 51};
 constexpr unsigned char VNMKCONTENT_FRONTEND_LOGO[3] = {136, 68, 34};

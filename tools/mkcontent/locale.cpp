@@ -59,6 +59,16 @@ void HudLines(std::map<int, std::string>* lines) {
   (*lines)[1 + VN_UNIT_TYPE_WEAPON_SNIPER] = "Sniper rifle";
 }
 
+// The hub's unit names: the types the demo missions ask for, and the bugs the briefing shows
+// as "name:description".
+void HubLines(std::map<int, std::string>* lines) {
+  (*lines)[1 + VN_UNIT_TYPE_TERRAN_MEDIC] = "Medic";
+  (*lines)[1 + VN_UNIT_TYPE_TERRAN_MEDIC_FEM] = "Medic";
+  (*lines)[1 + VN_UNIT_TYPE_TECH_TARGETING_SYSTEM_1] = "Targeting system";
+  (*lines)[1 + VN_UNIT_TYPE_BUG_WARRIOR] = "Warrior:The swarm's foot soldier, quick and many.";
+  (*lines)[1 + VN_UNIT_TYPE_BUG_HOPPER] = "Hopper:It leaps the ridges and strikes from above.";
+}
+
 // The tactical maps' tool tips by button index: the small map's (505), the big map's (511).
 void MapLines(std::map<int, std::string>* lines) {
   Table(lines, 505, {"Pan", "Timer only", "Big map", "Small map", "Big map"});
@@ -142,6 +152,7 @@ bool vnMKCONTENT_Locale(const std::string& root) {
     if (i == 0) HudLines(&lines);
     if (i == 0) PanelLines(&lines);
     if (i == 0) MapLines(&lines);
+    if (i == 0) HubLines(&lines);
     if (i == 0) RetrievalLines(&lines);
     if (i == 0) FrontEndLines(&lines);
     if (i == 0) CreditLines(&lines);

@@ -9,6 +9,7 @@
 #include "tools/mkcontent/fonts.h"
 #include "tools/mkcontent/formations.h"
 #include "tools/mkcontent/hoppermission.h"
+#include "tools/mkcontent/hub.h"
 #include "tools/mkcontent/hud.h"
 #include "tools/mkcontent/locale.h"
 #include "tools/mkcontent/models.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_Formations(root)) return 1;
   if (!vnMKCONTENT_Hud(root) || !vnMKCONTENT_Common(root)) return 1;
   if (!vnMKCONTENT_TactMaps(root)) return 1;
+  if (!vnMKCONTENT_Hub(root)) return 1;
   if (!vnMKCONTENT_Shadows(root)) return 1;
   if (!vnMKCONTENT_PlacedObjects(root)) return 1;
   if (!vnMKCONTENT_Scenery(root)) return 1;

@@ -61,9 +61,29 @@ bool Pictures(const std::string& root) {
     const int side = static_cast<int>(kPictureSide);
     const vnB2D_FRAME map{"Map", t.number, 0, 0, 0, side, side, 0.0f, 0.0f, 1.0f, 1.0f};
     // The maps start with the alternative picture's bit set; the demo's is the same ground.
+    // The briefing marks the landing zone (1), the retrieval zone (2) and places (3, 4).
     file.sets.push_back({name, {0, 0}, {map}});
+    for (const VNMKCONTENT_MAP_MARKER& m : VNMKCONTENT_MAP_MARKERS)
+      file.sets.back().frames.push_back({"Marker", -1, m.id, m.x - 4, m.y - 4, 8, 8, 0.0f, 0.0f, 0.0f, 0.0f});
     file.sets.push_back({name + "_b", {0, 0}, {map}});
   }
+  // The briefing's marker icons, a colour a kind.
+  vnB2D_TEXTURE icons;
+  icons.file = "tacmap_icons.ppm";
+  icons.number = static_cast<int32_t>(file.textures.size());
+  icons.image.kind = 7;
+  icons.image.width = 32;
+  icons.image.height = 8;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const unsigned char* c = VNMKCONTENT_MARKER_COLOURS[x / 8];
+      icons.image.pixels.insert(icons.image.pixels.end(), {c[0], c[1], c[2], 255});
+    }
+  file.textures.push_back(icons);
+  vnB2D_SET iconSet{"tacmap_icons", {0, 0}, {}};
+  for (int k = 0; k < 4; ++k)
+    iconSet.frames.push_back({"Icon", icons.number, k + 1, 0, 0, 8, 8, 0.25f * static_cast<float>(k) + 0.03f, 0.1f, 0.19f, 0.8f});
+  file.sets.push_back(iconSet);
   return PLAT_MakeDirectory((root + "/Interface").c_str()) &&
          vnWRITE_B2DFile(root + "/" + vntactmap::kPictureFile, file);
 }

@@ -15,7 +15,8 @@ struct VNMISSION_DEF {
   const char* pszSuffix;     // camouflage suffix of the unit models: "", "_d1" or "_a1"
   const char* pszWorld;      // the world's name, for the front end's planet pictures
   int32_t nVoiceType;        // the ensign's voice bank
-  int32_t anPair[2];
+  int32_t nBriefingSound;    // dialogue sounds of the mission screen's pages
+  int32_t nDebriefingSound;
   uint32_t dwBackground;     // ARGB clear colour of the mission's display
   float afKept[3];
   float afAmbient[3];        // RGB, 0-255
@@ -34,7 +35,8 @@ struct VNMISSION_DEF {
   float fOverlayFade;
   float fOverlayRadius;
   float fOverlayTiling;
-  int32_t anCounts[2];
+  int32_t nSquadAllowance;      // soldiers the strike squads may field
+  int32_t nSpecialistAllowance; // specialists the strike team may field
   int32_t nBonus;            // raised by one at mission start by a medal
   int32_t nRetBoats;         // uses of the HUD's limited command the mission grants
   float fBorder;             // terran units keep this far inside the terrain's edges

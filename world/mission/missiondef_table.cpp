@@ -33,7 +33,21 @@ struct ROW {
 
 constexpr int32_t kEnsignVoice = 6;
 constexpr float kBorder = 100.0f;
-constexpr int32_t kFirstCount = 12;
+constexpr int32_t kSquadAllowance = 12;
+// The missions of the demo tree take its platoon's three specialists along.
+constexpr int32_t kDemoSpecialists = 3;
+constexpr const char* kDemoMissions[] = {"C1M1A", "C1M1C", "C1M2", "C1M3"};
+
+constexpr bool SameName(const char* a, const char* b) {
+  for (; *a && *a == *b; ++a, ++b) {
+  }
+  return *a == *b;
+}
+constexpr int32_t SpecialistAllowance(const char* name) {
+  for (const char* demo : kDemoMissions)
+    if (SameName(name, demo)) return kDemoSpecialists;
+  return 0;
+}
 constexpr OVERLAY kPlain = {0xFFFFFFFF, 40, 20, 50, 2};
 constexpr RGB kTrainingAmbient = {109, 111, 101};
 constexpr RGB kTrainingLight = {70, 70, 90};
@@ -100,8 +114,8 @@ constexpr VNMISSION_DEF Define(const ROW& r, int32_t index) {
   d.pszName = r.pszName, d.pszTitle = r.pszTitle;
   d.pszSuffix = r.pszSuffix, d.pszWorld = r.pszWorld;
   d.nVoiceType = kEnsignVoice;
-  d.anPair[0] = 2 * index;
-  d.anPair[1] = 2 * index + 1;
+  d.nBriefingSound = 2 * index;
+  d.nDebriefingSound = 2 * index + 1;
   d.dwBackground = r.dwBackground;
   d.afAmbient[0] = r.ambient.r, d.afAmbient[1] = r.ambient.g, d.afAmbient[2] = r.ambient.b;
   d.afLightColour[0] = r.light.r, d.afLightColour[1] = r.light.g, d.afLightColour[2] = r.light.b;
@@ -116,7 +130,8 @@ constexpr VNMISSION_DEF Define(const ROW& r, int32_t index) {
   d.dwOverlayColour = r.overlay.dwColour;
   d.fOverlaySize = r.overlay.fSize, d.fOverlayFade = r.overlay.fFade;
   d.fOverlayRadius = r.overlay.fRadius, d.fOverlayTiling = r.overlay.fTiling;
-  d.anCounts[0] = kFirstCount;
+  d.nSquadAllowance = kSquadAllowance;
+  d.nSpecialistAllowance = SpecialistAllowance(r.pszName);
   d.nBonus = r.nBonus;
   d.nRetBoats = r.nAllowance;
   d.fBorder = kBorder;

@@ -123,6 +123,9 @@ const VNPLATOON_UNIT* vnPLATMAN_WorseUnit(const VNPLATOON_UNIT* a, const VNPLATO
 // The slot of the best soldier of count slots from the first (count < 0: to the last slot); -1
 // when they are empty.
 int32_t vnPLATMAN_FindBest(const VNPLATOON* platoon, int32_t first, int32_t count);
+// The slot of the worst of them, a later soldier taking the place when he is the worse; -1
+// when they are empty.
+int32_t vnPLATMAN_FindWorst(const VNPLATOON* platoon, int32_t first, int32_t count);
 // The best soldier of each squad leads it, but the lieutenant keeps the first strike squad.
 void vnPLATMAN_SortSquadLeaders(VNPLATOON* platoon);
 // The first empty strike-squad slot, the squads' first slots only when leaders is not 0; the
@@ -196,6 +199,8 @@ int32_t vnPLATMAN_CanBuyUpgrade(const VNPLATOON* platoon, int32_t base);
 int32_t vnPLATMAN_BuyUpgrade(VNPLATOON* platoon, int32_t base);
 // The version of the item in use: the upgraded one once bought, else the item.
 int32_t vnPLATMAN_CurrentVersion(const VNPLATOON* platoon, int32_t item);
+// The base item of an upgrade row the item belongs to, else the item.
+int32_t vnPLATMAN_BaseVersion(int32_t item);
 // A new soldier (in the game memory) of the type, rank and portrait profile, with the name, or
 // a random one for his profile when it is null, his stats rolled and raised to the rank; free
 // it with vnPLATMAN_FreeUnit. Null when the memory is full.
@@ -322,5 +327,16 @@ VNPLATOON_UNIT* vnPLATMAN_GetLieutenant(const VNPLATOON* platoon);
 void vnPLATMAN_SetLieutenantMedal5(const VNPLATOON* platoon);
 void vnPLATMAN_SetLieutenantMedal6(const VNPLATOON* platoon);
 void vnPLATMAN_SetUnitMedal7(VNPLATOON_UNIT* soldier);
+// The soldiers of the reserve (0-35), of the strike squads (36-53), of the specialist slots.
+int32_t vnPLATMAN_CountReserve(const VNPLATOON* platoon);
+int32_t vnPLATMAN_CountStrikeSquads(const VNPLATOON* platoon);
+int32_t vnPLATMAN_CountSpecialists(const VNPLATOON* platoon);
+// The strike team's soldiers (36-56) who fight as the type, or, with bothSexes 1, as its sex
+// twin (the woman's type follows the man's).
+int32_t vnPLATMAN_CountStrikeTeamOfType(const VNPLATOON* platoon, int32_t type, int32_t bothSexes);
+// The first strike-squad soldier in a suit without a specialist type, or null.
+VNPLATOON_UNIT* vnPLATMAN_FindSuitWithoutSpecialist(const VNPLATOON* platoon);
+// Clears the fell bit of every soldier, which the strike team's choices use as a mark.
+void vnPLATMAN_ClearMarks(VNPLATOON* platoon);
 // 1 when a soldier of slots 36-56 already holds medal 5.
 int32_t vnPLATMAN_StrikeTeamHasMedal5(const VNPLATOON* platoon);

@@ -60,6 +60,18 @@ int32_t vnPLATMAN_FindBest(const VNPLATOON* platoon, int32_t first, int32_t coun
   return best;
 }
 
+int32_t vnPLATMAN_FindWorst(const VNPLATOON* platoon, int32_t first, int32_t count) {
+  if (!platoon || first < 0) return -1;
+  const int32_t end = count < 0 ? VNPLATOON_SLOTS : std::min(first + count, VNPLATOON_SLOTS);
+  int32_t worst = -1;
+  for (int32_t slot = first; slot < end; ++slot) {
+    const VNPLATOON_UNIT* soldier = platoon->apUnits[slot];
+    if (!soldier) continue;
+    if (worst < 0 || vnPLATMAN_WorseUnit(soldier, platoon->apUnits[worst]) == soldier) worst = slot;
+  }
+  return worst;
+}
+
 void vnPLATMAN_SortSquadLeaders(VNPLATOON* platoon) {
   if (!platoon) return;
   for (int32_t first = 0; first < kReserveSlots; first += kSquadSize) LeadSquad(platoon, first);

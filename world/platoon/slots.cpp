@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "world/platoon/platman.h"
+#include "world/unittype/unittype.h"
 
 namespace {
 
@@ -76,4 +77,59 @@ int32_t vnPLATMAN_StrikeTeamHasMedal5(const VNPLATOON* platoon) {
     if (soldier && soldier->anMedals[kMedalLieutenant] == kMedalHeld) return 1;
   }
   return 0;
+}
+
+namespace {
+
+int32_t CountFilled(const VNPLATOON* platoon, int32_t first, int32_t end) {
+  int32_t n = 0;
+  for (int32_t slot = first; platoon && slot < end; ++slot) n += platoon->apUnits[slot] ? 1 : 0;
+  return n;
+}
+
+// A man's type is followed by its woman's.
+int32_t SexTwin(int32_t type) {
+  const VNUNIT_ATTR* rows = vnPLATMAN_GetAttributes();
+  if (!rows || type < 0 || type >= VN_UNIT_TYPE_COUNT) return -1;
+  const int32_t twin = rows[type].dwFlags & VNPLATMAN_ATTR_WOMAN ? type - 1 : type + 1;
+  return twin >= 0 && twin < VN_UNIT_TYPE_COUNT ? twin : -1;
+}
+
+}  // namespace
+
+int32_t vnPLATMAN_CountReserve(const VNPLATOON* platoon) {
+  return CountFilled(platoon, 0, kReserveSlots);
+}
+
+int32_t vnPLATMAN_CountStrikeSquads(const VNPLATOON* platoon) {
+  return CountFilled(platoon, VNPLATOON_FIRST_FIELDED, VNPLATOON_FIRST_SPECIALIST);
+}
+
+int32_t vnPLATMAN_CountSpecialists(const VNPLATOON* platoon) {
+  return CountFilled(platoon, VNPLATOON_FIRST_SPECIALIST, VNPLATOON_SLOTS);
+}
+
+int32_t vnPLATMAN_CountStrikeTeamOfType(const VNPLATOON* platoon, int32_t type, int32_t bothSexes) {
+  if (!platoon || type < 0) return 0;
+  const int32_t twin = bothSexes ? SexTwin(type) : -1;
+  int32_t n = 0;
+  for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_SLOTS; ++slot) {
+    const int32_t t = vnPLATMAN_GetUnitType(platoon->apUnits[slot]);
+    if (platoon->apUnits[slot] && (t == type || (twin >= 0 && t == twin))) ++n;
+  }
+  return n;
+}
+
+VNPLATOON_UNIT* vnPLATMAN_FindSuitWithoutSpecialist(const VNPLATOON* platoon) {
+  for (int32_t slot = VNPLATOON_FIRST_FIELDED; platoon && slot < VNPLATOON_FIRST_SPECIALIST; ++slot) {
+    VNPLATOON_UNIT* soldier = platoon->apUnits[slot];
+    if (soldier && soldier->nSuitType != VNPLATOON_NONE && soldier->nSpecialistType == VNPLATOON_NONE)
+      return soldier;
+  }
+  return nullptr;
+}
+
+void vnPLATMAN_ClearMarks(VNPLATOON* platoon) {
+  for (int32_t slot = 0; platoon && slot < VNPLATOON_SLOTS; ++slot)
+    if (VNPLATOON_UNIT* soldier = platoon->apUnits[slot]) soldier->dwFlags &= ~VNPLATOON_UNIT_FELL;
 }

@@ -58,8 +58,11 @@ TEST(MissionDefTable, RecordsCarryTheirMissionsValues) {
   EXPECT_FLOAT_EQ(d->fOverlayRadius, 70.0f);
   EXPECT_EQ(d->nStructureKind, 2);
   EXPECT_EQ(d->nSpawnedBugCap, 80);
-  EXPECT_EQ(d->anPair[0], 16);
-  EXPECT_EQ(d->anPair[1], 17);
+  EXPECT_EQ(d->nBriefingSound, 16);
+  EXPECT_EQ(d->nDebriefingSound, 17);
+  EXPECT_EQ(d->nSquadAllowance, 12);
+  EXPECT_EQ(d->nSpecialistAllowance, 0);
+  EXPECT_EQ(vnMISSCONT_FindMissionDef("C1M2")->nSpecialistAllowance, 3);
   EXPECT_FLOAT_EQ(d->fBorder, 100.0f);
   EXPECT_EQ(vnMISSCONT_FindMissionDef("C1M1A")->nFirstMusic, VNMISSION_NO_MUSIC);
   EXPECT_EQ(vnMISSCONT_FindMissionDef("C3M2")->nMissionMusic, VNMISSION_NO_MUSIC);

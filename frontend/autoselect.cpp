@@ -1,0 +1,251 @@
+// Auto-select: the strike team filled and equipped to meet the mission's rows, step by step.
+// Each step loops until its rule is met; where the platoon cannot meet it (no soldier, no slot,
+// everyone already tried) the step gives the type up with a trace, so every run ends.
+#include <array>
+
+#include "frontend/hub.h"
+#include "platform/trace.h"
+#include "world/unittype/unittype.h"
+
+namespace {
+
+constexpr int32_t kSquadSlots = VNPLATOON_FIRST_SPECIALIST - VNPLATOON_FIRST_FIELDED;
+constexpr int32_t kSpecialistSlots = VNPLATOON_SLOTS - VNPLATOON_FIRST_SPECIALIST;
+constexpr int32_t kHarness = VN_UNIT_TYPE_TECH_COMBAT_HARNESS;
+constexpr int32_t kTechWords = 2;
+
+struct RUN {
+  VNPLATOON* platoon;
+  const VNMISSION_INTERFACE* table;
+  int32_t nSquads;       // L
+  int32_t nSpecialists;  // S
+  std::array<int32_t, VN_UNIT_TYPE_COUNT> counted{};
+};
+
+uint32_t FlagsOf(int32_t type) {
+  const VNUNIT_ATTR* rows = vnPLATMAN_GetAttributes();
+  return rows && type >= 0 && type < VN_UNIT_TYPE_COUNT ? rows[type].dwFlags : 0;
+}
+
+const VNUNIT_ATTR* RowOf(int32_t type) {
+  const VNUNIT_ATTR* rows = vnPLATMAN_GetAttributes();
+  return rows && type >= 0 && type < VN_UNIT_TYPE_COUNT ? &rows[type] : nullptr;
+}
+
+bool Marked(const VNPLATOON_UNIT* soldier) { return soldier->dwFlags & VNPLATOON_UNIT_FELL; }
+void Mark(VNPLATOON_UNIT* soldier) { soldier->dwFlags |= VNPLATOON_UNIT_FELL; }
+
+bool Met(const RUN& run, int32_t type) { return vnFEMISSION_IsMandatoryMet(run.table, run.platoon, type); }
+
+bool Wearing(const VNPLATOON_UNIT* soldier, int32_t item) {
+  for (int32_t word : soldier->anWeapons)
+    if (word == item) return true;
+  for (int32_t word : soldier->anEquipment)
+    if (word == item) return true;
+  return false;
+}
+
+// The woman's type follows the man's.
+int32_t ManOf(int32_t type) { return FlagsOf(type) & VNPLATMAN_ATTR_WOMAN ? type - 1 : type; }
+int32_t OfHisSex(const VNPLATOON_UNIT* soldier, int32_t type) {
+  return ManOf(type) + (vnPLATMAN_IsFemale(soldier) ? 1 : 0);
+}
+
+// Takes an item out of an equipment word; a harness taken off hands his defaults back first.
+void TakeOff(VNPLATOON_UNIT* soldier, int32_t* word) {
+  if (*word == kHarness) vnPLATMAN_GiveDefaultItems(soldier);
+  *word = VNPLATOON_NONE;
+}
+
+void FitSquads(RUN& run) {
+  VNPLATOON* p = run.platoon;
+  while (vnPLATMAN_CountStrikeSquads(p) > run.nSquads) {
+    const int32_t worst = vnPLATMAN_FindWorst(p, VNPLATOON_FIRST_FIELDED, kSquadSlots);
+    const int32_t free = vnPLATMAN_FindFreeReserveSlot(p);
+    if (worst < 0 || free < 0) {
+      PLAT_Trace("[AUTOSELECT]: The reserve is full; the strike squads keep %d soldiers\n",
+                 vnPLATMAN_CountStrikeSquads(p));
+      return;
+    }
+    vnPLATMAN_SwapSlots(p, worst, free);
+  }
+  while (vnPLATMAN_CountStrikeSquads(p) < run.nSquads) {
+    const int32_t best = vnPLATMAN_FindBest(p, 0, VNPLATOON_FIRST_FIELDED);
+    const int32_t free = vnPLATMAN_FindFreeSquadSlot(p, 1);
+    if (best < 0 || free < 0) return;  // the reserve is empty
+    vnPLATMAN_SwapSlots(p, best, free);
+  }
+}
+
+void TrimLimited(RUN& run) {
+  for (int32_t type = 0; type < VN_UNIT_TYPE_COUNT; ++type) {
+    const VNMISSION_INTERFACE_ROW& row = run.table->aRows[type];
+    if (!row.bTech) continue;
+    const VNPLATMAN_UPGRADE* u = vnPLATMAN_FindUpgrade(type);
+    const int32_t base = u ? u->nBase : type, upgraded = u ? u->nUpgraded : type;
+    for (int32_t slot = VNPLATOON_FIRST_FIELDED;
+         slot < VNPLATOON_FIRST_SPECIALIST && vnSTRIKE_CountItem(run.platoon, type) > row.nTechCount; ++slot) {
+      VNPLATOON_UNIT* soldier = run.platoon->apUnits[slot];
+      if (!soldier) continue;
+      for (int32_t* words : {soldier->anWeapons, soldier->anEquipment})
+        for (int32_t i = 0; i < 2; ++i)
+          if (words[i] != VNPLATOON_NONE && (words[i] == base || words[i] == upgraded))
+            TakeOff(soldier, &words[i]);
+    }
+  }
+}
+
+// One round for a mandatory specialist type: false when the type is given up.
+bool PlaceSpecialist(RUN& run, int32_t type) {
+  VNPLATOON* p = run.platoon;
+  for (int32_t slot = VNPLATOON_FIRST_SPECIALIST; slot < VNPLATOON_FIRST_SPECIALIST + run.nSpecialists; ++slot) {
+    if (p->apUnits[slot]) continue;
+    const int32_t best = vnPLATMAN_FindBest(p, 0, VNPLATOON_FIRST_FIELDED);
+    if (best < 0) {
+      PLAT_Trace("[AUTOSELECT]: No soldier is left in the reserve for the specialist [%d]\n", type);
+      return false;
+    }
+    vnPLATMAN_SwapSlots(p, best, slot);
+    vnPLATMAN_SetUnitType(p, p->apUnits[slot], OfHisSex(p->apUnits[slot], type));
+    return true;
+  }
+  const int32_t best = vnPLATMAN_FindBest(p, VNPLATOON_FIRST_SPECIALIST, run.nSpecialists);
+  VNPLATOON_UNIT* soldier = vnPLATMAN_GetUnit(p, best);
+  if (!soldier || Marked(soldier)) {
+    PLAT_Trace("[AUTOSELECT]: No specialist is left to become the type [%d]\n", type);
+    return false;
+  }
+  const int32_t current = ManOf(soldier->nSpecialistType);
+  if (current == ManOf(type)) {
+    Mark(soldier);  // already the type: counted by the rule
+    return true;
+  }
+  const VNMISSION_INTERFACE_ROW* row =
+      current >= 0 && current < VN_UNIT_TYPE_COUNT ? &run.table->aRows[current] : nullptr;
+  if (!row || !row->bMandatory || run.counted[static_cast<size_t>(current)] >= row->nMandatoryCount) {
+    vnPLATMAN_SetUnitType(p, soldier, OfHisSex(soldier, type));
+    return true;
+  }
+  ++run.counted[static_cast<size_t>(current)];
+  Mark(soldier);
+  return true;
+}
+
+void PlaceSpecialists(RUN& run) {
+  for (int32_t type = 0; type < VN_UNIT_TYPE_COUNT; ++type) {
+    if (!run.table->aRows[type].bMandatory || !(FlagsOf(type) & VNPLATMAN_ATTR_SPECIALIST)) continue;
+    if (!Met(run, type) && run.nSpecialists <= 0) {
+      PLAT_Trace("[AUTOSELECT]: A mandatory specialist is required in a mission which doesn't allow specialists!\n");
+      continue;
+    }
+    while (!Met(run, type) && PlaceSpecialist(run, type)) {
+    }
+  }
+}
+
+VNPLATOON_UNIT* MissingTech(const VNPLATOON* p, int32_t* word) {
+  for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_FIRST_SPECIALIST; ++slot) {
+    VNPLATOON_UNIT* soldier = p->apUnits[slot];
+    for (int32_t i = 0; soldier && i < kTechWords; ++i)
+      if (soldier->anEquipment[i] == VNPLATOON_NONE) {
+        *word = i;
+        return soldier;
+      }
+  }
+  return nullptr;
+}
+
+// One round for a mandatory tech item: false when the type is given up.
+bool PlaceTech(RUN& run, int32_t tech) {
+  int32_t word = 0;
+  if (VNPLATOON_UNIT* soldier = MissingTech(run.platoon, &word)) {
+    soldier->anEquipment[word] = tech;
+    return true;
+  }
+  const int32_t best = vnPLATMAN_FindBest(run.platoon, VNPLATOON_FIRST_FIELDED, kSquadSlots);
+  VNPLATOON_UNIT* soldier = vnPLATMAN_GetUnit(run.platoon, best);
+  if (!soldier || Marked(soldier)) {
+    PLAT_Trace("[AUTOSELECT]: There are too many required tech items to fit the strike team!\n");
+    return false;
+  }
+  bool replaced = false;
+  for (int32_t& item : soldier->anEquipment)
+    if (!replaced && !vnSTRIKE_IsMandatory(run.table, item)) {
+      TakeOff(soldier, &item);
+      item = tech;
+      replaced = true;
+    }
+  // Both words his, or both holding other mandatory items: the next round asks another.
+  if (!replaced || (soldier->anEquipment[0] == tech && soldier->anEquipment[1] == tech)) Mark(soldier);
+  return true;
+}
+
+void PlaceTechs(RUN& run) {
+  vnPLATMAN_ClearMarks(run.platoon);
+  for (int32_t type = 0; type < VN_UNIT_TYPE_COUNT; ++type) {
+    if (!run.table->aRows[type].bMandatory || !(FlagsOf(type) & VNPLATMAN_ATTR_TECH)) continue;
+    const int32_t tech = vnPLATMAN_CurrentVersion(run.platoon, type);
+    while (!Met(run, type) && PlaceTech(run, tech)) {
+    }
+  }
+}
+
+// One round for a mandatory weapon or item: false when the type is given up.
+bool PlaceItem(RUN& run, int32_t type, int32_t item) {
+  int32_t slot = vnSTRIKE_GiveItem(run.platoon, item, 0);
+  if (slot < 0) slot = vnSTRIKE_GiveItem(run.platoon, item, 1);
+  if (slot >= 0) {
+    Mark(run.platoon->apUnits[slot]);
+    return true;
+  }
+  if (VNPLATOON_UNIT* suited = vnPLATMAN_FindSuitWithoutSpecialist(run.platoon)) {
+    vnPLATMAN_StripUnit(run.platoon, suited);
+    suited->dwFlags &= ~VNPLATOON_UNIT_FELL;
+    return true;
+  }
+  PLAT_Trace("[AUTOSELECT]: Unable to automatically add any more weapons of type [%d]->[%d]!\n", type, item);
+  return false;
+}
+
+void PlaceItems(RUN& run) {
+  vnPLATMAN_ClearMarks(run.platoon);
+  for (int32_t type = 0; type < VN_UNIT_TYPE_COUNT; ++type) {
+    if (!run.table->aRows[type].bMandatory || !(FlagsOf(type) & VNPLATMAN_ATTR_HAND)) continue;
+    const int32_t item = vnPLATMAN_CurrentVersion(run.platoon, type);
+    while (!Met(run, type) && PlaceItem(run, type, item)) {
+    }
+  }
+}
+
+}  // namespace
+
+int32_t vnSTRIKE_GiveItem(VNPLATOON* platoon, int32_t item, int32_t force) {
+  const VNUNIT_ATTR* row = RowOf(item);
+  for (int32_t slot = VNPLATOON_FIRST_FIELDED; platoon && row && slot < VNPLATOON_FIRST_SPECIALIST; ++slot) {
+    VNPLATOON_UNIT* soldier = platoon->apUnits[slot];
+    if (!soldier || Marked(soldier) || vnPLATMAN_CanEquip(soldier, row) != VNPLATMAN_EQUIP_OK) continue;
+    if (soldier->anWeapons[1] != VNPLATOON_NONE && !force) continue;
+    if (Wearing(soldier, kHarness)) {
+      if (vnPLATMAN_EquipItem(soldier, row, 1)) return slot;
+    } else if (force) {
+      if (vnPLATMAN_EquipItem(soldier, row, 0)) return slot;
+    }
+  }
+  return -1;
+}
+
+void vnSTRIKE_AutoSelect(VNPLATOON* platoon, const VNMISSION_INTERFACE* table, const VNMISSION_DEF* def) {
+  if (!platoon || !table || !def) {
+    PLAT_Trace("[AUTOSELECT]: no platoon, interface rows or mission definition\n");
+    return;
+  }
+  RUN run{platoon, table, def->nSquadAllowance,
+          def->nSpecialistAllowance < kSpecialistSlots ? def->nSpecialistAllowance : kSpecialistSlots};
+  FitSquads(run);
+  TrimLimited(run);
+  PlaceSpecialists(run);
+  PlaceTechs(run);
+  PlaceItems(run);
+  vnPLATMAN_ClearMarks(platoon);
+  vnPLATMAN_SortSquadLeaders(platoon);
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The briefing page's parts that carry rules: the tactical map's markers read from the mission's
+// map set, their pulse, and a bug type's name and description.
+#include <cstdint>
+
+#include "engine/b2d/b2d.h"
+
+// Marker kinds by frame id: 1 the landing zone, 2 the retrieval zone, 3 and 4 two kinds of
+// place, each kept up to VNBRIEF_MARKERS.
+constexpr int32_t VNBRIEF_MARKER_KINDS = 4;
+constexpr int32_t VNBRIEF_MARKERS = 100;
+struct VNBRIEF_POINT {
+  int32_t x = -1, y = -1;  // -1: absent
+};
+struct VNBRIEF_MARKERS_READ {
+  const SPW_B2DFRAME* pPicture;  // frame 0
+  VNBRIEF_POINT landing;         // the centre of the first frame of id 1
+  VNBRIEF_POINT retrieval;       // of id 2
+  int32_t anCount[2];            // kinds 3 and 4
+  VNBRIEF_POINT aMarkers[2][VNBRIEF_MARKERS];
+};
+// Reads the markers of a map set (none: no picture, no markers); the frames past the hundredth
+// of a kind are dropped with a trace.
+void vnBRIEF_ReadMarkers(const SPW_B2DSET* set, VNBRIEF_MARKERS_READ* out);
+// The markers' alpha at the page's clock: 255 x (sin 2t + 1) / 2.
+uint32_t vnBRIEF_MarkerAlpha(float seconds);
+// Splits the locale name of a unit type at its first ':' into the name (the length returned)
+// and the description; a text without ':' gives 0 and no description, with a trace.
+int32_t vnBRIEF_GetBugDescription(int32_t type, char* name, int32_t nameSize, const char** description);

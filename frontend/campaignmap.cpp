@@ -1,0 +1,119 @@
+// The campaign map: the platoon's next mission with its planet, story, time and title. It reads
+// the mission's interface rows for the mission screen, and offers the platoon files, the mission
+// and the way back.
+#include "engine/b2d/b2d.h"
+#include "engine/driver/sppd.h"
+#include "engine/font/font.h"
+#include "engine/gui/gui.h"
+#include "engine/object/object.h"
+#include "engine/quad/quad.h"
+#include "frontend/missiontext.h"
+#include "frontend/screens.h"
+#include "platform/trace.h"
+#include "shell/sound/sound.h"
+#include "shell/state.h"
+#include "world/mission/missiondef.h"
+#include "world/platoon/commonicons.h"
+
+namespace {
+
+// Campaigns 0-2 play streams 3-5 on the map.
+constexpr int32_t kFirstCampaignMusic = 3;
+
+VNPLATOON* PlatoonOf(const VNFE_SCREEN* screen) {
+  return screen->pRoot ? screen->pRoot->pPlatoon : nullptr;
+}
+
+// The driver makes the mission's models with its camouflage from here on.
+void SetCamouflage(const VNMISSION_DEF* def) {
+  PLAT_Trace("Setting camouflage extension to [%s]...\n", def->pszSuffix ? def->pszSuffix : "");
+  if (SPPD_DRIVERTABLE* drv = vnMAIN_GetDriver()) {
+    if (drv->SPPD_SetTextureComparisonExtension) drv->SPPD_SetTextureComparisonExtension("_j1");
+    if (drv->SPPD_SetTextureReplaceExtension)
+      drv->SPPD_SetTextureReplaceExtension(def->pszSuffix ? def->pszSuffix : "");
+  }
+  PLAT_Trace("...Done Setting camouflage extension\n");
+}
+
+void LoadPlanet(VNFE_SCREEN* screen) {
+  VNFE_HUB& hub = screen->hub;
+  hub.pPlanets = SPW_B2D_Load(VNFE_PLANETS_FILE, vnMAIN_GetDisplay());
+  hub.pPlanet = hub.pPlanets ? SPW_B2D_FindSet(hub.pPlanets, hub.pDef->pszWorld) : nullptr;
+  if (!hub.pPlanet)
+    PLAT_Trace("CAMPAIGN: no planet set [%s] in %s; the mission cannot be chosen\n", hub.pDef->pszWorld,
+               VNFE_PLANETS_FILE);
+}
+
+void Open(VNFE_SCREEN* screen, SGE_PARAM) {
+  VNFE_HUB& hub = screen->hub;
+  VNPLATOON* platoon = PlatoonOf(screen);
+  if (vnFRONTEND_IsTrainingMode()) GUI_SetActive(vnFESCREEN_Control(screen, VNFE_CAMPAIGN_FILES), 0);
+  hub.pDef = platoon ? vnMISSCONT_FindMissionDef(platoon->szCurrentLevel) : nullptr;
+  if (!hub.pDef) {
+    PLAT_Trace("CAMPAIGN: no mission definition for [%s]; the mission cannot be chosen\n",
+               platoon ? platoon->szCurrentLevel : "");
+  } else {
+    vnFRONTEND_ReadMissionInterface(screen->pRoot);
+    LoadPlanet(screen);
+    SetCamouflage(hub.pDef);
+    // The common icons are made anew, with the mission's camouflage.
+    vnCommonIcons_Free(screen->pRoot->pIcons);
+    screen->pRoot->pIcons = vnCommonIcons_Load(vnMAIN_GetDisplay());
+    hub.pText = vnMISSIONTEXT_Load(hub.pDef->pszName);
+  }
+  if (!hub.pPlanet) GUI_SetActive(vnFESCREEN_Control(screen, VNFE_CAMPAIGN_MISSION), 0);
+  vnSOUND_StopMusic();
+  if (hub.pDef) vnSOUND_PlayStream(kFirstCampaignMusic + hub.pDef->nCampaign);
+}
+
+int32_t Control(VNFE_SCREEN*, int32_t id) {
+  return id == VNFE_CAMPAIGN_FILES || id == VNFE_CAMPAIGN_MISSION || id == VNFE_CAMPAIGN_BACK ? id : -1;
+}
+
+void Close(VNFE_SCREEN* screen, int32_t) {
+  VNFE_HUB& hub = screen->hub;
+  vnMISSIONTEXT_Free(hub.pText);
+  hub.pText = nullptr;
+  if (hub.pPlanets) SPW_B2D_Free(hub.pPlanets);
+  hub.pPlanets = nullptr;
+  hub.pPlanet = nullptr;
+  PLAT_Trace(">Destroying all DObject instances and references\n");
+  SPW_FreeAllObjectTypes();
+  PLAT_Trace("<Destroying all DObject instances and references\n");
+}
+
+void DrawTexts(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
+  const VNFE_HUB& hub = screen->hub;
+  const SPW_FONT* font = vnMAIN_GetTextFont();
+  if (!font) return;
+  if (hub.pText) {
+    if (const SPW_B2DFRAME* f = vnFESCREEN_Frame(screen, VNFE_SET_VEXNETLINK, VNFE_FRAME_TITLE))
+      SPW_DrawTextCentred(node, font, hub.pText->apszSection[VNMISSION_TEXT_TIME],
+                          static_cast<float>(f->nOffsetX + f->nWidth / 2), static_cast<float>(f->nOffsetY),
+                          VNFE_TEXT_DEPTH, VNFE_TEXT_COLOUR);
+    if (const SPW_B2DFRAME* box = SPW_B2D_GetFrame(hub.pPlanet, nullptr, VNFE_FRAME_STORY))
+      SPW_DrawTextBox(node, font, hub.pText->apszSection[VNMISSION_TEXT_STORY], box->nWidth, box->nHeight,
+                      static_cast<float>(box->nOffsetX), static_cast<float>(box->nOffsetY), VNFE_TEXT_DEPTH,
+                      VNFE_TEXT_COLOUR);
+  }
+  vnFESCREEN_TextOnFrame(screen, node, vnFESCREEN_Frame(screen, VNFE_SET_TERRANSPACE, VNFE_FRAME_MISSION_TITLE),
+                         true, font, hub.pDef->pszTitle, VNFE_TEXT_COLOUR);
+}
+
+void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
+  GUI_SCREEN* gui = screen->pRoot ? screen->pRoot->pScreen : nullptr;
+  for (int32_t set : {VNFE_SET_VEXNETLINK, VNFE_SET_CAMPAIGNGAME})
+    if (gui && gui->ppSets[set]) SPW_DrawNodeItems(node, gui->ppSets[set], 0.0f, 0.0f, VNFE_BACK_DEPTH);
+  // Without the mission or its planet there is nothing of it to show.
+  if (screen->hub.pPlanet) {
+    SPW_DrawNodeItems(node, screen->hub.pPlanet, 0.0f, 0.0f, VNFE_PANEL_DEPTH);
+    DrawTexts(screen, node);
+  }
+  vnFESCREEN_DrawPanel(screen, node);
+}
+
+}  // namespace
+
+const VNFE_SCREEN_KIND VNFE_CAMPAIGN_KIND = {
+    VNTT_FE_CAMPAIGN, VNFE_SET_TERRANSPACE, VNFE_PLACE::kCorner, Open, nullptr, Control, nullptr,
+    nullptr, nullptr, Draw, Close, nullptr};

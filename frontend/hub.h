@@ -1,0 +1,57 @@
+#pragma once
+// The rules of the mission hub: what the strike team holds against the mission's interface rows
+// and allowances, whether it may launch, the lines of mandatory types the mission screen lists,
+// and auto-select, which fills and equips the strike team to meet them.
+#include <cstdint>
+
+#include "frontend/missioninterface.h"
+#include "world/mission/missiondef.h"
+#include "world/platoon/platman.h"
+
+// Over the strike squads (36-53): the equipment words holding the item's base or upgraded type.
+int32_t vnSTRIKE_CountItem(const VNPLATOON* platoon, int32_t item);
+// The mandatory word of the type's row; 0 for no type.
+int32_t vnSTRIKE_IsMandatory(const VNMISSION_INTERFACE* table, int32_t type);
+// How many of the type the strike team holds: an item (hand or tech) in the strike squads'
+// equipment, else soldiers of the type or its sex twin in slots 36-56.
+int32_t vnFEMISSION_CountHeld(const VNPLATOON* platoon, int32_t type);
+// 1 when the held count of the type's base version reaches that version's required count.
+int32_t vnFEMISSION_IsMandatoryMet(const VNMISSION_INTERFACE* table, const VNPLATOON* platoon,
+                                   int32_t type);
+// The launch rules in order: every mandatory type met; no tech item above its limit; the
+// strike squads within the squad allowance; the specialists within theirs. 1 when all hold.
+int32_t vnFEMISSION_CanLaunch(const VNMISSION_INTERFACE* table, const VNPLATOON* platoon,
+                              const VNMISSION_DEF* def);
+// 1 for the missions whose briefing, reserve and outfitting pages stay closed.
+int32_t vnFEMISSION_PagesClosed(const VNMISSION_DEF* def);
+
+// A line of the mission screen's list of mandatory types.
+struct VNFEMISSION_LINE {
+  int32_t nType;
+  int32_t nHeld;
+  int32_t nRequired;
+  uint32_t dwColour;
+  char szText[128];  // "held/required name", "s" added unless one is required
+};
+constexpr uint32_t VNFEMISSION_MET_COLOUR = 0xFF67707Fu;
+constexpr uint32_t VNFEMISSION_UNMET_COLOUR = 0xFFFF0000u;
+// Fills at most max lines in type order; the number filled.
+int32_t vnFEMISSION_MandatoryLines(const VNMISSION_INTERFACE* table, const VNPLATOON* platoon,
+                                   VNFEMISSION_LINE* out, int32_t max);
+
+// Gives the item to the first unmarked strike-squad soldier who may carry it and whose second
+// hand word is empty, or any such soldier when forcing: into word 1 when he wears the combat
+// harness, else, forcing, into word 0. His slot, -1 when nobody took it.
+int32_t vnSTRIKE_GiveItem(VNPLATOON* platoon, int32_t item, int32_t force);
+// Fills the strike squads to the squad allowance with the best soldiers, trims limited items,
+// makes the mandatory specialists, places the mandatory tech items and weapons, and sorts the
+// squad leaders. Every step gives a type up, with a trace, where no soldier or slot is left.
+void vnSTRIKE_AutoSelect(VNPLATOON* platoon, const VNMISSION_INTERFACE* table,
+                         const VNMISSION_DEF* def);
+// A soldier dragged from one slot onto another: a specialist position makes him a specialist
+// (the one there gives him his type, or the first allowed type of his sex while fewer than the
+// allowed specialists are placed); leaving one strips him and hands his type to the soldier
+// there; a strike-squad position that is empty takes him only while the squads hold fewer than
+// their allowance. 1 when the two slots were exchanged, 0 when the drop is refused.
+int32_t vnSTRIKE_Drop(VNPLATOON* platoon, const VNMISSION_INTERFACE* table, const VNMISSION_DEF* def,
+                      int32_t from, int32_t to);
