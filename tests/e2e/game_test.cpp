@@ -455,13 +455,16 @@ class PlayerTest : public ::testing::Test {
       ClickPicture(game, screen, kFilesX + 200, kFilesY + VNMKCONTENT_FILES_FIRST_Y + VNMKCONTENT_FILES_STEP * slot + 13);
       ClickPicture(game, screen, kFilesX + 115, kFilesY + VNMKCONTENT_FILES_ACTION_Y + 14);
     }
-    // The campaign map's way to the mission, then the mission screen's launch.
+    // The campaign map's way to the mission, then the mission screen's launch; the end game
+    // has no mission screen and starts from the map.
     WaitForScreen(game, VNTT_FE_CAMPAIGN, false);
     if (::testing::Test::HasFatalFailure()) return;
     ClickPicture(game, screen, kCampaignX + 110, kCampaignY + VNMKCONTENT_CAMPAIGN_FIRST_Y + VNMKCONTENT_CAMPAIGN_STEP + 14);
-    WaitForScreen(game, VNTT_FE_MISSION, false);
-    if (::testing::Test::HasFatalFailure()) return;
-    ClickPicture(game, screen, kLaunchX, kLaunchY);
+    if (slot != VNMKCONTENT_ENDGAME_SLOT_NUMBER) {
+      WaitForScreen(game, VNTT_FE_MISSION, false);
+      if (::testing::Test::HasFatalFailure()) return;
+      ClickPicture(game, screen, kLaunchX, kLaunchY);
+    }
     // The mission's tests move the mouse from the corner, where it stood without the menus.
     Step(game, "moveto 0 0");
   }
@@ -994,10 +997,10 @@ TEST_F(PlayerTest, EscapeShowsTheSettingsPanelAndItsQuitGoesBackToTheStartScreen
 }
 
 // The player skips the movies with Space, rubs out the lieutenant's name on the new-platoon
-// screen and types another, and accepts: the new platoon, saved as the platoon in play, goes into
-// its first mission. In the game started again, Platoon Files, slot 1 and Load take the hopper
+// screen and types another, and accepts: the new platoon, saved as the platoon in play, opens the
+// campaign map on its first mission. In the game started again, Platoon Files, slot 1 and Load take the hopper
 // mission's platoon into its mission.
-TEST_F(PlayerTest, ATypedNewPlatoonGoesIntoItsFirstMissionThenSlotOneLoadsTheHopperMission) {
+TEST_F(PlayerTest, ATypedNewPlatoonOpensTheCampaignMapOnItsFirstMissionThenSlotOneLoadsTheHopperMission) {
   constexpr int kEndKey = 207, kBackspaceKey = 14;
   constexpr int kTyped[] = {37, 30, 23};  // K, A, I
   constexpr Game::Screen kWindow = Game::Screen::HeadlessWindow;
@@ -1016,10 +1019,11 @@ TEST_F(PlayerTest, ATypedNewPlatoonGoesIntoItsFirstMissionThenSlotOneLoadsTheHop
     for (int i = 0; i < 8; ++i) Step(game, "tap " + std::to_string(kBackspaceKey));
     for (int key : kTyped) Step(game, "tap " + std::to_string(key));
     ClickPicture(game, kWindow, kNewX + 40 + 75, kNewY + VNMKCONTENT_NEWPLATOON_ACTION_Y + 14);
-    ASSERT_TRUE(WaitForLog(game, "goes into c1m2", std::chrono::seconds(60))) << game.log();
+    WaitForScreen(game, VNTT_FE_CAMPAIGN, false);
+    if (HasFatalFailure()) return;
+    EXPECT_NE(game.log().find("missions/C1M2/"), std::string::npos) << "the map is not on C1M2\n" << game.log();
     EXPECT_NE(vntest::readFile(dir.file("platoons/inplay.plt")).find("kai"), std::string::npos)
         << "the typed lieutenant is not in the platoon in play";
-    ASSERT_TRUE(WaitForLog(game, "MISSCONT: strike team unit", std::chrono::seconds(90))) << game.log();
     EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
   }
   // The next game's pictures and log take the same names: the last game's must not stand in for

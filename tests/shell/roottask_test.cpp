@@ -334,8 +334,8 @@ SGE_TASK* ChildOf(SGE_TASK* parent, int32_t type) {
 }
 
 // A platoon whose next mission is in no definition: continued on the start screen, it starts no
-// mission, and the start screen shows again rather than the program ending or starting it again
-// and again.
+// mission; the campaign map shows without a mission to choose rather than the program ending or
+// starting it again and again.
 TEST(RootTaskWithTheGame, AMissionInNoDefinitionIsNeverStarted) {
   vntest::TempDir dir;
   vntest::ScopedWorkingDir wd{dir.path()};
@@ -364,7 +364,8 @@ TEST(RootTaskWithTheGame, AMissionInNoDefinitionIsNeverStarted) {
   EXPECT_EQ(starts, 0u) << log;
   EXPECT_EQ(ChildOf(vnROOT_GetTask(), VNTT_MISSCONT), nullptr) << log;
   EXPECT_NE(log.find("C9M9Z"), std::string::npos) << log;
-  EXPECT_NE(startScreen(), nullptr) << "the start screen shows again\n" << log;
+  SGE_TASK* fe = ChildOf(vnROOT_GetTask(), VNTT_FE_ROOT);
+  EXPECT_NE(fe ? ChildOf(fe, VNTT_FE_CAMPAIGN) : nullptr, nullptr) << "the campaign map shows\n" << log;
   EXPECT_EQ(SGE_QuitRequested(), 0) << log;
   vnROOT_Destroy();
   SPW_ShutdownEngine();
