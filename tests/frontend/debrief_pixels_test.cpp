@@ -11,45 +11,30 @@
 #include "frontend/debrief.h"
 #include "missions/control/services/services.h"
 #include "shell/state.h"
-#include "tests/engine/quad/screen_fixture.h"
-#include "tests/world/support/testworld.h"
+#include "tests/frontend/frontscreen_fixture.h"
 #include "world/unittype/unittype.h"
 
 namespace screentest {
 namespace {
 
-constexpr size_t kTextFont = 8;
 constexpr uint32_t kBlack = 0xFF000000;
 // The shop's cost column and rows as the debriefing places them.
 constexpr int kCostX = 600, kFirstRowY = 80, kRowStep = 18;
 
-class DebriefPixels : public ScreenTest {
+class DebriefPixels : public FrontScreenTest {
  protected:
   void SetUp() override {
-    ScreenTest::SetUp();
+    FrontScreenTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(vnworld::WriteDemoTree(dir.path()));
-    ASSERT_EQ(SGE_InitKernel(), 1);
     ASSERT_EQ(vnPLATMAN_Init(), 1);
-    shown = SPW_CreateDisplay(0, 640, 480, SPPD_VPGet, SPPD_VPSet, &ref);
-    ASSERT_NE(shown, nullptr);
-    vnMAIN_SetDisplay(shown);
-    fonts[kTextFont] = SPW_LoadFont("Fonts/Font.b2d", "text blocks", shown);
-    ASSERT_NE(fonts[kTextFont], nullptr);
-    vnMAIN_SetFonts(fonts.data());
     ASSERT_EQ(vnDEBRIEF_Register(), 1);
     vnMISSCONT_SetRetriesUsed(0);
   }
   void TearDown() override {
     if (task) SGE_Send(task, SGM_TASK_DESTROY, 0, 0);
     vnPLATMAN_FreePlatoon(root.pPlatoon);
-    vnMAIN_SetFonts(nullptr);
-    for (SPW_FONT* f : fonts) SPW_FreeFont(f);
-    vnMAIN_SetDisplay(nullptr);
-    SPW_DestroyDisplay(shown);
     vnPLATMAN_Shutdown();
-    SGE_ShutdownKernel();
-    ScreenTest::TearDown();
+    FrontScreenTest::TearDown();
   }
   // Whether a pixel of the row's cost has the colour.
   bool RowShows(int32_t row, uint32_t colour) {
@@ -60,8 +45,6 @@ class DebriefPixels : public ScreenTest {
     return false;
   }
 
-  SPW_DISPLAY* shown = nullptr;
-  std::array<SPW_FONT*, 11> fonts{};
   VNFE_ROOT_DATA root{};
   VNMISSION_RESULTS results{};
   SGE_TASK* task = nullptr;

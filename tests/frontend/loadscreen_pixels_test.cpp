@@ -11,44 +11,27 @@
 #include "frontend/loadscreen.h"
 #include "interface/pointer/pointer.h"
 #include "shell/state.h"
-#include "tests/engine/quad/screen_fixture.h"
-#include "tests/world/support/testworld.h"
+#include "tests/frontend/frontscreen_fixture.h"
 #include "tools/mkcontent/common.h"
 
 namespace screentest {
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFF, kBlack = 0xFF000000;
-constexpr size_t kTextFont = 8;
-
 uint32_t Argb(const unsigned char (&rgb)[3]) {
   return 0xFF000000u | (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
 }
 
-class LoadScreenPixels : public ScreenTest {
+class LoadScreenPixels : public FrontScreenTest {
  protected:
   void SetUp() override {
-    ScreenTest::SetUp();
+    FrontScreenTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(vnworld::WriteDemoTree(dir.path()));
-    ASSERT_EQ(SGE_InitKernel(), 1);
-    // A display of the kernel's own over the same driver block, so the render pass walks it.
-    shown = SPW_CreateDisplay(0, 640, 480, SPPD_VPGet, SPPD_VPSet, &ref);
-    ASSERT_NE(shown, nullptr);
-    vnMAIN_SetDisplay(shown);
-    fonts[kTextFont] = SPW_LoadFont("Fonts/Font.b2d", "text blocks", shown);
-    ASSERT_NE(fonts[kTextFont], nullptr);
-    vnMAIN_SetFonts(fonts.data());
     ASSERT_EQ(vnLOADSCREEN_Register(), 1);
   }
   void TearDown() override {
     if (screen) SGE_Send(screen, SGM_TASK_DESTROY, 0, 0);
-    vnMAIN_SetFonts(nullptr);
-    for (SPW_FONT* f : fonts) SPW_FreeFont(f);
-    vnMAIN_SetDisplay(nullptr);
-    SPW_DestroyDisplay(shown);
-    SGE_ShutdownKernel();
-    ScreenTest::TearDown();
+    FrontScreenTest::TearDown();
   }
   void Open() {
     screen = SGE_CreateTask(VNTT_LOADSCREEN, nullptr, nullptr, 0, 0);
@@ -68,9 +51,7 @@ class LoadScreenPixels : public ScreenTest {
     return n;
   }
 
-  SPW_DISPLAY* shown = nullptr;
   SGE_TASK* screen = nullptr;
-  std::array<SPW_FONT*, 11> fonts{};
 };
 
 TEST_F(LoadScreenPixels, ThePictureOfItsIndexAndTheBarFilledToTheProgress) {
