@@ -160,6 +160,14 @@ void OnDestroy() {
   g_root = VNROOT{};
 }
 
+void EndFrontEnd(SGE_TASK* root) {
+  for (SGE_TASK* child : SGE_ListRecords<SGE_TASK>(&root->children))
+    if (child->nTypeId == VNTT_FE_ROOT) {
+      SGE_Send(child, SGM_TASK_DESTROY, VNFRONTEND_END_QUIT, 0);
+      return;
+    }
+}
+
 SGE_TASK* CreateLoadScreen(SGE_PARAM p1, SGE_PARAM p2) {
   g_root.pLoadScreen = SGE_CreateTask(VNTT_LOADSCREEN, g_root.pTask, nullptr, p1, p2);
   return g_root.pLoadScreen;
@@ -266,7 +274,9 @@ SGE_RESULT vnROOT_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PA
       OnCreate(task);
       break;
     case SGM_TASK_DESTROY:
-      // Not passed on: the program ends next, children and record go with the memory.
+      // Not passed on: the program ends next, children and record go with the memory. The front
+      // end's screens hold files and records of their own, which they give back as they end.
+      EndFrontEnd(task);
       OnDestroy();
       return 1;
     case SGM_TASK_CHILD_ENDED:

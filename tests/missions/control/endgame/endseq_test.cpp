@@ -2,6 +2,7 @@
 // marker, Escape during the sequence and during the credits, and the credits on screen.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,16 +24,18 @@
 
 namespace {
 
-// Every block a heading of that line with `names` credits, then its end marker.
+// Every block a heading of that line with `names` credits, then its end marker where the block
+// has room for one.
 struct Table {
   VNENDSEQ_CREDITS entries{};
 };
 Table Blocks(int32_t heading, int32_t names) {
   Table t;
   for (auto& block : t.entries) {
+    const int32_t size = static_cast<int32_t>(std::size(block));
     block[0] = heading;
-    for (int32_t i = 1; i <= names; ++i) block[i] = i;
-    block[names + 1] = -1;
+    for (int32_t i = 1; i <= names && i < size; ++i) block[i] = i;
+    if (names + 1 < size) block[names + 1] = -1;
   }
   return t;
 }
