@@ -177,7 +177,7 @@ void Hit(VNBUG_AI* ai, SGE_PARAM amount) {
 
 void HandOver(VNBUG_AI* ai, SGE_PARAM object) {
   ai->carried = SGE_ParamPtr<void>(object);
-  vnMISSCONT_RaiseEvent(SGM_VN_MISSCONT_EVENT_BUG_CAPTURED, ai->unit->dwId, 0);
+  vnMISSCONT_RaiseEvent(SGM_VN_MISSCONT_EVENT_BUG_TAKEN, ai->unit->dwId, 0);
 }
 
 // Damage that turns the bug over to another side; only the first change counts.

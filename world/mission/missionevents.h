@@ -9,8 +9,13 @@ constexpr int32_t SGM_VN_MISSCONT_EVENT_BUGHOLE_DESTROYED = 2328;  // p1 its wav
 // A soldier or a vehicle of the player's side was killed or destroyed: p1 its unit id.
 constexpr int32_t SGM_VN_MISSCONT_EVENT_TERRAN_KILLED = 2330;
 constexpr int32_t SGM_VN_MISSCONT_EVENT_BUG_KILLED = 2332;   // p1 unit id, p2 unit type
-constexpr int32_t SGM_VN_MISSCONT_EVENT_BUG_CAPTURED = 2333; // p1 unit id
-constexpr int32_t SGM_VN_MISSCONT_EVENT_CARRIED_GONE = 2334; // p1 the bug whose load is gone
+// A bug was handed over to its captor: p1 its unit id.
+constexpr int32_t SGM_VN_MISSCONT_EVENT_BUG_TAKEN = 2333;
+// The capture ship could not lift its creature: p1 its unit id.
+constexpr int32_t SGM_VN_MISSCONT_EVENT_CAPTURE_LOST = 2334;
+// A creature was lifted: to the controller p1 its type index and p2 1 (0 when lost), to the
+// mission script p1 its unit id and p2 its type index.
+constexpr int32_t SGM_VN_MISSCONT_EVENT_BUG_CAPTURED = 2335;
 // A dormant soldier woke: p1 its unit id.
 constexpr int32_t SGM_VN_MISSCONT_EVENT_TERRAN_AWAKE = 2343;
 // The HUD's call-retrieval button was pressed.

@@ -39,7 +39,6 @@ namespace {
 // The mission events the controller passes on to the script, first to last.
 constexpr int32_t kFirstEvent = SGM_VN_MISSCONT_EVENT_AREA_ENTERED;
 constexpr int32_t kLastEvent = SGM_VN_MISSCONT_EVENT_CLOSE_RZONES;
-constexpr int32_t SGM_VN_MISSCONT_EVENT_BUG_TYPE_CAPTURED = 2335;
 // The platoon slot of the strike team's leader, whom the controller watches as the lieutenant.
 constexpr int32_t kLieutenantSlot = VNPLATOON_FIRST_FIELDED;
 // The ensign's line when the lieutenant is down.
@@ -134,7 +133,7 @@ SGE_RESULT Event(VNMISSCONT_DATA* self, SGE_TASK* task, int32_t msg, SGE_PARAM p
       vnHUD_Refresh();
       return r;
     }
-    case SGM_VN_MISSCONT_EVENT_BUG_TYPE_CAPTURED:
+    case SGM_VN_MISSCONT_EVENT_BUG_CAPTURED:
       BugTypeCaptured(p1, p2);
       return 0;
     case SGM_VN_MISSCONT_RESULT:

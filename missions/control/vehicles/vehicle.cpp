@@ -404,7 +404,7 @@ void PickUpBug(VNSS_VEHICLE* self, int32_t retract) {
   if (!net) {
     if (script) SGE_Send(script, SGM_VN_MISSCONT_EVENT_CAPTURE_LOST, self->nUnitId, 0);
     Play(self, retract, SPW_ANIM_ONCE_FLAGS, 1.0f);
-    if (controller) SGE_Send(controller, SGM_VN_MISSCONT_EVENT_SPECIMEN_LIFTED, self->nUnitType, 0);
+    if (controller) SGE_Send(controller, SGM_VN_MISSCONT_EVENT_BUG_CAPTURED, self->nUnitType, 0);
     return;
   }
   if (net->pController) {
@@ -414,8 +414,8 @@ void PickUpBug(VNSS_VEHICLE* self, int32_t retract) {
   self->dwCarryFlags |= VNSS_CARRY_ABOARD;
   const VNUNIT* bug = CarriedUnit(self);
   const int32_t type = bug ? bug->nType : 0;
-  if (controller) SGE_Send(controller, SGM_VN_MISSCONT_EVENT_SPECIMEN_LIFTED, type, 1);
-  if (script) SGE_Send(script, SGM_VN_MISSCONT_EVENT_SPECIMEN_LIFTED, self->nUnitId, type);
+  if (controller) SGE_Send(controller, SGM_VN_MISSCONT_EVENT_BUG_CAPTURED, type, 1);
+  if (script) SGE_Send(script, SGM_VN_MISSCONT_EVENT_BUG_CAPTURED, self->nUnitId, type);
 }
 
 // ---- Create ----

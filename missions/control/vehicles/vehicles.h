@@ -9,6 +9,7 @@
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
 #include "missions/control/sequences/ssbind.h"
+#include "world/mission/missionevents.h"
 #include "world/thrusters/thrusters.h"
 #include "world/unitman/unitclass.h"
 
@@ -37,11 +38,6 @@ constexpr int32_t SGM_VN_MISSCONT_EVENT_VEHICLE_LANDED = 2327;
 constexpr int32_t SGM_VN_MISSCONT_EVENT_DROPSHIP_DISEMBARK = 2348;
 // To the mission script: p1 the unit id, p2 its type index (0 when the unit is gone).
 constexpr int32_t SGM_VN_MISSCONT_EVENT_UNIT_EVACUATED = 2336;
-// To the mission script when the creature could not be lifted: p1 its id.
-constexpr int32_t SGM_VN_MISSCONT_EVENT_CAPTURE_LOST = 2334;
-// A creature was lifted: to the controller p1 its type index and p2 1 (0 when lost), to the
-// mission script p1 its id and p2 its type index.
-constexpr int32_t SGM_VN_MISSCONT_EVENT_SPECIMEN_LIFTED = 2335;
 
 constexpr int32_t VNSS_VEHICLE_ANIMS = 5;
 constexpr int32_t VNSS_NO_CHANNEL = -1;
