@@ -256,10 +256,7 @@ TEST_F(FrontEndScenario, TheFilesScreenOfTheCampaignMapSavesANamedCopyOfThePlato
   SkipMovies();
   if (HasFatalFailure()) return;
   ClickControl(VNFE_SET_SELECTOPTION, VNFE_START_CONTINUE);
-  // The stand-in campaign map chooses the next mission at its first frame; the player's choice
-  // of its Platoon Files comes first.
-  ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_CAMPAIGN) != nullptr; }, 200));
-  SGE_Post(FrontEndScreen(VNTT_FE_CAMPAIGN), SGM_TASK_DESTROY, VNFE_CAMPAIGN_FILES, 0);
+  ClickControl(VNFE_SET_TERRANSPACE, VNFE_CAMPAIGN_FILES);
   ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_PLATOONFILES) != nullptr; }, 200));
   EXPECT_EQ(FrontEndControl(VNFE_SET_LOADSAVE, VNFE_FILES_LOAD), nullptr) << "Load in save mode";
   ClickControl(VNFE_SET_LOADSAVE, VNFE_FILES_SLOT0 + kSlot);
