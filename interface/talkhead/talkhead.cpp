@@ -8,9 +8,9 @@
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/quad/quad.h"
+#include "frontend/letterbox.h"
 #include "interface/tactmap/tactmap.h"
 #include "missions/control/services/accessors.h"
-#include "missions/control/services/services.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
 #include "shell/sound/sound.h"
@@ -24,7 +24,6 @@ namespace {
 constexpr int32_t kLayer = 3;
 constexpr float kNodeValue = 10.0f;
 constexpr float kPanelDepth = 1.6f, kPortraitDepth = 1.5f, kTextDepth = 1.4f;
-constexpr float kLetterboxBar = 64.0f;
 
 uint32_t Alpha(float slide) { return static_cast<uint32_t>(slide * 255.0f) << 24; }
 
@@ -121,8 +120,9 @@ void Frame(VNTALKHEAD_STATE* self) {
 
 float LetterboxTop() {
   SGE_TASK* letterbox = vnMISSCONT_GetLetterboxTask();
-  return letterbox ? static_cast<float>(SGE_Send(letterbox, SGM_LETTERBOX_GET_STATE, 0, 0)) * kLetterboxBar
-                   : 0.0f;
+  float top = 0.0f;
+  if (letterbox) SGE_Send(letterbox, SGM_LETTERBOX_GET_TOP, SGE_PtrParam(&top), 0);
+  return top;
 }
 
 void Draw(const VNTALKHEAD_STATE* self, SPW_DISPLAYNODE* node) {

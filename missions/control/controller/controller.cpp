@@ -9,6 +9,7 @@
 #include "engine/tess/viewstack.h"
 #include "frontend/frontend.h"
 #include "frontend/ingame.h"
+#include "frontend/letterbox.h"
 #include "interface/hud/hudtask.h"
 #include "interface/hud/refresh.h"
 #include "interface/input/userinput.h"
@@ -143,7 +144,7 @@ SGE_RESULT Event(VNMISSCONT_DATA* self, SGE_TASK* task, int32_t msg, SGE_PARAM p
       SGE_CreateTask(VNTT_SETTINGS_PANEL, task, nullptr, 0, 0);
       return 0;
     case SGM_VN_MISSCONT_LETTERBOX:
-      vnMISSCONT_ShowLetterbox(p1 != VNMISSCONT_LETTERBOX_OFF);
+      vnLETTERBOX_Set(p1 != VNMISSCONT_LETTERBOX_OFF, VNLETTERBOX_SECONDS);
       return 0;
     case 2350:
     case 2351:
@@ -273,6 +274,7 @@ int32_t vnMISSCONT_Register() {
 }
 
 int32_t vnMISSCONT_RegisterTaskTypes() {
+  if (!vnLETTERBOX_Register()) return 0;
   return vnMISSCONT_Register() && vnINGAME_RegisterPanels() ? 1 : 0;
 }
 

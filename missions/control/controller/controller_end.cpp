@@ -9,6 +9,7 @@
 #include "engine/scene/scene.h"
 #include "engine/terrain/terrain.h"
 #include "frontend/frontend.h"
+#include "frontend/letterbox.h"
 #include "interface/hud/hudtask.h"
 #include "interface/hud/refresh.h"
 #include "interface/hud/services.h"
@@ -191,7 +192,7 @@ void vnMISSCONT_OnResult(int32_t code, int32_t seconds) {
   if (seconds) s.fFadeOut = static_cast<float>(seconds);
   if (s.bResultTaken) return;
   s.bResultTaken = 1;
-  vnMISSCONT_ShowLetterbox(0);
+  vnLETTERBOX_Set(0, VNLETTERBOX_SECONDS);
   vnPOINTER_EnableInput(1);
   ReportResult(code);
   vnPOINTER_EnableToolTip(1);

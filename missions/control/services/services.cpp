@@ -47,12 +47,6 @@ void vnMISSCONT_SetLetterbox(int32_t value) {
     SGE_Send(controller, SGM_VN_MISSCONT_LETTERBOX, value, 0);
 }
 
-void vnMISSCONT_ShowLetterbox(int32_t on) {
-  VNLETTERBOX_REQUEST request{on ? 1 : 0, VNMISSCONT_LETTERBOX_SECONDS};
-  if (SGE_TASK* letterbox = vnMISSION_Context().pLetterbox)
-    SGE_Send(letterbox, SGM_LETTERBOX_SET, SGE_PtrParam(&request), 0);
-}
-
 int32_t vnMISSCONT_BugTypeCaptured(int32_t type) {
   return type <= 0 || !IsCaptureTarget(type) || IsCaptured(type);
 }

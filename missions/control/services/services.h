@@ -13,16 +13,6 @@
 void vnMISSCONT_SetLetterbox(int32_t value);
 constexpr int32_t VNMISSCONT_LETTERBOX_ON = 0;
 constexpr int32_t VNMISSCONT_LETTERBOX_OFF = 1;
-// The bars themselves: the mission's letterbox task moves them in or out over half a second.
-constexpr int32_t SGM_LETTERBOX_SET = 4627;  // p1 the request below
-struct VNLETTERBOX_REQUEST {
-  int32_t bOn;
-  float fSeconds;
-};
-constexpr float VNMISSCONT_LETTERBOX_SECONDS = 0.5f;
-// The bars' state: 0 away, 1 in; the top bar is 64 pixels high per unit.
-constexpr int32_t SGM_LETTERBOX_GET_STATE = 4629;
-void vnMISSCONT_ShowLetterbox(int32_t on);
 
 // At load: everything here back to its start, the wind drawn from the definition's range.
 void vnMISSCONT_InitServices();

@@ -17,6 +17,7 @@
 #include "engine/scene/scene.h"
 #include "engine/tess/tess.h"
 #include "frontend/frontend.h"
+#include "frontend/letterbox.h"
 #include "frontend/loadscreen.h"
 #include "interface/hud/commands.h"
 #include "interface/hud/hudtask.h"
