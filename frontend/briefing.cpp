@@ -144,4 +144,4 @@ int32_t vnBRIEF_GetBugDescription(int32_t type, char* name, int32_t nameSize, co
 
 const VNFE_SCREEN_KIND VNFE_BRIEFING_KIND = {
     VNTT_FE_BRIEFING, VNFE_SET_MISSIONBRIEF, VNFE_PLACE::kTopLeft, Open, nullptr, Control, nullptr,
-    nullptr, nullptr, Draw, Close, nullptr};
+    nullptr, nullptr, Draw, Close, nullptr, nullptr};

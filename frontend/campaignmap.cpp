@@ -116,4 +116,4 @@ void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
 
 const VNFE_SCREEN_KIND VNFE_CAMPAIGN_KIND = {
     VNTT_FE_CAMPAIGN, VNFE_SET_TERRANSPACE, VNFE_PLACE::kCorner, Open, nullptr, Control, nullptr,
-    nullptr, nullptr, Draw, Close, nullptr};
+    nullptr, nullptr, Draw, Close, nullptr, nullptr};

@@ -400,7 +400,8 @@ int32_t vnFRONTEND_RegisterTasks() {
                             static_cast<int32_t>(sizeof(VNFE_ROOT_DATA)), ""))
     return 0;
   for (int32_t type : {VNTT_FE_START, VNTT_FE_NEWPLATOON, VNTT_FE_PLATOONFILES, VNTT_FE_TRAINING,
-                       VNTT_FE_CAMPAIGN, VNTT_FE_MISSION, VNTT_FE_STRIKETEAM, VNTT_FE_BRIEFING})
+                       VNTT_FE_CAMPAIGN, VNTT_FE_MISSION, VNTT_FE_STRIKETEAM, VNTT_FE_BRIEFING,
+                       VNTT_FE_OPTIONS})
     if (!vnFESCREEN_Register(type)) PLAT_Trace("FRONTEND: screen type %d not registered\n", type);
   if (!vnDEBRIEF_Register()) PLAT_Trace("FRONTEND: the debriefing not registered\n");
   return 1;

@@ -40,9 +40,3 @@ constexpr int32_t VNINGAME_TOOLTIP_TABLE = 492;
 int32_t vnINGAME_RegisterPanels();
 SGE_RESULT vnINGAME_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                             SGE_PARAM p2);
-
-// The volume controls: a volume kept to 0..1 in steps of 0.1, its minus control active above
-// 0 and its plus control below 1; its text, the tenths as a whole number.
-struct GUI_CONTROL;
-void vnFEOPTIONS_ClampVolume(float* volume, GUI_CONTROL* minus, GUI_CONTROL* plus);
-void vnFEOPTIONS_VolumeText(float volume, char* out, int32_t size);

@@ -59,6 +59,7 @@ constexpr VNFE_INTERFACE_SET VNFE_INTERFACE_SET_TABLE[VNFE_INTERFACE_SETS] = {
 
 constexpr int32_t VNFE_SET_VEXNETLINK = 0;
 constexpr int32_t VNFE_SET_SELECTOPTION = 1;
+constexpr int32_t VNFE_SET_OPTIONS = 2;
 constexpr int32_t VNFE_SET_LOADSAVE = 3;
 constexpr int32_t VNFE_SET_BACKGROUND = 6;
 constexpr int32_t VNFE_SET_NEWPLATOON = 7;
@@ -100,6 +101,44 @@ constexpr int32_t VNFE_FILES_LOAD_BACK = 165;
 constexpr int32_t VNFE_FILES_SAVE = 166;
 constexpr int32_t VNFE_FILES_SAVE_BACK = 167;
 constexpr int32_t VNFE_FILES_NAME_FIELD = 168;
+
+// Options (set 2): the eleven listed modes, paging, the settings' minus and plus, the two
+// ends (both store the edits; 204 re-applies the stored sound first).
+constexpr int32_t VNFE_OPTIONS_MODE0 = 168;  // 168-178
+constexpr int32_t VNFE_OPTIONS_LISTED = 11;
+constexpr int32_t VNFE_OPTIONS_MODES_UP = 179;
+constexpr int32_t VNFE_OPTIONS_MODES_DOWN = 180;
+constexpr int32_t VNFE_OPTIONS_TEXTURE_DETAIL_DOWN = 181;
+constexpr int32_t VNFE_OPTIONS_TEXTURE_DETAIL_UP = 182;
+constexpr int32_t VNFE_OPTIONS_TBPP16 = 183;
+constexpr int32_t VNFE_OPTIONS_TBPP32 = 184;
+constexpr int32_t VNFE_OPTIONS_BPP16 = 185;
+constexpr int32_t VNFE_OPTIONS_BPP32 = 186;
+constexpr int32_t VNFE_OPTIONS_TERRAIN_LOD_DOWN = 187;
+constexpr int32_t VNFE_OPTIONS_TERRAIN_LOD_UP = 188;
+constexpr int32_t VNFE_OPTIONS_EFFECTS_DOWN = 189;
+constexpr int32_t VNFE_OPTIONS_EFFECTS_UP = 190;
+constexpr int32_t VNFE_OPTIONS_NOISE_DOWN = 191;
+constexpr int32_t VNFE_OPTIONS_NOISE_UP = 192;
+constexpr int32_t VNFE_OPTIONS_SOFTWARE_SOUND = 193;
+constexpr int32_t VNFE_OPTIONS_HARDWARE_SOUND = 194;
+constexpr int32_t VNFE_OPTIONS_SOUND_QUALITY_DOWN = 195;
+constexpr int32_t VNFE_OPTIONS_SOUND_QUALITY_UP = 196;
+constexpr int32_t VNFE_OPTIONS_SFX_DOWN = 197;
+constexpr int32_t VNFE_OPTIONS_SFX_UP = 198;
+constexpr int32_t VNFE_OPTIONS_MUSIC_DOWN = 199;
+constexpr int32_t VNFE_OPTIONS_MUSIC_UP = 200;
+constexpr int32_t VNFE_OPTIONS_DIALOGUE_DOWN = 201;
+constexpr int32_t VNFE_OPTIONS_DIALOGUE_UP = 202;
+constexpr int32_t VNFE_OPTIONS_DONE = 203;
+constexpr int32_t VNFE_OPTIONS_BACK = 204;
+
+// Frames of set 2: 20 the title, 40 the sound heading (both in the large font); each setting's
+// label and the value right of it (21/22 texture detail, 23/24 colour depth, 25/26 texture
+// depth, 27/28 terrain detail, 29/30 effects, 31/32 terrain noise, 41/42 hardware sound, 43/44
+// sound quality, 45/46 SFX, 47/48 music, 49/50 dialogue).
+constexpr int32_t VNFE_OPTIONS_FRAME_TITLE = 20;
+constexpr int32_t VNFE_OPTIONS_FRAME_SOUND_TITLE = 40;
 
 // Training (set 32): back, and the four courses; the screen ends with the id.
 constexpr int32_t VNFE_TRAINING_BACK = 146;
@@ -152,6 +191,43 @@ constexpr VNFE_CONTROL_NAME VNFE_CONTROL_NAMES[] = {
     {"LoadBack", VNFE_FILES_LOAD_BACK},
     {"Save", VNFE_FILES_SAVE},
     {"SaveBack", VNFE_FILES_SAVE_BACK},
+    {"Mode0", VNFE_OPTIONS_MODE0 + 0},
+    {"Mode1", VNFE_OPTIONS_MODE0 + 1},
+    {"Mode2", VNFE_OPTIONS_MODE0 + 2},
+    {"Mode3", VNFE_OPTIONS_MODE0 + 3},
+    {"Mode4", VNFE_OPTIONS_MODE0 + 4},
+    {"Mode5", VNFE_OPTIONS_MODE0 + 5},
+    {"Mode6", VNFE_OPTIONS_MODE0 + 6},
+    {"Mode7", VNFE_OPTIONS_MODE0 + 7},
+    {"Mode8", VNFE_OPTIONS_MODE0 + 8},
+    {"Mode9", VNFE_OPTIONS_MODE0 + 9},
+    {"Mode10", VNFE_OPTIONS_MODE0 + 10},
+    {"ModesUp", VNFE_OPTIONS_MODES_UP},
+    {"ModesDown", VNFE_OPTIONS_MODES_DOWN},
+    {"TextureDetailDown", VNFE_OPTIONS_TEXTURE_DETAIL_DOWN},
+    {"TextureDetailUp", VNFE_OPTIONS_TEXTURE_DETAIL_UP},
+    {"TextureDepth16", VNFE_OPTIONS_TBPP16},
+    {"TextureDepth32", VNFE_OPTIONS_TBPP32},
+    {"ColourDepth16", VNFE_OPTIONS_BPP16},
+    {"ColourDepth32", VNFE_OPTIONS_BPP32},
+    {"TerrainDetailDown", VNFE_OPTIONS_TERRAIN_LOD_DOWN},
+    {"TerrainDetailUp", VNFE_OPTIONS_TERRAIN_LOD_UP},
+    {"EffectsDown", VNFE_OPTIONS_EFFECTS_DOWN},
+    {"EffectsUp", VNFE_OPTIONS_EFFECTS_UP},
+    {"NoiseDown", VNFE_OPTIONS_NOISE_DOWN},
+    {"NoiseUp", VNFE_OPTIONS_NOISE_UP},
+    {"SoftwareSound", VNFE_OPTIONS_SOFTWARE_SOUND},
+    {"HardwareSound", VNFE_OPTIONS_HARDWARE_SOUND},
+    {"SoundQualityDown", VNFE_OPTIONS_SOUND_QUALITY_DOWN},
+    {"SoundQualityUp", VNFE_OPTIONS_SOUND_QUALITY_UP},
+    {"SfxDown", VNFE_OPTIONS_SFX_DOWN},
+    {"SfxUp", VNFE_OPTIONS_SFX_UP},
+    {"MusicDown", VNFE_OPTIONS_MUSIC_DOWN},
+    {"MusicUp", VNFE_OPTIONS_MUSIC_UP},
+    {"DialogueDown", VNFE_OPTIONS_DIALOGUE_DOWN},
+    {"DialogueUp", VNFE_OPTIONS_DIALOGUE_UP},
+    {"OptionsDone", VNFE_OPTIONS_DONE},
+    {"OptionsBack", VNFE_OPTIONS_BACK},
     {"TrainingBack", VNFE_TRAINING_BACK},
     {"Course0", VNFE_TRAINING_COURSE0 + 0},
     {"Course1", VNFE_TRAINING_COURSE0 + 1},

@@ -173,4 +173,4 @@ void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
 
 const VNFE_SCREEN_KIND VNFE_MISSION_KIND = {
     VNTT_FE_MISSION, VNFE_SET_CONTROLPANEL, VNFE_PLACE::kBottom, Open, nullptr, Control, nullptr,
-    nullptr, nullptr, Draw, Close, Message};
+    nullptr, nullptr, Draw, Close, Message, nullptr};

@@ -117,4 +117,4 @@ void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
 
 const VNFE_SCREEN_KIND VNFE_NEWPLATOON_KIND = {
     VNTT_FE_NEWPLATOON, VNFE_SET_NEWPLATOON, VNFE_PLACE::kCentre, Open, Frame, Control, nullptr,
-    nullptr, Fields, Draw, Close, nullptr};
+    nullptr, Fields, Draw, Close, nullptr, nullptr};

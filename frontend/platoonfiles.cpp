@@ -192,4 +192,4 @@ void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
 
 const VNFE_SCREEN_KIND VNFE_FILES_KIND = {
     VNTT_FE_PLATOONFILES, VNFE_SET_LOADSAVE, VNFE_PLACE::kCentre, Open, Frame, Control, OnField,
-    ToolTip, Fields, Draw, Close, nullptr};
+    ToolTip, Fields, Draw, Close, nullptr, nullptr};

@@ -27,7 +27,8 @@ constexpr int32_t kFadeTag = 1;
 const VNFE_SCREEN_KIND* KindOf(int32_t type) {
   for (const VNFE_SCREEN_KIND* kind :
        {&VNFE_START_KIND, &VNFE_NEWPLATOON_KIND, &VNFE_FILES_KIND, &VNFE_TRAINING_KIND,
-        &VNFE_CAMPAIGN_KIND, &VNFE_MISSION_KIND, &VNFE_STRIKETEAM_KIND, &VNFE_BRIEFING_KIND})
+        &VNFE_CAMPAIGN_KIND, &VNFE_MISSION_KIND, &VNFE_STRIKETEAM_KIND, &VNFE_BRIEFING_KIND,
+        &VNFE_OPTIONS_KIND})
     if (kind->nType == type) return kind;
   return nullptr;
 }
@@ -118,6 +119,7 @@ void Destroy(VNFE_SCREEN* screen, SGE_PARAM result) {
   screen->pKind->pfnClose(screen, static_cast<int32_t>(result));
   vnPOINTER_SetInputTarget(screen->pPrevTarget);
   GiveBackControls(screen);
+  screen->bClosed = 1;
   if (screen->pTimer) SGE_KillTimer(screen->pTimer);
   screen->pTimer = nullptr;
   // Frees the reference the callback holds on this record, so the record goes with the task.
@@ -125,6 +127,7 @@ void Destroy(VNFE_SCREEN* screen, SGE_PARAM result) {
   screen->pDrawCb = nullptr;
   if (screen->pNode) SPW_DestroyDisplayNode(screen->pNode);
   screen->pNode = nullptr;
+  if (screen->pKind->pfnGone) screen->pKind->pfnGone(screen);
 }
 
 // Ends the screen with the result once the screen is black; without a transition controller
@@ -206,7 +209,8 @@ SGE_RESULT vnFESCREEN_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SG
       return 1;
     case SGM_VRAM_FLUSH:
       // The root has freed its screen with the controls and fields in it, and loaded it anew.
-      if (screen->pKind) Retake(screen);
+      // A screen on its way out (whose end may have asked for the flush) takes none.
+      if (screen->pKind && !screen->bClosed) Retake(screen);
       return 1;
     default:
       if (screen->pKind && screen->pKind->pfnMessage && msg > SGM_TASK_DRAW)

@@ -11,6 +11,7 @@
 #include "frontend/frontend.h"
 #include "frontend/interface.h"
 #include "frontend/missioninterface.h"
+#include "frontend/options.h"
 #include "world/platoon/platman.h"
 
 struct VNFE_SCREEN;
@@ -42,6 +43,8 @@ struct VNFE_SCREEN_KIND {
   void (*pfnClose)(VNFE_SCREEN* screen, int32_t result);
   // A message of the screen's own; none: the screen has none.
   SGE_RESULT (*pfnMessage)(VNFE_SCREEN* screen, int32_t msg, SGE_PARAM p1, SGE_PARAM p2);
+  // Once the screen's node and controls are gone; none: nothing more to do.
+  void (*pfnGone)(VNFE_SCREEN* screen);
 };
 
 struct SPW_B2DFILE;
@@ -81,6 +84,7 @@ struct VNFE_SCREEN {
   float fX, fY;  // the panel's top-left on the 640 x 480 screen
   const VNFE_SCREEN_KIND* pKind;
   int32_t bEnding;
+  int32_t bClosed;  // its controls given back: it takes none again
   int32_t nHighlighted;  // the id of the control under the pointer, -1 for none
   // The start screen's: the platoon in play, for the greeting.
   VNPLATOON* pPlatoon;
@@ -97,12 +101,15 @@ struct VNFE_SCREEN {
   char aszTexts[VNFE_FILES_SLOTS][VNFE_SLOT_TEXT_SIZE];
   // The campaign map's and the mission screen's.
   VNFE_HUB hub;
+  // The options screen's.
+  VNFE_OPTIONS_EDIT options;
 };
 
 extern const VNFE_SCREEN_KIND VNFE_START_KIND;
 extern const VNFE_SCREEN_KIND VNFE_NEWPLATOON_KIND;
 extern const VNFE_SCREEN_KIND VNFE_FILES_KIND;
 extern const VNFE_SCREEN_KIND VNFE_TRAINING_KIND;
+extern const VNFE_SCREEN_KIND VNFE_OPTIONS_KIND;
 
 // The training course (0-3) whose control is under the pointer, -1 for none.
 int32_t vnFETRAINING_HighlightedCourse(const VNFE_SCREEN* screen);

@@ -1,10 +1,8 @@
 // The in-game settings panel: resume, quit or restart the mission, and the three volumes, each
 // change saved with the options at once and heard at once.
-#include <cmath>
-#include <cstdio>
-
 #include "engine/gui/gui.h"
 #include "frontend/ingame_internal.h"
+#include "frontend/options.h"
 #include "missions/control/controller/gamescreen.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
@@ -88,17 +86,3 @@ int32_t WithoutButtons(const VNINGAME_PANEL*) { return -1; }
 const VNINGAME_KIND VNINGAME_SETTINGS_KIND = {
     VNTT_SETTINGS_PANEL, VNGAMESCREEN_SET_SETTINGS, VNINGAME_SETTINGS_FADE_SECONDS,
     VNINGAME_SETTINGS_RESUME, true, Open, Button, WithoutButtons, Draw};
-
-void vnFEOPTIONS_ClampVolume(float* volume, GUI_CONTROL* minus, GUI_CONTROL* plus) {
-  if (!volume) return;
-  // Steps of a tenth added as floats drift; a volume that is not a number is silence.
-  const float v = std::isnan(*volume) ? 0.0f : std::round(*volume / kVolumeStep) * kVolumeStep;
-  *volume = std::fmin(1.0f, std::fmax(0.0f, v));
-  GUI_SetActive(minus, *volume > 0.0f ? 1 : 0);
-  GUI_SetActive(plus, *volume < 1.0f ? 1 : 0);
-}
-
-void vnFEOPTIONS_VolumeText(float volume, char* out, int32_t size) {
-  if (!out || size <= 0) return;
-  std::snprintf(out, static_cast<size_t>(size), "%d", static_cast<int>(std::lround(volume * 10.0f)));
-}

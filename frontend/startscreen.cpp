@@ -58,4 +58,4 @@ void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
 
 const VNFE_SCREEN_KIND VNFE_START_KIND = {
     VNTT_FE_START, VNFE_SET_SELECTOPTION, VNFE_PLACE::kCorner, Open, nullptr, Control, nullptr,
-    nullptr, nullptr, Draw, Close, nullptr};
+    nullptr, nullptr, Draw, Close, nullptr, nullptr};

@@ -40,4 +40,4 @@ void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) { vnFESCREEN_DrawPan
 
 const VNFE_SCREEN_KIND VNFE_STRIKETEAM_KIND = {
     VNTT_FE_STRIKETEAM, VNFE_SET_STRIKETEAM, VNFE_PLACE::kTopRight, Open, nullptr, Control, nullptr,
-    nullptr, nullptr, Draw, Close, nullptr};
+    nullptr, nullptr, Draw, Close, nullptr, nullptr};

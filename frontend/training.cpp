@@ -54,4 +54,4 @@ int32_t vnFETRAINING_HighlightedCourse(const VNFE_SCREEN* screen) {
 
 const VNFE_SCREEN_KIND VNFE_TRAINING_KIND = {
     VNTT_FE_TRAINING, VNFE_SET_TRAININGSELECT, VNFE_PLACE::kCentre, Open, nullptr, Control, nullptr,
-    nullptr, nullptr, Draw, Close};
+    nullptr, nullptr, Draw, Close, nullptr, nullptr};

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/driver/sppd.h"
 
@@ -11,6 +12,9 @@ namespace {
 
 std::string g_log;
 std::string g_fail;
+constexpr int32_t kModeWords = 4;
+const std::vector<int32_t> kDefaultModes = {RECDRV_MODE_WIDTH, RECDRV_MODE_HEIGHT, 16, 16};
+std::vector<int32_t> g_modes = kDefaultModes;
 
 // Records the call; true when the test asked this export to fail.
 bool Record(const char* name, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
@@ -40,6 +44,11 @@ SPPD_EXPORT const char* RecDrv_GetLog() { return g_log.c_str(); }
 SPPD_EXPORT void RecDrv_Reset() {
   g_log.clear();
   g_fail.clear();
+  g_modes = kDefaultModes;
+}
+SPPD_EXPORT void RecDrv_SetModes(const int32_t* modes, int32_t count) {
+  g_modes.clear();
+  if (modes && count > 0) g_modes.assign(modes, modes + static_cast<size_t>(count) * kModeWords);
 }
 SPPD_EXPORT void RecDrv_FailCall(const char* name) { g_fail = name ? name : ""; }
 
@@ -90,12 +99,9 @@ int32_t SPPD_Destroy(SPW_DISPLAY* d) {
 int32_t* SPPD_GetDisplayMode(SPW_DISPLAY* d, int32_t index, int32_t* out, int32_t usable) {
   if (Record("SPPD_GetDisplayMode", "%p,%d,%p,%d", static_cast<void*>(d), index,
              static_cast<void*>(out), usable) ||
-      !out || index != 0)
+      !out || index < 0 || static_cast<size_t>(index) >= g_modes.size() / kModeWords)
     return nullptr;
-  out[0] = RECDRV_MODE_WIDTH;
-  out[1] = RECDRV_MODE_HEIGHT;
-  out[2] = 16;
-  out[3] = 16;
+  for (int32_t i = 0; i < kModeWords; ++i) out[i] = g_modes[static_cast<size_t>(index * kModeWords + i)];
   return out;
 }
 int32_t SPPD_DoesSupport32BitTextures(SPW_DISPLAY* d) {

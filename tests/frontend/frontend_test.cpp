@@ -64,7 +64,7 @@ class FrontEndTasks : public ::testing::Test {
 };
 
 // The front end's screens as its root sees them, headless: each screen is a real task whose
-// end the root reads; the training and options screens are stand-ins of their types.
+// end the root reads; the training screen is a stand-in of its type.
 class FrontEndFlow : public FrontEndTasks {
  protected:
   void SetUp() override {
@@ -133,7 +133,7 @@ TEST_F(FrontEndFlow, EachScreensResultLeadsToItsNextScreen) {
       {VNTT_FE_START, 0, VNTT_FE_CAMPAIGN, -1},
       {VNTT_FE_START, 1, VNTT_FE_NEWPLATOON, -1},
       {VNTT_FE_START, 2, VNTT_FE_PLATOONFILES, -1},
-      {VNTT_FE_START, 3, VNTT_FE_START, -1},  // no options screen in this program
+      {VNTT_FE_START, 3, VNTT_FE_OPTIONS, -1},
       {VNTT_FE_START, 4, 0, VNFRONTEND_END_QUIT},
       {VNTT_FE_START, 5, VNTT_FE_TRAINING, -1},
       {VNTT_FE_NEWPLATOON, 0, VNTT_FE_START, -1},
@@ -146,6 +146,8 @@ TEST_F(FrontEndFlow, EachScreensResultLeadsToItsNextScreen) {
       {VNTT_FE_MISSION, VNFE_MISSION_START, 0, VNFRONTEND_END_START_MISSION},
       {VNTT_FE_MISSION, VNFE_MISSION_BACK, VNTT_FE_CAMPAIGN, -1},
       {VNTT_FE_TRAINING, VNFE_TRAINING_BACK, VNTT_FE_START, -1},
+      {VNTT_FE_OPTIONS, VNFE_OPTIONS_DONE, VNTT_FE_START, -1},
+      {VNTT_FE_OPTIONS, VNFE_OPTIONS_BACK, VNTT_FE_START, -1},
       {VNTT_MOVIEPLAYER, 0, VNTT_MOVIEPLAYER, -1},
       {VNTT_MOVIEPLAYER, 2, VNTT_FE_START, -1},
   };

@@ -100,7 +100,7 @@ void RetrievalLines(std::map<int, std::string>* lines) {
 // The front end's English texts: the tool tips of its controls (line 217 plus the control's
 // id), the insignias' platoon names and the start screen's greetings.
 void FrontEndLines(std::map<int, std::string>* lines) {
-  std::vector<std::string> tips(VNFE_FILES_SAVE_BACK + 1);
+  std::vector<std::string> tips(VNFE_OPTIONS_BACK + 1);
   const char* start[] = {"Continue the campaign", "Name a new platoon", "Load or save a platoon",
                          "Options", "Leave the game", "Training"};
   for (size_t i = 0; i < 6; ++i) tips[i] = start[i];
@@ -115,6 +115,18 @@ void FrontEndLines(std::map<int, std::string>* lines) {
   tips[VNFE_FILES_SAVE] = "Save the platoon";
   tips[VNFE_FILES_SAVE_BACK] = "Back";
   tips[VNFE_TRAINING_BACK] = "Back to the menu";
+  for (int32_t i = 0; i < VNFE_OPTIONS_LISTED; ++i)
+    tips[static_cast<size_t>(VNFE_OPTIONS_MODE0 + i)] = "Missions run in this display mode";
+  const char* options[] = {"Earlier display modes", "Later display modes", "Less texture detail",
+                           "More texture detail", "16-bit textures", "32-bit textures",
+                           "16-bit colour", "32-bit colour", "Less terrain detail",
+                           "More terrain detail", "Fewer effects", "More effects",
+                           "Less terrain noise", "More terrain noise", "Sound by software",
+                           "Sound by the sound card", "Lower sound quality", "Higher sound quality",
+                           "Quieter effects", "Louder effects", "Quieter music", "Louder music",
+                           "Quieter speech", "Louder speech", "Keep these options",
+                           "Keep these options and go back"};
+  for (size_t i = 0; i < std::size(options); ++i) tips[VNFE_OPTIONS_MODES_UP + i] = options[i];
   const char* courses[] = {"Movement course", "Weapons course", "Squad tactics course", "Specialists course"};
   for (int32_t i = 0; i < VNFE_TRAINING_COURSES; ++i) tips[static_cast<size_t>(VNFE_TRAINING_COURSE0 + i)] = courses[i];
   Table(lines, VNFE_TOOLTIP_TABLE, tips);
