@@ -214,6 +214,29 @@ TEST_F(PanelScenario, ALostMissionRetriesWhileRetriesAreLeftThenAccepts) {
   EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_LT_KILLED);
 }
 
+// A lost mission's panel says why: the script's failure text when it set one, else the locale's
+// line, each with the retry line under it.
+TEST_F(PanelScenario, ALostMissionSaysWhyWithOrWithoutAFailureText) {
+  PlayMission();
+  if (HasFatalFailure()) return;
+  const struct {
+    const char* failure;
+    const char* body;
+  } cases[] = {{nullptr, "The mission's objectives were not met."}, {"The bridge fell.", "The bridge fell."}};
+  for (const auto& c : cases) {
+    vnMISSCONT_SetFailureText(c.failure);
+    SGE_Send(vnMISSCONT_GetTask(), SGM_VN_MISSCONT_RESULT, VNMISSCONT_EXIT_LOST, 0);
+    ASSERT_TRUE(FramesUntil([] { return Panel(VNTT_MISSION_FAILED) != nullptr; }, 100)) << c.body;
+    const VNINGAME_PANEL* panel = PanelData(VNTT_MISSION_FAILED);
+    EXPECT_EQ(panel->nKind, VNMISSCONT_EXIT_LOST);
+    EXPECT_STREQ(panel->pszTitle, "Mission failed");
+    EXPECT_EQ(std::string(panel->szBody),
+              std::string(c.body) + "\n\nRetries left: " + std::to_string(vnMISSCONT_GetRetriesLeft()));
+    Retry();
+    if (HasFatalFailure()) return;
+  }
+}
+
 // The mission-failed panel's restart plays the mission again from its start, retries and all.
 TEST_F(PanelScenario, ALostMissionRestarts) {
   PlayMission();
