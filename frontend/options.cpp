@@ -213,10 +213,11 @@ void DrawModes(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
     char text[32];
     std::snprintf(text, sizeof text, "%d x %d", e.anListed[i][0], e.anListed[i][1]);
     const bool edited = e.anListed[i][0] == e.mode.Width && e.anListed[i][1] == e.mode.Height;
-    // The text drawers place from the node's top-left; the centre is from its origin.
+    // The text drawers place from the node's top-left; the centre is from its origin. In front
+    // of its button, which draws a step behind the control's depth.
     SPW_DrawTextCentred(node, font, text, c->centre.x - node->rect.x0,
                         c->centre.y - node->rect.y0 - static_cast<float>(font->nHeight) / 2,
-                        VNFE_TEXT_DEPTH, edited ? kEditedColour : VNFE_TEXT_COLOUR);
+                        c->fDepth, edited ? kEditedColour : VNFE_TEXT_COLOUR);
   }
 }
 

@@ -363,7 +363,7 @@ void StrikePanel(vnB2D_SET* set, std::vector<vnGUI_BUTTON>* buttons) {
 // A setting's row of the options panel: its label's frame, minus, the value's frame, plus.
 void OptionsRow(vnB2D_SET* set, std::vector<vnGUI_BUTTON>* buttons, int32_t label, const char* minus,
                 const char* plus, int y) {
-  set->frames.push_back(Place("Label", label, 214, y, 170, 24));
+  set->frames.push_back(Place("Label", label, 252, y, 134, 24));
   set->frames.push_back(Place("Value", label + 1, 420, y, 100, 24));
   buttons->push_back(Named(minus, kMinusButtons, 390, y, kSquare, kSquare));
   buttons->push_back(Named(plus, kPlusButtons, 524, y, kSquare, kSquare));
@@ -374,14 +374,14 @@ void OptionsPanel(vnB2D_SET* set, std::vector<vnGUI_BUTTON>* buttons) {
   constexpr int kTop = VNMKCONTENT_OPTIONS_FIRST_Y, kStep = VNMKCONTENT_OPTIONS_ROW_STEP;
   set->frames = {Whole("Panel", kPanelTexture, VNFE_FRAME_PANEL, 0, 0, panel.w, panel.h),
                  Place("Title", VNFE_OPTIONS_FRAME_TITLE, 0, 6, panel.w, 26),
-                 Place("Sound", VNFE_OPTIONS_FRAME_SOUND_TITLE, 214, VNMKCONTENT_OPTIONS_SOUND_Y, 338, 26)};
+                 Place("Sound", VNFE_OPTIONS_FRAME_SOUND_TITLE, 252, VNMKCONTENT_OPTIONS_SOUND_Y, 300, 26)};
   for (int32_t i = 0; i < VNFE_OPTIONS_LISTED; ++i) {
     const std::string mode = "Mode" + std::to_string(i);
-    buttons->push_back(Named(mode.c_str(), kMenuButtons, 16, kTop + VNMKCONTENT_OPTIONS_MODE_STEP * i, 150, 24));
+    buttons->push_back(Named(mode.c_str(), kMenuButtons, 16, kTop + VNMKCONTENT_OPTIONS_MODE_STEP * i, kMenuW, kMenuH));
   }
   const int last = kTop + VNMKCONTENT_OPTIONS_MODE_STEP * (VNFE_OPTIONS_LISTED - 1);
-  buttons->push_back(Named("ModesUp", kMinusButtons, 172, kTop, kSquare, kSquare));
-  buttons->push_back(Named("ModesDown", kPlusButtons, 172, last, kSquare, kSquare));
+  buttons->push_back(Named("ModesUp", kMinusButtons, 16 + kMenuW + 4, kTop, kSquare, kSquare));
+  buttons->push_back(Named("ModesDown", kPlusButtons, 16 + kMenuW + 4, last, kSquare, kSquare));
   const struct {
     int32_t label;
     const char* minus;
@@ -396,8 +396,8 @@ void OptionsPanel(vnB2D_SET* set, std::vector<vnGUI_BUTTON>* buttons) {
   for (const auto& row : display) OptionsRow(set, buttons, row.label, row.minus, row.plus, (y += kStep) - kStep);
   y = VNMKCONTENT_OPTIONS_SOUND_Y + 32;
   for (const auto& row : sound) OptionsRow(set, buttons, row.label, row.minus, row.plus, (y += kStep) - kStep);
-  buttons->push_back(Named("OptionsDone", kMenuButtons, 16, VNMKCONTENT_OPTIONS_ACTION_Y, 150, kMenuH));
-  buttons->push_back(Named("OptionsBack", kMenuButtons, 180, VNMKCONTENT_OPTIONS_ACTION_Y, 150, kMenuH));
+  buttons->push_back(Named("OptionsDone", kMenuButtons, 16, VNMKCONTENT_OPTIONS_ACTION_Y, kMenuW, kMenuH));
+  buttons->push_back(Named("OptionsBack", kMenuButtons, 16 + kMenuW + 16, VNMKCONTENT_OPTIONS_ACTION_Y, kMenuW, kMenuH));
 }
 
 vnB2D_TEXTURE Flat(const char* file, int32_t number, int w, int h, const uint8_t rgb[3]) {

@@ -56,7 +56,7 @@ constexpr int VNMKCONTENT_TRAINING_COURSE_Y = 130, VNMKCONTENT_TRAINING_BACK_Y =
 // The options screen's panel (centred): the mode list down the left, each setting a row of
 // label, minus, value and plus on the right, the sound's rows under their heading.
 constexpr VNMKCONTENT_RECT VNMKCONTENT_OPTIONS_PANEL = {0, 0, 600, 440};
-constexpr int VNMKCONTENT_OPTIONS_FIRST_Y = 44, VNMKCONTENT_OPTIONS_MODE_STEP = 28;
+constexpr int VNMKCONTENT_OPTIONS_FIRST_Y = 44, VNMKCONTENT_OPTIONS_MODE_STEP = 31;
 constexpr int VNMKCONTENT_OPTIONS_ROW_STEP = 30, VNMKCONTENT_OPTIONS_SOUND_Y = 226;
 constexpr int VNMKCONTENT_OPTIONS_ACTION_Y = 400;
 // The loading screen: its three pictures in flat colours (default, lieutenant dead, mission
