@@ -1251,4 +1251,50 @@ TEST_F(PlayerTest, TheEndGameSlotPlaysItsSequenceThenTheCreditsScrollUpAndEscape
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 
+// On the options screen the player picks 1024 x 768 from the mode list, which shows it in red,
+// and leaves with the screen's first ending button; the next mission runs in that mode, the front
+// end in its own 640 x 480 again afterwards.
+TEST_F(PlayerTest, TheDisplayModeChosenOnTheOptionsScreenIsTheNextMissionsMode) {
+  constexpr Game::Screen kWindow = Game::Screen::HeadlessWindow;
+  // The options panel's top-left, centred on the front end's screen; the list's third entry is
+  // 1024 x 768 (the driver lists 640 x 480 and 800 x 600 before it).
+  constexpr int kOptionsX = 320 - VNMKCONTENT_OPTIONS_PANEL.w / 2;
+  constexpr int kOptionsY = 240 - VNMKCONTENT_OPTIONS_PANEL.h / 2;
+  constexpr int kEntry = 2;
+  constexpr int kEntryX = kOptionsX + 16, kEntryY = kOptionsY + VNMKCONTENT_OPTIONS_FIRST_Y +
+                                                   VNMKCONTENT_OPTIONS_MODE_STEP * kEntry;
+  Game game(dir, kWindow);
+  WaitForScreen(game, VNTT_FE_START, true);
+  if (HasFatalFailure()) return;
+  ClickPicture(game, kWindow, kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_OPTIONS);
+  WaitForScreen(game, VNTT_FE_OPTIONS, false);
+  if (HasFatalFailure()) return;
+  ClickPicture(game, kWindow, kEntryX + 100, kEntryY + 14);
+  // The fade in is over in half a second; the chosen entry's text is red.
+  std::optional<Picture> chosen;
+  int red = 0;
+  for (auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end && red <= 20;) {
+    chosen = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(chosen) << game.log();
+    red = 0;
+    for (int y = kEntryY; y < kEntryY + 28; ++y)
+      for (int x = kEntryX; x < kEntryX + 200; ++x) {
+        const uint8_t* c = &chosen->rgba[(static_cast<size_t>(y) * chosen->width + x) * 4];
+        red += c[0] > 200 && c[1] < 80 && c[2] < 80;
+      }
+  }
+  EXPECT_GT(red, 20) << "the chosen mode is not shown in red";
+  ClickPicture(game, kWindow, kOptionsX + 16 + 100, kOptionsY + VNMKCONTENT_OPTIONS_ACTION_Y + 14);
+  WaitForScreen(game, VNTT_FE_START, false, 2);
+  if (HasFatalFailure()) return;
+  EnterMission(game);
+  if (HasFatalFailure()) return;
+  std::optional<Picture> shown;
+  WaitForLitMission(game, &shown);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(shown->width, 1024) << game.log();
+  EXPECT_EQ(shown->height, 768);
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
 }  // namespace
