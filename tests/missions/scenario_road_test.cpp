@@ -1,0 +1,97 @@
+// The road through the game headless, from the program's start by real input: the options
+// screen stores 1024 x 768, the demo platoon's mission runs in it, is lost, retried once, lost
+// again and the defeat accepted; the loading screen shows the mission-failed picture and
+// Continue offers the same mission again.
+#include <cstring>
+
+#include "engine/gui/gui.h"
+#include "frontend/ingame.h"
+#include "frontend/ingame_internal.h"
+#include "frontend/loadscreen.h"
+#include "frontend/screens.h"
+#include "missions/control/controller/gamescreen.h"
+#include "missions/control/services/services.h"
+#include "tests/missions/scenario_fixture.h"
+#include "world/mission/missiondef.h"
+
+namespace {
+
+using namespace vnscenario;
+
+class RoadScenario : public Scenario {
+ protected:
+  RoadScenario() { enterMission = false; }
+  static SGE_TASK* FailedPanel() {
+    SGE_TASK* controller = vnMISSCONT_GetTask();
+    if (!controller) return nullptr;
+    for (SGE_TASK* t : SGE_ListRecords<SGE_TASK>(&controller->children))
+      if (t->nTypeId == VNTT_MISSION_FAILED) return t;
+    return nullptr;
+  }
+  // The script's loss, as a mission script sends it, and the panel that comes up.
+  void Lose() {
+    SGE_Send(vnMISSCONT_GetTask(), SGM_VN_MISSCONT_RESULT, VNMISSCONT_EXIT_LOST, 0);
+    ASSERT_TRUE(FramesUntil([] { return FailedPanel() != nullptr; }, 100)) << "no mission-failed panel";
+  }
+  void ClickPanel(int32_t id) {
+    GUI_SCREEN* screen = vnMISSCONT_GetGameScreen();
+    ASSERT_NE(screen, nullptr);
+    const GUI_CONTROL* c = GUI_FindControl(&screen->pButtons[VNGAMESCREEN_SET_FAILED], id);
+    ASSERT_NE(c, nullptr) << "no button " << id;
+    SPW_POINT at{};
+    GUI_GetControlPosition(c, &at);
+    ClickAt({static_cast<int32_t>(at.x) + c->nW / 2, static_cast<int32_t>(at.y) + c->nH / 2});
+  }
+  // The options screen's entry that lists the mode, -1 when none does.
+  static int32_t EntryOf(int32_t width, int32_t height) {
+    const auto* screen = SGE_TaskData<VNFE_SCREEN>(FrontEndScreen(VNTT_FE_OPTIONS));
+    for (int32_t i = 0; screen && i < screen->options.nListed; ++i)
+      if (screen->options.anListed[i][0] == width && screen->options.anListed[i][1] == height) return i;
+    return -1;
+  }
+};
+
+TEST_F(RoadScenario, OptionsThenALostMissionRetriedOnceAndAcceptedThenTheSameMissionAgain) {
+  SkipMovies();
+  if (HasFatalFailure()) return;
+  ClickControl(VNFE_SET_SELECTOPTION, VNFE_START_OPTIONS);
+  ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_OPTIONS) != nullptr; }, 200));
+  const int32_t entry = EntryOf(1024, 768);
+  ASSERT_GE(entry, 0) << "the driver lists no 1024 x 768";
+  ClickControl(VNFE_SET_OPTIONS, VNFE_OPTIONS_MODE0 + entry);
+  ClickControl(VNFE_SET_OPTIONS, VNFE_OPTIONS_DONE);
+  ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_START) != nullptr; }, 200));
+  EXPECT_EQ(vnMAIN_GetDisplay()->fWidth, 640.0f) << "the front end keeps its own mode";
+
+  EnterMission();
+  if (HasFatalFailure()) return;
+  PlayMission();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(vnMAIN_GetDisplay()->fWidth, 1024.0f);
+  EXPECT_EQ(vnMAIN_GetDisplay()->fHeight, 768.0f);
+  const std::string mission = vnMISSCONT_GetMissionDef()->pszName;
+
+  Lose();
+  if (HasFatalFailure()) return;
+  ClickPanel(VNGAMESCREEN_FAILED_RETRY);
+  ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetPlayState() == 1 && !FailedPanel(); }, 200));
+  EXPECT_EQ(vnMISSCONT_GetRetriesLeft(), VNMISSCONT_RETRIES - 1);
+  Lose();
+  if (HasFatalFailure()) return;
+  ClickPanel(VNGAMESCREEN_FAILED_ACCEPT);
+  ASSERT_TRUE(FramesUntil([] { return RootChild(VNTT_LOADSCREEN) != nullptr; }, 600)) << "no loading screen";
+  const auto* loading = SGE_TaskData<VNLOADSCREEN_DATA>(RootChild(VNTT_LOADSCREEN));
+  EXPECT_EQ(loading->nPicture, VNLOADSCREEN_PICTURE_FAILED) << "not \"LoadingMissionFailed\"";
+  EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_LOST);
+  EXPECT_EQ(vnMISSCONT_GetRetriesUsed(), 1);
+
+  ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_START) != nullptr; }, 600));
+  EXPECT_EQ(vnMAIN_GetDisplay()->fWidth, 640.0f);
+  ClickControl(VNFE_SET_SELECTOPTION, VNFE_START_CONTINUE);
+  ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_CAMPAIGN) != nullptr; }, 200));
+  const auto* map = SGE_TaskData<VNFE_SCREEN>(FrontEndScreen(VNTT_FE_CAMPAIGN));
+  ASSERT_NE(map->hub.pDef, nullptr);
+  EXPECT_STRCASEEQ(map->hub.pDef->pszName, mission.c_str()) << "a lost mission is offered again";
+}
+
+}  // namespace
