@@ -18,6 +18,8 @@ namespace {
 
 using namespace vnscenario;
 
+constexpr int32_t kDialogueSound = 60;
+
 class RoadScenario : public Scenario {
  protected:
   RoadScenario() { enterMission = false; }
@@ -59,6 +61,14 @@ TEST_F(RoadScenario, OptionsThenALostMissionRetriedOnceAndAcceptedThenTheSameMis
   const int32_t entry = EntryOf(1024, 768);
   ASSERT_GE(entry, 0) << "the driver lists no 1024 x 768";
   ClickControl(VNFE_SET_OPTIONS, VNFE_OPTIONS_MODE0 + entry);
+  // A new speech volume is heard at once: sound 60 as a line of dialogue.
+  ClickControl(VNFE_SET_OPTIONS, VNFE_OPTIONS_DIALOGUE_DOWN);
+  bool spoken = false;
+  for (int32_t slot = 0; slot < VN_SOUND_NUM_SLOTS; ++slot) {
+    const VNSOUND_CHANNEL* c = vnSOUND_GetSlot(slot);
+    spoken = spoken || (c && c->nId == kDialogueSound && (c->dwFlags & VN_SOUND_SLOT_DIALOGUE));
+  }
+  EXPECT_TRUE(spoken) << "no sound 60 on a dialogue channel";
   ClickControl(VNFE_SET_OPTIONS, VNFE_OPTIONS_DONE);
   ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_START) != nullptr; }, 200));
   EXPECT_EQ(vnMAIN_GetDisplay()->fWidth, 640.0f) << "the front end keeps its own mode";
