@@ -113,7 +113,7 @@ class Vehicles : public ::testing::Test {
   }
 
   // A long sequence whose component "V" creates the task at its start; extra components by name.
-  SGE_TASK* Start(const char* type, const char* name, int32_t user1 = 0, int32_t user2 = 0,
+  SGE_TASK* Start(const char* type, const char* name, SGE_PARAM user1 = 0, SGE_PARAM user2 = 0,
                   std::vector<std::string> extra = {}) {
     VNWRITE_SSE_COMPONENT v;
     v.name = "V";
@@ -423,6 +423,83 @@ TEST_F(Vehicles, AWreckAppearsOnExplodeAndGoesWithItsSequence) {
     world.RunFrames(1);
     EXPECT_EQ(SPW_FindObjectByName(world.scene(), c.object), nullptr) << c.type;
   }
+}
+
+// ---- Farm boats ----
+
+TEST_F(Vehicles, AFarmBoatSinksAFixedStepAFrameOntoTheGroundAndKeepsTurning) {
+  struct Case {
+    const char* type;
+    float angle;
+  } cases[] = {{"SSC2M4_FarmIN", 0.0f}, {"SSC2M4_FarmOUT", 0.1f}};
+  const float spot[3] = {50.0f, 50.0f, 0.0f};
+  for (const Case& c : cases) {
+    const VNSS_FARM_RECORD farm{"Harvester", spot, {}, c.angle};
+    SGE_TASK* boat = Start(c.type, "Farm", SGE_PtrParam(&farm));
+    ASSERT_NE(boat, nullptr) << c.type;
+    Say(boat, "CreateDObject");
+    VNSS_VEHICLE* v = Self(boat);
+    ASSERT_NE(v->pObject, nullptr) << c.type;
+    v->pObject->t.vPos = {50.0f, 50.0f, 5.0f};
+    // Frames of any length sink it by the same step.
+    std::vector<float> heights;
+    for (float frame : {0.1f, 0.5f, 0.1f, 0.1f}) {
+      effectview::SetFrameTime(frame);
+      world.RunFrames(1);
+      heights.push_back(v->pObject->t.vPos.z);
+    }
+    EXPECT_NEAR(heights[0], 5.0f - VNSS_FARM_SINK, 1e-4f) << c.type;
+    EXPECT_NEAR(heights[1], 5.0f - 2 * VNSS_FARM_SINK, 1e-4f) << c.type;
+    EXPECT_EQ(heights[2], 0.0f) << c.type << ": it rests on the ground";
+    EXPECT_EQ(heights[3], 0.0f) << c.type;
+    const SPW_VECTOR turned{0.0f, 0.0f, 4 * c.angle};
+    SPW_QUAT want;
+    SPW_QuatFromEuler(&turned, &want);
+    const SPW_QUAT& q = v->pObject->t.qRot;
+    EXPECT_NEAR(std::fabs(q.x * want.x + q.y * want.y + q.z * want.z + q.w * want.w), 1.0f, 1e-4f)
+        << c.type << ": turned by the angle each frame, settled or not";
+    SGE_Send(boat, SGM_SS_SEQUENCE_ENDED, 0, 0);
+    world.RunFrames(1);
+    SPW_DestroyDynamicObject(SPW_FindObjectByName(world.scene(), "Harvester"));
+  }
+  effectview::SetFrameTime(kFrame);
+}
+
+TEST_F(Vehicles, AFarmBoatFliesTheRecordsObjectOnTheComponentItNames) {
+  const float spot[3] = {10.0f, 10.0f, 0.0f};
+  const VNSS_FARM_RECORD farm{"Harvester", spot, {}, 0.0f};
+  SGE_TASK* boat = Start("SSC2M4_FarmIN", "Farm", SGE_PtrParam(&farm));
+  ASSERT_NE(boat, nullptr);
+  VNSS_VEHICLE* v = Self(boat);
+  Say(boat, "Land");
+  EXPECT_TRUE(To(controller, SGM_VN_MISSCONT_EVENT_VEHICLE_LANDED).empty()) << "no object yet";
+  Say(boat, "CreateDObject", "V");
+  ASSERT_NE(v->pObject, nullptr);
+  EXPECT_STREQ(v->pObject->szName, "Harvester") << "the record names the object, not the argument";
+  VNSS_COMPONENT* carrier = vnSS_FindComponent(v->pDef, "V");
+  EXPECT_EQ(carrier->pObject, v->pObject);
+  EXPECT_EQ(carrier->dwFlags & VNSS_COMP_DOBJECT, VNSS_COMP_DOBJECT);
+  v->pObject->t.vPos = {1.0f, 2.0f, 3.0f};
+  Say(boat, "Land");
+  const auto landed = To(controller, SGM_VN_MISSCONT_EVENT_VEHICLE_LANDED);
+  ASSERT_EQ(landed.size(), 1u);
+  EXPECT_EQ(landed[0].floats, (std::vector<float>{1.0f, 2.0f, 3.0f}));
+  Say(boat, "UnbindDObject");
+  EXPECT_EQ(carrier->dwFlags & VNSS_COMP_DOBJECT, 0u);
+  Say(boat, "DestroyDObject", "SomethingElse");
+  EXPECT_EQ(v->pObject, nullptr);
+  EXPECT_EQ(SPW_FindObjectByName(world.scene(), "Harvester"), nullptr);
+}
+
+TEST_F(Vehicles, AFarmBoatWithoutItsRecordMakesNoObject) {
+  SGE_TASK* boat = Start("SSC2M4_FarmOUT", "Farm", 0);
+  ASSERT_NE(boat, nullptr);
+  for (const char* name : {"CreateDObject", "StartBottomThrusters", "GearDown", "Land",
+                           "UnbindDObject", "DestroyDObject"})
+    Say(boat, name, "V");
+  world.RunFrames(2);
+  EXPECT_EQ(Self(boat)->pObject, nullptr);
+  EXPECT_TRUE(To(controller, SGM_VN_MISSCONT_EVENT_VEHICLE_LANDED).empty());
 }
 
 // ---- Carrying ----
