@@ -188,6 +188,21 @@ struct VNSS_WRECK {
   int32_t nType;  // the wreck's object type
 };
 
+// The DS10 as a unit of its own (type 184): its controller's instance. It takes the DS10 ship's
+// sub-messages by name (p1 the name) and follows a sequence component that binds its unit.
+constexpr int32_t SGM_DS10_SUB_MESSAGE = 7187;
+struct VNSS_DS10UNIT {
+  VNUNIT* pUnit;
+  int32_t anAnim[VNSS_VEHICLE_ANIMS];
+  VNTHRUSTERS thrust;
+  VNSHADOW* pShadow;
+  float fScale;
+};
+SGE_RESULT vnSS_DS10UnitHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
+                                SGE_PARAM p2);
+inline constexpr VNUNIT_CLASSROW VNDS10SHIP_CLASSROW{VNTT_DS10SHIP, vnSS_DS10UnitHandler,
+                                                     sizeof(VNSS_DS10UNIT), "DS10Ship"};
+
 // The medevac boat and the capture ship answer the unit messages for their object; they are
 // found by name by their sequences and registered with the unit classes.
 inline constexpr VNUNIT_CLASSROW VNMEDEVACBOAT_CLASSROW{VNTT_MEDEVACBOAT, vnSS_VehicleHandler,

@@ -25,6 +25,7 @@
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"
 #include "world/retboat/retboat.h"
+#include "world/unitman/unitmsg.h"
 #include "world/unittype/unittype.h"
 
 namespace {
@@ -68,7 +69,8 @@ class Vehicles : public ::testing::Test {
   void SetUp() override {
     g_messages.clear();
     world.WriteAttrs({vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_0, VNUNIT_F_SOLDIER),
-                      vnworld::Row(VN_UNIT_TYPE_BUG_WARRIOR, VNUNIT_F_IMMUNE2)});
+                      vnworld::Row(VN_UNIT_TYPE_BUG_WARRIOR, VNUNIT_F_IMMUNE2),
+                      vnworld::Row(VN_UNIT_TYPE_PE_DS10SHIP, 0)});
     world.RegisterRecorder(VNTT_TERRAN_INFANTRY);
     world.RegisterRecorder(VNTT_BUG_WARRIOR);
     VNWRITE_FORMATION launch{"launch_v", {}};
@@ -81,7 +83,8 @@ class Vehicles : public ::testing::Test {
     for (int32_t type : {kControllerType, kScriptType, kOwnerType})
       ASSERT_NE(SGE_RegisterTaskType(type, Recorder, 0, 0, "Recorder"), 0);
     ASSERT_EQ(vnSS_RegisterTaskTypes(), 1);
-    for (const VNUNIT_CLASSROW& row : {VNMEDEVACBOAT_CLASSROW, VNCAPTURESHIP_CLASSROW}) {
+    for (const VNUNIT_CLASSROW& row :
+         {VNMEDEVACBOAT_CLASSROW, VNCAPTURESHIP_CLASSROW, VNDS10SHIP_CLASSROW}) {
       if (!SGE_FindTaskType(row.pszName)) ASSERT_EQ(vnUNITMAN_RegisterClass(row), 1);
     }
     controller = SGE_CreateTask(kControllerType, nullptr, nullptr, 0, 0);
@@ -423,6 +426,58 @@ TEST_F(Vehicles, AWreckAppearsOnExplodeAndGoesWithItsSequence) {
     world.RunFrames(1);
     EXPECT_EQ(SPW_FindObjectByName(world.scene(), c.object), nullptr) << c.type;
   }
+}
+
+// ---- The DS10 as a unit ----
+
+TEST_F(Vehicles, TheDS10UnitMakesItsShipAndFollowsItsComponent) {
+  VNUNIT* unit = world.Create(VN_UNIT_TYPE_PE_DS10SHIP, world.Human(), {30.0f, 40.0f, 5.0f});
+  ASSERT_NE(unit, nullptr);
+  ASSERT_NE(unit->pController, nullptr);
+  SGE_TASK* ds10 = unit->pController;
+  auto* ship = SGE_ParamPtr<SPW_DOBJECT>(SGE_Send(ds10, SGM_UNIT_GET_OBJECT, 0, 0));
+  ASSERT_NE(ship, nullptr);
+  EXPECT_EQ(ship->t.vPos.x, 30.0f);
+  EXPECT_EQ(ship->t.vPos.y, 40.0f);
+  EXPECT_EQ(SGE_ParamPtr<VNUNIT>(SGE_Send(ds10, SGM_UNIT_GET_UNIT, 0, 0)), unit);
+  EXPECT_EQ(SGE_Send(ds10, SGM_UNIT_GET_CLASS, 0, 0), 1);
+  EXPECT_EQ(*SGE_ParamPtr<float>(SGE_Send(ds10, SGM_UNIT_GET_SCALE, 0, 0)), 1.0f);
+  // A sequence's component that drives the unit puts it, and then its ship, there.
+  VNSS_COMPONENT c{};
+  c.vPos = {7.0f, 8.0f, 9.0f};
+  c.afRot[3] = 1.0f;
+  SGE_Send(ds10, SGM_UNIT_SEQUENCE_TRANSFORM, SGE_PtrParam(&c), 0);
+  EXPECT_EQ(unit->vPos.z, 9.0f);
+  SGE_Send(ds10, SGM_UNIT_FRAME_EXTRA, 0, 0);
+  EXPECT_EQ(ship->t.vPos.x, 7.0f);
+  EXPECT_EQ(ship->t.vPos.z, 9.0f);
+}
+
+TEST_F(Vehicles, TheDS10UnitTakesTheShipsSubMessagesByNameWithoutItsReports) {
+  VNUNIT* unit = world.Create(VN_UNIT_TYPE_PE_DS10SHIP, world.Human(), {30.0f, 40.0f, 5.0f});
+  ASSERT_NE(unit, nullptr);
+  SGE_TASK* ds10 = unit->pController;
+  const auto* v = SGE_TaskData<VNSS_DS10UNIT>(ds10);
+  auto say = [&](const char* name) { SGE_Send(ds10, SGM_DS10_SUB_MESSAGE, SGE_PtrParam(name), 0); };
+  struct Case {
+    const char* name;
+    bool bottom, back;  // the thruster passes on after it
+  } cases[] = {{"startbottomthrusters", true, false}, {"StartBackThrusters", true, true},
+               {"NoSuchMessage", true, true},         {"StopBottomThrusters", false, true},
+               {"StopBackThrusters", false, false}};
+  for (const Case& c : cases) {
+    say(c.name);
+    EXPECT_EQ(v->thrust.apNode[VNTHRUST_BOTTOM] != nullptr, c.bottom) << c.name;
+    EXPECT_EQ(v->thrust.apNode[VNTHRUST_BACK] != nullptr, c.back) << c.name;
+  }
+  for (const char* name : {"GearDown", "DoorOpen", "DoorClose", "Fly", "Land", "CameraLock"})
+    say(name);
+  EXPECT_TRUE(To(controller, SGM_VN_MISSCONT_EVENT_VEHICLE_LANDED).empty());
+  EXPECT_TRUE(To(controller, SGM_VN_MISSCONT_EVENT_DROPSHIP_LANDED).empty());
+  const uint32_t id = unit->dwId;
+  say("Die");
+  world.RunFrames(2);
+  EXPECT_EQ(vnUNITMAN_GetUnit(id), nullptr) << "the unit leaves the world with its ship";
 }
 
 // ---- Farm boats ----
