@@ -451,6 +451,12 @@ TEST_F(Vehicles, TheDS10UnitMakesItsShipAndFollowsItsComponent) {
   SGE_Send(ds10, SGM_UNIT_FRAME_EXTRA, 0, 0);
   EXPECT_EQ(ship->t.vPos.x, 7.0f);
   EXPECT_EQ(ship->t.vPos.z, 9.0f);
+  // Its back thrusters burn as the DS10 ship's do.
+  SGE_Send(ds10, SGM_DS10_SUB_MESSAGE, SGE_PtrParam("StartBackThrusters"), 0);
+  const int32_t flame = view.TextureId("sprites/effects/thrusters2.ppm");
+  int32_t beams = 0;
+  for (const effectview::Drawn& d : view.Draw()) beams += d.textureId == flame;
+  EXPECT_EQ(beams, 2) << "one beam for each pair of back nodes";
 }
 
 TEST_F(Vehicles, TheDS10UnitTakesTheShipsSubMessagesByNameWithoutItsReports) {
