@@ -183,11 +183,11 @@ bool Word(const VNSS_COMMAND* command, char (&out)[kWordSize]) {
 // The object of the farm record, made at the origin when the scene has none (without an engine
 // sound: the thrusters start it); the argument names the component that carries it.
 void FarmCreateDObject(VNSS_VEHICLE* self, const VNSS_COMMAND* command) {
-  if (!self->pszFarmName) return;
-  SPW_DOBJECT* o = Scene() ? SPW_FindObjectByName(Scene(), self->pszFarmName) : nullptr;
+  if (!self->szFarmName[0]) return;
+  SPW_DOBJECT* o = Scene() ? SPW_FindObjectByName(Scene(), self->szFarmName) : nullptr;
   if (!o) {
     const SPW_TRANSFORM origin{{}, kNoTurn, 1.0f};
-    o = Load(self, self->pRow->pszModel, origin, self->pszFarmName, self->pRow->dwStartFlags,
+    o = Load(self, self->pRow->pszModel, origin, self->szFarmName, self->pRow->dwStartFlags,
              self->pRow->fStartSpeed);
     if (!o) return;
   }
@@ -206,7 +206,7 @@ void FarmCreateDObject(VNSS_VEHICLE* self, const VNSS_COMMAND* command) {
 }
 
 SPW_DOBJECT* FarmObject(const VNSS_VEHICLE* self) {
-  return self->pszFarmName && Scene() ? SPW_FindObjectByName(Scene(), self->pszFarmName) : nullptr;
+  return self->szFarmName[0] && Scene() ? SPW_FindObjectByName(Scene(), self->szFarmName) : nullptr;
 }
 
 void FarmDestroyDObject(SGE_TASK* task, VNSS_VEHICLE* self) {
@@ -227,12 +227,14 @@ void FarmCreate(SGE_TASK* task, VNSS_VEHICLE* self) {
   SGE_PARAM record = 0;
   vnSS_GetUserData(task->pParent, &record, nullptr);
   const auto* farm = SGE_ParamPtr<const VNSS_FARM_RECORD>(record);
-  if (!farm || !farm->pszName || !farm->pSpot) {
-    PLAT_Trace("%s: no farm record with a boat and a landing spot; the boat is left out\n",
+  if (!farm || !farm->pszName || !farm->pszName[0] || !farm->pSpot ||
+      std::strlen(farm->pszName) >= sizeof self->szFarmName) {
+    PLAT_Trace("%s: no farm record with a boat name and a landing spot; the boat is left out\n",
                self->pRow->pszName);
     return;
   }
-  self->pszFarmName = farm->pszName;
+  // The name is kept: the script's record need not outlive the task.
+  std::strcpy(self->szFarmName, farm->pszName);
   self->fFloor = vnSS_GroundHeight(farm->pSpot[0], farm->pSpot[1]);
   const SPW_VECTOR turn{0.0f, 0.0f, farm->fAngle};
   SPW_QuatFromEuler(&turn, &self->qTurn);
@@ -241,7 +243,7 @@ void FarmCreate(SGE_TASK* task, VNSS_VEHICLE* self) {
 // Sinks by a fixed step each frame, not by time, down to the floor, turning all the while.
 void FarmSettle(VNSS_VEHICLE* self) {
   SPW_DOBJECT* o = self->pObject;
-  if (!o || !self->pszFarmName) return;
+  if (!o || !self->szFarmName[0]) return;
   o->t.vPos.z = std::max(o->t.vPos.z - VNSS_FARM_SINK, self->fFloor);
   SPW_QUAT turned;
   SPW_QuatMultiply(&o->t.qRot, &self->qTurn, &turned);

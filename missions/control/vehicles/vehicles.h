@@ -96,7 +96,7 @@ struct VNSS_VEHICLE {
   int32_t nUnitType;           // its type index, read at creation
   int32_t nNetId;              // the net that holds the creature
   float fHangDepth;            // how far below the ship the creature hangs
-  const char* pszFarmName;     // a farm boat's object
+  char szFarmName[VNSS_NAME_SIZE];  // a farm boat's object; empty without one
   float fFloor;                // ... and the height it settles at
   SPW_QUAT qTurn;              // ... and its turn each frame
 };

@@ -552,15 +552,28 @@ TEST_F(Vehicles, AFarmBoatFliesTheRecordsObjectOnTheComponentItNames) {
   EXPECT_EQ(SPW_FindObjectByName(world.scene(), "Harvester"), nullptr);
 }
 
-TEST_F(Vehicles, AFarmBoatWithoutItsRecordMakesNoObject) {
-  SGE_TASK* boat = Start("SSC2M4_FarmOUT", "Farm", 0);
-  ASSERT_NE(boat, nullptr);
-  for (const char* name : {"CreateDObject", "StartBottomThrusters", "GearDown", "Land",
-                           "UnbindDObject", "DestroyDObject"})
-    Say(boat, name, "V");
-  world.RunFrames(2);
-  EXPECT_EQ(Self(boat)->pObject, nullptr);
-  EXPECT_TRUE(To(controller, SGM_VN_MISSCONT_EVENT_VEHICLE_LANDED).empty());
+TEST_F(Vehicles, AFarmBoatWithoutAUsableRecordMakesNoObject) {
+  const float spot[3] = {10.0f, 10.0f, 0.0f};
+  const std::string overlong(40, 'B');
+  const VNSS_FARM_RECORD noSpot{"Harvester", nullptr, {}, 0.0f};
+  const VNSS_FARM_RECORD longName{overlong.c_str(), spot, {}, 0.0f};
+  struct Case {
+    const char* what;
+    const VNSS_FARM_RECORD* record;
+  } cases[] = {{"no record", nullptr}, {"no landing spot", &noSpot}, {"a name too long", &longName}};
+  for (const Case& c : cases) {
+    g_messages.clear();
+    SGE_TASK* boat = Start("SSC2M4_FarmOUT", "Farm", SGE_PtrParam(c.record));
+    ASSERT_NE(boat, nullptr) << c.what;
+    for (const char* name : {"CreateDObject", "StartBottomThrusters", "GearDown", "Land",
+                             "UnbindDObject", "DestroyDObject"})
+      Say(boat, name, "V");
+    world.RunFrames(2);
+    EXPECT_EQ(Self(boat)->pObject, nullptr) << c.what;
+    EXPECT_TRUE(To(controller, SGM_VN_MISSCONT_EVENT_VEHICLE_LANDED).empty()) << c.what;
+    SGE_Send(boat, SGM_SS_SEQUENCE_ENDED, 0, 0);
+    world.RunFrames(1);
+  }
 }
 
 // ---- Carrying ----
