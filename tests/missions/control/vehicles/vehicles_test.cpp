@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"
 #include "world/retboat/retboat.h"
+#include "world/shadow/unitattach.h"
 #include "world/unitman/unitmsg.h"
 #include "world/unittype/unittype.h"
 
@@ -550,6 +552,29 @@ TEST_F(Vehicles, AFarmBoatFliesTheRecordsObjectOnTheComponentItNames) {
   Say(boat, "DestroyDObject", "SomethingElse");
   EXPECT_EQ(v->pObject, nullptr);
   EXPECT_EQ(SPW_FindObjectByName(world.scene(), "Harvester"), nullptr);
+}
+
+TEST_F(Vehicles, TheDemoTreesFarmBoatFliesInLandsAndSettlesOnItsSpot) {
+  vntest::TempDir demo;
+  ASSERT_TRUE(vnworld::WriteDemoTree(demo.path()));
+  std::filesystem::copy_file(demo.file("EXPORT/SSE/C2M4_FarmIn.SSE"),
+                             world.content().file("C2M4_FarmIn.SSE"));
+  VNSS_DEF* def = vnSS_LoadDefinition("C2M4_FarmIn.SSE");
+  ASSERT_NE(def, nullptr);
+  const float spot[3] = {20.0f, 20.0f, 0.0f};
+  const VNSS_FARM_RECORD farm{"Harvester", spot, {}, 0.05f};
+  runner = vnSS_Start(def, SGE_PtrParam(&farm), 0);
+  ASSERT_NE(runner, nullptr);
+  const SGE_TASK* boat = vnSS_FindTask(runner, "Farm");
+  ASSERT_NE(boat, nullptr);
+  ASSERT_NE(Self(const_cast<SGE_TASK*>(boat))->thrust.apNode[VNTHRUST_BOTTOM], nullptr);
+  world.RunFrames(70);  // the sequence's 6 s and a little more
+  SPW_DOBJECT* o = SPW_FindObjectByName(world.scene(), "Harvester");
+  ASSERT_NE(o, nullptr) << "the boat stays when its sequence ends";
+  EXPECT_EQ(o->t.vPos.z, 0.0f) << "it settled on the ground";
+  EXPECT_EQ(To(controller, SGM_VN_MISSCONT_EVENT_VEHICLE_LANDED).size(), 1u);
+  vnUnit_RemoveShadow(o);
+  SPW_DestroyDynamicObject(o);
 }
 
 TEST_F(Vehicles, AFarmBoatWithoutAUsableRecordMakesNoObject) {
