@@ -51,6 +51,7 @@
 #include "world/mission/missiondef.h"
 #include "world/mover/mover.h"
 #include "world/platoon/platman.h"
+#include "world/retboat/retboat.h"
 #include "world/unitman/unitman.h"
 
 namespace {
@@ -356,6 +357,7 @@ void vnROOT_RegisterTaskTypes() {
       {vnFADE_Register, "transition controller type"},
       {vnLOADSCREEN_Register, "loading screen type"},
       {vnMISSCONT_RegisterTaskTypes, "mission controller type"},
+      {vnRETBOAT_Register, "retrieval boat manager type"},
       {vnSS_RegisterTaskTypes, "scripted sequence types"},
       {vnAIEDIT_Register, "editor type"},
       {vnTRI_Register, "triangle marker type"},

@@ -185,8 +185,9 @@ constexpr VNUNIT_CLASSROW kClasses[] = {
     VNBUGHOLE_CLASSROW,
     VNMEDEVACBOAT_CLASSROW,
     VNCAPTURESHIP_CLASSROW,
+    VNDS10SHIP_CLASSROW,
 };
-static_assert(std::size(kClasses) == 75);
+static_assert(std::size(kClasses) == 76);
 static_assert(std::ranges::all_of(kClasses,
                                   [](const VNUNIT_CLASSROW& c) {
                                     return c.nInstanceBytes <= VNUNIT_MAX_CONTROLLER_BYTES;

@@ -74,6 +74,22 @@ VNWRITE_SSE DropShip() {
   return {"DropShip_Land", VNMKCONTENT_DROPSHIP_TICKS, {ship}};
 }
 
+// A retrieval boat flies into the farm and sets down on the landing spot that the mission script
+// hands over; it turns on the way down.
+VNWRITE_SSE FarmIn() {
+  VNWRITE_SSE_COMPONENT boat;
+  boat.name = "Boat";
+  boat.positions = {At(0, 0, 60, 40), At(4, 0, 0, 10)};
+  boat.commands = {
+      When(0, {{kCreateTask, {"SSC2M4_FarmIN", "Farm", ""}}, Send("Farm", "CreateDObject", "Boat"),
+               Send("Farm", "StartBottomThrusters"), Send("Farm", "StartBackThrusters"),
+               Send("Farm", "Fly")}),
+      When(3, {Send("Farm", "StopBackThrusters"), Send("Farm", "GearDown")}),
+      When(4, {Send("Farm", "UnbindDObject"), Send("Farm", "Land")}),
+      When(5, {Send("Farm", "StopBottomThrusters"), Send("Farm", "DoorOpen")})};
+  return {"C2M4_FarmIn", VNMKCONTENT_FARM_TICKS, {boat}};
+}
+
 bool Write(const std::string& path, const VNWRITE_SSE& sse) { return vnWRITE_Sse(path, sse); }
 
 }  // namespace
@@ -89,6 +105,7 @@ bool vnMKCONTENT_Vehicles(const std::string& root) {
   ok = ok && Write(exp + "/SSE/Med_Evac.SSE", MedEvac());
   ok = ok && Write(exp + "/SSE/Specimen_Capture.SSE", Capture());
   ok = ok && Write(exp + std::string(VNMKCONTENT_DROPSHIP_SSE).substr(6), DropShip());
+  ok = ok && Write(exp + std::string(VNMKCONTENT_FARM_SSE).substr(6), FarmIn());
   if (!ok) PLAT_Trace("vnMKCONTENT_Vehicles: could not write the sequence vehicles\n");
   return ok;
 }

@@ -103,7 +103,7 @@ void C1M5InitCreate(VNSS_TASK* t) {
   vnSSTask_Place(vnSSTask_StartUnit(t, 0), vnSSTask_Component(t, "PodDoor_B"));
 }
 void TerranModeMessage(VNSS_TASK*, int32_t id, VNSS_COMPONENT* c, const char* argument) {
-  if (id == 0) vnSSTask_SetTerranMode(c, argument, false);
+  if (id == 0) vnSS_SetTerranMode(c, argument, false);
 }
 
 // ---- "SSC1M5SS2": three engineers and the drop pod.
@@ -128,7 +128,7 @@ void C1M5SS2Create(VNSS_TASK* t) {
 }
 void C1M5SS2Message(VNSS_TASK* t, int32_t id, VNSS_COMPONENT* c, const char* argument) {
   auto* s = reinterpret_cast<C1M5SS2*>(t);
-  if (id == 0) vnSSTask_SetTerranMode(c, argument, false);
+  if (id == 0) vnSS_SetTerranMode(c, argument, false);
   if (id == 1) vnSSTask_SendUnit(vnUNITMAN_GetUnit(s->dwPod), SGM_CAPSULE_OPEN, 1);
   if (id == 2) vnSSTask_Report(SGM_SS_REPORT_1);
 }
@@ -161,7 +161,7 @@ void C1M5SS4Create(VNSS_TASK* t) {
 }
 void C1M5SS4Message(VNSS_TASK* t, int32_t id, VNSS_COMPONENT* c, const char* argument) {
   switch (id) {
-    case 0: vnSSTask_SetTerranMode(c, argument, false); return;
+    case 0: vnSS_SetTerranMode(c, argument, false); return;
     case 1: vnSSTask_DestroyUnit(c, false); return;
     case 2: vnSS_SetSpeed(vnSSTask_Runner(t), 0.0f); return;
     case 3: vnSSTask_Report(SGM_SS_REPORT_2); return;
@@ -233,7 +233,7 @@ void C1M6SS4Create(VNSS_TASK* t) {
 void C1M6SS4Message(VNSS_TASK* t, int32_t id, VNSS_COMPONENT* c, const char* argument) {
   auto* s = reinterpret_cast<C1M6SS4*>(t);
   switch (id) {
-    case 0: vnSSTask_SetTerranMode(c, argument, false); return;
+    case 0: vnSS_SetTerranMode(c, argument, false); return;
     case 1: vnSSTask_GoHere(c); return;
     case 2: vnSSTask_ReportTo(t, 1, SGM_SS_REPORT_5); return;
     case 3: vnSSTask_SendUnit(vnUNITMAN_GetUnit(s->dwPod), SGM_CAPSULE_OPEN, 1); return;
@@ -301,7 +301,7 @@ void C1M7SS8Create(VNSS_TASK* t) {
     vnSSTask_BindNamed(t, kC1M7SS8Components[i], vnUNITMAN_GetUnit(static_cast<uint32_t>(ids[i])));
 }
 void C1M7SS8Message(VNSS_TASK*, int32_t id, VNSS_COMPONENT* c, const char* argument) {
-  if (id == 0) vnSSTask_SetTerranMode(c, argument, false);
+  if (id == 0) vnSS_SetTerranMode(c, argument, false);
   if (id == 1) vnSSTask_DestroyUnit(c, false);
 }
 void C1M7SS8Ended(VNSS_TASK* t) {

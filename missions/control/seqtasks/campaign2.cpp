@@ -47,7 +47,7 @@ void C2M1DropMessage(VNSS_TASK* t, int32_t id, VNSS_COMPONENT* c, const char* ar
     case 1:
       if (c && (c->dwFlags & VNSS_COMP_UNIT) && c->pUnit) c->dwFlags &= ~VNSS_COMP_UNIT;
       return;
-    case 2: vnSSTask_SetTerranMode(c, argument, true); return;
+    case 2: vnSS_SetTerranMode(c, argument, true); return;
     default: return;
   }
 }
@@ -123,7 +123,7 @@ void MajorWalksCreate(VNSS_TASK* t) {
 }
 void MajorDoorMessage(VNSS_TASK* t, int32_t id, VNSS_COMPONENT* c, const char* argument) {
   VNUNIT* door = vnUNITMAN_GetUnit(reinterpret_cast<MAJORDOOR*>(t)->dwDoor);
-  if (id == 0) vnSSTask_SetTerranMode(c, argument, true);
+  if (id == 0) vnSS_SetTerranMode(c, argument, true);
   if (id == 1) vnSSTask_SendUnit(door, SGM_CAPSULE_OPEN, 1);
   if (id == 2) vnSSTask_SendUnit(door, SGM_CAPSULE_CLOSE, 1);
 }
@@ -358,7 +358,7 @@ void CastMessage(VNSS_TASK* t, int32_t id, VNSS_COMPONENT* c, const char* argume
   const char* name = "";
   for (int32_t i = 0; cast && i < cast->nNames; i++)
     if (cast->pNames[i].nId == id) name = cast->pNames[i].pszName;
-  if (PLAT_EqualNoCase(name, "SetUnitMode")) vnSSTask_SetTerranMode(c, argument, false);
+  if (PLAT_EqualNoCase(name, "SetUnitMode")) vnSS_SetTerranMode(c, argument, false);
   else if (PLAT_EqualNoCase(name, "Talk")) vnSSTask_Report(SGM_SS_REPORT_8);
   else if (*name) vnSSTask_CharacterState(c, argument);
 }

@@ -52,7 +52,7 @@ void ReleaseFielded() {
 void PointName(int32_t i, char (&name)[16]) { std::snprintf(name, sizeof name, "Point%02d", i + 1); }
 
 void GuardedTerranMode(VNSS_TASK*, int32_t id, VNSS_COMPONENT* c, const char* argument) {
-  if (id == 0) vnSSTask_SetTerranMode(c, argument, true);
+  if (id == 0) vnSS_SetTerranMode(c, argument, true);
 }
 
 // ---- "SSC3M1SS1": the platoon on stage.
@@ -95,7 +95,7 @@ void SergeantCreate(VNSS_TASK* t) {
   vnSSTask_BindNamed(t, "Sgt_Dunwell", sergeant);
 }
 void SergeantMessage(VNSS_TASK*, int32_t id, VNSS_COMPONENT* c, const char* argument) {
-  if (id == 0) vnSSTask_SetTerranMode(c, argument, true);
+  if (id == 0) vnSS_SetTerranMode(c, argument, true);
   if (id == 2) vnSSTask_CharacterState(c, argument);
   if (id == 3) vnSSTask_Report(SGM_SS_REPORT_7);
 }

@@ -2,11 +2,9 @@
 // opens its door and waits for its troops; a departure closes the door and lifts the ship away.
 #include <cmath>
 
-#include "engine/collide/collide.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/object/object.h"
-#include "engine/terrain/terrain.h"
 #include "missions/control/seqtasks/seqtasks.h"
 #include "platform/trace.h"
 #include "shell/sound/sound.h"
@@ -47,20 +45,6 @@ struct SHIP {
   VNSHADOW* pShadow;
 };
 SHIP* Of(VNSS_TASK* t) { return reinterpret_cast<SHIP*>(t); }
-
-// The terrain's height, or a collision item's under the point when that is higher (a platform).
-float GroundHeight(float x, float y) {
-  SPW_SCENE* scene = vnMISSCONT_GetScene();
-  SPW_VECTOR point{x, y, 0.0f};
-  float ground = scene && SPW_GetTerrainHeight(scene, &point) ? point.z : 0.0f;
-  const SPW_VECTOR start{x, y, 600.0f};
-  const SPW_VECTOR down{0.0f, 0.0f, -1000.0f};
-  SPW_VECTOR hit{};
-  float best = 1.0f;
-  if (scene && SPW_CollideQuery(scene, &start, &down, 1000.0f, &hit, &best) && hit.z > ground)
-    ground = hit.z;
-  return ground;
-}
 
 void Play(SHIP* s, int32_t anim, int32_t sound) {
   const int32_t slot = s->anAnim[anim];
@@ -111,7 +95,7 @@ void ArrivalCreate(VNSS_TASK* t) {
   if (!r) return;
   Start(s, *r);
   if (s->dwRecord & VNSS_DROPSHIP_DISEMBARK) s->dwRecord |= VNSS_DROPSHIP_WAIT_DOOR;
-  s->fTarget = GroundHeight(r->vPos.x, r->vPos.y);
+  s->fTarget = vnSS_GroundHeight(r->vPos.x, r->vPos.y);
   if (!MakeShip(s, *r, s->fTarget + kFlightHeight)) return;
   TakeShip(s);
   if ((s->dwRecord & VNSS_DROPSHIP_DISEMBARK) && s->anAnim[kDoorOpen] >= 0)
@@ -206,7 +190,7 @@ void DepartureCreate(VNSS_TASK* t) {
   const auto* r = vnSSTask_StartRecord<const VNSS_DROPSHIP_RECORD>(t, 0);
   if (!r) return;
   Start(s, *r);
-  const float ground = GroundHeight(r->vPos.x, r->vPos.y);
+  const float ground = vnSS_GroundHeight(r->vPos.x, r->vPos.y);
   SPW_SCENE* scene = vnMISSCONT_GetScene();
   s->pShip = scene && r->pszName ? SPW_FindObjectByName(scene, r->pszName) : nullptr;
   if (!s->pShip && !MakeShip(s, *r, ground)) return;

@@ -301,7 +301,7 @@ int32_t vnSSTask_Words(const char* argument, char (*words)[VNSS_WORD_SIZE], int3
   return n;
 }
 
-void vnSSTask_SetTerranMode(VNSS_COMPONENT* c, const char* argument, bool guarded) {
+void vnSS_SetTerranMode(VNSS_COMPONENT* c, const char* argument, bool guarded) {
   if (guarded && (!c || !(c->dwFlags & VNSS_COMP_UNIT) || !c->pUnit)) return;
   char words[2][VNSS_WORD_SIZE];
   if (!c || vnSSTask_Words(argument, words, 2) < 2) return;
@@ -331,7 +331,7 @@ void vnSSTask_GoHere(VNSS_COMPONENT* c) {
 }
 
 void vnSSTask_TerranModeGoHere(VNSS_TASK*, int32_t id, VNSS_COMPONENT* c, const char* argument) {
-  if (id == 0) vnSSTask_SetTerranMode(c, argument, false);
+  if (id == 0) vnSS_SetTerranMode(c, argument, false);
   if (id == 1) vnSSTask_GoHere(c);
 }
 

@@ -155,7 +155,7 @@ int32_t vnSSTask_Words(const char* argument, char (*words)[VNSS_WORD_SIZE], int3
 void vnSSTask_TerranModeGoHere(VNSS_TASK* t, int32_t id, VNSS_COMPONENT* c, const char* argument);
 // Two words, a lower and an upper trooper state: the pose to the component's unit. Guarded: only
 // a component that drives a unit.
-void vnSSTask_SetTerranMode(VNSS_COMPONENT* c, const char* argument, bool guarded);
+void vnSS_SetTerranMode(VNSS_COMPONENT* c, const char* argument, bool guarded);
 // Two words, a behaviour mode and the mode after it: to the component's bug.
 void vnSSTask_SetBugMode(VNSS_COMPONENT* c, const char* argument);
 // The component's unit leaves the world; `forget` clears the component's unit too.

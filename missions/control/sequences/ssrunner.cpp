@@ -292,6 +292,8 @@ constexpr int32_t (*kTaskTypes[])() = {
     vnSSTask_RegisterRow<VNSSROW_C2M1SS2B>,
     vnSSTask_RegisterRow<VNSSROW_C2M3TERRAN>,
     vnSSTask_RegisterRow<VNSSROW_C2M3INIT>,
+    vnSS_RegisterSSC2M4FarmIn,
+    vnSS_RegisterSSC2M4FarmOut,
     vnSSTask_RegisterRow<VNSSROW_C2M5INIT>,
     vnSSTask_RegisterRow<VNSSROW_C2M5_BRIDGE>,
     vnSSTask_RegisterRow<VNSSROW_C2M5SS2>,

@@ -1,5 +1,6 @@
 // The shared frame of the sequence vehicles: creation, objects, sub-messages, the frame, the
 // draw and the end. What differs between vehicles is read from their rows.
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -8,12 +9,14 @@
 #include "effects/services/effectclass.h"
 #include "effects/services/particlejet.h"
 #include "effects/weapons/capture.h"
+#include "engine/collide/collide.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/math/vecops.h"
 #include "engine/object/object.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
+#include "engine/terrain/terrain.h"
 #include "interface/camera/camstate.h"
 #include "interface/hud/hudtask.h"
 #include "missions/control/vehicles/vehiclerows.h"
@@ -46,6 +49,7 @@ constexpr uint32_t kDoorTag = 2;
 constexpr SPW_VECTOR kForward = {0.0f, -1.0f, 0.0f};
 constexpr SPW_QUAT kNoTurn = {0.0f, 0.0f, 0.0f, 1.0f};
 constexpr int32_t kWordSize = 64;
+constexpr int32_t kNoAnimIndex = -1;
 // A carried soldier is hidden and leaves the player's hands.
 constexpr uint32_t kCarriedHidden = 0x40;
 constexpr uint32_t kHandedOver = VNUNIT_F_SELECTABLE | VNUNIT_F_SELECTED | VNUNIT_F_OBSERVABLE |
@@ -58,6 +62,10 @@ constexpr uint32_t kBoundUnit = VNSS_COMP_UNIT;
 constexpr SPW_VECTOR kDefaultCameraOffset = {30.0f, 34.0f, 40.0f};
 constexpr float kDegrees = 0.017453292f;
 constexpr float kHalfPi = 1.5707964f;
+
+// The ground under a point: a ray from this height down this far finds a roof or platform.
+constexpr float kGroundRayTop = 600.0f;
+constexpr float kGroundRayLength = 1000.0f;
 
 VNSS_VEHICLE* Self(SGE_TASK* task) { return SGE_TaskData<VNSS_VEHICLE>(task); }
 bool Has(const VNSS_VEHICLE* self, uint32_t bit) { return (self->pRow->dwBehave & bit) != 0; }
@@ -170,7 +178,81 @@ bool Word(const VNSS_COMMAND* command, char (&out)[kWordSize]) {
   return vnSS_ArgumentWord(command, out, kWordSize);
 }
 
+// ---- Farm boats ----
+
+// The object of the farm record, made at the origin when the scene has none (without an engine
+// sound: the thrusters start it); the argument names the component that carries it.
+void FarmCreateDObject(VNSS_VEHICLE* self, const VNSS_COMMAND* command) {
+  if (!self->szFarmName[0]) return;
+  SPW_DOBJECT* o = Scene() ? SPW_FindObjectByName(Scene(), self->szFarmName) : nullptr;
+  if (!o) {
+    const SPW_TRANSFORM origin{{}, kNoTurn, 1.0f};
+    o = Load(self, self->pRow->pszModel, origin, self->szFarmName, self->pRow->dwStartFlags,
+             self->pRow->fStartSpeed);
+    if (!o) return;
+  }
+  self->pObject = o;
+  LookUpAnims(self);
+  char name[kWordSize];
+  if (Word(command, name)) {
+    if (VNSS_COMPONENT* c = vnSS_FindComponent(self->pDef, name)) {
+      c->dwFlags = (c->dwFlags & ~(VNSS_COMP_CAMERA | VNSS_COMP_UNIT)) | VNSS_COMP_DOBJECT;
+      c->pObject = o;
+    } else {
+      PLAT_Trace("%s: no component \"%s\" to carry the boat\n", self->pRow->pszName, name);
+    }
+  }
+  vnSS_CreateVehicleShadow(o, &self->pShadow, self->pRow->nShadowKind);
+}
+
+SPW_DOBJECT* FarmObject(const VNSS_VEHICLE* self) {
+  return self->szFarmName[0] && Scene() ? SPW_FindObjectByName(Scene(), self->szFarmName) : nullptr;
+}
+
+void FarmDestroyDObject(SGE_TASK* task, VNSS_VEHICLE* self) {
+  if (SPW_DOBJECT* o = FarmObject(self)) {
+    vnSS_UnbindDObject(task->pParent, o);
+    vnUnit_RemoveShadow(o);
+    SPW_DestroyDynamicObject(o);
+  }
+  self->pObject = nullptr;
+  self->pShadow = nullptr;
+}
+
+void FarmUnbindDObject(SGE_TASK* task, const VNSS_VEHICLE* self) {
+  if (SPW_DOBJECT* o = FarmObject(self)) vnSS_UnbindDObject(task->pParent, o);
+}
+
+void FarmCreate(SGE_TASK* task, VNSS_VEHICLE* self) {
+  SGE_PARAM record = 0;
+  vnSS_GetUserData(task->pParent, &record, nullptr);
+  const auto* farm = SGE_ParamPtr<const VNSS_FARM_RECORD>(record);
+  if (!farm || !farm->pszName || !farm->pszName[0] || !farm->pSpot ||
+      std::strlen(farm->pszName) >= sizeof self->szFarmName) {
+    PLAT_Trace("%s: no farm record with a boat name and a landing spot; the boat is left out\n",
+               self->pRow->pszName);
+    return;
+  }
+  // The name is kept: the script's record need not outlive the task.
+  std::strcpy(self->szFarmName, farm->pszName);
+  self->fFloor = vnSS_GroundHeight(farm->pSpot[0], farm->pSpot[1]);
+  const SPW_VECTOR turn{0.0f, 0.0f, farm->fAngle};
+  SPW_QuatFromEuler(&turn, &self->qTurn);
+}
+
+// Sinks by a fixed step each frame, not by time, down to the floor, turning all the while.
+void FarmSettle(VNSS_VEHICLE* self) {
+  SPW_DOBJECT* o = self->pObject;
+  if (!o || !self->szFarmName[0]) return;
+  o->t.vPos.z = std::max(o->t.vPos.z - VNSS_FARM_SINK, self->fFloor);
+  SPW_QUAT turned;
+  SPW_QuatMultiply(&o->t.qRot, &self->qTurn, &turned);
+  o->t.qRot = turned;
+  vnSS_UpdateVehicleShadow(o, self->pShadow);
+}
+
 void CreateDObject(SGE_TASK* task, VNSS_VEHICLE* self, const VNSS_COMMAND* command) {
+  if (Has(self, VNSS_VB_FARM)) return FarmCreateDObject(self, command);
   char name[kWordSize];
   if (!Word(command, name)) return;
   const SPW_TRANSFORM origin{{}, kNoTurn, 1.0f};
@@ -187,6 +269,7 @@ void CreateDObject(SGE_TASK* task, VNSS_VEHICLE* self, const VNSS_COMMAND* comma
 }
 
 void DestroyDObject(SGE_TASK* task, VNSS_VEHICLE* self, const VNSS_COMMAND* command) {
+  if (Has(self, VNSS_VB_FARM)) return FarmDestroyDObject(task, self);
   char name[kWordSize];
   SPW_DOBJECT* o = Word(command, name) && Scene() ? SPW_FindObjectByName(Scene(), name) : nullptr;
   if (o) {
@@ -459,6 +542,7 @@ void OnCreate(SGE_TASK* task, VNSS_VEHICLE* self, const VNSS_VEHICLEROW* row, VN
   for (int32_t& a : self->anAnim) a = -1;
   self->pTimer = SGE_AddFrameTimer(task, 1, nullptr, SGE_TIMER_REPEAT);
   if (Has(self, VNSS_VB_MEDEVAC | VNSS_VB_CAPTURE)) ReadCarried(task, self);
+  if (Has(self, VNSS_VB_FARM)) FarmCreate(task, self);
   if (row->pszCreateName && !Has(self, VNSS_VB_M))
     SGE_Send(task, SGM_SS_VEHICLE_CREATE_OBJECT, SGE_PtrParam(row->pszCreateName),
              SGE_PtrParam(self->pComponent));
@@ -472,6 +556,8 @@ void Thrusters(SGE_TASK* task, VNSS_VEHICLE* self, int32_t pass, bool on) {
   if (!on) return vnTHRUST_Off(&self->thrust, pass);
   vnTHRUST_On(&self->thrust, task, pass);
   self->bThrustSound = 1;
+  // A farm boat's engine starts on the next frame.
+  if (Has(self, VNSS_VB_FARM)) self->fThrustSoundTime = kThrustSoundPeriod;
 }
 
 void OnSubMessage(SGE_TASK* task, VNSS_VEHICLE* self, VNSS_COMPONENT* from,
@@ -508,6 +594,8 @@ void OnSubMessage(SGE_TASK* task, VNSS_VEHICLE* self, VNSS_COMPONENT* from,
     case VNSS_VA_FLY: return Play(self, e.nAnim, SPW_ANIM_LOOP_FLAGS, 0.0f);
     case VNSS_VA_FLY_PLAYING: return Play(self, e.nAnim, SPW_ANIM_LOOP_FLAGS, 1.0f);
     case VNSS_VA_LAND: return Landed(self, e.nAnim);
+    case VNSS_VA_LAND_REPORT: return Landed(self, kNoAnimIndex);
+    case VNSS_VA_UNBIND_DOBJECT: return FarmUnbindDObject(task, self);
     case VNSS_VA_DIE_FORGET:
       self->pObject = nullptr;
       self->pShadow = nullptr;
@@ -546,15 +634,20 @@ void OnSubMessage(SGE_TASK* task, VNSS_VEHICLE* self, VNSS_COMPONENT* from,
 
 // ---- Frame ----
 
+bool AnyPassOn(const VNSS_VEHICLE* self) {
+  return self->thrust.apNode[VNTHRUST_BOTTOM] || self->thrust.apNode[VNTHRUST_BACK];
+}
+
 void ThrustSound(VNSS_VEHICLE* self) {
   if (!self->bThrustSound) return;
+  if (Has(self, VNSS_VB_FARM) && !AnyPassOn(self)) return;
   self->fThrustSoundTime += SGE_GetFrameTime();
   if (self->fThrustSoundTime <= kThrustSoundPeriod) return;
   self->fThrustSoundTime = 0.0f;
   SPW_VECTOR at = ComponentPos(self);
   vnTHRUST_NodePosition(self->pObject, self->pThrustModel->aBottom[0], &at);
   if (Has(self, VNSS_VB_THRUST_SOUND)) vnSOUND_PlayEffectAt(kThrustSound, &at.x);
-  if (Has(self, VNSS_VB_LATE_ENGINE) && self->nEngineChannel == VNSS_NO_CHANNEL)
+  if (Has(self, VNSS_VB_LATE_ENGINE | VNSS_VB_FARM) && self->nEngineChannel == VNSS_NO_CHANNEL)
     self->nEngineChannel = vnSOUND_PlayEffectAt(kBoatEngine, &at.x);
 }
 
@@ -599,7 +692,8 @@ void MoveSmoke(VNSS_VEHICLE* self) {
 
 void OnFrame(VNSS_VEHICLE* self) {
   Carry(self);
-  if (self->nEngineChannel != VNSS_NO_CHANNEL) {
+  // A farm boat's engine stays where it started.
+  if (self->nEngineChannel != VNSS_NO_CHANNEL && !Has(self, VNSS_VB_FARM)) {
     const SPW_VECTOR at = ComponentPos(self);
     vnSOUND_SetChannelPosition(self->nEngineChannel, &at.x);
   }
@@ -610,6 +704,7 @@ void OnFrame(VNSS_VEHICLE* self) {
     vnTHRUST_UpdateScale(&self->thrust, self->pObject, self->pThrustModel->aBottom[0],
                          self->pRow->fHeightThreshold);
   ThrustSound(self);
+  if (Has(self, VNSS_VB_FARM)) FarmSettle(self);
 }
 
 // ---- Destroy ----
@@ -696,7 +791,8 @@ const VNSS_VEHICLEROW* RowOf(int32_t type) {
   static const VNSS_VEHICLEROW* const kRows[] = {
       &VNSS_RETBOAT_ROW,   &VNSS_DROPSHIP_ROW,  &VNSS_DROPSHIPM_ROW,
       &VNSS_CARGOSHIP_ROW, &VNSS_CARGOSHIPM_ROW, &VNSS_DS10SHIP_ROW,
-      &VNSS_DS10SHIPM_ROW, &VNSS_MEDEVAC_ROW,   &VNSS_CAPTURE_ROW};
+      &VNSS_DS10SHIPM_ROW, &VNSS_MEDEVAC_ROW,   &VNSS_CAPTURE_ROW,
+      &VNSS_FARMIN_ROW,    &VNSS_FARMOUT_ROW};
   for (const VNSS_VEHICLEROW* row : kRows)
     if (row->nType == type) return row;
   return nullptr;
@@ -782,3 +878,19 @@ int32_t vnSS_RegisterSSCargoShip() { return Register(VNSS_CARGOSHIP_ROW); }
 int32_t vnSS_RegisterSSCargoShipM() { return Register(VNSS_CARGOSHIPM_ROW); }
 int32_t vnSS_RegisterSSDS10Ship() { return Register(VNSS_DS10SHIP_ROW); }
 int32_t vnSS_RegisterSSDS10ShipM() { return Register(VNSS_DS10SHIPM_ROW); }
+int32_t vnSS_RegisterSSC2M4FarmIn() { return Register(VNSS_FARMIN_ROW); }
+int32_t vnSS_RegisterSSC2M4FarmOut() { return Register(VNSS_FARMOUT_ROW); }
+
+float vnSS_GroundHeight(float x, float y) {
+  SPW_SCENE* scene = vnMISSCONT_GetScene();
+  SPW_VECTOR point{x, y, 0.0f};
+  float ground = scene && SPW_GetTerrainHeight(scene, &point) ? point.z : 0.0f;
+  const SPW_VECTOR start{x, y, kGroundRayTop};
+  const SPW_VECTOR down{0.0f, 0.0f, -kGroundRayLength};
+  SPW_VECTOR hit{};
+  float best = 1.0f;
+  if (scene && SPW_CollideQuery(scene, &start, &down, kGroundRayLength, &hit, &best) &&
+      hit.z > ground)
+    ground = hit.z;
+  return ground;
+}

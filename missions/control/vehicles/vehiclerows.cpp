@@ -120,6 +120,23 @@ constexpr VNSS_VEHICLEMSG kRetboatEffects[] = {
     {VNSS_VA_DESTROY_DOBJECT, kNoAnim, kSilent}, {VNSS_VA_CREATE_SMOKE, kNoAnim, kSilent}};
 static_assert(std::size(kRetboatNames) == std::size(kRetboatEffects));
 
+// The farm boats: the retrieval boat's table with "UnbindDObject" for "CreateSmoke"; "DoorOpen"
+// leaves the engine alone and "Land" only reports.
+constexpr VNSS_MSGNAME kFarmNames[] = {
+    {"StartBackThrusters", 0}, {"StopBackThrusters", 1}, {"StartBottomThrusters", 2},
+    {"StopBottomThrusters", 3}, {"GearDown", 4}, {"GearUp", 5}, {"DoorOpen", 6},
+    {"DoorClose", 7}, {"Fly", 8}, {"Land", 9}, {"RetrievalBoatDie", 10}, {"CreateDObject", 11},
+    {"DestroyDObject", 12}, {"UnbindDObject", 13}};
+constexpr VNSS_VEHICLEMSG kFarmEffects[] = {
+    {VNSS_VA_BACK_ON, kNoAnim, kSilent},     {VNSS_VA_BACK_OFF, kNoAnim, kSilent},
+    {VNSS_VA_BOTTOM_ON, kNoAnim, kSilent},   {VNSS_VA_BOTTOM_OFF, kNoAnim, kSilent},
+    {VNSS_VA_PLAY_ONCE, 0, 768},             {VNSS_VA_PLAY_ONCE, 1, 767},
+    {VNSS_VA_PLAY_ONCE, 2, 771},             {VNSS_VA_PLAY_ONCE, 3, 772},
+    {VNSS_VA_FLY, 4, kSilent},               {VNSS_VA_LAND_REPORT, kNoAnim, kSilent},
+    {VNSS_VA_DIE_FORGET, kNoAnim, kSilent},  {VNSS_VA_CREATE_DOBJECT, kNoAnim, kSilent},
+    {VNSS_VA_DESTROY_DOBJECT, kNoAnim, kSilent}, {VNSS_VA_UNBIND_DOBJECT, kNoAnim, kSilent}};
+static_assert(std::size(kFarmNames) == std::size(kFarmEffects));
+
 constexpr VNSS_MSGNAME kDropNames[] = {
     {"StartBackThrusters", 0}, {"StopBackThrusters", 1}, {"StartBottomThrusters", 2},
     {"StopBottomThrusters", 3}, {"CameraLock", 4}, {"CameraTrack", 5}, {"DropShipGearUp", 6},
@@ -218,6 +235,17 @@ const VNSS_VEHICLEROW VNSS_RETBOAT_ROW = {
     VNSS_TABLE(kRetboatNames, kRetboatEffects), "Export/Pows/retboat.pow",
     {"geardown", "gearup", "dooropen", "doorclose", "flight"}, nullptr, 2, kSilent, kBoatEngine,
     SPW_ANIM_LOOP_FLAGS, 1.0f, 4.0f, &kRetboatThrust, nullptr};
+
+const VNSS_VEHICLEROW VNSS_FARMIN_ROW = {
+    VNTT_SSC2M4_FARMIN, "SSC2M4_FarmIN", VNSS_VB_SOUND_AT_OBJECT | VNSS_VB_FARM,
+    VNSS_TABLE(kFarmNames, kFarmEffects), "Export/Pows/retboat.pow",
+    {"geardown", "gearup", "dooropen", "doorclose", "flight"}, nullptr, 2, kSilent, kSilent,
+    SPW_ANIM_LOOP_FLAGS, 1.0f, 4.0f, &kRetboatThrust, kFxGlow};
+const VNSS_VEHICLEROW VNSS_FARMOUT_ROW = {
+    VNTT_SSC2M4_FARMOUT, "SSC2M4_FarmOUT", VNSS_VB_SOUND_AT_OBJECT | VNSS_VB_FARM,
+    VNSS_TABLE(kFarmNames, kFarmEffects), "Export/Pows/retboat.pow",
+    {"geardown", "gearup", "dooropen", "doorclose", "flight"}, nullptr, 2, kSilent, kSilent,
+    SPW_ANIM_LOOP_FLAGS, 1.0f, 4.0f, &kRetboatThrust, kFxGlow};
 
 const VNSS_VEHICLEROW VNSS_DROPSHIP_ROW = {
     VNTT_SSDROPSHIP, "SSDropShip", kDropBehave, VNSS_TABLE(kDropNames, kDropEffects),

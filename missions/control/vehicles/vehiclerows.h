@@ -33,6 +33,8 @@ enum VNSS_VACTION : int32_t {
   VNSS_VA_PICK_UP,
   VNSS_VA_DEPLOY,           // once, while the net still exists
   VNSS_VA_PICK_UP_BUG,
+  VNSS_VA_LAND_REPORT,      // only the landed event
+  VNSS_VA_UNBIND_DOBJECT,   // the farm record's object leaves the sequence
 };
 
 struct VNSS_VEHICLEMSG {
@@ -57,6 +59,9 @@ constexpr uint32_t VNSS_VB_SOUND_AT_OBJECT = 0x800;
 constexpr uint32_t VNSS_VB_SMOKE = 0x1000;
 constexpr uint32_t VNSS_VB_DESTROYS_OBJECT = 0x2000;  // the object goes with the task
 constexpr uint32_t VNSS_VB_RADIUS = 0x4000;        // a created object's bounding radius is 20
+// A farm boat: its object is the farm record's, it settles onto the landing spot turning, and its
+// engine sound starts once, on the first frame a thruster is on.
+constexpr uint32_t VNSS_VB_FARM = 0x8000;
 
 struct VNSS_VEHICLEROW {
   int32_t nType;
@@ -87,6 +92,8 @@ extern const VNSS_VEHICLEROW VNSS_DS10SHIP_ROW;
 extern const VNSS_VEHICLEROW VNSS_DS10SHIPM_ROW;
 extern const VNSS_VEHICLEROW VNSS_MEDEVAC_ROW;
 extern const VNSS_VEHICLEROW VNSS_CAPTURE_ROW;
+extern const VNSS_VEHICLEROW VNSS_FARMIN_ROW;
+extern const VNSS_VEHICLEROW VNSS_FARMOUT_ROW;
 // The end-game drop ship's flames: its nodes one lower, its bottom beams 3.0 down.
 extern const VNTHRUST_MODEL VNSS_DROPSHIP_ENDGAME_THRUST;
 constexpr char VNSS_DROPSHIP_ENDGAME_MODEL[] = "Export/Pows/DropshipEndSeq.pow";

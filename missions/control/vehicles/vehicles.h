@@ -39,6 +39,20 @@ constexpr int32_t SGM_VN_MISSCONT_EVENT_DROPSHIP_DISEMBARK = 2348;
 // To the mission script: p1 the unit id, p2 its type index (0 when the unit is gone).
 constexpr int32_t SGM_VN_MISSCONT_EVENT_UNIT_EVACUATED = 2336;
 
+// The farm boats, two types that behave alike.
+constexpr int32_t VNTT_SSC2M4_FARMIN = 80;
+constexpr int32_t VNTT_SSC2M4_FARMOUT = 81;
+
+// What a mission script hands a farm boat's sequence as its first start value.
+struct VNSS_FARM_RECORD {
+  const char* pszName;   // the boat object's
+  const float* pSpot;    // the landing spot, three floats
+  SGE_PARAM anUnused[2];
+  float fAngle;          // turn per frame about the vertical, radians
+};
+// How far a farm boat sinks each frame, whatever the frame's length.
+constexpr float VNSS_FARM_SINK = 2.3f;
+
 constexpr int32_t VNSS_VEHICLE_ANIMS = 5;
 constexpr int32_t VNSS_NO_CHANNEL = -1;
 
@@ -82,6 +96,9 @@ struct VNSS_VEHICLE {
   int32_t nUnitType;           // its type index, read at creation
   int32_t nNetId;              // the net that holds the creature
   float fHangDepth;            // how far below the ship the creature hangs
+  char szFarmName[VNSS_NAME_SIZE];  // a farm boat's object; empty without one
+  float fFloor;                // ... and the height it settles at
+  SPW_QUAT qTurn;              // ... and its turn each frame
 };
 
 // Registration of the sequence vehicle types, the wrecks and the disembark task; each 1, or 0
@@ -96,9 +113,15 @@ int32_t vnSS_RegisterSSDS10Ship();
 int32_t vnSS_RegisterSSDS10ShipM();
 int32_t vnSS_RegisterSSCargoShip();
 int32_t vnSS_RegisterSSCargoShipM();
+int32_t vnSS_RegisterSSC2M4FarmIn();
+int32_t vnSS_RegisterSSC2M4FarmOut();
 
 SGE_RESULT vnSS_VehicleHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                SGE_PARAM p2);
+
+// The ground under a point: the terrain's height there, or a collision item's (a roof, a
+// platform) when that is higher.
+float vnSS_GroundHeight(float x, float y);
 
 // Reads the first word of a command's argument into out (at most size - 1 characters); false when
 // there is none.
@@ -164,6 +187,21 @@ struct VNSS_WRECK {
   VNSHADOW* pShadow;
   int32_t nType;  // the wreck's object type
 };
+
+// The DS10 as a unit of its own (type 184): its controller's instance. It takes the DS10 ship's
+// sub-messages by name (p1 the name) and follows a sequence component that binds its unit.
+constexpr int32_t SGM_DS10_SUB_MESSAGE = 7187;
+struct VNSS_DS10UNIT {
+  VNUNIT* pUnit;
+  int32_t anAnim[VNSS_VEHICLE_ANIMS];
+  VNTHRUSTERS thrust;
+  VNSHADOW* pShadow;
+  float fScale;
+};
+SGE_RESULT vnSS_DS10UnitHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
+                                SGE_PARAM p2);
+inline constexpr VNUNIT_CLASSROW VNDS10SHIP_CLASSROW{VNTT_DS10SHIP, vnSS_DS10UnitHandler,
+                                                     sizeof(VNSS_DS10UNIT), "DS10Ship"};
 
 // The medevac boat and the capture ship answer the unit messages for their object; they are
 // found by name by their sequences and registered with the unit classes.

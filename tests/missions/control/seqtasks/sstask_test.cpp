@@ -76,6 +76,35 @@ TEST_F(SequenceTask, SharedSubMessagesReachTheBoundUnit) {
   }
 }
 
+TEST_F(SequenceTask, TheGuardedTrooperModeNeedsAComponentThatDrivesItsUnit) {
+  const int32_t lower = vnTERUNIT_StateIndexA("salute");
+  const int32_t upper = vnTERUNIT_StateIndexB("idle");
+  struct Case {
+    const char* what;
+    uint32_t flags;  // the component's
+    bool guarded;
+    bool sent;
+  } cases[] = {{"bound, guarded", VNSS_COMP_UNIT, true, true},
+               {"released, guarded", 0, true, false},
+               {"released, unguarded", 0, false, true}};
+  for (const Case& c : cases) {
+    VNUNIT* soldier = Soldier();
+    VNSS_COMPONENT comp{};
+    comp.dwFlags = c.flags;
+    comp.pUnit = soldier;
+    world.ClearEvents();
+    vnSS_SetTerranMode(&comp, "salute idle", c.guarded);
+    const auto got = UnitGot(soldier, SGM_INFANTRY_SET_POSE);
+    ASSERT_EQ(got.size(), c.sent ? 1u : 0u) << c.what;
+    if (c.sent) {
+      EXPECT_EQ(got[0].p1, lower) << c.what;
+      EXPECT_EQ(got[0].p2, upper) << c.what;
+    }
+  }
+  vnSS_SetTerranMode(nullptr, "salute idle", true);
+  vnSS_SetTerranMode(nullptr, "salute idle", false);
+}
+
 TEST_F(SequenceTask, TheEndUnbindsTheComponentsBeforeTheRunnerGoes) {
   VNUNIT* units[5] = {Soldier(), Soldier(), Soldier(), Soldier(), Soldier()};
   Cast cast{{int32_t(units[0]->dwId), int32_t(units[1]->dwId), int32_t(units[2]->dwId)},

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"
 #include "world/retboat/retboat.h"
+#include "world/shadow/unitattach.h"
+#include "world/unitman/unitmsg.h"
 #include "world/unittype/unittype.h"
 
 namespace {
@@ -68,7 +71,8 @@ class Vehicles : public ::testing::Test {
   void SetUp() override {
     g_messages.clear();
     world.WriteAttrs({vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_0, VNUNIT_F_SOLDIER),
-                      vnworld::Row(VN_UNIT_TYPE_BUG_WARRIOR, VNUNIT_F_IMMUNE2)});
+                      vnworld::Row(VN_UNIT_TYPE_BUG_WARRIOR, VNUNIT_F_IMMUNE2),
+                      vnworld::Row(VN_UNIT_TYPE_PE_DS10SHIP, 0)});
     world.RegisterRecorder(VNTT_TERRAN_INFANTRY);
     world.RegisterRecorder(VNTT_BUG_WARRIOR);
     VNWRITE_FORMATION launch{"launch_v", {}};
@@ -81,7 +85,8 @@ class Vehicles : public ::testing::Test {
     for (int32_t type : {kControllerType, kScriptType, kOwnerType})
       ASSERT_NE(SGE_RegisterTaskType(type, Recorder, 0, 0, "Recorder"), 0);
     ASSERT_EQ(vnSS_RegisterTaskTypes(), 1);
-    for (const VNUNIT_CLASSROW& row : {VNMEDEVACBOAT_CLASSROW, VNCAPTURESHIP_CLASSROW}) {
+    for (const VNUNIT_CLASSROW& row :
+         {VNMEDEVACBOAT_CLASSROW, VNCAPTURESHIP_CLASSROW, VNDS10SHIP_CLASSROW}) {
       if (!SGE_FindTaskType(row.pszName)) ASSERT_EQ(vnUNITMAN_RegisterClass(row), 1);
     }
     controller = SGE_CreateTask(kControllerType, nullptr, nullptr, 0, 0);
@@ -113,7 +118,7 @@ class Vehicles : public ::testing::Test {
   }
 
   // A long sequence whose component "V" creates the task at its start; extra components by name.
-  SGE_TASK* Start(const char* type, const char* name, int32_t user1 = 0, int32_t user2 = 0,
+  SGE_TASK* Start(const char* type, const char* name, SGE_PARAM user1 = 0, SGE_PARAM user2 = 0,
                   std::vector<std::string> extra = {}) {
     VNWRITE_SSE_COMPONENT v;
     v.name = "V";
@@ -422,6 +427,177 @@ TEST_F(Vehicles, AWreckAppearsOnExplodeAndGoesWithItsSequence) {
     SGE_Send(wreck, SGM_SS_SEQUENCE_ENDED, 0, 0);
     world.RunFrames(1);
     EXPECT_EQ(SPW_FindObjectByName(world.scene(), c.object), nullptr) << c.type;
+  }
+}
+
+// ---- The DS10 as a unit ----
+
+TEST_F(Vehicles, TheDS10UnitMakesItsShipAndFollowsItsComponent) {
+  VNUNIT* unit = world.Create(VN_UNIT_TYPE_PE_DS10SHIP, world.Human(), {30.0f, 40.0f, 5.0f});
+  ASSERT_NE(unit, nullptr);
+  ASSERT_NE(unit->pController, nullptr);
+  SGE_TASK* ds10 = unit->pController;
+  auto* ship = SGE_ParamPtr<SPW_DOBJECT>(SGE_Send(ds10, SGM_UNIT_GET_OBJECT, 0, 0));
+  ASSERT_NE(ship, nullptr);
+  EXPECT_EQ(ship->t.vPos.x, 30.0f);
+  EXPECT_EQ(ship->t.vPos.y, 40.0f);
+  EXPECT_EQ(SGE_ParamPtr<VNUNIT>(SGE_Send(ds10, SGM_UNIT_GET_UNIT, 0, 0)), unit);
+  EXPECT_EQ(SGE_Send(ds10, SGM_UNIT_GET_CLASS, 0, 0), 1);
+  EXPECT_EQ(*SGE_ParamPtr<float>(SGE_Send(ds10, SGM_UNIT_GET_SCALE, 0, 0)), 1.0f);
+  // A sequence's component that drives the unit puts it, and then its ship, there.
+  VNSS_COMPONENT c{};
+  c.vPos = {7.0f, 8.0f, 9.0f};
+  c.afRot[3] = 1.0f;
+  SGE_Send(ds10, SGM_UNIT_SEQUENCE_TRANSFORM, SGE_PtrParam(&c), 0);
+  EXPECT_EQ(unit->vPos.z, 9.0f);
+  SGE_Send(ds10, SGM_UNIT_FRAME_EXTRA, 0, 0);
+  EXPECT_EQ(ship->t.vPos.x, 7.0f);
+  EXPECT_EQ(ship->t.vPos.z, 9.0f);
+  // Its back thrusters burn as the DS10 ship's do.
+  SGE_Send(ds10, SGM_DS10_SUB_MESSAGE, SGE_PtrParam("StartBackThrusters"), 0);
+  const int32_t flame = view.TextureId("sprites/effects/thrusters2.ppm");
+  int32_t beams = 0;
+  for (const effectview::Drawn& d : view.Draw()) beams += d.textureId == flame;
+  EXPECT_EQ(beams, 2) << "one beam for each pair of back nodes";
+}
+
+TEST_F(Vehicles, TheDS10UnitTakesTheShipsSubMessagesByNameWithoutItsReports) {
+  VNUNIT* unit = world.Create(VN_UNIT_TYPE_PE_DS10SHIP, world.Human(), {30.0f, 40.0f, 5.0f});
+  ASSERT_NE(unit, nullptr);
+  SGE_TASK* ds10 = unit->pController;
+  const auto* v = SGE_TaskData<VNSS_DS10UNIT>(ds10);
+  auto say = [&](const char* name) { SGE_Send(ds10, SGM_DS10_SUB_MESSAGE, SGE_PtrParam(name), 0); };
+  struct Case {
+    const char* name;
+    bool bottom, back;  // the thruster passes on after it
+  } cases[] = {{"startbottomthrusters", true, false}, {"StartBackThrusters", true, true},
+               {"NoSuchMessage", true, true},         {"StopBottomThrusters", false, true},
+               {"StopBackThrusters", false, false}};
+  for (const Case& c : cases) {
+    say(c.name);
+    EXPECT_EQ(v->thrust.apNode[VNTHRUST_BOTTOM] != nullptr, c.bottom) << c.name;
+    EXPECT_EQ(v->thrust.apNode[VNTHRUST_BACK] != nullptr, c.back) << c.name;
+  }
+  for (const char* name : {"GearDown", "DoorOpen", "DoorClose", "Fly", "Land", "CameraLock"})
+    say(name);
+  EXPECT_TRUE(To(controller, SGM_VN_MISSCONT_EVENT_VEHICLE_LANDED).empty());
+  EXPECT_TRUE(To(controller, SGM_VN_MISSCONT_EVENT_DROPSHIP_LANDED).empty());
+  const uint32_t id = unit->dwId;
+  say("Die");
+  world.RunFrames(2);
+  EXPECT_EQ(vnUNITMAN_GetUnit(id), nullptr) << "the unit leaves the world with its ship";
+}
+
+// ---- Farm boats ----
+
+TEST_F(Vehicles, AFarmBoatSinksAFixedStepAFrameOntoTheGroundAndKeepsTurning) {
+  struct Case {
+    const char* type;
+    float angle;
+  } cases[] = {{"SSC2M4_FarmIN", 0.0f}, {"SSC2M4_FarmOUT", 0.1f}};
+  const float spot[3] = {50.0f, 50.0f, 0.0f};
+  for (const Case& c : cases) {
+    const VNSS_FARM_RECORD farm{"Harvester", spot, {}, c.angle};
+    SGE_TASK* boat = Start(c.type, "Farm", SGE_PtrParam(&farm));
+    ASSERT_NE(boat, nullptr) << c.type;
+    Say(boat, "CreateDObject");
+    VNSS_VEHICLE* v = Self(boat);
+    ASSERT_NE(v->pObject, nullptr) << c.type;
+    v->pObject->t.vPos = {50.0f, 50.0f, 5.0f};
+    // Frames of any length sink it by the same step.
+    std::vector<float> heights;
+    for (float frame : {0.1f, 0.5f, 0.1f, 0.1f}) {
+      effectview::SetFrameTime(frame);
+      world.RunFrames(1);
+      heights.push_back(v->pObject->t.vPos.z);
+    }
+    EXPECT_NEAR(heights[0], 5.0f - VNSS_FARM_SINK, 1e-4f) << c.type;
+    EXPECT_NEAR(heights[1], 5.0f - 2 * VNSS_FARM_SINK, 1e-4f) << c.type;
+    EXPECT_EQ(heights[2], 0.0f) << c.type << ": it rests on the ground";
+    EXPECT_EQ(heights[3], 0.0f) << c.type;
+    const SPW_VECTOR turned{0.0f, 0.0f, 4 * c.angle};
+    SPW_QUAT want;
+    SPW_QuatFromEuler(&turned, &want);
+    const SPW_QUAT& q = v->pObject->t.qRot;
+    EXPECT_NEAR(std::fabs(q.x * want.x + q.y * want.y + q.z * want.z + q.w * want.w), 1.0f, 1e-4f)
+        << c.type << ": turned by the angle each frame, settled or not";
+    SGE_Send(boat, SGM_SS_SEQUENCE_ENDED, 0, 0);
+    world.RunFrames(1);
+    SPW_DestroyDynamicObject(SPW_FindObjectByName(world.scene(), "Harvester"));
+  }
+  effectview::SetFrameTime(kFrame);
+}
+
+TEST_F(Vehicles, AFarmBoatFliesTheRecordsObjectOnTheComponentItNames) {
+  const float spot[3] = {10.0f, 10.0f, 0.0f};
+  const VNSS_FARM_RECORD farm{"Harvester", spot, {}, 0.0f};
+  SGE_TASK* boat = Start("SSC2M4_FarmIN", "Farm", SGE_PtrParam(&farm));
+  ASSERT_NE(boat, nullptr);
+  VNSS_VEHICLE* v = Self(boat);
+  Say(boat, "Land");
+  EXPECT_TRUE(To(controller, SGM_VN_MISSCONT_EVENT_VEHICLE_LANDED).empty()) << "no object yet";
+  Say(boat, "CreateDObject", "V");
+  ASSERT_NE(v->pObject, nullptr);
+  EXPECT_STREQ(v->pObject->szName, "Harvester") << "the record names the object, not the argument";
+  VNSS_COMPONENT* carrier = vnSS_FindComponent(v->pDef, "V");
+  EXPECT_EQ(carrier->pObject, v->pObject);
+  EXPECT_EQ(carrier->dwFlags & VNSS_COMP_DOBJECT, VNSS_COMP_DOBJECT);
+  v->pObject->t.vPos = {1.0f, 2.0f, 3.0f};
+  Say(boat, "Land");
+  const auto landed = To(controller, SGM_VN_MISSCONT_EVENT_VEHICLE_LANDED);
+  ASSERT_EQ(landed.size(), 1u);
+  EXPECT_EQ(landed[0].floats, (std::vector<float>{1.0f, 2.0f, 3.0f}));
+  Say(boat, "UnbindDObject");
+  EXPECT_EQ(carrier->dwFlags & VNSS_COMP_DOBJECT, 0u);
+  Say(boat, "DestroyDObject", "SomethingElse");
+  EXPECT_EQ(v->pObject, nullptr);
+  EXPECT_EQ(SPW_FindObjectByName(world.scene(), "Harvester"), nullptr);
+}
+
+TEST_F(Vehicles, TheDemoTreesFarmBoatFliesInLandsAndSettlesOnItsSpot) {
+  vntest::TempDir demo;
+  ASSERT_TRUE(vnworld::WriteDemoTree(demo.path()));
+  std::filesystem::copy_file(demo.file("EXPORT/SSE/C2M4_FarmIn.SSE"),
+                             world.content().file("C2M4_FarmIn.SSE"));
+  VNSS_DEF* def = vnSS_LoadDefinition("C2M4_FarmIn.SSE");
+  ASSERT_NE(def, nullptr);
+  const float spot[3] = {20.0f, 20.0f, 0.0f};
+  const VNSS_FARM_RECORD farm{"Harvester", spot, {}, 0.05f};
+  runner = vnSS_Start(def, SGE_PtrParam(&farm), 0);
+  ASSERT_NE(runner, nullptr);
+  const SGE_TASK* boat = vnSS_FindTask(runner, "Farm");
+  ASSERT_NE(boat, nullptr);
+  ASSERT_NE(Self(const_cast<SGE_TASK*>(boat))->thrust.apNode[VNTHRUST_BOTTOM], nullptr);
+  world.RunFrames(70);  // the sequence's 6 s and a little more
+  SPW_DOBJECT* o = SPW_FindObjectByName(world.scene(), "Harvester");
+  ASSERT_NE(o, nullptr) << "the boat stays when its sequence ends";
+  EXPECT_EQ(o->t.vPos.z, 0.0f) << "it settled on the ground";
+  EXPECT_EQ(To(controller, SGM_VN_MISSCONT_EVENT_VEHICLE_LANDED).size(), 1u);
+  vnUnit_RemoveShadow(o);
+  SPW_DestroyDynamicObject(o);
+}
+
+TEST_F(Vehicles, AFarmBoatWithoutAUsableRecordMakesNoObject) {
+  const float spot[3] = {10.0f, 10.0f, 0.0f};
+  const std::string overlong(40, 'B');
+  const VNSS_FARM_RECORD noSpot{"Harvester", nullptr, {}, 0.0f};
+  const VNSS_FARM_RECORD longName{overlong.c_str(), spot, {}, 0.0f};
+  struct Case {
+    const char* what;
+    const VNSS_FARM_RECORD* record;
+  } cases[] = {{"no record", nullptr}, {"no landing spot", &noSpot}, {"a name too long", &longName}};
+  for (const Case& c : cases) {
+    g_messages.clear();
+    SGE_TASK* boat = Start("SSC2M4_FarmOUT", "Farm", SGE_PtrParam(c.record));
+    ASSERT_NE(boat, nullptr) << c.what;
+    for (const char* name : {"CreateDObject", "StartBottomThrusters", "GearDown", "Land",
+                             "UnbindDObject", "DestroyDObject"})
+      Say(boat, name, "V");
+    world.RunFrames(2);
+    EXPECT_EQ(Self(boat)->pObject, nullptr) << c.what;
+    EXPECT_TRUE(To(controller, SGM_VN_MISSCONT_EVENT_VEHICLE_LANDED).empty()) << c.what;
+    SGE_Send(boat, SGM_SS_SEQUENCE_ENDED, 0, 0);
+    world.RunFrames(1);
   }
 }
 
