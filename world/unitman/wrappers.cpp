@@ -57,7 +57,7 @@ int32_t vnUNITMAN_SendToComputerUnits(int32_t msg, SGE_PARAM a, SGE_PARAM b) {
   return Send(SGM_UNITMAN_SEND_PLAYER, SGE_PtrParam(&record), static_cast<SGE_PARAM>(computer->dwId));
 }
 
-int32_t vnUNITMAN_SendToUnit(uint32_t id, int32_t msg, SGE_PARAM a, SGE_PARAM b) {
+SGE_RESULT vnUNITMAN_SendToUnit(uint32_t id, int32_t msg, SGE_PARAM a, SGE_PARAM b) {
   VNUNIT* unit = vnUNITMAN_GetUnit(id);
   if (!unit || !unit->pController) return 0;
   return SGE_Send(unit->pController, msg, a, b);

@@ -154,6 +154,19 @@ TEST_F(QueriesTest, MessagesReachTheUnitsOfAPlayerByTypeOrSelection) {
   EXPECT_EQ(vnUNIT_IsDeadUnit(a), 0);
 }
 
+// Controllers answer some questions with a record's address (the unit's object, its loadout):
+// the answer comes back whole, not cut to its low 32 bits.
+TEST_F(QueriesTest, AUnitsAnswerComesBackPointerWide) {
+  VNUNIT* a = world.Create(kSoldier, world.Human());
+  constexpr int32_t kAsk = 7001;
+  const SGE_RESULT wide = static_cast<SGE_RESULT>(0x7f1234567890LL);
+  world.SetHook([&](VNUNIT*, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
+    return msg == kAsk ? wide : -1;
+  });
+  EXPECT_EQ(vnUNITMAN_SendToUnit(a->dwId, kAsk, 0, 0), wide);
+  EXPECT_EQ(vnUNITMAN_SendToUnit(9999999, kAsk, 0, 0), 0) << "no such unit";
+}
+
 TEST_F(QueriesTest, SoldiersGetTheirStatsAddedToTheBaseSoldiers) {
   VNUNIT* medic = world.Create(kMedic, world.Human());
   ASSERT_NE(medic, nullptr);
