@@ -11,6 +11,8 @@
 #include "engine/gui/gui.h"
 #include "engine/kernel/frametime.h"
 #include "frontend/debrief.h"
+#include "frontend/outfitview.h"
+#include "frontend/statspanel.h"
 #include "frontend/interface.h"
 #include "frontend/screens.h"
 #include "interface/pointer/pointer.h"
@@ -403,6 +405,8 @@ int32_t vnFRONTEND_RegisterTasks() {
                        VNTT_FE_CAMPAIGN, VNTT_FE_MISSION, VNTT_FE_STRIKETEAM, VNTT_FE_BRIEFING})
     if (!vnFESCREEN_Register(type)) PLAT_Trace("FRONTEND: screen type %d not registered\n", type);
   if (!vnDEBRIEF_Register()) PLAT_Trace("FRONTEND: the debriefing not registered\n");
+  if (!vnFESTATS_Register()) PLAT_Trace("FRONTEND: the unit stats panel not registered\n");
+  if (!vnFEOUTFIT_Register()) PLAT_Trace("FRONTEND: the outfitting view not registered\n");
   return 1;
 }
 
