@@ -285,13 +285,26 @@ const char* ToolTip(const VNFE_OUTFIT_DATA* d, int32_t id) {
 
 // Drawing --------------------------------------------------------------------------------------
 
-void Label(SPW_DISPLAYNODE* node, const SPW_FONT* font, const GUI_CONTROL* c, int32_t type) {
-  if (!c || (c->fFlags & GUI_CONTROL_HIDDEN) || type < 0) return;
-  const char* name = vnLOCALE_GetString(kTypeNames, type);
-  if (!name || !*name) return;
-  const float x = c->centre.x + (c->rect.x0 + c->rect.x1) / 2;
-  const float y = c->centre.y + (c->rect.y0 + c->rect.y1) / 2 - static_cast<float>(font->nHeight) / 2;
-  SPW_DrawTextCentred(node, font, name, x, y, kTextDepth, kLabelColour);
+void Label(SPW_DISPLAYNODE* node, const SPW_FONT* font, const GUI_CONTROL* c, const char* text) {
+  if (!c || (c->fFlags & GUI_CONTROL_HIDDEN) || !text || !*text) return;
+  // The text drawers place from the node's top-left; the centre is from its origin.
+  const float x = c->centre.x - node->rect.x0;
+  const float y = c->centre.y - node->rect.y0 - static_cast<float>(font->nHeight) / 2;
+  SPW_DrawTextCentred(node, font, text, x, y, kTextDepth, kLabelColour);
+}
+
+const char* TypeName(int32_t type) { return type < 0 ? nullptr : vnLOCALE_GetString(kTypeNames, type); }
+
+// The list buttons and the words carry their types' names, the defaults their tool tips.
+void DrawLabels(const VNFE_OUTFIT_DATA* d, SPW_DISPLAYNODE* node, const SPW_FONT* font) {
+  for (int32_t id = VNFE_OUTFIT_SUIT0; id < VNFE_OUTFIT_WORD0; ++id)
+    Label(node, font, Control(d, id), TypeName(vnFEOUTFIT_ButtonType(d, id)));
+  for (int32_t id : {VNFE_OUTFIT_DEFAULT_ITEMS, VNFE_OUTFIT_DEFAULT_TECH})
+    Label(node, font, Control(d, id), vnLOCALE_GetString(VNFE_TOOLTIP_TABLE, id));
+  if (const VNPLATOON_UNIT* soldier = Soldier(d))
+    for (int32_t w = 0; w < kWords; ++w)
+      Label(node, font, Control(d, VNFE_OUTFIT_WORD0 + w),
+            TypeName(w < VNPLATOON_WEAPONS ? soldier->anWeapons[w] : soldier->anEquipment[w - VNPLATOON_WEAPONS]));
 }
 
 int32_t Draw(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
@@ -303,13 +316,7 @@ int32_t Draw(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
     SPW_DrawNodeItems(node, gui->ppSets[VNFE_SET_UNITEQUIP], 0.0f, 0.0f, kSetDepth);
   for (SGE_DLLNODE* list : d->apLists) vnFEPANEL_DrawControls(node, list);
   vnFEPANEL_DrawField(node, d->pNameField);
-  const SPW_FONT* font = vnMAIN_GetTextFont();
-  if (!font) return 1;
-  for (int32_t id = VNFE_OUTFIT_SUIT0; id < VNFE_OUTFIT_WORD0; ++id) Label(node, font, Control(d, id), vnFEOUTFIT_ButtonType(d, id));
-  if (const VNPLATOON_UNIT* soldier = Soldier(d))
-    for (int32_t w = 0; w < kWords; ++w)
-      Label(node, font, Control(d, VNFE_OUTFIT_WORD0 + w),
-            w < VNPLATOON_WEAPONS ? soldier->anWeapons[w] : soldier->anEquipment[w - VNPLATOON_WEAPONS]);
+  if (const SPW_FONT* font = vnMAIN_GetTextFont()) DrawLabels(d, node, font);
   return 1;
 }
 
