@@ -322,6 +322,16 @@ int32_t Draw(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
 
 // Life -----------------------------------------------------------------------------------------
 
+// The seven sets and the name field from the root's screen, as it is now.
+void TakeScreen(VNFE_OUTFIT_DATA* d) {
+  for (int32_t i = 0; i < VNFE_OUTFIT_SETS; ++i) {
+    d->apLists[i] = vnFEPANEL_TakeSet(d->pRoot, VNFE_SET_UNITEQUIP + i, d->pTask);
+    GUI_SetListScale(d->apLists[i], kListDepth);
+  }
+  d->pNameField = vnFEPANEL_AddNameField(d->pRoot, d->apLists[0], d->pTask, VNFE_OUTFIT_NAME_FIELD,
+                                         VNFE_SET_UNITEQUIP, VNFE_FRAME_OUTFIT_FIELD);
+}
+
 void OnCreate(VNFE_OUTFIT_DATA* d, SGE_TASK* task, SGE_PARAM p1) {
   *d = VNFE_OUTFIT_DATA{};
   d->pTask = task;
@@ -331,12 +341,7 @@ void OnCreate(VNFE_OUTFIT_DATA* d, SGE_TASK* task, SGE_PARAM p1) {
   d->pTimer = SGE_AddFrameTimer(task, 1, nullptr, SGE_TIMER_REPEAT);
   const VNPLATOON* platoon = PlatoonOf(d);
   d->pDef = platoon ? vnMISSCONT_FindMissionDef(platoon->szCurrentLevel) : nullptr;
-  for (int32_t i = 0; i < VNFE_OUTFIT_SETS; ++i) {
-    d->apLists[i] = vnFEPANEL_TakeSet(d->pRoot, VNFE_SET_UNITEQUIP + i, task);
-    GUI_SetListScale(d->apLists[i], kListDepth);
-  }
-  d->pNameField = vnFEPANEL_AddNameField(d->pRoot, d->apLists[0], task, VNFE_OUTFIT_NAME_FIELD, VNFE_SET_UNITEQUIP,
-                                         VNFE_FRAME_OUTFIT_FIELD);
+  TakeScreen(d);
   MakeView(d);
   SGE_Send(task, SGM_FE_REFRESH, 0, 0);
   SGE_ResetFrameTiming();
@@ -397,6 +402,13 @@ SGE_RESULT vnFEOUTFIT_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SG
       return 1;
     case SGM_FE_REFRESH:
       Refresh(d);
+      return 1;
+    case SGM_VRAM_FLUSH:
+      // The root has freed its screen with the sets and the field in them, and loaded it anew.
+      TakeScreen(d);
+      d->bKeepScroll = 1;
+      Refresh(d);
+      d->bKeepScroll = 0;
       return 1;
     case SGM_GUI_PRESSED:
       vnFRONTEND_PlayPressSound();

@@ -149,6 +149,14 @@ void ResolveRefs(VNFE_STATS_DATA* d) {
   if (d->pRoot && d->pRoot->pScreen) GUI_ResolveSprites(refs, d->pRoot->pScreen, VNFE_STATS_REFS);
 }
 
+// The set, its places and the name field from the root's screen, as it is now.
+void TakeScreen(VNFE_STATS_DATA* d) {
+  d->pControls = vnFEPANEL_TakeSet(d->pRoot, VNFE_SET_UNITDESCRIPTION, d->pTask);
+  ResolveRefs(d);
+  d->pNameField = vnFEPANEL_AddNameField(d->pRoot, d->pControls, d->pTask, VNFE_STATS_NAME_FIELD,
+                                         VNFE_SET_UNITDESCRIPTION, VNFE_FRAME_STATS_FIELD);
+}
+
 void OnCreate(VNFE_STATS_DATA* d, SGE_TASK* task, SGE_PARAM p1) {
   *d = VNFE_STATS_DATA{};
   d->pTask = task;
@@ -156,10 +164,7 @@ void OnCreate(VNFE_STATS_DATA* d, SGE_TASK* task, SGE_PARAM p1) {
   d->pNode = SPW_CreateFullScreenNode(vnMAIN_GetDisplay(), kLayer, kNodeValue);
   if (d->pNode) d->pDrawCb = SPW_AddDisplayNode(d->pNode, Draw, 0, task->pInstance);
   d->pTimer = SGE_AddFrameTimer(task, 1, nullptr, SGE_TIMER_REPEAT);
-  d->pControls = vnFEPANEL_TakeSet(d->pRoot, VNFE_SET_UNITDESCRIPTION, task);
-  ResolveRefs(d);
-  d->pNameField = vnFEPANEL_AddNameField(d->pRoot, d->pControls, task, VNFE_STATS_NAME_FIELD,
-                                         VNFE_SET_UNITDESCRIPTION, VNFE_FRAME_STATS_FIELD);
+  TakeScreen(d);
   SGE_Send(task, SGM_EDIT_CANCEL, 0, 0);
   SGE_Send(task, SGM_FE_REFRESH, 0, 0);
   SGE_ResetFrameTiming();
@@ -216,6 +221,11 @@ SGE_RESULT vnFESTATS_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE
       d->fElapsed += SGE_GetFrameDelta();
       return 1;
     case SGM_FE_REFRESH:
+      Refresh(d);
+      return 1;
+    case SGM_VRAM_FLUSH:
+      // The root has freed its screen with the set and the field in it, and loaded it anew.
+      TakeScreen(d);
       Refresh(d);
       return 1;
     case SGM_GUI_PRESSED:

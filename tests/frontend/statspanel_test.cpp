@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/outfitview.h"
 #include "frontend/statspanel.h"
 #include "tests/frontend/missionpages_fixture.h"
 
@@ -94,6 +95,31 @@ TEST_F(StatsPanel, ThePageGivesBackItsControlsAndTheOutfittingViewTakesItsPlace)
   EXPECT_TRUE(Prev()->fFlags & GUI_CONTROL_HIDDEN);
   EXPECT_EQ(GUI_FindControl(&root->pScreen->pButtons[VNFE_SET_UNITDESCRIPTION], VNFE_STATS_NAME_FIELD), nullptr)
       << "the name field outlived its panel";
+}
+
+// The root frees its screen and loads it anew when video memory was lost: both panels take
+// their sets and name fields from the new one.
+TEST_F(StatsPanel, AfterAVideoMemoryFlushThePanelsTakeTheNewScreensControls) {
+  for (const int32_t page : {VNFE_PAGE_STATS, VNFE_PAGE_OUTFIT}) {
+    SGE_TASK* shown = OpenPage(page);
+    ASSERT_NE(shown, nullptr);
+    SGE_Broadcast(fe, SGM_VRAM_FLUSH, 0, 0);
+    const int32_t set = page == VNFE_PAGE_STATS ? VNFE_SET_UNITDESCRIPTION : VNFE_SET_UNITEQUIP;
+    const int32_t id = page == VNFE_PAGE_STATS ? VNFE_STATS_PREV_MEDALS : VNFE_OUTFIT_DEFAULT_ITEMS;
+    GUI_CONTROL* c = Control(set, id);
+    ASSERT_NE(c, nullptr) << page;
+    EXPECT_EQ(c->pTask->pParent, shown) << page;
+    EXPECT_FALSE(c->fFlags & GUI_CONTROL_HIDDEN) << page;
+    const int32_t field = page == VNFE_PAGE_STATS ? VNFE_STATS_NAME_FIELD : VNFE_OUTFIT_NAME_FIELD;
+    EXPECT_NE(Control(set, field), nullptr) << page;
+  }
+  // Paging still reaches the new buttons.
+  SGE_TASK* stats = OpenPage(VNFE_PAGE_STATS);
+  for (int32_t m : {0, 1, 2, 3}) lieutenant->anMedals[m] = 1;
+  SGE_Send(mission, SGM_FE_REFRESH, 1, 0);
+  EXPECT_TRUE(Active(Next()));
+  Press(stats, Next());
+  EXPECT_EQ(SGE_TaskData<VNFE_STATS_DATA>(stats)->medals.nOffset, 1);
 }
 
 TEST(StatsPanelText, TheLevelLineFillsOnlyItsNumber) {
