@@ -301,10 +301,12 @@ void DrawLabels(const VNFE_OUTFIT_DATA* d, SPW_DISPLAYNODE* node, const SPW_FONT
     Label(node, font, Control(d, id), TypeName(vnFEOUTFIT_ButtonType(d, id)));
   for (int32_t id : {VNFE_OUTFIT_DEFAULT_ITEMS, VNFE_OUTFIT_DEFAULT_TECH})
     Label(node, font, Control(d, id), vnLOCALE_GetString(VNFE_TOOLTIP_TABLE, id));
+  // With one hand word the second shows empty.
   if (const VNPLATOON_UNIT* soldier = Soldier(d))
     for (int32_t w = 0; w < kWords; ++w)
-      Label(node, font, Control(d, VNFE_OUTFIT_WORD0 + w),
-            TypeName(w < VNPLATOON_WEAPONS ? soldier->anWeapons[w] : soldier->anEquipment[w - VNPLATOON_WEAPONS]));
+      if (w != 1 || vnPLATMAN_HandCount(soldier) == 2)
+        Label(node, font, Control(d, VNFE_OUTFIT_WORD0 + w),
+              TypeName(w < VNPLATOON_WEAPONS ? soldier->anWeapons[w] : soldier->anEquipment[w - VNPLATOON_WEAPONS]));
 }
 
 int32_t Draw(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
