@@ -124,6 +124,16 @@ int32_t vnPLATMAN_CanEquip(const VNPLATOON_UNIT* soldier, const VNUNIT_ATTR* ite
   return VNPLATMAN_EQUIP_OK;
 }
 
+int32_t vnPLATMAN_HandCount(const VNPLATOON_UNIT* soldier) { return soldier ? HandsOf(soldier).nCount : 0; }
+
+int32_t vnPLATMAN_HasRoomForSecondItem(const VNPLATOON_UNIT* soldier) {
+  if (!soldier) return 0;
+  const int32_t first = soldier->anWeapons[0];
+  if (first == VNPLATOON_NONE) return 1;
+  const HandKind kind = KindFor(soldier, first);
+  return kind == N || kind < HandsOf(soldier).nCount ? 1 : 0;
+}
+
 const VNUNIT_ATTR* vnPLATMAN_FindNextSuitType(int32_t first) { return FindRow(first, 1, IsSuit); }
 const VNUNIT_ATTR* vnPLATMAN_FindNextItemType(int32_t first) { return FindRow(first, 1, IsHandItem); }
 const VNUNIT_ATTR* vnPLATMAN_FindNextTechType(int32_t first) { return FindRow(first, 1, IsTech); }

@@ -12,7 +12,9 @@
 #include "engine/kernel/frametime.h"
 #include "frontend/debrief.h"
 #include "frontend/interface.h"
+#include "frontend/outfitview.h"
 #include "frontend/screens.h"
+#include "frontend/statspanel.h"
 #include "interface/pointer/pointer.h"
 #include "world/mission/missiondef.h"
 #include "platform/text.h"
@@ -404,6 +406,8 @@ int32_t vnFRONTEND_RegisterTasks() {
                        VNTT_FE_OPTIONS})
     if (!vnFESCREEN_Register(type)) PLAT_Trace("FRONTEND: screen type %d not registered\n", type);
   if (!vnDEBRIEF_Register()) PLAT_Trace("FRONTEND: the debriefing not registered\n");
+  if (!vnFESTATS_Register()) PLAT_Trace("FRONTEND: the unit stats panel not registered\n");
+  if (!vnFEOUTFIT_Register()) PLAT_Trace("FRONTEND: the outfitting view not registered\n");
   return 1;
 }
 

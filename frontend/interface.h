@@ -72,6 +72,15 @@ constexpr int32_t VNFE_SET_CONTROLPANEL = 12;  // the mission screen's panel
 constexpr int32_t VNFE_SET_DEBRIEFPANEL = 13;
 constexpr int32_t VNFE_SET_STRIKETEAM = 17;
 constexpr int32_t VNFE_SET_MISSIONBRIEF = 19;
+constexpr int32_t VNFE_SET_UNITDESCRIPTION = 11;  // the unit stats panel
+// The outfitting view's seven sets, from its panel to the tech words.
+constexpr int32_t VNFE_SET_UNITEQUIP = 22;
+constexpr int32_t VNFE_SET_UNITEQUIP_SUIT = 24;
+constexpr int32_t VNFE_SET_UNITEQUIP_WEAPON = 25;
+constexpr int32_t VNFE_SET_UNITEQUIP_TECH = 26;
+constexpr int32_t VNFE_SET_UNITEQUIP_WORDS = 27;
+constexpr int32_t VNFE_SET_UNITEQUIP_TECHWORDS = 28;
+constexpr int32_t VNFE_OUTFIT_SETS = 7;
 
 // The set the start-up movies are shown on, in the same file.
 constexpr char VNFE_MOVIE_SET[] = "movieplayer";
@@ -157,6 +166,23 @@ constexpr int32_t VNFE_MISSION_BACK2 = 17;
 // Strike team (set 17): the view mode and auto-select.
 constexpr int32_t VNFE_STRIKE_VIEWMODE_ID = 47;
 constexpr int32_t VNFE_STRIKE_AUTOSELECT_ID = 51;
+// Unit stats (set 11): the medal pages.
+constexpr int32_t VNFE_STATS_PREV_MEDALS = 121;
+constexpr int32_t VNFE_STATS_NEXT_MEDALS = 122;
+// Outfitting (sets 22-28): the lists' scroll buttons, the defaults, the seven suits, three items,
+// three tech items and the four equipment words.
+constexpr int32_t VNFE_OUTFIT_ITEMS_UP = 123;
+constexpr int32_t VNFE_OUTFIT_ITEMS_DOWN = 124;
+constexpr int32_t VNFE_OUTFIT_TECH_UP = 125;
+constexpr int32_t VNFE_OUTFIT_TECH_DOWN = 126;
+constexpr int32_t VNFE_OUTFIT_DEFAULT_ITEMS = 127;
+constexpr int32_t VNFE_OUTFIT_DEFAULT_TECH = 128;
+constexpr int32_t VNFE_OUTFIT_SUIT0 = 129;  // 129-135
+constexpr int32_t VNFE_OUTFIT_SUITS = 7;
+constexpr int32_t VNFE_OUTFIT_ITEM0 = 136;  // 136-138
+constexpr int32_t VNFE_OUTFIT_TECH0 = 139;  // 139-141
+constexpr int32_t VNFE_OUTFIT_LIST_ROWS = 3;
+constexpr int32_t VNFE_OUTFIT_WORD0 = 142;  // 142-145
 
 // The push buttons' names in the layout, with their ids; a null name ends the table.
 struct VNFE_CONTROL_NAME {
@@ -244,6 +270,31 @@ constexpr VNFE_CONTROL_NAME VNFE_CONTROL_NAMES[] = {
     {"MissionBack2", VNFE_MISSION_BACK2},
     {"ViewMode", VNFE_STRIKE_VIEWMODE_ID},
     {"AutoSelect", VNFE_STRIKE_AUTOSELECT_ID},
+    {"PrevMedals", VNFE_STATS_PREV_MEDALS},
+    {"NextMedals", VNFE_STATS_NEXT_MEDALS},
+    {"ItemsUp", VNFE_OUTFIT_ITEMS_UP},
+    {"ItemsDown", VNFE_OUTFIT_ITEMS_DOWN},
+    {"TechUp", VNFE_OUTFIT_TECH_UP},
+    {"TechDown", VNFE_OUTFIT_TECH_DOWN},
+    {"DefaultItems", VNFE_OUTFIT_DEFAULT_ITEMS},
+    {"DefaultTech", VNFE_OUTFIT_DEFAULT_TECH},
+    {"Suit0", VNFE_OUTFIT_SUIT0 + 0},
+    {"Suit1", VNFE_OUTFIT_SUIT0 + 1},
+    {"Suit2", VNFE_OUTFIT_SUIT0 + 2},
+    {"Suit3", VNFE_OUTFIT_SUIT0 + 3},
+    {"Suit4", VNFE_OUTFIT_SUIT0 + 4},
+    {"Suit5", VNFE_OUTFIT_SUIT0 + 5},
+    {"Suit6", VNFE_OUTFIT_SUIT0 + 6},
+    {"Item0", VNFE_OUTFIT_ITEM0 + 0},
+    {"Item1", VNFE_OUTFIT_ITEM0 + 1},
+    {"Item2", VNFE_OUTFIT_ITEM0 + 2},
+    {"Tech0", VNFE_OUTFIT_TECH0 + 0},
+    {"Tech1", VNFE_OUTFIT_TECH0 + 1},
+    {"Tech2", VNFE_OUTFIT_TECH0 + 2},
+    {"Word0", VNFE_OUTFIT_WORD0 + 0},
+    {"Word1", VNFE_OUTFIT_WORD0 + 1},
+    {"Word2", VNFE_OUTFIT_WORD0 + 2},
+    {"Word3", VNFE_OUTFIT_WORD0 + 3},
     {nullptr, 0},
 };
 
@@ -269,6 +320,16 @@ constexpr char VNFE_PLANETS_FILE[] = "Interface/planets.b2d";
 // Set 19: 1 the briefing text's box, 2 the tactical map's place.
 constexpr int32_t VNFE_FRAME_BRIEF_TEXT = 1;
 constexpr int32_t VNFE_FRAME_BRIEF_MAP = 2;
+
+// Set 11: 1 the name field, 2 the title's place, 3 the portrait, 4 the insignia, 5 the main item,
+// 6 the suit, 7-9 the medals, then a label and a value place for each of the twelve lines (the
+// rank title, level, kills, missions, experience and the seven stats).
+constexpr int32_t VNFE_STATS_REFS = 33;
+constexpr int32_t VNFE_FRAME_STATS_FIELD = 1;
+constexpr int32_t VNFE_STATS_LINES = 12;
+// Set 22: 1 the name field, 400 the 3D view's place.
+constexpr int32_t VNFE_FRAME_OUTFIT_FIELD = 1;
+constexpr int32_t VNFE_FRAME_OUTFIT_VIEW = 400;
 
 // Locale lines: a control's tool tip is line 217 plus its id (string table 216); the insignia
 // names start at 445; the greetings without and with a platoon.

@@ -17,9 +17,8 @@ constexpr int32_t kPressEffect = 52;
 constexpr int32_t kMostLines = 32;
 constexpr char kNoneMandatory[] = "Any strike team may go";
 
-// A page: the screens that make it, created in order and ended in reverse. The pages of the
-// debriefing, the unit stats and the outfitting view are drawn by those modules, which fill
-// their rows' steps.
+// A page: the screens that make it, created in order and ended in reverse. The debriefing's
+// page is drawn by its module, which fills its row's steps.
 struct PAGE_ROW {
   int32_t nPage;
   int32_t anTypes[2];  // 0: none
@@ -29,10 +28,8 @@ constexpr PAGE_ROW kPages[VNFE_PAGES] = {
     {VNFE_PAGE_BRIEFING, {VNTT_FE_BRIEFING, 0}},
     // The debriefing and its awards module draws here.
     {VNFE_PAGE_DEBRIEFING, {0, 0}},
-    // The unit stats module draws beside the reserve.
-    {VNFE_PAGE_STATS, {VNTT_FE_ARMORY, 0}},
-    // The outfitting view module draws beside the reserve.
-    {VNFE_PAGE_OUTFIT, {VNTT_FE_ARMORY, 0}},
+    {VNFE_PAGE_STATS, {VNTT_FE_ARMORY, VNTT_FE_UNITSTATS}},
+    {VNFE_PAGE_OUTFIT, {VNTT_FE_ARMORY, VNTT_FE_OUTFIT}},
 };
 
 VNPLATOON* PlatoonOf(const VNFE_SCREEN* screen) {

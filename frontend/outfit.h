@@ -4,16 +4,9 @@
 // filled by drops.
 #include <cstdint>
 
+#include "frontend/interface.h"
 #include "frontend/missioninterface.h"
 #include "world/platoon/platman.h"
-
-// The screen's controls: the list buttons, the equipment words (drop targets) and the defaults.
-constexpr int32_t VNOUTFIT_DEFAULT_ITEMS = 127;
-constexpr int32_t VNOUTFIT_DEFAULT_TECH = 128;
-constexpr int32_t VNOUTFIT_SUIT0 = 129;   // 129-135
-constexpr int32_t VNOUTFIT_ITEM0 = 136;   // 136-138
-constexpr int32_t VNOUTFIT_TECH0 = 139;   // 139-141
-constexpr int32_t VNOUTFIT_WORD0 = 142;   // 142-145
 
 struct VNOUTFIT_ENTRY {
   int32_t nType;

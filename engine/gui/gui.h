@@ -256,8 +256,8 @@ int32_t GUI_CreateButtons(const GUI_LAYOUTGROUP* group, const SPW_B2DFILE* file,
                           SPW_DISPLAYNODE* node, SGE_TASK* parentTask,
                           const GUI_NAMEVALUE* names, int32_t baseId, SGE_DLLNODE* list,
                           uint32_t kinds = 0);
-// A screen entry with a drop mask makes buttons that are dragged onto one another: they report
-// presses and releases to their owner and accept the drops their mask allows.
+// A screen entry with a drop mask or a drag type makes buttons that are dragged onto one another:
+// they report presses and releases to their owner and accept the drops their mask allows.
 GUI_SCREEN* GUI_LoadScreen(const char* fileName, SGE_TASK* parentTask, SPW_DISPLAYNODE* node,
                            const GUI_SCREENENTRY* entries, const GUI_NAMEVALUE* names,
                            int32_t count);

@@ -217,8 +217,10 @@ GUI_SCREEN* GUI_LoadScreen(const char* fileName, SGE_TASK* parentTask, SPW_DISPL
     screen->ppSets[i] = screen->pFile ? SPW_B2D_FindSet(screen->pFile, e.pszGroup) : nullptr;
     const GUI_LAYOUTGROUP* group = GUI_FindLayoutGroup(screen->pLayout, e.pszGroup);
     if (!group) continue;
-    // A dragged button must not let go when the pointer leaves it.
-    const uint32_t kinds = e.dwDropMask ? GUI_PB_CLICK | GUI_PB_REPORT | GUI_PB_ACCEPT_DROPS : 0;
+    // A dragged button must not let go when the pointer leaves it; a set whose buttons are only
+    // dragged (a drag type, no drop mask) reports them too, or its drops would never arrive.
+    const uint32_t kinds =
+        e.dwDropMask || e.nDragType ? GUI_PB_CLICK | GUI_PB_REPORT | GUI_PB_ACCEPT_DROPS : 0;
     GUI_CreateButtons(group, screen->pFile, node, parentTask, names, 0, &screen->pButtons[i], kinds);
     GUI_ShowList(&screen->pButtons[i], 0);
     for (GUI_CONTROLREF* ref : SGE_ListRecords<GUI_CONTROLREF>(&screen->pButtons[i])) {

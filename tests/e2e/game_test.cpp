@@ -998,7 +998,8 @@ TEST_F(PlayerTest, EscapeShowsTheSettingsPanelAndItsQuitGoesBackToTheStartScreen
 
 // The player skips the movies with Space, rubs out the lieutenant's name on the new-platoon
 // screen and types another, and accepts: the new platoon, saved as the platoon in play, opens the
-// campaign map on its first mission. In the game started again, Platoon Files, slot 1 and Load take the hopper
+// campaign map on its first mission, whose mission screen's outfitting page shows the lieutenant
+// in his 3D view. In the game started again, Platoon Files, slot 1 and Load take the hopper
 // mission's platoon into its mission.
 TEST_F(PlayerTest, ATypedNewPlatoonOpensTheCampaignMapOnItsFirstMissionThenSlotOneLoadsTheHopperMission) {
   constexpr int kEndKey = 207, kBackspaceKey = 14;
@@ -1024,6 +1025,26 @@ TEST_F(PlayerTest, ATypedNewPlatoonOpensTheCampaignMapOnItsFirstMissionThenSlotO
     EXPECT_NE(game.log().find("missions/C1M2/"), std::string::npos) << "the map is not on C1M2\n" << game.log();
     EXPECT_NE(vntest::readFile(dir.file("platoons/inplay.plt")).find("kai"), std::string::npos)
         << "the typed lieutenant is not in the platoon in play";
+    // The mission screen's outfitting page: the lieutenant stands in his 3D view.
+    ClickPicture(game, kWindow, kCampaignX + 110, kCampaignY + VNMKCONTENT_CAMPAIGN_FIRST_Y + VNMKCONTENT_CAMPAIGN_STEP + 14);
+    WaitForScreen(game, VNTT_FE_MISSION, false);
+    if (HasFatalFailure()) return;
+    ClickPicture(game, kWindow, kLaunchX - VNMKCONTENT_MISSION_STEP_X, kLaunchY);
+    const VNMKCONTENT_RECT view = VNMKCONTENT_OUTFIT_VIEW;
+    int ground = 0, other = 0;
+    for (int i = 0; i < 20 && (ground < view.w * view.h / 3 || other < 200); ++i) {
+      const std::optional<Picture> p = game.picture(std::chrono::seconds(10));
+      ASSERT_TRUE(p) << game.log();
+      ground = other = 0;
+      for (int y = view.y; y < view.y + view.h; ++y)
+        for (int x = view.x; x < view.x + view.w; ++x) {
+          const uint8_t* c = &p->rgba[(static_cast<size_t>(y) * p->width + x) * 4];
+          const bool clear = std::abs(c[0] - 0x10) < 10 && std::abs(c[1] - 0x18) < 10 && std::abs(c[2] - 0x20) < 10;
+          ++(clear ? ground : other);
+        }
+    }
+    EXPECT_GT(ground, view.w * view.h / 3) << "the outfitting view does not show\n" << game.log();
+    EXPECT_GT(other, 200) << "no lieutenant in the outfitting view\n" << game.log();
     EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
   }
   // The next game's pictures and log take the same names: the last game's must not stand in for

@@ -341,3 +341,53 @@ TEST_F(FrontEndScenario, TheBriefingShowsItsTextAndAPulsingLandingMarker) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new platoon's mission screen opens the outfitting page by its control: the lieutenant turns
+// in the view beside his lists; the stats page then takes its place, with his name.
+TEST_F(FrontEndScenario, TheOutfittingPageShowsTheLieutenantInHisViewAndGivesWayToTheStats) {
+  SkipMovies();
+  if (HasFatalFailure()) return;
+  ClickControl(VNFE_SET_SELECTOPTION, VNFE_START_NEWPLATOON);
+  ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_NEWPLATOON) != nullptr; }, 200));
+  ClickControl(VNFE_SET_NEWPLATOON, VNFE_NEWPLATOON_ACCEPT);
+  ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_CAMPAIGN) != nullptr; }, 200));
+  ClickControl(VNFE_SET_TERRANSPACE, VNFE_CAMPAIGN_MISSION);
+  ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_MISSION) != nullptr; }, 200));
+  const VNFE_SCREEN* mission = ScreenData(VNTT_FE_MISSION);
+  ClickControl(VNFE_SET_CONTROLPANEL, VNFE_MISSION_OUTFIT_ID);
+  ASSERT_EQ(mission->hub.nPage, VNFE_PAGE_OUTFIT);
+  ASSERT_NE(mission->hub.apPage[1], nullptr);
+  ASSERT_EQ(mission->hub.apPage[1]->nTypeId, VNTT_FE_OUTFIT);
+  drawn = true;
+  Frames(20);
+  std::optional<Picture> outfit = ReadFrame();
+  ASSERT_TRUE(outfit);
+  const VNMKCONTENT_RECT v = VNMKCONTENT_OUTFIT_VIEW;
+  // The view's clear colour, which the panels' grounds come near.
+  const auto ground = [&v](const Picture& p) {
+    int32_t n = 0;
+    for (int32_t y = v.y; y < v.y + v.h; ++y)
+      for (int32_t x = v.x; x < v.x + v.w; ++x) {
+        const uint8_t* c = p.At(x, y);
+        n += std::abs(c[0] - 0x10) < 4 && std::abs(c[1] - 0x18) < 4 && std::abs(c[2] - 0x20) < 4 ? 1 : 0;
+      }
+    return n;
+  };
+  const int32_t clear = ground(*outfit);
+  EXPECT_GT(clear, v.w * v.h / 3) << "the view does not show";
+  EXPECT_LT(clear, v.w * v.h - 200) << "no lieutenant in the view";
+  ClickControl(VNFE_SET_CONTROLPANEL, VNFE_MISSION_STATS_ID);
+  ASSERT_EQ(mission->hub.nPage, VNFE_PAGE_STATS);
+  ASSERT_NE(mission->hub.apPage[1], nullptr);
+  EXPECT_EQ(mission->hub.apPage[1]->nTypeId, VNTT_FE_UNITSTATS);
+  Frames(5);
+  std::optional<Picture> stats = ReadFrame();
+  ASSERT_TRUE(stats);
+  EXPECT_LT(ground(*stats), clear / 10) << "the outfitting view outlived its page";
+  constexpr unsigned char kText[3] = {207, 225, 255};
+  EXPECT_GT(CountNear(*stats, VNMKCONTENT_STATS_FIELD, kText), 10) << "no name in the stats panel's field";
+}
+
+}  // namespace

@@ -400,6 +400,64 @@ void OptionsPanel(vnB2D_SET* set, std::vector<vnGUI_BUTTON>* buttons) {
   buttons->push_back(Named("OptionsBack", kMenuButtons, 16 + kMenuW + 16, VNMKCONTENT_OPTIONS_ACTION_Y, kMenuW, kMenuH));
 }
 
+// The unit stats panel (set 11): its 33 places in the order the panel resolves them, and the
+// medal page buttons beside the medals.
+void StatsPanel(vnB2D_SET* set, std::vector<vnGUI_BUTTON>* buttons) {
+  const VNMKCONTENT_RECT panel = VNMKCONTENT_STATS_PANEL, field = VNMKCONTENT_STATS_FIELD;
+  set->frames = {Whole("Panel", kPanelTexture, VNFE_FRAME_PANEL, 0, 0, panel.w, panel.h),
+                 Place("Name", VNFE_FRAME_STATS_FIELD, field.x, field.y, field.w, field.h),
+                 Place("Title", 2, 8, 40, 24, 300),
+                 Place("Portrait", 3, 40, 40, 64, 64),
+                 Place("Insignia", 4, 110, 40, 64, 64),
+                 Place("Item", 5, 180, 40, 48, 48),
+                 Place("Suit", 6, 236, 40, 48, 48)};
+  for (int i = 0; i < 3; ++i) set->frames.push_back(Place("Medal", 7 + i, 40 + 40 * i, 112, 32, 32));
+  for (int i = 0; i < VNFE_STATS_LINES; ++i) {
+    const int y = VNMKCONTENT_STATS_FIRST_LINE_Y + VNMKCONTENT_STATS_LINE_STEP * i;
+    set->frames.push_back(Place("Label", 10 + 2 * i, VNMKCONTENT_STATS_LABEL_X, y, 110, 14));
+    set->frames.push_back(Place("Value", 11 + 2 * i, VNMKCONTENT_STATS_VALUE_X, y, 100, 14));
+  }
+  *buttons = {Named("PrevMedals", kMinusButtons, 170, 114, kSquare, kSquare),
+              Named("NextMedals", kPlusButtons, 206, 114, kSquare, kSquare)};
+}
+
+// The outfitting view's seven sets: the panel with the view's place, the scroll buttons and the
+// defaults; the suits; the items and the tech items, dragged onto the hand and tech words.
+constexpr char kListButtons[] = "ButtonList";
+constexpr int kListW = 100;
+void OutfitSets(vnB2D_FILE* file, std::vector<vnGUI_BUTTON>* buttons) {
+  const VNMKCONTENT_RECT panel = VNMKCONTENT_OUTFIT_PANEL, view = VNMKCONTENT_OUTFIT_VIEW,
+                         field = VNMKCONTENT_OUTFIT_FIELD;
+  const int h = VNMKCONTENT_OUTFIT_ROW_H, step = VNMKCONTENT_OUTFIT_ROW_STEP;
+  const int lists = VNMKCONTENT_OUTFIT_LISTS_X, suits = VNMKCONTENT_OUTFIT_SUITS_X;
+  file->sets[VNFE_SET_UNITEQUIP].frames = {
+      // Right of the view, which draws under the panels.
+      Whole("Panel", kPanelTexture, VNFE_FRAME_PANEL, VNMKCONTENT_OUTFIT_SUITS_X - 5, 0,
+            panel.w - VNMKCONTENT_OUTFIT_SUITS_X + 5, panel.h),
+      Place("Name", VNFE_FRAME_OUTFIT_FIELD, field.x, field.y, field.w, field.h),
+      Place("View", VNFE_FRAME_OUTFIT_VIEW, view.x, view.y, view.w, view.h)};
+  buttons[VNFE_SET_UNITEQUIP] = {
+      Named("ItemsUp", kMinusButtons, lists, 10 + 3 * step, kSquare, kSquare),
+      Named("ItemsDown", kPlusButtons, lists + 36, 10 + 3 * step, kSquare, kSquare),
+      Named("TechUp", kMinusButtons, lists, VNMKCONTENT_OUTFIT_TECH_Y + 3 * step, kSquare, kSquare),
+      Named("TechDown", kPlusButtons, lists + 36, VNMKCONTENT_OUTFIT_TECH_Y + 3 * step, kSquare, kSquare),
+      Named("DefaultItems", kMenuButtons, 10, VNMKCONTENT_OUTFIT_DEFAULTS_Y, 180, kMenuH),
+      Named("DefaultTech", kMenuButtons, 10, VNMKCONTENT_OUTFIT_DEFAULTS_Y + 32, 180, kMenuH)};
+  for (int i = 0; i < VNFE_OUTFIT_SUITS; ++i)
+    buttons[VNFE_SET_UNITEQUIP_SUIT].push_back(
+        Named(("Suit" + std::to_string(i)).c_str(), kListButtons, suits, 10 + step * i, kListW, h));
+  for (int i = 0; i < VNFE_OUTFIT_LIST_ROWS; ++i) {
+    buttons[VNFE_SET_UNITEQUIP_WEAPON].push_back(
+        Named(("Item" + std::to_string(i)).c_str(), kListButtons, lists, 10 + step * i, kListW, h));
+    buttons[VNFE_SET_UNITEQUIP_TECH].push_back(Named(("Tech" + std::to_string(i)).c_str(), kListButtons, lists,
+                                                     VNMKCONTENT_OUTFIT_TECH_Y + step * i, kListW, h));
+  }
+  for (int i = 0; i < 4; ++i)
+    buttons[i < 2 ? VNFE_SET_UNITEQUIP_WORDS : VNFE_SET_UNITEQUIP_TECHWORDS].push_back(
+        Named(("Word" + std::to_string(i)).c_str(), kListButtons, suits,
+              VNMKCONTENT_OUTFIT_WORDS_Y + step * i, kListW, h));
+}
+
 vnB2D_TEXTURE Flat(const char* file, int32_t number, int w, int h, const uint8_t rgb[3]) {
   vnB2D_TEXTURE t;
   t.file = file;
@@ -498,6 +556,8 @@ bool WriteInterface(const std::string& root) {
   MissionPanel(&file.sets[VNFE_SET_CONTROLPANEL], &layout.buttons[VNFE_SET_CONTROLPANEL]);
   StrikePanel(&file.sets[VNFE_SET_STRIKETEAM], &layout.buttons[VNFE_SET_STRIKETEAM]);
   OptionsPanel(&file.sets[VNFE_SET_OPTIONS], &layout.buttons[VNFE_SET_OPTIONS]);
+  StatsPanel(&file.sets[VNFE_SET_UNITDESCRIPTION], &layout.buttons[VNFE_SET_UNITDESCRIPTION]);
+  OutfitSets(&file, layout.buttons.data());
   const VNMKCONTENT_RECT brief = VNMKCONTENT_BRIEF_PANEL, text = VNMKCONTENT_BRIEF_TEXT, map = VNMKCONTENT_BRIEF_MAP;
   file.sets[VNFE_SET_MISSIONBRIEF].frames = {Whole("Panel", kPanelTexture, VNFE_FRAME_PANEL, 0, 0, brief.w, brief.h),
                                              Place("Text", VNFE_FRAME_BRIEF_TEXT, text.x, text.y, text.w, text.h),
@@ -515,6 +575,7 @@ bool WriteInterface(const std::string& root) {
                        {{"Movie", kMovieTexture, 0, mx, my, VNMKCONTENT_MOVIE_W, VNMKCONTENT_MOVIE_H,
                          0.0f, 0.0f, du, dv}}});
   file.sets.push_back(ButtonSet(kMenuButtons, kMenuW, kMenuH));
+  file.sets.push_back(ButtonSet(kListButtons, kListW, VNMKCONTENT_OUTFIT_ROW_H));
   file.sets.push_back(ButtonSet(kMinusButtons, kSquare, kSquare, kMinusTexture));
   file.sets.push_back(ButtonSet(kPlusButtons, kSquare, kSquare, kPlusTexture));
   LoadingSets(&file);

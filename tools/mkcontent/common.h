@@ -43,6 +43,21 @@ constexpr int VNMKCONTENT_STRIKE_FIRST_Y = 16, VNMKCONTENT_STRIKE_STEP = 40;
 constexpr VNMKCONTENT_RECT VNMKCONTENT_BRIEF_PANEL = {0, 0, 420, 340};
 constexpr VNMKCONTENT_RECT VNMKCONTENT_BRIEF_TEXT = {10, 10, 400, 150};
 constexpr VNMKCONTENT_RECT VNMKCONTENT_BRIEF_MAP = {10, 170, 128, 128};
+// The unit stats panel in the top-left corner: the name field, the title's column, the pictures,
+// the medal places with their page buttons, and twelve lines of a label and a value.
+constexpr VNMKCONTENT_RECT VNMKCONTENT_STATS_PANEL = {0, 0, 300, 350};
+constexpr VNMKCONTENT_RECT VNMKCONTENT_STATS_FIELD = {40, 10, 250, 22};
+constexpr int VNMKCONTENT_STATS_FIRST_LINE_Y = 160, VNMKCONTENT_STATS_LINE_STEP = 15;
+constexpr int VNMKCONTENT_STATS_LABEL_X = 40, VNMKCONTENT_STATS_VALUE_X = 160;
+// The outfitting view in the top-left corner: the soldier's 3D view with his name under it and
+// the defaults below, the suits, the equipment words, and the item and tech lists.
+constexpr VNMKCONTENT_RECT VNMKCONTENT_OUTFIT_PANEL = {0, 0, 410, 355};
+constexpr VNMKCONTENT_RECT VNMKCONTENT_OUTFIT_VIEW = {10, 10, 180, 220};
+constexpr VNMKCONTENT_RECT VNMKCONTENT_OUTFIT_FIELD = {10, 236, 180, 20};
+constexpr int VNMKCONTENT_OUTFIT_DEFAULTS_Y = 262;
+constexpr int VNMKCONTENT_OUTFIT_SUITS_X = 200, VNMKCONTENT_OUTFIT_LISTS_X = 305;
+constexpr int VNMKCONTENT_OUTFIT_ROW_H = 22, VNMKCONTENT_OUTFIT_ROW_STEP = 24;
+constexpr int VNMKCONTENT_OUTFIT_WORDS_Y = 190, VNMKCONTENT_OUTFIT_TECH_Y = 120;
 // The ground behind the menus and the logo band over it.
 constexpr unsigned char VNMKCONTENT_FRONTEND_BACK[3] = {17, 34, 51};
 constexpr unsigned char VNMKCONTENT_FRONTEND_LOGO[3] = {136, 68, 34};

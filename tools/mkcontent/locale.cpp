@@ -57,6 +57,14 @@ void HudLines(std::map<int, std::string>* lines) {
   (*lines)[1 + VN_UNIT_TYPE_WEAPON_SMARTRIFLE_1] = "Smart rifle II";
   (*lines)[1 + VN_UNIT_TYPE_WEAPON_REVOLVER] = "Revolver";
   (*lines)[1 + VN_UNIT_TYPE_WEAPON_SNIPER] = "Sniper rifle";
+  // And the outfitting view's lists.
+  (*lines)[1 + VN_UNIT_TYPE_WEAPON_CHAINCANNON_0] = "Chain cannon";
+  (*lines)[1 + VN_UNIT_TYPE_WEAPON_FLAME_0] = "Flamer";
+  (*lines)[1 + VN_UNIT_TYPE_WEAPON_GRENADE_0] = "Grenades";
+  (*lines)[1 + VN_UNIT_TYPE_WEAPON_SHOTGUN_0] = "Shotgun";
+  (*lines)[1 + VN_UNIT_TYPE_WEAPON_LIGHTRIFLE_0] = "Light rifle";
+  (*lines)[1 + VN_UNIT_TYPE_TECH_COMBAT_HARNESS] = "Combat harness";
+  (*lines)[1 + VN_UNIT_TYPE_TECH_COMBAT_BOOSTER_1] = "Combat booster";
 }
 
 // The hub's unit names: the types the demo missions ask for, and the bugs the briefing shows
@@ -127,12 +135,21 @@ void FrontEndLines(std::map<int, std::string>* lines) {
                            "Quieter speech", "Louder speech", "Keep these options",
                            "Keep these options and go back"};
   for (size_t i = 0; i < std::size(options); ++i) tips[VNFE_OPTIONS_MODES_UP + i] = options[i];
+  tips[VNFE_STATS_PREV_MEDALS] = "Previous medals";
+  tips[VNFE_STATS_NEXT_MEDALS] = "More medals";
+  tips[VNFE_OUTFIT_ITEMS_UP] = tips[VNFE_OUTFIT_TECH_UP] = "Scroll up";
+  tips[VNFE_OUTFIT_ITEMS_DOWN] = tips[VNFE_OUTFIT_TECH_DOWN] = "Scroll down";
+  tips[VNFE_OUTFIT_DEFAULT_ITEMS] = "His default items";
+  tips[VNFE_OUTFIT_DEFAULT_TECH] = "His default tech";
   const char* courses[] = {"Movement course", "Weapons course", "Squad tactics course", "Specialists course"};
   for (int32_t i = 0; i < VNFE_TRAINING_COURSES; ++i) tips[static_cast<size_t>(VNFE_TRAINING_COURSE0 + i)] = courses[i];
   Table(lines, VNFE_TOOLTIP_TABLE, tips);
   Table(lines, VNFE_LINE_INSIGNIA0 - 1, {"Ironjacks", "Night Wardens", "Red Talons", "Stormcrows",
                                          "Grey Lancers", "Iron Moths", "Black Adders", "Sun Hawks",
                                          "Deep Rangers"});
+  // The unit stats panel's rank titles and level line.
+  Table(lines, 433, {"Recruit", "Trooper", "Corporal", "Sergeant", "Staff Sergeant", "Master Sergeant",
+                     "Second Lieutenant", "Lieutenant", "Captain", "Level %d"});
   (*lines)[VNFE_LINE_GREETING] = "Welcome, recruit";
   (*lines)[VNFE_LINE_GREETING_LT] = "Welcome back, Lieutenant %s";
   Table(lines, VNFE_LINE_COURSE0 - 1, {"Movement", "Weapons", "Squad Tactics", "Specialists"});

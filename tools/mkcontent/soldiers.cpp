@@ -143,6 +143,29 @@ bool WriteSuits(const std::string& root, const std::set<std::string>& infantry,
   return ok;
 }
 
+// The outfitting view's models: every soldier type's front-end body, a man's and a woman's, with
+// the guns' pair locators and one pose per hand variant, and the guns he may be shown holding.
+bool WriteSetupModels(const std::string& root, const std::vector<int32_t>& armed) {
+  const vnMODEL body = vnMODELS_Soldier("setup", {"h1", "h2", "h3", "h4"}, kTicks);
+  const vnMODEL gunModel = vnMODELS_Gun("gun");
+  std::vector<int32_t> types = armed;
+  for (int32_t t = VN_UNIT_TYPE_SUIT_COMMAND_0; t <= VN_UNIT_TYPE_TERRAN_ZR_0_FEM; ++t) types.push_back(t);
+  std::set<std::string> bodies, guns;
+  for (const int32_t type : types) {
+    for (const char* sex : {"ma", "fe"}) bodies.insert(vnUNITMAN_BuildPowPath(type, sex, "hsetup"));
+    for (int32_t gun = VN_UNIT_TYPE_WEAPON_CHAINCANNON_0; gun <= VN_UNIT_TYPE_WEAPON_CLASS1DOUBLE; ++gun) {
+      const int32_t variant = vnUNITTYPE_SharedFlags(type, gun);
+      if (!variant) continue;
+      guns.insert(vnUNITMAN_BuildPowName(gun, variant, "h", ""));
+      if (vnUNITTYPE_FlagBitIndex(variant) == 3) guns.insert(vnUNITMAN_BuildPowName(gun, variant, "h", "L"));
+    }
+  }
+  bool ok = true;
+  for (const std::string& path : bodies) ok = WriteModel(root, path, body) && ok;
+  for (const std::string& path : guns) ok = WriteModel(root, path, gunModel) && ok;
+  return ok;
+}
+
 }  // namespace
 
 bool vnMKCONTENT_Soldiers(const std::string& root) {
@@ -176,6 +199,7 @@ bool vnMKCONTENT_Soldiers(const std::string& root) {
   }
   OtherFootModels(models);
   for (const std::string& path : models) ok = WriteModel(root, path, soldier) && ok;
+  ok = WriteSetupModels(root, armed) && ok;
   ok = WriteSuits(root, models, &guns) && ok;
   const vnMODEL wounded =
       vnMODELS_Soldier("wounded", {"wounded", "helpMe", "getup", "pullrope"}, kTicks);

@@ -142,6 +142,10 @@ int32_t vnPLATMAN_GetUnitStats(const VNPLATOON_UNIT* soldier, VNPLATMAN_STATBLOC
 // word 0, and into word 1 too where his suit needs both hands for it (else word 1 is emptied).
 // 1 when given.
 int32_t vnPLATMAN_EquipItem(VNPLATOON_UNIT* soldier, const VNUNIT_ATTR* row, int32_t word);
+// How many hand words he fills (0-2), and whether a second item fits beside the one in word 0:
+// 1 when word 0 is empty or holds what he cannot carry, or its kind leaves a word free.
+int32_t vnPLATMAN_HandCount(const VNPLATOON_UNIT* soldier);
+int32_t vnPLATMAN_HasRoomForSecondItem(const VNPLATOON_UNIT* soldier);
 // Empties words 0 and 1.
 void vnPLATMAN_ClearHands(VNPLATOON_UNIT* soldier);
 // His type's first two linked types into his hands (through vnPLATMAN_EquipItem), the other two

@@ -341,5 +341,39 @@ TEST_F(GuiTest, ALayoutButtonListEndsAtTheFirstShortOrMissingLine) {
   GUI_FreeLayout(layout);
 }
 
+// A screen whose dragged set has a drag type and no drop mask of its own, as the outfitting
+// lists have: its buttons still carry drops onto the set that takes their type.
+TEST_F(GuiTest, AButtonOfASetThatIsOnlyDraggedDropsOntoTheSetThatTakesIt) {
+  vntest::TempDir dir;
+  const std::string path = dir.file("drag.b2d");
+  vnGUI_LAYOUT layout = MenuLayout();
+  layout.sheet.sets[1].frames = layout.sheet.sets[0].frames;
+  layout.buttons.resize(2);
+  layout.buttons[1] = {{"Target", "Main", 0, 300, 200, 40, 20}};
+  ASSERT_TRUE(vnWRITE_GUILayoutFile(path, layout));
+  const GUI_NAMEVALUE names[] = {{"play", 10}, {"QUIT", 20}, {"target", 30}, {nullptr, 0}};
+  const GUI_SCREENENTRY entries[] = {{"Main", 2, 0}, {"Other", 0, 1u << 2}};
+  GUI_SCREEN* screen = GUI_LoadScreen(path.c_str(), owner, node, entries, names, 2);
+  ASSERT_NE(screen, nullptr);
+  GUI_ShowList(&screen->pButtons[0], 1);
+  GUI_ShowList(&screen->pButtons[1], 1);
+  GUI_CONTROL* play = GUI_FindControl(&screen->pButtons[0], 10);
+  GUI_CONTROL* target = GUI_FindControl(&screen->pButtons[1], 30);
+  ASSERT_NE(play, nullptr);
+  ASSERT_NE(target, nullptr);
+  MoveTo(110, 110);
+  Button(KOINPUT_MOUSE_LEFT);
+  MoveTo(310, 210);
+  OwnerLog().clear();
+  Button(0);
+  ASSERT_EQ(Count(SGM_GUI_DROP), 1);
+  for (const Told& t : OwnerLog())
+    if (t.msg == SGM_GUI_DROP) {
+      EXPECT_EQ(t.p1, SGE_PtrParam(play));
+      EXPECT_EQ(t.p2, SGE_PtrParam(target));
+    }
+  EXPECT_EQ(GUI_FreeScreen(screen), 1);
+}
+
 }  // namespace
 }  // namespace guitest
