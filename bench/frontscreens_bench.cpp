@@ -278,6 +278,29 @@ World& TheWorld() {
   return world;
 }
 
+// The start screen with the tool tip up and its quads captured, once.
+World& AtStart() {
+  static World& w = [] () -> World& {
+    World& world = TheWorld();
+    world.RestOnNewPlatoon();
+    world.Check("start screen, pointer and tool tip");
+    return world;
+  }();
+  return w;
+}
+
+void BM_StartScreenFrame(benchmark::State& state) {
+  World& w = AtStart();
+  for (auto _ : state) w.Frame();
+}
+BENCHMARK(BM_StartScreenFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_StartScreenPlainQuads(benchmark::State& state) {
+  World& w = AtStart();
+  for (auto _ : state) w.PlainFrame();
+}
+BENCHMARK(BM_StartScreenPlainQuads)->Unit(benchmark::kMicrosecond);
+
 double Measure(World& w, const char* what, const char* plainWhat) {
   return vnBENCH_Compare(
       what, [&w] { for (int32_t i = 0; i < kFrames; ++i) w.Frame(); },
@@ -285,9 +308,7 @@ double Measure(World& w, const char* what, const char* plainWhat) {
 }
 
 void Goals() {
-  World& w = TheWorld();
-  w.RestOnNewPlatoon();
-  w.Check("start screen, pointer and tool tip");
+  World& w = AtStart();
   const double start = Measure(w, "start-screen frame, pointer and tool tip", "the same quads, plain loop");
   vnBENCH_GoalAtMost("start_screen_frame_vs_plain_loop", start, kStartTarget);
   w.OpenOutfitting();
