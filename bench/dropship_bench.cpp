@@ -2,8 +2,9 @@
 // the ship, the ship's task takes its frame, and the render pass draws both thruster passes from
 // the mission's effect list over the null device, placing the bottom thrusters' lights. The goal
 // compares it with a plain loop working out the same key values (the span, the Bezier and the
-// rotations' quadrangle), the thruster nodes, the same beam and flash quads in view space and
-// the lights' values into arrays; both are checked against each other first.
+// rotations' quadrangle), the thruster nodes, the same beam and flash quads in view space, handed
+// to the driver as the thrusters hand theirs, and the lights' values into arrays; both are
+// checked against each other first.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -59,6 +60,7 @@ constexpr float kCellU = 53.0f / 128.0f, kCellV = 21.0f / 128.0f;
 constexpr float kFlicker = 0.15f, kFlashShown = 0.0375f;
 constexpr float kGlowLength = 2.5f, kGlowHalfWidth = 1.5f, kGlowUV = 0.5f;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kClipMask = 0xFFFFFFFFu;  // every clip plane, as the thrusters draw
 
 uint32_t g_clockMs = 100000;
 uint32_t Clock() { return g_clockMs; }
@@ -387,6 +389,17 @@ struct World {
     benchmark::DoNotOptimize(plain.quads.data());
   }
 
+  // The plain frame with its quads handed to the driver as the thrusters hand theirs, and the
+  // scene ended as the frame ends it: the beams are drawn, not only worked out.
+  void PlainDrawnFrame() {
+    PlainFrame();
+    auto* table = SPW_GetDisplayDriver(&nd.display);
+    for (const QUAD& q : plain.quads)
+      table->SPPD_RenderFVFPolygonAdditive(&nd.display, q.v.data(), 4, 1, q.texture, 0, kClipMask);
+    SPPD_EndScene(&nd.display);
+    SPPD_BeginScene(&nd.display);
+  }
+
   const VNSS_RUNNER& Runner() const { return *SGE_TaskData<VNSS_RUNNER>(runner); }
 
   // ---- The check ----
@@ -456,7 +469,7 @@ BENCHMARK(BM_DropShipFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainBeamsAndKeys(benchmark::State& state) {
   World& w = TheWorld();
-  for (auto _ : state) w.PlainFrame();
+  for (auto _ : state) w.PlainDrawnFrame();
 }
 BENCHMARK(BM_PlainBeamsAndKeys)->Unit(benchmark::kMicrosecond);
 
@@ -466,7 +479,7 @@ void Goals() {
       "a drop ship's frame: runner, both thruster passes, lights",
       [&w] { for (int32_t i = 0; i < kFrames; ++i) w.Frame(); },
       "the same key values, beam quads and lights, plain loop",
-      [&w] { for (int32_t i = 0; i < kFrames; ++i) w.PlainFrame(); }, 30);
+      [&w] { for (int32_t i = 0; i < kFrames; ++i) w.PlainDrawnFrame(); }, 30);
   vnBENCH_GoalAtMost("dropship_frame_vs_plain_loop", ratio, kTarget);
 }
 
