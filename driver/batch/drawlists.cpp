@@ -93,83 +93,39 @@ void DiscardEntry(SPPD_BATCHENTRY* e) {
 
 }  // namespace
 
-namespace {
-
-// What a list's state set writes to the device.
-struct AppliedStates {
-  uint32_t fill, cull, full;  // full: the blend, filter and depth states below are written
-  uint32_t src, dest, address, minFilter, magFilter, mipFilter, zWrite, zBias, fog;
-};
-
-// The render pass flushes after every node, mostly writing what the device already holds.
-bool DeviceHolds(const PLAT_GfxDevice* d, const AppliedStates& a) {
-  if (PLAT_GfxGetState(d, G::FillMode) != a.fill || PLAT_GfxGetState(d, G::CullMode) != a.cull)
-    return false;
-  if (!a.full) return true;
-  return PLAT_GfxGetState(d, G::SrcBlend) == a.src && PLAT_GfxGetState(d, G::DestBlend) == a.dest &&
-         PLAT_GfxGetStageState(d, 0, T::AddressU) == a.address &&
-         PLAT_GfxGetStageState(d, 0, T::AddressV) == a.address &&
-         PLAT_GfxGetStageState(d, 0, T::MinFilter) == a.minFilter &&
-         PLAT_GfxGetStageState(d, 0, T::MagFilter) == a.magFilter &&
-         PLAT_GfxGetStageState(d, 0, T::MipFilter) == a.mipFilter &&
-         PLAT_GfxGetState(d, G::ZWriteEnable) == a.zWrite &&
-         PLAT_GfxGetState(d, G::ZBias) == a.zBias &&
-         PLAT_GfxGetStageState(d, 1, T::ColorOp) == PLAT_GFX_TOP_DISABLE &&
-         PLAT_GfxGetStageState(d, 0, T::AlphaOp) == PLAT_GFX_TOP_MODULATE &&
-         PLAT_GfxGetState(d, G::FogColor) == a.fog;
-}
-
-}  // namespace
-
 void SPPD_BatchApplyStates(SPPD_BATCHLIST* list) {
   SPPD_DRIVERSTATE* s = list->pOwner;
   PLAT_GfxDevice* d = s->pGfx;
   if (!d) return;
   const SPPD_SYSTEMRENDERSTATE* rs = SPPD_CurrentRenderState();
-  AppliedStates a{};
-  a.fill = Wireframe() ? PLAT_GFX_FILL_WIREFRAME : PLAT_GFX_FILL_SOLID;
-  a.cull = (list->dwFlags & SPPD_BATCH_CULL_CW) ? PLAT_GFX_CULL_CW : PLAT_GFX_CULL_NONE;
+  PLAT_GfxSetState(d, G::FillMode, Wireframe() ? PLAT_GFX_FILL_WIREFRAME : PLAT_GFX_FILL_SOLID);
+  PLAT_GfxSetState(d, G::CullMode,
+                   (list->dwFlags & SPPD_BATCH_CULL_CW) ? PLAT_GFX_CULL_CW : PLAT_GFX_CULL_NONE);
   uint32_t set = list->dwFlags & SPPD_BATCH_STATESET_MASK;
-  a.full = !(set > SPPD_STATESET_HUD || set == SPPD_STATESET_NONE_4 || set == SPPD_STATESET_NONE_5);
-  if (a.full) {
-    StateSet st = kSets[set];
-    uint32_t fog = rs->rs.dwFogColour;
-    if (set == SPPD_STATESET_OPAQUE_OR_MULTIPLY) {
-      SPPD_BATCHLIST* multiply = s->apBatchLists[SPPD_LAYER_MULTIPLY];
-      if (multiply && multiply->dwEnabled) st.src = PLAT_GFX_BLEND_DESTCOLOR;
-    } else if (set == SPPD_STATESET_FLAG_BLEND) {
-      st.src = (list->dwFlags >> SPPD_BATCH_SRCBLEND_SHIFT) & 0xFF;
-      st.dest = (list->dwFlags >> SPPD_BATCH_DESTBLEND_SHIFT) & 0xFF;
-      fog = SquaredFogColour(fog);
-    }
-    a.src = st.src;
-    a.dest = st.dest;
-    a.address = st.address;
-    a.minFilter = st.minFilter;
-    a.magFilter = st.magFilter;
-    a.mipFilter = st.mipFilter;
-    a.zWrite = st.zWrite;
-    a.zBias = st.zBias;
-    a.fog = fog;
+  if (set > SPPD_STATESET_HUD || set == SPPD_STATESET_NONE_4 || set == SPPD_STATESET_NONE_5)
+    return;
+  StateSet st = kSets[set];
+  uint32_t fog = rs->rs.dwFogColour;
+  if (set == SPPD_STATESET_OPAQUE_OR_MULTIPLY) {
+    SPPD_BATCHLIST* multiply = s->apBatchLists[SPPD_LAYER_MULTIPLY];
+    if (multiply && multiply->dwEnabled) st.src = PLAT_GFX_BLEND_DESTCOLOR;
+  } else if (set == SPPD_STATESET_FLAG_BLEND) {
+    st.src = (list->dwFlags >> SPPD_BATCH_SRCBLEND_SHIFT) & 0xFF;
+    st.dest = (list->dwFlags >> SPPD_BATCH_DESTBLEND_SHIFT) & 0xFF;
+    fog = SquaredFogColour(fog);
   }
-  // The device holds only values it took, so a value it would refuse is never held and is
-  // set (and refused) as before.
-  if (DeviceHolds(d, a)) return;
-  PLAT_GfxSetState(d, G::FillMode, a.fill);
-  PLAT_GfxSetState(d, G::CullMode, a.cull);
-  if (!a.full) return;
-  PLAT_GfxSetState(d, G::SrcBlend, a.src);
-  PLAT_GfxSetState(d, G::DestBlend, a.dest);
-  PLAT_GfxSetStageState(d, 0, T::AddressU, a.address);
-  PLAT_GfxSetStageState(d, 0, T::AddressV, a.address);
-  PLAT_GfxSetStageState(d, 0, T::MinFilter, a.minFilter);
-  PLAT_GfxSetStageState(d, 0, T::MagFilter, a.magFilter);
-  PLAT_GfxSetStageState(d, 0, T::MipFilter, a.mipFilter);
-  PLAT_GfxSetState(d, G::ZWriteEnable, a.zWrite);
-  PLAT_GfxSetState(d, G::ZBias, a.zBias);
+  PLAT_GfxSetState(d, G::SrcBlend, st.src);
+  PLAT_GfxSetState(d, G::DestBlend, st.dest);
+  PLAT_GfxSetStageState(d, 0, T::AddressU, st.address);
+  PLAT_GfxSetStageState(d, 0, T::AddressV, st.address);
+  PLAT_GfxSetStageState(d, 0, T::MinFilter, st.minFilter);
+  PLAT_GfxSetStageState(d, 0, T::MagFilter, st.magFilter);
+  PLAT_GfxSetStageState(d, 0, T::MipFilter, st.mipFilter);
+  PLAT_GfxSetState(d, G::ZWriteEnable, st.zWrite);
+  PLAT_GfxSetState(d, G::ZBias, st.zBias);
   PLAT_GfxSetStageState(d, 1, T::ColorOp, PLAT_GFX_TOP_DISABLE);
   PLAT_GfxSetStageState(d, 0, T::AlphaOp, PLAT_GFX_TOP_MODULATE);
-  PLAT_GfxSetState(d, G::FogColor, a.fog);
+  PLAT_GfxSetState(d, G::FogColor, fog);
 }
 
 void SPPD_BatchDrawWhenFull(SPPD_BATCHENTRY* e, SPPD_VBUFFER* /*previous*/) {
