@@ -14,12 +14,22 @@ constexpr int32_t kSpecialistSlots = VNPLATOON_SLOTS - VNPLATOON_FIRST_SPECIALIS
 constexpr int32_t kHarness = VN_UNIT_TYPE_TECH_COMBAT_HARNESS;
 constexpr int32_t kTechWords = 2;
 
+// Types in type order.
+struct TYPES {
+  int32_t n = 0;
+  std::array<int32_t, VN_UNIT_TYPE_COUNT> at;
+  const int32_t* begin() const { return at.data(); }
+  const int32_t* end() const { return at.data() + n; }
+};
+
 struct RUN {
   VNPLATOON* platoon;
   const VNMISSION_INTERFACE* table;
   int32_t nSquads;       // L
   int32_t nSpecialists;  // S
   std::array<int32_t, VN_UNIT_TYPE_COUNT> counted{};
+  // The rows each step works on, picked from the table once rather than walked by every step.
+  TYPES limited{}, specialists{}, techs{}, hands{};
 };
 
 uint32_t FlagsOf(int32_t type) {
@@ -30,6 +40,18 @@ uint32_t FlagsOf(int32_t type) {
 const VNUNIT_ATTR* RowOf(int32_t type) {
   const VNUNIT_ATTR* rows = vnPLATMAN_GetAttributes();
   return rows && type >= 0 && type < VN_UNIT_TYPE_COUNT ? &rows[type] : nullptr;
+}
+
+void Pick(RUN& run) {
+  for (int32_t type = 0; type < VN_UNIT_TYPE_COUNT; ++type) {
+    const VNMISSION_INTERFACE_ROW& row = run.table->aRows[type];
+    if (row.bTech) run.limited.at[run.limited.n++] = type;
+    if (!row.bMandatory) continue;
+    const uint32_t flags = FlagsOf(type);
+    if (flags & VNPLATMAN_ATTR_SPECIALIST) run.specialists.at[run.specialists.n++] = type;
+    if (flags & VNPLATMAN_ATTR_TECH) run.techs.at[run.techs.n++] = type;
+    if (flags & VNPLATMAN_ATTR_HAND) run.hands.at[run.hands.n++] = type;
+  }
 }
 
 bool Marked(const VNPLATOON_UNIT* soldier) { return soldier->dwFlags & VNPLATOON_UNIT_FELL; }
@@ -78,19 +100,26 @@ void FitSquads(RUN& run) {
 }
 
 void TrimLimited(RUN& run) {
-  for (int32_t type = 0; type < VN_UNIT_TYPE_COUNT; ++type) {
+  for (const int32_t type : run.limited) {
     const VNMISSION_INTERFACE_ROW& row = run.table->aRows[type];
-    if (!row.bTech) continue;
     const VNPLATMAN_UPGRADE* u = vnPLATMAN_FindUpgrade(type);
     const int32_t base = u ? u->nBase : type, upgraded = u ? u->nUpgraded : type;
-    for (int32_t slot = VNPLATOON_FIRST_FIELDED;
-         slot < VNPLATOON_FIRST_SPECIALIST && vnSTRIKE_CountItem(run.platoon, type) > row.nTechCount; ++slot) {
+    // Counted once and followed down as items come off; a harness taken off hands defaults
+    // back, which are counted again.
+    int32_t held = vnSTRIKE_CountItem(run.platoon, type);
+    for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_FIRST_SPECIALIST && held > row.nTechCount;
+         ++slot) {
       VNPLATOON_UNIT* soldier = run.platoon->apUnits[slot];
       if (!soldier) continue;
+      bool harness = false;
       for (int32_t* words : {soldier->anWeapons, soldier->anEquipment})
         for (int32_t i = 0; i < 2; ++i)
-          if (words[i] != VNPLATOON_NONE && (words[i] == base || words[i] == upgraded))
+          if (words[i] != VNPLATOON_NONE && (words[i] == base || words[i] == upgraded)) {
+            harness = harness || words[i] == kHarness;
             TakeOff(soldier, &words[i]);
+            --held;
+          }
+      if (harness) held = vnSTRIKE_CountItem(run.platoon, type);
     }
   }
 }
@@ -132,8 +161,7 @@ bool PlaceSpecialist(RUN& run, int32_t type) {
 }
 
 void PlaceSpecialists(RUN& run) {
-  for (int32_t type = 0; type < VN_UNIT_TYPE_COUNT; ++type) {
-    if (!run.table->aRows[type].bMandatory || !(FlagsOf(type) & VNPLATMAN_ATTR_SPECIALIST)) continue;
+  for (const int32_t type : run.specialists) {
     if (!Met(run, type) && run.nSpecialists <= 0) {
       PLAT_Trace("[AUTOSELECT]: A mandatory specialist is required in a mission which doesn't allow specialists!\n");
       continue;
@@ -182,8 +210,7 @@ bool PlaceTech(RUN& run, int32_t tech) {
 
 void PlaceTechs(RUN& run) {
   vnPLATMAN_ClearMarks(run.platoon);
-  for (int32_t type = 0; type < VN_UNIT_TYPE_COUNT; ++type) {
-    if (!run.table->aRows[type].bMandatory || !(FlagsOf(type) & VNPLATMAN_ATTR_TECH)) continue;
+  for (const int32_t type : run.techs) {
     const int32_t tech = vnPLATMAN_CurrentVersion(run.platoon, type);
     while (!Met(run, type) && PlaceTech(run, tech)) {
     }
@@ -209,8 +236,7 @@ bool PlaceItem(RUN& run, int32_t type, int32_t item) {
 
 void PlaceItems(RUN& run) {
   vnPLATMAN_ClearMarks(run.platoon);
-  for (int32_t type = 0; type < VN_UNIT_TYPE_COUNT; ++type) {
-    if (!run.table->aRows[type].bMandatory || !(FlagsOf(type) & VNPLATMAN_ATTR_HAND)) continue;
+  for (const int32_t type : run.hands) {
     const int32_t item = vnPLATMAN_CurrentVersion(run.platoon, type);
     while (!Met(run, type) && PlaceItem(run, type, item)) {
     }
@@ -241,6 +267,7 @@ void vnSTRIKE_AutoSelect(VNPLATOON* platoon, const VNMISSION_INTERFACE* table, c
   }
   RUN run{platoon, table, def->nSquadAllowance,
           def->nSpecialistAllowance < kSpecialistSlots ? def->nSpecialistAllowance : kSpecialistSlots};
+  Pick(run);
   FitSquads(run);
   TrimLimited(run);
   PlaceSpecialists(run);

@@ -88,10 +88,13 @@ int32_t vnFEMISSION_MandatoryLines(const VNMISSION_INTERFACE* table, const VNPLA
     if (!row.bMandatory) continue;
     VNFEMISSION_LINE& line = out[n++];
     line.nType = type;
-    line.nHeld = vnFEMISSION_CountHeld(platoon, vnPLATMAN_BaseVersion(type));
+    const int32_t base = vnPLATMAN_BaseVersion(type);
+    line.nHeld = vnFEMISSION_CountHeld(platoon, base);
     line.nRequired = row.nMandatoryCount;
-    line.dwColour = vnFEMISSION_IsMandatoryMet(table, platoon, type) ? VNFEMISSION_MET_COLOUR
-                                                                     : VNFEMISSION_UNMET_COLOUR;
+    // vnFEMISSION_IsMandatoryMet, without counting the same items again.
+    const VNMISSION_INTERFACE_ROW* baseRow = RowOf(table, base);
+    line.dwColour = baseRow && line.nHeld >= baseRow->nMandatoryCount ? VNFEMISSION_MET_COLOUR
+                                                                      : VNFEMISSION_UNMET_COLOUR;
     std::snprintf(line.szText, sizeof line.szText, "%d/%d %s%s", line.nHeld, line.nRequired,
                   vnLOCALE_GetString(kTypeNames, type), row.nMandatoryCount == 1 ? "" : "s");
   }

@@ -1,5 +1,7 @@
 // The upgrade shop: upgrade points buy the better version of an item for the whole platoon, and
 // validation hands every soldier the version bought.
+#include <array>
+#include <cstddef>
 #include <iterator>
 
 #include "frontend/frontend.h"
@@ -33,9 +35,19 @@ bool ValidType(int32_t type) { return type >= 0 && type < VN_UNIT_TYPE_COUNT; }
 const VNPLATMAN_UPGRADE* vnPLATMAN_GetUpgradeTable() { return kUpgrades; }
 
 const VNPLATMAN_UPGRADE* vnPLATMAN_FindUpgrade(int32_t item) {
-  for (const VNPLATMAN_UPGRADE& u : kUpgrades)
-    if (u.nBase == item || u.nUpgraded == item) return &u;
-  return nullptr;
+  // Every count of the strike team's items asks this for each item it meets: by type at once.
+  static constexpr std::array<int8_t, VN_UNIT_TYPE_COUNT> kRowOf = [] {
+    std::array<int8_t, VN_UNIT_TYPE_COUNT> rows{};
+    rows.fill(-1);
+    for (size_t i = std::size(kUpgrades); i-- > 0;) {
+      rows[static_cast<size_t>(kUpgrades[i].nUpgraded)] = static_cast<int8_t>(i);
+      rows[static_cast<size_t>(kUpgrades[i].nBase)] = static_cast<int8_t>(i);
+    }
+    return rows;
+  }();
+  if (!ValidType(item)) return nullptr;
+  const int8_t row = kRowOf[static_cast<size_t>(item)];
+  return row < 0 ? nullptr : &kUpgrades[row];
 }
 
 int32_t vnPLATMAN_IsUpgradeBought(const VNPLATOON* platoon, int32_t item) {

@@ -152,12 +152,58 @@ void SPPD_BatchFlushList(SPPD_BATCHLIST* list, bool draw) {
   }
 }
 
-void SPPD_BatchFlushLists(SPPD_DRIVERSTATE* s, bool withHud) {
-  if (SPPD_LinkUnset(&s->lhBatchLists)) return;
-  SPPD_BATCHLIST* hud = s->apBatchLists[SPPD_LAYER_HUD];
+namespace {
+
+// Every list's state set but 4 and 5 sets every state a list sets; those leave the blend, filter
+// and depth states as the list before them did.
+bool SetsEveryState(const SPPD_BATCHLIST* list) {
+  const uint32_t set = list->dwFlags & SPPD_BATCH_STATESET_MASK;
+  return list->pfnApplyStates && set <= SPPD_STATESET_HUD && set != SPPD_STATESET_NONE_4 &&
+         set != SPPD_STATESET_NONE_5;
+}
+
+bool Flushed(const SPPD_DRIVERSTATE* s, const SPPD_BATCHLIST* list, bool withHud) {
+  return !(list->dwFlags & SPPD_BATCH_ALPHA_SORTED) && (withHud || list != s->apBatchLists[SPPD_LAYER_HUD]);
+}
+
+// The states of the flushed lists from `from` up to `stop` (none: to the end), in order.
+void ApplyFrom(SPPD_DRIVERSTATE* s, bool withHud, const SPPD_BATCHLIST* from, const SPPD_BATCHLIST* stop) {
+  bool on = false;
   for (SPPD_BATCHLIST* list : SPPD_LinkRecords<SPPD_BATCHLIST>(&s->lhBatchLists)) {
-    if (list->dwFlags & SPPD_BATCH_ALPHA_SORTED) continue;
-    if (!withHud && list == hud) continue;
-    SPPD_BatchFlushList(list, true);
+    if (list == stop) return;
+    on = on || list == from;
+    if (!on || !Flushed(s, list, withHud)) continue;
+    if (list->pfnApplyStates) list->pfnApplyStates(list);
+    if (list->pfnAfterStates) list->pfnAfterStates(list);
   }
 }
+
+}  // namespace
+
+void SPPD_BatchFlushLists(SPPD_DRIVERSTATE* s, bool withHud) {
+  if (SPPD_LinkUnset(&s->lhBatchLists)) return;
+  // The render pass flushes after every node, mostly with few lists holding anything: a list
+  // with nothing to draw sets no states, which the next list would only set again. Whatever
+  // draws sees the states it saw when every list set them: a list that leaves some states alone
+  // gets those of the lists before it, from the last that sets every state on, and so does the
+  // device at the end (lines drawn next draw with them).
+  SPPD_BATCHLIST* settle = nullptr;
+  bool gap = false;  // a list from `settle` on set no states
+  for (SPPD_BATCHLIST* list : SPPD_LinkRecords<SPPD_BATCHLIST>(&s->lhBatchLists)) {
+    if (!Flushed(s, list, withHud)) continue;
+    const bool full = SetsEveryState(list);
+    if (!settle || full) {
+      settle = list;
+      gap = false;
+    }
+    if (SPPD_LinkEmpty(&list->active)) {
+      gap = true;
+      continue;
+    }
+    if (!full && gap) ApplyFrom(s, withHud, settle, list);
+    SPPD_BatchFlushList(list, true);
+    gap = false;
+  }
+  if (gap) ApplyFrom(s, withHud, settle, nullptr);
+}
+

@@ -66,14 +66,21 @@ int32_t SPW_DrawTextShadowed(SPW_DISPLAYNODE* node, const SPW_FONT* font, const 
   return Shadowed(SPW_DrawText, node, font, text, x, y, depth, colour);
 }
 
+// The shadow goes first, as in Shadowed; the line is measured once for both.
 int32_t SPW_DrawTextCentredShadowed(SPW_DISPLAYNODE* node, const SPW_FONT* font, const char* text,
                                     float x, float y, float depth, uint32_t colour) {
-  return Shadowed(SPW_DrawTextCentred, node, font, text, x, y, depth, colour);
+  const float half = static_cast<float>(SPW_FontStringWidth(font, text) / 2);
+  SPW_DrawText(node, font, text, x - 1 - half, y + 1, depth + SPW_TEXT_SHADOW_DEPTH,
+               SPW_TEXT_SHADOW_COLOUR);
+  return SPW_DrawText(node, font, text, x - half, y, depth, colour);
 }
 
 int32_t SPW_DrawTextRightShadowed(SPW_DISPLAYNODE* node, const SPW_FONT* font, const char* text,
                                   float x, float y, float depth, uint32_t colour) {
-  return Shadowed(SPW_DrawTextRight, node, font, text, x, y, depth, colour);
+  const float width = static_cast<float>(SPW_FontStringWidth(font, text));
+  SPW_DrawText(node, font, text, x - 1 - width, y + 1, depth + SPW_TEXT_SHADOW_DEPTH,
+               SPW_TEXT_SHADOW_COLOUR);
+  return SPW_DrawText(node, font, text, x - width, y, depth, colour);
 }
 
 int32_t SPW_DrawScaledTextCentred(SPW_DISPLAYNODE* node, const SPW_FONT* font, const char* text,

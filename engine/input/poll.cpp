@@ -1,5 +1,7 @@
 // The per-frame step: read the devices, message the subscribers, hide the cursor.
 #include <algorithm>
+#include <array>
+#include <span>
 #include <vector>
 
 #include "engine/input/appstate.h"
@@ -85,9 +87,23 @@ void ReadDevices() {
 void NotifySubscribers() {
   // A handler may subscribe or unsubscribe while we walk: walk a copy, skip the dropped ones.
   // The copy is local so that a handler that polls again cannot pull it from under us.
-  std::vector<KOINPUT_SUBSCRIBER*> walk;
-  for (KOINPUT_SUBSCRIBER* sub : SGE_ListRecords<KOINPUT_SUBSCRIBER>(&g_koInput.subscribers))
-    walk.push_back(sub);
+  // A few subscribers are the rule: they are copied onto the stack, without an allocation.
+  constexpr size_t kOnStack = 16;
+  std::array<KOINPUT_SUBSCRIBER*, kOnStack> few;
+  std::vector<KOINPUT_SUBSCRIBER*> many;
+  size_t count = 0;
+  for (KOINPUT_SUBSCRIBER* sub : SGE_ListRecords<KOINPUT_SUBSCRIBER>(&g_koInput.subscribers)) {
+    if (count < kOnStack) {
+      few[count] = sub;
+    } else {
+      if (count == kOnStack) many.assign(few.begin(), few.end());
+      many.push_back(sub);
+    }
+    ++count;
+  }
+  const std::span<KOINPUT_SUBSCRIBER* const> walk =
+      count <= kOnStack ? std::span<KOINPUT_SUBSCRIBER* const>(few.data(), count)
+                        : std::span<KOINPUT_SUBSCRIBER* const>(many);
 
   const int32_t wasPolling = g_koInput.bPolling;
   g_koInput.bPolling = 1;

@@ -345,7 +345,10 @@ void CopyToolTip(const char* text) {
     g_pointer.szToolTip[0] = '\0';
     return;
   }
-  std::snprintf(g_pointer.szToolTip, sizeof g_pointer.szToolTip, "%s", text);
+  // Set again every frame the pointer rests on a control: a plain bounded copy.
+  const size_t n = strnlen(text, sizeof g_pointer.szToolTip - 1);
+  std::memmove(g_pointer.szToolTip, text, n);
+  g_pointer.szToolTip[n] = '\0';
 }
 
 SGE_PARAM SendPointer(int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {

@@ -283,13 +283,37 @@ bool PLAT_InputReadKeyboard(PLAT_InputDevice* dev, uint8_t keys[256]) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) {
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
-    for (int i = 0; i < count && i < PLATW_SCANCODE_SOURCE_COUNT; ++i) {
-      int code = state[i] ? PLATW_ScanCodeFromSdl(i) : 0;
-      if (code) keys[code] = kDown;
+    const int n = std::min(count, static_cast<int>(PLATW_SCANCODE_SOURCE_COUNT));
+    // Read every frame with hardly a key down: whole words of released keys are passed over.
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, state + i, sizeof word);
+      if (!word) continue;
+      for (int j = i; j < i + 8; ++j)
+        if (int code = state[j] ? PLATW_ScanCodeFromSdl(j) : 0) keys[code] = kDown;
     }
+    for (; i < n; ++i)
+      if (int code = state[i] ? PLATW_ScanCodeFromSdl(i) : 0) keys[code] = kDown;
   }
-  for (int i = 0; i < kKeyCount; ++i)
-    keys[i] = TakeEdge(keys[i] || g_injectedKeys[i], &g_keysRead[i], &g_keyEdges[i]) ? kDown : 0;
+  // TakeEdge over every key, eight at a time: each byte holds one key.
+  static_assert(sizeof(bool) == 1 && kKeyCount % 8 == 0 && kDown == 0x80 && kWentDown == 1 &&
+                kWentUp == 2);
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  for (int i = 0; i < kKeyCount; i += 8) {
+    uint64_t pressed, injected, edges, last;
+    std::memcpy(&pressed, keys + i, 8);
+    std::memcpy(&injected, g_injectedKeys + i, 8);
+    std::memcpy(&edges, g_keyEdges + i, 8);
+    std::memcpy(&last, g_keysRead + i, 8);
+    const uint64_t now = ((pressed | injected) >> 7) & kOnes;  // held keys read kDown
+    const uint64_t wentDown = edges & kOnes, wentUp = (edges >> 1) & kOnes;
+    const uint64_t down = ((last & now & ~wentUp) | (~last & (now | wentDown))) & kOnes;
+    const uint64_t read = down << 7;
+    std::memcpy(keys + i, &read, 8);
+    std::memcpy(g_keysRead + i, &down, 8);
+    std::memset(g_keyEdges + i, 0, 8);
+  }
   return true;
 }
 

@@ -1,6 +1,7 @@
 // The unit type table and the queries over it.
 #include "world/unittype/unittype.h"
 
+#include <bit>
 #include <cstdio>
 
 #include "engine/kernel/tasktypes.h"
@@ -259,12 +260,8 @@ int32_t vnUNITTYPE_SharedFlags(int32_t typeA, int32_t typeB) {
 }
 
 int32_t vnUNITTYPE_FlagBitIndex(int32_t flags) {
-  const uint32_t bits = static_cast<uint32_t>(flags);
-  int32_t index = -1;
-  for (int32_t i = 0; i < 32; ++i) {
-    if (bits & (1u << i)) index = i;
-  }
-  return index;
+  // The highest bit set; -1 for none. Asked for every soldier an item is offered to.
+  return static_cast<int32_t>(std::bit_width(static_cast<uint32_t>(flags))) - 1;
 }
 
 const char* vnUNITTYPE_FlagBitName(int32_t flags) {

@@ -174,6 +174,46 @@ TEST_F(DrawTest, FlushExportsRefuseAMissingContextAndFlushNoHudLeavesTheHud) {
   EXPECT_TRUE(Near(Pixel(30, 30), 0xFFFFFF00));
 }
 
+// A flush passes over the lists that hold nothing, yet leaves the device as every list setting
+// its states in turn would: what draws next (a line) sees the same states, with or without the
+// HUD's list, and whichever list held something.
+TEST_F(DrawTest, AFlushLeavesTheDeviceAsIfEveryListHadSetItsStates) {
+  PLAT_GfxDevice* d = State()->pGfx;
+  const auto states = [d] {
+    std::vector<uint32_t> v;
+    for (int i = 0; i < static_cast<int>(PLAT_GfxState::Count); ++i)
+      v.push_back(PLAT_GfxGetState(d, static_cast<PLAT_GfxState>(i)));
+    for (int stage = 0; stage < 2; ++stage)
+      for (int i = 0; i < static_cast<int>(PLAT_GfxStageState::Count); ++i)
+        v.push_back(PLAT_GfxGetStageState(d, stage, static_cast<PLAT_GfxStageState>(i)));
+    return v;
+  };
+  struct Case {
+    const char* what;
+    bool hud;
+    bool additive;  // an additive quad, else a HUD quad, waits in its list
+  } cases[] = {{"all lists, an additive quad", true, true},
+               {"all lists, a HUD quad", true, false},
+               {"without the HUD, an additive quad", false, true}};
+  for (const Case& c : cases) {
+    SPPD_BatchApplyStates(State()->apBatchLists[0]);
+    for (SPPD_BATCHLIST* list : SPPD_LinkRecords<SPPD_BATCHLIST>(&State()->lhBatchLists))
+      if (!(list->dwFlags & SPPD_BATCH_ALPHA_SORTED) && (c.hud || list != State()->apBatchLists[SPPD_LAYER_HUD]))
+        SPPD_BatchApplyStates(list);
+    const std::vector<uint32_t> want = states();
+    SPPD_BatchApplyStates(State()->apBatchLists[0]);
+    auto q = Quad(100, 100, 200, 200, 10, 0xFF404040);
+    auto hud = Screen(10, 10, 60, 60, 0xFFFFFF00);
+    if (c.additive)
+      SPPD_RenderFVFPolygonAdditive(&display, q.data(), N(q), 1, 0, 0, 0);
+    else
+      SPPD_RenderFVFPolygonPhysical(&display, hud.data(), N(hud), 1, 0);
+    ASSERT_EQ(c.hud ? SPPD_Flush(&display) : SPPD_FlushNoHud(&display), SPPD_OK);
+    EXPECT_EQ(states(), want) << c.what;
+    SPPD_Flush(&display);
+  }
+}
+
 TEST_F(DrawTest, BuffersAreStampedFromOneSerialStartingAtOne) {
   EXPECT_EQ(SPPD_BatchSerial(), 1);
   SPPD_BATCHENTRY* a = SPPD_BatchEntry(State()->apBatchLists[7], 4);

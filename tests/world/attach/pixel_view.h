@@ -18,8 +18,9 @@ namespace attachtest {
 class PixelView : public drawtest::DrawTest {
  protected:
   // First thing in SetUp; check HasFatalFailure after it. Without ownKernel the view runs on
-  // the memory, kernel and engine blocks already started (a test world's), and leaves them.
-  void StartView(float nearPlane, bool ownKernel = true) {
+  // the memory, kernel and engine blocks already started (a test world's), and leaves them. A
+  // view of a scene draws what the scene holds through the callbacks the test adds.
+  void StartView(float nearPlane, bool ownKernel = true, SPW_SCENE* scene = nullptr) {
     ownKernel_ = ownKernel;
     if (ownKernel) {
       ASSERT_EQ(SGE_InitMemoryAndKernel(0), 1);
@@ -29,7 +30,7 @@ class PixelView : public drawtest::DrawTest {
     if (HasFatalFailure()) return;
     JoinRenderPass();
     const SPW_RECT rect{0, 0, static_cast<float>(surfaceWidth), static_cast<float>(surfaceHeight)};
-    view = SPW_CreateVDisplay(&display, nullptr, nullptr, nullptr, 6, &rect, nullptr, 0, 0,
+    view = SPW_CreateVDisplay(&display, scene, nullptr, nullptr, 6, &rect, nullptr, 0, 0,
                               SPW_NODE_CLEAR_TARGET | SPW_NODE_CLEAR_DEPTH, nullptr, nearPlane,
                               100.0f, 0, 0, 0, SPW_PI / 2, 2 * std::atan(0.75f), 0);
     ASSERT_NE(view, nullptr);

@@ -1,0 +1,322 @@
+// The front end's frames over the null device on the demo tree, as the program runs them
+// (vnMAIN_Frame: timing, timers, input through the input devices, frame timers, the render pass):
+// the start screen with the pointer resting on New Platoon and its tool tip shown, and the
+// mission screen on its outfitting page (page 4), reached from the start screen by Continue and
+// the campaign map's mission control. Each goal compares the frame with a plain loop drawing the
+// very quads the frame handed the driver (glyphs, the pointer and the tool tip's box included)
+// through the engine's quad drawer; both are captured on their way to the driver and must match
+// first.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "bench/demotree.h"
+#include "bench/goal.h"
+#include "bench/null_display.h"
+#include "bench/unitworld.h"
+#include "engine/driver/driverbind.h"
+#include "engine/font/font.h"
+#include "engine/gui/gui.h"
+#include "engine/input/appstate.h"
+#include "engine/input/koinput.h"
+#include "engine/kernel/frametime.h"
+#include "engine/kernel/tasktypes.h"
+#include "engine/quad/quad.h"
+#include "frontend/frontend.h"
+#include "frontend/interface.h"
+#include "frontend/screens.h"
+#include "interface/pointer/pointer.h"
+#include "platform/clock.h"
+#include "platform/window/input.h"
+#include "platform/window/window.h"
+#include "shell/frame.h"
+#include "shell/locale.h"
+#include "shell/state.h"
+#include "world/platoon/platman.h"
+
+namespace {
+
+constexpr int32_t kFrames = 20;  // a timed job
+constexpr double kStartTarget = 1.5;
+constexpr double kMissionTarget = 1.5;
+constexpr uint32_t kFrameMs = 20;
+
+uint32_t g_clockMs = 1000;
+uint32_t Clock() { return g_clockMs; }
+
+struct QUAD {
+  SPW_B2DFRAME frame;
+  float x, y, w, h, depth;
+  uint32_t colour;
+};
+auto Key(const QUAD& q) {
+  return std::make_tuple(q.frame.nTextureId, q.frame.u, q.frame.v, q.frame.du, q.frame.dv, q.x, q.y,
+                         q.w, q.h, q.depth, q.colour);
+}
+
+// Corners come top-left, bottom-left, bottom-right, top-right.
+QUAD FromCorners(const SPPD_VERTEX* v, int32_t texture) {
+  QUAD q{};
+  q.frame.nTextureId = texture;
+  q.frame.u = v[0].u;
+  q.frame.v = v[0].v;
+  q.frame.du = v[2].u - v[0].u;
+  q.frame.dv = v[2].v - v[0].v;
+  q.x = v[0].x;
+  q.y = v[0].y;
+  q.w = v[2].x - v[0].x;
+  q.h = v[2].y - v[0].y;
+  q.depth = v[0].z;
+  q.colour = v[0].dwColour;
+  return q;
+}
+std::vector<QUAD>* g_capture = nullptr;
+size_t g_other = 0;  // drawn but not a quad
+decltype(SPPD_DRIVERTABLE::SPPD_RenderFVFPolygonPhysical) g_submit = nullptr;
+
+int32_t Capture(SPW_DISPLAY* display, const SPPD_VERTEX* v, uint32_t count, int32_t pairs,
+                int32_t texture) {
+  if (g_capture && count == 4) g_capture->push_back(FromCorners(v, texture));
+  else if (g_capture) ++g_other;
+  return g_submit(display, v, count, pairs, texture);
+}
+
+struct World {
+  vnBENCH_NULLDISPLAY nd;
+  std::string dir;
+  std::array<SPW_FONT*, VN_NUM_FONTS> fonts{};
+  PLAT_Window* window = nullptr;
+  KOINPUT_DEVICE* mouse = nullptr;
+  SGE_TASK* pointer = nullptr;
+  SGE_TASK* frontEnd = nullptr;
+  SPW_DISPLAYNODE* plainNode = nullptr;
+  std::vector<QUAD> quads;  // what the frame of the screen under test draws
+
+  World() {
+    vnBENCH_Silence();
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    dir = vnBENCH_EnterDemoTree(VN_MKCONTENT_PATH, "frontscreens");
+    PLAT_SetClockOverride(Clock);
+    if (!nd.Open("frontscreens", true) || SGE_InitKernel() != 1 || vnLOCALE_Init() != 1) std::abort();
+    // The display joins the render pass as the program's does.
+    nd.display.fFlags = SPW_DISPLAY_RENDER;
+    nd.display.pfnVPGet = SPPD_VPGet;
+    nd.display.pfnVPSet = SPPD_VPSet;
+    SGE_ListInit(&nd.display.callbacks);
+    SGE_ListInit(&nd.display.nodes);
+    SGE_ListInsertSorted(SGE_GetDisplayList(), &nd.display.link);
+    vnMAIN_SetDisplay(&nd.display);
+    fonts[VN_TEXT_FONT] = SPW_LoadFont("Fonts/Font.b2d", "text blocks", &nd.display);
+    if (!fonts[VN_TEXT_FONT]) std::abort();
+    vnMAIN_SetFonts(fonts.data());
+    OpenInput();
+    if (GUI_RegisterTaskTypes() != 1 || vnPOINTER_Register() != 1 || vnFRONTEND_RegisterTasks() != 1 ||
+        vnPLATMAN_Init() != 1)
+      std::abort();
+    GoOnWithC1M2();
+    pointer = SGE_CreateTask(VNTT_POINTER, nullptr, nullptr, 0, 0);
+    frontEnd = SGE_CreateTask(VNTT_FE_ROOT, nullptr, nullptr, VNFRONTEND_START_MENU, 0);
+    if (!pointer || !frontEnd || !Screen(VNTT_FE_START)) std::abort();
+    plainNode = SPW_CreateFullScreenNode(&nd.display, 7, 10.0f);
+    if (!plainNode) std::abort();
+  }
+  ~World() {
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(nd.folder);
+  }
+
+  // The mouse as the program reads it: a window's input through the input devices.
+  void OpenInput() {
+    window = PLAT_CreateWindow("frontscreens", 640, 480, 0);
+    if (!window) std::abort();
+    PLAT_InputSetFocus(true);
+    SGE_SetAppActive(1);
+    KOINPUT_SetCooperative(1);
+    if (KOINPUT_Init() != 1 || !(mouse = KOINPUT_FindDevice(KOINPUT_TYPE_MOUSE))) std::abort();
+    SPW_FitMouseToDisplay(&nd.display);
+  }
+
+  // The program's frame, 20 ms after the last.
+  void Frame() {
+    g_clockMs += kFrameMs;
+    vnMAIN_Frame();
+    SPPD_EndScene(&nd.display);
+    SPPD_BeginScene(&nd.display);
+  }
+  void Frames(int32_t n) {
+    for (int32_t i = 0; i < n; ++i) Frame();
+  }
+  void MoveTo(int32_t x, int32_t y) {
+    PLAT_InputInjectMouse(x - mouse->nX, y - mouse->nY, 0, 0);
+    Frame();
+  }
+  void Click() {
+    PLAT_InputInjectMouse(0, 0, 0, KOINPUT_MOUSE_LEFT);
+    Frame();
+    PLAT_InputInjectMouse(0, 0, 0, 0);
+    Frame();
+  }
+
+  SGE_TASK* Screen(int32_t type) const {
+    for (SGE_TASK* t : SGE_ListRecords<SGE_TASK>(&frontEnd->children))
+      if (t->nTypeId == type) return t;
+    return nullptr;
+  }
+  // The middle of the screen's control: where the player points at it.
+  void PointAt(int32_t type, int32_t id) {
+    SGE_TASK* task = Screen(type);
+    const GUI_CONTROL* c = task ? vnFESCREEN_Control(SGE_TaskData<VNFE_SCREEN>(task), id) : nullptr;
+    SPW_POINT corner{};
+    if (!c || !GUI_GetControlPosition(c, &corner)) {
+      std::fprintf(stderr, "no control %d on the screen of type %d\n", id, type);
+      std::abort();
+    }
+    MoveTo(static_cast<int32_t>(corner.x + (c->rect.x1 - c->rect.x0) / 2),
+           static_cast<int32_t>(corner.y + (c->rect.y1 - c->rect.y0) / 2));
+  }
+  // Clicks the control and runs frames until the screen of the next type shows.
+  void Choose(int32_t type, int32_t id, int32_t next) {
+    PointAt(type, id);
+    Click();
+    for (int32_t i = 0; i < 100 && !Screen(next); ++i) Frame();
+    if (!Screen(next)) {
+      std::fprintf(stderr, "control %d of screen %d leads to no screen %d\n", id, type, next);
+      std::abort();
+    }
+  }
+
+  // The pointer rests on New Platoon until its tool tip is fully shown.
+  void RestOnNewPlatoon() {
+    PointAt(VNTT_FE_START, VNFE_START_NEWPLATOON);
+    Frames(40);
+    VNPOINTER_VIEW v{};
+    if (!vnPOINTER_GetView(&v) || !v.bToolTipShown || v.fToolTipOpacity < 1.0f || !v.pszToolTip ||
+        !*v.pszToolTip) {
+      std::fprintf(stderr, "no tool tip over New Platoon: pointer at %d,%d shown %d opacity %.2f text [%s] mouse %d,%d\n",
+                   v.x, v.y, v.bToolTipShown, v.fToolTipOpacity, v.pszToolTip ? v.pszToolTip : "", mouse->nX, mouse->nY);
+      std::abort();
+    }
+  }
+
+  // The platoon in play goes on with C1M2, whose hub pages are open.
+  void GoOnWithC1M2() {
+    VNPLATOON* p = vnPLATMAN_OpenPlatoon(VNFRONTEND_INPLAY_PLATOON);
+    if (!p) std::abort();
+    std::snprintf(p->szCurrentLevel, sizeof p->szCurrentLevel, "C1M2");
+    if (!vnPLATMAN_SavePlatoon(p, VNFRONTEND_INPLAY_PLATOON)) std::abort();
+    vnPLATMAN_FreePlatoon(p);
+  }
+
+  // Continue, the campaign map's mission control, then the outfitting page.
+  void OpenOutfitting() {
+    Choose(VNTT_FE_START, VNFE_START_CONTINUE, VNTT_FE_CAMPAIGN);
+    Choose(VNTT_FE_CAMPAIGN, VNFE_CAMPAIGN_MISSION, VNTT_FE_MISSION);
+    PointAt(VNTT_FE_MISSION, VNFE_MISSION_OUTFIT_ID);
+    Click();
+    const auto* screen = SGE_TaskData<VNFE_SCREEN>(Screen(VNTT_FE_MISSION));
+    if (screen->hub.nPage != VNFE_PAGE_OUTFIT) {
+      std::fprintf(stderr, "the mission screen shows page %d, not the outfitting page\n",
+                   screen->hub.nPage);
+      std::abort();
+    }
+    MoveTo(320, 20);  // off the controls
+    Frames(10);
+  }
+
+  std::vector<QUAD> CaptureOf(void (World::*frame)(), size_t* other) {
+    std::vector<QUAD> out;
+    auto* table = SPW_GetDisplayDriver(&nd.display);
+    g_submit = table->SPPD_RenderFVFPolygonPhysical;
+    table->SPPD_RenderFVFPolygonPhysical = Capture;
+    g_capture = &out;
+    g_other = 0;
+    (this->*frame)();
+    g_capture = nullptr;
+    table->SPPD_RenderFVFPolygonPhysical = g_submit;
+    *other = g_other;
+    return out;
+  }
+
+  void PlainFrame() {
+    for (const QUAD& q : quads) SPW_DrawFrameAt(plainNode, &q.frame, q.x, q.y, q.depth, q.w, q.h, q.colour);
+    SPPD_EndScene(&nd.display);
+    SPPD_BeginScene(&nd.display);
+  }
+
+  // Captures the frame as it stands and the plain loop's drawing of it: the same quads, in any
+  // order, and nothing but quads.
+  void Check(const char* what) {
+    size_t otherFrame = 0, otherPlain = 0;
+    quads = CaptureOf(&World::Frame, &otherFrame);
+    std::vector<QUAD> plain = CaptureOf(&World::PlainFrame, &otherPlain);
+    std::vector<QUAD> drawn = quads;
+    const auto less = [](const QUAD& a, const QUAD& b) { return Key(a) < Key(b); };
+    std::sort(drawn.begin(), drawn.end(), less);
+    std::sort(plain.begin(), plain.end(), less);
+    bool same = drawn.size() == plain.size() && otherFrame == 0 && otherPlain == 0;
+    for (size_t i = 0; same && i < drawn.size(); ++i) same = Key(drawn[i]) == Key(plain[i]);
+    std::printf("%s: %zu quads a frame\n", what, quads.size());
+    if (quads.empty() || !same) {
+      std::fprintf(stderr, "%s: the plain loop draws %zu quads, the frame %zu (%zu other), not the same\n",
+                   what, plain.size(), drawn.size(), otherFrame);
+      std::abort();
+    }
+  }
+};
+
+World& TheWorld() {
+  static World world;
+  return world;
+}
+
+// The start screen with the tool tip up and its quads captured, once.
+World& AtStart() {
+  static World& w = [] () -> World& {
+    World& world = TheWorld();
+    world.RestOnNewPlatoon();
+    world.Check("start screen, pointer and tool tip");
+    return world;
+  }();
+  return w;
+}
+
+void BM_StartScreenFrame(benchmark::State& state) {
+  World& w = AtStart();
+  for (auto _ : state) w.Frame();
+}
+BENCHMARK(BM_StartScreenFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_StartScreenPlainQuads(benchmark::State& state) {
+  World& w = AtStart();
+  for (auto _ : state) w.PlainFrame();
+}
+BENCHMARK(BM_StartScreenPlainQuads)->Unit(benchmark::kMicrosecond);
+
+double Measure(World& w, const char* what, const char* plainWhat) {
+  return vnBENCH_Compare(
+      what, [&w] { for (int32_t i = 0; i < kFrames; ++i) w.Frame(); },
+      plainWhat, [&w] { for (int32_t i = 0; i < kFrames; ++i) w.PlainFrame(); }, 30);
+}
+
+void Goals() {
+  World& w = AtStart();
+  const double start = Measure(w, "start-screen frame, pointer and tool tip", "the same quads, plain loop");
+  vnBENCH_GoalAtMost("start_screen_frame_vs_plain_loop", start, kStartTarget);
+  w.OpenOutfitting();
+  w.Check("mission screen, outfitting page");
+  const double mission = Measure(w, "mission-screen frame, outfitting page", "the same quads, plain loop");
+  vnBENCH_GoalAtMost("mission_screen_page4_frame_vs_plain_loop", mission, kMissionTarget);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return vnBENCH_Main(argc, argv, Goals); }
