@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frontend/briefing.h"
+#include "frontend/debrief.h"
 #include "frontend/missiontext.h"
 #include "frontend/screens.h"
 #include "shell/locale.h"
@@ -13,6 +14,7 @@
 #include "tests/missions/scenario_pictures.h"
 #include "tools/mkcontent/common.h"
 #include "tools/mkcontent/hub.h"
+#include "tools/writers/bytesum_writer.h"
 #include "tools/mkcontent/tactmaps.h"
 #include "world/unittype/unittype.h"
 
@@ -338,6 +340,129 @@ TEST_F(FrontEndScenario, TheBriefingShowsItsTextAndAPulsingLandingMarker) {
   const int green1 = first->At(x, y)[1], green2 = second->At(x, y)[1];
   EXPECT_GT(alpha1 > alpha2 ? green1 - green2 : green2 - green1, 60)
       << "alpha " << alpha1 << " green " << green1 << ", alpha " << alpha2 << " green " << green2;
+}
+
+}  // namespace
+
+namespace {
+
+// The demo platoon, which has earned upgrade points before, played into C1M1A and won.
+class WonMissionScenario : public FrontEndScenario {
+ protected:
+  static constexpr int32_t kPoints = 100;
+  void BeforeStart() override {
+    FrontEndScenario::BeforeStart();
+    enterMission = true;
+    // The file's text, less its byte sum, with the points in place of none.
+    const std::string path = dir.file(VNFRONTEND_INPLAY_PLATOON);
+    std::string text = vntest::readFile(path);
+    ASSERT_GT(text.size(), 4u);
+    text.resize(text.size() - 4);
+    const size_t at = text.find("\nUP=0\r");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 6, "\nUP=" + std::to_string(kPoints));
+    ASSERT_TRUE(vnWRITE_ByteSumFile(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
+  }
+  // The mission won: the debriefing once it shows as the mission screen's page.
+  VNDEBRIEF_DATA* WinIntoDebriefing() {
+    // In play: loaded, and the loading screen gone from over it.
+    if (!FramesUntil([] { return vnMISSCONT_IsRunning() != 0 && !vnMAIN_IsPaused(); }, 300)) return nullptr;
+    SGE_Send(vnMISSCONT_GetTask(), SGM_VN_MISSCONT_RESULT, VNMISSCONT_EXIT_WON, 0);
+    SGE_TASK* page = nullptr;
+    FramesUntil([&] {
+      const VNFE_SCREEN* mission = ScreenData(VNTT_FE_MISSION);
+      page = mission && mission->hub.apPage[0] && mission->hub.apPage[0]->nTypeId == VNTT_FE_DEBRIEFING
+                 ? mission->hub.apPage[0] : nullptr;
+      return page != nullptr;
+    }, 600);
+    return page ? SGE_TaskData<VNDEBRIEF_DATA>(page) : nullptr;
+  }
+  static int32_t Reserve(const VNPLATOON* p) {
+    int32_t n = 0;
+    for (int32_t slot = 0; slot < VNPLATOON_FIRST_FIELDED; ++slot) n += p->apUnits[slot] ? 1 : 0;
+    return n;
+  }
+};
+
+// The cheapest upgrade's row of the shop.
+int32_t CheapestRow() {
+  const VNPLATMAN_UPGRADE* table = vnPLATMAN_GetUpgradeTable();
+  int32_t best = 0;
+  for (int32_t row = 1; row < VNPLATMAN_UPGRADES; ++row)
+    if (table[row].nCost < table[best].nCost) best = row;
+  return best;
+}
+
+// A won mission comes back through the loading screen to the mission screen on its debriefing
+// page, with the mission's results: its text shows in its box over the debriefing's panel, and
+// continue stays off until Space has revealed every soldier and opened the shop. A row bought
+// there, continue saves the awarded platoon advanced to its next mission, which the campaign
+// map then shows.
+TEST_F(WonMissionScenario, AWonMissionsDebriefingSavesTheAwardedPlatoonAndTheMapShowsItsNextMission) {
+  VNDEBRIEF_DATA* d = WinIntoDebriefing();
+  ASSERT_NE(d, nullptr) << "no debriefing after the won mission";
+  EXPECT_EQ(d->results.nExitCode, VNMISSCONT_EXIT_WON);
+  ASSERT_NE(d->pNew, nullptr);
+  EXPECT_EQ(FrontEndControl(VNFE_SET_DEBRIEFPANEL, VNFE_DEBRIEF_CONTINUE), nullptr) << "continue before the shop";
+  EXPECT_EQ(FrontEndControl(VNFE_SET_CONTROLPANEL, VNFE_MISSION_START), nullptr) << "the main panel shows";
+  Frames(40);  // faded in
+  std::optional<Picture> picture = ReadFrame();
+  ASSERT_TRUE(picture);
+  const VNMKCONTENT_RECT text = VNMKCONTENT_DEBRIEF_TEXT;
+  int32_t lit = 0;  // the text's pixels over the black ground
+  for (int32_t y = text.y; y < text.y + 50; ++y)
+    for (int32_t x = text.x; x < text.x + text.w; ++x) lit += picture->At(x, y)[2] > 150 ? 1 : 0;
+  EXPECT_GT(lit, 20) << "no debriefing text in its box";
+  EXPECT_TRUE(Near(picture->At(100, 480 - VNMKCONTENT_DEBRIEF_PANEL.h / 2), VNMKCONTENT_PANEL_GROUND))
+      << "no debriefing panel along the bottom";
+
+  Tap(kSpaceKey);
+  EXPECT_EQ(d->nState, VNDEBRIEF_SHOP);
+  const int32_t row = CheapestRow();
+  const VNPLATMAN_UPGRADE upgrade = vnPLATMAN_GetUpgradeTable()[row];
+  const int32_t up = d->pNew->nUP;
+  ASSERT_GE(up, upgrade.nCost);
+  ClickControl(VNFE_SET_UPGRADES, VNFE_DEBRIEF_SHOP_ROW0 + row);
+  EXPECT_EQ(d->pNew->anUpgrade[upgrade.nBase], 1);
+  EXPECT_EQ(d->pNew->nUP, up - upgrade.nCost);
+  const int32_t reserve = Reserve(d->pNew);
+  const VNPLATOON* before = SGE_TaskData<VNFE_ROOT_DATA>(RootChild(VNTT_FE_ROOT))->pPlatoon;
+  ASSERT_NE(before->apUnits[36], nullptr);
+  const int32_t experience = before->apUnits[36]->nExperience;
+  ClickControl(VNFE_SET_DEBRIEFPANEL, VNFE_DEBRIEF_CONTINUE);
+
+  ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_CAMPAIGN) != nullptr; }, 200));
+  const VNFE_SCREEN* map = ScreenData(VNTT_FE_CAMPAIGN);
+  ASSERT_NE(map->hub.pDef, nullptr);
+  EXPECT_STRCASEEQ(map->hub.pDef->pszName, "C1M1D");
+  VNPLATOON* saved = vnPLATMAN_OpenPlatoon(VNFRONTEND_INPLAY_PLATOON);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_STRCASEEQ(saved->szCurrentLevel, "C1M1D");
+  EXPECT_EQ(saved->anUpgrade[upgrade.nBase], 1);
+  EXPECT_EQ(saved->nUP, up - upgrade.nCost);
+  EXPECT_EQ(Reserve(saved), reserve);
+  EXPECT_GT(Reserve(saved), 0) << "no recruits";
+  ASSERT_NE(saved->apUnits[36], nullptr);
+  EXPECT_GE(saved->apUnits[36]->nExperience, experience + 100);
+  vnPLATMAN_FreePlatoon(saved);
+}
+
+// The disk refuses the debriefed platoon: the awarded platoon stays in play, so the campaign map
+// shows its next mission rather than the menu, and the file keeps what it was.
+TEST_F(WonMissionScenario, ADebriefedPlatoonTheDiskRefusesStaysInPlayForTheCampaignMap) {
+  VNDEBRIEF_DATA* d = WinIntoDebriefing();
+  ASSERT_NE(d, nullptr) << "no debriefing after the won mission";
+  Tap(kSpaceKey);
+  const std::string file = dir.file(VNFRONTEND_INPLAY_PLATOON);
+  ASSERT_TRUE(fs::remove(file));
+  fs::create_symlink("/dev/full", file);
+  ClickControl(VNFE_SET_DEBRIEFPANEL, VNFE_DEBRIEF_CONTINUE);
+  ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_CAMPAIGN) != nullptr; }, 200))
+      << "the awarded platoon was dropped";
+  const VNFE_SCREEN* map = ScreenData(VNTT_FE_CAMPAIGN);
+  ASSERT_NE(map->hub.pDef, nullptr);
+  EXPECT_STRCASEEQ(map->hub.pDef->pszName, "C1M1D");
+  EXPECT_TRUE(fs::is_symlink(file));
 }
 
 }  // namespace
