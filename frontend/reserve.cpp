@@ -91,7 +91,9 @@ void DrawPosition(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node, const GUI_CO
   const VNPLATOON_UNIT* soldier = vnPLATMAN_GetUnit(platoon, slot);
   if (!soldier || (c->fFlags & GUI_CONTROL_HIDDEN)) return;
   const VNCOMMON_ICONS* icons = screen->pRoot->pIcons;
-  const float x = c->centre.x + c->rect.x0, y = c->centre.y + c->rect.y0;
+  SPW_POINT at{};
+  GUI_GetControlPosition(c, &at);  // on the screen, where the quads below are placed
+  const float x = at.x, y = at.y;
   const auto w = static_cast<float>(c->nW), h = static_cast<float>(c->nH);
   const float depth = c->fDepth;  // over the button's look, which draws a step deeper
   if (const SPW_B2DFRAME* icon = vnRESERVE_PositionIcon(icons, platoon, slot, screen->pRoot->nViewMode))

@@ -466,3 +466,80 @@ TEST_F(WonMissionScenario, ADebriefedPlatoonTheDiskRefusesStaysInPlayForTheCampa
 }
 
 }  // namespace
+
+namespace {
+
+// The hopper slot's platoon, which keeps one soldier in its reserve, on the mission screen of
+// C1M1C, whose pages are open.
+class ReserveScenario : public FrontEndScenario {
+ protected:
+  // The platoon's reader closes the reserve up: the soldier written into slot 3 stands first.
+  static constexpr int32_t kSlot = 0, kOtherSlot = 10, kOtherLead = 6;
+  void BeforeStart() override {
+    FrontEndScenario::BeforeStart();
+    const std::string path = dir.file(VNMKCONTENT_HOPPER_SLOT);
+    std::string text = vntest::readFile(path);
+    ASSERT_GT(text.size(), 4u);
+    text.resize(text.size() - 4);  // the byte sum
+    const size_t from = text.find("\nUnit38=\"Bram Dorn\"");
+    ASSERT_NE(from, std::string::npos);
+    std::string soldier = text.substr(from + 8, text.find('\r', from) - from - 8);
+    soldier.replace(0, 11, "\"Tam Keller\"");
+    const size_t at = text.find("\nUnit3=\r");
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + 7, soldier);
+    ASSERT_TRUE(vnWRITE_ByteSumFile(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
+  }
+  void OpenReserve() {
+    SkipMovies();
+    if (HasFatalFailure()) return;
+    ClickControl(VNFE_SET_SELECTOPTION, VNFE_START_FILES);
+    ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_PLATOONFILES) != nullptr; }, 200));
+    ClickControl(VNFE_SET_LOADSAVE, VNFE_FILES_SLOT0 + VNMKCONTENT_HOPPER_SLOT_NUMBER);
+    ClickControl(VNFE_SET_LOADSAVE, VNFE_FILES_LOAD);
+    ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_CAMPAIGN) != nullptr; }, 200));
+    ClickControl(VNFE_SET_TERRANSPACE, VNFE_CAMPAIGN_MISSION);
+    ClickControl(VNFE_SET_CONTROLPANEL, VNFE_MISSION_STATS_ID);
+  }
+  static Pixel Middle(int32_t slot) {
+    const GUI_CONTROL* c = FrontEndControl(VNFE_SET_PLATOONSETUP, VNFE_RESERVE_POSITION0 + slot);
+    SPW_POINT at{};
+    if (c) GUI_GetControlPosition(c, &at);
+    return c ? Pixel{static_cast<int32_t>(at.x) + c->nW / 2, static_cast<int32_t>(at.y) + c->nH / 2} : Pixel{-1, -1};
+  }
+  static const VNPLATOON* InPlay() { return SGE_TaskData<VNFE_ROOT_DATA>(RootChild(VNTT_FE_ROOT))->pPlatoon; }
+};
+
+// The reserve page shows the soldier's icon on his position and, a view mode on, his rifle's;
+// an empty position shows neither. Dragged onto a position of another squad, he joins it and,
+// alone there, leads it from its first slot.
+TEST_F(ReserveScenario, TheReserveShowsItsSoldiersIconsByViewModeAndADragMovesHim) {
+  OpenReserve();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(FramesUntil([] { return FrontEndControl(VNFE_SET_PLATOONSETUP, VNFE_RESERVE_POSITION0) != nullptr; }, 100))
+      << "no reserve positions";
+  ASSERT_NE(InPlay()->apUnits[kSlot], nullptr);
+  ASSERT_STREQ(InPlay()->apUnits[kSlot]->szName, "Tam Keller");
+  Frames(40);  // faded in
+  const Pixel soldier = Middle(kSlot), empty = Middle(kSlot + 1);
+  std::optional<Picture> before = ReadFrame();
+  ASSERT_TRUE(before);
+  ClickControl(VNFE_SET_STRIKETEAM, VNFE_STRIKE_VIEWMODE_ID);
+  Frames(2);
+  std::optional<Picture> after = ReadFrame();
+  ASSERT_TRUE(after);
+  EXPECT_NE(Square(*before, soldier.x - 8, soldier.y - 8, 16), Square(*before, empty.x - 8, empty.y - 8, 16))
+      << "the soldier's position shows as an empty one";
+  EXPECT_NE(Square(*before, soldier.x - 8, soldier.y - 8, 16), Square(*after, soldier.x - 8, soldier.y - 8, 16))
+      << "the rifle's icon shows as the soldier's";
+  EXPECT_EQ(Square(*before, empty.x - 8, empty.y - 8, 16), Square(*after, empty.x - 8, empty.y - 8, 16))
+      << "an empty position changed with the view mode";
+
+  Drag(soldier, Middle(kOtherSlot));
+  Frames(2);
+  EXPECT_EQ(InPlay()->apUnits[kSlot], nullptr);
+  ASSERT_NE(InPlay()->apUnits[kOtherLead], nullptr) << "the drag did not move him";
+  EXPECT_STREQ(InPlay()->apUnits[kOtherLead]->szName, "Tam Keller");
+}
+
+}  // namespace
