@@ -395,8 +395,8 @@ int32_t CheapestRow() {
 
 // A won mission comes back through the loading screen to the mission screen on its debriefing
 // page, with the mission's results: its text shows in its box over the debriefing's panel, and
-// continue stays off until Space has revealed every soldier and opened the shop. A row bought
-// there, continue saves the awarded platoon advanced to its next mission, which the campaign
+// continue stays off until Space has revealed every soldier and opened the shop, whose controls
+// answer also after a video memory flush. A row bought there, continue saves the awarded platoon advanced to its next mission, which the campaign
 // map then shows.
 TEST_F(WonMissionScenario, AWonMissionsDebriefingSavesTheAwardedPlatoonAndTheMapShowsItsNextMission) {
   VNDEBRIEF_DATA* d = WinIntoDebriefing();
@@ -418,6 +418,9 @@ TEST_F(WonMissionScenario, AWonMissionsDebriefingSavesTheAwardedPlatoonAndTheMap
 
   Tap(kSpaceKey);
   EXPECT_EQ(d->nState, VNDEBRIEF_SHOP);
+  // The video memory flushed under the shop: the shop's rows and continue are taken anew.
+  SGE_Broadcast(vnROOT_GetTask(), SGM_VRAM_FLUSH, 0, 0);
+  Frames(2);
   const int32_t row = CheapestRow();
   const VNPLATMAN_UPGRADE upgrade = vnPLATMAN_GetUpgradeTable()[row];
   const int32_t up = d->pNew->nUP;
