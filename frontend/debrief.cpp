@@ -277,6 +277,9 @@ void OnButton(VNDEBRIEF_DATA* d, int32_t id) {
 
 void OnInput(VNDEBRIEF_DATA* d, SGE_PARAM device) {
   auto* dev = SGE_ParamPtr<KOINPUT_DEVICE>(device);
+  // The wheel scrolls the text as its buttons do.
+  if (dev && dev->nType == KOINPUT_TYPE_MOUSE && dev->nDZ)
+    OnButton(d, dev->nDZ > 0 ? VNDEBRIEF_SCROLL_UP : VNDEBRIEF_SCROLL_DOWN);
   if (!dev || dev->nType != KOINPUT_TYPE_KEYBOARD || d->nState == VNDEBRIEF_SHOP) return;
   if (KOINPUT_KeyPressed(dev, kEscapeKey) || KOINPUT_KeyPressed(dev, kSpaceKey)) vnDEBRIEF_RevealAll(d);
 }
