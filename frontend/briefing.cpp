@@ -269,6 +269,15 @@ int32_t vnBRIEF_GetBugDescription(int32_t type, char* name, int32_t nameSize, co
   return length;
 }
 
+int32_t vnBRIEF_ShowsBugs(const VNFE_SCREEN* briefing) {
+  return briefing && briefing->pKind == &VNFE_BRIEFING_KIND && briefing->hub.pBrief &&
+         briefing->hub.pBrief->nPage == kBugPage;
+}
+
+const VNBRIEF_BUGFADE* vnBRIEF_BugFade(const VNFE_SCREEN* briefing) {
+  return briefing && briefing->pKind == &VNFE_BRIEFING_KIND && briefing->hub.pBrief ? &briefing->hub.pBrief->bug : nullptr;
+}
+
 void vnBRIEF_FirstBug(VNBRIEF_BUGFADE* fade, const VNMISSION_INTERFACE* table) {
   if (!fade) return;
   *fade = VNBRIEF_BUGFADE{};

@@ -43,3 +43,7 @@ void vnBRIEF_FirstBug(VNBRIEF_BUGFADE* fade, const VNMISSION_INTERFACE* table);
 // Towards the next (direction 1) or previous (-1) bug of the mission; none past the last.
 void vnBRIEF_StepBug(VNBRIEF_BUGFADE* fade, const VNMISSION_INTERFACE* table, int32_t direction);
 void vnBRIEF_AdvanceFade(VNBRIEF_BUGFADE* fade, float seconds);
+// The briefing page's bug page: 1 while it shows, and its bug; none for another screen.
+struct VNFE_SCREEN;
+int32_t vnBRIEF_ShowsBugs(const VNFE_SCREEN* briefing);
+const VNBRIEF_BUGFADE* vnBRIEF_BugFade(const VNFE_SCREEN* briefing);

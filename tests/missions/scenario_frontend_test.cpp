@@ -56,8 +56,8 @@ constexpr VNMKCONTENT_RECT kMandatoryLine = {16, 480 - VNMKCONTENT_MISSION_PANEL
 
 // The new-platoon screen's insignia wrap from 8 to 0 and name the platoon by locale line 445,
 // its faces wrap between 2 and 19, Accept stays off while the lieutenant has no name, and the
-// platoon it makes goes into its first mission; after a restart the start screen greets its
-// lieutenant.
+// platoon it makes goes into its first mission, whose briefing's bug page steps through its
+// creatures; after a restart the start screen greets its lieutenant.
 TEST_F(FrontEndScenario, ANewPlatoonIsNamedOnItsScreenAndGoesIntoItsFirstMission) {
   drawn = false;
   SkipMovies();
@@ -116,6 +116,21 @@ TEST_F(FrontEndScenario, ANewPlatoonIsNamedOnItsScreenAndGoesIntoItsFirstMission
   EXPECT_EQ(CountNear(*after, kMandatoryLine, kRed), 0) << "the medic's line stays red";
   EXPECT_GT(CountNear(*after, kMandatoryLine, kGrey), 10) << "the medic's line is not grey";
   drawn = false;
+  // The briefing's bug page shows C1M2's first creature in type order; the next button fades it
+  // into the other.
+  const VNFE_SCREEN* mission = ScreenData(VNTT_FE_MISSION);
+  ASSERT_NE(mission->hub.apPage[0], nullptr) << "no briefing page";
+  const VNFE_SCREEN* brief = SGE_TaskData<VNFE_SCREEN>(mission->hub.apPage[0]);
+  ClickControl(VNFE_SET_MISSIONBRIEF, VNFE_BRIEF_BUG_PAGE);
+  EXPECT_TRUE(vnBRIEF_ShowsBugs(brief));
+  ASSERT_NE(vnBRIEF_BugFade(brief), nullptr);
+  const int32_t first = std::min(VN_UNIT_TYPE_BUG_WARRIOR, VN_UNIT_TYPE_BUG_HOPPER);
+  const int32_t second = std::max(VN_UNIT_TYPE_BUG_WARRIOR, VN_UNIT_TYPE_BUG_HOPPER);
+  EXPECT_EQ(vnBRIEF_BugFade(brief)->nBug, first);
+  ClickControl(VNFE_SET_MISSIONBRIEF, VNFE_BRIEF_NEXT_BUG);
+  EXPECT_EQ(vnBRIEF_BugFade(brief)->nBug, first) << "the first fades out before the next shows";
+  EXPECT_TRUE(FramesUntil([&] { return vnBRIEF_BugFade(brief)->nBug == second; }, 30)) << "the next bug does not show";
+  EXPECT_EQ(vnBRIEF_BugFade(brief)->fValue, 1.0f);
   const VNPLATOON* platoon = SGE_TaskData<VNFE_ROOT_DATA>(RootChild(VNTT_FE_ROOT))->pPlatoon;
   EXPECT_EQ(vnPLATMAN_CountStrikeSquads(platoon), 12);
   EXPECT_EQ(vnPLATMAN_CountStrikeTeamOfType(platoon, VN_UNIT_TYPE_TERRAN_MEDIC, 1), 1);
