@@ -10,6 +10,9 @@
 #include "engine/gui/gui.h"
 #include "engine/input/koinput.h"
 #include "engine/kernel/frametime.h"
+#include "frontend/interface.h"
+#include "frontend/missiontext.h"
+#include "frontend/screens.h"
 #include "interface/pointer/pointer.h"
 #include "missions/control/services/services.h"
 #include "platform/trace.h"
@@ -31,6 +34,66 @@ constexpr uint32_t kMedalColour = 0xFFFF0000u;
 // The shop's column at the right edge and the soldier's block at the left, in screen pixels.
 constexpr float kShopX = 400.0f, kShopCostX = 600.0f, kShopY = 80.0f, kRowStep = 18.0f;
 constexpr float kSoldierX = 40.0f, kSoldierY = 80.0f, kLineStep = 20.0f;
+constexpr float kScreenWidth = 640.0f;
+// The lists it shows while it lasts, in the order of its record's: the text's scroll buttons,
+// the shop's rows.
+constexpr int32_t kListSets[2] = {VNFE_SET_MISSIONDEBRIEF, VNFE_SET_UPGRADES};
+constexpr int32_t kTextBoxFrame = 1;  // of the scroll buttons' set
+
+GUI_SCREEN* RootScreen(const VNDEBRIEF_DATA* d) { return d->pRoot ? d->pRoot->pScreen : nullptr; }
+
+const SPW_B2DFRAME* SetFrame(const VNDEBRIEF_DATA* d, int32_t set, int32_t id) {
+  const GUI_SCREEN* gui = RootScreen(d);
+  return gui && set < gui->nCount && gui->ppSets[set] ? SPW_B2D_GetFrame(gui->ppSets[set], nullptr, id) : nullptr;
+}
+
+// The continue button of the mission screen's debriefing panel: it leads on only from the shop.
+void EnableContinue(const VNDEBRIEF_DATA* d, int32_t on) {
+  GUI_SCREEN* gui = RootScreen(d);
+  if (gui && VNFE_SET_DEBRIEFPANEL < gui->nCount)
+    GUI_SetActive(GUI_FindControl(&gui->pButtons[VNFE_SET_DEBRIEFPANEL], VNDEBRIEF_CONTINUE), on);
+}
+
+// The lists come to the debriefing, shown and active; the shop's rows at the right edge.
+void TakeLists(VNDEBRIEF_DATA* d) {
+  GUI_SCREEN* gui = RootScreen(d);
+  for (int32_t i = 0; i < 2; ++i) {
+    const int32_t set = kListSets[i];
+    d->apLists[i] = nullptr;
+    if (!gui || set >= gui->nCount || SGE_ListIsEmpty(&gui->pButtons[set])) continue;
+    SGE_DLLNODE* list = &gui->pButtons[set];
+    const SPW_B2DFRAME* panel = set == VNFE_SET_UPGRADES ? SetFrame(d, set, VNFE_FRAME_PANEL) : nullptr;
+    GUI_SetListActive(list, 1);
+    GUI_ShowList(list, 1);
+    GUI_ReparentList(list, d->pTask);
+    GUI_MoveList(list, panel ? kScreenWidth - static_cast<float>(panel->nWidth) : 0.0f, 0.0f);
+    d->apLists[i] = list;
+  }
+}
+
+void GiveBackLists(VNDEBRIEF_DATA* d) {
+  for (SGE_DLLNODE*& list : d->apLists) {
+    if (!list) continue;
+    GUI_MoveList(list, 0.0f, 0.0f);
+    GUI_ReparentList(list, d->pRoot ? d->pRoot->pTask : nullptr);
+    GUI_ShowList(list, 0);
+    list = nullptr;
+  }
+}
+
+const char* DebriefingText(const VNDEBRIEF_DATA* d) {
+  return d->pText ? d->pText->apszSection[VNMISSION_TEXT_DEBRIEFING] : nullptr;
+}
+
+// The lines of the debriefing text past its box: how far it scrolls.
+int32_t ScrollLimit(const VNDEBRIEF_DATA* d) {
+  const SPW_FONT* font = vnMAIN_GetTextFont();
+  const SPW_B2DFRAME* box = SetFrame(d, kListSets[0], kTextBoxFrame);
+  const char* text = DebriefingText(d);
+  if (!font || !box || !text) return 0;
+  const int32_t lines = SPW_CountTextLines(font, text, box->nWidth);
+  return std::max(lines - SPW_CountTextLinesInHeight(font, text, box->nWidth, box->nHeight), 0);
+}
 
 const VNPLATOON* InPlay(const VNDEBRIEF_DATA* d) { return d->pRoot ? d->pRoot->pPlatoon : nullptr; }
 
@@ -58,6 +121,7 @@ void OpenShop(VNDEBRIEF_DATA* d) {
   d->nSlot = -1;
   d->nMedal = -1;
   d->fClock = 0.0f;
+  EnableContinue(d, 1);
 }
 
 // The next strike slot of the platoon in play that holds a soldier, or the shop.
@@ -147,8 +211,15 @@ int32_t Draw(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
   const SPW_FONT* font = vnMAIN_GetTextFont();
   if (!d || !node || !font || !d->pNew) return 1;
   vnFRONTEND_SetDrawState(node);
+  if (const SPW_B2DFRAME* box = SetFrame(d, kListSets[0], kTextBoxFrame); box && DebriefingText(d)) {
+    const char* from = SPW_DrawTextLines(font, DebriefingText(d), box->nWidth, d->nScroll);
+    if (from)
+      SPW_DrawTextBox(node, font, from, box->nWidth, box->nHeight, static_cast<float>(box->nOffsetX),
+                      static_cast<float>(box->nOffsetY), kDepth, kTextColour);
+  }
   if (d->nState == VNDEBRIEF_REVEALING) DrawSoldier(d, node, font);
   if (d->nState == VNDEBRIEF_SHOP) DrawShop(d, node, font);
+  for (SGE_DLLNODE* list : d->apLists) vnFESCREEN_DrawControls(node, list);
   return 1;
 }
 
@@ -164,6 +235,10 @@ void OnCreate(VNDEBRIEF_DATA* d, SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2) {
   d->pNode = SPW_CreateFullScreenNode(vnMAIN_GetDisplay(), kLayer, kNodeValue);
   if (d->pNode) d->pDrawCb = SPW_AddDisplayNode(d->pNode, Draw, 0, task->pInstance);
   d->pTimer = SGE_AddFrameTimer(task, 1, nullptr, SGE_TIMER_REPEAT);
+  TakeLists(d);
+  EnableContinue(d, 0);
+  d->pText = vnMISSIONTEXT_Load(d->szMission);
+  d->nScrollLimit = ScrollLimit(d);
   vnSOUND_PlayStream(kMusic);
   const int32_t retries = vnMISSCONT_GetRetriesUsed();
   d->pNew = vnDEBRIEF_ApplyAwards(old, &d->results, d->szMission, retries, &d->nPoints);
@@ -176,10 +251,14 @@ void OnCreate(VNDEBRIEF_DATA* d, SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2) {
 
 void OnDestroy(VNDEBRIEF_DATA* d) {
   vnPOINTER_SetInputTarget(d->pPrevTarget);
-  if (d->pNew && d->pRoot) vnDEBRIEF_Finish(&d->pRoot->pPlatoon, d->pNew, vnFRONTEND_GetPlatoonFileName());
+  if (d->pNew && d->pRoot)
+    d->pRoot->bUnsaved = vnDEBRIEF_Finish(&d->pRoot->pPlatoon, d->pNew, vnFRONTEND_GetPlatoonFileName()) ? 0 : 1;
   else vnPLATMAN_FreePlatoon(d->pNew);
   d->pNew = nullptr;
   vnSOUND_StopMusic();
+  vnMISSIONTEXT_Free(d->pText);
+  d->pText = nullptr;
+  GiveBackLists(d);
   if (d->pTimer) SGE_KillTimer(d->pTimer);
   d->pTimer = nullptr;
   // Frees the reference the callback holds on this record, so the record goes with the task.
@@ -191,13 +270,16 @@ void OnDestroy(VNDEBRIEF_DATA* d) {
 
 void OnButton(VNDEBRIEF_DATA* d, int32_t id) {
   if (id == VNDEBRIEF_SCROLL_UP) d->nScroll = std::max(d->nScroll - 1, 0);
-  else if (id == VNDEBRIEF_SCROLL_DOWN) ++d->nScroll;
-  else if (id >= VNDEBRIEF_SHOP_ROW0 && id < VNDEBRIEF_SHOP_ROW0 + VNPLATMAN_UPGRADES)
+  else if (id == VNDEBRIEF_SCROLL_DOWN) d->nScroll = std::min(d->nScroll + 1, d->nScrollLimit);
+  else if (id >= VNDEBRIEF_SHOP_ROW0 && id < VNDEBRIEF_SHOP_ROW0 + VNPLATMAN_UPGRADES && d->nState == VNDEBRIEF_SHOP)
     vnDEBRIEF_ShopPress(InPlay(d), d->pNew, id - VNDEBRIEF_SHOP_ROW0, d->bShopOpen);
 }
 
 void OnInput(VNDEBRIEF_DATA* d, SGE_PARAM device) {
   auto* dev = SGE_ParamPtr<KOINPUT_DEVICE>(device);
+  // The wheel scrolls the text as its buttons do.
+  if (dev && dev->nType == KOINPUT_TYPE_MOUSE && dev->nDZ)
+    OnButton(d, dev->nDZ > 0 ? VNDEBRIEF_SCROLL_UP : VNDEBRIEF_SCROLL_DOWN);
   if (!dev || dev->nType != KOINPUT_TYPE_KEYBOARD || d->nState == VNDEBRIEF_SHOP) return;
   if (KOINPUT_KeyPressed(dev, kEscapeKey) || KOINPUT_KeyPressed(dev, kSpaceKey)) vnDEBRIEF_RevealAll(d);
 }
@@ -246,6 +328,18 @@ SGE_RESULT vnDEBRIEF_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE
     case SGM_GUI_POINTER_OTHER:
       if (const auto* c = SGE_ParamPtr<const GUI_CONTROL>(p1))
         vnPOINTER_SetToolTipText(vnLOCALE_GetString(VNFE_TOOLTIP_TABLE, c->nId));
+      return 1;
+    case SGM_GUI_PRESSED:
+      vnFRONTEND_PlayPressSound();
+      return 1;
+    case SGM_GUI_HIGHLIGHTED:
+      vnFRONTEND_PlayHighlightSound();
+      return 1;
+    case SGM_VRAM_FLUSH:
+      // The root has freed its screen with the lists in it and loaded it anew.
+      d->apLists[0] = d->apLists[1] = nullptr;
+      TakeLists(d);
+      EnableContinue(d, d->nState == VNDEBRIEF_SHOP);
       return 1;
     default:
       break;

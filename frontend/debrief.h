@@ -17,12 +17,13 @@
 
 struct SPW_DISPLAYNODE;
 struct SPW_DISPLAYCB;
+struct VNMISSION_TEXT;
 
 // Its controls: scrolling the text, the shop's rows, continue (enabled in the shop).
-constexpr int32_t VNDEBRIEF_SCROLL_UP = 31;
-constexpr int32_t VNDEBRIEF_SCROLL_DOWN = 32;
-constexpr int32_t VNDEBRIEF_SHOP_ROW0 = 33;  // 33-46
-constexpr int32_t VNDEBRIEF_CONTINUE = 17;
+constexpr int32_t VNDEBRIEF_SCROLL_UP = VNFE_DEBRIEF_UP;
+constexpr int32_t VNDEBRIEF_SCROLL_DOWN = VNFE_DEBRIEF_DOWN;
+constexpr int32_t VNDEBRIEF_SHOP_ROW0 = VNFE_DEBRIEF_SHOP_ROW0;  // 33-46
+constexpr int32_t VNDEBRIEF_CONTINUE = VNFE_DEBRIEF_CONTINUE;
 
 // Shop texts from this line on: the title with the platoon's name, the item and cost headers,
 // the line without retries.
@@ -55,6 +56,11 @@ struct VNDEBRIEF_DATA {
   int32_t nMedal;     // the medal being revealed, -1 none
   float fShownUP;
   int32_t nScroll;
+  int32_t nScrollLimit;  // the debriefing text's lines past its box
+  VNMISSION_TEXT* pText;
+  // The lists of the root's screen it shows while it lasts: the text's scroll buttons, the
+  // shop's rows.
+  SGE_DLLNODE* apLists[2];
   int32_t bShopOpen;
   int32_t nPoints;    // the mission's upgrade points
   VNPLATOON* pNew;

@@ -197,6 +197,14 @@ void OnMissionChosen(VNFE_ROOT_DATA* fe) {
   }
 }
 
+// After a won mission: the mission screen on its debriefing page, with the mission's results.
+void StartDebriefing(VNFE_ROOT_DATA* fe) {
+  OpenPlatoon(fe);
+  if (!HavePlatoon(fe, "the debriefing")) return;
+  if (SGE_TASK* mission = CreateScreen(fe, VNTT_FE_MISSION, fe->passOn))
+    SGE_Send(mission, SGM_FE_MISSION_PAGE, VNFE_PAGE_DEBRIEFING, fe->passOn);
+}
+
 void BackFromCampaign(VNFE_ROOT_DATA* fe) {
   ReleasePlatoon(fe);
   CreateScreen(fe, g_training ? VNTT_FE_TRAINING : VNTT_FE_START);
@@ -243,8 +251,14 @@ void OnMissionScreen(VNFE_ROOT_DATA* fe, int32_t result) {
   if (result == VNFE_MISSION_START) {
     SaveAndPlay(fe);
   } else if (result == VNFE_MISSION_BACK || result == VNFE_MISSION_BACK2) {
-    // Unsaved changes are dropped.
-    OpenPlatoon(fe);
+    // Unsaved changes are dropped, but for a debriefed platoon that its file would not take:
+    // reading the file again would lose the mission's awards.
+    if (fe->bUnsaved && fe->pPlatoon)
+      PLAT_Trace("FRONTEND: platoon \"%s\" not in %s; it stays in play\n", fe->pPlatoon->szPlatoonName,
+                 vnFRONTEND_GetPlatoonFileName());
+    else
+      OpenPlatoon(fe);
+    fe->bUnsaved = 0;
     if (HavePlatoon(fe, "the campaign")) CreateScreen(fe, VNTT_FE_CAMPAIGN);
   }
 }
@@ -318,9 +332,10 @@ void OnCreate(VNFE_ROOT_DATA* fe, SGE_TASK* task, SGE_PARAM startKind, SGE_PARAM
   vnPOINTER_EnableInput(1);
   switch (fe->nStartKind) {
     case VNFRONTEND_START_MENU:
-    // The debriefing is a page of the mission screen, which this program does not have.
-    case VNFRONTEND_START_DEBRIEFING:
       CreateScreen(fe, VNTT_FE_START);
+      break;
+    case VNFRONTEND_START_DEBRIEFING:
+      StartDebriefing(fe);
       break;
     case VNFRONTEND_START_TRAINING:
       CreateScreen(fe, VNTT_FE_TRAINING);
@@ -403,7 +418,7 @@ int32_t vnFRONTEND_RegisterTasks() {
     return 0;
   for (int32_t type : {VNTT_FE_START, VNTT_FE_NEWPLATOON, VNTT_FE_PLATOONFILES, VNTT_FE_TRAINING,
                        VNTT_FE_CAMPAIGN, VNTT_FE_MISSION, VNTT_FE_STRIKETEAM, VNTT_FE_BRIEFING,
-                       VNTT_FE_OPTIONS})
+                       VNTT_FE_OPTIONS, VNTT_FE_ARMORY})
     if (!vnFESCREEN_Register(type)) PLAT_Trace("FRONTEND: screen type %d not registered\n", type);
   if (!vnDEBRIEF_Register()) PLAT_Trace("FRONTEND: the debriefing not registered\n");
   if (!vnFESTATS_Register()) PLAT_Trace("FRONTEND: the unit stats panel not registered\n");

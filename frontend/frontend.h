@@ -87,6 +87,9 @@ struct VNFE_ROOT_DATA {
   VNMISSION_INTERFACE interfaceTable;
   int32_t nViewMode;  // the strike team's and reserve's icons: 0 soldiers, 1-4 an equipment word
   int32_t bDragging;
+  // The debriefing's platoon did not reach its file: the way back to the campaign map keeps
+  // the record in play, for the launch's save, rather than reading the old file again.
+  int32_t bUnsaved;
 };
 
 // Reads the interface file of the platoon's next mission into the root's table and takes the

@@ -4,6 +4,7 @@
 // and auto-select, which fills and equips the strike team to meet them.
 #include <cstdint>
 
+#include "engine/b2d/b2d.h"
 #include "frontend/missioninterface.h"
 #include "world/mission/missiondef.h"
 #include "world/platoon/platman.h"
@@ -55,3 +56,15 @@ void vnSTRIKE_AutoSelect(VNPLATOON* platoon, const VNMISSION_INTERFACE* table,
 // their allowance. 1 when the two slots were exchanged, 0 when the drop is refused.
 int32_t vnSTRIKE_Drop(VNPLATOON* platoon, const VNMISSION_INTERFACE* table, const VNMISSION_DEF* def,
                       int32_t from, int32_t to);
+
+struct VNCOMMON_ICONS;
+// The slot of a position control: the reserve's 85-120 (slot + 85), the strike team's 58-78
+// (slot + 22); -1 for any other control.
+int32_t vnFE_SlotOfControl(int32_t id);
+// What a position shows for the soldier in the slot by the view mode: 0 his own icon, 1-4 the
+// icon of his equipment word mode - 1; none for an empty slot or word.
+const SPW_B2DFRAME* vnRESERVE_PositionIcon(const VNCOMMON_ICONS* icons, const VNPLATOON* platoon, int32_t slot,
+                                          int32_t viewMode);
+// A soldier dropped on a reserve position: off a specialist position he loses his specialist
+// type; the two slots exchange. 1 when exchanged, 0 for no soldier or a slot outside the platoon.
+int32_t vnRESERVE_Drop(VNPLATOON* platoon, int32_t from, int32_t to);

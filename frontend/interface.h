@@ -71,6 +71,7 @@ constexpr int32_t VNFE_SET_TRAININGICONS = 33;
 constexpr int32_t VNFE_SET_CONTROLPANEL = 12;  // the mission screen's panel
 constexpr int32_t VNFE_SET_DEBRIEFPANEL = 13;
 constexpr int32_t VNFE_SET_STRIKETEAM = 17;
+constexpr int32_t VNFE_SET_PLATOONSETUP = 18;  // the reserve roster panel
 constexpr int32_t VNFE_SET_MISSIONBRIEF = 19;
 constexpr int32_t VNFE_SET_UNITDESCRIPTION = 11;  // the unit stats panel
 // The outfitting view's seven sets, from its panel to the tech words.
@@ -81,6 +82,8 @@ constexpr int32_t VNFE_SET_UNITEQUIP_TECH = 26;
 constexpr int32_t VNFE_SET_UNITEQUIP_WORDS = 27;
 constexpr int32_t VNFE_SET_UNITEQUIP_TECHWORDS = 28;
 constexpr int32_t VNFE_OUTFIT_SETS = 7;
+constexpr int32_t VNFE_SET_MISSIONDEBRIEF = 20;
+constexpr int32_t VNFE_SET_UPGRADES = 31;
 
 // The set the start-up movies are shown on, in the same file.
 constexpr char VNFE_MOVIE_SET[] = "movieplayer";
@@ -183,6 +186,26 @@ constexpr int32_t VNFE_OUTFIT_ITEM0 = 136;  // 136-138
 constexpr int32_t VNFE_OUTFIT_TECH0 = 139;  // 139-141
 constexpr int32_t VNFE_OUTFIT_LIST_ROWS = 3;
 constexpr int32_t VNFE_OUTFIT_WORD0 = 142;  // 142-145
+// Briefing (set 19): the text and map page, the bug page, the previous and next bug, the bug
+// description down and up, the text up and down.
+constexpr int32_t VNFE_BRIEF_TEXT_PAGE = 11;
+constexpr int32_t VNFE_BRIEF_BUG_PAGE = 12;
+constexpr int32_t VNFE_BRIEF_PREV_BUG = 13;
+constexpr int32_t VNFE_BRIEF_NEXT_BUG = 14;
+constexpr int32_t VNFE_BRIEF_BUGS_DOWN = 15;
+constexpr int32_t VNFE_BRIEF_BUGS_UP = 16;
+constexpr int32_t VNFE_BRIEF_TEXT_UP = 29;
+constexpr int32_t VNFE_BRIEF_TEXT_DOWN = 30;
+// Debriefing: continue on its panel (set 13), which ends the mission screen as its second way
+// back does; the text's scroll buttons (set 20); the shop's rows (set 31), one an upgrade.
+constexpr int32_t VNFE_DEBRIEF_CONTINUE = VNFE_MISSION_BACK2;
+constexpr int32_t VNFE_DEBRIEF_UP = 31;
+constexpr int32_t VNFE_DEBRIEF_DOWN = 32;
+constexpr int32_t VNFE_DEBRIEF_SHOP_ROW0 = 33;  // 33-46
+constexpr int32_t VNFE_DEBRIEF_SHOP_ROWS = 14;
+// Reserve roster panel (set 18): a position per reserve slot, id = slot + 85.
+constexpr int32_t VNFE_RESERVE_POSITION0 = 85;
+constexpr int32_t VNFE_RESERVE_POSITIONS = 36;
 
 // The push buttons' names in the layout, with their ids; a null name ends the table.
 struct VNFE_CONTROL_NAME {
@@ -295,6 +318,42 @@ constexpr VNFE_CONTROL_NAME VNFE_CONTROL_NAMES[] = {
     {"Word1", VNFE_OUTFIT_WORD0 + 1},
     {"Word2", VNFE_OUTFIT_WORD0 + 2},
     {"Word3", VNFE_OUTFIT_WORD0 + 3},
+    {"TextPage", VNFE_BRIEF_TEXT_PAGE},
+    {"BugPage", VNFE_BRIEF_BUG_PAGE},
+    {"PrevBug", VNFE_BRIEF_PREV_BUG},
+    {"NextBug", VNFE_BRIEF_NEXT_BUG},
+    {"BugsDown", VNFE_BRIEF_BUGS_DOWN},
+    {"BugsUp", VNFE_BRIEF_BUGS_UP},
+    {"TextUp", VNFE_BRIEF_TEXT_UP},
+    {"TextDown", VNFE_BRIEF_TEXT_DOWN},
+    {"DebriefContinue", VNFE_DEBRIEF_CONTINUE},
+    {"DebriefUp", VNFE_DEBRIEF_UP},
+    {"DebriefDown", VNFE_DEBRIEF_DOWN},
+    {"Upgrade0", VNFE_DEBRIEF_SHOP_ROW0 + 0}, {"Upgrade1", VNFE_DEBRIEF_SHOP_ROW0 + 1},
+    {"Upgrade2", VNFE_DEBRIEF_SHOP_ROW0 + 2}, {"Upgrade3", VNFE_DEBRIEF_SHOP_ROW0 + 3},
+    {"Upgrade4", VNFE_DEBRIEF_SHOP_ROW0 + 4}, {"Upgrade5", VNFE_DEBRIEF_SHOP_ROW0 + 5},
+    {"Upgrade6", VNFE_DEBRIEF_SHOP_ROW0 + 6}, {"Upgrade7", VNFE_DEBRIEF_SHOP_ROW0 + 7},
+    {"Upgrade8", VNFE_DEBRIEF_SHOP_ROW0 + 8}, {"Upgrade9", VNFE_DEBRIEF_SHOP_ROW0 + 9},
+    {"Upgrade10", VNFE_DEBRIEF_SHOP_ROW0 + 10}, {"Upgrade11", VNFE_DEBRIEF_SHOP_ROW0 + 11},
+    {"Upgrade12", VNFE_DEBRIEF_SHOP_ROW0 + 12}, {"Upgrade13", VNFE_DEBRIEF_SHOP_ROW0 + 13},
+    {"Reserve0", VNFE_RESERVE_POSITION0 + 0}, {"Reserve1", VNFE_RESERVE_POSITION0 + 1},
+    {"Reserve2", VNFE_RESERVE_POSITION0 + 2}, {"Reserve3", VNFE_RESERVE_POSITION0 + 3},
+    {"Reserve4", VNFE_RESERVE_POSITION0 + 4}, {"Reserve5", VNFE_RESERVE_POSITION0 + 5},
+    {"Reserve6", VNFE_RESERVE_POSITION0 + 6}, {"Reserve7", VNFE_RESERVE_POSITION0 + 7},
+    {"Reserve8", VNFE_RESERVE_POSITION0 + 8}, {"Reserve9", VNFE_RESERVE_POSITION0 + 9},
+    {"Reserve10", VNFE_RESERVE_POSITION0 + 10}, {"Reserve11", VNFE_RESERVE_POSITION0 + 11},
+    {"Reserve12", VNFE_RESERVE_POSITION0 + 12}, {"Reserve13", VNFE_RESERVE_POSITION0 + 13},
+    {"Reserve14", VNFE_RESERVE_POSITION0 + 14}, {"Reserve15", VNFE_RESERVE_POSITION0 + 15},
+    {"Reserve16", VNFE_RESERVE_POSITION0 + 16}, {"Reserve17", VNFE_RESERVE_POSITION0 + 17},
+    {"Reserve18", VNFE_RESERVE_POSITION0 + 18}, {"Reserve19", VNFE_RESERVE_POSITION0 + 19},
+    {"Reserve20", VNFE_RESERVE_POSITION0 + 20}, {"Reserve21", VNFE_RESERVE_POSITION0 + 21},
+    {"Reserve22", VNFE_RESERVE_POSITION0 + 22}, {"Reserve23", VNFE_RESERVE_POSITION0 + 23},
+    {"Reserve24", VNFE_RESERVE_POSITION0 + 24}, {"Reserve25", VNFE_RESERVE_POSITION0 + 25},
+    {"Reserve26", VNFE_RESERVE_POSITION0 + 26}, {"Reserve27", VNFE_RESERVE_POSITION0 + 27},
+    {"Reserve28", VNFE_RESERVE_POSITION0 + 28}, {"Reserve29", VNFE_RESERVE_POSITION0 + 29},
+    {"Reserve30", VNFE_RESERVE_POSITION0 + 30}, {"Reserve31", VNFE_RESERVE_POSITION0 + 31},
+    {"Reserve32", VNFE_RESERVE_POSITION0 + 32}, {"Reserve33", VNFE_RESERVE_POSITION0 + 33},
+    {"Reserve34", VNFE_RESERVE_POSITION0 + 34}, {"Reserve35", VNFE_RESERVE_POSITION0 + 35},
     {nullptr, 0},
 };
 

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr uint32_t kTitleColour = 0xFFE3F5FFu;
+constexpr float kScreenHeight = 480.0f;
 constexpr int32_t kPressEffect = 52;
 constexpr int32_t kMostLines = 32;
 constexpr char kNoneMandatory[] = "Any strike team may go";
@@ -26,8 +27,8 @@ struct PAGE_ROW {
 constexpr PAGE_ROW kPages[VNFE_PAGES] = {
     {VNFE_PAGE_NONE, {0, 0}},
     {VNFE_PAGE_BRIEFING, {VNTT_FE_BRIEFING, 0}},
-    // The debriefing and its awards module draws here.
-    {VNFE_PAGE_DEBRIEFING, {0, 0}},
+    {VNFE_PAGE_DEBRIEFING, {VNTT_FE_DEBRIEFING, 0}},
+    // The unit stats and the outfitting view draw beside the reserve.
     {VNFE_PAGE_STATS, {VNTT_FE_ARMORY, VNTT_FE_UNITSTATS}},
     {VNFE_PAGE_OUTFIT, {VNTT_FE_ARMORY, VNTT_FE_OUTFIT}},
 };
@@ -39,12 +40,42 @@ const VNMISSION_INTERFACE* RowsOf(const VNFE_SCREEN* screen) {
   return screen->pRoot ? &screen->pRoot->interfaceTable : nullptr;
 }
 
+// The debriefing page shows its own panel in place of the main one.
+void ShowDebriefPanel(VNFE_SCREEN* screen, int32_t show) {
+  if (screen->hub.pDebriefPanel) GUI_ShowList(screen->hub.pDebriefPanel, show);
+  if (screen->pControls) GUI_ShowList(screen->pControls, show ? 0 : 1);
+}
+
+// The debriefing's panel comes to the screen, active, along the bottom, hidden until its page.
+void TakeDebriefPanel(VNFE_SCREEN* screen) {
+  GUI_SCREEN* gui = screen->pRoot ? screen->pRoot->pScreen : nullptr;
+  screen->hub.pDebriefPanel = nullptr;
+  if (!gui || VNFE_SET_DEBRIEFPANEL >= gui->nCount || SGE_ListIsEmpty(&gui->pButtons[VNFE_SET_DEBRIEFPANEL])) return;
+  SGE_DLLNODE* list = &gui->pButtons[VNFE_SET_DEBRIEFPANEL];
+  const SPW_B2DFRAME* panel = vnFESCREEN_Frame(screen, VNFE_SET_DEBRIEFPANEL, VNFE_FRAME_PANEL);
+  GUI_MoveList(list, 0.0f, kScreenHeight - (panel ? static_cast<float>(panel->nHeight) : 0.0f));
+  GUI_ReparentList(list, screen->pTask);
+  GUI_SetListActive(list, 1);
+  GUI_ShowList(list, screen->hub.nPage == VNFE_PAGE_DEBRIEFING ? 1 : 0);
+  screen->hub.pDebriefPanel = list;
+}
+
+void GiveBackDebriefPanel(VNFE_SCREEN* screen) {
+  SGE_DLLNODE* list = screen->hub.pDebriefPanel;
+  if (!list) return;
+  GUI_MoveList(list, 0.0f, 0.0f);
+  GUI_ReparentList(list, screen->pRoot ? screen->pRoot->pTask : nullptr);
+  GUI_ShowList(list, 0);
+  screen->hub.pDebriefPanel = nullptr;
+}
+
 void ClosePage(VNFE_SCREEN* screen) {
   for (int32_t i = 1; i >= 0; --i) {
     SGE_TASK*& task = screen->hub.apPage[i];
     if (task) SGE_Send(task, SGM_TASK_DESTROY, 0, 0);
     task = nullptr;
   }
+  if (screen->hub.nPage == VNFE_PAGE_DEBRIEFING) ShowDebriefPanel(screen, 0);
   screen->hub.nPage = VNFE_PAGE_NONE;
 }
 
@@ -68,6 +99,7 @@ void ShowPage(VNFE_SCREEN* screen, int32_t page, SGE_PARAM argument) {
   for (int32_t i = 0; i < 2; ++i)
     if (const int32_t type = kPages[page].anTypes[i]; type && SGE_GetTaskType(type))
       screen->hub.apPage[i] = SGE_CreateTask(type, screen->pTask, nullptr, SGE_PtrParam(screen->pRoot), argument);
+  if (page == VNFE_PAGE_DEBRIEFING) ShowDebriefPanel(screen, 1);
   Refresh(screen, 1);
 }
 
@@ -85,6 +117,7 @@ void Open(VNFE_SCREEN* screen, SGE_PARAM) {
   const VNPLATOON_UNIT* lieutenant = vnPLATMAN_GetLieutenant(platoon);
   hub.nSelected = lieutenant ? lieutenant->nRosterId : -1;
   if (!lieutenant) PLAT_Trace("Unable to find a lieutenant in the platoon!\n");
+  TakeDebriefPanel(screen);
   hub.pStrikeTeam = SGE_CreateTask(VNTT_FE_STRIKETEAM, screen->pTask, nullptr, SGE_PtrParam(screen->pRoot), 0);
   ShowPage(screen, VNFE_PAGE_NONE, 0);
 }
@@ -116,6 +149,7 @@ void Close(VNFE_SCREEN* screen, int32_t) {
   ClosePage(screen);
   if (screen->hub.pStrikeTeam) SGE_Send(screen->hub.pStrikeTeam, SGM_TASK_DESTROY, 0, 0);
   screen->hub.pStrikeTeam = nullptr;
+  GiveBackDebriefPanel(screen);
 }
 
 SGE_RESULT Message(VNFE_SCREEN* screen, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
@@ -137,6 +171,10 @@ SGE_RESULT Message(VNFE_SCREEN* screen, int32_t msg, SGE_PARAM p1, SGE_PARAM p2)
                                                      : vnPLATMAN_FindUnit(PlatoonOf(screen), screen->hub.nSelected));
     case SGM_FE_GET_MISSION_DEF:
       return SGE_PtrResult(screen->hub.pDef);
+    case SGM_VRAM_FLUSH:
+      // The root has loaded its screen anew; the frame has taken the main panel again.
+      TakeDebriefPanel(screen);
+      return 1;
     default:
       return 0;
   }
@@ -154,9 +192,20 @@ void DrawMandatory(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node, const SPW_F
     SPW_DrawTextShadowed(node, font, lines[i].szText, x, y, VNFE_TEXT_DEPTH, lines[i].dwColour);
 }
 
+void DrawDebriefPanel(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
+  const GUI_SCREEN* gui = screen->pRoot ? screen->pRoot->pScreen : nullptr;
+  const SPW_B2DSET* set = gui && VNFE_SET_DEBRIEFPANEL < gui->nCount ? gui->ppSets[VNFE_SET_DEBRIEFPANEL] : nullptr;
+  const SPW_B2DFRAME* panel = set ? SPW_B2D_GetFrame(set, nullptr, VNFE_FRAME_PANEL) : nullptr;
+  if (panel)
+    SPW_DrawNodeItems(node, set, 0.0f, kScreenHeight - static_cast<float>(panel->nHeight), VNFE_BACK_DEPTH);
+  vnFESCREEN_DrawControls(node, screen->hub.pDebriefPanel);
+}
+
 void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
-  // The debriefing draws its own panel.
-  if (screen->hub.nPage == VNFE_PAGE_DEBRIEFING) return;
+  if (screen->hub.nPage == VNFE_PAGE_DEBRIEFING) {
+    DrawDebriefPanel(screen, node);
+    return;
+  }
   vnFESCREEN_DrawPanel(screen, node);
   const SPW_FONT* font = vnMAIN_GetTextFont();
   if (!font) return;

@@ -28,7 +28,7 @@ const VNFE_SCREEN_KIND* KindOf(int32_t type) {
   for (const VNFE_SCREEN_KIND* kind :
        {&VNFE_START_KIND, &VNFE_NEWPLATOON_KIND, &VNFE_FILES_KIND, &VNFE_TRAINING_KIND,
         &VNFE_CAMPAIGN_KIND, &VNFE_MISSION_KIND, &VNFE_STRIKETEAM_KIND, &VNFE_BRIEFING_KIND,
-        &VNFE_OPTIONS_KIND})
+        &VNFE_OPTIONS_KIND, &VNFE_RESERVE_KIND})
     if (kind->nType == type) return kind;
   return nullptr;
 }
@@ -67,6 +67,9 @@ void TakeControls(VNFE_SCREEN* screen) {
     screen->fY = kScreenHeight - h;
   } else if (screen->pKind->place == VNFE_PLACE::kTopLeft) {
     screen->fX = screen->fY = 0.0f;
+  } else if (screen->pKind->place == VNFE_PLACE::kRight) {
+    screen->fX = kScreenWidth - w;
+    screen->fY = static_cast<float>(static_cast<int32_t>(kScreenHeight / 2 - h / 2));
   } else if (screen->pKind->place == VNFE_PLACE::kTopRight) {
     screen->fX = kScreenWidth - w;
     screen->fY = 0.0f;
@@ -210,7 +213,9 @@ SGE_RESULT vnFESCREEN_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SG
     case SGM_VRAM_FLUSH:
       // The root has freed its screen with the controls and fields in it, and loaded it anew.
       // A screen on its way out (whose end may have asked for the flush) takes none.
-      if (screen->pKind && !screen->bClosed) Retake(screen);
+      if (!screen->pKind || screen->bClosed) return 1;
+      Retake(screen);
+      if (screen->pKind->pfnMessage) screen->pKind->pfnMessage(screen, msg, p1, p2);
       return 1;
     default:
       if (screen->pKind && screen->pKind->pfnMessage && msg > SGM_TASK_DRAW)
@@ -256,17 +261,21 @@ void vnFESCREEN_DrawBack(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node, const
 
 void vnFESCREEN_DrawPanel(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
   if (screen->pSet) SPW_DrawNodeItems(node, screen->pSet, screen->fX, screen->fY, VNFE_PANEL_DEPTH);
-  if (!screen->pControls) return;  // an interface screen that did not load
+  vnFESCREEN_DrawControls(node, screen->pControls);
+  for (GUI_CONTROL* field : {screen->pPlatoonField, screen->pLtField, screen->pNameField})
+    if (field && field->pTask) SGE_Send(field->pTask, SGM_GUI_DRAW, SGE_PtrParam(node), 0);
+}
+
+void vnFESCREEN_DrawControls(SPW_DISPLAYNODE* node, SGE_DLLNODE* list) {
+  if (!list) return;  // an interface screen that did not load
   // In one batch with the rest, rather than each button flushing its own.
-  for (const GUI_CONTROLREF* ref : SGE_ListRecords<GUI_CONTROLREF>(screen->pControls)) {
+  for (const GUI_CONTROLREF* ref : SGE_ListRecords<GUI_CONTROLREF>(list)) {
     const GUI_CONTROL* c = ref->pControl;
     uint32_t tint = 0;
     if (const SPW_B2DFRAME* f = GUI_GetButtonLook(c, &tint))
       SPW_DrawFrameColoured(node, f, c->centre.x + c->rect.x0, c->centre.y + c->rect.y0,
                             c->fDepth + GUI_DRAW_DEPTH_STEP, tint);
   }
-  for (GUI_CONTROL* field : {screen->pPlatoonField, screen->pLtField, screen->pNameField})
-    if (field && field->pTask) SGE_Send(field->pTask, SGM_GUI_DRAW, SGE_PtrParam(node), 0);
 }
 
 GUI_CONTROL* vnFESCREEN_AddField(VNFE_SCREEN* screen, int32_t id, int32_t frameId, int32_t maxLength,

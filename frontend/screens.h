@@ -22,6 +22,7 @@ enum class VNFE_PLACE : int32_t {
   kBottom,  // the panel along the bottom edge, from the left
   kTopRight,  // the panel in the top-right corner
   kTopLeft,   // the panel in the top-left corner
+  kRight,     // the panel at the right edge, half way down
 };
 
 struct VNFE_SCREEN_KIND {
@@ -65,6 +66,7 @@ struct VNFE_HUB {
   int32_t nSelected;  // roster id, -1 none
   SGE_TASK* pStrikeTeam;
   SGE_TASK* apPage[2];  // a page's tasks
+  SGE_DLLNODE* pDebriefPanel;  // the mission screen's panel on the debriefing page
   VNFE_BRIEF_PAGE* pBrief;  // the briefing page's map and markers
 };
 
@@ -117,6 +119,7 @@ extern const VNFE_SCREEN_KIND VNFE_CAMPAIGN_KIND;
 extern const VNFE_SCREEN_KIND VNFE_MISSION_KIND;
 extern const VNFE_SCREEN_KIND VNFE_STRIKETEAM_KIND;
 extern const VNFE_SCREEN_KIND VNFE_BRIEFING_KIND;
+extern const VNFE_SCREEN_KIND VNFE_RESERVE_KIND;
 
 // What the screens draw with.
 constexpr uint32_t VNFE_TEXT_COLOUR = 0xFFCFE1FFu;
@@ -140,6 +143,8 @@ void vnFESCREEN_TextOnFrame(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node,
 // Set 0 with its title line, and the screen's set at the panel's place with its controls.
 void vnFESCREEN_DrawBack(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node, const char* title);
 void vnFESCREEN_DrawPanel(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node);
+// The looks of a list's buttons as they stand now; nothing for no list.
+void vnFESCREEN_DrawControls(SPW_DISPLAYNODE* node, SGE_DLLNODE* list);
 // A text field of the pointer over a frame of the screen's set, active, owned by the screen.
 GUI_CONTROL* vnFESCREEN_AddField(VNFE_SCREEN* screen, int32_t id, int32_t frameId, int32_t maxLength,
                                  const char* text);

@@ -50,3 +50,32 @@ TEST(BriefingMarkers, EachKindKeepsAHundredAndTheFirstZonesCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bug page starts on the mission's first bug; a step fades it out at 3 a second and the
+// next shows once faded, at full strength; no step goes past the ends of the mission's bugs.
+TEST(BriefingBugs, AStepFadesTheBugOutThenShowsTheNext) {
+  VNMISSION_INTERFACE table{};
+  table.aRows[5].bBug = table.aRows[9].bBug = 1;
+  VNBRIEF_BUGFADE fade;
+  vnBRIEF_FirstBug(&fade, &table);
+  EXPECT_EQ(fade.nBug, 5);
+  vnBRIEF_StepBug(&fade, &table, -1);
+  EXPECT_EQ(fade.fSpeed, 0.0f) << "no bug before the first";
+  vnBRIEF_StepBug(&fade, &table, 1);
+  vnBRIEF_AdvanceFade(&fade, 0.2f);
+  EXPECT_EQ(fade.nBug, 5);
+  EXPECT_NEAR(fade.fValue, 0.4f, 1e-5f);
+  vnBRIEF_AdvanceFade(&fade, 0.2f);
+  EXPECT_EQ(fade.nBug, 9);
+  EXPECT_EQ(fade.fValue, 1.0f);
+  EXPECT_EQ(fade.fSpeed, 0.0f);
+  vnBRIEF_StepBug(&fade, &table, 1);
+  EXPECT_EQ(fade.fSpeed, 0.0f) << "no bug after the last";
+  VNMISSION_INTERFACE none{};
+  vnBRIEF_FirstBug(&fade, &none);
+  EXPECT_EQ(fade.nBug, -1);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/gui/gui.h"
+#include "engine/input/koinput.h"
 #include "frontend/debrief.h"
 #include "frontend/frontend.h"
 #include "missions/control/services/services.h"
@@ -118,6 +119,28 @@ TEST_F(Debriefing, ItsEndSavesTheNewPlatoonAndPutsItInPlay) {
     EXPECT_STRCASEEQ(root.pPlatoon->szCurrentLevel, "c1m4") << c.name;
     EXPECT_EQ(std::filesystem::exists(path), !c.diskFull) << c.name;
     std::snprintf(root.pPlatoon->szCurrentLevel, sizeof root.pPlatoon->szCurrentLevel, "C1M3");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The wheel scrolls the debriefing text as the scroll buttons do: down to the lines past its
+// box, up to its first line. Headless there is no box: the limit stands for a long text's.
+TEST_F(Debriefing, TheWheelScrollsTheTextWithinItsLimit) {
+  VNDEBRIEF_DATA* d = Open();
+  ASSERT_NE(d, nullptr);
+  d->nScrollLimit = 2;
+  KOINPUT_DEVICE mouse{};
+  mouse.nType = KOINPUT_TYPE_MOUSE;
+  const struct {
+    int32_t dz, line;
+  } steps[] = {{-1, 1}, {-1, 2}, {-1, 2}, {0, 2}, {1, 1}, {1, 0}, {1, 0}};
+  for (const auto& s : steps) {
+    mouse.nDZ = s.dz;
+    SGE_Send(task, SGM_TASK_INPUT, 0, SGE_PtrParam(&mouse));
+    EXPECT_EQ(d->nScroll, s.line) << "wheel " << s.dz;
   }
 }
 

@@ -172,7 +172,7 @@ TEST_F(FrontEndFlow, EachStartKindShowsItsFirstScreen) {
   const struct {
     int32_t kind, screen;
   } cases[] = {{VNFRONTEND_START_MENU, VNTT_FE_START},
-               {VNFRONTEND_START_DEBRIEFING, VNTT_FE_START},
+               {VNFRONTEND_START_DEBRIEFING, VNTT_FE_MISSION},
                {VNFRONTEND_START_NOTHING, 0},
                {VNFRONTEND_START_TRAINING, VNTT_FE_TRAINING},
                {VNFRONTEND_START_PROGRAM, VNTT_MOVIEPLAYER}};

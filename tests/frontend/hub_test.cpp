@@ -13,6 +13,7 @@
 #include "shell/locale.h"
 #include "tests/world/support/testworld.h"
 #include "tools/writers/promote_writer.h"
+#include "world/platoon/commonicons.h"
 #include "world/platoon/platman.h"
 #include "world/unittype/unittype.h"
 
@@ -322,6 +323,56 @@ TEST_F(Hub, AutoSelectEndsWhereTheRulesCannotBeMet) {
       EXPECT_EQ(vnPLATMAN_CountSpecialists(p.get()), 0) << c.name;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The reserve's and the strike team's position controls name their slots; others none.
+TEST(HubPositions, ControlIdsMapToTheirSlots) {
+  const struct {
+    int32_t id, slot;
+  } cases[] = {{85, 0}, {120, 35}, {121, -1}, {84, -1}, {58, 36}, {75, 53}, {76, 54}, {78, 56}, {79, -1}, {57, -1}};
+  for (const auto& c : cases) EXPECT_EQ(vnFE_SlotOfControl(c.id), c.slot) << c.id;
+}
+
+// A position shows the soldier's own icon in view mode 0 and in modes 1-4 the icon of his
+// equipment word mode - 1; nothing for an empty word or an empty slot.
+TEST_F(Hub, AReservePositionShowsTheIconOfItsViewMode) {
+  auto icons = std::make_unique<VNCOMMON_ICONS>();
+  for (int32_t type : {kMan, kRifle, kTargeting}) icons->aUnitTypes[type].bLoaded = 1;
+  Platoon p = Empty();
+  VNPLATOON_UNIT* u = Put(p.get(), 4, 1);
+  u->anWeapons[0] = kRifle;
+  u->anEquipment[1] = kTargeting;
+  const struct {
+    int32_t slot, mode;
+    const SPW_B2DFRAME* icon;
+  } cases[] = {{4, 0, &icons->aUnitTypes[kMan].frame},    {4, 1, &icons->aUnitTypes[kRifle].frame},
+               {4, 2, nullptr},                           {4, 3, nullptr},
+               {4, 4, &icons->aUnitTypes[kTargeting].frame}, {5, 0, nullptr}};
+  for (const auto& c : cases)
+    EXPECT_EQ(vnRESERVE_PositionIcon(icons.get(), p.get(), c.slot, c.mode), c.icon) << c.slot << " mode " << c.mode;
+}
+
+// A soldier dropped on a reserve position changes places with whoever is there; off a
+// specialist position he loses his specialist type; from an empty slot nothing moves.
+TEST_F(Hub, AReserveDropSwapsTheSlotsAndStripsASpecialist) {
+  Platoon p = Empty();
+  VNPLATOON_UNIT* medic = Put(p.get(), 54, 1);
+  vnPLATMAN_SetUnitType(p.get(), medic, kMedic);
+  ASSERT_EQ(vnPLATMAN_GetUnitType(medic), kMedic);
+  VNPLATOON_UNIT* reserve = Put(p.get(), 3, 1);
+  EXPECT_EQ(vnRESERVE_Drop(p.get(), 54, 3), 1);
+  EXPECT_EQ(p->apUnits[3], medic);
+  EXPECT_EQ(p->apUnits[54], reserve);
+  EXPECT_EQ(vnPLATMAN_GetUnitType(medic), kMan) << "the specialist stays one in the reserve";
+  EXPECT_EQ(vnRESERVE_Drop(p.get(), 3, 10), 1);
+  EXPECT_EQ(p->apUnits[10], medic);
+  EXPECT_EQ(p->apUnits[3], nullptr);
+  EXPECT_EQ(vnRESERVE_Drop(p.get(), 3, 10), 0) << "an empty slot dropped";
+  EXPECT_EQ(vnRESERVE_Drop(p.get(), 10, VNPLATOON_SLOTS), 0) << "a slot outside the platoon";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frontend/briefing.h"
+#include "frontend/debrief.h"
 #include "frontend/missiontext.h"
 #include "frontend/screens.h"
 #include "shell/locale.h"
@@ -13,6 +14,7 @@
 #include "tests/missions/scenario_pictures.h"
 #include "tools/mkcontent/common.h"
 #include "tools/mkcontent/hub.h"
+#include "tools/writers/bytesum_writer.h"
 #include "tools/mkcontent/tactmaps.h"
 #include "world/unittype/unittype.h"
 
@@ -54,8 +56,8 @@ constexpr VNMKCONTENT_RECT kMandatoryLine = {16, 480 - VNMKCONTENT_MISSION_PANEL
 
 // The new-platoon screen's insignia wrap from 8 to 0 and name the platoon by locale line 445,
 // its faces wrap between 2 and 19, Accept stays off while the lieutenant has no name, and the
-// platoon it makes goes into its first mission; after a restart the start screen greets its
-// lieutenant.
+// platoon it makes goes into its first mission, whose briefing's bug page steps through its
+// creatures; after a restart the start screen greets its lieutenant.
 TEST_F(FrontEndScenario, ANewPlatoonIsNamedOnItsScreenAndGoesIntoItsFirstMission) {
   drawn = false;
   SkipMovies();
@@ -114,6 +116,21 @@ TEST_F(FrontEndScenario, ANewPlatoonIsNamedOnItsScreenAndGoesIntoItsFirstMission
   EXPECT_EQ(CountNear(*after, kMandatoryLine, kRed), 0) << "the medic's line stays red";
   EXPECT_GT(CountNear(*after, kMandatoryLine, kGrey), 10) << "the medic's line is not grey";
   drawn = false;
+  // The briefing's bug page shows C1M2's first creature in type order; the next button fades it
+  // into the other.
+  const VNFE_SCREEN* mission = ScreenData(VNTT_FE_MISSION);
+  ASSERT_NE(mission->hub.apPage[0], nullptr) << "no briefing page";
+  const VNFE_SCREEN* brief = SGE_TaskData<VNFE_SCREEN>(mission->hub.apPage[0]);
+  ClickControl(VNFE_SET_MISSIONBRIEF, VNFE_BRIEF_BUG_PAGE);
+  EXPECT_TRUE(vnBRIEF_ShowsBugs(brief));
+  ASSERT_NE(vnBRIEF_BugFade(brief), nullptr);
+  const int32_t first = std::min(VN_UNIT_TYPE_BUG_WARRIOR, VN_UNIT_TYPE_BUG_HOPPER);
+  const int32_t second = std::max(VN_UNIT_TYPE_BUG_WARRIOR, VN_UNIT_TYPE_BUG_HOPPER);
+  EXPECT_EQ(vnBRIEF_BugFade(brief)->nBug, first);
+  ClickControl(VNFE_SET_MISSIONBRIEF, VNFE_BRIEF_NEXT_BUG);
+  EXPECT_EQ(vnBRIEF_BugFade(brief)->nBug, first) << "the first fades out before the next shows";
+  EXPECT_TRUE(FramesUntil([&] { return vnBRIEF_BugFade(brief)->nBug == second; }, 30)) << "the next bug does not show";
+  EXPECT_EQ(vnBRIEF_BugFade(brief)->fValue, 1.0f);
   const VNPLATOON* platoon = SGE_TaskData<VNFE_ROOT_DATA>(RootChild(VNTT_FE_ROOT))->pPlatoon;
   EXPECT_EQ(vnPLATMAN_CountStrikeSquads(platoon), 12);
   EXPECT_EQ(vnPLATMAN_CountStrikeTeamOfType(platoon, VN_UNIT_TYPE_TERRAN_MEDIC, 1), 1);
@@ -388,6 +405,205 @@ TEST_F(FrontEndScenario, TheOutfittingPageShowsTheLieutenantInHisViewAndGivesWay
   EXPECT_LT(ground(*stats), clear / 10) << "the outfitting view outlived its page";
   constexpr unsigned char kText[3] = {207, 225, 255};
   EXPECT_GT(CountNear(*stats, VNMKCONTENT_STATS_FIELD, kText), 10) << "no name in the stats panel's field";
+}
+
+// The demo platoon, which has earned upgrade points before, played into C1M1A and won.
+class WonMissionScenario : public FrontEndScenario {
+ protected:
+  static constexpr int32_t kPoints = 100;
+  void BeforeStart() override {
+    FrontEndScenario::BeforeStart();
+    enterMission = true;
+    // The file's text, less its byte sum, with the points in place of none.
+    const std::string path = dir.file(VNFRONTEND_INPLAY_PLATOON);
+    std::string text = vntest::readFile(path);
+    ASSERT_GT(text.size(), 4u);
+    text.resize(text.size() - 4);
+    const size_t at = text.find("\nUP=0\r");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 6, "\nUP=" + std::to_string(kPoints));
+    ASSERT_TRUE(vnWRITE_ByteSumFile(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
+  }
+  // The mission won: the debriefing once it shows as the mission screen's page.
+  VNDEBRIEF_DATA* WinIntoDebriefing() {
+    // In play: loaded, and the loading screen gone from over it.
+    if (!FramesUntil([] { return vnMISSCONT_IsRunning() != 0 && !vnMAIN_IsPaused(); }, 300)) return nullptr;
+    SGE_Send(vnMISSCONT_GetTask(), SGM_VN_MISSCONT_RESULT, VNMISSCONT_EXIT_WON, 0);
+    SGE_TASK* page = nullptr;
+    FramesUntil([&] {
+      const VNFE_SCREEN* mission = ScreenData(VNTT_FE_MISSION);
+      page = mission && mission->hub.apPage[0] && mission->hub.apPage[0]->nTypeId == VNTT_FE_DEBRIEFING
+                 ? mission->hub.apPage[0] : nullptr;
+      return page != nullptr;
+    }, 600);
+    return page ? SGE_TaskData<VNDEBRIEF_DATA>(page) : nullptr;
+  }
+  static int32_t Reserve(const VNPLATOON* p) {
+    int32_t n = 0;
+    for (int32_t slot = 0; slot < VNPLATOON_FIRST_FIELDED; ++slot) n += p->apUnits[slot] ? 1 : 0;
+    return n;
+  }
+};
+
+// The cheapest upgrade's row of the shop.
+int32_t CheapestRow() {
+  const VNPLATMAN_UPGRADE* table = vnPLATMAN_GetUpgradeTable();
+  int32_t best = 0;
+  for (int32_t row = 1; row < VNPLATMAN_UPGRADES; ++row)
+    if (table[row].nCost < table[best].nCost) best = row;
+  return best;
+}
+
+// A won mission comes back through the loading screen to the mission screen on its debriefing
+// page, with the mission's results: its text shows in its box over the debriefing's panel, and
+// continue stays off until Space has revealed every soldier and opened the shop, whose controls
+// answer also after a video memory flush. A row bought there, continue saves the awarded platoon advanced to its next mission, which the campaign
+// map then shows.
+TEST_F(WonMissionScenario, AWonMissionsDebriefingSavesTheAwardedPlatoonAndTheMapShowsItsNextMission) {
+  VNDEBRIEF_DATA* d = WinIntoDebriefing();
+  ASSERT_NE(d, nullptr) << "no debriefing after the won mission";
+  EXPECT_EQ(d->results.nExitCode, VNMISSCONT_EXIT_WON);
+  ASSERT_NE(d->pNew, nullptr);
+  EXPECT_EQ(FrontEndControl(VNFE_SET_DEBRIEFPANEL, VNFE_DEBRIEF_CONTINUE), nullptr) << "continue before the shop";
+  EXPECT_EQ(FrontEndControl(VNFE_SET_CONTROLPANEL, VNFE_MISSION_START), nullptr) << "the main panel shows";
+  Frames(40);  // faded in
+  std::optional<Picture> picture = ReadFrame();
+  ASSERT_TRUE(picture);
+  const VNMKCONTENT_RECT text = VNMKCONTENT_DEBRIEF_TEXT;
+  int32_t lit = 0;  // the text's pixels over the black ground
+  for (int32_t y = text.y; y < text.y + 50; ++y)
+    for (int32_t x = text.x; x < text.x + text.w; ++x) lit += picture->At(x, y)[2] > 150 ? 1 : 0;
+  EXPECT_GT(lit, 20) << "no debriefing text in its box";
+  EXPECT_TRUE(Near(picture->At(100, 480 - VNMKCONTENT_DEBRIEF_PANEL.h / 2), VNMKCONTENT_PANEL_GROUND))
+      << "no debriefing panel along the bottom";
+
+  Tap(kSpaceKey);
+  EXPECT_EQ(d->nState, VNDEBRIEF_SHOP);
+  // The video memory flushed under the shop: the shop's rows and continue are taken anew.
+  SGE_Broadcast(vnROOT_GetTask(), SGM_VRAM_FLUSH, 0, 0);
+  Frames(2);
+  const int32_t row = CheapestRow();
+  const VNPLATMAN_UPGRADE upgrade = vnPLATMAN_GetUpgradeTable()[row];
+  const int32_t up = d->pNew->nUP;
+  ASSERT_GE(up, upgrade.nCost);
+  ClickControl(VNFE_SET_UPGRADES, VNFE_DEBRIEF_SHOP_ROW0 + row);
+  EXPECT_EQ(d->pNew->anUpgrade[upgrade.nBase], 1);
+  EXPECT_EQ(d->pNew->nUP, up - upgrade.nCost);
+  const int32_t reserve = Reserve(d->pNew);
+  const VNPLATOON* before = SGE_TaskData<VNFE_ROOT_DATA>(RootChild(VNTT_FE_ROOT))->pPlatoon;
+  ASSERT_NE(before->apUnits[36], nullptr);
+  const int32_t experience = before->apUnits[36]->nExperience;
+  ClickControl(VNFE_SET_DEBRIEFPANEL, VNFE_DEBRIEF_CONTINUE);
+
+  ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_CAMPAIGN) != nullptr; }, 200));
+  const VNFE_SCREEN* map = ScreenData(VNTT_FE_CAMPAIGN);
+  ASSERT_NE(map->hub.pDef, nullptr);
+  EXPECT_STRCASEEQ(map->hub.pDef->pszName, "C1M1D");
+  VNPLATOON* saved = vnPLATMAN_OpenPlatoon(VNFRONTEND_INPLAY_PLATOON);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_STRCASEEQ(saved->szCurrentLevel, "C1M1D");
+  EXPECT_EQ(saved->anUpgrade[upgrade.nBase], 1);
+  EXPECT_EQ(saved->nUP, up - upgrade.nCost);
+  EXPECT_EQ(Reserve(saved), reserve);
+  EXPECT_GT(Reserve(saved), 0) << "no recruits";
+  ASSERT_NE(saved->apUnits[36], nullptr);
+  EXPECT_GE(saved->apUnits[36]->nExperience, experience + 100);
+  vnPLATMAN_FreePlatoon(saved);
+}
+
+// The disk refuses the debriefed platoon: the awarded platoon stays in play, so the campaign map
+// shows its next mission rather than the menu, and the file keeps what it was.
+TEST_F(WonMissionScenario, ADebriefedPlatoonTheDiskRefusesStaysInPlayForTheCampaignMap) {
+  VNDEBRIEF_DATA* d = WinIntoDebriefing();
+  ASSERT_NE(d, nullptr) << "no debriefing after the won mission";
+  Tap(kSpaceKey);
+  const std::string file = dir.file(VNFRONTEND_INPLAY_PLATOON);
+  ASSERT_TRUE(fs::remove(file));
+  fs::create_symlink("/dev/full", file);
+  ClickControl(VNFE_SET_DEBRIEFPANEL, VNFE_DEBRIEF_CONTINUE);
+  ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_CAMPAIGN) != nullptr; }, 200))
+      << "the awarded platoon was dropped";
+  const VNFE_SCREEN* map = ScreenData(VNTT_FE_CAMPAIGN);
+  ASSERT_NE(map->hub.pDef, nullptr);
+  EXPECT_STRCASEEQ(map->hub.pDef->pszName, "C1M1D");
+  EXPECT_TRUE(fs::is_symlink(file));
+}
+
+}  // namespace
+
+namespace {
+
+// The hopper slot's platoon, which keeps one soldier in its reserve, on the mission screen of
+// C1M1C, whose pages are open.
+class ReserveScenario : public FrontEndScenario {
+ protected:
+  // The platoon's reader closes the reserve up: the soldier written into slot 3 stands first.
+  static constexpr int32_t kSlot = 0, kOtherSlot = 10, kOtherLead = 6;
+  void BeforeStart() override {
+    FrontEndScenario::BeforeStart();
+    const std::string path = dir.file(VNMKCONTENT_HOPPER_SLOT);
+    std::string text = vntest::readFile(path);
+    ASSERT_GT(text.size(), 4u);
+    text.resize(text.size() - 4);  // the byte sum
+    const size_t from = text.find("\nUnit38=\"Bram Dorn\"");
+    ASSERT_NE(from, std::string::npos);
+    std::string soldier = text.substr(from + 8, text.find('\r', from) - from - 8);
+    soldier.replace(0, 11, "\"Tam Keller\"");
+    const size_t at = text.find("\nUnit3=\r");
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + 7, soldier);
+    ASSERT_TRUE(vnWRITE_ByteSumFile(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
+  }
+  void OpenReserve() {
+    SkipMovies();
+    if (HasFatalFailure()) return;
+    ClickControl(VNFE_SET_SELECTOPTION, VNFE_START_FILES);
+    ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_PLATOONFILES) != nullptr; }, 200));
+    ClickControl(VNFE_SET_LOADSAVE, VNFE_FILES_SLOT0 + VNMKCONTENT_HOPPER_SLOT_NUMBER);
+    ClickControl(VNFE_SET_LOADSAVE, VNFE_FILES_LOAD);
+    ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_CAMPAIGN) != nullptr; }, 200));
+    ClickControl(VNFE_SET_TERRANSPACE, VNFE_CAMPAIGN_MISSION);
+    ClickControl(VNFE_SET_CONTROLPANEL, VNFE_MISSION_STATS_ID);
+  }
+  static Pixel Middle(int32_t slot) {
+    const GUI_CONTROL* c = FrontEndControl(VNFE_SET_PLATOONSETUP, VNFE_RESERVE_POSITION0 + slot);
+    SPW_POINT at{};
+    if (c) GUI_GetControlPosition(c, &at);
+    return c ? Pixel{static_cast<int32_t>(at.x) + c->nW / 2, static_cast<int32_t>(at.y) + c->nH / 2} : Pixel{-1, -1};
+  }
+  static const VNPLATOON* InPlay() { return SGE_TaskData<VNFE_ROOT_DATA>(RootChild(VNTT_FE_ROOT))->pPlatoon; }
+};
+
+// The reserve page shows the soldier's icon on his position and, a view mode on, his rifle's;
+// an empty position shows neither. Dragged onto a position of another squad, he joins it and,
+// alone there, leads it from its first slot.
+TEST_F(ReserveScenario, TheReserveShowsItsSoldiersIconsByViewModeAndADragMovesHim) {
+  OpenReserve();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(FramesUntil([] { return FrontEndControl(VNFE_SET_PLATOONSETUP, VNFE_RESERVE_POSITION0) != nullptr; }, 100))
+      << "no reserve positions";
+  ASSERT_NE(InPlay()->apUnits[kSlot], nullptr);
+  ASSERT_STREQ(InPlay()->apUnits[kSlot]->szName, "Tam Keller");
+  Frames(40);  // faded in
+  const Pixel soldier = Middle(kSlot), empty = Middle(kSlot + 1);
+  std::optional<Picture> before = ReadFrame();
+  ASSERT_TRUE(before);
+  ClickControl(VNFE_SET_STRIKETEAM, VNFE_STRIKE_VIEWMODE_ID);
+  Frames(2);
+  std::optional<Picture> after = ReadFrame();
+  ASSERT_TRUE(after);
+  EXPECT_NE(Square(*before, soldier.x - 8, soldier.y - 8, 16), Square(*before, empty.x - 8, empty.y - 8, 16))
+      << "the soldier's position shows as an empty one";
+  EXPECT_NE(Square(*before, soldier.x - 8, soldier.y - 8, 16), Square(*after, soldier.x - 8, soldier.y - 8, 16))
+      << "the rifle's icon shows as the soldier's";
+  EXPECT_EQ(Square(*before, empty.x - 8, empty.y - 8, 16), Square(*after, empty.x - 8, empty.y - 8, 16))
+      << "an empty position changed with the view mode";
+
+  Drag(soldier, Middle(kOtherSlot));
+  Frames(2);
+  EXPECT_EQ(InPlay()->apUnits[kSlot], nullptr);
+  ASSERT_NE(InPlay()->apUnits[kOtherLead], nullptr) << "the drag did not move him";
+  EXPECT_STREQ(InPlay()->apUnits[kOtherLead]->szName, "Tam Keller");
 }
 
 }  // namespace

@@ -458,6 +458,64 @@ void OutfitSets(vnB2D_FILE* file, std::vector<vnGUI_BUTTON>* buttons) {
               VNMKCONTENT_OUTFIT_WORDS_Y + step * i, kListW, h));
 }
 
+// The debriefing's sets: the mission screen's panel with continue, the text's box with its
+// scroll buttons, and the shop's rows, which show no look of their own over the shop's texts.
+constexpr char kRowButtons[] = "ButtonRow";
+void DebriefSets(vnB2D_FILE* file, std::vector<std::vector<vnGUI_BUTTON>>* buttons) {
+  const VNMKCONTENT_RECT panel = VNMKCONTENT_DEBRIEF_PANEL, go = VNMKCONTENT_DEBRIEF_CONTINUE,
+                         text = VNMKCONTENT_DEBRIEF_TEXT, shop = VNMKCONTENT_SHOP_PANEL;
+  file->sets[VNFE_SET_DEBRIEFPANEL].frames = {Whole("Panel", kPanelTexture, VNFE_FRAME_PANEL, 0, 0, panel.w, panel.h)};
+  (*buttons)[VNFE_SET_DEBRIEFPANEL] = {Named("DebriefContinue", kMenuButtons, go.x, go.y, go.w, go.h)};
+  file->sets[VNFE_SET_MISSIONDEBRIEF].frames = {Place("Place", VNFE_FRAME_PANEL, 0, 0, 1, 1),
+                                                Place("Text", 1, text.x, text.y, text.w, text.h)};
+  (*buttons)[VNFE_SET_MISSIONDEBRIEF] = {
+      Named("DebriefUp", kMinusButtons, text.x + text.w + 8, text.y, kSquare, kSquare),
+      Named("DebriefDown", kPlusButtons, text.x + text.w + 8, text.y + text.h - kSquare, kSquare, kSquare)};
+  file->sets[VNFE_SET_UPGRADES].frames = {Place("Panel", VNFE_FRAME_PANEL, 0, 0, shop.w, shop.h)};
+  for (int32_t row = 0; row < VNFE_DEBRIEF_SHOP_ROWS; ++row) {
+    const std::string name = "Upgrade" + std::to_string(row);
+    (*buttons)[VNFE_SET_UPGRADES].push_back(
+        Named(name.c_str(), kRowButtons, 0, VNMKCONTENT_SHOP_FIRST_Y + VNMKCONTENT_SHOP_STEP * row, shop.w, VNMKCONTENT_SHOP_STEP));
+  }
+  file->sets.push_back({kRowButtons, {0, 0}, {Place("Row", 0, 0, 0, shop.w, VNMKCONTENT_SHOP_STEP)}});
+}
+
+// The briefing's bug page places and the buttons of both its pages: the pages' at the left of
+// the foot, the previous and next bug, then the scroll buttons of the text or the description.
+void BriefingBugPage(vnB2D_SET* set, std::vector<vnGUI_BUTTON>* buttons) {
+  const VNMKCONTENT_RECT icon = VNMKCONTENT_BRIEF_BUG_ICON, name = VNMKCONTENT_BRIEF_BUG_NAME,
+                         text = VNMKCONTENT_BRIEF_BUG_TEXT;
+  set->frames.push_back(Place("BugIcon", 3, icon.x, icon.y, icon.w, icon.h));
+  set->frames.push_back(Place("BugName", 4, name.x, name.y, name.w, name.h));
+  set->frames.push_back(Place("BugText", 5, text.x, text.y, text.w, text.h));
+  const int y = VNMKCONTENT_BRIEF_BUTTON_Y;
+  *buttons = {Named("TextPage", kMenuButtons, 10, y, 100, kMenuH),
+              Named("BugPage", kMenuButtons, 115, y, 100, kMenuH),
+              Named("PrevBug", kMinusButtons, 230, y, kSquare, kSquare),
+              Named("NextBug", kPlusButtons, 262, y, kSquare, kSquare),
+              Named("BugsUp", kMinusButtons, 320, y, kSquare, kSquare),
+              Named("BugsDown", kPlusButtons, 352, y, kSquare, kSquare),
+              Named("TextUp", kMinusButtons, 320, y, kSquare, kSquare),
+              Named("TextDown", kPlusButtons, 352, y, kSquare, kSquare)};
+}
+
+// The reserve's panel: the platoon's name across its top, then a row of positions per squad.
+constexpr char kPositionButtons[] = "ButtonPosition";
+void ReservePanel(vnB2D_FILE* file, std::vector<vnGUI_BUTTON>* buttons) {
+  const VNMKCONTENT_RECT panel = VNMKCONTENT_RESERVE_PANEL;
+  file->sets[VNFE_SET_PLATOONSETUP].frames = {Whole("Panel", kPanelTexture, VNFE_FRAME_PANEL, 0, 0, panel.w, panel.h),
+                                              Place("Name", VNFE_FRAME_TITLE, 0, 4, panel.w, 22)};
+  constexpr int kPerRow = 6;
+  for (int32_t slot = 0; slot < VNFE_RESERVE_POSITIONS; ++slot) {
+    const std::string name = "Reserve" + std::to_string(slot);
+    buttons->push_back(Named(name.c_str(), kPositionButtons,
+                             VNMKCONTENT_RESERVE_FIRST_X + VNMKCONTENT_RESERVE_STEP * (slot % kPerRow),
+                             VNMKCONTENT_RESERVE_FIRST_Y + VNMKCONTENT_RESERVE_STEP * (slot / kPerRow),
+                             VNMKCONTENT_RESERVE_SIDE, VNMKCONTENT_RESERVE_SIDE));
+  }
+  file->sets.push_back(ButtonSet(kPositionButtons, VNMKCONTENT_RESERVE_SIDE, VNMKCONTENT_RESERVE_SIDE));
+}
+
 vnB2D_TEXTURE Flat(const char* file, int32_t number, int w, int h, const uint8_t rgb[3]) {
   vnB2D_TEXTURE t;
   t.file = file;
@@ -558,10 +616,13 @@ bool WriteInterface(const std::string& root) {
   OptionsPanel(&file.sets[VNFE_SET_OPTIONS], &layout.buttons[VNFE_SET_OPTIONS]);
   StatsPanel(&file.sets[VNFE_SET_UNITDESCRIPTION], &layout.buttons[VNFE_SET_UNITDESCRIPTION]);
   OutfitSets(&file, layout.buttons.data());
+  DebriefSets(&file, &layout.buttons);
+  ReservePanel(&file, &layout.buttons[VNFE_SET_PLATOONSETUP]);
   const VNMKCONTENT_RECT brief = VNMKCONTENT_BRIEF_PANEL, text = VNMKCONTENT_BRIEF_TEXT, map = VNMKCONTENT_BRIEF_MAP;
   file.sets[VNFE_SET_MISSIONBRIEF].frames = {Whole("Panel", kPanelTexture, VNFE_FRAME_PANEL, 0, 0, brief.w, brief.h),
                                              Place("Text", VNFE_FRAME_BRIEF_TEXT, text.x, text.y, text.w, text.h),
                                              Place("Map", VNFE_FRAME_BRIEF_MAP, map.x, map.y, map.w, map.h)};
+  BriefingBugPage(&file.sets[VNFE_SET_MISSIONBRIEF], &layout.buttons[VNFE_SET_MISSIONBRIEF]);
   vnB2D_SET& bugs = file.sets[VNFE_SET_BUGICON];
   bugs.frames.clear();
   for (const char* name : VNMKCONTENT_BUG_ICONS)

@@ -58,6 +58,25 @@ constexpr int VNMKCONTENT_OUTFIT_DEFAULTS_Y = 262;
 constexpr int VNMKCONTENT_OUTFIT_SUITS_X = 200, VNMKCONTENT_OUTFIT_LISTS_X = 305;
 constexpr int VNMKCONTENT_OUTFIT_ROW_H = 22, VNMKCONTENT_OUTFIT_ROW_STEP = 24;
 constexpr int VNMKCONTENT_OUTFIT_WORDS_Y = 190, VNMKCONTENT_OUTFIT_TECH_Y = 120;
+// Its bug page: the bug's icon, its name beside it and its description below; the pages' and
+// the scroll buttons along the panel's foot.
+constexpr VNMKCONTENT_RECT VNMKCONTENT_BRIEF_BUG_ICON = {10, 10, 64, 64};
+constexpr VNMKCONTENT_RECT VNMKCONTENT_BRIEF_BUG_NAME = {84, 10, 326, 24};
+constexpr VNMKCONTENT_RECT VNMKCONTENT_BRIEF_BUG_TEXT = {84, 40, 326, 250};
+constexpr int VNMKCONTENT_BRIEF_BUTTON_Y = 304;
+// The debriefing: the mission screen's panel along the bottom with continue at its right; the
+// debriefing text's box with its scroll buttons beside it; the shop's rows at the right edge,
+// one under the other from the top of their panel, over the shop's texts.
+constexpr VNMKCONTENT_RECT VNMKCONTENT_DEBRIEF_PANEL = {0, 0, 640, 50};
+constexpr VNMKCONTENT_RECT VNMKCONTENT_DEBRIEF_CONTINUE = {520, 12, 110, 28};
+constexpr VNMKCONTENT_RECT VNMKCONTENT_DEBRIEF_TEXT = {40, 160, 320, 200};
+constexpr VNMKCONTENT_RECT VNMKCONTENT_SHOP_PANEL = {0, 0, 240, 420};
+constexpr int VNMKCONTENT_SHOP_FIRST_Y = 78, VNMKCONTENT_SHOP_STEP = 18;
+// The reserve roster panel at the right edge between the strike team's panel and the mission
+// screen's: the platoon's name over six rows of six positions, a reserve squad a row.
+constexpr VNMKCONTENT_RECT VNMKCONTENT_RESERVE_PANEL = {0, 0, 220, 240};
+constexpr int VNMKCONTENT_RESERVE_FIRST_X = 9, VNMKCONTENT_RESERVE_FIRST_Y = 30;
+constexpr int VNMKCONTENT_RESERVE_STEP = 34, VNMKCONTENT_RESERVE_SIDE = 32;
 // The ground behind the menus and the logo band over it.
 constexpr unsigned char VNMKCONTENT_FRONTEND_BACK[3] = {17, 34, 51};
 constexpr unsigned char VNMKCONTENT_FRONTEND_LOGO[3] = {136, 68, 34};
