@@ -23,7 +23,7 @@ class EditorTask : public ::testing::Test {
 };
 
 TEST_F(EditorTask, OpeningMakesAHiddenTaskWithTheCacheOpenAndClosingEndsBoth) {
-  vnAIEDIT_SetDisplayOn(1);
+  vnAIEDIT_SetDisplay(1);
   const int32_t before = SGE_GetTaskCount();
   vnAIEDIT_Open();
   SGE_TASK* task = vnAIEDIT_GetTask();
