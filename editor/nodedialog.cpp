@@ -1,5 +1,6 @@
 // The region dialog: a copy of the region is edited and taken back only when every field
 // passes; Use Default and Reset All act on the live regions at once.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -190,6 +191,18 @@ bool Validate(PLAT_Dialog* d, NODEDIALOG* n, BSTAR_Node* out) {
   return true;
 }
 
+// A moved region's gates weigh the distance between the centres again, except for the
+// direction a one-way gate does not allow, whose weight is kept.
+int32_t Reweigh(BSTAR_Network*, BSTAR_Node* other, BSTAR_Link* link, void* user) {
+  const auto* node = static_cast<const BSTAR_Node*>(user);
+  const float dx = node->vCentre.x - other->vCentre.x, dy = node->vCentre.y - other->vCentre.y,
+              dz = node->vCentre.z - other->vCentre.z;
+  const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+  if (!(link->dwFlags & VNAIEDIT_LINK_ONEWAY_YX)) link->fWeightX = distance;
+  if (!(link->dwFlags & VNAIEDIT_LINK_ONEWAY_XY)) link->fWeightY = distance;
+  return 1;
+}
+
 void Rebuild(BSTAR_Network* network) {
   BSTAR_BuildHierarchyKind0(network);
   BSTAR_BuildHierarchyKind2(network);
@@ -208,7 +221,10 @@ bool Accept(PLAT_Dialog* d, NODEDIALOG* n, bool makeDefault) {
   node->fRadius = edited.fRadius;
   node->fZMin = edited.fZMin;
   node->fZMax = edited.fZMax;
+  const bool moved = node->vCentre.x != edited.vCentre.x || node->vCentre.y != edited.vCentre.y ||
+                     node->vCentre.z != edited.vCentre.z;
   node->vCentre = edited.vCentre;
+  if (moved) BSTAR_ForEachNodeLink(n->pNetwork, node, Reweigh, node);
   node->dwBValue = edited.dwBValue;
   std::memset(node->szName, 0, sizeof node->szName);
   std::strncpy(node->szName, PLAT_DialogGetText(d, VNAIEDIT_IDC_NOTE), VNAIEDIT_NOTE_CHARS);

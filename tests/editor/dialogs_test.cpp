@@ -292,6 +292,29 @@ TEST_F(EditorDialogs, TheRegionDialogShowsTheRegionAndOkTakesEveryEditedField) {
   EXPECT_TRUE(designer.boxes.empty());
 }
 
+TEST_F(EditorDialogs, AMovedRegionsGatesWeighTheNewDistanceButOneWayWeightsAreKept) {
+  struct Case {
+    uint32_t flags;
+  } const cases[] = {{0}, {VNAIEDIT_LINK_ONEWAY_XY}, {VNAIEDIT_LINK_ONEWAY_YX}};
+  for (const Case& c : cases) {
+    Node(1)->vCentre = {0, 0, 0};
+    BSTAR_Link* gate = Link(1, 4);
+    gate->dwFlags = c.flags;
+    gate->fWeightX = 11.0f;
+    gate->fWeightY = 12.0f;
+    designer.Then(VNAIEDIT_DLG_NODE, [](PLAT_Dialog* d) {
+      Type(d, VNAIEDIT_IDC_POS, "-10,0,0");
+      Click(d, PLAT_IDOK);
+    });
+    EXPECT_EQ(vnAIEDIT_EditNode(network, Node(1)), 1);
+    const float x = c.flags == VNAIEDIT_LINK_ONEWAY_YX ? 11.0f : 30.0f;
+    const float y = c.flags == VNAIEDIT_LINK_ONEWAY_XY ? 12.0f : 30.0f;
+    EXPECT_EQ(gate->fWeightX, x) << c.flags;
+    EXPECT_EQ(gate->fWeightY, y) << c.flags;
+    EXPECT_EQ(Link(1, 2)->fWeightX, 20.0f) << "every gate of the region";
+  }
+}
+
 TEST_F(EditorDialogs, CancelLeavesTheRegionAsItWas) {
   designer.Then(VNAIEDIT_DLG_NODE, [](PLAT_Dialog* d) {
     Type(d, VNAIEDIT_IDC_RADIUS, "9");
