@@ -315,6 +315,42 @@ TEST_F(EditorDialogs, AMovedRegionsGatesWeighTheNewDistanceButOneWayWeightsAreKe
   }
 }
 
+TEST_F(EditorDialogs, TheRegionDialogIsDrawnWhole) {
+  const std::string png = dir.file("node.png");
+  Node(1)->dwBValue = 0x20005;
+  std::strcpy(Node(1)->szName, "hop");
+  designer.Then(VNAIEDIT_DLG_NODE, [&](PLAT_Dialog* d) {
+    Click(d, VNAIEDIT_IDC_USERBITS[0]);
+    ASSERT_TRUE(PLAT_DialogSnapshot(d, png.c_str()));
+  });
+  designer.Then(VNAIEDIT_DLG_NODE, [](PLAT_Dialog* d) {
+    // Every control was laid out inside the dialog, none over another.
+    std::vector<int32_t> ids = {VNAIEDIT_IDC_TYPE, VNAIEDIT_IDC_RADIUS, VNAIEDIT_IDC_POS, VNAIEDIT_IDC_NOTE,
+                                VNAIEDIT_IDC_FORCED, VNAIEDIT_IDC_BIND_HIGH, VNAIEDIT_IDC_BIND_LOW,
+                                VNAIEDIT_IDC_CONNECTIONS, VNAIEDIT_IDC_REFRESH, VNAIEDIT_IDC_FEATURES,
+                                VNAIEDIT_IDC_DEFAULT_FLAGS, VNAIEDIT_IDC_DEFAULT_NOTE, VNAIEDIT_IDC_RESET_ALL};
+    ids.insert(ids.end(), std::begin(VNAIEDIT_IDC_USERBITS), std::end(VNAIEDIT_IDC_USERBITS));
+    std::vector<PLAT_DlgRect> rects;
+    for (int32_t id : ids) {
+      PLAT_DlgRect r{};
+      ASSERT_TRUE(PLAT_DialogDrawnRect(d, id, &r)) << id;
+      EXPECT_LE(r.x + r.w, 416) << id;  // 277 units of 6/4 pixels
+      EXPECT_LE(r.y + r.h, 295) << id;  // 181 units of 13/8 pixels
+      for (size_t i = 0; i < rects.size(); ++i) {
+        const PLAT_DlgRect& o = rects[i];
+        EXPECT_FALSE(r.x < o.x + o.w && o.x < r.x + r.w && r.y < o.y + o.h && o.y < r.y + r.h)
+            << id << " lies over " << ids[i];
+      }
+      rects.push_back(r);
+    }
+    Click(d, PLAT_IDCANCEL);
+  });
+  vnAIEDIT_EditNode(network, Node(1));
+  const std::string bytes = vntest::readFile(png);
+  ASSERT_GT(bytes.size(), 24u);
+  EXPECT_EQ(bytes.substr(1, 3), "PNG");
+}
+
 TEST_F(EditorDialogs, CancelLeavesTheRegionAsItWas) {
   designer.Then(VNAIEDIT_DLG_NODE, [](PLAT_Dialog* d) {
     Type(d, VNAIEDIT_IDC_RADIUS, "9");
