@@ -3,9 +3,7 @@
 // the settings store. Every dialog is owned by the game's main window.
 #include <cstdint>
 
-struct BSTAR_Network;
-struct BSTAR_Node;
-struct BSTAR_Link;
+#include "world/bstar/bstar.h"
 
 // Templates of the editor's dialogs.
 constexpr int32_t VNAIEDIT_DLG_NODE = 145;
@@ -56,9 +54,9 @@ constexpr int32_t VNAIEDIT_IDC_X_TO_Y = 1076;
 constexpr int32_t VNAIEDIT_IDC_RESET_JUNCTIONS = 1092;
 
 // A gate's flags as the editor sets them: one-way X to Y, one-way Y to X, inactive.
-constexpr uint32_t VNAIEDIT_LINK_ONEWAY_XY = 0x1;
-constexpr uint32_t VNAIEDIT_LINK_ONEWAY_YX = 0x2;
-constexpr uint32_t VNAIEDIT_LINK_INACTIVE = 0x4;
+constexpr uint32_t VNAIEDIT_LINK_ONEWAY_XY = BSTAR_LINK_ONEWAY_XY;
+constexpr uint32_t VNAIEDIT_LINK_ONEWAY_YX = BSTAR_LINK_ONEWAY_YX;
+constexpr uint32_t VNAIEDIT_LINK_INACTIVE = BSTAR_LINK_DISABLED;
 constexpr uint32_t VNAIEDIT_MAX_LINK_TYPE = 4;
 constexpr uint32_t VNAIEDIT_MAX_NODE_KIND = 255;
 // A region's note: six characters and a terminator.

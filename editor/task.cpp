@@ -191,9 +191,15 @@ void OnKey(KOINPUT_DEVICE* k, int32_t key) {
   }
 }
 
+// The network's drawing shows the regions with F4's switch, the bindings with K's second.
+void PushDrawSettings() {
+  BSTAR_SetDrawSettings({g_state.abSwitches[0], g_state.abBindings[1], g_state.fDrawScale});
+}
+
 void OnKeyboard(KOINPUT_DEVICE* k) {
   for (int32_t key = 0; key < KOINPUT_NUM_KEYS; ++key)
     if (KOINPUT_KeyPressed(k, key)) OnKey(k, key);
+  PushDrawSettings();
 }
 
 // ---- Mouse ------------------------------------------------------------------------------------
@@ -390,6 +396,7 @@ SGE_RESULT Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
       e->pTimer = SGE_AddFrameTimer(task, 1, nullptr, SGE_TIMER_REPEAT);
       ResetState();
       ClearPointer();
+      PushDrawSettings();
       break;
     case SGM_TASK_DESTROY:
       if (e->pTimer) SGE_KillTimer(e->pTimer);
