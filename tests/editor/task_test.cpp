@@ -2,7 +2,9 @@
 // lives.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,7 +13,10 @@
 #include "engine/input/koinput.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/tasktypes.h"
+#include "engine/memory/memblock.h"
 #include "interface/text/textpanel.h"
+#include "world/bstar/bstar.h"
+#include "world/mission/missiondef.h"
 #include "platform/window/msgbox.h"
 #include "tests/support/support.h"
 
@@ -118,7 +123,7 @@ class EditorKeys : public EditorTask {
 
 constexpr int32_t kKeyB = 48, kKeyH = 35, kKeyJ = 36, kKeyK = 37, kKeyP = 25, kKeyQ = 16,
                   kKeyX = 45, kKeyO = 24, kKeyF4 = 62, kKeyF8 = 66, kPageUp = 201,
-                  kPageDown = 209, kHome = 199, kEnd = 207;
+                  kPageDown = 209, kHome = 199, kEnd = 207, kKey1 = 2, kKey9 = 10;
 
 TEST_F(EditorKeys, KeysActWithTheDisplayOffButNothingIsPrinted) {
   Press(kKeyJ);
@@ -211,6 +216,39 @@ TEST_F(EditorKeys, NoToAPlacementQuestionChangesNothing) {
                        "Are you sure you want to EXPORT the placement file for []?"}));
   EXPECT_TRUE(trace.lines().empty()) << trace.lines().front();
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST_F(EditorKeys, OneSavesTheNetworkBesideTheOldFileAndNineLoadsItBack) {
+  vntest::TempDir dir;
+  vntest::ScopedWorkingDir cwd(dir.path());
+  dir.write("missions/m/bstarnetwork.txt", "N 1 0 (0,0,0) 5\n\tL 1 2 0 10 1\nN 2 65536 (10,0,0) 2\n");
+  constexpr uint32_t kBlockSize = 4u << 20;
+  void* memory = std::malloc(kBlockSize);
+  SGE_MEMBLOCK* block = SGE_FormatMemBlock(memory, kBlockSize, "mission");
+  BSTAR_Network* network = BSTAR_NetworkConstruct(block, 1u << 20, nullptr, "m");
+  ASSERT_NE(network, nullptr);
+  VNMISSION_DEF def{};
+  def.pszName = "m";
+  vnMISSION_Context().pNetwork = network;
+  vnMISSION_Context().pDef = &def;
+
+  BSTAR_FindNodeById(network, 1)->fRadius = 7.0f;
+  Press(kKey1);
+  BSTAR_FindNodeById(network, 1)->fRadius = 9.0f;
+  BSTAR_FindNodeById(network, 2)->dwFlags = 2u << BSTAR_KIND_SHIFT;
+  Press(kKey9);
+  EXPECT_EQ(BSTAR_FindNodeById(network, 1)->fRadius, 7.0f) << "as saved";
+  EXPECT_EQ(BSTAR_NodeKind(BSTAR_FindNodeById(network, 2)), 1u);
+  EXPECT_NE(BSTAR_FindLink(BSTAR_FindNodeById(network, 1), BSTAR_FindNodeById(network, 2)), nullptr);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("missions/m")),
+                          std::filesystem::directory_iterator{}),
+            1) << "nothing left beside the network file";
+
+  vnMISSION_Context().pNetwork = nullptr;
+  vnMISSION_Context().pDef = nullptr;
+  BSTAR_NetworkDestroy(network);
+  SGE_ReleaseMemBlock(block);
+  std::free(memory);
 }
 
 }  // namespace
