@@ -183,9 +183,11 @@ int32_t vnMISSCONT_CreateView(VNMISSCONT_STATE& s, SPW_DISPLAY* display, SGE_MEM
 }
 
 void vnMISSCONT_ShowView(VNMISSCONT_STATE& s) {
-  for (SPW_DISPLAYCB* cb : s.apCallbacks)
-    if (cb) SPW_EnableDisplayNode(cb);
   const VNMISSION_CONTEXT& c = vnMISSION_Context();
+  // The network's drawing shows only with the editor's display, which switches it itself.
+  for (int32_t slot = 0; slot < VNMISSCONT_CALLBACKS; ++slot)
+    if (s.apCallbacks[slot] && (slot != VNMISSCONT_CB_NETWORK || c.bAIEditDisplay))
+      SPW_EnableDisplayNode(s.apCallbacks[slot]);
   if (c.pAttachDisplay) SPW_EnableDisplayNode(c.pAttachDisplay->pCallback);
   if (c.pDisplayNode) c.pDisplayNode->fFlags &= ~SPW_NODE_HIDDEN;
 }
