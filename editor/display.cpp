@@ -1,10 +1,17 @@
-// The editor's display switch.
+// The editor's display switch, which also shows the mission's network drawing.
 #include "editor/aiedit.h"
+
+#include "engine/display/display.h"
+#include "missions/control/services/accessors.h"
 
 int32_t vnAIEDIT_IsDisplayOn() { return vnMISSION_Context().bAIEditDisplay; }
 
-int32_t vnAIEDIT_SetDisplayOn(int32_t on) {
+int32_t vnAIEDIT_SetDisplay(int32_t on) {
   const int32_t old = vnMISSION_Context().bAIEditDisplay;
-  vnMISSION_Context().bAIEditDisplay = on != 0;
+  if (SPW_DISPLAYCB* node = vnMISSCONT_GetNetworkDisplayNode()) {
+    if (on == 1) SPW_EnableDisplayNode(node);
+    else SPW_DisableDisplayNode(node);
+  }
+  vnMISSION_Context().bAIEditDisplay = on == 1;
   return old;
 }

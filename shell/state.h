@@ -16,6 +16,7 @@ struct VNMAIN_SWITCHES {
   int32_t nSoundLatency = 0;
   int32_t bNonExclusive = 0;  // input devices use shared background access
   int32_t bBugEye = 0;        // developer switch 4 of the front end
+  int32_t bAIEdit = 0;        // every mission shows the network editor and gives it the input
 };
 
 // Each switch is found by a plain substring search, first occurrence only.

@@ -413,6 +413,26 @@ int32_t vnUI_PointerRay(float x, float y, SPW_VECTOR* eye, SPW_VECTOR* direction
   return 1;
 }
 
+int32_t vnUI_ScreenToViewRay(float x, float y, SPW_VECTOR* direction) {
+  SPW_VECTOR eye{};
+  return vnUI_PointerRay(x, y, &eye, direction);
+}
+
+int32_t vnUI_PickWorldPoint(float x, float y, float distance, SPW_VECTOR* out) {
+  SPW_VECTOR eye{}, direction{};
+  SPW_SCENE* scene = vnMISSCONT_GetScene();
+  if (!scene || !vnUI_PointerRay(x, y, &eye, &direction)) return 0;
+  // The query's limit is a squared distance along the unit direction.
+  float best = distance * distance;
+  SPW_VECTOR hit{};
+  // The scene's items first, then the ground when it is nearer.
+  bool met = SPW_CollideQuery(scene, &eye, &direction, distance, &hit, &best) != nullptr;
+  met = SPW_CollideTerrain(scene, &eye, &direction, distance, &hit, &best) || met;
+  if (!met) return 0;
+  *out = hit;
+  return 1;
+}
+
 void vnUI_OnMouse(VNUI_DATA* ui, const KOINPUT_DEVICE* m) {
   ui->iPointerX = m->nX;
   ui->iPointerY = m->nY;

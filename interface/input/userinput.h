@@ -197,5 +197,11 @@ float vnUI_GetSelectionSpeed();
 // The ground under (x, y): a ray from 500 straight down over 1000 through the mission's scene;
 // (x, y, 500) when it meets nothing. 1 when the point lies in a region of the path network.
 int32_t vnUI_DropToGround(float x, float y, SPW_VECTOR* out);
+// The unit direction, in world space, of the mission camera's ray through the screen point;
+// 0 without a mission view.
+int32_t vnUI_ScreenToViewRay(float x, float y, SPW_VECTOR* direction);
+// The first thing of the mission's scene the camera's ray through the screen point meets within
+// `distance`: 1 and the point, else 0.
+int32_t vnUI_PickWorldPoint(float x, float y, float distance, SPW_VECTOR* out);
 // A click on the big map: the point goes to the pending order as a click on that ground would.
 void vnUI_ClickMapPoint(VNUI_DATA* ui, const SPW_VECTOR* point);

@@ -91,6 +91,8 @@ void Apply(PLAT_Dialog* d, const PLATD_Action& a) {
     case PLATD_Action::Pick: PLAT_DialogPick(d, a.id, a.index); break;
     case PLATD_Action::Menu: PLAT_DialogMenu(d, a.id); break;
     case PLATD_Action::Close: PLAT_DialogRequestClose(d); break;
+    case PLATD_Action::Type: PLAT_DialogType(d, a.id, a.text.c_str()); break;
+    case PLATD_Action::Help: PLAT_DialogHelp(d, a.id); break;
   }
 }
 
@@ -273,6 +275,19 @@ bool PLAT_DialogPick(PLAT_Dialog* dlg, int32_t id, int32_t index) {
     return false;
   c->sel = index;
   Send(dlg, PLAT_DlgMsg::Command, id);
+  return true;
+}
+
+bool PLAT_DialogType(PLAT_Dialog* dlg, int32_t id, const char* text) {
+  PLATD_Control* c = dlg && !dlg->ended ? PLATD_Find(dlg, id) : nullptr;
+  if (!c || !c->enabled || c->tpl.kind != PLAT_DlgKind::Edit) return false;
+  c->text = text ? text : "";
+  return true;
+}
+
+bool PLAT_DialogHelp(PLAT_Dialog* dlg, int32_t id) {
+  if (!dlg || dlg->ended || (id != 0 && !PLATD_Find(dlg, id))) return false;
+  Send(dlg, PLAT_DlgMsg::Help, id);
   return true;
 }
 

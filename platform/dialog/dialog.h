@@ -36,6 +36,7 @@ enum class PLAT_DlgKind : uint8_t {
   WarningIcon,
   ErrorIcon,
   QuestionIcon,
+  Edit,  // one line of text the user types
 };
 
 struct PLAT_DlgControl {
@@ -66,6 +67,7 @@ enum class PLAT_DlgMsg : uint8_t {
   Command,     // a button or check box was clicked, a list line picked: id is the control's
   SysCommand,  // a window menu item: id is the item's
   Close,       // the title bar's close button
+  Help,        // context help asked for (F1 over a control): id is the control's, 0 the dialog's
 };
 
 // Returns true when it handled the message. Unhandled commands 1 and 2 end the dialog with
@@ -93,6 +95,7 @@ void PLAT_DialogEnable(PLAT_Dialog* dlg, int32_t id, bool enable);
 bool PLAT_DialogIsEnabled(const PLAT_Dialog* dlg, int32_t id);
 void PLAT_DialogSetCheck(PLAT_Dialog* dlg, int32_t id, bool checked);
 bool PLAT_DialogGetCheck(const PLAT_Dialog* dlg, int32_t id);
+// A button's or text's label, or what an edit field holds.
 void PLAT_DialogSetText(PLAT_Dialog* dlg, int32_t id, const char* text);
 const char* PLAT_DialogGetText(const PLAT_Dialog* dlg, int32_t id);  // "" when unknown
 
@@ -115,6 +118,11 @@ std::string PLAT_DialogWrapText(const char* text, int maxWidth, int* width, int*
 bool PLAT_DialogClick(PLAT_Dialog* dlg, int32_t id);
 // Picks a line of a list or combo box and sends the control's command; false when it cannot.
 bool PLAT_DialogPick(PLAT_Dialog* dlg, int32_t id, int32_t index);
+// Types into an edit field: its text becomes `text` (no command is sent). False (and nothing
+// changes) when the control is missing, disabled or no edit field.
+bool PLAT_DialogType(PLAT_Dialog* dlg, int32_t id, const char* text);
+// Asks for context help on a control (0: on the dialog); false when there is no such control.
+bool PLAT_DialogHelp(PLAT_Dialog* dlg, int32_t id);
 enum class PLAT_DlgKey : uint8_t { Enter, Escape };
 void PLAT_DialogPressKey(PLAT_Dialog* dlg, PLAT_DlgKey key);
 // Chooses a window menu item; false when the template has no such item.
@@ -141,6 +149,8 @@ bool PLAT_DialogHasDriver();
 //   <dialog id> pick <control id> <line>
 //   <dialog id> key enter|escape
 //   <dialog id> menu <item id>
+//   <dialog id> type <control id> [text]   the rest of the line, blanks inside kept
+//   <dialog id> help <control id>
 //   <dialog id> close
 //   <dialog id> snapshot <png file>
 //   answer ok|cancel|yes|no            the next message box

@@ -25,9 +25,10 @@ struct PLATD_Control {
 // What the user did during a frame; applied once the frame is drawn, since a command may run
 // a dialog of its own.
 struct PLATD_Action {
-  enum Kind { Click, Pick, Menu, Close } kind;
+  enum Kind { Click, Pick, Menu, Close, Type, Help } kind;
   int32_t id;
   int32_t index;
+  std::string text;  // what was typed
 };
 
 struct PLAT_Dialog {
@@ -48,6 +49,7 @@ struct PLAT_Dialog {
   bool openMenu = false;   // Alt+Space asked for the window menu
   bool menuShown = false;  // the window menu was open in the last frame
   bool closeMenu = false;  // Escape asked to close it
+  int32_t hovered = 0;   // the control under the mouse in the last frame, for F1
   std::string snapshot;  // PNG file the next frame is saved to
   int unansweredFrames = 0;
   int owedFrames = 0;    // frames still to draw for input or a change; none: wait for events

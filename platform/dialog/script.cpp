@@ -19,13 +19,13 @@ constexpr int kMaxWaitFrames = 200;
 constexpr size_t kMaxLine = 1024;
 
 struct Step {
-  enum Kind { Click, Pick, Key, Menu, Close, Snapshot, Answer } kind;
+  enum Kind { Click, Pick, Key, Menu, Close, Snapshot, Answer, Type, Help } kind;
   int32_t dialog = 0;
   int32_t id = 0;
   int32_t index = 0;
   PLAT_DlgKey key = PLAT_DlgKey::Enter;
   PLAT_MsgBoxAnswer answer = PLAT_MsgBoxAnswer::Ok;
-  std::string file;
+  std::string file;  // a snapshot's file, or the text a type step types
   int line = 0;
 };
 
@@ -58,8 +58,22 @@ bool ParseAnswer(const char* word, PLAT_MsgBoxAnswer* out) {
   return false;
 }
 
+// The text of a type step: what follows its control id, without the line's end.
+bool ParseTyped(const char* line, Step* s) {
+  const char* p = line;
+  for (int word = 0; word < 3; ++word) {
+    while (*p == ' ' || *p == '\t') ++p;
+    while (*p && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') ++p;
+  }
+  if (*p == ' ' || *p == '\t') ++p;
+  s->file.assign(p, std::strcspn(p, "\r\n"));
+  return true;
+}
+
 // One line's words: at most five, the rest of a snapshot line being its file name.
 bool ParseStep(char* text, Step* s) {
+  char line[kMaxLine];
+  std::snprintf(line, sizeof line, "%s", text);
   char* words[5] = {};
   int n = 0;
   for (char* w = std::strtok(text, " \t\r\n"); w && n < 5; w = std::strtok(nullptr, " \t\r\n"))
@@ -71,6 +85,9 @@ bool ParseStep(char* text, Step* s) {
   const char* verb = words[1];
   if (PLAT_EqualNoCase(verb, "click")) return n == 3 && (s->kind = Step::Click, ParseInt(words[2], &s->id));
   if (PLAT_EqualNoCase(verb, "menu")) return n == 3 && (s->kind = Step::Menu, ParseInt(words[2], &s->id));
+  if (PLAT_EqualNoCase(verb, "help")) return n == 3 && (s->kind = Step::Help, ParseInt(words[2], &s->id));
+  if (PLAT_EqualNoCase(verb, "type"))
+    return n >= 3 && (s->kind = Step::Type, ParseInt(words[2], &s->id)) && ParseTyped(line, s);
   if (PLAT_EqualNoCase(verb, "close")) return n == 2 && (s->kind = Step::Close, true);
   if (PLAT_EqualNoCase(verb, "pick"))
     return n == 4 && (s->kind = Step::Pick, ParseInt(words[2], &s->id) && ParseInt(words[3], &s->index));
@@ -113,6 +130,8 @@ void Run(PLAT_Dialog* d, const Step& s) {
     case Step::Menu: done = PLAT_DialogMenu(d, s.id); break;
     case Step::Close: PLAT_DialogRequestClose(d); break;
     case Step::Snapshot: done = PLAT_DialogSnapshot(d, s.file.c_str()); break;
+    case Step::Type: done = PLAT_DialogType(d, s.id, s.file.c_str()); break;
+    case Step::Help: done = PLAT_DialogHelp(d, s.id); break;
     case Step::Answer: break;
   }
   if (!done) PLAT_Trace("PLATDLG: script line %d did nothing in dialog %d\n", s.line, s.dialog);

@@ -31,6 +31,8 @@ constexpr const char* kFontFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSa
                                       "/usr/share/fonts/TTF/DejaVuSans.ttf"};
 constexpr const char kMenuPopup[] = "##windowmenu";
 constexpr int kFrameMs = 15;
+// Longest text an edit field takes from the keyboard, with its terminator.
+constexpr size_t kEditMax = 256;
 // A dialog waiting for the user sleeps this long at most between looks at its events.
 constexpr int kIdleWaitMs = 500;
 
@@ -191,6 +193,9 @@ void OnKey(PLAT_Dialog* d, const SDL_KeyboardEvent& k) {
     case SDLK_SPACE:
       if (k.keysym.mod & KMOD_ALT) d->openMenu = true;
       break;
+    case SDLK_F1:  // help on what the mouse is over
+      d->actions.push_back({PLATD_Action::Help, d->hovered, -1, {}});
+      break;
     default:
       break;
   }
@@ -266,14 +271,14 @@ void DrawControl(PLAT_Dialog* d, PLATD_Control& c, int index) {
   switch (t.kind) {
     case PLAT_DlgKind::PushButton:
     case PLAT_DlgKind::DefPushButton:
-      if (ImGui::Button(label.c_str(), size)) d->actions.push_back({PLATD_Action::Click, t.id, -1});
+      if (ImGui::Button(label.c_str(), size)) d->actions.push_back({PLATD_Action::Click, t.id, -1, {}});
       if (t.kind == PLAT_DlgKind::DefPushButton) dl->AddRect(a, b, Rgb(0, 0, 0), 0, 0, 2.0f);
       break;
     case PLAT_DlgKind::CheckBox: {
       bool shown = c.checked;
       ImGui::PushTextWrapPos(pos.x + size.x);
       if (ImGui::Checkbox(label.c_str(), &shown))
-        d->actions.push_back({PLATD_Action::Click, t.id, -1});
+        d->actions.push_back({PLATD_Action::Click, t.id, -1, {}});
       ImGui::PopTextWrapPos();
       break;
     }
@@ -284,7 +289,7 @@ void DrawControl(PLAT_Dialog* d, PLATD_Control& c, int index) {
           bool selected = c.sel == static_cast<int32_t>(i);
           if (selected) ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 1, 1));
           if (ImGui::Selectable(c.lines[i].c_str(), selected))
-            d->actions.push_back({PLATD_Action::Pick, t.id, static_cast<int32_t>(i)});
+            d->actions.push_back({PLATD_Action::Pick, t.id, static_cast<int32_t>(i), {}});
           if (selected) ImGui::PopStyleColor();
           ImGui::PopID();
         }
@@ -299,11 +304,20 @@ void DrawControl(PLAT_Dialog* d, PLATD_Control& c, int index) {
         for (size_t i = 0; i < c.lines.size(); ++i) {
           ImGui::PushID(static_cast<int>(i));
           if (ImGui::Selectable(c.lines[i].c_str(), c.sel == static_cast<int32_t>(i)))
-            d->actions.push_back({PLATD_Action::Pick, t.id, static_cast<int32_t>(i)});
+            d->actions.push_back({PLATD_Action::Pick, t.id, static_cast<int32_t>(i), {}});
           ImGui::PopID();
         }
         ImGui::EndCombo();
       }
+      break;
+    }
+    case PLAT_DlgKind::Edit: {
+      // ImGui edits its own copy while the field has the focus; each change is handed back.
+      char buffer[kEditMax];
+      std::snprintf(buffer, sizeof buffer, "%s", c.text.c_str());
+      ImGui::SetNextItemWidth(size.x);
+      if (ImGui::InputText("##edit", buffer, sizeof buffer))
+        d->actions.push_back({PLATD_Action::Type, t.id, -1, buffer});
       break;
     }
     case PLAT_DlgKind::Static:
@@ -326,8 +340,10 @@ void DrawControl(PLAT_Dialog* d, PLATD_Control& c, int index) {
   }
   if (!c.enabled) ImGui::EndDisabled();
   ImGui::PopID();
+  if (t.id != PLAT_IDSTATIC && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    d->hovered = t.id;
   // Artwork is drawn straight into the window and is no item of its own.
-  const bool artwork = t.kind >= PLAT_DlgKind::Icon;
+  const bool artwork = t.kind >= PLAT_DlgKind::Icon && t.kind <= PLAT_DlgKind::QuestionIcon;
   const ImVec2 min = artwork ? a : ImGui::GetItemRectMin();
   const ImVec2 max = artwork ? b : ImGui::GetItemRectMax();
   c.drawn = true;
@@ -347,12 +363,12 @@ void DrawMenu(PLAT_Dialog* d) {
     d->menuShown = false;
   }
   d->closeMenu = false;
-  if (ImGui::MenuItem("Close")) d->actions.push_back({PLATD_Action::Close, 0, -1});
+  if (ImGui::MenuItem("Close")) d->actions.push_back({PLATD_Action::Close, 0, -1, {}});
   if (d->tpl->menuCount > 0) ImGui::Separator();
   for (int32_t i = 0; i < d->tpl->menuCount; ++i) {
     const PLAT_DlgMenuItem& m = d->tpl->menu[i];
     std::string text = PLATD_Label(m.text ? m.text : "") + "##m" + std::to_string(i);
-    if (ImGui::MenuItem(text.c_str())) d->actions.push_back({PLATD_Action::Menu, m.id, -1});
+    if (ImGui::MenuItem(text.c_str())) d->actions.push_back({PLATD_Action::Menu, m.id, -1, {}});
   }
   ImGui::EndPopup();
 }
@@ -533,6 +549,7 @@ void PLATD_DrawFrame(PLAT_Dialog* d) {
   ImGui::Begin("##dialog", nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus);
+  d->hovered = 0;
   for (size_t i = 0; i < d->controls.size(); ++i) DrawControl(d, d->controls[i], static_cast<int>(i));
   DrawMenu(d);
   ImGui::End();

@@ -2,9 +2,22 @@
 // lives.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "editor/aiedit.h"
+#include "engine/input/koinput.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/tasktypes.h"
+#include "engine/memory/memblock.h"
+#include "interface/text/textpanel.h"
+#include "world/bstar/bstar.h"
+#include "world/mission/missiondef.h"
+#include "platform/window/msgbox.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -23,7 +36,7 @@ class EditorTask : public ::testing::Test {
 };
 
 TEST_F(EditorTask, OpeningMakesAHiddenTaskWithTheCacheOpenAndClosingEndsBoth) {
-  vnAIEDIT_SetDisplayOn(1);
+  vnAIEDIT_SetDisplay(1);
   const int32_t before = SGE_GetTaskCount();
   vnAIEDIT_Open();
   SGE_TASK* task = vnAIEDIT_GetTask();
@@ -53,6 +66,189 @@ TEST_F(EditorTask, OpeningAgainLeavesOneEditor) {
   vnAIEDIT_Close();  // a second close finds nothing to end
   SGE_DispatchMessages();
   EXPECT_EQ(SGE_GetTaskCount(), before);
+}
+
+// The editor as a designer's build shows it: keys from a keyboard device, status lines on the
+// root's text panel (one that is printed into but not drawn).
+class EditorKeys : public EditorTask {
+ protected:
+  void SetUp() override {
+    EditorTask::SetUp();
+    ASSERT_NE(vnTEXT_CreateRootPanel(nullptr), nullptr);
+    vnAIEDIT_Open();
+    task = vnAIEDIT_GetTask();
+    ASSERT_NE(task, nullptr);
+    keyboard.nType = KOINPUT_TYPE_KEYBOARD;
+    keyboard.pKeys = keyboard.keyBuffers[0];
+    keyboard.pLastKeys = keyboard.keyBuffers[1];
+  }
+  void TearDown() override {
+    vnAIEDIT_SetDisplay(0);
+    PLAT_SetMessageBoxDriver(nullptr, nullptr);
+    vnTEXT_FreeRootPanel();
+    EditorTask::TearDown();
+  }
+  // The key goes down (with `held` down all along), then up.
+  void Press(int32_t key, int32_t held = -1) {
+    std::memset(keyboard.keyBuffers, 0, sizeof keyboard.keyBuffers);
+    if (held >= 0) keyboard.pKeys[held] = keyboard.pLastKeys[held] = KOINPUT_KEY_DOWN;
+    keyboard.pKeys[key] = KOINPUT_KEY_DOWN;
+    SGE_Send(task, SGM_TASK_INPUT, 0, SGE_PtrParam(&keyboard));
+    std::swap(keyboard.pKeys, keyboard.pLastKeys);
+    std::memset(keyboard.pKeys, 0, KOINPUT_NUM_KEYS);
+    SGE_Send(task, SGM_TASK_INPUT, 0, SGE_PtrParam(&keyboard));
+  }
+  // The panel's lines after one frame of the editor.
+  std::vector<std::string> Frame() {
+    VNTEXT_PANEL* panel = vnTEXT_GetRootPanel();
+    vnTEXT_ClearLines(panel);
+    SGE_Send(task, SGM_TASK_FRAME, 0, 0);
+    std::vector<std::string> lines;
+    for (int32_t i = 0; i <= VNAIEDIT_LINE_SWITCHES; ++i) lines.emplace_back(vnTEXT_GetLine(panel, i));
+    return lines;
+  }
+  static std::vector<std::string> Status(const char* mode, const char* bindings, const char* type,
+                                         const char* switches) {
+    std::vector<std::string> lines(VNAIEDIT_LINE_SWITCHES + 1);
+    lines[0] = mode;
+    lines[VNAIEDIT_LINE_BINDINGS] = bindings;
+    lines[VNAIEDIT_LINE_LINKTYPE] = type;
+    lines[VNAIEDIT_LINE_SWITCHES] = switches;
+    return lines;
+  }
+
+  SGE_TASK* task = nullptr;
+  KOINPUT_DEVICE keyboard{};
+};
+
+constexpr int32_t kKeyB = 48, kKeyH = 35, kKeyJ = 36, kKeyK = 37, kKeyP = 25, kKeyQ = 16,
+                  kKeyX = 45, kKeyO = 24, kKeyF4 = 62, kKeyF8 = 66, kPageUp = 201,
+                  kPageDown = 209, kHome = 199, kEnd = 207, kKey1 = 2, kKey9 = 10;
+
+TEST_F(EditorKeys, KeysActWithTheDisplayOffButNothingIsPrinted) {
+  Press(kKeyJ);
+  Press(kPageUp);
+  Press(kPageUp);
+  Press(kHome);
+  EXPECT_EQ(Frame(), std::vector<std::string>(VNAIEDIT_LINE_SWITCHES + 1)) << "the display is off";
+  EXPECT_EQ(vnAIEDIT_GetState().nEditMode, VNAIEDIT_MODE_USER);
+  EXPECT_EQ(vnAIEDIT_GetState().nUserKind, 2);
+  EXPECT_EQ(vnAIEDIT_SetDisplay(1), 0);
+  EXPECT_EQ(Frame(), Status("Edit(User 5)", "", "LinkType=2", "^DTFN"));
+  EXPECT_EQ(vnAIEDIT_SetDisplay(0), 1);
+}
+
+TEST_F(EditorKeys, TheStatusLinesFollowTheKeys) {
+  vnAIEDIT_SetDisplay(1);
+  struct Case {
+    std::vector<int32_t> keys;
+    std::vector<std::string> status;
+  } const cases[] = {
+      {{}, Status("Edit(Red)", "", "LinkType=1", "^DTFN")},
+      {{kKeyH, kEnd}, Status("Edit(Blue)", "", "LinkType=0", "^DTFN")},
+      {{kKeyF4, kKeyF8}, Status("Edit(Blue)", "", "LinkType=0", "_DTFX")},
+      {{kKeyK}, Status("Edit(Blue)", "+Bindings shown", "LinkType=0", "_DTFX")},
+      {{kKeyK}, Status("Edit(Blue)", "+Bindings shown", "LinkType=0", "_DTFX")},
+      {{kKeyK, kKeyF4, kKeyB}, Status("Edit(Red)", "", "LinkType=0", "^DTFX")},
+  };
+  for (const Case& c : cases) {
+    for (int32_t key : c.keys) Press(key);
+    EXPECT_EQ(Frame(), c.status) << c.status[0] << " " << c.status[VNAIEDIT_LINE_SWITCHES];
+  }
+  EXPECT_EQ(vnAIEDIT_GetState().abBindings[0], 1) << "K went round to (1, 0)";
+}
+
+TEST_F(EditorKeys, CountersStopAtTheirLimits) {
+  struct Case {
+    const char* what;
+    int32_t mode;  // the key choosing the mode first
+    int32_t key, presses;
+    int32_t userKind, linkType;
+  } const cases[] = {
+      {"user kind up to 252", kKeyJ, kPageUp, 260, 252, 1},
+      {"user kind down to 0", kKeyJ, kPageDown, 260, 0, 1},
+      {"user kind only in user mode", kKeyB, kPageUp, 3, 0, 1},
+      {"link type up to 4", kKeyB, kHome, 6, 0, 4},
+      {"link type down to 0", kKeyB, kEnd, 6, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Press(c.mode);
+    for (int32_t i = 0; i < c.presses; ++i) Press(c.key);
+    EXPECT_EQ(vnAIEDIT_GetState().nUserKind, c.userKind) << c.what;
+    EXPECT_EQ(vnAIEDIT_GetState().nLinkType, c.linkType) << c.what;
+    // Back to the start for the next case.
+    Press(kKeyJ);
+    for (int32_t i = 0; i < 260; ++i) Press(kPageDown);
+    Press(kEnd);
+    Press(kHome);
+  }
+}
+
+TEST_F(EditorKeys, ScaleAndCounterKeys) {
+  Press(kKeyX);
+  EXPECT_EQ(vnAIEDIT_GetState().fDrawScale, 0.2f);
+  Press(kKeyX);
+  EXPECT_EQ(vnAIEDIT_GetState().fDrawScale, 1.0f);
+  Press(kKeyO);
+  Press(kKeyO);
+  EXPECT_EQ(vnAIEDIT_GetState().nDrawCounter, 2);
+  Press(kKeyO, kKeyX);  // a key held from before does not act again
+  EXPECT_EQ(vnAIEDIT_GetState().fDrawScale, 1.0f);
+}
+
+TEST_F(EditorKeys, NoToAPlacementQuestionChangesNothing) {
+  vntest::TempDir dir;
+  vntest::ScopedWorkingDir cwd(dir.path());
+  std::vector<std::string> asked;
+  PLAT_SetMessageBoxDriver(
+      [](const char* text, const char*, PLAT_MsgBoxButtons, PLAT_MsgBoxIcon, PLAT_MsgBoxAnswer* answer,
+         void* user) {
+        static_cast<std::vector<std::string>*>(user)->emplace_back(text);
+        *answer = PLAT_MsgBoxAnswer::No;
+        return true;
+      },
+      &asked);
+  vntest::TraceCapture trace;
+  Press(kKeyP);
+  Press(kKeyQ);
+  EXPECT_EQ(asked, (std::vector<std::string>{
+                       "Are you sure you want to IMPORT the placement file for []?",
+                       "Are you sure you want to EXPORT the placement file for []?"}));
+  EXPECT_TRUE(trace.lines().empty()) << trace.lines().front();
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST_F(EditorKeys, OneSavesTheNetworkBesideTheOldFileAndNineLoadsItBack) {
+  vntest::TempDir dir;
+  vntest::ScopedWorkingDir cwd(dir.path());
+  dir.write("missions/m/bstarnetwork.txt", "N 1 0 (0,0,0) 5\n\tL 1 2 0 10 1\nN 2 65536 (10,0,0) 2\n");
+  constexpr uint32_t kBlockSize = 4u << 20;
+  void* memory = std::malloc(kBlockSize);
+  SGE_MEMBLOCK* block = SGE_FormatMemBlock(memory, kBlockSize, "mission");
+  BSTAR_Network* network = BSTAR_NetworkConstruct(block, 1u << 20, nullptr, "m");
+  ASSERT_NE(network, nullptr);
+  VNMISSION_DEF def{};
+  def.pszName = "m";
+  vnMISSION_Context().pNetwork = network;
+  vnMISSION_Context().pDef = &def;
+
+  BSTAR_FindNodeById(network, 1)->fRadius = 7.0f;
+  Press(kKey1);
+  BSTAR_FindNodeById(network, 1)->fRadius = 9.0f;
+  BSTAR_FindNodeById(network, 2)->dwFlags = 2u << BSTAR_KIND_SHIFT;
+  Press(kKey9);
+  EXPECT_EQ(BSTAR_FindNodeById(network, 1)->fRadius, 7.0f) << "as saved";
+  EXPECT_EQ(BSTAR_NodeKind(BSTAR_FindNodeById(network, 2)), 1u);
+  EXPECT_NE(BSTAR_FindLink(BSTAR_FindNodeById(network, 1), BSTAR_FindNodeById(network, 2)), nullptr);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("missions/m")),
+                          std::filesystem::directory_iterator{}),
+            1) << "nothing left beside the network file";
+
+  vnMISSION_Context().pNetwork = nullptr;
+  vnMISSION_Context().pDef = nullptr;
+  BSTAR_NetworkDestroy(network);
+  SGE_ReleaseMemBlock(block);
+  std::free(memory);
 }
 
 }  // namespace

@@ -33,6 +33,11 @@ TEST_F(Scenario, TheMissionLoadsPausedAndTheRootTaskResumesIt) {
   EXPECT_EQ(vnMISSCONT_GetPlayState(), 1);
   Frames(10);
   EXPECT_GT(vnMISSCONT_State().fElapsed, elapsed) << "the mission's clock runs once resumed";
+  // Shown with the view, the network's drawing stays off without the editor's display.
+  const SPW_DISPLAYCB* drawing = vnMISSCONT_GetNetworkDisplayNode();
+  ASSERT_NE(drawing, nullptr);
+  EXPECT_EQ(drawing->bEnabled, 0);
+  EXPECT_EQ(vnMISSION_Context().bAIEditDisplay, 0);
 }
 
 // A box over three soldiers selects them and no other; the camera takes them as one group and

@@ -1,6 +1,8 @@
 // Command-line switches.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "shell/state.h"
 
 TEST(CommandLine, SwitchesAreFoundAnywhereFirstOccurrenceOnly) {
@@ -18,6 +20,7 @@ TEST(CommandLine, SwitchesAreFoundAnywhereFirstOccurrenceOnly) {
       {"soundsetlatency", 1, 0, 0, 0, 0, 0},
       {"nonexclusive cbugeye", 1, 0, 0, 0, 1, 1},
       {"xnonexclusivex", 1, 0, 0, 0, 1, 0},
+      {"aiedit", 1, 0, 0, 0, 0, 0},
       // The first "sound" starts "sounddevice": sound keeps its default, the device reads 7.
       {"sounddevice 7 sound 0", 1, 7, 0, 0, 0, 0},
       {"sound -1 soundsetlatency -20", 1, 0, 0, -20, 0, 0},
@@ -37,6 +40,7 @@ TEST(CommandLine, SwitchesAreFoundAnywhereFirstOccurrenceOnly) {
     EXPECT_EQ(sw.nSoundLatency, c.latency);
     EXPECT_EQ(sw.bNonExclusive, c.nonExclusive);
     EXPECT_EQ(sw.bBugEye, c.bugEye);
+    EXPECT_EQ(sw.bAIEdit, std::strstr(c.line, "aiedit") ? 1 : 0);
   }
 }
 

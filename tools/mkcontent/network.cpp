@@ -93,6 +93,25 @@ void AddDeadWarriorNodes(VNWRITE_BSTARNET& net) {
   }
 }
 
+// What a designer meets in the editor: a Blue region (an obstacle) and a pair of regions of a
+// user kind joined by a one-way gate (its way back weighs the default, 1000), on the hillside
+// west of the landing area, away from the grid the units walk.
+void AddEditorNodes(VNWRITE_BSTARNET& net) {
+  constexpr uint32_t kBlue = 2u << 16, kUser = 30u << 16;
+  int32_t id = static_cast<int32_t>(net.nodes.size()) + 1000;
+  auto add = [&](uint32_t flags, float dx, float dy, const std::string& name) {
+    const float x = vnMODELS_TERRAIN_PAD_X + dx, y = vnMODELS_TERRAIN_PAD_Y + dy;
+    net.nodes.push_back({.id = id, .flags = flags, .x = x, .y = y,
+                         .z = vnMODELS_TerrainHeight(x, y), .radius = 2, .bValue = 0,
+                         .name = name, .features = {}});
+    return id++;
+  };
+  add(kBlue, -56, -30, "rock");
+  const int32_t from = add(kUser, -60, -20, "oneway");
+  const int32_t to = add(kUser, -60, -12, "");
+  net.links.push_back({.a = from, .b = to, .weightAB = 8.0f, .weightBA = 1000.0f, .type = 1, .disabled = false});
+}
+
 // The retrieval zone four regions east of the landing area, fenced on its west and south by a
 // wall region each, whose links are its gates.
 void NameRetrievalZone(VNWRITE_BSTARNET& net) {
@@ -186,6 +205,7 @@ bool vnMKCONTENT_Network(const std::string& root) {
   AddBugNodes(net);
   AddEffectNodes(net);
   AddDeadWarriorNodes(net);
+  AddEditorNodes(net);
   if (!vnWRITE_BstarNetwork(root, kMission, net) || !WriteHoleFiles(root)) {
     PLAT_Trace("vnMKCONTENT_Network: the path network of %s could not be written\n", kMission);
     return false;

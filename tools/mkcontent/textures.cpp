@@ -312,7 +312,11 @@ bool vnMKCONTENT_Textures(const std::string& root) {
   ok = WriteCursors(root) && ok;
   ok = WriteScope(root) && ok;
   ok = vnMKCONTENT_WeatherTextures(root) && ok;
+  // The network editor's markers: a region, a region's outline, a bound and an unbound ball.
   ok = Write(root, "sprites/editor/ball.ppm", 6, 32, Checker) && ok;
+  ok = Write(root, "sprites/editor/unball.ppm", 6, 32, Ring) && ok;
+  ok = Write(root, "sprites/editor/netnode.ppm", 6, 32, Ring) && ok;
+  ok = Write(root, "sprites/editor/netreg.ppm", 6, 32, Checker) && ok;
   if (!ok) PLAT_Trace("mkcontent: textures under %s are incomplete\n", root.c_str());
   return ok;
 }

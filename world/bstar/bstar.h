@@ -115,6 +115,13 @@ struct BSTAR_LINKDESC {
   uint32_t dwExtra;
 };
 
+// A node's label in the network's drawing.
+constexpr int32_t BSTAR_LABEL_SIZE = 32;
+struct BSTAR_DEBUGLABEL {
+  const BSTAR_Node* pNode;
+  char szText[BSTAR_LABEL_SIZE];
+};
+
 struct BSTAR_Network {
   SPW_SCENE* pFeatureScene;  // whose feature objects F lines bind
   SGE_MEMBLOCK* pBlock;      // "BSTAR_NetMB"
@@ -139,6 +146,8 @@ struct BSTAR_Network {
   int32_t aSearchParams[4];
   SGE_MEMBLOCK* pConstructBlock;  // "BSTAR_NetConstructorMB"
   void* pConstructChunk;          // its range in the mission block
+  BSTAR_DEBUGLABEL* pLabels;      // in the block, one per node as BSTAR_BuildDebugLabels left them
+  int32_t nLabels;
 };
 
 // The network of the running mission; none when its construction failed.
@@ -187,6 +196,35 @@ int32_t BSTAR_SplitLink(BSTAR_Network* network, BSTAR_Node* a, BSTAR_Node* b, BS
 int32_t BSTAR_CopyNodeLinks(BSTAR_Network* network, BSTAR_Node* target, BSTAR_Node* source);
 // Binds a feature by name (resolved in the network's scene when it has one).
 int32_t BSTAR_BindFeature(BSTAR_Network* network, BSTAR_Node* node, const char* name);
+
+// The nodes' labels for the network's drawing, in node order: a Red region "ID%x" with its id,
+// Green and Blue ones their name only, other kinds "(%d:%x)" with kind and id; a name follows
+// as :"name". 0 when the block has no room (the network then has no labels).
+int32_t BSTAR_BuildDebugLabels(BSTAR_Network* network);
+// The node's label, "" when it has none.
+const char* BSTAR_DebugLabel(const BSTAR_Network* network, const BSTAR_Node* node);
+
+// What the editor's display asks of the network's drawing.
+struct BSTAR_DRAWSETTINGS {
+  int32_t bRegions;   // the regions' circles
+  int32_t bBindings;  // the forced bindings, to the Green regions they name
+  float fScale;       // of the circles
+};
+constexpr int32_t BSTAR_DRAW_CIRCLE_SEGMENTS = 8;
+// Colours (ARGB) of the drawing: regions by kind, gates by state.
+constexpr uint32_t BSTAR_DRAW_RED = 0xFFFF4040u, BSTAR_DRAW_GREEN = 0xFF40FF40u,
+                   BSTAR_DRAW_BLUE = 0xFF4080FFu, BSTAR_DRAW_USER = 0xFFFF40FFu,
+                   BSTAR_DRAW_GATE = 0xFFFFFFFFu, BSTAR_DRAW_ONEWAY = 0xFFFFFF00u,
+                   BSTAR_DRAW_INACTIVE = 0xFF808080u, BSTAR_DRAW_BINDING = 0xFF00FFFFu;
+// Gate flags as the editor sets them once a network is loaded.
+constexpr uint32_t BSTAR_LINK_ONEWAY_XY = 0x1, BSTAR_LINK_ONEWAY_YX = 0x2;
+using BSTAR_LINEFN = void (*)(const SPW_VECTOR& a, const SPW_VECTOR& b, uint32_t colour, void* user);
+// The network as world-space lines: each gate between its regions' centres, then each region's
+// circle, then its forced bindings, as the settings ask.
+void BSTAR_DrawLines(BSTAR_Network* network, const BSTAR_DRAWSETTINGS& settings, BSTAR_LINEFN fn,
+                     void* user);
+void BSTAR_SetDrawSettings(const BSTAR_DRAWSETTINGS& settings);
+const BSTAR_DRAWSETTINGS& BSTAR_GetDrawSettings();
 
 // Renumbers nodes by kind and derives outlines, gates and bounds again.
 int32_t BSTAR_NetworkRegenerate(BSTAR_Network* network);

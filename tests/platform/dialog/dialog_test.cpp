@@ -33,6 +33,15 @@ const PLAT_DlgControl kControls[] = {
     {PLAT_IDSTATIC, PLAT_DlgKind::Picture, nullptr, 175, 7, 40, 40},
 };
 const PLAT_DlgMenuItem kMenu[] = {{kAbout, "&About..."}};
+
+constexpr int32_t kEdit = 1004;
+const PLAT_DlgControl kEditControls[] = {
+    {PLAT_IDOK, PLAT_DlgKind::DefPushButton, "OK", 120, 100, 50, 14},
+    {kEdit, PLAT_DlgKind::Edit, "5.000000", 7, 7, 100, 12},
+    {kCheck, PLAT_DlgKind::CheckBox, "Forced", 7, 30, 100, 10},
+};
+const PLAT_DlgTemplate kEditTemplate = {78, "Edit dialog", 180, 120, kEditControls,
+                                        static_cast<int32_t>(std::size(kEditControls)), nullptr, 0};
 const PLAT_DlgTemplate kTemplate = {77, "Test dialog", 220, 140, kControls,
                                     static_cast<int32_t>(std::size(kControls)), kMenu, 1};
 
@@ -44,7 +53,7 @@ struct Recorder {
 
   static bool Proc(PLAT_Dialog* d, PLAT_DlgMsg msg, int32_t id, void* user) {
     auto* r = static_cast<Recorder*>(user);
-    static const char* const kNames[] = {"init", "command", "syscommand", "close"};
+    static const char* const kNames[] = {"init", "command", "syscommand", "close", "help"};
     r->log.push_back(std::string(kNames[static_cast<int>(msg)]) + " " + std::to_string(id));
     if (msg == PLAT_DlgMsg::Init && r->init) r->init(d);
     return r->handle ? r->handle(d, msg, id) : false;
@@ -383,6 +392,66 @@ TEST_F(Dialog, AScriptPressesControlsAndAnswersMessageBoxes) {
   EXPECT_EQ(r.log, want);
 }
 
+TEST_F(Dialog, TypingReplacesAnEnabledEditFieldsTextWithoutACommand) {
+  Recorder r;
+  std::vector<std::string> seen;
+  Script s;
+  s.steps = {
+      [&](PLAT_Dialog* d) {
+        seen.emplace_back(PLAT_DialogGetText(d, kEdit));
+        EXPECT_TRUE(PLAT_DialogType(d, kEdit, "-2.5"));
+        seen.emplace_back(PLAT_DialogGetText(d, kEdit));
+        EXPECT_FALSE(PLAT_DialogType(d, kCheck, "x")) << "a check box takes no typing";
+        EXPECT_FALSE(PLAT_DialogType(d, 4321, "x")) << "no such control";
+        PLAT_DialogEnable(d, kEdit, false);
+        EXPECT_FALSE(PLAT_DialogType(d, kEdit, "9")) << "a disabled field takes no typing";
+        EXPECT_FALSE(PLAT_DialogClick(d, kEdit)) << "a field is no button";
+        seen.emplace_back(PLAT_DialogGetText(d, kEdit));
+      },
+      [](PLAT_Dialog* d) { PLAT_DialogPressKey(d, PLAT_DlgKey::Enter); },
+  };
+  EXPECT_EQ(Run(&r, &s, kEditTemplate), PLAT_IDOK);
+  EXPECT_EQ(seen, (std::vector<std::string>{"5.000000", "-2.5", "-2.5"}));
+  EXPECT_EQ(r.log, (std::vector<std::string>{"init 0", "command 1"}));
+}
+
+TEST_F(Dialog, HelpOnAControlOrTheDialogReachesTheProcedure) {
+  Recorder r;
+  Script s;
+  s.steps = {
+      [](PLAT_Dialog* d) {
+        EXPECT_TRUE(PLAT_DialogHelp(d, kCheck));
+        EXPECT_TRUE(PLAT_DialogHelp(d, 0));
+        EXPECT_FALSE(PLAT_DialogHelp(d, 4321));
+      },
+      [](PLAT_Dialog* d) { PLAT_DialogPressKey(d, PLAT_DlgKey::Escape); },
+  };
+  EXPECT_EQ(Run(&r, &s, kEditTemplate), PLAT_IDCANCEL) << "unhandled help ends nothing";
+  EXPECT_EQ(r.log, (std::vector<std::string>{"init 0", "help 1001", "help 0", "command 2"}));
+}
+
+TEST_F(Dialog, AScriptTypesTheRestOfItsLineAndAsksForHelp) {
+  vntest::TempDir dir;
+  std::string script = dir.write("steps.txt",
+                                 "78 type 1004 1.5 , 2 ,3\n"
+                                 "78 help 1004\n"
+                                 "78 type 1004\n"
+                                 "78 type 1004 ok\n"
+                                 "78 key enter\n");
+  ASSERT_TRUE(PLAT_DialogLoadScript(script.c_str()));
+  Recorder r;
+  std::vector<std::string> texts;
+  r.handle = [&](PLAT_Dialog* d, PLAT_DlgMsg msg, int32_t) {
+    if (msg == PLAT_DlgMsg::Help) texts.emplace_back(PLAT_DialogGetText(d, kEdit));
+    if (msg == PLAT_DlgMsg::Command) texts.emplace_back(PLAT_DialogGetText(d, kEdit));
+    return false;
+  };
+  EXPECT_EQ(PLAT_DialogRun(nullptr, kEditTemplate, Recorder::Proc, &r), PLAT_IDOK);
+  PLAT_SetMessageBoxDriver(nullptr, nullptr);
+  EXPECT_EQ(texts, (std::vector<std::string>{"1.5 , 2 ,3", "ok"}));
+  EXPECT_EQ(r.log, (std::vector<std::string>{"init 0", "help 1004", "command 1"}));
+}
+
 TEST_F(Dialog, AScriptWithABadLineIsRefusedNamingTheLine) {
   vntest::TempDir dir;
   struct Case {
@@ -394,6 +463,8 @@ TEST_F(Dialog, AScriptWithABadLineIsRefusedNamingTheLine) {
                         {"answer maybe\n", "line 1 "},
                         {"x click 1\n", "line 1 "},
                         {"77 pick 1002 one\n", "line 1 "},
+                        {"77 type\n", "line 1 "},
+                        {"77 help 1 2\n", "line 1 "},
                         {"77 key space\n", "line 1 "}};
   for (const Case& c : cases) {
     vntest::TraceCapture trace;

@@ -26,6 +26,17 @@ TEST_F(DemoNetworkTest, TheDemoMissionsNetworkLoadsOutlinedAndLeadsToTheLandingA
     EXPECT_EQ(r->nOutlineCount, 4) << r->dwId;
   }
   EXPECT_EQ(regions, 144);
+  // The editor finds every kind of region and a one-way gate.
+  for (uint32_t kind : {BSTAR_KIND_REGION, BSTAR_KIND_VERTEX, BSTAR_KIND_OBSTACLE, 30u})
+    EXPECT_NE(BSTAR_FindNodeByTag(n, kind), nullptr) << kind;
+  BSTAR_Node* oneway = BSTAR_FindNodeByName(n, "oneway");
+  ASSERT_NE(oneway, nullptr);
+  const BSTAR_Link* gate = nullptr;
+  for (BSTAR_LINKCELL* cell : BSTAR_LinkCells(&oneway->lLinks)) gate = cell->pLink;
+  ASSERT_NE(gate, nullptr);
+  const BSTAR_Node* other = BSTAR_LinkOther(gate, oneway);
+  EXPECT_EQ(BSTAR_LinkWeightFrom(gate, oneway), 8.0f);
+  EXPECT_EQ(BSTAR_LinkWeightFrom(gate, other), BSTAR_DEFAULT_WEIGHT);
   for (uint32_t corner : {0u, 11u, 132u, 143u}) {
     SGE_DLLNODE path;
     SGE_ListInit(&path);

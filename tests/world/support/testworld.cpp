@@ -159,7 +159,7 @@ TestWorld::TestWorld(const Options& options) : options_(options), cwd_(dir_.path
   g_observedUnits.clear();
   g_hook = nullptr;
   g_moversWalk = false;
-  vnAIEDIT_SetDisplayOn(0);
+  vnAIEDIT_SetDisplay(0);
   kernel_ = SGE_InitMemoryAndKernel(0) == 1 && SPW_CreateEngineBlocks() == 1;
   EXPECT_TRUE(kernel_) << "memory and kernel start";
   // Sprite sets live in the sprite block just made, and the program starts its sprite list with
@@ -172,7 +172,7 @@ TestWorld::~TestWorld() {
   Stop();
   g_hook = nullptr;
   g_events.clear();
-  vnAIEDIT_SetDisplayOn(0);
+  vnAIEDIT_SetDisplay(0);
   if (kernel_) SGE_ShutdownKernelAndMemory();
 }
 

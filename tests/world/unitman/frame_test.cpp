@@ -71,9 +71,9 @@ TEST_F(FrameTest, TheEditorDisplayFreezesSightingAndUpdates) {
   const int32_t sighted = a->nSighted;
   world.Place(b, {150, 150, 0});
   world.ClearEvents();
-  vnAIEDIT_SetDisplayOn(1);
+  vnAIEDIT_SetDisplay(1);
   world.RunFrames(2);
-  vnAIEDIT_SetDisplayOn(0);
+  vnAIEDIT_SetDisplay(0);
   EXPECT_TRUE(world.EventsOf(SGM_UNIT_UPDATE).empty());
   EXPECT_EQ(b->dwSeenBy, world.Human() | world.Computer());
   EXPECT_EQ(a->nSighted, sighted);

@@ -55,11 +55,11 @@ TEST_F(QueriesTest, TheNearestBugHoleKeepsTheFirstOfEqualDistances) {
   EXPECT_EQ(static_cast<uint32_t>(Ask(SGM_UNITMAN_NEAREST_BUGHOLE, SGE_PtrParam(soldier))), second->dwId);
   EXPECT_EQ(Ask(SGM_UNITMAN_NEAREST_BUGHOLE, 0), 0);
   EXPECT_EQ(Ask(SGM_UNITMAN_COUNT_BUGHOLES), 3);
-  vnAIEDIT_SetDisplayOn(1);
+  vnAIEDIT_SetDisplay(1);
   EXPECT_EQ(Ask(SGM_UNITMAN_NEAREST_BUGHOLE, SGE_PtrParam(soldier)), 0);
   EXPECT_EQ(Ask(SGM_UNITMAN_COUNT_BUGHOLES), 0);
   EXPECT_EQ(Ask(SGM_UNITMAN_COUNT_TYPE, kSoldier, 0), 0);
-  vnAIEDIT_SetDisplayOn(0);
+  vnAIEDIT_SetDisplay(0);
   EXPECT_EQ(Ask(SGM_UNITMAN_COUNT_TYPE, kSoldier, 0), 1);
   vnUNIT_SetAttrFloat(soldier, VN_ATTR_HEALTH, 0.0f);
   EXPECT_EQ(Ask(SGM_UNITMAN_COUNT_TYPE, kSoldier, 1), 0);
