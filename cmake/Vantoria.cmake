@@ -58,6 +58,10 @@ function(vn_test target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} vn_testsupport GTest::gtest GTest::gmock)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # The code under test is built optimised in its libraries; the test sources themselves gain
+  # nothing from -O2, and a failing test's trace needs only line tables. Both together cost the
+  # test programs two fifths of their compile time. Debug a test in a Debug build.
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og -g1>)
   # Tests never touch the user's registry store nor need a display or sound card.
   # One rasteriser thread: the software GL of a test's X server otherwise starts one a core,
   # which spin for most of the CPU time of a game under test.
