@@ -27,10 +27,9 @@ constexpr int kReps = 41;
 // A conversion takes a few milliseconds, most of it the files and the pages of fresh buffers:
 // a run converts several times so that one disturbed job does not decide it.
 constexpr int kJobsPerRun = 4;
-// The 8888 job is the file and the pages on both sides (the packing is a store a pixel on each),
-// so the two run level, 0.97-1.05 on a quiet machine: the line sits a quarter above that, where
-// a packing gone slow or a copy more shows and the machine's noise does not.
-constexpr double k8888Target = 1.25;
+// One 8888 job a run sat level with the plain one (0.97-1.05) under a line of 1.0 and flickered;
+// four a run measure 0.60-0.63 (median of three), and the line sits about a third above that.
+constexpr double k8888Target = 0.85;
 
 // Files in memory (tmpfs) where the machine has it: a disk's write-back would decide the ratio.
 fs::path MemoryFolder() {
