@@ -43,6 +43,9 @@ constexpr float kMargin = 45.0f;
 constexpr int32_t kSettleFrames = 8;  // untimed: the fighters see, pick targets and set off
 constexpr int32_t kFrames = 5;
 constexpr int32_t kReps = 5;  // the battle's frames vary more with a busy machine than small ones
+// The small side is ten battles of 1,000, each timed as the big one is and summed: ten times the
+// least disturbed small run was a luckier draw than one big run gets, and the ratio rode its line.
+constexpr int32_t kSmallBattles = 10;
 constexpr uint32_t kFrameMs = 33;
 constexpr int32_t kSightReps = 5;
 constexpr double kScaleTarget = 1.5;
@@ -259,16 +262,18 @@ void PrintGoals() {
   for (int32_t r = 0; r < kReps; ++r) {
     tBig.push_back(w.Time(big, false));
     tWalk.push_back(w.Time(big, true));
-    tSmall.push_back(w.Time(small, false));
+    double tenSmall = 0;
+    for (int32_t b = 0; b < kSmallBattles; ++b) tenSmall += w.Time(small, false);
+    tSmall.push_back(tenSmall);
   }
   const vnBENCH_TIMES sBig = vnBENCH_Summary(tBig), sWalk = vnBENCH_Summary(tWalk),
                       sSmall = vnBENCH_Summary(tSmall);
   vnBENCH_PrintTimes("5 frames of 10,000 fighters, 9 m apart", sBig);
   vnBENCH_PrintTimes("the same frames, walkers for every unit", sWalk);
-  vnBENCH_PrintTimes("5 frames of 1,000 fighters, 9 m apart", sSmall);
+  vnBENCH_PrintTimes("5 frames of 1,000 fighters, ten battles", sSmall);
   std::printf("a frame of 10,000 fighters: %.1f ms (30 Hz: 33 ms); the framework's: %.1f ms\n",
               sBig.min * 1e3 / kFrames, sWalk.min * 1e3 / kFrames);
-  vnBENCH_GoalAtMost("scale_10k_over_10x_1k", sSmall.min > 0 ? sBig.min / (10 * sSmall.min) : 0,
+  vnBENCH_GoalAtMost("scale_10k_over_10x_1k", sSmall.min > 0 ? sBig.min / sSmall.min : 0,
                      kScaleTarget);
   vnBENCH_GoalAtMost("fighters_10k_frame_vs_framework", sWalk.min > 0 ? sBig.min / sWalk.min : 0,
                      kFrameworkTarget);

@@ -8,6 +8,7 @@
 #include "creatures/perception.h"
 #include "effects/services/effectclass.h"
 #include "engine/dobject/dobject.h"
+#include "engine/kernel/tasktypes.h"
 #include "engine/math/vecops.h"
 #include "engine/sprite/sprite.h"
 #include "world/bstar/search.h"
@@ -193,8 +194,14 @@ void vnBug_Stop(VNBUG_AI* ai) {
   ai->flags &= ~VNBUG_F_MOVING;
   SGE_TASK* mover = vnBug_Mover(ai);
   if (!mover) return;
-  const SPW_VECTOR here = ai->unit->vPos;
-  SGE_Send(mover, SGM_MOVER_GOTO, SGE_PtrParam(&here), 0);
+  // The stop below drops the route a go-to plans: what the go-to leaves behind is the region it
+  // finds for a ground mover outside one. A bug stops every frame it stands, and the plan it
+  // throws away was a good part of its frame.
+  const VNMOVER_RECORD* record = ai->unit->pMove;
+  if (mover->nTypeId != VNTT_VEHICLE_MOVER || !record || !record->pRegion) {
+    const SPW_VECTOR here = ai->unit->vPos;
+    SGE_Send(mover, SGM_MOVER_GOTO, SGE_PtrParam(&here), 0);
+  }
   SendFacing(ai, mover);
   SGE_Send(mover, SGM_MOVER_STOP, 0, 0);
 }

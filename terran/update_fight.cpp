@@ -1,6 +1,9 @@
 // The soldier's fighting: choosing a target, the weapon's range, aiming the body, firing at a
 // unit or a point, and the attack orders built on them.
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
@@ -46,12 +49,6 @@ bool NeverATarget(int32_t type) {
          type == VN_UNIT_TYPE_PE_POWERGATE;
 }
 
-bool IsEnemy(const VNTERUNIT* s, const VNUNIT* other) {
-  const VNPLAYER* player =
-      SGE_Ask<VNPLAYER>(vnUNITMAN_GetTask(), SGM_UNITMAN_PLAYER_BY_ID, s->unit->dwPlayer, 0);
-  return player && (player->dwEnemyMask & other->dwPlayer);
-}
-
 float Visibility(const VNUNIT* unit) {
   const float* v = unit->pController ? SGE_Ask<float>(unit->pController, SGM_UNIT_GET_SCALE, 0, 0)
                                      : nullptr;
@@ -68,16 +65,72 @@ SPW_VECTOR AimPoint(VNUNIT* target, VNTERUNIT_AIMCACHE* aim) {
   return at;
 }
 
-bool Passes(const VNTERUNIT* s, const VNUNIT* c) {
-  if (!IsEnemy(s, c) || NeverATarget(c->nType) || vnUNIT_IsDeadUnit(c)) return false;
-  if (!(s->engagementMode & 0x2) &&
+// What a soldier's target search reads once rather than for every candidate.
+struct SEEKER {
+  const VNTERUNIT* s;
+  uint32_t enemies;  // the soldier's player's enemy mask
+  float range;       // the soldier's sight
+  const VNUNIT* weapon;
+};
+
+SEEKER Seeker(const VNTERUNIT* s) {
+  const VNPLAYER* player =
+      SGE_Ask<VNPLAYER>(vnUNITMAN_GetTask(), SGM_UNITMAN_PLAYER_BY_ID, s->unit->dwPlayer, 0);
+  return {s, player ? player->dwEnemyMask : 0u, vnUNIT_AttrFloat(s->unit, VN_ATTR_RANGE),
+          vnTERUNIT_CurrentItem(s->unit)};
+}
+
+bool Passes(const SEEKER& k, const VNUNIT* c) {
+  if (!(k.enemies & c->dwPlayer) || NeverATarget(c->nType) || vnUNIT_IsDeadUnit(c)) return false;
+  if (!(k.s->engagementMode & 0x2) &&
       (c->nType == VN_UNIT_TYPE_BUG_CHARIOT || c->nType == VN_UNIT_TYPE_BUG_WORKER))
     return false;
   if (vnUNITTYPE_IsSceneryProp(c->nType)) return false;
-  const VNUNIT* weapon = vnTERUNIT_CurrentItem(s->unit);
-  if (weapon && !vnTERUNIT_IsValidTarget(weapon->nType, 0, c)) return false;
-  const float reach = vnUNIT_AttrFloat(s->unit, VN_ATTR_RANGE) * Visibility(c);
-  return SPW_VecDistSq(&s->unit->vPos, &c->vPos) < reach * reach;
+  if (k.weapon && !vnTERUNIT_IsValidTarget(k.weapon->nType, 0, c)) return false;
+  const float reach = k.range * Visibility(c);
+  return SPW_VecDistSq(&k.s->unit->vPos, &c->vPos) < reach * reach;
+}
+
+// The nearest enemy among the sighted that passes, the first in the list on a tie, and whether
+// the current target passes. The checks cost several messages a candidate, so the enemies are
+// tried nearest first and the search stops at the first that passes.
+struct CHOICE {
+  VNUNIT* best = nullptr;
+  float bestD2 = 0.0f;
+  bool currentPasses = false;
+};
+
+CHOICE Nearest(const VNTERUNIT* s) {
+  const VNUNIT* unit = s->unit;
+  const SEEKER k = Seeker(s);
+  struct NEAR {
+    float d2;
+    int32_t i;
+  };
+  std::vector<NEAR> near;
+  near.reserve(static_cast<size_t>(std::max(unit->nSighted, 0)));
+  CHOICE out;
+  for (int32_t i = 0; i < unit->nSighted; ++i) {
+    const VNUNIT* c = unit->ppSighted[i];
+    if (!c || !(k.enemies & c->dwPlayer)) continue;
+    const float d2 = SPW_VecDistSq(&unit->vPos, &c->vPos);
+    near.push_back({d2 == d2 ? d2 : std::numeric_limits<float>::infinity(), i});
+    if (static_cast<int32_t>(c->dwId) == s->targetId && !out.currentPasses) out.currentPasses = Passes(k, c);
+  }
+  // Nearest first by a selection, not a sort: the nearest enemy nearly always passes.
+  const auto before = [](const NEAR& a, const NEAR& b) { return a.d2 < b.d2 || (a.d2 == b.d2 && a.i < b.i); };
+  while (!near.empty()) {
+    auto nearest = std::min_element(near.begin(), near.end(), before);
+    VNUNIT* c = unit->ppSighted[nearest->i];
+    if (Passes(k, c)) {
+      out.best = c;
+      out.bestD2 = nearest->d2;
+      break;
+    }
+    *nearest = near.back();
+    near.pop_back();
+  }
+  return out;
 }
 
 // The heavy weapon put away after a hit comes back when the target changes or goes.
@@ -156,16 +209,10 @@ int32_t vnTERUNIT_IsValidTarget(int32_t weaponType, int32_t, const VNUNIT* targe
 VNUNIT* vnTERUNIT_ChooseTarget(VNTERUNIT* s, float* outDistance2, int32_t* outInRange) {
   VNUNIT* unit = s->unit;
   const bool stick = Mode(s) == VNTERUNIT_ENGAGE_CHARGE || s->retargetTimer > 0.0f;
-  VNUNIT* best = nullptr;
-  float bestD2 = 0.0f;
-  bool currentPasses = false;
-  for (int32_t i = 0; i < unit->nSighted; ++i) {
-    VNUNIT* c = unit->ppSighted[i];
-    if (!c || !Passes(s, c)) continue;
-    const float d2 = SPW_VecDistSq(&unit->vPos, &c->vPos);
-    if (static_cast<int32_t>(c->dwId) == s->targetId) currentPasses = true;
-    if (!best || d2 < bestD2) best = c, bestD2 = d2;
-  }
+  const CHOICE choice = Nearest(s);
+  VNUNIT* best = choice.best;
+  float bestD2 = choice.bestD2;
+  const bool currentPasses = choice.currentPasses;
   if (!currentPasses) s->wasHit = 0;
   if (stick && currentPasses) {
     best = vnUNITMAN_GetUnit(static_cast<uint32_t>(s->targetId));

@@ -24,6 +24,12 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t kSide = 1024;
 constexpr int kReps = 41;
+// A conversion takes a few milliseconds, most of it the files and the pages of fresh buffers:
+// a run converts several times so that one disturbed job does not decide it.
+constexpr int kJobsPerRun = 4;
+// One 8888 job a run sat level with the plain one (0.97-1.05) under a line of 1.0 and flickered;
+// four a run measure 0.60-0.63 (median of three), and the line sits about a third above that.
+constexpr double k8888Target = 0.85;
 
 // Files in memory (tmpfs) where the machine has it: a disk's write-back would decide the ratio.
 fs::path MemoryFolder() {
@@ -154,8 +160,15 @@ double JobRatio(int kind, PLAT_GfxTexFormat format, const char* what) {
   const std::string driver = std::string(what) + " driver job";
   const std::string plain = std::string(what) + " plain job";
   return vnBENCH_Compare(
-      driver.c_str(), [&] { benchmark::DoNotOptimize(fx.DriverJob()); }, plain.c_str(),
-      [&] { benchmark::DoNotOptimize(fx.PlainJob()); }, kReps);
+      driver.c_str(),
+      [&] {
+        for (int i = 0; i < kJobsPerRun; ++i) benchmark::DoNotOptimize(fx.DriverJob());
+      },
+      plain.c_str(),
+      [&] {
+        for (int i = 0; i < kJobsPerRun; ++i) benchmark::DoNotOptimize(fx.PlainJob());
+      },
+      kReps);
 }
 
 // Throughput of the packing as a share of memcpy's over the same source bytes.
@@ -203,7 +216,7 @@ void PrintGoals() {
   const double pack565 = PackShare(6, PLAT_GfxTexFormat::R5G6B5, "P6 to 565");
   const double pack8888 = PackShare(7, PLAT_GfxTexFormat::A8R8G8B8, "P7 to 8888");
   vnBENCH_GoalAtMost("texconv_565_vs_plain", job565, 0.85);
-  vnBENCH_GoalAtMost("texconv_8888_vs_plain", job8888, 1.0);
+  vnBENCH_GoalAtMost("texconv_8888_vs_plain", job8888, k8888Target);
   vnBENCH_GoalAtLeast("pack_565_vs_memcpy", pack565, 0.11);
   vnBENCH_GoalAtLeast("pack_8888_vs_memcpy", pack8888, 0.7);
 }

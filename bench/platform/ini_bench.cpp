@@ -19,6 +19,9 @@
 namespace {
 
 constexpr int kReps = 41;
+// A load takes about 100 us, short enough for one interruption to decide a run: a run loads ten
+// times.
+constexpr int kLoadsPerRun = 10;
 
 std::vector<std::string> LocaleLines() {
   std::vector<std::string> lines;
@@ -27,25 +30,42 @@ std::vector<std::string> LocaleLines() {
   return lines;
 }
 
+using VALUES = std::unordered_map<std::string, std::string>;
+
 // What a plain program does: read the file and put every key's value in a hash map.
-size_t PlainParse(const char* path) {
+VALUES PlainParse(const char* path) {
   std::string text;
   if (FILE* f = std::fopen(path, "rb")) {
     char chunk[65536];
     for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
     std::fclose(f);
   }
-  std::unordered_map<std::string, std::string> values;
+  VALUES values;
   std::string_view all(text);
   for (size_t pos = 0; pos < all.size();) {
     size_t end = all.find('\n', pos);
     if (end == std::string_view::npos) end = all.size();
     std::string_view line = all.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (size_t eq = line.find('='); eq != std::string_view::npos)
       values.emplace(line.substr(0, eq), line.substr(eq + 1));
     pos = end + 1;
   }
-  return values.size();
+  return values;
+}
+
+// Both jobs must read the same table: every line the game loaded is the plain parse's value of
+// its key.
+bool SameTable(const std::vector<std::string>& lines) {
+  PLAT_IniFlushCache();
+  if (vnLOCALE_SetLanguage(0) == -1) return false;
+  const VALUES plain = PlainParse("Locale/LocaleData.eng");
+  for (int i = 0; i < VN_LOCALE_NUM_LINES; ++i) {
+    const auto found = plain.find("line" + std::to_string(i));
+    const char* loaded = vnLOCALE_GetLine(i);
+    if (found == plain.end() || !loaded || found->second != loaded || found->second != lines[i]) return false;
+  }
+  return true;
 }
 
 // Single look-ups of a file that is not held: each checks the file and finds the key.
@@ -77,16 +97,21 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
+  const bool loaded = SameTable(lines);
+  if (!loaded) std::printf("the locale table differs from the plain parse of its file\n");
   const double ratio = vnBENCH_Compare(
-      "locale table, key by key",
+      "locale table, key by key, 10 loads",
       [] {
-        PLAT_IniFlushCache();  // the game reads the table once, from the file
-        benchmark::DoNotOptimize(vnLOCALE_SetLanguage(0));
+        for (int i = 0; i < kLoadsPerRun; ++i) {
+          PLAT_IniFlushCache();  // the game reads the table once, from the file
+          benchmark::DoNotOptimize(vnLOCALE_SetLanguage(0));
+        }
       },
-      "locale table, plain parse", [] { benchmark::DoNotOptimize(PlainParse("Locale/LocaleData.eng")); },
+      "locale table, plain parse, 10 loads",
+      [] {
+        for (int i = 0; i < kLoadsPerRun; ++i) benchmark::DoNotOptimize(PlainParse("Locale/LocaleData.eng").size());
+      },
       kReps);
-  const bool loaded = vnLOCALE_GetLine(VN_LOCALE_NUM_LINES - 1) == lines.back();
-  if (!loaded) std::printf("the locale table did not load\n");
   vnBENCH_GoalAtMost("locale_vs_plain_parse", loaded ? ratio : 1e9, 1.6);
 
   vnLOCALE_Free();

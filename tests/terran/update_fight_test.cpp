@@ -1,0 +1,72 @@
+// A soldier's choice of target over the real unit manager's sighting: the nearest enemy it
+// sees and may shoot, friends and the dying passed over however near, the current target kept
+// while the retarget time runs.
+#include <gtest/gtest.h>
+
+#include "terran/update.h"
+#include "tests/terran/footclass_fixture.h"
+
+namespace {
+
+class TargetChoice : public footclass::FootClassTest {
+ protected:
+  void SetUp() override {
+    FootClassTest::SetUp();
+    if (HasFatalFailure()) return;
+    // The fixture's soldier with eyes that reach: the psychic, a soldier class of its own.
+    me = Make(VN_UNIT_TYPE_TERRAN_PSYCHIC, {10.0f, 10.0f, 0.0f});
+    friendly = Make(VN_UNIT_TYPE_TERRAN_ZR_0, {11.0f, 10.0f, 0.0f});
+    dying = Make(VN_UNIT_TYPE_TERRAN_ZR_0, {12.0f, 10.0f, 0.0f}, w.Computer());
+    nearest = Make(VN_UNIT_TYPE_TERRAN_ZR_0, {10.0f, 15.0f, 0.0f}, w.Computer());
+    farther = Make(VN_UNIT_TYPE_TERRAN_ZR_0, {18.0f, 10.0f, 0.0f}, w.Computer());
+    for (VNUNIT* u : {me, friendly, dying, nearest, farther}) ASSERT_NE(u, nullptr);
+    for (VNUNIT* u : {me, friendly, dying, nearest, farther}) w.Place(u, u->vPos);
+    Hit(dying, -500.0f);
+    w.RunFrames(1);
+    ASSERT_GE(me->nSighted, 4) << "the soldier sees the four";
+  }
+
+  VNUNIT *me = nullptr, *friendly = nullptr, *dying = nullptr, *nearest = nullptr, *farther = nullptr;
+};
+
+TEST_F(TargetChoice, TheNearestEnemyThatMayBeShotIsChosenAndKeptWhileTheRetargetTimeRuns) {
+  const struct {
+    const char* name;
+    VNUNIT* current;  // the target before the choice
+    float retarget;   // seconds left before the soldier looks for a nearer one
+    VNUNIT* chosen;
+    bool keepsHit;  // the current target passes, so its hit mark stays
+  } cases[] = {
+      {"no target", nullptr, -1.0f, nearest, false},
+      {"a farther target, time to look again", farther, 0.0f, nearest, true},
+      {"a farther target kept", farther, 0.3f, farther, true},
+      {"a dying target is dropped", dying, 0.3f, nearest, false},
+      {"a friend is never kept", friendly, 0.3f, nearest, false},
+  };
+  VNTERUNIT* s = Soldier(me);
+  for (const auto& c : cases) {
+    s->targetId = c.current ? static_cast<int32_t>(c.current->dwId) : 0;
+    s->retargetTimer = c.retarget;
+    s->wasHit = 1;
+    float distance2 = -1.0f;
+    int32_t inRange = -1;
+    EXPECT_EQ(vnTERUNIT_ChooseTarget(s, &distance2, &inRange), c.chosen) << c.name;
+    EXPECT_EQ(s->targetId, static_cast<int32_t>(c.chosen->dwId)) << c.name;
+    EXPECT_FLOAT_EQ(distance2, SPW_VecDistSq(&me->vPos, &c.chosen->vPos)) << c.name;
+    EXPECT_EQ(s->wasHit, c.keepsHit ? 1 : 0) << c.name;
+  }
+}
+
+TEST_F(TargetChoice, WithNoEnemyToShootThereIsNoTarget) {
+  for (VNUNIT* enemy : {nearest, farther}) Hit(enemy, -500.0f);
+  VNTERUNIT* s = Soldier(me);
+  s->targetId = static_cast<int32_t>(farther->dwId);
+  float distance2 = -1.0f;
+  int32_t inRange = -1;
+  EXPECT_EQ(vnTERUNIT_ChooseTarget(s, &distance2, &inRange), nullptr);
+  EXPECT_EQ(s->targetId, 0);
+  EXPECT_EQ(s->retargetTimer, -1.0f);
+  EXPECT_EQ(inRange, 0);
+}
+
+}  // namespace
