@@ -119,7 +119,7 @@ TEST_F(PopTargetTest, ATargetShotDownShowsItsDamagedModelAndIsReported) {
   StartTargets();
   VNUNIT* u = Create(VN_UNIT_TYPE_PE_POPTARGET_BLUE, {50, 50, 0});
   VNPOPTARGET* t = Target(u);
-  SGE_Send(u->pController, SGM_POPTARGET_UP, 0, 0);
+  SGE_Send(u->pController, SGM_POPTARGET_UP, 1, 0);
   ASSERT_TRUE(u->dwFlags & VNUNIT_F_OBSERVABLE);
   vnUNIT_SetAttrFloat(u, VN_ATTR_HEALTH, 0.0f);
   Hit(u, nullptr);
@@ -144,7 +144,7 @@ TEST_F(PopTargetTest, ATargetShotDownShowsItsDamagedModelAndIsReported) {
 TEST_F(PopTargetTest, LoweringMakesItUnobservable) {
   StartTargets();
   VNUNIT* u = Create(VN_UNIT_TYPE_PE_POPTARGET_RED, {50, 50, 0});
-  SGE_Send(u->pController, SGM_POPTARGET_UP, 0, 0);
+  SGE_Send(u->pController, SGM_POPTARGET_UP, 1, 0);
   SGE_Send(u->pController, SGM_POPTARGET_DOWN, 0, 0);
   EXPECT_FALSE(u->dwFlags & VNUNIT_F_OBSERVABLE);
   EXPECT_FALSE(Target(u)->bUp);
