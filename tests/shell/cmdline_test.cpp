@@ -37,6 +37,15 @@ TEST(CommandLine, SwitchesAreFoundAnywhereFirstOccurrenceOnly) {
     EXPECT_EQ(sw.nSoundLatency, c.latency);
     EXPECT_EQ(sw.bNonExclusive, c.nonExclusive);
     EXPECT_EQ(sw.bBugEye, c.bugEye);
+    EXPECT_EQ(sw.bNoMissionTask, 0);
+  }
+}
+
+TEST(CommandLine, NoMissionTaskIsFoundBesideTheOthers) {
+  for (const char* line : {"nomissiontask", "cbugeye nomissiontask", "xnomissiontaskx sound 0"}) {
+    VNMAIN_SWITCHES sw;
+    vnMAIN_ParseCommandLine(line, &sw);
+    EXPECT_EQ(sw.bNoMissionTask, 1) << line;
   }
 }
 
