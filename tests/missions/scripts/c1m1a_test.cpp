@@ -239,4 +239,22 @@ TEST_F(DrillCourse, TheCoursePassedDialogueWinsOnce) {
   EXPECT_EQ(s->nPhase, VN_C1M1A_ENDED);
 }
 
+// What the level lacks is named in one trace line and its step skipped: the course goes on.
+TEST_F(DrillCourse, AMissingNodeCharacterOrCageIsTracedAndSkipped) {
+  vntest::TraceCapture traces;
+  vnMISSCONT_SetMissionTask(nullptr);
+  SGE_Send(script, SGM_TASK_DESTROY, 0, 0);
+  SGE_DispatchMessages();
+  script = SGE_CreateTask(VNTT_C1M1A, ctx().pController, nullptr, 0, 0);
+  ASSERT_NE(script, nullptr);
+  vnMISSCONT_SetMissionTask(script);
+  s = SGE_TaskData<VNC1M1A_STATE>(script);
+  EXPECT_TRUE(traces.contains("\"Kasden\"")) << "the instructor";
+  EXPECT_TRUE(traces.contains("c1m1_bugcage.pow"));
+  s->nPhase = VN_C1M1A_STEALTH;
+  Ended(C1M1A_Dialogue_SS4);  // its wall, "Wall4", is not in this network
+  EXPECT_TRUE(traces.contains("\"Wall4\""));
+  EXPECT_TRUE(s->dwSteps & SGF_C1M1A_DRILL_ON) << "the drill starts all the same";
+}
+
 }  // namespace
