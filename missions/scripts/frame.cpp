@@ -81,6 +81,12 @@ int32_t vnMISSION_RegisterScripts() {
   return vnMISSION_RegisterRows(VNMISSION_ROWS, VNMISSION_SCRIPTS);
 }
 
+int32_t vnMISSION_IsFrameOnly(int32_t typeId) {
+  for (const VNMISSION_ROW& row : VNMISSION_ROWS)
+    if (row.nTypeId == typeId) return row.handler == vnMISSION_FrameHandler ? 1 : 0;
+  return 0;
+}
+
 SGE_RESULT vnMISSION_FrameHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                   SGE_PARAM p2) {
   if (msg == SGM_TASK_CREATE && task && task->pInstance && task->pInstance->pData)

@@ -36,6 +36,8 @@ extern const VNMISSION_ROW VNMISSION_ROWS[VNMISSION_SCRIPTS];
 int32_t vnMISSION_RegisterRows(const VNMISSION_ROW* rows, int32_t count);
 // All of VNMISSION_ROWS.
 int32_t vnMISSION_RegisterScripts();
+// 1 when the type is a script row run by the shared handler alone (no steps of its own).
+int32_t vnMISSION_IsFrameOnly(int32_t typeId);
 // The shared handler: creation zeroes the state; everything goes on to the kernel's default.
 SGE_RESULT vnMISSION_FrameHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                   SGE_PARAM p2);

@@ -1209,7 +1209,8 @@ std::optional<int> TopRedRow(const Picture& p) {
 // shows its start screen again.
 TEST_F(PlayerTest, TheEndGameSlotPlaysItsSequenceThenTheCreditsScrollUpAndEscapeEndsIt) {
   constexpr int kEscapeKey = 1;
-  Game game(dir, Game::Screen::HeadlessWindow);
+  // The end game's sequence is its mission's script.
+  Game game(dir, Game::Screen::HeadlessWindow, "");
   EnterMission(game, Game::Screen::HeadlessWindow, VNMKCONTENT_ENDGAME_SLOT_NUMBER);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(WaitForLog(game, "SS: [EndSeq] Starting!", std::chrono::seconds(90))) << game.log();

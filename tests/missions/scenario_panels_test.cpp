@@ -248,6 +248,8 @@ TEST_F(NoGameScreenScenario, WithoutItsButtonsTheMissionFailedPanelAcceptsTheDef
   PlayMission();
   if (HasFatalFailure()) return;
   vntest::TraceCapture trace;
+  // As LoseLieutenant: the free-play mission's lieutenant is watched from here on.
+  vnFRONTEND_SetDebugSwitch(VNFE_SWITCH_NOMISSIONTASK, 0);
   KillLieutenant();
   if (HasFatalFailure()) return;
   ASSERT_TRUE(ReturnsToTheMenu(600)) << "the game stayed under a panel nobody can answer";

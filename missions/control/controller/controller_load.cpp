@@ -29,6 +29,7 @@
 #include "missions/control/services/services.h"
 #include "missions/control/services/striketeam.h"
 #include "missions/control/services/teamreport.h"
+#include "missions/scripts/frame.h"
 #include "platform/bytes.h"
 #include "platform/text.h"
 #include "platform/trace.h"
@@ -320,14 +321,14 @@ void HandOverInterface(const VNMISSION_CONTEXT& c) {
 }
 
 // Without a script (none registered, or the "nomissiontask" switch on) the mission runs as it
-// stands.
+// stands; a script with no steps of its own lands nobody either.
 void MakeScript(SGE_TASK* task, const VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c) {
   Progress(9);
   HandOverInterface(c);
-  if (!vnFRONTEND_IsDebugSwitchOn(VNFE_SWITCH_NOMISSIONTASK) &&
-      MakeChild(task, {s.def.nTaskType, &VNMISSION_CONTEXT::pScript, false}, 0, 0))
-    return;
-  StandAtLandingArea(c);
+  SGE_TASK* script = vnFRONTEND_IsDebugSwitchOn(VNFE_SWITCH_NOMISSIONTASK)
+                         ? nullptr
+                         : MakeChild(task, {s.def.nTaskType, &VNMISSION_CONTEXT::pScript, false}, 0, 0);
+  if (!script || vnMISSION_IsFrameOnly(s.def.nTaskType)) StandAtLandingArea(c);
 }
 
 }  // namespace

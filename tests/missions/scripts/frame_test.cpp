@@ -44,6 +44,9 @@ TEST(MissionScriptTable, RegistersTheTwentyFourScriptsInOrderWithTheirSizesAndNa
     EXPECT_EQ(type->szName, name) << id;
   }
   EXPECT_EQ(VNTT_C3M7, 28);
+  EXPECT_EQ(vnMISSION_IsFrameOnly(VNTT_C2M6), 1);
+  EXPECT_EQ(vnMISSION_IsFrameOnly(VNTT_C1M1A), 0);
+  EXPECT_EQ(vnMISSION_IsFrameOnly(VNTT_ENDSEQUENCE), 0) << "not a script row";
   EXPECT_EQ(SGE_GetTaskType(VNTT_C1M1A)->nInstanceSize, static_cast<int32_t>(sizeof(VNC1M1A_STATE)));
   EXPECT_EQ(SGE_GetTaskType(VNTT_C1M1C)->nInstanceSize, static_cast<int32_t>(sizeof(VNC1M1C_STATE)));
 }
