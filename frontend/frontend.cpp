@@ -410,9 +410,12 @@ SGE_RESULT vnFRONTEND_TaskHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg
 }
 
 int32_t vnFRONTEND_RegisterTasks() {
-  // The side-view camera key is a switch of the command line ("cbugeye").
+  // The side-view camera key and missions without scripts are switches of the command line
+  // ("cbugeye", "nomissiontask").
   if (const VNMAIN_SWITCHES* sw = vnMAIN_GetSwitches(); sw && sw->bBugEye)
     vnFRONTEND_SetDebugSwitch(VNFE_SWITCH_BUGCAM, 1);
+  if (const VNMAIN_SWITCHES* sw = vnMAIN_GetSwitches(); sw && sw->bNoMissionTask)
+    vnFRONTEND_SetDebugSwitch(VNFE_SWITCH_NOMISSIONTASK, 1);
   if (!SGE_RegisterTaskType(VNTT_FE_ROOT, vnFRONTEND_TaskHandler, SGE_TTF_ZERO_DATA,
                             static_cast<int32_t>(sizeof(VNFE_ROOT_DATA)), ""))
     return 0;

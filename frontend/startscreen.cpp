@@ -25,6 +25,9 @@ void Open(VNFE_SCREEN* screen, SGE_PARAM) {
     screen->pPlatoon = vnPLATMAN_OpenPlatoon(path);
   GUI_SetActive(vnFESCREEN_Control(screen, VNFE_START_CONTINUE), screen->pPlatoon ? 1 : 0);
   for (int32_t i = 0; i < kSwitchesReset; ++i) vnFRONTEND_SetDebugSwitch(i, 0);
+  // What the command line asked for lasts the run.
+  if (const VNMAIN_SWITCHES* sw = vnMAIN_GetSwitches(); sw && sw->bNoMissionTask)
+    vnFRONTEND_SetDebugSwitch(VNFE_SWITCH_NOMISSIONTASK, 1);
   vnSOUND_StopMusic();
   vnSOUND_PlayStream(kMenuMusic);
 }

@@ -49,4 +49,5 @@ void vnMAIN_ParseCommandLine(const char* cmdline, VNMAIN_SWITCHES* sw) {
   if (std::strstr(cmdline, "nonexclusive")) sw->bNonExclusive = 1;
   if (std::strstr(cmdline, "cbugeye")) sw->bBugEye = 1;
   if (std::strstr(cmdline, "aiedit")) sw->bAIEdit = 1;
+  if (std::strstr(cmdline, "nomissiontask")) sw->bNoMissionTask = 1;
 }

@@ -17,6 +17,7 @@ struct VNMAIN_SWITCHES {
   int32_t bNonExclusive = 0;  // input devices use shared background access
   int32_t bBugEye = 0;        // developer switch 4 of the front end
   int32_t bAIEdit = 0;        // every mission shows the network editor and gives it the input
+  int32_t bNoMissionTask = 0;  // developer switch 2: missions run without their scripts
 };
 
 // Each switch is found by a plain substring search, first occurrence only.

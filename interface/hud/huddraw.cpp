@@ -418,6 +418,16 @@ uint32_t vnHUD_PsiColour(float r) {
   return 0xFF000000u | red << 16 | blue;
 }
 
+int32_t vnHUD_DrawBox(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF*) {
+  using namespace vnhud;
+  const VNHUD_DATA* self = SGE_TaskData<VNHUD_DATA>(vnHUD_GetObject());
+  const SPW_B2DFRAME* white = self && self->pScreen ? Picture(self, VNHUD_SET_WHITE) : nullptr;
+  if (!node || !node->pDisplay || !white) return 1;
+  SPW_SetLayerRenderState(node, VNHUD_LAYER);
+  DrawBackdrop(node, white);
+  return 1;
+}
+
 void vnHUD_Draw(VNHUD_DATA* self, SPW_DISPLAYNODE* node) {
   using namespace vnhud;
   if (self->bMissionWon || !self->pScreen) return;

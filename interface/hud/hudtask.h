@@ -182,6 +182,7 @@ struct GUI_SCREEN;
 struct SPW_SPRITESET;
 struct VNCOMMON_ICONS;
 struct SPW_DISPLAYNODE;
+struct SPPD_VIEWPORT;
 struct SPW_DISPLAYCB;
 
 struct VNHUD_DATA {
@@ -239,6 +240,9 @@ SGE_RESULT vnHUD_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PAR
 
 // Draws the HUD on its node (the render callback's work).
 void vnHUD_Draw(VNHUD_DATA* self, SPW_DISPLAYNODE* node);
+// A node's display callback: the HUD's veil over the whole node, as the HUD lays it behind its
+// panel; scripts hang it under overlays of their own. Nothing without the HUD's pictures.
+int32_t vnHUD_DrawBox(SPW_DISPLAYNODE* node, SPPD_VIEWPORT* viewport, SGE_DATAREF* data);
 
 // The HUD task of the running mission, or null. The functions below do nothing (0) without one.
 SGE_TASK* vnHUD_GetObject();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/kernel/kernel.h"
+#include "engine/kernel/tasktypes.h"
 #include "engine/math/vecmath.h"
 
 struct BSTAR_Node;
@@ -12,7 +13,6 @@ struct SPW_DOBJECT;
 struct VNSS_DEF;
 struct VNSS_RUNNER;
 
-constexpr int32_t VNTT_C1M1C = 7;
 constexpr int32_t VNC1M1C_LINEUP = 18;
 constexpr int32_t VNC1M1C_TAGS = 18;
 constexpr int32_t VNC1M1C_DOORS = 5;

@@ -189,7 +189,10 @@ class Game {
  public:
   enum class Screen { HeadlessWindow, XFullScreen };
 
-  Game(const vntest::TempDir& dir, Screen screen) : dir_(dir) {
+  // The demo's free-play missions run without their scripts ("nomissiontask") unless a test
+  // gives the game another command line.
+  Game(const vntest::TempDir& dir, Screen screen, std::string args = "nomissiontask")
+      : dir_(dir), args_(std::move(args)) {
     control_ = dir.file("control.txt");
     std::ofstream(control_).close();
     log_ = dir.file("stderr.txt");
@@ -274,20 +277,21 @@ class Game {
     if (!freopen(log_.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout)) _exit(126);
     if (screen == Screen::HeadlessWindow) {
       setenv("VANTORIA_WINDOWED", "1", 1);
-      execl("./Vantoria", "Vantoria", static_cast<char*>(nullptr));
+      execl("./Vantoria", "Vantoria", args_.c_str(), static_cast<char*>(nullptr));
     } else {
       unsetenv("SDL_VIDEODRIVER");
       unsetenv("VANTORIA_HEADLESS");
       unsetenv("VANTORIA_WINDOWED");
       // The X server's address goes to a file, for the mouse the test moves from outside.
       execl(kXvfb, "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c",
-            "echo \"$DISPLAY $XAUTHORITY\" > xserver.txt && exec ./Vantoria",
+            ("echo \"$DISPLAY $XAUTHORITY\" > xserver.txt && exec ./Vantoria " + args_).c_str(),
             static_cast<char*>(nullptr));
     }
     _exit(127);
   }
 
   const vntest::TempDir& dir_;
+  std::string args_;
   std::string control_, log_;
   pid_t pid_ = -1;
   int dumps_ = 0;
@@ -1070,7 +1074,8 @@ TEST_F(PlayerTest, ATypedNewPlatoonOpensTheCampaignMapOnItsFirstMissionThenSlotO
 // as it draws. The mission-failed panel comes up; its retry brings him back and the mission goes
 // on without the panel.
 TEST_F(PlayerTest, WhenTheLieutenantDiesTheMissionFailedPanelShowsAndItsRetryPlaysOn) {
-  Game game(dir, Game::Screen::HeadlessWindow);
+  // The controller watches the lieutenant only where missions run their scripts.
+  Game game(dir, Game::Screen::HeadlessWindow, "");
   EnterMission(game, Game::Screen::HeadlessWindow, VNMKCONTENT_CORTEX_SLOT_NUMBER);
   if (HasFatalFailure()) return;
   std::optional<Picture> shown;
@@ -1225,7 +1230,8 @@ std::optional<int> TopRedRow(const Picture& p) {
 // shows its start screen again.
 TEST_F(PlayerTest, TheEndGameSlotPlaysItsSequenceThenTheCreditsScrollUpAndEscapeEndsIt) {
   constexpr int kEscapeKey = 1;
-  Game game(dir, Game::Screen::HeadlessWindow);
+  // The end game's sequence is its mission's script.
+  Game game(dir, Game::Screen::HeadlessWindow, "");
   EnterMission(game, Game::Screen::HeadlessWindow, VNMKCONTENT_ENDGAME_SLOT_NUMBER);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(WaitForLog(game, "SS: [EndSeq] Starting!", std::chrono::seconds(90))) << game.log();

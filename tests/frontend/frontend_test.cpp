@@ -265,6 +265,16 @@ TEST_F(FrontEndFlow, TheStartScreenResetsThePathTheTrainingFlagAndSwitchesZeroTo
   vnFRONTEND_SetDebugSwitch(VNFE_SWITCH_BUGCAM, 0);
 }
 
+// "nomissiontask" on the command line lasts the run: the start screen's reset leaves it on.
+TEST_F(FrontEndFlow, TheCommandLinesNoMissionTaskOutlastsTheStartScreensReset) {
+  vnMAIN_MutableSwitches()->bNoMissionTask = 1;
+  ASSERT_NE(Start(VNFRONTEND_START_MENU), nullptr);
+  EXPECT_EQ(vnFRONTEND_IsDebugSwitchOn(VNFE_SWITCH_NOMISSIONTASK), 1);
+  EXPECT_EQ(vnFRONTEND_IsDebugSwitchOn(VNFE_SWITCH_NOUNITS), 0);
+  vnMAIN_MutableSwitches()->bNoMissionTask = 0;
+  vnFRONTEND_SetDebugSwitch(VNFE_SWITCH_NOMISSIONTASK, 0);
+}
+
 // A new platoon is built from the screen's request, saved where the campaign reads it and
 // taken to the campaign map.
 TEST_F(FrontEndFlow, ANewPlatoonIsSavedToThePlatoonInPlay) {

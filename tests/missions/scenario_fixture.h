@@ -109,7 +109,7 @@ class Scenario : public ::testing::Test {
     g_clockMs = 1000;
     PLAT_SetClockOverride(Clock);
     PLAT_InputSetFocus(true);
-    ASSERT_EQ(vnMAIN_Start(""), 1);
+    ASSERT_EQ(vnMAIN_Start(commandLine), 1);
     started = true;
     mouse = KOINPUT_FindDevice(KOINPUT_TYPE_MOUSE);
     ASSERT_NE(mouse, nullptr);
@@ -118,6 +118,8 @@ class Scenario : public ::testing::Test {
   // What the player left on disk before the program starts, and the save slot he loads.
   virtual void BeforeStart() {}
   int32_t loadSlot = -1;
+  // The demo's missions are free-play beds: their scripts stay off unless a test clears this.
+  const char* commandLine = "nomissiontask";
   bool enterMission = true;  // false: the test plays the front end itself
   int32_t menuTasks = 0;     // the tasks while the start screen first showed
 
@@ -183,6 +185,8 @@ class Scenario : public ::testing::Test {
     for (int k = 0; k < 256; ++k) PLAT_InputInjectKey(k, false);
     PLAT_InputInjectMouse(0, 0, 0, 0);
     if (started) vnMAIN_Stop();
+    vnMAIN_MutableSwitches()->bNoMissionTask = 0;
+    vnFRONTEND_SetDebugSwitch(VNFE_SWITCH_NOMISSIONTASK, 0);
     PLAT_SetClockOverride(nullptr);
     vnFRONTEND_SetPlatoonFileName(VNFRONTEND_INPLAY_PLATOON);
   }

@@ -145,7 +145,7 @@ TEST_F(FrontEndScenario, ANewPlatoonIsNamedOnItsScreenAndGoesIntoItsFirstMission
 
   vnMAIN_Stop();
   started = false;
-  ASSERT_EQ(vnMAIN_Start(""), 1);
+  ASSERT_EQ(vnMAIN_Start(commandLine), 1);
   started = true;
   mouse = KOINPUT_FindDevice(KOINPUT_TYPE_MOUSE);
   SkipMovies();

@@ -70,11 +70,15 @@ class PanelScenario : public PictureScenario {
     return lt ? vnUNITMAN_GetUnit(static_cast<uint32_t>(lt->nRosterId)) : nullptr;
   }
   // The lieutenant falls and the panel comes up over the darkened mission.
+  // The controller watches the lieutenant only while the "nomissiontask" switch is off; it is on
+  // for the free-play mission (no script) and back on before a restart loads it again.
   void LoseLieutenant() {
+    vnFRONTEND_SetDebugSwitch(VNFE_SWITCH_NOMISSIONTASK, 0);
     KillLieutenant();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(FramesUntil([] { return Panel(VNTT_MISSION_FAILED) != nullptr; }, 100))
-        << "no mission-failed panel after the lieutenant fell";
+    const bool shown = FramesUntil([] { return Panel(VNTT_MISSION_FAILED) != nullptr; }, 100);
+    vnFRONTEND_SetDebugSwitch(VNFE_SWITCH_NOMISSIONTASK, 1);
+    ASSERT_TRUE(shown) << "no mission-failed panel after the lieutenant fell";
   }
   // Retry: the fade out, the retry, the fade back in, and the game runs again.
   void Retry() {
@@ -267,6 +271,8 @@ TEST_F(NoGameScreenScenario, WithoutItsButtonsTheMissionFailedPanelAcceptsTheDef
   PlayMission();
   if (HasFatalFailure()) return;
   vntest::TraceCapture trace;
+  // As LoseLieutenant: the free-play mission's lieutenant is watched from here on.
+  vnFRONTEND_SetDebugSwitch(VNFE_SWITCH_NOMISSIONTASK, 0);
   KillLieutenant();
   if (HasFatalFailure()) return;
   ASSERT_TRUE(ReturnsToTheMenu(600)) << "the game stayed under a panel nobody can answer";

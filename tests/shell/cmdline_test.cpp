@@ -41,6 +41,15 @@ TEST(CommandLine, SwitchesAreFoundAnywhereFirstOccurrenceOnly) {
     EXPECT_EQ(sw.bNonExclusive, c.nonExclusive);
     EXPECT_EQ(sw.bBugEye, c.bugEye);
     EXPECT_EQ(sw.bAIEdit, std::strstr(c.line, "aiedit") ? 1 : 0);
+    EXPECT_EQ(sw.bNoMissionTask, 0);
+  }
+}
+
+TEST(CommandLine, NoMissionTaskIsFoundBesideTheOthers) {
+  for (const char* line : {"nomissiontask", "cbugeye nomissiontask", "xnomissiontaskx sound 0"}) {
+    VNMAIN_SWITCHES sw;
+    vnMAIN_ParseCommandLine(line, &sw);
+    EXPECT_EQ(sw.bNoMissionTask, 1) << line;
   }
 }
 

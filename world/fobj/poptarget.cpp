@@ -165,10 +165,17 @@ void Damaged(VNPOPTARGET* self, SGE_PARAM sourceId) {
   if (self->bDestroyed) return;
   const VNUNIT* source = sourceId ? vnUNITMAN_GetUnit(static_cast<uint32_t>(sourceId)) : nullptr;
   const int32_t sourceType = source ? source->nType : -1;
+  if (self->bWhole) vnUNIT_SetAttrFloat(self->pUnit, VN_ATTR_HEALTH, self->fFullHealth);
   if (!vnPOPTARGET_RightWeapon(self->pUnit->nType, sourceType))
     vnMISSCONT_RaiseEvent(SGM_VN_MISSCONT_EVENT_POPTARGET_WRONG,
                           static_cast<SGE_PARAM>(self->pUnit->dwId), sourceType);
   if (Health(self) <= 0.0f) Destroy(self);
+}
+
+// A script scales the target's health; its full health follows.
+void ScaleHealth(VNPOPTARGET* self, float factor) {
+  vnUNIT_SetAttrFloat(self->pUnit, VN_ATTR_HEALTH, Health(self) * factor);
+  self->fFullHealth *= factor;
 }
 
 void ResetParts(VNPOPTARGET* self) {
@@ -202,11 +209,22 @@ SGE_RESULT Answer(VNPOPTARGET* self, SGE_TASK*, int32_t msg, SGE_PARAM p1, SGE_P
     case SGM_UNIT_GET_FACING: return vnFOBJPLAY_WriteVector(p1, vnFOBJPLAY_Forward(self->t.qRot));
     case SGM_UNIT_DAMAGED: Damaged(self, p1); return 0;
     case SGM_UNIT_IS_DEAD: return (self->bDestroyed || Health(self) <= 0.0f) ? 1 : 0;
-    case SGM_POPTARGET_UP: Raise(self); return 0;
+    case SGM_POPTARGET_UP:
+      if (p1)
+        Raise(self);
+      else
+        Lower(self);
+      return 0;
+    case SGM_POPTARGET_HITTABLE: self->bWhole = p1 ? 0 : 1; return 0;
     case SGM_POPTARGET_DOWN: Lower(self); return 0;
     case SGM_POPTARGET_TOGGLE_BAR: vnFOBJPLAY_ToggleBar(self->pBar, &self->fBarTimer); return 0;
     case SGM_POPTARGET_REMOVE: vnFOBJ_RemoveUnit(self->pUnit); return 0;
-    case SGM_POPTARGET_RESET_PARTS: ResetParts(self); return 0;
+    case SGM_POPTARGET_RESET_PARTS:
+      if (const auto* factor = SGE_ParamPtr<const float>(p1))
+        ScaleHealth(self, *factor);
+      else
+        ResetParts(self);
+      return 0;
     case SGM_UNIT_GET_LOCATOR: return vnFOBJPLAY_WriteVector(p1, self->pUnit->vPos);
     case SGM_UNIT_GET_SCALE: return SGE_PtrResult(&self->t.fScale);
     case SGM_UNIT_SEQUENCE_TRANSFORM: vnFOBJPLAY_SequenceTransform(self->pUnit, &self->t, p1); return 0;

@@ -12,10 +12,12 @@ struct SPW_DOBJECT;
 struct VNMARKER;
 struct VNUNIT;
 
-constexpr int32_t SGM_POPTARGET_UP = 571;
+constexpr int32_t SGM_POPTARGET_UP = 571;  // p1 1 raises, 0 lowers
 constexpr int32_t SGM_POPTARGET_DOWN = 572;
 constexpr int32_t SGM_POPTARGET_TOGGLE_BAR = 575;
 constexpr int32_t SGM_POPTARGET_REMOVE = 576;
+constexpr int32_t SGM_POPTARGET_HITTABLE = 577;  // p1 1: hits wear it down; 0: it stays whole
+// p1 a float factor: its health and full health times it; null: the parts back on the unit.
 constexpr int32_t SGM_POPTARGET_RESET_PARTS = 578;
 
 // How near a soldier raises a green target, and a blue or red one.
@@ -36,6 +38,7 @@ struct VNPOPTARGET {
   float fBarTimer;
   float fFullHealth;
   int32_t bUp;
+  int32_t bWhole;  // not hittable: a hit leaves it at full health
   int32_t bDestroyed;
 };
 

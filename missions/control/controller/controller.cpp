@@ -22,6 +22,7 @@
 #include "missions/control/services/services.h"
 #include "missions/control/services/striketeam.h"
 #include "missions/control/services/teamreport.h"
+#include "missions/scripts/frame.h"
 #include "platform/trace.h"
 #include "shell/fade/fade.h"
 #include "shell/sound/sound.h"
@@ -275,7 +276,7 @@ int32_t vnMISSCONT_Register() {
 
 int32_t vnMISSCONT_RegisterTaskTypes() {
   if (!vnLETTERBOX_Register()) return 0;
-  return vnMISSCONT_Register() && vnINGAME_RegisterPanels() ? 1 : 0;
+  return vnMISSCONT_Register() && vnINGAME_RegisterPanels() && vnMISSION_RegisterScripts() ? 1 : 0;
 }
 
 int32_t vnMISSCONT_EventCount(int32_t event) {

@@ -29,6 +29,7 @@
 #include "missions/control/services/services.h"
 #include "missions/control/services/striketeam.h"
 #include "missions/control/services/teamreport.h"
+#include "missions/scripts/frame.h"
 #include "platform/bytes.h"
 #include "platform/text.h"
 #include "platform/trace.h"
@@ -311,16 +312,23 @@ void StandAtLandingArea(const VNMISSION_CONTEXT& c) {
   vnHUD_SetInitialFormation(&node->vCentre.x, &north.x, nullptr);
 }
 
-// Without a script the mission runs as it stands.
-void MakeScript(SGE_TASK* task, const VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c) {
-  Progress(9);
-  if (MakeChild(task, {s.def.nTaskType, &VNMISSION_CONTEXT::pScript, false}, 0, 0)) return;
-  StandAtLandingArea(c);
-  // No script hands the game interface over after an opening: the player has it at once, the
-  // pointer's input going to the user-input task and the HUD's panel shown.
+// The player has the interface from the start: the pointer's input goes to the user-input task
+// and the HUD's panel shows. A script's camera flights and letterbox take it and give it back.
+void HandOverInterface(const VNMISSION_CONTEXT& c) {
   vnPOINTER_SetInputTarget(c.pUserInput);
   vnPOINTER_EnableInput(1);
   if (c.pHud) SGE_Send(c.pHud, SGM_VN_HUD_SHOW_PANEL, 0, 0);
+}
+
+// Without a script (none registered, or the "nomissiontask" switch on) the mission runs as it
+// stands; a script with no steps of its own lands nobody either.
+void MakeScript(SGE_TASK* task, const VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c) {
+  Progress(9);
+  HandOverInterface(c);
+  SGE_TASK* script = vnFRONTEND_IsDebugSwitchOn(VNFE_SWITCH_NOMISSIONTASK)
+                         ? nullptr
+                         : MakeChild(task, {s.def.nTaskType, &VNMISSION_CONTEXT::pScript, false}, 0, 0);
+  if (!script || vnMISSION_IsFrameOnly(s.def.nTaskType)) StandAtLandingArea(c);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Spawned bugs alive against their cap, and the table of the computer's bug holes.
 #include "missions/control/services/spawncap.h"
 
+#include <algorithm>
+
 #include "missions/control/controller/state.h"
 #include "world/unitman/unitman.h"
 
@@ -31,6 +33,14 @@ int32_t vnMISSCONT_RefreshBugHoles() {
     table.anLive[wave - 1] = found.anPerWave[wave];
   for (int32_t i = 0; i < found.nCount; ++i) table.aHoles[i] = found.aHoles[i];
   return table.nCount;
+}
+
+void vnMISSCONT_TriggerBugHoleWave(int32_t wave) {
+  const VNMISSCONT_BUGHOLES& table = vnMISSCONT_State().bugHoles;
+  VNUNITMAN_BUGHOLES holes{};
+  holes.nCount = std::min(table.nCount, VNUNITMAN_MAX_BUGHOLES);
+  for (int32_t i = 0; i < holes.nCount; ++i) holes.aHoles[i] = table.aHoles[i];
+  vnUNITMAN_TriggerBugHoleWave(&holes, wave);
 }
 
 const VNUNITMAN_BUGHOLE* vnMISSCONT_GetBugHole(int32_t index) {

@@ -15,5 +15,7 @@ int32_t vnMISSCONT_GetSpawnedBugs();
 
 // Rescans the computer's bug holes into the table; their count.
 int32_t vnMISSCONT_RefreshBugHoles();
+// Wakes every hole of the table in the wave (836, then 834).
+void vnMISSCONT_TriggerBugHoleWave(int32_t wave);
 // The bug hole of the table's index, null outside it.
 const VNUNITMAN_BUGHOLE* vnMISSCONT_GetBugHole(int32_t index);

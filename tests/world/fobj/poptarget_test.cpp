@@ -119,7 +119,7 @@ TEST_F(PopTargetTest, ATargetShotDownShowsItsDamagedModelAndIsReported) {
   StartTargets();
   VNUNIT* u = Create(VN_UNIT_TYPE_PE_POPTARGET_BLUE, {50, 50, 0});
   VNPOPTARGET* t = Target(u);
-  SGE_Send(u->pController, SGM_POPTARGET_UP, 0, 0);
+  SGE_Send(u->pController, SGM_POPTARGET_UP, 1, 0);
   ASSERT_TRUE(u->dwFlags & VNUNIT_F_OBSERVABLE);
   vnUNIT_SetAttrFloat(u, VN_ATTR_HEALTH, 0.0f);
   Hit(u, nullptr);
@@ -144,10 +144,39 @@ TEST_F(PopTargetTest, ATargetShotDownShowsItsDamagedModelAndIsReported) {
 TEST_F(PopTargetTest, LoweringMakesItUnobservable) {
   StartTargets();
   VNUNIT* u = Create(VN_UNIT_TYPE_PE_POPTARGET_RED, {50, 50, 0});
-  SGE_Send(u->pController, SGM_POPTARGET_UP, 0, 0);
+  SGE_Send(u->pController, SGM_POPTARGET_UP, 1, 0);
   SGE_Send(u->pController, SGM_POPTARGET_DOWN, 0, 0);
   EXPECT_FALSE(u->dwFlags & VNUNIT_F_OBSERVABLE);
   EXPECT_FALSE(Target(u)->bUp);
+}
+
+// What a mission script asks of its targets: up or down by 571's value, whole while not
+// hittable, and a health scaled with its full health.
+TEST_F(PopTargetTest, AScriptRaisesAndLowersShieldsAndScalesATarget) {
+  StartTargets();
+  VNUNIT* u = Create(VN_UNIT_TYPE_PE_POPTARGET_RED, {50, 50, 0});
+  VNPOPTARGET* t = Target(u);
+  SGE_Send(u->pController, SGM_POPTARGET_UP, 1, 0);
+  EXPECT_TRUE(t->bUp);
+  SGE_Send(u->pController, SGM_POPTARGET_UP, 0, 0);
+  EXPECT_FALSE(t->bUp);
+  EXPECT_FALSE(u->dwFlags & VNUNIT_F_OBSERVABLE);
+
+  const float full = vnUNIT_AttrFloat(u, VN_ATTR_HEALTH);
+  float factor = 0.5f;
+  SGE_Send(u->pController, SGM_POPTARGET_RESET_PARTS, SGE_PtrParam(&factor), 0);
+  EXPECT_FLOAT_EQ(vnUNIT_AttrFloat(u, VN_ATTR_HEALTH), full * 0.5f);
+  EXPECT_FLOAT_EQ(t->fFullHealth, full * 0.5f);
+
+  SGE_Send(u->pController, SGM_POPTARGET_HITTABLE, 0, 0);
+  vnUNIT_SetAttrFloat(u, VN_ATTR_HEALTH, 0.0f);  // the damage model took the hit
+  Hit(u, nullptr);
+  EXPECT_FLOAT_EQ(vnUNIT_AttrFloat(u, VN_ATTR_HEALTH), full * 0.5f);
+  EXPECT_EQ(SGE_Send(u->pController, SGM_UNIT_IS_DEAD, 0, 0), 0);
+  SGE_Send(u->pController, SGM_POPTARGET_HITTABLE, 1, 0);
+  vnUNIT_SetAttrFloat(u, VN_ATTR_HEALTH, 0.0f);
+  Hit(u, nullptr);
+  EXPECT_EQ(SGE_Send(u->pController, SGM_UNIT_IS_DEAD, 0, 0), 1);
 }
 
 }  // namespace

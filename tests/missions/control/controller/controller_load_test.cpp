@@ -195,15 +195,15 @@ TEST_F(LoadedMission, LoadsInTenStepsAndMakesItsChildrenInOrder) {
   std::vector<int32_t> order(std::begin(kChildren), std::end(kChildren));
   order.push_back(ScriptType());
   EXPECT_EQ(Made(), order);
-  // The weather is set up right after it is made; the HUD hides its panel, then has its
-  // standard search-light command pressed.
+  // The weather is set up right after it is made; the HUD hides its panel, shows it as the
+  // player takes the interface, then has its standard search-light command pressed.
   const std::vector<Got> weather = Of(VNTT_WEATHER);
   ASSERT_GE(weather.size(), 2u);
   EXPECT_EQ(weather[1].msg, SGM_WEATHER_SETUP);
   std::vector<int32_t> hud;
   for (const Got& g : Of(VNTT_HUD)) hud.push_back(g.msg);
   EXPECT_EQ(hud, (std::vector<int32_t>{SGM_TASK_CREATE, SGM_VN_HUD_HIDE_PANEL,
-                                       SGM_VN_HUD_PRESS_COMMAND}));
+                                       SGM_VN_HUD_SHOW_PANEL, SGM_VN_HUD_PRESS_COMMAND}));
   EXPECT_EQ(Of(VNTT_HUD).back().p1, VNHUD_KIND_STANDARD);
   // The camera and the input stand alone; the others hang under the controller.
   for (SGE_TASK* child : {vnMISSION_Context().pCamera, vnMISSION_Context().pUserInput}) {
@@ -224,6 +224,34 @@ TEST_F(LoadedMission, LoadsInTenStepsAndMakesItsChildrenInOrder) {
 
 // The demo mission's vent, effect nodes "0" and "4" linked, reaches the mission's particle jets
 // as two scenery emitters along the link, one by each node's effect.
+// The player has the HUD's panel before the script is made; under the "nomissiontask" switch
+// no script is made and the panel shows all the same.
+TEST_F(LoadedMission, TheHudIsHandedOverBeforeTheScriptAndNoMissionTaskMakesNone) {
+  auto showIndex = [] {
+    for (size_t i = 0; i < g_got.size(); ++i)
+      if (g_got[i].type == VNTT_HUD && g_got[i].msg == SGM_VN_HUD_SHOW_PANEL) return static_cast<int>(i);
+    return -1;
+  };
+  auto scriptIndex = [] {
+    for (size_t i = 0; i < g_got.size(); ++i)
+      if (g_got[i].type == ScriptType() && g_got[i].msg == SGM_TASK_CREATE) return static_cast<int>(i);
+    return -1;
+  };
+  ASSERT_NE(Load(), nullptr);
+  ASSERT_GE(showIndex(), 0) << "the HUD's panel was not shown";
+  ASSERT_GE(scriptIndex(), 0);
+  EXPECT_LT(showIndex(), scriptIndex());
+  SGE_Send(vnMISSCONT_GetTask(), SGM_TASK_DESTROY, 0, 0);
+  SGE_DispatchMessages();
+  g_got.clear();
+  vnFRONTEND_SetDebugSwitch(VNFE_SWITCH_NOMISSIONTASK, 1);
+  ASSERT_NE(Load(), nullptr);
+  vnFRONTEND_SetDebugSwitch(VNFE_SWITCH_NOMISSIONTASK, 0);
+  EXPECT_EQ(scriptIndex(), -1) << "a script under nomissiontask";
+  EXPECT_GE(showIndex(), 0);
+  EXPECT_EQ(vnMISSION_Context().pScript, nullptr);
+}
+
 TEST_F(LoadedMission, TheNetworksEffectNodesBecomeEmittersAtStart) {
   ASSERT_NE(Load(), nullptr);
   const BSTAR_Node* smoke = BSTAR_FindNodeByName(BSTAR_CurrentNetwork, "0");

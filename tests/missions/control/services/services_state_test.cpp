@@ -18,6 +18,7 @@
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"
 #include "world/unitman/unitman.h"
+#include "world/unittype/unittype.h"
 
 namespace {
 
@@ -298,6 +299,39 @@ TEST_F(CameraControl, AFlightThatStaysKeepsTheCamera) {
   EXPECT_EQ(Heard(), std::vector<int32_t>{SGM_CAMERA_FREEZE});
   vnMISSCONT_CameraControlEnd();
   EXPECT_FALSE(vnMISSCONT_GetCameraControl()->dwFlags & VNMISSCONT_CAMCTL_ACTIVE);
+}
+
+}  // namespace
+
+namespace {
+
+// The mission's table names the holes by unit id and wave; a wave wakes its own holes only.
+TEST(MissionBugHoles, AWaveWakesEachOfItsHolesAndNoOther) {
+  vnworld::TestWorld w;
+  w.WriteAttrs({vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_0, 0)});
+  w.RegisterRecorder(VNTT_TERRAN_INFANTRY);
+  ASSERT_TRUE(w.Start());
+  vnMISSCONT_State() = {};
+  VNMISSCONT_BUGHOLES& table = vnMISSCONT_State().bugHoles;
+  const int32_t waves[] = {1, 2, 2};
+  for (int32_t wave : waves) {
+    const VNUNIT* hole = w.Create(VN_UNIT_TYPE_TERRAN_ZR_0, w.Computer());
+    ASSERT_NE(hole, nullptr);
+    table.aHoles[table.nCount++] = {hole->dwId, wave, 0};
+  }
+  w.ClearEvents();
+  vnMISSCONT_TriggerBugHoleWave(2);
+  std::vector<std::pair<uint32_t, int32_t>> sent;
+  for (const vnworld::Event& e : w.events()) sent.emplace_back(e.unitId, e.msg);
+  EXPECT_EQ(sent, (std::vector<std::pair<uint32_t, int32_t>>{
+                      {table.aHoles[1].dwId, SGM_BUGHOLE_TRIGGER_A},
+                      {table.aHoles[1].dwId, SGM_BUGHOLE_TRIGGER_B},
+                      {table.aHoles[2].dwId, SGM_BUGHOLE_TRIGGER_A},
+                      {table.aHoles[2].dwId, SGM_BUGHOLE_TRIGGER_B}}));
+  w.ClearEvents();
+  vnMISSCONT_TriggerBugHoleWave(5);
+  EXPECT_TRUE(w.events().empty());
+  vnMISSCONT_State() = {};
 }
 
 }  // namespace

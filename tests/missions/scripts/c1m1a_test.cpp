@@ -1,0 +1,260 @@
+// The drill course's script over the headless test world: its area events, dialogue ends and
+// drills, driven by the messages the mission sends it; the cadet answers his aggression setting.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/kernel/frametime.h"
+#include "engine/kernel/tasktypes.h"
+#include "interface/talkhead/talkhead.h"
+#include "missions/control/controller/controller.h"
+#include "missions/scripts/c1m1a.h"
+#include "missions/scripts/frame.h"
+#include "tests/world/support/testworld.h"
+#include "world/bstar/bstar.h"
+#include "world/bstar/search.h"
+#include "world/fobj/poptarget.h"
+#include "world/mission/context.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missionevents.h"
+#include "world/mission/missiontasks.h"
+#include "world/mover/mover.h"
+#include "world/unitman/unitmsg.h"
+#include "world/unittype/unittype.h"
+
+namespace {
+
+std::vector<SGE_PARAM> g_results;
+
+SGE_RESULT Controller(SGE_TASK* t, SGE_DATAREF* d, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  if (msg == SGM_VN_MISSCONT_RESULT) g_results.push_back(p1);
+  return SGE_DefaultTaskHandler(t, d, msg, p1, p2);
+}
+
+class DrillCourse : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VNWRITE_BSTARNET net = vnWRITE_BstarGrid(6, 1, 10.0f, 0.0f);
+    const char* names[] = {"SS1", "SS2", "SS4", "SS5", "SS8", "RZone"};
+    for (int i = 0; i < 6; ++i) net.nodes[i].name = names[i];
+    w.WriteNetwork(net);
+    w.WriteAttrs({vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_0, VNUNIT_F_SOLDIER),
+                  vnworld::Row(VN_UNIT_TYPE_BUG_WORKER, 0),
+                  vnworld::Row(VN_UNIT_TYPE_PE_POPTARGET_RED, 0)});
+    w.RegisterRecorder(VNTT_TERRAN_INFANTRY);
+    w.RegisterRecorder(VNTT_BUG_WORKER);
+    w.RegisterRecorder(VNTT_POPTARGET);
+    ASSERT_TRUE(w.Start());
+    w.SetHook([this](VNUNIT* unit, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
+      return msg == SGM_UNIT_GET_SIDE && cadet && unit == cadet ? setting : -1;
+    });
+    g_results.clear();
+    ctx().pNetwork = w.network();
+    vnMISSCONT_SetPlayState(1);
+    ASSERT_EQ(SGE_RegisterTaskType(VNTT_MISSCONT, Controller, 0, 0, ""), 1);
+    ctx().pController = SGE_CreateTask(VNTT_MISSCONT, nullptr, nullptr, 0, 0);
+    cadet = w.Create(VN_UNIT_TYPE_TERRAN_ZR_0, w.Human(), {15, 5, 0});
+    ASSERT_NE(cadet, nullptr);
+    cadet->dwFlags |= VNUNIT_F_SOLDIER;
+    red = w.Create(VN_UNIT_TYPE_PE_POPTARGET_RED, w.Computer(), {40, 5, 0});
+    ASSERT_EQ(vnMISSION_RegisterScripts(), 1);
+    script = SGE_CreateTask(VNTT_C1M1A, ctx().pController, nullptr, 0, 0);
+    ASSERT_NE(script, nullptr);
+    vnMISSCONT_SetMissionTask(script);
+    s = SGE_TaskData<VNC1M1A_STATE>(script);
+    // The opening (phase 0) runs on the first frame; the cadet is the HUD's leader.
+    w.RunFrames(1);
+    s->dwCadet = cadet->dwId;
+  }
+  void TearDown() override {
+    vnMISSCONT_SetMissionTask(nullptr);
+    if (ctx().pController) SGE_Send(ctx().pController, SGM_TASK_DESTROY, 0, 0);
+    SGE_DispatchMessages();
+    ctx().pController = nullptr;
+    ctx().pNetwork = nullptr;
+  }
+  static VNMISSION_CONTEXT& ctx() { return vnMISSION_Context(); }
+  SGE_RESULT Area(const char* node, const VNUNIT* unit) {
+    return SGE_Send(script, SGM_VN_MISSCONT_EVENT_AREA_ENTERED,
+                    SGE_PtrParam(BSTAR_FindNodeByName(w.network(), node)),
+                    SGE_PtrParam(const_cast<VNUNIT*>(unit)));
+  }
+  void Ended(const VNTH_DEF* dialogue) {
+    SGE_Send(script, SGM_TALKHEAD_FINISHED, SGE_PtrParam(const_cast<VNTH_DEF*>(dialogue)), 0);
+  }
+  // Frames until the seconds have passed.
+  void RunSeconds(float seconds) {
+    vnworld::FrameClock clock(0.1f);
+    w.RunFrames(static_cast<int32_t>(seconds * 10.0f) + 4);
+  }
+  // Where the stealth drill stands once its word was said and has ended.
+  void AtStealthDrill(uint32_t extra = 0) {
+    s->nPhase = VN_C1M1A_STEALTH;
+    s->dwSteps = SGF_C1M1A_INTRO | SGF_C1M1A_STATION2 | SGF_C1M1A_FREEZE1 |
+                 SGF_C1M1A_STEALTH_WORD | SGF_C1M1A_DRILL_ON | extra;
+    s->fDrillTime = 0.0f;
+  }
+
+  vnworld::TestWorld w;
+  VNUNIT* cadet = nullptr;
+  VNUNIT* red = nullptr;
+  int32_t setting = 1;
+  SGE_TASK* script = nullptr;
+  VNC1M1A_STATE* s = nullptr;
+};
+
+TEST_F(DrillCourse, TheOpeningShowsTheStartAndWaitsForTheIntroduction) {
+  EXPECT_EQ(s->nPhase, VN_C1M1A_INTRO);
+  EXPECT_EQ(s->nFailedPhase, VN_C1M1A_WARNING);
+  EXPECT_NE(s->dwWorker, 0u) << "no worker bug";
+  RunSeconds(1.2f);
+  EXPECT_TRUE(s->dwSteps & SGF_C1M1A_INTRO);
+  EXPECT_TRUE(s->dwSteps & VNMISSION_STEP_TALKING);
+}
+
+// Only the human player's soldiers walk the course; any other unit's area event is consumed.
+TEST_F(DrillCourse, AreaEventsOfOtherUnitsAreConsumedAndChangeNothing) {
+  s->nPhase = VN_C1M1A_WALK;
+  s->dwSteps = SGF_C1M1A_INTRO;
+  VNUNIT* computer = w.Create(VN_UNIT_TYPE_TERRAN_ZR_0, w.Computer(), {15, 5, 0});
+  computer->dwFlags |= VNUNIT_F_SOLDIER;
+  VNUNIT* plain = w.Create(VN_UNIT_TYPE_TERRAN_ZR_0, w.Human(), {15, 5, 0});
+  plain->dwFlags &= ~VNUNIT_F_SOLDIER;
+  for (const VNUNIT* u : {static_cast<const VNUNIT*>(computer), static_cast<const VNUNIT*>(plain),
+                          static_cast<const VNUNIT*>(nullptr)}) {
+    EXPECT_EQ(Area("SS2", u), 1);
+    EXPECT_EQ(s->dwSteps, SGF_C1M1A_INTRO);
+  }
+  EXPECT_EQ(Area("SS2", cadet), 1);
+  EXPECT_TRUE(s->dwSteps & SGF_C1M1A_STATION2);
+}
+
+TEST_F(DrillCourse, ADialogueNotOfTheMissionOnlyStartsTheCoolDown) {
+  const VNTH_DEF foreign[2] = {{14, 65, 908}, {-1, 65, 0}};
+  s->nPhase = VN_C1M1A_INTRO;
+  s->dwSteps = SGF_C1M1A_INTRO | VNMISSION_STEP_TALKING;
+  s->fCoolDown = 0.5f;
+  Ended(foreign);
+  EXPECT_EQ(s->dwSteps, SGF_C1M1A_INTRO | VNMISSION_STEP_TALKING | VNMISSION_STEP_TALK_END);
+  EXPECT_EQ(s->nPhase, VN_C1M1A_INTRO);
+  EXPECT_EQ(s->fCoolDown, 0.0f);
+  RunSeconds(1.1f);
+  EXPECT_FALSE(s->dwSteps & (VNMISSION_STEP_TALKING | VNMISSION_STEP_TALK_END));
+}
+
+TEST_F(DrillCourse, GatedEventsAfterTheResultDoNothing) {
+  s->nPhase = VN_C1M1A_WALK;
+  s->dwSteps = SGF_C1M1A_INTRO;
+  vnMISSCONT_SetPlayState(0);
+  EXPECT_EQ(Area("SS2", cadet), 1);
+  Ended(C1M1A_Dialogue_SS1);
+  Ended(C1M1A_Dialogue_SS8);
+  EXPECT_EQ(s->dwSteps, SGF_C1M1A_INTRO);
+  EXPECT_EQ(s->nPhase, VN_C1M1A_WALK);
+  EXPECT_TRUE(g_results.empty());
+  vnMISSCONT_SetPlayState(1);
+}
+
+// The look check's praise leaves its bit set; the stealth drill met afterwards still passes.
+TEST_F(DrillCourse, AStealthDrillMetAfterTheLookCheckPraiseIsPraisedNotWarned) {
+  AtStealthDrill(SGF_C1M1A_PRAISE);
+  setting = VNC1M1A_STEALTH;
+  w.RunFrames(2);
+  EXPECT_TRUE(s->dwObjectives & VNC1M1A_OBJ_STEALTH);
+  EXPECT_FALSE(s->dwSteps & SGF_C1M1A_DRILL_ON) << "the drill goes on";
+  RunSeconds(11.0f);
+  EXPECT_EQ(s->nWarnings, 0);
+  EXPECT_EQ(s->nPhase, VN_C1M1A_STEALTH);
+}
+
+// Leaving stealth before the next station raises the red targets and warns two seconds later.
+TEST_F(DrillCourse, LeavingStealthEarlyRaisesTheRedTargetsAndWarns) {
+  AtStealthDrill();
+  setting = VNC1M1A_STEALTH;
+  w.RunFrames(2);
+  ASSERT_TRUE(s->dwObjectives & VNC1M1A_OBJ_STEALTH);
+  w.ClearEvents();
+  setting = VNC1M1A_AGGRESSIVE;
+  w.RunFrames(1);
+  EXPECT_TRUE(s->dwSteps & SGF_C1M1A_STEALTH_OUT);
+  bool raised = false;
+  for (const vnworld::Event& e : w.EventsOf(SGM_POPTARGET_UP))
+    raised |= e.unitId == red->dwId && e.p1 == 1;
+  EXPECT_TRUE(raised);
+  RunSeconds(2.2f);
+  EXPECT_EQ(s->nWarnings, 1);
+  EXPECT_EQ(s->nPhase, VN_C1M1A_WARNING);
+  EXPECT_EQ(s->nFailedPhase, VN_C1M1A_STEALTH);
+  // The warning's end puts the cadet back before the first freeze and lowers the targets.
+  w.ClearEvents();
+  Ended(C1M1A_Dialogue_SS11);
+  EXPECT_EQ(s->nPhase, VN_C1M1A_RESTART1);
+  EXPECT_FALSE(s->dwSteps & SGF_C1M1A_STEALTH_OUT);
+  EXPECT_NEAR(cadet->vPos.x, 330.0f, 0.01f);
+  bool lowered = false;
+  for (const vnworld::Event& e : w.EventsOf(SGM_POPTARGET_UP))
+    lowered |= e.unitId == red->dwId && e.p1 == 0;
+  EXPECT_TRUE(lowered);
+}
+
+// A cadet who never freezes (he has no mover here, and no Freeze command comes): three warnings, whatever the phase, and the mission is lost; a
+// retry starts the drill again with no warnings.
+TEST_F(DrillCourse, ThreeMissedFreezesLoseTheMissionAndARetryResetsTheWarnings) {
+  for (int32_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    s->nPhase = VN_C1M1A_FREEZE1;
+    s->dwSteps |= SGF_C1M1A_FREEZE_LIVE | SGF_C1M1A_DRILL_ON;
+    s->dwSteps &= ~SGF_C1M1A_MET;
+    s->fDrillTime = 0.0f;
+    RunSeconds(6.2f);
+    EXPECT_EQ(s->nWarnings, k + 1);
+    if (k < 2) {
+      EXPECT_EQ(s->nPhase, VN_C1M1A_WARNING);
+      Ended(k == 0 ? C1M1A_Dialogue_SS11 : C1M1A_Dialogue_SS12);
+      EXPECT_EQ(s->nPhase, VN_C1M1A_RESTART1);
+    }
+  }
+  EXPECT_EQ(s->nPhase, VN_C1M1A_ENDED);
+  EXPECT_TRUE(g_results.empty()) << "lost before the third warning was said";
+  Ended(C1M1A_Dialogue_SS13);
+  w.RunFrames(1);
+  EXPECT_EQ(g_results, std::vector<SGE_PARAM>{2});
+  SGE_Send(script, SGM_VN_MISSCONT_EVENT_RESURRECT, 0, 0);
+  EXPECT_EQ(s->nWarnings, 0);
+  EXPECT_EQ(s->nPhase, VN_C1M1A_RESTART1);
+}
+
+// The last station: the course-passed dialogue's end wins once.
+TEST_F(DrillCourse, TheCoursePassedDialogueWinsOnce) {
+  s->nPhase = VN_C1M1A_FINAL;
+  s->dwSteps = SGF_C1M1A_BERSERK_WORD | SGF_C1M1A_BUG_KILLED;
+  s->dwObjectives = VNC1M1A_OBJ_STEALTH | VNC1M1A_OBJ_AGGRESSIVE | VNC1M1A_OBJ_BERSERK;
+  Area("SS8", cadet);
+  w.RunFrames(1);
+  EXPECT_TRUE(s->dwSteps & SGF_C1M1A_PASSED);
+  Ended(C1M1A_Dialogue_SS8);
+  Ended(C1M1A_Dialogue_SS8);
+  EXPECT_EQ(g_results, std::vector<SGE_PARAM>{1});
+  EXPECT_EQ(s->nPhase, VN_C1M1A_ENDED);
+}
+
+// What the level lacks is named in one trace line and its step skipped: the course goes on.
+TEST_F(DrillCourse, AMissingNodeCharacterOrCageIsTracedAndSkipped) {
+  vntest::TraceCapture traces;
+  vnMISSCONT_SetMissionTask(nullptr);
+  SGE_Send(script, SGM_TASK_DESTROY, 0, 0);
+  SGE_DispatchMessages();
+  script = SGE_CreateTask(VNTT_C1M1A, ctx().pController, nullptr, 0, 0);
+  ASSERT_NE(script, nullptr);
+  vnMISSCONT_SetMissionTask(script);
+  s = SGE_TaskData<VNC1M1A_STATE>(script);
+  EXPECT_TRUE(traces.contains("\"Kasden\"")) << "the instructor";
+  EXPECT_TRUE(traces.contains("c1m1_bugcage.pow"));
+  s->nPhase = VN_C1M1A_STEALTH;
+  Ended(C1M1A_Dialogue_SS4);  // its wall, "Wall4", is not in this network
+  EXPECT_TRUE(traces.contains("\"Wall4\""));
+  EXPECT_TRUE(s->dwSteps & SGF_C1M1A_DRILL_ON) << "the drill starts all the same";
+}
+
+}  // namespace
