@@ -259,13 +259,7 @@ void OnDestroy(VNDEBRIEF_DATA* d) {
   vnMISSIONTEXT_Free(d->pText);
   d->pText = nullptr;
   GiveBackLists(d);
-  if (d->pTimer) SGE_KillTimer(d->pTimer);
-  d->pTimer = nullptr;
-  // Frees the reference the callback holds on this record, so the record goes with the task.
-  if (d->pDrawCb) SPW_FreeDisplayCallback(d->pDrawCb);
-  d->pDrawCb = nullptr;
-  if (d->pNode) SPW_DestroyDisplayNode(d->pNode);
-  d->pNode = nullptr;
+  vnFRONTEND_EndDrawing(&d->pTimer, &d->pDrawCb, &d->pNode);
 }
 
 void OnButton(VNDEBRIEF_DATA* d, int32_t id) {

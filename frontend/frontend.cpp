@@ -409,6 +409,16 @@ SGE_RESULT vnFRONTEND_TaskHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg
   return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
 }
 
+void vnFRONTEND_EndDrawing(SGE_TIMER** timer, SPW_DISPLAYCB** callback, SPW_DISPLAYNODE** node) {
+  if (*timer) SGE_KillTimer(*timer);
+  *timer = nullptr;
+  // Frees the reference the callback holds on the record it draws, so the record goes with its task.
+  if (*callback) SPW_FreeDisplayCallback(*callback);
+  *callback = nullptr;
+  if (*node) SPW_DestroyDisplayNode(*node);
+  *node = nullptr;
+}
+
 int32_t vnFRONTEND_RegisterTasks() {
   // The side-view camera key and missions without scripts are switches of the command line
   // ("cbugeye", "nomissiontask").

@@ -118,6 +118,8 @@ struct VNFE_DEBUG_SWITCH {
 
 // Registers type 34 and, when it took, the screens' types; 1 when the kernel took type 34.
 int32_t vnFRONTEND_RegisterTasks();
+// Ends a screen's or panel's drawing: its timer, its node's callback and its node, each left null.
+void vnFRONTEND_EndDrawing(SGE_TIMER** timer, SPW_DISPLAYCB** callback, SPW_DISPLAYNODE** node);
 SGE_RESULT vnFRONTEND_TaskHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                   SGE_PARAM p2);
 

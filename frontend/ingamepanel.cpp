@@ -9,6 +9,7 @@
 #include "engine/input/koinput.h"
 #include "engine/kernel/frametime.h"
 #include "engine/quad/quad.h"
+#include "frontend/frontend.h"
 #include "frontend/ingame_internal.h"
 #include "interface/pointer/pointer.h"
 #include "missions/control/controller/gamescreen.h"
@@ -134,13 +135,7 @@ void Destroy(VNINGAME_PANEL* panel) {
   vnPOINTER_SetInputTarget(panel->pPrevTarget);
   if (panel->pKind->bSettings) vnFADE_To(nullptr, 0, 0, kLit, VNINGAME_SETTINGS_FADE_SECONDS);
   GiveBackButtons(panel);
-  if (panel->pTimer) SGE_KillTimer(panel->pTimer);
-  panel->pTimer = nullptr;
-  // Frees the reference the callback holds on this record, so the record goes with the task.
-  if (panel->pDrawCb) SPW_FreeDisplayCallback(panel->pDrawCb);
-  panel->pDrawCb = nullptr;
-  if (panel->pNode) SPW_DestroyDisplayNode(panel->pNode);
-  panel->pNode = nullptr;
+  vnFRONTEND_EndDrawing(&panel->pTimer, &panel->pDrawCb, &panel->pNode);
 }
 
 void Input(VNINGAME_PANEL* panel, SGE_PARAM device) {

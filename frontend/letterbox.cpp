@@ -12,6 +12,7 @@
 #include "engine/quad/quad.h"
 #include "engine/vdisplay/vdisplay.h"
 #include "creatures/bugai.h"
+#include "frontend/frontend.h"
 #include "interface/hud/hudtask.h"
 #include "interface/hud/services.h"
 #include "interface/hud/uniticon.h"
@@ -71,13 +72,7 @@ void Create(VNLETTERBOX_DATA* self, SGE_TASK* task) {
 }
 
 void Destroy(VNLETTERBOX_DATA* self) {
-  if (self->pTimer) SGE_KillTimer(self->pTimer);
-  self->pTimer = nullptr;
-  // Frees the reference the callback holds on this record, so the record goes with the task.
-  if (self->pDrawCb) SPW_FreeDisplayCallback(self->pDrawCb);
-  self->pDrawCb = nullptr;
-  if (self->pNode) SPW_DestroyDisplayNode(self->pNode);
-  self->pNode = nullptr;
+  vnFRONTEND_EndDrawing(&self->pTimer, &self->pDrawCb, &self->pNode);
 }
 
 void OnSet(VNLETTERBOX_DATA* self, const VNLETTERBOX_REQUEST* request) {

@@ -359,13 +359,7 @@ void OnDestroy(VNFE_OUTFIT_DATA* d) {
     list = nullptr;
   }
   if (d->pRoot) d->pRoot->bDragging = 0;
-  if (d->pTimer) SGE_KillTimer(d->pTimer);
-  d->pTimer = nullptr;
-  // Frees the reference the callback holds on this record, so the record goes with the task.
-  if (d->pDrawCb) SPW_FreeDisplayCallback(d->pDrawCb);
-  d->pDrawCb = nullptr;
-  if (d->pNode) SPW_DestroyDisplayNode(d->pNode);
-  d->pNode = nullptr;
+  vnFRONTEND_EndDrawing(&d->pTimer, &d->pDrawCb, &d->pNode);
 }
 
 }  // namespace

@@ -123,13 +123,7 @@ void Destroy(VNFE_SCREEN* screen, SGE_PARAM result) {
   vnPOINTER_SetInputTarget(screen->pPrevTarget);
   GiveBackControls(screen);
   screen->bClosed = 1;
-  if (screen->pTimer) SGE_KillTimer(screen->pTimer);
-  screen->pTimer = nullptr;
-  // Frees the reference the callback holds on this record, so the record goes with the task.
-  if (screen->pDrawCb) SPW_FreeDisplayCallback(screen->pDrawCb);
-  screen->pDrawCb = nullptr;
-  if (screen->pNode) SPW_DestroyDisplayNode(screen->pNode);
-  screen->pNode = nullptr;
+  vnFRONTEND_EndDrawing(&screen->pTimer, &screen->pDrawCb, &screen->pNode);
   if (screen->pKind->pfnGone) screen->pKind->pfnGone(screen);
 }
 

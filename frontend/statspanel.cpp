@@ -176,13 +176,7 @@ void OnDestroy(VNFE_STATS_DATA* d) {
   d->pNameField = nullptr;
   vnFEPANEL_GiveBackSet(d->pRoot, d->pControls);
   d->pControls = nullptr;
-  if (d->pTimer) SGE_KillTimer(d->pTimer);
-  d->pTimer = nullptr;
-  // Frees the reference the callback holds on this record, so the record goes with the task.
-  if (d->pDrawCb) SPW_FreeDisplayCallback(d->pDrawCb);
-  d->pDrawCb = nullptr;
-  if (d->pNode) SPW_DestroyDisplayNode(d->pNode);
-  d->pNode = nullptr;
+  vnFRONTEND_EndDrawing(&d->pTimer, &d->pDrawCb, &d->pNode);
 }
 
 void OnButton(VNFE_STATS_DATA* d, int32_t id) {
