@@ -142,6 +142,7 @@ TEST_F(DropShipScenario, TheDemoDropShipOpensItsDoorsThreeSoldiersFormUpThenItLa
       EXPECT_GT(Across(at, three[k]->vPos), 2.0f)
           << "soldiers " << i << " and " << k << " share a slot";
   }
+  ASSERT_TRUE(FramesUntil([&] { return !vnSS_Resolve(playing); }, 100)) << "the sequence ended";
 }
 
 }  // namespace
