@@ -146,3 +146,22 @@ TEST_F(DropShipScenario, TheDemoDropShipOpensItsDoorsThreeSoldiersFormUpThenItLa
 }
 
 }  // namespace
+
+// A mission that ends while its drop ship is still flying: the sequence ends the ship, whose
+// object lives in the mission's scene, before the scene goes, so nothing is freed twice.
+TEST_F(DropShipScenario, AMissionEndedWhileItsDropShipFliesFreesTheShipOnce) {
+  PlayMission();
+  if (HasFatalFailure()) return;
+  VNSS_DEF* def = vnSS_LoadDefinition(VNMKCONTENT_DROPSHIP_SSE);
+  ASSERT_NE(def, nullptr);
+  SGE_TASK* runner = vnSS_Start(def, 0, 0);
+  ASSERT_NE(runner, nullptr);
+  drawn = false;
+  frameMs = 100;
+  Frames(20);
+  ASSERT_NE(vnSS_Resolve(vnSS_Handle(runner)), nullptr) << "the ship still flies";
+  vntest::TraceCapture traces;
+  vnMAIN_Stop();
+  started = false;
+  EXPECT_FALSE(traces.contains("freed twice")) << "the ship's object was freed with the scene";
+}

@@ -294,6 +294,9 @@ void vnMISSCONT_Teardown() {
   vnMISSCONT_ForgetSceneryUnits();
   vnMISSCONT_ClearRZones();
   vnAIEDIT_Close();
+  // Sequences and their runners live in the level memory, and their vehicles' objects in the
+  // scene: they end before the scene goes.
+  vnSS_FreeAll();
   FreeWorld(s, c);
   SPW_ForgetFailedObjects();
   vnPLATMAN_FreePlatoon(c.pPlatoon);
@@ -303,8 +306,6 @@ void vnMISSCONT_Teardown() {
   ForgetLowResTextures();
   SGE_TASK* task = Task();
   if (task) SGE_PurgeMessages(task);
-  // Sequences and their runners live in the level memory.
-  vnSS_FreeAll();
   // The level memory goes last: the network, the planner and the units lived in it.
   o.pLevelBlock = nullptr;
   o.levelMemory.clear();
