@@ -84,6 +84,21 @@ class HopperStrikeScenario : public HopperSlotScenario {
       Frames(kLegFrames);
     }
   }
+
+  // The player clicks the soldier shown at `at`, walks him alone to `goal`, then boxes the rest.
+  void SendOffAlone(VNUNIT* loner, Pixel at, const SPW_VECTOR& goal) {
+    ClickAt(at);
+    for (const Soldier& s : StrikeTeam())
+      EXPECT_EQ((s.unit->dwFlags & VNUNIT_F_SELECTED) != 0, s.unit == loner) << "soldier " << s.unit->dwId;
+    Walk([&] { return loner->vPos; }, goal);
+    if (HasFatalFailure()) return;
+    Pixel lo{1 << 20, 1 << 20}, hi{-1, -1};
+    for (const Soldier& s : Others(loner)) {
+      lo = {std::min(lo.x, s.at.x - 6), std::min(lo.y, s.at.y - 6)};
+      hi = {std::max(hi.x, s.at.x + 6), std::max(hi.y, s.at.y + 6)};
+    }
+    Drag(lo, hi);
+  }
 };
 
 // The strike team stands beside the open hole and shoots its hoppers before they can take off.
@@ -106,18 +121,8 @@ TEST_F(HopperStrikeScenario, ASoldierSentOffAloneDrawsTheHoppersAttackRunsAndSho
   ASSERT_NE(loner->pController, nullptr);
   Pixel at{};
   ASSERT_TRUE(Hover(loner, &at)) << "the soldier is not in view";
-  ClickAt(at);
-  for (const Soldier& s : StrikeTeam())
-    EXPECT_EQ((s.unit->dwFlags & VNUNIT_F_SELECTED) != 0, s.unit == loner) << "soldier " << s.unit->dwId;
-  Walk([&] { return loner->vPos; }, {holeAt.x + kLonerDx, holeAt.y + kLonerDy, holeAt.z});
+  SendOffAlone(loner, at, {holeAt.x + kLonerDx, holeAt.y + kLonerDy, holeAt.z});
   if (HasFatalFailure()) return;
-
-  Pixel lo{1 << 20, 1 << 20}, hi{-1, -1};
-  for (const Soldier& s : Others(loner)) {
-    lo = {std::min(lo.x, s.at.x - 6), std::min(lo.y, s.at.y - 6)};
-    hi = {std::max(hi.x, s.at.x + 6), std::max(hi.y, s.at.y + 6)};
-  }
-  Drag(lo, hi);
   for (const Soldier& s : Others(loner))
     EXPECT_NE(s.unit->dwFlags & VNUNIT_F_SELECTED, 0u) << "soldier " << s.unit->dwId;
   EXPECT_EQ(loner->dwFlags & VNUNIT_F_SELECTED, 0u) << "the box took the lone soldier too";
@@ -179,18 +184,8 @@ TEST_F(HopperStrikeScenario, ASoldierAloneByTheBuriedHoleTakesAClawFromItsBurst)
   ASSERT_NE(loner->pController, nullptr);
   Pixel at{};
   ASSERT_TRUE(Hover(loner, &at)) << "the psychic is not in view";
-  ClickAt(at);
-  for (const Soldier& s : StrikeTeam())
-    EXPECT_EQ((s.unit->dwFlags & VNUNIT_F_SELECTED) != 0, s.unit == loner) << "soldier " << s.unit->dwId;
-  Walk([&] { return loner->vPos; }, {holeAt.x + kLonerDx, holeAt.y + kLonerDy, holeAt.z});
+  SendOffAlone(loner, at, {holeAt.x + kLonerDx, holeAt.y + kLonerDy, holeAt.z});
   if (HasFatalFailure()) return;
-
-  Pixel lo{1 << 20, 1 << 20}, hi{-1, -1};
-  for (const Soldier& s : Others(loner)) {
-    lo = {std::min(lo.x, s.at.x - 6), std::min(lo.y, s.at.y - 6)};
-    hi = {std::max(hi.x, s.at.x + 6), std::max(hi.y, s.at.y + 6)};
-  }
-  Drag(lo, hi);
   EXPECT_EQ(loner->dwFlags & VNUNIT_F_SELECTED, 0u) << "the box took the lone soldier too";
   Walk([&] { return Centre(Others(loner)); }, {holeAt.x + kWaveTeamDx, holeAt.y + kWaveTeamDy, holeAt.z},
        2 * kLegs);
