@@ -20,6 +20,7 @@
 #include "bench/demotree.h"
 #include "bench/goal.h"
 #include "bench/null_display.h"
+#include "bench/quadcorners.h"
 #include "bench/unitworld.h"
 #include "engine/driver/driverbind.h"
 #include "engine/font/font.h"
@@ -51,39 +52,19 @@ constexpr uint32_t kFrameMs = 20;
 uint32_t g_clockMs = 1000;
 uint32_t Clock() { return g_clockMs; }
 
-struct QUAD {
-  SPW_B2DFRAME frame;
-  float x, y, w, h, depth;
-  uint32_t colour;
-};
+using QUAD = VNBENCH_QUAD;
 auto Key(const QUAD& q) {
   return std::make_tuple(q.frame.nTextureId, q.frame.u, q.frame.v, q.frame.du, q.frame.dv, q.x, q.y,
                          q.w, q.h, q.depth, q.colour);
 }
 
-// Corners come top-left, bottom-left, bottom-right, top-right.
-QUAD FromCorners(const SPPD_VERTEX* v, int32_t texture) {
-  QUAD q{};
-  q.frame.nTextureId = texture;
-  q.frame.u = v[0].u;
-  q.frame.v = v[0].v;
-  q.frame.du = v[2].u - v[0].u;
-  q.frame.dv = v[2].v - v[0].v;
-  q.x = v[0].x;
-  q.y = v[0].y;
-  q.w = v[2].x - v[0].x;
-  q.h = v[2].y - v[0].y;
-  q.depth = v[0].z;
-  q.colour = v[0].dwColour;
-  return q;
-}
 std::vector<QUAD>* g_capture = nullptr;
 size_t g_other = 0;  // drawn but not a quad
 decltype(SPPD_DRIVERTABLE::SPPD_RenderFVFPolygonPhysical) g_submit = nullptr;
 
 int32_t Capture(SPW_DISPLAY* display, const SPPD_VERTEX* v, uint32_t count, int32_t pairs,
                 int32_t texture) {
-  if (g_capture && count == 4) g_capture->push_back(FromCorners(v, texture));
+  if (g_capture && count == 4) g_capture->push_back(vnBENCH_QuadFromCorners(v, texture));
   else if (g_capture) ++g_other;
   return g_submit(display, v, count, pairs, texture);
 }

@@ -17,6 +17,7 @@
 #include "bench/demotree.h"
 #include "bench/goal.h"
 #include "bench/null_display.h"
+#include "bench/quadcorners.h"
 #include "bench/unitworld.h"
 #include "engine/font/font.h"
 #include "engine/gui/gui.h"
@@ -46,11 +47,7 @@ SGE_RESULT Controller(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM 
   return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
 }
 
-struct QUAD {
-  SPW_B2DFRAME frame;
-  float x, y, w, h, depth;
-  uint32_t colour;
-};
+using QUAD = VNBENCH_QUAD;
 bool Same(const QUAD& a, const QUAD& b) {
   return a.frame.nTextureId == b.frame.nTextureId && a.frame.u == b.frame.u &&
          a.frame.v == b.frame.v && a.frame.du == b.frame.du && a.frame.dv == b.frame.dv &&
@@ -58,28 +55,12 @@ bool Same(const QUAD& a, const QUAD& b) {
          a.colour == b.colour;
 }
 
-// Corners come top-left, bottom-left, bottom-right, top-right.
-QUAD FromCorners(const SPPD_VERTEX* v, int32_t texture) {
-  QUAD q{};
-  q.frame.nTextureId = texture;
-  q.frame.u = v[0].u;
-  q.frame.v = v[0].v;
-  q.frame.du = v[2].u - v[0].u;
-  q.frame.dv = v[2].v - v[0].v;
-  q.x = v[0].x;
-  q.y = v[0].y;
-  q.w = v[2].x - v[0].x;
-  q.h = v[2].y - v[0].y;
-  q.depth = v[0].z;
-  q.colour = v[0].dwColour;
-  return q;
-}
 std::vector<QUAD>* g_capture = nullptr;
 decltype(SPPD_DRIVERTABLE::SPPD_RenderFVFPolygonPhysical) g_submit = nullptr;
 
 int32_t Capture(SPW_DISPLAY* display, const SPPD_VERTEX* v, uint32_t count, int32_t pairs,
                 int32_t texture) {
-  if (g_capture && count == 4) g_capture->push_back(FromCorners(v, texture));
+  if (g_capture && count == 4) g_capture->push_back(vnBENCH_QuadFromCorners(v, texture));
   return g_submit(display, v, count, pairs, texture);
 }
 
