@@ -12,6 +12,7 @@
 #include "missions/control/services/accessors.h"
 #include "missions/scripts/c1m1a.h"
 #include "missions/scripts/c1m1c.h"
+#include "missions/scripts/c1m2.h"
 #include "platform/text.h"
 #include "platform/trace.h"
 #include "world/bstar/bstar.h"
@@ -42,7 +43,7 @@ const VNMISSION_ROW VNMISSION_ROWS[VNMISSION_SCRIPTS] = {
     {VNTT_C1M1B, 548, "", vnMISSION_FrameHandler},
     {VNTT_C1M1C, static_cast<int32_t>(sizeof(VNC1M1C_STATE)), "", vnMISSION_FrameHandler},
     {VNTT_C1M1D, 116, "", vnMISSION_FrameHandler},
-    {VNTT_C1M2, 680, "", vnMISSION_FrameHandler},
+    {VNTT_C1M2, static_cast<int32_t>(sizeof(VNC1M2_STATE)), "", vnC1M2_TaskHandler},
     {VNTT_C1M3, 368, "", vnMISSION_FrameHandler},
     {VNTT_C1M4, 244, "", vnMISSION_FrameHandler},
     {VNTT_C1M5, 300, "", vnMISSION_FrameHandler},

@@ -1,0 +1,99 @@
+#pragma once
+// The first campaign's first landing: the platoon comes down by drop ship, finds two groups of
+// three wounded troopers who join it once it reaches them, destroys every bug hole of the map,
+// calls the retrieval and is won twelve seconds after the boat has come in. Fly-by planes,
+// plasma bolts and distant explosions keep the battlefield busy meanwhile.
+#include <cstdint>
+
+#include "engine/kernel/kernel.h"
+#include "missions/control/sequences/sequences.h"
+
+struct BSTAR_Node;
+struct SPW_FEATUREINST;
+struct VNPLATOON_UNIT;
+struct VNTH_DEF;
+
+// Steps (the step word); bits 0 and 1 are the frame's dialogue bits.
+constexpr uint32_t SGF_C1M2_LANDING_SOUND = 0x4;
+constexpr uint32_t SGF_C1M2_DROPSHIP_DONE = 0x8;
+constexpr uint32_t SGF_C1M2_SS2 = 0x10;
+constexpr uint32_t SGF_C1M2_GROUP_B_SOUND = 0x20;
+constexpr uint32_t SGF_C1M2_SS2A = 0x40;
+constexpr uint32_t SGF_C1M2_SS3 = 0x80;
+constexpr uint32_t SGF_C1M2_SS4 = 0x100;
+constexpr uint32_t SGF_C1M2_HOLES_DONE = 0x200;
+constexpr uint32_t SGF_C1M2_RETRIEVAL_DONE = 0x400;
+constexpr uint32_t SGF_C1M2_GROUP_B_SENT = 0x800;
+constexpr uint32_t SGF_C1M2_GROUP_C_SENT = 0x1000;
+constexpr uint32_t SGF_C1M2_WON = 0x2000;
+
+// Phases.
+constexpr int32_t VN_C1M2_LANDING = 0;
+constexpr int32_t VN_C1M2_LANDED = 1;
+constexpr int32_t VN_C1M2_GROUP_B = 2;
+constexpr int32_t VN_C1M2_GROUP_C = 3;
+constexpr int32_t VN_C1M2_GROUND = 4;
+constexpr int32_t VN_C1M2_RETRIEVED = 5;
+
+// Locale lines of the HUD.
+constexpr int32_t VNC1M2_LINE_HOLES_DONE = 656;
+constexpr int32_t VNC1M2_LINE_ONE_HOLE = 657;
+constexpr int32_t VNC1M2_LINE_HOLES = 658;      // "%s %d %s" with the count and the next line
+constexpr int32_t VNC1M2_LINE_HOLES_LEFT = 659;
+constexpr int32_t VNC1M2_LINE_RETRIEVE = 660;
+
+// Seconds from the boat's arrival to the win.
+constexpr float VNC1M2_WIN_DELAY = 12.0f;
+
+// The three sequences the script plays.
+constexpr int32_t VNC1M2_SSE_DROPSHIP = 0;
+constexpr int32_t VNC1M2_SSE_SS2B = 1;
+constexpr int32_t VNC1M2_SSE_RETRIEVAL = 2;
+constexpr int32_t VNC1M2_SEQUENCES = 3;
+extern const char* const VNC1M2_SSE_FILES[VNC1M2_SEQUENCES];
+
+// Trigger areas and the places of the wounded.
+constexpr char VNC1M2_GROUP_B_NODE[] = "SS2B";
+constexpr char VNC1M2_GROUP_C_NODE[] = "SS2C";
+// Scene items shown as the mission goes: the first by the "ss2B" sequence's report, the second
+// when the boat has come in. Item names are cut to 19 letters.
+constexpr char VNC1M2_STRANGE_ITEM[] = "Strange Asthetic Th";
+constexpr char VNC1M2_DAM_ITEM[] = "c1m2DamRet2";
+
+constexpr int32_t VNC1M2_GROUP = 3;  // wounded troopers a group
+
+struct VNC1M2_STATE {
+  uint32_t dwSteps;
+  SGE_TIMER* pTimer;
+  int32_t nPhase;
+  float fPhaseClock;
+  float fSavedPhaseClock;
+  float fMissionClock;
+  int32_t nBugHoles;  // may go below 0: more fell than were counted
+  char szHudText[128];
+  const BSTAR_Node* pRZone;
+  VNSS_DEF* apSequences[VNC1M2_SEQUENCES];
+  VNSS_HANDLE aRunners[VNC1M2_SEQUENCES];
+  int32_t bSequenceRunning;
+  SPW_FEATUREINST* pStrange;
+  SPW_FEATUREINST* pDamRet;
+  float fFlyByClock, fFlyByDelay;
+  SGE_TASK* pFlyBy;
+  uint32_t adwGroupB[VNC1M2_GROUP], adwGroupC[VNC1M2_GROUP];
+  VNPLATOON_UNIT* apGroupB[VNC1M2_GROUP];
+  VNPLATOON_UNIT* apGroupC[VNC1M2_GROUP];
+  float fGroupClock;
+  int32_t nAmbientChannel;  // the last random battle sound's, -1 none
+  float fEffectClock, fEffectDelay;
+  SGE_TASK* pEffect;
+  int32_t nDialogueChannel;  // -1 none
+};
+
+// The dialogues, by the sound each says; their addresses are what ends come back with.
+extern const VNTH_DEF C1M2_Dialogue_Landed[2];
+extern const VNTH_DEF C1M2_Dialogue_SS4[2];
+extern const VNTH_DEF C1M2_Dialogue_HolesDone[2];
+extern const VNTH_DEF C1M2_Dialogue_Retrieved[2];
+
+SGE_RESULT vnC1M2_TaskHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
+                              SGE_PARAM p2);
