@@ -499,10 +499,8 @@ void Destroy(VNC1M2_STATE* s) {
   FreeWounded(s->adwGroupC, s->apGroupC);
   vnSOUND_FreeGroup(kSoundGroup);
   vnSOUND_StopMusic();
-  for (VNSS_DEF*& def : s->apSequences) {
-    if (def) vnSS_FreeDefinition(def);
-    def = nullptr;
-  }
+  // The loaded sequences are the mission's: its end frees them all (vnSS_FreeAll), after ours.
+  for (VNSS_DEF*& def : s->apSequences) def = nullptr;
   if (s->pTimer) SGE_KillTimer(s->pTimer);
   s->pTimer = nullptr;
   // The fly-by and the effects are children: they end with the script.

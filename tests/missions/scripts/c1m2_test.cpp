@@ -41,14 +41,14 @@ SGE_RESULT Controller(SGE_TASK* t, SGE_DATAREF* d, int32_t msg, SGE_PARAM p1, SG
   return SGE_DefaultTaskHandler(t, d, msg, p1, p2);
 }
 
-// A sequence of that many seconds with one still component.
-void WriteSequence(const vntest::TempDir& dir, const char* file, float seconds) {
+// A sequence of that many seconds with one still component; cut short, its first half.
+void WriteSequence(const vntest::TempDir& dir, const char* file, float seconds, bool cut) {
   VNWRITE_SSE_COMPONENT c;
   c.name = "Boat";
   c.positions.push_back({0, {}, {}, {0.0f, 0.0f, 0.0f}});
   std::string text;
   ASSERT_TRUE(vnWRITE_SseText({"S", static_cast<int32_t>(seconds * 4800), {c}}, &text));
-  dir.write(file, text);
+  dir.write(file, cut ? text.substr(0, text.size() / 2) : text);
 }
 
 struct MapNodes {
@@ -58,7 +58,8 @@ struct MapNodes {
 class FirstLanding : public ::testing::Test {
  protected:
   void SetUp() override { Build({}, true); }
-  void Build(const MapNodes& nodes, bool sequences) {
+  // cut: the sequence written cut short.
+  void Build(const MapNodes& nodes, bool sequences, const char* cut = nullptr) {
     VNWRITE_BSTARNET net =
         vnWRITE_BstarGrid(static_cast<int32_t>(nodes.names.size()), 1, 10.0f, 0.0f);
     for (size_t i = 0; i < nodes.names.size(); ++i) net.nodes[i].name = nodes.names[i];
@@ -68,7 +69,8 @@ class FirstLanding : public ::testing::Test {
     w.RegisterRecorder(VNTT_TERRAN_INFANTRY);
     w.RegisterRecorder(VNTT_BUGHOLE);
     if (sequences)
-      for (const char* file : VNC1M2_SSE_FILES) WriteSequence(w.content(), file, 2.0f);
+      for (const char* file : VNC1M2_SSE_FILES)
+        WriteSequence(w.content(), file, 2.0f, cut && std::string(file) == cut);
     ASSERT_TRUE(w.Start());
     w.SetHook([this](VNUNIT* unit, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
       if (msg == SGM_BUGHOLE_GET_WAVE) return unit == wakeHole ? 3 : 1;
@@ -313,6 +315,32 @@ TEST_F(BareLanding, AMissingNodeSequenceOrItemIsTracedAndSkipped) {
   Event(SGM_SS_REPORT_1);
   Event(SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL);
   EXPECT_EQ(s->nPhase, VN_C1M2_RETRIEVED);
+}
+
+// The mission's end frees every sequence it loaded, after the script has gone: the script's
+// own end must leave them be, or each is freed twice.
+TEST_F(FirstLanding, TheScriptsEndLeavesItsSequencesToTheMissionsEnd) {
+  vntest::TraceCapture traces;
+  vnMISSCONT_SetMissionTask(nullptr);
+  SGE_Send(script, SGM_TASK_DESTROY, 0, 0);
+  SGE_DispatchMessages();
+  vnSS_FreeAll();
+  EXPECT_FALSE(traces.contains("freed twice"));
+}
+
+// A drop ship sequence cut short is named and the platoon starts on the ground.
+class CutLanding : public FirstLanding {
+ protected:
+  void SetUp() override { Build({}, true, VNC1M2_SSE_FILES[VNC1M2_SSE_DROPSHIP]); }
+  vntest::TraceCapture traces;
+};
+
+TEST_F(CutLanding, ASequenceCutShortIsNamedAndTheLandingGoesOnWithoutIt) {
+  EXPECT_TRUE(traces.contains("DropShip.SSE"));
+  EXPECT_EQ(s->apSequences[VNC1M2_SSE_DROPSHIP], nullptr);
+  EXPECT_NE(s->apSequences[VNC1M2_SSE_RETRIEVAL], nullptr);
+  w.RunFrames(1);
+  EXPECT_EQ(s->nPhase, VN_C1M2_GROUND);
 }
 
 }  // namespace
