@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/trace.h"
+#include "tools/mkcontent/landingmission.h"
 #include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/terrain.h"
@@ -24,6 +25,7 @@ bool WriteNetwork(const std::string& root) {
   add(VNMKCONTENT_SWARM_HOLE_EAST, VNMKCONTENT_SWARM_HOLE_EAST_DX, VNMKCONTENT_SWARM_HOLE_EAST_DY);
   add(VNMKCONTENT_GUARD_HOLE, VNMKCONTENT_GUARD_HOLE_DX, VNMKCONTENT_GUARD_HOLE_DY);
   vnMKCONTENT_AddHoleExit(&net, hole, VNMKCONTENT_CORTEX_EXIT_DX, VNMKCONTENT_CORTEX_EXIT_DY);
+  vnMKCONTENT_NameLandingAreas(&net);
   return vnWRITE_BstarNetwork(root, VNMKCONTENT_CORTEX_MISSION, net);
 }
 
@@ -42,7 +44,7 @@ bool WriteCortexHoleFile(const std::string& root) {
 
 // A swarm hole: six bugs about it, more on its timer while its stock lasts, and a worker that
 // brings it rocks. The swarm holes keep fighting and bursting bugs; the guard hole by the Cortex
-// only warriors, for its swarms to recruit.
+// only warriors, for its swarms to recruit. They are the group the landing's first area wakes.
 using BugTypes = std::vector<std::pair<std::string, int32_t>>;
 const BugTypes kSwarmBugs = {{"warrior", 60}, {"plasma", 20}, {"tanker", 20}};
 bool WriteSwarmHoleFile(const std::string& root, const char* node, const char* where,
@@ -52,7 +54,7 @@ bool WriteSwarmHoleFile(const std::string& root, const char* node, const char* w
   hole.passive = {{0, 2000}};
   hole.alert = {{2, 1500}};
   hole.bugTypes = types;
-  hole.wave = 2;
+  hole.wave = VNMKCONTENT_LANDING_HOLE_GROUP;
   hole.numWorkers = 1;
   hole.centreBugs = 6;
   hole.totalBugs = 12;
@@ -99,8 +101,8 @@ bool WriteSaveSlots(const std::string& root) {
 }  // namespace
 
 bool vnMKCONTENT_CortexMission(const std::string& root) {
-  const bool ok = vnMKCONTENT_MissionTerrain(root, VNMKCONTENT_CORTEX_MISSION, false) &&
-                  WriteNetwork(root) && WriteCortexHoleFile(root) &&
+  // The ground is the landing's (vnMKCONTENT_LandingMission).
+  const bool ok = WriteNetwork(root) && WriteCortexHoleFile(root) &&
                   WriteSwarmHoleFile(root, VNMKCONTENT_SWARM_HOLE_WEST, "north-west", kSwarmBugs) &&
                   WriteSwarmHoleFile(root, VNMKCONTENT_SWARM_HOLE_EAST, "north-east", kSwarmBugs) &&
                   WriteSwarmHoleFile(root, VNMKCONTENT_GUARD_HOLE, "far north",

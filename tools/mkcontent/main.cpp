@@ -16,6 +16,7 @@
 #include "tools/mkcontent/network.h"
 #include "tools/mkcontent/placed.h"
 #include "tools/mkcontent/interfaces.h"
+#include "tools/mkcontent/landingmission.h"
 #include "tools/mkcontent/placements.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/playobjects.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_Platoon(root)) return 1;
   if (!vnMKCONTENT_HopperMission(root)) return 1;
   if (!vnMKCONTENT_CortexMission(root)) return 1;
+  if (!vnMKCONTENT_LandingMission(root)) return 1;
   if (!vnMKCONTENT_BomberMission(root)) return 1;
   if (!vnMKCONTENT_Vehicles(root)) return 1;
   if (!vnMKCONTENT_Sequences(root)) return 1;

@@ -7,7 +7,7 @@
 #include "tools/models/terrain.h"
 
 bool vnMKCONTENT_MissionTerrain(const std::string& root, const std::string& mission,
-                                bool featureHole, int32_t cellSize) {
+                                bool featureHole, int32_t cellSize, const vnFEATURE_SET* props) {
   // The game asks for "Export/Terrain/%s"; lookups ignore case, and the object folder already
   // spells the first part "EXPORT".
   const std::string relative = "EXPORT/Terrain/" + mission;
@@ -18,6 +18,7 @@ bool vnMKCONTENT_MissionTerrain(const std::string& root, const std::string& miss
   }
   vnMODELS_TERRAIN t = vnMODELS_MissionTerrain(relative, cellSize);
   if (!vnMKCONTENT_Features(root, relative, featureHole, t.terrain)) return false;
+  if (props) vnFEATURE_AddToTerrain(t.terrain, *props);
   bool ok = vnWRITE_Terrain(folder + "/terrain.ter", t.terrain) &&
             vnWRITE_TerrainSamples(folder + "/dobjsample.dat", t.samples);
   for (const auto& [path, image] : t.images) ok = ok && vnWRITE_PPMFile(root + "/" + path, image);

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "tools/models/terrain.h"
+#include "tools/writers/feature_writer.h"
 
 // The first mission's, with its feature hole's pair of features.
 bool vnMKCONTENT_Terrain(const std::string& root);
 // The terrain of that mission, with or without the feature hole's pair, its cells that many file
-// units.
+// units, with the mission's own props when it has some.
 bool vnMKCONTENT_MissionTerrain(const std::string& root, const std::string& mission,
-                                bool featureHole, int32_t cellSize = vnMODELS_TERRAIN_CELL);
+                                bool featureHole, int32_t cellSize = vnMODELS_TERRAIN_CELL,
+                                const vnFEATURE_SET* props = nullptr);

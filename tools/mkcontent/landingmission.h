@@ -1,0 +1,47 @@
+#pragma once
+// What C1M2's script names in the demo tree, from one table: the regions it waits for and those
+// where the two groups of wounded stand, named on the mission's grid; the two props it hides
+// (one far out on the ground, which is drawn wide enough to hold it); the group of bug holes its
+// first area wakes; its three sequences (the drop ship landing on the pad, the "ss2B" scene
+// with its warriors and the ship's explosion, the retrieval boat coming down on the zone); its
+// HUD lines; and a platoon in save slot 8 going into it. The demo's free-play C1M2 (its holes,
+// its Cortex and its save slots) stays as it was: without the script none of this acts.
+#include <map>
+#include <string>
+
+#include "tools/writers/bstar_writer.h"
+#include "tools/writers/feature_writer.h"
+
+constexpr char VNMKCONTENT_LANDING_MISSION[] = "C1M2";
+constexpr char VNMKCONTENT_LANDING_SLOT[] = "platoons/sg8.plt";
+constexpr int VNMKCONTENT_LANDING_SLOT_NUMBER = 8;
+// The ground's cells: the demo ground drawn three times as wide, 768 units a side.
+constexpr int32_t VNMKCONTENT_LANDING_CELL = 600;
+// The bug holes' group that the first area wakes.
+constexpr int32_t VNMKCONTENT_LANDING_HOLE_GROUP = 3;
+
+// A region of the script, that far from the landing area's centre.
+struct VNMKCONTENT_LANDING_AREA {
+  const char* name;
+  float dx, dy;
+  bool trigger;  // the script hears soldiers walk in
+};
+constexpr VNMKCONTENT_LANDING_AREA VNMKCONTENT_LANDING_AREAS[] = {
+    {"SS2", -20.0f, 0.0f, true},   {"SS2B", -32.0f, 0.0f, false},
+    {"SS2A", 20.0f, 0.0f, true},   {"SS2C", 32.0f, 0.0f, false},
+    {"SS3", 0.0f, -24.0f, true},   {"SS4", 0.0f, -32.0f, true},
+    {"RZone", -24.0f, -40.0f, false}};
+
+// Seconds the sequences run.
+constexpr float VNMKCONTENT_LANDING_DROPSHIP_SECONDS = 10.0f;
+constexpr float VNMKCONTENT_LANDING_SS2B_SECONDS = 6.0f;
+constexpr float VNMKCONTENT_LANDING_RETRIEVAL_SECONDS = 8.0f;
+
+// Names the script's regions on the mission's grid.
+void vnMKCONTENT_NameLandingAreas(VNWRITE_BSTARNET* net);
+// The props the script hides, on the ground.
+vnFEATURE_SET vnMKCONTENT_LandingProps(const std::string& terrainFolder);
+// The HUD lines and the subtitle the script shows, each "L<n>".
+void vnMKCONTENT_LandingLines(std::map<int, std::string>* lines);
+// The ground with its props, the sequences and the save slot.
+bool vnMKCONTENT_LandingMission(const std::string& root);
