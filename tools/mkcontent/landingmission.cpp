@@ -30,8 +30,8 @@ struct Prop {
 // piece by the map's corner, shown when the boat has come in.
 constexpr Prop kProps[] = {{"Strange Asthetic Th", 303.886f, 667.517f}, {"c1m2DamRet2", 6.0f, 6.0f}};
 
-// The "ss2B" scene stands by the wreck.
-constexpr float kSceneX = 303.0f, kSceneY = 660.0f;
+// The "ss2B" scene stands on the ground's north-east corner, towards the wreck.
+constexpr float kSceneX = 236.0f, kSceneY = 236.0f;
 constexpr const char* kWarriors[] = {"war01", "war02", "war05"};
 
 float Ground(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
@@ -183,7 +183,7 @@ bool vnMKCONTENT_LandingMission(const std::string& root) {
   const std::string folder = "EXPORT/Terrain/" + std::string(VNMKCONTENT_LANDING_MISSION);
   const vnFEATURE_SET props = vnMKCONTENT_LandingProps(folder);
   const bool ok = vnMKCONTENT_MissionTerrain(root, VNMKCONTENT_LANDING_MISSION, false,
-                                             VNMKCONTENT_LANDING_CELL, &props) &&
+                                             vnMODELS_TERRAIN_CELL, &props) &&
                   WriteSequence(root, "DropShip.SSE", DropShip()) &&
                   WriteSequence(root, "ss2B.SSE", Scene()) &&
                   WriteSequence(root, "ret-in.SSE", Retrieval()) && WriteSaveSlot(root);

@@ -1,11 +1,13 @@
 #pragma once
 // What C1M2's script names in the demo tree, from one table: the regions it waits for and those
-// where the two groups of wounded stand, named on the mission's grid; the two props it hides
-// (one far out on the ground, which is drawn wide enough to hold it); the group of bug holes its
-// first area wakes; its three sequences (the drop ship landing on the pad, the "ss2B" scene
-// with its warriors and the ship's explosion, the retrieval boat coming down on the zone); its
-// HUD lines; and a platoon in save slot 8 going into it. The demo's free-play C1M2 (its holes,
-// its Cortex and its save slots) stays as it was: without the script none of this acts.
+// where the two groups of wounded stand, named on the mission's grid; the two props it hides;
+// the group of bug holes its first area wakes; its three sequences (the drop ship landing on the
+// pad, the "ss2B" scene with its warriors and the ship's explosion, the retrieval boat coming
+// down on the zone); its HUD lines; and a platoon in save slot 8 going into it. The demo's
+// free-play C1M2 (its ground, holes, Cortex and save slots) stays as it was: without the script
+// none of this acts. Its ground stays 256 units wide, so the wreck's prop stands where the
+// script looks for it, out beyond the ground's north-east corner: a ground drawn wider changes
+// what the free-play beds play (a flame stream meets coarser ground).
 #include <map>
 #include <string>
 
@@ -15,8 +17,6 @@
 constexpr char VNMKCONTENT_LANDING_MISSION[] = "C1M2";
 constexpr char VNMKCONTENT_LANDING_SLOT[] = "platoons/sg8.plt";
 constexpr int VNMKCONTENT_LANDING_SLOT_NUMBER = 8;
-// The ground's cells: the demo ground drawn three times as wide, 768 units a side.
-constexpr int32_t VNMKCONTENT_LANDING_CELL = 600;
 // The bug holes' group that the first area wakes.
 constexpr int32_t VNMKCONTENT_LANDING_HOLE_GROUP = 3;
 
