@@ -32,7 +32,6 @@
 #include "platform/trace.h"
 #include "shell/locale.h"
 #include "shell/sound/sound.h"
-#include "shell/state.h"
 #include "terran/handler.h"
 #include "world/bstar/bstar.h"
 #include "world/flyby/flyby.h"
@@ -288,7 +287,7 @@ void LoadSequences(VNC1M2_STATE* s) {
   }
   for (const char* file : kPowsPreloaded) {
     int32_t type = -1;
-    if (!SPW_LoadObject(file, vnMAIN_GetDisplay(), &type, 1.0f))
+    if (!SPW_LoadObject(file, nullptr, &type, 1.0f))
       PLAT_Trace("%s: no object \"%s\"\n", kName, file);
   }
 }
