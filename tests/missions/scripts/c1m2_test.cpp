@@ -143,6 +143,8 @@ class FirstLanding : public ::testing::Test {
 };
 
 TEST_F(FirstLanding, TheLandingCountsTheHolesMakesTheWoundedAndStartsTheDropShip) {
+  EXPECT_EQ(vnMISSION_IsFrameOnly(VNTT_C1M2), 0);
+  EXPECT_EQ(SGE_GetTaskType(VNTT_C1M2)->nInstanceSize, static_cast<int32_t>(sizeof(VNC1M2_STATE)));
   EXPECT_EQ(s->nBugHoles, 2);
   EXPECT_EQ(s->nPhase, VN_C1M2_LANDING);
   EXPECT_EQ(s->bSequenceRunning, 1);
