@@ -346,7 +346,6 @@ void RetrievalDone(SGE_TASK* task, VNC1M2_STATE* s) {
 void HoleDestroyed(SGE_TASK* task, VNC1M2_STATE* s) {
   --s->nBugHoles;
   if (s->nBugHoles == 0) {
-    HudLine(vnLOCALE_GetLine(VNC1M2_LINE_HOLES_DONE));
     if (!(s->dwSteps & SGF_C1M2_HOLES_DONE)) {
       s->dwSteps |= SGF_C1M2_HOLES_DONE;
       Say(task, s, C1M2_Dialogue_HolesDone);
@@ -354,6 +353,8 @@ void HoleDestroyed(SGE_TASK* task, VNC1M2_STATE* s) {
       s->fPhaseClock = 0.0f;
       if (s->pRZone) vnMISSCONT_DisableRZone(s->pRZone);
     }
+    // The holes' line comes after the retrieval's message.
+    HudLine(vnLOCALE_GetLine(VNC1M2_LINE_HOLES_DONE));
     return;
   }
   if (s->nBugHoles == 1) {
