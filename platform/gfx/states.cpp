@@ -60,6 +60,14 @@ bool ValidStage(T s, uint32_t v) {
   }
 }
 
+// Stamps run on across devices, so that a device made where a freed one was never repeats one.
+uint64_t g_lastStamp = 0;
+
+void Touch(PLAT_GfxDevice* dev) {
+  dev->stateDirty = true;
+  dev->stateStamp = ++g_lastStamp;
+}
+
 }  // namespace
 
 void PLATG_ResetStates(PLAT_GfxDevice* dev) {
@@ -90,7 +98,7 @@ void PLATG_ResetStates(PLAT_GfxDevice* dev) {
     Tss(dev, i, T::MagFilter) = PLAT_GFX_TEXF_POINT;
     Tss(dev, i, T::MipFilter) = PLAT_GFX_TEXF_NONE;
   }
-  dev->stateDirty = true;
+  Touch(dev);
 }
 
 PLAT_GfxResult PLAT_GfxSetState(PLAT_GfxDevice* dev, PLAT_GfxState state, uint32_t value) {
@@ -101,9 +109,11 @@ PLAT_GfxResult PLAT_GfxSetState(PLAT_GfxDevice* dev, PLAT_GfxState state, uint32
     return PLAT_GfxResult::BadArgument;
   }
   St(dev, state) = value;
-  dev->stateDirty = true;
+  Touch(dev);
   return PLAT_GfxResult::Ok;
 }
+
+uint64_t PLAT_GfxStateStamp(const PLAT_GfxDevice* dev) { return dev ? dev->stateStamp : 0; }
 
 uint32_t PLAT_GfxGetState(const PLAT_GfxDevice* dev, PLAT_GfxState state) {
   if (!dev || static_cast<uint32_t>(state) >= static_cast<uint32_t>(S::Count)) return 0;
@@ -120,7 +130,7 @@ PLAT_GfxResult PLAT_GfxSetStageState(PLAT_GfxDevice* dev, int stage, PLAT_GfxSta
     return PLAT_GfxResult::BadArgument;
   }
   Tss(dev, stage, state) = value;
-  dev->stateDirty = true;
+  Touch(dev);
   return PLAT_GfxResult::Ok;
 }
 
