@@ -63,8 +63,11 @@ bool ValidStage(T s, uint32_t v) {
 // Stamps run on across devices, so that a device made where a freed one was never repeats one.
 uint64_t g_lastStamp = 0;
 
-void Touch(PLAT_GfxDevice* dev) {
+// A state set again to the value it holds leaves the stamp: the states are as they were.
+void Touch(PLAT_GfxDevice* dev, uint32_t& state, uint32_t value) {
   dev->stateDirty = true;
+  if (state == value) return;
+  state = value;
   dev->stateStamp = ++g_lastStamp;
 }
 
@@ -98,7 +101,8 @@ void PLATG_ResetStates(PLAT_GfxDevice* dev) {
     Tss(dev, i, T::MagFilter) = PLAT_GFX_TEXF_POINT;
     Tss(dev, i, T::MipFilter) = PLAT_GFX_TEXF_NONE;
   }
-  Touch(dev);
+  dev->stateDirty = true;
+  dev->stateStamp = ++g_lastStamp;
 }
 
 PLAT_GfxResult PLAT_GfxSetState(PLAT_GfxDevice* dev, PLAT_GfxState state, uint32_t value) {
@@ -108,8 +112,7 @@ PLAT_GfxResult PLAT_GfxSetState(PLAT_GfxDevice* dev, PLAT_GfxState state, uint32
                static_cast<unsigned>(state), value);
     return PLAT_GfxResult::BadArgument;
   }
-  St(dev, state) = value;
-  Touch(dev);
+  Touch(dev, St(dev, state), value);
   return PLAT_GfxResult::Ok;
 }
 
@@ -129,8 +132,7 @@ PLAT_GfxResult PLAT_GfxSetStageState(PLAT_GfxDevice* dev, int stage, PLAT_GfxSta
                static_cast<unsigned>(state), value);
     return PLAT_GfxResult::BadArgument;
   }
-  Tss(dev, stage, state) = value;
-  Touch(dev);
+  Touch(dev, Tss(dev, stage, state), value);
   return PLAT_GfxResult::Ok;
 }
 
