@@ -106,8 +106,11 @@ struct World {
     pointer = SGE_CreateTask(VNTT_POINTER, nullptr, nullptr, 0, 0);
     frontEnd = SGE_CreateTask(VNTT_FE_ROOT, nullptr, nullptr, VNFRONTEND_START_MENU, 0);
     if (!pointer || !frontEnd || !Screen(VNTT_FE_START)) std::abort();
+    // The plain loop's own node draws nothing in the frame's render pass, where the program has
+    // no such node: out of the display's list, it would only add a flush to every frame.
     plainNode = SPW_CreateFullScreenNode(&nd.display, 7, 10.0f);
     if (!plainNode) std::abort();
+    SGE_ListUnlink(&plainNode->link.link);
   }
   ~World() {
     std::filesystem::current_path(std::filesystem::temp_directory_path());

@@ -1,9 +1,7 @@
 // The frame all the front end's menu screens share: their node and timer, the controls of their
 // set taken from the root's screen while they are up, the pointer and tool tips, and the fade to
 // black that ends a screen with the result of the control chosen.
-#include <cstdio>
 #include <cstring>
-#include <string>
 #include <initializer_list>
 
 #include "engine/font/font.h"
@@ -307,17 +305,22 @@ void vnFESCREEN_SetFieldText(GUI_CONTROL* field, const char* text) {
 
 void vnFESCREEN_FormatName(char* out, int32_t size, const char* format, const char* name) {
   if (!out || size <= 0) return;
-  std::string text;
+  // Written straight into out (drawn every frame), cut at its end.
+  const int32_t room = size - 1;
+  int32_t n = 0;
+  auto put = [&](char c) {
+    if (n < room) out[n++] = c;
+  };
   for (const char* f = format ? format : ""; *f; ++f) {
     if (f[0] == '%' && f[1] == 's') {
-      text += name ? name : "";
+      for (const char* s = name ? name : ""; *s; ++s) put(*s);
       ++f;
     } else if (f[0] == '%' && f[1] == '%') {
-      text += '%';
+      put('%');
       ++f;
     } else {
-      text += *f;
+      put(*f);
     }
   }
-  std::snprintf(out, static_cast<size_t>(size), "%s", text.c_str());
+  out[n] = '\0';
 }

@@ -178,10 +178,74 @@ void ApplyFrom(SPPD_DRIVERSTATE* s, bool withHud, const SPPD_BATCHLIST* from, co
   }
 }
 
+// Adds a list whose state set a flush ends by applying to the record of them; false when its
+// hooks are not the plain state set's (whose effect only its flags and the render state decide)
+// or the record is full.
+bool NoteSettling(SPPD_SETTLEDSTATES* key, const SPPD_BATCHLIST* list) {
+  if (list->pfnAfterStates || (list->pfnApplyStates && list->pfnApplyStates != SPPD_BatchApplyStates) ||
+      key->nLists == SPPD_NUM_BATCHLISTS)
+    return false;
+  key->apLists[key->nLists] = list;
+  key->adwFlags[key->nLists] = list->dwFlags;
+  ++key->nLists;
+  return true;
+}
+
+// What the lists' state sets read besides their flags, and the flush.
+void ReadSettling(const SPPD_DRIVERSTATE* s, bool withHud, SPPD_SETTLEDSTATES* key) {
+  const SPPD_BATCHLIST* multiply = s->apBatchLists[SPPD_LAYER_MULTIPLY];
+  key->pGfx = s->pGfx;
+  key->dwWithHud = withHud;
+  key->dwWireframe = Wireframe();
+  key->dwFogColour = SPPD_CurrentRenderState()->rs.dwFogColour;
+  key->dwMultiplyOn = multiply && multiply->dwEnabled;
+  key->dwBatchChanges = s->dwBatchChanges;
+}
+
+bool SameInputs(const SPPD_SETTLEDSTATES& a, const SPPD_SETTLEDSTATES& b) {
+  return a.pGfx == b.pGfx && a.dwWithHud == b.dwWithHud && a.dwWireframe == b.dwWireframe &&
+         a.dwFogColour == b.dwFogColour && a.dwMultiplyOn == b.dwMultiplyOn;
+}
+
+// Whether the device still holds the states the last settling flush left, none set since.
+bool StillSettled(const SPPD_DRIVERSTATE* s) {
+  return s->pGfx && s->settled.qwStamp != 0 && s->settled.qwStamp == PLAT_GfxStateStamp(s->pGfx);
+}
+
+bool SameSettling(const SPPD_SETTLEDSTATES& a, const SPPD_SETTLEDSTATES& b) {
+  if (!SameInputs(a, b) || a.nLists != b.nLists) return false;
+  for (uint32_t i = 0; i < a.nLists; ++i)
+    if (a.apLists[i] != b.apLists[i] || a.adwFlags[i] != b.adwFlags[i]) return false;
+  return true;
+}
+
+// The states every flushed list from `from` on sets, in order, ending the flush; key: those
+// lists, when each is noted. The render pass flushes after every node and node callback, mostly
+// with nothing queued: when the last such ending set the same states and none has been set
+// since, the device holds them already.
+void Settle(SPPD_DRIVERSTATE* s, bool withHud, const SPPD_BATCHLIST* from, SPPD_SETTLEDSTATES* key) {
+  if (key && s->pGfx) {
+    ReadSettling(s, withHud, key);
+    if (StillSettled(s) && SameSettling(*key, s->settled)) return;
+  }
+  ApplyFrom(s, withHud, from, nullptr);
+  s->settled.qwStamp = 0;
+  if (!key || !s->pGfx) return;
+  key->qwStamp = PLAT_GfxStateStamp(s->pGfx);
+  s->settled = *key;
+}
+
 }  // namespace
 
 void SPPD_BatchFlushLists(SPPD_DRIVERSTATE* s, bool withHud) {
   if (SPPD_LinkUnset(&s->lhBatchLists)) return;
+  // Nothing queued and no list made since the last flush that settled the states, which the
+  // device still holds: this one would draw nothing and settle them the same again.
+  if (StillSettled(s)) {
+    SPPD_SETTLEDSTATES now;
+    ReadSettling(s, withHud, &now);
+    if (SameInputs(now, s->settled) && now.dwBatchChanges == s->settled.dwBatchChanges) return;
+  }
   // The render pass flushes after every node, mostly with few lists holding anything: a list
   // with nothing to draw sets no states, which the next list would only set again. Whatever
   // draws sees the states it saw when every list set them: a list that leaves some states alone
@@ -189,13 +253,18 @@ void SPPD_BatchFlushLists(SPPD_DRIVERSTATE* s, bool withHud) {
   // device at the end (lines drawn next draw with them).
   SPPD_BATCHLIST* settle = nullptr;
   bool gap = false;  // a list from `settle` on set no states
+  SPPD_SETTLEDSTATES key;  // the flushed lists from `settle` on
+  bool noted = true;       // each of them in key
   for (SPPD_BATCHLIST* list : SPPD_LinkRecords<SPPD_BATCHLIST>(&s->lhBatchLists)) {
     if (!Flushed(s, list, withHud)) continue;
     const bool full = SetsEveryState(list);
     if (!settle || full) {
       settle = list;
       gap = false;
+      key.nLists = 0;
+      noted = true;
     }
+    noted = noted && NoteSettling(&key, list);
     if (SPPD_LinkEmpty(&list->active)) {
       gap = true;
       continue;
@@ -204,6 +273,6 @@ void SPPD_BatchFlushLists(SPPD_DRIVERSTATE* s, bool withHud) {
     SPPD_BatchFlushList(list, true);
     gap = false;
   }
-  if (gap) ApplyFrom(s, withHud, settle, nullptr);
+  if (gap) Settle(s, withHud, settle, noted ? &key : nullptr);
 }
 

@@ -159,6 +159,7 @@ SPPD_BATCHLIST* SPPD_BatchCreateList(SPPD_DRIVERSTATE* s, uint32_t priority, uin
     }
   }
   SPPD_LinkInsertBefore(pos, &list->link);
+  ++s->dwBatchChanges;
   return list;
 }
 
@@ -189,6 +190,7 @@ void SPPD_BatchDestroy(SPPD_DRIVERSTATE* s) {
       FreeBufferMemory(&e->pending);
     list = nullptr;
   }
+  s->settled.qwStamp = 0;
   // The records die with the pools; nothing may walk them afterwards.
   for (SPPD_LISTHEAD* h : {&s->lhBatchLists, &s->lhFreeBuffers, &s->lhUsedBuffers,
                            &s->lhFreeAlphaBlocks})
@@ -259,6 +261,7 @@ SPPD_VBUFFER* SPPD_BatchGetBuffer(SPPD_BATCHENTRY* e, uint32_t vertexCapacity,
     if (list->pfnBufferReplaced) list->pfnBufferReplaced(e, previous);
   } else {
     SPPD_LinkAppend(&list->active, &e->link);
+    ++s->dwBatchChanges;
   }
   SPPD_LinkAppend(&e->pending, &b->link);
   e->pCurrent = b;

@@ -26,6 +26,19 @@ struct SPPD_DEVICECAPS {
   uint32_t dwMaxTextureHeight;
 };
 
+// The device's states as the last flush of the batch lists that ended by setting them left
+// them (drawlists.cpp): the lists whose state sets it applied, their flags, and what those sets
+// read besides. A flush that would set the same again, with no state set since, leaves them.
+struct SPPD_SETTLEDSTATES {
+  uint64_t qwStamp;  // the device's state stamp just after; 0 when nothing is settled
+  const PLAT_GfxDevice* pGfx;
+  uint32_t dwWithHud, dwWireframe, dwFogColour, dwMultiplyOn;
+  uint32_t dwBatchChanges;  // the state's count just after
+  uint32_t nLists;
+  const SPPD_BATCHLIST* apLists[SPPD_NUM_BATCHLISTS];
+  uint32_t adwFlags[SPPD_NUM_BATCHLISTS];
+};
+
 struct SPPD_DRIVERSTATE {
   // Memory pools: driver, general, texture names, textures.
   SPPD_POOL* pDriverPool;
@@ -69,4 +82,7 @@ struct SPPD_DRIVERSTATE {
 
   // Screen lines queued outside a scene, drawn at the end of the next one.
   SPPD_LISTHEAD lhQueuedLines;
+
+  SPPD_SETTLEDSTATES settled;
+  uint32_t dwBatchChanges;  // grows whenever a batch list is made or gains an active entry
 };

@@ -143,6 +143,7 @@ int32_t SPW_GetNodeWorldTransform(SPW_DOBJECT* o, int32_t node, SPW_MATRIX* out,
   const SPW_DOBJTYPE* type = SPW_DObjectType(o);
   if (!type || !out) return 0;
   SPW_MatIdentity(out);
+  bool first = true;  // the first node's matrix is taken as it is, not multiplied into identity
   float scale = 1.0f;
   SPW_NODEINST* inst = nullptr;
   if (node >= 0 && static_cast<uint32_t>(node) < type->dwNumNodes && o->pNodes) inst = &o->pNodes[node];
@@ -163,9 +164,14 @@ int32_t SPW_GetNodeWorldTransform(SPW_DOBJECT* o, int32_t node, SPW_MATRIX* out,
       if (inst->pfnProc) inst->pfnProc(o, inst, nullptr, nullptr);
       SPW_TRANSFORM tr = inst->t;
       ApplyOverride(o, inst, &tr);
-      SPW_MATRIX m;
-      SPW_TransformToMatrix(&tr, &m);
-      SPW_MatMultiply(&m, out, out);
+      if (first) {
+        SPW_TransformToMatrix(&tr, out);
+        first = false;
+      } else {
+        SPW_MATRIX m;
+        SPW_TransformToMatrix(&tr, &m);
+        SPW_MatMultiply(&m, out, out);
+      }
       scale *= tr.fScale;
       inst = inst->pParent;
     }

@@ -44,6 +44,16 @@ GUI_CONTROL* ControlUnder(SGE_DATAREF* event) {
   return GUI_ControlAt(&p);
 }
 
+// The focus hears of a pointer event with the control under the pointer: `under` when the caller
+// has just found it and nothing ran since, else found here. The walk over every control is
+// left out when no control has the focus.
+int32_t ToFocus(SGE_DATAREF* event, GUI_CONTROL* const* under) {
+  GUI_CONTROL* focus = g_gui.pFocus;
+  if (!focus) return 0;
+  GUI_CONTROL* at = under ? *under : ControlUnder(event);
+  return GUI_SendControl(focus, SGM_GUI_POINTER, GUI_Param(focus), GUI_Param(at), event);
+}
+
 }  // namespace
 
 GUI_CONTROL* GUI_ControlAt(const SPW_POINT* p) {
@@ -82,24 +92,23 @@ int32_t GUI_UpdatePointer(SPW_DISPLAY* display, SGE_DATAREF* event) {
   return 0;
 }
 
-int32_t GUI_PointerEvent(SPW_DISPLAY*, SGE_DATAREF* event) {
-  GUI_CONTROL* under = ControlUnder(event);
-  GUI_CONTROL* focus = g_gui.pFocus;
-  if (!focus) return 0;
-  return GUI_SendControl(focus, SGM_GUI_POINTER, GUI_Param(focus), GUI_Param(under), event);
-}
+int32_t GUI_PointerEvent(SPW_DISPLAY*, SGE_DATAREF* event) { return ToFocus(event, nullptr); }
 
-int32_t GUI_PointerMove(SPW_DISPLAY* display, SGE_DATAREF* event) {
+int32_t GUI_PointerMove(SPW_DISPLAY*, SGE_DATAREF* event) {
   const GUI_POINTEREVENT* e = Event(event);
   if (!e) return 0;
   GUI_CONTROL* under = ControlUnder(event);
+  bool entered = false;
   if (e->nKind == GUI_EVENT_MOVE && under != g_gui.pHover) {
     GUI_CONTROL* old = g_gui.pHover;
     g_gui.pHover = under;
     GUI_SendControl(old, SGM_GUI_POINTER_LEAVE, GUI_Param(old), GUI_Param(under));
     GUI_SendControl(under, SGM_GUI_POINTER_ENTER, GUI_Param(under), GUI_Param(old));
+    // Those handlers may have moved, shown or freed controls: the focus hears of what is under
+    // the pointer now.
+    entered = true;
   }
-  const int32_t result = GUI_PointerEvent(display, event);
+  const int32_t result = ToFocus(event, entered ? nullptr : &under);
   if (result == 1) return result;
   if (under)
     return GUI_SendControl(under, SGM_GUI_POINTER, GUI_Param(under), GUI_Param(under), event);

@@ -5,17 +5,12 @@
 
 SPW_MATRIX* SPW_QuatToMatrix(SPW_MATRIX* out, const SPW_QUAT* q) {
   const float x = q->x, y = q->y, z = q->z, w = q->w;
-  SPW_MatIdentity(out);
-  // The transpose of the column-vector form, since points multiply from the left.
-  out->m[0][0] = 1.0f - 2.0f * (y * y + z * z);
-  out->m[0][1] = 2.0f * (x * y + w * z);
-  out->m[0][2] = 2.0f * (x * z - w * y);
-  out->m[1][0] = 2.0f * (x * y - w * z);
-  out->m[1][1] = 1.0f - 2.0f * (x * x + z * z);
-  out->m[1][2] = 2.0f * (y * z + w * x);
-  out->m[2][0] = 2.0f * (x * z + w * y);
-  out->m[2][1] = 2.0f * (y * z - w * x);
-  out->m[2][2] = 1.0f - 2.0f * (x * x + y * y);
+  // The transpose of the column-vector form, since points multiply from the left; every entry
+  // written once (node transforms build one of these per node per walk).
+  *out = {{{1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + w * z), 2.0f * (x * z - w * y), 0.0f},
+           {2.0f * (x * y - w * z), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + w * x), 0.0f},
+           {2.0f * (x * z + w * y), 2.0f * (y * z - w * x), 1.0f - 2.0f * (x * x + y * y), 0.0f},
+           {0.0f, 0.0f, 0.0f, 1.0f}}};
   return out;
 }
 

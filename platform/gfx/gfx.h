@@ -244,6 +244,10 @@ uint32_t PLAT_GfxGetState(const PLAT_GfxDevice* dev, PLAT_GfxState state);
 PLAT_GfxResult PLAT_GfxSetStageState(PLAT_GfxDevice* dev, int stage, PLAT_GfxStageState state,
                                      uint32_t value);
 uint32_t PLAT_GfxGetStageState(const PLAT_GfxDevice* dev, int stage, PLAT_GfxStageState state);
+// A number that changes whenever a render or stage state takes a new value or the states are
+// reset, and never comes back, for any device: while it stays the same, the states are as they
+// were. 0 without a device.
+uint64_t PLAT_GfxStateStamp(const PLAT_GfxDevice* dev);
 
 // ---- Drawing --------------------------------------------------------------------------------
 

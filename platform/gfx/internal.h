@@ -57,6 +57,7 @@ struct PLAT_GfxDevice {
   PLAT_GfxTexture* textures;  // every live texture
   PLATG_Program prog;
   bool stateDirty;
+  uint64_t stateStamp;  // PLAT_GfxStateStamp
   bool isNull;  // the null device: no context, no GL objects, nothing drawn
   // Frame pacing: the display's refresh period, whether the swap waits for it, when the last
   // picture went out (performance counter), and frames in a row the swap did not wait.

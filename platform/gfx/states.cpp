@@ -60,6 +60,17 @@ bool ValidStage(T s, uint32_t v) {
   }
 }
 
+// Stamps run on across devices, so that a device made where a freed one was never repeats one.
+uint64_t g_lastStamp = 0;
+
+// A state set again to the value it holds leaves the stamp: the states are as they were.
+void Touch(PLAT_GfxDevice* dev, uint32_t& state, uint32_t value) {
+  dev->stateDirty = true;
+  if (state == value) return;
+  state = value;
+  dev->stateStamp = ++g_lastStamp;
+}
+
 }  // namespace
 
 void PLATG_ResetStates(PLAT_GfxDevice* dev) {
@@ -91,6 +102,7 @@ void PLATG_ResetStates(PLAT_GfxDevice* dev) {
     Tss(dev, i, T::MipFilter) = PLAT_GFX_TEXF_NONE;
   }
   dev->stateDirty = true;
+  dev->stateStamp = ++g_lastStamp;
 }
 
 PLAT_GfxResult PLAT_GfxSetState(PLAT_GfxDevice* dev, PLAT_GfxState state, uint32_t value) {
@@ -100,10 +112,11 @@ PLAT_GfxResult PLAT_GfxSetState(PLAT_GfxDevice* dev, PLAT_GfxState state, uint32
                static_cast<unsigned>(state), value);
     return PLAT_GfxResult::BadArgument;
   }
-  St(dev, state) = value;
-  dev->stateDirty = true;
+  Touch(dev, St(dev, state), value);
   return PLAT_GfxResult::Ok;
 }
+
+uint64_t PLAT_GfxStateStamp(const PLAT_GfxDevice* dev) { return dev ? dev->stateStamp : 0; }
 
 uint32_t PLAT_GfxGetState(const PLAT_GfxDevice* dev, PLAT_GfxState state) {
   if (!dev || static_cast<uint32_t>(state) >= static_cast<uint32_t>(S::Count)) return 0;
@@ -119,8 +132,7 @@ PLAT_GfxResult PLAT_GfxSetStageState(PLAT_GfxDevice* dev, int stage, PLAT_GfxSta
                static_cast<unsigned>(state), value);
     return PLAT_GfxResult::BadArgument;
   }
-  Tss(dev, stage, state) = value;
-  dev->stateDirty = true;
+  Touch(dev, Tss(dev, stage, state), value);
   return PLAT_GfxResult::Ok;
 }
 

@@ -128,8 +128,9 @@ bool Across(const DRAW& d, const SPW_VECTOR& axis, SPW_VECTOR* side) {
   return SPW_VecNormalise(side) != 0.0f;
 }
 
+// unit: from start towards the beam's end, normalised; length: how long it was before.
 void PlaceLight(VNTHRUSTERS* t, const VNTHRUST_MODEL& m, int32_t i, const SPW_VECTOR& start,
-                const SPW_VECTOR& end) {
+                const SPW_VECTOR& unit, float length) {
   SPW_LIGHT*& light = t->apLight[i];
   if (!light) {
     SPW_SCENE* scene = vnMISSCONT_GetScene();
@@ -139,8 +140,7 @@ void PlaceLight(VNTHRUSTERS* t, const VNTHRUST_MODEL& m, int32_t i, const SPW_VE
     SPW_SetLightCallback(light, kLightGlow, m.bLightsTestBlocking ? vnUNIT_IsSegmentBlocked : nullptr);
   }
   SPW_SetLightPosition(light, &start);
-  SPW_VECTOR dir = SPW_VSub(end, start);
-  if (SPW_VecNormalise(&dir) > 0.0f) light->vDirection = dir;
+  if (length > 0.0f) light->vDirection = unit;
   float phase = 0.0f;
   if (m.pLightPhase) phase = (*m.pLightPhase += kPhaseStep);
   SPW_SetLightRadius(light, (std::cos(phase) + kPulseBase) * kPulseScale + kLightRadius);
@@ -153,10 +153,13 @@ void DrawBottom(const DRAW& d, VNTHRUSTERS* t, const VNTHRUST_MODEL& m, SPW_DOBJ
     if (!vnTHRUST_NodePosition(object, m.aBottom[i], &start)) continue;
     t->vBeamStart = start;
     t->vBeamEnd = {start.x, start.y, start.z - m.fBottomDrop};
-    PlaceLight(t, m, i, t->vBeamStart, t->vBeamEnd);
     SPW_VECTOR axis = SPW_VSub(t->vBeamEnd, t->vBeamStart), side;
+    // The light points along the beam: one normalising serves both.
+    SPW_VECTOR unit = axis;
+    const float reach = SPW_VecNormalise(&unit);
+    PlaceLight(t, m, i, t->vBeamStart, unit, reach);
     if (!Across(d, axis, &side)) continue;
-    SPW_VecNormalise(&axis);
+    axis = unit;
     const float length =
         static_cast<float>(m.nBottomLength - PLAT_Rand() % 2) * t->fScale;
     DrawBeam(d, t, start, SPW_VScale(axis, length), side);

@@ -214,6 +214,40 @@ TEST_F(DrawTest, AFlushLeavesTheDeviceAsIfEveryListHadSetItsStates) {
   }
 }
 
+// The render pass flushes after every node, mostly with nothing queued. A flush after one that
+// drew nothing still undoes a state set in between, with the HUD's list and without it.
+TEST_F(DrawTest, AFlushAfterOneThatDrewNothingUndoesAStateSetSince) {
+  PLAT_GfxDevice* d = State()->pGfx;
+  const auto blend = [d] { return PLAT_GfxGetState(d, PLAT_GfxState::SrcBlend); };
+  for (const bool hud : {true, false}) {
+    const auto flush = [&] { return hud ? SPPD_Flush(&display) : SPPD_FlushNoHud(&display); };
+    ASSERT_EQ(flush(), SPPD_OK);
+    ASSERT_EQ(flush(), SPPD_OK);
+    const uint32_t settled = blend();
+    const uint32_t other = settled == PLAT_GFX_BLEND_ZERO ? PLAT_GFX_BLEND_ONE : PLAT_GFX_BLEND_ZERO;
+    ASSERT_EQ(PLAT_GfxSetState(d, PLAT_GfxState::SrcBlend, other), PLAT_GfxResult::Ok);
+    ASSERT_EQ(flush(), SPPD_OK);
+    EXPECT_EQ(blend(), settled) << (hud ? "with" : "without") << " the HUD";
+  }
+}
+
+// What is queued after a flush that drew nothing is drawn by the next flush.
+TEST_F(DrawTest, AFlushAfterOneThatDrewNothingDrawsWhatWasQueuedSince) {
+  const auto waiting = [this] {
+    int n = 0;
+    for (SPPD_BATCHLIST* list : SPPD_LinkRecords<SPPD_BATCHLIST>(&State()->lhBatchLists))
+      n += !SPPD_LinkEmpty(&list->active);
+    return n;
+  };
+  ASSERT_EQ(SPPD_FlushNoHud(&display), SPPD_OK);
+  ASSERT_EQ(SPPD_FlushNoHud(&display), SPPD_OK);
+  auto q = Quad(100, 100, 200, 200, 10, 0xFF404040);
+  ASSERT_EQ(SPPD_RenderFVFPolygonAdditive(&display, q.data(), N(q), 1, 0, 0, 0), SPPD_OK);
+  ASSERT_EQ(waiting(), 1);
+  ASSERT_EQ(SPPD_FlushNoHud(&display), SPPD_OK);
+  EXPECT_EQ(waiting(), 0);
+}
+
 TEST_F(DrawTest, BuffersAreStampedFromOneSerialStartingAtOne) {
   EXPECT_EQ(SPPD_BatchSerial(), 1);
   SPPD_BATCHENTRY* a = SPPD_BatchEntry(State()->apBatchLists[7], 4);

@@ -75,6 +75,38 @@ TEST_F(NullDeviceTest, KeepsSizeViewportAndStatesForTheCallerToReadBack) {
   EXPECT_EQ(PLAT_GfxGetViewport(dev).x, 8);
 }
 
+// The stamp moves when a state takes a new value and stays when one is set to the value it
+// holds or refused; a device made after another never shows a stamp the other showed.
+TEST_F(NullDeviceTest, TheStateStampMovesOnlyWhenAStateChanges) {
+  using S = PLAT_GfxState;
+  using T = PLAT_GfxStageState;
+  struct Case {
+    const char* what;
+    PLAT_GfxResult (*set)(PLAT_GfxDevice*);
+    bool moves;
+  } cases[] = {
+      {"a new blend", [](PLAT_GfxDevice* d) { return PLAT_GfxSetState(d, S::SrcBlend, PLAT_GFX_BLEND_ZERO); }, true},
+      {"the same blend", [](PLAT_GfxDevice* d) { return PLAT_GfxSetState(d, S::SrcBlend, PLAT_GFX_BLEND_ZERO); }, false},
+      {"a refused blend", [](PLAT_GfxDevice* d) { return PLAT_GfxSetState(d, S::SrcBlend, 99u); }, false},
+      {"a new stage filter",
+       [](PLAT_GfxDevice* d) { return PLAT_GfxSetStageState(d, 1, T::MinFilter, PLAT_GFX_TEXF_LINEAR); }, true},
+      {"the same stage filter",
+       [](PLAT_GfxDevice* d) { return PLAT_GfxSetStageState(d, 1, T::MinFilter, PLAT_GFX_TEXF_LINEAR); }, false},
+  };
+  for (const Case& c : cases) {
+    const uint64_t before = PLAT_GfxStateStamp(dev);
+    c.set(dev);
+    EXPECT_EQ(PLAT_GfxStateStamp(dev) != before, c.moves) << c.what;
+  }
+  const uint64_t last = PLAT_GfxStateStamp(dev);
+  PLAT_GfxResult why = PLAT_GfxResult::Failed;
+  PLAT_GfxDevice* other = PLAT_GfxCreateDevice(nullptr, {W, H, 16, true}, &why);
+  ASSERT_NE(other, nullptr);
+  EXPECT_GT(PLAT_GfxStateStamp(other), last);
+  PLAT_GfxDestroyDevice(other);
+  EXPECT_EQ(PLAT_GfxStateStamp(nullptr), 0u);
+}
+
 TEST_F(NullDeviceTest, ChecksDrawsAndScenesAsTheGlDeviceDoes) {
   const PLAT_GfxVertex v[3] = {{0, 0, 0.5f, 1, kRed, 0xFF000000, 0, 0},
                                {8, 0, 0.5f, 1, kRed, 0xFF000000, 0, 0},
