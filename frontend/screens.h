@@ -12,6 +12,7 @@
 #include "frontend/interface.h"
 #include "frontend/missioninterface.h"
 #include "frontend/options.h"
+#include "frontend/positions.h"
 #include "world/platoon/platman.h"
 
 struct VNFE_SCREEN;
@@ -103,6 +104,8 @@ struct VNFE_SCREEN {
   char aszTexts[VNFE_FILES_SLOTS][VNFE_SLOT_TEXT_SIZE];
   // The campaign map's and the mission screen's.
   VNFE_HUB hub;
+  // The strike team's and the reserve's positions.
+  VNFE_POSITIONS positions;
   // The options screen's.
   VNFE_OPTIONS_EDIT options;
 };
