@@ -13,6 +13,7 @@
 #include "frontend/missioninterface.h"
 #include "frontend/options.h"
 #include "frontend/positions.h"
+#include "frontend/speech.h"
 #include "world/platoon/platman.h"
 
 struct VNFE_SCREEN;
@@ -69,6 +70,7 @@ struct VNFE_HUB {
   SGE_TASK* apPage[2];  // a page's tasks
   SGE_DLLNODE* pDebriefPanel;  // the mission screen's panel on the debriefing page
   VNFE_BRIEF_PAGE* pBrief;  // the briefing page's map and markers
+  VNFE_SPEECH speech;       // the briefing's
 };
 
 constexpr int32_t VNFE_SLOT_NAME_SIZE = 64;
