@@ -1,8 +1,12 @@
 // The road through the game headless, from the program's start by real input: the options
-// screen stores 1024 x 768, the demo platoon's mission runs in it, is lost, retried once, lost
-// again and the defeat accepted; the loading screen shows the mission-failed picture and
-// Continue offers the same mission again.
+// screen stores 1024 x 768; a new platoon goes from the campaign map to its mission screen,
+// whose briefing opens, auto-select fills the strike team and launch saves it; its mission runs
+// in the stored mode, is lost, retried once, lost again and the defeat accepted; the loading
+// screen shows the mission-failed picture, Continue offers the same mission again, and the
+// platoon file still reads as it was saved at launch.
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "engine/gui/gui.h"
 #include "frontend/ingame.h"
@@ -19,6 +23,11 @@ namespace {
 using namespace vnscenario;
 
 constexpr int32_t kDialogueSound = 60;
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 class RoadScenario : public Scenario {
  protected:
@@ -44,6 +53,32 @@ class RoadScenario : public Scenario {
     GUI_GetControlPosition(c, &at);
     ClickAt({static_cast<int32_t>(at.x) + c->nW / 2, static_cast<int32_t>(at.y) + c->nH / 2});
   }
+  // New Platoon with the screen's own names; the campaign map's mission; on the mission screen the
+  // briefing, then auto-select, which lights launch; the platoon as launched is kept in the file
+  // at.
+  void NewPlatoonToLaunch(const std::string& at) {
+    ClickControl(VNFE_SET_SELECTOPTION, VNFE_START_NEWPLATOON);
+    ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_NEWPLATOON) != nullptr; }, 200));
+    ClickControl(VNFE_SET_NEWPLATOON, VNFE_NEWPLATOON_ACCEPT);
+    ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_CAMPAIGN) != nullptr; }, 200));
+    ClickControl(VNFE_SET_TERRANSPACE, VNFE_CAMPAIGN_MISSION);
+    ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_MISSION) != nullptr; }, 200));
+    const auto* screen = SGE_TaskData<VNFE_SCREEN>(FrontEndScreen(VNTT_FE_MISSION));
+    ASSERT_TRUE(FramesUntil([&] { return screen->hub.apPage[0] != nullptr; }, 50));
+    EXPECT_EQ(screen->hub.apPage[0]->nTypeId, VNTT_FE_BRIEFING) << "the map's mission opens the briefing";
+    Frames(30);
+    EXPECT_EQ(FrontEndControl(VNFE_SET_CONTROLPANEL, VNFE_MISSION_START), nullptr) << "launch before auto-select";
+    ClickControl(VNFE_SET_STRIKETEAM, VNFE_STRIKE_AUTOSELECT_ID);
+    ASSERT_NE(FrontEndControl(VNFE_SET_CONTROLPANEL, VNFE_MISSION_START), nullptr) << "auto-select lights no launch";
+    const VNPLATOON* platoon = SGE_TaskData<VNFE_ROOT_DATA>(RootChild(VNTT_FE_ROOT))->pPlatoon;
+    EXPECT_GT(vnPLATMAN_CountSpecialists(platoon), 0) << "auto-select made no specialist";
+    VNPLATOON* launched = vnPLATMAN_CopyPlatoon(platoon);
+    ASSERT_NE(launched, nullptr);
+    EXPECT_NE(vnPLATMAN_SavePlatoon(launched, at.c_str()), 0u);
+    vnPLATMAN_FreePlatoon(launched);
+    ClickControl(VNFE_SET_CONTROLPANEL, VNFE_MISSION_START);
+    MoveTo({0, 0});
+  }
   // The options screen's entry that lists the mode, -1 when none does.
   static int32_t EntryOf(int32_t width, int32_t height) {
     const auto* screen = SGE_TaskData<VNFE_SCREEN>(FrontEndScreen(VNTT_FE_OPTIONS));
@@ -53,7 +88,8 @@ class RoadScenario : public Scenario {
   }
 };
 
-TEST_F(RoadScenario, OptionsThenALostMissionRetriedOnceAndAcceptedThenTheSameMissionAgain) {
+TEST_F(RoadScenario, OptionsThenANewPlatoonsMissionLostRetriedOnceAndAcceptedThenTheSameMissionAgain) {
+  drawn = false;  // no frame is read
   SkipMovies();
   if (HasFatalFailure()) return;
   ClickControl(VNFE_SET_SELECTOPTION, VNFE_START_OPTIONS);
@@ -73,13 +109,16 @@ TEST_F(RoadScenario, OptionsThenALostMissionRetriedOnceAndAcceptedThenTheSameMis
   ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_START) != nullptr; }, 200));
   EXPECT_EQ(vnMAIN_GetDisplay()->fWidth, 640.0f) << "the front end keeps its own mode";
 
-  EnterMission();
+  const std::string launched = dir.file("launched.plt"), inPlay = dir.file(VNFRONTEND_INPLAY_PLATOON);
+  NewPlatoonToLaunch(launched);
   if (HasFatalFailure()) return;
   PlayMission();
   if (HasFatalFailure()) return;
   EXPECT_EQ(vnMAIN_GetDisplay()->fWidth, 1024.0f);
   EXPECT_EQ(vnMAIN_GetDisplay()->fHeight, 768.0f);
   const std::string mission = vnMISSCONT_GetMissionDef()->pszName;
+  EXPECT_STRCASEEQ(mission.c_str(), "C1M2") << "not the new platoon's first mission";
+  EXPECT_EQ(Bytes(inPlay), Bytes(launched)) << "the platoon file is not the platoon launched";
 
   Lose();
   if (HasFatalFailure()) return;
@@ -102,6 +141,10 @@ TEST_F(RoadScenario, OptionsThenALostMissionRetriedOnceAndAcceptedThenTheSameMis
   const auto* map = SGE_TaskData<VNFE_SCREEN>(FrontEndScreen(VNTT_FE_CAMPAIGN));
   ASSERT_NE(map->hub.pDef, nullptr);
   EXPECT_STRCASEEQ(map->hub.pDef->pszName, mission.c_str()) << "a lost mission is offered again";
+  VNPLATOON* reread = vnPLATMAN_OpenPlatoon(inPlay.c_str());
+  EXPECT_NE(reread, nullptr) << "the platoon file does not read back";
+  vnPLATMAN_FreePlatoon(reread);
+  EXPECT_EQ(Bytes(inPlay), Bytes(launched)) << "the lost mission changed the platoon file";
 }
 
 }  // namespace
