@@ -124,6 +124,7 @@ int32_t Control(VNFE_SCREEN* screen, int32_t id) {
 }
 
 void Frame(VNFE_SCREEN* screen) {
+  vnFESPEECH_Start(&screen->hub.speech, screen->hub.pDef ? screen->hub.pDef->nBriefingSound : -1);
   if (screen->hub.pBrief && screen->hub.pBrief->nPage == kBugPage)
     vnBRIEF_AdvanceFade(&screen->hub.pBrief->bug, SGE_GetFrameDelta());
 }
@@ -148,6 +149,7 @@ void Open(VNFE_SCREEN* screen, SGE_PARAM) {
 }
 
 void Close(VNFE_SCREEN* screen, int32_t) {
+  vnFESPEECH_End(&screen->hub.speech);
   vnMISSIONTEXT_Free(screen->hub.pText);
   screen->hub.pText = nullptr;
   if (screen->hub.pBrief && screen->hub.pBrief->pMaps) SPW_B2D_Free(screen->hub.pBrief->pMaps);

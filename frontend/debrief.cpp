@@ -13,6 +13,7 @@
 #include "frontend/interface.h"
 #include "frontend/missiontext.h"
 #include "frontend/screens.h"
+#include "world/mission/missiondef.h"
 #include "interface/pointer/pointer.h"
 #include "missions/control/services/services.h"
 #include "platform/trace.h"
@@ -256,6 +257,7 @@ void OnDestroy(VNDEBRIEF_DATA* d) {
   else vnPLATMAN_FreePlatoon(d->pNew);
   d->pNew = nullptr;
   vnSOUND_StopMusic();
+  vnFESPEECH_End(&d->speech);
   vnMISSIONTEXT_Free(d->pText);
   d->pText = nullptr;
   GiveBackLists(d);
@@ -311,6 +313,10 @@ SGE_RESULT vnDEBRIEF_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE
       OnDestroy(d);
       break;
     case SGM_TASK_FRAME:
+      if (!d->speech.bStarted) {
+        const VNMISSION_DEF* def = vnMISSCONT_FindMissionDef(d->szMission);
+        vnFESPEECH_Start(&d->speech, def ? def->nDebriefingSound : -1);
+      }
       vnDEBRIEF_Advance(d, SGE_GetFrameDelta());
       return 1;
     case SGM_TASK_INPUT:

@@ -14,6 +14,7 @@
 #include "engine/kernel/kernel.h"
 #include "frontend/awards.h"
 #include "frontend/frontend.h"
+#include "frontend/speech.h"
 
 struct SPW_DISPLAYNODE;
 struct SPW_DISPLAYCB;
@@ -64,6 +65,7 @@ struct VNDEBRIEF_DATA {
   int32_t bShopOpen;
   int32_t nPoints;    // the mission's upgrade points
   VNPLATOON* pNew;
+  VNFE_SPEECH speech;  // the debriefing's
 };
 
 int32_t vnDEBRIEF_Register();

@@ -1,6 +1,44 @@
 // A soldier dragged from one slot of the platoon onto another: the specialist types that go with
 // the specialist positions, and the drops the mission's allowances refuse.
+#include <algorithm>
+
 #include "frontend/hub.h"
+
+int32_t vnSTRIKE_FindSpecialist(const VNMISSION_INTERFACE* table, const VNPLATOON_UNIT* soldier, int32_t step) {
+  if (!soldier || (step != 1 && step != -1)) return -1;
+  const bool woman = vnPLATMAN_IsFemale(soldier) != 0;
+  const int32_t own = soldier->nSpecialistType;
+  const auto next = [step](int32_t from) {
+    return step > 0 ? vnPLATMAN_FindNextSpecialistType(from) : vnPLATMAN_FindPrevSpecialistType(from);
+  };
+  // Without a type of his own he starts from the first one.
+  const int32_t from = own < 0 ? 0 : own + step;
+  for (const VNUNIT_ATTR* row = next(from); row; row = next(row->nType + step)) {
+    const bool rowWoman = row->dwFlags & VNPLATMAN_ATTR_WOMAN;
+    if (rowWoman == woman && !vnFRONTEND_IsExcluded(table, row->nType)) return row->nType;
+  }
+  return -1;
+}
+
+int32_t vnSTRIKE_StepSpecialist(VNPLATOON* platoon, const VNMISSION_INTERFACE* table, VNPLATOON_UNIT* soldier,
+                                int32_t step) {
+  if (!soldier || soldier->nSpecialistType < 0) return -1;
+  const int32_t type = vnSTRIKE_FindSpecialist(table, soldier, step);
+  if (type >= 0) vnPLATMAN_SetUnitType(platoon, soldier, type);
+  return type;
+}
+
+uint32_t vnSTRIKE_SpecialistsOff(const VNPLATOON* platoon, int32_t allowed) {
+  constexpr int32_t kPositions = VNPLATOON_SLOTS - VNPLATOON_FIRST_SPECIALIST;
+  int32_t toTurnOff = kPositions - std::clamp(allowed, 0, kPositions);
+  uint32_t off = 0;
+  for (bool emptyOnly : {true, false})
+    for (int32_t k = kPositions - 1; k >= 0 && toTurnOff > 0; --k) {
+      const bool empty = !vnPLATMAN_GetUnit(platoon, VNPLATOON_FIRST_SPECIALIST + k);
+      if (!(off & (1u << k)) && (empty || !emptyOnly)) off |= 1u << k, --toTurnOff;
+    }
+  return off;
+}
 
 int32_t vnSTRIKE_Drop(VNPLATOON* platoon, const VNMISSION_INTERFACE* table, const VNMISSION_DEF* def,
                       int32_t from, int32_t to) {
@@ -19,16 +57,12 @@ int32_t vnSTRIKE_Drop(VNPLATOON* platoon, const VNMISSION_INTERFACE* table, cons
       vnPLATMAN_SetUnitType(platoon, mover, type);
     } else {
       if (vnPLATMAN_CountSpecialists(platoon) >= def->nSpecialistAllowance) return 0;
-      const VNPLATOON_UNIT* next = nullptr;
-      for (const VNUNIT_ATTR* row = vnPLATMAN_FindNextSpecialistType(0); row && !next;
-           row = vnPLATMAN_FindNextSpecialistType(row->nType + 1)) {
-        const bool woman = row->dwFlags & VNPLATMAN_ATTR_WOMAN;
-        if (woman == (vnPLATMAN_IsFemale(mover) != 0) && !vnFRONTEND_IsExcluded(table, row->nType)) {
-          vnPLATMAN_SetUnitType(platoon, mover, row->nType);
-          next = mover;
-        }
-      }
-      if (!next) return 0;
+      // The first allowed type, whatever he was.
+      VNPLATOON_UNIT plain = *mover;
+      plain.nSpecialistType = VNPLATOON_NONE;
+      const int32_t type = vnSTRIKE_FindSpecialist(table, &plain, 1);
+      if (type < 0) return 0;
+      vnPLATMAN_SetUnitType(platoon, mover, type);
     }
   } else if (specialist(from) && !specialist(to)) {
     if (!there && squad(to) && squadsFull) return 0;

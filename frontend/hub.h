@@ -57,6 +57,18 @@ void vnSTRIKE_AutoSelect(VNPLATOON* platoon, const VNMISSION_INTERFACE* table,
 int32_t vnSTRIKE_Drop(VNPLATOON* platoon, const VNMISSION_INTERFACE* table, const VNMISSION_DEF* def,
                       int32_t from, int32_t to);
 
+// The specialist type of the soldier's sex that the interface does not exclude, after (step 1)
+// or before (step -1) his own; from type 0 on when he has none. -1 when there is none.
+int32_t vnSTRIKE_FindSpecialist(const VNMISSION_INTERFACE* table, const VNPLATOON_UNIT* soldier, int32_t step);
+// A specialist made the next (1) or previous (-1) such type: the new type, or -1, changing
+// nothing, when he is no specialist or there is none.
+int32_t vnSTRIKE_StepSpecialist(VNPLATOON* platoon, const VNMISSION_INTERFACE* table, VNPLATOON_UNIT* soldier,
+                                int32_t step);
+
+// The specialist positions (bit k for slot 54 + k) that are off under an allowance of that
+// many specialists: three less the allowance, the empty ones first, from slot 56 back.
+uint32_t vnSTRIKE_SpecialistsOff(const VNPLATOON* platoon, int32_t allowed);
+
 struct VNCOMMON_ICONS;
 // The slot of a position control: the reserve's 85-120 (slot + 85), the strike team's 58-78
 // (slot + 22); -1 for any other control.

@@ -166,9 +166,16 @@ constexpr int32_t VNFE_MISSION_OUTFIT_ID = 8;
 constexpr int32_t VNFE_MISSION_START = 9;  // launch
 constexpr int32_t VNFE_MISSION_BACK = 10;
 constexpr int32_t VNFE_MISSION_BACK2 = 17;
-// Strike team (set 17): the view mode and auto-select.
+// Strike team (set 17): the view mode, auto-select, the previous and the next specialist type
+// of each specialist position, and a position per strike slot, id = slot + 22 (58 the
+// lieutenant's, 76-78 the specialists').
 constexpr int32_t VNFE_STRIKE_VIEWMODE_ID = 47;
 constexpr int32_t VNFE_STRIKE_AUTOSELECT_ID = 51;
+constexpr int32_t VNFE_STRIKE_PREV_SPECIALIST0 = 52;  // 52-54
+constexpr int32_t VNFE_STRIKE_NEXT_SPECIALIST0 = 55;  // 55-57
+constexpr int32_t VNFE_STRIKE_SPECIALISTS = 3;
+constexpr int32_t VNFE_STRIKE_POSITION0 = 58;
+constexpr int32_t VNFE_STRIKE_POSITIONS = 21;
 // Unit stats (set 11): the medal pages.
 constexpr int32_t VNFE_STATS_PREV_MEDALS = 121;
 constexpr int32_t VNFE_STATS_NEXT_MEDALS = 122;
@@ -293,6 +300,23 @@ constexpr VNFE_CONTROL_NAME VNFE_CONTROL_NAMES[] = {
     {"MissionBack2", VNFE_MISSION_BACK2},
     {"ViewMode", VNFE_STRIKE_VIEWMODE_ID},
     {"AutoSelect", VNFE_STRIKE_AUTOSELECT_ID},
+    {"PrevSpecialist0", VNFE_STRIKE_PREV_SPECIALIST0 + 0},
+    {"PrevSpecialist1", VNFE_STRIKE_PREV_SPECIALIST0 + 1},
+    {"PrevSpecialist2", VNFE_STRIKE_PREV_SPECIALIST0 + 2},
+    {"NextSpecialist0", VNFE_STRIKE_NEXT_SPECIALIST0 + 0},
+    {"NextSpecialist1", VNFE_STRIKE_NEXT_SPECIALIST0 + 1},
+    {"NextSpecialist2", VNFE_STRIKE_NEXT_SPECIALIST0 + 2},
+    {"Strike0", VNFE_STRIKE_POSITION0 + 0}, {"Strike1", VNFE_STRIKE_POSITION0 + 1},
+    {"Strike2", VNFE_STRIKE_POSITION0 + 2}, {"Strike3", VNFE_STRIKE_POSITION0 + 3},
+    {"Strike4", VNFE_STRIKE_POSITION0 + 4}, {"Strike5", VNFE_STRIKE_POSITION0 + 5},
+    {"Strike6", VNFE_STRIKE_POSITION0 + 6}, {"Strike7", VNFE_STRIKE_POSITION0 + 7},
+    {"Strike8", VNFE_STRIKE_POSITION0 + 8}, {"Strike9", VNFE_STRIKE_POSITION0 + 9},
+    {"Strike10", VNFE_STRIKE_POSITION0 + 10}, {"Strike11", VNFE_STRIKE_POSITION0 + 11},
+    {"Strike12", VNFE_STRIKE_POSITION0 + 12}, {"Strike13", VNFE_STRIKE_POSITION0 + 13},
+    {"Strike14", VNFE_STRIKE_POSITION0 + 14}, {"Strike15", VNFE_STRIKE_POSITION0 + 15},
+    {"Strike16", VNFE_STRIKE_POSITION0 + 16}, {"Strike17", VNFE_STRIKE_POSITION0 + 17},
+    {"Strike18", VNFE_STRIKE_POSITION0 + 18}, {"Strike19", VNFE_STRIKE_POSITION0 + 19},
+    {"Strike20", VNFE_STRIKE_POSITION0 + 20},
     {"PrevMedals", VNFE_STATS_PREV_MEDALS},
     {"NextMedals", VNFE_STATS_NEXT_MEDALS},
     {"ItemsUp", VNFE_OUTFIT_ITEMS_UP},

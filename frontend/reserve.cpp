@@ -15,55 +15,60 @@ namespace {
 
 constexpr int32_t kNameFont = VNFE_LABEL_FONT;
 constexpr uint32_t kNameColour = 0xFF3B3B3Bu;
-constexpr float kRankScale = 1.5f;
-constexpr int32_t kSelectedIcon = 0;  // the misc icon over the selected soldier
-constexpr int32_t kFirstStrikePosition = 58;  // strike slot + 22
-constexpr char kEmptyTip[] = "Empty position";
 
 VNPLATOON* PlatoonOf(const VNFE_SCREEN* screen) {
   return screen->pRoot ? screen->pRoot->pPlatoon : nullptr;
 }
-SGE_TASK* Parent(const VNFE_SCREEN* screen) { return screen->pTask ? screen->pTask->pParent : nullptr; }
 
-void TellParent(const VNFE_SCREEN* screen, int32_t msg, SGE_PARAM p1) {
-  if (SGE_TASK* parent = Parent(screen)) SGE_Send(parent, msg, p1, 0);
+// Each position shows its soldier as the view mode asks, an empty one its own look.
+void ShowPositions(VNFE_SCREEN* screen) {
+  if (!screen->pRoot) return;
+  for (int32_t slot = 0; slot < VNFE_RESERVE_POSITIONS; ++slot)
+    vnFEPOS_Show(&screen->positions, slot,
+                 vnRESERVE_PositionIcon(screen->pRoot->pIcons, PlatoonOf(screen), slot, screen->pRoot->nViewMode));
 }
 
-void Open(VNFE_SCREEN* screen, SGE_PARAM) { TellParent(screen, SGM_FE_REFRESH, 0); }
+void TakePositions(VNFE_SCREEN* screen) {
+  vnFEPOS_Take(&screen->positions, screen->pControls, VNFE_RESERVE_POSITION0, VNFE_RESERVE_POSITIONS);
+  ShowPositions(screen);
+}
+
+void Open(VNFE_SCREEN* screen, SGE_PARAM) {
+  TakePositions(screen);
+  vnFE_TellParent(screen, SGM_FE_REFRESH, 0);
+}
 
 int32_t Control(VNFE_SCREEN*, int32_t) { return -1; }  // the mission screen ends this page
 
 void Close(VNFE_SCREEN* screen, int32_t) {
-  if (screen->pRoot) screen->pRoot->bDragging = 0;
-}
-
-int32_t SlotOf(const GUI_CONTROL* c) { return c ? vnFE_SlotOfControl(c->nId) : -1; }
-
-void OnDragStart(VNFE_SCREEN* screen, const GUI_CONTROL* c) {
-  const VNPLATOON_UNIT* soldier = vnPLATMAN_GetUnit(PlatoonOf(screen), SlotOf(c));
-  if (!soldier || !screen->pRoot) return;
-  screen->pRoot->bDragging = 1;
-  TellParent(screen, SGM_FE_SELECT_UNIT, soldier->nRosterId);
+  vnFE_EndDrag(screen);
+  vnFEPOS_Give(&screen->positions);
 }
 
 void OnDrop(VNFE_SCREEN* screen, const GUI_CONTROL* dragged, const GUI_CONTROL* target) {
-  if (screen->pRoot) screen->pRoot->bDragging = 0;
-  if (vnRESERVE_Drop(PlatoonOf(screen), SlotOf(dragged), SlotOf(target))) TellParent(screen, SGM_FE_REFRESH, 0);
+  vnFE_EndDrag(screen);
+  if (vnRESERVE_Drop(PlatoonOf(screen), vnFE_SlotOfPosition(dragged), vnFE_SlotOfPosition(target)))
+    vnFE_TellParent(screen, SGM_FE_REFRESH, 0);
 }
 
 SGE_RESULT Message(VNFE_SCREEN* screen, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
   switch (msg) {
     case SGM_GUI_DOWN:
-      OnDragStart(screen, SGE_ParamPtr<const GUI_CONTROL>(p1));
+      vnFE_StartDrag(screen, SGE_ParamPtr<GUI_CONTROL>(p1));
       return 1;
     case SGM_GUI_UP:
-      if (screen->pRoot) screen->pRoot->bDragging = 0;
+      vnFE_EndDrag(screen);
       return 1;
     case SGM_GUI_DROP:
       OnDrop(screen, SGE_ParamPtr<const GUI_CONTROL>(p1), SGE_ParamPtr<const GUI_CONTROL>(p2));
       return 1;
     case SGM_FE_REFRESH:
-      return 1;  // the positions are drawn from the platoon as it stands
+      ShowPositions(screen);
+      return 1;
+    case SGM_VRAM_FLUSH:
+      // The buttons whose looks were kept are gone with the old screen.
+      TakePositions(screen);
+      return 1;
     default:
       return 0;
   }
@@ -72,39 +77,7 @@ SGE_RESULT Message(VNFE_SCREEN* screen, int32_t msg, SGE_PARAM p1, SGE_PARAM p2)
 const char* ToolTip(const VNFE_SCREEN* screen, int32_t id) {
   const int32_t slot = vnFE_SlotOfControl(id);
   if (slot < 0 || slot >= VNPLATOON_FIRST_FIELDED) return nullptr;
-  const VNPLATOON_UNIT* soldier = vnPLATMAN_GetUnit(PlatoonOf(screen), slot);
-  if (!soldier) return kEmptyTip;
-  static char text[128];
-  std::snprintf(text, sizeof text, "%s %s", vnPLATMAN_GetRankName(soldier->nRank), soldier->szName);
-  return text;
-}
-
-const VNPLATOON_UNIT* Selected(const VNFE_SCREEN* screen) {
-  SGE_TASK* parent = Parent(screen);
-  return parent ? reinterpret_cast<const VNPLATOON_UNIT*>(SGE_Send(parent, SGM_FE_GET_SELECTED_UNIT, 0, 0)) : nullptr;
-}
-
-void DrawPosition(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node, const GUI_CONTROL* c,
-                  const VNPLATOON_UNIT* selected) {
-  const VNPLATOON* platoon = PlatoonOf(screen);
-  const int32_t slot = SlotOf(c);
-  const VNPLATOON_UNIT* soldier = vnPLATMAN_GetUnit(platoon, slot);
-  if (!soldier || (c->fFlags & GUI_CONTROL_HIDDEN)) return;
-  const VNCOMMON_ICONS* icons = screen->pRoot->pIcons;
-  SPW_POINT at{};
-  GUI_GetControlPosition(c, &at);  // on the screen, where the quads below are placed
-  const float x = at.x, y = at.y;
-  const auto w = static_cast<float>(c->nW), h = static_cast<float>(c->nH);
-  const float depth = c->fDepth;  // over the button's look, which draws a step deeper
-  if (const SPW_B2DFRAME* icon = vnRESERVE_PositionIcon(icons, platoon, slot, screen->pRoot->nViewMode))
-    SPW_DrawFrameAt(node, icon, x, y, depth, w, h, 0xFFFFFFFFu);
-  if (const SPW_B2DFRAME* rank = vnCommonIcons_GetRankIcon(icons, soldier->nRank)) {
-    const float rw = static_cast<float>(rank->nWidth) * kRankScale, rh = static_cast<float>(rank->nHeight) * kRankScale;
-    SPW_DrawFrameAt(node, rank, x + w - rw, y + h - rh, depth - GUI_DRAW_DEPTH_STEP, rw, rh, 0xFFFFFFFFu);
-  }
-  if (soldier == selected)
-    if (const SPW_B2DFRAME* mark = vnCommonIcons_GetMiscIcon(icons, kSelectedIcon))
-      SPW_DrawFrameAt(node, mark, x, y, depth - 2 * GUI_DRAW_DEPTH_STEP, w, h, 0xFFFFFFFFu);
+  return vnFE_PositionToolTip(PlatoonOf(screen), slot);
 }
 
 void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
@@ -114,9 +87,7 @@ void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
   if (const SPW_FONT* font = vnMAIN_GetFont(kNameFont); font && screen->pSet)
     vnFESCREEN_TextOnFrame(screen, node, SPW_B2D_GetFrame(screen->pSet, nullptr, VNFE_FRAME_TITLE), true, font,
                            platoon->szPlatoonName, kNameColour);
-  const VNPLATOON_UNIT* selected = Selected(screen);
-  for (const GUI_CONTROLREF* ref : SGE_ListRecords<GUI_CONTROLREF>(screen->pControls))
-    DrawPosition(screen, node, ref->pControl, selected);
+  vnFE_DrawPositionMarks(screen, node);
 }
 
 }  // namespace
@@ -124,8 +95,8 @@ void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
 int32_t vnFE_SlotOfControl(int32_t id) {
   if (id >= VNFE_RESERVE_POSITION0 && id < VNFE_RESERVE_POSITION0 + VNFE_RESERVE_POSITIONS)
     return id - VNFE_RESERVE_POSITION0;
-  if (id >= kFirstStrikePosition && id < kFirstStrikePosition + VNPLATOON_SLOTS - VNPLATOON_FIRST_FIELDED)
-    return id - kFirstStrikePosition + VNPLATOON_FIRST_FIELDED;
+  if (id >= VNFE_STRIKE_POSITION0 && id < VNFE_STRIKE_POSITION0 + VNFE_STRIKE_POSITIONS)
+    return id - VNFE_STRIKE_POSITION0 + VNPLATOON_FIRST_FIELDED;
   return -1;
 }
 

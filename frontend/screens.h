@@ -12,6 +12,8 @@
 #include "frontend/interface.h"
 #include "frontend/missioninterface.h"
 #include "frontend/options.h"
+#include "frontend/positions.h"
+#include "frontend/speech.h"
 #include "world/platoon/platman.h"
 
 struct VNFE_SCREEN;
@@ -68,6 +70,7 @@ struct VNFE_HUB {
   SGE_TASK* apPage[2];  // a page's tasks
   SGE_DLLNODE* pDebriefPanel;  // the mission screen's panel on the debriefing page
   VNFE_BRIEF_PAGE* pBrief;  // the briefing page's map and markers
+  VNFE_SPEECH speech;       // the briefing's
 };
 
 constexpr int32_t VNFE_SLOT_NAME_SIZE = 64;
@@ -103,6 +106,8 @@ struct VNFE_SCREEN {
   char aszTexts[VNFE_FILES_SLOTS][VNFE_SLOT_TEXT_SIZE];
   // The campaign map's and the mission screen's.
   VNFE_HUB hub;
+  // The strike team's and the reserve's positions.
+  VNFE_POSITIONS positions;
   // The options screen's.
   VNFE_OPTIONS_EDIT options;
 };

@@ -174,6 +174,11 @@ int32_t GUI_GetControlPosition(const GUI_CONTROL* control, SPW_POINT* out);
 SPW_B2DFRAME* GUI_GetSprite(const SPW_B2DSET* set, int32_t id);
 // The frame a push button shows in its normal state; none for another control or none set.
 const SPW_B2DFRAME* GUI_GetButtonFrame(const GUI_CONTROL* control);
+// The frame of a push button's slot (GUI_SLOT_*); none for another control or an empty slot.
+const SPW_B2DFRAME* GUI_GetButtonSlotFrame(const GUI_CONTROL* control, int32_t slot);
+// The tints of a push button's normal frame while it is highlighted or pressed and has no frame
+// of its own for that state (0xFFFFFFFF: untinted); nothing for another control.
+void GUI_SetButtonTints(GUI_CONTROL* control, uint32_t highlighted, uint32_t pressed);
 // A control draws this much deeper than its own depth.
 constexpr float GUI_DRAW_DEPTH_STEP = 0.01f;
 // The frame a push button shows now (by its state; none while hidden) and its tint, for an

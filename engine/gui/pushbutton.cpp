@@ -411,3 +411,27 @@ const SPW_B2DFRAME* GUI_GetButtonFrame(const GUI_CONTROL* control) {
   const PUSHBUTTON* b = Data(control->pTask);
   return b && b->slots[kNormal].bPresent ? &b->slots[kNormal].frame : nullptr;
 }
+
+namespace {
+PUSHBUTTON* ButtonOf(const GUI_CONTROL* control) {
+  if (!control || !control->pTask || control->pTask->pHandler != GUI_PushButtonHandler) return nullptr;
+  return Data(control->pTask);
+}
+}  // namespace
+
+const SPW_B2DFRAME* GUI_GetButtonSlotFrame(const GUI_CONTROL* control, int32_t slot) {
+  const PUSHBUTTON* b = ButtonOf(control);
+  const int index = slot == GUI_SLOT_NORMAL        ? kNormal
+                    : slot == GUI_SLOT_PRESSED     ? kPressed
+                    : slot == GUI_SLOT_HIGHLIGHTED ? kHighlighted
+                                                   : -1;
+  if (!b || index < 0 || !b->slots[index].bPresent) return nullptr;
+  return &b->slots[index].frame;
+}
+
+void GUI_SetButtonTints(GUI_CONTROL* control, uint32_t highlighted, uint32_t pressed) {
+  if (PUSHBUTTON* b = ButtonOf(control)) {
+    b->dwColour[2] = highlighted;
+    b->dwColour[3] = pressed;
+  }
+}

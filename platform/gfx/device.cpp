@@ -84,11 +84,11 @@ void ShareView(PLAT_GfxDevice* dev, const View& view, int ww, int wh) {
                 static_cast<int>(static_cast<int64_t>(view.height) * winH / wh));
 }
 
-void DumpDrawable(int ww, int wh) {
+void DumpDrawable(int ww, int wh, bool fromBuffer) {
   std::vector<uint8_t> rows(static_cast<size_t>(ww) * wh * 4);
   std::vector<uint8_t> flipped(rows.size());
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadBuffer(GL_BACK);
+  glReadBuffer(fromBuffer ? GL_COLOR_ATTACHMENT0 : GL_BACK);
   glReadPixels(0, 0, ww, wh, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
   const size_t row = static_cast<size_t>(ww) * 4;
   for (int y = 0; y < wh; ++y)
@@ -159,8 +159,11 @@ void Present(PLAT_GfxDevice* dev) {
   glBlitFramebuffer(0, 0, dev->width, dev->height, view.x, y0, view.x + view.width,
                     y0 + view.height, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
   if (PLATW_FrameDumpWanted()) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    DumpDrawable(ww, wh);
+    // A picture that fills the window unscaled is the buffer itself: read there, as a headless
+    // window's surface keeps the size it was made with and cuts off a larger picture.
+    const bool whole = !scaled && view.x == 0 && view.y == 0 && view.width == ww && view.height == wh;
+    if (!whole) glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    DumpDrawable(ww, wh, whole);
   }
   WaitForRefresh(dev);
   SDL_GL_SwapWindow(dev->sdl);

@@ -74,6 +74,16 @@ void CreateNode(VNFADE* fade, SGE_DATAREF* data) {
   fade->pRenderCb = SPW_AddDisplayNode(fade->pNode, RenderFade, 0, data);
 }
 
+// The node covers the display in the mode it has now: the controller outlives mode changes, and
+// a node left at the old size would fade only a corner of a larger picture.
+void FitNode(VNFADE* fade) {
+  const SPW_DISPLAY* display = fade->pNode ? fade->pNode->pDisplay : nullptr;
+  if (!display) return;
+  const float hw = display->fWidth * 0.5f, hh = display->fHeight * 0.5f;
+  fade->pNode->rect = SPW_RECT{-hw, -hh, hw, hh};
+  fade->pNode->origin = SPW_POINT{hw, hh};
+}
+
 void OnCreate(SGE_TASK* task, VNFADE* fade, SGE_DATAREF* data) {
   g_controller = task;
   fade->pTask = task;
@@ -177,6 +187,7 @@ SGE_RESULT vnFADE_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PA
       OnFrame(fade);
       break;
     case SGM_VRAM_FLUSH:
+      FitNode(fade);
       LoadImage(fade);
       break;
     case SGM_FADE_GET_CONTROLLER:

@@ -376,3 +376,42 @@ TEST_F(Hub, AReserveDropSwapsTheSlotsAndStripsASpecialist) {
 }
 
 }  // namespace
+
+namespace {
+
+// Of the three specialist positions, three less the allowance go off: the empty ones first,
+// from slot 56 back; bit k is slot 54 + k.
+TEST_F(Hub, SpecialistPositionsGoOffEmptyOnesFirstFromTheLast) {
+  const struct {
+    int32_t allowed;
+    std::vector<int32_t> filled;
+    uint32_t off;
+  } cases[] = {{3, {}, 0u},          {0, {54}, 7u},     {-1, {}, 7u},       {2, {}, 4u},
+               {2, {56}, 2u},        {1, {54}, 6u},     {1, {54, 55, 56}, 6u}, {2, {54, 55, 56}, 4u},
+               {1, {55, 56}, 5u},    {0, {54, 55, 56}, 7u}, {5, {}, 0u}};
+  for (const auto& c : cases) {
+    Platoon p = Empty();
+    for (int32_t slot : c.filled) Put(p.get(), slot, 1);
+    EXPECT_EQ(vnSTRIKE_SpecialistsOff(p.get(), c.allowed), c.off) << "allowed " << c.allowed << ", filled "
+                                                                  << c.filled.size();
+  }
+}
+
+// A specialist steps through the types of his sex that the mission does not exclude; one who is
+// none, or has no type left that way, stays as he is.
+TEST_F(Hub, ASpecialistStepsThroughTheAllowedTypesOfHisSex) {
+  Platoon p = Empty();
+  VNPLATOON_UNIT* man = Put(p.get(), 54, 1);
+  VNPLATOON_UNIT* woman = Put(p.get(), 55, 1, true);
+  EXPECT_EQ(vnSTRIKE_FindSpecialist(&rows, man, 1), kMedic);
+  EXPECT_EQ(vnSTRIKE_FindSpecialist(&rows, woman, 1), kMedicFem);
+  EXPECT_EQ(vnSTRIKE_StepSpecialist(p.get(), &rows, man, 1), -1) << "he is no specialist";
+  vnPLATMAN_SetUnitType(p.get(), man, kMedic);
+  EXPECT_EQ(vnSTRIKE_StepSpecialist(p.get(), &rows, man, 1), -1);
+  EXPECT_EQ(vnSTRIKE_StepSpecialist(p.get(), &rows, man, -1), -1);
+  EXPECT_EQ(man->nSpecialistType, kMedic);
+  rows.aRows[kMedic].bExcluded = 1;
+  EXPECT_EQ(vnSTRIKE_FindSpecialist(&rows, man, 1), -1) << "an excluded type is offered";
+}
+
+}  // namespace

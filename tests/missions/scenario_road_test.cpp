@@ -1,17 +1,24 @@
 // The road through the game headless, from the program's start by real input: the options
-// screen stores 1024 x 768, the demo platoon's mission runs in it, is lost, retried once, lost
-// again and the defeat accepted; the loading screen shows the mission-failed picture and
-// Continue offers the same mission again.
+// screen stores 1024 x 768; a new platoon goes from the campaign map to its mission screen,
+// whose briefing opens, auto-select fills the strike team and launch saves it; its mission runs
+// in the stored mode with the specialists' portraits on the HUD, is lost, retried once, lost
+// again and the defeat accepted; the loading screen shows the mission-failed picture, Continue
+// offers the same mission again, and the platoon file still reads as it was saved at launch.
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "engine/gui/gui.h"
 #include "frontend/ingame.h"
 #include "frontend/ingame_internal.h"
 #include "frontend/loadscreen.h"
 #include "frontend/screens.h"
+#include "interface/hud/hudtask.h"
 #include "missions/control/controller/gamescreen.h"
+#include "missions/control/services/accessors.h"
 #include "missions/control/services/services.h"
-#include "tests/missions/scenario_fixture.h"
+#include "shell/fade/fade.h"
+#include "tests/missions/scenario_pictures.h"
 #include "world/mission/missiondef.h"
 
 namespace {
@@ -20,7 +27,20 @@ using namespace vnscenario;
 
 constexpr int32_t kDialogueSound = 60;
 
-class RoadScenario : public Scenario {
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The colour of a cell of the demo tree's icon sheet, eight cells a row, inside its rim.
+uint32_t IconColour(const SPW_B2DFRAME* f) {
+  const int32_t cell =
+      static_cast<int32_t>(f->u * 8.0f + 0.5f) + 8 * static_cast<int32_t>(f->v * 8.0f + 0.5f);
+  const auto channel = [cell](int shift) { return static_cast<uint32_t>(60 + ((cell * 37) >> shift) % 180); };
+  return channel(0) << 16 | channel(2) << 8 | channel(4);
+}
+
+class RoadScenario : public PictureScenario {
  protected:
   RoadScenario() { enterMission = false; }
   static SGE_TASK* FailedPanel() {
@@ -44,6 +64,72 @@ class RoadScenario : public Scenario {
     GUI_GetControlPosition(c, &at);
     ClickAt({static_cast<int32_t>(at.x) + c->nW / 2, static_cast<int32_t>(at.y) + c->nH / 2});
   }
+  // New Platoon with the screen's own names; the campaign map's mission; on the mission screen the
+  // briefing, then auto-select, which lights launch; the platoon as launched is kept in the file
+  // at.
+  void NewPlatoonToLaunch(const std::string& at) {
+    ClickControl(VNFE_SET_SELECTOPTION, VNFE_START_NEWPLATOON);
+    ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_NEWPLATOON) != nullptr; }, 200));
+    ClickControl(VNFE_SET_NEWPLATOON, VNFE_NEWPLATOON_ACCEPT);
+    ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_CAMPAIGN) != nullptr; }, 200));
+    ClickControl(VNFE_SET_TERRANSPACE, VNFE_CAMPAIGN_MISSION);
+    ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_MISSION) != nullptr; }, 200));
+    const auto* screen = SGE_TaskData<VNFE_SCREEN>(FrontEndScreen(VNTT_FE_MISSION));
+    ASSERT_TRUE(FramesUntil([&] { return screen->hub.apPage[0] != nullptr; }, 50));
+    EXPECT_EQ(screen->hub.apPage[0]->nTypeId, VNTT_FE_BRIEFING) << "the map's mission opens the briefing";
+    Frames(30);
+    EXPECT_EQ(FrontEndControl(VNFE_SET_CONTROLPANEL, VNFE_MISSION_START), nullptr) << "launch before auto-select";
+    ClickControl(VNFE_SET_STRIKETEAM, VNFE_STRIKE_AUTOSELECT_ID);
+    ASSERT_NE(FrontEndControl(VNFE_SET_CONTROLPANEL, VNFE_MISSION_START), nullptr) << "auto-select lights no launch";
+    const VNPLATOON* platoon = SGE_TaskData<VNFE_ROOT_DATA>(RootChild(VNTT_FE_ROOT))->pPlatoon;
+    EXPECT_GT(vnPLATMAN_CountSpecialists(platoon), 0) << "auto-select made no specialist";
+    VNPLATOON* launched = vnPLATMAN_CopyPlatoon(platoon);
+    ASSERT_NE(launched, nullptr);
+    EXPECT_NE(vnPLATMAN_SavePlatoon(launched, at.c_str()), 0u);
+    vnPLATMAN_FreePlatoon(launched);
+    ClickControl(VNFE_SET_CONTROLPANEL, VNFE_MISSION_START);
+    MoveTo({0, 0});
+  }
+  // Each specialist's portrait on the HUD shows his picture in the frame: its colour at the
+  // middle of his button. The number of specialists seen.
+  int32_t SpecialistPortraitsShown() {
+    const auto* hud = SGE_TaskData<VNHUD_DATA>(vnMISSCONT_GetHUD());
+    if (!hud) return 0;
+    // The mission's fade in goes on only with the pictures, and the first picture after frames
+    // left undrawn shows the one before.
+    const auto* fade = SGE_TaskData<VNFADE>(vnFADE_GetController());
+    drawn = true;
+    Frames(2);
+    EXPECT_TRUE(FramesUntil([fade] { return !fade || fade->fLevel >= 1.0f; }, 200))
+        << "the mission stays dark";
+    drawn = false;
+    const std::optional<Picture> p = ReadFrame();
+    if (!p) return 0;
+    const SPW_DISPLAY* display = vnMAIN_GetDisplay();
+    int32_t shown = 0;
+    for (int32_t slot = VNHUD_FIRST_SPECIALIST; slot < VNHUD_SLOTS; ++slot) {
+      const GUI_CONTROL* c = hud->apControls[VNHUD_CTRL_PORTRAITS + slot];
+      if (!vnPLATMAN_GetUnit(vnMISSCONT_GetPlatoon(), VNPLATOON_FIRST_FIELDED + slot) || !c) continue;
+      const SPW_B2DFRAME* face = GUI_GetButtonFrame(c);
+      SPW_POINT at{};
+      if (!face || !GUI_GetControlPosition(c, &at)) {
+        ADD_FAILURE() << "specialist " << slot << " has no portrait on the display";
+        continue;
+      }
+      const float mx = at.x + static_cast<float>(c->nW) / 2, my = at.y + static_cast<float>(c->nH) / 2;
+      const auto x = static_cast<int32_t>(mx * static_cast<float>(p->width) / display->fWidth);
+      const auto y = static_cast<int32_t>(my * static_cast<float>(p->height) / display->fHeight);
+      const uint8_t* px = p->At(x, y);
+      const uint32_t want = IconColour(face);
+      bool near = true;
+      for (int i = 0; i < 3; ++i)
+        near = near && std::abs(px[i] - static_cast<int>((want >> (16 - 8 * i)) & 0xFF)) <= 6;
+      EXPECT_TRUE(near) << "specialist " << slot << " at (" << x << ", " << y << ") shows " << int(px[0]) << ","
+                        << int(px[1]) << "," << int(px[2]) << " for " << std::hex << want;
+      shown += near ? 1 : 0;
+    }
+    return shown;
+  }
   // The options screen's entry that lists the mode, -1 when none does.
   static int32_t EntryOf(int32_t width, int32_t height) {
     const auto* screen = SGE_TaskData<VNFE_SCREEN>(FrontEndScreen(VNTT_FE_OPTIONS));
@@ -53,7 +139,8 @@ class RoadScenario : public Scenario {
   }
 };
 
-TEST_F(RoadScenario, OptionsThenALostMissionRetriedOnceAndAcceptedThenTheSameMissionAgain) {
+TEST_F(RoadScenario, OptionsThenANewPlatoonsMissionLostRetriedOnceAndAcceptedThenTheSameMissionAgain) {
+  drawn = false;  // only the frames read are drawn
   SkipMovies();
   if (HasFatalFailure()) return;
   ClickControl(VNFE_SET_SELECTOPTION, VNFE_START_OPTIONS);
@@ -73,13 +160,17 @@ TEST_F(RoadScenario, OptionsThenALostMissionRetriedOnceAndAcceptedThenTheSameMis
   ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_START) != nullptr; }, 200));
   EXPECT_EQ(vnMAIN_GetDisplay()->fWidth, 640.0f) << "the front end keeps its own mode";
 
-  EnterMission();
+  const std::string launched = dir.file("launched.plt"), inPlay = dir.file(VNFRONTEND_INPLAY_PLATOON);
+  NewPlatoonToLaunch(launched);
   if (HasFatalFailure()) return;
   PlayMission();
   if (HasFatalFailure()) return;
   EXPECT_EQ(vnMAIN_GetDisplay()->fWidth, 1024.0f);
   EXPECT_EQ(vnMAIN_GetDisplay()->fHeight, 768.0f);
   const std::string mission = vnMISSCONT_GetMissionDef()->pszName;
+  EXPECT_STRCASEEQ(mission.c_str(), "C1M2") << "not the new platoon's first mission";
+  EXPECT_EQ(Bytes(inPlay), Bytes(launched)) << "the platoon file is not the platoon launched";
+  EXPECT_GT(SpecialistPortraitsShown(), 0);
 
   Lose();
   if (HasFatalFailure()) return;
@@ -102,6 +193,10 @@ TEST_F(RoadScenario, OptionsThenALostMissionRetriedOnceAndAcceptedThenTheSameMis
   const auto* map = SGE_TaskData<VNFE_SCREEN>(FrontEndScreen(VNTT_FE_CAMPAIGN));
   ASSERT_NE(map->hub.pDef, nullptr);
   EXPECT_STRCASEEQ(map->hub.pDef->pszName, mission.c_str()) << "a lost mission is offered again";
+  VNPLATOON* reread = vnPLATMAN_OpenPlatoon(inPlay.c_str());
+  EXPECT_NE(reread, nullptr) << "the platoon file does not read back";
+  vnPLATMAN_FreePlatoon(reread);
+  EXPECT_EQ(Bytes(inPlay), Bytes(launched)) << "the lost mission changed the platoon file";
 }
 
 }  // namespace

@@ -351,13 +351,29 @@ void MissionPanel(vnB2D_SET* set, std::vector<vnGUI_BUTTON>* buttons) {
                              VNMKCONTENT_MISSION_BUTTON_Y, VNMKCONTENT_MISSION_BUTTON_W, kMenuH));
 }
 
+constexpr char kStrikeButtons[] = "ButtonStrike", kHalfButtons[] = "ButtonHalf";
+constexpr char kStepMinusButtons[] = "ButtonStepMinus", kStepPlusButtons[] = "ButtonStepPlus";
+constexpr int kHalfW = 104, kHalfH = 24, kStepW = 20;
 void StrikePanel(vnB2D_SET* set, std::vector<vnGUI_BUTTON>* buttons) {
   const VNMKCONTENT_RECT panel = VNMKCONTENT_STRIKE_PANEL;
+  constexpr int kPerSquad = 6, x0 = VNMKCONTENT_STRIKE_FIRST_X, y0 = VNMKCONTENT_STRIKE_FIRST_Y;
+  constexpr int step = VNMKCONTENT_STRIKE_STEP, side = VNMKCONTENT_STRIKE_SIDE;
   set->frames = {Whole("Panel", kPanelTexture, VNFE_FRAME_PANEL, 0, 0, panel.w, panel.h)};
-  const char* names[] = {"ViewMode", "AutoSelect"};
-  for (int i = 0; i < 2; ++i)
-    buttons->push_back(Named(names[i], kMenuButtons, 10, VNMKCONTENT_STRIKE_FIRST_Y + VNMKCONTENT_STRIKE_STEP * i,
-                             kMenuW, kMenuH));
+  for (int32_t i = 0; i < VNFE_STRIKE_POSITIONS; ++i) {
+    const std::string name = "Strike" + std::to_string(i);
+    const int k = i - kPerSquad * VNFE_STRIKE_SPECIALISTS;  // the specialist's, from 0
+    const int x = k < 0 ? x0 + step * (i % kPerSquad) : VNMKCONTENT_STRIKE_SPECIALIST_X;
+    const int y = k < 0 ? y0 + step * (i / kPerSquad) : y0 + step * k;
+    buttons->push_back(Named(name.c_str(), kStrikeButtons, x, y, side, side));
+  }
+  for (int k = 0; k < VNFE_STRIKE_SPECIALISTS; ++k) {
+    const int x = VNMKCONTENT_STRIKE_SPECIALIST_X + side + 2, y = y0 + step * k;
+    buttons->push_back(Named(("PrevSpecialist" + std::to_string(k)).c_str(), kStepMinusButtons, x, y, kStepW, side));
+    buttons->push_back(
+        Named(("NextSpecialist" + std::to_string(k)).c_str(), kStepPlusButtons, x + kStepW + 2, y, kStepW, side));
+  }
+  buttons->push_back(Named("ViewMode", kHalfButtons, x0, VNMKCONTENT_STRIKE_BUTTONS_Y, kHalfW, kHalfH));
+  buttons->push_back(Named("AutoSelect", kHalfButtons, x0 + kHalfW + 4, VNMKCONTENT_STRIKE_BUTTONS_Y, kHalfW, kHalfH));
 }
 
 // A setting's row of the options panel: its label's frame, minus, the value's frame, plus.
@@ -639,6 +655,10 @@ bool WriteInterface(const std::string& root) {
   file.sets.push_back(ButtonSet(kListButtons, kListW, VNMKCONTENT_OUTFIT_ROW_H));
   file.sets.push_back(ButtonSet(kMinusButtons, kSquare, kSquare, kMinusTexture));
   file.sets.push_back(ButtonSet(kPlusButtons, kSquare, kSquare, kPlusTexture));
+  file.sets.push_back(ButtonSet(kStrikeButtons, VNMKCONTENT_STRIKE_SIDE, VNMKCONTENT_STRIKE_SIDE));
+  file.sets.push_back(ButtonSet(kHalfButtons, kHalfW, kHalfH));
+  file.sets.push_back(ButtonSet(kStepMinusButtons, kStepW, VNMKCONTENT_STRIKE_SIDE, kMinusTexture));
+  file.sets.push_back(ButtonSet(kStepPlusButtons, kStepW, VNMKCONTENT_STRIKE_SIDE, kPlusTexture));
   LoadingSets(&file);
   TrainingPanel(&file, &layout.buttons[VNFE_SET_TRAININGSELECT]);
   layout.buttons.resize(file.sets.size());

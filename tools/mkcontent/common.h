@@ -36,9 +36,13 @@ constexpr int VNMKCONTENT_CAMPAIGN_FIRST_Y = 50, VNMKCONTENT_CAMPAIGN_STEP = 40;
 constexpr VNMKCONTENT_RECT VNMKCONTENT_MISSION_PANEL = {0, 0, 640, 120};
 constexpr int VNMKCONTENT_MISSION_BUTTON_Y = 86, VNMKCONTENT_MISSION_FIRST_X = 8;
 constexpr int VNMKCONTENT_MISSION_STEP_X = 105, VNMKCONTENT_MISSION_BUTTON_W = 100;
-// The strike team's panel in the top-right corner: the view mode and auto-select.
-constexpr VNMKCONTENT_RECT VNMKCONTENT_STRIKE_PANEL = {0, 0, 220, 100};
-constexpr int VNMKCONTENT_STRIKE_FIRST_Y = 16, VNMKCONTENT_STRIKE_STEP = 40;
+// The strike team's panel in the top-right corner: a row of positions per strike squad, the
+// specialists' positions in a column beside them with their types' step buttons, and the view
+// mode and auto-select along its foot.
+constexpr VNMKCONTENT_RECT VNMKCONTENT_STRIKE_PANEL = {0, 0, 220, 120};
+constexpr int VNMKCONTENT_STRIKE_FIRST_X = 4, VNMKCONTENT_STRIKE_FIRST_Y = 4;
+constexpr int VNMKCONTENT_STRIKE_STEP = 24, VNMKCONTENT_STRIKE_SIDE = 22;
+constexpr int VNMKCONTENT_STRIKE_SPECIALIST_X = 152, VNMKCONTENT_STRIKE_BUTTONS_Y = 92;
 // The briefing's panel in the top-left corner: the briefing's text over the tactical map.
 constexpr VNMKCONTENT_RECT VNMKCONTENT_BRIEF_PANEL = {0, 0, 420, 340};
 constexpr VNMKCONTENT_RECT VNMKCONTENT_BRIEF_TEXT = {10, 10, 400, 150};

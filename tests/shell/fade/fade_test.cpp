@@ -237,6 +237,27 @@ TEST_F(FadeController, DestroyingTheControllerFreesEverythingItMade) {
   Frame();
 }
 
+// After a mode change (the driver resizes the display, the root flushes video memory) the fade
+// covers the whole picture, not the corner of the old size.
+TEST_F(FadeController, AfterAModeChangeTheFadeCoversTheNewDisplay) {
+  const auto* node = SGE_TaskData<VNFADE>(controller)->pNode;
+  ASSERT_NE(node, nullptr);
+  const struct {
+    float w, h;
+  } modes[] = {{1024.0f, 768.0f}, {640.0f, 480.0f}};
+  for (const auto& m : modes) {
+    display->fWidth = m.w;
+    display->fHeight = m.h;
+    SGE_Send(controller, SGM_VRAM_FLUSH, 0, 0);
+    SPW_RECT shown{};
+    ASSERT_EQ(SPW_GetDisplayNodeVisibleRect(node, &shown), 1) << m.w;
+    EXPECT_FLOAT_EQ(shown.x1 - shown.x0, m.w);
+    EXPECT_FLOAT_EQ(shown.y1 - shown.y0, m.h);
+    EXPECT_FLOAT_EQ(node->origin.x + node->rect.x0, 0.0f) << "not from the picture's left edge";
+    EXPECT_FLOAT_EQ(node->origin.y + node->rect.y0, 0.0f) << "not from the picture's top edge";
+  }
+}
+
 // The sound's master level under the null output.
 class FadeSound : public FadeController {
  protected:
