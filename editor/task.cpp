@@ -80,6 +80,14 @@ const char* MissionName() {
   return def && def->pszName ? def->pszName : "";
 }
 
+// The network's drawing shows the regions with F4's switch, the bindings with K's second, the
+// labels while O's counter is even, and what the pointer is over.
+void PushDrawSettings() {
+  const VNAIEDIT_STATE& s = g_state;
+  BSTAR_SetDrawSettings({s.abSwitches[0], s.abBindings[1], s.fDrawScale, s.nDrawCounter % 2 == 0,
+                         s.pHighlight, s.pGate, s.bHasPoint, s.vPoint, s.szPosLabel});
+}
+
 // ---- Status -----------------------------------------------------------------------------------
 
 void PrintStatus() {
@@ -191,10 +199,6 @@ void OnKey(KOINPUT_DEVICE* k, int32_t key) {
   }
 }
 
-// The network's drawing shows the regions with F4's switch, the bindings with K's second.
-void PushDrawSettings() {
-  BSTAR_SetDrawSettings({g_state.abSwitches[0], g_state.abBindings[1], g_state.fDrawScale});
-}
 
 void OnKeyboard(KOINPUT_DEVICE* k) {
   for (int32_t key = 0; key < KOINPUT_NUM_KEYS; ++key)
@@ -378,6 +382,7 @@ void OnMouse(KOINPUT_DEVICE* m) {
     s.fDragRadius = std::sqrt(dx * dx + dy * dy);
   }
   if (m->dwReleased & KOINPUT_MOUSE_LEFT) Release();
+  PushDrawSettings();
 }
 
 void ApplySwitch(EDITOR* e) {
@@ -404,6 +409,7 @@ SGE_RESULT Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
       if (g_state.pInput) KOINPUT_Unsubscribe(g_state.pInput);
       g_state.pInput = nullptr;
       ClearPointer();
+      PushDrawSettings();
       vnAIEDIT_TaskEnded(task);
       break;
     case SGM_TASK_INPUT: {

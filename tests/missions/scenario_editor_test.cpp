@@ -1,0 +1,201 @@
+// The network editor over the demo mission C1M1A, the program started with the aiedit switch: the
+// network's sprites and labels and the status lines read back from the program's pictures, and
+// the designer's gestures, camera modes, keys, dialogs and files played with the mouse and the
+// keyboard at the platform layer.
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "editor/aiedit.h"
+#include "editor/dialogs.h"
+#include "engine/dobject/dobject.h"
+#include "interface/text/textpanel.h"
+#include "platform/dialog/dialog.h"
+#include "platform/window/msgbox.h"
+#include "tests/missions/scenario_pictures.h"
+
+namespace {
+
+using namespace vnscenario;
+
+constexpr int32_t kKeyA = 30, kKeyC = 46, kKeyD = 32, kKeyO = 24, kKeyR = 19, kKeyF4 = 62, kKeyF5 = 63,
+                  kKeyK = 37, kKeyHome = 199, kKeyT = 20, kKeyZ = 44, kKey1 = 2, kKey9 = 10,
+                  kKeyP = 25, kKeyQ = 16;
+
+class EditorScenario : public PictureScenario {
+ protected:
+  void BeforeStart() override {
+    PictureScenario::BeforeStart();
+    commandLine = "nomissiontask aiedit";
+  }
+  void TearDown() override {
+    PLAT_DialogSetDriver(nullptr, nullptr);
+    PLAT_SetMessageBoxDriver(nullptr, nullptr);
+    PictureScenario::TearDown();
+  }
+  static BSTAR_Network* Network() { return vnMISSION_Context().pNetwork; }
+  static int32_t Nodes() {
+    int32_t n = 0;
+    for (BSTAR_Node* node : BSTAR_NetworkNodes(&Network()->lNodes)) n += node != nullptr;
+    return n;
+  }
+  static BSTAR_Node* Newest() {
+    BSTAR_Node* newest = nullptr;
+    for (BSTAR_Node* node : BSTAR_NetworkNodes(&Network()->lNodes))
+      if (!newest || node->dwId > newest->dwId) newest = node;
+    return newest;
+  }
+  // A Red region whose centre shows in the middle half of the screen, no other node's centre
+  // within 50 pixels of it.
+  static BSTAR_Node* LoneRegionOnScreen(Pixel* at) {
+    const SPW_DISPLAY* display = vnMAIN_GetDisplay();
+    const int32_t w = static_cast<int32_t>(display->fWidth), h = static_cast<int32_t>(display->fHeight);
+    for (BSTAR_Node* node : BSTAR_NetworkNodes(&Network()->lNodes)) {
+      Pixel p{};
+      if (BSTAR_NodeKind(node) != BSTAR_KIND_REGION || !OnScreen(node->vCentre, &p)) continue;
+      if (p.x < w / 4 || p.x > w * 3 / 4 || p.y < h / 4 || p.y > h * 3 / 4) continue;
+      bool alone = true;
+      for (BSTAR_Node* other : BSTAR_NetworkNodes(&Network()->lNodes)) {
+        Pixel q{};
+        if (other != node && OnScreen(other->vCentre, &q) && std::abs(q.x - p.x) < 50 && std::abs(q.y - p.y) < 50)
+          alone = false;
+      }
+      if (!alone) continue;
+      *at = p;
+      return node;
+    }
+    return nullptr;
+  }
+  // A pixel beside the region, some 4 to 6 units from its centre, whose ground no node's circle
+  // holds; the ground point under it.
+  static bool FreeBeside(const BSTAR_Node* region, Pixel* at, SPW_VECTOR* ground) {
+    for (float d : {4.5f, 5.5f})
+      for (int32_t step = 0; step < 12; ++step) {
+        const float a = 0.5235988f * static_cast<float>(step);
+        const SPW_VECTOR p{region->vCentre.x + d * std::cos(a), region->vCentre.y + d * std::sin(a),
+                           region->vCentre.z};
+        SPW_VECTOR hit{};
+        if (!OnScreen(p, at) ||
+            !vnUI_PickWorldPoint(static_cast<float>(at->x), static_cast<float>(at->y), VNAIEDIT_PICK_DISTANCE, &hit))
+          continue;
+        bool free = std::hypot(hit.x - p.x, hit.y - p.y) < 1.5f;
+        for (const BSTAR_Node* node : BSTAR_NetworkNodes(&Network()->lNodes))
+          free = free && std::hypot(hit.x - node->vCentre.x, hit.y - node->vCentre.y) > node->fRadius + 0.5f;
+        if (!free) continue;
+        *ground = hit;
+        return true;
+      }
+    return false;
+  }
+  // Where the world point beside the region's centre shows.
+  static bool Beside(const BSTAR_Node* region, float dx, float dy, Pixel* at) {
+    const SPW_VECTOR p{region->vCentre.x + dx, region->vCentre.y + dy, region->vCentre.z};
+    return OnScreen(p, at);
+  }
+  // A left drag with a letter held down from before the press to after the release.
+  void DragHolding(int32_t key, Pixel from, Pixel to) {
+    PLAT_InputInjectKey(key, true);
+    Frame();
+    Drag(from, to);
+    PLAT_InputInjectKey(key, false);
+    Frame();
+  }
+  // Pixels in the rectangle whose colour leans to red, as the Red kind's drawing does.
+  static int32_t Reddish(const Picture& p, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    int32_t n = 0;
+    for (int32_t y = std::max(y0, 0); y < std::min(y1, p.height); ++y)
+      for (int32_t x = std::max(x0, 0); x < std::min(x1, p.width); ++x) {
+        const uint8_t* px = p.At(x, y);
+        n += px[0] > 90 && px[1] * 2 < px[0] && px[2] * 2 < px[0];
+      }
+    return n;
+  }
+  // The glyph cells of a status line, the text panel's first 20 columns, that differ between two
+  // pictures: a cell differs where a few of its pixels changed clearly.
+  static std::vector<int32_t> ChangedCells(const Picture& a, const Picture& b, int32_t line) {
+    std::vector<int32_t> cols;
+    for (int32_t col = 0; col < 20; ++col) {
+      int32_t changed = 0;
+      for (int32_t y = 0; y < VNTEXT_GLYPH_PIXELS; ++y)
+        for (int32_t x = 0; x < VNTEXT_GLYPH_PIXELS; ++x) {
+          const uint8_t* pa = a.At(col * VNTEXT_GLYPH_PIXELS + x, line * VNTEXT_GLYPH_PIXELS + y);
+          const uint8_t* pb = b.At(col * VNTEXT_GLYPH_PIXELS + x, line * VNTEXT_GLYPH_PIXELS + y);
+          changed += std::abs(pa[0] - pb[0]) + std::abs(pa[1] - pb[1]) + std::abs(pa[2] - pb[2]) > 96;
+        }
+      if (changed >= 3) cols.push_back(col);
+    }
+    return cols;
+  }
+  static std::vector<int32_t> Columns(std::initializer_list<int32_t> cols) { return cols; }
+  static std::vector<int32_t> Columns(int32_t from, int32_t to, int32_t skip = -1) {
+    std::vector<int32_t> cols;
+    for (int32_t c = from; c < to; ++c)
+      if (c != skip) cols.push_back(c);
+    return cols;
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // The players' and units' lines of a placement file.
+  static std::vector<std::string> PlayersAndUnits(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty() && (line[0] == 'C' || line[0] == 'P' || line[0] == 'F')) lines.push_back(line);
+    return lines;
+  }
+  // The picture once the state stands drawn: the window shows a frame's picture a drawn frame
+  // after the state it shows.
+  std::optional<Picture> Shoot() {
+    drawn = true;
+    Frame();
+    drawn = false;
+    return ReadFrame();
+  }
+  static std::string Status(int32_t line) { return vnTEXT_GetLine(vnTEXT_GetRootPanel(), line); }
+};
+
+// A Red region shows its checkered sprite in its colour with its label beside it; O hides the
+// labels and F4 the regions.
+TEST_F(EditorScenario, TheNetworkShowsItsRegionsSpritesAndLabels) {
+  PlayMission();
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(vnAIEDIT_IsDisplayOn(), 1);
+  drawn = false;
+  Pixel at{};
+  const BSTAR_Node* region = LoneRegionOnScreen(&at);
+  ASSERT_NE(region, nullptr) << "no Red region stands alone in view";
+  const std::string label = BSTAR_DebugLabel(Network(), region);
+  ASSERT_FALSE(label.empty()) << "the labels are made as the display comes on";
+  const SPW_VECTOR top{region->vCentre.x, region->vCentre.y, region->vCentre.z + BSTAR_DRAW_SPRITE_SIZE};
+  struct Shot {
+    int32_t sprite, label;
+  };
+  auto shoot = [&](const char* what) {
+    const std::optional<Picture> p = Shoot();
+    Pixel s{};
+    if (!p || !InPicture(*p, top, &s)) {
+      ADD_FAILURE() << what << ": no picture";
+      return Shot{};
+    }
+    // The sprite's middle, and the run right of it where its label shows.
+    return Shot{Reddish(*p, s.x - 3, s.y - 3, s.x + 4, s.y + 4), Reddish(*p, s.x, s.y - 30, s.x + 120, s.y + 10)};
+  };
+  const Shot shown = shoot("shown");
+  EXPECT_GE(shown.sprite, 20) << "the region's sprite";
+  Tap(kKeyO);
+  const Shot unlabelled = shoot("labels off");
+  EXPECT_GE(unlabelled.sprite, 20);
+  EXPECT_GE(shown.label, unlabelled.label + 10) << "its label \"" << label << "\", which O hides";
+  Tap(kKeyF4);
+  const Shot hidden = shoot("regions off");
+  EXPECT_LE(hidden.sprite, 2) << "F4 hides the regions";
+}
+
+}  // namespace
