@@ -54,7 +54,6 @@ struct VNAIEDIT_STATE {
   float fDragRadius;
   uint32_t dwNextId;  // the running region counter
   char szPosLabel[VNAIEDIT_LABEL_SIZE];
-  KOINPUT_SUBSCRIBER* pInput;  // while subscribed to the keyboard and mouse
 };
 
 const VNAIEDIT_STATE& vnAIEDIT_GetState();

@@ -44,19 +44,20 @@ constexpr float kRedRadius = 5.0f, kOtherRadius = 2.0f;
 struct EDITOR {
   SGE_TIMER* pTimer;
   int32_t bSwitchApplied;  // the aiedit switch was looked at
+  // The task's own subscription: an editor opened before the last one's end has gone through
+  // must not take the old one's, which that end cancels.
+  KOINPUT_SUBSCRIBER* pInput;
 };
 
 VNAIEDIT_STATE g_state;
 
 void ResetState() {
-  const KOINPUT_SUBSCRIBER* input = g_state.pInput;
   const uint32_t next = g_state.dwNextId;
   g_state = VNAIEDIT_STATE{};
   g_state.nLinkType = 1;
   for (int32_t& s : g_state.abSwitches) s = 1;
   g_state.abBindings[0] = 1;
   g_state.fDrawScale = 1.0f;
-  g_state.pInput = const_cast<KOINPUT_SUBSCRIBER*>(input);
   g_state.dwNextId = next;
 }
 
@@ -406,8 +407,8 @@ SGE_RESULT Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
     case SGM_TASK_DESTROY:
       if (e->pTimer) SGE_KillTimer(e->pTimer);
       e->pTimer = nullptr;
-      if (g_state.pInput) KOINPUT_Unsubscribe(g_state.pInput);
-      g_state.pInput = nullptr;
+      if (e->pInput) KOINPUT_Unsubscribe(e->pInput);
+      e->pInput = nullptr;
       ClearPointer();
       PushDrawSettings();
       vnAIEDIT_TaskEnded(task);
@@ -436,9 +437,10 @@ const VNAIEDIT_STATE& vnAIEDIT_GetState() { return g_state; }
 int32_t vnAIEDIT_SubscribeInput() {
   SGE_TASK* task = vnAIEDIT_GetTask();
   if (!task) return 0;
-  if (!g_state.pInput)
-    g_state.pInput = KOINPUT_Subscribe(KOINPUT_TYPE_KEYBOARD | KOINPUT_TYPE_MOUSE, 0, task);
-  return g_state.pInput ? 1 : 0;
+  auto* e = SGE_TaskData<EDITOR>(task);
+  if (!e) return 0;
+  if (!e->pInput) e->pInput = KOINPUT_Subscribe(KOINPUT_TYPE_KEYBOARD | KOINPUT_TYPE_MOUSE, 0, task);
+  return e->pInput ? 1 : 0;
 }
 
 int32_t vnAIEDIT_Register() {

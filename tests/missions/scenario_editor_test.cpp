@@ -198,4 +198,26 @@ TEST_F(EditorScenario, TheNetworkShowsItsRegionsSpritesAndLabels) {
   EXPECT_LE(hidden.sprite, 2) << "F4 hides the regions";
 }
 
+// Lines 8 and 9 show on the screen in the panel's font, and only the characters the keys change
+// change: the link type's digit and F5's switch turn (neither key changes the network's drawing).
+TEST_F(EditorScenario, TheStatusLinesShowOnTheScreen) {
+  PlayMission();
+  if (HasFatalFailure()) return;
+  drawn = false;
+  MoveTo({320, 240});  // the pointer away from the panel's corner
+  const std::optional<Picture> before = Shoot();
+  ASSERT_TRUE(before);
+  const std::optional<Picture> still = Shoot();
+  ASSERT_TRUE(still);
+  for (int32_t line : {VNAIEDIT_LINE_BINDINGS, VNAIEDIT_LINE_LINKTYPE, VNAIEDIT_LINE_SWITCHES})
+    ASSERT_EQ(ChangedCells(*before, *still, line), Columns({})) << "a still picture, line " << line;
+  Tap(kKeyHome);
+  Tap(kKeyF5);
+  const std::optional<Picture> after = Shoot();
+  ASSERT_TRUE(after);
+  EXPECT_EQ(ChangedCells(*before, *after, VNAIEDIT_LINE_BINDINGS), Columns({}));
+  EXPECT_EQ(ChangedCells(*before, *after, VNAIEDIT_LINE_LINKTYPE), Columns({9})) << "LinkType=2";
+  EXPECT_EQ(ChangedCells(*before, *after, VNAIEDIT_LINE_SWITCHES), Columns({1})) << "^XTFN";
+}
+
 }  // namespace
