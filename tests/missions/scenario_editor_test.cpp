@@ -220,4 +220,96 @@ TEST_F(EditorScenario, TheStatusLinesShowOnTheScreen) {
   EXPECT_EQ(ChangedCells(*before, *after, VNAIEDIT_LINE_SWITCHES), Columns({1})) << "^XTFN";
 }
 
+// A-drag places a free region, a plain drag from a region out to free ground makes one linked to
+// it, R drags a radius, D deletes; the camera modes move the camera instead of editing, until the
+// right button is let go.
+TEST_F(EditorScenario, MouseGesturesEditTheNetworkAndTheCameraModesMoveTheView) {
+  PlayMission();
+  if (HasFatalFailure()) return;
+  drawn = false;
+  Pixel at{};
+  BSTAR_Node* region = LoneRegionOnScreen(&at);
+  ASSERT_NE(region, nullptr);
+  const int32_t nodes = Nodes();
+
+  // Out from the region to free ground: a new region there, gated to it at the link type and
+  // weighed by the distance.
+  Pixel out{};
+  SPW_VECTOR outGround{};
+  ASSERT_TRUE(FreeBeside(region, &out, &outGround)) << "no free ground beside the region";
+  Drag(at, out);
+  ASSERT_EQ(Nodes(), nodes + 1) << "a drag out makes a region";
+  BSTAR_Node* dragged = Newest();
+  EXPECT_LT(SPW_VecDist(&dragged->vCentre, &outGround), 0.01f) << "where it was let go";
+  EXPECT_EQ(dragged->dwFlags, 0u) << "Red";
+  const BSTAR_Link* gate = BSTAR_FindLink(dragged, region);
+  ASSERT_NE(gate, nullptr);
+  EXPECT_EQ(gate->dwType, 1u);
+  EXPECT_NEAR(gate->fWeightX, SPW_VecDist(&dragged->vCentre, &region->vCentre), 0.01f);
+
+  // A places a free region where it is let go, with the Red kind's radius and no gate.
+  Pixel free{};
+  SPW_VECTOR freeGround{};
+  ASSERT_TRUE(FreeBeside(region, &free, &freeGround));
+  DragHolding(kKeyA, at, free);
+  ASSERT_EQ(Nodes(), nodes + 2) << "A places a region";
+  BSTAR_Node* placed = Newest();
+  EXPECT_EQ(placed->dwFlags, VNAIEDIT_NODE_FREE) << "Red, free";
+  EXPECT_EQ(placed->fRadius, 5.0f);
+  EXPECT_LT(SPW_VecDist(&placed->vCentre, &freeGround), 0.01f);
+  EXPECT_EQ(BSTAR_FindLink(placed, region), nullptr) << "free: no gate";
+  const uint32_t placedId = placed->dwId;
+
+  // R drags the region's radius out to where the pointer is let go.
+  Pixel wide{};
+  SPW_VECTOR edge{};
+  ASSERT_TRUE(Beside(region, 0.0f, 2.0f, &wide));
+  ASSERT_TRUE(vnUI_PickWorldPoint(static_cast<float>(wide.x), static_cast<float>(wide.y), VNAIEDIT_PICK_DISTANCE, &edge));
+  DragHolding(kKeyR, at, wide);
+  EXPECT_NEAR(region->fRadius, std::hypot(edge.x - region->vCentre.x, edge.y - region->vCentre.y), 0.01f);
+
+  // D on the placed region deletes it.
+  Pixel placedAt{};
+  ASSERT_TRUE(OnScreen(BSTAR_FindNodeById(Network(), placedId)->vCentre, &placedAt));
+  DragHolding(kKeyD, placedAt, placedAt);
+  EXPECT_EQ(BSTAR_FindNodeById(Network(), placedId), nullptr);
+  EXPECT_EQ(Nodes(), nodes + 1);
+  EXPECT_NE(BSTAR_FindNodeById(Network(), dragged->dwId), nullptr);
+
+  // The camera modes: T moves the camera across the ground, Z lifts it as the mouse goes up,
+  // Space turns it; none of it edits. Letting the right button go ends the mode.
+  SPW_DOBJECT* camera = vnMISSION_Context().pCameraObject;
+  ASSERT_NE(camera, nullptr);
+  struct Pose {
+    SPW_VECTOR at;
+    SPW_QUAT turn;
+  };
+  auto pose = [&] { return Pose{camera->t.vPos, camera->t.qRot}; };
+  auto moved = [](const SPW_VECTOR& a, const SPW_VECTOR& b) { return std::hypot(a.x - b.x, a.y - b.y); };
+  auto turned = [](const SPW_QUAT& a, const SPW_QUAT& b) {
+    return 1.0f - std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
+  };
+  const int32_t edited = Nodes();
+  Tap(kKeyT);
+  Pose start = pose();
+  Drag({320, 300}, {320, 200});
+  Frames(20);
+  EXPECT_GT(moved(pose().at, start.at), 1.0f) << "T moves the camera";
+  Tap(kKeyZ);
+  start = pose();
+  Drag({320, 300}, {320, 200});
+  Frames(20);
+  EXPECT_GT(camera->t.vPos.z, start.at.z + 1.0f) << "Z lifts it as the mouse goes up";
+  Tap(kSpaceKey);
+  start = pose();
+  Drag({200, 240}, {400, 240});
+  Frames(20);
+  EXPECT_GT(turned(pose().turn, start.turn), 1e-3f) << "Space turns it";
+  EXPECT_EQ(Nodes(), edited) << "no gesture edited meanwhile";
+  EXPECT_NE(vnAIEDIT_GetState().nCameraMode, VNAIEDIT_CAMERA_EDIT);
+  Buttons(KOINPUT_MOUSE_RIGHT);
+  Buttons(0);
+  EXPECT_EQ(vnAIEDIT_GetState().nCameraMode, VNAIEDIT_CAMERA_EDIT) << "the right button ends it";
+}
+
 }  // namespace
