@@ -30,11 +30,22 @@ class EditorScenario : public PictureScenario {
   void BeforeStart() override {
     PictureScenario::BeforeStart();
     commandLine = "nomissiontask aiedit";
+    drawn = false;  // only the pictures read are drawn
   }
   void TearDown() override {
     PLAT_DialogSetDriver(nullptr, nullptr);
     PLAT_SetMessageBoxDriver(nullptr, nullptr);
     PictureScenario::TearDown();
+  }
+  // The mission in play with the editor's display on, its view drawn once so that what the
+  // pointer finds and where things show stand as the player sees them.
+  void Ready() {
+    PlayMission();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(vnAIEDIT_IsDisplayOn(), 1);
+    drawn = true;
+    Frame();
+    drawn = false;
   }
   static BSTAR_Network* Network() { return vnMISSION_Context().pNetwork; }
   static int32_t Nodes() {
@@ -164,10 +175,8 @@ class EditorScenario : public PictureScenario {
 // A Red region shows its checkered sprite in its colour with its label beside it; O hides the
 // labels and F4 the regions.
 TEST_F(EditorScenario, TheNetworkShowsItsRegionsSpritesAndLabels) {
-  PlayMission();
+  Ready();
   if (HasFatalFailure()) return;
-  ASSERT_EQ(vnAIEDIT_IsDisplayOn(), 1);
-  drawn = false;
   Pixel at{};
   const BSTAR_Node* region = LoneRegionOnScreen(&at);
   ASSERT_NE(region, nullptr) << "no Red region stands alone in view";
@@ -201,9 +210,8 @@ TEST_F(EditorScenario, TheNetworkShowsItsRegionsSpritesAndLabels) {
 // Lines 8 and 9 show on the screen in the panel's font, and only the characters the keys change
 // change: the link type's digit and F5's switch turn (neither key changes the network's drawing).
 TEST_F(EditorScenario, TheStatusLinesShowOnTheScreen) {
-  PlayMission();
+  Ready();
   if (HasFatalFailure()) return;
-  drawn = false;
   MoveTo({320, 240});  // the pointer away from the panel's corner
   const std::optional<Picture> before = Shoot();
   ASSERT_TRUE(before);
@@ -224,9 +232,8 @@ TEST_F(EditorScenario, TheStatusLinesShowOnTheScreen) {
 // it, R drags a radius, D deletes; the camera modes move the camera instead of editing, until the
 // right button is let go.
 TEST_F(EditorScenario, MouseGesturesEditTheNetworkAndTheCameraModesMoveTheView) {
-  PlayMission();
+  Ready();
   if (HasFatalFailure()) return;
-  drawn = false;
   Pixel at{};
   BSTAR_Node* region = LoneRegionOnScreen(&at);
   ASSERT_NE(region, nullptr);
@@ -310,6 +317,92 @@ TEST_F(EditorScenario, MouseGesturesEditTheNetworkAndTheCameraModesMoveTheView) 
   Buttons(KOINPUT_MOUSE_RIGHT);
   Buttons(0);
   EXPECT_EQ(vnAIEDIT_GetState().nCameraMode, VNAIEDIT_CAMERA_EDIT) << "the right button ends it";
+}
+
+// The editor's road: keys change the status lines, an A-drag adds a region, C opens its dialog
+// whose Make Default gives its kind's new regions its radius, 1 saves the network and 9 reads it
+// back, Q exports the placements, P imports them and a second export repeats the first.
+TEST_F(EditorScenario, TheEditorsRoad) {
+  Ready();
+  if (HasFatalFailure()) return;
+  Frame();
+  EXPECT_EQ(Status(VNAIEDIT_LINE_LINKTYPE), "LinkType=1");
+  Tap(kKeyHome);
+  Tap(kKeyK);
+  Frame();
+  EXPECT_EQ(Status(VNAIEDIT_LINE_LINKTYPE), "LinkType=2");
+  EXPECT_EQ(Status(VNAIEDIT_LINE_BINDINGS), "+Bindings shown");
+
+  Pixel at{};
+  BSTAR_Node* region = LoneRegionOnScreen(&at);
+  ASSERT_NE(region, nullptr);
+  const int32_t nodes = Nodes();
+  Pixel free{};
+  SPW_VECTOR ground{};
+  ASSERT_TRUE(FreeBeside(region, &free, &ground));
+  DragHolding(kKeyA, at, free);
+  ASSERT_EQ(Nodes(), nodes + 1);
+  const uint32_t placedId = Newest()->dwId;
+
+  // C over the new region: its dialog, a radius typed and Make Default.
+  struct DIALOG {
+    int32_t opened = 0;
+    std::string title;
+  } dialog;
+  PLAT_DialogSetDriver(
+      [](PLAT_Dialog* dlg, void* user) {
+        auto* d = static_cast<DIALOG*>(user);
+        ++d->opened;
+        d->title = PLAT_DialogGetText(dlg, 0);
+        PLAT_DialogType(dlg, VNAIEDIT_IDC_RADIUS, "3.5");
+        PLAT_DialogClick(dlg, VNAIEDIT_IDC_MAKE_DEFAULT);
+      },
+      &dialog);
+  Pixel placedAt{};
+  ASSERT_TRUE(OnScreen(BSTAR_FindNodeById(Network(), placedId)->vCentre, &placedAt));
+  MoveTo(placedAt);
+  PLAT_InputInjectKey(kKeyC, true);
+  Frame();
+  Buttons(KOINPUT_MOUSE_LEFT);
+  Buttons(0);
+  PLAT_InputInjectKey(kKeyC, false);
+  Frame();
+  PLAT_DialogSetDriver(nullptr, nullptr);
+  EXPECT_GE(dialog.opened, 1) << "C opens the region's dialog";
+  EXPECT_EQ(BSTAR_FindNodeById(Network(), placedId)->fRadius, 3.5f);
+  // The Red kind's next region takes the stored radius.
+  Pixel elsewhere{};
+  ASSERT_TRUE(FreeBeside(region, &elsewhere, &ground));
+  DragHolding(kKeyA, at, elsewhere);
+  ASSERT_EQ(Nodes(), nodes + 2);
+  EXPECT_EQ(Newest()->fRadius, 3.5f) << "Make Default stored the kind's radius";
+  const uint32_t secondId = Newest()->dwId;
+
+  // 1 saves; a region removed since comes back with 9.
+  const std::string network = dir.file("missions/" + std::string(kMission) + "/bstarnetwork.txt");
+  Tap(kKey1);
+  EXPECT_NE(Read(network).find(std::to_string(secondId)), std::string::npos);
+  BSTAR_RemoveNode(Network(), BSTAR_FindNodeById(Network(), secondId));
+  Tap(kKey9);
+  ASSERT_NE(BSTAR_FindNodeById(Network(), secondId), nullptr) << "read back as saved";
+  EXPECT_EQ(BSTAR_FindNodeById(Network(), secondId)->fRadius, 3.5f);
+  EXPECT_EQ(Nodes(), nodes + 2);
+
+  // Q exports, P imports, Q again: the same players and units.
+  PLAT_SetMessageBoxDriver(
+      [](const char*, const char*, PLAT_MsgBoxButtons, PLAT_MsgBoxIcon, PLAT_MsgBoxAnswer* answer, void*) {
+        *answer = PLAT_MsgBoxAnswer::Yes;
+        return true;
+      },
+      nullptr);
+  const std::string placement = dir.file("missions/" + std::string(kMission) + "/placement.txt");
+  Tap(kKeyQ);
+  const std::vector<std::string> first = PlayersAndUnits(Read(placement));
+  EXPECT_GT(first.size(), 2u) << "players and units exported";
+  Tap(kKeyP);
+  Frames(2);
+  Tap(kKeyQ);
+  EXPECT_EQ(PlayersAndUnits(Read(placement)), first);
 }
 
 }  // namespace
