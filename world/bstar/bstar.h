@@ -219,6 +219,11 @@ struct BSTAR_DRAWSETTINGS {
   const char* pszPoint;
 };
 constexpr int32_t BSTAR_DRAW_CIRCLE_SEGMENTS = 8;
+// The unit circle's points of the segments, from angle 0 round to it again.
+inline constexpr float BSTAR_DRAW_CIRCLE[BSTAR_DRAW_CIRCLE_SEGMENTS + 1][2] = {
+    {1.0f, 0.0f},  {0.70710678f, 0.70710678f},   {0.0f, 1.0f},  {-0.70710678f, 0.70710678f},
+    {-1.0f, 0.0f}, {-0.70710678f, -0.70710678f}, {0.0f, -1.0f}, {0.70710678f, -0.70710678f},
+    {1.0f, 0.0f}};
 // Colours (ARGB) of the drawing: regions by kind, gates by state.
 constexpr uint32_t BSTAR_DRAW_RED = 0xFFFF4040u, BSTAR_DRAW_GREEN = 0xFF40FF40u,
                    BSTAR_DRAW_BLUE = 0xFF4080FFu, BSTAR_DRAW_USER = 0xFFFF40FFu,

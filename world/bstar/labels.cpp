@@ -84,7 +84,6 @@ void BSTAR_DrawLines(BSTAR_Network* network, const BSTAR_DRAWSETTINGS& settings,
     for (BSTAR_LINKCELL* cell : BSTAR_LinkCells(&node->lLinks))
       if (cell->pLink->pX == node) fn(node->vCentre, cell->pLink->pY->vCentre, GateColour(cell->pLink, settings), user);
   if (!settings.bRegions && !settings.bBindings) return;
-  constexpr float kStep = 6.2831853f / BSTAR_DRAW_CIRCLE_SEGMENTS;
   for (BSTAR_Node* node : BSTAR_NetworkNodes(&network->lNodes)) {
     const SPW_VECTOR& c = node->vCentre;
     if (settings.bRegions) {
@@ -92,7 +91,7 @@ void BSTAR_DrawLines(BSTAR_Network* network, const BSTAR_DRAWSETTINGS& settings,
       const uint32_t colour = node == settings.pHighlight ? BSTAR_DRAW_HIGHLIGHT : KindColour(BSTAR_NodeKind(node));
       SPW_VECTOR a = {c.x + r, c.y, c.z};
       for (int32_t i = 1; i <= BSTAR_DRAW_CIRCLE_SEGMENTS; ++i) {
-        const SPW_VECTOR b = {c.x + r * std::cos(kStep * i), c.y + r * std::sin(kStep * i), c.z};
+        const SPW_VECTOR b = {c.x + r * BSTAR_DRAW_CIRCLE[i][0], c.y + r * BSTAR_DRAW_CIRCLE[i][1], c.z};
         fn(a, b, colour, user);
         a = b;
       }
