@@ -201,7 +201,6 @@ void OnKey(KOINPUT_DEVICE* k, int32_t key) {
   }
 }
 
-
 void OnKeyboard(KOINPUT_DEVICE* k) {
   for (int32_t key = 0; key < KOINPUT_NUM_KEYS; ++key)
     if (KOINPUT_KeyPressed(k, key)) OnKey(k, key);

@@ -36,6 +36,8 @@ class EditorScenario : public PictureScenario {
     PLAT_DialogSetDriver(nullptr, nullptr);
     PLAT_SetMessageBoxDriver(nullptr, nullptr);
     PictureScenario::TearDown();
+    // The switches outlive the program in one process: the next scenario plays without the editor.
+    vnMAIN_MutableSwitches()->bAIEdit = 0;
   }
   // The mission in play with the editor's display on, its view drawn once so that what the
   // pointer finds and where things show stand as the player sees them.

@@ -1,6 +1,5 @@
 // The network for the editor's display: its nodes' labels, rebuilt after the editor changes regions,
-// and its lines.
-#include <cmath>
+// and its lines and sprites.
 #include <cstdio>
 #include <initializer_list>
 
