@@ -23,8 +23,14 @@ constexpr int32_t VNAIEDIT_LABEL_SIZE = 256;
 // The text panel's lines the status takes besides the appended mode line.
 constexpr int32_t VNAIEDIT_LINE_BINDINGS = 7, VNAIEDIT_LINE_LINKTYPE = 8,
                   VNAIEDIT_LINE_SWITCHES = 9;
+// Camera modes: editing, or the mouse drives the camera (Space turns it, T moves it, Z raises
+// and lowers it).
+constexpr int32_t VNAIEDIT_CAMERA_EDIT = 0, VNAIEDIT_CAMERA_TURN = 1, VNAIEDIT_CAMERA_MOVE = 2,
+                  VNAIEDIT_CAMERA_RAISE = 3;
 // A free region placed with A carries this flag besides its kind.
 constexpr uint32_t VNAIEDIT_NODE_FREE = 0x8;
+// How near a gate's line the pointer's ground point must be for the gate to be under it.
+constexpr float VNAIEDIT_GATE_REACH = 1.0f;
 // How far the pointer's ray looks into the scene.
 constexpr float VNAIEDIT_PICK_DISTANCE = 10000.0f;
 
@@ -41,7 +47,7 @@ struct VNAIEDIT_STATE {
   float fDrawScale;       // 1.0 or 0.2
   int32_t nDrawCounter;
   int32_t bLayerOff;      // the render layer M switches
-  int32_t nCameraMode;    // 0 editing, 1 Space, 2 T, 3 Z
+  int32_t nCameraMode;    // VNAIEDIT_CAMERA_*
   // The pointer: its place, the world point under it and what it is over.
   int32_t nX, nY;
   int32_t bHasPoint;
@@ -54,7 +60,6 @@ struct VNAIEDIT_STATE {
   float fDragRadius;
   uint32_t dwNextId;  // the running region counter
   char szPosLabel[VNAIEDIT_LABEL_SIZE];
-  KOINPUT_SUBSCRIBER* pInput;  // while subscribed to the keyboard and mouse
 };
 
 const VNAIEDIT_STATE& vnAIEDIT_GetState();

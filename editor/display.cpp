@@ -3,6 +3,7 @@
 
 #include "engine/display/display.h"
 #include "missions/control/services/accessors.h"
+#include "world/bstar/bstar.h"
 
 int32_t vnAIEDIT_IsDisplayOn() { return vnMISSION_Context().bAIEditDisplay; }
 
@@ -13,5 +14,7 @@ int32_t vnAIEDIT_SetDisplay(int32_t on) {
     else SPW_DisableDisplayNode(node);
   }
   vnMISSION_Context().bAIEditDisplay = on == 1;
+  // The labels are made for what the network holds now; the editor's own edits rebuild them.
+  if (on == 1) BSTAR_BuildDebugLabels(vnMISSION_Context().pNetwork);
   return old;
 }

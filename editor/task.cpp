@@ -13,6 +13,7 @@
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/program.h"
 #include "engine/kernel/tasktypes.h"
+#include "interface/camera/camstate.h"
 #include "interface/input/userinput.h"
 #include "interface/text/textpanel.h"
 #include "missions/control/services/accessors.h"
@@ -44,19 +45,20 @@ constexpr float kRedRadius = 5.0f, kOtherRadius = 2.0f;
 struct EDITOR {
   SGE_TIMER* pTimer;
   int32_t bSwitchApplied;  // the aiedit switch was looked at
+  // The task's own subscription: an editor opened before the last one's end has gone through
+  // must not take the old one's, which that end cancels.
+  KOINPUT_SUBSCRIBER* pInput;
 };
 
 VNAIEDIT_STATE g_state;
 
 void ResetState() {
-  const KOINPUT_SUBSCRIBER* input = g_state.pInput;
   const uint32_t next = g_state.dwNextId;
   g_state = VNAIEDIT_STATE{};
   g_state.nLinkType = 1;
   for (int32_t& s : g_state.abSwitches) s = 1;
   g_state.abBindings[0] = 1;
   g_state.fDrawScale = 1.0f;
-  g_state.pInput = const_cast<KOINPUT_SUBSCRIBER*>(input);
   g_state.dwNextId = next;
 }
 
@@ -78,6 +80,14 @@ BSTAR_Network* Network() { return vnMISSION_Context().pNetwork; }
 const char* MissionName() {
   const VNMISSION_DEF* def = vnMISSION_Context().pDef;
   return def && def->pszName ? def->pszName : "";
+}
+
+// The network's drawing shows the regions with F4's switch, the bindings with K's second, the
+// labels while O's counter is even, and what the pointer is over.
+void PushDrawSettings() {
+  const VNAIEDIT_STATE& s = g_state;
+  BSTAR_SetDrawSettings({s.abSwitches[0], s.abBindings[1], s.fDrawScale, s.nDrawCounter % 2 == 0,
+                         s.pHighlight, s.pGate, s.bHasPoint, s.vPoint, s.szPosLabel});
 }
 
 // ---- Status -----------------------------------------------------------------------------------
@@ -176,9 +186,9 @@ void OnKey(KOINPUT_DEVICE* k, int32_t key) {
       break;
     case kKey9: Reload(); break;
     case kKey1: Save(); break;
-    case kKeySpace: s.nCameraMode = 1; break;
-    case kKeyT: s.nCameraMode = 2; break;
-    case kKeyZ: s.nCameraMode = 3; break;
+    case kKeySpace: s.nCameraMode = VNAIEDIT_CAMERA_TURN; break;
+    case kKeyT: s.nCameraMode = VNAIEDIT_CAMERA_MOVE; break;
+    case kKeyZ: s.nCameraMode = VNAIEDIT_CAMERA_RAISE; break;
     case kKeyK:
       // (1, 0) -> (1, 1) -> (0, 1) -> (1, 0)
       if (s.abBindings[0] && !s.abBindings[1]) s.abBindings[1] = 1;
@@ -189,11 +199,6 @@ void OnKey(KOINPUT_DEVICE* k, int32_t key) {
       if (key >= kKeyF4 && key < kKeyF4 + VNAIEDIT_SWITCHES) s.abSwitches[key - kKeyF4] ^= 1;
       break;
   }
-}
-
-// The network's drawing shows the regions with F4's switch, the bindings with K's second.
-void PushDrawSettings() {
-  BSTAR_SetDrawSettings({g_state.abSwitches[0], g_state.abBindings[1], g_state.fDrawScale});
 }
 
 void OnKeyboard(KOINPUT_DEVICE* k) {
@@ -222,6 +227,34 @@ BSTAR_Node* RegionAt(const SPW_VECTOR& p) {
     best = node;
     bestDistance = d;
   }
+  return best;
+}
+
+// The gate under the point: the nearest whose line between its regions' centres passes within
+// reach of it, outside both regions' circles (inside one the region is what is under it).
+BSTAR_Link* GateAt(const SPW_VECTOR& p) {
+  BSTAR_Network* network = Network();
+  if (!network) return nullptr;
+  BSTAR_Link* best = nullptr;
+  float bestDistance = VNAIEDIT_GATE_REACH;
+  for (BSTAR_Node* node : BSTAR_NetworkNodes(&network->lNodes))
+    for (BSTAR_LINKCELL* cell : BSTAR_LinkCells(&node->lLinks)) {
+      BSTAR_Link* link = cell->pLink;
+      if (link->pX != node) continue;  // each gate once
+      const SPW_VECTOR& a = link->pX->vCentre;
+      const SPW_VECTOR& b = link->pY->vCentre;
+      const float dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+      if (len2 <= 0.0f) continue;
+      float t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2;
+      t = t < 0.0f ? 0.0f : t > 1.0f ? 1.0f : t;
+      const float qx = a.x + t * dx, qy = a.y + t * dy;
+      const float d = std::hypot(p.x - qx, p.y - qy);
+      if (d >= bestDistance || std::hypot(qx - a.x, qy - a.y) <= link->pX->fRadius ||
+          std::hypot(qx - b.x, qy - b.y) <= link->pY->fRadius)
+        continue;
+      best = link;
+      bestDistance = d;
+    }
   return best;
 }
 
@@ -257,16 +290,13 @@ BSTAR_Node* NewRegion(uint32_t extraFlags, BSTAR_Node* from) {
 
 void Pick(int32_t x, int32_t y) {
   VNAIEDIT_STATE& s = g_state;
-  const SPW_VECTOR before = s.vPoint;
-  const bool had = s.bHasPoint;
   s.bHasPoint = vnUI_PickWorldPoint(static_cast<float>(x), static_cast<float>(y),
                                     VNAIEDIT_PICK_DISTANCE, &s.vPoint);
   if (!s.bHasPoint) return;
   std::snprintf(s.szPosLabel, sizeof s.szPosLabel, "(%4.1f,%4.1f,%4.1f)", s.vPoint.x, s.vPoint.y,
                 s.vPoint.z);
   s.pHighlight = RegionAt(s.vPoint);
-  SPW_VECTOR crossing{};
-  s.pGate = had && Network() ? BSTAR_FindCrossedGate(Network(), &before, &s.vPoint, &crossing) : nullptr;
+  s.pGate = GateAt(s.vPoint);
 }
 
 VNAIEDIT_Op OpOfHeldKey(KOINPUT_DEVICE* keyboard) {
@@ -283,7 +313,7 @@ VNAIEDIT_Op OpOfHeldKey(KOINPUT_DEVICE* keyboard) {
 void Press(KOINPUT_DEVICE* keyboard) {
   VNAIEDIT_STATE& s = g_state;
   BSTAR_Network* network = Network();
-  if (!network || s.nCameraMode != 0) return;
+  if (!network || s.nCameraMode != VNAIEDIT_CAMERA_EDIT) return;
   if (keyboard && KOINPUT_GetKeyState(keyboard, kKeyC)) {
     if (s.pHighlight) vnAIEDIT_EditNode(network, s.pHighlight);
     else if (s.pGate) vnAIEDIT_EditLink(network, s.pGate);
@@ -358,6 +388,23 @@ void Release() {
   s.pGate = nullptr;
 }
 
+// The camera modes: while the left button is held the mouse drives the mission's camera, which
+// stands free of the units from the first motion on. Space turns it, T moves it across the
+// ground as it faces, Z raises it as the mouse goes up and lowers it as it goes down.
+void MoveCamera(const KOINPUT_DEVICE* m) {
+  SGE_TASK* camera = vnMISSCONT_GetCameraStateTask();
+  if (!camera || !(m->dwButtons & KOINPUT_MOUSE_LEFT) || (m->nDX == 0 && m->nDY == 0)) return;
+  const auto* state = SGE_TaskData<VNCAMERA_STATE>(camera);
+  if (state && !(state->dwFlags & VNCAMERA_FREE)) SGE_Send(camera, SGM_CAMERA_FREE, 1, 0);
+  int32_t dx = m->nDX, dy = m->nDY;
+  switch (g_state.nCameraMode) {
+    case VNAIEDIT_CAMERA_TURN: SGE_Send(camera, SGM_CAMERA_ROTATE, SGE_PtrParam(&dx), SGE_PtrParam(&dy)); break;
+    case VNAIEDIT_CAMERA_MOVE: SGE_Send(camera, SGM_CAMERA_SCROLL, SGE_PtrParam(&dx), SGE_PtrParam(&dy)); break;
+    case VNAIEDIT_CAMERA_RAISE: SGE_Send(camera, SGM_CAMERA_ZOOM_DELTA, SGE_PtrParam(&dy), 0); break;
+    default: break;
+  }
+}
+
 void OnMouse(KOINPUT_DEVICE* m) {
   VNAIEDIT_STATE& s = g_state;
   const SPW_DISPLAY* display = GameDisplay();
@@ -365,8 +412,8 @@ void OnMouse(KOINPUT_DEVICE* m) {
   const int32_t h = display ? static_cast<int32_t>(display->fHeight) : 480;
   s.nX = m->nX < 0 ? 0 : m->nX >= w ? w - 1 : m->nX;
   s.nY = m->nY < 0 ? 0 : m->nY >= h ? h - 1 : m->nY;
-  if (m->dwReleased & KOINPUT_MOUSE_RIGHT) s.nCameraMode = 0;
-  if (s.nCameraMode != 0) return;
+  if (m->dwReleased & KOINPUT_MOUSE_RIGHT) s.nCameraMode = VNAIEDIT_CAMERA_EDIT;
+  if (s.nCameraMode != VNAIEDIT_CAMERA_EDIT) return MoveCamera(m);
   // A press's gesture starts where the pointer stands; a release ends it where it stands now.
   if (m->dwPressed & KOINPUT_MOUSE_LEFT) {
     Pick(s.nX, s.nY);
@@ -378,6 +425,7 @@ void OnMouse(KOINPUT_DEVICE* m) {
     s.fDragRadius = std::sqrt(dx * dx + dy * dy);
   }
   if (m->dwReleased & KOINPUT_MOUSE_LEFT) Release();
+  PushDrawSettings();
 }
 
 void ApplySwitch(EDITOR* e) {
@@ -401,9 +449,10 @@ SGE_RESULT Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
     case SGM_TASK_DESTROY:
       if (e->pTimer) SGE_KillTimer(e->pTimer);
       e->pTimer = nullptr;
-      if (g_state.pInput) KOINPUT_Unsubscribe(g_state.pInput);
-      g_state.pInput = nullptr;
+      if (e->pInput) KOINPUT_Unsubscribe(e->pInput);
+      e->pInput = nullptr;
       ClearPointer();
+      PushDrawSettings();
       vnAIEDIT_TaskEnded(task);
       break;
     case SGM_TASK_INPUT: {
@@ -430,9 +479,10 @@ const VNAIEDIT_STATE& vnAIEDIT_GetState() { return g_state; }
 int32_t vnAIEDIT_SubscribeInput() {
   SGE_TASK* task = vnAIEDIT_GetTask();
   if (!task) return 0;
-  if (!g_state.pInput)
-    g_state.pInput = KOINPUT_Subscribe(KOINPUT_TYPE_KEYBOARD | KOINPUT_TYPE_MOUSE, 0, task);
-  return g_state.pInput ? 1 : 0;
+  auto* e = SGE_TaskData<EDITOR>(task);
+  if (!e) return 0;
+  if (!e->pInput) e->pInput = KOINPUT_Subscribe(KOINPUT_TYPE_KEYBOARD | KOINPUT_TYPE_MOUSE, 0, task);
+  return e->pInput ? 1 : 0;
 }
 
 int32_t vnAIEDIT_Register() {

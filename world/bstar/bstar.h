@@ -206,16 +206,30 @@ const char* BSTAR_DebugLabel(const BSTAR_Network* network, const BSTAR_Node* nod
 
 // What the editor's display asks of the network's drawing.
 struct BSTAR_DRAWSETTINGS {
-  int32_t bRegions;   // the regions' circles
-  int32_t bBindings;  // the forced bindings, to the Green regions they name
-  float fScale;       // of the circles
+  int32_t bRegions;   // the regions' circles and sprites
+  int32_t bBindings;  // the forced bindings, to the Green regions they name, and the features
+  float fScale;       // of the circles and sprites
+  int32_t bLabels;    // the nodes' labels
+  // What the pointer is over: drawn in the highlight colour; none when null.
+  const BSTAR_Node* pHighlight;
+  const BSTAR_Link* pGate;
+  // The world point under the pointer and its label, when bPoint.
+  int32_t bPoint;
+  SPW_VECTOR vPoint;
+  const char* pszPoint;
 };
 constexpr int32_t BSTAR_DRAW_CIRCLE_SEGMENTS = 8;
+// The unit circle's points of the segments, from angle 0 round to it again.
+inline constexpr float BSTAR_DRAW_CIRCLE[BSTAR_DRAW_CIRCLE_SEGMENTS + 1][2] = {
+    {1.0f, 0.0f},  {0.70710678f, 0.70710678f},   {0.0f, 1.0f},  {-0.70710678f, 0.70710678f},
+    {-1.0f, 0.0f}, {-0.70710678f, -0.70710678f}, {0.0f, -1.0f}, {0.70710678f, -0.70710678f},
+    {1.0f, 0.0f}};
 // Colours (ARGB) of the drawing: regions by kind, gates by state.
 constexpr uint32_t BSTAR_DRAW_RED = 0xFFFF4040u, BSTAR_DRAW_GREEN = 0xFF40FF40u,
                    BSTAR_DRAW_BLUE = 0xFF4080FFu, BSTAR_DRAW_USER = 0xFFFF40FFu,
-                   BSTAR_DRAW_GATE = 0xFFFFFFFFu, BSTAR_DRAW_ONEWAY = 0xFFFFFF00u,
-                   BSTAR_DRAW_INACTIVE = 0xFF808080u, BSTAR_DRAW_BINDING = 0xFF00FFFFu;
+                   BSTAR_DRAW_GATE = 0xFFE0E0E0u, BSTAR_DRAW_ONEWAY = 0xFFFFFF00u,
+                   BSTAR_DRAW_INACTIVE = 0xFF808080u, BSTAR_DRAW_BINDING = 0xFF00FFFFu,
+                   BSTAR_DRAW_HIGHLIGHT = 0xFFFFA000u;
 // Gate flags as the editor sets them once a network is loaded.
 constexpr uint32_t BSTAR_LINK_ONEWAY_XY = 0x1, BSTAR_LINK_ONEWAY_YX = 0x2;
 using BSTAR_LINEFN = void (*)(const SPW_VECTOR& a, const SPW_VECTOR& b, uint32_t colour, void* user);
@@ -223,6 +237,32 @@ using BSTAR_LINEFN = void (*)(const SPW_VECTOR& a, const SPW_VECTOR& b, uint32_t
 // circle, then its forced bindings, as the settings ask.
 void BSTAR_DrawLines(BSTAR_Network* network, const BSTAR_DRAWSETTINGS& settings, BSTAR_LINEFN fn,
                      void* user);
+
+// The sprites of the drawing and their files.
+enum class BSTAR_Sprite : uint8_t { Node, Region, Ball, Unball };
+constexpr int32_t BSTAR_SPRITES = 4;
+inline constexpr const char* BSTAR_SPRITE_FILES[BSTAR_SPRITES] = {
+    "Sprites/Editor/netnode.ppm", "Sprites/Editor/netreg.ppm", "Sprites/Editor/ball.ppm",
+    "Sprites/Editor/unball.ppm"};
+// Half the width of a sprite in world units at scale 1, and how far a feature's ball floats
+// over its region.
+constexpr float BSTAR_DRAW_SPRITE_SIZE = 0.75f;
+constexpr float BSTAR_DRAW_BALL_LIFT = 2.0f;
+// One sprite of the drawing: its centre in the world, its half width, tint and label ("" none).
+struct BSTAR_SPRITEDRAW {
+  SPW_VECTOR vAt;
+  float fSize;
+  BSTAR_Sprite sprite;
+  uint32_t dwColour;
+  const char* pszLabel;
+};
+using BSTAR_SPRITEFN = void (*)(const BSTAR_SPRITEDRAW& sprite, void* user);
+// The network as sprites: with the regions, each node's (a Red region's netreg, the other kinds'
+// netnode) in its kind's colour with its label; with the bindings, a ball over each node whose
+// features were all found in the scene and an unball over one missing any; the pointer's point
+// as a ball with its label.
+void BSTAR_DrawSprites(const BSTAR_Network* network, const BSTAR_DRAWSETTINGS& settings,
+                       BSTAR_SPRITEFN fn, void* user);
 void BSTAR_SetDrawSettings(const BSTAR_DRAWSETTINGS& settings);
 const BSTAR_DRAWSETTINGS& BSTAR_GetDrawSettings();
 

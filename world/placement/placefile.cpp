@@ -38,6 +38,9 @@ bool NeverPlaced(int32_t type) {
   return std::find(kNeverPlaced.begin(), kNeverPlaced.end(), type) != kNeverPlaced.end();
 }
 bool NeverImported(int32_t type) { return type != VN_UNIT_TYPE_TERRAN_ZR_DRAVIK && NeverPlaced(type); }
+// A shield dome is made by the soldier who raises it as he is created: written out, every import
+// would add one more.
+bool NeverExported(int32_t type) { return type == VN_UNIT_TYPE_PE_DOME || NeverPlaced(type); }
 
 // Active zombies stand with the rifle their sex carries.
 struct ZOMBIE_ARMS {
@@ -309,7 +312,7 @@ int32_t vnPLACE_ExportFile(const char* missionName) {
   for (VNPLAYER* p : players) {
     if (!p) continue;
     for (VNUNIT* u : SGE_ListRecords<VNUNIT>(&p->units))
-      if (!NeverPlaced(u->nType)) WriteUnit(out, u);
+      if (!NeverExported(u->nType)) WriteUnit(out, u);
   }
   if (!PLAT_WriteFileAtomic(path.c_str(), out.data(), out.size())) {
     PLAT_Trace("Placement file exporter: cannot write %s; the old file stands\n", path.c_str());

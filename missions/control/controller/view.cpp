@@ -44,30 +44,6 @@ int32_t TerrainRender(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF*) {
   return -1;
 }
 
-struct NETLINES {
-  SPW_DISPLAY* display;
-  SPPD_DRIVERTABLE* drv;
-  const SPW_MATRIX* view;
-};
-
-void NetworkLine(const SPW_VECTOR& a, const SPW_VECTOR& b, uint32_t colour, void* user) {
-  const auto* l = static_cast<const NETLINES*>(user);
-  SPW_VECTOR va{}, vb{};
-  SPW_MatTransformPoint(l->view, &a, &va);
-  SPW_MatTransformPoint(l->view, &b, &vb);
-  l->drv->SPPD_RenderLineV(l->display, &va.x, &vb.x, &colour, nullptr);
-}
-
-// The path network over the world, enabled only while the editor's display is on.
-int32_t NetworkRender(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF*) {
-  SPW_VDISPLAY* view = SPW_GetVDisplay(node);
-  SPPD_DRIVERTABLE* drv = node->pDisplay ? SPW_GetDisplayDriver(node->pDisplay) : nullptr;
-  if (!view || !drv || !drv->SPPD_RenderLineV) return -1;
-  NETLINES lines = {node->pDisplay, drv, &view->mView};
-  BSTAR_DrawLines(vnMISSION_Context().pNetwork, BSTAR_GetDrawSettings(), NetworkLine, &lines);
-  return -1;
-}
-
 // The callback of each slot; none for a slot whose drawer is not part of the game.
 SPW_NODEFN CallbackOf(int32_t slot) {
   switch (slot) {
@@ -76,7 +52,7 @@ SPW_NODEFN CallbackOf(int32_t slot) {
     case VNMISSCONT_CB_440: return vnShadow_Draw;
     case VNMISSCONT_CB_460: return SPW_SceneryRenderTask;
     case VNMISSCONT_CB_480: return SPW_DObjectRenderTask;
-    case VNMISSCONT_CB_NETWORK: return NetworkRender;
+    case VNMISSCONT_CB_NETWORK: return vnMISSCONT_DrawNetwork;
     case VNMISSCONT_CB_540: return SPW_RenderSprites;
     default: return nullptr;
   }

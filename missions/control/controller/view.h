@@ -5,6 +5,9 @@
 #include <cstdint>
 
 struct SPW_DISPLAY;
+struct SPW_DISPLAYNODE;
+struct SPPD_VIEWPORT;
+struct SGE_DATAREF;
 struct SGE_MEMBLOCK;
 struct VNMISSCONT_STATE;
 
@@ -25,3 +28,6 @@ void vnMISSCONT_ShowView(VNMISSCONT_STATE& s);
 // Releases the controller's draw node and the effect draw list, removes the callbacks, destroys
 // the view and the camera object, shuts the shadows down.
 void vnMISSCONT_FreeView(VNMISSCONT_STATE& s);
+// The view's callback that draws the path network (its lines, sprites and labels) as the
+// editor's display asks; enabled only while that display is on.
+int32_t vnMISSCONT_DrawNetwork(SPW_DISPLAYNODE* node, SPPD_VIEWPORT* vp, SGE_DATAREF* data);

@@ -32,6 +32,7 @@ constexpr int32_t kZombie = VN_UNIT_TYPE_TERRAN_ZOMBIE_ACTIVE;
 constexpr int32_t kZombieFem = VN_UNIT_TYPE_TERRAN_ZOMBIE_ACTIVE_FEM;
 constexpr int32_t kGrenade = VN_UNIT_TYPE_PROJECTILE_GRENADE_0;
 constexpr int32_t kDravik = VN_UNIT_TYPE_TERRAN_ZR_DRAVIK;
+constexpr int32_t kDome = VN_UNIT_TYPE_PE_DOME;
 constexpr char kMission[] = "test";
 
 std::string Name(int32_t type) { return vnUNITMAN_GetTypeInfo(type)->pszName; }
@@ -51,9 +52,9 @@ class PlacementFile : public ::testing::Test {
                       StatRow(kZombie, VNUNIT_F_SOLDIER | 0x10 | 0x2, 10.0f),
                       StatRow(kZombieFem, VNUNIT_F_SOLDIER | 0x10, 20.0f),
                       vnworld::Row(kGrenade, VNUNIT_F_PROJECTILE),
-                      vnworld::Row(kDravik, 0)});
+                      vnworld::Row(kDravik, 0), vnworld::Row(kDome, 0)});
     std::set<int32_t> classes;
-    for (int32_t t : {kSoldier, kWarrior, kZombie, kZombieFem, kDravik, kGrenade})
+    for (int32_t t : {kSoldier, kWarrior, kZombie, kZombieFem, kDravik, kGrenade, kDome})
       classes.insert(vnUNITMAN_GetTypeInfo(t)->nClassId);
     for (int32_t c : classes)
       if (c) world.RegisterRecorder(c);
@@ -183,15 +184,19 @@ TEST_F(PlacementFile, MalformedLinesAreSkippedWithATrace) {
 
 // A Dravik written by hand is created though an export never writes one; a last line without a
 // line feed is read.
-TEST_F(PlacementFile, AHandPlacedDravikStandsButIsNeverExported) {
-  WriteFile("C Human 1 0 0 1\nP " + Name(kSoldier) + " 1 (1,1,0) (1,0,0)\nP " + Name(kDravik) +
-            " 1 (2,2,0) (1,0,0)");
-  ASSERT_EQ(vnPLACE_ImportFile(kMission), 1);
-  ASSERT_EQ(Units(world.Human()).size(), 2u);
-  ASSERT_EQ(vnPLACE_ExportFile(kMission), 1);
-  const std::string text = ReadBack();
-  EXPECT_NE(text.find(Name(kSoldier) + " "), std::string::npos);
-  EXPECT_EQ(text.find(Name(kDravik)), std::string::npos);
+// A hand-placed Dravik stands but is never exported; nor is a shield dome, which its soldier makes
+// as he is created, so that each import would add one more.
+TEST_F(PlacementFile, AHandPlacedDravikOrDomeStandsButIsNeverExported) {
+  for (int32_t type : {kDravik, kDome}) {
+    WriteFile("C Human 1 0 0 1\nP " + Name(kSoldier) + " 1 (1,1,0) (1,0,0)\nP " + Name(type) +
+              " 1 (2,2,0) (1,0,0)");
+    ASSERT_EQ(vnPLACE_ImportFile(kMission), 1);
+    ASSERT_EQ(Units(world.Human()).size(), 2u) << Name(type);
+    ASSERT_EQ(vnPLACE_ExportFile(kMission), 1);
+    const std::string text = ReadBack();
+    EXPECT_NE(text.find(Name(kSoldier) + " "), std::string::npos);
+    EXPECT_EQ(text.find(Name(type)), std::string::npos) << Name(type);
+  }
 }
 
 // The lines of an export that follows an import: its sides, its units with six decimals and a

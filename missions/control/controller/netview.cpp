@@ -1,0 +1,84 @@
+// The path network over the mission's view while the editor's display is on: its lines, the
+// sprites of its nodes and the nodes' labels beside them.
+#include "missions/control/controller/view.h"
+
+#include "engine/display/display.h"
+#include "engine/driver/sppd.h"
+#include "engine/font/font.h"
+#include "engine/math/vecmath.h"
+#include "engine/vdisplay/vdisplay.h"
+#include "shell/state.h"
+#include "world/bstar/bstar.h"
+#include "world/mission/context.h"
+
+namespace {
+
+constexpr uint32_t kClipMask = 0xFFFFFFFFu;
+constexpr float kTextDepth = 1.0f;  // screen text needs a depth above 0
+// Labels start this many pixels right of their sprite.
+constexpr float kLabelGap = 2.0f;
+
+struct PEN {
+  SPW_DISPLAYNODE* node;
+  SPW_DISPLAY* display;
+  SPPD_DRIVERTABLE* drv;
+  const SPW_VDISPLAY* view;
+  const SPW_FONT* font;
+  int32_t aTextures[BSTAR_SPRITES];
+};
+
+void Line(const SPW_VECTOR& a, const SPW_VECTOR& b, uint32_t colour, void* user) {
+  const auto* pen = static_cast<const PEN*>(user);
+  SPW_VECTOR va{}, vb{};
+  SPW_MatTransformPoint(&pen->view->mView, &a, &va);
+  SPW_MatTransformPoint(&pen->view->mView, &b, &vb);
+  pen->drv->SPPD_RenderLineV(pen->display, &va.x, &vb.x, &colour, nullptr);
+}
+
+// A square facing the camera: in view space it lies across the view at the point's depth.
+void Sprite(const BSTAR_SPRITEDRAW& s, void* user) {
+  const auto* pen = static_cast<const PEN*>(user);
+  const SPW_VDISPLAY* view = pen->view;
+  SPW_VECTOR p{};
+  SPW_MatTransformPoint(&view->mView, &s.vAt, &p);
+  const float depth = -p.z;  // the view looks down -z
+  if (depth <= view->fNear) return;
+  const int32_t texture = pen->aTextures[static_cast<int32_t>(s.sprite)];
+  if (pen->drv->SPPD_RenderFVFPolygon && texture) {
+    const float r = s.fSize;
+    const SPPD_VERTEX v[4] = {{0, s.dwColour, p.x - r, p.y + r, p.z, 0.0f, 0.0f},
+                              {0, s.dwColour, p.x + r, p.y + r, p.z, 1.0f, 0.0f},
+                              {0, s.dwColour, p.x + r, p.y - r, p.z, 1.0f, 1.0f},
+                              {0, s.dwColour, p.x - r, p.y - r, p.z, 0.0f, 1.0f}};
+    // The editor's marks stay clear at any distance: no fog.
+    pen->drv->SPPD_RenderFVFPolygon(pen->display, v, 4 | SPPD_VERTEX_NOFOG, 1, texture, 0, kClipMask);
+  }
+  if (!pen->font || !s.pszLabel || !s.pszLabel[0] || view->fTanHalfX <= 0.0f || view->fTanHalfY <= 0.0f)
+    return;
+  // Text goes from the node's top-left corner.
+  const SPW_DISPLAYNODE* node = pen->node;
+  const float halfW = 0.5f * (node->rect.x1 - node->rect.x0), halfH = 0.5f * (node->rect.y1 - node->rect.y0);
+  const float x = halfW + (p.x / depth) / view->fTanHalfX * halfW;
+  const float y = halfH - (p.y / depth) / view->fTanHalfY * halfH;
+  const float halfSprite = s.fSize / depth / view->fTanHalfX * halfW;
+  SPW_DrawText(pen->node, pen->font, s.pszLabel, x + halfSprite + kLabelGap, y - halfSprite, kTextDepth,
+               s.dwColour);
+}
+
+}  // namespace
+
+int32_t vnMISSCONT_DrawNetwork(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF*) {
+  const SPW_VDISPLAY* view = SPW_GetVDisplay(node);
+  SPPD_DRIVERTABLE* drv = node->pDisplay ? SPW_GetDisplayDriver(node->pDisplay) : nullptr;
+  BSTAR_Network* network = vnMISSION_Context().pNetwork;
+  if (!view || !drv || !drv->SPPD_RenderLineV || !network) return -1;
+  PEN pen = {node, node->pDisplay, drv, view, vnMAIN_GetTextFont(), {}};
+  // The driver keeps a file's id for the run; a missing file leaves its sprites out.
+  for (int32_t i = 0; i < BSTAR_SPRITES; ++i)
+    if (!drv->SPPD_TextureGetID || drv->SPPD_TextureGetID(pen.display, BSTAR_SPRITE_FILES[i], &pen.aTextures[i], 1) != SPPD_OK)
+      pen.aTextures[i] = 0;
+  const BSTAR_DRAWSETTINGS& settings = BSTAR_GetDrawSettings();
+  BSTAR_DrawLines(network, settings, Line, &pen);
+  BSTAR_DrawSprites(network, settings, Sprite, &pen);
+  return -1;
+}
