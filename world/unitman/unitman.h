@@ -187,30 +187,27 @@ enum VNUNIT_CHILDLIST : int32_t {
 constexpr VNUNIT_CHILDLIST VNUNIT_CHILD_VISIT_ORDER[VNUNIT_CHILD_LISTS] = {
     VNUNIT_CHILD_LIST1, VNUNIT_CHILD_WEAPONS, VNUNIT_CHILD_LIST3, VNUNIT_CHILD_ITEMS};
 
-// The fields every sighting candidate reads or writes come first, in the record's first cache
-// lines: the pass visits each unit in reach of each observer every frame.
 struct VNUNIT {
   SGE_DLLNODE link;    // free list, a player's unit list, a target list or a parent's child list
+  SGE_DLLNODE orders;  // VNORDER_NODE; the current order is at the tail
   uint32_t dwId;       // from 1, never reused in a run
   uint32_t dwPlayer;   // the owning player's ID bit
   uint32_t dwFlags;
-  uint32_t dwGridStamp;  // the spatial grid's last query that handed the unit over
+  int32_t nType;  // VN_UNIT_TYPE_FREE while in the pool
   SPW_VECTOR vPos;
   float fRadius;  // attribute value 22
+  SGE_DLLNODE list;  // empty at creation
   uint32_t dwIncludeMask;
   uint32_t dwExcludeMask;
   uint32_t dwSeenBy;  // player bits of the observers that saw the unit this frame
-  int32_t nSighted;
-  VNUNIT** ppSighted;  // this frame's stretch of the sighting array
-  SGE_DLLNODE orders;  // VNORDER_NODE; the current order is at the tail
-  int32_t nType;  // VN_UNIT_TYPE_FREE while in the pool
-  SGE_DLLNODE list;  // empty at creation
   SGE_DLLNODE blocks;  // VNUNIT_DATABLOCK
   uint32_t adwAttr[VN_ATTR_VALUES];  // the type's attribute values, ints or floats
   VNMOVER_RECORD* pMove;
   SGE_TASK* pMover;
   SGE_TASK* pController;
   SGE_DLLNODE aChildren[VNUNIT_CHILD_LISTS];
+  VNUNIT** ppSighted;  // this frame's stretch of the sighting array
+  int32_t nSighted;
   VNUNIT* pParent;
   char szLabel[VNUNIT_LABEL_SIZE];
   // Spatial grid fields.
@@ -218,6 +215,7 @@ struct VNUNIT {
   int32_t nGridFirst;
   int32_t nGridCols;
   int32_t nGridRows;
+  uint32_t dwGridStamp;
   float fHitPointScale;
   int32_t nTotal;
   int32_t nState;  // 1: the controller gets SGM_UNIT_FRAME_FIRST first in each update
