@@ -32,9 +32,10 @@ constexpr int kJobsPerRun = 4;
 constexpr size_t kBlockPixels = 65536;
 // One 8888 job a run sat level with the plain one (0.97-1.05) under a line of 1.0 and flickered;
 // four a run read 0.60-0.89 while the plain job paid fresh pages for whole-image buffers. Both
-// sides streaming blocks read 0.54-0.63 on a loaded machine (medians of three), the driver's word
-// swap against the plain loop's byte stores, and the line sits about 1.3 times that.
-constexpr double k8888Target = 0.8;
+// sides streaming blocks read 0.54-0.88 on a machine loaded by other builds (0.63 the median of
+// twelve runs), the driver's word swap against the plain loop's byte stores; the line stays about
+// 1.35 times that median, as the file costs both sides share still move with the load.
+constexpr double k8888Target = 0.85;
 
 // Files in memory (tmpfs) where the machine has it: a disk's write-back would decide the ratio.
 fs::path MemoryFolder() {
