@@ -12,10 +12,12 @@
 //  - sighting_vs_plain: the unit manager's sighting pass over the 10,000 against a plain loop over
 //    the same grid cells, the observer's range read once, one squared-distance test a candidate.
 // A checked run first aborts on a degenerate world: a failed path build, an unregistered type,
-// warriors without a target, soldiers that did not fire.
+// warriors without a target, soldiers that did not fire; it prints a fingerprint of every
+// fighter's position and health, which a change that keeps the battle's behaviour keeps.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -51,9 +53,10 @@ constexpr int32_t kSightReps = 5;
 constexpr double kScaleTarget = 1.5;
 constexpr double kFrameworkTarget = 1.65;
 // The pass ran at 1.9 while it read the observer's range and each candidate's radius through a
-// call a candidate; read in place it runs near the plain loop (0.9-1.1), and the line catches the
-// per-candidate cost coming back.
-constexpr double kSightTarget = 1.5;
+// call a candidate, and near the plain loop (0.9-1.1) with a call a candidate into the grid's
+// callback; with the grid's walk inline it runs at 0.7-0.9 on a loaded machine, and the line sits
+// about 1.3 times that, where a call a candidate coming back crosses it.
+constexpr double kSightTarget = 1.15;
 constexpr int32_t kLinkNodes = 3 * kFighters;
 constexpr VNUNITMAN_CREATE kPools{kManagerUnits, VNUNITMAN_MISSION_DATABLOCKS, kLinkNodes,
                                   VNUNITMAN_MISSION_PLAYERS, nullptr};
@@ -79,7 +82,27 @@ struct Tally {
   int32_t targeting = 0;  // warriors with a target
   int32_t fired = 0;      // soldiers that fired lately
   int32_t units = 0;      // of the manager, in the world
+  uint64_t print = 0;     // of every fighter's position and health
 };
+
+// FNV-1a over the fighters' positions and health, bit for bit: a change that keeps the battle's
+// behaviour keeps this number.
+uint64_t Fingerprint(const std::vector<VNUNIT*>& units) {
+  uint64_t h = 14695981039346656037ull;
+  auto mix = [&h](uint32_t word) {
+    for (int32_t b = 0; b < 4; ++b) {
+      h ^= (word >> (8 * b)) & 0xffu;
+      h *= 1099511628211ull;
+    }
+  };
+  for (const VNUNIT* u : units) {
+    mix(std::bit_cast<uint32_t>(u->vPos.x));
+    mix(std::bit_cast<uint32_t>(u->vPos.y));
+    mix(std::bit_cast<uint32_t>(u->vPos.z));
+    mix(u->adwAttr[VN_ATTR_HEALTH]);
+  }
+  return h;
+}
 
 struct World {
   vnBENCH_DEMOWORLD base{VN_MKCONTENT_PATH, "fighters", "WIDE", kPools, &kWide};
@@ -109,6 +132,7 @@ struct World {
     Tally t;
     const VNUNITMAN* m = Manager();
     t.units = m->nUnits - SGE_ListCount(&m->freeUnits);
+    t.print = Fingerprint(units);
     for (size_t i = 0; i < units.size(); ++i) {
       const VNUNIT* u = units[i];
       if (!u->pController) continue;
@@ -248,8 +272,9 @@ void PrintGoals() {
   vnBENCH_FAULTS faults;
   w.Time(big, false, &tally, &faults);
   vnBENCH_CheckFaults("10,000 fighters", faults);
-  std::printf("10,000 fighters: %d units in the world; %d warriors had a target, %d soldiers fired lately\n",
-              tally.units, tally.targeting, tally.fired);
+  std::printf("10,000 fighters: %d units in the world; %d warriors had a target, %d soldiers fired lately; "
+              "positions and health %016llx\n",
+              tally.units, tally.targeting, tally.fired, static_cast<unsigned long long>(tally.print));
   if (!tally.targeting || !tally.fired) {
     std::fprintf(stderr, "10,000 fighters: the classes did not act: %d warriors with a target, %d soldiers fired\n",
                  tally.targeting, tally.fired);

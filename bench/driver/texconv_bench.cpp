@@ -3,6 +3,7 @@
 // same source bytes. Files live on tmpfs, so both jobs pay the same file costs and no disk.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -27,8 +28,13 @@ constexpr int kReps = 41;
 // A conversion takes a few milliseconds, most of it the files and the pages of fresh buffers:
 // a run converts several times so that one disturbed job does not decide it.
 constexpr int kJobsPerRun = 4;
+// The driver packs and writes 65,536 pixels at a time; the plain job streams blocks as large.
+constexpr size_t kBlockPixels = 65536;
 // One 8888 job a run sat level with the plain one (0.97-1.05) under a line of 1.0 and flickered;
-// four a run measure 0.60-0.63 (median of three), and the line sits about a third above that.
+// four a run read 0.60-0.89 while the plain job paid fresh pages for whole-image buffers. Both
+// sides streaming blocks read 0.54-0.88 on a machine loaded by other builds (0.63 the median of
+// twelve runs), the driver's word swap against the plain loop's byte stores; the line stays about
+// 1.35 times that median, as the file costs both sides share still move with the load.
 constexpr double k8888Target = 0.85;
 
 // Files in memory (tmpfs) where the machine has it: a disk's write-back would decide the ratio.
@@ -77,8 +83,10 @@ struct Fixture {
   }
   bool DriverJob() { return SPPD_TexturePrecacheFile(&state, source.c_str(), 0, 1) == 1; }
 
-  // What a plain program does: read the header and the pixels, pack 565 or 8888 with one
-  // store per pixel, write the header and the pixels.
+  // What a plain program does, streamed as the driver streams: read the header, then a block of
+  // pixels at a time into one buffer, pack it 565 or 8888 with one store per pixel into another
+  // and write it. Whole-image buffers made this side pay 8 MB of fresh pages a job that the
+  // driver's blocks never touch, and the ratio read the kernel's page faults.
   bool PlainJob() {
     FILE* in = std::fopen(source.c_str(), "rb");
     if (!in) return false;
@@ -87,28 +95,30 @@ struct Fixture {
     bool ok = std::fscanf(in, "P%d %u %u %u", &k, &w, &h, &maxval) == 4 && std::fgetc(in) != EOF;
     const size_t count = static_cast<size_t>(w) * h;
     const size_t channels = k == 7 ? 4 : 3, bpp = k == 7 ? 4 : 2;
-    std::unique_ptr<uint8_t[]> src(new uint8_t[count * channels]);
-    std::unique_ptr<uint8_t[]> packed(new uint8_t[count * bpp]);
-    ok = ok && std::fread(src.get(), 1, count * channels, in) == count * channels;
-    std::fclose(in);
-    if (!ok) return false;
-    const uint8_t* s = src.get();
-    if (k == 7) {
-      auto* out = reinterpret_cast<uint32_t*>(packed.get());
-      for (size_t i = 0; i < count; ++i, s += 4)
-        out[i] = uint32_t{s[3]} << 24 | uint32_t{s[0]} << 16 | uint32_t{s[1]} << 8 | s[2];
-    } else {
-      auto* out = reinterpret_cast<uint16_t*>(packed.get());
-      for (size_t i = 0; i < count; ++i, s += 3)
-        out[i] = static_cast<uint16_t>((s[0] >> 3) << 11 | (s[1] >> 2) << 5 | s[2] >> 3);
-    }
+    const size_t block = std::min(count, kBlockPixels);
+    std::unique_ptr<uint8_t[]> src(new uint8_t[block * channels]);
+    std::unique_ptr<uint8_t[]> packed(new uint8_t[block * bpp]);
     uint8_t header[SPPD_TXF_HEADER_SIZE];
     SPPD_TxfEncodeHeader(HeaderFor(w, h, bpp), header);
-    FILE* out = std::fopen(plainOut.c_str(), "wb");
-    if (!out) return false;
-    ok = std::fwrite(header, 1, sizeof header, out) == sizeof header &&
-         std::fwrite(packed.get(), 1, count * bpp, out) == count * bpp;
-    return std::fclose(out) == 0 && ok;
+    FILE* out = ok ? std::fopen(plainOut.c_str(), "wb") : nullptr;
+    ok = out && std::fwrite(header, 1, sizeof header, out) == sizeof header;
+    for (size_t first = 0; ok && first < count; first += block) {
+      const size_t n = std::min(block, count - first);
+      ok = std::fread(src.get(), 1, n * channels, in) == n * channels;
+      const uint8_t* s = src.get();
+      if (k == 7) {
+        auto* o = reinterpret_cast<uint32_t*>(packed.get());
+        for (size_t i = 0; i < n; ++i, s += 4)
+          o[i] = uint32_t{s[3]} << 24 | uint32_t{s[0]} << 16 | uint32_t{s[1]} << 8 | s[2];
+      } else {
+        auto* o = reinterpret_cast<uint16_t*>(packed.get());
+        for (size_t i = 0; i < n; ++i, s += 3)
+          o[i] = static_cast<uint16_t>((s[0] >> 3) << 11 | (s[1] >> 2) << 5 | s[2] >> 3);
+      }
+      ok = ok && std::fwrite(packed.get(), 1, n * bpp, out) == n * bpp;
+    }
+    std::fclose(in);
+    return out && std::fclose(out) == 0 && ok;
   }
 
   SPPD_TXFHEADER HeaderFor(uint32_t w, uint32_t h, size_t bpp) const {

@@ -11,10 +11,6 @@
 
 namespace {
 
-bool ValidIndex(const SPW_DOBJECT* o, int32_t index) {
-  return index >= -1 && index < static_cast<int32_t>(SPW_DObjectAnimCount(o));
-}
-
 void EmptyChain(SPW_DOBJECT* o) {
   for (SPW_ANIMSLOT* s = o->pActive; s;) {
     SPW_ANIMSLOT* next = s->pNext;
@@ -112,6 +108,27 @@ void AdvanceSlot(SPW_DOBJECT* o, int32_t index, float step) {
   s.fTime = t;
 }
 
+// One node's choice, the object's animation count read once by a caller that sets many nodes.
+void SetNode(SPW_DOBJECT* o, SPW_NODEINST* node, uint32_t anims, int32_t primary,
+             int32_t override, SPW_NODEPROC proc, uint32_t procValue) {
+  const auto valid = [anims](int32_t index) {
+    return index >= -1 && index < static_cast<int32_t>(anims);
+  };
+  o->fFlags &= ~SPW_DOBJ_CROSSFADE_DONE;
+  if (valid(primary) && primary != node->nPrimary) {
+    node->nPrimary = primary;
+    o->fFlags |= SPW_DOBJ_CHAIN_DIRTY;
+  }
+  if (proc) {
+    node->pfnProc = proc;
+    node->dwProcValue = procValue;
+  }
+  if (valid(override) && override != node->nOverride) {
+    node->nOverride = override;
+    o->fFlags |= SPW_DOBJ_CHAIN_DIRTY;
+  }
+}
+
 }  // namespace
 
 bool SPW_ValidSlot(const SPW_DOBJECT* o, int32_t slot) {
@@ -164,19 +181,7 @@ int32_t SPW_ClearAnimationFlags(SPW_DOBJECT* o, int32_t slot, uint32_t bits) {
 int32_t SPW_SetNodeAnimation(SPW_DOBJECT* o, SPW_NODEINST* node, int32_t primary,
                              int32_t override, SPW_NODEPROC proc, uint32_t procValue) {
   if (!o || !node) return 0;
-  o->fFlags &= ~SPW_DOBJ_CROSSFADE_DONE;
-  if (ValidIndex(o, primary) && primary != node->nPrimary) {
-    node->nPrimary = primary;
-    o->fFlags |= SPW_DOBJ_CHAIN_DIRTY;
-  }
-  if (proc) {
-    node->pfnProc = proc;
-    node->dwProcValue = procValue;
-  }
-  if (ValidIndex(o, override) && override != node->nOverride) {
-    node->nOverride = override;
-    o->fFlags |= SPW_DOBJ_CHAIN_DIRTY;
-  }
+  SetNode(o, node, SPW_DObjectAnimCount(o), primary, override, proc, procValue);
   return 1;
 }
 
@@ -184,10 +189,10 @@ int32_t SPW_SetAllNodesAnimation(SPW_DOBJECT* o, int32_t primary, int32_t overri
                                  SPW_NODEPROC proc, uint32_t procValue) {
   const SPW_DOBJTYPE* type = SPW_DObjectType(o);
   if (!type) return 0;
-  int32_t ok = 1;
+  const uint32_t anims = SPW_DObjectAnimCount(o);
   for (uint32_t i = 0; o->pNodes && i < type->dwNumNodes; ++i)
-    ok &= SPW_SetNodeAnimation(o, &o->pNodes[i], primary, override, proc, procValue);
-  return ok;
+    SetNode(o, &o->pNodes[i], anims, primary, override, proc, procValue);
+  return 1;
 }
 
 int32_t SPW_PlayAnimation(SPW_DOBJECT* o, int32_t primary, int32_t override, SPW_NODEPROC proc,
@@ -229,9 +234,16 @@ SPW_NODESELECTION* SPW_SelectNodes(SPW_DOBJECT* o, uint32_t count, const char* c
 int32_t SPW_SetNodeListAnimation(SPW_DOBJECT* o, SPW_NODESELECTION* sel, int32_t primary,
                                  int32_t override, SPW_NODEPROC proc, uint32_t procValue) {
   if (!o || !sel) return 0;
+  const uint32_t anims = SPW_DObjectAnimCount(o);
   int32_t ok = 1;
-  for (uint32_t i = 0; i < sel->dwCount; ++i)
-    ok &= SPW_SetNodeAnimation(o, sel->ppNodes[i], primary, override, proc, procValue);
+  for (uint32_t i = 0; i < sel->dwCount; ++i) {
+    SPW_NODEINST* node = sel->ppNodes[i];
+    if (!node) {
+      ok = 0;
+      continue;
+    }
+    SetNode(o, node, anims, primary, override, proc, procValue);
+  }
   return ok;
 }
 

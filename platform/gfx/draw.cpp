@@ -6,6 +6,9 @@
 
 namespace {
 
+PLAT_GfxNullDrawFn g_nullObserver = nullptr;
+void* g_nullObserverUser = nullptr;
+
 bool PrimitiveMode(PLAT_GfxPrimitive prim, GLenum* mode) {
   switch (prim) {
     case PLAT_GfxPrimitive::PointList: *mode = GL_POINTS; return true;
@@ -83,6 +86,11 @@ bool Prepare(PLAT_GfxDevice* dev, const PLAT_GfxVertex* vertices) {
 
 }  // namespace
 
+void PLAT_GfxObserveNullDraws(PLAT_GfxNullDrawFn fn, void* user) {
+  g_nullObserver = fn;
+  g_nullObserverUser = user;
+}
+
 PLAT_GfxResult PLAT_GfxDraw(PLAT_GfxDevice* dev, PLAT_GfxPrimitive prim,
                             const PLAT_GfxVertex* vertices, int count) {
   GLenum mode;
@@ -91,6 +99,8 @@ PLAT_GfxResult PLAT_GfxDraw(PLAT_GfxDevice* dev, PLAT_GfxPrimitive prim,
     return PLAT_GfxResult::BadArgument;
   }
   if (dev->buffers[dev->back].lost) return PLAT_GfxResult::SurfaceLost;
+  if (dev->isNull && g_nullObserver && count > 0)
+    g_nullObserver(g_nullObserverUser, prim, vertices, count, nullptr, 0);
   if (count == 0 || dev->isNull) return PLAT_GfxResult::Ok;
   Prepare(dev, vertices);
   glDrawArrays(mode, 0, count);
@@ -117,6 +127,8 @@ PLAT_GfxResult PLAT_GfxDrawIndexed(PLAT_GfxDevice* dev, PLAT_GfxPrimitive prim,
     return PLAT_GfxResult::BadArgument;
   }
   if (dev->buffers[dev->back].lost) return PLAT_GfxResult::SurfaceLost;
+  if (dev->isNull && g_nullObserver && indexCount > 0)
+    g_nullObserver(g_nullObserverUser, prim, vertices, vertexCount, indices, indexCount);
   if (indexCount == 0 || dev->isNull) return PLAT_GfxResult::Ok;
   Prepare(dev, vertices);
   glDrawElements(mode, indexCount, GL_UNSIGNED_SHORT, indices);

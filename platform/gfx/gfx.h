@@ -275,6 +275,14 @@ PLAT_GfxResult PLAT_GfxDrawIndexed(PLAT_GfxDevice* dev, PLAT_GfxPrimitive prim,
                                    const PLAT_GfxVertex* vertices, int vertexCount,
                                    const uint16_t* indices, int indexCount);
 
+// What the null device is asked to draw, handed to one observer (benchmarks and tests that read
+// a frame's triangles without a rasteriser): indices are null for a draw without them. Only
+// draws that pass the arguments' checks are handed over. A null fn stops observing.
+using PLAT_GfxNullDrawFn = void (*)(void* user, PLAT_GfxPrimitive prim,
+                                    const PLAT_GfxVertex* vertices, int vertexCount,
+                                    const uint16_t* indices, int indexCount);
+void PLAT_GfxObserveNullDraws(PLAT_GfxNullDrawFn fn, void* user);
+
 // ---- Textures -------------------------------------------------------------------------------
 
 enum class PLAT_GfxTexFormat : uint32_t { R5G6B5, A1R5G5B5, A4R4G4B4, A8R8G8B8, P8 };

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "platform/trace.h"
+#include "world/grid/walk.h"
 #include "world/unitman/unitman.h"
 
 namespace {
@@ -111,25 +112,10 @@ bool Passes(const VNUNIT* unit, uint32_t include, uint32_t exclude, uint32_t sta
   return (unit->dwFlags & include) && !(unit->dwFlags & exclude) && unit->dwGridStamp != stamp;
 }
 
-// Hands the cell's passing units over until the callback says stop. The next link is taken
-// before the callback runs: a callback may move or remove the unit it is handed.
-void WalkCell(SGE_DLLNODE* head, VNGRID_CALLBACK callback, void* user, void* data,
-              uint32_t include, uint32_t exclude, uint32_t stamp) {
-  for (const VNGRID_LINK* link : SGE_ListRecords<VNGRID_LINK>(head)) {
-    VNUNIT* unit = link->pUnit;
-    if (!Passes(unit, include, exclude, stamp)) continue;
-    unit->dwGridStamp = stamp;
-    if (callback(data, unit, user) != 1) return;
-  }
-}
-
 void QueryWindow(VNGRID_CALLBACK callback, void* user, VNGRID* grid, void* data,
-                 const SPW_VECTOR* point, float radius, uint32_t include, uint32_t exclude,
-                 uint32_t stamp) {
-  const CellWindow w = WindowOf(grid, RangeOf(grid, point->x, point->y, radius));
-  for (uint32_t row = w.row0; row < w.row1; ++row)
-    for (uint32_t col = w.col0; col < w.col1; ++col)
-      WalkCell(&grid->pCells[col + row * grid->nx], callback, user, data, include, exclude, stamp);
+                 const SPW_VECTOR* point, float radius, uint32_t include, uint32_t exclude) {
+  vnGrid_WalkQuery(grid, vnGrid_BeginQuery(grid, point, radius), include, exclude,
+                   [&](VNUNIT* unit) { return callback(data, unit, user) == 1; });
 }
 
 // Cells along one axis; none for an empty or inverted area, -1 past what the indices can hold.
@@ -231,22 +217,27 @@ void vnGrid_UnlinkUnit(VNGRID* grid, VNUNIT* unit) {
   unit->nGridRows = 0;
 }
 
+VNGRID_QUERY vnGrid_BeginQuery(VNGRID* grid, const SPW_VECTOR* point, float radius) {
+  const uint32_t stamp = NextStamp(grid);
+  const CellWindow w = WindowOf(grid, RangeOf(grid, point->x, point->y, radius));
+  return {w.col0, w.col1, w.row0, w.row1, stamp};
+}
+
 void vnGrid_QueryRadius(VNGRID_CALLBACK callback, void* user, VNGRID* grid, void* data,
                         const SPW_VECTOR* point, float radius, uint32_t include,
                         uint32_t exclude) {
   if (!callback || !grid || !point) return;
-  const uint32_t stamp = NextStamp(grid);
-  QueryWindow(callback, user, grid, data, point, radius, include, exclude, stamp);
+  QueryWindow(callback, user, grid, data, point, radius, include, exclude);
 }
 
 void vnGrid_QueryPairs(VNGRID_CALLBACK callback, void* user, VNGRID* grid, VNUNIT* unit) {
   if (!callback || !grid || !unit) return;
-  const uint32_t stamp = NextStamp(grid);
   if (!unit->pGridLinks) {
     QueryWindow(callback, user, grid, unit, &unit->vPos, unit->fRadius, unit->dwIncludeMask,
-                unit->dwExcludeMask, stamp);
+                unit->dwExcludeMask);
     return;
   }
+  const uint32_t stamp = NextStamp(grid);
   for (VNGRID_LINK* own = unit->pGridLinks; own; own = own->pNextOfUnit) {
     SGE_DLLNODE* head = &grid->pCells[own->nCell];
     for (const VNGRID_LINK* link : SGE_ListRecords<VNGRID_LINK>(head)) {

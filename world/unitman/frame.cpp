@@ -2,6 +2,7 @@
 #include <bit>
 
 #include "world/grid/grid.h"
+#include "world/grid/walk.h"
 #include "world/mission/context.h"
 #include "world/unitman/internal.h"
 
@@ -10,13 +11,6 @@ namespace {
 VNUNIT* g_current = nullptr;
 int32_t g_suppressed = 0;
 uint32_t g_observerMask = 0;  // the observing player's enemies
-
-struct SIGHTING {
-  VNUNIT** ppOut;
-  int32_t nCapacity;
-  int32_t nCount;
-  float fRange;  // the observer's, read once for all its candidates
-};
 
 template <typename Fn>
 void ForEachPlayer(VNUNITMAN* m, Fn fn) {
@@ -39,32 +33,34 @@ bool ResetSightings(VNUNITMAN* m) {
   return (flags & VNUNIT_F_OBSERVER) != 0;
 }
 
-int32_t SeeUnit(void* data, VNUNIT* seen, void* user) {
-  const auto* observer = static_cast<const VNUNIT*>(data);
-  auto* s = static_cast<SIGHTING*>(user);
-  const float dx = seen->vPos.x - observer->vPos.x;
-  const float dy = seen->vPos.y - observer->vPos.y;
-  const float dz = seen->vPos.z - observer->vPos.z;
-  // The radius read in place: a call a candidate was a good part of the pass.
-  const float reach = s->fRange + std::bit_cast<float>(seen->adwAttr[VN_ATTR_RADIUS]);
-  if (dx * dx + dy * dy + dz * dz >= reach * reach || reach <= 0.0f) return 1;
-  if (g_suppressed && (seen->dwPlayer & g_observerMask)) return 1;
-  seen->dwSeenBy |= observer->dwPlayer;
-  if (s->nCount < s->nCapacity) s->ppOut[s->nCount++] = seen;
-  return 1;
-}
-
+// The grid's walk inline and the observer's range, position and player read once: the pass runs
+// for every observer of every frame, and a call or a read a candidate was a good part of it.
 void Sight(VNUNITMAN* m, VNUNIT* observer) {
   const int32_t left = m->nSightCapacity - m->nSightCount;
-  SIGHTING s{m->ppSightings + m->nSightCount, left < m->nSightPerUnit ? left : m->nSightPerUnit, 0,
-             vnUNIT_AttrFloat(observer, VN_ATTR_RANGE)};
-  if (s.nCapacity <= 0) return;
-  vnGrid_QueryRadius(SeeUnit, &s, m->pGrid, observer, &observer->vPos, s.fRange,
-                     observer->dwIncludeMask, observer->dwExcludeMask);
-  if (!s.nCount) return;
-  observer->ppSighted = s.ppOut;
-  observer->nSighted = s.nCount;
-  m->nSightCount += s.nCount;
+  const int32_t capacity = left < m->nSightPerUnit ? left : m->nSightPerUnit;
+  if (capacity <= 0) return;
+  VNUNIT** const out = m->ppSightings + m->nSightCount;
+  int32_t count = 0;
+  const float range = vnUNIT_AttrFloat(observer, VN_ATTR_RANGE);
+  const SPW_VECTOR at = observer->vPos;
+  const uint32_t player = observer->dwPlayer;
+  const uint32_t hidden = g_suppressed ? g_observerMask : 0;
+  const VNGRID_QUERY q = vnGrid_BeginQuery(m->pGrid, &at, range);
+  vnGrid_WalkQuery(m->pGrid, q, observer->dwIncludeMask, observer->dwExcludeMask, [&](VNUNIT* seen) {
+    const float dx = seen->vPos.x - at.x;
+    const float dy = seen->vPos.y - at.y;
+    const float dz = seen->vPos.z - at.z;
+    const float reach = range + std::bit_cast<float>(seen->adwAttr[VN_ATTR_RADIUS]);
+    if (dx * dx + dy * dy + dz * dz >= reach * reach || reach <= 0.0f) return true;
+    if (seen->dwPlayer & hidden) return true;
+    seen->dwSeenBy |= player;
+    if (count < capacity) out[count++] = seen;
+    return true;
+  });
+  if (!count) return;
+  observer->ppSighted = out;
+  observer->nSighted = count;
+  m->nSightCount += count;
 }
 
 void SightAll(VNUNITMAN* m) {

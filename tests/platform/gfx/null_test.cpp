@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/gfx.h"
 #include "platform/window/window.h"
@@ -125,6 +126,45 @@ TEST_F(NullDeviceTest, ChecksDrawsAndScenesAsTheGlDeviceDoes) {
   EXPECT_EQ(PLAT_GfxEndScene(dev), PLAT_GfxResult::Ok);
   EXPECT_EQ(PLAT_GfxEndScene(dev), PLAT_GfxResult::Failed);
   EXPECT_EQ(PLAT_GfxFlip(dev), PLAT_GfxResult::Ok);
+}
+
+// What one observer saw of the null device's draws.
+struct SeenDraws {
+  std::vector<PLAT_GfxPrimitive> prims;
+  std::vector<int> vertexCounts, indexCounts;
+  std::vector<uint16_t> indices;
+
+  static void Record(void* user, PLAT_GfxPrimitive prim, const PLAT_GfxVertex*, int vertexCount,
+                     const uint16_t* indices, int indexCount) {
+    auto* self = static_cast<SeenDraws*>(user);
+    self->prims.push_back(prim);
+    self->vertexCounts.push_back(vertexCount);
+    self->indexCounts.push_back(indexCount);
+    if (indices) self->indices.insert(self->indices.end(), indices, indices + indexCount);
+  }
+};
+
+TEST_F(NullDeviceTest, AnObserverIsHandedTheDrawsThatPassTheirChecksUntilItStops) {
+  const PLAT_GfxVertex v[3] = {{0, 0, 0.5f, 1, kRed, 0xFF000000, 0, 0},
+                               {8, 0, 0.5f, 1, kRed, 0xFF000000, 0, 0},
+                               {0, 8, 0.5f, 1, kRed, 0xFF000000, 0, 0}};
+  const uint16_t good[3] = {2, 1, 0}, past[3] = {0, 1, 3};
+  SeenDraws seen;
+  PLAT_GfxObserveNullDraws(&SeenDraws::Record, &seen);
+  ASSERT_EQ(PLAT_GfxBeginScene(dev), PLAT_GfxResult::Ok);
+  PLAT_GfxDraw(dev, PLAT_GfxPrimitive::TriangleFan, v, 3);
+  PLAT_GfxDrawIndexed(dev, PLAT_GfxPrimitive::TriangleList, v, 3, good, 3);
+  PLAT_GfxDrawIndexed(dev, PLAT_GfxPrimitive::TriangleList, v, 3, past, 3);  // refused
+  PLAT_GfxDraw(dev, PLAT_GfxPrimitive::TriangleFan, v, 0);                   // nothing drawn
+  PLAT_GfxObserveNullDraws(nullptr, nullptr);
+  PLAT_GfxDraw(dev, PLAT_GfxPrimitive::TriangleFan, v, 3);
+  PLAT_GfxEndScene(dev);
+
+  EXPECT_EQ(seen.prims, (std::vector<PLAT_GfxPrimitive>{PLAT_GfxPrimitive::TriangleFan,
+                                                        PLAT_GfxPrimitive::TriangleList}));
+  EXPECT_EQ(seen.vertexCounts, (std::vector<int>{3, 3}));
+  EXPECT_EQ(seen.indexCounts, (std::vector<int>{0, 3}));
+  EXPECT_EQ(seen.indices, (std::vector<uint16_t>{2, 1, 0}));
 }
 
 TEST_F(NullDeviceTest, ZBufferLossAndRestoreGoAsOnTheGlDevice) {
