@@ -249,6 +249,10 @@ TEST_F(GuiTest, TheControlUnderThePointerFollowsShowHideActivityAndLifetime) {
       {"hidden", [&] { SGE_Send(high->pTask, SGM_GUI_HIDE, 0, 0); }, &low},
       {"shown again", [&] { SGE_Send(high->pTask, SGM_GUI_SHOW, 0, 0); }, &high},
       {"inactive", [&] { GUI_SetActive(high, 0); }, &low},
+      {"hidden and shown, still inactive", [&] {
+         SGE_Send(high->pTask, SGM_GUI_HIDE, 0, 0);
+         SGE_Send(high->pTask, SGM_GUI_SHOW, 0, 0);
+       }, &low},
       {"active again", [&] { GUI_SetActive(high, 1); }, &high},
       {"destroyed", [&] { GUI_DestroyControl(high); }, &low},
       {"a new one above", [&] { top = Make(VNTT_GUI_PUSHBUTTON, GUI_PB_CLICK, 100, 100, 100, 100, nullptr, 9); }, &top},
