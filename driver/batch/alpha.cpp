@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "driver/batch/texlookup.h"
+#include "driver/core/block.h"
 #include "driver/device/frame.h"
 #include "driver/core/pools.h"
 #include "driver/device/renderstate.h"
@@ -92,6 +93,12 @@ void AddPolygon(AlphaRun* run, const SPPD_ALPHAPOLY* p) {
   run->indices += needIndices;
 }
 
+bool NothingFiled(const SPPD_BATCHLIST* list) {
+  for (uint64_t w : list->aqwFilledBuckets)
+    if (w) return false;
+  return true;
+}
+
 }  // namespace
 
 SPPD_ALPHAPOLY* SPPD_AlphaCarve(SPPD_BATCHLIST* list, uint32_t count) {
@@ -147,6 +154,16 @@ void SPPD_AlphaFile(SPPD_BATCHLIST* list, SPPD_ALPHAPOLY* poly) {
 
 void SPPD_AlphaFlush(SPPD_BATCHLIST* list, bool draw) {
   SPPD_DRIVERSTATE* s = list->pOwner;
+  SPPD_SetOwedStates(s);
+  // The render pass flushes the alpha list and then the HUD's after every node, mostly with
+  // nothing queued: the HUD flush would set every state this one sets. Its plain state set is
+  // owed instead, and set by whatever reaches the state first unless that is the HUD flush.
+  if (NothingFiled(list) && list->pfnApplyStates == SPPD_BatchApplyStates && !list->pfnAfterStates) {
+    SPPD_LinkMoveAll(&s->lhFreeAlphaBlocks, &list->alphaBlocks);
+    s->pStatesOwed = list;
+    s->pfnSetOwed = SPPD_BatchApplyStates;
+    return;
+  }
   if (list->pfnApplyStates) list->pfnApplyStates(list);
   if (list->pfnAfterStates) list->pfnAfterStates(list);
   const bool drawing = draw && list->dwEnabled;

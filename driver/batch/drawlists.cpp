@@ -152,15 +152,15 @@ void SPPD_BatchFlushList(SPPD_BATCHLIST* list, bool draw) {
   }
 }
 
-namespace {
-
 // Every list's state set but 4 and 5 sets every state a list sets; those leave the blend, filter
 // and depth states as the list before them did.
-bool SetsEveryState(const SPPD_BATCHLIST* list) {
+bool SPPD_BatchSetsEveryState(const SPPD_BATCHLIST* list) {
   const uint32_t set = list->dwFlags & SPPD_BATCH_STATESET_MASK;
   return list->pfnApplyStates && set <= SPPD_STATESET_HUD && set != SPPD_STATESET_NONE_4 &&
          set != SPPD_STATESET_NONE_5;
 }
+
+namespace {
 
 bool Flushed(const SPPD_DRIVERSTATE* s, const SPPD_BATCHLIST* list, bool withHud) {
   return !(list->dwFlags & SPPD_BATCH_ALPHA_SORTED) && (withHud || list != s->apBatchLists[SPPD_LAYER_HUD]);
@@ -257,7 +257,7 @@ void SPPD_BatchFlushLists(SPPD_DRIVERSTATE* s, bool withHud) {
   bool noted = true;       // each of them in key
   for (SPPD_BATCHLIST* list : SPPD_LinkRecords<SPPD_BATCHLIST>(&s->lhBatchLists)) {
     if (!Flushed(s, list, withHud)) continue;
-    const bool full = SetsEveryState(list);
+    const bool full = SPPD_BatchSetsEveryState(list);
     if (!settle || full) {
       settle = list;
       gap = false;

@@ -40,6 +40,12 @@ int32_t SPPD_FlushAlpha(SPW_DISPLAY* display) {
 }
 
 int32_t SPPD_FlushHUD(SPW_DISPLAY* display) {
+  // The HUD list's state set sets every state an alpha flush that drew nothing still owes.
+  if (SPPD_DRIVERDATA* data = SPPD_GetDriverData(display); data && data->state.pStatesOwed) {
+    const SPPD_BATCHLIST* hud = SPPD_BatchLayer(&data->state, SPPD_LAYER_HUD);
+    if (hud && SPPD_BatchSetsEveryState(hud) && hud->pfnApplyStates == SPPD_BatchApplyStates)
+      data->state.pStatesOwed = nullptr;
+  }
   SPPD_DRIVERSTATE* s = ListsOf(display, "SPPD_FlushHUD");
   if (!s) return SPPD_FAIL;
   if (SPPD_BATCHLIST* hud = SPPD_BatchLayer(s, SPPD_LAYER_HUD)) SPPD_BatchFlushList(hud, true);

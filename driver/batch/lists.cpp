@@ -191,6 +191,7 @@ void SPPD_BatchDestroy(SPPD_DRIVERSTATE* s) {
     list = nullptr;
   }
   s->settled.qwStamp = 0;
+  s->pStatesOwed = nullptr;
   // The records die with the pools; nothing may walk them afterwards.
   for (SPPD_LISTHEAD* h : {&s->lhBatchLists, &s->lhFreeBuffers, &s->lhUsedBuffers,
                            &s->lhFreeAlphaBlocks})

@@ -227,6 +227,8 @@ inline SPPD_VBUFFER* SPPD_BatchFanRoom(SPPD_DRIVERSTATE* state, SPPD_BATCHLIST* 
 
 // Applies a list's state set to the device (the lists' pfnApplyStates).
 void SPPD_BatchApplyStates(SPPD_BATCHLIST* list);
+// Whether the list's state set sets every state any list's plain set sets.
+bool SPPD_BatchSetsEveryState(const SPPD_BATCHLIST* list);
 // Draws (or, without draw or when the list is disabled, drops) what a list without the
 // alpha flag holds.
 void SPPD_BatchFlushList(SPPD_BATCHLIST* list, bool draw);

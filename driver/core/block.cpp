@@ -18,5 +18,14 @@ SPPD_DRIVERDATA* SPPD_GetDriverData(const SPW_DISPLAY* display) {
 
 SPPD_DRIVERSTATE* SPPD_GetDriverState(const SPW_DISPLAY* display) {
   SPPD_DRIVERDATA* data = SPPD_GetDriverData(display);
-  return data ? &data->state : nullptr;
+  if (!data) return nullptr;
+  SPPD_SetOwedStates(&data->state);
+  return &data->state;
+}
+
+void SPPD_SetOwedStates(SPPD_DRIVERSTATE* s) {
+  SPPD_BATCHLIST* list = s->pStatesOwed;
+  if (!list) return;
+  s->pStatesOwed = nullptr;
+  s->pfnSetOwed(list);
 }

@@ -19,4 +19,7 @@ static_assert(offsetof(SPPD_DRIVERDATA, state) == sizeof(SPPD_DRIVERTABLE));
 // display, its binding or the block is missing, none with a trace when the block is smaller
 // than SPPD_GetRequirements reports.
 SPPD_DRIVERDATA* SPPD_GetDriverData(const SPW_DISPLAY* display);
+// The display's state, with the states an alpha flush owes set.
 SPPD_DRIVERSTATE* SPPD_GetDriverState(const SPW_DISPLAY* display);
+// Sets the states an alpha flush that drew nothing left unset, if any.
+void SPPD_SetOwedStates(SPPD_DRIVERSTATE* state);

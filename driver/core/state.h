@@ -85,4 +85,10 @@ struct SPPD_DRIVERSTATE {
 
   SPPD_SETTLEDSTATES settled;
   uint32_t dwBatchChanges;  // grows whenever a batch list is made or gains an active entry
+
+  // The list whose states an alpha flush that drew nothing has yet to set (alpha.cpp): the
+  // HUD flush that follows it sets every one of them again; anything else that reaches the
+  // state first has them set.
+  SPPD_BATCHLIST* pStatesOwed;
+  void (*pfnSetOwed)(SPPD_BATCHLIST* list);  // its state set
 };

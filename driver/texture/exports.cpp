@@ -159,6 +159,7 @@ int32_t SPPD_PurgeTextures(SPW_DISPLAY* display) {
   }
   SPPD_Flush(display);
   SPPD_FlushAlpha(display);
+  SPPD_SetOwedStates(s);  // the lines draw with the alpha list's states
   SPPD_DrawQueuedLines(s);
   SPPD_TextureTablePurge(s);  // ids restart at 1 with the next table
   if (s->pGfx) PLAT_GfxEvictManagedTextures(s->pGfx);

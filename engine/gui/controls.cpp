@@ -53,6 +53,7 @@ GUI_CONTROL* GUI_CreateControl(SPW_DISPLAYNODE* node, GUI_CONTROL* parent, SGE_T
   c->pData = data;
   c->link.dwKey = key;
   SGE_ListInsertSorted(parent ? &parent->children : TopList(), &c->link);
+  GUI_ControlsChanged();
   // The task's creation handler sets pTask; a handler that ends at once leaves none.
   SGE_CreateTask(taskType, parentTask, data, SGE_PtrParam(c), value);
   return c;
@@ -73,6 +74,7 @@ int32_t GUI_DestroyControl(GUI_CONTROL* control) {
   while (GUI_CONTROL* child = SGE_ListFirstRecord<GUI_CONTROL>(&control->children))
     GUI_DestroyControl(child);
   SGE_ListUnlink(&control->link.link);
+  GUI_ControlsChanged();
   SGE_DATAREF* data = control->pData;
   SGE_MemFree(control);
   if (data) SGE_ReleaseDataRef(data);
@@ -168,6 +170,7 @@ int32_t GUI_SetActive(GUI_CONTROL* control, int32_t on) {
     control->fFlags |= GUI_CONTROL_ACTIVE;
   else
     control->fFlags &= ~GUI_CONTROL_ACTIVE;
+  GUI_ControlsChanged();
   return old;
 }
 
@@ -191,6 +194,8 @@ void GUI_ResetState() {
   g_gui.pFocus = nullptr;
   g_gui.pHover = nullptr;
   g_gui.bListReady = false;
+  g_gui.shown.clear();
+  GUI_ControlsChanged();
 }
 
 int32_t GUI_MoveControlByMessage(SGE_TASK* task, GUI_CONTROL* control, int32_t msg, SGE_PARAM p1,

@@ -278,9 +278,9 @@ void SetMode(EDITBOX* e, int32_t msg, SGE_PARAM leave) {
 void ShowOrHide(EDITBOX* e, bool show) {
   GUI_CONTROL* c = Self(e);
   if (show) {
-    c->fFlags &= ~GUI_CONTROL_HIDDEN;
+    GUI_SetHiddenFlag(c, false);
   } else {
-    c->fFlags |= GUI_CONTROL_HIDDEN;
+    GUI_SetHiddenFlag(c, true);
     if (HasFocus(e)) GUI_ReleaseFocus(1);
     SetMode(e, SGM_GUI_MODE_NORMAL, 0);
   }

@@ -1,4 +1,6 @@
 // The focus, the control under the pointer, and how pointer events reach controls.
+#include <vector>
+
 #include "engine/gui/gui.h"
 #include "engine/gui/guistate.h"
 
@@ -8,29 +10,50 @@ bool Inside(const SPW_RECT& r, const SPW_POINT& p) {
   return p.x >= r.x0 && p.x < r.x1 && p.y >= r.y0 && p.y < r.y1;
 }
 
-// p in the controls' node coordinates; clip: the parent's rectangle there, none at the top.
+GUI_CONTROL* ControlAtIn(SGE_DLLNODE* list, const SPW_POINT& screen, const SPW_POINT* p,
+                         const SPW_RECT* clip);
+
+// The control c or one of its children under the point, or none. p in the controls' node
+// coordinates; clip: the parent's rectangle there, none at the top.
+GUI_CONTROL* ControlAtOne(GUI_CONTROL* c, const SPW_POINT& screen, const SPW_POINT* p,
+                          const SPW_RECT* clip) {
+  if ((c->fFlags & GUI_CONTROL_HIDDEN) || !(c->fFlags & GUI_CONTROL_ACTIVE)) return nullptr;
+  SPW_POINT q{};
+  if (!c->pParent) {
+    if (!SPW_DisplayNodeHitTest(c->pNode, &screen, &q)) return nullptr;
+  } else {
+    q = *p;
+  }
+  SPW_RECT r{c->centre.x + c->rect.x0, c->centre.y + c->rect.y0, c->centre.x + c->rect.x1,
+             c->centre.y + c->rect.y1};
+  if (clip && !SPW_IntersectRect(&r, clip, &r)) return nullptr;
+  if (!Inside(r, q)) return nullptr;
+  if (GUI_CONTROL* child = ControlAtIn(&c->children, screen, &q, &r)) return child;
+  if (c->pfnHit) {
+    const SPW_POINT rel{q.x - c->centre.x, q.y - c->centre.y};
+    if (!c->pfnHit(c, &rel)) return nullptr;
+  }
+  return c;
+}
+
 GUI_CONTROL* ControlAtIn(SGE_DLLNODE* list, const SPW_POINT& screen, const SPW_POINT* p,
                          const SPW_RECT* clip) {
-  for (GUI_CONTROL* c : SGE_ListRecordsBackward<GUI_CONTROL>(list)) {
-    if ((c->fFlags & GUI_CONTROL_HIDDEN) || !(c->fFlags & GUI_CONTROL_ACTIVE)) continue;
-    SPW_POINT q{};
-    if (!c->pParent) {
-      if (!SPW_DisplayNodeHitTest(c->pNode, &screen, &q)) continue;
-    } else {
-      q = *p;
-    }
-    SPW_RECT r{c->centre.x + c->rect.x0, c->centre.y + c->rect.y0, c->centre.x + c->rect.x1,
-               c->centre.y + c->rect.y1};
-    if (clip && !SPW_IntersectRect(&r, clip, &r)) continue;
-    if (!Inside(r, q)) continue;
-    if (GUI_CONTROL* child = ControlAtIn(&c->children, screen, &q, &r)) return child;
-    if (c->pfnHit) {
-      const SPW_POINT rel{q.x - c->centre.x, q.y - c->centre.y};
-      if (!c->pfnHit(c, &rel)) continue;
-    }
-    return c;
-  }
+  for (GUI_CONTROL* c : SGE_ListRecordsBackward<GUI_CONTROL>(list))
+    if (GUI_CONTROL* at = ControlAtOne(c, screen, p, clip)) return at;
   return nullptr;
+}
+
+// The top-level controls that can be under the pointer, last first, rebuilt when a control
+// was made, freed, shown, hidden or (de)activated since.
+const std::vector<GUI_CONTROL*>& ShownControls() {
+  if (g_gui.nShownStamp != g_gui.nStamp) {
+    g_gui.shown.clear();
+    for (GUI_CONTROL* c : SGE_ListRecordsBackward<GUI_CONTROL>(GUI_GetControlList()))
+      if (!(c->fFlags & GUI_CONTROL_HIDDEN) && (c->fFlags & GUI_CONTROL_ACTIVE))
+        g_gui.shown.push_back(c);
+    g_gui.nShownStamp = g_gui.nStamp;
+  }
+  return g_gui.shown;
 }
 
 const GUI_POINTEREVENT* Event(SGE_DATAREF* event) {
@@ -58,7 +81,10 @@ int32_t ToFocus(SGE_DATAREF* event, GUI_CONTROL* const* under) {
 
 GUI_CONTROL* GUI_ControlAt(const SPW_POINT* p) {
   if (!p) return nullptr;
-  return ControlAtIn(GUI_GetControlList(), *p, p, nullptr);
+  const std::vector<GUI_CONTROL*>& shown = ShownControls();
+  for (size_t i = 0; i < shown.size(); ++i)
+    if (GUI_CONTROL* at = ControlAtOne(shown[i], *p, p, nullptr)) return at;
+  return nullptr;
 }
 
 GUI_CONTROL* GUI_GetFocus() { return g_gui.pFocus; }

@@ -1,5 +1,8 @@
 #pragma once
 // The GUI's globals, shared by the files of this folder only.
+#include <cstdint>
+#include <vector>
+
 #include "engine/gui/gui.h"
 
 struct GUI_STATE {
@@ -7,8 +10,23 @@ struct GUI_STATE {
   bool bListReady = false;
   GUI_CONTROL* pFocus = nullptr;
   GUI_CONTROL* pHover = nullptr;
+  // The top-level controls that can be under the pointer (shown and active), last first, as
+  // they stood at nShownStamp: the front end keeps every screen's controls in the list, most
+  // of them hidden, and the pointer looks for the one under it every frame.
+  std::vector<GUI_CONTROL*> shown;
+  uint32_t nStamp = 1;  // moves with every control made, freed, shown, hidden or (de)activated
+  uint32_t nShownStamp = 0;
 };
 extern GUI_STATE g_gui;
+
+inline void GUI_ControlsChanged() { ++g_gui.nStamp; }
+inline void GUI_SetHiddenFlag(GUI_CONTROL* control, bool hidden) {
+  if (hidden)
+    control->fFlags |= GUI_CONTROL_HIDDEN;
+  else
+    control->fFlags &= ~GUI_CONTROL_HIDDEN;
+  GUI_ControlsChanged();
+}
 
 // Sends to the control's task; 0 when the control has none.
 inline int32_t GUI_SendControl(const GUI_CONTROL* control, int32_t msg, SGE_PARAM p1,

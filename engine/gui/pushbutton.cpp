@@ -200,7 +200,7 @@ void OnLeave(PUSHBUTTON* b) {
 
 void OnHide(PUSHBUTTON* b) {
   GUI_CONTROL* c = Self(b);
-  c->fFlags |= GUI_CONTROL_HIDDEN;
+  GUI_SetHiddenFlag(c, true);
   if (HasFocus(b)) GUI_ReleaseFocus(1);
   Mode(b, SGM_GUI_MODE_NORMAL, 0);
 }
@@ -358,7 +358,7 @@ SGE_RESULT GUI_PushButtonHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg,
     case SGM_GUI_MOVE_BY:
       return GUI_MoveControlByMessage(task, c, msg, p1, p2);
     case SGM_GUI_SHOW:
-      c->fFlags &= ~GUI_CONTROL_HIDDEN;
+      GUI_SetHiddenFlag(c, false);
       for (GUI_CONTROL* child : SGE_ListRecords<GUI_CONTROL>(&c->children))
         GUI_SendControl(child, SGM_GUI_SHOW, 0, 0);
       return 1;

@@ -2,6 +2,9 @@
 // the order of entries and buckets, clipping remnants, flush exports and list growth.
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <vector>
 
 #include "driver/texture/table.h"
 #include "tests/driver/batch/draw_fixture.h"
@@ -246,6 +249,47 @@ TEST_F(DrawTest, AFlushAfterOneThatDrewNothingDrawsWhatWasQueuedSince) {
   ASSERT_EQ(waiting(), 1);
   ASSERT_EQ(SPPD_FlushNoHud(&display), SPPD_OK);
   EXPECT_EQ(waiting(), 0);
+}
+
+// An alpha flush that drew nothing leaves the alpha list's states to the HUD flush that follows
+// it, which sets them all again; whatever else reaches the driver's state first finds them set.
+TEST_F(DrawTest, AnAlphaFlushThatDrewNothingLeavesItsStatesForWhatReachesTheStateNext) {
+  PLAT_GfxDevice* d = State()->pGfx;
+  SPPD_BATCHLIST* opaque = State()->apBatchLists[0];
+  SPPD_BATCHLIST* alpha = State()->apBatchLists[SPPD_LAYER_ALPHA];
+  SPPD_BATCHLIST* hud = State()->apBatchLists[SPPD_LAYER_HUD];
+  const auto states = [d] {
+    std::vector<uint32_t> v;
+    for (int i = 0; i < static_cast<int>(PLAT_GfxState::Count); ++i)
+      v.push_back(PLAT_GfxGetState(d, static_cast<PLAT_GfxState>(i)));
+    for (int stage = 0; stage < 2; ++stage)
+      for (int i = 0; i < static_cast<int>(PLAT_GfxStageState::Count); ++i)
+        v.push_back(PLAT_GfxGetStageState(d, stage, static_cast<PLAT_GfxStageState>(i)));
+    return v;
+  };
+  const auto after = [&](std::initializer_list<SPPD_BATCHLIST*> lists) {
+    for (SPPD_BATCHLIST* list : lists) SPPD_BatchApplyStates(list);
+    return states();
+  };
+  const std::vector<uint32_t> alphaSet = after({opaque, alpha});
+  const std::vector<uint32_t> hudSet = after({opaque, alpha, hud});
+  ASSERT_NE(alphaSet, hudSet);
+  struct Case {
+    const char* what;
+    std::function<void()> next;
+    const std::vector<uint32_t>* want;
+  };
+  const Case cases[] = {
+      {"the HUD flush", [this] { SPPD_FlushHUD(&display); }, &hudSet},
+      {"another export", [this] { SPPD_GetDriverState(&display); }, &alphaSet},
+      {"a second alpha flush", [this] { SPPD_FlushAlpha(&display); SPPD_GetDriverState(&display); }, &alphaSet},
+  };
+  for (const Case& c : cases) {
+    SPPD_BatchApplyStates(opaque);
+    ASSERT_EQ(SPPD_FlushAlpha(&display), SPPD_OK);
+    c.next();
+    EXPECT_EQ(states(), *c.want) << c.what;
+  }
 }
 
 TEST_F(DrawTest, BuffersAreStampedFromOneSerialStartingAtOne) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <functional>
 #include <string>
 
 #include "platform/files.h"
@@ -230,6 +231,37 @@ TEST_F(GuiTest, AControlThatRefusesToLoseTheFocusKeepsIt) {
   EXPECT_EQ(GUI_ReleaseFocus(1), 1);
   EXPECT_EQ(GUI_GetFocus(), nullptr);
   EXPECT_EQ(GUI_ReleaseFocus(0), 1);  // nothing had it
+}
+
+// Every change to which top-level controls can be hit shows at once, the pointer held still.
+TEST_F(GuiTest, TheControlUnderThePointerFollowsShowHideActivityAndLifetime) {
+  GUI_CONTROL* low = Button(GUI_PB_CLICK, 100, 100, 100, 100);
+  GUI_CONTROL* high = Make(VNTT_GUI_PUSHBUTTON, GUI_PB_CLICK, 100, 100, 100, 100, nullptr, 5);
+  GUI_CONTROL* top = nullptr;
+  const SPW_POINT p{150, 150};
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    GUI_CONTROL** want;
+  };
+  const Step steps[] = {
+      {"the higher key", [] {}, &high},
+      {"hidden", [&] { SGE_Send(high->pTask, SGM_GUI_HIDE, 0, 0); }, &low},
+      {"shown again", [&] { SGE_Send(high->pTask, SGM_GUI_SHOW, 0, 0); }, &high},
+      {"inactive", [&] { GUI_SetActive(high, 0); }, &low},
+      {"hidden and shown, still inactive", [&] {
+         SGE_Send(high->pTask, SGM_GUI_HIDE, 0, 0);
+         SGE_Send(high->pTask, SGM_GUI_SHOW, 0, 0);
+       }, &low},
+      {"active again", [&] { GUI_SetActive(high, 1); }, &high},
+      {"destroyed", [&] { GUI_DestroyControl(high); }, &low},
+      {"a new one above", [&] { top = Make(VNTT_GUI_PUSHBUTTON, GUI_PB_CLICK, 100, 100, 100, 100, nullptr, 9); }, &top},
+      {"the lower one inactive too", [&] { GUI_SetActive(top, 0); GUI_SetActive(low, 0); }, nullptr},
+  };
+  for (const Step& s : steps) {
+    s.act();
+    EXPECT_EQ(GUI_ControlAt(&p), s.want ? *s.want : nullptr) << s.what;
+  }
 }
 
 TEST_F(GuiTest, DestroyingAControlForgetsFocusHoverAndChildren) {
