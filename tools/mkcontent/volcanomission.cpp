@@ -26,6 +26,8 @@ constexpr char kLanguage[] = "eng";
 constexpr float kCell = 24.0f;
 constexpr float kOriginX = 880.0f, kOriginY = 900.0f;
 constexpr int32_t kCols = 12, kRows = 10;
+// A trigger region: the movers tell the mission of each unit that enters or leaves it.
+constexpr uint32_t kTrigger = 0x2000000;
 
 // The script's names and the regions that bear them (column, row).
 struct Site {
@@ -33,14 +35,14 @@ struct Site {
   int32_t nCol, nRow;
 };
 constexpr Site kSites[] = {
-    {"SS2", 3, 3},    // north of the landing
-    {"SS4", 1, 6},    // the crash site, west
+    {"SS2", 3, 2},    // north of the landing
+    {"SS4", 2, 6},    // the crash site, north-west
     {"SS5", 6, 7},    // Commander Quellin's, centre (1036, 1080), 1.1 from where she stands
-    {"SS8", 10, 8},
-    {"br_03", 5, 4},
-    {"RZone", 10, 2},  // its gates the walls west and south of it
-    {"RWall", 9, 2},
-    {"RWall", 10, 1},
+    {"SS8", 0, 9},
+    {"br_03", 9, 4},
+    {"RZone", 8, 8},  // its gates the walls west and south of it
+    {"RWall", 7, 8},
+    {"RWall", 8, 7},
 };
 
 float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
@@ -62,7 +64,11 @@ bool WriteNetwork(const std::string& root) {
     n.y += kOriginY;
     n.z = Height(n.x, n.y);
   }
-  for (const Site& s : kSites) net.nodes[static_cast<size_t>(s.nRow * kCols + s.nCol)].name = s.pszName;
+  for (const Site& s : kSites) {
+    VNWRITE_BSTARNODE& n = net.nodes[static_cast<size_t>(s.nRow * kCols + s.nCol)];
+    n.name = s.pszName;
+    n.flags |= kTrigger;
+  }
   return vnWRITE_BstarNetwork(root, kMission, net);
 }
 
@@ -147,9 +153,16 @@ VNWRITE_SSE QuellinScene() {
                       When(1, {Send("Quellin", "CreateQuellin")})})}};
 }
 
-// The retrieval boat comes down on the zone and opens its door; later it leaves.
+// The retrieval boat comes down beside the zone, clear of the soldiers' way in, and opens its
+// door; later it leaves.
+SPW_VECTOR BoatSpot() {
+  const SPW_VECTOR zone = SiteCentre("RZone");
+  const float x = zone.x + 2.0f * kCell;
+  return {x, zone.y, Height(x, zone.y)};
+}
+
 VNWRITE_SSE RetrievalIn() {
-  const SPW_VECTOR at = SiteCentre("RZone");
+  const SPW_VECTOR at = BoatSpot();
   const SPW_VECTOR from{at.x, at.y + 60.0f, at.z};
   return {"ret_in", 6 * kSecond,
           {Component("Boat", {At(0, from, 40.0f), At(4, at, 2.0f), At(6, at, 2.0f)},
@@ -162,7 +175,7 @@ VNWRITE_SSE RetrievalIn() {
 }
 
 VNWRITE_SSE RetrievalOut() {
-  const SPW_VECTOR at = SiteCentre("RZone");
+  const SPW_VECTOR at = BoatSpot();
   const SPW_VECTOR to{at.x + 80.0f, at.y, at.z};
   return {"ret_out", 6 * kSecond,
           {Component("Boat", {At(0, at, 2.0f), At(2, at, 10.0f), At(6, to, 60.0f)},
