@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 
+#include "engine/gui/gui.h"
+#include "missions/control/controller/gamescreen.h"
 #include "missions/control/controller/state.h"
 #include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
@@ -71,7 +73,7 @@ class C2M6Playthrough : public Scenario {
     if (inFlight && !flying) ++fireballs;
     inFlight = flying;
   }
-  // Frames of frameMs until done. One frame in four is drawn: the sounds hear of their end as
+  // Frames of frameMs until done. One frame in ten is drawn: the sounds hear of their end as
   // the mission's view is drawn, and the talking heads wait for it.
   template <typename Pred>
   bool RunUntil(Pred done, int32_t most) {
@@ -79,7 +81,7 @@ class C2M6Playthrough : public Scenario {
     const bool ok = FramesUntil(
         [&] {
           Watch();
-          drawn = ++n % 4 == 0;
+          drawn = ++n % 10 == 0;
           return done();
         },
         most);
@@ -112,6 +114,32 @@ class C2M6Playthrough : public Scenario {
       MoveTeamTo(goal);
       RunUntil(met, 200);
     }
+  }
+  static SGE_TASK* FailedPanel() {
+    SGE_TASK* controller = vnMISSCONT_GetTask();
+    if (!controller) return nullptr;
+    for (SGE_TASK* t : SGE_ListRecords<SGE_TASK>(&controller->children))
+      if (t->nTypeId == VNTT_MISSION_FAILED) return t;
+    return nullptr;
+  }
+  // A click on the mission-failed panel's button.
+  void ClickPanel(int32_t id) {
+    GUI_SCREEN* screen = vnMISSCONT_GetGameScreen();
+    ASSERT_NE(screen, nullptr);
+    const GUI_CONTROL* c = GUI_FindControl(&screen->pButtons[VNGAMESCREEN_SET_FAILED], id);
+    ASSERT_NE(c, nullptr) << "no button " << id;
+    SPW_POINT at{};
+    GUI_GetControlPosition(c, &at);
+    drawn = true;
+    ClickAt({static_cast<int32_t>(at.x) + c->nW / 2, static_cast<int32_t>(at.y) + c->nH / 2});
+    drawn = false;
+  }
+  // A blast too small to reach anyone else downs the unit.
+  static void Blast(const VNUNIT* unit) {
+    VNAREA_DAMAGE blast{};
+    blast.vCentre = unit->vPos;
+    blast.damage = {-100000.0f, -100000.0f, 0, {}, unit->vPos, {0, 0, -1}, -1, 0};
+    vnCOMBAT_AreaDamage(&blast, 0.3f, 0.0f);
   }
   // The mission in play with its script, the clock at a tenth of a second a frame.
   void Landed() {
@@ -201,6 +229,37 @@ TEST_F(C2M6Playthrough, ThePlatoonRescuesTheOfficersThroughTheEruptionAndWins) {
   // Each phase's objective, 794 + phase + 1, the plasma bugs with the count left.
   for (const char* line : {"L796", "L797 (2 L803)", "L797 (1 L803)", "L798", "L799", "L801"})
     EXPECT_EQ(lines.count(line), 1u) << "the HUD never showed \"" << line << "\"";
+}
+
+// Each officer's death loses the mission with his own line; the panel's retry brings him back
+// and the mission goes on where it stood. Two retries are all a mission gives.
+TEST_F(C2M6Playthrough, AnOfficersDeathLosesWithHisLineAndTheRetryBringsHimBack) {
+  Landed();
+  if (HasFatalFailure()) return;
+  VNC2M6_STATE* s = Script();
+  ASSERT_TRUE(RunUntil([&] { return s->nPhase == VN_C2M6_PLASMA_BUGS; }, 600));
+  struct Case {
+    int32_t officer;
+    const char* line;
+    bool retry;
+  } cases[] = {{VNC2M6_DRAVIK, "L804", true}, {VNC2M6_QUELLIN, "L806", true},
+               {VNC2M6_BRANNOCH, "L805", false}};
+  for (const Case& c : cases) {
+    const uint32_t id = s->adwOfficers[c.officer];
+    VNUNIT* officer = vnUNITMAN_GetUnit(id);
+    ASSERT_NE(officer, nullptr) << c.line;
+    Blast(officer);
+    ASSERT_TRUE(FramesUntil([] { return FailedPanel() != nullptr; }, 100)) << c.line;
+    EXPECT_STREQ(vnMISSCONT_GetFailureText(), c.line);
+    EXPECT_EQ(s->nPhase, VN_C2M6_ENDED);
+    EXPECT_TRUE(vnUNIT_IsDead(id));
+    if (!c.retry) break;
+    ClickPanel(VNGAMESCREEN_FAILED_RETRY);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetPlayState() == 1 && !FailedPanel(); }, 200));
+    EXPECT_FALSE(vnUNIT_IsDead(id)) << c.line << ": the retry left him dead";
+    EXPECT_EQ(s->nPhase, VN_C2M6_PLASMA_BUGS) << c.line;
+  }
 }
 
 }  // namespace
