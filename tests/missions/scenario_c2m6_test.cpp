@@ -3,6 +3,8 @@
 // the crash site and to Commander Quellin's site, walks the lieutenant up to the closed zone,
 // calls the boat with Ctrl+R and sends everybody in; the HUD shows each phase's objective on the
 // way, the eruption flies its camera twice, fires its volleys and throws its fire balls.
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -260,6 +262,40 @@ TEST_F(C2M6Playthrough, AnOfficersDeathLosesWithHisLineAndTheRetryBringsHimBack)
     EXPECT_FALSE(vnUNIT_IsDead(id)) << c.line << ": the retry left him dead";
     EXPECT_EQ(s->nPhase, VN_C2M6_PLASMA_BUGS) << c.line;
   }
+}
+
+// Damaged content: the crash site's node gone from the network, the retrieval boat's sequence
+// missing and the reveal's cut short. Each is traced by name as the mission loads, and the
+// mission plays on without them.
+class C2M6DamagedPlaythrough : public C2M6Playthrough {
+ protected:
+  void BeforeStart() override {
+    C2M6Playthrough::BeforeStart();
+    const std::string network = dir.file("missions/C2M6/bstarnetwork.txt");
+    std::ifstream in(network, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = text.find(" SS4\n");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 5, " XX4\n");
+    dir.write("missions/C2M6/bstarnetwork.txt", text);
+    fs::remove(dir.file("EXPORT/SSE/C2M6/ret_in.SSE"));
+    const std::string reveal = dir.file("EXPORT/SSE/C2M6/c2m6s4.SSE");
+    fs::resize_file(reveal, fs::file_size(reveal) / 2);
+  }
+  vntest::TraceCapture trace;
+};
+
+TEST_F(C2M6DamagedPlaythrough, AMissingNodeOrSequenceIsTracedByNameAndTheMissionPlaysOn) {
+  Landed();
+  if (HasFatalFailure()) return;
+  VNC2M6_STATE* s = Script();
+  for (const char* name : {"\"SS4\"", "ret_in.SSE", "c2m6s4.SSE"})
+    EXPECT_TRUE(trace.contains(name)) << "nothing traced of " << name;
+  EXPECT_EQ(s->anIcons[1], -1) << "no icon for the crash site";
+  EXPECT_EQ(s->apDefs[VNC2M6_SEQ_RET_IN], nullptr);
+  EXPECT_EQ(s->apDefs[VNC2M6_SEQ_REVEAL], nullptr);
+  ASSERT_TRUE(RunUntil([&] { return s->nPhase == VN_C2M6_PLASMA_BUGS; }, 600));
+  EXPECT_TRUE(s->dwSteps & SGF_C2M6_DROPSHIP_CLEAR);
 }
 
 }  // namespace
