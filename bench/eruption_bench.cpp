@@ -40,7 +40,8 @@ constexpr float kSight = 30.0f;
 constexpr float kStep = 0.05f;
 constexpr int32_t kType = VN_UNIT_TYPE_TERRAN_ZR_0;
 constexpr int32_t kClass = VNTT_TERRAN_INFANTRY;
-constexpr uint32_t kFlags = VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION;
+constexpr uint32_t kFlags =
+    VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION;
 constexpr int32_t kControllerType = 496;
 constexpr double kTarget = 1.05;  // script running over script suspended
 // A volley is four requests: the cycled pair, then the fixed pair.
@@ -82,7 +83,8 @@ struct World {
     SGE_MEMBLOCK* block = vnBENCH_MissionBlock(&memory, kMapSide);
     if (!block || !(manager = vnBENCH_StartUnitManager(block, scene))) std::abort();
     for (int32_t i = 0; i < kUnits; ++i) {
-      const uint32_t player = (i & 1) ? vnUNITMAN_GetComputerPlayerId() : vnUNITMAN_GetHumanPlayer()->dwId;
+      const uint32_t player =
+          (i & 1) ? vnUNITMAN_GetComputerPlayerId() : vnUNITMAN_GetHumanPlayer()->dwId;
       const SPW_VECTOR pos{RandomCoord(), RandomCoord(), 0.0f};
       VNUNIT* u = vnBENCH_CreateUnit(kType, player, pos);
       if (!u) std::abort();

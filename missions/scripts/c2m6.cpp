@@ -484,7 +484,8 @@ void Begin(VNC2M6_STATE* s) {
                           vnMISSION_SetLinkEnabledFromArgs, &enable);
   }
   StartSequence(s, VNC2M6_SEQ_DROPSHIP, 0, 0);
-  for (int32_t i = 0; i < 3; ++i) s->anChannels[VNC2M6_CH_AMBIENT + i] = PlayAt(VNC2M6_SOUND_AMBIENT, kAmbient[i]);
+  for (int32_t i = 0; i < 3; ++i)
+    s->anChannels[VNC2M6_CH_AMBIENT + i] = PlayAt(VNC2M6_SOUND_AMBIENT, kAmbient[i]);
   s->nPhase = VN_C2M6_LANDED;
   ObjectiveLine(s);
   s->fStepTime = 0.0f;
@@ -598,7 +599,8 @@ void Frame(SGE_TASK* task, VNC2M6_STATE* s) {
 void BugKilled(VNC2M6_STATE* s, SGE_TASK* task, SGE_PARAM type) {
   if (type != VN_UNIT_TYPE_BUG_PLASMA) return;
   if (--s->nPlasmaBugs == 0) {
-    if (Clear(s, SGF_C2M6_PLASMA_BUGS_KILLED)) vnC2M6_PlayStep(task, s, SGF_C2M6_PLASMA_BUGS_KILLED);
+    if (Clear(s, SGF_C2M6_PLASMA_BUGS_KILLED))
+      vnC2M6_PlayStep(task, s, SGF_C2M6_PLASMA_BUGS_KILLED);
     ObjectiveLine(s);
   } else if (s->nPhase == VN_C2M6_PLASMA_BUGS) {
     PlasmaBugsLine(s);
@@ -918,7 +920,8 @@ SGE_RESULT vnC2M6_TaskHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SG
       if (Playing()) AreaEntered(task, s, p1, p2);
       return 1;
     case SGM_VN_MISSCONT_EVENT_TERRAN_AWAKE:
-      if (VNUNIT* unit = vnUNITMAN_GetUnit(static_cast<uint32_t>(p1))) unit->dwFlags |= kJoinedFlags;
+      if (VNUNIT* unit = vnUNITMAN_GetUnit(static_cast<uint32_t>(p1)))
+        unit->dwFlags |= kJoinedFlags;
       return 0;
     case SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL: CallRetrieval(task, s); return 0;
     case SGM_VN_MISSCONT_EVENT_CLOSE_RZONES: CloseRZones(task, s); return 0;

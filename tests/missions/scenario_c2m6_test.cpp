@@ -67,7 +67,8 @@ class C2M6Playthrough : public Scenario {
     const VNC2M6_STATE* s = Script();
     if (!s) return;
     const VNMISSCONT_CAMCONTROL* camera = vnMISSCONT_GetCameraControl();
-    if (camera && (camera->dwFlags & VNMISSCONT_CAMCTL_REPORT) && (s->dwSteps & SGF_C2M6_IN_ERUPTION))
+    const bool erupting = s->dwSteps & SGF_C2M6_IN_ERUPTION;
+    if (camera && (camera->dwFlags & VNMISSCONT_CAMCTL_REPORT) && erupting)
       flights.insert(camera->nReportValue);
     if (s->nVolley != volley) ++volleys;
     volley = s->nVolley;
@@ -98,7 +99,8 @@ class C2M6Playthrough : public Scenario {
     Tap(kBackquoteKey);
     SPW_VECTOR centre{}, clicked{};
     int32_t n = 0;
-    for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED; ++slot)
+    constexpr int32_t kEnd = VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED;
+    for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < kEnd; ++slot)
       if (const VNUNIT* unit = Fielded(slot)) {
         centre = {centre.x + unit->vPos.x, centre.y + unit->vPos.y, centre.z + unit->vPos.z};
         ++n;

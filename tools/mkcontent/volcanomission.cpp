@@ -171,7 +171,8 @@ VNWRITE_SSE RetrievalIn() {
                                Send("RetBoat", "StartBackThrusters"), Send("RetBoat", "Fly")}),
                       When(3, {Send("RetBoat", "StopBackThrusters"), Send("RetBoat", "GearDown")}),
                       When(4, {Send("RetBoat", "Land")}),
-                      When(5, {Send("RetBoat", "StopBottomThrusters"), Send("RetBoat", "DoorOpen")})})}};
+                      When(5, {Send("RetBoat", "StopBottomThrusters"),
+                               Send("RetBoat", "DoorOpen")})})}};
 }
 
 VNWRITE_SSE RetrievalOut() {
@@ -180,7 +181,8 @@ VNWRITE_SSE RetrievalOut() {
   return {"ret_out", 6 * kSecond,
           {Component("Boat", {At(0, at, 2.0f), At(2, at, 10.0f), At(6, to, 60.0f)},
                      {When(0, {Create("SSRetrievalBoat", "RetBoat"), {kBindObject, {"RetBoat"}},
-                               Send("RetBoat", "DoorClose"), Send("RetBoat", "StartBottomThrusters")}),
+                               Send("RetBoat", "DoorClose"),
+                               Send("RetBoat", "StartBottomThrusters")}),
                       When(1, {Send("RetBoat", "GearUp"), Send("RetBoat", "Fly"),
                                Send("RetBoat", "StartBackThrusters")})})}};
 }
@@ -188,7 +190,8 @@ VNWRITE_SSE RetrievalOut() {
 bool WriteSequences(const std::string& root) {
   const std::string folder = root + "/EXPORT/SSE/C2M6";
   bool ok = PLAT_MakeDirectory((root + "/EXPORT").c_str()) &&
-            PLAT_MakeDirectory((root + "/EXPORT/SSE").c_str()) && PLAT_MakeDirectory(folder.c_str());
+            PLAT_MakeDirectory((root + "/EXPORT/SSE").c_str()) &&
+            PLAT_MakeDirectory(folder.c_str());
   for (const VNWRITE_SSE& sse :
        {DropPlusOne(), Transports(), Reveal(), QuellinScene(), RetrievalIn(), RetrievalOut()})
     ok = ok && vnWRITE_Sse(folder + "/" + sse.name + ".SSE", sse);
@@ -198,7 +201,8 @@ bool WriteSequences(const std::string& root) {
 bool WriteText(const std::string& root) {
   VNWRITE_MISSIONTEXT t;
   t.sections = {{{"Clear the plasma bugs.", "Find Lieutenant Brannoch and Commander Quellin."},
-                 {"A transport came down by the volcano.", "", "Find its officers and bring them home."},
+                 {"A transport came down by the volcano.", "",
+                  "Find its officers and bring them home."},
                  {"The officers are safe."},
                  {"The volcano wakes."},
                  {"1130 hours"}}};

@@ -118,7 +118,8 @@ class VolcanoRescue : public ::testing::Test {
     const VNMISSION_WORLD record{ctx().pController, w->scene(), nullptr};
     vnMISSCONT_SetWorld(&record);
     ASSERT_EQ(vnSS_CreateManager(ctx().pController), 1);
-    for (int i = 0; i < 2; ++i) bugs.push_back(w->Create(VN_UNIT_TYPE_BUG_PLASMA, w->Computer(), {300, 5, 0}));
+    for (int i = 0; i < 2; ++i)
+      bugs.push_back(w->Create(VN_UNIT_TYPE_BUG_PLASMA, w->Computer(), {300, 5, 0}));
     trooper = w->Create(VN_UNIT_TYPE_TERRAN_ZR_0, w->Human(), {100, 5, 0});
     ASSERT_EQ(vnMISSION_RegisterScripts(), 1);
     script = g_script = SGE_CreateTask(VNTT_C2M6, ctx().pController, nullptr, 0, 0);
