@@ -514,7 +514,8 @@ TEST_F(VolcanoRescue, AnOfficersDeathLosesWithHisLineAndARetryResurrectsHim) {
     w->SetHook(nullptr);
     EXPECT_EQ(Got(officer, SGM_UNIT_RESURRECT).size(), 1u) << c.officer;
     for (int32_t other = 0; other < VNC2M6_OFFICERS; ++other) {
-      if (other != c.officer) EXPECT_TRUE(Got(Officer(other), SGM_UNIT_RESURRECT).empty());
+      if (other == c.officer) continue;
+      EXPECT_TRUE(Got(Officer(other), SGM_UNIT_RESURRECT).empty()) << other;
     }
     EXPECT_EQ(s->nPhase, VN_C2M6_FIND_QUELLIN);
     EXPECT_EQ(s->fStepTime, 4.0f);
