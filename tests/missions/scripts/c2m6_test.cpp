@@ -278,6 +278,31 @@ TEST_F(VolcanoRescue, AMissingSequenceIsTracedByNameAndNothingStarts) {
   EXPECT_TRUE(trace.contains("TransportExit"));
 }
 
+// The drop ship's doors open: Dravik joins and the platoon leaves the ship; later doors do
+// nothing.
+TEST_F(VolcanoRescue, TheDisembarkHandsDravikOverAndUnloadsTheShipOnlyOnLanding) {
+  w->RunFrames(1);
+  ASSERT_NE(vnSS_Resolve(s->aRunners[VNC2M6_SEQ_DROPSHIP]), nullptr);
+  auto leaving = [&] {
+    int32_t n = 0;
+    for (SGE_TASK* t : SGE_ListRecords<SGE_TASK>(&script->children))
+      n += t->nTypeId == VNTT_SSDROPSHIPLEAVE;
+    return n;
+  };
+  float doors[16] = {960, 930, 0, 0, 1, 0, 0, 0, 968, 930, 0, 0, 1, 0, 0, 0};
+  s->nPhase = VN_C2M6_PLASMA_BUGS;
+  SGE_Send(script, SGM_VN_MISSCONT_EVENT_DROPSHIP_DISEMBARK, SGE_PtrParam(doors), 0);
+  EXPECT_EQ(leaving(), 0);
+  EXPECT_FALSE(s->dwHandedOver & (1u << VNC2M6_DRAVIK));
+  s->nPhase = VN_C2M6_LANDED;
+  SGE_Send(script, SGM_VN_MISSCONT_EVENT_DROPSHIP_DISEMBARK, SGE_PtrParam(doors), 0);
+  EXPECT_EQ(leaving(), 1);
+  EXPECT_TRUE(s->dwHandedOver & (1u << VNC2M6_DRAVIK));
+  EXPECT_TRUE(Officer(VNC2M6_DRAVIK)->dwFlags & VNUNIT_F_OBSERVABLE);
+  SGE_Send(script, SGM_SS_DISEMBARK_DONE, 0, 0);
+  EXPECT_TRUE(s->dwSteps & SGF_C2M6_DISEMBARK_COMPLETE);
+}
+
 // The count is taken once; a bug that was not counted drives it below 0.
 TEST_F(VolcanoRescue, PlasmaBugKillsCountDownToTheAllClearAndMayGoBelowZero) {
   s->nPhase = VN_C2M6_PLASMA_BUGS;
