@@ -67,8 +67,7 @@ class C2M6Playthrough : public Scenario {
     const VNC2M6_STATE* s = Script();
     if (!s) return;
     const VNMISSCONT_CAMCONTROL* camera = vnMISSCONT_GetCameraControl();
-    const bool erupting = s->dwSteps & SGF_C2M6_IN_ERUPTION;
-    if (camera && (camera->dwFlags & VNMISSCONT_CAMCTL_REPORT) && erupting)
+    if (camera && (camera->dwFlags & VNMISSCONT_CAMCTL_REPORT))
       flights.insert(camera->nReportValue);
     if (s->nVolley != volley) ++volleys;
     volley = s->nVolley;
@@ -192,6 +191,7 @@ TEST_F(C2M6Playthrough, ThePlatoonRescuesTheOfficersThroughTheEruptionAndWins) {
   ASSERT_TRUE(RunUntil([&] { return s->nPhase == VN_C2M6_RETRIEVAL; }, 800));
   EXPECT_TRUE(s->dwHandedOver & (1u << VNC2M6_QUELLIN));
   EXPECT_TRUE(s->dwSteps & SGF_C2M6_CLEARED_FOR_RETRIEVAL);
+  EXPECT_EQ(flights, (std::set<int32_t>{0, 1, 3})) << "and the flight over the crash site";
   // The lieutenant alone walks up to the closed zone and calls the boat.
   const BSTAR_Node* rzone = Node("RZone");
   ASSERT_NE(rzone, nullptr);
