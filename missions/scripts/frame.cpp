@@ -13,6 +13,7 @@
 #include "missions/scripts/c1m1a.h"
 #include "missions/scripts/c1m1c.h"
 #include "missions/scripts/c1m2.h"
+#include "missions/scripts/c2m6.h"
 #include "platform/text.h"
 #include "platform/trace.h"
 #include "world/bstar/bstar.h"
@@ -54,7 +55,7 @@ const VNMISSION_ROW VNMISSION_ROWS[VNMISSION_SCRIPTS] = {
     {VNTT_C2M3, 1076, "", vnMISSION_FrameHandler},
     {VNTT_C2M4, 1584, "", vnMISSION_FrameHandler},
     {VNTT_C2M5, 356, "", vnMISSION_FrameHandler},
-    {VNTT_C2M6, 328, "", vnMISSION_FrameHandler},
+    {VNTT_C2M6, static_cast<int32_t>(sizeof(VNC2M6_STATE)), "", vnC2M6_TaskHandler},
     {VNTT_C2M7, 956, "C2M7task", vnMISSION_FrameHandler},
     {VNTT_C3M1, 896, "C3M1task", vnMISSION_FrameHandler},
     {VNTT_C3M2, 812, "", vnMISSION_FrameHandler},

@@ -12,7 +12,8 @@ struct VNMKCONTENT_PLANET {
 };
 // The end game's ground names its own planet: the campaign map offers it like any other mission.
 constexpr VNMKCONTENT_PLANET VNMKCONTENT_PLANETS[] = {
-    {"training", {51, 102, 68}}, {"vorrakh", {153, 85, 34}}, {"queen_dead", {96, 40, 30}}};
+    {"training", {51, 102, 68}}, {"vorrakh", {153, 85, 34}}, {"queen_dead", {96, 40, 30}},
+    {"desert", {170, 90, 40}}};
 constexpr int VNMKCONTENT_PLANET_X = 40, VNMKCONTENT_PLANET_Y = 80, VNMKCONTENT_PLANET_SIDE = 280;
 constexpr int VNMKCONTENT_STORY_X = 350, VNMKCONTENT_STORY_Y = 80;
 constexpr int VNMKCONTENT_STORY_W = 270, VNMKCONTENT_STORY_H = 200;

@@ -32,6 +32,7 @@
 #include "tools/mkcontent/terrain.h"
 #include "tools/mkcontent/textures.h"
 #include "tools/mkcontent/units.h"
+#include "tools/mkcontent/volcanomission.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 || !argv[1][0]) {
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_CortexMission(root)) return 1;
   if (!vnMKCONTENT_LandingMission(root)) return 1;
   if (!vnMKCONTENT_BomberMission(root)) return 1;
+  if (!vnMKCONTENT_VolcanoMission(root)) return 1;
   if (!vnMKCONTENT_Vehicles(root)) return 1;
   if (!vnMKCONTENT_Sequences(root)) return 1;
   if (!vnMKCONTENT_EndGame(root)) return 1;

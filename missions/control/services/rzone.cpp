@@ -226,6 +226,8 @@ void vnMISSCONT_UnlockRZoneDoor(const BSTAR_Node* region) {
     BSTAR_SetLinkType(network, cell->pLink, 0);
     BSTAR_SetLinkEnabled(network, cell->pLink, 1);
   }
+  // A locked zone's region turns movers away; with its door open they walk in.
+  BSTAR_SetNodeMark(zone, 0);
   entry->bDoorOpen = 1;
 }
 

@@ -11,6 +11,7 @@
 #include "missions/control/seqtasks/sstask.h"
 #include "missions/scripts/c1m1a.h"
 #include "missions/scripts/c1m1c.h"
+#include "missions/scripts/c2m6.h"
 #include "missions/scripts/frame.h"
 #include "tests/world/support/testworld.h"
 #include "world/bstar/bstar.h"
@@ -44,11 +45,13 @@ TEST(MissionScriptTable, RegistersTheTwentyFourScriptsInOrderWithTheirSizesAndNa
     EXPECT_EQ(type->szName, name) << id;
   }
   EXPECT_EQ(VNTT_C3M7, 28);
-  EXPECT_EQ(vnMISSION_IsFrameOnly(VNTT_C2M6), 1);
+  EXPECT_EQ(vnMISSION_IsFrameOnly(VNTT_C2M7), 1);
+  EXPECT_EQ(vnMISSION_IsFrameOnly(VNTT_C2M6), 0);
   EXPECT_EQ(vnMISSION_IsFrameOnly(VNTT_C1M1A), 0);
   EXPECT_EQ(vnMISSION_IsFrameOnly(VNTT_ENDSEQUENCE), 0) << "not a script row";
   EXPECT_EQ(SGE_GetTaskType(VNTT_C1M1A)->nInstanceSize, static_cast<int32_t>(sizeof(VNC1M1A_STATE)));
   EXPECT_EQ(SGE_GetTaskType(VNTT_C1M1C)->nInstanceSize, static_cast<int32_t>(sizeof(VNC1M1C_STATE)));
+  EXPECT_EQ(SGE_GetTaskType(VNTT_C2M6)->nInstanceSize, static_cast<int32_t>(sizeof(VNC2M6_STATE)));
 }
 
 TEST(MissionScriptTable, ARefusedRowStopsTheRegistrationWithZero) {
@@ -67,7 +70,7 @@ TEST(MissionScriptTable, ARefusedRowStopsTheRegistrationWithZero) {
 TEST(MissionScriptTable, AFrameOnlyScriptStartsWithAZeroedRecordAndEndsCleanly) {
   vnworld::TestWorld w;
   ASSERT_EQ(vnMISSION_RegisterScripts(), 1);
-  SGE_TASK* task = SGE_CreateTask(VNTT_C2M6, nullptr, nullptr, 0, 0);
+  SGE_TASK* task = SGE_CreateTask(VNTT_C2M7, nullptr, nullptr, 0, 0);
   ASSERT_NE(task, nullptr);
   const auto* bytes = SGE_TaskData<const uint8_t>(task);
   ASSERT_NE(bytes, nullptr);

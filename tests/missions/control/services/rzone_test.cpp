@@ -67,6 +67,31 @@ TEST_F(RZones, UnlockingTheDoorOpensTheZonesLinksButNotItsWalls) {
   EXPECT_EQ(vnMISSCONT_ActiveRZoneBit20(), 1);
 }
 
+// A retrieval call locks the zone, which marks its region: movers turn away from a marked region.
+// The boat's landing opens the door, and the soldiers must be able to walk in.
+TEST_F(RZones, ALockedZoneWhoseDoorOpensTakesMoversIn) {
+  VNWRITE_BSTARNET net;
+  const char* names[] = {"RZone", "RWall", "Field"};
+  net.nodes.resize(3);
+  for (int32_t i = 0; i < 3; ++i) {
+    net.nodes[static_cast<size_t>(i)].id = i + 1;
+    net.nodes[static_cast<size_t>(i)].x = 10.0f * static_cast<float>(i);
+    net.nodes[static_cast<size_t>(i)].name = names[i];
+  }
+  net.links = {{.a = 1, .b = 2}, {.a = 1, .b = 3}};
+  BSTAR_Network* n = Build(net);
+  ASSERT_NE(n, nullptr);
+  BSTAR_CurrentNetwork = n;
+  BSTAR_Node* zone = BSTAR_FindNodeById(n, 1);
+  ASSERT_EQ(vnMISSCONT_AddRZone(zone, 1), 1);
+  vnMISSCONT_LockRZone(zone);
+  ASSERT_TRUE(zone->dwFlags & BSTAR_NODE_USERMARK);
+  vnMISSCONT_UnlockRZoneDoor(zone);
+  EXPECT_FALSE(zone->dwFlags & BSTAR_NODE_USERMARK) << "movers are still turned away";
+  EXPECT_FALSE(BSTAR_FindLink(zone, BSTAR_FindNodeById(n, 3))->dwFlags & BSTAR_LINK_DISABLED);
+  EXPECT_TRUE(BSTAR_FindNodeById(n, 2)->dwFlags & BSTAR_NODE_USERMARK) << "the wall stays shut";
+}
+
 }  // namespace
 
 // Zones over a world with a strike team: the zone "RZone" at (50, 50) between its walls, and a

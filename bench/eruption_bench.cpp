@@ -1,0 +1,177 @@
+// C2M6's eruption frame: 1,000 units walk while the volcano erupts, the mission script counting
+// its step and volley timers and sending its explosion volleys every second. The goal compares it
+// with the same frame with the script suspended, in the same run: the script must cost next to
+// nothing beside the world it runs in. Before timing, the script's output is checked: with it,
+// the volleys reach the explosion task on the second; suspended, nothing is sent and its state
+// stands still.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "bench/goal.h"
+#include "bench/unitworld.h"
+#include "effects/setpieces/scriptfx.h"
+#include "engine/kernel/frametime.h"
+#include "engine/kernel/kernel.h"
+#include "engine/kernel/tasktypes.h"
+#include "engine/scene/scene.h"
+#include "missions/control/controller/controller.h"
+#include "missions/scripts/c2m6.h"
+#include "missions/scripts/frame.h"
+#include "platform/clock.h"
+#include "platform/random.h"
+#include "platform/trace.h"
+#include "tools/writers/unitattr_writer.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missiontasks.h"
+#include "world/unitman/unitman.h"
+
+namespace {
+
+constexpr int32_t kUnits = 1000;
+constexpr int32_t kFrames = 50;
+constexpr uint32_t kFrameMs = 20;
+constexpr int32_t kPatches = 32;  // of 4 cells of 10 m: the volcano's whole ground
+constexpr float kCellSize = 10.0f;
+constexpr float kMapSide = kPatches * 4 * kCellSize;
+constexpr float kSight = 30.0f;
+constexpr float kStep = 0.05f;
+constexpr int32_t kType = VN_UNIT_TYPE_TERRAN_ZR_0;
+constexpr int32_t kClass = VNTT_TERRAN_INFANTRY;
+constexpr uint32_t kFlags =
+    VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION;
+constexpr int32_t kControllerType = 496;
+constexpr double kTarget = 1.05;  // script running over script suspended
+// A volley is four requests: the cycled pair, then the fixed pair.
+constexpr int32_t kVolleyRequests = 4;
+
+int32_t g_requests = 0;
+
+SGE_RESULT Controller(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  return msg == SGM_TASK_CREATE ? 1 : SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+}
+
+// Stands in for the explosion effect: it counts the requests.
+SGE_RESULT Explosions(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  if (msg == SGM_EXPLOSIONFX_A_OFFSET || msg == SGM_EXPLOSIONFX_B) ++g_requests;
+  return msg == SGM_TASK_CREATE ? 1 : SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+}
+
+float RandomCoord() {
+  return static_cast<float>(PLAT_Rand()) * (kMapSide - 20.0f) / PLAT_RAND_MAX + 10.0f;
+}
+
+struct World {
+  std::vector<uint8_t> memory;
+  SPW_SCENE* scene = nullptr;
+  SGE_TASK* manager = nullptr;
+  SGE_TASK* controller = nullptr;
+  SGE_TASK* script = nullptr;
+  VNC2M6_STATE* state = nullptr;
+
+  World() {
+    vnBENCH_Silence();
+    const vnBENCH_ATTRFOLDER units("vn_eruption_bench_", kType, kFlags, 0.5f, kSight);
+    g_vnBenchWalkLane = {kStep, 10.0f, kMapSide - 10.0f};
+    PLAT_SetClockOverride(vnBENCH_FixedClock);
+    if (SGE_InitMemoryAndKernel(0) != 1 || SPW_CreateEngineBlocks() != 1 || !vnUNITMAN_Register() ||
+        !vnBENCH_RegisterWalkers(kClass))
+      std::abort();
+    if (!(scene = vnBENCH_FlatScene(kPatches, kCellSize))) std::abort();
+    SGE_MEMBLOCK* block = vnBENCH_MissionBlock(&memory, kMapSide);
+    if (!block || !(manager = vnBENCH_StartUnitManager(block, scene))) std::abort();
+    for (int32_t i = 0; i < kUnits; ++i) {
+      const uint32_t player =
+          (i & 1) ? vnUNITMAN_GetComputerPlayerId() : vnUNITMAN_GetHumanPlayer()->dwId;
+      const SPW_VECTOR pos{RandomCoord(), RandomCoord(), 0.0f};
+      VNUNIT* u = vnBENCH_CreateUnit(kType, player, pos);
+      if (!u) std::abort();
+      vnUNITMAN_SetUnitPosition(manager, u, &pos);
+    }
+    if (SGE_RegisterTaskType(kControllerType, Controller, 0, 0, "") == 0 ||
+        SGE_RegisterTaskType(VNTT_EXPLOSIONEFFECT, Explosions, 0, 0, "") == 0 ||
+        vnMISSION_RegisterScripts() != 1)
+      std::abort();
+    controller = SGE_CreateTask(kControllerType, nullptr, nullptr, 0, 0);
+    const VNMISSION_WORLD record{controller, scene, nullptr};
+    vnMISSCONT_SetWorld(&record);
+    script = SGE_CreateTask(VNTT_C2M6, controller, nullptr, 0, 0);
+    if (!script) std::abort();
+    vnMISSCONT_SetMissionTask(script);
+    state = SGE_TaskData<VNC2M6_STATE>(script);
+    // The volcano erupts: Brannoch rescued, the rumble over, the two flights under way.
+    state->nPhase = VN_C2M6_CRASH_SITE;
+    state->dwSteps = SGF_C2M6_DROPSHIP_CLEAR | SGF_C2M6_PLASMA_BUGS_KILLED |
+                     SGF_C2M6_TRANSPORTS_LEAVE | SGF_C2M6_CRASH_SITE_REVEALED |
+                     SGF_C2M6_BRANNOCH_FOUND | SGF_C2M6_BRANNOCH_RESCUED |
+                     SGF_C2M6_ERUPTION_BEGUN | SGF_C2M6_IN_ERUPTION | SGF_C2M6_ERUPTING;
+    for (int32_t i = 0; i < 3; ++i) Frames(1);  // the frame time settles at 20 ms
+    Check();
+  }
+
+  void Frames(int32_t n) {
+    for (int32_t i = 0; i < n; ++i) vnBENCH_ClockFrame(kFrameMs);
+  }
+  void Suspended(int32_t n) {
+    SGE_SuspendTask(script);
+    Frames(n);
+    SGE_ResumeTask(script);
+  }
+
+  // Two seconds of frames: with the script two volleys reach the explosion task and the cycle
+  // moves on by two; suspended, nothing is sent and the script's record stands as it was.
+  void Check() {
+    constexpr int32_t kTwoSeconds = 2000 / static_cast<int32_t>(kFrameMs);
+    g_requests = 0;
+    const int32_t cycle = state->nVolley;
+    Frames(kTwoSeconds);
+    if (g_requests != 2 * kVolleyRequests || state->nVolley != (cycle + 2) % 3) {
+      std::fprintf(stderr, "eruption_bench: %d explosion requests in 2 s, cycle %d to %d\n",
+                   g_requests, cycle, state->nVolley);
+      std::abort();
+    }
+    g_requests = 0;
+    const VNC2M6_STATE before = *state;
+    Suspended(kTwoSeconds);
+    if (g_requests != 0 || before.fVolleyTime != state->fVolleyTime ||
+        before.fStepTime != state->fStepTime || before.dwSteps != state->dwSteps) {
+      std::fprintf(stderr, "eruption_bench: the suspended script still ran\n");
+      std::abort();
+    }
+  }
+};
+
+World& TheWorld() {
+  static World world;
+  return world;
+}
+
+void BM_EruptionFrame(benchmark::State& state) {
+  World& w = TheWorld();
+  for (auto _ : state) w.Frames(1);
+  state.SetItemsProcessed(state.iterations() * kUnits);
+}
+BENCHMARK(BM_EruptionFrame);
+
+void BM_SuspendedScriptFrame(benchmark::State& state) {
+  World& w = TheWorld();
+  SGE_SuspendTask(w.script);
+  for (auto _ : state) w.Frames(1);
+  SGE_ResumeTask(w.script);
+  state.SetItemsProcessed(state.iterations() * kUnits);
+}
+BENCHMARK(BM_SuspendedScriptFrame);
+
+void PrintGoals() {
+  World& w = TheWorld();
+  const double ratio = vnBENCH_Compare(
+      "50 eruption frames of 1,000 units", [&w] { w.Frames(kFrames); },
+      "the same frames, the script suspended", [&w] { w.Suspended(kFrames); }, 15);
+  vnBENCH_GoalAtMost("c2m6_eruption_frame_vs_suspended_script", ratio, kTarget);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return vnBENCH_Main(argc, argv, PrintGoals); }

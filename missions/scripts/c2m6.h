@@ -1,0 +1,155 @@
+#pragma once
+// The second campaign's volcano rescue: the platoon lands by drop ship with Major Dravik, clears
+// the plasma bugs, finds Lieutenant Brannoch at the crash site "SS4" while the volcano erupts and
+// throws fire balls, brings Dravik and Brannoch to Commander Quellin at "SS5" and leaves by the
+// retrieval boat. The death of any of the three officers loses the mission.
+#include <cstdint>
+
+#include "engine/kernel/kernel.h"
+#include "engine/math/vecmath.h"
+#include "missions/control/sequences/sequences.h"
+
+struct BSTAR_Node;
+struct SPW_DOBJECT;
+struct VNPLATOON_UNIT;
+struct VNTH_DEF;
+
+// Steps (the step word); bits 0 and 1 are the frame's dialogue bits.
+constexpr uint32_t SGF_C2M6_DIALOGUE_PLAYING = 0x1;
+constexpr uint32_t SGF_C2M6_DIALOGUE_ENDED = 0x2;
+constexpr uint32_t SGF_C2M6_DROPSHIP_CLEAR = 0x4;
+constexpr uint32_t SGF_C2M6_SS1_DIALOGUE = 0x8;
+constexpr uint32_t SGF_C2M6_LEFT_DROPZONE = 0x10;
+constexpr uint32_t SGF_C2M6_SS2_DIALOGUE = 0x20;
+constexpr uint32_t SGF_C2M6_PLASMA_BUGS_KILLED = 0x40;
+constexpr uint32_t SGF_C2M6_TRANSPORTS_LEAVE = 0x80;
+constexpr uint32_t SGF_C2M6_CRASH_SITE_REVEALED = 0x100;
+constexpr uint32_t SGF_C2M6_BRANNOCH_FOUND = 0x200;
+constexpr uint32_t SGF_C2M6_BRANNOCH_RESCUED = 0x400;
+constexpr uint32_t SGF_C2M6_ERUPTION_BEGUN = 0x1000;
+constexpr uint32_t SGF_C2M6_ERUPTING = 0x2000;
+constexpr uint32_t SGF_C2M6_ERUPTION_ENDED = 0x4000;
+constexpr uint32_t SGF_C2M6_IN_ERUPTION = 0x8000;
+constexpr uint32_t SGF_C2M6_FINAL_VOLLEY = 0x10000;
+constexpr uint32_t SGF_C2M6_FIREBALL_IN_FLIGHT = 0x20000;
+constexpr uint32_t SGF_C2M6_SS4B_DIALOGUE = 0x40000;
+constexpr uint32_t SGF_C2M6_QUELLIN_FOUND = 0x100000;
+constexpr uint32_t SGF_C2M6_SS5_DIALOGUE = 0x200000;
+constexpr uint32_t SGF_C2M6_CLEARED_FOR_RETRIEVAL = 0x400000;
+constexpr uint32_t SGF_C2M6_RETRIEVAL_START = 0x800000;
+constexpr uint32_t SGF_C2M6_RETBOAT_LANDED = 0x1000000;
+constexpr uint32_t SGF_C2M6_RETRIEVAL_OUT = 0x2000000;
+constexpr uint32_t SGF_C2M6_MISSION_COMPLETE = 0x4000000;
+constexpr uint32_t SGF_C2M6_DISEMBARK_COMPLETE = 0x8000000;
+
+// The walk word: the crash-site walk runs, and who has been sent.
+constexpr uint32_t VNC2M6_WALK_RUNNING = 0x1;
+constexpr uint32_t VNC2M6_WALK_DRAVIK = 0x2;
+constexpr uint32_t VNC2M6_WALK_QUELLIN = 0x4;
+constexpr uint32_t VNC2M6_WALK_BRANNOCH = 0x8;
+
+// The three officers, in the order of their records.
+enum VNC2M6_OFFICER : int32_t {
+  VNC2M6_DRAVIK,
+  VNC2M6_QUELLIN,
+  VNC2M6_BRANNOCH,
+  VNC2M6_OFFICERS,
+};
+
+// Phases.
+constexpr int32_t VN_C2M6_BEGIN = 0;
+constexpr int32_t VN_C2M6_LANDED = 1;
+constexpr int32_t VN_C2M6_PLASMA_BUGS = 2;
+constexpr int32_t VN_C2M6_CRASH_SITE = 3;
+constexpr int32_t VN_C2M6_FIND_QUELLIN = 4;
+constexpr int32_t VN_C2M6_UNUSED = 5;
+constexpr int32_t VN_C2M6_RETRIEVAL = 6;
+constexpr int32_t VN_C2M6_ENDED = 7;
+
+// Sequence slots.
+constexpr int32_t VNC2M6_SEQUENCES = 11;
+constexpr int32_t VNC2M6_SEQ_DROPSHIP = 0;
+constexpr int32_t VNC2M6_SEQ_TRANSPORTS = 6;
+constexpr int32_t VNC2M6_SEQ_REVEAL = 7;
+constexpr int32_t VNC2M6_SEQ_QUELLIN = 8;
+constexpr int32_t VNC2M6_SEQ_RET_IN = 9;
+constexpr int32_t VNC2M6_SEQ_RET_OUT = 10;
+
+// Sound channel slots.
+enum VNC2M6_CHANNEL : int32_t {
+  VNC2M6_CH_RUMBLE,
+  VNC2M6_CH_ERUPTION_RUMBLE,
+  VNC2M6_CH_ERUPTION,
+  VNC2M6_CH_FIREBALL,
+  VNC2M6_CH_AMBIENT,  // three
+  VNC2M6_CHANNELS = VNC2M6_CH_AMBIENT + 3,
+};
+
+// Locale lines: the objective of each phase is 794 + phase; the count left; the failure texts.
+constexpr int32_t VNC2M6_LINE_OBJECTIVE = 794;
+constexpr int32_t VNC2M6_LINE_LEFT = 803;
+constexpr int32_t VNC2M6_LINE_FAILED[VNC2M6_OFFICERS] = {804, 806, 805};
+
+// Sounds.
+constexpr uint32_t VNC2M6_SOUND_GROUP = 0x20000;
+constexpr int32_t C2M6_MISSION_SOUND_VOLCANO_ERRUPT_RUMBLE = 277;
+constexpr int32_t C2M6_MISSION_SOUND_VOLCANO_ERUPT = 278;
+constexpr int32_t VNC2M6_SOUND_FIREBALL = 280;
+constexpr int32_t VNC2M6_SOUND_AMBIENT = 281;
+
+constexpr int32_t VNC2M6_FIREBALLS = 18;
+constexpr float VNC2M6_FIREBALL_FLIGHT = 1.75f;  // seconds
+constexpr float VNC2M6_FIND_RANGE = 15.0f;       // of the centre of "SS5"
+
+struct VNC2M6_STATE {
+  uint32_t dwSteps;
+  uint32_t dwWalk;
+  uint32_t dwHandedOver;  // 1 << officer: his soldier belongs to the platoon now
+  VNSS_DEF* apDefs[VNC2M6_SEQUENCES];
+  // Held across frames: a runner ends on its own.
+  VNSS_HANDLE aRunners[VNC2M6_SEQUENCES];
+  SGE_TIMER* pTimer;
+  float fStepTime, fSavedStepTime;
+  float fRumbleTime, fRumbleDelay;
+  float fFireballTime, fVolleyTime, fWalkTime, fLeftDropzoneTime;
+  int32_t nPhase, nSavedPhase;
+  int32_t anIcons[3];     // -1 none; [1] "SS4", [2] "SS5"
+  int32_t anPointers[2];  // -1 none; "SS4", "SS5"
+  float fCoolDown;
+  int32_t anChannels[VNC2M6_CHANNELS];  // -1 none
+  uint32_t adwOfficers[VNC2M6_OFFICERS];  // unit ids, 0 none
+  VNPLATOON_UNIT* apSoldiers[VNC2M6_OFFICERS];
+  int32_t nPlasmaBugs;  // may go below 0: bugs not counted at the start
+  VNSS_HANDLE transports;
+  uint32_t dwFinder;  // who entered "SS4"
+  SGE_TASK* pExplosions;
+  SPW_DOBJECT* pRock;
+  SPW_VECTOR vFireballDir;
+  float fFireballLength;
+  float fFireballDelay;
+  int32_t nFireball;  // 0-17
+  int32_t nVolley;    // 0-2
+  const BSTAR_Node* pRZone;
+};
+
+// The dialogues; their addresses are what their ends come back with.
+extern const VNTH_DEF C2M6_Dialogue_SS1[2];
+extern const VNTH_DEF C2M6_Dialogue_SS2[5];
+extern const VNTH_DEF C2M6_Dialogue_SS3[4];
+extern const VNTH_DEF C2M6_Dialogue_SS4A[2];
+extern const VNTH_DEF C2M6_Dialogue_SS4B[2];
+extern const VNTH_DEF C2M6_Dialogue_SS5[6];
+
+// The fire balls' start and impact points.
+extern const SPW_VECTOR VNC2M6_FIREBALL_START[VNC2M6_FIREBALLS];
+extern const SPW_VECTOR VNC2M6_FIREBALL_IMPACT[VNC2M6_FIREBALLS];
+
+SGE_RESULT vnC2M6_TaskHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
+                              SGE_PARAM p2);
+// The step routine: sets the bit and does its action; a bit it does not know does nothing.
+void vnC2M6_PlayStep(SGE_TASK* task, VNC2M6_STATE* s, uint32_t step);
+// The per-frame routine: the phase's work, then the random rumble.
+void vnC2M6_UpdatePhase(SGE_TASK* task, VNC2M6_STATE* s);
+// Explosion requests to the explosion task: kind 0 a cycled pair then the fixed pair, kind 1 the
+// fixed pair only; any other kind nothing.
+void vnC2M6_ExplosionVolley(VNC2M6_STATE* s, int32_t kind);

@@ -1,0 +1,303 @@
+// The volcano rescue C2M6 played with its script from the program's start on the demo tree, by
+// mouse and keys: the drop ship sets the platoon down, the player sends it at the plasma bugs, to
+// the crash site and to Commander Quellin's site, walks the lieutenant up to the closed zone,
+// calls the boat with Ctrl+R and sends everybody in; the HUD shows each phase's objective on the
+// way, the eruption flies its camera twice, fires its volleys and throws its fire balls.
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "engine/gui/gui.h"
+#include "missions/control/controller/gamescreen.h"
+#include "missions/control/controller/state.h"
+#include "missions/control/services/rzone.h"
+#include "missions/control/services/services.h"
+#include "missions/scripts/c2m6.h"
+#include "tests/missions/scenario_fixture.h"
+#include "tools/mkcontent/volcanomission.h"
+
+namespace {
+
+using namespace vnscenario;
+
+constexpr int32_t kCtrlKey = 29;
+constexpr int32_t kRKey = 19;
+constexpr int32_t kBackquoteKey = 41;  // selects the whole strike team
+
+class C2M6Playthrough : public Scenario {
+ protected:
+  void BeforeStart() override {
+    loadSlot = VNMKCONTENT_VOLCANO_SLOT_NUMBER;
+    commandLine = "";  // the script runs
+  }
+  static VNC2M6_STATE* Script() {
+    SGE_TASK* t = vnMISSION_Context().pScript;
+    return t && t->nTypeId == VNTT_C2M6 ? SGE_TaskData<VNC2M6_STATE>(t) : nullptr;
+  }
+  static std::string HudLine() {
+    SGE_TASK* hud = vnHUD_GetObject();
+    const auto* data = hud ? SGE_TaskData<VNHUD_DATA>(hud) : nullptr;
+    return data ? data->szMessage : "";
+  }
+  static const BSTAR_Node* Node(const char* name) {
+    return BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, name);
+  }
+  static VNUNIT* Fielded(int32_t slot) {
+    const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
+    const VNPLATOON_UNIT* soldier = platoon ? platoon->apUnits[slot] : nullptr;
+    return soldier ? vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId)) : nullptr;
+  }
+  static VNUNIT* PlasmaBug() {
+    VNUNIT* found = nullptr;
+    VNUNIT_FUNC pick = [](VNUNIT* unit, SGE_PARAM user) -> int32_t {
+      if (unit->nType != VN_UNIT_TYPE_BUG_PLASMA || vnUNIT_IsDeadUnit(unit)) return 1;
+      *SGE_ParamPtr<VNUNIT*>(user) = unit;
+      return 0;
+    };
+    SGE_Send(vnUNITMAN_GetTask(), SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(pick),
+             SGE_PtrParam(&found));
+    return found;
+  }
+
+  // What the player sees on the way, read each frame: the HUD's lines, the scripted flights'
+  // tags, the volleys while the volcano erupts and the fire balls that land.
+  void Watch() {
+    lines.insert(HudLine());
+    const VNC2M6_STATE* s = Script();
+    if (!s) return;
+    const VNMISSCONT_CAMCONTROL* camera = vnMISSCONT_GetCameraControl();
+    if (camera && (camera->dwFlags & VNMISSCONT_CAMCTL_REPORT))
+      flights.insert(camera->nReportValue);
+    if (s->nVolley != volley) ++volleys;
+    volley = s->nVolley;
+    const bool flying = s->dwSteps & SGF_C2M6_FIREBALL_IN_FLIGHT;
+    if (inFlight && !flying) ++fireballs;
+    inFlight = flying;
+  }
+  // Frames of frameMs until done. One frame in ten is drawn: the sounds hear of their end as
+  // the mission's view is drawn, and the talking heads wait for it.
+  template <typename Pred>
+  bool RunUntil(Pred done, int32_t most) {
+    int32_t n = 0;
+    const bool ok = FramesUntil(
+        [&] {
+          Watch();
+          drawn = ++n % 10 == 0;
+          return done();
+        },
+        most);
+    drawn = false;
+    return ok;
+  }
+  // The player's order to the whole team: ` selects everybody, M and a click on the ground as
+  // far towards the goal as the view shows.
+  bool MoveTeamTo(const SPW_VECTOR& goal) {
+    drawn = true;
+    for (; zoomOuts > 0; --zoomOuts) Tap(kZoomOutKey);
+    Tap(kBackquoteKey);
+    SPW_VECTOR centre{}, clicked{};
+    int32_t n = 0;
+    constexpr int32_t kEnd = VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED;
+    for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < kEnd; ++slot)
+      if (const VNUNIT* unit = Fielded(slot)) {
+        centre = {centre.x + unit->vPos.x, centre.y + unit->vPos.y, centre.z + unit->vPos.z};
+        ++n;
+      }
+    if (n) centre = {centre.x / n, centre.y / n, centre.z / n};
+    Tap(kMKey);
+    const bool sent = n && ClickGroundTowards(centre, goal, &clicked);
+    drawn = false;
+    return sent;
+  }
+  // Orders towards the goal until the step is met.
+  template <typename Pred>
+  void MoveTeamUntil(const SPW_VECTOR& goal, Pred met) {
+    for (int32_t order = 0; order < 6 && !met() && !HasFatalFailure(); ++order) {
+      MoveTeamTo(goal);
+      RunUntil(met, 200);
+    }
+  }
+  static SGE_TASK* FailedPanel() {
+    SGE_TASK* controller = vnMISSCONT_GetTask();
+    if (!controller) return nullptr;
+    for (SGE_TASK* t : SGE_ListRecords<SGE_TASK>(&controller->children))
+      if (t->nTypeId == VNTT_MISSION_FAILED) return t;
+    return nullptr;
+  }
+  // A click on the mission-failed panel's button.
+  void ClickPanel(int32_t id) {
+    GUI_SCREEN* screen = vnMISSCONT_GetGameScreen();
+    ASSERT_NE(screen, nullptr);
+    const GUI_CONTROL* c = GUI_FindControl(&screen->pButtons[VNGAMESCREEN_SET_FAILED], id);
+    ASSERT_NE(c, nullptr) << "no button " << id;
+    SPW_POINT at{};
+    GUI_GetControlPosition(c, &at);
+    drawn = true;
+    ClickAt({static_cast<int32_t>(at.x) + c->nW / 2, static_cast<int32_t>(at.y) + c->nH / 2});
+    drawn = false;
+  }
+  // A blast too small to reach anyone else downs the unit.
+  static void Blast(const VNUNIT* unit) {
+    VNAREA_DAMAGE blast{};
+    blast.vCentre = unit->vPos;
+    blast.damage = {-100000.0f, -100000.0f, 0, {}, unit->vPos, {0, 0, -1}, -1, 0};
+    vnCOMBAT_AreaDamage(&blast, 0.3f, 0.0f);
+  }
+  // The mission in play with its script, the clock at a tenth of a second a frame.
+  void Landed() {
+    ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0; }, 400));
+    ASSERT_TRUE(FramesUntil([] { return !vnMAIN_IsPaused(); }, 400));
+    ASSERT_NE(Script(), nullptr) << "the mission runs its script";
+    frameMs = 100;
+  }
+
+  std::set<std::string> lines;
+  std::set<int32_t> flights;
+  int32_t volley = 0, volleys = 0, fireballs = 0;
+  bool inFlight = false;
+  int32_t zoomOuts = 6;  // the first order's view takes in the plasma bugs
+};
+
+TEST_F(C2M6Playthrough, ThePlatoonRescuesTheOfficersThroughTheEruptionAndWins) {
+  Landed();
+  if (HasFatalFailure()) return;
+  VNC2M6_STATE* s = Script();
+  ASSERT_TRUE(RunUntil([&] { return s->nPhase == VN_C2M6_PLASMA_BUGS; }, 600));
+  EXPECT_TRUE(s->dwSteps & SGF_C2M6_DISEMBARK_COMPLETE);
+  EXPECT_NE(Fielded(VNPLATOON_FIRST_FIELDED), nullptr);
+  // The plasma bugs.
+  for (int32_t order = 0; order < 6 && PlasmaBug() && !HasFatalFailure(); ++order) {
+    MoveTeamTo(PlasmaBug()->vPos);
+    RunUntil([&] { return PlasmaBug() == nullptr; }, 200);
+  }
+  ASSERT_EQ(PlasmaBug(), nullptr);
+  EXPECT_EQ(s->nPlasmaBugs, 0);
+  ASSERT_TRUE(RunUntil([&] { return s->nPhase == VN_C2M6_CRASH_SITE; }, 600));
+  // The crash site: Brannoch found, the volcano erupts, the second site is marked.
+  const BSTAR_Node* ss4 = Node("SS4");
+  ASSERT_NE(ss4, nullptr);
+  MoveTeamUntil(ss4->vCentre, [&] { return (s->dwSteps & SGF_C2M6_BRANNOCH_FOUND) != 0; });
+  ASSERT_TRUE(s->dwSteps & SGF_C2M6_BRANNOCH_FOUND);
+  ASSERT_TRUE(RunUntil([&] { return s->nPhase == VN_C2M6_FIND_QUELLIN; }, 800));
+  EXPECT_TRUE(s->dwHandedOver & (1u << VNC2M6_BRANNOCH));
+  EXPECT_EQ(flights, (std::set<int32_t>{0, 1})) << "the eruption's two camera flights";
+  EXPECT_GE(volleys, 5) << "a volley a second through the flights";
+  // Quellin's site: Dravik and Brannoch within reach of her, her words, and she joins.
+  const BSTAR_Node* ss5 = Node("SS5");
+  ASSERT_NE(ss5, nullptr);
+  MoveTeamUntil(ss5->vCentre, [&] { return (s->dwSteps & SGF_C2M6_QUELLIN_FOUND) != 0; });
+  ASSERT_TRUE(s->dwSteps & SGF_C2M6_QUELLIN_FOUND);
+  ASSERT_TRUE(RunUntil([&] { return s->nPhase == VN_C2M6_RETRIEVAL; }, 800));
+  EXPECT_TRUE(s->dwHandedOver & (1u << VNC2M6_QUELLIN));
+  EXPECT_TRUE(s->dwSteps & SGF_C2M6_CLEARED_FOR_RETRIEVAL);
+  EXPECT_EQ(flights, (std::set<int32_t>{0, 1, 3})) << "and the flight over the crash site";
+  // The lieutenant alone walks up to the closed zone and calls the boat.
+  const BSTAR_Node* rzone = Node("RZone");
+  ASSERT_NE(rzone, nullptr);
+  VNUNIT* lieutenant = Fielded(VNPLATOON_FIRST_FIELDED);
+  ASSERT_NE(lieutenant, nullptr);
+  const SPW_VECTOR nearZone{rzone->vCentre.x - 20.0f, rzone->vCentre.y - 20.0f, rzone->vCentre.z};
+  for (int32_t order = 0; order < 6 && !(s->dwSteps & SGF_C2M6_RETRIEVAL_START); ++order) {
+    drawn = true;
+    Pixel at{};
+    if (Hover(lieutenant, &at)) {
+      Buttons(KOINPUT_MOUSE_LEFT);
+      Buttons(0);
+      for (int32_t i = 0; i < 3; ++i) Tap(kZoomOutKey);
+      Tap(kMKey);
+      SPW_VECTOR clicked{};
+      ClickGroundTowards(lieutenant->vPos, nearZone, &clicked);
+    }
+    RunUntil([&] { return SPW_VecDist(&lieutenant->vPos, &rzone->vCentre) < 36.0f; }, 150);
+    RunUntil([] { return false; }, 8);
+    drawn = true;
+    PLAT_InputInjectKey(kCtrlKey, true);
+    Tap(kRKey);
+    PLAT_InputInjectKey(kCtrlKey, false);
+    Frame();
+  }
+  ASSERT_TRUE(s->dwSteps & SGF_C2M6_RETRIEVAL_START) << "Ctrl+R called no boat";
+  ASSERT_TRUE(RunUntil([&] { return (s->dwSteps & SGF_C2M6_RETBOAT_LANDED) != 0; }, 300));
+  // Everybody into the zone: the boat leaves and the mission is won.
+  MoveTeamUntil(rzone->vCentre, [&] { return (s->dwSteps & SGF_C2M6_RETRIEVAL_OUT) != 0; });
+  ASSERT_TRUE(s->dwSteps & SGF_C2M6_RETRIEVAL_OUT) << "soldiers left on the field";
+  ASSERT_TRUE(RunUntil([&] { return (s->dwSteps & SGF_C2M6_MISSION_COMPLETE) != 0; }, 300));
+  EXPECT_TRUE(s->dwSteps & SGF_C2M6_FINAL_VOLLEY);
+  EXPECT_EQ(s->nPhase, VN_C2M6_ENDED);
+  EXPECT_EQ(vnMISSCONT_State().bResultTaken, 1);
+  EXPECT_EQ(vnMISSCONT_State().fFadeOut, 5.0f) << "the win fades out over 5 s";
+  ASSERT_TRUE(RunUntil([] { return vnMISSCONT_IsRunning() == 0; }, 150));
+  EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);
+  EXPECT_GE(fireballs, 1) << "fire balls land after the eruption";
+  // Each phase's objective, 794 + phase + 1, the plasma bugs with the count left.
+  for (const char* line : {"L796", "L797 (2 L803)", "L797 (1 L803)", "L798", "L799", "L801"})
+    EXPECT_EQ(lines.count(line), 1u) << "the HUD never showed \"" << line << "\"";
+}
+
+// Each officer's death loses the mission with his own line; the panel's retry brings him back
+// and the mission goes on where it stood. Two retries are all a mission gives.
+TEST_F(C2M6Playthrough, AnOfficersDeathLosesWithHisLineAndTheRetryBringsHimBack) {
+  Landed();
+  if (HasFatalFailure()) return;
+  VNC2M6_STATE* s = Script();
+  ASSERT_TRUE(RunUntil([&] { return s->nPhase == VN_C2M6_PLASMA_BUGS; }, 600));
+  struct Case {
+    int32_t officer;
+    const char* line;
+    bool retry;
+  } cases[] = {{VNC2M6_DRAVIK, "L804", true}, {VNC2M6_QUELLIN, "L806", true},
+               {VNC2M6_BRANNOCH, "L805", false}};
+  for (const Case& c : cases) {
+    const uint32_t id = s->adwOfficers[c.officer];
+    VNUNIT* officer = vnUNITMAN_GetUnit(id);
+    ASSERT_NE(officer, nullptr) << c.line;
+    Blast(officer);
+    ASSERT_TRUE(FramesUntil([] { return FailedPanel() != nullptr; }, 100)) << c.line;
+    EXPECT_STREQ(vnMISSCONT_GetFailureText(), c.line);
+    EXPECT_EQ(s->nPhase, VN_C2M6_ENDED);
+    EXPECT_TRUE(vnUNIT_IsDead(id));
+    if (!c.retry) break;
+    ClickPanel(VNGAMESCREEN_FAILED_RETRY);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetPlayState() == 1 && !FailedPanel(); }, 200));
+    EXPECT_FALSE(vnUNIT_IsDead(id)) << c.line << ": the retry left him dead";
+    EXPECT_EQ(s->nPhase, VN_C2M6_PLASMA_BUGS) << c.line;
+  }
+}
+
+// Damaged content: the crash site's node gone from the network, the retrieval boat's sequence
+// missing and the reveal's cut short. Each is traced by name as the mission loads, and the
+// mission plays on without them.
+class C2M6DamagedPlaythrough : public C2M6Playthrough {
+ protected:
+  void BeforeStart() override {
+    C2M6Playthrough::BeforeStart();
+    const std::string network = dir.file("missions/C2M6/bstarnetwork.txt");
+    std::ifstream in(network, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = text.find(" SS4\n");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 5, " XX4\n");
+    dir.write("missions/C2M6/bstarnetwork.txt", text);
+    fs::remove(dir.file("EXPORT/SSE/C2M6/ret_in.SSE"));
+    const std::string reveal = dir.file("EXPORT/SSE/C2M6/c2m6s4.SSE");
+    fs::resize_file(reveal, fs::file_size(reveal) / 2);
+  }
+  vntest::TraceCapture trace;
+};
+
+TEST_F(C2M6DamagedPlaythrough, AMissingNodeOrSequenceIsTracedByNameAndTheMissionPlaysOn) {
+  Landed();
+  if (HasFatalFailure()) return;
+  VNC2M6_STATE* s = Script();
+  for (const char* name : {"\"SS4\"", "ret_in.SSE", "c2m6s4.SSE"})
+    EXPECT_TRUE(trace.contains(name)) << "nothing traced of " << name;
+  EXPECT_EQ(s->anIcons[1], -1) << "no icon for the crash site";
+  EXPECT_EQ(s->apDefs[VNC2M6_SEQ_RET_IN], nullptr);
+  EXPECT_EQ(s->apDefs[VNC2M6_SEQ_REVEAL], nullptr);
+  ASSERT_TRUE(RunUntil([&] { return s->nPhase == VN_C2M6_PLASMA_BUGS; }, 600));
+  EXPECT_TRUE(s->dwSteps & SGF_C2M6_DROPSHIP_CLEAR);
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+#include "tools/mkcontent/volcanomission.h"
+
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/trace.h"
+#include "tools/mkcontent/platoon.h"
+#include "tools/mkcontent/terrain.h"
+#include "tools/models/models.h"
+#include "tools/models/terrain.h"
+#include "tools/writers/bstar_writer.h"
+#include "tools/writers/interface_writer.h"
+#include "tools/writers/missiontext_writer.h"
+#include "tools/writers/placement_writer.h"
+#include "tools/writers/platoon_writer.h"
+#include "tools/writers/sse_writer.h"
+#include "world/platoon/platman.h"
+#include "world/unittype/unittype.h"
+
+namespace {
+
+constexpr char kMission[] = "C2M6";
+constexpr char kLanguage[] = "eng";
+
+// The grid of regions over the north-east: 12 columns and 10 rows of 24 units from (880, 900).
+constexpr float kCell = 24.0f;
+constexpr float kOriginX = 880.0f, kOriginY = 900.0f;
+constexpr int32_t kCols = 12, kRows = 10;
+// A trigger region: the movers tell the mission of each unit that enters or leaves it.
+constexpr uint32_t kTrigger = 0x2000000;
+
+// The script's names and the regions that bear them (column, row).
+struct Site {
+  const char* pszName;
+  int32_t nCol, nRow;
+};
+constexpr Site kSites[] = {
+    {"SS2", 3, 2},    // north of the landing
+    {"SS4", 2, 6},    // the crash site, north-west
+    {"SS5", 6, 7},    // Commander Quellin's, centre (1036, 1080), 1.1 from where she stands
+    {"SS8", 0, 9},
+    {"br_03", 9, 4},
+    {"RZone", 8, 8},  // its gates the walls west and south of it
+    {"RWall", 7, 8},
+    {"RWall", 8, 7},
+};
+
+float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
+SPW_VECTOR Centre(int32_t col, int32_t row) {
+  const float x = kOriginX + (static_cast<float>(col) + 0.5f) * kCell;
+  const float y = kOriginY + (static_cast<float>(row) + 0.5f) * kCell;
+  return {x, y, Height(x, y)};
+}
+SPW_VECTOR SiteCentre(const char* name) {
+  for (const Site& s : kSites)
+    if (std::string(s.pszName) == name) return Centre(s.nCol, s.nRow);
+  return {};
+}
+
+bool WriteNetwork(const std::string& root) {
+  VNWRITE_BSTARNET net = vnWRITE_BstarGrid(kCols, kRows, kCell, 0.0f);
+  for (VNWRITE_BSTARNODE& n : net.nodes) {
+    n.x += kOriginX;
+    n.y += kOriginY;
+    n.z = Height(n.x, n.y);
+  }
+  for (const Site& s : kSites) {
+    VNWRITE_BSTARNODE& n = net.nodes[static_cast<size_t>(s.nRow * kCols + s.nCol)];
+    n.name = s.pszName;
+    n.flags |= kTrigger;
+  }
+  return vnWRITE_BstarNetwork(root, kMission, net);
+}
+
+bool WritePlacements(const std::string& root) {
+  constexpr uint32_t kHuman = 1, kComputer = 2;
+  VNWRITE_PLACEMENTFILE file;
+  file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
+  for (const SPW_VECTOR& at : VNMKCONTENT_VOLCANO_PLASMA)
+    file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_PLASMA)->pszName, kComputer,
+                          {at.x, at.y, Height(at.x, at.y)}, {-1.0f, 0.0f, 0.0f}, ""});
+  return vnWRITE_PlacementFile(root, kMission, file);
+}
+
+// Sequences: positions in file units, times in ticks.
+constexpr float kFileUnits = 100.0f;
+constexpr int32_t kSecond = 4800;
+constexpr int32_t kBindObject = 3, kCreateTask = 7, kSend = 8;  // command kinds
+
+VNWRITE_SSE_POSKEY At(float seconds, const SPW_VECTOR& p, float lift = 0.0f) {
+  return {static_cast<int32_t>(seconds * kSecond), {}, {},
+          {p.x * kFileUnits, p.y * kFileUnits, (p.z + lift) * kFileUnits}};
+}
+VNWRITE_SSE_COMMAND Create(const char* type, const char* name) {
+  return {kCreateTask, {type, name, ""}};
+}
+VNWRITE_SSE_COMMAND Send(const char* task, const char* message, const char* argument = "") {
+  return {kSend, {task, message, argument}};
+}
+VNWRITE_SSE_CMDKEY When(float seconds, std::vector<VNWRITE_SSE_COMMAND> commands) {
+  return {static_cast<int32_t>(seconds * kSecond), std::move(commands)};
+}
+VNWRITE_SSE_COMPONENT Component(const char* name, std::vector<VNWRITE_SSE_POSKEY> positions,
+                                std::vector<VNWRITE_SSE_CMDKEY> commands = {}) {
+  VNWRITE_SSE_COMPONENT c;
+  c.name = name;
+  c.positions = std::move(positions);
+  c.commands = std::move(commands);
+  return c;
+}
+
+// The drop ship comes in from the north, lands and opens its doors: the platoon leaves it while
+// the sequence waits; it closes them and stays.
+VNWRITE_SSE DropPlusOne() {
+  const SPW_VECTOR pad{VNMKCONTENT_VOLCANO_LANDING.x, VNMKCONTENT_VOLCANO_LANDING.y,
+                       Height(VNMKCONTENT_VOLCANO_LANDING.x, VNMKCONTENT_VOLCANO_LANDING.y)};
+  const SPW_VECTOR far{pad.x, pad.y + 80.0f, pad.z};
+  return {"dropplusone", 8 * kSecond,
+          {Component("Ship", {At(0, far, 40.0f), At(3, pad, 6.0f), At(8, pad, 6.0f)},
+                     {When(0, {Create("SSDropShip", "DropShip"), {kBindObject, {"DropShip"}},
+                               Send("DropShip", "StartBottomThrusters"),
+                               Send("DropShip", "StartBackThrusters"),
+                               Send("DropShip", "DropShipFly")}),
+                      When(3, {Send("DropShip", "StopBackThrusters"),
+                               Send("DropShip", "DropShipGearDown")}),
+                      When(4, {Send("DropShip", "StopBottomThrusters"),
+                               Send("DropShip", "DropShipDoorOpen")}),
+                      When(6, {Send("DropShip", "DropShipDoorClose")})})}};
+}
+
+// The transports stand by until the script sends them off.
+VNWRITE_SSE Transports() {
+  const SPW_VECTOR at = SiteCentre("RZone");
+  return {"c2m6s3", 2 * kSecond,
+          {Component("Transports", {At(0, at, 60.0f)},
+                     {When(0, {Create("SSC2M6SS3", "TransportExit")})})}};
+}
+
+// The reveal: Brannoch steps out of the mist at the crash site.
+VNWRITE_SSE Reveal() {
+  const SPW_VECTOR at = SiteCentre("SS4");
+  return {"c2m6s4", 3 * kSecond,
+          {Component("Sgt Brannoch", {At(0, at)},
+                     {When(0, {Create("SSC2M6SS4", "Mist")}),
+                      When(1, {Send("Mist", "MistUncloaked")})})}};
+}
+
+VNWRITE_SSE QuellinScene() {
+  const SPW_VECTOR at = SiteCentre("SS5");
+  return {"c2m6s5", 3 * kSecond,
+          {Component("Col Quellin", {At(0, at)},
+                     {When(0, {Create("SSC2M6SS5", "Quellin")}),
+                      When(1, {Send("Quellin", "CreateQuellin")})})}};
+}
+
+// The retrieval boat comes down beside the zone, clear of the soldiers' way in, and opens its
+// door; later it leaves.
+SPW_VECTOR BoatSpot() {
+  const SPW_VECTOR zone = SiteCentre("RZone");
+  const float x = zone.x + 2.0f * kCell;
+  return {x, zone.y, Height(x, zone.y)};
+}
+
+VNWRITE_SSE RetrievalIn() {
+  const SPW_VECTOR at = BoatSpot();
+  const SPW_VECTOR from{at.x, at.y + 60.0f, at.z};
+  return {"ret_in", 6 * kSecond,
+          {Component("Boat", {At(0, from, 40.0f), At(4, at, 2.0f), At(6, at, 2.0f)},
+                     {When(0, {Create("SSRetrievalBoat", "RetBoat"), {kBindObject, {"RetBoat"}},
+                               Send("RetBoat", "StartBottomThrusters"),
+                               Send("RetBoat", "StartBackThrusters"), Send("RetBoat", "Fly")}),
+                      When(3, {Send("RetBoat", "StopBackThrusters"), Send("RetBoat", "GearDown")}),
+                      When(4, {Send("RetBoat", "Land")}),
+                      When(5, {Send("RetBoat", "StopBottomThrusters"),
+                               Send("RetBoat", "DoorOpen")})})}};
+}
+
+VNWRITE_SSE RetrievalOut() {
+  const SPW_VECTOR at = BoatSpot();
+  const SPW_VECTOR to{at.x + 80.0f, at.y, at.z};
+  return {"ret_out", 6 * kSecond,
+          {Component("Boat", {At(0, at, 2.0f), At(2, at, 10.0f), At(6, to, 60.0f)},
+                     {When(0, {Create("SSRetrievalBoat", "RetBoat"), {kBindObject, {"RetBoat"}},
+                               Send("RetBoat", "DoorClose"),
+                               Send("RetBoat", "StartBottomThrusters")}),
+                      When(1, {Send("RetBoat", "GearUp"), Send("RetBoat", "Fly"),
+                               Send("RetBoat", "StartBackThrusters")})})}};
+}
+
+bool WriteSequences(const std::string& root) {
+  const std::string folder = root + "/EXPORT/SSE/C2M6";
+  bool ok = PLAT_MakeDirectory((root + "/EXPORT").c_str()) &&
+            PLAT_MakeDirectory((root + "/EXPORT/SSE").c_str()) &&
+            PLAT_MakeDirectory(folder.c_str());
+  for (const VNWRITE_SSE& sse :
+       {DropPlusOne(), Transports(), Reveal(), QuellinScene(), RetrievalIn(), RetrievalOut()})
+    ok = ok && vnWRITE_Sse(folder + "/" + sse.name + ".SSE", sse);
+  return ok;
+}
+
+bool WriteText(const std::string& root) {
+  VNWRITE_MISSIONTEXT t;
+  t.sections = {{{"Clear the plasma bugs.", "Find Lieutenant Brannoch and Commander Quellin."},
+                 {"A transport came down by the volcano.", "",
+                  "Find its officers and bring them home."},
+                 {"The officers are safe."},
+                 {"The volcano wakes."},
+                 {"1130 hours"}}};
+  VNWRITE_INTERFACEFILE face;
+  face.bugs = {"VN_UNIT_TYPE_BUG_PLASMA"};
+  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
+         vnWRITE_InterfaceFile(root, kMission, face);
+}
+
+bool WriteSaveSlot(const std::string& root) {
+  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
+  platoon.name = "Volcano Rescue";
+  platoon.currentLevel = kMission;
+  // The campaign's missions take no specialists along.
+  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
+    platoon.units[slot].reset();
+  return PLAT_MakeDirectory((root + "/platoons").c_str()) &&
+         vnWRITE_PlatoonFile(root + "/" + VNMKCONTENT_VOLCANO_SLOT, platoon);
+}
+
+}  // namespace
+
+std::vector<vnMODEL> vnMKCONTENT_VolcanoObjects() {
+  std::vector<vnMODEL> out;
+  vnMODEL rock = vnMODELS_Sphere();
+  rock.name = "volcrock";
+  out.push_back(rock);
+  for (const char* name : {"brokenbridge1", "brokenbridge2", "brokenbridge3"}) {
+    out.push_back(vnMODELS_Cube());
+    out.back().name = name;
+  }
+  return out;
+}
+
+void vnMKCONTENT_VolcanoLines(std::map<int, std::string>* lines) {
+  // The objectives of phases 0 to 7 (794 the table's heading), the count left, the failures.
+  for (int n = 794; n <= 806; ++n) (*lines)[n] = "L" + std::to_string(n);
+  for (int n : {902, 904, 905, 906}) (*lines)[n] = "L" + std::to_string(n);
+}
+
+bool vnMKCONTENT_VolcanoMission(const std::string& root) {
+  const bool ok =
+      vnMKCONTENT_MissionTerrain(root, kMission, false, VNMKCONTENT_VOLCANO_CELL) &&
+      WriteNetwork(root) && WritePlacements(root) && WriteSequences(root) &&
+      WriteText(root) && WriteSaveSlot(root);
+  if (!ok) PLAT_Trace("vnMKCONTENT_VolcanoMission: %s could not be written\n", kMission);
+  return ok;
+}
