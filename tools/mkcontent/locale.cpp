@@ -8,6 +8,7 @@
 #include "frontend/debrief.h"
 #include "frontend/interface.h"
 #include "missions/control/endgame/endseq.h"
+#include "tools/mkcontent/drillcourse.h"
 #include "tools/writers/locale_writer.h"
 #include "world/unittype/unittype.h"
 
@@ -185,6 +186,7 @@ bool vnMKCONTENT_Locale(const std::string& root) {
     if (i == 0) RetrievalLines(&lines);
     if (i == 0) FrontEndLines(&lines);
     if (i == 0) CreditLines(&lines);
+    if (i == 0) vnMKCONTENT_DrillCourseLines(&lines);
     if (!vnWRITE_LocaleFileKeys(root, VNWRITE_LOCALE_CODES[i], lines)) return false;
   }
   return true;
