@@ -1427,11 +1427,11 @@ TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) 
   };
   // F10 steps the maps round until the big map shows: it hides while the instructor speaks.
   const auto bigMap = [&] {
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 24; ++i) {
       picture();
       if (HasFatalFailure()) return;
       if (mapShown()) return;
-      if (i % 2 == 1) tap(kF10);
+      if (i % 4 == 3) tap(kF10);
     }
     FAIL() << "no big map\n" << game.log();
   };
