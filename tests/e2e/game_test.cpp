@@ -35,6 +35,7 @@
 #include "tests/support/support.h"
 #include "tools/mkcontent/common.h"
 #include "tools/mkcontent/cortexmission.h"
+#include "tools/mkcontent/drillcourse.h"
 #include "tools/mkcontent/endgame.h"
 #include "tools/mkcontent/hoppermission.h"
 
@@ -1171,16 +1172,19 @@ TEST_F(PlayerTest, F10ShowsTheTimerBarThenTheBigMapWhereAClickWalksTheSoldiersTh
   ASSERT_TRUE(shown) << game.log();
   EXPECT_LT(CountColour(*shown, kBarLeft, 0, kPictureWidth, kBarBottom, kTimerBlue, 40), 5)
       << "the timer bar stayed";
+  // The landing area lies at (128, 120) of the terrain: 1.25 pixels a cell, whose side is the
+  // drill course's. The blips south of the drill course's yard, where its instructor stands.
+  constexpr double kPixelsPerUnit = 1.25 / (VNMKCONTENT_DRILL_CELL / 100.0);
+  const int yardTop = kMapTop + kMapSide - int(200 * kPixelsPerUnit);
   const std::optional<Point> blips =
-      CentreOf(*shown, kMapLeft, kMapTop, kMapLeft + kMapSide, kMapTop + kMapSide, kSoldierBlip, 40);
+      CentreOf(*shown, kMapLeft, yardTop, kMapLeft + kMapSide, kMapTop + kMapSide, kSoldierBlip, 40);
   ASSERT_TRUE(blips) << "no soldier on the big map\n" << game.log();
-  // The landing area lies at (128, 120) of the 256-unit terrain: 1.25 pixels a cell of 2 units.
-  EXPECT_NEAR(blips->x, kMapLeft + 128 * 0.625, 6);
-  EXPECT_NEAR(blips->y, kMapTop + kMapSide - 120 * 0.625, 6);
+  EXPECT_NEAR(blips->x, kMapLeft + 128 * kPixelsPerUnit, 6);
+  EXPECT_NEAR(blips->y, kMapTop + kMapSide - 120 * kPixelsPerUnit, 6);
 
-  // A click 20 pixels (32 units) north of the team on the map.
+  // A click 32 units north of the team on the map.
   Point mouse{0, 0};
-  const int clickX = int(blips->x), clickY = int(blips->y) - 20;
+  const int clickX = int(blips->x), clickY = int(blips->y) - int(32 * kPixelsPerUnit);
   Step(game, "move " + std::to_string(clickX) + " " + std::to_string(clickY));
   Step(game, "button 1");
   Step(game, "button 0");
@@ -1321,6 +1325,179 @@ TEST_F(PlayerTest, TheDisplayModeChosenOnTheOptionsScreenIsTheNextMissionsMode) 
   if (HasFatalFailure()) return;
   EXPECT_EQ(shown->width, 1024) << game.log();
   EXPECT_EQ(shown->height, 768);
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
+
+// The HUD's message line over the panel's top-left: its white pixels, by place, in the picture.
+std::vector<int> HudLineText(const Picture& p) {
+  std::vector<int> lit;
+  for (int y = 316; y < 346; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+      if (c[0] > 200 && c[1] > 200 && c[2] > 200) lit.push_back(y * p.width + x);
+    }
+  return lit;
+}
+
+// The drill course, C1M1A, with its script, by mouse and keys in the real game: the instructor
+// speaks (his subtitle at the top right, the bars over the opening flight), the HUD's line
+// changes with each order; the lieutenant's portrait picks the cadet, the big map's clicks walk
+// him station to station, "S" freezes him and "V", "X", "Z" take each code word's setting; his
+// rifle brings down the worker bug, and the last station wins the course, which goes on into the
+// debriefing.
+TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) {
+  constexpr int kF10 = 68, kFreezeKey = 31;
+  constexpr int kStealthKey = 47, kAggressiveKey = 45, kBerserkKey = 44;  // V, X, Z
+  constexpr int kMapLeft = kPictureWidth - 11 - 160, kMapTop = 15, kMapSide = 160;
+  constexpr double kMapScale = kMapSide / (128.0 * VNMKCONTENT_DRILL_CELL / 100);  // pixels a unit
+  constexpr std::array<int, 3> kPanelGrey{0x30, 0x38, 0x48}, kSoldierBlip{0, 0, 255};
+  const VNMKCONTENT_COURSE& course = VNMKCONTENT_DRILL_COURSE;
+  Game game(dir, Game::Screen::HeadlessWindow, "");
+  EnterMission(game);
+  if (HasFatalFailure()) return;
+  // The game's clock goes on 40 ms a picture: the course played as fast as the game draws.
+  game.send("step 40");
+  std::optional<Picture> shown;
+  // The instructor's subtitle, at the top right while he speaks, shows in some picture.
+  bool subtitle = false;
+  const auto picture = [&] {
+    shown = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(shown) << game.log();
+    subtitle = subtitle || CountColour(*shown, 560, 100, kPictureWidth, 150, {190, 190, 190}, 65) > 10;
+  };
+  const auto cell = [&](int col, int row) {
+    return Where{course.x + (col + 0.5) * course.cell, course.y + (row + 0.5) * course.cell};
+  };
+  const auto inCell = [&](Where w, int col, int row) {
+    return w.x >= course.x + col * course.cell && w.x < course.x + (col + 1) * course.cell &&
+           w.y >= course.y + row * course.cell && w.y < course.y + (row + 1) * course.cell;
+  };
+
+  // The opening: the bars over the flight, then they go.
+  bool bars = false;
+  for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end && !bars;) {
+    picture();
+    if (HasFatalFailure()) return;
+    bars = MissionLoaded(game.log()) &&
+           CountColour(*shown, 0, 0, kPictureWidth, 40, {0, 0, 0}, 4) > kPictureWidth * 38;
+  }
+  EXPECT_TRUE(bars) << "no bars over the opening flight";
+  // The lieutenant is the first soldier the strike team's report names.
+  unsigned cadet = 0;
+  {
+    const std::string log = game.log();
+    const size_t at = log.find("MISSCONT: strike team unit ");
+    ASSERT_NE(at, std::string::npos) << log;
+    ASSERT_EQ(std::sscanf(log.c_str() + at, "MISSCONT: strike team unit %u", &cadet), 1);
+  }
+  const auto cadetAt = [&] { return ReadTeamReport(game.log()).last[cadet]; };
+  std::vector<int> line;
+  for (int i = 0; i < 400; ++i) {
+    picture();
+    if (HasFatalFailure()) return;
+    if (CountColour(*shown, 0, 0, kPictureWidth, 40, {0, 0, 0}, 4) < kPictureWidth * 10 &&
+        !(line = HudLineText(*shown)).empty())
+      break;
+  }
+  ASSERT_FALSE(line.empty()) << "no HUD line once the bars went\n" << game.log();
+  const std::vector<int> startLine = line;
+
+  // The next HUD line: pictures until the line reads otherwise.
+  const auto nextLine = [&](const char* what) {
+    for (int i = 0; i < 600; ++i) {
+      picture();
+      if (HasFatalFailure()) return;
+      const std::vector<int> now = HudLineText(*shown);
+      if (!now.empty() && now != line) {
+        line = now;
+        return;
+      }
+    }
+    FAIL() << "the HUD's line did not change " << what << "\n" << game.log();
+  };
+  const auto tap = [&](int key) { Step(game, "tap " + std::to_string(key)); };
+  // The big map shows unless the instructor speaks; a click on it walks the cadet.
+  // The big map: the soldiers' blue blips in its square, and no small map's panel.
+  const auto mapShown = [&] {
+    const int blips = CountColour(*shown, kMapLeft, kMapTop, kMapLeft + kMapSide,
+                                  kMapTop + kMapSide, kSoldierBlip, 40);
+    return blips > 0 &&
+           CountColour(*shown, kPictureWidth - 170, 0, kPictureWidth, 152, kPanelGrey, 6) < 1500;
+  };
+  // F10 steps the maps round until the big map shows: it hides while the instructor speaks.
+  const auto bigMap = [&] {
+    for (int i = 0; i < 24; ++i) {
+      picture();
+      if (HasFatalFailure()) return;
+      if (mapShown()) return;
+      if (i % 4 == 3) tap(kF10);
+    }
+    FAIL() << "no big map\n" << game.log();
+  };
+  const auto walk = [&](Where to, auto arrived, const char* what) {
+    for (int tries = 0; tries < 15 && !arrived(cadetAt()); ++tries) {
+      bigMap();
+      if (HasFatalFailure()) return;
+      const int x = kMapLeft + int(to.x * kMapScale);
+      const int y = kMapTop + kMapSide - int(to.y * kMapScale);
+      ClickPicture(game, Game::Screen::HeadlessWindow, x, y);
+      for (int i = 0; i < 10 && !arrived(cadetAt()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    ASSERT_TRUE(arrived(cadetAt())) << "the cadet did not come to " << what << "\n" << game.log();
+  };
+  const auto walkTo = [&](int col, int row, const char* what) {
+    walk(cell(col, row), [&](Where w) { return inCell(w, col, row); }, what);
+  };
+
+  // The cadet alone: the lieutenant's portrait, squad 1's first. Then F10 until the big map shows.
+  ClickPicture(game, Game::Screen::HeadlessWindow, 26, 450);
+  walkTo(4, 9, "SS2");
+  if (HasFatalFailure()) return;
+  nextLine("after the first station");
+  walkTo(12, 9, "SS4");
+  if (HasFatalFailure()) return;
+  for (int i = 0; i < 3 && line != startLine; ++i) nextLine("at the first freeze station");
+  nextLine("with the order to freeze");
+  tap(kFreezeKey);
+  nextLine("with the stealth word");
+  tap(kStealthKey);
+  walkTo(15, 9, "the corner");
+  walkTo(15, 3, "SS5");
+  if (HasFatalFailure()) return;
+  nextLine("with the second order to freeze");
+  tap(kFreezeKey);
+  nextLine("with the aggressive word");
+  tap(kAggressiveKey);
+  walkTo(15, 1, "the south-east corner");
+  walkTo(3, 1, "the south-west corner");
+  walkTo(3, 3, "SS7");
+  if (HasFatalFailure()) return;
+  nextLine("with the third order to freeze");
+  tap(kFreezeKey);
+  nextLine("with the berserk word");
+  tap(kBerserkKey);
+  walkTo(3, 5, "the arena");
+  if (HasFatalFailure()) return;
+  nextLine("with the worker bug dead");
+  walkTo(1, 5, "SS8");
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(subtitle) << "no subtitle while the instructor spoke";
+  // Won: the mission screen shows again, on its debriefing, whose panel lies along the bottom.
+  WaitForScreen(game, VNTT_FE_MISSION, false, 2);
+  if (HasFatalFailure()) return;
+  const std::array<int, 3> debriefGround{VNMKCONTENT_PANEL_GROUND[0], VNMKCONTENT_PANEL_GROUND[1],
+                                         VNMKCONTENT_PANEL_GROUND[2]};
+  bool debriefing = false;
+  for (int i = 0; i < 100 && !debriefing; ++i) {
+    picture();
+    if (HasFatalFailure()) return;
+    debriefing = CountColour(*shown, 0, kPictureHeight - VNMKCONTENT_DEBRIEF_PANEL.h, kPictureWidth,
+                             kPictureHeight, debriefGround, 6) > kPictureWidth * 10;
+  }
+  EXPECT_TRUE(debriefing) << "no debriefing panel after the won course\n" << game.log();
+  EXPECT_NE(game.log().find("MISSCONT: event 2332"), std::string::npos) << "no bug died";
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 

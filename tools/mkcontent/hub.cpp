@@ -45,8 +45,10 @@ VNWRITE_MISSIONTEXT Text(std::vector<std::string> objectives, std::vector<std::s
 
 bool Texts(const std::string& root) {
   const VNWRITE_MISSIONTEXT c1m1a =
-      Text({"Reach the landing zone."}, {"Welcome to basic training, soldier.", "", "Follow the markers."},
-           {"Training course complete."}, {"Camp Halden lies under a grey sky.", "The first course waits."},
+      Text({"Walk the drill course.", "Freeze on command.", "Take the setting each code word names.",
+            "Kill the worker bug."},
+           {"Welcome to basic training, cadet.", "", "Obey the drill instructor. Three warnings fail you."},
+           {"Drill course passed."}, {"Camp Halden lies under a grey sky.", "The first course waits."},
            "0600 hours");
   const VNWRITE_MISSIONTEXT c1m2 =
       Text({"Find the outpost.", "Bring the platoon home."},

@@ -5,6 +5,7 @@
 #include "tools/mkcontent/bugbodies.h"
 #include "tools/mkcontent/common.h"
 #include "tools/mkcontent/cortexmission.h"
+#include "tools/mkcontent/drillcourse.h"
 #include "tools/mkcontent/endgame.h"
 #include "tools/mkcontent/fonts.h"
 #include "tools/mkcontent/formations.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_Terrain(root)) return 1;
   if (!vnMKCONTENT_Network(root)) return 1;
   if (!vnMKCONTENT_Placements(root)) return 1;
+  if (!vnMKCONTENT_DrillCourse(root)) return 1;
   if (!vnMKCONTENT_Interfaces(root)) return 1;
   if (!vnMKCONTENT_Movies(root)) return 1;
   if (!vnMKCONTENT_Units(root)) return 1;

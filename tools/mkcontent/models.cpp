@@ -3,6 +3,7 @@
 
 #include "platform/files.h"
 #include "tools/mkcontent/volcanomission.h"
+#include "tools/mkcontent/drillcourse.h"
 #include "tools/models/models.h"
 #include "tools/models/playobjects.h"
 #include "tools/models/windmill.h"
@@ -23,6 +24,8 @@ bool vnMKCONTENT_Models(const std::string& root) {
     ok = vnWRITE_POW(folder + "/" + m.name + ".pow", m) && ok;
     ok = vnWRITE_PDO(folder + "/" + m.name + ".pdo", m, tables) && ok;
   }
+  const vnMODEL cage = vnMKCONTENT_DrillCourseCage();
+  ok = vnWRITE_PDO(folder + "/" + cage.name + ".pdo", cage, tables) && ok;
   // The formation markers load from their POW files alone, as does the grenade (a ball, which
   // grenades and mines scale by their size).
   std::vector<vnMODEL> powOnly = vnMODELS_FormationMarkers();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/trace.h"
+#include "tools/mkcontent/drillcourse.h"
 #include "tools/models/terrain.h"
 #include "tools/writers/bstar_writer.h"
 #include "tools/writers/bughole_writer.h"
@@ -206,7 +207,8 @@ bool vnMKCONTENT_Network(const std::string& root) {
   AddEffectNodes(net);
   AddDeadWarriorNodes(net);
   AddEditorNodes(net);
-  if (!vnWRITE_BstarNetwork(root, kMission, net) || !WriteHoleFiles(root)) {
+  if (!vnMKCONTENT_AddDrillCourse(&net) || !vnWRITE_BstarNetwork(root, kMission, net) ||
+      !WriteHoleFiles(root)) {
     PLAT_Trace("vnMKCONTENT_Network: the path network of %s could not be written\n", kMission);
     return false;
   }

@@ -1,8 +1,10 @@
 // C1M1A's placed units stand at the south edge and in the south-east corner of the map, beyond
 // the soldiers' sight from the landing area, the holes and the ways the strike team walks: two dormant spit bugs sharing one command file
-// and a dormant rhino of the computer, and a civilian of the player's side.
+// and a dormant rhino of the computer, and a civilian of the player's side; the drill course's
+// instructor and pop-up targets stand on its course.
 #include "tools/mkcontent/placements.h"
 
+#include "tools/mkcontent/drillcourse.h"
 #include "tools/mkcontent/network.h"
 #include "tools/models/terrain.h"
 #include "tools/writers/file_writer.h"
@@ -38,6 +40,8 @@ bool vnMKCONTENT_Placements(const std::string& root) {
       Unit(VN_UNIT_TYPE_BUG_SPITBUG, kComputer, 110.0f, -96.0f, -1.0f, 0.0f, kDormantFile),
       Unit(VN_UNIT_TYPE_BUG_RHINO, kComputer, 114.0f, -100.0f, -1.0f, 0.0f, kRhinoFile),
   };
+  for (VNWRITE_PLACEDUNIT& unit : vnMKCONTENT_DrillCourseUnits(kHuman, kComputer))
+    file.units.push_back(std::move(unit));
   VNWRITE_PLACEBLOCK dormant{"dormant", {{"SetDormant", "true"}}};
   VNWRITE_PLACEBLOCK rhino{"rhino", {{"Label", "Rhino"}, {"SetDormant", "true"}}};
   std::string dormantText, rhinoText;

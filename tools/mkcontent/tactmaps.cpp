@@ -3,11 +3,13 @@
 #include "tools/mkcontent/tactmaps.h"
 
 #include <algorithm>
+#include <string>
 
 #include "interface/tactmap/maptask.h"
 #include "platform/files.h"
 #include "tools/mkcontent/bombermission.h"
 #include "tools/mkcontent/cortexmission.h"
+#include "tools/mkcontent/drillcourse.h"
 #include "tools/mkcontent/hoppermission.h"
 #include "tools/models/terrain.h"
 #include "tools/writers/gui_writer.h"
@@ -20,9 +22,15 @@ constexpr const char* kMissions[] = {"C1M1A", VNMKCONTENT_HOPPER_MISSION, VNMKCO
 // Two picture cells to a pixel.
 constexpr uint32_t kPictureSide = VNTACTMAP_PICTURE_CELLS / 2;
 constexpr uint32_t kTerrainCells = vnTERRAIN_Vertices(vnMODELS_TERRAIN_PATCHES);
-constexpr float kCell = static_cast<float>(vnMODELS_TERRAIN_CELL) * 0.01f;
 
-vnPPM_IMAGE Picture() {
+// A picture cell is a terrain cell: the drill course's ground has wider cells.
+float CellOf(const char* mission) {
+  const int32_t cell = std::string(mission) == VNMKCONTENT_DRILL_MISSION ? VNMKCONTENT_DRILL_CELL
+                                                                         : vnMODELS_TERRAIN_CELL;
+  return static_cast<float>(cell) * 0.01f;
+}
+
+vnPPM_IMAGE Picture(float cell) {
   vnPPM_IMAGE image;
   image.kind = 6;
   image.width = image.height = kPictureSide;
@@ -38,7 +46,7 @@ vnPPM_IMAGE Picture() {
         image.pixels.insert(image.pixels.end(), {24, 24, 20});
         continue;
       }
-      const float x = static_cast<float>(cx) * kCell, y = static_cast<float>(cy) * kCell;
+      const float x = static_cast<float>(cx) * cell, y = static_cast<float>(cy) * cell;
       const float h = std::clamp(vnMODELS_TerrainHeight(x, y) * 4.0f, 0.0f, 80.0f);
       const float dx = x - vnMODELS_TERRAIN_PAD_X, dy = y - vnMODELS_TERRAIN_PAD_Y;
       const bool pad = dx * dx + dy * dy < vnMODELS_TERRAIN_PAD_RADIUS * vnMODELS_TERRAIN_PAD_RADIUS;
@@ -56,7 +64,7 @@ bool Pictures(const std::string& root) {
     vnB2D_TEXTURE t;
     t.file = name + ".ppm";
     t.number = static_cast<int32_t>(file.textures.size());
-    t.image = Picture();
+    t.image = Picture(CellOf(mission));
     file.textures.push_back(t);
     const int side = static_cast<int>(kPictureSide);
     const vnB2D_FRAME map{"Map", t.number, 0, 0, 0, side, side, 0.0f, 0.0f, 1.0f, 1.0f};

@@ -3,6 +3,7 @@
 
 #include "platform/files.h"
 #include "platform/trace.h"
+#include "tools/mkcontent/drillcourse.h"
 #include "tools/mkcontent/features.h"
 #include "tools/models/terrain.h"
 
@@ -28,5 +29,5 @@ bool vnMKCONTENT_MissionTerrain(const std::string& root, const std::string& miss
 }
 
 bool vnMKCONTENT_Terrain(const std::string& root) {
-  return vnMKCONTENT_MissionTerrain(root, "C1M1A", true);
+  return vnMKCONTENT_MissionTerrain(root, VNMKCONTENT_DRILL_MISSION, true, VNMKCONTENT_DRILL_CELL);
 }

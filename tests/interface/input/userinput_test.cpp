@@ -90,7 +90,7 @@ TEST_F(DropToGround, APointFallsOnTheTerrainAndSaysWhetherTheNetworkHasARegionTh
   const struct {
     float x, y;
     bool onTerrain;
-  } cases[] = {{131.3f, 122.7f, true}, {30, 200, true}, {-40, 100, false}, {100, 400, false}};
+  } cases[] = {{131.3f, 122.7f, true}, {30, 200, true}, {-40, 100, false}, {100, 600, false}};
   for (const auto& c : cases) {
     SPW_VECTOR ground{};
     const int32_t inRegion = vnUI_DropToGround(c.x, c.y, &ground);

@@ -1,5 +1,6 @@
 // The demo tree's path network as mkcontent writes it: loaded for its mission, every region
-// outlined, the landing area named and reachable from the corners.
+// outlined, the landing area named and reachable from the corners; the drill course's stations
+// named, its walls closed.
 #include <cstdlib>
 #include <string>
 
@@ -25,7 +26,8 @@ TEST_F(DemoNetworkTest, TheDemoMissionsNetworkLoadsOutlinedAndLeadsToTheLandingA
     ++regions;
     EXPECT_EQ(r->nOutlineCount, 4) << r->dwId;
   }
-  EXPECT_EQ(regions, 144);
+  // The grid's 144 and the drill course's 52.
+  EXPECT_EQ(regions, 144 + 52);
   // The editor finds every kind of region and a one-way gate.
   for (uint32_t kind : {BSTAR_KIND_REGION, BSTAR_KIND_VERTEX, BSTAR_KIND_OBSTACLE, 30u})
     EXPECT_NE(BSTAR_FindNodeByTag(n, kind), nullptr) << kind;
@@ -37,6 +39,14 @@ TEST_F(DemoNetworkTest, TheDemoMissionsNetworkLoadsOutlinedAndLeadsToTheLandingA
   const BSTAR_Node* other = BSTAR_LinkOther(gate, oneway);
   EXPECT_EQ(BSTAR_LinkWeightFrom(gate, oneway), 8.0f);
   EXPECT_EQ(BSTAR_LinkWeightFrom(gate, other), BSTAR_DEFAULT_WEIGHT);
+  for (const char* station : {"SS1", "SS2", "SS4", "SS5", "SS7", "SS8", "Look", "NoLook", "RZone"})
+    EXPECT_NE(BSTAR_FindNodeByName(n, station), nullptr) << station;
+  for (const char* wall : {"Wall4", "Wall5", "Wall7"}) {
+    const BSTAR_Node* w = BSTAR_FindNodeByName(n, wall);
+    ASSERT_NE(w, nullptr) << wall;
+    for (BSTAR_LINKCELL* cell : BSTAR_LinkCells(const_cast<SGE_DLLNODE*>(&w->lLinks)))
+      EXPECT_TRUE(cell->pLink->dwFlags & BSTAR_LINK_DISABLED) << wall << " is open";
+  }
   for (uint32_t corner : {0u, 11u, 132u, 143u}) {
     SGE_DLLNODE path;
     SGE_ListInit(&path);

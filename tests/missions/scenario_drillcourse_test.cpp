@@ -1,0 +1,378 @@
+// The drill course, C1M1A, played from the program's start with its script, by the player's
+// mouse and keys only: the cadet is clicked, sent on with "M" and a click on the ground, frozen
+// with "S" and switched to the setting each code word names with "V", "X" and "Z". What the
+// instructor says is read back from the HUD's line ("L<n>" in the demo's locale) and the
+// mission's result from the controller.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <optional>
+
+#include "frontend/ingame.h"
+#include "interface/talkhead/talkhead.h"
+#include "missions/control/controller/gamescreen.h"
+#include "missions/scripts/c1m1a.h"
+#include "tests/missions/scenario_fixture.h"
+#include "tools/mkcontent/drillcourse.h"
+#include "world/fobj/poptarget.h"
+
+namespace {
+
+using namespace vnscenario;
+
+constexpr int32_t kFreezeKey = 31;                        // S
+constexpr int32_t kStealthKey = 47, kNormalKey = 46;      // V, C
+constexpr int32_t kAggressiveKey = 45, kBerserkKey = 44;  // X, Z
+constexpr int32_t kHudTop = 370;                          // the HUD's panel lies below
+
+class C1M1APlaythrough : public Scenario {
+ protected:
+  void BeforeStart() override {
+    commandLine = "";
+    drawn = false;
+  }
+
+  static VNC1M1A_STATE* Script() {
+    SGE_TASK* task = vnMISSCONT_GetMissionTask();
+    return task && task->nTypeId == VNTT_C1M1A ? SGE_TaskData<VNC1M1A_STATE>(task) : nullptr;
+  }
+  static VNUNIT* Cadet() {
+    const VNC1M1A_STATE* s = Script();
+    return s && s->dwCadet ? vnUNITMAN_GetUnit(s->dwCadet) : nullptr;
+  }
+  // The number of the HUD's line, 0 when it shows none of the demo's numbered lines.
+  static int32_t HudLine() {
+    SGE_TASK* hud = vnMISSION_Context().pHud;
+    const auto* data = hud ? SGE_TaskData<VNHUD_DATA>(hud) : nullptr;
+    int32_t n = 0;
+    return data && std::sscanf(data->szMessage, "L%d", &n) == 1 ? n : 0;
+  }
+  // The HUD's lines in the order they showed.
+  void Record() {
+    const int32_t line = HudLine();
+    if (line && (lines.empty() || lines.back() != line)) lines.push_back(line);
+  }
+  // The sound layer hears of ended speech where the view is drawn from: one frame in 25 is
+  // drawn, so that the instructor's lines end.
+  template <typename Pred>
+  bool Until(Pred done, int32_t most) {
+    int32_t n = 0;
+    const bool met = FramesUntil([&] {
+      Record();
+      drawn = ++n % 25 == 0;
+      return done();
+    }, most);
+    drawn = false;
+    return met;
+  }
+  bool Phase(int32_t phase, int32_t most) {
+    return Until([&] { return Script() && Script()->nPhase == phase; }, most);
+  }
+  static SPW_VECTOR Node(const char* name) {
+    const BSTAR_Node* node = BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, name);
+    EXPECT_NE(node, nullptr) << "no node " << name;
+    return node ? node->vCentre : SPW_VECTOR{};
+  }
+  // The centre of a cell of the course.
+  static SPW_VECTOR Cell(int32_t col, int32_t row) {
+    const VNMKCONTENT_COURSE& c = VNMKCONTENT_DRILL_COURSE;
+    return {c.x + (static_cast<float>(col) + 0.5f) * c.cell,
+            c.y + (static_cast<float>(row) + 0.5f) * c.cell, 0.0f};
+  }
+  static bool InRegion(const VNUNIT* unit, const char* name) {
+    return unit && unit->pMove && unit->pMove->pRegion &&
+           std::strcmp(unit->pMove->pRegion->szName, name) == 0;
+  }
+  static bool Near(const VNUNIT* unit, const SPW_VECTOR& p, float reach) {
+    return unit && std::hypot(unit->vPos.x - p.x, unit->vPos.y - p.y) < reach;
+  }
+  // Space brings the view to the cadet: out of a free view, then from group to group.
+  void ViewCadet() {
+    for (int32_t press = 0; press < 4; ++press) {
+      Pixel seen{};
+      if (OnScreen(Cadet()->vPos, &seen) && seen.y > 100 && seen.y < kHudTop && seen.x > 100 &&
+          seen.x < 540)
+        return;
+      Tap(kSpaceKey);
+      Frames(20);
+    }
+  }
+  // The cadet alone selected: a click on him.
+  void SelectCadet() {
+    drawn = true;
+    Pixel at{};
+    VNUNIT* cadet = Cadet();
+    ASSERT_NE(cadet, nullptr);
+    ViewCadet();
+    ASSERT_TRUE(Hover(cadet, &at)) << "the cadet is not to be found on screen";
+    Buttons(KOINPUT_MOUSE_LEFT);
+    Buttons(0);
+    drawn = false;
+  }
+  // The way from the point towards the goal as it runs on screen: its angle from straight up,
+  // positive to the right; none while the point is behind the view.
+  static std::optional<float> ScreenHeading(const SPW_VECTOR& from, const SPW_VECTOR& goal) {
+    const float dx = goal.x - from.x, dy = goal.y - from.y;
+    const float len = std::hypot(dx, dy);
+    if (len < 1e-3f) return 0.0f;
+    Pixel a{-1, -1}, b{-1, -1};
+    OnScreen(from, &a);
+    OnScreen({from.x + dx / len * 4.0f, from.y + dy / len * 4.0f, from.z}, &b);
+    if (a.x == -1 && a.y == -1) return std::nullopt;
+    return std::atan2(static_cast<float>(b.x - a.x), static_cast<float>(a.y - b.y));
+  }
+  // The right button held and the mouse drawn sideways turns the view about the cadet until the
+  // way to the goal runs up the screen.
+  void FaceTowards(const SPW_VECTOR& goal) {
+    for (int32_t i = 0; i < 30 && !HasFatalFailure(); ++i) {
+      const std::optional<float> heading = ScreenHeading(Cadet()->vPos, goal);
+      if (heading && std::fabs(*heading) < 0.3f) return;
+      const int32_t step = !heading ? 60 : *heading > 0 ? 30 : -30;
+      const Pixel mid{320, 200};
+      MoveTo(mid);
+      Buttons(KOINPUT_MOUSE_RIGHT);
+      MoveTo({mid.x + step, mid.y});
+      Buttons(0);
+    }
+  }
+  // A click on the reachable ground as far along the way from the cadet to the point as the view
+  // shows above the HUD's panel.
+  bool ClickTowards(const SPW_VECTOR& goal) {
+    VNUI_DATA* ui = vnUI_Get();
+    if (!ui) return false;
+    const SPW_VECTOR from = Cadet()->vPos;
+    for (float t = 1.0f; t > 0.05f; t -= 0.05f) {
+      const SPW_VECTOR p{from.x + (goal.x - from.x) * t, from.y + (goal.y - from.y) * t, from.z};
+      Pixel at{};
+      if (!OnScreen(p, &at) || at.y > kHudTop) continue;
+      MoveTo(at);
+      if (ui->iHoverGround != VNUI_GROUND_REACHABLE || ui->pHoverUnit) continue;
+      Buttons(KOINPUT_MOUSE_LEFT);
+      Buttons(0);
+      return true;
+    }
+    return false;
+  }
+  // The view turned towards the point, "M" and a click on the way there; again whenever the
+  // cadet stands, until he has arrived.
+  template <typename Arrived>
+  void WalkUntil(const SPW_VECTOR& goal, Arrived arrived, int32_t most = 1500) {
+    int32_t frames = 0;
+    while (!HasFatalFailure() && !arrived()) {
+      ASSERT_LT(frames, most) << "the cadet did not come to (" << goal.x << ", " << goal.y << ")";
+      drawn = true;
+      ViewCadet();
+      FaceTowards(goal);
+      Tap(kMKey);
+      const bool sent = ClickTowards(goal);
+      ASSERT_TRUE(sent) << "no ground on the way to (" << goal.x << ", " << goal.y << ") in view";
+      drawn = false;
+      // On until he stands or is there.
+      int32_t walked = 0;
+      Until([&] { return arrived() || (++walked > 15 && Stopped()); }, most);
+      frames += walked + 10;
+    }
+  }
+  // Into the named region, or near the point.
+  void WalkTo(const char* region) {
+    WalkUntil(Node(region), [&] { return InRegion(Cadet(), region); });
+  }
+  void WalkTo(const SPW_VECTOR& goal) {
+    WalkUntil(goal, [&] { return Near(Cadet(), goal, 6.0f); });
+  }
+  static bool Stopped() {
+    const VNUNIT* cadet = Cadet();
+    if (!cadet || !cadet->pMove) return true;
+    const SPW_VECTOR& v = cadet->pMove->vVel;
+    return v.x * v.x + v.y * v.y < 0.01f;
+  }
+  // Waits for the HUD's line.
+  bool Line(int32_t line, int32_t most) {
+    return Until([&] { return HudLine() == line; }, most);
+  }
+  void Press(int32_t key) {
+    Tap(key);
+    Record();
+  }
+  // Into the mission, through the opening flight and the introduction, the cadet alone
+  // selected and walking.
+  void ThroughTheIntroduction() {
+    ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0 && !vnMAIN_IsPaused(); }, 300));
+    ASSERT_NE(Script(), nullptr) << "the drill course's script did not start";
+    ASSERT_TRUE(Phase(VN_C1M1A_WALK, 2000)) << "the introduction did not end";
+    // The bars gone, Space brings the view to the cadet whom the instructor picked.
+    Frames(60);
+    Tap(kSpaceKey);
+    Frames(30);
+    SelectCadet();
+  }
+  // The first station, then the first freeze station: the order to freeze.
+  void ToTheFirstFreeze() {
+    WalkTo("SS2");
+    ASSERT_TRUE(Line(VNC1M1A_LINE_PHASE + VN_C1M1A_WALK, 1000)) << "no line after the station";
+    WalkTo("SS4");
+    ASSERT_TRUE(Line(VNC1M1A_LINE_FREEZE[0], 500));
+  }
+  // The pop-up targets of the type that stand raised.
+  static int32_t Raised(int32_t type) {
+    int32_t n = 0;
+    const VNUNITMAN* manager = vnUNITMAN_Get();
+    for (VNPLAYER* player : SGE_ListRecords<VNPLAYER>(const_cast<SGE_DLLNODE*>(&manager->players)))
+      for (VNUNIT* unit : SGE_ListRecords<VNUNIT>(&player->units))
+        if (unit->nType == type && unit->pController)
+          n += SGE_TaskData<VNPOPTARGET>(unit->pController)->bUp ? 1 : 0;
+    return n;
+  }
+  // Walks into the first freeze station and, once the order has been said, away again, so that
+  // he is on the move when the drill's time runs out.
+  void RunFromTheFreeze() {
+    WalkTo("SS4");
+    ASSERT_TRUE(Until([] { return Script()->dwSteps & SGF_C1M1A_FREEZE_LIVE; }, 300));
+    drawn = true;
+    FaceTowards(Node("SS2"));
+    Tap(kMKey);
+    ASSERT_TRUE(ClickTowards(Node("SS2"))) << "no ground back towards the start";
+    drawn = false;
+  }
+  // The mission-failed panel's retry, clicked.
+  void Retry() {
+    GUI_SCREEN* screen = vnMISSCONT_GetGameScreen();
+    const GUI_CONTROL* c = screen ? GUI_FindControl(&screen->pButtons[VNGAMESCREEN_SET_FAILED],
+                                                    VNGAMESCREEN_FAILED_RETRY)
+                                  : nullptr;
+    ASSERT_NE(c, nullptr) << "no retry on the mission-failed panel";
+    SPW_POINT at{};
+    GUI_GetControlPosition(c, &at);
+    drawn = true;
+    ClickAt({static_cast<int32_t>(at.x) + c->nW / 2, static_cast<int32_t>(at.y) + c->nH / 2});
+    drawn = false;
+  }
+
+  std::vector<int32_t> lines;
+};
+
+// Every drill met and the worker bug killed: the instructor's lines in order, then the result.
+TEST_F(C1M1APlaythrough, EveryDrillMetAndTheBugKilledWinsTheCourse) {
+  ThroughTheIntroduction();
+  if (HasFatalFailure()) return;
+  ToTheFirstFreeze();
+  if (HasFatalFailure()) return;
+  Press(kFreezeKey);
+  ASSERT_TRUE(Line(VNC1M1A_LINE_PHASE + VN_C1M1A_STEALTH, 1500)) << "no stealth word";
+  Press(kStealthKey);
+  ASSERT_TRUE(Until([] { return Script()->dwObjectives & VNC1M1A_OBJ_STEALTH; }, 600));
+  WalkTo(Cell(15, 9));
+  WalkTo("SS5");
+  ASSERT_TRUE(Line(VNC1M1A_LINE_FREEZE[1], 500));
+  Press(kFreezeKey);
+  ASSERT_TRUE(Line(VNC1M1A_LINE_PHASE + VN_C1M1A_AGGRESSIVE, 1500)) << "no aggressive word";
+  Press(kAggressiveKey);
+  ASSERT_TRUE(Until([] { return Script()->dwObjectives & VNC1M1A_OBJ_AGGRESSIVE; }, 600));
+  WalkTo(Cell(15, 1));
+  WalkTo(Cell(3, 1));
+  WalkTo("SS7");
+  ASSERT_TRUE(Line(VNC1M1A_LINE_FREEZE[2], 500));
+  Press(kFreezeKey);
+  ASSERT_TRUE(Line(VNC1M1A_LINE_PHASE + VN_C1M1A_BERSERK, 1500)) << "no berserk word";
+  Press(kBerserkKey);
+  ASSERT_TRUE(Until([] { return Script()->dwObjectives & VNC1M1A_OBJ_BERSERK; }, 600));
+  WalkTo(Cell(3, 5));
+  ASSERT_TRUE(Line(VNC1M1A_LINE_PHASE + VN_C1M1A_FINAL, 2000)) << "the worker bug lives";
+  WalkTo("SS8");
+  ASSERT_TRUE(Until([] { return vnMISSCONT_State().bResultTaken != 0; }, 1500));
+  ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetTask() == nullptr; }, 600));
+  EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);
+  // Past "NoLook" without a look round the start line shows again.
+  const std::vector<int32_t> expected{611, 612, 611, 613, 614, 615, 616, 617, 618, 619};
+  EXPECT_EQ(lines, expected);
+}
+
+// Out of stealth after the praise and before the next station: the red targets rise and two
+// seconds on the first warning comes; once it has been said the drill starts again before the
+// first freeze station, the targets down.
+TEST_F(C1M1APlaythrough, LeavingStealthEarlyWarnsAndRestartsBeforeTheFirstFreeze) {
+  ThroughTheIntroduction();
+  if (HasFatalFailure()) return;
+  ToTheFirstFreeze();
+  if (HasFatalFailure()) return;
+  Press(kFreezeKey);
+  ASSERT_TRUE(Line(VNC1M1A_LINE_PHASE + VN_C1M1A_STEALTH, 1500)) << "no stealth word";
+  Press(kStealthKey);
+  ASSERT_TRUE(Until([] { return Script()->dwObjectives & VNC1M1A_OBJ_STEALTH; }, 600));
+  ASSERT_EQ(Raised(VN_UNIT_TYPE_PE_POPTARGET_RED), 0);
+  Press(kNormalKey);
+  ASSERT_TRUE(Until([] { return Raised(VN_UNIT_TYPE_PE_POPTARGET_RED) == 2; }, 100))
+      << "the red targets stayed down";
+  EXPECT_EQ(Script()->nWarnings, 0) << "a warning before two seconds were out";
+  ASSERT_TRUE(Until([] { return Script()->nWarnings == 1; }, 150)) << "no warning";
+  EXPECT_EQ(Script()->nPhase, VN_C1M1A_WARNING);
+  ASSERT_TRUE(Phase(VN_C1M1A_RESTART1, 1000)) << "the drill did not start again";
+  EXPECT_TRUE(Near(Cadet(), {330.0f, 279.7f, 0.0f}, 1.0f)) << "the cadet is not back on the course";
+  EXPECT_EQ(HudLine(), VNC1M1A_LINE_START);
+  Frames(60);
+  EXPECT_EQ(Raised(VN_UNIT_TYPE_PE_POPTARGET_RED), 0) << "the red targets stayed up";
+}
+
+// A cadet who never freezes hears three warnings, each restarting the drill; the third loses the
+// course. The retry restarts it with no warnings given.
+TEST_F(C1M1APlaythrough, NeverFreezingThreeWarningsLoseAndTheRetryForgetsThem) {
+  ThroughTheIntroduction();
+  if (HasFatalFailure()) return;
+  WalkTo("SS2");
+  ASSERT_TRUE(Line(VNC1M1A_LINE_PHASE + VN_C1M1A_WALK, 1000)) << "no line after the station";
+  for (int32_t warning = 1; warning <= 3 && !HasFatalFailure(); ++warning) {
+    RunFromTheFreeze();
+    ASSERT_TRUE(Until([&] { return Script()->nWarnings == warning; }, 1000))
+        << "no warning " << warning;
+    if (warning < 3) ASSERT_TRUE(Phase(VN_C1M1A_RESTART1, 1000)) << "no restart";
+  }
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(Script()->nPhase, VN_C1M1A_ENDED);
+  ASSERT_TRUE(Until([] { return vnMISSCONT_State().bResultTaken != 0; }, 1000)) << "no result";
+  SGE_TASK* controller = vnMISSCONT_GetTask();
+  SGE_TASK* panel = nullptr;
+  ASSERT_TRUE(FramesUntil([&] {
+    for (SGE_TASK* t : SGE_ListRecords<SGE_TASK>(&controller->children))
+      if (t->nTypeId == VNTT_MISSION_FAILED) panel = t;
+    return panel != nullptr;
+  }, 200)) << "no mission-failed panel";
+  Frames(20);
+  Retry();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetPlayState() == 1; }, 300)) << "no retry";
+  ASSERT_TRUE(Phase(VN_C1M1A_RESTART1, 300));
+  EXPECT_EQ(Script()->nWarnings, 0);
+  EXPECT_EQ(HudLine(), VNC1M1A_LINE_START);
+}
+
+// The course's data short of its first station, its instructor and its bug cage: each lookup
+// says what it missed, and the course still opens.
+class C1M1APlaythroughBadData : public C1M1APlaythrough {
+ protected:
+  void BeforeStart() override {
+    C1M1APlaythrough::BeforeStart();
+    const std::string net = dir.file("missions/C1M1A/bstarnetwork.txt");
+    std::string text = vntest::readFile(net);
+    const size_t at = text.find(" SS1\n");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 4, " XS1");
+    std::ofstream(net, std::ios::binary) << text;
+    std::ofstream(dir.file(VNMKCONTENT_DRILL_KASDEN_FILE)) << "Label=Somebody\n";
+    fs::remove(dir.file("EXPORT/Pows/c1m1_bugcage.pdo"));
+  }
+  vntest::TraceCapture traces;
+};
+
+TEST_F(C1M1APlaythroughBadData, AMissingStationInstructorOrCageIsTracedAndTheCourseOpens) {
+  ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0 && !vnMAIN_IsPaused(); }, 300));
+  ASSERT_NE(Script(), nullptr);
+  ASSERT_TRUE(Phase(VN_C1M1A_WALK, 2000)) << "the introduction did not end";
+  EXPECT_TRUE(traces.contains("C1M1A: no node \"SS1\""));
+  EXPECT_TRUE(traces.contains("C1M1A: no character \"Kasden\""));
+  EXPECT_TRUE(traces.contains("C1M1A: no bug cage"));
+  EXPECT_EQ(Script()->nIcon, -1) << "an icon at no station";
+  EXPECT_NE(Cadet(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include "tools/mkcontent/drillcourse.h"
+
+#include "platform/trace.h"
+#include "tools/models/playobjects.h"
+#include "tools/writers/file_writer.h"
+#include "tools/writers/interface_writer.h"
+#include "world/unittype/unittype.h"
+
+namespace {
+
+// The script's stations and walls by their cells; the ways between them are plain cells.
+struct Named {
+  int32_t col, row;
+  const char* name;
+};
+constexpr Named kStations[] = {
+    {2, 9, "SS1"},    {4, 9, "SS2"},   {6, 9, "Look"},   {8, 9, "NoLook"}, {12, 9, "SS4"},
+    {13, 9, "Wall4"}, {15, 3, "SS5"},  {15, 2, "Wall5"}, {3, 3, "SS7"},    {3, 4, "Wall7"},
+    {1, 5, "SS8"},
+};
+constexpr const char* kWalls[] = {"Wall4", "Wall5", "Wall7"};
+
+// The bug cage's door slides up on "open" and back on "close".
+constexpr uint32_t kCageTicks = 2400;
+
+// The lines the script shows: 611 at the start, 613, 615, 617 with the freeze orders, 610 plus
+// the phase as drills end; 908 is the instructor's subtitle.
+constexpr int kFirstHudLine = 610, kLastHudLine = 619, kSubtitle = 908;
+
+}  // namespace
+
+std::vector<VNMKCONTENT_CELL> vnMKCONTENT_DrillCourseCells() {
+  std::vector<VNMKCONTENT_CELL> cells;
+  auto add = [&](int32_t col, int32_t row) {
+    const char* name = "";
+    for (const Named& s : kStations)
+      if (s.col == col && s.row == row) name = s.name;
+    const bool area = name[0] != '\0';
+    cells.push_back({col, row, name, area ? VNMKCONTENT_NODE_AREA : 0u});
+  };
+  // The yard about "SS1", the way east along row 9 and south along column 15, west along row 1,
+  // north along column 3, and the arena.
+  for (int32_t row = 8; row <= 10; ++row)
+    for (int32_t col = 1; col <= 3; ++col) add(col, row);
+  for (int32_t col = 4; col <= 15; ++col) add(col, 9);
+  for (int32_t row = 8; row >= 1; --row) add(15, row);
+  for (int32_t col = 14; col >= 3; --col) add(col, 1);
+  for (int32_t row = 2; row <= 4; ++row) add(3, row);
+  for (int32_t row = 5; row <= 6; ++row)
+    for (int32_t col = 1; col <= 4; ++col) add(col, row);
+  return cells;
+}
+
+bool vnMKCONTENT_AddDrillCourse(VNWRITE_BSTARNET* net) {
+  if (!vnMKCONTENT_AddCourse(net, VNMKCONTENT_DRILL_COURSE, vnMKCONTENT_DrillCourseCells()))
+    return false;
+  for (const char* wall : kWalls)
+    if (!vnMKCONTENT_CloseRegion(net, wall)) return false;
+  return true;
+}
+
+std::vector<VNWRITE_PLACEDUNIT> vnMKCONTENT_DrillCourseUnits(uint32_t human, uint32_t computer) {
+  auto unit = [&](int32_t type, uint32_t player, int32_t col, int32_t row, float dirX, float dirY,
+                  const char* commandFile) {
+    const VNMKCONTENT_POINT at = vnMKCONTENT_CellCentre(VNMKCONTENT_DRILL_COURSE, col, row);
+    return VNWRITE_PLACEDUNIT{vnUNITMAN_GetTypeInfo(type)->pszName, player, {at.x, at.y, at.z},
+                              {dirX, dirY, 0.0f}, commandFile};
+  };
+  // The targets stand in cells of their own beside the way, which no one walks into.
+  return {
+      unit(VN_UNIT_TYPE_TERRAN_ZR_0, human, 1, 10, 0.0f, -1.0f, VNMKCONTENT_DRILL_KASDEN_FILE),
+      unit(VN_UNIT_TYPE_PE_POPTARGET_RED, computer, 13, 5, 1.0f, 0.0f, ""),
+      unit(VN_UNIT_TYPE_PE_POPTARGET_RED, computer, 13, 7, 1.0f, 0.0f, ""),
+      unit(VN_UNIT_TYPE_PE_POPTARGET_BLUE, computer, 7, 3, 0.0f, -1.0f, ""),
+      unit(VN_UNIT_TYPE_PE_POPTARGET_BLUE, computer, 10, 3, 0.0f, -1.0f, ""),
+      unit(VN_UNIT_TYPE_PE_POPTARGET_GREEN, computer, 6, 7, 0.0f, 1.0f, ""),
+  };
+}
+
+void vnMKCONTENT_DrillCourseLines(std::map<int, std::string>* lines) {
+  std::vector<int> numbers;
+  for (int n = kFirstHudLine; n <= kLastHudLine; ++n) numbers.push_back(n);
+  numbers.push_back(kSubtitle);
+  vnMKCONTENT_NumberedLines(lines, numbers);
+}
+
+vnMODEL vnMKCONTENT_DrillCourseCage() { return vnMODELS_Door("c1m1_bugcage", kCageTicks); }
+
+bool vnMKCONTENT_DrillCourse(const std::string& root) {
+  VNWRITE_PLACEBLOCK kasden{"kasden", {{"Label", "Kasden"}}};
+  std::string kasdenText;
+  VNWRITE_INTERFACEFILE briefing;
+  briefing.bugs = {vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_WORKER)->pszName};
+  const bool ok =
+      vnWRITE_PlacementBlockText(kasden, &kasdenText) &&
+      vnWRITE_WholeFile("vnMKCONTENT_DrillCourse", root + "/" + VNMKCONTENT_DRILL_KASDEN_FILE,
+                        kasdenText.data(), kasdenText.size()) &&
+      vnWRITE_InterfaceFile(root, VNMKCONTENT_DRILL_MISSION, briefing);
+  if (!ok) PLAT_Trace("vnMKCONTENT_DrillCourse: %s could not be written\n", VNMKCONTENT_DRILL_MISSION);
+  return ok;
+}
