@@ -32,13 +32,13 @@ GLint Address(uint32_t a) {
   return GL_REPEAT;
 }
 
-// Binds stage 0's texture; false when the stage has none to draw with.
-bool BindStage0(PLAT_GfxDevice* dev) {
+void BindStage0(PLAT_GfxDevice* dev) {
   PLAT_GfxTexture* tex = dev->bound[0];
   bool use = tex && !tex->lost && PLATG_UploadTexture(tex);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, use ? tex->gl : 0);
-  if (!use) return false;
+  glUniform1i(dev->prog.uUseTex, use ? 1 : 0);
+  if (!use) return;
   const uint32_t* s = dev->stage[0];
   auto at = [&](PLAT_GfxStageState st) { return s[static_cast<int>(st)]; };
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
@@ -49,13 +49,13 @@ bool BindStage0(PLAT_GfxDevice* dev) {
                                                                             : GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, Address(at(PLAT_GfxStageState::AddressU)));
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, Address(at(PLAT_GfxStageState::AddressV)));
-  return true;
 }
 
 bool Prepare(PLAT_GfxDevice* dev, const PLAT_GfxVertex* vertices) {
   PLATG_BindBack(dev);
   PLATG_ApplyStates(dev);
-  const PLATG_Program& p = PLATG_UseProgram(dev, BindStage0(dev));
+  BindStage0(dev);
+  const PLATG_Program& p = dev->prog;
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   const auto* base = reinterpret_cast<const uint8_t*>(vertices);
   constexpr GLsizei stride = sizeof(PLAT_GfxVertex);

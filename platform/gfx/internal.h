@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "platform/gfx/gfx.h"
@@ -30,15 +29,8 @@ struct PLATG_Buffer {
   bool lost = false;
 };
 
-// One build of the drawing program. The general build reads every texture stage operation,
-// alpha test and fog switch from uniforms; a software rasteriser then runs every branch for
-// every pixel. Each combination of those switches that is drawn gets a build of its own with
-// them fixed, which spends only what that combination needs (the general build stays for a
-// combination whose own build fails). Locations of what a build folded away are -1.
 struct PLATG_Program {
   GLuint program = 0;
-  uint64_t key = 0;  // the switches it was built for (PLATG_ProgramKey)
-  bool general = false;
   GLint uTarget = -1, uTex = -1, uUseTex = -1, uColorOp = -1, uColorArg1 = -1, uColorArg2 = -1,
         uAlphaOp = -1, uAlphaArg1 = -1, uAlphaArg2 = -1, uTFactor = -1, uAlphaTest = -1,
         uAlphaFunc = -1, uAlphaRef = -1, uFog = -1, uFogColor = -1, uSpecular = -1;
@@ -63,11 +55,7 @@ struct PLAT_GfxDevice {
   uint32_t stage[PLAT_GFX_MAX_STAGES][static_cast<int>(PLAT_GfxStageState::Count)];
   PLAT_GfxTexture* bound[PLAT_GFX_MAX_STAGES];
   PLAT_GfxTexture* textures;  // every live texture
-  PLATG_Program prog;                  // the general build
-  std::deque<PLATG_Program> builds;    // the builds for fixed switches, made as they are drawn
-  const PLATG_Program* current;        // in use; none after the states were pushed
-  uint64_t currentKey;
-  bool uniformsDirty;                  // the current build's uniforms are behind the states
+  PLATG_Program prog;
   bool stateDirty;
   bool isNull;  // the null device: no context, no GL objects, nothing drawn
   // Frame pacing: the display's refresh period, whether the swap waits for it, when the last
@@ -89,11 +77,6 @@ void PLATG_ApplyStates(PLAT_GfxDevice* dev);  // pushes the state table to GL be
 void PLATG_ResetStates(PLAT_GfxDevice* dev);  // the device's initial states
 bool PLATG_CreateProgram(PLAT_GfxDevice* dev);
 void PLATG_DestroyProgram(PLAT_GfxDevice* dev);
-// The switches of the states and of whether stage 0 has a texture that the program's colour
-// depends on, as one number; switches that make no difference under the others are left 0.
-uint64_t PLATG_ProgramKey(const PLAT_GfxDevice* dev, bool useTexture);
-// Puts the build for the states and texture in use, with its uniforms up to date, and returns it.
-const PLATG_Program& PLATG_UseProgram(PLAT_GfxDevice* dev, bool useTexture);
 // Uploads a texture whose pixels changed or whose GPU copy is gone; false when it cannot.
 bool PLATG_UploadTexture(PLAT_GfxTexture* tex);
 void PLATG_ReleaseAllTextures(PLAT_GfxDevice* dev);

@@ -1,9 +1,6 @@
-// The GLSL program every draw uses: it places pre-transformed vertices with perspective, and
-// does what fixed function cannot reproduce exactly: the texture stage's operations, the alpha
-// test on whole alpha values, and fog taken from the specular alpha. It is built once for each
-// combination of those switches that is drawn.
-#include <cstdio>
-
+// The one GLSL program every draw uses: it places pre-transformed vertices with perspective,
+// and does what fixed function cannot reproduce exactly: the texture stage's operations, the
+// alpha test on whole alpha values, and fog taken from the specular alpha.
 #include "platform/gfx/internal.h"
 #include "platform/trace.h"
 
@@ -30,27 +27,15 @@ void main() {
 )";
 
 // Operation and argument numbers are those of PLAT_GFX_TOP_ and PLAT_GFX_TA_.
-// The switches come first: uniforms in the general build, constants in the others.
-const char* kSwitchUniforms = R"(
+const char* kFragment = R"(#version 120
+uniform sampler2D uTex;
 uniform int uUseTex;
 uniform int uColorOp, uColorArg1, uColorArg2, uAlphaOp, uAlphaArg1, uAlphaArg2;
-uniform int uAlphaTest, uAlphaFunc;
-uniform int uFog;
-uniform int uSpecular;
-)";
-const char* kSwitchConstants = R"(
-const int uUseTex = %u;
-const int uColorOp = %u, uColorArg1 = %u, uColorArg2 = %u;
-const int uAlphaOp = %u, uAlphaArg1 = %u, uAlphaArg2 = %u;
-const int uAlphaTest = %u, uAlphaFunc = %u;
-const int uFog = %u;
-const int uSpecular = %u;
-)";
-const char* kFragment = R"(
-uniform sampler2D uTex;
 uniform vec4 uTFactor;
-uniform int uAlphaRef;
+uniform int uAlphaTest, uAlphaFunc, uAlphaRef;
+uniform int uFog;
 uniform vec3 uFogColor;
+uniform int uSpecular;
 
 vec4 arg(int a, vec4 tex, vec4 diff, vec4 specular) {
   if (a == 2) return tex;
@@ -104,9 +89,9 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum kind, const char* const* parts, GLsizei count) {
+GLuint Compile(GLenum kind, const char* text) {
   GLuint s = glCreateShader(kind);
-  glShaderSource(s, count, parts, nullptr);
+  glShaderSource(s, 1, &text, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -120,183 +105,64 @@ GLuint Compile(GLenum kind, const char* const* parts, GLsizei count) {
   return s;
 }
 
-// The key's fields, four bits each but for the one-bit switches.
-enum : unsigned {
-  kKeyUseTex = 0, kKeyColorOp = 1, kKeyColorArg1 = 5, kKeyColorArg2 = 9, kKeyAlphaOp = 13,
-  kKeyAlphaArg1 = 17, kKeyAlphaArg2 = 21, kKeyAlphaTest = 25, kKeyAlphaFunc = 26, kKeyFog = 30,
-  kKeySpecular = 31
-};
+}  // namespace
 
-unsigned Field(uint64_t key, unsigned at, unsigned bits) {
-  return static_cast<unsigned>(key >> at) & ((1u << bits) - 1);
-}
-
-// Links a build from its switch declarations; false, with the trace, when GL refuses it.
-bool Build(PLATG_Program* p, const char* switches) {
-  const char* vertex[] = {kVertex};
-  const char* fragment[] = {"#version 120\n", switches, kFragment};
-  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, 1);
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, 3);
+bool PLATG_CreateProgram(PLAT_GfxDevice* dev) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, kVertex);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragment);
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);
     return false;
   }
-  p->program = glCreateProgram();
-  glAttachShader(p->program, vs);
-  glAttachShader(p->program, fs);
-  // Every build takes the vertex arrays at the same places; position on attribute 0 keeps
-  // them drawable under every GL profile.
-  glBindAttribLocation(p->program, 0, "aPos");
-  glBindAttribLocation(p->program, 1, "aDiffuse");
-  glBindAttribLocation(p->program, 2, "aSpecular");
-  glBindAttribLocation(p->program, 3, "aUV");
-  glLinkProgram(p->program);
+  PLATG_Program& p = dev->prog;
+  p.program = glCreateProgram();
+  glAttachShader(p.program, vs);
+  glAttachShader(p.program, fs);
+  // Position on attribute 0 keeps the program drawable under every GL profile.
+  glBindAttribLocation(p.program, 0, "aPos");
+  glLinkProgram(p.program);
   glDeleteShader(vs);
   glDeleteShader(fs);
   GLint ok = 0;
-  glGetProgramiv(p->program, GL_LINK_STATUS, &ok);
+  glGetProgramiv(p.program, GL_LINK_STATUS, &ok);
   if (!ok) {
     char log[512] = {};
-    glGetProgramInfoLog(p->program, sizeof log, nullptr, log);
+    glGetProgramInfoLog(p.program, sizeof log, nullptr, log);
     PLAT_Trace("PLATGFX: program link failed: %s\n", log);
-    glDeleteProgram(p->program);
-    p->program = 0;
-    return false;
-  }
-  auto U = [&](const char* n) { return glGetUniformLocation(p->program, n); };
-  p->uTarget = U("uTarget");
-  p->uTex = U("uTex");
-  p->uUseTex = U("uUseTex");
-  p->uColorOp = U("uColorOp");
-  p->uColorArg1 = U("uColorArg1");
-  p->uColorArg2 = U("uColorArg2");
-  p->uAlphaOp = U("uAlphaOp");
-  p->uAlphaArg1 = U("uAlphaArg1");
-  p->uAlphaArg2 = U("uAlphaArg2");
-  p->uTFactor = U("uTFactor");
-  p->uAlphaTest = U("uAlphaTest");
-  p->uAlphaFunc = U("uAlphaFunc");
-  p->uAlphaRef = U("uAlphaRef");
-  p->uFog = U("uFog");
-  p->uFogColor = U("uFogColor");
-  p->uSpecular = U("uSpecular");
-  p->aPos = glGetAttribLocation(p->program, "aPos");
-  p->aDiffuse = glGetAttribLocation(p->program, "aDiffuse");
-  p->aSpecular = glGetAttribLocation(p->program, "aSpecular");
-  p->aUV = glGetAttribLocation(p->program, "aUV");
-  return true;
-}
-
-// The build for the key: found, made now, or the general build when it cannot be made.
-const PLATG_Program* Find(PLAT_GfxDevice* dev, uint64_t key) {
-  for (const PLATG_Program& p : dev->builds)
-    if (p.key == key) return p.program ? &p : &dev->prog;
-  PLATG_Program p;
-  p.key = key;
-  char switches[512];
-  std::snprintf(switches, sizeof switches, kSwitchConstants, Field(key, kKeyUseTex, 1),
-                Field(key, kKeyColorOp, 4), Field(key, kKeyColorArg1, 4),
-                Field(key, kKeyColorArg2, 4), Field(key, kKeyAlphaOp, 4),
-                Field(key, kKeyAlphaArg1, 4), Field(key, kKeyAlphaArg2, 4),
-                Field(key, kKeyAlphaTest, 1), Field(key, kKeyAlphaFunc, 4),
-                Field(key, kKeyFog, 1), Field(key, kKeySpecular, 1));
-  // A build that fails is remembered as failed, so that it is tried once.
-  if (!Build(&p, switches))
-    PLAT_Trace("PLATGFX: switches %llx draw with the general program\n",
-               static_cast<unsigned long long>(key));
-  dev->builds.push_back(p);
-  return p.program ? &dev->builds.back() : &dev->prog;
-}
-
-void Uniforms(const PLAT_GfxDevice* dev, const PLATG_Program& p, uint64_t key) {
-  using S = PLAT_GfxState;
-  auto st = [&](S s) { return dev->states[static_cast<int>(s)]; };
-  glUniform2f(p.uTarget, static_cast<float>(dev->width), static_cast<float>(dev->height));
-  glUniform1i(p.uTex, 0);
-  glUniform1i(p.uUseTex, static_cast<GLint>(Field(key, kKeyUseTex, 1)));
-  glUniform1i(p.uColorOp, static_cast<GLint>(Field(key, kKeyColorOp, 4)));
-  glUniform1i(p.uColorArg1, static_cast<GLint>(Field(key, kKeyColorArg1, 4)));
-  glUniform1i(p.uColorArg2, static_cast<GLint>(Field(key, kKeyColorArg2, 4)));
-  glUniform1i(p.uAlphaOp, static_cast<GLint>(Field(key, kKeyAlphaOp, 4)));
-  glUniform1i(p.uAlphaArg1, static_cast<GLint>(Field(key, kKeyAlphaArg1, 4)));
-  glUniform1i(p.uAlphaArg2, static_cast<GLint>(Field(key, kKeyAlphaArg2, 4)));
-  uint32_t tf = st(S::TextureFactor);
-  glUniform4f(p.uTFactor, ((tf >> 16) & 0xFF) / 255.0f, ((tf >> 8) & 0xFF) / 255.0f,
-              (tf & 0xFF) / 255.0f, (tf >> 24) / 255.0f);
-  glUniform1i(p.uAlphaTest, static_cast<GLint>(Field(key, kKeyAlphaTest, 1)));
-  glUniform1i(p.uAlphaFunc, static_cast<GLint>(Field(key, kKeyAlphaFunc, 4)));
-  glUniform1i(p.uAlphaRef, static_cast<GLint>(st(S::AlphaRef)));
-  glUniform1i(p.uFog, static_cast<GLint>(Field(key, kKeyFog, 1)));
-  uint32_t fc = st(S::FogColor);
-  glUniform3f(p.uFogColor, ((fc >> 16) & 0xFF) / 255.0f, ((fc >> 8) & 0xFF) / 255.0f,
-              (fc & 0xFF) / 255.0f);
-  glUniform1i(p.uSpecular, static_cast<GLint>(Field(key, kKeySpecular, 1)));
-}
-
-}  // namespace
-
-bool PLATG_CreateProgram(PLAT_GfxDevice* dev) {
-  PLATG_Program& p = dev->prog;
-  p.general = true;
-  if (!Build(&p, kSwitchUniforms)) {
     PLATG_DestroyProgram(dev);
     return false;
   }
+  auto U = [&](const char* n) { return glGetUniformLocation(p.program, n); };
+  p.uTarget = U("uTarget");
+  p.uTex = U("uTex");
+  p.uUseTex = U("uUseTex");
+  p.uColorOp = U("uColorOp");
+  p.uColorArg1 = U("uColorArg1");
+  p.uColorArg2 = U("uColorArg2");
+  p.uAlphaOp = U("uAlphaOp");
+  p.uAlphaArg1 = U("uAlphaArg1");
+  p.uAlphaArg2 = U("uAlphaArg2");
+  p.uTFactor = U("uTFactor");
+  p.uAlphaTest = U("uAlphaTest");
+  p.uAlphaFunc = U("uAlphaFunc");
+  p.uAlphaRef = U("uAlphaRef");
+  p.uFog = U("uFog");
+  p.uFogColor = U("uFogColor");
+  p.uSpecular = U("uSpecular");
+  p.aPos = glGetAttribLocation(p.program, "aPos");
+  p.aDiffuse = glGetAttribLocation(p.program, "aDiffuse");
+  p.aSpecular = glGetAttribLocation(p.program, "aSpecular");
+  p.aUV = glGetAttribLocation(p.program, "aUV");
   glUseProgram(p.program);
   glUniform1i(p.uTex, 0);
-  dev->current = nullptr;
   return true;
 }
 
 void PLATG_DestroyProgram(PLAT_GfxDevice* dev) {
-  glUseProgram(0);
-  for (PLATG_Program& p : dev->builds)
-    if (p.program) glDeleteProgram(p.program);
-  dev->builds.clear();
-  if (dev->prog.program) glDeleteProgram(dev->prog.program);
+  if (dev->prog.program) {
+    glUseProgram(0);
+    glDeleteProgram(dev->prog.program);
+  }
   dev->prog = PLATG_Program{};
-  dev->current = nullptr;
-}
-
-uint64_t PLATG_ProgramKey(const PLAT_GfxDevice* dev, bool useTexture) {
-  using S = PLAT_GfxState;
-  using T = PLAT_GfxStageState;
-  auto st = [&](S s) { return dev->states[static_cast<int>(s)]; };
-  auto tss = [&](T s) { return dev->stage[0][static_cast<int>(s)]; };
-  uint64_t key = 0;
-  auto put = [&](unsigned at, uint32_t v) { key |= static_cast<uint64_t>(v) << at; };
-  // Without a texture, or with the colour operation off, the stage passes the vertex colour.
-  if (useTexture && tss(T::ColorOp) != PLAT_GFX_TOP_DISABLE) {
-    put(kKeyUseTex, 1);
-    put(kKeyColorOp, tss(T::ColorOp) & 0xF);
-    put(kKeyColorArg1, tss(T::ColorArg1) & 0xF);
-    put(kKeyColorArg2, tss(T::ColorArg2) & 0xF);
-    put(kKeyAlphaOp, tss(T::AlphaOp) & 0xF);
-    put(kKeyAlphaArg1, tss(T::AlphaArg1) & 0xF);
-    put(kKeyAlphaArg2, tss(T::AlphaArg2) & 0xF);
-  }
-  if (st(S::AlphaTestEnable)) {
-    put(kKeyAlphaTest, 1);
-    put(kKeyAlphaFunc, st(S::AlphaFunc) & 0xF);
-  }
-  put(kKeyFog, st(S::FogEnable) ? 1 : 0);
-  put(kKeySpecular, st(S::SpecularEnable) ? 1 : 0);
-  return key;
-}
-
-const PLATG_Program& PLATG_UseProgram(PLAT_GfxDevice* dev, bool useTexture) {
-  const uint64_t key = PLATG_ProgramKey(dev, useTexture);
-  if (!dev->current || key != dev->currentKey) {
-    const PLATG_Program* p = Find(dev, key);
-    if (p != dev->current) glUseProgram(p->program);
-    dev->current = p;
-    dev->currentKey = key;
-    dev->uniformsDirty = true;
-  }
-  if (dev->uniformsDirty) {
-    Uniforms(dev, *dev->current, key);
-    dev->uniformsDirty = false;
-  }
-  return *dev->current;
 }
