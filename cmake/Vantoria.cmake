@@ -61,7 +61,16 @@ function(vn_test target)
   # The code under test is built optimised in its libraries; the test sources themselves gain
   # nothing from -O2, and a failing test's trace needs only line tables. Both together cost the
   # test programs two fifths of their compile time. Debug a test in a Debug build.
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og -g1>)
+  # Under the sanitizers their instrumentation made -O1 cost the test sources twice the compile
+  # time of -Og, which finds the same faults in them.
+  # Parsing the test framework's header was about half of a test source's compile time: it is
+  # parsed once, into a precompiled header every test source starts from. The header is only
+  # taken with the flags it was made with, so every test source has the same: threads on
+  # (which the window and sound libraries' users have from their flags already).
+  vn_test_precompiled_header()
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og -g1>
+                         $<$<CONFIG:Sanitize>:-Og> -pthread)
+  target_precompile_headers(${target} REUSE_FROM vn_testpch)
   # Tests never touch the user's registry store nor need a display or sound card.
   # One rasteriser thread: the software GL of a test's X server otherwise starts one a core,
   # which spin for most of the CPU time of a game under test.
@@ -95,6 +104,22 @@ function(vn_test target)
       "endif()\n")
   endif()
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+endfunction()
+
+# The program that owns the test sources' precompiled header: built with their flags, and
+# nothing else.
+function(vn_test_precompiled_header)
+  if(TARGET vn_testpch)
+    return()
+  endif()
+  set(source ${CMAKE_BINARY_DIR}/tests/vn_testpch.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "int main() { return 0; }\n")
+  add_executable(vn_testpch ${source})
+  target_link_libraries(vn_testpch PRIVATE GTest::gtest)
+  target_compile_options(vn_testpch PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og -g1>
+                         $<$<CONFIG:Sanitize>:-Og> -pthread)
+  target_precompile_headers(vn_testpch PRIVATE <gtest/gtest.h>)
+  set_target_properties(vn_testpch PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 endfunction()
 
 # The CTest tests of one program run whole, in SHARDS parts. A whole program runs for minutes

@@ -202,6 +202,54 @@ TEST_F(GfxTest, BlendAlphaTestFogAndCullFollowTheirStates) {
   EXPECT_EQ(Pixel(22, 2), 0xFFFFFF00u);
 }
 
+// The stage's program follows what each draw has: a texture bound or unbound between draws with
+// no state set, and a texture factor changed while another combination was drawn in between.
+TEST_F(GfxTest, EachDrawTakesTheStageOperationsOfItsTextureAndStates) {
+  PLAT_GfxSetState(dev, PLAT_GfxState::ZEnable, 0);
+  PLAT_GfxTexture* tex = PLAT_GfxCreateTexture(dev, 4, 4, 1, PLAT_GfxTexFormat::A8R8G8B8);
+  ASSERT_NE(tex, nullptr);
+  PLAT_GfxLock lock;
+  ASSERT_EQ(PLAT_GfxLockTexture(tex, 0, &lock), PLAT_GfxResult::Ok);
+  for (int y = 0; y < lock.height; ++y)
+    for (int x = 0; x < lock.width; ++x) {
+      const uint32_t green = 0xFF00FF00;
+      std::memcpy(static_cast<uint8_t*>(lock.bits) + y * lock.pitch + x * 4, &green, 4);
+    }
+  PLAT_GfxUnlockTexture(tex, 0);
+  PLAT_GfxClear(dev, PLAT_GFX_CLEAR_TARGET, nullptr, 0, 0xFF000000, 1.0f, 0);
+
+  struct Step {
+    bool texture;
+    uint32_t colourOp, factor;  // colour operation; factor 0: left as it is
+    uint32_t expected;
+  };
+  const Step steps[] = {
+      {true, PLAT_GFX_TOP_MODULATE, 0, 0xFF00FF00},    // green times the white factor
+      {false, PLAT_GFX_TOP_MODULATE, 0, 0xFFFF0000},   // no texture: the vertex colour
+      {true, PLAT_GFX_TOP_MODULATE, 0, 0xFF00FF00},
+      {true, PLAT_GFX_TOP_SELECTARG2, 0xFF0000FF, 0xFF0000FF},  // the factor
+      {true, PLAT_GFX_TOP_MODULATE, 0, 0xFF000000},    // green times the blue factor
+      {true, PLAT_GFX_TOP_SELECTARG2, 0xFFFFFF00, 0xFFFFFF00},  // the new factor
+      {false, PLAT_GFX_TOP_SELECTARG2, 0, 0xFFFF0000},
+  };
+  PLAT_GfxSetStageState(dev, 0, PLAT_GfxStageState::ColorArg1, PLAT_GFX_TA_TEXTURE);
+  PLAT_GfxSetStageState(dev, 0, PLAT_GfxStageState::ColorArg2, PLAT_GFX_TA_TFACTOR);
+  PLAT_GfxSetState(dev, PLAT_GfxState::TextureFactor, 0xFFFFFFFF);
+  int x = 0;
+  for (const Step& step : steps) {
+    PLAT_GfxSetTexture(dev, 0, step.texture ? tex : nullptr);
+    if (PLAT_GfxGetStageState(dev, 0, PLAT_GfxStageState::ColorOp) != step.colourOp)
+      PLAT_GfxSetStageState(dev, 0, PLAT_GfxStageState::ColorOp, step.colourOp);
+    if (step.factor) PLAT_GfxSetState(dev, PLAT_GfxState::TextureFactor, step.factor);
+    Quad(static_cast<float>(x), 0, static_cast<float>(x + 4), 4,
+         step.texture ? 0xFFFFFFFF : 0xFFFF0000);
+    EXPECT_EQ(Pixel(x + 1, 1), step.expected) << "step " << x / 4;
+    x += 4;
+  }
+  PLAT_GfxSetTexture(dev, 0, nullptr);
+  PLAT_GfxReleaseTexture(tex);
+}
+
 struct FormatCase {
   PLAT_GfxTexFormat format;
   uint32_t texel;     // in the format's own layout
