@@ -122,4 +122,4 @@ int32_t vnRESERVE_Drop(VNPLATOON* platoon, int32_t from, int32_t to) {
 
 const VNFE_SCREEN_KIND VNFE_RESERVE_KIND = {
     VNTT_FE_ARMORY, VNFE_SET_PLATOONSETUP, VNFE_PLACE::kRight, Open, nullptr, Control, nullptr,
-    ToolTip, nullptr, Draw, Close, Message};
+    ToolTip, nullptr, Draw, Close, Message, nullptr};

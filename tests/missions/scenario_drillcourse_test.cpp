@@ -325,7 +325,9 @@ TEST_F(C1M1APlaythrough, NeverFreezingThreeWarningsLoseAndTheRetryForgetsThem) {
     RunFromTheFreeze();
     ASSERT_TRUE(Until([&] { return Script()->nWarnings == warning; }, 1000))
         << "no warning " << warning;
-    if (warning < 3) ASSERT_TRUE(Phase(VN_C1M1A_RESTART1, 1000)) << "no restart";
+    if (warning < 3) {
+      ASSERT_TRUE(Phase(VN_C1M1A_RESTART1, 1000)) << "no restart";
+    }
   }
   if (HasFatalFailure()) return;
   EXPECT_EQ(Script()->nPhase, VN_C1M1A_ENDED);

@@ -11,9 +11,11 @@
 #include "engine/gui/gui.h"
 #include "frontend/ingame.h"
 #include "frontend/ingame_internal.h"
+#include "frontend/letterbox.h"
 #include "frontend/loadscreen.h"
 #include "frontend/screens.h"
 #include "interface/hud/hudtask.h"
+#include "interface/input/userinput.h"
 #include "missions/control/controller/gamescreen.h"
 #include "missions/control/services/accessors.h"
 #include "missions/control/services/services.h"
@@ -50,8 +52,24 @@ class RoadScenario : public PictureScenario {
       if (t->nTypeId == VNTT_MISSION_FAILED) return t;
     return nullptr;
   }
-  // The script's loss, as a mission script sends it, and the panel that comes up.
+  static SGE_RESULT BarsActive() {
+    return SGE_Send(vnMISSCONT_GetLetterboxTask(), SGM_LETTERBOX_IS_ACTIVE, 0, 0);
+  }
+  static bool InputLocked() { return (vnUI_Get()->dwPointerFlags & VNUI_PF_LOCKED) != 0; }
+  // A test script's cut-scene: the bars out and in again as a mission script moves them, the
+  // player's interface away until they are gone; then the script's loss and the panel.
   void Lose() {
+    vnLETTERBOX_Set(1, VNLETTERBOX_SECONDS);
+    ASSERT_EQ(BarsActive(), 1) << "the cut-scene's bars did not start";
+    EXPECT_TRUE(InputLocked()) << "the interface stayed the player's under the bars";
+    float top = 0.0f;
+    ASSERT_TRUE(FramesUntil([&] {
+      SGE_Send(vnMISSCONT_GetLetterboxTask(), SGM_LETTERBOX_GET_TOP, SGE_PtrParam(&top), 0);
+      return top >= VNLETTERBOX_BAR_HEIGHT;
+    }, 100)) << "the bars never came fully out";
+    vnLETTERBOX_Set(0, VNLETTERBOX_SECONDS);
+    ASSERT_TRUE(FramesUntil([] { return BarsActive() == 0; }, 100)) << "the bars never went";
+    EXPECT_FALSE(InputLocked()) << "the interface did not come back after the cut-scene";
     SGE_Send(vnMISSCONT_GetTask(), SGM_VN_MISSCONT_RESULT, VNMISSCONT_EXIT_LOST, 0);
     ASSERT_TRUE(FramesUntil([] { return FailedPanel() != nullptr; }, 100)) << "no mission-failed panel";
   }

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cctype>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -225,14 +226,18 @@ void Append(std::string& out, const char* format, Args... args) {
   out.resize(at + static_cast<size_t>(n));
 }
 
+// A value as the file shows it: one that prints as zero is written "0.000000", never "-0.000000",
+// so an exported unit reads back and exports again the same.
+double Shown(float v) { return std::fabs(v) < 0.0000005f ? 0.0 : static_cast<double>(v); }
+
 void WriteUnit(std::string& out, VNUNIT* unit) {
   const VNUNIT_TYPE* info = vnUNITMAN_GetTypeInfo(unit->nType);
   if (!info) return;
   SPW_VECTOR facing{1.0f, 0.0f, 0.0f};
   if (unit->pController) SGE_Send(unit->pController, SGM_UNIT_GET_FACING, SGE_PtrParam(&facing), 0);
   Append(out, "%c %s %d (%f,%f,%f) (%f,%f,%f)\n", 'P', info->pszName,
-         static_cast<int32_t>(unit->dwPlayer), unit->vPos.x, unit->vPos.y, unit->vPos.z, facing.x,
-         facing.y, facing.z);
+         static_cast<int32_t>(unit->dwPlayer), Shown(unit->vPos.x), Shown(unit->vPos.y),
+         Shown(unit->vPos.z), Shown(facing.x), Shown(facing.y), Shown(facing.z));
   char path[VNAIEDIT_PATH_SIZE];
   if (vnAIEDIT_GetUnitFile(unit->dwPlayer, unit->dwId, path, sizeof path))
     Append(out, "%c %s\n", 'F', path);

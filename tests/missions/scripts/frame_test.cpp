@@ -38,8 +38,9 @@ TEST(MissionScriptTable, RegistersTheTwentyFourScriptsInOrderWithTheirSizesAndNa
     const SGE_TASKTYPE* type = SGE_GetTaskType(id);
     ASSERT_NE(type, nullptr) << id;
     // A built script registers its own record; the others their table's size.
-    if (VNMISSION_ROWS[i].handler == vnMISSION_FrameHandler && id != VNTT_C1M1C)
+    if (VNMISSION_ROWS[i].handler == vnMISSION_FrameHandler && id != VNTT_C1M1C) {
       EXPECT_EQ(type->nInstanceSize, kNarrowBytes[i]) << id;
+    }
     EXPECT_EQ(type->fFlags & SGE_TTF_ALLOC_DATA, SGE_TTF_ALLOC_DATA) << id;
     const std::string name = id == VNTT_C2M7 ? "C2M7task" : id == VNTT_C3M1 ? "C3M1task" : "";
     EXPECT_EQ(type->szName, name) << id;
