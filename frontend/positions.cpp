@@ -148,3 +148,26 @@ void vnFE_DrawPositionMarks(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
   for (int32_t i = 0; i < screen->positions.nCount; ++i)
     if (const GUI_CONTROL* c = screen->positions.a[i].pControl) DrawMarks(screen, node, c, selected);
 }
+
+SGE_RESULT vnFE_PositionPanelMessage(VNFE_SCREEN* screen, const VNFE_POSITIONPANEL& panel,
+                                     int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  switch (msg) {
+    case SGM_GUI_DOWN:
+      vnFE_StartDrag(screen, SGE_ParamPtr<GUI_CONTROL>(p1));
+      return 1;
+    case SGM_GUI_UP:
+      vnFE_EndDrag(screen);
+      return 1;
+    case SGM_GUI_DROP:
+      panel.pfnDrop(screen, SGE_ParamPtr<const GUI_CONTROL>(p1), SGE_ParamPtr<const GUI_CONTROL>(p2));
+      return 1;
+    case SGM_FE_REFRESH:
+      panel.pfnRefresh(screen);
+      return 1;
+    case SGM_VRAM_FLUSH:
+      panel.pfnFlush(screen);
+      return 1;
+    default:
+      return 0;
+  }
+}

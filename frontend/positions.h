@@ -40,6 +40,17 @@ int32_t vnFE_SlotOfPosition(const GUI_CONTROL* control);
 void vnFE_StartDrag(VNFE_SCREEN* screen, GUI_CONTROL* control);
 void vnFE_EndDrag(VNFE_SCREEN* screen);
 void vnFE_TellParent(const VNFE_SCREEN* screen, int32_t msg, SGE_PARAM p1);
+// What a panel of positions does with a drop, a refresh and a video-memory flush (after which
+// the buttons whose looks were kept are gone with the old screen).
+struct VNFE_POSITIONPANEL {
+  void (*pfnDrop)(VNFE_SCREEN* screen, const GUI_CONTROL* dragged, const GUI_CONTROL* target);
+  void (*pfnRefresh)(VNFE_SCREEN* screen);
+  void (*pfnFlush)(VNFE_SCREEN* screen);
+};
+// The messages of such a panel: a press starts a drag, a release ends it, then the panel's own;
+// 0 for any other message.
+SGE_RESULT vnFE_PositionPanelMessage(VNFE_SCREEN* screen, const VNFE_POSITIONPANEL& panel,
+                                     int32_t msg, SGE_PARAM p1, SGE_PARAM p2);
 // "rank name" of the soldier in the slot with the name of his first item; a text for an empty
 // position. Valid until the next call.
 const char* vnFE_PositionToolTip(const VNPLATOON* platoon, int32_t slot);

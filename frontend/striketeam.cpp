@@ -115,26 +115,8 @@ void OnDrop(VNFE_SCREEN* screen, const GUI_CONTROL* dragged, const GUI_CONTROL* 
 }
 
 SGE_RESULT Message(VNFE_SCREEN* screen, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
-  switch (msg) {
-    case SGM_GUI_DOWN:
-      vnFE_StartDrag(screen, SGE_ParamPtr<GUI_CONTROL>(p1));
-      return 1;
-    case SGM_GUI_UP:
-      vnFE_EndDrag(screen);
-      return 1;
-    case SGM_GUI_DROP:
-      OnDrop(screen, SGE_ParamPtr<const GUI_CONTROL>(p1), SGE_ParamPtr<const GUI_CONTROL>(p2));
-      return 1;
-    case SGM_FE_REFRESH:
-      Refresh(screen);
-      return 1;
-    case SGM_VRAM_FLUSH:
-      // The buttons whose looks were kept are gone with the old screen.
-      TakePositions(screen);
-      return 1;
-    default:
-      return 0;
-  }
+  static constexpr VNFE_POSITIONPANEL kPanel = {OnDrop, Refresh, TakePositions};
+  return vnFE_PositionPanelMessage(screen, kPanel, msg, p1, p2);
 }
 
 const char* ToolTip(const VNFE_SCREEN* screen, int32_t id) {

@@ -48,8 +48,7 @@ bool WriteSaveSlot(const std::string& root) {
   platoon.name = "Blister Field";
   platoon.currentLevel = VNMKCONTENT_BOMBER_MISSION;
   platoon.units[kEngineerSlot].reset();
-  return PLAT_MakeDirectory((root + "/platoons").c_str()) &&
-         vnWRITE_PlatoonFile(root + "/" + VNMKCONTENT_BOMBER_SLOT, platoon);
+  return vnMKCONTENT_WriteSaveSlot(root, VNMKCONTENT_BOMBER_SLOT, platoon);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/trace.h"
 #include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
+#include "tools/mkcontent/sequences.h"
 #include "tools/mkcontent/terrain.h"
 #include "tools/models/terrain.h"
 #include "tools/writers/platoon_writer.h"
@@ -47,23 +48,14 @@ bool WriteSequence(const std::string& root) {
   camera.commands = {{0, {{kCommandBindCamera, {}, 1}}}};
   const VNWRITE_SSE sse{"EndSeq", end,
                         {Fighter("Leader", 0.0f, 40.0f), Fighter("Wing", 14.0f, 44.0f), camera}};
-  // The terrain made the folder "EXPORT"; lookups ignore case.
-  const std::string path = root + "/EXPORT" + std::string(VNENDSEQ_SEQUENCE).substr(6);
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  if (ec) {
-    PLAT_Trace("mkcontent: no folder for %s\n", path.c_str());
-    return false;
-  }
-  return vnWRITE_Sse(path, sse);
+  return vnMKCONTENT_WriteSequence(root, "EXPORT" + std::string(VNENDSEQ_SEQUENCE).substr(6), sse);
 }
 
 bool WriteSaveSlot(const std::string& root) {
   VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
   platoon.name = "The Last Landing";
   platoon.currentLevel = VNMKCONTENT_ENDGAME_MISSION;
-  return PLAT_MakeDirectory((root + "/platoons").c_str()) &&
-         vnWRITE_PlatoonFile(root + "/" + VNMKCONTENT_ENDGAME_SLOT, platoon);
+  return vnMKCONTENT_WriteSaveSlot(root, VNMKCONTENT_ENDGAME_SLOT, platoon);
 }
 
 }  // namespace

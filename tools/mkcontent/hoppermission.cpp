@@ -57,8 +57,7 @@ bool WriteSaveSlot(const std::string& root) {
   platoon.currentLevel = VNMKCONTENT_HOPPER_MISSION;
   if (auto& sergeant = platoon.units[kCannonSlot])
     sergeant->types[kSecondWeapon] = "VN_UNIT_TYPE_WEAPON_CHAINCANNON_0";
-  return PLAT_MakeDirectory((root + "/platoons").c_str()) &&
-         vnWRITE_PlatoonFile(root + "/" + VNMKCONTENT_HOPPER_SLOT, platoon);
+  return vnMKCONTENT_WriteSaveSlot(root, VNMKCONTENT_HOPPER_SLOT, platoon);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/trace.h"
 #include "tools/mkcontent/platoon.h"
+#include "tools/mkcontent/sequences.h"
 #include "tools/mkcontent/terrain.h"
 #include "tools/models/features.h"
 #include "tools/models/terrain.h"
@@ -117,23 +118,15 @@ VNWRITE_SSE Retrieval() {
 }
 
 bool WriteSequence(const std::string& root, const char* file, const VNWRITE_SSE& sse) {
-  // The terrain made the folder "EXPORT"; lookups ignore case.
-  const std::string path = root + "/EXPORT/SSE/" + VNMKCONTENT_LANDING_MISSION + "/" + file;
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  if (ec) {
-    PLAT_Trace("mkcontent: no folder for %s\n", path.c_str());
-    return false;
-  }
-  return vnWRITE_Sse(path, sse);
+  return vnMKCONTENT_WriteSequence(
+      root, std::string("EXPORT/SSE/") + VNMKCONTENT_LANDING_MISSION + "/" + file, sse);
 }
 
 bool WriteSaveSlot(const std::string& root) {
   VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
   platoon.name = "Ridge Landing";
   platoon.currentLevel = VNMKCONTENT_LANDING_MISSION;
-  return PLAT_MakeDirectory((root + "/platoons").c_str()) &&
-         vnWRITE_PlatoonFile(root + "/" + VNMKCONTENT_LANDING_SLOT, platoon);
+  return vnMKCONTENT_WriteSaveSlot(root, VNMKCONTENT_LANDING_SLOT, platoon);
 }
 
 }  // namespace

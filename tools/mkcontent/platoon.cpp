@@ -94,3 +94,9 @@ bool vnMKCONTENT_Platoon(const std::string& root) {
   if (!ok) PLAT_Trace("vnMKCONTENT_Platoon: could not write the promotions and the platoon\n");
   return ok;
 }
+
+bool vnMKCONTENT_WriteSaveSlot(const std::string& root, const char* slot,
+                               const VNWRITE_PLATOON& platoon) {
+  return PLAT_MakeDirectory((root + "/platoons").c_str()) &&
+         vnWRITE_PlatoonFile(root + "/" + slot, platoon);
+}

@@ -9,6 +9,9 @@
 // The demo platoon: its lieutenant, two sergeants and specialists, going into C1M1A.
 VNWRITE_PLATOON vnMKCONTENT_DemoPlatoon();
 bool vnMKCONTENT_Platoon(const std::string& root);
+// Writes the platoon into its save slot ("platoons/sg<n>.plt" under root), making the folder.
+bool vnMKCONTENT_WriteSaveSlot(const std::string& root, const char* slot,
+                               const VNWRITE_PLATOON& platoon);
 
 constexpr char VNMKCONTENT_FIRST_SLOT[] = "platoons/sg0.plt";
 constexpr char VNMKCONTENT_FIRST_SLOT_NAME[] = "First Landing";

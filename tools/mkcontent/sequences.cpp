@@ -38,9 +38,12 @@ bool vnMKCONTENT_Sequences(const std::string& root) {
   pad.commands = {{0, {{7, {"FlareEffect", VNMKCONTENT_FLYOVER_TASK, ""}}}},
                   {end / 2, {{8, {VNMKCONTENT_FLYOVER_TASK, "SetSize", "3"}}}}};
   const VNWRITE_SSE sse{"Flyover", end, {camera, pad}};
-  // The terrain made the folder "EXPORT"; the game's lookups ignore case, a second "Export"
-  // beside it would hide half the tree.
-  const std::string path = root + "/EXPORT" + std::string(VNMKCONTENT_FLYOVER_SSE).substr(6);
+  return vnMKCONTENT_WriteSequence(root, "EXPORT" + std::string(VNMKCONTENT_FLYOVER_SSE).substr(6), sse);
+}
+
+bool vnMKCONTENT_WriteSequence(const std::string& root, const std::string& relative,
+                               const VNWRITE_SSE& sse) {
+  const std::string path = root + "/" + relative;
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   if (ec) {

@@ -9,5 +9,11 @@ constexpr char VNMKCONTENT_FLYOVER_SSE[] = "Export/SSE/C1M1A/Flyover.SSE";
 constexpr char VNMKCONTENT_FLYOVER_TASK[] = "PadFlare";
 constexpr int32_t VNMKCONTENT_FLYOVER_TICKS = 4 * 4800;
 
+struct VNWRITE_SSE;
+// Writes a sequence at its path under root, making its folders: the terrain made the folder
+// "EXPORT", and the game's lookups ignore case, so a second "Export" beside it would hide half
+// the tree; relative starts with "EXPORT/".
+bool vnMKCONTENT_WriteSequence(const std::string& root, const std::string& relative,
+                               const VNWRITE_SSE& sse);
 // Writes them under root; false when any fails.
 bool vnMKCONTENT_Sequences(const std::string& root);

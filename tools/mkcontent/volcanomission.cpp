@@ -219,8 +219,7 @@ bool WriteSaveSlot(const std::string& root) {
   // The campaign's missions take no specialists along.
   for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
     platoon.units[slot].reset();
-  return PLAT_MakeDirectory((root + "/platoons").c_str()) &&
-         vnWRITE_PlatoonFile(root + "/" + VNMKCONTENT_VOLCANO_SLOT, platoon);
+  return vnMKCONTENT_WriteSaveSlot(root, VNMKCONTENT_VOLCANO_SLOT, platoon);
 }
 
 }  // namespace
