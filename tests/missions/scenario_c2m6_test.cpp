@@ -118,25 +118,7 @@ class C2M6Playthrough : public Scenario {
       RunUntil(met, 200);
     }
   }
-  static SGE_TASK* FailedPanel() {
-    SGE_TASK* controller = vnMISSCONT_GetTask();
-    if (!controller) return nullptr;
-    for (SGE_TASK* t : SGE_ListRecords<SGE_TASK>(&controller->children))
-      if (t->nTypeId == VNTT_MISSION_FAILED) return t;
-    return nullptr;
-  }
-  // A click on the mission-failed panel's button.
-  void ClickPanel(int32_t id) {
-    GUI_SCREEN* screen = vnMISSCONT_GetGameScreen();
-    ASSERT_NE(screen, nullptr);
-    const GUI_CONTROL* c = GUI_FindControl(&screen->pButtons[VNGAMESCREEN_SET_FAILED], id);
-    ASSERT_NE(c, nullptr) << "no button " << id;
-    SPW_POINT at{};
-    GUI_GetControlPosition(c, &at);
-    drawn = true;
-    ClickAt({static_cast<int32_t>(at.x) + c->nW / 2, static_cast<int32_t>(at.y) + c->nH / 2});
-    drawn = false;
-  }
+  static SGE_TASK* FailedPanel() { return MissionPanel(VNTT_MISSION_FAILED); }
   // A blast too small to reach anyone else downs the unit.
   static void Blast(const VNUNIT* unit) {
     VNAREA_DAMAGE blast{};
@@ -258,7 +240,7 @@ TEST_F(C2M6Playthrough, AnOfficersDeathLosesWithHisLineAndTheRetryBringsHimBack)
     EXPECT_EQ(s->nPhase, VN_C2M6_ENDED);
     EXPECT_TRUE(vnUNIT_IsDead(id));
     if (!c.retry) break;
-    ClickPanel(VNGAMESCREEN_FAILED_RETRY);
+    ClickFailedPanel(VNGAMESCREEN_FAILED_RETRY);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetPlayState() == 1 && !FailedPanel(); }, 200));
     EXPECT_FALSE(vnUNIT_IsDead(id)) << c.line << ": the retry left him dead";

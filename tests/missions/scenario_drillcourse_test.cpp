@@ -236,18 +236,7 @@ class C1M1APlaythrough : public Scenario {
     drawn = false;
   }
   // The mission-failed panel's retry, clicked.
-  void Retry() {
-    GUI_SCREEN* screen = vnMISSCONT_GetGameScreen();
-    const GUI_CONTROL* c = screen ? GUI_FindControl(&screen->pButtons[VNGAMESCREEN_SET_FAILED],
-                                                    VNGAMESCREEN_FAILED_RETRY)
-                                  : nullptr;
-    ASSERT_NE(c, nullptr) << "no retry on the mission-failed panel";
-    SPW_POINT at{};
-    GUI_GetControlPosition(c, &at);
-    drawn = true;
-    ClickAt({static_cast<int32_t>(at.x) + c->nW / 2, static_cast<int32_t>(at.y) + c->nH / 2});
-    drawn = false;
-  }
+  void Retry() { ClickFailedPanel(VNGAMESCREEN_FAILED_RETRY); }
 
   std::vector<int32_t> lines;
 };
@@ -332,13 +321,9 @@ TEST_F(C1M1APlaythrough, NeverFreezingThreeWarningsLoseAndTheRetryForgetsThem) {
   if (HasFatalFailure()) return;
   EXPECT_EQ(Script()->nPhase, VN_C1M1A_ENDED);
   ASSERT_TRUE(Until([] { return vnMISSCONT_State().bResultTaken != 0; }, 1000)) << "no result";
-  SGE_TASK* controller = vnMISSCONT_GetTask();
   SGE_TASK* panel = nullptr;
-  ASSERT_TRUE(FramesUntil([&] {
-    for (SGE_TASK* t : SGE_ListRecords<SGE_TASK>(&controller->children))
-      if (t->nTypeId == VNTT_MISSION_FAILED) panel = t;
-    return panel != nullptr;
-  }, 200)) << "no mission-failed panel";
+  ASSERT_TRUE(FramesUntil([&] { return (panel = MissionPanel(VNTT_MISSION_FAILED)) != nullptr; }, 200))
+      << "no mission-failed panel";
   Frames(20);
   Retry();
   if (HasFatalFailure()) return;

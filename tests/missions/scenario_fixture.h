@@ -32,6 +32,7 @@
 #include "interface/hud/hudtask.h"
 #include "interface/input/userinput.h"
 #include "missions/control/controller/controller.h"
+#include "missions/control/controller/gamescreen.h"
 #include "missions/control/controller/state.h"
 #include "missions/control/services/accessors.h"
 #include "missions/control/services/spawncap.h"
@@ -240,6 +241,31 @@ class Scenario : public ::testing::Test {
     MoveTo(p);
     Buttons(KOINPUT_MOUSE_LEFT);
     Buttons(0);
+  }
+  // The running mission's child task of the type (its panels), none without.
+  static SGE_TASK* MissionPanel(int32_t type) {
+    SGE_TASK* controller = vnMISSCONT_GetTask();
+    if (!controller) return nullptr;
+    for (SGE_TASK* t : SGE_ListRecords<SGE_TASK>(&controller->children))
+      if (t->nTypeId == type) return t;
+    return nullptr;
+  }
+  // A click at the middle of the control, on drawn frames: the pointer finds controls on the
+  // picture the player sees.
+  void ClickControlAt(const GUI_CONTROL* c) {
+    ASSERT_NE(c, nullptr) << "no such control";
+    SPW_POINT at{};
+    GUI_GetControlPosition(c, &at);
+    const bool was = drawn;
+    drawn = true;
+    ClickAt({static_cast<int32_t>(at.x) + c->nW / 2, static_cast<int32_t>(at.y) + c->nH / 2});
+    drawn = was;
+  }
+  // A click on the mission-failed panel's button.
+  void ClickFailedPanel(int32_t id) {
+    GUI_SCREEN* screen = vnMISSCONT_GetGameScreen();
+    ASSERT_NE(screen, nullptr);
+    ClickControlAt(GUI_FindControl(&screen->pButtons[VNGAMESCREEN_SET_FAILED], id));
   }
   // The pixel at which the pointer finds the unit, searched about where it shows.
   bool Hover(const VNUNIT* unit, Pixel* out) {

@@ -35,19 +35,7 @@ class C1M2Playthrough : public Scenario {
     SGE_TASK* hud = vnHUD_GetObject();
     return hud ? SGE_TaskData<VNHUD_DATA>(hud)->szMessage : "";
   }
-  static SGE_TASK* Panel(int32_t type) {
-    SGE_TASK* controller = vnMISSCONT_GetTask();
-    if (!controller) return nullptr;
-    for (SGE_TASK* t : SGE_ListRecords<SGE_TASK>(&controller->children))
-      if (t->nTypeId == type) return t;
-    return nullptr;
-  }
-  void ClickControl(const GUI_CONTROL* c) {
-    ASSERT_NE(c, nullptr);
-    SPW_POINT at{};
-    GUI_GetControlPosition(c, &at);
-    ClickAt({static_cast<int32_t>(at.x) + c->nW / 2, static_cast<int32_t>(at.y) + c->nH / 2});
-  }
+  static SGE_TASK* Panel(int32_t type) { return MissionPanel(type); }
   static VNUNIT* Lieutenant() {
     const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
     const VNPLATOON_UNIT* lt = platoon ? platoon->apUnits[VNPLATOON_FIRST_FIELDED] : nullptr;
@@ -131,9 +119,7 @@ TEST_F(C1M2Playthrough, TheDropShipLandsSixWoundedJoinAndTheRetryAfterTheLieuten
   EXPECT_EQ(SGE_TaskData<VNINGAME_PANEL>(Panel(VNTT_MISSION_FAILED))->nKind, VNMISSCONT_EXIT_LT_KILLED);
   const float atFall = Script()->fSavedPhaseClock;
   EXPECT_GT(atFall, 10.0f);
-  GUI_SCREEN* screen = vnMISSCONT_GetGameScreen();
-  ASSERT_NE(screen, nullptr);
-  ClickControl(GUI_FindControl(&screen->pButtons[VNGAMESCREEN_SET_FAILED], VNGAMESCREEN_FAILED_RETRY));
+  ClickFailedPanel(VNGAMESCREEN_FAILED_RETRY);
   ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetPlayState() == 1 && !vnMAIN_IsPaused(); }, 200));
   EXPECT_NEAR(Script()->fPhaseClock, atFall, 1.0f) << "the retry did not resume the clock";
   EXPECT_EQ(SGE_Send(Lieutenant()->pController, SGM_UNIT_IS_DEAD, 0, 0), 0) << "not brought back";

@@ -24,13 +24,7 @@ constexpr int32_t kEscapeKey = 1;
 
 class PanelScenario : public PictureScenario {
  protected:
-  static SGE_TASK* Panel(int32_t type) {
-    SGE_TASK* controller = vnMISSCONT_GetTask();
-    if (!controller) return nullptr;
-    for (SGE_TASK* t : SGE_ListRecords<SGE_TASK>(&controller->children))
-      if (t->nTypeId == type) return t;
-    return nullptr;
-  }
+  static SGE_TASK* Panel(int32_t type) { return MissionPanel(type); }
   static const VNINGAME_PANEL* PanelData(int32_t type) {
     return SGE_TaskData<VNINGAME_PANEL>(Panel(type));
   }

@@ -45,13 +45,7 @@ uint32_t IconColour(const SPW_B2DFRAME* f) {
 class RoadScenario : public PictureScenario {
  protected:
   RoadScenario() { enterMission = false; }
-  static SGE_TASK* FailedPanel() {
-    SGE_TASK* controller = vnMISSCONT_GetTask();
-    if (!controller) return nullptr;
-    for (SGE_TASK* t : SGE_ListRecords<SGE_TASK>(&controller->children))
-      if (t->nTypeId == VNTT_MISSION_FAILED) return t;
-    return nullptr;
-  }
+  static SGE_TASK* FailedPanel() { return MissionPanel(VNTT_MISSION_FAILED); }
   static SGE_RESULT BarsActive() {
     return SGE_Send(vnMISSCONT_GetLetterboxTask(), SGM_LETTERBOX_IS_ACTIVE, 0, 0);
   }
@@ -72,15 +66,6 @@ class RoadScenario : public PictureScenario {
     EXPECT_FALSE(InputLocked()) << "the interface did not come back after the cut-scene";
     SGE_Send(vnMISSCONT_GetTask(), SGM_VN_MISSCONT_RESULT, VNMISSCONT_EXIT_LOST, 0);
     ASSERT_TRUE(FramesUntil([] { return FailedPanel() != nullptr; }, 100)) << "no mission-failed panel";
-  }
-  void ClickPanel(int32_t id) {
-    GUI_SCREEN* screen = vnMISSCONT_GetGameScreen();
-    ASSERT_NE(screen, nullptr);
-    const GUI_CONTROL* c = GUI_FindControl(&screen->pButtons[VNGAMESCREEN_SET_FAILED], id);
-    ASSERT_NE(c, nullptr) << "no button " << id;
-    SPW_POINT at{};
-    GUI_GetControlPosition(c, &at);
-    ClickAt({static_cast<int32_t>(at.x) + c->nW / 2, static_cast<int32_t>(at.y) + c->nH / 2});
   }
   // New Platoon with the screen's own names; the campaign map's mission; on the mission screen the
   // briefing, then auto-select, which lights launch; the platoon as launched is kept in the file
@@ -192,12 +177,12 @@ TEST_F(RoadScenario, OptionsThenANewPlatoonsMissionLostRetriedOnceAndAcceptedThe
 
   Lose();
   if (HasFatalFailure()) return;
-  ClickPanel(VNGAMESCREEN_FAILED_RETRY);
+  ClickFailedPanel(VNGAMESCREEN_FAILED_RETRY);
   ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetPlayState() == 1 && !FailedPanel(); }, 200));
   EXPECT_EQ(vnMISSCONT_GetRetriesLeft(), VNMISSCONT_RETRIES - 1);
   Lose();
   if (HasFatalFailure()) return;
-  ClickPanel(VNGAMESCREEN_FAILED_ACCEPT);
+  ClickFailedPanel(VNGAMESCREEN_FAILED_ACCEPT);
   ASSERT_TRUE(FramesUntil([] { return RootChild(VNTT_LOADSCREEN) != nullptr; }, 600)) << "no loading screen";
   const auto* loading = SGE_TaskData<VNLOADSCREEN_DATA>(RootChild(VNTT_LOADSCREEN));
   EXPECT_EQ(loading->nPicture, VNLOADSCREEN_PICTURE_FAILED) << "not \"LoadingMissionFailed\"";
