@@ -8,6 +8,7 @@
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "interface/talkhead/talkhead.h"
+#include "missions/control/services/rzone.h"
 #include "missions/control/controller/controller.h"
 #include "missions/scripts/c1m1a.h"
 #include "missions/scripts/frame.h"
@@ -71,6 +72,8 @@ class DrillCourse : public ::testing::Test {
     vnMISSCONT_SetMissionTask(nullptr);
     if (ctx().pController) SGE_Send(ctx().pController, SGM_TASK_DESTROY, 0, 0);
     SGE_DispatchMessages();
+    // The mission's zones end with it, as a mission's end frees them.
+    vnMISSCONT_ClearRZones();
     ctx().pController = nullptr;
     ctx().pNetwork = nullptr;
   }

@@ -10,6 +10,7 @@
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "interface/talkhead/talkhead.h"
+#include "missions/control/services/rzone.h"
 #include "missions/control/controller/controller.h"
 #include "missions/control/sequences/ssbind.h"
 #include "missions/control/sequences/sequences.h"
@@ -99,6 +100,8 @@ class FirstLanding : public ::testing::Test {
     if (ctx().pController) SGE_Send(ctx().pController, SGM_TASK_DESTROY, 0, 0);
     SGE_DispatchMessages();
     vnSS_FreeAll();
+    // The mission's zones end with it, as a mission's end frees them.
+    vnMISSCONT_ClearRZones();
     ctx().pController = nullptr;
     ctx().pNetwork = nullptr;
     BSTAR_CurrentNetwork = nullptr;

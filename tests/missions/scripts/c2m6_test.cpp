@@ -137,6 +137,8 @@ class VolcanoRescue : public ::testing::Test {
     if (ctx().pController) SGE_Send(ctx().pController, SGM_TASK_DESTROY, 0, 0);
     SGE_DispatchMessages();
     script = g_script = nullptr;
+    // The mission's zones end with it, as a mission's end frees them.
+    vnMISSCONT_ClearRZones();
     ctx().pController = nullptr;
     ctx().pNetwork = nullptr;
     BSTAR_CurrentNetwork = nullptr;
