@@ -16,6 +16,7 @@
 #include "bench/demotree.h"
 #include "bench/goal.h"
 #include "bench/null_display.h"
+#include "bench/quadcorners.h"
 #include "bench/unitworld.h"
 #include "engine/font/font.h"
 #include "engine/gui/gui.h"
@@ -48,30 +49,14 @@ SGE_RESULT Soldier(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
 
 // One quad as the HUD handed it to the driver: upright ones as a frame and a place, turned
 // ones (the compass, the gauge's needle) as their corners.
-struct QUAD {
-  SPW_B2DFRAME frame;
-  float x, y, w, h, depth;
-  uint32_t colour;
+struct QUAD : VNBENCH_QUAD {
   bool turned;
   SPPD_VERTEX v[4];
 };
 
-// Corners come top-left, bottom-left, bottom-right, top-right.
 QUAD FromCorners(const SPPD_VERTEX* v, int32_t texture) {
-  QUAD q{};
-  q.turned = v[0].x != v[1].x || v[0].y != v[3].y;
+  QUAD q{vnBENCH_QuadFromCorners(v, texture), v[0].x != v[1].x || v[0].y != v[3].y, {}};
   std::copy(v, v + 4, q.v);
-  q.frame.nTextureId = texture;
-  q.frame.u = v[0].u;
-  q.frame.v = v[0].v;
-  q.frame.du = v[2].u - v[0].u;
-  q.frame.dv = v[2].v - v[0].v;
-  q.x = v[0].x;
-  q.y = v[0].y;
-  q.w = v[2].x - v[0].x;
-  q.h = v[2].y - v[0].y;
-  q.depth = v[0].z;
-  q.colour = v[0].dwColour;
   return q;
 }
 std::vector<QUAD>* g_capture = nullptr;
