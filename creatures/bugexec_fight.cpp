@@ -11,6 +11,7 @@
 #include "world/bstar/bstar.h"
 #include "world/combat/combat.h"
 #include "world/grid/grid.h"
+#include "world/grid/walk.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/attributes.h"
@@ -46,10 +47,7 @@ bool Beats(const Search& s, float dSq, int32_t attackers) {
   return attackers < s.winnerAttackers || (attackers == s.winnerAttackers && dSq < s.winnerSq);
 }
 
-int32_t VisitCandidate(void*, VNUNIT* unit, void* user) {
-  auto& s = *static_cast<Search*>(user);
-  if (!vnBug_IsValidTarget(s.ai, unit, 1)) return 1;
-  const float dSq = SPW_VecDistSq(&unit->vPos, &s.ai->unit->vPos);
+void Weigh(Search& s, VNUNIT* unit, float dSq) {
   const int32_t attackers = Attackers(unit);
   if (attackers > VNBUG_SEARCH_MAX_ATTACKERS) {
     if (!s.second || dSq < s.secondSq) {
@@ -61,7 +59,6 @@ int32_t VisitCandidate(void*, VNUNIT* unit, void* user) {
     s.winnerSq = dSq;
     s.winnerAttackers = attackers;
   }
-  return 1;
 }
 
 float SearchRadius(const VNBUG_AI* ai) {
@@ -69,14 +66,22 @@ float SearchRadius(const VNBUG_AI* ai) {
   return type ? vnUNITATTR_Float(*type, VN_ATTR_RANGE) * ai->sightScale : 0.0f;
 }
 
-// Every enemy within sight of the grid is weighed; any other rule searches nothing.
+// Every enemy within sight of the grid is weighed; any other rule searches nothing. A bug without
+// a target searches every frame, over a few hundred units in a battle: the walk is inline and
+// what the bug's test reads of the bug is read once.
 Search RunSearch(VNBUG_AI* ai, int32_t rule) {
   Search s{ai, rule};
-  const VNUNITMAN* manager = vnUNITMAN_Get();
-  if ((rule == VNBUG_SEARCH_NEAREST || rule == VNBUG_SEARCH_FEWEST_ATTACKERS) && manager &&
-      manager->pGrid)
-    vnGrid_QueryRadius(VisitCandidate, &s, manager->pGrid, nullptr, &ai->unit->vPos,
-                       SearchRadius(ai), VNUNIT_F_OBSERVABLE, kSearchExclude);
+  VNUNITMAN* manager = vnUNITMAN_Get();
+  if ((rule != VNBUG_SEARCH_NEAREST && rule != VNBUG_SEARCH_FEWEST_ATTACKERS) || !manager ||
+      !manager->pGrid)
+    return s;
+  const VNBUG_TARGETTEST test = vnBug_TargetTest(ai);
+  const SPW_VECTOR at = ai->unit->vPos;
+  const VNGRID_QUERY q = vnGrid_BeginQuery(manager->pGrid, &at, SearchRadius(ai));
+  vnGrid_WalkQuery(manager->pGrid, q, VNUNIT_F_OBSERVABLE, kSearchExclude, [&](VNUNIT* unit) {
+    if (vnBug_PassesTargetTest(test, unit)) Weigh(s, unit, SPW_VecDistSq(&unit->vPos, &at));
+    return true;
+  });
   return s;
 }
 
@@ -183,9 +188,10 @@ void FaceCrowd(VNBUG_AI* ai) {
   int32_t inReach[kSectors] = {}, outOfReach = 0;
   const VNUNIT* nearest = nullptr;
   float nearestSq = 0.0f;
+  const VNBUG_TARGETTEST test = vnBug_TargetTest(ai);
   for (int32_t i = 0; ai->unit->ppSighted && i < ai->unit->nSighted; ++i) {
     const VNUNIT* unit = ai->unit->ppSighted[i];
-    if (!vnBug_IsValidTarget(ai, unit, 1)) continue;
+    if (!vnBug_PassesTargetTest(test, unit)) continue;
     if (vnBug_WeaponCanHit(ai, unit))
       ++inReach[SectorOf(ai, unit)];
     else

@@ -94,9 +94,10 @@ const VNUNIT* NearestSeenEnemy(VNBUG_AI* ai) {
   const VNUNIT* bug = ai->unit;
   const VNUNIT* best = nullptr;
   float bestSq = 0.0f;
+  const VNBUG_TARGETTEST test = vnBug_TargetTest(ai);
   for (int32_t i = 0; bug->ppSighted && i < bug->nSighted; ++i) {
     const VNUNIT* other = bug->ppSighted[i];
-    if (!other || !vnBug_IsValidTarget(ai, other, 1)) continue;
+    if (!other || !vnBug_PassesTargetTest(test, other)) continue;
     const float dSq = SPW_VecDistSq(&other->vPos, &bug->vPos);
     if (!best || dSq < bestSq) {
       best = other;

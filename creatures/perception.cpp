@@ -50,8 +50,9 @@ bool IsCortex(const VNUNIT* unit) {
   return unit->nType == VN_UNIT_TYPE_BUG_CORTEX || unit->nType == VN_UNIT_TYPE_BUG_GRAVEN;
 }
 
-bool IsFriendOf(const VNUNIT* unit, uint32_t player) {
-  return !(unit->dwPlayer & EnemyMask(player)) && !(unit->dwFlags & kNoFriend);
+// enemies: the player's, read once for a walk over a sighting list.
+bool IsFriendOf(const VNUNIT* unit, uint32_t enemies) {
+  return !(unit->dwPlayer & enemies) && !(unit->dwFlags & kNoFriend);
 }
 
 // A rhino looks only ahead unless it was told to look all around.
@@ -73,49 +74,65 @@ void RecordNoise(VNBUG_AI* ai, const VNUNIT* unit) {
   ai->noiseKey = unit->dwId;
 }
 
-bool Candidate(const VNBUG_AI* ai, const VNUNIT* unit) {
-  return vnBug_IsValidTarget(ai, unit, 1) && (!LooksAhead(ai) || Ahead(ai->unit, unit));
+bool Candidate(const VNBUG_AI* ai, const VNBUG_TARGETTEST& test, const VNUNIT* unit) {
+  return vnBug_PassesTargetTest(test, unit) && (!LooksAhead(ai) || Ahead(ai->unit, unit));
 }
 
 struct Sweep {
   VNBUG_AI* ai;
+  VNBUG_TARGETTEST test;
   bool found;
 };
 
 int32_t SweepUnit(void*, VNUNIT* unit, void* user) {
   auto& s = *static_cast<Sweep*>(user);
-  if (!Candidate(s.ai, unit)) return 1;
+  if (!Candidate(s.ai, s.test, unit)) return 1;
   RecordNoise(s.ai, unit);
   s.found = true;
   return 0;  // the rest of this cell is passed by
+}
+
+int32_t SeesWithin(const VNUNIT* bug, float sight, const VNUNIT* other) {
+  const float reach = sight * vnBug_ThreatWeight(other);
+  const float dx = other->vPos.x - bug->vPos.x, dy = other->vPos.y - bug->vPos.y;
+  const float dz = bug->nType == VN_UNIT_TYPE_BUG_HOPPER ? 0.0f : other->vPos.z - bug->vPos.z;
+  return dx * dx + dy * dy + dz * dz <= reach * reach && reach > 0.0f;
 }
 
 }  // namespace
 
 int32_t vnBug_CanSee(const VNUNIT* bug, const VNUNIT* other) {
   if (!bug || !other) return 0;
-  const float reach = SightRange(bug) * vnBug_ThreatWeight(other);
-  const float dx = other->vPos.x - bug->vPos.x, dy = other->vPos.y - bug->vPos.y;
-  const float dz = bug->nType == VN_UNIT_TYPE_BUG_HOPPER ? 0.0f : other->vPos.z - bug->vPos.z;
-  return dx * dx + dy * dy + dz * dz <= reach * reach && reach > 0.0f;
+  return SeesWithin(bug, SightRange(bug), other);
 }
 
-int32_t vnBug_IsValidTarget(const VNBUG_AI* ai, const VNUNIT* unit, int32_t needSight) {
-  if (!ai || !ai->unit || !unit || unit == ai->unit) return 0;
-  const bool enemy = (unit->dwPlayer & EnemyMask(ai->unit->dwPlayer)) != 0;
-  const bool anyone = (ai->flags2 & VNBUG_F2_ATTACK_ANYONE) != 0;
-  const bool consort = (ai->flags2 & VNBUG_F2_ATTACK_CONSORTS) && unit->nType == VN_UNIT_TYPE_BUG_CONSORT;
-  if (!enemy && !anyone && !consort) return 0;
+VNBUG_TARGETTEST vnBug_TargetTest(const VNBUG_AI* ai) {
+  if (!ai || !ai->unit) return {};
+  return {ai->unit, EnemyMask(ai->unit->dwPlayer), (ai->flags2 & VNBUG_F2_ATTACK_ANYONE) != 0,
+          (ai->flags2 & VNBUG_F2_ATTACK_CONSORTS) != 0, SightRange(ai->unit)};
+}
+
+// The cheap tests of the unit's own fields come before the two that ask its controller.
+int32_t vnBug_PassesTargetTest(const VNBUG_TARGETTEST& t, const VNUNIT* unit) {
+  if (!t.bug || !unit || unit == t.bug) return 0;
+  const bool enemy = (unit->dwPlayer & t.enemies) != 0;
+  const bool consort = t.consorts && unit->nType == VN_UNIT_TYPE_BUG_CONSORT;
+  if (!enemy && !t.anyone && !consort) return 0;
   if ((unit->dwFlags & (kNoTarget | kNoTargetState)) || !(unit->dwFlags & VNUNIT_F_OBSERVABLE))
     return 0;
   if (vnBug_IsDead(unit)) return 0;
-  return needSight == 1 && vnBug_CanSee(ai->unit, unit);
+  return SeesWithin(t.bug, t.sight, unit);
+}
+
+int32_t vnBug_IsValidTarget(const VNBUG_AI* ai, const VNUNIT* unit, int32_t needSight) {
+  if (!ai || !ai->unit || !unit || unit == ai->unit || needSight != 1) return 0;
+  return vnBug_PassesTargetTest(vnBug_TargetTest(ai), unit);
 }
 
 int32_t vnBug_LookForEnemy(VNBUG_AI* ai) {
   if (!ai || !ai->unit || (ai->flags2 & VNBUG_F2_BLIND)) return 0;
   if (ai->flags & VNBUG_F_SWEEP) {
-    Sweep s{ai, false};
+    Sweep s{ai, vnBug_TargetTest(ai), false};
     VNUNITMAN* manager = vnUNITMAN_Get();
     if (manager && manager->pGrid)
       vnGrid_QueryRadius(SweepUnit, &s, manager->pGrid, nullptr, &ai->unit->vPos,
@@ -123,8 +140,9 @@ int32_t vnBug_LookForEnemy(VNBUG_AI* ai) {
     ai->flags &= ~VNBUG_F_SWEEP;
     return s.found;
   }
+  const VNBUG_TARGETTEST test = vnBug_TargetTest(ai);
   for (VNUNIT* unit : Sighted(ai))
-    if (Candidate(ai, unit)) {
+    if (Candidate(ai, test, unit)) {
       RecordNoise(ai, unit);
       return 1;
     }
@@ -132,16 +150,22 @@ int32_t vnBug_LookForEnemy(VNBUG_AI* ai) {
 }
 
 int32_t vnBug_SeesFriend(const VNBUG_AI* ai, uint32_t player) {
-  for (const VNUNIT* unit : Sighted(ai))
-    if (IsFriendOf(unit, player)) return 1;
+  const std::span<VNUNIT* const> sighted = Sighted(ai);
+  if (sighted.empty()) return 0;
+  const uint32_t enemies = EnemyMask(player);
+  for (const VNUNIT* unit : sighted)
+    if (IsFriendOf(unit, enemies)) return 1;
   return 0;
 }
 
 uint32_t vnBug_NearestFriend(const VNBUG_AI* ai, uint32_t player, float radius) {
   uint32_t best = 0;
   float bestSq = kFarSq;
-  for (const VNUNIT* unit : Sighted(ai)) {
-    if (unit == ai->unit || !IsFriendOf(unit, player)) continue;
+  const std::span<VNUNIT* const> sighted = Sighted(ai);
+  if (sighted.empty()) return 0;
+  const uint32_t enemies = EnemyMask(player);
+  for (const VNUNIT* unit : sighted) {
+    if (unit == ai->unit || !IsFriendOf(unit, enemies)) continue;
     const float dx = unit->vPos.x - ai->unit->vPos.x, dy = unit->vPos.y - ai->unit->vPos.y;
     const float dSq = dx * dx + dy * dy;
     if (dSq <= radius * radius && dSq < bestSq) {
@@ -246,8 +270,9 @@ void vnBug_ReportSightings(const VNBUG_AI* ai) {
   if (!ai || !ai->unit) return;
   const VNUNIT* commander = IsCortex(ai->unit) ? ai->unit : vnUNITMAN_GetUnit(ai->commander);
   if (!commander || !commander->pController) return;
+  const VNBUG_TARGETTEST test = vnBug_TargetTest(ai);
   for (const VNUNIT* unit : Sighted(ai))
-    if (vnBug_IsValidTarget(ai, unit, 1))
+    if (vnBug_PassesTargetTest(test, unit))
       SGE_Send(commander->pController, SGM_BUG_REPORT_ATTACKER, unit->dwId, 0);
 }
 

@@ -22,6 +22,18 @@ float vnBug_ThreatWeight(const VNUNIT* unit);
 // Whether the bug may attack the unit; with needSight 1 only a unit it sees, with any other value
 // none.
 int32_t vnBug_IsValidTarget(const VNBUG_AI* ai, const VNUNIT* unit, int32_t needSight);
+
+// What vnBug_IsValidTarget (needSight 1) reads of the bug, read once for a search that weighs
+// every unit around it: its side's enemies and its type's range stay the same for the whole walk.
+struct VNBUG_TARGETTEST {
+  const VNUNIT* bug;
+  uint32_t enemies;
+  bool anyone, consorts;
+  float sight;
+};
+VNBUG_TARGETTEST vnBug_TargetTest(const VNBUG_AI* ai);
+// vnBug_IsValidTarget(ai, unit, 1) for the bug the test was read from.
+int32_t vnBug_PassesTargetTest(const VNBUG_TARGETTEST& test, const VNUNIT* unit);
 // Records the first valid target found as the bug's noise; 1 when one was.
 int32_t vnBug_LookForEnemy(VNBUG_AI* ai);
 // 1 when the sighting list holds a friend of the player.
