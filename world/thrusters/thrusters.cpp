@@ -174,22 +174,23 @@ void DrawBottom(const DRAW& d, VNTHRUSTERS* t, const VNTHRUST_MODEL& m, SPW_DOBJ
   SPW_MATRIX at[VNTHRUST_MAX_BOTTOM];
   bool found[VNTHRUST_MAX_BOTTOM];
   NodeMatrices(object, m.aBottom, count, at, found);
+  // Every bottom beam runs straight down the same drop: its direction, which its light takes
+  // too, and its side across the view are the pass's, worked out once.
+  const SPW_VECTOR axis{0.0f, 0.0f, -m.fBottomDrop};
+  SPW_VECTOR unit = axis, side;
+  const float reach = SPW_VecNormalise(&unit);
+  const bool seen = Across(d, axis, &side);
   for (int32_t i = 0; i < count; ++i) {
     if (!found[i]) continue;
     const SPW_VECTOR start = Position(at[i]);
     t->vBeamStart = start;
     t->vBeamEnd = {start.x, start.y, start.z - m.fBottomDrop};
-    SPW_VECTOR axis = SPW_VSub(t->vBeamEnd, t->vBeamStart), side;
-    // The light points along the beam: one normalising serves both.
-    SPW_VECTOR unit = axis;
-    const float reach = SPW_VecNormalise(&unit);
     PlaceLight(t, m, i, t->vBeamStart, unit, reach);
-    if (!Across(d, axis, &side)) continue;
-    axis = unit;
+    if (!seen) continue;
     const float length =
         static_cast<float>(m.nBottomLength - PLAT_Rand() % 2) * t->fScale;
-    DrawBeam(d, t, start, SPW_VScale(axis, length), side);
-    if (flash) DrawGlow(d, t, m.glow, start, axis, side);
+    DrawBeam(d, t, start, SPW_VScale(unit, length), side);
+    if (flash) DrawGlow(d, t, m.glow, start, unit, side);
   }
 }
 
