@@ -47,11 +47,36 @@ int32_t ParentLocator(const SPW_DOBJECT* o) {
   return -1;
 }
 
+bool IsIdentity(const SPW_QUAT& q) { return q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f; }
+
+void SetTranslation(SPW_MATRIX* m, const SPW_VECTOR& at) {
+  m->m[3][0] = at.x;
+  m->m[3][1] = at.y;
+  m->m[3][2] = at.z;
+}
+
 void ApplyOverride(const SPW_DOBJECT* o, const SPW_NODEINST* inst, SPW_TRANSFORM* t) {
   if (o->nOverrideNode < 0 || inst != &o->pNodes[o->nOverrideNode]) return;
   SPW_QUAT turn;
   SPW_QuatFromEuler(&o->vOverrideAngles, &turn);
   SPW_QuatMultiply(&t->qRot, &turn, &t->qRot);
+}
+
+// One level of a node walk: the node's procedure, then the object's override turn.
+SPW_TRANSFORM LevelTransform(SPW_DOBJECT* o, SPW_NODEINST* inst) {
+  if (inst->pfnProc) inst->pfnProc(o, inst, nullptr, nullptr);
+  SPW_TRANSFORM tr = inst->t;
+  ApplyOverride(o, inst, &tr);
+  return tr;
+}
+
+// A level that only moves, under the matrix of the levels above it: that matrix with the offset
+// placed through it, the sums a multiply by the offset's matrix would make.
+void OffsetUnder(const SPW_VECTOR& offset, const SPW_MATRIX& above, SPW_MATRIX* out) {
+  SPW_VECTOR at;
+  SPW_MatTransformPoint(&above, &offset, &at);
+  *out = above;
+  SetTranslation(out, at);
 }
 
 }  // namespace
@@ -144,6 +169,10 @@ int32_t SPW_GetNodeWorldTransform(SPW_DOBJECT* o, int32_t node, SPW_MATRIX* out,
   if (!type || !out) return 0;
   SPW_MatIdentity(out);
   bool first = true;  // the first node's matrix is taken as it is, not multiplied into identity
+  // A first node that only moves (a locator, mostly) builds no matrix of its own: its offset
+  // goes through the next level's matrix as a point, the same sums a multiply would make.
+  bool offsetOnly = false;
+  SPW_VECTOR offset{};
   float scale = 1.0f;
   SPW_NODEINST* inst = nullptr;
   if (node >= 0 && static_cast<uint32_t>(node) < type->dwNumNodes && o->pNodes) inst = &o->pNodes[node];
@@ -161,12 +190,19 @@ int32_t SPW_GetNodeWorldTransform(SPW_DOBJECT* o, int32_t node, SPW_MATRIX* out,
         inst = &o->pNodes[inst->nAttachIndex];
         continue;
       }
-      if (inst->pfnProc) inst->pfnProc(o, inst, nullptr, nullptr);
-      SPW_TRANSFORM tr = inst->t;
-      ApplyOverride(o, inst, &tr);
+      const SPW_TRANSFORM tr = LevelTransform(o, inst);
       if (first) {
-        SPW_TransformToMatrix(&tr, out);
+        offsetOnly = IsIdentity(tr.qRot);
+        if (offsetOnly)
+          offset = tr.vPos;
+        else
+          SPW_TransformToMatrix(&tr, out);
         first = false;
+      } else if (offsetOnly) {
+        SPW_MATRIX m;
+        SPW_TransformToMatrix(&tr, &m);
+        OffsetUnder(offset, m, out);
+        offsetOnly = false;
       } else {
         SPW_MATRIX m;
         SPW_TransformToMatrix(&tr, &m);
@@ -180,7 +216,43 @@ int32_t SPW_GetNodeWorldTransform(SPW_DOBJECT* o, int32_t node, SPW_MATRIX* out,
     o = o->pParent;
     inst = &o->pNodes[at];
   }
+  if (offsetOnly) SetTranslation(out, offset);
   if (outScale) *outScale = scale;
+  return 1;
+}
+
+int32_t SPW_GetNodeWorldTransforms(SPW_DOBJECT* o, const int32_t* nodes, int32_t count, SPW_MATRIX* out) {
+  const SPW_DOBJTYPE* type = SPW_DObjectType(o);
+  if (!type || !nodes || !out || count < 0) return 0;
+  // Only a parent at the top of a free object's hierarchy is shared: its matrix is then all of
+  // the walk above the node, and each node comes out as the walk alone would make it.
+  const bool free = !((o->fFlags & SPW_DOBJ_ATTACHED) && o->pParent);
+  const SPW_NODEINST* made = nullptr;
+  SPW_MATRIX above;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t node = nodes[i];
+    SPW_NODEINST* inst = node >= 0 && static_cast<uint32_t>(node) < type->dwNumNodes && o->pNodes
+                             ? &o->pNodes[node]
+                             : nullptr;
+    if (!free || !inst || inst->nId == 0 || !inst->pParent || inst->pParent->pParent) {
+      if (!SPW_GetNodeWorldTransform(o, node, &out[i], nullptr)) return 0;
+      continue;
+    }
+    const SPW_TRANSFORM tr = LevelTransform(o, inst);
+    if (inst->pParent != made) {
+      SPW_NODEINST* top = inst->pParent;
+      if (top->nId == 0) top->t = o->t;
+      const SPW_TRANSFORM t = LevelTransform(o, top);
+      SPW_TransformToMatrix(&t, &above);
+      made = top;
+    }
+    if (IsIdentity(tr.qRot)) {
+      OffsetUnder(tr.vPos, above, &out[i]);
+    } else {
+      SPW_TransformToMatrix(&tr, &out[i]);
+      SPW_MatMultiply(&above, &out[i], &out[i]);
+    }
+  }
   return 1;
 }
 

@@ -210,6 +210,10 @@ int32_t SPW_GetNodeWorldTransform(SPW_DOBJECT* object, int32_t node, SPW_MATRIX*
                                   float* outScale);
 int32_t SPW_GetNamedNodeTransform(SPW_DOBJECT* object, const char* name, SPW_MATRIX* out,
                                   float* outScale);
+// The world matrices of several nodes of one object, each as SPW_GetNodeWorldTransform makes
+// it; nodes hanging from the same top node share its walk. 0 when any fails.
+int32_t SPW_GetNodeWorldTransforms(SPW_DOBJECT* object, const int32_t* nodes, int32_t count,
+                                   SPW_MATRIX* out);
 
 void SPW_SetObjectName(SPW_DOBJECT* object, const char* name);
 SPW_DOBJECT* SPW_FindObjectByName(SPW_SCENE* scene, const char* name);

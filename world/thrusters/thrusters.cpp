@@ -1,6 +1,7 @@
 // Thruster flames: the passes, their beams and glows, the bottom lights and the height scale.
 #include "world/thrusters/thrusters.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/dobject/dobject.h"
@@ -146,24 +147,50 @@ void PlaceLight(VNTHRUSTERS* t, const VNTHRUST_MODEL& m, int32_t i, const SPW_VE
   SPW_SetLightRadius(light, (std::cos(phase) + kPulseBase) * kPulseScale + kLightRadius);
 }
 
+constexpr int32_t kMaxPassNodes = std::max(VNTHRUST_MAX_BOTTOM, 2 * VNTHRUST_MAX_BACK);
+
+// The world matrices of a pass's nodes; found[i] is false where the object lacks the node. Nodes
+// given by index go through the object's node walk together, sharing the hull above them.
+void NodeMatrices(SPW_DOBJECT* object, const VNTHRUST_NODE* nodes, int32_t count, SPW_MATRIX* out,
+                  bool* found) {
+  int32_t indices[kMaxPassNodes];
+  bool byIndex = true;
+  for (int32_t i = 0; i < count; ++i) {
+    byIndex = byIndex && !nodes[i].pszName && nodes[i].nIndex >= 0;
+    indices[i] = nodes[i].nIndex;
+  }
+  if (byIndex && object && SPW_GetNodeWorldTransforms(object, indices, count, out)) {
+    std::fill(found, found + count, true);
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i) found[i] = vnTHRUST_NodeMatrix(object, nodes[i], &out[i]);
+}
+
+SPW_VECTOR Position(const SPW_MATRIX& m) { return {m.m[3][0], m.m[3][1], m.m[3][2]}; }
+
 void DrawBottom(const DRAW& d, VNTHRUSTERS* t, const VNTHRUST_MODEL& m, SPW_DOBJECT* object,
                 bool flash) {
-  for (int32_t i = 0; i < m.nBottom && i < VNTHRUST_MAX_BOTTOM; ++i) {
-    SPW_VECTOR start;
-    if (!vnTHRUST_NodePosition(object, m.aBottom[i], &start)) continue;
+  const int32_t count = std::clamp(m.nBottom, 0, VNTHRUST_MAX_BOTTOM);
+  SPW_MATRIX at[VNTHRUST_MAX_BOTTOM];
+  bool found[VNTHRUST_MAX_BOTTOM];
+  NodeMatrices(object, m.aBottom, count, at, found);
+  // Every bottom beam runs straight down the same drop: its direction, which its light takes
+  // too, and its side across the view are the pass's, worked out once.
+  const SPW_VECTOR axis{0.0f, 0.0f, -m.fBottomDrop};
+  SPW_VECTOR unit = axis, side;
+  const float reach = SPW_VecNormalise(&unit);
+  const bool seen = Across(d, axis, &side);
+  for (int32_t i = 0; i < count; ++i) {
+    if (!found[i]) continue;
+    const SPW_VECTOR start = Position(at[i]);
     t->vBeamStart = start;
     t->vBeamEnd = {start.x, start.y, start.z - m.fBottomDrop};
-    SPW_VECTOR axis = SPW_VSub(t->vBeamEnd, t->vBeamStart), side;
-    // The light points along the beam: one normalising serves both.
-    SPW_VECTOR unit = axis;
-    const float reach = SPW_VecNormalise(&unit);
     PlaceLight(t, m, i, t->vBeamStart, unit, reach);
-    if (!Across(d, axis, &side)) continue;
-    axis = unit;
+    if (!seen) continue;
     const float length =
         static_cast<float>(m.nBottomLength - PLAT_Rand() % 2) * t->fScale;
-    DrawBeam(d, t, start, SPW_VScale(axis, length), side);
-    if (flash) DrawGlow(d, t, m.glow, start, axis, side);
+    DrawBeam(d, t, start, SPW_VScale(unit, length), side);
+    if (flash) DrawGlow(d, t, m.glow, start, unit, side);
   }
 }
 
@@ -173,14 +200,29 @@ float BackLength(const VNTHRUST_MODEL& m) {
 
 void DrawBack(const DRAW& d, VNTHRUSTERS* t, const VNTHRUST_MODEL& m, SPW_DOBJECT* object,
               bool flash) {
-  for (int32_t i = 0; i < m.nBack && i < VNTHRUST_MAX_BACK; ++i) {
+  // Each engine's start node, then its end node when it names one.
+  const int32_t engines = std::clamp(m.nBack, 0, VNTHRUST_MAX_BACK);
+  VNTHRUST_NODE nodes[2 * VNTHRUST_MAX_BACK];
+  int32_t endAt[VNTHRUST_MAX_BACK];
+  int32_t count = 0;
+  for (int32_t i = 0; i < engines; ++i) {
     const VNTHRUST_ENGINE& e = m.aBack[i];
-    SPW_MATRIX start;
-    if (!vnTHRUST_NodeMatrix(object, e.start, &start)) continue;
-    t->vBeamStart = {start.m[3][0], start.m[3][1], start.m[3][2]};
-    if (e.end.pszName || e.end.nIndex >= 0) {
+    nodes[count++] = e.start;
+    endAt[i] = (e.end.pszName || e.end.nIndex >= 0) ? count : -1;
+    if (endAt[i] >= 0) nodes[count++] = e.end;
+  }
+  SPW_MATRIX at[2 * VNTHRUST_MAX_BACK];
+  bool found[2 * VNTHRUST_MAX_BACK];
+  NodeMatrices(object, nodes, count, at, found);
+  for (int32_t i = 0, next = 0; i < engines; ++i) {
+    const int32_t first = next;
+    next += endAt[i] >= 0 ? 2 : 1;
+    if (!found[first]) continue;
+    const SPW_MATRIX& start = at[first];
+    t->vBeamStart = Position(start);
+    if (endAt[i] >= 0) {
       // A missing end node keeps the previous end.
-      vnTHRUST_NodePosition(object, e.end, &t->vBeamEnd);
+      if (found[endAt[i]]) t->vBeamEnd = Position(at[endAt[i]]);
     } else {
       t->vBeamEnd = SPW_VAdd(t->vBeamStart, {start.m[1][0], start.m[1][1], start.m[1][2]});
     }

@@ -2,6 +2,7 @@
 // attachment at locators with the world transforms it gives, and destruction.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/dobject/dobject.h"
 #include "tests/engine/dobject/dobject_fixture.h"
@@ -230,6 +231,50 @@ TEST_F(DObjectTest, TheOverrideNodeTurnsByItsAngles) {
   // The hand turned a quarter about z: its x axis is now the old y axis.
   for (int c = 0; c < 3; ++c) EXPECT_NEAR(after.m[0][c], before.m[1][c], 1e-5f) << c;
   for (int c = 0; c < 3; ++c) EXPECT_NEAR(after.m[3][c], before.m[3][c], 1e-5f) << c;
+}
+
+// Several nodes at once come out exactly as each alone: locators one level under a turned root
+// (their walk shared), the figure's deeper chains with an override turn, an object hung on
+// another (walked alone), and indices outside the type.
+TEST_F(DObjectTest, SeveralNodeWorldTransformsAreEachNodesOwn) {
+  const int32_t rack = LoadModel(Rack(4, "Rack", "Loc"));
+  ASSERT_GE(rack, 0);
+  SPW_DOBJECT* host = Make(rack);
+  host->t.vPos = {7, -3, 2};
+  host->t.qRot = {0.1f, 0.2f, 0.3f, std::sqrt(1.0f - 0.14f)};
+  SPW_DOBJECT* free = Make(figure);
+  free->t.vPos = {1, 2, 3};
+  free->t.qRot = {0, 0, std::sqrt(0.5f), std::sqrt(0.5f)};
+  free->nOverrideNode = kArmL;
+  free->vOverrideAngles = {0.3f, 0, 0.2f};
+  SPW_DOBJECT* hung = Make(figure);
+  ASSERT_EQ(SPW_AttachObjectName(free, hung, 0, 0, "HandR", "HeadTop"), 1);
+  struct Case {
+    const char* what;
+    SPW_DOBJECT* object;
+    std::vector<int32_t> nodes;
+  };
+  const Case cases[] = {
+      {"rack locators", host, {1, 2, 3, 4, 2}},
+      {"figure", free, {kHead, kHeadTop, kArmL, kHandR, kLegR, 0, 1}},
+      {"hung figure", hung, {kHead, kHeadTop, kLegR}},
+      {"outside the type", host, {-1, 99, 1}},
+  };
+  for (const Case& c : cases) {
+    std::vector<SPW_MATRIX> together(c.nodes.size());
+    ASSERT_EQ(SPW_GetNodeWorldTransforms(c.object, c.nodes.data(), static_cast<int32_t>(c.nodes.size()),
+                                         together.data()),
+              1)
+        << c.what;
+    for (size_t i = 0; i < c.nodes.size(); ++i) {
+      SPW_MATRIX alone;
+      ASSERT_EQ(SPW_GetNodeWorldTransform(c.object, c.nodes[i], &alone, nullptr), 1) << c.what;
+      for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < 4; ++k)
+          EXPECT_EQ(together[i].m[r][k], alone.m[r][k]) << c.what << " node " << c.nodes[i] << " " << r << "," << k;
+    }
+  }
+  EXPECT_EQ(SPW_GetNodeWorldTransforms(nullptr, cases[0].nodes.data(), 1, nullptr), 0);
 }
 
 TEST_F(DObjectTest, DestroyingAnObjectLeavesNoLinkToItOnEitherSide) {
