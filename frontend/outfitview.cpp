@@ -2,6 +2,7 @@
 #include "frontend/outfitview.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/dobject/dobject.h"
@@ -295,17 +296,37 @@ void Label(SPW_DISPLAYNODE* node, const SPW_FONT* font, const GUI_CONTROL* c, co
 
 const char* TypeName(int32_t type) { return type < 0 ? nullptr : vnLOCALE_GetString(kTypeNames, type); }
 
+// The labelled controls, ids 127 to 145, in one walk over the lists: the first of an id wins, as
+// Control finds it.
+constexpr int32_t kFirstLabelled = VNFE_OUTFIT_DEFAULT_ITEMS, kLastLabelled = VNFE_OUTFIT_WORD0 + kWords - 1;
+using LABELLED = std::array<const GUI_CONTROL*, kLastLabelled - kFirstLabelled + 1>;
+
+void FindLabelled(const VNFE_OUTFIT_DATA* d, LABELLED* out) {
+  out->fill(nullptr);
+  for (SGE_DLLNODE* list : d->apLists) {
+    if (!list) continue;
+    for (const GUI_CONTROLREF* ref : SGE_ListRecords<GUI_CONTROLREF>(list)) {
+      const GUI_CONTROL* c = ref->pControl;
+      if (c && c->nId >= kFirstLabelled && c->nId <= kLastLabelled && !(*out)[c->nId - kFirstLabelled])
+        (*out)[c->nId - kFirstLabelled] = c;
+    }
+  }
+}
+
 // The list buttons and the words carry their types' names, the defaults their tool tips.
 void DrawLabels(const VNFE_OUTFIT_DATA* d, SPW_DISPLAYNODE* node, const SPW_FONT* font) {
+  LABELLED controls;
+  FindLabelled(d, &controls);
+  const auto at = [&controls](int32_t id) { return controls[id - kFirstLabelled]; };
   for (int32_t id = VNFE_OUTFIT_SUIT0; id < VNFE_OUTFIT_WORD0; ++id)
-    Label(node, font, Control(d, id), TypeName(vnFEOUTFIT_ButtonType(d, id)));
+    Label(node, font, at(id), TypeName(vnFEOUTFIT_ButtonType(d, id)));
   for (int32_t id : {VNFE_OUTFIT_DEFAULT_ITEMS, VNFE_OUTFIT_DEFAULT_TECH})
-    Label(node, font, Control(d, id), vnLOCALE_GetString(VNFE_TOOLTIP_TABLE, id));
+    Label(node, font, at(id), vnLOCALE_GetString(VNFE_TOOLTIP_TABLE, id));
   // With one hand word the second shows empty.
   if (const VNPLATOON_UNIT* soldier = Soldier(d))
     for (int32_t w = 0; w < kWords; ++w)
       if (w != 1 || vnPLATMAN_HandCount(soldier) == 2)
-        Label(node, font, Control(d, VNFE_OUTFIT_WORD0 + w),
+        Label(node, font, at(VNFE_OUTFIT_WORD0 + w),
               TypeName(w < VNPLATOON_WEAPONS ? soldier->anWeapons[w] : soldier->anEquipment[w - VNPLATOON_WEAPONS]));
 }
 

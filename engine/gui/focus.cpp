@@ -13,14 +13,31 @@ bool Inside(const SPW_RECT& r, const SPW_POINT& p) {
 GUI_CONTROL* ControlAtIn(SGE_DLLNODE* list, const SPW_POINT& screen, const SPW_POINT* p,
                          const SPW_RECT* clip);
 
+// The last node's hit test in one walk over the top-level controls: most share a few nodes.
+struct NODEHIT {
+  const SPW_DISPLAYNODE* pNode = nullptr;
+  int32_t bHit = 0;
+  SPW_POINT at{};
+};
+
+bool HitNode(const SPW_DISPLAYNODE* node, const SPW_POINT& screen, SPW_POINT* q, NODEHIT* last) {
+  if (!last) return SPW_DisplayNodeHitTest(node, &screen, q) != 0;
+  if (!last->pNode || last->pNode != node) {
+    last->pNode = node;
+    last->bHit = SPW_DisplayNodeHitTest(node, &screen, &last->at);
+  }
+  *q = last->at;
+  return last->bHit != 0;
+}
+
 // The control c or one of its children under the point, or none. p in the controls' node
 // coordinates; clip: the parent's rectangle there, none at the top.
 GUI_CONTROL* ControlAtOne(GUI_CONTROL* c, const SPW_POINT& screen, const SPW_POINT* p,
-                          const SPW_RECT* clip) {
+                          const SPW_RECT* clip, NODEHIT* last = nullptr) {
   if ((c->fFlags & GUI_CONTROL_HIDDEN) || !(c->fFlags & GUI_CONTROL_ACTIVE)) return nullptr;
   SPW_POINT q{};
   if (!c->pParent) {
-    if (!SPW_DisplayNodeHitTest(c->pNode, &screen, &q)) return nullptr;
+    if (!HitNode(c->pNode, screen, &q, last)) return nullptr;
   } else {
     q = *p;
   }
@@ -30,6 +47,7 @@ GUI_CONTROL* ControlAtOne(GUI_CONTROL* c, const SPW_POINT& screen, const SPW_POI
   if (!Inside(r, q)) return nullptr;
   if (GUI_CONTROL* child = ControlAtIn(&c->children, screen, &q, &r)) return child;
   if (c->pfnHit) {
+    if (last) last->pNode = nullptr;  // the control's own test may move nodes
     const SPW_POINT rel{q.x - c->centre.x, q.y - c->centre.y};
     if (!c->pfnHit(c, &rel)) return nullptr;
   }
@@ -82,8 +100,9 @@ int32_t ToFocus(SGE_DATAREF* event, GUI_CONTROL* const* under) {
 GUI_CONTROL* GUI_ControlAt(const SPW_POINT* p) {
   if (!p) return nullptr;
   const std::vector<GUI_CONTROL*>& shown = ShownControls();
+  NODEHIT last;
   for (size_t i = 0; i < shown.size(); ++i)
-    if (GUI_CONTROL* at = ControlAtOne(shown[i], *p, p, nullptr)) return at;
+    if (GUI_CONTROL* at = ControlAtOne(shown[i], *p, p, nullptr, &last)) return at;
   return nullptr;
 }
 

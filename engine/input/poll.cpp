@@ -73,6 +73,7 @@ void ReadKeyboard(KOINPUT_DEVICE* dev) {
 }
 
 void ReadDevices() {
+  PLAT_InputBeginReads();
   for (int32_t i = 0; i < g_koInput.nDevices; ++i) {
     KOINPUT_DEVICE* dev = g_koInput.devices[i];
     // Not acquired (another window has the focus): the last state stands this frame.
@@ -82,6 +83,7 @@ void ReadDevices() {
     else if (dev->nType == KOINPUT_TYPE_KEYBOARD)
       ReadKeyboard(dev);
   }
+  PLAT_InputEndReads();
 }
 
 void NotifySubscribers() {

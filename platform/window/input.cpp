@@ -47,6 +47,16 @@ bool g_keysRead[kKeyCount];
 // Movement since the last mouse read; wide so that a long wait cannot overflow it.
 int64_t g_dx = 0, g_dy = 0, g_dz = 0;
 
+// Open PLAT_InputBeginReads calls, and whether a read among them has pumped the events.
+int g_readsOpen = 0;
+bool g_pumpedForReads = false;
+
+void PumpForRead() {
+  if (g_readsOpen > 0 && g_pumpedForReads) return;
+  PLATW_PumpEvents();
+  g_pumpedForReads = g_readsOpen > 0;
+}
+
 bool IsLive(const PLAT_InputDevice* dev) {
   return dev && std::find(g_devices.begin(), g_devices.end(), dev) != g_devices.end();
 }
@@ -255,9 +265,15 @@ void PLAT_InputUnacquire(PLAT_InputDevice* dev) {
   dev->acquired = false;
 }
 
+void PLAT_InputBeginReads() { ++g_readsOpen; }
+
+void PLAT_InputEndReads() {
+  if (g_readsOpen > 0 && --g_readsOpen == 0) g_pumpedForReads = false;
+}
+
 bool PLAT_InputReadMouse(PLAT_InputDevice* dev, PLAT_MouseState* out) {
   if (!IsLive(dev) || dev->kind != PLAT_DeviceKind::Mouse || !out || !dev->acquired) return false;
-  PLATW_PumpEvents();
+  PumpForRead();
   if (!StillUsable(dev)) return false;
   out->dx = TakeAxis(g_dx);
   out->dy = TakeAxis(g_dy);
@@ -277,7 +293,7 @@ bool PLAT_InputReadMouse(PLAT_InputDevice* dev, PLAT_MouseState* out) {
 bool PLAT_InputReadKeyboard(PLAT_InputDevice* dev, uint8_t keys[256]) {
   if (!IsLive(dev) || dev->kind != PLAT_DeviceKind::Keyboard || !keys || !dev->acquired)
     return false;
-  PLATW_PumpEvents();
+  PumpForRead();
   if (!StillUsable(dev)) return false;
   std::memset(keys, 0, kKeyCount);
   if (SDL_WasInit(SDL_INIT_VIDEO)) {

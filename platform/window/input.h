@@ -47,6 +47,10 @@ bool PLAT_InputReadMouse(PLAT_InputDevice* dev, PLAT_MouseState* out);
 // The 256-byte key state, bit 7 set for keys held down; a key tapped since the previous read
 // reads as down once, as a button does.
 bool PLAT_InputReadKeyboard(PLAT_InputDevice* dev, uint8_t keys[256]);
+// The reads between these two pump the window's events once, for the first of them: a frame's
+// reads of every device see the same events. They nest.
+void PLAT_InputBeginReads();
+void PLAT_InputEndReads();
 
 // Test input, delivered as the real events would be.
 void PLAT_InputInjectKey(int scanCode, bool down);

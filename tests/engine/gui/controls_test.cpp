@@ -264,6 +264,33 @@ TEST_F(GuiTest, TheControlUnderThePointerFollowsShowHideActivityAndLifetime) {
   }
 }
 
+// Top-level controls on two nodes, the walk passing from one node to the other and back: each
+// control is tested in its own node's coordinates.
+TEST_F(GuiTest, TheControlUnderThePointerIsFoundOnEachOfSeveralNodes) {
+  const SPW_RECT rect{-320, -240, 320, 240};
+  const SPW_POINT origin{420, 240};  // 100 pixels right of the fixture's node
+  SPW_DISPLAYNODE* other = SPW_CreateDisplayNode(0, 10.0f, &rect, &origin, 0, nullptr, display, nullptr, 0, nullptr);
+  ASSERT_NE(other, nullptr);
+  GUI_CONTROL* low = Make(VNTT_GUI_PUSHBUTTON, GUI_PB_CLICK, 100, 100, 100, 100, nullptr, 1);
+  GUI_CONTROL* mid = GUI_CreateControl(other, nullptr, owner, VNTT_GUI_PUSHBUTTON, GUI_PB_CLICK, nullptr, nullptr, 5,
+                                       nullptr, nullptr);
+  ASSERT_NE(mid, nullptr);
+  mid->nX = mid->nY = 100;
+  mid->nW = mid->nH = 100;
+  GUI_PlaceControl(mid, 0, 0);
+  GUI_CONTROL* high = Make(VNTT_GUI_PUSHBUTTON, GUI_PB_CLICK, 500, 100, 50, 50, nullptr, 9);
+  const struct {
+    SPW_POINT p;
+    GUI_CONTROL* want;
+  } cases[] = {
+      {{150, 150}, low}, {{250, 150}, mid}, {{199, 150}, low}, {{200, 150}, mid}, {{520, 120}, high}, {{50, 50}, nullptr},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(GUI_ControlAt(&c.p), c.want) << c.p.x << "," << c.p.y;
+  GUI_DestroyControl(mid);
+  SPW_DestroyDisplayNode(other);
+}
+
 TEST_F(GuiTest, DestroyingAControlForgetsFocusHoverAndChildren) {
   GUI_CONTROL* parent = Button(GUI_PB_RADIO, 100, 100, 100, 100);
   GUI_CONTROL* child = Make(VNTT_GUI_PUSHBUTTON, GUI_PB_RADIO, 110, 110, 20, 20, parent);

@@ -143,6 +143,43 @@ TEST_F(InputDevices, WindowMotionIsCountedInThePicturesPixels) {
   }
 }
 
+// A frame's reads share one pump: motion that arrives between them waits for the next frame's,
+// nested sessions included, and once the reads end every read pumps again.
+TEST_F(InputDevices, ReadsOfOneFrameShareOnePump) {
+  AcquireBoth(PLAT_Cooperation::ExclusiveForeground);
+  SDL_Window* sdl = static_cast<SDL_Window*>(PLAT_NativeWindow(window));
+  PLATW_SetView(window, 640, 480, 0, 0, 640, 480);
+  int x = 0;
+  const auto move = [&](int dx) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(sdl);
+    e.motion.x = x += dx;
+    e.motion.xrel = dx;
+    SDL_PushEvent(&e);
+  };
+  PLAT_MouseState state{};
+  ASSERT_TRUE(PLAT_InputReadMouse(mouse, &state));  // nothing pending
+  uint8_t keys[256];
+  move(3);
+  PLAT_InputBeginReads();
+  ASSERT_TRUE(PLAT_InputReadMouse(mouse, &state));
+  EXPECT_EQ(state.dx, 3) << "the first read pumps";
+  move(5);
+  PLAT_InputBeginReads();
+  ASSERT_TRUE(PLAT_InputReadKeyboard(keyboard, keys));
+  PLAT_InputEndReads();
+  ASSERT_TRUE(PLAT_InputReadMouse(mouse, &state));
+  EXPECT_EQ(state.dx, 0) << "a later read of the same frame does not";
+  PLAT_InputEndReads();
+  PLAT_InputEndReads();  // one end too many is ignored
+  ASSERT_TRUE(PLAT_InputReadMouse(mouse, &state));
+  EXPECT_EQ(state.dx, 5) << "after the frame's reads every read pumps";
+  move(7);
+  ASSERT_TRUE(PLAT_InputReadMouse(mouse, &state));
+  EXPECT_EQ(state.dx, 7);
+}
+
 // An absolute device (a tablet, a remote desktop, a virtual machine's pointer) only ever gives
 // places: the pointer is read where it stands over the picture, through the bars and scaling of
 // the view, and from the first read after a place is known.
