@@ -46,6 +46,7 @@ const VNUNIT_ATTR* RowOf(int32_t type) {
 void Pick(RUN& run) {
   for (int32_t type = 0; type < VN_UNIT_TYPE_COUNT; ++type) {
     const VNMISSION_INTERFACE_ROW& row = run.table->aRows[type];
+    if (!(row.bTech | row.bMandatory)) continue;  // most rows: one test
     if (row.bTech) run.limited.at[run.limited.n++] = type;
     if (!row.bMandatory) continue;
     const uint32_t flags = FlagsOf(type);
