@@ -2,8 +2,13 @@
 // suited soldiers in the strike squads where 12 are allowed, four carrying binoculars limited to
 // two, a mandatory pair of medics to make from the reserve, three mandatory targeting systems
 // (the upgrade bought) and two mandatory rifles that only a stripped suit can carry. The goal
-// compares it with a plain loop replaying what it did: the slots' new soldiers and the records
-// it changed. Both start from the same platoon, restored first, and must end equal.
+// compares it with a replay of what it did to the platoon: its slot swaps, type changes, equips,
+// strips, default items, marks and leader sort made again through the same routines, and the
+// equipment words and marks it writes itself, in the order it made them, without any of its
+// searches or rule checks. One recording run of auto-select lists them: the platoon routines are
+// wrapped at link time (bench/CMakeLists.txt), and the words it writes itself are read off the
+// records before each routine call and at its end. Both start from the same platoon, restored
+// first, and must end equal.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -23,6 +28,121 @@
 #include "world/mission/missiondef.h"
 #include "world/platoon/platman.h"
 #include "world/unittype/unittype.h"
+
+// The routines as linked, and their wrappers, which every call of the program and of the replay
+// passes through alike.
+int32_t RealSwapSlots(VNPLATOON*, int32_t, int32_t) asm("__real__Z19vnPLATMAN_SwapSlotsP9VNPLATOONii");
+int32_t RealSetUnitType(const VNPLATOON*, VNPLATOON_UNIT*, int32_t) asm(
+    "__real__Z21vnPLATMAN_SetUnitTypePK9VNPLATOONP14VNPLATOON_UNITi");
+int32_t RealEquipItem(VNPLATOON_UNIT*, const VNUNIT_ATTR*, int32_t) asm(
+    "__real__Z19vnPLATMAN_EquipItemP14VNPLATOON_UNITPK11VNUNIT_ATTRi");
+void RealStripUnit(const VNPLATOON*, VNPLATOON_UNIT*) asm("__real__Z19vnPLATMAN_StripUnitPK9VNPLATOONP14VNPLATOON_UNIT");
+void RealGiveDefaultItems(VNPLATOON_UNIT*) asm("__real__Z26vnPLATMAN_GiveDefaultItemsP14VNPLATOON_UNIT");
+void RealClearMarks(VNPLATOON*) asm("__real__Z20vnPLATMAN_ClearMarksP9VNPLATOON");
+void RealSortSquadLeaders(VNPLATOON*) asm("__real__Z26vnPLATMAN_SortSquadLeadersP9VNPLATOON");
+
+namespace {
+
+// One change auto-select made: a routine call with its arguments, or a word it wrote itself.
+enum class OP : int32_t { kSwap, kSetType, kEquip, kStrip, kDefaults, kClearMarks, kSortLeaders, kWeapon, kTech, kFlags };
+struct STEP {
+  OP op;
+  VNPLATOON* platoon;
+  VNPLATOON_UNIT* unit;
+  int32_t a, b;  // slots, a type, a word and its value
+  const VNUNIT_ATTR* row;
+};
+
+// The recording run: the list it fills and each record as the last routine left it; no list
+// outside it.
+struct RECORDER {
+  std::vector<STEP>* steps = nullptr;
+  int32_t nDepth = 0;  // inside a routine being recorded
+  std::array<VNPLATOON_UNIT*, VNPLATOON_SLOTS> units{};
+  std::array<VNPLATOON_UNIT, VNPLATOON_SLOTS> seen{};
+};
+RECORDER g_recorder;
+
+void Seen() {
+  for (size_t i = 0; i < g_recorder.units.size(); ++i)
+    if (g_recorder.units[i]) g_recorder.seen[i] = *g_recorder.units[i];
+}
+
+// The words auto-select wrote itself since the last routine; anything else it changed outside
+// the routines would be lost to the replay.
+void Look() {
+  for (size_t i = 0; i < g_recorder.units.size(); ++i) {
+    VNPLATOON_UNIT* unit = g_recorder.units[i];
+    if (!unit) continue;
+    VNPLATOON_UNIT& seen = g_recorder.seen[i];
+    for (int32_t k = 0; k < VNPLATOON_WEAPONS; ++k)
+      if (unit->anWeapons[k] != seen.anWeapons[k])
+        g_recorder.steps->push_back({OP::kWeapon, nullptr, unit, k, seen.anWeapons[k] = unit->anWeapons[k], nullptr});
+    for (int32_t k = 0; k < VNPLATOON_EQUIPMENT; ++k)
+      if (unit->anEquipment[k] != seen.anEquipment[k])
+        g_recorder.steps->push_back({OP::kTech, nullptr, unit, k, seen.anEquipment[k] = unit->anEquipment[k], nullptr});
+    if (unit->dwFlags != seen.dwFlags) {
+      seen.dwFlags = unit->dwFlags;
+      g_recorder.steps->push_back({OP::kFlags, nullptr, unit, static_cast<int32_t>(unit->dwFlags), 0, nullptr});
+    }
+    if (std::memcmp(unit, &seen, sizeof seen) != 0) {
+      std::fprintf(stderr, "auto-select changed a record outside the routines the replay knows\n");
+      std::abort();
+    }
+  }
+}
+
+// A routine call: forwarded, and in the recording run listed with what it changed.
+// Routines that call each other (a type change hands out default items) count as the one the
+// program called.
+template <typename Call>
+auto Through(const STEP& step, Call call) {
+  if (!g_recorder.steps || g_recorder.nDepth > 0) return call();
+  Look();
+  ++g_recorder.nDepth;
+  const auto result = call();
+  --g_recorder.nDepth;
+  if (step.op != OP::kEquip || result) g_recorder.steps->push_back(step);
+  Seen();
+  return result;
+}
+
+}  // namespace
+
+#define VN_WRAP(name) asm("__wrap_" name)
+int32_t WrapSwapSlots(VNPLATOON*, int32_t, int32_t) VN_WRAP("_Z19vnPLATMAN_SwapSlotsP9VNPLATOONii");
+int32_t WrapSetUnitType(const VNPLATOON*, VNPLATOON_UNIT*, int32_t) VN_WRAP(
+    "_Z21vnPLATMAN_SetUnitTypePK9VNPLATOONP14VNPLATOON_UNITi");
+int32_t WrapEquipItem(VNPLATOON_UNIT*, const VNUNIT_ATTR*, int32_t) VN_WRAP(
+    "_Z19vnPLATMAN_EquipItemP14VNPLATOON_UNITPK11VNUNIT_ATTRi");
+void WrapStripUnit(const VNPLATOON*, VNPLATOON_UNIT*) VN_WRAP("_Z19vnPLATMAN_StripUnitPK9VNPLATOONP14VNPLATOON_UNIT");
+void WrapGiveDefaultItems(VNPLATOON_UNIT*) VN_WRAP("_Z26vnPLATMAN_GiveDefaultItemsP14VNPLATOON_UNIT");
+void WrapClearMarks(VNPLATOON*) VN_WRAP("_Z20vnPLATMAN_ClearMarksP9VNPLATOON");
+void WrapSortSquadLeaders(VNPLATOON*) VN_WRAP("_Z26vnPLATMAN_SortSquadLeadersP9VNPLATOON");
+#undef VN_WRAP
+
+int32_t WrapSwapSlots(VNPLATOON* p, int32_t a, int32_t b) {
+  return Through({OP::kSwap, p, nullptr, a, b, nullptr}, [&] { return RealSwapSlots(p, a, b); });
+}
+int32_t WrapSetUnitType(const VNPLATOON* p, VNPLATOON_UNIT* u, int32_t type) {
+  return Through({OP::kSetType, const_cast<VNPLATOON*>(p), u, type, 0, nullptr},
+                 [&] { return RealSetUnitType(p, u, type); });
+}
+int32_t WrapEquipItem(VNPLATOON_UNIT* u, const VNUNIT_ATTR* row, int32_t word) {
+  return Through({OP::kEquip, nullptr, u, word, 0, row}, [&] { return RealEquipItem(u, row, word); });
+}
+void WrapStripUnit(const VNPLATOON* p, VNPLATOON_UNIT* u) {
+  Through({OP::kStrip, const_cast<VNPLATOON*>(p), u, 0, 0, nullptr}, [&] { return RealStripUnit(p, u), 0; });
+}
+void WrapGiveDefaultItems(VNPLATOON_UNIT* u) {
+  Through({OP::kDefaults, nullptr, u, 0, 0, nullptr}, [&] { return RealGiveDefaultItems(u), 0; });
+}
+void WrapClearMarks(VNPLATOON* p) {
+  Through({OP::kClearMarks, p, nullptr, 0, 0, nullptr}, [&] { return RealClearMarks(p), 0; });
+}
+void WrapSortSquadLeaders(VNPLATOON* p) {
+  Through({OP::kSortLeaders, p, nullptr, 0, 0, nullptr}, [&] { return RealSortSquadLeaders(p), 0; });
+}
 
 namespace {
 
@@ -44,8 +164,7 @@ struct World {
   std::array<VNPLATOON_UNIT*, VNPLATOON_SLOTS> units{};        // fixed records, restored in place
   std::array<VNPLATOON_UNIT, VNPLATOON_SLOTS> start{};         // what each holds at the start
   std::array<VNPLATOON_UNIT*, VNPLATOON_SLOTS> startSlots{};   // who stands where at the start
-  std::array<VNPLATOON_UNIT*, VNPLATOON_SLOTS> endSlots{};     // ... and after auto-select
-  std::vector<std::pair<VNPLATOON_UNIT*, VNPLATOON_UNIT>> changed;  // records it rewrote
+  std::vector<STEP> steps;                                     // what auto-select did, in order
   VNMISSION_INTERFACE rows{};
   VNMISSION_DEF def{};
 
@@ -114,19 +233,33 @@ struct World {
     vnSTRIKE_AutoSelect(platoon, &rows, &def);
   }
 
-  // What auto-select left: the slots' soldiers, and every record it rewrote.
+  // One run of auto-select lists what it did.
   void Record() {
-    AutoSelect();
-    for (int32_t slot = 0; slot < VNPLATOON_SLOTS; ++slot) endSlots[slot] = platoon->apUnits[slot];
-    for (int32_t slot = 0; slot < VNPLATOON_SLOTS; ++slot)
-      if (units[slot] && std::memcmp(units[slot], &start[slot], sizeof start[slot]) != 0)
-        changed.emplace_back(units[slot], *units[slot]);
+    Restore();
+    g_recorder.units = units;
+    Seen();
+    g_recorder.steps = &steps;
+    vnSTRIKE_AutoSelect(platoon, &rows, &def);
+    Look();
+    g_recorder.steps = nullptr;
   }
 
   void Replay() {
     Restore();
-    for (int32_t slot = 0; slot < VNPLATOON_SLOTS; ++slot) platoon->apUnits[slot] = endSlots[slot];
-    for (const auto& [unit, record] : changed) *unit = record;
+    for (const STEP& s : steps) {
+      switch (s.op) {
+        case OP::kSwap: vnPLATMAN_SwapSlots(s.platoon, s.a, s.b); break;
+        case OP::kSetType: vnPLATMAN_SetUnitType(s.platoon, s.unit, s.a); break;
+        case OP::kEquip: vnPLATMAN_EquipItem(s.unit, s.row, s.a); break;
+        case OP::kStrip: vnPLATMAN_StripUnit(s.platoon, s.unit); break;
+        case OP::kDefaults: vnPLATMAN_GiveDefaultItems(s.unit); break;
+        case OP::kClearMarks: vnPLATMAN_ClearMarks(s.platoon); break;
+        case OP::kSortLeaders: vnPLATMAN_SortSquadLeaders(s.platoon); break;
+        case OP::kWeapon: s.unit->anWeapons[s.a] = s.b; break;
+        case OP::kTech: s.unit->anEquipment[s.a] = s.b; break;
+        case OP::kFlags: s.unit->dwFlags = static_cast<uint32_t>(s.a); break;
+      }
+    }
     benchmark::DoNotOptimize(platoon);
   }
 
@@ -160,8 +293,7 @@ struct World {
     for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_FIRST_SPECIALIST; ++slot)
       suits += platoon->apUnits[slot] && platoon->apUnits[slot]->nSuitType == kSuit;
     std::printf("auto-select: squads %d, binoculars %d, medics %d, rifles %d, suits %d, launch %d; "
-                "%zu records rewritten\n", squads, binoculars, medics, rifles, suits, launch,
-                changed.size());
+                "%zu changes replayed\n", squads, binoculars, medics, rifles, suits, launch, steps.size());
     std::fflush(stdout);
     if (squads != 12 || binoculars > 2 || medics != 2 || rifles != 2 || suits >= 12 || launch != 1) {
       std::fprintf(stderr, "not every rule took part\n");

@@ -14,8 +14,9 @@ constexpr int32_t kSpecialistSlots = VNPLATOON_SLOTS - VNPLATOON_FIRST_SPECIALIS
 constexpr int32_t kHarness = VN_UNIT_TYPE_TECH_COMBAT_HARNESS;
 constexpr int32_t kTechWords = 2;
 
-// Types in type order.
+// Types in type order; only the first n are ever read, so the rest is left unset.
 struct TYPES {
+  TYPES() {}  // NOLINT: not zeroed
   int32_t n = 0;
   std::array<int32_t, VN_UNIT_TYPE_COUNT> at;
   const int32_t* begin() const { return at.data(); }
@@ -45,6 +46,7 @@ const VNUNIT_ATTR* RowOf(int32_t type) {
 void Pick(RUN& run) {
   for (int32_t type = 0; type < VN_UNIT_TYPE_COUNT; ++type) {
     const VNMISSION_INTERFACE_ROW& row = run.table->aRows[type];
+    if (!(row.bTech | row.bMandatory)) continue;  // most rows: one test
     if (row.bTech) run.limited.at[run.limited.n++] = type;
     if (!row.bMandatory) continue;
     const uint32_t flags = FlagsOf(type);
@@ -79,21 +81,53 @@ void TakeOff(VNPLATOON_UNIT* soldier, int32_t* word) {
   *word = VNPLATOON_NONE;
 }
 
+// The first empty slot of [from, end), -1 for none.
+int32_t FirstEmpty(const VNPLATOON* p, int32_t from, int32_t end) {
+  for (int32_t slot = from; slot < end; ++slot)
+    if (!p->apUnits[slot]) return slot;
+  return -1;
+}
+
+// The slots of the strike squads' k worst soldiers, worst first, in the order k searches for
+// the worst would find them one after another (of equals, the later slot first): one walk that
+// keeps the k worst seen so far. The number found.
+int32_t WorstSlots(const VNPLATOON* p, int32_t k, std::array<int32_t, kSquadSlots>* out) {
+  int32_t n = 0;
+  k = k < kSquadSlots ? k : kSquadSlots;
+  for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_FIRST_SPECIALIST; ++slot) {
+    const VNPLATOON_UNIT* soldier = p->apUnits[slot];
+    if (!soldier) continue;
+    int32_t at = n;  // he goes before every one he is no better than
+    while (at > 0 && vnPLATMAN_WorseUnit(soldier, p->apUnits[(*out)[at - 1]]) == soldier) --at;
+    if (at >= k) continue;
+    n = n < k ? n + 1 : k;
+    for (int32_t i = n - 1; i > at; --i) (*out)[i] = (*out)[i - 1];
+    (*out)[at] = slot;
+  }
+  return n;
+}
+
+// Each swap moves one soldier across and fills the empty slot it took, so the count and the
+// search for the next empty slot carry on from where they were rather than start again.
 void FitSquads(RUN& run) {
   VNPLATOON* p = run.platoon;
-  while (vnPLATMAN_CountStrikeSquads(p) > run.nSquads) {
-    const int32_t worst = vnPLATMAN_FindWorst(p, VNPLATOON_FIRST_FIELDED, kSquadSlots);
-    const int32_t free = vnPLATMAN_FindFreeReserveSlot(p);
-    if (worst < 0 || free < 0) {
-      PLAT_Trace("[AUTOSELECT]: The reserve is full; the strike squads keep %d soldiers\n",
-                 vnPLATMAN_CountStrikeSquads(p));
-      return;
+  int32_t squads = vnPLATMAN_CountStrikeSquads(p);
+  if (squads > run.nSquads) {
+    std::array<int32_t, kSquadSlots> worst;
+    const int32_t found = WorstSlots(p, squads - run.nSquads, &worst);
+    int32_t free = 0;
+    for (int32_t i = 0; squads > run.nSquads; ++i, --squads) {
+      free = i < found ? FirstEmpty(p, free, VNPLATOON_FIRST_FIELDED) : -1;
+      if (free < 0) {
+        PLAT_Trace("[AUTOSELECT]: The reserve is full; the strike squads keep %d soldiers\n", squads);
+        return;
+      }
+      vnPLATMAN_SwapSlots(p, worst[i], free);
     }
-    vnPLATMAN_SwapSlots(p, worst, free);
   }
-  while (vnPLATMAN_CountStrikeSquads(p) < run.nSquads) {
+  for (int32_t free = VNPLATOON_FIRST_FIELDED; squads < run.nSquads; ++squads) {
     const int32_t best = vnPLATMAN_FindBest(p, 0, VNPLATOON_FIRST_FIELDED);
-    const int32_t free = vnPLATMAN_FindFreeSquadSlot(p, 1);
+    free = FirstEmpty(p, free, VNPLATOON_FIRST_SPECIALIST);  // leader positions allowed
     if (best < 0 || free < 0) return;  // the reserve is empty
     vnPLATMAN_SwapSlots(p, best, free);
   }
@@ -162,8 +196,9 @@ bool PlaceSpecialist(RUN& run, int32_t type) {
 
 void PlaceSpecialists(RUN& run) {
   for (const int32_t type : run.specialists) {
-    if (!Met(run, type) && run.nSpecialists <= 0) {
-      PLAT_Trace("[AUTOSELECT]: A mandatory specialist is required in a mission which doesn't allow specialists!\n");
+    if (run.nSpecialists <= 0) {
+      if (!Met(run, type))
+        PLAT_Trace("[AUTOSELECT]: A mandatory specialist is required in a mission which doesn't allow specialists!\n");
       continue;
     }
     while (!Met(run, type) && PlaceSpecialist(run, type)) {
@@ -217,10 +252,33 @@ void PlaceTechs(RUN& run) {
   }
 }
 
+// The strike-squad soldiers the equipment rules refused an item, by slot from 36: a soldier is
+// refused the same item until he changes, so the rounds of one item ask each soldier once.
+using REFUSED = uint32_t;
+static_assert(kSquadSlots <= 32);
+REFUSED Bit(int32_t slot) { return REFUSED{1} << (slot - VNPLATOON_FIRST_FIELDED); }
+
+int32_t GiveItem(VNPLATOON* platoon, const VNUNIT_ATTR* row, int32_t force, REFUSED* refused) {
+  for (int32_t slot = VNPLATOON_FIRST_FIELDED; platoon && row && slot < VNPLATOON_FIRST_SPECIALIST; ++slot) {
+    VNPLATOON_UNIT* soldier = platoon->apUnits[slot];
+    if (!soldier || Marked(soldier) || (*refused & Bit(slot))) continue;
+    // Those with no word the item may go to are passed over before the equipment rules are asked.
+    const bool harness = Wearing(soldier, kHarness);
+    if (!force && (!harness || soldier->anWeapons[1] != VNPLATOON_NONE)) continue;
+    if (vnPLATMAN_CanEquip(soldier, row) != VNPLATMAN_EQUIP_OK) {
+      *refused |= Bit(slot);
+      continue;
+    }
+    if (vnPLATMAN_EquipItem(soldier, row, harness ? 1 : 0)) return slot;
+  }
+  return -1;
+}
+
 // One round for a mandatory weapon or item: false when the type is given up.
-bool PlaceItem(RUN& run, int32_t type, int32_t item) {
-  int32_t slot = vnSTRIKE_GiveItem(run.platoon, item, 0);
-  if (slot < 0) slot = vnSTRIKE_GiveItem(run.platoon, item, 1);
+bool PlaceItem(RUN& run, int32_t type, int32_t item, REFUSED* refused) {
+  const VNUNIT_ATTR* row = RowOf(item);
+  int32_t slot = GiveItem(run.platoon, row, 0, refused);
+  if (slot < 0) slot = GiveItem(run.platoon, row, 1, refused);
   if (slot >= 0) {
     Mark(run.platoon->apUnits[slot]);
     return true;
@@ -228,6 +286,8 @@ bool PlaceItem(RUN& run, int32_t type, int32_t item) {
   if (VNPLATOON_UNIT* suited = vnPLATMAN_FindSuitWithoutSpecialist(run.platoon)) {
     vnPLATMAN_StripUnit(run.platoon, suited);
     suited->dwFlags &= ~VNPLATOON_UNIT_FELL;
+    for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_FIRST_SPECIALIST; ++slot)
+      if (run.platoon->apUnits[slot] == suited) *refused &= ~Bit(slot);  // he may take it now
     return true;
   }
   PLAT_Trace("[AUTOSELECT]: Unable to automatically add any more weapons of type [%d]->[%d]!\n", type, item);
@@ -238,7 +298,8 @@ void PlaceItems(RUN& run) {
   vnPLATMAN_ClearMarks(run.platoon);
   for (const int32_t type : run.hands) {
     const int32_t item = vnPLATMAN_CurrentVersion(run.platoon, type);
-    while (!Met(run, type) && PlaceItem(run, type, item)) {
+    REFUSED refused = 0;
+    while (!Met(run, type) && PlaceItem(run, type, item, &refused)) {
     }
   }
 }
@@ -246,18 +307,8 @@ void PlaceItems(RUN& run) {
 }  // namespace
 
 int32_t vnSTRIKE_GiveItem(VNPLATOON* platoon, int32_t item, int32_t force) {
-  const VNUNIT_ATTR* row = RowOf(item);
-  for (int32_t slot = VNPLATOON_FIRST_FIELDED; platoon && row && slot < VNPLATOON_FIRST_SPECIALIST; ++slot) {
-    VNPLATOON_UNIT* soldier = platoon->apUnits[slot];
-    if (!soldier || Marked(soldier) || vnPLATMAN_CanEquip(soldier, row) != VNPLATMAN_EQUIP_OK) continue;
-    if (soldier->anWeapons[1] != VNPLATOON_NONE && !force) continue;
-    if (Wearing(soldier, kHarness)) {
-      if (vnPLATMAN_EquipItem(soldier, row, 1)) return slot;
-    } else if (force) {
-      if (vnPLATMAN_EquipItem(soldier, row, 0)) return slot;
-    }
-  }
-  return -1;
+  REFUSED refused = 0;
+  return GiveItem(platoon, RowOf(item), force, &refused);
 }
 
 void vnSTRIKE_AutoSelect(VNPLATOON* platoon, const VNMISSION_INTERFACE* table, const VNMISSION_DEF* def) {

@@ -21,15 +21,13 @@ uint32_t FlagsOf(int32_t type) {
   return rows && type >= 0 && type < VN_UNIT_TYPE_COUNT ? rows[type].dwFlags : 0;
 }
 
-bool HoldsItem(const VNPLATOON_UNIT* soldier, int32_t base, int32_t upgraded, int32_t* count) {
-  bool any = false;
-  for (const int32_t* words : {soldier->anWeapons, soldier->anEquipment})
-    for (int32_t i = 0; i < 2; ++i)
-      if (words[i] != VNPLATOON_NONE && (words[i] == base || words[i] == upgraded)) {
-        ++*count;
-        any = true;
-      }
-  return any;
+// How many of his words hold the item's base or upgraded type. Both are valid types, so an empty
+// word never matches; no branch a word, as every rule check of the hub counts the whole team.
+int32_t HeldBy(const VNPLATOON_UNIT* soldier, int32_t base, int32_t upgraded) {
+  int32_t n = 0;
+  for (const int32_t word : soldier->anWeapons) n += (word == base) | (word == upgraded);
+  for (const int32_t word : soldier->anEquipment) n += (word == base) | (word == upgraded);
+  return n;
 }
 
 }  // namespace
@@ -40,7 +38,7 @@ int32_t vnSTRIKE_CountItem(const VNPLATOON* platoon, int32_t item) {
   const int32_t base = u ? u->nBase : item, upgraded = u ? u->nUpgraded : item;
   int32_t n = 0;
   for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_FIRST_SPECIALIST; ++slot)
-    if (const VNPLATOON_UNIT* soldier = platoon->apUnits[slot]) HoldsItem(soldier, base, upgraded, &n);
+    if (const VNPLATOON_UNIT* soldier = platoon->apUnits[slot]) n += HeldBy(soldier, base, upgraded);
   return n;
 }
 

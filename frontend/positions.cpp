@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int32_t kSlots[3] = {GUI_SLOT_NORMAL, GUI_SLOT_PRESSED, GUI_SLOT_HIGHLIGHTED};
+constexpr int32_t kLitLook = 2;  // of kSlots
 constexpr uint32_t kUntinted = 0xFFFFFFFFu;
 
 void SetFrame(GUI_CONTROL* c, const SPW_B2DFRAME* frame, int32_t slot) {
@@ -72,6 +73,13 @@ void vnFEPOS_Give(VNFE_POSITIONS* positions) {
     GUI_SetButtonTints(p->pControl, kUntinted, kUntinted);
   }
   *positions = VNFE_POSITIONS{};
+}
+
+const SPW_B2DFRAME* vnFEPOS_LitLook(const VNFE_POSITIONS* positions, const GUI_CONTROL* control) {
+  if (!positions || !control) return nullptr;
+  for (int32_t i = 0; i < positions->nCount; ++i)
+    if (const VNFE_POSITION& p = positions->a[i]; p.pControl == control) return p.abSaved[kLitLook] ? &p.aSaved[kLitLook] : nullptr;
+  return nullptr;
 }
 
 namespace {

@@ -28,6 +28,9 @@ void vnFEPOS_Take(VNFE_POSITIONS* positions, SGE_DLLNODE* list, int32_t first, i
 void vnFEPOS_Show(VNFE_POSITIONS* positions, int32_t index, const SPW_B2DFRAME* icon);
 // Every button gets its looks back, untinted; the positions are forgotten.
 void vnFEPOS_Give(VNFE_POSITIONS* positions);
+// The lit look the layout gave the position that is this button; none for another button or
+// a layout without one.
+const SPW_B2DFRAME* vnFEPOS_LitLook(const VNFE_POSITIONS* positions, const GUI_CONTROL* control);
 
 // What the strike team and the reserve share of their positions.
 struct VNFE_SCREEN;

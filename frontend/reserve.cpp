@@ -7,6 +7,7 @@
 #include "engine/quad/quad.h"
 #include "frontend/hub.h"
 #include "frontend/screens.h"
+#include "interface/pointer/pointer.h"
 #include "platform/trace.h"
 #include "shell/state.h"
 #include "world/platoon/commonicons.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr int32_t kNameFont = VNFE_LABEL_FONT;
 constexpr uint32_t kNameColour = 0xFF3B3B3Bu;
+constexpr uint32_t kDropTargetColour = 0x80FFFFFFu;  // half opacity, as the pointer draws what it holds
 
 VNPLATOON* PlatoonOf(const VNFE_SCREEN* screen) {
   return screen->pRoot ? screen->pRoot->pPlatoon : nullptr;
@@ -62,6 +64,24 @@ const char* ToolTip(const VNFE_SCREEN* screen, int32_t id) {
   return vnFE_PositionToolTip(PlatoonOf(screen), slot);
 }
 
+// While the pointer holds a soldier, the position under it that would take him shows the lit
+// look the layout gave it (the tints stand in for it while the panel is up), at half opacity
+// over whoever stands there, so the player sees where the soldier lands and with whom he swaps.
+void DrawDropTarget(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
+  const GUI_CONTROL* held = vnPOINTER_GetDragObject();
+  const GUI_CONTROL* under = GUI_GetHover();
+  if (!screen->pRoot->bDragging || !held || !under || under == held || (under->fFlags & GUI_CONTROL_HIDDEN)) return;
+  const SPW_B2DFRAME* lit = vnFEPOS_LitLook(&screen->positions, under);
+  if (!lit || held->nDragType < 0 || held->nDragType >= 32 || !under->pTask) return;
+  // The same test the button makes when the soldier is let go over it.
+  const auto flags = static_cast<uint32_t>(SGE_Send(under->pTask, SGM_GUI_GET_FLAGS, 0, 0));
+  if (!(flags & GUI_PB_ACCEPT_DROPS) || !(under->dwDropMask & (1u << held->nDragType))) return;
+  SPW_POINT at{};
+  GUI_GetControlPosition(under, &at);
+  SPW_DrawFrameAt(node, lit, at.x, at.y, under->fDepth, static_cast<float>(under->nW), static_cast<float>(under->nH),
+                  kDropTargetColour);
+}
+
 void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
   vnFESCREEN_DrawPanel(screen, node);
   const VNPLATOON* platoon = PlatoonOf(screen);
@@ -70,6 +90,7 @@ void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
     vnFESCREEN_TextOnFrame(screen, node, SPW_B2D_GetFrame(screen->pSet, nullptr, VNFE_FRAME_TITLE), true, font,
                            platoon->szPlatoonName, kNameColour);
   vnFE_DrawPositionMarks(screen, node);
+  DrawDropTarget(screen, node);
 }
 
 }  // namespace

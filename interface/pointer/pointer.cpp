@@ -469,6 +469,8 @@ int32_t vnPOINTER_HasMoved() {
   return g_pointer.x != g_pointer.nHoverX || g_pointer.y != g_pointer.nHoverY ? 1 : 0;
 }
 
+GUI_CONTROL* vnPOINTER_GetDragObject() { return g_pointer.pDrag; }
+
 int32_t vnPOINTER_GetView(VNPOINTER_VIEW* out) {
   if (!out || !Live()) return 0;
   *out = VNPOINTER_VIEW{g_pointer.nShape,        g_pointer.nFrame,         g_pointer.x,

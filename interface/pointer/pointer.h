@@ -61,6 +61,8 @@ int32_t vnPOINTER_SetColour(int32_t index);
 SPW_DISPLAYNODE* vnPOINTER_GetNode();
 // 1 when the pointer is not where it was when the drag object was set.
 int32_t vnPOINTER_HasMoved();
+// The control the pointer holds, none when it drags nothing.
+GUI_CONTROL* vnPOINTER_GetDragObject();
 // A text field (an edit box) with the id over the rectangle (x, y, w, h) of the node's layout,
 // its task a child of the owner, added to the control list; none, after a trace, when it cannot
 // be made. Remove it with GUI_RemoveControl.

@@ -3,6 +3,9 @@
 // case must end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -174,6 +177,27 @@ TEST_F(Hub, AutoSelectSendsTheSixWorstOfEighteenToTheReserve) {
       EXPECT_EQ(u->nRank, 1) << slot;
     }
   EXPECT_EQ(vnPLATMAN_CountUnitsOfRank(p.get(), 5), 9);
+}
+
+// The worst leaves first, into the first free reserve slot; of soldiers equal in every way the
+// later slot leaves first. The reserve's first squad then takes its best as its leader.
+TEST_F(Hub, AutoSelectSendsTheWorstOutFirstAndOfEqualsTheLaterSlot) {
+  Platoon p = Empty();
+  for (int32_t slot = 36; slot < 54; ++slot) {  // experience 100 x rank + slot, but the equals
+    const bool equal = slot == 38 || slot == 41 || slot == 45;
+    VNPLATOON_UNIT* u = Put(p.get(), slot, equal ? 1 : slot == 40 || slot == 47 || slot == 50 ? 2 : 5);
+    if (!equal) continue;
+    u->nExperience = 100;
+    u->nKills = 0;
+    u->stats.afStats[3] = 1.0f;
+  }
+  std::array<const VNPLATOON_UNIT*, VNPLATOON_SLOTS> was{};
+  std::copy(std::begin(p->apUnits), std::end(p->apUnits), was.begin());
+  vnSTRIKE_AutoSelect(p.get(), &rows, &def);
+  // Out in the order 45, 41, 38, 40, 47, 50; then 50, the best of them, swaps into slot 0.
+  const int32_t from[] = {50, 41, 38, 40, 47, 45};
+  for (int32_t slot = 0; slot < 6; ++slot) EXPECT_EQ(p->apUnits[slot], was[from[slot]]) << slot;
+  EXPECT_EQ(vnPLATMAN_CountReserve(p.get()), 6);
 }
 
 TEST_F(Hub, AutoSelectFillsTheSquadsFromTheBestOfTheReserve) {

@@ -9,6 +9,7 @@
 #include "interface/pointer/pointer.h"
 #include "world/platoon/commonicons.h"
 #include "tests/frontend/missionpages_fixture.h"
+#include "tools/mkcontent/common.h"
 
 namespace screentest {
 namespace {
@@ -189,6 +190,54 @@ TEST_F(StrikeTeam, ThePointerDragsAPositionButNeverTheLieutenants) {
     EXPECT_EQ(Dragged(), nullptr) << c.slot;
     EXPECT_EQ(root->bDragging, 0) << c.slot;
   }
+}
+
+// A soldier held over a reserve position that would take him: the position shows the lit look
+// of the layout at half opacity over its own look, and no longer once he is let go. The pointer's
+// events reach the controls as the pointer task hands them on.
+TEST_F(StrikeTeam, ASoldierHeldOverAReservePositionLightsItInTheLayoutsLitLook) {
+  ASSERT_NE(OpenPage(VNFE_PAGE_STATS), nullptr);
+  Soldier(Platoon(), kLieutenantSlot + 1, 1, "Cade Rusk");
+  SGE_Send(mission, SGM_FE_REFRESH, 0, 0);
+  SGE_DATAREF* event = SGE_CreateDataRef(nullptr, sizeof(GUI_POINTEREVENT));
+  ASSERT_NE(event, nullptr);
+  const auto inside = [](const GUI_CONTROL* c) {
+    SPW_POINT at{};
+    GUI_GetControlPosition(c, &at);
+    return SPW_POINT{at.x + static_cast<float>(c->nW) / 4, at.y + static_cast<float>(c->nH) / 4};
+  };
+  const auto send = [&](int32_t kind, SPW_POINT p) {
+    *static_cast<GUI_POINTEREVENT*>(event->pData) = {kind, static_cast<int32_t>(p.x), static_cast<int32_t>(p.y), 0, 0, 0};
+    GUI_UpdatePointer(shown, event);
+  };
+  const SPW_POINT from = inside(Position(kLieutenantSlot + 1)), target = inside(Position(kReserveSlot + 1)),
+                  nowhere = {2, 470};
+  ASSERT_EQ(Platoon()->apUnits[kReserveSlot + 1], nullptr);
+  ASSERT_EQ(GUI_ControlAt(&nowhere), nullptr);
+  const auto draw = [&](SPW_POINT p) {
+    Clear(0xFF000000);
+    SPW_RenderDisplays();
+    EndFrame();
+    return Pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+  };
+  send(GUI_EVENT_MOVE, target);
+  const uint32_t hovered = draw(target);
+  send(GUI_EVENT_MOVE, from);
+  send(GUI_EVENT_DOWN, from);
+  ASSERT_EQ(root->bDragging, 1);
+  send(GUI_EVENT_MOVE, target);
+  const uint32_t held = draw(target);
+  for (int shift : {0, 8, 16}) {
+    const int lit = VNMKCONTENT_BUTTON_LIT[2 - shift / 8];
+    EXPECT_NEAR(Channel(held, shift), (Channel(hovered, shift) + lit) / 2, 3) << std::hex << hovered << " " << held;
+  }
+  send(GUI_EVENT_MOVE, nowhere);
+  send(GUI_EVENT_UP, nowhere);
+  EXPECT_EQ(root->bDragging, 0);
+  send(GUI_EVENT_MOVE, target);
+  EXPECT_EQ(draw(target), hovered);
+  EXPECT_EQ(Platoon()->apUnits[kReserveSlot + 1], nullptr) << "let go of over nothing, he moved";
+  SGE_ReleaseDataRef(event);
 }
 
 TEST_F(StrikeTeam, DropsOntoThePositionsMoveSoldiersAndNobodyTakesTheLieutenantsPlace) {

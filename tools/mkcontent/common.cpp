@@ -595,7 +595,8 @@ void LoadingSets(vnB2D_FILE* file) {
 
 bool WriteInterface(const std::string& root) {
   constexpr uint8_t kRim[3] = {120, 140, 170};
-  constexpr uint8_t kNormal[3] = {60, 80, 120}, kPressed[3] = {30, 45, 80}, kLit[3] = {95, 125, 175};
+  constexpr uint8_t kNormal[3] = {60, 80, 120}, kPressed[3] = {30, 45, 80};
+  const uint8_t* kLit = VNMKCONTENT_BUTTON_LIT;
   constexpr uint8_t kButtonRim[3] = {170, 190, 220};
   constexpr uint8_t kBlack[3] = {0, 0, 0};
   vnGUI_LAYOUT layout;

@@ -17,6 +17,8 @@ constexpr VNMKCONTENT_RECT VNMKCONTENT_FAILED_PANEL = {0, 0, 400, 260};
 constexpr VNMKCONTENT_RECT VNMKCONTENT_FAILED_RETRY = {144, 218, 112, 28};
 // The panels' steel ground, in steps of 17 that 16-bit textures keep.
 constexpr unsigned char VNMKCONTENT_PANEL_GROUND[3] = {34, 51, 68};
+// The front end's buttons lit, inside their rim.
+constexpr unsigned char VNMKCONTENT_BUTTON_LIT[3] = {95, 125, 175};
 
 // The front end's screen "Interface/Interface.b2d", in pixels of the 640 x 480 screen or of a
 // panel's top-left: the panels' sizes and the places of the controls the tests press.

@@ -133,7 +133,12 @@ void vnPLATMAN_SortSquadLeaders(VNPLATOON* platoon);
 int32_t vnPLATMAN_FindFreeSquadSlot(const VNPLATOON* platoon, int32_t leaders);
 int32_t vnPLATMAN_FindFreeSpecialistSlot(const VNPLATOON* platoon);
 // The type he fights as: his specialist type, else his suit's, else his own; -1 without one.
-int32_t vnPLATMAN_GetUnitType(const VNPLATOON_UNIT* soldier);
+// Inline: every count and equipment rule over the strike team asks it of each soldier.
+inline int32_t vnPLATMAN_GetUnitType(const VNPLATOON_UNIT* soldier) {
+  if (!soldier) return -1;
+  if (soldier->nSpecialistType != VNPLATOON_NONE) return soldier->nSpecialistType;
+  return soldier->nSuitType != VNPLATOON_NONE ? soldier->nSuitType : soldier->nUnitType;
+}
 // His seven stats as he fights: his own plus his specialist type's row, else his suit's; 0 (out
 // zeroed) without a soldier.
 int32_t vnPLATMAN_GetUnitStats(const VNPLATOON_UNIT* soldier, VNPLATMAN_STATBLOCK* out);

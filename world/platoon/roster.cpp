@@ -16,12 +16,6 @@ VNPLATOON_UNIT* vnPLATMAN_FindStrikeTeamUnit(const VNPLATOON* platoon, int32_t r
   return nullptr;
 }
 
-int32_t vnPLATMAN_GetUnitType(const VNPLATOON_UNIT* soldier) {
-  if (!soldier) return -1;
-  if (soldier->nSpecialistType != VNPLATOON_NONE) return soldier->nSpecialistType;
-  return soldier->nSuitType != VNPLATOON_NONE ? soldier->nSuitType : soldier->nUnitType;
-}
-
 int32_t vnPLATMAN_GetUnitStats(const VNPLATOON_UNIT* soldier, VNPLATMAN_STATBLOCK* out) {
   if (!out) return 0;
   *out = soldier ? soldier->stats : VNPLATMAN_STATBLOCK{};

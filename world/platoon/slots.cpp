@@ -114,8 +114,9 @@ int32_t vnPLATMAN_CountStrikeTeamOfType(const VNPLATOON* platoon, int32_t type, 
   const int32_t twin = bothSexes ? SexTwin(type) : -1;
   int32_t n = 0;
   for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_SLOTS; ++slot) {
+    if (!platoon->apUnits[slot]) continue;
     const int32_t t = vnPLATMAN_GetUnitType(platoon->apUnits[slot]);
-    if (platoon->apUnits[slot] && (t == type || (twin >= 0 && t == twin))) ++n;
+    if (t == type || (twin >= 0 && t == twin)) ++n;
   }
   return n;
 }
