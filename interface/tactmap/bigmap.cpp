@@ -236,7 +236,8 @@ void DrawMap(const VNTACTMAP_BIG* self, SPW_DISPLAYNODE* node) {
 
 int32_t Render(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
   const auto* self = data ? static_cast<const VNTACTMAP_BIG*>(data->pData) : nullptr;
-  if (!node || !self || !self->view.bShown || self->view.bWon) return 1;
+  // A head that starts speaking hides the map at the map's next frame: not drawn before.
+  if (!node || !self || !self->view.bShown || self->view.bWon || vnTactMap_TalkingHeadSpeaks()) return 1;
   DrawMap(self, node);
   DrawBlips(self, node);
   DrawCameras(&self->view, node, kBlipDepth);

@@ -207,7 +207,8 @@ void DrawTimer(const VNTACTMAP_SMALL* self, SPW_DISPLAYNODE* node, float left) {
 
 int32_t Render(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
   const auto* self = data ? static_cast<const VNTACTMAP_SMALL*>(data->pData) : nullptr;
-  if (!node || !self || !self->view.bShown || self->view.bWon) return 1;
+  // A head that starts speaking hides the map at the map's next frame: not drawn before.
+  if (!node || !self || !self->view.bShown || self->view.bWon || vnTactMap_TalkingHeadSpeaks()) return 1;
   const SPW_B2DFRAME* back = Frame(&self->view, PanelSet(self), kFrameBack);
   const float left = DisplayWidth() - static_cast<float>(back ? back->nWidth : 0);
   if (back) SPW_DrawFrame(node, back, left, 0.0f, kBackDepth, 0xffffffffu);

@@ -9,7 +9,6 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/quad/quad.h"
 #include "frontend/letterbox.h"
-#include "interface/tactmap/tactmap.h"
 #include "missions/control/services/accessors.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
@@ -78,9 +77,8 @@ void Start(VNTALKHEAD_STATE* self, const VNTH_DEF* dialogue) {
   if (!dialogue) return;
   self->pDialogue = dialogue;
   self->nLine = 0;
-  // The maps hide while the head speaks and come back by themselves after.
-  vnTactMap_HideBig();
-  vnTactMap_HideSmall();
+  // The maps see the head speak and hide themselves, recording what they showed; a hide sent
+  // from here first would leave them recording nothing to come back to.
   self->bPlaying = 1;
   vnSOUND_DuckVolumes();
   Next(self);

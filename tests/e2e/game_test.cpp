@@ -230,6 +230,16 @@ class Game {
     return std::nullopt;
   }
 
+  // The picture presented after at least `frames` more frames: each "frame" line holds the lines
+  // after it until the next present, so with a stepped clock the game's time has gone on by
+  // that many steps however slowly the program draws.
+  std::optional<Picture> pictureAfter(int frames, Clock::duration wait) {
+    std::string lines;
+    for (int i = 0; i < frames; ++i) lines += "frame\n";
+    std::ofstream(control_, std::ios::app) << lines;
+    return picture(wait);
+  }
+
   // Moves the X server's own pointer to a place of its screen, as a device would (through
   // xdotool); false without the tool or the server.
   bool moveXPointer(int x, int y) {
@@ -958,6 +968,9 @@ void ClickPanelButton(Game& game, Point middle, const VNMKCONTENT_RECT& panel,
   ASSERT_TRUE(game.picture(std::chrono::seconds(10))) << game.log();
 }
 
+// The game's time at each picture where a test plays it stepped: a frame of a smooth game.
+constexpr int kGameStepMs = 50;
+
 bool WaitForLog(Game& game, const std::string& text, std::chrono::seconds wait) {
   for (auto end = Clock::now() + wait; Clock::now() < end;) {
     if (game.log().find(text) != std::string::npos) return true;
@@ -972,6 +985,10 @@ bool WaitForLog(Game& game, const std::string& text, std::chrono::seconds wait) 
 TEST_F(PlayerTest, EscapeShowsTheSettingsPanelAndItsQuitGoesBackToTheStartScreen) {
   constexpr int kEscapeKey = 1;
   Game game(dir, Game::Screen::HeadlessWindow);
+  // The game's time goes on by a step at each picture: a loaded machine's frames of more than a
+  // second would each count a millisecond, and the darkening under the panel would stand still
+  // half way, through the steel's colour, in two pictures in a row.
+  game.send("step " + std::to_string(kGameStepMs));
   EnterMission(game);
   if (HasFatalFailure()) return;
   std::optional<Picture> shown;
@@ -1072,21 +1089,36 @@ TEST_F(PlayerTest, ATypedNewPlatoonOpensTheCampaignMapOnItsFirstMissionThenSlotO
 
 // The Cortex mission's save slot, left alone: the swarms kill the lieutenant within two or three
 // minutes of the game's time, which the game's clock plays in steps of a tenth of a second as fast
-// as it draws. The mission-failed panel comes up; its retry brings him back and the mission goes
-// on without the panel.
+// as it draws; the wait is counted in the game's time, however slowly a loaded machine draws. The
+// mission-failed panel comes up; its retry brings him back and the mission goes on without the
+// panel.
 TEST_F(PlayerTest, WhenTheLieutenantDiesTheMissionFailedPanelShowsAndItsRetryPlaysOn) {
   // The controller watches the lieutenant only where missions run their scripts.
   Game game(dir, Game::Screen::HeadlessWindow, "");
+  // Stepped from the start, the fight plays the same whatever the machine's load: the mission
+  // does not run for a loaded machine's seconds before the swarms are let loose.
+  constexpr int kStepMs = 100, kFramesPerLook = 100, kLooks = 40;  // 400 s of the game's time
+  game.send("step " + std::to_string(kStepMs));
   EnterMission(game, Game::Screen::HeadlessWindow, VNMKCONTENT_CORTEX_SLOT_NUMBER);
   if (HasFatalFailure()) return;
   std::optional<Picture> shown;
   WaitForLitMission(game, &shown);
   if (HasFatalFailure()) return;
   ASSERT_FALSE(FindPanel(*shown)) << "a panel before the lieutenant fell";
-  game.send("step 100");
-  const std::optional<Point> panel = WaitForPanel(game, 180, std::chrono::milliseconds(500));
+  const auto fallen = [&] { return game.log().find("MISSCONT: event 2329") != std::string::npos; };
+  for (int i = 0; i < kLooks && !fallen(); ++i)
+    ASSERT_TRUE(game.pictureAfter(kFramesPerLook, std::chrono::minutes(5))) << game.log();
+  ASSERT_TRUE(fallen()) << "the lieutenant lived through " << kLooks * kFramesPerLook * kStepMs / 1000
+                        << " s of the game's time\n" << game.log();
+  // The panel comes up over the darkening scene once the failure is told, within seconds of the
+  // game's time.
+  for (int i = 0; i < 30; ++i) {
+    const std::optional<Picture> p = game.pictureAfter(10, std::chrono::minutes(1));
+    ASSERT_TRUE(p) << game.log();
+    if (FindPanel(*p)) break;
+  }
+  const std::optional<Point> panel = WaitForPanel(game, 30);
   ASSERT_TRUE(panel) << "no mission-failed panel on screen\n" << game.log();
-  EXPECT_NE(game.log().find("MISSCONT: event 2329"), std::string::npos) << "not the lieutenant's death";
   EXPECT_NEAR(panel->x, kPictureWidth / 2.0, 4);
   EXPECT_NEAR(panel->y, kPictureHeight / 2.0, 4);
   Point mouse{0, 0};
@@ -1236,6 +1268,10 @@ TEST_F(PlayerTest, TheEndGameSlotPlaysItsSequenceThenTheCreditsScrollUpAndEscape
   constexpr int kEscapeKey = 1;
   // The end game's sequence is its mission's script.
   Game game(dir, Game::Screen::HeadlessWindow, "");
+  // The screens' fades, the load and the sequence go on by a step of the game's time at each
+  // picture: frames of more than a second on a loaded machine would each count a millisecond and
+  // hold the campaign map's fade for minutes.
+  game.send("step " + std::to_string(kGameStepMs));
   EnterMission(game, Game::Screen::HeadlessWindow, VNMKCONTENT_ENDGAME_SLOT_NUMBER);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(WaitForLog(game, "SS: [EndSeq] Starting!", std::chrono::seconds(90))) << game.log();

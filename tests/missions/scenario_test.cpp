@@ -40,6 +40,19 @@ TEST_F(Scenario, TheMissionLoadsPausedAndTheRootTaskResumesIt) {
   EXPECT_EQ(vnMISSION_Context().bAIEditDisplay, 0);
 }
 
+// A result that reaches the mission while it still waits, paused, under the loading screen ends
+// it all the same, and the game it leaves is not paused: the front end's world runs again.
+TEST_F(Scenario, AResultWhileTheMissionWaitsUnderTheLoadingScreenLeavesTheGameUnpaused) {
+  drawn = false;
+  ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetTask() != nullptr; }, 200));
+  ASSERT_EQ(vnMAIN_IsPaused(), 1);
+  SGE_Send(vnMISSCONT_GetTask(), SGM_VN_MISSCONT_RESULT, VNMISSCONT_EXIT_QUIT, 0);
+  ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetTask() == nullptr && RootChild(VNTT_FE_ROOT); }, 300))
+      << "the mission did not end";
+  Frames(30);
+  EXPECT_EQ(vnMAIN_IsPaused(), 0);
+}
+
 // A box over three soldiers selects them and no other; the camera takes them as one group and
 // Space brings the view over them.
 // "M", a press on the ground and a drag send them there, looking the way the drag went and

@@ -142,7 +142,8 @@ int32_t vnCOMBAT_StructureKind(const BSTAR_Node* region);
 void vnCOMBAT_SetDefaultStructureKind(int32_t kind);
 
 // Debug drawing. The point two units below the position through the virtual display's
-// camera, in the node's pixels: 1, or 0 when it lies behind the near plane.
+// camera, in the node's pixels from its top-left (as text and frames drawn on it are placed): 1,
+// or 0 when it lies behind the near plane.
 int32_t vnCOMBAT_ProjectToScreen(const SPW_DISPLAYNODE* view, const SPW_VECTOR* position,
                                  float* outX, float* outY);
 // Lines go through the driver of the first display that has one, with its current state.

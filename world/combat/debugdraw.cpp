@@ -45,8 +45,10 @@ int32_t vnCOMBAT_ProjectToScreen(const SPW_DISPLAYNODE* view, const SPW_VECTOR* 
   if (depth < vd->fNear || vd->fTanHalfX <= 0.0f || vd->fTanHalfY <= 0.0f) return 0;
   const float halfW = 0.5f * (view->rect.x1 - view->rect.x0);
   const float halfH = 0.5f * (view->rect.y1 - view->rect.y0);
-  *outX = view->rect.x0 + halfW + (p.x / depth) / vd->fTanHalfX * halfW;
-  *outY = view->rect.y0 + halfH - (p.y / depth) / vd->fTanHalfY * halfH;
+  // From the node's top-left, where its 2D drawing measures from, whatever its own coordinates
+  // (a mission's view has its origin in the middle).
+  *outX = halfW + (p.x / depth) / vd->fTanHalfX * halfW;
+  *outY = halfH - (p.y / depth) / vd->fTanHalfY * halfH;
   return 1;
 }
 

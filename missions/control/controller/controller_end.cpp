@@ -311,6 +311,9 @@ void vnMISSCONT_Teardown() {
   o.levelMemory.clear();
   o.levelMemory.shrink_to_fit();
   vnMISSCONT_SetPlayState(0);
+  // The load paused the game until the root resumes the mission; a mission ended before that
+  // (a result while the loading screen is still up) must not leave the next screen paused.
+  vnMAIN_SetPaused(0);
   ++o.nMissionsPlayed;
   s = VNMISSCONT_STATE{};
   // What any service kept for this mission goes with it: the next one starts from nothing.

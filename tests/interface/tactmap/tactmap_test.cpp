@@ -436,6 +436,34 @@ TEST_F(TactMapTask, TheMapsHideWhileATalkingHeadSpeaksAndComeBackAsTheyWere) {
   }
 }
 
+// A dialogue played through the talking head's own task, as a mission script plays one: the
+// maps hide from the first frame it speaks and each comes back as it was once it has spoken.
+TEST_F(TactMapTask, AfterAPlayedDialogueEachMapComesBackAsItWas) {
+  vnworld::FrameClock clock(0.5f);
+  VNMISSION_CONTEXT& mission = vnMISSION_Context();
+  SGE_Send(mission.pTalkingHead, SGM_TASK_DESTROY, 0, 0);
+  ASSERT_EQ(vnTALKHEAD_Register(), 1);
+  mission.pTalkingHead = vnTALKHEAD_Create(mission.pController, nullptr);
+  ASSERT_NE(mission.pTalkingHead, nullptr);
+  static const VNTH_DEF dialogue[] = {{0, 1, 0}, {VNTH_END_LINE, 0, 0}};
+  const ViewCase cases[] = {{"full small map", 1, false}, {"timer bar", 0, false},
+                            {"big map", -1, true}, {"nothing", -1, false}};
+  for (const ViewCase& c : cases) {
+    vnTactMap_HideSmall();
+    vnTactMap_HideBig();
+    Arrange(c);
+    vnTALKHEAD_Play(mission.pTalkingHead, dialogue);
+    w.RunFrames(1);
+    ASSERT_EQ(vnTALKHEAD_IsPlaying(mission.pTalkingHead), 1) << c.name;
+    EXPECT_EQ(vnTactMap_IsSmallShown(), 0) << c.name;
+    EXPECT_EQ(vnTactMap_IsBigShown(), 0) << c.name;
+    for (int i = 0; i < 40 && vnTALKHEAD_IsPlaying(mission.pTalkingHead); ++i) w.RunFrames(1);
+    ASSERT_EQ(vnTALKHEAD_IsPlaying(mission.pTalkingHead), 0) << c.name;
+    w.RunFrames(1);
+    ExpectShows(c);
+  }
+}
+
 TEST_F(TactMapTask, HidingRecordsTheViewAndShowingBringsItBack) {
   vnTactMap_ShowSmallView(1);
   vnTactMap_HideSmall();

@@ -1,5 +1,5 @@
 // The talking-head task: a dialogue line by line, its fades, its end reported to the parent, a
-// line without speech held as if spoken, and the maps hidden while a head speaks.
+// line without speech held as if spoken, and the maps left to hide themselves while a head speaks.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -157,14 +157,16 @@ TEST_F(TalkingHead, AfterAnEndLineTheNextDialogueShowsAtFullOpacityAtOnce) {
   EXPECT_FLOAT_EQ(State()->fSlide, 1.0f);
 }
 
-TEST_F(TalkingHead, BothMapsAreHiddenWhenAHeadStartsSpeaking) {
+// The maps see the head speak and hide themselves, each recording what it showed: a hide from
+// the head first would leave them nothing to show again afterwards.
+TEST_F(TalkingHead, AHeadThatStartsSpeakingLeavesTheMapsToHideThemselves) {
   static const VNTH_DEF dialogue[] = {{0, 1, 0}, {VNTH_END_LINE, 0, 0}};
   vnTALKHEAD_Play(talk, dialogue);
   int32_t hidden[2] = {};
   for (const Heard& h : g_heard)
     if (h.msg == SGM_TACTMAP_HIDE) ++hidden[h.task == big];
-  EXPECT_EQ(hidden[0], 1) << "small map";
-  EXPECT_EQ(hidden[1], 1) << "big map";
+  EXPECT_EQ(hidden[0], 0) << "small map";
+  EXPECT_EQ(hidden[1], 0) << "big map";
   EXPECT_EQ(vnTALKHEAD_IsPlaying(talk), 1);
 }
 

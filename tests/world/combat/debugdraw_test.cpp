@@ -75,14 +75,18 @@ TEST_F(DebugDrawTest, ProjectionDropsThePointAndRefusesWhatIsBehindTheNearPlane)
   view.fTanHalfX = view.fTanHalfY = 1;
   SGE_DATAREF target{1, SPW_VDISPLAY_RECORD_SIZE, &view};
   SPW_DISPLAYNODE node{};
-  node.rect = {0, 0, 200, 100};
   node.pTarget = &target;
   float x = -1, y = -1;
   // Two units below it, along world z which this camera looks down, the point lies 12 ahead.
   const SPW_VECTOR ahead{5, 4, -10};
-  ASSERT_EQ(vnCOMBAT_ProjectToScreen(&node, &ahead, &x, &y), 1);
-  EXPECT_NEAR(x, 100 + 5.0f / 12 * 100, 1e-3f);
-  EXPECT_NEAR(y, 50 - 4.0f / 12 * 50, 1e-3f);
+  // Measured from the node's top-left, where text drawn on it starts, whether its own
+  // coordinates start there or in its middle (as a mission's view does).
+  for (const SPW_RECT rect : {SPW_RECT{0, 0, 200, 100}, SPW_RECT{-100, -50, 100, 50}}) {
+    node.rect = rect;
+    ASSERT_EQ(vnCOMBAT_ProjectToScreen(&node, &ahead, &x, &y), 1) << rect.x0;
+    EXPECT_NEAR(x, 100 + 5.0f / 12 * 100, 1e-3f) << rect.x0;
+    EXPECT_NEAR(y, 50 - 4.0f / 12 * 50, 1e-3f) << rect.x0;
+  }
   const SPW_VECTOR behind{0, 0, 5};
   EXPECT_EQ(vnCOMBAT_ProjectToScreen(&node, &behind, &x, &y), 0);
   SPW_DISPLAYNODE plain{};
