@@ -1,8 +1,10 @@
 #include "tests/support/support.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <sys/inotify.h>
@@ -106,6 +108,36 @@ int InChild(const std::function<int()>& body) {
   int status = 0;
   if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+namespace {
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+bool CopyTree(const std::string& from, const std::string& to) {
+  // Into folders already there whose names differ only in letter case, as a program writing
+  // through the platform's case-insensitive lookup would.
+  std::error_code error;
+  fs::create_directories(to, error);
+  std::map<std::string, fs::path> there;
+  for (fs::directory_iterator it(to, error), end; !error && it != end; it.increment(error))
+    there.emplace(Lower(it->path().filename().string()), it->path());
+  for (fs::directory_iterator it(from, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    const auto found = there.find(Lower(name));
+    const fs::path target = found != there.end() ? found->second : fs::path(to) / name;
+    if (it->is_directory(error)) {
+      if (!CopyTree(it->path().string(), target.string())) return false;
+    } else {
+      fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, error);
+    }
+  }
+  return !error;
 }
 
 }  // namespace vntest

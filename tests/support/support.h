@@ -61,6 +61,10 @@ class TraceCapture {
 
 std::string readFile(const std::string& path);
 
+// Copies the folder `from` with everything in it into `to`, over files and into folders of the
+// same names in any letter case.
+bool CopyTree(const std::string& from, const std::string& to);
+
 // How many times the settings store file was replaced while `change` ran.
 int countStoreWrites(const std::string& storePath, const std::function<void()>& change);
 

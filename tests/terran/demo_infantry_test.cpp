@@ -27,9 +27,7 @@ using soldiertest::kMissionController;
 
 TEST(DemoInfantry, EveryTypeFindsItsModelAllAnimationsAndTheDeathModel) {
   vnworld::TestWorld w;
-  const std::string command =
-      std::string(VN_MKCONTENT_PATH) + " '" + w.content().path() + "' >/dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_TRUE(vntest::CopyTree(VN_DEMOTREE_PATH, w.content().path()));
   w.RegisterRecorder(kMissionController);
   ASSERT_EQ(SPW_ResetObjectTypes(), 1);
   ASSERT_TRUE(w.Start());

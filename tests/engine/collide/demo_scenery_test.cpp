@@ -8,6 +8,7 @@
 #include "engine/collide/collide.h"
 #include "engine/terrain/terrain.h"
 #include "tests/engine/feature/feature_fixture.h"
+#include "tests/support/support.h"
 #include "tools/models/terrain.h"
 
 namespace {
@@ -23,8 +24,7 @@ class DemoSceneryTest : public FeatureFixture {
 };
 
 TEST_F(DemoSceneryTest, TheDemoTerrainCarriesRocksBarrelsABridgeAndTheSky) {
-  const std::string command = std::string(VN_MKCONTENT_PATH) + " '" + dir.path() + "' >/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_TRUE(vntest::CopyTree(VN_DEMOTREE_PATH, dir.path()));
   const std::string path = "EXPORT/Terrain/C1M1A/terrain.ter";
   void* heap = nullptr;
   SPW_BIFF_FILE* reader = SPW_BIFF_OpenFile(path.c_str(), &heap, SPW_BIFF_LOD_HEAP);

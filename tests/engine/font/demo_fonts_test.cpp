@@ -7,13 +7,13 @@
 
 #include "engine/font/font.h"
 #include "tests/engine/quad/screen_fixture.h"
+#include "tests/support/support.h"
 
 namespace screentest {
 namespace {
 
 TEST_F(ScreenTest, TheDemoFontsLoadWithEveryLetterTheTextsUse) {
-  const std::string command = std::string(VN_MKCONTENT_PATH) + " '" + dir.path() + "' >/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_TRUE(vntest::CopyTree(VN_DEMOTREE_PATH, dir.path()));
   struct Slot {
     const char* file;
     const char* set;

@@ -483,8 +483,7 @@ TEST_F(SoundSystem, SounddefTuningReachesTheEffectAndLoopsTakeTheLoopPriority) {
 }
 
 TEST_F(SoundSystem, TheDemoTreeStartsSoundAndEveryEffectAndStreamLoadsAndIsHeard) {
-  const std::string command = std::string(VN_MKCONTENT_PATH) + " '" + dir_.path() + "' >/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_TRUE(vntest::CopyTree(VN_DEMOTREE_PATH, dir_.path()));
   PLAT_IniFlushCache();
   PLAT_SoundSetOutput(PLAT_SoundOutput::Manual);
   ASSERT_EQ(vnSOUND_Init(), 1);

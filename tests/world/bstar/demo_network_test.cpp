@@ -11,8 +11,7 @@ namespace {
 using DemoNetworkTest = BstarFixture;
 
 TEST_F(DemoNetworkTest, TheDemoMissionsNetworkLoadsOutlinedAndLeadsToTheLandingArea) {
-  const std::string command = std::string(VN_MKCONTENT_PATH) + " '" + dir.path() + "' >/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_TRUE(vntest::CopyTree(VN_DEMOTREE_PATH, dir.path()));
   vntest::TraceCapture trace;
   BSTAR_Network* n = Construct("C1M1A");
   ASSERT_NE(n, nullptr);

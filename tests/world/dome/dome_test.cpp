@@ -327,9 +327,7 @@ TEST_F(DomeTest, TheSurfaceSwingsScrollsOrPulses) {
 }
 
 TEST_F(DomeTest, EveryKindRaisesTheModelOfTheDemoTree) {
-  const std::string command =
-      std::string(VN_MKCONTENT_PATH) + " '" + w.content().path() + "' >/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_TRUE(vntest::CopyTree(VN_DEMOTREE_PATH, w.content().path()));
   for (int32_t kind = 0; kind < VNDOME_KINDS; ++kind) {
     ASSERT_EQ(RaiseWith(Raise(0, 0, kind)), 1) << kind;
     EXPECT_EQ(Dome()->nFaces, kFaces) << kind;

@@ -336,9 +336,7 @@ TEST_F(FlyByTest, TheThrusterFrameStepsEverySecondDrawThroughSixCells) {
 }
 
 TEST_F(FlyByTest, TheDemoTreesAircraftFlyWithTheirThrustersAndTextures) {
-  const std::string command =
-      std::string(VN_MKCONTENT_PATH) + " '" + w.content().path() + "' >/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_TRUE(vntest::CopyTree(VN_DEMOTREE_PATH, w.content().path()));
   for (const char* file : {"sprites/effects/thrusters2.ppm", "sprites/effects/fx_01.ppm"})
     EXPECT_TRUE(PLAT_FileExists(file)) << file;
   const VNFLYBY* fighters = Of(Start(VNFLYBY_FIGHTERS));

@@ -17,8 +17,7 @@ uint8_t AlphaAt(const SPPD_PPMIMAGE& image, uint32_t x, uint32_t y) {
 
 TEST(DemoShadowsTest, EverySlotHasASoftBlackShapeInBothSizes) {
   vntest::TempDir dir;
-  const std::string command = std::string(VN_MKCONTENT_PATH) + " '" + dir.path() + "' >/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_TRUE(vntest::CopyTree(VN_DEMOTREE_PATH, dir.path()));
   for (const char* name : VNSHADOW_TEXTURE_FILES) {
     std::string low = name;
     low.insert(low.rfind('.'), "_l");

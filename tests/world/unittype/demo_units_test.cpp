@@ -15,8 +15,7 @@ constexpr uint32_t kItem = 0x40;
 constexpr uint32_t kSoldier = 0x10000;
 
 TEST_F(DemoUnitsTest, TheDemoUnitFilesLoadCompleteAndClean) {
-  const std::string command = std::string(VN_MKCONTENT_PATH) + " '" + dir_.path() + "' >/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_TRUE(vntest::CopyTree(VN_DEMOTREE_PATH, dir_.path()));
   vntest::TraceCapture trace;
   ASSERT_EQ(Load(), 1);
   ASSERT_EQ(vnUNITMAN_LoadWeaponMods(), 1);
@@ -52,8 +51,7 @@ TEST_F(DemoUnitsTest, TheDemoUnitFilesLoadCompleteAndClean) {
 // clocks: without it a gun answers "not ready" for good after its first shot. The grenade
 // launchers are marked as artillery.
 TEST_F(DemoUnitsTest, TheDemoGunsKeepToARateOnTheirPerFrameUpdate) {
-  const std::string command = std::string(VN_MKCONTENT_PATH) + " '" + dir_.path() + "' >/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_TRUE(vntest::CopyTree(VN_DEMOTREE_PATH, dir_.path()));
   ASSERT_EQ(Load(), 1);
   constexpr uint32_t kUpdate = 0x2000000;
   for (int32_t t : {VN_UNIT_TYPE_WEAPON_CHAINCANNON_0, VN_UNIT_TYPE_WEAPON_CHAINCANNON_1,
@@ -82,8 +80,7 @@ TEST_F(DemoUnitsTest, TheDemoGunsKeepToARateOnTheirPerFrameUpdate) {
 // move and an update that lets it leave undrawn; grenades and mines a contact list, the
 // grenade's burst in its after-move. Each flies at a speed, has a size for its model and a reach.
 TEST_F(DemoUnitsTest, TheDemoProjectilesGetTheFrameMessagesTheirClassesAnswer) {
-  const std::string command = std::string(VN_MKCONTENT_PATH) + " '" + dir_.path() + "' >/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_TRUE(vntest::CopyTree(VN_DEMOTREE_PATH, dir_.path()));
   ASSERT_EQ(Load(), 1);
   constexpr uint32_t kFrame = 0x2000000 | 0x4000000 | 0x8000000;  // update, move, after-move
   constexpr uint32_t kObserver = 0x200000;
