@@ -108,7 +108,11 @@ void Say(SGE_TASK* task, VNC1M2_STATE* s, const VNTH_DEF* dialogue) {
   vnMISSION_SayDialogue(task, s, dialogue);
 }
 
-void HudLine(const char* text) { vnHUD_Message(text, 1); }
+// Traced too: a line shown in the same frame as another is gone before the HUD draws it.
+void HudLine(const char* text) {
+  PLAT_Trace("%s: HUD \"%s\"\n", kName, text);
+  vnHUD_Message(text, 1);
+}
 
 void ShowHoleCount(VNC1M2_STATE* s) {
   std::snprintf(s->szHudText, sizeof s->szHudText, "%s %d %s",

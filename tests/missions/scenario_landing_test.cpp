@@ -1,17 +1,25 @@
 // C1M2 played with its script from the program's start, by the player's mouse and keys: the
 // platoon of save slot 8 lands by drop ship and the HUD counts the bug holes; the lieutenant
 // walks to both groups of wounded, who join it, and each group's first trooper moves ten
-// seconds later; a blast fells the lieutenant, and the retry resumes the mission's clock.
+// seconds later. The grenadiers shell every hole down, the lieutenant walks up to the retrieval
+// zone and calls the boat, and the mission is won twelve seconds after the boat came in; or a
+// blast fells the lieutenant, and the retry resumes the mission's clock.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/gui/gui.h"
 #include "frontend/ingame.h"
 #include "frontend/ingame_internal.h"
 #include "interface/hud/hudtask.h"
 #include "missions/control/controller/gamescreen.h"
+#include "missions/control/services/rzone.h"
 #include "missions/scripts/c1m2.h"
+#include "terran/behave.h"
+#include "terran/handler.h"
+#include "terran/weapons.h"
 #include "tests/missions/scenario_fixture.h"
 #include "tools/mkcontent/landingmission.h"
 #include "world/combat/combat.h"
@@ -19,6 +27,11 @@
 namespace {
 
 using namespace vnscenario;
+
+constexpr int32_t kCtrlKey = 29;
+constexpr int32_t kRKey = 19;
+constexpr int32_t kFKey = 33;          // artillery
+constexpr int32_t kBackquoteKey = 41;  // selects the whole strike team
 
 class C1M2Playthrough : public Scenario {
  protected:
@@ -67,13 +80,143 @@ class C1M2Playthrough : public Scenario {
     const BSTAR_Node* node = BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, region);
     VNUNIT* lt = Lieutenant();
     if (!node || !lt || !Select(lt)) return false;
-    for (int32_t leg = 0; leg < 8 && !HasFatalFailure(); ++leg) {
+    for (int32_t leg = 0; leg < 16 && !HasFatalFailure(); ++leg) {
       Tap(kMKey);
       SPW_VECTOR clicked{};
       if (!ClickGroundTowards(lt->vPos, node->vCentre, &clicked)) return false;
       if (PlayUntil([&] { return Script() && (Script()->dwSteps & reached); }, 5.0f)) return true;
     }
     return false;
+  }
+  // What is left of the launcher's grenades.
+  static float Grenades(const VNUNIT* grenadier) {
+    const auto* q = SGE_Ask<VNWEAPON_AMMOQUERY>(grenadier->pController, SGM_TERUNIT_QUERY_AMMO, 0, -1);
+    if (!q) return 0.0f;
+    const auto launcher = [](int32_t type) {
+      return type == VN_UNIT_TYPE_WEAPON_GRENADE_0 || type == VN_UNIT_TYPE_WEAPON_GRENADE_1;
+    };
+    if (launcher(q->nPrimaryType)) return q->fPrimary;
+    return launcher(q->nSecondaryType) ? q->fSecondary : 0.0f;
+  }
+  // The soldiers of the strike team who carry a grenade launcher; the first one with grenades
+  // left comes first.
+  static std::vector<VNUNIT*> Grenadiers() {
+    std::vector<VNUNIT*> out;
+    const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
+    constexpr int32_t kEnd = VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED;
+    for (int32_t slot = VNPLATOON_FIRST_FIELDED; platoon && slot < kEnd; ++slot) {
+      const VNPLATOON_UNIT* s = platoon->apUnits[slot];
+      VNUNIT* unit = s ? vnUNITMAN_GetUnit(static_cast<uint32_t>(s->nRosterId)) : nullptr;
+      if (!unit || vnUNIT_IsDeadUnit(unit)) continue;
+      for (const VNUNIT* w : SGE_ListRecords<VNUNIT>(&unit->aChildren[VNUNIT_CHILD_WEAPONS]))
+        if (w->nType == VN_UNIT_TYPE_WEAPON_GRENADE_0 || w->nType == VN_UNIT_TYPE_WEAPON_GRENADE_1)
+          out.push_back(unit);
+    }
+    std::stable_partition(out.begin(), out.end(), [](const VNUNIT* u) { return Grenades(u) > 0.0f; });
+    return out;
+  }
+  // The holes standing, nearest the point first.
+  static std::vector<VNBUGHOLE*> StandingHoles(const SPW_VECTOR& from) {
+    VNUNITMAN_BUGHOLES holes{};
+    vnUNITMAN_CollectBugHoles(&holes);
+    std::vector<VNBUGHOLE*> out;
+    for (int32_t i = 0; i < holes.nCount; ++i) {
+      VNUNIT* unit = vnUNITMAN_GetUnit(holes.aHoles[i].dwId);
+      VNBUGHOLE* hole = unit && unit->pController ? SGE_TaskData<VNBUGHOLE>(unit->pController) : nullptr;
+      if (hole && hole->nState != VNBUGHOLE_DESTROYED) out.push_back(hole);
+    }
+    std::sort(out.begin(), out.end(), [&](const VNBUGHOLE* a, const VNBUGHOLE* b) {
+      return SPW_VecDist(&a->pUnit->vPos, &from) < SPW_VecDist(&b->pUnit->vPos, &from);
+    });
+    return out;
+  }
+  static int32_t Boats(SGE_DLLNODE* list) {
+    int32_t n = 0;
+    for (SGE_TASK* t : SGE_ListRecords<SGE_TASK>(list))
+      n += (t->nTypeId == VNTT_SSRETRIEVALBOAT) + Boats(&t->children);
+    return n;
+  }
+  // The boats in the air, counted each frame.
+  void Watch() {
+    SGE_TASK* root = vnROOT_GetTask();
+    const int32_t boats = root ? Boats(&root->children) : 0;
+    if (boats > boatsUp) boatsCome += boats - boatsUp;
+    boatsUp = boats;
+  }
+  // Frames of a tenth of a second until done, one in ten drawn: a talking head ends only on a
+  // drawn frame.
+  template <typename Pred>
+  bool RunUntil(Pred done, int32_t most) {
+    int32_t n = 0;
+    frameMs = 100;
+    const bool ok = FramesUntil(
+        [&] {
+          Watch();
+          drawn = ++n % 10 == 0;
+          return done();
+        },
+        most);
+    drawn = true;
+    frameMs = kFrameMs;
+    return ok;
+  }
+  void CtrlTap(int32_t key) {
+    PLAT_InputInjectKey(kCtrlKey, true);
+    Tap(key);
+    PLAT_InputInjectKey(kCtrlKey, false);
+    Frame();
+  }
+  // The whole team, selected with `, is sent a leg towards the point, stopping short of it.
+  bool MoveTeamTowards(const SPW_VECTOR& goal, float shortOf) {
+    SPW_VECTOR centre{};
+    const std::vector<Soldier> team = StrikeTeam();
+    for (const Soldier& s : team)
+      centre = {centre.x + s.unit->vPos.x, centre.y + s.unit->vPos.y, centre.z + s.unit->vPos.z};
+    if (team.empty()) return false;
+    const float n = static_cast<float>(team.size());
+    centre = {centre.x / n, centre.y / n, centre.z / n};
+    const float dx = goal.x - centre.x, dy = goal.y - centre.y;
+    const float d = std::hypot(dx, dy);
+    // Legs of at most 20: the view looks one way, and ground behind it takes several orders.
+    const float t = d > shortOf ? std::min(d - shortOf, 20.0f) / d : 0.0f;
+    const SPW_VECTOR to{centre.x + dx * t, centre.y + dy * t, goal.z};
+    Tap(kBackquoteKey);
+    Tap(kMKey);
+    SPW_VECTOR clicked{};
+    return ClickGroundTowards(centre, to, &clicked);
+  }
+  // The player's orders that bring a hole down: a grenadier with grenades left, picked out with
+  // a click, and the artillery key and a click on the hole fire a shell; when none shows or the
+  // hole is out of sight or reach, the team walks closer. Again until the hole blows up.
+  bool BringDown(VNBUGHOLE* hole) {
+    constexpr float kReach = 40.0f;
+    auto standing = [&] { return hole->nState != VNBUGHOLE_DESTROYED; };
+    for (int32_t order = 0; order < 40 && standing() && !HasFatalFailure(); ++order) {
+      VNUNIT* grenadier = nullptr;
+      Pixel at{}, holeAt{};
+      for (VNUNIT* g : Grenadiers())
+        if (Grenades(g) > 0.0f && SPW_VecDist(&g->vPos, &hole->pUnit->vPos) <= kReach && Hover(g, &at)) {
+          grenadier = g;
+          break;
+        }
+      if (!grenadier) {
+        MoveTeamTowards(hole->pUnit->vPos, kReach * 0.5f);
+        RunUntil([] { return false; }, 60);
+        continue;
+      }
+      ClickAt(at);
+      Tap(kFKey);
+      if (!Hover(hole->pUnit, &holeAt)) {
+        MoveTeamTowards(hole->pUnit->vPos, kReach * 0.5f);
+        RunUntil([] { return false; }, 60);
+        continue;
+      }
+      const float before = vnUNIT_AttrFloat(hole->pUnit, VN_ATTR_HEALTH);
+      Buttons(KOINPUT_MOUSE_LEFT);
+      Buttons(0);
+      RunUntil([&] { return !standing() || vnUNIT_AttrFloat(hole->pUnit, VN_ATTR_HEALTH) < before; }, 100);
+    }
+    return RunUntil([&] { return !standing(); }, 100);
   }
   static int32_t Joined(const uint32_t ids[VNC1M2_GROUP]) {
     int32_t n = 0;
@@ -84,6 +227,8 @@ class C1M2Playthrough : public Scenario {
     }
     return n;
   }
+
+  int32_t boatsUp = 0, boatsCome = 0;
 };
 
 TEST_F(C1M2Playthrough, TheDropShipLandsSixWoundedJoinAndTheRetryAfterTheLieutenantsFallResumesTheClock) {
@@ -124,6 +269,94 @@ TEST_F(C1M2Playthrough, TheDropShipLandsSixWoundedJoinAndTheRetryAfterTheLieuten
   EXPECT_NEAR(Script()->fPhaseClock, atFall, 1.0f) << "the retry did not resume the clock";
   EXPECT_EQ(SGE_Send(Lieutenant()->pController, SGM_UNIT_IS_DEAD, 0, 0), 0) << "not brought back";
   EXPECT_EQ(Joined(Script()->adwGroupB) + Joined(Script()->adwGroupC), 6);
+}
+
+// The whole mission to its win: the drop ship lands, the platoon's grenadiers shell every hole
+// down, nearest first, while the HUD counts them; the team walks back to both groups of wounded,
+// who join it; the lieutenant walks up to the retrieval zone and calls twice, one boat comes in,
+// and twelve seconds after it has the mission is won.
+TEST_F(C1M2Playthrough, TheTeamShellsEveryHoleDownCallsTheBoatTwiceAndWinsTwelveSecondsAfterItCameIn) {
+  vntest::TraceCapture trace;
+  ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0; }, 200));
+  ASSERT_TRUE(FramesUntil([] { return !vnMAIN_IsPaused(); }, 200));
+  ASSERT_NE(Script(), nullptr) << "C1M2 runs its script";
+  const int32_t holes = Script()->nBugHoles;
+  ASSERT_GT(holes, 2);
+  ASSERT_TRUE(PlayUntil([] { return Script() && (Script()->dwSteps & SGF_C1M2_DROPSHIP_DONE); }, 30.0f));
+  ASSERT_TRUE(Settle());
+  for (int32_t i = 0; i < 3; ++i) Tap(kZoomOutKey);
+  ASSERT_EQ(Grenadiers().size(), 4u);
+
+  for (int32_t n = 0; n < holes && !HasFatalFailure(); ++n) {
+    ASSERT_FALSE(Grenadiers().empty()) << "no grenadier left";
+    const VNUNIT* grenadier = Grenadiers().front();
+    const std::vector<VNBUGHOLE*> left = StandingHoles(grenadier->vPos);
+    ASSERT_EQ(static_cast<int32_t>(left.size()), holes - n);
+    ASSERT_TRUE(BringDown(left.front())) << "hole " << n + 1 << " still stands";
+  }
+  ASSERT_TRUE(RunUntil([] { return (Script()->dwSteps & SGF_C1M2_HOLES_DONE) != 0; }, 50));
+  // The team walks back to both groups of wounded, who join it.
+  for (const auto& [region, step] : {std::pair{"SS2", SGF_C1M2_SS2}, std::pair{"SS2A", SGF_C1M2_SS2A}}) {
+    const BSTAR_Node* node = BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, region);
+    ASSERT_NE(node, nullptr) << region;
+    for (int32_t order = 0; order < 16 && !(Script()->dwSteps & step) && !HasFatalFailure(); ++order) {
+      MoveTeamTowards(node->vCentre, 0.0f);
+      RunUntil([&] { return (Script()->dwSteps & step) != 0; }, 50);
+    }
+    ASSERT_TRUE(Script()->dwSteps & step) << "the team never reached " << region;
+  }
+  ASSERT_TRUE(RunUntil([] { return Script()->nPhase == VN_C1M2_GROUND; }, 120));
+  EXPECT_EQ(Joined(Script()->adwGroupB) + Joined(Script()->adwGroupC), 6);
+  EXPECT_EQ(Script()->nBugHoles, 0);
+  // The HUD counted them down; the retrieval's line comes in the frame of the holes' last line.
+  std::vector<std::string> shown;
+  for (int32_t left = holes - 1; left > 1; --left) shown.push_back("L658 " + std::to_string(left) + " L659");
+  shown.insert(shown.end(), {"L657", "L660", "L656"});
+  for (const std::string& line : shown)
+    EXPECT_TRUE(trace.contains("C1M2: HUD \"" + line + "\"")) << "the HUD never showed \"" << line << "\"";
+
+  // The lieutenant walks up to the zone and calls the boat, and calls again while it comes.
+  const BSTAR_Node* rzone = BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, "RZone");
+  ASSERT_NE(rzone, nullptr);
+  VNUNIT* lt = Lieutenant();
+  ASSERT_NE(lt, nullptr);
+  const auto near = [&] { return SPW_VecDist(&lt->vPos, &rzone->vCentre) < VNMISSCONT_RZONE_NEAR - 4.0f; };
+  for (int32_t i = 0; i < 3; ++i) Tap(kZoomOutKey);
+  for (int32_t order = 0; order < 12 && !near() && !HasFatalFailure(); ++order) {
+    SPW_VECTOR clicked{};
+    const float d = SPW_VecDist(&lt->vPos, &rzone->vCentre);
+    // Up to the zone, not into it: with a soldier inside, the HUD calls no boat.
+    const float t = std::min(20.0f, std::max(d - 24.0f, 0.0f)) / d;
+    const SPW_VECTOR leg{lt->vPos.x + (rzone->vCentre.x - lt->vPos.x) * t,
+                         lt->vPos.y + (rzone->vCentre.y - lt->vPos.y) * t, rzone->vCentre.z};
+    if (!Select(lt)) continue;
+    Tap(kMKey);
+    ClickGroundTowards(lt->vPos, leg, &clicked);
+    RunUntil(near, 50);
+  }
+  ASSERT_TRUE(near()) << "the lieutenant never came near the zone";
+  RunUntil([] { return false; }, 10);
+  // Ctrl+R with him picked out calls the boat; pressed again while it comes, nothing more.
+  const auto called = [] { return Script()->aRunners[VNC1M2_SSE_RETRIEVAL].pTask != nullptr; };
+  for (int32_t attempt = 0; attempt < 6 && !called() && !HasFatalFailure(); ++attempt) {
+    if (Select(lt)) CtrlTap(kRKey);
+    RunUntil(called, 10);
+  }
+  ASSERT_TRUE(called()) << "Ctrl+R called no boat";
+  RunUntil([] { return false; }, 10);
+  ASSERT_TRUE(Select(lt));
+  CtrlTap(kRKey);
+  ASSERT_TRUE(RunUntil([] { return (Script()->dwSteps & SGF_C1M2_RETRIEVAL_DONE) != 0; }, 200))
+      << "the boat never came in";
+  EXPECT_EQ(boatsCome, 1) << "two calls, one boat";
+
+  // Twelve seconds on, the mission is won.
+  EXPECT_EQ(Script()->nPhase, VN_C1M2_RETRIEVED);
+  ASSERT_TRUE(RunUntil([] { return (Script()->dwSteps & SGF_C1M2_WON) != 0; }, 200));
+  EXPECT_NEAR(Script()->fPhaseClock, VNC1M2_WIN_DELAY, 0.15f);
+  EXPECT_EQ(boatsCome, 1);
+  ASSERT_TRUE(RunUntil([] { return vnMISSCONT_IsRunning() == 0; }, 150));
+  EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);
 }
 
 }  // namespace

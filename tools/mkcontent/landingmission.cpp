@@ -122,8 +122,14 @@ bool WriteSequence(const std::string& root, const char* file, const VNWRITE_SSE&
       root, std::string("EXPORT/SSE/") + VNMKCONTENT_LANDING_MISSION + "/" + file, sse);
 }
 
+// The demo platoon with grenade launchers for its riflemen in place of their rifles: the holes
+// take more shells than one launcher holds.
 bool WriteSaveSlot(const std::string& root) {
+  constexpr size_t kWeapon = 3;
+  constexpr size_t kRiflemen[] = {38, 42, 48};
   VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
+  for (size_t slot : kRiflemen)
+    if (auto& soldier = platoon.units[slot]) soldier->types[kWeapon] = "VN_UNIT_TYPE_WEAPON_GRENADE_0";
   platoon.name = "Ridge Landing";
   platoon.currentLevel = VNMKCONTENT_LANDING_MISSION;
   return vnMKCONTENT_WriteSaveSlot(root, VNMKCONTENT_LANDING_SLOT, platoon);

@@ -30,7 +30,7 @@ constexpr VNMKCONTENT_LANDING_AREA VNMKCONTENT_LANDING_AREAS[] = {
     {"SS2", -20.0f, 0.0f, true},   {"SS2B", -32.0f, 0.0f, false},
     {"SS2A", 20.0f, 0.0f, true},   {"SS2C", 32.0f, 0.0f, false},
     {"SS3", 0.0f, -24.0f, true},   {"SS4", 0.0f, -32.0f, true},
-    {"RZone", -24.0f, -40.0f, false}};
+    {"RZone", -24.0f, -24.0f, false}};
 
 // Seconds the sequences run.
 constexpr float VNMKCONTENT_LANDING_DROPSHIP_SECONDS = 10.0f;
