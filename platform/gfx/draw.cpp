@@ -35,13 +35,13 @@ GLint Address(uint32_t a) {
   return GL_REPEAT;
 }
 
-void BindStage0(PLAT_GfxDevice* dev) {
+// Binds stage 0's texture; false when the stage has none to draw with.
+bool BindStage0(PLAT_GfxDevice* dev) {
   PLAT_GfxTexture* tex = dev->bound[0];
   bool use = tex && !tex->lost && PLATG_UploadTexture(tex);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, use ? tex->gl : 0);
-  glUniform1i(dev->prog.uUseTex, use ? 1 : 0);
-  if (!use) return;
+  if (!use) return false;
   const uint32_t* s = dev->stage[0];
   auto at = [&](PLAT_GfxStageState st) { return s[static_cast<int>(st)]; };
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
@@ -52,35 +52,31 @@ void BindStage0(PLAT_GfxDevice* dev) {
                                                                             : GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, Address(at(PLAT_GfxStageState::AddressU)));
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, Address(at(PLAT_GfxStageState::AddressV)));
+  return true;
 }
 
 bool Prepare(PLAT_GfxDevice* dev, const PLAT_GfxVertex* vertices) {
   PLATG_BindBack(dev);
   PLATG_ApplyStates(dev);
-  BindStage0(dev);
-  const PLATG_Program& p = dev->prog;
+  PLATG_UseProgram(dev, BindStage0(dev));
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   const auto* base = reinterpret_cast<const uint8_t*>(vertices);
   constexpr GLsizei stride = sizeof(PLAT_GfxVertex);
-  glEnableVertexAttribArray(p.aPos);
-  glVertexAttribPointer(p.aPos, 4, GL_FLOAT, GL_FALSE, stride,
+  // Every build takes the arrays at the same places, and every array points at this draw's
+  // vertices even where a build folded its input away: none is left on a caller's old memory.
+  glEnableVertexAttribArray(PLATG_ATTRIB_POS);
+  glVertexAttribPointer(PLATG_ATTRIB_POS, 4, GL_FLOAT, GL_FALSE, stride,
                         base + offsetof(PLAT_GfxVertex, x));
   // ARGB words lie in memory as B, G, R, A; the shader swaps them back.
-  if (p.aDiffuse >= 0) {
-    glEnableVertexAttribArray(p.aDiffuse);
-    glVertexAttribPointer(p.aDiffuse, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          base + offsetof(PLAT_GfxVertex, diffuse));
-  }
-  if (p.aSpecular >= 0) {
-    glEnableVertexAttribArray(p.aSpecular);
-    glVertexAttribPointer(p.aSpecular, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          base + offsetof(PLAT_GfxVertex, specular));
-  }
-  if (p.aUV >= 0) {
-    glEnableVertexAttribArray(p.aUV);
-    glVertexAttribPointer(p.aUV, 2, GL_FLOAT, GL_FALSE, stride,
-                          base + offsetof(PLAT_GfxVertex, u));
-  }
+  glEnableVertexAttribArray(PLATG_ATTRIB_DIFFUSE);
+  glVertexAttribPointer(PLATG_ATTRIB_DIFFUSE, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        base + offsetof(PLAT_GfxVertex, diffuse));
+  glEnableVertexAttribArray(PLATG_ATTRIB_SPECULAR);
+  glVertexAttribPointer(PLATG_ATTRIB_SPECULAR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        base + offsetof(PLAT_GfxVertex, specular));
+  glEnableVertexAttribArray(PLATG_ATTRIB_UV);
+  glVertexAttribPointer(PLATG_ATTRIB_UV, 2, GL_FLOAT, GL_FALSE, stride,
+                        base + offsetof(PLAT_GfxVertex, u));
   return true;
 }
 

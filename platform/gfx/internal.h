@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "platform/gfx/gfx.h"
@@ -29,12 +30,19 @@ struct PLATG_Buffer {
   bool lost = false;
 };
 
+// Where every build of the drawing program takes its vertex arrays.
+enum : GLuint {
+  PLATG_ATTRIB_POS = 0, PLATG_ATTRIB_DIFFUSE = 1, PLATG_ATTRIB_SPECULAR = 2, PLATG_ATTRIB_UV = 3
+};
+
+// One build of the drawing program (program.cpp): the general one, which reads the switches
+// from uniforms, or one for a combination of them. Locations of what a build folded away are -1.
 struct PLATG_Program {
   GLuint program = 0;
+  uint64_t key = 0;  // the switches it was built for (PLATG_ProgramKey)
   GLint uTarget = -1, uTex = -1, uUseTex = -1, uColorOp = -1, uColorArg1 = -1, uColorArg2 = -1,
         uAlphaOp = -1, uAlphaArg1 = -1, uAlphaArg2 = -1, uTFactor = -1, uAlphaTest = -1,
         uAlphaFunc = -1, uAlphaRef = -1, uFog = -1, uFogColor = -1, uSpecular = -1;
-  GLint aPos = -1, aDiffuse = -1, aSpecular = -1, aUV = -1;
 };
 
 struct PLAT_GfxDevice {
@@ -55,7 +63,10 @@ struct PLAT_GfxDevice {
   uint32_t stage[PLAT_GFX_MAX_STAGES][static_cast<int>(PLAT_GfxStageState::Count)];
   PLAT_GfxTexture* bound[PLAT_GFX_MAX_STAGES];
   PLAT_GfxTexture* textures;  // every live texture
-  PLATG_Program prog;
+  PLATG_Program prog;                // the general build
+  std::deque<PLATG_Program> builds;  // the builds for fixed switches, made as they are drawn
+  const PLATG_Program* current;      // in use; none after the states were pushed
+  uint64_t currentKey;
   bool stateDirty;
   uint64_t stateStamp;  // PLAT_GfxStateStamp
   bool isNull;  // the null device: no context, no GL objects, nothing drawn
@@ -78,6 +89,11 @@ void PLATG_ApplyStates(PLAT_GfxDevice* dev);  // pushes the state table to GL be
 void PLATG_ResetStates(PLAT_GfxDevice* dev);  // the device's initial states
 bool PLATG_CreateProgram(PLAT_GfxDevice* dev);
 void PLATG_DestroyProgram(PLAT_GfxDevice* dev);
+// The switches of the states and of whether stage 0 has a texture that the program's colour
+// depends on, as one number; switches that make no difference under the others are left 0.
+uint64_t PLATG_ProgramKey(const PLAT_GfxDevice* dev, bool useTexture);
+// Puts the build for the states and texture in use, with its uniforms up to date, and returns it.
+const PLATG_Program& PLATG_UseProgram(PLAT_GfxDevice* dev, bool useTexture);
 // Uploads a texture whose pixels changed or whose GPU copy is gone; false when it cannot.
 bool PLATG_UploadTexture(PLAT_GfxTexture* tex);
 void PLATG_ReleaseAllTextures(PLAT_GfxDevice* dev);

@@ -145,10 +145,6 @@ uint32_t PLAT_GfxGetStageState(const PLAT_GfxDevice* dev, int stage, PLAT_GfxSta
 
 void PLATG_ApplyStates(PLAT_GfxDevice* dev) {
   if (!dev->stateDirty) return;
-  const PLATG_Program& p = dev->prog;
-  glUseProgram(p.program);
-  glUniform2f(p.uTarget, static_cast<float>(dev->width), static_cast<float>(dev->height));
-
   static const GLenum fill[] = {GL_FILL, GL_POINT, GL_LINE, GL_FILL};
   glPolygonMode(GL_FRONT_AND_BACK, fill[St(dev, S::FillMode) & 3]);
   glShadeModel(St(dev, S::ShadeMode) == PLAT_GFX_SHADE_FLAT ? GL_FLAT : GL_SMOOTH);
@@ -196,22 +192,8 @@ void PLATG_ApplyStates(PLAT_GfxDevice* dev) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDisable(GL_SCISSOR_TEST);
 
-  glUniform1i(p.uColorOp, static_cast<GLint>(Tss(dev, 0, T::ColorOp)));
-  glUniform1i(p.uColorArg1, static_cast<GLint>(Tss(dev, 0, T::ColorArg1) & 0xF));
-  glUniform1i(p.uColorArg2, static_cast<GLint>(Tss(dev, 0, T::ColorArg2) & 0xF));
-  glUniform1i(p.uAlphaOp, static_cast<GLint>(Tss(dev, 0, T::AlphaOp)));
-  glUniform1i(p.uAlphaArg1, static_cast<GLint>(Tss(dev, 0, T::AlphaArg1) & 0xF));
-  glUniform1i(p.uAlphaArg2, static_cast<GLint>(Tss(dev, 0, T::AlphaArg2) & 0xF));
-  uint32_t tf = St(dev, S::TextureFactor);
-  glUniform4f(p.uTFactor, ((tf >> 16) & 0xFF) / 255.0f, ((tf >> 8) & 0xFF) / 255.0f,
-              (tf & 0xFF) / 255.0f, (tf >> 24) / 255.0f);
-  glUniform1i(p.uAlphaTest, St(dev, S::AlphaTestEnable) ? 1 : 0);
-  glUniform1i(p.uAlphaFunc, static_cast<GLint>(St(dev, S::AlphaFunc)));
-  glUniform1i(p.uAlphaRef, static_cast<GLint>(St(dev, S::AlphaRef)));
-  glUniform1i(p.uFog, St(dev, S::FogEnable) ? 1 : 0);
-  uint32_t fc = St(dev, S::FogColor);
-  glUniform3f(p.uFogColor, ((fc >> 16) & 0xFF) / 255.0f, ((fc >> 8) & 0xFF) / 255.0f,
-              (fc & 0xFF) / 255.0f);
-  glUniform1i(p.uSpecular, St(dev, S::SpecularEnable) ? 1 : 0);
+  // The program and its uniforms follow at the draw, once it is known whether stage 0 has a
+  // texture.
+  dev->current = nullptr;
   dev->stateDirty = false;
 }

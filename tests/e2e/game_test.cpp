@@ -221,6 +221,9 @@ class Game {
 
   // The next picture the game presents, once it is on disk.
   std::optional<Picture> picture(Clock::duration wait) {
+    // The first one waits for the program's start as well: its libraries, memory and data take
+    // about a CPU-second and a half before anything is drawn, many seconds on a loaded machine.
+    if (dumps_ == 0) wait = std::max<Clock::duration>(wait, std::chrono::seconds(60));
     std::string path = dir_.file("frame" + std::to_string(dumps_++) + ".png");
     send("dump " + path);
     for (auto end = Clock::now() + wait; Clock::now() < end && alive();) {

@@ -250,6 +250,112 @@ TEST_F(GfxTest, EachDrawTakesTheStageOperationsOfItsTextureAndStates) {
   PLAT_GfxReleaseTexture(tex);
 }
 
+// A texture of one colour everywhere.
+PLAT_GfxTexture* SolidTexture(PLAT_GfxDevice* dev, uint32_t argb) {
+  PLAT_GfxTexture* tex = PLAT_GfxCreateTexture(dev, 4, 4, 1, PLAT_GfxTexFormat::A8R8G8B8);
+  PLAT_GfxLock lock;
+  if (!tex || PLAT_GfxLockTexture(tex, 0, &lock) != PLAT_GfxResult::Ok) return tex;
+  for (int y = 0; y < lock.height; ++y)
+    for (int x = 0; x < lock.width; ++x)
+      std::memcpy(static_cast<uint8_t*>(lock.bits) + y * lock.pitch + x * 4, &argb, 4);
+  PLAT_GfxUnlockTexture(tex, 0);
+  return tex;
+}
+
+// Each channel of two ARGB words within one step of each other.
+bool Near(uint32_t a, uint32_t b) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+    if (d < -1 || d > 1) return false;
+  }
+  return true;
+}
+
+// Every colour and alpha operation of the stage over each argument, in one run so that each
+// combination's program follows another's: texture grey 0x80 with alpha 0x40, vertex colour
+// grey 0x40 with alpha 0x80, factor grey 0xC0 with alpha 0x20, specular grey 0x10.
+TEST_F(GfxTest, EveryStageOperationAndArgumentGivesItsColourAndAlpha) {
+  PLAT_GfxSetState(dev, PLAT_GfxState::ZEnable, 0);
+  PLAT_GfxTexture* tex = SolidTexture(dev, 0x40808080);
+  ASSERT_NE(tex, nullptr);
+  PLAT_GfxSetTexture(dev, 0, tex);
+  PLAT_GfxSetState(dev, PLAT_GfxState::TextureFactor, 0x20C0C0C0);
+  constexpr uint32_t T = PLAT_GFX_TA_TEXTURE, D = PLAT_GFX_TA_DIFFUSE,
+                     F = PLAT_GFX_TA_TFACTOR, S = PLAT_GFX_TA_SPECULAR;
+  struct Case {
+    uint32_t op, arg1, arg2;
+    uint32_t rgb, alpha;  // grey level and alpha, the alpha operation taking the same arguments
+  };
+  const Case cases[] = {
+      {PLAT_GFX_TOP_SELECTARG1, T, D, 0x80, 0x40},
+      {PLAT_GFX_TOP_SELECTARG2, T, D, 0x40, 0x80},
+      {PLAT_GFX_TOP_SELECTARG1, F, D, 0xC0, 0x20},
+      {PLAT_GFX_TOP_SELECTARG2, T, S, 0x10, 0xFF},
+      {PLAT_GFX_TOP_MODULATE, T, D, 0x20, 0x20},
+      {PLAT_GFX_TOP_MODULATE2X, T, D, 0x40, 0x40},
+      {PLAT_GFX_TOP_MODULATE4X, T, D, 0x80, 0x80},
+      {PLAT_GFX_TOP_MODULATE4X, T, F, 0xFF, 0x20},
+      {PLAT_GFX_TOP_ADD, T, D, 0xC0, 0xC0},
+      {PLAT_GFX_TOP_ADD, T, F, 0xFF, 0x60},
+      {PLAT_GFX_TOP_ADDSIGNED, T, D, 0x40, 0x40},
+      {PLAT_GFX_TOP_ADDSIGNED, D, F, 0x80, 0x20},
+      {PLAT_GFX_TOP_SUBTRACT, T, D, 0x40, 0x00},
+      {PLAT_GFX_TOP_SUBTRACT, F, T, 0x40, 0x00},
+      {PLAT_GFX_TOP_BLENDDIFFUSEALPHA, T, F, 0xA0, 0x30},
+      {PLAT_GFX_TOP_BLENDTEXTUREALPHA, T, F, 0xB0, 0x28},
+  };
+  for (const Case& c : cases) {
+    PLAT_GfxClear(dev, PLAT_GFX_CLEAR_TARGET, nullptr, 0, 0x00000000, 1.0f, 0);
+    PLAT_GfxSetStageState(dev, 0, PLAT_GfxStageState::ColorOp, c.op);
+    PLAT_GfxSetStageState(dev, 0, PLAT_GfxStageState::ColorArg1, c.arg1);
+    PLAT_GfxSetStageState(dev, 0, PLAT_GfxStageState::ColorArg2, c.arg2);
+    PLAT_GfxSetStageState(dev, 0, PLAT_GfxStageState::AlphaOp, c.op);
+    PLAT_GfxSetStageState(dev, 0, PLAT_GfxStageState::AlphaArg1, c.arg1);
+    PLAT_GfxSetStageState(dev, 0, PLAT_GfxStageState::AlphaArg2, c.arg2);
+    Quad(0, 0, 4, 4, 0x80404040, 0.5f, 0xFF101010);
+    const uint32_t expected = c.alpha << 24 | c.rgb * 0x010101u;
+    const uint32_t seen = Pixel(1, 1);
+    EXPECT_TRUE(Near(seen, expected)) << "op " << c.op << " args " << c.arg1 << "," << c.arg2
+                                      << ": " << std::hex << seen << " for " << expected;
+  }
+  PLAT_GfxSetTexture(dev, 0, nullptr);
+  PLAT_GfxReleaseTexture(tex);
+}
+
+// Each alpha test function against the reference 0x80, over alphas below, at and above it; a
+// test of the same function taken up again keeps the reference set in between.
+TEST_F(GfxTest, EachAlphaTestFunctionPassesItsAlphas) {
+  PLAT_GfxSetState(dev, PLAT_GfxState::ZEnable, 0);
+  PLAT_GfxSetState(dev, PLAT_GfxState::AlphaTestEnable, 1);
+  struct Case {
+    uint32_t func, ref;
+    bool below, at, above;  // drawn at alpha ref - 1, ref, ref + 1
+  };
+  const Case cases[] = {
+      {PLAT_GFX_CMP_NEVER, 0x80, false, false, false},
+      {PLAT_GFX_CMP_LESS, 0x80, true, false, false},
+      {PLAT_GFX_CMP_EQUAL, 0x80, false, true, false},
+      {PLAT_GFX_CMP_LESSEQUAL, 0x80, true, true, false},
+      {PLAT_GFX_CMP_GREATER, 0x80, false, false, true},
+      {PLAT_GFX_CMP_NOTEQUAL, 0x80, true, false, true},
+      {PLAT_GFX_CMP_GREATEREQUAL, 0x80, false, true, true},
+      {PLAT_GFX_CMP_ALWAYS, 0x80, true, true, true},
+      {PLAT_GFX_CMP_LESS, 0x20, true, false, false},
+      {PLAT_GFX_CMP_GREATER, 0x20, false, false, true},
+  };
+  for (const Case& c : cases) {
+    PLAT_GfxClear(dev, PLAT_GFX_CLEAR_TARGET, nullptr, 0, 0xFF000000, 1.0f, 0);
+    PLAT_GfxSetState(dev, PLAT_GfxState::AlphaFunc, c.func);
+    PLAT_GfxSetState(dev, PLAT_GfxState::AlphaRef, c.ref);
+    const bool drawn[] = {c.below, c.at, c.above};
+    for (int i = 0; i < 3; ++i)
+      Quad(4.0f * i, 0, 4.0f * i + 4, 4, (c.ref - 1 + i) << 24 | 0xFFFFFF);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(Pixel(4 * i + 1, 1) & 0xFFFFFF, drawn[i] ? 0xFFFFFFu : 0u)
+          << "function " << c.func << " ref " << c.ref << " alpha " << c.ref - 1 + i;
+  }
+}
+
 struct FormatCase {
   PLAT_GfxTexFormat format;
   uint32_t texel;     // in the format's own layout
