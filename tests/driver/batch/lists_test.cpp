@@ -234,6 +234,60 @@ TEST_F(DrawTest, AFlushAfterOneThatDrewNothingUndoesAStateSetSince) {
   }
 }
 
+// The render pass flushes without the HUD's list after every node and with it at the frame's
+// end, and the two end on different lists' states. With nothing drawn in between, each flush
+// still leaves the device as every list it flushes setting its states in turn would, and one
+// with the HUD's list draws what that list was left holding.
+TEST_F(DrawTest, FlushesWithAndWithoutTheHudInTurnEachEndOnTheirOwnListsStates) {
+  PLAT_GfxDevice* d = State()->pGfx;
+  SPPD_BATCHLIST* hudList = State()->apBatchLists[SPPD_LAYER_HUD];
+  const auto states = [d] {
+    std::vector<uint32_t> v;
+    for (int i = 0; i < static_cast<int>(PLAT_GfxState::Count); ++i)
+      v.push_back(PLAT_GfxGetState(d, static_cast<PLAT_GfxState>(i)));
+    for (int stage = 0; stage < 2; ++stage)
+      for (int i = 0; i < static_cast<int>(PLAT_GfxStageState::Count); ++i)
+        v.push_back(PLAT_GfxGetStageState(d, stage, static_cast<PLAT_GfxStageState>(i)));
+    return v;
+  };
+  const auto everyList = [&](bool hud) {
+    for (SPPD_BATCHLIST* list : SPPD_LinkRecords<SPPD_BATCHLIST>(&State()->lhBatchLists))
+      if (!(list->dwFlags & SPPD_BATCH_ALPHA_SORTED) && (hud || list != hudList))
+        SPPD_BatchApplyStates(list);
+    return states();
+  };
+  const std::vector<uint32_t> withHud = everyList(true), withoutHud = everyList(false);
+  ASSERT_NE(withHud, withoutHud);
+  struct Step {
+    bool hud;       // the flush takes the HUD's list
+    bool queueHud;  // a HUD quad is queued before it
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"without, with, without, with", {{false, false}, {true, false}, {false, false}, {true, false}}},
+      {"with twice, then without twice", {{true, false}, {true, false}, {false, false}, {false, false}}},
+      {"a HUD quad left by flushes without, then with",
+       {{false, false}, {false, true}, {false, false}, {true, false}, {false, false}}},
+  };
+  for (const Case& c : cases) {
+    SPPD_BatchApplyStates(State()->apBatchLists[0]);
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      const Step& step = c.steps[i];
+      auto quad = Screen(10, 10, 60, 60, 0xFFFFFF00);
+      if (step.queueHud) {
+        ASSERT_EQ(SPPD_RenderFVFPolygonPhysical(&display, quad.data(), N(quad), 1, 0), SPPD_OK);
+      }
+      ASSERT_EQ(step.hud ? SPPD_Flush(&display) : SPPD_FlushNoHud(&display), SPPD_OK);
+      EXPECT_EQ(states(), step.hud ? withHud : withoutHud) << c.what << ", flush " << i;
+      if (step.hud) {
+        EXPECT_TRUE(SPPD_LinkEmpty(&hudList->active)) << c.what << ", flush " << i;
+      }
+    }
+  }
+}
+
 // What is queued after a flush that drew nothing is drawn by the next flush.
 TEST_F(DrawTest, AFlushAfterOneThatDrewNothingDrawsWhatWasQueuedSince) {
   const auto waiting = [this] {
