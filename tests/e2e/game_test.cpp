@@ -481,7 +481,17 @@ class PlayerTest : public ::testing::Test {
     if (slot != VNMKCONTENT_ENDGAME_SLOT_NUMBER) {
       WaitForScreen(game, VNTT_FE_MISSION, false);
       if (::testing::Test::HasFatalFailure()) return;
-      ClickPicture(game, screen, kLaunchX, kLaunchY);
+      // On a loaded machine a click can come before the screen takes input and do nothing, as
+      // it once did after 90 s on this screen: the player clicks again until the platoon goes.
+      const std::string goes = "\" goes into ";
+      const size_t gone = Count(game.log(), goes);
+      for (auto end = Clock::now() + std::chrono::seconds(60);
+           Clock::now() < end && Count(game.log(), goes) == gone;) {
+        ClickPicture(game, screen, kLaunchX, kLaunchY);
+        for (int i = 0; i < 10 && Count(game.log(), goes) == gone; ++i)
+          ASSERT_TRUE(game.picture(std::chrono::seconds(10))) << game.log();
+      }
+      ASSERT_GT(Count(game.log(), goes), gone) << "launch never took the platoon\n" << game.log();
     }
     // The mission's tests move the mouse from the corner, where it stood without the menus.
     Step(game, "moveto 0 0");
