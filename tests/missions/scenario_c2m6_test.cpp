@@ -79,16 +79,7 @@ class C2M6Playthrough : public Scenario {
   // the mission's view is drawn, and the talking heads wait for it.
   template <typename Pred>
   bool RunUntil(Pred done, int32_t most) {
-    int32_t n = 0;
-    const bool ok = FramesUntil(
-        [&] {
-          Watch();
-          drawn = ++n % 10 == 0;
-          return done();
-        },
-        most);
-    drawn = false;
-    return ok;
+    return FramesUntilDrawingOneIn(10, [&] { Watch(); }, done, most, false);
   }
   // The player's order to the whole team: ` selects everybody, M and a click on the ground as
   // far towards the goal as the view shows.

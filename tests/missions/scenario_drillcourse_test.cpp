@@ -57,14 +57,7 @@ class C1M1APlaythrough : public Scenario {
   // drawn, so that the instructor's lines end.
   template <typename Pred>
   bool Until(Pred done, int32_t most) {
-    int32_t n = 0;
-    const bool met = FramesUntil([&] {
-      Record();
-      drawn = ++n % 25 == 0;
-      return done();
-    }, most);
-    drawn = false;
-    return met;
+    return FramesUntilDrawingOneIn(25, [&] { Record(); }, done, most, false);
   }
   bool Phase(int32_t phase, int32_t most) {
     return Until([&] { return Script() && Script()->nPhase == phase; }, most);

@@ -214,6 +214,22 @@ class Scenario : public ::testing::Test {
     return done();
   }
 
+  // Frames until done, one in `every` drawn (ended speech is heard where the view is drawn
+  // from), `each` run before each test of done; drawing is left as `drawnAfter`.
+  template <typename Each, typename Pred>
+  bool FramesUntilDrawingOneIn(int32_t every, Each each, Pred done, int32_t most, bool drawnAfter) {
+    int32_t n = 0;
+    const bool met = FramesUntil(
+        [&] {
+          each();
+          drawn = ++n % every == 0;
+          return done();
+        },
+        most);
+    drawn = drawnAfter;
+    return met;
+  }
+
   void MoveTo(Pixel p) {
     PLAT_InputInjectMouse(p.x - mouse->nX, p.y - mouse->nY, 0, buttons);
     Frame();

@@ -147,16 +147,8 @@ class C1M2Playthrough : public Scenario {
   // drawn frame.
   template <typename Pred>
   bool RunUntil(Pred done, int32_t most) {
-    int32_t n = 0;
     frameMs = 100;
-    const bool ok = FramesUntil(
-        [&] {
-          Watch();
-          drawn = ++n % 10 == 0;
-          return done();
-        },
-        most);
-    drawn = true;
+    const bool ok = FramesUntilDrawingOneIn(10, [&] { Watch(); }, done, most, true);
     frameMs = kFrameMs;
     return ok;
   }

@@ -12,6 +12,17 @@
 namespace drawtest {
 namespace {
 
+// Every state and both stages' states the device holds, in a fixed order.
+std::vector<uint32_t> DeviceStates(PLAT_GfxDevice* d) {
+  std::vector<uint32_t> v;
+  for (int i = 0; i < static_cast<int>(PLAT_GfxState::Count); ++i)
+    v.push_back(PLAT_GfxGetState(d, static_cast<PLAT_GfxState>(i)));
+  for (int stage = 0; stage < 2; ++stage)
+    for (int i = 0; i < static_cast<int>(PLAT_GfxStageState::Count); ++i)
+      v.push_back(PLAT_GfxGetStageState(d, stage, static_cast<PLAT_GfxStageState>(i)));
+  return v;
+}
+
 TEST_F(DrawTest, TableTexturesDrawOpaqueAndP7ThroughTheBucketsAfterTheOpaqueLists) {
   int32_t red = TableTexture("red.ppm", 0xFFFF0000, false);
   int32_t glass = TableTexture("glass.ppm", 0x800000FF, true);
@@ -182,15 +193,7 @@ TEST_F(DrawTest, FlushExportsRefuseAMissingContextAndFlushNoHudLeavesTheHud) {
 // HUD's list, and whichever list held something.
 TEST_F(DrawTest, AFlushLeavesTheDeviceAsIfEveryListHadSetItsStates) {
   PLAT_GfxDevice* d = State()->pGfx;
-  const auto states = [d] {
-    std::vector<uint32_t> v;
-    for (int i = 0; i < static_cast<int>(PLAT_GfxState::Count); ++i)
-      v.push_back(PLAT_GfxGetState(d, static_cast<PLAT_GfxState>(i)));
-    for (int stage = 0; stage < 2; ++stage)
-      for (int i = 0; i < static_cast<int>(PLAT_GfxStageState::Count); ++i)
-        v.push_back(PLAT_GfxGetStageState(d, stage, static_cast<PLAT_GfxStageState>(i)));
-    return v;
-  };
+  const auto states = [d] { return DeviceStates(d); };
   struct Case {
     const char* what;
     bool hud;
@@ -241,15 +244,7 @@ TEST_F(DrawTest, AFlushAfterOneThatDrewNothingUndoesAStateSetSince) {
 TEST_F(DrawTest, FlushesWithAndWithoutTheHudInTurnEachEndOnTheirOwnListsStates) {
   PLAT_GfxDevice* d = State()->pGfx;
   SPPD_BATCHLIST* hudList = State()->apBatchLists[SPPD_LAYER_HUD];
-  const auto states = [d] {
-    std::vector<uint32_t> v;
-    for (int i = 0; i < static_cast<int>(PLAT_GfxState::Count); ++i)
-      v.push_back(PLAT_GfxGetState(d, static_cast<PLAT_GfxState>(i)));
-    for (int stage = 0; stage < 2; ++stage)
-      for (int i = 0; i < static_cast<int>(PLAT_GfxStageState::Count); ++i)
-        v.push_back(PLAT_GfxGetStageState(d, stage, static_cast<PLAT_GfxStageState>(i)));
-    return v;
-  };
+  const auto states = [d] { return DeviceStates(d); };
   const auto everyList = [&](bool hud) {
     for (SPPD_BATCHLIST* list : SPPD_LinkRecords<SPPD_BATCHLIST>(&State()->lhBatchLists))
       if (!(list->dwFlags & SPPD_BATCH_ALPHA_SORTED) && (hud || list != hudList))
@@ -312,15 +307,7 @@ TEST_F(DrawTest, AnAlphaFlushThatDrewNothingLeavesItsStatesForWhatReachesTheStat
   SPPD_BATCHLIST* opaque = State()->apBatchLists[0];
   SPPD_BATCHLIST* alpha = State()->apBatchLists[SPPD_LAYER_ALPHA];
   SPPD_BATCHLIST* hud = State()->apBatchLists[SPPD_LAYER_HUD];
-  const auto states = [d] {
-    std::vector<uint32_t> v;
-    for (int i = 0; i < static_cast<int>(PLAT_GfxState::Count); ++i)
-      v.push_back(PLAT_GfxGetState(d, static_cast<PLAT_GfxState>(i)));
-    for (int stage = 0; stage < 2; ++stage)
-      for (int i = 0; i < static_cast<int>(PLAT_GfxStageState::Count); ++i)
-        v.push_back(PLAT_GfxGetStageState(d, stage, static_cast<PLAT_GfxStageState>(i)));
-    return v;
-  };
+  const auto states = [d] { return DeviceStates(d); };
   const auto after = [&](std::initializer_list<SPPD_BATCHLIST*> lists) {
     for (SPPD_BATCHLIST* list : lists) SPPD_BatchApplyStates(list);
     return states();

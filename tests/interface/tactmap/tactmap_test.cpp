@@ -184,7 +184,9 @@ TEST(TactMapTimer, TheTextIsMinutesAndSecondsAndNothingBelowZero) {
   for (const auto& c : cases) {
     char text[16] = "unchanged";
     EXPECT_EQ(vnTactMap_TimerText(c.seconds, text, sizeof text), c.text != nullptr) << c.seconds;
-    if (c.text) EXPECT_STREQ(text, c.text) << c.seconds;
+    if (c.text) {
+      EXPECT_STREQ(text, c.text) << c.seconds;
+    }
   }
 }
 
@@ -408,14 +410,18 @@ void Arrange(const ViewCase& c) {
 
 void ExpectShows(const ViewCase& c) {
   EXPECT_EQ(vnTactMap_IsSmallShown(), c.small >= 0) << c.name;
-  if (c.small >= 0) EXPECT_EQ(vnTactMap_IsTimerBar(), c.small == 0) << c.name;
+  if (c.small >= 0) {
+    EXPECT_EQ(vnTactMap_IsTimerBar(), c.small == 0) << c.name;
+  }
   EXPECT_EQ(vnTactMap_IsBigShown(), c.big ? 1 : 0) << c.name;
 }
 
+// What the player may have on screen when a talking head starts.
+const ViewCase kViews[] = {{"full small map", 1, false}, {"timer bar", 0, false},
+                           {"big map", -1, true}, {"nothing", -1, false}};
+
 TEST_F(TactMapTask, TheMapsHideWhileATalkingHeadSpeaksAndComeBackAsTheyWere) {
-  const ViewCase cases[] = {{"full small map", 1, false}, {"timer bar", 0, false},
-                            {"big map", -1, true}, {"nothing", -1, false}};
-  for (const ViewCase& c : cases) {
+  for (const ViewCase& c : kViews) {
     vnTactMap_HideSmall();
     vnTactMap_HideBig();
     Arrange(c);
@@ -446,9 +452,7 @@ TEST_F(TactMapTask, AfterAPlayedDialogueEachMapComesBackAsItWas) {
   mission.pTalkingHead = vnTALKHEAD_Create(mission.pController, nullptr);
   ASSERT_NE(mission.pTalkingHead, nullptr);
   static const VNTH_DEF dialogue[] = {{0, 1, 0}, {VNTH_END_LINE, 0, 0}};
-  const ViewCase cases[] = {{"full small map", 1, false}, {"timer bar", 0, false},
-                            {"big map", -1, true}, {"nothing", -1, false}};
-  for (const ViewCase& c : cases) {
+  for (const ViewCase& c : kViews) {
     vnTactMap_HideSmall();
     vnTactMap_HideBig();
     Arrange(c);
