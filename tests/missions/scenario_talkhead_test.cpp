@@ -1,5 +1,5 @@
 // Dialogue in the demo mission: the mission's talking head speaks a line with a sound and one
-// without (held as if spoken), hides the maps meanwhile, and reports the end to the script.
+// without (held as if spoken), its panel drawn, and reports the end to the script.
 #include "interface/talkhead/talkhead.h"
 #include "tests/missions/scenario_fixture.h"
 
@@ -27,8 +27,15 @@ TEST_F(Scenario, ATwoLineDialogueWithASilentLineEndsWithItsReport) {
   SGE_TASK* talk = vnMISSCONT_GetTalkingHeadTask();
   ASSERT_NE(talk, nullptr) << "the mission made its talking head";
   static const VNTH_DEF dialogue[] = {{0, kClickSound, 0}, {1, kNoSound, 0}, {VNTH_END_LINE, 42, 0}};
+  vntest::TraceCapture trace;
   vnTALKHEAD_Play(talk, dialogue);
   EXPECT_EQ(vnTALKHEAD_IsPlaying(talk), 1);
+  // Drawn, the head's panel makes its plate's texture: the driver takes it.
+  drawn = true;
+  Frames(10);
+  drawn = false;
+  for (const std::string& line : trace.lines())
+    EXPECT_EQ(line.find("no surface"), std::string::npos) << line;
   // Each line at most its hold of 2 s and two fades of a quarter second: 3 s a line at 20 ms.
   ASSERT_TRUE(FramesUntil([] { return !g_finished.empty(); }, 2 * 150 + 20)) << "the dialogue ends";
   EXPECT_EQ(g_finished.size(), 1u);

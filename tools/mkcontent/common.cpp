@@ -677,17 +677,22 @@ bool WriteGreyout(const std::string& root) {
          vnWRITE_PPMFile(root + "/sprites/effects/greyout_l.ppm", image);
 }
 
-// The talking heads' panel: a dark blue plate with a light edge, 256 x 80. Frame 0 is the plate,
-// its offset (its top-left) the portrait's place; frame 2 (cut from no texture, so not drawn) ends the subtitle
-// at its right edge and sets its height.
+// The talking heads' panel: a dark blue plate with a light edge, 256 x 80, cut from the top of a
+// 256 x 128 texture (the driver takes only sides of a power of two). Frame 0 is the plate, its
+// offset (its top-left) the portrait's place; frame 2 (cut from no texture, so not drawn) ends
+// the subtitle at its right edge and sets its height.
 bool WriteTalkingHead(const std::string& root) {
-  constexpr uint32_t kW = 256, kH = 80;
+  constexpr uint32_t kW = 256, kH = 80, kTextureH = 128;
   vnPPM_IMAGE plate;
   plate.kind = 7;
   plate.width = kW;
-  plate.height = kH;
-  for (uint32_t y = 0; y < kH; ++y)
+  plate.height = kTextureH;
+  for (uint32_t y = 0; y < kTextureH; ++y)
     for (uint32_t x = 0; x < kW; ++x) {
+      if (y >= kH) {
+        plate.pixels.insert(plate.pixels.end(), {0, 0, 0, 0});
+        continue;
+      }
       const bool edge = x < 2 || y < 2 || x >= kW - 2 || y >= kH - 2;
       plate.pixels.insert(plate.pixels.end(), {static_cast<uint8_t>(edge ? 200 : 20),
                                                static_cast<uint8_t>(edge ? 220 : 30),
