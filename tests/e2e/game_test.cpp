@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -458,6 +459,28 @@ class PlayerTest : public ::testing::Test {
     Step(game, "moveto " + std::to_string(int(x * scale)) + " " + std::to_string(int(y * scale)));
     Step(game, "click 1");
   }
+  // The front end's trace as a platoon goes into its mission.
+  static constexpr char kGoes[] = "\" goes into ";
+  // Clicks the place until the log holds one more of the lines with any of `signs` than before.
+  // On a loaded machine a click can come before a screen takes input and do nothing, as one on
+  // the campaign map and one on Launch each once did: the player clicks again.
+  static void ClickUntil(Game& game, Game::Screen screen, int x, int y,
+                         std::initializer_list<std::string> signs) {
+    const auto seen = [&] {
+      const std::string log = game.log();
+      size_t n = 0;
+      for (const std::string& sign : signs) n += Count(log, sign);
+      return n;
+    };
+    const size_t before = seen();
+    for (auto end = Clock::now() + std::chrono::seconds(60); Clock::now() < end && seen() == before;) {
+      ClickPicture(game, screen, x, y);
+      if (::testing::Test::HasFatalFailure()) return;
+      for (int i = 0; i < 10 && seen() == before; ++i)
+        ASSERT_TRUE(game.picture(std::chrono::seconds(10))) << game.log();
+    }
+    ASSERT_GT(seen(), before) << "the click at (" << x << ", " << y << ") never took\n" << game.log();
+  }
   // The player skips the movies with Space, then continues with the platoon in play or loads
   // the save slot on the platoon files screen, goes to the campaign map's mission and launches.
   static void EnterMission(Game& game, Game::Screen screen = Game::Screen::HeadlessWindow,
@@ -477,21 +500,15 @@ class PlayerTest : public ::testing::Test {
     // has no mission screen and starts from the map.
     WaitForScreen(game, VNTT_FE_CAMPAIGN, false);
     if (::testing::Test::HasFatalFailure()) return;
-    ClickPicture(game, screen, kCampaignX + 110, kCampaignY + VNMKCONTENT_CAMPAIGN_FIRST_Y + VNMKCONTENT_CAMPAIGN_STEP + 14);
+    const std::string missionScreen = "FRONTEND: screen " + std::to_string(VNTT_FE_MISSION) + " shows";
+    ClickUntil(game, screen, kCampaignX + 110, kCampaignY + VNMKCONTENT_CAMPAIGN_FIRST_Y + VNMKCONTENT_CAMPAIGN_STEP + 14,
+               {missionScreen, kGoes});
+    if (::testing::Test::HasFatalFailure()) return;
     if (slot != VNMKCONTENT_ENDGAME_SLOT_NUMBER) {
       WaitForScreen(game, VNTT_FE_MISSION, false);
       if (::testing::Test::HasFatalFailure()) return;
-      // On a loaded machine a click can come before the screen takes input and do nothing, as
-      // it once did after 90 s on this screen: the player clicks again until the platoon goes.
-      const std::string goes = "\" goes into ";
-      const size_t gone = Count(game.log(), goes);
-      for (auto end = Clock::now() + std::chrono::seconds(60);
-           Clock::now() < end && Count(game.log(), goes) == gone;) {
-        ClickPicture(game, screen, kLaunchX, kLaunchY);
-        for (int i = 0; i < 10 && Count(game.log(), goes) == gone; ++i)
-          ASSERT_TRUE(game.picture(std::chrono::seconds(10))) << game.log();
-      }
-      ASSERT_GT(Count(game.log(), goes), gone) << "launch never took the platoon\n" << game.log();
+      ClickUntil(game, screen, kLaunchX, kLaunchY, {kGoes});
+      if (::testing::Test::HasFatalFailure()) return;
     }
     // The mission's tests move the mouse from the corner, where it stood without the menus.
     Step(game, "moveto 0 0");
