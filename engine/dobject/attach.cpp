@@ -47,14 +47,6 @@ int32_t ParentLocator(const SPW_DOBJECT* o) {
   return -1;
 }
 
-bool IsIdentity(const SPW_QUAT& q) { return q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f; }
-
-void SetTranslation(SPW_MATRIX* m, const SPW_VECTOR& at) {
-  m->m[3][0] = at.x;
-  m->m[3][1] = at.y;
-  m->m[3][2] = at.z;
-}
-
 void ApplyOverride(const SPW_DOBJECT* o, const SPW_NODEINST* inst, SPW_TRANSFORM* t) {
   if (o->nOverrideNode < 0 || inst != &o->pNodes[o->nOverrideNode]) return;
   SPW_QUAT turn;
@@ -68,15 +60,6 @@ SPW_TRANSFORM LevelTransform(SPW_DOBJECT* o, SPW_NODEINST* inst) {
   SPW_TRANSFORM tr = inst->t;
   ApplyOverride(o, inst, &tr);
   return tr;
-}
-
-// A level that only moves, under the matrix of the levels above it: that matrix with the offset
-// placed through it, the sums a multiply by the offset's matrix would make.
-void OffsetUnder(const SPW_VECTOR& offset, const SPW_MATRIX& above, SPW_MATRIX* out) {
-  SPW_VECTOR at;
-  SPW_MatTransformPoint(&above, &offset, &at);
-  *out = above;
-  SetTranslation(out, at);
 }
 
 }  // namespace
@@ -169,10 +152,6 @@ int32_t SPW_GetNodeWorldTransform(SPW_DOBJECT* o, int32_t node, SPW_MATRIX* out,
   if (!type || !out) return 0;
   SPW_MatIdentity(out);
   bool first = true;  // the first node's matrix is taken as it is, not multiplied into identity
-  // A first node that only moves (a locator, mostly) builds no matrix of its own: its offset
-  // goes through the next level's matrix as a point, the same sums a multiply would make.
-  bool offsetOnly = false;
-  SPW_VECTOR offset{};
   float scale = 1.0f;
   SPW_NODEINST* inst = nullptr;
   if (node >= 0 && static_cast<uint32_t>(node) < type->dwNumNodes && o->pNodes) inst = &o->pNodes[node];
@@ -192,17 +171,8 @@ int32_t SPW_GetNodeWorldTransform(SPW_DOBJECT* o, int32_t node, SPW_MATRIX* out,
       }
       const SPW_TRANSFORM tr = LevelTransform(o, inst);
       if (first) {
-        offsetOnly = IsIdentity(tr.qRot);
-        if (offsetOnly)
-          offset = tr.vPos;
-        else
-          SPW_TransformToMatrix(&tr, out);
+        SPW_TransformToMatrix(&tr, out);
         first = false;
-      } else if (offsetOnly) {
-        SPW_MATRIX m;
-        SPW_TransformToMatrix(&tr, &m);
-        OffsetUnder(offset, m, out);
-        offsetOnly = false;
       } else {
         SPW_MATRIX m;
         SPW_TransformToMatrix(&tr, &m);
@@ -216,7 +186,6 @@ int32_t SPW_GetNodeWorldTransform(SPW_DOBJECT* o, int32_t node, SPW_MATRIX* out,
     o = o->pParent;
     inst = &o->pNodes[at];
   }
-  if (offsetOnly) SetTranslation(out, offset);
   if (outScale) *outScale = scale;
   return 1;
 }
@@ -246,12 +215,8 @@ int32_t SPW_GetNodeWorldTransforms(SPW_DOBJECT* o, const int32_t* nodes, int32_t
       SPW_TransformToMatrix(&t, &above);
       made = top;
     }
-    if (IsIdentity(tr.qRot)) {
-      OffsetUnder(tr.vPos, above, &out[i]);
-    } else {
-      SPW_TransformToMatrix(&tr, &out[i]);
-      SPW_MatMultiply(&above, &out[i], &out[i]);
-    }
+    SPW_TransformToMatrix(&tr, &out[i]);
+    SPW_MatMultiply(&above, &out[i], &out[i]);
   }
   return 1;
 }
