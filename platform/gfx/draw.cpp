@@ -64,19 +64,15 @@ bool Prepare(PLAT_GfxDevice* dev, const PLAT_GfxVertex* vertices) {
   constexpr GLsizei stride = sizeof(PLAT_GfxVertex);
   // Every build takes the arrays at the same places, and every array points at this draw's
   // vertices even where a build folded its input away: none is left on a caller's old memory.
-  glEnableVertexAttribArray(PLATG_ATTRIB_POS);
-  glVertexAttribPointer(PLATG_ATTRIB_POS, 4, GL_FLOAT, GL_FALSE, stride,
-                        base + offsetof(PLAT_GfxVertex, x));
+  const auto array = [&](GLuint at, GLint size, GLenum type, GLboolean normalised, size_t offset) {
+    glEnableVertexAttribArray(at);
+    glVertexAttribPointer(at, size, type, normalised, stride, base + offset);
+  };
+  array(PLATG_ATTRIB_POS, 4, GL_FLOAT, GL_FALSE, offsetof(PLAT_GfxVertex, x));
   // ARGB words lie in memory as B, G, R, A; the shader swaps them back.
-  glEnableVertexAttribArray(PLATG_ATTRIB_DIFFUSE);
-  glVertexAttribPointer(PLATG_ATTRIB_DIFFUSE, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                        base + offsetof(PLAT_GfxVertex, diffuse));
-  glEnableVertexAttribArray(PLATG_ATTRIB_SPECULAR);
-  glVertexAttribPointer(PLATG_ATTRIB_SPECULAR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                        base + offsetof(PLAT_GfxVertex, specular));
-  glEnableVertexAttribArray(PLATG_ATTRIB_UV);
-  glVertexAttribPointer(PLATG_ATTRIB_UV, 2, GL_FLOAT, GL_FALSE, stride,
-                        base + offsetof(PLAT_GfxVertex, u));
+  array(PLATG_ATTRIB_DIFFUSE, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(PLAT_GfxVertex, diffuse));
+  array(PLATG_ATTRIB_SPECULAR, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(PLAT_GfxVertex, specular));
+  array(PLATG_ATTRIB_UV, 2, GL_FLOAT, GL_FALSE, offsetof(PLAT_GfxVertex, u));
   return true;
 }
 

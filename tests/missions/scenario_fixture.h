@@ -87,13 +87,15 @@ inline int RunShell(const std::string& cmd) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-inline SGE_TASK* RootChild(int32_t type) {
-  SGE_TASK* root = vnROOT_GetTask();
-  if (!root) return nullptr;
-  for (SGE_TASK* t : SGE_ListRecords<SGE_TASK>(&root->children))
+// The first child task of the type under the parent, none without.
+inline SGE_TASK* ChildOfType(SGE_TASK* parent, int32_t type) {
+  if (!parent) return nullptr;
+  for (SGE_TASK* t : SGE_ListRecords<SGE_TASK>(&parent->children))
     if (t->nTypeId == type) return t;
   return nullptr;
 }
+
+inline SGE_TASK* RootChild(int32_t type) { return ChildOfType(vnROOT_GetTask(), type); }
 
 class Scenario : public ::testing::Test {
  protected:
@@ -259,13 +261,7 @@ class Scenario : public ::testing::Test {
     Buttons(0);
   }
   // The running mission's child task of the type (its panels), none without.
-  static SGE_TASK* MissionPanel(int32_t type) {
-    SGE_TASK* controller = vnMISSCONT_GetTask();
-    if (!controller) return nullptr;
-    for (SGE_TASK* t : SGE_ListRecords<SGE_TASK>(&controller->children))
-      if (t->nTypeId == type) return t;
-    return nullptr;
-  }
+  static SGE_TASK* MissionPanel(int32_t type) { return ChildOfType(vnMISSCONT_GetTask(), type); }
   // A click at the middle of the control, on drawn frames: the pointer finds controls on the
   // picture the player sees.
   void ClickControlAt(const GUI_CONTROL* c) {

@@ -153,7 +153,7 @@ constexpr int32_t kMaxPassNodes = std::max(VNTHRUST_MAX_BOTTOM, 2 * VNTHRUST_MAX
 // given by index go through the object's node walk together, sharing the hull above them.
 void NodeMatrices(SPW_DOBJECT* object, const VNTHRUST_NODE* nodes, int32_t count, SPW_MATRIX* out,
                   bool* found) {
-  int32_t indices[kMaxPassNodes];
+  int32_t indices[kMaxPassNodes]{};
   bool byIndex = true;
   for (int32_t i = 0; i < count; ++i) {
     byIndex = byIndex && !nodes[i].pszName && nodes[i].nIndex >= 0;
@@ -202,7 +202,7 @@ void DrawBack(const DRAW& d, VNTHRUSTERS* t, const VNTHRUST_MODEL& m, SPW_DOBJEC
               bool flash) {
   // Each engine's start node, then its end node when it names one.
   const int32_t engines = std::clamp(m.nBack, 0, VNTHRUST_MAX_BACK);
-  VNTHRUST_NODE nodes[2 * VNTHRUST_MAX_BACK];
+  VNTHRUST_NODE nodes[2 * VNTHRUST_MAX_BACK]{};
   int32_t endAt[VNTHRUST_MAX_BACK];
   int32_t count = 0;
   for (int32_t i = 0; i < engines; ++i) {
