@@ -1,9 +1,12 @@
 // The program's entry: the command line as one text, then the shell's run.
 #include <string>
 
+#include "platform/crash.h"
 #include "shell/app.h"
 
 int main(int argc, char** argv) {
+  // A crash leaves its signal and backtrace in the log rather than ending it mid-line.
+  PLAT_InstallCrashReport();
   std::string cmdline;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) cmdline += ' ';
