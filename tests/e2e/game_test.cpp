@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -208,12 +209,18 @@ class Game {
     if (pid_ > 0) setpgid(pid_, pid_);
   }
   ~Game() {
-    if (pid_ > 0) {
+    if (pid_ > 0 && !ended_) {
       kill(-pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
   }
-  std::string log() const { return vntest::readFile(log_); }
+  // The game's log; once the game has ended, a last line says how, so that a failure message
+  // that shows the log tells a crash from a hang.
+  std::string log() const {
+    std::string text = vntest::readFile(log_);
+    if (ended_) text += "\n[test] " + Ending(status_) + "\n";
+    return text;
+  }
 
   void send(const std::string& line) {
     std::ofstream out(control_, std::ios::app);
@@ -265,23 +272,38 @@ class Game {
 
   // The exit code once the game ends by itself, or -1 when it is still running after the time.
   int exitCode(Clock::duration wait) {
-    for (auto end = Clock::now() + wait; Clock::now() < end;) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (auto end = Clock::now() + wait;; std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
+      if (reaped()) return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+      if (Clock::now() >= end) return -1;
     }
-    return -1;
+  }
+
+  // Sends the game's process a signal, as a fault inside it would raise one.
+  void sendSignal(int signal) {
+    if (pid_ > 0 && !ended_) kill(pid_, signal);
   }
 
  private:
-  bool alive() {
+  bool alive() { return pid_ > 0 && !reaped(); }
+
+  // Whether the game has ended; its status is kept once reaped. Only the game's own pid is
+  // waited for: the test's other children (a shell, an earlier game) are not its to reap.
+  bool reaped() {
+    if (ended_) return true;
+    if (pid_ <= 0) return false;
     int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
-    pid_ = -1;
-    return false;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+    ended_ = true;
+    status_ = status;
+    return true;
+  }
+
+  static std::string Ending(int status) {
+    if (WIFEXITED(status)) return "the game ended with exit code " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status))
+      return "the game was ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
+             strsignal(WTERMSIG(status)) + ")";
+    return "the game ended with status " + std::to_string(status);
   }
 
   [[noreturn]] void Exec(Screen screen) {
@@ -309,6 +331,8 @@ class Game {
   std::string args_;
   std::string control_, log_;
   pid_t pid_ = -1;
+  bool ended_ = false;
+  int status_ = 0;
   int dumps_ = 0;
 };
 
@@ -532,6 +556,22 @@ class PlayerTest : public ::testing::Test {
 
 TEST_F(PlayerTest, InAWindowThePointerFollowsTheMouseAndClosingEndsTheGame) {
   PlayAndClose(Game::Screen::HeadlessWindow);
+}
+
+// A game that dies of a fault leaves the signal and its frames in its log, and the log a failure
+// message shows says the game was ended by that signal rather than leaving a test to wait for
+// pictures that never come.
+TEST_F(PlayerTest, AGameEndedByAFatalSignalSaysSoInItsLog) {
+  Game game(dir, Game::Screen::HeadlessWindow);
+  ASSERT_TRUE(game.picture(std::chrono::seconds(60))) << game.log();
+  game.sendSignal(SIGABRT);
+  EXPECT_FALSE(game.picture(std::chrono::seconds(30))) << game.log();
+  EXPECT_EQ(game.exitCode(std::chrono::seconds(30)), -1) << game.log();
+  const std::string log = game.log();
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  EXPECT_NE(log.find("FATAL: SIGABRT (signal 6); backtrace:\n"), std::string::npos) << log;
+#endif
+  EXPECT_NE(log.find("[test] the game was ended by signal 6 ("), std::string::npos) << log;
 }
 
 // The front end goes on into the demo platoon's mission, which shows its world; a box dragged
