@@ -15,6 +15,7 @@
 #include "frontend/loadscreen.h"
 #include "shell/fade/fade.h"
 #include "shell/state.h"
+#include "tests/frontend/missionpages_fixture.h"
 #include "tests/support/support.h"
 #include "tests/world/support/testworld.h"
 #include "tools/writers/interface_writer.h"
@@ -419,6 +420,33 @@ TEST_F(FrontEndTasks, TheLoadingScreenKeepsProgressAndABoundedCaption) {
   EXPECT_EQ(data->dwCaptionColour, 0xff00ff00u);
   SGE_Send(screen, SGM_LOADSCREEN_SET_PICTURE, VNLOADSCREEN_PICTURE_DEAD, 0);
   EXPECT_EQ(data->nPicture, VNLOADSCREEN_PICTURE_DEAD);
+}
+
+// The front end ending with the mission screen's stats page up, whose reserve changed the looks
+// of the interface screen's buttons, and a task of its own beside it that notes, as it ends,
+// whether that interface screen is still loaded: the screens put the looks back and give the
+// buttons back as they end, so the front end frees its interface screen only after them.
+constexpr int32_t kNotingType = 490;
+const VNFE_ROOT_DATA* g_endingRoot = nullptr;
+bool g_loadedAtEnd = false;
+
+SGE_RESULT Noting(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  if (msg == SGM_TASK_DESTROY) g_loadedAtEnd = g_endingRoot && g_endingRoot->pScreen;
+  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+}
+
+class FrontEndEnd : public screentest::MissionPages {};
+
+TEST_F(FrontEndEnd, ItsScreensEndWhileTheInterfaceScreenOfTheirButtonsIsLoaded) {
+  ASSERT_NE(OpenPage(VNFE_PAGE_STATS), nullptr);
+  ASSERT_EQ(SGE_RegisterTaskType(kNotingType, Noting, SGE_TTF_ZERO_DATA, 4, ""), 1);
+  ASSERT_NE(SGE_CreateTask(kNotingType, fe, nullptr, 0, 0), nullptr);
+  g_endingRoot = root;
+  g_loadedAtEnd = false;
+  SGE_Send(fe, SGM_TASK_DESTROY, 0, 0);
+  fe = nullptr;
+  g_endingRoot = nullptr;
+  EXPECT_TRUE(g_loadedAtEnd);
 }
 
 }  // namespace
