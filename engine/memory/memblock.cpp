@@ -6,6 +6,17 @@
 
 #include "platform/trace.h"
 
+// The data of a free chunk is poisoned and every header stays readable: the chunk words are all
+// the allocator itself reads or writes.
+#if defined(__SANITIZE_ADDRESS__) && defined(VN_POISON_FREED_CHUNKS)
+#include <sanitizer/asan_interface.h>
+#define VN_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define VN_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define VN_POISON(p, n) ((void)(p), (void)(n))
+#define VN_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace {
 
 struct Chunk {
@@ -71,6 +82,7 @@ void SplitAfter(SGE_MEMBLOCK* b, Chunk* c, uint32_t total, uint32_t size) {
   const uint32_t inUse = c->dwSize & kInUse;
   if (total - size > SGE_MEMCHUNK_HEADER_SIZE) {
     Chunk* rest = At(b, Off(b, c) + SGE_MEMCHUNK_HEADER_SIZE + size);
+    VN_UNPOISON(rest, SGE_MEMCHUNK_HEADER_SIZE);
     rest->dwSize = total - size - SGE_MEMCHUNK_HEADER_SIZE;
     rest->w3 = Off(b, c);
     After(b, rest)->w3 = Off(b, rest);
@@ -199,6 +211,7 @@ SGE_MEMBLOCK* SGE_FormatMemBlock(void* start, uint32_t size, const char* name) {
     return nullptr;
   }
   const auto total = static_cast<uint32_t>(end - first);
+  VN_UNPOISON(b, total);
   // Whatever was formatted inside this range is gone now.
   UnregisterRange(reinterpret_cast<const char*>(b), total);
   std::memset(b, 0, sizeof *b);
@@ -218,6 +231,7 @@ SGE_MEMBLOCK* SGE_FormatMemBlock(void* start, uint32_t size, const char* name) {
   marker->w2 = 0;
   marker->w3 = kFirstChunk;
   b->dwFirstFree = kFirstChunk;
+  VN_POISON(Data(c), Size(c));
   Register(b, total);
   return b;
 }
@@ -231,6 +245,7 @@ int32_t SGE_ReleaseMemBlock(SGE_MEMBLOCK* block) {
   SGE_FormatMemBlock(block, size, "_unused");
   std::memcpy(block->szMagic, "xxxxxxx", sizeof block->szMagic);
   UnregisterRange(Base(block), size);
+  VN_UNPOISON(block, size);
   return 1;
 }
 
@@ -260,6 +275,7 @@ void* SGE_MemAlloc(SGE_MEMBLOCK* block, uint32_t size) {
     c->dwSize |= kInUse;
     SplitAfter(block, c, Size(c), need);
     c->w0 = off;
+    VN_UNPOISON(Data(c), Size(c));
     return Data(c);
   }
   PLAT_Trace("SGE_MemAlloc: no room for %u bytes in %s\n", size, block->szName);
@@ -293,6 +309,7 @@ int32_t SGE_MemFree(void* ptr) {
     After(b, cur)->w3 = Off(b, cur);
   }
   if (!absorbed) PushFree(b, cur);
+  VN_POISON(Data(cur), Size(cur));
   return 1;
 }
 
@@ -327,6 +344,7 @@ void* Grow(void* ptr, uint32_t size, bool zero, const char* what) {
   if (IsFree(next) && uint64_t(old) + SGE_MEMCHUNK_HEADER_SIZE + Size(next) >= need) {
     UnlinkFree(b, next);
     SplitAfter(b, c, old + SGE_MEMCHUNK_HEADER_SIZE + Size(next), need);
+    VN_UNPOISON(Data(c), Size(c));
     if (zero) std::memset(static_cast<char*>(ptr) + old, 0, need - old);
     return ptr;
   }

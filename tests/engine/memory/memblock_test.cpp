@@ -6,6 +6,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include "tests/support/support.h"
 
 namespace {
@@ -211,6 +215,26 @@ TEST_F(BlockTest, ReallocGrowsInPlaceIntoAFreeNeighbour) {
   EXPECT_EQ(SGE_MemRealloc(a, 8), a);
   EXPECT_EQ(SGE_MemSize(a), 112u);
 }
+
+#if defined(__SANITIZE_ADDRESS__) && defined(VN_POISON_FREED_CHUNKS)
+// With freed chunks poisoned, a use of a freed chunk is named where it happens, while a chunk
+// handed out again, or grown in place over a freed neighbour, is usable to its last byte.
+TEST_F(BlockTest, UnderTheSanitizerAFreedChunkIsPoisonedUntilItIsHandedOutAgain) {
+  auto* a = static_cast<char*>(SGE_MemAlloc(block_, 100));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(__asan_region_is_poisoned(a, 100), nullptr);
+  ASSERT_EQ(SGE_MemFree(a), 1);
+  EXPECT_TRUE(__asan_address_is_poisoned(a));
+  EXPECT_TRUE(__asan_address_is_poisoned(a + 99));
+  EXPECT_DEATH(static_cast<void>(*static_cast<volatile char*>(a)), "use-after-poison");
+  auto* again = static_cast<char*>(SGE_MemAlloc(block_, 100));
+  ASSERT_EQ(again, a);
+  EXPECT_EQ(__asan_region_is_poisoned(again, 100), nullptr);
+  auto* grown = static_cast<char*>(SGE_MemRealloc(again, 600));
+  ASSERT_EQ(grown, again);
+  EXPECT_EQ(__asan_region_is_poisoned(grown, 600), nullptr);
+}
+#endif
 
 TEST_F(BlockTest, ReallocMovesWhenTheNeighbourIsUsed) {
   char* a = static_cast<char*>(SGE_MemAlloc(block_, 32));
