@@ -8,6 +8,7 @@
 #include "frontend/screens.h"
 #include "world/mission/missiondef.h"
 #include "platform/trace.h"
+#include "shell/locale.h"
 #include "shell/state.h"
 #include "shell/util.h"
 
@@ -157,6 +158,9 @@ void OnField(VNFE_SCREEN* screen, int32_t msg, GUI_CONTROL*) {
 }
 
 const char* ToolTip(const VNFE_SCREEN* screen, int32_t id) {
+  // The field's id is the options screen's first display mode too: its tip is the platoon
+  // name's, the name the field gives the saved platoon.
+  if (id == VNFE_FILES_NAME_FIELD) return vnLOCALE_GetString(VNFE_TOOLTIP_TABLE, VNFE_NEWPLATOON_PLATOON_FIELD);
   const int32_t slot = id - VNFE_FILES_SLOT0;
   return slot >= 0 && slot < VNFE_FILES_SLOTS ? screen->aszTexts[slot] : nullptr;
 }

@@ -281,6 +281,9 @@ int32_t vnMAIN_Start(const char* cmdline) {
   VNOPTIONS* options = vnOPTIONS_Get();
   vnOPTIONS_Load(options);
   vnOPTIONS_ApplySound(options);
+  // A start's switches are its own command line's: a second start in one process (a test
+  // program, a restart) keeps none of the first one's.
+  *vnMAIN_MutableSwitches() = VNMAIN_SWITCHES{};
   vnMAIN_ParseCommandLine(cmdline ? cmdline : "", vnMAIN_MutableSwitches());
 
   if (!SPW_InitEngine()) {

@@ -114,6 +114,12 @@ void HudLine(const char* text) {
   vnHUD_Message(text, 1);
 }
 
+// A line shown over the message line for its seconds; the line set after it shows again then.
+void TimedHudLine(const char* text, float seconds) {
+  PLAT_Trace("%s: HUD \"%s\" for %.0f s\n", kName, text, seconds);
+  vnHUD_TimedMessage(text, seconds);
+}
+
 void ShowHoleCount(VNC1M2_STATE* s) {
   std::snprintf(s->szHudText, sizeof s->szHudText, "%s %d %s",
                 vnLOCALE_GetLine(VNC1M2_LINE_HOLES), s->nBugHoles,
@@ -353,11 +359,12 @@ void HoleDestroyed(SGE_TASK* task, VNC1M2_STATE* s) {
     if (!(s->dwSteps & SGF_C1M2_HOLES_DONE)) {
       s->dwSteps |= SGF_C1M2_HOLES_DONE;
       Say(task, s, C1M2_Dialogue_HolesDone);
-      HudLine(vnLOCALE_GetLine(VNC1M2_LINE_RETRIEVE));
+      // Set in the same call as the holes' line, the retrieval's message would be gone before
+      // the HUD draws it: it covers the line for its time instead.
+      TimedHudLine(vnLOCALE_GetLine(VNC1M2_LINE_RETRIEVE), VNC1M2_RETRIEVE_LINE_SECONDS);
       s->fPhaseClock = 0.0f;
       if (s->pRZone) vnMISSCONT_DisableRZone(s->pRZone);
     }
-    // The holes' line comes after the retrieval's message.
     HudLine(vnLOCALE_GetLine(VNC1M2_LINE_HOLES_DONE));
     return;
   }

@@ -41,6 +41,7 @@ constexpr int32_t VNC1M2_LINE_ONE_HOLE = 657;
 constexpr int32_t VNC1M2_LINE_HOLES = 658;      // "%s %d %s" with the count and the next line
 constexpr int32_t VNC1M2_LINE_HOLES_LEFT = 659;
 constexpr int32_t VNC1M2_LINE_RETRIEVE = 660;
+constexpr float VNC1M2_RETRIEVE_LINE_SECONDS = 6.0f;  // over the message line
 
 // Seconds from the boat's arrival to the win.
 constexpr float VNC1M2_WIN_DELAY = 12.0f;

@@ -21,7 +21,9 @@ struct PLAT_Window {
 // Pumps SDL and translates everything pending; does nothing before the video system is up.
 void PLATW_PumpEvents();
 // End-to-end tests drive a running program through a file (testhook.cpp); without
-// VANTORIA_TEST_CONTROL these do nothing.
+// VANTORIA_TEST_CONTROL these do nothing. The variable is taken when a window is made: the
+// pumps that follow read that file.
+void PLATW_TakeTestControl();
 void PLATW_ReadTestControl();
 bool PLATW_FrameDumpWanted();
 void PLATW_DeliverFrameDump(const uint8_t* rgbaTopDown, int width, int height);

@@ -1,5 +1,6 @@
 // Remote control of a running program for end-to-end tests, off unless VANTORIA_TEST_CONTROL
-// names a file. The event pump reads the lines appended to it since the last pump:
+// names a file when a window is made (the variable is read then, not on every pump). The event
+// pump reads the lines appended to it since the last pump:
 //   move DX DY   the mouse moves by DX, DY window pixels, as an event in the window's queue
 //   moveto X Y   the mouse goes to the window's pixel X, Y, as an absolute device moves it:
 //                under a display its pointer is put there, so that the display reports the
@@ -171,7 +172,7 @@ void Reset() {
 
 }  // namespace
 
-void PLATW_ReadTestControl() {
+void PLATW_TakeTestControl() {
   // Another file (or none) starts over from its beginning.
   const char* file = std::getenv("VANTORIA_TEST_CONTROL");
   if (!file || !*file) {
@@ -182,7 +183,10 @@ void PLATW_ReadTestControl() {
     Reset();
     g_control.file = file;
   }
-  if (g_control.held) return;
+}
+
+void PLATW_ReadTestControl() {
+  if (g_control.file.empty() || g_control.held) return;
   FILE* f = std::fopen(g_control.file.c_str(), "rb");
   if (!f) return;
   std::string text;

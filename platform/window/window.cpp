@@ -74,6 +74,7 @@ PLAT_Window* PLAT_CreateWindow(const char* title, int width, int height, uint32_
     PLAT_Trace("PLATWIN: PLAT_CreateWindow() - %s\n", SDL_GetError());
     return nullptr;
   }
+  PLATW_TakeTestControl();
   return List(sdl);
 }
 

@@ -9,6 +9,7 @@
 #include "frontend/debrief.h"
 #include "frontend/missiontext.h"
 #include "frontend/screens.h"
+#include "interface/pointer/pointer.h"
 #include "shell/locale.h"
 #include "shell/util.h"
 #include "tests/missions/scenario_pictures.h"
@@ -280,6 +281,16 @@ TEST_F(FrontEndScenario, TheFilesScreenOfTheCampaignMapSavesANamedCopyOfThePlato
   Tap(kEnd);
   for (int32_t i = 0; i < 16; ++i) Tap(kBackspace);
   for (int32_t key : {kK, kA, kI}) Tap(key);
+  // Resting on the name field tips the platoon's name, not the options screen's display mode
+  // whose control id it shares.
+  const GUI_CONTROL* field = ScreenData(VNTT_FE_PLATOONFILES)->pNameField;
+  ASSERT_NE(field, nullptr);
+  SPW_POINT at{};
+  GUI_GetControlPosition(field, &at);
+  MoveTo({static_cast<int32_t>(at.x) + field->nW / 2, static_cast<int32_t>(at.y) + field->nH / 2});
+  VNPOINTER_VIEW view{};
+  ASSERT_TRUE(FramesUntil([&] { return vnPOINTER_GetView(&view) && view.bToolTipShown; }, 50));
+  EXPECT_STREQ(view.pszToolTip, vnLOCALE_GetString(VNFE_TOOLTIP_TABLE, VNFE_NEWPLATOON_PLATOON_FIELD));
   ClickControl(VNFE_SET_LOADSAVE, VNFE_FILES_SAVE);
   ASSERT_TRUE(FramesUntil([] { return vnUTIL_FileExists(kSlotFile) != 0; }, 200));
   VNPLATOON* copy = vnPLATMAN_OpenPlatoon(kSlotFile);

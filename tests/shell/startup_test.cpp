@@ -63,6 +63,13 @@ long IndexOf(const std::vector<std::string>& names, const std::string& name, siz
 class GameRun : public ::testing::Test {
  protected:
   void Start(const char* registryGuid) {
+    Prepare(registryGuid);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(SPW_InitEngine(), 1);
+    ASSERT_EQ(vnMAIN_InitGame(), 1);
+  }
+  // The driver and its record in place, the game not started.
+  void Prepare(const char* registryGuid) {
     ASSERT_TRUE(vntest::WriteCompleteSoundDef(dir.path()));
     InstallDriver(dir, "recdrv");
     RecordDriverChoice(registryGuid);
@@ -73,8 +80,6 @@ class GameRun : public ::testing::Test {
     auto reset = reinterpret_cast<RecDrv_ResetFn>(PLAT_FindSymbol(lib, "RecDrv_Reset"));
     ASSERT_TRUE(getLog && reset);
     reset();
-    ASSERT_EQ(SPW_InitEngine(), 1);
-    ASSERT_EQ(vnMAIN_InitGame(), 1);
   }
   void TearDown() override {
     if (lib) PLAT_FreeLibrary(lib);
@@ -120,6 +125,27 @@ TEST_F(GameRun, RunsFramesWithTheRootTaskAndShutsDownInOrder) {
   ASSERT_GT(destroy, clear);
   EXPECT_EQ(destroy, static_cast<long>(calls.size()) - 1) << "nothing is drawn after the device goes";
   EXPECT_NE(std::string(getLog()).find("0x83"), std::string::npos) << "front-end mode mask 131";
+}
+
+// Two starts in one process, as a test program or a campaign of runs makes them: the second
+// start's switches are its own command line's, none left over from the first.
+TEST_F(GameRun, ASecondStartKeepsNoneOfTheFirstStartsSwitches) {
+  Prepare(RECDRV_GUID_TEXT);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(vnMAIN_Start("nomissiontask cbugeye aiedit nonexclusive"), 1);
+  const VNMAIN_SWITCHES* sw = vnMAIN_GetSwitches();
+  EXPECT_EQ(sw->bNoMissionTask, 1);
+  EXPECT_EQ(sw->bBugEye, 1);
+  EXPECT_EQ(sw->bAIEdit, 1);
+  EXPECT_EQ(sw->bNonExclusive, 1);
+  vnMAIN_Stop();
+  ASSERT_EQ(vnMAIN_Start(""), 1);
+  const VNMAIN_SWITCHES none{};
+  EXPECT_EQ(sw->bNoMissionTask, none.bNoMissionTask);
+  EXPECT_EQ(sw->bBugEye, none.bBugEye);
+  EXPECT_EQ(sw->bAIEdit, none.bAIEdit);
+  EXPECT_EQ(sw->bNonExclusive, none.bNonExclusive);
+  vnMAIN_Stop();
 }
 
 TEST_F(GameRun, RegistryGuidIsReplacedByTheDriverFilesOwn) {

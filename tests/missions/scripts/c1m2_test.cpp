@@ -9,6 +9,7 @@
 #include "creatures/bughole.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
+#include "interface/hud/hudtask.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/services/rzone.h"
 #include "missions/control/controller/controller.h"
@@ -21,6 +22,7 @@
 #include "shell/locale.h"
 #include "terran/handler.h"
 #include "tests/world/support/testworld.h"
+#include "tools/writers/locale_writer.h"
 #include "tools/writers/sse_writer.h"
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
@@ -245,6 +247,31 @@ TEST_F(FirstLanding, EachFallenHoleShowsWhatIsLeftAndTheCountMayGoBelowZero) {
   }
   EXPECT_TRUE(s->dwSteps & SGF_C1M2_HOLES_DONE);
   EXPECT_TRUE(s->dwSteps & VNMISSION_STEP_TALKING) << "the last hole's dialogue";
+}
+
+// The last hole's two lines came in one call and the second replaced the first before the HUD
+// drew: the player never read the retrieval's message. It covers the holes' line for its time,
+// and the holes' line shows again after it.
+TEST_F(FirstLanding, TheRetrievalsMessageShowsForItsTimeBeforeTheHolesLine) {
+  ASSERT_TRUE(vnWRITE_LocaleFileKeys(w.content().path(), VNWRITE_LOCALE_CODES[0],
+                                     {{VNC1M2_LINE_HOLES_DONE, "No holes left"},
+                                      {VNC1M2_LINE_RETRIEVE, "Call the retrieval"}}));
+  ASSERT_EQ(vnLOCALE_Init(), 1);
+  ASSERT_EQ(vnHUD_Register(), 1);
+  SGE_TASK* hud = SGE_CreateTask(VNTT_HUD, nullptr, nullptr, 0, 0);
+  ASSERT_NE(hud, nullptr);
+  const VNHUD_DATA* h = SGE_TaskData<VNHUD_DATA>(hud);
+  // What the HUD's message line draws now.
+  const auto shown = [h] { return std::string(h->fMessageTime > 0.0f ? h->szTimedMessage : h->szMessage); };
+  s->nBugHoles = 1;
+  Event(SGM_VN_MISSCONT_EVENT_BUGHOLE_DESTROYED, 1, 0);
+  EXPECT_EQ(shown(), "Call the retrieval");
+  RunSeconds(VNC1M2_RETRIEVE_LINE_SECONDS - 1.0f);
+  EXPECT_EQ(shown(), "Call the retrieval");
+  RunSeconds(1.5f);
+  EXPECT_EQ(shown(), "No holes left");
+  SGE_Send(hud, SGM_TASK_DESTROY, 0, 0);
+  vnLOCALE_Free();
 }
 
 // Each call restarted the boat: a second boat came and the first one's runner was lost. A call

@@ -357,13 +357,25 @@ TEST_F(InputDevices, UnknownDeviceKindIsRefused) {
 
 namespace {
 
-// The end-to-end tests' control file: moves read by two pumps of one frame, with no warp
-// between, must add up as if read at once.
-TEST_F(InputDevices, ControlFileMovesSplitOverPumpsAddUp) {
+// The end-to-end tests' control file, named before the program makes its window, as a test
+// program names it before it starts the game.
+class ControlledInput : public InputDevices {
+ protected:
+  void SetUp() override {
+    std::ofstream(control).close();
+    setenv("VANTORIA_TEST_CONTROL", control.c_str(), 1);
+    InputDevices::SetUp();
+  }
+  void TearDown() override {
+    InputDevices::TearDown();
+    unsetenv("VANTORIA_TEST_CONTROL");
+  }
   vntest::TempDir dir;
   const std::string control = dir.file("control.txt");
-  std::ofstream(control).close();
-  setenv("VANTORIA_TEST_CONTROL", control.c_str(), 1);
+};
+
+// Moves read by two pumps of one frame, with no warp between, must add up as if read at once.
+TEST_F(ControlledInput, ControlFileMovesSplitOverPumpsAddUp) {
   AcquireBoth(PLAT_Cooperation::ExclusiveForeground);
   PLAT_WarpCursor(window, 320, 240);
   PLAT_MouseState state;
@@ -376,7 +388,6 @@ TEST_F(InputDevices, ControlFileMovesSplitOverPumpsAddUp) {
     PLATW_PumpEvents();
   }
   ASSERT_TRUE(PLAT_InputReadMouse(mouse, &state));
-  unsetenv("VANTORIA_TEST_CONTROL");
   EXPECT_EQ(state.dx, 21 * 11);
   EXPECT_EQ(state.dy, 21 * 7);
 }
@@ -384,15 +395,12 @@ TEST_F(InputDevices, ControlFileMovesSplitOverPumpsAddUp) {
 // A "frame" line holds the lines after it back until a picture has been presented: a press
 // written with the move after it reaches the game as a press, then a move of the held button in
 // the next frame, however many times a frame pumps the events.
-TEST_F(InputDevices, ControlFileLinesAfterAFrameLineWaitForTheNextPump) {
-  vntest::TempDir dir;
-  const std::string control = dir.file("control.txt");
+TEST_F(ControlledInput, ControlFileLinesAfterAFrameLineWaitForTheNextPump) {
   AcquireBoth(PLAT_Cooperation::ExclusiveForeground);
   PLAT_WarpCursor(window, 320, 240);
   PLAT_MouseState state;
   ASSERT_TRUE(PLAT_InputReadMouse(mouse, &state));  // start from nothing pending
   std::ofstream(control) << "button 1\nframe\nmove 20 -5\nframe\nbutton 0\n";
-  setenv("VANTORIA_TEST_CONTROL", control.c_str(), 1);
   const struct {
     bool presentedBefore;
     int dx, dy;
@@ -406,7 +414,28 @@ TEST_F(InputDevices, ControlFileLinesAfterAFrameLineWaitForTheNextPump) {
     EXPECT_EQ(state.dy, reads[i].dy) << "read " << i;
     EXPECT_EQ(state.buttons[0], reads[i].left) << "read " << i;
   }
+}
+
+// The pumps run many times a frame: the variable is read when a window is made, not by each
+// pump. Named once the window stands, the file drives nothing until the next window is made.
+TEST_F(InputDevices, TheControlFileIsTheOneNamedWhenTheWindowWasMade) {
+  vntest::TempDir dir;
+  const std::string control = dir.file("control.txt");
+  std::ofstream(control) << "move 11 7\n";
+  AcquireBoth(PLAT_Cooperation::ExclusiveForeground);
+  PLAT_WarpCursor(window, 320, 240);
+  PLAT_MouseState state;
+  ASSERT_TRUE(PLAT_InputReadMouse(mouse, &state));  // start from nothing pending
+  setenv("VANTORIA_TEST_CONTROL", control.c_str(), 1);
+  ASSERT_TRUE(PLAT_InputReadMouse(mouse, &state));
+  EXPECT_EQ(state.dx, 0) << "a pump read the variable";
+  PLAT_Window* next = PLAT_CreateWindow("next", 64, 64, 0);
+  ASSERT_NE(next, nullptr);
+  ASSERT_TRUE(PLAT_InputReadMouse(mouse, &state));
+  PLAT_DestroyWindow(next);
   unsetenv("VANTORIA_TEST_CONTROL");
+  EXPECT_EQ(state.dx, 11);
+  EXPECT_EQ(state.dy, 7);
 }
 
 }  // namespace
