@@ -2,16 +2,18 @@
 // (vnMAIN_Frame: timing, timers, input through the input devices, frame timers, the render pass):
 // the start screen with the pointer resting on New Platoon and its tool tip shown, and the
 // mission screen on its outfitting page (page 4), reached from the start screen by Continue and
-// the campaign map's mission control. Each goal compares the frame with a plain loop drawing the
-// very quads the frame handed the driver (glyphs, the pointer and the tool tip's box included)
-// through the engine's quad drawer; both are captured on their way to the driver and must match
-// first.
+// the campaign map's mission control, with a trooper of the strike team clicked so that he turns
+// in the 3D view. Each goal compares the frame with a plain loop drawing the very quads the frame
+// handed the driver (glyphs, the pointer and the tool tip's box included) through the engine's
+// quad drawer, and the model's nodes through the driver's node call under the view's state; both
+// are captured on their way to the driver and must match first.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -29,14 +31,18 @@
 #include "engine/input/koinput.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
+#include "engine/object/object.h"
 #include "engine/quad/quad.h"
+#include "engine/scene/scene.h"
 #include "frontend/frontend.h"
 #include "frontend/interface.h"
+#include "frontend/outfitview.h"
 #include "frontend/screens.h"
 #include "interface/pointer/pointer.h"
 #include "platform/clock.h"
 #include "platform/window/input.h"
 #include "platform/window/window.h"
+#include "shell/app.h"
 #include "shell/frame.h"
 #include "shell/locale.h"
 #include "shell/state.h"
@@ -58,15 +64,91 @@ auto Key(const QUAD& q) {
                          q.w, q.h, q.depth, q.colour);
 }
 
-std::vector<QUAD>* g_capture = nullptr;
-size_t g_other = 0;  // drawn but not a quad
-decltype(SPPD_DRIVERTABLE::SPPD_RenderFVFPolygonPhysical) g_submit = nullptr;
+// A model's node as the driver's node call was handed it.
+struct NODECALL {
+  tag_spw_dobjnode* node;
+  std::array<float, 16> matrix;
+  std::array<float, 4> colour;
+  uint32_t clipMask;
+  int32_t textures;
+  std::vector<SPW_LIGHT*> lights;
+};
+auto Key(const NODECALL& n) { return std::tie(n.node, n.matrix, n.colour, n.clipMask, n.textures, n.lights); }
 
-int32_t Capture(SPW_DISPLAY* display, const SPPD_VERTEX* v, uint32_t count, int32_t pairs,
-                int32_t texture) {
-  if (g_capture && count == 4) g_capture->push_back(vnBENCH_QuadFromCorners(v, texture));
-  else if (g_capture) ++g_other;
-  return g_submit(display, v, count, pairs, texture);
+// A render state with its own copies of the matrices and planes it points at, pointed at again
+// wherever the copy is moved.
+struct STATECOPY {
+  SPW_DISPLAYNODE* node = nullptr;
+  SPPD_RENDERSTATE rs{};
+  std::array<float, 16> matrix{}, view{};
+  std::vector<float> normals, points;
+  bool set = false;
+
+  void Take(SPW_DISPLAYNODE* at, const SPPD_RENDERSTATE* from) {
+    node = at;
+    rs = *from;
+    set = true;
+    const auto copy = [](const float* src, float* dst, size_t n) -> float* {
+      if (!src) return nullptr;
+      std::copy(src, src + n, dst);
+      return dst;
+    };
+    rs.pMatrix = copy(from->pMatrix, matrix.data(), matrix.size());
+    rs.pViewMatrix = copy(from->pViewMatrix, view.data(), view.size());
+    normals.assign(3 * from->dwNumPlanes, 0.0f);
+    points.assign(3 * from->dwNumPlanes, 0.0f);
+    rs.pPlaneNormals = copy(from->pPlaneNormals, normals.data(), normals.size());
+    rs.pPlanePoints = copy(from->pPlanePoints, points.data(), points.size());
+  }
+  SPPD_RENDERSTATE* State() {
+    if (rs.pMatrix) rs.pMatrix = matrix.data();
+    if (rs.pViewMatrix) rs.pViewMatrix = view.data();
+    if (rs.pPlaneNormals) rs.pPlaneNormals = normals.data();
+    if (rs.pPlanePoints) rs.pPlanePoints = points.data();
+    return &rs;
+  }
+};
+
+// What one frame handed the driver: its quads, the viewports it cleared, the model's nodes and
+// the render states around them.
+struct DRAWN {
+  std::vector<QUAD> quads;
+  size_t other = 0;  // polygons drawn but not quads
+  std::vector<std::pair<SPW_DISPLAYNODE*, SPPD_VIEWPORT>> clears;
+  std::vector<NODECALL> nodes;
+  STATECOPY modelState;  // the last set before the first node
+  STATECOPY lastState;
+};
+
+DRAWN* g_capture = nullptr;
+SPPD_DRIVERTABLE g_driver{};  // the driver's own slots while the capture's stand in the table
+
+int32_t CaptureQuad(SPW_DISPLAY* display, const SPPD_VERTEX* v, uint32_t count, int32_t pairs,
+                    int32_t texture) {
+  if (count == 4) g_capture->quads.push_back(vnBENCH_QuadFromCorners(v, texture));
+  else ++g_capture->other;
+  return g_driver.SPPD_RenderFVFPolygonPhysical(display, v, count, pairs, texture);
+}
+
+void CaptureNode(SPW_DISPLAY* display, tag_spw_dobjnode* node, const float* matrix, float* colour, uint32_t clipMask,
+                 int32_t textures, SPW_LIGHT** lights, int32_t numLights) {
+  NODECALL call{node, {}, {}, clipMask, textures, {}};
+  std::copy(matrix, matrix + 16, call.matrix.begin());
+  std::copy(colour, colour + 4, call.colour.begin());
+  if (lights && numLights > 0) call.lights.assign(lights, lights + numLights);
+  if (g_capture->nodes.empty()) g_capture->modelState.Take(g_capture->lastState.node, g_capture->lastState.State());
+  g_capture->nodes.push_back(std::move(call));
+  g_driver.SPPD_RenderNode(display, node, matrix, colour, clipMask, textures, lights, numLights);
+}
+
+int32_t CaptureState(SPW_DISPLAYNODE* node, SPPD_RENDERSTATE* rs) {
+  if (rs) g_capture->lastState.Take(node, rs);
+  return g_driver.SPPD_SetRenderState(node, rs);
+}
+
+int32_t CaptureClear(SPW_DISPLAYNODE* node, SPPD_VIEWPORT* vp, SGE_DATAREF* data) {
+  if (node && vp) g_capture->clears.emplace_back(node, *vp);
+  return g_driver.SPPD_ClearScreen(node, vp, data);
 }
 
 struct World {
@@ -78,7 +160,7 @@ struct World {
   SGE_TASK* pointer = nullptr;
   SGE_TASK* frontEnd = nullptr;
   SPW_DISPLAYNODE* plainNode = nullptr;
-  std::vector<QUAD> quads;  // what the frame of the screen under test draws
+  DRAWN drawn;  // what the frame of the screen under test draws
 
   World() {
     vnBENCH_Silence();
@@ -87,6 +169,9 @@ struct World {
     dir = vnBENCH_EnterDemoTree(VN_MKCONTENT_PATH, "frontscreens");
     PLAT_SetClockOverride(Clock);
     if (!nd.Open("frontscreens", true) || SGE_InitKernel() != 1 || vnLOCALE_Init() != 1) std::abort();
+    // As the engine starts: the object types and the scene passes that pose the outfitting model.
+    if (SPW_ResetObjectTypes() != 1) std::abort();
+    vnMAIN_StartScenePasses();
     // The display joins the render pass as the program's does.
     nd.display.fFlags = SPW_DISPLAY_RENDER;
     nd.display.pfnVPGet = SPPD_VPGet;
@@ -156,12 +241,12 @@ struct World {
     return nullptr;
   }
   // The middle of the screen's control: where the player points at it.
-  void PointAt(int32_t type, int32_t id) {
-    SGE_TASK* task = Screen(type);
+  void PointAt(int32_t type, int32_t id) { PointAt(Screen(type), id); }
+  void PointAt(SGE_TASK* task, int32_t id) {
     const GUI_CONTROL* c = task ? vnFESCREEN_Control(SGE_TaskData<VNFE_SCREEN>(task), id) : nullptr;
     SPW_POINT corner{};
     if (!c || !GUI_GetControlPosition(c, &corner)) {
-      std::fprintf(stderr, "no control %d on the screen of type %d\n", id, type);
+      std::fprintf(stderr, "no control %d on the screen of type %d\n", id, task ? task->nTypeId : -1);
       std::abort();
     }
     MoveTo(static_cast<int32_t>(corner.x + (c->rect.x1 - c->rect.x0) / 2),
@@ -212,46 +297,94 @@ struct World {
                    screen->hub.nPage);
       std::abort();
     }
+    SelectTrooper();
     MoveTo(320, 20);  // off the controls
     Frames(10);
   }
 
-  std::vector<QUAD> CaptureOf(void (World::*frame)(), size_t* other) {
-    std::vector<QUAD> out;
+  // The player clicks the strike team's second position: its trooper turns in the 3D view with
+  // the gun in his hands.
+  void SelectTrooper() {
+    const auto* screen = SGE_TaskData<VNFE_SCREEN>(Screen(VNTT_FE_MISSION));
+    PointAt(screen->hub.pStrikeTeam, VNFE_STRIKE_POSITION0 + 1);
+    Click();
+    const VNPLATOON_UNIT* trooper = vnPLATMAN_GetUnit(screen->pRoot->pPlatoon, VNPLATOON_FIRST_FIELDED + 1);
+    const auto* outfit = SGE_TaskData<VNFE_OUTFIT_DATA>(screen->hub.apPage[1]);
+    if (!trooper || screen->hub.nSelected != trooper->nRosterId || !outfit || !outfit->pView ||
+        !outfit->pModel || !outfit->apWeapons[0]) {
+      std::fprintf(stderr, "no armed trooper turns in the outfitting view (selected %d)\n", screen->hub.nSelected);
+      std::abort();
+    }
+  }
+
+  DRAWN CaptureOf(void (World::*frame)()) {
+    DRAWN out;
     auto* table = SPW_GetDisplayDriver(&nd.display);
-    g_submit = table->SPPD_RenderFVFPolygonPhysical;
-    table->SPPD_RenderFVFPolygonPhysical = Capture;
+    g_driver = *table;
+    table->SPPD_RenderFVFPolygonPhysical = CaptureQuad;
+    table->SPPD_RenderNode = CaptureNode;
+    table->SPPD_SetRenderState = CaptureState;
+    table->SPPD_ClearScreen = CaptureClear;
     g_capture = &out;
-    g_other = 0;
     (this->*frame)();
     g_capture = nullptr;
-    table->SPPD_RenderFVFPolygonPhysical = g_submit;
-    *other = g_other;
+    *table = g_driver;
     return out;
   }
 
+  // The model as a plain loop draws it: its view cleared, the view's state, each node through
+  // the driver's node call, the model's lists flushed; then the quads under the frame's last
+  // state.
   void PlainFrame() {
-    for (const QUAD& q : quads) SPW_DrawFrameAt(plainNode, &q.frame, q.x, q.y, q.depth, q.w, q.h, q.colour);
+    SPPD_DRIVERTABLE* drv = SPW_GetDisplayDriver(&nd.display);
+    for (auto& [node, vp] : drawn.clears) drv->SPPD_ClearScreen(node, &vp, nullptr);
+    if (!drawn.nodes.empty()) {
+      drv->SPPD_SetRenderState(drawn.modelState.node, drawn.modelState.State());
+      for (NODECALL& n : drawn.nodes)
+        drv->SPPD_RenderNode(&nd.display, n.node, n.matrix.data(), n.colour.data(), n.clipMask, n.textures,
+                             n.lights.data(), static_cast<int32_t>(n.lights.size()));
+      drv->SPPD_FlushNoHud(&nd.display);
+    }
+    if (drawn.lastState.set) drv->SPPD_SetRenderState(drawn.lastState.node, drawn.lastState.State());
+    for (const QUAD& q : drawn.quads)
+      SPW_DrawFrameAt(plainNode, &q.frame, q.x, q.y, q.depth, q.w, q.h, q.colour);
     SPPD_EndScene(&nd.display);
     SPPD_BeginScene(&nd.display);
   }
 
-  // Captures the frame as it stands and the plain loop's drawing of it: the same quads, in any
-  // order, and nothing but quads.
-  void Check(const char* what) {
-    size_t otherFrame = 0, otherPlain = 0;
-    quads = CaptureOf(&World::Frame, &otherFrame);
-    std::vector<QUAD> plain = CaptureOf(&World::PlainFrame, &otherPlain);
-    std::vector<QUAD> drawn = quads;
-    const auto less = [](const QUAD& a, const QUAD& b) { return Key(a) < Key(b); };
-    std::sort(drawn.begin(), drawn.end(), less);
-    std::sort(plain.begin(), plain.end(), less);
-    bool same = drawn.size() == plain.size() && otherFrame == 0 && otherPlain == 0;
-    for (size_t i = 0; same && i < drawn.size(); ++i) same = Key(drawn[i]) == Key(plain[i]);
-    std::printf("%s: %zu quads a frame\n", what, quads.size());
-    if (quads.empty() || !same) {
-      std::fprintf(stderr, "%s: the plain loop draws %zu quads, the frame %zu (%zu other), not the same\n",
-                   what, plain.size(), drawn.size(), otherFrame);
+  template <typename T>
+  static bool SameInAnyOrder(std::vector<T> a, std::vector<T> b) {
+    const auto less = [](const T& x, const T& y) { return Key(x) < Key(y); };
+    std::sort(a.begin(), a.end(), less);
+    std::sort(b.begin(), b.end(), less);
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (Key(a[i]) != Key(b[i])) return false;
+    return true;
+  }
+
+  static bool SameClears(const DRAWN& a, const DRAWN& b) {
+    if (a.clears.size() != b.clears.size()) return false;
+    for (size_t i = 0; i < a.clears.size(); ++i)
+      if (a.clears[i].first != b.clears[i].first ||
+          std::memcmp(&a.clears[i].second, &b.clears[i].second, sizeof(SPPD_VIEWPORT)) != 0)
+        return false;
+    return true;
+  }
+
+  // Captures the frame as it stands and the plain loop's drawing of it: the same quads and the
+  // same nodes, in any order, the same viewports cleared, and no polygons but quads.
+  void Check(const char* what, bool model) {
+    drawn = CaptureOf(&World::Frame);
+    const DRAWN plain = CaptureOf(&World::PlainFrame);
+    const bool same = drawn.other == 0 && plain.other == 0 && SameInAnyOrder(drawn.quads, plain.quads) &&
+                      SameInAnyOrder(drawn.nodes, plain.nodes) && SameClears(drawn, plain);
+    std::printf("%s: %zu quads and %zu model nodes a frame\n", what, drawn.quads.size(), drawn.nodes.size());
+    if (drawn.quads.empty() || drawn.nodes.empty() == model || !same) {
+      std::fprintf(stderr,
+                   "%s: the plain loop draws %zu quads and %zu nodes, the frame %zu (%zu other) and %zu, not the "
+                   "same job\n",
+                   what, plain.quads.size(), plain.nodes.size(), drawn.quads.size(), drawn.other, drawn.nodes.size());
       std::abort();
     }
   }
@@ -267,7 +400,7 @@ World& AtStart() {
   static World& w = [] () -> World& {
     World& world = TheWorld();
     world.RestOnNewPlatoon();
-    world.Check("start screen, pointer and tool tip");
+    world.Check("start screen, pointer and tool tip", false);
     return world;
   }();
   return w;
@@ -296,8 +429,9 @@ void Goals() {
   const double start = Measure(w, "start-screen frame, pointer and tool tip", "the same quads, plain loop");
   vnBENCH_GoalAtMost("start_screen_frame_vs_plain_loop", start, kStartTarget);
   w.OpenOutfitting();
-  w.Check("mission screen, outfitting page");
-  const double mission = Measure(w, "mission-screen frame, outfitting page", "the same quads, plain loop");
+  w.Check("mission screen, outfitting page, a trooper turning", true);
+  const double mission =
+      Measure(w, "mission-screen frame, outfitting page", "the same quads and model, plain loop");
   vnBENCH_GoalAtMost("mission_screen_page4_frame_vs_plain_loop", mission, kMissionTarget);
 }
 

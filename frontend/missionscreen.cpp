@@ -15,7 +15,6 @@ namespace {
 constexpr uint32_t kTitleColour = 0xFFE3F5FFu;
 constexpr float kScreenHeight = 480.0f;
 constexpr int32_t kPressEffect = 52;
-constexpr int32_t kMostLines = 32;
 constexpr char kNoneMandatory[] = "Any strike team may go";
 
 // A page: the screens that make it, created in order and ended in reverse. The debriefing's
@@ -84,6 +83,7 @@ void Refresh(VNFE_SCREEN* screen, int32_t platoonChanged) {
   for (SGE_TASK* child : {hub.pStrikeTeam, hub.apPage[0], hub.apPage[1]})
     if (child) SGE_Send(child, SGM_FE_REFRESH, 0, 0);
   if (platoonChanged == 0) vnPLATMAN_SortSquadLeaders(PlatoonOf(screen));
+  hub.nMandatory = vnFEMISSION_MandatoryLines(RowsOf(screen), PlatoonOf(screen), hub.aMandatory, VNFE_MANDATORY_LINES);
   if (hub.nPage == VNFE_PAGE_DEBRIEFING) return;
   const int32_t launch = vnFEMISSION_CanLaunch(RowsOf(screen), PlatoonOf(screen), hub.pDef);
   GUI_SetActive(vnFESCREEN_Control(screen, VNFE_MISSION_START), launch);
@@ -183,8 +183,8 @@ SGE_RESULT Message(VNFE_SCREEN* screen, int32_t msg, SGE_PARAM p1, SGE_PARAM p2)
 void DrawMandatory(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node, const SPW_FONT* font) {
   const SPW_B2DFRAME* first = vnFESCREEN_Frame(screen, VNFE_SET_CONTROLPANEL, VNFE_FRAME_MANDATORY);
   if (!first) return;
-  VNFEMISSION_LINE lines[kMostLines];
-  const int32_t n = vnFEMISSION_MandatoryLines(RowsOf(screen), PlatoonOf(screen), lines, kMostLines);
+  const VNFEMISSION_LINE* lines = screen->hub.aMandatory;
+  const int32_t n = screen->hub.nMandatory;
   const float x = screen->fX + static_cast<float>(first->nOffsetX);
   float y = screen->fY + static_cast<float>(first->nOffsetY);
   if (n == 0) SPW_DrawTextShadowed(node, font, kNoneMandatory, x, y, VNFE_TEXT_DEPTH, VNFE_TEXT_COLOUR);

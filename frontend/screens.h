@@ -9,6 +9,7 @@
 #include "engine/gui/gui.h"
 #include "engine/kernel/kernel.h"
 #include "frontend/frontend.h"
+#include "frontend/hub.h"
 #include "frontend/interface.h"
 #include "frontend/missioninterface.h"
 #include "frontend/options.h"
@@ -59,6 +60,8 @@ struct VNFE_BRIEF_PAGE;
 // reserve with the outfitting view.
 constexpr int32_t VNFE_PAGES = 5;
 // What the campaign map and the mission screen hold.
+constexpr int32_t VNFE_MANDATORY_LINES = 32;
+
 struct VNFE_HUB {
   const VNMISSION_DEF* pDef;  // of the platoon's CurrentLevel; none: nothing to launch
   SPW_B2DFILE* pPlanets;
@@ -71,6 +74,10 @@ struct VNFE_HUB {
   SGE_DLLNODE* pDebriefPanel;  // the mission screen's panel on the debriefing page
   VNFE_BRIEF_PAGE* pBrief;  // the briefing page's map and markers
   VNFE_SPEECH speech;       // the briefing's
+  // The mandatory lines as the last refresh counted them: every change to the strike team
+  // refreshes the screen, and the frames between draw the same lines.
+  VNFEMISSION_LINE aMandatory[VNFE_MANDATORY_LINES];
+  int32_t nMandatory;
 };
 
 constexpr int32_t VNFE_SLOT_NAME_SIZE = 64;

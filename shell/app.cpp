@@ -96,8 +96,10 @@ void LoadPackedTables() {
   if (!SPW_GetMaterialCount()) PLAT_Trace("VNMAIN: textures named by materials stay unresolved\n");
 }
 
+}  // namespace
+
 // The scene passes run in every unpaused frame, in this order; the time scale follows the frame.
-void StartScenePasses() {
+void vnMAIN_StartScenePasses() {
   SPW_InitScenePasses();
   SPW_InitSprites();
   // Scenes free their feature trees, and decals find their items, through the collision code.
@@ -108,12 +110,10 @@ void StartScenePasses() {
   vnMAIN_SetTimeScaleFn(SPW_SetTimeScale);
 }
 
-void StopScenePasses() {
+void vnMAIN_StopScenePasses() {
   for (int32_t i = 0; i < VN_NUM_WORLD_PASSES; ++i) vnMAIN_SetWorldPass(i, nullptr);
   vnMAIN_SetTimeScaleFn(nullptr);
 }
-
-}  // namespace
 
 KOPROFILE_GROUP* vnMAIN_GetProfileGroup(int32_t index) {
   return (index >= 0 && index < 2) ? g_profileGroups[index] : nullptr;
@@ -133,7 +133,7 @@ int32_t SPW_InitEngine() {
     return 0;
   }
   if (!SPW_ResetObjectTypes()) return 0;
-  StartScenePasses();
+  vnMAIN_StartScenePasses();
   SGE_SetWindow(nullptr);
   if (!KOPROFILE_Init() || !CreateProfileGroups()) {
     PLAT_Trace("SPW_InitEngine: profiler start failed\n");
@@ -149,7 +149,7 @@ int32_t SPW_InitEngine() {
 }
 
 void SPW_ShutdownEngine() {
-  StopScenePasses();
+  vnMAIN_StopScenePasses();
   SPW_LoadPositionTable(nullptr);
   SPW_LoadRotationTable(nullptr);
   SPW_LoadMaterials(nullptr);

@@ -23,6 +23,10 @@ void vnMAIN_Stop();
 
 int32_t SPW_InitEngine();
 void SPW_ShutdownEngine();
+// The scene passes of every frame (animation, update, procedures, sprites, events), which the
+// engine's start installs and its shutdown removes.
+void vnMAIN_StartScenePasses();
+void vnMAIN_StopScenePasses();
 int32_t vnMAIN_InitGame();
 void vnMAIN_DeinitGame();
 int32_t vnMAIN_CreateWindow();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 
 #include "frontend/hub.h"
 #include "interface/pointer/pointer.h"
@@ -261,6 +262,39 @@ TEST_F(StrikeTeam, DropsOntoThePositionsMoveSoldiersAndNobodyTakesTheLieutenants
   EXPECT_EQ(Platoon()->apUnits[kReserveSlot + 6], recruit);
   EXPECT_EQ(recruit->nSpecialistType, VNPLATOON_NONE);
   EXPECT_FALSE(SameLook(GUI_GetButtonFrame(Position(VNPLATOON_FIRST_SPECIALIST + 1)), IconOf(recruit)));
+}
+
+// The colours of the quads the next frame hands the driver.
+std::set<uint32_t> DrawnColours(SPW_DISPLAY* shown) {
+  SPPD_DRIVERTABLE* table = SPW_GetDisplayDriver(shown);
+  const auto submit = table->SPPD_RenderFVFPolygonPhysical;
+  table->SPPD_RenderFVFPolygonPhysical = RecordPhysical;
+  Calls().clear();
+  SPW_RenderDisplays();
+  table->SPPD_RenderFVFPolygonPhysical = submit;
+  std::set<uint32_t> colours;
+  for (const Recorded& r : Calls())
+    if (!r.v.empty()) colours.insert(r.v[0].dwColour);
+  return colours;
+}
+
+TEST_F(StrikeTeam, TheMandatoryLineFollowsTheSpecialistsButtonsFromTheNextFrameOn) {
+  // C1M2 wants one medic; the strike team's specialist is of the first type the mission allows.
+  VNPLATOON_UNIT* specialist = Specialist(VNPLATOON_FIRST_SPECIALIST);
+  SGE_Send(mission, SGM_FE_REFRESH, 0, 0);
+  ASSERT_NE(specialist->nSpecialistType, VN_UNIT_TYPE_TERRAN_MEDIC);
+  std::set<uint32_t> colours = DrawnColours(shown);
+  EXPECT_EQ(colours.count(VNFEMISSION_UNMET_COLOUR), 1u);
+  EXPECT_EQ(colours.count(VNFEMISSION_MET_COLOUR), 0u);
+  // Frames go by unchanged, then the player steps him on to a medic.
+  DrawnColours(shown);
+  GUI_CONTROL* next = StrikeButton(VNFE_STRIKE_NEXT_SPECIALIST0);
+  for (int32_t steps = 0; specialist->nSpecialistType != VN_UNIT_TYPE_TERRAN_MEDIC && Active(next) && steps < 20; ++steps)
+    Press(strike, next);
+  ASSERT_EQ(specialist->nSpecialistType, VN_UNIT_TYPE_TERRAN_MEDIC);
+  colours = DrawnColours(shown);
+  EXPECT_EQ(colours.count(VNFEMISSION_UNMET_COLOUR), 0u);
+  EXPECT_EQ(colours.count(VNFEMISSION_MET_COLOUR), 1u);
 }
 
 TEST_F(StrikeTeam, TheSpecialistsButtonsStepHisTypeWhileOneIsLeft) {
