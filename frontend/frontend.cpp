@@ -47,11 +47,15 @@ VNFE_DEBUG_SWITCH g_switches[VNFE_DEBUG_SWITCHES] = {
 
 bool ValidSwitch(int32_t index) { return index >= 0 && index < VNFE_DEBUG_SWITCHES; }
 
-// The interface screen's controls are placed on it; it draws nothing of its own (every screen
-// draws on its own node, under the state it sets there), so it has no callback to run in every
-// frame.
+int32_t DrawState(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF*) {
+  if (node) vnFRONTEND_SetDrawState(node);
+  return 1;
+}
+
 void MakeNode(VNFE_ROOT_DATA* fe) {
   fe->pNode = SPW_CreateFullScreenNode(vnMAIN_GetDisplay(), kLayer, kNodeValue);
+  if (!fe->pNode) return;  // headless: nothing to draw on
+  fe->pDrawCb = SPW_AddDisplayNode(fe->pNode, DrawState, 0, nullptr);
 }
 
 const GUI_NAMEVALUE* NameTable() {
@@ -364,6 +368,8 @@ void OnDestroy(VNFE_ROOT_DATA* fe) {
   if (fe->pTimer) SGE_KillTimer(fe->pTimer);
   fe->pTimer = nullptr;
   FreeScreen(fe);
+  if (fe->pDrawCb) SPW_FreeDisplayCallback(fe->pDrawCb);
+  fe->pDrawCb = nullptr;
   if (fe->pNode) SPW_DestroyDisplayNode(fe->pNode);
   fe->pNode = nullptr;
   vnSOUND_FreeGroup(VN_SOUND_GROUP_FRONTEND);

@@ -70,6 +70,7 @@ constexpr int32_t VNFE_MAX_BUG_ICONS = 64;
 struct VNFE_ROOT_DATA {
   SGE_TASK* pTask;
   SPW_DISPLAYNODE* pNode;
+  SPW_DISPLAYCB* pDrawCb;
   SGE_TIMER* pTimer;
   GUI_SCREEN* pScreen;  // "Interface/Interface.b2d"; none headless or when it did not load
   float fElapsed;
