@@ -54,6 +54,9 @@ class CortexScenario : public Scenario {
   template <typename Each>
   void WalkTowards(const VNUNIT* soldier, const SPW_VECTOR& goal, Each each) {
     for (int32_t leg = 0; leg < 5 && std::hypot(soldier->vPos.x - goal.x, soldier->vPos.y - goal.y) > 3.0f; ++leg) {
+      // No order is armed while no ground shows: an armed one would take the next HUD key's pick.
+      Pixel ground{};
+      if (!GroundTowards(soldier->vPos, goal, &ground)) break;
       Tap(kMKey);
       SPW_VECTOR clicked{};
       if (!ClickGroundTowards(soldier->vPos, goal, &clicked)) break;
@@ -273,9 +276,8 @@ TEST_F(CortexScenario, TheLoneMistSoldierDrawsASwarmShootsTheCortexDownAndItsCha
   ASSERT_NE(sniperRifle, nullptr) << "she carries no sniper rifle";
   const VNSNIPER* sniper = SGE_TaskData<VNSNIPER>(sniperRifle->pController);
   frameMs = kFrameMs;
-  if (!(mist->dwFlags & VNUNIT_F_SELECTED)) {
-    ASSERT_TRUE(Select(mist)) << "no click selected the Mist soldier";
-  }
+  // A click on her makes her the HUD's soldier, whose panel the key presses.
+  ASSERT_TRUE(Select(mist)) << "no click selected the Mist soldier";
   Tap(kSnipeKey);
   ASSERT_TRUE(FramesUntil([&] { return sniper->bScopeOn != 0; }, 10)) << "the scope did not come up";
   const auto* totals = SGE_Ask<const int32_t>(mist->pController, SGM_TERUNIT_GET_TOTALS, 0, 0);

@@ -421,23 +421,31 @@ class Scenario : public ::testing::Test {
     Drag(lo, hi);
     return true;
   }
-  // The click that ends a move order: on the reachable ground as far along the way from a point
-  // towards the goal as the view shows. The point clicked, or none when no such ground is in
-  // view.
-  bool ClickGroundTowards(const SPW_VECTOR& from, const SPW_VECTOR& goal, SPW_VECTOR* clicked) {
+  // Where the pointer finds reachable ground as far along the way from a point towards the goal
+  // as the view shows, the pointer left there; none when no such ground is in view.
+  bool GroundTowards(const SPW_VECTOR& from, const SPW_VECTOR& goal, Pixel* out) {
     VNUI_DATA* ui = vnUI_Get();
     for (float t = 1.0f; ui && t > 0.2f; t -= 0.05f) {
       const SPW_VECTOR p{from.x + (goal.x - from.x) * t, from.y + (goal.y - from.y) * t, goal.z};
       Pixel at{};
       if (!OnScreen(p, &at)) continue;
       MoveTo(at);
-      if (ui->iHoverGround != VNUI_GROUND_REACHABLE) continue;
-      *clicked = ui->vHoverPoint;
-      Buttons(KOINPUT_MOUSE_LEFT);
-      Buttons(0);
+      // Over the HUD the pointer finds no ground: what it found last still stands.
+      if (GUI_GetHover() || ui->iHoverGround != VNUI_GROUND_REACHABLE) continue;
+      *out = at;
       return true;
     }
     return false;
+  }
+  // The click that ends a move order: on that ground. The point clicked, or none when no such
+  // ground is in view.
+  bool ClickGroundTowards(const SPW_VECTOR& from, const SPW_VECTOR& goal, SPW_VECTOR* clicked) {
+    Pixel at{};
+    if (!GroundTowards(from, goal, &at)) return false;
+    *clicked = vnUI_Get()->vHoverPoint;
+    Buttons(KOINPUT_MOUSE_LEFT);
+    Buttons(0);
+    return true;
   }
 
   // Runs the program until the mission is in play with its strike team standing still.

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/gui/gui.h"
+#include "engine/scene/scene.h"
+#include "engine/terrain/terrain.h"
 #include "frontend/ingame.h"
 #include "frontend/ingame_internal.h"
 #include "interface/hud/hudtask.h"
@@ -229,6 +231,11 @@ TEST_F(C1M2Playthrough, TheDropShipLandsSixWoundedJoinAndTheRetryAfterTheLieuten
   ASSERT_NE(Script(), nullptr) << "C1M2 runs its script";
   const int32_t holes = Script()->nBugHoles;
   EXPECT_GT(holes, 1);
+  // The wreck's prop, far north-east of the landing, stands on the mission's ground.
+  EXPECT_NE(Script()->pStrange, nullptr);
+  float wreckGround = 0.0f;
+  ASSERT_EQ(SPW_TerrainHeightAt(vnMISSCONT_GetScene()->pTerrain, 303.886f, 667.517f, &wreckGround), 1)
+      << "no ground under the wreck";
   EXPECT_EQ(Joined(Script()->adwGroupB) + Joined(Script()->adwGroupC), 0) << "none joined yet";
 
   // The drop ship lands and lets the strike team out; its end shows the holes left.

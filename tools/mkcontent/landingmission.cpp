@@ -182,7 +182,9 @@ bool vnMKCONTENT_LandingMission(const std::string& root) {
   const std::string folder = "EXPORT/Terrain/" + std::string(VNMKCONTENT_LANDING_MISSION);
   const vnFEATURE_SET props = vnMKCONTENT_LandingProps(folder);
   const bool ok = vnMKCONTENT_MissionTerrain(root, VNMKCONTENT_LANDING_MISSION, false,
-                                             vnMODELS_TERRAIN_CELL, &props) &&
+                                             VNMKCONTENT_LANDING_CELL, &props,
+                                             VNMKCONTENT_LANDING_PATCHES,
+                                             VNMKCONTENT_LANDING_PATCHES) &&
                   WriteSequence(root, "DropShip.SSE", DropShip()) &&
                   WriteSequence(root, "ss2B.SSE", Scene()) &&
                   WriteSequence(root, "ret-in.SSE", Retrieval()) && WriteSaveSlot(root);

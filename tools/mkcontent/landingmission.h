@@ -4,10 +4,8 @@
 // the group of bug holes its first area wakes; its three sequences (the drop ship landing on the
 // pad, the "ss2B" scene with its warriors and the ship's explosion, the retrieval boat coming
 // down on the zone); its HUD lines; and a platoon in save slot 8 going into it. The demo's
-// free-play C1M2 (its ground, holes, Cortex and save slots) stays as it was: without the script
-// none of this acts. Its ground stays 256 units wide, so the wreck's prop stands where the
-// script looks for it, out beyond the ground's north-east corner: a ground drawn wider changes
-// what the free-play beds play (a flame stream meets coarser ground).
+// free-play C1M2 (its holes, Cortex and save slots) stays as it was: without the script none of
+// this acts. Its ground reaches the wreck's prop far north-east, where the script looks for it.
 #include <map>
 #include <string>
 
@@ -15,6 +13,9 @@
 #include "tools/writers/feature_writer.h"
 
 constexpr char VNMKCONTENT_LANDING_MISSION[] = "C1M2";
+// The ground: cells of 3 units, 64 patches a side (768 units, the map picture's 257 cells).
+constexpr int32_t VNMKCONTENT_LANDING_CELL = 300;
+constexpr uint32_t VNMKCONTENT_LANDING_PATCHES = 64;
 constexpr char VNMKCONTENT_LANDING_SLOT[] = "platoons/sg8.plt";
 constexpr int VNMKCONTENT_LANDING_SLOT_NUMBER = 8;
 // The bug holes' group that the first area wakes.

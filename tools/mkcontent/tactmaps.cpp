@@ -11,6 +11,7 @@
 #include "tools/mkcontent/cortexmission.h"
 #include "tools/mkcontent/drillcourse.h"
 #include "tools/mkcontent/hoppermission.h"
+#include "tools/mkcontent/landingmission.h"
 #include "tools/models/terrain.h"
 #include "tools/writers/gui_writer.h"
 #include "tools/writers/terrain_writer.h"
@@ -21,32 +22,40 @@ constexpr const char* kMissions[] = {"C1M1A", VNMKCONTENT_HOPPER_MISSION, VNMKCO
                                      VNMKCONTENT_BOMBER_MISSION};
 // Two picture cells to a pixel.
 constexpr uint32_t kPictureSide = VNTACTMAP_PICTURE_CELLS / 2;
-constexpr uint32_t kTerrainCells = vnTERRAIN_Vertices(vnMODELS_TERRAIN_PATCHES);
 
-// A picture cell is a terrain cell: the drill course's ground has wider cells.
-float CellOf(const char* mission) {
-  const int32_t cell = std::string(mission) == VNMKCONTENT_DRILL_MISSION ? VNMKCONTENT_DRILL_CELL
-                                                                         : vnMODELS_TERRAIN_CELL;
-  return static_cast<float>(cell) * 0.01f;
+// A picture cell is a terrain cell: the drill course's ground has wider cells, the landing's
+// wider cells and more of them.
+struct Ground {
+  float cell;       // engine units
+  int32_t vertices;  // along a side
+};
+Ground GroundOf(const char* mission) {
+  const std::string m = mission;
+  const int32_t cell = m == VNMKCONTENT_DRILL_MISSION     ? VNMKCONTENT_DRILL_CELL
+                       : m == VNMKCONTENT_LANDING_MISSION ? VNMKCONTENT_LANDING_CELL
+                                                          : vnMODELS_TERRAIN_CELL;
+  const uint32_t patches =
+      m == VNMKCONTENT_LANDING_MISSION ? VNMKCONTENT_LANDING_PATCHES : vnMODELS_TERRAIN_PATCHES;
+  return {static_cast<float>(cell) * 0.01f, static_cast<int32_t>(vnTERRAIN_Vertices(patches))};
 }
 
-vnPPM_IMAGE Picture(float cell) {
+vnPPM_IMAGE Picture(Ground ground) {
   vnPPM_IMAGE image;
   image.kind = 6;
   image.width = image.height = kPictureSide;
-  const int margin = static_cast<int>((VNTACTMAP_PICTURE_CELLS + 1 - kTerrainCells) / 2);
+  const int32_t cells = ground.vertices;
+  const int margin = (VNTACTMAP_PICTURE_CELLS + 1 - cells) / 2;
   for (uint32_t py = 0; py < kPictureSide; ++py)
     for (uint32_t px = 0; px < kPictureSide; ++px) {
       // The picture's top is the terrain's north.
       const int cx = static_cast<int>(px * 2) - margin;
       const int cy = VNTACTMAP_PICTURE_CELLS - static_cast<int>(py * 2) - margin;
-      const bool inside = cx >= 0 && cy >= 0 && cx < static_cast<int>(kTerrainCells) &&
-                          cy < static_cast<int>(kTerrainCells);
+      const bool inside = cx >= 0 && cy >= 0 && cx < cells && cy < cells;
       if (!inside) {
         image.pixels.insert(image.pixels.end(), {24, 24, 20});
         continue;
       }
-      const float x = static_cast<float>(cx) * cell, y = static_cast<float>(cy) * cell;
+      const float x = static_cast<float>(cx) * ground.cell, y = static_cast<float>(cy) * ground.cell;
       const float h = std::clamp(vnMODELS_TerrainHeight(x, y) * 4.0f, 0.0f, 80.0f);
       const float dx = x - vnMODELS_TERRAIN_PAD_X, dy = y - vnMODELS_TERRAIN_PAD_Y;
       const bool pad = dx * dx + dy * dy < vnMODELS_TERRAIN_PAD_RADIUS * vnMODELS_TERRAIN_PAD_RADIUS;
@@ -64,7 +73,7 @@ bool Pictures(const std::string& root) {
     vnB2D_TEXTURE t;
     t.file = name + ".ppm";
     t.number = static_cast<int32_t>(file.textures.size());
-    t.image = Picture(CellOf(mission));
+    t.image = Picture(GroundOf(mission));
     file.textures.push_back(t);
     const int side = static_cast<int>(kPictureSide);
     const vnB2D_FRAME map{"Map", t.number, 0, 0, 0, side, side, 0.0f, 0.0f, 1.0f, 1.0f};

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kSide = vnMODELS_TERRAIN_PATCHES * vnTERRAIN_PATCH_CELLS + 1;
 constexpr float kCell = static_cast<float>(vnMODELS_TERRAIN_CELL) * 0.01f;
 constexpr uint32_t kTextureSize = 64;
 constexpr uint32_t kSourceSize = 128;  // a source texture covers 8 by 8 patches
@@ -101,19 +100,22 @@ float vnMODELS_TerrainHeight(float x, float y) {
   return pad + (h - pad) * t;
 }
 
-vnMODELS_TERRAIN vnMODELS_MissionTerrain(const std::string& folder, int32_t cellSize) {
+vnMODELS_TERRAIN vnMODELS_MissionTerrain(const std::string& folder, int32_t cellSize,
+                                         uint32_t patchesX, uint32_t patchesY) {
   vnMODELS_TERRAIN out;
   vnTERRAIN& t = out.terrain;
-  t.patchesX = t.patchesY = vnMODELS_TERRAIN_PATCHES;
+  t.patchesX = patchesX;
+  t.patchesY = patchesY;
   t.cellSize = cellSize;
+  const uint32_t sideX = vnTERRAIN_Vertices(patchesX), sideY = vnTERRAIN_Vertices(patchesY);
   const float cell = static_cast<float>(cellSize) * 0.01f;
-  for (uint32_t y = 0; y < kSide; ++y)
-    for (uint32_t x = 0; x < kSide; ++x)
+  for (uint32_t y = 0; y < sideY; ++y)
+    for (uint32_t x = 0; x < sideX; ++x)
       t.heights.push_back(static_cast<int32_t>(
           std::lround(vnMODELS_TerrainHeight(static_cast<float>(x) * cell, static_cast<float>(y) * cell) * 100)));
   const float patch = cell * vnTERRAIN_PATCH_CELLS;
-  for (uint32_t py = 0; py < vnMODELS_TERRAIN_PATCHES; ++py)
-    for (uint32_t px = 0; px < vnMODELS_TERRAIN_PATCHES; ++px) {
+  for (uint32_t py = 0; py < patchesY; ++py)
+    for (uint32_t px = 0; px < patchesX; ++px) {
       const Material m = MaterialAt((static_cast<float>(px) + 0.5f) * patch, (static_cast<float>(py) + 0.5f) * patch);
       // Natural ground turns its texture from patch to patch so that no grid shows.
       const uint32_t turn = m == kPad ? 0 : (px * 5 + py * 3) % 8;
@@ -131,10 +133,9 @@ vnMODELS_TERRAIN vnMODELS_MissionTerrain(const std::string& folder, int32_t cell
     }));
   }
   // The source textures: each pixel the material under it, shaded; rows from north to south.
-  const uint32_t sources = vnMODELS_TERRAIN_PATCHES / kSourcePatches;
   const float span = patch * kSourcePatches;
-  for (uint32_t sy = 0; sy < sources; ++sy)
-    for (uint32_t sx = 0; sx < sources; ++sx) {
+  for (uint32_t sy = 0; sy < patchesY / kSourcePatches; ++sy)
+    for (uint32_t sx = 0; sx < patchesX / kSourcePatches; ++sx) {
       char leaf[64];
       std::snprintf(leaf, sizeof leaf, "/tsource/mar%02u%02u128.ppm", sx, sy);
       out.images.emplace_back(folder + leaf, Image(kSourceSize, [&](uint32_t x, uint32_t y, uint8_t* rgb) {
@@ -143,9 +144,10 @@ vnMODELS_TERRAIN vnMODELS_MissionTerrain(const std::string& folder, int32_t cell
         Tint(MaterialAt(wx, wy), Shade(wx, wy), wx, wy, rgb);
       }));
     }
-  out.samples.width = out.samples.height = kSide;
-  for (uint32_t y = 0; y < kSide; ++y)
-    for (uint32_t x = 0; x < kSide; ++x) {
+  out.samples.width = sideX;
+  out.samples.height = sideY;
+  for (uint32_t y = 0; y < sideY; ++y)
+    for (uint32_t x = 0; x < sideX; ++x) {
       const float wx = static_cast<float>(x) * cell, wy = static_cast<float>(y) * cell;
       const float s = Shade(wx, wy) * 160.0f;
       for (int c = 0; c < 3; ++c) out.samples.rgb.push_back(Byte(s + static_cast<float>(c) * 4));

@@ -25,8 +25,12 @@ constexpr float vnMODELS_TERRAIN_PAD_RADIUS = 26.0f;
 
 // The terrain whose files live in `folder` (relative to the content root, as
 // "Export/Terrain/C1M1A"): its materials name their textures there. Its cells are that many file
-// units: the same ground drawn wider.
+// units: the same ground drawn wider. It has that many patches along x and y (multiples of 8, a
+// source texture's span): more patches are the same ground reaching further, the same up to the
+// smaller one's edge.
 vnMODELS_TERRAIN vnMODELS_MissionTerrain(const std::string& folder,
-                                         int32_t cellSize = vnMODELS_TERRAIN_CELL);
+                                         int32_t cellSize = vnMODELS_TERRAIN_CELL,
+                                         uint32_t patchesX = vnMODELS_TERRAIN_PATCHES,
+                                         uint32_t patchesY = vnMODELS_TERRAIN_PATCHES);
 // The height in engine units at a point of that terrain.
 float vnMODELS_TerrainHeight(float x, float y);
