@@ -112,20 +112,25 @@ CHOICE Nearest(const VNTERUNIT* s) {
   std::array<NEAR, VNUNITMAN_SIGHT_PER_UNIT> near;
   const int32_t sighted = std::min(unit->nSighted, VNUNITMAN_SIGHT_PER_UNIT);
   int32_t count = 0;
+  int32_t tried = -1;  // the current target's place in the list, its checks made
   CHOICE out;
   for (int32_t i = 0; i < sighted; ++i) {
     const VNUNIT* c = unit->ppSighted[i];
     if (!c || !(k.enemies & c->dwPlayer)) continue;
     const float d2 = SPW_VecDistSq(&unit->vPos, &c->vPos);
     near[static_cast<size_t>(count++)] = {d2 == d2 ? d2 : std::numeric_limits<float>::infinity(), i};
-    if (static_cast<int32_t>(c->dwId) == s->targetId && !out.currentPasses) out.currentPasses = Passes(k, c);
+    if (static_cast<int32_t>(c->dwId) == s->targetId && !out.currentPasses) {
+      out.currentPasses = Passes(k, c);
+      tried = i;
+    }
   }
   // Nearest first by a selection, not a sort: the nearest enemy nearly always passes.
   const auto before = [](const NEAR& a, const NEAR& b) { return a.d2 < b.d2 || (a.d2 == b.d2 && a.i < b.i); };
   while (count > 0) {
     NEAR* nearest = std::min_element(near.data(), near.data() + count, before);
     VNUNIT* c = unit->ppSighted[nearest->i];
-    if (Passes(k, c)) {
+    // The current target is most often the nearest: its checks are not asked twice.
+    if (nearest->i == tried ? out.currentPasses : Passes(k, c)) {
       out.best = c;
       out.bestD2 = nearest->d2;
       break;
