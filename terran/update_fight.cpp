@@ -99,6 +99,7 @@ struct CHOICE {
   VNUNIT* best = nullptr;
   float bestD2 = 0.0f;
   bool currentPasses = false;
+  VNUNIT* current = nullptr;  // the current target when it passes
 };
 
 CHOICE Nearest(const VNTERUNIT* s) {
@@ -115,12 +116,13 @@ CHOICE Nearest(const VNTERUNIT* s) {
   int32_t tried = -1;  // the current target's place in the list, its checks made
   CHOICE out;
   for (int32_t i = 0; i < sighted; ++i) {
-    const VNUNIT* c = unit->ppSighted[i];
+    VNUNIT* c = unit->ppSighted[i];
     if (!c || !(k.enemies & c->dwPlayer)) continue;
     const float d2 = SPW_VecDistSq(&unit->vPos, &c->vPos);
     near[static_cast<size_t>(count++)] = {d2 == d2 ? d2 : std::numeric_limits<float>::infinity(), i};
     if (static_cast<int32_t>(c->dwId) == s->targetId && !out.currentPasses) {
       out.currentPasses = Passes(k, c);
+      out.current = out.currentPasses ? c : nullptr;
       tried = i;
     }
   }
@@ -222,7 +224,7 @@ VNUNIT* vnTERUNIT_ChooseTarget(VNTERUNIT* s, float* outDistance2, int32_t* outIn
   const bool currentPasses = choice.currentPasses;
   if (!currentPasses) s->wasHit = 0;
   if (stick && currentPasses) {
-    best = vnUNITMAN_GetUnit(static_cast<uint32_t>(s->targetId));
+    best = choice.current;
     bestD2 = SPW_VecDistSq(&unit->vPos, &best->vPos);
   }
   *outInRange = 0;
