@@ -242,7 +242,7 @@ constexpr int32_t VNBUG_PATHEND_CALLBACK = 0x1;
 
 // Room for a bug's first goals inside its record: every frame walks the goals, and goals spread
 // over the manager's block cost a cache miss each. A goal past these comes from the block.
-constexpr int32_t VNBUG_GOAL_SLOTS = 4;
+constexpr int32_t VNBUG_GOAL_SLOTS = 6;
 struct alignas(8) VNBUG_GOALSLOT {
   unsigned char bytes[64];  // a goal and its largest data
 };
