@@ -240,6 +240,13 @@ struct VNBUG_ANIMPLAY {
 using VNBUG_OWNERCALLBACK = void (*)(VNUNIT* unit, int32_t reason);
 constexpr int32_t VNBUG_PATHEND_CALLBACK = 0x1;
 
+// Room for a bug's first goals inside its record: every frame walks the goals, and goals spread
+// over the manager's block cost a cache miss each. A goal past these comes from the block.
+constexpr int32_t VNBUG_GOAL_SLOTS = 6;
+struct alignas(8) VNBUG_GOALSLOT {
+  unsigned char bytes[64];  // a goal and its largest data
+};
+
 // The common front of every bug class instance; the class's own fields follow it.
 struct VNBUG_AI {
   SGE_DLLNODE goals;                // VNBUG_GOAL, newest first
@@ -307,6 +314,8 @@ struct VNBUG_AI {
   float holdTime;    // of a scripted hold
   SPW_SPRITE* blob;  // glow sprite of a bound bug
   int32_t reserved4[3];
+  VNBUG_GOALSLOT goalSlots[VNBUG_GOAL_SLOTS];  // the goals that sit in the record
+  uint32_t goalSlotsUsed;                      // a bit a slot
 };
 // The bug's noise fields are handed out as its noise record.
 static_assert(offsetof(VNBUG_AI, noiseAge) - offsetof(VNBUG_AI, noisePos) ==

@@ -23,6 +23,26 @@ VNBUG_GOALTRIGGER* FirstRowIn(const SGE_DLLNODE* list, int32_t triggerType) {
   return nullptr;
 }
 
+// The goal's slot in the bug's record; -1 for a goal from the block.
+int32_t SlotOf(const VNBUG_AI* ai, const VNBUG_GOAL* goal) {
+  const auto* at = reinterpret_cast<const unsigned char*>(goal);
+  const auto* first = reinterpret_cast<const unsigned char*>(ai->goalSlots);
+  if (at < first || at >= first + sizeof ai->goalSlots) return -1;
+  return static_cast<int32_t>((at - first) / sizeof(VNBUG_GOALSLOT));
+}
+
+// Zeroed room for a goal of that many bytes in all: a free slot of the record, else the block.
+void* NewGoal(VNBUG_AI* ai, uint32_t bytes) {
+  if (bytes <= sizeof(VNBUG_GOALSLOT))
+    for (int32_t i = 0; i < VNBUG_GOAL_SLOTS; ++i)
+      if (!(ai->goalSlotsUsed & (1u << i))) {
+        ai->goalSlotsUsed |= 1u << i;
+        ai->goalSlots[i] = {};
+        return &ai->goalSlots[i];
+      }
+  return SGE_MemCalloc(Block(), bytes);
+}
+
 // List 1 or 2 by the AI state; no other state names a list.
 const SGE_DLLNODE* StateList(const VNBUG_AI* ai) {
   if (ai->aiState != VNBUG_AISTATE_FIRST && ai->aiState != VNBUG_AISTATE_SECOND) return nullptr;
@@ -46,6 +66,11 @@ int32_t vnBug_GoalDataSize(int32_t goalType) {
 
 // The data follows the record, which keeps it aligned for a pointer.
 static_assert(sizeof(VNBUG_GOAL) % alignof(VNBUG_SCOUTDATA) == 0);
+static_assert(sizeof(VNBUG_GOAL) + sizeof(VNBUG_SCOUTDATA) <= sizeof(VNBUG_GOALSLOT) &&
+                  sizeof(VNBUG_GOAL) + sizeof(VNBUG_CHILDZONEDATA) <= sizeof(VNBUG_GOALSLOT) &&
+                  sizeof(VNBUG_GOAL) + 3 * sizeof(float) <= sizeof(VNBUG_GOALSLOT),
+              "a slot holds a goal with any goal's data");
+static_assert(VNBUG_GOAL_SLOTS <= 32, "a bit of goalSlotsUsed a slot");
 
 uint32_t* vnBug_GoalData(VNBUG_GOAL* goal) { return reinterpret_cast<uint32_t*>(goal + 1); }
 
@@ -92,8 +117,7 @@ VNBUG_GOAL* vnBug_AddGoal(VNBUG_AI* ai, const VNBUG_GOALTRIGGER* row, VNBUG_GOAL
   if (!sizeFn) return nullptr;
   const int32_t dataBytes = sizeFn(row->goalType);
   if (dataBytes < 0) return nullptr;
-  auto* goal = static_cast<VNBUG_GOAL*>(
-      SGE_MemCalloc(Block(), sizeof(VNBUG_GOAL) + static_cast<uint32_t>(dataBytes)));
+  auto* goal = static_cast<VNBUG_GOAL*>(NewGoal(ai, sizeof(VNBUG_GOAL) + static_cast<uint32_t>(dataBytes)));
   if (!goal) return nullptr;
   goal->triggerType = row->triggerType;
   goal->goalType = row->goalType;
@@ -115,8 +139,15 @@ VNBUG_GOAL* vnBug_FireTrigger(VNBUG_AI* ai, int32_t triggerType, VNBUG_GOALSIZEF
   return row ? vnBug_AddGoal(ai, row, sizeFn) : nullptr;
 }
 
-void vnBug_ClearGoal(VNBUG_GOAL* goal) {
-  if (goal) SGE_ListRemove(&goal->link);
+void vnBug_ClearGoal(VNBUG_AI* ai, VNBUG_GOAL* goal) {
+  if (!ai || !goal) return;
+  const int32_t slot = SlotOf(ai, goal);
+  if (slot < 0) {
+    SGE_ListRemove(&goal->link);
+    return;
+  }
+  SGE_ListUnlink(&goal->link);
+  ai->goalSlotsUsed &= ~(1u << slot);
 }
 
 namespace {
@@ -125,7 +156,7 @@ namespace {
 int32_t RemoveFirst(VNBUG_AI* ai, int32_t VNBUG_GOAL::*field, int32_t value) {
   for (VNBUG_GOAL* goal : SGE_ListRecords<VNBUG_GOAL>(&ai->goals))
     if (goal->*field == value) {
-      vnBug_ClearGoal(goal);
+      vnBug_ClearGoal(ai, goal);
       return 1;
     }
   return 0;
@@ -142,7 +173,8 @@ int32_t vnBug_RemoveGoalByTrigger(VNBUG_AI* ai, int32_t triggerType) {
 }
 
 void vnBug_ClearGoals(VNBUG_AI* ai) {
-  if (ai) SGE_ListFreeAll(&ai->goals);
+  if (!ai) return;
+  for (VNBUG_GOAL* goal : SGE_ListRecords<VNBUG_GOAL>(&ai->goals)) vnBug_ClearGoal(ai, goal);
 }
 
 VNBUG_GOAL* vnBug_BestGoal(const SGE_DLLNODE* goals) {
@@ -161,7 +193,7 @@ void vnBug_DecayGoals(VNBUG_AI* ai) {
   const float dt = SGE_GetFrameTime();
   for (VNBUG_GOAL* goal : SGE_ListRecords<VNBUG_GOAL>(&ai->goals)) {
     goal->priority -= goal->decay * dt;
-    if (goal->priority < VNBUG_GOAL_FLOOR) vnBug_ClearGoal(goal);
+    if (goal->priority < VNBUG_GOAL_FLOOR) vnBug_ClearGoal(ai, goal);
   }
 }
 

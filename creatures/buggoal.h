@@ -145,7 +145,8 @@ VNBUG_GOAL* vnBug_FireTrigger(VNBUG_AI* ai, int32_t triggerType, VNBUG_GOALSIZEF
 // The first live goal from the head of that goal type / trigger type is freed; 0 when none.
 int32_t vnBug_RemoveGoalByType(VNBUG_AI* ai, int32_t goalType);
 int32_t vnBug_RemoveGoalByTrigger(VNBUG_AI* ai, int32_t triggerType);
-void vnBug_ClearGoal(VNBUG_GOAL* goal);
+// Unlinks the goal from the bug's list and frees it.
+void vnBug_ClearGoal(VNBUG_AI* ai, VNBUG_GOAL* goal);
 void vnBug_ClearGoals(VNBUG_AI* ai);
 // The goal of highest priority, the one nearest the tail among equals; null when no goal is at
 // least -10.

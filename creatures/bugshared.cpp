@@ -176,7 +176,7 @@ void vnBug_FinishGoal(VNBUG_AI* ai) {
     case VNBUG_GOAL_HOLD: ended = true; break;
     default: break;
   }
-  if (ended) vnBug_ClearGoal(goal);
+  if (ended) vnBug_ClearGoal(ai, goal);
 }
 
 void vnBug_OnDeath(VNBUG_AI* ai) {

@@ -1,9 +1,9 @@
 // The soldier's fighting: choosing a target, the weapon's range, aiming the body, firing at a
 // unit or a point, and the attack orders built on them.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
-#include <vector>
 
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
@@ -16,6 +16,7 @@
 #include "terran/weapons.h"
 #include "world/mover/mover.h"
 #include "world/unittype/attributes.h"
+#include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
 #include "world/weapon/weapon.h"
 
@@ -98,6 +99,7 @@ struct CHOICE {
   VNUNIT* best = nullptr;
   float bestD2 = 0.0f;
   bool currentPasses = false;
+  VNUNIT* current = nullptr;  // the current target when it passes
 };
 
 CHOICE Nearest(const VNTERUNIT* s) {
@@ -107,28 +109,35 @@ CHOICE Nearest(const VNTERUNIT* s) {
     float d2;
     int32_t i;
   };
-  std::vector<NEAR> near;
-  near.reserve(static_cast<size_t>(std::max(unit->nSighted, 0)));
+  // The manager lists at most VNUNITMAN_SIGHT_PER_UNIT sightings a unit: no allocation a frame.
+  std::array<NEAR, VNUNITMAN_SIGHT_PER_UNIT> near;
+  const int32_t sighted = std::min(unit->nSighted, VNUNITMAN_SIGHT_PER_UNIT);
+  int32_t count = 0;
+  int32_t tried = -1;  // the current target's place in the list, its checks made
   CHOICE out;
-  for (int32_t i = 0; i < unit->nSighted; ++i) {
-    const VNUNIT* c = unit->ppSighted[i];
+  for (int32_t i = 0; i < sighted; ++i) {
+    VNUNIT* c = unit->ppSighted[i];
     if (!c || !(k.enemies & c->dwPlayer)) continue;
     const float d2 = SPW_VecDistSq(&unit->vPos, &c->vPos);
-    near.push_back({d2 == d2 ? d2 : std::numeric_limits<float>::infinity(), i});
-    if (static_cast<int32_t>(c->dwId) == s->targetId && !out.currentPasses) out.currentPasses = Passes(k, c);
+    near[static_cast<size_t>(count++)] = {d2 == d2 ? d2 : std::numeric_limits<float>::infinity(), i};
+    if (static_cast<int32_t>(c->dwId) == s->targetId && !out.currentPasses) {
+      out.currentPasses = Passes(k, c);
+      out.current = out.currentPasses ? c : nullptr;
+      tried = i;
+    }
   }
   // Nearest first by a selection, not a sort: the nearest enemy nearly always passes.
   const auto before = [](const NEAR& a, const NEAR& b) { return a.d2 < b.d2 || (a.d2 == b.d2 && a.i < b.i); };
-  while (!near.empty()) {
-    auto nearest = std::min_element(near.begin(), near.end(), before);
+  while (count > 0) {
+    NEAR* nearest = std::min_element(near.data(), near.data() + count, before);
     VNUNIT* c = unit->ppSighted[nearest->i];
-    if (Passes(k, c)) {
+    // The current target is most often the nearest: its checks are not asked twice.
+    if (nearest->i == tried ? out.currentPasses : Passes(k, c)) {
       out.best = c;
       out.bestD2 = nearest->d2;
       break;
     }
-    *nearest = near.back();
-    near.pop_back();
+    *nearest = near[static_cast<size_t>(--count)];
   }
   return out;
 }
@@ -215,7 +224,7 @@ VNUNIT* vnTERUNIT_ChooseTarget(VNTERUNIT* s, float* outDistance2, int32_t* outIn
   const bool currentPasses = choice.currentPasses;
   if (!currentPasses) s->wasHit = 0;
   if (stick && currentPasses) {
-    best = vnUNITMAN_GetUnit(static_cast<uint32_t>(s->targetId));
+    best = choice.current;
     bestD2 = SPW_VecDistSq(&unit->vPos, &best->vPos);
   }
   *outInRange = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bug_fixture.h"
+#include "engine/memory/memblock.h"
 #include "world/bstar/bstar.h"
 
 namespace {
@@ -274,3 +275,41 @@ TEST_F(BugGoalTest, ANearFriendIsConsultedOnceAndNotTheLastOne) {
 }
 
 }  // namespace
+
+// The first goals sit in the bug's record, the rest in the manager's block; each keeps its own
+// zeroed data, a freed slot takes the next goal, and clearing frees every goal once.
+TEST_F(BugGoalTest, GoalsPastTheRecordsRoomComeFromTheBlockAndEachIsFreedOnce) {
+  constexpr int32_t kScout = VNBUG_GOAL_SCOUT_ZONES, kGoals = VNBUG_GOAL_SLOTS + 2, kLate = 100;
+  for (int32_t t = 1; t <= kGoals; ++t) Row(0, t, kScout, 0, t);
+  Row(0, kLate, kScout, 0, kLate);
+  SGE_MEMSTATS before{};
+  SGE_GetMemBlockStats(&before, vnUNITMAN_Get()->pBlock);
+  for (int32_t t = 1; t <= kGoals; ++t) {
+    VNBUG_GOAL* goal = vnBug_FireTrigger(&ai, t, vnBug_GoalDataSize);
+    ASSERT_NE(goal, nullptr) << "trigger " << t;
+    EXPECT_EQ(vnBug_ScoutData(goal)->alerted, 0) << "trigger " << t;
+    *vnBug_ScoutData(goal) = {t, nullptr, -t};
+  }
+  int32_t fromBlock = 0;
+  for (VNBUG_GOAL* goal : Goals()) {
+    fromBlock += SGE_MemSize(goal) > 0;
+    EXPECT_EQ(vnBug_ScoutData(goal)->state, goal->triggerType);
+    EXPECT_EQ(vnBug_ScoutData(goal)->alerted, -goal->triggerType);
+  }
+  EXPECT_EQ(fromBlock, 2);
+
+  ASSERT_EQ(vnBug_RemoveGoalByTrigger(&ai, 1), 1);
+  VNBUG_GOAL* late = vnBug_FireTrigger(&ai, kLate, vnBug_GoalDataSize);
+  ASSERT_NE(late, nullptr);
+  EXPECT_EQ(SGE_MemSize(late), 0u) << "the freed slot takes the next goal";
+  EXPECT_EQ(vnBug_ScoutData(late)->state, 0) << "its data zeroed again";
+  EXPECT_EQ(Goals().front(), late);
+  EXPECT_EQ(Goals().size(), static_cast<size_t>(kGoals));
+
+  vnBug_ClearGoals(&ai);
+  EXPECT_TRUE(Goals().empty());
+  EXPECT_EQ(ai.goalSlotsUsed, 0u);
+  SGE_MEMSTATS after{};
+  SGE_GetMemBlockStats(&after, vnUNITMAN_Get()->pBlock);
+  EXPECT_EQ(after.dwUsedBytes, before.dwUsedBytes) << "every goal from the block is back";
+}
