@@ -29,6 +29,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "frontend/frontend.h"
@@ -485,10 +486,10 @@ class PlayerTest : public ::testing::Test {
   }
   // The front end's trace as a platoon goes into its mission.
   static constexpr char kGoes[] = "\" goes into ";
-  // Clicks the place until the log holds one more of the lines with any of `signs` than before.
-  // On a loaded machine a click can come before a screen takes input and do nothing, as one on
-  // the campaign map and one on Launch each once did: the player clicks again.
-  static void ClickUntil(Game& game, Game::Screen screen, int x, int y,
+  // Clicks the places in turn until the log holds one more of the lines with any of `signs` than
+  // before. On a loaded machine a click can come before a screen takes input and do nothing, as
+  // one on the campaign map, one on Launch and a save slot each once did: the player clicks again.
+  static void ClickUntil(Game& game, Game::Screen screen, std::initializer_list<std::pair<int, int>> places,
                          std::initializer_list<std::string> signs) {
     const auto seen = [&] {
       const std::string log = game.log();
@@ -498,12 +499,15 @@ class PlayerTest : public ::testing::Test {
     };
     const size_t before = seen();
     for (auto end = Clock::now() + std::chrono::seconds(60); Clock::now() < end && seen() == before;) {
-      ClickPicture(game, screen, x, y);
-      if (::testing::Test::HasFatalFailure()) return;
+      for (const auto& [x, y] : places) {
+        ClickPicture(game, screen, x, y);
+        if (::testing::Test::HasFatalFailure()) return;
+      }
       for (int i = 0; i < 10 && seen() == before; ++i)
         ASSERT_TRUE(game.picture(std::chrono::seconds(10))) << game.log();
     }
-    ASSERT_GT(seen(), before) << "the click at (" << x << ", " << y << ") never took\n" << game.log();
+    ASSERT_GT(seen(), before) << "the clicks from (" << places.begin()->first << ", " << places.begin()->second
+                              << ") on never took\n" << game.log();
   }
   // The player skips the movies with Space, then continues with the platoon in play or loads
   // the save slot on the platoon files screen, goes to the campaign map's mission and launches.
@@ -511,27 +515,32 @@ class PlayerTest : public ::testing::Test {
                            int slot = -1) {
     WaitForScreen(game, VNTT_FE_START, true);
     if (::testing::Test::HasFatalFailure()) return;
+    const std::string campaign = "FRONTEND: screen " + std::to_string(VNTT_FE_CAMPAIGN) + " shows";
     if (slot < 0) {
-      ClickPicture(game, screen, kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_CONTINUE);
-    } else {
-      ClickPicture(game, screen, kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_FILES);
-      WaitForScreen(game, VNTT_FE_PLATOONFILES, false);
+      ClickUntil(game, screen, {{kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_CONTINUE}}, {campaign});
       if (::testing::Test::HasFatalFailure()) return;
-      ClickPicture(game, screen, kFilesX + 200, kFilesY + VNMKCONTENT_FILES_FIRST_Y + VNMKCONTENT_FILES_STEP * slot + 13);
-      ClickPicture(game, screen, kFilesX + 115, kFilesY + VNMKCONTENT_FILES_ACTION_Y + 14);
+    } else {
+      ClickUntil(game, screen, {{kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_FILES}},
+                 {"FRONTEND: screen " + std::to_string(VNTT_FE_PLATOONFILES) + " shows"});
+      if (::testing::Test::HasFatalFailure()) return;
+      ClickUntil(game, screen,
+                 {{kFilesX + 200, kFilesY + VNMKCONTENT_FILES_FIRST_Y + VNMKCONTENT_FILES_STEP * slot + 13},
+                  {kFilesX + 115, kFilesY + VNMKCONTENT_FILES_ACTION_Y + 14}},
+                 {campaign});
+      if (::testing::Test::HasFatalFailure()) return;
     }
     // The campaign map's way to the mission, then the mission screen's launch; the end game
     // has no mission screen and starts from the map.
     WaitForScreen(game, VNTT_FE_CAMPAIGN, false);
     if (::testing::Test::HasFatalFailure()) return;
     const std::string missionScreen = "FRONTEND: screen " + std::to_string(VNTT_FE_MISSION) + " shows";
-    ClickUntil(game, screen, kCampaignX + 110, kCampaignY + VNMKCONTENT_CAMPAIGN_FIRST_Y + VNMKCONTENT_CAMPAIGN_STEP + 14,
+    ClickUntil(game, screen, {{kCampaignX + 110, kCampaignY + VNMKCONTENT_CAMPAIGN_FIRST_Y + VNMKCONTENT_CAMPAIGN_STEP + 14}},
                {missionScreen, kGoes});
     if (::testing::Test::HasFatalFailure()) return;
     if (slot != VNMKCONTENT_ENDGAME_SLOT_NUMBER) {
       WaitForScreen(game, VNTT_FE_MISSION, false);
       if (::testing::Test::HasFatalFailure()) return;
-      ClickUntil(game, screen, kLaunchX, kLaunchY, {kGoes});
+      ClickUntil(game, screen, {{kLaunchX, kLaunchY}}, {kGoes});
       if (::testing::Test::HasFatalFailure()) return;
     }
     // The mission's tests move the mouse from the corner, where it stood without the menus.
@@ -1103,23 +1112,23 @@ TEST_F(PlayerTest, ATypedNewPlatoonOpensTheCampaignMapOnItsFirstMissionThenSlotO
     Game game(dir, kWindow);
     WaitForScreen(game, VNTT_FE_START, true);
     if (HasFatalFailure()) return;
-    ClickPicture(game, kWindow, kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_NEWPLATOON);
-    WaitForScreen(game, VNTT_FE_NEWPLATOON, false);
+    ClickUntil(game, kWindow, {{kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_NEWPLATOON}},
+               {"FRONTEND: screen " + std::to_string(VNTT_FE_NEWPLATOON) + " shows"});
     if (HasFatalFailure()) return;
     // The lieutenant's field, right of the platoon's.
     ClickPicture(game, kWindow, kNewX + 210 + 75, kNewY + 150 + 11);
     Step(game, "tap " + std::to_string(kEndKey));
     for (int i = 0; i < 8; ++i) Step(game, "tap " + std::to_string(kBackspaceKey));
     for (int key : kTyped) Step(game, "tap " + std::to_string(key));
-    ClickPicture(game, kWindow, kNewX + 40 + 75, kNewY + VNMKCONTENT_NEWPLATOON_ACTION_Y + 14);
-    WaitForScreen(game, VNTT_FE_CAMPAIGN, false);
+    ClickUntil(game, kWindow, {{kNewX + 40 + 75, kNewY + VNMKCONTENT_NEWPLATOON_ACTION_Y + 14}},
+               {"FRONTEND: screen " + std::to_string(VNTT_FE_CAMPAIGN) + " shows"});
     if (HasFatalFailure()) return;
     EXPECT_NE(game.log().find("missions/C1M2/"), std::string::npos) << "the map is not on C1M2\n" << game.log();
     EXPECT_NE(vntest::readFile(dir.file("platoons/inplay.plt")).find("kai"), std::string::npos)
         << "the typed lieutenant is not in the platoon in play";
     // The mission screen's outfitting page: the lieutenant stands in his 3D view.
-    ClickPicture(game, kWindow, kCampaignX + 110, kCampaignY + VNMKCONTENT_CAMPAIGN_FIRST_Y + VNMKCONTENT_CAMPAIGN_STEP + 14);
-    WaitForScreen(game, VNTT_FE_MISSION, false);
+    ClickUntil(game, kWindow, {{kCampaignX + 110, kCampaignY + VNMKCONTENT_CAMPAIGN_FIRST_Y + VNMKCONTENT_CAMPAIGN_STEP + 14}},
+               {"FRONTEND: screen " + std::to_string(VNTT_FE_MISSION) + " shows"});
     if (HasFatalFailure()) return;
     ClickPicture(game, kWindow, kLaunchX - VNMKCONTENT_MISSION_STEP_X, kLaunchY);
     const VNMKCONTENT_RECT view = VNMKCONTENT_OUTFIT_VIEW;
