@@ -58,6 +58,9 @@ VNUNIT* vnUNITMAN_NewUnit(SGE_TASK* task, VNUNITMAN* m, const VNUNIT_CREATE* cre
                           const VNPLACE_COMMANDBLOCK* block);
 void vnUNITMAN_FreeUnit(VNUNITMAN* m, VNUNIT* unit);
 void vnUNITMAN_FreeAllUnits(VNUNITMAN* m);
+// Ends the mover and then the controller of every unit, clearing each, as a unit's own end does,
+// but keeps the records: the manager's end, which frees them all at once after this.
+void vnUNITMAN_EndUnitTasks(VNUNITMAN* m);
 
 // The per-frame pass (SGM_TASK_FRAME).
 void vnUNITMAN_RunFrame(VNUNITMAN* m);

@@ -163,15 +163,13 @@ void FreeGoalTables(VNUNITMAN* m) {
     for (SGE_DLLNODE& l : t.aLists) SGE_ListFreeAll(&l);
 }
 
-// Controllers and their movers die with the task tree; a mover whose unit has no controller is
-// a top-level task and would outlive the mission.
-void DestroyOrphanMovers(VNUNITMAN* m) {
-  for (int32_t i = 0; m->pUnitPool && i < m->nUnits; ++i) {
-    VNUNIT& u = m->pUnitPool[i];
-    if (u.nType == VN_UNIT_TYPE_FREE || !u.pMover || u.pController) continue;
-    SGE_Send(u.pMover, SGM_TASK_DESTROY, 0, 0);
-    u.pMover = nullptr;
-    u.pMove = nullptr;
+// What is left under the manager once its units' tasks and its services have ended: the
+// controllers of units that destroy handlers made meanwhile, ended while their units stand.
+void EndChildren(SGE_TASK* task) {
+  while (SGE_TASK* child = SGE_ListFirstRecord<SGE_TASK>(&task->children)) {
+    SGE_Send(child, SGM_TASK_DESTROY, 0, 0);
+    // One that refuses to end is left to the kernel, which ends the rest after this.
+    if (SGE_ListFirstRecord<SGE_TASK>(&task->children) == child) return;
   }
 }
 
@@ -219,9 +217,13 @@ void vnUNITMAN_StartUp(SGE_TASK* task, VNUNITMAN* m, const VNUNITMAN_CREATE* cre
 }
 
 void vnUNITMAN_ShutDown(SGE_TASK* task, VNUNITMAN* m) {
+  // The units' tasks end first, while everything their destroy handlers reach is whole: their
+  // units, orders, object lists, the services and the grid.
+  vnUNITMAN_EndUnitTasks(m);
   if (m->pBugGibs) SGE_Send(m->pBugGibs, SGM_TASK_DESTROY, 0, 0);
   if (m->pBugPath) SGE_Send(m->pBugPath, SGM_TASK_DESTROY, 0, 0);
   m->pBugGibs = m->pBugPath = nullptr;
+  EndChildren(task);
   vnGrid_Destroy(m->pGrid);
   m->pGrid = nullptr;
   FreeGoalTables(m);
@@ -231,7 +233,6 @@ void vnUNITMAN_ShutDown(SGE_TASK* task, VNUNITMAN* m) {
   vnFORMNODE_Reset(m, task);
   if (VNMOVER_PLANNER* planner = vnMOVER_GetPathPlanner()) vnMOVER_RemoveListener(planner, task);
   if (m->pAttrs) vnUNITMAN_FreeAttributes(m->pAttrs, &m->freeLinkNodes);
-  DestroyOrphanMovers(m);
   FreePools(m);
   FreePlayers(m);
   FreeFormationPrograms(m);

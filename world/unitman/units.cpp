@@ -341,6 +341,12 @@ void vnUNITMAN_FreeUnit(VNUNITMAN* m, VNUNIT* u) {
   SGE_ListAddHead(&m->freeUnits, &u->link);
 }
 
+void vnUNITMAN_EndUnitTasks(VNUNITMAN* m) {
+  // A destroy handler may free other units or make new ones: each record is looked at afresh.
+  for (int32_t i = 0; m->pUnitPool && i < m->nUnits; ++i)
+    if (m->pUnitPool[i].nType != VN_UNIT_TYPE_FREE) EndTasks(&m->pUnitPool[i]);
+}
+
 void vnUNITMAN_FreeAllUnits(VNUNITMAN* m) {
   for (VNPLAYER* player : SGE_ListRecords<VNPLAYER>(&m->players)) {
     while (VNUNIT* u = SGE_ListFirstRecord<VNUNIT>(&player->units)) {

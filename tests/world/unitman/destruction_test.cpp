@@ -1,6 +1,10 @@
 // Destroying units: the order of the steps, children first told then destroyed, and the pool.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "engine/kernel/tasktypes.h"
 #include "tests/world/support/testworld.h"
 
@@ -68,6 +72,58 @@ TEST_F(DestructionTest, AMoverWhoseUnitHasNoControllerEndsWithTheManager) {
   EXPECT_EQ(walker->pMover->pParent, walker->pController);
   world.Stop();
   EXPECT_EQ(SGE_GetTaskCount(), 0) << "no mover outlives the manager";
+}
+
+// A controller class that notes, as it ends, whether its unit is still the live record of the
+// manager's pool that it was made for.
+struct NOTING {
+  const VNUNIT* pUnit;
+  uint32_t dwId;
+};
+const VNUNITMAN* g_manager = nullptr;
+std::vector<std::pair<uint32_t, bool>> g_ends;  // unit id, still live
+
+SGE_RESULT Noting(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  auto* self = SGE_TaskData<NOTING>(task);
+  if (msg == SGM_TASK_CREATE) {
+    self->pUnit = SGE_ParamPtr<VNUNIT>(p1);
+    self->dwId = self->pUnit->dwId;
+    return 1;
+  }
+  if (msg == SGM_TASK_DESTROY) {
+    const VNUNITMAN* m = g_manager;
+    const VNUNIT* u = self->pUnit;
+    const bool live = m && m->pUnitPool && u >= m->pUnitPool && u < m->pUnitPool + m->nUnits &&
+                      u->nType != VN_UNIT_TYPE_FREE && u->dwId == self->dwId;
+    g_ends.emplace_back(self->dwId, live);
+  }
+  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+}
+
+TEST(DestructionOfTheManager, UnitTasksEndWhileTheirUnitsStandAndTheNextMissionStartsClean) {
+  vnworld::TestWorld world;
+  world.WriteAttrs({vnworld::Row(kSoldier, VNUNIT_F_SOLDIER | VNUNIT_F_MOVER, {kRifle, kBooster}),
+                    vnworld::Row(kRifle, VNUNIT_F_WEAPON)});
+  for (int32_t type : {VNTT_TERRAN_INFANTRY, VNTT_WEAPON_SMARTRIFLE})
+    ASSERT_EQ(SGE_RegisterTaskType(type, Noting, SGE_TTF_ZERO_DATA, sizeof(NOTING), "Noting"), 1);
+  for (int mission = 0; mission < 2; ++mission) {
+    ASSERT_TRUE(world.Start()) << "mission " << mission;
+    g_manager = world.state();
+    std::vector<std::pair<uint32_t, bool>> expected;
+    for (int i = 0; i < 2; ++i) {
+      VNUNIT* soldier = world.Create(kSoldier, world.Human());
+      ASSERT_NE(soldier, nullptr);
+      expected.emplace_back(soldier->dwId, true);
+      expected.emplace_back(SGE_ListFirstRecord<VNUNIT>(&soldier->aChildren[VNUNIT_CHILD_WEAPONS])->dwId, true);
+    }
+    g_ends.clear();
+    world.Stop();
+    g_manager = nullptr;
+    std::sort(expected.begin(), expected.end());
+    std::sort(g_ends.begin(), g_ends.end());
+    EXPECT_EQ(g_ends, expected) << "mission " << mission;
+    EXPECT_EQ(SGE_GetTaskCount(), 0) << "mission " << mission;
+  }
 }
 
 TEST(DestructionPool, AnExhaustedPoolReportsItsTypesAndFails) {
