@@ -982,8 +982,10 @@ TEST_F(PlayerTest, InTheMissionTheHudRingsTheSquadLeadersPortraitsUnderTheRainAn
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 
-// The in-game panels' steel ground in a picture: the middle of the rows and columns that show
-// much of it (its text and buttons leave gaps), none when no panel shows.
+// The in-game panels' steel ground in a picture: the middle of the longest run of rows and of
+// columns that show much of it (its text and buttons leave gaps), none when no panel shows. Only
+// the longest run: the rain's streaks darkened under the panel take the steel's colour too, a
+// streak's column holding a dozen such pixels far from the panel.
 std::optional<Point> FindPanel(const Picture& p) {
   constexpr int kMuch = 12;
   std::vector<int> rows(p.height), columns(p.width);
@@ -997,11 +999,14 @@ std::optional<Point> FindPanel(const Picture& p) {
     }
   const auto span = [](const std::vector<int>& counts) -> std::optional<Point> {
     int first = -1, last = -1;
-    for (int i = 0; i < static_cast<int>(counts.size()); ++i)
-      if (counts[i] >= kMuch) {
-        if (first < 0) first = i;
-        last = i;
+    for (int i = 0, start = -1; i < static_cast<int>(counts.size()); ++i) {
+      if (counts[i] < kMuch) {
+        start = -1;
+        continue;
       }
+      if (start < 0) start = i;
+      if (first < 0 || i - start > last - first) first = start, last = i;
+    }
     if (first < 0 || last - first < 100) return std::nullopt;
     return Point{double(first), double(last)};
   };
