@@ -1224,6 +1224,18 @@ int CountColour(const Picture& p, int x0, int y0, int x1, int y1, std::array<int
   return n;
 }
 
+// Pixels of the rectangle near the colour in both pictures: how much of what the first showed in
+// that colour the second still shows.
+int CountColourKept(const Picture& was, const Picture& now, int x0, int y0, int x1, int y1,
+                    std::array<int, 3> rgb, int tolerance) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      n += CountColour(was, x, y, x + 1, y + 1, rgb, tolerance) &&
+           CountColour(now, x, y, x + 1, y + 1, rgb, tolerance);
+  return n;
+}
+
 // The centre of the pixels of the rectangle near the colour.
 std::optional<Point> CentreOf(const Picture& p, int x0, int y0, int x1, int y1,
                               std::array<int, 3> rgb, int tolerance) {
@@ -1274,10 +1286,13 @@ TEST_F(PlayerTest, F10ShowsTheTimerBarThenTheBigMapWhereAClickWalksTheSoldiersTh
       << "no timer bar";
   EXPECT_GT(CountColour(*shown, kBarLeft, 0, kPictureWidth, kBarBottom, kTimerBlue, 40), 15)
       << "no timer digits";
+  const Picture bar = *shown;
 
   f10();
   ASSERT_TRUE(shown) << game.log();
-  EXPECT_LT(CountColour(*shown, kBarLeft, 0, kPictureWidth, kBarBottom, kTimerBlue, 40), 5)
+  // The digits' own pixels: a raindrop near the camera, over the corner where the bar stood, can
+  // take the timer's blue.
+  EXPECT_LT(CountColourKept(bar, *shown, kBarLeft, 0, kPictureWidth, kBarBottom, kTimerBlue, 40), 5)
       << "the timer bar stayed";
   // The landing area lies at (128, 120) of the terrain: 1.25 pixels a cell, whose side is the
   // drill course's. The blips south of the drill course's yard, where its instructor stands.
