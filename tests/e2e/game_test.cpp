@@ -991,8 +991,10 @@ TEST_F(PlayerTest, InTheMissionTheHudRingsTheSquadLeadersPortraitsUnderTheRainAn
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 
-// The in-game panels' steel ground in a picture: the middle of the rows and columns that show
-// much of it (its text and buttons leave gaps), none when no panel shows.
+// The in-game panels' steel ground in a picture: the middle of the longest run of rows and of
+// columns that show much of it (its text and buttons leave gaps), none when no panel shows. Only
+// the longest run: the rain's streaks darkened under the panel take the steel's colour too, a
+// streak's column holding a dozen such pixels far from the panel.
 std::optional<Point> FindPanel(const Picture& p) {
   constexpr int kMuch = 12;
   std::vector<int> rows(p.height), columns(p.width);
@@ -1006,11 +1008,14 @@ std::optional<Point> FindPanel(const Picture& p) {
     }
   const auto span = [](const std::vector<int>& counts) -> std::optional<Point> {
     int first = -1, last = -1;
-    for (int i = 0; i < static_cast<int>(counts.size()); ++i)
-      if (counts[i] >= kMuch) {
-        if (first < 0) first = i;
-        last = i;
+    for (int i = 0, start = -1; i < static_cast<int>(counts.size()); ++i) {
+      if (counts[i] < kMuch) {
+        start = -1;
+        continue;
       }
+      if (start < 0) start = i;
+      if (first < 0 || i - start > last - first) first = start, last = i;
+    }
     if (first < 0 || last - first < 100) return std::nullopt;
     return Point{double(first), double(last)};
   };
@@ -1228,6 +1233,18 @@ int CountColour(const Picture& p, int x0, int y0, int x1, int y1, std::array<int
   return n;
 }
 
+// Pixels of the rectangle near the colour in both pictures: how much of what the first showed in
+// that colour the second still shows.
+int CountColourKept(const Picture& was, const Picture& now, int x0, int y0, int x1, int y1,
+                    std::array<int, 3> rgb, int tolerance) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      n += CountColour(was, x, y, x + 1, y + 1, rgb, tolerance) &&
+           CountColour(now, x, y, x + 1, y + 1, rgb, tolerance);
+  return n;
+}
+
 // The centre of the pixels of the rectangle near the colour.
 std::optional<Point> CentreOf(const Picture& p, int x0, int y0, int x1, int y1,
                               std::array<int, 3> rgb, int tolerance) {
@@ -1278,10 +1295,13 @@ TEST_F(PlayerTest, F10ShowsTheTimerBarThenTheBigMapWhereAClickWalksTheSoldiersTh
       << "no timer bar";
   EXPECT_GT(CountColour(*shown, kBarLeft, 0, kPictureWidth, kBarBottom, kTimerBlue, 40), 15)
       << "no timer digits";
+  const Picture bar = *shown;
 
   f10();
   ASSERT_TRUE(shown) << game.log();
-  EXPECT_LT(CountColour(*shown, kBarLeft, 0, kPictureWidth, kBarBottom, kTimerBlue, 40), 5)
+  // The digits' own pixels: a raindrop near the camera, over the corner where the bar stood, can
+  // take the timer's blue.
+  EXPECT_LT(CountColourKept(bar, *shown, kBarLeft, 0, kPictureWidth, kBarBottom, kTimerBlue, 40), 5)
       << "the timer bar stayed";
   // The landing area lies at (128, 120) of the terrain: 1.25 pixels a cell, whose side is the
   // drill course's. The blips south of the drill course's yard, where its instructor stands.
