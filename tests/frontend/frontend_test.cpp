@@ -20,6 +20,8 @@
 #include "tools/writers/interface_writer.h"
 #include "tools/writers/platoon_writer.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kParentType = 1;
@@ -422,3 +424,5 @@ TEST_F(FrontEndTasks, TheLoadingScreenKeepsProgressAndABoundedCaption) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

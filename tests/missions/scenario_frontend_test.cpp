@@ -18,6 +18,8 @@
 #include "tools/mkcontent/tactmaps.h"
 #include "world/unittype/unittype.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using namespace vnscenario;
@@ -607,3 +609,5 @@ TEST_F(ReserveScenario, TheReserveShowsItsSoldiersIconsByViewModeAndADragMovesHi
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -24,6 +24,8 @@
 #include "tools/mkcontent/landingmission.h"
 #include "world/combat/combat.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using namespace vnscenario;
@@ -352,3 +354,5 @@ TEST_F(C1M2Playthrough, TheTeamShellsEveryHoleDownCallsTheBoatTwiceAndWinsTwelve
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -3,6 +3,8 @@
 #include "interface/talkhead/talkhead.h"
 #include "tests/missions/scenario_fixture.h"
 
+namespace VN_UNITY_ID {
+
 namespace vnscenario {
 namespace {
 
@@ -47,3 +49,5 @@ TEST_F(Scenario, ATwoLineDialogueWithASilentLineEndsWithItsReport) {
 
 }  // namespace
 }  // namespace vnscenario
+
+}  // namespace VN_UNITY_ID

@@ -7,6 +7,8 @@
 #include "interface/text/textpanel.h"
 #include "tests/engine/quad/screen_fixture.h"
 
+namespace VN_UNITY_ID {
+
 namespace screentest {
 namespace {
 
@@ -59,3 +61,5 @@ TEST_F(TextPixels, EachCharacterIsItsGlyphCellAndATabLeavesAnEmptyCell) {
 
 }  // namespace
 }  // namespace screentest
+
+}  // namespace VN_UNITY_ID

@@ -5,6 +5,8 @@
 #include "world/mission/missionevents.h"
 #include "world/unitman/unitmsg.h"
 
+namespace VN_UNITY_ID {
+
 namespace playtest {
 namespace {
 
@@ -181,3 +183,5 @@ TEST_F(PopTargetTest, AScriptRaisesAndLowersShieldsAndScalesATarget) {
 
 }  // namespace
 }  // namespace playtest
+
+}  // namespace VN_UNITY_ID

@@ -32,6 +32,8 @@
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
 
+namespace VN_UNITY_ID {
+
 namespace featunittest {
 namespace {
 
@@ -716,3 +718,5 @@ TEST_F(TeleporterTest, ATeleporterWithoutItsPadRemovesItself) {
 
 }  // namespace
 }  // namespace featunittest
+
+}  // namespace VN_UNITY_ID

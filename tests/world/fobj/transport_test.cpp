@@ -7,6 +7,8 @@
 #include "world/fobj/transport.h"
 #include "world/mission/missionevents.h"
 
+namespace VN_UNITY_ID {
+
 namespace playtest {
 namespace {
 
@@ -195,3 +197,5 @@ TEST_F(TransportTest, TheWrecksPiecesFlyOutAndComeDown) {
 
 }  // namespace
 }  // namespace playtest
+
+}  // namespace VN_UNITY_ID

@@ -6,6 +6,8 @@
 #include "tests/world/fobj/play_fixture.h"
 #include "world/fobj/twingun.h"
 
+namespace VN_UNITY_ID {
+
 namespace playtest {
 namespace {
 
@@ -235,3 +237,5 @@ TEST_F(TwinGunTest, AGunFightsForItsGunnersSideOnceHeNamesIt) {
 
 }  // namespace
 }  // namespace playtest
+
+}  // namespace VN_UNITY_ID
