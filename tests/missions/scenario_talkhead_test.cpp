@@ -3,9 +3,8 @@
 #include "interface/talkhead/talkhead.h"
 #include "tests/missions/scenario_fixture.h"
 
-namespace VN_UNITY_ID {
-
 namespace vnscenario {
+namespace VN_UNITY_ID {
 namespace {
 
 constexpr int32_t kScriptType = 460;  // the script's part: it hears the end of the dialogue
@@ -48,6 +47,5 @@ TEST_F(Scenario, ATwoLineDialogueWithASilentLineEndsWithItsReport) {
 }
 
 }  // namespace
-}  // namespace vnscenario
-
 }  // namespace VN_UNITY_ID
+}  // namespace vnscenario

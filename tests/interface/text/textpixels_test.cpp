@@ -7,9 +7,8 @@
 #include "interface/text/textpanel.h"
 #include "tests/engine/quad/screen_fixture.h"
 
-namespace VN_UNITY_ID {
-
 namespace screentest {
+namespace VN_UNITY_ID {
 namespace {
 
 using drawtest::Near;
@@ -60,6 +59,5 @@ TEST_F(TextPixels, EachCharacterIsItsGlyphCellAndATabLeavesAnEmptyCell) {
 }
 
 }  // namespace
-}  // namespace screentest
-
 }  // namespace VN_UNITY_ID
+}  // namespace screentest

@@ -5,9 +5,8 @@
 #include "world/mission/missionevents.h"
 #include "world/unitman/unitmsg.h"
 
-namespace VN_UNITY_ID {
-
 namespace playtest {
+namespace VN_UNITY_ID {
 namespace {
 
 constexpr uint32_t kTargetFlags = VNUNIT_F_UPDATE;
@@ -182,6 +181,5 @@ TEST_F(PopTargetTest, AScriptRaisesAndLowersShieldsAndScalesATarget) {
 }
 
 }  // namespace
-}  // namespace playtest
-
 }  // namespace VN_UNITY_ID
+}  // namespace playtest

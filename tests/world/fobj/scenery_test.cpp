@@ -32,9 +32,8 @@
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
 
-namespace VN_UNITY_ID {
-
 namespace featunittest {
+namespace VN_UNITY_ID {
 namespace {
 
 constexpr uint32_t kPlaced = VNUNIT_F_OBSERVABLE | VNUNIT_F_UPDATE;
@@ -717,6 +716,5 @@ TEST_F(TeleporterTest, ATeleporterWithoutItsPadRemovesItself) {
 }
 
 }  // namespace
-}  // namespace featunittest
-
 }  // namespace VN_UNITY_ID
+}  // namespace featunittest

@@ -7,9 +7,8 @@
 #include "world/fobj/transport.h"
 #include "world/mission/missionevents.h"
 
-namespace VN_UNITY_ID {
-
 namespace playtest {
+namespace VN_UNITY_ID {
 namespace {
 
 constexpr uint32_t kTransportFlags =
@@ -196,6 +195,5 @@ TEST_F(TransportTest, TheWrecksPiecesFlyOutAndComeDown) {
 }
 
 }  // namespace
-}  // namespace playtest
-
 }  // namespace VN_UNITY_ID
+}  // namespace playtest

@@ -6,9 +6,8 @@
 #include "tests/world/fobj/play_fixture.h"
 #include "world/fobj/twingun.h"
 
-namespace VN_UNITY_ID {
-
 namespace playtest {
+namespace VN_UNITY_ID {
 namespace {
 
 constexpr int32_t kSoldier = VN_UNIT_TYPE_TERRAN_ZR_0;
@@ -236,6 +235,5 @@ TEST_F(TwinGunTest, AGunFightsForItsGunnersSideOnceHeNamesIt) {
 }
 
 }  // namespace
-}  // namespace playtest
-
 }  // namespace VN_UNITY_ID
+}  // namespace playtest
