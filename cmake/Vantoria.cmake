@@ -58,6 +58,23 @@ function(vn_test target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} vn_testsupport GTest::gtest GTest::gmock)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Sources batched together share one scope: two that define the same name at file scope fail
+  # the build, and a macro or using-directive of one reaches those after it.
+  # A source whose file-scope names would meet another's wraps them in namespace VN_UNITY_ID:
+  # in a batch a macro that names it for that source alone, compiled alone a plain namespace.
+  # The batches are named groups in the sources' order: CMake links numbered batches last to
+  # first, which would register, and so run, the program's cases in another order.
+  if(VN_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP
+                          UNITY_BUILD_UNIQUE_ID VN_UNITY_ID)
+    set(index 0)
+    foreach(source IN LISTS sources)
+      # From 1000, so that the names sort as their numbers do.
+      math(EXPR batch "1000 + ${index} / ${VN_UNITY_TESTS_BATCH}")
+      set_source_files_properties(${source} PROPERTIES UNITY_GROUP batch${batch})
+      math(EXPR index "${index} + 1")
+    endforeach()
+  endif()
   # The code under test is built optimised in its libraries; the test sources themselves gain
   # nothing from -O2, and a failing test's trace needs only line tables. Both together cost the
   # test programs two fifths of their compile time. Debug a test in a Debug build.

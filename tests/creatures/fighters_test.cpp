@@ -9,6 +9,8 @@
 #include "shell/classes/unitclasses.h"
 #include "tests/creatures/fighters_fixture.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 struct ClassCase {
@@ -232,3 +234,5 @@ TEST(FighterClasses, TheProgramRegistersTheFourWalkingClasses) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

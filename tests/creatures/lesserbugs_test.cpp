@@ -15,6 +15,8 @@
 #include "world/combat/combat.h"
 #include "world/shadow/shadow.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 struct ClassCase {
@@ -354,3 +356,5 @@ TEST_F(LesserBugTest, AfterItsWoundABugsNextCallHandsItBackToItsAI) {
           << type << (cutShort ? " cut short" : "") << ": the call keeps it from its AI";
     }
 }
+
+}  // namespace VN_UNITY_ID

@@ -14,6 +14,8 @@
 #include "world/platoon/platman.h"
 #include "world/unittype/unittype.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kMan = VN_UNIT_TYPE_TERRAN_ZR_0;
@@ -305,3 +307,5 @@ TEST_F(Awards, AFailedSaveIsTracedAndTheNewPlatoonStaysInPlay) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

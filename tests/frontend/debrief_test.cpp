@@ -16,6 +16,8 @@
 #include "world/platoon/platman.h"
 #include "world/unittype/unittype.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kMan = VN_UNIT_TYPE_TERRAN_ZR_0;
@@ -145,3 +147,5 @@ TEST_F(Debriefing, TheWheelScrollsTheTextWithinItsLimit) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

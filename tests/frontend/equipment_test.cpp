@@ -11,6 +11,8 @@
 #include "world/platoon/platman.h"
 #include "world/unittype/unittype.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kMan = VN_UNIT_TYPE_TERRAN_ZR_0;        // variants h1-h3
@@ -265,3 +267,5 @@ TEST_F(Equipment, ASuitIsWornByRankSexAndCampaign) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -21,6 +21,8 @@
 #include "tools/writers/interface_writer.h"
 #include "tools/writers/platoon_writer.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kParentType = 1;
@@ -450,3 +452,5 @@ TEST_F(FrontEndEnd, ItsScreensEndWhileTheInterfaceScreenOfTheirButtonsIsLoaded) 
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -20,6 +20,8 @@
 #include "world/platoon/platman.h"
 #include "world/unittype/unittype.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kMan = VN_UNIT_TYPE_TERRAN_ZR_0;
@@ -439,3 +441,5 @@ TEST_F(Hub, ASpecialistStepsThroughTheAllowedTypesOfHisSex) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -12,6 +12,8 @@
 #include "tools/writers/promote_writer.h"
 #include "world/platoon/platman.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kWarrior = VN_UNIT_TYPE_BUG_WARRIOR, kHopper = VN_UNIT_TYPE_BUG_HOPPER;
@@ -123,3 +125,5 @@ TEST(InterfaceExclusions, AnExcludedSpecialistBecomesAMedic) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

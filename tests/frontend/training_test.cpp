@@ -9,6 +9,8 @@
 #include "frontend/screens.h"
 #include "tests/world/support/testworld.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kParentType = 1;
@@ -68,3 +70,5 @@ TEST_F(Training, ACourseOrBackEndsTheScreenWithItsId) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -10,6 +10,8 @@
 #include "world/platoon/platman.h"
 #include "world/unittype/unittype.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kMan = VN_UNIT_TYPE_TERRAN_ZR_0;
@@ -105,3 +107,5 @@ TEST_F(Upgrades, ValidationRaisesBoughtItemsAndDropsTheFallen) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

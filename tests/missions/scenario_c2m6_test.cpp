@@ -17,6 +17,8 @@
 #include "tests/missions/scenario_fixture.h"
 #include "tools/mkcontent/volcanomission.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using namespace vnscenario;
@@ -274,3 +276,5 @@ TEST_F(C2M6DamagedPlaythrough, AMissingNodeOrSequenceIsTracedByNameAndTheMission
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -11,6 +11,8 @@
 #include "world/unittype/unittype.h"
 #include "world/weapon/weapon.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using namespace vnscenario;
@@ -151,3 +153,5 @@ TEST_F(ChainCannonScenario, TheSergeantSwapsToHisChainCannonAndFiresItAtTheHoppe
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

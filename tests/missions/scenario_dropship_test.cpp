@@ -13,6 +13,8 @@
 #include "tests/missions/scenario_fixture.h"
 #include "tools/mkcontent/vehicles.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using namespace vnscenario;
@@ -165,3 +167,5 @@ TEST_F(DropShipScenario, AMissionEndedWhileItsDropShipFliesFreesTheShipOnce) {
   started = false;
   EXPECT_FALSE(traces.contains("freed twice")) << "the ship's object was freed with the scene";
 }
+
+}  // namespace VN_UNITY_ID

@@ -16,6 +16,8 @@
 #include "world/unittype/attributes.h"
 #include "world/weapon/weapon.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using namespace vnscenario;
@@ -361,3 +363,5 @@ TEST_F(FlameScenario, TheMistSoldiersScopeShowsItsCrosshairAtTheScreensCentre) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -19,6 +19,8 @@
 #include "tools/mkcontent/tactmaps.h"
 #include "world/unittype/unittype.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using namespace vnscenario;
@@ -618,3 +620,5 @@ TEST_F(ReserveScenario, TheReserveShowsItsSoldiersIconsByViewModeAndADragMovesHi
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -5,6 +5,8 @@
 #include "terran/weapons.h"
 #include "tools/mkcontent/hoppermission.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using namespace vnscenario;
@@ -107,3 +109,5 @@ TEST_F(HoleKillScenario, TheGrenadierShellsTheOpenHoleUntilItBlowsUp) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -26,6 +26,8 @@
 #include "tools/mkcontent/landingmission.h"
 #include "world/combat/combat.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using namespace vnscenario;
@@ -359,3 +361,5 @@ TEST_F(C1M2Playthrough, TheTeamShellsEveryHoleDownCallsTheBoatTwiceAndWinsTwelve
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

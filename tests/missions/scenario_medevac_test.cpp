@@ -11,6 +11,8 @@
 #include "world/combat/combat.h"
 #include "world/retboat/retboat.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using namespace vnscenario;
@@ -112,3 +114,5 @@ TEST_F(MedevacScenario, TheMedicsOrderBringsTheBoatWhichCarriesTheFallenSoldierA
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

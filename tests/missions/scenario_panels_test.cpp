@@ -16,6 +16,8 @@
 #include "world/combat/combat.h"
 #include "world/mission/context.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using namespace vnscenario;
@@ -389,3 +391,5 @@ TEST_F(PanelScenario, TheMissionFailedPanelShowsTheTitleTextAndPortrait) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

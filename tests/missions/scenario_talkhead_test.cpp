@@ -4,6 +4,7 @@
 #include "tests/missions/scenario_fixture.h"
 
 namespace vnscenario {
+namespace VN_UNITY_ID {
 namespace {
 
 constexpr int32_t kScriptType = 460;  // the script's part: it hears the end of the dialogue
@@ -46,4 +47,5 @@ TEST_F(Scenario, ATwoLineDialogueWithASilentLineEndsWithItsReport) {
 }
 
 }  // namespace
+}  // namespace VN_UNITY_ID
 }  // namespace vnscenario

@@ -9,6 +9,8 @@
 
 #include "world/unittype/unittype.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using namespace vnscenario;
@@ -163,3 +165,5 @@ TEST_F(WeaponsScenario, TheGrenadierShellsABugHoleOnTheArtilleryCommand) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -21,6 +21,8 @@
 #include "tests/shell/gametree.h"
 #include "tests/support/support.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -137,3 +139,5 @@ TEST_F(EndToEnd, CancellingTheWizardAndLeavingSetupWritesNothing) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

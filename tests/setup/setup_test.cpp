@@ -19,6 +19,8 @@
 #include "setup/setup.h"
 #include "tests/support/support.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -314,3 +316,5 @@ TEST(SetupRegistry, TheFirstReadCreatesTheKeysAndFailsThenWritesAreReadBack) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -14,6 +14,8 @@
 #include "world/unittype/attributes.h"
 #include "world/unittype/unittype.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using soldiertest::kFrame;
@@ -173,3 +175,5 @@ TEST_F(SoldierAim, AFadeRunsAUnitASecondAndEndsOpaqueAboveNinetyNineHundredths) 
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

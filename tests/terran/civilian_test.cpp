@@ -13,6 +13,8 @@
 #include "world/mission/missionevents.h"
 #include "world/unitman/orders.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 struct MODELCASE {
@@ -127,3 +129,5 @@ TEST_F(CivilianTest, DeathTellsTheMissionOnceSaysTheDyingLineAndLeavesThePlatoon
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -20,6 +20,8 @@
 #include "world/unitman/unitclass.h"
 #include "world/weapon/weapon.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using soldiertest::kDemoFrame;
@@ -188,3 +190,5 @@ TEST_F(DemoSoldier, AimTestMovesNothingAndAimAtTurnsTheBodyOnlyForPointsFarOffIt
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

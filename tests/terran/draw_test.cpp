@@ -14,6 +14,8 @@
 #include "world/attach/attach.h"
 #include "world/unittype/unittype.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr float kFrame = 0.05f;
@@ -135,3 +137,5 @@ TEST_F(SoldierDrawTest, FacingLinesShowOnlyWhileTheManagersBitIsSet) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

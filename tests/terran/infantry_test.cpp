@@ -36,6 +36,8 @@
 #include "world/unittype/unittype.h"
 #include "world/weapon/weapon.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kMissionController = 4;
@@ -669,3 +671,5 @@ TEST_F(InfantryTest, ZombiesRunTheirOwnFrameAndASoldierWithoutItsModelLivesAndGo
   w.Destroy(zombie);
   EXPECT_EQ(vnUNITMAN_GetUnit(zombie->dwId), nullptr);
 }
+
+}  // namespace VN_UNITY_ID

@@ -30,6 +30,8 @@
 #include "world/unittype/unittype.h"
 #include "world/weapon/weapon.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kMissionController = 4;
@@ -329,3 +331,5 @@ TEST_F(ScoutTest, AScoutTakesNoRocketAttack) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

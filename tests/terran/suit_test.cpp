@@ -36,6 +36,8 @@
 #include "world/unittype/unittype.h"
 #include "world/weapon/weapon.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kMissionController = 4;
@@ -493,3 +495,5 @@ TEST_F(SuitTest, OnlyABrakkarOfTierZeroOrOneAttacksWithItsMicroRockets) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -27,6 +27,8 @@
 #include "world/shadow/shadow.h"
 #include "world/unittype/unittype.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kMissionController = 4;
@@ -224,3 +226,5 @@ TEST(HelmetLightSpots, AnOddCountPutsASpotOnTheAnchorAndPairsStandOutBySpacing) 
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

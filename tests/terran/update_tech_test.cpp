@@ -12,6 +12,8 @@
 #include "world/mission/missionevents.h"
 #include "world/unittype/unittype.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using soldiertest::kSoldier;
@@ -119,3 +121,5 @@ TEST_F(SoldierTech, AnOrderWithoutItsItemOrTargetEnds) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -14,6 +14,8 @@
 #include "world/mission/overlay.h"
 #include "world/unitman/unitman.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using drawtest::Near;
@@ -90,3 +92,5 @@ TEST_F(BoltPixelsTest, TheStreakShowsTheCellOfItsFrameAndWraps) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

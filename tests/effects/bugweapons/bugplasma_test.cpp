@@ -17,6 +17,8 @@
 #include "world/unittype/unittype.h"
 #include "world/weapon/weapon.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kBoltType = VN_UNIT_TYPE_PROJECTILE_BUGPLASMA;
@@ -196,3 +198,5 @@ TEST(BugPlasmaBolt, AStreakSeenEndOnIsNotDrawn) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -14,6 +14,8 @@
 #include "world/mission/effecttexture.h"
 #include "world/mission/overlay.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using drawtest::Near;
@@ -108,3 +110,5 @@ TEST_F(SparkPixelsTest, ABoltWithoutSegmentsDrawsNothing) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -16,6 +16,8 @@
 #include "world/unittype/unittype.h"
 #include "world/weapon/weapon.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using drawtest::Near;
@@ -97,3 +99,5 @@ TEST_F(SparkWorldTest, AShotDrawsOneBoltOnTheNextFrameAndItsTargetBurnsFromThen)
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

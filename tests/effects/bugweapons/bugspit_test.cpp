@@ -14,6 +14,8 @@
 
 #include "tests/effects/weapons/projectile_fixture.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using projectiletest::kBugHealth;
@@ -130,3 +132,5 @@ TEST_F(BugSpitTest, WithoutItsSpriteItFliesAllTheSameUnseen) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -15,6 +15,8 @@
 #include "world/unittype/unittype.h"
 #include "world/weapon/weapon.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kHopper = VN_UNIT_TYPE_BUG_HOPPER;
@@ -168,3 +170,5 @@ TEST_F(ClawInPlay, AHoppersStrikeWoundsItsTarget) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

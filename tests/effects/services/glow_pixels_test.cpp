@@ -13,6 +13,8 @@
 #include "tools/writers/ppm_writer.h"
 #include "world/mission/effecttexture.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr float kFrame = 0.25f;
@@ -124,3 +126,5 @@ TEST_F(GlowPixelsTest, AFadingTrianglesAlphaFallsOverItsLife) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -10,6 +10,8 @@
 #include "tests/world/dome/effectview.h"
 #include "tests/world/support/testworld.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr float kFrame = 0.125f;  // exact in binary
@@ -182,3 +184,5 @@ TEST(GlowSegments, TheCountStaysBetweenFourAndTheMaximum) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -15,6 +15,8 @@
 #include "tests/world/support/testworld.h"
 #include "world/mission/missiontasks.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr float kFrame = 0.05f;  // 20 frames a second
@@ -315,3 +317,5 @@ TEST_F(ParticleJetTest, TheManagerIsTheMissionsWhileItLives) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

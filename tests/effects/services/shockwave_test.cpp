@@ -12,6 +12,8 @@
 #include "tests/effects/services/blast_fixture.h"
 #include "world/mission/missiontasks.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kEntries = 2;
@@ -258,3 +260,5 @@ TEST_F(ShockwaveTest, OnePieceFliesOutSmokesAndComesDown) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

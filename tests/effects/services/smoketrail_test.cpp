@@ -16,6 +16,8 @@
 #include "world/unitman/unitmsg.h"
 #include "world/unittype/unittype.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr float kFrame = 0.125f;  // exact in binary
@@ -435,3 +437,5 @@ TEST_F(PredictedPathTest, TheSidesColoursComeFromTheOwnersAnswer) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

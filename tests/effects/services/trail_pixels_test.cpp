@@ -14,6 +14,8 @@
 #include "world/mission/overlay.h"
 #include "world/mission/smoketrail.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using drawtest::Near;
@@ -136,3 +138,5 @@ TEST_F(EffectPixelsTest, TheSpheresGreyFollowsItsScale) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

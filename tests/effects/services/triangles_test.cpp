@@ -12,6 +12,8 @@
 #include "tests/world/support/testworld.h"
 #include "world/mission/misscont.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr float kFrame = 0.125f;  // exact in binary
@@ -158,3 +160,5 @@ TEST(TriangleFade, TheAlphaFallsWithAgeAndStaysInAByte) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

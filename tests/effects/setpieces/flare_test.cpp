@@ -17,6 +17,8 @@
 #include "tests/world/support/testworld.h"
 #include "world/mission/missiontasks.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr float kFrame = 0.05f;
@@ -166,3 +168,5 @@ TEST_F(FlareTest, TheSequencesEndEndsOnlyThatFlare) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -8,6 +8,8 @@
 #include "engine/memory/memblock.h"
 #include "tests/effects/setpieces/scriptfx_fixture.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr SPW_VECTOR kAt{30.0f, 40.0f, 2.0f};
@@ -129,3 +131,5 @@ TEST_F(NukeFxTest, ItsPoolGoesOnTheSequencesEndOrWhenTheTaskIsDestroyedFirst) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

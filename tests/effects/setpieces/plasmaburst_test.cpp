@@ -9,6 +9,8 @@
 #include "engine/kernel/tasktypes.h"
 #include "tests/effects/setpieces/scriptfx_fixture.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr SPW_VECTOR kAt{50.0f, 60.0f, 10.0f};
@@ -108,3 +110,5 @@ TEST_F(PlasmaBurstTest, StopPlasmaOrTheSequencesEndEndsItAndItsPuffsShrinkOn) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

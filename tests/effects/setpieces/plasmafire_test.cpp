@@ -12,6 +12,8 @@
 #include "world/combat/combat.h"
 #include "world/unittype/attributes.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using scriptfxtest::Shakes;
@@ -175,3 +177,5 @@ TEST_F(PlasmaFireTest, AFireWithoutItsPointsEndsAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -20,6 +20,8 @@
 #include "world/mission/missiondef.h"
 #include "world/mission/missiontasks.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr float kFrame = 0.05f;
@@ -260,3 +262,4 @@ TEST_F(WeatherGroundPixelsTest, GroundBetweenTheEyeAndTheSunFadesTheFlareOutInAT
 
 }  // namespace
 
+}  // namespace VN_UNITY_ID

@@ -12,6 +12,8 @@
 #include "tests/effects/weapons/airsupport_fixture.h"
 #include "world/shadow/shadow.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using namespace airsupporttest;
@@ -211,3 +213,5 @@ TEST_F(AirstrikeTest, WithoutItsCallerTheBombsStillHurt) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -26,6 +26,8 @@
 #include "world/unittype/unittype.h"
 #include "world/weapon/weapon.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kSuit = VN_UNIT_TYPE_SUIT_SCOUT_1;  // its own gun is the light cannon
@@ -315,3 +317,5 @@ TEST_F(Bolts, APlasmaCannonFliesFasterAndHoldsLight) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -16,6 +16,8 @@
 #include "world/unittype/unittype.h"
 #include "world/weapon/weapon.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kNetType = VN_UNIT_TYPE_PROJECTILE_CAPTURE_0;
@@ -91,3 +93,5 @@ TEST_F(CapturePixelsTest, TheNetFadesWithItsStrength) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -16,6 +16,8 @@
 #include "world/unittype/unittype.h"
 #include "world/weapon/weapon.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using projectiletest::kBugType;
@@ -206,3 +208,5 @@ TEST_F(CaptureTest, ALeavingNetFreesItsOwnSpriteSets) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -17,6 +17,8 @@
 #include "world/unittype/unittype.h"
 #include "world/weapon/weapon.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using drawtest::Near;
@@ -114,3 +116,5 @@ TEST_F(ShockArcPixelsTest, TheArcSpansEmitterToTargetInTheNextRowOfItsSheetEachD
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

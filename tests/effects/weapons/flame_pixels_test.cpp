@@ -25,6 +25,8 @@
 #include "world/unittype/unittype.h"
 #include "world/weapon/weapon.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using drawtest::Near;
@@ -191,3 +193,5 @@ TEST_F(FlamePixelsTest, AZeroOrViewParallelStretchDrawsNoQuad) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

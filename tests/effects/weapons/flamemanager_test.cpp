@@ -9,6 +9,8 @@
 #include "engine/sprite/sprite.h"
 #include "tests/effects/weapons/projectile_fixture.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using projectiletest::kBugHealth;
@@ -110,3 +112,5 @@ TEST_F(FlameManagerTest, EachSpotKeepsItsOwnFlamesColouredByItsKind) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

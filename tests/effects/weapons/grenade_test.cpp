@@ -13,6 +13,8 @@
 #include "world/mover/mover.h"
 #include "world/weapon/weapon.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 // The first time at which a target moving from the aim at (v, w) is s t away from the start,
@@ -182,3 +184,5 @@ TEST_F(GrenadeTest, ATargetWithoutAMovementRecordIsShotAtAsAPoint) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

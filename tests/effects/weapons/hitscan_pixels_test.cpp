@@ -24,6 +24,8 @@
 #include "world/unittype/unittype.h"
 #include "world/weapon/weapon.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using drawtest::Near;
@@ -186,3 +188,5 @@ TEST_F(FlashPixelsTest, AlongTheShotTheFaceShowsTheTopRightCell) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

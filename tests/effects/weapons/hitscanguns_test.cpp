@@ -34,6 +34,8 @@
 #include "world/unittype/unittype.h"
 #include "world/weapon/weapon.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kSoldier = VN_UNIT_TYPE_TERRAN_ZR_0;
@@ -376,3 +378,5 @@ TEST_F(GunFlash, TheChainCannonsTracerTakesATopRowCellOfItsFlashOnceAfterAShot) 
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

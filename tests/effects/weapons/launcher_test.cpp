@@ -19,6 +19,8 @@
 #include "world/unittype/unittype.h"
 #include "world/weapon/weapon.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kSoldier = VN_UNIT_TYPE_TERRAN_ZR_0;
@@ -227,3 +229,5 @@ TEST_F(LauncherWithoutProjectile, ARoundThatNamesNoProjectileCannotBeFired) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

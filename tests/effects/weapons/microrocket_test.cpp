@@ -12,6 +12,8 @@
 #include "engine/math/vecops.h"
 #include "tests/effects/weapons/airsupport_fixture.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using namespace airsupporttest;
@@ -163,3 +165,5 @@ TEST_F(MicroRocketTest, AFireWithoutASalvoRecordFiresNothing) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -13,6 +13,8 @@
 #include "tests/effects/weapons/projectile_fixture.h"
 #include "world/mission/misscont.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using projectiletest::kBugHealth;
@@ -177,3 +179,5 @@ TEST_F(MineTest, AMineKeepsItsSetsWhenTheEffectTableGoesFirstAndTakesThemWithIts
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

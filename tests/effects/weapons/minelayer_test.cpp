@@ -16,6 +16,8 @@
 #include "world/unittype/unittype.h"
 #include "world/weapon/weapon.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kEngineer = VN_UNIT_TYPE_TERRAN_COMBATENG;
@@ -191,3 +193,5 @@ TEST(MineLayer, ALayerNobodyHoldsCannotLay) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -28,6 +28,8 @@
 #include "world/unittype/unittype.h"
 #include "world/weapon/weapon.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kNukeType = VN_UNIT_TYPE_PROJECTILE_NUKE_0;
@@ -124,3 +126,5 @@ TEST_F(NukePixelsTest, TheFrameAfterTheBurstShowsTheSphereAndTheFlashes) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

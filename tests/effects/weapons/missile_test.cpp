@@ -28,6 +28,8 @@
 #include "world/unittype/unittype.h"
 #include "world/weapon/weapon.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kMissileType = VN_UNIT_TYPE_PROJECTILE_MISSILE_0;
@@ -386,3 +388,5 @@ TEST_F(MissileTest, FiredAtAUnitItFollowsTheUnitAndBurstsOnIt) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -22,6 +22,8 @@
 #include "world/unittype/unittype.h"
 #include "world/weapon/weapon.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kSoldier = VN_UNIT_TYPE_TERRAN_ZR_0;
@@ -246,3 +248,5 @@ TEST_F(MissileLauncher, ANetFromAPairIsToldTheTrooper) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

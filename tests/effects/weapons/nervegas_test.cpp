@@ -14,6 +14,8 @@
 #include "tools/writers/pow_writer.h"
 #include "world/weapon/weapon.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using projectiletest::kBugHealth;
@@ -157,3 +159,5 @@ TEST_F(NerveGasTest, OnceItsHoleIsGoneTheGasIsSpentAndNeverThrownAgain) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -19,6 +19,8 @@
 #include "world/unittype/attributes.h"
 #include "world/weapon/weapon.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using projectiletest::kBugHealth;
@@ -171,3 +173,5 @@ TEST_F(NovaBombTest, ABombTheScriptTakesOverNeverGoesOffByItself) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -13,6 +13,8 @@
 #include "tools/writers/ppm_writer.h"
 #include "world/mission/overlay.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using drawtest::Near;
@@ -210,3 +212,5 @@ INSTANTIATE_TEST_SUITE_P(Displays, ScopePixels, ::testing::Values(Size{640, 480}
                          });
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -5,6 +5,8 @@
 
 #include "tests/effects/weapons/sniper_fixture.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using snipertest::SniperTest;
@@ -271,3 +273,5 @@ TEST_F(SniperTest, ABlockedShotAnswersNoLineOfFireAndSpendsNothing) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

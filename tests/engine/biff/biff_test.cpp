@@ -14,6 +14,8 @@
 #include "tests/support/support.h"
 #include "tools/writers/biff_writer.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr uint32_t kHeap = 100000;
@@ -167,3 +169,5 @@ TEST_F(BiffTest, AMissingFileFailsWithATrace) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -10,6 +10,8 @@
 #include "tests/support/support.h"
 #include "tools/writers/biff_writer.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr uint32_t kHeap = 100000;
@@ -92,3 +94,5 @@ TEST(BiffImage, ASizedOpenFitsItsHeapToTheFileAndCountsAFailedOne) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

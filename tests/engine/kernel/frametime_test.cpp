@@ -4,6 +4,8 @@
 
 #include "platform/clock.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 uint32_t g_now = 0;
@@ -80,3 +82,5 @@ TEST_F(FrameTiming, ClockWrapGivesTheTrueStep) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

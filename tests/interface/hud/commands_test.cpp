@@ -15,6 +15,8 @@
 #include "tests/world/support/testworld.h"
 #include "world/unittype/unittype.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kRifle = VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0;
@@ -226,3 +228,5 @@ TEST(HudContent, TheScreenHoldsItsSetsInOrderEveryControlAndTheBarFrames) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

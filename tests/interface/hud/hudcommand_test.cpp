@@ -40,6 +40,8 @@
 #include "world/unittype/unittype.h"
 #include "world/weapon/weapon.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kMortar = VN_UNIT_TYPE_WEAPON_SHOTGUN_1;  // carries the artillery mark here
@@ -980,3 +982,5 @@ TEST(HudServices, EveryServiceWithoutAMissionDoesNothing) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -48,6 +48,8 @@
 #include "world/unittype/attributes.h"
 #include "world/unittype/unittype.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using drawtest::Near;
@@ -843,3 +845,5 @@ TEST_F(HudPixels, AToolTipAtTheBottomEdgeStaysWholeOnScreen) {
       << "the text is not centred in its box: " << low.top << "-" << low.bottom << ", text "
       << low.textTop << "-" << low.textBottom;
 }
+
+}  // namespace VN_UNITY_ID

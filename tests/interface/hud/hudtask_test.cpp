@@ -13,6 +13,8 @@
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kSoldier = VN_UNIT_TYPE_TERRAN_ZR_0;
@@ -149,3 +151,5 @@ TEST(HudPsiBar, ItsColourFollowsTheEnergyLeft) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -19,6 +19,8 @@
 #include "world/unittype/attributes.h"
 #include "world/unittype/unittype.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using drawtest::Near;
@@ -154,3 +156,5 @@ TEST_F(UnitIconPixels, ASelectedSoldiersBarsShowHisArmourOrHealthAndHisWeapon) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -14,6 +14,8 @@
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 class UnitIcons : public ::testing::Test {
@@ -273,3 +275,5 @@ TEST_F(UnitIconTask, TheIconIndexFollowsFlagsThenMindThenTypeThenRank) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -16,6 +16,8 @@
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kControllerStandIn = 470;
@@ -88,3 +90,5 @@ TEST_F(BoxPixels, TheBoxIsAFaintRedFillInsideARedOutlineUnlessLockedOrAClick) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -13,6 +13,8 @@
 #include "world/unittype/attributes.h"
 #include "world/unittype/unittype.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kSoldier = VN_UNIT_TYPE_TERRAN_ZR_0;
@@ -106,3 +108,5 @@ TEST_F(BoxRank, AfterEveryBoxThePlayersRankIsTheSelection) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -44,6 +44,8 @@
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kSoldier = VN_UNIT_TYPE_TERRAN_ZR_0;
@@ -892,3 +894,5 @@ TEST_F(MapBar, TheTimerBarComesBackTwoFramesAfterATalkingHeadThatLeftNoMap) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -13,6 +13,8 @@
 #include "tools/writers/b2d_writer.h"
 #include "world/platoon/commonicons.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using drawtest::Near;
@@ -108,3 +110,5 @@ TEST_F(TalkHeadPixels, ThePortraitFadesInOnThePanelAtTheTopRight) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

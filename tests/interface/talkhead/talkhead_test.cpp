@@ -13,6 +13,8 @@
 #include "tools/writers/locale_writer.h"
 #include "world/mission/context.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kParentType = 454, kMapType = 455;
@@ -191,3 +193,5 @@ TEST_F(TalkingHead, AReplayStartsTheLastDialogueAgainAndWithoutOneDoesNothing) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

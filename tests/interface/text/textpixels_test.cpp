@@ -8,6 +8,7 @@
 #include "tests/engine/quad/screen_fixture.h"
 
 namespace screentest {
+namespace VN_UNITY_ID {
 namespace {
 
 using drawtest::Near;
@@ -58,4 +59,5 @@ TEST_F(TextPixels, EachCharacterIsItsGlyphCellAndATabLeavesAnEmptyCell) {
 }
 
 }  // namespace
+}  // namespace VN_UNITY_ID
 }  // namespace screentest

@@ -12,6 +12,8 @@
 #include "world/attach/attach.h"
 #include "world/mission/overlay.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using drawtest::Near;
@@ -95,3 +97,5 @@ TEST_F(WorldTextPixels, TheColourTintsTheGlyphs) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -24,6 +24,8 @@
 #include "world/unitman/unitmsg.h"
 #include "world/unittype/unittype.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 std::vector<SGE_PARAM> g_results;
@@ -261,3 +263,5 @@ TEST_F(DrillCourse, AMissingNodeCharacterOrCageIsTracedAndSkipped) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -35,6 +35,8 @@
 #include "world/unittype/attributes.h"
 #include "world/unittype/unittype.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 std::vector<SGE_PARAM> g_results;
@@ -376,3 +378,5 @@ TEST_F(CutLanding, ASequenceCutShortIsNamedAndTheLandingGoesOnWithoutIt) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

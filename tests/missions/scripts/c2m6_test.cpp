@@ -39,6 +39,8 @@
 #include "world/unitman/unitmsg.h"
 #include "world/unittype/unittype.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 struct Result {
@@ -550,3 +552,5 @@ TEST_F(VolcanoRescue, AnOfficersDeathLosesWithHisLineAndARetryResurrectsHim) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

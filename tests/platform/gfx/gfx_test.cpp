@@ -6,6 +6,8 @@
 #include "platform/gfx/gfx.h"
 #include "platform/window/window.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int W = 64, H = 48;
@@ -484,3 +486,5 @@ TEST(GfxDevice, StencilClearNeedsAStencilBuffer) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -8,6 +8,8 @@
 #include "platform/window/window.h"
 #include "tests/support/support.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int W = 64, H = 48;
@@ -250,3 +252,5 @@ TEST(GfxDeviceChoice, NullDrawsNothingAndAnyOtherNameGivesTheGlDevice) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -10,6 +10,8 @@
 #include "platform/window/msgbox.h"
 #include "platform/window/window.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 struct BoxCase {
@@ -247,3 +249,5 @@ TEST_F(BoxOnScreen, ButtonsAnswerAndEscapeOrCloseCountAsTheLastButton) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

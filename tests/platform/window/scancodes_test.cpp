@@ -5,6 +5,8 @@
 
 #include "platform/window/scancodes.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 // USB usages of the ANSI backslash and the ISO '#' key: one position, one set-1 code.
@@ -96,3 +98,5 @@ INSTANTIATE_TEST_SUITE_P(
         Known{"Convert", 138, 121}, Known{"NoConvert", 139, 123}));
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -5,6 +5,8 @@
 
 #include "bstar_fixture.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr float kCell = 10.0f;
@@ -274,3 +276,5 @@ TEST_F(NetworkTest, ConstructionFailsWhenTheMissionBlockIsShort) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

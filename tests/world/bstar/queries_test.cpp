@@ -4,6 +4,8 @@
 
 #include "bstar_fixture.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr float kCell = 10.0f;
@@ -259,3 +261,5 @@ TEST_F(QueriesTest, RunTimeNodesChainToTheirNearestPendingNeighbour) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

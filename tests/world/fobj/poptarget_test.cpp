@@ -6,6 +6,7 @@
 #include "world/unitman/unitmsg.h"
 
 namespace playtest {
+namespace VN_UNITY_ID {
 namespace {
 
 constexpr uint32_t kTargetFlags = VNUNIT_F_UPDATE;
@@ -180,4 +181,5 @@ TEST_F(PopTargetTest, AScriptRaisesAndLowersShieldsAndScalesATarget) {
 }
 
 }  // namespace
+}  // namespace VN_UNITY_ID
 }  // namespace playtest

@@ -33,6 +33,7 @@
 #include "world/unitman/unitman.h"
 
 namespace featunittest {
+namespace VN_UNITY_ID {
 namespace {
 
 constexpr uint32_t kPlaced = VNUNIT_F_OBSERVABLE | VNUNIT_F_UPDATE;
@@ -715,4 +716,5 @@ TEST_F(TeleporterTest, ATeleporterWithoutItsPadRemovesItself) {
 }
 
 }  // namespace
+}  // namespace VN_UNITY_ID
 }  // namespace featunittest

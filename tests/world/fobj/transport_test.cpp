@@ -8,6 +8,7 @@
 #include "world/mission/missionevents.h"
 
 namespace playtest {
+namespace VN_UNITY_ID {
 namespace {
 
 constexpr uint32_t kTransportFlags =
@@ -194,4 +195,5 @@ TEST_F(TransportTest, TheWrecksPiecesFlyOutAndComeDown) {
 }
 
 }  // namespace
+}  // namespace VN_UNITY_ID
 }  // namespace playtest

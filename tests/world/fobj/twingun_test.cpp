@@ -7,6 +7,7 @@
 #include "world/fobj/twingun.h"
 
 namespace playtest {
+namespace VN_UNITY_ID {
 namespace {
 
 constexpr int32_t kSoldier = VN_UNIT_TYPE_TERRAN_ZR_0;
@@ -234,4 +235,5 @@ TEST_F(TwinGunTest, AGunFightsForItsGunnersSideOnceHeNamesIt) {
 }
 
 }  // namespace
+}  // namespace VN_UNITY_ID
 }  // namespace playtest

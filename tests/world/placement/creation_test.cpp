@@ -8,6 +8,8 @@
 #include "world/unitman/unitmsg.h"
 #include "world/unittype/unittype.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kSoldier = VN_UNIT_TYPE_TERRAN_ZR_0;
@@ -47,3 +49,5 @@ TEST(PlacedUnit, TheFirstPassRunsAtCreationAndTheScaleAfterIt) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -23,6 +23,8 @@
 #include "world/unitman/unitmsg.h"
 #include "world/unittype/unittype.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kSoldier = VN_UNIT_TYPE_TERRAN_ZR_0;
@@ -289,3 +291,5 @@ TEST(PlacementFileWriter, RefusesWhatCannotBeReadBack) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -11,6 +11,8 @@
 #include "world/placement/placement.h"
 #include "world/unitman/unitmsg.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kControllerType = 402;
@@ -291,3 +293,5 @@ TEST(PlacementWriter, RefusesWhatTheReaderCannotReadBack) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

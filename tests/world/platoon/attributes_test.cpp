@@ -11,6 +11,8 @@
 #include "world/platoon/platman.h"
 #include "world/unittype/unittype.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kMan = VN_UNIT_TYPE_TERRAN_ZR_0;
@@ -94,3 +96,5 @@ TEST_F(PlatoonAttributesAtStart, AFailedPromotionFileReadsNoRows) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

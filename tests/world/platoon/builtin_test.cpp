@@ -13,6 +13,8 @@
 #include "world/platoon/platman.h"
 #include "world/unittype/unittype.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kMan = VN_UNIT_TYPE_TERRAN_ZR_0;
@@ -235,3 +237,5 @@ TEST_F(BuiltIn, RankInsigniaAndMedalNamesComeFromTheirLocaleTables) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

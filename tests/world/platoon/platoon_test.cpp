@@ -24,6 +24,8 @@
 #include "world/platoon/platman.h"
 #include "world/unittype/unittype.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 TEST(PlatoonLevels, ExperienceGivesLevelAndRank) {
@@ -434,3 +436,5 @@ TEST(DemoPlatoon, AFullStrikeTeamForTheFirstTraining) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

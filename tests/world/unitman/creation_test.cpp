@@ -4,6 +4,8 @@
 #include "engine/kernel/tasktypes.h"
 #include "tests/world/support/testworld.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kSoldier = VN_UNIT_TYPE_TERRAN_ZR_0;       // class 200, linked 190
@@ -87,3 +89,5 @@ TEST_F(CreationTest, AUnitEndedByItsControllerAtCreationIsNotHandedOut) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

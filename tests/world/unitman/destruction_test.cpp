@@ -8,6 +8,8 @@
 #include "engine/kernel/tasktypes.h"
 #include "tests/world/support/testworld.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kSoldier = VN_UNIT_TYPE_TERRAN_ZR_0;            // class 200
@@ -141,3 +143,5 @@ TEST(DestructionPool, AnExhaustedPoolReportsItsTypesAndFails) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

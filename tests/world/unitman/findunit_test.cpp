@@ -9,6 +9,8 @@
 #include "engine/kernel/tasktypes.h"
 #include "tests/world/support/testworld.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kSoldier = VN_UNIT_TYPE_TERRAN_ZR_0;           // class 200, linked rifle
@@ -157,3 +159,5 @@ TEST_F(FindUnitTest, AUnitEndedAtCreationIsNotFound) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

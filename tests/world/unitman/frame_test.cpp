@@ -7,6 +7,8 @@
 #include "engine/kernel/tasktypes.h"
 #include "tests/world/support/testworld.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kSoldier = VN_UNIT_TYPE_TERRAN_ZR_0;       // class 200
@@ -189,3 +191,5 @@ TEST_F(FrameTest, AReportedPositionMovesTheUnitInTheGrid) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

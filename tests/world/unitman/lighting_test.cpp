@@ -7,6 +7,8 @@
 #include "engine/terrain/terrain.h"
 #include "tests/world/support/testworld.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kSoldier = VN_UNIT_TYPE_TERRAN_ZR_0;  // class 200
@@ -73,3 +75,5 @@ TEST_F(LightingTest, ASegmentIsBlockedWhenTheGroundLiesWithinItsLength) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

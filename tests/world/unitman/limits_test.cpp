@@ -11,6 +11,8 @@
 #include "world/unitman/unitcap.h"
 #include "world/unitman/unitclass.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kSoldier = VN_UNIT_TYPE_TERRAN_MEDIC;  // class 200
@@ -133,3 +135,5 @@ TEST(Limits, AUnitWhoseMoverOrControllerCannotBeMadeIsNotMade) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -9,6 +9,8 @@
 #include "tools/models/models.h"
 #include "tools/writers/pow_writer.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kSoldier = VN_UNIT_TYPE_TERRAN_ZR_0;  // class 200
@@ -53,3 +55,5 @@ TEST(Pick, TheRayTakesTheNearestModelWhateverTheListOrder) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -13,6 +13,8 @@
 #include "world/mover/mover.h"
 #include "world/platoon/platman.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kSoldier = VN_UNIT_TYPE_TERRAN_ZR_0;        // class 200
@@ -360,3 +362,5 @@ TEST_F(QueriesTest, LivePlatoonSoldiersAreCountedByTheirFlags) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -46,6 +46,8 @@
 #include "world/unitman/unitmsg.h"
 #include "world/unittype/unittype.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr char kMission[] = "C1M1A";
@@ -675,3 +677,5 @@ TEST_F(LoadedMission, AMissionThatCannotBeBuiltEndsWithQuit) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

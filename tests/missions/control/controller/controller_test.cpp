@@ -15,6 +15,8 @@
 #include "world/mission/missionevents.h"
 #include "world/mission/missiontasks.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kScriptType = 403;  // a recorder of the mission script
@@ -145,3 +147,5 @@ TEST_F(ControllerTest, TheFailureDialogStopsADialogueThatARetryPlaysAgain) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

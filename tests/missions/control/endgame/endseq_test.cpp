@@ -22,6 +22,8 @@
 #include "world/mission/missiontasks.h"
 #include "world/unittype/unittype.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 // Every block a heading of that line with `names` credits, then its end marker where the block
@@ -329,3 +331,5 @@ TEST_F(CreditsPixels, HeadingsAndNamesAreDrawnCentredOverTheirShadow) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

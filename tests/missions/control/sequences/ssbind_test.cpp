@@ -9,6 +9,8 @@
 #include "missions/control/sequences/sequences.h"
 #include "missions/control/sequences/ssbind.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 struct Message {
@@ -149,3 +151,5 @@ TEST_F(SequenceBinding, ComponentsAreFoundCaselesslyAndFreeingReturnsEveryChunk)
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

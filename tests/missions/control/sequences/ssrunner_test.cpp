@@ -19,6 +19,8 @@
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kProbeType = 497;       // a sequence task of the test
@@ -352,3 +354,5 @@ TEST_F(SequenceRunner, APausedRunnerWaitsAndOneEndingWithTheCameraTakesTheBarsAw
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

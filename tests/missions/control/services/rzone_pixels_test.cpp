@@ -19,6 +19,8 @@
 #include "world/mission/context.h"
 #include "world/mission/overlay.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using drawtest::Near;
@@ -149,3 +151,5 @@ TEST_F(RetrievalPointPixels, ThePointLiesOnTheGroundInItsColourOverItsPicture) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -2,9 +2,19 @@
 // that opens the zone's links except those to its walls.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "missions/control/controller/state.h"
 #include "missions/control/services/rzone.h"
 #include "tests/world/bstar/bstar_fixture.h"
+#include "tests/world/support/testworld.h"
 #include "world/mission/context.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missiontasks.h"
+#include "world/platoon/platman.h"
+#include "world/unittype/unittype.h"
+
+namespace VN_UNITY_ID {
 
 namespace {
 
@@ -96,14 +106,6 @@ TEST_F(RZones, ALockedZoneWhoseDoorOpensTakesMoversIn) {
 
 // Zones over a world with a strike team: the zone "RZone" at (50, 50) between its walls, and a
 // field beyond each wall.
-#include <vector>
-
-#include "missions/control/controller/state.h"
-#include "tests/world/support/testworld.h"
-#include "world/mission/misscont.h"
-#include "world/mission/missiontasks.h"
-#include "world/platoon/platman.h"
-#include "world/unittype/unittype.h"
 
 namespace {
 
@@ -283,3 +285,5 @@ TEST_F(ZoneWorld, OpeningTheDefaultZoneShutsItsWallsAndOpensItsOtherLinks) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

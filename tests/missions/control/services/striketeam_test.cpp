@@ -25,6 +25,8 @@
 #include "world/unitman/unitmsg.h"
 #include "world/unittype/unittype.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kSoldierClasses[] = {VNTT_TERRAN_INFANTRY, VNTT_TERRAN_MIST, VNTT_TERRAN_PSYCHIC,
@@ -492,3 +494,5 @@ TEST_F(StrikeTeam, WorkerBugsArePassedOverWhenAsked) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

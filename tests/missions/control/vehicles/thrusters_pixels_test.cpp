@@ -26,6 +26,8 @@
 #include "world/mission/missiontasks.h"
 #include "world/mission/overlay.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 using drawtest::Near;
@@ -185,3 +187,5 @@ TEST_F(ThrusterPixels, TheBoatsBeamsShowTheCellOfTheFlickerFrameAsTheFlyBysDo) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID

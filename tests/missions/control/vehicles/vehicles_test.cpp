@@ -30,6 +30,8 @@
 #include "world/unitman/unitmsg.h"
 #include "world/unittype/unittype.h"
 
+namespace VN_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kControllerType = 496;  // stands in for the mission controller
@@ -833,3 +835,5 @@ TEST_F(Disembark, ADropShipSequenceLandsOpensItsDoorsAndThreeSoldiersFormUp) {
 }
 
 }  // namespace
+
+}  // namespace VN_UNITY_ID
