@@ -350,21 +350,13 @@ void OnCreate(VNFE_ROOT_DATA* fe, SGE_TASK* task, SGE_PARAM startKind, SGE_PARAM
   SGE_ResetFrameTiming();
 }
 
-// The screens give their controls back to the interface screen and put back the looks they
-// changed as they end, so they end while it is loaded; the controls they give back end with them.
-void EndChildren(SGE_TASK* task) {
-  while (SGE_TASK* child = SGE_ListFirstRecord<SGE_TASK>(&task->children)) {
-    SGE_Send(child, SGM_TASK_DESTROY, 0, 0);
-    // One that refuses to end is left to the kernel, which ends the rest after this.
-    if (SGE_ListFirstRecord<SGE_TASK>(&task->children) == child) return;
-  }
-}
-
 void OnDestroy(VNFE_ROOT_DATA* fe) {
   // Each screen's end would otherwise make the next screen.
   fe->bEnding = 1;
   vnPOINTER_SetInputTarget(nullptr);
-  EndChildren(fe->pTask);
+  // The screens give their controls back to the interface screen and put back the looks they
+  // changed as they end, so they end while it is loaded.
+  SGE_EndChildTasks(fe->pTask);
   if (fe->pTimer) SGE_KillTimer(fe->pTimer);
   fe->pTimer = nullptr;
   FreeScreen(fe);

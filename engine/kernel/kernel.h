@@ -174,6 +174,9 @@ int32_t SGE_SendToChildren(SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PARAM 
 
 SGE_RESULT SGE_DefaultTaskHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                   SGE_PARAM p2);
+// Sends each child the destroy message, first to last, while the task and what it owns still
+// stand; a child that refuses to end stops the walk and is left to the kernel.
+void SGE_EndChildTasks(SGE_TASK* task);
 // Moves the task to the end of the new parent's children (top level for none); the old parent.
 SGE_TASK* SGE_ReparentTask(SGE_TASK* task, SGE_TASK* parent);
 

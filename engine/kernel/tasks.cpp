@@ -227,3 +227,10 @@ void SGE_SuspendTaskTree(SGE_TASK* task) {
 void SGE_ResumeTaskTree(SGE_TASK* task) {
   if (task) ApplyTree(task, SGE_ResumeTask);
 }
+
+void SGE_EndChildTasks(SGE_TASK* task) {
+  while (SGE_TASK* child = SGE_ListFirstRecord<SGE_TASK>(&task->children)) {
+    SGE_Send(child, SGM_TASK_DESTROY, 0, 0);
+    if (SGE_ListFirstRecord<SGE_TASK>(&task->children) == child) return;
+  }
+}

@@ -163,16 +163,6 @@ void FreeGoalTables(VNUNITMAN* m) {
     for (SGE_DLLNODE& l : t.aLists) SGE_ListFreeAll(&l);
 }
 
-// What is left under the manager once its units' tasks and its services have ended: the
-// controllers of units that destroy handlers made meanwhile, ended while their units stand.
-void EndChildren(SGE_TASK* task) {
-  while (SGE_TASK* child = SGE_ListFirstRecord<SGE_TASK>(&task->children)) {
-    SGE_Send(child, SGM_TASK_DESTROY, 0, 0);
-    // One that refuses to end is left to the kernel, which ends the rest after this.
-    if (SGE_ListFirstRecord<SGE_TASK>(&task->children) == child) return;
-  }
-}
-
 void FreePlayers(VNUNITMAN* m) {
   while (SGE_DLLNODE* n = SGE_ListPopHead(&m->players)) SGE_MemFree(n);
 }
@@ -223,7 +213,8 @@ void vnUNITMAN_ShutDown(SGE_TASK* task, VNUNITMAN* m) {
   if (m->pBugGibs) SGE_Send(m->pBugGibs, SGM_TASK_DESTROY, 0, 0);
   if (m->pBugPath) SGE_Send(m->pBugPath, SGM_TASK_DESTROY, 0, 0);
   m->pBugGibs = m->pBugPath = nullptr;
-  EndChildren(task);
+  // Controllers that destroy handlers made meanwhile end while their units stand.
+  SGE_EndChildTasks(task);
   vnGrid_Destroy(m->pGrid);
   m->pGrid = nullptr;
   FreeGoalTables(m);
