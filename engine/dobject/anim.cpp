@@ -50,6 +50,7 @@ void FinishCrossFade(SPW_DOBJECT* o, const SPW_DOBJTYPE* type) {
     for (uint32_t i = 0; i < type->dwNumNodes; ++i)
       if (o->pNodes[i].nOverride != -1) o->pNodes[i].nPrimary = o->pNodes[i].nOverride;
   o->fFlags |= SPW_DOBJ_CHAIN_DIRTY;
+  SPW_StampNodeChoices(o);
 }
 
 // Whether a breakpoint at m fires on the step from e to t.
@@ -115,21 +116,39 @@ void SetNode(SPW_DOBJECT* o, SPW_NODEINST* node, uint32_t anims, int32_t primary
     return index >= -1 && index < static_cast<int32_t>(anims);
   };
   o->fFlags &= ~SPW_DOBJ_CROSSFADE_DONE;
+  bool changed = false;
   if (valid(primary) && primary != node->nPrimary) {
     node->nPrimary = primary;
     o->fFlags |= SPW_DOBJ_CHAIN_DIRTY;
+    changed = true;
   }
-  if (proc) {
+  if (proc && (proc != node->pfnProc || procValue != node->dwProcValue)) {
     node->pfnProc = proc;
     node->dwProcValue = procValue;
+    changed = true;
   }
   if (valid(override) && override != node->nOverride) {
     node->nOverride = override;
     o->fFlags |= SPW_DOBJ_CHAIN_DIRTY;
+    changed = true;
   }
+  if (changed) SPW_StampNodeChoices(o);
+}
+
+// Whether the selection's nodes hold what this call would give them: it set them last, with
+// the same choice, and no node of the object has changed its choice since.
+bool AlreadySet(const SPW_DOBJECT* o, const SPW_NODESELECTION* sel, int32_t primary,
+                int32_t override, SPW_NODEPROC proc, uint32_t procValue) {
+  return sel->pSetOn == o && sel->dwSetAt == o->dwNodeChoices && sel->nSetPrimary == primary &&
+         sel->nSetOverride == override && sel->pfnSetProc == proc && sel->dwSetProcValue == procValue;
 }
 
 }  // namespace
+
+void SPW_StampNodeChoices(SPW_DOBJECT* o) {
+  static uint32_t clock = 0;
+  o->dwNodeChoices = ++clock;
+}
 
 bool SPW_ValidSlot(const SPW_DOBJECT* o, int32_t slot) {
   return slot >= 0 && static_cast<uint32_t>(slot) < SPW_DObjectAnimCount(o);
@@ -234,6 +253,11 @@ SPW_NODESELECTION* SPW_SelectNodes(SPW_DOBJECT* o, uint32_t count, const char* c
 int32_t SPW_SetNodeListAnimation(SPW_DOBJECT* o, SPW_NODESELECTION* sel, int32_t primary,
                                  int32_t override, SPW_NODEPROC proc, uint32_t procValue) {
   if (!o || !sel) return 0;
+  // A soldier sets both halves of his body every frame, nearly always to what they play.
+  if (AlreadySet(o, sel, primary, override, proc, procValue)) {
+    o->fFlags &= ~SPW_DOBJ_CROSSFADE_DONE;
+    return 1;
+  }
   const uint32_t anims = SPW_DObjectAnimCount(o);
   int32_t ok = 1;
   for (uint32_t i = 0; i < sel->dwCount; ++i) {
@@ -244,6 +268,13 @@ int32_t SPW_SetNodeListAnimation(SPW_DOBJECT* o, SPW_NODESELECTION* sel, int32_t
     }
     SetNode(o, node, anims, primary, override, proc, procValue);
   }
+  // Only a call that reached every node (and cleared the flag) can be skipped next time.
+  sel->pSetOn = ok && sel->dwCount ? o : nullptr;
+  sel->dwSetAt = o->dwNodeChoices;
+  sel->nSetPrimary = primary;
+  sel->nSetOverride = override;
+  sel->pfnSetProc = proc;
+  sel->dwSetProcValue = procValue;
   return ok;
 }
 

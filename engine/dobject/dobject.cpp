@@ -66,6 +66,7 @@ void FillNodes(SPW_DOBJECT* o, const SPW_DOBJTYPE* type) {
     o->pNodes[i].nPrimary = -1;
     o->pNodes[i].nOverride = -1;
   }
+  SPW_StampNodeChoices(o);
 }
 
 bool MakeSlots(SPW_DOBJECT* o, SPW_DOBJTYPE* type) {

@@ -131,12 +131,23 @@ struct SPW_DOBJECT {
   // The id of the game's unit the object belongs to, 0 for none. The game sets it when it hands
   // the object to a unit; an id rather than a pointer, since an object may outlive its unit.
   uint32_t dwUnitId;
+  // Stamped from one clock for all objects whenever a node's animation choice changes (primary,
+  // override, procedure or its value): a selection set again to what it holds skips its nodes.
+  uint32_t dwNodeChoices;
 };
 
 // Nodes picked by name.
 struct SPW_NODESELECTION {
   uint32_t dwCount;
   SPW_NODEINST** ppNodes;
+  // What SPW_SetNodeListAnimation last gave every node, and the object's stamp just after;
+  // none (pSetOn null) until a call that reached every node.
+  const SPW_DOBJECT* pSetOn;
+  uint32_t dwSetAt;
+  int32_t nSetPrimary;
+  int32_t nSetOverride;
+  SPW_NODEPROC pfnSetProc;
+  uint32_t dwSetProcValue;
 };
 
 // Frames of 1/30 second that the last frame lasted; 1.0 until the first frame ends. The scene

@@ -13,6 +13,8 @@ std::string_view SPW_BoundedName(const char* name, size_t size);
 uint32_t SPW_DObjectAnimCount(const SPW_DOBJECT* object);
 // 1 when the slot indexes one of the type's animations.
 bool SPW_ValidSlot(const SPW_DOBJECT* object, int32_t slot);
+// Marks a change of some node's animation choice (SPW_DOBJECT::dwNodeChoices).
+void SPW_StampNodeChoices(SPW_DOBJECT* object);
 // Points the slot's current breakpoint at the first one after the time (the first when none).
 void SPW_SeatBreakpoint(SPW_DOBJECT* object, int32_t slot);
 // Frees a slot's breakpoints.

@@ -261,6 +261,58 @@ TEST_F(AnimTest, AnOverrideThatStopsPlayingLetsThePrimaryShow) {
   ExpectQuat(o->pNodes[kLegL].t.qRot, ModelLegRotation(600.0f), 600.0f);
 }
 
+// A selection set again to the choice it gave last time may skip its nodes, but only while no
+// other call has changed a node of the object in between.
+TEST_F(AnimTest, ASelectionSetAgainUndoesWhatOtherCallsChangedInBetween) {
+  const char* legs[] = {"LegL", "LegR"};
+  const char* leftSide[] = {"LegL", "ArmL"};
+  SPW_NODESELECTION* sel = SPW_SelectNodes(o, 2, legs);
+  SPW_NODESELECTION* other = SPW_SelectNodes(o, 2, leftSide);
+  ASSERT_NE(sel, nullptr);
+  ASSERT_NE(other, nullptr);
+  const struct {
+    const char* name;
+    int32_t primary, override;  // what the selection is set to
+    void (*change)(SPW_DOBJECT*, SPW_NODESELECTION*);
+  } cases[] = {
+      {"all nodes", kIdle, -1,
+       [](SPW_DOBJECT* x, SPW_NODESELECTION*) { SPW_SetAllNodesAnimation(x, kWalk, -1, nullptr, 0); }},
+      {"one node", kIdle, -1,
+       [](SPW_DOBJECT* x, SPW_NODESELECTION*) { SPW_SetNodeAnimation(x, &x->pNodes[kLegL], kWalk, -1, nullptr, 0); }},
+      {"another selection", kIdle, -1,
+       [](SPW_DOBJECT* x, SPW_NODESELECTION* s) { SPW_SetNodeListAnimation(x, s, kWalk, -1, nullptr, 0); }},
+      {"an override", kIdle, -1,
+       [](SPW_DOBJECT* x, SPW_NODESELECTION*) { SPW_SetNodeAnimation(x, &x->pNodes[kLegL], kIdle, kWalk, nullptr, 0); }},
+      {"a procedure's value", kIdle, -1,
+       [](SPW_DOBJECT* x, SPW_NODESELECTION*) {
+         SPW_SetNodeAnimation(x, &x->pNodes[kLegL], kIdle, -1, SPW_DefaultNodeProc, 7);
+       }},
+      {"a finished cross-fade", kIdle, kWalk,
+       [](SPW_DOBJECT* x, SPW_NODESELECTION*) {
+         x->fFlags |= SPW_DOBJ_CROSSFADE_DONE;
+         SPW_AnimateObjects(x);
+       }},
+  };
+  for (const auto& c : cases) {
+    SPW_SetAllNodesAnimation(o, kIdle, -1, SPW_DefaultNodeProc, 0);
+    ASSERT_EQ(SPW_SetNodeListAnimation(o, sel, c.primary, c.override, SPW_DefaultNodeProc, 0), 1) << c.name;
+    ASSERT_EQ(SPW_SetNodeListAnimation(o, sel, c.primary, c.override, SPW_DefaultNodeProc, 0), 1) << c.name;
+    c.change(o, other);
+    ASSERT_FALSE(o->pNodes[kLegL].nPrimary == c.primary && o->pNodes[kLegL].nOverride == c.override &&
+                 o->pNodes[kLegL].dwProcValue == 0u)
+        << c.name << ": the change changed nothing";
+    o->fFlags |= SPW_DOBJ_CROSSFADE_DONE;
+    EXPECT_EQ(SPW_SetNodeListAnimation(o, sel, c.primary, c.override, SPW_DefaultNodeProc, 0), 1) << c.name;
+    EXPECT_EQ(o->pNodes[kLegL].nPrimary, c.primary) << c.name;
+    EXPECT_EQ(o->pNodes[kLegL].nOverride, c.override) << c.name;
+    EXPECT_EQ(o->pNodes[kLegL].pfnProc, &SPW_DefaultNodeProc) << c.name;
+    EXPECT_EQ(o->pNodes[kLegL].dwProcValue, 0u) << c.name;
+    EXPECT_EQ(o->fFlags & SPW_DOBJ_CROSSFADE_DONE, 0u) << c.name;
+  }
+  SPW_FreeNodeSelection(other);
+  SPW_FreeNodeSelection(sel);
+}
+
 int32_t AnyTexture(SPW_DISPLAY*, const char*, int32_t* out, int32_t) {
   *out = 1;
   return SPPD_OK;
