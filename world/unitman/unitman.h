@@ -365,7 +365,7 @@ int32_t vnUNITMAN_Register();
 SGE_TASK* vnUNITMAN_GetTask();
 
 // Wrappers: each sends one manager message; vnUNITMAN_GetUnit reads the index that answers
-// SGM_UNITMAN_FIND_UNIT directly.
+// SGM_UNITMAN_FIND_UNIT directly, and vnUNITMAN_Get the live manager's state.
 VNUNITMAN* vnUNITMAN_Get();
 SGE_TASK* vnUNITMAN_GetBugGibs();
 SGE_TASK* vnUNITMAN_GetBugPath();

@@ -2,6 +2,8 @@
 // one or two of its messages, but for the id lookup, which reads the manager's id index.
 #include "world/unitman/unitman.h"
 
+#include "engine/kernel/kernelstate.h"
+
 #include "world/unitman/internal.h"
 
 namespace {
@@ -21,7 +23,14 @@ int32_t Send(int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0) {
 
 }  // namespace
 
-VNUNITMAN* vnUNITMAN_Get() { return Ask<VNUNITMAN>(SGM_UNITMAN_STATE); }
+// Read straight from the live manager, as the id lookup is: movers and bugs ask for it every
+// frame. A freed task or another one standing in for the manager still gets the message.
+VNUNITMAN* vnUNITMAN_Get() {
+  SGE_TASK* task = vnUNITMAN_GetTask();
+  if (SGE_TaskIsLive(task) && task->nTypeId == VNTT_UNITMAN && task->pHandler)
+    return SGE_TaskData<VNUNITMAN>(task);
+  return Ask<VNUNITMAN>(SGM_UNITMAN_STATE);
+}
 
 SGE_TASK* vnUNITMAN_GetBugGibs() {
   VNUNITMAN* m = vnUNITMAN_Get();
