@@ -7,6 +7,7 @@
 
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
+#include "engine/math/vecops.h"
 #include "terran/behave.h"
 #include "terran/draw.h"
 #include "terran/handler.h"
@@ -36,6 +37,13 @@ constexpr float kKeepTorsoStep = 2.0f;
 constexpr float kFastReach = 12.0f;
 // An attack point is aimed at this high above the ground.
 constexpr float kPointLift = 1.0f;
+
+// SPW_VecDistSq inline, the same sums in the same order: the target search takes it for every
+// enemy a soldier sees.
+float DistSq(const SPW_VECTOR& a, const SPW_VECTOR& b) {
+  const SPW_VECTOR d = SPW_VSub(a, b);
+  return SPW_VDot(d, d);
+}
 
 SPW_VECTOR ModelPosition(const VNTERUNIT* s) { return s->model ? s->model->t.vPos : s->unit->vPos; }
 
@@ -89,7 +97,7 @@ bool Passes(const SEEKER& k, const VNUNIT* c) {
   if (vnUNITTYPE_IsSceneryProp(c->nType)) return false;
   if (k.weapon && !vnTERUNIT_IsValidTarget(k.weapon->nType, 0, c)) return false;
   const float reach = k.range * Visibility(c);
-  return SPW_VecDistSq(&k.s->unit->vPos, &c->vPos) < reach * reach;
+  return DistSq(k.s->unit->vPos, c->vPos) < reach * reach;
 }
 
 // The nearest enemy among the sighted that passes, the first in the list on a tie, and whether
@@ -112,14 +120,18 @@ CHOICE Nearest(const VNTERUNIT* s) {
   // The manager lists at most VNUNITMAN_SIGHT_PER_UNIT sightings a unit: no allocation a frame.
   std::array<NEAR, VNUNITMAN_SIGHT_PER_UNIT> near;
   const int32_t sighted = std::min(unit->nSighted, VNUNITMAN_SIGHT_PER_UNIT);
+  const auto before = [](const NEAR& a, const NEAR& b) { return a.d2 < b.d2 || (a.d2 == b.d2 && a.i < b.i); };
   int32_t count = 0;
+  int32_t first = -1;  // the nearest's place, found while the list is made
   int32_t tried = -1;  // the current target's place in the list, its checks made
   CHOICE out;
   for (int32_t i = 0; i < sighted; ++i) {
     VNUNIT* c = unit->ppSighted[i];
     if (!c || !(k.enemies & c->dwPlayer)) continue;
-    const float d2 = SPW_VecDistSq(&unit->vPos, &c->vPos);
-    near[static_cast<size_t>(count++)] = {d2 == d2 ? d2 : std::numeric_limits<float>::infinity(), i};
+    const float d2 = DistSq(unit->vPos, c->vPos);
+    const NEAR entry{d2 == d2 ? d2 : std::numeric_limits<float>::infinity(), i};
+    if (first < 0 || before(entry, near[static_cast<size_t>(first)])) first = count;
+    near[static_cast<size_t>(count++)] = entry;
     if (static_cast<int32_t>(c->dwId) == s->targetId && !out.currentPasses) {
       out.currentPasses = Passes(k, c);
       out.current = out.currentPasses ? c : nullptr;
@@ -127,9 +139,10 @@ CHOICE Nearest(const VNTERUNIT* s) {
     }
   }
   // Nearest first by a selection, not a sort: the nearest enemy nearly always passes.
-  const auto before = [](const NEAR& a, const NEAR& b) { return a.d2 < b.d2 || (a.d2 == b.d2 && a.i < b.i); };
   while (count > 0) {
-    NEAR* nearest = std::min_element(near.data(), near.data() + count, before);
+    NEAR* nearest = first >= 0 ? &near[static_cast<size_t>(first)]
+                               : std::min_element(near.data(), near.data() + count, before);
+    first = -1;
     VNUNIT* c = unit->ppSighted[nearest->i];
     // The current target is most often the nearest: its checks are not asked twice.
     if (nearest->i == tried ? out.currentPasses : Passes(k, c)) {
