@@ -98,8 +98,10 @@ struct VNFE_SCREEN {
   int32_t bEnding;
   int32_t bClosed;  // its controls given back: it takes none again
   int32_t nHighlighted;  // the id of the control under the pointer, -1 for none
-  // The start screen's: the platoon in play, for the greeting.
+  // The start screen's: the platoon in play, and the greeting naming its lieutenant, written
+  // when the screen opens rather than in every frame.
   VNPLATOON* pPlatoon;
+  char szGreeting[256];
   // The new-platoon screen's.
   VNFE_NEWPLATOON_REQUEST request;
   GUI_CONTROL* pPlatoonField;

@@ -17,12 +17,24 @@ namespace {
 constexpr int32_t kMenuMusic = 6;
 constexpr int32_t kSwitchesReset = 4;  // 0-3; "bugcam" is the command line's
 
+// Neither the platoon nor the language changes while the screen is up: the options screen that
+// sets the language opens this one anew on its way back.
+void WriteGreeting(VNFE_SCREEN* screen) {
+  if (screen->pPlatoon)
+    vnFESCREEN_FormatName(screen->szGreeting, sizeof screen->szGreeting,
+                          vnLOCALE_GetLine(VNFE_LINE_GREETING_LT), screen->pPlatoon->szLtName);
+  else
+    vnFESCREEN_FormatName(screen->szGreeting, sizeof screen->szGreeting,
+                          vnLOCALE_GetLine(VNFE_LINE_GREETING), "");
+}
+
 void Open(VNFE_SCREEN* screen, SGE_PARAM) {
   vnFRONTEND_SetTrainingMode(0);
   vnFRONTEND_SetPlatoonFileName(VNFRONTEND_INPLAY_PLATOON);
   const char* path = vnFRONTEND_GetPlatoonFileName();
   if (vnUTIL_FileExists(path) && vnPLATMAN_CheckPlatoonFile(path))
     screen->pPlatoon = vnPLATMAN_OpenPlatoon(path);
+  WriteGreeting(screen);
   GUI_SetActive(vnFESCREEN_Control(screen, VNFE_START_CONTINUE), screen->pPlatoon ? 1 : 0);
   for (int32_t i = 0; i < kSwitchesReset; ++i) vnFRONTEND_SetDebugSwitch(i, 0);
   // What the command line asked for lasts the run.
@@ -44,13 +56,7 @@ void Close(VNFE_SCREEN* screen, int32_t result) {
 }
 
 void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
-  char greeting[256];
-  if (screen->pPlatoon)
-    vnFESCREEN_FormatName(greeting, sizeof greeting, vnLOCALE_GetLine(VNFE_LINE_GREETING_LT),
-                          screen->pPlatoon->szLtName);
-  else
-    vnFESCREEN_FormatName(greeting, sizeof greeting, vnLOCALE_GetLine(VNFE_LINE_GREETING), "");
-  vnFESCREEN_DrawBack(screen, node, greeting);
+  vnFESCREEN_DrawBack(screen, node, screen->szGreeting);
   GUI_SCREEN* gui = screen->pRoot ? screen->pRoot->pScreen : nullptr;
   if (gui && gui->ppSets[VNFE_SET_BACKGROUND])
     SPW_DrawNodeItems(node, gui->ppSets[VNFE_SET_BACKGROUND], 0.0f, 0.0f, VNFE_BACK_DEPTH);

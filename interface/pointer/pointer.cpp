@@ -83,6 +83,9 @@ struct VNPOINTER_STATE {
   float fAnim;
   int32_t nFrame;
   char szToolTip[VN_POINTER_TOOLTIP_SIZE];
+  // The tool tip's width in the font it was measured in: measured again only when either changes.
+  const SPW_FONT* pToolTipFont;
+  int32_t nToolTipWidth;
   int32_t bToolTipShown;
   float fToolTipOpacity;
   SPW_B2DFILE* pCommon;
@@ -98,7 +101,17 @@ SPW_DISPLAY* Display() { return g_pointer.pNode ? g_pointer.pNode->pDisplay : vn
 
 void ClearToolTip() {
   g_pointer.szToolTip[0] = '\0';
+  g_pointer.pToolTipFont = nullptr;
   g_pointer.bToolTipShown = 0;
+}
+
+int32_t ToolTipWidth(const SPW_FONT* font) {
+  if (!font) return 0;
+  if (g_pointer.pToolTipFont != font) {
+    g_pointer.nToolTipWidth = SPW_FontStringWidth(font, g_pointer.szToolTip);
+    g_pointer.pToolTipFont = font;
+  }
+  return g_pointer.nToolTipWidth;
 }
 
 // The textures of every shape and the tool tip's box; missing images are traced once each and
@@ -158,7 +171,7 @@ void DrawToolTip(SPW_DISPLAYNODE* node) {
   if (!g_pointer.szToolTip[0] || !g_pointer.bToolTipShown) return;
   const SPW_FONT* font = vnMAIN_GetTextFont();
   const auto alpha = static_cast<uint32_t>(std::clamp(g_pointer.fToolTipOpacity, 0.0f, 1.0f) * 255.0f) << 24;
-  const int32_t textWidth = font ? SPW_FontStringWidth(font, g_pointer.szToolTip) : 0;
+  const int32_t textWidth = ToolTipWidth(font);
   SPW_B2DFRAME* const* box = g_pointer.apBox;
   const int32_t ends = box[0] && box[2] ? box[0]->nWidth + box[2]->nWidth : 0;
   // The box is at least a line of text high, so that keeping the box on screen keeps the text.
@@ -341,14 +354,13 @@ SGE_PARAM OnSetDragObject(SGE_PARAM p1, SGE_PARAM p2) {
 }
 
 void CopyToolTip(const char* text) {
-  if (!text) {
-    g_pointer.szToolTip[0] = '\0';
-    return;
-  }
-  // Set again every frame the pointer rests on a control: a plain bounded copy.
+  if (!text) text = "";
+  // Set again every frame the pointer rests on a control: the same text keeps its measure.
   const size_t n = strnlen(text, sizeof g_pointer.szToolTip - 1);
+  if (std::strncmp(g_pointer.szToolTip, text, n) == 0 && g_pointer.szToolTip[n] == '\0') return;
   std::memmove(g_pointer.szToolTip, text, n);
   g_pointer.szToolTip[n] = '\0';
+  g_pointer.pToolTipFont = nullptr;
 }
 
 SGE_PARAM SendPointer(int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
@@ -398,6 +410,8 @@ SGE_RESULT vnPOINTER_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE
       DestroyNode();
       CreateNode();
       LoadImages();
+      // Fonts are loaded anew too, perhaps at the address of the one the tool tip was measured in.
+      g_pointer.pToolTipFont = nullptr;
       return 1;
     case SGM_POINTER_SET_SHAPE:
       return OnSetShape(p1);
@@ -475,7 +489,7 @@ int32_t vnPOINTER_GetView(VNPOINTER_VIEW* out) {
   if (!out || !Live()) return 0;
   *out = VNPOINTER_VIEW{g_pointer.nShape,        g_pointer.nFrame,         g_pointer.x,
                         g_pointer.y,             g_pointer.bToolTipShown, g_pointer.fToolTipOpacity,
-                        g_pointer.szToolTip};
+                        g_pointer.szToolTip,     ToolTipWidth(vnMAIN_GetTextFont())};
   return 1;
 }
 

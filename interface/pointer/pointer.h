@@ -77,5 +77,6 @@ struct VNPOINTER_VIEW {
   int32_t bToolTipShown;
   float fToolTipOpacity;
   const char* pszToolTip;  // empty when there is none
+  int32_t nToolTipWidth;   // the tool tip's text in the text font; 0 without one
 };
 int32_t vnPOINTER_GetView(VNPOINTER_VIEW* out);  // 0 without a pointer task

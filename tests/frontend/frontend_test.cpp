@@ -14,11 +14,13 @@
 #include "frontend/interface.h"
 #include "frontend/loadscreen.h"
 #include "shell/fade/fade.h"
+#include "shell/locale.h"
 #include "shell/state.h"
 #include "tests/frontend/missionpages_fixture.h"
 #include "tests/support/support.h"
 #include "tests/world/support/testworld.h"
 #include "tools/writers/interface_writer.h"
+#include "tools/writers/locale_writer.h"
 #include "tools/writers/platoon_writer.h"
 
 namespace VN_UNITY_ID {
@@ -266,6 +268,31 @@ TEST_F(FrontEndFlow, TheStartScreenResetsThePathTheTrainingFlagAndSwitchesZeroTo
   for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(vnFRONTEND_IsDebugSwitchOn(i), 0) << i;
   EXPECT_EQ(vnFRONTEND_IsDebugSwitchOn(VNFE_SWITCH_BUGCAM), 1);
   vnFRONTEND_SetDebugSwitch(VNFE_SWITCH_BUGCAM, 0);
+}
+
+// The start screen writes its greeting when it opens, from the platoon in play: the line that
+// names his lieutenant, or the plain one without a platoon.
+TEST_F(FrontEndFlow, TheStartScreensGreetingNamesTheLieutenantOfThePlatoonInPlay) {
+  ASSERT_TRUE(vnWRITE_LocaleFileKeys(dir.path(), VNWRITE_LOCALE_CODES[0],
+                                     {{VNFE_LINE_GREETING, "Welcome, recruit"},
+                                      {VNFE_LINE_GREETING_LT, "Welcome back, Lt %s"}}));
+  ASSERT_EQ(vnLOCALE_Init(), 1);
+  VNWRITE_PLATOON platoon;
+  platoon.ltName = "Ash Corran";
+  platoon.currentLevel = "C1M2";
+  ASSERT_TRUE(vnWRITE_PlatoonFile(path, platoon));
+  const auto greeting = [this]() -> std::string {
+    for (SGE_TASK* t : SGE_ListRecords<SGE_TASK>(&fe->children))
+      if (t->nTypeId == VNTT_FE_START) return SGE_TaskData<VNFE_SCREEN>(t)->szGreeting;
+    return "<no start screen>";
+  };
+  ASSERT_NE(Start(VNFRONTEND_START_MENU), nullptr);
+  EXPECT_EQ(greeting(), "Welcome back, Lt Ash Corran");
+  SGE_Send(fe, SGM_TASK_DESTROY, 0, 0);
+  std::filesystem::remove(path);
+  ASSERT_NE(Start(VNFRONTEND_START_MENU), nullptr);
+  EXPECT_EQ(greeting(), "Welcome, recruit");
+  vnLOCALE_Free();
 }
 
 // "nomissiontask" on the command line lasts the run: the start screen's reset leaves it on.

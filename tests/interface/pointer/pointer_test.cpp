@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/font/font.h"
 #include "shell/state.h"
 #include "tests/engine/gui/gui_fixture.h"
 
@@ -116,6 +121,45 @@ TEST_F(PointerTest, AToolTipShowsAfterTheRestAndFadesInThenMovementClearsIt) {
   MoveTo(201, 200);
   EXPECT_EQ(View().bToolTipShown, 0);
   EXPECT_STREQ(View().pszToolTip, "");
+}
+
+// The tool tip is set again in every frame the pointer rests on a control, and measured only
+// when its text or the font changes: a new text, a cut one, a cleared one and another font each
+// give their own width.
+TEST_F(PointerTest, TheToolTipsWidthFollowsItsTextAndTheFont) {
+  const auto narrow = std::make_unique<SPW_FONT>();
+  const auto wide = std::make_unique<SPW_FONT>();
+  for (const auto& [c, w] : {std::pair{'a', 5}, {'b', 7}}) {
+    for (SPW_FONT* f : {narrow.get(), wide.get()}) {
+      SPW_B2DFRAME& g = f->aGlyphs[static_cast<unsigned char>(c)];
+      g.nId = c;
+      g.nTextureId = 1;
+      g.nWidth = f == narrow.get() ? w : 2 * w;
+    }
+  }
+  std::array<SPW_FONT*, VN_NUM_FONTS> fonts{};
+  fonts[VN_TEXT_FONT] = narrow.get();
+  vnMAIN_SetFonts(fonts.data());
+  const std::string tooLong(VN_POINTER_TOOLTIP_SIZE + 10, 'b');
+  const struct {
+    const char* text;
+    SPW_FONT* font;
+    int32_t width;
+  } steps[] = {{"ab", narrow.get(), 12},
+               {"ab", narrow.get(), 12},
+               {"abb", narrow.get(), 19},
+               {"ab", narrow.get(), 12},
+               {"ab", wide.get(), 24},
+               {tooLong.c_str(), wide.get(), 14 * (VN_POINTER_TOOLTIP_SIZE - 1)},
+               {nullptr, wide.get(), 0},
+               {"a", wide.get(), 10}};
+  for (const auto& step : steps) {
+    fonts[VN_TEXT_FONT] = step.font;
+    vnMAIN_SetFonts(fonts.data());
+    vnPOINTER_SetToolTip(step.text);
+    EXPECT_EQ(View().nToolTipWidth, step.width) << (step.text ? step.text : "(none)");
+  }
+  vnMAIN_SetFonts(nullptr);
 }
 
 TEST_F(PointerTest, ShapesOutsideTheTableChangeNothing) {
