@@ -9,6 +9,7 @@
 #include "terran/terunit.h"
 #include "terran/unitfx.h"
 #include "tests/world/support/testworld.h"
+#include "world/bstar/search.h"
 #include "world/dome/dome.h"
 #include "world/unittype/unittype.h"
 
@@ -167,7 +168,7 @@ TEST_F(DomeFxTest, OnlyCommandSuitsAndPsychicsRaiseADomeAndOnlyOnce) {
   EXPECT_EQ(dome->dwPlayer, w.Computer());
   VNUNIT* civilian = w.Create(VN_UNIT_TYPE_TERRAN_CIVILIAN, w.Human(), {5.0f, 5.0f, 0.0f});
   VNUNIT* psychic = w.Create(VN_UNIT_TYPE_TERRAN_PSYCHIC, w.Human(), {8.0f, 5.0f, 0.0f});
-  BSTAR_Node* node = nullptr;
+  BSTAR_HELDNODE node{};
   EXPECT_EQ(vnFX_DomeRaise(dome, civilian, nullptr, &node), 0);
   EXPECT_EQ(vnFX_DomeState(dome), 0);
   EXPECT_EQ(vnFX_DomeLower(dome, civilian, &node), 0);
@@ -197,7 +198,7 @@ TEST_F(DomeFxTest, TheRaiseHoldsTheFriendsTheSuitSeesWithinReach) {
   w.RunFrames(1);
   ASSERT_GT(suit->nSighted, 0);
   w.ClearEvents();
-  BSTAR_Node* node = nullptr;
+  BSTAR_HELDNODE node{};
   ASSERT_EQ(vnFX_DomeRaise(dome, suit, nullptr, &node), 1);
   std::vector<uint32_t> held = HoldsTo(VNTERUNIT_HOLD);
   std::sort(held.begin(), held.end());
