@@ -329,6 +329,9 @@ bool Same(const CAUGHT& a, const CAUGHT& b) {
 // Both sides send the same primitives and find the same things under the pointer, at both of
 // its places.
 void Check(World& w) {
+  // The benchmarks before ran each side as many frames as their timing asked: the plain loop's
+  // pointer starts where the editor's goes next, or each would find what lies under another place.
+  w.plainMove = w.move;
   for (int32_t place = 0; place < 2; ++place) {
     const CAUGHT editor = Catch(w, [&] { EditorFrame(w); });
     const CAUGHT plain = Catch(w, [&] { PlainFrame(w); });

@@ -7,9 +7,9 @@
 #include "creatures/bugholeslots.h"
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
+#include "world/bstar/search.h"
 #include "world/unitman/unitman.h"
 
-struct BSTAR_Node;
 struct SPW_DOBJECT;
 struct VNFX_ATTACHNODE;
 struct VNMARKER;
@@ -103,7 +103,7 @@ struct VNBUGHOLE {
   uint32_t dwFlags;
   SGE_TIMER* pSpawnTimer;
   SGE_TIMER* pThreatTimer;
-  BSTAR_Node* pDynamicNode;
+  BSTAR_HELDNODE dynamicNode;
   void* pOpenFeature;
   void* pClosedFeature;
   SPW_DOBJECT* pModel;

@@ -305,9 +305,11 @@ void vnBugHole_StopTimers(VNBUGHOLE* hole) {
 
 void vnBugHole_AddNode(VNBUGHOLE* hole, float radius) {
   BSTAR_Network* network = BSTAR_CurrentNetwork;
-  if (!network || hole->pDynamicNode) return;
-  hole->pDynamicNode = BSTAR_AddDynamicNode(network, &hole->pUnit->vPos, radius, kNodeName);
-  if (hole->pDynamicNode) BSTAR_ConnectDynamicNodes(network);
+  if (!network || hole->dynamicNode.pNode) return;
+  BSTAR_Node* node = BSTAR_AddDynamicNode(network, &hole->pUnit->vPos, radius, kNodeName);
+  if (!node) return;
+  hole->dynamicNode = BSTAR_HoldDynamicNode(network, node);
+  BSTAR_ConnectDynamicNodes(network);
 }
 
 void vnBugHole_ThreatCheck(VNBUGHOLE* hole) {

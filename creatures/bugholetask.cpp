@@ -218,8 +218,7 @@ void End(VNBUGHOLE* hole) {
   vnUNIT_DestroyObjects(hole->pUnit);
   SPW_DestroyDynamicObject(hole->pExplosion);
   vnPatrolZone_Destroy(hole->pPatrolZone);
-  if (hole->pDynamicNode && BSTAR_CurrentNetwork)
-    BSTAR_RemoveDynamicNode(BSTAR_CurrentNetwork, hole->pDynamicNode);
+  BSTAR_ReleaseHeldNode(BSTAR_CurrentNetwork, &hole->dynamicNode);
   // A breakpoint or a message that comes late finds no hole.
   std::memset(static_cast<void*>(hole), 0, sizeof *hole);
 }

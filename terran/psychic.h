@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "terran/infantry.h"
+#include "world/bstar/search.h"
 
-struct BSTAR_Node;
 struct SPW_SPRITE;
 struct SPW_SPRITESET;
 
@@ -42,7 +42,7 @@ struct VNPSYCHIC {
   VNINFANTRY foot;       // the helmet lights, treatment glow, hold count and shadow among it
   uint32_t domeId;       // the computer's dome unit, made with the psychic; found by id, as the
                          // manager may free it first when the mission ends
-  BSTAR_Node* domeNode;  // the path-network node that keeps walkers off the standing dome
+  BSTAR_HELDNODE domeNode;  // the path-network node that keeps walkers off the standing dome
   SPW_SPRITESET* flares;
   int32_t flareShown;    // sensing put a flare up
 };

@@ -20,10 +20,10 @@
 #include "engine/kernel/tasktypes.h"
 #include "terran/draw.h"
 #include "terran/infantry.h"
+#include "world/bstar/search.h"
 #include "world/unitman/unitclass.h"
 #include "world/unitman/unitmsg.h"
 
-struct BSTAR_Node;
 struct VNFX_ATTACHNODE;
 
 // Class messages.
@@ -119,7 +119,7 @@ struct VNCOMMANDSUIT {
   VNSUIT suit;
   VNUNIT* dome;            // the dome unit, made with the suit
   uint32_t domeId;         // its id: the dome is used only while the manager still knows it
-  BSTAR_Node* domeBlocker;  // keeps walkers off the raised dome
+  BSTAR_HELDNODE domeBlocker;  // keeps walkers off the raised dome
   int32_t domeChannel;     // the dome's loop sound, -1 none
 };
 

@@ -16,7 +16,7 @@ struct SPW_TESS;
 struct VNFX_ATTACHNODE;
 struct VNUNIT;
 struct VNTERUNIT;
-struct BSTAR_Node;
+struct BSTAR_HELDNODE;
 
 // The jump-jet ground effect: a swinging glow and a ring of puffs that rise around the unit.
 constexpr int32_t VNFX_JET_PUFFS = 16;
@@ -78,10 +78,10 @@ constexpr float VNFX_DOME_NODE_RADIUS = 6.5f;
 // The dome unit, or null.
 VNUNIT* vnFX_DomeCreate();
 // Raises the dome over the soldier unless it stands already or the soldier's type has no dome;
-// *node gets the path-network node it added. 1 when raised now.
-int32_t vnFX_DomeRaise(VNUNIT* dome, VNUNIT* soldier, VNTERUNIT* record, BSTAR_Node** node);
+// *node holds the path-network node it added. 1 when raised now.
+int32_t vnFX_DomeRaise(VNUNIT* dome, VNUNIT* soldier, VNTERUNIT* record, BSTAR_HELDNODE* node);
 // Lowers it and removes the node: 1 when down (or down already), 0 for a type without a dome.
-int32_t vnFX_DomeLower(VNUNIT* dome, VNUNIT* soldier, BSTAR_Node** node);
+int32_t vnFX_DomeLower(VNUNIT* dome, VNUNIT* soldier, BSTAR_HELDNODE* node);
 // Whether the dome stands (its answer to SGM_DOME_IS_RAISED); 0 without a dome.
 int32_t vnFX_DomeState(VNUNIT* dome);
 

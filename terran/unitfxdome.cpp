@@ -69,7 +69,7 @@ int32_t vnFX_DomeState(VNUNIT* dome) {
   return static_cast<int32_t>(SGE_Send(dome->pController, SGM_DOME_IS_RAISED, 0, 0));
 }
 
-int32_t vnFX_DomeRaise(VNUNIT* dome, VNUNIT* soldier, VNTERUNIT* /*record*/, BSTAR_Node** node) {
+int32_t vnFX_DomeRaise(VNUNIT* dome, VNUNIT* soldier, VNTERUNIT* /*record*/, BSTAR_HELDNODE* node) {
   if (!dome || !soldier) return 0;
   const bool command = IsCommandSuit(soldier->nType);
   if (!command && !IsPsychic(soldier->nType)) return 0;
@@ -88,12 +88,12 @@ int32_t vnFX_DomeRaise(VNUNIT* dome, VNUNIT* soldier, VNTERUNIT* /*record*/, BST
   if (BSTAR_Network* network = Network()) {
     BSTAR_Node* added = BSTAR_AddDynamicNode(network, &soldier->vPos, VNFX_DOME_NODE_RADIUS, "DOME");
     BSTAR_ConnectDynamicNodes(network);
-    if (node) *node = added;
+    if (node) *node = BSTAR_HoldDynamicNode(network, added);
   }
   return 1;
 }
 
-int32_t vnFX_DomeLower(VNUNIT* dome, VNUNIT* soldier, BSTAR_Node** node) {
+int32_t vnFX_DomeLower(VNUNIT* dome, VNUNIT* soldier, BSTAR_HELDNODE* node) {
   if (!dome || !soldier) return 0;
   if (!IsCommandSuit(soldier->nType) && !IsPsychic(soldier->nType)) return 0;
   if (vnFX_DomeState(dome) != 1) return 1;
@@ -101,8 +101,6 @@ int32_t vnFX_DomeLower(VNUNIT* dome, VNUNIT* soldier, BSTAR_Node** node) {
   SGE_Send(dome->pController, SGM_DOME_COLLAPSE, SGE_PtrParam(&collapse), 0);
   vnSOUND_PlayEffect(kLowerSound, &dome->vPos.x);
   TellFriends(soldier, VNTERUNIT_RELEASE);
-  BSTAR_Network* network = Network();
-  if (network && node && *node) BSTAR_RemoveDynamicNode(network, *node);
-  if (node) *node = nullptr;
+  BSTAR_ReleaseHeldNode(Network(), node);
   return 1;
 }

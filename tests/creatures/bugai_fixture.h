@@ -1,10 +1,14 @@
 #pragma once
-// A headless world with a test-only bug class: its instance is the bug AI record alone, its
-// handler sets the record up on create, runs the AI on each update and passes everything else to
+// A headless world with a test-only bug class: its instance is the bug AI record alone (a cortex's
+// is as big as the real cortex record, whose tail the AI reads for it), its handler sets the
+// record up on create, runs the AI on each update and passes everything else to
 // the common handler, as every real bug class does. Other units are recording controllers.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 #include "creatures/bugai.h"
+#include "creatures/cortex.h"
 #include "tests/world/support/testworld.h"
 #include "world/unitman/unitclass.h"
 #include "world/unittype/attributes.h"
@@ -15,6 +19,7 @@ namespace bugaitest {
 struct TestBug {
   VNBUG_AI ai;
 };
+static_assert(offsetof(VNBUG_CORTEX, ai) == 0, "a cortex record begins with its AI record");
 
 inline SGE_RESULT TestBugHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                  SGE_PARAM p2) {
@@ -35,17 +40,18 @@ inline SGE_RESULT TestBugHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg,
   return vnBug_CommonHandler(task, data, msg, p1, p2);
 }
 
-// Bug types of the test with their stun resistance.
+// Bug types of the test with their stun resistance and the size of their instance.
 struct BugRow {
   int32_t type;
   int32_t taskType;
   float stunResistance;
+  int32_t instanceBytes = static_cast<int32_t>(sizeof(TestBug));
 };
 constexpr BugRow kBugRows[] = {
     {VN_UNIT_TYPE_BUG_WARRIOR, VNTT_BUG_WARRIOR, 0.0f},
     {VN_UNIT_TYPE_BUG_LARVAL, VNTT_BUG_LARVAL, 4.0f},
     {VN_UNIT_TYPE_BUG_HOPPER, VNTT_BUG_HOPPER, -2.0f},
-    {VN_UNIT_TYPE_BUG_CORTEX, VNTT_BUG_CORTEX, 1.0f},
+    {VN_UNIT_TYPE_BUG_CORTEX, VNTT_BUG_CORTEX, 1.0f, static_cast<int32_t>(sizeof(VNBUG_CORTEX))},
     {VN_UNIT_TYPE_BUG_PLASMA, VNTT_BUG_PLASMA, 1.0f},
     {VN_UNIT_TYPE_BUG_CHARIOT, VNTT_BUG_CHARIOT, 1.0f},
     {VN_UNIT_TYPE_BUG_RHINO, VNTT_BUG_RHINO, 1.0f},
@@ -72,7 +78,7 @@ class BugAiTest : public ::testing::Test {
     ASSERT_TRUE(world.Start());
     for (const BugRow& b : kBugRows)
       world.RegisterObserved(
-          VNUNIT_CLASSROW{b.taskType, TestBugHandler, static_cast<int32_t>(sizeof(TestBug))});
+          VNUNIT_CLASSROW{b.taskType, TestBugHandler, b.instanceBytes});
   }
 
   VNBUG_AI* Bug(int32_t type = VN_UNIT_TYPE_BUG_WARRIOR, SPW_VECTOR at = {50, 50, 0}) {

@@ -207,4 +207,19 @@ TEST_F(BugHoleLifeTest, AHoleBlownToNothingIsDestroyedByTheBlowThatEmptiedIt) {
   EXPECT_EQ(Send(h2, SGM_UNIT_IS_INVULNERABLE), 1);
 }
 
+// The editor's reload clears the network under an erupted hole and reads its file back into the
+// same block: the hole's end then takes nothing from the network read back.
+TEST_F(BugHoleLifeTest, AHoleEndedAfterTheNetworksReloadLeavesTheNetworkReadBackWhole) {
+  MakeHoles();
+  const int32_t fileNodes = world.NetworkNodes();
+  Soldier({50, 80, 0});
+  vnBugHole_ThreatCheck(Record(h1));
+  Update(h1);
+  ASSERT_EQ(world.NetworkNodes(), fileNodes + 1) << "the erupted hole's node";
+  ASSERT_TRUE(world.ReloadNetwork());
+  ASSERT_EQ(world.NetworkNodes(), fileNodes);
+  world.Destroy(h1);
+  EXPECT_EQ(world.NetworkNodes(), fileNodes);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "terran/terunit.h"
 #include "terran/unitfx.h"
 #include "tests/world/support/testworld.h"
+#include "world/bstar/search.h"
 #include "world/dome/dome.h"
 #include "world/unittype/unittype.h"
 
@@ -121,6 +122,9 @@ TEST_F(JetTest, EveryJetSharesTheTwoSpriteSets) {
 // The dome stands in as a recorder that raises when asked.
 class DomeFxTest : public ::testing::Test {
  protected:
+  DomeFxTest() = default;
+  explicit DomeFxTest(const vnworld::Options& options) : w(options) {}
+  virtual void BeforeStart() {}
   void SetUp() override {
     const uint32_t eyes = VNUNIT_F_SOLDIER | VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE;
     w.WriteAttrs({vnworld::Row(VN_UNIT_TYPE_PE_DOME, 0),
@@ -141,6 +145,7 @@ class DomeFxTest : public ::testing::Test {
       if (msg == SGM_DOME_IS_RAISED) return raised[u->dwId];
       return -1;
     });
+    BeforeStart();
     ASSERT_TRUE(w.Start());
   }
   void TearDown() override {
@@ -167,7 +172,7 @@ TEST_F(DomeFxTest, OnlyCommandSuitsAndPsychicsRaiseADomeAndOnlyOnce) {
   EXPECT_EQ(dome->dwPlayer, w.Computer());
   VNUNIT* civilian = w.Create(VN_UNIT_TYPE_TERRAN_CIVILIAN, w.Human(), {5.0f, 5.0f, 0.0f});
   VNUNIT* psychic = w.Create(VN_UNIT_TYPE_TERRAN_PSYCHIC, w.Human(), {8.0f, 5.0f, 0.0f});
-  BSTAR_Node* node = nullptr;
+  BSTAR_HELDNODE node{};
   EXPECT_EQ(vnFX_DomeRaise(dome, civilian, nullptr, &node), 0);
   EXPECT_EQ(vnFX_DomeState(dome), 0);
   EXPECT_EQ(vnFX_DomeLower(dome, civilian, &node), 0);
@@ -197,7 +202,7 @@ TEST_F(DomeFxTest, TheRaiseHoldsTheFriendsTheSuitSeesWithinReach) {
   w.RunFrames(1);
   ASSERT_GT(suit->nSighted, 0);
   w.ClearEvents();
-  BSTAR_Node* node = nullptr;
+  BSTAR_HELDNODE node{};
   ASSERT_EQ(vnFX_DomeRaise(dome, suit, nullptr, &node), 1);
   std::vector<uint32_t> held = HoldsTo(VNTERUNIT_HOLD);
   std::sort(held.begin(), held.end());
@@ -210,6 +215,34 @@ TEST_F(DomeFxTest, TheRaiseHoldsTheFriendsTheSuitSeesWithinReach) {
   EXPECT_EQ(lastRaise.nMode, VNDOME_MODE_DOWN);
   EXPECT_EQ(lastRaise.dwFlags, VNDOME_F_KEEP_UNIT | VNDOME_F_SCROLL);
   EXPECT_EQ(lastRaise.dwUnitId, suit->dwId);
+}
+
+// The dome over a path network, which its node keeps walkers out of.
+class DomeOverNetworkTest : public DomeFxTest {
+ protected:
+  static vnworld::Options WithPlanner() {
+    vnworld::Options o;
+    o.planner = true;
+    return o;
+  }
+  DomeOverNetworkTest() : DomeFxTest(WithPlanner()) {}
+  void BeforeStart() override { w.WriteNetwork(vnWRITE_BstarGrid(4, 4, 10.0f, 0.0f)); }
+};
+
+// The editor's reload clears the network under a standing dome and reads its file back into the
+// same block: lowering the dome then takes nothing from the network read back.
+TEST_F(DomeOverNetworkTest, ADomeLoweredAfterTheNetworksReloadLeavesTheNetworkReadBackWhole) {
+  VNUNIT* dome = vnFX_DomeCreate();
+  VNUNIT* psychic = w.Create(VN_UNIT_TYPE_TERRAN_PSYCHIC, w.Human(), {15.0f, 15.0f, 0.0f});
+  const int32_t fileNodes = w.NetworkNodes();
+  BSTAR_HELDNODE node{};
+  ASSERT_EQ(vnFX_DomeRaise(dome, psychic, nullptr, &node), 1);
+  ASSERT_EQ(w.NetworkNodes(), fileNodes + 1) << "the dome's node";
+  ASSERT_TRUE(w.ReloadNetwork());
+  ASSERT_EQ(w.NetworkNodes(), fileNodes);
+  EXPECT_EQ(vnFX_DomeLower(dome, psychic, &node), 1);
+  EXPECT_EQ(w.NetworkNodes(), fileNodes);
+  EXPECT_EQ(node.pNode, nullptr);
 }
 
 }  // namespace

@@ -148,6 +148,9 @@ struct BSTAR_Network {
   void* pConstructChunk;          // its range in the mission block
   BSTAR_DEBUGLABEL* pLabels;      // in the block, one per node as BSTAR_BuildDebugLabels left them
   int32_t nLabels;
+  // New with each construction and each clear, never reused: a node held from before belongs to
+  // an earlier age of the block and is gone, even where a node of the new age lies at its address.
+  uint32_t dwAge;
 };
 
 // The network of the running mission; none when its construction failed.

@@ -115,9 +115,14 @@ void DropOutlinesThrough(BSTAR_Network* network, const BSTAR_Node* vertex) {
       }
 }
 
+// The age of the newest network record; a cleared network lies at its old address, so only the
+// age tells its nodes from the ones before.
+uint32_t g_lastAge = 0;
+
 BSTAR_Network* MakeRecord(SGE_MEMBLOCK* block, SPW_SCENE* scene) {
   auto* network = static_cast<BSTAR_Network*>(SGE_MemCalloc(block, sizeof(BSTAR_Network)));
   if (!network) return nullptr;
+  network->dwAge = ++g_lastAge;
   network->pBlock = block;
   network->pFeatureScene = scene;
   network->pScene = scene;

@@ -305,6 +305,23 @@ int32_t BSTAR_RemoveDynamicNode(BSTAR_Network* network, BSTAR_Node* node) {
   return BSTAR_RemoveNode(network, node);
 }
 
+BSTAR_HELDNODE BSTAR_HoldDynamicNode(const BSTAR_Network* network, BSTAR_Node* node) {
+  if (!network || !node) return {};
+  return {node, network->dwAge};
+}
+
+int32_t BSTAR_ReleaseHeldNode(BSTAR_Network* network, BSTAR_HELDNODE* held) {
+  if (!held) return 0;
+  const BSTAR_HELDNODE node = *held;
+  *held = {};
+  if (!network || !node.pNode) return 0;
+  if (node.dwAge != network->dwAge) {
+    PLAT_Trace("BSTAR: a run-time node outlived its network's clear; nothing removed\n");
+    return 0;
+  }
+  return BSTAR_RemoveDynamicNode(network, node.pNode);
+}
+
 int32_t BSTAR_ConnectDynamicNodes(BSTAR_Network* network) {
   if (!network) return 0;
   auto* first = SGE_ListRecord<BSTAR_NODECELL>(SGE_ListPopHead(&network->lPendingDynamic));

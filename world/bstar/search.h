@@ -127,5 +127,16 @@ BSTAR_Node* BSTAR_AddDynamicNode(BSTAR_Network* network, const SPW_VECTOR* posit
 int32_t BSTAR_RemoveDynamicNode(BSTAR_Network* network, BSTAR_Node* node);
 int32_t BSTAR_ConnectDynamicNodes(BSTAR_Network* network);
 
+// A run-time node as the object that made it keeps it, with the network's age at the making. The
+// editor's reload clears the network under living objects; a held node is removed only while the
+// network is still of that age, so a release after the clear frees nothing.
+struct BSTAR_HELDNODE {
+  BSTAR_Node* pNode;
+  uint32_t dwAge;
+};
+BSTAR_HELDNODE BSTAR_HoldDynamicNode(const BSTAR_Network* network, BSTAR_Node* node);
+// 1 when it removed the node; the handle is empty afterwards either way.
+int32_t BSTAR_ReleaseHeldNode(BSTAR_Network* network, BSTAR_HELDNODE* held);
+
 int32_t BSTAR_NodeHasJunctions(const BSTAR_Node* region);
 int32_t BSTAR_IsNodeReferenced(BSTAR_Network* network, const BSTAR_Node* node);

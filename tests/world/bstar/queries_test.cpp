@@ -260,6 +260,33 @@ TEST_F(QueriesTest, RunTimeNodesChainToTheirNearestPendingNeighbour) {
   EXPECT_EQ(SGE_ListCount(&a->lLinks), 0);
 }
 
+// The editor's reload clears the network under the objects that hold run-time nodes; the nodes
+// read back from the file take the block's addresses again, so a release by address would free
+// one of them. A held node goes only with the network of its own age.
+TEST_F(QueriesTest, AHeldRunTimeNodeGoesOnlyWithTheNetworkItWasMadeIn) {
+  BSTAR_Network* n = Build(vnWRITE_BstarGrid(2, 1, kCell, 0.0f));
+  const int32_t fileNodes = Count(n);
+  const SPW_VECTOR at{3, 0, 0};
+  BSTAR_HELDNODE kept = BSTAR_HoldDynamicNode(n, BSTAR_AddDynamicNode(n, &at, 1.5f, "BUG"));
+  BSTAR_HELDNODE cleared = BSTAR_HoldDynamicNode(n, BSTAR_AddDynamicNode(n, &at, 1.5f, "BUG"));
+  ASSERT_TRUE(kept.pNode && cleared.pNode);
+  BSTAR_ConnectDynamicNodes(n);
+  EXPECT_EQ(BSTAR_ReleaseHeldNode(n, &kept), 1);
+  EXPECT_EQ(kept.pNode, nullptr);
+  EXPECT_EQ(Count(n), fileNodes + 1);
+  EXPECT_EQ(BSTAR_ReleaseHeldNode(n, &kept), 0) << "an empty handle removes nothing";
+
+  ASSERT_EQ(BSTAR_NetworkClear(n), 1);
+  ASSERT_EQ(BSTAR_NetworkLoadFile(nullptr, n, Path().c_str()), 1);
+  const int32_t links = LinkCount(n);
+  EXPECT_EQ(BSTAR_ReleaseHeldNode(n, &cleared), 0);
+  EXPECT_EQ(cleared.pNode, nullptr);
+  EXPECT_EQ(Count(n), fileNodes);
+  EXPECT_EQ(LinkCount(n), links);
+  for (uint32_t id = 0; id < static_cast<uint32_t>(fileNodes); ++id)
+    EXPECT_NE(BSTAR_FindNodeById(n, id), nullptr) << id;
+}
+
 }  // namespace
 
 }  // namespace VN_UNITY_ID

@@ -189,6 +189,22 @@ void TestWorld::WriteNetwork(const VNWRITE_BSTARNET& net) {
   hasNetwork_ = true;
 }
 
+bool TestWorld::ReloadNetwork() {
+  const std::string path = std::string("missions/") + kMission + "/bstarnetwork.txt";
+  return network_ && BSTAR_NetworkClear(network_) == 1 &&
+         BSTAR_NetworkLoadFile(scene_, network_, path.c_str()) == 1;
+}
+
+int32_t TestWorld::NetworkNodes() const {
+  if (!network_) return -1;
+  int32_t n = 0;
+  for (BSTAR_Node* node : BSTAR_NetworkNodes(&network_->lNodes)) {
+    if (BSTAR_FindNodeById(network_, node->dwId) != node) return -1;
+    ++n;
+  }
+  return n;
+}
+
 void TestWorld::RegisterRecorder(int32_t typeId, int32_t instanceBytes) {
   const int32_t bytes = std::max<int32_t>(instanceBytes, sizeof(RECORDER));
   EXPECT_EQ(SGE_RegisterTaskType(typeId, Recorder, SGE_TTF_ZERO_DATA, bytes, "Recorder"), 1);

@@ -111,6 +111,10 @@ class TestWorld {
   SPW_SCENE* scene() const { return scene_; }
   BSTAR_Network* network() const { return network_; }
   VNMOVER_PLANNER* planner() const { return planner_; }
+  // As the editor's reload: the network emptied in its block and its file read back into it.
+  bool ReloadNetwork();
+  // The network's nodes, or -1 when one of them is not found by its id.
+  int32_t NetworkNodes() const;
   uint32_t Human() const;
   uint32_t Computer() const;
 
