@@ -31,11 +31,11 @@ inline void Setup() {
   (void)done;
 }
 
-// Writes the bytes as the file (its folder made), replacing what was there. The INI cache
+// Writes the bytes as the file (its folders made), replacing what was there. The INI cache
 // keys on size and time, so it is dropped: two inputs of one size in one second differ.
 inline void Write(const std::string& path, const uint8_t* data, size_t size) {
-  const size_t slash = path.rfind('/');
-  if (slash != std::string::npos) mkdir(path.substr(0, slash).c_str(), 0755);
+  for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
+    mkdir(path.substr(0, slash).c_str(), 0755);
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) std::abort();
   if (size && std::fwrite(data, 1, size, f) != size) std::abort();

@@ -23,6 +23,15 @@ std::string ReadAll(const char* path) {
   return text;
 }
 
+// The file less what differs between two saves of one platoon: the time of the save in its
+// header and the byte sum after it.
+std::string Comparable(std::string text) {
+  if (text.size() >= VNUTIL_BYTESUM_SIZE) text.resize(text.size() - VNUTIL_BYTESUM_SIZE);
+  const size_t at = text.find("Auto-Generated on ");
+  if (at != std::string::npos) text.erase(at, text.find('"', at) - at);
+  return text;
+}
+
 void CheckStats(const VNPLATOON* p) {
   for (const VNPLATOON_UNIT* u : p->apUnits)
     if (u)
@@ -34,7 +43,7 @@ void CheckStats(const VNPLATOON* p) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vnfuzz::Setup();
-  static const bool memory = SGE_InitMemory(0) == 1;
+  static const bool memory = SGE_InitMemory(0) == 1 && SPW_CreateEngineBlocks() == 1;
   if (!memory) vnfuzz::Fail("no memory");
   std::vector<uint8_t> file(data, data + size);
   uint8_t sum[VNUTIL_BYTESUM_SIZE];
@@ -46,11 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckStats(p);
   if (!vnPLATMAN_SavePlatoon(p, "saved.plt")) vnfuzz::Fail("an opened platoon does not save");
   vnPLATMAN_FreePlatoon(p);
-  const std::string once = ReadAll("saved.plt");
+  const std::string once = Comparable(ReadAll("saved.plt"));
   VNPLATOON* again = vnPLATMAN_OpenPlatoon("saved.plt");
   if (!again) vnfuzz::Fail("a saved platoon does not open");
   if (!vnPLATMAN_SavePlatoon(again, "again.plt")) vnfuzz::Fail("a reopened platoon does not save");
   vnPLATMAN_FreePlatoon(again);
-  if (ReadAll("again.plt") != once) vnfuzz::Fail("a platoon changes between two saves");
+  if (Comparable(ReadAll("again.plt")) != once) vnfuzz::Fail("a platoon changes between two saves");
   return 0;
 }
