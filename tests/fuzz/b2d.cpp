@@ -6,22 +6,11 @@
 #include "engine/memory/memblock.h"
 #include "tests/fuzz/fuzz.h"
 
-namespace {
-
-uint32_t SpritesUsed() {
-  SGE_MEMSTATS stats{};
-  SGE_GetMemBlockStats(&stats, SPW_SpritesMem);
-  return stats.dwUsedBytes;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vnfuzz::Setup();
-  static const bool memory = SGE_InitMemory(0) == 1 && SPW_CreateEngineBlocks() == 1;
-  if (!memory) vnfuzz::Fail("no memory");
+  vnfuzz::EngineMemory();
   vnfuzz::Write("fuzz.b2d", data, size);
-  const uint32_t before = SpritesUsed();
+  const uint32_t before = vnfuzz::UsedBytes(SPW_SpritesMem);
   char name[SPW_B2D_NAME_SIZE] = "x";
   if (SPW_B2DFILE* file = SPW_B2D_Parse("fuzz.b2d", nullptr, 1)) {
     for (const SPW_B2DSET* set : SGE_ListRecords<SPW_B2DSET>(&file->sets)) {
@@ -31,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SPW_B2D_Free(file);
   }
   if (SPW_B2DSET* set = SPW_B2D_LoadSet("fuzz.b2d", name, 1)) SPW_B2D_FreeSet(set);
-  if (SpritesUsed() != before) vnfuzz::Fail("freeing a 2D set file leaves memory taken");
+  if (vnfuzz::UsedBytes(SPW_SpritesMem) != before)
+    vnfuzz::Fail("freeing a 2D set file leaves memory taken");
   return 0;
 }

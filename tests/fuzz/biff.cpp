@@ -6,8 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vnfuzz::Setup();
-  static const bool memory = SGE_InitMemory(0) == 1;
-  if (!memory) vnfuzz::Fail("no memory");
+  vnfuzz::EngineMemory();
   vnfuzz::Write("fuzz.pow", data, size);
   void* heap = nullptr;
   SPW_BIFF_FILE* file = SPW_BIFF_OpenFile("fuzz.pow", &heap, SPW_BIFF_HEADER_HEAP);

@@ -16,16 +16,10 @@ constexpr uint32_t kNetworkSize = 1u << 20;  // room for the demo networks
 
 SGE_MEMBLOCK* Mission() {
   static SGE_MEMBLOCK* mission = [] {
-    if (SGE_InitMemory(0) != 1) vnfuzz::Fail("no memory");
+    vnfuzz::EngineMemory();
     return SGE_FormatMemBlock(std::malloc(kMissionSize), kMissionSize, "mission");
   }();
   return mission;
-}
-
-uint32_t Used(SGE_MEMBLOCK* block) {
-  SGE_MEMSTATS stats{};
-  SGE_GetMemBlockStats(&stats, block);
-  return stats.dwUsedBytes;
 }
 
 int32_t CountNodes(BSTAR_Network* n) {
@@ -34,16 +28,6 @@ int32_t CountNodes(BSTAR_Network* n) {
       n, [](BSTAR_Network*, BSTAR_Node*, void* c) { return ++*static_cast<int32_t*>(c), 1; },
       &count);
   return count;
-}
-
-std::string ReadAll(const char* path) {
-  std::string text;
-  if (FILE* f = std::fopen(path, "rb")) {
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
-    std::fclose(f);
-  }
-  return text;
 }
 
 // The file as a set of node blocks, each its N line and its other lines sorted: what two saves
@@ -80,7 +64,7 @@ std::vector<std::string> Canonical(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vnfuzz::Setup();
   SGE_MEMBLOCK* mission = Mission();
-  const uint32_t before = Used(mission);
+  const uint32_t before = vnfuzz::UsedBytes(mission);
   vnfuzz::Write("fuzz.txt", data, size);
   // No file of mission "none": an empty network.
   BSTAR_Network* n = BSTAR_NetworkConstruct(mission, kNetworkSize, nullptr, "none");
@@ -96,9 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       vnfuzz::Fail("a saved network does not read back whole");
     if (BSTAR_NetworkSaveFile(nullptr, again, "twice.txt") != 1) vnfuzz::Fail("no second save");
     BSTAR_NetworkDestroy(again);
-    if (Canonical(ReadAll("once.txt")) != Canonical(ReadAll("twice.txt")))
+    if (Canonical(vnfuzz::ReadAll("once.txt")) != Canonical(vnfuzz::ReadAll("twice.txt")))
       vnfuzz::Fail("a network changes between two saves");
   }
-  if (Used(mission) != before) vnfuzz::Fail("a network leaves memory taken in the mission block");
+  if (vnfuzz::UsedBytes(mission) != before)
+    vnfuzz::Fail("a network leaves memory taken in the mission block");
   return 0;
 }

@@ -14,24 +14,17 @@ bool Finite(const SPW_VECTOR& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-uint32_t Used() {
-  SGE_MEMSTATS stats{};
-  SGE_GetMemBlockStats(&stats, SGE_GameMem);
-  return stats.dwUsedBytes;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vnfuzz::Setup();
-  static const bool memory = SGE_InitMemory(0) == 1;
-  if (!memory) vnfuzz::Fail("no memory");
+  vnfuzz::EngineMemory();
   vnfuzz::Write("formations.txt", data, size);
   // Only the block and the list of formations are the loader's.
   static const auto manager = std::make_unique<VNUNITMAN>();
   manager->pBlock = SGE_GameMem;
   SGE_ListInit(&manager->formations);
-  const uint32_t before = Used();
+  const uint32_t before = vnfuzz::UsedBytes(SGE_GameMem);
   vnUNITMAN_LoadFormations(manager.get(), "formations.txt");
   for (const VNRANK_PROGRAM* p : SGE_ListRecords<VNRANK_PROGRAM>(&manager->formations)) {
     if (p->nCount < 0 || p->nCount > VNRANK_MAX_SLOTS || p->nCount > p->nCapacity)
@@ -41,6 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         vnfuzz::Fail("a formation slot holds a non-finite value");
   }
   vnUNITMAN_FreeFormations(manager.get());
-  if (Used() != before) vnfuzz::Fail("freed formations leave memory taken");
+  if (vnfuzz::UsedBytes(SGE_GameMem) != before) vnfuzz::Fail("freed formations leave memory taken");
   return 0;
 }

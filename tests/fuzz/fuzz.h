@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/memory/memblock.h"
 #include "platform/ini.h"
 #include "platform/trace.h"
 
@@ -47,6 +48,30 @@ inline void Write(const std::string& path, const uint8_t* data, size_t size) {
 [[noreturn]] inline void Fail(const char* what) {
   std::fprintf(stderr, "vnfuzz: %s\n", what);
   std::abort();
+}
+
+// The engine's memory blocks, made once; a harness that cannot have them stops.
+inline void EngineMemory() {
+  static const bool made = SGE_InitMemory(0) == 1 && SPW_CreateEngineBlocks() == 1;
+  if (!made) Fail("no memory");
+}
+
+// What a block holds, to see that a reader gives back what it took.
+inline uint32_t UsedBytes(SGE_MEMBLOCK* block) {
+  SGE_MEMSTATS stats{};
+  SGE_GetMemBlockStats(&stats, block);
+  return stats.dwUsedBytes;
+}
+
+// The whole file, or "" when it cannot be read.
+inline std::string ReadAll(const char* path) {
+  std::string text;
+  if (FILE* f = std::fopen(path, "rb")) {
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+    std::fclose(f);
+  }
+  return text;
 }
 
 }  // namespace vnfuzz

@@ -6,27 +6,17 @@
 #include "shell/locale.h"
 #include "tests/fuzz/fuzz.h"
 
-namespace {
-
-uint32_t ObjsUsed() {
-  SGE_MEMSTATS stats{};
-  SGE_GetMemBlockStats(&stats, SPW_ObjsMem);
-  return stats.dwUsedBytes;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vnfuzz::Setup();
-  static const bool memory = SGE_InitMemory(0) == 1 && SPW_CreateEngineBlocks() == 1;
-  if (!memory) vnfuzz::Fail("no memory");
+  vnfuzz::EngineMemory();
   vnfuzz::Write("Locale/LocaleData.eng", data, size);
-  const uint32_t before = ObjsUsed();
+  const uint32_t before = vnfuzz::UsedBytes(SPW_ObjsMem);
   if (vnLOCALE_Init())
     for (int line = -1; line <= VN_LOCALE_NUM_LINES; ++line)
       if (std::strlen(vnLOCALE_GetLine(line)) > VN_LOCALE_MAX_LINE_CHARS)
         vnfuzz::Fail("a locale line is longer than a line may be");
   vnLOCALE_Free();
-  if (ObjsUsed() != before) vnfuzz::Fail("freed locale lines leave memory taken");
+  if (vnfuzz::UsedBytes(SPW_ObjsMem) != before)
+    vnfuzz::Fail("freed locale lines leave memory taken");
   return 0;
 }

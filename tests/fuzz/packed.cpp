@@ -7,8 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vnfuzz::Setup();
-  static const bool memory = SGE_InitMemory(0) == 1 && SPW_CreateEngineBlocks() == 1;
-  if (!memory) vnfuzz::Fail("no memory");
+  vnfuzz::EngineMemory();
   vnfuzz::Write("fuzz.dat", data, size);
   uint32_t count = 0;
   if (SPW_LoadPositionTable("fuzz.dat")) SPW_GetPositionTable(&count);

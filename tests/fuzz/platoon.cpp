@@ -13,16 +13,6 @@
 
 namespace {
 
-std::string ReadAll(const char* path) {
-  std::string text;
-  if (FILE* f = std::fopen(path, "rb")) {
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
-    std::fclose(f);
-  }
-  return text;
-}
-
 // The file less what differs between two saves of one platoon: the time of the save in its
 // header and the byte sum after it.
 std::string Comparable(std::string text) {
@@ -43,8 +33,7 @@ void CheckStats(const VNPLATOON* p) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vnfuzz::Setup();
-  static const bool memory = SGE_InitMemory(0) == 1 && SPW_CreateEngineBlocks() == 1;
-  if (!memory) vnfuzz::Fail("no memory");
+  vnfuzz::EngineMemory();
   std::vector<uint8_t> file(data, data + size);
   uint8_t sum[VNUTIL_BYTESUM_SIZE];
   PLAT_StoreLE32(sum, vnUTIL_ByteSum(file));
@@ -55,11 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckStats(p);
   if (!vnPLATMAN_SavePlatoon(p, "saved.plt")) vnfuzz::Fail("an opened platoon does not save");
   vnPLATMAN_FreePlatoon(p);
-  const std::string once = Comparable(ReadAll("saved.plt"));
+  const std::string once = Comparable(vnfuzz::ReadAll("saved.plt"));
   VNPLATOON* again = vnPLATMAN_OpenPlatoon("saved.plt");
   if (!again) vnfuzz::Fail("a saved platoon does not open");
   if (!vnPLATMAN_SavePlatoon(again, "again.plt")) vnfuzz::Fail("a reopened platoon does not save");
   vnPLATMAN_FreePlatoon(again);
-  if (Comparable(ReadAll("again.plt")) != once) vnfuzz::Fail("a platoon changes between two saves");
+  if (Comparable(vnfuzz::ReadAll("again.plt")) != once)
+    vnfuzz::Fail("a platoon changes between two saves");
   return 0;
 }

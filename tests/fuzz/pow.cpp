@@ -4,27 +4,18 @@
 #include "engine/object/object.h"
 #include "tests/fuzz/fuzz.h"
 
-namespace {
-
-uint32_t ObjsUsed() {
-  SGE_MEMSTATS stats{};
-  SGE_GetMemBlockStats(&stats, SPW_ObjsMem);
-  return stats.dwUsedBytes;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vnfuzz::Setup();
-  static const bool memory =
-      SGE_InitMemory(0) == 1 && SPW_CreateEngineBlocks() == 1 && SPW_ResetObjectTypes() == 1;
-  if (!memory) vnfuzz::Fail("no memory");
+  vnfuzz::EngineMemory();
+  static const bool types = SPW_ResetObjectTypes() == 1;
+  if (!types) vnfuzz::Fail("no object types");
   vnfuzz::Write("fuzz.pow", data, size);
   SPW_ForgetFailedObjects();
-  const uint32_t before = ObjsUsed();
+  const uint32_t before = vnfuzz::UsedBytes(SPW_ObjsMem);
   int32_t slot = -1;
   if (SPW_LoadObjectFile("fuzz.pow", nullptr, &slot, 1.0f, 0)) SPW_FreeObjectType(slot);
   SPW_ForgetFailedObjects();
-  if (ObjsUsed() != before) vnfuzz::Fail("a released model leaves memory taken");
+  if (vnfuzz::UsedBytes(SPW_ObjsMem) != before)
+    vnfuzz::Fail("a released model leaves memory taken");
   return 0;
 }

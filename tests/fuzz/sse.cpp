@@ -3,24 +3,14 @@
 #include "missions/control/sequences/sequences.h"
 #include "tests/fuzz/fuzz.h"
 
-namespace {
-
-uint32_t UsedChunks() {
-  SGE_MEMSTATS stats{};
-  SGE_GetMemBlockStats(&stats, SGE_GameMem);
-  return stats.dwUsedChunks;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vnfuzz::Setup();
-  static const bool memory = SGE_InitMemory(0) == 1;
-  if (!memory) vnfuzz::Fail("no memory");
+  vnfuzz::EngineMemory();
   vnfuzz::Write("fuzz.sse", data, size);
-  const uint32_t before = UsedChunks();
+  const uint32_t before = vnfuzz::UsedBytes(SGE_GameMem);
   vnSS_LoadDefinition("fuzz.sse");
   vnSS_FreeAll();
-  if (UsedChunks() != before) vnfuzz::Fail("a freed sequence leaves memory taken");
+  if (vnfuzz::UsedBytes(SGE_GameMem) != before)
+    vnfuzz::Fail("a freed sequence leaves memory taken");
   return 0;
 }
