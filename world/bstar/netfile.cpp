@@ -209,6 +209,20 @@ struct Loader {
       generated = true;
   }
 
+  // A link names a node before its line; a node whose line never came would stay made up at
+  // the origin, searches would pass through it and a save would write it as a real one.
+  void DropPlaceholders() {
+    std::vector<BSTAR_Node*> made;
+    for (BSTAR_Node* node : BSTAR_NetworkNodes(&network->lNodes))
+      if (node->dwFlags & BSTAR_NODE_PLACEHOLDER) made.push_back(node);
+    for (BSTAR_Node* node : made) {
+      PLAT_Trace("BSTAR: %s links to node %u, which has no line; the node and its links are "
+                 "dropped\n", path, node->dwId);
+      BSTAR_RemoveNode(network, node);
+      ok = false;
+    }
+  }
+
   // A file the writer made must end with the counts of what it wrote: a file cut short (a
   // full disk, a copy stopped half way) loses its last nodes and links without another sign.
   bool Whole() const {
@@ -361,6 +375,7 @@ int32_t BSTAR_NetworkLoadFile(SPW_SCENE* scene, BSTAR_Network* network, const ch
     loader.ok = false;
   }
   loader.Store();
+  loader.DropPlaceholders();
   if (loader.nodes == 0) {
     PLAT_Trace("BSTAR: %s holds no node; the network is empty\n", path);
     return 0;

@@ -85,6 +85,9 @@ int32_t vnPLATMAN_LoadPromotions() {
         std::sscanf(line, " %f %f %f %f %f %f %f", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
                     &v[6]) != VNPLATMAN_STATS) {
       PLAT_Trace("Error reading promotion file!\n");
+      // What the line gave before it went wrong is no row either, and may be past a float's
+      // range.
+      std::fill(v, v + VNPLATMAN_STATS, 0.0f);
       ok = 0;
     } else if (!std::all_of(v, v + VNPLATMAN_STATS, [](float x) { return std::isfinite(x); })) {
       // An infinite stat would spread to every soldier promoted and into the platoon file.

@@ -1,4 +1,6 @@
 // Platoon files: the platoon in INI layout with CR LF line ends, then the byte sum of the file.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -178,9 +180,12 @@ VNPLATOON_UNIT* ReadUnit(const char* value, int32_t slot) {
       types[3], types[4], types[5], types[6], &m[0], &m[1], &m[2], &m[3], &m[4], &m[5], &m[6], &m[7],
       &end);
   const bool whole = n == kUnitFields && value[end] == '\0';
-  if (!whole || u->nRank < 0 || u->nRank >= VNPLATMAN_RANKS || !vnPLATMAN_GetProfile(u->nProfile)) {
-    PLAT_Trace("PLATMAN: unit %d: %d of %d values, rank %d, profile %d\n", slot, n, kUnitFields,
-               u->nRank, u->nProfile);
+  // "inf" and "nan" read as stats would spread into every sum and rank made of them.
+  const bool finite = std::all_of(s, s + VNPLATMAN_STATS, [](float v) { return std::isfinite(v); });
+  if (!whole || !finite || u->nRank < 0 || u->nRank >= VNPLATMAN_RANKS ||
+      !vnPLATMAN_GetProfile(u->nProfile)) {
+    PLAT_Trace("PLATMAN: unit %d: %d of %d values, rank %d, profile %d%s\n", slot, n, kUnitFields,
+               u->nRank, u->nProfile, finite ? "" : ", a stat that is no number");
     vnPLATMAN_FreeUnit(u);
     return nullptr;
   }

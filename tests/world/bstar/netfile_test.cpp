@@ -209,6 +209,8 @@ TEST_F(NetfileTest, DamagedLinesFailTheLoadWithATraceAndKeepWhatWasRead) {
       {"centre infinite", "N 1 0 (inf,0,0) 1\n", "unreadable node", 0},
       {"id beyond 32 bits", "N 99999999999 0 (0,0,0) 1\n", "unreadable node", 0},
       {"link of another node", "N 1 0 (0,0,0) 1\n L 5 2 0 1 1\n", "link of another node", 1},
+      {"link to a node without a line", "N 0 0 (0,0,0) 1\n L 0 5 0 2 1\n",
+       "links to node 5, which has no line", 1},
       {"feature name longer than a feature's",
        "N 1 0 (0,0,0) 1\n F " + std::string(20, 'f') + "\n", "feature name longer", 1},
       {"feature line without a name", "N 1 0 (0,0,0) 1\n F\n", "without a name", 1},
@@ -294,6 +296,8 @@ TEST_F(NetfileTest, LinksAndFeaturesBeyondTheNodeCapsAreIgnoredWithATrace) {
   std::string text = "N 0 0 (0,0,0) 1\n";
   for (int i = 1; i <= BSTAR_MAX_NODE_LINKS + 2; ++i) text += " L 0 " + std::to_string(i) + " 0 1 1\n";
   for (int i = 0; i < BSTAR_MAX_NODE_FEATURES + 2; ++i) text += " F f" + std::to_string(i) + "\n";
+  // The nodes of the links taken have lines of their own.
+  for (int i = 1; i <= BSTAR_MAX_NODE_LINKS; ++i) text += "N " + std::to_string(i) + " 0 (0,0,0) 1\n";
   BSTAR_Network* n = Empty();
   dir.write("caps.txt", text);
   vntest::TraceCapture trace;

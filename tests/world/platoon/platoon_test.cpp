@@ -135,6 +135,18 @@ TEST_F(Platoon, AMalformedPromotionLineFailsTheStartButTheOthersAreRead) {
   EXPECT_EQ(vnPLATMAN_Init(), 0);
 }
 
+// A line that stops at something that is no number keeps none of the values before it, one
+// past a float's range among them.
+TEST_F(Platoon, AMalformedPromotionLineKeepsNoneOfItsValues) {
+  const std::string text = "1 2 3 4 5 6 7\n2 2 2 2 2 2 2\n16 16 16 15 " + std::string(70, '9') +
+                           " %2 20\n4 4 4 4 4 4 4\n5 5 5 5 5 5 5\n6 6 6 6 6 6 6\n7 7 7 7 7 7 7\n"
+                           "8 8 8 8 8 8 8\n";
+  ASSERT_TRUE(vnWRITE_WholeFile("test", Path("units/vn_promote.txt"), text.data(), text.size()));
+  EXPECT_EQ(vnPLATMAN_Init(), 0);
+  for (float v : vnPLATMAN_GetPromotion(3)->afStats) EXPECT_EQ(v, 0.0f);
+  EXPECT_FLOAT_EQ(vnPLATMAN_GetPromotion(4)->afStats[0], 4.0f);
+}
+
 // Values past a float's range would become stats the platoon file saves.
 TEST_F(Platoon, APromotionValuePastAFloatsRangeFailsTheStartAndIsNotKept) {
   for (const char* bad : {"inf", "nan", "-INFINITY", "1234567890123456789012345678901234567890"}) {
@@ -293,6 +305,8 @@ TEST_F(Platoon, BadValuesInAFileAreRefused) {
       {"upgrade", [](VNWRITE_PLATOON& p) { p.upgrades = {"VN_UNIT_TYPE_NOTHING"}; }},
       {"empty lieutenant", [](VNWRITE_PLATOON& p) { p.ltName = ""; }},
       {"up -1", [](VNWRITE_PLATOON& p) { p.up = -1; }},
+      {"stat nan", [](VNWRITE_PLATOON& p) { p.units[3]->stats[2] = NAN; }},
+      {"stat inf", [](VNWRITE_PLATOON& p) { p.units[3]->stats[6] = -INFINITY; }},
   };
   int32_t n = 0;
   for (const auto& c : cases) {
