@@ -18,10 +18,10 @@ namespace VN_UNITY_ID {
 
 namespace {
 
-std::vector<std::string> CountLines(const vntest::TraceCapture& trace) {
+std::vector<std::string> LinesWith(const vntest::TraceCapture& trace, const std::string& part) {
   std::vector<std::string> out;
   for (const std::string& line : trace.lines())
-    if (line.find("spawned bugs alive") != std::string::npos) out.push_back(line);
+    if (line.find(part) != std::string::npos) out.push_back(line);
   return out;
 }
 
@@ -49,7 +49,7 @@ TEST(TeamReport, TheSpawnedBugsAreCountedOnceASecondWhenTheirNumberChanged) {
     for (int32_t k = 0; k > s.change; --k) vnMISSCONT_RemoveSpawnedBug();
     vntest::TraceCapture trace;
     vnMISSCONT_TeamReportStep(nullptr, s.seconds);
-    const std::vector<std::string> lines = CountLines(trace);
+    const std::vector<std::string> lines = LinesWith(trace, "spawned bugs alive");
     if (s.line) {
       ASSERT_EQ(lines.size(), 1u) << "step " << i;
       EXPECT_NE(lines[0].find(s.line), std::string::npos) << "step " << i << ": " << lines[0];
@@ -59,13 +59,6 @@ TEST(TeamReport, TheSpawnedBugsAreCountedOnceASecondWhenTheirNumberChanged) {
     ++i;
   }
   vnMISSCONT_State() = {};
-}
-
-std::vector<std::string> PlaceLines(const vntest::TraceCapture& trace) {
-  std::vector<std::string> out;
-  for (const std::string& line : trace.lines())
-    if (line.find("strike team unit") != std::string::npos) out.push_back(line);
-  return out;
 }
 
 // A walk that ends less than a metre from the place last written still ends in a line with the
@@ -84,7 +77,7 @@ TEST(TeamReport, ASoldierIsLastReportedWhereHeCameToRest) {
   {
     vntest::TraceCapture trace;
     vnMISSCONT_StartTeamReport(&platoon);
-    ASSERT_EQ(PlaceLines(trace).size(), 1u);
+    ASSERT_EQ(LinesWith(trace, "strike team unit").size(), 1u);
   }
   const std::string unit = "strike team unit " + std::to_string(soldier->dwId) + " at ";
   const struct {
@@ -104,7 +97,7 @@ TEST(TeamReport, ASoldierIsLastReportedWhereHeCameToRest) {
     w.Place(soldier, {look.x, 10.0f, 0.0f});
     vntest::TraceCapture trace;
     vnMISSCONT_TeamReportStep(&platoon, 1.0f);
-    const std::vector<std::string> lines = PlaceLines(trace);
+    const std::vector<std::string> lines = LinesWith(trace, "strike team unit");
     if (look.line) {
       ASSERT_EQ(lines.size(), 1u) << "look " << i;
       EXPECT_NE(lines[0].find(unit + look.line), std::string::npos) << "look " << i << ": " << lines[0];
