@@ -942,6 +942,7 @@ int StreakPixels(const Picture& rain, const Picture& later) {
                               std::min(kHudTop, rain.height));
 }
 
+// The middle one of the values; there is at least one.
 int Median(std::vector<int> values) {
   std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
   return values[values.size() / 2];
@@ -964,8 +965,10 @@ int LightAt(const Picture& p, int x, int y) {
 // place in one picture and be gone from it a few later.
 int CentreGlow(const std::vector<Picture>& views) {
   std::vector<int> glows;
-  for (const Picture& p : views)
-    glows.push_back(LightAt(p, p.width / 2, p.height / 2) - LightAt(p, p.width / 2 + 120, p.height / 2));
+  for (const Picture& p : views) {
+    const int y = p.height / 2;
+    glows.push_back(LightAt(p, p.width / 2, y) - LightAt(p, p.width / 2 + 120, y));
+  }
   return Median(std::move(glows));
 }
 
