@@ -987,6 +987,11 @@ TEST_F(PlayerTest, InTheMissionTheHudRingsTheSquadLeadersPortraitsUnderTheRainAn
   WaitForLitMission(game, &shown);
   if (HasFatalFailure()) return;
   ASSERT_EQ(shown->width, kPictureWidth);
+  std::optional<Box> team;
+  WaitForLanding(game, &shown, &team);
+  if (HasFatalFailure()) return;
+  // The rings once the team has landed: the HUD may still be fading in when the world's picture
+  // already holds its brightness, as a slow build showed at half its colour.
   struct Case {
     const char* what;
     int x, y;
@@ -999,10 +1004,6 @@ TEST_F(PlayerTest, InTheMissionTheHudRingsTheSquadLeadersPortraitsUnderTheRainAn
       {"the trooper beside the second squad leader", 300, 450, false},
   };
   for (const Case& c : cases) EXPECT_EQ(Ringed(*shown, c.x, c.y), c.ringed) << c.what;
-
-  std::optional<Box> team;
-  WaitForLanding(game, &shown, &team);
-  if (HasFatalFailure()) return;
   // The sun stands 67 degrees up to the south-west, the first view looks north and 0.5 rad down;
   // a pixel of the mouse turns the view by a hundredth of a radian.
   constexpr int kShiftKey = 42, kRightButton = 2;
