@@ -50,6 +50,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kPictureWidth = 640;  // the front end's mode
 constexpr int kPictureHeight = 480;
 constexpr int kPointerSide = 32;    // the pointer's quad, its hot spot at the top left
+// The game's time at each picture where a test plays it stepped: a frame of a smooth game.
+constexpr int kGameStepMs = 50;
 constexpr const char kXvfb[] = "/usr/bin/xvfb-run";
 constexpr const char kXdotool[] = "/usr/bin/xdotool";
 
@@ -365,6 +367,23 @@ class PlayerTest : public ::testing::Test {
               0);
   }
 
+  // A failed case's pictures and the game's log outlive its folder, for a look at what the
+  // checks read: a loaded machine's failure is seldom seen again on demand.
+  void TearDown() override {
+    if (!HasFailure()) return;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string kept = (fs::temp_directory_path() / "vntest-failed-XXXXXX").string();
+    if (!mkdtemp(kept.data())) return;
+    std::error_code error;
+    for (const auto& e : fs::directory_iterator(dir.path(), error)) {
+      const std::string name = e.path().filename().string();
+      if (e.path().extension() == ".png" || name == "stderr.txt")
+        fs::copy_file(e.path(), fs::path(kept) / name, error);
+    }
+    std::printf("[test] %s: its pictures and the game's log are kept in %s\n", test->name(),
+                kept.c_str());
+  }
+
   // Walks the mouse along a path of absolute places in screen pixels, as a tablet, a remote
   // desktop or a virtual machine's pointer moves it, and checks that the pointer is drawn where
   // the mouse is: from the first picture that shows it (where the mouse stood when the game
@@ -589,6 +608,9 @@ TEST_F(PlayerTest, AGameEndedByAFatalSignalSaysSoInItsLog) {
 TEST_F(PlayerTest, InTheMissionABoxAndAMoveOrderWalkTheSelectedSoldiers) {
   constexpr int kMKey = 50;
   Game game(dir, Game::Screen::HeadlessWindow);
+  // The game's time goes on by a step at each picture: a loaded machine's long frame would
+  // carry a soldier a long stride past where his walk ends on a smooth game.
+  game.send("step " + std::to_string(kGameStepMs));
   EnterMission(game);
   if (HasFatalFailure()) return;
   std::optional<Picture> shown;
@@ -625,14 +647,17 @@ TEST_F(PlayerTest, InTheMissionABoxAndAMoveOrderWalkTheSelectedSoldiers) {
   Step(game, "key " + std::to_string(kMKey) + " 1");
   Step(game, "key " + std::to_string(kMKey) + " 0");
   moveTo((team->x0 + team->x1) / 2, std::max(20, team->y0 - 70));
-  Step(game, "button 1");
-  Step(game, "button 0");
+  // The release in the frame after the press: a click however long the test takes to see the
+  // press, where 0.4 s of the game's frames held still would make it a drag-move in a line.
+  Step(game, "button 1\nframe\nbutton 0");
 
-  // They walk: wait until the moved ones have been reported still for a while.
+  // They walk: wait until the report has told the same places over two seconds of the game's
+  // time, in which it looked twice; the report's last place of a soldier is where he stands.
+  constexpr int kTwoSeconds = 2000 / kGameStepMs;
   TeamReport after;
   std::string settled;
-  for (auto end = Clock::now() + std::chrono::seconds(40); Clock::now() < end;) {
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_TRUE(game.pictureAfter(kTwoSeconds, std::chrono::seconds(60))) << game.log();
     after = ReadTeamReport(game.log());
     const std::string now = Places(after.last);
     if (now == settled && now != Places(before.last)) break;
@@ -917,12 +942,34 @@ int StreakPixels(const Picture& rain, const Picture& later) {
                               std::min(kHudTop, rain.height));
 }
 
-// How much brighter the picture's centre is than the sky 120 pixels beside it, summed over the
-// channels.
-int CentreGlow(const Picture& p) {
-  const uint8_t* c = &p.rgba[(static_cast<size_t>(p.height / 2) * p.width + p.width / 2) * 4];
-  const uint8_t* side = c + 120 * 4;
-  return c[0] + c[1] + c[2] - side[0] - side[1] - side[2];
+// The middle one of the values; there is at least one.
+int Median(std::vector<int> values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
+// The light of a place in a picture, its channels summed: the median of a run of pixels across
+// it, so that a raindrop's streak over a few of its columns does not count.
+int LightAt(const Picture& p, int x, int y) {
+  constexpr int kReach = 10;
+  std::vector<int> run;
+  for (int i = std::max(0, x - kReach); i <= std::min(p.width - 1, x + kReach); ++i) {
+    const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + i) * 4];
+    run.push_back(c[0] + c[1] + c[2]);
+  }
+  return Median(std::move(run));
+}
+
+// How much brighter the pictures' centre is than the sky 120 pixels beside it, summed over the
+// channels: the median over pictures of one view, as a wide drop near the eye may lie over a
+// place in one picture and be gone from it a few later.
+int CentreGlow(const std::vector<Picture>& views) {
+  std::vector<int> glows;
+  for (const Picture& p : views) {
+    const int y = p.height / 2;
+    glows.push_back(LightAt(p, p.width / 2, y) - LightAt(p, p.width / 2 + 120, y));
+  }
+  return Median(std::move(glows));
 }
 
 // In the demo platoon's mission the HUD rings the squad leaders' portraits and not the
@@ -940,6 +987,11 @@ TEST_F(PlayerTest, InTheMissionTheHudRingsTheSquadLeadersPortraitsUnderTheRainAn
   WaitForLitMission(game, &shown);
   if (HasFatalFailure()) return;
   ASSERT_EQ(shown->width, kPictureWidth);
+  std::optional<Box> team;
+  WaitForLanding(game, &shown, &team);
+  if (HasFatalFailure()) return;
+  // The rings once the team has landed: the HUD may still be fading in when the world's picture
+  // already holds its brightness, as a slow build showed at half its colour.
   struct Case {
     const char* what;
     int x, y;
@@ -952,10 +1004,6 @@ TEST_F(PlayerTest, InTheMissionTheHudRingsTheSquadLeadersPortraitsUnderTheRainAn
       {"the trooper beside the second squad leader", 300, 450, false},
   };
   for (const Case& c : cases) EXPECT_EQ(Ringed(*shown, c.x, c.y), c.ringed) << c.what;
-
-  std::optional<Box> team;
-  WaitForLanding(game, &shown, &team);
-  if (HasFatalFailure()) return;
   // The sun stands 67 degrees up to the south-west, the first view looks north and 0.5 rad down;
   // a pixel of the mouse turns the view by a hundredth of a radian.
   constexpr int kShiftKey = 42, kRightButton = 2;
@@ -968,14 +1016,21 @@ TEST_F(PlayerTest, InTheMissionTheHudRingsTheSquadLeadersPortraitsUnderTheRainAn
     for (int i = 0; i < kSteps; ++i)
       Step(game, "move " + std::to_string(dx / kSteps + (i == 0 ? dx % kSteps : 0)) + " " +
                      std::to_string(dy / kSteps + (i == 0 ? dy % kSteps : 0)));
-    return game.picture(std::chrono::seconds(10));
+    // The view holds while the drops fall on: a few pictures of it.
+    std::vector<Picture> views;
+    for (int i = 0; i < 5; ++i) {
+      std::optional<Picture> p = game.picture(std::chrono::seconds(10));
+      if (!p) break;
+      views.push_back(std::move(*p));
+    }
+    return views;
   };
-  const std::optional<Picture> flare = look(kToSunX, kToSunY);
-  ASSERT_TRUE(flare) << game.log();
-  const std::optional<Picture> away = look(kAwayX, kAwayY);
-  ASSERT_TRUE(away) << game.log();
-  EXPECT_GT(CentreGlow(*flare), 60) << "no flare at the sun";
-  EXPECT_LT(CentreGlow(*away), 15) << "a glow with the sun behind";
+  const std::vector<Picture> flare = look(kToSunX, kToSunY);
+  ASSERT_EQ(flare.size(), 5u) << game.log();
+  const std::vector<Picture> away = look(kAwayX, kAwayY);
+  ASSERT_EQ(away.size(), 5u) << game.log();
+  EXPECT_GT(CentreGlow(flare), 60) << "no flare at the sun";
+  EXPECT_LT(CentreGlow(away), 15) << "a glow with the sun behind";
   Step(game, "button 0");
   Step(game, "key " + std::to_string(kShiftKey) + " 0");
 
@@ -1051,9 +1106,6 @@ void ClickPanelButton(Game& game, Point middle, const VNMKCONTENT_RECT& panel,
   for (const char* line : {"frame", "button 1", "frame", "frame", "button 0", "frame"}) game.send(line);
   ASSERT_TRUE(game.picture(std::chrono::seconds(10))) << game.log();
 }
-
-// The game's time at each picture where a test plays it stepped: a frame of a smooth game.
-constexpr int kGameStepMs = 50;
 
 bool WaitForLog(Game& game, const std::string& text, std::chrono::seconds wait) {
   for (auto end = Clock::now() + wait; Clock::now() < end;) {

@@ -21,9 +21,15 @@ void ReportMoved(const VNPLATOON* platoon, bool all) {
         soldier ? vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId)) : nullptr;
     if (!unit) continue;
     const SPW_VECTOR& at = unit->vPos;
-    if (!all && r.abKnown[i] &&
-        SPW_VecDistSq(&at, &r.avLast[i]) < VNMISSCONT_REPORT_DISTANCE * VNMISSCONT_REPORT_DISTANCE)
-      continue;
+    // A walk seldom ends a whole report distance from the last place the report gave: the
+    // place where he came to rest is reported too.
+    const bool seen = r.abKnown[i];
+    const bool resting = seen && SPW_VecDistSq(&at, &r.avSeen[i]) <
+                                     VNMISSCONT_REPORT_STILL * VNMISSCONT_REPORT_STILL;
+    r.avSeen[i] = at;
+    const float since = seen ? SPW_VecDistSq(&at, &r.avLast[i]) : 0.0f;
+    const float needed = resting ? VNMISSCONT_REPORT_STILL : VNMISSCONT_REPORT_DISTANCE;
+    if (!all && seen && since < needed * needed) continue;
     r.abKnown[i] = true;
     r.avLast[i] = at;
     PLAT_Trace("MISSCONT: strike team unit %u at (%.2f, %.2f, %.2f)\n", unit->dwId, at.x, at.y,
