@@ -112,7 +112,7 @@ void NotifySubscribers() {
   for (KOINPUT_SUBSCRIBER* sub : walk) {
     for (int32_t i = 0; i < g_koInput.nDevices; ++i) {
       if (!sub->pTask) break;  // unsubscribed by an earlier message
-      if (sub->pTask->dwGuard1 != SGE_TASK_GUARD1 || sub->pTask->dwGuard2 != SGE_TASK_GUARD2) {
+      if (!SGE_TaskIsLive(sub->pTask)) {
         // Its task ended without unsubscribing: never send to freed memory.
         PLAT_Trace("KOINPUT_Poll: subscription %p outlived its task, dropped\n",
                    static_cast<void*>(sub));

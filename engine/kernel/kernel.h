@@ -138,6 +138,9 @@ SGE_TASKTYPE* SGE_GetTaskType(int32_t typeId);
 SGE_TASK* SGE_CreateTask(int32_t typeId, SGE_TASK* parent, SGE_DATAREF* data, SGE_PARAM p1,
                          SGE_PARAM p2);
 int32_t SGE_GetTaskCount();
+// Whether the task was created and not yet freed. Safe on any pointer, a freed task's too: it
+// reads nothing at the address.
+bool SGE_TaskIsLive(const SGE_TASK* task);
 // Heads of the top-level task list and of the display list.
 SGE_DLLNODE* SGE_GetTaskList();
 SGE_DLLNODE* SGE_GetDisplayList();

@@ -1,6 +1,7 @@
 #pragma once
 // Kernel state shared by the kernel's own files; not for other modules.
 #include <cstdint>
+#include <unordered_set>
 
 #include "engine/kernel/kernel.h"
 
@@ -18,14 +19,12 @@ struct SGE_KERNELSTATE {
   uint32_t dwLastSysTime;
   uint64_t qwPrevTick;
   int32_t nLiveTasks;
+  // Every task created and not yet freed: whether a task lives is asked of this set, never of
+  // the task's own memory, which may have been freed and reused.
+  std::unordered_set<const SGE_TASK*> liveTasks;
   // The timer being delivered, and whether it was killed meanwhile.
   SGE_TIMER* pTicking;
   int32_t bTickingKilled;
 };
 
 extern SGE_KERNELSTATE g_sgeKernel;
-
-// A task that was created and not yet freed (its guard words are intact).
-inline bool SGE_TaskIsLive(const SGE_TASK* task) {
-  return task && task->dwGuard1 == SGE_TASK_GUARD1 && task->dwGuard2 == SGE_TASK_GUARD2;
-}

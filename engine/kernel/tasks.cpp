@@ -86,6 +86,10 @@ bool NeedsInstance(const SGE_TASKTYPE* type) {
 
 }  // namespace
 
+bool SGE_TaskIsLive(const SGE_TASK* task) {
+  return task && g_sgeKernel.liveTasks.contains(task);
+}
+
 SGE_TASK* SGE_CreateTask(int32_t typeId, SGE_TASK* parent, SGE_DATAREF* data, SGE_PARAM p1,
                          SGE_PARAM p2) {
   if (typeId < 0 || typeId >= SGE_MAX_TASKTYPES) {
@@ -125,6 +129,7 @@ SGE_TASK* SGE_CreateTask(int32_t typeId, SGE_TASK* parent, SGE_DATAREF* data, SG
   SGE_ListAddTail(parent ? &parent->children : g_sgeKernel.pTasks, &task->link);
   task->dwGuard1 = SGE_TASK_GUARD1;
   task->dwGuard2 = SGE_TASK_GUARD2;
+  g_sgeKernel.liveTasks.insert(task);
   ++g_sgeKernel.nLiveTasks;
   SGE_SendMessage(task, data, SGM_TASK_CREATE, p1, p2);
   // A handler may end its task while creating it; never hand out a freed task.
@@ -139,6 +144,7 @@ void EndTask(SGE_TASK* task, SGE_PARAM destroyP1) {
   task->pInstance = nullptr;
   task->dwGuard1 = 0;
   task->dwGuard2 = 0;
+  g_sgeKernel.liveTasks.erase(task);
   SGE_ListUnlink(&task->link);
   SGE_PurgeMessages(task);
   // No timer may reach a freed task, whether or not its handler killed them.

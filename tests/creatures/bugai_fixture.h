@@ -1,14 +1,20 @@
 #pragma once
-// A headless world with a test-only bug class: its instance is the bug AI record alone (a cortex's
-// is as big as the real cortex record, whose tail the AI reads for it), its handler sets the
-// record up on create, runs the AI on each update and passes everything else to
+// A headless world with a test-only bug class: its instance is the bug AI record alone, its
+// handler sets the record up on create, runs the AI on each update and passes everything else to
 // the common handler, as every real bug class does. Other units are recording controllers.
 #include <gtest/gtest.h>
 
-#include <cstddef>
+#include <algorithm>
 
 #include "creatures/bugai.h"
+#include "creatures/chariot.h"
 #include "creatures/cortex.h"
+#include "creatures/hopper.h"
+#include "creatures/larval.h"
+#include "creatures/plasma.h"
+#include "creatures/rhino.h"
+#include "creatures/royalwarrior.h"
+#include "creatures/warrior.h"
 #include "tests/world/support/testworld.h"
 #include "world/unitman/unitclass.h"
 #include "world/unittype/attributes.h"
@@ -19,7 +25,6 @@ namespace bugaitest {
 struct TestBug {
   VNBUG_AI ai;
 };
-static_assert(offsetof(VNBUG_CORTEX, ai) == 0, "a cortex record begins with its AI record");
 
 inline SGE_RESULT TestBugHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                  SGE_PARAM p2) {
@@ -40,22 +45,23 @@ inline SGE_RESULT TestBugHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg,
   return vnBug_CommonHandler(task, data, msg, p1, p2);
 }
 
-// Bug types of the test with their stun resistance and the size of their instance.
+// Bug types of the test with their stun resistance, and the real class each stands in for: the
+// AI reads a class's own record through the bug (the Cortex's attackers, a hopper's flight), so
+// the test record is as large as the class's.
 struct BugRow {
   int32_t type;
-  int32_t taskType;
+  const VNUNIT_CLASSROW& real;
   float stunResistance;
-  int32_t instanceBytes = static_cast<int32_t>(sizeof(TestBug));
 };
 constexpr BugRow kBugRows[] = {
-    {VN_UNIT_TYPE_BUG_WARRIOR, VNTT_BUG_WARRIOR, 0.0f},
-    {VN_UNIT_TYPE_BUG_LARVAL, VNTT_BUG_LARVAL, 4.0f},
-    {VN_UNIT_TYPE_BUG_HOPPER, VNTT_BUG_HOPPER, -2.0f},
-    {VN_UNIT_TYPE_BUG_CORTEX, VNTT_BUG_CORTEX, 1.0f, static_cast<int32_t>(sizeof(VNBUG_CORTEX))},
-    {VN_UNIT_TYPE_BUG_PLASMA, VNTT_BUG_PLASMA, 1.0f},
-    {VN_UNIT_TYPE_BUG_CHARIOT, VNTT_BUG_CHARIOT, 1.0f},
-    {VN_UNIT_TYPE_BUG_RHINO, VNTT_BUG_RHINO, 1.0f},
-    {VN_UNIT_TYPE_BUG_ROYALWARRIOR, VNTT_BUG_ROYALWARRIOR, 1.0f},
+    {VN_UNIT_TYPE_BUG_WARRIOR, VNWARRIOR_CLASSROW, 0.0f},
+    {VN_UNIT_TYPE_BUG_LARVAL, VNLARVAL_CLASSROW, 4.0f},
+    {VN_UNIT_TYPE_BUG_HOPPER, VNHOPPER_CLASSROW, -2.0f},
+    {VN_UNIT_TYPE_BUG_CORTEX, VNCORTEX_CLASSROW, 1.0f},
+    {VN_UNIT_TYPE_BUG_PLASMA, VNPLASMA_CLASSROW, 1.0f},
+    {VN_UNIT_TYPE_BUG_CHARIOT, VNCHARIOT_CLASSROW, 1.0f},
+    {VN_UNIT_TYPE_BUG_RHINO, VNRHINO_CLASSROW, 1.0f},
+    {VN_UNIT_TYPE_BUG_ROYALWARRIOR, VNROYALWARRIOR_CLASSROW, 1.0f},
 };
 
 constexpr float kSight = 30.0f;
@@ -77,8 +83,9 @@ class BugAiTest : public ::testing::Test {
     world.RegisterRecorder(VNTT_TERRAN_INFANTRY);
     ASSERT_TRUE(world.Start());
     for (const BugRow& b : kBugRows)
-      world.RegisterObserved(
-          VNUNIT_CLASSROW{b.taskType, TestBugHandler, b.instanceBytes});
+      world.RegisterObserved(VNUNIT_CLASSROW{
+          b.real.nTypeId, TestBugHandler,
+          std::max(static_cast<int32_t>(sizeof(TestBug)), b.real.nInstanceBytes)});
   }
 
   VNBUG_AI* Bug(int32_t type = VN_UNIT_TYPE_BUG_WARRIOR, SPW_VECTOR at = {50, 50, 0}) {

@@ -70,14 +70,16 @@ class RootTask : public ::testing::Test {
     vnROOT_Destroy();
     SPW_ShutdownEngine();
   }
-  // Ends a mission controller whose own record holds the result, as a controller does.
+  // Ends a mission controller that hands on the results record; like the controller's own, it
+  // outlives the task, whose instance is freed before its parent hears of the end.
   int32_t* EndMission(int32_t result) {
     SGE_TASK* mission = SGE_CreateTask(VNTT_MISSCONT, vnROOT_GetTask(), nullptr, 0, 0);
-    int32_t* stored = SGE_TaskData<int32_t>(mission);
-    *stored = result;
-    SGE_Send(mission, SGM_TASK_DESTROY, SGE_PtrParam(stored), 0);
-    return stored;
+    results = VNMISSION_RESULTS{};
+    results.nExitCode = result;
+    SGE_Send(mission, SGM_TASK_DESTROY, SGE_PtrParam(&results), 0);
+    return &results.nExitCode;
   }
+  VNMISSION_RESULTS results{};
 };
 
 TEST_F(RootTask, StartsTheFrontEndForTheProgramStart) {
@@ -126,7 +128,7 @@ TEST_F(RootTask, MissionResultIsCopiedWhenTheControllerEnds) {
   ASSERT_NE(created, nullptr);
   EXPECT_EQ(created->p1, VNTT_MISSCONT);
   EXPECT_NE(created->p2, SGE_PtrParam(gone));
-  // The controller's freed record is reused by then; the switch still sees "won".
+  // The controller's record is reused by then; the switch still sees "won".
   *gone = 0;
   SGE_Send(vnROOT_GetTask(), SGM_ROOT_SWITCH_TASK, VNTT_MISSCONT, created->p2);
   const Event* frontEnd = Find(VNTT_FE_ROOT, SGM_TASK_CREATE);
@@ -138,7 +140,7 @@ TEST_F(RootTask, MissionResultIsCopiedWhenTheControllerEnds) {
 // The debriefing reads the strike team's kill records from what the front end is handed.
 TEST_F(RootTask, TheWholeResultsRecordReachesTheDebriefing) {
   SGE_TASK* mission = SGE_CreateTask(VNTT_MISSCONT, vnROOT_GetTask(), nullptr, 0, 0);
-  auto* stored = SGE_TaskData<VNMISSION_RESULTS>(mission);
+  VNMISSION_RESULTS* stored = &results;
   stored->nExitCode = VN_MISSION_WON;
   stored->aKills[0].anWords[VNMISSCONT_KILL_KILLS] = 7;
   stored->aKills[VNPLATOON_FIELDED - 1].anWords[VNMISSCONT_KILL_MISSES] = 9;

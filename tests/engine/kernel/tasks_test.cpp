@@ -130,6 +130,26 @@ TEST_F(Tasks, ATaskEndedWhileBeingCreatedIsNotHandedOut) {
   EXPECT_EQ(SGE_GetTaskCount(), 0);
 }
 
+// A pointer kept past its task's end may name memory that now holds anything, even the bytes of
+// a task: it is neither live nor sent to.
+TEST_F(Tasks, AFreedTaskIsNotLiveWhateverItsMemoryNowHolds) {
+  SGE_TASK* gone = Make();
+  SGE_TASK image;
+  std::memcpy(&image, gone, sizeof image);
+  SGE_Send(gone, SGM_TASK_DESTROY, 0, 0);
+  EXPECT_FALSE(SGE_TaskIsLive(gone));
+  void* reused = SGE_MemAlloc(SGE_TaskMem, sizeof(SGE_TASK));
+  ASSERT_EQ(reused, gone) << "the freed task's memory is the first to fit";
+  std::memcpy(reused, &image, sizeof image);
+  log.clear();
+  vntest::TraceCapture trace;
+  EXPECT_FALSE(SGE_TaskIsLive(gone));
+  SGE_Send(gone, SGM_TASK_INPUT, 0, 0);
+  EXPECT_TRUE(log.empty()) << "nothing reached the handler";
+  EXPECT_EQ(trace.lines().size(), 1u) << "the refused message is traced";
+  SGE_MemFree(reused);
+}
+
 TEST_F(Tasks, SuspendedTasksGetOnlyDestroyAndTheHighBand) {
   SGE_TASK* t = Make();
   SGE_SuspendTask(t);

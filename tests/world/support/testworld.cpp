@@ -325,10 +325,9 @@ bool TestWorld::Start() {
 }
 
 void TestWorld::Stop() {
-  if (manager_) {
-    SGE_Send(manager_, SGM_TASK_DESTROY, 0, 0);
-    manager_ = nullptr;
-  }
+  // A mission controller's teardown may have ended the manager already.
+  if (SGE_TaskIsLive(manager_)) SGE_Send(manager_, SGM_TASK_DESTROY, 0, 0);
+  manager_ = nullptr;
   SGE_DispatchMessages();
   if (options_.shadows && block_) vnShadow_Shutdown();
   // The movers gave their records back while the manager destroyed its units.

@@ -31,6 +31,7 @@ const VNSS_MSGNAME kProbeNames[] = {{"Go", kGo}};
 
 struct Received {
   SGE_TASK* task;
+  int32_t type;  // the task may have ended since
   int32_t msg;
   SGE_PARAM p1;
   SGE_PARAM p2;
@@ -39,7 +40,7 @@ struct Received {
 std::vector<Received> g_received;
 
 SGE_RESULT Recorder(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
-  Received r{task, msg, p1, p2, ""};
+  Received r{task, task->nTypeId, msg, p1, p2, ""};
   if (msg == SGM_SS_MESSAGE) {
     const auto* command = SGE_ParamPtr<const VNSS_COMMAND>(p2);
     r.argument = command->send.pszArgument;
@@ -96,7 +97,7 @@ class SequenceRunner : public ::testing::Test {
   std::vector<Received> Of(int32_t msg, int32_t type) {
     std::vector<Received> out;
     for (const Received& r : g_received)
-      if (r.msg == msg && r.task->nTypeId == type) out.push_back(r);
+      if (r.msg == msg && r.type == type) out.push_back(r);
     return out;
   }
   int32_t Runners() { return SGE_ListCount(&vnSS_GetManager()->children); }
