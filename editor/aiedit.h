@@ -12,6 +12,7 @@
 
 struct BSTAR_Node;
 struct BSTAR_Link;
+struct BSTAR_Network;
 struct KOINPUT_SUBSCRIBER;
 
 // Edit modes: the kind new regions get.
@@ -73,3 +74,8 @@ int32_t vnAIEDIT_SetDisplay(int32_t on);
 int32_t vnAIEDIT_SubscribeInput();
 // Registers the editor's task type (210); 1 when the kernel took it.
 int32_t vnAIEDIT_Register();
+// The editor's deletion of a region and its merge of `from` into `into` (from's gates moved over,
+// from deleted): 1 when done. A run-time node is its holder's to free, so an edit touching one is
+// refused with a trace.
+int32_t vnAIEDIT_DeleteRegion(BSTAR_Network* network, BSTAR_Node* node);
+int32_t vnAIEDIT_MergeRegion(BSTAR_Network* network, BSTAR_Node* from, BSTAR_Node* into);

@@ -323,8 +323,7 @@ void Press(KOINPUT_DEVICE* keyboard) {
     SPW_VECTOR p{};
     BSTAR_Node* node = vnUI_PickWorldPoint(static_cast<float>(s.nX), static_cast<float>(s.nY),
                                            VNAIEDIT_PICK_DISTANCE, &p) ? RegionAt(p) : nullptr;
-    if (node) {
-      BSTAR_RemoveNode(network, node);
+    if (node && vnAIEDIT_DeleteRegion(network, node)) {
       BSTAR_BuildDebugLabels(network);
       ClearPointer();
     }
@@ -368,12 +367,11 @@ void Release() {
     }
     case VNAIEDIT_Op::Merge:
       if (!dragged || !target) return;
-      BSTAR_CopyNodeLinks(network, target, dragged);
-      BSTAR_RemoveNode(network, dragged);
+      vnAIEDIT_MergeRegion(network, dragged, target);
       break;
     case VNAIEDIT_Op::Delete:
       if (s.pGate) BSTAR_RemoveLink(network, s.pGate->pX, s.pGate->pY);
-      else if (s.pHighlight) BSTAR_RemoveNode(network, s.pHighlight);
+      else if (s.pHighlight) vnAIEDIT_DeleteRegion(network, s.pHighlight);
       break;
     case VNAIEDIT_Op::Radius:
       if (dragged && s.fDragRadius > 0.0f) dragged->fRadius = s.fDragRadius;
@@ -475,6 +473,30 @@ SGE_RESULT Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
 }  // namespace
 
 const VNAIEDIT_STATE& vnAIEDIT_GetState() { return g_state; }
+
+namespace {
+
+bool Editable(const BSTAR_Node* node, const char* edit) {
+  if (!BSTAR_IsRunTimeNode(node)) return true;
+  PLAT_Trace("AIEDIT: node %u is a run-time node (%s); it is not %s\n", node->dwId, node->szName,
+             edit);
+  return false;
+}
+
+}  // namespace
+
+int32_t vnAIEDIT_DeleteRegion(BSTAR_Network* network, BSTAR_Node* node) {
+  if (!network || !node || !Editable(node, "deleted")) return 0;
+  return BSTAR_RemoveNode(network, node);
+}
+
+int32_t vnAIEDIT_MergeRegion(BSTAR_Network* network, BSTAR_Node* from, BSTAR_Node* into) {
+  if (!network || !from || !into || from == into) return 0;
+  // Gates merged into a run-time node would go with it.
+  if (!Editable(from, "merged") || !Editable(into, "merged into")) return 0;
+  BSTAR_CopyNodeLinks(network, into, from);
+  return BSTAR_RemoveNode(network, from);
+}
 
 int32_t vnAIEDIT_SubscribeInput() {
   SGE_TASK* task = vnAIEDIT_GetTask();

@@ -16,6 +16,7 @@
 #include "engine/memory/memblock.h"
 #include "interface/text/textpanel.h"
 #include "world/bstar/bstar.h"
+#include "world/bstar/search.h"
 #include "world/mission/missiondef.h"
 #include "platform/window/msgbox.h"
 #include "tests/support/support.h"
@@ -246,6 +247,53 @@ TEST_F(EditorKeys, OneSavesTheNetworkBesideTheOldFileAndNineLoadsItBack) {
 
   vnMISSION_Context().pNetwork = nullptr;
   vnMISSION_Context().pDef = nullptr;
+  BSTAR_NetworkDestroy(network);
+  SGE_ReleaseMemBlock(block);
+  std::free(memory);
+}
+
+// A hole or a dome holds its run-time node until it ends and then frees it: an edit that
+// deleted the node, or merged it away, before then would have it freed twice.
+TEST_F(EditorTask, DeletingOrMergingARunTimeNodeIsRefusedAndItsHolderReleasesItCleanly) {
+  vntest::TempDir dir;
+  vntest::ScopedWorkingDir cwd(dir.path());
+  dir.write("missions/m/bstarnetwork.txt",
+            "N 1 0 (0,0,0) 5\n\tL 1 2 0 10 1\nN 2 131072 (10,0,0) 2\nN 3 0 (20,0,0) 5\n");
+  constexpr uint32_t kBlockSize = 4u << 20;
+  void* memory = std::malloc(kBlockSize);
+  SGE_MEMBLOCK* block = SGE_FormatMemBlock(memory, kBlockSize, "mission");
+  BSTAR_Network* network = BSTAR_NetworkConstruct(block, 1u << 20, nullptr, "m");
+  ASSERT_NE(network, nullptr);
+  const SPW_VECTOR at{1, 0, 0};
+  BSTAR_HELDNODE hole = BSTAR_HoldDynamicNode(network, BSTAR_AddDynamicNode(network, &at, 1.5f, "HOLE"));
+  ASSERT_NE(hole.pNode, nullptr);
+  BSTAR_Node* one = BSTAR_FindNodeById(network, 1);
+  BSTAR_Node* obstacle = BSTAR_FindNodeById(network, 2);
+  BSTAR_Node* three = BSTAR_FindNodeById(network, 3);
+  const uint32_t holeId = hole.pNode->dwId;
+
+  {
+    vntest::TraceCapture trace;
+    EXPECT_EQ(vnAIEDIT_DeleteRegion(network, hole.pNode), 0);
+    EXPECT_EQ(vnAIEDIT_MergeRegion(network, hole.pNode, one), 0);
+    EXPECT_EQ(vnAIEDIT_MergeRegion(network, one, hole.pNode), 0);
+    EXPECT_EQ(trace.lines().size(), 3u);
+    EXPECT_TRUE(trace.contains("run-time node"));
+  }
+  EXPECT_EQ(BSTAR_FindNodeById(network, holeId), hole.pNode);
+  EXPECT_EQ(BSTAR_FindNodeById(network, 1), one) << "a refused merge deletes nothing";
+  EXPECT_EQ(SGE_ListCount(&hole.pNode->lLinks), 0) << "nor moves gates";
+
+  // A file obstacle carries the same bit in its kind and stays the designer's to edit.
+  EXPECT_EQ(vnAIEDIT_MergeRegion(network, obstacle, one), 1);
+  EXPECT_EQ(BSTAR_FindNodeById(network, 2), nullptr);
+  EXPECT_EQ(vnAIEDIT_DeleteRegion(network, three), 1);
+  EXPECT_EQ(BSTAR_FindNodeById(network, 3), nullptr);
+
+  EXPECT_EQ(BSTAR_ReleaseHeldNode(network, &hole), 1);
+  EXPECT_EQ(BSTAR_FindNodeById(network, holeId), nullptr);
+  EXPECT_EQ(BSTAR_FindNodeById(network, 1), one);
+
   BSTAR_NetworkDestroy(network);
   SGE_ReleaseMemBlock(block);
   std::free(memory);

@@ -90,6 +90,9 @@ struct BSTAR_Node {
   uint32_t dwBValue;  // a region's first outline edge: one vertex id << 16 | the other
   char szName[BSTAR_NAME_SIZE];
   float fMinX, fMinY, fMaxX, fMaxY;  // of the outline
+  // Added by BSTAR_AddDynamicNode for a hole or a dome, which frees it again: never saved, never
+  // an edit's to free. Its flags cannot say so, as the run-time bit is also the obstacle kind.
+  int32_t bRunTime;
 };
 // `for (BSTAR_Node* node : BSTAR_NetworkNodes(&network->lNodes))`, and a node's link cells.
 using BSTAR_NetworkNodes = SGE_ListRecords<BSTAR_Node, offsetof(BSTAR_Node, lNetwork)>;
@@ -155,6 +158,8 @@ struct BSTAR_Network {
 
 // The network of the running mission; none when its construction failed.
 extern BSTAR_Network* BSTAR_CurrentNetwork;
+
+inline bool BSTAR_IsRunTimeNode(const BSTAR_Node* node) { return node && node->bRunTime; }
 
 inline uint32_t BSTAR_NodeKind(const BSTAR_Node* node) {
   return (node->dwFlags >> BSTAR_KIND_SHIFT) & BSTAR_KIND_MASK;

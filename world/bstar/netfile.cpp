@@ -390,7 +390,10 @@ int32_t BSTAR_NetworkSaveFile(SPW_SCENE* scene, BSTAR_Network* network, const ch
   std::string out;
   int32_t nodes = 0, links = 0, bindings = 0;
   Append(out, BSTAR_FMT_HEADER, '/', '/');
+  // Run-time nodes and their links are the mission's, not the designer's: a file holding them
+  // would load them as permanent nodes.
   for (BSTAR_Node* node : BSTAR_NetworkNodes(&network->lNodes)) {
+    if (BSTAR_IsRunTimeNode(node)) continue;
     ++nodes;
     const auto id = static_cast<int32_t>(node->dwId);
     Append(out, BSTAR_FMT_NODE, 'N', id, static_cast<int32_t>(node->dwFlags), node->vCentre.x,
@@ -398,6 +401,7 @@ int32_t BSTAR_NetworkSaveFile(SPW_SCENE* scene, BSTAR_Network* network, const ch
     for (BSTAR_LINKCELL* cell : BSTAR_LinkCells(&node->lLinks)) {
       const BSTAR_Link* link = cell->pLink;
       const BSTAR_Node* other = BSTAR_LinkOther(link, node);
+      if (BSTAR_IsRunTimeNode(other)) continue;
       const float mine = BSTAR_LinkWeightFrom(link, node);
       const float theirs = BSTAR_LinkWeightFrom(link, other);
       ++links;

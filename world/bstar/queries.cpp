@@ -284,6 +284,7 @@ BSTAR_Node* BSTAR_AddDynamicNode(BSTAR_Network* network, const SPW_VECTOR* posit
   BSTAR_Node record{};
   record.dwId = network->dwNextId;
   record.dwFlags = BSTAR_NODE_RUNTIME;
+  record.bRunTime = 1;
   record.vCentre = *position;
   record.fRadius = radius;
   record.fZMax = -1000.0f;

@@ -49,6 +49,36 @@ TEST_F(NetfileTest, LoadingAWrittenFileAndSavingItGivesTheSameBytes) {
   EXPECT_EQ(Saved(again), text);
 }
 
+// Holes and domes add run-time nodes while the mission runs; a save in the editor then must
+// write the designer's network alone, a file obstacle (whose kind shares the run-time bit)
+// included, with counts that match what it wrote.
+TEST_F(NetfileTest, ASaveLeavesOutRunTimeNodesAndTheirLinks) {
+  VNWRITE_BSTARNET net = Varied();
+  net.nodes[5].flags = BSTAR_KIND_OBSTACLE << BSTAR_KIND_SHIFT;
+  BSTAR_Network* n = Build(net);
+  ASSERT_NE(n, nullptr);
+  const std::string designed = Saved(n);
+  ASSERT_NE(designed.find("N 5 131072 "), std::string::npos) << "the file's obstacle is saved";
+
+  const SPW_VECTOR p0{1, 1, 0}, p1{12, 1, 0};
+  BSTAR_HELDNODE hole = BSTAR_HoldDynamicNode(n, BSTAR_AddDynamicNode(n, &p0, 1.5f, "HOLE"));
+  BSTAR_HELDNODE dome = BSTAR_HoldDynamicNode(n, BSTAR_AddDynamicNode(n, &p1, 3.0f, "DOME"));
+  ASSERT_TRUE(hole.pNode && dome.pNode);
+  ASSERT_EQ(BSTAR_ConnectDynamicNodes(n), 1);
+  BSTAR_LINKDESC toFile{0, hole.pNode->dwId, 0, 2.0f, 1, 0};
+  ASSERT_NE(BSTAR_FindOrCreateLink(n, hole.pNode, BSTAR_FindNodeById(n, 0), &toFile), nullptr);
+  ASSERT_EQ(BSTAR_BindFeature(n, dome.pNode, "Shield"), 1);
+  EXPECT_EQ(Saved(n), designed);
+
+  WriteText(Saved(n), "again");
+  BSTAR_Network* again = Construct("again");
+  ASSERT_NE(again, nullptr) << "the counts of the last line match";
+  EXPECT_EQ(Saved(again), designed);
+  EXPECT_EQ(BSTAR_ReleaseHeldNode(n, &hole), 1);
+  EXPECT_EQ(BSTAR_ReleaseHeldNode(n, &dome), 1);
+  EXPECT_EQ(Saved(n), designed);
+}
+
 TEST_F(NetfileTest, ASavedFileLoadsAndSavesToTheSameBytes) {
   // Nodes out of the order a reader lists them (5 and 2 are named before their lines), so the
   // first save reorders them; from then on the bytes stay.
