@@ -1,7 +1,10 @@
 // The mission interface file.
 #include "frontend/missioninterface.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "world/mission/missiondef.h"
@@ -30,15 +33,31 @@ struct READ {
   Section section;
 };
 
+// A count is a decimal number, none below 0 or past int32; text after it is left alone.
+bool ReadCount(const char* text, int32_t* count) {
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(text, &end, 10);
+  if (end == text || errno == ERANGE || v < 0 || v > INT32_MAX) return false;
+  *count = static_cast<int32_t>(v);
+  return true;
+}
+
 int ReadLine(const char* value, void* output, void* /*user*/) {
   auto* r = static_cast<READ*>(output);
   const SECTION& s = kSections[r->section];
   char name[kNameSize] = {};
-  int32_t count = 0;  // a line without a number counts none
-  if (std::sscanf(value, "%255s %d", name, &count) < 1) return 0;  // missing or empty: the end
+  int rest = 0;
+  if (std::sscanf(value, "%255s %n", name, &rest) < 1) return 0;  // missing or empty: the end
   const int32_t type = vnUNITMAN_FindTypeByName(name);
   if (type < 0) {
     PLAT_Trace("there is an invalid %s unit for this level! [%s]\n", s.pszWord, name);
+    return 0;
+  }
+  int32_t count = 0;  // a line without a number counts none
+  if (s.bCounted && value[rest] != '\0' && !ReadCount(value + rest, &count)) {
+    PLAT_Trace("there is an invalid %s count for this level! [%s] [%s]\n", s.pszWord, name,
+               value + rest);
     return 0;
   }
   VNMISSION_INTERFACE_ROW& row = r->table->aRows[type];

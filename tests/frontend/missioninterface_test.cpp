@@ -91,6 +91,40 @@ TEST_F(InterfaceFile, ALongNameIsBoundedAndAMissingCountIsNone) {
   EXPECT_EQ(table->aRows[kSights].bTech, 0);
 }
 
+// A count that is no count of things (below 0, past int32, no number) is traced and ends its
+// section as an unknown name does; a sound one is kept.
+TEST_F(InterfaceFile, ACountBelowZeroOrPastRangeEndsItsSection) {
+  constexpr int32_t kHarness = VN_UNIT_TYPE_TECH_COMBAT_HARNESS;
+  const struct {
+    const char* count;
+    int32_t kept;  // -1: the line is refused
+  } cases[] = {
+      {"2", 2},   {"0", 0}, {"2147483647", 2147483647}, {"-1", -1}, {"-2147483648", -1},
+      {"4294967295", -1}, {"99999999999999999999", -1}, {"lots", -1},
+  };
+  for (const auto& c : cases) {
+    for (const char* section : {"tech", "mandatory"}) {
+      vntest::TraceCapture trace;
+      Write(std::string("[") + section + "]\nline0=" + Name(kSights) + " " + c.count + "\nline1=" +
+            Name(kHarness) + " 1\n");
+      vnFRONTEND_ReadInterfaceFile(&def, table);
+      const bool tech = section[0] == 't';
+      const VNMISSION_INTERFACE_ROW& row = table->aRows[kSights];
+      const bool kept = c.kept >= 0;
+      EXPECT_EQ(tech ? row.bTech : row.bMandatory, kept ? 1 : 0) << section << " " << c.count;
+      if (kept) {
+        EXPECT_EQ(tech ? row.nTechCount : row.nMandatoryCount, c.kept) << section << " " << c.count;
+      }
+      const VNMISSION_INTERFACE_ROW& next = table->aRows[kHarness];
+      EXPECT_EQ(tech ? next.bTech : next.bMandatory, kept ? 1 : 0) << section << " " << c.count;
+      EXPECT_EQ(trace.contains(std::string("there is an invalid ") + section + " count for this level! [" +
+                               Name(kSights) + "] [" + c.count + "]"),
+                !kept)
+          << section << " " << c.count;
+    }
+  }
+}
+
 // The written file reads back, and what it excludes leaves the platoon: a sniper becomes a
 // medic, an excluded weapon gives way to his type's own.
 TEST(InterfaceExclusions, AnExcludedSpecialistBecomesAMedic) {

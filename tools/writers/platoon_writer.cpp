@@ -12,9 +12,9 @@ void Line(std::string& out, const std::string& text) { out += text + "\r\n"; }
 std::string UnitLine(size_t slot, const VNWRITE_PLATOON_UNIT& u) {
   char buf[1024];
   std::snprintf(buf, sizeof buf,
-                "Unit%zu=\"%s\" %u %f %f %f %f %f %f %f %d %d %d %d %d %s %s %s %s %s %s %s %d %d %d "
+                "Unit%zu=\"%s\" %s %f %f %f %f %f %f %f %d %d %d %d %d %s %s %s %s %s %s %s %d %d %d "
                 "%d %d %d %d %d",
-                slot, u.name.c_str(), u.flags, u.stats[0], u.stats[1], u.stats[2], u.stats[3],
+                slot, u.name.c_str(), u.flags.c_str(), u.stats[0], u.stats[1], u.stats[2], u.stats[3],
                 u.stats[4], u.stats[5], u.stats[6], u.rank, u.kills, u.experience, u.missions,
                 u.profile, u.types[0].c_str(), u.types[1].c_str(), u.types[2].c_str(),
                 u.types[3].c_str(), u.types[4].c_str(), u.types[5].c_str(), u.types[6].c_str(),

@@ -9,7 +9,7 @@
 
 struct VNWRITE_PLATOON_UNIT {
   std::string name = "Name";
-  uint32_t flags = 0;
+  std::string flags = "0";  // the word as text: a fixture may give it a sign
   std::array<float, 7> stats{};
   int32_t rank = 0;
   int32_t kills = 0;

@@ -5,9 +5,10 @@
 #include <array>
 #include <bit>
 #include <cctype>
-#include <cinttypes>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -27,6 +28,7 @@ namespace {
 
 constexpr int32_t kPlayerBits = 32;
 constexpr int32_t kPlayerNameSize = VNPLAYER_NAME_SIZE;
+constexpr size_t kIdDigits = 12;  // eleven digits: more than 32 bits hold, so a longer id is seen
 
 // Types this file never places: the importer skips them, the exporter leaves them out. A
 // hand-placed Dravik is the one exception the importer makes.
@@ -58,6 +60,11 @@ std::string PathOf(const char* missionName) {
 }
 
 bool SingleBit(uint32_t id) { return std::has_single_bit(id); }
+// An id read as digits alone ("%u" takes "-2147483648" as bit 31); 0, no bit, past 32 bits.
+uint32_t IdOf(const char* digits) {
+  const unsigned long long v = std::strtoull(digits, nullptr, 10);
+  return v > UINT32_MAX ? 0 : static_cast<uint32_t>(v);
+}
 int32_t BitOf(uint32_t id) { return std::countr_zero(id); }
 
 // What one import carries from line to line.
@@ -86,16 +93,17 @@ int32_t TypeIndex(IMPORT& im, const char* name) {
 void ReadPlayer(IMPORT& im, const char* line) {
   char letter = 0;
   char name[kPlayerNameSize] = {};
-  uint32_t id = 0;
+  char digits[kIdDigits] = {};
   int32_t fields[3] = {};
-  if (std::sscanf(line, " %c %31s %" SCNu32 " %d %d %d", &letter, name, &id, &fields[0],
+  if (std::sscanf(line, " %c %31s %11[0-9] %d %d %d", &letter, name, digits, &fields[0],
                   &fields[1], &fields[2]) != 6) {
     PLAT_Trace("Placement file loader: player line %d not read, LINE=[%s]\n", im.nLine, line);
     return;
   }
+  const uint32_t id = IdOf(digits);
   if (!SingleBit(id)) {
-    PLAT_Trace("Placement file loader: player \"%s\" has id %" PRIu32 ", not one bit; line %d skipped\n",
-               name, id, im.nLine);
+    PLAT_Trace("Placement file loader: player \"%s\" has id %s, not one bit; line %d skipped\n",
+               name, digits, im.nLine);
     return;
   }
   const auto* player = SGE_Ask<VNPLAYER>(im.manager, SGM_UNITMAN_PLAYER_BY_NAME, SGE_PtrParam(name), 0);
@@ -142,10 +150,10 @@ void ReadUnit(IMPORT& im, const char* line) {
   CreatePending(im);
   char letter = 0;
   char type[VNPLACE_TYPE_NAME_SIZE] = {};
-  uint32_t fileId = 0;
+  char digits[kIdDigits] = {};
   SPW_VECTOR pos{}, dir{};
-  if (std::sscanf(line, " %c %259s %" SCNu32 " ( %f , %f , %f ) ( %f , %f , %f )", &letter, type,
-                  &fileId, &pos.x, &pos.y, &pos.z, &dir.x, &dir.y, &dir.z) != 9) {
+  if (std::sscanf(line, " %c %259s %11[0-9] ( %f , %f , %f ) ( %f , %f , %f )", &letter, type,
+                  digits, &pos.x, &pos.y, &pos.z, &dir.x, &dir.y, &dir.z) != 9) {
     PLAT_Trace("Could not open placed unit, LINE=[%s]\n", line);
     return;
   }
@@ -154,10 +162,11 @@ void ReadUnit(IMPORT& im, const char* line) {
     PLAT_Trace("Placement file loader: unknown unit type \"%s\" on line %d\n", type, im.nLine);
     return;
   }
+  const uint32_t fileId = IdOf(digits);
   const uint32_t player = SingleBit(fileId) ? im.aPlayers[BitOf(fileId)] : 0;
   if (!player) {
-    PLAT_Trace("Placement file loader: player id %" PRIu32 " on line %d was never introduced\n",
-               fileId, im.nLine);
+    PLAT_Trace("Placement file loader: player id %s on line %d was never introduced\n", digits,
+               im.nLine);
     return;
   }
   if (im.state->pAttrs && (im.state->pAttrs[index].dwFlags & VNUNIT_F_PROJECTILE)) {

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -170,22 +172,28 @@ VNPLATOON_UNIT* ReadUnit(const char* value, int32_t slot) {
   char types[kUnitTypeNames][VNPLATOON_NAME_SIZE] = {};
   float* s = u->stats.afStats;
   int32_t* m = u->anMedals;
+  // The flags as digits alone: "%u" would take "-1" as every bit set.
+  char flags[12] = {};
   int end = 0;
   const int n = std::sscanf(
       value,
-      "\"%63[^\"]\" %u %f %f %f %f %f %f %f %d %d %d %d %d %63s %63s %63s %63s %63s %63s %63s "
+      "\"%63[^\"]\" %11[0-9] %f %f %f %f %f %f %f %d %d %d %d %d %63s %63s %63s %63s %63s %63s %63s "
       "%d %d %d %d %d %d %d %d %n",
-      u->szName, &u->dwFlags, &s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6], &u->nRank,
+      u->szName, flags, &s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6], &u->nRank,
       &u->nKills, &u->nExperience, &u->nMissions, &u->nProfile, types[0], types[1], types[2],
       types[3], types[4], types[5], types[6], &m[0], &m[1], &m[2], &m[3], &m[4], &m[5], &m[6], &m[7],
       &end);
   const bool whole = n == kUnitFields && value[end] == '\0';
+  // Only the saved bits are ever written; another, such as "never saved", would lose the soldier.
+  const unsigned long long word = std::strtoull(flags, nullptr, 10);
+  const bool flagsKnown = (word & ~uint64_t{VNPLATOON_UNIT_SAVED_FLAGS}) == 0;
+  u->dwFlags = static_cast<uint32_t>(word);
   // "inf" and "nan" read as stats would spread into every sum and rank made of them.
   const bool finite = std::all_of(s, s + VNPLATMAN_STATS, [](float v) { return std::isfinite(v); });
-  if (!whole || !finite || u->nRank < 0 || u->nRank >= VNPLATMAN_RANKS ||
+  if (!whole || !finite || !flagsKnown || u->nRank < 0 || u->nRank >= VNPLATMAN_RANKS ||
       !vnPLATMAN_GetProfile(u->nProfile)) {
-    PLAT_Trace("PLATMAN: unit %d: %d of %d values, rank %d, profile %d%s\n", slot, n, kUnitFields,
-               u->nRank, u->nProfile, finite ? "" : ", a stat that is no number");
+    PLAT_Trace("PLATMAN: unit %d: %d of %d values, rank %d, profile %d, flags %s%s\n", slot, n,
+               kUnitFields, u->nRank, u->nProfile, flags, finite ? "" : ", a stat that is no number");
     vnPLATMAN_FreeUnit(u);
     return nullptr;
   }

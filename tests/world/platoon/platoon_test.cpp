@@ -307,6 +307,10 @@ TEST_F(Platoon, BadValuesInAFileAreRefused) {
       {"up -1", [](VNWRITE_PLATOON& p) { p.up = -1; }},
       {"stat nan", [](VNWRITE_PLATOON& p) { p.units[3]->stats[2] = NAN; }},
       {"stat inf", [](VNWRITE_PLATOON& p) { p.units[3]->stats[6] = -INFINITY; }},
+      {"flags -1", [](VNWRITE_PLATOON& p) { p.units[3]->flags = "-1"; }},
+      {"flags -2147483648", [](VNWRITE_PLATOON& p) { p.units[3]->flags = "-2147483648"; }},
+      {"flags 4294967298", [](VNWRITE_PLATOON& p) { p.units[3]->flags = "4294967298"; }},
+      {"flags never saved", [](VNWRITE_PLATOON& p) { p.units[3]->flags = "4"; }},
   };
   int32_t n = 0;
   for (const auto& c : cases) {
