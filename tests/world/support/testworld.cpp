@@ -325,6 +325,8 @@ bool TestWorld::Start() {
 }
 
 void TestWorld::Stop() {
+  // A test's hook captures its body's locals, which are gone by the fixture's teardown.
+  g_hook = nullptr;
   // A mission controller's teardown may have ended the manager already.
   if (SGE_TaskIsLive(manager_)) SGE_Send(manager_, SGM_TASK_DESTROY, 0, 0);
   manager_ = nullptr;
