@@ -55,6 +55,12 @@ class EditorScenario : public PictureScenario {
     for (BSTAR_Node* node : BSTAR_NetworkNodes(&Network()->lNodes)) n += node != nullptr;
     return n;
   }
+  // The bug holes' and domes' own nodes, which a save leaves out and a reload does not bring back.
+  static int32_t RunTimeNodes() {
+    int32_t n = 0;
+    for (BSTAR_Node* node : BSTAR_NetworkNodes(&Network()->lNodes)) n += BSTAR_IsRunTimeNode(node);
+    return n;
+  }
   static BSTAR_Node* Newest() {
     BSTAR_Node* newest = nullptr;
     for (BSTAR_Node* node : BSTAR_NetworkNodes(&Network()->lNodes))
@@ -380,7 +386,8 @@ TEST_F(EditorScenario, TheEditorsRoad) {
   EXPECT_EQ(Newest()->fRadius, 3.5f) << "Make Default stored the kind's radius";
   const uint32_t secondId = Newest()->dwId;
 
-  // 1 saves; a region removed since comes back with 9.
+  // 1 saves; a region removed since comes back with 9, without the run-time nodes.
+  const int32_t runTime = RunTimeNodes();
   const std::string network = dir.file("missions/" + std::string(kMission) + "/bstarnetwork.txt");
   Tap(kKey1);
   EXPECT_NE(Read(network).find(std::to_string(secondId)), std::string::npos);
@@ -388,7 +395,8 @@ TEST_F(EditorScenario, TheEditorsRoad) {
   Tap(kKey9);
   ASSERT_NE(BSTAR_FindNodeById(Network(), secondId), nullptr) << "read back as saved";
   EXPECT_EQ(BSTAR_FindNodeById(Network(), secondId)->fRadius, 3.5f);
-  EXPECT_EQ(Nodes(), nodes + 2);
+  EXPECT_EQ(RunTimeNodes(), 0);
+  EXPECT_EQ(Nodes(), nodes + 2 - runTime);
 
   // Q exports, P imports, Q again: the same players and units.
   PLAT_SetMessageBoxDriver(
