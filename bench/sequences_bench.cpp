@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
         }
       },
       kReps);
-  vnBENCH_GoalAtMost("sse_runners_vs_plain_loop", started ? run : 1e9, 2.0);
+  vnBENCH_GoalAtMost("sse_runners_vs_plain_loop", started ? run : 1e9, 1.55);
 
   vnSS_FreeAll();
   vnMISSCONT_Outside().pLevelBlock = nullptr;
