@@ -48,8 +48,13 @@ class SGE_TASKSET {
   size_t size() const { return count_; }
 
  private:
+  // The high bits are folded into the low ones before the multiply: records an equal stride
+  // apart would otherwise land in runs of neighbouring slots.
   size_t Home(const SGE_TASK* task) const {
-    return static_cast<size_t>((reinterpret_cast<uintptr_t>(task) * 0x9E3779B97F4A7C15ull) >> shift_);
+    uint64_t x = reinterpret_cast<uintptr_t>(task);
+    x ^= x >> 33;
+    x *= 0xFF51AFD7ED558CCDull;
+    return static_cast<size_t>(x >> shift_);
   }
 
   void Grow() {

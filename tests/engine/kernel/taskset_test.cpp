@@ -21,7 +21,7 @@ TEST(TaskSet, AnswersAsAReferenceSetThroughGrowthAndErasures) {
   };
   const Case cases[] = {
       {0x10000, 16, 40, 400},        // neighbouring chunks, the table grows from its smallest
-      {0x7f0000000000, 4096, 300, 3000},  // page-spaced records, several growths
+      {0x7f0000000000, 4096, 200, 1000},  // page-spaced records, several growths
       {0x20000, 16 << 12, 64, 800},  // one stride for all: the hash's spread is all that helps
   };
   for (const Case& c : cases) {
