@@ -29,9 +29,11 @@ constexpr float kUnitRadius = 0.5f;
 constexpr float kFullHealth = 1000.0f;  // no unit runs out within one round of blasts
 constexpr uint32_t kGridBytes = 2u << 20;  // the grid's cells and links beside the manager's pools
 constexpr int32_t kRoundsPerRun = 10;
-// The grid's share of the scan's time is about the share of the map a blast's cells cover,
-// 0.02 here; the line sits about 1.3 times that, far below the 1.0 of a grid that culls nothing.
-constexpr double kTarget = 0.03;
+// The grid's share of the scan's time is about the share of the map a blast's cells cover, 0.021
+// to 0.031 from run to run: ten rounds through the grid are still only tens of microseconds, and
+// the cache state they meet moves them by a third. The line sits over the slowest, far below the
+// 1.0 of a grid that culls nothing.
+constexpr double kTarget = 0.04;
 
 float RandomCoord() { return static_cast<float>(PLAT_Rand()) * kMapSide / PLAT_RAND_MAX; }
 

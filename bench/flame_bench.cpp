@@ -245,14 +245,15 @@ void PrintGoals() {
   const double byPairs = before - w.TotalHealth();
   std::printf("health burnt in one frame: grid %.1f, all pairs %.1f\n", byGrid, byPairs);
   // Ten burns a run: one burn through the grid is a few microseconds, and a cache miss more or
-  // less decided the ratio. The grid's share is about that of the units near the streams, 0.015;
-  // the line sits about 1.3 times that, far below the 1.0 of a grid that culls nothing.
+  // less decided the ratio. The grid's share is about that of the units near the streams, 0.014
+  // to 0.02 from run to run (ten burns are still only tens of microseconds): the line sits over
+  // the slowest, far below the 1.0 of a grid that culls nothing.
   const double damage = vnBENCH_Compare(
       "10 burns of 4 streams through the grid",
       [&] { for (int32_t r = 0; r < kBurnsPerRun; ++r) w.BurnByGrid(); },
       "10 burns of 4 streams against all 1,000 units",
       [&] { for (int32_t r = 0; r < kBurnsPerRun; ++r) w.BurnAllPairs(); }, kReps);
-  vnBENCH_GoalAtMost("flame_damage_grid_vs_all_pairs", damage, 0.02);
+  vnBENCH_GoalAtMost("flame_damage_grid_vs_all_pairs", damage, 0.03);
   Plain plain(w);
   for (int32_t f = 0; f < kWarmFrames; ++f) plain.Step(w);
   const double steps = vnBENCH_Compare(
