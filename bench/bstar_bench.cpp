@@ -206,8 +206,17 @@ BENCHMARK(BM_PlainAStar);
 void PrintGoals() {
   World& w = TheWorld();
   Plain plain(w);
+  // Before timing: both find a path on the same trips.
   int64_t expanded = 0;
-  for (const auto& [from, to] : w.trips) expanded += w.Expanded(from, to);
+  int32_t differ = 0;
+  for (const auto& [from, to] : w.trips) {
+    expanded += w.Expanded(from, to);
+    differ += w.Search(from, to) != plain.Search(static_cast<int32_t>(from->dwId), static_cast<int32_t>(to->dwId));
+  }
+  if (differ) {
+    std::fprintf(stderr, "the plain A* and the search differ on %d of %zu trips\n", differ, w.trips.size());
+    std::abort();
+  }
   int32_t found = 0, plainFound = 0;
   const double ratio = vnBENCH_Compare(
       "200 searches over 10,000 regions",

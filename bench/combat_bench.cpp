@@ -28,6 +28,12 @@ constexpr float kBlastRadius = 7.0f;
 constexpr float kUnitRadius = 0.5f;
 constexpr float kFullHealth = 1000.0f;  // no unit runs out within one round of blasts
 constexpr uint32_t kGridBytes = 2u << 20;  // the grid's cells and links beside the manager's pools
+constexpr int32_t kRoundsPerRun = 10;
+// The grid's share of the scan's time is about the share of the map a blast's cells cover, 0.021
+// to 0.031 from run to run: ten rounds through the grid are still only tens of microseconds, and
+// the cache state they meet moves them by a third. The line sits over the slowest, far below the
+// 1.0 of a grid that culls nothing.
+constexpr double kTarget = 0.04;
 
 float RandomCoord() { return static_cast<float>(PLAT_Rand()) * kMapSide / PLAT_RAND_MAX; }
 
@@ -141,13 +147,15 @@ void PrintGoals() {
   w.ByScan();
   const float byScan = kUnits * kFullHealth - w.TotalHealth();
   std::printf("health taken by 200 blasts: grid %.3f, scan %.3f\n", byGrid, byScan);
+  // Ten rounds a run: one round through the grid is a few microseconds, and a cache miss more
+  // or less decided the ratio.
+  w.ResetHealth();
   const double ratio = vnBENCH_Compare(
-      "200 blasts through the grid", [&] { w.ByGrid(); }, "200 blasts scanning 1,000 units",
-      [&] { w.ByScan(); }, 15);
-  // The grid's blasts take a few microseconds a run, near what the clock resolves: the line sits
-  // wider than 1.5 times the measured 0.02 so that timer noise does not cross it, and still far
-  // below the 1.0 of a grid that culls nothing.
-  vnBENCH_GoalAtMost("combat_area_damage_grid_over_scan", ratio, 0.05);
+      "10 rounds of 200 blasts through the grid",
+      [&] { for (int32_t r = 0; r < kRoundsPerRun; ++r) w.ByGrid(); },
+      "10 rounds of 200 blasts scanning 1,000 units",
+      [&] { for (int32_t r = 0; r < kRoundsPerRun; ++r) w.ByScan(); }, 15);
+  vnBENCH_GoalAtMost("combat_area_damage_grid_over_scan", ratio, kTarget);
 }
 
 }  // namespace

@@ -44,6 +44,9 @@ constexpr uint32_t kFlags =
     VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION;
 constexpr int32_t kControllerType = 496;
 constexpr double kTarget = 1.05;  // script running over script suspended
+// The script's cost is a sliver of the frame, so the ratio sits near 1.0 by design and only the
+// runs' noise moves it: the least disturbed of many runs on each side is compared.
+constexpr int32_t kReps = 41;
 // A volley is four requests: the cycled pair, then the fixed pair.
 constexpr int32_t kVolleyRequests = 4;
 
@@ -168,7 +171,7 @@ void PrintGoals() {
   World& w = TheWorld();
   const double ratio = vnBENCH_Compare(
       "50 eruption frames of 1,000 units", [&w] { w.Frames(kFrames); },
-      "the same frames, the script suspended", [&w] { w.Suspended(kFrames); }, 15);
+      "the same frames, the script suspended", [&w] { w.Suspended(kFrames); }, kReps);
   vnBENCH_GoalAtMost("c2m6_eruption_frame_vs_suspended_script", ratio, kTarget);
 }
 

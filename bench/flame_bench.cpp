@@ -27,6 +27,7 @@
 namespace {
 
 constexpr int32_t kUnits = 1000, kStreams = 4, kWarmFrames = 30, kStepFrames = 100, kReps = 15;
+constexpr int32_t kBurnsPerRun = 10;
 // 40 x 40 patches of 4 cells of 2.5 m: a 400 m square.
 constexpr int32_t kPatches = 40;
 constexpr float kCellSize = 2.5f, kMapSide = kPatches * 4 * kCellSize;
@@ -243,13 +244,16 @@ void PrintGoals() {
   w.BurnAllPairs();
   const double byPairs = before - w.TotalHealth();
   std::printf("health burnt in one frame: grid %.1f, all pairs %.1f\n", byGrid, byPairs);
+  // Ten burns a run: one burn through the grid is a few microseconds, and a cache miss more or
+  // less decided the ratio. The grid's share is about that of the units near the streams, 0.014
+  // to 0.02 from run to run (ten burns are still only tens of microseconds): the line sits over
+  // the slowest, far below the 1.0 of a grid that culls nothing.
   const double damage = vnBENCH_Compare(
-      "4 streams burning through the grid", [&] { w.BurnByGrid(); },
-      "4 streams against all 1,000 units", [&] { w.BurnAllPairs(); }, kReps);
-  // The grid's burn takes a few microseconds a run, near what the clock resolves: the line sits
-  // wider than 1.5 times the measured 0.02 so that timer noise does not cross it, and still far
-  // below the 1.0 of a grid that culls nothing.
-  vnBENCH_GoalAtMost("flame_damage_grid_vs_all_pairs", damage, 0.05);
+      "10 burns of 4 streams through the grid",
+      [&] { for (int32_t r = 0; r < kBurnsPerRun; ++r) w.BurnByGrid(); },
+      "10 burns of 4 streams against all 1,000 units",
+      [&] { for (int32_t r = 0; r < kBurnsPerRun; ++r) w.BurnAllPairs(); }, kReps);
+  vnBENCH_GoalAtMost("flame_damage_grid_vs_all_pairs", damage, 0.03);
   Plain plain(w);
   for (int32_t f = 0; f < kWarmFrames; ++f) plain.Step(w);
   const double steps = vnBENCH_Compare(

@@ -3,6 +3,8 @@
 // more than sending each timer's task its message directly.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -130,6 +132,13 @@ void BM_MillisecondTimerTick(benchmark::State& state) {
 BENCHMARK(BM_MillisecondTimerTick);
 
 constexpr int kMessages = 1000;
+// Frame-timer periods run 1 to 4 frames: twelve ticks are a whole cycle of them, in which the
+// timers of period p fire 12 / p times.
+constexpr int kTickCycle = 12;
+constexpr uint64_t kCycleFires = kTimers / 4 * (12 + 6 + 4 + 3);
+// A whole cycle reads about 1.0-1.1 of the sends (single ticks read 0.5-0.9, as the cheapest tick
+// of a run decided them).
+constexpr double kTickTarget = 1.2;
 
 void PrintGoals() {
   World& w = TheWorld();
@@ -155,18 +164,35 @@ void PrintGoals() {
   // back to the kernel's free list.
   vnBENCH_GoalAtMost("post_vs_send", postRatio, 3.0);
 
-  const double tickRatio = vnBENCH_Compare(
-      "frame-timer tick, 10,000 timers", [] { SGE_UpdateFrameTimers(); },
-      "10,000 messages sent to the timers' tasks",
-      [&] {
-        for (int i = 0; i < kTimers; ++i)
-          benchmark::DoNotOptimize(SGE_Send(w.tasks[static_cast<size_t>(i) % w.tasks.size()],
-                                            SGM_TASK_FRAME, 0, 0));
-      },
-      21);
-  // The timers' tick runs from half to nine tenths of the sends' cost from run to run (the
-  // timers' list walk is short next to the clock reads): the line sits over the slowest.
-  vnBENCH_GoalAtMost("frame_timers_vs_sends", tickRatio, 1.2);
+  // The timers' periods of one to four frames fire a different share of them each tick, so a
+  // run is twelve ticks, a whole cycle of the periods, against twelve rounds of 10,000 sends.
+  auto ticks = [] {
+    for (int i = 0; i < kTickCycle; ++i) SGE_UpdateFrameTimers();
+  };
+  auto sends = [&] {
+    for (int r = 0; r < kTickCycle; ++r)
+      for (int i = 0; i < kTimers; ++i)
+        benchmark::DoNotOptimize(SGE_Send(w.tasks[static_cast<size_t>(i) % w.tasks.size()],
+                                          SGM_TASK_FRAME, 0, 0));
+  };
+  // Before timing: a cycle fires every timer once for each of its periods in the twelve ticks,
+  // and every send is handled.
+  uint64_t before = g_handled;
+  ticks();
+  const uint64_t fired = g_handled - before;
+  before = g_handled;
+  sends();
+  const uint64_t sent = g_handled - before;
+  if (fired != kCycleFires || sent != uint64_t{kTickCycle} * kTimers) {
+    std::fprintf(stderr, "frame timers: %llu fired in a cycle (expected %llu), %llu sends handled\n",
+                 static_cast<unsigned long long>(fired), static_cast<unsigned long long>(kCycleFires),
+                 static_cast<unsigned long long>(sent));
+    std::abort();
+  }
+  const double tickRatio = vnBENCH_Compare("12 frame-timer ticks, 10,000 timers", ticks,
+                                           "12 rounds of 10,000 messages sent to the timers' tasks",
+                                           sends, 21);
+  vnBENCH_GoalAtMost("frame_timers_vs_sends", tickRatio, kTickTarget);
 }
 
 }  // namespace

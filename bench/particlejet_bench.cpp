@@ -28,7 +28,8 @@
 
 namespace {
 
-constexpr int32_t kJets = 20, kFrames = 10, kWarmFrames = 200, kReps = 15;
+// A run of ten frames took half a millisecond, short enough for a busy machine to decide it.
+constexpr int32_t kJets = 20, kFrames = 50, kWarmFrames = 200, kReps = 15;
 constexpr float kRate = 40.0f, kLife = 2.5f;  // 100 live a jet
 constexpr uint32_t kFrameMs = 20;
 constexpr uint32_t kFlags = VNJET_F_LIFE | VNJET_F_WIND | VNJET_F_SPIN | VNJET_F_GROWTH | VNJET_F_FADE;
@@ -220,7 +221,7 @@ void PrintGoals() {
     std::abort();
   }
   const double ratio = vnBENCH_Compare(
-      "10 frames of 20 jets, 2,000 particles", [&w] { w.Frames(kFrames); },
+      "50 frames of 20 jets, 2,000 particles", [&w] { w.Frames(kFrames); },
       "the same steps into quads, plain loop", [&plain] { for (int32_t i = 0; i < kFrames; ++i) plain.Frame(); },
       kReps);
   vnBENCH_GoalAtMost("particlejet_frame_vs_plain_loop", ratio, kTarget);

@@ -167,7 +167,8 @@ int main(int argc, char** argv) {
         }
       },
       kReps);
-  vnBENCH_GoalAtMost("sse_runners_vs_plain_loop", started ? run : 1e9, 2.0);
+  // About 1.3 times the quiet median (1.21); a loaded machine reads up to 1.54.
+  vnBENCH_GoalAtMost("sse_runners_vs_plain_loop", started ? run : 1e9, 1.6);
 
   vnSS_FreeAll();
   vnMISSCONT_Outside().pLevelBlock = nullptr;

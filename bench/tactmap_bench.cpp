@@ -35,7 +35,7 @@ constexpr int32_t kType = VN_UNIT_TYPE_TERRAN_ZR_0;
 constexpr int32_t kClass = VNTT_TERRAN_INFANTRY;
 constexpr uint32_t kFlags = VNUNIT_F_SOLDIER;
 constexpr float kHealth = 100.0f;
-constexpr double kTarget = 2.0;  // maps over plain
+constexpr double kTarget = 1.7;  // maps over plain, about 1.3 times the measured ratio
 
 float RandomCoord() { return static_cast<float>(PLAT_Rand()) * (kMapSide - 20.0f) / PLAT_RAND_MAX + 10.0f; }
 

@@ -98,12 +98,7 @@ void Move(const VNJET* jet, PARTICLE* p, float dt) {
   SPW_VECTOR& v = p->vVelocity;
   if (r.dwFlags & VNJET_F_GRAVITY) v.z -= vnMISSCONT_GetGravity() * dt;
   if (r.dwFlags & VNJET_F_FORCE) v = SPW_VAdd(v, SPW_VScale(r.vForce, dt));
-  if (r.dwFlags & VNJET_F_WIND) {
-    SPW_VECTOR direction{};
-    float speed = 0.0f;
-    vnMISSCONT_GetWind(&direction, &speed);
-    v = SPW_VAdd(v, SPW_VScale(SPW_VSub(SPW_VScale(direction, speed), v), r.fWindDrag * dt));
-  }
+  if (r.dwFlags & VNJET_F_WIND) v = SPW_VAdd(v, SPW_VScale(SPW_VSub(jet->vWind, v), r.fWindDrag * dt));
   if (r.dwFlags & VNJET_F_FORCE_DRAG)
     v = SPW_VAdd(v, SPW_VScale(SPW_VSub(r.vForce, v), r.fForceDrag * dt));
   SPW_SPRITEPLACE& place = p->pSprite->place;
@@ -229,7 +224,14 @@ void Frame(VNJET_MANAGER* self) {
   const int32_t detail = options ? options->dwEffectsDetail : 2;
   if (detail >= 0 && detail <= 2) self->fQuality = kQuality[detail];
   const float dt = SGE_GetFrameTime();
-  for (VNJET* jet : SGE_ListRecords<VNJET>(&self->emitters)) Run(self, jet, dt);
+  SPW_VECTOR direction{};
+  float speed = 0.0f;
+  vnMISSCONT_GetWind(&direction, &speed);
+  const SPW_VECTOR wind = SPW_VScale(direction, speed);
+  for (VNJET* jet : SGE_ListRecords<VNJET>(&self->emitters)) {
+    jet->vWind = wind;
+    Run(self, jet, dt);
+  }
 }
 
 SGE_RESULT Add(VNJET_MANAGER* self, const VNJET_REQUEST* request) {

@@ -65,6 +65,7 @@ struct VNJET {
   float fDistanceFactor;
   float fRampElapsed;
   VNJET_MANAGER* pManager;
+  SPW_VECTOR vWind;  // the wind's velocity this frame, read once for all of the jet's particles
 };
 
 struct VNJET_MANAGER {

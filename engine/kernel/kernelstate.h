@@ -1,9 +1,9 @@
 #pragma once
 // Kernel state shared by the kernel's own files; not for other modules.
 #include <cstdint>
-#include <unordered_set>
 
 #include "engine/kernel/kernel.h"
+#include "engine/kernel/taskset.h"
 
 struct SGE_KERNELSTATE {
   SGE_TASKTYPE** ppTypes;  // SGE_MAX_TASKTYPES slots, none = empty
@@ -21,7 +21,7 @@ struct SGE_KERNELSTATE {
   int32_t nLiveTasks;
   // Every task created and not yet freed: whether a task lives is asked of this set, never of
   // the task's own memory, which may have been freed and reused.
-  std::unordered_set<const SGE_TASK*> liveTasks;
+  SGE_TASKSET liveTasks;
   // The timer being delivered, and whether it was killed meanwhile.
   SGE_TIMER* pTicking;
   int32_t bTickingKilled;

@@ -132,14 +132,23 @@ bool Known(const SGE_MEMBLOCK* b) {
   return FindBlock([b](const Registered& r) { return r.block == b; });
 }
 
-// Whether p could be the data of a chunk of some block: only then may its header be read.
-bool InsideSomeBlock(const void* p) {
+// The block whose chunks' data could hold p, or none: only with one may p's header be read.
+const SGE_MEMBLOCK* BlockAround(const void* p) {
   const auto a = reinterpret_cast<uintptr_t>(p);
-  return FindBlock([a](const Registered& r) {
+  const SGE_MEMBLOCK* around = nullptr;
+  FindBlock([a, &around](const Registered& r) {
     const auto start = reinterpret_cast<uintptr_t>(r.block);
-    return a >= start + kFirstChunk + SGE_MEMCHUNK_HEADER_SIZE &&
-           a < start + r.size - SGE_MEMCHUNK_HEADER_SIZE;
+    if (a < start + kFirstChunk + SGE_MEMCHUNK_HEADER_SIZE ||
+        a >= start + r.size - SGE_MEMCHUNK_HEADER_SIZE)
+      return false;
+    around = r.block;
+    return true;
   });
+  return around;
+}
+
+bool Intact(const SGE_MEMBLOCK* b) {
+  return b->pSelf == b && std::memcmp(b->szMagic, SGE_MEMBLOCK_MAGIC, sizeof b->szMagic) == 0;
 }
 
 // Whether the neighbours in address order agree that c is a chunk of b.
@@ -157,7 +166,8 @@ SGE_MEMBLOCK* OwnerOf(void* ptr, const char* what) {
     PLAT_Trace("%s: misaligned pointer %p\n", what, ptr);
     return nullptr;
   }
-  if (!InsideSomeBlock(ptr)) {
+  const SGE_MEMBLOCK* around = BlockAround(ptr);
+  if (!around) {
     PLAT_Trace("%s: %p is not a chunk of a memory block\n", what, ptr);
     return nullptr;
   }
@@ -173,8 +183,9 @@ SGE_MEMBLOCK* OwnerOf(void* ptr, const char* what) {
     return nullptr;
   }
   auto* b = reinterpret_cast<SGE_MEMBLOCK*>(reinterpret_cast<char*>(c) - off);
-  // A header forged by data inside a chunk names no block or disagrees with its neighbours.
-  if (!SGE_IsMemBlock(b) ||
+  // A header forged by data inside a chunk names no block or disagrees with its neighbours. The
+  // block found around the pointer is registered already; one nested inside it is looked up.
+  if (!(b == around ? Intact(b) : SGE_IsMemBlock(b)) ||
       static_cast<uint64_t>(off) + SGE_MEMCHUNK_HEADER_SIZE + Size(c) >
           b->dwTotalSize - SGE_MEMCHUNK_HEADER_SIZE ||
       !Linked(b, c)) {
@@ -187,8 +198,7 @@ SGE_MEMBLOCK* OwnerOf(void* ptr, const char* what) {
 }  // namespace
 
 int32_t SGE_IsMemBlock(const SGE_MEMBLOCK* block) {
-  return block && Known(block) && block->pSelf == block &&
-         std::memcmp(block->szMagic, SGE_MEMBLOCK_MAGIC, sizeof block->szMagic) == 0;
+  return block && Known(block) && Intact(block);
 }
 
 SGE_MEMBLOCK* SGE_FormatMemBlock(void* start, uint32_t size, const char* name) {
