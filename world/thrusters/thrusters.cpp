@@ -159,26 +159,18 @@ bool ByIndex(const VNTHRUST_NODE* nodes, int32_t count, int32_t* indices) {
   return true;
 }
 
-// The world matrices of a pass's nodes; found[i] is false where the object lacks the node.
-void NodeMatrices(SPW_DOBJECT* object, const VNTHRUST_NODE* nodes, int32_t count, SPW_MATRIX* out,
-                  bool* found) {
+// The world matrices or positions of a pass's nodes; found[i] is false where the object lacks
+// the node.
+template <typename Out>
+void PassNodes(SPW_DOBJECT* object, const VNTHRUST_NODE* nodes, int32_t count, Out* out, bool* found,
+               int32_t (*together)(SPW_DOBJECT*, const int32_t*, int32_t, Out*),
+               bool (*alone)(SPW_DOBJECT*, const VNTHRUST_NODE&, Out*)) {
   int32_t indices[kMaxPassNodes]{};
-  if (object && ByIndex(nodes, count, indices) && SPW_GetNodeWorldTransforms(object, indices, count, out)) {
+  if (object && ByIndex(nodes, count, indices) && together(object, indices, count, out)) {
     std::fill(found, found + count, true);
     return;
   }
-  for (int32_t i = 0; i < count; ++i) found[i] = vnTHRUST_NodeMatrix(object, nodes[i], &out[i]);
-}
-
-// Their world positions alone, where the flames need no node's axes.
-void NodePositions(SPW_DOBJECT* object, const VNTHRUST_NODE* nodes, int32_t count, SPW_VECTOR* out,
-                   bool* found) {
-  int32_t indices[kMaxPassNodes]{};
-  if (object && ByIndex(nodes, count, indices) && SPW_GetNodeWorldPositions(object, indices, count, out)) {
-    std::fill(found, found + count, true);
-    return;
-  }
-  for (int32_t i = 0; i < count; ++i) found[i] = vnTHRUST_NodePosition(object, nodes[i], &out[i]);
+  for (int32_t i = 0; i < count; ++i) found[i] = alone(object, nodes[i], &out[i]);
 }
 
 SPW_VECTOR Position(const SPW_MATRIX& m) { return {m.m[3][0], m.m[3][1], m.m[3][2]}; }
@@ -188,7 +180,7 @@ void DrawBottom(const DRAW& d, VNTHRUSTERS* t, const VNTHRUST_MODEL& m, SPW_DOBJ
   const int32_t count = std::clamp(m.nBottom, 0, VNTHRUST_MAX_BOTTOM);
   SPW_VECTOR at[VNTHRUST_MAX_BOTTOM];
   bool found[VNTHRUST_MAX_BOTTOM];
-  NodePositions(object, m.aBottom, count, at, found);
+  PassNodes(object, m.aBottom, count, at, found, SPW_GetNodeWorldPositions, vnTHRUST_NodePosition);
   // Every bottom beam runs straight down the same drop: its direction, which its light takes
   // too, and its side across the view are the pass's, worked out once.
   const SPW_VECTOR axis{0.0f, 0.0f, -m.fBottomDrop};
@@ -232,11 +224,11 @@ void DrawBack(const DRAW& d, VNTHRUSTERS* t, const VNTHRUST_MODEL& m, SPW_DOBJEC
   SPW_VECTOR pos[2 * VNTHRUST_MAX_BACK];
   bool found[2 * VNTHRUST_MAX_BACK];
   if (axes) {
-    NodeMatrices(object, nodes, count, at, found);
+    PassNodes(object, nodes, count, at, found, SPW_GetNodeWorldTransforms, vnTHRUST_NodeMatrix);
     for (int32_t k = 0; k < count; ++k)
       if (found[k]) pos[k] = Position(at[k]);
   } else {
-    NodePositions(object, nodes, count, pos, found);
+    PassNodes(object, nodes, count, pos, found, SPW_GetNodeWorldPositions, vnTHRUST_NodePosition);
   }
   for (int32_t i = 0, next = 0; i < engines; ++i) {
     const int32_t first = next;
