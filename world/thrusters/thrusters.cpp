@@ -283,6 +283,9 @@ bool vnTHRUST_NodeMatrix(SPW_DOBJECT* object, const VNTHRUST_NODE& node, SPW_MAT
 }
 
 bool vnTHRUST_NodePosition(SPW_DOBJECT* object, const VNTHRUST_NODE& node, SPW_VECTOR* out) {
+  // A node by index goes through the walk that makes its position alone.
+  if (object && !node.pszName && node.nIndex >= 0)
+    return SPW_GetNodeWorldPositions(object, &node.nIndex, 1, out) != 0;
   SPW_MATRIX m;
   if (!vnTHRUST_NodeMatrix(object, node, &m)) return false;
   *out = {m.m[3][0], m.m[3][1], m.m[3][2]};
