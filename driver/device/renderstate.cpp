@@ -92,6 +92,75 @@ void DerivePlanes(uint32_t mask) {
   }
 }
 
+// The last record set and what its pointers pointed at. Setting the same again changes nothing
+// (every step is idempotent): the view sets its state on every frame, mostly unchanged.
+struct LASTSET {
+  bool bValid = false;
+  SPW_DISPLAYNODE* pNode = nullptr;
+  SPPD_RENDERSTATE in{};
+  float afMatrix[16]{};
+  float afView[16]{};
+  float afNormals[SPPD_MAX_CLIP_PLANES][3]{};
+  float afPoints[SPPD_MAX_CLIP_PLANES][3]{};
+};
+LASTSET g_last;
+
+uint32_t KeptPlanes(const SPPD_RENDERSTATE& in) {
+  return in.dwNumPlanes > SPPD_MAX_CLIP_PLANES ? SPPD_MAX_CLIP_PLANES : in.dwNumPlanes;
+}
+
+bool SameFloats(const float* a, const float* b, size_t n) {
+  return (a == nullptr) == (b == nullptr) && (!a || std::memcmp(a, b, n * sizeof(float)) == 0);
+}
+
+// Whether the record and what it points at (where its mask reads them) are those last set.
+bool SameAsLast(SPW_DISPLAYNODE* node, const SPPD_RENDERSTATE& in) {
+  const SPPD_RENDERSTATE& l = g_last.in;
+  if (!g_last.bValid || in.dwNumPlanes > SPPD_MAX_CLIP_PLANES || node != g_last.pNode || in.dwMask != l.dwMask || in.fNear != l.fNear ||
+      in.fFar != l.fFar || in.fMinDepth != l.fMinDepth || in.fMaxDepth != l.fMaxDepth ||
+      in.fScaleX != l.fScaleX || in.fScaleY != l.fScaleY || in.fCentreX != l.fCentreX ||
+      in.fCentreY != l.fCentreY || in.dwNumPlanes != l.dwNumPlanes || in.dwPlaneMask != l.dwPlaneMask ||
+      std::memcmp(in.dwUser, l.dwUser, sizeof in.dwUser) != 0 || in.dwUser19 != l.dwUser19 ||
+      in.dwColour != l.dwColour || in.fFactor != l.fFactor || in.dwFogColour != l.dwFogColour)
+    return false;
+  if (in.dwMask & SPPD_RS_PLANES) {
+    const uint32_t n = KeptPlanes(in);
+    if (!SameFloats(in.pPlaneNormals, l.pPlaneNormals ? &g_last.afNormals[0][0] : nullptr, 3 * n) ||
+        !SameFloats(in.pPlanePoints, l.pPlanePoints ? &g_last.afPoints[0][0] : nullptr, 3 * n))
+      return false;
+  }
+  if (in.dwMask & SPPD_RS_MATRICES) {
+    const bool both = in.pMatrix && in.pViewMatrix;
+    if (both != (l.pMatrix && l.pViewMatrix)) return false;
+    if (both && (std::memcmp(in.pMatrix, g_last.afMatrix, sizeof g_last.afMatrix) != 0 ||
+                 std::memcmp(in.pViewMatrix, g_last.afView, sizeof g_last.afView) != 0))
+      return false;
+  }
+  return true;
+}
+
+void RememberLast(SPW_DISPLAYNODE* node, const SPPD_RENDERSTATE& in) {
+  g_last.bValid = true;
+  g_last.pNode = node;
+  g_last.in = in;
+  const uint32_t n = KeptPlanes(in);
+  if ((in.dwMask & SPPD_RS_PLANES) && in.pPlaneNormals)
+    std::memcpy(g_last.afNormals, in.pPlaneNormals, n * 3 * sizeof(float));
+  if ((in.dwMask & SPPD_RS_PLANES) && in.pPlanePoints)
+    std::memcpy(g_last.afPoints, in.pPlanePoints, n * 3 * sizeof(float));
+  if ((in.dwMask & SPPD_RS_MATRICES) && in.pMatrix && in.pViewMatrix) {
+    std::memcpy(g_last.afMatrix, in.pMatrix, sizeof g_last.afMatrix);
+    std::memcpy(g_last.afView, in.pViewMatrix, sizeof g_last.afView);
+  }
+}
+
+// The sun of the view's scene, along its light and into view space; a node that draws no scene
+// leaves the sun as it was. The scene's light may have turned since the last set.
+void FollowSun(SPW_DISPLAYNODE* node) {
+  float along[3];
+  if (SPPD_ViewSunward(SPPD_ViewOfNode(node), along)) Rotate(g_rs.fViewMatrix, along, g_sun);
+}
+
 }  // namespace
 
 const SPPD_SYSTEMRENDERSTATE* SPPD_CurrentRenderState() { return &g_rs; }
@@ -100,6 +169,7 @@ const SPW_VDISPLAY* SPPD_CurrentView() { return SPPD_ViewOfNode(g_record.pNode);
 const float* SPPD_GetSunDirection() { return g_sun; }
 
 void SPPD_ResetRenderState() {
+  g_last.bValid = false;
   g_record = SPPD_RENDERSTATE{};
   std::memset(static_cast<void*>(&g_rs), 0, sizeof g_rs);
   std::memset(g_sun, 0, sizeof g_sun);
@@ -115,6 +185,10 @@ int32_t SPPD_SetRenderState(SPW_DISPLAYNODE* node, SPPD_RENDERSTATE* in) {
   if (node && !(mask & SPPD_RS_CONST_RGB_KEPT)) {
     rs.dwFogColour = in->dwFogColour;
     SetFogColour(node, in->dwFogColour);
+  }
+  if (SameAsLast(node, *in)) {
+    FollowSun(node);
+    return SPPD_OK;
   }
 
   for (const FloatWord& w : kFloatWords)
@@ -175,11 +249,8 @@ int32_t SPPD_SetRenderState(SPW_DISPLAYNODE* node, SPPD_RENDERSTATE* in) {
   if (mask & SPPD_RS_WIREFRAME) rs.dwMask = (rs.dwMask & ~SPPD_RS_ALT) | SPPD_RS_WIREFRAME;
   if (mask & SPPD_RS_ALT) rs.dwMask = (rs.dwMask & ~SPPD_RS_WIREFRAME) | SPPD_RS_ALT;
   a.rs = SPPD_RenderStateWords(rs);
-
-  // The sun of the view's scene, along its light and into view space; a node that draws no
-  // scene leaves the sun as it was.
-  float along[3];
-  if (SPPD_ViewSunward(SPPD_ViewOfNode(node), along)) Rotate(a.fViewMatrix, along, g_sun);
+  RememberLast(node, *in);
+  FollowSun(node);
   return SPPD_OK;
 }
 

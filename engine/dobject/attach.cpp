@@ -190,11 +190,17 @@ int32_t SPW_GetNodeWorldTransform(SPW_DOBJECT* o, int32_t node, SPW_MATRIX* out,
   return 1;
 }
 
-int32_t SPW_GetNodeWorldTransforms(SPW_DOBJECT* o, const int32_t* nodes, int32_t count, SPW_MATRIX* out) {
+namespace {
+
+// The walk of several nodes: take(i, above, tr) makes node i's output from the matrix of the
+// top node it hangs from and its own transform; whole(i, node) makes it from the node's own walk
+// where none is shared. Only a parent at the top of a free object's hierarchy is shared: its
+// matrix is then all of the walk above the node, and each node comes out as the walk alone would
+// make it.
+template <typename Take, typename Whole>
+int32_t WalkNodes(SPW_DOBJECT* o, const int32_t* nodes, int32_t count, Take take, Whole whole) {
   const SPW_DOBJTYPE* type = SPW_DObjectType(o);
-  if (!type || !nodes || !out || count < 0) return 0;
-  // Only a parent at the top of a free object's hierarchy is shared: its matrix is then all of
-  // the walk above the node, and each node comes out as the walk alone would make it.
+  if (!type || !nodes || count < 0) return 0;
   const bool free = !((o->fFlags & SPW_DOBJ_ATTACHED) && o->pParent);
   const SPW_NODEINST* made = nullptr;
   SPW_MATRIX above;
@@ -204,7 +210,7 @@ int32_t SPW_GetNodeWorldTransforms(SPW_DOBJECT* o, const int32_t* nodes, int32_t
                              ? &o->pNodes[node]
                              : nullptr;
     if (!free || !inst || inst->nId == 0 || !inst->pParent || inst->pParent->pParent) {
-      if (!SPW_GetNodeWorldTransform(o, node, &out[i], nullptr)) return 0;
+      if (!whole(i, node)) return 0;
       continue;
     }
     const SPW_TRANSFORM tr = LevelTransform(o, inst);
@@ -215,10 +221,39 @@ int32_t SPW_GetNodeWorldTransforms(SPW_DOBJECT* o, const int32_t* nodes, int32_t
       SPW_TransformToMatrix(&t, &above);
       made = top;
     }
-    SPW_TransformToMatrix(&tr, &out[i]);
-    SPW_MatMultiply(&above, &out[i], &out[i]);
+    take(i, above, tr);
   }
   return 1;
+}
+
+}  // namespace
+
+int32_t SPW_GetNodeWorldTransforms(SPW_DOBJECT* o, const int32_t* nodes, int32_t count, SPW_MATRIX* out) {
+  if (!out) return 0;
+  return WalkNodes(
+      o, nodes, count,
+      [out](int32_t i, const SPW_MATRIX& above, const SPW_TRANSFORM& tr) {
+        SPW_TransformToMatrix(&tr, &out[i]);
+        SPW_MatMultiply(&above, &out[i], &out[i]);
+      },
+      [o, out](int32_t i, int32_t node) { return SPW_GetNodeWorldTransform(o, node, &out[i], nullptr) != 0; });
+}
+
+int32_t SPW_GetNodeWorldPositions(SPW_DOBJECT* o, const int32_t* nodes, int32_t count, SPW_VECTOR* out) {
+  if (!out) return 0;
+  // The node's matrix has (0, 0, 0, 1) beside its rotation: the last row of the product is its
+  // position carried through the matrix above, term for term.
+  return WalkNodes(
+      o, nodes, count,
+      [out](int32_t i, const SPW_MATRIX& above, const SPW_TRANSFORM& tr) {
+        SPW_MatTransformPoint(&above, &tr.vPos, &out[i]);
+      },
+      [o, out](int32_t i, int32_t node) {
+        SPW_MATRIX m;
+        if (!SPW_GetNodeWorldTransform(o, node, &m, nullptr)) return false;
+        out[i] = {m.m[3][0], m.m[3][1], m.m[3][2]};
+        return true;
+      });
 }
 
 int32_t SPW_GetNamedNodeTransform(SPW_DOBJECT* o, const char* name, SPW_MATRIX* out,

@@ -225,6 +225,10 @@ int32_t SPW_GetNamedNodeTransform(SPW_DOBJECT* object, const char* name, SPW_MAT
 // it; nodes hanging from the same top node share its walk. 0 when any fails.
 int32_t SPW_GetNodeWorldTransforms(SPW_DOBJECT* object, const int32_t* nodes, int32_t count,
                                    SPW_MATRIX* out);
+// Their world positions alone, each the last row of the node's world matrix, without making the
+// rest of it. 0 when any fails.
+int32_t SPW_GetNodeWorldPositions(SPW_DOBJECT* object, const int32_t* nodes, int32_t count,
+                                  SPW_VECTOR* out);
 
 void SPW_SetObjectName(SPW_DOBJECT* object, const char* name);
 SPW_DOBJECT* SPW_FindObjectByName(SPW_SCENE* scene, const char* name);

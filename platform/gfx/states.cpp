@@ -1,4 +1,6 @@
 // Render and texture stage states: kept in tables, pushed to GL before the next draw.
+#include <array>
+
 #include "platform/gfx/internal.h"
 #include "platform/trace.h"
 
@@ -26,47 +28,61 @@ GLenum BlendFactor(uint32_t b) {
   return b < 12 ? map[b] : GL_ONE;
 }
 
-// The range of values each state takes; anything else is refused.
-bool Valid(S s, uint32_t v) {
-  switch (s) {
-    case S::FillMode: return v >= 1 && v <= 3;
-    case S::ShadeMode: return v >= 1 && v <= 3;  // 3 (Phong) draws as Gouraud
-    case S::CullMode: return v >= 1 && v <= 3;
-    case S::ZFunc:
-    case S::AlphaFunc: return v >= 1 && v <= 8;
-    case S::ZBias: return v <= 16;
-    case S::SrcBlend:
-    case S::DestBlend: return v >= 1 && v <= 13;
-    case S::AlphaRef: return v <= 255;
-    case S::FogTableMode: return v <= 3;
-    default: return true;
-  }
+// The values each state takes, (v & mask) within lo..hi; anything else is refused. Tables, not
+// switches: the driver sets a dozen different states in a row at every flush.
+struct RANGE {
+  uint32_t mask, lo, hi;
+};
+constexpr uint32_t kAll = 0xFFFFFFFFu;
+constexpr RANGE kAny = {kAll, 0, kAll};
+
+constexpr auto kStateRanges = [] {
+  std::array<RANGE, static_cast<size_t>(S::Count)> r{};
+  r.fill(kAny);
+  const auto set = [&r](S s, uint32_t lo, uint32_t hi) { r[static_cast<size_t>(s)] = {kAll, lo, hi}; };
+  set(S::FillMode, 1, 3);
+  set(S::ShadeMode, 1, 3);  // 3 (Phong) draws as Gouraud
+  set(S::CullMode, 1, 3);
+  set(S::ZFunc, 1, 8);
+  set(S::AlphaFunc, 1, 8);
+  set(S::ZBias, 0, 16);
+  set(S::SrcBlend, 1, 13);
+  set(S::DestBlend, 1, 13);
+  set(S::AlphaRef, 0, 255);
+  set(S::FogTableMode, 0, 3);
+  return r;
+}();
+
+constexpr auto kStageRanges = [] {
+  std::array<RANGE, static_cast<size_t>(T::Count)> r{};
+  r.fill({kAll, 1, 0});  // none unless listed
+  const auto set = [&r](T s, uint32_t mask, uint32_t lo, uint32_t hi) {
+    r[static_cast<size_t>(s)] = {mask, lo, hi};
+  };
+  set(T::ColorOp, kAll, 1, 13);
+  set(T::AlphaOp, kAll, 1, 13);
+  for (T a : {T::ColorArg1, T::ColorArg2, T::AlphaArg1, T::AlphaArg2}) set(a, 0xF, 0, 4);
+  for (T a : {T::AddressU, T::AddressV, T::MinFilter, T::MagFilter, T::MipFilter}) set(a, kAll, 1, 3);
+  return r;
+}();
+
+bool InRange(const RANGE& r, uint32_t v) {
+  const uint32_t m = v & r.mask;
+  return m >= r.lo && m <= r.hi;
 }
 
-bool ValidStage(T s, uint32_t v) {
-  switch (s) {
-    case T::ColorOp:
-    case T::AlphaOp: return v >= 1 && v <= 13;
-    case T::ColorArg1:
-    case T::ColorArg2:
-    case T::AlphaArg1:
-    case T::AlphaArg2: return (v & 0xF) <= 4;
-    case T::AddressU:
-    case T::AddressV: return v >= 1 && v <= 3;
-    case T::MinFilter:
-    case T::MagFilter:
-    case T::MipFilter: return v >= 1 && v <= 3;
-    default: return false;
-  }
-}
+bool Valid(S s, uint32_t v) { return InRange(kStateRanges[static_cast<size_t>(s)], v); }
+bool ValidStage(T s, uint32_t v) { return InRange(kStageRanges[static_cast<size_t>(s)], v); }
 
 // Stamps run on across devices, so that a device made where a freed one was never repeats one.
 uint64_t g_lastStamp = 0;
 
-// A state set again to the value it holds leaves the stamp: the states are as they were.
+// A state set again to the value it holds leaves the stamp and GL as they were: the driver sets
+// every state of a list at each flush, and re-sending all of GL's before the next draw for
+// nothing changed is the cost a flush would otherwise add.
 void Touch(PLAT_GfxDevice* dev, uint32_t& state, uint32_t value) {
-  dev->stateDirty = true;
   if (state == value) return;
+  dev->stateDirty = true;
   state = value;
   dev->stateStamp = ++g_lastStamp;
 }

@@ -149,21 +149,28 @@ void PlaceLight(VNTHRUSTERS* t, const VNTHRUST_MODEL& m, int32_t i, const SPW_VE
 
 constexpr int32_t kMaxPassNodes = std::max(VNTHRUST_MAX_BOTTOM, 2 * VNTHRUST_MAX_BACK);
 
-// The world matrices of a pass's nodes; found[i] is false where the object lacks the node. Nodes
-// given by index go through the object's node walk together, sharing the hull above them.
-void NodeMatrices(SPW_DOBJECT* object, const VNTHRUST_NODE* nodes, int32_t count, SPW_MATRIX* out,
-                  bool* found) {
-  int32_t indices[kMaxPassNodes]{};
-  bool byIndex = true;
+// The indices of a pass's nodes when each is given by index: those go through the object's
+// node walk together, sharing the hull above them.
+bool ByIndex(const VNTHRUST_NODE* nodes, int32_t count, int32_t* indices) {
   for (int32_t i = 0; i < count; ++i) {
-    byIndex = byIndex && !nodes[i].pszName && nodes[i].nIndex >= 0;
+    if (nodes[i].pszName || nodes[i].nIndex < 0) return false;
     indices[i] = nodes[i].nIndex;
   }
-  if (byIndex && object && SPW_GetNodeWorldTransforms(object, indices, count, out)) {
+  return true;
+}
+
+// The world matrices or positions of a pass's nodes; found[i] is false where the object lacks
+// the node.
+template <typename Out>
+void PassNodes(SPW_DOBJECT* object, const VNTHRUST_NODE* nodes, int32_t count, Out* out, bool* found,
+               int32_t (*together)(SPW_DOBJECT*, const int32_t*, int32_t, Out*),
+               bool (*alone)(SPW_DOBJECT*, const VNTHRUST_NODE&, Out*)) {
+  int32_t indices[kMaxPassNodes]{};
+  if (object && ByIndex(nodes, count, indices) && together(object, indices, count, out)) {
     std::fill(found, found + count, true);
     return;
   }
-  for (int32_t i = 0; i < count; ++i) found[i] = vnTHRUST_NodeMatrix(object, nodes[i], &out[i]);
+  for (int32_t i = 0; i < count; ++i) found[i] = alone(object, nodes[i], &out[i]);
 }
 
 SPW_VECTOR Position(const SPW_MATRIX& m) { return {m.m[3][0], m.m[3][1], m.m[3][2]}; }
@@ -171,9 +178,9 @@ SPW_VECTOR Position(const SPW_MATRIX& m) { return {m.m[3][0], m.m[3][1], m.m[3][
 void DrawBottom(const DRAW& d, VNTHRUSTERS* t, const VNTHRUST_MODEL& m, SPW_DOBJECT* object,
                 bool flash) {
   const int32_t count = std::clamp(m.nBottom, 0, VNTHRUST_MAX_BOTTOM);
-  SPW_MATRIX at[VNTHRUST_MAX_BOTTOM];
+  SPW_VECTOR at[VNTHRUST_MAX_BOTTOM];
   bool found[VNTHRUST_MAX_BOTTOM];
-  NodeMatrices(object, m.aBottom, count, at, found);
+  PassNodes(object, m.aBottom, count, at, found, SPW_GetNodeWorldPositions, vnTHRUST_NodePosition);
   // Every bottom beam runs straight down the same drop: its direction, which its light takes
   // too, and its side across the view are the pass's, worked out once.
   const SPW_VECTOR axis{0.0f, 0.0f, -m.fBottomDrop};
@@ -182,7 +189,7 @@ void DrawBottom(const DRAW& d, VNTHRUSTERS* t, const VNTHRUST_MODEL& m, SPW_DOBJ
   const bool seen = Across(d, axis, &side);
   for (int32_t i = 0; i < count; ++i) {
     if (!found[i]) continue;
-    const SPW_VECTOR start = Position(at[i]);
+    const SPW_VECTOR start = at[i];
     t->vBeamStart = start;
     t->vBeamEnd = {start.x, start.y, start.z - m.fBottomDrop};
     PlaceLight(t, m, i, t->vBeamStart, unit, reach);
@@ -205,25 +212,34 @@ void DrawBack(const DRAW& d, VNTHRUSTERS* t, const VNTHRUST_MODEL& m, SPW_DOBJEC
   VNTHRUST_NODE nodes[2 * VNTHRUST_MAX_BACK]{};
   int32_t endAt[VNTHRUST_MAX_BACK];
   int32_t count = 0;
+  bool axes = false;  // an engine without an end node runs along its start node's axis
   for (int32_t i = 0; i < engines; ++i) {
     const VNTHRUST_ENGINE& e = m.aBack[i];
     nodes[count++] = e.start;
     endAt[i] = (e.end.pszName || e.end.nIndex >= 0) ? count : -1;
     if (endAt[i] >= 0) nodes[count++] = e.end;
+    axes = axes || endAt[i] < 0;
   }
   SPW_MATRIX at[2 * VNTHRUST_MAX_BACK];
+  SPW_VECTOR pos[2 * VNTHRUST_MAX_BACK];
   bool found[2 * VNTHRUST_MAX_BACK];
-  NodeMatrices(object, nodes, count, at, found);
+  if (axes) {
+    PassNodes(object, nodes, count, at, found, SPW_GetNodeWorldTransforms, vnTHRUST_NodeMatrix);
+    for (int32_t k = 0; k < count; ++k)
+      if (found[k]) pos[k] = Position(at[k]);
+  } else {
+    PassNodes(object, nodes, count, pos, found, SPW_GetNodeWorldPositions, vnTHRUST_NodePosition);
+  }
   for (int32_t i = 0, next = 0; i < engines; ++i) {
     const int32_t first = next;
     next += endAt[i] >= 0 ? 2 : 1;
     if (!found[first]) continue;
-    const SPW_MATRIX& start = at[first];
-    t->vBeamStart = Position(start);
+    t->vBeamStart = pos[first];
     if (endAt[i] >= 0) {
       // A missing end node keeps the previous end.
-      if (found[endAt[i]]) t->vBeamEnd = Position(at[endAt[i]]);
+      if (found[endAt[i]]) t->vBeamEnd = pos[endAt[i]];
     } else {
+      const SPW_MATRIX& start = at[first];
       t->vBeamEnd = SPW_VAdd(t->vBeamStart, {start.m[1][0], start.m[1][1], start.m[1][2]});
     }
     SPW_VECTOR axis = SPW_VSub(t->vBeamEnd, t->vBeamStart), side;
@@ -267,6 +283,9 @@ bool vnTHRUST_NodeMatrix(SPW_DOBJECT* object, const VNTHRUST_NODE& node, SPW_MAT
 }
 
 bool vnTHRUST_NodePosition(SPW_DOBJECT* object, const VNTHRUST_NODE& node, SPW_VECTOR* out) {
+  // A node by index goes through the walk that makes its position alone.
+  if (object && !node.pszName && node.nIndex >= 0)
+    return SPW_GetNodeWorldPositions(object, &node.nIndex, 1, out) != 0;
   SPW_MATRIX m;
   if (!vnTHRUST_NodeMatrix(object, node, &m)) return false;
   *out = {m.m[3][0], m.m[3][1], m.m[3][2]};

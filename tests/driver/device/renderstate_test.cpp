@@ -140,6 +140,45 @@ TEST_F(RenderState, MatricesTransformEyeAndPlanes) {
   EXPECT_EQ(Current().pMatrix, a->fMatrix);  // the driver's own copy
 }
 
+// A record set again is taken as it reads now: what its pointers point at may have changed under
+// the same addresses, and a reset in between leaves nothing to keep.
+TEST_F(RenderState, ARecordSetAgainTakesWhatItPointsAtNow) {
+  float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 3, 4, 1};
+  float v[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float normals[3] = {0, 0, 1};
+  float points[3] = {0, 0, 5};
+  SPPD_RENDERSTATE in{};
+  in.dwMask = SPPD_RS_MATRICES | SPPD_RS_PLANES;
+  in.pMatrix = m;
+  in.pViewMatrix = v;
+  in.dwNumPlanes = 1;
+  in.pPlaneNormals = normals;
+  in.pPlanePoints = points;
+  const SPPD_SYSTEMRENDERSTATE* a = SPPD_CurrentRenderState();
+  struct Step {
+    const char* what;
+    float moveX, pointZ;
+    bool reset;
+    float eyeX, planeConst;
+  };
+  const Step steps[] = {
+      {"first", 2, 5, false, 2, 9},
+      {"the same", 2, 5, false, 2, 9},
+      {"matrix moved in place", 7, 5, false, 7, 9},
+      {"plane point moved in place", 7, 6, false, 7, 10},
+      {"after a reset", 7, 6, true, 7, 10},
+  };
+  for (const Step& st : steps) {
+    m[12] = st.moveX;
+    points[2] = st.pointZ;
+    if (st.reset) SPPD_ResetRenderState();
+    SPPD_SetRenderState(nullptr, &in);
+    EXPECT_EQ(a->fEye[0], st.eyeX) << st.what;
+    EXPECT_EQ(a->fPlaneConstXf[0], st.planeConst) << st.what;
+    EXPECT_EQ(Current().dwNumPlanes, 1u) << st.what;
+  }
+}
+
 TEST_F(RenderState, TheSystemStateFillsTheCallersWordsAndNothingPast) {
   float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 3, 4, 1};
   float normals[3] = {0, 0, 1}, points[3] = {0, 0, 5};
@@ -228,6 +267,15 @@ TEST_F(RenderState, SunOfTheViewsSceneIsTurnedAroundIntoViewSpace) {
   EXPECT_FLOAT_EQ(sun[1], -1.0f);
   EXPECT_FLOAT_EQ(sun[2], 0.0f);
 
+  // The same record again follows the scene's sun where it has turned.
+  scene.vSunDirection = {0, 1, 0};
+  SPPD_SetRenderState(&node, &in);
+  EXPECT_FLOAT_EQ(SPPD_GetSunDirection()[0], 1.0f);
+  EXPECT_FLOAT_EQ(SPPD_GetSunDirection()[1], 0.0f);
+  scene.vSunDirection = {1, 0, 0};
+  SPPD_SetRenderState(&node, &in);
+  EXPECT_FLOAT_EQ(SPPD_GetSunDirection()[1], -1.0f);
+
   // A node drawing no virtual display, or a view without a scene, keeps the sun as it was.
   SGE_DATAREF other{1, 64, &view};
   node.pTarget = &other;
@@ -247,6 +295,10 @@ TEST_F(RenderStateDevice, FogColourReachesTheDeviceUnlessMasked) {
   ASSERT_EQ(SPPD_Create(&display, window), SPPD_OK);
   SPPD_RENDERSTATE in{};
   in.dwFogColour = 0x00FF00;
+  SPPD_SetRenderState(&node, &in);
+  EXPECT_EQ(PLAT_GfxGetState(State()->pGfx, PLAT_GfxState::FogColor), 0x00FF00u);
+  // The same record again sets the fog colour again, whatever set it since.
+  PLAT_GfxSetState(State()->pGfx, PLAT_GfxState::FogColor, 0x123456);
   SPPD_SetRenderState(&node, &in);
   EXPECT_EQ(PLAT_GfxGetState(State()->pGfx, PLAT_GfxState::FogColor), 0x00FF00u);
   in.dwMask = 0x4000;

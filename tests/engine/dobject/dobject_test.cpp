@@ -235,8 +235,9 @@ TEST_F(DObjectTest, TheOverrideNodeTurnsByItsAngles) {
 
 // Several nodes at once come out exactly as each alone: locators one level under a turned root
 // (their walk shared), the figure's deeper chains with an override turn, an object hung on
-// another (walked alone), and indices outside the type.
-TEST_F(DObjectTest, SeveralNodeWorldTransformsAreEachNodesOwn) {
+// another (walked alone), and indices outside the type. Their positions alone are the last rows
+// of those matrices, bit for bit.
+TEST_F(DObjectTest, SeveralNodeWorldTransformsAndPositionsAreEachNodesOwn) {
   const int32_t rack = LoadModel(Rack(4, "Rack", "Loc"));
   ASSERT_GE(rack, 0);
   SPW_DOBJECT* host = Make(rack);
@@ -261,20 +262,26 @@ TEST_F(DObjectTest, SeveralNodeWorldTransformsAreEachNodesOwn) {
       {"outside the type", host, {-1, 99, 1}},
   };
   for (const Case& c : cases) {
+    const auto n = static_cast<int32_t>(c.nodes.size());
     std::vector<SPW_MATRIX> together(c.nodes.size());
-    ASSERT_EQ(SPW_GetNodeWorldTransforms(c.object, c.nodes.data(), static_cast<int32_t>(c.nodes.size()),
-                                         together.data()),
-              1)
-        << c.what;
+    std::vector<SPW_VECTOR> at(c.nodes.size());
+    ASSERT_EQ(SPW_GetNodeWorldTransforms(c.object, c.nodes.data(), n, together.data()), 1) << c.what;
+    ASSERT_EQ(SPW_GetNodeWorldPositions(c.object, c.nodes.data(), n, at.data()), 1) << c.what;
     for (size_t i = 0; i < c.nodes.size(); ++i) {
       SPW_MATRIX alone;
       ASSERT_EQ(SPW_GetNodeWorldTransform(c.object, c.nodes[i], &alone, nullptr), 1) << c.what;
       for (int r = 0; r < 4; ++r)
         for (int k = 0; k < 4; ++k)
           EXPECT_EQ(together[i].m[r][k], alone.m[r][k]) << c.what << " node " << c.nodes[i] << " " << r << "," << k;
+      EXPECT_EQ(at[i].x, alone.m[3][0]) << c.what << " node " << c.nodes[i];
+      EXPECT_EQ(at[i].y, alone.m[3][1]) << c.what << " node " << c.nodes[i];
+      EXPECT_EQ(at[i].z, alone.m[3][2]) << c.what << " node " << c.nodes[i];
     }
   }
   EXPECT_EQ(SPW_GetNodeWorldTransforms(nullptr, cases[0].nodes.data(), 1, nullptr), 0);
+  SPW_VECTOR unused;
+  EXPECT_EQ(SPW_GetNodeWorldPositions(nullptr, cases[0].nodes.data(), 1, &unused), 0);
+  EXPECT_EQ(SPW_GetNodeWorldPositions(host, cases[0].nodes.data(), 1, nullptr), 0);
 }
 
 TEST_F(DObjectTest, DestroyingAnObjectLeavesNoLinkToItOnEitherSide) {

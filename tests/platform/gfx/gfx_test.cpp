@@ -466,6 +466,67 @@ TEST_F(GfxTest, BadArgumentsAreRefusedWithoutEffect) {
   EXPECT_EQ(why, PLAT_GfxResult::BadArgument);
 }
 
+// Each state takes its range and nothing past either end; a refused value leaves the state.
+TEST_F(GfxTest, StatesTakeTheirRangesToTheEdges) {
+  using S = PLAT_GfxState;
+  using T = PLAT_GfxStageState;
+  struct Case {
+    S state;
+    uint32_t value;
+    bool ok;
+  };
+  const Case states[] = {
+      {S::FillMode, 0, false},   {S::FillMode, 1, true},    {S::FillMode, 3, true},   {S::FillMode, 4, false},
+      {S::CullMode, 3, true},    {S::CullMode, 4, false},   {S::ZFunc, 0, false},     {S::ZFunc, 8, true},
+      {S::ZFunc, 9, false},      {S::ZBias, 16, true},      {S::ZBias, 17, false},    {S::SrcBlend, 13, true},
+      {S::DestBlend, 14, false}, {S::AlphaRef, 255, true},  {S::AlphaRef, 256, false}, {S::FogTableMode, 3, true},
+      {S::FogTableMode, 4, false}, {S::FogColor, 0xFFFFFFFFu, true}, {S::AlphaFunc, 0, false},
+  };
+  for (const Case& c : states) {
+    const uint32_t before = PLAT_GfxGetState(dev, c.state);
+    EXPECT_EQ(PLAT_GfxSetState(dev, c.state, c.value) == PLAT_GfxResult::Ok, c.ok)
+        << static_cast<int>(c.state) << " " << c.value;
+    EXPECT_EQ(PLAT_GfxGetState(dev, c.state), c.ok ? c.value : before) << static_cast<int>(c.state);
+  }
+  struct StageCase {
+    T state;
+    uint32_t value;
+    bool ok;
+  };
+  const StageCase stages[] = {
+      {T::ColorOp, 0, false},    {T::ColorOp, 13, true},    {T::AlphaOp, 14, false},
+      {T::ColorArg1, 4, true},   {T::ColorArg2, 5, false},  {T::AlphaArg1, 0x22, true},  // flags above the argument
+      {T::AlphaArg2, 0x25, false}, {T::AddressU, 0, false},  {T::AddressV, 3, true},
+      {T::MinFilter, 4, false},  {T::MagFilter, 1, true},   {T::MipFilter, 3, true},
+  };
+  for (const StageCase& c : stages) {
+    const uint32_t before = PLAT_GfxGetStageState(dev, 1, c.state);
+    EXPECT_EQ(PLAT_GfxSetStageState(dev, 1, c.state, c.value) == PLAT_GfxResult::Ok, c.ok)
+        << static_cast<int>(c.state) << " " << c.value;
+    EXPECT_EQ(PLAT_GfxGetStageState(dev, 1, c.state), c.ok ? c.value : before) << static_cast<int>(c.state);
+  }
+  EXPECT_EQ(PLAT_GfxSetStageState(dev, 0, T::Count, 1), PLAT_GfxResult::BadArgument);
+  EXPECT_EQ(PLAT_GfxSetState(dev, S::Count, 1), PLAT_GfxResult::BadArgument);
+}
+
+// A state set again to the value it holds draws as it did, after a clear and after draws that
+// changed GL's own state.
+TEST_F(GfxTest, AStateSetAgainToItsValueDrawsTheSame) {
+  PLAT_GfxSetState(dev, PLAT_GfxState::ZEnable, 0);
+  PLAT_GfxSetState(dev, PLAT_GfxState::AlphaBlendEnable, 1);
+  PLAT_GfxSetState(dev, PLAT_GfxState::SrcBlend, PLAT_GFX_BLEND_SRCALPHA);
+  PLAT_GfxSetState(dev, PLAT_GfxState::DestBlend, PLAT_GFX_BLEND_INVSRCALPHA);
+  PLAT_GfxClear(dev, PLAT_GFX_CLEAR_TARGET, nullptr, 0, 0xFF000000, 1.0f, 0);
+  PLAT_GfxSetState(dev, PLAT_GfxState::SrcBlend, PLAT_GFX_BLEND_SRCALPHA);
+  Quad(0, 0, 4, 4, 0x80FFFFFF);
+  EXPECT_NEAR(static_cast<int>((Pixel(1, 1) >> 16) & 0xFF), 128, 1);
+  const PLAT_GfxRect half = {4, 0, 8, 4};
+  PLAT_GfxClear(dev, PLAT_GFX_CLEAR_TARGET, &half, 1, 0xFF000000, 1.0f, 0);
+  PLAT_GfxSetState(dev, PLAT_GfxState::DestBlend, PLAT_GFX_BLEND_INVSRCALPHA);
+  Quad(4, 0, 8, 4, 0x80FFFFFF);
+  EXPECT_NEAR(static_cast<int>((Pixel(5, 1) >> 16) & 0xFF), 128, 1);
+}
+
 TEST(GfxDevice, StencilClearNeedsAStencilBuffer) {
   ASSERT_TRUE(PLAT_GfxInit());
   PLAT_Window* w = PLAT_CreateWindow("gfx", 32, 32, PLAT_WINDOW_OPENGL);
