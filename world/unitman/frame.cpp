@@ -16,21 +16,6 @@ void ForEachPlayer(VNUNITMAN* m, Fn fn) {
     fn(player);
 }
 
-// True when some unit observes: without one the sighting pass has nothing to do.
-bool ResetSightings(VNUNITMAN* m) {
-  m->nSightCount = 0;
-  uint32_t flags = 0;
-  ForEachPlayer(m, [&flags](VNPLAYER* player) {
-    for (VNUNIT* u : SGE_ListRecords<VNUNIT>(&player->units)) {
-      u->dwSeenBy = 0;
-      u->ppSighted = nullptr;
-      u->nSighted = 0;
-      flags |= u->dwFlags;
-    }
-  });
-  return (flags & VNUNIT_F_OBSERVER) != 0;
-}
-
 // The grid's walk inline over its packed copy, and the observer's range, position and player read
 // once: the pass runs for every observer of every frame, and a call, a read a candidate or a
 // unit record a candidate (the records lie far apart) was a good part of it.
@@ -70,17 +55,26 @@ void HandOverSeenBy(const VNGRID* grid) {
   }
 }
 
-// Nothing moves while observers look, so they all search one packed copy of the grid.
+// Clears every unit's sightings and has each observer look, in one walk of the lists: nothing
+// moves while observers look, and their searches of the packed grid write nothing into the units
+// until the seen-by bits are handed over at the end. The grid is packed at the first observer.
 void SightAll(VNUNITMAN* m) {
-  if (!m->pGrid || !m->ppSightings) return;
-  vnGrid_Pack(m->pGrid);
-  ForEachPlayer(m, [m](VNPLAYER* player) {
+  m->nSightCount = 0;
+  const bool canSight = m->pGrid && m->ppSightings;
+  bool packed = false;
+  ForEachPlayer(m, [&](VNPLAYER* player) {
     g_observerMask = player->dwEnemyMask;
     for (VNUNIT* u : SGE_ListRecords<VNUNIT>(&player->units)) {
-      if (u->dwFlags & VNUNIT_F_OBSERVER) Sight(m, u);
+      u->dwSeenBy = 0;
+      u->ppSighted = nullptr;
+      u->nSighted = 0;
+      if (!canSight || !(u->dwFlags & VNUNIT_F_OBSERVER)) continue;
+      if (!packed) vnGrid_Pack(m->pGrid);
+      packed = true;
+      Sight(m, u);
     }
   });
-  HandOverSeenBy(m->pGrid);
+  if (packed) HandOverSeenBy(m->pGrid);
 }
 
 // After every call into a controller: the controller may have ended this unit (or reused its
@@ -138,7 +132,7 @@ void UpdateAll(VNUNITMAN* m) {
 void vnUNITMAN_RunFrame(VNUNITMAN* m) {
   g_current = nullptr;
   if (vnMISSION_Context().bAIEditDisplay) return;
-  if (ResetSightings(m)) SightAll(m);
+  SightAll(m);
   UpdateAll(m);
   g_current = nullptr;
 }
