@@ -161,11 +161,14 @@ bool BoxPick(VNUI_DATA* ui, const VNUI_BOXPLANES& planes, VNPLAYER* side) {
 }
 
 // A box walks every unit of a side: the tests go cheapest and most telling first, one flag
-// compare, then the planes, which leave out most units; the messages only for units inside.
-bool Boxable(VNUNIT* u, uint32_t flags, const VNUI_BOXPLANES& planes) {
+// compare, then the planes, which leave out most units.
+bool InsideBox(const VNUNIT* u, uint32_t flags, const VNUI_BOXPLANES& planes) {
   constexpr uint32_t need = VNUNIT_F_OBSERVABLE | VNUNIT_F_SELECTABLE;
-  return (flags & (need | VNUNIT_F_NEVER_SIGHTED)) == need && vnUI_InBox(planes, u->vPos) &&
-         !IsProp(u->nType) && Alive(u) && Kind(u) == VNUI_KIND_SELECTABLE;
+  return (flags & (need | VNUNIT_F_NEVER_SIGHTED)) == need && vnUI_InBox(planes, u->vPos);
+}
+// The messages, only for the few units inside.
+bool Boxable(const VNUNIT* u) {
+  return !IsProp(u->nType) && Alive(u) && Kind(u) == VNUI_KIND_SELECTABLE;
 }
 
 // A unit of the player clicked with no command armed.
@@ -323,20 +326,20 @@ void vnUI_BoxSelect(VNUI_DATA* ui, const VNUI_BOXPLANES& planes, int32_t ctrl) {
   if (!side || BoxPick(ui, planes, side)) return;
   // One walk collects the boxed units and notes the selection as it stands.
   VNUNIT* found[VNUI_MAX_BOX_UNITS];
-  // One spare entry: every unit is written at m, which moves on only for a selected one.
-  VNUNIT* selected[VNUI_MAX_BOX_UNITS + 1];
+  VNUNIT* selected[VNUI_MAX_BOX_UNITS];
   int32_t n = 0, m = 0, selectedFound = 0, selectedAll = 0;
   // The walk's own copy: the planes stay in registers across the stores into the lists.
   const VNUI_BOXPLANES box = planes;
   for (VNUNIT* u : SGE_ListRecords<VNUNIT>(&side->units)) {
     const uint32_t flags = u->dwFlags;
-    const int32_t isSelected = (flags & VNUNIT_F_SELECTED) != 0;
-    selectedAll += isSelected;
-    selected[m] = u;
-    m += isSelected & (m < VNUI_MAX_BOX_UNITS);
-    if (n == VNUI_MAX_BOX_UNITS || !Boxable(u, flags, box)) continue;
+    // Few units are selected: a branch costs less than counting every unit.
+    if (flags & VNUNIT_F_SELECTED) [[unlikely]] {
+      ++selectedAll;
+      if (m < VNUI_MAX_BOX_UNITS) selected[m++] = u;
+    }
+    if (!InsideBox(u, flags, box) || n == VNUI_MAX_BOX_UNITS || !Boxable(u)) continue;
     found[n++] = u;
-    selectedFound += isSelected;
+    selectedFound += (flags & VNUNIT_F_SELECTED) != 0;
   }
   if (n == 0) {
     if (VNUNIT* enemy = NearestEnemy(planes, true)) {
