@@ -22,6 +22,8 @@ struct SGE_KERNELSTATE {
   // Every task created and not yet freed: whether a task lives is asked of this set, never of
   // the task's own memory, which may have been freed and reused.
   std::unordered_set<const SGE_TASK*> liveTasks;
+  // Every timer added and not yet killed, asked the same way: a one-shot's handle outlives it.
+  std::unordered_set<const SGE_TIMER*> liveTimers;
   // The timer being delivered, and whether it was killed meanwhile.
   SGE_TIMER* pTicking;
   int32_t bTickingKilled;
