@@ -2,6 +2,10 @@
 // their calm, disbanding, leaders and the tree a bug hole's network node grows.
 #include "creatures/patrolzone.h"
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "bug_fixture.h"
 #include "world/bstar/bstar.h"
 
@@ -339,6 +343,61 @@ TEST_F(PatrolTreeTest, TheTreeFollowsChainsOfPatrolNodesAndEndsOnRings) {
     EXPECT_EQ((z->dwFlags & VNPATROLZONE_F_LARVAL) != 0, z->nCapacity == 1);
   for (const BSTAR_Node* n : BSTAR_NetworkNodes(&world.network()->lNodes))
     EXPECT_EQ(n->dwFlags & BSTAR_NODE_SEARCHMARK, 0u) << "marks are taken off again";
+}
+
+// A hole's node linked to patrol nodes whose names are their zones' capacities, read decimal;
+// a name that is no capacity takes the default, with a trace.
+struct PatrolName {
+  const char* name;
+  int32_t capacity;   // with the default 5
+  const char* trace;  // null: none
+};
+constexpr PatrolName kPatrolNames[] = {
+    {"010", 10, nullptr}, {"0x2", 5, "\"0x2\" holds no decimal"},
+    {"4x", 5, "\"4x\" holds no decimal"}, {"", 5, nullptr},
+    {"07", 7, nullptr},   {"-3", 5, "capacity -3 is negative"},
+};
+
+class PatrolNameTest : public BugWorldTest {
+ protected:
+  void Prepare() override {
+    VNWRITE_BSTARNET net;
+    auto node = [&](int id, uint32_t flags, float x, const char* name) {
+      VNWRITE_BSTARNODE n;
+      n.id = id;
+      n.flags = flags;
+      n.x = x;
+      n.y = 50;
+      n.radius = 2;
+      n.name = name;
+      net.nodes.push_back(n);
+    };
+    node(1, (9u << 16) | 0x1000000, 50, "Hole");
+    for (int i = 0; i < static_cast<int>(std::size(kPatrolNames)); ++i) {
+      node(2 + i, 14u << 16, 60.0f + 4.0f * i, kPatrolNames[i].name);
+      net.links.push_back({1, 2 + i});
+    }
+    world.WriteNetwork(net);
+  }
+};
+
+TEST_F(PatrolNameTest, ANodesNameIsItsDecimalCapacityAndJunkTakesTheDefault) {
+  const SPW_VECTOR at{50, 50, 0};
+  VNPATROLZONE* root = vnPatrolZone_Create(nullptr, 7, &at, VNPATROLZONE_ROOT_RADIUS,
+                                           world.Computer(), 0, 2, 0, nullptr, 1);
+  ASSERT_NE(root, nullptr);
+  vntest::TraceCapture trace;
+  vnPatrolZone_BuildTree(root, BSTAR_FindNodeById(world.network(), 1), 5);
+  std::vector<int32_t> capacities;
+  for (VNPATROLZONE* z : VNPATROLZONE_CHILDREN(&root->children)) capacities.push_back(z->nCapacity);
+  ASSERT_EQ(capacities.size(), std::size(kPatrolNames));
+  for (size_t i = 0; i < std::size(kPatrolNames); ++i) {
+    const PatrolName& c = kPatrolNames[i];
+    EXPECT_EQ(capacities[i], c.capacity) << '"' << c.name << '"';
+    if (c.trace) {
+      EXPECT_TRUE(trace.contains(c.trace)) << c.trace;
+    }
+  }
 }
 
 }  // namespace
