@@ -284,7 +284,8 @@ void BSTAR_DrawSprites(const BSTAR_Network* network, const BSTAR_DRAWSETTINGS& s
 void BSTAR_SetDrawSettings(const BSTAR_DRAWSETTINGS& settings);
 const BSTAR_DRAWSETTINGS& BSTAR_GetDrawSettings();
 
-// Renumbers nodes by kind and derives outlines, gates and bounds again.
+// Renumbers the designer's nodes by kind (run-time nodes keep their ids above them) and derives
+// outlines, gates and bounds again.
 int32_t BSTAR_NetworkRegenerate(BSTAR_Network* network);
 // Outlines of the regions and the junction words of their edges.
 int32_t BSTAR_DeriveOutlines(BSTAR_Network* network);
