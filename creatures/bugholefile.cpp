@@ -1,11 +1,7 @@
 #include "creatures/bugholefile.h"
 
-#include <cctype>
-#include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -39,7 +35,6 @@ static_assert(VNBUGTEXT_WORD_SIZE == 64, "the formats read words of at most 63 c
 constexpr char kLevelFormat[] = "%63s = %d %d";
 constexpr char kBugTypeFormat[] = "%63s = %63s %d";
 constexpr char kWordFormat[] = "%63s = %63s";
-constexpr char kIntFormat[] = "%63s = %n";
 constexpr char kFloatFormat[] = "%63s = %f";
 
 bool Begins(const char* text, const char* prefix) {
@@ -94,22 +89,10 @@ void ApplyActivated(VNBUGHOLE* hole, const char* line) {
 }
 
 // "%s = <number>" into the field, unchanged (with the trace, when one is given) unless it reads.
-// The number is decimal: "010" is ten, and "0x1f" or a number past an int is no number.
 bool ReadInt(const char* line, int32_t* out, const char* failure = nullptr) {
-  Word word;
-  int at = -1;
-  std::sscanf(line, kIntFormat, word, &at);
-  const char* number = at >= 0 ? line + at : nullptr;
-  char* end = nullptr;
-  errno = 0;
-  const long value = number ? std::strtol(number, &end, 10) : 0;
-  if (!number || end == number || errno == ERANGE || value < INT32_MIN || value > INT32_MAX ||
-      (*end && !std::isspace(static_cast<unsigned char>(*end)))) {
-    if (failure) PLAT_Trace("%s", failure);
-    return false;
-  }
-  *out = static_cast<int32_t>(value);
-  return true;
+  if (vnBugText_ReadInt(line, out)) return true;
+  if (failure) PLAT_Trace("%s", failure);
+  return false;
 }
 
 void MarkerAbove(VNBUGHOLE* hole, float height) {

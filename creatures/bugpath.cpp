@@ -1,6 +1,5 @@
 #include "creatures/bugpath.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <unordered_set>
@@ -27,17 +26,15 @@ struct Marks {
 };
 
 bool NameBegins(const BSTAR_Node* node, std::string_view prefix) {
-  const std::string_view name(node->szName, strnlen(node->szName, sizeof node->szName));
+  const std::string_view name = BSTAR_NodeName(node);
   return name.size() >= prefix.size() && PLAT_EqualNoCase(name.substr(0, prefix.size()), prefix);
 }
 
 int32_t TakeMark(BSTAR_Network*, BSTAR_Node* node, void* user) {
   const Marks& m = *static_cast<const Marks*>(user);
   // The walk matched the prefix without regard to case; the number follows it.
-  char number[sizeof node->szName + 1] = {};
-  std::memcpy(number, node->szName + 3, sizeof node->szName - 3);
-  int n = 0;
-  if (std::sscanf(number, "%i", &n) != 1) {
+  int32_t n = 0;
+  if (!PLAT_ReadDecimal(BSTAR_NodeName(node).substr(3), &n)) {
     PLAT_Trace("%s", m.unreadable);
     return 1;
   }

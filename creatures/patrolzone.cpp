@@ -1,7 +1,6 @@
 #include "creatures/patrolzone.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -178,13 +177,23 @@ struct TreeWalk {
   int32_t defaultCapacity;
 };
 
+// A patrol node's name is its zone's capacity; an unnamed node, or one whose name is no
+// capacity, takes the default.
+int32_t NodeCapacity(const BSTAR_Node* node, int32_t fallback) {
+  int32_t capacity = 0;
+  if (BSTAR_NodeName(node).empty() || !BSTAR_NodeNameNumber(node, "patrol capacity", &capacity))
+    return fallback;
+  if (capacity < 0) {
+    PLAT_Trace("[PATROLZONES] Patrol node %u's capacity %d is negative\n", node->dwId, capacity);
+    return fallback;
+  }
+  return capacity;
+}
+
 int32_t GrowBranch(BSTAR_Network* network, BSTAR_Node* node, BSTAR_Link*, void* user) {
   const TreeWalk& walk = *static_cast<const TreeWalk*>(user);
   if (BSTAR_NodeKind(node) != kPatrolNodeKind || (node->dwFlags & BSTAR_NODE_SEARCHMARK)) return 1;
-  char name[sizeof node->szName + 1] = {};
-  std::memcpy(name, node->szName, sizeof node->szName);
-  int capacity = 0;
-  if (std::sscanf(name, "%i", &capacity) != 1) capacity = walk.defaultCapacity;
+  const int32_t capacity = NodeCapacity(node, walk.defaultCapacity);
   const uint32_t flags = (node->dwFlags & kLarvalPatrolNode) ? VNPATROLZONE_F_LARVAL : 0;
   VNPATROLZONE* child =
       vnPatrolZone_Create(walk.zone, 0, &node->vCentre, VNPATROLZONE_CHILD_RADIUS, walk.zone->dwPlayer,

@@ -1,5 +1,6 @@
 #include "creatures/textlines.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -20,6 +21,16 @@ void vnBugText_ForEachLine(std::string_view text, const std::function<void(const
     fn(PLAT_LowerAsciiText(line).c_str());
     start = end + 1;
   }
+}
+
+bool vnBugText_ReadInt(const char* line, int32_t* out) {
+  static_assert(VNBUGTEXT_WORD_SIZE == 64, "the format reads words of at most 63 characters");
+  char word[VNBUGTEXT_WORD_SIZE];
+  int at = -1;
+  std::sscanf(line, "%63s = %n", word, &at);
+  if (at < 0) return false;
+  const std::string_view rest(line + at);
+  return PLAT_ReadDecimal(rest.substr(0, rest.find_first_of(" \t\r\n\v\f")), out);
 }
 
 int32_t vnBugText_MatchKeyword(const char* line, const char* const* keywords, int32_t count) {

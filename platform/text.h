@@ -1,7 +1,9 @@
 #pragma once
 // Names as the game compares them: ASCII letters without regard to case, every other byte as it
 // is, the same under any locale.
+#include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,4 +27,15 @@ constexpr bool PLAT_EqualNoCase(std::string_view a, std::string_view b) {
 
 constexpr bool PLAT_EndsWithNoCase(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && PLAT_EqualNoCase(s.substr(s.size() - suffix.size()), suffix);
+}
+
+// A whole text as a decimal int32: digits after an optional minus, nothing before or after.
+// The files are decimal: "010" is ten, and "0x1f", "12a", "" or a number past an int32 is none.
+inline bool PLAT_ReadDecimal(std::string_view text, int32_t* out) {
+  int32_t value = 0;
+  const char* last = text.data() + text.size();
+  const auto [end, error] = std::from_chars(text.data(), last, value);
+  if (error != std::errc() || end != last) return false;
+  *out = value;
+  return true;
 }

@@ -1,7 +1,6 @@
 // The effect nodes of the path network become scenery emitters at mission start.
 #include "effects/setpieces/nodeeffects.h"
 
-#include <cstdio>
 
 #include "effects/services/effectclass.h"
 #include "effects/services/particlejet.h"
@@ -59,7 +58,8 @@ bool Marked(const BSTAR_Node* node) { return (node->dwFlags & BSTAR_NODE_USERMAR
 // The request of a node's name; false when the name is no effect number that makes one.
 bool NodeRequest(const BSTAR_Node* node, VNJET_REQUEST* out) {
   int32_t number = 0;
-  return std::sscanf(node->szName, "%i", &number) == 1 && vnEFFECT_NodeEffectRequest(number, out);
+  return BSTAR_NodeNameNumber(node, "effect number", &number) &&
+         vnEFFECT_NodeEffectRequest(number, out);
 }
 
 int32_t Send(SGE_TASK* jets, const VNJET_REQUEST& r) {

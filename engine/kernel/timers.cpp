@@ -29,7 +29,7 @@ SGE_TIMER* NewTimer(SGE_TASK* task, uint32_t period, SGE_DATAREF* data, int32_t 
   t->dwCountdown = period;
   t->fFlags = flags;
   t->bFrameTimer = frame ? 1 : 0;
-  t->dwGuard = SGE_TIMER_GUARD;
+  g_sgeKernel.liveTimers.insert(t);
   SGE_RetainDataRef(data);
   SGE_ListAddTail(frame ? g_sgeKernel.pFrameTimers : g_sgeKernel.pMsTimers, &t->link);
   SGE_ListAddTail(&task->timers, &t->taskLink);
@@ -109,8 +109,9 @@ SGE_TIMER* SGE_AddFrameTimer(SGE_TASK* task, uint32_t periodFrames, SGE_DATAREF*
 
 int32_t SGE_KillTimer(SGE_TIMER* timer) {
   if (!timer) return 0;
-  // A handle kept after its one-shot timer expired must not unlink whatever reuses the memory.
-  if (SGE_MemSize(timer) < sizeof(SGE_TIMER) || timer->dwGuard != SGE_TIMER_GUARD) {
+  // A handle kept after its one-shot timer expired points at freed or reused memory: ask the
+  // set, never the record.
+  if (!g_sgeKernel.liveTimers.erase(timer)) {
     PLAT_Trace("SGE_KillTimer: %p is not a live timer\n", static_cast<void*>(timer));
     return 0;
   }
@@ -118,7 +119,6 @@ int32_t SGE_KillTimer(SGE_TIMER* timer) {
   SGE_DATAREF* data = timer->pData;
   SGE_ListUnlink(&timer->link);
   SGE_ListUnlink(&timer->taskLink);
-  timer->dwGuard = 0;
   SGE_MemFree(timer);
   SGE_ReleaseDataRef(data);
   return 1;

@@ -42,6 +42,9 @@ TEST_F(BugPathTest, MarkedNodesFillTheirSlotsAndBadNumbersAreRefused) {
       {"PS_-1", -1, "negative"},
       {"PS_", -1, "Path start node note could not be read"},
       {"PS_x", -1, "Path start node note could not be read"},
+      {"PS_010", 10, "[PATH] Path [10] Created."},
+      {"PS_0x1", -1, "Path start node note could not be read"},
+      {"PS_2x", -1, "Path start node note could not be read"},
   };
   for (const Case& c : cases) {
     vntest::TraceCapture trace;

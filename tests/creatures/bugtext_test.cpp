@@ -140,6 +140,27 @@ TEST_F(BugTextTest, LinesThatDoNotFullyReadChangeNothing) {
   }
 }
 
+// The file is decimal: a leading zero is no octal, "0x" no hexadecimal, and a number with
+// letters after it is refused whole.
+TEST_F(BugTextTest, NumbersAreReadAsDecimalAndJunkIsRefused) {
+  const struct {
+    const char* line;
+    int32_t aggression;  // after the line, from 1
+    bool traced;
+  } cases[] = {
+      {"aggression = 010", 10, false},  {"aggression = 0x1f", 1, true},
+      {"aggression = 3x", 1, true},     {"aggression = 4\r", 4, false},
+      {"psi_level = 0x3", 1, true},     {"psi_level = 03", 3, false},
+  };
+  for (const auto& c : cases) {
+    ai.aggression = 1;
+    vntest::TraceCapture trace;
+    vnBug_ReadTextFile(&ai, (std::string(c.line) + "\n").c_str());
+    EXPECT_EQ(ai.aggression, c.aggression) << c.line;
+    EXPECT_EQ(trace.contains("Failed to read the value"), c.traced) << c.line;
+  }
+}
+
 // The distance is kept squared: one whose square passes a float's range is refused.
 TEST_F(BugTextTest, AGroupDistanceWithoutAFiniteSquareIsRefused) {
   for (const char* line : {"group_dist = 1e20", "group_dist = inf", "group_dist = nan",

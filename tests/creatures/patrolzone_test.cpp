@@ -2,6 +2,10 @@
 // their calm, disbanding, leaders and the tree a bug hole's network node grows.
 #include "creatures/patrolzone.h"
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "bug_fixture.h"
 #include "world/bstar/bstar.h"
 
@@ -296,37 +300,47 @@ TEST_F(PatrolZoneTest, AZoneOutsideTheNetworkIsRefused) {
   EXPECT_TRUE(trace.contains("[PATROLZONES] Error: Attempted to create patrol zone outside bstar net"));
 }
 
+// A hole's node (1, at x = 50) and patrol nodes on the line y = 50, and the zone tree a root
+// zone over the hole grows from them (capacity 2, the default 5).
+class PatrolNetTest : public BugWorldTest {
+ protected:
+  void Node(int id, uint32_t flags, float x, const char* name) {
+    VNWRITE_BSTARNODE n;
+    n.id = id;
+    n.flags = flags;
+    n.x = x;
+    n.y = 50;
+    n.radius = 2;
+    n.name = name;
+    net.nodes.push_back(n);
+  }
+  VNPATROLZONE* RootOverHole() {
+    const SPW_VECTOR at{50, 50, 0};
+    VNPATROLZONE* root = vnPatrolZone_Create(nullptr, 7, &at, VNPATROLZONE_ROOT_RADIUS,
+                                             world.Computer(), 0, 2, 0, nullptr, 1);
+    if (root) vnPatrolZone_BuildTree(root, BSTAR_FindNodeById(world.network(), 1), 5);
+    return root;
+  }
+  VNWRITE_BSTARNET net;
+};
+
 // A hole's node with chains of patrol nodes: 2 (capacity 3) - 3 (larval, 1) and 4 ("x": the
 // default) linked back to 2, making a ring 2 - 3 - 4 - 2.
-class PatrolTreeTest : public BugWorldTest {
+class PatrolTreeTest : public PatrolNetTest {
  protected:
   void Prepare() override {
-    VNWRITE_BSTARNET net;
-    auto node = [&](int id, uint32_t flags, float x, const char* name) {
-      VNWRITE_BSTARNODE n;
-      n.id = id;
-      n.flags = flags;
-      n.x = x;
-      n.y = 50;
-      n.radius = 2;
-      n.name = name;
-      net.nodes.push_back(n);
-    };
-    node(1, (9u << 16) | 0x1000000, 50, "Hole");
-    node(2, 14u << 16, 70, "3");
-    node(3, (14u << 16) | 0x4000000, 90, "1");
-    node(4, 14u << 16, 80, "x");
+    Node(1, (9u << 16) | 0x1000000, 50, "Hole");
+    Node(2, 14u << 16, 70, "3");
+    Node(3, (14u << 16) | 0x4000000, 90, "1");
+    Node(4, 14u << 16, 80, "x");
     net.links = {{1, 2}, {2, 3}, {3, 4}, {4, 2}};
     world.WriteNetwork(net);
   }
 };
 
 TEST_F(PatrolTreeTest, TheTreeFollowsChainsOfPatrolNodesAndEndsOnRings) {
-  const SPW_VECTOR at{50, 50, 0};
-  VNPATROLZONE* root = vnPatrolZone_Create(nullptr, 7, &at, VNPATROLZONE_ROOT_RADIUS,
-                                           world.Computer(), 0, 2, 0, nullptr, 1);
+  VNPATROLZONE* root = RootOverHole();
   ASSERT_NE(root, nullptr);
-  vnPatrolZone_BuildTree(root, BSTAR_FindNodeById(world.network(), 1), 5);
   ASSERT_EQ(root->children.pNext, root->children.pPrev) << "one child";
   auto* two = SGE_ListRecord<VNPATROLZONE>(root->children.pNext);
   EXPECT_EQ(two->nCapacity, 3);
@@ -339,6 +353,47 @@ TEST_F(PatrolTreeTest, TheTreeFollowsChainsOfPatrolNodesAndEndsOnRings) {
     EXPECT_EQ((z->dwFlags & VNPATROLZONE_F_LARVAL) != 0, z->nCapacity == 1);
   for (const BSTAR_Node* n : BSTAR_NetworkNodes(&world.network()->lNodes))
     EXPECT_EQ(n->dwFlags & BSTAR_NODE_SEARCHMARK, 0u) << "marks are taken off again";
+}
+
+// A hole's node linked to patrol nodes whose names are their zones' capacities, read decimal;
+// a name that is no capacity takes the default, with a trace.
+struct PatrolName {
+  const char* name;
+  int32_t capacity;   // with the default 5
+  const char* trace;  // null: none
+};
+constexpr PatrolName kPatrolNames[] = {
+    {"010", 10, nullptr}, {"0x2", 5, "\"0x2\" holds no decimal"},
+    {"4x", 5, "\"4x\" holds no decimal"}, {"", 5, nullptr},
+    {"07", 7, nullptr},   {"-3", 5, "capacity -3 is negative"},
+};
+
+class PatrolNameTest : public PatrolNetTest {
+ protected:
+  void Prepare() override {
+    Node(1, (9u << 16) | 0x1000000, 50, "Hole");
+    for (int i = 0; i < static_cast<int>(std::size(kPatrolNames)); ++i) {
+      Node(2 + i, 14u << 16, 60.0f + 4.0f * i, kPatrolNames[i].name);
+      net.links.push_back({1, 2 + i});
+    }
+    world.WriteNetwork(net);
+  }
+};
+
+TEST_F(PatrolNameTest, ANodesNameIsItsDecimalCapacityAndJunkTakesTheDefault) {
+  vntest::TraceCapture trace;
+  VNPATROLZONE* root = RootOverHole();
+  ASSERT_NE(root, nullptr);
+  std::vector<int32_t> capacities;
+  for (VNPATROLZONE* z : VNPATROLZONE_CHILDREN(&root->children)) capacities.push_back(z->nCapacity);
+  ASSERT_EQ(capacities.size(), std::size(kPatrolNames));
+  for (size_t i = 0; i < std::size(kPatrolNames); ++i) {
+    const PatrolName& c = kPatrolNames[i];
+    EXPECT_EQ(capacities[i], c.capacity) << '"' << c.name << '"';
+    if (c.trace) {
+      EXPECT_TRUE(trace.contains(c.trace)) << c.trace;
+    }
+  }
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ class EditorKeys : public EditorTask {
 
 constexpr int32_t kKeyB = 48, kKeyH = 35, kKeyJ = 36, kKeyK = 37, kKeyP = 25, kKeyQ = 16,
                   kKeyX = 45, kKeyO = 24, kKeyF4 = 62, kKeyF8 = 66, kPageUp = 201,
-                  kPageDown = 209, kHome = 199, kEnd = 207, kKey1 = 2, kKey9 = 10;
+                  kPageDown = 209, kHome = 199, kEnd = 207, kKey1 = 2, kKey9 = 10, kKeyF9 = 67;
 
 TEST_F(EditorKeys, KeysActWithTheDisplayOffButNothingIsPrinted) {
   Press(kKeyJ);
@@ -219,19 +219,37 @@ TEST_F(EditorKeys, NoToAPlacementQuestionChangesNothing) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
-TEST_F(EditorKeys, OneSavesTheNetworkBesideTheOldFileAndNineLoadsItBack) {
+// The mission "m" as the editor finds it: its network read from the file text into a mission
+// block of its own, in a working directory of its own.
+struct MissionNetwork {
+  static constexpr uint32_t kBlockSize = 4u << 20;
+  explicit MissionNetwork(const std::string& networkText) {
+    dir.write("missions/m/bstarnetwork.txt", networkText);
+    block = SGE_FormatMemBlock(memory, kBlockSize, "mission");
+    network = BSTAR_NetworkConstruct(block, 1u << 20, nullptr, "m");
+    def.pszName = "m";
+    vnMISSION_Context().pNetwork = network;
+    vnMISSION_Context().pDef = &def;
+  }
+  ~MissionNetwork() {
+    vnMISSION_Context().pNetwork = nullptr;
+    vnMISSION_Context().pDef = nullptr;
+    if (network) BSTAR_NetworkDestroy(network);
+    SGE_ReleaseMemBlock(block);
+    std::free(memory);
+  }
   vntest::TempDir dir;
-  vntest::ScopedWorkingDir cwd(dir.path());
-  dir.write("missions/m/bstarnetwork.txt", "N 1 0 (0,0,0) 5\n\tL 1 2 0 10 1\nN 2 65536 (10,0,0) 2\n");
-  constexpr uint32_t kBlockSize = 4u << 20;
+  vntest::ScopedWorkingDir cwd{dir.path()};
   void* memory = std::malloc(kBlockSize);
-  SGE_MEMBLOCK* block = SGE_FormatMemBlock(memory, kBlockSize, "mission");
-  BSTAR_Network* network = BSTAR_NetworkConstruct(block, 1u << 20, nullptr, "m");
-  ASSERT_NE(network, nullptr);
+  SGE_MEMBLOCK* block = nullptr;
+  BSTAR_Network* network = nullptr;
   VNMISSION_DEF def{};
-  def.pszName = "m";
-  vnMISSION_Context().pNetwork = network;
-  vnMISSION_Context().pDef = &def;
+};
+
+TEST_F(EditorKeys, OneSavesTheNetworkBesideTheOldFileAndNineLoadsItBack) {
+  MissionNetwork mission("N 1 0 (0,0,0) 5\n\tL 1 2 0 10 1\nN 2 65536 (10,0,0) 2\n");
+  BSTAR_Network* network = mission.network;
+  ASSERT_NE(network, nullptr);
 
   BSTAR_FindNodeById(network, 1)->fRadius = 7.0f;
   Press(kKey1);
@@ -241,15 +259,9 @@ TEST_F(EditorKeys, OneSavesTheNetworkBesideTheOldFileAndNineLoadsItBack) {
   EXPECT_EQ(BSTAR_FindNodeById(network, 1)->fRadius, 7.0f) << "as saved";
   EXPECT_EQ(BSTAR_NodeKind(BSTAR_FindNodeById(network, 2)), 1u);
   EXPECT_NE(BSTAR_FindLink(BSTAR_FindNodeById(network, 1), BSTAR_FindNodeById(network, 2)), nullptr);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("missions/m")),
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mission.dir.file("missions/m")),
                           std::filesystem::directory_iterator{}),
             1) << "nothing left beside the network file";
-
-  vnMISSION_Context().pNetwork = nullptr;
-  vnMISSION_Context().pDef = nullptr;
-  BSTAR_NetworkDestroy(network);
-  SGE_ReleaseMemBlock(block);
-  std::free(memory);
 }
 
 // A hole or a dome holds its run-time node until it ends and then frees it: an edit that
@@ -297,6 +309,48 @@ TEST_F(EditorTask, DeletingOrMergingARunTimeNodeIsRefusedAndItsHolderReleasesItC
   BSTAR_NetworkDestroy(network);
   SGE_ReleaseMemBlock(block);
   std::free(memory);
+}
+
+// Shift+F9 renumbers the designer's nodes by kind as a network without holes or domes would be
+// numbered, and leaves the run-time nodes their ids above them; holes and domes added later
+// take fresh ids.
+TEST_F(EditorKeys, RenumberingLeavesRunTimeNodesTheirIdsAndNumbersOnlyTheDesignersNodes) {
+  // Regions 10 and 30, a file obstacle 20 and a planner 40, each of its own kind.
+  MissionNetwork mission(
+      "N 10 0 (0,0,0) 5\n\tL 10 30 0 10 1\nN 20 131072 (10,0,0) 2\n"
+      "N 30 0 (20,0,0) 5\n\tL 30 10 0 10 1\nN 40 2097152 (30,0,0) 2\n");
+  BSTAR_Network* network = mission.network;
+  ASSERT_NE(network, nullptr);
+  BSTAR_Node* first = BSTAR_FindNodeById(network, 10);
+  BSTAR_Node* obstacle = BSTAR_FindNodeById(network, 20);
+  BSTAR_Node* second = BSTAR_FindNodeById(network, 30);
+  BSTAR_Node* planner = BSTAR_FindNodeById(network, 40);
+  const SPW_VECTOR at{1, 0, 0};
+  BSTAR_HELDNODE hole = BSTAR_HoldDynamicNode(network, BSTAR_AddDynamicNode(network, &at, 1.5f, "HOLE"));
+  BSTAR_HELDNODE dome = BSTAR_HoldDynamicNode(network, BSTAR_AddDynamicNode(network, &at, 1.5f, "DOME"));
+  ASSERT_NE(hole.pNode, nullptr);
+  ASSERT_NE(dome.pNode, nullptr);
+  const uint32_t holeId = hole.pNode->dwId, domeId = dome.pNode->dwId;
+
+  Press(kKeyF9, KOINPUT_KEY_LSHIFT);
+  // Kinds ascending, the first of a kind in the list taking its kind's highest id.
+  const struct {
+    BSTAR_Node* node;
+    uint32_t id;
+    const char* what;
+  } cases[] = {{first, 1, "first region"}, {second, 0, "second region"}, {obstacle, 2, "obstacle"},
+               {planner, 3, "planner"},    {hole.pNode, holeId, "hole"},  {dome.pNode, domeId, "dome"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.node->dwId, c.id) << c.what;
+    EXPECT_EQ(BSTAR_FindNodeById(network, c.id), c.node) << c.what;
+  }
+  BSTAR_Node* later = BSTAR_AddDynamicNode(network, &at, 1.5f, "DOME");
+  ASSERT_NE(later, nullptr);
+  EXPECT_GT(later->dwId, domeId) << "a fresh id";
+  EXPECT_EQ(BSTAR_RemoveDynamicNode(network, later), 1);
+  EXPECT_EQ(BSTAR_ReleaseHeldNode(network, &hole), 1);
+  EXPECT_EQ(BSTAR_ReleaseHeldNode(network, &dome), 1);
+  EXPECT_EQ(BSTAR_FindNodeById(network, 3), planner);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // the regions, and obstacle spheres, all in the network's own memory block. Ground units plan
 // their routes over the regions with BSTAR_FindPath and follow them through the gates.
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "engine/math/vecmath.h"
 #include "engine/memory/lists.h"
@@ -161,6 +163,14 @@ extern BSTAR_Network* BSTAR_CurrentNetwork;
 
 inline bool BSTAR_IsRunTimeNode(const BSTAR_Node* node) { return node && node->bRunTime; }
 
+// The node's name, which fills its field without a terminator at the longest.
+inline std::string_view BSTAR_NodeName(const BSTAR_Node* node) {
+  return {node->szName, strnlen(node->szName, sizeof node->szName)};
+}
+// The number a node's name holds, read decimal; false (with a trace naming the node and `what`)
+// when the name is not a whole decimal number.
+bool BSTAR_NodeNameNumber(const BSTAR_Node* node, const char* what, int32_t* out);
+
 inline uint32_t BSTAR_NodeKind(const BSTAR_Node* node) {
   return (node->dwFlags >> BSTAR_KIND_SHIFT) & BSTAR_KIND_MASK;
 }
@@ -274,7 +284,8 @@ void BSTAR_DrawSprites(const BSTAR_Network* network, const BSTAR_DRAWSETTINGS& s
 void BSTAR_SetDrawSettings(const BSTAR_DRAWSETTINGS& settings);
 const BSTAR_DRAWSETTINGS& BSTAR_GetDrawSettings();
 
-// Renumbers nodes by kind and derives outlines, gates and bounds again.
+// Renumbers the designer's nodes by kind (run-time nodes keep their ids above them) and derives
+// outlines, gates and bounds again.
 int32_t BSTAR_NetworkRegenerate(BSTAR_Network* network);
 // Outlines of the regions and the junction words of their edges.
 int32_t BSTAR_DeriveOutlines(BSTAR_Network* network);

@@ -163,6 +163,18 @@ void RewriteGate(BSTAR_Network* network, const BSTAR_Link* link, Fn apply) {
   RewriteJunctions(network, link->pY, link->pX, apply);
 }
 
+// The designer's nodes took the ids below `designerIds`; the holes' and domes' own nodes are
+// theirs, not the file's, and keep their ids above those. One that an earlier number of
+// designer nodes left below takes a fresh id. The next free id is returned.
+uint32_t KeepRunTimeIds(BSTAR_Network* network, uint32_t designerIds) {
+  uint32_t next = designerIds;
+  for (const BSTAR_Node* node : BSTAR_NetworkNodes(&network->lNodes))
+    if (BSTAR_IsRunTimeNode(node) && node->dwId >= next) next = node->dwId + 1;
+  for (BSTAR_Node* node : BSTAR_NetworkNodes(&network->lNodes))
+    if (BSTAR_IsRunTimeNode(node) && node->dwId < designerIds) node->dwId = next++;
+  return next;
+}
+
 }  // namespace
 
 int32_t BSTAR_DeriveOutlines(BSTAR_Network* network) {
@@ -222,7 +234,7 @@ int32_t BSTAR_NetworkRegenerate(BSTAR_Network* network) {
   int32_t perKind[BSTAR_KIND_MASK + 1] = {};
   int32_t withB = 0;
   for (BSTAR_Node* node : BSTAR_NetworkNodes(&network->lNodes)) {
-    ++perKind[BSTAR_NodeKind(node)];
+    if (!BSTAR_IsRunTimeNode(node)) ++perKind[BSTAR_NodeKind(node)];
     if (node->dwBValue) ++withB;
   }
   // A B value names two vertices by id: hold on to the vertices while the ids change.
@@ -252,7 +264,8 @@ int32_t BSTAR_NetworkRegenerate(BSTAR_Network* network) {
     next[k] = start - 1;
   }
   for (BSTAR_Node* node : BSTAR_NetworkNodes(&network->lNodes))
-    node->dwId = next[BSTAR_NodeKind(node)]--;
+    if (!BSTAR_IsRunTimeNode(node)) node->dwId = next[BSTAR_NodeKind(node)]--;
+  network->dwNextId = KeepRunTimeIds(network, start);
   for (int32_t i = 0; i < r; ++i) {
     uint32_t hi = refs[i].region->dwBValue >> 16, lo = refs[i].region->dwBValue & 0xFFFF;
     if (refs[i].a) hi = refs[i].a->dwId & 0xFFFF;
@@ -260,7 +273,6 @@ int32_t BSTAR_NetworkRegenerate(BSTAR_Network* network) {
     refs[i].region->dwBValue = hi << 16 | lo;
   }
   if (refs) SGE_MemFree(refs);
-  network->dwNextId = start;
   if (!BSTAR_RebuildIndex(network)) return 0;
   network->nErrors = 0;
   const int32_t ok = BSTAR_DeriveOutlines(network);

@@ -90,11 +90,18 @@ void ForEachGateEdge(BSTAR_Network* network, const BSTAR_Node* region, const BST
 }
 
 bool NameIs(const BSTAR_Node* node, std::string_view name, size_t n) {
-  std::string_view own(node->szName, strnlen(node->szName, BSTAR_NAME_SIZE));
-  return PLAT_EqualNoCase(own.substr(0, n), name.substr(0, n));
+  return PLAT_EqualNoCase(BSTAR_NodeName(node).substr(0, n), name.substr(0, n));
 }
 
 }  // namespace
+
+bool BSTAR_NodeNameNumber(const BSTAR_Node* node, const char* what, int32_t* out) {
+  const std::string_view name = BSTAR_NodeName(node);
+  if (PLAT_ReadDecimal(name, out)) return true;
+  PLAT_Trace("BSTAR: node %u's name \"%.*s\" holds no decimal %s\n", node->dwId,
+             static_cast<int>(name.size()), name.data(), what);
+  return false;
+}
 
 BSTAR_Node* BSTAR_FindNodeAtPoint(BSTAR_Network* network, const SPW_VECTOR* point) {
   if (!network || !point) return nullptr;

@@ -2,7 +2,6 @@
 // jump of the units on the pad and their release at the destination.
 #include "world/fobj/teleporter.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "engine/dobject/dobject.h"
@@ -90,7 +89,7 @@ int32_t DestinationId(const BSTAR_Node* source) {
     if (link->dwType != VNTELEPORTER_LINK_TYPE) continue;
     const BSTAR_Node* dest = BSTAR_LinkOther(link, source);
     int32_t id = -1;
-    if (!dest || std::sscanf(dest->szName, "%i", &id) != 1) id = -1;
+    if (!dest || !BSTAR_NodeNameNumber(dest, "teleport destination", &id)) id = -1;
     return id;
   }
   PLAT_Trace("[TELEPORTER] Error: Switch object source node has no associated destination node\n");

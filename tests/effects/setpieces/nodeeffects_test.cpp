@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -11,6 +12,7 @@
 #include "effects/services/particlejet.h"
 #include "effects/setpieces/nodeeffects.h"
 #include "engine/kernel/tasktypes.h"
+#include "tests/support/support.h"
 #include "tests/world/support/testworld.h"
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
@@ -30,10 +32,12 @@ class NodeEffectsTest : public ::testing::Test {
   void SetUp() override {
     VNWRITE_BSTARNET net = vnWRITE_BstarGrid(2, 1, 10.0f, 0.0f);
     net.nodes[0].name = "7";  // a region: not an effect node whatever its name
-    // A pair, a chain of three, lone nodes with an effect, with no effect and with no number.
-    for (const auto& [id, x, name] : {std::tuple{100, 1.0f, "0"}, {101, 2.0f, "4"},
-                                      {110, 3.0f, "1"}, {111, 4.0f, "2"}, {112, 5.0f, "3"},
-                                      {120, 6.0f, "6"}, {121, 7.0f, "12"}, {122, 8.0f, "x"}})
+    // A pair, a chain of three, lone nodes with an effect, with no effect and with no number;
+    // "010" is ten (no effect), not the octal eight (smoke).
+    for (const auto& [id, x, name] :
+         {std::tuple{100, 1.0f, "0"}, {101, 2.0f, "4"}, {110, 3.0f, "1"}, {111, 4.0f, "2"},
+          {112, 5.0f, "3"}, {120, 6.0f, "6"}, {121, 7.0f, "12"}, {122, 8.0f, "x"},
+          {130, 9.0f, "010"}, {131, 10.0f, "0x6"}, {132, 11.0f, "6x"}})
       net.nodes.push_back(Node(id, kEffectNode, x, name));
     net.links.push_back({.a = 100, .b = 101});
     net.links.push_back({.a = 110, .b = 111});
@@ -111,6 +115,23 @@ TEST_F(NodeEffectsTest, EachEffectNumberHasItsRowAndOthersNone) {
   for (int32_t none : {-1, 10, 12}) {
     VNJET_REQUEST r{};
     EXPECT_FALSE(vnEFFECT_NodeEffectRequest(none, &r)) << none;
+  }
+}
+
+TEST_F(NodeEffectsTest, NamesAreReadAsDecimalAndNamesThatAreNoNumberAreTraced) {
+  vntest::TraceCapture trace;
+  vnEFFECT_PlaceNodeEffects(w.network());
+  std::set<float> placed;
+  for (const VNJET* jet : SGE_ListRecords<VNJET>(&SGE_TaskData<VNJET_MANAGER>(manager)->emitters))
+    placed.insert(jet->req.vPos.x);
+  const struct {
+    const char* name;
+    bool traced;
+  } cases[] = {{"12", false}, {"010", false}, {"0x6", true}, {"6x", true}, {"x", true}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(placed.count(X(c.name)), 0u) << c.name;
+    const std::string quoted = std::string("\"") + c.name + "\" holds no decimal";
+    EXPECT_EQ(trace.contains(quoted), c.traced) << c.name;
   }
 }
 

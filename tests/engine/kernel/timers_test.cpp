@@ -210,6 +210,46 @@ TEST_F(Timers, KillingAnExpiredOneShotWhoseMemoryWasReusedIsRefused) {
   }
 }
 
+// A handle kept past its one-shot's expiry, or one the kernel never made, is refused without
+// reading its memory: freed (poisoned in the sanitized build), or reused by a record that looks
+// like a live timer, whose links would otherwise be unlinked from the live lists.
+TEST_F(Timers, KillingAStaleOrUnknownHandleReadsNothingAndKillsNothing) {
+  enum class Stale { Freed, ReusedByATimersCopy, NeverMade };
+  for (Stale kind : {Stale::Freed, Stale::ReusedByATimersCopy, Stale::NeverMade}) {
+    const int k = static_cast<int>(kind);
+    SGE_TASK* t = Make();
+    SGE_UpdateTimers();
+    SGE_TIMER* live = SGE_AddFrameTimer(t, 1, nullptr, SGE_TIMER_REPEAT);
+    SGE_TIMER* once = SGE_AddTimer(t, 10, nullptr, 0);
+    SGE_TIMER local{};
+    SGE_TIMER* handle = once;
+    void* reused = nullptr;
+    if (kind == Stale::NeverMade) {
+      local = *live;
+      handle = &local;
+    }
+    Tick(10);  // the one-shot fires and expires
+    ASSERT_EQ(Fired(SGM_TASK_TIMER), 1) << k;
+    if (kind == Stale::ReusedByATimersCopy) {
+      reused = SGE_MemAlloc(SGE_TaskMem, sizeof(SGE_TIMER));
+      ASSERT_EQ(reused, static_cast<void*>(once)) << k;
+      std::memcpy(reused, live, sizeof(SGE_TIMER));
+    }
+    vntest::TraceCapture trace;
+    EXPECT_EQ(SGE_KillTimer(handle), 0) << k;
+    EXPECT_TRUE(trace.contains("not a live timer")) << k;
+    log.clear();
+    SGE_UpdateFrameTimers();
+    EXPECT_EQ(Fired(SGM_TASK_FRAME), 1) << k;  // the live timer is still listed
+    if (reused) {
+      EXPECT_EQ(SGE_MemFree(reused), 1) << k;
+    }
+    EXPECT_EQ(SGE_KillTimer(live), 1) << k;
+    SGE_Send(t, SGM_TASK_DESTROY, 0, 0);
+    log.clear();
+  }
+}
+
 TEST_F(Timers, PostedDuringATickWaitsForTheDrain) {
   SGE_TASK* t = Make();
   SGE_UpdateTimers();

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "effects/services/airexplode.h"
 #include "effects/services/smoketrail.h"
@@ -676,6 +678,45 @@ TEST_F(TeleporterTest, ADestinationNamedByNoNumberStartsNothing) {
   PADS pads;
   pads.destinationName = "Nowhere";
   ExpectFailure(pads, nullptr, false);
+}
+
+// The destination node's name is the number of the node to land on, read decimal: one switch
+// for each name, each over its own source node.
+TEST_F(TeleporterTest, DestinationNamesAreReadAsDecimalAndJunkIsTraced) {
+  const struct {
+    const char* name;
+    int32_t destination;  // -1: none
+    bool traced;
+  } cases[] = {{"010", 10, false}, {"0x0a", -1, true}, {"10x", -1, true}, {"Nowhere", -1, true}};
+  VNWRITE_BSTARNET net;
+  net.nodes = {{1, VNTELEPORTER_PAD_NODE, 20, 20, 0, 2, 0, "Pad1", {"Pad0"}},
+               {10, 0, 100, 100, 0, 2, 0, "Dest", {"Pad1"}}};
+  std::vector<std::pair<std::string, SPW_VECTOR>> switches;
+  for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+    const std::string sw = "Switch" + std::to_string(i);
+    const float y = 20.0f + 3.0f * i;
+    net.nodes[0].features.push_back(sw);
+    net.nodes.push_back({20 + i, 0, 25, y, 0, 1, 0, "Src", {sw}});
+    net.nodes.push_back({30 + i, 0, 26, y, 0, 1, 0, cases[i].name, {}});
+    net.links.push_back({20 + i, 30 + i, 1, 1, VNTELEPORTER_LINK_TYPE, false});
+    switches.push_back({sw, {25, y, 0}});
+  }
+  w.WriteNetwork(net);
+  StartWith();
+  vnFEATURE_SET set;
+  set.groups = {NamedBoxes("TelePort Gate", {{"Pad0", {20, 20, 0}}, {"Pad1", {100, 100, 0}}}),
+                NamedBoxes("Switch", switches)};
+  LoadScenery(set);
+  vntest::TraceCapture trace;
+  VNUNIT* porter = Teleporter();
+  ASSERT_NE(porter, nullptr);
+  const VNTELEPORTER* self = Self<VNTELEPORTER>(porter);
+  ASSERT_EQ(self->nSwitches, static_cast<int32_t>(std::size(cases)));
+  for (int i = 0; i < self->nSwitches; ++i) {
+    EXPECT_EQ(self->aSwitches[i].nDestination, cases[i].destination) << cases[i].name;
+    const std::string quoted = std::string("\"") + cases[i].name + "\" holds no decimal";
+    EXPECT_EQ(trace.contains(quoted), cases[i].traced) << cases[i].name;
+  }
 }
 
 TEST_F(TeleporterTest, AMissingDestinationNodeEndsTheTeleporter) {
