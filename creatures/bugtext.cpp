@@ -21,26 +21,20 @@ namespace {
 
 constexpr int32_t kPsiEnergyAttr = 16;
 static_assert(VNBUGTEXT_WORD_SIZE == 64, "the formats read words of at most 63 characters");
-constexpr char kIntFormat[] = "%63s = %i";
-constexpr char kDecimalFormat[] = "%63s = %d";
 constexpr char kFloatFormat[] = "%63s = %f";
 
 using Word = char[VNBUGTEXT_WORD_SIZE];
 
-bool ReadInt(const char* line, const char* format, int32_t* out) {
-  Word word;
-  int value = 0;
-  if (std::sscanf(line, format, word, &value) != 2) {
-    PLAT_Trace("[BUG_UNIT] Failed to read the value of: %s\n", line);
-    return false;
-  }
-  *out = value;
-  return true;
+// The numbers are decimal: "010" is ten, and "0x1f" or a number past an int is no number.
+bool ReadInt(const char* line, int32_t* out) {
+  if (vnBugText_ReadDecimals(line, out, 1)) return true;
+  PLAT_Trace("[BUG_UNIT] Failed to read the value of: %s\n", line);
+  return false;
 }
 
 void ApplyState(VNBUG_AI* ai, const char* line) {
   int32_t state = 0;
-  if (!ReadInt(line, kDecimalFormat, &state)) return;
+  if (!ReadInt(line, &state)) return;
   if (state != VNBUG_AISTATE_FIRST && state != VNBUG_AISTATE_SECOND) {
     PLAT_Trace("[BUG_UNIT] Bug text file state [%d] is not 1 or 2, ignored.\n", state);
     return;
@@ -60,14 +54,14 @@ VNUNIT_GROUP* FindGroup(VNUNITMAN* manager, int32_t key) {
 void ApplyGroup(VNBUG_AI* ai, const char* line) {
   int32_t key = 0;
   VNUNITMAN* manager = vnUNITMAN_Get();
-  if (!ReadInt(line, kDecimalFormat, &key) || !manager || !ai->unit) return;
+  if (!ReadInt(line, &key) || !manager || !ai->unit) return;
   if (ai->group) vnUNITMAN_GroupRemoveUnit(manager, ai->unit, ai->group->nKey);
   ai->group = vnUNITMAN_GroupAddUnit(manager, ai->unit, key) ? FindGroup(manager, key) : nullptr;
 }
 
 void ApplyPsiLevel(VNBUG_AI* ai, const char* line) {
   int32_t level = 0;
-  if (!ReadInt(line, kIntFormat, &level)) return;
+  if (!ReadInt(line, &level)) return;
   level = std::clamp(level, 0, VNBUG_MAX_PSI_LEVEL);
   ai->aggression = level;
   if (VNBUG_CORTEX* cortex = vnBug_Cortex(ai)) {
@@ -78,10 +72,9 @@ void ApplyPsiLevel(VNBUG_AI* ai, const char* line) {
 }
 
 void ApplyCortexGroup(VNBUG_AI* ai, const char* line) {
-  Word word;
-  int group = 0;
+  int32_t group = 0;
   VNBUG_CORTEX* cortex = vnBug_Cortex(ai);
-  if (!cortex || std::sscanf(line, kDecimalFormat, word, &group) != 2) {
+  if (!cortex || !vnBugText_ReadDecimals(line, &group, 1)) {
     PLAT_Trace("[BUG_UNIT] Bug text file contains cortex_bughole_group but bug is not a cortex.\n");
     return;
   }
@@ -104,7 +97,7 @@ void ApplyLine(VNBUG_AI* ai, int32_t keyword, const char* line) {
         PLAT_Trace("[BUG_UNIT] Failed to read the value of: %s\n", line);
       break;
     }
-    case VNBTK_AGGRESSION: ReadInt(line, kIntFormat, &ai->aggression); break;
+    case VNBTK_AGGRESSION: ReadInt(line, &ai->aggression); break;
     case VNBTK_PSI_LEVEL: ApplyPsiLevel(ai, line); break;
     case VNBTK_CORTEX_BUGHOLE_GROUP: ApplyCortexGroup(ai, line); break;
     default: break;

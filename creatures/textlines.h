@@ -15,3 +15,9 @@ constexpr int32_t VNBUGTEXT_WORD_SIZE = 64;
 void vnBugText_ForEachLine(std::string_view text, const std::function<void(const char* line)>& fn);
 // The index of the first keyword that the line begins with, -1 for none.
 int32_t vnBugText_MatchKeyword(const char* line, const char* const* keywords, int32_t count);
+// The n (1 or 2) numbers that the text begins with into out, or false with out unchanged. The
+// numbers are decimal ("010" is ten; "0x1f" or a number past an int is none), and only white
+// space follows each.
+bool vnBugText_ParseDecimals(const char* text, int32_t* out, int32_t n);
+// The same of the numbers after the line's "<word> =" (white space between word and sign).
+bool vnBugText_ReadDecimals(const char* line, int32_t* out, int32_t n);
