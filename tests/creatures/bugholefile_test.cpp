@@ -206,6 +206,7 @@ TEST_F(BugHoleFileTest, NumbersPastWhatAHoleHoldsAreRefused) {
       {"centrebugs = 2147483647", 5, 1000, 3, 0, 1.0f},
       {"centrebugs = -4", 5, 1000, 3, 0, 1.0f},
       {"centrebugs = 21", 5, 1000, 3, 0, 1.0f},
+      {"centrebugs = 40", 5, 1000, 3, 0, 1.0f},  // a fuzzed hopper hole's
       {"centrebugs = 20", 5, 1000, 20, 0, 1.0f},
       {"bug_type = hopper 4294967396", 5, 1000, 3, 0, 1.0f},
       {"bug_type = hopper 0x10", 5, 1000, 3, 0, 1.0f},
