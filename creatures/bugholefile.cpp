@@ -6,6 +6,7 @@
 #include <string>
 
 #include "creatures/bughole.h"
+#include "creatures/patrolzone.h"
 #include "creatures/textlines.h"
 #include "platform/trace.h"
 #include "world/bstar/bstar.h"
@@ -32,8 +33,7 @@ using Word = char[VNBUGTEXT_WORD_SIZE];
 // The formats of the lines: the keyword is read as the line's first word, so white space must
 // come between it and the equals sign. Words are read into a Word.
 static_assert(VNBUGTEXT_WORD_SIZE == 64, "the formats read words of at most 63 characters");
-constexpr char kLevelFormat[] = "%63s = %d %d";
-constexpr char kBugTypeFormat[] = "%63s = %63s %d";
+constexpr char kBugTypeFormat[] = "%63s = %63s %n";
 constexpr char kWordFormat[] = "%63s = %63s";
 constexpr char kFloatFormat[] = "%63s = %f";
 
@@ -41,12 +41,18 @@ bool Begins(const char* text, const char* prefix) {
   return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
-// A "passive", "alert" or "special" line: the level's reserve cap, and its rate unless 0.
+// A "passive", "alert" or "special" line: the level's reserve cap, and its rate unless 0. A hole
+// never has more bugs than VNBUGHOLE_MAX_LIVE, and its spawning adds the cap to its zones'.
 void ApplyLevel(SGE_TASK* holeTask, int32_t level, const char* line) {
-  Word word;
-  int reserve = 0, rate = 0;
-  if (std::sscanf(line, kLevelFormat, word, &reserve, &rate) != 3) {
+  int32_t values[2] = {};
+  if (!vnBugText_ReadDecimals(line, values, 2)) {
     PLAT_Trace("[BUGHOLE] Failed to read the reserve and rate of: %s\n", line);
+    return;
+  }
+  const int32_t reserve = values[0], rate = values[1];
+  if (reserve < 0 || reserve > VNBUGHOLE_MAX_LIVE) {
+    PLAT_Trace("[BUGHOLE] Reserve [%d] is outside 0..%d; line ignored: %s\n", reserve,
+               VNBUGHOLE_MAX_LIVE, line);
     return;
   }
   SGE_Send(holeTask, SGM_BUGHOLE_SET_RESERVE, reserve, level);
@@ -55,8 +61,10 @@ void ApplyLevel(SGE_TASK* holeTask, int32_t level, const char* line) {
 
 void ApplyBugType(SGE_TASK* holeTask, const char* line) {
   Word word, name;
-  int weight = 0;
-  if (std::sscanf(line, kBugTypeFormat, word, name, &weight) != 3) {
+  int at = -1;
+  int32_t weight = 0;
+  std::sscanf(line, kBugTypeFormat, word, name, &at);
+  if (at < 0 || !vnBugText_ParseDecimals(line + at, &weight, 1)) {
     PLAT_Trace("[BUGHOLE] Failed to read the bug type and weight of: %s\n", line);
     return;
   }
@@ -90,7 +98,7 @@ void ApplyActivated(VNBUGHOLE* hole, const char* line) {
 
 // "%s = <number>" into the field, unchanged (with the trace, when one is given) unless it reads.
 bool ReadInt(const char* line, int32_t* out, const char* failure = nullptr) {
-  if (vnBugText_ReadInt(line, out)) return true;
+  if (vnBugText_ReadDecimals(line, out, 1)) return true;
   if (failure) PLAT_Trace("%s", failure);
   return false;
 }
@@ -184,7 +192,7 @@ void vnBugHole_ApplyKeyword(SGE_TASK* holeTask, VNBUGHOLE* hole, int32_t keyword
     case VNBHK_THRESHOLD: {
       Word word;
       float value = 0.0f;
-      if (std::sscanf(line, kFloatFormat, word, &value) == 2)
+      if (std::sscanf(line, kFloatFormat, word, &value) == 2 && std::isfinite(value))
         hole->fThreshold = value;
       else
         PLAT_Trace("[BUGHOLE] Failed to read threshold value.\n");
@@ -194,9 +202,17 @@ void vnBugHole_ApplyKeyword(SGE_TASK* holeTask, VNBUGHOLE* hole, int32_t keyword
     case VNBHK_NUM_WORKERS:
       ReadInt(line, &hole->nWorkerCap, "[BUGHOLE] Failed to read NumWorkers value.\n");
       break;
-    case VNBHK_CENTREBUGS:
-      ReadInt(line, &hole->nCentreBugs, "[BUGHOLE] Failed to read CentreBugs value.\n");
+    case VNBHK_CENTREBUGS: {
+      // The hole's root zone holds them, and its capacity adds into the zones' sums.
+      int32_t bugs = 0;
+      if (!ReadInt(line, &bugs, "[BUGHOLE] Failed to read CentreBugs value.\n")) break;
+      if (bugs < 0 || bugs > VNPATROLZONE_MAX_MEMBERS)
+        PLAT_Trace("[BUGHOLE] CentreBugs [%d] is outside 0..%d; ignored.\n", bugs,
+                   VNPATROLZONE_MAX_MEMBERS);
+      else
+        hole->nCentreBugs = bugs;
       break;
+    }
     case VNBHK_TOTALBUGS:
       ReadInt(line, &hole->nLeft, "[BUGHOLE] Failed to read TotalBugs value.\n");
       break;

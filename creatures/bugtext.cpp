@@ -25,8 +25,9 @@ constexpr char kFloatFormat[] = "%63s = %f";
 
 using Word = char[VNBUGTEXT_WORD_SIZE];
 
+// The numbers are decimal: "010" is ten, and "0x1f" or a number past an int is no number.
 bool ReadInt(const char* line, int32_t* out) {
-  if (vnBugText_ReadInt(line, out)) return true;
+  if (vnBugText_ReadDecimals(line, out, 1)) return true;
   PLAT_Trace("[BUG_UNIT] Failed to read the value of: %s\n", line);
   return false;
 }
@@ -73,7 +74,7 @@ void ApplyPsiLevel(VNBUG_AI* ai, const char* line) {
 void ApplyCortexGroup(VNBUG_AI* ai, const char* line) {
   int32_t group = 0;
   VNBUG_CORTEX* cortex = vnBug_Cortex(ai);
-  if (!cortex || !vnBugText_ReadInt(line, &group)) {
+  if (!cortex || !vnBugText_ReadDecimals(line, &group, 1)) {
     PLAT_Trace("[BUG_UNIT] Bug text file contains cortex_bughole_group but bug is not a cortex.\n");
     return;
   }

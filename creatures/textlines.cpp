@@ -1,7 +1,13 @@
 #include "creatures/textlines.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "platform/text.h"
@@ -23,18 +29,34 @@ void vnBugText_ForEachLine(std::string_view text, const std::function<void(const
   }
 }
 
-bool vnBugText_ReadInt(const char* line, int32_t* out) {
-  static_assert(VNBUGTEXT_WORD_SIZE == 64, "the format reads words of at most 63 characters");
-  char word[VNBUGTEXT_WORD_SIZE];
-  int at = -1;
-  std::sscanf(line, "%63s = %n", word, &at);
-  if (at < 0) return false;
-  const std::string_view rest(line + at);
-  return PLAT_ReadDecimal(rest.substr(0, rest.find_first_of(" \t\r\n\v\f")), out);
-}
-
 int32_t vnBugText_MatchKeyword(const char* line, const char* const* keywords, int32_t count) {
   for (int32_t i = 0; i < count; ++i)
     if (std::strncmp(line, keywords[i], std::strlen(keywords[i])) == 0) return i;
   return -1;
+}
+
+bool vnBugText_ParseDecimals(const char* text, int32_t* out, int32_t n) {
+  int32_t values[2];
+  if (n < 1 || n > static_cast<int32_t>(std::size(values))) return false;
+  const char* c = text;
+  for (int32_t i = 0; i < n; ++i) {
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(c, &end, 10);
+    if (end == c || errno == ERANGE || value < INT32_MIN || value > INT32_MAX ||
+        (*end && !std::isspace(static_cast<unsigned char>(*end))))
+      return false;
+    values[i] = static_cast<int32_t>(value);
+    c = end;
+  }
+  std::copy(values, values + n, out);
+  return true;
+}
+
+bool vnBugText_ReadDecimals(const char* line, int32_t* out, int32_t n) {
+  static_assert(VNBUGTEXT_WORD_SIZE == 64, "the format reads words of at most 63 characters");
+  char word[VNBUGTEXT_WORD_SIZE];
+  int at = -1;
+  std::sscanf(line, "%63s = %n", word, &at);
+  return at >= 0 && vnBugText_ParseDecimals(line + at, out, n);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bug_fixture.h"
+#include "standin_hole.h"
 #include "creatures/bughole.h"
 #include "editor/aiedit.h"
 #include "platform/random.h"
@@ -15,45 +16,13 @@
 
 namespace {
 
-// A hole task as the hole's handler answers the reader: the text and the weight, rate and
-// reserve messages, on a record with the holes' defaults.
-struct StandInHole {
-  VNBUGHOLE hole;
-};
-
-SGE_RESULT StandInHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
-                          SGE_PARAM p2) {
-  VNBUGHOLE* hole = &SGE_TaskData<StandInHole>(task)->hole;
-  switch (msg) {
-    case SGM_TASK_CREATE:
-      *hole = VNBUGHOLE{};
-      hole->pUnit = SGE_ParamPtr<VNUNIT>(p1);
-      hole->nKind = VNBUGHOLE_KIND_DYNAMIC;
-      hole->fThreshold = 1.0f;
-      hole->nFixedType = VN_UNIT_TYPE_BUG_WORKER;
-      vnBugHole_SetWeight(hole, VNBUGHOLE_WARRIOR_SLOT, VNBUGHOLE_DEFAULT_WEIGHT);
-      break;
-    case SGM_BUGHOLE_LOAD_TEXT: {
-      const auto* file = SGE_ParamPtr<const VNAIEDIT_FILEDATA>(p1);
-      vnBugHole_PlaceStringParsing(task, hole, file->pText, file->nLength);
-      return 1;
-    }
-    case SGM_BUGHOLE_CLEAR_WEIGHTS: vnBugHole_ClearWeights(hole); return 1;
-    case SGM_BUGHOLE_SET_WEIGHT: return vnBugHole_SetWeight(hole, p1, p2);
-    case SGM_BUGHOLE_SET_RATE: return vnBugHole_SetRate(hole, p2, p1);
-    case SGM_BUGHOLE_SET_RESERVE: return vnBugHole_SetReserve(hole, p2, p1);
-    default: break;
-  }
-  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-}
-
 class BugHoleFileTest : public BugWorldTest {
  protected:
   void AddRows(std::vector<VNWRITE_UNITATTR>* rows) override {
     rows->push_back(vnworld::Row(VN_UNIT_TYPE_PE_BUGHOLE, VNUNIT_F_OBSERVABLE, {}, 2.0f, 60.0f, 400.0f));
   }
   void Prepare() override {
-    ASSERT_EQ(SGE_RegisterTaskType(VNTT_BUGHOLE, StandInHandler, SGE_TTF_ZERO_DATA,
+    ASSERT_EQ(SGE_RegisterTaskType(VNTT_BUGHOLE, StandInHoleHandler, SGE_TTF_ZERO_DATA,
                                    sizeof(StandInHole), "StandInHole"), 1);
   }
   void SetUp() override {
@@ -214,6 +183,55 @@ TEST_F(BugHoleFileTest, WeightsPastTheDrawsRangeAreRefused) {
   EXPECT_EQ(hole->nWeightTotal, 32767);
   PLAT_SRand(5);
   for (int i = 0; i < 20; ++i) EXPECT_EQ(vnBugHole_ChooseType(hole), VN_UNIT_TYPE_BUG_HOPPER);
+}
+
+// Numbers past an int, reserves and centre bugs past what a hole and its zone hold (their sums
+// would overflow as the hole spawns), and thresholds beyond a float's range are refused with a
+// trace; the numbers are decimal.
+TEST_F(BugHoleFileTest, NumbersPastWhatAHoleHoldsAreRefused) {
+  const struct {
+    const char* line;
+    int32_t reserve, rate, centre, hopper;  // after the line, from 5, 1000, 3 and 0
+    float threshold;                        // from 1
+  } cases[] = {
+      {"passive = 99999999999 2000", 5, 1000, 3, 0, 1.0f},
+      {"passive = 4294967298 2000", 5, 1000, 3, 0, 1.0f},
+      {"passive = 2 4294967298", 5, 1000, 3, 0, 1.0f},
+      {"passive = -1 2000", 5, 1000, 3, 0, 1.0f},
+      {"passive = 2147483647 2000", 5, 1000, 3, 0, 1.0f},
+      {"passive = 41 2000", 5, 1000, 3, 0, 1.0f},
+      {"passive = 0x10 2000", 5, 1000, 3, 0, 1.0f},
+      {"passive = 010 2000", 10, 2000, 3, 0, 1.0f},
+      {"passive = 40 0", 40, 1000, 3, 0, 1.0f},
+      {"centrebugs = 2147483647", 5, 1000, 3, 0, 1.0f},
+      {"centrebugs = -4", 5, 1000, 3, 0, 1.0f},
+      {"centrebugs = 21", 5, 1000, 3, 0, 1.0f},
+      {"centrebugs = 40", 5, 1000, 3, 0, 1.0f},  // a fuzzed hopper hole's
+      {"centrebugs = 20", 5, 1000, 20, 0, 1.0f},
+      {"bug_type = hopper 4294967396", 5, 1000, 3, 0, 1.0f},
+      {"bug_type = hopper 0x10", 5, 1000, 3, 0, 1.0f},
+      {"bug_type = hopper 012", 5, 1000, 3, 12, 1.0f},
+      {"threshold = inf", 5, 1000, 3, 0, 1.0f},
+      {"threshold = nan", 5, 1000, 3, 0, 1.0f},
+      {"threshold = 1e39", 5, 1000, 3, 0, 1.0f},
+      {"threshold = 2.5", 5, 1000, 3, 0, 2.5f},
+  };
+  for (const auto& c : cases) {
+    hole->anReserveCap[0] = 5;
+    hole->anRates[0] = 1000;
+    hole->nCentreBugs = 3;
+    hole->anWeights[6] = 0;
+    hole->fThreshold = 1.0f;
+    vntest::TraceCapture trace;
+    Read(std::string(c.line) + "\n");
+    EXPECT_EQ(hole->anReserveCap[0], c.reserve) << c.line;
+    EXPECT_EQ(hole->anRates[0], c.rate) << c.line;
+    EXPECT_EQ(hole->nCentreBugs, c.centre) << c.line;
+    EXPECT_EQ(hole->anWeights[6], c.hopper) << c.line;
+    EXPECT_FLOAT_EQ(hole->fThreshold, c.threshold) << c.line;
+    const bool taken = c.reserve != 5 || c.centre != 3 || c.hopper != 0 || c.threshold != 1.0f;
+    EXPECT_EQ(trace.contains("[BUGHOLE]"), !taken) << c.line;
+  }
 }
 
 TEST_F(BugHoleFileTest, AnyLineBeginningWithIdIsAnIdLine) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bug_fixture.h"
+#include "standin_bugai.h"
 #include "creatures/buggoal.h"
 #include "creatures/cortex.h"
 #include "tools/writers/bugtext_writer.h"
@@ -17,37 +18,23 @@ class BugTextTest : public BugWorldTest {
  protected:
   void SetUp() override {
     BugWorldTest::SetUp();
-    ai.unit = world.Create(VN_UNIT_TYPE_BUG_WARRIOR, world.Computer(), {50, 50, 0});
-    // A table whose two state lists stand a goal each, the bug at the first one's, as a class
-    // makes its bug.
-    for (SGE_DLLNODE& l : table.aLists) SGE_ListInit(&l);
-    vnBug_AddRow(&table, 1, VNBUG_TRIGGER_STANDING, kFirstStanding, 0.0f, -10);
-    vnBug_AddRow(&table, 2, VNBUG_TRIGGER_STANDING, kSecondStanding, 0.0f, -10);
-    SGE_ListInit(&ai.goals);
-    for (int i = 0; i < 3; ++i) ai.triggerList[i] = &table.aLists[i];
-    ai.aiState = ai.baseAiState = 1;
-    vnBug_AddStandingGoals(&ai, vnBug_GoalDataSize);
-    ai.aggression = 1;
-    ai.groupDistSq = VNBUG_DEFAULT_GROUP_DIST_SQ;
-    ai.targetId = 77;
+    bug.Make(world.Create(VN_UNIT_TYPE_BUG_WARRIOR, world.Computer(), {50, 50, 0}));
   }
-  void TearDown() override {
-    vnBug_ClearGoals(&ai);
-    for (SGE_DLLNODE& l : table.aLists) SGE_ListFreeAll(&l);
-  }
+  void TearDown() override { bug.Free(); }
   std::vector<int32_t> GoalTypes() const {
     std::vector<int32_t> types;
     for (const VNBUG_GOAL* g : SGE_ListRecords<VNBUG_GOAL>(&ai.goals)) types.push_back(g->goalType);
     return types;
   }
-  static constexpr int32_t kFirstStanding = 15, kSecondStanding = 24;
+  static constexpr int32_t kFirstStanding = StandInBugAi::kFirstStanding;
+  static constexpr int32_t kSecondStanding = StandInBugAi::kSecondStanding;
   void Read(const VNWRITE_BUGTEXT& file) {
     std::string text;
     ASSERT_TRUE(vnWRITE_BugTextText(file, &text));
     vnBug_ReadTextFile(&ai, text.c_str());
   }
-  VNBUG_GOALTABLE table{};
-  VNBUG_AI ai{};
+  StandInBugAi bug;
+  VNBUG_AI& ai = bug.ai;
 };
 
 TEST_F(BugTextTest, AWrittenFileSetsTheBugsStateGroupDistanceAndAggression) {
@@ -140,24 +127,32 @@ TEST_F(BugTextTest, LinesThatDoNotFullyReadChangeNothing) {
   }
 }
 
-// The file is decimal: a leading zero is no octal, "0x" no hexadecimal, and a number with
-// letters after it is refused whole.
-TEST_F(BugTextTest, NumbersAreReadAsDecimalAndJunkIsRefused) {
+// The numbers are decimal: a leading zero is no octal, "0x" no hexadecimal, a number with
+// letters after it is refused whole, and one past an int is no number: none of them wraps.
+TEST_F(BugTextTest, NumbersAreDecimalAndJunkOrNonePastAnIntIsRefused) {
   const struct {
     const char* line;
-    int32_t aggression;  // after the line, from 1
+    int32_t state, aggression;  // after the line, from 1 and 1
+    int32_t group;              // the key of the bug's group, 0 none
     bool traced;
   } cases[] = {
-      {"aggression = 010", 10, false},  {"aggression = 0x1f", 1, true},
-      {"aggression = 3x", 1, true},     {"aggression = 4\r", 4, false},
-      {"psi_level = 0x3", 1, true},     {"psi_level = 03", 3, false},
+      {"state = 4294967298", 1, 1, 0, true},       {"state = 02", 2, 1, 0, false},
+      {"aggression = 010", 1, 10, 0, false},       {"aggression = 0x1f", 1, 1, 0, true},
+      {"aggression = 3x", 1, 1, 0, true},          {"aggression = 4\r", 1, 4, 0, false},
+      {"aggression = 99999999999", 1, 1, 0, true}, {"psi_level = 0x3", 1, 1, 0, true},
+      {"psi_level = 03", 1, 3, 0, false},          {"group = 4294967300", 1, 1, 0, true},
+      {"group = 7", 1, 1, 7, false},
   };
   for (const auto& c : cases) {
-    ai.aggression = 1;
+    bug.Free();
+    bug.Make(ai.unit);
     vntest::TraceCapture trace;
     vnBug_ReadTextFile(&ai, (std::string(c.line) + "\n").c_str());
+    EXPECT_EQ(ai.baseAiState, c.state) << c.line;
     EXPECT_EQ(ai.aggression, c.aggression) << c.line;
+    EXPECT_EQ(ai.group ? ai.group->nKey : 0, c.group) << c.line;
     EXPECT_EQ(trace.contains("Failed to read the value"), c.traced) << c.line;
+    if (ai.group) vnUNITMAN_GroupRemoveUnit(vnUNITMAN_Get(), ai.unit, ai.group->nKey);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "engine/memory/memblock.h"
@@ -72,6 +73,14 @@ inline std::string ReadAll(const char* path) {
     std::fclose(f);
   }
   return text;
+}
+
+// With VNFUZZ_SEED_DIR set, a harness writes its seeds there with the tools' writers (for a
+// reader that the demo tree holds few files of) and the program ends: see scripts/fuzz.
+inline void WriteSeeds(const std::function<bool(const std::string& dir)>& write) {
+  const char* dir = std::getenv("VNFUZZ_SEED_DIR");
+  if (!dir) return;
+  std::exit(write(dir) ? 0 : 1);
 }
 
 }  // namespace vnfuzz

@@ -67,6 +67,16 @@ uint32_t IdOf(const char* digits) {
 }
 int32_t BitOf(uint32_t id) { return std::countr_zero(id); }
 
+// The flat direction of a finite vector, scaled by its larger component first so that no square
+// overflows; (1, 0, 0) for one without a flat part.
+SPW_VECTOR Heading(SPW_VECTOR dir) {
+  const float larger = std::max(std::fabs(dir.x), std::fabs(dir.y));
+  if (!(larger > 0.0f)) return {1.0f, 0.0f, 0.0f};
+  dir = {dir.x / larger, dir.y / larger, 0.0f};
+  SPW_VecNormalise(&dir);
+  return dir;
+}
+
 // What one import carries from line to line.
 struct IMPORT {
   SGE_TASK* manager;
@@ -177,8 +187,12 @@ void ReadUnit(IMPORT& im, const char* line) {
     PLAT_Trace("Placement file loader: Ignoring unit type: \"%s\"\n", type);
     return;
   }
-  dir.z = 0.0f;
-  if (!(SPW_VecNormalise(&dir) > 0.0f)) dir = {1.0f, 0.0f, 0.0f};
+  if (!std::isfinite(pos.x) || !std::isfinite(pos.y) || !std::isfinite(pos.z) ||
+      !std::isfinite(dir.x) || !std::isfinite(dir.y) || !std::isfinite(dir.z)) {
+    PLAT_Trace("Placement file loader: non-finite value on line %d skipped\n", im.nLine);
+    return;
+  }
+  dir = Heading(dir);
   im.pending = VNUNIT_CREATE{};
   im.pending.nType = index;
   im.pending.dwPlayer = player;

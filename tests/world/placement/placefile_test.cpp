@@ -188,6 +188,35 @@ TEST_F(PlacementFile, MalformedLinesAreSkippedWithATrace) {
   }
 }
 
+// Positions and directions beyond a float's range: a line holding one is skipped, and a long
+// finite direction keeps its heading, as an export then writes it back the same.
+TEST_F(PlacementFile, NonFiniteValuesAreSkippedAndLongDirectionsKeepTheirHeading) {
+  const struct {
+    const char* values;
+    bool made;
+    float dirX, dirY;
+  } cases[] = {
+      {"(inf,0,0) (1,0,0)", false, 0, 0},  {"(0,nan,0) (1,0,0)", false, 0, 0},
+      {"(0,0,1e39) (1,0,0)", false, 0, 0}, {"(0,0,0) (-inf,0,0)", false, 0, 0},
+      {"(0,0,0) (0,0,nan)", false, 0, 0},  {"(5,5,0) (1e30,1e30,0)", true, 0.70710677f, 0.70710677f},
+      {"(5,5,0) (0,-3e38,1)", true, 0.0f, -1.0f}, {"(5,5,0) (1e-40,0,0)", true, 1.0f, 0.0f},
+  };
+  for (const auto& c : cases) {
+    WriteFile("C Human 1 0 0 1\nP " + Name(kSoldier) + " 1 " + c.values + "\n");
+    vntest::TraceCapture trace;
+    ASSERT_EQ(vnPLACE_ImportFile(kMission), 1) << c.values;
+    const std::vector<VNUNIT*> units = Units(world.Human());
+    ASSERT_EQ(units.size(), c.made ? 1u : 0u) << c.values;
+    if (!c.made) {
+      EXPECT_TRUE(trace.contains("non-finite value on line 2 skipped")) << c.values;
+      continue;
+    }
+    EXPECT_FLOAT_EQ(facing[units[0]->dwId].x, c.dirX) << c.values;
+    EXPECT_FLOAT_EQ(facing[units[0]->dwId].y, c.dirY) << c.values;
+    EXPECT_FLOAT_EQ(facing[units[0]->dwId].z, 0.0f) << c.values;
+  }
+}
+
 // A Dravik written by hand is created though an export never writes one; a last line without a
 // line feed is read.
 // A hand-placed Dravik stands but is never exported; nor is a shield dome, which its soldier makes
