@@ -128,7 +128,7 @@ void PostMove(VNBLISTER* b) {
 void Spray(VNBLISTER* b) {
   VNBUG_AI* ai = &b->ai;
   if (ai->childUnitId) {
-    ai->aggression += VNLESSERBUG_CARRIED_AGGRESSION;
+    vnBug_AddAggression(ai, VNLESSERBUG_CARRIED_AGGRESSION);
     return;
   }
   SPW_MATRIX m{};
@@ -198,7 +198,7 @@ void AnimationEvent(VNBLISTER* b, int32_t context) {
     case VNBLISTER_SPRAY:
       ai->mode = ai->returnMode;
       vnBug_StepRetreat(ai);
-      ai->aggression += VNLESSERBUG_TARGET_AGGRESSION;
+      vnBug_AddAggression(ai, VNLESSERBUG_TARGET_AGGRESSION);
       ai->flags &= ~VNBUG_F_STAND_AND_FIGHT;
       break;
     case VNBLISTER_SPRAY_READY:

@@ -414,6 +414,9 @@ void vnBug_Stop(VNBUG_AI* ai);
 void vnBug_MotionStep(VNBUG_AI* ai, float frameTime);
 // The best goal is removed once its end condition holds.
 void vnBug_FinishGoal(VNBUG_AI* ai);
+// Aggression grown by an event or by damage taken (whole points, towards zero); it stops at an
+// int's ends rather than wrapping, whatever a bug text file started it at.
+void vnBug_AddAggression(VNBUG_AI* ai, double amount);
 // The damage reaction of message 537: aggression, the group's alarm, wounds and throws; 1 when
 // the bug reacted.
 int32_t vnBug_TakeDamage(VNBUG_AI* ai, SGE_PARAM source, const VNDAMAGE* damage);

@@ -35,12 +35,12 @@ VNUNIT* vnBugFight_Weapon(const VNBUG_AI* ai, int32_t index) {
 
 VNUNIT* vnBugFight_StrikeTarget(VNBUG_AI* ai) {
   if (ai->carried) {
-    ai->aggression += kCarriedAggression;
+    vnBug_AddAggression(ai, kCarriedAggression);
     return static_cast<VNUNIT*>(ai->carried);
   }
   const uint32_t targetId = vnBug_GetTarget(ai);
   VNUNIT* target = targetId ? vnUNITMAN_GetUnit(targetId) : nullptr;
-  if (target) ai->aggression += kTargetAggression;
+  if (target) vnBug_AddAggression(ai, kTargetAggression);
   return target;
 }
 

@@ -121,11 +121,17 @@ int32_t ConsiderIsolated(void*, VNUNIT* unit, void* user) {
 
 }  // namespace
 
+void vnBug_AddAggression(VNBUG_AI* ai, double amount) {
+  if (!std::isfinite(amount)) return;
+  const double sum = static_cast<double>(ai->aggression) + std::trunc(amount);
+  ai->aggression = static_cast<int32_t>(std::clamp(sum, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+}
+
 int32_t vnBug_TakeDamage(VNBUG_AI* ai, SGE_PARAM, const VNDAMAGE* damage) {
   if (!ai || !damage || vnBug_IsDying(ai) || (ai->flags & VNBUG_F_NO_DAMAGE)) return 0;
   const float amount = -damage->fHealth;
   ai->flags2 &= ~VNBUG_F2_NO_SWEEP;
-  ai->aggression += static_cast<int32_t>(amount);
+  vnBug_AddAggression(ai, amount);
   AlarmGroup(ai);
   ai->tickDamage -= amount;
   if (damage->nFlag == 1) {

@@ -57,10 +57,10 @@ void vnCortex_Strike(VNBUG_CORTEX* c, int32_t attack) {
   VNBUG_AI* ai = &c->ai;
   uint32_t targetId = ai->childUnitId;
   if (targetId) {
-    ai->aggression += kCarriedAggression;
+    vnBug_AddAggression(ai, kCarriedAggression);
   } else {
     targetId = vnBug_GetTarget(ai);
-    ai->aggression += kTargetAggression;
+    vnBug_AddAggression(ai, kTargetAggression);
   }
   VNUNIT* target = targetId ? vnUNITMAN_GetUnit(targetId) : nullptr;
   if (attack == 1)

@@ -65,7 +65,7 @@ VNUNIT* vnLesserBug_StrikeTarget(VNBUG_AI* ai, bool* carried) {
   const uint32_t id = *carried ? ai->childUnitId : vnBug_GetTarget(ai);
   VNUNIT* target = id ? vnUNITMAN_GetUnit(id) : nullptr;
   if (target)
-    ai->aggression += *carried ? VNLESSERBUG_CARRIED_AGGRESSION : VNLESSERBUG_TARGET_AGGRESSION;
+    vnBug_AddAggression(ai, *carried ? VNLESSERBUG_CARRIED_AGGRESSION : VNLESSERBUG_TARGET_AGGRESSION);
   return target;
 }
 

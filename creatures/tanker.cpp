@@ -83,7 +83,7 @@ void AnimationEvent(VNTANKER* t, int32_t context) {
       t->animState = VNTANKER_ANIMS;
       BackToReturnMode(ai);
       ai->flags &= ~VNBUG_F_STAND_AND_FIGHT;
-      ai->aggression += kAggressionPerAttack;
+      vnBug_AddAggression(ai, kAggressionPerAttack);
       break;
     case VNTANKER_DEATH: ai->mode = VNBUG_MODE_DEAD; break;
     case VNTANKER_STATIONARY:

@@ -1,5 +1,6 @@
 // The bug AI core over the real unit manager: modes, the common handler's answers, the early
 // exits of the per-frame step, noises, stuns, goal lists and leaps.
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -7,6 +8,7 @@
 #include "creatures/bughole.h"
 #include "tests/creatures/bugai_fixture.h"
 #include "world/bstar/bstar.h"
+#include "world/combat/combat.h"
 #include "world/placement/placement.h"
 #include "world/unitman/unitman.h"
 
@@ -167,6 +169,31 @@ TEST_F(BugAiTest, TheTickShiftsDamageAndRunsTheSecondCheckEveryFifthTick) {
   for (int32_t i = 0; i < 10; ++i) Send(ai, SGM_TASK_TIMER);
   EXPECT_EQ(ai->tick, 0) << "past 14 the count starts again";
   EXPECT_EQ(ai->aggression, 7);
+}
+
+// A bug text file may start the aggression anywhere in an int: what damage and strikes add
+// stops at its ends instead of wrapping.
+TEST_F(BugAiTest, AggressionStopsAtAnIntsEndsWhateverAFileStartedItAt) {
+  VNBUG_AI* ai = Bug();
+  ASSERT_NE(ai, nullptr);
+  const struct {
+    int32_t from;
+    float health;  // of the blow: negative hurts and raises the aggression
+    int32_t to;
+  } cases[] = {
+      {INT32_MAX - 5, -20.0f, INT32_MAX}, {10, -1e30f, INT32_MAX},  {INT32_MIN + 5, 20.0f, INT32_MIN},
+      {10, -2.75f, 12},                   {10, 3.5f, 7},
+  };
+  for (const auto& c : cases) {
+    ai->aggression = c.from;
+    VNDAMAGE hit{};
+    hit.fHealth = c.health;
+    vnBug_TakeDamage(ai, 0, &hit);
+    EXPECT_EQ(ai->aggression, c.to) << c.from << " hit by " << c.health;
+  }
+  ai->aggression = INT32_MAX - 1;
+  vnBug_AddAggression(ai, 25);
+  EXPECT_EQ(ai->aggression, INT32_MAX) << "a strike's 25";
 }
 
 VNBUG_NOISE Noise(uint32_t key, float age, int32_t kind = 0, SPW_VECTOR at = {1, 2, 3}) {
