@@ -54,10 +54,8 @@ constexpr double kScaleTarget = 1.5;
 constexpr double kFrameworkTarget = 1.65;
 // The pass ran at 1.9 while it read the observer's range and each candidate's radius through a
 // call a candidate, and near the plain loop (0.9-1.1) with a call a candidate into the grid's
-// callback; with the grid's walk inline it ran at 0.7-0.9 on a loaded machine, and the line sat
-// about 1.3 times that, where a call a candidate coming back crosses it. Over the grid's packed
-// copy it runs at 0.4-0.6, since the plain loop still walks the links and the unit records: that
-// headroom is the copy's gain, not slack, and the line stays where a call a candidate crosses it.
+// callback; with the grid's walk inline it runs at 0.7-0.9 on a loaded machine, and the line sits
+// about 1.3 times that, where a call a candidate coming back crosses it.
 constexpr double kSightTarget = 1.15;
 constexpr int32_t kLinkNodes = 3 * kFighters;
 constexpr VNUNITMAN_CREATE kPools{kManagerUnits, VNUNITMAN_MISSION_DATABLOCKS, kLinkNodes,

@@ -22,7 +22,6 @@
 #include "platform/trace.h"
 #include "shell/classes/unitclasses.h"
 #include "tools/writers/unitattr_writer.h"
-#include "world/grid/grid.h"
 #include "world/mission/misscont.h"
 #include "world/unitman/unitman.h"
 
@@ -91,7 +90,7 @@ inline SGE_MEMBLOCK* vnBENCH_MissionBlock(std::vector<uint8_t>* memory, float te
                                           const VNUNITMAN_CREATE& pools = vnBENCH_MISSION_POOLS,
                                           uint32_t extra = 0) {
   const auto cells = static_cast<uint32_t>(terrainSide / VNUNITMAN_GRID_CELL + 2);
-  const uint32_t bytes = vnUNITMAN_BlockBytes(&pools) + cells * cells * VNGRID_BYTES_PER_CELL +
+  const uint32_t bytes = vnUNITMAN_BlockBytes(&pools) + cells * cells * sizeof(SGE_DLLNODE) +
                          vnBENCH_MISSION_SLACK + extra + SGE_MEMBLOCK_OVERHEAD;
   memory->assign(bytes, 0);
   return SGE_FormatMemBlock(memory->data(), bytes, "BenchMission");

@@ -3,7 +3,6 @@
 #include "world/grid/grid.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -119,13 +118,6 @@ void QueryWindow(VNGRID_CALLBACK callback, void* user, VNGRID* grid, void* data,
                    [&](VNUNIT* unit) { return callback(data, unit, user) == 1; });
 }
 
-void FreeArrays(VNGRID* grid) {
-  for (void* p : {static_cast<void*>(grid->pLinks), static_cast<void*>(grid->pCells),
-                  static_cast<void*>(grid->pPacked), static_cast<void*>(grid->pSlots),
-                  static_cast<void*>(grid->pCellStart)})
-    if (p) SGE_MemFree(p);
-}
-
 // Cells along one axis; none for an empty or inverted area, -1 past what the indices can hold.
 int64_t CellCount(float min, float max, float cell) {
   const float n = std::ceil((max - min) / cell);
@@ -170,17 +162,11 @@ VNGRID* vnGrid_Create(SGE_MEMBLOCK* block, const SPW_VECTOR* min, const SPW_VECT
   const auto cellBytes = static_cast<uint32_t>(cells * sizeof(SGE_DLLNODE));
   grid->pLinks = static_cast<VNGRID_LINK*>(SGE_MemCalloc(block, linkBytes ? linkBytes : 1));
   grid->pCells = static_cast<SGE_DLLNODE*>(SGE_MemAlloc(block, cellBytes ? cellBytes : 1));
-  grid->nLinks = static_cast<uint32_t>(linkCount);
-  grid->pPacked = static_cast<VNGRID_PACKED*>(
-      SGE_MemAlloc(block, static_cast<uint32_t>(std::max<uint64_t>(linkCount * sizeof(VNGRID_PACKED), 1))));
-  grid->pSlots = static_cast<VNGRID_SLOT*>(
-      SGE_MemCalloc(block, static_cast<uint32_t>(std::max<uint64_t>(linkCount * sizeof(VNGRID_SLOT), 1))));
-  grid->pCellStart =
-      static_cast<uint32_t*>(SGE_MemCalloc(block, static_cast<uint32_t>((cells + 1) * sizeof(uint32_t))));
-  if (!grid->pLinks || !grid->pCells || !grid->pPacked || !grid->pSlots || !grid->pCellStart) {
+  if (!grid->pLinks || !grid->pCells) {
     PLAT_Trace("vnGrid_Create: no memory for %d links and %u by %u cells\n", linkCount, grid->nx,
                grid->ny);
-    FreeArrays(grid);
+    if (grid->pLinks) SGE_MemFree(grid->pLinks);
+    if (grid->pCells) SGE_MemFree(grid->pCells);
     SGE_MemFree(grid);
     return nullptr;
   }
@@ -195,7 +181,8 @@ void vnGrid_Destroy(VNGRID* grid) {
   for (uint64_t i = 0; i < cells; ++i)
     while (const VNGRID_LINK* link = SGE_ListFirstRecord<VNGRID_LINK>(&grid->pCells[i]))
       vnGrid_UnlinkUnit(grid, link->pUnit);
-  FreeArrays(grid);
+  SGE_MemFree(grid->pCells);
+  SGE_MemFree(grid->pLinks);
   SGE_MemFree(grid);
 }
 
@@ -228,35 +215,6 @@ void vnGrid_UnlinkUnit(VNGRID* grid, VNUNIT* unit) {
   unit->nGridFirst = 0;
   unit->nGridCols = 0;
   unit->nGridRows = 0;
-}
-
-void vnGrid_Pack(VNGRID* grid) {
-  if (!grid) return;
-  const uint64_t cells = static_cast<uint64_t>(grid->nx) * grid->ny;
-  uint32_t n = 0;
-  for (uint64_t c = 0; c < cells; ++c) {
-    grid->pCellStart[c] = n;
-    for (const VNGRID_LINK* link : SGE_ListRecords<VNGRID_LINK>(&grid->pCells[c])) {
-      VNUNIT* unit = link->pUnit;
-      const auto slot = static_cast<uint32_t>(unit->pGridLinks - grid->pLinks);
-      grid->pSlots[slot] = VNGRID_SLOT{};
-      grid->pPacked[n++] = {unit->vPos, std::bit_cast<float>(unit->adwAttr[VN_ATTR_RADIUS]),
-                             unit->dwFlags, slot, unit};
-    }
-  }
-  grid->pCellStart[cells] = n;
-  grid->nPacked = n;
-  grid->dwPackStamp = 0;
-}
-
-VNGRID_QUERY vnGrid_BeginPackedQuery(VNGRID* grid, const SPW_VECTOR* point, float radius) {
-  // A wrap-around within one packing would meet stamps of its own round.
-  if (++grid->dwPackStamp == 0) {
-    for (uint32_t i = 0; i < grid->nLinks; ++i) grid->pSlots[i].dwStamp = 0;
-    grid->dwPackStamp = 1;
-  }
-  const CellWindow w = WindowOf(grid, RangeOf(grid, point->x, point->y, radius));
-  return {w.col0, w.col1, w.row0, w.row1, grid->dwPackStamp};
 }
 
 VNGRID_QUERY vnGrid_BeginQuery(VNGRID* grid, const SPW_VECTOR* point, float radius) {

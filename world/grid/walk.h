@@ -32,27 +32,3 @@ void vnGrid_WalkQuery(VNGRID* grid, const VNGRID_QUERY& q, uint32_t include, uin
         if (!fn(unit)) break;
       }
 }
-
-// The cells of a query around a point, with the stamp of a new walk of the packed copy.
-VNGRID_QUERY vnGrid_BeginPackedQuery(VNGRID* grid, const SPW_VECTOR* point, float radius);
-
-// Hands fn every entry of the packed copy in the query's cells that has a flag of include and
-// none of exclude, and its slot, once a unit, in the order vnGrid_WalkQuery hands them: each
-// row's cells lie side by side in the copy.
-template <typename Fn>
-void vnGrid_WalkPacked(VNGRID* grid, const VNGRID_QUERY& q, uint32_t include, uint32_t exclude,
-                       Fn&& fn) {
-  const VNGRID_PACKED* const packed = grid->pPacked;
-  VNGRID_SLOT* const slots = grid->pSlots;
-  for (uint32_t row = q.row0; row < q.row1; ++row) {
-    const uint32_t first = q.col0 + row * grid->nx;
-    const VNGRID_PACKED* end = packed + grid->pCellStart[q.col1 + row * grid->nx];
-    for (const VNGRID_PACKED* e = packed + grid->pCellStart[first]; e < end; ++e) {
-      if (!(e->dwFlags & include) || (e->dwFlags & exclude)) continue;
-      VNGRID_SLOT& slot = slots[e->nSlot];
-      if (slot.dwStamp == q.stamp) continue;
-      slot.dwStamp = q.stamp;
-      fn(*e, slot);
-    }
-  }
-}

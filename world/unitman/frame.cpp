@@ -1,4 +1,6 @@
 // The per-frame pass (SGM_TASK_FRAME): who sees whom, then every unit's update.
+#include <bit>
+
 #include "world/grid/grid.h"
 #include "world/grid/walk.h"
 #include "world/mission/context.h"
@@ -16,9 +18,23 @@ void ForEachPlayer(VNUNITMAN* m, Fn fn) {
     fn(player);
 }
 
-// The grid's walk inline over its packed copy, and the observer's range, position and player read
-// once: the pass runs for every observer of every frame, and a call, a read a candidate or a
-// unit record a candidate (the records lie far apart) was a good part of it.
+// True when some unit observes: without one the sighting pass has nothing to do.
+bool ResetSightings(VNUNITMAN* m) {
+  m->nSightCount = 0;
+  uint32_t flags = 0;
+  ForEachPlayer(m, [&flags](VNPLAYER* player) {
+    for (VNUNIT* u : SGE_ListRecords<VNUNIT>(&player->units)) {
+      u->dwSeenBy = 0;
+      u->ppSighted = nullptr;
+      u->nSighted = 0;
+      flags |= u->dwFlags;
+    }
+  });
+  return (flags & VNUNIT_F_OBSERVER) != 0;
+}
+
+// The grid's walk inline and the observer's range, position and player read once: the pass runs
+// for every observer of every frame, and a call or a read a candidate was a good part of it.
 void Sight(VNUNITMAN* m, VNUNIT* observer) {
   const int32_t left = m->nSightCapacity - m->nSightCount;
   const int32_t capacity = left < m->nSightPerUnit ? left : m->nSightPerUnit;
@@ -29,17 +45,17 @@ void Sight(VNUNITMAN* m, VNUNIT* observer) {
   const SPW_VECTOR at = observer->vPos;
   const uint32_t player = observer->dwPlayer;
   const uint32_t hidden = g_suppressed ? g_observerMask : 0;
-  const VNGRID_QUERY q = vnGrid_BeginPackedQuery(m->pGrid, &at, range);
-  vnGrid_WalkPacked(m->pGrid, q, observer->dwIncludeMask, observer->dwExcludeMask,
-                    [&](const VNGRID_PACKED& seen, VNGRID_SLOT& slot) {
-    const float dx = seen.vPos.x - at.x;
-    const float dy = seen.vPos.y - at.y;
-    const float dz = seen.vPos.z - at.z;
-    const float reach = range + seen.fRadius;
-    if (dx * dx + dy * dy + dz * dz >= reach * reach || reach <= 0.0f) return;
-    if (hidden && (seen.pUnit->dwPlayer & hidden)) return;
-    slot.dwBits |= player;
-    if (count < capacity) out[count++] = seen.pUnit;
+  const VNGRID_QUERY q = vnGrid_BeginQuery(m->pGrid, &at, range);
+  vnGrid_WalkQuery(m->pGrid, q, observer->dwIncludeMask, observer->dwExcludeMask, [&](VNUNIT* seen) {
+    const float dx = seen->vPos.x - at.x;
+    const float dy = seen->vPos.y - at.y;
+    const float dz = seen->vPos.z - at.z;
+    const float reach = range + std::bit_cast<float>(seen->adwAttr[VN_ATTR_RADIUS]);
+    if (dx * dx + dy * dy + dz * dz >= reach * reach || reach <= 0.0f) return true;
+    if (seen->dwPlayer & hidden) return true;
+    seen->dwSeenBy |= player;
+    if (count < capacity) out[count++] = seen;
+    return true;
   });
   if (!count) return;
   observer->ppSighted = out;
@@ -47,34 +63,14 @@ void Sight(VNUNITMAN* m, VNUNIT* observer) {
   m->nSightCount += count;
 }
 
-// The seen-by bits gathered in the grid's slots go to the units once each.
-void HandOverSeenBy(const VNGRID* grid) {
-  for (uint32_t i = 0; i < grid->nPacked; ++i) {
-    const VNGRID_PACKED& e = grid->pPacked[i];
-    if (const uint32_t bits = grid->pSlots[e.nSlot].dwBits) e.pUnit->dwSeenBy |= bits;
-  }
-}
-
-// Clears every unit's sightings and has each observer look, in one walk of the lists: nothing
-// moves while observers look, and their searches of the packed grid write nothing into the units
-// until the seen-by bits are handed over at the end. The grid is packed at the first observer.
 void SightAll(VNUNITMAN* m) {
-  m->nSightCount = 0;
-  const bool canSight = m->pGrid && m->ppSightings;
-  bool packed = false;
-  ForEachPlayer(m, [&](VNPLAYER* player) {
+  if (!m->pGrid || !m->ppSightings) return;
+  ForEachPlayer(m, [m](VNPLAYER* player) {
     g_observerMask = player->dwEnemyMask;
     for (VNUNIT* u : SGE_ListRecords<VNUNIT>(&player->units)) {
-      u->dwSeenBy = 0;
-      u->ppSighted = nullptr;
-      u->nSighted = 0;
-      if (!canSight || !(u->dwFlags & VNUNIT_F_OBSERVER)) continue;
-      if (!packed) vnGrid_Pack(m->pGrid);
-      packed = true;
-      Sight(m, u);
+      if (u->dwFlags & VNUNIT_F_OBSERVER) Sight(m, u);
     }
   });
-  if (packed) HandOverSeenBy(m->pGrid);
 }
 
 // After every call into a controller: the controller may have ended this unit (or reused its
@@ -132,7 +128,7 @@ void UpdateAll(VNUNITMAN* m) {
 void vnUNITMAN_RunFrame(VNUNITMAN* m) {
   g_current = nullptr;
   if (vnMISSION_Context().bAIEditDisplay) return;
-  SightAll(m);
+  if (ResetSightings(m)) SightAll(m);
   UpdateAll(m);
   g_current = nullptr;
 }

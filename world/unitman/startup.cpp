@@ -254,8 +254,6 @@ uint32_t vnUNITMAN_BlockBytes(const VNUNITMAN_CREATE* create) {
                          sizeof(VNUNITMAN_IDSLOT)) +
                    static_cast<uint64_t>(create->nPlayers) * chunk(1, sizeof(VNPLAYER)) +
                    chunk(1, sizeof(VNGRID)) +
-                   chunk(units * VNUNITMAN_GRID_LINKS_PER_UNIT, sizeof(VNGRID_LINK)) +
-                   chunk(units * VNUNITMAN_GRID_LINKS_PER_UNIT, sizeof(VNGRID_PACKED)) +
-                   chunk(units * VNUNITMAN_GRID_LINKS_PER_UNIT, sizeof(VNGRID_SLOT));
+                   chunk(units * VNUNITMAN_GRID_LINKS_PER_UNIT, sizeof(VNGRID_LINK));
   return bytes > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(bytes);
 }

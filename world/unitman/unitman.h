@@ -510,6 +510,5 @@ int32_t vnUNIT_SetGlobalLighting(int32_t on);
 int32_t vnUNIT_IsSegmentBlocked(const SPW_VECTOR* start, const SPW_VECTOR* direction, float length);
 
 // The bytes of the mission block that a manager of that size carves for itself: its pools,
-// players and what its grid keeps a link (not what the grid keeps a cell, VNGRID_BYTES_PER_CELL,
-// which follows the terrain).
+// players and the links of its grid (not the grid's cells, which follow the terrain).
 uint32_t vnUNITMAN_BlockBytes(const VNUNITMAN_CREATE* create);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <deque>
 #include <limits>
@@ -14,7 +13,6 @@
 #include "engine/memory/memblock.h"
 #include "tests/world/support/testworld.h"
 #include "world/grid/grid.h"
-#include "world/grid/walk.h"
 #include "world/unitman/unitman.h"
 
 namespace {
@@ -68,15 +66,6 @@ class GridTest : public ::testing::Test {
     const SPW_VECTOR p{x, y, 0};
     vnGrid_QueryRadius(&Record, &v, grid_, nullptr, &p, r, include, exclude);
     return v.found;
-  }
-  // The same query over the packed copy, packed now.
-  std::vector<VNUNIT*> PackedQuery(float x, float y, float r, uint32_t include = kFound,
-                                   uint32_t exclude = 0) {
-    std::vector<VNUNIT*> found;
-    const SPW_VECTOR p{x, y, 0};
-    vnGrid_WalkPacked(grid_, vnGrid_BeginPackedQuery(grid_, &p, r), include, exclude,
-                      [&](const VNGRID_PACKED& e, VNGRID_SLOT&) { found.push_back(e.pUnit); });
-    return found;
   }
   int32_t FreeLinks() const { return SGE_ListCount(&grid_->freeLinks); }
 
@@ -220,57 +209,6 @@ TEST_F(GridTest, AnExhaustedPoolLeavesTheUnitOutOfTheCellsWithoutLinks) {
   vnGrid_UnlinkUnit(grid_, u);
   EXPECT_EQ(FreeLinks(), 3);
   EXPECT_EQ(u->pGridLinks, nullptr);
-}
-
-// Searches over the packed copy must find what they found walking the lists, in that order, or a
-// battle would go another way.
-TEST_F(GridTest, APackedQueryHandsWhatAListQueryHandsInItsOrder) {
-  vnGrid_Destroy(grid_);
-  grid_ = Make(100, 100, 24);
-  Unit(25, 5, 1);
-  Unit(5, 25, 1);
-  VNUNIT* moved = Unit(5, 5, 1);
-  Unit(6, 6, 1);
-  Unit(10, 10, 1);                // four cells
-  Unit(30, 30, 1, kFound | 0x2);  // passed by the exclude mask
-  Unit(32, 31, 1, 0x4);           // passed by the include mask
-  Unit(40, 40, 12);               // sixteen cells, but the pool has links for eleven
-  moved->vPos = {25, 6, 0};       // its new link follows the first unit's in cell (2, 0)
-  vnGrid_UpdateUnit(grid_, moved);
-  ASSERT_EQ(FreeLinks(), 0);
-  vnGrid_Pack(grid_);
-  struct Case {
-    float x, y, r;
-    uint32_t exclude;
-  } cases[] = {{15, 15, 14, 0}, {15, 15, 40, 0}, {15, 15, 40, 0x2}, {40, 40, 5, 0},
-               {45, 45, 15, 0}, {-50, -50, 200, 0}, {95, 95, 1, 0}, {15, 15, 0, 0}};
-  for (const Case& c : cases) {
-    const std::vector<VNUNIT*> listed = Query(c.x, c.y, c.r, nullptr, kFound, c.exclude);
-    EXPECT_EQ(PackedQuery(c.x, c.y, c.r, kFound, c.exclude), listed)
-        << c.x << ", " << c.y << " r " << c.r << " exclude " << c.exclude;
-  }
-  EXPECT_EQ(PackedQuery(15, 15, 40, 0x4).size(), 1u);
-}
-
-TEST_F(GridTest, PackingCopiesWhatSearchesReadAndClearsTheSlots) {
-  VNUNIT* u = Unit(10, 10, 1);
-  u->adwAttr[VN_ATTR_RADIUS] = std::bit_cast<uint32_t>(2.5f);
-  vnGrid_Pack(grid_);
-  ASSERT_EQ(grid_->nPacked, 4u);  // one entry a cell
-  const SPW_VECTOR p{10, 10, 0};
-  vnGrid_WalkPacked(grid_, vnGrid_BeginPackedQuery(grid_, &p, 5), kFound, 0,
-                    [&](const VNGRID_PACKED& e, VNGRID_SLOT& slot) {
-    EXPECT_EQ(e.pUnit, u);
-    EXPECT_FLOAT_EQ(e.vPos.x, 10.0f);
-    EXPECT_FLOAT_EQ(e.fRadius, 2.5f);
-    EXPECT_EQ(e.dwFlags, kFound);
-    slot.dwBits = 0x5;
-  });
-  for (uint32_t i = 0; i < grid_->nPacked; ++i)
-    EXPECT_EQ(grid_->pSlots[grid_->pPacked[i].nSlot].dwBits, 0x5u) << "entry " << i;
-  vnGrid_Pack(grid_);
-  EXPECT_EQ(grid_->pSlots[grid_->pPacked[0].nSlot].dwBits, 0u);
-  EXPECT_EQ(PackedQuery(10, 10, 5).size(), 1u);
 }
 
 TEST_F(GridTest, AnUnlinkedUnitIsLinkedAgainWhereItStands) {

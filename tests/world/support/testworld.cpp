@@ -19,7 +19,6 @@
 #include "platform/clock.h"
 #include "shell/classes/unitclasses.h"
 #include "world/bstar/bstar.h"
-#include "world/grid/grid.h"
 #include "world/mission/misscont.h"
 #include "world/mover/mover.h"
 #include "world/shadow/shadow.h"
@@ -139,7 +138,7 @@ VNWRITE_UNITATTR Row(int32_t type, uint32_t flags, std::vector<int32_t> linked, 
 
 uint32_t MissionBlockBytes(const VNUNITMAN_CREATE& create, float terrainSide) {
   const auto cells = static_cast<uint64_t>(terrainSide / VNUNITMAN_GRID_CELL + 2.0f);
-  const uint64_t bytes = uint64_t{vnUNITMAN_BlockBytes(&create)} + cells * cells * VNGRID_BYTES_PER_CELL +
+  const uint64_t bytes = uint64_t{vnUNITMAN_BlockBytes(&create)} + cells * cells * sizeof(SGE_DLLNODE) +
                          kSlack + SGE_MEMBLOCK_OVERHEAD;
   return static_cast<uint32_t>(bytes);
 }

@@ -174,23 +174,6 @@ TEST_F(FrameTest, AnObserversListHoldsAHundredButEverySightingMarksTheUnit) {
   for (const VNUNIT* bug : bugs) EXPECT_EQ(bug->dwSeenBy, world.Human());
 }
 
-TEST_F(FrameTest, AUnitOverManyCellsIsListedOnceByEachObserverAndMarkedByEach) {
-  // The bug's radius of 12 spreads it over sixteen cells; its own sight reaches the soldier.
-  Start({vnworld::Row(kSoldier, kSeeing, {}, 0.5f, 50.0f), vnworld::Row(kBug, kSeeing, {}, 12.0f, 30.0f)});
-  VNUNIT* soldier = At(kSoldier, world.Human(), {50, 50, 0});
-  VNUNIT* bug = At(kBug, world.Computer(), {70, 50, 0});
-  for (int frame = 0; frame < 2; ++frame) {
-    world.RunFrames(1);
-    EXPECT_EQ(bug->dwSeenBy, world.Human() | world.Computer()) << "frame " << frame;
-    EXPECT_EQ(soldier->dwSeenBy, world.Human() | world.Computer()) << "frame " << frame;
-    for (const VNUNIT* observer : {soldier, bug}) {
-      const std::vector<VNUNIT*> list(observer->ppSighted, observer->ppSighted + observer->nSighted);
-      EXPECT_EQ(std::count(list.begin(), list.end(), bug), 1) << "frame " << frame;
-      EXPECT_EQ(std::count(list.begin(), list.end(), soldier), 1) << "frame " << frame;
-    }
-  }
-}
-
 TEST_F(FrameTest, AReportedPositionMovesTheUnitInTheGrid) {
   Start({vnworld::Row(kSoldier, kSeeing | VNUNIT_F_POSITION, {}, 0.5f, 5.0f),
          vnworld::Row(kBug, VNUNIT_F_OBSERVABLE, {}, 0.5f)});
