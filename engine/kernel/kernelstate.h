@@ -1,7 +1,6 @@
 #pragma once
 // Kernel state shared by the kernel's own files; not for other modules.
 #include <cstdint>
-#include <unordered_set>
 
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/taskset.h"
@@ -24,7 +23,7 @@ struct SGE_KERNELSTATE {
   // the task's own memory, which may have been freed and reused.
   SGE_TASKSET liveTasks;
   // Every timer added and not yet killed, asked the same way: a one-shot's handle outlives it.
-  std::unordered_set<const SGE_TIMER*> liveTimers;
+  SGE_TIMERSET liveTimers;
   // The timer being delivered, and whether it was killed meanwhile.
   SGE_TIMER* pTicking;
   int32_t bTickingKilled;
