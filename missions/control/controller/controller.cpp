@@ -201,8 +201,8 @@ void Frame(SGE_TASK* task) {
 }
 
 // An item that fades in over three seconds and then goes: its colour's alpha follows.
-void FadeItemStep(SGE_TIMER* timer) {
-  auto* item = static_cast<VNMISSCONT_FADINGITEM*>(timer->pData->pData);
+void FadeItemStep(SGE_TIMER* timer, SGE_DATAREF* data) {
+  auto* item = static_cast<VNMISSCONT_FADINGITEM*>(data->pData);
   item->fProgress += SGE_GetFrameDelta() * kFadeItemRate;
   if (item->fProgress >= 1.0f) {
     SGE_KillTimer(timer);
@@ -220,8 +220,9 @@ void FadeItemStep(SGE_TIMER* timer) {
 }
 
 void Timer(SGE_TIMER* timer) {
-  if (timer && timer->pData && timer->pData->pData)
-    FadeItemStep(timer);
+  SGE_DATAREF* data = SGE_GetTimerData(timer);
+  if (data && data->pData)
+    FadeItemStep(timer, data);
   else if (timer == vnMISSCONT_State().pTenthTimer)
     vnMISSCONT_WindStep(SGE_GetFrameDelta());
 }
