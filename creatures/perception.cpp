@@ -151,7 +151,7 @@ int32_t vnBug_LookForEnemy(VNBUG_AI* ai) {
   for (size_t i = 0; i < sighted.size(); ++i) {
     if (i + kFetchAhead < sighted.size()) __builtin_prefetch(sighted[i + kFetchAhead]);
     VNUNIT* unit = sighted[i];
-    if (OfTargetSide(test, unit) && Candidate(ai, test, unit)) {
+    if (unit && OfTargetSide(test, unit) && Candidate(ai, test, unit)) {
       RecordNoise(ai, unit);
       return 1;
     }
