@@ -193,6 +193,31 @@ bool AimTorso(VNTERUNIT* s, const SPW_VECTOR& point, VNTERUNIT_AIMOUT* out) {
                                 s->aimPitchLimit, std::cos(s->aimYawLimit), out) != 0;
 }
 
+// A torso aim worked out and taken back, as vnTERUNIT_AimTest makes it: whether the point lies in
+// the cone, and the angles and body turn vnTERUNIT_AimAt would take from the same angles.
+struct AIMTRY {
+  bool aimed = false;
+  SPW_VECTOR kept{}, angles{};
+  VNTERUNIT_AIMOUT out{};
+};
+
+AIMTRY TryAim(VNTERUNIT* s, const SPW_VECTOR& point) {
+  AIMTRY t;
+  t.kept = s->model->vOverrideAngles;
+  t.aimed = AimTorso(s, point, &t.out);
+  t.angles = s->model->vOverrideAngles;
+  s->model->vOverrideAngles = t.kept;
+  return t;
+}
+
+// vnTERUNIT_AimAt with the aim tried from the angles the model still holds.
+void KeepAim(VNTERUNIT* s, const AIMTRY& t, const SPW_VECTOR& point) {
+  s->model->vOverrideAngles = t.angles;
+  if (t.out.bodyTurn == 0.0f) return;
+  TurnBody(s, point);
+  if (std::fabs(t.out.bodyTurn) < kKeepTorsoStep) s->model->vOverrideAngles = t.kept;
+}
+
 void FiringPose(VNTERUNIT* s, SGE_TASK* task) {
   s->upperState = VN_TERUNIT_UPPER_FIRING;
   s->upperLocked = 0;
@@ -325,13 +350,20 @@ int32_t vnTERUNIT_AttackUnit(SGE_TASK* task, VNTERUNIT* s, VNUNIT* target,
   }
   if (!vnTERUNIT_IsValidTarget(weapon->nType, 0, target)) return 0;
   const SPW_VECTOR at = AimPoint(target, aim);
-  bool aimed = vnTERUNIT_AimTest(s, &at) != 0;
+  // The test's aim is the one the shot takes while nothing turned the soldier in between.
+  const AIMTRY tried = s->model ? TryAim(s, at) : AIMTRY{};
+  bool fresh = s->model != nullptr;
+  bool aimed = tried.aimed;
   if (!aimed && s->lowerState != VN_TERUNIT_LOWER_RUNNING) {
     vnTERUNIT_AimAt(s, &at);
     aimed = vnTERUNIT_AimTest(s, &at) != 0;
+    fresh = false;
   }
   if (fire) {
-    vnTERUNIT_AimAt(s, &at);
+    if (fresh)
+      KeepAim(s, tried, at);
+    else
+      vnTERUNIT_AimAt(s, &at);
     FiringPose(s, task);
   } else if (s->lowerState == VN_TERUNIT_LOWER_RUNNING && s->model) {
     s->model->vOverrideAngles.x = s->model->vOverrideAngles.z = 0.0f;
