@@ -110,7 +110,18 @@ struct CHOICE {
   VNUNIT* current = nullptr;  // the current target when it passes
 };
 
-CHOICE Nearest(const VNTERUNIT* s) {
+// The current target when the soldier sees it, found by its record among the sighted, none of
+// whose records is read.
+VNUNIT* SightedTarget(const VNTERUNIT* s, int32_t sighted) {
+  VNUNIT* target = s->targetId ? vnUNITMAN_GetUnit(static_cast<uint32_t>(s->targetId)) : nullptr;
+  VNUNIT* const* list = s->unit->ppSighted;
+  if (!target || !list) return nullptr;
+  return std::find(list, list + sighted, target) != list + sighted ? target : nullptr;
+}
+
+// With `stick` a current target that passes is kept whatever is nearer: then only its checks
+// are asked, and the enemies around are not read.
+CHOICE Nearest(const VNTERUNIT* s, bool stick) {
   const VNUNIT* unit = s->unit;
   const SEEKER k = Seeker(s);
   struct NEAR {
@@ -120,6 +131,15 @@ CHOICE Nearest(const VNTERUNIT* s) {
   // The manager lists at most VNUNITMAN_SIGHT_PER_UNIT sightings a unit: no allocation a frame.
   std::array<NEAR, VNUNITMAN_SIGHT_PER_UNIT> near;
   const int32_t sighted = std::min(unit->nSighted, VNUNITMAN_SIGHT_PER_UNIT);
+  if (stick) {
+    VNUNIT* current = SightedTarget(s, sighted);
+    if (current && Passes(k, current)) {
+      CHOICE kept;
+      kept.currentPasses = true;
+      kept.current = current;
+      return kept;
+    }
+  }
   const auto before = [](const NEAR& a, const NEAR& b) { return a.d2 < b.d2 || (a.d2 == b.d2 && a.i < b.i); };
   int32_t count = 0;
   int32_t first = -1;  // the nearest's place, found while the list is made
@@ -256,7 +276,7 @@ int32_t vnTERUNIT_IsValidTarget(int32_t weaponType, int32_t, const VNUNIT* targe
 VNUNIT* vnTERUNIT_ChooseTarget(VNTERUNIT* s, float* outDistance2, int32_t* outInRange) {
   VNUNIT* unit = s->unit;
   const bool stick = Mode(s) == VNTERUNIT_ENGAGE_CHARGE || s->retargetTimer > 0.0f;
-  const CHOICE choice = Nearest(s);
+  const CHOICE choice = Nearest(s, stick);
   VNUNIT* best = choice.best;
   float bestD2 = choice.bestD2;
   const bool currentPasses = choice.currentPasses;
