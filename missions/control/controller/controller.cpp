@@ -205,10 +205,13 @@ void FadeItemStep(SGE_TIMER* timer, SGE_DATAREF* data) {
   auto* item = static_cast<VNMISSCONT_FADINGITEM*>(data->pData);
   item->fProgress += SGE_GetFrameDelta() * kFadeItemRate;
   if (item->fProgress >= 1.0f) {
-    SGE_KillTimer(timer);
-    if (item->pTess) SPW_ReleaseTessellation(item->pTess);
+    // Killing the timer releases its data record, and with it the item: nothing of the item is
+    // read after the kill.
+    SPW_TESS* tess = item->pTess;
     item->pTess = nullptr;
     item->pTimer = nullptr;
+    SGE_KillTimer(timer);
+    if (tess) SPW_ReleaseTessellation(tess);
     return;
   }
   if (!item->pTess) return;
