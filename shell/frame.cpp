@@ -8,8 +8,10 @@
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/program.h"
 #include "engine/profiler/profiler.h"
+#include "platform/random.h"
 #include "shell/app.h"
 #include "shell/fpu.h"
+#include "shell/sound/sound.h"
 #include "shell/state.h"
 
 namespace {
@@ -20,6 +22,10 @@ constexpr int32_t kCounterDisplays = 2;
 
 VNMAIN_WORLDPASS g_worldPasses[VN_NUM_WORLD_PASSES] = {};
 VNMAIN_TIMESCALEFN g_timeScale = nullptr;
+// Drawing's own place in the random sequence: beam flicker, muzzle flashes and the sounds that
+// the view's listener restarts take their numbers from here, so the world draws the same numbers
+// whether a frame is drawn or skipped.
+uint32_t g_drawRand = 1;
 
 bool DrainAndCheckQuit() {
   SGE_DispatchMessages();
@@ -45,7 +51,11 @@ void Render(KOPROFILE_GROUP* sys) {
   uint32_t fpu = 0;
   int32_t changed = SGE_SetFPUSingle(&fpu);
   Start(sys, kCounterDisplays);
+  const uint32_t world = PLAT_RandState();
+  PLAT_SRand(g_drawRand);
   SPW_RenderDisplays();
+  g_drawRand = PLAT_RandState();
+  PLAT_SRand(world);
   Stop(sys, kCounterDisplays);
   if (changed) SGE_RestoreFPU(fpu);
 }
@@ -85,6 +95,10 @@ int32_t vnMAIN_Frame() {
   Start(sys, kCounterAnim);
   SGE_UpdateFrameTimers();
   Stop(sys, kCounterAnim);
+  if (DrainAndCheckQuit()) return 1;
+
+  // On every frame, drawn or not: what waits for a sound to end hears of it by the frame's time.
+  vnSOUND_NoticeEnds(SGE_GetFrameStartMs());
   if (DrainAndCheckQuit()) return 1;
 
   // Started again before the paused test so that the counter runs paused or not.
