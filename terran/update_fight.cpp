@@ -213,8 +213,8 @@ bool AimTorso(VNTERUNIT* s, const SPW_VECTOR& point, VNTERUNIT_AIMOUT* out) {
                                 s->aimPitchLimit, std::cos(s->aimYawLimit), out) != 0;
 }
 
-// A torso aim worked out and taken back, as vnTERUNIT_AimTest makes it: whether the point lies in
-// the cone, and the angles and body turn vnTERUNIT_AimAt would take from the same angles.
+// A torso aim worked out and taken back: whether the point lies in the cone, and the angles and
+// body turn that taking it sets.
 struct AIMTRY {
   bool aimed = false;
   SPW_VECTOR kept{}, angles{};
@@ -230,7 +230,8 @@ AIMTRY TryAim(VNTERUNIT* s, const SPW_VECTOR& point) {
   return t;
 }
 
-// vnTERUNIT_AimAt with the aim tried from the angles the model still holds.
+// Takes a tried aim from the angles the model still holds. The body turns under the torso: the
+// torso keeps its angles unless it made a large step.
 void KeepAim(VNTERUNIT* s, const AIMTRY& t, const SPW_VECTOR& point) {
   s->model->vOverrideAngles = t.angles;
   if (t.out.bodyTurn == 0.0f) return;
@@ -325,25 +326,14 @@ int32_t vnTERUNIT_InWeaponRange(VNTERUNIT* s, const SPW_VECTOR* point, VNUNIT* t
 }
 
 int32_t vnTERUNIT_AimTest(VNTERUNIT* s, const SPW_VECTOR* point) {
-  if (!s->model) return 0;
-  const SPW_VECTOR kept = s->model->vOverrideAngles;
-  VNTERUNIT_AIMOUT out;
-  const bool aimed = AimTorso(s, *point, &out);
-  s->model->vOverrideAngles = kept;
-  return aimed ? 1 : 0;
+  return s->model && TryAim(s, *point).aimed ? 1 : 0;
 }
 
 int32_t vnTERUNIT_AimAt(VNTERUNIT* s, const SPW_VECTOR* point) {
   if (!s->model) return 0;
-  const SPW_VECTOR kept = s->model->vOverrideAngles;
-  VNTERUNIT_AIMOUT out;
-  const bool aimed = AimTorso(s, *point, &out);
-  if (out.bodyTurn != 0.0f) {
-    TurnBody(s, *point);
-    // The body turns under the torso: the torso keeps its angles unless it made a large step.
-    if (std::fabs(out.bodyTurn) < kKeepTorsoStep) s->model->vOverrideAngles = kept;
-  }
-  return aimed ? 1 : 0;
+  const AIMTRY tried = TryAim(s, *point);
+  KeepAim(s, tried, *point);
+  return tried.aimed ? 1 : 0;
 }
 
 void vnTERUNIT_RefreshAimCache(VNTERUNIT* s, VNUNIT* target) {
