@@ -8,6 +8,7 @@
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
 #include "engine/memory/lists.h"
+#include "world/unitman/unitman.h"
 #include "world/unitman/unitmsg.h"
 
 struct BSTAR_Node;
@@ -241,10 +242,13 @@ using VNBUG_OWNERCALLBACK = void (*)(VNUNIT* unit, int32_t reason);
 constexpr int32_t VNBUG_PATHEND_CALLBACK = 0x1;
 
 // Room for a bug's first goals inside its record: every frame walks the goals, and goals spread
-// over the manager's block cost a cache miss each. A goal past these comes from the block.
+// over the manager's block cost a cache miss each. A goal past these comes from the block. A slot
+// is a cache line: the slots start at the first line boundary of their room (the record itself
+// is aligned to 16 bytes only), so that no goal straddles two lines.
 constexpr int32_t VNBUG_GOAL_SLOTS = 6;
+constexpr int32_t VNBUG_GOALSLOT_BYTES = 64;
 struct alignas(8) VNBUG_GOALSLOT {
-  unsigned char bytes[64];  // a goal and its largest data
+  unsigned char bytes[VNBUG_GOALSLOT_BYTES];  // a goal and its largest data
 };
 
 // The common front of every bug class instance; the class's own fields follow it.
@@ -256,7 +260,6 @@ struct VNBUG_AI {
   SPW_DOBJECT* sceneObject;
   SPW_VECTOR upVector;  // smoothed up direction of the body
   VNUNIT* unit;
-  uint32_t homeHoleId;
   BSTAR_Node* regionNode;
   int32_t currentGoalType;  // VNBUG_NO_GOAL before the first
   SPW_VECTOR noisePos;  // the last noise or sighting adopted
@@ -268,10 +271,11 @@ struct VNBUG_AI {
   uint32_t flags2;
   int32_t mode;
   int32_t returnMode;  // taken back when a one-shot animation ends
-  int32_t reserved2;
+  uint32_t goalSlotsUsed;      // a bit a slot of vnBug_GoalSlots
+  uint32_t goalSlotsDecaying;  // the used slots whose goal decays or is due to go
+  int32_t goalsInBlock;        // goals outside the slots
   float lifeTime;
   float lifeTime2;       // seconds since the bug last shared or took a noise
-  uint32_t lastFriend;   // the friend consulted last
   float tickDamage;      // damage of the current 200 ms tick (negative amounts)
   float lastTickDamage;  // the previous tick's
   SPW_VECTOR velocity;   // of a leap
@@ -286,7 +290,6 @@ struct VNBUG_AI {
   int32_t tick;
   float alertTime;  // seconds bumped on end
   float hitTime;    // seconds since the last wounding hit
-  int32_t reserved3;
   float threatScale;
   uint32_t targetId;
   uint32_t lastTargetId;
@@ -300,13 +303,9 @@ struct VNBUG_AI {
   VNAMBUSHZONE* ambushZone;
   VNPATROLZONE* patrolZone;
   VNPATROLZONE* lastPatrolZone;
-  uint32_t lastPlayer;
-  float damageTaken;
   float hitsTaken;
   BSTAR_Node* path;   // start node of the current bug path
   BSTAR_Node* path2;
-  VNBUG_OWNERCALLBACK ownerCallback;
-  int32_t pathEndFlags;
   float fade;
   VNMARKER* statusBar;
   float stunTime;
@@ -314,8 +313,16 @@ struct VNBUG_AI {
   float holdTime;    // of a scripted hold
   SPW_SPRITE* blob;  // glow sprite of a bound bug
   int32_t reserved4[3];
-  VNBUG_GOALSLOT goalSlots[VNBUG_GOAL_SLOTS];  // the goals that sit in the record
-  uint32_t goalSlotsUsed;                      // a bit a slot
+  VNUNIT_GROUNDLIGHT light;  // what the model's own colour was last taken from
+  // Read on events only: after the fields of every frame.
+  uint32_t homeHoleId;
+  uint32_t lastFriend;  // the friend consulted last
+  uint32_t lastPlayer;
+  float damageTaken;
+  VNBUG_OWNERCALLBACK ownerCallback;
+  int32_t pathEndFlags;
+  // The room of the goal slots (vnBug_GoalSlots): a line more than they take.
+  unsigned char goalRoom[(VNBUG_GOAL_SLOTS + 1) * VNBUG_GOALSLOT_BYTES];
 };
 // The bug's noise fields are handed out as its noise record.
 static_assert(offsetof(VNBUG_AI, noiseAge) - offsetof(VNBUG_AI, noisePos) ==
@@ -343,6 +350,16 @@ constexpr uint32_t VNBUG_DEBUG_WALKS = 0x20;
 constexpr float VNBUG_DEBUG_POST_HEIGHT = 7.0f;
 constexpr int32_t VNBUG_DEBUG_POST_BLUE = 200;
 constexpr int32_t VNBUG_DEBUG_WALK_BLUE = 255;
+
+// The goal slots of the bug's record, at the first line boundary of their room.
+inline VNBUG_GOALSLOT* vnBug_GoalSlots(VNBUG_AI* ai) {
+  const auto at = reinterpret_cast<uintptr_t>(ai->goalRoom);
+  const uintptr_t line = VNBUG_GOALSLOT_BYTES;
+  return reinterpret_cast<VNBUG_GOALSLOT*>(ai->goalRoom + (line - at % line) % line);
+}
+inline const VNBUG_GOALSLOT* vnBug_GoalSlots(const VNBUG_AI* ai) {
+  return vnBug_GoalSlots(const_cast<VNBUG_AI*>(ai));
+}
 
 // The common handler of every bug class: the bug protocol above; what it does not answer goes
 // to the kernel's default handler.

@@ -180,7 +180,9 @@ void vnBug_InitAI(VNBUG_AI* ai, void* classRecord, SGE_TASK* task) {
   vnUNIT_SetAttrFloat(unit, VN_ATTR_RANGE, kInitialRange);
 
   SGE_ListInit(&ai->goals);
-  ai->goalSlotsUsed = 0;
+  ai->goalSlotsUsed = ai->goalSlotsDecaying = 0;
+  ai->goalsInBlock = 0;
+  ai->light = {};
   ai->aiState = ai->baseAiState;
   ai->currentGoalType = VNBUG_NO_GOAL;
   vnBug_AddStandingGoals(ai, vnBug_GoalDataSize);

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <new>
 
 #include "creatures/bugai.h"
 #include "engine/kernel/frametime.h"
@@ -27,8 +28,8 @@ VNBUG_GOALTRIGGER* FirstRowIn(const SGE_DLLNODE* list, int32_t triggerType) {
 // The goal's slot in the bug's record; -1 for a goal from the block.
 int32_t SlotOf(const VNBUG_AI* ai, const VNBUG_GOAL* goal) {
   const auto* at = reinterpret_cast<const unsigned char*>(goal);
-  const auto* first = reinterpret_cast<const unsigned char*>(ai->goalSlots);
-  if (at < first || at >= first + sizeof ai->goalSlots) return -1;
+  const auto* first = reinterpret_cast<const unsigned char*>(vnBug_GoalSlots(ai));
+  if (at < first || at >= first + VNBUG_GOAL_SLOTS * sizeof(VNBUG_GOALSLOT)) return -1;
   return static_cast<int32_t>((at - first) / sizeof(VNBUG_GOALSLOT));
 }
 
@@ -38,10 +39,22 @@ void* NewGoal(VNBUG_AI* ai, uint32_t bytes) {
     for (int32_t i = 0; i < VNBUG_GOAL_SLOTS; ++i)
       if (!(ai->goalSlotsUsed & (1u << i))) {
         ai->goalSlotsUsed |= 1u << i;
-        ai->goalSlots[i] = {};
-        return &ai->goalSlots[i];
+        return new (&vnBug_GoalSlots(ai)[i]) VNBUG_GOALSLOT{};
       }
-  return SGE_MemCalloc(Block(), bytes);
+  void* goal = SGE_MemCalloc(Block(), bytes);
+  if (goal) ++ai->goalsInBlock;
+  return goal;
+}
+
+// A slot's goal is walked by the decay only while its priority moves or has fallen below the
+// floor; the priority and decay change only here and in the decay.
+void NoteDecay(VNBUG_AI* ai, const VNBUG_GOAL* goal) {
+  const int32_t slot = SlotOf(ai, goal);
+  if (slot < 0) return;
+  if (goal->decay != 0.0f || goal->priority < VNBUG_GOAL_FLOOR)
+    ai->goalSlotsDecaying |= 1u << slot;
+  else
+    ai->goalSlotsDecaying &= ~(1u << slot);
 }
 
 // List 1 or 2 by the AI state; no other state names a list.
@@ -113,6 +126,7 @@ VNBUG_GOAL* vnBug_AddGoal(VNBUG_AI* ai, const VNBUG_GOALTRIGGER* row, VNBUG_GOAL
     if (goal->triggerType == row->triggerType && goal->goalType == row->goalType) {
       goal->priority = static_cast<float>(row->priority);
       goal->fresh = 1;
+      NoteDecay(ai, goal);
       return goal;
     }
   if (!sizeFn) return nullptr;
@@ -126,6 +140,7 @@ VNBUG_GOAL* vnBug_AddGoal(VNBUG_AI* ai, const VNBUG_GOALTRIGGER* row, VNBUG_GOAL
   goal->priority = static_cast<float>(row->priority);
   goal->fresh = 1;
   SGE_ListAddHead(&ai->goals, &goal->link);
+  NoteDecay(ai, goal);
   return goal;
 }
 
@@ -145,10 +160,12 @@ void vnBug_ClearGoal(VNBUG_AI* ai, VNBUG_GOAL* goal) {
   const int32_t slot = SlotOf(ai, goal);
   if (slot < 0) {
     SGE_ListRemove(&goal->link);
+    --ai->goalsInBlock;
     return;
   }
   SGE_ListUnlink(&goal->link);
   ai->goalSlotsUsed &= ~(1u << slot);
+  ai->goalSlotsDecaying &= ~(1u << slot);
 }
 
 namespace {
@@ -190,16 +207,26 @@ VNBUG_GOAL* vnBug_BestGoal(const SGE_DLLNODE* goals) {
   return choice;
 }
 
+namespace {
+
+void Decay(VNBUG_AI* ai, VNBUG_GOAL* goal, float dt) {
+  goal->priority -= goal->decay * dt;
+  if (goal->priority < VNBUG_GOAL_FLOOR) vnBug_ClearGoal(ai, goal);
+}
+
+}  // namespace
+
 void vnBug_DecayGoals(VNBUG_AI* ai) {
   const float dt = SGE_GetFrameTime();
-  // The list's links lead from slot to slot: fetched together, a battle's thousands of bugs do
-  // not wait on each goal in turn.
-  for (uint32_t used = ai->goalSlotsUsed; used; used &= used - 1)
-    __builtin_prefetch(&ai->goalSlots[std::countr_zero(used)]);
-  for (VNBUG_GOAL* goal : SGE_ListRecords<VNBUG_GOAL>(&ai->goals)) {
-    goal->priority -= goal->decay * dt;
-    if (goal->priority < VNBUG_GOAL_FLOOR) vnBug_ClearGoal(ai, goal);
+  if (ai->goalsInBlock > 0) {
+    for (VNBUG_GOAL* goal : SGE_ListRecords<VNBUG_GOAL>(&ai->goals)) Decay(ai, goal, dt);
+    return;
   }
+  // Goals that keep their priority are not touched: a battle's thousands of bugs, most of them
+  // busy with one fight, would each wait on every goal's line.
+  VNBUG_GOALSLOT* slots = vnBug_GoalSlots(ai);
+  for (uint32_t due = ai->goalSlotsDecaying; due; due &= due - 1)
+    Decay(ai, reinterpret_cast<VNBUG_GOAL*>(&slots[std::countr_zero(due)]), dt);
 }
 
 void vnBug_AddStandingGoals(VNBUG_AI* ai, VNBUG_GOALSIZEFN sizeFn) {

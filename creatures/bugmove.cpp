@@ -303,9 +303,9 @@ void vnBug_MotionStep(VNBUG_AI* ai, float frameTime) {
 void vnBug_UpdateOrientation(VNBUG_AI* ai) {
   if (!ai || !ai->unit) return;
   VNUNIT* unit = ai->unit;
-  const bool extraLight =
-      unit->nType != VN_UNIT_TYPE_BUG_PLASMA && unit->nType != VN_UNIT_TYPE_BUG_TANKER;
-  vnUNIT_UpdateGroundLighting(unit, extraLight ? 1 : 0);
+  // The model is the unit's first object, what the bug answers when asked for it; no bug answers
+  // for an extra object. A bug that stands under the same light is not sampled again.
+  if (ai->sceneObject) vnUNIT_RelightObject(ai->sceneObject, &ai->light);
   const SPW_QUAT tilt = Tilt(ai);
   if (SPW_DOBJECT* model = ai->sceneObject) {
     const SPW_VECTOR facing = BodyFacing(ai);

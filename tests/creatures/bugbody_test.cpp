@@ -86,6 +86,37 @@ TEST_F(BugBodyTest, TheModelFollowsTheBodysFacingAndWhoSeesIt) {
   EXPECT_FALSE(h->ai.sceneObject->fFlags & kSeenByOwnSideOnly);
 }
 
+// The model takes the colour of the ground it stood on at the last frame: a bug that stands
+// keeps its colour (whatever was drawn over it meanwhile), one that moves takes the colour of
+// the ground it moved to, here off the terrain where the scene's ambient colour alone lights it.
+TEST_F(BugBodyTest, AStandingBugKeepsItsGroundColourAndAMovedOneTakesTheNewGrounds) {
+  SPW_DOBJECT* model = h->ai.sceneObject;
+  ASSERT_NE(model, nullptr);
+  const auto fresh = [model] {
+    SPW_DOBJECT copy = *model;
+    vnUNIT_SampleGroundLight(&copy);
+    return copy.colourA;
+  };
+  vnBug_UpdateOrientation(&h->ai);
+  vnBug_UpdateOrientation(&h->ai);
+  const SPW_COLOUR ground = model->colourA;
+  EXPECT_EQ(ground.r, fresh().r);
+  EXPECT_EQ(ground.g, fresh().g);
+  model->colourA = {1.0f, 2.0f, 3.0f, model->colourA.a};
+  vnBug_UpdateOrientation(&h->ai);
+  EXPECT_EQ(model->colourA.r, ground.r);
+  EXPECT_EQ(model->colourA.g, ground.g);
+  EXPECT_EQ(model->colourA.b, ground.b);
+  unit->vPos = {-500.0f, -500.0f, unit->vPos.z};
+  vnBug_UpdateOrientation(&h->ai);
+  vnBug_UpdateOrientation(&h->ai);
+  const SPW_COLOUR& ambient = model->pScene->ambient;
+  EXPECT_EQ(model->colourA.r, ambient.r);
+  EXPECT_EQ(model->colourA.g, ambient.g);
+  EXPECT_EQ(model->colourA.b, ambient.b);
+  EXPECT_NE(model->colourA.r + model->colourA.g + model->colourA.b, ground.r + ground.g + ground.b);
+}
+
 // A bound bug glows for a camera within 100, fading in from 50 on; the glow is made anew each
 // frame, so there is never more than one.
 TEST_F(BugBodyTest, ABoundBugGlowsForANearCameraOneSpriteAtATime) {

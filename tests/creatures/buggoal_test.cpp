@@ -169,6 +169,36 @@ TEST_F(BugGoalTest, DecayWalksOnPastADroppedGoal) {
   EXPECT_EQ(Goals()[0]->priority, -1.0f);
 }
 
+// Goals that keep their priority and goals that lose it, in the record's slots and past them
+// in the block, and one given its priority back: each goal ends where its own rate takes it.
+TEST_F(BugGoalTest, EveryGoalDecaysAtItsOwnRateInTheRecordOrTheBlock) {
+  const float decays[] = {0.0f, 1.0f, 0.0f, 2.0f, 0.0f, 0.5f, 0.0f, 3.0f};
+  constexpr int32_t kStart = 5;
+  for (int32_t t = 1; t <= 8; ++t) Row(0, t, t, decays[t - 1], kStart);
+  for (int32_t t = 1; t <= 8; ++t) ASSERT_NE(vnBug_FireTrigger(&ai, t, vnBug_GoalDataSize), nullptr);
+  const auto expect = [&](const char* when, const std::vector<float>& seconds) {
+    for (VNBUG_GOAL* goal : Goals()) {
+      const float s = seconds[static_cast<size_t>(goal->triggerType - 1)];
+      EXPECT_EQ(goal->priority, kStart - decays[goal->triggerType - 1] * s) << when << ", trigger "
+                                                                            << goal->triggerType;
+    }
+  };
+  vnworld::FrameClock clock(1.0f);
+  vnBug_DecayGoals(&ai);
+  expect("a second with two goals in the block", {1, 1, 1, 1, 1, 1, 1, 1});
+  ASSERT_EQ(vnBug_RemoveGoalByTrigger(&ai, 7), 1);
+  ASSERT_EQ(vnBug_RemoveGoalByTrigger(&ai, 8), 1);
+  vnBug_FireTrigger(&ai, 2, vnBug_GoalDataSize);
+  vnBug_DecayGoals(&ai);
+  expect("a second more, the goals all in the record", {2, 1, 2, 2, 2, 2, 0, 0});
+  ASSERT_EQ(Goals().size(), 6u);
+  for (int32_t i = 0; i < 6; ++i) vnBug_DecayGoals(&ai);
+  std::vector<int32_t> left;
+  for (VNBUG_GOAL* goal : Goals()) left.push_back(goal->triggerType);
+  EXPECT_EQ(left, (std::vector<int32_t>{6, 5, 3, 2, 1}))
+      << "a decay of 2 falls below -10 in 8 s; the decay of 1 given its priority back stands at -2";
+}
+
 TEST_F(BugGoalTest, RemovingByTypeOrTriggerTakesTheFirstFromTheHead) {
   Row(0, 9, 3, 0, 1);
   Row(0, 10, 3, 0, 1);

@@ -58,6 +58,28 @@ void vnUNIT_UpdateGroundLighting(VNUNIT* unit, int32_t withExtra) {
     Relight(extra);
 }
 
+int32_t vnUNIT_RelightObject(SPW_DOBJECT* model, VNUNIT_GROUNDLIGHT* last) {
+  if (!model || !last) return 0;
+  const SPW_SCENE* scene = model->pScene;
+  const float x = model->t.vPos.x + model->vOffset.x, y = model->t.vPos.y + model->vOffset.y;
+  // A terrain's colours are set when it is made.
+  if (scene && last->held && last->terrain == scene->pTerrain && last->x == x && last->y == y &&
+      last->ambient[0] == scene->ambient.r && last->ambient[1] == scene->ambient.g &&
+      last->ambient[2] == scene->ambient.b) {
+    model->colourA.r = last->colour[0];
+    model->colourA.g = last->colour[1];
+    model->colourA.b = last->colour[2];
+    MarkTree(model);
+    return 0;
+  }
+  Relight(model);
+  *last = {};
+  if (!scene) return 1;
+  const SPW_COLOUR& c = model->colourA;
+  *last = {scene->pTerrain, x, y, {scene->ambient.r, scene->ambient.g, scene->ambient.b}, {c.r, c.g, c.b}, 1};
+  return 1;
+}
+
 int32_t vnUNIT_SetGlobalLighting(int32_t on) {
   const int32_t old = g_globalLighting;
   g_globalLighting = on;

@@ -15,6 +15,8 @@
 struct BSTAR_Node;
 struct SPW_DOBJECT;
 struct SPW_OBJECTTYPE;
+struct SPW_SCENE;
+struct SPW_TERRAIN;
 struct SPW_DOBJTYPE;
 struct VNGRID;
 struct VNGRID_LINK;
@@ -505,6 +507,20 @@ void vnUNIT_SampleGroundLight(SPW_DOBJECT* object);
 void vnUNIT_UpdateGroundLighting(VNUNIT* unit, int32_t withExtra);
 // While set, units relight their own model only; the old setting.
 int32_t vnUNIT_SetGlobalLighting(int32_t on);
+// What a model's ground light was last sampled from and what it gave: the sample point, the
+// terrain and the scene's ambient colour, and the colour. A zeroed record holds nothing.
+struct VNUNIT_GROUNDLIGHT {
+  const SPW_TERRAIN* terrain;
+  float x, y;
+  float ambient[3];
+  float colour[3];
+  uint32_t held;  // 1 once sampled
+};
+// The model's ground light and its tree's marks, as vnUNIT_UpdateGroundLighting gives them. The
+// ground is sampled again only when the sample point, the terrain or the scene's ambient colour
+// changed since the record's sample; else the model is given the record's colour again. 1 when
+// it sampled.
+int32_t vnUNIT_RelightObject(SPW_DOBJECT* model, VNUNIT_GROUNDLIGHT* last);
 // A light's per-point test: 1 when the ray from start along direction meets the mission's
 // terrain or scenery within length.
 int32_t vnUNIT_IsSegmentBlocked(const SPW_VECTOR* start, const SPW_VECTOR* direction, float length);

@@ -61,6 +61,45 @@ TEST_F(LightingTest, RelightingMarksTheModelTreesAndTheExtraModelOnlyWhenAsked) 
   EXPECT_EQ(extra.fFlags & kRelight, kRelight);
 }
 
+// A model kept lit through its record: each step changes what the light depends on (or only
+// what was drawn), and the model ends with what a fresh sample gives, sampling only when needed.
+TEST_F(LightingTest, AKeptLightSamplesAgainOnlyWhenThePointOrTheAmbientChanged) {
+  constexpr uint32_t kRelight = 0x62000000;
+  VNUNIT_GROUNDLIGHT last{};
+  SPW_SCENE* scene = world.scene();
+  const SPW_COLOUR ambient = scene->ambient;
+  struct Step {
+    const char* what;
+    void (*change)(SPW_DOBJECT& model, SPW_DOBJECT& part, SPW_SCENE* scene);
+    int32_t sampled;
+  };
+  const Step steps[] = {
+      {"first", [](SPW_DOBJECT&, SPW_DOBJECT&, SPW_SCENE*) {}, 1},
+      {"standing", [](SPW_DOBJECT&, SPW_DOBJECT&, SPW_SCENE*) {}, 0},
+      {"tinted and unmarked", [](SPW_DOBJECT& m, SPW_DOBJECT& p, SPW_SCENE*) {
+         m.colourA = {1, 2, 3, 4};
+         p.fFlags = 0;
+       }, 0},
+      {"moved on the terrain", [](SPW_DOBJECT& m, SPW_DOBJECT&, SPW_SCENE*) { m.t.vPos.x += 0.5f; }, 1},
+      {"moved off it", [](SPW_DOBJECT& m, SPW_DOBJECT&, SPW_SCENE*) { m.vOffset = {-100, 0, 0}; }, 1},
+      {"standing off it", [](SPW_DOBJECT&, SPW_DOBJECT&, SPW_SCENE*) {}, 0},
+      {"darker ambient", [](SPW_DOBJECT&, SPW_DOBJECT&, SPW_SCENE* s) { s->ambient.g -= 10.0f; }, 1},
+      {"back on it", [](SPW_DOBJECT& m, SPW_DOBJECT&, SPW_SCENE*) { m.vOffset = {}; }, 1},
+  };
+  for (const Step& step : steps) {
+    step.change(model, part, scene);
+    SPW_DOBJECT fresh = model;
+    vnUNIT_SampleGroundLight(&fresh);
+    EXPECT_EQ(vnUNIT_RelightObject(&model, &last), step.sampled) << step.what;
+    EXPECT_EQ(model.colourA.r, fresh.colourA.r) << step.what;
+    EXPECT_EQ(model.colourA.g, fresh.colourA.g) << step.what;
+    EXPECT_EQ(model.colourA.b, fresh.colourA.b) << step.what;
+    EXPECT_EQ(model.fFlags & kRelight, kRelight) << step.what;
+    EXPECT_EQ(part.fFlags & kRelight, kRelight) << step.what;
+  }
+  scene->ambient = ambient;
+}
+
 TEST_F(LightingTest, ASegmentIsBlockedWhenTheGroundLiesWithinItsLength) {
   const SPW_VECTOR from{51.3f, 47.7f, 10}, down{0, 0, -1}, longer{0, 0, -4};
   struct Case {
