@@ -175,7 +175,8 @@ TEST_F(BugGoalTest, EveryGoalDecaysAtItsOwnRateInTheRecordOrTheBlock) {
   const float decays[] = {0.0f, 1.0f, 0.0f, 2.0f, 0.0f, 0.5f, 0.0f, 3.0f};
   constexpr int32_t kStart = 5;
   for (int32_t t = 1; t <= 8; ++t) Row(0, t, t, decays[t - 1], kStart);
-  for (int32_t t = 1; t <= 8; ++t) ASSERT_NE(vnBug_FireTrigger(&ai, t, vnBug_GoalDataSize), nullptr);
+  for (int32_t t = 1; t <= 8; ++t)
+    ASSERT_NE(vnBug_FireTrigger(&ai, t, vnBug_GoalDataSize), nullptr);
   const auto expect = [&](const char* when, const std::vector<float>& seconds) {
     for (VNBUG_GOAL* goal : Goals()) {
       const float s = seconds[static_cast<size_t>(goal->triggerType - 1)];

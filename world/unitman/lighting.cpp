@@ -76,7 +76,8 @@ int32_t vnUNIT_RelightObject(SPW_DOBJECT* model, VNUNIT_GROUNDLIGHT* last) {
   *last = {};
   if (!scene) return 1;
   const SPW_COLOUR& c = model->colourA;
-  *last = {scene->pTerrain, x, y, {scene->ambient.r, scene->ambient.g, scene->ambient.b}, {c.r, c.g, c.b}, 1};
+  const SPW_COLOUR& a = scene->ambient;
+  *last = {scene->pTerrain, x, y, {a.r, a.g, a.b}, {c.r, c.g, c.b}, 1};
   return 1;
 }
 

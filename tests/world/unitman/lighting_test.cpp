@@ -80,10 +80,13 @@ TEST_F(LightingTest, AKeptLightSamplesAgainOnlyWhenThePointOrTheAmbientChanged) 
          m.colourA = {1, 2, 3, 4};
          p.fFlags = 0;
        }, 0},
-      {"moved on the terrain", [](SPW_DOBJECT& m, SPW_DOBJECT&, SPW_SCENE*) { m.t.vPos.x += 0.5f; }, 1},
-      {"moved off it", [](SPW_DOBJECT& m, SPW_DOBJECT&, SPW_SCENE*) { m.vOffset = {-100, 0, 0}; }, 1},
+      {"moved on the terrain",
+       [](SPW_DOBJECT& m, SPW_DOBJECT&, SPW_SCENE*) { m.t.vPos.x += 0.5f; }, 1},
+      {"moved off it",
+       [](SPW_DOBJECT& m, SPW_DOBJECT&, SPW_SCENE*) { m.vOffset = {-100, 0, 0}; }, 1},
       {"standing off it", [](SPW_DOBJECT&, SPW_DOBJECT&, SPW_SCENE*) {}, 0},
-      {"darker ambient", [](SPW_DOBJECT&, SPW_DOBJECT&, SPW_SCENE* s) { s->ambient.g -= 10.0f; }, 1},
+      {"darker ambient",
+       [](SPW_DOBJECT&, SPW_DOBJECT&, SPW_SCENE* s) { s->ambient.g -= 10.0f; }, 1},
       {"back on it", [](SPW_DOBJECT& m, SPW_DOBJECT&, SPW_SCENE*) { m.vOffset = {}; }, 1},
   };
   for (const Step& step : steps) {
