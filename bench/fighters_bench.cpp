@@ -11,8 +11,9 @@
 //    beside the 33 ms of a 30 Hz frame;
 //  - sighting_vs_plain: the unit manager's sighting pass over the 10,000 against a plain loop over
 //    the same grid cells, the observer's range read once, one squared-distance test a candidate.
-// A checked run first aborts on a degenerate world: a failed path build, an unregistered type,
-// warriors without a target, soldiers that did not fire; it prints a fingerprint of every
+// A checked run of each size first aborts on a degenerate world: a failed path build, an
+// unregistered type, warriors without a target, soldiers that did not fire, or a small battle
+// whose warriors fight in another share than the big one's; it prints a fingerprint of every
 // fighter's position and health, which a change that keeps the battle's behaviour keeps.
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <tuple>
 #include <vector>
 
 #include "bench/classfight.h"
@@ -44,11 +46,16 @@ constexpr float kSide = 1000.0f;
 constexpr float kMargin = 45.0f;
 constexpr int32_t kSettleFrames = 8;  // untimed: the fighters see, pick targets and set off
 constexpr int32_t kFrames = 5;
-constexpr int32_t kReps = 5;  // the battle's frames vary more with a busy machine than small ones
+// The battle's frames vary more with a busy machine than small ones. Every repetition lays its
+// units out in memory as the first did: the manager hands out its records and grid links in pool
+// order again after destroying them all (a shuffle of them had the big battle's frames grow 10-40%
+// slower from one repetition to the next).
+constexpr int32_t kReps = 7;
 // The small side is ten battles of 1,000, each timed as the big one is and summed: ten times the
 // least disturbed small run was a luckier draw than one big run gets, and the ratio rode its line.
 constexpr int32_t kSmallBattles = 10;
 constexpr uint32_t kFrameMs = 33;
+constexpr double kShareSlack = 0.1;  // of the warriors with a target, big battle against small
 constexpr int32_t kSightReps = 5;
 constexpr double kScaleTarget = 1.5;
 constexpr double kFrameworkTarget = 1.65;
@@ -67,9 +74,13 @@ struct Placed {
   SPW_VECTOR at;
 };
 
-// n fighters on a square lattice from the corner of the ground; every fifth a soldier.
+// n fighters on a lattice from the corner of the ground, every fifth a soldier. Its rows are a
+// multiple of five long, so that the soldiers stand in every fifth column in a battle of any size
+// and the small battles are samples of the big one: on rows of 32 they stood on diagonals, and
+// three warriors in four had a target against one in two in the big battle.
 std::vector<Placed> Layout(int32_t n) {
-  const auto side = static_cast<int32_t>(std::ceil(std::sqrt(static_cast<float>(n))));
+  auto side = static_cast<int32_t>(std::ceil(std::sqrt(static_cast<float>(n))));
+  side += (kSoldierShare - side % kSoldierShare) % kSoldierShare;
   std::vector<Placed> out;
   for (int32_t i = 0; i < n; ++i)
     out.push_back({i % kSoldierShare == 0,
@@ -268,21 +279,32 @@ void PrintGoals() {
   World& w = TheWorld();
   const std::vector<Placed> big = Layout(kFighters), small = Layout(kSmall);
 
-  Tally tally;
-  vnBENCH_FAULTS faults;
+  Tally tally, smallTally;
+  vnBENCH_FAULTS faults, smallFaults;
   w.Time(big, false, &tally, &faults);
   vnBENCH_CheckFaults("10,000 fighters", faults);
-  std::printf("10,000 fighters: %d units in the world; %d warriors had a target, %d soldiers fired lately; "
-              "positions and health %016llx\n",
-              tally.units, tally.targeting, tally.fired, static_cast<unsigned long long>(tally.print));
-  if (!tally.targeting || !tally.fired) {
-    std::fprintf(stderr, "10,000 fighters: the classes did not act: %d warriors with a target, %d soldiers fired\n",
-                 tally.targeting, tally.fired);
+  w.Time(small, false, &smallTally, &smallFaults);
+  vnBENCH_CheckFaults("1,000 fighters", smallFaults);
+  for (const auto& [name, t, n] : {std::tuple{"10,000", tally, kFighters}, std::tuple{"1,000", smallTally, kSmall}}) {
+    std::printf("%s fighters: %d units in the world; %d warriors had a target, %d soldiers fired lately; "
+                "positions and health %016llx\n",
+                name, t.units, t.targeting, t.fired, static_cast<unsigned long long>(t.print));
+    if (!t.targeting || !t.fired) {
+      std::fprintf(stderr, "%s fighters: the classes did not act: %d warriors with a target, %d soldiers fired\n",
+                   name, t.targeting, t.fired);
+      std::abort();
+    }
+  }
+  // The small battles must do the big one's work a fighter: as large a share of the warriors fights.
+  const double warriors = 1.0 - 1.0 / kSoldierShare;
+  const double share = tally.targeting / (warriors * kFighters), smallShare = smallTally.targeting / (warriors * kSmall);
+  if (std::abs(share - smallShare) > kShareSlack) {
+    std::fprintf(stderr, "%.0f%% of the warriors had a target in the big battle, %.0f%% in a small one: not the same job\n",
+                 100 * share, 100 * smallShare);
     std::abort();
   }
 
   std::vector<double> tBig, tWalk, tSmall;
-  w.Time(small, false);
   w.Time(big, true);
   for (int32_t r = 0; r < kReps; ++r) {
     tBig.push_back(w.Time(big, false));

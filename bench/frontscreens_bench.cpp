@@ -51,6 +51,9 @@
 namespace {
 
 constexpr int32_t kFrames = 20;  // a timed job
+// A start-screen job takes under a tenth of a millisecond: thirty of each side fitted in one slice
+// of a busy neighbour's time. Runs spread over a tenth of a second give each side quiet moments.
+constexpr int kReps = 300;
 constexpr double kStartTarget = 1.5;
 constexpr double kMissionTarget = 1.5;
 constexpr uint32_t kFrameMs = 20;
@@ -421,7 +424,7 @@ BENCHMARK(BM_StartScreenPlainQuads)->Unit(benchmark::kMicrosecond);
 double Measure(World& w, const char* what, const char* plainWhat) {
   return vnBENCH_Compare(
       what, [&w] { for (int32_t i = 0; i < kFrames; ++i) w.Frame(); },
-      plainWhat, [&w] { for (int32_t i = 0; i < kFrames; ++i) w.PlainFrame(); }, 30);
+      plainWhat, [&w] { for (int32_t i = 0; i < kFrames; ++i) w.PlainFrame(); }, kReps);
 }
 
 void Goals() {

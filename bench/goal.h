@@ -29,7 +29,7 @@ inline void vnBENCH_PrintTimes(const char* label, const vnBENCH_TIMES& t) {
 }
 
 template <typename Fn>
-double vnBENCH_Seconds(Fn& fn) {
+double vnBENCH_Seconds(Fn&& fn) {
   const auto start = std::chrono::steady_clock::now();
   fn();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -37,20 +37,29 @@ double vnBENCH_Seconds(Fn& fn) {
 
 // Runs both jobs once to warm up, then `reps` times each, alternating so that a busy machine
 // slows both alike; prints both and returns the ratio of their minima, a over b: the least
-// disturbed run of each is the one that shows what the job itself costs.
+// disturbed run of each is the one that shows what the job itself costs. Each job returns the
+// seconds it timed, so that it can first put its state back untimed and every run of it does the
+// same work.
 template <typename A, typename B>
-double vnBENCH_Compare(const char* labelA, A&& a, const char* labelB, B&& b, int reps) {
+double vnBENCH_CompareTimed(const char* labelA, A&& a, const char* labelB, B&& b, int reps) {
   a();
   b();
   std::vector<double> ta, tb;
   for (int i = 0; i < reps; ++i) {
-    ta.push_back(vnBENCH_Seconds(a));
-    tb.push_back(vnBENCH_Seconds(b));
+    ta.push_back(a());
+    tb.push_back(b());
   }
   const vnBENCH_TIMES sa = vnBENCH_Summary(ta), sb = vnBENCH_Summary(tb);
   vnBENCH_PrintTimes(labelA, sa);
   vnBENCH_PrintTimes(labelB, sb);
   return sb.min > 0 ? sa.min / sb.min : 0;
+}
+
+// The same for jobs whose every run is timed whole.
+template <typename A, typename B>
+double vnBENCH_Compare(const char* labelA, A&& a, const char* labelB, B&& b, int reps) {
+  return vnBENCH_CompareTimed(
+      labelA, [&a] { return vnBENCH_Seconds(a); }, labelB, [&b] { return vnBENCH_Seconds(b); }, reps);
 }
 
 // Prints the goal line; true when the goal is met.

@@ -32,6 +32,10 @@ constexpr int32_t kType = VN_UNIT_TYPE_TERRAN_ZR_0;
 constexpr int32_t kClass = VNTT_TERRAN_INFANTRY;
 constexpr uint32_t kFlags = VNUNIT_F_OBSERVABLE | VNUNIT_F_SELECTABLE;
 constexpr int32_t kSelections = 200;  // a timed job
+// A job takes under a millisecond: fifteen of each side fit in one slice of a busy neighbour's
+// time, and both minima came from whatever that slice left. Runs spread over a quarter second
+// give each side quiet moments to show.
+constexpr int kReps = 150;
 constexpr double kTarget = 1.5;
 
 float RandomCoord() { return static_cast<float>(PLAT_Rand()) * kMapSide / PLAT_RAND_MAX; }
@@ -144,7 +148,7 @@ void PrintGoals() {
       "200 box selections among 1,000 units",
       [&w] { for (int32_t i = 0; i < kSelections; ++i) w.Select(i & 1); },
       "the same plane tests, plain loop",
-      [&plain] { for (int32_t i = 0; i < kSelections; ++i) plain.Select(i & 1); }, 15);
+      [&plain] { for (int32_t i = 0; i < kSelections; ++i) plain.Select(i & 1); }, kReps);
   vnBENCH_GoalAtMost("input_box_select_vs_plain_loop", ratio, kTarget);
 }
 

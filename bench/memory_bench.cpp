@@ -16,6 +16,7 @@ namespace {
 
 constexpr uint32_t kBlockSize = 16u << 20;
 constexpr size_t kSteps = 1 << 14;
+constexpr int kReps = 21;
 
 // One fixed mix: which live slot to replace and the new size (8..(8+maxExtra) bytes).
 struct Mix {
@@ -35,16 +36,28 @@ Mix MakeMix(uint32_t live, uint32_t maxExtra) {
   return m;
 }
 
+// Memory from the C heap with every page written: a zero fill could be left to the kernel's
+// untouched pages.
+char* Touched(uint32_t bytes) {
+  auto* p = static_cast<char*>(std::malloc(bytes));
+  if (!p) std::abort();
+  std::memset(p, 0xA5, bytes);
+  return p;
+}
+
+// Both allocators work in memory taken and touched once, so that no run pays for first touches
+// the other side does not, and start again from the same empty range for every timed run.
 struct BlockAlloc {
-  void* memory = std::malloc(kBlockSize);
-  SGE_MEMBLOCK* block = SGE_FormatMemBlock(memory, kBlockSize, "BenchBlock");
-  BlockAlloc() = default;
+  char* memory = Touched(kBlockSize);
+  SGE_MEMBLOCK* block = nullptr;
+  BlockAlloc() { Reset(); }
   BlockAlloc(const BlockAlloc&) = delete;
   BlockAlloc& operator=(const BlockAlloc&) = delete;
   ~BlockAlloc() {
     SGE_ReleaseMemBlock(block);
     std::free(memory);
   }
+  void Reset() { block = SGE_FormatMemBlock(memory, kBlockSize, "BenchBlock"); }
   void* alloc(uint32_t n) { return SGE_MemAlloc(block, n); }
   void release(void* p) { SGE_MemFree(p); }
 };
@@ -55,17 +68,22 @@ struct BlockAlloc {
 // overlap old ones (a chunk split where another was merged) for separate objects.
 class PlainFirstFit {
  public:
-  explicit PlainFirstFit(uint32_t bytes) : base_(static_cast<char*>(std::malloc(bytes))) {
-    const uint32_t end = (bytes & ~7u) - kHead;
+  explicit PlainFirstFit(uint32_t bytes) : base_(Touched(bytes)), bytes_(bytes) {
+    Reset();
+  }
+  PlainFirstFit(const PlainFirstFit&) = delete;
+  PlainFirstFit& operator=(const PlainFirstFit&) = delete;
+  ~PlainFirstFit() { std::free(base_); }
+
+  void Reset() {
+    free_ = 0;
+    const uint32_t end = (bytes_ & ~7u) - kHead;
     Set(kHead, kSize, end - 2 * kHead);
     Set(kHead, kBefore, 0);
     Set(end, kSize, kUsed);
     Set(end, kBefore, kHead);
     Push(kHead);
   }
-  PlainFirstFit(const PlainFirstFit&) = delete;
-  PlainFirstFit& operator=(const PlainFirstFit&) = delete;
-  ~PlainFirstFit() { std::free(base_); }
 
   void* alloc(uint32_t n) {
     const uint32_t need = (n + 7) & ~7u;
@@ -140,12 +158,14 @@ class PlainFirstFit {
     if (next) Set(next, kPrev, prev);
   }
 
-  char* base_;  // from malloc, like a block's range
+  char* base_;  // from the C heap, like a block's range
+  uint32_t bytes_;
   uint32_t free_ = 0;
 };
 
 struct PlainAlloc {
   PlainFirstFit heap{kBlockSize};
+  void Reset() { heap.Reset(); }
   void* alloc(uint32_t n) { return heap.alloc(n); }
   void release(void* p) { heap.release(p); }
 };
@@ -189,6 +209,34 @@ void BM_Mix(benchmark::State& state) {
 BENCHMARK_TEMPLATE(BM_Mix, BlockAlloc)->Args({100, 56})->Args({1000, 248})->Args({10000, 1016});
 BENCHMARK_TEMPLATE(BM_Mix, PlainAlloc)->Args({100, 56})->Args({1000, 248})->Args({10000, 1016});
 
+// Empties the allocator, fills it and replays the mix once: every timed replay then starts from
+// the same heap, churned as it is in use. Returns the first chunk's data, where offsets count from.
+template <typename A>
+const char* Prepare(A& a, const Mix& mix, std::vector<void*>& live) {
+  a.Reset();
+  Fill(a, live, 32);
+  const auto* origin = static_cast<const char*>(live.front());
+  RunMix(a, mix, live);
+  return origin;
+}
+
+// Same policy, same heap: after a fill and two replays both allocators hold every live chunk at
+// the same offset.
+void CheckSameChunks(BlockAlloc& block, PlainAlloc& plain, const Mix& mix, uint32_t live) {
+  std::vector<void*> a(live), b(live);
+  const char* originA = Prepare(block, mix, a);
+  const char* originB = Prepare(plain, mix, b);
+  RunMix(block, mix, a);
+  RunMix(plain, mix, b);
+  for (uint32_t i = 0; i < live; ++i) {
+    const bool held = a[i] && b[i];
+    if (!held || static_cast<const char*>(a[i]) - originA != static_cast<const char*>(b[i]) - originB) {
+      std::fprintf(stderr, "%u live: the block and the plain first fit place chunk %u differently\n", live, i);
+      std::abort();
+    }
+  }
+}
+
 // Each mix replays on a filled allocator of each kind, alternating between the two.
 void PrintGoals() {
   struct Case {
@@ -203,19 +251,20 @@ void PrintGoals() {
     const Mix mix = MakeMix(c.live, c.maxExtra);
     BlockAlloc block;
     PlainAlloc plain;
+    CheckSameChunks(block, plain, mix, c.live);
     std::vector<void*> blockSlots(c.live), plainSlots(c.live);
-    Fill(block, blockSlots, 32);
-    Fill(plain, plainSlots, 32);
     char blockLabel[64], plainLabel[64];
     std::snprintf(blockLabel, sizeof blockLabel, "block, %u live, 8..%u bytes", c.live,
                   8 + c.maxExtra);
     std::snprintf(plainLabel, sizeof plainLabel, "plain first fit, %u live, 8..%u bytes", c.live,
                   8 + c.maxExtra);
-    const double ratio = vnBENCH_Compare(
-        blockLabel, [&] { RunMix(block, mix, blockSlots); }, plainLabel,
-        [&] { RunMix(plain, mix, plainSlots); }, 21);
-    Drain(block, blockSlots);
-    Drain(plain, plainSlots);
+    auto timed = [&mix](auto& a, std::vector<void*>& live) {
+      Prepare(a, mix, live);
+      return vnBENCH_Seconds([&] { RunMix(a, mix, live); });
+    };
+    const double ratio = vnBENCH_CompareTimed(
+        blockLabel, [&] { return timed(block, blockSlots); }, plainLabel,
+        [&] { return timed(plain, plainSlots); }, kReps);
     vnBENCH_GoalAtMost(c.goal, ratio, c.target);
   }
 }

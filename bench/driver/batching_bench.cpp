@@ -12,7 +12,9 @@ namespace {
 using namespace batchbench;
 
 constexpr int kFrames = 20;  // a timed run; repeated, and the runs compared
-constexpr int kReps = 15;
+// A run takes half a millisecond: fifteen of each side fitted in a few slices of a busy
+// neighbour's time. Runs spread over a quarter second give each side quiet moments to show.
+constexpr int kReps = 150;
 
 struct PlainCopy {
   std::vector<SPPD_TLVERTEX> vertices;
