@@ -360,20 +360,17 @@ int32_t vnTERUNIT_AttackUnit(SGE_TASK* task, VNTERUNIT* s, VNUNIT* target,
   }
   if (!vnTERUNIT_IsValidTarget(weapon->nType, 0, target)) return 0;
   const SPW_VECTOR at = AimPoint(target, aim);
-  // The test's aim is the one the shot takes while nothing turned the soldier in between.
-  const AIMTRY tried = s->model ? TryAim(s, at) : AIMTRY{};
-  bool fresh = s->model != nullptr;
+  // A tried aim is the one the next aim takes while nothing turned the soldier in between: the
+  // soldier out of the cone turns by the first try and aims by the second.
+  AIMTRY tried = s->model ? TryAim(s, at) : AIMTRY{};
   bool aimed = tried.aimed;
-  if (!aimed && s->lowerState != VN_TERUNIT_LOWER_RUNNING) {
-    vnTERUNIT_AimAt(s, &at);
-    aimed = vnTERUNIT_AimTest(s, &at) != 0;
-    fresh = false;
+  if (!aimed && s->model && s->lowerState != VN_TERUNIT_LOWER_RUNNING) {
+    KeepAim(s, tried, at);
+    tried = TryAim(s, at);
+    aimed = tried.aimed;
   }
   if (fire) {
-    if (fresh)
-      KeepAim(s, tried, at);
-    else
-      vnTERUNIT_AimAt(s, &at);
+    if (s->model) KeepAim(s, tried, at);
     FiringPose(s, task);
   } else if (s->lowerState == VN_TERUNIT_LOWER_RUNNING && s->model) {
     s->model->vOverrideAngles.x = s->model->vOverrideAngles.z = 0.0f;
