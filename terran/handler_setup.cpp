@@ -44,6 +44,9 @@ void ResetTimers(VNTERUNIT* s) {
 
 void ClearRecord(VNTERUNIT* s) {
   s->stateFlags = s->modeFlags = s->voiceEvents = 0;
+  s->placedFacing = {};
+  s->placedTurn = {};
+  s->placedKept = 0;
   ResetTimers(s);
 }
 

@@ -340,6 +340,11 @@ struct VNTERUNIT {
   int32_t totals[VNTERUNIT_TOTALS];
   // The answer of SGM_TERUNIT_QUERY_AMMO, valid until the soldier's next.
   VNWEAPON_AMMOQUERY ammoQuery;
+  // The model's turn worked out for a facing, bit for bit: the model is placed several times a
+  // frame, nearly always with the facing of the time before.
+  SPW_VECTOR placedFacing;
+  SPW_QUAT placedTurn;
+  int32_t placedKept;  // 0 until a turn is worked out
 };
 
 // baseAttributes positions.

@@ -168,6 +168,24 @@ TEST_F(AnimSwitchTest, AMissingSlotFallsBackAndTheModelIsTurnedToTheHeading) {
   EXPECT_FLOAT_EQ(record->model->t.vPos.x, unit->vPos.x);
 }
 
+// Placed again and again, the model takes each new facing's turn, also back to one it had, and
+// the facing's height does not turn it.
+TEST_F(AnimSwitchTest, TheModelPlacedAgainTakesEveryNewFacingsTurn) {
+  const SPW_VECTOR facings[] = {{1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f},
+                                {0.6f, 0.8f, 0.0f}, {1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.5f},
+                                {-0.6f, 0.8f, 0.0f}};
+  for (const SPW_VECTOR& f : facings) {
+    unit->pMove->vHeading = f;
+    unit->vPos.x += 1.0f;
+    vnTERUNIT_PlaceModel(record, record->model);
+    const float half = 0.5f * (std::atan2(-f.x, f.y) + SPW_PI);
+    EXPECT_EQ(record->model->t.qRot.z, std::sin(half)) << f.x << " " << f.y;
+    EXPECT_EQ(record->model->t.qRot.w, std::cos(half)) << f.x << " " << f.y;
+    EXPECT_EQ(record->model->t.qRot.x, 0.0f);
+    EXPECT_EQ(record->model->t.vPos.x, unit->vPos.x);
+  }
+}
+
 class SuitSwitchTest : public SoldierTest {
  protected:
   void SetUp() override { Start(AllButRelaxedLook(), VN_UNIT_TYPE_SUIT_COMMAND_0); }
