@@ -5,6 +5,7 @@
 
 #include "terran/update.h"
 #include "tests/terran/footclass_fixture.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 
@@ -55,6 +56,36 @@ TEST_F(TargetChoice, TheNearestEnemyThatMayBeShotIsChosenAndKeptWhileTheRetarget
     EXPECT_FLOAT_EQ(distance2, SPW_VecDistSq(&me->vPos, &c.chosen->vPos)) << c.name;
     EXPECT_EQ(s->wasHit, c.keepsHit ? 1 : 0) << c.name;
   }
+}
+
+// What the attack that follows takes instead of asking the target again: the chosen target, the
+// aim cache's hit point and the aim point the target gives; nothing without a target.
+TEST_F(TargetChoice, TheRangeTestHandsOnTheChosenTargetsOwnAimPoint) {
+  VNTERUNIT* s = Soldier(me);
+  for (VNUNIT* current : {farther, nearest}) {
+    s->targetId = static_cast<int32_t>(current->dwId);
+    s->retargetTimer = 0.3f;
+    float distance2 = -1.0f;
+    int32_t inRange = -1;
+    VNTERUNIT_AIMED aimed;
+    aimed.unit = friendly;
+    ASSERT_EQ(vnTERUNIT_ChooseTarget(s, &distance2, &inRange, &aimed), current);
+    EXPECT_EQ(aimed.unit, current);
+    EXPECT_EQ(aimed.node, s->aimCache.nodes[0]);
+    SPW_VECTOR asked = current->vPos, dir{};
+    int32_t node = s->aimCache.nodes[0];
+    vnWEAPON_GetLocator(current, &node, &asked, &dir);
+    EXPECT_EQ(aimed.at.x, asked.x);
+    EXPECT_EQ(aimed.at.y, asked.y);
+    EXPECT_EQ(aimed.at.z, asked.z);
+  }
+  for (VNUNIT* enemy : {nearest, farther}) Hit(enemy, -500.0f);
+  float distance2 = -1.0f;
+  int32_t inRange = -1;
+  VNTERUNIT_AIMED aimed;
+  aimed.unit = friendly;
+  EXPECT_EQ(vnTERUNIT_ChooseTarget(s, &distance2, &inRange, &aimed), nullptr);
+  EXPECT_EQ(aimed.unit, nullptr);
 }
 
 TEST_F(TargetChoice, WithNoEnemyToShootThereIsNoTarget) {
