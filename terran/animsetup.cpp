@@ -128,6 +128,7 @@ bool IsTakeoff(int32_t nameIndex) {
 }  // namespace
 
 int32_t vnTERUNIT_MakeBoneSets(VNTERUNIT* record, int32_t type, SPW_DOBJECT* model) {
+  record->halvesOn = nullptr;
   SPW_FreeNodeSelection(record->upperBones);
   SPW_FreeNodeSelection(record->lowerBones);
   const NODENAMES upper = UpperNodes(type);

@@ -47,6 +47,9 @@ void ClearRecord(VNTERUNIT* s) {
   s->placedFacing = {};
   s->placedTurn = {};
   s->placedKept = 0;
+  s->halvesOn = nullptr;
+  s->halvesAt = 0;
+  s->halvesLower = s->halvesUpper = -1;
   ResetTimers(s);
 }
 

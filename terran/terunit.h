@@ -345,6 +345,12 @@ struct VNTERUNIT {
   SPW_VECTOR placedFacing;
   SPW_QUAT placedTurn;
   int32_t placedKept;  // 0 until a turn is worked out
+  // The body halves' animations as their node selections last took them, and the model's
+  // node-choice stamp then: while the model and stamp stay, setting the same again changes
+  // nothing. A null model: not known.
+  const SPW_DOBJECT* halvesOn;
+  uint32_t halvesAt;
+  int32_t halvesLower, halvesUpper;
 };
 
 // baseAttributes positions.
