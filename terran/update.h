@@ -73,6 +73,9 @@ struct VNTERUNIT_AIMED {
   const VNUNIT* unit = nullptr;
   int32_t node = -1;  // the aim cache's hit point after the test
   SPW_VECTOR at{};
+  // The target choice found the unit a valid target for a weapon of this type; 0 none.
+  int32_t checked = 0;
+  int32_t weaponType = 0;
 };
 // The nearest enemy in sight that the current weapon may hit (the current target while sticking
 // to it); its squared distance and whether it is in weapon range, and with outAimed the aim point

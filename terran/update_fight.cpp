@@ -108,6 +108,7 @@ struct CHOICE {
   float bestD2 = 0.0f;
   bool currentPasses = false;
   VNUNIT* current = nullptr;  // the current target when it passes
+  const VNUNIT* weapon = nullptr;  // the weapon the targets passed for
 };
 
 // The current target when the soldier sees it, found by its record among the sighted, none of
@@ -137,6 +138,7 @@ CHOICE Nearest(const VNTERUNIT* s, bool stick) {
       CHOICE kept;
       kept.currentPasses = true;
       kept.current = current;
+      kept.weapon = k.weapon;
       return kept;
     }
   }
@@ -145,6 +147,7 @@ CHOICE Nearest(const VNTERUNIT* s, bool stick) {
   int32_t first = -1;  // the nearest's place, found while the list is made
   int32_t tried = -1;  // the current target's place in the list, its checks made
   CHOICE out;
+  out.weapon = k.weapon;
   for (int32_t i = 0; i < sighted; ++i) {
     VNUNIT* c = unit->ppSighted[i];
     if (!c || !(k.enemies & c->dwPlayer)) continue;
@@ -304,6 +307,10 @@ VNUNIT* vnTERUNIT_ChooseTarget(VNTERUNIT* s, float* outDistance2, int32_t* outIn
   s->targetId = static_cast<int32_t>(best->dwId);
   if (!stick) s->retargetTimer = kRetargetSeconds;
   *outInRange = vnTERUNIT_InWeaponRange(s, nullptr, best, 1, &s->aimCache, 0, outAimed);
+  if (outAimed && choice.weapon) {
+    outAimed->checked = 1;
+    outAimed->weaponType = choice.weapon->nType;
+  }
   return best;
 }
 
@@ -363,7 +370,10 @@ int32_t vnTERUNIT_AttackUnit(SGE_TASK* task, VNTERUNIT* s, VNUNIT* target,
     if (Mode(s) == VNTERUNIT_ENGAGE_CHARGE) vnTERUNIT_SelectFallbackWeapon(s);
     return 1;
   }
-  if (!vnTERUNIT_IsValidTarget(weapon->nType, 0, target)) return 0;
+  // The target choice just asked the target whether it may be shot with a weapon of this type.
+  const bool checked = tested && tested->unit == target && tested->checked &&
+                       tested->weaponType == weapon->nType;
+  if (!checked && !vnTERUNIT_IsValidTarget(weapon->nType, 0, target)) return 0;
   // The hit point asked again gives what the range test took: the same messages to the target.
   const bool taken = tested && aim && tested->unit == target && tested->node == aim->nodes[0];
   const SPW_VECTOR at = taken ? tested->at : AimPoint(target, aim);

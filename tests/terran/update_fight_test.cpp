@@ -3,6 +3,7 @@
 // while the retarget time runs.
 #include <gtest/gtest.h>
 
+#include "terran/behave.h"
 #include "terran/update.h"
 #include "tests/terran/footclass_fixture.h"
 #include "world/weapon/weapon.h"
@@ -59,7 +60,8 @@ TEST_F(TargetChoice, TheNearestEnemyThatMayBeShotIsChosenAndKeptWhileTheRetarget
 }
 
 // What the attack that follows takes instead of asking the target again: the chosen target, the
-// aim cache's hit point and the aim point the target gives; nothing without a target.
+// aim cache's hit point, the aim point the target gives and the weapon type it was found a valid
+// target for; nothing without a target.
 TEST_F(TargetChoice, TheRangeTestHandsOnTheChosenTargetsOwnAimPoint) {
   VNTERUNIT* s = Soldier(me);
   for (VNUNIT* current : {farther, nearest}) {
@@ -72,6 +74,10 @@ TEST_F(TargetChoice, TheRangeTestHandsOnTheChosenTargetsOwnAimPoint) {
     ASSERT_EQ(vnTERUNIT_ChooseTarget(s, &distance2, &inRange, &aimed), current);
     EXPECT_EQ(aimed.unit, current);
     EXPECT_EQ(aimed.node, s->aimCache.nodes[0]);
+    const VNUNIT* weapon = vnTERUNIT_CurrentItem(me);
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_EQ(aimed.checked, 1);
+    EXPECT_EQ(aimed.weaponType, weapon->nType);
     SPW_VECTOR asked = current->vPos, dir{};
     int32_t node = s->aimCache.nodes[0];
     vnWEAPON_GetLocator(current, &node, &asked, &dir);
