@@ -64,14 +64,18 @@ TEST_F(TargetChoice, TheNearestEnemyThatMayBeShotIsChosenAndKeptWhileTheRetarget
 // target for; nothing without a target.
 TEST_F(TargetChoice, TheRangeTestHandsOnTheChosenTargetsOwnAimPoint) {
   VNTERUNIT* s = Soldier(me);
+  // A record left from elsewhere, which the choice must not pass on.
+  const auto choose = [s, this](VNTERUNIT_AIMED* aimed) {
+    float distance2 = -1.0f;
+    int32_t inRange = -1;
+    aimed->unit = friendly;
+    return vnTERUNIT_ChooseTarget(s, &distance2, &inRange, aimed);
+  };
   for (VNUNIT* current : {farther, nearest}) {
     s->targetId = static_cast<int32_t>(current->dwId);
     s->retargetTimer = 0.3f;
-    float distance2 = -1.0f;
-    int32_t inRange = -1;
     VNTERUNIT_AIMED aimed;
-    aimed.unit = friendly;
-    ASSERT_EQ(vnTERUNIT_ChooseTarget(s, &distance2, &inRange, &aimed), current);
+    ASSERT_EQ(choose(&aimed), current);
     EXPECT_EQ(aimed.unit, current);
     EXPECT_EQ(aimed.node, s->aimCache.nodes[0]);
     const VNUNIT* weapon = vnTERUNIT_CurrentItem(me);
@@ -86,11 +90,8 @@ TEST_F(TargetChoice, TheRangeTestHandsOnTheChosenTargetsOwnAimPoint) {
     EXPECT_EQ(aimed.at.z, asked.z);
   }
   for (VNUNIT* enemy : {nearest, farther}) Hit(enemy, -500.0f);
-  float distance2 = -1.0f;
-  int32_t inRange = -1;
   VNTERUNIT_AIMED aimed;
-  aimed.unit = friendly;
-  EXPECT_EQ(vnTERUNIT_ChooseTarget(s, &distance2, &inRange, &aimed), nullptr);
+  EXPECT_EQ(choose(&aimed), nullptr);
   EXPECT_EQ(aimed.unit, nullptr);
 }
 
