@@ -1,6 +1,8 @@
 // Set-up of a soldier's animations: the shared animation map, the body-half node selections,
 // the torso node, the end callbacks, the hold set; and placing the model.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 
 #include "engine/dobject/dobject.h"
@@ -16,6 +18,13 @@
 namespace {
 
 constexpr float kTakeoffMarkFrames = 12.0f;  // bounce_takeoff also ends its climb here
+
+// The turn reads the facing's x and y only; bit for bit, so that a negative zero or a NaN is
+// not taken for another.
+bool SameTurn(const SPW_VECTOR& a, const SPW_VECTOR& b) {
+  return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+         std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y);
+}
 
 struct NODENAMES {
   uint32_t count;
@@ -119,6 +128,7 @@ bool IsTakeoff(int32_t nameIndex) {
 }  // namespace
 
 int32_t vnTERUNIT_MakeBoneSets(VNTERUNIT* record, int32_t type, SPW_DOBJECT* model) {
+  record->halvesOn = nullptr;
   SPW_FreeNodeSelection(record->upperBones);
   SPW_FreeNodeSelection(record->lowerBones);
   const NODENAMES upper = UpperNodes(type);
@@ -190,9 +200,14 @@ void vnTERUNIT_PlaceModel(VNTERUNIT* record, SPW_DOBJECT* model) {
   if (!record->unit || !model) return;
   const VNMOVER_RECORD* move = record->unit->pMove;
   const SPW_VECTOR facing = move ? move->vHeading : SPW_VECTOR{0.0f, 1.0f, 0.0f};
-  const float half = 0.5f * (std::atan2(-facing.x, facing.y) + SPW_PI);
+  if (!record->placedKept || !SameTurn(facing, record->placedFacing)) {
+    const float half = 0.5f * (std::atan2(-facing.x, facing.y) + SPW_PI);
+    record->placedTurn = {0.0f, 0.0f, std::sin(half), std::cos(half)};
+    record->placedFacing = facing;
+    record->placedKept = 1;
+  }
   model->t.vPos = record->unit->vPos;
-  model->t.qRot = {0.0f, 0.0f, std::sin(half), std::cos(half)};
+  model->t.qRot = record->placedTurn;
   model->t.fScale = 1.0f;
 }
 

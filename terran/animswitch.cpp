@@ -347,13 +347,38 @@ bool UpperSwitch(SWITCH& s) {
   return true;
 }
 
+// Whether a selection holds what setting the animation on it again would give it.
+bool Holds(const SPW_NODESELECTION* sel, const SPW_DOBJECT* model, int32_t anim) {
+  return sel && sel->pSetOn == model && sel->dwSetAt == model->dwNodeChoices &&
+         sel->nSetPrimary == anim && sel->nSetOverride == -1 &&
+         sel->pfnSetProc == SPW_DefaultNodeProc && sel->dwSetProcValue == 0;
+}
+
+// Both halves take their animations. A soldier sets them several times a frame, nearly always
+// to what they hold: then, as the selections would, only the finished cross-fade is dropped,
+// and the selections' records are not read.
+void SetHalves(VNTERUNIT* r, SPW_DOBJECT* model) {
+  if (r->halvesOn == model && r->halvesAt == model->dwNodeChoices &&
+      r->halvesLower == r->lowerAnim && r->halvesUpper == r->upperAnim) {
+    model->fFlags &= ~SPW_DOBJ_CROSSFADE_DONE;
+    return;
+  }
+  SPW_SetNodeListAnimation(model, r->lowerBones, r->lowerAnim, -1, SPW_DefaultNodeProc, 0);
+  SPW_SetNodeListAnimation(model, r->upperBones, r->upperAnim, -1, SPW_DefaultNodeProc, 0);
+  const bool held =
+      Holds(r->lowerBones, model, r->lowerAnim) && Holds(r->upperBones, model, r->upperAnim);
+  r->halvesOn = held ? model : nullptr;
+  r->halvesAt = model->dwNodeChoices;
+  r->halvesLower = r->lowerAnim;
+  r->halvesUpper = r->upperAnim;
+}
+
 }  // namespace
 
 void vnTERUNIT_PlayHalves(VNTERUNIT* r, SPW_DOBJECT* model, float speed) {
   if (!model) return;
   vnTERUNIT_PlaceModel(r, model);
-  SPW_SetNodeListAnimation(model, r->lowerBones, r->lowerAnim, -1, SPW_DefaultNodeProc, 0);
-  SPW_SetNodeListAnimation(model, r->upperBones, r->upperAnim, -1, SPW_DefaultNodeProc, 0);
+  SetHalves(r, model);
   SPW_SetAnimationSpeed(model, r->lowerAnim, speed);
   // The fire pose is held, also when the legs share it.
   const bool holding = r->upperAnim == vnTERUNIT_Anim(r, VNTERUNIT_SLOT_FIRE1);

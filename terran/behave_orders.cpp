@@ -29,11 +29,12 @@ void GoTo(VNTERUNIT* s, const SPW_VECTOR& point) {
 void Roam(SGE_TASK* task, VNTERUNIT* s) {
   float distance2 = 0.0f;
   int32_t inRange = 0;
-  VNUNIT* target = vnTERUNIT_ChooseTarget(s, &distance2, &inRange);
+  VNTERUNIT_AIMED aimed;
+  VNUNIT* target = vnTERUNIT_ChooseTarget(s, &distance2, &inRange, &aimed);
   if (target && !vnTERUNIT_HitReaction(s)) {
     GoTo(s, target->vPos);
     Both(s, VN_TERUNIT_LOWER_RUNNING);
-    vnTERUNIT_AttackUnit(task, s, target, &s->aimCache, inRange);
+    vnTERUNIT_AttackUnit(task, s, target, &s->aimCache, inRange, &aimed);
     s->engagedId = static_cast<int32_t>(target->dwId);
     return;
   }
@@ -92,8 +93,9 @@ int32_t vnTERUNIT_RunOrders(SGE_PARAM, SGE_PARAM, SGE_TASK* task, VNTERUNIT* s) 
       vnTERUNIT_SendMover(s, SGM_MOVER_STOP);
       float distance2 = 0.0f;
       int32_t inRange = 0;
-      if (VNUNIT* target = vnTERUNIT_ChooseTarget(s, &distance2, &inRange))
-        vnTERUNIT_AttackUnit(task, s, target, &s->aimCache, 1);
+      VNTERUNIT_AIMED aimed;
+      if (VNUNIT* target = vnTERUNIT_ChooseTarget(s, &distance2, &inRange, &aimed))
+        vnTERUNIT_AttackUnit(task, s, target, &s->aimCache, 1, &aimed);
       break;
     }
     case VNTERUNIT_ORDER_TURRET:

@@ -44,6 +44,12 @@ void ResetTimers(VNTERUNIT* s) {
 
 void ClearRecord(VNTERUNIT* s) {
   s->stateFlags = s->modeFlags = s->voiceEvents = 0;
+  s->placedFacing = {};
+  s->placedTurn = {};
+  s->placedKept = 0;
+  s->halvesOn = nullptr;
+  s->halvesAt = 0;
+  s->halvesLower = s->halvesUpper = -1;
   ResetTimers(s);
 }
 

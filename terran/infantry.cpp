@@ -88,6 +88,7 @@ void Destroy(VNINFANTRY* self) {
   SPW_FreeNodeSelection(s->upperBones);
   SPW_FreeNodeSelection(s->lowerBones);
   s->upperBones = s->lowerBones = nullptr;
+  s->halvesOn = nullptr;
   if (s->marker) vnMARK_Send2580(s->marker);
   s->marker = nullptr;
   if (s->unit) vnUNIT_DestroyObjects(s->unit);

@@ -340,6 +340,17 @@ struct VNTERUNIT {
   int32_t totals[VNTERUNIT_TOTALS];
   // The answer of SGM_TERUNIT_QUERY_AMMO, valid until the soldier's next.
   VNWEAPON_AMMOQUERY ammoQuery;
+  // The model's turn worked out for a facing, bit for bit: the model is placed several times a
+  // frame, nearly always with the facing of the time before.
+  SPW_VECTOR placedFacing;
+  SPW_QUAT placedTurn;
+  int32_t placedKept;  // 0 until a turn is worked out
+  // The body halves' animations as their node selections last took them, and the model's
+  // node-choice stamp then: while the model and stamp stay, setting the same again changes
+  // nothing. A null model: not known.
+  const SPW_DOBJECT* halvesOn;
+  uint32_t halvesAt;
+  int32_t halvesLower, halvesUpper;
 };
 
 // baseAttributes positions.

@@ -134,8 +134,9 @@ bool ReactsToHit(const FRAME& f) {
 void FireAtWill(const FRAME& f) {
   float distance2 = 0.0f;
   int32_t inRange = 0;
-  if (VNUNIT* target = vnTERUNIT_ChooseTarget(f.s, &distance2, &inRange))
-    vnTERUNIT_AttackUnit(f.task, f.s, target, &f.s->aimCache, 1);
+  VNTERUNIT_AIMED aimed;
+  if (VNUNIT* target = vnTERUNIT_ChooseTarget(f.s, &distance2, &inRange, &aimed))
+    vnTERUNIT_AttackUnit(f.task, f.s, target, &f.s->aimCache, 1, &aimed);
 }
 
 // Step 7: charging tires the soldier after 20 s; it then rests 16 s. False while it rests.
@@ -176,13 +177,14 @@ int32_t Automatic(const FRAME& f) {
   VNTERUNIT* s = f.s;
   float distance2 = 0.0f;
   int32_t inRange = 0;
-  VNUNIT* target = vnTERUNIT_ChooseTarget(s, &distance2, &inRange);
+  VNTERUNIT_AIMED aimed;
+  VNUNIT* target = vnTERUNIT_ChooseTarget(s, &distance2, &inRange, &aimed);
   const uint32_t mode = Mode(s);
   if (target) {
     if (vnTERUNIT_HitReaction(s)) return 0;
     Idle(s);
     s->idleTime += f.dt;
-    const int32_t result = vnTERUNIT_AttackUnit(f.task, s, target, &s->aimCache, inRange);
+    const int32_t result = vnTERUNIT_AttackUnit(f.task, s, target, &s->aimCache, inRange, &aimed);
     if (mode <= VNTERUNIT_ENGAGE_NORMAL) {
       const SPW_VECTOR at = target->vPos;
       if (!vnTERUNIT_IsClose(s, target))
@@ -236,13 +238,13 @@ int32_t MoveTo(const FRAME& f) {
 }
 
 // Kind 5, with a target found on the way: it goes for the target.
-int32_t PatrolFight(const FRAME& f, VNUNIT* target, int32_t inRange) {
+int32_t PatrolFight(const FRAME& f, VNUNIT* target, int32_t inRange, const VNTERUNIT_AIMED& aimed) {
   VNTERUNIT* s = f.s;
   if (!inRange) {
     GoTo(f, target->vPos);
     Unlock(s);
   }
-  const int32_t result = vnTERUNIT_AttackUnit(f.task, s, target, &s->aimCache, inRange);
+  const int32_t result = vnTERUNIT_AttackUnit(f.task, s, target, &s->aimCache, inRange, &aimed);
   const SPW_VECTOR at = target->vPos;
   switch (Mode(s)) {
     case VNTERUNIT_ENGAGE_FAST:
@@ -279,7 +281,8 @@ int32_t Patrol(const FRAME& f) {
       Both(s, VN_TERUNIT_LOWER_RUNNING, VN_TERUNIT_UPPER_RUNNING);
       float distance2 = 0.0f;
       int32_t inRange = 0;
-      VNUNIT* target = vnTERUNIT_ChooseTarget(s, &distance2, &inRange);
+      VNTERUNIT_AIMED aimed;
+      VNUNIT* target = vnTERUNIT_ChooseTarget(s, &distance2, &inRange, &aimed);
       if (!target || distance2 >= kPatrolReach * kPatrolReach ||
           target->nType == VN_UNIT_TYPE_PE_BUGHOLE) {
         GoTo(f, waypoint);
@@ -287,7 +290,7 @@ int32_t Patrol(const FRAME& f) {
         Unlock(s);
         return 0;
       }
-      return PatrolFight(f, target, inRange);
+      return PatrolFight(f, target, inRange, aimed);
     }
     if (vnTERUNIT_NextWaypoint(s)) return 0;
   }
@@ -349,10 +352,11 @@ int32_t Guard(const FRAME& f) {
   }
   float distance2 = 0.0f;
   int32_t inRange = 0;
-  VNUNIT* target = vnTERUNIT_ChooseTarget(s, &distance2, &inRange);
+  VNTERUNIT_AIMED aimed;
+  VNUNIT* target = vnTERUNIT_ChooseTarget(s, &distance2, &inRange, &aimed);
   if (target && distance2 < kGuardReach * kGuardReach) {
     s->circleWait = kNotWaiting;
-    const int32_t result = vnTERUNIT_AttackUnit(f.task, s, target, &s->aimCache, 1);
+    const int32_t result = vnTERUNIT_AttackUnit(f.task, s, target, &s->aimCache, 1, &aimed);
     if (result != 1 && !inRange) {
       GoTo(f, target->vPos);
       Run(s);

@@ -66,13 +66,28 @@ int32_t vnTERUNIT_BounceStep(VNTERUNIT* record);
 int32_t vnTERUNIT_BouncePathClear(const VNTERUNIT* record, float flightTime);
 
 // Fighting.
+// A target's aim point as a range test took it through the aim cache: an attack on the target
+// that follows at once, nothing of the target changed in between, takes it instead of asking the
+// target again. A null unit: none taken.
+struct VNTERUNIT_AIMED {
+  const VNUNIT* unit = nullptr;
+  int32_t node = -1;  // the aim cache's hit point after the test
+  SPW_VECTOR at{};
+  // The target choice found the unit a valid target for a weapon of this type; 0 none.
+  int32_t checked = 0;
+  int32_t weaponType = 0;
+};
 // The nearest enemy in sight that the current weapon may hit (the current target while sticking
-// to it); its squared distance and whether it is in weapon range. Null when none.
-VNUNIT* vnTERUNIT_ChooseTarget(VNTERUNIT* record, float* outDistance2, int32_t* outInRange);
+// to it); its squared distance and whether it is in weapon range, and with outAimed the aim point
+// that range test took. Null when none.
+VNUNIT* vnTERUNIT_ChooseTarget(VNTERUNIT* record, float* outDistance2, int32_t* outInRange,
+                               VNTERUNIT_AIMED* outAimed = nullptr);
 // Whether the target's aim point (or the point) is within the current weapon's range, with a
-// margin of 2 m or without; flat ignores height. Keeps VNTERUNIT_SF_IN_RANGE.
+// margin of 2 m or without; flat ignores height. Keeps VNTERUNIT_SF_IN_RANGE. With a target, the
+// aim cache and outAimed, the aim point taken.
 int32_t vnTERUNIT_InWeaponRange(VNTERUNIT* record, const SPW_VECTOR* point, VNUNIT* target,
-                                int32_t margin, VNTERUNIT_AIMCACHE* aim, int32_t flat);
+                                int32_t margin, VNTERUNIT_AIMCACHE* aim, int32_t flat,
+                                VNTERUNIT_AIMED* outAimed = nullptr);
 // The torso aim toward the point (from the unit's position), on the model's torso node: 1 when
 // the point lies within the torso's cone. AimTest leaves the model's aim angles as they were;
 // AimAt moves them and, for a point well off the facing and farther than 1 m, turns the body
@@ -83,8 +98,11 @@ int32_t vnTERUNIT_AimAt(VNTERUNIT* record, const SPW_VECTOR* point);
 // muzzle (1 m above the unit without one), or the target's own aim point.
 void vnTERUNIT_RefreshAimCache(VNTERUNIT* record, VNUNIT* target);
 // Fires the current weapon at the unit. 1 fired, 0 not, 2 out of rounds, 3 blocked, 4 too close.
+// The aim point is the range test's just before (tested) when it took the same target and hit
+// point.
 int32_t vnTERUNIT_AttackUnit(SGE_TASK* task, VNTERUNIT* record, VNUNIT* target,
-                             VNTERUNIT_AIMCACHE* aim, int32_t fire);
+                             VNTERUNIT_AIMCACHE* aim, int32_t fire,
+                             const VNTERUNIT_AIMED* tested = nullptr);
 // Fires the current weapon at the point (its second mode with alternate). 1 fired, 0 not,
 // 3 blocked, 4 too close, 5 beyond range.
 int32_t vnTERUNIT_FirePoint(SGE_TASK* task, VNTERUNIT* record, const SPW_VECTOR* point,

@@ -108,6 +108,7 @@ struct CHOICE {
   float bestD2 = 0.0f;
   bool currentPasses = false;
   VNUNIT* current = nullptr;  // the current target when it passes
+  const VNUNIT* weapon = nullptr;  // the weapon the targets passed for
 };
 
 // The current target when the soldier sees it, found by its record among the sighted, none of
@@ -137,6 +138,7 @@ CHOICE Nearest(const VNTERUNIT* s, bool stick) {
       CHOICE kept;
       kept.currentPasses = true;
       kept.current = current;
+      kept.weapon = k.weapon;
       return kept;
     }
   }
@@ -145,6 +147,7 @@ CHOICE Nearest(const VNTERUNIT* s, bool stick) {
   int32_t first = -1;  // the nearest's place, found while the list is made
   int32_t tried = -1;  // the current target's place in the list, its checks made
   CHOICE out;
+  out.weapon = k.weapon;
   for (int32_t i = 0; i < sighted; ++i) {
     VNUNIT* c = unit->ppSighted[i];
     if (!c || !(k.enemies & c->dwPlayer)) continue;
@@ -274,7 +277,9 @@ int32_t vnTERUNIT_IsValidTarget(int32_t weaponType, int32_t, const VNUNIT* targe
   return 1;
 }
 
-VNUNIT* vnTERUNIT_ChooseTarget(VNTERUNIT* s, float* outDistance2, int32_t* outInRange) {
+VNUNIT* vnTERUNIT_ChooseTarget(VNTERUNIT* s, float* outDistance2, int32_t* outInRange,
+                               VNTERUNIT_AIMED* outAimed) {
+  if (outAimed) *outAimed = {};
   VNUNIT* unit = s->unit;
   const bool stick = Mode(s) == VNTERUNIT_ENGAGE_CHARGE || s->retargetTimer > 0.0f;
   const CHOICE choice = Nearest(s, stick);
@@ -301,18 +306,25 @@ VNUNIT* vnTERUNIT_ChooseTarget(VNTERUNIT* s, float* outDistance2, int32_t* outIn
   }
   s->targetId = static_cast<int32_t>(best->dwId);
   if (!stick) s->retargetTimer = kRetargetSeconds;
-  *outInRange = vnTERUNIT_InWeaponRange(s, nullptr, best, 1, &s->aimCache, 0);
+  *outInRange = vnTERUNIT_InWeaponRange(s, nullptr, best, 1, &s->aimCache, 0, outAimed);
+  if (outAimed && choice.weapon) {
+    outAimed->checked = 1;
+    outAimed->weaponType = choice.weapon->nType;
+  }
   return best;
 }
 
 int32_t vnTERUNIT_InWeaponRange(VNTERUNIT* s, const SPW_VECTOR* point, VNUNIT* target,
-                                int32_t margin, VNTERUNIT_AIMCACHE* aim, int32_t flat) {
+                                int32_t margin, VNTERUNIT_AIMCACHE* aim, int32_t flat,
+                                VNTERUNIT_AIMED* outAimed) {
+  if (outAimed) *outAimed = {};
   const VNUNIT* weapon = vnTERUNIT_CurrentItem(s->unit);
   if (!weapon) {
     s->stateFlags &= ~VNTERUNIT_SF_IN_RANGE;
     return 0;
   }
   SPW_VECTOR at = target ? AimPoint(target, aim) : (point ? *point : s->unit->vPos);
+  if (outAimed && target && aim) *outAimed = {target, aim->nodes[0], at};
   SPW_VECTOR from = s->unit->vPos;
   if (flat) at.z = from.z;
   const float d2 = SPW_VecDistSq(&from, &at);
@@ -346,7 +358,7 @@ void vnTERUNIT_RefreshAimCache(VNTERUNIT* s, VNUNIT* target) {
 }
 
 int32_t vnTERUNIT_AttackUnit(SGE_TASK* task, VNTERUNIT* s, VNUNIT* target,
-                             VNTERUNIT_AIMCACHE* aim, int32_t fire) {
+                             VNTERUNIT_AIMCACHE* aim, int32_t fire, const VNTERUNIT_AIMED* tested) {
   vnTERUNIT_SelectEngineerTool(s);
   VNUNIT* weapon = vnTERUNIT_CurrentItem(s->unit);
   if (!weapon || !target) return 0;
@@ -358,22 +370,24 @@ int32_t vnTERUNIT_AttackUnit(SGE_TASK* task, VNTERUNIT* s, VNUNIT* target,
     if (Mode(s) == VNTERUNIT_ENGAGE_CHARGE) vnTERUNIT_SelectFallbackWeapon(s);
     return 1;
   }
-  if (!vnTERUNIT_IsValidTarget(weapon->nType, 0, target)) return 0;
-  const SPW_VECTOR at = AimPoint(target, aim);
-  // The test's aim is the one the shot takes while nothing turned the soldier in between.
-  const AIMTRY tried = s->model ? TryAim(s, at) : AIMTRY{};
-  bool fresh = s->model != nullptr;
+  // The target choice just asked the target whether it may be shot with a weapon of this type.
+  const bool checked = tested && tested->unit == target && tested->checked &&
+                       tested->weaponType == weapon->nType;
+  if (!checked && !vnTERUNIT_IsValidTarget(weapon->nType, 0, target)) return 0;
+  // The hit point asked again gives what the range test took: the same messages to the target.
+  const bool taken = tested && aim && tested->unit == target && tested->node == aim->nodes[0];
+  const SPW_VECTOR at = taken ? tested->at : AimPoint(target, aim);
+  // A tried aim is the one the next aim takes while nothing turned the soldier in between: the
+  // soldier out of the cone turns by the first try and aims by the second.
+  AIMTRY tried = s->model ? TryAim(s, at) : AIMTRY{};
   bool aimed = tried.aimed;
-  if (!aimed && s->lowerState != VN_TERUNIT_LOWER_RUNNING) {
-    vnTERUNIT_AimAt(s, &at);
-    aimed = vnTERUNIT_AimTest(s, &at) != 0;
-    fresh = false;
+  if (!aimed && s->model && s->lowerState != VN_TERUNIT_LOWER_RUNNING) {
+    KeepAim(s, tried, at);
+    tried = TryAim(s, at);
+    aimed = tried.aimed;
   }
   if (fire) {
-    if (fresh)
-      KeepAim(s, tried, at);
-    else
-      vnTERUNIT_AimAt(s, &at);
+    if (s->model) KeepAim(s, tried, at);
     FiringPose(s, task);
   } else if (s->lowerState == VN_TERUNIT_LOWER_RUNNING && s->model) {
     s->model->vOverrideAngles.x = s->model->vOverrideAngles.z = 0.0f;
@@ -465,7 +479,8 @@ void vnTERUNIT_EngageTarget(VNTERUNIT* s, const VNORDER* order) {
   if (vnTERUNIT_HoldsHeavyWeapon(s->unit)) return;
   float d2 = 0.0f;
   int32_t found = 0;
-  VNUNIT* target = vnTERUNIT_ChooseTarget(s, &d2, &found);
+  VNTERUNIT_AIMED aimed;
+  VNUNIT* target = vnTERUNIT_ChooseTarget(s, &d2, &found, &aimed);
   if (!target) return;
   SGE_TASK* task = s->unit->pController;
   switch (Mode(s)) {
@@ -474,7 +489,7 @@ void vnTERUNIT_EngageTarget(VNTERUNIT* s, const VNORDER* order) {
       if (Mode(s) == VNTERUNIT_ENGAGE_STEALTH &&
           !vnTERUNIT_IsWithinEngageRange(s->unit->vPos, target->vPos))
         return;
-      vnTERUNIT_AttackUnit(task, s, target, &s->aimCache, found);
+      vnTERUNIT_AttackUnit(task, s, target, &s->aimCache, found, &aimed);
       if (s->wasHit && found) {
         s->lowerState = VN_TERUNIT_LOWER_IDLE;
         vnTERUNIT_SendMover(s, SGM_MOVER_GOTO, SGE_PtrParam(&s->unit->vPos));
@@ -487,7 +502,7 @@ void vnTERUNIT_EngageTarget(VNTERUNIT* s, const VNORDER* order) {
     }
     case VNTERUNIT_ENGAGE_FAST: {
       if (d2 >= kFastReach * kFastReach) return;
-      const int32_t result = vnTERUNIT_AttackUnit(task, s, target, &s->aimCache, found);
+      const int32_t result = vnTERUNIT_AttackUnit(task, s, target, &s->aimCache, found, &aimed);
       if (result == 1 || (found && result != 3 && result != 4)) {
         s->lowerState = VN_TERUNIT_LOWER_IDLE;
         vnTERUNIT_SendMover(s, SGM_MOVER_STOP);
@@ -496,7 +511,7 @@ void vnTERUNIT_EngageTarget(VNTERUNIT* s, const VNORDER* order) {
     }
     default: {
       s->targetId = static_cast<int32_t>(target->dwId);
-      const int32_t result = vnTERUNIT_AttackUnit(task, s, target, &s->aimCache, found);
+      const int32_t result = vnTERUNIT_AttackUnit(task, s, target, &s->aimCache, found, &aimed);
       if (result == 1 || found == 1) vnTERUNIT_SendMover(s, SGM_MOVER_GOTO, SGE_PtrParam(&target->vPos));
       return;
     }
@@ -553,10 +568,11 @@ int32_t vnTERUNIT_RunAttackUnit(SGE_TASK* task, VNTERUNIT* s, VNORDER* order) {
     return vnTERUNIT_LaunchRockets(task, s, target, nullptr) ? StopAndEnd(s) : 0;
   }
   TakeBackReadyItem(s);
-  const int32_t inRange = vnTERUNIT_InWeaponRange(s, nullptr, target, 1, &s->aimCache, 0);
+  VNTERUNIT_AIMED aimed;
+  const int32_t inRange = vnTERUNIT_InWeaponRange(s, nullptr, target, 1, &s->aimCache, 0, &aimed);
   if (WeaponChanged(s)) return StopAndEnd(s);
   if (!inRange) return RunTo(s, order, target->vPos);
-  const int32_t result = vnTERUNIT_AttackUnit(task, s, target, &s->aimCache, 1);
+  const int32_t result = vnTERUNIT_AttackUnit(task, s, target, &s->aimCache, 1, &aimed);
   if (Mode(s) >= VNTERUNIT_ENGAGE_FAST) {
     if (result == 1) {
       s->lowerState = VN_TERUNIT_LOWER_IDLE;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "terran/anim_internal.h"
 #include "terran/terunit.h"
 #include "tests/terran/soldier_fixture.h"
 #include "world/mover/mover.h"
@@ -166,6 +167,61 @@ TEST_F(AnimSwitchTest, AMissingSlotFallsBackAndTheModelIsTurnedToTheHeading) {
   EXPECT_NEAR(record->model->t.qRot.z, std::sin(SPW_PI / 4), 1e-5f);
   EXPECT_NEAR(record->model->t.qRot.w, std::cos(SPW_PI / 4), 1e-5f);
   EXPECT_FLOAT_EQ(record->model->t.vPos.x, unit->vPos.x);
+}
+
+// Placed again and again, the model takes each new facing's turn, also back to one it had, and
+// the facing's height does not turn it.
+TEST_F(AnimSwitchTest, TheModelPlacedAgainTakesEveryNewFacingsTurn) {
+  const SPW_VECTOR facings[] = {{1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f},
+                                {0.6f, 0.8f, 0.0f}, {1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.5f},
+                                {-0.6f, 0.8f, 0.0f}};
+  for (const SPW_VECTOR& f : facings) {
+    unit->pMove->vHeading = f;
+    unit->vPos.x += 1.0f;
+    vnTERUNIT_PlaceModel(record, record->model);
+    const float half = 0.5f * (std::atan2(-f.x, f.y) + SPW_PI);
+    EXPECT_EQ(record->model->t.qRot.z, std::sin(half)) << f.x << " " << f.y;
+    EXPECT_EQ(record->model->t.qRot.w, std::cos(half)) << f.x << " " << f.y;
+    EXPECT_EQ(record->model->t.qRot.x, 0.0f);
+    EXPECT_EQ(record->model->t.vPos.x, unit->vPos.x);
+  }
+}
+
+// The halves set again hold their animations whatever changed the nodes in between: another
+// call on the whole model, or the soldier's own new animation; set again unchanged, a finished
+// cross-fade is dropped as by any setting.
+TEST_F(AnimSwitchTest, TheHalvesSetAgainTakeBackTheirAnimationsFromAnyOtherChoice) {
+  SPW_DOBJECT* model = record->model;
+  const int32_t run = AnimOf(VNTERUNIT_SLOT_RUN), fire = AnimOf(VNTERUNIT_SLOT_FIRE1);
+  const int32_t other = AnimOf(VNTERUNIT_SLOT_SALUTE);
+  ASSERT_NE(record->lowerBones, nullptr);
+  ASSERT_NE(record->upperBones, nullptr);
+  ASSERT_GT(record->lowerBones->dwCount, 0u);
+  const auto holds = [](const SPW_NODESELECTION* sel, int32_t anim) {
+    for (uint32_t i = 0; i < sel->dwCount; ++i)
+      if (sel->ppNodes[i]->nPrimary != anim) return false;
+    return true;
+  };
+  const struct {
+    const char* name;
+    int32_t lower, upper;
+    bool wholeModelChanged;  // the nodes are all given another animation first
+  } steps[] = {
+      {"first", run, fire, false},   {"again", run, fire, false},
+      {"whole model changed", run, fire, true}, {"again after it", run, fire, false},
+      {"legs change", fire, fire, false},      {"both change", run, other, false},
+      {"whole model changed to the same", run, other, true},
+  };
+  for (const auto& step : steps) {
+    if (step.wholeModelChanged) SPW_SetAllNodesAnimation(model, other, -1, SPW_DefaultNodeProc, 0);
+    record->lowerAnim = step.lower;
+    record->upperAnim = step.upper;
+    model->fFlags |= SPW_DOBJ_CROSSFADE_DONE;
+    vnTERUNIT_PlayHalves(record, model, 1.0f);
+    EXPECT_TRUE(holds(record->lowerBones, step.lower)) << step.name;
+    EXPECT_TRUE(holds(record->upperBones, step.upper)) << step.name;
+    EXPECT_FALSE(model->fFlags & SPW_DOBJ_CROSSFADE_DONE) << step.name;
+  }
 }
 
 class SuitSwitchTest : public SoldierTest {

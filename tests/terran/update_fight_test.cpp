@@ -3,8 +3,10 @@
 // while the retarget time runs.
 #include <gtest/gtest.h>
 
+#include "terran/behave.h"
 #include "terran/update.h"
 #include "tests/terran/footclass_fixture.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 
@@ -55,6 +57,42 @@ TEST_F(TargetChoice, TheNearestEnemyThatMayBeShotIsChosenAndKeptWhileTheRetarget
     EXPECT_FLOAT_EQ(distance2, SPW_VecDistSq(&me->vPos, &c.chosen->vPos)) << c.name;
     EXPECT_EQ(s->wasHit, c.keepsHit ? 1 : 0) << c.name;
   }
+}
+
+// What the attack that follows takes instead of asking the target again: the chosen target, the
+// aim cache's hit point, the aim point the target gives and the weapon type it was found a valid
+// target for; nothing without a target.
+TEST_F(TargetChoice, TheRangeTestHandsOnTheChosenTargetsOwnAimPoint) {
+  VNTERUNIT* s = Soldier(me);
+  // A record left from elsewhere, which the choice must not pass on.
+  const auto choose = [s, this](VNTERUNIT_AIMED* aimed) {
+    float distance2 = -1.0f;
+    int32_t inRange = -1;
+    aimed->unit = friendly;
+    return vnTERUNIT_ChooseTarget(s, &distance2, &inRange, aimed);
+  };
+  for (VNUNIT* current : {farther, nearest}) {
+    s->targetId = static_cast<int32_t>(current->dwId);
+    s->retargetTimer = 0.3f;
+    VNTERUNIT_AIMED aimed;
+    ASSERT_EQ(choose(&aimed), current);
+    EXPECT_EQ(aimed.unit, current);
+    EXPECT_EQ(aimed.node, s->aimCache.nodes[0]);
+    const VNUNIT* weapon = vnTERUNIT_CurrentItem(me);
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_EQ(aimed.checked, 1);
+    EXPECT_EQ(aimed.weaponType, weapon->nType);
+    SPW_VECTOR asked = current->vPos, dir{};
+    int32_t node = s->aimCache.nodes[0];
+    vnWEAPON_GetLocator(current, &node, &asked, &dir);
+    EXPECT_EQ(aimed.at.x, asked.x);
+    EXPECT_EQ(aimed.at.y, asked.y);
+    EXPECT_EQ(aimed.at.z, asked.z);
+  }
+  for (VNUNIT* enemy : {nearest, farther}) Hit(enemy, -500.0f);
+  VNTERUNIT_AIMED aimed;
+  EXPECT_EQ(choose(&aimed), nullptr);
+  EXPECT_EQ(aimed.unit, nullptr);
 }
 
 TEST_F(TargetChoice, WithNoEnemyToShootThereIsNoTarget) {
