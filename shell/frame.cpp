@@ -8,6 +8,7 @@
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/program.h"
 #include "engine/profiler/profiler.h"
+#include "platform/random.h"
 #include "shell/app.h"
 #include "shell/fpu.h"
 #include "shell/state.h"
@@ -20,6 +21,10 @@ constexpr int32_t kCounterDisplays = 2;
 
 VNMAIN_WORLDPASS g_worldPasses[VN_NUM_WORLD_PASSES] = {};
 VNMAIN_TIMESCALEFN g_timeScale = nullptr;
+// Drawing's own place in the random sequence: beam flicker, muzzle flashes and the sounds that
+// the view's listener restarts take their numbers from here, so the world draws the same numbers
+// whether a frame is drawn or skipped.
+uint32_t g_drawRand = 1;
 
 bool DrainAndCheckQuit() {
   SGE_DispatchMessages();
@@ -45,7 +50,11 @@ void Render(KOPROFILE_GROUP* sys) {
   uint32_t fpu = 0;
   int32_t changed = SGE_SetFPUSingle(&fpu);
   Start(sys, kCounterDisplays);
+  const uint32_t world = PLAT_RandState();
+  PLAT_SRand(g_drawRand);
   SPW_RenderDisplays();
+  g_drawRand = PLAT_RandState();
+  PLAT_SRand(world);
   Stop(sys, kCounterDisplays);
   if (changed) SGE_RestoreFPU(fpu);
 }
