@@ -11,6 +11,7 @@
 #include "platform/random.h"
 #include "shell/app.h"
 #include "shell/fpu.h"
+#include "shell/sound/sound.h"
 #include "shell/state.h"
 
 namespace {
@@ -94,6 +95,10 @@ int32_t vnMAIN_Frame() {
   Start(sys, kCounterAnim);
   SGE_UpdateFrameTimers();
   Stop(sys, kCounterAnim);
+  if (DrainAndCheckQuit()) return 1;
+
+  // On every frame, drawn or not: what waits for a sound to end hears of it by the frame's time.
+  vnSOUND_NoticeEnds(SGE_GetFrameStartMs());
   if (DrainAndCheckQuit()) return 1;
 
   // Started again before the paused test so that the counter runs paused or not.

@@ -161,6 +161,7 @@ PLAT_Sample* PLAT_SoundLoadWav(const char* path, uint32_t mode) {
   sample->mode = mode;
   sample->channels = info.channels;
   sample->rate = info.rate;
+  sample->frames = static_cast<int32_t>(info.dataBytes / static_cast<uint32_t>(info.frameBytes));
   sample->defaults = {info.rate, PLAT_SOUND_MAX_VOLUME, PLAT_SOUND_PAN_CENTRE, kDefaultPriority};
   alGetError();
   alGenBuffers(1, &sample->buffer);
@@ -209,6 +210,12 @@ bool PLAT_SoundSetDefaults(PLAT_Sample* sample, const PLAT_SampleDefaults& d) {
                       std::clamp(d.pan, 0, PLAT_SOUND_MAX_VOLUME),
                       std::clamp(d.priority, 0, PLAT_SOUND_MAX_PRIORITY)};
   return true;
+}
+
+int32_t PLAT_SoundGetSampleFrames(const PLAT_Sample* sample) {
+  Lock lock(g_sound.mutex);
+  if (!sample) return PLAT_SoundFail(PLAT_SOUND_ERR_INVALID_PARAM), -1;
+  return sample->frames;
 }
 
 int32_t PLAT_SoundPlay(int32_t channel, PLAT_Sample* sample, int32_t frequency, int32_t volume,

@@ -28,6 +28,7 @@ struct PLAT_Sample {
   uint32_t mode = 0;
   int32_t channels = 1;
   int32_t rate = 0;
+  int32_t frames = 0;  // per channel
   float minDistance = 1.0f;
   float maxDistance = 1.0e9f;
   PLAT_SampleDefaults defaults{};

@@ -84,6 +84,8 @@ void PLAT_SoundFreeSample(PLAT_Sample* sample);
 bool PLAT_SoundSetMinMaxDistance(PLAT_Sample* sample, float minDistance, float maxDistance);
 bool PLAT_SoundGetDefaults(const PLAT_Sample* sample, PLAT_SampleDefaults* defaults);
 bool PLAT_SoundSetDefaults(PLAT_Sample* sample, const PLAT_SampleDefaults& defaults);
+// The sample's length in frames (one per channel's sample), -1 for none.
+int32_t PLAT_SoundGetSampleFrames(const PLAT_Sample* sample);
 
 // Channels. `channel` is PLAT_SOUND_FREE or a channel index. Result: the handle, or -1.
 int32_t PLAT_SoundPlay(int32_t channel, PLAT_Sample* sample, int32_t frequency, int32_t volume,

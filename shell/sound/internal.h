@@ -36,6 +36,9 @@ struct VNSOUND_SYSTEM {
   float dialogue = 1.0f;
   float duckedSfx = 1.0f;
   float duckedMusic = 1.0f;
+  // The game's clock at the last vnSOUND_NoticeEnds; none before the first.
+  bool clockSet = false;
+  uint32_t clockMs = 0;
 };
 
 extern VNSOUND_SYSTEM g_vnSound;

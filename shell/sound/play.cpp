@@ -27,6 +27,13 @@ PLAT_Sample* LoadSample(const VNSOUND_EFFECT& e, float minDistance, int32_t prio
   return sample;
 }
 
+// How long the sample plays at the frequency, rounded up; -1 for a loop or an unknown length.
+int32_t LengthMs(PLAT_Sample* sample, const VNSOUND_EFFECT& record, int32_t frequency) {
+  const int32_t frames = PLAT_SoundGetSampleFrames(sample);
+  if ((record.dwMode & VN_SOUND_MODE_LOOP) || frames < 0 || frequency <= 0) return -1;
+  return static_cast<int32_t>((int64_t{frames} * 1000 + frequency - 1) / frequency);
+}
+
 float Distance(const float* a, const float* b) {
   const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
   return std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -70,6 +77,7 @@ int32_t Play(PLAT_Sample* sample, const float* pos, const VNSOUND_EFFECT* record
   for (int k = 0; k < 3; ++k) s.afPos[k] = s.afPrevPos[k] = pos ? pos[k] : 0.0f;
   s.nId = kNotRecorded;
   s.pOwner = nullptr;
+  s.nLeftMs = LengthMs(sample, *record, d.frequency);
   return slot;
 }
 
@@ -94,7 +102,7 @@ void vnSOUND_ForgetSamples() {
   for (auto& bank : g_vnSound.voiceSamples) bank.fill(nullptr);
   g_vnSound.streams.fill(nullptr);
   g_vnSound.streamChannels.fill(-1);
-  for (VNSOUND_CHANNEL& s : g_vnSound.slots) s = VNSOUND_CHANNEL{-1, 0, -1, {}, {}, nullptr, {}, nullptr};
+  for (VNSOUND_CHANNEL& s : g_vnSound.slots) s = VNSOUND_CHANNEL{-1, 0, -1, {}, {}, nullptr, {}, nullptr, -1};
 }
 
 const VNSOUND_EFFECT* vnSOUND_GetEffect(int32_t id) {
@@ -179,6 +187,33 @@ int32_t vnSOUND_StopChannel(int32_t slot) {
       PLAT_Trace("vnSOUND_StopChannel: the owner of slot %d is gone\n", slot);
   }
   return count;
+}
+
+void vnSOUND_NoticeEnds(uint32_t nowMs) {
+  if (vnSOUND_Off() || !g_vnSound.started) return;
+  // A clock set back (a new start) counts as no time gone.
+  const int32_t gone =
+      g_vnSound.clockSet ? std::max(0, static_cast<int32_t>(nowMs - g_vnSound.clockMs)) : 0;
+  g_vnSound.clockSet = true;
+  g_vnSound.clockMs = nowMs;
+  // The time goes by first and the owners hear after: what they start is not counted down.
+  int32_t ended[VN_SOUND_NUM_SLOTS];
+  int32_t handles[VN_SOUND_NUM_SLOTS];
+  int32_t count = 0;
+  for (int32_t i = 0; i < VN_SOUND_NUM_SLOTS; ++i) {
+    VNSOUND_CHANNEL& s = g_vnSound.slots[i];
+    if (!(s.dwFlags & VN_SOUND_SLOT_PLAYING)) continue;
+    // Timed by the game's clock alone, whenever the device would end it; a loop plays on until
+    // it is stopped or loses its channel.
+    const bool over = s.nLeftMs >= 0 ? (s.nLeftMs = std::max(0, s.nLeftMs - gone)) == 0
+                                     : !PLAT_SoundIsPlaying(s.hChannel);
+    if (!over) continue;
+    ended[count] = i;
+    handles[count++] = s.hChannel;
+  }
+  for (int32_t k = 0; k < count; ++k)
+    // An owner told before may have stopped it, or started another sound on its slot.
+    if (g_vnSound.slots[ended[k]].hChannel == handles[k]) vnSOUND_StopChannel(ended[k]);
 }
 
 void vnSOUND_StopAllChannels() {

@@ -68,10 +68,11 @@ void ResetTables() {
   std::copy(table, table + VN_SOUND_NUM_EFFECTS, g_vnSound.effects.begin());
   g_vnSound.samples.fill(nullptr);
   g_vnSound.plays.fill(0);
-  for (VNSOUND_CHANNEL& s : g_vnSound.slots) s = VNSOUND_CHANNEL{-1, 0, -1, {}, {}, nullptr, {}, nullptr};
+  for (VNSOUND_CHANNEL& s : g_vnSound.slots) s = VNSOUND_CHANNEL{-1, 0, -1, {}, {}, nullptr, {}, nullptr, -1};
   g_vnSound.streams.fill(nullptr);
   g_vnSound.streamChannels.fill(-1);
   g_vnSound.streamVolumes.fill(255);
+  g_vnSound.clockSet = false;
   for (int32_t t = 0; t < VN_SOUND_NUM_VOICE_TYPES; ++t) {
     g_vnSound.voiceSamples[t].fill(nullptr);
     for (int32_t l = 0; l < VN_SOUND_VOICE_LINES; ++l)
@@ -280,13 +281,8 @@ void vnSOUND_UpdateListener(VNSOUND_STATE* state, const float m[16], int32_t app
 void vnSOUND_UpdateChannels(const float* listenerPos) {
   if (vnSOUND_Off() || !g_vnSound.started) return;
   const float delta = SGE_GetFrameDelta();
-  for (int32_t i = 0; i < VN_SOUND_NUM_SLOTS; ++i) {
-    VNSOUND_CHANNEL& s = g_vnSound.slots[i];
+  for (VNSOUND_CHANNEL& s : g_vnSound.slots) {
     if (!(s.dwFlags & VN_SOUND_SLOT_PLAYING)) continue;
-    if (!PLAT_SoundIsPlaying(s.hChannel)) {
-      vnSOUND_StopChannel(i);
-      continue;
-    }
     if (s.record.fAudibleDistance == 0.0f || !listenerPos) continue;
     float velocity[3];
     for (int k = 0; k < 3; ++k) velocity[k] = (s.afPos[k] - s.afPrevPos[k]) / delta;

@@ -55,6 +55,8 @@ struct VNSOUND_CHANNEL {
   const VNSOUND_EFFECT* pSource;
   VNSOUND_EFFECT record;  // its volume is the slot's own
   SGE_TASK* pOwner;
+  // What is left of the sound by the game's clock, -1 for a loop: it ends when stopped.
+  int32_t nLeftMs;
 };
 
 // The listener's memory between frames, kept in SPW_ObjsMem while sound runs.
@@ -134,4 +136,9 @@ VNSOUND_STATE* vnSOUND_GetStateRecord();
 void vnSOUND_ResetStateRecord(VNSOUND_STATE* state);
 // The camera matrix is row-major with the translation in the fourth row.
 void vnSOUND_UpdateListener(VNSOUND_STATE* state, const float matrix[16], int32_t apply);
+// Moves the slots' 3D sounds; with the listener where the view is drawn from.
 void vnSOUND_UpdateChannels(const float* listenerPos);
+// Once a frame, drawn or not, with the frame's start on the game's clock: a sound that has played
+// its length by that clock ends and its owner hears of it, so what waits for a sound steps the
+// same whether the frame is drawn, and whatever the device's own clock says.
+void vnSOUND_NoticeEnds(uint32_t nowMs);

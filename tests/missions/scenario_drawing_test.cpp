@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/random.h"
+#include "terran/terunit.h"
 #include "tests/missions/scenario_fixture.h"
 #include "tools/mkcontent/cortexmission.h"
 #include "world/unittype/attributes.h"
@@ -81,6 +82,42 @@ TEST_F(DrawingScenario, AFrameDrawnStepsTheWorldAsASkippedOneDoes) {
     ASSERT_EQ(drawnPlay[f].units, skipped[f].units) << "the units parted at frame " << f;
   }
   EXPECT_GT(drawnPlay.back().units.size(), drawnPlay.front().units.size()) << "the swarms are out";
+}
+
+class SpeechScenario : public Scenario {
+ protected:
+  // The strike team's soldier whose spoken line plays, none while nobody speaks.
+  static const VNTERUNIT* Speaking() {
+    for (const Soldier& s : StrikeTeam())
+      if (s.unit->pController && SGE_TaskData<VNTERUNIT>(s.unit->pController)->lineChannel >= 0)
+        return SGE_TaskData<VNTERUNIT>(s.unit->pController);
+    return nullptr;
+  }
+  // The strike team taken with a box once nobody speaks: the soldier who answers with a line
+  // begun in the last frame, none when nobody does.
+  const VNTERUNIT* Select() {
+    drawn = true;
+    SPW_VECTOR centre{};
+    if (!FramesUntil([] { return Speaking() == nullptr; }, 50) || !BoxStrikeTeam(&centre)) return nullptr;
+    FramesUntil([] { return Speaking() != nullptr; }, 3);
+    return Speaking();
+  }
+};
+
+// A soldier's next line waits for his last one to end. On frames that are not drawn, as long
+// headless runs play, the line still ends when it has played its length on the game's clock: the
+// demo's lines are tones of 0.2 s, ten frames.
+TEST_F(SpeechScenario, ALineSaidOnFramesNotDrawnEndsAtItsLength) {
+  PlayMission();
+  if (HasFatalFailure()) return;
+  const VNTERUNIT* speaker = Select();
+  ASSERT_NE(speaker, nullptr) << "nobody answered the selection";
+  drawn = false;
+  int32_t frames = 0;
+  for (; speaker->lineChannel >= 0 && frames < 50 && !HasFatalFailure(); ++frames) Frame();
+  ASSERT_LT(frames, 50) << "the line never ended on frames that were not drawn";
+  EXPECT_GE(frames, 9) << "the line ended before it had played";
+  EXPECT_LE(frames, 11) << "the line ended late";
 }
 
 }  // namespace

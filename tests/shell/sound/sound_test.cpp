@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +11,6 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/memory/memblock.h"
@@ -122,28 +120,67 @@ class SoundSystem : public ::testing::Test {
   std::map<int32_t, vnSOUNDDEF_ENTRY> tuning_;
 };
 
-TEST_F(SoundSystem, AnEffectPlaysOnTheNullOutputAndItsOwnerHearsOfItsEndOnce) {
+TEST_F(SoundSystem, AnEffectPlaysOnTheNullOutputAndItsOwnerHearsOfItsEndOnceAtItsLength) {
   vntest::TraceCapture trace;
   ASSERT_EQ(Start(PLAT_SoundOutput::Null), 1);
   EXPECT_TRUE(trace.contains("sound started at 22000 Hz, 56 channels, null output"));
   ASSERT_EQ(Loaded(kInterface2D), 1);
   SGE_TASK* owner = MakeOwner();
+  vnSOUND_NoticeEnds(1000);
   const int32_t slot = vnSOUND_PlayEffect(kInterface2D, nullptr);
   ASSERT_GE(slot, 0);
   vnSOUND_SetChannelOwner(slot, owner);
   EXPECT_EQ(vnSOUND_GetPlayCount(kInterface2D), 1);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (g_finished.empty() && std::chrono::steady_clock::now() < until) {
-    vnSOUND_UpdateChannels(nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  for (int i = 0; i < 3; ++i) vnSOUND_UpdateChannels(nullptr);
+  // 50 ms on the game's clock, the frames' times.
+  for (uint32_t now : {1000u, 1020u, 1040u, 1049u}) vnSOUND_NoticeEnds(now);
+  EXPECT_TRUE(g_finished.empty()) << "ended before its 50 ms";
+  for (uint32_t now : {1060u, 1080u, 1100u}) vnSOUND_NoticeEnds(now);
   EXPECT_EQ(vnSOUND_StopChannel(slot), 0);
   ASSERT_EQ(g_finished.size(), 1u);
   EXPECT_EQ(g_finished[0].task, owner);
   EXPECT_EQ(g_finished[0].slot, slot);
   EXPECT_EQ(g_finished[0].id, kInterface2D);
   EXPECT_EQ(vnSOUND_GetPlayCount(kInterface2D), 0);
+}
+
+// What waits for a sound steps with the game whatever the device does: a device that has played
+// the sound out ends it for nobody before its length has gone by on the game's clock, and one
+// that has mixed nothing since does not hold it past that. A loop ends only when stopped, and a
+// clock set back counts as no time gone.
+TEST_F(SoundSystem, ASoundEndsForTheGameByTheGamesClockAloneWhateverTheDeviceMixed) {
+  ASSERT_EQ(Start(), 1);  // the manual output plays only what the test mixes
+  ASSERT_EQ(Loaded(kInterface2D, 0.05f), 1);
+  ASSERT_EQ(Loaded(kWorldLoop), 1);
+  ASSERT_EQ(Loaded(kFrontEnd2D, 0.1f), 1);
+  SGE_TASK* owner = MakeOwner();
+  const float pos[3] = {0, 0, 0};
+  vnSOUND_NoticeEnds(500);
+  const int32_t once = vnSOUND_PlayEffect(kInterface2D, nullptr);
+  const int32_t loop = vnSOUND_PlayEffect(kWorldLoop, pos);
+  ASSERT_GE(once, 0);
+  ASSERT_GE(loop, 0);
+  vnSOUND_SetChannelOwner(once, owner);
+  vnSOUND_SetChannelOwner(loop, owner);
+  Mix(0.2f);
+  vnSOUND_NoticeEnds(520);
+  EXPECT_TRUE(g_finished.empty()) << "the device's end was taken for the game's";
+  vnSOUND_NoticeEnds(560);
+  ASSERT_EQ(g_finished.size(), 1u) << "not ended at its length";
+  EXPECT_EQ(g_finished[0].slot, once);
+  vnSOUND_NoticeEnds(60000);
+  EXPECT_EQ(g_finished.size(), 1u) << "the loop ended by itself";
+  const int32_t later = vnSOUND_PlayEffect(kFrontEnd2D, nullptr);
+  ASSERT_GE(later, 0);
+  vnSOUND_SetChannelOwner(later, owner);
+  vnSOUND_NoticeEnds(1000);  // a new start's clock
+  vnSOUND_NoticeEnds(1090);
+  EXPECT_EQ(g_finished.size(), 1u) << "the time before the clock was set back counted";
+  vnSOUND_NoticeEnds(1100);
+  ASSERT_EQ(g_finished.size(), 2u);
+  EXPECT_EQ(g_finished[1].slot, later);
+  EXPECT_EQ(vnSOUND_StopChannel(loop), 0);
+  ASSERT_EQ(g_finished.size(), 3u);
+  EXPECT_EQ(g_finished[2].slot, loop);
 }
 
 TEST_F(SoundSystem, StoppingTellsTheOwnerOnceAndASlotWithoutOwnerTellsNobody) {
@@ -166,6 +203,7 @@ TEST_F(SoundSystem, MaximumPlaysAreRefusedUntilOneEndsOrIsStopped) {
   tuning_[kWorld3D].maxPlays = 2;
   ASSERT_EQ(Start(), 1);
   ASSERT_EQ(Loaded(kWorld3D, 0.05f), 1);
+  vnSOUND_NoticeEnds(0);
   const float pos[3] = {1, 2, 3};
   const int32_t a = vnSOUND_PlayEffect(kWorld3D, pos);
   const int32_t b = vnSOUND_PlayEffect(kWorld3D, pos);
@@ -176,9 +214,8 @@ TEST_F(SoundSystem, MaximumPlaysAreRefusedUntilOneEndsOrIsStopped) {
   const int32_t c = vnSOUND_PlayEffect(kWorld3D, pos);
   EXPECT_GE(c, 0);
   EXPECT_EQ(vnSOUND_PlayEffect(kWorld3D, pos), -1);
-  // Both end in the mixer; the per-frame update frees their plays.
-  Mix(0.2f);
-  vnSOUND_UpdateChannels(nullptr);
+  // Both end on the game's clock; the per-frame update frees their plays.
+  vnSOUND_NoticeEnds(200);
   EXPECT_EQ(vnSOUND_GetPlayCount(kWorld3D), 0);
   EXPECT_GE(vnSOUND_PlayEffect(kWorld3D, pos), 0);
 }
