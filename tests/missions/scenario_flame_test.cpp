@@ -254,7 +254,7 @@ TEST_F(FlameScenario, TheLoneFlameTrooperBurnsABugBeyondTheReachOfTheTeamsWeapon
     SPW_VECTOR clicked{};
     if (!ClickGroundTowards(trooper->vPos, SPW_VAdd(cortex->vPos, SPW_VScale(back, 10.0f)), &clicked)) break;
     frameMs = 100;
-    FramesUntil(firing, 8);
+    FramesUntil(firing, 5);
     frameMs = kFrameMs;
   }
   ASSERT_TRUE(FramesUntil(firing, 50)) << "the flame never flew";
