@@ -77,11 +77,11 @@ class C2M6Playthrough : public Scenario {
     if (inFlight && !flying) ++fireballs;
     inFlight = flying;
   }
-  // Frames of frameMs until done. One frame in ten is drawn: the sounds hear of their end as
-  // the mission's view is drawn, and the talking heads wait for it.
+  // Frames of frameMs until done, not drawn: what the player sees is read from the world.
   template <typename Pred>
   bool RunUntil(Pred done, int32_t most) {
-    return FramesUntilDrawingOneIn(10, [&] { Watch(); }, done, most, false);
+    drawn = false;
+    return FramesUntil([&] { Watch(); return done(); }, most);
   }
   // The player's order to the whole team: ` selects everybody, M and a click on the ground as
   // far towards the goal as the view shows.

@@ -53,11 +53,11 @@ class C1M1APlaythrough : public Scenario {
     const int32_t line = HudLine();
     if (line && (lines.empty() || lines.back() != line)) lines.push_back(line);
   }
-  // The sound layer hears of ended speech where the view is drawn from: one frame in 25 is
-  // drawn, so that the instructor's lines end.
+  // Frames until done, not drawn, the HUD's lines recorded on the way.
   template <typename Pred>
   bool Until(Pred done, int32_t most) {
-    return FramesUntilDrawingOneIn(25, [&] { Record(); }, done, most, false);
+    drawn = false;
+    return FramesUntil([&] { Record(); return done(); }, most);
   }
   bool Phase(int32_t phase, int32_t most) {
     return Until([&] { return Script() && Script()->nPhase == phase; }, most);

@@ -216,8 +216,8 @@ class Scenario : public ::testing::Test {
     return done();
   }
 
-  // Frames until done, one in `every` drawn (ended speech is heard where the view is drawn
-  // from), `each` run before each test of done; drawing is left as `drawnAfter`.
+  // Frames until done, one in `every` drawn, `each` run before each test of done; drawing is left
+  // as `drawnAfter`.
   template <typename Each, typename Pred>
   bool FramesUntilDrawingOneIn(int32_t every, Each each, Pred done, int32_t most, bool drawnAfter) {
     int32_t n = 0;
