@@ -78,6 +78,7 @@ vnMODEL vnMODELS_Vehicle(const std::string& name, uint32_t id, float halfSpan, f
     node.kind = kLocator;
     node.parentId = 0;
     node.transform[0] = l.x, node.transform[1] = l.y, node.transform[2] = l.z;
+    std::copy(l.turn, l.turn + 4, node.transform + 3);
     m.lods[0].nodes.push_back(node);
   }
   for (const std::string& a : anims) m.anims.push_back(Still(a));
@@ -94,11 +95,15 @@ vnMODEL vnMODELS_RetrievalBoat() {
 }
 
 // The drop ship's thrusters are found by index: bottom 5 to 8, back pairs (9, 11) and (10, 12);
-// the end-game ship has every index one lower.
+// the end-game ship has every index one lower. Both doors open towards the nose: the ship tells
+// the soldiers leaving them a door's negated z axis, so each door node is turned a quarter about
+// x, taking that axis from straight down to -y.
 vnMODEL vnMODELS_Dropship() {
+  constexpr float kHalf = 0.70710678f;
   return vnMODELS_Vehicle("Dropship", 141, 600, 2000,
                           {{"gear", 0, 0, -200}, {"cabin", 0, -600, 100},
-                           {"DL", -400, 200, -150}, {"DR", 400, 200, -150},
+                           {"DL", -400, 200, -150, {-kHalf, 0, 0, kHalf}},
+                           {"DR", 400, 200, -150, {-kHalf, 0, 0, kHalf}},
                            {"brake1", -400, -500, -100}, {"brake2", 400, -500, -100},
                            {"brake3", -400, 500, -100}, {"brake4", 400, 500, -100},
                            {"main1", -200, 1000, 0}, {"main2", 200, 1000, 0},
