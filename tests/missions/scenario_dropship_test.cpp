@@ -138,7 +138,8 @@ TEST_F(DropShipScenario, TheDemoDropShipOpensItsDoorsThreeSoldiersFormUpThenItLa
   ASSERT_TRUE(Settle());
   const SPW_VECTOR facing{g_doors[4], g_doors[5], g_doors[6]};
   EXPECT_NEAR(std::hypot(facing.x, facing.y), 1.0f, 0.01f) << "the left door faces out level";
-  EXPECT_NEAR(facing.x * g_doors[12] + facing.y * g_doors[13], 1.0f, 0.01f) << "both doors face the same way";
+  EXPECT_NEAR(facing.x * g_doors[12] + facing.y * g_doors[13], 1.0f, 0.01f)
+      << "both doors face the same way";
   const SPW_VECTOR mid = SPW_VScale(SPW_VAdd(Door(0), Door(8)), 0.5f);
   const SPW_VECTOR centre{mid.x + 32.0f * facing.x, mid.y + 32.0f * facing.y, mid.z};
   for (size_t i = 0; i < three.size(); ++i) {
