@@ -137,9 +137,12 @@ std::vector<vnMODEL> vnMODELS_SequenceVehicles() {
            {"thrustmain3", 300, 1100, 0}, {"thrustmain4", -300, 1100, 0}})
     cargo.push_back(l);
   out.push_back(vnMODELS_Vehicle("Cargo", 142, 600, 2000, cargo, shipAnims));
+  // The DS10 tells its left door's x axis and its right door's negated z axis: the left node is
+  // turned a quarter about z and the right one as the drop ship's, both out towards the nose.
+  constexpr float kHalf = 0.70710678f;
   std::vector<vnMODELS_LOCATOR> ds10 = cargo;
-  ds10.push_back({"DL", -400, 200, -150});
-  ds10.push_back({"DR", 400, 200, -150});
+  ds10.push_back({"DL", -400, 200, -150, {0, 0, -kHalf, kHalf}});
+  ds10.push_back({"DR", 400, 200, -150, {-kHalf, 0, 0, kHalf}});
   out.push_back(vnMODELS_Vehicle("DS10", 132, 500, 1600, ds10, shipAnims));
   out.push_back(vnMODELS_Vehicle("captureboat", 145, 300, 1000,
                                  {{"thrustbrake2", -200, -200, -100},
