@@ -36,6 +36,10 @@ constexpr int32_t kCtrlKey = 29;
 constexpr int32_t kRKey = 19;
 constexpr int32_t kFKey = 33;          // artillery
 constexpr int32_t kBackquoteKey = 41;  // selects the whole strike team
+// The nuclear missile's blast reaches 12 from where it lands, a step beside its firer.
+constexpr float kClearOfBlast = 20.0f;
+// Where the team waits for the boat: short of the zone, with none of it inside.
+constexpr float kShortOfZone = 30.0f;
 
 class C1M2Playthrough : public Scenario {
  protected:
@@ -214,6 +218,18 @@ class C1M2Playthrough : public Scenario {
     }
     return RunUntil([&] { return !standing(); }, 100);
   }
+  // How near the nearest living soldier of the strike team stands to the point.
+  static float NearestSoldier(const SPW_VECTOR& point) {
+    float nearest = 1e9f;
+    const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
+    constexpr int32_t kEnd = VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED;
+    for (int32_t slot = VNPLATOON_FIRST_FIELDED; platoon && slot < kEnd; ++slot) {
+      const VNPLATOON_UNIT* s = platoon->apUnits[slot];
+      const VNUNIT* unit = s ? vnUNITMAN_GetUnit(static_cast<uint32_t>(s->nRosterId)) : nullptr;
+      if (unit && !vnUNIT_IsDeadUnit(unit)) nearest = std::min(nearest, SPW_VecDist(&unit->vPos, &point));
+    }
+    return nearest;
+  }
   static int32_t Joined(const uint32_t ids[VNC1M2_GROUP]) {
     int32_t n = 0;
     for (int32_t i = 0; i < VNC1M2_GROUP; ++i) {
@@ -306,6 +322,18 @@ TEST_F(C1M2Playthrough, TheTeamShellsEveryHoleDownCallsTheBoatTwiceAndWinsTwelve
     }
     ASSERT_TRUE(Script()->dwSteps & step) << "the team never reached " << region;
   }
+  // Ten seconds after the team came to the second group, its first trooper fires his nuclear
+  // missile beside himself: the team walks on towards the zone, out of the blast, before then.
+  const BSTAR_Node* rzone = BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, "RZone");
+  ASSERT_NE(rzone, nullptr);
+  const VNUNIT* firer = vnUNITMAN_GetUnit(Script()->adwGroupC[0]);
+  ASSERT_NE(firer, nullptr);
+  const auto clear = [&] { return NearestSoldier(firer->vPos) > kClearOfBlast; };
+  for (int32_t order = 0; order < 6 && !clear() && Script()->nPhase != VN_C1M2_GROUND; ++order) {
+    MoveTeamTowards(rzone->vCentre, kShortOfZone);
+    RunUntil(clear, 20);
+  }
+  ASSERT_TRUE(clear()) << "the team stands by the trooper who fires";
   ASSERT_TRUE(RunUntil([] { return Script()->nPhase == VN_C1M2_GROUND; }, 120));
   EXPECT_EQ(Joined(Script()->adwGroupB) + Joined(Script()->adwGroupC), 6);
   EXPECT_EQ(Script()->nBugHoles, 0);
@@ -317,8 +345,6 @@ TEST_F(C1M2Playthrough, TheTeamShellsEveryHoleDownCallsTheBoatTwiceAndWinsTwelve
     EXPECT_TRUE(trace.contains("C1M2: HUD \"" + line + "\"")) << "the HUD never showed \"" << line << "\"";
 
   // The lieutenant walks up to the zone and calls the boat, and calls again while it comes.
-  const BSTAR_Node* rzone = BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, "RZone");
-  ASSERT_NE(rzone, nullptr);
   VNUNIT* lt = Lieutenant();
   ASSERT_NE(lt, nullptr);
   const auto near = [&] { return SPW_VecDist(&lt->vPos, &rzone->vCentre) < VNMISSCONT_RZONE_NEAR - 4.0f; };
