@@ -1,5 +1,6 @@
 #include "creatures/buggoal.h"
 
+#include <bit>
 #include <cstring>
 
 #include "creatures/bugai.h"
@@ -191,6 +192,10 @@ VNBUG_GOAL* vnBug_BestGoal(const SGE_DLLNODE* goals) {
 
 void vnBug_DecayGoals(VNBUG_AI* ai) {
   const float dt = SGE_GetFrameTime();
+  // The list's links lead from slot to slot: fetched together, a battle's thousands of bugs do
+  // not wait on each goal in turn.
+  for (uint32_t used = ai->goalSlotsUsed; used; used &= used - 1)
+    __builtin_prefetch(&ai->goalSlots[std::countr_zero(used)]);
   for (VNBUG_GOAL* goal : SGE_ListRecords<VNBUG_GOAL>(&ai->goals)) {
     goal->priority -= goal->decay * dt;
     if (goal->priority < VNBUG_GOAL_FLOOR) vnBug_ClearGoal(ai, goal);

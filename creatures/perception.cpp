@@ -24,6 +24,9 @@ constexpr uint32_t kSweepExclude = kNoTarget | VNUNIT_F_NEVER_SIGHTED;
 constexpr float kFarSq = 1e12f;
 // Items this near the unit a bug already holds are left lying.
 constexpr float kItemNearHeldSq = 15.0f * 15.0f;
+// How far ahead a walk over a sighting list fetches the units it will read: the list's units lie
+// all over the pool, and a battle's bug walks a hundred of them, most of them friends.
+constexpr size_t kFetchAhead = 8;
 
 float SightRange(const VNUNIT* bug) {
   const VNUNIT_ATTR* row = vnUNITATTR_LoadedRow(bug->nType);
@@ -74,6 +77,12 @@ void RecordNoise(VNBUG_AI* ai, const VNUNIT* unit) {
   ai->noiseKey = unit->dwId;
 }
 
+// The side test, the one most units of a sighting list fail.
+bool OfTargetSide(const VNBUG_TARGETTEST& t, const VNUNIT* unit) {
+  return (unit->dwPlayer & t.enemies) || t.anyone ||
+         (t.consorts && unit->nType == VN_UNIT_TYPE_BUG_CONSORT);
+}
+
 bool Candidate(const VNBUG_AI* ai, const VNBUG_TARGETTEST& test, const VNUNIT* unit) {
   return vnBug_PassesTargetTest(test, unit) && (!LooksAhead(ai) || Ahead(ai->unit, unit));
 }
@@ -114,10 +123,7 @@ VNBUG_TARGETTEST vnBug_TargetTest(const VNBUG_AI* ai) {
 
 // The cheap tests of the unit's own fields come before the two that ask its controller.
 int32_t vnBug_PassesTargetTest(const VNBUG_TARGETTEST& t, const VNUNIT* unit) {
-  if (!t.bug || !unit || unit == t.bug) return 0;
-  const bool enemy = (unit->dwPlayer & t.enemies) != 0;
-  const bool consort = t.consorts && unit->nType == VN_UNIT_TYPE_BUG_CONSORT;
-  if (!enemy && !t.anyone && !consort) return 0;
+  if (!t.bug || !unit || unit == t.bug || !OfTargetSide(t, unit)) return 0;
   if ((unit->dwFlags & (kNoTarget | kNoTargetState)) || !(unit->dwFlags & VNUNIT_F_OBSERVABLE))
     return 0;
   if (vnBug_IsDead(unit)) return 0;
@@ -141,11 +147,15 @@ int32_t vnBug_LookForEnemy(VNBUG_AI* ai) {
     return s.found;
   }
   const VNBUG_TARGETTEST test = vnBug_TargetTest(ai);
-  for (VNUNIT* unit : Sighted(ai))
-    if (Candidate(ai, test, unit)) {
+  const std::span<VNUNIT* const> sighted = Sighted(ai);
+  for (size_t i = 0; i < sighted.size(); ++i) {
+    if (i + kFetchAhead < sighted.size()) __builtin_prefetch(sighted[i + kFetchAhead]);
+    VNUNIT* unit = sighted[i];
+    if (unit && OfTargetSide(test, unit) && Candidate(ai, test, unit)) {
       RecordNoise(ai, unit);
       return 1;
     }
+  }
   return 0;
 }
 

@@ -110,7 +110,18 @@ struct CHOICE {
   VNUNIT* current = nullptr;  // the current target when it passes
 };
 
-CHOICE Nearest(const VNTERUNIT* s) {
+// The current target when the soldier sees it, found by its record among the sighted, none of
+// whose records is read.
+VNUNIT* SightedTarget(const VNTERUNIT* s, int32_t sighted) {
+  VNUNIT* target = s->targetId ? vnUNITMAN_GetUnit(static_cast<uint32_t>(s->targetId)) : nullptr;
+  VNUNIT* const* list = s->unit->ppSighted;
+  if (!target || !list) return nullptr;
+  return std::find(list, list + sighted, target) != list + sighted ? target : nullptr;
+}
+
+// With `stick` a current target that passes is kept whatever is nearer: then only its checks
+// are asked, and the enemies around are not read.
+CHOICE Nearest(const VNTERUNIT* s, bool stick) {
   const VNUNIT* unit = s->unit;
   const SEEKER k = Seeker(s);
   struct NEAR {
@@ -120,6 +131,15 @@ CHOICE Nearest(const VNTERUNIT* s) {
   // The manager lists at most VNUNITMAN_SIGHT_PER_UNIT sightings a unit: no allocation a frame.
   std::array<NEAR, VNUNITMAN_SIGHT_PER_UNIT> near;
   const int32_t sighted = std::min(unit->nSighted, VNUNITMAN_SIGHT_PER_UNIT);
+  if (stick) {
+    VNUNIT* current = SightedTarget(s, sighted);
+    if (current && Passes(k, current)) {
+      CHOICE kept;
+      kept.currentPasses = true;
+      kept.current = current;
+      return kept;
+    }
+  }
   const auto before = [](const NEAR& a, const NEAR& b) { return a.d2 < b.d2 || (a.d2 == b.d2 && a.i < b.i); };
   int32_t count = 0;
   int32_t first = -1;  // the nearest's place, found while the list is made
@@ -193,6 +213,32 @@ bool AimTorso(VNTERUNIT* s, const SPW_VECTOR& point, VNTERUNIT_AIMOUT* out) {
                                 s->aimPitchLimit, std::cos(s->aimYawLimit), out) != 0;
 }
 
+// A torso aim worked out and taken back: whether the point lies in the cone, and the angles and
+// body turn that taking it sets.
+struct AIMTRY {
+  bool aimed = false;
+  SPW_VECTOR kept{}, angles{};
+  VNTERUNIT_AIMOUT out{};
+};
+
+AIMTRY TryAim(VNTERUNIT* s, const SPW_VECTOR& point) {
+  AIMTRY t;
+  t.kept = s->model->vOverrideAngles;
+  t.aimed = AimTorso(s, point, &t.out);
+  t.angles = s->model->vOverrideAngles;
+  s->model->vOverrideAngles = t.kept;
+  return t;
+}
+
+// Takes a tried aim from the angles the model still holds. The body turns under the torso: the
+// torso keeps its angles unless it made a large step.
+void KeepAim(VNTERUNIT* s, const AIMTRY& t, const SPW_VECTOR& point) {
+  s->model->vOverrideAngles = t.angles;
+  if (t.out.bodyTurn == 0.0f) return;
+  TurnBody(s, point);
+  if (std::fabs(t.out.bodyTurn) < kKeepTorsoStep) s->model->vOverrideAngles = t.kept;
+}
+
 void FiringPose(VNTERUNIT* s, SGE_TASK* task) {
   s->upperState = VN_TERUNIT_UPPER_FIRING;
   s->upperLocked = 0;
@@ -231,7 +277,7 @@ int32_t vnTERUNIT_IsValidTarget(int32_t weaponType, int32_t, const VNUNIT* targe
 VNUNIT* vnTERUNIT_ChooseTarget(VNTERUNIT* s, float* outDistance2, int32_t* outInRange) {
   VNUNIT* unit = s->unit;
   const bool stick = Mode(s) == VNTERUNIT_ENGAGE_CHARGE || s->retargetTimer > 0.0f;
-  const CHOICE choice = Nearest(s);
+  const CHOICE choice = Nearest(s, stick);
   VNUNIT* best = choice.best;
   float bestD2 = choice.bestD2;
   const bool currentPasses = choice.currentPasses;
@@ -280,25 +326,14 @@ int32_t vnTERUNIT_InWeaponRange(VNTERUNIT* s, const SPW_VECTOR* point, VNUNIT* t
 }
 
 int32_t vnTERUNIT_AimTest(VNTERUNIT* s, const SPW_VECTOR* point) {
-  if (!s->model) return 0;
-  const SPW_VECTOR kept = s->model->vOverrideAngles;
-  VNTERUNIT_AIMOUT out;
-  const bool aimed = AimTorso(s, *point, &out);
-  s->model->vOverrideAngles = kept;
-  return aimed ? 1 : 0;
+  return s->model && TryAim(s, *point).aimed ? 1 : 0;
 }
 
 int32_t vnTERUNIT_AimAt(VNTERUNIT* s, const SPW_VECTOR* point) {
   if (!s->model) return 0;
-  const SPW_VECTOR kept = s->model->vOverrideAngles;
-  VNTERUNIT_AIMOUT out;
-  const bool aimed = AimTorso(s, *point, &out);
-  if (out.bodyTurn != 0.0f) {
-    TurnBody(s, *point);
-    // The body turns under the torso: the torso keeps its angles unless it made a large step.
-    if (std::fabs(out.bodyTurn) < kKeepTorsoStep) s->model->vOverrideAngles = kept;
-  }
-  return aimed ? 1 : 0;
+  const AIMTRY tried = TryAim(s, *point);
+  KeepAim(s, tried, *point);
+  return tried.aimed ? 1 : 0;
 }
 
 void vnTERUNIT_RefreshAimCache(VNTERUNIT* s, VNUNIT* target) {
@@ -325,13 +360,20 @@ int32_t vnTERUNIT_AttackUnit(SGE_TASK* task, VNTERUNIT* s, VNUNIT* target,
   }
   if (!vnTERUNIT_IsValidTarget(weapon->nType, 0, target)) return 0;
   const SPW_VECTOR at = AimPoint(target, aim);
-  bool aimed = vnTERUNIT_AimTest(s, &at) != 0;
+  // The test's aim is the one the shot takes while nothing turned the soldier in between.
+  const AIMTRY tried = s->model ? TryAim(s, at) : AIMTRY{};
+  bool fresh = s->model != nullptr;
+  bool aimed = tried.aimed;
   if (!aimed && s->lowerState != VN_TERUNIT_LOWER_RUNNING) {
     vnTERUNIT_AimAt(s, &at);
     aimed = vnTERUNIT_AimTest(s, &at) != 0;
+    fresh = false;
   }
   if (fire) {
-    vnTERUNIT_AimAt(s, &at);
+    if (fresh)
+      KeepAim(s, tried, at);
+    else
+      vnTERUNIT_AimAt(s, &at);
     FiringPose(s, task);
   } else if (s->lowerState == VN_TERUNIT_LOWER_RUNNING && s->model) {
     s->model->vOverrideAngles.x = s->model->vOverrideAngles.z = 0.0f;

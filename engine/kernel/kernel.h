@@ -103,16 +103,12 @@ struct SGE_MSG {
   SGE_PARAM p2;
 };
 
-struct SGE_TIMER {
-  SGE_DLLNODE link;  // in the millisecond- or frame-timer list
-  SGE_TASK* pTask;
-  SGE_DATAREF* pData;
-  uint32_t dwPeriod;
-  uint32_t dwCountdown;
-  int32_t fFlags;
-  int32_t bFrameTimer;
-  SGE_DLLNODE taskLink;  // in the owning task's timer list
-};
+// A timer's handle, as the kernel hands it out and sends it with the timer's messages. Opaque,
+// never an address: a handle kept past its timer finds nothing, even when a new timer took the
+// old one's memory.
+struct SGE_TIMER;
+// The task memory a timer's record takes.
+constexpr uint32_t SGE_TIMER_RECORD_SIZE = 72;
 
 // Kernel start on the kernel blocks of a started memory: list heads, type table, clock.
 // 1 on success.
@@ -192,7 +188,10 @@ void SGE_ResumeTaskTree(SGE_TASK* task);
 SGE_TIMER* SGE_AddTimer(SGE_TASK* task, uint32_t periodMs, SGE_DATAREF* data, int32_t flags);
 SGE_TIMER* SGE_AddFrameTimer(SGE_TASK* task, uint32_t periodFrames, SGE_DATAREF* data,
                              int32_t flags);
+// 1 when the timer was live and is killed now; 0 for null or a handle whose timer is gone.
 int32_t SGE_KillTimer(SGE_TIMER* timer);
+// The data record the timer was added with; null for none or a handle whose timer is gone.
+SGE_DATAREF* SGE_GetTimerData(SGE_TIMER* timer);
 int32_t SGE_KillTaskTimers(SGE_TASK* task);
 int32_t SGE_KillTaskFrameTimers(SGE_TASK* task);
 void SGE_PurgeTask(SGE_TASK* task);

@@ -4,6 +4,20 @@
 
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/taskset.h"
+#include "engine/kernel/timerhandles.h"
+
+// A timer as the kernel keeps it; others hold its handle only.
+struct SGE_TIMERREC {
+  SGE_DLLNODE link;  // in the millisecond- or frame-timer list
+  SGE_TASK* pTask;
+  SGE_DATAREF* pData;
+  SGE_TIMER* hTimer;  // its handle, sent with its messages
+  uint32_t dwPeriod;
+  uint32_t dwCountdown;
+  int32_t fFlags;
+  int32_t bFrameTimer;
+  SGE_DLLNODE taskLink;  // in the owning task's timer list
+};
 
 struct SGE_KERNELSTATE {
   SGE_TASKTYPE** ppTypes;  // SGE_MAX_TASKTYPES slots, none = empty
@@ -22,10 +36,10 @@ struct SGE_KERNELSTATE {
   // Every task created and not yet freed: whether a task lives is asked of this set, never of
   // the task's own memory, which may have been freed and reused.
   SGE_TASKSET liveTasks;
-  // Every timer added and not yet killed, asked the same way: a one-shot's handle outlives it.
-  SGE_TIMERSET liveTimers;
+  // Every timer added and not yet killed, by handle: a one-shot's handle outlives it.
+  SGE_TIMERHANDLES timers;
   // The timer being delivered, and whether it was killed meanwhile.
-  SGE_TIMER* pTicking;
+  SGE_TIMERREC* pTicking;
   int32_t bTickingKilled;
 };
 

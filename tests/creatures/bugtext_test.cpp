@@ -156,6 +156,30 @@ TEST_F(BugTextTest, NumbersAreDecimalAndJunkOrNonePastAnIntIsRefused) {
   }
 }
 
+// Each group line moves the bug to that key's group, and the group it leaves empty goes: a file
+// of thousands of distinct keys ends with the bug in one group, and the mission block holds
+// nothing more than that group, where every key's group used to stay until the mission ended.
+TEST_F(BugTextTest, AFileOfManyDistinctGroupKeysLeavesTheBugInOneGroup) {
+  constexpr int32_t kKeys = 20000;
+  std::string text;
+  for (int32_t key = 1; key <= kKeys; ++key) text += "group = " + std::to_string(key) + "\n";
+  VNUNITMAN* manager = vnUNITMAN_Get();
+  SGE_MEMSTATS before{};
+  SGE_GetMemBlockStats(&before, manager->pBlock);
+  vntest::TraceCapture trace;
+  vnBug_ReadTextFile(&ai, text.c_str());
+  EXPECT_TRUE(trace.lines().empty()) << trace.lines().front();
+  ASSERT_NE(ai.group, nullptr);
+  EXPECT_EQ(ai.group->nKey, kKeys);
+  EXPECT_EQ(ai.group->apMembers[0], ai.unit);
+  EXPECT_EQ(SGE_ListCount(&manager->groups), 1);
+  SGE_MEMSTATS after{};
+  SGE_GetMemBlockStats(&after, manager->pBlock);
+  EXPECT_EQ(after.dwUsedChunks, before.dwUsedChunks + 1);
+  EXPECT_EQ(vnUNITMAN_GroupRemoveUnit(manager, ai.unit, kKeys), 1);
+  EXPECT_TRUE(SGE_ListIsEmpty(&manager->groups));
+}
+
 // The distance is kept squared: one whose square passes a float's range is refused.
 TEST_F(BugTextTest, AGroupDistanceWithoutAFiniteSquareIsRefused) {
   for (const char* line : {"group_dist = 1e20", "group_dist = inf", "group_dist = nan",

@@ -140,6 +140,47 @@ TEST_F(PerceptionTest, TheSightingListGivesFriendsAndTheFirstSeenEnemy) {
   EXPECT_EQ(ai.noiseKey, soldier->dwId);
 }
 
+// The walk over the sighting list passes friends by their side alone: a crowd of friends hides
+// nothing behind it, and the attack flags make a friend or a consort a target.
+TEST_F(PerceptionTest, TheSightingListWalkPassesFriendsByTheirSide) {
+  for (int32_t i = 0; i < 12; ++i) {
+    const SPW_VECTOR at{44.0f + static_cast<float>(i), 53.0f, 0.0f};
+    world.Place(world.Create(VN_UNIT_TYPE_BUG_WARRIOR, world.Computer(), at), at);
+  }
+  VNUNIT* consort = world.Create(VN_UNIT_TYPE_BUG_CONSORT, world.Computer(), {50, 47, 0});
+  world.Place(consort, {50, 47, 0});
+  world.RunFrames(1);
+  ASSERT_GE(ai.unit->nSighted, 13);
+  struct Case {
+    uint32_t flags2;
+    bool soldier;
+    int32_t found;  // 0 none, 1 the soldier, 2 the consort, 3 a warrior
+  };
+  const Case cases[] = {{0, false, 0},
+                        {VNBUG_F2_ATTACK_CONSORTS, false, 2},
+                        {VNBUG_F2_ATTACK_ANYONE, false, 3},
+                        {0, true, 1}};
+  for (const Case& c : cases) {
+    if (c.soldier) {
+      Soldier({56, 56, 0});
+      world.RunFrames(1);
+    }
+    ai.flags = 0;
+    ai.flags2 = c.flags2;
+    ai.noiseKey = 0;
+    EXPECT_EQ(vnBug_LookForEnemy(&ai), c.found != 0) << c.flags2;
+    const VNUNIT* heard = ai.noiseKey ? vnUNITMAN_GetUnit(ai.noiseKey) : nullptr;
+    const int32_t found = !heard                                     ? 0
+                          : heard->dwPlayer == world.Human()         ? 1
+                          : heard->nType == VN_UNIT_TYPE_BUG_CONSORT ? 2
+                                                                     : 3;
+    if (c.found == 3)
+      EXPECT_GE(found, 2) << "anyone: the first sighted bug";
+    else
+      EXPECT_EQ(found, c.found) << c.flags2;
+  }
+}
+
 TEST_F(PerceptionTest, ALiveTargetStaysAndADeadOneIsCleared) {
   VNUNIT* soldier = Soldier({60, 50, 0});
   ai.targetId = soldier->dwId;

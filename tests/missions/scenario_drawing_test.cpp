@@ -1,4 +1,4 @@
-// C1M2 with its script, stepped through the drop ship's landing and the disembark hold twice from
+// The Cortex mission with its script, stepped through the drop ship's landing and the disembark hold twice from
 // the same start: once with every frame drawn, as the program plays, and once with none drawn,
 // as long headless runs play. Drawing must not move the world: the random sequence, and every
 // unit's place and health, come out the same frame by frame.

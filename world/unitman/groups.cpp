@@ -1,4 +1,6 @@
-// Keyed unit groups: up to VNUNIT_GROUP_MAX units under a key, newest group first.
+// Keyed unit groups: up to VNUNIT_GROUP_MAX units under a key, newest group first. A group
+// lives while it has members: the keys come from files, and a group kept for every key ever
+// named would fill the mission block.
 #include <cstring>
 
 #include "engine/kernel/kernel.h"
@@ -44,6 +46,10 @@ int32_t vnUNITMAN_GroupRemoveUnit(VNUNITMAN* manager, VNUNIT* unit, int32_t key)
     std::memmove(&group->apMembers[i], &group->apMembers[i + 1],
                  sizeof(VNUNIT*) * static_cast<size_t>(group->nCount - i - 1));
     group->apMembers[--group->nCount] = nullptr;
+    if (group->nCount == 0) {
+      SGE_ListUnlink(&group->link);
+      SGE_MemFree(group);
+    }
     return 1;
   }
   return 0;

@@ -35,7 +35,7 @@ constexpr uint64_t TaskChunk(uint64_t bytes) {
 constexpr uint64_t kTaskBytesPerUnit =
     2 * TaskChunk(sizeof(SGE_TASK)) + 2 * TaskChunk(sizeof(SGE_DATAREF)) +
     TaskChunk(std::max(sizeof(VNMOVER_GROUND), sizeof(VNMOVER_FLIGHT))) +
-    TaskChunk(VNUNIT_MAX_CONTROLLER_BYTES) + TaskChunk(sizeof(SGE_TIMER));
+    TaskChunk(VNUNIT_MAX_CONTROLLER_BYTES) + TaskChunk(SGE_TIMER_RECORD_SIZE);
 static_assert(kTaskBytesPerUnit <= SGE_TASKMEM_ROOM_PER_UNIT && VNUNITMAN_MAX_UNITS <= SGE_TASKMEM_UNITS,
               "the kernel's task memory must hold the tasks of the most units a manager takes");
 

@@ -201,14 +201,17 @@ void Frame(SGE_TASK* task) {
 }
 
 // An item that fades in over three seconds and then goes: its colour's alpha follows.
-void FadeItemStep(SGE_TIMER* timer) {
-  auto* item = static_cast<VNMISSCONT_FADINGITEM*>(timer->pData->pData);
+void FadeItemStep(SGE_TIMER* timer, SGE_DATAREF* data) {
+  auto* item = static_cast<VNMISSCONT_FADINGITEM*>(data->pData);
   item->fProgress += SGE_GetFrameDelta() * kFadeItemRate;
   if (item->fProgress >= 1.0f) {
-    SGE_KillTimer(timer);
-    if (item->pTess) SPW_ReleaseTessellation(item->pTess);
+    // Killing the timer releases its data record, and with it the item: nothing of the item is
+    // read after the kill.
+    SPW_TESS* tess = item->pTess;
     item->pTess = nullptr;
     item->pTimer = nullptr;
+    SGE_KillTimer(timer);
+    if (tess) SPW_ReleaseTessellation(tess);
     return;
   }
   if (!item->pTess) return;
@@ -220,8 +223,9 @@ void FadeItemStep(SGE_TIMER* timer) {
 }
 
 void Timer(SGE_TIMER* timer) {
-  if (timer && timer->pData && timer->pData->pData)
-    FadeItemStep(timer);
+  SGE_DATAREF* data = SGE_GetTimerData(timer);
+  if (data && data->pData)
+    FadeItemStep(timer, data);
   else if (timer == vnMISSCONT_State().pTenthTimer)
     vnMISSCONT_WindStep(SGE_GetFrameDelta());
 }

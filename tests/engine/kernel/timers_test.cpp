@@ -2,6 +2,7 @@
 
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/kernel.h"
+#include "engine/kernel/kernelstate.h"
 #include "tests/engine/kernel/kernel_fixture.h"
 #include "tests/support/support.h"
 
@@ -16,6 +17,9 @@ void Tick(uint32_t ms) {
   SGE_UpdateClock();
   SGE_UpdateTimers();
 }
+
+// The record behind a live handle.
+const SGE_TIMERREC* RecordOf(SGE_TIMER* timer) { return g_sgeKernel.timers.find(timer); }
 
 int Fired(int32_t msg) {
   int n = 0;
@@ -41,7 +45,7 @@ TEST_F(Timers, RepeatingTimerCountdownAfterALateTick) {
     log.clear();
     Tick(c.late);
     EXPECT_EQ(Fired(SGM_TASK_TIMER), 1) << c.flags << " " << c.late;
-    EXPECT_EQ(timer->dwCountdown, c.countdown) << c.flags << " " << c.late;
+    EXPECT_EQ(RecordOf(timer)->dwCountdown, c.countdown) << c.flags << " " << c.late;
     log.clear();
     Tick(0);
     EXPECT_EQ(Fired(SGM_TASK_TIMER), c.firesNextTick) << c.flags << " " << c.late;
@@ -55,7 +59,7 @@ TEST_F(Timers, TimerMessageCarriesTheTimerAndTheClock) {
   SGE_TIMER* timer = SGE_AddTimer(t, 50, nullptr, 0);
   Tick(30);
   EXPECT_EQ(Fired(SGM_TASK_TIMER), 0);
-  EXPECT_EQ(timer->dwCountdown, 20u);
+  EXPECT_EQ(RecordOf(timer)->dwCountdown, 20u);
   Tick(20);
   ASSERT_EQ(Fired(SGM_TASK_TIMER), 1);
   EXPECT_EQ(log.back().p1, SGE_PtrParam(timer));
@@ -82,8 +86,8 @@ TEST_F(Timers, SuspendedOrPausedTimersWait) {
   log.clear();
   Tick(50);
   EXPECT_EQ(Fired(SGM_TASK_TIMER), 0);
-  EXPECT_EQ(held->dwCountdown, 10u);
-  EXPECT_EQ(paused->dwCountdown, 10u);
+  EXPECT_EQ(RecordOf(held)->dwCountdown, 10u);
+  EXPECT_EQ(RecordOf(paused)->dwCountdown, 10u);
   SGE_ResumeTask(t);
   Tick(10);
   EXPECT_EQ(Fired(SGM_TASK_TIMER), 1);
@@ -185,7 +189,7 @@ TEST_F(Timers, SuspendedTasksFrameTimersKeepCountingButAreHeldBack) {
   SGE_UpdateFrameTimers();
   SGE_UpdateFrameTimers();
   EXPECT_TRUE(log.empty());
-  EXPECT_EQ(repeat->dwCountdown, 2u);
+  EXPECT_EQ(RecordOf(repeat)->dwCountdown, 2u);
   EXPECT_EQ(SGE_KillTaskFrameTimers(t), 1);  // the one-shot expired unseen
   (void)once;
 }
@@ -195,10 +199,11 @@ TEST_F(Timers, KillingAnExpiredOneShotWhoseMemoryWasReusedIsRefused) {
     SGE_TASK* t = Make();
     SGE_UpdateTimers();
     SGE_TIMER* once = SGE_AddTimer(t, 10, nullptr, 0);
+    const void* record = RecordOf(once);
     Tick(10);  // fires and expires; the handle is stale now
     ASSERT_EQ(Fired(SGM_TASK_TIMER), 1);
     void* other = SGE_MemAlloc(SGE_TaskMem, reuse);
-    ASSERT_EQ(other, static_cast<void*>(once)) << reuse;  // the newest free chunk is reused
+    ASSERT_EQ(other, record) << reuse;  // the newest free chunk is reused
     std::memset(other, 0x11, reuse);
     vntest::TraceCapture trace;
     EXPECT_EQ(SGE_KillTimer(once), 0) << reuse;
@@ -211,29 +216,32 @@ TEST_F(Timers, KillingAnExpiredOneShotWhoseMemoryWasReusedIsRefused) {
 }
 
 // A handle kept past its one-shot's expiry, or one the kernel never made, is refused without
-// reading its memory: freed (poisoned in the sanitized build), or reused by a record that looks
-// like a live timer, whose links would otherwise be unlinked from the live lists.
+// reading any memory: the freed record (poisoned in the sanitized build), or the record reused
+// by one that looks like a live timer, whose links would otherwise be unlinked from the live
+// lists; a live record's address, or a live handle's slot under another serial.
 TEST_F(Timers, KillingAStaleOrUnknownHandleReadsNothingAndKillsNothing) {
-  enum class Stale { Freed, ReusedByATimersCopy, NeverMade };
-  for (Stale kind : {Stale::Freed, Stale::ReusedByATimersCopy, Stale::NeverMade}) {
+  enum class Stale { Freed, ReusedByATimersCopy, ARecordsAddress, AnotherSerial };
+  for (Stale kind : {Stale::Freed, Stale::ReusedByATimersCopy, Stale::ARecordsAddress,
+                     Stale::AnotherSerial}) {
     const int k = static_cast<int>(kind);
     SGE_TASK* t = Make();
     SGE_UpdateTimers();
     SGE_TIMER* live = SGE_AddFrameTimer(t, 1, nullptr, SGE_TIMER_REPEAT);
     SGE_TIMER* once = SGE_AddTimer(t, 10, nullptr, 0);
-    SGE_TIMER local{};
+    const void* onceRecord = RecordOf(once);
     SGE_TIMER* handle = once;
     void* reused = nullptr;
-    if (kind == Stale::NeverMade) {
-      local = *live;
-      handle = &local;
+    if (kind == Stale::ARecordsAddress) {
+      handle = reinterpret_cast<SGE_TIMER*>(const_cast<SGE_TIMERREC*>(RecordOf(live)));
+    } else if (kind == Stale::AnotherSerial) {
+      handle = reinterpret_cast<SGE_TIMER*>(reinterpret_cast<uintptr_t>(live) + (uintptr_t{1} << 32));
     }
     Tick(10);  // the one-shot fires and expires
     ASSERT_EQ(Fired(SGM_TASK_TIMER), 1) << k;
     if (kind == Stale::ReusedByATimersCopy) {
-      reused = SGE_MemAlloc(SGE_TaskMem, sizeof(SGE_TIMER));
-      ASSERT_EQ(reused, static_cast<void*>(once)) << k;
-      std::memcpy(reused, live, sizeof(SGE_TIMER));
+      reused = SGE_MemAlloc(SGE_TaskMem, SGE_TIMER_RECORD_SIZE);
+      ASSERT_EQ(reused, onceRecord) << k;
+      std::memcpy(reused, RecordOf(live), SGE_TIMER_RECORD_SIZE);
     }
     vntest::TraceCapture trace;
     EXPECT_EQ(SGE_KillTimer(handle), 0) << k;
@@ -246,6 +254,47 @@ TEST_F(Timers, KillingAStaleOrUnknownHandleReadsNothingAndKillsNothing) {
     }
     EXPECT_EQ(SGE_KillTimer(live), 1) << k;
     SGE_Send(t, SGM_TASK_DESTROY, 0, 0);
+    log.clear();
+  }
+}
+
+// A handle kept past its timer names that timer alone: a new timer of another task that took
+// the same record neither dies by the old handle nor is mistaken for the old timer.
+TEST_F(Timers, AStaleHandleNeverKillsTheTimerThatTookItsRecord) {
+  enum class End { Expired, Killed };
+  struct Case {
+    End end;
+    bool frameTimer;  // the new timer's kind
+  } cases[] = {{End::Expired, false}, {End::Expired, true}, {End::Killed, false}};
+  for (const Case& c : cases) {
+    const int k = static_cast<int>(c.end) * 2 + c.frameTimer;
+    SGE_TASK* owner = Make();
+    SGE_TASK* other = Make();
+    SGE_UpdateTimers();
+    SGE_TIMER* old = SGE_AddTimer(owner, 10, nullptr, 0);
+    const void* oldRecord = RecordOf(old);
+    if (c.end == End::Expired) {
+      Tick(10);
+      ASSERT_EQ(Fired(SGM_TASK_TIMER), 1) << k;
+    } else {
+      ASSERT_EQ(SGE_KillTimer(old), 1) << k;
+    }
+    SGE_TIMER* next = c.frameTimer ? SGE_AddFrameTimer(other, 1, nullptr, SGE_TIMER_REPEAT)
+                                   : SGE_AddTimer(other, 10, nullptr, SGE_TIMER_REPEAT);
+    ASSERT_EQ(RecordOf(next), oldRecord) << k;  // the newest free chunk is reused
+    vntest::TraceCapture trace;
+    EXPECT_EQ(SGE_KillTimer(old), 0) << k;
+    EXPECT_TRUE(trace.contains("not a live timer")) << k;
+    log.clear();
+    Tick(10);
+    SGE_UpdateFrameTimers();
+    const int32_t msg = c.frameTimer ? SGM_TASK_FRAME : SGM_TASK_TIMER;
+    ASSERT_EQ(Receivers(msg), std::vector<SGE_TASK*>{other}) << k;
+    EXPECT_EQ(log.back().p1, SGE_PtrParam(next)) << k;
+    EXPECT_NE(log.back().p1, SGE_PtrParam(old)) << k;
+    EXPECT_EQ(SGE_KillTimer(next), 1) << k;
+    SGE_Send(owner, SGM_TASK_DESTROY, 0, 0);
+    SGE_Send(other, SGM_TASK_DESTROY, 0, 0);
     log.clear();
   }
 }

@@ -107,6 +107,36 @@ TEST_F(BoxRank, AfterEveryBoxThePlayersRankIsTheSelection) {
   }
 }
 
+// A box elsewhere ends the whole earlier selection, whether the walk's list of selected units
+// held all of it, was just full, or overflowed.
+TEST_F(BoxRank, ABoxEndsTheWholeEarlierSelectionHoweverLarge) {
+  constexpr int32_t kRow = 40;  // a row's units are boxed at most this many at a time
+  static_assert(kRow <= VNUI_MAX_BOX_UNITS);
+  const int32_t sizes[] = {VNUI_MAX_BOX_UNITS - 1, VNUI_MAX_BOX_UNITS, VNUI_MAX_BOX_UNITS + 1,
+                           2 * kRow};
+  for (const int32_t size : sizes) {
+    std::vector<VNUNIT*> earlier;
+    for (int32_t i = 0; i < size; ++i) {
+      const SPW_VECTOR at{50.0f + 2.0f * (i % kRow), 50.0f + 10.0f * (i / kRow), 0.0f};
+      earlier.push_back(w.Create(kSoldier, w.Human(), at));
+      ASSERT_NE(earlier.back(), nullptr) << size;
+    }
+    // Row by row with Ctrl: each box takes in one row.
+    for (int32_t row = 0; row * kRow < size; ++row)
+      vnUI_BoxSelect(ui, Box(49.0f, 49.0f + 10.0f * row, 51.0f + 2.0f * kRow, 51.0f + 10.0f * row), 1);
+    int32_t on = 0;
+    for (const VNUNIT* u : earlier) on += (u->dwFlags & VNUNIT_F_SELECTED) != 0;
+    ASSERT_EQ(on, size) << size;
+
+    BoxAround(0, 4);
+    EXPECT_EQ(Selected(), std::vector<bool>(kUnits, true)) << size;
+    on = 0;
+    for (const VNUNIT* u : earlier) on += (u->dwFlags & VNUNIT_F_SELECTED) != 0;
+    EXPECT_EQ(on, 0) << size << " units were selected before the box";
+    for (VNUNIT* u : earlier) w.Destroy(u);
+  }
+}
+
 }  // namespace
 
 }  // namespace VN_UNITY_ID

@@ -83,13 +83,24 @@ TEST_F(Groups, RemovingClosesTheGapAndClearsTheFreedSlot) {
   EXPECT_EQ(g->apMembers[2], nullptr);
   EXPECT_EQ(vnUNITMAN_GroupRemoveUnit(&man, b, 3), 0);
   EXPECT_EQ(vnUNITMAN_GroupRemoveUnit(&man, a, 99), 0);
-  // An emptied group stays, and takes units again.
+}
+
+// Keys come from files: a group that kept its record after its last member left would let a
+// file of many keys fill the mission block.
+TEST_F(Groups, AGroupGoesWithItsLastMemberAndItsKeyMakesANewOne) {
+  VNUNIT* a = Unit();
+  VNUNIT* b = Unit();
+  for (VNUNIT* u : {a, b}) vnUNITMAN_GroupAddUnit(&man, u, 3);
   EXPECT_EQ(vnUNITMAN_GroupRemoveUnit(&man, a, 3), 1);
-  EXPECT_EQ(vnUNITMAN_GroupRemoveUnit(&man, c, 3), 1);
-  EXPECT_EQ(Group(3), g);
-  EXPECT_EQ(g->nCount, 0);
+  EXPECT_EQ(UsedChunks(), 1u);
+  EXPECT_EQ(vnUNITMAN_GroupRemoveUnit(&man, b, 3), 1);
+  EXPECT_EQ(Group(3), nullptr);
+  EXPECT_EQ(UsedChunks(), 0u);
+  EXPECT_EQ(vnUNITMAN_GroupSend(&man, 3, kMsg, 0, 0, nullptr), 0);
   EXPECT_EQ(vnUNITMAN_GroupAddUnit(&man, b, 3), 1);
-  EXPECT_EQ(g->apMembers[0], b);
+  ASSERT_NE(Group(3), nullptr);
+  EXPECT_EQ(Group(3)->nCount, 1);
+  EXPECT_EQ(Group(3)->apMembers[0], b);
 }
 
 TEST_F(Groups, SendSkipsTheExcludedUnitAndUnitsWithoutController) {
@@ -126,7 +137,7 @@ TEST_F(Groups, EveryMemberGetsTheMessageWhenOneLeavesTheGroupWhileHandlingIt) {
   EXPECT_EQ(vnUNITMAN_GroupSend(&man, 4, kMsg, 0, 0, nullptr), 1);
   ASSERT_EQ(g_received.size(), 3u);
   EXPECT_EQ(g_received[2].task, c->pController);
-  EXPECT_EQ(Group(4)->nCount, 0);
+  EXPECT_EQ(Group(4), nullptr);
 }
 
 TEST_F(Groups, AGroupThatCannotBeAllocatedIsReportedAsRefused) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -612,23 +613,29 @@ TEST_F(LoadedMission, AFadingItemComesUpOverThreeSecondsAndThenGoes) {
     square[i].x = corners[i][0];
     square[i].y = corners[i][1];
   }
-  VNMISSCONT_FADINGITEM item{};
-  item.pTess = SPW_CreateTessellation(vnMISSCONT_GetScene(), square, 4, SPW_TESS_KIND_TRANSLUCENT,
-                                      0, 0, 0.0f, 0.0f, nullptr, 1.0f, 0, 0, 0.0f, 0.0f);
-  ASSERT_NE(item.pTess, nullptr);
-  item.pTimer = SGE_AddTimer(vnMISSCONT_GetTask(), 100000, SGE_CreateDataRef(&item, sizeof item), 0);
-  ASSERT_NE(item.pTimer, nullptr);
+  // The item lives in its timer's data record, which the timer's end frees.
+  SGE_DATAREF* data = SGE_CreateDataRef(nullptr, sizeof(VNMISSCONT_FADINGITEM));
+  ASSERT_NE(data, nullptr);
+  auto* item = new (data->pData) VNMISSCONT_FADINGITEM{};
+  SPW_TESS* tess = SPW_CreateTessellation(vnMISSCONT_GetScene(), square, 4,
+                                          SPW_TESS_KIND_TRANSLUCENT, 0, 0, 0.0f, 0.0f, nullptr,
+                                          1.0f, 0, 0, 0.0f, 0.0f);
+  ASSERT_NE(tess, nullptr);
+  item->pTess = tess;
+  SGE_TIMER* timer = SGE_AddTimer(vnMISSCONT_GetTask(), 100000, data, 0);
+  item->pTimer = timer;
+  ASSERT_NE(timer, nullptr);
   vnworld::FrameClock clock(1.0f);
   // A third of the way each second; the third second leaves it a hair short of full.
   const uint32_t alpha[] = {0x54, 0xA9, 0xFE};
   for (uint32_t want : alpha) {
-    SGE_Send(vnMISSCONT_GetTask(), SGM_TASK_TIMER, SGE_PtrParam(item.pTimer), 0);
-    ASSERT_NE(item.pTess, nullptr);
-    EXPECT_EQ(item.pTess->pPoints[0].dwColour, want << 24 | 0x12AB34u) << want;
+    SGE_Send(vnMISSCONT_GetTask(), SGM_TASK_TIMER, SGE_PtrParam(timer), 0);
+    ASSERT_EQ(item->pTess, tess);
+    EXPECT_EQ(tess->pPoints[0].dwColour, want << 24 | 0x12AB34u) << want;
   }
-  SGE_Send(vnMISSCONT_GetTask(), SGM_TASK_TIMER, SGE_PtrParam(item.pTimer), 0);
-  EXPECT_EQ(item.pTess, nullptr) << "released once full";
-  EXPECT_EQ(item.pTimer, nullptr);
+  SGE_Send(vnMISSCONT_GetTask(), SGM_TASK_TIMER, SGE_PtrParam(timer), 0);
+  EXPECT_EQ(tess->pScene, nullptr) << "released once full";
+  EXPECT_EQ(SGE_GetTimerData(timer), nullptr) << "the timer ended, its record with it";
 }
 
 TEST_F(LoadedMission, TheResultFadesOverItsSecondsAndARetryFadesBackIn) {
