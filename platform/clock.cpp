@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
+
+#include "platform/trace.h"
 
 namespace {
 
@@ -17,6 +20,22 @@ uint64_t MonotonicNs() {
   return static_cast<uint64_t>(ts.tv_sec) * kNsPerSecond + static_cast<uint64_t>(ts.tv_nsec);
 }
 
+// The calendar a test fixed through the environment, if it names one well.
+bool TestCalendar(uint32_t* seconds) {
+  const char* env = std::getenv("VANTORIA_TEST_CALENDAR");
+  if (!env || !*env) return false;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long value = std::strtoull(env, &end, 10);
+  if (*env < '0' || *env > '9' || *end || errno == ERANGE || value > UINT32_MAX) {
+    PLAT_Trace("PLAT: VANTORIA_TEST_CALENDAR=\"%.40s\" is no count of seconds; the real calendar is read\n",
+               env);
+    return false;
+  }
+  *seconds = static_cast<uint32_t>(value);
+  return true;
+}
+
 }  // namespace
 
 uint32_t PLAT_TimeMs() {
@@ -26,6 +45,7 @@ uint32_t PLAT_TimeMs() {
 }
 
 uint32_t PLAT_CalendarSeconds() {
+  if (uint32_t fixed = 0; TestCalendar(&fixed)) return fixed;
   if (PLAT_ClockFn fn = g_override.load(std::memory_order_acquire)) return fn() / 1000;
   return static_cast<uint32_t>(std::time(nullptr));
 }

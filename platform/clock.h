@@ -6,6 +6,9 @@
 uint32_t PLAT_TimeMs();
 // The calendar time in whole seconds; under a clock override, the override's milliseconds in
 // seconds, so that a test that drives the clock also fixes what is seeded from the time.
+// VANTORIA_TEST_CALENDAR=SECONDS (decimal, read at each call) fixes it before any of these, for
+// an end-to-end test that plays the same run each time: the program still seeds from its
+// calendar, the test sets what the calendar reads. A malformed value is traced and ignored.
 uint32_t PLAT_CalendarSeconds();
 uint64_t PLAT_CounterNow();
 uint64_t PLAT_CounterFrequency();

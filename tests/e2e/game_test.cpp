@@ -196,9 +196,11 @@ class Game {
   enum class Screen { HeadlessWindow, XFullScreen };
 
   // The demo's free-play missions run without their scripts ("nomissiontask") unless a test
-  // gives the game another command line.
-  Game(const vntest::TempDir& dir, Screen screen, std::string args = "nomissiontask")
-      : dir_(dir), args_(std::move(args)) {
+  // gives the game another command line. A case that plays a known fight fixes the calendar the
+  // game seeds its random numbers from; the others play whatever the day's time brings.
+  Game(const vntest::TempDir& dir, Screen screen, std::string args = "nomissiontask",
+       std::optional<uint32_t> calendar = std::nullopt)
+      : dir_(dir), args_(std::move(args)), calendar_(calendar) {
     control_ = dir.file("control.txt");
     std::ofstream(control_).close();
     log_ = dir.file("stderr.txt");
@@ -312,6 +314,8 @@ class Game {
   [[noreturn]] void Exec(Screen screen) {
     if (chdir(dir_.path().c_str()) != 0) _exit(126);
     setenv("VANTORIA_TEST_CONTROL", control_.c_str(), 1);
+    if (calendar_) setenv("VANTORIA_TEST_CALENDAR", std::to_string(*calendar_).c_str(), 1);
+    else unsetenv("VANTORIA_TEST_CALENDAR");
     // The programs' own code is leak-checked in process; the GL stack's is not ours to judge.
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     if (!freopen(log_.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout)) _exit(126);
@@ -332,6 +336,7 @@ class Game {
 
   const vntest::TempDir& dir_;
   std::string args_;
+  std::optional<uint32_t> calendar_;
   std::string control_, log_;
   pid_t pid_ = -1;
   bool ended_ = false;
@@ -1223,14 +1228,16 @@ TEST_F(PlayerTest, ATypedNewPlatoonOpensTheCampaignMapOnItsFirstMissionThenSlotO
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 
-// The Cortex mission's save slot, left alone: the swarms kill the lieutenant within two or three
-// minutes of the game's time, which the game's clock plays in steps of a tenth of a second as fast
-// as it draws; the wait is counted in the game's time, however slowly a loaded machine draws. The
-// mission-failed panel comes up; its retry brings him back and the mission goes on without the
-// panel.
+// The Cortex mission's save slot, left alone on a fixed calendar, so that the game seeds its
+// random numbers alike in every run and plays one known fight: the swarms kill the lieutenant
+// within two or three minutes of the game's time, which the game's clock plays in steps of a
+// tenth of a second as fast as it draws; the wait is counted in the game's time, however slowly a
+// loaded machine draws. On other days the team may win without him falling. The mission-failed
+// panel comes up; its retry brings him back and the mission goes on without the panel.
 TEST_F(PlayerTest, WhenTheLieutenantDiesTheMissionFailedPanelShowsAndItsRetryPlaysOn) {
+  constexpr uint32_t kCalendar = 1765715839;
   // The controller watches the lieutenant only where missions run their scripts.
-  Game game(dir, Game::Screen::HeadlessWindow, "");
+  Game game(dir, Game::Screen::HeadlessWindow, "", kCalendar);
   // Stepped from the start, the fight plays the same whatever the machine's load: the mission
   // does not run for a loaded machine's seconds before the swarms are let loose.
   constexpr int kStepMs = 100, kFramesPerLook = 100, kLooks = 40;  // 400 s of the game's time

@@ -1,7 +1,8 @@
 // The demo tree's drop ship in the mission, headless: started as a mission script starts it,
 // the ship comes down beside the strike team and opens its doors; the script hears the doors,
-// three soldiers leave by them into the launch formation while the sequence waits, the script
-// hears they are out, and the ship closes its doors and reports its landing.
+// three soldiers leave by them into the launch formation in front of the doors while the
+// sequence waits, the script hears they are out, and the ship closes its doors and reports its
+// landing.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -132,14 +133,22 @@ TEST_F(DropShipScenario, TheDemoDropShipOpensItsDoorsThreeSoldiersFormUpThenItLa
   }
   EXPECT_LT(done, landed) << "the sequence waited for the soldiers before closing the doors";
 
-  // Then each walks off the doors to a slot of its own about the formation's centre between them.
+  // Each door faces out level, both the same way; each soldier walks off the doors to a slot of
+  // his own about the formation's centre, 32 units out in front of them.
   ASSERT_TRUE(Settle());
-  const SPW_VECTOR centre = SPW_VScale(SPW_VAdd(Door(0), Door(8)), 0.5f);
+  const SPW_VECTOR facing{g_doors[4], g_doors[5], g_doors[6]};
+  EXPECT_NEAR(std::hypot(facing.x, facing.y), 1.0f, 0.01f) << "the left door faces out level";
+  EXPECT_NEAR(facing.x * g_doors[12] + facing.y * g_doors[13], 1.0f, 0.01f)
+      << "both doors face the same way";
+  const SPW_VECTOR mid = SPW_VScale(SPW_VAdd(Door(0), Door(8)), 0.5f);
+  const SPW_VECTOR centre{mid.x + 32.0f * facing.x, mid.y + 32.0f * facing.y, mid.z};
   for (size_t i = 0; i < three.size(); ++i) {
     const SPW_VECTOR at = three[i]->vPos;
     EXPECT_GT(std::min(Across(at, Door(0)), Across(at, Door(8))), 2.0f)
         << "soldier " << i << " left the doors";
     EXPECT_LT(Across(at, centre), 6.0f) << "soldier " << i << " stands in the formation";
+    EXPECT_GT((at.x - mid.x) * facing.x + (at.y - mid.y) * facing.y, 24.0f)
+        << "soldier " << i << " stands in front of the doors";
     for (size_t k = i + 1; k < three.size(); ++k)
       EXPECT_GT(Across(at, three[k]->vPos), 2.0f)
           << "soldiers " << i << " and " << k << " share a slot";

@@ -25,6 +25,7 @@
 #include "tests/missions/scenario_fixture.h"
 #include "tools/mkcontent/landingmission.h"
 #include "world/combat/combat.h"
+#include "world/weapon/weapon.h"
 
 namespace VN_UNITY_ID {
 
@@ -38,8 +39,6 @@ constexpr int32_t kFKey = 33;          // artillery
 constexpr int32_t kBackquoteKey = 41;  // selects the whole strike team
 // The nuclear missile's blast reaches 12 from where it lands, a step beside its firer.
 constexpr float kClearOfBlast = 20.0f;
-// Where the team waits for the boat: short of the zone, with none of it inside.
-constexpr float kShortOfZone = 30.0f;
 
 class C1M2Playthrough : public Scenario {
  protected:
@@ -88,6 +87,9 @@ class C1M2Playthrough : public Scenario {
     const BSTAR_Node* node = BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, region);
     VNUNIT* lt = Lieutenant();
     if (!node || !lt || !Select(lt)) return false;
+    // Space brings the view to him: it stays where the team stood when he alone was picked.
+    Tap(kSpaceKey);
+    Frames(20);
     for (int32_t leg = 0; leg < 16 && !HasFatalFailure(); ++leg) {
       Tap(kMKey);
       SPW_VECTOR clicked{};
@@ -166,15 +168,21 @@ class C1M2Playthrough : public Scenario {
     PLAT_InputInjectKey(kCtrlKey, false);
     Frame();
   }
+  // Where the strike team's soldiers in view stand, on the whole; false with none in view.
+  static bool TeamCentre(SPW_VECTOR* centre) {
+    *centre = {};
+    const std::vector<Soldier> team = StrikeTeam();
+    for (const Soldier& s : team)
+      *centre = {centre->x + s.unit->vPos.x, centre->y + s.unit->vPos.y, centre->z + s.unit->vPos.z};
+    if (team.empty()) return false;
+    const float n = static_cast<float>(team.size());
+    *centre = {centre->x / n, centre->y / n, centre->z / n};
+    return true;
+  }
   // The whole team, selected with `, is sent a leg towards the point, stopping short of it.
   bool MoveTeamTowards(const SPW_VECTOR& goal, float shortOf) {
     SPW_VECTOR centre{};
-    const std::vector<Soldier> team = StrikeTeam();
-    for (const Soldier& s : team)
-      centre = {centre.x + s.unit->vPos.x, centre.y + s.unit->vPos.y, centre.z + s.unit->vPos.z};
-    if (team.empty()) return false;
-    const float n = static_cast<float>(team.size());
-    centre = {centre.x / n, centre.y / n, centre.z / n};
+    if (!TeamCentre(&centre)) return false;
     const float dx = goal.x - centre.x, dy = goal.y - centre.y;
     const float d = std::hypot(dx, dy);
     // Legs of at most 20: the view looks one way, and ground behind it takes several orders.
@@ -185,29 +193,87 @@ class C1M2Playthrough : public Scenario {
     SPW_VECTOR clicked{};
     return ClickGroundTowards(centre, to, &clicked);
   }
+  // The whole team, selected with `, walks straight away from the point to stand the distance off.
+  bool BackTeamOff(const SPW_VECTOR& from, float off) {
+    SPW_VECTOR centre{};
+    if (!TeamCentre(&centre)) return false;
+    float dx = centre.x - from.x, dy = centre.y - from.y;
+    float d = std::hypot(dx, dy);
+    if (d < 0.1f) {
+      dx = d = 1.0f;
+      dy = 0.0f;
+    }
+    const SPW_VECTOR to{from.x + dx / d * off, from.y + dy / d * off, centre.z};
+    Tap(kBackquoteKey);
+    Tap(kMKey);
+    SPW_VECTOR clicked{};
+    return ClickGroundTowards(centre, to, &clicked);
+  }
+  // The soldier of the strike team the pointer finds over the point, if any.
+  VNUNIT* TeamSoldierOver(const SPW_VECTOR& point) {
+    Pixel at{};
+    VNUI_DATA* ui = vnUI_Get();
+    if (!ui || !OnScreen({point.x, point.y, point.z + 1.0f}, &at)) return nullptr;
+    MoveTo(at);
+    for (const Soldier& s : StrikeTeam())
+      if (s.unit == ui->pHoverUnit) return s.unit;
+    return nullptr;
+  }
+  // The soldier, picked out with a click, steps aside from the line between him and the point.
+  bool StepAside(VNUNIT* soldier, const SPW_VECTOR& from) {
+    constexpr float kStep = 8.0f;
+    const float dx = soldier->vPos.x - from.x, dy = soldier->vPos.y - from.y;
+    const float d = std::max(std::hypot(dx, dy), 0.1f);
+    const SPW_VECTOR to{soldier->vPos.x - dy / d * kStep, soldier->vPos.y + dx / d * kStep, soldier->vPos.z};
+    if (!Select(soldier)) return false;
+    Tap(kMKey);
+    SPW_VECTOR clicked{};
+    return ClickGroundTowards(soldier->vPos, to, &clicked);
+  }
   // The player's orders that bring a hole down: a grenadier with grenades left, picked out with
   // a click, and the artillery key and a click on the hole fire a shell; when none shows or the
-  // hole is out of sight or reach, the team walks closer. Again until the hole blows up.
+  // hole is out of sight or reach, the team walks closer, and when a grenadier stands inside the
+  // launcher's least range, where he cannot fire and may hide the hole, it steps back first.
+  // Again until the hole blows up.
   bool BringDown(VNBUGHOLE* hole) {
-    constexpr float kReach = 40.0f;
+    constexpr float kReach = 30.0f;
+    constexpr float kStandAt = kReach * 0.5f;
+    constexpr float kTooClose = VNWEAPON_LAUNCH_MIN_RANGE + 2.0f;
     auto standing = [&] { return hole->nState != VNBUGHOLE_DESTROYED; };
     for (int32_t order = 0; order < 40 && standing() && !HasFatalFailure(); ++order) {
+      const std::vector<VNUNIT*> grenadiers = Grenadiers();
+      if (std::any_of(grenadiers.begin(), grenadiers.end(), [&](const VNUNIT* g) {
+            return Grenades(g) > 0.0f && SPW_VecDist(&g->vPos, &hole->pUnit->vPos) < kTooClose;
+          })) {
+        BackTeamOff(hole->pUnit->vPos, kStandAt + kTooClose);
+        RunUntil([] { return false; }, 60);
+        continue;
+      }
       VNUNIT* grenadier = nullptr;
       Pixel at{}, holeAt{};
-      for (VNUNIT* g : Grenadiers())
+      for (VNUNIT* g : grenadiers)
         if (Grenades(g) > 0.0f && SPW_VecDist(&g->vPos, &hole->pUnit->vPos) <= kReach && Hover(g, &at)) {
           grenadier = g;
           break;
         }
       if (!grenadier) {
-        MoveTeamTowards(hole->pUnit->vPos, kReach * 0.5f);
+        MoveTeamTowards(hole->pUnit->vPos, kStandAt);
         RunUntil([] { return false; }, 60);
         continue;
       }
       ClickAt(at);
       Tap(kFKey);
       if (!Hover(hole->pUnit, &holeAt)) {
-        MoveTeamTowards(hole->pUnit->vPos, kReach * 0.5f);
+        // A soldier of the team standing in front of the hole hides it from the pointer.
+        if (VNUNIT* blocker = TeamSoldierOver(hole->pUnit->vPos)) {
+          StepAside(blocker, hole->pUnit->vPos);
+        } else {
+          // Space brings the view back to the team, which walks closer.
+          Tap(kBackquoteKey);
+          Tap(kSpaceKey);
+          Frames(10);
+          MoveTeamTowards(hole->pUnit->vPos, kStandAt);
+        }
         RunUntil([] { return false; }, 60);
         continue;
       }
@@ -303,6 +369,28 @@ TEST_F(C1M2Playthrough, TheTeamShellsEveryHoleDownCallsTheBoatTwiceAndWinsTwelve
   ASSERT_TRUE(Settle());
   for (int32_t i = 0; i < 3; ++i) Tap(kZoomOutKey);
   ASSERT_EQ(Grenadiers().size(), 4u);
+  // The team lands on the first group's area. It comes to the second group's next, whose first
+  // trooper fires his nuclear missile beside himself ten seconds on (the first group's then never
+  // does), and walks away from him, out of the blast, until he has.
+  const BSTAR_Node* ss2a = BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, "SS2A");
+  ASSERT_NE(ss2a, nullptr);
+  const auto reached = [] { return (Script()->dwSteps & SGF_C1M2_SS2A) != 0; };
+  for (int32_t order = 0; order < 16 && !reached() && !HasFatalFailure(); ++order) {
+    MoveTeamTowards(ss2a->vCentre, 0.0f);
+    RunUntil(reached, 50);
+  }
+  ASSERT_TRUE(reached()) << "the team never reached SS2A";
+  const VNUNIT* firer = vnUNITMAN_GetUnit(Script()->adwGroupC[0]);
+  ASSERT_NE(firer, nullptr);
+  const auto fired = [] { return (Script()->dwSteps & SGF_C1M2_GROUP_C_SENT) != 0; };
+  const auto clear = [&] { return NearestSoldier(firer->vPos) > kClearOfBlast; };
+  for (int32_t order = 0; order < 6 && !clear() && !fired() && !HasFatalFailure(); ++order) {
+    BackTeamOff(firer->vPos, kClearOfBlast + 10.0f);
+    RunUntil([&] { return clear() || fired(); }, 20);
+  }
+  ASSERT_TRUE(clear()) << "the team stands by the trooper who fires";
+  ASSERT_TRUE(RunUntil(fired, 120));
+  RunUntil([] { return false; }, 20);
 
   for (int32_t n = 0; n < holes && !HasFatalFailure(); ++n) {
     ASSERT_FALSE(Grenadiers().empty()) << "no grenadier left";
@@ -316,24 +404,18 @@ TEST_F(C1M2Playthrough, TheTeamShellsEveryHoleDownCallsTheBoatTwiceAndWinsTwelve
   for (const auto& [region, step] : {std::pair{"SS2", SGF_C1M2_SS2}, std::pair{"SS2A", SGF_C1M2_SS2A}}) {
     const BSTAR_Node* node = BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, region);
     ASSERT_NE(node, nullptr) << region;
-    for (int32_t order = 0; order < 16 && !(Script()->dwSteps & step) && !HasFatalFailure(); ++order) {
+    // Walked through on the way to the holes, the areas may have heard the team already: it
+    // still goes back among the wounded, which brings it within the lieutenant's walk of the zone.
+    SPW_VECTOR centre{};
+    const auto there = [&] {
+      return (Script()->dwSteps & step) && TeamCentre(&centre) && SPW_VecDist(&centre, &node->vCentre) < 12.0f;
+    };
+    for (int32_t order = 0; order < 16 && !there() && !HasFatalFailure(); ++order) {
       MoveTeamTowards(node->vCentre, 0.0f);
-      RunUntil([&] { return (Script()->dwSteps & step) != 0; }, 50);
+      RunUntil(there, 50);
     }
     ASSERT_TRUE(Script()->dwSteps & step) << "the team never reached " << region;
   }
-  // Ten seconds after the team came to the second group, its first trooper fires his nuclear
-  // missile beside himself: the team walks on towards the zone, out of the blast, before then.
-  const BSTAR_Node* rzone = BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, "RZone");
-  ASSERT_NE(rzone, nullptr);
-  const VNUNIT* firer = vnUNITMAN_GetUnit(Script()->adwGroupC[0]);
-  ASSERT_NE(firer, nullptr);
-  const auto clear = [&] { return NearestSoldier(firer->vPos) > kClearOfBlast; };
-  for (int32_t order = 0; order < 6 && !clear() && Script()->nPhase != VN_C1M2_GROUND; ++order) {
-    MoveTeamTowards(rzone->vCentre, kShortOfZone);
-    RunUntil(clear, 20);
-  }
-  ASSERT_TRUE(clear()) << "the team stands by the trooper who fires";
   ASSERT_TRUE(RunUntil([] { return Script()->nPhase == VN_C1M2_GROUND; }, 120));
   EXPECT_EQ(Joined(Script()->adwGroupB) + Joined(Script()->adwGroupC), 6);
   EXPECT_EQ(Script()->nBugHoles, 0);
@@ -345,6 +427,8 @@ TEST_F(C1M2Playthrough, TheTeamShellsEveryHoleDownCallsTheBoatTwiceAndWinsTwelve
     EXPECT_TRUE(trace.contains("C1M2: HUD \"" + line + "\"")) << "the HUD never showed \"" << line << "\"";
 
   // The lieutenant walks up to the zone and calls the boat, and calls again while it comes.
+  const BSTAR_Node* rzone = BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, "RZone");
+  ASSERT_NE(rzone, nullptr);
   VNUNIT* lt = Lieutenant();
   ASSERT_NE(lt, nullptr);
   const auto near = [&] { return SPW_VecDist(&lt->vPos, &rzone->vCentre) < VNMISSCONT_RZONE_NEAR - 4.0f; };

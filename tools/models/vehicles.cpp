@@ -78,6 +78,7 @@ vnMODEL vnMODELS_Vehicle(const std::string& name, uint32_t id, float halfSpan, f
     node.kind = kLocator;
     node.parentId = 0;
     node.transform[0] = l.x, node.transform[1] = l.y, node.transform[2] = l.z;
+    std::copy(l.turn, l.turn + 4, node.transform + 3);
     m.lods[0].nodes.push_back(node);
   }
   for (const std::string& a : anims) m.anims.push_back(Still(a));
@@ -94,11 +95,15 @@ vnMODEL vnMODELS_RetrievalBoat() {
 }
 
 // The drop ship's thrusters are found by index: bottom 5 to 8, back pairs (9, 11) and (10, 12);
-// the end-game ship has every index one lower.
+// the end-game ship has every index one lower. Both doors open towards the nose: the ship tells
+// the soldiers leaving them a door's negated z axis, so each door node is turned a quarter about
+// x, taking that axis from straight down to -y.
 vnMODEL vnMODELS_Dropship() {
+  constexpr float kHalf = 0.70710678f;
   return vnMODELS_Vehicle("Dropship", 141, 600, 2000,
                           {{"gear", 0, 0, -200}, {"cabin", 0, -600, 100},
-                           {"DL", -400, 200, -150}, {"DR", 400, 200, -150},
+                           {"DL", -400, 200, -150, {-kHalf, 0, 0, kHalf}},
+                           {"DR", 400, 200, -150, {-kHalf, 0, 0, kHalf}},
                            {"brake1", -400, -500, -100}, {"brake2", 400, -500, -100},
                            {"brake3", -400, 500, -100}, {"brake4", 400, 500, -100},
                            {"main1", -200, 1000, 0}, {"main2", 200, 1000, 0},
@@ -132,9 +137,12 @@ std::vector<vnMODEL> vnMODELS_SequenceVehicles() {
            {"thrustmain3", 300, 1100, 0}, {"thrustmain4", -300, 1100, 0}})
     cargo.push_back(l);
   out.push_back(vnMODELS_Vehicle("Cargo", 142, 600, 2000, cargo, shipAnims));
+  // The DS10 tells its left door's x axis and its right door's negated z axis: the left node is
+  // turned a quarter about z and the right one as the drop ship's, both out towards the nose.
+  constexpr float kHalf = 0.70710678f;
   std::vector<vnMODELS_LOCATOR> ds10 = cargo;
-  ds10.push_back({"DL", -400, 200, -150});
-  ds10.push_back({"DR", 400, 200, -150});
+  ds10.push_back({"DL", -400, 200, -150, {0, 0, -kHalf, kHalf}});
+  ds10.push_back({"DR", 400, 200, -150, {-kHalf, 0, 0, kHalf}});
   out.push_back(vnMODELS_Vehicle("DS10", 132, 500, 1600, ds10, shipAnims));
   out.push_back(vnMODELS_Vehicle("captureboat", 145, 300, 1000,
                                  {{"thrustbrake2", -200, -200, -100},

@@ -9,7 +9,8 @@
 
 struct vnMODELS_LOCATOR {
   const char* name;
-  float x, y, z;  // file units from the model's origin
+  float x, y, z;                      // file units from the model's origin
+  float turn[4] = {0, 0, 0, 1};       // rotation x y z w: a door's -z axis points out of it
 };
 
 // A hull of the given span and length with the locators in order after the root (node i + 1),

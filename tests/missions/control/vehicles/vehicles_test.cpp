@@ -259,6 +259,48 @@ TEST_F(Vehicles, ADoorOpenEndReportsTheDoors) {
   }
 }
 
+// Soldiers leave a door the way the report says it faces: each ship's doors face out level
+// towards its nose, the line from a back thruster to the one ahead of it. The DS10 takes its left
+// door's x axis where the drop ship takes the negated z axis.
+TEST_F(Vehicles, EachShipsDoorsFaceOutLevelTowardsItsNose) {
+  const struct {
+    const char* type;
+    const char* open;
+    const char* ahead;   // a node ahead of the next one on a line along the hull
+    const char* behind;
+    bool create;  // the ship makes its object when told
+  } kShips[] = {{"SSDropShip", "DropShipDoorOpen", "main1", "main1end", false},
+                {"SSDS10Ship", "DoorOpen", "thrustmain1", "thrustmain4", true}};
+  for (const auto& ship : kShips) {
+    SCOPED_TRACE(ship.type);
+    g_messages.clear();
+    SGE_TASK* task = Start(ship.type, "Ship");
+    ASSERT_NE(task, nullptr);
+    if (ship.create) Say(task, "CreateDObject", "V");
+    VNSS_VEHICLE* v = Self(task);
+    ASSERT_NE(v->pObject, nullptr);
+    Say(task, ship.open);
+    for (int i = 0; i < 40; ++i) {
+      SPW_AnimateObjects(v->pObject);
+      SPW_EventPass();
+    }
+    const auto reports = To(controller, SGM_VN_MISSCONT_EVENT_DROPSHIP_DISEMBARK);
+    ASSERT_EQ(reports.size(), 1u);
+    SPW_MATRIX ahead, behind;
+    ASSERT_TRUE(SPW_GetNamedNodeTransform(v->pObject, ship.ahead, &ahead, nullptr));
+    ASSERT_TRUE(SPW_GetNamedNodeTransform(v->pObject, ship.behind, &behind, nullptr));
+    const float nx = ahead.m[3][0] - behind.m[3][0], ny = ahead.m[3][1] - behind.m[3][1];
+    const float length = std::hypot(nx, ny);
+    ASSERT_GT(length, 0.0f);
+    for (int at : {4, 12}) {
+      const float* dir = &reports[0].floats[static_cast<size_t>(at)];
+      EXPECT_NEAR(dir[2], 0.0f, 0.01f) << "door " << at / 8 << " faces out level";
+      EXPECT_NEAR((dir[0] * nx + dir[1] * ny) / length, 1.0f, 0.01f)
+          << "door " << at / 8 << " faces " << dir[0] << ", " << dir[1] << ", " << dir[2];
+    }
+  }
+}
+
 TEST_F(Vehicles, ADropShipWithoutDoorNodesReportsItsComponent) {
   // A drop ship whose model lacks "DL" and "DR".
   vnMODEL bare = vnMODELS_Vehicle("Dropship", 141, 600, 2000, {}, {"geardown", "gearup",
