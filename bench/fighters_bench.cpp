@@ -46,11 +46,7 @@ constexpr float kSide = 1000.0f;
 constexpr float kMargin = 45.0f;
 constexpr int32_t kSettleFrames = 8;  // untimed: the fighters see, pick targets and set off
 constexpr int32_t kFrames = 5;
-// The battle's frames vary more with a busy machine than small ones. Every repetition lays its
-// units out in memory as the first did: the manager hands out its records and grid links in pool
-// order again after destroying them all (a shuffle of them had the big battle's frames grow 10-40%
-// slower from one repetition to the next).
-constexpr int32_t kReps = 7;
+constexpr int32_t kReps = 5;  // the battle's frames vary more with a busy machine than small ones
 // The small side is ten battles of 1,000, each timed as the big one is and summed: ten times the
 // least disturbed small run was a luckier draw than one big run gets, and the ratio rode its line.
 constexpr int32_t kSmallBattles = 10;

@@ -170,8 +170,7 @@ VNGRID* vnGrid_Create(SGE_MEMBLOCK* block, const SPW_VECTOR* min, const SPW_VECT
     SGE_MemFree(grid);
     return nullptr;
   }
-  grid->nLinks = linkCount;
-  vnGrid_RestockLinks(grid);
+  for (int32_t i = 0; i < linkCount; ++i) SGE_ListAddTail(&grid->freeLinks, &grid->pLinks[i].link);
   for (uint64_t i = 0; i < cells; ++i) SGE_ListInit(&grid->pCells[i]);
   return grid;
 }
@@ -185,13 +184,6 @@ void vnGrid_Destroy(VNGRID* grid) {
   SGE_MemFree(grid->pCells);
   SGE_MemFree(grid->pLinks);
   SGE_MemFree(grid);
-}
-
-void vnGrid_RestockLinks(VNGRID* grid) {
-  if (!grid) return;
-  SGE_ListInit(&grid->freeLinks);
-  for (int32_t i = 0; i < grid->nLinks; ++i)
-    if (!grid->pLinks[i].pUnit) SGE_ListAddTail(&grid->freeLinks, &grid->pLinks[i].link);
 }
 
 void vnGrid_UpdateUnit(VNGRID* grid, VNUNIT* unit) {

@@ -29,7 +29,6 @@ struct VNGRID {
   uint32_t nx;
   uint32_t ny;
   uint32_t dwStamp;
-  int32_t nLinks;
 };
 
 // 1 goes on; any other value ends the walk of the current cell only.
@@ -40,8 +39,6 @@ VNGRID* vnGrid_Create(SGE_MEMBLOCK* block, const SPW_VECTOR* min, const SPW_VECT
 void vnGrid_Destroy(VNGRID* grid);
 void vnGrid_UpdateUnit(VNGRID* grid, VNUNIT* unit);
 void vnGrid_UnlinkUnit(VNGRID* grid, VNUNIT* unit);
-// Lays the free links out in pool order again, as a new grid hands them out.
-void vnGrid_RestockLinks(VNGRID* grid);
 void vnGrid_QueryRadius(VNGRID_CALLBACK callback, void* user, VNGRID* grid, void* data,
                         const SPW_VECTOR* point, float radius, uint32_t include,
                         uint32_t exclude);

@@ -356,13 +356,6 @@ void vnUNITMAN_FreeAllUnits(VNUNITMAN* m) {
         vnUNITMAN_FreeUnit(m, u);
     }
   }
-  // Freed one by one, the records and grid links went back in the order of the lists, not of
-  // their pools: stock the free lists afresh so that the next units are laid out in memory as a
-  // new manager's are, neighbours in creation beside each other.
-  SGE_ListInit(&m->freeUnits);
-  for (int32_t i = 0; m->pUnitPool && i < m->nUnits; ++i)
-    if (m->pUnitPool[i].nType == VN_UNIT_TYPE_FREE) SGE_ListAddHead(&m->freeUnits, &m->pUnitPool[i].link);
-  vnGrid_RestockLinks(m->pGrid);
 }
 
 int32_t vnUNITMAN_IdSlots(int32_t units) {

@@ -7,7 +7,6 @@
 
 #include "engine/kernel/tasktypes.h"
 #include "tests/world/support/testworld.h"
-#include "world/grid/grid.h"
 
 namespace VN_UNITY_ID {
 
@@ -75,35 +74,6 @@ TEST_F(DestructionTest, AMoverWhoseUnitHasNoControllerEndsWithTheManager) {
   EXPECT_EQ(walker->pMover->pParent, walker->pController);
   world.Stop();
   EXPECT_EQ(SGE_GetTaskCount(), 0) << "no mover outlives the manager";
-}
-
-// The records and grid links of a destroyed world go back in the order of the players' lists;
-// the next world made the same way must get the same ones, as from a new manager, and not a
-// shuffle of them that leaves neighbours far apart in memory.
-TEST_F(DestructionTest, AfterDestroyAllTheSameUnitsGetTheSameRecordsAndGridLinks) {
-  ASSERT_TRUE(world.Start());
-  struct Layout {
-    std::vector<const VNUNIT*> units;
-    std::vector<const VNGRID_LINK*> links;
-    bool operator==(const Layout&) const = default;
-  };
-  const auto make = [this] {
-    Layout out;
-    for (int32_t i = 0; i < 12; ++i) {
-      // Soldiers with their children for one side, items for the other, interleaved.
-      VNUNIT* u = world.Create(i % 3 ? kBooster : kSoldier, i % 2 ? world.Computer() : world.Human());
-      world.Place(u, {2.0f + 3.0f * static_cast<float>(i), 5.0f, 0.0f});
-      out.units.push_back(u);
-      out.links.push_back(u->pGridLinks);
-    }
-    return out;
-  };
-  const Layout first = make();
-  ASSERT_NE(first.links.front(), nullptr);
-  for (int32_t round = 0; round < 2; ++round) {
-    SGE_Send(world.manager(), SGM_UNITMAN_DESTROY_ALL, 0, 0);
-    EXPECT_TRUE(make() == first) << "round " << round;
-  }
 }
 
 // A controller class that notes, as it ends, whether its unit is still the live record of the
