@@ -1619,9 +1619,10 @@ TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) 
     return blips > 0 &&
            CountColour(*shown, kPictureWidth - 170, 0, kPictureWidth, 152, kPanelGrey, 6) < 1500;
   };
-  // F10 steps the maps round until the big map shows: it hides while the instructor speaks.
+  // F10 steps the maps round until the big map shows: it hides while the instructor speaks, and
+  // on the real clock a line may outlast two rounds.
   const auto bigMap = [&] {
-    for (int i = 0; i < 24; ++i) {
+    for (int i = 0; i < 48; ++i) {
       picture();
       if (HasFatalFailure()) return;
       if (mapShown()) return;
