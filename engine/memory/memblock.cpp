@@ -39,9 +39,15 @@ struct Registered {
 };
 Registered g_blocks[kMaxBlocks];
 int g_numBlocks = 0;
-// The entry that answered the last search: allocations and frees come in runs on one block, and
-// trying it first spares a walk over every block for each pointer. Only a hint; it is checked.
-int g_lastFound = 0;
+// A copy of the entry that answered the last search, with the addresses its chunks' data may
+// take: allocations and frees come in runs on one block, and trying it first spares a walk over
+// every block for each pointer. Emptied (a range holding nothing) whenever the list changes.
+struct LastFound {
+  const SGE_MEMBLOCK* block = nullptr;
+  uintptr_t dataFrom = 0;
+  uintptr_t dataEnd = 0;
+};
+LastFound g_last;
 
 char* Base(SGE_MEMBLOCK* b) { return reinterpret_cast<char*>(b); }
 Chunk* At(SGE_MEMBLOCK* b, uint32_t off) { return reinterpret_cast<Chunk*>(Base(b) + off); }
@@ -94,7 +100,14 @@ void SplitAfter(SGE_MEMBLOCK* b, Chunk* c, uint32_t total, uint32_t size) {
   }
 }
 
+void Remember(const Registered& r) {
+  const auto start = reinterpret_cast<uintptr_t>(r.block);
+  g_last = {r.block, start + kFirstChunk + SGE_MEMCHUNK_HEADER_SIZE,
+            start + r.size - SGE_MEMCHUNK_HEADER_SIZE};
+}
+
 void Register(SGE_MEMBLOCK* b, uint32_t size) {
+  g_last = {};
   for (int i = 0; i < g_numBlocks; ++i) {
     if (g_blocks[i].block == b) {
       g_blocks[i].size = size;
@@ -106,6 +119,7 @@ void Register(SGE_MEMBLOCK* b, uint32_t size) {
 
 // Forgets every block that lies inside [start, start + size).
 void UnregisterRange(const char* start, uint32_t size) {
+  g_last = {};
   int kept = 0;
   for (int i = 0; i < g_numBlocks; ++i) {
     const char* p = reinterpret_cast<const char*>(g_blocks[i].block);
@@ -114,92 +128,86 @@ void UnregisterRange(const char* start, uint32_t size) {
   g_numBlocks = kept;
 }
 
-// The last entry found when it matches, else the newest that does (the blocks carved last are
-// the busiest), else none.
-template <typename Match>
-bool FindBlock(const Match& match) {
-  if (g_lastFound < g_numBlocks && match(g_blocks[g_lastFound])) return true;
+// The searches below try the last block found inline and walk the list out of line: the newest
+// entry that matches wins (the blocks carved last are the busiest, and nest in the older ones).
+[[gnu::noinline]] bool SearchKnown(const SGE_MEMBLOCK* b) {
   for (int i = g_numBlocks - 1; i >= 0; --i) {
-    if (match(g_blocks[i])) {
-      g_lastFound = i;
+    if (g_blocks[i].block == b) {
+      Remember(g_blocks[i]);
       return true;
     }
   }
   return false;
 }
 
-bool Known(const SGE_MEMBLOCK* b) {
-  return FindBlock([b](const Registered& r) { return r.block == b; });
+bool Known(const SGE_MEMBLOCK* b) { return b == g_last.block || SearchKnown(b); }
+
+bool InData(uintptr_t a, const LastFound& r) { return a >= r.dataFrom && a < r.dataEnd; }
+
+[[gnu::noinline]] const SGE_MEMBLOCK* SearchAround(uintptr_t a) {
+  for (int i = g_numBlocks - 1; i >= 0; --i) {
+    const auto start = reinterpret_cast<uintptr_t>(g_blocks[i].block);
+    if (a >= start + kFirstChunk + SGE_MEMCHUNK_HEADER_SIZE &&
+        a < start + g_blocks[i].size - SGE_MEMCHUNK_HEADER_SIZE) {
+      Remember(g_blocks[i]);
+      return g_blocks[i].block;
+    }
+  }
+  return nullptr;
 }
 
 // The block whose chunks' data could hold p, or none: only with one may p's header be read.
 const SGE_MEMBLOCK* BlockAround(const void* p) {
   const auto a = reinterpret_cast<uintptr_t>(p);
-  const SGE_MEMBLOCK* around = nullptr;
-  FindBlock([a, &around](const Registered& r) {
-    const auto start = reinterpret_cast<uintptr_t>(r.block);
-    if (a < start + kFirstChunk + SGE_MEMCHUNK_HEADER_SIZE ||
-        a >= start + r.size - SGE_MEMCHUNK_HEADER_SIZE)
-      return false;
-    around = r.block;
-    return true;
-  });
-  return around;
+  return InData(a, g_last) ? g_last.block : SearchAround(a);
 }
 
 bool Intact(const SGE_MEMBLOCK* b) {
   return b->pSelf == b && std::memcmp(b->szMagic, SGE_MEMBLOCK_MAGIC, sizeof b->szMagic) == 0;
 }
 
-// Whether the neighbours in address order agree that c is a chunk of b.
-bool Linked(SGE_MEMBLOCK* b, const Chunk* c) {
-  const uint32_t off = Off(b, c);
-  if (After(b, c)->w3 != off) return false;
-  if (c->w3 == 0) return off == kFirstChunk;
-  if (c->w3 < kFirstChunk || c->w3 >= off) return false;
-  return Off(b, After(b, At(b, c->w3))) == off;
+bool Live(const SGE_MEMBLOCK* b) { return b && Known(b) && Intact(b); }
+
+[[gnu::cold, gnu::noinline]] SGE_MEMBLOCK* NotAChunk(const char* what, const void* ptr) {
+  PLAT_Trace("%s: %p is not a chunk of a memory block\n", what, ptr);
+  return nullptr;
 }
 
-// The block owning a live chunk, or none (with a trace) for anything else.
-SGE_MEMBLOCK* OwnerOf(void* ptr, const char* what) {
+// The block owning a live chunk, or none (with a trace) for anything else. Inlined, so that a free
+// merges with the neighbours read here while they are at hand.
+[[gnu::always_inline]] inline SGE_MEMBLOCK* OwnerOf(void* ptr, const char* what) {
   if (reinterpret_cast<uintptr_t>(ptr) % SGE_MEM_GRANULE != 0) {
     PLAT_Trace("%s: misaligned pointer %p\n", what, ptr);
     return nullptr;
   }
   const SGE_MEMBLOCK* around = BlockAround(ptr);
-  if (!around) {
-    PLAT_Trace("%s: %p is not a chunk of a memory block\n", what, ptr);
-    return nullptr;
-  }
+  if (!around) return NotAChunk(what, ptr);
   Chunk* c = ChunkOf(ptr);
   if (IsFree(c)) {
     PLAT_Trace("%s: %p is not in use (freed twice?)\n", what, ptr);
     return nullptr;
   }
   const uint32_t off = c->w0;
-  if (off < kFirstChunk || off % SGE_MEM_GRANULE != 0 ||
-      reinterpret_cast<uintptr_t>(c) < off) {
-    PLAT_Trace("%s: %p is not a chunk of a memory block\n", what, ptr);
-    return nullptr;
-  }
+  if (off < kFirstChunk || off % SGE_MEM_GRANULE != 0 || reinterpret_cast<uintptr_t>(c) < off)
+    return NotAChunk(what, ptr);
   auto* b = reinterpret_cast<SGE_MEMBLOCK*>(reinterpret_cast<char*>(c) - off);
   // A header forged by data inside a chunk names no block or disagrees with its neighbours. The
   // block found around the pointer is registered already; one nested inside it is looked up.
-  if (!(b == around ? Intact(b) : SGE_IsMemBlock(b)) ||
-      static_cast<uint64_t>(off) + SGE_MEMCHUNK_HEADER_SIZE + Size(c) >
-          b->dwTotalSize - SGE_MEMCHUNK_HEADER_SIZE ||
-      !Linked(b, c)) {
-    PLAT_Trace("%s: %p is not a chunk of a memory block\n", what, ptr);
-    return nullptr;
-  }
+  if (!(b == around ? Intact(b) : Live(b))) return NotAChunk(what, ptr);
+  const uint64_t end = uint64_t{off} + SGE_MEMCHUNK_HEADER_SIZE + Size(c);
+  if (end > b->dwTotalSize - SGE_MEMCHUNK_HEADER_SIZE) return NotAChunk(what, ptr);
+  // The neighbours in address order must agree that c is a chunk of b.
+  if (At(b, static_cast<uint32_t>(end))->w3 != off) return NotAChunk(what, ptr);
+  const uint32_t before = c->w3;
+  if (before == 0 ? off != kFirstChunk
+                  : before < kFirstChunk || before >= off || Off(b, After(b, At(b, before))) != off)
+    return NotAChunk(what, ptr);
   return b;
 }
 
 }  // namespace
 
-int32_t SGE_IsMemBlock(const SGE_MEMBLOCK* block) {
-  return block && Known(block) && Intact(block);
-}
+int32_t SGE_IsMemBlock(const SGE_MEMBLOCK* block) { return Live(block); }
 
 SGE_MEMBLOCK* SGE_FormatMemBlock(void* start, uint32_t size, const char* name) {
   if (!start || size == 0) {
@@ -247,7 +255,7 @@ SGE_MEMBLOCK* SGE_FormatMemBlock(void* start, uint32_t size, const char* name) {
 }
 
 int32_t SGE_ReleaseMemBlock(SGE_MEMBLOCK* block) {
-  if (!SGE_IsMemBlock(block)) {
+  if (!Live(block)) {
     PLAT_Trace("SGE_ReleaseMemBlock: %p is not a live block\n", static_cast<void*>(block));
     return 0;
   }
@@ -269,7 +277,7 @@ void* SGE_GetMemBlockRange(SGE_MEMBLOCK* block, uint32_t* outSize) {
 }
 
 void* SGE_MemAlloc(SGE_MEMBLOCK* block, uint32_t size) {
-  if (!SGE_IsMemBlock(block)) {
+  if (!Live(block)) {
     PLAT_Trace("SGE_MemAlloc: %p is not a live block\n", static_cast<void*>(block));
     return nullptr;
   }
@@ -302,22 +310,26 @@ int32_t SGE_MemFree(void* ptr) {
   if (!ptr) return 0;
   SGE_MEMBLOCK* b = OwnerOf(ptr, "SGE_MemFree");
   if (!b) return 0;
+  // The neighbours are those OwnerOf checked; the merged chunk's header and size are settled
+  // before anything is written.
   Chunk* c = ChunkOf(ptr);
-  c->dwSize &= ~kInUse;
   Chunk* cur = c;
-  bool absorbed = false;
-  if (c->w3 && IsFree(At(b, c->w3))) {
-    cur = At(b, c->w3);
-    cur->dwSize = Size(cur) + SGE_MEMCHUNK_HEADER_SIZE + Size(c);
-    After(b, cur)->w3 = Off(b, cur);
-    absorbed = true;
+  uint32_t size = Size(c);
+  Chunk* prev = c->w3 ? At(b, c->w3) : nullptr;
+  Chunk* next = After(b, c);
+  const bool absorbed = prev && IsFree(prev);
+  if (absorbed) {
+    cur = prev;
+    size += Size(prev) + SGE_MEMCHUNK_HEADER_SIZE;
   }
-  Chunk* next = After(b, cur);
+  // Cleared even when merged away, so that freeing the pointer again reads as a double free.
+  c->dwSize &= ~kInUse;
   if (IsFree(next)) {
     UnlinkFree(b, next);
-    cur->dwSize = Size(cur) + SGE_MEMCHUNK_HEADER_SIZE + Size(next);
-    After(b, cur)->w3 = Off(b, cur);
+    size += SGE_MEMCHUNK_HEADER_SIZE + Size(next);
   }
+  cur->dwSize = size;
+  After(b, cur)->w3 = Off(b, cur);
   if (!absorbed) PushFree(b, cur);
   VN_POISON(Data(cur), Size(cur));
   return 1;
