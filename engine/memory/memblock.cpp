@@ -286,18 +286,20 @@ void* SGE_MemAlloc(SGE_MEMBLOCK* block, uint32_t size) {
     return nullptr;
   }
   const uint32_t need = RoundUp(size);
-  for (uint32_t off = block->dwFirstFree; off; off = At(block, off)->w0) {
-    Chunk* c = At(block, off);
-    if (Size(c) < need) continue;
-    UnlinkFree(block, c);
-    c->dwSize |= kInUse;
-    SplitAfter(block, c, Size(c), need);
-    c->w0 = off;
-    VN_UNPOISON(Data(c), Size(c));
-    return Data(c);
+  // Free chunks carry no flag in their size word, which is compared as it stands.
+  uint32_t off = block->dwFirstFree;
+  while (off && At(block, off)->dwSize < need) off = At(block, off)->w0;
+  if (!off) {
+    PLAT_Trace("SGE_MemAlloc: no room for %u bytes in %s\n", size, block->szName);
+    return nullptr;
   }
-  PLAT_Trace("SGE_MemAlloc: no room for %u bytes in %s\n", size, block->szName);
-  return nullptr;
+  Chunk* c = At(block, off);
+  UnlinkFree(block, c);
+  c->dwSize |= kInUse;
+  SplitAfter(block, c, Size(c), need);
+  c->w0 = off;
+  VN_UNPOISON(Data(c), Size(c));
+  return Data(c);
 }
 
 void* SGE_MemCalloc(SGE_MEMBLOCK* block, uint32_t size) {
