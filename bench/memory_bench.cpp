@@ -16,7 +16,9 @@ namespace {
 
 constexpr uint32_t kBlockSize = 16u << 20;
 constexpr size_t kSteps = 1 << 14;
-constexpr int kReps = 21;
+// A replay takes under a millisecond: 21 of each side could fall in one slice of a busy
+// neighbour's time. Runs spread over a quarter second or more give each side quiet moments.
+constexpr int kReps = 101;
 
 // One fixed mix: which live slot to replace and the new size (8..(8+maxExtra) bytes).
 struct Mix {
@@ -36,26 +38,32 @@ Mix MakeMix(uint32_t live, uint32_t maxExtra) {
   return m;
 }
 
-// Memory from the C heap with every page written: a zero fill could be left to the kernel's
-// untouched pages.
-char* Touched(uint32_t bytes) {
-  auto* p = static_cast<char*>(std::malloc(bytes));
-  if (!p) std::abort();
-  std::memset(p, 0xA5, bytes);
-  return p;
-}
+// Memory from the C heap with every page written, taken once: a zero fill could be left to the
+// kernel's untouched pages. Both allocators work in the same range, one at a time, and start
+// again from it empty for every timed run: no run pays for first touches the other side does
+// not, and a chunk placed alike lies at the same address on both sides, in the same cache line,
+// cache set and page.
+struct Range {
+  char* memory = static_cast<char*>(std::malloc(kBlockSize));
+  Range() {
+    if (!memory) std::abort();
+    std::memset(memory, 0xA5, kBlockSize);
+  }
+  Range(const Range&) = delete;
+  Range& operator=(const Range&) = delete;
+  ~Range() { std::free(memory); }
+};
 
-// Both allocators work in memory taken and touched once, so that no run pays for first touches
-// the other side does not, and start again from the same empty range for every timed run.
 struct BlockAlloc {
-  char* memory = Touched(kBlockSize);
+  char* memory;
   SGE_MEMBLOCK* block = nullptr;
-  BlockAlloc() { Reset(); }
+  explicit BlockAlloc(Range& range) : memory(range.memory) { Reset(); }
   BlockAlloc(const BlockAlloc&) = delete;
   BlockAlloc& operator=(const BlockAlloc&) = delete;
+  // The plain side may have written over the block since.
   ~BlockAlloc() {
+    Reset();
     SGE_ReleaseMemBlock(block);
-    std::free(memory);
   }
   void Reset() { block = SGE_FormatMemBlock(memory, kBlockSize, "BenchBlock"); }
   void* alloc(uint32_t n) { return SGE_MemAlloc(block, n); }
@@ -63,17 +71,18 @@ struct BlockAlloc {
 };
 
 // Chunks of 16-byte headers in one arena, linked by offsets from its start (0 = none, so the
-// first chunk starts after one unused header); a used chunk of size 0 ends the arena. A header
-// is four words read one by one: a header struct would let the compiler take headers that
-// overlap old ones (a chunk split where another was merged) for separate objects.
+// first chunk starts after one unused header); a used chunk of size 0 ends the arena. In a range
+// the arena's first chunk and end lie where a block's do. A header is four words read one by
+// one: a header struct would let the compiler take headers that overlap old ones (a chunk split
+// where another was merged) for separate objects.
 class PlainFirstFit {
  public:
-  explicit PlainFirstFit(uint32_t bytes) : base_(Touched(bytes)), bytes_(bytes) {
+  explicit PlainFirstFit(Range& range)
+      : base_(range.memory + kSkip), bytes_(kBlockSize - kSkip) {
     Reset();
   }
   PlainFirstFit(const PlainFirstFit&) = delete;
   PlainFirstFit& operator=(const PlainFirstFit&) = delete;
-  ~PlainFirstFit() { std::free(base_); }
 
   void Reset() {
     free_ = 0;
@@ -131,6 +140,7 @@ class PlainFirstFit {
   enum Word { kSize, kBefore, kNext, kPrev };
   static constexpr uint32_t kHead = 16;
   static constexpr uint32_t kUsed = 1;
+  static constexpr uint32_t kSkip = SGE_MEMBLOCK_HEADER_SIZE - kHead;
 
   uint32_t Get(uint32_t chunk, Word w) const {
     uint32_t v;
@@ -158,13 +168,14 @@ class PlainFirstFit {
     if (next) Set(next, kPrev, prev);
   }
 
-  char* base_;  // from the C heap, like a block's range
+  char* base_;  // in memory from the C heap, like a block's range
   uint32_t bytes_;
   uint32_t free_ = 0;
 };
 
 struct PlainAlloc {
-  PlainFirstFit heap{kBlockSize};
+  PlainFirstFit heap;
+  explicit PlainAlloc(Range& range) : heap(range) {}
   void Reset() { heap.Reset(); }
   void* alloc(uint32_t n) { return heap.alloc(n); }
   void release(void* p) { heap.release(p); }
@@ -198,7 +209,8 @@ template <typename A>
 void BM_Mix(benchmark::State& state) {
   const auto live = static_cast<uint32_t>(state.range(0));
   const Mix mix = MakeMix(live, static_cast<uint32_t>(state.range(1)));
-  A a;
+  Range range;
+  A a(range);
   std::vector<void*> slots(live);
   Fill(a, slots, 32);
   for (auto _ : state) RunMix(a, mix, slots);
@@ -210,27 +222,29 @@ BENCHMARK_TEMPLATE(BM_Mix, BlockAlloc)->Args({100, 56})->Args({1000, 248})->Args
 BENCHMARK_TEMPLATE(BM_Mix, PlainAlloc)->Args({100, 56})->Args({1000, 248})->Args({10000, 1016});
 
 // Empties the allocator, fills it and replays the mix once: every timed replay then starts from
-// the same heap, churned as it is in use. Returns the first chunk's data, where offsets count from.
+// the same heap, churned as it is in use.
 template <typename A>
-const char* Prepare(A& a, const Mix& mix, std::vector<void*>& live) {
+void Prepare(A& a, const Mix& mix, std::vector<void*>& live) {
   a.Reset();
   Fill(a, live, 32);
-  const auto* origin = static_cast<const char*>(live.front());
   RunMix(a, mix, live);
-  return origin;
 }
 
-// Same policy, same heap: after a fill and two replays both allocators hold every live chunk at
-// the same offset.
+// The live chunks after a fill and two replays.
+template <typename A>
+std::vector<void*> Placed(A& a, const Mix& mix, uint32_t live) {
+  std::vector<void*> chunks(live);
+  Prepare(a, mix, chunks);
+  RunMix(a, mix, chunks);
+  return chunks;
+}
+
+// Same policy, same range: both allocators hold every live chunk at the same address.
 void CheckSameChunks(BlockAlloc& block, PlainAlloc& plain, const Mix& mix, uint32_t live) {
-  std::vector<void*> a(live), b(live);
-  const char* originA = Prepare(block, mix, a);
-  const char* originB = Prepare(plain, mix, b);
-  RunMix(block, mix, a);
-  RunMix(plain, mix, b);
+  const std::vector<void*> a = Placed(block, mix, live);
+  const std::vector<void*> b = Placed(plain, mix, live);
   for (uint32_t i = 0; i < live; ++i) {
-    const bool held = a[i] && b[i];
-    if (!held || static_cast<const char*>(a[i]) - originA != static_cast<const char*>(b[i]) - originB) {
+    if (!a[i] || a[i] != b[i]) {
       std::fprintf(stderr, "%u live: the block and the plain first fit place chunk %u differently\n", live, i);
       std::abort();
     }
@@ -249,10 +263,11 @@ void PrintGoals() {
                         {10000, 1016, "block_vs_first_fit_10000_live", 1.3}};
   for (const Case& c : cases) {
     const Mix mix = MakeMix(c.live, c.maxExtra);
-    BlockAlloc block;
-    PlainAlloc plain;
+    Range range;
+    BlockAlloc block(range);
+    PlainAlloc plain(range);
     CheckSameChunks(block, plain, mix, c.live);
-    std::vector<void*> blockSlots(c.live), plainSlots(c.live);
+    std::vector<void*> slots(c.live);  // the same for both sides, filled again for every run
     char blockLabel[64], plainLabel[64];
     std::snprintf(blockLabel, sizeof blockLabel, "block, %u live, 8..%u bytes", c.live,
                   8 + c.maxExtra);
@@ -263,8 +278,8 @@ void PrintGoals() {
       return vnBENCH_Seconds([&] { RunMix(a, mix, live); });
     };
     const double ratio = vnBENCH_CompareTimed(
-        blockLabel, [&] { return timed(block, blockSlots); }, plainLabel,
-        [&] { return timed(plain, plainSlots); }, kReps);
+        blockLabel, [&] { return timed(block, slots); }, plainLabel,
+        [&] { return timed(plain, slots); }, kReps);
     vnBENCH_GoalAtMost(c.goal, ratio, c.target);
   }
 }
