@@ -173,9 +173,19 @@ bool Live(const SGE_MEMBLOCK* b) { return b && Known(b) && Intact(b); }
   return nullptr;
 }
 
-// The block owning a live chunk, or none (with a trace) for anything else. Inlined, so that a free
-// merges with the neighbours read here while they are at hand.
-[[gnu::always_inline]] inline SGE_MEMBLOCK* OwnerOf(void* ptr, const char* what) {
+// Whether c, at off in the intact block b, fits in it and the neighbours in address order agree
+// that it is a chunk of b.
+bool FitsAt(SGE_MEMBLOCK* b, const Chunk* c, uint32_t off) {
+  const uint64_t end = uint64_t{off} + SGE_MEMCHUNK_HEADER_SIZE + Size(c);
+  if (end > b->dwTotalSize - SGE_MEMCHUNK_HEADER_SIZE) return false;
+  if (At(b, static_cast<uint32_t>(end))->w3 != off) return false;
+  const uint32_t before = c->w3;
+  if (before == 0) return off == kFirstChunk;
+  return before >= kFirstChunk && before < off && Off(b, After(b, At(b, before))) == off;
+}
+
+// The block owning a live chunk, or none (with a trace) for anything else.
+SGE_MEMBLOCK* OwnerOf(void* ptr, const char* what) {
   if (reinterpret_cast<uintptr_t>(ptr) % SGE_MEM_GRANULE != 0) {
     PLAT_Trace("%s: misaligned pointer %p\n", what, ptr);
     return nullptr;
@@ -193,16 +203,51 @@ bool Live(const SGE_MEMBLOCK* b) { return b && Known(b) && Intact(b); }
   auto* b = reinterpret_cast<SGE_MEMBLOCK*>(reinterpret_cast<char*>(c) - off);
   // A header forged by data inside a chunk names no block or disagrees with its neighbours. The
   // block found around the pointer is registered already; one nested inside it is looked up.
-  if (!(b == around ? Intact(b) : Live(b))) return NotAChunk(what, ptr);
-  const uint64_t end = uint64_t{off} + SGE_MEMCHUNK_HEADER_SIZE + Size(c);
-  if (end > b->dwTotalSize - SGE_MEMCHUNK_HEADER_SIZE) return NotAChunk(what, ptr);
-  // The neighbours in address order must agree that c is a chunk of b.
-  if (At(b, static_cast<uint32_t>(end))->w3 != off) return NotAChunk(what, ptr);
-  const uint32_t before = c->w3;
-  if (before == 0 ? off != kFirstChunk
-                  : before < kFirstChunk || before >= off || Off(b, After(b, At(b, before))) != off)
-    return NotAChunk(what, ptr);
+  if (!(b == around ? Intact(b) : Live(b)) || !FitsAt(b, c, off)) return NotAChunk(what, ptr);
   return b;
+}
+
+// The same checks for a live chunk of the block found last, made without a search or a call: none
+// for anything else, which OwnerOf then looks at again and reports.
+SGE_MEMBLOCK* OwnerInLastFound(void* ptr) {
+  const auto a = reinterpret_cast<uintptr_t>(ptr);
+  if (a % SGE_MEM_GRANULE != 0 || !InData(a, g_last)) return nullptr;
+  auto* b = const_cast<SGE_MEMBLOCK*>(g_last.block);
+  const Chunk* c = ChunkOf(ptr);
+  const uint32_t off = Off(b, c);
+  return !IsFree(c) && c->w0 == off && Intact(b) && FitsAt(b, c, off) ? b : nullptr;
+}
+
+// Frees c, a live chunk of b whose neighbours were checked, merging it with free neighbours.
+[[gnu::always_inline]] inline void Release(SGE_MEMBLOCK* b, Chunk* c) {
+  // The merged chunk's header and size are settled before anything is written.
+  Chunk* cur = c;
+  uint32_t size = Size(c);
+  Chunk* prev = c->w3 ? At(b, c->w3) : nullptr;
+  Chunk* next = After(b, c);
+  const bool absorbed = prev && IsFree(prev);
+  if (absorbed) {
+    cur = prev;
+    size += Size(prev) + SGE_MEMCHUNK_HEADER_SIZE;
+  }
+  // Cleared even when merged away, so that freeing the pointer again reads as a double free.
+  c->dwSize &= ~kInUse;
+  if (IsFree(next)) {
+    UnlinkFree(b, next);
+    size += SGE_MEMCHUNK_HEADER_SIZE + Size(next);
+  }
+  cur->dwSize = size;
+  After(b, cur)->w3 = Off(b, cur);
+  if (!absorbed) PushFree(b, cur);
+  VN_POISON(Data(cur), Size(cur));
+}
+
+[[gnu::noinline]] int32_t FreeChecked(void* ptr) {
+  if (!ptr) return 0;
+  SGE_MEMBLOCK* b = OwnerOf(ptr, "SGE_MemFree");
+  if (!b) return 0;
+  Release(b, ChunkOf(ptr));
+  return 1;
 }
 
 }  // namespace
@@ -308,32 +353,11 @@ void* SGE_MemCalloc(SGE_MEMBLOCK* block, uint32_t size) {
   return p;
 }
 
+// Chunks of the block found last are freed without a search or a call.
 int32_t SGE_MemFree(void* ptr) {
-  if (!ptr) return 0;
-  SGE_MEMBLOCK* b = OwnerOf(ptr, "SGE_MemFree");
-  if (!b) return 0;
-  // The neighbours are those OwnerOf checked; the merged chunk's header and size are settled
-  // before anything is written.
-  Chunk* c = ChunkOf(ptr);
-  Chunk* cur = c;
-  uint32_t size = Size(c);
-  Chunk* prev = c->w3 ? At(b, c->w3) : nullptr;
-  Chunk* next = After(b, c);
-  const bool absorbed = prev && IsFree(prev);
-  if (absorbed) {
-    cur = prev;
-    size += Size(prev) + SGE_MEMCHUNK_HEADER_SIZE;
-  }
-  // Cleared even when merged away, so that freeing the pointer again reads as a double free.
-  c->dwSize &= ~kInUse;
-  if (IsFree(next)) {
-    UnlinkFree(b, next);
-    size += SGE_MEMCHUNK_HEADER_SIZE + Size(next);
-  }
-  cur->dwSize = size;
-  After(b, cur)->w3 = Off(b, cur);
-  if (!absorbed) PushFree(b, cur);
-  VN_POISON(Data(cur), Size(cur));
+  SGE_MEMBLOCK* b = OwnerInLastFound(ptr);
+  if (!b) return FreeChecked(ptr);
+  Release(b, ChunkOf(ptr));
   return 1;
 }
 
