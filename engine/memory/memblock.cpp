@@ -100,10 +100,10 @@ void SplitAfter(SGE_MEMBLOCK* b, Chunk* c, uint32_t total, uint32_t size) {
   }
 }
 
-void Remember(const Registered& r) {
+LastFound Found(const Registered& r) {
   const auto start = reinterpret_cast<uintptr_t>(r.block);
-  g_last = {r.block, start + kFirstChunk + SGE_MEMCHUNK_HEADER_SIZE,
-            start + r.size - SGE_MEMCHUNK_HEADER_SIZE};
+  return {r.block, start + kFirstChunk + SGE_MEMCHUNK_HEADER_SIZE,
+          start + r.size - SGE_MEMCHUNK_HEADER_SIZE};
 }
 
 void Register(SGE_MEMBLOCK* b, uint32_t size) {
@@ -133,7 +133,7 @@ void UnregisterRange(const char* start, uint32_t size) {
 [[gnu::noinline]] bool SearchKnown(const SGE_MEMBLOCK* b) {
   for (int i = g_numBlocks - 1; i >= 0; --i) {
     if (g_blocks[i].block == b) {
-      Remember(g_blocks[i]);
+      g_last = Found(g_blocks[i]);
       return true;
     }
   }
@@ -146,11 +146,10 @@ bool InData(uintptr_t a, const LastFound& r) { return a >= r.dataFrom && a < r.d
 
 [[gnu::noinline]] const SGE_MEMBLOCK* SearchAround(uintptr_t a) {
   for (int i = g_numBlocks - 1; i >= 0; --i) {
-    const auto start = reinterpret_cast<uintptr_t>(g_blocks[i].block);
-    if (a >= start + kFirstChunk + SGE_MEMCHUNK_HEADER_SIZE &&
-        a < start + g_blocks[i].size - SGE_MEMCHUNK_HEADER_SIZE) {
-      Remember(g_blocks[i]);
-      return g_blocks[i].block;
+    const LastFound r = Found(g_blocks[i]);
+    if (InData(a, r)) {
+      g_last = r;
+      return r.block;
     }
   }
   return nullptr;
