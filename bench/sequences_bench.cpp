@@ -231,17 +231,22 @@ int main(int argc, char** argv) {
     same = plainClock.wrapped || SamePoses(def, poses);
   }
   if (started && !same) std::printf("the plain loop's poses are not the runners'\n");
+  int runs = 0, plainRuns = 0;
   const double run = vnBENCH_Compare(
       "20 runners of 10 components, 10 frames",
-      [] {
-        for (int i = 0; i < kRunnerFrames; i++) RunnerFrame();
+      [&] {
+        vnBENCH_AtStackShift(runs++, [] {
+          for (int i = 0; i < kRunnerFrames; i++) RunnerFrame();
+        });
       },
       "the same poses, plain loop",
       [&] {
-        for (int i = 0; i < kRunnerFrames; i++) {
-          PlainPoses(plain, plainClock.Step(def, kFrameMs * 0.001f), poses);
-          benchmark::DoNotOptimize(poses.data());
-        }
+        vnBENCH_AtStackShift(plainRuns++, [&] {
+          for (int i = 0; i < kRunnerFrames; i++) {
+            PlainPoses(plain, plainClock.Step(def, kFrameMs * 0.001f), poses);
+            benchmark::DoNotOptimize(poses.data());
+          }
+        });
       },
       kRunnerReps);
   // About 1.3 times the quiet reading (1.20).
