@@ -45,7 +45,9 @@ constexpr uint32_t kFlags =
 constexpr int32_t kControllerType = 496;
 constexpr double kTarget = 1.05;  // script running over script suspended
 // The script's cost is a sliver of the frame, so the ratio sits near 1.0 by design and only the
-// runs' noise moves it: the least disturbed of many runs on each side is compared.
+// runs' noise moves it. A second of frames (10 ms) is seldom left alone on a busy machine, but
+// one frame (0.2 ms) often is: each frame of the second is timed alone, and its least disturbed
+// run over all the runs counts.
 constexpr int32_t kReps = 41;
 // A volley is four requests: the cycled pair, then the fixed pair.
 constexpr int32_t kVolleyRequests = 4;
@@ -167,12 +169,38 @@ void BM_SuspendedScriptFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SuspendedScriptFrame);
 
+// Each frame of a second's times over the runs, summed as their minima and medians.
+vnBENCH_TIMES SecondOf(const std::vector<std::vector<double>>& frames) {
+  vnBENCH_TIMES total;
+  for (const std::vector<double>& t : frames) {
+    const vnBENCH_TIMES s = vnBENCH_Summary(t);
+    total.min += s.min;
+    total.median += s.median;
+  }
+  return total;
+}
+
+// Frame by frame, each with the script and then the next with it suspended: the pair meet the
+// same world and the same moment of a busy machine. The script's clock stands still while it is
+// suspended, so every run is the same second of its cycle and the volley falls on the same frame.
 void PrintGoals() {
   World& w = TheWorld();
-  const double ratio = vnBENCH_Compare(
-      "50 eruption frames of 1,000 units", [&w] { w.Frames(kFrames); },
-      "the same frames, the script suspended", [&w] { w.Suspended(kFrames); }, kReps);
-  vnBENCH_GoalAtMost("c2m6_eruption_frame_vs_suspended_script", ratio, kTarget);
+  std::vector<std::vector<double>> running(kFrames), suspended(kFrames);
+  for (int32_t i = 0; i <= kReps; ++i) {
+    for (int32_t f = 0; f < kFrames; ++f) {
+      const double a = vnBENCH_Seconds([&w] { w.Frames(1); });
+      SGE_SuspendTask(w.script);
+      const double b = vnBENCH_Seconds([&w] { w.Frames(1); });
+      SGE_ResumeTask(w.script);
+      if (i == 0) continue;  // the first second warms up
+      running[f].push_back(a);
+      suspended[f].push_back(b);
+    }
+  }
+  const vnBENCH_TIMES a = SecondOf(running), b = SecondOf(suspended);
+  vnBENCH_PrintTimes("50 eruption frames of 1,000 units", a);
+  vnBENCH_PrintTimes("the same frames, the script suspended", b);
+  vnBENCH_GoalAtMost("c2m6_eruption_frame_vs_suspended_script", b.min > 0 ? a.min / b.min : 0, kTarget);
 }
 
 }  // namespace

@@ -422,9 +422,16 @@ void BM_StartScreenPlainQuads(benchmark::State& state) {
 BENCHMARK(BM_StartScreenPlainQuads)->Unit(benchmark::kMicrosecond);
 
 double Measure(World& w, const char* what, const char* plainWhat) {
+  int runs = 0, plainRuns = 0;
   return vnBENCH_Compare(
-      what, [&w] { for (int32_t i = 0; i < kFrames; ++i) w.Frame(); },
-      plainWhat, [&w] { for (int32_t i = 0; i < kFrames; ++i) w.PlainFrame(); }, kReps);
+      what, [&] { vnBENCH_AtStackShift(runs++, [&w] { w.Frames(kFrames); }); },
+      plainWhat,
+      [&] {
+        vnBENCH_AtStackShift(plainRuns++, [&w] {
+          for (int32_t i = 0; i < kFrames; ++i) w.PlainFrame();
+        });
+      },
+      kReps);
 }
 
 void Goals() {

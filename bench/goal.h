@@ -35,6 +35,17 @@ double vnBENCH_Seconds(Fn&& fn) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Runs the job on a stack moved down by 16 bytes a run, back where it started every 4 KB. Where
+// the stack lands is settled once a process: a job whose stack buffers happen to share the low 12
+// bits of their addresses with the data it reads stalls its loads on every run of that process.
+// Moved, some runs of each side miss that, and the least disturbed is one of them.
+template <typename Fn>
+__attribute__((noinline)) auto vnBENCH_AtStackShift(int run, Fn&& fn) {
+  char* pad = static_cast<char*>(__builtin_alloca(16 * (run % 256) + 16));
+  benchmark::DoNotOptimize(pad);
+  return fn();
+}
+
 // Runs both jobs once to warm up, then `reps` times each, alternating so that a busy machine
 // slows both alike; prints both and returns the ratio of their minima, a over b: the least
 // disturbed run of each is the one that shows what the job itself costs. Each job returns the

@@ -1,11 +1,13 @@
 // Scripted sequences: a file of 50 components of 200 keys each loaded through the INI reader
-// against one plain parse of it into a hash map, and 20 runners of 10 components stepping a
-// frame through the kernel against their Bezier and slerp in a plain loop.
+// against one plain parse of it into a hash map, and 20 runners of 10 components stepping 20 ms
+// frames through the kernel against their Bezier and slerp in a plain loop on the same clock,
+// whose poses must match the runners' first.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -13,11 +15,14 @@
 #include <vector>
 
 #include "bench/goal.h"
+#include "engine/kernel/frametime.h"
 #include "engine/kernel/kernel.h"
 #include "engine/memory/memblock.h"
 #include "missions/control/controller/controller.h"
 #include "missions/control/controller_internal.h"
 #include "missions/control/sequences/sequences.h"
+#include "missions/control/sequences/ssmath.h"
+#include "platform/clock.h"
 #include "platform/ini.h"
 #include "tools/writers/sse_writer.h"
 
@@ -26,6 +31,15 @@ namespace {
 constexpr int kReps = 21;
 constexpr int32_t kRunners = 20;
 constexpr int32_t kRunnerComponents = 10;
+// A frame of the runners takes about 25 us: a run of 100 of them seldom misses a busy
+// neighbour's slice, so they are timed in runs of 10 frames, 300 a side spread over a tenth of
+// a second.
+constexpr int kRunnerFrames = 10;
+constexpr int kRunnerReps = 300;
+constexpr uint32_t kFrameMs = 20;
+
+uint32_t g_clockMs = 1000;
+uint32_t Clock() { return g_clockMs; }
 
 VNWRITE_SSE Sequence(const char* name, int32_t components, int32_t keys, bool loops) {
   VNWRITE_SSE sse{name, keys * 100, {}};
@@ -74,6 +88,11 @@ struct PlainKeys {
   std::vector<VNSS_ROTKEY> rot;
 };
 
+struct PlainPose {
+  float pos[3];
+  float rot[4];
+};
+
 void Slerp(const float* a, const float* b, float t, float* out) {
   const float c = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
   float w1 = 1 - t, w2 = t;
@@ -85,24 +104,73 @@ void Slerp(const float* a, const float* b, float t, float* out) {
   for (int i = 0; i < 4; i++) out[i] = w1 * a[i] + w2 * b[i];
 }
 
-float PlainPoses(const std::vector<PlainKeys>& comps, int32_t tick) {
-  float sum = 0;
-  for (const PlainKeys& k : comps) {
+// Position and rotation keys share their ticks here; before the first key and after the last
+// the pose is that key's.
+void PlainPoses(const std::vector<PlainKeys>& comps, int32_t tick, std::vector<PlainPose>& out) {
+  out.resize(comps.size());
+  for (size_t c = 0; c < comps.size(); c++) {
+    const PlainKeys& k = comps[c];
+    PlainPose& pose = out[c];
     size_t i = 0;
     while (i < k.pos.size() && k.pos[i].nTick <= tick) i++;
-    if (i == 0 || i == k.pos.size()) continue;
+    if (i == 0 || i == k.pos.size()) {
+      const size_t at = i == 0 ? 0 : i - 1;
+      std::memcpy(pose.pos, &k.pos[at].vPos, sizeof pose.pos);
+      std::memcpy(pose.rot, k.rot[at].afValue, sizeof pose.rot);
+      continue;
+    }
     const VNSS_POSKEY &a = k.pos[i - 1], &b = k.pos[i];
     const float t = float(tick - a.nTick) / float(b.nTick - a.nTick), u = 1 - t;
     const float d = float(b.nTick - a.nTick) / 3;
-    const float x = u * u * u * a.vPos.x + 3 * t * u * u * (a.vPos.x + d * a.vOut.x) +
-                    3 * t * t * u * (b.vPos.x + d * b.vIn.x) + t * t * t * b.vPos.x;
-    float q1[4], q2[4], q[4];
+    const float* pa = &a.vPos.x;
+    const float *oa = &a.vOut.x, *pb = &b.vPos.x, *ib = &b.vIn.x;
+    for (int j = 0; j < 3; j++)
+      pose.pos[j] = u * u * u * pa[j] + 3 * t * u * u * (pa[j] + d * oa[j]) + 3 * t * t * u * (pb[j] + d * ib[j]) +
+                    t * t * t * pb[j];
+    float q1[4], q2[4];
     Slerp(k.rot[i - 1].afValue, k.rot[i].afValue, t, q1);
     Slerp(k.rot[i - 1].afControl, k.rot[i].afControl, t, q2);
-    Slerp(q1, q2, 2 * t * u, q);
-    sum += x + q[3];
+    Slerp(q1, q2, 2 * t * u, pose.rot);
   }
-  return sum;
+}
+
+// The runners' clock kept plainly: a step of the frame's seconds, the pose at the tick it
+// reaches, back to the start once the sequence is over.
+struct PlainClock {
+  float clock = 0;
+  bool wrapped = false;  // the runners cleared their components after this step's pose
+  int32_t Step(const VNSS_DEF* def, float seconds) {
+    clock += seconds;
+    const int32_t tick = int32_t(float(def->nTicks) * vnSS_Clamp01(clock / def->fSeconds));
+    wrapped = clock >= def->fSeconds;
+    if (wrapped) clock = 0;
+    return tick;
+  }
+};
+
+// The runners' frame as the program steps it.
+void RunnerFrame() {
+  g_clockMs += kFrameMs;
+  SGE_UpdateFrameTiming();
+  SGE_UpdateFrameTimers();
+  SGE_DispatchMessages();
+}
+
+bool Near(float a, float b) { return std::fabs(a - b) <= 1e-4f * (1 + std::fabs(a)); }
+
+// The components as the runners left them against the plain poses of the same tick.
+bool SamePoses(VNSS_DEF* def, const std::vector<PlainPose>& plain) {
+  for (int32_t r = 0; r < kRunners; r++)
+    for (int32_t c = 0; c < kRunnerComponents; c++) {
+      const VNSS_COMPONENT& comp = vnSS_Components(def)[c];
+      const PlainPose& p = plain[r * kRunnerComponents + c];
+      const float pos[3] = {comp.vPos.x, comp.vPos.y, comp.vPos.z};
+      for (int j = 0; j < 3; j++)
+        if (!Near(pos[j], p.pos[j])) return false;
+      for (int j = 0; j < 4; j++)
+        if (!Near(comp.afRot[j], p.rot[j])) return false;
+    }
+  return true;
 }
 
 }  // namespace
@@ -138,6 +206,9 @@ int main(int argc, char** argv) {
       kReps);
   vnBENCH_GoalAtMost("sse_load_vs_plain_parse", loaded ? load : 1e9, 2.0);
 
+  // The frames' clock: 20 ms a frame from the first, whose step from nowhere is thrown away.
+  PLAT_SetClockOverride(Clock);
+  RunnerFrame();
   VNSS_DEF* def = vnSS_CreateManager(nullptr) ? vnSS_LoadDefinition("run.sse") : nullptr;
   std::vector<PlainKeys> plain;
   for (int32_t r = 0; def && r < kRunners; r++) {
@@ -150,25 +221,36 @@ int main(int argc, char** argv) {
   }
   const bool started = def && SGE_ListCount(&vnSS_GetManager()->children) == kRunners;
   if (!started) std::printf("the runners did not start\n");
-  int32_t tick = 0;
+  // Two rounds of the sequence, frame by frame: the plain poses are the runners'.
+  PlainClock plainClock;
+  std::vector<PlainPose> poses;
+  bool same = started;
+  for (int i = 0; same && i < 25; i++) {
+    RunnerFrame();
+    PlainPoses(plain, plainClock.Step(def, SGE_GetFrameDelta()), poses);
+    same = plainClock.wrapped || SamePoses(def, poses);
+  }
+  if (started && !same) std::printf("the plain loop's poses are not the runners'\n");
+  int runs = 0, plainRuns = 0;
   const double run = vnBENCH_Compare(
-      "20 runners of 10 components, a frame",
-      [] {
-        for (int i = 0; i < 100; i++) {
-          SGE_UpdateFrameTimers();
-          SGE_DispatchMessages();
-        }
+      "20 runners of 10 components, 10 frames",
+      [&] {
+        vnBENCH_AtStackShift(runs++, [] {
+          for (int i = 0; i < kRunnerFrames; i++) RunnerFrame();
+        });
       },
       "the same poses, plain loop",
       [&] {
-        for (int i = 0; i < 100; i++) {
-          benchmark::DoNotOptimize(PlainPoses(plain, tick));
-          tick = (tick + 7) % 900;
-        }
+        vnBENCH_AtStackShift(plainRuns++, [&] {
+          for (int i = 0; i < kRunnerFrames; i++) {
+            PlainPoses(plain, plainClock.Step(def, kFrameMs * 0.001f), poses);
+            benchmark::DoNotOptimize(poses.data());
+          }
+        });
       },
-      kReps);
-  // About 1.3 times the quiet median (1.21); a loaded machine reads up to 1.54.
-  vnBENCH_GoalAtMost("sse_runners_vs_plain_loop", started ? run : 1e9, 1.6);
+      kRunnerReps);
+  // About 1.3 times the quiet reading (1.20).
+  vnBENCH_GoalAtMost("sse_runners_vs_plain_loop", same ? run : 1e9, 1.6);
 
   vnSS_FreeAll();
   vnMISSCONT_Outside().pLevelBlock = nullptr;

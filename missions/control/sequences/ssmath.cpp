@@ -44,9 +44,7 @@ void TurnFromForward(const SPW_VECTOR& d, float* out) {
   for (int32_t i = 0; i < 4; i++) out[i] = q[i] / l;
 }
 
-}  // namespace
-
-VNSS_SPAN vnSS_FindSpan(const void* keys, int32_t count, uint32_t stride, int32_t tick) {
+VNSS_SPAN FindSpan(const void* keys, int32_t count, uint32_t stride, int32_t tick) {
   int32_t i = 0;
   while (i < count && TickOf(keys, stride, i) <= tick) i++;
   if (i == count) return {count - 1, count - 1, 0.0f};
@@ -55,7 +53,7 @@ VNSS_SPAN vnSS_FindSpan(const void* keys, int32_t count, uint32_t stride, int32_
   return {i - 1, i, float(tick - a) / float(b - a)};
 }
 
-SPW_VECTOR vnSS_Bezier(const VNSS_POSKEY& a, const VNSS_POSKEY& b, float t) {
+SPW_VECTOR Bezier(const VNSS_POSKEY& a, const VNSS_POSKEY& b, float t) {
   const float d = float(b.nTick - a.nTick) * kThird;
   const SPW_VECTOR p1 = Add(a.vPos, a.vOut, d), p2 = Add(b.vPos, b.vIn, d);
   const float u = 1.0f - t;
@@ -65,7 +63,7 @@ SPW_VECTOR vnSS_Bezier(const VNSS_POSKEY& a, const VNSS_POSKEY& b, float t) {
           w0 * a.vPos.z + w1 * p1.z + w2 * p2.z + w3 * b.vPos.z};
 }
 
-void vnSS_Slerp(const float* a, const float* b, float t, float* out) {
+void Slerp(const float* a, const float* b, float t, float* out) {
   const float c = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
   if (1.0f + c > kNear) {
     float w1 = 1.0f - t, w2 = t;
@@ -85,12 +83,26 @@ void vnSS_Slerp(const float* a, const float* b, float t, float* out) {
   out[3] = p[3];
 }
 
-void vnSS_Squad(const VNSS_ROTKEY& a, const VNSS_ROTKEY& b, float t, float* out) {
+void Squad(const VNSS_ROTKEY& a, const VNSS_ROTKEY& b, float t, float* out) {
   float values[4], controls[4];
-  vnSS_Slerp(a.afValue, b.afValue, t, values);
-  vnSS_Slerp(a.afControl, b.afControl, t, controls);
-  vnSS_Slerp(values, controls, 2.0f * t * (1.0f - t), out);
+  Slerp(a.afValue, b.afValue, t, values);
+  Slerp(a.afControl, b.afControl, t, controls);
+  Slerp(values, controls, 2.0f * t * (1.0f - t), out);
 }
+
+}  // namespace
+
+// The pose of every component of every runner goes through these each frame: vnSS_Pose calls
+// them within this file, where they can be inlined as exported functions cannot.
+VNSS_SPAN vnSS_FindSpan(const void* keys, int32_t count, uint32_t stride, int32_t tick) {
+  return FindSpan(keys, count, stride, tick);
+}
+
+SPW_VECTOR vnSS_Bezier(const VNSS_POSKEY& a, const VNSS_POSKEY& b, float t) { return Bezier(a, b, t); }
+
+void vnSS_Slerp(const float* a, const float* b, float t, float* out) { Slerp(a, b, t, out); }
+
+void vnSS_Squad(const VNSS_ROTKEY& a, const VNSS_ROTKEY& b, float t, float* out) { Squad(a, b, t, out); }
 
 void vnSS_LookAt(const SPW_VECTOR& from, const SPW_VECTOR& to, float* out) {
   SPW_VECTOR d{to.x - from.x, to.y - from.y, to.z - from.z};
@@ -107,20 +119,20 @@ void vnSS_LookAt(const SPW_VECTOR& from, const SPW_VECTOR& to, float* out) {
 void vnSS_Pose(const VNSS_DEF* def, VNSS_COMPONENT& c, float fraction, const SPW_VECTOR& offset) {
   const int32_t tick = int32_t(float(def->nTicks) * vnSS_Clamp01(fraction));
   if (c.nPosKeys > 0 && c.pPosKeys) {
-    const VNSS_SPAN s = vnSS_FindSpan(c.pPosKeys, c.nPosKeys, sizeof(VNSS_POSKEY), tick);
+    const VNSS_SPAN s = FindSpan(c.pPosKeys, c.nPosKeys, sizeof(VNSS_POSKEY), tick);
     const VNSS_POSKEY &a = c.pPosKeys[s.nFirst], &b = c.pPosKeys[s.nSecond];
-    const SPW_VECTOR at = s.nFirst == s.nSecond ? a.vPos : vnSS_Bezier(a, b, s.t);
+    const SPW_VECTOR at = s.nFirst == s.nSecond ? a.vPos : Bezier(a, b, s.t);
     c.vPos = Add(at, offset, 1.0f);
   }
   if ((c.dwFlags & VNSS_COMP_TARGET) && c.pTarget) {
     vnSS_LookAt(c.vPos, c.pTarget->vPos, c.afRot);
   } else if (c.nRotKeys > 0 && c.pRotKeys) {
-    const VNSS_SPAN s = vnSS_FindSpan(c.pRotKeys, c.nRotKeys, sizeof(VNSS_ROTKEY), tick);
+    const VNSS_SPAN s = FindSpan(c.pRotKeys, c.nRotKeys, sizeof(VNSS_ROTKEY), tick);
     const VNSS_ROTKEY &a = c.pRotKeys[s.nFirst], &b = c.pRotKeys[s.nSecond];
     if (s.nFirst == s.nSecond)
       std::memcpy(c.afRot, a.afValue, sizeof c.afRot);
     else
-      vnSS_Squad(a, b, s.t, c.afRot);
+      Squad(a, b, s.t, c.afRot);
   }
 }
 
