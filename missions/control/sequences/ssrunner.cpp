@@ -190,6 +190,9 @@ void Frame(SGE_TASK* task, VNSS_RUNNER* r) {
   if (r->pDef->dwFlags & VNSS_DEF_LOOPS) {
     ResetComponents(r->pDef);
     r->fClock = 0.0f;
+    // The next round's keys count from its start: left at the round's end, the first frame of
+    // the next would pass over every key it spans. Tick 0 stays the start's alone.
+    r->fPrevFraction = 0.0f;
     return;
   }
   End(task, r);

@@ -151,6 +151,14 @@ TEST_F(SequenceRunner, TickZeroKeysFireOnceAtTheStartAndALoopNeverEnds) {
   EXPECT_EQ(a * 10 + b, 34);
 }
 
+TEST_F(SequenceRunner, EveryRoundOfALoopFiresTheKeysOfItsFirstFrame) {
+  VNSS_DEF* def = Commands({{0, {Create("P"), {SSCOMMAND_LOOP, {}, 1}}}, {240, {Send("P", "early")}}});
+  ASSERT_NE(vnSS_Start(def, 0, 0), nullptr);
+  world.RunFrames(31);  // three rounds of ten frames and the first frame of a fourth
+  EXPECT_EQ(Of(SGM_SS_MESSAGE, kProbeType).size(), 4u);
+  EXPECT_EQ(Of(SGM_TASK_CREATE, kProbeType).size(), 1u);
+}
+
 TEST_F(SequenceRunner, ALongFrameFiresEveryKeyItPassedInOrder) {
   VNSS_DEF* def = Commands({{0, {Create("P")}},
                             {1000, {Send("P", "1")}},
