@@ -1,5 +1,6 @@
 // Animation slots, node animation choices, node selections and the per-frame advance.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "engine/dobject/internal.h"
@@ -69,9 +70,29 @@ void PostEvent(SPW_DOBJECT* o, const SPW_BREAKPOINT* bp) {
   SGE_ListAddTail(&o->pScene->events, &ev->link);
 }
 
+// SPW_ANIMSLOT::dwNextBreak: the time's bits XORed with a NaN's, so that no time codes as 0
+// (unknown); a slot without breakpoints holds kNoBreaks.
+constexpr uint32_t kBreakKey = 0x7fc00001u;
+constexpr uint32_t kNoBreaks = 1u;
+
+uint32_t CodeBreak(float time) { return std::bit_cast<uint32_t>(time) ^ kBreakKey; }
+
+// Whether a step from e to t may fire a breakpoint of the slot. Most steps pass none: what the
+// slot keeps of its current breakpoint answers without reading the breakpoints.
+bool MayFire(const SPW_ANIMSLOT& s, float e, float t) {
+  if (s.dwNextBreak == 0) return true;
+  if (s.dwNextBreak == kNoBreaks) return false;
+  return Fires(e, t, std::bit_cast<float>(s.dwNextBreak ^ kBreakKey));
+}
+
 void FireBreakpoints(SPW_DOBJECT* o, int32_t slot, float e, float t) {
+  SPW_ANIMSLOT& s = o->pSlots[slot];
+  if (!MayFire(s, e, t)) return;
   SGE_DLLNODE* list = &o->pBreakpoints[slot];
-  if (SGE_ListIsEmpty(list)) return;
+  if (SGE_ListIsEmpty(list)) {
+    s.dwNextBreak = kNoBreaks;
+    return;
+  }
   SPW_BREAKPOINT*& current = o->ppCurrentBreakpoint[slot];
   if (!current) current = SGE_ListFirstRecord<SPW_BREAKPOINT>(list);
   SPW_BREAKPOINT* start = current;
@@ -82,11 +103,12 @@ void FireBreakpoints(SPW_DOBJECT* o, int32_t slot, float e, float t) {
     bp = SGE_ListRecord<SPW_BREAKPOINT>(SGE_ListNextWrap(list, &bp->link));
   } while (bp != start);
   current = bp;
+  s.dwNextBreak = CodeBreak(bp->fTime);
 }
 
-void AdvanceSlot(SPW_DOBJECT* o, int32_t index, float step) {
+void AdvanceSlot(SPW_DOBJECT* o, const SPW_DOBJTYPE* type, int32_t index, float step) {
   SPW_ANIMSLOT& s = o->pSlots[index];
-  const SPW_ANIMATION* anim = s.ppAnims ? s.ppAnims[0] : nullptr;
+  const SPW_ANIMATION* anim = SPW_SlotAnimation(type, o, index);
   if (!anim || !(s.fSpeed > 0.0f) || !(s.fFlags & SPW_ANIM_PLAYING)) return;
   const float old = s.fTime;
   const float length = static_cast<float>(anim->dwLength);
@@ -298,8 +320,13 @@ int32_t SPW_FindNodeByName(const SPW_DOBJECT* o, const char* name) {
 }
 
 void SPW_AnimateObjects(SPW_DOBJECT* o) {
+  // Most objects of a battle (weapons, props) have no animation and no cross-fade: they are
+  // left before their type is looked at.
+  if (!o || (o->fFlags & SPW_DOBJ_NOT_ANIMATED) ||
+      (!o->pSlots && !(o->fFlags & (SPW_DOBJ_CROSSFADE | SPW_DOBJ_CROSSFADE_DONE))))
+    return;
   const SPW_DOBJTYPE* type = SPW_DObjectType(o);
-  if (!type || (o->fFlags & SPW_DOBJ_NOT_ANIMATED)) return;
+  if (!type) return;
   if (o->fFlags & SPW_DOBJ_CROSSFADE_DONE) FinishCrossFade(o, type);
   if (o->fFlags & SPW_DOBJ_CROSSFADE) {
     o->fCrossFade += SPW_TimeScale * o->fCrossFadeRate;
@@ -312,5 +339,5 @@ void SPW_AnimateObjects(SPW_DOBJECT* o) {
   if (o->fFlags & SPW_DOBJ_CHAIN_DIRTY) RebuildChain(o, type);
   const float step = SGE_GetFrameTime() * SPW_TICKS_PER_SECOND;
   for (SPW_ANIMSLOT* s = o->pActive; s; s = s->pNext)
-    AdvanceSlot(o, static_cast<int32_t>(s - o->pSlots), step);
+    AdvanceSlot(o, type, static_cast<int32_t>(s - o->pSlots), step);
 }

@@ -6,6 +6,7 @@
 void SPW_FreeBreakpoints(SPW_DOBJECT* o, int32_t slot) {
   SGE_ListFreeAll(&o->pBreakpoints[slot]);
   o->ppCurrentBreakpoint[slot] = nullptr;
+  SPW_ForgetNextBreak(o, slot);
 }
 
 void SPW_SeatBreakpoint(SPW_DOBJECT* o, int32_t slot) {
@@ -22,6 +23,7 @@ void SPW_SeatBreakpoint(SPW_DOBJECT* o, int32_t slot) {
     }
   }
   o->ppCurrentBreakpoint[slot] = seat;
+  SPW_ForgetNextBreak(o, slot);
 }
 
 void SPW_DropObjectEvents(SPW_DOBJECT* o) {

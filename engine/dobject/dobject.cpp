@@ -134,15 +134,6 @@ void DetachAttached(SPW_DOBJECT* o) {
 
 }  // namespace
 
-SPW_DOBJTYPE* SPW_DObjectType(const SPW_DOBJECT* object) {
-  return object ? SPW_GetObjectType(object->nType) : nullptr;
-}
-
-uint32_t SPW_DObjectAnimCount(const SPW_DOBJECT* object) {
-  const SPW_DOBJTYPE* type = SPW_DObjectType(object);
-  return type && object->pSlots ? type->dwNumAnims : 0;
-}
-
 std::string_view SPW_BoundedName(const char* name, size_t size) {
   return std::string_view(name, strnlen(name, size));
 }

@@ -75,6 +75,9 @@ struct SPW_ANIMSLOT {
   float fTime;                 // ticks
   float fSpeed;
   uint32_t fFlags;             // SPW_ANIM_*
+  // The time of the slot's current breakpoint, kept by the animate pass so that a step passing
+  // none reads no breakpoint: 0 unknown (a fresh slot reads so), else engine-coded.
+  uint32_t dwNextBreak;
 };
 
 struct SPW_NODEINST {

@@ -6,15 +6,32 @@
 #include "engine/dobject/dobject.h"
 
 // The object's type, none for a bad slot.
-SPW_DOBJTYPE* SPW_DObjectType(const SPW_DOBJECT* object);
+inline SPW_DOBJTYPE* SPW_DObjectType(const SPW_DOBJECT* object) {
+  return object ? SPW_GetObjectType(object->nType) : nullptr;
+}
 // A name field of at most `size` characters, as far as its terminator.
 std::string_view SPW_BoundedName(const char* name, size_t size);
 // The animation count of the object's type; 0 without a type.
-uint32_t SPW_DObjectAnimCount(const SPW_DOBJECT* object);
+inline uint32_t SPW_DObjectAnimCount(const SPW_DOBJECT* object) {
+  const SPW_DOBJTYPE* type = SPW_DObjectType(object);
+  return type && object->pSlots ? type->dwNumAnims : 0;
+}
 // 1 when the slot indexes one of the type's animations.
 bool SPW_ValidSlot(const SPW_DOBJECT* object, int32_t slot);
 // Marks a change of some node's animation choice (SPW_DOBJECT::dwNodeChoices).
 void SPW_StampNodeChoices(SPW_DOBJECT* object);
+// The animation a slot of the object plays, none without one. It is the type's own (the slots
+// are made so): read from the type, which every instance shares, it costs no read of the
+// object's per-slot table.
+inline const SPW_ANIMATION* SPW_SlotAnimation(const SPW_DOBJTYPE* type, const SPW_DOBJECT* object,
+                                              int32_t slot) {
+  return object->pSlots[slot].ppAnims ? &type->pAnims[slot] : nullptr;
+}
+// Drops what the slot knows of its next breakpoint (SPW_ANIMSLOT::dwNextBreak): its list or
+// current breakpoint changed.
+inline void SPW_ForgetNextBreak(SPW_DOBJECT* object, int32_t slot) {
+  if (object->pSlots) object->pSlots[slot].dwNextBreak = 0;
+}
 // Points the slot's current breakpoint at the first one after the time (the first when none).
 void SPW_SeatBreakpoint(SPW_DOBJECT* object, int32_t slot);
 // Frees a slot's breakpoints.

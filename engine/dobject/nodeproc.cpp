@@ -36,9 +36,8 @@ struct Keys {
 };
 
 // Writes the channel's pose at the slot's time; false when the channel gives none.
-bool EvalChannel(const SPW_DOBJTYPE* type, const SPW_ANIMSLOT& slot, int32_t nodeId,
-                 uint32_t& cursor, SPW_TRANSFORM* out) {
-  const SPW_ANIMATION* anim = slot.ppAnims ? slot.ppAnims[0] : nullptr;
+bool EvalChannel(const SPW_DOBJTYPE* type, const SPW_ANIMATION* anim, const SPW_ANIMSLOT& slot,
+                 int32_t nodeId, uint32_t& cursor, SPW_TRANSFORM* out) {
   // Channels exist for LOD 0's nodes only; an id beyond them has none.
   if (!anim || !anim->pChannels || nodeId < 0 || static_cast<uint32_t>(nodeId) >= type->dwNumNodes)
     return false;
@@ -108,7 +107,7 @@ int32_t SPW_DefaultNodeProc(SPW_DOBJECT* o, SPW_NODEINST* node, const SPW_TRANSF
     if (a < 0 || a == done || static_cast<uint32_t>(a) >= count) continue;
     const SPW_ANIMSLOT& slot = o->pSlots[a];
     if (!(slot.fFlags & SPW_ANIM_PLAYING)) continue;
-    EvalChannel(type, slot, node->nId, *cursors[c], &node->t);
+    EvalChannel(type, SPW_SlotAnimation(type, o, a), slot, node->nId, *cursors[c], &node->t);
     done = a;
   }
   if (offset) {

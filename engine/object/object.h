@@ -168,8 +168,12 @@ extern SPW_DOBJTYPE* SPW_ObjectTypes;
 int32_t SPW_ResetObjectTypes();
 // Frees the table (engine shutdown); every type must have been released first.
 void SPW_ReleaseObjectTypes();
-// The type of a slot, none outside the table or before the reset.
-SPW_DOBJTYPE* SPW_GetObjectType(int32_t slot);
+// The type of a slot, none outside the table or before the reset. Inline: every animated node
+// of every model asks it a frame.
+inline SPW_DOBJTYPE* SPW_GetObjectType(int32_t slot) {
+  if (!SPW_ObjectTypes || slot < 0 || slot >= SPW_MAX_OBJECT_TYPES) return nullptr;
+  return &SPW_ObjectTypes[slot];
+}
 
 // 1 and the slot when an in-use type has the name (20 characters, any case); else 0 and 700.
 int32_t SPW_FindObjectType(const char* name, int32_t* outSlot);

@@ -79,11 +79,6 @@ void SPW_ReleaseObjectTypes() {
   SPW_ObjectTypes = nullptr;
 }
 
-SPW_DOBJTYPE* SPW_GetObjectType(int32_t slot) {
-  if (!SPW_ObjectTypes || slot < 0 || slot >= SPW_MAX_OBJECT_TYPES) return nullptr;
-  return &SPW_ObjectTypes[slot];
-}
-
 std::string SPW_ObjectBaseName(const char* path) {
   std::string_view p(path ? path : "");
   size_t slash = p.find_last_of("/\\:");

@@ -1,5 +1,6 @@
 // The animate and update passes and the time scale.
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/math/vecops.h"
@@ -73,6 +74,11 @@ void AnimateObject(SPW_SCENE* scene, SPW_ANIMOBJECT* o, float t) {
 
 void AnimateDynamic(SGE_DLLNODE* head) {
   for (SPW_DOBJECT* o : SGE_ListRecords<SPW_DOBJECT>(head)) {
+    // A battle's objects lie apart in memory: the next one's flags and slot table are on their
+    // way while this one animates. A prefetch never faults, also at the list's head.
+    const char* next = reinterpret_cast<const char*>(o->link.link.pNext);
+    __builtin_prefetch(next);
+    __builtin_prefetch(next + offsetof(SPW_DOBJECT, pSlots));
     SPW_AnimateObjects(o);
     AnimateDynamic(&o->children);
   }

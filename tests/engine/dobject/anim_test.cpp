@@ -108,6 +108,32 @@ TEST_F(AnimTest, BreakpointsFireOnceEachAlongTheLoopAndAcrossTheWrap) {
   EXPECT_EQ(Fired(), (std::vector<float>{100.0f, 200.0f}));
 }
 
+// A slot passes over steps that fire nothing without reading its breakpoints: what it kept of
+// them must follow every change to them.
+TEST_F(AnimTest, ABreakpointFiresWhateverTheSlotKeptOfTheOnesBefore) {
+  using Times = std::vector<float>;
+  SPW_AnimateObjects(o);  // 0 to 160: the slot has none
+  EXPECT_EQ(Fired(), Times{});
+  ASSERT_EQ(SPW_AddAnimBreakpoint(o, 300.0f, 0, kWalk, nullptr, nullptr), 1);
+  SPW_AnimateObjects(o);  // to 320
+  EXPECT_EQ(Fired(), Times{300.0f});
+
+  SPW_ClearAllAnimBreakpoints(o);
+  ASSERT_EQ(SPW_AddAnimBreakpoint(o, 4000.0f, 0, kWalk, nullptr, nullptr), 1);
+  SPW_AnimateObjects(o);  // to 480: the next is far ahead
+  EXPECT_EQ(Fired(), Times{});
+  ASSERT_EQ(SPW_AddAnimBreakpoint(o, 600.0f, 0, kWalk, nullptr, nullptr), 1);
+  SPW_AnimateObjects(o);  // to 640: a nearer one came
+  EXPECT_EQ(Fired(), Times{600.0f});
+
+  SPW_SetAnimationTime(o, kWalk, 0.0f);
+  SPW_AnimateObjects(o);  // to 160: the next is 600 again
+  EXPECT_EQ(Fired(), Times{});
+  SPW_SetAnimationTime(o, kWalk, 3900.0f);
+  SPW_AnimateObjects(o);  // to 4060: the time moved past 600
+  EXPECT_EQ(Fired(), Times{4000.0f});
+}
+
 TEST_F(AnimTest, AFiredBreakpointBecomesAnEventCarryingTheObjectAndUserWords) {
   const uint32_t user[2] = {0x11, 0x22};
   ASSERT_EQ(SPW_AddAnimEndBreakpoint(o, 5, kWalk, nullptr, user), 1);
