@@ -109,10 +109,8 @@ const VNUNIT* NearestSeenEnemy(VNBUG_AI* ai) {
 
 SPW_QUAT Tilt(VNBUG_AI* ai) {
   SPW_QUAT tilt{0.0f, 0.0f, 0.0f, 1.0f};
-  SGE_TASK* mover = vnBug_Mover(ai);
-  const SPW_VECTOR* contact =
-      mover ? SGE_Ask<const SPW_VECTOR>(mover, SGM_MOVER_GET_STATE_RECORD, 0, 0) : nullptr;
-  if (contact) ai->upVector = SPW_VAdd(ai->upVector, *contact);
+  if (const SPW_VECTOR* contact = vnMOVER_Surface(vnBug_Mover(ai)))
+    ai->upVector = SPW_VAdd(ai->upVector, *contact);
   if (SPW_VecNormalise(&ai->upVector) <= 0.0f) ai->upVector = {0.0f, 0.0f, 1.0f};
   const SPW_VECTOR up{0.0f, 0.0f, 1.0f};
   if (ai->upVector.z > kLeastTilt) SPW_QuatFromVectors(&up, &ai->upVector, &tilt);

@@ -33,6 +33,8 @@ struct SGE_KERNELSTATE {
   uint32_t dwLastSysTime;
   uint64_t qwPrevTick;
   int32_t nLiveTasks;
+  // Live tasks suspended at least once over: while none is, the timers' pass reads no task.
+  int32_t nSuspendedTasks;
   // Every task created and not yet freed: whether a task lives is asked of this set, never of
   // the task's own memory, which may have been freed and reused.
   SGE_TASKSET liveTasks;

@@ -145,6 +145,7 @@ void EndTask(SGE_TASK* task, SGE_PARAM destroyP1) {
   task->dwGuard1 = 0;
   task->dwGuard2 = 0;
   g_sgeKernel.liveTasks.erase(task);
+  if (task->dwSuspend > 0) --g_sgeKernel.nSuspendedTasks;
   SGE_ListUnlink(&task->link);
   SGE_PurgeMessages(task);
   // No timer may reach a freed task, whether or not its handler killed them.
@@ -212,11 +213,11 @@ int32_t SGE_WalkTaskTree(SGE_DLLNODE* head, SGE_TASKVISITOR visitor, void* user)
 }
 
 void SGE_SuspendTask(SGE_TASK* task) {
-  if (task) ++task->dwSuspend;
+  if (task && task->dwSuspend++ == 0) ++g_sgeKernel.nSuspendedTasks;
 }
 
 void SGE_ResumeTask(SGE_TASK* task) {
-  if (task && task->dwSuspend > 0) --task->dwSuspend;
+  if (task && task->dwSuspend > 0 && --task->dwSuspend == 0) --g_sgeKernel.nSuspendedTasks;
 }
 
 namespace {

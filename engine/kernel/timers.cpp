@@ -75,8 +75,11 @@ void Fire(SGE_TIMERREC* t, int32_t msg, SGE_PARAM p2) {
   if (!killed && !(t->fFlags & SGE_TIMER_REPEAT)) Kill(t);
 }
 
+// A battle's thousands of timers each count down every frame: the task's record is read only
+// while some task is suspended.
 void TickMs(SGE_TIMERREC* t, uint32_t elapsed) {
-  if (t->pTask->dwSuspend > 0 || (t->fFlags & SGE_TIMER_PAUSED)) return;
+  if (t->fFlags & SGE_TIMER_PAUSED) return;
+  if (g_sgeKernel.nSuspendedTasks > 0 && t->pTask->dwSuspend > 0) return;
   if (t->dwCountdown > elapsed) {
     t->dwCountdown -= elapsed;
     return;

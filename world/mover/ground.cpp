@@ -460,6 +460,15 @@ void Destroy(VNMOVER_GROUND* g) {
 
 }  // namespace
 
+// Every bug asks for the ground's normal every frame; a message was most of its cost.
+const SPW_VECTOR* vnMOVER_Surface(SGE_TASK* mover) {
+  if (!mover) return nullptr;
+  if (mover->pHandler != vnMOVER_GroundHandler)
+    return SGE_Ask<const SPW_VECTOR>(mover, SGM_MOVER_GET_STATE_RECORD, 0, 0);
+  const auto* g = SGE_TaskData<VNMOVER_GROUND>(mover);
+  return g && g->pRecord ? &g->vSurface : nullptr;
+}
+
 SGE_RESULT vnMOVER_GroundHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                  SGE_PARAM p2) {
   auto* g = SGE_TaskData<VNMOVER_GROUND>(task);

@@ -197,6 +197,8 @@ int32_t vnMOVER_GetCurrentNode(SGE_TASK* mover, SPW_VECTOR* outPos, float* outEx
 VNMOVER_REQUEST* vnMOVER_QueueRequest(SGE_TASK* mover, uint32_t flags, const SPW_VECTOR* target,
                                       float value);
 void vnMOVER_MarkRequest(VNMOVER_REQUEST* request);
+// What the mover answers to SGM_MOVER_GET_STATE_RECORD; a ground mover's without a message.
+const SPW_VECTOR* vnMOVER_Surface(SGE_TASK* mover);
 
 // Sweeps a disc in the ground plane from `start` towards `end` through the network, sliding
 // along blocking edges (at most four contacts). The region holding the final point, or the

@@ -93,6 +93,32 @@ TEST_F(Timers, SuspendedOrPausedTimersWait) {
   EXPECT_EQ(Fired(SGM_TASK_TIMER), 1);
 }
 
+// Suspensions nest, and a task may end suspended or never suspended: whatever went before, a
+// task still suspended holds its timers.
+TEST_F(Timers, ATaskSuspendedTwiceAndResumedOnceStillHoldsItsTimers) {
+  SGE_TASK* t = Make();
+  SGE_TASK* endsSuspended = Make();
+  SGE_TASK* endsFree = Make();
+  SGE_UpdateTimers();
+  SGE_TIMER* held = SGE_AddTimer(t, 10, nullptr, SGE_TIMER_REPEAT);
+  SGE_SuspendTask(t);
+  SGE_SuspendTask(t);
+  SGE_SuspendTask(endsSuspended);
+  SGE_ResumeTask(endsFree);  // not suspended: nothing to resume
+  SGE_Send(endsSuspended, SGM_TASK_DESTROY, 0, 0);
+  SGE_Send(endsFree, SGM_TASK_DESTROY, 0, 0);
+  SGE_ResumeTask(t);
+  // Short of the period: a timer that counted down would show it.
+  Tick(5);
+  EXPECT_EQ(RecordOf(held)->dwCountdown, 10u);
+  log.clear();
+  Tick(50);
+  EXPECT_EQ(Fired(SGM_TASK_TIMER), 0);
+  SGE_ResumeTask(t);
+  Tick(10);
+  EXPECT_EQ(Fired(SGM_TASK_TIMER), 1);
+}
+
 TEST_F(Timers, TimerAddedDuringATickIsHandledInTheSameTick) {
   SGE_TASK* t = Make();
   SGE_UpdateTimers();

@@ -146,6 +146,14 @@ TEST_F(MoverTest, TheStateAndTheCurrentNodeAreReadDirectly) {
   SGE_TASK* other = Controller();
   EXPECT_EQ(vnMOVER_GetMovementState(other, &copy), 0);
   EXPECT_EQ(vnMOVER_QueueRequest(other, VNMOVER_REQ_TURN, nullptr, 0.0f), nullptr);
+  // The ground's normal read directly is what either kind of mover answers when asked.
+  SGE_TASK* flier = Mover(VNTT_FLIGHT_MOVER, Controller(), Creation({15, 5, 0}, 1.0f));
+  for (SGE_TASK* asked : {m, flier, other}) {
+    const auto* answer = SGE_Ask<const SPW_VECTOR>(asked, SGM_MOVER_GET_STATE_RECORD, 0, 0);
+    EXPECT_EQ(vnMOVER_Surface(asked), answer) << asked->nTypeId;
+  }
+  EXPECT_NE(vnMOVER_Surface(m), nullptr);
+  EXPECT_EQ(vnMOVER_Surface(nullptr), nullptr);
 }
 
 TEST_F(MoverTest, LeavingARegionIsToldBeforeEnteringTheNext) {
@@ -340,6 +348,7 @@ TEST_F(MoverTest, WithoutAMovementRecordTheMoverIsInert) {
   EXPECT_EQ(GoTo(m, {5, 5, 0}), 0);
   EXPECT_EQ(SGE_Send(m, SGM_MOVER_STEP, 0, 0), 0);
   EXPECT_EQ(vnMOVER_QueueRequest(m, VNMOVER_REQ_TURN, nullptr, 0.0f), nullptr);
+  EXPECT_EQ(vnMOVER_Surface(m), nullptr);
   vnMOVER_DestroyPathPlanner(starved);
   SGE_ReleaseMemBlock(tiny);
 }
