@@ -48,12 +48,12 @@ class SGE_TASKSET {
   size_t size() const { return count_; }
 
  private:
-  // Neighbouring tasks take neighbouring slots: a task record is 128 bytes or more, so the
-  // address over 128 tells the tasks of a span of memory apart, and the unit whose controller,
-  // mover and weapons were made together finds their entries in one or two cache lines rather
-  // than one line each. The spans that fold onto the same slots are scattered by a
-  // multiplicative hash of their number, so records an equal stride apart in different spans do
-  // not pile onto the same run of slots.
+  // Neighbouring tasks take the same or neighbouring slots, a slot for every 256 bytes of
+  // memory: the tasks of a unit, made together, are found in one or two cache lines rather than
+  // one line each. (A slot for every task-sized 128 bytes put a unit's tasks over more lines; one
+  // for every 512 made runs of shared slots long enough to cost more than the lines saved.) The
+  // spans of memory that fold onto the same slots are scattered by a multiplicative hash of their
+  // number, so that records an equal stride apart in different spans do not pile up.
   size_t Home(const SGE_TASK* task) const {
     const uint64_t x = reinterpret_cast<uintptr_t>(task) >> kSpacingBits;
     const uint64_t span = x >> (64 - shift_);
@@ -74,7 +74,7 @@ class SGE_TASKSET {
       if (task) insert(task);
   }
 
-  static constexpr int kSpacingBits = 7;
+  static constexpr int kSpacingBits = 8;
   static constexpr int kMinBits = 6;
   static constexpr size_t kMinSlots = size_t{1} << kMinBits;
   std::vector<const SGE_TASK*> slots_;
