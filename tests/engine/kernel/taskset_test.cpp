@@ -23,6 +23,10 @@ TEST(TaskSet, AnswersAsAReferenceSetThroughGrowthAndErasures) {
       {0x10000, 16, 40, 400},        // neighbouring chunks, the table grows from its smallest
       {0x7f0000000000, 4096, 200, 1000},  // page-spaced records, several growths
       {0x20000, 16 << 12, 64, 800},  // one stride for all: the hash's spread is all that helps
+      {0x5000010, 144, 200, 800},    // back-to-back task records: shared and neighbouring homes
+      // Records a unit's room apart, the pool wider than the slots' span of memory: the spans
+      // fold onto the same slots.
+      {0x7f0000000010, 2304, 400, 1500},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stride);
