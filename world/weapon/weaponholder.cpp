@@ -14,7 +14,9 @@ namespace {
 
 constexpr SPW_VECTOR kUp = {0.0f, 0.0f, 1.0f};
 
+// A controller that does not answer leaves the unit's own position, not the caller's zeros.
 void AskAimPoint(VNUNIT* unit, SPW_VECTOR* outPos, SPW_VECTOR* outDir) {
+  if (unit) *outPos = unit->vPos;
   if (unit && unit->pController)
     SGE_Send(unit->pController, SGM_UNIT_GET_LOCATOR, SGE_PtrParam(outPos), 0);
   if (outDir) *outDir = kUp;

@@ -60,6 +60,17 @@ TEST_F(WeaponTest, ALocatorFallsBackToTheUnitsOwnAimPoint) {
   EXPECT_EQ(node, 0);
 }
 
+// A controller that leaves the point unanswered must not send a shot at the world's origin.
+TEST_F(WeaponTest, AnUnansweredAimPointIsTheUnitsPosition) {
+  SPW_VECTOR pos{}, dir{};
+  int32_t node = -1;
+  rifle->vPos = {40.0f, 30.0f, 2.0f};
+  vnWEAPON_GetLocator(rifle, &node, &pos, &dir);
+  EXPECT_FLOAT_EQ(pos.x, 40.0f);
+  EXPECT_FLOAT_EQ(pos.y, 30.0f);
+  EXPECT_FLOAT_EQ(pos.z, 2.0f);
+}
+
 TEST(WeaponUse, WhoMayHoldWhat) {
   const struct {
     int32_t soldier, slot, weapon, allowed;
