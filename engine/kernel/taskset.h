@@ -1,7 +1,7 @@
 #pragma once
-// The kernel's set of live task addresses: one array probed linearly from a home slot that keeps
-// neighbouring tasks together, so that asking about a task, which every message does, is a
-// multiply and mostly a cache line already read for the task's neighbour.
+// The kernel's set of live task addresses: one array probed linearly from a multiplicative hash,
+// so that asking about a task, which every message does, is a multiply and mostly one cache
+// line rather than a division and a walk through separately allocated nodes.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -48,16 +48,13 @@ class SGE_TASKSET {
   size_t size() const { return count_; }
 
  private:
-  // Neighbouring tasks take the same or neighbouring slots, a slot for every 256 bytes of
-  // memory: the tasks of a unit, made together, are found in one or two cache lines rather than
-  // one line each. (A slot for every task-sized 128 bytes put a unit's tasks over more lines; one
-  // for every 512 made runs of shared slots long enough to cost more than the lines saved.) The
-  // spans of memory that fold onto the same slots are scattered by a multiplicative hash of their
-  // number, so that records an equal stride apart in different spans do not pile up.
+  // The high bits are folded into the low ones before the multiply: records an equal stride
+  // apart would otherwise land in runs of neighbouring slots.
   size_t Home(const SGE_TASK* task) const {
-    const uint64_t x = reinterpret_cast<uintptr_t>(task) >> kSpacingBits;
-    const uint64_t span = x >> (64 - shift_);
-    return static_cast<size_t>((x ^ ((span * 0xFF51AFD7ED558CCDull) >> shift_)) & mask_);
+    uint64_t x = reinterpret_cast<uintptr_t>(task);
+    x ^= x >> 33;
+    x *= 0xFF51AFD7ED558CCDull;
+    return static_cast<size_t>(x >> shift_);
   }
 
   void Grow() {
@@ -74,7 +71,6 @@ class SGE_TASKSET {
       if (task) insert(task);
   }
 
-  static constexpr int kSpacingBits = 8;
   static constexpr int kMinBits = 6;
   static constexpr size_t kMinSlots = size_t{1} << kMinBits;
   std::vector<const SGE_TASK*> slots_;
