@@ -136,9 +136,9 @@ constexpr int kMessages = 1000;
 // timers of period p fire 12 / p times.
 constexpr int kTickCycle = 12;
 constexpr uint64_t kCycleFires = kTimers / 4 * (12 + 6 + 4 + 3);
-// A whole cycle reads about 1.0-1.1 of the sends (single ticks read 0.5-0.9, as the cheapest tick
-// of a run decided them).
-constexpr double kTickTarget = 1.2;
+// A whole cycle reads about 0.64-0.96 of the sends since a tick reads no task while none is
+// suspended (1.0-1.1 when every tick read its task's suspend count).
+constexpr double kTickTarget = 1.1;
 
 void PrintGoals() {
   World& w = TheWorld();
