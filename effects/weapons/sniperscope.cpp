@@ -179,11 +179,15 @@ void vnSNIPER_Tint(VNSNIPER* self) {
   model->colourA.r = kTintR;
   model->colourA.g = kTintG;
   model->colourA.b = kTintB;
+  model->fFlags |= SPW_DOBJ_COLOUR_HELD;  // a unit's ground light would overwrite it next frame
   self->dwState |= VNSNIPER_TINTED;
 }
 
 void vnSNIPER_Untint(VNSNIPER* self) {
   if (!(self->dwState & VNSNIPER_TINTED)) return;
   self->dwState &= ~VNSNIPER_TINTED;
-  if (SPW_DOBJECT* model = ModelOf(self->dwTrackedId)) model->colourA = self->savedTint;
+  if (SPW_DOBJECT* model = ModelOf(self->dwTrackedId)) {
+    model->colourA = self->savedTint;
+    model->fFlags &= ~SPW_DOBJ_COLOUR_HELD;
+  }
 }

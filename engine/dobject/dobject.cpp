@@ -43,7 +43,7 @@ void SetCommonFields(SPW_SCENE* scene, SPW_DOBJECT* o, int32_t slot, SPW_DOBJECT
   o->pScene = scene;
   o->fWorkOne = 1.0f;
   o->nOverrideNode = -1;
-  o->fFlags = type->dwFlags;
+  o->fFlags = type->dwFlags & ~SPW_DOBJ_COLOUR_HELD;  // whoever holds a colour sets it
   o->pfnCallback = DefaultObjectCallback;
 }
 

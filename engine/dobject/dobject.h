@@ -32,6 +32,9 @@ constexpr uint32_t SPW_DOBJ_ATTACHED = 0x100000;       // hangs at a locator of 
 constexpr uint32_t SPW_DOBJ_CROSSFADE_DONE = 0x200000; // overrides become primaries next frame
 constexpr uint32_t SPW_DOBJ_KEEP_LOD = 0x1000000;
 constexpr uint32_t SPW_DOBJ_OWN_COLOUR = 0x2000000;
+// Set by whoever gave the object a colour of its own for a while (a sniper's lock): the ground
+// light a unit samples each frame leaves the colour alone until it is cleared.
+constexpr uint32_t SPW_DOBJ_COLOUR_HELD = 0x4000000;
 constexpr uint32_t SPW_DOBJ_CHAIN_DIRTY = 0x10000000;  // the active-slot chain is rebuilt
 constexpr uint32_t SPW_DOBJ_LIT = 0x20000000;          // lit by the scene's lights
 constexpr uint32_t SPW_DOBJ_SORT_LIGHTS = 0x40000000;  // nearest lights first

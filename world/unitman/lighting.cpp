@@ -35,7 +35,7 @@ void Relight(SPW_DOBJECT* object) {
 }  // namespace
 
 void vnUNIT_SampleGroundLight(SPW_DOBJECT* object) {
-  if (!object || !object->pScene) return;
+  if (!object || !object->pScene || (object->fFlags & SPW_DOBJ_COLOUR_HELD)) return;
   const SPW_VECTOR at{object->t.vPos.x + object->vOffset.x, object->t.vPos.y + object->vOffset.y,
                       object->t.vPos.z + object->vOffset.z};
   uint32_t argb = 0;
@@ -60,6 +60,11 @@ void vnUNIT_UpdateGroundLighting(VNUNIT* unit, int32_t withExtra) {
 
 int32_t vnUNIT_RelightObject(SPW_DOBJECT* model, VNUNIT_GROUNDLIGHT* last) {
   if (!model || !last) return 0;
+  // What was kept stays for when the hold ends: the held colour is not the ground's.
+  if (model->fFlags & SPW_DOBJ_COLOUR_HELD) {
+    MarkTree(model);
+    return 0;
+  }
   const SPW_SCENE* scene = model->pScene;
   const float x = model->t.vPos.x + model->vOffset.x, y = model->t.vPos.y + model->vOffset.y;
   // A terrain's colours are set when it is made.

@@ -12,6 +12,7 @@
 #include "tests/world/attach/pixel_view.h"
 #include "tools/writers/ppm_writer.h"
 #include "world/mission/overlay.h"
+#include "world/unitman/unitman.h"
 
 namespace VN_UNITY_ID {
 
@@ -101,8 +102,10 @@ class ScopePixels : public attachtest::PixelView, public ::testing::WithParamInt
 
   VNSNIPER* Rifle() const { return SGE_TaskData<VNSNIPER>(rifle->pController); }
   void Send(int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0) { SGE_Send(rifle->pController, msg, p1, p2); }
-  // A frame: the rifle's update, then the view drawn.
+  // A frame: the bug lights its model from the ground when it lives as a bug does, the rifle's
+  // update, then the view drawn.
   void NextFrame() {
+    if (bugLit && bugModel) vnUNIT_RelightObject(bugModel, &bugLight);
     Send(SGM_UNIT_UPDATE);
     ASSERT_EQ(SPPD_BeginScene(&display), SPPD_OK);
     SPW_RenderDisplays();
@@ -120,6 +123,8 @@ class ScopePixels : public attachtest::PixelView, public ::testing::WithParamInt
   VNUNIT* rifle = nullptr;
   VNUNIT* bug = nullptr;
   SPW_DOBJECT* bugModel = nullptr;
+  bool bugLit = false;
+  VNUNIT_GROUNDLIGHT bugLight{};
   int32_t targetSlot = -1;
   SPW_VECTOR muzzle{}, axis{};
 };
@@ -184,6 +189,34 @@ TEST_P(ScopePixels, TheLockBoxSettlesOnTheUnitTintsItAndTheTintComesOffHalfASeco
 }
 
 // One icon a shot left in the loaded round, in a row along the bottom, 0.025 of the width apart.
+// A bug lights its model from the ground every frame: the lock's tint still shows for its half
+// second, and the ground's light is back once it comes off.
+TEST_P(ScopePixels, ABugLitFromTheGroundEveryFrameKeepsTheTintForItsHalfSecond) {
+  PlaceBug(20.0f);
+  bugLit = true;
+  NextFrame();
+  const SPW_COLOUR ground = bugModel->colourA;
+  ASSERT_NE(ground.g, 200.0f) << "the ground's light must differ from the tint";
+  Send(SGM_SNIPER_SCOPE, 1, 0);
+  int frames = 0;
+  while (!(Rifle()->dwState & VNSNIPER_TINTED) && frames < 100) {
+    NextFrame();
+    ++frames;
+  }
+  ASSERT_TRUE(Rifle()->dwState & VNSNIPER_TINTED);
+  for (int i = 0; i < 4; ++i) {
+    NextFrame();
+    EXPECT_FLOAT_EQ(bugModel->colourA.r, 255.0f) << "frame " << i;
+    EXPECT_FLOAT_EQ(bugModel->colourA.g, 200.0f) << "frame " << i;
+    EXPECT_FLOAT_EQ(bugModel->colourA.b, 255.0f) << "frame " << i;
+  }
+  for (int i = 0; i < 3; ++i) NextFrame();
+  ASSERT_FALSE(Rifle()->dwState & VNSNIPER_TINTED);
+  EXPECT_FLOAT_EQ(bugModel->colourA.r, ground.r);
+  EXPECT_FLOAT_EQ(bugModel->colourA.g, ground.g);
+  EXPECT_FLOAT_EQ(bugModel->colourA.b, ground.b);
+}
+
 TEST_P(ScopePixels, TheRoundIconsCountTheShotsLeftInTheRound) {
   Send(SGM_SNIPER_SCOPE, 1, 0);  // loads a round of four shots
   const float sx = static_cast<float>(surfaceWidth) / 640.0f, sy = static_cast<float>(surfaceHeight) / 480.0f;

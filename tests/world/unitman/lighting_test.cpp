@@ -103,6 +103,31 @@ TEST_F(LightingTest, AKeptLightSamplesAgainOnlyWhenThePointOrTheAmbientChanged) 
   scene->ambient = ambient;
 }
 
+// A colour held for a while (a sniper's lock tint) outlasts the ground light however it is
+// sampled, and the kept light comes back once the hold ends, also for a model that moved meanwhile.
+TEST_F(LightingTest, AHeldColourOutlastsTheGroundLightWhichComesBackAfterTheHold) {
+  constexpr SPW_COLOUR kTint{255, 200, 255, 128};
+  VNUNIT_GROUNDLIGHT last{};
+  ASSERT_EQ(vnUNIT_RelightObject(&model, &last), 1);
+  const SPW_COLOUR ground = model.colourA;
+  model.colourA = kTint;
+  model.fFlags |= SPW_DOBJ_COLOUR_HELD;
+  for (int moved = 0; moved < 2; ++moved) {
+    if (moved) model.t.vPos.x += 0.5f;
+    EXPECT_EQ(vnUNIT_RelightObject(&model, &last), 0) << moved;
+    vnUNIT_SampleGroundLight(&model);
+    EXPECT_EQ(model.colourA.r, kTint.r) << moved;
+    EXPECT_EQ(model.colourA.g, kTint.g) << moved;
+    EXPECT_EQ(model.fFlags & SPW_DOBJ_LIT, SPW_DOBJ_LIT) << "still marked for drawing lit";
+  }
+  model.fFlags &= ~SPW_DOBJ_COLOUR_HELD;
+  model.t.vPos.x -= 0.5f;  // back where it was kept: the kept light, no sample
+  EXPECT_EQ(vnUNIT_RelightObject(&model, &last), 0);
+  EXPECT_EQ(model.colourA.r, ground.r);
+  EXPECT_EQ(model.colourA.g, ground.g);
+  EXPECT_EQ(model.colourA.b, ground.b);
+}
+
 TEST_F(LightingTest, ASegmentIsBlockedWhenTheGroundLiesWithinItsLength) {
   const SPW_VECTOR from{51.3f, 47.7f, 10}, down{0, 0, -1}, longer{0, 0, -4};
   struct Case {
