@@ -111,6 +111,13 @@ class ScopePixels : public attachtest::PixelView, public ::testing::WithParamInt
     SPW_RenderDisplays();
     EndFrame();
   }
+  // The scope raised, frames until the lock box settles and tints the unit (100 at most).
+  int ScopeUntilTinted() {
+    Send(SGM_SNIPER_SCOPE, 1, 0);
+    int frames = 0;
+    for (; !(Rifle()->dwState & VNSNIPER_TINTED) && frames < 100; ++frames) NextFrame();
+    return frames;
+  }
   // The crosshair's half-sizes on this display: 30 by 50 of a 640 x 480 screen.
   float HalfW() const { return 30.0f * static_cast<float>(surfaceWidth) / 640.0f; }
   float HalfH() const { return 50.0f * static_cast<float>(surfaceHeight) / 480.0f; }
@@ -164,12 +171,7 @@ TEST_P(ScopePixels, TheCrosshairShowsItsColourAtTheCentreAndScalesWithTheDisplay
 TEST_P(ScopePixels, TheLockBoxSettlesOnTheUnitTintsItAndTheTintComesOffHalfASecondLater) {
   PlaceBug(20.0f);
   bugModel->colourA = {10.0f, 20.0f, 30.0f, 40.0f};
-  Send(SGM_SNIPER_SCOPE, 1, 0);
-  int frames = 0;
-  while (!(Rifle()->dwState & VNSNIPER_TINTED) && frames < 100) {
-    NextFrame();
-    ++frames;
-  }
+  const int frames = ScopeUntilTinted();
   ASSERT_TRUE(Rifle()->dwState & VNSNIPER_TINTED);
   EXPECT_GT(frames, 5) << "not before the lock";
   EXPECT_TRUE(Rifle()->dwState & VNSNIPER_SETTLED);
@@ -197,12 +199,7 @@ TEST_P(ScopePixels, ABugLitFromTheGroundEveryFrameKeepsTheTintForItsHalfSecond) 
   NextFrame();
   const SPW_COLOUR ground = bugModel->colourA;
   ASSERT_NE(ground.g, 200.0f) << "the ground's light must differ from the tint";
-  Send(SGM_SNIPER_SCOPE, 1, 0);
-  int frames = 0;
-  while (!(Rifle()->dwState & VNSNIPER_TINTED) && frames < 100) {
-    NextFrame();
-    ++frames;
-  }
+  ScopeUntilTinted();
   ASSERT_TRUE(Rifle()->dwState & VNSNIPER_TINTED);
   for (int i = 0; i < 4; ++i) {
     NextFrame();
