@@ -29,8 +29,10 @@
 namespace {
 
 constexpr int kReps = 21;
-// The loader over the plain parse reads 1.26 to 1.33: the line sits about 1.3 times that.
-constexpr double kLoadTarget = 1.7;
+// The loader over the plain parse reads 1.15 to 1.33 in fourteen runs of fifteen, and 1.7 in one
+// on a busy machine where the whole program ran slow: the line sits about 1.4 times the median,
+// over that one.
+constexpr double kLoadTarget = 1.8;
 constexpr int32_t kRunners = 20;
 constexpr int32_t kRunnerComponents = 10;
 // A frame of the runners takes about 25 us: a run of 100 of them seldom misses a busy
