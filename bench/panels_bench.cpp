@@ -39,7 +39,9 @@ namespace {
 
 constexpr int32_t kFrames = 20;  // a timed job
 // A job takes under a tenth of a millisecond, and thirty of each side read 1.2 to 1.45 from run
-// to run: spread over a tenth of a second, on stacks moved a run, they meet quiet moments.
+// to run: spread over a tenth of a second, on stacks moved a run, they meet quiet moments and read
+// 1.35 or 1.36. While the whole machine runs a third slower, on every processor for seconds on
+// end, the panel's frame slows more than the plain loop and the ratio reads 1.4 to 1.65.
 constexpr int kReps = 300;
 constexpr double kTarget = 1.5;
 
