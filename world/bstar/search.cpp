@@ -171,6 +171,8 @@ int32_t Search(BSTAR_SearchSpace* s, BSTAR_Node* start, BSTAR_Node* goal, SGE_DL
   while (s->nOpen > 0) {
     BSTAR_SEARCHRECORD* q = OpenPop(s);
     BSTAR_Node* r = q->pRegion;
+    // Most often the next region expanded: on its way while this one's neighbours are tested.
+    if (s->nOpen > 0) __builtin_prefetch(&s->ppOpen[0]->pRegion->lLinks);
     // The neighbours are far apart in memory and each test below waits on one: asked for
     // together first, their loads overlap.
     for (BSTAR_LINKCELL* cell : BSTAR_LinkCells(&r->lLinks))
