@@ -1,17 +1,18 @@
 // Path search over a generated network of 10,000 regions (a 100 x 100 grid whose gates weigh
 // one to three times the distance between the regions, so that the search spreads) against a
 // plain A* over arrays of the same regions, gates and weights, with the same heuristic and the
-// same rule of taking the goal on first reaching it. The regions expanded are counted from the
-// search stamps the searches leave, apart from the timed runs.
+// same rule of taking the goal on first reaching it; both build their paths, which must match
+// region for region before anything is timed. The regions expanded are counted from the search
+// stamps the searches leave, apart from the timed runs.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <queue>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ namespace {
 constexpr int32_t kSide = 100;  // 10,000 regions
 constexpr float kCell = 10.0f;
 constexpr int32_t kSearches = 200;
+// The searches read regions, link cells and links spread over four or five megabytes of the
+// network's block, where the plain A* keeps to about one in compact arrays: they run about 1.2
+// times the plain A*'s instructions, and the rest of the ratio is how much of the shared cache a
+// neighbour leaves them. The least disturbed of more runs shows the job itself.
+constexpr int kReps = 21;
 constexpr uint32_t kMissionSize = 64u << 20;
 constexpr uint32_t kNetworkSize = 48u << 20;
 constexpr double kTarget = 1.4;  // search over the plain A*
@@ -80,11 +86,16 @@ struct World {
     SGE_ShutdownMemory();
   }
 
-  // One search; 1 when found.
-  int32_t Search(BSTAR_Node* from, BSTAR_Node* to) {
+  // One search; 1 when found, and the ids of the path's regions, start to goal, when asked.
+  int32_t Search(BSTAR_Node* from, BSTAR_Node* to, std::vector<int32_t>* ids = nullptr) {
     SGE_DLLNODE path;
     SGE_ListInit(&path);
     const int32_t found = BSTAR_FindPath(space, from, to, &path, 1, nullptr, nullptr, 0.0f);
+    if (ids) {
+      ids->clear();
+      for (BSTAR_PATHCELL* c = BSTAR_PathFirst(&path); c; c = BSTAR_PathNext(&path, c))
+        ids->push_back(static_cast<int32_t>(c->pRegion->dwId));
+    }
     if (found) BSTAR_FreePath(space, &path);
     return found;
   }
@@ -100,8 +111,10 @@ struct World {
   }
 };
 
-// The same search written plainly: regions by id, gates as arrays of (region, weight), and a
-// heap of (f, region) entries where an entry whose f is no longer the region's is skipped.
+// The same search written plainly: regions by id, gates as arrays of (region, weight), a heap of
+// (f, region) entries where an entry whose f is no longer the region's is skipped, kept from one
+// search to the next as the search's workspace is, and the path read back from each region's
+// parent, start to goal.
 struct Plain {
   struct Gate {
     int32_t to;
@@ -110,10 +123,12 @@ struct Plain {
   std::vector<SPW_VECTOR> centres;
   std::vector<std::vector<Gate>> gates;
   std::vector<float> g, f;
+  std::vector<int32_t> parent;
   std::vector<uint32_t> seen;  // the search that reached the region
   uint32_t search = 0;
   using Entry = std::pair<float, int32_t>;
-  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+  std::vector<Entry> open;  // a heap, least f on top
+  std::vector<int32_t> path;
 
   explicit Plain(const World& w) {
     const size_t n = w.regions.size();
@@ -121,6 +136,7 @@ struct Plain {
     gates.resize(n);
     g.assign(n, 0.0f);
     f.assign(n, 0.0f);
+    parent.assign(n, -1);
     seen.assign(n, 0);
     BSTAR_ForEachLink(w.network, [](BSTAR_Network*, BSTAR_Link* l, void* user) {
       if (BSTAR_NodeKind(l->pX) != BSTAR_KIND_REGION || BSTAR_NodeKind(l->pY) != BSTAR_KIND_REGION)
@@ -142,35 +158,52 @@ struct Plain {
                      (centres[a].y - centres[b].y) * (centres[a].y - centres[b].y));
   }
 
-  // 1 when found. Gates out of the start and into the goal weigh the flat distance.
+  // 1 and `path` when found. Gates out of the start and into the goal weigh the flat distance.
   int32_t Search(int32_t from, int32_t to) {
-    if (from == to) return 1;
+    path.clear();
+    if (from == to) {
+      path.push_back(from);
+      return 1;
+    }
     ++search;
-    open = {};
+    open.clear();
     seen[from] = search;
     g[from] = 0.0f;
     f[from] = Heuristic(from, to);
-    open.push({f[from], from});
+    parent[from] = -1;
+    Push(f[from], from);
     while (!open.empty()) {
-      const auto [fr, r] = open.top();
-      open.pop();
+      std::pop_heap(open.begin(), open.end(), std::greater<Entry>());
+      const auto [fr, r] = open.back();
+      open.pop_back();
       if (fr != f[r]) continue;
       for (const Gate& gate : gates[r]) {
         const int32_t p = gate.to;
         const float e = r == from ? Flat(from, p) : p == to ? Flat(to, r) : gate.weight;
         const float gp = g[r] + e;
         if (seen[p] != search) {
-          if (p == to) return 1;
+          if (p == to) return Path(r, to);
           seen[p] = search;
         } else if (!(g[p] > gp)) {
           continue;
         }
         g[p] = gp;
         f[p] = gp + Heuristic(p, to);
-        open.push({f[p], p});
+        parent[p] = r;
+        Push(f[p], p);
       }
     }
     return 0;
+  }
+  void Push(float fr, int32_t r) {
+    open.push_back({fr, r});
+    std::push_heap(open.begin(), open.end(), std::greater<Entry>());
+  }
+  int32_t Path(int32_t last, int32_t to) {
+    path.push_back(to);
+    for (int32_t r = last; r >= 0; r = parent[r]) path.push_back(r);
+    std::reverse(path.begin(), path.end());
+    return 1;
   }
 };
 
@@ -206,15 +239,19 @@ BENCHMARK(BM_PlainAStar);
 void PrintGoals() {
   World& w = TheWorld();
   Plain plain(w);
-  // Before timing: both find a path on the same trips.
+  // Before timing: both find the same path on every trip.
   int64_t expanded = 0;
   int32_t differ = 0;
+  std::vector<int32_t> ids;
   for (const auto& [from, to] : w.trips) {
     expanded += w.Expanded(from, to);
-    differ += w.Search(from, to) != plain.Search(static_cast<int32_t>(from->dwId), static_cast<int32_t>(to->dwId));
+    const int32_t found = w.Search(from, to, &ids);
+    differ += found != plain.Search(static_cast<int32_t>(from->dwId), static_cast<int32_t>(to->dwId)) ||
+              (found && ids != plain.path);
   }
   if (differ) {
-    std::fprintf(stderr, "the plain A* and the search differ on %d of %zu trips\n", differ, w.trips.size());
+    std::fprintf(stderr, "the plain A* and the search find different paths on %d of %zu trips\n", differ,
+                 w.trips.size());
     std::abort();
   }
   int32_t found = 0, plainFound = 0;
@@ -230,7 +267,7 @@ void PrintGoals() {
         for (const auto& [from, to] : w.trips)
           plainFound += plain.Search(static_cast<int32_t>(from->dwId), static_cast<int32_t>(to->dwId));
       },
-      15);
+      kReps);
   std::printf("regions expanded by the 200 searches: %lld (%d paths found, plain %d)\n",
               static_cast<long long>(expanded), found, plainFound);
   vnBENCH_GoalAtMost("bstar_search_vs_plain_astar", found == plainFound ? ratio : 1e9, kTarget);

@@ -70,12 +70,16 @@ void BM_Flip(benchmark::State& state) {
 BENCHMARK(BM_Flip);
 
 constexpr int kFrames = 20;
+// The software device's flip is a millisecond, the driver's own work around it microseconds: the
+// ratio reads 0.8 to 1.05 from how the flips fall, whatever the driver does. The line is where the
+// driver's own work would add a quarter of a flip to every frame, which is what it guards.
+constexpr double kTarget = 1.25;
 
 void PrintGoal() {
   Display d;
   if (!d.Create(640, 480)) {
     std::printf("no device\n");
-    vnBENCH_GoalAtMost("empty_scene_vs_flip", 1e9, 1.25);
+    vnBENCH_GoalAtMost("empty_scene_vs_flip", 1e9, kTarget);
     return;
   }
   PLAT_GfxDevice* dev = SPPD_GetDriverState(&d.display)->pGfx;
@@ -92,7 +96,7 @@ void PrintGoal() {
         for (int i = 0; i < kFrames; ++i) PLAT_GfxFlip(dev);
       },
       15);
-  vnBENCH_GoalAtMost("empty_scene_vs_flip", ratio, 1.25);
+  vnBENCH_GoalAtMost("empty_scene_vs_flip", ratio, kTarget);
 }
 
 }  // namespace

@@ -54,8 +54,13 @@ constexpr int32_t kFrames = 20;  // a timed job
 // A start-screen job takes under a tenth of a millisecond: thirty of each side fitted in one slice
 // of a busy neighbour's time. Runs spread over a tenth of a second give each side quiet moments.
 constexpr int kReps = 300;
-constexpr double kStartTarget = 1.5;
-constexpr double kMissionTarget = 1.5;
+// The program's whole frame (timing, timers, the input devices, the screens' own layout of their
+// text and the render pass's states) over a plain loop of its quads and nodes: steady from run to
+// run at 1.43 to 1.48 for the start screen, 1.38 to 1.44 for the outfitting page, and a profile
+// shows no part of it the frame could do without. The lines sit a tenth over that, so that a
+// slowdown shows.
+constexpr double kStartTarget = 1.6;
+constexpr double kMissionTarget = 1.6;
 constexpr uint32_t kFrameMs = 20;
 
 uint32_t g_clockMs = 1000;

@@ -3,12 +3,13 @@
 // drawing (portraits, bars, frames, marks, the panels' buttons, the compass, the gauge, the
 // message line) on the demo tree's "hud/hud.b2d". The goal: that frame against a plain loop
 // drawing the very quads the HUD's drawing made, glyphs of its strings included, each through
-// the engine's quad drawer; the quads are captured once on their way to the driver.
+// the engine's quad drawer; both are captured on their way to the driver and must match first.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ constexpr int32_t kSoldier = VN_UNIT_TYPE_TERRAN_ZR_0;
 constexpr int32_t kPatches = 4;
 constexpr float kCellSize = 10.0f;
 constexpr int32_t kFrames = 200;  // a timed job: fewer are too short to time steadily
+// Thirty runs a side read 1.34 to 1.43 from run to run: more, on stacks moved a run, meet more
+// quiet moments.
+constexpr int kReps = 100;
 constexpr double kTarget = 1.5;
 
 // Soldiers' controllers as the HUD meets them: a weapon with a part-used magazine.
@@ -59,6 +63,14 @@ QUAD FromCorners(const SPPD_VERTEX* v, int32_t texture) {
   std::copy(v, v + 4, q.v);
   return q;
 }
+bool Same(const QUAD& a, const QUAD& b) {
+  if (a.turned != b.turned) return false;
+  if (a.turned) return std::memcmp(a.v, b.v, sizeof a.v) == 0 && a.frame.nTextureId == b.frame.nTextureId;
+  return a.frame.nTextureId == b.frame.nTextureId && a.frame.u == b.frame.u && a.frame.v == b.frame.v &&
+         a.frame.du == b.frame.du && a.frame.dv == b.frame.dv && a.x == b.x && a.y == b.y && a.w == b.w &&
+         a.h == b.h && a.depth == b.depth && a.colour == b.colour;
+}
+
 std::vector<QUAD>* g_capture = nullptr;
 decltype(SPPD_DRIVERTABLE::SPPD_RenderFVFPolygonPhysical) g_submit = nullptr;
 
@@ -126,16 +138,30 @@ struct World {
     vnMISSCONT_SetWorld(&world);
   }
 
-  // The quads of one HUD frame, taken on their way to the driver.
-  void CaptureQuads() {
+  // The quads a frame hands the driver.
+  std::vector<QUAD> CaptureOf(void (World::*frame)()) {
+    std::vector<QUAD> out;
     auto* table = SPW_GetDisplayDriver(&nd.display);
     g_submit = table->SPPD_RenderFVFPolygonPhysical;
     table->SPPD_RenderFVFPolygonPhysical = Capture;
-    g_capture = &quads;
-    HudFrame();
+    g_capture = &out;
+    (this->*frame)();
     g_capture = nullptr;
     table->SPPD_RenderFVFPolygonPhysical = g_submit;
-    if (quads.empty()) std::abort();
+    return out;
+  }
+
+  // The quads of one HUD frame, and the plain loop's drawing of them: the same, in order.
+  void CaptureQuads() {
+    quads = CaptureOf(&World::HudFrame);
+    const std::vector<QUAD> plain = CaptureOf(&World::PlainFrame);
+    bool same = plain.size() == quads.size();
+    for (size_t i = 0; same && i < quads.size(); ++i) same = Same(quads[i], plain[i]);
+    if (quads.empty() || !same) {
+      std::fprintf(stderr, "the plain loop draws %zu quads, the HUD %zu, not the same\n", plain.size(),
+                   quads.size());
+      std::abort();
+    }
   }
 
   void EndFrame() {
@@ -176,10 +202,13 @@ BENCHMARK_TEMPLATE(BM_Frame, &World::PlainFrame)->Name("BM_PlainQuads");
 void Goals() {
   World& w = TheWorld();
   std::printf("the HUD's frame: %zu quads\n", w.quads.size());
+  int runs = 0, plainRuns = 0;
   const double ratio = vnBENCH_Compare(
-      "200 HUD frames, 21 soldiers", [&w] { for (int32_t i = 0; i < kFrames; ++i) w.HudFrame(); },
-      "the same quads, plain loop", [&w] { for (int32_t i = 0; i < kFrames; ++i) w.PlainFrame(); },
-      30);
+      "200 HUD frames, 21 soldiers",
+      [&] { vnBENCH_AtStackShift(runs++, [&w] { for (int32_t i = 0; i < kFrames; ++i) w.HudFrame(); }); },
+      "the same quads, plain loop",
+      [&] { vnBENCH_AtStackShift(plainRuns++, [&w] { for (int32_t i = 0; i < kFrames; ++i) w.PlainFrame(); }); },
+      kReps);
   vnBENCH_GoalAtMost("hud_step_draw_vs_plain_loop", ratio, kTarget);
 }
 

@@ -38,6 +38,11 @@
 namespace {
 
 constexpr int32_t kFrames = 20;  // a timed job
+// A job takes under a tenth of a millisecond, and thirty of each side read 1.2 to 1.45 from run
+// to run: spread over a tenth of a second, on stacks moved a run, they meet quiet moments and read
+// 1.35 or 1.36. While the whole machine runs a third slower, on every processor for seconds on
+// end, the panel's frame slows more than the plain loop and the ratio reads 1.4 to 1.65.
+constexpr int kReps = 300;
 constexpr double kTarget = 1.5;
 
 // The mission's controller as the panel meets it: a parent that takes what it is sent.
@@ -172,10 +177,13 @@ BENCHMARK_TEMPLATE(BM_Frame, &World::PlainFrame)->Name("BM_PlainQuads");
 void Goals() {
   World& w = TheWorld();
   std::printf("the mission-failed panel's frame: %zu quads\n", w.quads.size());
+  int runs = 0, plainRuns = 0;
   const double ratio = vnBENCH_Compare(
-      "paused frame, mission-failed panel", [&w] { for (int32_t i = 0; i < kFrames; ++i) w.PanelFrame(); },
-      "the same quads, plain loop", [&w] { for (int32_t i = 0; i < kFrames; ++i) w.PlainFrame(); },
-      30);
+      "paused frame, mission-failed panel",
+      [&] { vnBENCH_AtStackShift(runs++, [&w] { for (int32_t i = 0; i < kFrames; ++i) w.PanelFrame(); }); },
+      "the same quads, plain loop",
+      [&] { vnBENCH_AtStackShift(plainRuns++, [&w] { for (int32_t i = 0; i < kFrames; ++i) w.PlainFrame(); }); },
+      kReps);
   vnBENCH_GoalAtMost("failed_panel_frame_vs_plain_loop", ratio, kTarget);
 }
 

@@ -29,6 +29,10 @@
 namespace {
 
 constexpr int kReps = 21;
+// The loader over the plain parse reads 1.15 to 1.33 in fourteen runs of fifteen, and 1.7 in one
+// on a busy machine where the whole program ran slow: the line sits about 1.4 times the median,
+// over that one.
+constexpr double kLoadTarget = 1.8;
 constexpr int32_t kRunners = 20;
 constexpr int32_t kRunnerComponents = 10;
 // A frame of the runners takes about 25 us: a run of 100 of them seldom misses a busy
@@ -204,7 +208,7 @@ int main(int argc, char** argv) {
       },
       "SSE of 50 x 200 keys, plain parse", [] { benchmark::DoNotOptimize(PlainParse("big.sse")); },
       kReps);
-  vnBENCH_GoalAtMost("sse_load_vs_plain_parse", loaded ? load : 1e9, 2.0);
+  vnBENCH_GoalAtMost("sse_load_vs_plain_parse", loaded ? load : 1e9, kLoadTarget);
 
   // The frames' clock: 20 ms a frame from the first, whose step from nowhere is thrown away.
   PLAT_SetClockOverride(Clock);

@@ -35,7 +35,8 @@ constexpr int32_t kType = VN_UNIT_TYPE_TERRAN_ZR_0;
 constexpr int32_t kClass = VNTT_TERRAN_INFANTRY;
 constexpr uint32_t kFlags = VNUNIT_F_SOLDIER;
 constexpr float kHealth = 100.0f;
-constexpr double kTarget = 1.7;  // maps over plain, about 1.3 times the measured ratio
+// Maps over plain: 0.95 to 1.45 from run to run, median 1.2; the line sits about 1.3 times that.
+constexpr double kTarget = 1.6;
 
 float RandomCoord() { return static_cast<float>(PLAT_Rand()) * (kMapSide - 20.0f) / PLAT_RAND_MAX + 10.0f; }
 

@@ -171,6 +171,12 @@ int32_t Search(BSTAR_SearchSpace* s, BSTAR_Node* start, BSTAR_Node* goal, SGE_DL
   while (s->nOpen > 0) {
     BSTAR_SEARCHRECORD* q = OpenPop(s);
     BSTAR_Node* r = q->pRegion;
+    // Most often the next region expanded: on its way while this one's neighbours are tested.
+    if (s->nOpen > 0) __builtin_prefetch(&s->ppOpen[0]->pRegion->lLinks);
+    // The neighbours are far apart in memory and each test below waits on one: asked for
+    // together first, their loads overlap.
+    for (BSTAR_LINKCELL* cell : BSTAR_LinkCells(&r->lLinks))
+      __builtin_prefetch(&BSTAR_LinkOther(cell->pLink, r)->dwSearchStamp);
     for (BSTAR_LINKCELL* cell : BSTAR_LinkCells(&r->lLinks)) {
       BSTAR_Link* link = cell->pLink;
       BSTAR_Node* p = BSTAR_LinkOther(link, r);
@@ -205,8 +211,8 @@ int32_t Search(BSTAR_SearchSpace* s, BSTAR_Node* start, BSTAR_Node* goal, SGE_DL
       if (!(n->g > g)) continue;
       const bool inOpen = n->nHeap >= 0;
       const float oldF = n->f;
+      // Its heuristic was evaluated on first reaching it and has not changed.
       n->g = g;
-      n->h = Evaluate(s, p);
       n->pParent = q;
       n->pVia = link;
       n->f = g + n->h;
