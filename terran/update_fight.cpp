@@ -519,6 +519,8 @@ void vnTERUNIT_EngageTarget(VNTERUNIT* s, const VNORDER* order) {
 }
 
 void vnTERUNIT_TellNearbyUnits(VNUNIT* unit) {
+  // Nearly always nothing is out of play: the sighted units' records stay unread.
+  if (!(vnUNITMAN_FlagsInPlay() & VNUNIT_F_OUT_OF_PLAY)) return;
   for (int32_t i = 0; i < unit->nSighted; ++i) {
     VNUNIT* other = unit->ppSighted[i];
     if (other && (other->dwFlags & VNUNIT_F_OUT_OF_PLAY))
