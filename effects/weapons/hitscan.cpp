@@ -123,7 +123,7 @@ SPW_VECTOR PushOf(const VNHITSCAN* self, const SPW_VECTOR& axis) {
 int32_t Fire(VNHITSCAN* self, SGE_TASK* task, VNUNIT* target, SGE_PARAM locator) {
   SPW_VECTOR muzzle{}, axis{};
   VNUNIT* holder = vnWEAPON_GetHolder(self->pUnit);
-  if (!target || !vnWEAPON_GetMuzzle(self->pObject, &muzzle, &axis, &self->muzzleKept) || !holder)
+  if (!target || !vnWEAPON_GetMuzzle(self->pObject, &muzzle, &axis) || !holder)
     return VNWEAPON_CANNOT_FIRE;
   self->nLocator = static_cast<int32_t>(locator);
   SPW_VECTOR aim{};

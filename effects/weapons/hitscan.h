@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "effects/weapons/casing.h"
-#include "engine/dobject/dobject.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecmath.h"
@@ -65,8 +64,6 @@ struct VNHITSCAN {
   VNHITSCAN_HIT hit;
   int32_t bCasings;  // the casing pool was made
   VNSHELLCASING aCasings[VNSHELL_POOL_SIZE];
-  // The muzzle's last walk: a soldier standing still fires from where he fired a frame before.
-  SPW_NODEKEPT muzzleKept;
 };
 
 SGE_RESULT vnHITSCAN_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,

@@ -1,5 +1,4 @@
 // Objects hung on each other at locator nodes, named-node lookups and node world transforms.
-#include <cstring>
 #include <vector>
 
 #include "engine/dobject/internal.h"
@@ -148,13 +147,12 @@ int32_t SPW_FindNamedNodeEx(SPW_DOBJECT* o, const char* name, SPW_DOBJECT** outO
   return result;
 }
 
-namespace {
-
-// The walk from a node up to the top of its object and on through the objects it hangs from:
-// level(o, inst) for every node passed, leaf first, with the node's own procedure not yet run.
-template <typename Level>
-void WalkUp(SPW_DOBJECT* o, int32_t node, Level level) {
+int32_t SPW_GetNodeWorldTransform(SPW_DOBJECT* o, int32_t node, SPW_MATRIX* out, float* outScale) {
   const SPW_DOBJTYPE* type = SPW_DObjectType(o);
+  if (!type || !out) return 0;
+  SPW_MatIdentity(out);
+  bool first = true;  // the first node's matrix is taken as it is, not multiplied into identity
+  float scale = 1.0f;
   SPW_NODEINST* inst = nullptr;
   if (node >= 0 && static_cast<uint32_t>(node) < type->dwNumNodes && o->pNodes) inst = &o->pNodes[node];
   // Objects hung on each other in a ring would walk forever: a bounded number of hops.
@@ -171,7 +169,16 @@ void WalkUp(SPW_DOBJECT* o, int32_t node, Level level) {
         inst = &o->pNodes[inst->nAttachIndex];
         continue;
       }
-      level(o, inst);
+      const SPW_TRANSFORM tr = LevelTransform(o, inst);
+      if (first) {
+        SPW_TransformToMatrix(&tr, out);
+        first = false;
+      } else {
+        SPW_MATRIX m;
+        SPW_TransformToMatrix(&tr, &m);
+        SPW_MatMultiply(&m, out, out);
+      }
+      scale *= tr.fScale;
       inst = inst->pParent;
     }
     const int32_t at = (o->fFlags & SPW_DOBJ_ATTACHED) ? ParentLocator(o) : -1;
@@ -179,88 +186,6 @@ void WalkUp(SPW_DOBJECT* o, int32_t node, Level level) {
     o = o->pParent;
     inst = &o->pNodes[at];
   }
-}
-
-// Multiplies one level's transform into the walk's matrix: the first level's matrix is taken as
-// it is, not multiplied into identity.
-void MultiplyLevel(const SPW_TRANSFORM& tr, bool* first, SPW_MATRIX* out) {
-  if (*first) {
-    SPW_TransformToMatrix(&tr, out);
-    *first = false;
-    return;
-  }
-  SPW_MATRIX m;
-  SPW_TransformToMatrix(&tr, &m);
-  SPW_MatMultiply(&m, out, out);
-}
-
-bool SameBytes(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; }
-
-bool IsOverrideNode(const SPW_DOBJECT* o, const SPW_NODEINST* inst) {
-  return o->nOverrideNode >= 0 && inst == &o->pNodes[o->nOverrideNode];
-}
-
-// The kept record's named node stands while the object, its type, the name asked and the node's
-// index are the ones found and no locator before the node has an object hung on it that the
-// search would enter.
-bool KeptNodeStands(const SPW_DOBJECT* o, const char* name, const SPW_NODEKEPT* kept) {
-  if (kept->pObject != o || kept->pszName != name || kept->nType != o->nType || !o->pNodes ||
-      kept->nNode < 0)
-    return false;
-  for (int32_t i = 0; i < kept->nNode; ++i)
-    if (o->pNodes[i].pAttached) return false;
-  return true;
-}
-
-}  // namespace
-
-int32_t SPW_GetNodeWorldTransform(SPW_DOBJECT* o, int32_t node, SPW_MATRIX* out, float* outScale) {
-  if (!SPW_DObjectType(o) || !out) return 0;
-  SPW_MatIdentity(out);
-  bool first = true;
-  float scale = 1.0f;
-  WalkUp(o, node, [&](SPW_DOBJECT* at, SPW_NODEINST* inst) {
-    const SPW_TRANSFORM tr = LevelTransform(at, inst);
-    MultiplyLevel(tr, &first, out);
-    scale *= tr.fScale;
-  });
-  if (outScale) *outScale = scale;
-  return 1;
-}
-
-int32_t SPW_GetNodeWorldTransformKept(SPW_DOBJECT* o, int32_t node, SPW_NODEKEPT* kept,
-                                      SPW_MATRIX* out, float* outScale) {
-  if (!kept) return SPW_GetNodeWorldTransform(o, node, out, outScale);
-  if (!SPW_DObjectType(o) || !out) return 0;
-  SPW_MatIdentity(out);
-  bool first = true;
-  float scale = 1.0f;
-  int32_t levels = 0;
-  // While every level so far is as kept, the kept product of the last of them stands.
-  bool same = true;
-  WalkUp(o, node, [&](SPW_DOBJECT* at, SPW_NODEINST* inst) {
-    if (inst->pfnProc) inst->pfnProc(at, inst, nullptr, nullptr);
-    const bool turn = IsOverrideNode(at, inst);
-    SPW_KEPTLEVEL* k = levels < SPW_KEPT_LEVELS ? &kept->aLevels[levels] : nullptr;
-    scale *= inst->t.fScale;
-    ++levels;
-    if (same && k && levels <= kept->nLevels && k->pInst == inst && k->bTurn == turn &&
-        SameBytes(&k->t, &inst->t, sizeof inst->t) &&
-        (!turn || SameBytes(&k->vTurn, &at->vOverrideAngles, sizeof k->vTurn)))
-      return;
-    if (same && levels > 1) {
-      *out = kept->aLevels[levels - 2].m;
-      first = false;
-    }
-    same = false;
-    SPW_TRANSFORM tr = inst->t;
-    ApplyOverride(at, inst, &tr);
-    MultiplyLevel(tr, &first, out);
-    if (!k) return;
-    *k = {inst, inst->t, at->vOverrideAngles, turn, *out};
-  });
-  if (same && levels > 0) *out = kept->aLevels[levels - 1].m;
-  kept->nLevels = levels < SPW_KEPT_LEVELS ? levels : SPW_KEPT_LEVELS;
   if (outScale) *outScale = scale;
   return 1;
 }
@@ -337,24 +262,4 @@ int32_t SPW_GetNamedNodeTransform(SPW_DOBJECT* o, const char* name, SPW_MATRIX* 
   int32_t index = -1;
   if (!SPW_FindNamedNode(o, name, &owner, &index)) return 0;
   return SPW_GetNodeWorldTransform(owner, index, out, outScale);
-}
-
-int32_t SPW_GetNamedNodeTransformKept(SPW_DOBJECT* o, const char* name, SPW_NODEKEPT* kept,
-                                      SPW_MATRIX* out, float* outScale) {
-  if (!kept) return SPW_GetNamedNodeTransform(o, name, out, outScale);
-  if (!o || !KeptNodeStands(o, name, kept)) {
-    SPW_DOBJECT* owner = nullptr;
-    int32_t index = -1;
-    const bool found = SPW_FindNamedNode(o, name, &owner, &index) != 0;
-    if (!found) return 0;
-    // Only a node of the object itself is kept; one found on an object hung on it is looked up
-    // every time.
-    if (owner != o) return SPW_GetNodeWorldTransform(owner, index, out, outScale);
-    kept->pObject = o;
-    kept->pszName = name;
-    kept->nType = o->nType;
-    kept->nNode = index;
-    kept->nLevels = 0;
-  }
-  return SPW_GetNodeWorldTransformKept(o, kept->nNode, kept, out, outScale);
 }

@@ -224,33 +224,6 @@ int32_t SPW_GetNodeWorldTransform(SPW_DOBJECT* object, int32_t node, SPW_MATRIX*
                                   float* outScale);
 int32_t SPW_GetNamedNodeTransform(SPW_DOBJECT* object, const char* name, SPW_MATRIX* out,
                                   float* outScale);
-// What a node's last walk met, level by level from the node up, so that the next walk of the
-// same node multiplies only from the first level that changed: the node instance, its transform
-// after its procedure, the override turn on an object's override node, and the product so far.
-// The named node is found again when the object or the name (its address) differs from the
-// last call's; zeroed, a record holds nothing.
-constexpr int32_t SPW_KEPT_LEVELS = 8;
-struct SPW_KEPTLEVEL {
-  const SPW_NODEINST* pInst;
-  SPW_TRANSFORM t;
-  SPW_VECTOR vTurn;
-  bool bTurn;
-  SPW_MATRIX m;
-};
-struct SPW_NODEKEPT {
-  const SPW_DOBJECT* pObject;  // the object the named node was found on
-  const char* pszName;
-  int32_t nType;
-  int32_t nNode;
-  int32_t nLevels;
-  SPW_KEPTLEVEL aLevels[SPW_KEPT_LEVELS];
-};
-// The same matrices and scales as the two above, every node's procedure run as there; a null
-// record keeps nothing.
-int32_t SPW_GetNodeWorldTransformKept(SPW_DOBJECT* object, int32_t node, SPW_NODEKEPT* kept,
-                                      SPW_MATRIX* out, float* outScale);
-int32_t SPW_GetNamedNodeTransformKept(SPW_DOBJECT* object, const char* name, SPW_NODEKEPT* kept,
-                                      SPW_MATRIX* out, float* outScale);
 // The world matrices of several nodes of one object, each as SPW_GetNodeWorldTransform makes
 // it; nodes hanging from the same top node share its walk. 0 when any fails.
 int32_t SPW_GetNodeWorldTransforms(SPW_DOBJECT* object, const int32_t* nodes, int32_t count,

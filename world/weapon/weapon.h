@@ -12,7 +12,6 @@
 struct VNUNIT;
 struct VNUNIT_CREATE;
 struct SPW_DOBJECT;
-struct SPW_NODEKEPT;
 
 // Messages to a weapon's controller.
 // To a weapon: p1 target VNUNIT, p2 its locator id. To a projectile right after its launch:
@@ -216,10 +215,8 @@ int32_t vnWEAPON_LoadModel(const VNUNIT* weapon, int32_t hand, const SPW_DOBJECT
 SPW_DOBJECT* vnWEAPON_CreateModel(VNUNIT* weapon, int32_t hand, const SPW_VECTOR* at);
 // The model of a unit, asked of its controller (SGM_UNIT_GET_OBJECT); null without one.
 SPW_DOBJECT* vnWEAPON_ObjectOf(const VNUNIT* unit);
-// The muzzle node "g" of the model: its world position and first axis; 0 without the node. A
-// record kept for the model between calls saves the walk over what did not move since.
-int32_t vnWEAPON_GetMuzzle(SPW_DOBJECT* model, SPW_VECTOR* outPos, SPW_VECTOR* outAxis,
-                           SPW_NODEKEPT* kept = nullptr);
+// The muzzle node "g" of the model: its world position and first axis; 0 without the node.
+int32_t vnWEAPON_GetMuzzle(SPW_DOBJECT* model, SPW_VECTOR* outPos, SPW_VECTOR* outAxis);
 // Where the model stands in the world: a model hung in a holder's hands keeps only its offset
 // from the hand in its own transform.
 SPW_VECTOR vnWEAPON_ModelPosition(SPW_DOBJECT* model);

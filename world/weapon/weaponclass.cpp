@@ -27,11 +27,10 @@ SPW_DOBJECT* vnWEAPON_ObjectOf(const VNUNIT* unit) {
                                    : nullptr;
 }
 
-int32_t vnWEAPON_GetMuzzle(SPW_DOBJECT* model, SPW_VECTOR* outPos, SPW_VECTOR* outAxis,
-                           SPW_NODEKEPT* kept) {
+int32_t vnWEAPON_GetMuzzle(SPW_DOBJECT* model, SPW_VECTOR* outPos, SPW_VECTOR* outAxis) {
   SPW_MATRIX m{};
   float scale = 1.0f;
-  if (!model || !SPW_GetNamedNodeTransformKept(model, kMuzzleNode, kept, &m, &scale)) return 0;
+  if (!model || !SPW_GetNamedNodeTransform(model, kMuzzleNode, &m, &scale)) return 0;
   if (outPos) *outPos = {m.m[3][0], m.m[3][1], m.m[3][2]};
   if (outAxis) *outAxis = {m.m[0][0], m.m[0][1], m.m[0][2]};
   return 1;

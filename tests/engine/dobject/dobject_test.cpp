@@ -1,8 +1,6 @@
 // Dynamic objects: creation and its failures, lists and children, names, node selections,
 // attachment at locators with the world transforms it gives, and destruction.
 #include <cmath>
-#include <functional>
-#include <utility>
 #include <string>
 #include <vector>
 
@@ -284,53 +282,6 @@ TEST_F(DObjectTest, SeveralNodeWorldTransformsAndPositionsAreEachNodesOwn) {
   SPW_VECTOR unused;
   EXPECT_EQ(SPW_GetNodeWorldPositions(nullptr, cases[0].nodes.data(), 1, &unused), 0);
   EXPECT_EQ(SPW_GetNodeWorldPositions(host, cases[0].nodes.data(), 1, nullptr), 0);
-}
-
-// A walk through a kept record gives, bit for bit, what a fresh walk gives, whatever moved since
-// the last: the carrier placed or turned, its aim, its override node, its animation, the object
-// hung elsewhere, and another object hung before the named node. A hand on a figure hung on a
-// figure is ten levels, more than a record keeps; the carrier's own hand five.
-TEST_F(DObjectTest, AKeptWalkGivesWhatAFreshWalkGivesWhateverMovedSince) {
-  constexpr int32_t kTorso = 2, kWalkAnim = 0;
-  SPW_DOBJECT* carrier = Make(figure);
-  SPW_DOBJECT* other = Make(figure);
-  SPW_DOBJECT* hung = Make(figure);
-  SPW_DOBJECT* rider = Make(figure);
-  carrier->t.vPos = {1, 2, 3};
-  carrier->nOverrideNode = kArmL + 1;
-  carrier->vOverrideAngles = {0.3f, 0, 0.2f};
-  ASSERT_EQ(SPW_PlayAnimation(carrier, kWalkAnim, -1, nullptr, 0, SPW_ANIM_LOOP_FLAGS, 1.0f), 1);
-  ASSERT_EQ(SPW_AttachObjectName(carrier, hung, 0, 0, "HandR", "HeadTop"), 1);
-  const struct {
-    const char* what;
-    std::function<void()> change;
-  } steps[] = {
-      {"the first walk", [] {}},
-      {"nothing moved", [] {}},
-      {"the carrier moved", [&] { carrier->t.vPos.x += 0.5f; }},
-      {"the carrier turned", [&] { carrier->t.qRot = {0, 0, std::sqrt(0.5f), std::sqrt(0.5f)}; }},
-      {"the aim turned", [&] { carrier->vOverrideAngles.z += 0.1f; }},
-      {"the override node changed", [&] { carrier->nOverrideNode = kTorso; }},
-      {"the walk went on", [&] { SPW_AnimateObjects(carrier); }},
-      {"hung on another", [&] { ASSERT_EQ(SPW_AttachObjectName(other, hung, 0, 0, "HandR", "HeadTop"), 1); }},
-      {"a rider before the node", [&] { ASSERT_EQ(SPW_AttachObjectName(carrier, rider, 0, 0, "HeadTop", "HeadTop"), 1); }},
-      {"nothing moved again", [] {}},
-  };
-  SPW_NODEKEPT hand{}, carrierHand{};
-  for (const auto& step : steps) {
-    step.change();
-    for (auto [object, kept] : {std::pair{hung, &hand}, std::pair{carrier, &carrierHand}}) {
-      SPW_MATRIX fresh, walked;
-      float freshScale = 0, walkedScale = 0;
-      ASSERT_EQ(SPW_GetNamedNodeTransformKept(object, "HandR", kept, &walked, &walkedScale), 1) << step.what;
-      ASSERT_EQ(SPW_GetNamedNodeTransform(object, "HandR", &fresh, &freshScale), 1) << step.what;
-      for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) EXPECT_EQ(walked.m[r][c], fresh.m[r][c]) << step.what << " " << r << "," << c;
-      EXPECT_EQ(walkedScale, freshScale) << step.what;
-    }
-  }
-  SPW_MATRIX unused;
-  EXPECT_EQ(SPW_GetNamedNodeTransformKept(hung, "NoSuchNode", &hand, &unused, nullptr), 0);
 }
 
 TEST_F(DObjectTest, DestroyingAnObjectLeavesNoLinkToItOnEitherSide) {
