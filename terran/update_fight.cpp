@@ -392,8 +392,12 @@ int32_t vnTERUNIT_AttackUnit(SGE_TASK* task, VNTERUNIT* s, VNUNIT* target,
   } else if (s->lowerState == VN_TERUNIT_LOWER_RUNNING && s->model) {
     s->model->vOverrideAngles.x = s->model->vOverrideAngles.z = 0.0f;
   }
+  const int32_t node = aim ? aim->nodes[0] : -1;
+  // The point just taken on the target is where the weapon aims: it need not ask again.
+  vnWEAPON_OfferAimPoint(target, node, &at);
   const auto answer = static_cast<int32_t>(
-      vnTERUNIT_SendUnit(weapon, SGM_WEAPON_FIRE, SGE_PtrParam(target), aim ? aim->nodes[0] : -1));
+      vnTERUNIT_SendUnit(weapon, SGM_WEAPON_FIRE, SGE_PtrParam(target), node));
+  vnWEAPON_OfferAimPoint(nullptr, -1, nullptr);
   if ((answer & VNWEAPON_NO_AMMO) || !vnWEAPON_CurrentHasAmmo(s->unit))
     return vnTERUNIT_NextUsableWeapon(s) ? 0 : 2;
   if (answer & VNWEAPON_OUT_OF_RANGE) {
@@ -519,6 +523,8 @@ void vnTERUNIT_EngageTarget(VNTERUNIT* s, const VNORDER* order) {
 }
 
 void vnTERUNIT_TellNearbyUnits(VNUNIT* unit) {
+  // Nearly always nothing is out of play: the sighted units' records stay unread.
+  if (!(vnUNITMAN_FlagsInPlay() & VNUNIT_F_OUT_OF_PLAY)) return;
   for (int32_t i = 0; i < unit->nSighted; ++i) {
     VNUNIT* other = unit->ppSighted[i];
     if (other && (other->dwFlags & VNUNIT_F_OUT_OF_PLAY))

@@ -127,7 +127,7 @@ int32_t Fire(VNHITSCAN* self, SGE_TASK* task, VNUNIT* target, SGE_PARAM locator)
     return VNWEAPON_CANNOT_FIRE;
   self->nLocator = static_cast<int32_t>(locator);
   SPW_VECTOR aim{};
-  vnWEAPON_GetLocator(target, &self->nLocator, &aim, nullptr);
+  vnWEAPON_TakeAimPoint(target, &self->nLocator, &aim);
   SPW_VECTOR dir = SPW_VSub(aim, muzzle);
   const float distance = SPW_VecNormalise(&dir);
   const SPW_VECTOR lineStart = SPW_VSub(muzzle, SPW_VScale(axis, kLineBack));

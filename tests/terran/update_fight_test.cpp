@@ -107,4 +107,23 @@ TEST_F(TargetChoice, WithNoEnemyToShootThereIsNoTarget) {
   EXPECT_EQ(inRange, 0);
 }
 
+// A unit of the soldier's sight put out of play, even after the frame's sighting pass, hears
+// that the soldier attacks; with none out of play nobody is told.
+TEST_F(TargetChoice, TheSoldierTellsTheUnitsInSightThatAreOutOfPlay) {
+  const struct {
+    const char* name;
+    VNUNIT* fallen;  // put out of play before the soldier tells
+  } cases[] = {{"none out of play", nullptr}, {"one fell since the sighting", farther}};
+  for (const auto& c : cases) {
+    if (c.fallen) vnUNIT_SetFlags(c.fallen, VNUNIT_F_OUT_OF_PLAY, 0);
+    w.ClearEvents();
+    vnTERUNIT_TellNearbyUnits(me);
+    const auto told = w.EventsOf(SGM_UNIT_ATTACKED_BY);
+    ASSERT_EQ(told.size(), c.fallen ? 1u : 0u) << c.name;
+    if (!c.fallen) continue;
+    EXPECT_EQ(told[0].unitId, c.fallen->dwId) << c.name;
+    EXPECT_EQ(told[0].p1, static_cast<SGE_PARAM>(me->dwId)) << c.name;
+  }
+}
+
 }  // namespace

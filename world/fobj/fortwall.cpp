@@ -68,7 +68,7 @@ void Damaged(VNFORTWALL* self) {
   if (!unit || self->nState == VNFORTWALL_FALLEN || vnUNIT_AttrFloat(unit, VN_ATTR_HEALTH) > 0.0f)
     return;
   self->nState = VNFORTWALL_FALLEN;
-  unit->dwFlags = (unit->dwFlags & ~VNUNIT_F_OBSERVABLE) | VNUNIT_F_OUT_OF_PLAY;
+  vnUNIT_SetFlags(unit, VNUNIT_F_OUT_OF_PLAY, VNUNIT_F_OBSERVABLE);
   vnFOBJ_ShowFeature(self->pIntact, false);
   vnFOBJ_ShowFeature(self->pBroken, true);
   OpenBreach(self);

@@ -6,6 +6,8 @@
 #include "world/mission/context.h"
 #include "world/unitman/internal.h"
 
+uint32_t g_vnUnitFlagsInPlay = 0;
+
 namespace {
 
 VNUNIT* g_current = nullptr;
@@ -30,6 +32,7 @@ bool ResetSightings(VNUNITMAN* m) {
       flags |= u->dwFlags;
     }
   });
+  g_vnUnitFlagsInPlay = flags;
   return (flags & VNUNIT_F_OBSERVER) != 0;
 }
 
@@ -140,3 +143,11 @@ int32_t vnUNITMAN_SetSightingSuppressed(int32_t on) {
   g_suppressed = on;
   return old;
 }
+
+void vnUNIT_SetFlags(VNUNIT* unit, uint32_t set, uint32_t clear) {
+  if (!unit) return;
+  unit->dwFlags = (unit->dwFlags & ~clear) | set;
+  g_vnUnitFlagsInPlay |= set;
+}
+
+uint32_t vnUNITMAN_FlagsInPlay() { return g_vnUnitFlagsInPlay; }

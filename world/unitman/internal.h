@@ -2,6 +2,9 @@
 // Shared by the unit manager's own files.
 #include "world/unitman/unitman.h"
 
+// What vnUNITMAN_FlagsInPlay answers.
+extern uint32_t g_vnUnitFlagsInPlay;
+
 // A walk over one unit list that survives units being destroyed under it: destruction moves
 // every cursor that points at the dying unit on to the unit after it.
 struct VNUNITMAN_CURSOR {

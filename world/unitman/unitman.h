@@ -387,6 +387,11 @@ int32_t vnUNIT_IsDeadUnit(const VNUNIT* unit);
 VNPLAYER* vnUNITMAN_GetHumanPlayer();
 VNUNIT* vnUNITMAN_CreateUnit(const VNUNIT_CREATE* create, const VNPLACE_COMMANDBLOCK* placement);
 void vnUNITMAN_DestroyUnit(VNUNIT* unit);
+// Sets and clears flags of a unit during play, so that vnUNITMAN_FlagsInPlay keeps the set ones.
+void vnUNIT_SetFlags(VNUNIT* unit, uint32_t set, uint32_t clear);
+// Every flag some unit held at the last sighting pass, took at its making or through
+// vnUNIT_SetFlags since: a flag outside it is on no unit of any sighting list.
+uint32_t vnUNITMAN_FlagsInPlay();
 int32_t vnUNITMAN_SetFlagBit0(int32_t value);
 // SGM_UNITMAN_PLACE_FORMATION (307): the group of the order's key placed in the named formation at
 // its point.

@@ -70,6 +70,7 @@ void Fill(const VNUNITMAN* m, VNUNIT* u, const VNUNIT_CREATE* create) {
   u->nType = create->nType;
   const VNUNIT_ATTR* row = RowOf(m, create->nType);
   u->dwFlags = row ? row->dwFlags : 0;
+  g_vnUnitFlagsInPlay |= u->dwFlags;
   u->vPos = create->vPos;
   u->dwIncludeMask = (u->dwFlags & VNUNIT_F_OBSERVER) ? kIncludeObservable : 0;
   u->dwExcludeMask = kExcludeNeverSighted;

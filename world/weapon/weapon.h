@@ -162,6 +162,13 @@ int32_t vnWEAPON_GetLocatorMatrix(VNUNIT* unit, int32_t* node, SPW_VECTOR* outPo
 // The same for a living unit with a node; a dead one, or node -1, gives the unit's own aim
 // point and the direction straight up.
 int32_t vnWEAPON_GetLocator(VNUNIT* unit, int32_t* node, SPW_VECTOR* outPos, SPW_VECTOR* outDir);
+// A holder that has just asked vnWEAPON_GetLocator for the target's point at that node (the node
+// as the call left it) offers the answer to the weapon it fires next, and withdraws it (null
+// target) once the weapon answered: nothing may move the target in between.
+void vnWEAPON_OfferAimPoint(const VNUNIT* target, int32_t node, const SPW_VECTOR* at);
+// The point offered for this target and node, taken once; else vnWEAPON_GetLocator's (without
+// the direction).
+void vnWEAPON_TakeAimPoint(VNUNIT* target, int32_t* node, SPW_VECTOR* outPos);
 
 // A random hit point of the target on the shooter's side: its node in *outNode and its world
 // position and axis: 0. A target without one gives node -1, its own aim point and the direction

@@ -22,6 +22,14 @@ void AskAimPoint(VNUNIT* unit, SPW_VECTOR* outPos, SPW_VECTOR* outDir) {
   if (outDir) *outDir = kUp;
 }
 
+// The point a holder offered to the weapon it fires (vnWEAPON_OfferAimPoint).
+struct OFFER {
+  const VNUNIT* target;
+  int32_t node;
+  SPW_VECTOR at;
+};
+OFFER g_offer{};
+
 bool IsOneOf(int32_t type, std::initializer_list<int32_t> types) {
   for (int32_t t : types)
     if (t == type) return true;
@@ -79,6 +87,19 @@ int32_t vnWEAPON_GetLocator(VNUNIT* unit, int32_t* node, SPW_VECTOR* outPos, SPW
   if (node && *node != -1 && !dead) return vnWEAPON_GetLocatorMatrix(unit, node, outPos, outDir);
   AskAimPoint(unit, outPos, outDir);
   return 0;
+}
+
+void vnWEAPON_OfferAimPoint(const VNUNIT* target, int32_t node, const SPW_VECTOR* at) {
+  g_offer = target && at ? OFFER{target, node, *at} : OFFER{};
+}
+
+void vnWEAPON_TakeAimPoint(VNUNIT* target, int32_t* node, SPW_VECTOR* outPos) {
+  if (target && node && g_offer.target == target && g_offer.node == *node) {
+    *outPos = g_offer.at;
+    g_offer = {};
+    return;
+  }
+  vnWEAPON_GetLocator(target, node, outPos, nullptr);
 }
 
 void vnWEAPON_CreditKill(VNUNIT* weaponOrUnit, const VNUNIT* victim, int32_t weaponType,

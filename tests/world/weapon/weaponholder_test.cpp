@@ -71,6 +71,46 @@ TEST_F(WeaponTest, AnUnansweredAimPointIsTheUnitsPosition) {
   EXPECT_FLOAT_EQ(pos.z, 2.0f);
 }
 
+// A point a holder offers goes to the next take for its target and node, once; any other take,
+// or one after the offer is withdrawn, asks the target.
+TEST_F(WeaponTest, AnOfferedAimPointIsTakenOnceForItsTargetAndNodeOnly) {
+  VNUNIT* bug = w.Create(kBug, w.Computer(), {5, 6, 0});
+  SPW_VECTOR atNode{}, rifleOwn{}, bugOwn{};
+  int32_t node = 0, none = -1;
+  ASSERT_EQ(vnWEAPON_GetLocator(rifle, &node, &atNode, nullptr), 1);
+  vnWEAPON_GetLocator(rifle, &none, &rifleOwn, nullptr);
+  vnWEAPON_GetLocator(bug, &none, &bugOwn, nullptr);
+  const SPW_VECTOR offered{atNode.x + 7.0f, atNode.y, atNode.z};
+  enum class Offer { Make, Keep, Withdraw };
+  const struct {
+    const char* what;
+    Offer offer;
+    VNUNIT* target;
+    int32_t node;
+    SPW_VECTOR expected;
+  } cases[] = {
+      {"another target", Offer::Make, bug, -1, bugOwn},
+      {"another node", Offer::Make, rifle, -1, rifleOwn},
+      {"its target and node", Offer::Make, rifle, 0, offered},
+      {"a second take", Offer::Keep, rifle, 0, atNode},
+      {"after the withdrawal", Offer::Withdraw, rifle, 0, atNode},
+  };
+  for (const auto& c : cases) {
+    if (c.offer == Offer::Make) vnWEAPON_OfferAimPoint(rifle, 0, &offered);
+    if (c.offer == Offer::Withdraw) {
+      vnWEAPON_OfferAimPoint(rifle, 0, &offered);
+      vnWEAPON_OfferAimPoint(nullptr, -1, nullptr);
+    }
+    SPW_VECTOR pos{};
+    int32_t n = c.node;
+    vnWEAPON_TakeAimPoint(c.target, &n, &pos);
+    EXPECT_EQ(n, c.node) << c.what;
+    EXPECT_EQ(pos.x, c.expected.x) << c.what;
+    EXPECT_EQ(pos.y, c.expected.y) << c.what;
+    EXPECT_EQ(pos.z, c.expected.z) << c.what;
+  }
+}
+
 TEST(WeaponUse, WhoMayHoldWhat) {
   const struct {
     int32_t soldier, slot, weapon, allowed;
