@@ -1,9 +1,11 @@
 // Scripted sequences: a file of 50 components of 200 keys each loaded through the INI reader
-// against one plain parse of it into a hash map, and 20 runners of 10 components stepping 20 ms
+// against one plain pass over its lines building the same keys, which must match the loader's
+// field by field first, and 20 runners of 10 components stepping 20 ms
 // frames through the kernel against their Bezier and slerp in a plain loop on the same clock,
 // whose poses must match the runners' first.
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +13,6 @@
 #include <string>
 #include <string_view>
 #include <unistd.h>
-#include <unordered_map>
 #include <vector>
 
 #include "bench/goal.h"
@@ -29,9 +30,9 @@
 namespace {
 
 constexpr int kReps = 21;
-// The loader over the plain parse reads 1.15 to 1.33 in fourteen runs of fifteen, and 1.7 in one
-// on a busy machine where the whole program ran slow: the line sits about 1.4 times the median,
-// over that one.
+// The loader over the plain pass reads 1.06 to 1.42 (median 1.2) in nine runs on a machine
+// loaded four times over; an earlier plain side read 1.7 once where the whole program ran slow:
+// the line sits about 1.5 times the median, over that one.
 constexpr double kLoadTarget = 1.8;
 constexpr int32_t kRunners = 20;
 constexpr int32_t kRunnerComponents = 10;
@@ -62,28 +63,172 @@ VNWRITE_SSE Sequence(const char* name, int32_t components, int32_t keys, bool lo
   return sse;
 }
 
-size_t PlainParse(const char* path) {
-  std::string text;
-  if (FILE* f = std::fopen(path, "rb")) {
-    char chunk[65536];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
-    std::fclose(f);
+// The definition a plain parse builds: what the loader makes of the file, in vectors. The
+// file here has no command keys, so the plain parse reads none.
+struct PlainComponent {
+  std::string name, target;
+  uint32_t flags = 0;
+  int32_t cmdKeys = 0;
+  std::vector<VNSS_POSKEY> pos;
+  std::vector<VNSS_ROTKEY> rot;
+};
+
+struct PlainDef {
+  std::string name;
+  int32_t ticks = 0;
+  float seconds = 0;
+  std::vector<PlainComponent> comps;
+};
+
+// The integer after a key's letter(s): "C12" gives 12; -1 for anything else.
+int32_t Index(std::string_view key, size_t letters) {
+  int32_t n = -1;
+  const char* end = key.data() + key.size();
+  if (key.size() <= letters || std::from_chars(key.data() + letters, end, n).ptr != end) return -1;
+  return n;
+}
+
+// A tick and then `count` numbers separated by spaces, read as the loader reads them.
+bool Numbers(std::string_view value, int32_t* tick, float* const* out, int count) {
+  const char *p = value.data(), *end = p + value.size();
+  auto r = std::from_chars(p, end, *tick);
+  for (int i = 0; r.ec == std::errc() && i < count; i++) {
+    for (p = r.ptr; p < end && *p == ' ';) p++;
+    r = std::from_chars(p, end, *out[i]);
   }
-  std::unordered_map<std::string, std::string> values;
+  return r.ec == std::errc() && r.ptr == end;
+}
+
+// Makes room for key i; false past the loader's limit.
+template <typename Key>
+bool Grow(std::vector<Key>& keys, int32_t i) {
+  if (i < 0 || i >= VNSS_MAX_KEYS) return false;
+  if (size_t(i) >= keys.size()) keys.resize(size_t(i) + 1);
+  return true;
+}
+
+// One pass over the lines: sections, keys and values straight into the definition. False on
+// a line it cannot read.
+bool PlainParse(const char* path, PlainDef* def) {
+  std::string text;
+  FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  std::fseek(f, 0, SEEK_END);
+  const long size = std::ftell(f);
+  std::fseek(f, 0, SEEK_SET);
+  text.resize(size > 0 ? size_t(size) : 0);
+  const bool read = std::fread(text.data(), 1, text.size(), f) == text.size();
+  std::fclose(f);
+  if (!read) return false;
   std::string_view all(text);
-  std::string section;
+  PlainComponent* comp = nullptr;
+  bool inDefinition = false;
   for (size_t pos = 0; pos < all.size();) {
     size_t end = all.find('\n', pos);
     if (end == std::string_view::npos) end = all.size();
     std::string_view line = all.substr(pos, end - pos);
-    if (!line.empty() && line[0] == '[') {
-      section = std::string(line.substr(1, line.find(']') - 1));
-    } else if (size_t eq = line.find('='); eq != std::string_view::npos) {
-      values.emplace(section + "/" + std::string(line.substr(0, eq)), line.substr(eq + 1));
-    }
     pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty()) continue;
+    if (line[0] == '[') {
+      const std::string_view section = line.substr(1, line.find(']') - 1);
+      inDefinition = section == "Definition";
+      comp = nullptr;
+      if (const int32_t c = Index(section, 1); !inDefinition && section[0] == 'C' && c >= 0 &&
+                                                 c < VNSS_MAX_COMPONENTS) {
+        if (size_t(c) >= def->comps.size()) def->comps.resize(size_t(c) + 1);
+        comp = &def->comps[size_t(c)];
+      }
+      continue;
+    }
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return false;
+    const std::string_view key = line.substr(0, eq), value = line.substr(eq + 1);
+    int32_t n = 0;
+    if (inDefinition) {
+      if (key == "Name") def->name = value;
+      if (key == "Length" && std::from_chars(value.data(), value.data() + value.size(), def->ticks).ec != std::errc())
+        return false;
+      continue;
+    }
+    if (!comp) continue;
+    if (key == "Name") {
+      comp->name = value;
+    } else if (key == "Target") {
+      comp->target = value;
+      comp->flags |= VNSS_COMP_TARGET;
+    } else if (key == "NCK") {
+      std::from_chars(value.data(), value.data() + value.size(), comp->cmdKeys);
+    } else if (key[0] == 'P' && (n = Index(key, 1)) >= 0) {
+      if (!Grow(comp->pos, n)) return false;
+      VNSS_POSKEY& k = comp->pos[size_t(n)];
+      float* const values[9] = {&k.vIn.x, &k.vIn.y, &k.vIn.z, &k.vOut.x, &k.vOut.y,
+                                &k.vOut.z, &k.vPos.x, &k.vPos.y, &k.vPos.z};
+      if (!Numbers(value, &k.nTick, values, 9)) return false;
+      for (float* f : values) *f *= VNSS_UNITS_PER_FILE_UNIT;
+    } else if (key[0] == 'R' && (n = Index(key, 1)) >= 0) {
+      if (!Grow(comp->rot, n)) return false;
+      VNSS_ROTKEY& k = comp->rot[size_t(n)];
+      float* const values[8] = {&k.afControl[0], &k.afControl[1], &k.afControl[2], &k.afControl[3],
+                                &k.afValue[0],   &k.afValue[1],   &k.afValue[2],   &k.afValue[3]};
+      if (!Numbers(value, &k.nTick, values, 8)) return false;
+      // Stored inverted, as the loader turns them.
+      for (float* q : {k.afControl, k.afValue})
+        for (int j = 0; j < 3; j++) q[j] = -q[j];
+    }
   }
-  return values.size();
+  def->seconds = float(def->ticks) * VNSS_SECONDS_PER_TICK;
+  return !def->comps.empty();
+}
+
+// Aborts on the first field where the loader's definition and the plain one differ.
+void SameDefinition(VNSS_DEF* loaded, const PlainDef& plain) {
+  const auto differ = [](const char* what, int32_t c, int32_t k, double a, double b) {
+    std::fprintf(stderr, "sse_load: %s of component %d key %d: the loader has %g, the plain parse %g\n",
+                 what, c, k, a, b);
+    std::abort();
+  };
+  if (!loaded) {
+    std::fprintf(stderr, "sse_load: the loader did not load the file\n");
+    std::abort();
+  }
+  if (plain.name != loaded->Name) {
+    std::fprintf(stderr, "sse_load: the loader names the sequence %s, the plain parse %s\n", loaded->Name,
+                 plain.name.c_str());
+    std::abort();
+  }
+  if (loaded->nTicks != plain.ticks) differ("length", -1, -1, loaded->nTicks, plain.ticks);
+  if (loaded->fSeconds != plain.seconds) differ("seconds", -1, -1, loaded->fSeconds, plain.seconds);
+  if (size_t(loaded->nComponents) != plain.comps.size())
+    differ("component count", -1, -1, loaded->nComponents, double(plain.comps.size()));
+  for (int32_t c = 0; c < loaded->nComponents; c++) {
+    const VNSS_COMPONENT& a = vnSS_Components(loaded)[c];
+    const PlainComponent& b = plain.comps[size_t(c)];
+    if (b.name != a.Name || b.target != a.Target) {
+      std::fprintf(stderr, "sse_load: component %d is %s at %s for the loader, %s at %s for the plain parse\n", c,
+                   a.Name, a.Target, b.name.c_str(), b.target.c_str());
+      std::abort();
+    }
+    if (a.dwFlags != b.flags) differ("flags", c, -1, a.dwFlags, b.flags);
+    if (a.nCmdKeys != b.cmdKeys) differ("command key count", c, -1, a.nCmdKeys, b.cmdKeys);
+    if (size_t(a.nPosKeys) != b.pos.size()) differ("position key count", c, -1, a.nPosKeys, double(b.pos.size()));
+    if (size_t(a.nRotKeys) != b.rot.size()) differ("rotation key count", c, -1, a.nRotKeys, double(b.rot.size()));
+    for (int32_t k = 0; k < a.nPosKeys; k++) {
+      const VNSS_POSKEY &x = a.pPosKeys[k], &y = b.pos[size_t(k)];
+      if (x.nTick != y.nTick) differ("position tick", c, k, x.nTick, y.nTick);
+      for (const SPW_VECTOR VNSS_POSKEY::*v : {&VNSS_POSKEY::vIn, &VNSS_POSKEY::vOut, &VNSS_POSKEY::vPos})
+        for (float SPW_VECTOR::*f : {&SPW_VECTOR::x, &SPW_VECTOR::y, &SPW_VECTOR::z})
+          if ((x.*v).*f != (y.*v).*f) differ("position", c, k, (x.*v).*f, (y.*v).*f);
+    }
+    for (int32_t k = 0; k < a.nRotKeys; k++) {
+      const VNSS_ROTKEY &x = a.pRotKeys[k], &y = b.rot[size_t(k)];
+      if (x.nTick != y.nTick) differ("rotation tick", c, k, x.nTick, y.nTick);
+      for (int j = 0; j < 4; j++) {
+        if (x.afControl[j] != y.afControl[j]) differ("rotation control", c, k, x.afControl[j], y.afControl[j]);
+        if (x.afValue[j] != y.afValue[j]) differ("rotation value", c, k, x.afValue[j], y.afValue[j]);
+      }
+    }
+  }
 }
 
 // The same poses worked out plainly: the span, the Bezier and one slerp pair per component.
@@ -197,18 +342,32 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  bool loaded = true;
+  // Both sides build the same definition before either is timed.
+  {
+    PlainDef plain;
+    if (!PlainParse("big.sse", &plain)) {
+      std::fprintf(stderr, "sse_load: the plain parse cannot read big.sse\n");
+      std::abort();
+    }
+    PLAT_IniFlushCache();
+    SameDefinition(vnSS_LoadDefinition("big.sse"), plain);
+    vnSS_FreeAll();
+  }
   const double load = vnBENCH_Compare(
       "SSE of 50 x 200 keys, loader",
       [&] {
         PLAT_IniFlushCache();
-        VNSS_DEF* def = vnSS_LoadDefinition("big.sse");
-        loaded = loaded && def && vnSS_Components(def)[49].nPosKeys == 200;
+        benchmark::DoNotOptimize(vnSS_LoadDefinition("big.sse"));
         vnSS_FreeAll();
       },
-      "SSE of 50 x 200 keys, plain parse", [] { benchmark::DoNotOptimize(PlainParse("big.sse")); },
+      "SSE of 50 x 200 keys, plain parse",
+      [] {
+        PlainDef plain;
+        benchmark::DoNotOptimize(PlainParse("big.sse", &plain));
+        benchmark::DoNotOptimize(plain.comps.data());
+      },
       kReps);
-  vnBENCH_GoalAtMost("sse_load_vs_plain_parse", loaded ? load : 1e9, kLoadTarget);
+  vnBENCH_GoalAtMost("sse_load_vs_plain_parse", load, kLoadTarget);
 
   // The frames' clock: 20 ms a frame from the first, whose step from nowhere is thrown away.
   PLAT_SetClockOverride(Clock);

@@ -116,8 +116,6 @@ void LayOut(VNINGAME_PANEL* panel) {
     if (panel->nLines >= fit || used + row.size() + 1 > sizeof panel->szLines) return;
     std::memcpy(panel->szLines + used, row.c_str(), row.size() + 1);
     panel->anLineStart[panel->nLines] = static_cast<int32_t>(used);
-    panel->afLineWidth[panel->nLines] =
-        static_cast<float>(SPW_FontStringWidth(font, row.c_str())) * VNINGAME_TEXT_SCALE;
     ++panel->nLines;
     used += row.size() + 1;
   };
@@ -147,9 +145,9 @@ void DrawBody(const VNINGAME_PANEL* panel, SPW_DISPLAYNODE* node, const SPW_B2DF
   const float left = panel->fX + static_cast<float>(box->nOffsetX);
   const float top = panel->fY + static_cast<float>(box->nOffsetY);
   for (int32_t i = 0; i < panel->nLines; ++i)
-    SPW_DrawScaledTextCentred(node, font, panel->szLines + panel->anLineStart[i],
-                              left + panel->afLineWidth[i] / 2, top + line * static_cast<float>(i),
-                              VNINGAME_TEXT_DEPTH, VNINGAME_TEXT_SCALE, VNINGAME_TEXT_COLOUR, &clip);
+    SPW_DrawScaledText(node, font, panel->szLines + panel->anLineStart[i], left,
+                       top + line * static_cast<float>(i), VNINGAME_TEXT_DEPTH, VNINGAME_TEXT_SCALE,
+                       VNINGAME_TEXT_COLOUR, &clip);
 }
 
 // The buttons carry their names, the texts of their tool tips; an inactive one's dimmed.

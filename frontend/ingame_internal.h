@@ -47,11 +47,10 @@ struct VNINGAME_PANEL {
   int32_t nKind;
   const char* pszTitle;
   char szBody[VNINGAME_BODY_SIZE];
-  // The body laid out once to its box: each line ended, one after another, with its width.
+  // The body laid out once to its box: each line ended, one after another.
   char szLines[VNINGAME_BODY_SIZE + VNINGAME_BODY_LINES];
   int32_t nLines;
   int32_t anLineStart[VNINGAME_BODY_LINES];
-  float afLineWidth[VNINGAME_BODY_LINES];
   SPW_B2DFRAME portrait;
   int32_t bPortrait;
 };

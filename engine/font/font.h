@@ -50,7 +50,10 @@ int32_t SPW_DrawTextCentredShadowed(SPW_DISPLAYNODE* node, const SPW_FONT* font,
                                     float x, float y, float depth, uint32_t colour);
 int32_t SPW_DrawTextRightShadowed(SPW_DISPLAYNODE* node, const SPW_FONT* font, const char* text,
                                   float x, float y, float depth, uint32_t colour);
-// Glyphs and advances times scale, centred on x, each clipped to the rectangle.
+// Glyphs and advances times scale from x, each clipped to the rectangle; the Centred one
+// centres them on x.
+int32_t SPW_DrawScaledText(SPW_DISPLAYNODE* node, const SPW_FONT* font, const char* text, float x,
+                           float y, float depth, float scale, uint32_t colour, const SPW_RECT* clip);
 int32_t SPW_DrawScaledTextCentred(SPW_DISPLAYNODE* node, const SPW_FONT* font, const char* text,
                                   float x, float y, float depth, float scale, uint32_t colour,
                                   const SPW_RECT* clip);

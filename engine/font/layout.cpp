@@ -34,6 +34,10 @@ bool IsColourCode(const Word& w) {
 
 uint32_t CodeColour(const Word& w) { return kColourCodes[w.start[1] - '0']; }
 
+// The widths of a line's first words, kept from fitting them for drawing them; a longer line's
+// further words are measured again.
+constexpr int32_t kKeptWidths = 64;
+
 struct Line {
   const char* stop;  // the words before this are the line's
   const char* next;  // where the next line starts; none at the end of the text
@@ -41,10 +45,11 @@ struct Line {
   int32_t total;     // the width of the line's words
   bool full;         // ended by a word that did not fit
   bool laidOut;      // false for an empty text or a first word wider than the line
+  int32_t widths[kKeptWidths];
 };
 
 Line Measure(const SPW_FONT* font, const char* text, int32_t maxWidth, int32_t space) {
-  Line line{text, nullptr, 0, 0, false, true};
+  Line line{text, nullptr, 0, 0, false, true, {}};
   for (const char* p = text;;) {
     Word w = NextWord(p);
     if (w.end || w.lineBreak) {
@@ -63,6 +68,7 @@ Line Measure(const SPW_FONT* font, const char* text, int32_t maxWidth, int32_t s
       line.next = line.full ? w.start : nullptr;
       return line;
     }
+    if (line.words < kKeptWidths) line.widths[line.words] = width;
     ++line.words;
     line.total = static_cast<int32_t>(SPW_FontSaturate(int64_t{line.total} + width));
   }
@@ -76,6 +82,7 @@ uint32_t DrawLine(SPW_DISPLAYNODE* node, const SPW_FONT* font, const char* text,
                         ? static_cast<float>(int64_t{maxWidth} - line.total) / (line.words - 1)
                         : static_cast<float>(space);
   float pen = x;
+  int32_t word = 0;
   for (const char* p = text;;) {
     Word w = NextWord(p);
     if (w.start >= line.stop || w.end || w.lineBreak) return colour;
@@ -84,8 +91,11 @@ uint32_t DrawLine(SPW_DISPLAYNODE* node, const SPW_FONT* font, const char* text,
       colour = CodeColour(w);
       continue;
     }
-    if (node) SPW_DrawTextN(node, font, w.start, w.length, pen, y, depth, colour);
-    pen += static_cast<float>(SPW_FontStringWidthN(font, w.start, w.length)) + gap;
+    SPW_DrawTextN(node, font, w.start, w.length, pen, y, depth, colour);
+    const int32_t width =
+        word < kKeptWidths ? line.widths[word] : SPW_FontStringWidthN(font, w.start, w.length);
+    ++word;
+    pen += static_cast<float>(width) + gap;
   }
 }
 
@@ -104,8 +114,8 @@ const char* Layout(SPW_DISPLAYNODE* node, const SPW_FONT* font, const char* text
   Line line = Measure(font, text, maxWidth, space);
   *laidOut = line.laidOut;
   if (!line.laidOut) return nullptr;
-  uint32_t last = DrawLine(node, font, text, line, maxWidth, space, x, y, depth, colour);
-  if (node) g_spwTextColour = last;
+  // Without a node the line is only counted: nothing to draw, no colour to leave.
+  if (node) g_spwTextColour = DrawLine(node, font, text, line, maxWidth, space, x, y, depth, colour);
   return line.next;
 }
 

@@ -83,11 +83,10 @@ int32_t SPW_DrawTextRightShadowed(SPW_DISPLAYNODE* node, const SPW_FONT* font, c
   return SPW_DrawText(node, font, text, x - width, y, depth, colour);
 }
 
-int32_t SPW_DrawScaledTextCentred(SPW_DISPLAYNODE* node, const SPW_FONT* font, const char* text,
-                                  float x, float y, float depth, float scale, uint32_t colour,
-                                  const SPW_RECT* clip) {
+int32_t SPW_DrawScaledText(SPW_DISPLAYNODE* node, const SPW_FONT* font, const char* text, float x,
+                           float y, float depth, float scale, uint32_t colour, const SPW_RECT* clip) {
   if (!node || !font || !text) return 0;
-  float pen = x - static_cast<float>(SPW_FontStringWidth(font, text)) * scale / 2.0f;
+  float pen = x;
   int32_t drawn = 0;
   for (const char* p = text; *p; ++p) {
     const SPW_B2DFRAME* g = SPW_FontGlyph(font, *p);
@@ -98,4 +97,12 @@ int32_t SPW_DrawScaledTextCentred(SPW_DISPLAYNODE* node, const SPW_FONT* font, c
     pen += w;
   }
   return drawn;
+}
+
+int32_t SPW_DrawScaledTextCentred(SPW_DISPLAYNODE* node, const SPW_FONT* font, const char* text,
+                                  float x, float y, float depth, float scale, uint32_t colour,
+                                  const SPW_RECT* clip) {
+  if (!node || !font || !text) return 0;
+  const float left = x - static_cast<float>(SPW_FontStringWidth(font, text)) * scale / 2.0f;
+  return SPW_DrawScaledText(node, font, text, left, y, depth, scale, colour, clip);
 }

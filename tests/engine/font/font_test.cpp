@@ -191,6 +191,41 @@ TEST_F(LayoutTest, FullLinesAreJustifiedAndTheLastIsNot) {
 
 }
 
+TEST_F(LayoutTest, WrappedWordsOfDifferentWidthsLandWhereTheirLineSpreadsThem) {
+  Glyph('i', 4);
+  Glyph('m', 16);
+  // A full line of 70 words, "mi" every third, else "i": 664 wide, spread over 1,147 by gaps of 7.
+  std::string many;
+  Glyphs manyAt;
+  for (int k = 0, pen = 0; k < 70; ++k) {
+    const bool mi = k % 3 == 0;
+    many += mi ? "mi " : "i ";
+    manyAt.push_back({static_cast<float>(pen), W});
+    if (mi) manyAt.push_back({static_cast<float>(pen + 16), W});
+    pen += (mi ? 20 : 4) + 7;
+  }
+  many += "mmmmmmmmmm";
+  struct Case {
+    std::string text;
+    int32_t width;
+    std::vector<Glyphs> lines;  // each line's glyphs, left edges and colours
+  } cases[] = {
+      // "mi ab i" (44) spreads over 61 by gaps of 8.5; "mm ab" ends the text at its own spacing.
+      {"mi ab i mm ab", 61, {{{0, W}, {16, W}, {28.5f, W}, {38.5f, W}, {57, W}}, {{0, W}, {16, W}, {37, W}, {47, W}}}},
+      // Codes take no width of their own, between words of other widths.
+      {"i ^1 mm i ab ^2 i m", 50, {{{0, W}, {9, R}, {25, R}, {46, R}}, {{0, R}, {10, R}, {25, G}, {34, G}}}},
+      {many, 1147, {manyAt, {}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 20));
+    Calls().clear();
+    EXPECT_EQ(SPW_DrawTextBox(&rec.node, font, c.text.c_str(), c.width, 1000, 0, 0, 2, W),
+              static_cast<int32_t>(c.lines.size()));
+    for (size_t i = 0; i < c.lines.size(); ++i)
+      if (!c.lines[i].empty()) EXPECT_EQ(At(12.0f * i), c.lines[i]) << "line " << i;
+  }
+}
+
 TEST_F(LayoutTest, LineBreaksEndLinesWithoutJustifying) {
   const char* text = "ab cd\n\nef";
   const char* next = SPW_LayoutLine(&rec.node, font, text, 200, 0, 0, 2, W);
