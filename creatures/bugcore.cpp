@@ -92,6 +92,21 @@ void RunStun(VNBUG_AI* ai, float frameTime) {
   vnBug_Stop(ai);
 }
 
+// What the frame reads after the goals' first steps, asked for at once as the update begins:
+// the unit's sighting list (last touched in the sighting pass), the mover's task and movement
+// record (the stop and the step go to the mover) and the model. A battle's bug otherwise waits
+// for each in turn, a memory read apiece.
+void FetchFrame(const VNBUG_AI* ai) {
+  const VNUNIT* unit = ai->unit;
+  __builtin_prefetch(&unit->ppSighted);
+  if (const SGE_TASK* mover = unit->pMover) {
+    __builtin_prefetch(&mover->pHandler);
+    __builtin_prefetch(&mover->pInstance);
+  }
+  if (unit->pMove) __builtin_prefetch(unit->pMove);
+  if (ai->sceneObject) __builtin_prefetch(ai->sceneObject);
+}
+
 // A held bug counts its hold down and lets itself go at the end; 1 while the hold keeps the AI
 // off.
 bool RunHold(VNBUG_AI* ai, SGE_TASK* task, float frameTime) {
@@ -198,6 +213,7 @@ void vnBug_InitAI(VNBUG_AI* ai, void* classRecord, SGE_TASK* task) {
 
 void vnBug_UpdateAI(VNBUG_AI* ai, uint32_t player, SGE_TASK* task) {
   if (!ai || !ai->unit) return;
+  FetchFrame(ai);
   const float frameTime = SGE_GetFrameTime();
   vnBug_CheckDeath(ai);
   vnBug_DecayGoals(ai);
