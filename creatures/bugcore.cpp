@@ -94,17 +94,24 @@ void RunStun(VNBUG_AI* ai, float frameTime) {
 
 // What the frame reads after the goals' first steps, asked for at once as the update begins:
 // the unit's sighting list (last touched in the sighting pass), the mover's task and movement
-// record (the stop and the step go to the mover) and the model. A battle's bug otherwise waits
-// for each in turn, a memory read apiece.
+// record (the stop and the step go to the mover) and the model's place, scene and light (the
+// orientation and the relighting at the frame's end). A battle's bug otherwise waits for each in
+// turn, a memory read apiece.
 void FetchFrame(const VNBUG_AI* ai) {
   const VNUNIT* unit = ai->unit;
+  // The list's start and its length may lie in two cache lines.
   __builtin_prefetch(&unit->ppSighted);
+  __builtin_prefetch(&unit->nSighted);
   if (const SGE_TASK* mover = unit->pMover) {
     __builtin_prefetch(&mover->pHandler);
     __builtin_prefetch(&mover->pInstance);
   }
   if (unit->pMove) __builtin_prefetch(unit->pMove);
-  if (ai->sceneObject) __builtin_prefetch(ai->sceneObject);
+  if (const SPW_DOBJECT* model = ai->sceneObject) {
+    __builtin_prefetch(&model->t);
+    __builtin_prefetch(&model->pScene);
+    __builtin_prefetch(&model->colourA);
+  }
 }
 
 // A held bug counts its hold down and lets itself go at the end; 1 while the hold keeps the AI
