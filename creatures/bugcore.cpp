@@ -92,21 +92,9 @@ void RunStun(VNBUG_AI* ai, float frameTime) {
   vnBug_Stop(ai);
 }
 
-// What the frame reads after the goals' first steps, asked for at once as the update begins:
-// the unit's sighting list (last touched in the sighting pass), the mover's task and movement
-// record (the stop and the step go to the mover) and the model's place, scene and light (the
-// orientation and the relighting at the frame's end). A battle's bug otherwise waits for each in
-// turn, a memory read apiece.
-void FetchFrame(const VNBUG_AI* ai) {
-  const VNUNIT* unit = ai->unit;
-  // The list's start and its length may lie in two cache lines.
-  __builtin_prefetch(&unit->ppSighted);
-  __builtin_prefetch(&unit->nSighted);
-  if (const SGE_TASK* mover = unit->pMover) {
-    __builtin_prefetch(&mover->pHandler);
-    __builtin_prefetch(&mover->pInstance);
-  }
-  if (unit->pMove) __builtin_prefetch(unit->pMove);
+// The model's place, scene and light, which the orientation and the relighting read at the
+// frame's end, asked for as the update begins.
+void FetchModel(const VNBUG_AI* ai) {
   if (const SPW_DOBJECT* model = ai->sceneObject) {
     __builtin_prefetch(&model->t);
     __builtin_prefetch(&model->pScene);
@@ -144,6 +132,18 @@ void RunGoals(VNBUG_AI* ai, uint32_t player, SGE_TASK* task, float frameTime) {
 }  // namespace
 
 VNBUG_HOOKS* vnBug_Hooks() { return &g_hooks; }
+
+void vnBug_FetchUnit(const VNUNIT* unit) {
+  if (!unit) return;
+  // The list's start and its length may lie in two cache lines.
+  __builtin_prefetch(&unit->ppSighted);
+  __builtin_prefetch(&unit->nSighted);
+  if (const SGE_TASK* mover = unit->pMover) {
+    __builtin_prefetch(&mover->pHandler);
+    __builtin_prefetch(&mover->pInstance);
+  }
+  if (unit->pMove) __builtin_prefetch(unit->pMove);
+}
 
 bool vnBug_IsCortexType(int32_t type) {
   return type == VN_UNIT_TYPE_BUG_CORTEX || type == VN_UNIT_TYPE_BUG_GRAVEN;
@@ -220,7 +220,8 @@ void vnBug_InitAI(VNBUG_AI* ai, void* classRecord, SGE_TASK* task) {
 
 void vnBug_UpdateAI(VNBUG_AI* ai, uint32_t player, SGE_TASK* task) {
   if (!ai || !ai->unit) return;
-  FetchFrame(ai);
+  vnBug_FetchUnit(ai->unit);
+  FetchModel(ai);
   const float frameTime = SGE_GetFrameTime();
   vnBug_CheckDeath(ai);
   vnBug_DecayGoals(ai);
