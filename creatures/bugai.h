@@ -369,6 +369,10 @@ SGE_RESULT vnBug_CommonHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, S
 void vnBug_InitAI(VNBUG_AI* ai, void* classRecord, SGE_TASK* task);
 // The per-frame AI step, from each class's update.
 void vnBug_UpdateAI(VNBUG_AI* ai, uint32_t player, SGE_TASK* task);
+// Asks the memory for what a bug's frame reads of its unit after the goals' first steps: the
+// sighting list (last touched in the sighting pass), the mover's task and its movement record. A
+// battle's bug otherwise waits on each in turn; a class handler asks as soon as it has the unit.
+void vnBug_FetchUnit(const VNUNIT* unit);
 
 // Targets. Setting one tells the old target (555) and the new one (554).
 void vnBug_SetTarget(VNBUG_AI* ai, uint32_t unitId);

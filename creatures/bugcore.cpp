@@ -92,6 +92,16 @@ void RunStun(VNBUG_AI* ai, float frameTime) {
   vnBug_Stop(ai);
 }
 
+// The model's place, scene and light, which the orientation and the relighting read at the
+// frame's end, asked for as the update begins.
+void FetchModel(const VNBUG_AI* ai) {
+  if (const SPW_DOBJECT* model = ai->sceneObject) {
+    __builtin_prefetch(&model->t);
+    __builtin_prefetch(&model->pScene);
+    __builtin_prefetch(&model->colourA);
+  }
+}
+
 // A held bug counts its hold down and lets itself go at the end; 1 while the hold keeps the AI
 // off.
 bool RunHold(VNBUG_AI* ai, SGE_TASK* task, float frameTime) {
@@ -122,6 +132,18 @@ void RunGoals(VNBUG_AI* ai, uint32_t player, SGE_TASK* task, float frameTime) {
 }  // namespace
 
 VNBUG_HOOKS* vnBug_Hooks() { return &g_hooks; }
+
+void vnBug_FetchUnit(const VNUNIT* unit) {
+  if (!unit) return;
+  // The list's start and its length may lie in two cache lines.
+  __builtin_prefetch(&unit->ppSighted);
+  __builtin_prefetch(&unit->nSighted);
+  if (const SGE_TASK* mover = unit->pMover) {
+    __builtin_prefetch(&mover->pHandler);
+    __builtin_prefetch(&mover->pInstance);
+  }
+  if (unit->pMove) __builtin_prefetch(unit->pMove);
+}
 
 bool vnBug_IsCortexType(int32_t type) {
   return type == VN_UNIT_TYPE_BUG_CORTEX || type == VN_UNIT_TYPE_BUG_GRAVEN;
@@ -198,6 +220,8 @@ void vnBug_InitAI(VNBUG_AI* ai, void* classRecord, SGE_TASK* task) {
 
 void vnBug_UpdateAI(VNBUG_AI* ai, uint32_t player, SGE_TASK* task) {
   if (!ai || !ai->unit) return;
+  vnBug_FetchUnit(ai->unit);
+  FetchModel(ai);
   const float frameTime = SGE_GetFrameTime();
   vnBug_CheckDeath(ai);
   vnBug_DecayGoals(ai);

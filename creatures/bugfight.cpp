@@ -71,6 +71,8 @@ VNBUGFIGHTER vnBugFight_Of(const VNBUGFIGHT_CLASS* cls, SGE_TASK* task) {
 
 SGE_RESULT vnBugFight_Handler(const VNBUGFIGHT_CLASS* cls, SGE_TASK* task, SGE_DATAREF* data,
                               int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  // The unit being updated is known before the bug's own record arrives: its reads start then.
+  if (msg == SGM_UNIT_UPDATE) vnBug_FetchUnit(vnUNITMAN_GetCurrentUnit());
   const VNBUGFIGHTER f = vnBugFight_Of(cls, task);
   if (!f.ai) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
   if (msg == SGM_TASK_CREATE) {

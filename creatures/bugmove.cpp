@@ -58,14 +58,20 @@ void SetTurnRate(VNBUG_AI* ai, float rate) {
 
 // The facing order that follows every walk order: the wanted heading on the ground plane while
 // one is set, else none.
+// The heading the mover is to keep, on the ground plane; null when the bug keeps none.
+const SPW_VECTOR* KeptFacing(const VNBUG_AI* ai, SPW_VECTOR* flat) {
+  if (!(ai->flags & VNBUG_F_HEADING)) return nullptr;
+  *flat = {ai->heading.x, ai->heading.y, 0.0f};
+  SPW_VecNormalise(flat);
+  return flat;
+}
+
 void SendFacing(VNBUG_AI* ai, SGE_TASK* mover) {
-  if (!(ai->flags & VNBUG_F_HEADING)) {
+  SPW_VECTOR flat;
+  if (const SPW_VECTOR* facing = KeptFacing(ai, &flat))
+    SGE_Send(mover, SGM_MOVER_SET_FACING, SGE_PtrParam(facing), 0);
+  else
     SGE_Send(mover, SGM_MOVER_CLEAR_FACING, 0, 0);
-    return;
-  }
-  SPW_VECTOR flat{ai->heading.x, ai->heading.y, 0.0f};
-  SPW_VecNormalise(&flat);
-  SGE_Send(mover, SGM_MOVER_SET_FACING, SGE_PtrParam(&flat), 0);
 }
 
 void TakeMoveRequest(VNBUG_AI* ai) {
@@ -201,6 +207,8 @@ void vnBug_Stop(VNBUG_AI* ai) {
     const SPW_VECTOR here = ai->unit->vPos;
     SGE_Send(mover, SGM_MOVER_GOTO, SGE_PtrParam(&here), 0);
   }
+  SPW_VECTOR flat;
+  if (vnMOVER_GroundStop(mover, KeptFacing(ai, &flat))) return;
   SendFacing(ai, mover);
   SGE_Send(mover, SGM_MOVER_STOP, 0, 0);
 }

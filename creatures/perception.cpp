@@ -148,6 +148,8 @@ int32_t vnBug_LookForEnemy(VNBUG_AI* ai) {
   }
   const VNBUG_TARGETTEST test = vnBug_TargetTest(ai);
   const std::span<VNUNIT* const> sighted = Sighted(ai);
+  // The first units are asked for together rather than waited on one by one.
+  for (size_t i = 0; i < sighted.size() && i < kFetchAhead; ++i) __builtin_prefetch(sighted[i]);
   for (size_t i = 0; i < sighted.size(); ++i) {
     if (i + kFetchAhead < sighted.size()) __builtin_prefetch(sighted[i + kFetchAhead]);
     VNUNIT* unit = sighted[i];

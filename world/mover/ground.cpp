@@ -469,6 +469,19 @@ const SPW_VECTOR* vnMOVER_Surface(SGE_TASK* mover) {
   return g && g->pRecord ? &g->vSurface : nullptr;
 }
 
+// A standing bug stops and faces every frame: two deliveries were most of the stop's cost.
+int32_t vnMOVER_GroundStop(SGE_TASK* mover, const SPW_VECTOR* facing) {
+  if (!SGE_TaskIsLive(mover) || mover->pHandler != vnMOVER_GroundHandler) return 0;
+  auto* g = SGE_TaskData<VNMOVER_GROUND>(mover);
+  if (!g || !g->pRecord) return 0;
+  if (facing)
+    SetFacing(g, facing);
+  else
+    g->bFacing = 0;
+  Stop(g);
+  return 1;
+}
+
 SGE_RESULT vnMOVER_GroundHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                  SGE_PARAM p2) {
   auto* g = SGE_TaskData<VNMOVER_GROUND>(task);

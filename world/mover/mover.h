@@ -199,6 +199,10 @@ VNMOVER_REQUEST* vnMOVER_QueueRequest(SGE_TASK* mover, uint32_t flags, const SPW
 void vnMOVER_MarkRequest(VNMOVER_REQUEST* request);
 // What the mover answers to SGM_MOVER_GET_STATE_RECORD; a ground mover's without a message.
 const SPW_VECTOR* vnMOVER_Surface(SGE_TASK* mover);
+// What SGM_MOVER_SET_FACING with the facing (SGM_MOVER_CLEAR_FACING with null) and then
+// SGM_MOVER_STOP do to a live ground mover with a movement record, without the two deliveries; 1
+// when done, 0 for any other mover, which the caller then sends the messages.
+int32_t vnMOVER_GroundStop(SGE_TASK* mover, const SPW_VECTOR* facing);
 
 // Sweeps a disc in the ground plane from `start` towards `end` through the network, sliding
 // along blocking edges (at most four contacts). The region holding the final point, or the

@@ -156,6 +156,52 @@ TEST_F(MoverTest, TheStateAndTheCurrentNodeAreReadDirectly) {
   EXPECT_EQ(vnMOVER_Surface(nullptr), nullptr);
 }
 
+TEST_F(MoverTest, AStopDoneDirectlyLeavesAGroundMoverAsTheFacingAndStopMessagesDo) {
+  BuildGrid(3, 2);
+  struct Case {
+    const char* name;
+    bool faces;
+    SPW_VECTOR facing;
+  };
+  // A facing straight up has nothing on the ground plane: the mover keeps the one it had.
+  const Case cases[] = {{"a facing", true, {3, 4, 0}}, {"none", false, {}}, {"straight up", true, {0, 0, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SGE_TASK* sent = Ground(Controller(), {5, 5, 0});
+    SGE_TASK* direct = Ground(Controller(), {5, 15, 0});
+    for (SGE_TASK* m : {sent, direct}) {
+      const SPW_VECTOR east{1, 0, 0};
+      SGE_Send(m, SGM_MOVER_SET_FACING, SGE_PtrParam(&east), 0);
+      const SPW_VECTOR& at = Record(m)->vPos;
+      ASSERT_EQ(GoTo(m, {25, at.y, 0}), 1);
+      for (int32_t i = 0; i < 3; ++i) SGE_Send(m, SGM_MOVER_STEP, 0, 0);
+      ASSERT_GT(Speed(Record(m)), 0.0f);
+    }
+    SGE_Send(sent, c.faces ? SGM_MOVER_SET_FACING : SGM_MOVER_CLEAR_FACING, SGE_PtrParam(&c.facing), 0);
+    SGE_Send(sent, SGM_MOVER_STOP, 0, 0);
+    ASSERT_EQ(vnMOVER_GroundStop(direct, c.faces ? &c.facing : nullptr), 1);
+    const auto* a = SGE_TaskData<VNMOVER_GROUND>(sent);
+    const auto* b = SGE_TaskData<VNMOVER_GROUND>(direct);
+    EXPECT_EQ(b->bFacing, a->bFacing);
+    EXPECT_FLOAT_EQ(b->vFacing.x, a->vFacing.x);
+    EXPECT_FLOAT_EQ(b->vFacing.y, a->vFacing.y);
+    for (const VNMOVER_GROUND* g : {a, b}) {
+      EXPECT_FALSE(g->bActive);
+      EXPECT_FALSE(g->bPlanned);
+      EXPECT_EQ(Speed(g->pRecord), 0.0f);
+      EXPECT_EQ(g->vTarget.x, g->pRecord->vPos.x);
+      EXPECT_EQ(g->vTarget.y, g->pRecord->vPos.y);
+    }
+    vnMOVER_Destroy(sent);
+    vnMOVER_Destroy(direct);
+  }
+  // Any other task is left to the messages.
+  const SPW_VECTOR north{0, 1, 0};
+  SGE_TASK* flier = Mover(VNTT_FLIGHT_MOVER, Controller(), Creation({15, 5, 0}, 1.0f));
+  for (SGE_TASK* other : {flier, Controller(), static_cast<SGE_TASK*>(nullptr)})
+    EXPECT_EQ(vnMOVER_GroundStop(other, &north), 0);
+}
+
 TEST_F(MoverTest, LeavingARegionIsToldBeforeEnteringTheNext) {
   BuildGrid(3, 1);
   SGE_TASK* c = Controller();
