@@ -357,7 +357,17 @@ void CarryBody(VNMOVER_GROUND* g, const VNUNIT* unit) {
   SPW_DOBJECT* body = unit && unit->pMove == r ? vnUNIT_FirstObject(unit) : nullptr;
   if (!body) return;
   SPW_VECTOR at = r->vPos;
-  GroundUnder(g, &at);
+  // The mission's terrain never changes under it, so bare ground is sampled again only where
+  // the unit moved.
+  const BSTAR_Node* region = r->pRegion;
+  if (region && region == g->pGroundRegion && Same(at.x, g->vGround.x) &&
+      Same(at.y, g->vGround.y)) {
+    at.z = g->vGround.z;
+  } else {
+    const bool bare = region && (!region->pFeatures || region->pFeatures->nCount <= 0);
+    g->pGroundRegion = GroundUnder(g, &at) && bare ? region : nullptr;
+    g->vGround = at;
+  }
   Keep(&body->t.vPos, at);
 }
 

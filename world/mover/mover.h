@@ -148,6 +148,10 @@ struct VNMOVER_GROUND {
   int32_t nLookAhead;
   int32_t nCount;
   SPW_VECTOR vSurface;  // SGM_MOVER_GET_STATE_RECORD: the terrain normal under the unit
+  // Where a step last stood the unit's body on bare terrain (no feature objects in the region):
+  // a body that stays there needs no new sample. No region: nothing kept.
+  SPW_VECTOR vGround;
+  const BSTAR_Node* pGroundRegion;
 };
 
 // The flight mover's instance.
