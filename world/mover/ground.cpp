@@ -371,6 +371,20 @@ void CarryBody(VNMOVER_GROUND* g, const VNUNIT* unit) {
   Keep(&body->t.vPos, at);
 }
 
+// The unit the controller answers for. Asked again only when the mover changed controllers or
+// that unit no longer carries this record: a unit gives its record up before its end, and a
+// step asked three times where the answer never changes.
+VNUNIT* UnitOf(VNMOVER_GROUND* g) {
+  const VNMOVER_RECORD* r = g->pRecord;
+  // Only under a unit manager is the answer a unit; elsewhere nothing looks at it.
+  if (!vnUNITMAN_Get()) return vnMOVER_UnitOf(r);
+  SGE_TASK* controller = r->pOwner ? r->pOwner->pParent : nullptr;
+  if (controller && controller == g->pUnitOf && g->pUnit && g->pUnit->pMove == r) return g->pUnit;
+  g->pUnit = vnMOVER_UnitOf(r);
+  g->pUnitOf = controller;
+  return g->pUnit;
+}
+
 int32_t Step(SGE_TASK* task, VNMOVER_GROUND* g) {
   VNMOVER_RECORD* r = g->pRecord;
   if (r->nSteps > 0) --r->nSteps;
@@ -380,9 +394,7 @@ int32_t Step(SGE_TASK* task, VNMOVER_GROUND* g) {
     Enter(g, region);
     if (Gone(r, task)) return 0;
   }
-  // Asked once a step: a controller answers for the same unit as long as the mover lives, and
-  // the question went to it three times a step.
-  VNUNIT* unit = vnMOVER_UnitOf(r);
+  VNUNIT* unit = UnitOf(g);
   float left = SGE_GetFrameDelta();
   for (float dt = vnMOVER_NextSubStep(left); dt > 0.0f; dt = vnMOVER_NextSubStep(left)) {
     left -= dt;

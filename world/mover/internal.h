@@ -3,7 +3,6 @@
 #include "world/mover/mover.h"
 
 struct BSTAR_Network;
-struct VNUNIT;
 
 // Frame time is eaten in sub-steps of at most a thirtieth of a second.
 constexpr float VNMOVER_SUBSTEP = 0.033333335f;

@@ -15,6 +15,7 @@ struct BSTAR_Node;
 struct BSTAR_SearchSpace;
 struct SPW_SCENE;
 struct VNMOVER_PLANNER;
+struct VNUNIT;
 
 // Messages to both movers.
 constexpr int32_t SGM_MOVER_SET_POSITION = 19;
@@ -152,6 +153,9 @@ struct VNMOVER_GROUND {
   // a body that stays there needs no new sample. No region: nothing kept.
   SPW_VECTOR vGround;
   const BSTAR_Node* pGroundRegion;
+  // The unit the controller last answered for, and that controller.
+  VNUNIT* pUnit;
+  SGE_TASK* pUnitOf;
 };
 
 // The flight mover's instance.
