@@ -1,5 +1,6 @@
 // The ground mover (VNTT_VEHICLE_MOVER): plans a route over the path network's regions and
 // follows it gate by gate, sweeping the unit's disc through the network at every move.
+#include <bit>
 #include <cmath>
 
 #include "engine/collide/collide.h"
@@ -44,11 +45,29 @@ void DropPath(VNMOVER_GROUND* g) {
   g->bPlanned = 0;
 }
 
+bool Same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
+// Writes `value` only where it differs bit for bit: a unit that stands is told the same things
+// every frame, and a write dirties a line that would otherwise stay clean.
+void Keep(SPW_VECTOR* field, const SPW_VECTOR& value) {
+  if (!Same(field->x, value.x) || !Same(field->y, value.y) || !Same(field->z, value.z))
+    *field = value;
+}
+
+void Keep(int32_t* field, int32_t value) {
+  if (*field != value) *field = value;
+}
+
 void Stop(VNMOVER_GROUND* g) {
   VNMOVER_RECORD* r = g->pRecord;
-  r->vVel = {};
-  DropPath(g);
-  g->vTarget = r->vPos;
+  Keep(&r->vVel, SPW_VECTOR{});
+  if (SGE_ListIsEmpty(&g->path)) {
+    Keep(&g->bActive, 0);
+    Keep(&g->bPlanned, 0);
+  } else {
+    DropPath(g);
+  }
+  Keep(&g->vTarget, r->vPos);
 }
 
 uint32_t SweepMask(const VNMOVER_RECORD* r) {
@@ -217,13 +236,14 @@ bool FollowPath(VNMOVER_GROUND* g, float dt) {
 
 // --- Moving ----------------------------------------------------------------------------------
 
-void Move(VNMOVER_GROUND* g, float dt, bool avoid) {
+// `unit` is the one the controller answers for: its neighbours push it.
+void Move(VNMOVER_GROUND* g, float dt, VNUNIT* unit) {
   VNMOVER_RECORD* r = g->pRecord;
   SPW_VECTOR push{};
-  if (avoid) vnMOVER_Avoid(r, &push);
+  vnMOVER_Avoid(r, unit, &push);
   const SPW_VECTOR end{r->vPos.x + r->vVel.x * dt + push.x, r->vPos.y + r->vVel.y * dt + push.y,
                        r->vPos.z + r->vVel.z * dt + push.z};
-  r->vPrevPos = r->vPos;
+  Keep(&r->vPrevPos, r->vPos);
   if (end.x == r->vPos.x && end.y == r->vPos.y && end.z == r->vPos.z) return;
   SPW_VECTOR point, vel;
   BSTAR_Node* region =
@@ -283,7 +303,7 @@ void TurnToFacing(VNMOVER_GROUND* g, float dt) {
 }
 
 // One sub-step; false when the mover must not be touched again this frame.
-bool Pass(SGE_TASK* task, VNMOVER_GROUND* g, float dt) {
+bool Pass(SGE_TASK* task, VNMOVER_GROUND* g, VNUNIT* unit, float dt) {
   VNMOVER_RECORD* r = g->pRecord;
   const uint32_t effects = vnMOVER_RunRequests(r, dt);
   if (Gone(r, task)) return false;
@@ -298,7 +318,7 @@ bool Pass(SGE_TASK* task, VNMOVER_GROUND* g, float dt) {
       TurnToFacing(g, dt);
     }
   }
-  Move(g, dt, true);
+  Move(g, dt, unit);
   return !Gone(r, task);
 }
 
@@ -328,18 +348,41 @@ bool GroundUnder(const VNMOVER_GROUND* g, SPW_VECTOR* point) {
 // The unit's body goes where the step took the unit, standing on the ground there: its
 // controller reads it back as the unit's place. A body the controller holds off the ground (in
 // the air, in a seat, dead) stays where the controller put it.
-void CarryBody(VNMOVER_GROUND* g) {
+void CarryBody(VNMOVER_GROUND* g, const VNUNIT* unit) {
   const VNMOVER_RECORD* r = g->pRecord;
   if (r->dwFlags & VNMOVER_F_LIFTED) return;
 
   // Units, and controllers that answer for them, live under a unit manager.
-  SGE_TASK* controller = r->pOwner && vnUNITMAN_Get() ? r->pOwner->pParent : nullptr;
-  VNUNIT* unit = controller ? SGE_Ask<VNUNIT>(controller, SGM_UNIT_GET_UNIT, 0, 0) : nullptr;
+  if (!vnUNITMAN_Get()) return;
   SPW_DOBJECT* body = unit && unit->pMove == r ? vnUNIT_FirstObject(unit) : nullptr;
   if (!body) return;
   SPW_VECTOR at = r->vPos;
-  GroundUnder(g, &at);
-  body->t.vPos = at;
+  // The mission's terrain never changes under it, so bare ground is sampled again only where
+  // the unit moved.
+  const BSTAR_Node* region = r->pRegion;
+  if (region && region == g->pGroundRegion && Same(at.x, g->vGround.x) &&
+      Same(at.y, g->vGround.y)) {
+    at.z = g->vGround.z;
+  } else {
+    const bool bare = region && (!region->pFeatures || region->pFeatures->nCount <= 0);
+    g->pGroundRegion = GroundUnder(g, &at) && bare ? region : nullptr;
+    g->vGround = at;
+  }
+  Keep(&body->t.vPos, at);
+}
+
+// The unit the controller answers for. Asked again only when the mover changed controllers or
+// that unit no longer carries this record: a unit gives its record up before its end, and a
+// step asked three times where the answer never changes.
+VNUNIT* UnitOf(VNMOVER_GROUND* g) {
+  const VNMOVER_RECORD* r = g->pRecord;
+  // Only under a unit manager is the answer a unit; elsewhere nothing looks at it.
+  if (!vnUNITMAN_Get()) return vnMOVER_UnitOf(r);
+  SGE_TASK* controller = r->pOwner ? r->pOwner->pParent : nullptr;
+  if (controller && controller == g->pUnitOf && g->pUnit && g->pUnit->pMove == r) return g->pUnit;
+  g->pUnit = vnMOVER_UnitOf(r);
+  g->pUnitOf = controller;
+  return g->pUnit;
 }
 
 int32_t Step(SGE_TASK* task, VNMOVER_GROUND* g) {
@@ -351,12 +394,13 @@ int32_t Step(SGE_TASK* task, VNMOVER_GROUND* g) {
     Enter(g, region);
     if (Gone(r, task)) return 0;
   }
+  VNUNIT* unit = UnitOf(g);
   float left = SGE_GetFrameDelta();
   for (float dt = vnMOVER_NextSubStep(left); dt > 0.0f; dt = vnMOVER_NextSubStep(left)) {
     left -= dt;
-    if (!Pass(task, g, dt)) break;
+    if (!Pass(task, g, unit, dt)) break;
   }
-  if (!Gone(r, task)) CarryBody(g);
+  if (!Gone(r, task)) CarryBody(g, unit);
   return 1;
 }
 
@@ -433,8 +477,8 @@ int32_t SetFacing(VNMOVER_GROUND* g, const SPW_VECTOR* dir) {
   if (!dir) return 0;
   SPW_VECTOR facing{dir->x, dir->y, 0.0f};
   if (SPW_VecNormalise(&facing) <= 0.0f) return 0;
-  g->vFacing = facing;
-  g->bFacing = 1;
+  Keep(&g->vFacing, facing);
+  Keep(&g->bFacing, 1);
   return 1;
 }
 
@@ -522,7 +566,7 @@ SGE_RESULT vnMOVER_GroundHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg,
     case SGM_MOVER_RANDOM_POINT:
       return SGE_PtrResult(RandomPoint(g, p1, SGE_ParamPtr<const SPW_VECTOR>(p2)));
     case SGM_MOVER_CLEAR_FACING:
-      g->bFacing = 0;
+      Keep(&g->bFacing, 0);
       return 1;
     case SGM_MOVER_SET_FACING:
       return SetFacing(g, SGE_ParamPtr<const SPW_VECTOR>(p1));

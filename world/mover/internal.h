@@ -44,8 +44,11 @@ void vnMOVER_SteerTo(VNMOVER_RECORD* record, const SPW_VECTOR* point, float dt);
 void vnMOVER_SteerToSlowing(VNMOVER_RECORD* record, const SPW_VECTOR* point, float slowing,
                             float dt);
 void vnMOVER_Brake(VNMOVER_RECORD* record, float dt);
-// The push away from overlapping units and obstacles, added to `push`.
-void vnMOVER_Avoid(VNMOVER_RECORD* record, SPW_VECTOR* push);
+// The unit the mover's controller answers for; none without a controller.
+VNUNIT* vnMOVER_UnitOf(const VNMOVER_RECORD* record);
+// The push away from overlapping units (near `unit`, the mover's own) and obstacles, added to
+// `push`.
+void vnMOVER_Avoid(VNMOVER_RECORD* record, VNUNIT* unit, SPW_VECTOR* push);
 float vnMOVER_Length(const SPW_VECTOR& v);
 
 // Runs the record's requests for a sub-step; the effect bits applied (VNMOVER_REQ_OFFSET,

@@ -15,6 +15,7 @@ struct BSTAR_Node;
 struct BSTAR_SearchSpace;
 struct SPW_SCENE;
 struct VNMOVER_PLANNER;
+struct VNUNIT;
 
 // Messages to both movers.
 constexpr int32_t SGM_MOVER_SET_POSITION = 19;
@@ -148,6 +149,13 @@ struct VNMOVER_GROUND {
   int32_t nLookAhead;
   int32_t nCount;
   SPW_VECTOR vSurface;  // SGM_MOVER_GET_STATE_RECORD: the terrain normal under the unit
+  // Where a step last stood the unit's body on bare terrain (no feature objects in the region):
+  // a body that stays there needs no new sample. No region: nothing kept.
+  SPW_VECTOR vGround;
+  const BSTAR_Node* pGroundRegion;
+  // The unit the controller last answered for, and that controller.
+  VNUNIT* pUnit;
+  SGE_TASK* pUnitOf;
 };
 
 // The flight mover's instance.

@@ -82,10 +82,7 @@ int32_t PushFromUnit(void*, VNUNIT* other, void* user) {
   return 1;
 }
 
-void AvoidUnits(VNMOVER_RECORD* r, SPW_VECTOR* push) {
-  SGE_TASK* controller = r->pOwner ? r->pOwner->pParent : nullptr;
-  if (!controller) return;
-  VNUNIT* unit = SGE_Ask<VNUNIT>(controller, SGM_UNIT_GET_UNIT, 0, 0);
+void AvoidUnits(VNMOVER_RECORD* r, VNUNIT* unit, SPW_VECTOR* push) {
   const VNUNITMAN* manager = unit ? vnUNITMAN_Get() : nullptr;
   if (!manager || !manager->pGrid) return;
   UnitPush ctx{r, push};
@@ -189,7 +186,12 @@ void vnMOVER_Brake(VNMOVER_RECORD* r, float dt) {
   SetSpeed(r, std::fmax(speed, 0.0f));
 }
 
-void vnMOVER_Avoid(VNMOVER_RECORD* r, SPW_VECTOR* push) {
-  AvoidUnits(r, push);
+VNUNIT* vnMOVER_UnitOf(const VNMOVER_RECORD* r) {
+  SGE_TASK* controller = r->pOwner ? r->pOwner->pParent : nullptr;
+  return controller ? SGE_Ask<VNUNIT>(controller, SGM_UNIT_GET_UNIT, 0, 0) : nullptr;
+}
+
+void vnMOVER_Avoid(VNMOVER_RECORD* r, VNUNIT* unit, SPW_VECTOR* push) {
+  AvoidUnits(r, unit, push);
   AvoidObstacles(r, push);
 }

@@ -62,6 +62,16 @@ class MoverWorldTest : public ::testing::Test {
     world.reset();
     PLAT_SetClockOverride(nullptr);
   }
+  // A figure's body, for a unit to take as its first object.
+  SPW_DOBJECT* Body() {
+    EXPECT_EQ(SPW_ResetObjectTypes(), 1);
+    EXPECT_TRUE(PLAT_MakeDirectory("Export"));
+    EXPECT_TRUE(vnWRITE_POW("Export/Figure.pow", vnMODELS_Figure()));
+    int32_t slot = -1;
+    EXPECT_EQ(SPW_LoadObjectFile("Export/Figure.pow", nullptr, &slot, 1.0f, 0), 1);
+    const SPW_TRANSFORM origin{{0, 0, 0}, {0, 0, 0, 1}, 1};
+    return SPW_CreateDynamicObject(world->scene(), slot, nullptr, 0, &origin, 0);
+  }
   VNUNIT* Unit(SPW_VECTOR pos) {
     VNUNIT* u = world->Create(kType, world->Human(), pos);
     EXPECT_NE(u, nullptr);
@@ -173,13 +183,7 @@ TEST_F(MoverWorldTest, GroundHeightIsTheTerrainUnderTheUnit) {
 }
 
 TEST_F(MoverWorldTest, AStepCarriesTheUnitsBodyOnTheGroundUnlessTheBodyIsLifted) {
-  ASSERT_EQ(SPW_ResetObjectTypes(), 1);
-  ASSERT_TRUE(PLAT_MakeDirectory("Export"));
-  ASSERT_TRUE(vnWRITE_POW("Export/Figure.pow", vnMODELS_Figure()));
-  int32_t slot = -1;
-  ASSERT_EQ(SPW_LoadObjectFile("Export/Figure.pow", nullptr, &slot, 1.0f, 0), 1);
-  const SPW_TRANSFORM origin{{0, 0, 0}, {0, 0, 0, 1}, 1};
-  SPW_DOBJECT* body = SPW_CreateDynamicObject(world->scene(), slot, nullptr, 0, &origin, 0);
+  SPW_DOBJECT* body = Body();
   ASSERT_NE(body, nullptr);
   VNUNIT* u = world->Create(kWalker, world->Human(), {5.0f, 15.0f, kGround + 10.0f});
   ASSERT_NE(u, nullptr);
@@ -204,6 +208,32 @@ TEST_F(MoverWorldTest, AStepCarriesTheUnitsBodyOnTheGroundUnlessTheBodyIsLifted)
   EXPECT_GT(u->pMove->vPos.x, x);
   EXPECT_EQ(body->t.vPos.x, held.x);
   EXPECT_EQ(body->t.vPos.z, held.z);
+  vnUNIT_DestroyObjects(u);
+  SPW_ReleaseObjectTypes();
+}
+
+// The mover remembers which unit its controller answered for; once under no controller it
+// carries no body, and back under its controller it carries the body again.
+TEST_F(MoverWorldTest, AMoverCarriesTheBodyOnlyOfTheUnitItsControllerAnswersFor) {
+  SPW_DOBJECT* body = Body();
+  ASSERT_NE(body, nullptr);
+  VNUNIT* u = Unit({5.0f, 15.0f, kGround});
+  ASSERT_EQ(vnUNIT_AddObject(u, body), 1);
+  SGE_TASK* controller = u->pMover->pParent;
+  ASSERT_NE(controller, nullptr);
+  SGE_Send(u->pMover, SGM_MOVER_STEP, 0, 0);
+  EXPECT_EQ(body->t.vPos.x, 5.0f);
+
+  const SPW_VECTOR there{15.0f, 15.0f, kGround};
+  SGE_ReparentTask(u->pMover, nullptr);
+  SGE_Send(u->pMover, SGM_MOVER_SET_POSITION, SGE_PtrParam(&there), 0);
+  SGE_Send(u->pMover, SGM_MOVER_STEP, 0, 0);
+  EXPECT_EQ(body->t.vPos.x, 5.0f) << "no controller, no unit to carry";
+
+  SGE_ReparentTask(u->pMover, controller);
+  SGE_Send(u->pMover, SGM_MOVER_STEP, 0, 0);
+  EXPECT_EQ(body->t.vPos.x, 15.0f);
+  EXPECT_FLOAT_EQ(body->t.vPos.z, kGround);
   vnUNIT_DestroyObjects(u);
   SPW_ReleaseObjectTypes();
 }
