@@ -521,7 +521,7 @@ int32_t vnMOVER_GroundStop(SGE_TASK* mover, const SPW_VECTOR* facing) {
   if (facing)
     SetFacing(g, facing);
   else
-    g->bFacing = 0;
+    Keep(&g->bFacing, 0);
   Stop(g);
   return 1;
 }
