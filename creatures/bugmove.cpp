@@ -56,8 +56,6 @@ void SetTurnRate(VNBUG_AI* ai, float rate) {
   if (VNMOVER_RECORD* body = Body(ai)) body->fTurnRate = rate;
 }
 
-// The facing order that follows every walk order: the wanted heading on the ground plane while
-// one is set, else none.
 // The heading the mover is to keep, on the ground plane; null when the bug keeps none.
 const SPW_VECTOR* KeptFacing(const VNBUG_AI* ai, SPW_VECTOR* flat) {
   if (!(ai->flags & VNBUG_F_HEADING)) return nullptr;
@@ -66,6 +64,8 @@ const SPW_VECTOR* KeptFacing(const VNBUG_AI* ai, SPW_VECTOR* flat) {
   return flat;
 }
 
+// The facing order that follows every walk order: the wanted heading on the ground plane while
+// one is set, else none.
 void SendFacing(VNBUG_AI* ai, SGE_TASK* mover) {
   SPW_VECTOR flat;
   if (const SPW_VECTOR* facing = KeptFacing(ai, &flat))

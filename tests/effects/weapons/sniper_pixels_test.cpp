@@ -191,29 +191,6 @@ TEST_P(ScopePixels, TheLockBoxSettlesOnTheUnitTintsItAndTheTintComesOffHalfASeco
 }
 
 // One icon a shot left in the loaded round, in a row along the bottom, 0.025 of the width apart.
-// A bug lights its model from the ground every frame: the lock's tint still shows for its half
-// second, and the ground's light is back once it comes off.
-TEST_P(ScopePixels, ABugLitFromTheGroundEveryFrameKeepsTheTintForItsHalfSecond) {
-  PlaceBug(20.0f);
-  bugLit = true;
-  NextFrame();
-  const SPW_COLOUR ground = bugModel->colourA;
-  ASSERT_NE(ground.g, 200.0f) << "the ground's light must differ from the tint";
-  ScopeUntilTinted();
-  ASSERT_TRUE(Rifle()->dwState & VNSNIPER_TINTED);
-  for (int i = 0; i < 4; ++i) {
-    NextFrame();
-    EXPECT_FLOAT_EQ(bugModel->colourA.r, 255.0f) << "frame " << i;
-    EXPECT_FLOAT_EQ(bugModel->colourA.g, 200.0f) << "frame " << i;
-    EXPECT_FLOAT_EQ(bugModel->colourA.b, 255.0f) << "frame " << i;
-  }
-  for (int i = 0; i < 3; ++i) NextFrame();
-  ASSERT_FALSE(Rifle()->dwState & VNSNIPER_TINTED);
-  EXPECT_FLOAT_EQ(bugModel->colourA.r, ground.r);
-  EXPECT_FLOAT_EQ(bugModel->colourA.g, ground.g);
-  EXPECT_FLOAT_EQ(bugModel->colourA.b, ground.b);
-}
-
 TEST_P(ScopePixels, TheRoundIconsCountTheShotsLeftInTheRound) {
   Send(SGM_SNIPER_SCOPE, 1, 0);  // loads a round of four shots
   const float sx = static_cast<float>(surfaceWidth) / 640.0f, sy = static_cast<float>(surfaceHeight) / 480.0f;
@@ -236,10 +213,39 @@ TEST_P(ScopePixels, TheRoundIconsCountTheShotsLeftInTheRound) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, ScopePixels, ::testing::Values(Size{640, 480}, Size{1024, 768}),
-                         [](const ::testing::TestParamInfo<Size>& info) {
-                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-                         });
+std::string SizeName(const ::testing::TestParamInfo<Size>& info) {
+  return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, ScopePixels, ::testing::Values(Size{640, 480}, Size{1024, 768}), SizeName);
+
+// The tint is the model's colour, whatever the display's size: one size suffices.
+class ScopeTint : public ScopePixels {};
+
+// A bug lights its model from the ground every frame: the lock's tint still shows for its half
+// second, and the ground's light is back once it comes off.
+TEST_P(ScopeTint, ABugLitFromTheGroundEveryFrameKeepsTheTintForItsHalfSecond) {
+  PlaceBug(20.0f);
+  bugLit = true;
+  NextFrame();
+  const SPW_COLOUR ground = bugModel->colourA;
+  ASSERT_NE(ground.g, 200.0f) << "the ground's light must differ from the tint";
+  ScopeUntilTinted();
+  ASSERT_TRUE(Rifle()->dwState & VNSNIPER_TINTED);
+  for (int i = 0; i < 4; ++i) {
+    NextFrame();
+    EXPECT_FLOAT_EQ(bugModel->colourA.r, 255.0f) << "frame " << i;
+    EXPECT_FLOAT_EQ(bugModel->colourA.g, 200.0f) << "frame " << i;
+    EXPECT_FLOAT_EQ(bugModel->colourA.b, 255.0f) << "frame " << i;
+  }
+  for (int i = 0; i < 3; ++i) NextFrame();
+  ASSERT_FALSE(Rifle()->dwState & VNSNIPER_TINTED);
+  EXPECT_FLOAT_EQ(bugModel->colourA.r, ground.r);
+  EXPECT_FLOAT_EQ(bugModel->colourA.g, ground.g);
+  EXPECT_FLOAT_EQ(bugModel->colourA.b, ground.b);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneDisplay, ScopeTint, ::testing::Values(Size{640, 480}), SizeName);
 
 }  // namespace
 
