@@ -65,9 +65,10 @@ int32_t vnShell_Eject(VNSHELLCASING* pool, const VNSHELL_EJECT* request) {
   return 0;
 }
 
-void vnShell_UpdatePool(VNSHELLCASING* pool) {
-  if (!pool) return;
+int32_t vnShell_UpdatePool(VNSHELLCASING* pool) {
+  if (!pool) return 0;
   const float dt = SGE_GetFrameDelta();
+  int32_t flying = 0;
   for (int32_t i = 0; i < VNSHELL_POOL_SIZE; ++i) {
     VNSHELLCASING& c = pool[i];
     if (!c.bActive) continue;
@@ -81,10 +82,12 @@ void vnShell_UpdatePool(VNSHELLCASING* pool) {
     c.vPos = {c.vStart.x + t * c.vVel.x, c.vStart.y + t * c.vVel.y,
               c.vStart.z + t * (c.vVel.z - kHalfGravity * t)};
     c.fSpin += kSpinStep;
+    ++flying;
     if (!c.pObject) continue;
     c.pObject->t.vPos = c.vPos;
     c.pObject->t.qRot = {std::cos(c.fSpin), 0.0f, std::sin(c.fSpin), 0.0f};
   }
+  return flying;
 }
 
 void vnShell_FreePool(VNSHELLCASING* pool) {

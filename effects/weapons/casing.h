@@ -36,7 +36,8 @@ struct VNSHELL_EJECT {
 int32_t vnShell_InitPool(VNSHELLCASING* pool);
 // Starts the first idle slot; 0 when all five fly (the case is dropped) or the slot has no object.
 int32_t vnShell_Eject(VNSHELLCASING* pool, const VNSHELL_EJECT* request);
-// Moves each flying case by the frame delta; a case past its life stops and hides.
-void vnShell_UpdatePool(VNSHELLCASING* pool);
+// Moves each flying case by the frame delta; a case past its life stops and hides. The cases
+// still flying.
+int32_t vnShell_UpdatePool(VNSHELLCASING* pool);
 // Destroys the five objects.
 void vnShell_FreePool(VNSHELLCASING* pool);

@@ -120,6 +120,23 @@ SPW_VECTOR PushOf(const VNHITSCAN* self, const SPW_VECTOR& axis) {
   return push;
 }
 
+// A gun whose shot is ready and whose effects are at rest has nothing to do in a frame: its shot
+// timer would only grow past the interval it has passed. Its unit leaves the frame updates until
+// the next shot, which most guns held but not in hand never fire.
+void Step(VNHITSCAN* self) {
+  if (!vnHITSCAN_StepEffects(self) || self->fSinceShot < Interval(self) ||
+      !(self->pUnit->dwFlags & VNUNIT_F_UPDATE))
+    return;
+  vnUNIT_SetFlags(self->pUnit, 0, VNUNIT_F_UPDATE);
+  self->bResting = 1;
+}
+
+void Wake(VNHITSCAN* self) {
+  if (!self->bResting) return;
+  vnUNIT_SetFlags(self->pUnit, VNUNIT_F_UPDATE, 0);
+  self->bResting = 0;
+}
+
 int32_t Fire(VNHITSCAN* self, SGE_TASK* task, VNUNIT* target, SGE_PARAM locator) {
   SPW_VECTOR muzzle{}, axis{};
   VNUNIT* holder = vnWEAPON_GetHolder(self->pUnit);
@@ -143,6 +160,7 @@ int32_t Fire(VNHITSCAN* self, SGE_TASK* task, VNUNIT* target, SGE_PARAM locator)
   if (reasons) return reasons;
   Spend(self);
   self->fSinceShot = 0.0f;
+  Wake(self);
   KeepShot(self, muzzle, aim);
   self->hit.dwTargetId = target->dwId;
   vnHITSCAN_ShowShot(self, task, aim);
@@ -176,7 +194,7 @@ SGE_RESULT Answer(VNHITSCAN* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SG
   switch (msg) {
     case SGM_TASK_DESTROY: Destroy(self); return 0;
     case SGM_TASK_DRAW: Draw(self, SGE_ParamPtr<const VNFX_ATTACHNODE>(p1)); return 0;
-    case SGM_UNIT_UPDATE: vnHITSCAN_StepEffects(self); return 0;
+    case SGM_UNIT_UPDATE: Step(self); return 0;
     case SGM_UNIT_GET_OBJECT: return SGE_PtrResult(self->pObject);
     case SGM_WEAPON_FIRE: return Fire(self, task, SGE_ParamPtr<VNUNIT>(p1), p2);
     case SGM_WEAPON_IN_RANGE: return VNWEAPON_FIRED;

@@ -64,6 +64,7 @@ struct VNHITSCAN {
   VNHITSCAN_HIT hit;
   int32_t bCasings;  // the casing pool was made
   VNSHELLCASING aCasings[VNSHELL_POOL_SIZE];
+  int32_t bResting;  // the gun took its unit off the frame updates until its next shot
 };
 
 SGE_RESULT vnHITSCAN_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,

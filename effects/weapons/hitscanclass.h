@@ -62,8 +62,9 @@ void vnHITSCAN_MakeHitSprite(VNHITSCAN* self);
 // The firing sound of a shot; the loop's next turn when its sound ends.
 void vnHITSCAN_SoundShot(VNHITSCAN* self, SGE_TASK* task, const VNUNIT* target);
 void vnHITSCAN_SoundFinished(VNHITSCAN* self, SGE_TASK* task);
-// Per frame: timers, casings and the held sound.
-void vnHITSCAN_StepEffects(VNHITSCAN* self);
+// Per frame: timers, casings and the held sound. 1 once they are at rest: the smoke timer full,
+// no casing flying and the held sound stopped; only a shot stirs them again.
+int32_t vnHITSCAN_StepEffects(VNHITSCAN* self);
 // The light, the sound, the attachment and a kept hit sprite go (at destruction).
 void vnHITSCAN_FreeEffects(VNHITSCAN* self);
 // Draw pass (hitscandraw.cpp): the flash or beam of the last shot.

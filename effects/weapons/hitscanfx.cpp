@@ -186,13 +186,18 @@ void vnHITSCAN_SoundFinished(VNHITSCAN* self, SGE_TASK* task) {
   Own(self, task, Play(LoopSound(self, nullptr, true), at));
 }
 
-void vnHITSCAN_StepEffects(VNHITSCAN* self) {
+int32_t vnHITSCAN_StepEffects(VNHITSCAN* self) {
   const float t = SGE_GetFrameTime();
   self->fSinceShot += t;
   const float period = self->pClass->smoke.fPeriod;
   if (period > 0.0f) self->fSinceSmoke = std::min(self->fSinceSmoke + t, period);
-  if (self->bCasings) vnShell_UpdatePool(self->aCasings);
-  if (self->pClass->sound == VNHITSCAN_SOUND::Held && self->fSinceShot > kHeldSoundTail) StopSound(self);
+  const int32_t flying = self->bCasings ? vnShell_UpdatePool(self->aCasings) : 0;
+  const bool held = self->pClass->sound == VNHITSCAN_SOUND::Held;
+  if (held && self->fSinceShot > kHeldSoundTail) StopSound(self);
+  return !flying && !(period > 0.0f && self->fSinceSmoke < period) &&
+                 !(held && self->loop.nChannel >= 0)
+             ? 1
+             : 0;
 }
 
 void vnHITSCAN_FreeEffects(VNHITSCAN* self) {

@@ -54,7 +54,29 @@ TEST_F(WeaponTest, TheNextShotWaitsForTheInterval) {
     EXPECT_EQ(Fire(bug), f.reasons);
     EXPECT_FLOAT_EQ(Health(bug), f.health);
   }
+  EXPECT_FALSE(rifle->dwFlags & VNUNIT_F_UPDATE) << "its row asks for no frame updates";
   PLAT_SetClockOverride(nullptr);
+}
+
+// A rifle whose row asks for the frame updates.
+class UpdatedRifleTest : public WeaponTest {
+ protected:
+  UpdatedRifleTest() { rifleFlags |= VNUNIT_F_UPDATE; }
+};
+
+// Ready, with its smoke timer full, the rifle has nothing to do in a frame and leaves the
+// updates; a shot brings them back, and the next shot still waits out its second.
+TEST_F(UpdatedRifleTest, AReadyRifleSitsOutTheFramesUntilItFires) {
+  vnworld::FrameClock clock{0.4f};
+  VNUNIT* bug = BugAhead(20.0f);
+  w.RunFrames(1);
+  EXPECT_FALSE(rifle->dwFlags & VNUNIT_F_UPDATE) << "ready and at rest";
+  ASSERT_EQ(Fire(bug), VNWEAPON_FIRED);
+  EXPECT_TRUE(rifle->dwFlags & VNUNIT_F_UPDATE) << "after the shot";
+  for (int32_t reasons : {VNWEAPON_NOT_READY, VNWEAPON_NOT_READY, VNWEAPON_FIRED}) {
+    w.RunFrames(1);
+    EXPECT_EQ(Fire(bug), reasons);
+  }
 }
 
 TEST_F(WeaponTest, AKillIsCreditedWithTheVictimsPoints) {

@@ -36,8 +36,8 @@ constexpr int32_t kBugPoints = 40;
 constexpr int32_t kPair = VN_UNIT_TYPE_WEAPON_CLASS1DOUBLE;
 
 // The rifle's row: range, damage, one shot a second, the bullets it takes.
-inline VNWRITE_UNITATTR RifleRow() {
-  VNWRITE_UNITATTR r = vnworld::Row(kRifle, kWeaponFlags, {kBullet}, 0.1f, kRange, kRifleDamage);
+inline VNWRITE_UNITATTR RifleRow(uint32_t flags = kWeaponFlags) {
+  VNWRITE_UNITATTR r = vnworld::Row(kRifle, flags, {kBullet}, 0.1f, kRange, kRifleDamage);
   r.floats[VNWEAPON_ATTR_RATE - 11] = 1.0f;
   r.floats[VNWEAPON_ATTR_SHOT_CHARGE - 11] = kShotCharge;
   return r;
@@ -88,7 +88,7 @@ class WeaponTest : public ::testing::Test {
  protected:
   void SetUp() override {
     WriteRifleModel();
-    w.WriteAttrs({RifleRow(), BulletRow(), SoldierRow(), BugRow(), vnworld::Row(kPair, kWeaponFlags)});
+    w.WriteAttrs({RifleRow(rifleFlags), BulletRow(), SoldierRow(), BugRow(), vnworld::Row(kPair, kWeaponFlags)});
     w.SetHook([this](VNUNIT* u, int32_t msg, SGE_PARAM p1, SGE_PARAM) -> SGE_RESULT {
       if (msg == SGM_UNIT_GET_LOCATOR) {
         *SGE_ParamPtr<SPW_VECTOR>(p1) = {u->vPos.x, u->vPos.y, u->vPos.z + 1.0f};
@@ -156,6 +156,7 @@ class WeaponTest : public ::testing::Test {
 
   int32_t Count() const { return vnUNIT_AttrInt(stock, VNAMMO_ATTR_COUNT); }
 
+  uint32_t rifleFlags = kWeaponFlags;  // the rifle row's, set before SetUp
   vnworld::TestWorld w;
   VNUNIT* soldier = nullptr;
   VNUNIT* rifle = nullptr;
