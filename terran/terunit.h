@@ -351,6 +351,9 @@ struct VNTERUNIT {
   const SPW_DOBJECT* halvesOn;
   uint32_t halvesAt;
   int32_t halvesLower, halvesUpper;
+  // Where the target stood in the sighting list when last found there: the list is made anew
+  // every frame in much the same order. Only a hint; any value is checked before use.
+  int32_t targetSlot;
 };
 
 // baseAttributes positions.

@@ -112,17 +112,23 @@ struct CHOICE {
 };
 
 // The current target when the soldier sees it, found by its record among the sighted, none of
-// whose records is read.
-VNUNIT* SightedTarget(const VNTERUNIT* s, int32_t sighted) {
+// whose records is read. Its place in the last list is looked at first: a long list costs a
+// line a few entries.
+VNUNIT* SightedTarget(VNTERUNIT* s, int32_t sighted) {
   VNUNIT* target = s->targetId ? vnUNITMAN_GetUnit(static_cast<uint32_t>(s->targetId)) : nullptr;
   VNUNIT* const* list = s->unit->ppSighted;
   if (!target || !list) return nullptr;
-  return std::find(list, list + sighted, target) != list + sighted ? target : nullptr;
+  const int32_t hint = s->targetSlot;
+  if (hint >= 0 && hint < sighted && list[hint] == target) return target;
+  VNUNIT* const* at = std::find(list, list + sighted, target);
+  if (at == list + sighted) return nullptr;
+  s->targetSlot = static_cast<int32_t>(at - list);
+  return target;
 }
 
 // With `stick` a current target that passes is kept whatever is nearer: then only its checks
 // are asked, and the enemies around are not read.
-CHOICE Nearest(const VNTERUNIT* s, bool stick) {
+CHOICE Nearest(VNTERUNIT* s, bool stick) {
   const VNUNIT* unit = s->unit;
   const SEEKER k = Seeker(s);
   struct NEAR {
@@ -156,6 +162,7 @@ CHOICE Nearest(const VNTERUNIT* s, bool stick) {
     if (first < 0 || before(entry, near[static_cast<size_t>(first)])) first = count;
     near[static_cast<size_t>(count++)] = entry;
     if (static_cast<int32_t>(c->dwId) == s->targetId && !out.currentPasses) {
+      s->targetSlot = i;
       out.currentPasses = Passes(k, c);
       out.current = out.currentPasses ? c : nullptr;
       tried = i;

@@ -59,6 +59,39 @@ TEST_F(TargetChoice, TheNearestEnemyThatMayBeShotIsChosenAndKeptWhileTheRetarget
   }
 }
 
+// The kept target is looked for first where the last sighting list held it: the list is made
+// anew every frame, and after the sightings of one soldier come the next one's.
+TEST_F(TargetChoice, AKeptTargetIsKeptOnlyWhileTheNewestListHoldsIt) {
+  VNTERUNIT* s = Soldier(me);
+  const auto choose = [s] {
+    s->retargetTimer = 0.3f;
+    float distance2 = -1.0f;
+    int32_t inRange = -1;
+    return vnTERUNIT_ChooseTarget(s, &distance2, &inRange);
+  };
+  constexpr SPW_VECTOR kThere{18.0f, 10.0f, 0.0f};
+  const struct {
+    const char* name;
+    SPW_VECTOR at;    // where the farther enemy stands for the frame
+    bool suppressed;  // enemies are left out of the sighting: only the friend is listed
+    VNUNIT* chosen;
+  } frames[] = {
+      {"seen", kThere, false, farther},
+      {"out of sight", {10.0f, 45.0f, 0.0f}, false, nearest},
+      {"seen again elsewhere", {10.0f, 4.0f, 0.0f}, false, farther},
+      {"in reach but unlisted", kThere, true, nullptr},
+      {"seen where it was", kThere, false, farther},
+  };
+  for (const auto& f : frames) {
+    w.Place(farther, f.at);
+    const int32_t kept = vnUNITMAN_SetSightingSuppressed(f.suppressed ? 1 : 0);
+    w.RunFrames(1);
+    vnUNITMAN_SetSightingSuppressed(kept);
+    s->targetId = static_cast<int32_t>(farther->dwId);
+    EXPECT_EQ(choose(), f.chosen) << f.name;
+  }
+}
+
 // What the attack that follows takes instead of asking the target again: the chosen target, the
 // aim cache's hit point, the aim point the target gives and the weapon type it was found a valid
 // target for; nothing without a target.
