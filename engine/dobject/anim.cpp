@@ -157,12 +157,31 @@ void SetNode(SPW_DOBJECT* o, SPW_NODEINST* node, uint32_t anims, int32_t primary
   if (changed) SPW_StampNodeChoices(o);
 }
 
+// The last selection call that changed some node: the object's stamps just before and after
+// it, and the selection's node bits. Stamps come from one clock, so they name the object too.
+struct ListChange {
+  uint32_t before = 0;
+  uint32_t after = 0;
+  uint64_t nodeBits = 0;
+};
+ListChange g_lastListChange;
+
 // Whether the selection's nodes hold what this call would give them: it set them last, with
-// the same choice, and no node of the object has changed its choice since.
-bool AlreadySet(const SPW_DOBJECT* o, const SPW_NODESELECTION* sel, int32_t primary,
-                int32_t override, SPW_NODEPROC proc, uint32_t procValue) {
-  return sel->pSetOn == o && sel->dwSetAt == o->dwNodeChoices && sel->nSetPrimary == primary &&
-         sel->nSetOverride == override && sel->pfnSetProc == proc && sel->dwSetProcValue == procValue;
+// the same choice, and no node of the object has changed its choice since, or only nodes of the
+// one selection call after it that shares none of its nodes (a soldier's other half). Then the
+// selection is known to hold at the object's stamp.
+bool AlreadySet(const SPW_DOBJECT* o, SPW_NODESELECTION* sel, int32_t primary, int32_t override,
+                SPW_NODEPROC proc, uint32_t procValue) {
+  if (sel->pSetOn != o || sel->nSetPrimary != primary || sel->nSetOverride != override ||
+      sel->pfnSetProc != proc || sel->dwSetProcValue != procValue)
+    return false;
+  const uint32_t now = o->dwNodeChoices;
+  if (sel->dwSetAt == now) return true;
+  const ListChange& last = g_lastListChange;
+  if (last.after != now || last.before != sel->dwSetAt || (last.nodeBits & sel->qwNodeBits))
+    return false;
+  sel->dwSetAt = now;
+  return true;
 }
 
 }  // namespace
@@ -267,8 +286,10 @@ SPW_NODESELECTION* SPW_SelectNodes(SPW_DOBJECT* o, uint32_t count, const char* c
   for (uint32_t k = 0; k < count; ++k)
     for (uint32_t i = 0; i < lod.dwNumNodes; ++i)
       if (names[k] && PLAT_EqualNoCase(SPW_BoundedName(lod.pNodes[i].szName, SPW_NODE_NAME_SIZE),
-                                       SPW_BoundedName(names[k], SPW_NODE_NAME_SIZE)))
+                                       SPW_BoundedName(names[k], SPW_NODE_NAME_SIZE))) {
         sel->ppNodes[sel->dwCount++] = &o->pNodes[i];
+        sel->qwNodeBits |= uint64_t{1} << (i % 64);
+      }
   return sel;
 }
 
@@ -281,6 +302,7 @@ int32_t SPW_SetNodeListAnimation(SPW_DOBJECT* o, SPW_NODESELECTION* sel, int32_t
     return 1;
   }
   const uint32_t anims = SPW_DObjectAnimCount(o);
+  const uint32_t before = o->dwNodeChoices;
   int32_t ok = 1;
   for (uint32_t i = 0; i < sel->dwCount; ++i) {
     SPW_NODEINST* node = sel->ppNodes[i];
@@ -290,6 +312,7 @@ int32_t SPW_SetNodeListAnimation(SPW_DOBJECT* o, SPW_NODESELECTION* sel, int32_t
     }
     SetNode(o, node, anims, primary, override, proc, procValue);
   }
+  if (o->dwNodeChoices != before) g_lastListChange = {before, o->dwNodeChoices, sel->qwNodeBits};
   // Only a call that reached every node (and cleared the flag) can be skipped next time.
   sel->pSetOn = ok && sel->dwCount ? o : nullptr;
   sel->dwSetAt = o->dwNodeChoices;

@@ -154,6 +154,8 @@ struct SPW_NODESELECTION {
   int32_t nSetOverride;
   SPW_NODEPROC pfnSetProc;
   uint32_t dwSetProcValue;
+  // Bit (index % 64) for each selected node: selections whose bits do not meet share no node.
+  uint64_t qwNodeBits;
 };
 
 // Frames of 1/30 second that the last frame lasted; 1.0 until the first frame ends. The scene

@@ -1,6 +1,7 @@
 // Animation of dynamic objects: slot times over loops and ends, breakpoints and their events,
 // key evaluation by the default node procedure, cross-fades.
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "engine/dobject/dobject.h"
@@ -337,6 +338,52 @@ TEST_F(AnimTest, ASelectionSetAgainUndoesWhatOtherCallsChangedInBetween) {
   }
   SPW_FreeNodeSelection(other);
   SPW_FreeNodeSelection(sel);
+}
+
+// Two halves of a body set in turn: one half changing leaves the other holding what it was set
+// to, and that half set again holds at the object's new stamp; any other change to its nodes in
+// between is undone.
+TEST_F(AnimTest, AHalfSetAgainAfterTheOtherHalfChangedHoldsAndUndoesOtherChanges) {
+  constexpr int32_t kArmL = 5;
+  const char* legNames[] = {"LegL", "LegR"};
+  const char* armNames[] = {"ArmL", "ArmR"};
+  SPW_NODESELECTION* legs = SPW_SelectNodes(o, 2, legNames);
+  SPW_NODESELECTION* arms = SPW_SelectNodes(o, 2, armNames);
+  ASSERT_NE(legs, nullptr);
+  ASSERT_NE(arms, nullptr);
+  const auto armL = [](SPW_DOBJECT* x) {
+    SPW_SetNodeAnimation(x, &x->pNodes[kArmL], kWalk, -1, SPW_DefaultNodeProc, 0);
+  };
+  const auto legsWalk = [legs](SPW_DOBJECT* x) {
+    SPW_SetNodeListAnimation(x, legs, kWalk, -1, SPW_DefaultNodeProc, 0);
+  };
+  const auto nothing = [](SPW_DOBJECT*) {};
+  const struct {
+    const char* name;
+    std::function<void(SPW_DOBJECT*)> first, second;
+    int32_t armL;  // what ArmL plays once the arms are set again
+  } cases[] = {
+      {"the legs alone", legsWalk, nothing, kIdle},
+      {"the legs, then the arm", legsWalk, armL, kIdle},
+      {"the arm, then the legs", armL, legsWalk, kIdle},
+  };
+  for (const auto& c : cases) {
+    SPW_SetAllNodesAnimation(o, kIdle, -1, SPW_DefaultNodeProc, 0);
+    ASSERT_EQ(SPW_SetNodeListAnimation(o, legs, kIdle, -1, SPW_DefaultNodeProc, 0), 1) << c.name;
+    ASSERT_EQ(SPW_SetNodeListAnimation(o, arms, kIdle, -1, SPW_DefaultNodeProc, 0), 1) << c.name;
+    c.first(o);
+    c.second(o);
+    EXPECT_EQ(SPW_SetNodeListAnimation(o, arms, kIdle, -1, SPW_DefaultNodeProc, 0), 1) << c.name;
+    EXPECT_EQ(o->pNodes[kArmL].nPrimary, c.armL) << c.name;
+    EXPECT_EQ(o->pNodes[kLegL].nPrimary, kWalk) << c.name;
+    EXPECT_EQ(arms->pSetOn, o) << c.name;
+    EXPECT_EQ(arms->dwSetAt, o->dwNodeChoices) << c.name;
+    // The legs' own record still holds as well.
+    EXPECT_EQ(SPW_SetNodeListAnimation(o, legs, kWalk, -1, SPW_DefaultNodeProc, 0), 1) << c.name;
+    EXPECT_EQ(legs->dwSetAt, o->dwNodeChoices) << c.name;
+  }
+  SPW_FreeNodeSelection(arms);
+  SPW_FreeNodeSelection(legs);
 }
 
 int32_t AnyTexture(SPW_DISPLAY*, const char*, int32_t* out, int32_t) {
