@@ -12,6 +12,14 @@
 
 namespace {
 
+constexpr uint32_t kNoActiveHead = ~0u;
+
+// The head of the active-slot chain, read from beside the flags when they know it.
+SPW_ANIMSLOT* ActiveHead(const SPW_DOBJECT* o) {
+  if (o->dwActiveHead == 0) return o->pActive;
+  return o->dwActiveHead == kNoActiveHead ? nullptr : &o->pSlots[o->dwActiveHead - 1];
+}
+
 void EmptyChain(SPW_DOBJECT* o) {
   for (SPW_ANIMSLOT* s = o->pActive; s;) {
     SPW_ANIMSLOT* next = s->pNext;
@@ -20,6 +28,7 @@ void EmptyChain(SPW_DOBJECT* o) {
     s = next;
   }
   o->pActive = nullptr;
+  o->dwActiveHead = kNoActiveHead;
 }
 
 void PushSlot(SPW_DOBJECT* o, int32_t index) {
@@ -29,6 +38,7 @@ void PushSlot(SPW_DOBJECT* o, int32_t index) {
   s.fFlags |= SPW_ANIM_IN_CHAIN;
   s.pNext = o->pActive;
   o->pActive = &s;
+  o->dwActiveHead = static_cast<uint32_t>(index) + 1;
 }
 
 void RebuildChain(SPW_DOBJECT* o, const SPW_DOBJTYPE* type) {
@@ -361,6 +371,6 @@ void SPW_AnimateObjects(SPW_DOBJECT* o) {
   if (!o->pSlots) return;
   if (o->fFlags & SPW_DOBJ_CHAIN_DIRTY) RebuildChain(o, type);
   const float step = SGE_GetFrameTime() * SPW_TICKS_PER_SECOND;
-  for (SPW_ANIMSLOT* s = o->pActive; s; s = s->pNext)
+  for (SPW_ANIMSLOT* s = ActiveHead(o); s; s = s->pNext)
     AdvanceSlot(o, type, static_cast<int32_t>(s - o->pSlots), step);
 }

@@ -113,6 +113,7 @@ void FreeObjectData(SPW_DOBJECT* o) {
   o->pSlots = nullptr;
   o->pNodes = nullptr;
   o->pActive = nullptr;
+  o->dwActiveHead = 0;
 }
 
 // Each object hung at this object's locators, however many there are.

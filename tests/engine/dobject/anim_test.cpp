@@ -288,6 +288,28 @@ TEST_F(AnimTest, AnOverrideThatStopsPlayingLetsThePrimaryShow) {
   ExpectQuat(o->pNodes[kLegL].t.qRot, ModelLegRotation(600.0f), 600.0f);
 }
 
+// The pass advances the slots the nodes play, and only those, as the choices change in turn.
+TEST_F(AnimTest, ThePassAdvancesTheSlotsTheNodesPlayAsTheyChange) {
+  const struct {
+    const char* name;
+    void (*change)(SPW_DOBJECT*);
+    bool walk, idle;  // which slots move on the next step
+  } steps[] = {
+      {"as made", [](SPW_DOBJECT*) {}, true, false},
+      {"all idle", [](SPW_DOBJECT* x) { SPW_SetAllNodesAnimation(x, kIdle, -1, nullptr, 0); }, false, true},
+      {"a leg walking over it",
+       [](SPW_DOBJECT* x) { SPW_SetNodeAnimation(x, &x->pNodes[kLegL], kIdle, kWalk, nullptr, 0); }, true, true},
+      {"all walking", [](SPW_DOBJECT* x) { SPW_SetAllNodesAnimation(x, kWalk, kWalk, nullptr, 0); }, true, false},
+  };
+  for (const auto& step : steps) {
+    step.change(o);
+    const float walk = o->pSlots[kWalk].fTime, idle = o->pSlots[kIdle].fTime;
+    SPW_AnimateObjects(o);
+    EXPECT_EQ(o->pSlots[kWalk].fTime != walk, step.walk) << step.name;
+    EXPECT_EQ(o->pSlots[kIdle].fTime != idle, step.idle) << step.name;
+  }
+}
+
 // A selection set again to the choice it gave last time may skip its nodes, but only while no
 // other call has changed a node of the object in between.
 TEST_F(AnimTest, ASelectionSetAgainUndoesWhatOtherCallsChangedInBetween) {
