@@ -43,13 +43,20 @@ void PushSlot(SPW_DOBJECT* o, int32_t index) {
 
 void RebuildChain(SPW_DOBJECT* o, const SPW_DOBJTYPE* type) {
   EmptyChain(o);
-  if (o->pNodes)
+  if (o->pNodes && type->dwNumAnims <= SPW_NODECHAIN_MAX_ANIMS) {
+    const SPW_NODECHAIN* table = SPW_NodeChainTable(o, type->dwNumNodes);
+    for (uint32_t i = 0; i < type->dwNumNodes; ++i) {
+      PushSlot(o, table[i].nPrimary);
+      PushSlot(o, table[i].nOverride);
+    }
+  } else if (o->pNodes) {
     for (uint32_t i = 0; i < type->dwNumNodes; ++i) {
       const SPW_NODEINST& n = o->pNodes[i];
       if (!n.pfnProc) continue;
       PushSlot(o, n.nPrimary);
       PushSlot(o, n.nOverride);
     }
+  }
   o->fFlags &= ~SPW_DOBJ_CHAIN_DIRTY;
 }
 
@@ -59,7 +66,10 @@ void FinishCrossFade(SPW_DOBJECT* o, const SPW_DOBJTYPE* type) {
   // Nodes without an override keep what they play.
   if (o->pNodes)
     for (uint32_t i = 0; i < type->dwNumNodes; ++i)
-      if (o->pNodes[i].nOverride != -1) o->pNodes[i].nPrimary = o->pNodes[i].nOverride;
+      if (o->pNodes[i].nOverride != -1) {
+        o->pNodes[i].nPrimary = o->pNodes[i].nOverride;
+        SPW_NoteNodeChain(o, type->dwNumNodes, o->pNodes[i]);
+      }
   o->fFlags |= SPW_DOBJ_CHAIN_DIRTY;
   SPW_StampNodeChoices(o);
 }
@@ -164,7 +174,9 @@ void SetNode(SPW_DOBJECT* o, SPW_NODEINST* node, uint32_t anims, int32_t primary
     o->fFlags |= SPW_DOBJ_CHAIN_DIRTY;
     changed = true;
   }
-  if (changed) SPW_StampNodeChoices(o);
+  if (!changed) return;
+  SPW_StampNodeChoices(o);
+  if (const SPW_DOBJTYPE* type = SPW_DObjectType(o)) SPW_NoteNodeChain(o, type->dwNumNodes, *node);
 }
 
 // The last selection call that changed some node: the object's stamps just before and after
@@ -195,6 +207,17 @@ bool AlreadySet(const SPW_DOBJECT* o, SPW_NODESELECTION* sel, int32_t primary, i
 }
 
 }  // namespace
+
+void SPW_NoteNodeChain(SPW_DOBJECT* o, uint32_t numNodes, const SPW_NODEINST& node) {
+  // A node of another object (a selection made on it) has no entry here.
+  const auto at = reinterpret_cast<uintptr_t>(&node);
+  const auto first = reinterpret_cast<uintptr_t>(o->pNodes);
+  if (!o->pNodes || at < first || at >= first + uintptr_t{numNodes} * sizeof(SPW_NODEINST)) return;
+  SPW_NODECHAIN& entry = SPW_NodeChainTable(o, numNodes)[(at - first) / sizeof(SPW_NODEINST)];
+  entry = {-1, -1};
+  if (!node.pfnProc) return;
+  entry = {static_cast<int16_t>(node.nPrimary), static_cast<int16_t>(node.nOverride)};
+}
 
 void SPW_StampNodeChoices(SPW_DOBJECT* o) {
   static uint32_t clock = 0;

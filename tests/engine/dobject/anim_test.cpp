@@ -290,16 +290,24 @@ TEST_F(AnimTest, AnOverrideThatStopsPlayingLetsThePrimaryShow) {
 
 // The pass advances the slots the nodes play, and only those, as the choices change in turn.
 TEST_F(AnimTest, ThePassAdvancesTheSlotsTheNodesPlayAsTheyChange) {
+  const char* legNames[] = {"LegL", "LegR"};
+  SPW_NODESELECTION* legs = SPW_SelectNodes(o, 2, legNames);
+  ASSERT_NE(legs, nullptr);
   const struct {
     const char* name;
-    void (*change)(SPW_DOBJECT*);
+    std::function<void(SPW_DOBJECT*)> change;
     bool walk, idle;  // which slots move on the next step
   } steps[] = {
       {"as made", [](SPW_DOBJECT*) {}, true, false},
       {"all idle", [](SPW_DOBJECT* x) { SPW_SetAllNodesAnimation(x, kIdle, -1, nullptr, 0); }, false, true},
       {"a leg walking over it",
        [](SPW_DOBJECT* x) { SPW_SetNodeAnimation(x, &x->pNodes[kLegL], kIdle, kWalk, nullptr, 0); }, true, true},
-      {"all walking", [](SPW_DOBJECT* x) { SPW_SetAllNodesAnimation(x, kWalk, kWalk, nullptr, 0); }, true, false},
+      {"all walking over idle", [](SPW_DOBJECT* x) { SPW_SetAllNodesAnimation(x, kIdle, kWalk, nullptr, 0); },
+       true, true},
+      {"the walk faded in", [](SPW_DOBJECT* x) { x->fFlags |= SPW_DOBJ_CROSSFADE_DONE; }, true, false},
+      {"the legs idle",
+       [legs](SPW_DOBJECT* x) { SPW_SetNodeListAnimation(x, legs, kIdle, -1, nullptr, 0); }, true, true},
+      {"all walking", [](SPW_DOBJECT* x) { SPW_SetAllNodesAnimation(x, kWalk, -1, nullptr, 0); }, true, false},
   };
   for (const auto& step : steps) {
     step.change(o);
@@ -308,6 +316,7 @@ TEST_F(AnimTest, ThePassAdvancesTheSlotsTheNodesPlayAsTheyChange) {
     EXPECT_EQ(o->pSlots[kWalk].fTime != walk, step.walk) << step.name;
     EXPECT_EQ(o->pSlots[kIdle].fTime != idle, step.idle) << step.name;
   }
+  SPW_FreeNodeSelection(legs);
 }
 
 // A selection set again to the choice it gave last time may skip its nodes, but only while no
