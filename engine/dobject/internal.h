@@ -32,9 +32,11 @@ constexpr uint32_t SPW_NODECHAIN_MAX_ANIMS = 0x7fff;
 inline SPW_NODECHAIN* SPW_NodeChainTable(const SPW_DOBJECT* object, uint32_t numNodes) {
   return reinterpret_cast<SPW_NODECHAIN*>(object->pNodes + numNodes);
 }
-// Bytes of the node instances' block.
+// Bytes of the node instances' block. The table takes whole cache lines' worth of bytes, so
+// that records allocated after the block sit where they would within their lines without it.
 inline uint32_t SPW_NodeBlockBytes(uint32_t numNodes) {
-  return numNodes * static_cast<uint32_t>(sizeof(SPW_NODEINST) + sizeof(SPW_NODECHAIN));
+  const uint32_t table = numNodes * static_cast<uint32_t>(sizeof(SPW_NODECHAIN));
+  return numNodes * static_cast<uint32_t>(sizeof(SPW_NODEINST)) + ((table + 63u) & ~63u);
 }
 // Copies the node's choice into the table, after any change to it.
 void SPW_NoteNodeChain(SPW_DOBJECT* object, uint32_t numNodes, const SPW_NODEINST& node);
