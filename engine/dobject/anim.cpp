@@ -12,6 +12,14 @@
 
 namespace {
 
+constexpr uint32_t kNoActiveHead = ~0u;
+
+// The head of the active-slot chain, read from beside the flags when they know it.
+SPW_ANIMSLOT* ActiveHead(const SPW_DOBJECT* o) {
+  if (o->dwActiveHead == 0) return o->pActive;
+  return o->dwActiveHead == kNoActiveHead ? nullptr : &o->pSlots[o->dwActiveHead - 1];
+}
+
 void EmptyChain(SPW_DOBJECT* o) {
   for (SPW_ANIMSLOT* s = o->pActive; s;) {
     SPW_ANIMSLOT* next = s->pNext;
@@ -20,6 +28,7 @@ void EmptyChain(SPW_DOBJECT* o) {
     s = next;
   }
   o->pActive = nullptr;
+  o->dwActiveHead = kNoActiveHead;
 }
 
 void PushSlot(SPW_DOBJECT* o, int32_t index) {
@@ -29,17 +38,25 @@ void PushSlot(SPW_DOBJECT* o, int32_t index) {
   s.fFlags |= SPW_ANIM_IN_CHAIN;
   s.pNext = o->pActive;
   o->pActive = &s;
+  o->dwActiveHead = static_cast<uint32_t>(index) + 1;
 }
 
 void RebuildChain(SPW_DOBJECT* o, const SPW_DOBJTYPE* type) {
   EmptyChain(o);
-  if (o->pNodes)
+  if (o->pNodes && type->dwNumAnims <= SPW_NODECHAIN_MAX_ANIMS) {
+    const SPW_NODECHAIN* table = SPW_NodeChainTable(o, type->dwNumNodes);
+    for (uint32_t i = 0; i < type->dwNumNodes; ++i) {
+      PushSlot(o, table[i].nPrimary);
+      PushSlot(o, table[i].nOverride);
+    }
+  } else if (o->pNodes) {
     for (uint32_t i = 0; i < type->dwNumNodes; ++i) {
       const SPW_NODEINST& n = o->pNodes[i];
       if (!n.pfnProc) continue;
       PushSlot(o, n.nPrimary);
       PushSlot(o, n.nOverride);
     }
+  }
   o->fFlags &= ~SPW_DOBJ_CHAIN_DIRTY;
 }
 
@@ -49,7 +66,10 @@ void FinishCrossFade(SPW_DOBJECT* o, const SPW_DOBJTYPE* type) {
   // Nodes without an override keep what they play.
   if (o->pNodes)
     for (uint32_t i = 0; i < type->dwNumNodes; ++i)
-      if (o->pNodes[i].nOverride != -1) o->pNodes[i].nPrimary = o->pNodes[i].nOverride;
+      if (o->pNodes[i].nOverride != -1) {
+        o->pNodes[i].nPrimary = o->pNodes[i].nOverride;
+        SPW_NoteNodeChain(o, type->dwNumNodes, o->pNodes[i]);
+      }
   o->fFlags |= SPW_DOBJ_CHAIN_DIRTY;
   SPW_StampNodeChoices(o);
 }
@@ -154,18 +174,50 @@ void SetNode(SPW_DOBJECT* o, SPW_NODEINST* node, uint32_t anims, int32_t primary
     o->fFlags |= SPW_DOBJ_CHAIN_DIRTY;
     changed = true;
   }
-  if (changed) SPW_StampNodeChoices(o);
+  if (!changed) return;
+  SPW_StampNodeChoices(o);
+  if (const SPW_DOBJTYPE* type = SPW_DObjectType(o)) SPW_NoteNodeChain(o, type->dwNumNodes, *node);
 }
 
+// The last selection call that changed some node: the object's stamps just before and after
+// it, and the selection's node bits. Stamps come from one clock, so they name the object too.
+struct ListChange {
+  uint32_t before = 0;
+  uint32_t after = 0;
+  uint64_t nodeBits = 0;
+};
+ListChange g_lastListChange;
+
 // Whether the selection's nodes hold what this call would give them: it set them last, with
-// the same choice, and no node of the object has changed its choice since.
-bool AlreadySet(const SPW_DOBJECT* o, const SPW_NODESELECTION* sel, int32_t primary,
-                int32_t override, SPW_NODEPROC proc, uint32_t procValue) {
-  return sel->pSetOn == o && sel->dwSetAt == o->dwNodeChoices && sel->nSetPrimary == primary &&
-         sel->nSetOverride == override && sel->pfnSetProc == proc && sel->dwSetProcValue == procValue;
+// the same choice, and no node of the object has changed its choice since, or only nodes of the
+// one selection call after it that shares none of its nodes (a soldier's other half). Then the
+// selection is known to hold at the object's stamp.
+bool AlreadySet(const SPW_DOBJECT* o, SPW_NODESELECTION* sel, int32_t primary, int32_t override,
+                SPW_NODEPROC proc, uint32_t procValue) {
+  if (sel->pSetOn != o || sel->nSetPrimary != primary || sel->nSetOverride != override ||
+      sel->pfnSetProc != proc || sel->dwSetProcValue != procValue)
+    return false;
+  const uint32_t now = o->dwNodeChoices;
+  if (sel->dwSetAt == now) return true;
+  const ListChange& last = g_lastListChange;
+  if (last.after != now || last.before != sel->dwSetAt || (last.nodeBits & sel->qwNodeBits))
+    return false;
+  sel->dwSetAt = now;
+  return true;
 }
 
 }  // namespace
+
+void SPW_NoteNodeChain(SPW_DOBJECT* o, uint32_t numNodes, const SPW_NODEINST& node) {
+  // A node of another object (a selection made on it) has no entry here.
+  const auto at = reinterpret_cast<uintptr_t>(&node);
+  const auto first = reinterpret_cast<uintptr_t>(o->pNodes);
+  if (!o->pNodes || at < first || at >= first + uintptr_t{numNodes} * sizeof(SPW_NODEINST)) return;
+  SPW_NODECHAIN& entry = SPW_NodeChainTable(o, numNodes)[(at - first) / sizeof(SPW_NODEINST)];
+  entry = {-1, -1};
+  if (!node.pfnProc) return;
+  entry = {static_cast<int16_t>(node.nPrimary), static_cast<int16_t>(node.nOverride)};
+}
 
 void SPW_StampNodeChoices(SPW_DOBJECT* o) {
   static uint32_t clock = 0;
@@ -267,8 +319,10 @@ SPW_NODESELECTION* SPW_SelectNodes(SPW_DOBJECT* o, uint32_t count, const char* c
   for (uint32_t k = 0; k < count; ++k)
     for (uint32_t i = 0; i < lod.dwNumNodes; ++i)
       if (names[k] && PLAT_EqualNoCase(SPW_BoundedName(lod.pNodes[i].szName, SPW_NODE_NAME_SIZE),
-                                       SPW_BoundedName(names[k], SPW_NODE_NAME_SIZE)))
+                                       SPW_BoundedName(names[k], SPW_NODE_NAME_SIZE))) {
         sel->ppNodes[sel->dwCount++] = &o->pNodes[i];
+        sel->qwNodeBits |= uint64_t{1} << (i % 64);
+      }
   return sel;
 }
 
@@ -281,6 +335,7 @@ int32_t SPW_SetNodeListAnimation(SPW_DOBJECT* o, SPW_NODESELECTION* sel, int32_t
     return 1;
   }
   const uint32_t anims = SPW_DObjectAnimCount(o);
+  const uint32_t before = o->dwNodeChoices;
   int32_t ok = 1;
   for (uint32_t i = 0; i < sel->dwCount; ++i) {
     SPW_NODEINST* node = sel->ppNodes[i];
@@ -290,6 +345,7 @@ int32_t SPW_SetNodeListAnimation(SPW_DOBJECT* o, SPW_NODESELECTION* sel, int32_t
     }
     SetNode(o, node, anims, primary, override, proc, procValue);
   }
+  if (o->dwNodeChoices != before) g_lastListChange = {before, o->dwNodeChoices, sel->qwNodeBits};
   // Only a call that reached every node (and cleared the flag) can be skipped next time.
   sel->pSetOn = ok && sel->dwCount ? o : nullptr;
   sel->dwSetAt = o->dwNodeChoices;
@@ -338,6 +394,6 @@ void SPW_AnimateObjects(SPW_DOBJECT* o) {
   if (!o->pSlots) return;
   if (o->fFlags & SPW_DOBJ_CHAIN_DIRTY) RebuildChain(o, type);
   const float step = SGE_GetFrameTime() * SPW_TICKS_PER_SECOND;
-  for (SPW_ANIMSLOT* s = o->pActive; s; s = s->pNext)
+  for (SPW_ANIMSLOT* s = ActiveHead(o); s; s = s->pNext)
     AdvanceSlot(o, type, static_cast<int32_t>(s - o->pSlots), step);
 }

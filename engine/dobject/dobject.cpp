@@ -65,6 +65,7 @@ void FillNodes(SPW_DOBJECT* o, const SPW_DOBJTYPE* type) {
   for (uint32_t i = 0; i < type->dwNumNodes; ++i) {
     o->pNodes[i].nPrimary = -1;
     o->pNodes[i].nOverride = -1;
+    SPW_NoteNodeChain(o, type->dwNumNodes, o->pNodes[i]);
   }
   SPW_StampNodeChoices(o);
 }
@@ -113,6 +114,7 @@ void FreeObjectData(SPW_DOBJECT* o) {
   o->pSlots = nullptr;
   o->pNodes = nullptr;
   o->pActive = nullptr;
+  o->dwActiveHead = 0;
 }
 
 // Each object hung at this object's locators, however many there are.
@@ -158,8 +160,8 @@ int32_t SPW_CreateDynamicObjectData(SPW_SCENE* scene, SPW_DOBJECT* o, int32_t sl
     return 1;
   }
   if (type->dwNumNodes) {
-    o->pNodes = static_cast<SPW_NODEINST*>(SGE_MemCalloc(
-        SPW_DObjectMem, type->dwNumNodes * static_cast<uint32_t>(sizeof(SPW_NODEINST))));
+    o->pNodes = static_cast<SPW_NODEINST*>(
+        SGE_MemCalloc(SPW_DObjectMem, SPW_NodeBlockBytes(type->dwNumNodes)));
   }
   if ((type->dwNumNodes && !o->pNodes) || !MakeSlots(o, type)) {
     PLAT_Trace("SPW_CreateDynamicObjectData: no memory for the nodes or slots of %s\n",

@@ -104,6 +104,9 @@ struct SPW_NODEINST {
 struct SPW_DOBJECT {
   SGE_SDLLNODE link;  // key: the priority; in the parent's child list or the scene's list
   uint32_t fFlags;    // SPW_DOBJ_*
+  // pActive as its slot's index + 1, beside the flags so that the animate pass reads no line of
+  // the record beyond them and the slot table: ~0 for an empty chain, 0 unknown (pActive says).
+  uint32_t dwActiveHead;
   SPW_DOBJECT* pSelf;
   int32_t nType;
   SPW_TRANSFORM t;
@@ -154,6 +157,8 @@ struct SPW_NODESELECTION {
   int32_t nSetOverride;
   SPW_NODEPROC pfnSetProc;
   uint32_t dwSetProcValue;
+  // Bit (index % 64) for each selected node: selections whose bits do not meet share no node.
+  uint64_t qwNodeBits;
 };
 
 // Frames of 1/30 second that the last frame lasted; 1.0 until the first frame ends. The scene

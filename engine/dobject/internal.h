@@ -20,6 +20,26 @@ inline uint32_t SPW_DObjectAnimCount(const SPW_DOBJECT* object) {
 bool SPW_ValidSlot(const SPW_DOBJECT* object, int32_t slot);
 // Marks a change of some node's animation choice (SPW_DOBJECT::dwNodeChoices).
 void SPW_StampNodeChoices(SPW_DOBJECT* object);
+// What a node gives the active-slot chain: the slots it plays, -1 for none (a node without a
+// procedure gives none). A table of them follows the object's node instances in their block,
+// so that rebuilding the chain reads a few lines rather than every node instance.
+struct SPW_NODECHAIN {
+  int16_t nPrimary;
+  int16_t nOverride;
+};
+// Animation counts the table's entries hold; a type with more rebuilds from the nodes.
+constexpr uint32_t SPW_NODECHAIN_MAX_ANIMS = 0x7fff;
+inline SPW_NODECHAIN* SPW_NodeChainTable(const SPW_DOBJECT* object, uint32_t numNodes) {
+  return reinterpret_cast<SPW_NODECHAIN*>(object->pNodes + numNodes);
+}
+// Bytes of the node instances' block. The table takes whole cache lines' worth of bytes, so
+// that records allocated after the block sit where they would within their lines without it.
+inline uint32_t SPW_NodeBlockBytes(uint32_t numNodes) {
+  const uint32_t table = numNodes * static_cast<uint32_t>(sizeof(SPW_NODECHAIN));
+  return numNodes * static_cast<uint32_t>(sizeof(SPW_NODEINST)) + ((table + 63u) & ~63u);
+}
+// Copies the node's choice into the table, after any change to it.
+void SPW_NoteNodeChain(SPW_DOBJECT* object, uint32_t numNodes, const SPW_NODEINST& node);
 // The animation a slot of the object plays, none without one. It is the type's own (the slots
 // are made so): read from the type, which every instance shares, it costs no read of the
 // object's per-slot table.

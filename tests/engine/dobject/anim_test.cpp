@@ -1,6 +1,7 @@
 // Animation of dynamic objects: slot times over loops and ends, breakpoints and their events,
 // key evaluation by the default node procedure, cross-fades.
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "engine/dobject/dobject.h"
@@ -287,6 +288,37 @@ TEST_F(AnimTest, AnOverrideThatStopsPlayingLetsThePrimaryShow) {
   ExpectQuat(o->pNodes[kLegL].t.qRot, ModelLegRotation(600.0f), 600.0f);
 }
 
+// The pass advances the slots the nodes play, and only those, as the choices change in turn.
+TEST_F(AnimTest, ThePassAdvancesTheSlotsTheNodesPlayAsTheyChange) {
+  const char* legNames[] = {"LegL", "LegR"};
+  SPW_NODESELECTION* legs = SPW_SelectNodes(o, 2, legNames);
+  ASSERT_NE(legs, nullptr);
+  const struct {
+    const char* name;
+    std::function<void(SPW_DOBJECT*)> change;
+    bool walk, idle;  // which slots move on the next step
+  } steps[] = {
+      {"as made", [](SPW_DOBJECT*) {}, true, false},
+      {"all idle", [](SPW_DOBJECT* x) { SPW_SetAllNodesAnimation(x, kIdle, -1, nullptr, 0); }, false, true},
+      {"a leg walking over it",
+       [](SPW_DOBJECT* x) { SPW_SetNodeAnimation(x, &x->pNodes[kLegL], kIdle, kWalk, nullptr, 0); }, true, true},
+      {"all walking over idle", [](SPW_DOBJECT* x) { SPW_SetAllNodesAnimation(x, kIdle, kWalk, nullptr, 0); },
+       true, true},
+      {"the walk faded in", [](SPW_DOBJECT* x) { x->fFlags |= SPW_DOBJ_CROSSFADE_DONE; }, true, false},
+      {"the legs idle",
+       [legs](SPW_DOBJECT* x) { SPW_SetNodeListAnimation(x, legs, kIdle, -1, nullptr, 0); }, true, true},
+      {"all walking", [](SPW_DOBJECT* x) { SPW_SetAllNodesAnimation(x, kWalk, -1, nullptr, 0); }, true, false},
+  };
+  for (const auto& step : steps) {
+    step.change(o);
+    const float walk = o->pSlots[kWalk].fTime, idle = o->pSlots[kIdle].fTime;
+    SPW_AnimateObjects(o);
+    EXPECT_EQ(o->pSlots[kWalk].fTime != walk, step.walk) << step.name;
+    EXPECT_EQ(o->pSlots[kIdle].fTime != idle, step.idle) << step.name;
+  }
+  SPW_FreeNodeSelection(legs);
+}
+
 // A selection set again to the choice it gave last time may skip its nodes, but only while no
 // other call has changed a node of the object in between.
 TEST_F(AnimTest, ASelectionSetAgainUndoesWhatOtherCallsChangedInBetween) {
@@ -337,6 +369,52 @@ TEST_F(AnimTest, ASelectionSetAgainUndoesWhatOtherCallsChangedInBetween) {
   }
   SPW_FreeNodeSelection(other);
   SPW_FreeNodeSelection(sel);
+}
+
+// Two halves of a body set in turn: one half changing leaves the other holding what it was set
+// to, and that half set again holds at the object's new stamp; any other change to its nodes in
+// between is undone.
+TEST_F(AnimTest, AHalfSetAgainAfterTheOtherHalfChangedHoldsAndUndoesOtherChanges) {
+  constexpr int32_t kArmL = 5;
+  const char* legNames[] = {"LegL", "LegR"};
+  const char* armNames[] = {"ArmL", "ArmR"};
+  SPW_NODESELECTION* legs = SPW_SelectNodes(o, 2, legNames);
+  SPW_NODESELECTION* arms = SPW_SelectNodes(o, 2, armNames);
+  ASSERT_NE(legs, nullptr);
+  ASSERT_NE(arms, nullptr);
+  const auto armL = [](SPW_DOBJECT* x) {
+    SPW_SetNodeAnimation(x, &x->pNodes[kArmL], kWalk, -1, SPW_DefaultNodeProc, 0);
+  };
+  const auto legsWalk = [legs](SPW_DOBJECT* x) {
+    SPW_SetNodeListAnimation(x, legs, kWalk, -1, SPW_DefaultNodeProc, 0);
+  };
+  const auto nothing = [](SPW_DOBJECT*) {};
+  const struct {
+    const char* name;
+    std::function<void(SPW_DOBJECT*)> first, second;
+    int32_t armL;  // what ArmL plays once the arms are set again
+  } cases[] = {
+      {"the legs alone", legsWalk, nothing, kIdle},
+      {"the legs, then the arm", legsWalk, armL, kIdle},
+      {"the arm, then the legs", armL, legsWalk, kIdle},
+  };
+  for (const auto& c : cases) {
+    SPW_SetAllNodesAnimation(o, kIdle, -1, SPW_DefaultNodeProc, 0);
+    ASSERT_EQ(SPW_SetNodeListAnimation(o, legs, kIdle, -1, SPW_DefaultNodeProc, 0), 1) << c.name;
+    ASSERT_EQ(SPW_SetNodeListAnimation(o, arms, kIdle, -1, SPW_DefaultNodeProc, 0), 1) << c.name;
+    c.first(o);
+    c.second(o);
+    EXPECT_EQ(SPW_SetNodeListAnimation(o, arms, kIdle, -1, SPW_DefaultNodeProc, 0), 1) << c.name;
+    EXPECT_EQ(o->pNodes[kArmL].nPrimary, c.armL) << c.name;
+    EXPECT_EQ(o->pNodes[kLegL].nPrimary, kWalk) << c.name;
+    EXPECT_EQ(arms->pSetOn, o) << c.name;
+    EXPECT_EQ(arms->dwSetAt, o->dwNodeChoices) << c.name;
+    // The legs' own record still holds as well.
+    EXPECT_EQ(SPW_SetNodeListAnimation(o, legs, kWalk, -1, SPW_DefaultNodeProc, 0), 1) << c.name;
+    EXPECT_EQ(legs->dwSetAt, o->dwNodeChoices) << c.name;
+  }
+  SPW_FreeNodeSelection(arms);
+  SPW_FreeNodeSelection(legs);
 }
 
 int32_t AnyTexture(SPW_DISPLAY*, const char*, int32_t* out, int32_t) {
