@@ -88,12 +88,14 @@ VNUNIT* vnTERUNIT_ChooseTarget(VNTERUNIT* record, float* outDistance2, int32_t* 
 int32_t vnTERUNIT_InWeaponRange(VNTERUNIT* record, const SPW_VECTOR* point, VNUNIT* target,
                                 int32_t margin, VNTERUNIT_AIMCACHE* aim, int32_t flat,
                                 VNTERUNIT_AIMED* outAimed = nullptr);
-// The torso aim toward the point (from the unit's position), on the model's torso node: 1 when
-// the point lies within the torso's cone. AimTest leaves the model's aim angles as they were;
-// AimAt moves them and, for a point well off the facing and farther than 1 m, turns the body
-// toward it by at most 5 radians a second (the torso then keeps its angles).
-int32_t vnTERUNIT_AimTest(VNTERUNIT* record, const SPW_VECTOR* point);
-int32_t vnTERUNIT_AimAt(VNTERUNIT* record, const SPW_VECTOR* point);
+// The torso aim toward the point (seen from the origin, else the unit's position), on the model's
+// torso node: 1 when the point lies within the torso's cone. AimTest leaves the model's aim angles
+// as they were; AimAt moves them and, for a point well off the facing and farther than 1 m, turns
+// the body toward it by at most 5 radians a second (the torso then keeps its angles).
+int32_t vnTERUNIT_AimTest(VNTERUNIT* record, const SPW_VECTOR* point,
+                          const SPW_VECTOR* origin = nullptr);
+int32_t vnTERUNIT_AimAt(VNTERUNIT* record, const SPW_VECTOR* point,
+                        const SPW_VECTOR* origin = nullptr);
 // The aim cache on a new target: a random hit point of its model seen from the current weapon's
 // muzzle (1 m above the unit without one), or the target's own aim point.
 void vnTERUNIT_RefreshAimCache(VNTERUNIT* record, VNUNIT* target);

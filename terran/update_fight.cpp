@@ -209,15 +209,17 @@ void TurnBody(VNTERUNIT* s, const SPW_VECTOR& point) {
   if (s->lowerState != VN_TERUNIT_LOWER_RUNNING) vnTERUNIT_SendMover(s, SGM_MOVER_STEP);
 }
 
-// Runs the torso aim toward the point on the model's aim angles; whether the point lies in the
-// torso's cone. The facing is the mover's, else the way the unit looks.
-bool AimTorso(VNTERUNIT* s, const SPW_VECTOR& point, VNTERUNIT_AIMOUT* out) {
+// Runs the torso aim toward the point, seen from the origin or else the unit's position, on the
+// model's aim angles; whether the point lies in the torso's cone. The facing is the mover's, else
+// the way the unit looks.
+bool AimTorso(VNTERUNIT* s, const SPW_VECTOR& point, const SPW_VECTOR* origin,
+              VNTERUNIT_AIMOUT* out) {
   *out = {};
   if (!s->model) return false;
   s->model->nOverrideNode = s->torsoNode;
   const VNMOVER_RECORD* move = s->unit->pMove;
   const SPW_VECTOR facing = move ? move->vHeading : SPW_VECTOR{0.0f, 1.0f, 0.0f};
-  const SPW_VECTOR& from = s->unit->vPos;
+  const SPW_VECTOR& from = origin ? *origin : s->unit->vPos;
   const SPW_VECTOR toTarget{point.x - from.x, point.y - from.y, point.z - from.z};
   return vnTERUNIT_AimUpperBody(&s->model->vOverrideAngles, facing, toTarget, nullptr,
                                 s->aimPitchLimit, std::cos(s->aimYawLimit), out) != 0;
@@ -231,10 +233,10 @@ struct AIMTRY {
   VNTERUNIT_AIMOUT out{};
 };
 
-AIMTRY TryAim(VNTERUNIT* s, const SPW_VECTOR& point) {
+AIMTRY TryAim(VNTERUNIT* s, const SPW_VECTOR& point, const SPW_VECTOR* origin) {
   AIMTRY t;
   t.kept = s->model->vOverrideAngles;
-  t.aimed = AimTorso(s, point, &t.out);
+  t.aimed = AimTorso(s, point, origin, &t.out);
   t.angles = s->model->vOverrideAngles;
   s->model->vOverrideAngles = t.kept;
   return t;
@@ -247,6 +249,18 @@ void KeepAim(VNTERUNIT* s, const AIMTRY& t, const SPW_VECTOR& point) {
   if (t.out.bodyTurn == 0.0f) return;
   TurnBody(s, point);
   if (std::fabs(t.out.bodyTurn) < kKeepTorsoStep) s->model->vOverrideAngles = t.kept;
+}
+
+// Where the shot leaves: the muzzle the gun's own aim test measures from, else the torso. Seen
+// from the feet, a point close by and low sits far above the line the gun must take.
+SPW_VECTOR ShotOrigin(VNTERUNIT* s) {
+  SPW_VECTOR at = s->unit->vPos;
+  if (vnTERUNIT_GetMuzzlePoint(vnTERUNIT_CurrentItem(s->unit), &at, nullptr)) return at;
+  SPW_MATRIX m{};
+  if (s->model && s->torsoNode >= 0 &&
+      SPW_GetNodeWorldTransform(s->model, s->torsoNode, &m, nullptr))
+    return {m.m[3][0], m.m[3][1], m.m[3][2]};
+  return s->unit->vPos;
 }
 
 void FiringPose(VNTERUNIT* s, SGE_TASK* task) {
@@ -344,13 +358,13 @@ int32_t vnTERUNIT_InWeaponRange(VNTERUNIT* s, const SPW_VECTOR* point, VNUNIT* t
   return in ? 1 : 0;
 }
 
-int32_t vnTERUNIT_AimTest(VNTERUNIT* s, const SPW_VECTOR* point) {
-  return s->model && TryAim(s, *point).aimed ? 1 : 0;
+int32_t vnTERUNIT_AimTest(VNTERUNIT* s, const SPW_VECTOR* point, const SPW_VECTOR* origin) {
+  return s->model && TryAim(s, *point, origin).aimed ? 1 : 0;
 }
 
-int32_t vnTERUNIT_AimAt(VNTERUNIT* s, const SPW_VECTOR* point) {
+int32_t vnTERUNIT_AimAt(VNTERUNIT* s, const SPW_VECTOR* point, const SPW_VECTOR* origin) {
   if (!s->model) return 0;
-  const AIMTRY tried = TryAim(s, *point);
+  const AIMTRY tried = TryAim(s, *point, origin);
   KeepAim(s, tried, *point);
   return tried.aimed ? 1 : 0;
 }
@@ -386,11 +400,12 @@ int32_t vnTERUNIT_AttackUnit(SGE_TASK* task, VNTERUNIT* s, VNUNIT* target,
   const SPW_VECTOR at = taken ? tested->at : AimPoint(target, aim);
   // A tried aim is the one the next aim takes while nothing turned the soldier in between: the
   // soldier out of the cone turns by the first try and aims by the second.
-  AIMTRY tried = s->model ? TryAim(s, at) : AIMTRY{};
+  const SPW_VECTOR origin = ShotOrigin(s);
+  AIMTRY tried = s->model ? TryAim(s, at, &origin) : AIMTRY{};
   bool aimed = tried.aimed;
   if (!aimed && s->model && s->lowerState != VN_TERUNIT_LOWER_RUNNING) {
     KeepAim(s, tried, at);
-    tried = TryAim(s, at);
+    tried = TryAim(s, at, &origin);
     aimed = tried.aimed;
   }
   if (fire) {
@@ -424,7 +439,7 @@ int32_t vnTERUNIT_AttackUnit(SGE_TASK* task, VNTERUNIT* s, VNUNIT* target,
     return 4;
   }
   if ((answer & VNWEAPON_FIRED) && aimed) {
-    vnTERUNIT_AimAt(s, &at);
+    vnTERUNIT_AimAt(s, &at, &origin);
     FiringPose(s, task);
     s->modeFlags |= VNTERUNIT_MF_FIRED_AT_TARGET;
     SwitchWhenEmpty(s);
@@ -438,10 +453,11 @@ int32_t vnTERUNIT_FirePoint(SGE_TASK* task, VNTERUNIT* s, const SPW_VECTOR* poin
                             int32_t alternate) {
   VNUNIT* weapon = vnTERUNIT_CurrentItem(s->unit);
   if (!weapon) return 0;
-  bool aimed = vnTERUNIT_AimTest(s, point) != 0;
+  const SPW_VECTOR origin = ShotOrigin(s);
+  bool aimed = vnTERUNIT_AimTest(s, point, &origin) != 0;
   if (!aimed && s->lowerState != VN_TERUNIT_LOWER_RUNNING) {
-    vnTERUNIT_AimAt(s, point);
-    aimed = vnTERUNIT_AimTest(s, point) != 0;
+    vnTERUNIT_AimAt(s, point, &origin);
+    aimed = vnTERUNIT_AimTest(s, point, &origin) != 0;
   }
   const SPW_VECTOR from = ModelPosition(s);
   SPW_VECTOR dir{point->x - from.x, point->y - from.y, point->z - from.z};

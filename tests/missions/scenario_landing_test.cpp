@@ -441,6 +441,9 @@ TEST_F(C1M2Playthrough, TheTeamShellsEveryHoleDownCallsTheBoatTwiceAndWinsTwelve
     const SPW_VECTOR leg{lt->vPos.x + (rzone->vCentre.x - lt->vPos.x) * t,
                          lt->vPos.y + (rzone->vCentre.y - lt->vPos.y) * t, rzone->vCentre.z};
     if (!Select(lt)) continue;
+    // Space brings the view over him: where the team stood, the zone may lie below its edge.
+    Tap(kSpaceKey);
+    Frames(20);
     Tap(kMKey);
     ClickGroundTowards(lt->vPos, leg, &clicked);
     RunUntil(near, 50);

@@ -10,6 +10,7 @@
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "engine/sprite/sprite.h"
+#include "engine/terrain/terrain.h"
 #include "terran/behave.h"
 #include "terran/infantry.h"
 #include "terran/update.h"
@@ -186,6 +187,36 @@ TEST_F(DemoSoldier, AimTestMovesNothingAndAimAtTurnsTheBodyOnlyForPointsFarOffIt
     if (turned < -3.1416f) turned += 6.2832f;
     EXPECT_NEAR(turned, c.bodyTurn, 1e-4f) << c.name;
     EXPECT_NEAR(soldier->model->vOverrideAngles.z, c.torsoYaw, 1e-3f) << c.name;
+  }
+}
+
+// A bug aimed at low on its body, from a few metres to well off: the soldier left to fight it
+// pitches his gun from where the shot leaves, fires and wounds it. Close by, the point is well
+// under the muzzle though over his feet.
+TEST_F(DemoSoldier, ASoldierHitsALowBugCloseByAndFarOff) {
+  w.SetHook([](VNUNIT* u, int32_t msg, SGE_PARAM p1, SGE_PARAM) -> SGE_RESULT {
+    if (msg != SGM_UNIT_GET_LOCATOR) return -1;
+    *SGE_ParamPtr<SPW_VECTOR>(p1) = {u->vPos.x, u->vPos.y, u->vPos.z + 0.3f};
+    return 1;
+  });
+  w.RegisterRecorder(VNTT_BUG_WARRIOR);
+  const struct {
+    const char* name;
+    float distance;
+  } cases[] = {{"three metres", 3.0f}, {"five metres", 5.0f}, {"thirty metres", 30.0f}};
+  for (const auto& c : cases) {
+    const float a = Heading();
+    SPW_VECTOR at{unit->vPos.x + c.distance * std::cos(a), unit->vPos.y + c.distance * std::sin(a),
+                  0.0f};
+    ASSERT_EQ(SPW_GetTerrainHeight(w.scene(), &at), 1) << c.name;
+    VNUNIT* bug = w.Create(VN_UNIT_TYPE_BUG_WARRIOR, w.Computer(), at);
+    ASSERT_NE(bug, nullptr) << c.name;
+    w.Place(bug, at);
+    const float health = vnUNIT_AttrFloat(bug, VN_ATTR_HEALTH);
+    for (int32_t frame = 0; frame < 100 && vnUNIT_AttrFloat(bug, VN_ATTR_HEALTH) >= health; ++frame)
+      w.RunFrames(1);
+    EXPECT_LT(vnUNIT_AttrFloat(bug, VN_ATTR_HEALTH), health) << c.name;
+    w.Destroy(bug);
   }
 }
 
