@@ -144,6 +144,7 @@ struct CSetupDlg {
       case PLAT_DlgMsg::Init: return self->OnInitDialog();
       case PLAT_DlgMsg::SysCommand: self->OnSysCommand(id); return true;
       case PLAT_DlgMsg::Close: return false;  // becomes the cancel command
+      case PLAT_DlgMsg::Help: return false;  // Setup has no help: F1 over a button is not its click
       case PLAT_DlgMsg::Command: break;
     }
     switch (id) {

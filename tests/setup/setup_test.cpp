@@ -288,6 +288,23 @@ TEST_F(SetupDialog, PlayWithoutTheGameBesideItReportsTheLaunchFailureAndEnds) {
   EXPECT_EQ(boxes, want);
 }
 
+TEST_F(SetupDialog, HelpOverAButtonDoesNotPressIt) {
+  Install("recdrv", "libgfxdrv.so");
+  RecordDriver(RECDRV_GUID_TEXT);
+  for (const int32_t id : {SETUP_ID_CONFIGURE, SETUP_ID_PLAY, PLAT_IDCANCEL, 0}) {
+    SCOPED_TRACE(id);
+    frames.clear();
+    boxes.clear();
+    next = 0;
+    steps = {[id](PLAT_Dialog* d) { EXPECT_TRUE(PLAT_DialogHelp(d, id)); },
+             [](PLAT_Dialog* d) { PLAT_DialogEnd(d, 9); }};
+    EXPECT_EQ(Run(), 9);
+    const std::vector<int32_t> stayed = {SETUP_DLG_MAIN, SETUP_DLG_MAIN};
+    EXPECT_EQ(frames, stayed);
+    EXPECT_TRUE(boxes.empty());
+  }
+}
+
 TEST(SetupRegistry, TheFirstReadCreatesTheKeysAndFailsThenWritesAreReadBack) {
   vntest::ScopedRegistry registry;
   PLAT_RegReload();
