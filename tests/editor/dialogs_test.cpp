@@ -689,7 +689,9 @@ TEST_F(EditorDialogs, ResettingGateTypesAcrossTheNetwork) {
     EXPECT_EQ(Link(1, 2)->dwType, c.t12) << c.what;
     EXPECT_EQ(Link(1, 4)->dwType, c.t14) << c.what;
     EXPECT_EQ(Link(4, 5)->dwType, c.t45) << c.what;
-    if (c.question) EXPECT_EQ(designer.boxes.at(0), c.question) << c.what;
+    if (c.question) {
+      EXPECT_EQ(designer.boxes.at(0), c.question) << c.what;
+    }
   }
 }
 

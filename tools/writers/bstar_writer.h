@@ -12,7 +12,7 @@ struct VNWRITE_BSTARNODE {
   float radius = 0;
   uint32_t bValue = 0;  // 0: no B line
   std::string name;     // up to 7 characters; empty: no A line
-  std::vector<std::string> features;
+  std::vector<std::string> features{};
 };
 
 // One link between nodes a and b, with the weight of each direction.

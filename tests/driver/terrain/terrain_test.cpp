@@ -313,7 +313,9 @@ TEST_F(TerrainDrawTest, OverlaysHaveAPoolOfTheirOwnWhoseRefusalIsTracedOnce) {
         SGE_ListAppendList(&t->freePieces, &overlays[i].pieces);
       }
     }
-    if (frame > 0) ASSERT_EQ(SPPD_BeginScene(&display), SPPD_OK);  // the fixture began the first
+    if (frame > 0) {
+      ASSERT_EQ(SPPD_BeginScene(&display), SPPD_OK);  // the fixture began the first
+    }
     Clear(kBlack);
     Look(22, 22, 10);
     Frame();

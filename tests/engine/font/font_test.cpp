@@ -222,7 +222,9 @@ TEST_F(LayoutTest, WrappedWordsOfDifferentWidthsLandWhereTheirLineSpreadsThem) {
     EXPECT_EQ(SPW_DrawTextBox(&rec.node, font, c.text.c_str(), c.width, 1000, 0, 0, 2, W),
               static_cast<int32_t>(c.lines.size()));
     for (size_t i = 0; i < c.lines.size(); ++i)
-      if (!c.lines[i].empty()) EXPECT_EQ(At(12.0f * i), c.lines[i]) << "line " << i;
+      if (!c.lines[i].empty()) {
+        EXPECT_EQ(At(12.0f * i), c.lines[i]) << "line " << i;
+      }
   }
 }
 

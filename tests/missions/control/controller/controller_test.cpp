@@ -140,7 +140,9 @@ TEST_F(ControllerTest, TheFailureDialogStopsADialogueThatARetryPlaysAgain) {
     EXPECT_EQ(vnMISSCONT_Outside().bDialogueInterrupted, playing ? 1 : 0);
     SGE_Send(g_dialogs[0], SGM_TASK_DESTROY, VNMISSCONT_EXIT_RETRY, 0);
     EXPECT_EQ(vnTALKHEAD_IsPlaying(talk), playing ? 1 : 0) << playing;
-    if (playing) EXPECT_EQ(SGE_TaskData<VNTALKHEAD_STATE>(talk)->nLine, 1) << "from its first line";
+    if (playing) {
+      EXPECT_EQ(SGE_TaskData<VNTALKHEAD_STATE>(talk)->nLine, 1) << "from its first line";
+    }
     EXPECT_EQ(vnMISSCONT_Outside().bDialogueInterrupted, 0) << playing;
     vnTALKHEAD_Stop(talk);
   }

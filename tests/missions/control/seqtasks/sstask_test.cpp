@@ -69,7 +69,9 @@ TEST_F(SequenceTask, SharedSubMessagesReachTheBoundUnit) {
       auto got = UnitGot(actor, c.sent);
       ASSERT_EQ(got.size(), 1u) << name;
       EXPECT_EQ(got[0].p1, c.p1 == -1 ? SGE_PtrParam(&comp->vPos) : c.p1) << name;
-      if (c.p1 != -1) EXPECT_EQ(got[0].p2, c.p2) << name;
+      if (c.p1 != -1) {
+        EXPECT_EQ(got[0].p2, c.p2) << name;
+      }
     }
     vnSS_DestroyManager();
     ASSERT_EQ(vnSS_CreateManager(controller), 1);

@@ -89,7 +89,9 @@ class Vehicles : public ::testing::Test {
     ASSERT_EQ(vnSS_RegisterTaskTypes(), 1);
     for (const VNUNIT_CLASSROW& row :
          {VNMEDEVACBOAT_CLASSROW, VNCAPTURESHIP_CLASSROW, VNDS10SHIP_CLASSROW}) {
-      if (!SGE_FindTaskType(row.pszName)) ASSERT_EQ(vnUNITMAN_RegisterClass(row), 1);
+      if (!SGE_FindTaskType(row.pszName)) {
+        ASSERT_EQ(vnUNITMAN_RegisterClass(row), 1);
+      }
     }
     controller = SGE_CreateTask(kControllerType, nullptr, nullptr, 0, 0);
     script = SGE_CreateTask(kScriptType, nullptr, nullptr, 0, 0);
