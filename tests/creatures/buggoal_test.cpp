@@ -305,8 +305,6 @@ TEST_F(BugGoalTest, ANearFriendIsConsultedOnceAndNotTheLastOne) {
   EXPECT_TRUE(Goals().empty()) << "the friend consulted last is skipped";
 }
 
-}  // namespace
-
 // The first goals sit in the bug's record, the rest in the manager's block; each keeps its own
 // zeroed data, a freed slot takes the next goal, and clearing frees every goal once.
 TEST_F(BugGoalTest, GoalsPastTheRecordsRoomComeFromTheBlockAndEachIsFreedOnce) {
@@ -344,3 +342,5 @@ TEST_F(BugGoalTest, GoalsPastTheRecordsRoomComeFromTheBlockAndEachIsFreedOnce) {
   SGE_GetMemBlockStats(&after, vnUNITMAN_Get()->pBlock);
   EXPECT_EQ(after.dwUsedBytes, before.dwUsedBytes) << "every goal from the block is back";
 }
+
+}  // namespace

@@ -83,8 +83,9 @@ TEST_F(DebriefPixels, ShopRowsInFourColours) {
     EXPECT_TRUE(RowShows(c.row, c.colour)) << "row " << c.row;
     for (uint32_t other : {VNDEBRIEF_ROW_CLOSED, VNDEBRIEF_ROW_BOUGHT, VNDEBRIEF_ROW_AFFORDABLE, VNDEBRIEF_ROW_TOO_DEAR})
       // A bright glyph's edges over black blend down to the darker green; never the other way.
-      if (other != c.colour && !(c.colour == VNDEBRIEF_ROW_AFFORDABLE && other == VNDEBRIEF_ROW_BOUGHT))
+      if (other != c.colour && !(c.colour == VNDEBRIEF_ROW_AFFORDABLE && other == VNDEBRIEF_ROW_BOUGHT)) {
         EXPECT_FALSE(RowShows(c.row, other)) << "row " << c.row << " " << std::hex << other;
+      }
   }
 }
 

@@ -81,7 +81,9 @@ TEST_F(Debriefing, TheRevealVisitsEachStrikeSoldierThenOpensTheShop) {
     vnDEBRIEF_Advance(d, s.seconds);
     EXPECT_EQ(d->nState, s.state) << s.seconds;
     EXPECT_EQ(d->nSlot, s.slot) << s.seconds;
-    if (s.state == VNDEBRIEF_REVEALING) EXPECT_EQ(d->nPhase, s.phase) << s.seconds;
+    if (s.state == VNDEBRIEF_REVEALING) {
+      EXPECT_EQ(d->nPhase, s.phase) << s.seconds;
+    }
     EXPECT_EQ(d->nMedal, s.medal) << s.seconds;
   }
 }

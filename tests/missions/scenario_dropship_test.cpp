@@ -156,8 +156,6 @@ TEST_F(DropShipScenario, TheDemoDropShipOpensItsDoorsThreeSoldiersFormUpThenItLa
   ASSERT_TRUE(FramesUntil([&] { return !vnSS_Resolve(playing); }, 100)) << "the sequence ended";
 }
 
-}  // namespace
-
 // A mission that ends while its drop ship is still flying: the sequence ends the ship, whose
 // object lives in the mission's scene, before the scene goes, so nothing is freed twice.
 TEST_F(DropShipScenario, AMissionEndedWhileItsDropShipFliesFreesTheShipOnce) {
@@ -176,5 +174,7 @@ TEST_F(DropShipScenario, AMissionEndedWhileItsDropShipFliesFreesTheShipOnce) {
   started = false;
   EXPECT_FALSE(traces.contains("freed twice")) << "the ship's object was freed with the scene";
 }
+
+}  // namespace
 
 }  // namespace VN_UNITY_ID

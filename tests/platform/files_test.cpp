@@ -32,8 +32,6 @@ std::vector<std::string> Names(const std::vector<PLAT_FindEntry>& entries) {
   return names;
 }
 
-}  // namespace
-
 TEST_F(FilesTest, ResolvesEveryComponentWithoutRegardToCase) {
   struct Case {
     const char* given;
@@ -207,3 +205,5 @@ TEST(FileHandle, CloseFileReportsWhetherTheBytesReachedTheFile) {
   EXPECT_TRUE(PLAT_CloseFile(ok));
   EXPECT_FALSE(ok);
 }
+
+}  // namespace

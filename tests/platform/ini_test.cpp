@@ -48,8 +48,6 @@ class IniTest : public testing::Test {
 
 std::string List(const char* buf, uint32_t count) { return std::string(buf, count); }
 
-}  // namespace
-
 TEST_F(IniTest, ReadsValuesWithProfileSemantics) {
   struct Case {
     const char* section;
@@ -288,3 +286,5 @@ TEST_F(IniTest, AHeldFileAnswersEachSectionInTurn) {
   EXPECT_EQ(get("Other", "Count"), "DEF");
   EXPECT_EQ(get("GENERAL", "Word"), "abc");
 }
+
+}  // namespace

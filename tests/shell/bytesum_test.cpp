@@ -41,8 +41,6 @@ class ByteSum : public ::testing::Test {
   SGE_MEMBLOCK* saved_ = nullptr;
 };
 
-}  // namespace
-
 TEST_F(ByteSum, AppendWritesTheSumAfterTheData) {
   const std::string path = dir_.write("p.plt", std::string("\x01\x02\xFF", 3));
   uint32_t sum = 0;
@@ -146,3 +144,5 @@ TEST_F(ByteSum, FileSizeRestoresTheReadPosition) {
   std::fclose(f);
   EXPECT_EQ(vnUTIL_FileSize(nullptr), -1);
 }
+
+}  // namespace

@@ -610,8 +610,6 @@ TEST_F(InfantryTest, AWeaponOfAKindHeldAlreadyIsSuppliedNotGivenTwice) {
   EXPECT_GE(vnTERUNIT_CountRounds(s, kRifle), rounds) << "its rounds kept";
 }
 
-}  // namespace
-
 TEST_F(InfantryTest, ATwin80WhoseStepIsOffTheNetworkIsMannedUnreadyAndNotLeft) {
   VNUNIT* gun = w.Create(VN_UNIT_TYPE_WEAPON_TWIN80, w.Human(), {10.0f, 15.0f, 0.0f});
   ASSERT_NE(gun, nullptr);
@@ -671,5 +669,7 @@ TEST_F(InfantryTest, ZombiesRunTheirOwnFrameAndASoldierWithoutItsModelLivesAndGo
   w.Destroy(zombie);
   EXPECT_EQ(vnUNITMAN_GetUnit(zombie->dwId), nullptr);
 }
+
+}  // namespace
 
 }  // namespace VN_UNITY_ID

@@ -45,8 +45,6 @@ class Profiler : public ::testing::Test {
   SGE_MEMBLOCK* saved_ = nullptr;
 };
 
-}  // namespace
-
 TEST_F(Profiler, CreateGroupGivesNamedZeroedCounters) {
   KOPROFILE_GROUP* g = KOPROFILE_CreateGroup(4, "System");
   ASSERT_NE(g, nullptr);
@@ -183,3 +181,5 @@ TEST_F(Profiler, TimedTraceStampsElapsedMilliseconds) {
   EXPECT_EQ(trace.lines()[0], "[250 ms, +250 ms] load terrain\n");
   EXPECT_EQ(trace.lines()[1], "[600 ms, +350 ms] done\n");
 }
+
+}  // namespace

@@ -318,8 +318,6 @@ TEST_F(HudPixels, EachCommandButtonShowsItsCommandsPictureAndTheRestTheirLayouts
   EXPECT_EQ(shown(VNHUD_CTRL_SPECIAL), blank);
 }
 
-}  // namespace
-
 TEST_F(HudPixels, TheMessageLineFlashesOnEveryOtherFrameAndATimedMessageCoversIt) {
   Render();
   EXPECT_GT(MessagePixels(), 20) << "the caption shows from the start";
@@ -466,8 +464,6 @@ TEST_F(HudPixels, APortraitsToolTipShowsOnceThePointerRestsAndGoesWhenItMoves) {
   EXPECT_TRUE(Near(Pixel(110, 472), kBlack, 4));
 }
 
-namespace {
-
 using Picture = std::tuple<int32_t, int32_t, float, float>;
 Picture Of(const SPW_B2DFRAME* f) {
   return f ? Picture{f->nId, f->nTexture, f->u, f->v} : Picture{-1, -1, 0.0f, 0.0f};
@@ -572,8 +568,6 @@ TEST_F(HudPixels, TheGreyoutSetLivesWithTheHud) {
   EXPECT_EQ(SPW_FindSpriteSet(VNHUD_GREYOUT_SET), nullptr);
 }
 
-}  // namespace
-
 // GUI colour 4 lies over the whole display behind the HUD's pictures: a mid grey comes out
 // 128 x (255 - 16) / 255 = 120 wherever nothing else is drawn, also while the HUD is hidden;
 // once the mission is won the HUD draws nothing at all.
@@ -652,13 +646,9 @@ TEST_F(HudPixels, ASpecialistsToolTipEndsWithHisSpecialty) {
   }
 }
 
-namespace {
-
 SGE_RESULT MissionStandIn(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
   return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
 }
-
-}  // namespace
 
 // The opening mission keeps the troopers that bugs tagged in its task's state; once it asks the
 // HUD for it, a tagged trooper's portrait shows the fallen soldier's tags and a freed one's the
@@ -735,8 +725,6 @@ TEST_F(HudPixelsFullSize, APsychicsEnergyBarFillsFromTheBottomInTheColourOfItsSh
     EXPECT_TRUE(Near(Pixel(c.x, c.y), c.want, 4)) << c.what << " " << std::hex << Pixel(c.x, c.y);
 }
 
-namespace {
-
 // Every control of the HUD, shown or not, lies on the display: the layout's bottom-right corner
 // sits at the display's, whatever the display mode.
 void ExpectEveryControlOnTheDisplay(const VNHUD_DATA* data, int width, int height) {
@@ -751,8 +739,6 @@ void ExpectEveryControlOnTheDisplay(const VNHUD_DATA* data, int width, int heigh
     EXPECT_LE(p.y + static_cast<float>(c->nH), static_cast<float>(height)) << vnHUD_ControlName(id);
   }
 }
-
-}  // namespace
 
 TEST_F(HudPixels, OnA640By480DisplayEveryControlLiesOnIt) {
   ExpectEveryControlOnTheDisplay(SGE_TaskData<VNHUD_DATA>(hud), 640, 480);
@@ -845,5 +831,7 @@ TEST_F(HudPixels, AToolTipAtTheBottomEdgeStaysWholeOnScreen) {
       << "the text is not centred in its box: " << low.top << "-" << low.bottom << ", text "
       << low.textTop << "-" << low.textBottom;
 }
+
+}  // namespace
 
 }  // namespace VN_UNITY_ID
