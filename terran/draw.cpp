@@ -15,6 +15,7 @@
 #include "world/attach/attach.h"
 #include "world/combat/combat.h"
 #include "world/mover/mover.h"
+#include "world/unittype/attributes.h"
 #include "world/unitman/unitman.h"
 
 namespace {
@@ -61,9 +62,10 @@ int32_t vnTERUNIT_DrawQuad(const VNFX_ATTACHNODE* node, const SPW_VECTOR (&corne
 SPW_VECTOR vnTERUNIT_ViewDirection() { return vnFX_ViewDirection(); }
 
 void vnTERUNIT_DebugLine(const VNTERUNIT* s, uint32_t modeBit, float height, uint32_t colour,
-                         float range) {
+                         const VNUNIT* ranged) {
   const VNUNITMAN* manager = vnUNITMAN_Get();
-  if (!s || !s->unit || !manager || !(manager->dwMode & modeBit)) return;
+  if (!s || !s->unit || !ranged || !manager || !(manager->dwMode & modeBit)) return;
+  const float range = vnUNIT_AttrFloat(ranged, VN_ATTR_RANGE);
   const SPW_VECTOR from{s->unit->vPos.x, s->unit->vPos.y, s->unit->vPos.z + height};
   const SPW_VECTOR to = SPW_VAdd(from, SPW_VScale(Facing(s->unit), range));
   vnCOMBAT_DrawDebugLine(&from, &to, Channel(colour, 16), Channel(colour, 8), Channel(colour, 0));

@@ -7,6 +7,7 @@
 
 struct VNFX_ATTACHNODE;
 struct VNTERUNIT;
+struct VNUNIT;
 
 // The unit manager's mode bits that turn the soldiers' facing lines on.
 constexpr uint32_t VNTERUNIT_DEBUG_FACING = 0x4;  // every frame, from 3.0 up
@@ -34,10 +35,11 @@ struct VNTERUNIT_THRUSTER {
   int32_t frame;    // 0-5
 };
 
-// Draws a line from `height` above the soldier along its facing, `range` long, when the unit
-// manager's mode word has the bit.
+// Draws a line from `height` above the soldier along its facing, as long as the range attribute
+// of `ranged` (the soldier or his weapon), when the unit manager's mode word has the bit. The
+// attribute is read only then: the soldiers ask for their lines every frame.
 void vnTERUNIT_DebugLine(const VNTERUNIT* record, uint32_t modeBit, float height,
-                         uint32_t colour, float range);
+                         uint32_t colour, const VNUNIT* ranged);
 // The gauge's blend for its text: the number it starts with x 0.05, held to 0-1 (0 without one).
 float vnTERUNIT_GaugeLevel(const char* text);
 // A square facing the camera at the position, coloured by the level; 1 when drawn.

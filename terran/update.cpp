@@ -93,7 +93,7 @@ void KeepTimers(const FRAME& f) {
   if (s->lowerState != VN_TERUNIT_LOWER_IDLE || s->upperState != VN_TERUNIT_UPPER_IDLE)
     s->idleTime = 0.0f;
   vnTERUNIT_DebugLine(s, VNTERUNIT_DEBUG_FACING, VNTERUNIT_FACING_LINE_HEIGHT,
-                      VNTERUNIT_FACING_LINE_COLOUR, vnUNIT_AttrFloat(s->unit, VN_ATTR_RANGE));
+                      VNTERUNIT_FACING_LINE_COLOUR, s->unit);
   if (vnTERUNIT_OrderKind(f.order) != VNTERUNIT_ORDER_NONE) s->idleTime = 0.0f;
   s->sinceShot += f.dt;
   if (s->stateFlags & VNTERUNIT_SF_ATTACKERS) vnTERUNIT_PruneAttackers(s);

@@ -384,7 +384,7 @@ int32_t vnTERUNIT_AttackUnit(SGE_TASK* task, VNTERUNIT* s, VNUNIT* target,
   VNUNIT* weapon = vnTERUNIT_CurrentItem(s->unit);
   if (!weapon || !target) return 0;
   vnTERUNIT_DebugLine(s, VNTERUNIT_DEBUG_AIM, VNTERUNIT_AIM_LINE_HEIGHT, VNTERUNIT_AIM_LINE_COLOUR,
-                      vnUNIT_AttrFloat(weapon, VN_ATTR_RANGE));
+                      weapon);
   const VNORDER* order = vnORDER_Current(s->unit);
   if (vnTERUNIT_HoldsHeavyWeapon(s->unit) &&
       vnTERUNIT_OrderKind(order) != VNTERUNIT_ORDER_ATTACK_UNIT) {

@@ -118,14 +118,14 @@ TEST_F(SoldierDrawTest, FacingLinesShowOnlyWhileTheManagersBitIsSet) {
   VNUNITMAN* manager = vnUNITMAN_Get();
   ASSERT_NE(manager, nullptr);
   vnTERUNIT_DebugLine(&record, VNTERUNIT_DEBUG_FACING, VNTERUNIT_FACING_LINE_HEIGHT,
-                      VNTERUNIT_FACING_LINE_COLOUR, 40.0f);
+                      VNTERUNIT_FACING_LINE_COLOUR, record.unit);
   EXPECT_TRUE(Lines().empty());
   manager->dwMode |= VNTERUNIT_DEBUG_FACING;
   vnTERUNIT_DebugLine(&record, VNTERUNIT_DEBUG_AIM, VNTERUNIT_AIM_LINE_HEIGHT,
-                      VNTERUNIT_AIM_LINE_COLOUR, 40.0f);
+                      VNTERUNIT_AIM_LINE_COLOUR, record.unit);
   EXPECT_TRUE(Lines().empty()) << "the other bit";
   vnTERUNIT_DebugLine(&record, VNTERUNIT_DEBUG_FACING, VNTERUNIT_FACING_LINE_HEIGHT,
-                      VNTERUNIT_FACING_LINE_COLOUR, 40.0f);
+                      VNTERUNIT_FACING_LINE_COLOUR, record.unit);
   ASSERT_EQ(Lines().size(), 1u);
   const Line& l = Lines()[0];
   EXPECT_FLOAT_EQ(l.a.z, record.unit->vPos.z + 3.0f);
