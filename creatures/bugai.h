@@ -307,7 +307,7 @@ struct VNBUG_AI {
   BSTAR_Node* path;   // start node of the current bug path
   BSTAR_Node* path2;
   float fade;
-  VNMARKER* statusBar;
+  VNMARKER* statusBar;  // only while VNBUG_F_SIDE_CHANGED is set
   float stunTime;
   float sightScale;  // times the type's range in searches
   float holdTime;    // of a scripted hold

@@ -228,7 +228,9 @@ void vnBug_UpdateAI(VNBUG_AI* ai, uint32_t player, SGE_TASK* task) {
   ai->lifeTime += frameTime;
   ai->lifeTime2 += frameTime;
   AgeNoise(ai, frameTime);
-  if (ai->statusBar) ShowStatusBar(ai);
+  // A bug has a status bar only while its change of side lasts: the flag spares a standing
+  // battle's bugs a line of their record that nothing else of their frame reads.
+  if ((ai->flags & VNBUG_F_SIDE_CHANGED) && ai->statusBar) ShowStatusBar(ai);
 
   if (ai->flags & VNBUG_F_STUNNED)
     RunStun(ai, frameTime);

@@ -106,6 +106,8 @@ void vnBugFight_AnimationEvent(const VNBUGFIGHT_CLASS* cls, void* object, const 
 int32_t vnBugFight_None(const VNBUGFIGHTER& f) { return f.cls->body->nameCount; }
 
 bool vnBugFight_Play(const VNBUGFIGHTER& f, int32_t state, bool once) {
+  // A bug mostly plays on what it plays: the index table is read only for a new state.
+  if (*f.state == state) return false;
   return vnBugClass_Play(f.ai, f.state, state, f.anims[state], once) != 0;
 }
 

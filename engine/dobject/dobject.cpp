@@ -16,12 +16,15 @@ namespace {
 constexpr float kWork03 = 0.3f;
 constexpr float kFullChannel = 255.0f;
 
+uint32_t g_treeJoins = 0;
+
 void DefaultObjectCallback(SPW_DOBJECT*) {}
 
 bool IsBuiltIn(int32_t slot) { return slot == SPW_CAMERA_TYPE || slot == SPW_DLIGHT_TYPE; }
 
 void Link(SPW_SCENE* scene, SPW_DOBJECT* object, SPW_DOBJECT* parent) {
   if (parent) {
+    ++g_treeJoins;
     SGE_ListInsertSorted(&parent->children, &object->link);
   } else {
     SGE_ListAddHead(&scene->dobjects, &object->link.link);
@@ -135,6 +138,8 @@ void DetachAttached(SPW_DOBJECT* o) {
 }
 
 }  // namespace
+
+uint32_t SPW_TreeJoins() { return g_treeJoins; }
 
 std::string_view SPW_BoundedName(const char* name, size_t size) {
   return std::string_view(name, strnlen(name, size));

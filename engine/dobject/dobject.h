@@ -165,6 +165,10 @@ struct SPW_NODESELECTION {
 // passes set it; cross-fades advance by it.
 extern float SPW_TimeScale;
 
+// Objects created under a parent so far, all trees together: a tree whose objects were all given
+// some flags keeps them while this count holds, unless a caller takes them off itself.
+uint32_t SPW_TreeJoins();
+
 // Creation: the object with animation 0 (or the given one) started on all nodes, none when the
 // record cannot be allocated or the object cannot be made.
 SPW_DOBJECT* SPW_CreateDynamicObject(SPW_SCENE* scene, int32_t type, SPW_DOBJECT* parent,

@@ -1,6 +1,7 @@
 // Ground lighting: a unit's model takes the colour of the ground under it and is lit by the
 // scene's lights near it; segments are tested against the ground and the scenery.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/collide/collide.h"
@@ -22,9 +23,25 @@ int32_t g_globalLighting = 0;
 float Channel(uint32_t argb, int32_t shift) { return static_cast<float>((argb >> shift) & 0xFF); }
 
 void MarkTree(SPW_DOBJECT* object) {
-  object->fFlags |= kRelight;
+  if ((object->fFlags & kRelight) != kRelight) object->fFlags |= kRelight;
   for (SPW_DOBJECT* r : SGE_ListRecords<SPW_DOBJECT>(&object->children))
     MarkTree(r);
+}
+
+// A battle's bug would otherwise read its model's child list every frame only to find the marks
+// it set the frame before.
+void KeepTreeMarked(SPW_DOBJECT* model, VNUNIT_GROUNDLIGHT* last) {
+  const uint32_t stamp = SPW_TreeJoins() + 1;
+  if (last->marked == stamp && (model->fFlags & kRelight) == kRelight) return;
+  MarkTree(model);
+  last->marked = stamp;
+}
+
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
+// Writes only what differs: a standing bug's colour line then stays clean.
+void KeepChannel(float* channel, float value) {
+  if (!SameBits(*channel, value)) *channel = value;
 }
 
 void Relight(SPW_DOBJECT* object) {
@@ -62,7 +79,7 @@ int32_t vnUNIT_RelightObject(SPW_DOBJECT* model, VNUNIT_GROUNDLIGHT* last) {
   if (!model || !last) return 0;
   // What was kept stays for when the hold ends: the held colour is not the ground's.
   if (model->fFlags & SPW_DOBJ_COLOUR_HELD) {
-    MarkTree(model);
+    KeepTreeMarked(model, last);
     return 0;
   }
   const SPW_SCENE* scene = model->pScene;
@@ -71,18 +88,22 @@ int32_t vnUNIT_RelightObject(SPW_DOBJECT* model, VNUNIT_GROUNDLIGHT* last) {
   if (scene && last->held && last->terrain == scene->pTerrain && last->x == x && last->y == y &&
       last->ambient[0] == scene->ambient.r && last->ambient[1] == scene->ambient.g &&
       last->ambient[2] == scene->ambient.b) {
-    model->colourA.r = last->colour[0];
-    model->colourA.g = last->colour[1];
-    model->colourA.b = last->colour[2];
-    MarkTree(model);
+    KeepChannel(&model->colourA.r, last->colour[0]);
+    KeepChannel(&model->colourA.g, last->colour[1]);
+    KeepChannel(&model->colourA.b, last->colour[2]);
+    KeepTreeMarked(model, last);
     return 0;
   }
-  Relight(model);
+  vnUNIT_SampleGroundLight(model);
+  const uint32_t marked = last->marked;
   *last = {};
-  if (!scene) return 1;
-  const SPW_COLOUR& c = model->colourA;
-  const SPW_COLOUR& a = scene->ambient;
-  *last = {scene->pTerrain, x, y, {a.r, a.g, a.b}, {c.r, c.g, c.b}, 1};
+  if (scene) {
+    const SPW_COLOUR& c = model->colourA;
+    const SPW_COLOUR& a = scene->ambient;
+    *last = {scene->pTerrain, x, y, {a.r, a.g, a.b}, {c.r, c.g, c.b}, 1, 0};
+  }
+  last->marked = marked;
+  KeepTreeMarked(model, last);
   return 1;
 }
 

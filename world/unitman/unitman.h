@@ -520,11 +520,14 @@ struct VNUNIT_GROUNDLIGHT {
   float ambient[3];
   float colour[3];
   uint32_t held;  // 1 once sampled
+  // SPW_TreeJoins() + 1 when the record's model's tree was last walked and marked; 0 never.
+  uint32_t marked;
 };
 // The model's ground light and its tree's marks, as vnUNIT_UpdateGroundLighting gives them. The
 // ground is sampled again only when the sample point, the terrain or the scene's ambient colour
-// changed since the record's sample; else the model is given the record's colour again. 1 when
-// it sampled.
+// changed since the record's sample; else the model is given the record's colour again. The tree
+// is walked again only when its root lacks a mark or an object joined some tree since the
+// record's walk: nothing takes the marks off a tree's objects. 1 when it sampled.
 int32_t vnUNIT_RelightObject(SPW_DOBJECT* model, VNUNIT_GROUNDLIGHT* last);
 // A light's per-point test: 1 when the ray from start along direction meets the mission's
 // terrain or scenery within length.

@@ -3,9 +3,13 @@
 
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/tasktypes.h"
+#include "engine/object/object.h"
 #include "engine/scene/scene.h"
 #include "engine/terrain/terrain.h"
+#include "platform/files.h"
 #include "tests/world/support/testworld.h"
+#include "tools/models/models.h"
+#include "tools/writers/pow_writer.h"
 
 namespace VN_UNITY_ID {
 
@@ -76,9 +80,9 @@ TEST_F(LightingTest, AKeptLightSamplesAgainOnlyWhenThePointOrTheAmbientChanged) 
   const Step steps[] = {
       {"first", [](SPW_DOBJECT&, SPW_DOBJECT&, SPW_SCENE*) {}, 1},
       {"standing", [](SPW_DOBJECT&, SPW_DOBJECT&, SPW_SCENE*) {}, 0},
-      {"tinted and unmarked", [](SPW_DOBJECT& m, SPW_DOBJECT& p, SPW_SCENE*) {
+      {"tinted and unmarked", [](SPW_DOBJECT& m, SPW_DOBJECT&, SPW_SCENE*) {
          m.colourA = {1, 2, 3, 4};
-         p.fFlags = 0;
+         m.fFlags = 0;
        }, 0},
       {"moved on the terrain",
        [](SPW_DOBJECT& m, SPW_DOBJECT&, SPW_SCENE*) { m.t.vPos.x += 0.5f; }, 1},
@@ -126,6 +130,34 @@ TEST_F(LightingTest, AHeldColourOutlastsTheGroundLightWhichComesBackAfterTheHold
   EXPECT_EQ(model.colourA.r, ground.r);
   EXPECT_EQ(model.colourA.g, ground.g);
   EXPECT_EQ(model.colourA.b, ground.b);
+}
+
+// Relighting walks a marked tree again only when it may hold an unmarked object: one created
+// under any parent since, or a root that lost a mark.
+TEST_F(LightingTest, AKeptTreeMarksWhatJoinedItSinceItsLastWalk) {
+  ASSERT_EQ(SPW_ResetObjectTypes(), 1);
+  PLAT_MakeDirectory("Export");
+  ASSERT_TRUE(vnWRITE_POW("Export/Figure.pow", vnMODELS_Figure()));
+  int32_t slot = -1;
+  ASSERT_EQ(SPW_LoadObjectFile("Export/Figure.pow", nullptr, &slot, 1.0f, 0), 1);
+  const SPW_TRANSFORM at{{50, 50, 0}, {0, 0, 0, 1}, 1};
+  SPW_DOBJECT* root = SPW_CreateDynamicObject(world.scene(), slot, nullptr, 0, &at, 0);
+  ASSERT_NE(root, nullptr);
+  VNUNIT_GROUNDLIGHT last{};
+  constexpr uint32_t kRelight = 0x62000000;
+  ASSERT_EQ(vnUNIT_RelightObject(root, &last), 1);
+  for (const bool held : {false, true}) {
+    if (held) root->fFlags |= SPW_DOBJ_COLOUR_HELD;
+    SPW_DOBJECT* child = SPW_CreateDynamicObject(world.scene(), slot, root, 0, &at, 0);
+    ASSERT_NE(child, nullptr);
+    ASSERT_NE(child->fFlags & kRelight, kRelight);
+    EXPECT_EQ(vnUNIT_RelightObject(root, &last), 0) << held;
+    EXPECT_EQ(child->fFlags & kRelight, kRelight) << held;
+    root->fFlags &= ~SPW_DOBJ_LIT;
+    EXPECT_EQ(vnUNIT_RelightObject(root, &last), 0) << held;
+    EXPECT_EQ(root->fFlags & kRelight, kRelight) << held;
+  }
+  SPW_DestroyDynamicObject(root);
 }
 
 TEST_F(LightingTest, ASegmentIsBlockedWhenTheGroundLiesWithinItsLength) {
