@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -159,7 +158,7 @@ constexpr int32_t kReserve = 30;  // slots 0-29; six left free for the squads' s
 constexpr int32_t kProfile = 22;
 
 struct World {
-  std::string dir;
+  vnBENCH_TEMPDIR dir;
   VNPLATOON* platoon = nullptr;
   std::array<VNPLATOON_UNIT*, VNPLATOON_SLOTS> units{};        // fixed records, restored in place
   std::array<VNPLATOON_UNIT, VNPLATOON_SLOTS> start{};         // what each holds at the start
@@ -189,8 +188,6 @@ struct World {
     vnPLATMAN_FreePlatoon(platoon);
     vnPLATMAN_Shutdown();
     SGE_ShutdownKernelAndMemory();
-    std::filesystem::current_path(std::filesystem::temp_directory_path());
-    std::filesystem::remove_all(dir);
   }
 
   // Ranks spread so that best and worst are found by rank, experience breaking ties; the

@@ -5,18 +5,17 @@
 // region for region before anything is timed. The regions expanded are counted from the search
 // stamps the searches leave, apart from the timed runs.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "bench/goal.h"
+#include "bench/tempdir.h"
 #include "engine/memory/memblock.h"
 #include "platform/files.h"
 #include "platform/random.h"
@@ -50,16 +49,16 @@ struct World {
     if (!SGE_InitMemory(0)) std::abort();
     missionMem = std::malloc(kMissionSize);
     mission = SGE_FormatMemBlock(missionMem, kMissionSize, "mission");
-    const std::string root = (std::filesystem::temp_directory_path() /
-                              ("vn_bstar_bench_" + std::to_string(getpid()))).string();
-    PLAT_MakeDirectory(root.c_str());
-    const std::string cwd = PLAT_GetWorkingDir();
-    if (!vnWRITE_BstarNetwork(root, "grid", vnWRITE_BstarGrid(kSide, kSide, kCell, 0.0f)) ||
-        !PLAT_SetWorkingDir(root.c_str()))
-      std::abort();
-    network = BSTAR_NetworkConstruct(mission, kNetworkSize, nullptr, "grid");
-    PLAT_SetWorkingDir(cwd.c_str());
-    std::filesystem::remove_all(root);
+    {
+      const vnBENCH_TEMPDIR root("bstar");
+      const std::string cwd = PLAT_GetWorkingDir();
+      if (root.Path().empty() ||
+          !vnWRITE_BstarNetwork(root.Path(), "grid", vnWRITE_BstarGrid(kSide, kSide, kCell, 0.0f)) ||
+          !PLAT_SetWorkingDir(root.Path().c_str()))
+        std::abort();
+      network = BSTAR_NetworkConstruct(mission, kNetworkSize, nullptr, "grid");
+      PLAT_SetWorkingDir(cwd.c_str());
+    }
     if (!network) std::abort();
     // Records for every region: a search may visit them all.
     space = BSTAR_CreateSearchSpace(network->pBlock, network, kSide * kSide + 100, 2000, 2000, 0);

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -64,7 +63,7 @@ struct vnBENCH_DEMOWORLD {
   static constexpr int32_t kPathCellsPerUnit = 8;
 
   vnBENCH_NULLDISPLAY display;
-  std::string dir;
+  vnBENCH_TEMPDIR dir;
   std::vector<uint8_t> memory, plannerMemory, dobjectMemory, breakpointMemory, taskMemory;
   vnBENCH_WIDE wide{0.0f, kModels, 0};
   SPW_SCENE* scene = nullptr;
@@ -88,7 +87,7 @@ struct vnBENCH_DEMOWORLD {
     if (vnMOVER_Register() != 1 || SPW_ResetObjectTypes() != 1 || !vnUNITMAN_Register()) std::abort();
     const int32_t regions = static_cast<int32_t>(wide.side / kWideRegion);
     if (wide.side > 0.0f &&
-        !vnWRITE_BstarNetwork(dir, mission, vnWRITE_BstarGrid(regions, regions, kWideRegion, 0.0f)))
+        !vnWRITE_BstarNetwork(dir.Path(), mission, vnWRITE_BstarGrid(regions, regions, kWideRegion, 0.0f)))
       std::abort();
     scene = wide.side > 0.0f ? vnBENCH_FlatScene(static_cast<int32_t>(wide.side / (4 * kWideCell)), kWideCell)
                              : vnBENCH_DemoScene(mission);
@@ -119,12 +118,9 @@ struct vnBENCH_DEMOWORLD {
     if (vnUNITMAN_RegisterUnitClasses() != 1) std::abort();
     SGE_ResetFrameTiming();
   }
-  // The kernel stays up to the end of the program; the sound thread and the folders go.
-  ~vnBENCH_DEMOWORLD() {
-    vnSOUND_Close();
-    std::filesystem::remove_all(dir);
-    std::filesystem::remove_all(display.folder);
-  }
+  // The kernel stays up to the end of the program; the sound thread goes, and the folders with
+  // their owners.
+  ~vnBENCH_DEMOWORLD() { vnSOUND_Close(); }
 
   // The network's search with that many path cells in place of its own, before the planner
   // takes it.

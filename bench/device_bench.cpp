@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/goal.h"
+#include "bench/tempdir.h"
 #include "driver/core/block.h"
 #include "driver/device/device.h"
 #include "driver/device/prefs.h"
@@ -105,13 +106,15 @@ int main(int argc, char** argv) {
   // Offscreen, with a private settings store, whatever the caller's environment.
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("VANTORIA_HEADLESS", "1", 0);
-  std::string store = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-                      "/vantoria-bench-device-registry.txt";
-  setenv("VANTORIA_REGISTRY", store.c_str(), 1);
+  const vnBENCH_TEMPDIR store("device");
+  if (store.Path().empty()) {
+    std::printf("cannot make a folder for the settings store\n");
+    return 1;
+  }
+  setenv("VANTORIA_REGISTRY", store.File("registry").c_str(), 1);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   PrintGoal();
-  std::remove(store.c_str());
   return 0;
 }

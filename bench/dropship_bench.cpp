@@ -101,7 +101,7 @@ struct PLAIN {
 struct World {
   vnBENCH_NULLDISPLAY nd;
   std::vector<uint8_t> level = std::vector<uint8_t>(VNMISSCONT_LEVEL_MEMORY);
-  std::string dir;
+  vnBENCH_TEMPDIR dir;
   SPW_SCENE* scene = nullptr;
   SPW_DISPLAYNODE* view = nullptr;
   VNFX_ATTACHLIST* list = nullptr;
@@ -120,9 +120,8 @@ struct World {
 
   World() {
     vnBENCH_Silence();
-    dir = (std::filesystem::temp_directory_path() / "vn_dropship_bench_XXXXXX").string();
-    if (!mkdtemp(dir.data())) std::abort();
-    std::filesystem::current_path(dir);
+    if (!dir.Make("dropship")) std::abort();
+    std::filesystem::current_path(dir.Path());
     PLAT_SetClockOverride(Clock);
     if (!nd.Open("dropship", true) || SGE_InitKernel() != 1) std::abort();
     vnMISSCONT_Outside().pLevelBlock = SGE_FormatMemBlock(level.data(), VNMISSCONT_LEVEL_MEMORY, "LevelMem");
@@ -146,11 +145,6 @@ struct World {
     FindNodes();
     Check();
   }
-  ~World() {
-    std::filesystem::current_path(std::filesystem::temp_directory_path());
-    std::filesystem::remove_all(dir);
-  }
-
   void WriteContent() {
     for (const char* d : {"Export", "Export/Pows", "export/sse"})
       if (!std::filesystem::create_directories(d) && !std::filesystem::exists(d)) std::abort();

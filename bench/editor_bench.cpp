@@ -99,10 +99,10 @@ struct World {
   World() {
     vnBENCH_Silence();
     if (!null.Open("editor", true) || SGE_InitKernel() != 1 || vnAIEDIT_Register() != 1) std::abort();
-    WriteTextures(null.folder);
+    WriteTextures(null.folder.Path());
     missionMem = std::malloc(kMissionSize);
     mission = SGE_FormatMemBlock(missionMem, kMissionSize, "mission");
-    if (!vnWRITE_BstarNetwork(null.folder, "grid", vnWRITE_BstarGrid(kCols, kRows, kCell, 0.0f)))
+    if (!vnWRITE_BstarNetwork(null.folder.Path(), "grid", vnWRITE_BstarGrid(kCols, kRows, kCell, 0.0f)))
       std::abort();
     network = BSTAR_NetworkConstruct(mission, kNetworkSize, nullptr, "grid");
     if (!network || !(scene = vnBENCH_FlatScene(kPatches, kTerrainCell))) std::abort();

@@ -83,11 +83,10 @@ struct World {
     if (SGE_InitMemoryAndKernel(0) != 1 || SPW_CreateEngineBlocks() != 1 || !vnUNITMAN_Register())
       std::abort();
     const std::filesystem::path home = std::filesystem::current_path();
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("vn_flame_bench_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
-    if (!vnWRITE_UnitAttrs(dir.string(),
+    const vnBENCH_TEMPDIR dir("flame");
+    if (dir.Path().empty()) std::abort();
+    std::filesystem::current_path(dir.Path());
+    if (!vnWRITE_UnitAttrs(dir.Path(),
                            {Row(kBug, VNUNIT_F_OBSERVABLE, 0.5f, 0.0f, 0.0f, kFullHealth),
                             Row(kFlame, VNUNIT_F_WEAPON | VNUNIT_F_NODAMAGE_STAMP, 0.1f, kRange, kSpeed, -1.0f),
                             Row(kSpotManager, VNUNIT_F_PROJECTILE, 0.1f, 0.0f, 0.0f, 0.0f)}))
@@ -98,7 +97,6 @@ struct World {
     SGE_MEMBLOCK* block = vnBENCH_MissionBlock(&missionMemory, kMapSide);
     if (!block || !(manager = vnBENCH_StartUnitManager(block, scene))) std::abort();
     std::filesystem::current_path(home);
-    std::filesystem::remove_all(dir);
     PLAT_SetClockOverride(FixedClock);
     SGE_ResetFrameTiming();
     for (int i = 0; i < 4; ++i) {

@@ -44,7 +44,7 @@ void Frame() {
 }
 
 struct World {
-  std::string dir;
+  vnBENCH_TEMPDIR dir;
   SPW_SCENE* scene = nullptr;
   std::vector<VNBUG_FLIGHT> fliers;
 

@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -161,7 +160,7 @@ int32_t CaptureClear(SPW_DISPLAYNODE* node, SPPD_VIEWPORT* vp, SGE_DATAREF* data
 
 struct World {
   vnBENCH_NULLDISPLAY nd;
-  std::string dir;
+  vnBENCH_TEMPDIR dir;
   std::array<SPW_FONT*, VN_NUM_FONTS> fonts{};
   PLAT_Window* window = nullptr;
   KOINPUT_DEVICE* mouse = nullptr;
@@ -205,12 +204,6 @@ struct World {
     if (!plainNode) std::abort();
     SGE_ListUnlink(&plainNode->link.link);
   }
-  ~World() {
-    std::filesystem::current_path(std::filesystem::temp_directory_path());
-    std::filesystem::remove_all(dir);
-    std::filesystem::remove_all(nd.folder);
-  }
-
   // The mouse as the program reads it: a window's input through the input devices.
   void OpenInput() {
     window = PLAT_CreateWindow("frontscreens", 640, 480, 0);

@@ -66,16 +66,15 @@ struct Splat {
 // read from a temporary folder.
 BSTAR_Network* MakeNetwork(SPW_SCENE* scene, std::vector<uint8_t>* memory) {
   const std::filesystem::path home = std::filesystem::current_path();
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vn_gibs_bench_" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  std::filesystem::current_path(dir);
+  const vnBENCH_TEMPDIR dir("gibs");
+  if (dir.Path().empty()) return nullptr;
+  std::filesystem::current_path(dir.Path());
   memory->assign(BSTAR_CONSTRUCT_SIZE + vnBENCH_MISSION_SLACK, 0);
   SGE_MEMBLOCK* block = SGE_FormatMemBlock(memory->data(), static_cast<uint32_t>(memory->size()), "GibsBench");
   BSTAR_Network* network = nullptr;
-  if (block && vnWRITE_BstarNetwork(dir.string(), "bench", vnWRITE_BstarGrid(4, 4, 10.0f, 0.0f)))
+  if (block && vnWRITE_BstarNetwork(dir.Path(), "bench", vnWRITE_BstarGrid(4, 4, 10.0f, 0.0f)))
     network = BSTAR_NetworkConstruct(block, BSTAR_CONSTRUCT_SIZE, scene, "bench");
   std::filesystem::current_path(home);
-  std::filesystem::remove_all(dir);
   return network;
 }
 

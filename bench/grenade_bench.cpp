@@ -54,7 +54,7 @@ struct World {
     vnBENCH_Silence();
     PLAT_SetClockOverride(vnBENCH_FixedClock);
     SGE_InitFrameTiming();
-    const vnBENCH_ATTRFOLDER units("vn_grenade_bench_", kType, kFlags, 0.4f, 6.0f, kSpeed);
+    const vnBENCH_ATTRFOLDER units("grenade", kType, kFlags, 0.4f, 6.0f, kSpeed);
     if (SGE_InitMemoryAndKernel(0) != 1 || SPW_CreateEngineBlocks() != 1 || !vnUNITMAN_Register() ||
         !vnUNITMAN_RegisterClass(VNGRENADE_CLASSROW))
       std::abort();

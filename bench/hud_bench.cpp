@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -82,7 +81,7 @@ int32_t Capture(SPW_DISPLAY* display, const SPPD_VERTEX* v, uint32_t count, int3
 
 struct World {
   vnBENCH_NULLDISPLAY nd;
-  std::string dir;
+  vnBENCH_TEMPDIR dir;
   std::vector<uint8_t> memory;
   SPW_SCENE* scene = nullptr;
   VNPLATOON platoon{};
@@ -117,12 +116,6 @@ struct World {
     SGE_Send(hud, SGM_VN_HUD_SELECT_ALL, 0, 0);
     CaptureQuads();
   }
-  ~World() {
-    std::filesystem::current_path(std::filesystem::temp_directory_path());
-    std::filesystem::remove_all(dir);
-    std::filesystem::remove_all(nd.folder);
-  }
-
   void MakeTeam() {
     for (int32_t slot = 0; slot < VNHUD_SLOTS; ++slot) {
       const SPW_VECTOR pos{5.0f + static_cast<float>(slot), 10.0f, 0.0f};

@@ -66,7 +66,7 @@ struct World {
   VNUI_DATA ui{};
   World() {
     vnBENCH_Silence();
-    const vnBENCH_ATTRFOLDER units("vn_input_bench_", kType, kFlags, 0.5f, 0.0f);
+    const vnBENCH_ATTRFOLDER units("input", kType, kFlags, 0.5f, 0.0f);
     if (SGE_InitMemoryAndKernel(0) != 1 || SPW_CreateEngineBlocks() != 1 || !vnUNITMAN_Register() ||
         SGE_RegisterTaskType(kClass, Soldier, SGE_TTF_ZERO_DATA, 4, "") != 1)
       std::abort();

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -71,7 +70,7 @@ int32_t Capture(SPW_DISPLAY* display, const SPPD_VERTEX* v, uint32_t count, int3
 
 struct World {
   vnBENCH_NULLDISPLAY nd;
-  std::string dir;
+  vnBENCH_TEMPDIR dir;
   std::array<SPW_FONT*, VN_NUM_FONTS> fonts{};
   VNPLATOON platoon{};
   VNPLATOON_UNIT lieutenant{};
@@ -120,12 +119,6 @@ struct World {
       std::abort();
     }
   }
-  ~World() {
-    std::filesystem::current_path(std::filesystem::temp_directory_path());
-    std::filesystem::remove_all(dir);
-    std::filesystem::remove_all(nd.folder);
-  }
-
   // The quads a frame hands the driver.
   std::vector<QUAD> CaptureOf(void (World::*frame)()) {
     std::vector<QUAD> out;

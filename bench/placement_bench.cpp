@@ -51,7 +51,7 @@ struct World {
   }
 
   void WriteFiles() {
-    if (!vnWRITE_WholeFile("placement_bench", base.dir + "/" + kCommandFile, kCommands, sizeof kCommands - 1))
+    if (!vnWRITE_WholeFile("placement_bench", base.dir.File(kCommandFile), kCommands, sizeof kCommands - 1))
       std::abort();
     VNWRITE_PLACEMENTFILE file;
     file.players = {{"Human", 1, 1}, {"Computer", 2, 0}};
@@ -69,7 +69,7 @@ struct World {
       c.nBinding = 1;
       records.push_back(c);
     }
-    if (!vnWRITE_PlacementFile(base.dir, kMission, file)) std::abort();
+    if (!vnWRITE_PlacementFile(base.dir.Path(), kMission, file)) std::abort();
   }
 
   // Both rounds end with the messages their units queued.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/goal.h"
+#include "bench/tempdir.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/kernel.h"
 #include "engine/memory/memblock.h"
@@ -327,16 +328,16 @@ bool SamePoses(VNSS_DEF* def, const std::vector<PlainPose>& plain) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  char folder[] = "/tmp/vnbench-sse-XXXXXX";
+  vnBENCH_TEMPDIR folder;
   // Sequences live in a mission's level memory, made as the controller makes it.
   std::vector<uint8_t> level(VNMISSCONT_LEVEL_MEMORY);
-  if (!mkdtemp(folder) || chdir(folder) != 0 || !SGE_InitMemoryAndKernel(0) ||
+  if (!folder.Make("sse") || chdir(folder.Path().c_str()) != 0 || !SGE_InitMemoryAndKernel(0) ||
       !(vnMISSCONT_Outside().pLevelBlock =
             SGE_FormatMemBlock(level.data(), VNMISSCONT_LEVEL_MEMORY, "LevelMem")) ||
       !vnWRITE_Sse("big.sse", Sequence("Big", 50, 200, false)) ||
       !vnWRITE_Sse("run.sse", Sequence("Run", kRunnerComponents, 10, true)) ||
       !vnSS_RegisterTaskTypes()) {
-    std::printf("cannot set up the sequences in %s\n", folder);
+    std::printf("cannot set up the sequences in %s\n", folder.Path().c_str());
     return 1;
   }
   benchmark::RunSpecifiedBenchmarks();
@@ -418,8 +419,5 @@ int main(int argc, char** argv) {
   vnSS_FreeAll();
   vnMISSCONT_Outside().pLevelBlock = nullptr;
   SGE_ShutdownKernelAndMemory();
-  std::remove("big.sse");
-  std::remove("run.sse");
-  std::remove(folder);
   return 0;
 }

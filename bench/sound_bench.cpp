@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bench/goal.h"
+#include "bench/tempdir.h"
 #include "engine/math/vecmath.h"
-#include "platform/files.h"
 #include "platform/sound/sound.h"
 #include "tools/writers/wav_writer.h"
 
@@ -27,11 +27,9 @@ struct Mixer {
   std::vector<PLAT_Sample*> samples;
   std::vector<std::vector<int16_t>> pcm;  // the same sounds for the plain loop
   std::vector<int16_t> out = std::vector<int16_t>(static_cast<size_t>(kRate) * 2);
-  std::string dir;
+  vnBENCH_TEMPDIR dir{"sound"};
 
   Mixer() {
-    char templ[] = "/tmp/vnbench-sound-XXXXXX";
-    dir = mkdtemp(templ);
     PLAT_SoundSetOutput(PLAT_SoundOutput::Manual);
     PLAT_SoundInit(kRate, kChannels);
     // Sounds of different pitches and lengths so that no two loops line up.
@@ -41,15 +39,13 @@ struct Mixer {
       s.samples = vnWRITE_Tone(kSoundRate, 0.25f + 0.01f * static_cast<float>(i),
                                200.0f + 30.0f * static_cast<float>(i), 8000);
       const std::string name = "s" + std::to_string(i) + ".wav";
-      vnWRITE_WavFile(dir, name, s);
-      samples.push_back(PLAT_SoundLoadWav((dir + "/" + name).c_str(), PLAT_SOUND_3D | PLAT_SOUND_LOOP));
+      vnWRITE_WavFile(dir.Path(), name, s);
+      samples.push_back(PLAT_SoundLoadWav(dir.File(name).c_str(), PLAT_SOUND_3D | PLAT_SOUND_LOOP));
       pcm.push_back(s.samples);
     }
   }
   ~Mixer() {
     PLAT_SoundClose();
-    for (int32_t i = 0; i < kChannels; ++i) PLAT_RemoveFile((dir + "/s" + std::to_string(i) + ".wav").c_str());
-    rmdir(dir.c_str());
   }
   // n sounds around the listener, each at its own place.
   void Start(int32_t n) {

@@ -50,7 +50,7 @@ struct World {
 
   World() {
     vnBENCH_Silence();
-    const vnBENCH_ATTRFOLDER folder("vn_tactmap_bench_", kType, kFlags, 0.5f, 0.0f);
+    const vnBENCH_ATTRFOLDER folder("tactmap", kType, kFlags, 0.5f, 0.0f);
     if (SGE_InitMemoryAndKernel(0) != 1 || SPW_CreateEngineBlocks() != 1 || !vnUNITMAN_Register() ||
         !vnBENCH_RegisterWalkers(kClass) || !vnTactMap_Register())
       std::abort();

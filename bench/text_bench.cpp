@@ -64,7 +64,7 @@ struct TextScene {
   TextScene() {
     if (!nd.Open("text", true)) return;
     node.pDisplay = &display;
-    const std::string b2d = nd.folder + "/Bench.b2d";
+    const std::string b2d = nd.folder.File("Bench.b2d");
     if (!vnWRITE_B2DFile(b2d, FontSheet())) return;
     font = SPW_LoadFont(b2d.c_str(), "Bench", &display);
     for (int i = 0; i < kLines; ++i) {
@@ -76,7 +76,7 @@ struct TextScene {
   }
   ~TextScene() {
     SPW_FreeFont(font);
-    nd.Close({"Bench.b2d", "glyphs.ppm"});
+    nd.Close();
   }
 
   // One pass: a frame of 1,000 glyphs, drawn at its end (the driver keeps the scene's

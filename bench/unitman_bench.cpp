@@ -47,7 +47,7 @@ struct World {
 
   World() {
     vnBENCH_Silence();
-    const vnBENCH_ATTRFOLDER units("vn_unitman_bench_", kType, kFlags, 0.5f, kSight);
+    const vnBENCH_ATTRFOLDER units("unitman", kType, kFlags, 0.5f, kSight);
     g_vnBenchWalkLane = {kStep, 10.0f, kMapSide - 10.0f};
     if (SGE_InitMemoryAndKernel(0) != 1 || SPW_CreateEngineBlocks() != 1 || !vnUNITMAN_Register() ||
         !vnBENCH_RegisterWalkers(kClass))

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/tempdir.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/tasktypes.h"
@@ -55,25 +56,22 @@ inline SPW_SCENE* vnBENCH_FlatScene(int32_t patches, float cellSize) {
 // range and speed), entered while
 // it lives: the manager reads the rows from there when it starts. Aborts when it cannot be written.
 struct vnBENCH_ATTRFOLDER {
-  std::filesystem::path dir, home;
-  vnBENCH_ATTRFOLDER(const char* name, int32_t type, uint32_t flags, float radius, float range,
+  vnBENCH_TEMPDIR dir;
+  std::filesystem::path home;
+  vnBENCH_ATTRFOLDER(const char* tag, int32_t type, uint32_t flags, float radius, float range,
                      float speed = 0.0f)
-      : dir(std::filesystem::temp_directory_path() / (name + std::to_string(getpid()))),
-        home(std::filesystem::current_path()) {
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
+      : dir(tag), home(std::filesystem::current_path()) {
+    if (dir.Path().empty()) std::abort();
+    std::filesystem::current_path(dir.Path());
     VNWRITE_UNITATTR row;
     row.type = type;
     row.flags = flags;
     row.floats[VN_ATTR_RADIUS - 11] = radius;
     row.floats[VN_ATTR_RANGE - 11] = range;
     row.floats[VN_ATTR_SPEED - 11] = speed;
-    if (!vnWRITE_UnitAttrs(dir.string(), {row})) std::abort();
+    if (!vnWRITE_UnitAttrs(dir.Path(), {row})) std::abort();
   }
-  ~vnBENCH_ATTRFOLDER() {
-    std::filesystem::current_path(home);
-    std::filesystem::remove_all(dir);
-  }
+  ~vnBENCH_ATTRFOLDER() { std::filesystem::current_path(home); }
 };
 
 // Formation programs, animation records and odd records beside the manager's own pools.

@@ -88,7 +88,7 @@ struct World {
     if (!null.Open("weather", true) || SGE_InitKernel() != 1 || vnWEATHER_Register() != 1)
       std::abort();
     SPW_InitSprites();
-    WriteTextures(null.folder);
+    WriteTextures(null.folder.Path());
     if (!(scene = vnBENCH_FlatScene(kPatches, kCellSize))) std::abort();
     const VNMISSION_WORLD world{nullptr, scene, nullptr};
     vnMISSCONT_SetWorld(&world);

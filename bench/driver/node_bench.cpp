@@ -59,7 +59,7 @@ struct NodeScene {
 
   NodeScene() {
     if (!nd.Open("node") || !SPW_ResetObjectTypes()) return;
-    const std::string pow = nd.folder + "/Figure.pow";
+    const std::string pow = nd.folder.File("Figure.pow");
     int32_t slot = -1;
     if (!vnWRITE_POW(pow, vnMODELS_Figure()) || !SPW_LoadObjectFile(pow.c_str(), nullptr, &slot, 2.0f, 0))
       return;
@@ -71,7 +71,7 @@ struct NodeScene {
   }
   ~NodeScene() {
     SPW_ReleaseObjectTypes();
-    nd.Close({"Figure.pow"});
+    nd.Close();
   }
 
   void SetView() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/goal.h"
+#include "bench/tempdir.h"
 #include "engine/biff/biff.h"
 #include "engine/collide/collide.h"
 #include "engine/collide/internal.h"
@@ -69,7 +70,8 @@ struct World {
       g.instances.push_back(inst);
     }
     set.groups.push_back(g);
-    const std::string path = "/tmp/vn_collide_bench.ter";
+    const vnBENCH_TEMPDIR dir("collide");
+    const std::string path = dir.File("features.ter");
     vnBIFF_FILE file;
     vnFEATURE_AppendTo(file, set);
     if (!vnWRITE_BIFF(path, file)) return;
@@ -78,7 +80,6 @@ struct World {
     if (!reader) return;
     const int32_t loaded = SPW_LoadFeatureObject(reader, &scene, &display);
     SPW_BIFF_CloseFile(reader, heap);
-    std::remove(path.c_str());
     if (!loaded) return;
     auto* cls = SGE_ListFirstRecord<SPW_FEATUREOBJ>(SPW_SceneFeatureList(&scene));
     cls->dwAttributes = 1;

@@ -6,16 +6,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench/goal.h"
+#include "bench/tempdir.h"
 #include "engine/dobject/dobject.h"
 #include "engine/memory/memblock.h"
 #include "engine/object/object.h"
 #include "engine/scene/scene.h"
-#include "platform/files.h"
 #include "tools/models/models.h"
 #include "tools/writers/pow_writer.h"
 
@@ -34,12 +33,12 @@ struct World {
     SGE_InitMemory(0);
     SPW_CreateEngineBlocks();
     SPW_ResetObjectTypes();
-    char dir[] = "/tmp/vn_dobject_benchXXXXXX";
-    const std::string path = std::string(mkdtemp(dir)) + "/Figure.pow";
-    vnWRITE_POW(path, vnMODELS_Figure());
-    SPW_LoadObjectFile(path.c_str(), nullptr, &slot, 1.0f, 0);
-    PLAT_RemoveFile(path.c_str());
-    std::filesystem::remove(dir);
+    {
+      const vnBENCH_TEMPDIR dir("dobject");
+      const std::string path = dir.File("Figure.pow");
+      vnWRITE_POW(path, vnMODELS_Figure());
+      SPW_LoadObjectFile(path.c_str(), nullptr, &slot, 1.0f, 0);
+    }
     scene = SPW_CreateScene(0, 1.0f, 1, 0);
     const SPW_TRANSFORM t = {{0, 0, 0}, {0, 0, 0, 1}, 1};
     for (int i = 0; i < kObjects; ++i) {

@@ -2,14 +2,13 @@
 // through SPW_LoadObjectFile and released again, against a plain read of the same bytes
 // through the platform's file calls. The goal: the loader keeps at least half the read's
 // throughput.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "bench/goal.h"
+#include "bench/tempdir.h"
 #include "engine/memory/memblock.h"
 #include "engine/object/object.h"
 #include "platform/files.h"
@@ -22,15 +21,14 @@ constexpr int kReps = 15;
 constexpr double kTarget = 0.5;
 
 struct PowFile {
-  std::string folder, path;
+  vnBENCH_TEMPDIR folder;
+  std::string path;
   std::vector<uint8_t> buffer;
   bool ok = false;
 
   PowFile() {
-    char pattern[] = "/tmp/vn_pow_bench_XXXXXX";
-    if (!mkdtemp(pattern)) return;
-    folder = pattern;
-    path = folder + "/Figure.pow";
+    if (!folder.Make("pow")) return;
+    path = folder.File("Figure.pow");
     if (!SGE_InitMemory(0) || !SPW_CreateEngineBlocks() || !SPW_ResetObjectTypes()) return;
     if (!vnWRITE_POW(path, vnMODELS_Figure())) return;
     buffer.resize(1 << 20);
@@ -40,8 +38,6 @@ struct PowFile {
     SPW_ReleaseObjectTypes();
     SPW_ReleaseEngineBlocks();
     SGE_ShutdownMemory();
-    PLAT_RemoveFile(path.c_str());
-    if (!folder.empty()) rmdir(folder.c_str());
   }
 
   bool Load() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/goal.h"
+#include "bench/tempdir.h"
 #include "engine/memory/memblock.h"
 #include "platform/ini.h"
 #include "shell/locale.h"
@@ -87,11 +88,11 @@ BENCHMARK(BM_IniLookUp);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  char folder[] = "/tmp/vnbench-locale-XXXXXX";
+  vnBENCH_TEMPDIR folder;
   const std::vector<std::string> lines = LocaleLines();
-  if (!mkdtemp(folder) || chdir(folder) != 0 || !vnWRITE_LocaleFile(".", "eng", lines) ||
+  if (!folder.Make("locale") || chdir(folder.Path().c_str()) != 0 || !vnWRITE_LocaleFile(".", "eng", lines) ||
       !SGE_InitMemory(0) || !SPW_CreateEngineBlocks()) {
-    std::printf("cannot set up the locale table in %s\n", folder);
+    std::printf("cannot set up the locale table in %s\n", folder.Path().c_str());
     return 1;
   }
   benchmark::RunSpecifiedBenchmarks();
@@ -117,8 +118,5 @@ int main(int argc, char** argv) {
   vnLOCALE_Free();
   SPW_ReleaseEngineBlocks();
   SGE_ShutdownMemory();
-  std::remove("Locale/LocaleData.eng");
-  std::remove("Locale");
-  std::remove(folder);
   return 0;
 }
