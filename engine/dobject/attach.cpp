@@ -38,14 +38,8 @@ std::vector<int32_t> Locators(const SPW_DOBJTYPE* type, const SPW_DOBJLOD& lod) 
   return out;
 }
 
-// The locator of this attached object whose link names the parent's locator; -1 when none.
-int32_t ParentLocator(const SPW_DOBJECT* o) {
-  const SPW_DOBJTYPE* type = SPW_DObjectType(o);
-  if (!type || !o->pNodes) return -1;
-  for (uint32_t i = 0; i < type->dwNumNodes; ++i)
-    if (o->pNodes[i].nAttachIndex != -1 && !o->pNodes[i].pAttached) return o->pNodes[i].nAttachIndex;
-  return -1;
-}
+// The parent's locator this attached object hangs at; -1 when none.
+int32_t ParentLocator(const SPW_DOBJECT* o) { return o->pNodes ? o->nParentLocator - 1 : -1; }
 
 void ApplyOverride(const SPW_DOBJECT* o, const SPW_NODEINST* inst, SPW_TRANSFORM* t) {
   if (o->nOverrideNode < 0 || inst != &o->pNodes[o->nOverrideNode]) return;
@@ -90,6 +84,7 @@ int32_t SPW_AttachObjectName(SPW_DOBJECT* o, SPW_DOBJECT* other, int32_t lod, in
       mine.nAttachIndex = a;
       mine.nAttachedLocator = b;
       other->pNodes[b].nAttachIndex = a;
+      other->nParentLocator = a + 1;
       return 1;
     }
   }
@@ -106,6 +101,7 @@ int32_t SPW_DetachObject(SPW_DOBJECT* o) {
   if (const SPW_DOBJTYPE* t = SPW_DObjectType(o); t && o->pNodes)
     for (uint32_t i = 0; i < t->dwNumNodes; ++i)
       if (!o->pNodes[i].pAttached) ClearLink(o->pNodes[i]);
+  o->nParentLocator = 0;
   o->pParent = nullptr;
   o->fFlags &= ~SPW_DOBJ_ATTACHED;
   SGE_ListUnlink(&o->link.link);

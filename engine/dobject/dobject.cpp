@@ -37,6 +37,7 @@ void SetCommonFields(SPW_SCENE* scene, SPW_DOBJECT* o, int32_t slot, SPW_DOBJECT
   o->nType = slot;
   o->pParent = parent;
   o->nPriority = priority;
+  o->nParentLocator = 0;
   SGE_ListSetKey(&o->link, static_cast<uint32_t>(priority));
   SGE_ListInit(&o->link.link);
   SGE_ListInit(&o->children);

@@ -117,6 +117,9 @@ struct SPW_DOBJECT {
   uint32_t dwUser;
   SPW_DOBJECT* pParent;
   int32_t nPriority;
+  // The parent's locator this object hangs at, as its index + 1; 0 while it hangs at none. Kept
+  // beside pParent so that a node walk leaving the object reads no node instance to find it.
+  int32_t nParentLocator;
   SGE_DLLNODE children;  // SPW_DOBJECT by key
   SPW_VECTOR vCentre;
   float fRadius;

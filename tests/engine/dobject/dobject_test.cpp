@@ -221,6 +221,36 @@ TEST_F(DObjectTest, AnAttachedObjectHangsAtTheParentsLocator) {
   EXPECT_EQ(SPW_DetachObject(b), 0);
 }
 
+// The walk from an object's root on to its hanger's locator follows the object as it is hung
+// elsewhere, at another locator, and taken down.
+TEST_F(DObjectTest, AWalkFollowsTheObjectFromHangerToHangerAndStopsWhenItIsTakenDown) {
+  SPW_DOBJECT* a = Make(figure);
+  SPW_DOBJECT* c = Make(figure);
+  SPW_DOBJECT* b = Make(figure);
+  a->t.vPos = {10, 0, 0};
+  c->t.vPos = {0, -20, 7};
+  const float h = std::sqrt(0.5f);
+  c->t.qRot = {h, 0, 0, h};
+  SPW_MATRIX alone, head, at, expected;
+  ASSERT_EQ(SPW_GetNodeWorldTransform(b, kHead, &alone, nullptr), 1);
+  const struct {
+    SPW_DOBJECT* hanger;
+    const char* locator;
+    int32_t index;
+  } hangs[] = {{a, "HandR", kHandR}, {c, "HeadTop", kHeadTop}, {a, "HeadTop", kHeadTop}};
+  for (const auto& hang : hangs) {
+    ASSERT_EQ(SPW_AttachObjectName(hang.hanger, b, 0, 0, hang.locator, "HeadTop"), 1);
+    ASSERT_EQ(b->pParent, hang.hanger);
+    ASSERT_EQ(SPW_GetNodeWorldTransform(hang.hanger, hang.index, &at, nullptr), 1);
+    ASSERT_EQ(SPW_GetNodeWorldTransform(b, kHead, &head, nullptr), 1);
+    SPW_MatMultiply(&at, &alone, &expected);
+    ExpectMatrixNear(head, expected);
+  }
+  ASSERT_EQ(SPW_DetachObject(b), 1);
+  ASSERT_EQ(SPW_GetNodeWorldTransform(b, kHead, &head, nullptr), 1);
+  ExpectMatrixNear(head, alone);
+}
+
 TEST_F(DObjectTest, TheOverrideNodeTurnsByItsAngles) {
   SPW_DOBJECT* o = Make(figure);
   SPW_MATRIX before, after;
