@@ -43,7 +43,14 @@ SGE_RESULT InReach(VNCLAW* self, const VNUNIT* target, const SPW_VECTOR* aim) {
   const float reach = Size(self->pUnit) + vnBUGWEAPON_Range(self->pUnit) + Size(target);
   // A rhino rams whatever way it faces; a wall is struck wherever it is touched.
   const bool cone = holder->nType != VN_UNIT_TYPE_BUG_RHINO && target->nType != VN_UNIT_TYPE_PE_FORTWALL;
-  return vnBUGWEAPON_Reach(self->pUnit, &target->vPos, reach, cone ? aim : nullptr);
+  const int32_t reached = vnBUGWEAPON_Reach(self->pUnit, &target->vPos, reach, nullptr);
+  if (reached != VNWEAPON_FIRED || !cone || !aim) return reached;
+  // A claw sweeps level: the body's pitch on rough ground or over a hit, and the target standing
+  // above or below, say nothing of whether the bug faces it.
+  SPW_VECTOR to{target->vPos.x - holder->vPos.x, target->vPos.y - holder->vPos.y, 0.0f};
+  SPW_VECTOR axis{aim->x, aim->y, 0.0f};
+  if (!(SPW_VecNormalise(&to) > 0.0f) || !(SPW_VecNormalise(&axis) > 0.0f)) return VNWEAPON_FIRED;
+  return to.x * axis.x + to.y * axis.y < VNCLAW_CONE_COSINE ? VNWEAPON_OFF_AIM : VNWEAPON_FIRED;
 }
 
 SGE_RESULT Answer(VNCLAW* self, SGE_TASK*, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {

@@ -49,46 +49,55 @@ class ClawTest : public ::testing::Test {
   VNUNIT* Claw(const VNUNIT* holder) {
     return SGE_ListFirstRecord<VNUNIT>(&holder->aChildren[VNUNIT_CHILD_WEAPONS]);
   }
-  // A target at that distance from the origin, turned by the angle (radians) from +y.
-  VNUNIT* Target(int32_t type, float distance, float angle) {
-    return w.Create(type, w.Human(), {distance * std::sin(angle), distance * std::cos(angle), 0.0f});
+  // A target at that distance from the origin on the ground plane, turned by the angle (radians)
+  // from +y, and risen that much above it.
+  VNUNIT* Target(int32_t type, float distance, float angle, float rise = 0.0f) {
+    return w.Create(type, w.Human(), {distance * std::sin(angle), distance * std::cos(angle), rise});
   }
 
   vnworld::TestWorld w;
 };
 
 // The claw reaches its own size, its range and the target's size; a blow must also come from
-// within 10 degrees of the aim, except from a rhino or at a wall.
+// within 10 degrees of the aim on the ground plane, except from a rhino or at a wall: a body
+// pitched on rough ground or a target a step above or below still faces the blow.
 TEST_F(ClawTest, TheReachIsBothSizesAndTheRangeWithinTheAimingCone) {
-  const SPW_VECTOR aimY{0.0f, 3.0f, 0.0f};  // along +y, of any length
-  const float wide = 0.2f;                  // about 11.5 degrees off the aim
-  const float narrow = 0.15f;               // about 8.6 degrees
+  const float wide = 0.2f;    // about 11.5 degrees off the aim
+  const float narrow = 0.15f; // about 8.6 degrees
+  const float pitched = -0.5f;  // the aim's drop over its length of 1
   const struct {
     int32_t holder, target;
-    float distance, angle;
+    float distance, angle, rise, pitch;
     bool aimed;
     SGE_RESULT answer;
   } cases[] = {
-      {kHopper, kSoldier, kReach - 0.05f, 0.0f, true, VNWEAPON_FIRED},
-      {kHopper, kSoldier, kReach + 0.05f, 0.0f, true, VNWEAPON_OUT_OF_RANGE},
-      {kHopper, kSoldier, 2.0f, narrow, true, VNWEAPON_FIRED},
-      {kHopper, kSoldier, 2.0f, wide, true, VNWEAPON_OFF_AIM},
-      {kHopper, kSoldier, 2.0f, -wide, true, VNWEAPON_OFF_AIM},
-      {kHopper, kSoldier, 2.0f, wide, false, VNWEAPON_FIRED},
-      {kHopper, kWall, 2.0f, wide, true, VNWEAPON_FIRED},
-      {kRhino, kSoldier, 2.0f, 3.0f, true, VNWEAPON_FIRED},
-      {kRhino, kSoldier, kReach + 0.05f, 0.0f, true, VNWEAPON_OUT_OF_RANGE},
+      {kHopper, kSoldier, kReach - 0.05f, 0.0f, 0.0f, 0.0f, true, VNWEAPON_FIRED},
+      {kHopper, kSoldier, kReach + 0.05f, 0.0f, 0.0f, 0.0f, true, VNWEAPON_OUT_OF_RANGE},
+      {kHopper, kSoldier, 2.0f, narrow, 0.0f, 0.0f, true, VNWEAPON_FIRED},
+      {kHopper, kSoldier, 2.0f, wide, 0.0f, 0.0f, true, VNWEAPON_OFF_AIM},
+      {kHopper, kSoldier, 2.0f, -wide, 0.0f, 0.0f, true, VNWEAPON_OFF_AIM},
+      {kHopper, kSoldier, 2.0f, wide, 0.0f, 0.0f, false, VNWEAPON_FIRED},
+      {kHopper, kSoldier, 2.0f, 0.0f, 0.0f, pitched, true, VNWEAPON_FIRED},
+      {kHopper, kSoldier, 2.0f, wide, 0.0f, pitched, true, VNWEAPON_OFF_AIM},
+      {kHopper, kSoldier, 2.0f, 0.0f, -0.8f, 0.0f, true, VNWEAPON_FIRED},
+      {kHopper, kSoldier, 2.0f, 0.0f, 0.8f, pitched, true, VNWEAPON_FIRED},
+      {kHopper, kSoldier, 2.0f, 0.0f, kReach, 0.0f, true, VNWEAPON_OUT_OF_RANGE},
+      {kHopper, kWall, 2.0f, wide, 0.0f, 0.0f, true, VNWEAPON_FIRED},
+      {kRhino, kSoldier, 2.0f, 3.0f, 0.0f, 0.0f, true, VNWEAPON_FIRED},
+      {kRhino, kSoldier, kReach + 0.05f, 0.0f, 0.0f, 0.0f, true, VNWEAPON_OUT_OF_RANGE},
   };
   for (const auto& c : cases) {
     VNUNIT* holder = w.Create(c.holder, w.Computer(), {0.0f, 0.0f, 0.0f});
-    VNUNIT* target = Target(c.target, c.distance, c.angle);
+    VNUNIT* target = Target(c.target, c.distance, c.angle, c.rise);
+    const SPW_VECTOR aim{0.0f, 3.0f, 3.0f * c.pitch};  // along +y, of any length
     ASSERT_NE(Claw(holder), nullptr);
     ASSERT_NE(Claw(holder)->pController, nullptr);
     EXPECT_EQ(SGE_Send(Claw(holder)->pController, SGM_WEAPON_IN_RANGE, SGE_PtrParam(target),
-                       c.aimed ? SGE_PtrParam(&aimY) : 0),
+                       c.aimed ? SGE_PtrParam(&aim) : 0),
               c.answer)
         << "holder " << c.holder << " target " << c.target << " at " << c.distance << ", "
-        << c.angle << (c.aimed ? " aimed" : " no aim");
+        << c.angle << ", " << c.rise << " up, aim pitched " << c.pitch
+        << (c.aimed ? " aimed" : " no aim");
     w.Destroy(target);
     w.Destroy(holder);
   }
