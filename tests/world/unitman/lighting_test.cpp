@@ -135,6 +135,15 @@ TEST_F(LightingTest, AHeldColourOutlastsTheGroundLightWhichComesBackAfterTheHold
 // Relighting walks a marked tree again only when it may hold an unmarked object: one created
 // under any parent since, or a root that lost a mark.
 TEST_F(LightingTest, AKeptTreeMarksWhatJoinedItSinceItsLastWalk) {
+  // The type table lives in the world's memory: it goes before the world does, whatever fails.
+  struct TYPES {
+    vnworld::TestWorld& world;
+    ~TYPES() {
+      world.Stop();
+      SPW_FreeAllObjectTypes();
+      SPW_ReleaseObjectTypes();
+    }
+  } types{world};
   ASSERT_EQ(SPW_ResetObjectTypes(), 1);
   PLAT_MakeDirectory("Export");
   ASSERT_TRUE(vnWRITE_POW("Export/Figure.pow", vnMODELS_Figure()));
