@@ -418,6 +418,9 @@ int32_t vnRANK_Move(SGE_TASK* ctx, VNRANK_PROGRAM* program, int32_t msg, const S
   vnFORMNODE_TurnBetween(&kDefaultDir, direction, &q);
   int32_t leaderIndex = -1;
   vnRANK_GetLeader(program, &leaderIndex);
+  // The first slot goes to the point and the others keep their places about it, also when the
+  // soldier who held it left the field and the one now first stood away from him.
+  const SPW_VECTOR lead = program->nCount > 0 ? program->pSlots[0].vOffset : SPW_VECTOR{};
   const bool bounce = msg == SGM_UNIT_BOUNCE_TO_POINT;
   bool refused = false;
   Launch launches[VNRANK_MAX_SLOTS];
@@ -427,7 +430,8 @@ int32_t vnRANK_Move(SGE_TASK* ctx, VNRANK_PROGRAM* program, int32_t msg, const S
     VNUNIT* unit = slot.pUnit;
     if (!unit) continue;
     SPW_VECTOR facing = Rotate(q, slot.vFacing);
-    SPW_VECTOR o = Rotate(q, slot.vOffset);
+    SPW_VECTOR o = Rotate(q, {slot.vOffset.x - lead.x, slot.vOffset.y - lead.y,
+                              slot.vOffset.z - lead.z});
     const SPW_VECTOR target = {point->x + o.x * scale, point->y + o.y * scale,
                                point->z + o.z * scale};
     SlotDest d = SweepSlot(unit, *point, target);

@@ -100,6 +100,26 @@ TEST_F(RankTest, DeadOrVanishedUnitsDropOutAtTheNextRefresh) {
   EXPECT_EQ(Ids(Rank()), (std::vector<uint32_t>{a->dwId}));
 }
 
+// A lone survivor of a line ordered to a spot walks to it rather than to his old place in the line.
+TEST_F(RankTest, WhenTheLeaderLeavesTheNextLeaderGoesToThePointAndTheOthersKeepTheirPlaces) {
+  VNUNIT* a = Soldier({20.0f, 20.0f, 0.0f}, 1);
+  VNUNIT* b = Soldier({25.0f, 20.0f, 0.0f}, 2);
+  VNUNIT* c = Soldier({30.0f, 20.0f, 0.0f}, 3);
+  SelectOnly({a, b, c});
+  dead[a->dwId] = true;
+  const SPW_VECTOR point = {50.0f, 50.0f, 0.0f};
+  ASSERT_EQ(vnRANK_MoveTo(task(), SGM_UNIT_GOTO_POINT, &point, nullptr, nullptr, 1, 0), 1);
+  const Sent* l = LastSent(b, SGM_UNIT_GOTO_POINT);
+  const Sent* o = LastSent(c, SGM_UNIT_GOTO_POINT);
+  ASSERT_NE(l, nullptr);
+  ASSERT_NE(o, nullptr);
+  EXPECT_NEAR(l->point.x, 50.0f, 1e-4f) << "the new leader goes where the player clicked";
+  EXPECT_NEAR(l->point.y, 50.0f, 1e-4f);
+  EXPECT_NEAR(o->point.x - l->point.x, 5.0f, 1e-4f) << "the other stays 5 m from him";
+  EXPECT_NEAR(o->point.y, 50.0f, 1e-4f);
+  EXPECT_NEAR(vnRANK_GetMarkedPoint().x, 50.0f, 1e-4f);
+}
+
 TEST_F(RankTest, MovingWithNoDirectionUsesTheLeadersHeadingAndStoresIt) {
   VNUNIT* leader = Soldier({20.0f, 20.0f, 0.0f}, 1, kEast);
   VNUNIT* other = Soldier({20.0f, 15.0f, 0.0f}, 2, kEast);
