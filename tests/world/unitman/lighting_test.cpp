@@ -82,7 +82,7 @@ TEST_F(LightingTest, AKeptLightSamplesAgainOnlyWhenThePointOrTheAmbientChanged) 
       {"standing", [](SPW_DOBJECT&, SPW_DOBJECT&, SPW_SCENE*) {}, 0},
       {"tinted and unmarked", [](SPW_DOBJECT& m, SPW_DOBJECT&, SPW_SCENE*) {
          m.colourA = {1, 2, 3, 4};
-         m.fFlags = 0;
+         m.fFlags &= ~SPW_DOBJ_OWN_COLOUR;  // as a fade that ends opaque leaves a model
        }, 0},
       {"moved on the terrain",
        [](SPW_DOBJECT& m, SPW_DOBJECT&, SPW_SCENE*) { m.t.vPos.x += 0.5f; }, 1},
@@ -162,7 +162,7 @@ TEST_F(LightingTest, AKeptTreeMarksWhatJoinedItSinceItsLastWalk) {
     ASSERT_NE(child->fFlags & kRelight, kRelight);
     EXPECT_EQ(vnUNIT_RelightObject(root, &last), 0) << held;
     EXPECT_EQ(child->fFlags & kRelight, kRelight) << held;
-    root->fFlags &= ~SPW_DOBJ_LIT;
+    root->fFlags &= ~SPW_DOBJ_OWN_COLOUR;  // as a fade that ends opaque leaves a model
     EXPECT_EQ(vnUNIT_RelightObject(root, &last), 0) << held;
     EXPECT_EQ(root->fFlags & kRelight, kRelight) << held;
   }
