@@ -10,6 +10,7 @@
 #include "engine/input/koinput.h"
 #include "frontend/debrief.h"
 #include "frontend/frontend.h"
+#include "frontend/interface.h"
 #include "missions/control/services/services.h"
 #include "tests/world/support/testworld.h"
 #include "tools/writers/promote_writer.h"
@@ -122,6 +123,32 @@ TEST_F(Debriefing, ItsEndSavesTheNewPlatoonAndPutsItInPlay) {
     EXPECT_EQ(root.pPlatoon->apUnits[36]->nMissions, missions + 1) << c.name;
     EXPECT_STRCASEEQ(root.pPlatoon->szCurrentLevel, "c1m4") << c.name;
     EXPECT_EQ(std::filesystem::exists(path), !c.diskFull) << c.name;
+    std::snprintf(root.pPlatoon->szCurrentLevel, sizeof root.pPlatoon->szCurrentLevel, "C1M3");
+  }
+}
+
+// The continue stores the platoon before the page goes: a save the disk refuses is said on the
+// debriefing, which stays up once; the next continue goes on with the platoon still in play.
+TEST_F(Debriefing, TheContinueStoresThePlatoonAndARefusedSaveIsSaidOnTheScreen) {
+  struct Case {
+    const char* name;
+    bool diskFull;
+  } cases[] = {{"saved", false}, {"a full disk", true}};
+  for (const Case& c : cases) {
+    std::filesystem::remove(path);
+    vnFRONTEND_SetPlatoonFileName(c.diskFull ? (path + "/gone/inplay.plt").c_str() : path.c_str());
+    VNDEBRIEF_DATA* d = Open();
+    ASSERT_NE(d, nullptr) << c.name;
+    vnDEBRIEF_RevealAll(d);
+    VNPLATOON* fresh = d->pNew;
+    EXPECT_EQ(SGE_Send(task, SGM_FE_DEBRIEF_STORE, 0, 0), c.diskFull ? 0 : 1) << c.name;
+    EXPECT_EQ(d->nRefusalLine, c.diskFull ? VNFE_LINE_PLATOON_NOT_SAVED : 0) << c.name;
+    EXPECT_EQ(root.bUnsaved, c.diskFull ? 1 : 0) << c.name;
+    EXPECT_EQ(std::filesystem::exists(path), !c.diskFull) << c.name;
+    EXPECT_EQ(SGE_Send(task, SGM_FE_DEBRIEF_STORE, 0, 0), 1) << c.name << ": the next continue goes on";
+    Close();
+    ASSERT_EQ(root.pPlatoon, fresh) << c.name << ": the new platoon is in play";
+    EXPECT_STRCASEEQ(root.pPlatoon->szCurrentLevel, "c1m4") << c.name;
     std::snprintf(root.pPlatoon->szCurrentLevel, sizeof root.pPlatoon->szCurrentLevel, "C1M3");
   }
 }
