@@ -1,9 +1,12 @@
 // The awards of a won mission, the upgrade shop of the debriefing and the platoon's advance.
 #include "frontend/awards.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cstdio>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 
 #include "platform/text.h"
 #include "platform/trace.h"
@@ -41,6 +44,18 @@ bool IsOneOf(const char* mission, const char* const (&names)[N]) {
   for (const char* n : names)
     if (mission && PLAT_EqualNoCase(mission, n)) return true;
   return false;
+}
+
+// Counts from a damaged file may stand at the limit already: they stay there.
+int32_t AddSaturated(int32_t a, int64_t b) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} + b, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+// Stats near the float limit (the file takes them) stay finite through the medals' factors and
+// the promotions' increments: a stat of "inf" would make a platoon file that never opens.
+void KeepStatsFinite(VNPLATOON_UNIT* soldier) {
+  for (float& stat : soldier->stats.afStats) stat = std::clamp(stat, -FLT_MAX, FLT_MAX);
 }
 
 int32_t LevelOf(int32_t experience) {
@@ -89,16 +104,17 @@ void AwardMedals(VNPLATOON_UNIT* soldier, const char* mission) {
 void AwardUnit(VNPLATOON* platoon, VNPLATOON_UNIT* soldier, VNMISSCONT_KILLRECORD* entry,
                const char* mission) {
   int32_t* words = entry->anWords;
-  words[VNDEBRIEF_EXPERIENCE_WORD] += VNDEBRIEF_EXPERIENCE_BONUS;
+  words[VNDEBRIEF_EXPERIENCE_WORD] = AddSaturated(words[VNDEBRIEF_EXPERIENCE_WORD], VNDEBRIEF_EXPERIENCE_BONUS);
   const int32_t oldLevel = LevelOf(soldier->nExperience);
-  soldier->nExperience += words[VNDEBRIEF_EXPERIENCE_WORD];
+  soldier->nExperience = AddSaturated(soldier->nExperience, words[VNDEBRIEF_EXPERIENCE_WORD]);
   soldier->pLevel = vnPLATMAN_GetLevelRow(soldier->nExperience);
   soldier->stats.afStats[kStatLevelled] +=
       kStatPerLevel * static_cast<float>(LevelOf(soldier->nExperience) - oldLevel);
   Promote(platoon, soldier);
-  soldier->nKills += words[VNDEBRIEF_KILLS_WORD];
-  soldier->nMissions += 1;
+  soldier->nKills = AddSaturated(soldier->nKills, words[VNDEBRIEF_KILLS_WORD]);
+  soldier->nMissions = AddSaturated(soldier->nMissions, 1);
   AwardMedals(soldier, mission);
+  KeepStatsFinite(soldier);
 }
 
 int32_t CountSquadSoldiers(const VNPLATOON* platoon) {
@@ -159,15 +175,15 @@ int32_t vnPLATMAN_MissionScore(const VNPLATOON* old, VNPLATOON* platoon,
   int32_t score = 0, kills = 0;
   for (int32_t i = 0; i < VNPLATOON_FIELDED; ++i) {
     if (!platoon->apUnits[VNPLATOON_FIRST_FIELDED + i]) continue;
-    score += results->aKills[i].anWords[VNDEBRIEF_SCORE_WORD];
-    kills += results->aKills[i].anWords[VNDEBRIEF_KILLS_WORD];
+    score = AddSaturated(score, results->aKills[i].anWords[VNDEBRIEF_SCORE_WORD]);
+    kills = AddSaturated(kills, results->aKills[i].anWords[VNDEBRIEF_KILLS_WORD]);
   }
-  platoon->nKills += kills;
+  platoon->nKills = AddSaturated(platoon->nKills, kills);
   // A platoon that sent no strike squad earns nothing for how many came back.
   const int32_t survival =
       sent > 0 ? static_cast<int32_t>(static_cast<float>(back) / static_cast<float>(sent) * 10.0f)
                : 0;
-  return survival + 2 * score + vnPLATMAN_KillBonus(kills);
+  return AddSaturated(survival, int64_t{2} * score + vnPLATMAN_KillBonus(kills));
 }
 
 int32_t vnDEBRIEF_RecruitsAfter(const char* mission) {
@@ -218,7 +234,7 @@ VNPLATOON* vnDEBRIEF_ApplyAwards(const VNPLATOON* inPlay, VNMISSION_RESULTS* res
   vnPLATMAN_ValidatePlatoon(platoon);
   vnDEBRIEF_AwardUnits(platoon, results, mission);
   const int32_t earned = vnPLATMAN_MissionScore(inPlay, platoon, results);
-  if (retriesUsed == 0) platoon->nUP += earned;
+  if (retriesUsed == 0) platoon->nUP = AddSaturated(platoon->nUP, earned);
   vnPLATMAN_AddRecruits(platoon, vnDEBRIEF_RecruitsAfter(mission));
   if (points) *points = earned;
   return platoon;
@@ -240,7 +256,7 @@ int32_t vnDEBRIEF_ShopPress(const VNPLATOON* before, VNPLATOON* platoon, int32_t
   if (!u || !platoon || !shopOpen || vnPLATMAN_IsUpgradeBought(before, u->nBase)) return 0;
   if (platoon->anUpgrade[u->nBase]) {
     platoon->anUpgrade[u->nBase] = 0;
-    platoon->nUP += u->nCost;
+    platoon->nUP = AddSaturated(platoon->nUP, u->nCost);
     return 1;
   }
   return vnPLATMAN_BuyUpgrade(platoon, u->nBase);

@@ -221,6 +221,7 @@ int32_t Draw(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
   if (d->nState == VNDEBRIEF_REVEALING) DrawSoldier(d, node, font);
   if (d->nState == VNDEBRIEF_SHOP) DrawShop(d, node, font);
   for (SGE_DLLNODE* list : d->apLists) vnFESCREEN_DrawControls(node, list);
+  if (d->nRefusalLine) vnFESCREEN_DrawRefusal(node, d->nRefusalLine);
   return 1;
 }
 
@@ -250,10 +251,20 @@ void OnCreate(VNDEBRIEF_DATA* d, SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2) {
   SGE_ResetFrameTiming();
 }
 
+// The new platoon into play and to its file, once. A refused save is said on the screen, and the
+// record stays in play for the launch's save.
+int32_t Store(VNDEBRIEF_DATA* d) {
+  if (d->bStored || !d->pNew || !d->pRoot) return 1;
+  d->bStored = 1;
+  const int32_t saved = vnDEBRIEF_Finish(&d->pRoot->pPlatoon, d->pNew, vnFRONTEND_GetPlatoonFileName());
+  d->pRoot->bUnsaved = saved ? 0 : 1;
+  if (!saved) d->nRefusalLine = VNFE_LINE_PLATOON_NOT_SAVED;
+  return saved;
+}
+
 void OnDestroy(VNDEBRIEF_DATA* d) {
   vnPOINTER_SetInputTarget(d->pPrevTarget);
-  if (d->pNew && d->pRoot)
-    d->pRoot->bUnsaved = vnDEBRIEF_Finish(&d->pRoot->pPlatoon, d->pNew, vnFRONTEND_GetPlatoonFileName()) ? 0 : 1;
+  if (d->pRoot) Store(d);
   else vnPLATMAN_FreePlatoon(d->pNew);
   d->pNew = nullptr;
   vnSOUND_StopMusic();
@@ -322,6 +333,8 @@ SGE_RESULT vnDEBRIEF_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE
     case SGM_TASK_INPUT:
       OnInput(d, p2);
       return 1;
+    case SGM_FE_DEBRIEF_STORE:
+      return Store(d);
     case SGM_GUI_ACTIVATE:
       if (const auto* c = SGE_ParamPtr<const GUI_CONTROL>(p1)) OnButton(d, c->nId);
       return 1;

@@ -64,8 +64,10 @@ struct VNDEBRIEF_DATA {
   SGE_DLLNODE* apLists[2];
   int32_t bShopOpen;
   int32_t nPoints;    // the mission's upgrade points
-  VNPLATOON* pNew;
+  VNPLATOON* pNew;     // in play, the root's, once stored
   VNFE_SPEECH speech;  // the debriefing's
+  int32_t bStored;       // the new platoon went into play and its save was tried
+  int32_t nRefusalLine;  // the locale line of a save the disk refused; 0 none
 };
 
 int32_t vnDEBRIEF_Register();

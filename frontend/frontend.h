@@ -54,6 +54,9 @@ constexpr int32_t SGM_FE_SELECT_UNIT = 21;       // p1 a roster id
 constexpr int32_t SGM_FE_GET_SELECTED_ID = 22;   // -> the roster id, -1 none
 constexpr int32_t SGM_FE_GET_SELECTED_UNIT = 23; // -> the VNPLATOON_UNIT, none
 constexpr int32_t SGM_FE_GET_MISSION_DEF = 24;   // -> the VNMISSION_DEF, none
+// The debriefing's, as its continue is pressed: the new platoon goes into play and to its file
+// now -> 1 stored or stored before, 0 the disk refused it (the debriefing says so).
+constexpr int32_t SGM_FE_DEBRIEF_STORE = 25;
 constexpr int32_t VNFE_PAGE_NONE = 0;
 constexpr int32_t VNFE_PAGE_BRIEFING = 1;
 constexpr int32_t VNFE_PAGE_DEBRIEFING = 2;

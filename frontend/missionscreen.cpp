@@ -136,8 +136,13 @@ int32_t Control(VNFE_SCREEN* screen, int32_t id) {
     case VNFE_MISSION_START:
       vnSOUND_PlayEffect(kPressEffect, nullptr);
       return id;
-    case VNFE_MISSION_BACK:
     case VNFE_MISSION_BACK2:
+      // The debriefing's continue: a save the disk refused keeps the page up once, saying so.
+      if (screen->hub.nPage == VNFE_PAGE_DEBRIEFING && screen->hub.apPage[0] &&
+          SGE_Send(screen->hub.apPage[0], SGM_FE_DEBRIEF_STORE, 0, 0) == 0)
+        return -1;
+      return id;
+    case VNFE_MISSION_BACK:
       return id;
     default:
       return -1;

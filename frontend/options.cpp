@@ -174,9 +174,21 @@ bool ChangeDisplay(VNFE_SCREEN* screen, int32_t id) {
   }
 }
 
-int32_t OnControl(VNFE_SCREEN* screen, int32_t id) {
+// The edits are stored as the screen is left. A store the disk refuses keeps the screen up once,
+// saying so; the next press leaves all the same, and the store is tried again as it goes.
+int32_t Leave(VNFE_SCREEN* screen, int32_t id) {
   if (id == VNFE_OPTIONS_BACK) vnOPTIONS_ApplySound(vnOPTIONS_Get());
-  if (id == VNFE_OPTIONS_DONE || id == VNFE_OPTIONS_BACK) return id;
+  VNFE_OPTIONS_EDIT& e = screen->options;
+  if (screen->nRefusalLine) return id;
+  e.bStored = vnOPTIONS_Save(&e.edited) == 1 ? 1 : 0;
+  if (e.bStored) return id;
+  PLAT_Trace("FEOPTIONS: the options were not saved\n");
+  screen->nRefusalLine = VNFE_LINE_OPTIONS_NOT_SAVED;
+  return -1;
+}
+
+int32_t OnControl(VNFE_SCREEN* screen, int32_t id) {
+  if (id == VNFE_OPTIONS_DONE || id == VNFE_OPTIONS_BACK) return Leave(screen, id);
   if (ChangeDisplay(screen, id) || ChangeQuality(screen, id) || ChangeVolume(screen, id))
     vnFEOPTIONS_Refresh(screen);
   // The new speech volume is heard at once.
@@ -291,7 +303,7 @@ void vnFEOPTIONS_Apply(VNFE_SCREEN* screen) {
   if (!screen) return;
   VNFE_OPTIONS_EDIT& e = screen->options;
   // The player's settings are his whichever way he left: stored before the mode is tried.
-  if (vnOPTIONS_Save(&e.edited) != 1) PLAT_Trace("FEOPTIONS: the options were not saved\n");
+  if (!e.bStored && vnOPTIONS_Save(&e.edited) != 1) PLAT_Trace("FEOPTIONS: the options were not saved\n");
   vnOPTIONS_ApplySound(vnOPTIONS_Get());
   if (!e.bResolution && !e.bColourDepth && !e.bTextureDepth) return;
   vnFEOPTIONS_HasTrueColourMode(1);

@@ -20,6 +20,7 @@ struct VNFE_OPTIONS_EDIT {
   SPPD_MODE mode;
   int32_t anListed[VNFE_OPTIONS_LISTED][2];  // width, height
   int32_t nListed;
+  int32_t bStored;  // the edits are in the store already
 };
 
 // The list, every control's state and the edited sound heard (vnOPTIONS_ApplySound).

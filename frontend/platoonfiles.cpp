@@ -88,36 +88,47 @@ void Frame(VNFE_SCREEN* screen) {
   if (screen->nMode == kSave) GUI_SetActive(screen->pNameField, 1);
 }
 
+// A save the disk refused: the screen stays and says so, and the player may choose again.
+int32_t Refused(VNFE_SCREEN* screen) {
+  screen->nRefusalLine = VNFE_LINE_PLATOON_NOT_SAVED;
+  return -1;
+}
+
 // The slot's file copied into the file in play; a slot that does not read leaves both as they
-// were.
-void Load(VNFE_SCREEN* screen) {
+// were and ends the screen.
+int32_t Load(VNFE_SCREEN* screen) {
   char path[32];
   SlotPath(screen->nSelected, path, sizeof path);
   VNPLATOON* p = vnPLATMAN_OpenPlatoon(path);
   if (!p) {
     PLAT_Trace("FRONTEND: slot %s does not read; the platoon in play stays\n", path);
-    return;
+    return VNFE_FILES_LOAD;
   }
-  if (!vnPLATMAN_SavePlatoon(p, vnFRONTEND_GetPlatoonFileName()))
-    PLAT_Trace("FRONTEND: slot %s not copied to %s\n", path, vnFRONTEND_GetPlatoonFileName());
+  const uint32_t saved = vnPLATMAN_SavePlatoon(p, vnFRONTEND_GetPlatoonFileName());
   vnPLATMAN_FreePlatoon(p);
+  if (saved) return VNFE_FILES_LOAD;
+  PLAT_Trace("FRONTEND: slot %s not copied to %s\n", path, vnFRONTEND_GetPlatoonFileName());
+  return Refused(screen);
 }
 
 // The platoon in play written into the slot under the typed name; the file in play stays.
-void Save(VNFE_SCREEN* screen) {
+int32_t Save(VNFE_SCREEN* screen) {
   VNPLATOON* p = vnPLATMAN_OpenPlatoon(vnFRONTEND_GetPlatoonFileName());
   if (!p) {
     PLAT_Trace("FRONTEND: no platoon in play in %s to save\n", vnFRONTEND_GetPlatoonFileName());
-    return;
+    return VNFE_FILES_SAVE;
   }
   vnFESCREEN_ReadField(screen->pNameField, p->szName, sizeof p->szName);
   char path[32];
   SlotPath(screen->nSelected, path, sizeof path);
-  if (vnPLATMAN_SavePlatoon(p, path))
-    screen->nSaved = screen->nSelected;
-  else
-    PLAT_Trace("FRONTEND: platoon not saved to %s\n", path);
+  const uint32_t saved = vnPLATMAN_SavePlatoon(p, path);
   vnPLATMAN_FreePlatoon(p);
+  if (!saved) {
+    PLAT_Trace("FRONTEND: platoon not saved to %s\n", path);
+    return Refused(screen);
+  }
+  screen->nSaved = screen->nSelected;
+  return VNFE_FILES_SAVE;
 }
 
 int32_t Control(VNFE_SCREEN* screen, int32_t id) {
@@ -136,13 +147,9 @@ int32_t Control(VNFE_SCREEN* screen, int32_t id) {
   const bool chosen = screen->nSelected >= 0;
   switch (id) {
     case VNFE_FILES_LOAD:
-      if (!chosen) return -1;
-      Load(screen);
-      return id;
+      return chosen ? Load(screen) : -1;
     case VNFE_FILES_SAVE:
-      if (!chosen) return -1;
-      Save(screen);
-      return id;
+      return chosen ? Save(screen) : -1;
     case VNFE_FILES_LOAD_BACK:
     case VNFE_FILES_SAVE_BACK:
       return id;

@@ -36,6 +36,7 @@ int32_t Draw(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
   if (!screen || !node || !screen->pKind) return 1;
   vnFRONTEND_SetDrawState(node);
   screen->pKind->pfnDraw(screen, node);
+  if (screen->nRefusalLine) vnFESCREEN_DrawRefusal(node, screen->nRefusalLine);
   return 1;
 }
 
@@ -249,6 +250,13 @@ void vnFESCREEN_DrawBack(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node, const
     SPW_DrawNodeItems(node, gui->ppSets[VNFE_SET_VEXNETLINK], 0.0f, 0.0f, VNFE_BACK_DEPTH);
   vnFESCREEN_TextOnFrame(screen, node, vnFESCREEN_Frame(screen, VNFE_SET_VEXNETLINK, VNFE_FRAME_TITLE),
                          false, vnMAIN_GetTextFont(), title, VNFE_TEXT_COLOUR);
+}
+
+void vnFESCREEN_DrawRefusal(SPW_DISPLAYNODE* node, int32_t line) {
+  const SPW_FONT* font = vnMAIN_GetTextFont();
+  if (node && font)
+    SPW_DrawTextCentredShadowed(node, font, vnLOCALE_GetLine(line), kScreenWidth / 2, VNFE_REFUSAL_Y,
+                                VNFE_TEXT_DEPTH, VNFE_REFUSAL_COLOUR);
 }
 
 void vnFESCREEN_DrawPanel(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {

@@ -119,6 +119,8 @@ struct VNFE_SCREEN {
   VNFE_POSITIONS positions;
   // The options screen's.
   VNFE_OPTIONS_EDIT options;
+  // The locale line of a save the disk refused, drawn over the screen; 0 none.
+  int32_t nRefusalLine;
 };
 
 extern const VNFE_SCREEN_KIND VNFE_START_KIND;
@@ -157,6 +159,10 @@ void vnFESCREEN_TextOnFrame(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node,
 // Set 0 with its title line, and the screen's set at the panel's place with its controls.
 void vnFESCREEN_DrawBack(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node, const char* title);
 void vnFESCREEN_DrawPanel(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node);
+// A save the disk refused: the locale line across the top of the screen, in red.
+constexpr uint32_t VNFE_REFUSAL_COLOUR = 0xFFFF0000u;
+constexpr float VNFE_REFUSAL_Y = 4.0f;
+void vnFESCREEN_DrawRefusal(SPW_DISPLAYNODE* node, int32_t line);
 // The looks of a list's buttons as they stand now; nothing for no list.
 void vnFESCREEN_DrawControls(SPW_DISPLAYNODE* node, SGE_DLLNODE* list);
 // A text field of the pointer over a frame of the screen's set, active, owned by the screen.

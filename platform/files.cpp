@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +45,11 @@ bool FindEntryNoCase(const std::string& dir, const std::string& name, std::strin
     any = true;
   }
   return any;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t cut = path.find_last_of('/');
+  return cut == std::string::npos ? "." : (cut == 0 ? "/" : path.substr(0, cut));
 }
 
 std::string Join(const std::string& dir, const std::string& leaf) {
@@ -247,8 +253,7 @@ bool PLAT_WriteFileAtomic(const char* path, const void* data, size_t size) {
     PLAT_Trace("PLAT_WriteFileAtomic: %s is not a plain file; not replaced\n", real.c_str());
     return false;
   }
-  size_t cut = real.find_last_of('/');
-  std::string dir = cut == std::string::npos ? "." : (cut == 0 ? "/" : real.substr(0, cut));
+  const std::string dir = FolderOf(real);
   std::string tmp = real + ".tmp-XXXXXX";
   int fd = ::mkstemp(tmp.data());
   if (fd < 0) {
@@ -293,4 +298,60 @@ bool PLAT_WriteFileAtomic(const char* path, const void* data, size_t size) {
     ::close(dfd);
   }
   return true;
+}
+
+namespace {
+
+// Every writer of a file through PLAT_WriteFileClearingLeftovers holds a lock on its folder while
+// its temporary file exists, so a temporary file found under the lock belongs to a writer that
+// died mid-write.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder) : folder_(folder) {
+    fd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+      if (errno == EINTR) continue;
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  std::string folder_;
+  int fd_ = -1;
+};
+
+// Removes "<file>.tmp-XXXXXX" beside the file, regular files only.
+void RemoveLeftovers(const std::string& folder, const std::string& real) {
+  const std::string prefix = real.substr(real.find_last_of('/') + 1) + ".tmp-";
+  constexpr size_t kUniqueChars = 6;  // mkstemp's XXXXXX
+  DirHandle dir(::opendir(folder.c_str()));
+  if (!dir) return;
+  while (const dirent* e = ::readdir(dir.get())) {
+    const std::string name = e->d_name;
+    if (name.size() != prefix.size() + kUniqueChars || name.compare(0, prefix.size(), prefix) != 0)
+      continue;
+    const std::string path = Join(folder, name);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::unlink(path.c_str()) == 0)
+      PLAT_Trace("PLAT_WriteFile: removed %s, left by a writer that did not finish\n", path.c_str());
+  }
+}
+
+}  // namespace
+
+bool PLAT_WriteFileClearingLeftovers(const char* path, const void* data, size_t size) {
+  if (!path || !*path) return PLAT_WriteFileAtomic(path, data, size);
+  const std::string real = PLAT_ResolvePath(path);
+  const std::string folder = FolderOf(real);
+  FolderLock lock(folder);
+  if (lock.held()) RemoveLeftovers(folder, real);
+  return PLAT_WriteFileAtomic(real.c_str(), data, size);
 }

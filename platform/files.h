@@ -49,6 +49,10 @@ bool PLAT_WildcardMatch(const char* pattern, const char* name);
 // Replaces a file's contents all at once: a temporary file in the same folder is written,
 // flushed to disk and renamed over the target, so a crash leaves the old or the new contents.
 bool PLAT_WriteFileAtomic(const char* path, const void* data, size_t size);
+// The same for a file that a player owns and several processes may save (the settings store, a
+// platoon): writers hold a lock on the folder while their temporary file exists, and first
+// remove the temporary files of this target that writers killed mid-write left.
+bool PLAT_WriteFileClearingLeftovers(const char* path, const void* data, size_t size);
 
 std::string PLAT_GetWorkingDir();
 bool PLAT_SetWorkingDir(const char* path);

@@ -1,9 +1,7 @@
 #include "platform/registry.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -180,53 +178,6 @@ bool MakeFolders(const std::string& path) {
   return true;
 }
 
-// Every writer of a store holds a lock on the store's folder while its temporary file exists,
-// so a temporary file found under the lock belongs to a writer that died mid-write.
-class FolderLock {
- public:
-  explicit FolderLock(const std::string& store) {
-    size_t cut = store.find_last_of('/');
-    folder_ = cut == std::string::npos ? "." : (cut == 0 ? "/" : store.substr(0, cut));
-    fd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
-      if (errno == EINTR) continue;
-      ::close(fd_);
-      fd_ = -1;
-    }
-  }
-  ~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-  bool held() const { return fd_ >= 0; }
-  const std::string& folder() const { return folder_; }
-
- private:
-  std::string folder_;
-  int fd_ = -1;
-};
-
-// Removes what killed writers left: "<store>.tmp-XXXXXX", regular files only.
-void RemoveStaleTemporaries(const FolderLock& lock, const std::string& store) {
-  const std::string real = PLAT_ResolvePath(store.c_str());
-  const std::string prefix = real.substr(real.find_last_of('/') + 1) + ".tmp-";
-  constexpr size_t kUniqueChars = 6;  // mkstemp's XXXXXX
-  DIR* dir = ::opendir(lock.folder().c_str());
-  if (!dir) return;
-  while (const dirent* e = ::readdir(dir)) {
-    const std::string name = e->d_name;
-    if (name.size() != prefix.size() + kUniqueChars || name.compare(0, prefix.size(), prefix) != 0)
-      continue;
-    const std::string path = lock.folder() + "/" + name;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (::unlink(path.c_str()) == 0)
-      PLAT_Trace("PLAT_Reg: removed %s, left by a writer that did not finish\n", path.c_str());
-  }
-  ::closedir(dir);
-}
-
 // Writes the changed tree and adopts it only once it is safely on disk.
 PLAT_RegResult Commit(Store& s, PLAT_RegNode&& changed) {
   if (s.unreadable) {
@@ -235,11 +186,7 @@ PLAT_RegResult Commit(Store& s, PLAT_RegNode&& changed) {
   }
   std::string text = PLAT_RegFormat(changed);
   bool written = MakeFolders(s.path);
-  if (written) {
-    FolderLock lock(s.path);
-    if (lock.held()) RemoveStaleTemporaries(lock, s.path);
-    written = PLAT_WriteFileAtomic(s.path.c_str(), text.data(), text.size());
-  }
+  if (written) written = PLAT_WriteFileClearingLeftovers(s.path.c_str(), text.data(), text.size());
   if (!written) {
     PLAT_Trace("PLAT_Reg: cannot write store %s\n", s.path.c_str());
     return PLAT_RegResult::IoError;

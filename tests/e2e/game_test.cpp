@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1522,6 +1524,92 @@ TEST_F(PlayerTest, TheDisplayModeChosenOnTheOptionsScreenIsTheNextMissionsMode) 
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 
+
+// A small filesystem mounted over a folder of the test's tree (the tests run as root), holding
+// what the folder held and then filled to its last page: a save into it finds the disk full.
+// Unmounted as it goes, after the game that used it.
+class FullDisk {
+ public:
+  explicit FullDisk(const std::string& folder) : folder_(folder) {
+    const std::string kept = folder + ".kept";
+    fs::rename(folder, kept);
+    fs::create_directory(folder);
+    if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=128k") != 0) {
+      error_ = std::strerror(errno);
+      fs::remove(folder);
+      fs::rename(kept, folder);
+      return;
+    }
+    mounted_ = true;
+    for (const auto& e : fs::directory_iterator(kept)) fs::copy_file(e.path(), fs::path(folder) / e.path().filename());
+    const int fd = open((folder + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
+    const std::vector<char> block(4096, 'f');
+    while (fd >= 0 && write(fd, block.data(), block.size()) > 0) {
+    }
+    while (fd >= 0 && write(fd, block.data(), 1) > 0) {
+    }
+    if (fd >= 0) close(fd);
+  }
+  ~FullDisk() {
+    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+  }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+  bool mounted() const { return mounted_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  std::string folder_;
+  std::string error_;
+  bool mounted_ = false;
+};
+
+// The bright red of a refused save's line across the top of the front end's picture.
+int RefusalRed(const Picture& p) {
+  int red = 0;
+  for (int y = 0; y < 24; ++y)
+    for (int x = 80; x < 560; ++x) {
+      const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+      red += c[0] > 200 && c[1] < 80 && c[2] < 80;
+    }
+  return red;
+}
+
+// The campaign map's Save on a full disk: Platoon Files in save mode, an empty slot and Save.
+// The disk refuses the file; the screen stays and says so across its top, and the log says why.
+TEST_F(PlayerTest, ASaveOnPlatoonFilesThatTheFullDiskRefusesIsSaidOnTheScreen) {
+  constexpr Game::Screen kWindow = Game::Screen::HeadlessWindow;
+  constexpr int kEmptySlot = 7;
+  FullDisk disk(dir.file("platoons"));
+  if (!disk.mounted()) GTEST_SKIP() << "no small filesystem to fill: " << disk.error();
+  Game game(dir, kWindow);
+  WaitForScreen(game, VNTT_FE_START, true);
+  if (HasFatalFailure()) return;
+  const std::string files = "FRONTEND: screen " + std::to_string(VNTT_FE_PLATOONFILES) + " shows";
+  ClickUntil(game, kWindow, {{kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_CONTINUE}},
+             {"FRONTEND: screen " + std::to_string(VNTT_FE_CAMPAIGN) + " shows"});
+  if (HasFatalFailure()) return;
+  ClickUntil(game, kWindow, {{kCampaignX + 110, kCampaignY + VNMKCONTENT_CAMPAIGN_FIRST_Y + 14}}, {files});
+  if (HasFatalFailure()) return;
+  const std::optional<Picture> before = game.picture(std::chrono::seconds(10));
+  ASSERT_TRUE(before) << game.log();
+  ClickUntil(game, kWindow,
+             {{kFilesX + 200, kFilesY + VNMKCONTENT_FILES_FIRST_Y + VNMKCONTENT_FILES_STEP * kEmptySlot + 13},
+              {kFilesX + 115, kFilesY + VNMKCONTENT_FILES_ACTION_Y + 14}},
+             {"FRONTEND: platoon not saved to"});
+  if (HasFatalFailure()) return;
+  int red = 0;
+  for (auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end && red <= RefusalRed(*before) + 100;) {
+    const std::optional<Picture> p = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(p) << game.log();
+    red = RefusalRed(*p);
+  }
+  EXPECT_GT(red, RefusalRed(*before) + 100) << "no refusal on the screen\n" << game.log();
+  EXPECT_NE(game.log().find("No space left on device"), std::string::npos) << game.log();
+  EXPECT_EQ(Count(game.log(), files), 1u) << "the refused save ended the screen\n" << game.log();
+  EXPECT_FALSE(fs::exists(dir.file("platoons/sg7.plt")));
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
 
 // The HUD's message line over the panel's top-left: its white pixels, by place, in the picture.
 std::vector<int> HudLineText(const Picture& p) {

@@ -4,8 +4,11 @@
 // debriefing's save that may fail without losing the new platoon.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
+#include <utility>
 
 #include "frontend/awards.h"
 #include "frontend/frontend.h"
@@ -304,6 +307,51 @@ TEST_F(Awards, AFailedSaveIsTracedAndTheNewPlatoonStaysInPlay) {
   EXPECT_EQ(read->apUnits[36]->nMissions, 1);
   vnPLATMAN_FreePlatoon(read);
   vnPLATMAN_FreePlatoon(inPlay);
+}
+
+// A soldier whose stats stand near the float limit (a file may hold them) earns the kills and
+// missions medals: his stats stay finite, and the debriefing's save opens again.
+TEST_F(Awards, StatsNearTheFloatLimitStayFiniteAndTheSavedPlatoonOpens) {
+  VNPLATOON_UNIT* s = Soldier(36);
+  for (float& stat : s->stats.afStats) stat = 3e38f;
+  s->stats.afStats[2] = -3e38f;
+  s->nKills = VNMEDAL_KILLS_LEAST;
+  s->nMissions = VNMEDAL_MISSIONS_LEAST;
+  s->anMedals[VNMEDAL_CAPTURE] = VNMEDAL_PENDING;
+  Word(results, 36, VNDEBRIEF_KILLS_WORD) = 1;
+  ASSERT_NE(Apply(), nullptr);
+  for (float stat : awarded->apUnits[36]->stats.afStats) EXPECT_TRUE(std::isfinite(stat)) << stat;
+  const std::string path = w.content().path() + "/inplay.plt";
+  VNPLATOON* fresh = std::exchange(awarded, nullptr);
+  EXPECT_EQ(vnDEBRIEF_Finish(&platoon, fresh, path.c_str()), 1);
+  VNPLATOON* read = vnPLATMAN_OpenPlatoon(path.c_str());
+  ASSERT_NE(read, nullptr) << "the debriefing saved a platoon that does not open";
+  EXPECT_EQ(read->apUnits[36]->anMedals[VNMEDAL_MISSIONS], VNMEDAL_HELD);
+  vnPLATMAN_FreePlatoon(read);
+}
+
+// Counts at the int32 limit (a file may hold them) stay there rather than wrap.
+TEST_F(Awards, CountsAtTheLimitStayThere) {
+  constexpr int32_t kMost = std::numeric_limits<int32_t>::max();
+  VNPLATOON_UNIT* s = Soldier(36);
+  s->nExperience = s->nKills = s->nMissions = kMost;
+  s->pLevel = vnPLATMAN_GetLevelRow(kMost);
+  Soldier(37);
+  platoon->nUP = platoon->nKills = kMost;
+  Word(results, 36, VNDEBRIEF_KILLS_WORD) = 7;
+  Word(results, 36, VNDEBRIEF_EXPERIENCE_WORD) = 5;
+  Word(results, 37, VNDEBRIEF_EXPERIENCE_WORD) = kMost;
+  Word(results, 37, VNDEBRIEF_SCORE_WORD) = kMost;
+  ASSERT_NE(Apply(), nullptr);
+  const VNPLATOON_UNIT* after = awarded->apUnits[36];
+  EXPECT_EQ(after->nExperience, kMost);
+  EXPECT_EQ(after->nKills, kMost);
+  EXPECT_EQ(after->nMissions, kMost);
+  EXPECT_EQ(Word(results, 37, VNDEBRIEF_EXPERIENCE_WORD), kMost);
+  EXPECT_EQ(awarded->apUnits[37]->nExperience, kMost);
+  EXPECT_EQ(points, kMost);
+  EXPECT_EQ(awarded->nUP, kMost);
+  EXPECT_EQ(awarded->nKills, kMost);
 }
 
 }  // namespace

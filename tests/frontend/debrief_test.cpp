@@ -10,6 +10,7 @@
 #include "engine/input/koinput.h"
 #include "frontend/debrief.h"
 #include "frontend/frontend.h"
+#include "frontend/interface.h"
 #include "missions/control/services/services.h"
 #include "tests/world/support/testworld.h"
 #include "tools/writers/promote_writer.h"
@@ -106,19 +107,32 @@ TEST_F(Debriefing, EscapeOpensTheShopWhereARowBuysItsUpgrade) {
   EXPECT_FLOAT_EQ(d->fShownUP, static_cast<float>(up) - 5.0f) << "50 points a second";
 }
 
-TEST_F(Debriefing, ItsEndSavesTheNewPlatoonAndPutsItInPlay) {
+// The new platoon goes into play and to its file as the continue is pressed, or as the page
+// ends without it. A save the disk refuses is said on the debriefing, which stays up once; the
+// next continue goes on with the platoon still in play.
+TEST_F(Debriefing, ItsContinueOrEndSavesTheNewPlatoonAndPutsItInPlay) {
   struct Case {
     const char* name;
     bool diskFull;
-  } cases[] = {{"saved", false}, {"a full disk", true}};
+    bool continued;
+  } cases[] = {{"saved at the end", false, false}, {"a full disk at the end", true, false},
+               {"saved at the continue", false, true}, {"a full disk at the continue", true, true}};
   for (const Case& c : cases) {
     std::filesystem::remove(path);
     vnFRONTEND_SetPlatoonFileName(c.diskFull ? (path + "/gone/inplay.plt").c_str() : path.c_str());
     const int32_t missions = root.pPlatoon->apUnits[36]->nMissions;
-    ASSERT_NE(Open(), nullptr) << c.name;
-    VNPLATOON* fresh = SGE_TaskData<VNDEBRIEF_DATA>(task)->pNew;
+    VNDEBRIEF_DATA* d = Open();
+    ASSERT_NE(d, nullptr) << c.name;
+    VNPLATOON* fresh = d->pNew;
+    if (c.continued) {
+      vnDEBRIEF_RevealAll(d);
+      EXPECT_EQ(SGE_Send(task, SGM_FE_DEBRIEF_STORE, 0, 0), c.diskFull ? 0 : 1) << c.name;
+      EXPECT_EQ(d->nRefusalLine, c.diskFull ? VNFE_LINE_PLATOON_NOT_SAVED : 0) << c.name;
+      EXPECT_EQ(SGE_Send(task, SGM_FE_DEBRIEF_STORE, 0, 0), 1) << c.name << ": the next continue goes on";
+    }
     Close();
     ASSERT_EQ(root.pPlatoon, fresh) << c.name << ": the new platoon is in play";
+    EXPECT_EQ(root.bUnsaved, c.diskFull ? 1 : 0) << c.name;
     EXPECT_EQ(root.pPlatoon->apUnits[36]->nMissions, missions + 1) << c.name;
     EXPECT_STRCASEEQ(root.pPlatoon->szCurrentLevel, "c1m4") << c.name;
     EXPECT_EQ(std::filesystem::exists(path), !c.diskFull) << c.name;

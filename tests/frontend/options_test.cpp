@@ -19,6 +19,7 @@
 #include "frontend/options.h"
 #include "frontend/screens.h"
 #include "platform/dynlib.h"
+#include "platform/registry.h"
 #include "recdrv/recdrv.h"
 #include "shell/options.h"
 #include "shell/state.h"
@@ -276,6 +277,23 @@ TEST_F(OptionsScreen, TheEndStoresTheEditsAndHandsAChangedModeToTheDriver) {
 }
 
 // A driver that refuses the mode leaves the front end running as it was; the edits are kept.
+// A store the disk refuses (a folder stands where the store's file should) is said on the
+// screen, which stays up once; the next press leaves, the edits kept for the run.
+TEST_F(OptionsScreen, AStoreTheDiskRefusesIsSaidOnTheScreenAndTheNextPressLeaves) {
+  std::filesystem::create_directory(registry.storePath());
+  PLAT_RegReload();
+  Open();
+  if (HasFatalFailure()) return;
+  Press(VNFE_OPTIONS_SFX_DOWN);
+  vntest::TraceCapture trace;
+  Press(VNFE_OPTIONS_DONE);
+  ASSERT_NE(ScreenOf(VNTT_FE_OPTIONS), nullptr) << "the refused store ended the screen unsaid";
+  EXPECT_EQ(SGE_TaskData<VNFE_SCREEN>(screen)->nRefusalLine, VNFE_LINE_OPTIONS_NOT_SAVED);
+  EXPECT_TRUE(trace.contains("the options were not saved"));
+  End(VNFE_OPTIONS_DONE);
+  EXPECT_FLOAT_EQ(vnOPTIONS_Get()->fSfxVolume, 0.9f);
+}
+
 TEST_F(OptionsScreen, ARefusedModeIsTracedAndTheOptionsAreStoredAllTheSame) {
   SetModes({{800, 600, 16}, {1024, 768, 16}});
   Open();

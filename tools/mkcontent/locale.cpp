@@ -153,6 +153,8 @@ void FrontEndLines(std::map<int, std::string>* lines) {
   // The unit stats panel's rank titles and level line.
   Table(lines, 433, {"Recruit", "Trooper", "Corporal", "Sergeant", "Staff Sergeant", "Master Sergeant",
                      "Second Lieutenant", "Lieutenant", "Captain", "Level %d"});
+  (*lines)[VNFE_LINE_PLATOON_NOT_SAVED] = "The platoon was not saved: the disk refused it";
+  (*lines)[VNFE_LINE_OPTIONS_NOT_SAVED] = "The options were not saved: the disk refused them";
   (*lines)[VNFE_LINE_GREETING] = "Welcome, recruit";
   (*lines)[VNFE_LINE_GREETING_LT] = "Welcome back, Lieutenant %s";
   Table(lines, VNFE_LINE_COURSE0 - 1, {"Movement", "Weapons", "Squad Tactics", "Specialists"});

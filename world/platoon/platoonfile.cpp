@@ -54,13 +54,46 @@ const char* Unwritable(const VNPLATOON* p) {
   return nullptr;
 }
 
+// What the reader refuses in a soldier, or null. The writer asks the same, so that a saved
+// platoon always opens again.
+const char* UnitFault(const VNPLATOON_UNIT* u) {
+  // "inf" and "nan" read as stats would spread into every sum and rank made of them.
+  const float* s = u->stats.afStats;
+  if (!std::all_of(s, s + VNPLATMAN_STATS, [](float v) { return std::isfinite(v); }))
+    return "a stat that is no number";
+  if (u->nRank < 0 || u->nRank >= VNPLATMAN_RANKS) return "a rank out of range";
+  if (!vnPLATMAN_GetProfile(u->nProfile)) return "a profile out of range";
+  return nullptr;
+}
+
+// What the reader refuses in the platoon's own values, or null.
+const char* PlatoonFault(const VNPLATOON* p) {
+  if (!p->szCurrentLevel[0]) return "no next mission";
+  if (p->nUP == -1) return "upgrade points of -1, the mark of a missing value";
+  if (!vnPLATMAN_GetProfile(p->nProfile)) return "a profile out of range";
+  if (p->nInsignia < 0 || p->nInsignia >= kInsignias) return "an insignia out of range";
+  return nullptr;
+}
+
+// Why the platoon as it stands would not open once written, or an empty text.
+std::string Unreadable(const VNPLATOON* p) {
+  if (const char* bad = Unwritable(p))
+    return std::string("the name [") + bad + "] holds a quote or a line break";
+  if (const char* fault = PlatoonFault(p)) return fault;
+  for (int32_t slot = 0; slot < VNPLATOON_SLOTS; ++slot)
+    if (const VNPLATOON_UNIT* u = p->apUnits[slot]; Saved(u))
+      if (const char* fault = UnitFault(u)) return "unit " + std::to_string(slot) + " has " + fault;
+  return std::string();
+}
+
 // Text written as CR LF lines.
 struct Lines {
   std::string text;
+  bool bCut = false;  // a line longer than the buffer: the file would not read back
   template <typename... A>
   void Add(const char* format, A... args) {
     char buf[1024];
-    std::snprintf(buf, sizeof buf, format, args...);
+    if (std::snprintf(buf, sizeof buf, format, args...) >= static_cast<int>(sizeof buf)) bCut = true;
     for (const char* c = buf; *c; ++c) {
       if (*c == '\n') text += '\r';
       text += *c;
@@ -155,9 +188,8 @@ bool ReadPlatoonValues(const char* path, VNPLATOON* p) {
   p->nProfile = PLAT_IniGetInt("Platoon", "Profile", -1, path);
   p->nInsignia = PLAT_IniGetInt("Platoon", "Insignia", -1, path);
   p->nUP = PLAT_IniGetInt("Platoon", "UP", -1, path);
-  if (p->nUP == -1) return false;
-  if (!vnPLATMAN_GetProfile(p->nProfile) || p->nInsignia < 0 || p->nInsignia >= kInsignias) {
-    PLAT_Trace("PLATMAN: profile %d or insignia %d of the platoon is out of range\n", p->nProfile,
+  if (const char* fault = PlatoonFault(p)) {
+    PLAT_Trace("PLATMAN: the platoon has %s (profile %d, insignia %d)\n", fault, p->nProfile,
                p->nInsignia);
     return false;
   }
@@ -188,12 +220,10 @@ VNPLATOON_UNIT* ReadUnit(const char* value, int32_t slot) {
   const unsigned long long word = std::strtoull(flags, nullptr, 10);
   const bool flagsKnown = (word & ~uint64_t{VNPLATOON_UNIT_SAVED_FLAGS}) == 0;
   u->dwFlags = static_cast<uint32_t>(word);
-  // "inf" and "nan" read as stats would spread into every sum and rank made of them.
-  const bool finite = std::all_of(s, s + VNPLATMAN_STATS, [](float v) { return std::isfinite(v); });
-  if (!whole || !finite || !flagsKnown || u->nRank < 0 || u->nRank >= VNPLATMAN_RANKS ||
-      !vnPLATMAN_GetProfile(u->nProfile)) {
-    PLAT_Trace("PLATMAN: unit %d: %d of %d values, rank %d, profile %d, flags %s%s\n", slot, n,
-               kUnitFields, u->nRank, u->nProfile, flags, finite ? "" : ", a stat that is no number");
+  const char* fault = whole ? UnitFault(u) : nullptr;
+  if (!whole || fault || !flagsKnown) {
+    PLAT_Trace("PLATMAN: unit %d: %d of %d values, rank %d, profile %d, flags %s%s%s\n", slot, n,
+               kUnitFields, u->nRank, u->nProfile, flags, fault ? ", " : "", fault ? fault : "");
     vnPLATMAN_FreeUnit(u);
     return nullptr;
   }
@@ -251,9 +281,8 @@ uint32_t vnPLATMAN_SavePlatoon(VNPLATOON* platoon, const char* path) {
   if (!platoon || !path) return 0;
   // Refused before the file is created, so that a good file is not replaced by one that
   // cannot be read.
-  if (const char* bad = Unwritable(platoon)) {
-    PLAT_Trace("PLATMAN: the name [%s] holds a quote or a line break; the platoon is not saved to "
-               "[%s]\n", bad, path);
+  if (const std::string why = Unreadable(platoon); !why.empty()) {
+    PLAT_Trace("PLATMAN: %s; the platoon is not saved to [%s]\n", why.c_str(), path);
     return 0;
   }
   DefaultName(platoon->szName, "NoName");
@@ -263,14 +292,18 @@ uint32_t vnPLATMAN_SavePlatoon(VNPLATOON* platoon, const char* path) {
   WriteHeader(out, platoon);
   for (int32_t slot = 0; slot < VNPLATOON_SLOTS; ++slot) WriteUnit(out, slot, platoon->apUnits[slot]);
   WriteUpgrades(out, platoon);
+  if (out.bCut) {
+    PLAT_Trace("PLATMAN: a line of the platoon is too long to read back; not saved to [%s]\n", path);
+    return 0;
+  }
   const uint32_t sum =
       vnUTIL_ByteSum({reinterpret_cast<const uint8_t*>(out.text.data()), out.text.size()});
   uint8_t bytes[VNUTIL_BYTESUM_SIZE];
   PLAT_StoreLE32(bytes, sum);
   out.text.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
   // Written whole beside the old file and renamed over it: a full disk or a kill mid-save
-  // leaves the old platoon as it was.
-  if (!PLAT_WriteFileAtomic(path, out.text.data(), out.text.size())) {
+  // leaves the old platoon as it was, and the next save clears what a kill left.
+  if (!PLAT_WriteFileClearingLeftovers(path, out.text.data(), out.text.size())) {
     PLAT_Trace("There was a problem writing the Platoon file!:\n[%s]\n", path);
     return 0;
   }

@@ -4,9 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cfloat>
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -342,17 +344,47 @@ TEST_F(Platoon, UpgradeNumberingStopsAtAGap) {
   vnPLATMAN_FreePlatoon(read);
 }
 
-TEST_F(Platoon, ANameWithAQuoteIsNotSavedAndTheOldFileStays) {
+// The save refuses what its reader would refuse, traced, and the old file stays whole: the
+// campaign goes on from the last platoon that opens.
+TEST_F(Platoon, ASaveRefusesWhatItsReaderRefusesAndTheOldFileStays) {
   Add(36, 4);
   ASSERT_NE(vnPLATMAN_SavePlatoon(platoon, Path("keep.plt").c_str()), 0u);
   const std::vector<uint8_t> before = Bytes("keep.plt");
-  for (char* name : {platoon->apUnits[36]->szName, platoon->szLtName, platoon->szName}) {
-    const std::string was = name;
-    std::snprintf(name, VNPLATOON_NAME_SIZE, "Bad \"Nick\" Name");
-    EXPECT_EQ(vnPLATMAN_SavePlatoon(platoon, Path("keep.plt").c_str()), 0u) << was;
-    EXPECT_EQ(Bytes("keep.plt"), before) << was;
-    std::snprintf(name, VNPLATOON_NAME_SIZE, "%s", was.c_str());
+  const struct {
+    const char* what;
+    const char* trace;
+    void (*spoil)(VNPLATOON*);
+  } cases[] = {
+      {"quote in a soldier's name", "quote", [](VNPLATOON* p) { std::strcpy(p->apUnits[36]->szName, "Bad \"Nick\""); }},
+      {"quote in the lieutenant's name", "quote", [](VNPLATOON* p) { std::strcpy(p->szLtName, "Lt \"X\""); }},
+      {"line break in the name", "line break", [](VNPLATOON* p) { std::strcpy(p->szName, "Two\nLines"); }},
+      {"stat inf", "no number", [](VNPLATOON* p) { p->apUnits[36]->stats.afStats[0] = INFINITY; }},
+      {"stat -inf", "no number", [](VNPLATOON* p) { p->apUnits[36]->stats.afStats[6] = -INFINITY; }},
+      {"stat nan", "no number", [](VNPLATOON* p) { p->apUnits[36]->stats.afStats[3] = NAN; }},
+      {"rank 9", "rank", [](VNPLATOON* p) { p->apUnits[36]->nRank = 9; }},
+      {"unit profile 117", "profile", [](VNPLATOON* p) { p->apUnits[36]->nProfile = 117; }},
+      {"platoon profile -2", "profile", [](VNPLATOON* p) { p->nProfile = -2; }},
+      {"insignia 10", "insignia", [](VNPLATOON* p) { p->nInsignia = 10; }},
+      {"up -1", "upgrade points", [](VNPLATOON* p) { p->nUP = -1; }},
+      {"no next mission", "mission", [](VNPLATOON* p) { p->szCurrentLevel[0] = '\0'; }},
+  };
+  for (const auto& c : cases) {
+    VNPLATOON* spoilt = vnPLATMAN_CopyPlatoon(platoon);
+    c.spoil(spoilt);
+    vntest::TraceCapture trace;
+    EXPECT_EQ(vnPLATMAN_SavePlatoon(spoilt, Path("keep.plt").c_str()), 0u) << c.what;
+    EXPECT_TRUE(trace.contains(c.trace)) << c.what;
+    EXPECT_EQ(Bytes("keep.plt"), before) << c.what;
+    vnPLATMAN_FreePlatoon(spoilt);
   }
+  // The largest values the reader takes are written so that they read back.
+  for (float& stat : platoon->apUnits[36]->stats.afStats) stat = -FLT_MAX;
+  platoon->apUnits[36]->nKills = platoon->apUnits[36]->nExperience = INT32_MIN;
+  ASSERT_NE(vnPLATMAN_SavePlatoon(platoon, Path("keep.plt").c_str()), 0u);
+  VNPLATOON* read = vnPLATMAN_OpenPlatoon(Path("keep.plt").c_str());
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->apUnits[36]->stats.afStats[4], -FLT_MAX);
+  vnPLATMAN_FreePlatoon(read);
 }
 
 // A value with a stray quote inside opens without it, so the won mission's progress saves.
@@ -425,6 +457,17 @@ TEST_F(Platoon, AFailedOrKilledSaveLeavesTheOldPlatoonOpening) {
     EXPECT_NE(read, nullptr) << "round " << round;
     vnPLATMAN_FreePlatoon(read);
   }
+  // What the killed saves left beside the file goes at the next save.
+  std::ofstream(path + ".tmp-Ab12Cd") << "half";
+  const auto leftovers = [&] {
+    int32_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(w.content().path()))
+      n += e.path().filename().string().rfind("kept.plt.tmp-", 0) == 0 ? 1 : 0;
+    return n;
+  };
+  ASSERT_GT(leftovers(), 0);
+  ASSERT_NE(vnPLATMAN_SavePlatoon(platoon, path.c_str()), 0u);
+  EXPECT_EQ(leftovers(), 0);
 }
 
 }  // namespace
