@@ -5,44 +5,15 @@
 #include <cstdio>
 
 #include "engine/gui/gui.h"
-#include "engine/object/object.h"
-#include "frontend/frontend.h"
 #include "frontend/interface.h"
 #include "frontend/screens.h"
-#include "tests/frontend/frontscreen_fixture.h"
+#include "tests/frontend/missionpages_fixture.h"
 #include "world/mission/missiondef.h"
-#include "world/platoon/platman.h"
 
 namespace screentest {
 namespace {
 
-class CampaignMap : public FrontScreenTest {
- protected:
-  void SetUp() override {
-    FrontScreenTest::SetUp();
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(vnPLATMAN_Init(), 1);
-    ASSERT_EQ(SPW_ResetObjectTypes(), 1);
-    ASSERT_EQ(GUI_RegisterTaskTypes(), 1);
-    ASSERT_EQ(vnFRONTEND_RegisterTasks(), 1);
-    fe = SGE_CreateTask(VNTT_FE_ROOT, nullptr, nullptr, VNFRONTEND_START_NOTHING, 0);
-    ASSERT_NE(fe, nullptr);
-    root = SGE_TaskData<VNFE_ROOT_DATA>(fe);
-    ASSERT_NE(root->pScreen, nullptr) << "the demo tree's interface screen did not load";
-    root->pPlatoon = vnPLATMAN_CreatePlatoon();  // the front end frees it as it ends
-    ASSERT_NE(root->pPlatoon, nullptr);
-  }
-  void TearDown() override {
-    if (fe) SGE_Send(fe, SGM_TASK_DESTROY, 0, 0);
-    SGE_DispatchMessages();
-    vnPLATMAN_Shutdown();
-    SPW_ReleaseObjectTypes();
-    FrontScreenTest::TearDown();
-  }
-
-  SGE_TASK* fe = nullptr;
-  VNFE_ROOT_DATA* root = nullptr;
-};
+using CampaignMap = FrontEndRoot;
 
 TEST_F(CampaignMap, EveryMissionsWorldHasItsPlanetAndTheMissionCanBeChosen) {
   for (int32_t i = 0; i < VNMISSION_DEFS; ++i) {

@@ -1,6 +1,7 @@
 // The transport: the turn animations its heading calls for, its model following the mover,
 // destruction with the wreck and the shockwave, and its mission events.
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,23 @@ class TransportTest : public PlayTest {
     int32_t n = 0;
     for (int32_t i = 0; t->pShockwaves && i < VNTRANSPORT_SHOCKWAVES; ++i) n += t->pShockwaves[i].bActive != 0;
     return n;
+  }
+  // The truck is destroyed while the mission script, hearing of its loss, does what `heard` does.
+  void DestroyWhileHeard(VNUNIT* truck, const std::function<void()>& heard) {
+    const auto id = static_cast<SGE_PARAM>(truck->dwId);
+    w.SetHook([&heard, id](VNUNIT* unit, int32_t msg, SGE_PARAM p1, SGE_PARAM) -> SGE_RESULT {
+      if (!unit && msg == SGM_VN_MISSCONT_EVENT_TERRAN_KILLED && p1 == id) heard();
+      return -1;
+    });
+    vnUNIT_SetAttrFloat(truck, VN_ATTR_HEALTH, 0.0f);
+    SGE_Send(truck->pController, SGM_UNIT_DAMAGED, 0, 0);
+    w.SetHook(nullptr);
+  }
+  // One loss reported, one wreck and one blast.
+  void ExpectOneWreckReported(VNUNIT* truck) {
+    EXPECT_EQ(Sent(SGM_VN_MISSCONT_EVENT_TERRAN_KILLED).size(), 1u);
+    EXPECT_EQ(Wrecks(truck), 1);
+    EXPECT_EQ(ActiveWaves(Transport(truck)), 1);
   }
   static int32_t Playing(VNTRANSPORT* t) { return t->pModel->pNodes[0].nPrimary; }
   static int32_t MoverCalls(uint32_t id, int32_t msg) {
@@ -288,16 +306,8 @@ TEST_F(TransportTest, TheC3M3ScenesMessagesReachTheTruck) {
   EXPECT_EQ(SGE_Send(truck->pController, SGM_UNIT_GET_CLASS, 0, 0), 8) << "the player drives it";
 
   // Wrecked: the script gives up the wreck as it hears of it.
-  w.SetHook([&](VNUNIT* unit, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
-    if (!unit && msg == SGM_VN_MISSCONT_EVENT_TERRAN_KILLED)
-      SGE_Send(truck->pController, SGM_TRANSPORT_GIVE_UP, 0, 0);
-    return -1;
-  });
-  vnUNIT_SetAttrFloat(truck, VN_ATTR_HEALTH, 0.0f);
-  SGE_Send(truck->pController, SGM_UNIT_DAMAGED, 0, 0);
-  EXPECT_EQ(Sent(SGM_VN_MISSCONT_EVENT_TERRAN_KILLED).size(), 1u);
-  EXPECT_EQ(Wrecks(truck), 1);
-  EXPECT_EQ(ActiveWaves(t), 1);
+  DestroyWhileHeard(truck, [&] { SGE_Send(truck->pController, SGM_TRANSPORT_GIVE_UP, 0, 0); });
+  ExpectOneWreckReported(truck);
   EXPECT_EQ(SGE_Send(truck->pController, SGM_UNIT_GET_CLASS, 0, 0), 0);
 }
 
@@ -321,18 +331,12 @@ TEST_F(TransportTest, TheC1M4ScenesMessagesReachTheTrucks) {
 
   // The first truck is lost: the script releases it and gives it up while it hears of it.
   VNUNIT* lost = trucks[0];
-  w.SetHook([&](VNUNIT* unit, int32_t msg, SGE_PARAM p1, SGE_PARAM) -> SGE_RESULT {
-    if (unit || msg != SGM_VN_MISSCONT_EVENT_TERRAN_KILLED || p1 != static_cast<SGE_PARAM>(lost->dwId)) return -1;
+  DestroyWhileHeard(lost, [&] {
     SGE_Send(lost->pController, SGM_TRANSPORT_CONTROL, 0, 0);
     lost->dwFlags &= ~VNUNIT_F_OBSERVABLE;
     SGE_Send(lost->pController, SGM_TRANSPORT_GIVE_UP, 0, 0);
-    return -1;
   });
-  vnUNIT_SetAttrFloat(lost, VN_ATTR_HEALTH, 0.0f);
-  SGE_Send(lost->pController, SGM_UNIT_DAMAGED, 0, 0);
-  EXPECT_EQ(Sent(SGM_VN_MISSCONT_EVENT_TERRAN_KILLED).size(), 1u);
-  EXPECT_EQ(Wrecks(lost), 1);
-  EXPECT_EQ(ActiveWaves(Transport(lost)), 1);
+  ExpectOneWreckReported(lost);
   EXPECT_EQ(MoverCalls(lost->dwId, SGM_MOVER_STOP), 1);
 
   // The convoy arrives: the other two are hidden, given up and removed, and nobody hears of a loss.
