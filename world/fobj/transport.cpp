@@ -175,8 +175,8 @@ bool MakeWreck(VNTRANSPORT* self) {
   return true;
 }
 
-// The mover stops and the wreck takes the model's place; from here on the transport is dead to
-// every message. True when the wreck stands.
+// The mover stops and the wreck takes the model's place; from here on the transport counts as
+// dead, takes no passengers and is nobody's to drive. True when the wreck stands.
 bool Wreck(VNTRANSPORT* self) {
   VNUNIT* unit = self->pUnit;
   if (unit->pMover) SGE_Send(unit->pMover, SGM_MOVER_STOP, 0, 0);
