@@ -11,7 +11,7 @@ constexpr uint32_t VNFIRESPOT_KIND_COLOURED = 2;
 struct VNFIRESPOT_RECORD {
   float vPos[3];
   float fSize;    // burn radius and sprite size
-  float fLife;    // seconds
+  float fLife;    // seconds; negative: until the flame manager goes
   float afKeep[2];  // kept with the spot
   uint32_t dwUnused;
   uint32_t dwSpare;

@@ -131,7 +131,7 @@ void Frame(VNFLAMEMAN* self) {
   self->fIdle = 0.0f;
   const float delta = SGE_GetFrameDelta();
   for (VNFLAMEMAN_SPOT& spot : self->aSpots) {
-    if (!(spot.dwFlags & VNFLAMEMAN_BURNING)) continue;
+    if (!(spot.dwFlags & VNFLAMEMAN_BURNING) || spot.fLeft < 0.0f) continue;
     spot.fLeft -= delta;
     if (spot.fLeft <= 0.0f) PutOut(self, &spot);
   }

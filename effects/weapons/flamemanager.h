@@ -1,7 +1,8 @@
 #pragma once
 // The flame manager: one unit per flame weapon, made by its flame stream, that keeps up to ten
 // fire spots burning on the ground, burns the units standing in them every frame, and removes
-// itself once it has gone 60 s without a spot.
+// itself once it has gone 60 s without a spot. A spot given a negative lifetime (the scripts'
+// camp fires and fire rings) burns until the manager goes.
 #include <cstdint>
 
 #include "effects/weapons/firespot.h"
@@ -21,7 +22,7 @@ constexpr uint32_t VNFLAMEMAN_DEBUG_DISPLAY = 0x8;
 struct VNFLAMEMAN_SPOT {
   SPW_VECTOR vPos;
   float fSize;  // burn radius and sprite size
-  float fLeft;  // seconds still to burn
+  float fLeft;  // seconds still to burn; below 0 it burns until the manager goes
   float afKeep[2];
   uint32_t dwFlags;  // VNFLAMEMAN_BURNING
   SPW_SPRITE* pSprite;

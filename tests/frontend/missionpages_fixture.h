@@ -2,7 +2,8 @@
 // The mission screen of a platoon bound for C1M2, drawn through the driver's code over the demo
 // tree: the real front end (started without a first screen) with its interface screen and
 // icons, the platoon in play handed to it as a load does, the mission's interface read as the
-// campaign map reads it, and the mission screen under it, whose pages the tests open.
+// campaign map reads it, and the mission screen under it, whose pages the tests open. The front
+// end with its empty platoon alone is FrontEndRoot.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,11 +18,10 @@
 
 namespace screentest {
 
-class MissionPages : public FrontScreenTest {
+// The real front end over the demo tree, started without a first screen, with its interface
+// screen and icons, and an empty platoon in play handed to it as a load does.
+class FrontEndRoot : public FrontScreenTest {
  protected:
-  static constexpr int32_t kLieutenantSlot = VNPLATOON_FIRST_FIELDED;
-  static constexpr int32_t kReserveSlot = 0;
-
   void SetUp() override {
     FrontScreenTest::SetUp();
     if (HasFatalFailure()) return;
@@ -34,15 +34,8 @@ class MissionPages : public FrontScreenTest {
     ASSERT_NE(fe, nullptr);
     root = SGE_TaskData<VNFE_ROOT_DATA>(fe);
     ASSERT_NE(root->pScreen, nullptr) << "the demo tree's interface screen did not load";
-    VNPLATOON* platoon = vnPLATMAN_CreatePlatoon();
-    ASSERT_NE(platoon, nullptr);
-    std::snprintf(platoon->szCurrentLevel, sizeof platoon->szCurrentLevel, "C1M2");
-    lieutenant = Soldier(platoon, kLieutenantSlot, 2, "Ira Vole");
-    recruit = Soldier(platoon, kReserveSlot, 1, "Tam Oskar");
-    root->pPlatoon = platoon;  // the front end frees it as it ends
-    vnFRONTEND_ReadMissionInterface(root);
-    mission = SGE_CreateTask(VNTT_FE_MISSION, fe, nullptr, SGE_PtrParam(root), 0);
-    ASSERT_NE(mission, nullptr);
+    root->pPlatoon = vnPLATMAN_CreatePlatoon();  // the front end frees it as it ends
+    ASSERT_NE(root->pPlatoon, nullptr);
   }
   void TearDown() override {
     if (fe) SGE_Send(fe, SGM_TASK_DESTROY, 0, 0);
@@ -50,6 +43,27 @@ class MissionPages : public FrontScreenTest {
     vnPLATMAN_Shutdown();
     SPW_ReleaseObjectTypes();
     FrontScreenTest::TearDown();
+  }
+
+  SGE_TASK* fe = nullptr;
+  VNFE_ROOT_DATA* root = nullptr;
+};
+
+class MissionPages : public FrontEndRoot {
+ protected:
+  static constexpr int32_t kLieutenantSlot = VNPLATOON_FIRST_FIELDED;
+  static constexpr int32_t kReserveSlot = 0;
+
+  void SetUp() override {
+    FrontEndRoot::SetUp();
+    if (HasFatalFailure()) return;
+    VNPLATOON* platoon = root->pPlatoon;
+    std::snprintf(platoon->szCurrentLevel, sizeof platoon->szCurrentLevel, "C1M2");
+    lieutenant = Soldier(platoon, kLieutenantSlot, 2, "Ira Vole");
+    recruit = Soldier(platoon, kReserveSlot, 1, "Tam Oskar");
+    vnFRONTEND_ReadMissionInterface(root);
+    mission = SGE_CreateTask(VNTT_FE_MISSION, fe, nullptr, SGE_PtrParam(root), 0);
+    ASSERT_NE(mission, nullptr);
   }
 
   static VNPLATOON_UNIT* Soldier(VNPLATOON* platoon, int32_t slot, int32_t rank, const char* name) {
@@ -85,8 +99,6 @@ class MissionPages : public FrontScreenTest {
     return text;
   }
 
-  SGE_TASK* fe = nullptr;
-  VNFE_ROOT_DATA* root = nullptr;
   SGE_TASK* mission = nullptr;
   VNPLATOON_UNIT* lieutenant = nullptr;
   VNPLATOON_UNIT* recruit = nullptr;

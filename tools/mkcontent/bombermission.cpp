@@ -48,7 +48,8 @@ bool WriteSaveSlot(const std::string& root) {
   platoon.name = "Blister Field";
   platoon.currentLevel = VNMKCONTENT_BOMBER_MISSION;
   platoon.units[kEngineerSlot].reset();
-  return vnMKCONTENT_WriteSaveSlot(root, VNMKCONTENT_BOMBER_SLOT, platoon);
+  return vnMKCONTENT_WriteSaveSlot(root, VNMKCONTENT_BOMBER_SLOT, platoon) &&
+         vnMKCONTENT_WriteMissionPlatoon(root, platoon);
 }
 
 }  // namespace

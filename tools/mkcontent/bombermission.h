@@ -5,7 +5,8 @@
 // soldiers, run at them once half their health is shot away and burst among them; the other
 // consorts, whose sparks arc from soldier to soldier. Both bugs are built tough and quick in the
 // demo rows, so that they reach the soldiers before the rifles bring them down. Its platoon, the
-// demo platoon without its combat engineer, waits in the save slot "platoons/sg4.plt".
+// demo platoon without its combat engineer, waits in the save slot "platoons/sg4.plt" and as the
+// mission's own, "platoons/C1M3.plt".
 #include <string>
 
 constexpr char VNMKCONTENT_BOMBER_MISSION[] = "C1M3";

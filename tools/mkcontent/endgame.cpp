@@ -55,7 +55,8 @@ bool WriteSaveSlot(const std::string& root) {
   VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
   platoon.name = "The Last Landing";
   platoon.currentLevel = VNMKCONTENT_ENDGAME_MISSION;
-  return vnMKCONTENT_WriteSaveSlot(root, VNMKCONTENT_ENDGAME_SLOT, platoon);
+  return vnMKCONTENT_WriteSaveSlot(root, VNMKCONTENT_ENDGAME_SLOT, platoon) &&
+         vnMKCONTENT_WriteMissionPlatoon(root, platoon);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // The demo tree's end game, ENDGAME: a ground four times as wide as the other missions' (the
 // end sequence plays far from the landing area, around the point the credits' camera circles),
 // the closing sequence "Export/SSE/theend/endseq.SSE" in which a camera follows two fighters
-// over it, and the save slot "platoons/sg6.plt" whose platoon goes into it.
+// over it, and the save slot "platoons/sg6.plt" whose platoon goes into it, also written as the
+// mission's own, "platoons/ENDGAME.plt".
 #include <cstdint>
 #include <string>
 

@@ -57,7 +57,8 @@ bool WriteSaveSlot(const std::string& root) {
   platoon.currentLevel = VNMKCONTENT_HOPPER_MISSION;
   if (auto& sergeant = platoon.units[kCannonSlot])
     sergeant->types[kSecondWeapon] = "VN_UNIT_TYPE_WEAPON_CHAINCANNON_0";
-  return vnMKCONTENT_WriteSaveSlot(root, VNMKCONTENT_HOPPER_SLOT, platoon);
+  return vnMKCONTENT_WriteSaveSlot(root, VNMKCONTENT_HOPPER_SLOT, platoon) &&
+         vnMKCONTENT_WriteMissionPlatoon(root, platoon);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // sends out hoppers on its timer; the other lies under the ground until soldiers come near,
 // then erupts and bursts out more hoppers than the mission's definition lets bug holes keep
 // alive at once. Its platoon waits in the save slot "platoons/sg1.plt", which the platoon files
-// screen copies into the platoon in play.
+// screen copies into the platoon in play, and as the mission's own, "platoons/C1M1C.plt".
 #include <string>
 
 constexpr char VNMKCONTENT_HOPPER_MISSION[] = "C1M1C";

@@ -132,7 +132,8 @@ bool WriteSaveSlot(const std::string& root) {
     if (auto& soldier = platoon.units[slot]) soldier->types[kWeapon] = "VN_UNIT_TYPE_WEAPON_GRENADE_0";
   platoon.name = "Ridge Landing";
   platoon.currentLevel = VNMKCONTENT_LANDING_MISSION;
-  return vnMKCONTENT_WriteSaveSlot(root, VNMKCONTENT_LANDING_SLOT, platoon);
+  return vnMKCONTENT_WriteSaveSlot(root, VNMKCONTENT_LANDING_SLOT, platoon) &&
+         vnMKCONTENT_WriteMissionPlatoon(root, platoon);
 }
 
 }  // namespace

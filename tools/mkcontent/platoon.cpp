@@ -90,6 +90,7 @@ bool vnMKCONTENT_Platoon(const std::string& root) {
                   vnWRITE_PromoteFile(root + "/units/vn_promote.txt", Promotions()) &&
                   vnWRITE_PlatoonFile(root + "/platoons/inplay.plt", vnMKCONTENT_DemoPlatoon()) &&
                   vnWRITE_PlatoonFile(root + "/" + VNMKCONTENT_FIRST_SLOT, first) &&
+                  vnMKCONTENT_WriteMissionPlatoon(root, vnMKCONTENT_DemoPlatoon()) &&
                   WriteDamagedSlot(root + "/" + VNMKCONTENT_DAMAGED_SLOT);
   if (!ok) PLAT_Trace("vnMKCONTENT_Platoon: could not write the promotions and the platoon\n");
   return ok;
@@ -99,4 +100,9 @@ bool vnMKCONTENT_WriteSaveSlot(const std::string& root, const char* slot,
                                const VNWRITE_PLATOON& platoon) {
   return PLAT_MakeDirectory((root + "/platoons").c_str()) &&
          vnWRITE_PlatoonFile(root + "/" + slot, platoon);
+}
+
+bool vnMKCONTENT_WriteMissionPlatoon(const std::string& root, const VNWRITE_PLATOON& platoon) {
+  return PLAT_MakeDirectory((root + "/platoons").c_str()) &&
+         vnWRITE_PlatoonFile(root + "/" + vnMKCONTENT_MissionPlatoonFile(platoon.currentLevel), platoon);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The demo tree's promotion table "units/vn_promote.txt", the platoon in play
 // "platoons/inplay.plt" (a full strike team whose next mission is C1M1A), the same platoon in
-// save slot 0 and a damaged save slot.
+// save slot 0 and as C1M1A's own platoon, and a damaged save slot.
 #include <string>
 
 #include "tools/writers/platoon_writer.h"
@@ -12,6 +12,15 @@ bool vnMKCONTENT_Platoon(const std::string& root);
 // Writes the platoon into its save slot ("platoons/sg<n>.plt" under root), making the folder.
 bool vnMKCONTENT_WriteSaveSlot(const std::string& root, const char* slot,
                                const VNWRITE_PLATOON& platoon);
+
+// Each mission the demo tree holds has its own platoon, "platoons/<mission>.plt", whose next
+// mission it is: scripts/run-game and the playthroughs put it in play. The save slots stay the
+// player's and the free-play beds'.
+inline std::string vnMKCONTENT_MissionPlatoonFile(const std::string& mission) {
+  return "platoons/" + mission + ".plt";
+}
+// Writes the platoon as the own platoon of its next mission, making the folder.
+bool vnMKCONTENT_WriteMissionPlatoon(const std::string& root, const VNWRITE_PLATOON& platoon);
 
 constexpr char VNMKCONTENT_FIRST_SLOT[] = "platoons/sg0.plt";
 constexpr char VNMKCONTENT_FIRST_SLOT_NAME[] = "First Landing";

@@ -219,7 +219,8 @@ bool WriteSaveSlot(const std::string& root) {
   // The campaign's missions take no specialists along.
   for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
     platoon.units[slot].reset();
-  return vnMKCONTENT_WriteSaveSlot(root, VNMKCONTENT_VOLCANO_SLOT, platoon);
+  return vnMKCONTENT_WriteSaveSlot(root, VNMKCONTENT_VOLCANO_SLOT, platoon) &&
+         vnMKCONTENT_WriteMissionPlatoon(root, platoon);
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 // last: "SS2" by the landing, the crash site "SS4", Commander Quellin's site "SS5" where she
 // stands, "SS8", the bridge "br_03" and the retrieval zone "RZone" last. Two plasma bugs wait
 // north of the landing. Its sequences, the mission's text, interface file and locale lines
-// ("L<n>") and a platoon that names it, in the save slot "platoons/sg9.plt", come with it.
+// ("L<n>") and a platoon that names it, in the save slot "platoons/sg9.plt" and as the mission's
+// own, "platoons/C2M6.plt", come with it.
 #include <map>
 #include <string>
 #include <vector>

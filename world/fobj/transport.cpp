@@ -33,7 +33,8 @@ const float kCosOneDegree = std::cos(SPW_PI / 180.0f);
 // "turnLeft" started along +x runs mirrored from this frame.
 constexpr float kTurnMirrorFrames = 90.0f;
 constexpr float kGoSpeedScale = 0.125f;
-constexpr int32_t kClassAlive = 8;
+// The pick kind of the mission hook's object: a click on it switches the hook.
+constexpr int32_t kClassMissionHook = 8;
 
 // The wreck's blast: flashes and the blast sound, a sphere, seven burning pieces and a smoke
 // column for three seconds.
@@ -65,6 +66,7 @@ void Create(VNTRANSPORT* self, VNUNIT* unit, const VNUNIT_CREATE* create) {
   std::memset(static_cast<void*>(self), 0, sizeof *self);
   self->pUnit = unit;
   self->fScale = 1.0f;
+  self->bPlayerControl = 1;
   self->nDeathType = SPW_NO_OBJECT_TYPE;
   for (int32_t& a : self->anAnims) a = -1;
   if (!unit) return;
@@ -120,6 +122,23 @@ void ChooseAnimation(VNTRANSPORT* self) {
   }
 }
 
+// Each listed unit that has come near enough boards, reported once.
+void Board(VNTRANSPORT* self) {
+  const VNUNIT* unit = self->pUnit;
+  const float reach = unit->fRadius + self->fBoardRadius;
+  // The script may end boarding, or give the transport up, while it hears of a passenger.
+  for (int32_t i = 0; i < self->nPassengers && self->bBoarding; ++i) {
+    const uint32_t id = self->adwPassengers[i];
+    const VNUNIT* passenger = id ? vnUNITMAN_GetUnit(id) : nullptr;
+    if (!passenger || vnUNIT_IsDead(id)) continue;
+    const float dx = passenger->vPos.x - unit->vPos.x, dy = passenger->vPos.y - unit->vPos.y;
+    if (dx * dx + dy * dy > reach * reach) continue;
+    self->adwPassengers[i] = 0;
+    vnMISSCONT_RaiseEvent(SGM_VN_MISSCONT_EVENT_PASSENGER_PICKED_UP, static_cast<SGE_PARAM>(unit->dwId),
+                          static_cast<SGE_PARAM>(id));
+  }
+}
+
 void Update(VNTRANSPORT* self) {
   vnShockwave_UpdatePool(self->pShockwaves, VNTRANSPORT_SHOCKWAVES);
   if (self->bDead) return;
@@ -134,8 +153,7 @@ void Update(VNTRANSPORT* self) {
     self->fSampleTimer = 0.0f;
     self->vSampled = Heading(self);
   }
-  vnMISSCONT_RaiseEvent(SGM_VN_MISSCONT_EVENT_PASSENGER_PICKED_UP,
-                        static_cast<SGE_PARAM>(self->pUnit->dwId), 0);
+  if (self->bBoarding) Board(self);
 }
 
 // The wreck joins the unit's objects; without a list node for it there is no wreck and no wave.
@@ -157,17 +175,54 @@ bool MakeWreck(VNTRANSPORT* self) {
   return true;
 }
 
-void Destroy(SGE_TASK* task, VNTRANSPORT* self) {
+// The mover stops and the wreck takes the model's place; from here on the transport counts as
+// dead, takes no passengers and is nobody's to drive. True when the wreck stands.
+bool Wreck(VNTRANSPORT* self) {
   VNUNIT* unit = self->pUnit;
   if (unit->pMover) SGE_Send(unit->pMover, SGM_MOVER_STOP, 0, 0);
   vnFOBJPLAY_Show(self->pModel, false);
-  if (MakeWreck(self)) {
+  self->bDead = 1;
+  self->bBoarding = 0;
+  self->bPlayerControl = 0;
+  return MakeWreck(self);
+}
+
+// Dead before the report: the script may give up the wreck while it hears of the loss.
+void Destroy(SGE_TASK* task, VNTRANSPORT* self) {
+  const VNUNIT* unit = self->pUnit;
+  if (Wreck(self)) {
     const VNSHOCKWAVE_REQUEST wave = Wave(task, unit->vPos);
     vnShockwave_Start(self->pShockwaves, &wave, VNTRANSPORT_SHOCKWAVES);
   }
   vnMISSCONT_RaiseEvent(SGM_VN_MISSCONT_EVENT_TERRAN_KILLED, static_cast<SGE_PARAM>(unit->dwId),
                         static_cast<SGE_PARAM>(unit->nType));
-  self->bDead = 1;
+}
+
+void GiveUp(VNTRANSPORT* self) {
+  if (!self->bDead) Wreck(self);
+}
+
+void TakeControl(VNTRANSPORT* self, SGE_PARAM on) { self->bPlayerControl = on != 0 && !self->bDead; }
+
+// The list is copied: scripts hand it over from their stack.
+SGE_RESULT OpenBoarding(VNTRANSPORT* self, const VNTRANSPORT_BOARDING* b) {
+  if (self->bDead) return 0;
+  if (!b || !b->pIds || b->nCount <= 0 || b->nCount > VNTRANSPORT_PASSENGERS || !(b->fRadius >= 0.0f)) {
+    PLAT_Trace("TRANSPORT: unit %u refuses a boarding of %d passengers (at most %d)\n", self->pUnit->dwId,
+               b ? b->nCount : 0, VNTRANSPORT_PASSENGERS);
+    return 0;
+  }
+  std::memcpy(self->adwPassengers, b->pIds, sizeof(uint32_t) * static_cast<size_t>(b->nCount));
+  self->nPassengers = b->nCount;
+  self->fBoardRadius = b->fRadius;
+  self->bBoarding = 1;
+  return 1;
+}
+
+SGE_RESULT Boarding(VNTRANSPORT* self, SGE_PARAM open, SGE_PARAM record) {
+  if (open) return OpenBoarding(self, SGE_ParamPtr<const VNTRANSPORT_BOARDING>(record));
+  self->bBoarding = 0;
+  return 0;
 }
 
 void Damaged(SGE_TASK* task, VNTRANSPORT* self) {
@@ -191,7 +246,7 @@ void End(VNTRANSPORT* self) {
   self->pModel = nullptr;
 }
 
-SGE_RESULT Answer(VNTRANSPORT* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PARAM) {
+SGE_RESULT Answer(VNTRANSPORT* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
   switch (msg) {
     case SGM_TASK_DESTROY: End(self); return 0;
     case SGM_TASK_DRAW: {
@@ -205,13 +260,17 @@ SGE_RESULT Answer(VNTRANSPORT* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, 
     case SGM_UNIT_GET_OBJECT: return SGE_PtrResult(self->pModel);
     case SGM_UNIT_DAMAGED: Damaged(task, self); return 0;
     case SGM_UNIT_IS_INVULNERABLE: return self->bDead;
-    case SGM_UNIT_IS_DEAD: return Health(self) <= 0.0f ? 1 : 0;
+    case SGM_UNIT_IS_DEAD: return self->bDead || Health(self) <= 0.0f ? 1 : 0;
     case SGM_UNIT_SET_VISIBLE: vnFOBJPLAY_Show(self->pModel, p1 != 0 && !self->bDead); return 0;
     case SGM_UNIT_GET_LOCATOR: return vnFOBJPLAY_WriteVector(p1, self->pUnit->vPos);
-    case SGM_UNIT_GET_CLASS: return Health(self) > 0.0f ? kClassAlive : 0;
+    case SGM_UNIT_GET_CLASS:
+      return self->bPlayerControl && !self->bDead && Health(self) > 0.0f ? kClassMissionHook : 0;
     case SGM_UNIT_GET_SCALE: return SGE_PtrResult(&self->fScale);
     case SGM_UNIT_GOTO_POINT: Drive(self, SGM_MOVER_GOTO, p1, 0); return 0;
     case SGM_UNIT_SEQUENCE_TRANSFORM: Place(self, SGE_ParamPtr<const VNSS_COMPONENT>(p1)); return 0;
+    case SGM_TRANSPORT_CONTROL: TakeControl(self, p2); return 0;
+    case SGM_TRANSPORT_GIVE_UP: GiveUp(self); return 0;
+    case SGM_TRANSPORT_BOARD: return Boarding(self, p1, p2);
     default: return 0;
   }
 }

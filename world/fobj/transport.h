@@ -1,7 +1,8 @@
 #pragma once
 // The troop transport: a ground vehicle driven through its mover, whose model follows the
 // movement record and plays "go" or a turn as its heading swings; when destroyed it leaves a
-// burning wreck and a shockwave.
+// burning wreck and a shockwave. Scripts hand it to the player and back, open it to passengers
+// and give it up.
 #include <cstdint>
 
 #include "engine/kernel/kernel.h"
@@ -17,6 +18,24 @@ constexpr int32_t VNTRANSPORT_SHOCKWAVES = 3;
 constexpr float VNTRANSPORT_STEP_SECONDS = 0.05f;
 constexpr float VNTRANSPORT_SAMPLE_SECONDS = 0.2f;
 
+// p2 1 gives the player control of it (it is then the mission hook's object), 0 takes it; a new
+// transport is the player's.
+constexpr int32_t SGM_TRANSPORT_CONTROL = 7188;
+// It becomes a wreck quietly: no blast and no report of its loss.
+constexpr int32_t SGM_TRANSPORT_GIVE_UP = 7189;
+// p1 1 and p2 a VNTRANSPORT_BOARDING lets those units board; p1 0 ends boarding. Each boarding is
+// reported once: SGM_VN_MISSCONT_EVENT_PASSENGER_PICKED_UP, p1 its unit id, p2 the passenger's.
+constexpr int32_t SGM_TRANSPORT_BOARD = 7191;
+
+// Who may board and how near they come: a unit boards once its distance on the ground from the
+// transport is at most the transport's radius and the boarding radius together.
+struct VNTRANSPORT_BOARDING {
+  const uint32_t* pIds;  // unit ids, copied
+  int32_t nCount;
+  float fRadius;
+};
+constexpr int32_t VNTRANSPORT_PASSENGERS = 16;
+
 enum VNTRANSPORT_TURN : int32_t { VNTRANSPORT_GO, VNTRANSPORT_TURN_LEFT, VNTRANSPORT_TURN_RIGHT };
 
 struct VNTRANSPORT {
@@ -31,6 +50,11 @@ struct VNTRANSPORT {
   int32_t bDead;
   VNSHOCKWAVE* pShockwaves;
   float fScale;
+  int32_t bPlayerControl;
+  int32_t bBoarding;
+  float fBoardRadius;
+  uint32_t adwPassengers[VNTRANSPORT_PASSENGERS];  // still to board; 0 once boarded
+  int32_t nPassengers;
 };
 
 // The value of its shockwaves' nodes on the effect draw list: SGM_TASK_DRAW from such a node

@@ -40,6 +40,12 @@ class FlameManagerTest : public projectiletest::ProjectileTest {
     SGE_Send(manager->pController, SGM_FLAME_ADDSPOT, SGE_PtrParam(&r), 0);
   }
   bool Here() const { return Alive(id); }
+  int32_t Flames() const {
+    int32_t n = 0;
+    for (SPW_SPRITE* s : SGE_ListRecords<SPW_SPRITE>(&w.scene()->sprites))
+      n += s->pSet == vnEFFECT_GetClass(VNFLAMEMAN_SPOT_CLASS);
+    return n;
+  }
 
   SGE_TASK* classes = nullptr;
   VNUNIT* manager = nullptr;
@@ -105,10 +111,23 @@ TEST_F(FlameManagerTest, EachSpotKeepsItsOwnFlamesColouredByItsKind) {
   }
   EXPECT_EQ(flames, 2);
   Run(1.5f);  // the coloured spot goes out, and its flames with it
-  int32_t left = 0;
-  for (SPW_SPRITE* s : SGE_ListRecords<SPW_SPRITE>(&w.scene()->sprites))
-    if (s->pSet == vnEFFECT_GetClass(VNFLAMEMAN_SPOT_CLASS)) ++left;
-  EXPECT_EQ(left, 1);
+  EXPECT_EQ(Flames(), 1);
+}
+
+// The scripts' camp fires and fire rings: a spot given a lifetime of -1 burns on past the idle
+// limit, and its flames go with the manager.
+TEST_F(FlameManagerTest, ASpotWithoutALifetimeBurnsUntilTheManagerGoes) {
+  Spot({10, 10, 0}, 2.0f, -1.0f);
+  Run(VNFLAMEMAN_IDLE_LIMIT + 10.0f);
+  ASSERT_TRUE(Here());
+  EXPECT_EQ(Flames(), 1);
+  VNUNIT* bug = Bug({10, 10.5f, 0});
+  ASSERT_NE(bug, nullptr);
+  Run(0.45f);
+  EXPECT_LT(Health(bug), kBugHealth) << "the fire still burns";
+  w.Destroy(manager);
+  EXPECT_FALSE(Here());
+  EXPECT_EQ(Flames(), 0);
 }
 
 }  // namespace

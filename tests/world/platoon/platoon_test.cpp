@@ -20,9 +20,11 @@
 #include "platform/ini.h"
 #include "platform/random.h"
 #include "tests/world/support/testworld.h"
+#include "tools/mkcontent/platoon.h"
 #include "tools/writers/file_writer.h"
 #include "tools/writers/platoon_writer.h"
 #include "tools/writers/promote_writer.h"
+#include "world/mission/missiondef.h"
 #include "world/platoon/platman.h"
 #include "world/unittype/unittype.h"
 
@@ -493,6 +495,29 @@ TEST(DemoPlatoon, AFullStrikeTeamForTheFirstTraining) {
   EXPECT_EQ(specialists, (std::vector<int32_t>{VN_UNIT_TYPE_TERRAN_MEDIC_FEM, VN_UNIT_TYPE_TERRAN_COMBATENG,
                                                VN_UNIT_TYPE_TERRAN_MIST_FEM, VN_UNIT_TYPE_TERRAN_PSYCHIC}));
   vnPLATMAN_FreePlatoon(p);
+  vnPLATMAN_Shutdown();
+}
+
+// Each mission whose content the demo tree holds has its own platoon, which opens and goes into
+// it; no mission without content has one.
+TEST(DemoPlatoon, EachMissionOfTheDemoTreeHasItsOwnPlatoonGoingIntoIt) {
+  vnworld::TestWorld w;
+  ASSERT_TRUE(vnworld::WriteDemoTree(w.content().path()));
+  ASSERT_EQ(vnPLATMAN_Init(), 1);
+  std::vector<std::string> held;
+  for (int32_t i = 0; i < VNMISSION_DEFS; ++i) {
+    const std::string mission = vnMISSCONT_GetMissionDefByIndex(i)->pszName;
+    const std::string file = vnMKCONTENT_MissionPlatoonFile(mission);
+    const bool content = std::filesystem::is_directory(w.content().file("missions/" + mission));
+    EXPECT_EQ(std::filesystem::exists(w.content().file(file)), content) << file;
+    if (!content) continue;
+    held.push_back(mission);
+    VNPLATOON* p = vnPLATMAN_OpenPlatoon(file.c_str());
+    ASSERT_NE(p, nullptr) << file;
+    EXPECT_EQ(std::string(p->szCurrentLevel), mission);
+    vnPLATMAN_FreePlatoon(p);
+  }
+  EXPECT_EQ(held, (std::vector<std::string>{"C1M1A", "C1M1C", "C1M2", "C1M3", "C2M6", "ENDGAME"}));
   vnPLATMAN_Shutdown();
 }
 
