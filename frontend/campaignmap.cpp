@@ -79,6 +79,7 @@ void Close(VNFE_SCREEN* screen, int32_t) {
   hub.pPlanet = nullptr;
   PLAT_Trace(">Destroying all DObject instances and references\n");
   SPW_FreeAllObjectTypes();
+  SPW_ResetClassTable();
   PLAT_Trace("<Destroying all DObject instances and references\n");
 }
 
