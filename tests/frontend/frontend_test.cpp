@@ -181,7 +181,8 @@ TEST_F(FrontEndFlow, EachStartKindShowsItsFirstScreen) {
                {VNFRONTEND_START_DEBRIEFING, VNTT_FE_MISSION},
                {VNFRONTEND_START_NOTHING, 0},
                {VNFRONTEND_START_TRAINING, VNTT_FE_TRAINING},
-               {VNFRONTEND_START_PROGRAM, VNTT_MOVIEPLAYER}};
+               {VNFRONTEND_START_PROGRAM, VNTT_MOVIEPLAYER},
+               {VNFRONTEND_START_CAMPAIGN, VNTT_FE_CAMPAIGN}};
   WritePlatoon("C1M2");
   for (const auto& c : cases) {
     ASSERT_NE(Start(c.kind), nullptr);
@@ -338,8 +339,7 @@ TEST_F(FrontEndFlow, TheCampaignMapsEndStartsTheClassTableAfresh) {
   };
   EXPECT_TRUE(tried());
   EXPECT_FALSE(tried()) << "a failed file is not opened again";
-  ASSERT_NE(Start(VNFRONTEND_START_NOTHING), nullptr);
-  End(VNTT_FE_START, VNFE_START_CONTINUE);
+  ASSERT_NE(Start(VNFRONTEND_START_CAMPAIGN), nullptr);
   ASSERT_EQ(Screens(), std::vector<int32_t>{VNTT_FE_CAMPAIGN});
   {
     vntest::TraceCapture trace;
