@@ -202,17 +202,10 @@ void vnBugHole_ApplyKeyword(SGE_TASK* holeTask, VNBUGHOLE* hole, int32_t keyword
     case VNBHK_NUM_WORKERS:
       ReadInt(line, &hole->nWorkerCap, "[BUGHOLE] Failed to read NumWorkers value.\n");
       break;
-    case VNBHK_CENTREBUGS: {
-      // The hole's root zone holds them, and its capacity adds into the zones' sums.
-      int32_t bugs = 0;
-      if (!ReadInt(line, &bugs, "[BUGHOLE] Failed to read CentreBugs value.\n")) break;
-      if (bugs < 0 || bugs > VNPATROLZONE_MAX_MEMBERS)
-        PLAT_Trace("[BUGHOLE] CentreBugs [%d] is outside 0..%d; ignored.\n", bugs,
-                   VNPATROLZONE_MAX_MEMBERS);
-      else
-        hole->nCentreBugs = bugs;
+    case VNBHK_CENTREBUGS:
+      // The root zone's capacity; its member list keeps its own bound as bugs join.
+      ReadInt(line, &hole->nCentreBugs, "[BUGHOLE] Failed to read CentreBugs value.\n");
       break;
-    }
     case VNBHK_TOTALBUGS:
       ReadInt(line, &hole->nLeft, "[BUGHOLE] Failed to read TotalBugs value.\n");
       break;

@@ -201,8 +201,11 @@ int32_t vnBugHole_SpawnRun(VNBUGHOLE* hole, int32_t most) {
 
 int32_t vnBugHole_Burst(VNBUGHOLE* hole) {
   const float alarm = std::fmin(hole->fAlarm, kBurstAlarm);
-  hole->nBurst = static_cast<int32_t>(static_cast<float>(ReserveCap(hole) + hole->nPatrolCap) *
-                                      alarm * kBurstShare);
+  // Summed as floats: a patrol cap read from a file may be near the largest int. No burst makes
+  // more bugs than a hole holds.
+  const float bugs = static_cast<float>(ReserveCap(hole)) + static_cast<float>(hole->nPatrolCap);
+  hole->nBurst = static_cast<int32_t>(
+      std::fmin(bugs * alarm * kBurstShare, static_cast<float>(VNBUGHOLE_MAX_LIVE)));
   return vnBugHole_SpawnRun(hole, hole->nBurst);
 }
 

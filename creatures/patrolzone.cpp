@@ -1,5 +1,7 @@
 #include "creatures/patrolzone.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -397,10 +399,11 @@ VNPATROLZONE* vnPatrolZone_ParentOrSubtree(VNPATROLZONE* zone, const VNPATROLZON
 
 int32_t vnPatrolZone_TotalCapacity(const VNPATROLZONE* zone) {
   if (!zone) return 0;
-  int32_t total = zone->nCapacity;
+  // Capacities come from files and node names unbounded: the sum stays within an int.
+  int64_t total = zone->nCapacity;
   for (const VNPATROLZONE* child : VNPATROLZONE_CHILDREN(&zone->children))
-    total += vnPatrolZone_TotalCapacity(child);
-  return total;
+    total = std::clamp<int64_t>(total + vnPatrolZone_TotalCapacity(child), INT32_MIN, INT32_MAX);
+  return static_cast<int32_t>(total);
 }
 
 void vnPatrolZone_Bounds(const VNPATROLZONE* zone, float radius, int32_t mode,

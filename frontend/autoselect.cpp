@@ -207,14 +207,12 @@ void PlaceSpecialists(RUN& run) {
 }
 
 VNPLATOON_UNIT* MissingTech(const VNPLATOON* p, int32_t* word) {
-  for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_FIRST_SPECIALIST; ++slot) {
-    VNPLATOON_UNIT* soldier = p->apUnits[slot];
-    for (int32_t i = 0; soldier && i < kTechWords; ++i)
-      if (soldier->anEquipment[i] == VNPLATOON_NONE) {
-        *word = i;
-        return soldier;
-      }
-  }
+  VNPLATOON_UNIT* soldier = vnPLATMAN_GetUnit(p, vnPLATMAN_FindUnitMissingTech(p));
+  for (int32_t i = 0; soldier && i < kTechWords; ++i)
+    if (soldier->anEquipment[i] == VNPLATOON_NONE) {
+      *word = i;
+      return soldier;
+    }
   return nullptr;
 }
 

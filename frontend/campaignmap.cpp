@@ -9,6 +9,7 @@
 #include "engine/quad/quad.h"
 #include "frontend/missiontext.h"
 #include "frontend/screens.h"
+#include "missions/control/controller/controller.h"
 #include "platform/trace.h"
 #include "shell/sound/sound.h"
 #include "shell/state.h"
@@ -79,6 +80,7 @@ void Close(VNFE_SCREEN* screen, int32_t) {
   hub.pPlanet = nullptr;
   PLAT_Trace(">Destroying all DObject instances and references\n");
   SPW_FreeAllObjectTypes();
+  SPW_ResetClassTable();
   PLAT_Trace("<Destroying all DObject instances and references\n");
 }
 
@@ -100,6 +102,15 @@ void DrawTexts(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
                          true, font, hub.pDef->pszTitle, VNFE_TEXT_COLOUR);
 }
 
+// Why the mission the player last launched could not be built, across the top of the map.
+void DrawLoadFailure(SPW_DISPLAYNODE* node) {
+  const char* reason = vnMISSCONT_GetLoadFailure();
+  const SPW_FONT* font = vnMAIN_GetTextFont();
+  if (!font || !reason[0]) return;
+  SPW_DrawTextCentred(node, font, reason, VNFE_LOAD_FAILURE_X, VNFE_LOAD_FAILURE_Y, VNFE_TEXT_DEPTH,
+                      VNFE_LOAD_FAILURE_COLOUR);
+}
+
 void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
   GUI_SCREEN* gui = screen->pRoot ? screen->pRoot->pScreen : nullptr;
   for (int32_t set : {VNFE_SET_VEXNETLINK, VNFE_SET_CAMPAIGNGAME})
@@ -109,6 +120,7 @@ void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
     SPW_DrawNodeItems(node, screen->hub.pPlanet, 0.0f, 0.0f, VNFE_PANEL_DEPTH);
     DrawTexts(screen, node);
   }
+  DrawLoadFailure(node);
   vnFESCREEN_DrawPanel(screen, node);
 }
 

@@ -134,6 +134,24 @@ int32_t vnPLATMAN_HasRoomForSecondItem(const VNPLATOON_UNIT* soldier) {
   return kind == N || kind < HandsOf(soldier).nCount ? 1 : 0;
 }
 
+int32_t vnPLATMAN_GetItemKind(const VNPLATOON_UNIT* soldier) {
+  if (!soldier || soldier->anWeapons[0] == VNPLATOON_NONE) return N;
+  return KindFor(soldier, soldier->anWeapons[0]);
+}
+
+int32_t vnPLATMAN_IsDoubleWeapon(const VNPLATOON_UNIT* soldier) {
+  return vnPLATMAN_GetItemKind(soldier) != N ? HandsOf(soldier).bDouble : 0;
+}
+
+int32_t vnPLATMAN_FindEquipment(const VNPLATOON_UNIT* soldier, const VNUNIT_ATTR* row) {
+  if (!soldier || !row) return -1;
+  for (int32_t word = 0; word < VNPLATOON_WEAPONS; ++word)
+    if (soldier->anWeapons[word] == row->nType) return word;
+  for (int32_t k = 0; k < VNPLATOON_EQUIPMENT; ++k)
+    if (soldier->anEquipment[k] == row->nType) return VNPLATOON_WEAPONS + k;
+  return -1;
+}
+
 const VNUNIT_ATTR* vnPLATMAN_FindNextSuitType(int32_t first) { return FindRow(first, 1, IsSuit); }
 const VNUNIT_ATTR* vnPLATMAN_FindNextItemType(int32_t first) { return FindRow(first, 1, IsHandItem); }
 const VNUNIT_ATTR* vnPLATMAN_FindNextTechType(int32_t first) { return FindRow(first, 1, IsTech); }

@@ -343,6 +343,9 @@ void OnCreate(VNFE_ROOT_DATA* fe, SGE_TASK* task, SGE_PARAM startKind, SGE_PARAM
     case VNFRONTEND_START_PROGRAM:
       CreateMovie(fe, 0);
       break;
+    case VNFRONTEND_START_CAMPAIGN:
+      OnStartScreen(fe, VNFE_START_CONTINUE);
+      break;
     default:
       break;
   }

@@ -41,6 +41,7 @@ constexpr int32_t VNFRONTEND_START_DEBRIEFING = 1;  // p2 points to the mission 
 constexpr int32_t VNFRONTEND_START_NOTHING = 2;
 constexpr int32_t VNFRONTEND_START_TRAINING = 3;
 constexpr int32_t VNFRONTEND_START_PROGRAM = 4;  // the movies, then the start screen
+constexpr int32_t VNFRONTEND_START_CAMPAIGN = 5;  // the campaign map of the platoon in play
 constexpr int32_t VNFRONTEND_END_QUIT = 0;
 constexpr int32_t VNFRONTEND_END_START_MISSION = 1;
 

@@ -26,13 +26,6 @@ bool Carries(const VNPLATOON_UNIT* soldier, std::initializer_list<int32_t> types
   return false;
 }
 
-// An item whose upgrade row names another version than the one in use is left out.
-bool IsCurrent(const VNPLATOON* platoon, int32_t type) {
-  const VNPLATMAN_UPGRADE* u = vnPLATMAN_FindUpgrade(type);
-  if (!u) return true;
-  return type == (vnPLATMAN_IsUpgradeBought(platoon, type) ? u->nUpgraded : u->nBase);
-}
-
 bool AtLimit(const VNPLATOON* platoon, const VNMISSION_INTERFACE* table, int32_t type) {
   const VNMISSION_INTERFACE_ROW* row = table ? vnFRONTEND_GetTechRow(table, type) : nullptr;
   return row && vnOUTFIT_CountTech(platoon, type) >= row->nTechCount;
@@ -59,7 +52,7 @@ void vnOUTFIT_ItemList(const VNPLATOON* platoon, const VNPLATOON_UNIT* soldier,
   for (const VNUNIT_ATTR* row = vnPLATMAN_FindNextItemType(0); row;
        row = vnPLATMAN_FindNextItemType(row->nType + 1)) {
     if (vnPLATMAN_CanEquip(soldier, row) != VNPLATMAN_EQUIP_OK) continue;
-    if ((table && vnFRONTEND_IsExcluded(table, row->nType)) || !IsCurrent(platoon, row->nType)) continue;
+    if ((table && vnFRONTEND_IsExcluded(table, row->nType)) || !vnPLATMAN_IsCurrentVersion(platoon, row->nType)) continue;
     Add(out, row->nType, true);
   }
 }
@@ -72,7 +65,7 @@ void vnOUTFIT_TechList(const VNPLATOON* platoon, const VNPLATOON_UNIT* soldier,
   for (const VNUNIT_ATTR* row = vnPLATMAN_FindNextTechType(0); row;
        row = vnPLATMAN_FindNextTechType(row->nType + 1)) {
     const int32_t type = row->nType;
-    if (!table || !vnFRONTEND_GetTechRow(table, type) || !IsCurrent(platoon, type)) continue;
+    if (!table || !vnFRONTEND_GetTechRow(table, type) || !vnPLATMAN_IsCurrentVersion(platoon, type)) continue;
     bool enabled = !(InStrikeTeam(platoon, soldier) && AtLimit(platoon, table, type));
     if (type == VN_UNIT_TYPE_TECH_COMBAT_HARNESS &&
         (soldier->nSuitType != VNPLATOON_NONE || Carries(soldier, {VN_UNIT_TYPE_TECH_COMBAT_HARNESS})))

@@ -146,6 +146,9 @@ constexpr float VNFE_BACK_DEPTH = 2.0f;
 constexpr float VNFE_PANEL_DEPTH = 1.5f;
 constexpr float VNFE_TEXT_DEPTH = 1.2f;
 constexpr int32_t VNFE_LABEL_FONT = 9;  // "BigItalicFont"
+// The reason a launched mission could not be built: red, centred near the map's top edge.
+constexpr uint32_t VNFE_LOAD_FAILURE_COLOUR = 0xFFFF4040u;
+constexpr float VNFE_LOAD_FAILURE_X = 320.0f, VNFE_LOAD_FAILURE_Y = 12.0f;
 
 // The control of the screen's set with the id, or none.
 GUI_CONTROL* vnFESCREEN_Control(const VNFE_SCREEN* screen, int32_t id);

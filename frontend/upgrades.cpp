@@ -76,6 +76,10 @@ int32_t vnPLATMAN_CurrentVersion(const VNPLATOON* platoon, int32_t item) {
   return u && vnPLATMAN_IsUpgradeBought(platoon, item) ? u->nUpgraded : item;
 }
 
+int32_t vnPLATMAN_IsCurrentVersion(const VNPLATOON* platoon, int32_t item) {
+  return vnPLATMAN_CurrentVersion(platoon, vnPLATMAN_BaseVersion(item)) == item ? 1 : 0;
+}
+
 int32_t vnPLATMAN_BaseVersion(int32_t item) {
   const VNPLATMAN_UPGRADE* u = vnPLATMAN_FindUpgrade(item);
   return u ? u->nBase : item;

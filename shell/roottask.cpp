@@ -180,6 +180,10 @@ constexpr int32_t kEndSequence = VNMISSION_DEFS - 1;
 constexpr float kFadeAfterLossSeconds = 4.0f;
 
 void OnMissionEnded(SGE_PARAM resultPtr) {
+  // A mission that could not be built ends while the loading screen of the switch into it is
+  // still going: that screen goes with it, or it would outlive the switch out and every later one.
+  if (SGE_TaskIsLive(g_root.pLoadScreen)) SGE_Send(g_root.pLoadScreen, SGM_TASK_DESTROY, 0, 0);
+  g_root.pLoadScreen = nullptr;
   // The controller's record goes with it: keep our own copy of the result for the switch.
   g_root.missionResults = VNMISSION_RESULTS{};
   if (resultPtr) g_root.missionResults = *reinterpret_cast<const VNMISSION_RESULTS*>(resultPtr);
@@ -242,6 +246,8 @@ void OnSwitchTask(SGE_PARAM endedType, SGE_PARAM code) {
     if (result == VN_MISSION_QUIT || result == VN_MISSION_LOST ||
         result == VN_MISSION_LEADER_KILLED) {
       SGE_CreateTask(VNTT_FE_ROOT, g_root.pTask, nullptr, VNFRONTEND_START_MENU, 0);
+    } else if (result == VN_MISSION_LOAD_FAILED) {
+      SGE_CreateTask(VNTT_FE_ROOT, g_root.pTask, nullptr, VNFRONTEND_START_CAMPAIGN, 0);
     } else if (result == VN_MISSION_WON) {
       const int32_t kind = StartKindAfterWin();
       SGE_CreateTask(VNTT_FE_ROOT, g_root.pTask, nullptr, kind,

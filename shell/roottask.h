@@ -20,6 +20,7 @@ constexpr int32_t VN_MISSION_WON = 1;
 constexpr int32_t VN_MISSION_LOST = 2;
 constexpr int32_t VN_MISSION_LEADER_KILLED = 3;  // lost with the lieutenant's death
 constexpr int32_t VN_MISSION_RESTART = 4;        // the mission starts again at once
+constexpr int32_t VN_MISSION_LOAD_FAILED = 6;    // the mission could not be built
 
 constexpr int32_t SGM_ROOT_QUIT = 17;
 

@@ -168,6 +168,10 @@ extern SPW_DOBJTYPE* SPW_ObjectTypes;
 int32_t SPW_ResetObjectTypes();
 // Frees the table (engine shutdown); every type must have been released first.
 void SPW_ReleaseObjectTypes();
+// Between missions: frees every class and makes the table anew with only the built-ins, so
+// the next mission's classes start from an empty table and a whole block. 0, changing nothing,
+// without a table or (after a trace) while a class still has objects.
+int32_t SPW_ResetClassTable();
 // The type of a slot, none outside the table or before the reset. Inline: every animated node
 // of every model asks it a frame.
 inline SPW_DOBJTYPE* SPW_GetObjectType(int32_t slot) {

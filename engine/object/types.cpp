@@ -79,6 +79,24 @@ void SPW_ReleaseObjectTypes() {
   SPW_ObjectTypes = nullptr;
 }
 
+int32_t SPW_ResetClassTable() {
+  // The program's start makes the table; without it there is nothing to make anew.
+  if (!SPW_ObjectTypes) return 0;
+  // A class that still has objects in a scene stays: their nodes read its data every frame.
+  for (int32_t slot = 0; slot < SPW_MAX_OBJECT_TYPES; ++slot) {
+    const SPW_DOBJTYPE& t = SPW_ObjectTypes[slot];
+    if (slot == SPW_CAMERA_TYPE || slot == SPW_DLIGHT_TYPE) continue;
+    if ((t.dwFlags & SPW_OBJTYPE_IN_USE) && t.dwNumInstances > 0) {
+      PLAT_Trace("SPW_ResetClassTable: class %.20s has %u objects; the table is kept\n", t.szName,
+                 t.dwNumInstances);
+      return 0;
+    }
+  }
+  SPW_FreeAllObjectTypes();
+  SPW_ReleaseObjectTypes();
+  return SPW_ResetObjectTypes();
+}
+
 std::string SPW_ObjectBaseName(const char* path) {
   std::string_view p(path ? path : "");
   size_t slash = p.find_last_of("/\\:");

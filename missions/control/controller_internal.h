@@ -5,6 +5,7 @@
 
 #include "engine/kernel/kernel.h"
 #include "engine/memory/memblock.h"
+#include "missions/control/controller/controller.h"
 #include "missions/control/services/striketeam.h"
 
 struct VNMISSCONT_OUTSIDE {
@@ -16,6 +17,7 @@ struct VNMISSCONT_OUTSIDE {
   VNMISSION_RESULTS results;
   std::vector<uint8_t> levelMemory;
   SGE_MEMBLOCK* pLevelBlock;
+  char szLoadFailure[VNMISSCONT_LOAD_FAILURE_SIZE];  // the reason a load gave up, else empty
 };
 VNMISSCONT_OUTSIDE& vnMISSCONT_Outside();
 

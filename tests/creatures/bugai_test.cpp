@@ -531,6 +531,7 @@ TEST_F(BugAiTest, StepRoutinesActOnlyWhileTheirGoalRuns) {
 }
 
 TEST_F(BugAiTest, ALeapGoesForTheNearestEnemyOnlyWhenItCanReachIt) {
+  ASSERT_TRUE(world.RunAsMission()) << "a leap falls under the mission's gravity";
   // 10 away the launch line rises 10 x tan(0.15), about 1.5.
   const std::pair<float, bool> heightLeaps[] = {{0.0f, true}, {1.0f, true}, {1.6f, false},
                                                 {5.0f, false}};

@@ -119,6 +119,23 @@ TEST_F(BugHoleTest, TheFortyFirstBugIsRefusedUntilOneIsGone) {
   EXPECT_EQ(SpawnType(h1), W);
 }
 
+// A file's centre bugs above what one zone's member list holds: the hole patrols with all of
+// them, the zone lists its first twenty.
+TEST_F(BugHoleTest, AFilesCentreBugsAboveAZonesListAllPatrolAndTheListStopsAtTwenty) {
+  VNWRITE_BUGHOLEFILE file;
+  file.centreBugs = 30;
+  WriteFile("H1", file);
+  MakeHoles();
+  VNBUGHOLE* hole = Record(h1);
+  EXPECT_EQ(hole->nCentreBugs, 30);
+  EXPECT_EQ(hole->pPatrolZone->nCapacity, 30);
+  EXPECT_EQ(hole->nPatrolCap, 30);
+  for (int i = 0; i < 30; ++i) ASSERT_EQ(SpawnType(h1), W) << i;
+  EXPECT_EQ(SpawnType(h1), 0) << "the patrol is full";
+  EXPECT_EQ(hole->nPatrol, 30);
+  EXPECT_EQ(hole->pPatrolZone->nMembers, VNPATROLZONE_MAX_MEMBERS);
+}
+
 TEST_F(BugHoleTest, ABugGoneCountsDownOnlyForListedIdsReservesFirst) {
   vnMISSCONT_State().def.nCentreBugs = 2;  // one patrol place
   vnMISSCONT_State().def.nAlertReserve = 1;

@@ -185,9 +185,9 @@ TEST_F(BugHoleFileTest, WeightsPastTheDrawsRangeAreRefused) {
   for (int i = 0; i < 20; ++i) EXPECT_EQ(vnBugHole_ChooseType(hole), VN_UNIT_TYPE_BUG_HOPPER);
 }
 
-// Numbers past an int, reserves and centre bugs past what a hole and its zone hold (their sums
-// would overflow as the hole spawns), and thresholds beyond a float's range are refused with a
-// trace; the numbers are decimal.
+// Numbers past an int, reserves past what a hole holds (their sums would overflow as the hole
+// spawns), and thresholds beyond a float's range are refused with a trace; the numbers are
+// decimal. Centre bugs are the root zone's capacity, whatever number reads.
 TEST_F(BugHoleFileTest, NumbersPastWhatAHoleHoldsAreRefused) {
   const struct {
     const char* line;
@@ -203,11 +203,13 @@ TEST_F(BugHoleFileTest, NumbersPastWhatAHoleHoldsAreRefused) {
       {"passive = 0x10 2000", 5, 1000, 3, 0, 1.0f},
       {"passive = 010 2000", 10, 2000, 3, 0, 1.0f},
       {"passive = 40 0", 40, 1000, 3, 0, 1.0f},
-      {"centrebugs = 2147483647", 5, 1000, 3, 0, 1.0f},
-      {"centrebugs = -4", 5, 1000, 3, 0, 1.0f},
-      {"centrebugs = 21", 5, 1000, 3, 0, 1.0f},
-      {"centrebugs = 40", 5, 1000, 3, 0, 1.0f},  // a fuzzed hopper hole's
+      {"centrebugs = 2147483647", 5, 1000, 2147483647, 0, 1.0f},
+      {"centrebugs = -4", 5, 1000, -4, 0, 1.0f},
+      {"centrebugs = 21", 5, 1000, 21, 0, 1.0f},
+      {"centrebugs = 40", 5, 1000, 40, 0, 1.0f},  // a fuzzed hopper hole's
       {"centrebugs = 20", 5, 1000, 20, 0, 1.0f},
+      {"centrebugs = 2147483648", 5, 1000, 3, 0, 1.0f},
+      {"centrebugs = 0x20", 5, 1000, 3, 0, 1.0f},
       {"bug_type = hopper 4294967396", 5, 1000, 3, 0, 1.0f},
       {"bug_type = hopper 0x10", 5, 1000, 3, 0, 1.0f},
       {"bug_type = hopper 012", 5, 1000, 3, 12, 1.0f},

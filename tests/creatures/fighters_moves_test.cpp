@@ -128,6 +128,7 @@ TEST_F(FighterTest, TheRoyalWarriorsLandingBlowHitsWithinTwiceItsScaleWithItsSec
 // In the pounce the royal warrior crouches in "pounceleap", leaves the ground 57 frames in,
 // flies in "pounceloop" once the leap animation is over and lands in "pounceland".
 TEST_F(FighterTest, TheRoyalWarriorsPounceGoesFromLeapToLoopToLand) {
+  ASSERT_TRUE(w.RunAsMission()) << "a pounce falls under the mission's gravity";
   VNUNIT* royal = Bug(VN_UNIT_TYPE_BUG_ROYALWARRIOR);
   auto* rw = Instance<VNROYALWARRIOR>(royal);
   Soldier({royal->vPos.x + 10.0f, royal->vPos.y, 0.0f});

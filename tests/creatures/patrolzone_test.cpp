@@ -292,6 +292,17 @@ TEST_F(PatrolZoneTest, CapacityBoundsAndSubtreesCoverTheWholeTree) {
   EXPECT_FLOAT_EQ(radius, 45.0f) << "raised to cover the children";
 }
 
+// Capacities read from files and node names may be as large as an int holds.
+TEST_F(PatrolZoneTest, TheTotalCapacityOfHugeZonesStopsAtTheIntsEnds) {
+  VNPATROLZONE* root = Zone(nullptr, INT32_MAX);
+  Zone(root, 40);
+  Zone(root, 5);
+  EXPECT_EQ(vnPatrolZone_TotalCapacity(root), INT32_MAX);
+  VNPATROLZONE* low = Zone(nullptr, INT32_MIN);
+  Zone(low, -5);
+  EXPECT_EQ(vnPatrolZone_TotalCapacity(low), INT32_MIN);
+}
+
 TEST_F(PatrolZoneTest, AZoneOutsideTheNetworkIsRefused) {
   vntest::TraceCapture trace;
   const SPW_VECTOR at{50, 50, 0};

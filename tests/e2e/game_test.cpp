@@ -589,6 +589,31 @@ class PlayerTest : public ::testing::Test {
   vntest::TempDir dir;
 };
 
+// A mission whose terrain file is missing: the launch cannot build it, and the campaign map
+// shows again with the reason in red across its top.
+TEST_F(PlayerTest, AMissionWhoseTerrainIsMissingReturnsToTheCampaignMapWithTheReason) {
+  ASSERT_TRUE(fs::remove(dir.file("EXPORT/Terrain/C1M1A/terrain.ter")));
+  Game game(dir, Game::Screen::HeadlessWindow);
+  EnterMission(game);
+  if (HasFatalFailure()) return;
+  WaitForScreen(game, VNTT_FE_CAMPAIGN, false, 2);
+  if (HasFatalFailure()) return;
+  // The reason's red (0xFF4040) in the strip it is centred on.
+  int red = 0;
+  for (int tries = 0; tries < 20 && red < 40; ++tries) {
+    std::optional<Picture> map = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(map) << game.log();
+    red = 0;
+    for (int y = 0; y < 32 && y < map->height; ++y)
+      for (int x = 0; x < map->width; ++x) {
+        const uint8_t* p = &map->rgba[4 * (size_t(y) * map->width + x)];
+        red += p[0] > 200 && p[1] < 110 && p[2] < 110 ? 1 : 0;
+      }
+  }
+  EXPECT_GE(red, 40) << "no reason on the campaign map\n" << game.log();
+  EXPECT_NE(game.log().find("terrain of C1M1A not loaded"), std::string::npos) << game.log();
+}
+
 TEST_F(PlayerTest, InAWindowThePointerFollowsTheMouseAndClosingEndsTheGame) {
   PlayAndClose(Game::Screen::HeadlessWindow);
 }

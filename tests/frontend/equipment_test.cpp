@@ -188,6 +188,37 @@ TEST_F(Equipment, EquippingFollowsTheKindOfTheItemInHisHands) {
   EXPECT_EQ(man->anWeapons[0], kRifle) << "the rifle his type gave him stays";
 }
 
+// What word 0 holds as his hands see it, and where an item is.
+TEST_F(Equipment, TheItemInHisFirstHandIsLookedUpByKindAndWord) {
+  const struct {
+    const char* who;
+    int32_t wears, weapon;
+    int32_t kind, twoHanded;
+  } cases[] = {
+      {"empty hands", kMan, VNPLATOON_NONE, 0, 0},
+      {"a rifle in a man's hand", kMan, kRifle, 1, 0},
+      {"a cannon he cannot carry", kMan, kCannon, 0, 0},
+      {"a class 0 suit's cannon", kHeavySuit, kCannon, 2, 1},
+      {"a class 2 suit's missile", kSuitClass2, kMissile, 2, 0},
+  };
+  for (const auto& c : cases) {
+    VNPLATOON_UNIT* s = Soldier(c.wears);
+    s->anWeapons[0] = c.weapon;
+    EXPECT_EQ(vnPLATMAN_GetItemKind(s), c.kind) << c.who;
+    EXPECT_EQ(vnPLATMAN_IsDoubleWeapon(s), c.twoHanded) << c.who;
+  }
+  VNPLATOON_UNIT* s = Soldier(kMan);
+  s->anWeapons[0] = kRifle;
+  s->anWeapons[1] = kMissile;
+  s->anEquipment[1] = kTech;
+  EXPECT_EQ(vnPLATMAN_FindEquipment(s, &rows[kRifle]), 0);
+  EXPECT_EQ(vnPLATMAN_FindEquipment(s, &rows[kMissile]), 1);
+  EXPECT_EQ(vnPLATMAN_FindEquipment(s, &rows[kTech]), 3);
+  EXPECT_EQ(vnPLATMAN_FindEquipment(s, &rows[kShotgun]), -1);
+  EXPECT_EQ(vnPLATMAN_GetItemKind(nullptr), 0);
+  EXPECT_EQ(vnPLATMAN_FindEquipment(nullptr, &rows[kRifle]), -1);
+}
+
 // A new type puts its default items (the first linked types of the unit type table) into his
 // hands, each as far as he may carry it; his flags go with his old type.
 TEST_F(Equipment, ANewTypeFillsHisHandsWithItsDefaultItems) {

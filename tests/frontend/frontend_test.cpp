@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/kernel/kernel.h"
+#include "engine/object/object.h"
 #include "frontend/frontend.h"
 #include "frontend/interface.h"
 #include "frontend/loadscreen.h"
@@ -180,7 +181,8 @@ TEST_F(FrontEndFlow, EachStartKindShowsItsFirstScreen) {
                {VNFRONTEND_START_DEBRIEFING, VNTT_FE_MISSION},
                {VNFRONTEND_START_NOTHING, 0},
                {VNFRONTEND_START_TRAINING, VNTT_FE_TRAINING},
-               {VNFRONTEND_START_PROGRAM, VNTT_MOVIEPLAYER}};
+               {VNFRONTEND_START_PROGRAM, VNTT_MOVIEPLAYER},
+               {VNFRONTEND_START_CAMPAIGN, VNTT_FE_CAMPAIGN}};
   WritePlatoon("C1M2");
   for (const auto& c : cases) {
     ASSERT_NE(Start(c.kind), nullptr);
@@ -324,6 +326,31 @@ TEST_F(FrontEndFlow, ANewPlatoonIsSavedToThePlatoonInPlay) {
 // The campaign map opens on the platoon's next mission: its interface file fills the root's
 // table, and what it excludes leaves the platoon in play; a mission without a file clears the
 // table.
+// The campaign map's end empties the object class table as the program's start made it: a model
+// that failed to load before is tried again by the next mission.
+TEST_F(FrontEndFlow, TheCampaignMapsEndStartsTheClassTableAfresh) {
+  WritePlatoon("C1M2");
+  ASSERT_EQ(SPW_ResetObjectTypes(), 1);
+  const auto tried = [] {
+    vntest::TraceCapture trace;
+    int32_t slot = 0;
+    EXPECT_EQ(SPW_LoadObject("Export/Pows/Missing.pow", nullptr, &slot, 1.0f), 0);
+    return trace.contains("Fail to open file: Export/Pows/Missing.pow");
+  };
+  EXPECT_TRUE(tried());
+  EXPECT_FALSE(tried()) << "a failed file is not opened again";
+  ASSERT_NE(Start(VNFRONTEND_START_CAMPAIGN), nullptr);
+  ASSERT_EQ(Screens(), std::vector<int32_t>{VNTT_FE_CAMPAIGN});
+  {
+    vntest::TraceCapture trace;
+    End(VNTT_FE_CAMPAIGN, VNFE_CAMPAIGN_BACK);
+    EXPECT_TRUE(trace.contains(">Destroying all DObject instances and references"));
+  }
+  EXPECT_TRUE(tried()) << "the class table was not made anew";
+  EXPECT_EQ(SPW_FindObjectType("Camera", nullptr), 1);
+  SPW_ReleaseObjectTypes();
+}
+
 TEST_F(FrontEndFlow, TheCampaignMapReadsTheNextMissionsInterfaceIntoTheRoot) {
   constexpr int32_t kWarrior = VN_UNIT_TYPE_BUG_WARRIOR, kSniper = VN_UNIT_TYPE_TERRAN_MIST;
   VNWRITE_PLATOON platoon;

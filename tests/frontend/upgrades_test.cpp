@@ -63,6 +63,16 @@ TEST_F(Upgrades, AnUpgradeIsBoughtOnceWithThePointsItCosts) {
   EXPECT_EQ(vnPLATMAN_BuyUpgrade(platoon, VN_UNIT_TYPE_WEAPON_SHOTGUN_0), 0) << "too few points";
 }
 
+TEST_F(Upgrades, TheVersionInUseIsTheBaseUntilItsUpgradeIsBought) {
+  platoon->nUP = kRifleCost;
+  EXPECT_EQ(vnPLATMAN_IsCurrentVersion(platoon, kRifle), 1);
+  EXPECT_EQ(vnPLATMAN_IsCurrentVersion(platoon, kRifleUp), 0);
+  EXPECT_EQ(vnPLATMAN_IsCurrentVersion(platoon, kMan), 1) << "no upgrade row";
+  ASSERT_EQ(vnPLATMAN_BuyUpgrade(platoon, kRifle), 1);
+  EXPECT_EQ(vnPLATMAN_IsCurrentVersion(platoon, kRifle), 0);
+  EXPECT_EQ(vnPLATMAN_IsCurrentVersion(platoon, kRifleUp), 1);
+}
+
 TEST_F(Upgrades, AllItemsAvailableBuysWithoutThePoints) {
   platoon->nUP = 10;
   vnFRONTEND_SetDebugSwitch(VNFE_SWITCH_ALLAVAIL, 1);

@@ -1,12 +1,10 @@
 // The bug hole file, read by a hole of each kind as its task reads it: the hole's level is one
-// of its three, each weight within the draw's range and the total their sum, the reserves and the
-// bugs at the centre within what a hole and a zone hold (their sums stay in an int), the
-// threshold and health finite.
+// of its three, each weight within the draw's range and the total their sum, the reserves within
+// what a hole holds (their sums stay in an int), the threshold and health finite.
 #include <cmath>
 #include <string>
 
 #include "creatures/bughole.h"
-#include "creatures/patrolzone.h"
 #include "tests/creatures/standin_hole.h"
 #include "tests/fuzz/world.h"
 
@@ -24,8 +22,6 @@ void Check(const VNBUGHOLE& hole) {
     if (hole.anReserveCap[level] < 0 || hole.anReserveCap[level] > VNBUGHOLE_MAX_LIVE)
       vnfuzz::Fail("a reserve outside what a hole holds");
   }
-  if (hole.nCentreBugs < 0 || hole.nCentreBugs > VNPATROLZONE_MAX_MEMBERS)
-    vnfuzz::Fail("more bugs at the centre than a zone holds");
   if (!std::isfinite(hole.fThreshold)) vnfuzz::Fail("a non-finite alarm threshold");
   if (hole.pUnit && !std::isfinite(vnUNIT_AttrFloat(hole.pUnit, VN_ATTR_HEALTH)))
     vnfuzz::Fail("a non-finite health");

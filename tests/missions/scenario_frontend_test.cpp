@@ -336,6 +336,52 @@ TEST_F(FrontEndScenario, TheCampaignMapShowsThePlanetAndTheStory) {
 
 namespace {
 
+// A mission whose terrain is missing: each launch fails to build it and gives back all it
+// took, and the campaign map shows again, whole, with the reason; more than nine times over, as
+// many as once ran the front end's sprite memory dry.
+class FailedLoadScenario : public FrontEndScenario {
+ protected:
+  void BeforeStart() override {
+    FrontEndScenario::BeforeStart();
+    ASSERT_TRUE(fs::remove(dir.file(std::string("EXPORT/Terrain/") + kMission + "/terrain.ter")));
+  }
+  static uint32_t Used(SGE_MEMBLOCK* block) {
+    SGE_MEMSTATS stats{};
+    SGE_GetMemBlockStats(&stats, block);
+    return stats.dwUsedBytes;
+  }
+};
+
+TEST_F(FailedLoadScenario, EveryFailedLoadGivesBackWhatItTookAndReturnsToTheCampaignMap) {
+  SkipMovies();
+  if (HasFatalFailure()) return;
+  ClickControl(VNFE_SET_SELECTOPTION, VNFE_START_CONTINUE);
+  ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_CAMPAIGN) != nullptr; }, 200));
+  EXPECT_STREQ(vnMISSCONT_GetLoadFailure(), "");
+  uint32_t sprites = 0, objects = 0;
+  for (int32_t round = 1; round <= 10; ++round) {
+    ClickControl(VNFE_SET_TERRANSPACE, VNFE_CAMPAIGN_MISSION);
+    ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_MISSION) != nullptr; }, 200)) << round;
+    ClickControl(VNFE_SET_CONTROLPANEL, VNFE_MISSION_START);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(FramesUntil([] { return RootChild(VNTT_FE_ROOT) == nullptr; }, 200)) << round;
+    ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_CAMPAIGN) != nullptr && !RootChild(VNTT_LOADSCREEN); },
+                            600))
+        << "round " << round << ": not back on the campaign map";
+    EXPECT_EQ(RootChild(VNTT_MISSCONT), nullptr);
+    EXPECT_STREQ(vnMISSCONT_GetLoadFailure(), "Mission C1M1A cannot be played: its terrain did not load.");
+    if (round == 1) {
+      sprites = Used(SPW_SpritesMem);
+      objects = Used(SPW_ObjsMem);
+    }
+    EXPECT_EQ(Used(SPW_SpritesMem), sprites) << "round " << round;
+    EXPECT_EQ(Used(SPW_ObjsMem), objects) << "round " << round;
+  }
+  // The front end is whole: its interface loaded, the map's mission control takes a click.
+  ClickControl(VNFE_SET_TERRANSPACE, VNFE_CAMPAIGN_MISSION);
+  EXPECT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_MISSION) != nullptr; }, 200));
+}
+
 // The mission screen opens on the briefing, though C1M1A keeps the page buttons off: the
 // mission's briefing text over its tactical map, whose landing marker pulses with the page's
 // clock.

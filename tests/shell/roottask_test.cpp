@@ -122,6 +122,26 @@ TEST_F(RootTask, AWonMissionPicksTheFrontEndsStartKind) {
   vnFRONTEND_SetPlatoonFileName(oldPath);
 }
 
+// A mission that could not be built sends the player back to the campaign map he came from;
+// a quit or a loss to the menu.
+TEST_F(RootTask, AMissionThatFailedToLoadReturnsToTheCampaignMap) {
+  const struct {
+    int32_t result;
+    SGE_PARAM kind;
+  } cases[] = {{VN_MISSION_LOAD_FAILED, VNFRONTEND_START_CAMPAIGN},
+               {VN_MISSION_QUIT, VNFRONTEND_START_MENU},
+               {VN_MISSION_LOST, VNFRONTEND_START_MENU}};
+  for (const auto& c : cases) {
+    g_events.clear();
+    EndMission(c.result);
+    SGE_Send(vnROOT_GetTask(), SGM_ROOT_SWITCH_TASK, VNTT_MISSCONT,
+             Find(VNTT_LOADSCREEN, SGM_TASK_CREATE)->p2);
+    const Event* frontEnd = Find(VNTT_FE_ROOT, SGM_TASK_CREATE);
+    ASSERT_NE(frontEnd, nullptr) << c.result;
+    EXPECT_EQ(frontEnd->p1, c.kind) << c.result;
+  }
+}
+
 TEST_F(RootTask, MissionResultIsCopiedWhenTheControllerEnds) {
   int32_t* gone = EndMission(1);
   const Event* created = Find(VNTT_LOADSCREEN, SGM_TASK_CREATE);

@@ -39,4 +39,5 @@ int32_t vnMISSCONT_SetPlayState(int32_t inPlay) {
   return previous;
 }
 
-float vnMISSCONT_GetGravity() { return VNMISSCONT_GRAVITY; }
+// Like every accessor of the running mission, none while no mission runs.
+float vnMISSCONT_GetGravity() { return vnMISSCONT_GetTask() ? VNMISSCONT_GRAVITY : 0.0f; }

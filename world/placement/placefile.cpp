@@ -293,8 +293,13 @@ int32_t vnPLACE_ImportFile(const char* missionName) {
   im.state = SGE_TaskData<VNUNITMAN>(manager);
   std::string line;
   for (size_t at = 0; at < text.size();) {
-    const size_t end = std::min(text.find('\n', at), text.size());
+    const size_t end = text.find('\n', at);
     ++im.nLine;
+    // Lines end in a line feed: what follows the last one is no line.
+    if (end == std::string::npos) {
+      PLAT_Trace("Placement file loader: line %d has no line feed; skipped\n", im.nLine);
+      break;
+    }
     if (end - at > static_cast<size_t>(VNPLACE_FILE_MAX_LINE)) {
       PLAT_Trace("Placement file loader: line %d of %zu characters skipped\n", im.nLine, end - at);
     } else {

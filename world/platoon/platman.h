@@ -132,6 +132,8 @@ void vnPLATMAN_SortSquadLeaders(VNPLATOON* platoon);
 // first empty specialist slot; -1 when none.
 int32_t vnPLATMAN_FindFreeSquadSlot(const VNPLATOON* platoon, int32_t leaders);
 int32_t vnPLATMAN_FindFreeSpecialistSlot(const VNPLATOON* platoon);
+// The first empty one of the first count specialist slots; -1 when none.
+int32_t vnPLATMAN_FindFreeSpecialistSlotIn(const VNPLATOON* platoon, int32_t count);
 // The type he fights as: his specialist type, else his suit's, else his own; -1 without one.
 // Inline: every count and equipment rule over the strike team asks it of each soldier.
 inline int32_t vnPLATMAN_GetUnitType(const VNPLATOON_UNIT* soldier) {
@@ -151,6 +153,12 @@ int32_t vnPLATMAN_EquipItem(VNPLATOON_UNIT* soldier, const VNUNIT_ATTR* row, int
 // 1 when word 0 is empty or holds what he cannot carry, or its kind leaves a word free.
 int32_t vnPLATMAN_HandCount(const VNPLATOON_UNIT* soldier);
 int32_t vnPLATMAN_HasRoomForSecondItem(const VNPLATOON_UNIT* soldier);
+// What the item in word 0 is in his hands: 0 empty or not carriable, 1 hand equipment, 2 a
+// weapon; and 1 when that weapon fills both hand words.
+int32_t vnPLATMAN_GetItemKind(const VNPLATOON_UNIT* soldier);
+int32_t vnPLATMAN_IsDoubleWeapon(const VNPLATOON_UNIT* soldier);
+// The word (0-3) that holds the row's type, -1 when none does.
+int32_t vnPLATMAN_FindEquipment(const VNPLATOON_UNIT* soldier, const VNUNIT_ATTR* row);
 // Empties words 0 and 1.
 void vnPLATMAN_ClearHands(VNPLATOON_UNIT* soldier);
 // His type's first two linked types into his hands (through vnPLATMAN_EquipItem), the other two
@@ -208,6 +216,9 @@ int32_t vnPLATMAN_CanBuyUpgrade(const VNPLATOON* platoon, int32_t base);
 int32_t vnPLATMAN_BuyUpgrade(VNPLATOON* platoon, int32_t base);
 // The version of the item in use: the upgraded one once bought, else the item.
 int32_t vnPLATMAN_CurrentVersion(const VNPLATOON* platoon, int32_t item);
+// 1 when the item is that version: the base until its upgrade is bought, the upgraded type
+// after; an item of no upgrade row always is.
+int32_t vnPLATMAN_IsCurrentVersion(const VNPLATOON* platoon, int32_t item);
 // The base item of an upgrade row the item belongs to, else the item.
 int32_t vnPLATMAN_BaseVersion(int32_t item);
 // A new soldier (in the game memory) of the type, rank and portrait profile, with the name, or
@@ -345,6 +356,8 @@ int32_t vnPLATMAN_CountSpecialists(const VNPLATOON* platoon);
 int32_t vnPLATMAN_CountStrikeTeamOfType(const VNPLATOON* platoon, int32_t type, int32_t bothSexes);
 // The first strike-squad soldier in a suit without a specialist type, or null.
 VNPLATOON_UNIT* vnPLATMAN_FindSuitWithoutSpecialist(const VNPLATOON* platoon);
+// The first strike-squad slot whose soldier has an empty tech word; -1 when none.
+int32_t vnPLATMAN_FindUnitMissingTech(const VNPLATOON* platoon);
 // Clears the fell bit of every soldier, which the strike team's choices use as a mark.
 void vnPLATMAN_ClearMarks(VNPLATOON* platoon);
 // 1 when a soldier of slots 36-56 already holds medal 5.

@@ -86,5 +86,10 @@ int32_t vnPLATMAN_FindFreeSquadSlot(const VNPLATOON* platoon, int32_t leaders) {
 }
 
 int32_t vnPLATMAN_FindFreeSpecialistSlot(const VNPLATOON* platoon) {
-  return FirstFree(platoon, VNPLATOON_FIRST_SPECIALIST, VNPLATOON_SLOTS, false);
+  return vnPLATMAN_FindFreeSpecialistSlotIn(platoon, VNPLATOON_SLOTS - VNPLATOON_FIRST_SPECIALIST);
+}
+
+int32_t vnPLATMAN_FindFreeSpecialistSlotIn(const VNPLATOON* platoon, int32_t count) {
+  const int32_t end = VNPLATOON_FIRST_SPECIALIST + std::clamp(count, 0, VNPLATOON_SLOTS - VNPLATOON_FIRST_SPECIALIST);
+  return FirstFree(platoon, VNPLATOON_FIRST_SPECIALIST, end, false);
 }

@@ -121,6 +121,16 @@ int32_t vnPLATMAN_CountStrikeTeamOfType(const VNPLATOON* platoon, int32_t type, 
   return n;
 }
 
+int32_t vnPLATMAN_FindUnitMissingTech(const VNPLATOON* platoon) {
+  for (int32_t slot = VNPLATOON_FIRST_FIELDED; platoon && slot < VNPLATOON_FIRST_SPECIALIST; ++slot) {
+    const VNPLATOON_UNIT* soldier = platoon->apUnits[slot];
+    if (!soldier) continue;
+    for (int32_t item : soldier->anEquipment)
+      if (item == VNPLATOON_NONE) return slot;
+  }
+  return -1;
+}
+
 VNPLATOON_UNIT* vnPLATMAN_FindSuitWithoutSpecialist(const VNPLATOON* platoon) {
   for (int32_t slot = VNPLATOON_FIRST_FIELDED; platoon && slot < VNPLATOON_FIRST_SPECIALIST; ++slot) {
     VNPLATOON_UNIT* soldier = platoon->apUnits[slot];

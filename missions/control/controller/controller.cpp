@@ -241,7 +241,7 @@ SGE_RESULT Answer(VNMISSCONT_DATA* self, SGE_TASK* task, int32_t msg, SGE_PARAM 
   switch (msg) {
     case SGM_TASK_CREATE:
       self->pTask = task;
-      if (!vnMISSCONT_Load(task, p1, p2)) vnMISSCONT_Finish(VNMISSCONT_EXIT_QUIT);
+      if (!vnMISSCONT_Load(task, p1, p2)) vnMISSCONT_Finish(VNMISSCONT_EXIT_LOAD_FAILED);
       return 0;
     case SGM_TASK_DESTROY:
       vnMISSCONT_Teardown();

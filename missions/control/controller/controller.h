@@ -16,6 +16,7 @@ constexpr int32_t VNMISSCONT_EXIT_LOST = 2;
 constexpr int32_t VNMISSCONT_EXIT_LT_KILLED = 3;
 constexpr int32_t VNMISSCONT_EXIT_RESTART = 4;
 constexpr int32_t VNMISSCONT_EXIT_RETRY = 5;  // handled inside; never reaches the parent
+constexpr int32_t VNMISSCONT_EXIT_LOAD_FAILED = 6;  // the mission could not be built
 
 // The result (p1 the exit code, p2 the fade-out in whole seconds, 0 keeps it).
 constexpr int32_t SGM_VN_MISSCONT_RESULT = 2340;
@@ -54,6 +55,10 @@ struct VNMISSCONT_DATA {
   SGE_TASK* pTask;
   int32_t anEvents[VNMISSCONT_EVENTS];  // received, by event from the first
 };
+
+// Why the last mission could not be built, for the player; empty when it was.
+constexpr int32_t VNMISSCONT_LOAD_FAILURE_SIZE = 128;
+const char* vnMISSCONT_GetLoadFailure();
 
 // Type 4 alone.
 int32_t vnMISSCONT_Register();

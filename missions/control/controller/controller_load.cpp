@@ -1,6 +1,7 @@
 // The mission controller's creation: the platoon and definition, the world, the children in
 // order, with the loading screen counting the steps.
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 #include "effects/setpieces/nodeeffects.h"
@@ -142,18 +143,26 @@ bool StrikeTeamHasMedal(const VNPLATOON* platoon, int32_t medal) {
   return false;
 }
 
+// Keeps the reason the player is shown for a load that gives up; false.
+template <typename... Args>
+bool GiveUp(const char* format, Args... args) {
+  char* reason = g_outside.szLoadFailure;
+  std::snprintf(reason, VNMISSCONT_LOAD_FAILURE_SIZE, format, args...);
+  return false;
+}
+
 bool OpenPlatoonAndDefinition(VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c) {
   const char* path = vnFRONTEND_GetPlatoonFileName();
   c.pPlatoon = vnPLATMAN_OpenPlatoon(path);
   if (!c.pPlatoon) {
     PLAT_Trace("MISSCONT: platoon file %s cannot be opened; no mission\n", path ? path : "(none)");
-    return false;
+    return GiveUp("The platoon file cannot be read.");
   }
   const VNMISSION_DEF* def = vnMISSCONT_FindMissionDef(c.pPlatoon->szCurrentLevel);
   if (!def) {
     PLAT_Trace("MISSCONT: next mission \"%s\" is not in the mission table; no mission\n",
                c.pPlatoon->szCurrentLevel);
-    return false;
+    return GiveUp("Mission %.31s is unknown.", c.pPlatoon->szCurrentLevel);
   }
   s.def = *def;
   if (StrikeTeamHasMedal(c.pPlatoon, kBonusMedal)) ++s.def.nBonus;
@@ -165,8 +174,9 @@ bool MakeLevelMemory() {
   g_outside.levelMemory.assign(VNMISSCONT_LEVEL_MEMORY, 0);
   g_outside.pLevelBlock = SGE_FormatMemBlock(g_outside.levelMemory.data(),
                                              VNMISSCONT_LEVEL_MEMORY, "VNMISCONT_LevelMem");
-  if (!g_outside.pLevelBlock) PLAT_Trace("MISSCONT: no level memory\n");
-  return g_outside.pLevelBlock != nullptr;
+  if (g_outside.pLevelBlock) return true;
+  PLAT_Trace("MISSCONT: no level memory\n");
+  return GiveUp("There is no memory for the mission.");
 }
 
 // Units report entering and leaving the retrieval regions, which the zones count.
@@ -182,7 +192,7 @@ bool MakeWorld(VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c) {
   c.pScene = SPW_CreateScene(0, 1.0f, 1, 0);
   if (!c.pScene) {
     PLAT_Trace("MISSCONT: no scene\n");
-    return false;
+    return GiveUp("There is no memory for the mission's scene.");
   }
   // Without a view the mission runs unseen, as it does headless.
   vnMISSCONT_CreateView(s, vnMAIN_GetDisplay(), g_outside.pLevelBlock);
@@ -190,7 +200,7 @@ bool MakeWorld(VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c) {
   Progress(3);
   if (!vnMISSCONT_LoadTerrain(c.pScene, vnMAIN_GetDisplay(), s.def.pszName)) {
     PLAT_Trace("MISSCONT: terrain of %s not loaded; no mission\n", s.def.pszName);
-    return false;
+    return GiveUp("Mission %.31s cannot be played: its terrain did not load.", s.def.pszName);
   }
   vnMISSCONT_SetFeatureAttributes();
   vnMISSCONT_BuildSceneTree(c.pScene, s.def.fViewDistance);
@@ -335,6 +345,8 @@ void MakeScript(SGE_TASK* task, const VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c)
 
 VNMISSCONT_OUTSIDE& vnMISSCONT_Outside() { return g_outside; }
 
+const char* vnMISSCONT_GetLoadFailure() { return g_outside.szLoadFailure; }
+
 int32_t vnMISSCONT_Load(SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2) {
   VNMISSCONT_STATE& s = vnMISSCONT_State();
   VNMISSION_CONTEXT& c = vnMISSION_Context();
@@ -344,6 +356,7 @@ int32_t vnMISSCONT_Load(SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2) {
   g_outside.bDialogueInterrupted = 0;
   g_outside.nRetriesUsed = 0;
   g_outside.results = VNMISSION_RESULTS{};
+  g_outside.szLoadFailure[0] = 0;
   ApplyTextureDetail(vnOPTIONS_Get()->dwTextureDetail);
   vnOPTIONS_ApplyTerrainNoise();
   ApplyObjectCull();

@@ -1,29 +1,26 @@
 // The path network over the mission's view while the editor's display is on: its lines, the
-// sprites of its nodes and the nodes' labels beside them.
+// sprites of its nodes and the nodes' labels beside them in world text.
 #include "missions/control/controller/view.h"
 
 #include "engine/display/display.h"
 #include "engine/driver/sppd.h"
-#include "engine/font/font.h"
 #include "engine/math/vecmath.h"
 #include "engine/vdisplay/vdisplay.h"
-#include "shell/state.h"
+#include "interface/text/worldtext.h"
 #include "world/bstar/bstar.h"
 #include "world/mission/context.h"
 
 namespace {
 
 constexpr uint32_t kClipMask = 0xFFFFFFFFu;
-constexpr float kTextDepth = 1.0f;  // screen text needs a depth above 0
-// Labels start this many pixels right of their sprite.
-constexpr float kLabelGap = 2.0f;
+// Labels start this far right of their sprite, in sprite half sizes.
+constexpr float kLabelGap = 0.25f;
 
 struct PEN {
   SPW_DISPLAYNODE* node;
   SPW_DISPLAY* display;
   SPPD_DRIVERTABLE* drv;
   const SPW_VDISPLAY* view;
-  const SPW_FONT* font;
   int32_t aTextures[BSTAR_SPRITES];
 };
 
@@ -53,16 +50,15 @@ void Sprite(const BSTAR_SPRITEDRAW& s, void* user) {
     // The editor's marks stay clear at any distance: no fog.
     pen->drv->SPPD_RenderFVFPolygon(pen->display, v, 4 | SPPD_VERTEX_NOFOG, 1, texture, 0, kClipMask);
   }
-  if (!pen->font || !s.pszLabel || !s.pszLabel[0] || view->fTanHalfX <= 0.0f || view->fTanHalfY <= 0.0f)
-    return;
-  // Text goes from the node's top-left corner.
-  const SPW_DISPLAYNODE* node = pen->node;
-  const float halfW = 0.5f * (node->rect.x1 - node->rect.x0), halfH = 0.5f * (node->rect.y1 - node->rect.y0);
-  const float x = halfW + (p.x / depth) / view->fTanHalfX * halfW;
-  const float y = halfH - (p.y / depth) / view->fTanHalfY * halfH;
-  const float halfSprite = s.fSize / depth / view->fTanHalfX * halfW;
-  SPW_DrawText(pen->node, pen->font, s.pszLabel, x + halfSprite + kLabelGap, y - halfSprite, kTextDepth,
-               s.dwColour);
+  if (!s.pszLabel || !s.pszLabel[0]) return;
+  // The label in world text beside the sprite, its first row level with the sprite's top: the
+  // view's right and up axes, as world directions, are the columns of its rotation.
+  const SPW_MATRIX& m = view->mView;
+  const float across = s.fSize + kLabelGap * s.fSize;
+  const SPW_VECTOR at{s.vAt.x + m.m[0][0] * across + m.m[0][1] * s.fSize,
+                      s.vAt.y + m.m[1][0] * across + m.m[1][1] * s.fSize,
+                      s.vAt.z + m.m[2][0] * across + m.m[2][1] * s.fSize};
+  vnUI_DrawWorldText(pen->node, s.pszLabel, &at, &s.dwColour, s.fSize);
 }
 
 }  // namespace
@@ -72,7 +68,7 @@ int32_t vnMISSCONT_DrawNetwork(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATARE
   SPPD_DRIVERTABLE* drv = node->pDisplay ? SPW_GetDisplayDriver(node->pDisplay) : nullptr;
   BSTAR_Network* network = vnMISSION_Context().pNetwork;
   if (!view || !drv || !drv->SPPD_RenderLineV || !network) return -1;
-  PEN pen = {node, node->pDisplay, drv, view, vnMAIN_GetTextFont(), {}};
+  PEN pen = {node, node->pDisplay, drv, view, {}};
   // The driver keeps a file's id for the run; a missing file leaves its sprites out.
   for (int32_t i = 0; i < BSTAR_SPRITES; ++i)
     if (!drv->SPPD_TextureGetID || drv->SPPD_TextureGetID(pen.display, BSTAR_SPRITE_FILES[i], &pen.aTextures[i], 1) != SPPD_OK)

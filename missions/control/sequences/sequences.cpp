@@ -323,6 +323,13 @@ VNSS_DEF* vnSS_AllocDefinition(int32_t components) {
 
 void vnSS_FreeDefinition(VNSS_DEF* def) {
   if (!def) return;
+  // An owner that frees its loaded sequence takes it off the mission's list too, or the
+  // mission's end would free it again, into memory another owner has since taken.
+  for (LOADED* loaded : SGE_ListRecords<LOADED>(Defs()))
+    if (loaded->pDef == def) {
+      SGE_ListRemove(&loaded->link);
+      break;
+    }
   VNSS_COMPONENT* comps = vnSS_Components(def);
   for (int32_t i = 0; i < def->nComponents; i++) {
     VNSS_COMPONENT& c = comps[i];
@@ -396,6 +403,6 @@ VNSS_DEF* vnSS_LoadDefinition(const char* file) {
 void vnSS_FreeAll() {
   // Runners read their definitions to the end.
   vnSS_DestroyManager();
+  // Each free takes its own record off the list.
   for (LOADED* loaded : SGE_ListRecords<LOADED>(Defs())) vnSS_FreeDefinition(loaded->pDef);
-  SGE_ListFreeAll(Defs());
 }

@@ -157,7 +157,8 @@ struct VNSS_HANDLE {
 // A zeroed definition with room for that many components, from the game's memory; null (after
 // a trace) without memory or for a negative count.
 VNSS_DEF* vnSS_AllocDefinition(int32_t components);
-// Its components' keys and commands, and the definition; null is accepted.
+// Its components' keys and commands, and the definition; null is accepted. A loaded
+// definition freed here is no longer vnSS_FreeAll's to free.
 void vnSS_FreeDefinition(VNSS_DEF* def);
 // A zeroed command record of that size appended to the key's commands; null when out of memory
 // or the size cannot hold a command.

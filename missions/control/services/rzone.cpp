@@ -8,6 +8,7 @@
 #include "engine/tess/tess.h"
 #include "interface/eventicon/eventicon.h"
 #include "interface/hud/services.h"
+#include "interface/tactmap/mappointer.h"
 #include "missions/control/controller/state.h"
 #include "missions/control/services/accessors.h"
 #include "missions/control/services/striketeam.h"
@@ -35,6 +36,12 @@ VNMISSION_RZONE* Find(const BSTAR_Node* region) {
   for (int32_t i = 0; region && i < c.nRZones; ++i)
     if (c.aRZones[i].pRegion == region) return &c.aRZones[i];
   return nullptr;
+}
+
+// The node of the path network in use that bears the region's id, or null.
+BSTAR_Node* InNetwork(const BSTAR_Node* region) {
+  BSTAR_Network* network = BSTAR_CurrentNetwork;
+  return region && network ? BSTAR_FindNodeById(network, region->dwId) : nullptr;
 }
 
 }  // namespace
@@ -214,12 +221,12 @@ void vnMISSCONT_RetrieveUnit(VNUNIT* unit) {
   PostRemoval(unit);
 }
 
+// The door opens also for a node the table does not hold: only the entry's mark needs one.
 void vnMISSCONT_UnlockRZoneDoor(const BSTAR_Node* region) {
-  VNMISSION_RZONE* entry = Find(region);
   BSTAR_Network* network = BSTAR_CurrentNetwork;
-  BSTAR_Node* zone = entry && network ? BSTAR_FindNodeById(network, region->dwId) : nullptr;
+  BSTAR_Node* zone = InNetwork(region);
   if (!zone) return;
-  vnMISSCONT_CountUnitsInRZone(zone, 1);
+  vnMISSCONT_CountUnitsInRZone(region, 1);
   for (const BSTAR_LINKCELL* cell : BSTAR_LinkCells(&zone->lLinks)) {
     const BSTAR_Node* other = BSTAR_LinkOther(cell->pLink, zone);
     if (other && PLAT_EqualNoCase(other->szName, VNMISSCONT_RZONE_WALL)) continue;
@@ -228,12 +235,12 @@ void vnMISSCONT_UnlockRZoneDoor(const BSTAR_Node* region) {
   }
   // A locked zone's region turns movers away; with its door open they walk in.
   BSTAR_SetNodeMark(zone, 0);
-  entry->bDoorOpen = 1;
+  if (VNMISSION_RZONE* entry = Find(region)) entry->bDoorOpen = 1;
 }
 
 void vnMISSCONT_LockRZone(const BSTAR_Node* region) {
   BSTAR_Network* network = BSTAR_CurrentNetwork;
-  BSTAR_Node* zone = region && network ? BSTAR_FindNodeById(network, region->dwId) : nullptr;
+  BSTAR_Node* zone = InNetwork(region);
   if (!zone) return;
   for (const BSTAR_LINKCELL* cell : BSTAR_LinkCells(&zone->lLinks)) {
     BSTAR_Node* other = BSTAR_LinkOther(cell->pLink, zone);
@@ -254,6 +261,7 @@ void vnMISSCONT_DisableRZone(const BSTAR_Node* region) {
   if (!zone) return;
   zone->bClosed = 1;
   if (zone->bActive) {
+    vnTactMap_AddDefaultPointer(&region->vCentre);
     vnHUD_EnableCallRetrieval(0);
     vnHUD_EnableRetrievalZone(0);
   }
@@ -273,11 +281,6 @@ void SetWallLinks(BSTAR_Network* network, BSTAR_Node* zone, const char* wallName
     BSTAR_Node* other = BSTAR_LinkOther(cell->pLink, zone);
     if (Named(other, wallName)) BSTAR_SetNodeLinksEnabled(network, other, enable);
   }
-}
-
-BSTAR_Node* InNetwork(const BSTAR_Node* region) {
-  BSTAR_Network* network = BSTAR_CurrentNetwork;
-  return region && network ? BSTAR_FindNodeById(network, region->dwId) : nullptr;
 }
 
 }  // namespace

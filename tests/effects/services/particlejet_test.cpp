@@ -274,6 +274,7 @@ TEST_F(ParticleJetTest, BoxParticlesStartOnTheDiagonalBetweenTheCorners) {
 }
 
 TEST_F(ParticleJetTest, GravityBendsAParticleDown) {
+  ASSERT_TRUE(w.RunAsMission()) << "the running mission's gravity";
   // One particle launched up at 5 m/s, then a second's frames; with gravity it rises less.
   float heights[2] = {};
   for (int32_t g = 0; g < 2; ++g) {

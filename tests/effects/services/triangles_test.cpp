@@ -62,6 +62,7 @@ class TrianglesTest : public ::testing::Test {
 // Over one second a triangle thrown along x with a quarter turn a second about z has turned its
 // first corner from +x to +y, moved one unit along x and fallen under the mission's gravity.
 TEST_F(TrianglesTest, ATriangleFliesFallsAndSpinsAboutItsAxis) {
+  ASSERT_TRUE(w.RunAsMission());
   VNTRIANGLE* tri = Add(10.0f);
   ASSERT_NE(tri, nullptr);
   tri->vVelocity = {1.0f, 0.0f, 0.0f};
@@ -73,7 +74,7 @@ TEST_F(TrianglesTest, ATriangleFliesFallsAndSpinsAboutItsAxis) {
   EXPECT_FALSE(drawn[0].additive);
   EXPECT_EQ(drawn[0].textureId, 7);
   // Eight steps of 1/8 s: the speed gained before each step is spent in it.
-  const float fall = -vnMISSCONT_GetGravity() * kFrame * kFrame * 36.0f;
+  const float fall = -VNMISSCONT_GRAVITY * kFrame * kFrame * 36.0f;
   const SPPD_VERTEX& first = drawn[0].v[0];
   EXPECT_NEAR(first.x, 1.0f, 1e-4f);
   EXPECT_NEAR(first.y, 1.0f, 1e-4f);

@@ -211,6 +211,27 @@ TEST_F(PowTest, FreeingAllKeepsTypesWithInstancesAndTheBuiltIns) {
   EXPECT_EQ(SPW_FindObjectType("Cube", nullptr), 0);
 }
 
+TEST_F(PowTest, ResettingTheClassTableLeavesTheBuiltInsAndTheBlockAsAtTheStart) {
+  const uint32_t atStart = Used(SPW_ObjsMem);
+  SPW_DOBJTYPE* cube = Load(WritePow(vnMODELS_Cube()));
+  ASSERT_NE(cube, nullptr);
+  cube->dwNumInstances = 1;
+  {
+    vntest::TraceCapture trace;
+    EXPECT_EQ(SPW_ResetClassTable(), 0);
+    EXPECT_TRUE(trace.contains("SPW_ResetClassTable: class Cube has 1 objects; the table is kept"));
+  }
+  EXPECT_EQ(SPW_FindObjectType("Cube", nullptr), 1) << "a class with objects stays";
+  cube->dwNumInstances = 0;
+  ASSERT_NE(Load(WritePow(vnMODELS_Sphere())), nullptr);
+  EXPECT_EQ(SPW_ResetClassTable(), 1);
+  EXPECT_EQ(SPW_FindObjectType("Cube", nullptr), 0);
+  EXPECT_EQ(SPW_FindObjectType("Sphere", nullptr), 0);
+  EXPECT_EQ(SPW_FindObjectType("Camera", nullptr), 1);
+  EXPECT_EQ(SPW_FindObjectType("DLight", nullptr), 1);
+  EXPECT_EQ(Used(SPW_ObjsMem), atStart);
+}
+
 TEST_F(PowTest, KeysOfEqualTimesHaveNoSpanAndTheRootChannelIsIgnored) {
   vnMODEL m = vnMODELS_Figure();
   m.anims.resize(1);

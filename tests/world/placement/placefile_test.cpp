@@ -217,14 +217,12 @@ TEST_F(PlacementFile, NonFiniteValuesAreSkippedAndLongDirectionsKeepTheirHeading
   }
 }
 
-// A Dravik written by hand is created though an export never writes one; a last line without a
-// line feed is read.
 // A hand-placed Dravik stands but is never exported; nor is a shield dome, which its soldier makes
 // as he is created, so that each import would add one more.
 TEST_F(PlacementFile, AHandPlacedDravikOrDomeStandsButIsNeverExported) {
   for (int32_t type : {kDravik, kDome}) {
     WriteFile("C Human 1 0 0 1\nP " + Name(kSoldier) + " 1 (1,1,0) (1,0,0)\nP " + Name(type) +
-              " 1 (2,2,0) (1,0,0)");
+              " 1 (2,2,0) (1,0,0)\n");
     ASSERT_EQ(vnPLACE_ImportFile(kMission), 1);
     ASSERT_EQ(Units(world.Human()).size(), 2u) << Name(type);
     ASSERT_EQ(vnPLACE_ExportFile(kMission), 1);
@@ -232,6 +230,22 @@ TEST_F(PlacementFile, AHandPlacedDravikOrDomeStandsButIsNeverExported) {
     EXPECT_NE(text.find(Name(kSoldier) + " "), std::string::npos);
     EXPECT_EQ(text.find(Name(type)), std::string::npos) << Name(type);
   }
+}
+
+// Every line of the file ends in a line feed, as both writers end them: a last line without one
+// is no line, and says so.
+TEST_F(PlacementFile, ALastLineWithoutALineFeedIsSkippedWithATrace) {
+  const std::string soldier = "P " + Name(kSoldier) + " 1 (1,1,0) (1,0,0)";
+  for (const char* end : {"", "\r"}) {
+    WriteFile("C Human 1 0 0 1\n" + soldier + "\n" + soldier + end);
+    vntest::TraceCapture trace;
+    ASSERT_EQ(vnPLACE_ImportFile(kMission), 1);
+    EXPECT_EQ(Units(world.Human()).size(), 1u);
+    EXPECT_TRUE(trace.contains("Placement file loader: line 3 has no line feed; skipped"));
+  }
+  WriteFile("C Human 1 0 0 1\n" + soldier + "\n" + soldier + "\r\n");
+  ASSERT_EQ(vnPLACE_ImportFile(kMission), 1);
+  EXPECT_EQ(Units(world.Human()).size(), 2u);
 }
 
 // The lines of an export that follows an import: its sides, its units with six decimals and a

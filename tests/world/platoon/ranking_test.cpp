@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "world/platoon/platman.h"
+#include "world/unittype/unittype.h"
 
 namespace {
 
@@ -71,6 +72,36 @@ TEST(PlatoonRanking, FreeSquadPlacesPassTheLeadersUnlessAsked) {
   platoon.apUnits[54] = platoon.apUnits[55] = platoon.apUnits[56] = &s;
   EXPECT_EQ(vnPLATMAN_FindFreeSpecialistSlot(&platoon), -1);
   EXPECT_EQ(vnPLATMAN_FindFreeSquadSlot(nullptr, 1), -1);
+}
+
+TEST(PlatoonRanking, FreeSpecialistPlacesAreSoughtAmongTheFirstOnesAsked) {
+  VNPLATOON platoon{};
+  VNPLATOON_UNIT s{};
+  platoon.apUnits[54] = &s;
+  const struct {
+    int32_t count, slot;
+  } cases[] = {{0, -1}, {1, -1}, {2, 55}, {3, 55}, {9, 55}, {-1, -1}};
+  for (const auto& c : cases) EXPECT_EQ(vnPLATMAN_FindFreeSpecialistSlotIn(&platoon, c.count), c.slot) << c.count;
+  EXPECT_EQ(vnPLATMAN_FindFreeSpecialistSlotIn(nullptr, 3), -1);
+}
+
+// The first strike-squad soldier with an empty tech word; the reserve and the specialists are
+// not asked.
+TEST(PlatoonRanking, TheFirstSquadSoldierMissingTechIsFound) {
+  VNPLATOON platoon{};
+  VNPLATOON_UNIT reserve{}, full{}, half{}, specialist{};
+  reserve.anEquipment[0] = reserve.anEquipment[1] = VNPLATOON_NONE;
+  specialist.anEquipment[0] = specialist.anEquipment[1] = VNPLATOON_NONE;
+  full.anEquipment[0] = full.anEquipment[1] = VN_UNIT_TYPE_TECH_COMBAT_HARNESS;
+  half.anEquipment[0] = VN_UNIT_TYPE_TECH_COMBAT_HARNESS;
+  half.anEquipment[1] = VNPLATOON_NONE;
+  platoon.apUnits[3] = &reserve;
+  platoon.apUnits[54] = &specialist;
+  platoon.apUnits[36] = &full;
+  EXPECT_EQ(vnPLATMAN_FindUnitMissingTech(&platoon), -1);
+  platoon.apUnits[40] = &half;
+  EXPECT_EQ(vnPLATMAN_FindUnitMissingTech(&platoon), 40);
+  EXPECT_EQ(vnPLATMAN_FindUnitMissingTech(nullptr), -1);
 }
 
 }  // namespace

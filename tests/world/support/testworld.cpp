@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "shell/classes/unitclasses.h"
 #include "world/bstar/bstar.h"
+#include "engine/kernel/tasktypes.h"
 #include "world/mission/misscont.h"
 #include "world/mover/mover.h"
 #include "world/shadow/shadow.h"
@@ -339,6 +340,8 @@ void TestWorld::Stop() {
   plannerBlock_ = nullptr;
   plannerMemory_.clear();
   vnMISSCONT_SetWorld(nullptr);
+  if (SGE_TaskIsLive(mission_)) SGE_Send(mission_, SGM_TASK_DESTROY, 0, 0);
+  mission_ = nullptr;
   vnAIEDIT_FreeFileCache();
   if (network_) BSTAR_NetworkDestroy(network_);
   network_ = nullptr;
@@ -389,6 +392,17 @@ void TestWorld::RunFrames(int32_t n) {
     SGE_UpdateFrameTimers();
     SGE_DispatchMessages();
   }
+}
+
+bool TestWorld::RunAsMission() {
+  if (!SGE_GetTaskType(VNTT_MISSCONT) &&
+      SGE_RegisterTaskType(VNTT_MISSCONT, SGE_DefaultTaskHandler, SGE_TTF_ZERO_DATA, 4, "StandInMission") != 1)
+    return false;
+  mission_ = SGE_CreateTask(VNTT_MISSCONT, nullptr, nullptr, 0, 0);
+  if (!mission_) return false;
+  const VNMISSION_WORLD world{mission_, scene_, nullptr};
+  vnMISSCONT_SetWorld(&world);
+  return true;
 }
 
 namespace {

@@ -126,6 +126,9 @@ class TestWorld {
   void Place(VNUNIT* unit, SPW_VECTOR pos);
   // Ticks the frame timers and delivers the posted messages, n times.
   void RunFrames(int32_t n = 1);
+  // A controller task of no behaviour enters the world record, as a loaded mission's does: the
+  // running mission's accessors (its gravity among them) answer as in play. It ends with Stop.
+  bool RunAsMission();
 
  private:
   Options options_;
@@ -139,6 +142,7 @@ class TestWorld {
   SGE_MEMBLOCK* plannerBlock_ = nullptr;
   VNMOVER_PLANNER* planner_ = nullptr;
   SGE_TASK* manager_ = nullptr;
+  SGE_TASK* mission_ = nullptr;
   bool ReadDemoTerrain(SPW_TERRAINHEADER* header);
 
   bool hasNetwork_ = false;

@@ -659,16 +659,19 @@ TEST_F(LoadedMission, TheResultFadesOverItsSecondsAndARetryFadesBackIn) {
   SGE_Send(fade, SGM_TASK_DESTROY, 0, 0);
 }
 
-// A mission that cannot be built is traced, stops loading and ends with quit.
-TEST_F(LoadedMission, AMissionThatCannotBeBuiltEndsWithQuit) {
+// A mission that cannot be built is traced, stops loading and ends as a failed load, with the
+// reason kept for the player.
+TEST_F(LoadedMission, AMissionThatCannotBeBuiltEndsAsAFailedLoadWithItsReason) {
   const struct {
     const char* name;
     const char* next;     // the platoon's next mission
     bool platoonFile;     // false: the chosen file is missing
     const char* trace;
-  } cases[] = {{"unknown mission", "C9M9", true, "not in the mission table"},
-               {"no platoon file", kMission, false, "cannot be opened"},
-               {"no terrain", "C3M7", true, "not loaded"}};
+    const char* reason;
+  } cases[] = {{"unknown mission", "C9M9", true, "not in the mission table", "Mission C9M9 is unknown."},
+               {"no platoon file", kMission, false, "cannot be opened", "The platoon file cannot be read."},
+               {"no terrain", "C3M7", true, "not loaded",
+                "Mission C3M7 cannot be played: its terrain did not load."}};
   for (const auto& c : cases) {
     g_got.clear();
     platoon.currentLevel = c.next;
@@ -677,7 +680,8 @@ TEST_F(LoadedMission, AMissionThatCannotBeBuiltEndsWithQuit) {
     EXPECT_EQ(Load(), nullptr) << c.name;
     EXPECT_TRUE(trace.contains(c.trace)) << c.name;
     EXPECT_EQ(vnMISSCONT_GetTask(), nullptr) << c.name;
-    EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_QUIT) << c.name;
+    EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_LOAD_FAILED) << c.name;
+    EXPECT_STREQ(vnMISSCONT_GetLoadFailure(), c.reason) << c.name;
     EXPECT_TRUE(Made().empty()) << c.name << ": nothing after the failed step";
     vnFRONTEND_SetPlatoonFileName(platoonPath.c_str());
   }

@@ -119,6 +119,26 @@ TEST_F(SequenceFiles, TheWritersFileLoadsScaledTurnedRoundAndInOrder) {
   EXPECT_STREQ(last[1]->apszText[0], "a note");
 }
 
+// An owner frees its sequence mid-mission, and another owner takes the memory it gave back:
+// the mission's end frees only what is still loaded.
+TEST_F(SequenceFiles, ASequenceItsOwnerFreedIsNotFreedAgainAtTheMissionsEnd) {
+  const std::string file = Write("export/sse/flight.sse", Flight());
+  const uint32_t before = UsedChunks();
+  VNSS_DEF* kept = vnSS_LoadDefinition(file.c_str());
+  ASSERT_NE(kept, nullptr);
+  const uint32_t withOne = UsedChunks();
+  VNSS_DEF* freed = vnSS_LoadDefinition(file.c_str());
+  ASSERT_NE(freed, nullptr);
+  vnSS_FreeDefinition(freed);
+  EXPECT_EQ(UsedChunks(), withOne) << "the freed sequence left nothing behind";
+  void* other = SGE_MemAlloc(SGE_GameMem, sizeof(VNSS_DEF) + 2 * sizeof(VNSS_COMPONENT));
+  ASSERT_NE(other, nullptr);
+  vnSS_FreeAll();
+  EXPECT_EQ(UsedChunks(), before + 1) << "the other owner's chunk is still taken";
+  EXPECT_EQ(SGE_MemFree(other), 1);
+  EXPECT_EQ(UsedChunks(), before);
+}
+
 TEST_F(SequenceFiles, DamagedFilesFailWithATraceAndKeepNothing) {
   const std::string head = "[Definition]\nName=D\nLength=4800\nNumComponents=1\n[C0]\nName=C\n";
   struct Case {

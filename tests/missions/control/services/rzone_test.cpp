@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "interface/tactmap/mappointer.h"
 #include "missions/control/controller/state.h"
 #include "missions/control/services/rzone.h"
 #include "tests/world/bstar/bstar_fixture.h"
@@ -45,7 +46,7 @@ TEST_F(RZones, TheActiveZonesMarkerIsItsOwn) {
 }
 
 // Zone 1 between its wall 2 and region 3, both links closed and of type 2: unlocking opens and
-// levels the link to region 3 and leaves the wall shut.
+// levels the link to region 3 and leaves the wall shut, also for a node the table does not hold.
 TEST_F(RZones, UnlockingTheDoorOpensTheZonesLinksButNotItsWalls) {
   VNWRITE_BSTARNET net;
   const char* names[] = {"RZone", "RWall", "Field"};
@@ -56,25 +57,29 @@ TEST_F(RZones, UnlockingTheDoorOpensTheZonesLinksButNotItsWalls) {
     net.nodes[static_cast<size_t>(i)].name = names[i];
   }
   net.links = {{.a = 1, .b = 2, .type = 2, .disabled = true}, {.a = 1, .b = 3, .type = 2, .disabled = true}};
-  BSTAR_Network* n = Build(net);
-  ASSERT_NE(n, nullptr);
-  BSTAR_Node* zone = BSTAR_FindNodeById(n, 1);
-  ASSERT_NE(zone, nullptr);
-  vnMISSCONT_UnlockRZoneDoor(zone);
-  EXPECT_TRUE(BSTAR_FindLink(zone, BSTAR_FindNodeById(n, 3))->dwFlags & BSTAR_LINK_DISABLED)
-      << "no network in use, nothing changes";
-  BSTAR_CurrentNetwork = n;
-  vnMISSCONT_UnlockRZoneDoor(zone);
-  EXPECT_EQ(vnMISSCONT_ActiveRZoneBit20(), 0) << "not a zone";
-  ASSERT_EQ(vnMISSCONT_AddRZone(zone, 1), 1);
-  vnMISSCONT_UnlockRZoneDoor(zone);
-  const BSTAR_Link* wall = BSTAR_FindLink(zone, BSTAR_FindNodeById(n, 2));
-  const BSTAR_Link* field = BSTAR_FindLink(zone, BSTAR_FindNodeById(n, 3));
-  EXPECT_TRUE(wall->dwFlags & BSTAR_LINK_DISABLED);
-  EXPECT_EQ(wall->dwType, 2u);
-  EXPECT_FALSE(field->dwFlags & BSTAR_LINK_DISABLED);
-  EXPECT_EQ(field->dwType, 0u);
-  EXPECT_EQ(vnMISSCONT_ActiveRZoneBit20(), 1);
+  for (const bool entered : {true, false}) {
+    vnMISSCONT_ClearRZones();
+    BSTAR_Network* n = Build(net, entered ? "entered" : "bare");
+    ASSERT_NE(n, nullptr);
+    BSTAR_CurrentNetwork = nullptr;
+    BSTAR_Node* zone = BSTAR_FindNodeById(n, 1);
+    ASSERT_NE(zone, nullptr);
+    if (entered) {
+      ASSERT_EQ(vnMISSCONT_AddRZone(zone, 1), 1);
+    }
+    vnMISSCONT_UnlockRZoneDoor(zone);
+    EXPECT_TRUE(BSTAR_FindLink(zone, BSTAR_FindNodeById(n, 3))->dwFlags & BSTAR_LINK_DISABLED)
+        << "no network in use, nothing changes";
+    BSTAR_CurrentNetwork = n;
+    vnMISSCONT_UnlockRZoneDoor(zone);
+    const BSTAR_Link* wall = BSTAR_FindLink(zone, BSTAR_FindNodeById(n, 2));
+    const BSTAR_Link* field = BSTAR_FindLink(zone, BSTAR_FindNodeById(n, 3));
+    EXPECT_TRUE(wall->dwFlags & BSTAR_LINK_DISABLED) << entered;
+    EXPECT_EQ(wall->dwType, 2u) << entered;
+    EXPECT_FALSE(field->dwFlags & BSTAR_LINK_DISABLED) << entered;
+    EXPECT_EQ(field->dwType, 0u) << entered;
+    EXPECT_EQ(vnMISSCONT_ActiveRZoneBit20(), entered ? 1 : 0) << "only an entry marks its door";
+  }
 }
 
 // A retrieval call locks the zone, which marks its region: movers turn away from a marked region.
@@ -231,6 +236,30 @@ TEST_F(ZoneWorld, TheClosedActiveZoneShowsItsStateOnTheHud) {
   vnMISSCONT_UnlockRZoneDoor(zone);
   vnMISSCONT_RZoneStep();
   EXPECT_EQ(Entry().nState, 5) << "door open";
+}
+
+// Closing the active zone points the small map at its centre; closing another zone does not.
+TEST_F(ZoneWorld, ClosingTheActiveZonePutsADefaultPointerAtItsCentre) {
+  for (const int32_t active : {0, 1}) {
+    VNTACTMAP_POINTERS pointers{};
+    SGE_ListInit(&pointers.pointers);
+    vnTactMap_SetPointerList(&pointers);
+    vnMISSCONT_ClearRZones();
+    ASSERT_EQ(vnMISSCONT_AddRZone(zone, active), 1);
+    vnMISSCONT_DisableRZone(zone);
+    const VNTACTMAP_POINTER* pointer = vnTactMap_FindPointer(0);
+    if (!active) {
+      EXPECT_EQ(pointer, nullptr) << "not the active zone";
+    } else {
+      ASSERT_NE(pointer, nullptr);
+      EXPECT_EQ(pointer->vPos.x, zone->vCentre.x);
+      EXPECT_EQ(pointer->vPos.y, zone->vCentre.y);
+      EXPECT_EQ(pointer->nKind, 1);
+      EXPECT_TRUE(pointer->dwFlags & VNTACTMAP_POINTER_SHOWN);
+      EXPECT_TRUE(pointer->dwFlags & VNTACTMAP_POINTER_PULSE);
+    }
+    vnTactMap_FreePointers(&pointers);
+  }
 }
 
 TEST_F(ZoneWorld, ThroughAnOpenDoorTheActiveZoneRetrievesAndAnotherReportsOnce) {

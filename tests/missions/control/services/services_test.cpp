@@ -28,7 +28,13 @@ TEST_F(MissionServices, PlayStateAndGravity) {
   EXPECT_EQ(vnMISSCONT_GetPlayState(), 1);
   EXPECT_EQ(vnMISSCONT_SetPlayState(0), 1);
   EXPECT_EQ(vnMISSCONT_GetPlayState(), 0);
+  EXPECT_EQ(vnMISSCONT_GetGravity(), 0.0f) << "no mission runs";
+  SGE_TASK controller{};
+  const VNMISSION_WORLD running{&controller, nullptr, nullptr};
+  vnMISSCONT_SetWorld(&running);
   EXPECT_FLOAT_EQ(vnMISSCONT_GetGravity(), 9.8f);
+  vnMISSCONT_SetWorld(nullptr);
+  EXPECT_EQ(vnMISSCONT_GetGravity(), 0.0f) << "the mission ended";
 }
 
 TEST_F(MissionServices, OnlyZonesCountUnitsInAndOut) {
