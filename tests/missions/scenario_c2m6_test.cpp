@@ -14,6 +14,7 @@
 #include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/c2m6.h"
+#include "shell/locale.h"
 #include "tests/missions/scenario_fixture.h"
 #include "tools/mkcontent/volcanomission.h"
 
@@ -206,7 +207,10 @@ TEST_F(C2M6Playthrough, ThePlatoonRescuesTheOfficersThroughTheEruptionAndWins) {
   EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);
   EXPECT_GE(fireballs, 1) << "fire balls land after the eruption";
   // Each phase's objective, 794 + phase + 1, the plasma bugs with the count left.
-  for (const char* line : {"L796", "L797 (2 L803)", "L797 (1 L803)", "L798", "L799", "L801"})
+  const auto objective = [](int32_t phase) { return std::string(vnLOCALE_GetString(VNC2M6_LINE_OBJECTIVE, phase)); };
+  const std::string left = vnLOCALE_GetLine(VNC2M6_LINE_LEFT);
+  for (const std::string& line : {objective(1), objective(2) + " (2 " + left + ")", objective(2) + " (1 " + left + ")",
+                                  objective(3), objective(4), objective(6)})
     EXPECT_EQ(lines.count(line), 1u) << "the HUD never showed \"" << line << "\"";
 }
 
