@@ -1,6 +1,7 @@
 // The front end played from the program's start by real input: the movies skipped with Space,
 // a new platoon named on its screen and taken through the campaign map and the mission screen
 // into its first mission, and the pictures of the start screen, the map and the briefing.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -63,13 +64,17 @@ VNMKCONTENT_RECT PlaceOf(const GUI_CONTROL* c) {
   GUI_GetControlPosition(c, &at);
   return {static_cast<int>(at.x), static_cast<int>(at.y), c->nW, c->nH};
 }
-// The pixels of a place that are near white: a caption's ink, over any button's fill.
+// The pixels of a button's place, inside its rim, well brighter than most of it: a caption's ink,
+// over its fill lit, dimmed or plain.
 int32_t CountInk(const Picture& p, const VNMKCONTENT_RECT& r) {
-  int32_t n = 0;
-  for (int32_t y = std::max(r.y, 0); y < std::min(r.y + r.h, p.height); ++y)
-    for (int32_t x = std::max(r.x, 0); x < std::min(r.x + r.w, p.width); ++x)
-      n += p.At(x, y)[0] > 190 && p.At(x, y)[1] > 190 && p.At(x, y)[2] > 200 ? 1 : 0;
-  return n;
+  std::vector<int> reds;
+  for (int32_t y = std::max(r.y + 3, 0); y < std::min(r.y + r.h - 3, p.height); ++y)
+    for (int32_t x = std::max(r.x + 3, 0); x < std::min(r.x + r.w - 3, p.width); ++x) reds.push_back(p.At(x, y)[0]);
+  if (reds.empty()) return 0;
+  std::vector<int> sorted = reds;
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<ptrdiff_t>(sorted.size() / 2), sorted.end());
+  const int fill = sorted[sorted.size() / 2];
+  return static_cast<int32_t>(std::count_if(reds.begin(), reds.end(), [&](int red) { return red > fill * 8 / 5 + 8; }));
 }
 // With VANTORIA_SCREENSHOTS naming a folder, the last picture read is kept there as
 // frontend-<name>.png, for the README's pictures.
@@ -89,7 +94,7 @@ struct BUTTONS {
   std::vector<int32_t> captioned;
 };
 void ExpectReadableButtons(const Picture& p, const BUTTONS& b, int32_t panelX, int32_t panelY) {
-  SGE_TASK* fe = Scenario::RootChild(VNTT_FE_ROOT);
+  SGE_TASK* fe = RootChild(VNTT_FE_ROOT);
   const auto* root = fe ? SGE_TaskData<VNFE_ROOT_DATA>(fe) : nullptr;
   ASSERT_TRUE(root && root->pScreen);
   for (const GUI_CONTROLREF* ref : SGE_ListRecords<GUI_CONTROLREF>(&root->pScreen->pButtons[b.set])) {
@@ -105,7 +110,9 @@ void ExpectReadableButtons(const Picture& p, const BUTTONS& b, int32_t panelX, i
     EXPECT_TRUE(at.x >= panelX && at.y >= panelY && at.x + at.w <= panelX + b.panel.w &&
                 at.y + at.h <= panelY + b.panel.h)
         << "set " << b.set << " control " << c->nId << " runs past its panel";
-    EXPECT_STRNE(vnLOCALE_GetString(VNFE_TOOLTIP_TABLE, c->nId), "") << "control " << c->nId << " has no tool tip";
+    // The strike team's positions tip their soldiers.
+    const bool position = c->nId >= VNFE_STRIKE_POSITION0 && c->nId < VNFE_STRIKE_POSITION0 + VNFE_STRIKE_POSITIONS;
+    if (!position) EXPECT_STRNE(vnLOCALE_GetString(VNFE_TOOLTIP_TABLE, c->nId), "") << "control " << c->nId << " has no tool tip";
   }
   for (int32_t id : b.captioned) {
     const GUI_CONTROL* c = GUI_FindControl(&root->pScreen->pButtons[b.set], id);
@@ -625,7 +632,8 @@ TEST_F(WonMissionScenario, AWonMissionsDebriefingSavesTheAwardedPlatoonAndTheMap
   int32_t rowInk = 0;
   const VNMKCONTENT_RECT r0 = PlaceOf(row0);
   for (int32_t y = r0.y; y < r0.y + r0.h; ++y)
-    for (int32_t x = r0.x; x < r0.x + r0.w / 2; ++x) rowInk += shop->At(x, y)[0] + shop->At(x, y)[1] + shop->At(x, y)[2] > 250;
+    for (int32_t x = r0.x; x < r0.x + r0.w / 2; ++x)
+      rowInk += std::max({shop->At(x, y)[0], shop->At(x, y)[1], shop->At(x, y)[2]}) > 90;
   EXPECT_GT(rowInk, 15) << "the first upgrade's name does not show";
   const GUI_CONTROL* go = FrontEndControl(VNFE_SET_DEBRIEFPANEL, VNFE_DEBRIEF_CONTINUE);
   ASSERT_NE(go, nullptr);
