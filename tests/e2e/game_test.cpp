@@ -683,8 +683,11 @@ TEST_F(PlayerTest, TheScreenshotTourKeepsEachFrontEndScreensPicture) {
   keep("platoonfiles", 15);
   ClickUntil(game, kWindow, {{kFilesX + 210 + 75, kFilesY + VNMKCONTENT_FILES_ACTION_Y + 14}}, {screen(VNTT_FE_START)});
   if (HasFatalFailure()) return;
-  ClickUntil(game, kWindow, {{kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_CONTINUE}},
-             {screen(VNTT_FE_CAMPAIGN)});
+  // A new platoon's first mission opens every page of the mission screen.
+  ClickUntil(game, kWindow, {{kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_NEWPLATOON}},
+             {screen(VNTT_FE_NEWPLATOON)});
+  if (HasFatalFailure()) return;
+  ClickUntil(game, kWindow, {{kNewX + 40 + 75, kNewY + VNMKCONTENT_NEWPLATOON_ACTION_Y + 14}}, {screen(VNTT_FE_CAMPAIGN)});
   if (HasFatalFailure()) return;
   Step(game, "moveto 300 460");
   keep("campaignmap", 15);
