@@ -1565,12 +1565,20 @@ TEST_F(PlayerTest, TheEndGameSlotPlaysItsSequenceThenTheCreditsScrollUpAndEscape
   EXPECT_NE(later->rgba, first->rgba) << "the sequence's picture stands still";
   // The credits: a red heading comes up from the bottom and a few frames later stands higher.
   std::optional<int> seen;
+  std::optional<Picture> credits;
   for (auto end = Clock::now() + std::chrono::seconds(120); Clock::now() < end && !seen;) {
-    std::optional<Picture> p = game.picture(std::chrono::seconds(10));
-    ASSERT_TRUE(p) << game.log();
-    if (game.log().find("Scripted Sequence [EndSeq] dying.") != std::string::npos) seen = TopRedRow(*p);
+    credits = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(credits) << game.log();
+    if (game.log().find("Scripted Sequence [EndSeq] dying.") != std::string::npos) seen = TopRedRow(*credits);
   }
   ASSERT_TRUE(seen) << "no credits on screen\n" << game.log();
+  // The HUD is away under the credits: no message line ("STRIKE TEAM DEPLOYED") in its colour
+  // over the panel's place, and no compass in the top-right corner.
+  constexpr std::array<int, 3> kHudMessage{0xCF, 0xE1, 0xFF}, kCompassMark{0xFF, 0xFF, 0xFF};
+  EXPECT_LT(CountColour(*credits, 0, kHudTop - 80, kPictureWidth, kPictureHeight, kHudMessage, 6), 10)
+      << "the HUD's message line shows under the credits";
+  EXPECT_LT(CountColour(*credits, kPictureWidth - 100, 0, kPictureWidth, 100, kCompassMark, 0), 10)
+      << "the compass shows under the credits";
   std::optional<int> higher;
   for (int i = 0; i < 30 && !(higher && *higher < *seen - 8); ++i) {
     std::optional<Picture> p = game.picture(std::chrono::seconds(10));
