@@ -223,17 +223,16 @@ TEST_F(C2M6Playthrough, AnOfficersDeathLosesWithHisLineAndTheRetryBringsHimBack)
   ASSERT_TRUE(RunUntil([&] { return s->nPhase == VN_C2M6_PLASMA_BUGS; }, 600));
   struct Case {
     int32_t officer;
-    const char* line;
+    int32_t line;
     bool retry;
-  } cases[] = {{VNC2M6_DRAVIK, "L804", true}, {VNC2M6_QUELLIN, "L806", true},
-               {VNC2M6_BRANNOCH, "L805", false}};
+  } cases[] = {{VNC2M6_DRAVIK, 804, true}, {VNC2M6_QUELLIN, 806, true}, {VNC2M6_BRANNOCH, 805, false}};
   for (const Case& c : cases) {
     const uint32_t id = s->adwOfficers[c.officer];
     VNUNIT* officer = vnUNITMAN_GetUnit(id);
     ASSERT_NE(officer, nullptr) << c.line;
     Blast(officer);
     ASSERT_TRUE(FramesUntil([] { return FailedPanel() != nullptr; }, 100)) << c.line;
-    EXPECT_STREQ(vnMISSCONT_GetFailureText(), c.line);
+    EXPECT_STREQ(vnMISSCONT_GetFailureText(), vnLOCALE_GetLine(c.line));
     EXPECT_EQ(s->nPhase, VN_C2M6_ENDED);
     EXPECT_TRUE(vnUNIT_IsDead(id));
     if (!c.retry) break;

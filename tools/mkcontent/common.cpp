@@ -615,12 +615,12 @@ const std::map<std::string, std::string> kCaptions = {
 struct BUTTON_LOOK {
   int w, h;
   const uint8_t* fill;
-  std::string caption;
+  size_t caption;  // of the captions' inks
   bool pressed;
   int x = 0, y = 0;  // its place in the sheet
 };
 
-void PaintLook(vnPPM_IMAGE* sheet, const BUTTON_LOOK& look) {
+void PaintLook(vnPPM_IMAGE* sheet, const BUTTON_LOOK& look, const VNMKCONTENT_INK& ink) {
   constexpr uint8_t kRim[3] = {170, 190, 220}, kInk[3] = {235, 242, 255};
   const auto put = [&](int x, int y, const uint8_t* c, float a) {
     uint8_t* p = &sheet->pixels[(static_cast<size_t>(look.y + y) * sheet->width + look.x + x) * 4];
@@ -632,8 +632,6 @@ void PaintLook(vnPPM_IMAGE* sheet, const BUTTON_LOOK& look) {
       const bool rim = x < 2 || y < 2 || x >= look.w - 2 || y >= look.h - 2;
       put(x, y, rim ? kRim : look.fill, 1.0f);
     }
-  if (look.caption.empty()) return;
-  const VNMKCONTENT_INK ink = vnMKCONTENT_RenderCaption(look.caption, 14, look.w - 8);
   const int shift = look.pressed ? 1 : 0;
   const int left = (look.w - ink.width) / 2 + shift, top = (look.h - ink.height) / 2 + shift;
   for (int y = 0; y < ink.height; ++y)
@@ -652,6 +650,7 @@ void FitButtonLooks(vnGUI_LAYOUT* layout) {
   constexpr uint8_t kNormal[3] = {60, 80, 120}, kPressed[3] = {30, 45, 80};
   constexpr uint32_t kSheetW = 1024;
   std::vector<BUTTON_LOOK> looks;
+  std::vector<VNMKCONTENT_INK> inks;   // one a set; none without a caption
   std::map<std::string, size_t> sets;  // set name -> its first look
   int x = 0, y = 0, row = 0;
   for (std::vector<vnGUI_BUTTON>& group : layout->buttons)
@@ -662,9 +661,10 @@ void FitButtonLooks(vnGUI_LAYOUT* layout) {
       const std::string name = "Look" + std::to_string(b.w) + "x" + std::to_string(b.h) + words;
       b.set = name;
       if (!sets.emplace(name, looks.size()).second) continue;
+      inks.push_back(words.empty() ? VNMKCONTENT_INK{} : vnMKCONTENT_RenderCaption(words, 14, b.w - 8));
       for (const uint8_t* fill : {kNormal, kPressed, VNMKCONTENT_BUTTON_LIT}) {
         if (x + b.w > static_cast<int>(kSheetW)) x = 0, y += row + 1, row = 0;
-        looks.push_back({b.w, b.h, fill, words, fill == kPressed, x, y});
+        looks.push_back({b.w, b.h, fill, inks.size() - 1, fill == kPressed, x, y});
         x += b.w + 1;
         row = std::max(row, b.h);
       }
@@ -676,7 +676,7 @@ void FitButtonLooks(vnGUI_LAYOUT* layout) {
   sheet.image.width = kSheetW;
   sheet.image.height = sheetH;
   sheet.image.pixels.assign(static_cast<size_t>(kSheetW) * sheetH * 4, 0);
-  for (const BUTTON_LOOK& look : looks) PaintLook(&sheet.image, look);
+  for (const BUTTON_LOOK& look : looks) PaintLook(&sheet.image, look, inks[look.caption]);
   const auto cut = [&](const char* frame, int32_t id, const BUTTON_LOOK& l) {
     return vnB2D_FRAME{frame, kCaptionTexture, id, 0, 0, l.w, l.h,
                        static_cast<float>(l.x) / kSheetW, static_cast<float>(l.y) / sheetH,
