@@ -32,8 +32,10 @@ constexpr int32_t kMedalSound = 61;
 constexpr int32_t kFellSound = 62, kCasualtyASound = 64, kCasualtyBSound = 63;
 constexpr uint32_t kTextColour = 0xFFCFE1FFu;
 constexpr uint32_t kMedalColour = 0xFFFF0000u;
-// The shop's column at the right edge and the soldier's block at the left, in screen pixels.
+// The shop's column at the right edge and the soldier's block at the left, in screen pixels;
+// the shop's texts follow its rows wherever the layout puts them, these places serve without.
 constexpr float kShopX = 400.0f, kShopCostX = 600.0f, kShopY = 80.0f, kRowStep = 18.0f;
+constexpr float kShopCostFromRight = 40.0f;
 constexpr float kSoldierX = 40.0f, kSoldierY = 80.0f, kLineStep = 20.0f;
 constexpr float kScreenWidth = 640.0f;
 // The lists it shows while it lasts, in the order of its record's: the text's scroll buttons,
@@ -161,30 +163,47 @@ void AdvanceSoldier(VNDEBRIEF_DATA* d) {
   if (d->nPhase == 2 && d->nMedal < 0) NextSoldier(d);
 }
 
+// Where the shop's texts go: the left of its first row's button, its top and the rows' step.
+struct SHOP_PLACE {
+  float x = kShopX, costX = kShopCostX, y = kShopY, step = kRowStep;
+};
+SHOP_PLACE ShopPlace(const VNDEBRIEF_DATA* d) {
+  SHOP_PLACE place;
+  GUI_CONTROL* first = d->apLists[1] ? GUI_FindControl(d->apLists[1], VNDEBRIEF_SHOP_ROW0) : nullptr;
+  SPW_POINT at{};
+  if (!first || !GUI_GetControlPosition(first, &at) || first->nH <= 0) return place;
+  place.x = at.x;
+  place.costX = at.x + static_cast<float>(first->nW) - kShopCostFromRight;
+  place.y = at.y;
+  place.step = static_cast<float>(first->nH);
+  return place;
+}
+
 void DrawShop(const VNDEBRIEF_DATA* d, SPW_DISPLAYNODE* node, const SPW_FONT* font) {
+  const SHOP_PLACE at = ShopPlace(d);
   char text[256];
   std::snprintf(text, sizeof text, vnLOCALE_GetLine(VNDEBRIEF_LINE_SHOP_TITLE), d->pNew->szPlatoonName);
-  SPW_DrawText(node, font, text, kShopX, kShopY - 2 * kRowStep, kDepth, kTextColour);
-  SPW_DrawText(node, font, vnLOCALE_GetLine(VNDEBRIEF_LINE_SHOP_TITLE + 1), kShopX, kShopY - kRowStep, kDepth, kTextColour);
-  SPW_DrawText(node, font, vnLOCALE_GetLine(VNDEBRIEF_LINE_SHOP_TITLE + 2), kShopCostX, kShopY - kRowStep, kDepth, kTextColour);
+  SPW_DrawText(node, font, text, at.x, at.y - 2 * at.step, kDepth, kTextColour);
+  SPW_DrawText(node, font, vnLOCALE_GetLine(VNDEBRIEF_LINE_SHOP_TITLE + 1), at.x, at.y - at.step, kDepth, kTextColour);
+  SPW_DrawText(node, font, vnLOCALE_GetLine(VNDEBRIEF_LINE_SHOP_TITLE + 2), at.costX, at.y - at.step, kDepth, kTextColour);
   const VNPLATMAN_UPGRADE* table = vnPLATMAN_GetUpgradeTable();
   for (int32_t row = 0; row < VNPLATMAN_UPGRADES; ++row) {
     const uint32_t colour = vnDEBRIEF_ShopRowColour(InPlay(d), d->pNew, row, d->bShopOpen);
-    const float y = kShopY + kRowStep * static_cast<float>(row);
-    SPW_DrawText(node, font, vnLOCALE_GetString(0, table[row].nBase), kShopX, y, kDepth, colour);
+    const float y = at.y + at.step * static_cast<float>(row);
+    SPW_DrawText(node, font, vnLOCALE_GetString(0, table[row].nBase), at.x, y, kDepth, colour);
     std::snprintf(text, sizeof text, "%d", table[row].nCost);
-    SPW_DrawText(node, font, text, kShopCostX, y, kDepth, colour);
+    SPW_DrawText(node, font, text, at.costX, y, kDepth, colour);
   }
-  const float y = kShopY + kRowStep * (VNPLATMAN_UPGRADES + 1);
+  const float y = at.y + at.step * VNPLATMAN_UPGRADES;
   const int32_t retries = vnMISSCONT_GetRetriesUsed();
   if (retries > 0) {
     std::snprintf(text, sizeof text, "%d %s Used Lieutenant!", retries, retries == 1 ? "Retry" : "Retries");
-    SPW_DrawText(node, font, text, kShopX, y, kDepth, VNDEBRIEF_ROW_TOO_DEAR);
+    SPW_DrawText(node, font, text, at.x, y, kDepth, VNDEBRIEF_ROW_TOO_DEAR);
   } else {
-    SPW_DrawText(node, font, vnLOCALE_GetLine(VNDEBRIEF_LINE_SHOP_TITLE + 3), kShopX, y, kDepth, kTextColour);
+    SPW_DrawText(node, font, vnLOCALE_GetLine(VNDEBRIEF_LINE_SHOP_TITLE + 3), at.x, y, kDepth, kTextColour);
   }
   std::snprintf(text, sizeof text, "%d", static_cast<int32_t>(d->fShownUP));
-  SPW_DrawText(node, font, text, kShopCostX, y + kRowStep, kDepth, kTextColour);
+  SPW_DrawText(node, font, text, at.costX, y + at.step, kDepth, kTextColour);
 }
 
 void DrawSoldier(const VNDEBRIEF_DATA* d, SPW_DISPLAYNODE* node, const SPW_FONT* font) {

@@ -192,10 +192,11 @@ void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
     const bool live = i == screen->nSelected || !screen->aszNames[i][0] || saved;
     const char* name = saved ? kSavedText : screen->aszNames[i];
     const uint32_t colour = saved ? VNFE_SAVED_COLOUR : live ? VNFE_EMPTY_COLOUR : VNFE_TEXT_COLOUR;
-    // The node's origin is the display's centre; text is placed from its top-left.
+    // The node's origin is the display's centre; text is placed from its top-left, at the
+    // button's own depth, before its look (which lies a step behind).
     const float x = button->centre.x - node->rect.x0;
     const float y = button->centre.y - node->rect.y0 - static_cast<float>(font->nHeight) / 2;
-    SPW_DrawTextCentredShadowed(node, font, name, x, y, VNFE_TEXT_DEPTH, colour);
+    SPW_DrawTextCentredShadowed(node, font, name, x, y, button->fDepth, colour);
   }
 }
 

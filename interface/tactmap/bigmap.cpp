@@ -59,8 +59,10 @@ void Show(VNTACTMAP_BIG* self) {
   if (PointerOver(self)) self->dwFlags |= VNTACTMAP_BIG_OVER;
 }
 
+// A map already held hidden (a lock and a talking head at once) keeps what it will show again.
 void Hide(VNTACTMAP_BIG* self) {
-  self->view.nNextView = self->view.bShown ? VNTACTMAP_VIEW_FULL : VNTACTMAP_VIEW_NONE;
+  if (self->view.bShown) self->view.nNextView = VNTACTMAP_VIEW_FULL;
+  else if (!Held(self)) self->view.nNextView = VNTACTMAP_VIEW_NONE;
   self->view.bShown = 0;
   self->dwFlags &= ~VNTACTMAP_BIG_OVER;
 }

@@ -64,10 +64,12 @@ void Show(VNTACTMAP_SMALL* self) {
   self->view.bShown = 1;
 }
 
+// A map already held hidden (a lock and a talking head at once) keeps what it will show again.
 void Hide(VNTACTMAP_SMALL* self) {
-  if (!self->view.bShown) self->view.nNextView = VNTACTMAP_VIEW_NONE;
-  else if (self->dwFlags & VNTACTMAP_SMALL_TIMER_BAR) self->view.nNextView = VNTACTMAP_VIEW_TIMER;
-  else self->view.nNextView = VNTACTMAP_VIEW_FULL;
+  if (self->view.bShown)
+    self->view.nNextView = (self->dwFlags & VNTACTMAP_SMALL_TIMER_BAR) ? VNTACTMAP_VIEW_TIMER : VNTACTMAP_VIEW_FULL;
+  else if (!Held(self))
+    self->view.nNextView = VNTACTMAP_VIEW_NONE;
   self->view.bShown = 0;
 }
 

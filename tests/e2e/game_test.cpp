@@ -248,6 +248,9 @@ class Game {
     return std::nullopt;
   }
 
+  // The file of the last picture asked for.
+  std::string lastPicturePath() const { return dir_.file("frame" + std::to_string(dumps_ - 1) + ".png"); }
+
   // The picture presented after at least `frames` more frames: each "frame" line holds the lines
   // after it until the next present, so with a stepped clock the game's time has gone on by
   // that many steps however slowly the program draws.
@@ -616,6 +619,118 @@ TEST_F(PlayerTest, AMissionWhoseTerrainIsMissingReturnsToTheCampaignMapWithTheRe
 
 TEST_F(PlayerTest, InAWindowThePointerFollowsTheMouseAndClosingEndsTheGame) {
   PlayAndClose(Game::Screen::HeadlessWindow);
+}
+
+// The front end's pointer as a player aims it: its point is where its picture points (the tip
+// of an arrow drawn from its corner, or the middle of a cross hair); that point put a few pixels
+// inside the Options button's top-left corner, a click there opens the options screen. A
+// pointer drawn away from its hot spot would click beside the button, in the panel's margin.
+TEST_F(PlayerTest, AClickWhereTheFrontEndsPointerPointsPressesTheButtonUnderIt) {
+  constexpr Game::Screen kWindow = Game::Screen::HeadlessWindow;
+  Game game(dir, kWindow);
+  WaitForScreen(game, VNTT_FE_START, true);
+  if (HasFatalFailure()) return;
+  // Over the start screen's ground, away from every control.
+  const Point mouse{120, 300};
+  Step(game, "moveto 120 300");
+  Step(game, "frame");
+  std::optional<Picture> p = game.picture(std::chrono::seconds(10));
+  ASSERT_TRUE(p) << game.log();
+  int x0 = p->width, y0 = p->height, x1 = -1, y1 = -1;
+  const auto green = [&](int x, int y) {
+    const uint8_t* c = &p->rgba[(static_cast<size_t>(y) * p->width + x) * 4];
+    return c[1] > 200 && c[0] < 170 && c[2] < 170;
+  };
+  for (int y = 0; y < p->height; ++y)
+    for (int x = 0; x < p->width; ++x)
+      if (std::abs(x - mouse.x) <= 2 * kPointerSide && std::abs(y - mouse.y) <= 2 * kPointerSide && green(x, y))
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+  ASSERT_GE(x1, 0) << "no pointer near the mouse\n" << game.log();
+  // An arrow's ink starts at its tip, in the corner of its box; a cross hair's corners are clear.
+  const Point point = green(x0, y0) ? Point{double(x0), double(y0)} : Point{(x0 + x1) / 2.0, (y0 + y1) / 2.0};
+  const int dx = int(std::lround(point.x - mouse.x)), dy = int(std::lround(point.y - mouse.y));
+  constexpr int kOptionsX = 640 - VNMKCONTENT_START_PANEL.w + 10;
+  constexpr int kOptionsY = 480 - VNMKCONTENT_START_PANEL.h + VNMKCONTENT_START_FIRST_Y +
+                            VNMKCONTENT_START_STEP * VNFE_START_OPTIONS;
+  const std::string options = "FRONTEND: screen " + std::to_string(VNTT_FE_OPTIONS) + " shows";
+  // The aim, with the point 4 pixels inside the button's corner; a press that comes before the
+  // screen takes input is pressed again.
+  for (int i = 0; i < 5 && Count(game.log(), options) == 0; ++i) {
+    ClickPicture(game, kWindow, kOptionsX + 4 - dx, kOptionsY + 4 - dy);
+    if (HasFatalFailure()) return;
+    for (int k = 0; k < 5 && Count(game.log(), options) == 0; ++k) ASSERT_TRUE(game.picture(std::chrono::seconds(10)));
+  }
+  EXPECT_EQ(Count(game.log(), options), 1u) << "the pointer points " << dx << ", " << dy
+                                             << " from the mouse; the click missed Options\n" << game.log();
+  EXPECT_LE(std::abs(dx) + std::abs(dy), 2) << "the front end's pointer does not point where it clicks";
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
+// The front end's screens as docs/frontend-*.png show them: run with VANTORIA_SCREENSHOTS naming
+// a folder, the tour keeps the picture of each screen there; without, it is skipped.
+TEST_F(PlayerTest, TheScreenshotTourKeepsEachFrontEndScreensPicture) {
+  const char* folder = std::getenv("VANTORIA_SCREENSHOTS");
+  if (!folder || !*folder) GTEST_SKIP() << "VANTORIA_SCREENSHOTS names no folder";
+  constexpr Game::Screen kWindow = Game::Screen::HeadlessWindow;
+  Game game(dir, kWindow);
+  const auto keep = [&](const std::string& name, int settle) {
+    for (int i = 0; i < settle; ++i) ASSERT_TRUE(game.picture(std::chrono::seconds(10))) << game.log();
+    ASSERT_TRUE(game.picture(std::chrono::seconds(10))) << game.log();
+    fs::copy_file(game.lastPicturePath(), fs::path(folder) / ("frontend-" + name + ".png"),
+                  fs::copy_options::overwrite_existing);
+  };
+  const auto screen = [](int type) { return "FRONTEND: screen " + std::to_string(type) + " shows"; };
+  Step(game, "moveto 300 20");
+  keep("movie", 20);
+  WaitForScreen(game, VNTT_FE_START, true);
+  if (HasFatalFailure()) return;
+  Step(game, "moveto 300 20");
+  keep("start", 15);
+  ClickUntil(game, kWindow, {{kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_NEWPLATOON}},
+             {screen(VNTT_FE_NEWPLATOON)});
+  if (HasFatalFailure()) return;
+  Step(game, "moveto 300 20");
+  keep("newplatoon", 15);
+  constexpr int kNewX = 320 - VNMKCONTENT_NEWPLATOON_PANEL.w / 2, kNewY = 240 - VNMKCONTENT_NEWPLATOON_PANEL.h / 2;
+  ClickUntil(game, kWindow, {{kNewX + 210 + 75, kNewY + VNMKCONTENT_NEWPLATOON_ACTION_Y + 14}}, {screen(VNTT_FE_START)});
+  if (HasFatalFailure()) return;
+  ClickUntil(game, kWindow, {{kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_OPTIONS}},
+             {screen(VNTT_FE_OPTIONS)});
+  if (HasFatalFailure()) return;
+  Step(game, "moveto 300 460");
+  keep("options", 15);
+  constexpr int kOptionsX = 320 - VNMKCONTENT_OPTIONS_PANEL.w / 2, kOptionsY = 240 - VNMKCONTENT_OPTIONS_PANEL.h / 2;
+  ClickUntil(game, kWindow, {{kOptionsX + 16 + 200 + 16 + 100, kOptionsY + VNMKCONTENT_OPTIONS_ACTION_Y + 14}},
+             {screen(VNTT_FE_START)});
+  if (HasFatalFailure()) return;
+  ClickUntil(game, kWindow, {{kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_FILES}},
+             {screen(VNTT_FE_PLATOONFILES)});
+  if (HasFatalFailure()) return;
+  Step(game, "moveto 600 20");
+  keep("platoonfiles", 15);
+  ClickUntil(game, kWindow, {{kFilesX + 210 + 75, kFilesY + VNMKCONTENT_FILES_ACTION_Y + 14}}, {screen(VNTT_FE_START)});
+  if (HasFatalFailure()) return;
+  // A new platoon's first mission opens every page of the mission screen.
+  ClickUntil(game, kWindow, {{kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_NEWPLATOON}},
+             {screen(VNTT_FE_NEWPLATOON)});
+  if (HasFatalFailure()) return;
+  ClickUntil(game, kWindow, {{kNewX + 40 + 75, kNewY + VNMKCONTENT_NEWPLATOON_ACTION_Y + 14}}, {screen(VNTT_FE_CAMPAIGN)});
+  if (HasFatalFailure()) return;
+  Step(game, "moveto 300 460");
+  keep("campaignmap", 15);
+  ClickUntil(game, kWindow, {{kCampaignX + 110, kCampaignY + VNMKCONTENT_CAMPAIGN_FIRST_Y + VNMKCONTENT_CAMPAIGN_STEP + 14}},
+             {screen(VNTT_FE_MISSION)});
+  if (HasFatalFailure()) return;
+  // Launch hovered, so that its lit look shows.
+  Step(game, "moveto " + std::to_string(kLaunchX) + " " + std::to_string(kLaunchY));
+  keep("briefing", 15);
+  ClickPicture(game, kWindow, kLaunchX - 2 * VNMKCONTENT_MISSION_STEP_X, kLaunchY);
+  Step(game, "moveto 300 460");
+  keep("unitstats", 20);
+  ClickPicture(game, kWindow, kLaunchX - VNMKCONTENT_MISSION_STEP_X, kLaunchY);
+  Step(game, "moveto 600 460");
+  keep("outfitting", 20);
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 
 // A game that dies of a fault leaves the signal and its frames in its log, and the log a failure
@@ -1477,12 +1592,20 @@ TEST_F(PlayerTest, TheEndGameSlotPlaysItsSequenceThenTheCreditsScrollUpAndEscape
   EXPECT_NE(later->rgba, first->rgba) << "the sequence's picture stands still";
   // The credits: a red heading comes up from the bottom and a few frames later stands higher.
   std::optional<int> seen;
+  std::optional<Picture> credits;
   for (auto end = Clock::now() + std::chrono::seconds(120); Clock::now() < end && !seen;) {
-    std::optional<Picture> p = game.picture(std::chrono::seconds(10));
-    ASSERT_TRUE(p) << game.log();
-    if (game.log().find("Scripted Sequence [EndSeq] dying.") != std::string::npos) seen = TopRedRow(*p);
+    credits = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(credits) << game.log();
+    if (game.log().find("Scripted Sequence [EndSeq] dying.") != std::string::npos) seen = TopRedRow(*credits);
   }
   ASSERT_TRUE(seen) << "no credits on screen\n" << game.log();
+  // The HUD is away under the credits: no message line ("STRIKE TEAM DEPLOYED") in its colour
+  // over the panel's place, and no compass in the top-right corner.
+  constexpr std::array<int, 3> kHudMessage{0xCF, 0xE1, 0xFF}, kCompassMark{0xFF, 0xFF, 0xFF};
+  EXPECT_LT(CountColour(*credits, 0, kHudTop - 80, kPictureWidth, kPictureHeight, kHudMessage, 6), 10)
+      << "the HUD's message line shows under the credits";
+  EXPECT_LT(CountColour(*credits, kPictureWidth - 100, 0, kPictureWidth, 100, kCompassMark, 0), 10)
+      << "the compass shows under the credits";
   std::optional<int> higher;
   for (int i = 0; i < 30 && !(higher && *higher < *seen - 8); ++i) {
     std::optional<Picture> p = game.picture(std::chrono::seconds(10));

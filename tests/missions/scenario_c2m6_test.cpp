@@ -14,6 +14,7 @@
 #include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/c2m6.h"
+#include "shell/locale.h"
 #include "tests/missions/scenario_fixture.h"
 #include "tools/mkcontent/volcanomission.h"
 
@@ -206,7 +207,10 @@ TEST_F(C2M6Playthrough, ThePlatoonRescuesTheOfficersThroughTheEruptionAndWins) {
   EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);
   EXPECT_GE(fireballs, 1) << "fire balls land after the eruption";
   // Each phase's objective, 794 + phase + 1, the plasma bugs with the count left.
-  for (const char* line : {"L796", "L797 (2 L803)", "L797 (1 L803)", "L798", "L799", "L801"})
+  const auto objective = [](int32_t phase) { return std::string(vnLOCALE_GetString(VNC2M6_LINE_OBJECTIVE, phase)); };
+  const std::string left = vnLOCALE_GetLine(VNC2M6_LINE_LEFT);
+  for (const std::string& line : {objective(1), objective(2) + " (2 " + left + ")", objective(2) + " (1 " + left + ")",
+                                  objective(3), objective(4), objective(6)})
     EXPECT_EQ(lines.count(line), 1u) << "the HUD never showed \"" << line << "\"";
 }
 
@@ -219,17 +223,16 @@ TEST_F(C2M6Playthrough, AnOfficersDeathLosesWithHisLineAndTheRetryBringsHimBack)
   ASSERT_TRUE(RunUntil([&] { return s->nPhase == VN_C2M6_PLASMA_BUGS; }, 600));
   struct Case {
     int32_t officer;
-    const char* line;
+    int32_t line;
     bool retry;
-  } cases[] = {{VNC2M6_DRAVIK, "L804", true}, {VNC2M6_QUELLIN, "L806", true},
-               {VNC2M6_BRANNOCH, "L805", false}};
+  } cases[] = {{VNC2M6_DRAVIK, 804, true}, {VNC2M6_QUELLIN, 806, true}, {VNC2M6_BRANNOCH, 805, false}};
   for (const Case& c : cases) {
     const uint32_t id = s->adwOfficers[c.officer];
     VNUNIT* officer = vnUNITMAN_GetUnit(id);
     ASSERT_NE(officer, nullptr) << c.line;
     Blast(officer);
     ASSERT_TRUE(FramesUntil([] { return FailedPanel() != nullptr; }, 100)) << c.line;
-    EXPECT_STREQ(vnMISSCONT_GetFailureText(), c.line);
+    EXPECT_STREQ(vnMISSCONT_GetFailureText(), vnLOCALE_GetLine(c.line));
     EXPECT_EQ(s->nPhase, VN_C2M6_ENDED);
     EXPECT_TRUE(vnUNIT_IsDead(id));
     if (!c.retry) break;

@@ -13,6 +13,7 @@
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/gamescreen.h"
 #include "missions/scripts/c1m1a.h"
+#include "shell/locale.h"
 #include "tests/missions/scenario_fixture.h"
 #include "tools/mkcontent/drillcourse.h"
 #include "world/fobj/poptarget.h"
@@ -41,12 +42,15 @@ class C1M1APlaythrough : public Scenario {
     const VNC1M1A_STATE* s = Script();
     return s && s->dwCadet ? vnUNITMAN_GetUnit(s->dwCadet) : nullptr;
   }
-  // The number of the HUD's line, 0 when it shows none of the demo's numbered lines.
+  // The number of the script's locale line the HUD shows, 0 when it shows none of them; lines
+  // of one text read as the first of them.
   static int32_t HudLine() {
     SGE_TASK* hud = vnMISSION_Context().pHud;
     const auto* data = hud ? SGE_TaskData<VNHUD_DATA>(hud) : nullptr;
-    int32_t n = 0;
-    return data && std::sscanf(data->szMessage, "L%d", &n) == 1 ? n : 0;
+    if (!data || !data->szMessage[0]) return 0;
+    for (int32_t n = VNC1M1A_LINE_PHASE; n <= VNC1M1A_LINE_PHASE + 9; ++n)
+      if (std::strcmp(data->szMessage, vnLOCALE_GetLine(n)) == 0) return n;
+    return 0;
   }
   // The HUD's lines in the order they showed.
   void Record() {

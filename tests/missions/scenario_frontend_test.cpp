@@ -1,6 +1,7 @@
 // The front end played from the program's start by real input: the movies skipped with Space,
 // a new platoon named on its screen and taken through the campaign map and the mission screen
 // into its first mission, and the pictures of the start screen, the map and the briefing.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -56,6 +57,69 @@ int32_t CountNear(const Picture& p, const VNMKCONTENT_RECT& r, const unsigned ch
 }
 // Where the mission screen's first mandatory line shows.
 constexpr VNMKCONTENT_RECT kMandatoryLine = {16, 480 - VNMKCONTENT_MISSION_PANEL.h + 34, 300, 16};
+
+// A control's place in the picture.
+VNMKCONTENT_RECT PlaceOf(const GUI_CONTROL* c) {
+  SPW_POINT at{};
+  GUI_GetControlPosition(c, &at);
+  return {static_cast<int>(at.x), static_cast<int>(at.y), c->nW, c->nH};
+}
+// The pixels of a button's place, inside its rim, well brighter than most of it: a caption's ink,
+// over its fill lit, dimmed or plain.
+int32_t CountInk(const Picture& p, const VNMKCONTENT_RECT& r) {
+  std::vector<int> reds;
+  for (int32_t y = std::max(r.y + 3, 0); y < std::min(r.y + r.h - 3, p.height); ++y)
+    for (int32_t x = std::max(r.x + 3, 0); x < std::min(r.x + r.w - 3, p.width); ++x) reds.push_back(p.At(x, y)[0]);
+  if (reds.empty()) return 0;
+  std::vector<int> sorted = reds;
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<ptrdiff_t>(sorted.size() / 2), sorted.end());
+  const int fill = sorted[sorted.size() / 2];
+  return static_cast<int32_t>(std::count_if(reds.begin(), reds.end(), [&](int red) { return red > fill * 8 / 5 + 8; }));
+}
+// With VANTORIA_SCREENSHOTS naming a folder, the last picture read is kept there as
+// frontend-<name>.png, for the README's pictures.
+void KeepPicture(const std::string& dumped, const std::string& name) {
+  const char* folder = std::getenv("VANTORIA_SCREENSHOTS");
+  if (!folder || !*folder) return;
+  std::error_code error;
+  fs::copy_file(dumped, fs::path(folder) / ("frontend-" + name + ".png"), fs::copy_options::overwrite_existing, error);
+}
+
+// Each screen's buttons as the player meets them: every button's looks as large as the button
+// (a hover frame covers it, no more), inside its panel, and its tool tip in words; the buttons
+// without words of the screen's own carry their captions in their pictures.
+struct BUTTONS {
+  int32_t set;
+  VNMKCONTENT_RECT panel;
+  std::vector<int32_t> captioned;
+};
+void ExpectReadableButtons(const Picture& p, const BUTTONS& b, int32_t panelX, int32_t panelY) {
+  SGE_TASK* fe = RootChild(VNTT_FE_ROOT);
+  const auto* root = fe ? SGE_TaskData<VNFE_ROOT_DATA>(fe) : nullptr;
+  ASSERT_TRUE(root && root->pScreen);
+  for (const GUI_CONTROLREF* ref : SGE_ListRecords<GUI_CONTROLREF>(&root->pScreen->pButtons[b.set])) {
+    const GUI_CONTROL* c = ref->pControl;
+    if (!c || (c->fFlags & GUI_CONTROL_HIDDEN)) continue;
+    uint32_t tint = 0;
+    const SPW_B2DFRAME* look = GUI_GetButtonLook(c, &tint);
+    if (look) {
+      EXPECT_EQ(look->nWidth, c->nW) << "set " << b.set << " control " << c->nId << ": its look is not its width";
+      EXPECT_EQ(look->nHeight, c->nH) << "set " << b.set << " control " << c->nId << ": its look is not its height";
+    }
+    const VNMKCONTENT_RECT at = PlaceOf(c);
+    EXPECT_TRUE(at.x >= panelX && at.y >= panelY && at.x + at.w <= panelX + b.panel.w &&
+                at.y + at.h <= panelY + b.panel.h)
+        << "set " << b.set << " control " << c->nId << " runs past its panel";
+    // The strike team's positions tip their soldiers.
+    const bool position = c->nId >= VNFE_STRIKE_POSITION0 && c->nId < VNFE_STRIKE_POSITION0 + VNFE_STRIKE_POSITIONS;
+    if (!position) EXPECT_STRNE(vnLOCALE_GetString(VNFE_TOOLTIP_TABLE, c->nId), "") << "control " << c->nId << " has no tool tip";
+  }
+  for (int32_t id : b.captioned) {
+    const GUI_CONTROL* c = GUI_FindControl(&root->pScreen->pButtons[b.set], id);
+    ASSERT_NE(c, nullptr) << id;
+    EXPECT_GT(CountInk(p, PlaceOf(c)), 25) << "set " << b.set << " control " << id << " carries no caption";
+  }
+}
 
 // The new-platoon screen's insignia wrap from 8 to 0 and name the platoon by locale line 445,
 // its faces wrap between 2 and 19, Accept stays off while the lieutenant has no name, and the
@@ -185,6 +249,66 @@ TEST_F(FrontEndScenario, TheMovieAndTheStartScreenShowInThePicture) {
   EXPECT_TRUE(Near(start->At(20, 300), VNMKCONTENT_FRONTEND_BACK));
   const int32_t gapY = 480 - VNMKCONTENT_START_PANEL.h + VNMKCONTENT_START_FIRST_Y + 28 + 6;
   EXPECT_TRUE(Near(start->At(640 - VNMKCONTENT_START_PANEL.w / 2, gapY), VNMKCONTENT_PANEL_GROUND));
+}
+
+// The start screen's menu, the campaign map's panel, the mission screen's panel with Launch and
+// the strike team's auto-select read as words, and each of their buttons tips what it does.
+TEST_F(FrontEndScenario, TheButtonsOfTheMenuTheMapAndTheMissionScreenCarryTheirCaptions) {
+  SkipMovies();
+  if (HasFatalFailure()) return;
+  Frames(40);  // faded in
+  std::optional<Picture> start = ReadFrame();
+  ASSERT_TRUE(start);
+  const VNMKCONTENT_RECT menu = VNMKCONTENT_START_PANEL;
+  ExpectReadableButtons(*start, {VNFE_SET_SELECTOPTION, menu, {0, 1, 2, 3, 4, 5}}, 640 - menu.w, 480 - menu.h);
+  ClickControl(VNFE_SET_SELECTOPTION, VNFE_START_CONTINUE);
+  ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_CAMPAIGN) != nullptr; }, 200));
+  Frames(40);
+  std::optional<Picture> map = ReadFrame();
+  ASSERT_TRUE(map);
+  const VNMKCONTENT_RECT panel = VNMKCONTENT_CAMPAIGN_PANEL;
+  ExpectReadableButtons(*map, {VNFE_SET_TERRANSPACE, panel, {VNFE_CAMPAIGN_FILES, VNFE_CAMPAIGN_MISSION, VNFE_CAMPAIGN_BACK}},
+                        640 - panel.w, 480 - panel.h);
+  ClickControl(VNFE_SET_TERRANSPACE, VNFE_CAMPAIGN_MISSION);
+  ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_MISSION) != nullptr; }, 200));
+  Frames(40);
+  std::optional<Picture> mission = ReadFrame();
+  ASSERT_TRUE(mission);
+  const VNMKCONTENT_RECT bottom = VNMKCONTENT_MISSION_PANEL, strike = VNMKCONTENT_STRIKE_PANEL;
+  ExpectReadableButtons(*mission,
+                        {VNFE_SET_CONTROLPANEL, bottom,
+                         {VNFE_MISSION_BRIEFING_ID, VNFE_MISSION_STATS_ID, VNFE_MISSION_OUTFIT_ID, VNFE_MISSION_START,
+                          VNFE_MISSION_BACK, VNFE_MISSION_BACK2}},
+                        0, 480 - bottom.h);
+  ExpectReadableButtons(*mission, {VNFE_SET_STRIKETEAM, strike, {VNFE_STRIKE_VIEWMODE_ID, VNFE_STRIKE_AUTOSELECT_ID}},
+                        640 - strike.w, 0);
+}
+
+// Platoon Files in load mode writes each slot's platoon name over its button, where it shows.
+TEST_F(FrontEndScenario, PlatoonFilesShowsTheSlotsNamesOverTheirButtons) {
+  SkipMovies();
+  if (HasFatalFailure()) return;
+  ClickControl(VNFE_SET_SELECTOPTION, VNFE_START_FILES);
+  ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_PLATOONFILES) != nullptr; }, 200));
+  Frames(40);
+  std::optional<Picture> files = ReadFrame();
+  ASSERT_TRUE(files);
+  KeepPicture(dir.file("frame" + std::to_string(dumps - 1) + ".png"), "platoonfiles");
+  const VNFE_SCREEN* screen = ScreenData(VNTT_FE_PLATOONFILES);
+  ASSERT_NE(screen, nullptr);
+  constexpr unsigned char kName[3] = {0xCF, 0xE1, 0xFF};
+  int32_t named = 0;
+  for (int32_t i = 0; i < VNFE_FILES_SLOTS; ++i) {
+    if (!screen->aszNames[i][0]) continue;
+    ++named;
+    const GUI_CONTROL* c = GUI_FindControl(screen->pControls, VNFE_FILES_SLOT0 + i);
+    ASSERT_NE(c, nullptr);
+    EXPECT_GT(CountNear(*files, PlaceOf(c), kName), 15) << "slot " << i << " (" << screen->aszNames[i] << ") looks empty";
+  }
+  EXPECT_GE(named, 4) << "the demo tree's slots hold platoons";
+  const VNMKCONTENT_RECT panel = VNMKCONTENT_FILES_PANEL;
+  ExpectReadableButtons(*files, {VNFE_SET_LOADSAVE, panel, {VNFE_FILES_LOAD, VNFE_FILES_LOAD_BACK}},
+                        320 - panel.w / 2, 240 - panel.h / 2);
 }
 
 // The pixels of a square of the picture, for telling two pictures of one place apart.
@@ -538,6 +662,28 @@ TEST_F(WonMissionScenario, AWonMissionsDebriefingSavesTheAwardedPlatoonAndTheMap
 
   Tap(kSpaceKey);
   EXPECT_EQ(d->nState, VNDEBRIEF_SHOP);
+  // The shop's title, headers and rows show under the strike team's panel, beside it none; its
+  // continue carries its caption.
+  Frames(2);
+  std::optional<Picture> shop = ReadFrame();
+  ASSERT_TRUE(shop);
+  KeepPicture(dir.file("frame" + std::to_string(dumps - 1) + ".png"), "debriefing");
+  constexpr unsigned char kShopText[3] = {0xCF, 0xE1, 0xFF};
+  const VNMKCONTENT_RECT strike = VNMKCONTENT_STRIKE_PANEL;
+  const int32_t shopX = 640 - VNMKCONTENT_SHOP_PANEL.w, firstRow = VNMKCONTENT_SHOP_FIRST_Y;
+  EXPECT_GT(CountNear(*shop, {shopX, strike.h, VNMKCONTENT_SHOP_PANEL.w, firstRow - strike.h}, kShopText), 40)
+      << "no shop title and headers under the strike team's panel";
+  const GUI_CONTROL* row0 = FrontEndControl(VNFE_SET_UPGRADES, VNFE_DEBRIEF_SHOP_ROW0);
+  ASSERT_NE(row0, nullptr);
+  int32_t rowInk = 0;
+  const VNMKCONTENT_RECT r0 = PlaceOf(row0);
+  for (int32_t y = r0.y; y < r0.y + r0.h; ++y)
+    for (int32_t x = r0.x; x < r0.x + r0.w / 2; ++x)
+      rowInk += std::max({shop->At(x, y)[0], shop->At(x, y)[1], shop->At(x, y)[2]}) > 90;
+  EXPECT_GT(rowInk, 15) << "the first upgrade's name does not show";
+  const GUI_CONTROL* go = FrontEndControl(VNFE_SET_DEBRIEFPANEL, VNFE_DEBRIEF_CONTINUE);
+  ASSERT_NE(go, nullptr);
+  EXPECT_GT(CountInk(*shop, PlaceOf(go)), 25) << "continue carries no caption";
   // The video memory flushed under the shop: the shop's rows and continue are taken anew.
   SGE_Broadcast(vnROOT_GetTask(), SGM_VRAM_FLUSH, 0, 0);
   Frames(2);

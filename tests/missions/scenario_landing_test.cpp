@@ -19,6 +19,7 @@
 #include "missions/control/controller/gamescreen.h"
 #include "missions/control/services/rzone.h"
 #include "missions/scripts/c1m2.h"
+#include "shell/locale.h"
 #include "terran/behave.h"
 #include "terran/handler.h"
 #include "terran/weapons.h"
@@ -30,6 +31,12 @@
 namespace VN_UNITY_ID {
 
 namespace {
+
+// The HUD's count of the holes left, as the script writes it.
+std::string HolesLine(int32_t left) {
+  return std::string(vnLOCALE_GetLine(VNC1M2_LINE_HOLES)) + " " + std::to_string(left) + " " +
+         vnLOCALE_GetLine(VNC1M2_LINE_HOLES_LEFT);
+}
 
 using namespace vnscenario;
 
@@ -325,7 +332,7 @@ TEST_F(C1M2Playthrough, TheDropShipLandsSixWoundedJoinAndTheRetryAfterTheLieuten
   // The drop ship lands and lets the strike team out; its end shows the holes left.
   ASSERT_TRUE(PlayUntil([] { return Script() && (Script()->dwSteps & SGF_C1M2_DROPSHIP_DONE); }, 30.0f))
       << "the drop ship's sequence never ended";
-  EXPECT_EQ(HudLine(), "L658 " + std::to_string(holes) + " L659");
+  EXPECT_EQ(HudLine(), HolesLine(holes));
   ASSERT_TRUE(Settle());
 
   // Both groups: reached, each trooper seen again; ten seconds on each group's first moves.
@@ -421,8 +428,9 @@ TEST_F(C1M2Playthrough, TheTeamShellsEveryHoleDownCallsTheBoatTwiceAndWinsTwelve
   EXPECT_EQ(Script()->nBugHoles, 0);
   // The HUD counted them down; the retrieval's line comes in the frame of the holes' last line.
   std::vector<std::string> shown;
-  for (int32_t left = holes - 1; left > 1; --left) shown.push_back("L658 " + std::to_string(left) + " L659");
-  shown.insert(shown.end(), {"L657", "L660", "L656"});
+  for (int32_t left = holes - 1; left > 1; --left) shown.push_back(HolesLine(left));
+  for (int32_t line : {VNC1M2_LINE_ONE_HOLE, VNC1M2_LINE_RETRIEVE, VNC1M2_LINE_HOLES_DONE})
+    shown.push_back(vnLOCALE_GetLine(line));
   for (const std::string& line : shown)
     EXPECT_TRUE(trace.contains("C1M2: HUD \"" + line + "\"")) << "the HUD never showed \"" << line << "\"";
 

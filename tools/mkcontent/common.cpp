@@ -2,7 +2,9 @@
 // where it is drawn and which one it is.
 #include "tools/mkcontent/common.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "engine/gui/gui.h"
@@ -11,6 +13,7 @@
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/gamescreen.h"
 #include "platform/files.h"
+#include "tools/mkcontent/fonts.h"
 #include "tools/writers/b2d_writer.h"
 #include "tools/writers/gui_writer.h"
 #include "tools/writers/ppm_writer.h"
@@ -593,6 +596,100 @@ void LoadingSets(vnB2D_FILE* file) {
                          Place("Caption", 2, c2.x, c2.y, c2.w, c2.h)}});
 }
 
+// The words the front end's buttons carry in their pictures, by button name; buttons whose
+// screens write their own words on them (modes, slots, courses, the defaults) have none.
+const std::map<std::string, std::string> kCaptions = {
+    {"Continue", "Continue"},       {"NewPlatoon", "New Platoon"},     {"PlatoonFiles", "Platoon Files"},
+    {"Options", "Options"},         {"Quit", "Quit"},                  {"Training", "Training"},
+    {"Accept", "Accept"},           {"Cancel", "Cancel"},              {"Load", "Load"},
+    {"LoadBack", "Back"},           {"Save", "Save"},                  {"SaveBack", "Back"},
+    {"SaveCampaign", "Save Platoon"}, {"GoToMission", "Mission"},      {"CampaignBack", "Back"},
+    {"Briefing", "Briefing"},       {"ReserveStats", "Unit Stats"},    {"ReserveOutfit", "Outfitting"},
+    {"Launch", "Launch"},           {"MissionBack", "Back"},           {"MissionBack2", "Campaign Map"},
+    {"ViewMode", "View Mode"},      {"AutoSelect", "Auto-select"},     {"DebriefContinue", "Continue"},
+    {"OptionsDone", "Done"},        {"OptionsBack", "Back"},           {"TrainingBack", "Back"},
+    {"TextPage", "Briefing"},       {"BugPage", "Bugs"}};
+
+// One look of a button at its own size: the fill inside a two-pixel rim, the caption's words
+// centred on it (a pressed one a pixel down and right).
+struct BUTTON_LOOK {
+  int w, h;
+  const uint8_t* fill;
+  size_t caption;  // of the captions' inks
+  bool pressed;
+  int x = 0, y = 0;  // its place in the sheet
+};
+
+void PaintLook(vnPPM_IMAGE* sheet, const BUTTON_LOOK& look, const VNMKCONTENT_INK& ink) {
+  constexpr uint8_t kRim[3] = {170, 190, 220}, kInk[3] = {235, 242, 255};
+  const auto put = [&](int x, int y, const uint8_t* c, float a) {
+    uint8_t* p = &sheet->pixels[(static_cast<size_t>(look.y + y) * sheet->width + look.x + x) * 4];
+    for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>(p[k] + (c[k] - p[k]) * a);
+    p[3] = 255;
+  };
+  for (int y = 0; y < look.h; ++y)
+    for (int x = 0; x < look.w; ++x) {
+      const bool rim = x < 2 || y < 2 || x >= look.w - 2 || y >= look.h - 2;
+      put(x, y, rim ? kRim : look.fill, 1.0f);
+    }
+  const int shift = look.pressed ? 1 : 0;
+  const int left = (look.w - ink.width) / 2 + shift, top = (look.h - ink.height) / 2 + shift;
+  for (int y = 0; y < ink.height; ++y)
+    for (int x = 0; x < ink.width; ++x)
+      if (const uint8_t a = ink.alpha[static_cast<size_t>(y) * ink.width + x];
+          a && left + x >= 2 && left + x < look.w - 2 && top + y >= 2 && top + y < look.h - 2)
+        put(left + x, top + y, kInk, a / 255.0f);
+}
+
+// Every button of the menu's and the half buttons' looks gets looks of its own size, captioned
+// when it has a caption: a set of its three frames cut from one sheet, so that its hover and
+// pressed frames cover it exactly and none runs past its panel. Buttons of one size and caption
+// share a set.
+constexpr int32_t kCaptionTexture = 60;
+void FitButtonLooks(vnGUI_LAYOUT* layout) {
+  constexpr uint8_t kNormal[3] = {60, 80, 120}, kPressed[3] = {30, 45, 80};
+  constexpr uint32_t kSheetW = 1024;
+  std::vector<BUTTON_LOOK> looks;
+  std::vector<VNMKCONTENT_INK> inks;   // one a set; none without a caption
+  std::map<std::string, size_t> sets;  // set name -> its first look
+  int x = 0, y = 0, row = 0;
+  for (std::vector<vnGUI_BUTTON>& group : layout->buttons)
+    for (vnGUI_BUTTON& b : group) {
+      if (b.set != kMenuButtons && b.set != kHalfButtons) continue;
+      const auto caption = kCaptions.find(b.name);
+      const std::string words = caption == kCaptions.end() ? "" : caption->second;
+      const std::string name = "Look" + std::to_string(b.w) + "x" + std::to_string(b.h) + words;
+      b.set = name;
+      if (!sets.emplace(name, looks.size()).second) continue;
+      inks.push_back(words.empty() ? VNMKCONTENT_INK{} : vnMKCONTENT_RenderCaption(words, 14, b.w - 8));
+      for (const uint8_t* fill : {kNormal, kPressed, VNMKCONTENT_BUTTON_LIT}) {
+        if (x + b.w > static_cast<int>(kSheetW)) x = 0, y += row + 1, row = 0;
+        looks.push_back({b.w, b.h, fill, inks.size() - 1, fill == kPressed, x, y});
+        x += b.w + 1;
+        row = std::max(row, b.h);
+      }
+    }
+  uint32_t sheetH = 16;
+  while (sheetH < static_cast<uint32_t>(y + row)) sheetH *= 2;
+  vnB2D_TEXTURE sheet{"buttonlooks.ppm", kCaptionTexture, {}};
+  sheet.image.kind = 7;
+  sheet.image.width = kSheetW;
+  sheet.image.height = sheetH;
+  sheet.image.pixels.assign(static_cast<size_t>(kSheetW) * sheetH * 4, 0);
+  for (const BUTTON_LOOK& look : looks) PaintLook(&sheet.image, look, inks[look.caption]);
+  const auto cut = [&](const char* frame, int32_t id, const BUTTON_LOOK& l) {
+    return vnB2D_FRAME{frame, kCaptionTexture, id, 0, 0, l.w, l.h,
+                       static_cast<float>(l.x) / kSheetW, static_cast<float>(l.y) / sheetH,
+                       static_cast<float>(l.w) / kSheetW, static_cast<float>(l.h) / sheetH};
+  };
+  for (const auto& [name, first] : sets)
+    layout->sheet.sets.push_back({name, {0, 0},
+                                  {cut("Normal", GUI_FRAME_NORMAL, looks[first]),
+                                   cut("Pressed", GUI_FRAME_PRESSED, looks[first + 1]),
+                                   cut("Lit", GUI_FRAME_HIGHLIGHTED, looks[first + 2])}});
+  layout->sheet.textures.push_back(std::move(sheet));
+}
+
 bool WriteInterface(const std::string& root) {
   constexpr uint8_t kRim[3] = {120, 140, 170};
   constexpr uint8_t kNormal[3] = {60, 80, 120}, kPressed[3] = {30, 45, 80};
@@ -662,6 +759,8 @@ bool WriteInterface(const std::string& root) {
   file.sets.push_back(ButtonSet(kStepPlusButtons, kStepW, VNMKCONTENT_STRIKE_SIDE, kPlusTexture));
   LoadingSets(&file);
   TrainingPanel(&file, &layout.buttons[VNFE_SET_TRAININGSELECT]);
+  layout.buttons.resize(file.sets.size());
+  FitButtonLooks(&layout);
   layout.buttons.resize(file.sets.size());
   return PLAT_MakeDirectory((root + "/Interface").c_str()) &&
          vnWRITE_GUILayoutFile(root + "/" + VNFE_INTERFACE_FILE, layout);

@@ -72,12 +72,14 @@ constexpr VNMKCONTENT_RECT VNMKCONTENT_BRIEF_BUG_TEXT = {84, 40, 326, 250};
 constexpr int VNMKCONTENT_BRIEF_BUTTON_Y = 304;
 // The debriefing: the mission screen's panel along the bottom with continue at its right; the
 // debriefing text's box with its scroll buttons beside it; the shop's rows at the right edge,
-// one under the other from the top of their panel, over the shop's texts.
+// one under the other, over the shop's texts.
 constexpr VNMKCONTENT_RECT VNMKCONTENT_DEBRIEF_PANEL = {0, 0, 640, 50};
 constexpr VNMKCONTENT_RECT VNMKCONTENT_DEBRIEF_CONTINUE = {520, 12, 110, 28};
 constexpr VNMKCONTENT_RECT VNMKCONTENT_DEBRIEF_TEXT = {40, 160, 320, 200};
-constexpr VNMKCONTENT_RECT VNMKCONTENT_SHOP_PANEL = {0, 0, 240, 420};
-constexpr int VNMKCONTENT_SHOP_FIRST_Y = 78, VNMKCONTENT_SHOP_STEP = 18;
+constexpr VNMKCONTENT_RECT VNMKCONTENT_SHOP_PANEL = {0, 0, 240, 430};
+// Under the strike team's panel, whose corner the shop shares: its title and headers over the
+// first row, the retries and the points left under the last, all above the debriefing's panel.
+constexpr int VNMKCONTENT_SHOP_FIRST_Y = VNMKCONTENT_STRIKE_PANEL.h + 44, VNMKCONTENT_SHOP_STEP = 16;
 // The reserve roster panel at the right edge between the strike team's panel and the mission
 // screen's: the platoon's name over six rows of six positions, a reserve squad a row.
 constexpr VNMKCONTENT_RECT VNMKCONTENT_RESERVE_PANEL = {0, 0, 220, 240};

@@ -78,10 +78,20 @@ std::vector<VNWRITE_PLACEDUNIT> vnMKCONTENT_DrillCourseUnits(uint32_t human, uin
 }
 
 void vnMKCONTENT_DrillCourseLines(std::map<int, std::string>* lines) {
-  std::vector<int> numbers;
-  for (int n = kFirstHudLine; n <= kLastHudLine; ++n) numbers.push_back(n);
-  numbers.push_back(kSubtitle);
-  vnMKCONTENT_NumberedLines(lines, numbers);
+  // 610 plus the phase as drills end; 613, 615 and 617 come with the freeze orders.
+  const char* orders[] = {
+      "Drill course",
+      "Walk east along the course to the first station",
+      "Go on east to station SS4",
+      "Freeze (S), then take the stealth stance (V)",
+      "Through the open wall and south to station SS5",
+      "Freeze (S), then take the aggressive stance (X)",
+      "West and north to station SS7",
+      "Freeze (S), then take the berserk stance (Z)",
+      "Kill the worker bug let out of the cage",
+      "On to station SS8 to finish the course"};
+  for (int n = kFirstHudLine; n <= kLastHudLine; ++n) (*lines)[n] = orders[n - kFirstHudLine];
+  (*lines)[kSubtitle] = "Instructor: Eyes front, cadet, and do as I say.";
 }
 
 vnMODEL vnMKCONTENT_DrillCourseCage() { return vnMODELS_Door("c1m1_bugcage", kCageTicks); }

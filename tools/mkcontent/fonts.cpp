@@ -213,7 +213,57 @@ bool WriteRomFont(FT_Library lib, const std::string& root) {
          vnWRITE_PPMFile(root + "/" + VNTEXT_FONT_FILE, image);
 }
 
+// The line at one pixel size, or an empty ink when a glyph does not load.
+VNMKCONTENT_INK RenderLine(FT_Face face, const std::string& text, int pixels) {
+  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0) return {};
+  const int ascender = static_cast<int>(face->size->metrics.ascender >> 6);
+  VNMKCONTENT_INK ink;
+  ink.height = ascender + static_cast<int>(-face->size->metrics.descender >> 6);
+  for (unsigned char c : text) {
+    if (FT_Load_Char(face, c, FT_LOAD_DEFAULT) != 0) return {};
+    ink.width += static_cast<int>((face->glyph->advance.x + 32) >> 6);
+  }
+  ink.alpha.assign(static_cast<size_t>(ink.width) * ink.height, 0);
+  int pen = 0;
+  for (unsigned char c : text) {
+    if (FT_Load_Char(face, c, FT_LOAD_RENDER) != 0) return {};
+    const FT_GlyphSlot g = face->glyph;
+    const FT_Bitmap& bm = g->bitmap;
+    for (int y = 0; y < static_cast<int>(bm.rows); ++y)
+      for (int x = 0; x < static_cast<int>(bm.width); ++x) {
+        const int cx = pen + g->bitmap_left + x, cy = ascender - g->bitmap_top + y;
+        if (cx < 0 || cx >= ink.width || cy < 0 || cy >= ink.height) continue;
+        uint8_t& a = ink.alpha[static_cast<size_t>(cy) * ink.width + cx];
+        a = std::max(a, bm.buffer[y * bm.pitch + x]);
+      }
+    pen += static_cast<int>((g->advance.x + 32) >> 6);
+  }
+  return ink;
+}
+
 }  // namespace
+
+VNMKCONTENT_INK vnMKCONTENT_RenderCaption(const std::string& text, int pixels, int maxWidth) {
+  FT_Library rawLib = nullptr;
+  if (FT_Init_FreeType(&rawLib) != 0) {
+    PLAT_Trace("mkcontent: FreeType does not start\n");
+    return {};
+  }
+  Library lib(rawLib);
+  const std::string path = std::string(kFaceFolder) + "DejaVuSans-Bold.ttf";
+  FT_Face raw = nullptr;
+  if (FT_New_Face(lib.get(), path.c_str(), 0, &raw) != 0) {
+    PLAT_Trace("mkcontent: cannot open the face %s (package fonts-dejavu-core)\n", path.c_str());
+    return {};
+  }
+  Face face(raw);
+  for (int size = pixels; size >= 8; --size) {
+    VNMKCONTENT_INK ink = RenderLine(face.get(), text, size);
+    if (ink.height > 0 && ink.width <= maxWidth) return ink;
+  }
+  PLAT_Trace("mkcontent: the caption \"%s\" does not fit in %d pixels\n", text.c_str(), maxWidth);
+  return {};
+}
 
 bool vnMKCONTENT_Fonts(const std::string& root) {
   const std::string folder = root + "/Fonts";

@@ -176,7 +176,13 @@ vnFEATURE_SET vnMKCONTENT_LandingProps(const std::string& terrainFolder) {
 }
 
 void vnMKCONTENT_LandingLines(std::map<int, std::string>* lines) {
-  for (int line : {656, 657, 658, 659, 660, 901}) (*lines)[line] = "L" + std::to_string(line);
+  // All holes down, one left, "%s %d %s" around the count, the retrieval's call; the subtitle.
+  (*lines)[656] = "Every bug hole is down: call the retrieval";
+  (*lines)[657] = "Destroy the last bug hole";
+  (*lines)[658] = "Destroy the bug holes:";
+  (*lines)[659] = "left";
+  (*lines)[660] = "Lead the strike team into the retrieval zone";
+  (*lines)[901] = "Command: Strike team, clear the bug holes round the landing area.";
 }
 
 bool vnMKCONTENT_LandingMission(const std::string& root) {

@@ -33,8 +33,9 @@ void Table(std::map<int, std::string>* lines, int base, const std::vector<std::s
 // The HUD's English names: ranks (423), its controls (515), the standard commands (575, 586)
 // and the special ones (590), and the weapons its portraits show (unit type names, 0).
 void HudLines(std::map<int, std::string>* lines) {
-  Table(lines, 423, {"Private", "Private First Class", "Corporal", "Sergeant", "Staff Sergeant",
-                     "Master Sergeant", "Second Lieutenant", "Lieutenant", "Captain"});
+  // Rank 4 is the lieutenant's: the one soldier of a platoon that may hold it.
+  Table(lines, 423, {"Private", "Corporal", "Sergeant", "Staff Sergeant", "Lieutenant", "Captain",
+                     "Major", "Colonel", "General"});
   std::vector<std::string> controls(59);
   controls[21] = "Squad 1";
   controls[22] = "Squad 2";
@@ -68,6 +69,13 @@ void HudLines(std::map<int, std::string>* lines) {
   (*lines)[1 + VN_UNIT_TYPE_WEAPON_LIGHTRIFLE_0] = "Light rifle";
   (*lines)[1 + VN_UNIT_TYPE_TECH_COMBAT_HARNESS] = "Combat harness";
   (*lines)[1 + VN_UNIT_TYPE_TECH_COMBAT_BOOSTER_1] = "Combat booster";
+  // And the rest of the upgrade shop's rows.
+  (*lines)[1 + VN_UNIT_TYPE_WEAPON_LIGHTCANNON_0] = "Light cannon";
+  (*lines)[1 + VN_UNIT_TYPE_WEAPON_MISSILE_0] = "Missile launcher";
+  (*lines)[1 + VN_UNIT_TYPE_WEAPON_NUKEMISSILE_0] = "Nuke launcher";
+  (*lines)[1 + VN_UNIT_TYPE_WEAPON_PLASMACANNON_0] = "Plasma cannon";
+  (*lines)[1 + VN_UNIT_TYPE_WEAPON_PLASMAGUN_0] = "Plasma gun";
+  (*lines)[1 + VN_UNIT_TYPE_TECH_FIELD_BINOCULARS_1] = "Field binoculars";
 }
 
 // The hub's unit names: the types the demo missions ask for, and the bugs the briefing shows
@@ -142,6 +150,27 @@ void FrontEndLines(std::map<int, std::string>* lines) {
   tips[VNFE_STATS_NEXT_MEDALS] = "More medals";
   tips[VNFE_OUTFIT_ITEMS_UP] = tips[VNFE_OUTFIT_TECH_UP] = "Scroll up";
   tips[VNFE_OUTFIT_ITEMS_DOWN] = tips[VNFE_OUTFIT_TECH_DOWN] = "Scroll down";
+  const char* campaign[] = {"Save the platoon to a file", "On to the mission", "Back to the menu"};
+  for (size_t i = 0; i < 3; ++i) tips[VNFE_CAMPAIGN_FILES + i] = campaign[i];
+  const char* mission[] = {"The mission's briefing", "The reserve and the soldier's record",
+                           "The reserve and the soldier's outfit", "Launch the mission",
+                           "Back to the campaign map"};
+  for (size_t i = 0; i < 5; ++i) tips[VNFE_MISSION_BRIEFING_ID + i] = mission[i];
+  tips[VNFE_MISSION_BACK2] = "On to the campaign map";  // also the debriefing's continue
+  tips[VNFE_BRIEF_TEXT_PAGE] = "The briefing's text";
+  tips[VNFE_BRIEF_BUG_PAGE] = "The mission's bugs";
+  tips[VNFE_BRIEF_PREV_BUG] = "Previous bug";
+  tips[VNFE_BRIEF_NEXT_BUG] = "Next bug";
+  tips[VNFE_BRIEF_BUGS_UP] = tips[VNFE_BRIEF_TEXT_UP] = tips[VNFE_DEBRIEF_UP] = "Scroll up";
+  tips[VNFE_BRIEF_BUGS_DOWN] = tips[VNFE_BRIEF_TEXT_DOWN] = tips[VNFE_DEBRIEF_DOWN] = "Scroll down";
+  for (int32_t i = 0; i < VNFE_DEBRIEF_SHOP_ROWS; ++i)
+    tips[static_cast<size_t>(VNFE_DEBRIEF_SHOP_ROW0 + i)] = "Buy this upgrade, or sell it back";
+  tips[VNFE_STRIKE_VIEWMODE_ID] = "Show the soldiers or their equipment";
+  tips[VNFE_STRIKE_AUTOSELECT_ID] = "Fill the strike team with the best soldiers for the mission";
+  for (int32_t i = 0; i < VNFE_STRIKE_SPECIALISTS; ++i) {
+    tips[static_cast<size_t>(VNFE_STRIKE_PREV_SPECIALIST0 + i)] = "Previous specialist type";
+    tips[static_cast<size_t>(VNFE_STRIKE_NEXT_SPECIALIST0 + i)] = "Next specialist type";
+  }
   tips[VNFE_OUTFIT_DEFAULT_ITEMS] = "His default items";
   tips[VNFE_OUTFIT_DEFAULT_TECH] = "His default tech";
   const char* courses[] = {"Movement course", "Weapons course", "Squad tactics course", "Specialists course"};
@@ -151,8 +180,8 @@ void FrontEndLines(std::map<int, std::string>* lines) {
                                          "Grey Lancers", "Iron Moths", "Black Adders", "Sun Hawks",
                                          "Deep Rangers"});
   // The unit stats panel's rank titles and level line.
-  Table(lines, 433, {"Recruit", "Trooper", "Corporal", "Sergeant", "Staff Sergeant", "Master Sergeant",
-                     "Second Lieutenant", "Lieutenant", "Captain", "Level %d"});
+  Table(lines, 433, {"Private", "Corporal", "Sergeant", "Staff Sergeant", "Lieutenant", "Captain",
+                     "Major", "Colonel", "General", "Level %d"});
   (*lines)[VNFE_LINE_PLATOON_NOT_SAVED] = "The platoon was not saved: the disk refused it";
   (*lines)[VNFE_LINE_OPTIONS_NOT_SAVED] = "The options were not saved: the disk refused them";
   (*lines)[VNFE_LINE_GREETING] = "Welcome, recruit";
@@ -160,6 +189,10 @@ void FrontEndLines(std::map<int, std::string>* lines) {
   Table(lines, VNFE_LINE_COURSE0 - 1, {"Movement", "Weapons", "Squad Tactics", "Specialists"});
   // The debriefing's upgrade shop: its title with the platoon's name, headers, no retries.
   Table(lines, VNDEBRIEF_LINE_SHOP_TITLE - 1, {"Upgrades for %s", "Upgrade", "Cost", "No retries used"});
+  // The medals, by medal word: the campaign badges, many kills, many missions, earned in play.
+  Table(lines, 454, {"First Campaign Badge", "Second Campaign Badge", "Third Campaign Badge",
+                     "Marksman's Cross", "Veteran's Star", "Lieutenant's Valour", "Rescue Medal",
+                     "Field Honour"});
 }
 
 // The credits' headings: who made the game (942 to 953) and, scrolling faster, whom it thanks

@@ -98,7 +98,3 @@ bool vnMKCONTENT_CloseRegion(VNWRITE_BSTARNET* net, const std::string& name) {
     if (link.a == region->id || link.b == region->id) link.disabled = true;
   return true;
 }
-
-void vnMKCONTENT_NumberedLines(std::map<int, std::string>* lines, const std::vector<int>& numbers) {
-  for (int n : numbers) lines->try_emplace(n, "L" + std::to_string(n));
-}

@@ -42,6 +42,3 @@ bool vnMKCONTENT_AddCourse(VNWRITE_BSTARNET* net, const VNMKCONTENT_COURSE& cour
                            const std::vector<VNMKCONTENT_CELL>& cells);
 // Closes every link of the region of that name; false when there is none.
 bool vnMKCONTENT_CloseRegion(VNWRITE_BSTARNET* net, const std::string& name);
-
-// Each line reads "L<n>" unless it already has a text.
-void vnMKCONTENT_NumberedLines(std::map<int, std::string>* lines, const std::vector<int>& numbers);

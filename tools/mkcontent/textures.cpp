@@ -77,25 +77,41 @@ void Gradient(float u, float v, uint8_t* p) {
   p[2] = Byte(0.5f);
 }
 
-// A cross hair in one cell of a sheet of cells x cells frames; each frame turns it a little
-// further, so an animated pointer visibly moves. Refusal shapes ("_cant", "no") are red.
-Shader CursorSheet(int32_t cells, bool refusal) {
-  return [cells, refusal](float u, float v, uint8_t* p) {
+// A pointer sheet of cells x cells frames, each painted to the shape's hot spot (hotX, hotY
+// pixels from the cell's top-left): a shape that points from its corner is an arrow with its tip
+// there, any other a cross hair centred there that turns a little further each frame, so an
+// animated pointer visibly moves while its point stays. Refusal shapes ("_cant", "no") are red.
+Shader CursorSheet(int32_t cells, bool refusal, int32_t hotX, int32_t hotY) {
+  return [cells, refusal, hotX, hotY](float u, float v, uint8_t* p) {
+    constexpr float kSide = 32.0f;
     const int32_t cx = static_cast<int32_t>(u * cells), cy = static_cast<int32_t>(v * cells);
-    const float lu = u * cells - cx - 0.5f, lv = v * cells - cy - 0.5f;
-    const float turn = static_cast<float>(cy * cells + cx) * 0.2f;
-    const float a = std::cos(turn) * lu + std::sin(turn) * lv;
-    const float b = -std::sin(turn) * lu + std::cos(turn) * lv;
-    const bool bar = std::fabs(a) < 0.06f || std::fabs(b) < 0.06f;
-    const bool centre = std::hypot(lu, lv) < 0.15f;
+    // In pixels of the cell, from the hot spot.
+    const float lu = (u * cells - cx) * kSide - hotX, lv = (v * cells - cy) * kSide - hotY;
     p[0] = refusal ? 255 : 120;
     p[1] = refusal ? 40 : 255;
     p[2] = refusal ? 40 : 120;
-    p[3] = bar && !centre && std::hypot(lu, lv) < 0.48f ? 255 : 0;
+    if (hotX == 0 && hotY == 0) {
+      // The arrow: the triangle of its tip, (0, 18) and (13, 13), by its edges' distances
+      // inwards: the left edge, the upper-right edge and the foot.
+      const float left = lu, upper = (lv - lu) / std::sqrt(2.0f);
+      const float foot = -(13.0f * (lv - 18.0f) + 5.0f * lu) / std::sqrt(194.0f);
+      const bool inside = left >= 0 && upper >= 0 && foot >= 0;
+      p[3] = inside ? 255 : 0;
+      return;
+    }
+    const float turn = static_cast<float>(cy * cells + cx) * 0.2f;
+    const float a = std::cos(turn) * lu + std::sin(turn) * lv;
+    const float b = -std::sin(turn) * lu + std::cos(turn) * lv;
+    const float r = std::hypot(lu, lv);
+    // Arms within the cell's nearest edge to the hot spot.
+    const float reach = static_cast<float>(std::min({hotX, hotY, 32 - hotX, 32 - hotY})) - 0.5f;
+    const bool bar = std::fabs(a) < 1.9f || std::fabs(b) < 1.9f;
+    p[3] = bar && r >= 4.8f && r < reach ? 255 : 0;
   };
 }
 
-// Every texture the pointer's shapes name, once: a sheet wide enough for its frames.
+// Every texture the pointer's shapes name, once: a sheet wide enough for its frames, painted to
+// the hot spot of the first shape that names it (the shapes that share a texture share it).
 bool WriteCursors(const std::string& root) {
   std::set<std::string> done;
   bool ok = true;
@@ -105,7 +121,9 @@ bool WriteCursors(const std::string& root) {
     if (!done.insert(name).second) continue;
     const int32_t cells = shapes[i].nFrames > 1 ? static_cast<int32_t>(1.0f / shapes[i].fStepU) : 1;
     const bool refusal = name.find("cant") != std::string::npos || name.find("no.") != std::string::npos;
-    ok = Write(root, name.c_str(), 7, static_cast<uint32_t>(32 * cells), CursorSheet(cells, refusal)) && ok;
+    ok = Write(root, name.c_str(), 7, static_cast<uint32_t>(32 * cells),
+               CursorSheet(cells, refusal, -shapes[i].nHotX, -shapes[i].nHotY)) &&
+         ok;
   }
   return ok;
 }

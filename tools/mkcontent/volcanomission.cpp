@@ -239,8 +239,25 @@ std::vector<vnMODEL> vnMKCONTENT_VolcanoObjects() {
 
 void vnMKCONTENT_VolcanoLines(std::map<int, std::string>* lines) {
   // The objectives of phases 0 to 7 (794 the table's heading), the count left, the failures.
-  for (int n = 794; n <= 806; ++n) (*lines)[n] = "L" + std::to_string(n);
-  for (int n : {902, 904, 905, 906}) (*lines)[n] = "L" + std::to_string(n);
+  const char* objectives[] = {"Hold at the landing zone",
+                              "Move out from the landing zone",
+                              "Kill the plasma bugs",
+                              "Make for the crash site",
+                              "Find and rescue Quellin",
+                              "Bring the survivors out",
+                              "Take everyone to the retrieval zone",
+                              "Mission over"};
+  (*lines)[794] = "";
+  for (int n = 0; n < 8; ++n) (*lines)[795 + n] = objectives[n];
+  (*lines)[803] = "left";
+  (*lines)[804] = "Dravik has fallen.";
+  (*lines)[805] = "Brannoch has fallen.";
+  (*lines)[806] = "Quellin has fallen.";
+  // The talking heads' subtitles: Moriven, Quellin, Brannoch, Dravik.
+  (*lines)[902] = "Moriven: No air support today. You are on your own.";
+  (*lines)[904] = "Quellin: Plasma bugs ahead. Take them out.";
+  (*lines)[905] = "Brannoch: Thanks for the lift, trooper.";
+  (*lines)[906] = "Dravik: Keep moving, the mountain is waking up.";
 }
 
 bool vnMKCONTENT_VolcanoMission(const std::string& root) {

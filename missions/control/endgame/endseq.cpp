@@ -16,6 +16,7 @@
 #include "engine/object/object.h"
 #include "interface/camera/camstate.h"
 #include "interface/hud/hudtask.h"
+#include "interface/hud/services.h"
 #include "interface/hud/uniticon.h"
 #include "interface/input/userinput.h"
 #include "interface/pointer/pointer.h"
@@ -81,8 +82,10 @@ void Result(VNENDSEQ* self) {
     SGE_Send(controller, SGM_VN_MISSCONT_RESULT, VNMISSCONT_EXIT_WON, 0);
 }
 
+// The HUD whole, its compass and message line with its panel: the credits roll over the scene.
 void HideInterface() {
-  if (SGE_TASK* hud = vnMISSCONT_GetHUD()) SGE_Send(hud, SGM_VN_HUD_HIDE_PANEL, 0, 0);
+  SGE_TASK* hud = vnMISSCONT_GetHUD();
+  if (hud && !(SGE_TaskData<VNHUD_DATA>(hud)->dwLockFlags & VNHUD_LOCK_HIDDEN)) vnHUD_SetHidden(1);
   vnTactMap_LockMap(1);
   vnUnitIcon_DisableAll();
   vnPOINTER_EnableToolTip(0);

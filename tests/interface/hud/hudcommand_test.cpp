@@ -445,7 +445,8 @@ TEST_F(HudCommands, APortraitDroppedOnAnotherSwapsTheTwoSoldiers) {
 TEST_F(HudCommands, AControlsToolTipNamesItsCommandAndKey) {
   ASSERT_TRUE(vnworld::WriteDemoTree(w.content().path()));
   ASSERT_EQ(vnLOCALE_Init(), 1);
-  VNUNIT* psychic = Field(3, VN_UNIT_TYPE_TERRAN_PSYCHIC, 3);
+  // Rank 4, the lieutenant's.
+  VNUNIT* psychic = Field(3, VN_UNIT_TYPE_TERRAN_PSYCHIC, 4);
   std::snprintf(members[3].szName, sizeof members[3].szName, "Ada Varga");
   members[3].anWeapons[0] = VN_UNIT_TYPE_WEAPON_REVOLVER;
   StartHud();
@@ -478,7 +479,7 @@ TEST_F(HudCommands, AControlsToolTipNamesItsCommandAndKey) {
   };
   for (const Case& c : cases) EXPECT_EQ(tip(c.control), c.text) << c.control;
   Ask(SGM_VN_HUD_EXTENDED_PANEL, 1, 0);
-  EXPECT_EQ(tip(VNHUD_CTRL_PORTRAITS + 3), "Sergeant Ada Varga") << "with the extended panel: rank and name";
+  EXPECT_EQ(tip(VNHUD_CTRL_PORTRAITS + 3), "Lieutenant Ada Varga") << "with the extended panel: rank and name";
   SGE_Send(pointer, SGM_TASK_DESTROY, 0, 0);
   vnLOCALE_Free();
 }

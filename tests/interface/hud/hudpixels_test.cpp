@@ -395,18 +395,19 @@ TEST_F(HudPixels, ASoldierUnderFireIsMarkedInTheBlinkPhase) {
   EXPECT_FALSE(Near(Pixel(39, 437), kMarkRed, 8)) << "off in the second quarter second";
 }
 
-// Shape 2 has its hotspot at (-16, -12): the 32-pixel quad's middle lies 4 pixels under the
-// pointer. Its cross hair turns 0.2 radians a frame, a frame every 0.1 s.
+// Shape 2 has its hotspot at (-16, -12): its cross hair is painted about that place of its quad,
+// so its middle lies on the pointer. It turns 0.2 radians a frame, a frame every 0.1 s.
 TEST_F(HudPixels, AnAnimatedPointerIsDrawnAtItsHotspotAndTurnsFrameByFrame) {
   StartPointer();
   Mouse(300, 200);
   vnPOINTER_SetShape(2);
   Render();
   constexpr uint32_t kGreen = 0xFF78FF78;
-  EXPECT_TRUE(Near(Pixel(300, 194), kGreen, 40)) << "the upper arm over the hotspot's middle";
-  EXPECT_TRUE(Near(Pixel(290, 204), kGreen, 40)) << "the left arm";
-  EXPECT_TRUE(Near(Pixel(300, 204), kBlack, 4)) << "the clear middle";
-  EXPECT_TRUE(Near(Pixel(300, 190), kBlack, 4) || Near(Pixel(300, 190), kGreen, 40));
+  EXPECT_TRUE(Near(Pixel(300, 194), kGreen, 40)) << "the upper arm over the hotspot";
+  EXPECT_TRUE(Near(Pixel(292, 200), kGreen, 40)) << "the left arm beside it";
+  EXPECT_TRUE(Near(Pixel(308, 200), kGreen, 40)) << "the right arm beside it";
+  EXPECT_TRUE(Near(Pixel(300, 207), kGreen, 40)) << "the lower arm under it";
+  EXPECT_TRUE(Near(Pixel(300, 200), kBlack, 4)) << "the clear middle on the pointer";
 
   vnworld::FrameClock clock(0.125f);
   Frames(3);  // 0.375 s: frame 3, turned 0.6 radians
@@ -415,8 +416,8 @@ TEST_F(HudPixels, AnAnimatedPointerIsDrawnAtItsHotspotAndTurnsFrameByFrame) {
   ASSERT_EQ(vnPOINTER_GetView(&view), 1);
   EXPECT_EQ(view.nFrame, 3);
   EXPECT_TRUE(Near(Pixel(300, 194), kBlack, 4)) << "the arm has turned away";
-  const int x = 300 + static_cast<int>(std::lround(10.0 * std::sin(0.6)));
-  const int y = 204 - static_cast<int>(std::lround(10.0 * std::cos(0.6)));
+  const int x = 300 + static_cast<int>(std::lround(8.0 * std::sin(0.6)));
+  const int y = 200 - static_cast<int>(std::lround(8.0 * std::cos(0.6)));
   EXPECT_TRUE(Near(Pixel(x, y), kGreen, 60)) << x << ", " << y;
 }
 

@@ -468,6 +468,26 @@ TEST_F(TactMapTask, AfterAPlayedDialogueEachMapComesBackAsItWas) {
   }
 }
 
+// A cut-scene's lock and a talking head hide the maps together, in either order and ending in
+// either order: once both are over each map comes back as it was, the big map as the big map.
+TEST_F(TactMapTask, MapsHiddenByALockAndATalkingHeadTogetherComeBackAsTheyWere) {
+  for (const bool lockFirst : {true, false})
+    for (const bool lockEndsFirst : {true, false})
+      for (const ViewCase& c : kViews) {
+        vnTactMap_HideSmall();
+        vnTactMap_HideBig();
+        Arrange(c);
+        const auto lock = [&] { vnTactMap_LockMap(1); };
+        const auto speak = [&] { g_speaking = 1, w.RunFrames(1); };
+        if (lockFirst) lock(), speak();
+        else speak(), lock();
+        EXPECT_EQ(vnTactMap_IsSmallShown() + vnTactMap_IsBigShown(), 0) << c.name;
+        if (lockEndsFirst) vnTactMap_LockMap(0), g_speaking = 0, w.RunFrames(1);
+        else g_speaking = 0, w.RunFrames(1), vnTactMap_LockMap(0);
+        ExpectShows(c);
+      }
+}
+
 TEST_F(TactMapTask, HidingRecordsTheViewAndShowingBringsItBack) {
   vnTactMap_ShowSmallView(1);
   vnTactMap_HideSmall();
