@@ -51,8 +51,9 @@ constexpr float kStoppedSpeed2 = 0.125f;
 constexpr float kWorkerHealth = 0.4f;
 constexpr float kRedScale = 0.08f, kBlueScale = 0.065f;
 // The instructor's order to freeze comes to the script from the HUD's Freeze command.
-constexpr int32_t SGM_C1M1A_FROZEN = 2362;
-constexpr int32_t SGM_C1M1A_PLACE_SQUAD = 2325;
+constexpr int32_t SGM_C1M1A_FROZEN = SGM_VN_MISSION_OWN;
+// The squad's line-up, sent to itself under the landing's number: the course has no drop ship.
+constexpr int32_t SGM_C1M1A_PLACE_SQUAD = SGM_VN_MISSCONT_EVENT_DROPSHIP_LANDED;
 
 // The instructor stands by: neither selectable nor a target.
 constexpr uint32_t kKasdenCleared = 0x10C00000u;
