@@ -322,8 +322,6 @@ void CallRetrieval(VNC1M2_STATE* s) {
   }
 }
 
-void Reached(VNMISSION_HEAD* h, uint32_t step) { vnMISSION_FireOnce(h, step); }
-
 // The frame.
 void GroupPhase(VNC1M2_STATE* s, uint32_t reached, uint32_t sent) {
   s->fGroupClock += SGE_GetFrameDelta();
@@ -418,19 +416,19 @@ bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT*
 }
 
 const VNMISSION_AREA kAreas[] = {
-    {"SS2", [](VNMISSION_HEAD* h, const VNUNIT*) { Reached(h, SGF_C1M2_SS2); }},
-    {"SS2A", [](VNMISSION_HEAD* h, const VNUNIT*) { Reached(h, SGF_C1M2_SS2A); }},
+    {"SS2", SGF_C1M2_SS2},
+    {"SS2A", SGF_C1M2_SS2A},
     // Not while another sequence plays.
-    {"SS3", [](VNMISSION_HEAD* h, const VNUNIT*) {
-       if (!S(h)->bSequenceRunning) Reached(h, SGF_C1M2_SS3);
+    {"SS3", 0, [](VNMISSION_HEAD* h, const VNUNIT*) {
+       if (!S(h)->bSequenceRunning) vnMISSION_FireOnce(h, SGF_C1M2_SS3);
      }},
-    {"SS4", [](VNMISSION_HEAD* h, const VNUNIT*) { Reached(h, SGF_C1M2_SS4); }},
+    {"SS4", SGF_C1M2_SS4},
 };
 
 const VNMISSION_SEQEND kSequenceEnds[] = {
-    {VNMISSION_ANY_SEQUENCE, [](VNMISSION_HEAD* h) { S(h)->bSequenceRunning = 0; }},
-    {VNC1M2_SSE_RETRIEVAL, [](VNMISSION_HEAD* h) { Reached(h, SGF_C1M2_RETRIEVAL_DONE); }},
-    {VNC1M2_SSE_DROPSHIP, [](VNMISSION_HEAD* h) { Reached(h, SGF_C1M2_DROPSHIP_DONE); }},
+    {VNMISSION_ANY_SEQUENCE, 0, [](VNMISSION_HEAD* h) { S(h)->bSequenceRunning = 0; }},
+    {VNC1M2_SSE_RETRIEVAL, SGF_C1M2_RETRIEVAL_DONE},
+    {VNC1M2_SSE_DROPSHIP, SGF_C1M2_DROPSHIP_DONE},
 };
 
 // The mission's clock runs by phases: only the last hole and the boat's arrival restart it.
@@ -463,10 +461,8 @@ const VNTH_DEF C1M2_Dialogue_Retrieved[2] = C1M2_LINE(124);
 #undef C1M2_LINE
 
 namespace {
-const VNMISSION_DIALOGUE kDialogues[] = {{C1M2_Dialogue_Landed, nullptr},
-                                         {C1M2_Dialogue_SS4, nullptr},
-                                         {C1M2_Dialogue_HolesDone, nullptr},
-                                         {C1M2_Dialogue_Retrieved, nullptr}};
+const VNMISSION_DIALOGUE kDialogues[] = {{C1M2_Dialogue_Landed}, {C1M2_Dialogue_SS4},
+                                         {C1M2_Dialogue_HolesDone}, {C1M2_Dialogue_Retrieved}};
 }  // namespace
 
 const VNMISSION_ROW VNMISSION_C1M2 = {

@@ -56,23 +56,26 @@ struct VNMISSION_HEAD {
   int32_t anPointers[VNMISSION_POINTERS];      // map pointers, -1 none; removed at the end
 };
 
-// A named area of the path network (any case) and what reaching it does; the unit is the human
-// player's soldier that entered.
+// An event's row fires its step once (0: none), then acts (null: nothing more).
+// A named area of the path network (any case); the unit is the human player's soldier that
+// entered.
 struct VNMISSION_AREA {
   const char* pszNode;
-  void (*act)(VNMISSION_HEAD* h, const VNUNIT* unit);
+  uint32_t dwStep = 0;
+  void (*act)(VNMISSION_HEAD* h, const VNUNIT* unit) = nullptr;
 };
-// One of the mission's dialogues and what its end does (null: nothing more than the pacing).
+// One of the mission's dialogues: its end, after which the pacing frees the talking head.
 struct VNMISSION_DIALOGUE {
   const VNTH_DEF* pDialogue;
-  void (*act)(VNMISSION_HEAD* h);
+  uint32_t dwStep = 0;
+  void (*act)(VNMISSION_HEAD* h) = nullptr;
 };
-// The end of the sequence of a slot (or of any sequence) and what it does. The slot's runner is
-// forgotten before.
+// The end of the sequence of a slot (or of any sequence); the slot's runner is forgotten before.
 constexpr int32_t VNMISSION_ANY_SEQUENCE = -1;
 struct VNMISSION_SEQEND {
   int32_t nSlot;
-  void (*act)(VNMISSION_HEAD* h);
+  uint32_t dwStep = 0;
+  void (*act)(VNMISSION_HEAD* h) = nullptr;
 };
 // A step: its bit of the step word and its action. Firing sets the bit, acts and resets the
 // step timer, unless the step keeps the time.
@@ -109,7 +112,7 @@ struct VNMISSION_ROW {
   // Any other message; true when the step answered (in *answer).
   bool (*own)(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2,
               SGE_RESULT* answer) = nullptr;
-  // A script with its own handler (being moved onto the frame); null runs the frame's.
+  // A script that runs a handler of its own; null runs the frame's.
   SGE_TASKHANDLER handler = nullptr;
 };
 

@@ -124,6 +124,7 @@ void AreaEntered(const VNMISSION_ROW& row, VNMISSION_HEAD* h, SGE_PARAM area, SG
   if (!Playing() || !node || !soldier) return;
   for (const VNMISSION_AREA& r : row.areas)
     if (vnMISSION_EqualName(node->szName, r.pszNode)) {
+      if (r.dwStep) vnMISSION_FireOnce(h, r.dwStep);
       if (r.act) r.act(h, soldier);
       return;
     }
@@ -135,6 +136,7 @@ void DialogueEnded(const VNMISSION_ROW& row, VNMISSION_HEAD* h, SGE_PARAM dialog
   const auto* ended = SGE_ParamPtr<const VNTH_DEF>(dialogue);
   for (const VNMISSION_DIALOGUE& r : row.dialogues) {
     if (!ended || r.pDialogue != ended) continue;
+    if (r.dwStep) vnMISSION_FireOnce(h, r.dwStep);
     if (r.act) r.act(h);
     if (row.fCoolDown > 0.0f) {
       h->dwSteps |= VNMISSION_STEP_TALK_END;
@@ -160,8 +162,11 @@ int32_t EndedSlot(const VNMISSION_HEAD* h, SGE_PARAM runner, SGE_PARAM def) {
 void SequenceEnded(const VNMISSION_ROW& row, VNMISSION_HEAD* h, SGE_PARAM runner, SGE_PARAM def) {
   const int32_t slot = EndedSlot(h, runner, def);
   if (slot >= 0) h->aRunners[slot] = {};
-  for (const VNMISSION_SEQEND& r : row.sequenceEnds)
-    if (r.act && (r.nSlot == VNMISSION_ANY_SEQUENCE || (slot >= 0 && r.nSlot == slot))) r.act(h);
+  for (const VNMISSION_SEQEND& r : row.sequenceEnds) {
+    if (r.nSlot != VNMISSION_ANY_SEQUENCE && (slot < 0 || r.nSlot != slot)) continue;
+    if (r.dwStep) vnMISSION_FireOnce(h, r.dwStep);
+    if (r.act) r.act(h);
+  }
 }
 
 }  // namespace

@@ -179,6 +179,18 @@ void vnMISSION_HudCount(const VNMISSION_HEAD* h, char* buffer, size_t size, int3
   vnMISSION_HudLine(h, buffer);
 }
 
+void vnMISSION_Objective(const VNMISSION_HEAD* h, int32_t base) {
+  vnMISSION_HudLine(h, vnLOCALE_GetString(base, h->nPhase));
+}
+
+void vnMISSION_ObjectiveCount(const VNMISSION_HEAD* h, int32_t base, int32_t count,
+                              int32_t whatLine) {
+  char line[256];
+  std::snprintf(line, sizeof line, "%s (%d %s)", vnLOCALE_GetString(base, h->nPhase), count,
+                vnLOCALE_GetLine(whatLine));
+  vnMISSION_HudLine(h, line);
+}
+
 float vnMISSION_Rand01() {
   return static_cast<float>(PLAT_Rand()) / static_cast<float>(PLAT_RAND_MAX);
 }

@@ -68,6 +68,11 @@ void vnMISSION_TimedHudLine(const VNMISSION_HEAD* h, const char* text, float sec
 // A count line "<line> <count> <tail>" built into the buffer and shown.
 void vnMISSION_HudCount(const VNMISSION_HEAD* h, char* buffer, size_t size, int32_t line,
                         int32_t count, int32_t tailLine);
+// The objective of the phase: the locale line after base + phase; with a count of what is left,
+// "<objective> (<count> <what>)".
+void vnMISSION_Objective(const VNMISSION_HEAD* h, int32_t base);
+void vnMISSION_ObjectiveCount(const VNMISSION_HEAD* h, int32_t base, int32_t count,
+                              int32_t whatLine);
 
 // A uniform fraction in [0, 1] from the platform's generator; a sign + or - at even odds.
 float vnMISSION_Rand01();

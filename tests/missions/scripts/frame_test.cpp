@@ -17,6 +17,8 @@
 #include "missions/control/services/services.h"
 #include "interface/talkhead/talkhead.h"
 #include "tests/missions/scripts/script_fixture.h"
+#include "shell/locale.h"
+#include "tools/writers/locale_writer.h"
 #include "world/platoon/platman.h"
 #include "missions/control/controller/controller.h"
 #include "tests/world/support/testworld.h"
@@ -293,11 +295,11 @@ constexpr int32_t kEndPhase = 9;
 const VNTH_DEF kSaid[2] = {{1, 2, 3}, {VNTH_END_LINE, 0, 0}};
 const VNTH_DEF kNotOurs[2] = {{1, 2, 3}, {VNTH_END_LINE, 0, 0}};
 
-const VNMISSION_AREA kAreas[] = {{"SS1", [](VNMISSION_HEAD* h, const VNUNIT*) { ++T(h)->nAreas; }}};
-const VNMISSION_DIALOGUE kDialogues[] = {{kSaid, [](VNMISSION_HEAD* h) { ++T(h)->nSaidEnds; }}};
+const VNMISSION_AREA kAreas[] = {
+    {"SS1", 0, [](VNMISSION_HEAD* h, const VNUNIT*) { ++T(h)->nAreas; }}};
+const VNMISSION_DIALOGUE kDialogues[] = {{kSaid, 0, [](VNMISSION_HEAD* h) { ++T(h)->nSaidEnds; }}};
 const VNMISSION_SEQEND kEnds[] = {
-    {kBoat, [](VNMISSION_HEAD* h) { vnMISSION_FireOnce(h, kBoatIn); }},
-    {VNMISSION_ANY_SEQUENCE, [](VNMISSION_HEAD* h) { ++T(h)->nAnyEnds; }}};
+    {kBoat, kBoatIn}, {VNMISSION_ANY_SEQUENCE, 0, [](VNMISSION_HEAD* h) { ++T(h)->nAnyEnds; }}};
 const VNMISSION_STEP kSteps[] = {
     {kBoatIn, [](VNMISSION_HEAD* h) { ++T(h)->nBoatSteps; }, false},
     {kKept, [](VNMISSION_HEAD* h) { ++T(h)->nKeptSteps; }, true}};
@@ -511,6 +513,37 @@ TEST_F(FrameVerbs, TheEndOfAScriptWithNothingLoadedFreesNothing) {
   script = nullptr;
   vnSS_FreeAll();
   EXPECT_FALSE(traces.contains("freed twice"));
+}
+
+// Progress lines go to the HUD and the trace with the mission's code: the objective of the phase
+// (the line after base + phase), with a count, and a count line.
+TEST_F(FrameVerbs, HudLinesShowTheObjectiveOfThePhaseAndWhatIsLeft) {
+  Start(kQuick);
+  ASSERT_TRUE(vnWRITE_LocaleFileKeys(w.content().path(), VNWRITE_LOCALE_CODES[0],
+                                     {{701, "Reach the pad"}, {702, "Holes"}, {703, "left"}}));
+  ASSERT_EQ(vnLOCALE_Init(), 1);
+  vnMISSION_SetPhase(s, 0);
+  char buffer[64];
+  struct Case {
+    const char* name;
+    void (*show)(VNMISSION_HEAD* h, char* buffer);
+    const char* line;
+  };
+  const Case cases[] = {
+      {"objective", [](VNMISSION_HEAD* h, char*) { vnMISSION_Objective(h, 700); }, "Reach the pad"},
+      {"objective with a count",
+       [](VNMISSION_HEAD* h, char*) { vnMISSION_ObjectiveCount(h, 700, 3, 703); },
+       "Reach the pad (3 left)"},
+      {"count", [](VNMISSION_HEAD* h, char* b) { vnMISSION_HudCount(h, b, 64, 702, -1, 703); },
+       "Holes -1 left"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.show(s, buffer);
+    EXPECT_TRUE(traces.contains(std::string("QUICK: HUD \"") + c.line + "\""));
+  }
+  EXPECT_STREQ(buffer, "Holes -1 left");
+  vnLOCALE_Free();
 }
 
 // A landing that does not play left the strike team standing where it was made (the map's
