@@ -36,12 +36,12 @@ const char* SequenceFile(const VNMISSION_HEAD* h, int32_t slot) {
                                                                               : "(none)";
 }
 
-void Result(SGE_PARAM result, SGE_PARAM seconds) {
-  if (SGE_TASK* controller = vnMISSCONT_GetTask())
-    SGE_Send(controller, SGM_VN_MISSCONT_RESULT, result, seconds);
-}
-
 }  // namespace
+
+void vnMISSION_SendResult(int32_t result, int32_t fadeSeconds) {
+  if (SGE_TASK* controller = vnMISSCONT_GetTask())
+    SGE_Send(controller, SGM_VN_MISSCONT_RESULT, result, fadeSeconds);
+}
 
 bool vnMISSION_Done(const VNMISSION_HEAD* h, uint32_t step) { return (h->dwSteps & step) != 0; }
 
@@ -73,13 +73,13 @@ bool vnMISSION_Talking(const VNMISSION_HEAD* h) { return vnMISSION_Done(h, VNMIS
 
 void vnMISSION_Win(const VNMISSION_HEAD* h, int32_t fadeSeconds) {
   PLAT_Trace("%s: won\n", Code(h));
-  Result(VNMISSCONT_EXIT_WON, fadeSeconds >= 1 ? fadeSeconds : 0);
+  vnMISSION_SendResult(VNMISSCONT_EXIT_WON, fadeSeconds >= 1 ? fadeSeconds : 0);
 }
 
 void vnMISSION_Lose(VNMISSION_HEAD* h, const char* failureText) {
   PLAT_Trace("%s: lost\n", Code(h));
   vnMISSCONT_SetFailureText(failureText);
-  Result(VNMISSCONT_EXIT_LOST, 0);
+  vnMISSION_SendResult(VNMISSCONT_EXIT_LOST, 0);
   vnMISSION_Halt(h);
 }
 

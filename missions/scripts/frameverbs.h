@@ -25,6 +25,8 @@ void vnMISSION_SetPhase(VNMISSION_HEAD* h, int32_t phase);
 void vnMISSION_Say(VNMISSION_HEAD* h, const VNTH_DEF* dialogue);
 bool vnMISSION_Talking(const VNMISSION_HEAD* h);
 
+// The result to the mission controller (p1 the exit code, p2 the closing fade's seconds).
+void vnMISSION_SendResult(int32_t result, int32_t fadeSeconds);
 // The result to the mission controller: won (p2 the closing fade's seconds, 0 keeps the
 // controller's), or lost with its failure text, after which the mission halts.
 void vnMISSION_Win(const VNMISSION_HEAD* h, int32_t fadeSeconds = 0);
