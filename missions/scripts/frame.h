@@ -7,10 +7,12 @@
 // pacing, dispatches the mission events through the rows and takes down the head at the end.
 // The verbs the steps use (result, flights, sequences, boats, HUD lines) are in frameverbs.h.
 //
-//   struct VNC9M9_STATE : VNMISSION_HEAD { int32_t nHoles; };
-//   const VNMISSION_AREA kAreas[] = {{"SS2", ReachedSS2}};
+//   struct VNC9M9_STATE : VNMISSION_HEAD { int32_t nHoles; };   // s->nPhase, s->dwSteps ...
+//   const VNMISSION_AREA kAreas[] = {{"SS2", SGF_C9M9_SS2}};     // the area fires the step
+//   const VNMISSION_STEP kSteps[] = {{SGF_C9M9_SS2, SaySS2}};
 //   const VNMISSION_ROW VNMISSION_C9M9 = {.nTypeId = VNTT_C9M9, .nStateBytes = sizeof(VNC9M9_STATE),
-//                                         .pszCode = "C9M9", .areas = kAreas, .frame = Frame};
+//       .pszCode = "C9M9", .fCoolDown = 2.0f, .areas = kAreas, .steps = kSteps, .frame = Frame};
+// and its pointer in VNMISSION_ROWS. The steps reach their state with static_cast.
 #include <cstdint>
 #include <span>
 
