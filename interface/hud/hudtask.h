@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/kernel/kernel.h"
+#include "world/mission/missionevents.h"
 
 constexpr int32_t SGM_VN_HUD_SHOW_PANEL = 1811;
 constexpr int32_t SGM_VN_HUD_HIDE_PANEL = 1812;
@@ -46,7 +47,7 @@ constexpr int32_t SGM_VN_HUD_ENABLE_BOUNCE = 1851;
 constexpr int32_t SGM_VN_HUD_TECH_USED = 1852;        // p1 unit id, p2 tech item type
 constexpr int32_t SGM_VN_HUD_SWAP_WEAPONS = 1854;
 // The mission's result as the controller reports it (p1 its exit code; 1 won).
-constexpr int32_t SGM_VN_HUD_MISSION_RESULT = 2340;
+constexpr int32_t SGM_VN_HUD_MISSION_RESULT = SGM_VN_MISSCONT_RESULT;
 
 // Bit of a unit's flags that 1823 reports.
 constexpr uint32_t VNHUD_LEADER_FLAG = 0x2;

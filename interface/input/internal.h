@@ -21,7 +21,7 @@ constexpr SGE_PARAM VNUI_ACK_NO_TARGET = 4096;
 
 // Mission events to the controller.
 constexpr int32_t VNUI_MSG_SKIP_REQUEST = SGM_VN_MISSCONT_EVENT_SKIP;
-constexpr int32_t VNUI_MSG_OPEN_SETTINGS = 2341;
+constexpr int32_t VNUI_MSG_OPEN_SETTINGS = SGM_VN_MISSCONT_OPEN_SETTINGS;
 
 // A speed value above this means "no limit" and is not sent.
 constexpr float VNUI_SPEED_NONE = 10000.0f;

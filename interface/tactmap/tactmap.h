@@ -8,6 +8,7 @@
 
 #include "engine/display/display.h"
 #include "engine/kernel/kernel.h"
+#include "world/mission/missionevents.h"
 
 struct VNTACTMAP_POINTERS;
 
@@ -50,7 +51,7 @@ constexpr int32_t SGM_TACTMAP_SMALL_LOCK = 2860, SGM_TACTMAP_BIG_LOCK = 2849;
 
 // The mission's result (p1), as the controller tells both maps: after a won mission they draw
 // nothing more.
-constexpr int32_t SGM_TACTMAP_RESULT = 2340;
+constexpr int32_t SGM_TACTMAP_RESULT = SGM_VN_MISSCONT_RESULT;
 
 // Map feature bits (both start with all of them): living soldiers' blips; the alternative
 // picture; blips of moving units. On the big map the picture bit also lets kind-0 units show.

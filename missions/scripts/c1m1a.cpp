@@ -19,6 +19,7 @@
 #include "missions/control/services/accessors.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/frame.h"
+#include "missions/scripts/frameverbs.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
 #include "shell/sound/sound.h"
@@ -51,8 +52,9 @@ constexpr float kStoppedSpeed2 = 0.125f;
 constexpr float kWorkerHealth = 0.4f;
 constexpr float kRedScale = 0.08f, kBlueScale = 0.065f;
 // The instructor's order to freeze comes to the script from the HUD's Freeze command.
-constexpr int32_t SGM_C1M1A_FROZEN = 2362;
-constexpr int32_t SGM_C1M1A_PLACE_SQUAD = 2325;
+constexpr int32_t SGM_C1M1A_FROZEN = SGM_VN_MISSION_OWN;
+// The squad's line-up, sent to itself under the landing's number: the course has no drop ship.
+constexpr int32_t SGM_C1M1A_PLACE_SQUAD = SGM_VN_MISSCONT_EVENT_DROPSHIP_LANDED;
 
 // The instructor stands by: neither selectable nor a target.
 constexpr uint32_t kKasdenCleared = 0x10C00000u;
@@ -181,21 +183,6 @@ void FreezeCallback(int32_t) {
 }
 void MoveCallback(int32_t) {}
 
-SPW_QUAT Unit(const SPW_QUAT& q) {
-  const float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-  return n > 0.0f ? SPW_QUAT{q.x / n, q.y / n, q.z / n, q.w / n} : q;
-}
-
-// The flight's rotations are written to four places; they fly as unit quaternions.
-void Flight(int32_t tag, const SPW_VECTOR& from, const SPW_QUAT& fromRot, const SPW_VECTOR& to,
-            const SPW_QUAT& toRot, float seconds) {
-  VNMISSCONT_CAMCONTROL* c = vnMISSCONT_GetCameraControl();
-  c->dwFlags = VNMISSCONT_CAMCTL_REPORT | VNMISSCONT_CAMCTL_STAY;
-  c->nReportValue = tag;
-  const SPW_QUAT a = Unit(fromRot), b = Unit(toRot);
-  vnMISSCONT_CameraControlBegin(seconds, &from, &a, &to, &b);
-}
-
 // The phase that follows a drill's.
 int32_t NextPhase(int32_t phase) {
   switch (phase) {
@@ -214,11 +201,6 @@ int32_t NextPhase(int32_t phase) {
   }
 }
 void Advance(VNC1M1A_STATE* s) { s->nPhase = NextPhase(s->nPhase); }
-
-void Result(int32_t result) {
-  if (SGE_TASK* controller = vnMISSCONT_GetTask())
-    SGE_Send(controller, SGM_VN_MISSCONT_RESULT, result, 0);
-}
 
 // A step: its bit, its action, the step timer from 0. Callers test that its bit is clear where
 // it fires once.
@@ -371,7 +353,7 @@ void Begin(SGE_TASK* task, VNC1M1A_STATE* s) {
   SetNodeLinks("SS8", 0);
   vnHUD_SetFreezeCallback(FreezeCallback);
   vnHUD_SetMoveCallback(MoveCallback);
-  Flight(kFirstLegTag, kFlightStart, kFlightStartRot, kFlightMid, kFlightMidRot, kFirstLeg);
+  vnMISSION_Flight(kFirstLegTag, kFlightStart, kFlightStartRot, kFlightMid, kFlightMidRot, kFirstLeg);
   s->nPhase = VN_C1M1A_INTRO;
   HudLine(VNC1M1A_LINE_START);
 }
@@ -497,7 +479,7 @@ void Frame(SGE_TASK* task, VNC1M1A_STATE* s) {
   PhaseStep(task, s);
   if (s->dwSteps & SGF_C1M1A_LOST) {
     s->dwSteps &= ~SGF_C1M1A_LOST;
-    Result(2);
+    vnMISSION_SendResult(VNMISSCONT_EXIT_LOST, 0);
   }
 }
 
@@ -584,7 +566,7 @@ void DialogueEnded(VNC1M1A_STATE* s, const VNTH_DEF* d) {
   } else if (d == C1M1A_Dialogue_SS8) {
     if (!(s->dwSteps & SGF_C1M1A_WON)) {
       s->dwSteps |= SGF_C1M1A_WON;
-      Result(1);
+      vnMISSION_SendResult(VNMISSCONT_EXIT_WON, 0);
       s->nPhase = VN_C1M1A_ENDED;
     }
   } else if (d == C1M1A_Dialogue_SS11 || d == C1M1A_Dialogue_SS12) {
@@ -657,7 +639,7 @@ SGE_RESULT vnC1M1A_TaskHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, S
       return 0;
     case SGM_VN_MISSCONT_EVENT_CAMERA_CONTROL_END:
       if (p1 == kFirstLegTag)
-        Flight(kSecondLegTag, kFlightMid, kFlightMidRot, kFlightEnd, kFlightEndRot, kSecondLeg);
+        vnMISSION_Flight(kSecondLegTag, kFlightMid, kFlightMidRot, kFlightEnd, kFlightEndRot, kSecondLeg);
       return 0;
     case SGM_VN_MISSCONT_EVENT_RESURRECT:
       RestartObjective(s);

@@ -3,8 +3,6 @@
 #include "missions/scripts/c1m2.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <numbers>
 
 #include "creatures/bughole.h"
@@ -19,15 +17,12 @@
 #include "interface/hud/services.h"
 #include "interface/tactmap/tactmap.h"
 #include "interface/talkhead/talkhead.h"
-#include "missions/control/controller/controller.h"
-#include "missions/control/sequences/ssbind.h"
-#include "missions/control/seqtasks/sstask.h"
 #include "missions/control/services/accessors.h"
 #include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
 #include "missions/control/services/striketeam.h"
-#include "missions/control/vehicles/vehicles.h"
 #include "missions/scripts/frame.h"
+#include "missions/scripts/frameverbs.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
@@ -85,46 +80,22 @@ constexpr float kExplosionScale = 1.5f;
 constexpr float kBoltHeight = 120.0f;
 constexpr float kBoltRun = 40.0f;
 
-// Messages of the mission.
-constexpr int32_t SGM_C1M2_STRANGE_SHOWN = SGM_SS_REPORT_1;  // 2362, from the "ss2B" sequence
-constexpr int32_t SGM_C1M2_DEPLOYED = 2326;
+// The "ss2B" sequence's report: the strange item shows.
+constexpr int32_t SGM_C1M2_STRANGE_SHOWN = SGM_VN_MISSION_OWN;
 
-constexpr const char* kPowsPreloaded[] = {"Export/Pows/retboat.pow", "Export/Pows/Dropship.pow",
-                                          "Export/Pows/MedEvacBoat.pow",
-                                          "Export/Pows/captureboat.pow"};
+constexpr const char* kPreload[] = {"Export/Pows/retboat.pow", "Export/Pows/Dropship.pow",
+                                    "Export/Pows/MedEvacBoat.pow", "Export/Pows/captureboat.pow"};
 
-VNC1M2_STATE* State(SGE_TASK* task) { return SGE_TaskData<VNC1M2_STATE>(task); }
+VNC1M2_STATE* S(VNMISSION_HEAD* h) { return static_cast<VNC1M2_STATE*>(h); }
 
-float Rand01() { return static_cast<float>(PLAT_Rand()) / static_cast<float>(PLAT_RAND_MAX); }
-// Sign + or - at even odds.
-float Sign() { return PLAT_Rand() % 2 ? 1.0f : -1.0f; }
-
-SPW_VECTOR CameraAt() {
-  const SPW_DOBJECT* eye = vnMISSCONT_GetCameraDObject();
-  return eye ? eye->t.vPos : SPW_VECTOR{};
-}
-
-void Say(SGE_TASK* task, VNC1M2_STATE* s, const VNTH_DEF* dialogue) {
-  vnMISSION_SayDialogue(task, s, dialogue);
-}
-
-// Traced too: a line shown in the same frame as another is gone before the HUD draws it.
-void HudLine(const char* text) {
-  PLAT_Trace("%s: HUD \"%s\"\n", kName, text);
-  vnHUD_Message(text, 1);
-}
-
-// A line shown over the message line for its seconds; the line set after it shows again then.
-void TimedHudLine(const char* text, float seconds) {
-  PLAT_Trace("%s: HUD \"%s\" for %.0f s\n", kName, text, seconds);
-  vnHUD_TimedMessage(text, seconds);
+void PlayAtCamera(int32_t sound) {
+  const SPW_VECTOR eye = vnMISSION_CameraAt();
+  vnSOUND_PlayEffect(sound, &eye.x);
 }
 
 void ShowHoleCount(VNC1M2_STATE* s) {
-  std::snprintf(s->szHudText, sizeof s->szHudText, "%s %d %s",
-                vnLOCALE_GetLine(VNC1M2_LINE_HOLES), s->nBugHoles,
-                vnLOCALE_GetLine(VNC1M2_LINE_HOLES_LEFT));
-  HudLine(s->szHudText);
+  vnMISSION_HudCount(s, s->szHudText, sizeof s->szHudText, VNC1M2_LINE_HOLES, s->nBugHoles,
+                     VNC1M2_LINE_HOLES_LEFT);
 }
 
 // An item of the scene found by name, hidden; null after one trace line naming it.
@@ -143,18 +114,8 @@ void ShowItem(SPW_FEATUREINST* item) {
   if (item) item->dwFlags &= ~SPW_FINST_IGNORED;
 }
 
-// Sequences.
-SGE_TASK* Runner(const VNC1M2_STATE* s, int32_t k) { return vnSS_Resolve(s->aRunners[k]); }
-
-bool StartSequence(VNC1M2_STATE* s, int32_t k) {
-  SGE_TASK* runner = s->apSequences[k] ? vnSS_Start(s->apSequences[k], 0, 0) : nullptr;
-  if (!runner) {
-    PLAT_Trace("%s: sequence \"%s\" did not start; its step goes on without it\n", kName,
-               VNC1M2_SSE_FILES[k]);
-    s->aRunners[k] = {};
-    return false;
-  }
-  s->aRunners[k] = vnSS_Handle(runner);
+bool Start(VNC1M2_STATE* s, int32_t k) {
+  if (!vnMISSION_StartSequence(s, k)) return false;
   s->bSequenceRunning = 1;
   return true;
 }
@@ -198,7 +159,9 @@ VNUNIT* FirstAlive(const uint32_t ids[VNC1M2_GROUP]) {
   return nullptr;
 }
 
-void GroupReached(const uint32_t ids[VNC1M2_GROUP]) {
+void GroupReached(VNC1M2_STATE* s, const uint32_t ids[VNC1M2_GROUP], int32_t phase) {
+  s->fGroupClock = 0.0f;
+  s->nPhase = phase;
   for (int32_t i = 0; i < VNC1M2_GROUP; ++i) {
     VNUNIT* unit = ids[i] ? vnUNITMAN_GetUnit(ids[i]) : nullptr;
     if (!unit) continue;
@@ -231,21 +194,31 @@ void WakeHoles() {
     SGE_Send(manager, SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(&WakeHole), 0);
 }
 
+void FreeWounded(uint32_t ids[VNC1M2_GROUP], VNPLATOON_UNIT* records[VNC1M2_GROUP]) {
+  for (int32_t i = 0; i < VNC1M2_GROUP; ++i) {
+    if (VNUNIT* unit = ids[i] ? vnUNITMAN_GetUnit(ids[i]) : nullptr) vnUNITMAN_DestroyUnit(unit);
+    if (records[i]) vnPLATMAN_FreeUnit(records[i]);
+    ids[i] = 0;
+    records[i] = nullptr;
+  }
+}
+
 // The battlefield.
-void FlyBy(SGE_TASK* task, VNC1M2_STATE* s) {
-  const SPW_VECTOR eye = CameraAt();
-  SPW_VECTOR from{eye.x + Sign() * kFlyByReach * Rand01(), eye.y + Sign() * kFlyByReach * Rand01(),
-                  eye.z};
+void FlyBy(VNC1M2_STATE* s) {
+  const SPW_VECTOR eye = vnMISSION_CameraAt();
+  SPW_VECTOR from{eye.x + vnMISSION_RandSign() * kFlyByReach * vnMISSION_Rand01(),
+                  eye.y + vnMISSION_RandSign() * kFlyByReach * vnMISSION_Rand01(), eye.z};
   const SGE_PARAM kind = PLAT_Rand() % 3 ? VNFLYBY_DS10 : VNFLYBY_FIGHTERS;
-  s->pFlyBy = SGE_CreateTask(VNTT_FLYBY, task, nullptr, SGE_PtrParam(&from), kind);
+  s->pFlyBy = SGE_CreateTask(VNTT_FLYBY, s->pTask, nullptr, SGE_PtrParam(&from), kind);
   s->fFlyByClock = 0.0f;
-  s->fFlyByDelay = 10.0f + 10.0f * Rand01();
+  s->fFlyByDelay = 10.0f + 10.0f * vnMISSION_Rand01();
 }
 
 void Explosion() {
-  const SPW_VECTOR eye = CameraAt();
-  SPW_VECTOR at{eye.x + Sign() * (70.0f + static_cast<float>(PLAT_Rand() % 150)),
-                eye.y + Sign() * (70.0f + static_cast<float>(PLAT_Rand() % 150)), eye.z};
+  const SPW_VECTOR eye = vnMISSION_CameraAt();
+  SPW_VECTOR at{eye.x + vnMISSION_RandSign() * (70.0f + static_cast<float>(PLAT_Rand() % 150)),
+                eye.y + vnMISSION_RandSign() * (70.0f + static_cast<float>(PLAT_Rand() % 150)),
+                eye.z};
   vnEFFECT_DropPointToSurface(&at);
   at.z += 20.0f + static_cast<float>(PLAT_Rand() % 21);
   const int32_t pick = PLAT_Rand() % 2;
@@ -259,199 +232,108 @@ void Explosion() {
   vnSOUND_PlayEffect(kExplosionSounds[PLAT_Rand() % 2], &at.x);
 }
 
-void PlasmaBolt(SGE_TASK* task, VNC1M2_STATE* s) {
-  const SPW_VECTOR eye = CameraAt();
-  const float angle = 2.0f * std::numbers::pi_v<float> * Rand01();
+void PlasmaBolt(VNC1M2_STATE* s) {
+  const SPW_VECTOR eye = vnMISSION_CameraAt();
+  const float angle = 2.0f * std::numbers::pi_v<float> * vnMISSION_Rand01();
   const float dx = 50.0f + static_cast<float>(PLAT_Rand() % 100);
   const float dy = 50.0f + static_cast<float>(PLAT_Rand() % 100);
   SPW_VECTOR from{eye.x + std::cos(angle) * dx, eye.y + std::sin(angle) * dy, kBoltHeight};
-  SPW_VECTOR to{from.x + kBoltRun + Sign() * 9.0f * Rand01(),
-                from.y + kBoltRun + Sign() * 9.0f * Rand01(), from.z};
+  SPW_VECTOR to{from.x + kBoltRun + vnMISSION_RandSign() * 9.0f * vnMISSION_Rand01(),
+                from.y + kBoltRun + vnMISSION_RandSign() * 9.0f * vnMISSION_Rand01(), from.z};
   vnEFFECT_DropPointToSurface(&to);
-  s->pEffect = SGE_CreateTask(VNTT_PLASMAFIREEFFECT, task, nullptr, SGE_PtrParam(&from),
+  s->pEffect = SGE_CreateTask(VNTT_PLASMAFIREEFFECT, s->pTask, nullptr, SGE_PtrParam(&from),
                               SGE_PtrParam(&to));
 }
 
-void Battlefield(SGE_TASK* task, VNC1M2_STATE* s) {
-  if (s->fFlyByClock > s->fFlyByDelay) FlyBy(task, s);
+void Battlefield(VNC1M2_STATE* s) {
+  if (s->fFlyByClock > s->fFlyByDelay) FlyBy(s);
   if (s->fEffectClock > s->fEffectDelay) {
     if (PLAT_Rand() % 2)
       Explosion();
     else
-      PlasmaBolt(task, s);
+      PlasmaBolt(s);
     s->fEffectClock = 0.0f;
-    s->fEffectDelay = 10.0f + 10.0f * Rand01();
+    s->fEffectDelay = 10.0f + 10.0f * vnMISSION_Rand01();
   }
-}
-
-void Result(int32_t result) {
-  if (SGE_TASK* controller = vnMISSCONT_GetTask())
-    SGE_Send(controller, SGM_VN_MISSCONT_RESULT, result, 0);
-}
-
-// Set-up.
-void LoadSequences(VNC1M2_STATE* s) {
-  for (int32_t k = 0; k < VNC1M2_SEQUENCES; ++k) {
-    s->apSequences[k] = vnSS_LoadDefinition(VNC1M2_SSE_FILES[k]);
-    if (!s->apSequences[k]) PLAT_Trace("%s: no sequence \"%s\"\n", kName, VNC1M2_SSE_FILES[k]);
-  }
-  for (const char* file : kPowsPreloaded) {
-    int32_t type = -1;
-    if (!SPW_LoadObject(file, nullptr, &type, 1.0f))
-      PLAT_Trace("%s: no object \"%s\"\n", kName, file);
-  }
-}
-
-// Each area the mission waits for is named once when the map lacks it: the mission cannot get
-// past that step.
-void CheckAreas() {
-  for (const char* area : {"SS2", "SS2A", "SS3", "SS4"}) vnMISSION_FindNode(kName, area);
-}
-
-void Create(SGE_TASK* task, VNC1M2_STATE* s) {
-  std::memset(s, 0, sizeof *s);
-  s->nAmbientChannel = -1;
-  s->nDialogueChannel = -1;
-  s->pTimer = SGE_AddFrameTimer(task, 1, nullptr, SGE_TIMER_REPEAT);
-  LoadSequences(s);
-  s->pStrange = HiddenItem(VNC1M2_STRANGE_ITEM, kStrangeAt);
-  s->pDamRet = HiddenItem(VNC1M2_DAM_ITEM, kDamAt);
-  if (SGE_TASK* manager = vnUNITMAN_GetTask())
-    s->nBugHoles = static_cast<int32_t>(SGE_Send(manager, SGM_UNITMAN_COUNT_BUGHOLES, 0, 0));
-  s->fEffectDelay = 10.0f + 10.0f * Rand01();
-  vnTactMap_HideTimer();
-  s->pRZone = vnMISSION_FindNode(kName, VNMISSCONT_RZONE_NAME);
-  if (s->pRZone) vnMISSCONT_AddRZone(s->pRZone, 1, 0);
-  CheckAreas();
-  CreateWoundedGroup(VNC1M2_GROUP_B_NODE, s->adwGroupB, s->apGroupB);
-  CreateWoundedGroup(VNC1M2_GROUP_C_NODE, s->adwGroupC, s->apGroupC);
-  vnSOUND_ResetStateRecord(vnSOUND_GetStateRecord());
-  vnSOUND_LoadGroup(kSoundGroup);
-  vnMISSCONT_SetMusicFlag(1);
-  // Without its drop ship the platoon starts on the ground.
-  s->nPhase = StartSequence(s, VNC1M2_SSE_DROPSHIP) ? VN_C1M2_LANDING : VN_C1M2_LANDED;
-  SGE_ResetFrameTiming();
 }
 
 // Steps.
-void DropShipDone(SGE_TASK* task, VNC1M2_STATE* s) {
-  s->dwSteps |= SGF_C1M2_DROPSHIP_DONE;
-  Say(task, s, C1M2_Dialogue_Landed);
-  const SPW_VECTOR eye = CameraAt();
-  s->nDialogueChannel = vnSOUND_PlayEffect(kLandedEffect, &eye.x);
-  s->aRunners[VNC1M2_SSE_DROPSHIP] = {};
+void LandingSound(VNMISSION_HEAD*) { PlayAtCamera(kLandingSound); }
+
+void DropShipDone(VNMISSION_HEAD* h) {
+  VNC1M2_STATE* s = S(h);
+  vnMISSION_Say(h, C1M2_Dialogue_Landed);
+  const SPW_VECTOR eye = vnMISSION_CameraAt();
+  s->anChannels[VNC1M2_CH_LANDED] = vnSOUND_PlayEffect(kLandedEffect, &eye.x);
   s->fFlyByClock = kFirstFlyBy;
-  s->fFlyByDelay = 20.0f + 20.0f * Rand01();
+  s->fFlyByDelay = 20.0f + 20.0f * vnMISSION_Rand01();
   ShowHoleCount(s);
 }
 
-void RetrievalDone(SGE_TASK* task, VNC1M2_STATE* s) {
-  s->dwSteps |= SGF_C1M2_RETRIEVAL_DONE;
-  Say(task, s, C1M2_Dialogue_Retrieved);
-  ShowItem(s->pDamRet);
-  s->nPhase = VN_C1M2_RETRIEVED;
-  s->fPhaseClock = 0.0f;
+void GroupBReached(VNMISSION_HEAD* h) {
+  GroupReached(S(h), S(h)->adwGroupB, VN_C1M2_GROUP_B);
+  WakeHoles();
+}
+void GroupCReached(VNMISSION_HEAD* h) { GroupReached(S(h), S(h)->adwGroupC, VN_C1M2_GROUP_C); }
+void GroupBSound(VNMISSION_HEAD* h) {
+  if (const VNUNIT* first = FirstAlive(S(h)->adwGroupB))
+    vnSOUND_PlayEffect(kGroupBSound, &first->vPos.x);
+}
+void GroupBSent(VNMISSION_HEAD* h) { SendGroup(S(h)->adwGroupB, -0.5f); }
+void GroupCSent(VNMISSION_HEAD* h) { SendGroup(S(h)->adwGroupC, 1.0f); }
+void Ss3(VNMISSION_HEAD* h) { Start(S(h), VNC1M2_SSE_SS2B); }
+void Ss4(VNMISSION_HEAD* h) { vnMISSION_Say(h, C1M2_Dialogue_SS4); }
+
+void HolesDone(VNMISSION_HEAD* h) {
+  vnMISSION_Say(h, C1M2_Dialogue_HolesDone);
+  // Set in the same call as the holes' line, the retrieval's message would be gone before the
+  // HUD draws it: it covers the line for its time instead.
+  vnMISSION_TimedHudLine(h, vnLOCALE_GetLine(VNC1M2_LINE_RETRIEVE), VNC1M2_RETRIEVE_LINE_SECONDS);
+  if (S(h)->pRZone) vnMISSCONT_DisableRZone(S(h)->pRZone);
 }
 
-void HoleDestroyed(SGE_TASK* task, VNC1M2_STATE* s) {
+void RetrievalDone(VNMISSION_HEAD* h) {
+  vnMISSION_Say(h, C1M2_Dialogue_Retrieved);
+  ShowItem(S(h)->pDamRet);
+  h->nPhase = VN_C1M2_RETRIEVED;
+}
+
+void Won(VNMISSION_HEAD* h) { vnMISSION_Win(h); }
+
+// Events.
+void HoleDestroyed(VNC1M2_STATE* s) {
   --s->nBugHoles;
   if (s->nBugHoles == 0) {
-    if (!(s->dwSteps & SGF_C1M2_HOLES_DONE)) {
-      s->dwSteps |= SGF_C1M2_HOLES_DONE;
-      Say(task, s, C1M2_Dialogue_HolesDone);
-      // Set in the same call as the holes' line, the retrieval's message would be gone before
-      // the HUD draws it: it covers the line for its time instead.
-      TimedHudLine(vnLOCALE_GetLine(VNC1M2_LINE_RETRIEVE), VNC1M2_RETRIEVE_LINE_SECONDS);
-      s->fPhaseClock = 0.0f;
-      if (s->pRZone) vnMISSCONT_DisableRZone(s->pRZone);
-    }
-    HudLine(vnLOCALE_GetLine(VNC1M2_LINE_HOLES_DONE));
-    return;
-  }
-  if (s->nBugHoles == 1) {
-    HudLine(vnLOCALE_GetLine(VNC1M2_LINE_ONE_HOLE));
-    return;
-  }
-  ShowHoleCount(s);
-}
-
-// The lieutenant calls the boat: one boat, however often he calls.
-void CallRetrieval(SGE_TASK* task, VNC1M2_STATE* s) {
-  if (Runner(s, VNC1M2_SSE_RETRIEVAL) || (s->dwSteps & SGF_C1M2_RETRIEVAL_DONE)) return;
-  if (!StartSequence(s, VNC1M2_SSE_RETRIEVAL)) RetrievalDone(task, s);
-}
-
-void AreaEntered(SGE_TASK* task, VNC1M2_STATE* s, SGE_PARAM area, SGE_PARAM unit) {
-  const auto* node = SGE_ParamPtr<const BSTAR_Node>(area);
-  if (!node || !vnMISSION_AreaUnit(unit)) return;
-  const char* name = node->szName;
-  if (vnMISSION_EqualName(name, "SS2")) {
-    if (s->dwSteps & SGF_C1M2_SS2) return;
-    s->dwSteps |= SGF_C1M2_SS2;
-    s->fGroupClock = 0.0f;
-    s->nPhase = VN_C1M2_GROUP_B;
-    GroupReached(s->adwGroupB);
-    WakeHoles();
-  } else if (vnMISSION_EqualName(name, "SS2A")) {
-    if (s->dwSteps & SGF_C1M2_SS2A) return;
-    s->dwSteps |= SGF_C1M2_SS2A;
-    s->fGroupClock = 0.0f;
-    s->nPhase = VN_C1M2_GROUP_C;
-    GroupReached(s->adwGroupC);
-  } else if (vnMISSION_EqualName(name, "SS3")) {
-    if ((s->dwSteps & SGF_C1M2_SS3) || s->bSequenceRunning) return;
-    s->dwSteps |= SGF_C1M2_SS3;
-    StartSequence(s, VNC1M2_SSE_SS2B);
-  } else if (vnMISSION_EqualName(name, "SS4")) {
-    if (s->dwSteps & SGF_C1M2_SS4) return;
-    s->dwSteps |= SGF_C1M2_SS4;
-    Say(task, s, C1M2_Dialogue_SS4);
+    vnMISSION_FireOnce(s, SGF_C1M2_HOLES_DONE);
+    vnMISSION_HudLine(s, vnLOCALE_GetLine(VNC1M2_LINE_HOLES_DONE));
+  } else if (s->nBugHoles == 1) {
+    vnMISSION_HudLine(s, vnLOCALE_GetLine(VNC1M2_LINE_ONE_HOLE));
+  } else {
+    ShowHoleCount(s);
   }
 }
 
-void SequenceEnded(SGE_TASK* task, VNC1M2_STATE* s, SGE_PARAM runner) {
-  s->bSequenceRunning = 0;
-  const auto* ended = SGE_ParamPtr<const SGE_TASK>(runner);
-  auto is = [&](int32_t k) { return ended && s->aRunners[k].pTask == ended; };
-  if (is(VNC1M2_SSE_RETRIEVAL)) {
-    s->aRunners[VNC1M2_SSE_RETRIEVAL] = {};
-    if (!(s->dwSteps & SGF_C1M2_RETRIEVAL_DONE)) RetrievalDone(task, s);
-  } else if (is(VNC1M2_SSE_DROPSHIP)) {
-    if (!(s->dwSteps & SGF_C1M2_DROPSHIP_DONE)) DropShipDone(task, s);
+// One boat, however often the lieutenant calls; without one the retrieval is over at once.
+void CallRetrieval(VNC1M2_STATE* s) {
+  switch (vnMISSION_CallBoat(s, VNC1M2_SSE_RETRIEVAL, SGF_C1M2_RETRIEVAL_DONE)) {
+    case VNMISSION_BOAT::STARTED: s->bSequenceRunning = 1; break;
+    case VNMISSION_BOAT::FAILED: vnMISSION_FireOnce(s, SGF_C1M2_RETRIEVAL_DONE); break;
+    case VNMISSION_BOAT::REFUSED: break;
   }
-}
-
-void Disembark(SGE_TASK* task, VNC1M2_STATE* s, SGE_PARAM doors, SGE_PARAM ship) {
-  SGE_TASK* runner = Runner(s, VNC1M2_SSE_DROPSHIP);
-  if (!runner) return;
-  VNSS_DISEMBARK_REQUEST request{};
-  request.pDoors = SGE_ParamPtr<const float>(doors);
-  request.pSequence = runner;
-  request.dwFlags = VNSS_DISEMBARK_PLATOON | VNSS_DISEMBARK_RELEASE_CAMERA;
-  request.pCameraShip = SGE_ParamPtr<SGE_TASK>(ship);
-  SGE_CreateTask(VNTT_SSDROPSHIPLEAVE, task, nullptr, SGE_PtrParam(&request), doors);
 }
 
 // The frame.
-void GroupPhase(VNC1M2_STATE* s, const uint32_t ids[VNC1M2_GROUP], uint32_t reached,
-                uint32_t sent, float dx) {
+void GroupPhase(VNC1M2_STATE* s, uint32_t reached, uint32_t sent) {
   s->fGroupClock += SGE_GetFrameDelta();
   if (s->fGroupClock <= kGroupSendDelay) return;
-  if ((s->dwSteps & reached) && !(s->dwSteps & sent)) {
-    s->dwSteps |= sent;
-    SendGroup(ids, dx);
-  }
+  if (vnMISSION_Done(s, reached)) vnMISSION_FireOnce(s, sent);
   s->nPhase = VN_C1M2_GROUND;
 }
 
-void PhaseStep(SGE_TASK* task, VNC1M2_STATE* s) {
+void PhaseStep(VNC1M2_STATE* s) {
   switch (s->nPhase) {
     case VN_C1M2_LANDING:
-      if (!(s->dwSteps & SGF_C1M2_LANDING_SOUND) && s->fPhaseClock > kLandingSoundDelay) {
-        s->dwSteps |= SGF_C1M2_LANDING_SOUND;
-        const SPW_VECTOR eye = CameraAt();
-        vnSOUND_PlayEffect(kLandingSound, &eye.x);
-      }
+      if (s->fStepTime > kLandingSoundDelay) vnMISSION_FireOnce(s, SGF_C1M2_LANDING_SOUND);
       break;
     case VN_C1M2_LANDED:
       s->nPhase = VN_C1M2_GROUND;
@@ -459,30 +341,21 @@ void PhaseStep(SGE_TASK* task, VNC1M2_STATE* s) {
       vnSOUND_PlayStream(kGroundMusic);
       break;
     case VN_C1M2_GROUP_B:
-      if (!(s->dwSteps & SGF_C1M2_GROUP_B_SOUND) && s->fGroupClock > kGroupSoundDelay) {
-        s->dwSteps |= SGF_C1M2_GROUP_B_SOUND;
-        if (const VNUNIT* first = FirstAlive(s->adwGroupB))
-          vnSOUND_PlayEffect(kGroupBSound, &first->vPos.x);
-      }
-      GroupPhase(s, s->adwGroupB, SGF_C1M2_SS2, SGF_C1M2_GROUP_B_SENT, -0.5f);
+      if (s->fGroupClock > kGroupSoundDelay) vnMISSION_FireOnce(s, SGF_C1M2_GROUP_B_SOUND);
+      GroupPhase(s, SGF_C1M2_SS2, SGF_C1M2_GROUP_B_SENT);
       break;
-    case VN_C1M2_GROUP_C:
-      GroupPhase(s, s->adwGroupC, SGF_C1M2_SS2A, SGF_C1M2_GROUP_C_SENT, 1.0f);
-      break;
-    case VN_C1M2_GROUND: Battlefield(task, s); break;
+    case VN_C1M2_GROUP_C: GroupPhase(s, SGF_C1M2_SS2A, SGF_C1M2_GROUP_C_SENT); break;
+    case VN_C1M2_GROUND: Battlefield(s); break;
     case VN_C1M2_RETRIEVED:
-      if (!(s->dwSteps & SGF_C1M2_WON) && s->fPhaseClock > VNC1M2_WIN_DELAY) {
-        s->dwSteps |= SGF_C1M2_WON;
-        Result(1);
-      }
+      if (s->fStepTime > VNC1M2_WIN_DELAY) vnMISSION_FireOnce(s, SGF_C1M2_WON);
       break;
     default: break;
   }
 }
 
-void Frame(SGE_TASK* task, VNC1M2_STATE* s) {
+void Frame(VNMISSION_HEAD* h) {
+  VNC1M2_STATE* s = S(h);
   const float delta = SGE_GetFrameDelta();
-  s->fPhaseClock += delta;
   s->fFlyByClock += delta;
   s->fMissionClock += delta;
   s->fEffectClock += delta;
@@ -491,33 +364,89 @@ void Frame(SGE_TASK* task, VNC1M2_STATE* s) {
     vnEFFECT_PlayRandomAmbientSoundA(&ambient);
     s->nAmbientChannel = ambient.nChannel;
   }
-  PhaseStep(task, s);
+  PhaseStep(s);
 }
 
-void FreeWounded(uint32_t ids[VNC1M2_GROUP], VNPLATOON_UNIT* records[VNC1M2_GROUP]) {
-  for (int32_t i = 0; i < VNC1M2_GROUP; ++i) {
-    if (VNUNIT* unit = ids[i] ? vnUNITMAN_GetUnit(ids[i]) : nullptr) vnUNITMAN_DestroyUnit(unit);
-    if (records[i]) vnPLATMAN_FreeUnit(records[i]);
-    ids[i] = 0;
-    records[i] = nullptr;
+void Create(VNMISSION_HEAD* h) {
+  VNC1M2_STATE* s = S(h);
+  s->nAmbientChannel = -1;
+  s->pStrange = HiddenItem(VNC1M2_STRANGE_ITEM, kStrangeAt);
+  s->pDamRet = HiddenItem(VNC1M2_DAM_ITEM, kDamAt);
+  if (SGE_TASK* manager = vnUNITMAN_GetTask())
+    s->nBugHoles = static_cast<int32_t>(SGE_Send(manager, SGM_UNITMAN_COUNT_BUGHOLES, 0, 0));
+  s->fEffectDelay = 10.0f + 10.0f * vnMISSION_Rand01();
+  vnTactMap_HideTimer();
+  s->pRZone = vnMISSION_FindNode(kName, VNMISSCONT_RZONE_NAME);
+  if (s->pRZone) vnMISSCONT_AddRZone(s->pRZone, 1, 0);
+  CreateWoundedGroup(VNC1M2_GROUP_B_NODE, s->adwGroupB, s->apGroupB);
+  CreateWoundedGroup(VNC1M2_GROUP_C_NODE, s->adwGroupC, s->apGroupC);
+  // Without its drop ship the platoon starts on the ground.
+  s->bSequenceRunning = vnMISSION_StartLanding(s, VNC1M2_SSE_DROPSHIP) ? 1 : 0;
+  s->nPhase = s->bSequenceRunning ? VN_C1M2_LANDING : VN_C1M2_LANDED;
+}
+
+void Destroy(VNMISSION_HEAD* h) {
+  FreeWounded(S(h)->adwGroupB, S(h)->apGroupB);
+  FreeWounded(S(h)->adwGroupC, S(h)->apGroupC);
+  // The fly-by and the effects are children: they end with the script.
+  S(h)->pFlyBy = nullptr;
+  S(h)->pEffect = nullptr;
+}
+
+bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT* answer) {
+  VNC1M2_STATE* s = S(h);
+  *answer = 0;
+  switch (msg) {
+    case SGM_VN_MISSCONT_EVENT_DROPSHIP_LANDED: vnMISSION_SetPhase(s, VN_C1M2_LANDED); return true;
+    case SGM_VN_MISSCONT_EVENT_DROPSHIP_COMPLETE: return true;
+    case SGM_VN_MISSCONT_EVENT_BUGHOLE_DESTROYED: HoleDestroyed(s); return true;
+    case SGM_VN_MISSCONT_EVENT_LT_KILLED: vnMISSION_Keep(s); return true;
+    case SGM_VN_MISSCONT_EVENT_RESURRECT: vnMISSION_Resume(s); return true;
+    case SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL: CallRetrieval(s); return true;
+    case SGM_VN_MISSCONT_EVENT_DROPSHIP_DISEMBARK:
+      vnMISSION_Disembark(s, VNC1M2_SSE_DROPSHIP, p1, p2);
+      return true;
+    case SGM_C1M2_STRANGE_SHOWN: ShowItem(s->pStrange); return true;
+    case SGM_VN_FLYBY_DONE:
+      s->pFlyBy = nullptr;
+      *answer = 1;
+      return true;
+    default: return false;
   }
 }
 
-void Destroy(VNC1M2_STATE* s) {
-  if (s->nDialogueChannel != -1) vnSOUND_StopChannel(s->nDialogueChannel);
-  s->nDialogueChannel = -1;
-  FreeWounded(s->adwGroupB, s->apGroupB);
-  FreeWounded(s->adwGroupC, s->apGroupC);
-  vnSOUND_FreeGroup(kSoundGroup);
-  vnSOUND_StopMusic();
-  // The loaded sequences are the mission's: its end frees them all (vnSS_FreeAll), after ours.
-  for (VNSS_DEF*& def : s->apSequences) def = nullptr;
-  if (s->pTimer) SGE_KillTimer(s->pTimer);
-  s->pTimer = nullptr;
-  // The fly-by and the effects are children: they end with the script.
-  s->pFlyBy = nullptr;
-  s->pEffect = nullptr;
-}
+const VNMISSION_AREA kAreas[] = {
+    {"SS2", SGF_C1M2_SS2},
+    {"SS2A", SGF_C1M2_SS2A},
+    // Not while another sequence plays.
+    {"SS3", 0, [](VNMISSION_HEAD* h, const VNUNIT*) {
+       if (!S(h)->bSequenceRunning) vnMISSION_FireOnce(h, SGF_C1M2_SS3);
+     }},
+    {"SS4", SGF_C1M2_SS4},
+};
+
+const VNMISSION_SEQEND kSequenceEnds[] = {
+    {VNMISSION_ANY_SEQUENCE, 0, [](VNMISSION_HEAD* h) { S(h)->bSequenceRunning = 0; }},
+    {VNC1M2_SSE_RETRIEVAL, SGF_C1M2_RETRIEVAL_DONE},
+    {VNC1M2_SSE_DROPSHIP, SGF_C1M2_DROPSHIP_DONE},
+};
+
+// The mission's clock runs by phases: only the last hole and the boat's arrival restart it.
+constexpr bool kKeepsTime = true;
+const VNMISSION_STEP kSteps[] = {
+    {SGF_C1M2_LANDING_SOUND, LandingSound, kKeepsTime},
+    {SGF_C1M2_DROPSHIP_DONE, DropShipDone, kKeepsTime},
+    {SGF_C1M2_SS2, GroupBReached, kKeepsTime},
+    {SGF_C1M2_GROUP_B_SOUND, GroupBSound, kKeepsTime},
+    {SGF_C1M2_SS2A, GroupCReached, kKeepsTime},
+    {SGF_C1M2_SS3, Ss3, kKeepsTime},
+    {SGF_C1M2_SS4, Ss4, kKeepsTime},
+    {SGF_C1M2_HOLES_DONE, HolesDone, false},
+    {SGF_C1M2_RETRIEVAL_DONE, RetrievalDone, false},
+    {SGF_C1M2_GROUP_B_SENT, GroupBSent, kKeepsTime},
+    {SGF_C1M2_GROUP_C_SENT, GroupCSent, kKeepsTime},
+    {SGF_C1M2_WON, Won, kKeepsTime},
+};
 
 }  // namespace
 
@@ -531,34 +460,25 @@ const VNTH_DEF C1M2_Dialogue_HolesDone[2] = C1M2_LINE(122);
 const VNTH_DEF C1M2_Dialogue_Retrieved[2] = C1M2_LINE(124);
 #undef C1M2_LINE
 
-SGE_RESULT vnC1M2_TaskHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
-                              SGE_PARAM p2) {
-  VNC1M2_STATE* s = task ? State(task) : nullptr;
-  if (!s) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-  switch (msg) {
-    case SGM_TASK_CREATE: Create(task, s); return 0;
-    case SGM_TASK_DESTROY: Destroy(s); break;
-    case SGM_TASK_FRAME: Frame(task, s); return 0;
-    case SGM_VN_MISSCONT_EVENT_AREA_ENTERED:
-      AreaEntered(task, s, p1, p2);
-      return 1;
-    case SGM_VN_MISSCONT_EVENT_DROPSHIP_LANDED:
-      s->nPhase = VN_C1M2_LANDED;
-      s->fPhaseClock = 0.0f;
-      return 0;
-    case SGM_C1M2_DEPLOYED: return 0;
-    case SGM_VN_MISSCONT_EVENT_BUGHOLE_DESTROYED: HoleDestroyed(task, s); return 0;
-    case SGM_VN_MISSCONT_EVENT_LT_KILLED: s->fSavedPhaseClock = s->fPhaseClock; return 0;
-    case SGM_VN_MISSCONT_EVENT_RESURRECT: s->fPhaseClock = s->fSavedPhaseClock; return 0;
-    case SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL: CallRetrieval(task, s); return 0;
-    case SGM_VN_MISSCONT_EVENT_DROPSHIP_DISEMBARK: Disembark(task, s, p1, p2); return 0;
-    case SGM_C1M2_STRANGE_SHOWN: ShowItem(s->pStrange); return 0;
-    case SGM_SS_SEQUENCE_ENDED: SequenceEnded(task, s, p1); return 0;
-    case SGM_VN_FLYBY_DONE: s->pFlyBy = nullptr; return 1;
-    case SGM_TALKHEAD_FINISHED:
-      s->dwSteps &= ~VNMISSION_STEP_TALKING;
-      return 0;
-    default: break;
-  }
-  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-}
+namespace {
+const VNMISSION_DIALOGUE kDialogues[] = {{C1M2_Dialogue_Landed}, {C1M2_Dialogue_SS4},
+                                         {C1M2_Dialogue_HolesDone}, {C1M2_Dialogue_Retrieved}};
+}  // namespace
+
+const VNMISSION_ROW VNMISSION_C1M2 = {
+    .nTypeId = VNTT_C1M2,
+    .nStateBytes = static_cast<int32_t>(sizeof(VNC1M2_STATE)),
+    .pszCode = kName,
+    .dwSoundGroup = kSoundGroup,
+    .dwSetup = VNMISSION_SETUP_MUSIC_LATER,
+    .sequences = VNC1M2_SSE_FILES,
+    .preload = kPreload,
+    .areas = kAreas,
+    .dialogues = kDialogues,
+    .sequenceEnds = kSequenceEnds,
+    .steps = kSteps,
+    .create = Create,
+    .frame = Frame,
+    .destroy = Destroy,
+    .own = Own,
+};

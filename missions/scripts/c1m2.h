@@ -7,13 +7,14 @@
 
 #include "engine/kernel/kernel.h"
 #include "missions/control/sequences/sequences.h"
+#include "missions/scripts/frame.h"
 
 struct BSTAR_Node;
 struct SPW_FEATUREINST;
 struct VNPLATOON_UNIT;
 struct VNTH_DEF;
 
-// Steps (the step word); bits 0 and 1 are the frame's dialogue bits.
+// Steps (the step word); bits 0 and 1 are the frame's talking bits.
 constexpr uint32_t SGF_C1M2_LANDING_SOUND = 0x4;
 constexpr uint32_t SGF_C1M2_DROPSHIP_DONE = 0x8;
 constexpr uint32_t SGF_C1M2_SS2 = 0x10;
@@ -63,18 +64,14 @@ constexpr char VNC1M2_DAM_ITEM[] = "c1m2DamRet2";
 
 constexpr int32_t VNC1M2_GROUP = 3;  // wounded troopers a group
 
-struct VNC1M2_STATE {
-  uint32_t dwSteps;
-  SGE_TIMER* pTimer;
-  int32_t nPhase;
-  float fPhaseClock;
-  float fSavedPhaseClock;
+// Sound channel slots of the head.
+constexpr int32_t VNC1M2_CH_LANDED = 0;  // the landed ship's sound, heard under the first words
+
+struct VNC1M2_STATE : VNMISSION_HEAD {
   float fMissionClock;
   int32_t nBugHoles;  // may go below 0: more fell than were counted
   char szHudText[128];
   const BSTAR_Node* pRZone;
-  VNSS_DEF* apSequences[VNC1M2_SEQUENCES];
-  VNSS_HANDLE aRunners[VNC1M2_SEQUENCES];
   int32_t bSequenceRunning;
   SPW_FEATUREINST* pStrange;
   SPW_FEATUREINST* pDamRet;
@@ -87,7 +84,6 @@ struct VNC1M2_STATE {
   int32_t nAmbientChannel;  // the last random battle sound's, -1 none
   float fEffectClock, fEffectDelay;
   SGE_TASK* pEffect;
-  int32_t nDialogueChannel;  // -1 none
 };
 
 // The dialogues, by the sound each says; their addresses are what ends come back with.
@@ -96,5 +92,4 @@ extern const VNTH_DEF C1M2_Dialogue_SS4[2];
 extern const VNTH_DEF C1M2_Dialogue_HolesDone[2];
 extern const VNTH_DEF C1M2_Dialogue_Retrieved[2];
 
-SGE_RESULT vnC1M2_TaskHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
-                              SGE_PARAM p2);
+extern const VNMISSION_ROW VNMISSION_C1M2;

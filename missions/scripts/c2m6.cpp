@@ -30,6 +30,7 @@
 #include "missions/control/services/striketeam.h"
 #include "missions/control/vehicles/vehicles.h"
 #include "missions/scripts/frame.h"
+#include "missions/scripts/frameverbs.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
@@ -186,11 +187,6 @@ void PlasmaBugsLine(const VNC2M6_STATE* s) {
   vnHUD_Message(line, 1);
 }
 
-void Result(SGE_PARAM result, SGE_PARAM p2) {
-  if (SGE_TASK* controller = vnMISSCONT_GetTask())
-    SGE_Send(controller, SGM_VN_MISSCONT_RESULT, result, p2);
-}
-
 SGE_TASK* Runner(const VNC2M6_STATE* s, int32_t slot) { return vnSS_Resolve(s->aRunners[slot]); }
 
 // Starts the slot's sequence; a missing definition was traced at load and starts nothing.
@@ -202,18 +198,6 @@ void StartSequence(VNC2M6_STATE* s, int32_t slot, SGE_PARAM user1, SGE_PARAM use
 }
 
 int32_t PlayAt(int32_t sound, const SPW_VECTOR& at) { return vnSOUND_PlayEffect(sound, &at.x); }
-
-SPW_VECTOR CameraPosition() {
-  const SPW_DOBJECT* camera = vnMISSCONT_GetCameraDObject();
-  return camera ? camera->t.vPos : SPW_VECTOR{};
-}
-
-void Shake(float seconds) {
-  SGE_TASK* cameraState = vnMISSCONT_GetCameraStateTask();
-  if (!cameraState) return;
-  VNCAMERA_SHAKE_REQUEST shake{CameraPosition(), 1.0f, seconds, 1, 500.0f, 50};
-  SGE_Send(cameraState, SGM_CAMERA_SHAKE, SGE_PtrParam(&shake), 0);
-}
 
 VNUNIT* OfficerUnit(const VNC2M6_STATE* s, int32_t officer) {
   return s->adwOfficers[officer] ? vnUNITMAN_GetUnit(s->adwOfficers[officer]) : nullptr;
@@ -242,19 +226,6 @@ void ActivateSpecialUnit(VNC2M6_STATE* s, int32_t officer) {
   s->dwHandedOver |= 1u << officer;
 }
 
-// Flights report their tag when they end, the camera kept until the script gives it back.
-void Flight(int32_t tag, const SPW_VECTOR& from, const SPW_QUAT& fromRot, const SPW_VECTOR& to,
-            const SPW_QUAT& toRot, float seconds) {
-  VNMISSCONT_CAMCONTROL* c = vnMISSCONT_GetCameraControl();
-  if (!c) return;
-  c->nReportValue = tag;
-  c->dwFlags = VNMISSCONT_CAMCTL_REPORT | VNMISSCONT_CAMCTL_STAY;
-  SPW_QUAT a = fromRot, b = toRot;
-  SPW_QuatNormalise(&a);
-  SPW_QuatNormalise(&b);
-  vnMISSCONT_CameraControlBegin(seconds, &from, &a, &to, &b);
-}
-
 // Event icons and map pointers of the two sites.
 void FlashSite(const VNC2M6_STATE* s, int32_t site) {
   if (s->anIcons[site + 1] != -1) vnEventIcon_Show(s->anIcons[site + 1]);
@@ -276,20 +247,20 @@ constexpr int32_t kSs4 = 0, kSs5 = 1;
 void BeginEruption(SGE_TASK* task, VNC2M6_STATE* s) {
   s->dwSteps |= SGF_C2M6_IN_ERUPTION;
   int32_t& channel = s->anChannels[VNC2M6_CH_ERUPTION_RUMBLE];
-  channel = PlayAt(C2M6_MISSION_SOUND_VOLCANO_ERRUPT_RUMBLE, CameraPosition());
+  channel = PlayAt(C2M6_MISSION_SOUND_VOLCANO_ERRUPT_RUMBLE, vnMISSION_CameraAt());
   if (channel >= 0) vnSOUND_SetChannelOwner(channel, task);
-  Flight(kFirstLegTag, kEruptionFrom, kQ1, kEruptionMid, kQ1, kFirstLeg);
+  vnMISSION_Flight(kFirstLegTag, kEruptionFrom, kQ1, kEruptionMid, kQ1, kFirstLeg);
 }
 
 void Erupt(SGE_TASK* task, VNC2M6_STATE* s) {
   int32_t& channel = s->anChannels[VNC2M6_CH_ERUPTION];
-  channel = PlayAt(C2M6_MISSION_SOUND_VOLCANO_ERUPT, CameraPosition());
+  channel = PlayAt(C2M6_MISSION_SOUND_VOLCANO_ERUPT, vnMISSION_CameraAt());
   if (channel >= 0) vnSOUND_SetChannelOwner(channel, task);
   vnC2M6_ExplosionVolley(s, 0);
 }
 
 void Rumble(VNC2M6_STATE* s) {
-  if (!(s->dwWalk & VNC2M6_WALK_RUNNING)) Shake(3.0f);
+  if (!(s->dwWalk & VNC2M6_WALK_RUNNING)) vnMISSION_Shake(3.0f);
   s->anChannels[VNC2M6_CH_RUMBLE] = PlayAt(C2M6_MISSION_SOUND_VOLCANO_ERRUPT_RUMBLE, kVolcano);
 }
 
@@ -338,7 +309,7 @@ void FireballImpact(VNC2M6_STATE* s) {
                      kImpactSpriteFlags);
   }
   PlayAt((PLAT_Rand() & 1) ? kImpactSoundOdd : kImpactSoundEven, at);
-  Shake(1.0f);
+  vnMISSION_Shake(1.0f);
   s->fFireballTime = 0.0f;
   s->fFireballDelay = kFireballLeast + kFireballSpread * Random01();
 }
@@ -705,7 +676,7 @@ void SequenceEnded(SGE_TASK* task, VNC2M6_STATE* s, const VNSS_DEF* def) {
 
 void CameraFlightEnded(SGE_TASK* task, VNC2M6_STATE* s, SGE_PARAM tag) {
   if (tag == kFirstLegTag) {
-    Flight(kSecondLegTag, kEruptionMid, kQ1, kEruptionTo, kQ2, kSecondLeg);
+    vnMISSION_Flight(kSecondLegTag, kEruptionMid, kQ1, kEruptionTo, kQ2, kSecondLeg);
   } else if (tag == kSecondLegTag) {
     if (Clear(s, SGF_C2M6_ERUPTION_ENDED)) vnC2M6_PlayStep(task, s, SGF_C2M6_ERUPTION_ENDED);
     vnMISSCONT_CameraControlEnd();
@@ -730,7 +701,7 @@ void Halt(VNC2M6_STATE* s) {
 
 void Lost(VNC2M6_STATE* s, int32_t officer) {
   vnMISSCONT_SetFailureText(vnLOCALE_GetLine(VNC2M6_LINE_FAILED[officer]));
-  Result(2, 0);
+  vnMISSION_SendResult(VNMISSCONT_EXIT_LOST, 0);
   Halt(s);
 }
 
@@ -862,7 +833,7 @@ void vnC2M6_PlayStep(SGE_TASK* task, VNC2M6_STATE* s, uint32_t step) {
       return;
     case SGF_C2M6_SS4B_DIALOGUE: Say(task, s, C2M6_Dialogue_SS4B); break;
     case SGF_C2M6_QUELLIN_FOUND:
-      Flight(kCrashTag, kCrashFrom, kQ3, kCrashTo, kQ4, kCrashFlight);
+      vnMISSION_Flight(kCrashTag, kCrashFrom, kQ3, kCrashTo, kQ4, kCrashFlight);
       s->dwWalk |= VNC2M6_WALK_RUNNING;
       StopFlashing(s, kSs5);
       s->fWalkTime = 0.0f;
@@ -885,7 +856,7 @@ void vnC2M6_PlayStep(SGE_TASK* task, VNC2M6_STATE* s, uint32_t step) {
       break;
     case SGF_C2M6_MISSION_COMPLETE:
       s->dwSteps |= step;
-      Result(1, 5);
+      vnMISSION_SendResult(VNMISSCONT_EXIT_WON, 5);
       s->nPhase = VN_C2M6_ENDED;
       break;
     default: return;

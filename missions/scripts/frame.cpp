@@ -37,42 +37,70 @@ constexpr SGE_PARAM kRouseCallSeconds = 30;
 
 }  // namespace
 
-// Missions without steps of their own run the shared handler; their records are their table
-// sizes.
-const VNMISSION_ROW VNMISSION_ROWS[VNMISSION_SCRIPTS] = {
-    {VNTT_C1M1A, static_cast<int32_t>(sizeof(VNC1M1A_STATE)), "", vnC1M1A_TaskHandler},
-    {VNTT_C1M1B, 548, "", vnMISSION_FrameHandler},
-    {VNTT_C1M1C, static_cast<int32_t>(sizeof(VNC1M1C_STATE)), "", vnMISSION_FrameHandler},
-    {VNTT_C1M1D, 116, "", vnMISSION_FrameHandler},
-    {VNTT_C1M2, static_cast<int32_t>(sizeof(VNC1M2_STATE)), "", vnC1M2_TaskHandler},
-    {VNTT_C1M3, 368, "", vnMISSION_FrameHandler},
-    {VNTT_C1M4, 244, "", vnMISSION_FrameHandler},
-    {VNTT_C1M5, 300, "", vnMISSION_FrameHandler},
-    {VNTT_C1M6, 320, "", vnMISSION_FrameHandler},
-    {VNTT_C1M7, 336, "", vnMISSION_FrameHandler},
-    {VNTT_C2M1, 1152, "", vnMISSION_FrameHandler},
-    {VNTT_C2M2, 900, "", vnMISSION_FrameHandler},
-    {VNTT_C2M3, 1076, "", vnMISSION_FrameHandler},
-    {VNTT_C2M4, 1584, "", vnMISSION_FrameHandler},
-    {VNTT_C2M5, 356, "", vnMISSION_FrameHandler},
-    {VNTT_C2M6, static_cast<int32_t>(sizeof(VNC2M6_STATE)), "", vnC2M6_TaskHandler},
-    {VNTT_C2M7, 956, "C2M7task", vnMISSION_FrameHandler},
-    {VNTT_C3M1, 896, "C3M1task", vnMISSION_FrameHandler},
-    {VNTT_C3M2, 812, "", vnMISSION_FrameHandler},
-    {VNTT_C3M3, 528, "", vnMISSION_FrameHandler},
-    {VNTT_C3M4, 1112, "", vnMISSION_FrameHandler},
-    {VNTT_C3M5, 172, "", vnMISSION_FrameHandler},
-    {VNTT_C3M6, 680, "", vnMISSION_FrameHandler},
-    {VNTT_C3M7, 724, "", vnMISSION_FrameHandler},
+namespace {
+
+// The kernel's type table; a row is found by its type.
+const VNMISSION_ROW* g_rows[SGE_MAX_TASKTYPES];
+
+// Missions still without steps: their records are their table sizes.
+constexpr VNMISSION_ROW Bare(int32_t type, int32_t bytes, const char* name = "") {
+  return {.nTypeId = type, .nStateBytes = bytes, .pszName = name};
+}
+constexpr VNMISSION_ROW kC1M1B = Bare(VNTT_C1M1B, 548);
+constexpr VNMISSION_ROW kC1M1C = Bare(VNTT_C1M1C, static_cast<int32_t>(sizeof(VNC1M1C_STATE)));
+constexpr VNMISSION_ROW kC1M1D = Bare(VNTT_C1M1D, 116);
+constexpr VNMISSION_ROW kC1M3 = Bare(VNTT_C1M3, 368);
+constexpr VNMISSION_ROW kC1M4 = Bare(VNTT_C1M4, 244);
+constexpr VNMISSION_ROW kC1M5 = Bare(VNTT_C1M5, 300);
+constexpr VNMISSION_ROW kC1M6 = Bare(VNTT_C1M6, 320);
+constexpr VNMISSION_ROW kC1M7 = Bare(VNTT_C1M7, 336);
+constexpr VNMISSION_ROW kC2M1 = Bare(VNTT_C2M1, 1152);
+constexpr VNMISSION_ROW kC2M2 = Bare(VNTT_C2M2, 900);
+constexpr VNMISSION_ROW kC2M3 = Bare(VNTT_C2M3, 1076);
+constexpr VNMISSION_ROW kC2M4 = Bare(VNTT_C2M4, 1584);
+constexpr VNMISSION_ROW kC2M5 = Bare(VNTT_C2M5, 356);
+constexpr VNMISSION_ROW kC2M7 = Bare(VNTT_C2M7, 956, "C2M7task");
+constexpr VNMISSION_ROW kC3M1 = Bare(VNTT_C3M1, 896, "C3M1task");
+constexpr VNMISSION_ROW kC3M2 = Bare(VNTT_C3M2, 812);
+constexpr VNMISSION_ROW kC3M3 = Bare(VNTT_C3M3, 528);
+constexpr VNMISSION_ROW kC3M4 = Bare(VNTT_C3M4, 1112);
+constexpr VNMISSION_ROW kC3M5 = Bare(VNTT_C3M5, 172);
+constexpr VNMISSION_ROW kC3M6 = Bare(VNTT_C3M6, 680);
+constexpr VNMISSION_ROW kC3M7 = Bare(VNTT_C3M7, 724);
+// The scripts that still run handlers of their own.
+constexpr VNMISSION_ROW kC1M1A = {.nTypeId = VNTT_C1M1A,
+                                  .nStateBytes = static_cast<int32_t>(sizeof(VNC1M1A_STATE)),
+                                  .handler = vnC1M1A_TaskHandler};
+constexpr VNMISSION_ROW kC2M6 = {.nTypeId = VNTT_C2M6,
+                                 .nStateBytes = static_cast<int32_t>(sizeof(VNC2M6_STATE)),
+                                 .handler = vnC2M6_TaskHandler};
+
+}  // namespace
+
+bool vnMISSION_IsFrameOnlyRow(const VNMISSION_ROW& row) {
+  return !row.handler && !row.create && !row.frame && !row.destroy && !row.own &&
+         row.sequences.empty() && row.areas.empty() && row.dialogues.empty() &&
+         row.sequenceEnds.empty() && row.steps.empty() && !row.dwSoundGroup;
+}
+
+const VNMISSION_ROW* const VNMISSION_ROWS[VNMISSION_SCRIPTS] = {
+    &kC1M1A, &kC1M1B, &kC1M1C, &kC1M1D, &VNMISSION_C1M2, &kC1M3, &kC1M4, &kC1M5,
+    &kC1M6,  &kC1M7,  &kC2M1,  &kC2M2,  &kC2M3,          &kC2M4, &kC2M5, &kC2M6,
+    &kC2M7,  &kC3M1,  &kC3M2,  &kC3M3,  &kC3M4,          &kC3M5, &kC3M6, &kC3M7,
 };
 
-int32_t vnMISSION_RegisterRows(const VNMISSION_ROW* rows, int32_t count) {
+int32_t vnMISSION_RegisterRows(const VNMISSION_ROW* const* rows, int32_t count) {
   for (int32_t i = 0; rows && i < count; ++i) {
-    const VNMISSION_ROW& row = rows[i];
+    const VNMISSION_ROW& row = *rows[i];
+    const bool head = !row.handler && !vnMISSION_IsFrameOnlyRow(row);
+    const bool fits = !head || row.nStateBytes >= static_cast<int32_t>(sizeof(VNMISSION_HEAD));
     // The handler zeroes the record itself, by its registered size.
-    if (SGE_RegisterTaskType(row.nTypeId, row.handler, SGE_TTF_ALLOC_DATA, row.nStateBytes,
-                             row.pszName))
+    if (fits && row.nTypeId >= 0 && row.nTypeId < SGE_MAX_TASKTYPES &&
+        SGE_RegisterTaskType(row.nTypeId, row.handler ? row.handler : vnMISSION_FrameHandler,
+                             SGE_TTF_ALLOC_DATA, row.nStateBytes, row.pszName)) {
+      g_rows[row.nTypeId] = &row;
       continue;
+    }
     PLAT_Trace("MISSION: script type %d not registered\n", row.nTypeId);
     return 0;
   }
@@ -84,16 +112,13 @@ int32_t vnMISSION_RegisterScripts() {
 }
 
 int32_t vnMISSION_IsFrameOnly(int32_t typeId) {
-  for (const VNMISSION_ROW& row : VNMISSION_ROWS)
-    if (row.nTypeId == typeId) return row.handler == vnMISSION_FrameHandler ? 1 : 0;
+  for (const VNMISSION_ROW* row : VNMISSION_ROWS)
+    if (row->nTypeId == typeId) return vnMISSION_IsFrameOnlyRow(*row) ? 1 : 0;
   return 0;
 }
 
-SGE_RESULT vnMISSION_FrameHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
-                                  SGE_PARAM p2) {
-  if (msg == SGM_TASK_CREATE && task && task->pInstance && task->pInstance->pData)
-    std::memset(task->pInstance->pData, 0, static_cast<size_t>(task->pInstance->nSize));
-  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+const VNMISSION_ROW* vnMISSION_RowOf(int32_t typeId) {
+  return typeId >= 0 && typeId < SGE_MAX_TASKTYPES ? g_rows[typeId] : nullptr;
 }
 
 void* vnMISSION_SayDialogue(SGE_TASK*, void* state, const VNTH_DEF* dialogue) {

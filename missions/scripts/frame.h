@@ -1,15 +1,24 @@
 #pragma once
-// What every mission script shares: its row in the table of script types (id, state size,
-// name, handler), the registration of all rows, the shared handler that a row without steps of
-// its own runs on, and the small routines several scripts use.
+// What every mission script shares. A mission is a row (VNMISSION_ROW): its type, its state's
+// size, its sound group, its sequences and objects, and its tables of area, dialogue-end,
+// sequence-end and step rows, with optional create, frame, destroy and own-message steps. One
+// handler runs every row: it zeroes the state and makes the common head (VNMISSION_HEAD) the
+// state begins with, owns the frame timer, the step and cool-down timers and the talking-head
+// pacing, dispatches the mission events through the rows and takes down the head at the end.
+// The verbs the steps use (result, flights, sequences, boats, HUD lines) are in frameverbs.h.
 //
-// A script's state is the task's instance data; its size is the row's, zeroed on creation. A
-// script in the step style keeps its step word first: bit 0 a dialogue plays, bit 1 a dialogue
-// has just ended.
+//   struct VNC9M9_STATE : VNMISSION_HEAD { int32_t nHoles; };   // s->nPhase, s->dwSteps ...
+//   const VNMISSION_AREA kAreas[] = {{"SS2", SGF_C9M9_SS2}};     // the area fires the step
+//   const VNMISSION_STEP kSteps[] = {{SGF_C9M9_SS2, SaySS2}};
+//   const VNMISSION_ROW VNMISSION_C9M9 = {.nTypeId = VNTT_C9M9, .nStateBytes = sizeof(VNC9M9_STATE),
+//       .pszCode = "C9M9", .fCoolDown = 2.0f, .areas = kAreas, .steps = kSteps, .frame = Frame};
+// and its pointer in VNMISSION_ROWS. The steps reach their state with static_cast.
 #include <cstdint>
+#include <span>
 
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
+#include "missions/control/sequences/sequences.h"
 
 struct BSTAR_Link;
 struct BSTAR_Network;
@@ -19,28 +28,114 @@ struct SPW_DISPLAYNODE;
 struct VNTH_DEF;
 struct VNUNIT;
 
+// The step word's first two bits; a mission's own SGF_ names may alias them.
 constexpr uint32_t VNMISSION_STEP_TALKING = 0x1;   // a dialogue plays
 constexpr uint32_t VNMISSION_STEP_TALK_END = 0x2;  // a dialogue has just ended: cool-down
 
+// The head's slots.
+constexpr int32_t VNMISSION_SEQUENCES = 16;
+constexpr int32_t VNMISSION_CHANNELS = 8;
+constexpr int32_t VNMISSION_ICONS = 4;
+constexpr int32_t VNMISSION_POINTERS = 4;
+
+struct VNMISSION_ROW;
+
+// The front of every mission's state.
+struct VNMISSION_HEAD {
+  uint32_t dwSteps;        // VNMISSION_STEP_*, then the mission's own steps
+  int32_t nPhase;
+  float fStepTime;         // seconds since the last step or phase change
+  float fCoolDown;         // seconds since a dialogue ended, while VNMISSION_STEP_TALK_END
+  SGE_TIMER* pTimer;       // the repeating frame timer
+  int32_t nSavedPhase;     // kept at a halt or a fall, for a retry
+  float fSavedStepTime;
+  SGE_TASK* pTask;
+  const VNMISSION_ROW* pRow;
+  VNSS_DEF* apSequences[VNMISSION_SEQUENCES];  // the row's files, null when not loaded
+  VNSS_HANDLE aRunners[VNMISSION_SEQUENCES];   // held across frames: a runner ends on its own
+  int32_t anChannels[VNMISSION_CHANNELS];      // sound channels, -1 none; stopped at the end
+  int32_t anIcons[VNMISSION_ICONS];            // event icons, -1 none; removed at the end
+  int32_t anPointers[VNMISSION_POINTERS];      // map pointers, -1 none; removed at the end
+};
+
+// An event's row fires its step once (0: none), then acts (null: nothing more).
+// A named area of the path network (any case); the unit is the human player's soldier that
+// entered.
+struct VNMISSION_AREA {
+  const char* pszNode;
+  uint32_t dwStep = 0;
+  void (*act)(VNMISSION_HEAD* h, const VNUNIT* unit) = nullptr;
+};
+// One of the mission's dialogues: its end, after which the pacing frees the talking head.
+struct VNMISSION_DIALOGUE {
+  const VNTH_DEF* pDialogue;
+  uint32_t dwStep = 0;
+  void (*act)(VNMISSION_HEAD* h) = nullptr;
+};
+// The end of the sequence of a slot (or of any sequence); the slot's runner is forgotten before.
+constexpr int32_t VNMISSION_ANY_SEQUENCE = -1;
+struct VNMISSION_SEQEND {
+  int32_t nSlot;
+  uint32_t dwStep = 0;
+  void (*act)(VNMISSION_HEAD* h) = nullptr;
+};
+// A step: its bit of the step word and its action. Firing sets the bit, acts and resets the
+// step timer, unless the step keeps the time.
+struct VNMISSION_STEP {
+  uint32_t dwBit;
+  void (*act)(VNMISSION_HEAD* h);
+  bool bKeepsTime;
+};
+
+// What the handler sets up after the row's create step.
+constexpr uint32_t VNMISSION_SETUP_MUSIC_LATER = 0x1;  // the music flag: the mission starts it
+constexpr uint32_t VNMISSION_SETUP_MUSIC = 0x2;        // the mission's music plays at once
+constexpr uint32_t VNMISSION_SETUP_HUD_LOCKS = 0x4;    // the HUD's five mission commands locked
+
 struct VNMISSION_ROW {
   int32_t nTypeId;
-  int32_t nStateBytes;
-  const char* pszName;  // the task name, "" for none
-  SGE_TASKHANDLER handler;
+  int32_t nStateBytes;  // at least sizeof(VNMISSION_HEAD) unless the row is frame-only
+  const char* pszName = "";  // the task name, "" for none
+  const char* pszCode = "";  // the mission's code, in traces
+  uint32_t dwSoundGroup = 0;
+  // Seconds after a dialogue ends before the next may start; 0 frees the talking head at once.
+  float fCoolDown = 0.0f;
+  int32_t nEndPhase = 0;  // what a halt sets; its frame work is nothing
+  uint32_t dwSetup = 0;   // VNMISSION_SETUP_*
+  std::span<const char* const> sequences = {};  // by slot, null for none, under "Export/SSE"
+  std::span<const char* const> preload = {};    // objects loaded so that craft appear at once
+  std::span<const VNMISSION_AREA> areas = {};
+  std::span<const VNMISSION_DIALOGUE> dialogues = {};
+  std::span<const VNMISSION_SEQEND> sequenceEnds = {};
+  std::span<const VNMISSION_STEP> steps = {};
+  void (*create)(VNMISSION_HEAD* h) = nullptr;
+  void (*frame)(VNMISSION_HEAD* h) = nullptr;   // after the timers and the pacing
+  void (*destroy)(VNMISSION_HEAD* h) = nullptr;  // before the head is taken down
+  // Any other message; true when the step answered (in *answer).
+  bool (*own)(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2,
+              SGE_RESULT* answer) = nullptr;
+  // A script that runs a handler of its own; null runs the frame's.
+  SGE_TASKHANDLER handler = nullptr;
 };
+
 constexpr int32_t VNMISSION_SCRIPTS = 24;
 // In the order of registration.
-extern const VNMISSION_ROW VNMISSION_ROWS[VNMISSION_SCRIPTS];
+extern const VNMISSION_ROW* const VNMISSION_ROWS[VNMISSION_SCRIPTS];
 // Registers the rows in order; 0 at the first the kernel refuses (the rows after it are not
-// registered), else 1.
-int32_t vnMISSION_RegisterRows(const VNMISSION_ROW* rows, int32_t count);
+// registered), else 1. The rows must outlive the missions.
+int32_t vnMISSION_RegisterRows(const VNMISSION_ROW* const* rows, int32_t count);
 // All of VNMISSION_ROWS.
 int32_t vnMISSION_RegisterScripts();
-// 1 when the type is a script row run by the shared handler alone (no steps of its own).
+// 1 when the type is a script row that has no steps at all: the handler only zeroes its state.
 int32_t vnMISSION_IsFrameOnly(int32_t typeId);
-// The shared handler: creation zeroes the state; everything goes on to the kernel's default.
+bool vnMISSION_IsFrameOnlyRow(const VNMISSION_ROW& row);
+// The one handler of every row.
 SGE_RESULT vnMISSION_FrameHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                   SGE_PARAM p2);
+// The registered row of that type, or null.
+const VNMISSION_ROW* vnMISSION_RowOf(int32_t typeId);
+// The head of a script that runs on the frame's handler, or null for any other task.
+VNMISSION_HEAD* vnMISSION_HeadOf(SGE_TASK* task);
 
 // Plays the dialogue on the mission's talking head and marks it playing (bit 0 of the state's
 // first word); the state.

@@ -352,11 +352,11 @@ TEST_F(C1M2Playthrough, TheDropShipLandsSixWoundedJoinAndTheRetryAfterTheLieuten
   vnCOMBAT_AreaDamage(&blast, 0.3f, 0.0f);
   ASSERT_TRUE(FramesUntil([] { return Panel(VNTT_MISSION_FAILED) != nullptr; }, 100));
   EXPECT_EQ(SGE_TaskData<VNINGAME_PANEL>(Panel(VNTT_MISSION_FAILED))->nKind, VNMISSCONT_EXIT_LT_KILLED);
-  const float atFall = Script()->fSavedPhaseClock;
+  const float atFall = Script()->fSavedStepTime;
   EXPECT_GT(atFall, 10.0f);
   ClickFailedPanel(VNGAMESCREEN_FAILED_RETRY);
   ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetPlayState() == 1 && !vnMAIN_IsPaused(); }, 200));
-  EXPECT_NEAR(Script()->fPhaseClock, atFall, 1.0f) << "the retry did not resume the clock";
+  EXPECT_NEAR(Script()->fStepTime, atFall, 1.0f) << "the retry did not resume the clock";
   EXPECT_EQ(SGE_Send(Lieutenant()->pController, SGM_UNIT_IS_DEAD, 0, 0), 0) << "not brought back";
   EXPECT_EQ(Joined(Script()->adwGroupB) + Joined(Script()->adwGroupC), 6);
 }
@@ -475,7 +475,7 @@ TEST_F(C1M2Playthrough, TheTeamShellsEveryHoleDownCallsTheBoatTwiceAndWinsTwelve
   // Twelve seconds on, the mission is won.
   EXPECT_EQ(Script()->nPhase, VN_C1M2_RETRIEVED);
   ASSERT_TRUE(RunUntil([] { return (Script()->dwSteps & SGF_C1M2_WON) != 0; }, 200));
-  EXPECT_NEAR(Script()->fPhaseClock, VNC1M2_WIN_DELAY, 0.15f);
+  EXPECT_NEAR(Script()->fStepTime, VNC1M2_WIN_DELAY, 0.15f);
   EXPECT_EQ(boatsCome, 1);
   ASSERT_TRUE(RunUntil([] { return vnMISSCONT_IsRunning() == 0; }, 150));
   EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);

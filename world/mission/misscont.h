@@ -6,6 +6,7 @@
 
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
+#include "world/mission/missionevents.h"
 
 struct SPW_SCENE;
 struct VNPLATOON;
@@ -41,5 +42,3 @@ int32_t vnMISSCONT_SetPlayState(int32_t inPlay);
 constexpr float VNMISSCONT_GRAVITY = 9.8f;
 float vnMISSCONT_GetGravity();
 
-// Mission events the controller passes on to the mission script.
-constexpr int32_t SGM_VN_MISSCONT_EVENT_FEATURE_KILLED = 2331;  // p1 unit id, p2 unit type

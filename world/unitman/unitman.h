@@ -10,6 +10,7 @@
 #include "engine/math/vecmath.h"
 #include "engine/memory/lists.h"
 #include "engine/memory/memblock.h"
+#include "world/mission/missionevents.h"
 #include "world/unittype/attributes.h"
 
 struct BSTAR_Node;
@@ -140,9 +141,6 @@ constexpr int32_t SGM_UNIT_GET_FACING = 536;   // p1 out: the facing direction
 constexpr int32_t SGM_UNIT_GET_LOCATOR = 589;  // p1 out: the locator position; 1
 constexpr int32_t SGM_UNIT_GET_CLASS = 591;    // the class query, 0 for most
 constexpr int32_t SGM_UNIT_GET_SCALE = 592;    // the scale, as a record answer
-// Mission events the manager raises for trigger regions.
-constexpr int32_t SGM_VN_MISSCONT_EVENT_AREA_ENTERED = 2323;
-constexpr int32_t SGM_VN_MISSCONT_EVENT_AREA_LEFT = 2324;
 
 struct VNPLAYER {
   SGE_DLLNODE link;  // in the manager's player list

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/kernel/kernel.h"
+#include "world/mission/missionevents.h"
 
 // Exit codes: the result values of SGM_VN_MISSCONT_RESULT and the controller's end.
 constexpr int32_t VNMISSCONT_EXIT_QUIT = 0;
@@ -18,13 +19,6 @@ constexpr int32_t VNMISSCONT_EXIT_RESTART = 4;
 constexpr int32_t VNMISSCONT_EXIT_RETRY = 5;  // handled inside; never reaches the parent
 constexpr int32_t VNMISSCONT_EXIT_LOAD_FAILED = 6;  // the mission could not be built
 
-// The result (p1 the exit code, p2 the fade-out in whole seconds, 0 keeps it).
-constexpr int32_t SGM_VN_MISSCONT_RESULT = 2340;
-constexpr int32_t SGM_VN_MISSCONT_OPEN_SETTINGS = 2341;
-constexpr int32_t SGM_VN_MISSCONT_LETTERBOX = 2342;  // p1 1: bars off, else on
-// To the mission script after a retry.
-constexpr int32_t SGM_VN_MISSCONT_EVENT_RESURRECT = 2361;
-constexpr int32_t SGM_VN_MISSCONT_EVENT_LT_KILLED = 2329;
 // The controller's loading steps shown on the loading screen.
 constexpr int32_t VNMISSCONT_LOAD_STEPS = 10;
 // The player's object culling under the options key (4-byte integers, world units) and what

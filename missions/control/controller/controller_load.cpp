@@ -58,11 +58,6 @@ namespace {
 // The medal whose holder in the strike team earns the mission one more bonus.
 constexpr int32_t kBonusMedal = 5;
 constexpr uint32_t kTenthMs = 100;
-// Without a mission script nothing lands the strike team: it stands at the landing area's node,
-// in rows of this many soldiers this far apart, facing north.
-constexpr char kLandingNode[] = "Pad";
-constexpr int32_t kLandingRow = 3;
-constexpr float kLandingSpacing = 2.0f;
 
 VNMISSCONT_OUTSIDE g_outside;
 
@@ -298,30 +293,6 @@ void MakeTasks(SGE_TASK* task, VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c, SGE_PA
   c.pGameScreen = vnMISSCONT_LoadGameScreen(task, c.pDisplayNode);
 }
 
-void StandAtLandingArea(const VNMISSION_CONTEXT& c) {
-  BSTAR_Node* node = c.pNetwork ? BSTAR_FindNodeByName(c.pNetwork, kLandingNode) : nullptr;
-  if (!node || !c.pPlatoon) {
-    PLAT_Trace("MISSCONT: no node \"%s\"; the strike team stands where it was made\n", kLandingNode);
-    return;
-  }
-  const SPW_VECTOR north{0.0f, 1.0f, 0.0f};
-  int32_t placed = 0;
-  for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED;
-       ++slot) {
-    const VNPLATOON_UNIT* soldier = c.pPlatoon->apUnits[slot];
-    VNUNIT* unit = soldier ? vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId)) : nullptr;
-    if (!unit) continue;
-    const float column = static_cast<float>(placed % kLandingRow - kLandingRow / 2);
-    const float row = static_cast<float>(placed / kLandingRow);
-    const SPW_VECTOR at{node->vCentre.x + column * kLandingSpacing,
-                        node->vCentre.y - row * kLandingSpacing, node->vCentre.z};
-    vnUNITMAN_SetUnitPositionDirection(vnUNITMAN_GetTask(), unit, &at, &north);
-    ++placed;
-  }
-  // Landed: the strike team forms its squads, all of it selected.
-  vnHUD_SetInitialFormation(&node->vCentre.x, &north.x, nullptr);
-}
-
 // The player has the interface from the start: the pointer's input goes to the user-input task
 // and the HUD's panel shows. A script's camera flights and letterbox take it and give it back.
 void HandOverInterface(const VNMISSION_CONTEXT& c) {
@@ -338,7 +309,7 @@ void MakeScript(SGE_TASK* task, const VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c)
   SGE_TASK* script = vnFRONTEND_IsDebugSwitchOn(VNFE_SWITCH_NOMISSIONTASK)
                          ? nullptr
                          : MakeChild(task, {s.def.nTaskType, &VNMISSION_CONTEXT::pScript, false}, 0, 0);
-  if (!script || vnMISSION_IsFrameOnly(s.def.nTaskType)) StandAtLandingArea(c);
+  if (!script || vnMISSION_IsFrameOnly(s.def.nTaskType)) vnMISSCONT_StandAtLandingArea();
 }
 
 }  // namespace

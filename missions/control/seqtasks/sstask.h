@@ -9,20 +9,21 @@
 #include "engine/kernel/kernel.h"
 #include "missions/control/sequences/sequences.h"
 #include "missions/control/sequences/ssbind.h"
+#include "world/mission/missionevents.h"
 
 struct VNUNIT;
 
-// Reports a member sends the mission script about the moments of its scene; what each means is
-// the script's to say.
-constexpr int32_t SGM_SS_REPORT_1 = 2362;
-constexpr int32_t SGM_SS_REPORT_2 = 2363;
-constexpr int32_t SGM_SS_REPORT_3 = 2364;
-constexpr int32_t SGM_SS_REPORT_4 = 2365;
-constexpr int32_t SGM_SS_REPORT_5 = 2366;
-constexpr int32_t SGM_SS_REPORT_6 = 2367;
-constexpr int32_t SGM_SS_REPORT_7 = 2368;
-constexpr int32_t SGM_SS_REPORT_8 = 2369;
-constexpr int32_t SGM_SS_REPORT_9 = 2370;
+// Reports a member sends the mission script about the moments of its scene: the mission's own
+// numbers, whose meaning is the script's to say.
+constexpr int32_t SGM_SS_REPORT_1 = SGM_VN_MISSION_OWN + 0;
+constexpr int32_t SGM_SS_REPORT_2 = SGM_VN_MISSION_OWN + 1;
+constexpr int32_t SGM_SS_REPORT_3 = SGM_VN_MISSION_OWN + 2;
+constexpr int32_t SGM_SS_REPORT_4 = SGM_VN_MISSION_OWN + 3;
+constexpr int32_t SGM_SS_REPORT_5 = SGM_VN_MISSION_OWN + 4;
+constexpr int32_t SGM_SS_REPORT_6 = SGM_VN_MISSION_OWN + 5;
+constexpr int32_t SGM_SS_REPORT_7 = SGM_VN_MISSION_OWN + 6;
+constexpr int32_t SGM_SS_REPORT_8 = SGM_VN_MISSION_OWN + 7;
+constexpr int32_t SGM_SS_REPORT_9 = SGM_VN_MISSION_OWN + 8;
 // Numbered messages between members and their script: go on (a paused scene, the bridge's
 // collapse), show or hide (p1 1 shows), where (answers a position).
 constexpr int32_t SGM_SS_TASK_GO = 3097;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/kernel/kernel.h"
+#include "world/mission/missionevents.h"
 
 struct BSTAR_Node;
 struct SPW_TESS;
@@ -29,10 +30,6 @@ int32_t vnMISSCONT_IsRZoneEmpty(const BSTAR_Node* region);
 // The script takes the units out of the region's zone itself: no report of them.
 void vnMISSCONT_MarkRZone(const BSTAR_Node* region);
 constexpr char VNMISSCONT_RZONE_NAME[] = "RZone";
-// To the mission script: a closed zone that is not active emptied and was locked (p1 its node),
-// and a unit taken out of such a zone (p1 its id).
-constexpr int32_t SGM_VN_MISSCONT_EVENT_RZONE_LOCKED = 2359;
-constexpr int32_t SGM_VN_MISSCONT_EVENT_UNIT_RETRIEVED = 2360;
 // The region of the first active zone, the one the lieutenant is to reach; null when none.
 const BSTAR_Node* vnMISSCONT_GetActiveRZone();
 // 1 when the active zone's door was unlocked, or it is marked by an event icon; 0 when not or

@@ -63,8 +63,6 @@ struct VNMISSCONT_SPINNER {
 };
 void vnMISSCONT_RotateObject(VNMISSCONT_SPINNER* spinner, float rate);
 
-// To the mission script: a scripted camera flight ended (p1 the value it was to report).
-constexpr int32_t SGM_VN_MISSCONT_EVENT_CAMERA_CONTROL_END = 2353;
 struct VNMISSCONT_CAMCONTROL;
 // Scripted camera. Begin flies from the start view to the end view (null: the start's) over
 // the duration; Apply takes control as the record says (a list of units to watch, a flight);

@@ -8,9 +8,12 @@
 
 #include "interface/hud/hudtask.h"
 #include "interface/hud/refresh.h"
+#include "interface/hud/services.h"
 #include "missions/control/controller/state.h"
 #include "platform/trace.h"
+#include "world/bstar/search.h"
 #include "world/formation/rank.h"
+#include "world/mission/context.h"
 #include "world/mission/misscont.h"
 #include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
@@ -27,6 +30,9 @@ constexpr int32_t kSpecialistTypes[] = {
     VN_UNIT_TYPE_TERRAN_PSYCHIC,   VN_UNIT_TYPE_TERRAN_PSYCHIC_FEM,   VN_UNIT_TYPE_TERRAN_ZR_COL_TOVAR};
 // Attribute flag of the types a specialist's slot takes when a new soldier is made.
 constexpr uint32_t kAttrSpecialist = 0x10;
+// Standing at the landing area: rows of this many soldiers, this far apart.
+constexpr int32_t kLandingRow = 3;
+constexpr float kLandingSpacing = 2.0f;
 
 bool IsSpecialistType(int32_t type) {
   return std::find(std::begin(kSpecialistTypes), std::end(kSpecialistTypes), type) !=
@@ -81,6 +87,32 @@ VNUNIT* CreateInWorld(const VNMISSCONT_NEWUNIT* c, VNPLATOON_UNIT* soldier) {
 }
 
 }  // namespace
+
+void vnMISSCONT_StandAtLandingArea() {
+  const VNMISSION_CONTEXT& c = vnMISSION_Context();
+  BSTAR_Node* node = c.pNetwork ? BSTAR_FindNodeByName(c.pNetwork, VNMISSCONT_LANDING_NODE) : nullptr;
+  if (!node || !c.pPlatoon) {
+    PLAT_Trace("MISSCONT: no node \"%s\"; the strike team stands where it was made\n",
+               VNMISSCONT_LANDING_NODE);
+    return;
+  }
+  const SPW_VECTOR north{0.0f, 1.0f, 0.0f};
+  int32_t placed = 0;
+  for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED;
+       ++slot) {
+    const VNPLATOON_UNIT* soldier = c.pPlatoon->apUnits[slot];
+    VNUNIT* unit = soldier ? vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId)) : nullptr;
+    if (!unit) continue;
+    const float column = static_cast<float>(placed % kLandingRow - kLandingRow / 2);
+    const float row = static_cast<float>(placed / kLandingRow);
+    const SPW_VECTOR at{node->vCentre.x + column * kLandingSpacing,
+                        node->vCentre.y - row * kLandingSpacing, node->vCentre.z};
+    vnUNITMAN_SetUnitPositionDirection(vnUNITMAN_GetTask(), unit, &at, &north);
+    ++placed;
+  }
+  // Landed: the strike team forms its squads, all of it selected.
+  vnHUD_SetInitialFormation(&node->vCentre.x, &north.x, nullptr);
+}
 
 VNPLATOON* vnMISSCONT_CreateStrikeTeam(VNPLATOON* platoon) {
   SGE_TASK* manager = vnUNITMAN_GetTask();

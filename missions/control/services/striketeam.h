@@ -41,6 +41,12 @@ constexpr uint32_t VNPLATOON_UNIT_REVIVE_CLEARS = 0x7a;
 // Makes a unit of the human player for every soldier of the strike team, hands it his stats and
 // equipment and selects it; the selection is cleared first. Returns the platoon.
 VNPLATOON* vnMISSCONT_CreateStrikeTeam(VNPLATOON* platoon);
+// The landing area's node, where the strike team stands when nothing lands it (no script, or a
+// script whose landing does not play).
+constexpr char VNMISSCONT_LANDING_NODE[] = "Pad";
+// The strike team of the running mission stands at the landing area in rows of three, facing
+// north, and forms its squads; without the node it stands where it was made, after a trace.
+void vnMISSCONT_StandAtLandingArea();
 
 // What vnMISSCONT_CreateUnit makes.
 struct VNMISSCONT_NEWUNIT {

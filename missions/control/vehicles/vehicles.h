@@ -28,16 +28,6 @@ constexpr int32_t SGM_SS_VEHICLE_CAMERA_NUDGE = 3099;
 // to an arriving drop ship.
 constexpr int32_t SGM_SS_DISEMBARK_DONE = 3100;
 
-// Events the vehicles raise to the mission controller, which passes them to the mission script.
-// p1 the object's position (three floats), p2 its facing (three floats).
-constexpr int32_t SGM_VN_MISSCONT_EVENT_DROPSHIP_LANDED = 2325;
-// p1 the object's position (three floats).
-constexpr int32_t SGM_VN_MISSCONT_EVENT_VEHICLE_LANDED = 2327;
-// p1 16 floats: left door position and direction, right door position and direction (four each);
-// p2 the ship's task.
-constexpr int32_t SGM_VN_MISSCONT_EVENT_DROPSHIP_DISEMBARK = 2348;
-// To the mission script: p1 the unit id, p2 its type index (0 when the unit is gone).
-constexpr int32_t SGM_VN_MISSCONT_EVENT_UNIT_EVACUATED = 2336;
 
 // The farm boats, two types that behave alike.
 constexpr int32_t VNTT_SSC2M4_FARMIN = 80;

@@ -21,6 +21,7 @@
 #include "missions/scripts/frame.h"
 #include "shell/locale.h"
 #include "terran/handler.h"
+#include "tests/missions/scripts/script_fixture.h"
 #include "tests/world/support/testworld.h"
 #include "tools/writers/locale_writer.h"
 #include "tools/writers/sse_writer.h"
@@ -39,94 +40,29 @@ namespace VN_UNITY_ID {
 
 namespace {
 
-std::vector<SGE_PARAM> g_results;
-
-SGE_RESULT Controller(SGE_TASK* t, SGE_DATAREF* d, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
-  if (msg == SGM_VN_MISSCONT_RESULT) g_results.push_back(p1);
-  return SGE_DefaultTaskHandler(t, d, msg, p1, p2);
-}
-
-// A sequence of that many seconds with one still component; cut short, its first half.
-void WriteSequence(const vntest::TempDir& dir, const char* file, float seconds, bool cut) {
-  VNWRITE_SSE_COMPONENT c;
-  c.name = "Boat";
-  c.positions.push_back({0, {}, {}, {0.0f, 0.0f, 0.0f}});
-  std::string text;
-  ASSERT_TRUE(vnWRITE_SseText({"S", static_cast<int32_t>(seconds * 4800), {c}}, &text));
-  dir.write(file, cut ? text.substr(0, text.size() / 2) : text);
-}
-
 struct MapNodes {
   std::vector<const char*> names = {"SS2", "SS2A", "SS2B", "SS2C", "SS3", "SS4", "RZone"};
 };
 
-class FirstLanding : public ::testing::Test {
+class FirstLanding : public vnscripttest::ScriptTest {
  protected:
   void SetUp() override { Build({}, true); }
   // cut: the sequence written cut short.
   void Build(const MapNodes& nodes, bool sequences, const char* cut = nullptr) {
-    VNWRITE_BSTARNET net =
-        vnWRITE_BstarGrid(static_cast<int32_t>(nodes.names.size()), 1, 10.0f, 0.0f);
-    for (size_t i = 0; i < nodes.names.size(); ++i) net.nodes[i].name = nodes.names[i];
-    w.WriteNetwork(net);
-    w.WriteAttrs({vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_0, VNUNIT_F_SOLDIER | VNUNIT_F_SELECTABLE),
-                  vnworld::Row(VN_UNIT_TYPE_PE_BUGHOLE, 0)});
-    w.RegisterRecorder(VNTT_TERRAN_INFANTRY);
-    w.RegisterRecorder(VNTT_BUGHOLE);
+    ScriptTest::Build(nodes.names);
     if (sequences)
       for (const char* file : VNC1M2_SSE_FILES)
-        WriteSequence(w.content(), file, 2.0f, cut && std::string(file) == cut);
-    ASSERT_TRUE(w.Start());
+        WriteSequence(file, 2.0f, cut && std::string(file) == cut);
     w.SetHook([this](VNUNIT* unit, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
       if (msg == SGM_BUGHOLE_GET_WAVE) return unit == wakeHole ? 3 : 1;
       return -1;
     });
-    g_results.clear();
-    ctx().pNetwork = w.network();
-    BSTAR_CurrentNetwork = w.network();
-    vnMISSCONT_SetPlayState(1);
-    ASSERT_EQ(SGE_RegisterTaskType(VNTT_MISSCONT, Controller, 0, 0, ""), 1);
-    ctx().pController = SGE_CreateTask(VNTT_MISSCONT, nullptr, nullptr, 0, 0);
-    ASSERT_EQ(vnSS_RegisterTaskTypes(), 1);
-    ASSERT_EQ(vnSS_CreateManager(ctx().pController), 1);
-    lieutenant = w.Create(VN_UNIT_TYPE_TERRAN_ZR_0, w.Human(), {5, 5, 0});
-    lieutenant->dwFlags |= VNUNIT_F_SOLDIER;
+    lieutenant = Soldier({5, 5, 0});
     wakeHole = w.Create(VN_UNIT_TYPE_PE_BUGHOLE, w.Computer(), {40, 40, 0});
     otherHole = w.Create(VN_UNIT_TYPE_PE_BUGHOLE, w.Computer(), {50, 40, 0});
     ASSERT_EQ(vnMISSION_RegisterScripts(), 1);
-    script = SGE_CreateTask(VNTT_C1M2, ctx().pController, nullptr, 0, 0);
-    ASSERT_NE(script, nullptr);
-    vnMISSCONT_SetMissionTask(script);
-    s = SGE_TaskData<VNC1M2_STATE>(script);
-  }
-  void TearDown() override {
-    vnMISSCONT_SetMissionTask(nullptr);
-    if (ctx().pController) SGE_Send(ctx().pController, SGM_TASK_DESTROY, 0, 0);
-    SGE_DispatchMessages();
-    vnSS_FreeAll();
-    // The mission's zones end with it, as a mission's end frees them.
-    vnMISSCONT_ClearRZones();
-    ctx().pController = nullptr;
-    ctx().pNetwork = nullptr;
-    BSTAR_CurrentNetwork = nullptr;
-  }
-  static VNMISSION_CONTEXT& ctx() { return vnMISSION_Context(); }
-  SGE_RESULT Area(const char* node, const VNUNIT* unit) {
-    return SGE_Send(script, SGM_VN_MISSCONT_EVENT_AREA_ENTERED,
-                    SGE_PtrParam(BSTAR_FindNodeByName(w.network(), node)),
-                    SGE_PtrParam(const_cast<VNUNIT*>(unit)));
-  }
-  void Event(int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0) { SGE_Send(script, msg, p1, p2); }
-  void RunSeconds(float seconds) {
-    vnworld::FrameClock clock(0.1f);
-    w.RunFrames(static_cast<int32_t>(seconds * 10.0f) + 2);
-  }
-  // Runs until the sequence's runner ends (its 3091 reaching the script through the controller
-  // is the controller's part: sent here as it forwards it).
-  void EndSequence(int32_t k) {
-    SGE_TASK* runner = vnSS_Resolve(s->aRunners[k]);
-    ASSERT_NE(runner, nullptr) << VNC1M2_SSE_FILES[k];
-    Event(SGM_SS_SEQUENCE_ENDED, SGE_PtrParam(runner), SGE_PtrParam(s->apSequences[k]));
+    ASSERT_NE(StartScript(VNMISSION_C1M2), nullptr);
+    s = static_cast<VNC1M2_STATE*>(head);
   }
   std::vector<VNUNIT*> Wounded(const uint32_t ids[VNC1M2_GROUP]) {
     std::vector<VNUNIT*> out;
@@ -140,12 +76,12 @@ class FirstLanding : public ::testing::Test {
       if (e.unitId == unit->dwId) out.push_back(e.p1);
     return out;
   }
+  using ScriptTest::Got;
+  std::vector<SGE_PARAM> Results() const { return Got(SGM_VN_MISSCONT_RESULT); }
 
-  vnworld::TestWorld w;
   VNUNIT* lieutenant = nullptr;
   VNUNIT* wakeHole = nullptr;
   VNUNIT* otherHole = nullptr;
-  SGE_TASK* script = nullptr;
   VNC1M2_STATE* s = nullptr;
 };
 
@@ -215,7 +151,7 @@ TEST_F(FirstLanding, TheThirdAreaStartsItsSequenceOnlyOnceNoneRuns) {
   Area("SS3", lieutenant);
   EXPECT_FALSE(s->dwSteps & SGF_C1M2_SS3);
   EXPECT_EQ(vnSS_Resolve(s->aRunners[VNC1M2_SSE_SS2B]), nullptr);
-  EndSequence(VNC1M2_SSE_DROPSHIP);
+  Ended(VNC1M2_SSE_DROPSHIP);
   EXPECT_EQ(s->bSequenceRunning, 0);
   EXPECT_TRUE(s->dwSteps & SGF_C1M2_DROPSHIP_DONE);
   Area("SS3", lieutenant);
@@ -279,7 +215,7 @@ TEST_F(FirstLanding, TheRetrievalsMessageShowsForItsTimeBeforeTheHolesLine) {
 // Each call restarted the boat: a second boat came and the first one's runner was lost. A call
 // while the boat comes in, or after, is ignored; the boat's end wins twelve seconds later.
 TEST_F(FirstLanding, TwoCallsBringOneBoatAndTheWinComesTwelveSecondsAfterIt) {
-  EndSequence(VNC1M2_SSE_DROPSHIP);
+  Ended(VNC1M2_SSE_DROPSHIP);
   const int32_t before = SGE_ListCount(&vnSS_GetManager()->children);
   Event(SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL);
   SGE_TASK* boat = vnSS_Resolve(s->aRunners[VNC1M2_SSE_RETRIEVAL]);
@@ -287,28 +223,28 @@ TEST_F(FirstLanding, TwoCallsBringOneBoatAndTheWinComesTwelveSecondsAfterIt) {
   Event(SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL);
   EXPECT_EQ(vnSS_Resolve(s->aRunners[VNC1M2_SSE_RETRIEVAL]), boat);
   EXPECT_EQ(SGE_ListCount(&vnSS_GetManager()->children), before + 1);
-  EndSequence(VNC1M2_SSE_RETRIEVAL);
+  Ended(VNC1M2_SSE_RETRIEVAL);
   EXPECT_EQ(s->nPhase, VN_C1M2_RETRIEVED);
   Event(SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL);
   EXPECT_EQ(vnSS_Resolve(s->aRunners[VNC1M2_SSE_RETRIEVAL]), nullptr) << "a boat after the last";
   RunSeconds(11.5f);
-  EXPECT_TRUE(g_results.empty());
+  EXPECT_TRUE(Results().empty());
   RunSeconds(0.8f);
-  EXPECT_EQ(g_results, std::vector<SGE_PARAM>{1});
+  EXPECT_EQ(Results(), std::vector<SGE_PARAM>{1});
   RunSeconds(1.0f);
-  EXPECT_EQ(g_results.size(), 1u);
+  EXPECT_EQ(Results().size(), 1u);
 }
 
 // The lieutenant's fall keeps the phase clock; the retry puts it back.
 TEST_F(FirstLanding, ARetryResumesThePhaseClockAtTheFall) {
   s->nPhase = VN_C1M2_RETRIEVED;
-  s->fPhaseClock = 0.0f;
+  s->fStepTime = 0.0f;
   RunSeconds(4.0f);
-  const float atFall = s->fPhaseClock;
+  const float atFall = s->fStepTime;
   Event(SGM_VN_MISSCONT_EVENT_LT_KILLED);
   RunSeconds(3.0f);
   Event(SGM_VN_MISSCONT_EVENT_RESURRECT);
-  EXPECT_FLOAT_EQ(s->fPhaseClock, atFall);
+  EXPECT_FLOAT_EQ(s->fStepTime, atFall);
 }
 
 // The "ss2B" sequence's report shows the hidden item; only the human player's soldiers trigger

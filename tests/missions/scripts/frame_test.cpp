@@ -13,6 +13,14 @@
 #include "missions/scripts/c1m1c.h"
 #include "missions/scripts/c2m6.h"
 #include "missions/scripts/frame.h"
+#include "missions/scripts/frameverbs.h"
+#include "missions/control/services/services.h"
+#include "interface/talkhead/talkhead.h"
+#include "tests/missions/scripts/script_fixture.h"
+#include "shell/locale.h"
+#include "tools/writers/locale_writer.h"
+#include "world/platoon/platman.h"
+#include "missions/control/controller/controller.h"
 #include "tests/world/support/testworld.h"
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
@@ -34,11 +42,11 @@ TEST(MissionScriptTable, RegistersTheTwentyFourScriptsInOrderWithTheirSizesAndNa
   ASSERT_EQ(vnMISSION_RegisterScripts(), 1);
   for (int32_t i = 0; i < VNMISSION_SCRIPTS; ++i) {
     const int32_t id = VNTT_C1M1A + i;
-    EXPECT_EQ(VNMISSION_ROWS[i].nTypeId, id) << "row " << i;
+    EXPECT_EQ(VNMISSION_ROWS[i]->nTypeId, id) << "row " << i;
     const SGE_TASKTYPE* type = SGE_GetTaskType(id);
     ASSERT_NE(type, nullptr) << id;
     // A built script registers its own record; the others their table's size.
-    if (VNMISSION_ROWS[i].handler == vnMISSION_FrameHandler && id != VNTT_C1M1C) {
+    if (vnMISSION_IsFrameOnly(id) && id != VNTT_C1M1C) {
       EXPECT_EQ(type->nInstanceSize, kNarrowBytes[i]) << id;
     }
     EXPECT_EQ(type->fFlags & SGE_TTF_ALLOC_DATA, SGE_TTF_ALLOC_DATA) << id;
@@ -57,11 +65,11 @@ TEST(MissionScriptTable, RegistersTheTwentyFourScriptsInOrderWithTheirSizesAndNa
 
 TEST(MissionScriptTable, ARefusedRowStopsTheRegistrationWithZero) {
   vnworld::TestWorld w;
-  const VNMISSION_ROW rows[] = {
-      {VNTT_C1M1B, 16, "", vnMISSION_FrameHandler},
-      {SGE_MAX_TASKTYPES, 16, "", vnMISSION_FrameHandler},  // the kernel has no such slot
-      {VNTT_C1M1D, 16, "", vnMISSION_FrameHandler},
-  };
+  static constexpr VNMISSION_ROW kFirst{.nTypeId = VNTT_C1M1B, .nStateBytes = 16};
+  // The kernel has no such slot.
+  static constexpr VNMISSION_ROW kRefused{.nTypeId = SGE_MAX_TASKTYPES, .nStateBytes = 16};
+  static constexpr VNMISSION_ROW kAfter{.nTypeId = VNTT_C1M1D, .nStateBytes = 16};
+  const VNMISSION_ROW* rows[] = {&kFirst, &kRefused, &kAfter};
   EXPECT_EQ(vnMISSION_RegisterRows(rows, 3), 0);
   EXPECT_NE(SGE_GetTaskType(VNTT_C1M1B), nullptr);
   EXPECT_EQ(SGE_GetTaskType(VNTT_C1M1D), nullptr) << "a row after the refusal was registered";
@@ -266,3 +274,328 @@ TEST(RouseBug, OnlyBitZeroRousesTheBugAndTellsTheMission) {
 }
 
 }  // namespace
+
+// ---- The frame's handler and verbs over a row of the test's own, in the script world.
+namespace frametest {
+
+struct TestState : VNMISSION_HEAD {
+  int32_t nAreas;
+  int32_t nSaidEnds;
+  int32_t nAnyEnds;
+  int32_t nBoatSteps;
+  int32_t nKeptSteps;
+};
+TestState* T(VNMISSION_HEAD* h) { return static_cast<TestState*>(h); }
+
+constexpr int32_t kLanding = 0, kBoat = 1, kMissing = 2;
+constexpr const char* kFiles[] = {"Export/SSE/test/land.SSE", "Export/SSE/test/boat.SSE",
+                                  "Export/SSE/test/none.SSE"};
+constexpr uint32_t kBoatIn = 0x4, kKept = 0x8;
+constexpr int32_t kEndPhase = 9;
+const VNTH_DEF kSaid[2] = {{1, 2, 3}, {VNTH_END_LINE, 0, 0}};
+const VNTH_DEF kNotOurs[2] = {{1, 2, 3}, {VNTH_END_LINE, 0, 0}};
+
+const VNMISSION_AREA kAreas[] = {
+    {"SS1", 0, [](VNMISSION_HEAD* h, const VNUNIT*) { ++T(h)->nAreas; }}};
+const VNMISSION_DIALOGUE kDialogues[] = {{kSaid, 0, [](VNMISSION_HEAD* h) { ++T(h)->nSaidEnds; }}};
+const VNMISSION_SEQEND kEnds[] = {
+    {kBoat, kBoatIn}, {VNMISSION_ANY_SEQUENCE, 0, [](VNMISSION_HEAD* h) { ++T(h)->nAnyEnds; }}};
+const VNMISSION_STEP kSteps[] = {
+    {kBoatIn, [](VNMISSION_HEAD* h) { ++T(h)->nBoatSteps; }, false},
+    {kKept, [](VNMISSION_HEAD* h) { ++T(h)->nKeptSteps; }, true}};
+
+// A dialogue's end frees the talking head after two seconds; the landing plays at set-up.
+const VNMISSION_ROW kPaced = {.nTypeId = VNTT_C3M6,
+                              .nStateBytes = sizeof(TestState),
+                              .pszCode = "TEST",
+                              .fCoolDown = 2.0f,
+                              .nEndPhase = kEndPhase,
+                              .sequences = kFiles,
+                              .areas = kAreas,
+                              .dialogues = kDialogues,
+                              .sequenceEnds = kEnds,
+                              .steps = kSteps,
+                              .create = [](VNMISSION_HEAD* h) { vnMISSION_StartLanding(h, kLanding); }};
+// The same without a cool-down and without a landing.
+const VNMISSION_ROW kQuick = {.nTypeId = VNTT_C3M7,
+                              .nStateBytes = sizeof(TestState),
+                              .pszCode = "QUICK",
+                              .nEndPhase = kEndPhase,
+                              .areas = kAreas,
+                              .dialogues = kDialogues,
+                              .steps = kSteps};
+
+class FrameVerbs : public vnscripttest::ScriptTest {
+ protected:
+  // The landing and the boat written unless told; the missing file never.
+  void Start(const VNMISSION_ROW& row, bool landing = true) {
+    Build({"SS1", "SS2", "Pad"});
+    if (landing) WriteSequence(kFiles[kLanding], 2.0f);
+    WriteSequence(kFiles[kBoat], 2.0f);
+    ASSERT_NE(StartScript(row), nullptr);
+    s = T(head);
+  }
+  int32_t Runners() const { return SGE_ListCount(&vnSS_GetManager()->children); }
+  std::vector<SGE_PARAM> Results() const { return Got(SGM_VN_MISSCONT_RESULT); }
+  vntest::TraceCapture traces;
+  TestState* s = nullptr;
+};
+
+TEST_F(FrameVerbs, TheResultWinsWithItsFadeOrLosesAndHaltsKeepingThePhaseForARetry) {
+  Start(kQuick);
+  struct Case {
+    const char* name;
+    void (*act)(VNMISSION_HEAD* h);
+    SGE_PARAM result;
+    int32_t phase;  // after the result
+  };
+  const Case cases[] = {
+      {"won", [](VNMISSION_HEAD* h) { vnMISSION_Win(h); }, VNMISSCONT_EXIT_WON, 3},
+      {"won with a fade", [](VNMISSION_HEAD* h) { vnMISSION_Win(h, 5); }, VNMISSCONT_EXIT_WON, 3},
+      {"lost", [](VNMISSION_HEAD* h) { vnMISSION_Lose(h, "Gone"); }, VNMISSCONT_EXIT_LOST,
+       kEndPhase},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vnMISSION_SetPhase(s, 3);
+    s->fStepTime = 4.5f;
+    const size_t before = Results().size();
+    c.act(s);
+    ASSERT_EQ(Results().size(), before + 1);
+    EXPECT_EQ(Results().back(), c.result);
+    EXPECT_EQ(s->nPhase, c.phase);
+  }
+  EXPECT_STREQ(vnMISSCONT_GetFailureText(), "Gone");
+  EXPECT_EQ(s->nSavedPhase, 3);
+  RunSeconds(1.0f);
+  vnMISSION_Resume(s);
+  EXPECT_EQ(s->nPhase, 3) << "a retry goes back to the phase of the halt";
+  EXPECT_FLOAT_EQ(s->fStepTime, 4.5f);
+}
+
+// One boat a call: a second call while it flies starts none, nor one after it came in; a file
+// that is not there starts none and says so.
+TEST_F(FrameVerbs, EachRetrievalCallBringsOneBoatAtMost) {
+  Start(kPaced);
+  struct Call {
+    const char* name;
+    int32_t slot;
+    uint32_t doneStep;
+    bool endBoatFirst;
+    VNMISSION_BOAT want;
+    int32_t newRunners;
+  };
+  constexpr uint32_t kOtherDone = 0x10;
+  const Call calls[] = {
+      {"the first call", kBoat, kBoatIn, false, VNMISSION_BOAT::STARTED, 1},
+      {"a second call while the boat flies", kBoat, kBoatIn, false, VNMISSION_BOAT::REFUSED, 0},
+      {"a call after the boat came in", kBoat, kBoatIn, true, VNMISSION_BOAT::REFUSED, 0},
+      {"a boat without its file", kMissing, kOtherDone, false, VNMISSION_BOAT::FAILED, 0},
+  };
+  for (const Call& c : calls) {
+    SCOPED_TRACE(c.name);
+    if (c.endBoatFirst) Ended(kBoat);
+    const int32_t before = Runners();
+    EXPECT_EQ(vnMISSION_CallBoat(s, c.slot, c.doneStep), c.want);
+    EXPECT_EQ(Runners(), before + c.newRunners);
+  }
+  EXPECT_EQ(s->nBoatSteps, 1) << "the boat's end fires its step once";
+  EXPECT_TRUE(traces.contains("none.SSE"));
+}
+
+// A sequence's runner is held by handle: the end of the sequence leaves it stale, whether the
+// controller tells the script or the runner just ends, and the script's end forgets it.
+TEST_F(FrameVerbs, ASequenceIsHeldByAHandleThatGoesStaleWhenItEnds) {
+  Start(kPaced);
+  EXPECT_EQ(vnMISSION_StartSequence(s, kMissing), nullptr);
+  EXPECT_TRUE(traces.contains("TEST: sequence \"Export/SSE/test/none.SSE\" did not start"));
+  SGE_TASK* landing = vnMISSION_Runner(s, kLanding);
+  ASSERT_NE(landing, nullptr) << "the landing plays from the set-up";
+  Ended(kLanding);
+  EXPECT_EQ(vnMISSION_Runner(s, kLanding), nullptr);
+  EXPECT_EQ(s->nAnyEnds, 1);
+  ASSERT_NE(vnMISSION_StartSequence(s, kBoat), nullptr);
+  const VNSS_HANDLE held = s->aRunners[kBoat];
+  RunSeconds(3.0f);
+  EXPECT_EQ(vnSS_Resolve(held), nullptr) << "the boat's runner ended on its own";
+  EXPECT_EQ(vnMISSION_Runner(s, kBoat), nullptr);
+  EXPECT_EQ(vnMISSION_StartSequence(s, -1), nullptr);
+  EXPECT_EQ(vnMISSION_StartSequence(s, VNMISSION_SEQUENCES), nullptr);
+}
+
+// A dialogue's end frees the talking head after the row's cool-down, at once without one; a
+// step that keeps the time leaves the step timer running.
+TEST_F(FrameVerbs, ADialoguesEndFreesTheTalkingHeadAfterTheRowsCoolDown) {
+  Start(kPaced);
+  struct Case {
+    float after;  // seconds after the end
+    bool talking;
+  };
+  for (const Case& c : {Case{0.0f, true}, Case{1.5f, true}, Case{2.3f, false}}) {
+    SCOPED_TRACE(c.after);
+    vnMISSION_Say(s, kSaid);
+    EXPECT_TRUE(vnMISSION_Talking(s));
+    Event(SGM_TALKHEAD_FINISHED, SGE_PtrParam(kSaid), 0);
+    if (c.after > 0.0f) RunSeconds(c.after);
+    EXPECT_EQ(vnMISSION_Talking(s), c.talking);
+    RunSeconds(2.5f);  // the head free again for the next case
+  }
+  EXPECT_EQ(s->nSaidEnds, 3);
+  s->fStepTime = 1.0f;
+  vnMISSION_Fire(s, kKept);
+  EXPECT_FLOAT_EQ(s->fStepTime, 1.0f);
+  vnMISSION_Fire(s, kBoatIn);
+  EXPECT_FLOAT_EQ(s->fStepTime, 0.0f);
+  EXPECT_EQ(s->nKeptSteps, 1);
+}
+
+TEST_F(FrameVerbs, WithoutACoolDownADialoguesEndFreesTheTalkingHeadAtOnce) {
+  Start(kQuick);
+  vnMISSION_Say(s, kSaid);
+  Event(SGM_TALKHEAD_FINISHED, SGE_PtrParam(kSaid), 0);
+  EXPECT_FALSE(vnMISSION_Talking(s));
+  EXPECT_EQ(s->nSaidEnds, 1);
+}
+
+// A dialogue that is none of the mission's changes nothing: no act, and the head stays taken.
+TEST_F(FrameVerbs, TheEndOfADialogueThatIsNotTheMissionsChangesNothing) {
+  Start(kQuick);
+  vnMISSION_Say(s, kSaid);
+  const uint32_t steps = s->dwSteps;
+  Event(SGM_TALKHEAD_FINISHED, SGE_PtrParam(kNotOurs), 0);
+  Event(SGM_TALKHEAD_FINISHED, 0, 0);
+  EXPECT_EQ(s->dwSteps, steps);
+  EXPECT_EQ(s->nSaidEnds, 0);
+}
+
+// Only a soldier of the human player triggers an area; any other unit's event is still consumed.
+TEST_F(FrameVerbs, AnAreaEventOfAnotherUnitIsConsumedAndChangesNothing) {
+  Start(kQuick);
+  VNUNIT* computer = w.Create(VN_UNIT_TYPE_TERRAN_ZR_0, w.Computer(), {5, 5, 0});
+  computer->dwFlags |= VNUNIT_F_SOLDIER;
+  VNUNIT* notSoldier = w.Create(VN_UNIT_TYPE_TERRAN_ZR_0, w.Human(), {5, 5, 0});
+  notSoldier->dwFlags &= ~VNUNIT_F_SOLDIER;
+  for (const VNUNIT* unit : {static_cast<const VNUNIT*>(computer),
+                             static_cast<const VNUNIT*>(notSoldier), static_cast<const VNUNIT*>(nullptr)})
+    EXPECT_EQ(Area("SS1", unit), 1);
+  EXPECT_EQ(s->nAreas, 0);
+  EXPECT_EQ(Area("SS2", Soldier()), 1) << "an area the mission does not know";
+  EXPECT_EQ(Area("SS1", Soldier()), 1);
+  EXPECT_EQ(s->nAreas, 1);
+}
+
+// After the result the controller closes the mission (play state 0): gated events do nothing.
+TEST_F(FrameVerbs, EventsAfterTheResultWhileThePlayStateIsZeroAreIgnored) {
+  Start(kQuick);
+  vnMISSION_Say(s, kSaid);
+  vnMISSION_Win(s);
+  vnMISSCONT_SetPlayState(0);
+  EXPECT_EQ(Area("SS1", Soldier()), 1);
+  Event(SGM_TALKHEAD_FINISHED, SGE_PtrParam(kSaid), 0);
+  EXPECT_EQ(s->nAreas, 0);
+  EXPECT_EQ(s->nSaidEnds, 0);
+  EXPECT_TRUE(vnMISSION_Talking(s));
+}
+
+// The script's end takes down what the head holds and passes on to the kernel; the sequences
+// stay the mission's, whose end frees each once.
+TEST_F(FrameVerbs, TheEndOfAScriptWithNothingLoadedFreesNothing) {
+  Start(kQuick);
+  WriteSequence("Export/SSE/test/other.SSE");
+  VNSS_DEF* other = vnSS_LoadDefinition("Export/SSE/test/other.SSE");
+  ASSERT_NE(other, nullptr);
+  const int32_t before = SGE_GetTaskCount();
+  vnMISSCONT_SetMissionTask(nullptr);
+  SGE_Send(script, SGM_TASK_DESTROY, 0, 0);
+  SGE_DispatchMessages();
+  EXPECT_EQ(SGE_GetTaskCount(), before - 1);
+  EXPECT_NE(vnSS_Start(other, 0, 0), nullptr) << "a definition the script did not load is kept";
+  script = nullptr;
+  vnSS_FreeAll();
+  EXPECT_FALSE(traces.contains("freed twice"));
+}
+
+// Progress lines go to the HUD and the trace with the mission's code: the objective of the phase
+// (the line after base + phase), with a count, and a count line.
+TEST_F(FrameVerbs, HudLinesShowTheObjectiveOfThePhaseAndWhatIsLeft) {
+  Start(kQuick);
+  ASSERT_TRUE(vnWRITE_LocaleFileKeys(w.content().path(), VNWRITE_LOCALE_CODES[0],
+                                     {{701, "Reach the pad"}, {702, "Holes"}, {703, "left"}}));
+  ASSERT_EQ(vnLOCALE_Init(), 1);
+  vnMISSION_SetPhase(s, 0);
+  char buffer[64];
+  struct Case {
+    const char* name;
+    void (*show)(VNMISSION_HEAD* h, char* buffer);
+    const char* line;
+  };
+  const Case cases[] = {
+      {"objective", [](VNMISSION_HEAD* h, char*) { vnMISSION_Objective(h, 700); }, "Reach the pad"},
+      {"objective with a count",
+       [](VNMISSION_HEAD* h, char*) { vnMISSION_ObjectiveCount(h, 700, 3, 703); },
+       "Reach the pad (3 left)"},
+      {"count", [](VNMISSION_HEAD* h, char* b) { vnMISSION_HudCount(h, b, 64, 702, -1, 703); },
+       "Holes -1 left"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.show(s, buffer);
+    EXPECT_TRUE(traces.contains(std::string("QUICK: HUD \"") + c.line + "\""));
+  }
+  EXPECT_STREQ(buffer, "Holes -1 left");
+  vnLOCALE_Free();
+}
+
+// A landing that does not play left the strike team standing where it was made (the map's
+// origin): it stands at the landing area, as in a mission without a script.
+class Landing : public FrameVerbs {
+ protected:
+  void Land(bool written) {
+    Build({"SS1", "SS2", "Pad"});
+    platoon = vnPLATMAN_CreatePlatoon();
+    ASSERT_NE(platoon, nullptr);
+    // The strike team as the mission's load leaves it: each fielded soldier's unit in the world.
+    for (int32_t i = 0; i < 2; ++i) {
+      VNPLATOON_UNIT* soldier = vnPLATMAN_CreateUnit(VN_UNIT_TYPE_TERRAN_ZR_0, 0, 0, "Trooper");
+      ASSERT_NE(soldier, nullptr);
+      soldier->nRosterId = static_cast<int32_t>(Soldier({0, 0, 0})->dwId);
+      platoon->apUnits[VNPLATOON_FIRST_FIELDED + i] = soldier;
+    }
+    ctx().pPlatoon = platoon;
+    if (written) WriteSequence(kFiles[kLanding], 2.0f);
+    ASSERT_NE(StartScript(kPaced), nullptr);
+    s = T(head);
+  }
+  void TearDown() override {
+    FrameVerbs::TearDown();
+    ctx().pPlatoon = nullptr;
+    if (platoon) vnPLATMAN_FreePlatoon(platoon);
+  }
+  // The soldiers within three units of the landing area's centre.
+  int32_t AtPad() const {
+    const BSTAR_Node* pad = BSTAR_FindNodeByName(w.network(), "Pad");
+    int32_t n = 0;
+    for (int32_t i = 0; i < 2; ++i) {
+      const VNPLATOON_UNIT* soldier = platoon->apUnits[VNPLATOON_FIRST_FIELDED + i];
+      const VNUNIT* unit = vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId));
+      const float dx = unit->vPos.x - pad->vCentre.x, dy = unit->vPos.y - pad->vCentre.y;
+      n += dx * dx + dy * dy < 9.0f ? 1 : 0;
+    }
+    return n;
+  }
+  VNPLATOON* platoon = nullptr;
+};
+
+TEST_F(Landing, AScriptWhoseLandingDoesNotPlayStandsTheTeamAtTheLandingArea) {
+  Land(false);
+  EXPECT_EQ(vnMISSION_Runner(s, kLanding), nullptr);
+  EXPECT_EQ(AtPad(), 2);
+}
+
+TEST_F(Landing, ALandingThatPlaysLeavesTheTeamToItsShip) {
+  Land(true);
+  EXPECT_NE(vnMISSION_Runner(s, kLanding), nullptr);
+  EXPECT_EQ(AtPad(), 0);
+}
+
+}  // namespace frametest

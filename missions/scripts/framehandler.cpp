@@ -1,0 +1,203 @@
+// The one handler of every mission row: the head made and taken down, the timers and the
+// talking-head pacing, and the mission events dispatched through the row's tables.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/kernel/frametime.h"
+#include "engine/object/object.h"
+#include "interface/eventicon/eventicon.h"
+#include "interface/hud/services.h"
+#include "interface/tactmap/mappointer.h"
+#include "interface/talkhead/talkhead.h"
+#include "missions/control/controller/controller.h"
+#include "missions/control/sequences/ssbind.h"
+#include "missions/control/services/services.h"
+#include "missions/scripts/frame.h"
+#include "missions/scripts/frameverbs.h"
+#include "platform/trace.h"
+#include "shell/sound/sound.h"
+#include "shell/state.h"
+#include "world/bstar/bstar.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missionevents.h"
+
+namespace {
+
+void LoadSequences(const VNMISSION_ROW& row, VNMISSION_HEAD* h) {
+  int32_t slot = 0;
+  for (const char* file : row.sequences.first(std::min<size_t>(row.sequences.size(),
+                                                                 VNMISSION_SEQUENCES))) {
+    if (file && !(h->apSequences[slot] = vnSS_LoadDefinition(file)))
+      PLAT_Trace("%s: no sequence \"%s\"; its step goes on without it\n", row.pszCode, file);
+    ++slot;
+  }
+  if (row.sequences.size() > VNMISSION_SEQUENCES)
+    PLAT_Trace("%s: ERROR - increment VNMISSION_SEQUENCES\n", row.pszCode);
+}
+
+void Preload(const VNMISSION_ROW& row) {
+  SPW_DISPLAY* display = vnMAIN_GetDisplay();
+  for (const char* file : row.preload) {
+    int32_t slot = -1;
+    if (!SPW_LoadObject(file, display, &slot, 1.0f))
+      PLAT_Trace("%s: no object \"%s\"\n", row.pszCode, file);
+  }
+}
+
+void LockHud() {
+  vnHUD_EnableRetrievalZone(0);
+  vnHUD_EnableCallRetrieval(0);
+  vnHUD_EnableMedevac(0);
+  vnHUD_EnableAirstrike(0);
+  vnHUD_EnablePickUpBug(0);
+}
+
+void Create(SGE_TASK* task, const VNMISSION_ROW& row, VNMISSION_HEAD* h) {
+  h->pTask = task;
+  h->pRow = &row;
+  for (int32_t& channel : h->anChannels) channel = -1;
+  for (int32_t& icon : h->anIcons) icon = -1;
+  for (int32_t& pointer : h->anPointers) pointer = -1;
+  if (row.dwSoundGroup) {
+    vnSOUND_ResetStateRecord(vnSOUND_GetStateRecord());
+    vnSOUND_LoadGroup(row.dwSoundGroup);
+  }
+  h->pTimer = SGE_AddFrameTimer(task, 1, nullptr, SGE_TIMER_REPEAT);
+  LoadSequences(row, h);
+  Preload(row);
+  // Each area the mission waits for is named once when the map lacks it: the mission cannot
+  // get past that step.
+  for (const VNMISSION_AREA& area : row.areas) vnMISSION_FindNode(row.pszCode, area.pszNode);
+  if (row.create) row.create(h);
+  if (row.dwSetup & VNMISSION_SETUP_MUSIC_LATER) vnMISSCONT_SetMusicFlag(1);
+  if (row.dwSetup & VNMISSION_SETUP_MUSIC) vnMISSCONT_PlayMissionMusic();
+  if (row.dwSetup & VNMISSION_SETUP_HUD_LOCKS) LockHud();
+  // The time spent loading is not one long frame.
+  SGE_ResetFrameTiming();
+}
+
+void Destroy(const VNMISSION_ROW& row, VNMISSION_HEAD* h) {
+  if (row.destroy) row.destroy(h);
+  for (int32_t& channel : h->anChannels) {
+    if (channel != -1) vnSOUND_StopChannel(channel);
+    channel = -1;
+  }
+  for (int32_t& icon : h->anIcons) {
+    if (icon != -1) vnEventIcon_Remove(icon);
+    icon = -1;
+  }
+  for (int32_t& pointer : h->anPointers) {
+    if (pointer != -1) vnTactMap_RemovePointer(pointer);
+    pointer = -1;
+  }
+  if (h->pTimer) SGE_KillTimer(h->pTimer);
+  h->pTimer = nullptr;
+  if (row.dwSoundGroup) vnSOUND_FreeGroup(row.dwSoundGroup);
+  vnSOUND_StopMusic();
+  // The definitions are the mission's: its end frees them all (vnSS_FreeAll) after the script
+  // has gone, so the script only forgets them. Its runners end with the sequence manager.
+  for (VNSS_DEF*& def : h->apSequences) def = nullptr;
+  for (VNSS_HANDLE& runner : h->aRunners) runner = {};
+}
+
+// A dialogue's end frees the talking head at once, or after the row's cool-down.
+void Pace(const VNMISSION_ROW& row, VNMISSION_HEAD* h, float delta) {
+  if (!(h->dwSteps & VNMISSION_STEP_TALK_END)) return;
+  h->fCoolDown += delta;
+  if (h->fCoolDown <= row.fCoolDown) return;
+  h->dwSteps &= ~(VNMISSION_STEP_TALKING | VNMISSION_STEP_TALK_END);
+  h->fCoolDown = 0.0f;
+}
+
+void Frame(const VNMISSION_ROW& row, VNMISSION_HEAD* h) {
+  const float delta = SGE_GetFrameDelta();
+  h->fStepTime += delta;
+  Pace(row, h, delta);
+  if (row.frame) row.frame(h);
+}
+
+bool Playing() { return vnMISSCONT_GetPlayState() != 0; }
+
+void AreaEntered(const VNMISSION_ROW& row, VNMISSION_HEAD* h, SGE_PARAM area, SGE_PARAM unit) {
+  const auto* node = SGE_ParamPtr<const BSTAR_Node>(area);
+  const VNUNIT* soldier = vnMISSION_AreaUnit(unit);
+  if (!Playing() || !node || !soldier) return;
+  for (const VNMISSION_AREA& r : row.areas)
+    if (vnMISSION_EqualName(node->szName, r.pszNode)) {
+      if (r.dwStep) vnMISSION_FireOnce(h, r.dwStep);
+      if (r.act) r.act(h, soldier);
+      return;
+    }
+}
+
+// A dialogue that is none of the mission's changes nothing.
+void DialogueEnded(const VNMISSION_ROW& row, VNMISSION_HEAD* h, SGE_PARAM dialogue) {
+  if (!Playing()) return;
+  const auto* ended = SGE_ParamPtr<const VNTH_DEF>(dialogue);
+  for (const VNMISSION_DIALOGUE& r : row.dialogues) {
+    if (!ended || r.pDialogue != ended) continue;
+    if (r.dwStep) vnMISSION_FireOnce(h, r.dwStep);
+    if (r.act) r.act(h);
+    if (row.fCoolDown > 0.0f) {
+      h->dwSteps |= VNMISSION_STEP_TALK_END;
+      h->fCoolDown = 0.0f;
+    } else {
+      h->dwSteps &= ~VNMISSION_STEP_TALKING;
+    }
+    return;
+  }
+}
+
+// The slot of the ended sequence: its runner, or its definition; -1 when none of the mission's.
+int32_t EndedSlot(const VNMISSION_HEAD* h, SGE_PARAM runner, SGE_PARAM def) {
+  const auto* task = SGE_ParamPtr<const SGE_TASK>(runner);
+  const auto* ended = SGE_ParamPtr<const VNSS_DEF>(def);
+  for (int32_t k = 0; task && k < VNMISSION_SEQUENCES; ++k)
+    if (h->aRunners[k].pTask == task) return k;
+  for (int32_t k = 0; ended && k < VNMISSION_SEQUENCES; ++k)
+    if (h->apSequences[k] == ended) return k;
+  return -1;
+}
+
+void SequenceEnded(const VNMISSION_ROW& row, VNMISSION_HEAD* h, SGE_PARAM runner, SGE_PARAM def) {
+  const int32_t slot = EndedSlot(h, runner, def);
+  if (slot >= 0) h->aRunners[slot] = {};
+  for (const VNMISSION_SEQEND& r : row.sequenceEnds) {
+    if (r.nSlot != VNMISSION_ANY_SEQUENCE && (slot < 0 || r.nSlot != slot)) continue;
+    if (r.dwStep) vnMISSION_FireOnce(h, r.dwStep);
+    if (r.act) r.act(h);
+  }
+}
+
+}  // namespace
+
+VNMISSION_HEAD* vnMISSION_HeadOf(SGE_TASK* task) {
+  const VNMISSION_ROW* row = task ? vnMISSION_RowOf(task->nTypeId) : nullptr;
+  if (!row || vnMISSION_IsFrameOnlyRow(*row) || row->handler || !task->pInstance ||
+      task->pInstance->nSize < static_cast<int32_t>(sizeof(VNMISSION_HEAD)))
+    return nullptr;
+  return SGE_TaskData<VNMISSION_HEAD>(task);
+}
+
+SGE_RESULT vnMISSION_FrameHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
+                                  SGE_PARAM p2) {
+  const VNMISSION_ROW* row = task ? vnMISSION_RowOf(task->nTypeId) : nullptr;
+  if (msg == SGM_TASK_CREATE && task && task->pInstance && task->pInstance->pData)
+    std::memset(task->pInstance->pData, 0, static_cast<size_t>(task->pInstance->nSize));
+  VNMISSION_HEAD* h = vnMISSION_HeadOf(task);
+  // A row without steps has nothing but its zeroed record.
+  if (!row || !h)
+    return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+  switch (msg) {
+    case SGM_TASK_CREATE: Create(task, *row, h); return 0;
+    case SGM_TASK_DESTROY: Destroy(*row, h); break;
+    case SGM_TASK_FRAME: Frame(*row, h); return 0;
+    case SGM_VN_MISSCONT_EVENT_AREA_ENTERED: AreaEntered(*row, h, p1, p2); return 1;
+    case SGM_TALKHEAD_FINISHED: DialogueEnded(*row, h, p1); return 0;
+    case SGM_SS_SEQUENCE_ENDED: SequenceEnded(*row, h, p1, p2); return 0;
+    default:
+      if (SGE_RESULT answer = 0; row->own && row->own(h, msg, p1, p2, &answer)) return answer;
+      break;
+  }
+  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+}

@@ -1,0 +1,198 @@
+// The verbs every mission's steps share.
+#include "missions/scripts/frameverbs.h"
+
+#include <cstdio>
+
+#include "engine/dobject/dobject.h"
+#include "engine/kernel/tasktypes.h"
+#include "interface/camera/camstate.h"
+#include "interface/hud/services.h"
+#include "missions/control/controller/controller.h"
+#include "missions/control/controller/state.h"
+#include "missions/control/services/accessors.h"
+#include "missions/control/services/services.h"
+#include "missions/control/services/striketeam.h"
+#include "missions/control/vehicles/vehicles.h"
+#include "platform/random.h"
+#include "platform/trace.h"
+#include "shell/locale.h"
+#include "world/mission/misscont.h"
+#include "world/mission/missiontasks.h"
+
+namespace {
+
+// A shake's magnitude (hundredths of a radian), reach and the share left at its edge.
+constexpr float kShakeMagnitude = 1.0f;
+constexpr float kShakeRadius = 500.0f;
+constexpr uint32_t kShakeEdgePercent = 50;
+
+const char* Code(const VNMISSION_HEAD* h) { return h && h->pRow ? h->pRow->pszCode : "MISSION"; }
+
+bool ValidSlot(int32_t slot) { return slot >= 0 && slot < VNMISSION_SEQUENCES; }
+
+const char* SequenceFile(const VNMISSION_HEAD* h, int32_t slot) {
+  const auto files = h->pRow ? h->pRow->sequences : std::span<const char* const>{};
+  return slot >= 0 && static_cast<size_t>(slot) < files.size() && files[slot] ? files[slot]
+                                                                              : "(none)";
+}
+
+}  // namespace
+
+void vnMISSION_SendResult(int32_t result, int32_t fadeSeconds) {
+  if (SGE_TASK* controller = vnMISSCONT_GetTask())
+    SGE_Send(controller, SGM_VN_MISSCONT_RESULT, result, fadeSeconds);
+}
+
+bool vnMISSION_Done(const VNMISSION_HEAD* h, uint32_t step) { return (h->dwSteps & step) != 0; }
+
+void vnMISSION_Fire(VNMISSION_HEAD* h, uint32_t step) {
+  h->dwSteps |= step;
+  const VNMISSION_STEP* row = nullptr;
+  for (const VNMISSION_STEP& r : h->pRow->steps)
+    if (r.dwBit == step) row = &r;
+  if (row && row->act) row->act(h);
+  if (!row || !row->bKeepsTime) h->fStepTime = 0.0f;
+}
+
+bool vnMISSION_FireOnce(VNMISSION_HEAD* h, uint32_t step) {
+  if (vnMISSION_Done(h, step)) return false;
+  vnMISSION_Fire(h, step);
+  return true;
+}
+
+void vnMISSION_SetPhase(VNMISSION_HEAD* h, int32_t phase) {
+  h->nPhase = phase;
+  h->fStepTime = 0.0f;
+}
+
+void vnMISSION_Say(VNMISSION_HEAD* h, const VNTH_DEF* dialogue) {
+  vnMISSION_SayDialogue(h->pTask, h, dialogue);
+}
+
+bool vnMISSION_Talking(const VNMISSION_HEAD* h) { return vnMISSION_Done(h, VNMISSION_STEP_TALKING); }
+
+void vnMISSION_Win(const VNMISSION_HEAD* h, int32_t fadeSeconds) {
+  PLAT_Trace("%s: won\n", Code(h));
+  vnMISSION_SendResult(VNMISSCONT_EXIT_WON, fadeSeconds >= 1 ? fadeSeconds : 0);
+}
+
+void vnMISSION_Lose(VNMISSION_HEAD* h, const char* failureText) {
+  PLAT_Trace("%s: lost\n", Code(h));
+  vnMISSCONT_SetFailureText(failureText);
+  vnMISSION_SendResult(VNMISSCONT_EXIT_LOST, 0);
+  vnMISSION_Halt(h);
+}
+
+void vnMISSION_Keep(VNMISSION_HEAD* h) {
+  h->nSavedPhase = h->nPhase;
+  h->fSavedStepTime = h->fStepTime;
+}
+
+void vnMISSION_Halt(VNMISSION_HEAD* h) {
+  vnMISSION_Keep(h);
+  h->nPhase = h->pRow->nEndPhase;
+}
+
+void vnMISSION_Resume(VNMISSION_HEAD* h) {
+  h->nPhase = h->nSavedPhase;
+  h->fStepTime = h->fSavedStepTime;
+}
+
+SPW_VECTOR vnMISSION_CameraAt() {
+  const SPW_DOBJECT* eye = vnMISSCONT_GetCameraDObject();
+  return eye ? eye->t.vPos : SPW_VECTOR{};
+}
+
+// The flights' rotations are written by hand; they fly as unit quaternions.
+void vnMISSION_Flight(int32_t tag, const SPW_VECTOR& from, const SPW_QUAT& fromRot,
+                      const SPW_VECTOR& to, const SPW_QUAT& toRot, float seconds) {
+  VNMISSCONT_CAMCONTROL* c = vnMISSCONT_GetCameraControl();
+  if (!c) return;
+  c->nReportValue = tag;
+  c->dwFlags = VNMISSCONT_CAMCTL_REPORT | VNMISSCONT_CAMCTL_STAY;
+  SPW_QUAT a = fromRot, b = toRot;
+  SPW_QuatNormalise(&a);
+  SPW_QuatNormalise(&b);
+  vnMISSCONT_CameraControlBegin(seconds, &from, &a, &to, &b);
+}
+
+void vnMISSION_Shake(float seconds) {
+  SGE_TASK* camera = vnMISSCONT_GetCameraStateTask();
+  if (!camera) return;
+  VNCAMERA_SHAKE_REQUEST shake{vnMISSION_CameraAt(), kShakeMagnitude, seconds, 1, kShakeRadius,
+                               kShakeEdgePercent};
+  SGE_Send(camera, SGM_CAMERA_SHAKE, SGE_PtrParam(&shake), 0);
+}
+
+SGE_TASK* vnMISSION_StartSequence(VNMISSION_HEAD* h, int32_t slot, SGE_PARAM user1,
+                                  SGE_PARAM user2) {
+  if (!ValidSlot(slot)) return nullptr;
+  SGE_TASK* runner = h->apSequences[slot] ? vnSS_Start(h->apSequences[slot], user1, user2) : nullptr;
+  h->aRunners[slot] = runner ? vnSS_Handle(runner) : VNSS_HANDLE{};
+  if (!runner)
+    PLAT_Trace("%s: sequence \"%s\" did not start; its step goes on without it\n", Code(h),
+               SequenceFile(h, slot));
+  return runner;
+}
+
+SGE_TASK* vnMISSION_Runner(const VNMISSION_HEAD* h, int32_t slot) {
+  return ValidSlot(slot) ? vnSS_Resolve(h->aRunners[slot]) : nullptr;
+}
+
+bool vnMISSION_StartLanding(VNMISSION_HEAD* h, int32_t slot) {
+  if (vnMISSION_StartSequence(h, slot)) return true;
+  vnMISSCONT_StandAtLandingArea();
+  return false;
+}
+
+bool vnMISSION_Disembark(VNMISSION_HEAD* h, int32_t slot, SGE_PARAM doors, SGE_PARAM ship) {
+  SGE_TASK* runner = vnMISSION_Runner(h, slot);
+  if (!runner) return false;
+  VNSS_DISEMBARK_REQUEST request{};
+  request.pDoors = SGE_ParamPtr<const float>(doors);
+  request.pSequence = runner;
+  request.dwFlags = VNSS_DISEMBARK_PLATOON | VNSS_DISEMBARK_RELEASE_CAMERA;
+  request.pCameraShip = SGE_ParamPtr<SGE_TASK>(ship);
+  return SGE_CreateTask(VNTT_SSDROPSHIPLEAVE, h->pTask, nullptr, SGE_PtrParam(&request), doors) !=
+         nullptr;
+}
+
+// A second call while the boat comes in would bring another and lose the first one's runner.
+VNMISSION_BOAT vnMISSION_CallBoat(VNMISSION_HEAD* h, int32_t slot, uint32_t doneStep) {
+  if (vnMISSION_Runner(h, slot) || vnMISSION_Done(h, doneStep)) return VNMISSION_BOAT::REFUSED;
+  return vnMISSION_StartSequence(h, slot) ? VNMISSION_BOAT::STARTED : VNMISSION_BOAT::FAILED;
+}
+
+void vnMISSION_HudLine(const VNMISSION_HEAD* h, const char* text) {
+  PLAT_Trace("%s: HUD \"%s\"\n", Code(h), text);
+  vnHUD_Message(text, 1);
+}
+
+void vnMISSION_TimedHudLine(const VNMISSION_HEAD* h, const char* text, float seconds) {
+  PLAT_Trace("%s: HUD \"%s\" for %.0f s\n", Code(h), text, seconds);
+  vnHUD_TimedMessage(text, seconds);
+}
+
+void vnMISSION_HudCount(const VNMISSION_HEAD* h, char* buffer, size_t size, int32_t line,
+                        int32_t count, int32_t tailLine) {
+  std::snprintf(buffer, size, "%s %d %s", vnLOCALE_GetLine(line), count, vnLOCALE_GetLine(tailLine));
+  vnMISSION_HudLine(h, buffer);
+}
+
+void vnMISSION_Objective(const VNMISSION_HEAD* h, int32_t base) {
+  vnMISSION_HudLine(h, vnLOCALE_GetString(base, h->nPhase));
+}
+
+void vnMISSION_ObjectiveCount(const VNMISSION_HEAD* h, int32_t base, int32_t count,
+                              int32_t whatLine) {
+  char line[256];
+  std::snprintf(line, sizeof line, "%s (%d %s)", vnLOCALE_GetString(base, h->nPhase), count,
+                vnLOCALE_GetLine(whatLine));
+  vnMISSION_HudLine(h, line);
+}
+
+float vnMISSION_Rand01() {
+  return static_cast<float>(PLAT_Rand()) / static_cast<float>(PLAT_RAND_MAX);
+}
+
+float vnMISSION_RandSign() { return PLAT_Rand() % 2 ? 1.0f : -1.0f; }

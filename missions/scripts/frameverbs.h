@@ -1,0 +1,81 @@
+#pragma once
+// The verbs a mission's steps share, written once over the head: steps and phases, dialogue,
+// the result and the halt, camera flights and shakes, sequences, the drop ship's disembark, the
+// retrieval boat, HUD lines and random fractions. A mission writes none of these itself.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/kernel/kernel.h"
+#include "engine/math/vecmath.h"
+#include "missions/scripts/frame.h"
+
+// Steps. A step fires once: callers that fire it from several places use FireOnce.
+bool vnMISSION_Done(const VNMISSION_HEAD* h, uint32_t step);
+// Sets the bit, does the row's action for it (a bit without a row only sets) and resets the step
+// timer unless the step keeps the time. The bit is set before the action: a send inside it can
+// bring the script the same event again.
+void vnMISSION_Fire(VNMISSION_HEAD* h, uint32_t step);
+// Fires the step when its bit is clear; true when it fired.
+bool vnMISSION_FireOnce(VNMISSION_HEAD* h, uint32_t step);
+// The phase, the step timer from 0.
+void vnMISSION_SetPhase(VNMISSION_HEAD* h, int32_t phase);
+
+// Dialogue: the talking head plays it and the mission is talking until its end (and the row's
+// cool-down) frees it.
+void vnMISSION_Say(VNMISSION_HEAD* h, const VNTH_DEF* dialogue);
+bool vnMISSION_Talking(const VNMISSION_HEAD* h);
+
+// The result to the mission controller (p1 the exit code, p2 the closing fade's seconds).
+void vnMISSION_SendResult(int32_t result, int32_t fadeSeconds);
+// The result to the mission controller: won (p2 the closing fade's seconds, 0 keeps the
+// controller's), or lost with its failure text, after which the mission halts.
+void vnMISSION_Win(const VNMISSION_HEAD* h, int32_t fadeSeconds = 0);
+void vnMISSION_Lose(VNMISSION_HEAD* h, const char* failureText);
+// Keeps the phase and the step timer for a retry; Halt also sets the row's end phase, whose
+// frame work is nothing. Resume brings back what was kept.
+void vnMISSION_Keep(VNMISSION_HEAD* h);
+void vnMISSION_Halt(VNMISSION_HEAD* h);
+void vnMISSION_Resume(VNMISSION_HEAD* h);
+
+// The camera: where its object stands (the origin without one), a flight that reports its tag
+// (SGM_VN_MISSCONT_EVENT_CAMERA_CONTROL_END) and keeps the camera until the script gives it back,
+// and a shake about the camera of that many seconds.
+SPW_VECTOR vnMISSION_CameraAt();
+void vnMISSION_Flight(int32_t tag, const SPW_VECTOR& from, const SPW_QUAT& fromRot,
+                      const SPW_VECTOR& to, const SPW_QUAT& toRot, float seconds);
+void vnMISSION_Shake(float seconds);
+
+// Sequences. Starts the slot's loaded sequence with the runner's two values and holds its runner;
+// null after a trace naming the file when it is not loaded or does not start.
+SGE_TASK* vnMISSION_StartSequence(VNMISSION_HEAD* h, int32_t slot, SGE_PARAM user1 = 0,
+                                  SGE_PARAM user2 = 0);
+// The slot's runner while it plays, else null.
+SGE_TASK* vnMISSION_Runner(const VNMISSION_HEAD* h, int32_t slot);
+// The landing: the slot's sequence brings the strike team down; when it does not start, the
+// team stands at the landing area instead. True when the sequence started.
+bool vnMISSION_StartLanding(VNMISSION_HEAD* h, int32_t slot);
+// The craft of the slot's sequence lets its troops out (event 2348: the doors, the ship's task):
+// a drop-leave task under the script while that runner plays; true when one was made.
+bool vnMISSION_Disembark(VNMISSION_HEAD* h, int32_t slot, SGE_PARAM doors, SGE_PARAM ship);
+
+// The retrieval boat of the slot, one a call (event 2344): none while a boat flies or once the
+// retrieval's step is done.
+enum class VNMISSION_BOAT { STARTED, REFUSED, FAILED };
+VNMISSION_BOAT vnMISSION_CallBoat(VNMISSION_HEAD* h, int32_t slot, uint32_t doneStep);
+
+// HUD lines, traced with the mission's code: a line in the same frame as another is gone before
+// the HUD draws it. The timed line covers the message line for its seconds.
+void vnMISSION_HudLine(const VNMISSION_HEAD* h, const char* text);
+void vnMISSION_TimedHudLine(const VNMISSION_HEAD* h, const char* text, float seconds);
+// A count line "<line> <count> <tail>" built into the buffer and shown.
+void vnMISSION_HudCount(const VNMISSION_HEAD* h, char* buffer, size_t size, int32_t line,
+                        int32_t count, int32_t tailLine);
+// The objective of the phase: the locale line after base + phase; with a count of what is left,
+// "<objective> (<count> <what>)".
+void vnMISSION_Objective(const VNMISSION_HEAD* h, int32_t base);
+void vnMISSION_ObjectiveCount(const VNMISSION_HEAD* h, int32_t base, int32_t count,
+                              int32_t whatLine);
+
+// A uniform fraction in [0, 1] from the platform's generator; a sign + or - at even odds.
+float vnMISSION_Rand01();
+float vnMISSION_RandSign();

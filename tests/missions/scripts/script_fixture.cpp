@@ -1,0 +1,125 @@
+#include "tests/missions/scripts/script_fixture.h"
+
+#include <string>
+
+#include "engine/kernel/frametime.h"
+#include "engine/kernel/tasktypes.h"
+#include "missions/control/controller/controller.h"
+#include "missions/control/controller/state.h"
+#include "missions/control/controller_internal.h"
+#include "missions/control/sequences/sequences.h"
+#include "missions/control/services/rzone.h"
+#include "missions/control/services/services.h"
+#include "tools/writers/sse_writer.h"
+#include "world/bstar/bstar.h"
+#include "world/bstar/search.h"
+#include "world/mission/context.h"
+#include "world/mission/misscont.h"
+#include "world/unittype/unittype.h"
+
+namespace vnscripttest {
+namespace {
+
+struct Heard {
+  int32_t msg;
+  SGE_PARAM p1;
+};
+std::vector<Heard> g_heard;
+
+SGE_RESULT Controller(SGE_TASK* t, SGE_DATAREF* d, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  if (msg > SGM_TASK_DRAW) g_heard.push_back({msg, p1});
+  return SGE_DefaultTaskHandler(t, d, msg, p1, p2);
+}
+
+}  // namespace
+
+VNMISSION_CONTEXT& ScriptTest::ctx() { return vnMISSION_Context(); }
+
+void ScriptTest::Build(const std::vector<const char*>& nodes) {
+  VNWRITE_BSTARNET net = vnWRITE_BstarGrid(static_cast<int32_t>(nodes.size()), 1, 10.0f, 0.0f);
+  for (size_t i = 0; i < nodes.size(); ++i) net.nodes[i].name = nodes[i];
+  w.WriteNetwork(net);
+  w.WriteAttrs({vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_0, VNUNIT_F_SOLDIER | VNUNIT_F_SELECTABLE),
+                vnworld::Row(VN_UNIT_TYPE_PE_BUGHOLE, 0)});
+  w.RegisterRecorder(VNTT_TERRAN_INFANTRY);
+  w.RegisterRecorder(VNTT_BUGHOLE);
+  ASSERT_TRUE(w.Start());
+  g_heard.clear();
+  ctx().pNetwork = w.network();
+  BSTAR_CurrentNetwork = w.network();
+  // The mission's own memory, which keeps the failure text.
+  vnMISSCONT_Outside().pLevelBlock = w.block();
+  vnMISSCONT_SetPlayState(1);
+  ASSERT_EQ(SGE_RegisterTaskType(VNTT_MISSCONT, Controller, 0, 0, ""), 1);
+  ctx().pController = SGE_CreateTask(VNTT_MISSCONT, nullptr, nullptr, 0, 0);
+  ASSERT_EQ(vnSS_RegisterTaskTypes(), 1);
+  ASSERT_EQ(vnSS_CreateManager(ctx().pController), 1);
+}
+
+void ScriptTest::WriteSequence(const char* file, float seconds, bool cut) {
+  VNWRITE_SSE_COMPONENT c;
+  c.name = "Boat";
+  c.positions.push_back({0, {}, {}, {0.0f, 0.0f, 0.0f}});
+  std::string text;
+  ASSERT_TRUE(vnWRITE_SseText({"S", static_cast<int32_t>(seconds * 4800), {c}}, &text));
+  w.content().write(file, cut ? text.substr(0, text.size() / 2) : text);
+}
+
+VNMISSION_HEAD* ScriptTest::StartScript(const VNMISSION_ROW& row) {
+  const VNMISSION_ROW* rows[] = {&row};
+  if (vnMISSION_RegisterRows(rows, 1) != 1) return nullptr;
+  script = SGE_CreateTask(row.nTypeId, ctx().pController, nullptr, 0, 0);
+  vnMISSCONT_SetMissionTask(script);
+  head = vnMISSION_HeadOf(script);
+  return head;
+}
+
+VNUNIT* ScriptTest::Soldier(SPW_VECTOR at) {
+  VNUNIT* unit = w.Create(VN_UNIT_TYPE_TERRAN_ZR_0, w.Human(), at);
+  if (unit) unit->dwFlags |= VNUNIT_F_SOLDIER;
+  return unit;
+}
+
+void ScriptTest::TearDown() {
+  vnMISSCONT_SetMissionTask(nullptr);
+  if (ctx().pController) SGE_Send(ctx().pController, SGM_TASK_DESTROY, 0, 0);
+  SGE_DispatchMessages();
+  vnSS_FreeAll();
+  // The mission's zones end with it, as a mission's end frees them.
+  vnMISSCONT_ClearRZones();
+  vnMISSCONT_SetFailureText(nullptr);
+  vnMISSCONT_Outside().pLevelBlock = nullptr;
+  ctx().pController = nullptr;
+  ctx().pNetwork = nullptr;
+  BSTAR_CurrentNetwork = nullptr;
+}
+
+SGE_RESULT ScriptTest::Area(const char* node, const VNUNIT* unit) {
+  return SGE_Send(script, SGM_VN_MISSCONT_EVENT_AREA_ENTERED,
+                  SGE_PtrParam(BSTAR_FindNodeByName(w.network(), node)),
+                  SGE_PtrParam(const_cast<VNUNIT*>(unit)));
+}
+
+SGE_RESULT ScriptTest::Event(int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  return SGE_Send(script, msg, p1, p2);
+}
+
+void ScriptTest::Ended(int32_t slot) {
+  SGE_TASK* runner = vnSS_Resolve(head->aRunners[slot]);
+  ASSERT_NE(runner, nullptr) << "no runner in slot " << slot;
+  Event(SGM_SS_SEQUENCE_ENDED, SGE_PtrParam(runner), SGE_PtrParam(head->apSequences[slot]));
+}
+
+void ScriptTest::RunSeconds(float seconds) {
+  vnworld::FrameClock clock(0.1f);
+  w.RunFrames(static_cast<int32_t>(seconds * 10.0f) + 2);
+}
+
+std::vector<SGE_PARAM> ScriptTest::Got(int32_t msg) const {
+  std::vector<SGE_PARAM> out;
+  for (const Heard& h : g_heard)
+    if (h.msg == msg) out.push_back(h.p1);
+  return out;
+}
+
+}  // namespace vnscripttest

@@ -1,0 +1,52 @@
+#pragma once
+// The headless world of a mission script: a path network of named nodes in a row, recording
+// soldiers and bug holes, a recording controller with the sequence manager under it, sequences
+// written into the content folder, and the script of a row made under the controller as the
+// mission makes it.
+//
+//   ScriptTest: Build({"SS2", "RZone"});                  // the network, the controller
+//   WriteSequence("Export/SSE/c9m9/ret-in.SSE");          // before the script loads it
+//   VNMISSION_HEAD* h = StartScript(VNMISSION_C1M2);      // as the controller makes it
+//   Area("SS2", soldier); Ended(slot); RunSeconds(2.0f);  // what the mission sends it
+//   Got(SGM_VN_MISSCONT_RESULT)                           // what the controller heard (p1)
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "missions/scripts/frame.h"
+#include "tests/world/support/testworld.h"
+#include "world/mission/context.h"
+
+namespace vnscripttest {
+
+class ScriptTest : public ::testing::Test {
+ protected:
+  void TearDown() override;
+
+  // Nodes 10 units apart in a row, named in order; the world, the controller and the sequence
+  // manager; the mission in play.
+  void Build(const std::vector<const char*>& nodes);
+  // A sequence of that many seconds with one still component; cut short, its first half.
+  void WriteSequence(const char* file, float seconds = 2.0f, bool cut = false);
+  // The row registered and its script made under the controller as the running mission's.
+  VNMISSION_HEAD* StartScript(const VNMISSION_ROW& row);
+  // A soldier of the human player, who may trigger areas.
+  VNUNIT* Soldier(SPW_VECTOR at = {5, 5, 0});
+
+  // The area event as the controller forwards it: its result.
+  SGE_RESULT Area(const char* node, const VNUNIT* unit);
+  SGE_RESULT Event(int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0);
+  // The end of the slot's runner, as the controller forwards the sequence manager's.
+  void Ended(int32_t slot);
+  // Frames of 0.1 s, a little past the time.
+  void RunSeconds(float seconds);
+  // p1 of every message of that number the controller received, in order.
+  std::vector<SGE_PARAM> Got(int32_t msg) const;
+  static VNMISSION_CONTEXT& ctx();
+
+  vnworld::TestWorld w;
+  SGE_TASK* script = nullptr;
+  VNMISSION_HEAD* head = nullptr;
+};
+
+}  // namespace vnscripttest
