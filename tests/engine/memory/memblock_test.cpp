@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VN_POISON_FREED_CHUNKS)
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -216,9 +216,10 @@ TEST_F(BlockTest, ReallocGrowsInPlaceIntoAFreeNeighbour) {
   EXPECT_EQ(SGE_MemSize(a), 112u);
 }
 
-#if defined(__SANITIZE_ADDRESS__) && defined(VN_POISON_FREED_CHUNKS)
-// With freed chunks poisoned, a use of a freed chunk is named where it happens, while a chunk
-// handed out again, or grown in place over a freed neighbour, is usable to its last byte.
+#if defined(VN_POISON_FREED_CHUNKS)
+// With the block marked for the sanitizer, a use of a freed chunk, a write into the slack behind
+// a request or into a chunk header is named where it happens, while a chunk handed out again, or
+// grown in place over a freed neighbour, is usable to its last requested byte.
 TEST_F(BlockTest, UnderTheSanitizerAFreedChunkIsPoisonedUntilItIsHandedOutAgain) {
   auto* a = static_cast<char*>(SGE_MemAlloc(block_, 100));
   ASSERT_NE(a, nullptr);
@@ -233,6 +234,29 @@ TEST_F(BlockTest, UnderTheSanitizerAFreedChunkIsPoisonedUntilItIsHandedOutAgain)
   auto* grown = static_cast<char*>(SGE_MemRealloc(again, 600));
   ASSERT_EQ(grown, again);
   EXPECT_EQ(__asan_region_is_poisoned(grown, 600), nullptr);
+}
+
+TEST_F(BlockTest, UnderTheSanitizerTheSlackAndTheHeadersArePoisoned) {
+  // 100 bytes take a chunk of 112: the 12 behind the request are slack.
+  auto* a = static_cast<char*>(SGE_MemCalloc(block_, 100));
+  auto* b = static_cast<char*>(SGE_MemAlloc(block_, 16));
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(SGE_MemSize(a), 112u);
+  EXPECT_EQ(__asan_region_is_poisoned(a, 100), nullptr);
+  EXPECT_EQ(__asan_region_is_poisoned(a, 101), a + 100);
+  EXPECT_DEATH(static_cast<void>(static_cast<volatile char*>(a)[100] = 1), "use-after-poison");
+  EXPECT_DEATH(static_cast<void>(static_cast<volatile char*>(b)[-16] = 1), "use-after-poison");
+  // A chunk that moves carries its data, and the one it leaves is poisoned.
+  std::memset(a, 0x42, 100);
+  auto* moved = static_cast<char*>(SGE_MemRecalloc(a, 200));
+  ASSERT_NE(moved, a);
+  EXPECT_EQ(moved[99], 0x42);
+  EXPECT_EQ(moved[100], 0);
+  EXPECT_EQ(__asan_region_is_poisoned(moved, 200), nullptr);
+  EXPECT_EQ(__asan_region_is_poisoned(moved, 201), moved + 200);
+  EXPECT_DEATH(static_cast<void>(*static_cast<volatile char*>(a)), "use-after-poison");
+  EXPECT_EQ(Stats().dwUsedChunks, 2u);
 }
 #endif
 
