@@ -130,8 +130,7 @@ void RunCommand(SGE_TASK* task, VNSS_DEF* def, VNSS_COMPONENT& c, VNSS_COMMAND* 
 
 // The command keys passed since the previous update fire once each, in key order.
 void FireCommands(SGE_TASK* task, VNSS_DEF* def, VNSS_COMPONENT& c, float prev, float now) {
-  // The previous fraction passes 1 on a loop's last frame: no key lies beyond the length, so it
-  // is taken at most as the length.
+  // From the previous fraction (-1 at the start, so that tick 0 fires) to the current one.
   const int32_t from = vnSS_TickAt(def, prev);
   const int32_t to = vnSS_TickAt(def, vnSS_Clamp01(now));
   for (int32_t k = 0; k < c.nCmdKeys; k++) {
