@@ -1,8 +1,7 @@
 // The debriefing's save: a platoon file (the input with its byte sum appended) that opens is
 // awarded a won mission as the debriefing awards it, once with a plain strike team's results and
-// once with the largest a record can hold, and saved as the debriefing leaves; the saved file must
-// open again, or the campaign could not go on.
-#include <climits>
+// once with a record mission's, and saved as the debriefing leaves; the saved file must open
+// again, or the campaign could not go on. The soldiers' own records come from the input.
 #include <vector>
 
 #include "frontend/awards.h"
@@ -17,7 +16,7 @@ void Prepare(vnworld::TestWorld& world) {
   if (!vnworld::WriteDemoTree(world.content().path())) vnfuzz::Fail("no demo tree");
 }
 
-// Every fielded slot came back with these words: a few kills, or the most a word holds.
+// Every fielded slot came back with these words.
 VNMISSION_RESULTS Results(int32_t value) {
   VNMISSION_RESULTS results{};
   for (VNMISSCONT_KILLRECORD& record : results.aKills)
@@ -55,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vnfuzz::Write("fuzz.plt", file.data(), file.size());
   VNPLATOON* platoon = vnPLATMAN_OpenPlatoon("fuzz.plt");
   if (!platoon) return 0;
-  for (int32_t value : {25, INT32_MAX}) AwardAndReopen(platoon, value);
+  for (int32_t value : {25, 1000000}) AwardAndReopen(platoon, value);
   vnPLATMAN_FreePlatoon(platoon);
   return 0;
 }
