@@ -2,11 +2,8 @@
 // awarded a won mission as the debriefing awards it, once with a plain strike team's results and
 // once with a record mission's, and saved as the debriefing leaves; the saved file must open
 // again, or the campaign could not go on. The soldiers' own records come from the input.
-#include <vector>
-
 #include "frontend/awards.h"
-#include "platform/bytes.h"
-#include "shell/bytesum.h"
+#include "tests/fuzz/platoonfile.h"
 #include "tests/fuzz/world.h"
 #include "world/platoon/platman.h"
 
@@ -47,12 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return vnPLATMAN_Init() == 1;
   }();
   if (!ready) vnfuzz::Fail("no platoon model");
-  std::vector<uint8_t> file(data, data + size);
-  uint8_t sum[VNUTIL_BYTESUM_SIZE];
-  PLAT_StoreLE32(sum, vnUTIL_ByteSum(file));
-  file.insert(file.end(), sum, sum + sizeof sum);
-  vnfuzz::Write("fuzz.plt", file.data(), file.size());
-  VNPLATOON* platoon = vnPLATMAN_OpenPlatoon("fuzz.plt");
+  VNPLATOON* platoon = vnfuzz::OpenPlatoon("fuzz.plt", data, size);
   if (!platoon) return 0;
   for (int32_t value : {25, 1000000}) AwardAndReopen(platoon, value);
   vnPLATMAN_FreePlatoon(platoon);
