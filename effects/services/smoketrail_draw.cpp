@@ -289,6 +289,8 @@ float Subdivisions(const VNSMOKETRAIL* t, const CURVE& c, int32_t sides) {
   }
   if (!(t->dwFlags & VNSMOKETRAIL_F_WHOLE_SEGMENTS)) factor = std::max(factor, 1.0f);
   const float count = std::round(static_cast<float>(sides) * factor);
+  // A point at or near infinity makes the length not a number: one straight piece.
+  if (std::isnan(count)) return 1.0f;
   return std::clamp(count, 1.0f, static_cast<float>(std::max(t->nMaxSubdivisions, 1)));
 }
 

@@ -6,12 +6,14 @@
 
 #include "platform/trace.h"
 
-// The data of a free chunk is poisoned and every header stays readable: the chunk words are all
-// the allocator itself reads or writes.
-#if defined(__SANITIZE_ADDRESS__) && defined(VN_POISON_FREED_CHUNKS)
+// Under AddressSanitizer the block is marked as the system heap is: every chunk header, the data
+// of a free chunk and the slack that rounding leaves behind a request are poisoned, so that a use
+// of a freed chunk or a write past a request is named where it happens. This file is built
+// without the checks (see engine/CMakeLists.txt): only the allocator reads and writes headers.
+#if defined(VN_POISON_FREED_CHUNKS)
 #include <sanitizer/asan_interface.h>
-#define VN_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define VN_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#define VN_POISON(p, n) __asan_poison_memory_region(p, n)
+#define VN_UNPOISON(p, n) __asan_unpoison_memory_region(p, n)
 #else
 #define VN_POISON(p, n) ((void)(p), (void)(n))
 #define VN_UNPOISON(p, n) ((void)(p), (void)(n))
@@ -64,6 +66,12 @@ Chunk* ChunkOf(void* p) {
   return reinterpret_cast<Chunk*>(static_cast<char*>(p) - SGE_MEMCHUNK_HEADER_SIZE);
 }
 
+// A chunk handed out for `size` bytes: those usable, the rest of its data poisoned.
+void Hand(Chunk* c, uint32_t size) {
+  VN_POISON(Data(c), Size(c));
+  VN_UNPOISON(Data(c), size);
+}
+
 // Sizes above this cannot be rounded up in 32 bits.
 constexpr uint32_t kMaxRequest = 0xFFFFFFFFu - (SGE_MEM_GRANULE - 1);
 uint32_t RoundUp(uint32_t size) { return (size + SGE_MEM_GRANULE - 1) & ~(SGE_MEM_GRANULE - 1); }
@@ -88,12 +96,12 @@ void SplitAfter(SGE_MEMBLOCK* b, Chunk* c, uint32_t total, uint32_t size) {
   const uint32_t inUse = c->dwSize & kInUse;
   if (total - size > SGE_MEMCHUNK_HEADER_SIZE) {
     Chunk* rest = At(b, Off(b, c) + SGE_MEMCHUNK_HEADER_SIZE + size);
-    VN_UNPOISON(rest, SGE_MEMCHUNK_HEADER_SIZE);
     rest->dwSize = total - size - SGE_MEMCHUNK_HEADER_SIZE;
     rest->w3 = Off(b, c);
     After(b, rest)->w3 = Off(b, rest);
     c->dwSize = size | inUse;
     PushFree(b, rest);
+    VN_POISON(rest, SGE_MEMCHUNK_HEADER_SIZE + Size(rest));
   } else {
     c->dwSize = total | inUse;
     After(b, c)->w3 = Off(b, c);
@@ -238,7 +246,7 @@ SGE_MEMBLOCK* OwnerInLastFound(void* ptr) {
   cur->dwSize = size;
   After(b, cur)->w3 = Off(b, cur);
   if (!absorbed) PushFree(b, cur);
-  VN_POISON(Data(cur), Size(cur));
+  VN_POISON(cur, SGE_MEMCHUNK_HEADER_SIZE + Size(cur));
 }
 
 [[gnu::noinline]] int32_t FreeChecked(void* ptr) {
@@ -293,7 +301,8 @@ SGE_MEMBLOCK* SGE_FormatMemBlock(void* start, uint32_t size, const char* name) {
   marker->w2 = 0;
   marker->w3 = kFirstChunk;
   b->dwFirstFree = kFirstChunk;
-  VN_POISON(Data(c), Size(c));
+  VN_POISON(c, SGE_MEMCHUNK_HEADER_SIZE + Size(c));
+  VN_POISON(marker, SGE_MEMCHUNK_HEADER_SIZE);
   Register(b, total);
   return b;
 }
@@ -342,13 +351,17 @@ void* SGE_MemAlloc(SGE_MEMBLOCK* block, uint32_t size) {
   c->dwSize |= kInUse;
   SplitAfter(block, c, Size(c), need);
   c->w0 = off;
-  VN_UNPOISON(Data(c), Size(c));
+  Hand(c, size);
   return Data(c);
 }
 
 void* SGE_MemCalloc(SGE_MEMBLOCK* block, uint32_t size) {
   void* p = SGE_MemAlloc(block, size);
-  if (p) std::memset(p, 0, RoundUp(size));
+  if (!p) return nullptr;
+  // The slack is zeroed too: a chunk grown in place later shows zeros there.
+  VN_UNPOISON(p, RoundUp(size));
+  std::memset(p, 0, RoundUp(size));
+  Hand(ChunkOf(p), size);
   return p;
 }
 
@@ -386,13 +399,17 @@ void* Grow(void* ptr, uint32_t size, bool zero, const char* what) {
   Chunk* c = ChunkOf(ptr);
   const uint32_t old = Size(c);
   const uint32_t need = RoundUp(size);
-  if (old >= need) return ptr;
+  if (old >= need) {
+    Hand(c, size);
+    return ptr;
+  }
   Chunk* next = After(b, c);
   if (IsFree(next) && uint64_t(old) + SGE_MEMCHUNK_HEADER_SIZE + Size(next) >= need) {
     UnlinkFree(b, next);
     SplitAfter(b, c, old + SGE_MEMCHUNK_HEADER_SIZE + Size(next), need);
-    VN_UNPOISON(Data(c), Size(c));
+    VN_UNPOISON(Data(c), need);
     if (zero) std::memset(static_cast<char*>(ptr) + old, 0, need - old);
+    Hand(c, size);
     return ptr;
   }
   void* moved = SGE_MemAlloc(b, size);
@@ -400,8 +417,12 @@ void* Grow(void* ptr, uint32_t size, bool zero, const char* what) {
     PLAT_Trace("%s: cannot grow %p to %u bytes in %s, kept\n", what, ptr, size, b->szName);
     return nullptr;
   }
+  // The whole of the old chunk moves, its slack too; the slack of the new one is marked after.
+  VN_UNPOISON(ptr, old);
+  VN_UNPOISON(moved, need);
   std::memcpy(moved, ptr, old);
   if (zero) std::memset(static_cast<char*>(moved) + old, 0, need - old);
+  Hand(ChunkOf(moved), size);
   SGE_MemFree(ptr);
   return moved;
 }

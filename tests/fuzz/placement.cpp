@@ -1,9 +1,13 @@
 // The placement file, imported into the headless world's unit manager over the demo missions'
 // command files: every unit it makes stands at a finite point, and what it made exports to a
-// file that imports back to the same units, which export to the same lines.
+// file that imports back to the same units, which export to the same lines (facings to the
+// file's precision).
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/fuzz/world.h"
 #include "world/mission/filedata.h"
@@ -67,6 +71,38 @@ std::string ImportAndExport(SGE_TASK* manager) {
   return text;
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at <= text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+// Two lines of a unit that differ only in its facing, which the import normalises: the facings
+// are compared at the six decimals the file holds, where a normalised one may round either way.
+bool SameUnit(const std::string& a, const std::string& b) {
+  const size_t fa = a.rfind(" ("), fb = b.rfind(" (");
+  float da[3], db[3];
+  if (a.rfind("P ", 0) != 0 || fa == std::string::npos || a.substr(0, fa) != b.substr(0, fb) ||
+      std::sscanf(a.c_str() + fa, " (%f,%f,%f)", &da[0], &da[1], &da[2]) != 3 ||
+      std::sscanf(b.c_str() + fb, " (%f,%f,%f)", &db[0], &db[1], &db[2]) != 3)
+    return false;
+  for (int k = 0; k < 3; ++k)
+    if (std::fabs(da[k] - db[k]) > 1.5e-6f) return false;
+  return true;
+}
+
+bool SameExport(const std::string& a, const std::string& b) {
+  const std::vector<std::string> la = Lines(a), lb = Lines(b);
+  if (la.size() != lb.size()) return false;
+  for (size_t i = 0; i < la.size(); ++i)
+    if (la[i] != lb[i] && !SameUnit(la[i], lb[i])) return false;
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -76,6 +112,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vnAIEDIT_FreeFileCache();
   vnAIEDIT_InitFileCache();
   const std::string once = ImportAndExport(world.manager());
-  if (ImportAndExport(world.manager()) != once) vnfuzz::Fail("an exported file imports to other units");
+  if (!SameExport(ImportAndExport(world.manager()), once)) vnfuzz::Fail("an exported file imports to other units");
   return 0;
 }

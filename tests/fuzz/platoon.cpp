@@ -6,9 +6,7 @@
 #include <vector>
 
 #include "engine/memory/memblock.h"
-#include "platform/bytes.h"
-#include "shell/bytesum.h"
-#include "tests/fuzz/fuzz.h"
+#include "tests/fuzz/platoonfile.h"
 #include "world/platoon/platman.h"
 
 namespace {
@@ -34,12 +32,7 @@ void CheckStats(const VNPLATOON* p) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vnfuzz::Setup();
   vnfuzz::EngineMemory();
-  std::vector<uint8_t> file(data, data + size);
-  uint8_t sum[VNUTIL_BYTESUM_SIZE];
-  PLAT_StoreLE32(sum, vnUTIL_ByteSum(file));
-  file.insert(file.end(), sum, sum + sizeof sum);
-  vnfuzz::Write("fuzz.plt", file.data(), file.size());
-  VNPLATOON* p = vnPLATMAN_OpenPlatoon("fuzz.plt");
+  VNPLATOON* p = vnfuzz::OpenPlatoon("fuzz.plt", data, size);
   if (!p) return 0;
   CheckStats(p);
   if (!vnPLATMAN_SavePlatoon(p, "saved.plt")) vnfuzz::Fail("an opened platoon does not save");

@@ -1,6 +1,7 @@
 #include "missions/control/sequences/sequences.h"
 
 #include <charconv>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "engine/memory/memblock.h"
 #include "missions/control/controller_internal.h"
+#include "missions/control/sequences/ssmath.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/text.h"
@@ -151,6 +153,23 @@ void* AllocKeys(int32_t count, uint32_t size, bool* ok) {
   return keys;
 }
 
+// A key's tick, within the ticks a file may give.
+bool TakeTick(const char*& p, int32_t* out) {
+  return TakeInt(p, out) && *out >= -VNSS_MAX_TICKS && *out <= VNSS_MAX_TICKS;
+}
+
+// The curve between two keys sums its control points with weights up to 1: points within half
+// the float range keep every pose finite, while a huge tangent could carry them to infinity.
+bool ControlPointsStayFinite(const VNSS_POSKEY& a, const VNSS_POSKEY& b) {
+  constexpr float kLimit = FLT_MAX / 2.0f;
+  SPW_VECTOR points[2];
+  vnSS_ControlPoints(a, b, &points[0], &points[1]);
+  for (const SPW_VECTOR& v : points)
+    for (float f : {v.x, v.y, v.z})
+      if (!(std::fabs(f) <= kLimit)) return false;
+  return true;
+}
+
 bool ReadPosKeys(const char* path, const char* section, VNSS_COMPONENT& c) {
   bool ok;
   c.pPosKeys = static_cast<VNSS_POSKEY*>(AllocKeys(c.nPosKeys, sizeof(VNSS_POSKEY), &ok));
@@ -162,13 +181,18 @@ bool ReadPosKeys(const char* path, const char* section, VNSS_COMPONENT& c) {
     float* values[9] = {&k.vIn.x, &k.vIn.y, &k.vIn.z, &k.vOut.x, &k.vOut.y,
                         &k.vOut.z, &k.vPos.x, &k.vPos.y, &k.vPos.z};
     const char* p = v.text;
-    ok = Read(path, section, key, &v) && TakeInt(p, &k.nTick);
+    ok = Read(path, section, key, &v) && TakeTick(p, &k.nTick);
     for (float* f : values) ok = ok && TakeFloat(p, f);
     if (!ok || !AtEnd(p)) {
       PLAT_Trace("Invalid position key [%s] in scripted sequence [%s]!\n", key, path);
       return false;
     }
     for (float* f : values) *f *= VNSS_UNITS_PER_FILE_UNIT;
+    if (i > 0 && !ControlPointsStayFinite(c.pPosKeys[i - 1], k)) {
+      PLAT_Trace("Invalid position key [%s] in scripted sequence [%s]: its tangents reach past "
+                 "the world\n", key, path);
+      return false;
+    }
   }
   return ok;
 }
@@ -182,7 +206,7 @@ bool ReadRotKeys(const char* path, const char* section, VNSS_COMPONENT& c) {
     Value v;
     VNSS_ROTKEY& k = c.pRotKeys[i];
     const char* p = v.text;
-    ok = Read(path, section, key, &v) && TakeInt(p, &k.nTick);
+    ok = Read(path, section, key, &v) && TakeTick(p, &k.nTick);
     for (float& f : k.afControl) ok = ok && TakeFloat(p, &f);
     for (float& f : k.afValue) ok = ok && TakeFloat(p, &f);
     if (!ok || !AtEnd(p)) {
@@ -243,7 +267,7 @@ bool ReadCmdKeys(const char* path, const char* section, VNSS_COMPONENT& c) {
     std::snprintf(key, sizeof key, "N%d", i);
     Value v;
     const char* p = v.text;
-    if (!Read(path, section, key, &v) || !TakeInt(p, &k.nTick) || !AtEnd(p)) {
+    if (!Read(path, section, key, &v) || !TakeTick(p, &k.nTick) || !AtEnd(p)) {
       PLAT_Trace("Invalid command key [%s] in scripted sequence [%s]!\n", key, path);
       return false;
     }
@@ -292,7 +316,7 @@ VNSS_DEF* ReadDefinition(const char* path) {
   Value v;
   bool ok = Read(path, "Definition", "Name", &v);
   if (ok) std::snprintf(def->Name, sizeof def->Name, "%s", v.text);
-  ok = ok && ReadCount(path, "Definition", "Length", INT32_MAX, true, &def->nTicks) &&
+  ok = ok && ReadCount(path, "Definition", "Length", VNSS_MAX_TICKS, true, &def->nTicks) &&
        def->nTicks > 0;
   if (!ok) PLAT_Trace("SS: [%s] needs a name and a length above 0\n", path);
   def->fSeconds = float(def->nTicks) * VNSS_SECONDS_PER_TICK;

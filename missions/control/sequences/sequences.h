@@ -19,6 +19,9 @@ constexpr float VNSS_UNITS_PER_FILE_UNIT = 0.01f;         // files hold hundredt
 // Counts a file may ask for; more is a damaged file, not a sequence.
 constexpr int32_t VNSS_MAX_COMPONENTS = 1024;
 constexpr int32_t VNSS_MAX_KEYS = 65536;
+// Ticks a file may give a length or a key (2^30 - 1, over 62 hours): the span between two keys
+// and the tick a fraction of the length reaches stay within int32.
+constexpr int32_t VNSS_MAX_TICKS = 0x3FFFFFFF;
 
 // Messages of the runner and of what it drives.
 // To a runner: p1 1 pauses it, anything else resumes it.

@@ -49,13 +49,20 @@ VNSS_SPAN FindSpan(const void* keys, int32_t count, uint32_t stride, int32_t tic
   while (i < count && TickOf(keys, stride, i) <= tick) i++;
   if (i == count) return {count - 1, count - 1, 0.0f};
   if (i == 0) return {0, 0, 0.0f};
-  const int32_t a = TickOf(keys, stride, i - 1), b = TickOf(keys, stride, i);
+  // In 64 bits: keys of any int32 ticks span more than int32 holds.
+  const int64_t a = TickOf(keys, stride, i - 1), b = TickOf(keys, stride, i);
   return {i - 1, i, float(tick - a) / float(b - a)};
 }
 
+void ControlPoints(const VNSS_POSKEY& a, const VNSS_POSKEY& b, SPW_VECTOR* p1, SPW_VECTOR* p2) {
+  const float d = float(int64_t(b.nTick) - a.nTick) * kThird;
+  *p1 = Add(a.vPos, a.vOut, d);
+  *p2 = Add(b.vPos, b.vIn, d);
+}
+
 SPW_VECTOR Bezier(const VNSS_POSKEY& a, const VNSS_POSKEY& b, float t) {
-  const float d = float(b.nTick - a.nTick) * kThird;
-  const SPW_VECTOR p1 = Add(a.vPos, a.vOut, d), p2 = Add(b.vPos, b.vIn, d);
+  SPW_VECTOR p1, p2;
+  ControlPoints(a, b, &p1, &p2);
   const float u = 1.0f - t;
   const float w0 = u * u * u, w1 = 3.0f * t * u * u, w2 = 3.0f * t * t * u, w3 = t * t * t;
   return {w0 * a.vPos.x + w1 * p1.x + w2 * p2.x + w3 * b.vPos.x,
@@ -98,6 +105,11 @@ VNSS_SPAN vnSS_FindSpan(const void* keys, int32_t count, uint32_t stride, int32_
   return FindSpan(keys, count, stride, tick);
 }
 
+void vnSS_ControlPoints(const VNSS_POSKEY& a, const VNSS_POSKEY& b, SPW_VECTOR* first,
+                        SPW_VECTOR* second) {
+  ControlPoints(a, b, first, second);
+}
+
 SPW_VECTOR vnSS_Bezier(const VNSS_POSKEY& a, const VNSS_POSKEY& b, float t) { return Bezier(a, b, t); }
 
 void vnSS_Slerp(const float* a, const float* b, float t, float* out) { Slerp(a, b, t, out); }
@@ -116,8 +128,14 @@ void vnSS_LookAt(const SPW_VECTOR& from, const SPW_VECTOR& to, float* out) {
   Multiply(turn, tilt, out);
 }
 
+int32_t vnSS_TickAt(const VNSS_DEF* def, float fraction) {
+  // In double: a float length rounds up past int32 near its limit.
+  const double f = std::isnan(fraction) ? 0.0 : std::fmax(-1.0f, std::fmin(1.0f, fraction));
+  return int32_t(double(def->nTicks) * f);
+}
+
 void vnSS_Pose(const VNSS_DEF* def, VNSS_COMPONENT& c, float fraction, const SPW_VECTOR& offset) {
-  const int32_t tick = int32_t(float(def->nTicks) * vnSS_Clamp01(fraction));
+  const int32_t tick = vnSS_TickAt(def, vnSS_Clamp01(fraction));
   if (c.nPosKeys > 0 && c.pPosKeys) {
     const VNSS_SPAN s = FindSpan(c.pPosKeys, c.nPosKeys, sizeof(VNSS_POSKEY), tick);
     const VNSS_POSKEY &a = c.pPosKeys[s.nFirst], &b = c.pPosKeys[s.nSecond];

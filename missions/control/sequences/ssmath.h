@@ -19,6 +19,10 @@ struct VNSS_SPAN {
 // Keys are read by their tick, the first int32 of a record of `stride` bytes; count > 0.
 VNSS_SPAN vnSS_FindSpan(const void* keys, int32_t count, uint32_t stride, int32_t tick);
 
+// The inner control points of the curve from key a to key b: a's position moved along its
+// out-tangent, b's along its in-tangent, each by a third of the span's ticks.
+void vnSS_ControlPoints(const VNSS_POSKEY& a, const VNSS_POSKEY& b, SPW_VECTOR* first,
+                        SPW_VECTOR* second);
 SPW_VECTOR vnSS_Bezier(const VNSS_POSKEY& a, const VNSS_POSKEY& b, float t);
 // The spherical interpolation of two quaternions (x, y, z, w).
 void vnSS_Slerp(const float* a, const float* b, float t, float* out);
@@ -26,6 +30,9 @@ void vnSS_Slerp(const float* a, const float* b, float t, float* out);
 void vnSS_Squad(const VNSS_ROTKEY& a, const VNSS_ROTKEY& b, float t, float* out);
 // The rotation that looks from `from` to `to`.
 void vnSS_LookAt(const SPW_VECTOR& from, const SPW_VECTOR& to, float* out);
+
+// The tick that a fraction of the definition's length reaches, the fraction clamped to -1..1.
+int32_t vnSS_TickAt(const VNSS_DEF* def, float fraction);
 
 // The component's position and rotation at that fraction of the definition's length; keyed
 // positions are moved by the offset.

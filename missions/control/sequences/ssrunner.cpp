@@ -130,8 +130,9 @@ void RunCommand(SGE_TASK* task, VNSS_DEF* def, VNSS_COMPONENT& c, VNSS_COMMAND* 
 
 // The command keys passed since the previous update fire once each, in key order.
 void FireCommands(SGE_TASK* task, VNSS_DEF* def, VNSS_COMPONENT& c, float prev, float now) {
-  const int32_t from = int32_t(float(def->nTicks) * prev);
-  const int32_t to = int32_t(float(def->nTicks) * vnSS_Clamp01(now));
+  // From the previous fraction (-1 at the start, so that tick 0 fires) to the current one.
+  const int32_t from = vnSS_TickAt(def, prev);
+  const int32_t to = vnSS_TickAt(def, vnSS_Clamp01(now));
   for (int32_t k = 0; k < c.nCmdKeys; k++) {
     VNSS_CMDKEY& key = c.pCmdKeys[k];
     if (key.nTick <= from || key.nTick > to || (key.dwState & VNSS_KEY_FIRED)) continue;

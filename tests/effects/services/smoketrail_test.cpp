@@ -261,6 +261,23 @@ TEST_F(SmokeTrailTest, ABeamBetweenTwoPointsIsDrawnOnceRaisedOffThem) {
   EXPECT_TRUE(view.Draw().empty());
 }
 
+// A point carried to infinity (by a sequence's huge tangent) leaves pieces of no finite length,
+// whose subdivision count is no number: they are drawn as one straight piece or culled, and the
+// trail goes on.
+TEST_F(SmokeTrailTest, APointAtInfinityLeavesPiecesOfNoCountAndTheTrailGoesOn) {
+  VNSMOKETRAIL_REQUEST r = Request(VNSMOKETRAIL_F_WHOLE);
+  r.nMaxSubdivisions = 8;
+  VNSMOKETRAIL* t = vnSmokeTrail_Start(&r);
+  ASSERT_NE(t, nullptr);
+  const SPW_VECTOR far{INFINITY, 0, 0}, back{20, 0, 0};
+  vnSmokeTrail_AddPoint(t, &far, &r.vVector);
+  vnSmokeTrail_AddPoint(t, &back, &r.vVector);
+  w.RunFrames(2);
+  view.Draw();
+  EXPECT_EQ(Live(), 1);
+  SGE_Send(manager, SGM_SMOKETRAIL_END, SGE_PtrParam(t), 0);
+}
+
 TEST_F(SmokeTrailTest, WithoutATrailTaskNothingStarts) {
   vnMISSCONT_SetSmokeTrailTask(nullptr);
   const SPW_VECTOR a{1, 2, 3}, b{11, 2, 3};

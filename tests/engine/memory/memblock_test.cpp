@@ -6,13 +6,21 @@
 #include <memory>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VN_POISON_FREED_CHUNKS)
 #include <sanitizer/asan_interface.h>
 #endif
 
 #include "tests/support/support.h"
 
 namespace {
+
+// A stray write of the program over memory the block owns, which the sanitizer would name.
+void WildWrite(void* to, const void* from, size_t n) {
+#if defined(VN_POISON_FREED_CHUNKS)
+  __asan_unpoison_memory_region(to, n);
+#endif
+  std::memcpy(to, from, n);
+}
 
 // A block formatted over a private buffer of payload + overhead bytes.
 class BlockTest : public ::testing::Test {
@@ -70,7 +78,7 @@ TEST_F(BlockTest, StatsStopAtACorruptChunk) {
   SGE_MemAlloc(block_, 64);
   // A wild write over the second chunk's size word must not send the walk out of the block.
   uint32_t huge = 0xFFFFFFF1u;
-  std::memcpy(a + 64 + 4, &huge, sizeof huge);
+  WildWrite(a + 64 + 4, &huge, sizeof huge);
   vntest::TraceCapture trace;
   const SGE_MEMSTATS s = Stats();
   EXPECT_TRUE(trace.contains("corrupt"));
@@ -216,9 +224,10 @@ TEST_F(BlockTest, ReallocGrowsInPlaceIntoAFreeNeighbour) {
   EXPECT_EQ(SGE_MemSize(a), 112u);
 }
 
-#if defined(__SANITIZE_ADDRESS__) && defined(VN_POISON_FREED_CHUNKS)
-// With freed chunks poisoned, a use of a freed chunk is named where it happens, while a chunk
-// handed out again, or grown in place over a freed neighbour, is usable to its last byte.
+#if defined(VN_POISON_FREED_CHUNKS)
+// With the block marked for the sanitizer, a use of a freed chunk, a write into the slack behind
+// a request or into a chunk header is named where it happens, while a chunk handed out again, or
+// grown in place over a freed neighbour, is usable to its last requested byte.
 TEST_F(BlockTest, UnderTheSanitizerAFreedChunkIsPoisonedUntilItIsHandedOutAgain) {
   auto* a = static_cast<char*>(SGE_MemAlloc(block_, 100));
   ASSERT_NE(a, nullptr);
@@ -234,6 +243,29 @@ TEST_F(BlockTest, UnderTheSanitizerAFreedChunkIsPoisonedUntilItIsHandedOutAgain)
   ASSERT_EQ(grown, again);
   EXPECT_EQ(__asan_region_is_poisoned(grown, 600), nullptr);
 }
+
+TEST_F(BlockTest, UnderTheSanitizerTheSlackAndTheHeadersArePoisoned) {
+  // 100 bytes take a chunk of 104: the 4 behind the request are slack.
+  auto* a = static_cast<char*>(SGE_MemCalloc(block_, 100));
+  auto* b = static_cast<char*>(SGE_MemAlloc(block_, 16));
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(SGE_MemSize(a), 104u);
+  EXPECT_EQ(__asan_region_is_poisoned(a, 100), nullptr);
+  EXPECT_EQ(__asan_region_is_poisoned(a, 101), a + 100);
+  EXPECT_DEATH(static_cast<void>(static_cast<volatile char*>(a)[100] = 1), "use-after-poison");
+  EXPECT_DEATH(static_cast<void>(static_cast<volatile char*>(b)[-16] = 1), "use-after-poison");
+  // A chunk that moves carries its data, and the one it leaves is poisoned.
+  std::memset(a, 0x42, 100);
+  auto* moved = static_cast<char*>(SGE_MemRecalloc(a, 200));
+  ASSERT_NE(moved, a);
+  EXPECT_EQ(moved[99], 0x42);
+  EXPECT_EQ(moved[100], 0);
+  EXPECT_EQ(__asan_region_is_poisoned(moved, 200), nullptr);
+  EXPECT_EQ(__asan_region_is_poisoned(moved, 201), moved + 200);
+  EXPECT_DEATH(static_cast<void>(*static_cast<volatile char*>(a)), "use-after-poison");
+  EXPECT_EQ(Stats().dwUsedChunks, 2u);
+}
 #endif
 
 TEST_F(BlockTest, ReallocMovesWhenTheNeighbourIsUsed) {
@@ -246,6 +278,9 @@ TEST_F(BlockTest, ReallocMovesWhenTheNeighbourIsUsed) {
   EXPECT_EQ(moved[0], 0x33);
   EXPECT_EQ(moved[31], 0x33);
   EXPECT_EQ(moved[32], 0);
+  EXPECT_EQ(moved[99], 0);
+  // The slack behind the request is zeroed too: growing into it in place shows zeros.
+  ASSERT_EQ(SGE_MemRecalloc(moved, 104), moved);
   EXPECT_EQ(moved[103], 0);
   EXPECT_EQ(SGE_MemFree(a), 0);  // the old chunk went back to the block
 }

@@ -172,6 +172,19 @@ TEST_F(SequenceFiles, DamagedFilesFailWithATraceAndKeepNothing) {
       {"too few texts", head + "NCK=1\nN0=0\nN0C0=7 \"Type\" \"Name\"\n", "Invalid command key [N0C0]"},
       {"negative command", head + "NCK=1\nN0=0\nN0C0=-1 1\n", "Invalid command key [N0C0]"},
       {"camera without number", head + "NCK=1\nN0=0\nN0C0=1\n", "Invalid command key [N0C0]"},
+      // Ticks whose spans or fractions would pass int32, and tangents that carry a curve's
+      // control points to infinity.
+      {"length of int32", "[Definition]\nName=D\nLength=2147483647\nNumComponents=1\n[C0]\nName=C\n",
+       "Length"},
+      {"keys spanning past int32", head + "NPK=2\nP0=-2000000000 0 0 0 0 0 0 0 0 0\n"
+                                          "P1=2000000000 0 0 0 0 0 0 0 0 0\n", "Invalid position key [P0]"},
+      {"rotation key past the ticks", head + "NRK=1\nR0=2147483647 0 0 0 1 0 0 0 1\n",
+       "Invalid rotation key [R0]"},
+      {"command key past the ticks", head + "NCK=1\nN0=-2147483648\n", "Invalid command key [N0]"},
+      {"huge out-tangent", head + "NPK=2\nP0=0 0 0 0 3e38 0 0 0 0 0\nP1=4800 0 0 0 0 0 0 0 0 0\n",
+       "Invalid position key [P1]"},
+      {"huge in-tangent", head + "NPK=2\nP0=0 0 0 0 0 0 0 0 0 0\nP1=4800 0 0 -3e38 0 0 0 0 0 0\n",
+       "Invalid position key [P1]"},
   };
   const uint32_t before = UsedChunks();
   int n = 0;
