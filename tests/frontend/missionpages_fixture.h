@@ -1,8 +1,8 @@
 #pragma once
-// The mission screen of a platoon bound for C1M2, drawn through the driver's code over the demo
+// The front end's screens of a platoon bound for C1M2, drawn through the driver's code over the demo
 // tree: the real front end (started without a first screen) with its interface screen and
 // icons, the platoon in play handed to it as a load does, the mission's interface read as the
-// campaign map reads it, and the mission screen under it, whose pages the tests open.
+// campaign map reads it; and the mission screen under it, whose pages the tests open.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,7 +17,9 @@
 
 namespace screentest {
 
-class MissionPages : public FrontScreenTest {
+// The front end with the platoon in play bound for C1M2 and the mission's interface read, as the
+// campaign map leaves them; no screen of its own yet.
+class PlatoonFrontEnd : public FrontScreenTest {
  protected:
   static constexpr int32_t kLieutenantSlot = VNPLATOON_FIRST_FIELDED;
   static constexpr int32_t kReserveSlot = 0;
@@ -41,8 +43,6 @@ class MissionPages : public FrontScreenTest {
     recruit = Soldier(platoon, kReserveSlot, 1, "Tam Oskar");
     root->pPlatoon = platoon;  // the front end frees it as it ends
     vnFRONTEND_ReadMissionInterface(root);
-    mission = SGE_CreateTask(VNTT_FE_MISSION, fe, nullptr, SGE_PtrParam(root), 0);
-    ASSERT_NE(mission, nullptr);
   }
   void TearDown() override {
     if (fe) SGE_Send(fe, SGM_TASK_DESTROY, 0, 0);
@@ -58,6 +58,21 @@ class MissionPages : public FrontScreenTest {
     platoon->apUnits[slot] = s;
     return s;
   }
+  SGE_TASK* fe = nullptr;
+  VNFE_ROOT_DATA* root = nullptr;
+  VNPLATOON_UNIT* lieutenant = nullptr;
+  VNPLATOON_UNIT* recruit = nullptr;
+};
+
+class MissionPages : public PlatoonFrontEnd {
+ protected:
+  void SetUp() override {
+    PlatoonFrontEnd::SetUp();
+    if (HasFatalFailure()) return;
+    mission = SGE_CreateTask(VNTT_FE_MISSION, fe, nullptr, SGE_PtrParam(root), 0);
+    ASSERT_NE(mission, nullptr);
+  }
+
   VNPLATOON* Platoon() const { return root->pPlatoon; }
   // Opens the page and gives the task beside the reserve.
   SGE_TASK* OpenPage(int32_t page) {
@@ -85,11 +100,7 @@ class MissionPages : public FrontScreenTest {
     return text;
   }
 
-  SGE_TASK* fe = nullptr;
-  VNFE_ROOT_DATA* root = nullptr;
   SGE_TASK* mission = nullptr;
-  VNPLATOON_UNIT* lieutenant = nullptr;
-  VNPLATOON_UNIT* recruit = nullptr;
 };
 
 }  // namespace screentest
