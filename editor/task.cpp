@@ -135,9 +135,9 @@ void Reload() {
   if (!network) return;
   char path[300];
   NetworkPath(path, sizeof path);
-  BSTAR_NetworkClear(network);
+  // The holes and domes of the mission keep their nodes: they stand on, and free them later.
   if (SPW_SCENE* scene = vnMISSCONT_GetScene()) SPW_CollideReset(scene);
-  BSTAR_NetworkLoadFile(vnMISSCONT_GetScene(), network, path);
+  BSTAR_NetworkReload(vnMISSCONT_GetScene(), network, path);
   BSTAR_BuildDebugLabels(network);
   ClearPointer();
 }
