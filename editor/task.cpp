@@ -135,7 +135,7 @@ void Reload() {
   if (!network) return;
   char path[300];
   NetworkPath(path, sizeof path);
-  // The holes and domes of the mission keep their nodes: they stand on, and free them later.
+  // The mission's holes and domes keep their nodes through the reload and free them as they end.
   if (SPW_SCENE* scene = vnMISSCONT_GetScene()) SPW_CollideReset(scene);
   BSTAR_NetworkReload(vnMISSCONT_GetScene(), network, path);
   BSTAR_BuildDebugLabels(network);
