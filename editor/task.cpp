@@ -135,9 +135,9 @@ void Reload() {
   if (!network) return;
   char path[300];
   NetworkPath(path, sizeof path);
-  BSTAR_NetworkClear(network);
+  // The mission's holes and domes keep their nodes through the reload and free them as they end.
   if (SPW_SCENE* scene = vnMISSCONT_GetScene()) SPW_CollideReset(scene);
-  BSTAR_NetworkLoadFile(vnMISSCONT_GetScene(), network, path);
+  BSTAR_NetworkReload(vnMISSCONT_GetScene(), network, path);
   BSTAR_BuildDebugLabels(network);
   ClearPointer();
 }

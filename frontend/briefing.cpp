@@ -179,16 +179,6 @@ void DrawMap(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
     for (int32_t i = 0; i < m.anCount[k]; ++i) DrawMarker(page, node, x, y, m.aMarkers[k][i], kFirstPlaceId + k, alpha);
 }
 
-// From the scroll line on, in the box of the panel's place.
-void DrawScrolled(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node, const char* text, int32_t line,
-                  const SPW_B2DFRAME* box, uint32_t colour) {
-  const SPW_FONT* font = vnMAIN_GetTextFont();
-  if (!box || !font || !text) return;
-  if (const char* from = SPW_DrawTextLines(font, text, box->nWidth, line))
-    SPW_DrawTextBox(node, font, from, box->nWidth, box->nHeight, screen->fX + static_cast<float>(box->nOffsetX),
-                    screen->fY + static_cast<float>(box->nOffsetY), VNFE_TEXT_DEPTH, colour);
-}
-
 // The root's bug icon bound to the unit type, none when no frame of the set names it.
 const SPW_B2DFRAME* BugIcon(const VNFE_SCREEN* screen, int32_t type) {
   const VNFE_ROOT_DATA* root = screen->pRoot;
@@ -211,7 +201,7 @@ void DrawBug(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
   char name[64];
   const char* description = BugDescription(p.bug.nBug, name, sizeof name);
   vnFESCREEN_TextOnFrame(screen, node, Place(screen, kBugNameFrame), true, vnMAIN_GetTextFont(), name, colour);
-  DrawScrolled(screen, node, description, p.nBugLine, Place(screen, kBugTextFrame), colour);
+  vnFESCREEN_TextInFrame(screen, node, Place(screen, kBugTextFrame), true, description, p.nBugLine, colour);
 }
 
 void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
@@ -222,8 +212,9 @@ void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
     return;
   }
   if (screen->hub.pText)
-    DrawScrolled(screen, node, screen->hub.pText->apszSection[VNMISSION_TEXT_BRIEFING], screen->hub.pBrief->nTextLine,
-                 Place(screen, VNFE_FRAME_BRIEF_TEXT), VNFE_TEXT_COLOUR);
+    vnFESCREEN_TextInFrame(screen, node, Place(screen, VNFE_FRAME_BRIEF_TEXT), true,
+                           screen->hub.pText->apszSection[VNMISSION_TEXT_BRIEFING], screen->hub.pBrief->nTextLine,
+                           VNFE_TEXT_COLOUR);
   DrawMap(screen, node);
 }
 

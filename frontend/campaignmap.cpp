@@ -1,6 +1,8 @@
 // The campaign map: the platoon's next mission with its planet, story, time and title. It reads
 // the mission's interface rows for the mission screen, and offers the platoon files, the mission
 // and the way back.
+#include <cstring>
+
 #include "engine/b2d/b2d.h"
 #include "engine/driver/sppd.h"
 #include "engine/font/font.h"
@@ -84,19 +86,26 @@ void Close(VNFE_SCREEN* screen, int32_t) {
   PLAT_Trace("<Destroying all DObject instances and references\n");
 }
 
+// The Time line centred on its frame as long as it fits the frame's width on one line; a longer
+// one is laid out in the frame as the story is in its box.
+void DrawTime(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node, const SPW_FONT* font, const char* time) {
+  const SPW_B2DFRAME* f = vnFESCREEN_Frame(screen, VNFE_SET_VEXNETLINK, VNFE_FRAME_TITLE);
+  if (!f || !time) return;
+  if (!std::strchr(time, '\n') && SPW_FontStringWidth(font, time) <= f->nWidth)
+    SPW_DrawTextCentred(node, font, time, static_cast<float>(f->nOffsetX + f->nWidth / 2),
+                        static_cast<float>(f->nOffsetY), VNFE_TEXT_DEPTH, VNFE_TEXT_COLOUR);
+  else
+    vnFESCREEN_TextInFrame(screen, node, f, false, time, 0, VNFE_TEXT_COLOUR);
+}
+
 void DrawTexts(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
   const VNFE_HUB& hub = screen->hub;
   const SPW_FONT* font = vnMAIN_GetTextFont();
   if (!font) return;
   if (hub.pText) {
-    if (const SPW_B2DFRAME* f = vnFESCREEN_Frame(screen, VNFE_SET_VEXNETLINK, VNFE_FRAME_TITLE))
-      SPW_DrawTextCentred(node, font, hub.pText->apszSection[VNMISSION_TEXT_TIME],
-                          static_cast<float>(f->nOffsetX + f->nWidth / 2), static_cast<float>(f->nOffsetY),
-                          VNFE_TEXT_DEPTH, VNFE_TEXT_COLOUR);
-    if (const SPW_B2DFRAME* box = SPW_B2D_GetFrame(hub.pPlanet, nullptr, VNFE_FRAME_STORY))
-      SPW_DrawTextBox(node, font, hub.pText->apszSection[VNMISSION_TEXT_STORY], box->nWidth, box->nHeight,
-                      static_cast<float>(box->nOffsetX), static_cast<float>(box->nOffsetY), VNFE_TEXT_DEPTH,
-                      VNFE_TEXT_COLOUR);
+    DrawTime(screen, node, font, hub.pText->apszSection[VNMISSION_TEXT_TIME]);
+    vnFESCREEN_TextInFrame(screen, node, SPW_B2D_GetFrame(hub.pPlanet, nullptr, VNFE_FRAME_STORY), false,
+                           hub.pText->apszSection[VNMISSION_TEXT_STORY], 0, VNFE_TEXT_COLOUR);
   }
   vnFESCREEN_TextOnFrame(screen, node, vnFESCREEN_Frame(screen, VNFE_SET_TERRANSPACE, VNFE_FRAME_MISSION_TITLE),
                          true, font, hub.pDef->pszTitle, VNFE_TEXT_COLOUR);

@@ -244,6 +244,17 @@ void vnFESCREEN_TextOnFrame(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node,
   SPW_DrawTextCentredShadowed(node, font, text, x, y, VNFE_TEXT_DEPTH, colour);
 }
 
+void vnFESCREEN_TextInFrame(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node,
+                            const SPW_B2DFRAME* frame, bool onPanel, const char* text, int32_t line,
+                            uint32_t colour) {
+  const SPW_FONT* font = vnMAIN_GetTextFont();
+  if (!frame || !font || !text) return;
+  const float x = (onPanel ? screen->fX : 0.0f) + static_cast<float>(frame->nOffsetX);
+  const float y = (onPanel ? screen->fY : 0.0f) + static_cast<float>(frame->nOffsetY);
+  if (const char* from = SPW_DrawTextLines(font, text, frame->nWidth, line))
+    SPW_DrawTextBox(node, font, from, frame->nWidth, frame->nHeight, x, y, VNFE_TEXT_DEPTH, colour);
+}
+
 void vnFESCREEN_DrawBack(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node, const char* title) {
   GUI_SCREEN* gui = RootScreen(screen);
   if (gui && gui->ppSets[VNFE_SET_VEXNETLINK])

@@ -159,6 +159,12 @@ const SPW_B2DFRAME* vnFESCREEN_Frame(const VNFE_SCREEN* screen, int32_t set, int
 void vnFESCREEN_TextOnFrame(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node,
                             const SPW_B2DFRAME* frame, bool onPanel, const SPW_FONT* font,
                             const char* text, uint32_t colour);
+// Text laid out in a frame as in a box, from its given laid-out line on: wrapped to the frame's
+// width and cut at its height. The frame is of the screen's own set, the panel's top-left
+// added; or of another set, at its own place.
+void vnFESCREEN_TextInFrame(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node,
+                            const SPW_B2DFRAME* frame, bool onPanel, const char* text, int32_t line,
+                            uint32_t colour);
 // Set 0 with its title line, and the screen's set at the panel's place with its controls.
 void vnFESCREEN_DrawBack(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node, const char* title);
 void vnFESCREEN_DrawPanel(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node);

@@ -27,10 +27,7 @@ SPPD_ALPHABLOCK* TakeBlock(SPPD_DRIVERSTATE* s) {
   }
   ++SPPD_GetFrameCounters()->dwAlphaBlocks;
   auto* block = static_cast<SPPD_ALPHABLOCK*>(SPPD_PoolAlloc(s->pGeneralPool, sizeof(SPPD_ALPHABLOCK)));
-  if (!block) {
-    PLAT_Trace("GFXDRV: no alpha block: the general pool is full\n");
-    return nullptr;
-  }
+  if (!block) return nullptr;  // the pool tells of it
   SPPD_LinkInit(&block->link);
   return block;
 }

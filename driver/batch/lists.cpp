@@ -220,10 +220,7 @@ namespace {
   }
   if (!list->ppChunks[chunk]) {
     list->ppChunks[chunk] = MakeEntries(list, chunk * SPPD_BATCH_CHUNK, SPPD_BATCH_CHUNK);
-    if (!list->ppChunks[chunk]) {
-      PLAT_Trace("GFXDRV: SPPD_BatchEntry: no room for the entries of texture id %u\n", id);
-      return nullptr;
-    }
+    if (!list->ppChunks[chunk]) return nullptr;  // the pool tells of it
   }
   return &list->ppChunks[chunk][id % SPPD_BATCH_CHUNK];
 }

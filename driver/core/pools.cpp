@@ -2,16 +2,39 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 #include "driver/core/lasterror.h"
 #include "engine/driver/sppd.h"
 #include "engine/math/argb.h"
+#include "engine/memory/memtry.h"
 #include "platform/trace.h"
 
 namespace {
 
+// The pools by kind, as their blocks are named.
+constexpr const char* kPoolNames[] = {"SPPDGFXDRV_GeneralBlock", "SPPDGFXDRV_TextureNamesBlock",
+                                      "SPPDGFXDRV_TextureBlock"};
+constexpr int kGeneral = 0, kTextureNames = 1, kTextures = 2, kPoolKinds = 3;
+uint32_t g_refusals[kPoolKinds];
+
 SPPD_POOL* AsPool(SGE_MEMBLOCK* block) { return reinterpret_cast<SPPD_POOL*>(block); }
+
+int KindOf(const SPPD_POOL* pool) {
+  const auto* block = reinterpret_cast<const SGE_MEMBLOCK*>(pool);
+  for (int kind = 0; kind < kPoolKinds; ++kind)
+    if (std::strcmp(block->szName, kPoolNames[kind]) == 0) return kind;
+  return -1;
+}
+
+void Refused(SPPD_POOL* pool, uint32_t size) {
+  const int kind = KindOf(pool);
+  if (kind < 0) return;
+  if (g_refusals[kind]++ == 0)
+    PLAT_Trace("GFXDRV: the pool %s has no room for %u bytes; its further refusals are counted\n",
+               kPoolNames[kind], size);
+}
 
 SPPD_POOL* CarvePool(SGE_MEMBLOCK* parent, uint32_t payload, const char* name) {
   const uint32_t size = payload + SGE_MEMBLOCK_OVERHEAD;
@@ -42,10 +65,10 @@ int32_t SPPD_CreatePools(SPPD_DRIVERSTATE* state) {
     return SPPD_FAIL;
   }
   state->pDriverPool = AsPool(driver);
-  state->pGeneralPool = CarvePool(driver, SPPD_GENERAL_POOL_SIZE, "SPPDGFXDRV_GeneralBlock");
-  state->pTextureNamePool =
-      CarvePool(driver, SPPD_TEXTURENAME_POOL_SIZE, "SPPDGFXDRV_TextureNamesBlock");
-  state->pTexturePool = CarvePool(driver, SPPD_TEXTURE_POOL_SIZE, "SPPDGFXDRV_TextureBlock");
+  state->pGeneralPool = CarvePool(driver, SPPD_GENERAL_POOL_SIZE, kPoolNames[kGeneral]);
+  state->pTextureNamePool = CarvePool(driver, SPPD_TEXTURENAME_POOL_SIZE, kPoolNames[kTextureNames]);
+  state->pTexturePool = CarvePool(driver, SPPD_TEXTURE_POOL_SIZE, kPoolNames[kTextures]);
+  for (uint32_t& count : g_refusals) count = 0;
   if (!state->pGeneralPool || !state->pTextureNamePool || !state->pTexturePool) {
     SPPD_ReleasePools(state);
     SPPD_SetLastError("Cannot carve the driver pools\nin(manage_gfxdrv:SPPD_GFXDRV_Create)");
@@ -75,7 +98,9 @@ void* SPPD_PoolAlloc(SPPD_POOL* pool, uint32_t size) {
     PLAT_Trace("GFXDRV: SPPD_PoolAlloc: no pool\n");
     return nullptr;
   }
-  return SGE_MemAlloc(SPPD_PoolBlock(pool), size);
+  void* p = SGE_MemTryAlloc(SPPD_PoolBlock(pool), size);
+  if (!p) Refused(pool, size);
+  return p;
 }
 
 void* SPPD_PoolCalloc(SPPD_POOL* pool, uint32_t size) {
@@ -83,7 +108,14 @@ void* SPPD_PoolCalloc(SPPD_POOL* pool, uint32_t size) {
     PLAT_Trace("GFXDRV: SPPD_PoolCalloc: no pool\n");
     return nullptr;
   }
-  return SGE_MemCalloc(SPPD_PoolBlock(pool), size);
+  void* p = SPPD_PoolAlloc(pool, size);
+  if (p) std::memset(p, 0, size);
+  return p;
+}
+
+uint32_t SPPD_PoolRefusals(const SPPD_POOL* pool) {
+  const int kind = pool ? KindOf(pool) : -1;
+  return kind < 0 ? 0 : g_refusals[kind];
 }
 
 int32_t SPPD_PoolFree(void* ptr) { return SGE_MemFree(ptr); }

@@ -26,8 +26,12 @@ void SPPD_ReleasePools(SPPD_DRIVERSTATE* state);
 inline SGE_MEMBLOCK* SPPD_PoolBlock(SPPD_POOL* pool) {
   return reinterpret_cast<SGE_MEMBLOCK*>(pool);
 }
-void* SPPD_PoolAlloc(SPPD_POOL* pool, uint32_t size);   // none when full (traced)
+// None when the pool is full. A pool runs full every frame while a scene asks for more than it
+// holds, so only its first refusal since the pools were made is traced; each is counted.
+void* SPPD_PoolAlloc(SPPD_POOL* pool, uint32_t size);
 void* SPPD_PoolCalloc(SPPD_POOL* pool, uint32_t size);  // zero-filled
+// The refusals of the pool's kind (general, texture names, textures) since the pools were made.
+uint32_t SPPD_PoolRefusals(const SPPD_POOL* pool);
 int32_t SPPD_PoolFree(void* ptr);                       // 1 freed, 0 otherwise
 
 // Per channel of two ARGB colours, a x b / 255 truncated.

@@ -10,6 +10,7 @@
 #include "driver/terrain/terrain.h"
 #include "driver/texture/load.h"
 #include "driver/texture/table.h"
+#include "platform/files.h"
 #include "platform/gfx/gfx.h"
 #include "platform/trace.h"
 
@@ -43,13 +44,17 @@ struct SplitName {
   std::string Join() const { return folder + file + ext; }
 };
 
-std::string Rewrite(const SPPD_DRIVERSTATE* s, const char* given) {
-  std::string name = given;
-  if (s->fLowResTextures || (s->fLowResEffectTextures && name.find("effects") != std::string::npos)) {
-    SplitName n(name);
-    n.file += "_l";
-    name = n.Join();
-  }
+bool WantsLowDetail(const SPPD_DRIVERSTATE* s, const std::string& name) {
+  return s->fLowResTextures || (s->fLowResEffectTextures && name.find("effects") != std::string::npos);
+}
+
+std::string LowDetail(const std::string& name) {
+  SplitName n(name);
+  n.file += "_l";
+  return n.Join();
+}
+
+std::string Camouflage(std::string name) {
   if (g_replaceExtension[0] && g_comparisonExtension[0]) {
     SplitName n(name);
     for (char& c : n.file)
@@ -65,6 +70,19 @@ std::string Rewrite(const SPPD_DRIVERSTATE* s, const char* given) {
     }
   }
   return name;
+}
+
+// Whether a low-detail name has a source to draw from. One without is marked once, with one
+// trace, and from then on leads to the full texture without a look at the disk.
+bool HasLowDetailSource(SPPD_DRIVERSTATE* s, SPPD_TEXTUREPATHS* paths, const SPPD_TEXTURENAME* rec) {
+  SPPD_TEXTURESLOT* slot = SPPD_TextureSlot(s->pTextureTable, static_cast<int32_t>(rec->dwID));
+  if (!slot || (slot->dwFlags & SPPD_TEXTURE_NO_SOURCE)) return false;
+  if ((slot->dwFlags & SPPD_TEXTURE_LEVEL_MASK) != SPPD_TEXTURE_NAMED) return true;
+  const std::string source = SPPD_TextureSourcePath(paths, rec);
+  if (PLAT_FileHandle f{PLAT_FOpen(source.c_str(), "rb")}) return true;
+  PLAT_Trace("GFXDRV: no low-detail source %s: the full texture is drawn\n", source.c_str());
+  slot->dwFlags |= SPPD_TEXTURE_NO_SOURCE;
+  return false;
 }
 
 }  // namespace
@@ -84,8 +102,13 @@ int32_t SPPD_TextureGetID(SPW_DISPLAY* display, const char* name, int32_t* outId
     SPPD_SetLastError("No texture table for \"%.400s\"\nin(manage_gfxdrv:SPPD_TextureGetID)", name);
     return SPPD_FAIL;
   }
-  const std::string rewritten = Rewrite(s, name);
+  const bool low = WantsLowDetail(s, name);
+  std::string rewritten = Camouflage(low ? LowDetail(name) : name);
   SPPD_TEXTURENAME* rec = SPPD_TextureFindName(table->pPaths, rewritten.c_str(), create);
+  if (rec && low && !HasLowDetailSource(s, table->pPaths, rec)) {
+    rewritten = Camouflage(name);
+    rec = SPPD_TextureFindName(table->pPaths, rewritten.c_str(), create);
+  }
   if (!rec) {
     if (create)
       SPPD_SetLastError("Cannot register texture \"%.400s\"\nin(manage_gfxdrv:SPPD_TextureGetID)",

@@ -41,16 +41,21 @@ bool TruncateCache(const std::string& path) {
   return true;
 }
 
-// A source wider or taller than the device's textures would be converted into a cache file
-// that no texture can be made from, again at every draw: its header is read first, and such a
-// source is marked once, with one trace. A header that does not read is left to the conversion.
-bool RefuseOversizedSource(SPPD_DRIVERSTATE* state, SPPD_TEXTURESLOT* slot) {
+// A missing source, or one wider or taller than the device's textures (which would be converted
+// into a cache file that no texture can be made from), would fail again at every draw: the
+// source is opened and its header read first, and such a source is marked once, with one trace.
+// A header that does not read is left to the conversion.
+bool RefuseSource(SPPD_DRIVERSTATE* state, SPPD_TEXTURESLOT* slot) {
+  const std::string source = SPPD_TextureSourcePath(state->pTextureTable->pPaths, slot->pName);
+  PLAT_FileHandle f(PLAT_FOpen(source.c_str(), "rb"));
+  if (!f) {
+    PLAT_Trace("GFXDRV: cannot open the source %s: the texture is not drawn\n", source.c_str());
+    slot->dwFlags |= SPPD_TEXTURE_NO_SOURCE;
+    return true;
+  }
   const uint32_t maxWidth = state->caps.dwMaxTextureWidth;
   const uint32_t maxHeight = state->caps.dwMaxTextureHeight;
   if (!maxWidth || !maxHeight) return false;
-  const std::string source = SPPD_TextureSourcePath(state->pTextureTable->pPaths, slot->pName);
-  PLAT_FileHandle f(PLAT_FOpen(source.c_str(), "rb"));
-  if (!f) return false;
   uint32_t width = 0, height = 0, maxval = 0;
   bool read = SPPD_ReadPPMHeader(f.get(), SPPD_PPM_P6, &width, &height, &maxval);
   if (!read) {
@@ -106,8 +111,8 @@ int32_t SPPD_TextureLoad(SPPD_DRIVERSTATE* state, int32_t id) {
   }
   uint32_t level = Level(slot);
   if (level == SPPD_TEXTURE_READY) return 1;
-  if (slot->dwFlags & SPPD_TEXTURE_TOO_LARGE) return -1;
-  if (level == SPPD_TEXTURE_NAMED && RefuseOversizedSource(state, slot)) return -1;
+  if (slot->dwFlags & (SPPD_TEXTURE_TOO_LARGE | SPPD_TEXTURE_NO_SOURCE)) return -1;
+  if (level == SPPD_TEXTURE_NAMED && RefuseSource(state, slot)) return -1;
   SetLevel(slot, SPPD_TEXTURE_READY);
   SPPD_TEXIMAGE image;
   if (level == SPPD_TEXTURE_NAMED) {

@@ -40,7 +40,9 @@ void SGE_RetainDataRef(SGE_DATAREF* ref) {
 int32_t SGE_ReleaseDataRef(SGE_DATAREF* ref) {
   if (!ref) return 0;
   if (--ref->nCount > 0) return ref->nCount;
-  if (ref->pData) SGE_MemFree(ref->pData);
+  // A record of size 0 lends its data (a task's own record handed to its draw callbacks): the
+  // data lives on with its owner.
+  if (ref->pData && ref->nSize > 0) SGE_MemFree(ref->pData);
   SGE_MemFree(ref);
   return 0;
 }

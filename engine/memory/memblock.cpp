@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/memory/memtry.h"
 #include "platform/trace.h"
 
 // Under AddressSanitizer the block is marked as the system heap is: every chunk header, the data
@@ -329,7 +330,9 @@ void* SGE_GetMemBlockRange(SGE_MEMBLOCK* block, uint32_t* outSize) {
   return block;
 }
 
-void* SGE_MemAlloc(SGE_MEMBLOCK* block, uint32_t size) {
+namespace {
+
+void* Alloc(SGE_MEMBLOCK* block, uint32_t size, bool traceFull) {
   if (!Live(block)) {
     PLAT_Trace("SGE_MemAlloc: %p is not a live block\n", static_cast<void*>(block));
     return nullptr;
@@ -343,7 +346,7 @@ void* SGE_MemAlloc(SGE_MEMBLOCK* block, uint32_t size) {
   uint32_t off = block->dwFirstFree;
   while (off && At(block, off)->dwSize < need) off = At(block, off)->w0;
   if (!off) {
-    PLAT_Trace("SGE_MemAlloc: no room for %u bytes in %s\n", size, block->szName);
+    if (traceFull) PLAT_Trace("SGE_MemAlloc: no room for %u bytes in %s\n", size, block->szName);
     return nullptr;
   }
   Chunk* c = At(block, off);
@@ -354,6 +357,12 @@ void* SGE_MemAlloc(SGE_MEMBLOCK* block, uint32_t size) {
   Hand(c, size);
   return Data(c);
 }
+
+}  // namespace
+
+void* SGE_MemAlloc(SGE_MEMBLOCK* block, uint32_t size) { return Alloc(block, size, true); }
+
+void* SGE_MemTryAlloc(SGE_MEMBLOCK* block, uint32_t size) { return Alloc(block, size, false); }
 
 void* SGE_MemCalloc(SGE_MEMBLOCK* block, uint32_t size) {
   void* p = SGE_MemAlloc(block, size);

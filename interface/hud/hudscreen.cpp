@@ -165,7 +165,7 @@ void DestroyScreen(VNHUD_DATA* self) {
   FreeGreyout(self);
   vnCommonIcons_Free(self->pIcons);
   self->pIcons = nullptr;
-  SPW_RemoveDisplayNode(self->pRenderCB);
+  SPW_FreeDisplayCallback(self->pRenderCB);
   self->pRenderCB = nullptr;
   if (self->pDataRef) SGE_ReleaseDataRef(self->pDataRef);
   self->pDataRef = nullptr;

@@ -75,7 +75,7 @@ void vnUI_StartBoxDrawing(VNUI_DATA* ui) {
 }
 
 void vnUI_StopBoxDrawing(VNUI_DATA* ui) {
-  if (ui->pBoxDraw) SPW_RemoveDisplayNode(ui->pBoxDraw);
+  if (ui->pBoxDraw) SPW_FreeDisplayCallback(ui->pBoxDraw);
   ui->pBoxDraw = nullptr;
   if (ui->pBoxRef) SGE_ReleaseDataRef(ui->pBoxRef);
   ui->pBoxRef = nullptr;

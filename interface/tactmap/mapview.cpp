@@ -107,7 +107,7 @@ void OpenView(VNTACTMAP_VIEW* v, SGE_TASK* task, void* self, const char* file,
 }
 
 void CloseView(VNTACTMAP_VIEW* v) {
-  SPW_RemoveDisplayNode(v->pRender);
+  SPW_FreeDisplayCallback(v->pRender);
   v->pRender = nullptr;
   if (v->pRef) SGE_ReleaseDataRef(v->pRef);
   v->pRef = nullptr;

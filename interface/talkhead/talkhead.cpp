@@ -179,7 +179,7 @@ void Destroy(VNTALKHEAD_STATE* self) {
   self->pPanelFrame = nullptr;
   if (self->pTimer) SGE_KillTimer(self->pTimer);
   self->pTimer = nullptr;
-  if (self->pRenderCB) SPW_RemoveDisplayNode(self->pRenderCB);
+  if (self->pRenderCB) SPW_FreeDisplayCallback(self->pRenderCB);
   self->pRenderCB = nullptr;
   if (self->pDataRef) SGE_ReleaseDataRef(self->pDataRef);
   self->pDataRef = nullptr;

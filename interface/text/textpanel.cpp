@@ -142,8 +142,8 @@ VNTEXT_PANEL* vnTEXT_CreatePanel(SPW_DISPLAY* display, SPW_DISPLAYNODE* parent, 
 void vnTEXT_FreePanel(VNTEXT_PANEL* panel) {
   if (!panel) return;
   if (panel == g_rootPanel) g_rootPanel = nullptr;
-  if (panel->pBackground) SPW_RemoveDisplayNode(panel->pBackground);
-  if (panel->pTextCB) SPW_RemoveDisplayNode(panel->pTextCB);
+  if (panel->pBackground) SPW_FreeDisplayCallback(panel->pBackground);
+  if (panel->pTextCB) SPW_FreeDisplayCallback(panel->pTextCB);
   if (panel->pDataRef) SGE_ReleaseDataRef(panel->pDataRef);
   if (panel->pNode) SPW_DestroyDisplayNode(panel->pNode);
   SGE_MemFree(panel);

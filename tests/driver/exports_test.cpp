@@ -422,6 +422,35 @@ TEST(DriverPools, CarvesTheFourNamedBlocksAndReleasesThem) {
   SPPD_ReleasePools(&s);  // twice is harmless
 }
 
+// A full pool refuses every frame while a scene asks for more than it holds: each pool says so
+// once, and counts every refusal, until the pools are made again.
+TEST(DriverPools, AFullPoolIsTracedOncePerKindAndCountsEachRefusal) {
+  SPPD_DRIVERSTATE s{};
+  ASSERT_EQ(SPPD_CreatePools(&s), 1);
+  void* general = SPPD_PoolAlloc(s.pGeneralPool, SPPD_GENERAL_POOL_SIZE);
+  void* textures = SPPD_PoolAlloc(s.pTexturePool, SPPD_TEXTURE_POOL_SIZE);
+  ASSERT_TRUE(general && textures);
+  {
+    vntest::TraceCapture trace;
+    for (int frame = 0; frame < 500; ++frame) {
+      EXPECT_EQ(SPPD_PoolAlloc(s.pTexturePool, 64), nullptr);
+      EXPECT_EQ(SPPD_PoolCalloc(s.pTexturePool, 16), nullptr);
+      EXPECT_EQ(SPPD_PoolAlloc(s.pGeneralPool, 32), nullptr);
+    }
+    ASSERT_EQ(trace.lines().size(), 2u);
+    EXPECT_NE(trace.lines()[0].find("SPPDGFXDRV_TextureBlock"), std::string::npos) << trace.lines()[0];
+    EXPECT_NE(trace.lines()[1].find("SPPDGFXDRV_GeneralBlock"), std::string::npos) << trace.lines()[1];
+  }
+  EXPECT_EQ(SPPD_PoolRefusals(s.pTexturePool), 1000u);
+  EXPECT_EQ(SPPD_PoolRefusals(s.pGeneralPool), 500u);
+  EXPECT_EQ(SPPD_PoolRefusals(s.pTextureNamePool), 0u);
+  SPPD_ReleasePools(&s);
+
+  ASSERT_EQ(SPPD_CreatePools(&s), 1);
+  EXPECT_EQ(SPPD_PoolRefusals(s.pTexturePool), 0u) << "new pools start their counts again";
+  SPPD_ReleasePools(&s);
+}
+
 TEST(DriverColour, ModulateAndScaleAlpha) {
   uint32_t out = 0;
   for (uint32_t c : {0x00000000u, 0x12345678u, 0xFFFFFFFFu, 0x80FF0001u})

@@ -20,6 +20,7 @@
 #include "world/mission/missiondef.h"
 #include "platform/window/msgbox.h"
 #include "tests/support/support.h"
+#include "tools/writers/bstar_writer.h"
 
 namespace {
 
@@ -262,6 +263,41 @@ TEST_F(EditorKeys, OneSavesTheNetworkBesideTheOldFileAndNineLoadsItBack) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mission.dir.file("missions/m")),
                           std::filesystem::directory_iterator{}),
             1) << "nothing left beside the network file";
+}
+
+// Nine reads the designer's network again under a running mission: its regions are found at
+// their points as after the mission's load, and the nodes of its holes and domes stay, chained
+// as they were, for their holders to free at their end; a file whose ids now reach theirs gives
+// them fresh ones.
+TEST_F(EditorKeys, NineReloadsTheDesignersNetworkAndKeepsTheRunTimeNodes) {
+  constexpr float kCell = 10.0f;
+  MissionNetwork mission(vnWRITE_BstarNetworkText(vnWRITE_BstarGrid(3, 2, kCell, 0.0f)));
+  BSTAR_Network* network = mission.network;
+  ASSERT_NE(network, nullptr);
+  const SPW_VECTOR at{5, 5, 0}, inside{25, 15, 0};
+  BSTAR_HELDNODE hole = BSTAR_HoldDynamicNode(network, BSTAR_AddDynamicNode(network, &at, 1.5f, "HOLE"));
+  BSTAR_HELDNODE dome = BSTAR_HoldDynamicNode(network, BSTAR_AddDynamicNode(network, &at, 1.5f, "DOME"));
+  ASSERT_TRUE(hole.pNode && dome.pNode);
+  ASSERT_EQ(BSTAR_ConnectDynamicNodes(network), 1);
+  const uint32_t holeId = hole.pNode->dwId;
+  // The designer has grown the network since: its ids now reach the hole's.
+  mission.dir.write("missions/m/bstarnetwork.txt", vnWRITE_BstarNetworkText(vnWRITE_BstarGrid(4, 3, kCell, 0.0f)));
+  vntest::TraceCapture trace;
+  Press(kKey9);
+  const BSTAR_Node* region = BSTAR_FindNodeAtPoint(network, &inside);
+  ASSERT_NE(region, nullptr) << "the regions have their outlines again";
+  EXPECT_FALSE(BSTAR_IsRunTimeNode(region));
+  const BSTAR_Node* designers = BSTAR_FindNodeById(network, holeId);
+  ASSERT_NE(designers, nullptr);
+  EXPECT_FALSE(BSTAR_IsRunTimeNode(designers)) << "the file's node of that id is its own";
+  for (const BSTAR_HELDNODE* held : {&hole, &dome}) {
+    EXPECT_GE(held->pNode->dwId, network->dwNextId - 2) << BSTAR_NodeName(held->pNode);
+    EXPECT_EQ(BSTAR_FindNodeById(network, held->pNode->dwId), held->pNode) << BSTAR_NodeName(held->pNode);
+  }
+  EXPECT_NE(BSTAR_FindLink(hole.pNode, dome.pNode), nullptr) << "still chained";
+  EXPECT_EQ(BSTAR_ReleaseHeldNode(network, &hole), 1);
+  EXPECT_EQ(BSTAR_ReleaseHeldNode(network, &dome), 1);
+  EXPECT_FALSE(trace.contains("outlived")) << trace.lines().front();
 }
 
 // A hole or a dome holds its run-time node until it ends and then frees it: an edit that

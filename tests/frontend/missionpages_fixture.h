@@ -1,8 +1,8 @@
 #pragma once
-// The mission screen of a platoon bound for C1M2, drawn through the driver's code over the demo
+// The front end's screens of a platoon bound for C1M2, drawn through the driver's code over the demo
 // tree: the real front end (started without a first screen) with its interface screen and
 // icons, the platoon in play handed to it as a load does, the mission's interface read as the
-// campaign map reads it, and the mission screen under it, whose pages the tests open. The front
+// campaign map reads it; and the mission screen under it, whose pages the tests open. The front
 // end with its empty platoon alone is FrontEndRoot.
 #include <gtest/gtest.h>
 
@@ -49,7 +49,9 @@ class FrontEndRoot : public FrontScreenTest {
   VNFE_ROOT_DATA* root = nullptr;
 };
 
-class MissionPages : public FrontEndRoot {
+// The front end with the platoon in play bound for C1M2 and the mission's interface read, as the
+// campaign map leaves them; no screen of its own yet.
+class PlatoonFrontEnd : public FrontEndRoot {
  protected:
   static constexpr int32_t kLieutenantSlot = VNPLATOON_FIRST_FIELDED;
   static constexpr int32_t kReserveSlot = 0;
@@ -62,8 +64,6 @@ class MissionPages : public FrontEndRoot {
     lieutenant = Soldier(platoon, kLieutenantSlot, 2, "Ira Vole");
     recruit = Soldier(platoon, kReserveSlot, 1, "Tam Oskar");
     vnFRONTEND_ReadMissionInterface(root);
-    mission = SGE_CreateTask(VNTT_FE_MISSION, fe, nullptr, SGE_PtrParam(root), 0);
-    ASSERT_NE(mission, nullptr);
   }
 
   static VNPLATOON_UNIT* Soldier(VNPLATOON* platoon, int32_t slot, int32_t rank, const char* name) {
@@ -72,6 +72,19 @@ class MissionPages : public FrontEndRoot {
     platoon->apUnits[slot] = s;
     return s;
   }
+  VNPLATOON_UNIT* lieutenant = nullptr;
+  VNPLATOON_UNIT* recruit = nullptr;
+};
+
+class MissionPages : public PlatoonFrontEnd {
+ protected:
+  void SetUp() override {
+    PlatoonFrontEnd::SetUp();
+    if (HasFatalFailure()) return;
+    mission = SGE_CreateTask(VNTT_FE_MISSION, fe, nullptr, SGE_PtrParam(root), 0);
+    ASSERT_NE(mission, nullptr);
+  }
+
   VNPLATOON* Platoon() const { return root->pPlatoon; }
   // Opens the page and gives the task beside the reserve.
   SGE_TASK* OpenPage(int32_t page) {
@@ -100,8 +113,6 @@ class MissionPages : public FrontEndRoot {
   }
 
   SGE_TASK* mission = nullptr;
-  VNPLATOON_UNIT* lieutenant = nullptr;
-  VNPLATOON_UNIT* recruit = nullptr;
 };
 
 }  // namespace screentest

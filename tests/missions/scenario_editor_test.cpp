@@ -386,7 +386,8 @@ TEST_F(EditorScenario, TheEditorsRoad) {
   EXPECT_EQ(Newest()->fRadius, 3.5f) << "Make Default stored the kind's radius";
   const uint32_t secondId = Newest()->dwId;
 
-  // 1 saves; a region removed since comes back with 9, without the run-time nodes.
+  // 1 saves, without the run-time nodes; a region removed since comes back with 9, and the
+  // mission's run-time nodes stay for their holes and domes.
   const int32_t runTime = RunTimeNodes();
   const std::string network = dir.file("missions/" + std::string(kMission) + "/bstarnetwork.txt");
   Tap(kKey1);
@@ -395,8 +396,8 @@ TEST_F(EditorScenario, TheEditorsRoad) {
   Tap(kKey9);
   ASSERT_NE(BSTAR_FindNodeById(Network(), secondId), nullptr) << "read back as saved";
   EXPECT_EQ(BSTAR_FindNodeById(Network(), secondId)->fRadius, 3.5f);
-  EXPECT_EQ(RunTimeNodes(), 0);
-  EXPECT_EQ(Nodes(), nodes + 2 - runTime);
+  EXPECT_EQ(RunTimeNodes(), runTime);
+  EXPECT_EQ(Nodes(), nodes + 2);
 
   // Q exports, P imports, Q again: the same players and units.
   PLAT_SetMessageBoxDriver(

@@ -1,5 +1,6 @@
 // A mission played twice in one process, after a restart and after the program stopped and
 // started again: the first gives back what it held in the display, the second plays with its own.
+#include "engine/memory/memblock.h"
 #include "missions/control/controller/noiseoverlay.h"
 #include "tests/missions/scenario_fixture.h"
 #include "world/mission/context.h"
@@ -51,6 +52,24 @@ TEST_F(Scenario, ARestartEndsTheMissionWithItsOverlayAndLoadsItAgainWithANewOne)
   ASSERT_NE(overlay, nullptr);
   EXPECT_EQ(overlay->pView, vnMISSION_Context().pDisplayNode);
   EXPECT_EQ(vnMISSCONT_GetMissionsPlayed(), played + 1);
+}
+
+// What a mission makes in the task memory, its end gives back: a second and a third run of the
+// same mission leave the block as the first left it.
+TEST_F(Scenario, EachMissionsEndGivesBackTheTaskMemoryItsSetUpTook) {
+  drawn = false;
+  uint32_t used[3]{};
+  for (uint32_t& after : used) {
+    PlayMission();
+    if (HasFatalFailure()) return;
+    SGE_Send(vnMISSCONT_GetTask(), SGM_VN_MISSCONT_RESULT, VNMISSCONT_EXIT_RESTART, 0);
+    ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetTask() == nullptr; }, 200));
+    SGE_MEMSTATS stats{};
+    SGE_GetMemBlockStats(&stats, SGE_TaskMem);
+    after = stats.dwUsedBytes;
+  }
+  EXPECT_EQ(used[1], used[0]);
+  EXPECT_EQ(used[2], used[1]);
 }
 
 }  // namespace

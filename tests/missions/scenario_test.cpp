@@ -3,6 +3,7 @@
 #include <map>
 
 #include "tests/missions/scenario_fixture.h"
+#include "tools/writers/registry_writer.h"
 #include "world/mission/context.h"
 
 namespace {
@@ -149,6 +150,28 @@ TEST_F(Scenario, TheLoadingFindsEveryEffectTextureItAsksFor) {
         (line.find("cannot open the source") != std::string::npos &&
          line.find("effects") != std::string::npos))
       missing += line;
+  EXPECT_EQ(missing, "");
+  EXPECT_TRUE(trace.contains("MISSCONT: strike team unit")) << "the mission was played";
+}
+
+// The player chose the lowest texture detail the options offer: the mission's models, scenery
+// and effects load their low-detail pictures, each of which the demo tree holds.
+class LowDetailScenario : public Scenario {
+ protected:
+  void BeforeStart() override {
+    VNWRITE_OPTIONS options = vnWRITE_DefaultOptions();
+    options.dwTextureDetail = 0;
+    ASSERT_TRUE(vnWRITE_RegistryOptions(options));
+  }
+};
+
+TEST_F(LowDetailScenario, TheLowestTextureDetailFindsEveryLowDetailPicture) {
+  vntest::TraceCapture trace;
+  PlayMission();
+  if (HasFatalFailure()) return;
+  std::string missing;
+  for (const std::string& line : trace.lines())
+    if (line.find("low-detail source") != std::string::npos) missing += line;
   EXPECT_EQ(missing, "");
   EXPECT_TRUE(trace.contains("MISSCONT: strike team unit")) << "the mission was played";
 }

@@ -76,6 +76,24 @@ vnTXF_FILE SampleTxf(bool palettised) {
   return f;
 }
 
+// The low-detail variant: half the size, each pixel the mean of its square, beside the file.
+TEST(PPMWriter, TheLowDetailVariantIsHalvedAndNamedBesideTheFile) {
+  vnPPM_IMAGE image;
+  image.kind = 7;
+  image.width = 4;
+  image.height = 2;
+  for (uint8_t i = 0; i < 8; ++i) image.pixels.insert(image.pixels.end(), {i, 100, 0, 255});
+  const vnPPM_IMAGE half = vnPPM_Halved(image);
+  ASSERT_EQ(half.width, 2u);
+  ASSERT_EQ(half.height, 1u);
+  EXPECT_EQ(half.pixels, (std::vector<uint8_t>{2, 100, 0, 255, 4, 100, 0, 255}));  // (0+1+4+5)/4, (2+3+6+7)/4
+  EXPECT_EQ(vnPPM_Halved(half).width, 1u);
+  EXPECT_EQ(vnPPM_Halved(vnPPM_Halved(half)).height, 1u) << "never below a pixel";
+  for (const auto& [path, low] : {std::pair{"a/b.ppm", "a/b_l.ppm"}, std::pair{"a.b/c", "a.b/c_l"},
+                                  std::pair{"x\\y.PPM", "x\\y_l.PPM"}})
+    EXPECT_EQ(vnPPM_LowDetailPath(path), low) << path;
+}
+
 TEST(TXFWriter, RoundTripsThroughTheReader) {
   vntest::TempDir dir;
   for (bool palettised : {false, true}) {

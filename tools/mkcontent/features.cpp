@@ -123,8 +123,12 @@ bool vnMKCONTENT_Features(const std::string& root, const std::string& terrainFol
   const std::string folder = root + "/" + terrainFolder;
   vnFEATURE_AddToTerrain(terrain, Scenery(terrainFolder, featureHole));
   bool ok = true;
-  for (const Look& look : kLooks)
-    ok = ok && vnWRITE_PPMFile(folder + "/textures/" + look.name + ".ppm", Image(look));
+  // A lower texture detail loads the scenery in its "_l" variants.
+  for (const Look& look : kLooks) {
+    const std::string file = folder + "/textures/" + look.name + ".ppm";
+    ok = ok && vnWRITE_PPMFile(file, Image(look)) &&
+         vnWRITE_PPMFile(vnPPM_LowDetailPath(file), vnPPM_Halved(Image(look)));
+  }
   if (!ok) PLAT_Trace("vnMKCONTENT_Features: the scenery of %s could not be written\n",
                       terrainFolder.c_str());
   return ok;

@@ -332,6 +332,8 @@ bool vnMKCONTENT_Textures(const std::string& root) {
   ok = vnMKCONTENT_WeatherTextures(root) && ok;
   // The network editor's markers: a region, a region's outline, a bound and an unbound ball.
   ok = Write(root, "sprites/editor/ball.ppm", 6, 32, Checker) && ok;
+  // The models wear the ball too; a lower texture detail loads them with its "_l" variant.
+  ok = Write(root, "sprites/editor/ball_l.ppm", 6, 16, Checker) && ok;
   ok = Write(root, "sprites/editor/unball.ppm", 6, 32, Ring) && ok;
   ok = Write(root, "sprites/editor/netnode.ppm", 6, 32, Ring) && ok;
   ok = Write(root, "sprites/editor/netreg.ppm", 6, 32, Checker) && ok;

@@ -131,6 +131,8 @@ vnMODELS_TERRAIN vnMODELS_MissionTerrain(const std::string& folder, int32_t cell
       Tint(static_cast<Material>(m), 1.0f, static_cast<float>(x) / 6.0f, static_cast<float>(y) / 6.0f, rgb);
       if (m == kPad && (x % 32 < 2 || y % 32 < 2)) rgb[0] = rgb[1] = rgb[2] = 230;  // slab joints
     }));
+    // The terrain's materials serve its scenery too, which a lower texture detail loads in "_l".
+    out.images.emplace_back(vnPPM_LowDetailPath(file), vnPPM_Halved(out.images.back().second));
   }
   // The source textures: each pixel the material under it, shaded; rows from north to south.
   const float span = patch * kSourcePatches;

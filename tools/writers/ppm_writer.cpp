@@ -1,5 +1,7 @@
 #include "tools/writers/ppm_writer.h"
 
+#include <algorithm>
+
 #include "platform/trace.h"
 #include "tools/writers/file_writer.h"
 
@@ -32,6 +34,35 @@ std::array<uint8_t, 3> vnPPM_CellColour(uint32_t n) {
   static constexpr uint8_t kLevels[4] = {40, 110, 180, 250};
   const uint32_t k = n % 16;
   return {kLevels[k % 4], kLevels[(k / 4) % 4], kLevels[(k + k / 4) % 4]};
+}
+
+vnPPM_IMAGE vnPPM_Halved(const vnPPM_IMAGE& image) {
+  const uint32_t channels = image.kind == 7 ? 4 : 3;
+  vnPPM_IMAGE half = image;
+  half.width = std::max(image.width / 2, 1u);
+  half.height = std::max(image.height / 2, 1u);
+  half.pixels.assign(static_cast<size_t>(half.width) * half.height * channels, 0);
+  for (uint32_t y = 0; y < half.height; ++y)
+    for (uint32_t x = 0; x < half.width; ++x)
+      for (uint32_t c = 0; c < channels; ++c) {
+        uint32_t sum = 0, n = 0;
+        for (uint32_t dy = 0; dy < 2; ++dy)
+          for (uint32_t dx = 0; dx < 2; ++dx) {
+            const uint32_t sx = x * 2 + dx, sy = y * 2 + dy;
+            if (sx >= image.width || sy >= image.height) continue;
+            sum += image.pixels[(static_cast<size_t>(sy) * image.width + sx) * channels + c];
+            ++n;
+          }
+        half.pixels[(static_cast<size_t>(y) * half.width + x) * channels + c] = static_cast<uint8_t>(sum / n);
+      }
+  return half;
+}
+
+std::string vnPPM_LowDetailPath(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  const size_t dot = path.rfind('.');
+  const size_t stem = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path.size() : dot;
+  return path.substr(0, stem) + "_l" + path.substr(stem);
 }
 
 vnPPM_IMAGE vnPPM_NumberedCells(int32_t kind, uint32_t size, uint32_t columns, uint32_t rows,

@@ -21,6 +21,12 @@ std::vector<uint8_t> vnWRITE_PPM(const vnPPM_IMAGE& image);
 // Writes the file, making no folders; false (with a trace) when it cannot.
 bool vnWRITE_PPMFile(const std::string& path, const vnPPM_IMAGE& image);
 
+// The image at half its width and height (at least one pixel each), each pixel the mean of the
+// two by two it stands for: the low-detail ("_l") variant of a texture.
+vnPPM_IMAGE vnPPM_Halved(const vnPPM_IMAGE& image);
+// The low-detail variant's path beside the file's: "a/b.ppm" gives "a/b_l.ppm".
+std::string vnPPM_LowDetailPath(const std::string& path);
+
 // A sheet of numbered cells, for tests that must see which frame of a texture was drawn: cells of
 // cellWidth x cellHeight pixels (fractions allowed), columns x rows of them from the top left,
 // cell n (row by row) filled with vnPPM_CellColour(n); what lies outside the grid is black.

@@ -191,6 +191,12 @@ void BSTAR_NetworkDestroy(BSTAR_Network* network);
 // Empties the network's block and starts a fresh empty network in it (same record address).
 int32_t BSTAR_NetworkClear(BSTAR_Network* network);
 
+// The editor's reload: the designer's nodes give way to the file's, read as construction reads
+// it (outlines, gates and bounds derived again); the run-time nodes of holes and domes stay as
+// they are, their holders' handles with them, and take fresh ids where the file's reach theirs.
+// What BSTAR_NetworkLoadFile gives.
+int32_t BSTAR_NetworkReload(SPW_SCENE* scene, BSTAR_Network* network, const char* path);
+
 // Reads a network file into the network. 1 when every line was taken; 0, with a trace per
 // refused line, when the file is missing or something in it was refused (what was read stays).
 int32_t BSTAR_NetworkLoadFile(SPW_SCENE* scene, BSTAR_Network* network, const char* path);

@@ -18,6 +18,10 @@ bool BSTAR_RebuildIndex(BSTAR_Network* network);
 // A new node from a record, appended to the node list and indexed; none when out of memory.
 BSTAR_Node* BSTAR_MakeNode(BSTAR_Network* network, const BSTAR_Node* record);
 
+// Run-time nodes keep their ids at or above `designerIds` and take fresh ones above those when
+// below; the next free id.
+uint32_t BSTAR_KeepRunTimeIds(BSTAR_Network* network, uint32_t designerIds);
+
 // Leaves of the bounds trees stop naming a node that is going away.
 void BSTAR_ForgetTreeNode(BSTAR_Network* network, const BSTAR_Node* node);
 

@@ -299,6 +299,27 @@ int32_t BSTAR_NetworkClear(BSTAR_Network* network) {
   return MakeSearch(network, params) ? 1 : 0;
 }
 
+int32_t BSTAR_NetworkReload(SPW_SCENE* scene, BSTAR_Network* network, const char* path) {
+  if (!network) return 0;
+  // The walk survives the removal of the node it stands on; a run-time node's gates to the
+  // designer's nodes go with them.
+  for (BSTAR_Node* node : BSTAR_NetworkNodes(&network->lNodes))
+    if (!BSTAR_IsRunTimeNode(node)) BSTAR_RemoveNode(network, node);
+  // Out of the index while the file is read, so that a file node of a run-time node's id is a
+  // node of its own rather than merged into it.
+  std::memset(network->ppIdTable, 0, network->dwIdTableSize * sizeof(BSTAR_Node*));
+  network->dwIdCount = 0;
+  network->dwNextId = 0;
+  network->nErrors = 0;
+  const int32_t loaded = BSTAR_NetworkLoadFile(scene, network, path);
+  network->dwNextId = BSTAR_KeepRunTimeIds(network, network->dwNextId);
+  if (!BSTAR_RebuildIndex(network)) return 0;
+  BSTAR_DeriveOutlines(network);
+  BSTAR_BuildHierarchyKind0(network);
+  BSTAR_BuildHierarchyKind2(network);
+  return loaded;
+}
+
 BSTAR_Link* BSTAR_FindLink(const BSTAR_Node* a, const BSTAR_Node* b) {
   for (BSTAR_LINKCELL* cell : BSTAR_LinkCells(&a->lLinks))
     if (BSTAR_LinkOther(cell->pLink, a) == b) return cell->pLink;

@@ -163,10 +163,12 @@ void RewriteGate(BSTAR_Network* network, const BSTAR_Link* link, Fn apply) {
   RewriteJunctions(network, link->pY, link->pX, apply);
 }
 
+}  // namespace
+
 // The designer's nodes took the ids below `designerIds`; the holes' and domes' own nodes are
 // theirs, not the file's, and keep their ids above those. One that an earlier number of
 // designer nodes left below takes a fresh id. The next free id is returned.
-uint32_t KeepRunTimeIds(BSTAR_Network* network, uint32_t designerIds) {
+uint32_t BSTAR_KeepRunTimeIds(BSTAR_Network* network, uint32_t designerIds) {
   uint32_t next = designerIds;
   for (const BSTAR_Node* node : BSTAR_NetworkNodes(&network->lNodes))
     if (BSTAR_IsRunTimeNode(node) && node->dwId >= next) next = node->dwId + 1;
@@ -174,8 +176,6 @@ uint32_t KeepRunTimeIds(BSTAR_Network* network, uint32_t designerIds) {
     if (BSTAR_IsRunTimeNode(node) && node->dwId < designerIds) node->dwId = next++;
   return next;
 }
-
-}  // namespace
 
 int32_t BSTAR_DeriveOutlines(BSTAR_Network* network) {
   if (!network) return 0;
@@ -265,7 +265,7 @@ int32_t BSTAR_NetworkRegenerate(BSTAR_Network* network) {
   }
   for (BSTAR_Node* node : BSTAR_NetworkNodes(&network->lNodes))
     if (!BSTAR_IsRunTimeNode(node)) node->dwId = next[BSTAR_NodeKind(node)]--;
-  network->dwNextId = KeepRunTimeIds(network, start);
+  network->dwNextId = BSTAR_KeepRunTimeIds(network, start);
   for (int32_t i = 0; i < r; ++i) {
     uint32_t hi = refs[i].region->dwBValue >> 16, lo = refs[i].region->dwBValue & 0xFFFF;
     if (refs[i].a) hi = refs[i].a->dwId & 0xFFFF;

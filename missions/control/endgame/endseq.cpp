@@ -210,7 +210,7 @@ int32_t Create(SGE_TASK* task, VNENDSEQ* self) {
 
 void Destroy(VNENDSEQ* self) {
   if (self->pTimer) SGE_KillTimer(self->pTimer);
-  if (self->pDraw) SPW_RemoveDisplayNode(self->pDraw);
+  if (self->pDraw) SPW_FreeDisplayCallback(self->pDraw);
   if (self->pDataRef) SGE_ReleaseDataRef(self->pDataRef);
   if (self->pNode) SPW_DestroyDisplayNode(self->pNode);
   vnSOUND_FreeGroup(kSoundGroup);

@@ -171,6 +171,19 @@ TEST_F(TextureDisplay, ASourceLargerThanTheDeviceTakesIsRefusedOnceAndNeverConve
   }
 }
 
+// A texture whose source is missing fails at every draw the same way: it is said once, and the
+// disk is not asked again.
+TEST_F(TextureDisplay, AMissingSourceIsTracedOnceNotAtEveryDraw) {
+  vntest::TraceCapture trace;
+  const int32_t id = Id("units/gone.ppm");
+  ASSERT_GT(id, 0);
+  for (int draw = 0; draw < 5; ++draw) EXPECT_EQ(SPPD_TextureForDraw(State(), static_cast<uint32_t>(id)), nullptr);
+  EXPECT_EQ(SPPD_TextureLoad(State(), id), -1);
+  ASSERT_EQ(trace.lines().size(), 1u);
+  EXPECT_TRUE(trace.contains("cannot open the source")) << trace.lines()[0];
+  EXPECT_EQ(Level(id), SPPD_TEXTURE_NAMED);
+}
+
 TEST_F(TextureDisplay, PurgeReleasesEverythingAndNumbersFromOne) {
   ASSERT_EQ(Id("first.ppm"), 1);  // the table exists from here on
   const uint32_t namesBefore = PoolUsed(State()->pTextureNamePool);

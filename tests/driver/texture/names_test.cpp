@@ -1,7 +1,9 @@
 // Texture ids by name: numbering, matching, the name rewrites, the L4 base and table growth.
 #include <cstdio>
 
+#include "driver/texture/load.h"
 #include "driver/texture/paths.h"
+#include "tests/support/support.h"
 #include "tests/driver/texture/table_fixture.h"
 
 namespace textabletest {
@@ -46,6 +48,7 @@ TEST_F(TextureDisplay, NamesThatAreNotFilesAreRefused) {
 }
 
 TEST_F(TextureDisplay, LowResolutionVariants) {
+  for (const char* low : {"sprites/effects/smoke_l.ppm", "units/tank_l.ppm", "units/noext_l"}) WriteImage(low);
   EXPECT_EQ(SPPD_SetLowResEffectTextureState(&display, 1), 1) << "on after create";
   EXPECT_EQ(Leaf(Id("sprites/effects/smoke.ppm")), "smoke_l.ppm");
   EXPECT_EQ(Leaf(Id("sprites/EFFECTS/smoke.ppm")), "smoke.ppm") << "case-sensitive test";
@@ -56,6 +59,28 @@ TEST_F(TextureDisplay, LowResolutionVariants) {
   EXPECT_EQ(SPPD_SetLowResTextureState(&display, 0), 1);
   EXPECT_EQ(SPPD_SetLowResEffectTextureState(&display, 0), 1);
   EXPECT_EQ(Leaf(Id("sprites/effects/fire.ppm")), "fire.ppm");
+}
+
+// Texture detail 0 or 1 asks for low-detail variants that a tree may lack: each missing one is
+// said once, and its name leads to the full texture, which is drawn.
+TEST_F(TextureDisplay, AMissingLowDetailSourceIsTracedOnceAndTheFullTextureDrawn) {
+  WriteImage("units/tank.ppm");
+  WriteImage("units/hut.ppm");
+  WriteImage("units/hut_l.ppm");
+  SPPD_SetLowResTextureState(&display, 1);
+  vntest::TraceCapture trace;
+  const int32_t tank = Id("units/tank.ppm"), hut = Id("units/hut.ppm");
+  for (int again = 0; again < 3; ++again) {
+    EXPECT_EQ(Id("units/tank.ppm"), tank);
+    EXPECT_EQ(Id("units/hut.ppm"), hut);
+    EXPECT_NE(SPPD_TextureForDraw(State(), static_cast<uint32_t>(tank)), nullptr);
+  }
+  SPPD_SetLowResTextureState(&display, 0);
+  EXPECT_EQ(Leaf(tank), "tank.ppm");
+  EXPECT_EQ(Leaf(hut), "hut_l.ppm") << "a variant that is there is taken";
+  ASSERT_EQ(trace.lines().size(), 1u);
+  EXPECT_TRUE(trace.contains("tank_l.ppm")) << trace.lines()[0];
+  EXPECT_EQ(Id("units/tank.ppm"), tank) << "the full texture at full detail too";
 }
 
 TEST_F(TextureDisplay, CamouflageReplacement) {

@@ -243,6 +243,25 @@ TEST_F(Tasks, DataRecordsLiveUntilTheirLastRelease) {
   EXPECT_EQ(after.dwFreeChunks, before.dwFreeChunks);
 }
 
+// A task hands its own record to its draw callbacks through a record of size 0: the last
+// release frees the record and leaves the task's data to the task.
+TEST_F(Tasks, ARecordOfSizeZeroLendsItsDataAndFreesOnlyItself) {
+  SGE_MEMSTATS before;
+  SGE_GetMemBlockStats(&before, SGE_TaskMem);
+  void* own = SGE_MemAlloc(SGE_TaskMem, 24);
+  ASSERT_NE(own, nullptr);
+  SGE_DATAREF* lent = SGE_CreateDataRef(own, 0);
+  ASSERT_NE(lent, nullptr);
+  SGE_RetainDataRef(lent);
+  EXPECT_EQ(SGE_ReleaseDataRef(lent), 1);
+  EXPECT_EQ(SGE_ReleaseDataRef(lent), 0);
+  EXPECT_GE(SGE_MemSize(own), 24u) << "the data lives on";
+  EXPECT_EQ(SGE_MemFree(own), 1);
+  SGE_MEMSTATS after;
+  SGE_GetMemBlockStats(&after, SGE_TaskMem);
+  EXPECT_EQ(after.dwUsedBytes, before.dwUsedBytes) << "and the record is gone";
+}
+
 // Takes every free byte of a block.
 void Exhaust(SGE_MEMBLOCK* block) {
   for (;;) {
