@@ -186,6 +186,35 @@ std::vector<int> SpawnedBugCounts(const std::string& log) {
   return counts;
 }
 
+// The fight as the game's log tells it, in its order: each mission event (a soldier's, a bug's
+// or the lieutenant's death among them), each count of spawned bugs alive and each strike-team
+// place the controller reports once a second of the game's time. One input played twice gives
+// the same lines. It ends at the first line that holds `last`: the game plays on while the test
+// reads. VANTORIA_TEST_FIGHT_LOG names a file a case writes it to, to compare runs.
+std::string FightLog(const std::string& log, const std::string& last) {
+  std::istringstream in(log);
+  std::ostringstream fight;
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t at = line.find("MISSCONT: ");
+    if (at == std::string::npos) continue;
+    const std::string rest = line.substr(at);
+    if (rest.rfind("MISSCONT: event ", 0) == 0 || rest.rfind("MISSCONT: strike team unit ", 0) == 0 ||
+        rest.find(" spawned bugs alive") != std::string::npos)
+      fight << rest << '\n';
+    if (rest.find(last) != std::string::npos) break;
+  }
+  return fight.str();
+}
+
+// The game's whole log goes beside it, as PATH.game.
+void KeepFightLog(const std::string& log, const std::string& last) {
+  const char* path = std::getenv("VANTORIA_TEST_FIGHT_LOG");
+  if (!path || !*path) return;
+  std::ofstream(path) << FightLog(log, last);
+  std::ofstream(std::string(path) + ".game") << log;
+}
+
 bool MissionLoaded(const std::string& log) {
   return log.find("MISSCONT: strike team unit") != std::string::npos;
 }
@@ -1251,6 +1280,7 @@ TEST_F(PlayerTest, WhenTheLieutenantDiesTheMissionFailedPanelShowsAndItsRetryPla
   const auto fallen = [&] { return game.log().find("MISSCONT: event 2329") != std::string::npos; };
   for (int i = 0; i < kLooks && !fallen(); ++i)
     ASSERT_TRUE(game.pictureAfter(kFramesPerLook, std::chrono::minutes(5))) << game.log();
+  KeepFightLog(game.log(), "MISSCONT: event 2329");
   ASSERT_TRUE(fallen()) << "the lieutenant lived through " << kLooks * kFramesPerLook * kStepMs / 1000
                         << " s of the game's time\n" << game.log();
   // The panel comes up over the darkening scene once the failure is told, within seconds of the
