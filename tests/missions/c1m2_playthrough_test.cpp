@@ -150,12 +150,6 @@ class C1M2Playthrough : public Playthrough {
     frameMs = kFrameMs;
     return ok;
   }
-  void CtrlTap(int32_t key) {
-    PLAT_InputInjectKey(kCtrlKey, true);
-    Tap(key);
-    PLAT_InputInjectKey(kCtrlKey, false);
-    Frame();
-  }
   // Where the strike team's soldiers in view stand, on the whole; false with none in view.
   static bool TeamCentre(SPW_VECTOR* centre) {
     *centre = {};

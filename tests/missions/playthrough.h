@@ -55,6 +55,14 @@ class Playthrough : public Scenario {
     return std::sscanf(HudLine().c_str(), "L%d", &n) == 1 ? n : 0;
   }
 
+  // The key with Ctrl held.
+  void CtrlTap(int32_t key) {
+    PLAT_InputInjectKey(kCtrlKey, true);
+    Tap(key);
+    PLAT_InputInjectKey(kCtrlKey, false);
+    Frame();
+  }
+
   // A walk as the player orders it, in up to `legs` legs: `aim` brings the walker into view and
   // picks him out, "M", then `click` clicks the ground on the way (false when the view shows
   // none); `walk` plays the leg and says whether he has arrived. True once he has; false when a
