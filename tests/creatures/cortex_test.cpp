@@ -387,7 +387,7 @@ TEST_F(CortexTest, AttackersAreTimedInTheirSlotsAndAFullTableIgnoresMore) {
   VNUNIT* a = Soldier(kAt);
   Send(SGM_BUG_REPORT_ATTACKER, a->dwId);
   EXPECT_EQ(c->attackers[0], a->dwId);
-  EXPECT_EQ(c->attackTimes[0], SGE_GetSeconds());
+  EXPECT_EQ(c->attackMs[0], SGE_GetFrameStartMs());
   std::vector<uint32_t> more;
   for (int i = 1; i < VNBUG_ATTACKER_SLOTS + 1; ++i) {
     more.push_back(Soldier(kAt)->dwId);
