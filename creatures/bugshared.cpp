@@ -36,8 +36,8 @@ constexpr int32_t kGoalCallAfter[] = {VNBUG_GOAL_ATTACK, VNBUG_GOAL_WANDER,
 constexpr float kMaxImpulse = 10.0f;
 constexpr float kWoundingHit = 10.0f;
 constexpr float kWoundPause = 1.5f;
-// An attacker of a Cortex is forgotten after this many seconds.
-constexpr float kAttackerMemory = 15.0f;
+// An attacker of a Cortex is forgotten after this many milliseconds.
+constexpr uint32_t kAttackerMemoryMs = 15000;
 // Units that count as no threat: weapons, items, projectiles, out of play or never sighted.
 constexpr uint32_t kNoThreat = VNUNIT_F_WEAPON | VNUNIT_F_ITEM | VNUNIT_F_PROJECTILE |
                                VNUNIT_F_OUT_OF_PLAY | VNUNIT_F_NEVER_SIGHTED;
@@ -279,12 +279,12 @@ void vnBug_LeaveWork(VNBUG_AI* ai) {
 void vnBug_PruneAttackers(VNBUG_AI* ai) {
   auto* cortex = static_cast<VNBUG_CORTEX*>(ai->classRecord);
   if (!cortex) return;
-  const float now = SGE_GetSeconds();
+  const uint32_t now = SGE_GetFrameStartMs();
   for (int32_t i = 0; i < VNBUG_ATTACKER_SLOTS; ++i) {
     if (!cortex->attackers[i]) continue;
     const VNUNIT* attacker = vnUNITMAN_GetUnit(cortex->attackers[i]);
     // A unit that is gone attacks no more either.
-    if (!attacker || vnBug_IsDead(attacker) || now - cortex->attackTimes[i] > kAttackerMemory)
+    if (!attacker || vnBug_IsDead(attacker) || now - cortex->attackMs[i] > kAttackerMemoryMs)
       cortex->attackers[i] = 0;
   }
 }

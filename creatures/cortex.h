@@ -93,9 +93,10 @@ struct VNBUG_CORTEX {
   int32_t maxEnergy;
   int32_t energy;
   uint32_t flags;
-  // Units that attacked it lately and when they were last reported (seconds); 0 a free slot.
+  // Units that attacked it lately and when they were last reported (the frame clock's
+  // milliseconds, which count alike whenever the game started); 0 a free slot.
   uint32_t attackers[VNBUG_ATTACKER_SLOTS];
-  float attackTimes[VNBUG_ATTACKER_SLOTS];
+  uint32_t attackMs[VNBUG_ATTACKER_SLOTS];
   float attackCost[2];   // energy each psychic attack takes
   uint32_t victimId;     // seized by the second attack; 0 none
   int32_t bugHoleGroup;  // the wave of bug holes the Cortex watches and calls up; 0 none

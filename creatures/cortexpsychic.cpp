@@ -75,16 +75,16 @@ void vnCortex_CheckVictim(VNBUG_CORTEX* c) {
 
 void vnCortex_ReportAttacker(VNBUG_CORTEX* c, uint32_t unitId) {
   if (!unitId) return;
-  const float now = SGE_GetSeconds();
+  const uint32_t now = SGE_GetFrameStartMs();
   int32_t free = -1;
   for (int32_t i = 0; i < VNBUG_ATTACKER_SLOTS; ++i) {
     if (c->attackers[i] == unitId) {
-      c->attackTimes[i] = now;
+      c->attackMs[i] = now;
       return;
     }
     if (free < 0 && !c->attackers[i]) free = i;
   }
   if (free < 0) return;  // a full table ignores it
   c->attackers[free] = unitId;
-  c->attackTimes[free] = now;
+  c->attackMs[free] = now;
 }

@@ -29,6 +29,23 @@ constexpr int32_t KOINPUT_KEY_RCTRL = 157;
 constexpr int32_t KOINPUT_KEY_LALT = 56;
 constexpr int32_t KOINPUT_KEY_RALT = 184;
 
+// Scan codes of the game's command keys, as the keyboard's buffer indexes them.
+constexpr int32_t KOINPUT_KEY_ESCAPE = 1;
+constexpr int32_t KOINPUT_KEY_TAB = 15;
+constexpr int32_t KOINPUT_KEY_R = 19;
+constexpr int32_t KOINPUT_KEY_S = 31;
+constexpr int32_t KOINPUT_KEY_F = 33;
+constexpr int32_t KOINPUT_KEY_BACKQUOTE = 41;
+constexpr int32_t KOINPUT_KEY_Z = 44;
+constexpr int32_t KOINPUT_KEY_X = 45;
+constexpr int32_t KOINPUT_KEY_C = 46;
+constexpr int32_t KOINPUT_KEY_V = 47;
+constexpr int32_t KOINPUT_KEY_M = 50;
+constexpr int32_t KOINPUT_KEY_SPACE = 57;
+constexpr int32_t KOINPUT_KEY_F10 = 68;
+constexpr int32_t KOINPUT_KEY_PAD_MINUS = 74;
+constexpr int32_t KOINPUT_KEY_PAD_PLUS = 78;
+
 // Errors of the device layer, named by SGE_GetInputErrorName.
 constexpr int32_t KOINPUT_OK = 0;
 constexpr int32_t KOINPUT_ERR_NOVIDEO = 1;      // no video system, so no devices

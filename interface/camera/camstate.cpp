@@ -120,15 +120,15 @@ void Shake(VNCAMERA_STATE* self, const VNCAMERA_SHAKE_REQUEST* request) {
     return;
   }
   shake->req = *request;
-  shake->fStart = SGE_GetSeconds();
+  shake->dwStartMs = SGE_GetFrameStartMs();
   SGE_ListAddTail(&self->shakes, &shake->link);
 }
 
 // A shake ends after its duration; one that fades first runs its magnitude down.
 void AgeShakes(VNCAMERA_STATE* self) {
-  const float now = SGE_GetSeconds();
+  const uint32_t now = SGE_GetFrameStartMs();
   for (VNCAMERA_SHAKE* s : SGE_ListRecords<VNCAMERA_SHAKE>(&self->shakes)) {
-    if (now - s->fStart < s->req.fDuration) continue;
+    if (static_cast<float>(now - s->dwStartMs) < s->req.fDuration * 1000.0f) continue;
     if (s->req.bFade == 1) s->req.fMagnitude -= SGE_GetFrameTime();
     if (s->req.bFade == 1 && s->req.fMagnitude > 0.0f) continue;
     SGE_ListUnlink(&s->link);

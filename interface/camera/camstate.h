@@ -109,7 +109,9 @@ struct VNCAMERA_SHAKE_REQUEST {
 struct VNCAMERA_SHAKE {
   SGE_DLLNODE link;
   VNCAMERA_SHAKE_REQUEST req;
-  float fStart;  // seconds
+  // The frame clock's milliseconds at the start: whole milliseconds count the same whenever the
+  // game started, where seconds of an absolute float clock round by the clock's reading.
+  uint32_t dwStartMs;
 };
 
 // A node of the camera list.

@@ -18,9 +18,14 @@
 //   step MS      from then on the program's clock goes on by MS milliseconds at each presented
 //                picture, whatever the real time: a long wait in the game played as fast as the
 //                program draws
+// VANTORIA_TEST_STEP_MS=MS steps the clock so from the program's start (PLAT_TakeTestClock), from
+// a fixed first reading, and through every control file: a run then reads no real time at all,
+// so what the program seeds from the clock and every timer start are the same in each run of one
+// input, whenever the machine started and however loaded it is.
 #include <SDL.h>
 #include <stb/stb_image_write.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +50,11 @@ struct Control {
 };
 
 Control g_control;
+// The step of VANTORIA_TEST_STEP_MS, 0 without; a control file's step may change it.
+uint32_t g_startStepMs = 0;
+// The clock's first reading when it is stepped from the start: a second in, as a clock that has
+// run a while reads, so that no time stamp of the start reads as "never".
+constexpr uint32_t kStartClockMs = 1000;
 
 uint32_t SteppedClock() { return g_control.clockMs; }
 
@@ -164,13 +174,43 @@ void Act(const std::string& line) {
     PLAT_Trace("PLATWIN: test control: unknown line \"%s\"\n", line.c_str());
 }
 
-// Another control file starts over, with the real clock.
+// Another control file starts over, with the real clock unless the clock is stepped from the
+// start, which goes on.
 void Reset() {
-  if (g_control.stepMs) PLAT_SetClockOverride(nullptr);
+  const uint32_t clockMs = g_control.clockMs;
+  if (g_control.stepMs && !g_startStepMs) PLAT_SetClockOverride(nullptr);
   g_control = Control{};
+  if (!g_startStepMs) return;
+  g_control.stepMs = g_startStepMs;
+  g_control.clockMs = clockMs;
 }
 
 }  // namespace
+
+void PLAT_TakeTestClock() {
+  const char* env = std::getenv("VANTORIA_TEST_STEP_MS");
+  if (!env || !*env) {
+    // Taken again without the variable, as a test program does between cases: the clock runs.
+    if (g_startStepMs) {
+      g_startStepMs = 0;
+      g_control.stepMs = 0;
+      PLAT_SetClockOverride(nullptr);
+    }
+    return;
+  }
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long ms = std::strtoul(env, &end, 10);
+  if (*env < '0' || *env > '9' || *end || errno == ERANGE || ms == 0 || ms > 60000) {
+    PLAT_Trace("PLATWIN: VANTORIA_TEST_STEP_MS=\"%.40s\" is no step of 1 to 60000 ms; the clock runs\n",
+               env);
+    return;
+  }
+  g_startStepMs = static_cast<uint32_t>(ms);
+  g_control.stepMs = g_startStepMs;
+  g_control.clockMs = kStartClockMs;
+  PLAT_SetClockOverride(SteppedClock);
+}
 
 void PLATW_TakeTestControl() {
   // Another file (or none) starts over from its beginning.

@@ -387,7 +387,7 @@ TEST_F(CortexTest, AttackersAreTimedInTheirSlotsAndAFullTableIgnoresMore) {
   VNUNIT* a = Soldier(kAt);
   Send(SGM_BUG_REPORT_ATTACKER, a->dwId);
   EXPECT_EQ(c->attackers[0], a->dwId);
-  EXPECT_EQ(c->attackTimes[0], SGE_GetSeconds());
+  EXPECT_EQ(c->attackMs[0], SGE_GetFrameStartMs());
   std::vector<uint32_t> more;
   for (int i = 1; i < VNBUG_ATTACKER_SLOTS + 1; ++i) {
     more.push_back(Soldier(kAt)->dwId);
@@ -397,6 +397,23 @@ TEST_F(CortexTest, AttackersAreTimedInTheirSlotsAndAFullTableIgnoresMore) {
   EXPECT_EQ(std::count(std::begin(c->attackers), std::end(c->attackers), more.back()), 0);
   Send(SGM_BUG_REPORT_ATTACKER, a->dwId);
   EXPECT_EQ(std::count(std::begin(c->attackers), std::end(c->attackers), a->dwId), 1);
+}
+
+// An attacker is forgotten once fifteen seconds of the frame clock pass without a report, as many
+// frames on whenever the game started: when it goes decides whom the Cortex strikes next.
+TEST_F(CortexTest, AnAttackerIsForgottenAsManyFramesOnWhateverTheClockReadWhenTheGameStarted) {
+  VNUNIT* a = Soldier(kAt);
+  // Starts at which the seconds of a float clock read a report 15 s ago as more than 15 s.
+  for (uint32_t startMs : {1000u, 3174u, 100000u, 8182264u, 604800000u}) {
+    vnworld::FrameClock steps(0.1f, startMs);
+    Send(SGM_BUG_REPORT_ATTACKER, a->dwId);
+    int32_t frames = 0;
+    for (; frames < 100 && c->attackers[0] == a->dwId; ++frames) {
+      steps.Set(0.1f);  // 0.3 s on
+      vnBug_PruneAttackers(&c->ai);
+    }
+    EXPECT_EQ(frames, 51) << "the clock started at " << startMs << " ms";
+  }
 }
 
 // Captured, the body is the captured model where the old one stood, with its animations and

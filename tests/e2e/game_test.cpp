@@ -188,6 +188,35 @@ std::vector<int> SpawnedBugCounts(const std::string& log) {
   return counts;
 }
 
+// The fight as the game's log tells it, in its order: each mission event (a soldier's, a bug's
+// or the lieutenant's death among them), each count of spawned bugs alive and each strike-team
+// place the controller reports once a second of the game's time. One input played twice gives
+// the same lines. It ends at the first line that holds `last`: the game plays on while the test
+// reads. VANTORIA_TEST_FIGHT_LOG names a file a case writes it to, to compare runs.
+std::string FightLog(const std::string& log, const std::string& last) {
+  std::istringstream in(log);
+  std::ostringstream fight;
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t at = line.find("MISSCONT: ");
+    if (at == std::string::npos) continue;
+    const std::string rest = line.substr(at);
+    if (rest.rfind("MISSCONT: event ", 0) == 0 || rest.rfind("MISSCONT: strike team unit ", 0) == 0 ||
+        rest.find(" spawned bugs alive") != std::string::npos)
+      fight << rest << '\n';
+    if (rest.find(last) != std::string::npos) break;
+  }
+  return fight.str();
+}
+
+// The game's whole log goes beside it, as PATH.game.
+void KeepFightLog(const std::string& log, const std::string& last) {
+  const char* path = std::getenv("VANTORIA_TEST_FIGHT_LOG");
+  if (!path || !*path) return;
+  std::ofstream(path) << FightLog(log, last);
+  std::ofstream(std::string(path) + ".game") << log;
+}
+
 bool MissionLoaded(const std::string& log) {
   return log.find("MISSCONT: strike team unit") != std::string::npos;
 }
@@ -199,10 +228,12 @@ class Game {
 
   // The demo's free-play missions run without their scripts ("nomissiontask") unless a test
   // gives the game another command line. A case that plays a known fight fixes the calendar the
-  // game seeds its random numbers from; the others play whatever the day's time brings.
+  // game seeds its random numbers from; the others play whatever the day's time brings. With
+  // `stepMs` the game's clock goes on by that step at each picture from the program's start,
+  // whatever the real time: one input plays one run, at any load.
   Game(const vntest::TempDir& dir, Screen screen, std::string args = "nomissiontask",
-       std::optional<uint32_t> calendar = std::nullopt)
-      : dir_(dir), args_(std::move(args)), calendar_(calendar) {
+       std::optional<uint32_t> calendar = std::nullopt, int stepMs = 0)
+      : dir_(dir), args_(std::move(args)), calendar_(calendar), stepMs_(stepMs) {
     control_ = dir.file("control.txt");
     std::ofstream(control_).close();
     log_ = dir.file("stderr.txt");
@@ -321,6 +352,8 @@ class Game {
     setenv("VANTORIA_TEST_CONTROL", control_.c_str(), 1);
     if (calendar_) setenv("VANTORIA_TEST_CALENDAR", std::to_string(*calendar_).c_str(), 1);
     else unsetenv("VANTORIA_TEST_CALENDAR");
+    if (stepMs_) setenv("VANTORIA_TEST_STEP_MS", std::to_string(stepMs_).c_str(), 1);
+    else unsetenv("VANTORIA_TEST_STEP_MS");
     // The programs' own code is leak-checked in process; the GL stack's is not ours to judge.
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     if (!freopen(log_.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout)) _exit(126);
@@ -342,6 +375,7 @@ class Game {
   const vntest::TempDir& dir_;
   std::string args_;
   std::optional<uint32_t> calendar_;
+  int stepMs_ = 0;
   std::string control_, log_;
   pid_t pid_ = -1;
   bool ended_ = false;
@@ -1378,12 +1412,11 @@ TEST_F(PlayerTest, ATypedNewPlatoonOpensTheCampaignMapOnItsFirstMissionThenSlotO
 // panel comes up; its retry brings him back and the mission goes on without the panel.
 TEST_F(PlayerTest, WhenTheLieutenantDiesTheMissionFailedPanelShowsAndItsRetryPlaysOn) {
   constexpr uint32_t kCalendar = 1765715839;
-  // The controller watches the lieutenant only where missions run their scripts.
-  Game game(dir, Game::Screen::HeadlessWindow, "", kCalendar);
-  // Stepped from the start, the fight plays the same whatever the machine's load: the mission
-  // does not run for a loaded machine's seconds before the swarms are let loose.
+  // Stepped from the program's start, the fight plays the same whatever the machine's load: the
+  // mission does not run for a loaded machine's seconds before the swarms are let loose.
   constexpr int kStepMs = 100, kFramesPerLook = 100, kLooks = 40;  // 400 s of the game's time
-  game.send("step " + std::to_string(kStepMs));
+  // The controller watches the lieutenant only where missions run their scripts.
+  Game game(dir, Game::Screen::HeadlessWindow, "", kCalendar, kStepMs);
   EnterMission(game, Game::Screen::HeadlessWindow, VNMKCONTENT_CORTEX_SLOT_NUMBER);
   if (HasFatalFailure()) return;
   std::optional<Picture> shown;
@@ -1393,6 +1426,7 @@ TEST_F(PlayerTest, WhenTheLieutenantDiesTheMissionFailedPanelShowsAndItsRetryPla
   const auto fallen = [&] { return game.log().find("MISSCONT: event 2329") != std::string::npos; };
   for (int i = 0; i < kLooks && !fallen(); ++i)
     ASSERT_TRUE(game.pictureAfter(kFramesPerLook, std::chrono::minutes(5))) << game.log();
+  KeepFightLog(game.log(), "MISSCONT: event 2329");
   ASSERT_TRUE(fallen()) << "the lieutenant lived through " << kLooks * kFramesPerLook * kStepMs / 1000
                         << " s of the game's time\n" << game.log();
   // The panel comes up over the darkening scene once the failure is told, within seconds of the

@@ -63,10 +63,10 @@ namespace vnscenario {
 namespace fs = std::filesystem;
 
 inline constexpr uint32_t kFrameMs = 20;
-constexpr int32_t kMKey = 50;
-constexpr int32_t kTabKey = 15;
-constexpr int32_t kSpaceKey = 57;
-constexpr int32_t kZoomOutKey = 74, kZoomInKey = 78;  // the keypad's minus and plus
+constexpr int32_t kMKey = KOINPUT_KEY_M;
+constexpr int32_t kTabKey = KOINPUT_KEY_TAB;
+constexpr int32_t kSpaceKey = KOINPUT_KEY_SPACE;
+constexpr int32_t kZoomOutKey = KOINPUT_KEY_PAD_MINUS, kZoomInKey = KOINPUT_KEY_PAD_PLUS;
 constexpr int32_t kLieutenantDownLine = 62;
 constexpr char kMission[] = "C1M1A";
 

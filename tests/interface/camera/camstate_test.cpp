@@ -302,6 +302,22 @@ TEST_F(Camera, AShakeEndsAfterItsDurationAndAFadingOneRunsDownFirst) {
   EXPECT_EQ(vnCAMERA_CountShakes(), 0);
 }
 
+// How long a shake lasts is counted on the frame clock alike whenever the game started: its end
+// decides how many random numbers the view draws, and so the fight that follows.
+TEST_F(Camera, AShakeLastsAsManyFramesWhateverTheClockReadWhenTheGameStarted) {
+  const VNCAMERA_SHAKE_REQUEST shake{{10, 10, 0}, 1.0f, 0.9f, 0, 100.0f, 50};
+  for (uint32_t startMs : {1000u, 16500u, 100000u, 2600000u, 86400000u, 604800000u}) {
+    vnworld::FrameClock steps(0.1f, startMs);
+    Tell(SGM_CAMERA_SHAKE, SGE_PtrParam(&shake));
+    int32_t frames = 0;
+    for (; frames < 20 && vnCAMERA_CountShakes() > 0; ++frames) {
+      steps.Set(0.1f);  // 0.3 s on
+      w.RunFrames(1);
+    }
+    EXPECT_EQ(frames, 3) << "the clock started at " << startMs << " ms";
+  }
+}
+
 TEST_F(Camera, OnlyAShakeWithinItsRadiusTurnsTheView) {
   Selected({80, 60, 0});
   w.RunFrames(1);

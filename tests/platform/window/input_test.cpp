@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 
+#include "platform/clock.h"
 #include "platform/window/internal.h"
 #include "platform/window/window.h"
 #include "tests/support/support.h"
@@ -414,6 +415,42 @@ TEST_F(ControlledInput, ControlFileLinesAfterAFrameLineWaitForTheNextPump) {
     EXPECT_EQ(state.dy, reads[i].dy) << "read " << i;
     EXPECT_EQ(state.buttons[0], reads[i].left) << "read " << i;
   }
+}
+
+// VANTORIA_TEST_STEP_MS steps the clock from the program's start: it reads the same second in
+// every run, so that what the program seeds from it is the same, goes on by the step at each
+// presented picture, and keeps stepping when a window takes another control file. Without the
+// variable, or with one that names no step, the clock runs.
+TEST_F(InputDevices, AStepFromTheStartReadsTheSameClockInEveryRunAndGoesOnAtEachPicture) {
+  vntest::TraceCapture trace;
+  unsetenv("VANTORIA_TEST_CALENDAR");
+  setenv("VANTORIA_TEST_STEP_MS", "40", 1);
+  PLAT_TakeTestClock();
+  EXPECT_EQ(PLAT_TimeMs(), 1000u);
+  EXPECT_EQ(PLAT_CalendarSeconds(), 1u) << "the seed still reads the machine's calendar";
+  PLATW_NotePresent();
+  EXPECT_EQ(PLAT_TimeMs(), 1040u);
+  {
+    vntest::TempDir dir;
+    std::ofstream(dir.file("control.txt")).close();
+    setenv("VANTORIA_TEST_CONTROL", dir.file("control.txt").c_str(), 1);
+    PLAT_Window* window = PLAT_CreateWindow("stepped", 64, 64, 0);
+    ASSERT_NE(window, nullptr);
+    PLATW_NotePresent();
+    PLAT_DestroyWindow(window);
+    unsetenv("VANTORIA_TEST_CONTROL");
+  }
+  EXPECT_EQ(PLAT_TimeMs(), 1080u) << "another control file stopped the step";
+  unsetenv("VANTORIA_TEST_STEP_MS");
+  PLAT_TakeTestClock();
+  EXPECT_FALSE(PLAT_ClockOverridden());
+  for (const char* bad : {"0", "-40", "40ms", "999999"}) {
+    setenv("VANTORIA_TEST_STEP_MS", bad, 1);
+    PLAT_TakeTestClock();
+    EXPECT_FALSE(PLAT_ClockOverridden()) << bad;
+    EXPECT_TRUE(trace.contains(std::string("VANTORIA_TEST_STEP_MS=\"") + bad)) << bad;
+  }
+  unsetenv("VANTORIA_TEST_STEP_MS");
 }
 
 // The pumps run many times a frame: the variable is read when a window is made, not by each

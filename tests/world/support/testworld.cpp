@@ -410,8 +410,8 @@ uint32_t g_frameClockMs = 0;
 uint32_t FrameClockNow() { return g_frameClockMs; }
 }  // namespace
 
-FrameClock::FrameClock(float seconds) {
-  g_frameClockMs = 100000;
+FrameClock::FrameClock(float seconds, uint32_t startMs) {
+  g_frameClockMs = startMs;
   PLAT_SetClockOverride(FrameClockNow);
   SGE_UpdateFrameTiming();  // the first step on this clock measures nothing
   Set(seconds);

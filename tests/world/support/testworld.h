@@ -153,7 +153,8 @@ class TestWorld {
 // the mean of the last three deltas, so setting it steps three frames).
 class FrameClock {
  public:
-  explicit FrameClock(float seconds);
+  // The clock reads startMs first: a test may start it where a long-running program's would read.
+  explicit FrameClock(float seconds, uint32_t startMs = 100000);
   ~FrameClock();
   FrameClock(const FrameClock&) = delete;
   FrameClock& operator=(const FrameClock&) = delete;

@@ -14,7 +14,7 @@
 #include "missions/control/controller/gamescreen.h"
 #include "missions/scripts/c1m1a.h"
 #include "shell/locale.h"
-#include "tests/missions/scenario_fixture.h"
+#include "tests/missions/playthrough.h"
 #include "tools/mkcontent/drillcourse.h"
 #include "world/fobj/poptarget.h"
 
@@ -22,12 +22,9 @@ namespace {
 
 using namespace vnscenario;
 
-constexpr int32_t kFreezeKey = 31;                        // S
-constexpr int32_t kStealthKey = 47, kNormalKey = 46;      // V, C
-constexpr int32_t kAggressiveKey = 45, kBerserkKey = 44;  // X, Z
-constexpr int32_t kHudTop = 370;                          // the HUD's panel lies below
+constexpr int32_t kHudTop = 370;  // the HUD's panel lies below
 
-class C1M1APlaythrough : public Scenario {
+class C1M1APlaythrough : public Playthrough {
  protected:
   void BeforeStart() override {
     commandLine = "";
@@ -42,27 +39,14 @@ class C1M1APlaythrough : public Scenario {
     const VNC1M1A_STATE* s = Script();
     return s && s->dwCadet ? vnUNITMAN_GetUnit(s->dwCadet) : nullptr;
   }
-  // The number of the script's locale line the HUD shows, 0 when it shows none of them; lines
-  // of one text read as the first of them.
-  static int32_t HudLine() {
-    SGE_TASK* hud = vnMISSION_Context().pHud;
-    const auto* data = hud ? SGE_TaskData<VNHUD_DATA>(hud) : nullptr;
-    if (!data || !data->szMessage[0]) return 0;
-    for (int32_t n = VNC1M1A_LINE_PHASE; n <= VNC1M1A_LINE_PHASE + 9; ++n)
-      if (std::strcmp(data->szMessage, vnLOCALE_GetLine(n)) == 0) return n;
-    return 0;
-  }
-  // The HUD's lines in the order they showed.
+  // The number of the script's locale line the HUD shows, 0 when it shows none of them.
+  static int32_t DrillLine() { return HudLineNumber(VNC1M1A_LINE_PHASE, VNC1M1A_LINE_PHASE + 9); }
+  // The HUD's lines in the order they showed, recorded at every frame of Until.
   void Record() {
-    const int32_t line = HudLine();
+    const int32_t line = DrillLine();
     if (line && (lines.empty() || lines.back() != line)) lines.push_back(line);
   }
-  // Frames until done, not drawn, the HUD's lines recorded on the way.
-  template <typename Pred>
-  bool Until(Pred done, int32_t most) {
-    drawn = false;
-    return FramesUntil([&] { Record(); return done(); }, most);
-  }
+  void Watch() override { Record(); }
   bool Phase(int32_t phase, int32_t most) {
     return Until([&] { return Script() && Script()->nPhase == phase; }, most);
   }
@@ -155,21 +139,25 @@ class C1M1APlaythrough : public Scenario {
   // cadet stands, until he has arrived.
   template <typename Arrived>
   void WalkUntil(const SPW_VECTOR& goal, Arrived arrived, int32_t most = 1500) {
+    if (HasFatalFailure() || arrived()) return;
     int32_t frames = 0;
-    while (!HasFatalFailure() && !arrived()) {
+    const auto aim = [&] {
       ASSERT_LT(frames, most) << "the cadet did not come to (" << goal.x << ", " << goal.y << ")";
       drawn = true;
       ViewCadet();
       FaceTowards(goal);
-      Tap(kMKey);
-      const bool sent = ClickTowards(goal);
-      ASSERT_TRUE(sent) << "no ground on the way to (" << goal.x << ", " << goal.y << ") in view";
-      drawn = false;
-      // On until he stands or is there.
+    };
+    // On until he stands or is there.
+    const auto walk = [&] {
       int32_t walked = 0;
       Until([&] { return arrived() || (++walked > 15 && Stopped()); }, most);
       frames += walked + 10;
-    }
+      return arrived();
+    };
+    // A leg spends more than ten frames of the budget: `most` legs outlast it.
+    const bool there = Playthrough::WalkTo(aim, [&] { return ClickTowards(goal); }, walk, most);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(there) << "no ground on the way to (" << goal.x << ", " << goal.y << ") in view";
   }
   // Into the named region, or near the point.
   void WalkTo(const char* region) {
@@ -186,7 +174,7 @@ class C1M1APlaythrough : public Scenario {
   }
   // Waits for the HUD's line.
   bool Line(int32_t line, int32_t most) {
-    return Until([&] { return HudLine() == line; }, most);
+    return Until([&] { return DrillLine() == line; }, most);
   }
   void Press(int32_t key) {
     Tap(key);
@@ -295,7 +283,7 @@ TEST_F(C1M1APlaythrough, LeavingStealthEarlyWarnsAndRestartsBeforeTheFirstFreeze
   EXPECT_EQ(Script()->nPhase, VN_C1M1A_WARNING);
   ASSERT_TRUE(Phase(VN_C1M1A_RESTART1, 1000)) << "the drill did not start again";
   EXPECT_TRUE(Near(Cadet(), {330.0f, 279.7f, 0.0f}, 1.0f)) << "the cadet is not back on the course";
-  EXPECT_EQ(HudLine(), VNC1M1A_LINE_START);
+  EXPECT_EQ(DrillLine(), VNC1M1A_LINE_START);
   Frames(60);
   EXPECT_EQ(Raised(VN_UNIT_TYPE_PE_POPTARGET_RED), 0) << "the red targets stayed up";
 }
@@ -327,7 +315,7 @@ TEST_F(C1M1APlaythrough, NeverFreezingThreeWarningsLoseAndTheRetryForgetsThem) {
   ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetPlayState() == 1; }, 300)) << "no retry";
   ASSERT_TRUE(Phase(VN_C1M1A_RESTART1, 300));
   EXPECT_EQ(Script()->nWarnings, 0);
-  EXPECT_EQ(HudLine(), VNC1M1A_LINE_START);
+  EXPECT_EQ(DrillLine(), VNC1M1A_LINE_START);
 }
 
 // The course's data short of its first station, its instructor and its bug cage: each lookup

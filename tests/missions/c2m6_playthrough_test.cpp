@@ -15,7 +15,7 @@
 #include "missions/control/services/services.h"
 #include "missions/scripts/c2m6.h"
 #include "shell/locale.h"
-#include "tests/missions/scenario_fixture.h"
+#include "tests/missions/playthrough.h"
 #include "tools/mkcontent/volcanomission.h"
 
 namespace VN_UNITY_ID {
@@ -24,11 +24,7 @@ namespace {
 
 using namespace vnscenario;
 
-constexpr int32_t kCtrlKey = 29;
-constexpr int32_t kRKey = 19;
-constexpr int32_t kBackquoteKey = 41;  // selects the whole strike team
-
-class C2M6Playthrough : public Scenario {
+class C2M6Playthrough : public Playthrough {
  protected:
   void BeforeStart() override {
     loadSlot = VNMKCONTENT_VOLCANO_SLOT_NUMBER;
@@ -37,11 +33,6 @@ class C2M6Playthrough : public Scenario {
   static VNC2M6_STATE* Script() {
     SGE_TASK* t = vnMISSION_Context().pScript;
     return t && t->nTypeId == VNTT_C2M6 ? SGE_TaskData<VNC2M6_STATE>(t) : nullptr;
-  }
-  static std::string HudLine() {
-    SGE_TASK* hud = vnHUD_GetObject();
-    const auto* data = hud ? SGE_TaskData<VNHUD_DATA>(hud) : nullptr;
-    return data ? data->szMessage : "";
   }
   static const BSTAR_Node* Node(const char* name) {
     return BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, name);
@@ -65,7 +56,7 @@ class C2M6Playthrough : public Scenario {
 
   // What the player sees on the way, read each frame: the HUD's lines, the scripted flights'
   // tags, the volleys while the volcano erupts and the fire balls that land.
-  void Watch() {
+  void Watch() override {
     lines.insert(HudLine());
     const VNC2M6_STATE* s = Script();
     if (!s) return;
@@ -77,12 +68,6 @@ class C2M6Playthrough : public Scenario {
     const bool flying = s->dwSteps & SGF_C2M6_FIREBALL_IN_FLIGHT;
     if (inFlight && !flying) ++fireballs;
     inFlight = flying;
-  }
-  // Frames of frameMs until done, not drawn: what the player sees is read from the world.
-  template <typename Pred>
-  bool RunUntil(Pred done, int32_t most) {
-    drawn = false;
-    return FramesUntil([&] { Watch(); return done(); }, most);
   }
   // The player's order to the whole team: ` selects everybody, M and a click on the ground as
   // far towards the goal as the view shows.
@@ -109,7 +94,7 @@ class C2M6Playthrough : public Scenario {
   void MoveTeamUntil(const SPW_VECTOR& goal, Pred met) {
     for (int32_t order = 0; order < 6 && !met() && !HasFatalFailure(); ++order) {
       MoveTeamTo(goal);
-      RunUntil(met, 200);
+      Until(met, 200);
     }
   }
   static SGE_TASK* FailedPanel() { return MissionPanel(VNTT_MISSION_FAILED); }
@@ -139,23 +124,23 @@ TEST_F(C2M6Playthrough, ThePlatoonRescuesTheOfficersThroughTheEruptionAndWins) {
   Landed();
   if (HasFatalFailure()) return;
   VNC2M6_STATE* s = Script();
-  ASSERT_TRUE(RunUntil([&] { return s->nPhase == VN_C2M6_PLASMA_BUGS; }, 600));
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C2M6_PLASMA_BUGS; }, 600));
   EXPECT_TRUE(s->dwSteps & SGF_C2M6_DISEMBARK_COMPLETE);
   EXPECT_NE(Fielded(VNPLATOON_FIRST_FIELDED), nullptr);
   // The plasma bugs.
   for (int32_t order = 0; order < 6 && PlasmaBug() && !HasFatalFailure(); ++order) {
     MoveTeamTo(PlasmaBug()->vPos);
-    RunUntil([&] { return PlasmaBug() == nullptr; }, 200);
+    Until([&] { return PlasmaBug() == nullptr; }, 200);
   }
   ASSERT_EQ(PlasmaBug(), nullptr);
   EXPECT_EQ(s->nPlasmaBugs, 0);
-  ASSERT_TRUE(RunUntil([&] { return s->nPhase == VN_C2M6_CRASH_SITE; }, 600));
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C2M6_CRASH_SITE; }, 600));
   // The crash site: Brannoch found, the volcano erupts, the second site is marked.
   const BSTAR_Node* ss4 = Node("SS4");
   ASSERT_NE(ss4, nullptr);
   MoveTeamUntil(ss4->vCentre, [&] { return (s->dwSteps & SGF_C2M6_BRANNOCH_FOUND) != 0; });
   ASSERT_TRUE(s->dwSteps & SGF_C2M6_BRANNOCH_FOUND);
-  ASSERT_TRUE(RunUntil([&] { return s->nPhase == VN_C2M6_FIND_QUELLIN; }, 800));
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C2M6_FIND_QUELLIN; }, 800));
   EXPECT_TRUE(s->dwHandedOver & (1u << VNC2M6_BRANNOCH));
   EXPECT_EQ(flights, (std::set<int32_t>{0, 1})) << "the eruption's two camera flights";
   EXPECT_GE(volleys, 5) << "a volley a second through the flights";
@@ -164,7 +149,7 @@ TEST_F(C2M6Playthrough, ThePlatoonRescuesTheOfficersThroughTheEruptionAndWins) {
   ASSERT_NE(ss5, nullptr);
   MoveTeamUntil(ss5->vCentre, [&] { return (s->dwSteps & SGF_C2M6_QUELLIN_FOUND) != 0; });
   ASSERT_TRUE(s->dwSteps & SGF_C2M6_QUELLIN_FOUND);
-  ASSERT_TRUE(RunUntil([&] { return s->nPhase == VN_C2M6_RETRIEVAL; }, 800));
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C2M6_RETRIEVAL; }, 800));
   EXPECT_TRUE(s->dwHandedOver & (1u << VNC2M6_QUELLIN));
   EXPECT_TRUE(s->dwSteps & SGF_C2M6_CLEARED_FOR_RETRIEVAL);
   EXPECT_EQ(flights, (std::set<int32_t>{0, 1, 3})) << "and the flight over the crash site";
@@ -185,8 +170,8 @@ TEST_F(C2M6Playthrough, ThePlatoonRescuesTheOfficersThroughTheEruptionAndWins) {
       SPW_VECTOR clicked{};
       ClickGroundTowards(lieutenant->vPos, nearZone, &clicked);
     }
-    RunUntil([&] { return SPW_VecDist(&lieutenant->vPos, &rzone->vCentre) < 36.0f; }, 150);
-    RunUntil([] { return false; }, 8);
+    Until([&] { return SPW_VecDist(&lieutenant->vPos, &rzone->vCentre) < 36.0f; }, 150);
+    Until([] { return false; }, 8);
     drawn = true;
     PLAT_InputInjectKey(kCtrlKey, true);
     Tap(kRKey);
@@ -194,16 +179,16 @@ TEST_F(C2M6Playthrough, ThePlatoonRescuesTheOfficersThroughTheEruptionAndWins) {
     Frame();
   }
   ASSERT_TRUE(s->dwSteps & SGF_C2M6_RETRIEVAL_START) << "Ctrl+R called no boat";
-  ASSERT_TRUE(RunUntil([&] { return (s->dwSteps & SGF_C2M6_RETBOAT_LANDED) != 0; }, 300));
+  ASSERT_TRUE(Until([&] { return (s->dwSteps & SGF_C2M6_RETBOAT_LANDED) != 0; }, 300));
   // Everybody into the zone: the boat leaves and the mission is won.
   MoveTeamUntil(rzone->vCentre, [&] { return (s->dwSteps & SGF_C2M6_RETRIEVAL_OUT) != 0; });
   ASSERT_TRUE(s->dwSteps & SGF_C2M6_RETRIEVAL_OUT) << "soldiers left on the field";
-  ASSERT_TRUE(RunUntil([&] { return (s->dwSteps & SGF_C2M6_MISSION_COMPLETE) != 0; }, 300));
+  ASSERT_TRUE(Until([&] { return (s->dwSteps & SGF_C2M6_MISSION_COMPLETE) != 0; }, 300));
   EXPECT_TRUE(s->dwSteps & SGF_C2M6_FINAL_VOLLEY);
   EXPECT_EQ(s->nPhase, VN_C2M6_ENDED);
   EXPECT_EQ(vnMISSCONT_State().bResultTaken, 1);
   EXPECT_EQ(vnMISSCONT_State().fFadeOut, 5.0f) << "the win fades out over 5 s";
-  ASSERT_TRUE(RunUntil([] { return vnMISSCONT_IsRunning() == 0; }, 150));
+  ASSERT_TRUE(Until([] { return vnMISSCONT_IsRunning() == 0; }, 150));
   EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);
   EXPECT_GE(fireballs, 1) << "fire balls land after the eruption";
   // Each phase's objective, 794 + phase + 1, the plasma bugs with the count left.
@@ -220,7 +205,7 @@ TEST_F(C2M6Playthrough, AnOfficersDeathLosesWithHisLineAndTheRetryBringsHimBack)
   Landed();
   if (HasFatalFailure()) return;
   VNC2M6_STATE* s = Script();
-  ASSERT_TRUE(RunUntil([&] { return s->nPhase == VN_C2M6_PLASMA_BUGS; }, 600));
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C2M6_PLASMA_BUGS; }, 600));
   struct Case {
     int32_t officer;
     int32_t line;
@@ -274,7 +259,7 @@ TEST_F(C2M6DamagedPlaythrough, AMissingNodeOrSequenceIsTracedByNameAndTheMission
   EXPECT_EQ(s->anIcons[1], -1) << "no icon for the crash site";
   EXPECT_EQ(s->apDefs[VNC2M6_SEQ_RET_IN], nullptr);
   EXPECT_EQ(s->apDefs[VNC2M6_SEQ_REVEAL], nullptr);
-  ASSERT_TRUE(RunUntil([&] { return s->nPhase == VN_C2M6_PLASMA_BUGS; }, 600));
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C2M6_PLASMA_BUGS; }, 600));
   EXPECT_TRUE(s->dwSteps & SGF_C2M6_DROPSHIP_CLEAR);
 }
 

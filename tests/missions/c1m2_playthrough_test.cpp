@@ -23,7 +23,7 @@
 #include "terran/behave.h"
 #include "terran/handler.h"
 #include "terran/weapons.h"
-#include "tests/missions/scenario_fixture.h"
+#include "tests/missions/playthrough.h"
 #include "tools/mkcontent/landingmission.h"
 #include "world/combat/combat.h"
 #include "world/weapon/weapon.h"
@@ -40,14 +40,10 @@ std::string HolesLine(int32_t left) {
 
 using namespace vnscenario;
 
-constexpr int32_t kCtrlKey = 29;
-constexpr int32_t kRKey = 19;
-constexpr int32_t kFKey = 33;          // artillery
-constexpr int32_t kBackquoteKey = 41;  // selects the whole strike team
 // The nuclear missile's blast reaches 12 from where it lands, a step beside its firer.
 constexpr float kClearOfBlast = 20.0f;
 
-class C1M2Playthrough : public Scenario {
+class C1M2Playthrough : public Playthrough {
  protected:
   void BeforeStart() override {
     loadSlot = VNMKCONTENT_LANDING_SLOT_NUMBER;
@@ -58,10 +54,6 @@ class C1M2Playthrough : public Scenario {
     SGE_TASK* script = vnMISSION_Context().pScript;
     return script && script->nTypeId == VNTT_C1M2 ? SGE_TaskData<VNC1M2_STATE>(script) : nullptr;
   }
-  static std::string HudLine() {
-    SGE_TASK* hud = vnHUD_GetObject();
-    return hud ? SGE_TaskData<VNHUD_DATA>(hud)->szMessage : "";
-  }
   static SGE_TASK* Panel(int32_t type) { return MissionPanel(type); }
   static VNUNIT* Lieutenant() {
     const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
@@ -71,9 +63,8 @@ class C1M2Playthrough : public Scenario {
   // World frames of a tenth of a second, undrawn, until the condition holds.
   template <typename Pred>
   bool PlayUntil(Pred done, float seconds) {
-    drawn = false;
     frameMs = 100;
-    const bool ok = FramesUntil(done, static_cast<int32_t>(seconds * 10.0f));
+    const bool ok = Until(done, static_cast<int32_t>(seconds * 10.0f));
     drawn = true;
     frameMs = kFrameMs;
     return ok;
@@ -97,13 +88,10 @@ class C1M2Playthrough : public Scenario {
     // Space brings the view to him: it stays where the team stood when he alone was picked.
     Tap(kSpaceKey);
     Frames(20);
-    for (int32_t leg = 0; leg < 16 && !HasFatalFailure(); ++leg) {
-      Tap(kMKey);
-      SPW_VECTOR clicked{};
-      if (!ClickGroundTowards(lt->vPos, node->vCentre, &clicked)) return false;
-      if (PlayUntil([&] { return Script() && (Script()->dwSteps & reached); }, 5.0f)) return true;
-    }
-    return false;
+    SPW_VECTOR clicked{};
+    return Playthrough::WalkTo(
+        [] {}, [&] { return ClickGroundTowards(lt->vPos, node->vCentre, &clicked); },
+        [&] { return PlayUntil([&] { return Script() && (Script()->dwSteps & reached); }, 5.0f); }, 16);
   }
   // What is left of the launcher's grenades.
   static float Grenades(const VNUNIT* grenadier) {
@@ -154,7 +142,7 @@ class C1M2Playthrough : public Scenario {
     return n;
   }
   // The boats in the air, counted each frame.
-  void Watch() {
+  void Watch() override {
     SGE_TASK* root = vnROOT_GetTask();
     const int32_t boats = root ? Boats(&root->children) : 0;
     if (boats > boatsUp) boatsCome += boats - boatsUp;
@@ -168,12 +156,6 @@ class C1M2Playthrough : public Scenario {
     const bool ok = FramesUntilDrawingOneIn(10, [&] { Watch(); }, done, most, true);
     frameMs = kFrameMs;
     return ok;
-  }
-  void CtrlTap(int32_t key) {
-    PLAT_InputInjectKey(kCtrlKey, true);
-    Tap(key);
-    PLAT_InputInjectKey(kCtrlKey, false);
-    Frame();
   }
   // Where the strike team's soldiers in view stand, on the whole; false with none in view.
   static bool TeamCentre(SPW_VECTOR* centre) {
