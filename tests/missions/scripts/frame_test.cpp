@@ -282,6 +282,7 @@ struct TestState : VNMISSION_HEAD {
   int32_t nAreas;
   int32_t nSaidEnds;
   int32_t nAnyEnds;
+  int32_t nOtherEnds;  // dialogues that are not kSaid
   int32_t nBoatSteps;
   int32_t nKeptSteps;
 };
@@ -324,6 +325,17 @@ const VNMISSION_ROW kQuick = {.nTypeId = VNTT_C3M7,
                               .areas = kAreas,
                               .dialogues = kDialogues,
                               .steps = kSteps};
+
+// Paced, with a row for the end of any other dialogue.
+const VNMISSION_DIALOGUE kAnyDialogues[] = {
+    {kSaid, 0, [](VNMISSION_HEAD* h) { ++T(h)->nSaidEnds; }},
+    {VNMISSION_ANY_DIALOGUE, 0, [](VNMISSION_HEAD* h) { ++T(h)->nOtherEnds; }}};
+const VNMISSION_ROW kAnyPaced = {.nTypeId = VNTT_C3M5,
+                                 .nStateBytes = sizeof(TestState),
+                                 .pszCode = "ANY",
+                                 .fCoolDown = 2.0f,
+                                 .nEndPhase = kEndPhase,
+                                 .dialogues = kAnyDialogues};
 
 class FrameVerbs : public vnscripttest::ScriptTest {
  protected:
@@ -466,6 +478,30 @@ TEST_F(FrameVerbs, TheEndOfADialogueThatIsNotTheMissionsChangesNothing) {
   Event(SGM_TALKHEAD_FINISHED, 0, 0);
   EXPECT_EQ(s->dwSteps, steps);
   EXPECT_EQ(s->nSaidEnds, 0);
+}
+
+// A row of any dialogue takes the end of every dialogue the rows before it do not, the mission's
+// or not: its act runs and the cool-down frees the head as after the mission's own.
+TEST_F(FrameVerbs, ARowOfAnyDialogueTakesEveryOtherEndAndStartsTheCoolDown) {
+  Start(kAnyPaced);
+  struct Case {
+    const char* name;
+    SGE_PARAM ended;
+    int32_t said, others;  // counts after the end
+  };
+  const Case cases[] = {{"the mission's", SGE_PtrParam(kSaid), 1, 0},
+                        {"another's", SGE_PtrParam(kNotOurs), 1, 1},
+                        {"none", 0, 1, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vnMISSION_Say(s, kSaid);
+    Event(SGM_TALKHEAD_FINISHED, c.ended, 0);
+    EXPECT_TRUE(s->dwSteps & VNMISSION_STEP_TALK_END);
+    EXPECT_EQ(s->nSaidEnds, c.said);
+    EXPECT_EQ(s->nOtherEnds, c.others);
+    RunSeconds(2.5f);
+    EXPECT_FALSE(vnMISSION_Talking(s));
+  }
 }
 
 // Only a soldier of the human player triggers an area; any other unit's event is still consumed.
