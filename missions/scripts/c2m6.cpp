@@ -193,22 +193,10 @@ void ActivateSpecialUnit(VNC2M6_STATE* s, int32_t officer) {
   s->dwHandedOver |= 1u << officer;
 }
 
-// Event icons and map pointers of the two sites.
+// Event icons and map pointers of the two sites: the icon's slot is the pointer's + 1.
 constexpr int32_t kSs4 = 0, kSs5 = 1;
-void FlashSite(const VNC2M6_STATE* s, int32_t site) {
-  if (s->anIcons[site + 1] != -1) vnEventIcon_Show(s->anIcons[site + 1]);
-  if (s->anPointers[site] != -1) {
-    vnTactMap_ShowPointerBlip(s->anPointers[site]);
-    vnTactMap_SetPointerRing(s->anPointers[site], 1);
-  }
-}
-void StopFlashing(const VNC2M6_STATE* s, int32_t site) {
-  if (s->anIcons[site + 1] != -1) vnEventIcon_Hide(s->anIcons[site + 1]);
-  if (s->anPointers[site] != -1) {
-    vnTactMap_SetPointerRing(s->anPointers[site], 0);
-    vnTactMap_HidePointerBlip(s->anPointers[site]);
-  }
-}
+void FlashSite(const VNC2M6_STATE* s, int32_t site) { vnMISSION_FlashMark(s, site + 1, site); }
+void StopFlashing(const VNC2M6_STATE* s, int32_t site) { vnMISSION_StopMark(s, site + 1, site); }
 
 // The eruption: its rumble and its blast are the script's own, heard back when they end.
 int32_t PlayOwned(VNMISSION_HEAD* h, int32_t sound) {
