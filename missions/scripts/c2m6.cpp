@@ -1,10 +1,8 @@
-// The volcano rescue: its steps, its per-frame phase routine, the eruption's volleys and fire
-// balls, and the three officers who must live.
+// The volcano rescue as a row over the mission frame: its steps, its per-frame phase work, the
+// eruption's volleys and fire balls, and the three officers who must live.
 #include "missions/scripts/c2m6.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 
 #include "effects/services/effectclass.h"
 #include "effects/setpieces/scriptfx.h"
@@ -15,13 +13,11 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/object/object.h"
 #include "engine/sprite/sprite.h"
-#include "interface/camera/camstate.h"
 #include "interface/eventicon/eventicon.h"
 #include "interface/hud/services.h"
 #include "interface/tactmap/mappointer.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/controller.h"
-#include "missions/control/controller/state.h"
 #include "missions/control/seqtasks/sstask.h"
 #include "missions/control/services/accessors.h"
 #include "missions/control/services/rzone.h"
@@ -51,11 +47,12 @@ static_assert(VN_UNIT_TYPE_BUG_PLASMA == 21);
 static_assert(VN_UNIT_TYPE_TERRAN_MIST == 124);
 static_assert(VN_UNIT_TYPE_TERRAN_ZR_DRAVIK == 128);
 static_assert(VN_UNIT_TYPE_TERRAN_ZR_QUELLIN == 211);
+static_assert(VNC2M6_CHANNELS <= VNMISSION_CHANNELS && VNC2M6_SEQUENCES <= VNMISSION_SEQUENCES);
 
 namespace {
 
 constexpr char kName[] = "C2M6";
-constexpr float kCoolDown = 2.0f;
+constexpr float kCoolDown = 2.0f;  // after a dialogue
 constexpr float kSs1Delay = 16.0f;         // Moriven speaks this long after the landing
 constexpr float kLeftDropzoneDelay = 15.0f;  // after the disembark, the drop zone counts as left
 constexpr float kSs2Delay = 1.0f;
@@ -73,7 +70,6 @@ constexpr int32_t kImpactSoundOdd = 789, kImpactSoundEven = 791;
 constexpr uint32_t kImpactSpriteFlags = 0x180a88;
 constexpr uint32_t kRockHidden = SPW_DOBJ_HIDDEN;
 constexpr float kRockScale = 0.65f;
-constexpr float kMistScale = 1.2f;
 
 // An officer stands by, unseen and out of the player's hands, until he joins; joined he can be
 // seen and is selected.
@@ -85,9 +81,6 @@ constexpr uint32_t kNotACharacter = VNUNIT_F_OUT_OF_PLAY | VNUNIT_F_ITEM | VNUNI
 constexpr uint32_t kLiveInclude = VNUNIT_F_SELECTABLE;
 constexpr uint32_t kLiveExclude = VNUNIT_F_NEVER_SIGHTED | VNUNIT_F_OUT_OF_PLAY;
 
-// The drop ship's disembark: the platoon leaves it, the camera is let go after.
-constexpr uint32_t kDisembarkFlags = VNSS_DISEMBARK_PLATOON | VNSS_DISEMBARK_RELEASE_CAMERA;
-
 // Sequences, by slot.
 constexpr const char* kSequenceFiles[VNC2M6_SEQUENCES] = {
     "Export/SSE/C2M6/dropplusone.SSE", nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -96,13 +89,14 @@ constexpr const char* kSequenceFiles[VNC2M6_SEQUENCES] = {
     "Export/SSE/C2M6/ret_out.SSE"};
 constexpr char kTransportExit[] = "TransportExit";
 
-constexpr const char* kVehicleObjects[] = {
+constexpr const char* kPreload[] = {
     "Export/Pows/retboat.pow",     "Export/Pows/Dropship.pow",    "Export/Pows/Tacfighter.pow",
     "Export/Pows/MedEvacBoat.pow", "Export/Pows/captureboat.pow", "Export/Pows/DS10.pow",
     "Export/Pows/brokenbridge1.pow", "Export/Pows/brokenbridge2.pow",
     "Export/Pows/brokenbridge3.pow", "Export/Pows/rock.pow"};
 constexpr char kMistObject[] = "Export/Pows/TMistMaMAnims.pow";
 constexpr char kRockObject[] = "Export/Pows/volcrock.pow";
+constexpr float kMistScale = 1.2f;
 // The broken bridges stay out of the way until a rock breaks their bridge.
 constexpr const char* kBrokenBridges[] = {"c2m8BridgeBroke08", "c2m8BridgeBroke05",
                                           "c2m8BridgeBroke01"};
@@ -166,38 +160,11 @@ constexpr Blast kCycled[3] = {
 };
 constexpr Blast kFixed{{864.0f, 650.0f, 102.4f}, {841.5f, 694.0f, 89.0f}};
 
-VNC2M6_STATE* State(SGE_TASK* task) { return SGE_TaskData<VNC2M6_STATE>(task); }
-
-float Random01() { return static_cast<float>(PLAT_Rand()) / 32767.0f; }
-
-void Say(SGE_TASK* task, VNC2M6_STATE* s, const VNTH_DEF* dialogue) {
-  vnMISSION_SayDialogue(task, s, dialogue);
-}
-
-void ObjectiveLine(const VNC2M6_STATE* s) {
-  vnHUD_Message(vnLOCALE_GetString(VNC2M6_LINE_OBJECTIVE, s->nPhase), 1);
-}
-
-// The objective of the plasma-bug phase with the count left.
-void PlasmaBugsLine(const VNC2M6_STATE* s) {
-  char line[256];
-  std::snprintf(line, sizeof line, "%s (%d %s)",
-                vnLOCALE_GetString(VNC2M6_LINE_OBJECTIVE, VN_C2M6_PLASMA_BUGS), s->nPlasmaBugs,
-                vnLOCALE_GetLine(VNC2M6_LINE_LEFT));
-  vnHUD_Message(line, 1);
-}
-
-SGE_TASK* Runner(const VNC2M6_STATE* s, int32_t slot) { return vnSS_Resolve(s->aRunners[slot]); }
-
-// Starts the slot's sequence; a missing definition was traced at load and starts nothing.
-void StartSequence(VNC2M6_STATE* s, int32_t slot, SGE_PARAM user1, SGE_PARAM user2) {
-  SGE_TASK* runner = s->apDefs[slot] ? vnSS_Start(s->apDefs[slot], user1, user2) : nullptr;
-  if (!runner)
-    PLAT_Trace("%s: sequence \"%s\" did not start\n", kName, kSequenceFiles[slot]);
-  s->aRunners[slot] = vnSS_Handle(runner);
-}
+VNC2M6_STATE* S(VNMISSION_HEAD* h) { return static_cast<VNC2M6_STATE*>(h); }
 
 int32_t PlayAt(int32_t sound, const SPW_VECTOR& at) { return vnSOUND_PlayEffect(sound, &at.x); }
+
+void Objective(VNMISSION_HEAD* h) { vnMISSION_Objective(h, VNC2M6_LINE_OBJECTIVE); }
 
 VNUNIT* OfficerUnit(const VNC2M6_STATE* s, int32_t officer) {
   return s->adwOfficers[officer] ? vnUNITMAN_GetUnit(s->adwOfficers[officer]) : nullptr;
@@ -226,37 +193,16 @@ void ActivateSpecialUnit(VNC2M6_STATE* s, int32_t officer) {
   s->dwHandedOver |= 1u << officer;
 }
 
-// Event icons and map pointers of the two sites.
-void FlashSite(const VNC2M6_STATE* s, int32_t site) {
-  if (s->anIcons[site + 1] != -1) vnEventIcon_Show(s->anIcons[site + 1]);
-  if (s->anPointers[site] != -1) {
-    vnTactMap_ShowPointerBlip(s->anPointers[site]);
-    vnTactMap_SetPointerRing(s->anPointers[site], 1);
-  }
-}
-void StopFlashing(const VNC2M6_STATE* s, int32_t site) {
-  if (s->anIcons[site + 1] != -1) vnEventIcon_Hide(s->anIcons[site + 1]);
-  if (s->anPointers[site] != -1) {
-    vnTactMap_SetPointerRing(s->anPointers[site], 0);
-    vnTactMap_HidePointerBlip(s->anPointers[site]);
-  }
-}
+// Event icons and map pointers of the two sites: the icon's slot is the pointer's + 1.
 constexpr int32_t kSs4 = 0, kSs5 = 1;
+void FlashSite(const VNC2M6_STATE* s, int32_t site) { vnMISSION_FlashMark(s, site + 1, site); }
+void StopFlashing(const VNC2M6_STATE* s, int32_t site) { vnMISSION_StopMark(s, site + 1, site); }
 
-// The eruption.
-void BeginEruption(SGE_TASK* task, VNC2M6_STATE* s) {
-  s->dwSteps |= SGF_C2M6_IN_ERUPTION;
-  int32_t& channel = s->anChannels[VNC2M6_CH_ERUPTION_RUMBLE];
-  channel = PlayAt(C2M6_MISSION_SOUND_VOLCANO_ERRUPT_RUMBLE, vnMISSION_CameraAt());
-  if (channel >= 0) vnSOUND_SetChannelOwner(channel, task);
-  vnMISSION_Flight(kFirstLegTag, kEruptionFrom, kQ1, kEruptionMid, kQ1, kFirstLeg);
-}
-
-void Erupt(SGE_TASK* task, VNC2M6_STATE* s) {
-  int32_t& channel = s->anChannels[VNC2M6_CH_ERUPTION];
-  channel = PlayAt(C2M6_MISSION_SOUND_VOLCANO_ERUPT, vnMISSION_CameraAt());
-  if (channel >= 0) vnSOUND_SetChannelOwner(channel, task);
-  vnC2M6_ExplosionVolley(s, 0);
+// The eruption: its rumble and its blast are the script's own, heard back when they end.
+int32_t PlayOwned(VNMISSION_HEAD* h, int32_t sound) {
+  const int32_t channel = PlayAt(sound, vnMISSION_CameraAt());
+  if (channel >= 0) vnSOUND_SetChannelOwner(channel, h->pTask);
+  return channel;
 }
 
 void Rumble(VNC2M6_STATE* s) {
@@ -265,11 +211,12 @@ void Rumble(VNC2M6_STATE* s) {
 }
 
 void RandomRumble(VNC2M6_STATE* s) {
-  if (!(s->dwSteps & SGF_C2M6_DROPSHIP_CLEAR) || (s->dwSteps & SGF_C2M6_IN_ERUPTION)) return;
+  if (!vnMISSION_Done(s, SGF_C2M6_DROPSHIP_CLEAR) || vnMISSION_Done(s, SGF_C2M6_IN_ERUPTION))
+    return;
   s->fRumbleTime += SGE_GetFrameDelta();
   if (s->fRumbleTime <= s->fRumbleDelay) return;
   s->fRumbleTime = 0.0f;
-  s->fRumbleDelay = kRumbleLeast + kRumbleSpread * Random01();
+  s->fRumbleDelay = kRumbleLeast + kRumbleSpread * vnMISSION_Rand01();
   Rumble(s);
 }
 
@@ -303,7 +250,7 @@ void FireballImpact(VNC2M6_STATE* s) {
   SPW_SCENE* scene = vnMISSCONT_GetScene();
   if (SPW_SPRITESET* set = vnEFFECT_GetClass(odd ? kFireballClassOdd : kFireballClassEven);
       scene && set) {
-    const float size = kFireballSize + kFireballSizeSpread * Random01();
+    const float size = kFireballSize + kFireballSizeSpread * vnMISSION_Rand01();
     const SPW_SPRITEPLACE place{at.x, at.y, at.z, 0.0f, {0.0f, 0.0f}, 1.0f};
     SPW_CreateSprite(scene, set, &place, size, size, VNC2M6_FIREBALL_FLIGHT, nullptr,
                      kImpactSpriteFlags);
@@ -311,7 +258,7 @@ void FireballImpact(VNC2M6_STATE* s) {
   PlayAt((PLAT_Rand() & 1) ? kImpactSoundOdd : kImpactSoundEven, at);
   vnMISSION_Shake(1.0f);
   s->fFireballTime = 0.0f;
-  s->fFireballDelay = kFireballLeast + kFireballSpread * Random01();
+  s->fFireballDelay = kFireballLeast + kFireballSpread * vnMISSION_Rand01();
 }
 
 void FlyFireball(VNC2M6_STATE* s) {
@@ -328,22 +275,6 @@ void FlyFireball(VNC2M6_STATE* s) {
 }
 
 // Set-up.
-void LoadSequences(VNC2M6_STATE* s) {
-  for (int32_t i = 0; i < VNC2M6_SEQUENCES; ++i) {
-    if (!kSequenceFiles[i]) continue;
-    s->apDefs[i] = vnSS_LoadDefinition(kSequenceFiles[i]);
-    if (!s->apDefs[i])
-      PLAT_Trace("%s: no sequence \"%s\"; its step is skipped\n", kName, kSequenceFiles[i]);
-  }
-}
-
-void Preload() {
-  SPW_DISPLAY* display = vnMAIN_GetDisplay();
-  int32_t slot = -1;
-  for (const char* file : kVehicleObjects) SPW_LoadObject(file, display, &slot, 1.0f);
-  SPW_LoadObject(kMistObject, display, &slot, kMistScale);
-}
-
 void CreateOfficers(VNC2M6_STATE* s) {
   const VNPLAYER* human = vnUNITMAN_GetHumanPlayer();
   for (int32_t i = 0; i < VNC2M6_OFFICERS; ++i) {
@@ -408,63 +339,58 @@ void FindSpecialUnits(VNC2M6_STATE* s) {
 
 void MarkSites(VNC2M6_STATE* s) {
   if (const BSTAR_Node* ss4 = vnMISSION_FindNode(kName, "SS4")) {
-    s->anIcons[1] = vnEventIcon_AddIcon(2, nullptr, nullptr, &ss4->vCentre, 0);
+    s->anIcons[kSs4 + 1] = vnEventIcon_AddIcon(2, nullptr, nullptr, &ss4->vCentre, 0);
     s->anPointers[kSs4] = vnTactMap_AddPointer(&ss4->vCentre, 0, 17, 0x400, 0xFFFF0000u, 0);
   }
   if (const BSTAR_Node* ss5 = vnMISSION_FindNode(kName, "SS5")) {
-    s->anIcons[2] = vnEventIcon_AddIcon(0, nullptr, nullptr, &ss5->vCentre, 0);
+    s->anIcons[kSs5 + 1] = vnEventIcon_AddIcon(0, nullptr, nullptr, &ss5->vCentre, 0);
     s->anPointers[kSs5] = vnTactMap_AddPointer(&ss5->vCentre, 0, 15, 0x400, 0xFFFFA800u, 0);
   }
 }
 
-void Create(SGE_TASK* task, VNC2M6_STATE* s) {
-  std::memset(static_cast<void*>(s), 0, sizeof *s);
+void Create(VNMISSION_HEAD* h) {
+  VNC2M6_STATE* s = S(h);
   s->pRZone = vnMISSION_FindNode(kName, VNMISSCONT_RZONE_NAME);
   if (s->pRZone) vnMISSCONT_AddRZone(s->pRZone, 1, 0);
-  for (int32_t& channel : s->anChannels) channel = -1;
-  for (int32_t& icon : s->anIcons) icon = -1;
-  for (int32_t& pointer : s->anPointers) pointer = -1;
-  s->pExplosions = SGE_CreateTask(VNTT_EXPLOSIONEFFECT, task, nullptr, 0, 0);
+  s->pExplosions = SGE_CreateTask(VNTT_EXPLOSIONEFFECT, h->pTask, nullptr, 0, 0);
   s->vFireballDir = {0.0f, 0.0f, -1.0f};
-  vnSOUND_ResetStateRecord(vnSOUND_GetStateRecord());
-  vnSOUND_LoadGroup(VNC2M6_SOUND_GROUP);
-  s->pTimer = SGE_AddFrameTimer(task, 1, nullptr, SGE_TIMER_REPEAT);
-  LoadSequences(s);
-  Preload();
-  if (s->apDefs[VNC2M6_SEQ_TRANSPORTS])
-    s->transports = vnSS_Handle(vnSS_Start(s->apDefs[VNC2M6_SEQ_TRANSPORTS], 0, 0));
-  vnMISSCONT_SetMusicFlag(1);
-  SGE_ResetFrameTiming();
+  int32_t slot = -1;
+  SPW_LoadObject(kMistObject, vnMAIN_GetDisplay(), &slot, kMistScale);
+  // The transports wait for the script's word.
+  vnMISSION_StartSequence(h, VNC2M6_SEQ_TRANSPORTS);
   CreateOfficers(s);
   CreateRock(s);
   FindSpecialUnits(s);
   MarkSites(s);
   vnMISSCONT_RefreshBugHoles();
-  vnHUD_EnableRetrievalZone(0);
-  vnHUD_EnableCallRetrieval(0);
-  vnHUD_EnableMedevac(0);
-  vnHUD_EnableAirstrike(0);
-  vnHUD_EnablePickUpBug(0);
   vnHUD_SetLockFlag8000(1);
 }
 
+void Destroy(VNMISSION_HEAD* h) {
+  VNC2M6_STATE* s = S(h);
+  if (s->pExplosions) SGE_PostMessage(s->pExplosions, nullptr, SGM_TASK_DESTROY, 0, 0);
+  s->pExplosions = nullptr;
+  if (s->pRock) SPW_DestroyDynamicObject(s->pRock);
+  s->pRock = nullptr;
+  for (int32_t i = 0; i < VNC2M6_OFFICERS; ++i) {
+    if (s->apSoldiers[i] && !(s->dwHandedOver & (1u << i))) vnPLATMAN_FreeUnit(s->apSoldiers[i]);
+    s->apSoldiers[i] = nullptr;
+  }
+}
+
+// Phase work.
 void Begin(VNC2M6_STATE* s) {
   if (const BSTAR_Node* bridge = vnMISSION_FindNode(kName, "br_03")) {
     int32_t enable = 1;
     BSTAR_ForEachNodeLink(vnMISSION_Context().pNetwork, const_cast<BSTAR_Node*>(bridge),
                           vnMISSION_SetLinkEnabledFromArgs, &enable);
   }
-  StartSequence(s, VNC2M6_SEQ_DROPSHIP, 0, 0);
+  vnMISSION_StartSequence(s, VNC2M6_SEQ_DROPSHIP);
   for (int32_t i = 0; i < 3; ++i)
     s->anChannels[VNC2M6_CH_AMBIENT + i] = PlayAt(VNC2M6_SOUND_AMBIENT, kAmbient[i]);
-  s->nPhase = VN_C2M6_LANDED;
-  ObjectiveLine(s);
-  s->fStepTime = 0.0f;
+  vnMISSION_SetPhase(s, VN_C2M6_LANDED);
+  Objective(s);
 }
-
-// Phase work.
-bool Talking(const VNC2M6_STATE* s) { return s->dwSteps & SGF_C2M6_DIALOGUE_PLAYING; }
-bool Clear(const VNC2M6_STATE* s, uint32_t step) { return !(s->dwSteps & step); }
 
 // Dravik and Brannoch both stand by Quellin's site.
 bool AtQuellin(const VNC2M6_STATE* s) {
@@ -495,69 +421,66 @@ void CrashSiteWalk(VNC2M6_STATE* s) {
   }
 }
 
-void Landed(SGE_TASK* task, VNC2M6_STATE* s) {
-  if (Clear(s, SGF_C2M6_SS1_DIALOGUE) && s->fStepTime > kSs1Delay)
-    vnC2M6_PlayStep(task, s, SGF_C2M6_SS1_DIALOGUE);
-  if (s->dwSteps & SGF_C2M6_DISEMBARK_COMPLETE) {
+void Landed(VNC2M6_STATE* s) {
+  if (s->fStepTime > kSs1Delay) vnMISSION_FireOnce(s, SGF_C2M6_SS1_DIALOGUE);
+  if (vnMISSION_Done(s, SGF_C2M6_DISEMBARK_COMPLETE)) {
     s->fLeftDropzoneTime += SGE_GetFrameDelta();
-    if (s->fLeftDropzoneTime > kLeftDropzoneDelay) s->dwSteps |= SGF_C2M6_LEFT_DROPZONE;
+    if (s->fLeftDropzoneTime > kLeftDropzoneDelay) vnMISSION_FireOnce(s, SGF_C2M6_LEFT_DROPZONE);
   }
-  if (Clear(s, SGF_C2M6_SS2_DIALOGUE) && (s->dwSteps & SGF_C2M6_LEFT_DROPZONE) &&
-      (s->dwSteps & SGF_C2M6_SS1_DIALOGUE) && !Talking(s) && s->fStepTime > kSs2Delay)
-    vnC2M6_PlayStep(task, s, SGF_C2M6_SS2_DIALOGUE);
+  if (vnMISSION_Done(s, SGF_C2M6_LEFT_DROPZONE) && vnMISSION_Done(s, SGF_C2M6_SS1_DIALOGUE) &&
+      !vnMISSION_Talking(s) && s->fStepTime > kSs2Delay)
+    vnMISSION_FireOnce(s, SGF_C2M6_SS2_DIALOGUE);
 }
 
-void CrashSite(SGE_TASK* task, VNC2M6_STATE* s) {
-  if (Clear(s, SGF_C2M6_ERUPTION_BEGUN) && (s->dwSteps & SGF_C2M6_BRANNOCH_RESCUED) &&
-      s->fStepTime > kEruptionDelay)
-    vnC2M6_PlayStep(task, s, SGF_C2M6_ERUPTION_BEGUN);
-  if (Clear(s, SGF_C2M6_SS4B_DIALOGUE) && (s->dwSteps & SGF_C2M6_ERUPTION_ENDED) &&
-      s->fStepTime > kSs4bDelay)
-    vnC2M6_PlayStep(task, s, SGF_C2M6_SS4B_DIALOGUE);
+void CrashSite(VNC2M6_STATE* s) {
+  if (vnMISSION_Done(s, SGF_C2M6_BRANNOCH_RESCUED) && s->fStepTime > kEruptionDelay)
+    vnMISSION_FireOnce(s, SGF_C2M6_ERUPTION_BEGUN);
+  if (vnMISSION_Done(s, SGF_C2M6_ERUPTION_ENDED) && s->fStepTime > kSs4bDelay)
+    vnMISSION_FireOnce(s, SGF_C2M6_SS4B_DIALOGUE);
 }
 
-void FindQuellin(SGE_TASK* task, VNC2M6_STATE* s) {
-  if (Clear(s, SGF_C2M6_QUELLIN_FOUND) && AtQuellin(s)) {
-    vnC2M6_PlayStep(task, s, SGF_C2M6_QUELLIN_FOUND);
-    if (Clear(s, SGF_C2M6_SS5_DIALOGUE)) vnC2M6_PlayStep(task, s, SGF_C2M6_SS5_DIALOGUE);
+void FindQuellin(VNC2M6_STATE* s) {
+  if (!vnMISSION_Done(s, SGF_C2M6_QUELLIN_FOUND) && AtQuellin(s)) {
+    vnMISSION_Fire(s, SGF_C2M6_QUELLIN_FOUND);
+    vnMISSION_FireOnce(s, SGF_C2M6_SS5_DIALOGUE);
   }
   if (s->dwWalk & VNC2M6_WALK_RUNNING) CrashSiteWalk(s);
 }
 
-void Retrieval(SGE_TASK* task, VNC2M6_STATE* s) {
-  if (Clear(s, SGF_C2M6_RETRIEVAL_OUT) && (s->dwSteps & SGF_C2M6_RETBOAT_LANDED) &&
+void Retrieval(VNC2M6_STATE* s) {
+  if (vnMISSION_Done(s, SGF_C2M6_RETBOAT_LANDED) &&
       vnUNITMAN_CountLivePlatoonUnits(kLiveExclude, kLiveInclude) == 0)
-    vnC2M6_PlayStep(task, s, SGF_C2M6_RETRIEVAL_OUT);
-  if (Clear(s, SGF_C2M6_FINAL_VOLLEY) && (s->dwSteps & SGF_C2M6_RETRIEVAL_OUT) &&
-      s->fStepTime > kFinalVolleyDelay)
-    vnC2M6_PlayStep(task, s, SGF_C2M6_FINAL_VOLLEY);
-  if (Clear(s, SGF_C2M6_MISSION_COMPLETE) && (s->dwSteps & SGF_C2M6_RETRIEVAL_OUT) &&
-      s->fStepTime > kWinDelay)
-    vnC2M6_PlayStep(task, s, SGF_C2M6_MISSION_COMPLETE);
+    vnMISSION_FireOnce(s, SGF_C2M6_RETRIEVAL_OUT);
+  if (!vnMISSION_Done(s, SGF_C2M6_RETRIEVAL_OUT)) return;
+  if (s->fStepTime > kFinalVolleyDelay) vnMISSION_FireOnce(s, SGF_C2M6_FINAL_VOLLEY);
+  if (s->fStepTime > kWinDelay) vnMISSION_FireOnce(s, SGF_C2M6_MISSION_COMPLETE);
 }
 
-void Frame(SGE_TASK* task, VNC2M6_STATE* s) {
-  const float delta = SGE_GetFrameDelta();
-  s->fStepTime += delta;
-  if (s->dwSteps & SGF_C2M6_DIALOGUE_ENDED) {
-    s->fCoolDown += delta;
-    if (s->fCoolDown > kCoolDown) {
-      s->dwSteps &= ~(SGF_C2M6_DIALOGUE_PLAYING | SGF_C2M6_DIALOGUE_ENDED);
-      s->fCoolDown = 0.0f;
-    }
+// The phase's work, the random rumble, then the eruption's fire balls and volleys. The
+// controller's frame runs the scripted camera.
+void Frame(VNMISSION_HEAD* h) {
+  VNC2M6_STATE* s = S(h);
+  switch (s->nPhase) {
+    case VN_C2M6_BEGIN: Begin(s); break;
+    case VN_C2M6_LANDED: Landed(s); break;
+    case VN_C2M6_CRASH_SITE: CrashSite(s); break;
+    case VN_C2M6_FIND_QUELLIN: FindQuellin(s); break;
+    case VN_C2M6_UNUSED: s->nPhase = VN_C2M6_RETRIEVAL; break;
+    case VN_C2M6_RETRIEVAL: Retrieval(s); break;
+    default: break;
   }
-  vnC2M6_UpdatePhase(task, s);
-  // The controller's frame runs the scripted camera.
-  if (s->dwSteps & SGF_C2M6_ERUPTION_ENDED) {
+  RandomRumble(s);
+  const float delta = SGE_GetFrameDelta();
+  if (vnMISSION_Done(s, SGF_C2M6_ERUPTION_ENDED)) {
     s->fFireballTime += delta;
-    if (s->dwSteps & SGF_C2M6_FIREBALL_IN_FLIGHT) {
+    if (vnMISSION_Done(s, SGF_C2M6_FIREBALL_IN_FLIGHT)) {
       FlyFireball(s);
     } else if (s->fFireballTime > s->fFireballDelay) {
       s->fFireballTime = 0.0f;
       StartFireball(s);
     }
   }
-  if ((s->dwSteps & SGF_C2M6_ERUPTING) && Clear(s, SGF_C2M6_ERUPTION_ENDED)) {
+  if (vnMISSION_Done(s, SGF_C2M6_ERUPTING) && !vnMISSION_Done(s, SGF_C2M6_ERUPTION_ENDED)) {
     s->fVolleyTime += delta;
     if (s->fVolleyTime > kVolleyPeriod) {
       s->fVolleyTime = 0.0f;
@@ -566,143 +489,138 @@ void Frame(SGE_TASK* task, VNC2M6_STATE* s) {
   }
 }
 
+// Steps.
+void DropshipClear(VNMISSION_HEAD*) { vnMISSCONT_PlayMissionMusic(); }
+void Ss1(VNMISSION_HEAD* h) { vnMISSION_Say(h, C2M6_Dialogue_SS1); }
+void Ss2(VNMISSION_HEAD* h) { vnMISSION_Say(h, C2M6_Dialogue_SS2); }
+
+void PlasmaBugsKilled(VNMISSION_HEAD* h) {
+  vnMISSION_Say(h, C2M6_Dialogue_SS3);
+  vnHUD_EnableMedevac(1);
+  vnHUD_EnableAirstrike(1);
+  vnHUD_EnablePickUpBug(1);
+}
+
+void TransportsLeave(VNMISSION_HEAD* h) {
+  if (SGE_TASK* exit = vnSS_FindTask(vnMISSION_Runner(h, VNC2M6_SEQ_TRANSPORTS), kTransportExit))
+    SGE_Send(exit, SGM_SS_TASK_GO, 0, 0);
+  else
+    PLAT_Trace("%s: no task \"%s\"; the transports stay\n", kName, kTransportExit);
+}
+
+void CrashSiteRevealed(VNMISSION_HEAD* h) { FlashSite(S(h), kSs4); }
+
+void BrannochFound(VNMISSION_HEAD* h) {
+  VNC2M6_STATE* s = S(h);
+  // The reveal's member reads the officer from the first start value.
+  if (vnUNITMAN_GetUnit(s->dwFinder))
+    vnMISSION_StartSequence(h, VNC2M6_SEQ_REVEAL, s->adwOfficers[VNC2M6_BRANNOCH], s->dwFinder);
+  vnMISSION_Say(h, C2M6_Dialogue_SS4A);
+  StopFlashing(s, kSs4);
+}
+
+void EruptionBegun(VNMISSION_HEAD* h) {
+  h->dwSteps |= SGF_C2M6_IN_ERUPTION;
+  h->anChannels[VNC2M6_CH_ERUPTION_RUMBLE] = PlayOwned(h, C2M6_MISSION_SOUND_VOLCANO_ERRUPT_RUMBLE);
+  vnMISSION_Flight(kFirstLegTag, kEruptionFrom, kQ1, kEruptionMid, kQ1, kFirstLeg);
+}
+
+void Erupting(VNMISSION_HEAD* h) {
+  h->anChannels[VNC2M6_CH_ERUPTION] = PlayOwned(h, C2M6_MISSION_SOUND_VOLCANO_ERUPT);
+  vnC2M6_ExplosionVolley(S(h), 0);
+}
+
+void EruptionEnded(VNMISSION_HEAD* h) { h->dwSteps &= ~SGF_C2M6_IN_ERUPTION; }
+void FinalVolley(VNMISSION_HEAD* h) { vnC2M6_ExplosionVolley(S(h), 1); }
+void Ss4b(VNMISSION_HEAD* h) { vnMISSION_Say(h, C2M6_Dialogue_SS4B); }
+
+void QuellinFound(VNMISSION_HEAD* h) {
+  VNC2M6_STATE* s = S(h);
+  vnMISSION_Flight(kCrashTag, kCrashFrom, kQ3, kCrashTo, kQ4, kCrashFlight);
+  s->dwWalk |= VNC2M6_WALK_RUNNING;
+  StopFlashing(s, kSs5);
+  s->fWalkTime = 0.0f;
+}
+
+void Ss5(VNMISSION_HEAD* h) { vnMISSION_Say(h, C2M6_Dialogue_SS5); }
+
+void ClearedForRetrieval(VNMISSION_HEAD* h) {
+  if (S(h)->pRZone) vnMISSCONT_DisableRZone(S(h)->pRZone);
+}
+
+void RetboatLanded(VNMISSION_HEAD* h) {
+  if (S(h)->pRZone) vnMISSCONT_UnlockRZoneDoor(S(h)->pRZone);
+}
+
+void RetrievalOut(VNMISSION_HEAD* h) {
+  vnMISSION_StartSequence(h, VNC2M6_SEQ_RET_OUT);
+  vnMISSCONT_PlayEndgameMusic();
+}
+
+void MissionComplete(VNMISSION_HEAD* h) {
+  vnMISSION_Win(h, 5);
+  h->nPhase = VN_C2M6_ENDED;
+}
+
 // Events.
-void BugKilled(VNC2M6_STATE* s, SGE_TASK* task, SGE_PARAM type) {
+void BugKilled(VNC2M6_STATE* s, SGE_PARAM type) {
   if (type != VN_UNIT_TYPE_BUG_PLASMA) return;
   if (--s->nPlasmaBugs == 0) {
-    if (Clear(s, SGF_C2M6_PLASMA_BUGS_KILLED))
-      vnC2M6_PlayStep(task, s, SGF_C2M6_PLASMA_BUGS_KILLED);
-    ObjectiveLine(s);
+    vnMISSION_FireOnce(s, SGF_C2M6_PLASMA_BUGS_KILLED);
+    Objective(s);
   } else if (s->nPhase == VN_C2M6_PLASMA_BUGS) {
-    PlasmaBugsLine(s);
+    vnMISSION_ObjectiveCount(s, VNC2M6_LINE_OBJECTIVE, s->nPlasmaBugs, VNC2M6_LINE_LEFT);
   }
 }
 
-void AreaEntered(SGE_TASK* task, VNC2M6_STATE* s, SGE_PARAM area, SGE_PARAM unitParam) {
-  const auto* node = SGE_ParamPtr<const BSTAR_Node>(area);
-  const VNUNIT* unit = vnMISSION_AreaUnit(unitParam);
-  if (!node || !unit) return;
-  if (vnMISSION_EqualName(node->szName, "SS2")) {
-    s->dwSteps |= SGF_C2M6_LEFT_DROPZONE;
-  } else if (vnMISSION_EqualName(node->szName, "SS4")) {
-    if ((s->dwSteps & SGF_C2M6_CRASH_SITE_REVEALED) && Clear(s, SGF_C2M6_BRANNOCH_FOUND) &&
-        unit->dwId != s->adwOfficers[VNC2M6_BRANNOCH]) {
-      s->dwFinder = unit->dwId;
-      vnC2M6_PlayStep(task, s, SGF_C2M6_BRANNOCH_FOUND);
-    }
-  }
+// Another trooper than Brannoch himself finds him, once the site was revealed.
+void CrashSiteEntered(VNMISSION_HEAD* h, const VNUNIT* unit) {
+  VNC2M6_STATE* s = S(h);
+  if (!vnMISSION_Done(s, SGF_C2M6_CRASH_SITE_REVEALED) ||
+      vnMISSION_Done(s, SGF_C2M6_BRANNOCH_FOUND) || unit->dwId == s->adwOfficers[VNC2M6_BRANNOCH])
+    return;
+  s->dwFinder = unit->dwId;
+  vnMISSION_Fire(s, SGF_C2M6_BRANNOCH_FOUND);
 }
 
-void DialogueEnded(SGE_TASK* task, VNC2M6_STATE* s, const VNTH_DEF* d) {
-  if (d == C2M6_Dialogue_SS1) {
-    s->nPhase = VN_C2M6_LANDED;
-    ObjectiveLine(s);
-    s->fStepTime = 0.0f;
-  } else if (d == C2M6_Dialogue_SS2) {
-    s->nPhase = VN_C2M6_PLASMA_BUGS;
-    PlasmaBugsLine(s);
-  } else if (d == C2M6_Dialogue_SS3) {
-    if (Clear(s, SGF_C2M6_TRANSPORTS_LEAVE)) vnC2M6_PlayStep(task, s, SGF_C2M6_TRANSPORTS_LEAVE);
-    if (Clear(s, SGF_C2M6_CRASH_SITE_REVEALED) && (s->dwSteps & SGF_C2M6_TRANSPORTS_LEAVE))
-      vnC2M6_PlayStep(task, s, SGF_C2M6_CRASH_SITE_REVEALED);
-    s->nPhase = VN_C2M6_CRASH_SITE;
-    ObjectiveLine(s);
-  } else if (d == C2M6_Dialogue_SS4A) {
-    s->dwSteps |= SGF_C2M6_BRANNOCH_RESCUED;
-    s->fStepTime = 0.0f;
-  } else if (d == C2M6_Dialogue_SS4B) {
-    FlashSite(s, kSs5);
-    s->nPhase = VN_C2M6_FIND_QUELLIN;
-    ObjectiveLine(s);
-    s->fStepTime = 0.0f;
-  } else if (d == C2M6_Dialogue_SS5) {
-    s->dwWalk &= ~VNC2M6_WALK_RUNNING;
-    vnMISSCONT_CameraControlEnd();
-    ActivateSpecialUnit(s, VNC2M6_QUELLIN);
-    if (Clear(s, SGF_C2M6_CLEARED_FOR_RETRIEVAL))
-      vnC2M6_PlayStep(task, s, SGF_C2M6_CLEARED_FOR_RETRIEVAL);
-    s->nPhase = VN_C2M6_RETRIEVAL;
-    ObjectiveLine(s);
-    s->fStepTime = 0.0f;
-  }
-  s->fCoolDown = 0.0f;
-  s->dwSteps |= SGF_C2M6_DIALOGUE_ENDED;
-}
-
-// A second call while the boat comes in, or once it stands, would bring another boat and lose
-// the first one's runner.
-void CallRetrieval(SGE_TASK* task, VNC2M6_STATE* s) {
-  if (Runner(s, VNC2M6_SEQ_RET_IN) || (s->dwSteps & SGF_C2M6_RETBOAT_LANDED)) return;
-  vnC2M6_PlayStep(task, s, SGF_C2M6_RETRIEVAL_START);
+// One boat, however often the lieutenant calls: none while it comes in or once it stands.
+void CallRetrieval(VNC2M6_STATE* s) {
+  if (vnMISSION_CallBoat(s, VNC2M6_SEQ_RET_IN, SGF_C2M6_RETBOAT_LANDED) == VNMISSION_BOAT::REFUSED)
+    return;
+  vnMISSION_Fire(s, SGF_C2M6_RETRIEVAL_START);
   s->nPhase = VN_C2M6_RETRIEVAL;
 }
 
-void CloseRZones(SGE_TASK* task, VNC2M6_STATE* s) {
-  if (Talking(s)) return;
-  if (Clear(s, SGF_C2M6_CLEARED_FOR_RETRIEVAL))
-    vnC2M6_PlayStep(task, s, SGF_C2M6_CLEARED_FOR_RETRIEVAL);
-  s->nPhase = VN_C2M6_RETRIEVAL;
-  ObjectiveLine(s);
-  s->fStepTime = 0.0f;
+void CloseRZones(VNC2M6_STATE* s) {
+  if (vnMISSION_Talking(s)) return;
+  vnMISSION_FireOnce(s, SGF_C2M6_CLEARED_FOR_RETRIEVAL);
+  vnMISSION_SetPhase(s, VN_C2M6_RETRIEVAL);
+  Objective(s);
 }
 
 // The disembark: Dravik joins, and the platoon leaves the ship.
-void Disembark(VNC2M6_STATE* s, SGE_TASK* task, SGE_PARAM doors, SGE_PARAM ship) {
+void Disembark(VNC2M6_STATE* s, SGE_PARAM doors, SGE_PARAM ship) {
   if (s->nPhase != VN_C2M6_BEGIN && s->nPhase != VN_C2M6_LANDED) return;
   ActivateSpecialUnit(s, VNC2M6_DRAVIK);
-  SGE_TASK* dropship = Runner(s, VNC2M6_SEQ_DROPSHIP);
-  if (!dropship) return;
-  VNSS_DISEMBARK_REQUEST request{};
-  request.pDoors = SGE_ParamPtr<const float>(doors);
-  request.pSequence = dropship;
-  request.dwFlags = kDisembarkFlags;
-  request.pCameraShip = SGE_ParamPtr<SGE_TASK>(ship);
-  SGE_CreateTask(VNTT_SSDROPSHIPLEAVE, task, nullptr, SGE_PtrParam(&request), doors);
+  vnMISSION_Disembark(s, VNC2M6_SEQ_DROPSHIP, doors, ship);
 }
 
-void SequenceEnded(SGE_TASK* task, VNC2M6_STATE* s, const VNSS_DEF* def) {
-  if (!def) return;
-  if (def == s->apDefs[VNC2M6_SEQ_DROPSHIP]) {
-    if (Clear(s, SGF_C2M6_DROPSHIP_CLEAR)) vnC2M6_PlayStep(task, s, SGF_C2M6_DROPSHIP_CLEAR);
-    s->aRunners[VNC2M6_SEQ_DROPSHIP] = {};
-  } else if (def == s->apDefs[VNC2M6_SEQ_REVEAL]) {
-    ActivateSpecialUnit(s, VNC2M6_BRANNOCH);
-  } else if (def == s->apDefs[VNC2M6_SEQ_RET_IN]) {
-    if (Clear(s, SGF_C2M6_RETBOAT_LANDED)) vnC2M6_PlayStep(task, s, SGF_C2M6_RETBOAT_LANDED);
-    s->nPhase = VN_C2M6_RETRIEVAL;
-    ObjectiveLine(s);
-  }
-}
-
-void CameraFlightEnded(SGE_TASK* task, VNC2M6_STATE* s, SGE_PARAM tag) {
+void CameraFlightEnded(VNC2M6_STATE* s, SGE_PARAM tag) {
   if (tag == kFirstLegTag) {
     vnMISSION_Flight(kSecondLegTag, kEruptionMid, kQ1, kEruptionTo, kQ2, kSecondLeg);
   } else if (tag == kSecondLegTag) {
-    if (Clear(s, SGF_C2M6_ERUPTION_ENDED)) vnC2M6_PlayStep(task, s, SGF_C2M6_ERUPTION_ENDED);
+    vnMISSION_FireOnce(s, SGF_C2M6_ERUPTION_ENDED);
     vnMISSCONT_CameraControlEnd();
   }
 }
 
-void SoundEnded(SGE_TASK* task, VNC2M6_STATE* s, SGE_PARAM sound) {
+void SoundEnded(VNC2M6_STATE* s, SGE_PARAM sound) {
   if (sound == C2M6_MISSION_SOUND_VOLCANO_ERRUPT_RUMBLE) {
     s->anChannels[VNC2M6_CH_ERUPTION_RUMBLE] = -1;
-    if (Clear(s, SGF_C2M6_ERUPTING)) vnC2M6_PlayStep(task, s, SGF_C2M6_ERUPTING);
+    vnMISSION_FireOnce(s, SGF_C2M6_ERUPTING);
   } else if (sound == C2M6_MISSION_SOUND_VOLCANO_ERUPT) {
     s->anChannels[VNC2M6_CH_ERUPTION] = -1;
   }
-}
-
-// A retry resumes where the mission stopped.
-void Halt(VNC2M6_STATE* s) {
-  s->fSavedStepTime = s->fStepTime;
-  s->nSavedPhase = s->nPhase;
-  s->nPhase = VN_C2M6_ENDED;
-}
-
-void Lost(VNC2M6_STATE* s, int32_t officer) {
-  vnMISSCONT_SetFailureText(vnLOCALE_GetLine(VNC2M6_LINE_FAILED[officer]));
-  vnMISSION_SendResult(VNMISSCONT_EXIT_LOST, 0);
-  Halt(s);
 }
 
 void Resurrect(VNC2M6_STATE* s) {
@@ -711,45 +629,80 @@ void Resurrect(VNC2M6_STATE* s) {
     if (controller && SGE_Send(controller, SGM_UNIT_IS_DEAD, 0, 0) == 1)
       vnMISSCONT_ResurrectUnit(s->adwOfficers[i]);
   }
-  s->fStepTime = s->fSavedStepTime;
-  s->nPhase = s->nSavedPhase;
+  vnMISSION_Resume(s);
 }
 
-void Destroy(VNC2M6_STATE* s) {
-  for (int32_t& channel : s->anChannels) {
-    if (channel != -1) vnSOUND_StopChannel(channel);
-    channel = -1;
+bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT* answer) {
+  VNC2M6_STATE* s = S(h);
+  *answer = 0;
+  switch (msg) {
+    case SGM_VN_MISSCONT_EVENT_BUG_KILLED: BugKilled(s, p2); return true;
+    case SGM_VN_MISSCONT_EVENT_TERRAN_AWAKE:
+      if (VNUNIT* unit = vnUNITMAN_GetUnit(static_cast<uint32_t>(p1))) unit->dwFlags |= kJoinedFlags;
+      return true;
+    case SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL: CallRetrieval(s); return true;
+    case SGM_VN_MISSCONT_EVENT_CLOSE_RZONES: CloseRZones(s); return true;
+    case SGM_VN_MISSCONT_EVENT_DROPSHIP_DISEMBARK: Disembark(s, p1, p2); return true;
+    case SGM_SS_DISEMBARK_DONE: vnMISSION_FireOnce(s, SGF_C2M6_DISEMBARK_COMPLETE); return true;
+    case SGM_SS_REPORT_4: vnMISSION_FireOnce(s, SGF_C2M6_SS5_DIALOGUE); return true;
+    case SGM_VN_MISSCONT_EVENT_CAMERA_CONTROL_END: CameraFlightEnded(s, p1); return true;
+    case SGM_SOUND_FINISHED: SoundEnded(s, p2); return true;
+    case SGM_VN_MISSCONT_EVENT_TERRAN_KILLED:
+      if (const int32_t officer = OfficerOf(s, static_cast<uint32_t>(p1)); officer >= 0)
+        vnMISSION_Lose(s, vnLOCALE_GetLine(VNC2M6_LINE_FAILED[officer]));
+      return true;
+    case SGM_VN_MISSCONT_EVENT_LT_KILLED: vnMISSION_Halt(s); return true;
+    case SGM_VN_MISSCONT_EVENT_RESURRECT: Resurrect(s); return true;
+    case SGM_VN_MISSCONT_EVENT_BUGHOLE_DESTROYED: return true;
+    default: return false;
   }
-  vnSOUND_FreeGroup(VNC2M6_SOUND_GROUP);
-  vnSOUND_StopMusic();
-  // The definitions are the sequence store's; the mission's end frees them.
-  for (VNSS_DEF*& def : s->apDefs) def = nullptr;
-  for (int32_t& icon : s->anIcons) {
-    if (icon != -1) vnEventIcon_Remove(icon);
-    icon = -1;
-  }
-  for (int32_t& pointer : s->anPointers) {
-    if (pointer != -1) vnTactMap_RemovePointer(pointer);
-    pointer = -1;
-  }
-  if (s->pExplosions) SGE_PostMessage(s->pExplosions, nullptr, SGM_TASK_DESTROY, 0, 0);
-  s->pExplosions = nullptr;
-  if (s->pRock) SPW_DestroyDynamicObject(s->pRock);
-  s->pRock = nullptr;
-  for (int32_t i = 0; i < VNC2M6_OFFICERS; ++i) {
-    if (s->apSoldiers[i] && !(s->dwHandedOver & (1u << i))) vnPLATMAN_FreeUnit(s->apSoldiers[i]);
-    s->apSoldiers[i] = nullptr;
-  }
-  if (s->pTimer) SGE_KillTimer(s->pTimer);
-  s->pTimer = nullptr;
 }
-
-bool Playing() { return vnMISSCONT_GetPlayState() != 0; }
 
 void SendBlast(const VNC2M6_STATE* s, int32_t msg, const SPW_VECTOR& at, float size, float scale) {
   VNEXPLOSIONFX_REQUEST request{at, {0.0f, 0.0f, 0.0f}, size, scale};
   SGE_Send(s->pExplosions, msg, SGE_PtrParam(&request), 0);
 }
+
+const VNMISSION_AREA kAreas[] = {
+    {"SS2", SGF_C2M6_LEFT_DROPZONE},
+    {"SS4", 0, CrashSiteEntered},
+};
+
+const VNMISSION_SEQEND kSequenceEnds[] = {
+    {VNC2M6_SEQ_DROPSHIP, SGF_C2M6_DROPSHIP_CLEAR},
+    {VNC2M6_SEQ_REVEAL, 0, [](VNMISSION_HEAD* h) { ActivateSpecialUnit(S(h), VNC2M6_BRANNOCH); }},
+    {VNC2M6_SEQ_RET_IN, SGF_C2M6_RETBOAT_LANDED,
+     [](VNMISSION_HEAD* h) {
+       h->nPhase = VN_C2M6_RETRIEVAL;
+       Objective(h);
+     }},
+};
+
+// The eruption's flights, the boat and the marks that only gate others keep the step timer.
+constexpr bool kKeepsTime = true;
+const VNMISSION_STEP kSteps[] = {
+    {SGF_C2M6_DROPSHIP_CLEAR, DropshipClear, false},
+    {SGF_C2M6_SS1_DIALOGUE, Ss1, false},
+    {SGF_C2M6_LEFT_DROPZONE, nullptr, kKeepsTime},
+    {SGF_C2M6_SS2_DIALOGUE, Ss2, false},
+    {SGF_C2M6_PLASMA_BUGS_KILLED, PlasmaBugsKilled, false},
+    {SGF_C2M6_TRANSPORTS_LEAVE, TransportsLeave, false},
+    {SGF_C2M6_CRASH_SITE_REVEALED, CrashSiteRevealed, false},
+    {SGF_C2M6_BRANNOCH_FOUND, BrannochFound, false},
+    {SGF_C2M6_ERUPTION_BEGUN, EruptionBegun, kKeepsTime},
+    {SGF_C2M6_ERUPTING, Erupting, kKeepsTime},
+    {SGF_C2M6_ERUPTION_ENDED, EruptionEnded, false},
+    {SGF_C2M6_FINAL_VOLLEY, FinalVolley, kKeepsTime},
+    {SGF_C2M6_SS4B_DIALOGUE, Ss4b, false},
+    {SGF_C2M6_QUELLIN_FOUND, QuellinFound, false},
+    {SGF_C2M6_SS5_DIALOGUE, Ss5, false},
+    {SGF_C2M6_CLEARED_FOR_RETRIEVAL, ClearedForRetrieval, false},
+    {SGF_C2M6_RETRIEVAL_START, nullptr, kKeepsTime},
+    {SGF_C2M6_RETBOAT_LANDED, RetboatLanded, kKeepsTime},
+    {SGF_C2M6_RETRIEVAL_OUT, RetrievalOut, false},
+    {SGF_C2M6_MISSION_COMPLETE, MissionComplete, false},
+    {SGF_C2M6_DISEMBARK_COMPLETE, nullptr, kKeepsTime},
+};
 
 }  // namespace
 
@@ -782,10 +735,10 @@ void vnC2M6_ExplosionVolley(VNC2M6_STATE* s, int32_t kind) {
   if (kind == 0) {
     const Blast& b = kCycled[s->nVolley];
     const float sizeB = static_cast<float>(150 + PLAT_Rand() % 75);
-    const float scaleB = 1.0f + Random01();
+    const float scaleB = 1.0f + vnMISSION_Rand01();
     SendBlast(s, SGM_EXPLOSIONFX_B, b.vB, sizeB, scaleB);
     const float sizeA = static_cast<float>(160 + PLAT_Rand() % 50);
-    const float scaleA = 1.0f + 0.75f * Random01();
+    const float scaleA = 1.0f + 0.75f * vnMISSION_Rand01();
     SendBlast(s, SGM_EXPLOSIONFX_A_OFFSET, b.vA, sizeA, scaleA);
     s->nVolley = (s->nVolley + 1) % 3;
   }
@@ -793,128 +746,66 @@ void vnC2M6_ExplosionVolley(VNC2M6_STATE* s, int32_t kind) {
   SendBlast(s, SGM_EXPLOSIONFX_A_OFFSET, kFixed.vA, 50.0f, 0.5f);
 }
 
-void vnC2M6_PlayStep(SGE_TASK* task, VNC2M6_STATE* s, uint32_t step) {
-  switch (step) {
-    case SGF_C2M6_DROPSHIP_CLEAR: vnMISSCONT_PlayMissionMusic(); break;
-    case SGF_C2M6_SS1_DIALOGUE: Say(task, s, C2M6_Dialogue_SS1); break;
-    case SGF_C2M6_SS2_DIALOGUE: Say(task, s, C2M6_Dialogue_SS2); break;
-    case SGF_C2M6_PLASMA_BUGS_KILLED:
-      Say(task, s, C2M6_Dialogue_SS3);
-      vnHUD_EnableMedevac(1);
-      vnHUD_EnableAirstrike(1);
-      vnHUD_EnablePickUpBug(1);
-      break;
-    case SGF_C2M6_TRANSPORTS_LEAVE:
-      if (SGE_TASK* exit = vnSS_FindTask(vnSS_Resolve(s->transports), kTransportExit))
-        SGE_Send(exit, SGM_SS_TASK_GO, 0, 0);
-      else
-        PLAT_Trace("%s: no task \"%s\"; the transports stay\n", kName, kTransportExit);
-      break;
-    case SGF_C2M6_CRASH_SITE_REVEALED: FlashSite(s, kSs4); break;
-    case SGF_C2M6_BRANNOCH_FOUND:
-      // The reveal's member reads the officer from the first start value.
-      if (vnUNITMAN_GetUnit(s->dwFinder))
-        StartSequence(s, VNC2M6_SEQ_REVEAL, s->adwOfficers[VNC2M6_BRANNOCH], s->dwFinder);
-      Say(task, s, C2M6_Dialogue_SS4A);
-      StopFlashing(s, kSs4);
-      break;
-    case SGF_C2M6_ERUPTION_BEGUN:
-      s->dwSteps |= step;
-      BeginEruption(task, s);
-      return;  // the eruption's flights keep the step timer
-    case SGF_C2M6_ERUPTING:
-      s->dwSteps |= step;
-      Erupt(task, s);
-      return;
-    case SGF_C2M6_ERUPTION_ENDED: s->dwSteps &= ~SGF_C2M6_IN_ERUPTION; break;
-    case SGF_C2M6_FINAL_VOLLEY:
-      s->dwSteps |= step;
-      vnC2M6_ExplosionVolley(s, 1);
-      return;
-    case SGF_C2M6_SS4B_DIALOGUE: Say(task, s, C2M6_Dialogue_SS4B); break;
-    case SGF_C2M6_QUELLIN_FOUND:
-      vnMISSION_Flight(kCrashTag, kCrashFrom, kQ3, kCrashTo, kQ4, kCrashFlight);
-      s->dwWalk |= VNC2M6_WALK_RUNNING;
-      StopFlashing(s, kSs5);
-      s->fWalkTime = 0.0f;
-      break;
-    case SGF_C2M6_SS5_DIALOGUE: Say(task, s, C2M6_Dialogue_SS5); break;
-    case SGF_C2M6_CLEARED_FOR_RETRIEVAL:
-      if (s->pRZone) vnMISSCONT_DisableRZone(s->pRZone);
-      break;
-    case SGF_C2M6_RETRIEVAL_START:
-      s->dwSteps |= step;
-      StartSequence(s, VNC2M6_SEQ_RET_IN, 0, 0);
-      return;
-    case SGF_C2M6_RETBOAT_LANDED:
-      s->dwSteps |= step;
-      if (s->pRZone) vnMISSCONT_UnlockRZoneDoor(s->pRZone);
-      return;
-    case SGF_C2M6_RETRIEVAL_OUT:
-      StartSequence(s, VNC2M6_SEQ_RET_OUT, 0, 0);
-      vnMISSCONT_PlayEndgameMusic();
-      break;
-    case SGF_C2M6_MISSION_COMPLETE:
-      s->dwSteps |= step;
-      vnMISSION_SendResult(VNMISSCONT_EXIT_WON, 5);
-      s->nPhase = VN_C2M6_ENDED;
-      break;
-    default: return;
-  }
-  s->dwSteps |= step;
-  s->fStepTime = 0.0f;
-}
+namespace {
 
-void vnC2M6_UpdatePhase(SGE_TASK* task, VNC2M6_STATE* s) {
-  switch (s->nPhase) {
-    case VN_C2M6_BEGIN: Begin(s); break;
-    case VN_C2M6_LANDED: Landed(task, s); break;
-    case VN_C2M6_CRASH_SITE: CrashSite(task, s); break;
-    case VN_C2M6_FIND_QUELLIN: FindQuellin(task, s); break;
-    case VN_C2M6_UNUSED: s->nPhase = VN_C2M6_RETRIEVAL; break;
-    case VN_C2M6_RETRIEVAL: Retrieval(task, s); break;
-    default: break;
-  }
-  RandomRumble(s);
-}
+// Each dialogue's end; any other only starts the cool-down.
+const VNMISSION_DIALOGUE kDialogues[] = {
+    {C2M6_Dialogue_SS1, 0,
+     [](VNMISSION_HEAD* h) {
+       vnMISSION_SetPhase(h, VN_C2M6_LANDED);
+       Objective(h);
+     }},
+    {C2M6_Dialogue_SS2, 0,
+     [](VNMISSION_HEAD* h) {
+       h->nPhase = VN_C2M6_PLASMA_BUGS;
+       vnMISSION_ObjectiveCount(h, VNC2M6_LINE_OBJECTIVE, S(h)->nPlasmaBugs, VNC2M6_LINE_LEFT);
+     }},
+    {C2M6_Dialogue_SS3, 0,
+     [](VNMISSION_HEAD* h) {
+       vnMISSION_FireOnce(h, SGF_C2M6_TRANSPORTS_LEAVE);
+       if (vnMISSION_Done(h, SGF_C2M6_TRANSPORTS_LEAVE))
+         vnMISSION_FireOnce(h, SGF_C2M6_CRASH_SITE_REVEALED);
+       h->nPhase = VN_C2M6_CRASH_SITE;
+       Objective(h);
+     }},
+    {C2M6_Dialogue_SS4A, SGF_C2M6_BRANNOCH_RESCUED},
+    {C2M6_Dialogue_SS4B, 0,
+     [](VNMISSION_HEAD* h) {
+       FlashSite(S(h), kSs5);
+       vnMISSION_SetPhase(h, VN_C2M6_FIND_QUELLIN);
+       Objective(h);
+     }},
+    {C2M6_Dialogue_SS5, 0,
+     [](VNMISSION_HEAD* h) {
+       VNC2M6_STATE* s = S(h);
+       s->dwWalk &= ~VNC2M6_WALK_RUNNING;
+       vnMISSCONT_CameraControlEnd();
+       ActivateSpecialUnit(s, VNC2M6_QUELLIN);
+       vnMISSION_FireOnce(h, SGF_C2M6_CLEARED_FOR_RETRIEVAL);
+       vnMISSION_SetPhase(h, VN_C2M6_RETRIEVAL);
+       Objective(h);
+     }},
+    {VNMISSION_ANY_DIALOGUE},
+};
 
-SGE_RESULT vnC2M6_TaskHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
-                              SGE_PARAM p2) {
-  VNC2M6_STATE* s = task ? State(task) : nullptr;
-  if (!s) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-  switch (msg) {
-    case SGM_TASK_CREATE: Create(task, s); return 0;
-    case SGM_TASK_DESTROY: Destroy(s); break;
-    case SGM_TASK_FRAME: Frame(task, s); return 0;
-    case SGM_VN_MISSCONT_EVENT_BUG_KILLED: BugKilled(s, task, p2); return 0;
-    case SGM_VN_MISSCONT_EVENT_AREA_ENTERED:
-      if (Playing()) AreaEntered(task, s, p1, p2);
-      return 1;
-    case SGM_VN_MISSCONT_EVENT_TERRAN_AWAKE:
-      if (VNUNIT* unit = vnUNITMAN_GetUnit(static_cast<uint32_t>(p1)))
-        unit->dwFlags |= kJoinedFlags;
-      return 0;
-    case SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL: CallRetrieval(task, s); return 0;
-    case SGM_VN_MISSCONT_EVENT_CLOSE_RZONES: CloseRZones(task, s); return 0;
-    case SGM_VN_MISSCONT_EVENT_DROPSHIP_DISEMBARK: Disembark(s, task, p1, p2); return 0;
-    case SGM_SS_DISEMBARK_DONE: s->dwSteps |= SGF_C2M6_DISEMBARK_COMPLETE; return 0;
-    case SGM_SS_SEQUENCE_ENDED: SequenceEnded(task, s, SGE_ParamPtr<const VNSS_DEF>(p2)); return 0;
-    case SGM_SS_REPORT_4:
-      if (Clear(s, SGF_C2M6_SS5_DIALOGUE)) vnC2M6_PlayStep(task, s, SGF_C2M6_SS5_DIALOGUE);
-      return 0;
-    case SGM_VN_MISSCONT_EVENT_CAMERA_CONTROL_END: CameraFlightEnded(task, s, p1); return 0;
-    case SGM_SOUND_FINISHED: SoundEnded(task, s, p2); return 0;
-    case SGM_VN_MISSCONT_EVENT_TERRAN_KILLED:
-      if (const int32_t officer = OfficerOf(s, static_cast<uint32_t>(p1)); officer >= 0)
-        Lost(s, officer);
-      return 0;
-    case SGM_VN_MISSCONT_EVENT_LT_KILLED: Halt(s); return 0;
-    case SGM_VN_MISSCONT_EVENT_RESURRECT: Resurrect(s); return 0;
-    case SGM_VN_MISSCONT_EVENT_BUGHOLE_DESTROYED: return 0;
-    case SGM_TALKHEAD_FINISHED:
-      if (Playing()) DialogueEnded(task, s, SGE_ParamPtr<const VNTH_DEF>(p1));
-      return 0;
-    default: break;
-  }
-  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-}
+}  // namespace
+
+const VNMISSION_ROW VNMISSION_C2M6 = {
+    .nTypeId = VNTT_C2M6,
+    .nStateBytes = static_cast<int32_t>(sizeof(VNC2M6_STATE)),
+    .pszCode = kName,
+    .dwSoundGroup = VNC2M6_SOUND_GROUP,
+    .fCoolDown = kCoolDown,
+    .nEndPhase = VN_C2M6_ENDED,
+    .dwSetup = VNMISSION_SETUP_MUSIC_LATER | VNMISSION_SETUP_HUD_LOCKS,
+    .sequences = kSequenceFiles,
+    .preload = kPreload,
+    .areas = kAreas,
+    .dialogues = kDialogues,
+    .sequenceEnds = kSequenceEnds,
+    .steps = kSteps,
+    .create = Create,
+    .frame = Frame,
+    .destroy = Destroy,
+    .own = Own,
+};

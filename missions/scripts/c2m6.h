@@ -8,6 +8,7 @@
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
 #include "missions/control/sequences/sequences.h"
+#include "missions/scripts/frame.h"
 
 struct BSTAR_Node;
 struct SPW_DOBJECT;
@@ -15,8 +16,8 @@ struct VNPLATOON_UNIT;
 struct VNTH_DEF;
 
 // Steps (the step word); bits 0 and 1 are the frame's dialogue bits.
-constexpr uint32_t SGF_C2M6_DIALOGUE_PLAYING = 0x1;
-constexpr uint32_t SGF_C2M6_DIALOGUE_ENDED = 0x2;
+constexpr uint32_t SGF_C2M6_DIALOGUE_PLAYING = VNMISSION_STEP_TALKING;
+constexpr uint32_t SGF_C2M6_DIALOGUE_ENDED = VNMISSION_STEP_TALK_END;
 constexpr uint32_t SGF_C2M6_DROPSHIP_CLEAR = 0x4;
 constexpr uint32_t SGF_C2M6_SS1_DIALOGUE = 0x8;
 constexpr uint32_t SGF_C2M6_LEFT_DROPZONE = 0x10;
@@ -75,7 +76,7 @@ constexpr int32_t VNC2M6_SEQ_QUELLIN = 8;
 constexpr int32_t VNC2M6_SEQ_RET_IN = 9;
 constexpr int32_t VNC2M6_SEQ_RET_OUT = 10;
 
-// Sound channel slots.
+// Sound channel slots of the head.
 enum VNC2M6_CHANNEL : int32_t {
   VNC2M6_CH_RUMBLE,
   VNC2M6_CH_ERUPTION_RUMBLE,
@@ -101,27 +102,16 @@ constexpr int32_t VNC2M6_FIREBALLS = 18;
 constexpr float VNC2M6_FIREBALL_FLIGHT = 1.75f;  // seconds
 constexpr float VNC2M6_FIND_RANGE = 15.0f;       // of the centre of "SS5"
 
-struct VNC2M6_STATE {
-  uint32_t dwSteps;
+// The head's icons: [1] "SS4", [2] "SS5"; its map pointers: [0] "SS4", [1] "SS5".
+struct VNC2M6_STATE : VNMISSION_HEAD {
   uint32_t dwWalk;
   uint32_t dwHandedOver;  // 1 << officer: his soldier belongs to the platoon now
-  VNSS_DEF* apDefs[VNC2M6_SEQUENCES];
-  // Held across frames: a runner ends on its own.
-  VNSS_HANDLE aRunners[VNC2M6_SEQUENCES];
-  SGE_TIMER* pTimer;
-  float fStepTime, fSavedStepTime;
   float fRumbleTime, fRumbleDelay;
   float fFireballTime, fVolleyTime, fWalkTime, fLeftDropzoneTime;
-  int32_t nPhase, nSavedPhase;
-  int32_t anIcons[3];     // -1 none; [1] "SS4", [2] "SS5"
-  int32_t anPointers[2];  // -1 none; "SS4", "SS5"
-  float fCoolDown;
-  int32_t anChannels[VNC2M6_CHANNELS];  // -1 none
   uint32_t adwOfficers[VNC2M6_OFFICERS];  // unit ids, 0 none
   VNPLATOON_UNIT* apSoldiers[VNC2M6_OFFICERS];
   int32_t nPlasmaBugs;  // may go below 0: bugs not counted at the start
-  VNSS_HANDLE transports;
-  uint32_t dwFinder;  // who entered "SS4"
+  uint32_t dwFinder;    // who entered "SS4"
   SGE_TASK* pExplosions;
   SPW_DOBJECT* pRock;
   SPW_VECTOR vFireballDir;
@@ -144,12 +134,8 @@ extern const VNTH_DEF C2M6_Dialogue_SS5[6];
 extern const SPW_VECTOR VNC2M6_FIREBALL_START[VNC2M6_FIREBALLS];
 extern const SPW_VECTOR VNC2M6_FIREBALL_IMPACT[VNC2M6_FIREBALLS];
 
-SGE_RESULT vnC2M6_TaskHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
-                              SGE_PARAM p2);
-// The step routine: sets the bit and does its action; a bit it does not know does nothing.
-void vnC2M6_PlayStep(SGE_TASK* task, VNC2M6_STATE* s, uint32_t step);
-// The per-frame routine: the phase's work, then the random rumble.
-void vnC2M6_UpdatePhase(SGE_TASK* task, VNC2M6_STATE* s);
 // Explosion requests to the explosion task: kind 0 a cycled pair then the fixed pair, kind 1 the
 // fixed pair only; any other kind nothing.
 void vnC2M6_ExplosionVolley(VNC2M6_STATE* s, int32_t kind);
+
+extern const VNMISSION_ROW VNMISSION_C2M6;

@@ -66,7 +66,9 @@ struct VNMISSION_AREA {
   uint32_t dwStep = 0;
   void (*act)(VNMISSION_HEAD* h, const VNUNIT* unit) = nullptr;
 };
-// One of the mission's dialogues: its end, after which the pacing frees the talking head.
+// One of the mission's dialogues: its end, after which the pacing frees the talking head. A row
+// of any dialogue, last, takes the end of every other one, also of a dialogue not the mission's.
+constexpr const VNTH_DEF* VNMISSION_ANY_DIALOGUE = nullptr;
 struct VNMISSION_DIALOGUE {
   const VNTH_DEF* pDialogue;
   uint32_t dwStep = 0;

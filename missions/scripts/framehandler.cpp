@@ -130,12 +130,12 @@ void AreaEntered(const VNMISSION_ROW& row, VNMISSION_HEAD* h, SGE_PARAM area, SG
     }
 }
 
-// A dialogue that is none of the mission's changes nothing.
+// A dialogue that is none of the mission's changes nothing, unless the row takes any.
 void DialogueEnded(const VNMISSION_ROW& row, VNMISSION_HEAD* h, SGE_PARAM dialogue) {
   if (!Playing()) return;
   const auto* ended = SGE_ParamPtr<const VNTH_DEF>(dialogue);
   for (const VNMISSION_DIALOGUE& r : row.dialogues) {
-    if (!ended || r.pDialogue != ended) continue;
+    if (r.pDialogue != VNMISSION_ANY_DIALOGUE && (!ended || r.pDialogue != ended)) continue;
     if (r.dwStep) vnMISSION_FireOnce(h, r.dwStep);
     if (r.act) r.act(h);
     if (row.fCoolDown > 0.0f) {

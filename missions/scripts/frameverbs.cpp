@@ -6,7 +6,9 @@
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/tasktypes.h"
 #include "interface/camera/camstate.h"
+#include "interface/eventicon/eventicon.h"
 #include "interface/hud/services.h"
+#include "interface/tactmap/mappointer.h"
 #include "missions/control/controller/controller.h"
 #include "missions/control/controller/state.h"
 #include "missions/control/services/accessors.h"
@@ -34,6 +36,12 @@ const char* SequenceFile(const VNMISSION_HEAD* h, int32_t slot) {
   const auto files = h->pRow ? h->pRow->sequences : std::span<const char* const>{};
   return slot >= 0 && static_cast<size_t>(slot) < files.size() && files[slot] ? files[slot]
                                                                               : "(none)";
+}
+
+// The id in the slot, -1 for none or a slot out of range.
+template <size_t N>
+int32_t Slot(const int32_t (&ids)[N], int32_t slot) {
+  return slot >= 0 && static_cast<size_t>(slot) < N ? ids[slot] : -1;
 }
 
 }  // namespace
@@ -161,6 +169,22 @@ bool vnMISSION_Disembark(VNMISSION_HEAD* h, int32_t slot, SGE_PARAM doors, SGE_P
 VNMISSION_BOAT vnMISSION_CallBoat(VNMISSION_HEAD* h, int32_t slot, uint32_t doneStep) {
   if (vnMISSION_Runner(h, slot) || vnMISSION_Done(h, doneStep)) return VNMISSION_BOAT::REFUSED;
   return vnMISSION_StartSequence(h, slot) ? VNMISSION_BOAT::STARTED : VNMISSION_BOAT::FAILED;
+}
+
+void vnMISSION_FlashMark(const VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot) {
+  if (const int32_t icon = Slot(h->anIcons, iconSlot); icon != -1) vnEventIcon_Show(icon);
+  if (const int32_t pointer = Slot(h->anPointers, pointerSlot); pointer != -1) {
+    vnTactMap_ShowPointerBlip(pointer);
+    vnTactMap_SetPointerRing(pointer, 1);
+  }
+}
+
+void vnMISSION_StopMark(const VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot) {
+  if (const int32_t icon = Slot(h->anIcons, iconSlot); icon != -1) vnEventIcon_Hide(icon);
+  if (const int32_t pointer = Slot(h->anPointers, pointerSlot); pointer != -1) {
+    vnTactMap_SetPointerRing(pointer, 0);
+    vnTactMap_HidePointerBlip(pointer);
+  }
 }
 
 void vnMISSION_HudLine(const VNMISSION_HEAD* h, const char* text) {

@@ -1,7 +1,7 @@
 #pragma once
 // The verbs a mission's steps share, written once over the head: steps and phases, dialogue,
 // the result and the halt, camera flights and shakes, sequences, the drop ship's disembark, the
-// retrieval boat, HUD lines and random fractions. A mission writes none of these itself.
+// retrieval boat, marks, HUD lines and random fractions. A mission writes none of these itself.
 #include <cstddef>
 #include <cstdint>
 
@@ -62,6 +62,11 @@ bool vnMISSION_Disembark(VNMISSION_HEAD* h, int32_t slot, SGE_PARAM doors, SGE_P
 // retrieval's step is done.
 enum class VNMISSION_BOAT { STARTED, REFUSED, FAILED };
 VNMISSION_BOAT vnMISSION_CallBoat(VNMISSION_HEAD* h, int32_t slot, uint32_t doneStep);
+
+// Marks: the event icon and the map pointer of a place, by their slots of the head, flashed
+// together (the pointer's blip shown and ringed) or no longer; a slot that holds none is skipped.
+void vnMISSION_FlashMark(const VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot);
+void vnMISSION_StopMark(const VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot);
 
 // HUD lines, traced with the mission's code: a line in the same frame as another is gone before
 // the HUD draws it. The timed line covers the message line for its seconds.

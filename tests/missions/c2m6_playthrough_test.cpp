@@ -257,8 +257,8 @@ TEST_F(C2M6DamagedPlaythrough, AMissingNodeOrSequenceIsTracedByNameAndTheMission
   for (const char* name : {"\"SS4\"", "ret_in.SSE", "c2m6s4.SSE"})
     EXPECT_TRUE(trace.contains(name)) << "nothing traced of " << name;
   EXPECT_EQ(s->anIcons[1], -1) << "no icon for the crash site";
-  EXPECT_EQ(s->apDefs[VNC2M6_SEQ_RET_IN], nullptr);
-  EXPECT_EQ(s->apDefs[VNC2M6_SEQ_REVEAL], nullptr);
+  EXPECT_EQ(s->apSequences[VNC2M6_SEQ_RET_IN], nullptr);
+  EXPECT_EQ(s->apSequences[VNC2M6_SEQ_REVEAL], nullptr);
   ASSERT_TRUE(Until([&] { return s->nPhase == VN_C2M6_PLASMA_BUGS; }, 600));
   EXPECT_TRUE(s->dwSteps & SGF_C2M6_DROPSHIP_CLEAR);
 }

@@ -25,6 +25,7 @@
 #include "platform/files.h"
 #include "shell/locale.h"
 #include "shell/sound/sound.h"
+#include "tests/missions/scripts/script_fixture.h"
 #include "tests/support/support.h"
 #include "tests/world/support/testworld.h"
 #include "tools/writers/locale_writer.h"
@@ -43,20 +44,8 @@ namespace VN_UNITY_ID {
 
 namespace {
 
-struct Result {
-  SGE_PARAM p1, p2;
-};
-std::vector<Result> g_results;
 std::vector<VNEXPLOSIONFX_REQUEST> g_blasts;
 std::vector<int32_t> g_blastMsgs;
-SGE_TASK* g_script = nullptr;
-
-// The controller hands sequence ends on to the script, as the mission's does.
-SGE_RESULT Controller(SGE_TASK* t, SGE_DATAREF* d, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
-  if (msg == SGM_VN_MISSCONT_RESULT) g_results.push_back({p1, p2});
-  if (msg == SGM_SS_SEQUENCE_ENDED && g_script) return SGE_Send(g_script, msg, p1, p2);
-  return msg == SGM_TASK_CREATE ? 1 : SGE_DefaultTaskHandler(t, d, msg, p1, p2);
-}
 
 // Stands in for the explosion effect: the requests it is sent.
 SGE_RESULT Explosions(SGE_TASK* t, SGE_DATAREF* d, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
@@ -67,7 +56,6 @@ SGE_RESULT Explosions(SGE_TASK* t, SGE_DATAREF* d, int32_t msg, SGE_PARAM p1, SG
   return msg == SGM_TASK_CREATE ? 1 : SGE_DefaultTaskHandler(t, d, msg, p1, p2);
 }
 
-constexpr int32_t kControllerType = 498;
 constexpr int32_t kTicksPerSecond = 4800;
 
 VNWRITE_SSE_COMPONENT Comp(const std::string& name, std::vector<VNWRITE_SSE_CMDKEY> keys = {}) {
@@ -78,93 +66,58 @@ VNWRITE_SSE_COMPONENT Comp(const std::string& name, std::vector<VNWRITE_SSE_CMDK
   return c;
 }
 
-class VolcanoRescue : public ::testing::Test {
+vnworld::Options Ground() {
+  vnworld::Options o;
+  o.cellSize = 20.0f;
+  return o;
+}
+
+class VolcanoRescue : public vnscripttest::ScriptTest {
  protected:
+  VolcanoRescue() : ScriptTest(Ground()) {}
   void SetUp() override { Build(""); }
-  void TearDown() override { Teardown(); }
+  void TearDown() override {
+    ScriptTest::TearDown();
+    bugs.clear();
+    vnLOCALE_Free();
+  }
 
   // The world with every node the script names but the one given.
   void Build(const std::string& missingNode, bool withSequences = true) {
-    g_results.clear();
     g_blasts.clear();
     g_blastMsgs.clear();
-    w.emplace(Ground());
-    VNWRITE_BSTARNET net = vnWRITE_BstarGrid(7, 1, 100.0f, 0.0f);
-    const char* names[] = {"SS2", "SS4", "SS5", "SS8", "br_03", "RZone", "Open"};
-    for (int i = 0; i < 7; ++i)
-      net.nodes[i].name = names[i] == missingNode ? std::string("Other") : names[i];
-    w->WriteNetwork(net);
-    w->WriteAttrs({vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_0, VNUNIT_F_SOLDIER),
-                   vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_DRAVIK, VNUNIT_F_SOLDIER),
-                   vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_QUELLIN, VNUNIT_F_SOLDIER),
-                   vnworld::Row(VN_UNIT_TYPE_TERRAN_MIST, VNUNIT_F_SOLDIER),
-                   vnworld::Row(VN_UNIT_TYPE_BUG_PLASMA, 0)});
-    w->RegisterRecorder(VNTT_TERRAN_INFANTRY);
-    w->RegisterRecorder(VNTT_TERRAN_MIST);
-    w->RegisterRecorder(VNTT_BUG_PLASMA);
+    std::vector<const char*> names = {"SS2", "SS4", "SS5", "SS8", "br_03", "RZone", "Open"};
+    for (const char*& name : names)
+      if (name == missingNode) name = "Other";
+    ScriptTest::Build(names, {{vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_DRAVIK, VNUNIT_F_SOLDIER),
+                               vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_QUELLIN, VNUNIT_F_SOLDIER),
+                               vnworld::Row(VN_UNIT_TYPE_TERRAN_MIST, VNUNIT_F_SOLDIER),
+                               vnworld::Row(VN_UNIT_TYPE_BUG_PLASMA, 0)},
+                              {VNTT_TERRAN_MIST, VNTT_BUG_PLASMA}});
+    if (HasFatalFailure()) return;
     if (withSequences) WriteSequences();
-    ASSERT_TRUE(vnWRITE_LocaleFileKeys(w->content().path(), "eng",
+    ASSERT_TRUE(vnWRITE_LocaleFileKeys(w.content().path(), "eng",
                                        {{804, "Dravik fell."}, {805, "Brannoch fell."},
                                         {806, "Quellin fell."}}));
     ASSERT_EQ(vnLOCALE_Init(), 1);
-    ASSERT_TRUE(w->Start());
-    // The mission's level memory keeps the failure text.
-    vnMISSCONT_Outside().pLevelBlock = w->block();
-    BSTAR_CurrentNetwork = w->network();
-    ctx().pNetwork = w->network();
-    vnMISSCONT_SetPlayState(1);
-    ASSERT_EQ(SGE_RegisterTaskType(kControllerType, Controller, 0, 0, ""), 1);
     ASSERT_EQ(SGE_RegisterTaskType(VNTT_EXPLOSIONEFFECT, Explosions, 0, 0, ""), 1);
-    ASSERT_EQ(vnSS_RegisterTaskTypes(), 1);
-    ctx().pController = SGE_CreateTask(kControllerType, nullptr, nullptr, 0, 0);
-    const VNMISSION_WORLD record{ctx().pController, w->scene(), nullptr};
-    vnMISSCONT_SetWorld(&record);
-    ASSERT_EQ(vnSS_CreateManager(ctx().pController), 1);
+    ForwardSequenceEnds();
     for (int i = 0; i < 2; ++i)
-      bugs.push_back(w->Create(VN_UNIT_TYPE_BUG_PLASMA, w->Computer(), {300, 5, 0}));
-    trooper = w->Create(VN_UNIT_TYPE_TERRAN_ZR_0, w->Human(), {100, 5, 0});
-    ASSERT_EQ(vnMISSION_RegisterScripts(), 1);
-    script = g_script = SGE_CreateTask(VNTT_C2M6, ctx().pController, nullptr, 0, 0);
-    ASSERT_NE(script, nullptr);
-    vnMISSCONT_SetMissionTask(script);
-    s = SGE_TaskData<VNC2M6_STATE>(script);
-  }
-  void Teardown() {
-    if (!w) return;
-    vnMISSCONT_SetMissionTask(nullptr);
-    if (script) SGE_Send(script, SGM_TASK_DESTROY, 0, 0);
-    SGE_DispatchMessages();
-    vnSS_DestroyManager();
-    vnSS_FreeAll();
-    if (ctx().pController) SGE_Send(ctx().pController, SGM_TASK_DESTROY, 0, 0);
-    SGE_DispatchMessages();
-    script = g_script = nullptr;
-    // The mission's zones end with it, as a mission's end frees them.
-    vnMISSCONT_ClearRZones();
-    ctx().pController = nullptr;
-    ctx().pNetwork = nullptr;
-    BSTAR_CurrentNetwork = nullptr;
-    bugs.clear();
-    vnMISSCONT_SetFailureText(nullptr);
-    vnMISSCONT_Outside().pLevelBlock = nullptr;
-    vnLOCALE_Free();
-    w.reset();
-  }
-  static vnworld::Options Ground() {
-    vnworld::Options o;
-    o.cellSize = 20.0f;
-    return o;
+      bugs.push_back(w.Create(VN_UNIT_TYPE_BUG_PLASMA, w.Computer(), {300, 5, 0}));
+    trooper = w.Create(VN_UNIT_TYPE_TERRAN_ZR_0, w.Human(), {100, 5, 0});
+    ASSERT_NE(StartScript(VNMISSION_C2M6), nullptr);
+    s = static_cast<VNC2M6_STATE*>(head);
   }
   // The mission's sequences, each short: the transports wait for the script's word.
   void WriteSequences() {
-    ASSERT_TRUE(PLAT_MakeDirectory(w->content().file("Export").c_str()));
-    ASSERT_TRUE(PLAT_MakeDirectory(w->content().file("Export/SSE").c_str()));
-    ASSERT_TRUE(PLAT_MakeDirectory(w->content().file("Export/SSE/C2M6").c_str()));
+    ASSERT_TRUE(PLAT_MakeDirectory(w.content().file("Export").c_str()));
+    ASSERT_TRUE(PLAT_MakeDirectory(w.content().file("Export/SSE").c_str()));
+    ASSERT_TRUE(PLAT_MakeDirectory(w.content().file("Export/SSE/C2M6").c_str()));
     auto write = [&](const std::string& name, std::vector<VNWRITE_SSE_COMPONENT> comps,
                      int32_t seconds) {
       std::string text;
       ASSERT_TRUE(vnWRITE_SseText({name, seconds * kTicksPerSecond, std::move(comps)}, &text));
-      w->content().write("Export/SSE/C2M6/" + name + ".SSE", text);
+      w.content().write("Export/SSE/C2M6/" + name + ".SSE", text);
     };
     const VNWRITE_SSE_COMMAND exit{SSCOMMAND_CREATETASK, {"SSC2M6SS3", "TransportExit", ""}};
     write("dropplusone", {Comp("Ship")}, 2);
@@ -174,43 +127,41 @@ class VolcanoRescue : public ::testing::Test {
     write("ret_in", {Comp("Boat")}, 2);
     write("ret_out", {Comp("Boat")}, 2);
   }
-  static VNMISSION_CONTEXT& ctx() { return vnMISSION_Context(); }
 
-  SGE_RESULT Area(const char* node, const VNUNIT* unit) {
-    return SGE_Send(script, SGM_VN_MISSCONT_EVENT_AREA_ENTERED,
-                    SGE_PtrParam(BSTAR_FindNodeByName(w->network(), node)),
-                    SGE_PtrParam(const_cast<VNUNIT*>(unit)));
-  }
   void Ended(const VNTH_DEF* dialogue) {
     SGE_Send(script, SGM_TALKHEAD_FINISHED, SGE_PtrParam(const_cast<VNTH_DEF*>(dialogue)), 0);
-  }
-  void RunSeconds(float seconds) {
-    vnworld::FrameClock clock(0.1f);
-    w->RunFrames(static_cast<int32_t>(seconds * 10.0f) + 4);
   }
   // Live runners of the slot's definition.
   int32_t RunnersOf(int32_t slot) const {
     int32_t n = 0;
     for (SGE_TASK* runner : SGE_ListRecords<SGE_TASK>(&vnSS_GetManager()->children)) {
       const auto* r = SGE_TaskData<VNSS_RUNNER>(runner);
-      n += r && r->pDef == s->apDefs[slot] && vnSS_Resolve(vnSS_Handle(runner)) != nullptr;
+      n += r && r->pDef == s->apSequences[slot] && vnSS_Resolve(vnSS_Handle(runner)) != nullptr;
     }
     return n;
   }
   VNUNIT* Officer(int32_t which) const { return vnUNITMAN_GetUnit(s->adwOfficers[which]); }
   std::vector<vnworld::Event> Got(const VNUNIT* unit, int32_t msg) const {
     std::vector<vnworld::Event> out;
-    for (const vnworld::Event& e : w->EventsOf(msg))
+    for (const vnworld::Event& e : w.EventsOf(msg))
       if (unit && e.unitId == unit->dwId) out.push_back(e);
     return out;
   }
+  using ScriptTest::Got;
+  std::vector<Params> Results() const { return GotBoth(SGM_VN_MISSCONT_RESULT); }
 
-  std::optional<vnworld::TestWorld> w;
   std::vector<VNUNIT*> bugs;
   VNUNIT* trooper = nullptr;
-  SGE_TASK* script = nullptr;
   VNC2M6_STATE* s = nullptr;
 };
+
+// Built by the test itself, under its trace capture.
+class VolcanoRescueUnbuilt : public VolcanoRescue {
+ protected:
+  void SetUp() override {}
+};
+class VolcanoRescueMissing : public VolcanoRescueUnbuilt,
+                             public ::testing::WithParamInterface<const char*> {};
 
 TEST_F(VolcanoRescue, SetUpMakesTheOfficersStandingByAndCountsThePlasmaBugs) {
   EXPECT_EQ(s->nPlasmaBugs, 2);
@@ -238,40 +189,39 @@ TEST_F(VolcanoRescue, SetUpMakesTheOfficersStandingByAndCountsThePlasmaBugs) {
     EXPECT_EQ(Got(unit, SGM_UNIT_SET_VISIBLE).size(), c.hidden ? 1u : 0u) << c.officer;
   }
   EXPECT_EQ(s->nPhase, VN_C2M6_BEGIN);
-  w->RunFrames(1);
+  w.RunFrames(1);
   EXPECT_EQ(s->nPhase, VN_C2M6_LANDED);
   EXPECT_EQ(RunnersOf(VNC2M6_SEQ_DROPSHIP), 1) << "the drop ship comes in on the first frame";
 }
 
 // Each name the script looks up: a missing one is traced by name and its step is skipped.
-TEST_F(VolcanoRescue, AMissingNodeIsTracedByNameAndItsStepSkipped) {
-  for (const char* name : {"SS4", "SS5", "br_03", "RZone"}) {
-    Teardown();
-    vntest::TraceCapture trace;
-    Build(name);
-    if (HasFatalFailure()) return;
-    w->RunFrames(1);
-    EXPECT_TRUE(trace.contains(std::string("\"") + name + "\"")) << name;
-    EXPECT_EQ(s->nPhase, VN_C2M6_LANDED) << name;
-    if (std::string(name) == "RZone") {
-      EXPECT_EQ(s->pRZone, nullptr);
-      SGE_Send(script, SGM_VN_MISSCONT_EVENT_CLOSE_RZONES, 0, 0);
-      EXPECT_TRUE(s->dwSteps & SGF_C2M6_CLEARED_FOR_RETRIEVAL);
-    }
-    if (std::string(name) == "SS5") {
-      s->nPhase = VN_C2M6_FIND_QUELLIN;
-      w->RunFrames(2);
-      EXPECT_FALSE(s->dwSteps & SGF_C2M6_QUELLIN_FOUND);
-    }
+TEST_P(VolcanoRescueMissing, AMissingNodeIsTracedByNameAndItsStepSkipped) {
+  const char* name = GetParam();
+  vntest::TraceCapture trace;
+  Build(name);
+  if (HasFatalFailure()) return;
+  w.RunFrames(1);
+  EXPECT_TRUE(trace.contains(std::string("\"") + name + "\"")) << name;
+  EXPECT_EQ(s->nPhase, VN_C2M6_LANDED) << name;
+  if (std::string(name) == "RZone") {
+    EXPECT_EQ(s->pRZone, nullptr);
+    SGE_Send(script, SGM_VN_MISSCONT_EVENT_CLOSE_RZONES, 0, 0);
+    EXPECT_TRUE(s->dwSteps & SGF_C2M6_CLEARED_FOR_RETRIEVAL);
+  }
+  if (std::string(name) == "SS5") {
+    s->nPhase = VN_C2M6_FIND_QUELLIN;
+    w.RunFrames(2);
+    EXPECT_FALSE(s->dwSteps & SGF_C2M6_QUELLIN_FOUND);
   }
 }
+INSTANTIATE_TEST_SUITE_P(EachName, VolcanoRescueMissing,
+                         ::testing::Values("SS4", "SS5", "br_03", "RZone"));
 
-TEST_F(VolcanoRescue, AMissingSequenceIsTracedByNameAndNothingStarts) {
-  Teardown();
+TEST_F(VolcanoRescueUnbuilt, AMissingSequenceIsTracedByNameAndNothingStarts) {
   vntest::TraceCapture trace;
   Build("", false);
   if (HasFatalFailure()) return;
-  w->RunFrames(1);
+  w.RunFrames(1);
   for (const char* file : {"dropplusone.SSE", "c2m6s3.SSE", "c2m6s4.SSE", "ret_in.SSE"})
     EXPECT_TRUE(trace.contains(file)) << file;
   EXPECT_EQ(s->nPhase, VN_C2M6_LANDED);
@@ -285,7 +235,7 @@ TEST_F(VolcanoRescue, AMissingSequenceIsTracedByNameAndNothingStarts) {
 // The drop ship's doors open: Dravik joins and the platoon leaves the ship; later doors do
 // nothing.
 TEST_F(VolcanoRescue, TheDisembarkHandsDravikOverAndUnloadsTheShipOnlyOnLanding) {
-  w->RunFrames(1);
+  w.RunFrames(1);
   ASSERT_NE(vnSS_Resolve(s->aRunners[VNC2M6_SEQ_DROPSHIP]), nullptr);
   auto leaving = [&] {
     int32_t n = 0;
@@ -324,7 +274,7 @@ TEST_F(VolcanoRescue, PlasmaBugKillsCountDownToTheAllClearAndMayGoBelowZero) {
 
 // The all-clear's end sends the transports off and reveals the crash site.
 TEST_F(VolcanoRescue, TheAllClearSendsTheTransportsOffAndRevealsTheCrashSite) {
-  w->RunFrames(1);
+  w.RunFrames(1);
   ASSERT_EQ(RunnersOf(VNC2M6_SEQ_TRANSPORTS), 1) << "the transports wait";
   s->nPhase = VN_C2M6_PLASMA_BUGS;
   s->dwSteps |= SGF_C2M6_PLASMA_BUGS_KILLED;
@@ -381,10 +331,10 @@ TEST_F(VolcanoRescue, TheEruptionFliesTwiceThenFireBallsFlyAndLand) {
   g_blasts.clear();
   // The first fire ball flies at once, lands within its flight and the next comes 5-10 s on.
   vnworld::FrameClock clock(0.1f);
-  w->RunFrames(2);
+  w.RunFrames(2);
   EXPECT_TRUE(s->dwSteps & SGF_C2M6_FIREBALL_IN_FLIGHT);
   const int32_t first = s->nFireball;
-  w->RunFrames(20);
+  w.RunFrames(20);
   EXPECT_FALSE(s->dwSteps & SGF_C2M6_FIREBALL_IN_FLIGHT);
   EXPECT_GE(s->fFireballDelay, 5.0f);
   EXPECT_LE(s->fFireballDelay, 10.0f);
@@ -424,18 +374,18 @@ TEST_F(VolcanoRescue, VolleysSendTheCycledPairThenTheFixedPair) {
 }
 
 TEST_F(VolcanoRescue, DravikAndBrannochAtTheSecondSiteFindQuellinAndTheThreeWalk) {
-  const BSTAR_Node* ss5 = BSTAR_FindNodeByName(w->network(), "SS5");
+  const BSTAR_Node* ss5 = BSTAR_FindNodeByName(w.network(), "SS5");
   VNUNIT* dravik = Officer(VNC2M6_DRAVIK);
   VNUNIT* brannoch = Officer(VNC2M6_BRANNOCH);
   ASSERT_TRUE(ss5 && dravik && brannoch);
   s->nPhase = VN_C2M6_FIND_QUELLIN;
-  w->Place(dravik, {ss5->vCentre.x + 10.0f, ss5->vCentre.y, ss5->vCentre.z});
-  w->Place(brannoch, {ss5->vCentre.x + 16.0f, ss5->vCentre.y, ss5->vCentre.z});
-  w->RunFrames(2);
+  w.Place(dravik, {ss5->vCentre.x + 10.0f, ss5->vCentre.y, ss5->vCentre.z});
+  w.Place(brannoch, {ss5->vCentre.x + 16.0f, ss5->vCentre.y, ss5->vCentre.z});
+  w.RunFrames(2);
   EXPECT_FALSE(s->dwSteps & SGF_C2M6_QUELLIN_FOUND) << "Brannoch 16 units away";
-  w->Place(brannoch, {ss5->vCentre.x, ss5->vCentre.y - 15.0f, ss5->vCentre.z});
-  w->ClearEvents();
-  w->RunFrames(1);
+  w.Place(brannoch, {ss5->vCentre.x, ss5->vCentre.y - 15.0f, ss5->vCentre.z});
+  w.ClearEvents();
+  w.RunFrames(1);
   EXPECT_TRUE(s->dwSteps & SGF_C2M6_QUELLIN_FOUND);
   EXPECT_TRUE(s->dwSteps & SGF_C2M6_SS5_DIALOGUE);
   EXPECT_TRUE(s->dwWalk & VNC2M6_WALK_RUNNING);
@@ -457,12 +407,12 @@ TEST_F(VolcanoRescue, DravikAndBrannochAtTheSecondSiteFindQuellinAndTheThreeWalk
 
 // A second call while the boat comes in, or after it landed, brings no second boat.
 TEST_F(VolcanoRescue, TwoRetrievalCallsBringOneBoatAndTheWinFollowsItsDeparture) {
-  w->RunFrames(1);
+  w.RunFrames(1);
   SGE_Send(script, SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL, 0, 0);
   const VNSS_HANDLE first = s->aRunners[VNC2M6_SEQ_RET_IN];
   ASSERT_NE(vnSS_Resolve(first), nullptr);
   EXPECT_EQ(s->nPhase, VN_C2M6_RETRIEVAL);
-  w->RunFrames(3);
+  w.RunFrames(3);
   SGE_Send(script, SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL, 0, 0);
   EXPECT_EQ(RunnersOf(VNC2M6_SEQ_RET_IN), 1);
   EXPECT_EQ(s->aRunners[VNC2M6_SEQ_RET_IN].pTask, first.pTask);
@@ -471,15 +421,15 @@ TEST_F(VolcanoRescue, TwoRetrievalCallsBringOneBoatAndTheWinFollowsItsDeparture)
   SGE_Send(script, SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL, 0, 0);
   EXPECT_EQ(RunnersOf(VNC2M6_SEQ_RET_IN), 0) << "a boat after the landing";
   // Nobody left on the field: the boat leaves, a last volley after 3 s, the win after 7 s.
-  w->RunFrames(1);
+  w.RunFrames(1);
   EXPECT_TRUE(s->dwSteps & SGF_C2M6_RETRIEVAL_OUT);
   RunSeconds(3.0f);
   EXPECT_TRUE(s->dwSteps & SGF_C2M6_FINAL_VOLLEY);
-  EXPECT_TRUE(g_results.empty());
+  EXPECT_TRUE(Results().empty());
   RunSeconds(4.0f);
-  ASSERT_EQ(g_results.size(), 1u);
-  EXPECT_EQ(g_results[0].p1, 1);
-  EXPECT_EQ(g_results[0].p2, 5);
+  ASSERT_EQ(Results().size(), 1u);
+  EXPECT_EQ(Results()[0].p1, 1);
+  EXPECT_EQ(Results()[0].p2, 5);
   EXPECT_EQ(s->nPhase, VN_C2M6_ENDED);
 }
 
@@ -521,26 +471,26 @@ TEST_F(VolcanoRescue, AnOfficersDeathLosesWithHisLineAndARetryResurrectsHim) {
     int32_t officer, line;
   } cases[] = {{VNC2M6_DRAVIK, 804}, {VNC2M6_QUELLIN, 806}, {VNC2M6_BRANNOCH, 805}};
   for (const Case& c : cases) {
-    g_results.clear();
-    w->ClearEvents();
+    Forget();
+    w.ClearEvents();
     VNUNIT* officer = Officer(c.officer);
     ASSERT_NE(officer, nullptr);
     s->nPhase = VN_C2M6_FIND_QUELLIN;
     s->fStepTime = 4.0f;
     SGE_Send(script, SGM_VN_MISSCONT_EVENT_TERRAN_KILLED, trooper->dwId, 0);
-    EXPECT_TRUE(g_results.empty()) << "a trooper's death fails nothing";
+    EXPECT_TRUE(Results().empty()) << "a trooper's death fails nothing";
     SGE_Send(script, SGM_VN_MISSCONT_EVENT_TERRAN_KILLED, officer->dwId, 0);
-    ASSERT_EQ(g_results.size(), 1u) << c.officer;
-    EXPECT_EQ(g_results[0].p1, 2);
+    ASSERT_EQ(Results().size(), 1u) << c.officer;
+    EXPECT_EQ(Results()[0].p1, 2);
     ASSERT_NE(vnMISSCONT_GetFailureText(), nullptr);
     EXPECT_STREQ(vnMISSCONT_GetFailureText(), vnLOCALE_GetLine(c.line)) << c.officer;
     EXPECT_STRNE(vnLOCALE_GetLine(c.line), "");
     EXPECT_EQ(s->nPhase, VN_C2M6_ENDED);
-    w->SetHook([&](VNUNIT* unit, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
+    w.SetHook([&](VNUNIT* unit, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
       return msg == SGM_UNIT_IS_DEAD ? (unit == officer ? 1 : 0) : -1;
     });
     SGE_Send(script, SGM_VN_MISSCONT_EVENT_RESURRECT, 0, 0);
-    w->SetHook(nullptr);
+    w.SetHook(nullptr);
     EXPECT_EQ(Got(officer, SGM_UNIT_RESURRECT).size(), 1u) << c.officer;
     for (int32_t other = 0; other < VNC2M6_OFFICERS; ++other) {
       if (other == c.officer) continue;

@@ -15,6 +15,8 @@
 #include "missions/scripts/frame.h"
 #include "missions/scripts/frameverbs.h"
 #include "missions/control/services/services.h"
+#include "interface/eventicon/eventicon.h"
+#include "interface/tactmap/mappointer.h"
 #include "interface/talkhead/talkhead.h"
 #include "tests/missions/scripts/script_fixture.h"
 #include "shell/locale.h"
@@ -282,6 +284,7 @@ struct TestState : VNMISSION_HEAD {
   int32_t nAreas;
   int32_t nSaidEnds;
   int32_t nAnyEnds;
+  int32_t nOtherEnds;  // dialogues that are not kSaid
   int32_t nBoatSteps;
   int32_t nKeptSteps;
 };
@@ -324,6 +327,17 @@ const VNMISSION_ROW kQuick = {.nTypeId = VNTT_C3M7,
                               .areas = kAreas,
                               .dialogues = kDialogues,
                               .steps = kSteps};
+
+// Paced, with a row for the end of any other dialogue.
+const VNMISSION_DIALOGUE kAnyDialogues[] = {
+    {kSaid, 0, [](VNMISSION_HEAD* h) { ++T(h)->nSaidEnds; }},
+    {VNMISSION_ANY_DIALOGUE, 0, [](VNMISSION_HEAD* h) { ++T(h)->nOtherEnds; }}};
+const VNMISSION_ROW kAnyPaced = {.nTypeId = VNTT_C3M5,
+                                 .nStateBytes = sizeof(TestState),
+                                 .pszCode = "ANY",
+                                 .fCoolDown = 2.0f,
+                                 .nEndPhase = kEndPhase,
+                                 .dialogues = kAnyDialogues};
 
 class FrameVerbs : public vnscripttest::ScriptTest {
  protected:
@@ -466,6 +480,83 @@ TEST_F(FrameVerbs, TheEndOfADialogueThatIsNotTheMissionsChangesNothing) {
   Event(SGM_TALKHEAD_FINISHED, 0, 0);
   EXPECT_EQ(s->dwSteps, steps);
   EXPECT_EQ(s->nSaidEnds, 0);
+}
+
+// A row of any dialogue takes the end of every dialogue the rows before it do not, the mission's
+// or not: its act runs and the cool-down frees the head as after the mission's own.
+TEST_F(FrameVerbs, ARowOfAnyDialogueTakesEveryOtherEndAndStartsTheCoolDown) {
+  Start(kAnyPaced);
+  struct Case {
+    const char* name;
+    SGE_PARAM ended;
+    int32_t said, others;  // counts after the end
+  };
+  const Case cases[] = {{"the mission's", SGE_PtrParam(kSaid), 1, 0},
+                        {"another's", SGE_PtrParam(kNotOurs), 1, 1},
+                        {"none", 0, 1, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vnMISSION_Say(s, kSaid);
+    Event(SGM_TALKHEAD_FINISHED, c.ended, 0);
+    EXPECT_TRUE(s->dwSteps & VNMISSION_STEP_TALK_END);
+    EXPECT_EQ(s->nSaidEnds, c.said);
+    EXPECT_EQ(s->nOtherEnds, c.others);
+    RunSeconds(2.5f);
+    EXPECT_FALSE(vnMISSION_Talking(s));
+  }
+}
+
+// A place's icon and map pointer flash together and stop together; slots that hold none, or
+// lie beyond the head, are skipped.
+TEST_F(FrameVerbs, AMarksIconAndPointerFlashAndStopTogether) {
+  Start(kQuick);
+  VNTACTMAP_POINTERS pointers{};
+  SGE_ListInit(&pointers.pointers);
+  vnTactMap_SetPointerList(&pointers);
+  ASSERT_EQ(vnEventIcon_Register(), 1);
+  SGE_TASK* icons = SGE_CreateTask(VNTT_EVENTICON, nullptr, nullptr, 0, 0);
+  ASSERT_NE(icons, nullptr);
+  const SPW_VECTOR at{5, 5, 0};
+  s->anIcons[1] = vnEventIcon_AddIcon(2, nullptr, nullptr, &at, 0);
+  s->anPointers[0] = vnTactMap_AddPointer(&at, 0, 17, VNTACTMAP_POINTER_PULSE, 0xFFFF0000u, 0);
+  ASSERT_NE(s->anIcons[1], -1);
+  ASSERT_NE(s->anPointers[0], -1);
+  const auto shown = [&] {
+    return std::vector<bool>{
+        (vnEventIcon_Find(s->anIcons[1])->dwFlags & VNEVENTICON_SHOWN) != 0,
+        (vnTactMap_FindPointer(s->anPointers[0])->dwFlags & VNTACTMAP_POINTER_SHOWN) != 0,
+        (vnTactMap_FindPointer(s->anPointers[0])->dwFlags & VNTACTMAP_POINTER_RING_ALLOWED) != 0};
+  };
+  const std::vector<bool> none{false, false, false}, all{true, true, true};
+  EXPECT_EQ(shown(), none);
+  struct Case {
+    const char* name;
+    void (*act)(const VNMISSION_HEAD*, int32_t, int32_t);
+    int32_t icon, pointer;
+    std::vector<bool> after;
+  };
+  const Case cases[] = {
+      {"empty slots", vnMISSION_FlashMark, 2, 1, none},
+      {"slots beyond the head", vnMISSION_FlashMark, VNMISSION_ICONS, -1, none},
+      {"flashed", vnMISSION_FlashMark, 1, 0, all},
+      {"stopped at empty slots", vnMISSION_StopMark, 0, 2, all},
+      {"stopped", vnMISSION_StopMark, 1, 0, none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.act(s, c.icon, c.pointer);
+    EXPECT_EQ(shown(), c.after);
+  }
+  // The script's end removes its icon and pointer while their owners live.
+  vnMISSCONT_SetMissionTask(nullptr);
+  SGE_Send(script, SGM_TASK_DESTROY, 0, 0);
+  script = nullptr;
+  SGE_DispatchMessages();
+  EXPECT_EQ(pointers.nNextId, 1);
+  EXPECT_EQ(vnTactMap_FindPointer(0), nullptr);
+  SGE_Send(icons, SGM_TASK_DESTROY, 0, 0);
+  vnTactMap_SetPointerList(nullptr);
+  vnTactMap_FreePointers(&pointers);
 }
 
 // Only a soldier of the human player triggers an area; any other unit's event is still consumed.
