@@ -7,11 +7,12 @@
 
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
+#include "missions/scripts/frame.h"
 
 struct SPW_DOBJECT;
 struct VNTH_DEF;
 
-// Steps (the step word); bits 0 and 1 are the frame's dialogue bits.
+// Steps (the step word); bits 0 and 1 are the frame's talking bits.
 constexpr uint32_t SGF_C1M1A_INTRO = 0x4;
 constexpr uint32_t SGF_C1M1A_STATION2 = 0x8;
 constexpr uint32_t SGF_C1M1A_STEALTH_WORD = 0x10;
@@ -74,17 +75,13 @@ constexpr int32_t VNC1M1A_STEALTH = 0;
 constexpr int32_t VNC1M1A_AGGRESSIVE = 2;
 constexpr int32_t VNC1M1A_BERSERK = 3;
 
-struct VNC1M1A_STATE {
-  uint32_t dwSteps;
+// The head's icon slot of the destination marker at the first station.
+constexpr int32_t VNC1M1A_ICON_SS1 = 0;
+
+struct VNC1M1A_STATE : VNMISSION_HEAD {
   uint32_t dwObjectives;
-  SGE_TIMER* pTimer;
-  float fStepTime;
   float fDrillTime;
-  int32_t nPhase;
-  int32_t nKeptPhase;
   int32_t nFailedPhase;
-  int32_t nIcon;  // -1 none
-  float fCoolDown;
   uint32_t dwKasden;
   uint32_t dwCadet;
   uint32_t dwWorker;
@@ -111,5 +108,4 @@ extern const VNTH_DEF C1M1A_Dialogue_SS12[2];
 extern const VNTH_DEF C1M1A_Dialogue_SS13[2];
 extern const VNTH_DEF C1M1A_Dialogue_SS14[2];
 
-SGE_RESULT vnC1M1A_TaskHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
-                               SGE_PARAM p2);
+extern const VNMISSION_ROW VNMISSION_C1M1A;

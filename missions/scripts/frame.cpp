@@ -68,9 +68,6 @@ constexpr VNMISSION_ROW kC3M5 = Bare(VNTT_C3M5, 172);
 constexpr VNMISSION_ROW kC3M6 = Bare(VNTT_C3M6, 680);
 constexpr VNMISSION_ROW kC3M7 = Bare(VNTT_C3M7, 724);
 // The scripts that still run handlers of their own.
-constexpr VNMISSION_ROW kC1M1A = {.nTypeId = VNTT_C1M1A,
-                                  .nStateBytes = static_cast<int32_t>(sizeof(VNC1M1A_STATE)),
-                                  .handler = vnC1M1A_TaskHandler};
 constexpr VNMISSION_ROW kC2M6 = {.nTypeId = VNTT_C2M6,
                                  .nStateBytes = static_cast<int32_t>(sizeof(VNC2M6_STATE)),
                                  .handler = vnC2M6_TaskHandler};
@@ -84,7 +81,7 @@ bool vnMISSION_IsFrameOnlyRow(const VNMISSION_ROW& row) {
 }
 
 const VNMISSION_ROW* const VNMISSION_ROWS[VNMISSION_SCRIPTS] = {
-    &kC1M1A, &kC1M1B, &kC1M1C, &kC1M1D, &VNMISSION_C1M2, &kC1M3, &kC1M4, &kC1M5,
+    &VNMISSION_C1M1A, &kC1M1B, &kC1M1C, &kC1M1D, &VNMISSION_C1M2, &kC1M3, &kC1M4, &kC1M5,
     &kC1M6,  &kC1M7,  &kC2M1,  &kC2M2,  &kC2M3,          &kC2M4, &kC2M5, &kC2M6,
     &kC2M7,  &kC3M1,  &kC3M2,  &kC3M3,  &kC3M4,          &kC3M5, &kC3M6, &kC3M7,
 };

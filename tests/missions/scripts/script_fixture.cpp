@@ -4,6 +4,7 @@
 
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
+#include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/controller.h"
 #include "missions/control/controller/state.h"
 #include "missions/control/controller_internal.h"
@@ -35,14 +36,18 @@ SGE_RESULT Controller(SGE_TASK* t, SGE_DATAREF* d, int32_t msg, SGE_PARAM p1, SG
 
 VNMISSION_CONTEXT& ScriptTest::ctx() { return vnMISSION_Context(); }
 
-void ScriptTest::Build(const std::vector<const char*>& nodes) {
+void ScriptTest::Build(const std::vector<const char*>& nodes, const std::vector<UnitKind>& kinds) {
   VNWRITE_BSTARNET net = vnWRITE_BstarGrid(static_cast<int32_t>(nodes.size()), 1, 10.0f, 0.0f);
   for (size_t i = 0; i < nodes.size(); ++i) net.nodes[i].name = nodes[i];
   w.WriteNetwork(net);
-  w.WriteAttrs({vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_0, VNUNIT_F_SOLDIER | VNUNIT_F_SELECTABLE),
-                vnworld::Row(VN_UNIT_TYPE_PE_BUGHOLE, 0)});
+  std::vector<VNWRITE_UNITATTR> rows = {
+      vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_0, VNUNIT_F_SOLDIER | VNUNIT_F_SELECTABLE),
+      vnworld::Row(VN_UNIT_TYPE_PE_BUGHOLE, 0)};
+  for (const UnitKind& kind : kinds) rows.push_back(vnworld::Row(kind.nType, kind.dwFlags));
+  w.WriteAttrs(rows);
   w.RegisterRecorder(VNTT_TERRAN_INFANTRY);
   w.RegisterRecorder(VNTT_BUGHOLE);
+  for (const UnitKind& kind : kinds) w.RegisterRecorder(kind.nController);
   ASSERT_TRUE(w.Start());
   g_heard.clear();
   ctx().pNetwork = w.network();
@@ -108,6 +113,10 @@ void ScriptTest::Ended(int32_t slot) {
   SGE_TASK* runner = vnSS_Resolve(head->aRunners[slot]);
   ASSERT_NE(runner, nullptr) << "no runner in slot " << slot;
   Event(SGM_SS_SEQUENCE_ENDED, SGE_PtrParam(runner), SGE_PtrParam(head->apSequences[slot]));
+}
+
+void ScriptTest::Ended(const VNTH_DEF* dialogue) {
+  Event(SGM_TALKHEAD_FINISHED, SGE_PtrParam(dialogue), 0);
 }
 
 void ScriptTest::RunSeconds(float seconds) {

@@ -8,6 +8,7 @@
 //   WriteSequence("Export/SSE/c9m9/ret-in.SSE");          // before the script loads it
 //   VNMISSION_HEAD* h = StartScript(VNMISSION_C1M2);      // as the controller makes it
 //   Area("SS2", soldier); Ended(slot); RunSeconds(2.0f);  // what the mission sends it
+//   Ended(C9M9_Dialogue_SS1);                             // the talking head's end
 //   Got(SGM_VN_MISSCONT_RESULT)                           // what the controller heard (p1)
 #include <gtest/gtest.h>
 
@@ -23,9 +24,16 @@ class ScriptTest : public ::testing::Test {
  protected:
   void TearDown() override;
 
+  // A kind of unit the mission meets besides soldiers and bug holes: its attribute row and the
+  // task type of its recording controller.
+  struct UnitKind {
+    int32_t nType;
+    uint32_t dwFlags;
+    int32_t nController;
+  };
   // Nodes 10 units apart in a row, named in order; the world, the controller and the sequence
   // manager; the mission in play.
-  void Build(const std::vector<const char*>& nodes);
+  void Build(const std::vector<const char*>& nodes, const std::vector<UnitKind>& kinds = {});
   // A sequence of that many seconds with one still component; cut short, its first half.
   void WriteSequence(const char* file, float seconds = 2.0f, bool cut = false);
   // The row registered and its script made under the controller as the running mission's.
@@ -38,6 +46,8 @@ class ScriptTest : public ::testing::Test {
   SGE_RESULT Event(int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0);
   // The end of the slot's runner, as the controller forwards the sequence manager's.
   void Ended(int32_t slot);
+  // The end of a dialogue, as the talking head reports it.
+  void Ended(const VNTH_DEF* dialogue);
   // Frames of 0.1 s, a little past the time.
   void RunSeconds(float seconds);
   // p1 of every message of that number the controller received, in order.
