@@ -14,7 +14,6 @@
 #include "interface/input/userinput.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/controller.h"
-#include "missions/control/controller/state.h"
 #include "missions/control/services/accessors.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/frame.h"
@@ -293,16 +292,20 @@ void PlaceSquad(SGE_PARAM p1) {
 }
 
 // Drills.
+// The drill timer runs; past the limit the cadet is warned and the timer starts again.
+bool OutOfTime(VNC1M1A_STATE* s, float limit) {
+  s->fDrillTime += SGE_GetFrameDelta();
+  if (s->fDrillTime <= limit) return false;
+  s->fDrillTime = 0.0f;
+  Warn(s);
+  return true;
+}
+
 void FreezeDrill(VNC1M1A_STATE* s) {
   const bool waitsForWord = s->nPhase != VN_C1M1A_FREEZE3;
   if ((s->dwSteps & SGF_C1M1A_FREEZE_LIVE) &&
       (!waitsForWord || (s->dwSteps & SGF_C1M1A_DRILL_ON))) {
-    s->fDrillTime += SGE_GetFrameDelta();
-    if (s->fDrillTime > kFreezeLimit) {
-      s->fDrillTime = 0.0f;
-      Warn(s);
-      return;
-    }
+    if (OutOfTime(s, kFreezeLimit)) return;
     if (s->dwSteps & SGF_C1M1A_MET) {
       static constexpr uint32_t kWords[3] = {SGF_C1M1A_STEALTH_WORD, SGF_C1M1A_AGGRESSIVE_WORD,
                                              SGF_C1M1A_BERSERK_WORD};
@@ -322,12 +325,7 @@ void FreezeDrill(VNC1M1A_STATE* s) {
 // earlier drill, and the drill's own flag keeps it to once.
 void CodeCheck(VNC1M1A_STATE* s, const CodeDrill& d) {
   if (s->dwSteps & SGF_C1M1A_DRILL_ON) {
-    s->fDrillTime += SGE_GetFrameDelta();
-    if (s->fDrillTime > kCodeLimit) {
-      s->fDrillTime = 0.0f;
-      Warn(s);
-      return;
-    }
+    if (OutOfTime(s, kCodeLimit)) return;
     if (s->dwSteps & SGF_C1M1A_MET) {
       vnMISSION_Fire(s, d.dwPraise);
       s->dwObjectives |= d.dwObjective;
@@ -415,11 +413,12 @@ void Praise(VNMISSION_HEAD* h, const VNTH_DEF* dialogue) {
 }
 
 // The order to freeze, the k-th; the second also makes the blue targets hittable.
-void Freeze(VNMISSION_HEAD* h, int32_t k) {
+template <int32_t K>
+void Freeze(VNMISSION_HEAD* h) {
   h->dwSteps |= SGF_C1M1A_FREEZE_LIVE;
   vnMISSION_Say(h, C1M1A_Dialogue_SS3);
-  Line(S(h), VNC1M1A_LINE_FREEZE[k]);
-  if (k == 1) Targets(VN_UNIT_TYPE_PE_POPTARGET_BLUE, SGM_POPTARGET_HITTABLE, 1);
+  Line(S(h), VNC1M1A_LINE_FREEZE[K]);
+  if (K == 1) Targets(VN_UNIT_TYPE_PE_POPTARGET_BLUE, SGM_POPTARGET_HITTABLE, 1);
 }
 
 void Met(VNMISSION_HEAD* h) { h->dwSteps |= SGF_C1M1A_MET; }
@@ -441,14 +440,30 @@ void Won(VNMISSION_HEAD* h) {
 }
 
 // Events.
-// A station's freeze order: at its area, in its phase or its restart, with no dialogue playing,
-// once the step before it is done.
-void FreezeArea(VNC1M1A_STATE* s, uint32_t objective, int32_t phase, int32_t restart,
-                uint32_t freeze, uint32_t before) {
-  if ((s->dwObjectives & objective) == objective &&
-      (s->nPhase == phase || s->nPhase == restart) && !vnMISSION_Talking(s) &&
-      !vnMISSION_Done(s, freeze) && vnMISSION_Done(s, before)) {
-    vnMISSION_Fire(s, freeze);
+// The stations of the freeze orders: the objective passed before, the phase and its restart,
+// the order's step and the step before it.
+struct FreezeStation {
+  uint32_t dwObjective;
+  int32_t nPhase, nRestart;
+  uint32_t dwFreeze, dwBefore;
+};
+constexpr FreezeStation kFreezeStations[3] = {
+    {0, VN_C1M1A_WALK, VN_C1M1A_RESTART1, SGF_C1M1A_FREEZE1, SGF_C1M1A_STATION2},
+    {VNC1M1A_OBJ_STEALTH, VN_C1M1A_STEALTH, VN_C1M1A_RESTART2, SGF_C1M1A_FREEZE2,
+     SGF_C1M1A_STEALTH_WORD},
+    {VNC1M1A_OBJ_AGGRESSIVE, VN_C1M1A_AGGRESSIVE, VN_C1M1A_RESTART3, SGF_C1M1A_FREEZE3,
+     SGF_C1M1A_AGGRESSIVE_WORD},
+};
+
+// The order is given once, with no dialogue playing.
+template <int32_t K>
+void FreezeArea(VNMISSION_HEAD* h, const VNUNIT*) {
+  const FreezeStation& f = kFreezeStations[K];
+  VNC1M1A_STATE* s = S(h);
+  if ((s->dwObjectives & f.dwObjective) == f.dwObjective &&
+      (s->nPhase == f.nPhase || s->nPhase == f.nRestart) && !vnMISSION_Talking(s) &&
+      !vnMISSION_Done(s, f.dwFreeze) && vnMISSION_Done(s, f.dwBefore)) {
+    vnMISSION_Fire(s, f.dwFreeze);
     Advance(s);
   }
 }
@@ -488,21 +503,9 @@ const VNMISSION_AREA kAreas[] = {
        if (h->nPhase == VN_C1M1A_WALK && vnMISSION_Done(h, SGF_C1M1A_INTRO))
          vnMISSION_FireOnce(h, SGF_C1M1A_STATION2);
      }},
-    {"SS4", 0,
-     [](VNMISSION_HEAD* h, const VNUNIT*) {
-       FreezeArea(S(h), 0, VN_C1M1A_WALK, VN_C1M1A_RESTART1, SGF_C1M1A_FREEZE1,
-                  SGF_C1M1A_STATION2);
-     }},
-    {"SS5", 0,
-     [](VNMISSION_HEAD* h, const VNUNIT*) {
-       FreezeArea(S(h), VNC1M1A_OBJ_STEALTH, VN_C1M1A_STEALTH, VN_C1M1A_RESTART2,
-                  SGF_C1M1A_FREEZE2, SGF_C1M1A_STEALTH_WORD);
-     }},
-    {"SS7", 0,
-     [](VNMISSION_HEAD* h, const VNUNIT*) {
-       FreezeArea(S(h), VNC1M1A_OBJ_AGGRESSIVE, VN_C1M1A_AGGRESSIVE, VN_C1M1A_RESTART3,
-                  SGF_C1M1A_FREEZE3, SGF_C1M1A_AGGRESSIVE_WORD);
-     }},
+    {"SS4", 0, FreezeArea<0>},
+    {"SS5", 0, FreezeArea<1>},
+    {"SS7", 0, FreezeArea<2>},
     {"SS8", 0,
      [](VNMISSION_HEAD* h, const VNUNIT*) {
        if ((S(h)->dwObjectives & VNC1M1A_OBJ_BERSERK) && h->nPhase == VN_C1M1A_FINAL)
@@ -563,44 +566,47 @@ void FailedEnded(VNMISSION_HEAD* h) {
 
 constexpr char kWall4[] = "Wall4", kWall5[] = "Wall5", kWall7[] = "Wall7";
 
-constexpr bool kResetsTime = false;
+// Each step restarts the step timer.
 const VNMISSION_STEP kSteps[] = {
-    {SGF_C1M1A_INTRO, Say<C1M1A_Dialogue_SS1>, kResetsTime},
-    {SGF_C1M1A_STATION2, Say<C1M1A_Dialogue_SS2>, kResetsTime},
-    {SGF_C1M1A_STEALTH_WORD, Say<C1M1A_Dialogue_SS4>, kResetsTime},
-    {SGF_C1M1A_AGGRESSIVE_WORD, Say<C1M1A_Dialogue_SS5>, kResetsTime},
-    {SGF_C1M1A_BERSERK_WORD, Say<C1M1A_Dialogue_SS7>, kResetsTime},
-    {SGF_C1M1A_PASSED, Say<C1M1A_Dialogue_SS8>, kResetsTime},
-    {SGF_C1M1A_PRAISE, [](VNMISSION_HEAD* h) { Praise(h, C1M1A_Dialogue_SS9); }, kResetsTime},
-    {SGF_C1M1A_PRAISE2, [](VNMISSION_HEAD* h) { Praise(h, C1M1A_Dialogue_SS10); }, kResetsTime},
-    {SGF_C1M1A_BUG_KILLED, Say<C1M1A_Dialogue_SS14>, kResetsTime},
-    {SGF_C1M1A_FREEZE1, [](VNMISSION_HEAD* h) { Freeze(h, 0); }, kResetsTime},
-    {SGF_C1M1A_FREEZE2, [](VNMISSION_HEAD* h) { Freeze(h, 1); }, kResetsTime},
-    {SGF_C1M1A_FREEZE3, [](VNMISSION_HEAD* h) { Freeze(h, 2); }, kResetsTime},
-    {SGF_C1M1A_STEALTH_REACHED, Met, kResetsTime},
-    {SGF_C1M1A_AGGRESSIVE_REACHED, Met, kResetsTime},
-    {SGF_C1M1A_BERSERK_REACHED, Met, kResetsTime},
-    {SGF_C1M1A_STEALTH_LEFT, StealthLeft, kResetsTime},
-    {SGF_C1M1A_AGGRESSIVE_LEFT, AggressiveLeft, kResetsTime},
-    {SGF_C1M1A_WON, Won, kResetsTime},
+    {SGF_C1M1A_INTRO, Say<C1M1A_Dialogue_SS1>},
+    {SGF_C1M1A_STATION2, Say<C1M1A_Dialogue_SS2>},
+    {SGF_C1M1A_STEALTH_WORD, Say<C1M1A_Dialogue_SS4>},
+    {SGF_C1M1A_AGGRESSIVE_WORD, Say<C1M1A_Dialogue_SS5>},
+    {SGF_C1M1A_BERSERK_WORD, Say<C1M1A_Dialogue_SS7>},
+    {SGF_C1M1A_PASSED, Say<C1M1A_Dialogue_SS8>},
+    {SGF_C1M1A_PRAISE, [](VNMISSION_HEAD* h) { Praise(h, C1M1A_Dialogue_SS9); }},
+    {SGF_C1M1A_PRAISE2, [](VNMISSION_HEAD* h) { Praise(h, C1M1A_Dialogue_SS10); }},
+    {SGF_C1M1A_BUG_KILLED, Say<C1M1A_Dialogue_SS14>},
+    {SGF_C1M1A_FREEZE1, Freeze<0>},
+    {SGF_C1M1A_FREEZE2, Freeze<1>},
+    {SGF_C1M1A_FREEZE3, Freeze<2>},
+    {SGF_C1M1A_STEALTH_REACHED, Met},
+    {SGF_C1M1A_AGGRESSIVE_REACHED, Met},
+    {SGF_C1M1A_BERSERK_REACHED, Met},
+    {SGF_C1M1A_STEALTH_LEFT, StealthLeft},
+    {SGF_C1M1A_AGGRESSIVE_LEFT, AggressiveLeft},
+    {SGF_C1M1A_WON, Won},
 };
 
 }  // namespace
 
-#define C1M1A_LINE(sound) {{kHead, sound, kSubtitle}, {VNTH_END_LINE, sound, 0}}
-const VNTH_DEF C1M1A_Dialogue_SS1[2] = C1M1A_LINE(65);
-const VNTH_DEF C1M1A_Dialogue_SS2[2] = C1M1A_LINE(66);
-const VNTH_DEF C1M1A_Dialogue_SS3[2] = C1M1A_LINE(67);
-const VNTH_DEF C1M1A_Dialogue_SS4[2] = C1M1A_LINE(68);
-const VNTH_DEF C1M1A_Dialogue_SS5[2] = C1M1A_LINE(69);
-const VNTH_DEF C1M1A_Dialogue_SS7[2] = C1M1A_LINE(71);
-const VNTH_DEF C1M1A_Dialogue_SS8[2] = C1M1A_LINE(72);
-const VNTH_DEF C1M1A_Dialogue_SS9[2] = C1M1A_LINE(73);
-const VNTH_DEF C1M1A_Dialogue_SS10[2] = C1M1A_LINE(74);
-const VNTH_DEF C1M1A_Dialogue_SS11[2] = C1M1A_LINE(75);
-const VNTH_DEF C1M1A_Dialogue_SS12[2] = C1M1A_LINE(76);
-const VNTH_DEF C1M1A_Dialogue_SS13[2] = C1M1A_LINE(77);
-const VNTH_DEF C1M1A_Dialogue_SS14[2] = C1M1A_LINE(78);
+// Each says the sound of its station's number plus 64.
+#define C1M1A_LINE(station)                        \
+  const VNTH_DEF C1M1A_Dialogue_SS##station[2] = { \
+      {kHead, 64 + (station), kSubtitle}, {VNTH_END_LINE, 64 + (station), 0}}
+C1M1A_LINE(1);
+C1M1A_LINE(2);
+C1M1A_LINE(3);
+C1M1A_LINE(4);
+C1M1A_LINE(5);
+C1M1A_LINE(7);
+C1M1A_LINE(8);
+C1M1A_LINE(9);
+C1M1A_LINE(10);
+C1M1A_LINE(11);
+C1M1A_LINE(12);
+C1M1A_LINE(13);
+C1M1A_LINE(14);
 #undef C1M1A_LINE
 
 namespace {
@@ -625,19 +631,8 @@ const VNMISSION_DIALOGUE kDialogues[] = {
 }  // namespace
 
 const VNMISSION_ROW VNMISSION_C1M1A = {
-    .nTypeId = VNTT_C1M1A,
-    .nStateBytes = static_cast<int32_t>(sizeof(VNC1M1A_STATE)),
-    .pszCode = kName,
-    .dwSoundGroup = kSoundGroup,
-    .fCoolDown = kCoolDown,
-    .bPaceEveryEnd = true,
-    .nEndPhase = VN_C1M1A_ENDED,
-    .dwSetup = VNMISSION_SETUP_MUSIC | VNMISSION_SETUP_HUD_LOCKS,
-    .areas = kAreas,
-    .dialogues = kDialogues,
-    .steps = kSteps,
-    .create = Create,
-    .frame = Frame,
-    .destroy = Destroy,
-    .own = Own,
-};
+    .nTypeId = VNTT_C1M1A, .nStateBytes = static_cast<int32_t>(sizeof(VNC1M1A_STATE)),
+    .pszCode = kName, .dwSoundGroup = kSoundGroup, .fCoolDown = kCoolDown, .bPaceEveryEnd = true,
+    .nEndPhase = VN_C1M1A_ENDED, .dwSetup = VNMISSION_SETUP_MUSIC | VNMISSION_SETUP_HUD_LOCKS,
+    .areas = kAreas, .dialogues = kDialogues, .steps = kSteps,
+    .create = Create, .frame = Frame, .destroy = Destroy, .own = Own};

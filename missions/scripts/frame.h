@@ -84,7 +84,7 @@ struct VNMISSION_SEQEND {
 struct VNMISSION_STEP {
   uint32_t dwBit;
   void (*act)(VNMISSION_HEAD* h);
-  bool bKeepsTime;
+  bool bKeepsTime = false;
 };
 
 // What the handler sets up after the row's create step.
