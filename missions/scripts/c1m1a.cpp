@@ -610,7 +610,7 @@ C1M1A_LINE(14);
 #undef C1M1A_LINE
 
 namespace {
-// The praises' and the bug's lines end with nothing more than the cool-down.
+// Any other line, the praises' and the bug's too, ends with nothing more than the cool-down.
 const VNMISSION_DIALOGUE kDialogues[] = {
     {C1M1A_Dialogue_SS1, 0, IntroEnded},
     {C1M1A_Dialogue_SS2, 0, [](VNMISSION_HEAD* h) { PhaseLine(S(h)); }},
@@ -627,12 +627,13 @@ const VNMISSION_DIALOGUE kDialogues[] = {
     {C1M1A_Dialogue_SS11, 0, WarningEnded},
     {C1M1A_Dialogue_SS12, 0, WarningEnded},
     {C1M1A_Dialogue_SS13, 0, FailedEnded},
+    {VNMISSION_ANY_DIALOGUE},
 };
 }  // namespace
 
 const VNMISSION_ROW VNMISSION_C1M1A = {
     .nTypeId = VNTT_C1M1A, .nStateBytes = static_cast<int32_t>(sizeof(VNC1M1A_STATE)),
-    .pszCode = kName, .dwSoundGroup = kSoundGroup, .fCoolDown = kCoolDown, .bPaceEveryEnd = true,
+    .pszCode = kName, .dwSoundGroup = kSoundGroup, .fCoolDown = kCoolDown,
     .nEndPhase = VN_C1M1A_ENDED, .dwSetup = VNMISSION_SETUP_MUSIC | VNMISSION_SETUP_HUD_LOCKS,
     .areas = kAreas, .dialogues = kDialogues, .steps = kSteps,
     .create = Create, .frame = Frame, .destroy = Destroy, .own = Own};

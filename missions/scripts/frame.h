@@ -66,7 +66,9 @@ struct VNMISSION_AREA {
   uint32_t dwStep = 0;
   void (*act)(VNMISSION_HEAD* h, const VNUNIT* unit) = nullptr;
 };
-// One of the mission's dialogues: its end, after which the pacing frees the talking head.
+// One of the mission's dialogues: its end, after which the pacing frees the talking head. A row
+// of any dialogue, last, takes the end of every other one, also of a dialogue not the mission's.
+constexpr const VNTH_DEF* VNMISSION_ANY_DIALOGUE = nullptr;
 struct VNMISSION_DIALOGUE {
   const VNTH_DEF* pDialogue;
   uint32_t dwStep = 0;
@@ -100,9 +102,6 @@ struct VNMISSION_ROW {
   uint32_t dwSoundGroup = 0;
   // Seconds after a dialogue ends before the next may start; 0 frees the talking head at once.
   float fCoolDown = 0.0f;
-  // The end of any dialogue, the mission's or not, starts the cool-down; else only the
-  // mission's own do.
-  bool bPaceEveryEnd = false;
   int32_t nEndPhase = 0;  // what a halt sets; its frame work is nothing
   uint32_t dwSetup = 0;   // VNMISSION_SETUP_*
   std::span<const char* const> sequences = {};  // by slot, null for none, under "Export/SSE"

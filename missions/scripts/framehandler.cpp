@@ -130,21 +130,21 @@ void AreaEntered(const VNMISSION_ROW& row, VNMISSION_HEAD* h, SGE_PARAM area, SG
     }
 }
 
-// A dialogue that is none of the mission's changes nothing, unless the row paces every end.
+// A dialogue that is none of the mission's changes nothing, unless the row takes any.
 void DialogueEnded(const VNMISSION_ROW& row, VNMISSION_HEAD* h, SGE_PARAM dialogue) {
   if (!Playing()) return;
   const auto* ended = SGE_ParamPtr<const VNTH_DEF>(dialogue);
-  const VNMISSION_DIALOGUE* r = nullptr;
-  for (const VNMISSION_DIALOGUE& d : row.dialogues)
-    if (ended && d.pDialogue == ended && !r) r = &d;
-  if (!r && !row.bPaceEveryEnd) return;
-  if (r && r->dwStep) vnMISSION_FireOnce(h, r->dwStep);
-  if (r && r->act) r->act(h);
-  if (row.fCoolDown > 0.0f) {
-    h->dwSteps |= VNMISSION_STEP_TALK_END;
-    h->fCoolDown = 0.0f;
-  } else {
-    h->dwSteps &= ~VNMISSION_STEP_TALKING;
+  for (const VNMISSION_DIALOGUE& r : row.dialogues) {
+    if (r.pDialogue != VNMISSION_ANY_DIALOGUE && (!ended || r.pDialogue != ended)) continue;
+    if (r.dwStep) vnMISSION_FireOnce(h, r.dwStep);
+    if (r.act) r.act(h);
+    if (row.fCoolDown > 0.0f) {
+      h->dwSteps |= VNMISSION_STEP_TALK_END;
+      h->fCoolDown = 0.0f;
+    } else {
+      h->dwSteps &= ~VNMISSION_STEP_TALKING;
+    }
+    return;
   }
 }
 

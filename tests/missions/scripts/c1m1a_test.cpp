@@ -32,8 +32,8 @@ class DrillCourse : public vnscripttest::ScriptTest {
  protected:
   void SetUp() override {
     Build({"SS1", "SS2", "SS4", "SS5", "SS8", "RZone"},
-          {{VN_UNIT_TYPE_BUG_WORKER, 0, VNTT_BUG_WORKER},
-           {VN_UNIT_TYPE_PE_POPTARGET_RED, 0, VNTT_POPTARGET}});
+          {{vnworld::Row(VN_UNIT_TYPE_BUG_WORKER, 0), vnworld::Row(VN_UNIT_TYPE_PE_POPTARGET_RED, 0)},
+           {VNTT_BUG_WORKER, VNTT_POPTARGET}});
     w.SetHook([this](VNUNIT* unit, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
       return msg == SGM_UNIT_GET_SIDE && cadet && unit == cadet ? setting : -1;
     });
@@ -48,6 +48,9 @@ class DrillCourse : public vnscripttest::ScriptTest {
     s->dwCadet = cadet->dwId;
   }
   std::vector<SGE_PARAM> Results() const { return Got(SGM_VN_MISSCONT_RESULT); }
+  void Ended(const VNTH_DEF* dialogue) {
+    Event(SGM_TALKHEAD_FINISHED, SGE_PtrParam(dialogue), 0);
+  }
   // Where the stealth drill stands once its word was said and has ended.
   void AtStealthDrill(uint32_t extra = 0) {
     s->nPhase = VN_C1M1A_STEALTH;

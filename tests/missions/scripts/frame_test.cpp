@@ -324,16 +324,6 @@ const VNMISSION_ROW kQuick = {.nTypeId = VNTT_C3M7,
                               .areas = kAreas,
                               .dialogues = kDialogues,
                               .steps = kSteps};
-// Paced as the first, and the end of any dialogue starts the cool-down.
-const VNMISSION_ROW kPacesAll = {.nTypeId = VNTT_C3M5,
-                                 .nStateBytes = sizeof(TestState),
-                                 .pszCode = "ALL",
-                                 .fCoolDown = 2.0f,
-                                 .bPaceEveryEnd = true,
-                                 .nEndPhase = kEndPhase,
-                                 .areas = kAreas,
-                                 .dialogues = kDialogues,
-                                 .steps = kSteps};
 
 class FrameVerbs : public vnscripttest::ScriptTest {
  protected:
@@ -475,24 +465,6 @@ TEST_F(FrameVerbs, TheEndOfADialogueThatIsNotTheMissionsChangesNothing) {
   Event(SGM_TALKHEAD_FINISHED, SGE_PtrParam(kNotOurs), 0);
   Event(SGM_TALKHEAD_FINISHED, 0, 0);
   EXPECT_EQ(s->dwSteps, steps);
-  EXPECT_EQ(s->nSaidEnds, 0);
-}
-
-// A row that paces every end frees the head after the cool-down whatever dialogue ended, and
-// acts only on its own.
-TEST_F(FrameVerbs, ARowThatPacesEveryEndStartsTheCoolDownAfterAnyDialogue) {
-  Start(kPacesAll);
-  for (const VNTH_DEF* other : {static_cast<const VNTH_DEF*>(kNotOurs),
-                                static_cast<const VNTH_DEF*>(nullptr)}) {
-    SCOPED_TRACE(other ? "another dialogue" : "no dialogue");
-    vnMISSION_Say(s, kSaid);
-    Ended(other);
-    EXPECT_TRUE(vnMISSION_Done(s, VNMISSION_STEP_TALK_END));
-    RunSeconds(1.5f);
-    EXPECT_TRUE(vnMISSION_Talking(s));
-    RunSeconds(0.8f);
-    EXPECT_FALSE(vnMISSION_Talking(s));
-  }
   EXPECT_EQ(s->nSaidEnds, 0);
 }
 

@@ -4,11 +4,11 @@
 
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
-#include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/controller.h"
 #include "missions/control/controller/state.h"
 #include "missions/control/controller_internal.h"
 #include "missions/control/sequences/sequences.h"
+#include "missions/control/sequences/ssbind.h"
 #include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
 #include "tools/writers/sse_writer.h"
@@ -23,12 +23,15 @@ namespace {
 
 struct Heard {
   int32_t msg;
-  SGE_PARAM p1;
+  SGE_PARAM p1, p2;
 };
 std::vector<Heard> g_heard;
+bool g_forwardEnds = false;
 
 SGE_RESULT Controller(SGE_TASK* t, SGE_DATAREF* d, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
-  if (msg > SGM_TASK_DRAW) g_heard.push_back({msg, p1});
+  if (msg > SGM_TASK_DRAW) g_heard.push_back({msg, p1, p2});
+  if (msg == SGM_SS_SEQUENCE_ENDED && g_forwardEnds)
+    if (SGE_TASK* script = vnMISSCONT_GetMissionTask()) return SGE_Send(script, msg, p1, p2);
   return SGE_DefaultTaskHandler(t, d, msg, p1, p2);
 }
 
@@ -36,20 +39,21 @@ SGE_RESULT Controller(SGE_TASK* t, SGE_DATAREF* d, int32_t msg, SGE_PARAM p1, SG
 
 VNMISSION_CONTEXT& ScriptTest::ctx() { return vnMISSION_Context(); }
 
-void ScriptTest::Build(const std::vector<const char*>& nodes, const std::vector<UnitKind>& kinds) {
+void ScriptTest::Build(const std::vector<const char*>& nodes, const Kinds& kinds) {
   VNWRITE_BSTARNET net = vnWRITE_BstarGrid(static_cast<int32_t>(nodes.size()), 1, 10.0f, 0.0f);
   for (size_t i = 0; i < nodes.size(); ++i) net.nodes[i].name = nodes[i];
   w.WriteNetwork(net);
-  std::vector<VNWRITE_UNITATTR> rows = {
+  std::vector<VNWRITE_UNITATTR> attrs = {
       vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_0, VNUNIT_F_SOLDIER | VNUNIT_F_SELECTABLE),
       vnworld::Row(VN_UNIT_TYPE_PE_BUGHOLE, 0)};
-  for (const UnitKind& kind : kinds) rows.push_back(vnworld::Row(kind.nType, kind.dwFlags));
-  w.WriteAttrs(rows);
+  attrs.insert(attrs.end(), kinds.attrs.begin(), kinds.attrs.end());
+  w.WriteAttrs(attrs);
   w.RegisterRecorder(VNTT_TERRAN_INFANTRY);
   w.RegisterRecorder(VNTT_BUGHOLE);
-  for (const UnitKind& kind : kinds) w.RegisterRecorder(kind.nController);
+  for (int32_t type : kinds.recorders) w.RegisterRecorder(type);
   ASSERT_TRUE(w.Start());
   g_heard.clear();
+  g_forwardEnds = false;
   ctx().pNetwork = w.network();
   BSTAR_CurrentNetwork = w.network();
   // The mission's own memory, which keeps the failure text.
@@ -60,6 +64,8 @@ void ScriptTest::Build(const std::vector<const char*>& nodes, const std::vector<
   ASSERT_EQ(vnSS_RegisterTaskTypes(), 1);
   ASSERT_EQ(vnSS_CreateManager(ctx().pController), 1);
 }
+
+void ScriptTest::ForwardSequenceEnds() { g_forwardEnds = true; }
 
 void ScriptTest::WriteSequence(const char* file, float seconds, bool cut) {
   VNWRITE_SSE_COMPONENT c;
@@ -87,6 +93,7 @@ VNUNIT* ScriptTest::Soldier(SPW_VECTOR at) {
 
 void ScriptTest::TearDown() {
   vnMISSCONT_SetMissionTask(nullptr);
+  g_forwardEnds = false;
   if (ctx().pController) SGE_Send(ctx().pController, SGM_TASK_DESTROY, 0, 0);
   SGE_DispatchMessages();
   vnSS_FreeAll();
@@ -115,10 +122,6 @@ void ScriptTest::Ended(int32_t slot) {
   Event(SGM_SS_SEQUENCE_ENDED, SGE_PtrParam(runner), SGE_PtrParam(head->apSequences[slot]));
 }
 
-void ScriptTest::Ended(const VNTH_DEF* dialogue) {
-  Event(SGM_TALKHEAD_FINISHED, SGE_PtrParam(dialogue), 0);
-}
-
 void ScriptTest::RunSeconds(float seconds) {
   vnworld::FrameClock clock(0.1f);
   w.RunFrames(static_cast<int32_t>(seconds * 10.0f) + 2);
@@ -130,5 +133,14 @@ std::vector<SGE_PARAM> ScriptTest::Got(int32_t msg) const {
     if (h.msg == msg) out.push_back(h.p1);
   return out;
 }
+
+std::vector<ScriptTest::Params> ScriptTest::GotBoth(int32_t msg) const {
+  std::vector<Params> out;
+  for (const Heard& h : g_heard)
+    if (h.msg == msg) out.push_back({h.p1, h.p2});
+  return out;
+}
+
+void ScriptTest::Forget() { g_heard.clear(); }
 
 }  // namespace vnscripttest

@@ -8,8 +8,8 @@
 //   WriteSequence("Export/SSE/c9m9/ret-in.SSE");          // before the script loads it
 //   VNMISSION_HEAD* h = StartScript(VNMISSION_C1M2);      // as the controller makes it
 //   Area("SS2", soldier); Ended(slot); RunSeconds(2.0f);  // what the mission sends it
-//   Ended(C9M9_Dialogue_SS1);                             // the talking head's end
 //   Got(SGM_VN_MISSCONT_RESULT)                           // what the controller heard (p1)
+//   ForwardSequenceEnds();                                // ends reach the script by themselves
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -22,18 +22,20 @@ namespace vnscripttest {
 
 class ScriptTest : public ::testing::Test {
  protected:
+  explicit ScriptTest(const vnworld::Options& options = {}) : w(options) {}
   void TearDown() override;
 
-  // A kind of unit the mission meets besides soldiers and bug holes: its attribute row and the
-  // task type of its recording controller.
-  struct UnitKind {
-    int32_t nType;
-    uint32_t dwFlags;
-    int32_t nController;
+  // Unit types beyond the soldier and the bug hole: their attribute rows and recorders.
+  struct Kinds {
+    std::vector<VNWRITE_UNITATTR> attrs;
+    std::vector<int32_t> recorders;
   };
   // Nodes 10 units apart in a row, named in order; the world, the controller and the sequence
   // manager; the mission in play.
-  void Build(const std::vector<const char*>& nodes, const std::vector<UnitKind>& kinds = {});
+  void Build(const std::vector<const char*>& nodes, const Kinds& kinds = {});
+  // From now on the controller hands the sequence manager's ends on to the script, as the
+  // mission's does.
+  void ForwardSequenceEnds();
   // A sequence of that many seconds with one still component; cut short, its first half.
   void WriteSequence(const char* file, float seconds = 2.0f, bool cut = false);
   // The row registered and its script made under the controller as the running mission's.
@@ -46,12 +48,16 @@ class ScriptTest : public ::testing::Test {
   SGE_RESULT Event(int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0);
   // The end of the slot's runner, as the controller forwards the sequence manager's.
   void Ended(int32_t slot);
-  // The end of a dialogue, as the talking head reports it.
-  void Ended(const VNTH_DEF* dialogue);
   // Frames of 0.1 s, a little past the time.
   void RunSeconds(float seconds);
   // p1 of every message of that number the controller received, in order.
   std::vector<SGE_PARAM> Got(int32_t msg) const;
+  struct Params {
+    SGE_PARAM p1, p2;
+  };
+  std::vector<Params> GotBoth(int32_t msg) const;
+  // What the controller received so far is forgotten.
+  void Forget();
   static VNMISSION_CONTEXT& ctx();
 
   vnworld::TestWorld w;
