@@ -1,12 +1,11 @@
-// The drill course: the instructor's orders as steps, the drills as a per-frame phase routine.
+// The drill course: the instructor's orders as steps, the drills as the frame's phase routine.
 #include "missions/scripts/c1m1a.h"
 
-#include <cmath>
-#include <cstring>
 #include <numbers>
 
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
+#include "engine/kernel/tasktypes.h"
 #include "engine/object/object.h"
 #include "interface/camera/camstate.h"
 #include "interface/eventicon/eventicon.h"
@@ -15,20 +14,17 @@
 #include "interface/input/userinput.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/controller.h"
-#include "missions/control/controller/state.h"
 #include "missions/control/services/accessors.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/frame.h"
 #include "missions/scripts/frameverbs.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
-#include "shell/sound/sound.h"
 #include "shell/state.h"
 #include "terran/handler.h"
 #include "world/bstar/bstar.h"
 #include "world/fobj/poptarget.h"
 #include "world/formation/formnode.h"
-#include "world/mission/context.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missionevents.h"
 #include "world/mission/missiontasks.h"
@@ -102,13 +98,11 @@ constexpr CodeDrill kAggressive{VNC1M1A_AGGRESSIVE, SGF_C1M1A_AGGRESSIVE_REACHED
 constexpr CodeDrill kBerserk{VNC1M1A_BERSERK, SGF_C1M1A_BERSERK_REACHED, SGF_C1M1A_PRAISE,
                              VNC1M1A_OBJ_BERSERK};
 
-VNC1M1A_STATE* State(SGE_TASK* task) { return SGE_TaskData<VNC1M1A_STATE>(task); }
+VNC1M1A_STATE* S(VNMISSION_HEAD* h) { return static_cast<VNC1M1A_STATE*>(h); }
 
-void Say(SGE_TASK* task, VNC1M1A_STATE* s, const VNTH_DEF* dialogue) {
-  vnMISSION_SayDialogue(task, s, dialogue);
-}
-
-void HudLine(int32_t line) { vnHUD_Message(vnLOCALE_GetLine(line), 1); }
+void Line(const VNC1M1A_STATE* s, int32_t line) { vnMISSION_HudLine(s, vnLOCALE_GetLine(line)); }
+// The line of the phase the course is in.
+void PhaseLine(const VNC1M1A_STATE* s) { Line(s, VNC1M1A_LINE_PHASE + s->nPhase); }
 
 void TurnCamera(float yaw) {
   if (SGE_TASK* camera = vnMISSCONT_GetCameraStateTask())
@@ -128,7 +122,7 @@ bool CadetStopped(const VNC1M1A_STATE* s) {
   return v.x * v.x + v.y * v.y + v.z * v.z < kStoppedSpeed2;
 }
 
-void Targets(const VNC1M1A_STATE*, int32_t type, int32_t msg, SGE_PARAM p1) {
+void Targets(int32_t type, int32_t msg, SGE_PARAM p1) {
   vnUNITMAN_SendToPlayerType(vnUNITMAN_GetComputerPlayerId(), type, msg, p1, 0);
 }
 
@@ -202,61 +196,14 @@ int32_t NextPhase(int32_t phase) {
 }
 void Advance(VNC1M1A_STATE* s) { s->nPhase = NextPhase(s->nPhase); }
 
-// A step: its bit, its action, the step timer from 0. Callers test that its bit is clear where
-// it fires once.
-void Fire(SGE_TASK* task, VNC1M1A_STATE* s, uint32_t step) {
-  s->dwSteps |= step;
-  switch (step) {
-    case SGF_C1M1A_INTRO: Say(task, s, C1M1A_Dialogue_SS1); break;
-    case SGF_C1M1A_STATION2: Say(task, s, C1M1A_Dialogue_SS2); break;
-    case SGF_C1M1A_STEALTH_WORD: Say(task, s, C1M1A_Dialogue_SS4); break;
-    case SGF_C1M1A_AGGRESSIVE_WORD: Say(task, s, C1M1A_Dialogue_SS5); break;
-    case SGF_C1M1A_BERSERK_WORD: Say(task, s, C1M1A_Dialogue_SS7); break;
-    case SGF_C1M1A_PASSED: Say(task, s, C1M1A_Dialogue_SS8); break;
-    case SGF_C1M1A_PRAISE:
-      s->dwSteps &= ~SGF_C1M1A_DRILL_ON;
-      Say(task, s, C1M1A_Dialogue_SS9);
-      break;
-    case SGF_C1M1A_PRAISE2:
-      s->dwSteps &= ~SGF_C1M1A_DRILL_ON;
-      Say(task, s, C1M1A_Dialogue_SS10);
-      break;
-    case SGF_C1M1A_BUG_KILLED: Say(task, s, C1M1A_Dialogue_SS14); break;
-    case SGF_C1M1A_FREEZE1:
-    case SGF_C1M1A_FREEZE2:
-    case SGF_C1M1A_FREEZE3: {
-      const int32_t k = step == SGF_C1M1A_FREEZE1 ? 0 : step == SGF_C1M1A_FREEZE2 ? 1 : 2;
-      s->dwSteps |= SGF_C1M1A_FREEZE_LIVE;
-      Say(task, s, C1M1A_Dialogue_SS3);
-      HudLine(VNC1M1A_LINE_FREEZE[k]);
-      if (k == 1) Targets(s, VN_UNIT_TYPE_PE_POPTARGET_BLUE, SGM_POPTARGET_HITTABLE, 1);
-      break;
-    }
-    case SGF_C1M1A_STEALTH_REACHED:
-    case SGF_C1M1A_AGGRESSIVE_REACHED:
-    case SGF_C1M1A_BERSERK_REACHED: s->dwSteps |= SGF_C1M1A_MET; break;
-    case SGF_C1M1A_STEALTH_LEFT:
-      s->dwSteps |= SGF_C1M1A_STEALTH_OUT;
-      Targets(s, VN_UNIT_TYPE_PE_POPTARGET_RED, SGM_POPTARGET_UP, 1);
-      break;
-    case SGF_C1M1A_AGGRESSIVE_LEFT:
-      s->dwSteps |= SGF_C1M1A_AGGRESSIVE_OUT;
-      Targets(s, VN_UNIT_TYPE_PE_POPTARGET_BLUE, SGM_POPTARGET_HITTABLE, 0);
-      Targets(s, VN_UNIT_TYPE_PE_POPTARGET_BLUE, SGM_POPTARGET_UP, 0);
-      break;
-    default: break;
-  }
-  s->fStepTime = 0.0f;
-}
-
-void Warn(SGE_TASK* task, VNC1M1A_STATE* s) {
+void Warn(VNC1M1A_STATE* s) {
   static const VNTH_DEF* const kWarnings[3] = {C1M1A_Dialogue_SS11, C1M1A_Dialogue_SS12,
                                                C1M1A_Dialogue_SS13};
   static constexpr uint32_t kSteps[3] = {SGF_C1M1A_WARNING1, SGF_C1M1A_WARNING2,
                                          SGF_C1M1A_WARNING3};
   const int32_t given = s->nWarnings < 3 ? s->nWarnings : 2;
   s->dwSteps |= kSteps[given];
-  Say(task, s, kWarnings[given]);
+  vnMISSION_Say(s, kWarnings[given]);
   ++s->nWarnings;
   // A retry after the third warning goes back to the drill that failed, as a restart does.
   s->nFailedPhase = s->nPhase;
@@ -279,70 +226,46 @@ void RestartObjective(VNC1M1A_STATE* s) {
     s->dwSteps &= ~r.dwClear;
     s->nPhase = r.nPhase;
   }
-  HudLine(VNC1M1A_LINE_START);
+  Line(s, VNC1M1A_LINE_START);
 }
 
 void LowerRedTargets(VNC1M1A_STATE* s) {
   if (!(s->dwSteps & SGF_C1M1A_STEALTH_OUT)) return;
-  Targets(s, VN_UNIT_TYPE_PE_POPTARGET_RED, SGM_POPTARGET_UP, 0);
+  Targets(VN_UNIT_TYPE_PE_POPTARGET_RED, SGM_POPTARGET_UP, 0);
   s->dwSteps &= ~SGF_C1M1A_STEALTH_OUT;
 }
 
 // Set-up.
-int32_t FindKasden(VNUNIT* unit, SGE_PARAM user) {
-  auto* s = SGE_ParamPtr<VNC1M1A_STATE>(user);
-  const VNPLAYER* human = vnUNITMAN_GetHumanPlayer();
-  if (!human || unit->dwPlayer != human->dwId || !(unit->dwFlags & VNUNIT_F_SOLDIER) ||
-      !vnMISSION_EqualName(unit->szLabel, "Kasden"))
-    return 1;
-  s->dwKasden = unit->dwId;
-  return 0;
-}
-
 int32_t CountType(int32_t type) {
   SGE_TASK* manager = vnUNITMAN_GetTask();
   return manager ? static_cast<int32_t>(SGE_Send(manager, SGM_UNITMAN_COUNT_TYPE, type, 0)) : 0;
 }
 
-void Create(SGE_TASK* task, VNC1M1A_STATE* s) {
-  std::memset(s, 0, sizeof *s);
-  s->nIcon = -1;
+void Create(VNMISSION_HEAD* h) {
+  VNC1M1A_STATE* s = S(h);
   s->nCageOpen = s->nCageClose = -1;
   s->nFailedPhase = VN_C1M1A_WARNING;
   if (const BSTAR_Node* rzone = vnMISSION_FindNode(kName, "RZone")) s->vRZone = rzone->vCentre;
-  vnSOUND_ResetStateRecord(vnSOUND_GetStateRecord());
-  vnSOUND_LoadGroup(kSoundGroup);
-  s->pTimer = SGE_AddFrameTimer(task, 1, nullptr, SGE_TIMER_REPEAT);
-  vnMISSCONT_PlayMissionMusic();
-  SGE_ResetFrameTiming();
   MakeCage(s);
   NewWorker(s);
-  if (SGE_TASK* manager = vnUNITMAN_GetTask())
-    SGE_Send(manager, SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(&FindKasden),
-             SGE_PtrParam(s));
-  if (!s->dwKasden) PLAT_Trace("%s: no character \"Kasden\"\n", kName);
+  s->dwKasden = vnMISSION_FindCharacter(kName, "Kasden");
   s->nRed = CountType(VN_UNIT_TYPE_PE_POPTARGET_RED);
   s->nGreen = CountType(VN_UNIT_TYPE_PE_POPTARGET_GREEN);
   s->nBlue = CountType(VN_UNIT_TYPE_PE_POPTARGET_BLUE);
   float redScale = kRedScale, blueScale = kBlueScale;
-  Targets(s, VN_UNIT_TYPE_PE_POPTARGET_RED, SGM_POPTARGET_HITTABLE, 0);
-  Targets(s, VN_UNIT_TYPE_PE_POPTARGET_BLUE, SGM_POPTARGET_HITTABLE, 0);
-  Targets(s, VN_UNIT_TYPE_PE_POPTARGET_RED, SGM_POPTARGET_RESET_PARTS, SGE_PtrParam(&redScale));
-  Targets(s, VN_UNIT_TYPE_PE_POPTARGET_BLUE, SGM_POPTARGET_RESET_PARTS, SGE_PtrParam(&blueScale));
+  Targets(VN_UNIT_TYPE_PE_POPTARGET_RED, SGM_POPTARGET_HITTABLE, 0);
+  Targets(VN_UNIT_TYPE_PE_POPTARGET_BLUE, SGM_POPTARGET_HITTABLE, 0);
+  Targets(VN_UNIT_TYPE_PE_POPTARGET_RED, SGM_POPTARGET_RESET_PARTS, SGE_PtrParam(&redScale));
+  Targets(VN_UNIT_TYPE_PE_POPTARGET_BLUE, SGM_POPTARGET_RESET_PARTS, SGE_PtrParam(&blueScale));
   if (const BSTAR_Node* ss1 = vnMISSION_FindNode(kName, "SS1"))
-    s->nIcon = vnEventIcon_AddIcon(0, nullptr, nullptr, &ss1->vCentre, 1);
+    s->anIcons[VNC1M1A_ICON_SS1] = vnEventIcon_AddIcon(0, nullptr, nullptr, &ss1->vCentre, 1);
   vnHUD_SetFlag80000(1);
-  vnHUD_EnableRetrievalZone(0);
-  vnHUD_EnableCallRetrieval(0);
-  vnHUD_EnableMedevac(0);
-  vnHUD_EnableAirstrike(0);
-  vnHUD_EnablePickUpBug(0);
 }
 
-void Begin(SGE_TASK* task, VNC1M1A_STATE* s) {
+void Begin(VNC1M1A_STATE* s) {
   if (const BSTAR_Node* ss1 = vnMISSION_FindNode(kName, "SS1")) {
     SPW_VECTOR at = ss1->vCentre;
-    SGE_Send(task, SGM_C1M1A_PLACE_SQUAD, SGE_PtrParam(&at), 0);
+    SGE_Send(s->pTask, SGM_C1M1A_PLACE_SQUAD, SGE_PtrParam(&at), 0);
   }
   if (SGE_TASK* hud = vnHUD_GetObject())
     s->dwCadet = static_cast<uint32_t>(SGE_Send(hud, SGM_VN_HUD_LEADER_ID, 0, 0));
@@ -355,7 +278,7 @@ void Begin(SGE_TASK* task, VNC1M1A_STATE* s) {
   vnHUD_SetMoveCallback(MoveCallback);
   vnMISSION_Flight(kFirstLegTag, kFlightStart, kFlightStartRot, kFlightMid, kFlightMidRot, kFirstLeg);
   s->nPhase = VN_C1M1A_INTRO;
-  HudLine(VNC1M1A_LINE_START);
+  Line(s, VNC1M1A_LINE_START);
 }
 
 void PlaceSquad(SGE_PARAM p1) {
@@ -369,21 +292,25 @@ void PlaceSquad(SGE_PARAM p1) {
 }
 
 // Drills.
-void FreezeDrill(SGE_TASK* task, VNC1M1A_STATE* s) {
+// The drill timer runs; past the limit the cadet is warned and the timer starts again.
+bool OutOfTime(VNC1M1A_STATE* s, float limit) {
+  s->fDrillTime += SGE_GetFrameDelta();
+  if (s->fDrillTime <= limit) return false;
+  s->fDrillTime = 0.0f;
+  Warn(s);
+  return true;
+}
+
+void FreezeDrill(VNC1M1A_STATE* s) {
   const bool waitsForWord = s->nPhase != VN_C1M1A_FREEZE3;
   if ((s->dwSteps & SGF_C1M1A_FREEZE_LIVE) &&
       (!waitsForWord || (s->dwSteps & SGF_C1M1A_DRILL_ON))) {
-    s->fDrillTime += SGE_GetFrameDelta();
-    if (s->fDrillTime > kFreezeLimit) {
-      s->fDrillTime = 0.0f;
-      Warn(task, s);
-      return;
-    }
+    if (OutOfTime(s, kFreezeLimit)) return;
     if (s->dwSteps & SGF_C1M1A_MET) {
       static constexpr uint32_t kWords[3] = {SGF_C1M1A_STEALTH_WORD, SGF_C1M1A_AGGRESSIVE_WORD,
                                              SGF_C1M1A_BERSERK_WORD};
       // A restart says the code word again.
-      Fire(task, s, kWords[s->nDrill < 3 ? s->nDrill : 2]);
+      vnMISSION_Fire(s, kWords[s->nDrill < 3 ? s->nDrill : 2]);
       ++s->nDrill;
       s->dwSteps &= ~(SGF_C1M1A_MET | SGF_C1M1A_DRILL_ON | SGF_C1M1A_FREEZE_LIVE);
       s->fDrillTime = s->fStepTime = 0.0f;
@@ -396,259 +323,317 @@ void FreezeDrill(SGE_TASK* task, VNC1M1A_STATE* s) {
 
 // The praise fires whenever the drill is met: its bit may stand from the look check or an
 // earlier drill, and the drill's own flag keeps it to once.
-void CodeCheck(SGE_TASK* task, VNC1M1A_STATE* s, const CodeDrill& d) {
+void CodeCheck(VNC1M1A_STATE* s, const CodeDrill& d) {
   if (s->dwSteps & SGF_C1M1A_DRILL_ON) {
-    s->fDrillTime += SGE_GetFrameDelta();
-    if (s->fDrillTime > kCodeLimit) {
-      s->fDrillTime = 0.0f;
-      Warn(task, s);
-      return;
-    }
+    if (OutOfTime(s, kCodeLimit)) return;
     if (s->dwSteps & SGF_C1M1A_MET) {
-      Fire(task, s, d.dwPraise);
+      vnMISSION_Fire(s, d.dwPraise);
       s->dwObjectives |= d.dwObjective;
     }
   }
-  if (!(s->dwSteps & d.dwReached) && Setting(s) == d.nSetting) Fire(task, s, d.dwReached);
+  if (!vnMISSION_Done(s, d.dwReached) && Setting(s) == d.nSetting) vnMISSION_Fire(s, d.dwReached);
 }
 
 // Leaving the setting after the praise and before the next station.
-void LeaveCheck(SGE_TASK* task, VNC1M1A_STATE* s, const CodeDrill& d, uint32_t left,
-                uint32_t out) {
+void LeaveCheck(VNC1M1A_STATE* s, const CodeDrill& d, uint32_t left, uint32_t out) {
   if (!(s->dwSteps & (SGF_C1M1A_DRILL_ON | out)) && (s->dwSteps & d.dwReached) &&
       Setting(s) != d.nSetting)
-    Fire(task, s, left);
-  if ((s->dwSteps & out) && s->fStepTime > kLeftLimit) Warn(task, s);
+    vnMISSION_Fire(s, left);
+  if ((s->dwSteps & out) && s->fStepTime > kLeftLimit) Warn(s);
 }
 
-void LookCheck(VNC1M1A_STATE* s, SGE_TASK* task) {
+void LookCheck(VNC1M1A_STATE* s) {
   if (!(s->dwSteps & SGF_C1M1A_LOOK_CHECK)) return;
   float time = 0.0f;
-  if (!vnUI_GetPointerWatch(&time) || (s->dwSteps & VNMISSION_STEP_TALKING)) return;
-  Fire(task, s, SGF_C1M1A_PRAISE);
+  if (!vnUI_GetPointerWatch(&time) || vnMISSION_Talking(s)) return;
+  vnMISSION_Fire(s, SGF_C1M1A_PRAISE);
   s->dwSteps &= ~SGF_C1M1A_LOOK_CHECK;
   vnUI_SetPointerWatch(0);
 }
 
-void PhaseStep(SGE_TASK* task, VNC1M1A_STATE* s) {
+void PhaseStep(VNC1M1A_STATE* s) {
   switch (s->nPhase) {
-    case VN_C1M1A_BEGIN: Begin(task, s); break;
+    case VN_C1M1A_BEGIN: Begin(s); break;
     case VN_C1M1A_INTRO:
-      if (!(s->dwSteps & SGF_C1M1A_INTRO) && s->fStepTime > kIntroDelay)
-        Fire(task, s, SGF_C1M1A_INTRO);
+      if (s->fStepTime > kIntroDelay) vnMISSION_FireOnce(s, SGF_C1M1A_INTRO);
       break;
-    case VN_C1M1A_WALK: LookCheck(s, task); break;
+    case VN_C1M1A_WALK: LookCheck(s); break;
     case VN_C1M1A_FREEZE1:
     case VN_C1M1A_FREEZE2:
-    case VN_C1M1A_FREEZE3: FreezeDrill(task, s); break;
+    case VN_C1M1A_FREEZE3: FreezeDrill(s); break;
     case VN_C1M1A_STEALTH:
-      CodeCheck(task, s, kStealth);
+      CodeCheck(s, kStealth);
       if (s->nPhase == VN_C1M1A_STEALTH)
-        LeaveCheck(task, s, kStealth, SGF_C1M1A_STEALTH_LEFT, SGF_C1M1A_STEALTH_OUT);
+        LeaveCheck(s, kStealth, SGF_C1M1A_STEALTH_LEFT, SGF_C1M1A_STEALTH_OUT);
       break;
     case VN_C1M1A_AGGRESSIVE:
-      CodeCheck(task, s, kAggressive);
+      CodeCheck(s, kAggressive);
       if (s->nPhase == VN_C1M1A_AGGRESSIVE)
-        LeaveCheck(task, s, kAggressive, SGF_C1M1A_AGGRESSIVE_LEFT, SGF_C1M1A_AGGRESSIVE_OUT);
+        LeaveCheck(s, kAggressive, SGF_C1M1A_AGGRESSIVE_LEFT, SGF_C1M1A_AGGRESSIVE_OUT);
       break;
     case VN_C1M1A_BERSERK:
-      CodeCheck(task, s, kBerserk);
+      CodeCheck(s, kBerserk);
       if (s->nPhase == VN_C1M1A_BERSERK && (s->dwSteps & kBerserk.dwReached) &&
           !(s->dwSteps & SGF_C1M1A_DRILL_ON) && Setting(s) != kBerserk.nSetting)
-        Warn(task, s);
+        Warn(s);
       break;
     case VN_C1M1A_FINAL:
-      if (!(s->dwSteps & VNMISSION_STEP_TALKING) && (s->dwObjectives & VNC1M1A_OBJ_FINAL) &&
-          !(s->dwSteps & SGF_C1M1A_PASSED) && (s->dwSteps & SGF_C1M1A_BUG_KILLED))
-        Fire(task, s, SGF_C1M1A_PASSED);
+      if (!vnMISSION_Talking(s) && (s->dwObjectives & VNC1M1A_OBJ_FINAL) &&
+          vnMISSION_Done(s, SGF_C1M1A_BUG_KILLED))
+        vnMISSION_FireOnce(s, SGF_C1M1A_PASSED);
       break;
     default: break;
   }
 }
 
-void Frame(SGE_TASK* task, VNC1M1A_STATE* s) {
-  const float delta = SGE_GetFrameDelta();
-  s->fStepTime += delta;
-  if (s->dwSteps & VNMISSION_STEP_TALK_END) {
-    s->fCoolDown += delta;
-    if (s->fCoolDown > kCoolDown) {
-      s->dwSteps &= ~(VNMISSION_STEP_TALKING | VNMISSION_STEP_TALK_END);
-      s->fCoolDown = 0.0f;
-    }
-  }
-  PhaseStep(task, s);
-  if (s->dwSteps & SGF_C1M1A_LOST) {
-    s->dwSteps &= ~SGF_C1M1A_LOST;
+// The loss goes to the controller on the frame after the third warning has ended.
+void Frame(VNMISSION_HEAD* h) {
+  PhaseStep(S(h));
+  if (h->dwSteps & SGF_C1M1A_LOST) {
+    h->dwSteps &= ~SGF_C1M1A_LOST;
     vnMISSION_SendResult(VNMISSCONT_EXIT_LOST, 0);
   }
 }
 
-// Events.
-bool Idle(const VNC1M1A_STATE* s) { return !(s->dwSteps & VNMISSION_STEP_TALKING); }
-
-void AreaEntered(SGE_TASK* task, VNC1M1A_STATE* s, SGE_PARAM area, SGE_PARAM unit) {
-  const auto* node = SGE_ParamPtr<const BSTAR_Node>(area);
-  if (!node || !vnMISSION_AreaUnit(unit)) return;
-  const char* name = node->szName;
-  const int32_t phase = s->nPhase;
-  const uint32_t steps = s->dwSteps;
-  if (vnMISSION_EqualName(name, "SS2")) {
-    if (phase == VN_C1M1A_WALK && (steps & SGF_C1M1A_INTRO) && !(steps & SGF_C1M1A_STATION2))
-      Fire(task, s, SGF_C1M1A_STATION2);
-  } else if (vnMISSION_EqualName(name, "SS4")) {
-    if ((phase == VN_C1M1A_WALK || phase == VN_C1M1A_RESTART1) && Idle(s) &&
-        !(steps & SGF_C1M1A_FREEZE1) && (steps & SGF_C1M1A_STATION2)) {
-      Fire(task, s, SGF_C1M1A_FREEZE1);
-      Advance(s);
-    }
-  } else if (vnMISSION_EqualName(name, "SS5")) {
-    if ((s->dwObjectives & VNC1M1A_OBJ_STEALTH) &&
-        (phase == VN_C1M1A_STEALTH || phase == VN_C1M1A_RESTART2) && Idle(s) &&
-        !(steps & SGF_C1M1A_FREEZE2) && (steps & SGF_C1M1A_STEALTH_WORD)) {
-      Fire(task, s, SGF_C1M1A_FREEZE2);
-      Advance(s);
-    }
-  } else if (vnMISSION_EqualName(name, "SS7")) {
-    if ((s->dwObjectives & VNC1M1A_OBJ_AGGRESSIVE) &&
-        (phase == VN_C1M1A_AGGRESSIVE || phase == VN_C1M1A_RESTART3) && Idle(s) &&
-        !(steps & SGF_C1M1A_FREEZE3) && (steps & SGF_C1M1A_AGGRESSIVE_WORD)) {
-      Fire(task, s, SGF_C1M1A_FREEZE3);
-      Advance(s);
-    }
-  } else if (vnMISSION_EqualName(name, "SS8")) {
-    if ((s->dwObjectives & VNC1M1A_OBJ_BERSERK) && phase == VN_C1M1A_FINAL)
-      s->dwObjectives |= VNC1M1A_OBJ_FINAL;
-  } else if (vnMISSION_EqualName(name, "NoLook")) {
-    if (phase == VN_C1M1A_WALK) {
-      s->dwSteps &= ~SGF_C1M1A_LOOK_CHECK;
-      HudLine(VNC1M1A_LINE_START);
-    }
-  } else if (vnMISSION_EqualName(name, "Look")) {
-    if (phase == VN_C1M1A_WALK) {
-      vnUI_SetPointerWatch(1);
-      s->dwSteps |= SGF_C1M1A_LOOK_CHECK;
-    }
-  }
-}
-
-// A code word has been said: its wall opens and its drill starts.
-void CodeWordEnded(VNC1M1A_STATE* s) {
-  HudLine(VNC1M1A_LINE_PHASE + s->nPhase);
-  s->dwSteps |= SGF_C1M1A_DRILL_ON;
-  s->fDrillTime = 0.0f;
-}
-
-void DialogueEnded(VNC1M1A_STATE* s, const VNTH_DEF* d) {
-  if (d == C1M1A_Dialogue_SS1) {
-    vnMISSCONT_CameraControlEnd();
-    if (VNUNIT* cadet = s->dwCadet ? vnUNITMAN_GetUnit(s->dwCadet) : nullptr)
-      if (SGE_TASK* manager = vnUNITMAN_GetTask())
-        SGE_Send(manager, SGM_UNITMAN_SELECT, SGE_PtrParam(cadet), cadet->dwPlayer);
-    TurnCamera(std::numbers::pi_v<float> / 2);
-    Advance(s);
-    s->fStepTime = 0.0f;
-  } else if (d == C1M1A_Dialogue_SS2) {
-    HudLine(VNC1M1A_LINE_PHASE + s->nPhase);
-  } else if (d == C1M1A_Dialogue_SS3) {
-    s->dwSteps |= SGF_C1M1A_DRILL_ON;
-    s->fDrillTime = 0.0f;
-  } else if (d == C1M1A_Dialogue_SS4) {
-    SetNodeLinks("Wall4", 1);
-    CodeWordEnded(s);
-  } else if (d == C1M1A_Dialogue_SS5) {
-    SetNodeLinks("Wall5", 1);
-    CodeWordEnded(s);
-  } else if (d == C1M1A_Dialogue_SS7) {
-    CageAnim(s, s->nCageOpen, 1.0f, SPW_ANIM_ONCE_FLAGS);
-    SetNodeLinks("SS8", 1);
-    SetNodeLinks("Wall7", 1);
-    CodeWordEnded(s);
-  } else if (d == C1M1A_Dialogue_SS8) {
-    if (!(s->dwSteps & SGF_C1M1A_WON)) {
-      s->dwSteps |= SGF_C1M1A_WON;
-      vnMISSION_SendResult(VNMISSCONT_EXIT_WON, 0);
-      s->nPhase = VN_C1M1A_ENDED;
-    }
-  } else if (d == C1M1A_Dialogue_SS11 || d == C1M1A_Dialogue_SS12) {
-    RestartObjective(s);
-    LowerRedTargets(s);
-  } else if (d == C1M1A_Dialogue_SS13) {
-    LowerRedTargets(s);
-    s->dwSteps |= SGF_C1M1A_LOST;
-    s->nKeptPhase = s->nFailedPhase;
-    s->nPhase = VN_C1M1A_ENDED;
-  }
-  s->dwSteps |= VNMISSION_STEP_TALK_END;
-  s->fCoolDown = 0.0f;
-}
-
-void BugKilled(SGE_TASK* task, VNC1M1A_STATE* s, SGE_PARAM type) {
-  if (type != VN_UNIT_TYPE_BUG_WORKER || s->nPhase != VN_C1M1A_BERSERK) return;
-  if (!(s->dwSteps & SGF_C1M1A_BUG_KILLED) && (s->dwSteps & SGF_C1M1A_BERSERK_WORD))
-    Fire(task, s, SGF_C1M1A_BUG_KILLED);
-  Advance(s);
-  HudLine(VNC1M1A_LINE_PHASE + s->nPhase);
-}
-
-void Destroy(VNC1M1A_STATE* s) {
-  vnSOUND_FreeGroup(kSoundGroup);
-  vnSOUND_StopMusic();
-  if (s->nIcon != -1) vnEventIcon_Remove(s->nIcon);
-  s->nIcon = -1;
-  if (s->pTimer) SGE_KillTimer(s->pTimer);
-  s->pTimer = nullptr;
+void Destroy(VNMISSION_HEAD* h) {
+  VNC1M1A_STATE* s = S(h);
   if (s->pCage) SPW_DestroyDynamicObject(s->pCage);
   s->pCage = nullptr;
 }
 
-bool Playing() { return vnMISSCONT_GetPlayState() != 0; }
+// Steps.
+template <const VNTH_DEF* Dialogue>
+void Say(VNMISSION_HEAD* h) {
+  vnMISSION_Say(h, Dialogue);
+}
 
-}  // namespace
+void Praise(VNMISSION_HEAD* h, const VNTH_DEF* dialogue) {
+  h->dwSteps &= ~SGF_C1M1A_DRILL_ON;
+  vnMISSION_Say(h, dialogue);
+}
 
-#define C1M1A_LINE(sound) {{kHead, sound, kSubtitle}, {-1, sound, 0}}
-const VNTH_DEF C1M1A_Dialogue_SS1[2] = C1M1A_LINE(65);
-const VNTH_DEF C1M1A_Dialogue_SS2[2] = C1M1A_LINE(66);
-const VNTH_DEF C1M1A_Dialogue_SS3[2] = C1M1A_LINE(67);
-const VNTH_DEF C1M1A_Dialogue_SS4[2] = C1M1A_LINE(68);
-const VNTH_DEF C1M1A_Dialogue_SS5[2] = C1M1A_LINE(69);
-const VNTH_DEF C1M1A_Dialogue_SS7[2] = C1M1A_LINE(71);
-const VNTH_DEF C1M1A_Dialogue_SS8[2] = C1M1A_LINE(72);
-const VNTH_DEF C1M1A_Dialogue_SS9[2] = C1M1A_LINE(73);
-const VNTH_DEF C1M1A_Dialogue_SS10[2] = C1M1A_LINE(74);
-const VNTH_DEF C1M1A_Dialogue_SS11[2] = C1M1A_LINE(75);
-const VNTH_DEF C1M1A_Dialogue_SS12[2] = C1M1A_LINE(76);
-const VNTH_DEF C1M1A_Dialogue_SS13[2] = C1M1A_LINE(77);
-const VNTH_DEF C1M1A_Dialogue_SS14[2] = C1M1A_LINE(78);
-#undef C1M1A_LINE
+// The order to freeze, the k-th; the second also makes the blue targets hittable.
+template <int32_t K>
+void Freeze(VNMISSION_HEAD* h) {
+  h->dwSteps |= SGF_C1M1A_FREEZE_LIVE;
+  vnMISSION_Say(h, C1M1A_Dialogue_SS3);
+  Line(S(h), VNC1M1A_LINE_FREEZE[K]);
+  if (K == 1) Targets(VN_UNIT_TYPE_PE_POPTARGET_BLUE, SGM_POPTARGET_HITTABLE, 1);
+}
 
-SGE_RESULT vnC1M1A_TaskHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
-                               SGE_PARAM p2) {
-  VNC1M1A_STATE* s = task ? State(task) : nullptr;
-  if (!s) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+void Met(VNMISSION_HEAD* h) { h->dwSteps |= SGF_C1M1A_MET; }
+
+void StealthLeft(VNMISSION_HEAD* h) {
+  h->dwSteps |= SGF_C1M1A_STEALTH_OUT;
+  Targets(VN_UNIT_TYPE_PE_POPTARGET_RED, SGM_POPTARGET_UP, 1);
+}
+
+void AggressiveLeft(VNMISSION_HEAD* h) {
+  h->dwSteps |= SGF_C1M1A_AGGRESSIVE_OUT;
+  Targets(VN_UNIT_TYPE_PE_POPTARGET_BLUE, SGM_POPTARGET_HITTABLE, 0);
+  Targets(VN_UNIT_TYPE_PE_POPTARGET_BLUE, SGM_POPTARGET_UP, 0);
+}
+
+void Won(VNMISSION_HEAD* h) {
+  vnMISSION_Win(h);
+  h->nPhase = VN_C1M1A_ENDED;
+}
+
+// Events.
+// The stations of the freeze orders: the objective passed before, the phase and its restart,
+// the order's step and the step before it.
+struct FreezeStation {
+  uint32_t dwObjective;
+  int32_t nPhase, nRestart;
+  uint32_t dwFreeze, dwBefore;
+};
+constexpr FreezeStation kFreezeStations[3] = {
+    {0, VN_C1M1A_WALK, VN_C1M1A_RESTART1, SGF_C1M1A_FREEZE1, SGF_C1M1A_STATION2},
+    {VNC1M1A_OBJ_STEALTH, VN_C1M1A_STEALTH, VN_C1M1A_RESTART2, SGF_C1M1A_FREEZE2,
+     SGF_C1M1A_STEALTH_WORD},
+    {VNC1M1A_OBJ_AGGRESSIVE, VN_C1M1A_AGGRESSIVE, VN_C1M1A_RESTART3, SGF_C1M1A_FREEZE3,
+     SGF_C1M1A_AGGRESSIVE_WORD},
+};
+
+// The order is given once, with no dialogue playing.
+template <int32_t K>
+void FreezeArea(VNMISSION_HEAD* h, const VNUNIT*) {
+  const FreezeStation& f = kFreezeStations[K];
+  VNC1M1A_STATE* s = S(h);
+  if ((s->dwObjectives & f.dwObjective) == f.dwObjective &&
+      (s->nPhase == f.nPhase || s->nPhase == f.nRestart) && !vnMISSION_Talking(s) &&
+      !vnMISSION_Done(s, f.dwFreeze) && vnMISSION_Done(s, f.dwBefore)) {
+    vnMISSION_Fire(s, f.dwFreeze);
+    Advance(s);
+  }
+}
+
+void BugKilled(VNC1M1A_STATE* s, SGE_PARAM type) {
+  if (type != VN_UNIT_TYPE_BUG_WORKER || s->nPhase != VN_C1M1A_BERSERK) return;
+  if (vnMISSION_Done(s, SGF_C1M1A_BERSERK_WORD)) vnMISSION_FireOnce(s, SGF_C1M1A_BUG_KILLED);
+  Advance(s);
+  PhaseLine(s);
+}
+
+bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT* answer) {
+  VNC1M1A_STATE* s = S(h);
+  *answer = 0;
   switch (msg) {
-    case SGM_TASK_CREATE: Create(task, s); return 0;
-    case SGM_TASK_DESTROY: Destroy(s); break;
-    case SGM_TASK_FRAME: Frame(task, s); return 0;
-    case SGM_C1M1A_PLACE_SQUAD: PlaceSquad(p1); return 0;
-    case SGM_VN_MISSCONT_EVENT_AREA_ENTERED:
-      if (Playing()) AreaEntered(task, s, p1, p2);
-      return 1;
-    case SGM_VN_MISSCONT_EVENT_BUG_KILLED: BugKilled(task, s, p2); return 0;
+    case SGM_C1M1A_PLACE_SQUAD: PlaceSquad(p1); return true;
+    case SGM_VN_MISSCONT_EVENT_BUG_KILLED: BugKilled(s, p2); return true;
     case SGM_C1M1A_FROZEN:
       if (s->dwSteps & SGF_C1M1A_FREEZE_LIVE) s->dwSteps |= SGF_C1M1A_MET;
-      return 0;
+      return true;
     case SGM_VN_MISSCONT_EVENT_CAMERA_CONTROL_END:
       if (p1 == kFirstLegTag)
-        vnMISSION_Flight(kSecondLegTag, kFlightMid, kFlightMidRot, kFlightEnd, kFlightEndRot, kSecondLeg);
-      return 0;
+        vnMISSION_Flight(kSecondLegTag, kFlightMid, kFlightMidRot, kFlightEnd, kFlightEndRot,
+                         kSecondLeg);
+      return true;
     case SGM_VN_MISSCONT_EVENT_RESURRECT:
       RestartObjective(s);
       s->nWarnings = 0;
-      return 0;
-    case SGM_TALKHEAD_FINISHED:
-      if (Playing()) DialogueEnded(s, SGE_ParamPtr<const VNTH_DEF>(p1));
-      return 0;
-    default: break;
+      return true;
+    default: return false;
   }
-  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
 }
+
+const VNMISSION_AREA kAreas[] = {
+    {"SS2", 0,
+     [](VNMISSION_HEAD* h, const VNUNIT*) {
+       if (h->nPhase == VN_C1M1A_WALK && vnMISSION_Done(h, SGF_C1M1A_INTRO))
+         vnMISSION_FireOnce(h, SGF_C1M1A_STATION2);
+     }},
+    {"SS4", 0, FreezeArea<0>},
+    {"SS5", 0, FreezeArea<1>},
+    {"SS7", 0, FreezeArea<2>},
+    {"SS8", 0,
+     [](VNMISSION_HEAD* h, const VNUNIT*) {
+       if ((S(h)->dwObjectives & VNC1M1A_OBJ_BERSERK) && h->nPhase == VN_C1M1A_FINAL)
+         S(h)->dwObjectives |= VNC1M1A_OBJ_FINAL;
+     }},
+    {"NoLook", 0,
+     [](VNMISSION_HEAD* h, const VNUNIT*) {
+       if (h->nPhase != VN_C1M1A_WALK) return;
+       h->dwSteps &= ~SGF_C1M1A_LOOK_CHECK;
+       Line(S(h), VNC1M1A_LINE_START);
+     }},
+    {"Look", 0,
+     [](VNMISSION_HEAD* h, const VNUNIT*) {
+       if (h->nPhase != VN_C1M1A_WALK) return;
+       vnUI_SetPointerWatch(1);
+       h->dwSteps |= SGF_C1M1A_LOOK_CHECK;
+     }},
+};
+
+// The introduction's end gives the player the cadet and the view.
+void IntroEnded(VNMISSION_HEAD* h) {
+  VNC1M1A_STATE* s = S(h);
+  vnMISSCONT_CameraControlEnd();
+  if (VNUNIT* cadet = s->dwCadet ? vnUNITMAN_GetUnit(s->dwCadet) : nullptr)
+    if (SGE_TASK* manager = vnUNITMAN_GetTask())
+      SGE_Send(manager, SGM_UNITMAN_SELECT, SGE_PtrParam(cadet), cadet->dwPlayer);
+  TurnCamera(std::numbers::pi_v<float> / 2);
+  Advance(s);
+  s->fStepTime = 0.0f;
+}
+
+void DrillOn(VNMISSION_HEAD* h) {
+  h->dwSteps |= SGF_C1M1A_DRILL_ON;
+  S(h)->fDrillTime = 0.0f;
+}
+
+// A code word has been said: its wall opens and its drill starts.
+template <const char* Wall>
+void CodeWordEnded(VNMISSION_HEAD* h) {
+  SetNodeLinks(Wall, 1);
+  PhaseLine(S(h));
+  DrillOn(h);
+}
+
+void WarningEnded(VNMISSION_HEAD* h) {
+  RestartObjective(S(h));
+  LowerRedTargets(S(h));
+}
+
+// The third warning halts the course at the drill that failed, for a retry.
+void FailedEnded(VNMISSION_HEAD* h) {
+  VNC1M1A_STATE* s = S(h);
+  LowerRedTargets(s);
+  s->dwSteps |= SGF_C1M1A_LOST;
+  s->nPhase = s->nFailedPhase;
+  vnMISSION_Halt(s);
+}
+
+constexpr char kWall4[] = "Wall4", kWall5[] = "Wall5", kWall7[] = "Wall7";
+
+// Each step restarts the step timer.
+const VNMISSION_STEP kSteps[] = {
+    {SGF_C1M1A_INTRO, Say<C1M1A_Dialogue_SS1>},
+    {SGF_C1M1A_STATION2, Say<C1M1A_Dialogue_SS2>},
+    {SGF_C1M1A_STEALTH_WORD, Say<C1M1A_Dialogue_SS4>},
+    {SGF_C1M1A_AGGRESSIVE_WORD, Say<C1M1A_Dialogue_SS5>},
+    {SGF_C1M1A_BERSERK_WORD, Say<C1M1A_Dialogue_SS7>},
+    {SGF_C1M1A_PASSED, Say<C1M1A_Dialogue_SS8>},
+    {SGF_C1M1A_PRAISE, [](VNMISSION_HEAD* h) { Praise(h, C1M1A_Dialogue_SS9); }},
+    {SGF_C1M1A_PRAISE2, [](VNMISSION_HEAD* h) { Praise(h, C1M1A_Dialogue_SS10); }},
+    {SGF_C1M1A_BUG_KILLED, Say<C1M1A_Dialogue_SS14>},
+    {SGF_C1M1A_FREEZE1, Freeze<0>},
+    {SGF_C1M1A_FREEZE2, Freeze<1>},
+    {SGF_C1M1A_FREEZE3, Freeze<2>},
+    {SGF_C1M1A_STEALTH_REACHED, Met},
+    {SGF_C1M1A_AGGRESSIVE_REACHED, Met},
+    {SGF_C1M1A_BERSERK_REACHED, Met},
+    {SGF_C1M1A_STEALTH_LEFT, StealthLeft},
+    {SGF_C1M1A_AGGRESSIVE_LEFT, AggressiveLeft},
+    {SGF_C1M1A_WON, Won},
+};
+
+}  // namespace
+
+// Each says the sound of its station's number plus 64.
+#define C1M1A_LINE(station)                        \
+  const VNTH_DEF C1M1A_Dialogue_SS##station[2] = { \
+      {kHead, 64 + (station), kSubtitle}, {VNTH_END_LINE, 64 + (station), 0}}
+C1M1A_LINE(1);
+C1M1A_LINE(2);
+C1M1A_LINE(3);
+C1M1A_LINE(4);
+C1M1A_LINE(5);
+C1M1A_LINE(7);
+C1M1A_LINE(8);
+C1M1A_LINE(9);
+C1M1A_LINE(10);
+C1M1A_LINE(11);
+C1M1A_LINE(12);
+C1M1A_LINE(13);
+C1M1A_LINE(14);
+#undef C1M1A_LINE
+
+namespace {
+// Any other line, the praises' and the bug's too, ends with nothing more than the cool-down.
+const VNMISSION_DIALOGUE kDialogues[] = {
+    {C1M1A_Dialogue_SS1, 0, IntroEnded},
+    {C1M1A_Dialogue_SS2, 0, [](VNMISSION_HEAD* h) { PhaseLine(S(h)); }},
+    {C1M1A_Dialogue_SS3, 0, DrillOn},
+    {C1M1A_Dialogue_SS4, 0, CodeWordEnded<kWall4>},
+    {C1M1A_Dialogue_SS5, 0, CodeWordEnded<kWall5>},
+    {C1M1A_Dialogue_SS7, 0,
+     [](VNMISSION_HEAD* h) {
+       CageAnim(S(h), S(h)->nCageOpen, 1.0f, SPW_ANIM_ONCE_FLAGS);
+       SetNodeLinks("SS8", 1);
+       CodeWordEnded<kWall7>(h);
+     }},
+    {C1M1A_Dialogue_SS8, SGF_C1M1A_WON},
+    {C1M1A_Dialogue_SS11, 0, WarningEnded},
+    {C1M1A_Dialogue_SS12, 0, WarningEnded},
+    {C1M1A_Dialogue_SS13, 0, FailedEnded},
+    {VNMISSION_ANY_DIALOGUE},
+};
+}  // namespace
+
+const VNMISSION_ROW VNMISSION_C1M1A = {
+    .nTypeId = VNTT_C1M1A, .nStateBytes = static_cast<int32_t>(sizeof(VNC1M1A_STATE)),
+    .pszCode = kName, .dwSoundGroup = kSoundGroup, .fCoolDown = kCoolDown,
+    .nEndPhase = VN_C1M1A_ENDED, .dwSetup = VNMISSION_SETUP_MUSIC | VNMISSION_SETUP_HUD_LOCKS,
+    .areas = kAreas, .dialogues = kDialogues, .steps = kSteps,
+    .create = Create, .frame = Frame, .destroy = Destroy, .own = Own};

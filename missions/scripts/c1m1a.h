@@ -7,39 +7,42 @@
 
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
+#include "missions/scripts/frame.h"
 
 struct SPW_DOBJECT;
 struct VNTH_DEF;
 
-// Steps (the step word); bits 0 and 1 are the frame's dialogue bits.
-constexpr uint32_t SGF_C1M1A_INTRO = 0x4;
-constexpr uint32_t SGF_C1M1A_STATION2 = 0x8;
-constexpr uint32_t SGF_C1M1A_STEALTH_WORD = 0x10;
-constexpr uint32_t SGF_C1M1A_AGGRESSIVE_WORD = 0x20;
-constexpr uint32_t SGF_C1M1A_BERSERK_WORD = 0x80;
-constexpr uint32_t SGF_C1M1A_PASSED = 0x100;
-constexpr uint32_t SGF_C1M1A_PRAISE = 0x200;
-constexpr uint32_t SGF_C1M1A_PRAISE2 = 0x400;
-constexpr uint32_t SGF_C1M1A_WARNING1 = 0x800;
-constexpr uint32_t SGF_C1M1A_WARNING2 = 0x1000;
-constexpr uint32_t SGF_C1M1A_WARNING3 = 0x2000;
-constexpr uint32_t SGF_C1M1A_BUG_KILLED = 0x4000;
-constexpr uint32_t SGF_C1M1A_LOOK_CHECK = 0x8000;
-constexpr uint32_t SGF_C1M1A_FREEZE_LIVE = 0x10000;
-constexpr uint32_t SGF_C1M1A_FREEZE1 = 0x20000;
-constexpr uint32_t SGF_C1M1A_FREEZE2 = 0x40000;
-constexpr uint32_t SGF_C1M1A_FREEZE3 = 0x100000;
-constexpr uint32_t SGF_C1M1A_STEALTH_REACHED = 0x200000;
-constexpr uint32_t SGF_C1M1A_AGGRESSIVE_REACHED = 0x400000;
-constexpr uint32_t SGF_C1M1A_BERSERK_REACHED = 0x800000;
-constexpr uint32_t SGF_C1M1A_STEALTH_LEFT = 0x1000000;
-constexpr uint32_t SGF_C1M1A_AGGRESSIVE_LEFT = 0x2000000;
-constexpr uint32_t SGF_C1M1A_STEALTH_OUT = 0x4000000;     // left stealth early: warning due
-constexpr uint32_t SGF_C1M1A_AGGRESSIVE_OUT = 0x8000000;  // left aggressive early: warning due
-constexpr uint32_t SGF_C1M1A_DRILL_ON = 0x10000000;       // the order's dialogue has ended
-constexpr uint32_t SGF_C1M1A_LOST = 0x20000000;
-constexpr uint32_t SGF_C1M1A_MET = 0x40000000;            // the cadet did as ordered
-constexpr uint32_t SGF_C1M1A_WON = 0x80000000;
+// Steps (the step word), above the frame's two talking bits.
+enum : uint32_t {
+  SGF_C1M1A_INTRO = 0x4,
+  SGF_C1M1A_STATION2 = 0x8,
+  SGF_C1M1A_STEALTH_WORD = 0x10,
+  SGF_C1M1A_AGGRESSIVE_WORD = 0x20,
+  SGF_C1M1A_BERSERK_WORD = 0x80,
+  SGF_C1M1A_PASSED = 0x100,
+  SGF_C1M1A_PRAISE = 0x200,
+  SGF_C1M1A_PRAISE2 = 0x400,
+  SGF_C1M1A_WARNING1 = 0x800,
+  SGF_C1M1A_WARNING2 = 0x1000,
+  SGF_C1M1A_WARNING3 = 0x2000,
+  SGF_C1M1A_BUG_KILLED = 0x4000,
+  SGF_C1M1A_LOOK_CHECK = 0x8000,
+  SGF_C1M1A_FREEZE_LIVE = 0x10000,
+  SGF_C1M1A_FREEZE1 = 0x20000,
+  SGF_C1M1A_FREEZE2 = 0x40000,
+  SGF_C1M1A_FREEZE3 = 0x100000,
+  SGF_C1M1A_STEALTH_REACHED = 0x200000,
+  SGF_C1M1A_AGGRESSIVE_REACHED = 0x400000,
+  SGF_C1M1A_BERSERK_REACHED = 0x800000,
+  SGF_C1M1A_STEALTH_LEFT = 0x1000000,
+  SGF_C1M1A_AGGRESSIVE_LEFT = 0x2000000,
+  SGF_C1M1A_STEALTH_OUT = 0x4000000,     // left stealth early: warning due
+  SGF_C1M1A_AGGRESSIVE_OUT = 0x8000000,  // left aggressive early: warning due
+  SGF_C1M1A_DRILL_ON = 0x10000000,       // the order's dialogue has ended
+  SGF_C1M1A_LOST = 0x20000000,
+  SGF_C1M1A_MET = 0x40000000,            // the cadet did as ordered
+  SGF_C1M1A_WON = 0x80000000,
+};
 
 // Objectives.
 constexpr uint32_t VNC1M1A_OBJ_STEALTH = 0x1;
@@ -74,17 +77,13 @@ constexpr int32_t VNC1M1A_STEALTH = 0;
 constexpr int32_t VNC1M1A_AGGRESSIVE = 2;
 constexpr int32_t VNC1M1A_BERSERK = 3;
 
-struct VNC1M1A_STATE {
-  uint32_t dwSteps;
+// The head's icon slot of the destination marker at the first station.
+constexpr int32_t VNC1M1A_ICON_SS1 = 0;
+
+struct VNC1M1A_STATE : VNMISSION_HEAD {
   uint32_t dwObjectives;
-  SGE_TIMER* pTimer;
-  float fStepTime;
   float fDrillTime;
-  int32_t nPhase;
-  int32_t nKeptPhase;
   int32_t nFailedPhase;
-  int32_t nIcon;  // -1 none
-  float fCoolDown;
   uint32_t dwKasden;
   uint32_t dwCadet;
   uint32_t dwWorker;
@@ -111,5 +110,4 @@ extern const VNTH_DEF C1M1A_Dialogue_SS12[2];
 extern const VNTH_DEF C1M1A_Dialogue_SS13[2];
 extern const VNTH_DEF C1M1A_Dialogue_SS14[2];
 
-SGE_RESULT vnC1M1A_TaskHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
-                               SGE_PARAM p2);
+extern const VNMISSION_ROW VNMISSION_C1M1A;

@@ -392,9 +392,10 @@ void Begin(VNC2M6_STATE* s) {
   Objective(s);
 }
 
-// Dravik and Brannoch both stand by Quellin's site.
+// Dravik and Brannoch both stand by Quellin's site. Asked every frame: a missing "SS5" was
+// traced once at set-up.
 bool AtQuellin(const VNC2M6_STATE* s) {
-  const BSTAR_Node* ss5 = vnMISSION_FindNode(kName, "SS5");
+  const BSTAR_Node* ss5 = BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, "SS5");
   if (!ss5) return false;
   for (int32_t officer : {VNC2M6_DRAVIK, VNC2M6_BRANNOCH}) {
     const VNUNIT* unit = OfficerUnit(s, officer);

@@ -67,33 +67,29 @@ constexpr VNMISSION_ROW kC3M4 = Bare(VNTT_C3M4, 1112);
 constexpr VNMISSION_ROW kC3M5 = Bare(VNTT_C3M5, 172);
 constexpr VNMISSION_ROW kC3M6 = Bare(VNTT_C3M6, 680);
 constexpr VNMISSION_ROW kC3M7 = Bare(VNTT_C3M7, 724);
-// The scripts that still run handlers of their own.
-constexpr VNMISSION_ROW kC1M1A = {.nTypeId = VNTT_C1M1A,
-                                  .nStateBytes = static_cast<int32_t>(sizeof(VNC1M1A_STATE)),
-                                  .handler = vnC1M1A_TaskHandler};
 
 }  // namespace
 
 bool vnMISSION_IsFrameOnlyRow(const VNMISSION_ROW& row) {
-  return !row.handler && !row.create && !row.frame && !row.destroy && !row.own &&
+  return !row.create && !row.frame && !row.destroy && !row.own &&
          row.sequences.empty() && row.areas.empty() && row.dialogues.empty() &&
          row.sequenceEnds.empty() && row.steps.empty() && !row.dwSoundGroup;
 }
 
 const VNMISSION_ROW* const VNMISSION_ROWS[VNMISSION_SCRIPTS] = {
-    &kC1M1A, &kC1M1B, &kC1M1C, &kC1M1D, &VNMISSION_C1M2, &kC1M3, &kC1M4, &kC1M5,
-    &kC1M6,  &kC1M7,  &kC2M1,  &kC2M2,  &kC2M3,          &kC2M4, &kC2M5, &VNMISSION_C2M6,
-    &kC2M7,  &kC3M1,  &kC3M2,  &kC3M3,  &kC3M4,          &kC3M5, &kC3M6, &kC3M7,
+    &VNMISSION_C1M1A, &kC1M1B, &kC1M1C, &kC1M1D, &VNMISSION_C1M2, &kC1M3, &kC1M4, &kC1M5,
+    &kC1M6,           &kC1M7,  &kC2M1,  &kC2M2,  &kC2M3,          &kC2M4, &kC2M5, &VNMISSION_C2M6,
+    &kC2M7,           &kC3M1,  &kC3M2,  &kC3M3,  &kC3M4,          &kC3M5, &kC3M6, &kC3M7,
 };
 
 int32_t vnMISSION_RegisterRows(const VNMISSION_ROW* const* rows, int32_t count) {
   for (int32_t i = 0; rows && i < count; ++i) {
     const VNMISSION_ROW& row = *rows[i];
-    const bool head = !row.handler && !vnMISSION_IsFrameOnlyRow(row);
+    const bool head = !vnMISSION_IsFrameOnlyRow(row);
     const bool fits = !head || row.nStateBytes >= static_cast<int32_t>(sizeof(VNMISSION_HEAD));
     // The handler zeroes the record itself, by its registered size.
     if (fits && row.nTypeId >= 0 && row.nTypeId < SGE_MAX_TASKTYPES &&
-        SGE_RegisterTaskType(row.nTypeId, row.handler ? row.handler : vnMISSION_FrameHandler,
+        SGE_RegisterTaskType(row.nTypeId, vnMISSION_FrameHandler,
                              SGE_TTF_ALLOC_DATA, row.nStateBytes, row.pszName)) {
       g_rows[row.nTypeId] = &row;
       continue;

@@ -86,7 +86,7 @@ struct VNMISSION_SEQEND {
 struct VNMISSION_STEP {
   uint32_t dwBit;
   void (*act)(VNMISSION_HEAD* h);
-  bool bKeepsTime;
+  bool bKeepsTime = false;
 };
 
 // What the handler sets up after the row's create step.
@@ -116,8 +116,6 @@ struct VNMISSION_ROW {
   // Any other message; true when the step answered (in *answer).
   bool (*own)(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2,
               SGE_RESULT* answer) = nullptr;
-  // A script that runs a handler of its own; null runs the frame's.
-  SGE_TASKHANDLER handler = nullptr;
 };
 
 constexpr int32_t VNMISSION_SCRIPTS = 24;

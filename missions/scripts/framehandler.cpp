@@ -173,7 +173,7 @@ void SequenceEnded(const VNMISSION_ROW& row, VNMISSION_HEAD* h, SGE_PARAM runner
 
 VNMISSION_HEAD* vnMISSION_HeadOf(SGE_TASK* task) {
   const VNMISSION_ROW* row = task ? vnMISSION_RowOf(task->nTypeId) : nullptr;
-  if (!row || vnMISSION_IsFrameOnlyRow(*row) || row->handler || !task->pInstance ||
+  if (!row || vnMISSION_IsFrameOnlyRow(*row) || !task->pInstance ||
       task->pInstance->nSize < static_cast<int32_t>(sizeof(VNMISSION_HEAD)))
     return nullptr;
   return SGE_TaskData<VNMISSION_HEAD>(task);

@@ -343,7 +343,7 @@ TEST_F(C1M1APlaythroughBadData, AMissingStationInstructorOrCageIsTracedAndTheCou
   EXPECT_TRUE(traces.contains("C1M1A: no node \"SS1\""));
   EXPECT_TRUE(traces.contains("C1M1A: no character \"Kasden\""));
   EXPECT_TRUE(traces.contains("C1M1A: no bug cage"));
-  EXPECT_EQ(Script()->nIcon, -1) << "an icon at no station";
+  EXPECT_EQ(Script()->anIcons[VNC1M1A_ICON_SS1], -1) << "an icon at no station";
   EXPECT_NE(Cadet(), nullptr);
 }
 

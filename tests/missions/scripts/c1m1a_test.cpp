@@ -8,10 +8,10 @@
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "interface/talkhead/talkhead.h"
-#include "missions/control/services/rzone.h"
 #include "missions/control/controller/controller.h"
 #include "missions/scripts/c1m1a.h"
 #include "missions/scripts/frame.h"
+#include "tests/missions/scripts/script_fixture.h"
 #include "tests/world/support/testworld.h"
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
@@ -28,70 +28,28 @@ namespace VN_UNITY_ID {
 
 namespace {
 
-std::vector<SGE_PARAM> g_results;
-
-SGE_RESULT Controller(SGE_TASK* t, SGE_DATAREF* d, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
-  if (msg == SGM_VN_MISSCONT_RESULT) g_results.push_back(p1);
-  return SGE_DefaultTaskHandler(t, d, msg, p1, p2);
-}
-
-class DrillCourse : public ::testing::Test {
+class DrillCourse : public vnscripttest::ScriptTest {
  protected:
   void SetUp() override {
-    VNWRITE_BSTARNET net = vnWRITE_BstarGrid(6, 1, 10.0f, 0.0f);
-    const char* names[] = {"SS1", "SS2", "SS4", "SS5", "SS8", "RZone"};
-    for (int i = 0; i < 6; ++i) net.nodes[i].name = names[i];
-    w.WriteNetwork(net);
-    w.WriteAttrs({vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_0, VNUNIT_F_SOLDIER),
-                  vnworld::Row(VN_UNIT_TYPE_BUG_WORKER, 0),
-                  vnworld::Row(VN_UNIT_TYPE_PE_POPTARGET_RED, 0)});
-    w.RegisterRecorder(VNTT_TERRAN_INFANTRY);
-    w.RegisterRecorder(VNTT_BUG_WORKER);
-    w.RegisterRecorder(VNTT_POPTARGET);
-    ASSERT_TRUE(w.Start());
+    Build({"SS1", "SS2", "SS4", "SS5", "SS8", "RZone"},
+          {{vnworld::Row(VN_UNIT_TYPE_BUG_WORKER, 0), vnworld::Row(VN_UNIT_TYPE_PE_POPTARGET_RED, 0)},
+           {VNTT_BUG_WORKER, VNTT_POPTARGET}});
     w.SetHook([this](VNUNIT* unit, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
       return msg == SGM_UNIT_GET_SIDE && cadet && unit == cadet ? setting : -1;
     });
-    g_results.clear();
-    ctx().pNetwork = w.network();
-    vnMISSCONT_SetPlayState(1);
-    ASSERT_EQ(SGE_RegisterTaskType(VNTT_MISSCONT, Controller, 0, 0, ""), 1);
-    ctx().pController = SGE_CreateTask(VNTT_MISSCONT, nullptr, nullptr, 0, 0);
-    cadet = w.Create(VN_UNIT_TYPE_TERRAN_ZR_0, w.Human(), {15, 5, 0});
+    cadet = Soldier({15, 5, 0});
     ASSERT_NE(cadet, nullptr);
-    cadet->dwFlags |= VNUNIT_F_SOLDIER;
     red = w.Create(VN_UNIT_TYPE_PE_POPTARGET_RED, w.Computer(), {40, 5, 0});
     ASSERT_EQ(vnMISSION_RegisterScripts(), 1);
-    script = SGE_CreateTask(VNTT_C1M1A, ctx().pController, nullptr, 0, 0);
-    ASSERT_NE(script, nullptr);
-    vnMISSCONT_SetMissionTask(script);
-    s = SGE_TaskData<VNC1M1A_STATE>(script);
+    ASSERT_NE(StartScript(VNMISSION_C1M1A), nullptr);
+    s = static_cast<VNC1M1A_STATE*>(head);
     // The opening (phase 0) runs on the first frame; the cadet is the HUD's leader.
     w.RunFrames(1);
     s->dwCadet = cadet->dwId;
   }
-  void TearDown() override {
-    vnMISSCONT_SetMissionTask(nullptr);
-    if (ctx().pController) SGE_Send(ctx().pController, SGM_TASK_DESTROY, 0, 0);
-    SGE_DispatchMessages();
-    // The mission's zones end with it, as a mission's end frees them.
-    vnMISSCONT_ClearRZones();
-    ctx().pController = nullptr;
-    ctx().pNetwork = nullptr;
-  }
-  static VNMISSION_CONTEXT& ctx() { return vnMISSION_Context(); }
-  SGE_RESULT Area(const char* node, const VNUNIT* unit) {
-    return SGE_Send(script, SGM_VN_MISSCONT_EVENT_AREA_ENTERED,
-                    SGE_PtrParam(BSTAR_FindNodeByName(w.network(), node)),
-                    SGE_PtrParam(const_cast<VNUNIT*>(unit)));
-  }
+  std::vector<SGE_PARAM> Results() const { return Got(SGM_VN_MISSCONT_RESULT); }
   void Ended(const VNTH_DEF* dialogue) {
-    SGE_Send(script, SGM_TALKHEAD_FINISHED, SGE_PtrParam(const_cast<VNTH_DEF*>(dialogue)), 0);
-  }
-  // Frames until the seconds have passed.
-  void RunSeconds(float seconds) {
-    vnworld::FrameClock clock(0.1f);
-    w.RunFrames(static_cast<int32_t>(seconds * 10.0f) + 4);
+    Event(SGM_TALKHEAD_FINISHED, SGE_PtrParam(dialogue), 0);
   }
   // Where the stealth drill stands once its word was said and has ended.
   void AtStealthDrill(uint32_t extra = 0) {
@@ -101,11 +59,9 @@ class DrillCourse : public ::testing::Test {
     s->fDrillTime = 0.0f;
   }
 
-  vnworld::TestWorld w;
   VNUNIT* cadet = nullptr;
   VNUNIT* red = nullptr;
   int32_t setting = 1;
-  SGE_TASK* script = nullptr;
   VNC1M1A_STATE* s = nullptr;
 };
 
@@ -157,7 +113,7 @@ TEST_F(DrillCourse, GatedEventsAfterTheResultDoNothing) {
   Ended(C1M1A_Dialogue_SS8);
   EXPECT_EQ(s->dwSteps, SGF_C1M1A_INTRO);
   EXPECT_EQ(s->nPhase, VN_C1M1A_WALK);
-  EXPECT_TRUE(g_results.empty());
+  EXPECT_TRUE(Results().empty());
   vnMISSCONT_SetPlayState(1);
 }
 
@@ -221,10 +177,10 @@ TEST_F(DrillCourse, ThreeMissedFreezesLoseTheMissionAndARetryResetsTheWarnings) 
     }
   }
   EXPECT_EQ(s->nPhase, VN_C1M1A_ENDED);
-  EXPECT_TRUE(g_results.empty()) << "lost before the third warning was said";
+  EXPECT_TRUE(Results().empty()) << "lost before the third warning was said";
   Ended(C1M1A_Dialogue_SS13);
   w.RunFrames(1);
-  EXPECT_EQ(g_results, std::vector<SGE_PARAM>{2});
+  EXPECT_EQ(Results(), std::vector<SGE_PARAM>{2});
   SGE_Send(script, SGM_VN_MISSCONT_EVENT_RESURRECT, 0, 0);
   EXPECT_EQ(s->nWarnings, 0);
   EXPECT_EQ(s->nPhase, VN_C1M1A_RESTART1);
@@ -240,7 +196,7 @@ TEST_F(DrillCourse, TheCoursePassedDialogueWinsOnce) {
   EXPECT_TRUE(s->dwSteps & SGF_C1M1A_PASSED);
   Ended(C1M1A_Dialogue_SS8);
   Ended(C1M1A_Dialogue_SS8);
-  EXPECT_EQ(g_results, std::vector<SGE_PARAM>{1});
+  EXPECT_EQ(Results(), std::vector<SGE_PARAM>{1});
   EXPECT_EQ(s->nPhase, VN_C1M1A_ENDED);
 }
 
