@@ -58,7 +58,7 @@ constexpr int32_t kReps = 41;
 // sits about 1.3 times the measured ratio.
 constexpr int32_t kStepFrames = 2500;
 constexpr int32_t kStepReps = 15;
-constexpr double kStepsTarget = 3.0;
+constexpr double kStepsTarget = 3.6;
 // A volley is four requests: the cycled pair, then the fixed pair.
 constexpr int32_t kVolleyRequests = 4;
 

@@ -37,7 +37,13 @@ constexpr VNUNITMAN_CREATE kPools{kManagerUnits, VNUNITMAN_MISSION_DATABLOCKS, 3
                                   VNUNITMAN_MISSION_PLAYERS, nullptr};
 constexpr vnBENCH_WIDE kWide{kMapSide, 4 * kUnits, kManagerUnits};
 
-float RandomCoord() { return static_cast<float>(PLAT_Rand()) * (kMapSide - 20.0f) / PLAT_RAND_MAX + 10.0f; }
+// A coordinate as the placement file holds it (six decimals), so that the records place each unit
+// where the import does.
+float RandomCoord() {
+  char text[32];
+  std::snprintf(text, sizeof text, "%f", static_cast<float>(PLAT_Rand()) * (kMapSide - 20.0f) / PLAT_RAND_MAX + 10.0f);
+  return std::strtof(text, nullptr);
+}
 
 struct World {
   vnBENCH_DEMOWORLD base{VN_MKCONTENT_PATH, "placement", kMission, kPools, &kWide};
@@ -131,6 +137,14 @@ void CheckSameUnits(World& w) {
   if (imported.size() < kUnits || imported.size() != created.size() || i != imported.size()) {
     std::fprintf(stderr, "the import made %zu units, the records %zu; they first differ at unit %zu\n",
                  imported.size(), created.size(), i);
+    if (i < imported.size() && i < created.size()) {
+      const Made &a = imported[i], &b = created[i];
+      std::fprintf(stderr, "type %d/%d player %u/%u flags %x/%x at (%g, %g, %g)/(%g, %g, %g) label %s/%s\n", a.type,
+                   b.type, a.player, b.player, a.flags, b.flags, a.pos.x, a.pos.y, a.pos.z, b.pos.x, b.pos.y, b.pos.z,
+                   a.label, b.label);
+      for (int32_t k = 0; k < VN_ATTR_VALUES; ++k)
+        if (a.attr[k] != b.attr[k]) std::fprintf(stderr, "attribute %d: %08x/%08x\n", k, a.attr[k], b.attr[k]);
+    }
     std::abort();
   }
 }
