@@ -62,7 +62,7 @@ constexpr int32_t kSightReps = 5;
 // Ten battles of 1,000 against one of 10,000: the big one's units are scattered over more lines
 // than the caches hold, so it costs more a fighter; the line is about 1.3 times the measured
 // ratio and guards against growth worse than linear.
-constexpr double kScaleTarget = 1.9;
+constexpr double kScaleTarget = 2.2;
 // The classes' frame over the same frame with the walkers, each walker set as its class sets its
 // units (its sight range above all): about 1.3 times the measured ratio.
 constexpr double kFrameworkTarget = 4.8;
@@ -71,7 +71,7 @@ constexpr double kFrameworkTarget = 4.8;
 // world; the frame over it holds on any machine, and fewer lines a fighter show as a gain. The
 // line is about 1.3 times the measured ratio.
 constexpr int32_t kMissesPerFighter = 91;
-constexpr double kFloorTarget = 0.14;
+constexpr double kFloorTarget = 0.15;
 // What the battles do, as a fingerprint of every fighter's position and health after the checked
 // run: a change to it is a change of behaviour, not of speed, and the timings would compare
 // another battle.

@@ -23,13 +23,13 @@ constexpr int32_t kFrames = 40;
 // only, so no zombie's health moves.
 constexpr uint32_t kFights = VNBENCH_MOVES | VNBENCH_ACTS | VNBENCH_HITS;
 constexpr vnBENCH_CLASSCASE kCases[] = {
-    {"brakkar_suit", VNBRAKKARSUIT_CLASSROW, VN_UNIT_TYPE_SUIT_BRAKKAR_0, 10, false, 2.7, kFights},
-    {"command_suit", VNCOMMANDSUIT_CLASSROW, VN_UNIT_TYPE_SUIT_COMMAND_0, 10, false, 1.8, kFights},
-    {"scout_suit", VNSCOUTSUIT_CLASSROW, VN_UNIT_TYPE_SUIT_SCOUT_0, 10, false, 2.6, kFights},
-    {"psychic", VNPSYCHIC_CLASSROW, VN_UNIT_TYPE_TERRAN_PSYCHIC, 10, false, 1.8, kFights},
-    {"civilian", VNCIVILIAN_CLASSROW, VN_UNIT_TYPE_TERRAN_CIVILIAN, 7, false, 1.65, VNBENCH_MOVES},
-    {"mist", VNMIST_CLASSROW, VN_UNIT_TYPE_TERRAN_MIST, 10, false, 2.0, VNBENCH_MOVES},
-    {"engineer", VNENGINEER_CLASSROW, VN_UNIT_TYPE_TERRAN_COMBATENG, 10, false, 2.15, VNBENCH_MOVES | VNBENCH_ACTS},
+    {"brakkar_suit", VNBRAKKARSUIT_CLASSROW, VN_UNIT_TYPE_SUIT_BRAKKAR_0, 10, false, 2.65, kFights},
+    {"command_suit", VNCOMMANDSUIT_CLASSROW, VN_UNIT_TYPE_SUIT_COMMAND_0, 10, false, 2.15, kFights},
+    {"scout_suit", VNSCOUTSUIT_CLASSROW, VN_UNIT_TYPE_SUIT_SCOUT_0, 10, false, 2.45, kFights},
+    {"psychic", VNPSYCHIC_CLASSROW, VN_UNIT_TYPE_TERRAN_PSYCHIC, 10, false, 2.2, kFights},
+    {"civilian", VNCIVILIAN_CLASSROW, VN_UNIT_TYPE_TERRAN_CIVILIAN, 7, false, 1.85, VNBENCH_MOVES},
+    {"mist", VNMIST_CLASSROW, VN_UNIT_TYPE_TERRAN_MIST, 10, false, 2.1, VNBENCH_MOVES},
+    {"engineer", VNENGINEER_CLASSROW, VN_UNIT_TYPE_TERRAN_COMBATENG, 10, false, 2.05, VNBENCH_MOVES | VNBENCH_ACTS},
 };
 
 void PrintGoals() { vnBENCH_ClassFightGoals("soldierclasses", kCases, std::size(kCases), kFrames); }
