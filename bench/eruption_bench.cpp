@@ -55,7 +55,7 @@ constexpr double kTarget = 1.05;  // script running over script suspended
 // run over all the runs counts.
 constexpr int32_t kReps = 41;
 // The script's steps alone: 50 s of frames a run, each run alternated with the replay's. The line
-// sits about 1.3 times the measured ratio (2.8 and 4.1 on a busy machine).
+// sits over its busy spread (2.8 to 4.1 under load 30, median 2.8).
 constexpr int32_t kStepFrames = 2500;
 constexpr int32_t kStepReps = 15;
 constexpr double kStepsTarget = 4.5;

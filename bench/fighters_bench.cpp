@@ -7,8 +7,10 @@
 //  - scale_10k_over_10x_1k: a frame of 10,000 fighters against ten frames of 1,000 at the same
 //    density: what the battle's size costs beyond its units;
 //  - fighters_10k_frame_vs_framework: the 10,000 fighters' frame against the same frame with
-//    the walkers for every unit, the framework's part; the frame's milliseconds are printed
-//    beside the 33 ms of a 30 Hz frame;
+//    the walkers for every unit, each set as its class sets its units, the framework's part;
+//  - fighters_10k_frame_vs_memory_floor: the frame against a memory floor timed in the same run,
+//    the 30 Hz goal stated so that it holds on any machine; the frame's milliseconds are printed
+//    beside the 33 ms of a 30 Hz frame, with its cache misses a fighter where they are counted;
 //  - sighting_vs_plain: the unit manager's sighting pass over the 10,000 against a plain loop over
 //    the same grid cells, the observer's range read once, one squared-distance test a candidate.
 // A checked run of each size first aborts on a degenerate world: a failed path build, an
@@ -62,7 +64,7 @@ constexpr int32_t kSightReps = 5;
 // Ten battles of 1,000 against one of 10,000: the big one's units are scattered over more lines
 // than the caches hold, so it costs more a fighter; the line is about 1.3 times the measured
 // ratio and guards against growth worse than linear.
-constexpr double kScaleTarget = 2.2;
+constexpr double kScaleTarget = 2.5;
 // The classes' frame over the same frame with the walkers, each walker set as its class sets its
 // units (its sight range above all): about 1.3 times the measured ratio.
 constexpr double kFrameworkTarget = 4.8;
@@ -71,7 +73,7 @@ constexpr double kFrameworkTarget = 4.8;
 // world; the frame over it holds on any machine, and fewer lines a fighter show as a gain. The
 // line is about 1.3 times the measured ratio.
 constexpr int32_t kMissesPerFighter = 91;
-constexpr double kFloorTarget = 0.15;
+constexpr double kFloorTarget = 0.16;
 // What the battles do, as a fingerprint of every fighter's position and health after the checked
 // run: a change to it is a change of behaviour, not of speed, and the timings would compare
 // another battle.

@@ -149,8 +149,8 @@ constexpr int kTickCycle = 12;
 constexpr uint64_t kCycleFires = kTimers / 4 * (12 + 6 + 4 + 3);
 // The ticks against the same messages sent to the same tasks in the order the timers fired them:
 // both sides reach the same scattered tasks, so a busy machine's caches slow both alike, and what
-// is left is the timers' own walk. About 1.3 times the measured ratio (1.5 and 1.75 under load 30).
-constexpr double kTickTarget = 2.1;
+// is left is the timers' own walk. About 1.3 times the measured ratio (1.43 to 1.75 under load 30, median 1.5).
+constexpr double kTickTarget = 1.95;
 
 void PrintGoals() {
   World& w = TheWorld();
