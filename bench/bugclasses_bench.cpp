@@ -25,24 +25,26 @@ namespace {
 constexpr int32_t kFrames = 60;
 
 // A bug comes with its natural weapons (up to two); one unit in three a bug keeps the thousand
-// within the manager's 2,000 units. Targets are about 1.3 times the measured ratio. What each
+// within the manager's 2,000 units. Targets are about 1.3 times the ratio measured with each
+// walker set as its class sets its units (a warrior's 15 m sight, a bug's exclude mask), the
+// median of three runs under load 30; the chameleon's over its busy spread (1.80 to 2.51). What each
 // class must have done: the worker never fights, and the chariot and the plasma bug take no
 // target among these zombies, so their goals time the classes idle.
 constexpr uint32_t kHits = VNBENCH_ACTS | VNBENCH_HITS;
 constexpr vnBENCH_CLASSCASE kCases[] = {
-    {"cortex", VNCORTEX_CLASSROW, VN_UNIT_TYPE_BUG_CORTEX, 50, true, 2.5, kHits},
-    {"chameleon", VNCHAMELEON_CLASSROW, VN_UNIT_TYPE_BUG_CHAMELEON, 3, true, 1.6, kHits},
-    {"chariot", VNCHARIOT_CLASSROW, VN_UNIT_TYPE_BUG_CHARIOT, 3, true, 1.55, 0},
-    {"blister_bomber", VNBLISTER_CLASSROW, VN_UNIT_TYPE_BUG_BLISTERBOMBER, 3, true, 1.65, VNBENCH_MOVES | VNBENCH_ACTS},
-    {"consort", VNCONSORT_CLASSROW, VN_UNIT_TYPE_BUG_CONSORT, 3, true, 1.5, VNBENCH_ACTS},
-    {"warrior", VNWARRIOR_CLASSROW, VN_UNIT_TYPE_BUG_WARRIOR, 3, true, 1.6, kHits},
-    {"worker", VNWORKER_CLASSROW, VN_UNIT_TYPE_BUG_WORKER, 3, true, 1.8, 0},
-    {"rhino", VNRHINO_CLASSROW, VN_UNIT_TYPE_BUG_RHINO, 3, true, 1.65, kHits},
-    {"royal_warrior", VNROYALWARRIOR_CLASSROW, VN_UNIT_TYPE_BUG_ROYALWARRIOR, 3, true, 1.6, kHits},
-    {"spit_bug", VNSPITBUG_CLASSROW, VN_UNIT_TYPE_BUG_SPITBUG, 3, true, 1.6, VNBENCH_MOVES | kHits},
-    {"tanker", VNTANKER_CLASSROW, VN_UNIT_TYPE_BUG_TANKER, 3, true, 1.55, VNBENCH_ACTS},
-    {"plasma", VNPLASMA_CLASSROW, VN_UNIT_TYPE_BUG_PLASMA, 3, true, 1.45, 0},
-    {"larval", VNLARVAL_CLASSROW, VN_UNIT_TYPE_BUG_LARVAL, 3, true, 1.6, kHits},
+    {"cortex", VNCORTEX_CLASSROW, VN_UNIT_TYPE_BUG_CORTEX, 50, true, 2.7, kHits},
+    {"chameleon", VNCHAMELEON_CLASSROW, VN_UNIT_TYPE_BUG_CHAMELEON, 3, true, 2.6, kHits},
+    {"chariot", VNCHARIOT_CLASSROW, VN_UNIT_TYPE_BUG_CHARIOT, 3, true, 2.2, 0},
+    {"blister_bomber", VNBLISTER_CLASSROW, VN_UNIT_TYPE_BUG_BLISTERBOMBER, 3, true, 2.1, VNBENCH_MOVES | VNBENCH_ACTS},
+    {"consort", VNCONSORT_CLASSROW, VN_UNIT_TYPE_BUG_CONSORT, 3, true, 2.1, VNBENCH_ACTS},
+    {"warrior", VNWARRIOR_CLASSROW, VN_UNIT_TYPE_BUG_WARRIOR, 3, true, 2.05, kHits},
+    {"worker", VNWORKER_CLASSROW, VN_UNIT_TYPE_BUG_WORKER, 3, true, 2.2, 0},
+    {"rhino", VNRHINO_CLASSROW, VN_UNIT_TYPE_BUG_RHINO, 3, true, 1.9, kHits},
+    {"royal_warrior", VNROYALWARRIOR_CLASSROW, VN_UNIT_TYPE_BUG_ROYALWARRIOR, 3, true, 2.15, kHits},
+    {"spit_bug", VNSPITBUG_CLASSROW, VN_UNIT_TYPE_BUG_SPITBUG, 3, true, 2.1, VNBENCH_MOVES | kHits},
+    {"tanker", VNTANKER_CLASSROW, VN_UNIT_TYPE_BUG_TANKER, 3, true, 1.85, VNBENCH_ACTS},
+    {"plasma", VNPLASMA_CLASSROW, VN_UNIT_TYPE_BUG_PLASMA, 3, true, 1.65, 0},
+    {"larval", VNLARVAL_CLASSROW, VN_UNIT_TYPE_BUG_LARVAL, 3, true, 2.2, kHits},
 };
 
 void PrintGoals() { vnBENCH_ClassFightGoals("bugclasses", kCases, std::size(kCases), kFrames); }

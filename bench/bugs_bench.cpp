@@ -36,7 +36,10 @@ constexpr int32_t kSoldiers = 10;
 constexpr int32_t kFrames = 90;  // 3 s: a launch takes off 1.3 s after it starts
 constexpr int32_t kReps = 7;
 constexpr uint32_t kFrameMs = 33;
-constexpr double kTarget = 1.8;  // about 1.3 times the measured ratio
+// About 1.3 times the measured ratio (4.2 to 5.0 on a busy machine, median 4.4), the walkers set as the hoppers and
+// soldiers set their units: walkers that sighted at their row's range made the framework's side
+// the costlier, and the ratio read 1.4.
+constexpr double kTarget = 5.8;
 // The bugs stand on a lattice inside the demo network (12 x 12 regions of 8 m centred on the
 // landing area), 3 m apart and off the regions' edges; the soldiers in a row at its middle.
 constexpr float kNetworkHalf = 48.0f;

@@ -179,6 +179,7 @@ struct vnBENCH_DEMOWORLD {
     c.nBinding = 1;
     VNUNIT* u = SGE_Ask<VNUNIT>(manager, SGM_UNITMAN_CREATE_UNIT, SGE_PtrParam(&c), 0);
     if (!u) std::abort();
+    vnBENCH_LearnSettings(u);
     vnUNITMAN_SetUnitPosition(manager, u, &c.vPos);
     return u;
   }

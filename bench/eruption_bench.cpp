@@ -1,13 +1,18 @@
 // C2M6's eruption frame: 1,000 units walk while the volcano erupts, the mission script counting
-// its step and volley timers and sending its explosion volleys every second. The goal compares it
-// with the same frame with the script suspended, in the same run: the script must cost next to
-// nothing beside the world it runs in. Before timing, the script's output is checked: with it,
-// the volleys reach the explosion task on the second; suspended, nothing is sent and its state
-// stands still.
+// its step and volley timers and sending its explosion volleys every second. Two goals: the whole
+// frame with the script against the same frame with it suspended (the script must cost next to
+// nothing beside the world it runs in), and the script's own steps, its frame message alone,
+// against a plain replay of the same steps (the timers counted, the volleys it sent sent again):
+// the script is too small a share of the whole frame for the first to see it grow. Before timing,
+// the script's output is checked: with it, the volleys reach the explosion task on the second;
+// suspended, nothing is sent and its state stands still; replayed, the same requests go out on
+// the same frames.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "bench/goal.h"
@@ -49,10 +54,25 @@ constexpr double kTarget = 1.05;  // script running over script suspended
 // one frame (0.2 ms) often is: each frame of the second is timed alone, and its least disturbed
 // run over all the runs counts.
 constexpr int32_t kReps = 41;
+// The script's steps alone: 50 s of frames a run, each run alternated with the replay's. The line
+// sits over its busy spread (2.8 to 4.1 under load 30, median 2.8).
+constexpr int32_t kStepFrames = 2500;
+constexpr int32_t kStepReps = 15;
+constexpr double kStepsTarget = 4.5;
 // A volley is four requests: the cycled pair, then the fixed pair.
 constexpr int32_t kVolleyRequests = 4;
 
 int32_t g_requests = 0;
+
+// What the explosion task was asked, while a run records it.
+struct Request {
+  int32_t msg;
+  int32_t frame;  // of the run
+  VNEXPLOSIONFX_REQUEST request;
+  bool operator==(const Request& o) const { return msg == o.msg && frame == o.frame && !std::memcmp(&request, &o.request, sizeof request); }
+};
+std::vector<Request>* g_log = nullptr;
+int32_t g_frame = 0;
 
 SGE_RESULT Controller(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
   return msg == SGM_TASK_CREATE ? 1 : SGE_DefaultTaskHandler(task, data, msg, p1, p2);
@@ -60,7 +80,10 @@ SGE_RESULT Controller(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM 
 
 // Stands in for the explosion effect: it counts the requests.
 SGE_RESULT Explosions(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
-  if (msg == SGM_EXPLOSIONFX_A_OFFSET || msg == SGM_EXPLOSIONFX_B) ++g_requests;
+  if (msg == SGM_EXPLOSIONFX_A_OFFSET || msg == SGM_EXPLOSIONFX_B) {
+    ++g_requests;
+    if (g_log) g_log->push_back({msg, g_frame, *SGE_ParamPtr<VNEXPLOSIONFX_REQUEST>(p1)});
+  }
   return msg == SGM_TASK_CREATE ? 1 : SGE_DefaultTaskHandler(task, data, msg, p1, p2);
 }
 
@@ -169,6 +192,55 @@ void BM_SuspendedScriptFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SuspendedScriptFrame);
 
+// The script's steps for n frames of the frame time now: its frame message alone, the world
+// standing.
+void ScriptSteps(World& w, int32_t n) {
+  for (g_frame = 0; g_frame < n; ++g_frame) SGE_Send(w.script, SGM_TASK_FRAME, 0, 0);
+}
+
+// The same steps replayed plainly: the step and volley timers counted by the frame time, and on
+// each volley the requests the script sent, sent again in turn.
+struct Replay {
+  SGE_TASK* explosions;
+  std::vector<Request> sent;  // by the script over a cycle of its volleys
+  float stepTime = 0.0f, volleyTime = 0.0f;
+  size_t next = 0;
+
+  void Steps(int32_t n) {
+    const float delta = SGE_GetFrameDelta();
+    for (g_frame = 0; g_frame < n; ++g_frame) {
+      stepTime += delta;
+      volleyTime += delta;
+      if (volleyTime <= 1.0f) continue;
+      volleyTime = 0.0f;
+      for (int32_t r = 0; r < kVolleyRequests; ++r, next = (next + 1) % sent.size())
+        SGE_Send(explosions, sent[next].msg, SGE_PtrParam(&sent[next].request), 0);
+    }
+  }
+};
+
+// Three seconds of the script's steps recorded, the replay started where the script stood, and
+// the replay's requests the script's, frame for frame.
+Replay CheckedReplay(World& w) {
+  constexpr int32_t kThreeSeconds = 3000 / static_cast<int32_t>(kFrameMs);
+  Replay replay{w.state->pExplosions, {}, w.state->fStepTime, w.state->fVolleyTime};
+  g_log = &replay.sent;
+  ScriptSteps(w, kThreeSeconds);
+  std::vector<Request> replayed;
+  g_log = &replayed;
+  Replay check = replay;
+  check.Steps(kThreeSeconds);
+  g_log = nullptr;
+  if (replay.sent.size() < 2 * kVolleyRequests || replay.sent.size() % kVolleyRequests || replayed != replay.sent) {
+    std::fprintf(stderr, "eruption_bench: the script sent %zu requests in 3 s, the replay %zu, not the same\n",
+                 replay.sent.size(), replayed.size());
+    std::abort();
+  }
+  replay.stepTime = w.state->fStepTime;
+  replay.volleyTime = w.state->fVolleyTime;
+  return replay;
+}
+
 // Each frame of a second's times over the runs, summed as their minima and medians.
 vnBENCH_TIMES SecondOf(const std::vector<std::vector<double>>& frames) {
   vnBENCH_TIMES total;
@@ -201,6 +273,12 @@ void PrintGoals() {
   vnBENCH_PrintTimes("50 eruption frames of 1,000 units", a);
   vnBENCH_PrintTimes("the same frames, the script suspended", b);
   vnBENCH_GoalAtMost("c2m6_eruption_frame_vs_suspended_script", b.min > 0 ? a.min / b.min : 0, kTarget);
+
+  Replay replay = CheckedReplay(w);
+  const double steps = vnBENCH_Compare(
+      "the script's steps, 50 s of frames", [&w] { ScriptSteps(w, kStepFrames); }, "the same steps, plain replay",
+      [&replay] { replay.Steps(kStepFrames); }, kStepReps);
+  vnBENCH_GoalAtMost("c2m6_eruption_steps_vs_plain_replay", steps, kStepsTarget);
 }
 
 }  // namespace

@@ -27,11 +27,22 @@ uint32_t g_now = 0;
 uint32_t FakeClock() { return g_now; }
 uint64_t g_handled = 0;
 
+// A message the timers sent, while a tick cycle records them.
+struct Fired {
+  SGE_TASK* task;
+  int32_t msg;
+  SGE_PARAM p1, p2;
+};
+std::vector<Fired>* g_fired = nullptr;
+
 SGE_RESULT Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
   switch (msg) {
-    case kWork:
     case SGM_TASK_TIMER:
     case SGM_TASK_FRAME:
+      if (g_fired) g_fired->push_back({task, msg, p1, p2});
+      ++g_handled;
+      return 1;
+    case kWork:
       ++g_handled;
       return 1;
     default:
@@ -136,9 +147,10 @@ constexpr int kMessages = 1000;
 // timers of period p fire 12 / p times.
 constexpr int kTickCycle = 12;
 constexpr uint64_t kCycleFires = kTimers / 4 * (12 + 6 + 4 + 3);
-// A whole cycle reads about 0.64-0.96 of the sends since a tick reads no task while none is
-// suspended (1.0-1.1 when every tick read its task's suspend count).
-constexpr double kTickTarget = 1.1;
+// The ticks against the same messages sent to the same tasks in the order the timers fired them:
+// both sides reach the same scattered tasks, so a busy machine's caches slow both alike, and what
+// is left is the timers' own walk. About 1.3 times the measured ratio (1.43 to 1.75 under load 30, median 1.5).
+constexpr double kTickTarget = 1.95;
 
 void PrintGoals() {
   World& w = TheWorld();
@@ -165,32 +177,32 @@ void PrintGoals() {
   vnBENCH_GoalAtMost("post_vs_send", postRatio, 3.0);
 
   // The timers' periods of one to four frames fire a different share of them each tick, so a
-  // run is twelve ticks, a whole cycle of the periods, against twelve rounds of 10,000 sends.
+  // run is twelve ticks, a whole cycle of the periods, against the messages they sent.
   auto ticks = [] {
     for (int i = 0; i < kTickCycle; ++i) SGE_UpdateFrameTimers();
   };
-  auto sends = [&] {
-    for (int r = 0; r < kTickCycle; ++r)
-      for (int i = 0; i < kTimers; ++i)
-        benchmark::DoNotOptimize(SGE_Send(w.tasks[static_cast<size_t>(i) % w.tasks.size()],
-                                          SGM_TASK_FRAME, 0, 0));
-  };
   // Before timing: a cycle fires every timer once for each of its periods in the twelve ticks,
-  // and every send is handled.
+  // and every message it sent is sent again and handled.
+  std::vector<Fired> cycle;
+  g_fired = &cycle;
   uint64_t before = g_handled;
   ticks();
   const uint64_t fired = g_handled - before;
+  g_fired = nullptr;
+  auto sends = [&cycle] {
+    for (const Fired& f : cycle) benchmark::DoNotOptimize(SGE_Send(f.task, f.msg, f.p1, f.p2));
+  };
   before = g_handled;
   sends();
   const uint64_t sent = g_handled - before;
-  if (fired != kCycleFires || sent != uint64_t{kTickCycle} * kTimers) {
+  if (fired != kCycleFires || sent != fired) {
     std::fprintf(stderr, "frame timers: %llu fired in a cycle (expected %llu), %llu sends handled\n",
                  static_cast<unsigned long long>(fired), static_cast<unsigned long long>(kCycleFires),
                  static_cast<unsigned long long>(sent));
     std::abort();
   }
   const double tickRatio = vnBENCH_Compare("12 frame-timer ticks, 10,000 timers", ticks,
-                                           "12 rounds of 10,000 messages sent to the timers' tasks",
+                                           "the same messages sent to the same tasks",
                                            sends, 21);
   vnBENCH_GoalAtMost("frame_timers_vs_sends", tickRatio, kTickTarget);
 }

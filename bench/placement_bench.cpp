@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,13 @@ constexpr VNUNITMAN_CREATE kPools{kManagerUnits, VNUNITMAN_MISSION_DATABLOCKS, 3
                                   VNUNITMAN_MISSION_PLAYERS, nullptr};
 constexpr vnBENCH_WIDE kWide{kMapSide, 4 * kUnits, kManagerUnits};
 
-float RandomCoord() { return static_cast<float>(PLAT_Rand()) * (kMapSide - 20.0f) / PLAT_RAND_MAX + 10.0f; }
+// A coordinate as the placement file holds it (six decimals), so that the records place each unit
+// where the import does.
+float RandomCoord() {
+  char text[32];
+  std::snprintf(text, sizeof text, "%f", static_cast<float>(PLAT_Rand()) * (kMapSide - 20.0f) / PLAT_RAND_MAX + 10.0f);
+  return std::strtof(text, nullptr);
+}
 
 struct World {
   vnBENCH_DEMOWORLD base{VN_MKCONTENT_PATH, "placement", kMission, kPools, &kWide};
@@ -93,6 +100,55 @@ struct World {
   }
 };
 
+// What a round made, unit by unit in the manager's lists: type, owner, place, flags, attribute
+// words and label, all a unit's identity aside.
+struct Made {
+  int32_t type;
+  uint32_t player, flags;
+  SPW_VECTOR pos;
+  uint32_t attr[VN_ATTR_VALUES];
+  char label[VNUNIT_LABEL_SIZE];
+  bool operator==(const Made& o) const {
+    return type == o.type && player == o.player && flags == o.flags && pos.x == o.pos.x && pos.y == o.pos.y &&
+           pos.z == o.pos.z && !std::memcmp(attr, o.attr, sizeof attr) && !std::strncmp(label, o.label, sizeof label);
+  }
+};
+
+std::vector<Made> MadeUnits(SGE_TASK* manager) {
+  std::vector<Made> out;
+  for (VNPLAYER* player : SGE_ListRecords<VNPLAYER>(&SGE_TaskData<VNUNITMAN>(manager)->players))
+    for (const VNUNIT* u : SGE_ListRecords<VNUNIT>(&player->units)) {
+      Made m{u->nType, u->dwPlayer, u->dwFlags, u->vPos, {}, {}};
+      std::memcpy(m.attr, u->adwAttr, sizeof m.attr);
+      std::memcpy(m.label, u->szLabel, sizeof m.label);
+      out.push_back(m);
+    }
+  return out;
+}
+
+// Both rounds make the same units, or the comparison means nothing.
+void CheckSameUnits(World& w) {
+  w.Import();
+  const std::vector<Made> imported = MadeUnits(w.base.manager);
+  w.CreateFromRecords();
+  const std::vector<Made> created = MadeUnits(w.base.manager);
+  size_t i = 0;
+  while (i < imported.size() && i < created.size() && imported[i] == created[i]) ++i;
+  if (imported.size() < kUnits || imported.size() != created.size() || i != imported.size()) {
+    std::fprintf(stderr, "the import made %zu units, the records %zu; they first differ at unit %zu\n",
+                 imported.size(), created.size(), i);
+    if (i < imported.size() && i < created.size()) {
+      const Made &a = imported[i], &b = created[i];
+      std::fprintf(stderr, "type %d/%d player %u/%u flags %x/%x at (%g, %g, %g)/(%g, %g, %g) label %s/%s\n", a.type,
+                   b.type, a.player, b.player, a.flags, b.flags, a.pos.x, a.pos.y, a.pos.z, b.pos.x, b.pos.y, b.pos.z,
+                   a.label, b.label);
+      for (int32_t k = 0; k < VN_ATTR_VALUES; ++k)
+        if (a.attr[k] != b.attr[k]) std::fprintf(stderr, "attribute %d: %08x/%08x\n", k, a.attr[k], b.attr[k]);
+    }
+    std::abort();
+  }
+}
+
 World& TheWorld() {
   static World world;
   return world;
@@ -114,6 +170,7 @@ BENCHMARK(BM_CreateFromRecords)->Unit(benchmark::kMillisecond);
 
 void PrintGoals() {
   World& w = TheWorld();
+  CheckSameUnits(w);
   const double ratio = vnBENCH_Compare(
       "import of 1,000 placed units", [&w] { w.Import(); }, "the same units from records",
       [&w] { w.CreateFromRecords(); }, 15);

@@ -18,18 +18,18 @@ constexpr int32_t kFrames = 40;
 
 // A suit comes with its guns, their ammunition and rounds; one unit in seven keeps the thousand
 // within the manager's 2,000 units, as for the infantry. Targets are about 1.3 times the
-// measured ratio. The civilian only walks; so does the Mist soldier, whose rifle fires only
+// median of three runs under load 30, each walker set as its class sets its units. The civilian only walks; so does the Mist soldier, whose rifle fires only
 // through the scope the player aims; the engineer's projector fires, but its shock hurts bugs
 // only, so no zombie's health moves.
 constexpr uint32_t kFights = VNBENCH_MOVES | VNBENCH_ACTS | VNBENCH_HITS;
 constexpr vnBENCH_CLASSCASE kCases[] = {
-    {"brakkar_suit", VNBRAKKARSUIT_CLASSROW, VN_UNIT_TYPE_SUIT_BRAKKAR_0, 10, false, 2.5, kFights},
-    {"command_suit", VNCOMMANDSUIT_CLASSROW, VN_UNIT_TYPE_SUIT_COMMAND_0, 10, false, 2.4, kFights},
-    {"scout_suit", VNSCOUTSUIT_CLASSROW, VN_UNIT_TYPE_SUIT_SCOUT_0, 10, false, 2.5, kFights},
-    {"psychic", VNPSYCHIC_CLASSROW, VN_UNIT_TYPE_TERRAN_PSYCHIC, 10, false, 2.3, kFights},
-    {"civilian", VNCIVILIAN_CLASSROW, VN_UNIT_TYPE_TERRAN_CIVILIAN, 7, false, 1.9, VNBENCH_MOVES},
+    {"brakkar_suit", VNBRAKKARSUIT_CLASSROW, VN_UNIT_TYPE_SUIT_BRAKKAR_0, 10, false, 2.7, kFights},
+    {"command_suit", VNCOMMANDSUIT_CLASSROW, VN_UNIT_TYPE_SUIT_COMMAND_0, 10, false, 2.1, kFights},
+    {"scout_suit", VNSCOUTSUIT_CLASSROW, VN_UNIT_TYPE_SUIT_SCOUT_0, 10, false, 2.25, kFights},
+    {"psychic", VNPSYCHIC_CLASSROW, VN_UNIT_TYPE_TERRAN_PSYCHIC, 10, false, 2.05, kFights},
+    {"civilian", VNCIVILIAN_CLASSROW, VN_UNIT_TYPE_TERRAN_CIVILIAN, 7, false, 2.05, VNBENCH_MOVES},
     {"mist", VNMIST_CLASSROW, VN_UNIT_TYPE_TERRAN_MIST, 10, false, 2.0, VNBENCH_MOVES},
-    {"engineer", VNENGINEER_CLASSROW, VN_UNIT_TYPE_TERRAN_COMBATENG, 10, false, 2.3, VNBENCH_MOVES | VNBENCH_ACTS},
+    {"engineer", VNENGINEER_CLASSROW, VN_UNIT_TYPE_TERRAN_COMBATENG, 10, false, 1.9, VNBENCH_MOVES | VNBENCH_ACTS},
 };
 
 void PrintGoals() { vnBENCH_ClassFightGoals("soldierclasses", kCases, std::size(kCases), kFrames); }

@@ -153,17 +153,29 @@ void BM_PlainFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainFrame);
 
+void SameBlips(const char* map, const VNTACTMAP_BLIPS& a, const VNTACTMAP_BLIPS& b) {
+  for (int32_t i = 0; i < a.nCount; ++i)
+    if (a.a[i].x != b.a[i].x || a.a[i].y != b.a[i].y || a.a[i].nKind != b.a[i].nKind) {
+      std::printf("the %s map's blip %d is (%g, %g) of kind %d, the plain loop's (%g, %g) of kind %d\n", map, i,
+                  a.a[i].x, a.a[i].y, a.a[i].nKind, b.a[i].x, b.a[i].y, b.a[i].nKind);
+      std::abort();
+    }
+}
+
 void PrintGoals() {
   World& w = TheWorld();
   Plain plain(w);
   w.Frames(1);
   plain.Frame();
-  // Both make the same blips, or the comparison means nothing.
-  const int32_t bigBlips = SGE_TaskData<VNTACTMAP_BIG>(w.big)->view.blips.nCount;
-  if (w.Blips() != plain.Blips() || bigBlips >= VNTACTMAP_MAX_BLIPS || w.Blips() == bigBlips) {
+  // Both make the same blips, where and of what kind, or the comparison means nothing.
+  const VNTACTMAP_BLIPS& bigList = SGE_TaskData<VNTACTMAP_BIG>(w.big)->view.blips;
+  const VNTACTMAP_BLIPS& smallList = SGE_TaskData<VNTACTMAP_SMALL>(w.small)->view.blips;
+  if (w.Blips() != plain.Blips() || bigList.nCount >= VNTACTMAP_MAX_BLIPS || w.Blips() == bigList.nCount) {
     std::printf("the maps made %d blips, the plain loop %d\n", w.Blips(), plain.Blips());
     std::abort();
   }
+  SameBlips("big", bigList, plain.big);
+  SameBlips("small", smallList, plain.small);
   const double ratio = vnBENCH_Compare(
       "50 frames of both maps' blips", [&w] { w.Frames(kFrames); },
       "the same blips, plain loop",

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -128,6 +130,49 @@ struct vnBENCH_WALKLANE {
 };
 inline vnBENCH_WALKLANE g_vnBenchWalkLane;
 
+// What a class sets on each unit it is made the controller of: the unit record's own values
+// (flags, radius, sighting masks, attribute words such as a warrior's 15 m sight range, label,
+// hit point scale). Both sides of a walker benchmark must sight, bucket and hit alike.
+struct vnBENCH_UNITSETTINGS {
+  uint32_t dwFlags;
+  float fRadius;
+  uint32_t dwIncludeMask, dwExcludeMask;
+  uint32_t adwAttr[VN_ATTR_VALUES];
+  char szLabel[VNUNIT_LABEL_SIZE];
+  float fHitPointScale;
+  int32_t nState;
+};
+
+inline vnBENCH_UNITSETTINGS vnBENCH_ReadSettings(const VNUNIT* u) {
+  vnBENCH_UNITSETTINGS s{u->dwFlags, u->fRadius, u->dwIncludeMask, u->dwExcludeMask, {}, {},
+                         u->fHitPointScale, u->nState};
+  std::memcpy(s.adwAttr, u->adwAttr, sizeof s.adwAttr);
+  std::memcpy(s.szLabel, u->szLabel, sizeof s.szLabel);
+  return s;
+}
+
+inline void vnBENCH_ApplySettings(VNUNIT* u, const vnBENCH_UNITSETTINGS& s) {
+  u->dwFlags = s.dwFlags;
+  u->fRadius = s.fRadius;
+  u->dwIncludeMask = s.dwIncludeMask;
+  u->dwExcludeMask = s.dwExcludeMask;
+  std::memcpy(u->adwAttr, s.adwAttr, sizeof s.adwAttr);
+  std::memcpy(u->szLabel, s.szLabel, sizeof s.szLabel);
+  u->fHitPointScale = s.fHitPointScale;
+  u->nState = s.nState;
+}
+
+// The settings each unit type's class gave the first unit of the type it made, learnt by
+// vnBENCH_LearnSettings; a walker standing in for the class gives its units the same.
+inline std::map<int32_t, vnBENCH_UNITSETTINGS> g_vnBenchClassSettings;
+inline bool g_vnBenchWalkerMade = false;  // set by a walker's creation
+
+// Call with each unit a benchmark made: under its class, the type's settings are learnt once.
+inline void vnBENCH_LearnSettings(const VNUNIT* u) {
+  if (!g_vnBenchWalkerMade && u->pController) g_vnBenchClassSettings.try_emplace(u->nType, vnBENCH_ReadSettings(u));
+  g_vnBenchWalkerMade = false;
+}
+
 // A plain controller: it walks its unit along its lane and answers the new position.
 struct vnBENCH_WALKER {
   VNUNIT* pUnit;
@@ -147,6 +192,9 @@ inline SGE_RESULT vnBENCH_Walker(SGE_TASK* task, SGE_DATAREF* data, int32_t msg,
   if (msg == SGM_TASK_CREATE) {
     VNUNIT* unit = SGE_ParamPtr<VNUNIT>(p1);
     *w = {unit, unit->vPos, g_vnBenchWalkLane.step};
+    const auto learnt = g_vnBenchClassSettings.find(unit->nType);
+    if (learnt != g_vnBenchClassSettings.end()) vnBENCH_ApplySettings(unit, learnt->second);
+    g_vnBenchWalkerMade = true;
     return 1;
   }
   if (msg == SGM_UNIT_FRAME_POSITION) return SGE_PtrResult(vnBENCH_WalkerStep(w));
