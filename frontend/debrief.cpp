@@ -348,7 +348,7 @@ void vnDEBRIEF_RevealAll(VNDEBRIEF_DATA* d) {
 }
 
 const VNFE_SCREEN_KIND VNFE_DEBRIEF_KIND = {
-    .nType = VNTT_FE_DEBRIEFING, .nSet = -1, .place = VNFE_PLACE::kTopLeft, .pfnOpen = Open, .pfnFrame = Frame,
-    .pfnControl = Press, .pfnField = nullptr, .pfnToolTip = nullptr, .pfnFields = nullptr, .pfnDraw = Draw,
-    .pfnClose = Close, .pfnMessage = Message, .pfnGone = nullptr, .dwFlags = VNFE_KIND_PAGE | VNFE_KIND_TAKES_INPUT,
+    .nType = VNTT_FE_DEBRIEFING, .nSet = -1, .place = VNFE_PLACE::kTopLeft, .pfnOpen = Open,
+    .pfnFrame = Frame, .pfnControl = Press, .pfnDraw = Draw, .pfnClose = Close,
+    .pfnMessage = Message, .dwFlags = VNFE_KIND_PAGE | VNFE_KIND_TAKES_INPUT,
     .nBytes = static_cast<int32_t>(sizeof(VNDEBRIEF_DATA)), .pfnInput = OnInput};

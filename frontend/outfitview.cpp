@@ -432,7 +432,7 @@ int32_t vnFEOUTFIT_ButtonType(const VNFE_OUTFIT_DATA* d, int32_t id) {
 }
 
 const VNFE_SCREEN_KIND VNFE_OUTFIT_KIND = {
-    .nType = VNTT_FE_OUTFIT, .nSet = -1, .place = VNFE_PLACE::kTopLeft, .pfnOpen = Open, .pfnFrame = Frame,
-    .pfnControl = Press, .pfnField = Field, .pfnToolTip = ToolTip, .pfnFields = nullptr, .pfnDraw = Draw,
-    .pfnClose = Close, .pfnMessage = Message, .pfnGone = nullptr, .dwFlags = VNFE_KIND_PAGE,
+    .nType = VNTT_FE_OUTFIT, .nSet = -1, .place = VNFE_PLACE::kTopLeft, .pfnOpen = Open,
+    .pfnFrame = Frame, .pfnControl = Press, .pfnField = Field, .pfnToolTip = ToolTip,
+    .pfnDraw = Draw, .pfnClose = Close, .pfnMessage = Message, .dwFlags = VNFE_KIND_PAGE,
     .nBytes = static_cast<int32_t>(sizeof(VNFE_OUTFIT_DATA))};

@@ -205,7 +205,7 @@ void vnFESTATS_FormatNumber(char* out, int32_t size, const char* format, int32_t
 }
 
 const VNFE_SCREEN_KIND VNFE_STATS_KIND = {
-    .nType = VNTT_FE_UNITSTATS, .nSet = -1, .place = VNFE_PLACE::kTopLeft, .pfnOpen = Open, .pfnFrame = nullptr,
-    .pfnControl = Press, .pfnField = Field, .pfnToolTip = nullptr, .pfnFields = nullptr, .pfnDraw = Draw,
-    .pfnClose = Close, .pfnMessage = Message, .pfnGone = nullptr, .dwFlags = VNFE_KIND_PAGE,
+    .nType = VNTT_FE_UNITSTATS, .nSet = -1, .place = VNFE_PLACE::kTopLeft, .pfnOpen = Open,
+    .pfnControl = Press, .pfnField = Field, .pfnDraw = Draw, .pfnClose = Close,
+    .pfnMessage = Message, .dwFlags = VNFE_KIND_PAGE,
     .nBytes = static_cast<int32_t>(sizeof(VNFE_STATS_DATA))};
