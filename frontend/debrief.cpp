@@ -14,7 +14,6 @@
 #include "frontend/missiontext.h"
 #include "frontend/screens.h"
 #include "world/mission/missiondef.h"
-#include "interface/pointer/pointer.h"
 #include "missions/control/services/services.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
@@ -23,8 +22,6 @@
 
 namespace {
 
-constexpr int32_t kLayer = 7;
-constexpr float kNodeValue = 10.0f;
 constexpr float kDepth = 1.2f;
 constexpr int32_t kEscapeKey = 1, kSpaceKey = 57;
 constexpr int32_t kMusic = 6;
@@ -42,6 +39,9 @@ constexpr float kScreenWidth = 640.0f;
 // the shop's rows.
 constexpr int32_t kListSets[2] = {VNFE_SET_MISSIONDEBRIEF, VNFE_SET_UPGRADES};
 constexpr int32_t kTextBoxFrame = 1;  // of the scroll buttons' set
+
+VNDEBRIEF_DATA* Debrief(VNFE_SCREEN* screen) { return static_cast<VNDEBRIEF_DATA*>(screen); }
+const VNDEBRIEF_DATA* Debrief(const VNFE_SCREEN* screen) { return static_cast<const VNDEBRIEF_DATA*>(screen); }
 
 GUI_SCREEN* RootScreen(const VNDEBRIEF_DATA* d) { return d->pRoot ? d->pRoot->pScreen : nullptr; }
 
@@ -226,11 +226,10 @@ void DrawSoldier(const VNDEBRIEF_DATA* d, SPW_DISPLAYNODE* node, const SPW_FONT*
                  kDepth, kMedalColour);
 }
 
-int32_t Draw(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
-  const auto* d = data ? static_cast<const VNDEBRIEF_DATA*>(data->pData) : nullptr;
+void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
+  const VNDEBRIEF_DATA* d = Debrief(screen);
   const SPW_FONT* font = vnMAIN_GetTextFont();
-  if (!d || !node || !font || !d->pNew) return 1;
-  vnFRONTEND_SetDrawState(node);
+  if (!font || !d->pNew) return;
   if (const SPW_B2DFRAME* box = SetFrame(d, kListSets[0], kTextBoxFrame); box && DebriefingText(d)) {
     const char* from = SPW_DrawTextLines(font, DebriefingText(d), box->nWidth, d->nScroll);
     if (from)
@@ -240,22 +239,15 @@ int32_t Draw(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
   if (d->nState == VNDEBRIEF_REVEALING) DrawSoldier(d, node, font);
   if (d->nState == VNDEBRIEF_SHOP) DrawShop(d, node, font);
   for (SGE_DLLNODE* list : d->apLists) vnFESCREEN_DrawControls(node, list);
-  if (d->nRefusalLine) vnFESCREEN_DrawRefusal(node, d->nRefusalLine);
-  return 1;
 }
 
-void OnCreate(VNDEBRIEF_DATA* d, SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2) {
-  *d = VNDEBRIEF_DATA{};
-  d->pTask = task;
-  d->pRoot = SGE_ParamPtr<VNFE_ROOT_DATA>(p1);
+void Open(VNFE_SCREEN* screen, SGE_PARAM p2) {
+  VNDEBRIEF_DATA* d = Debrief(screen);
   d->nSlot = d->nMedal = -1;
   if (const auto* results = SGE_ParamPtr<const VNMISSION_RESULTS>(p2)) d->results = *results;
   else PLAT_Trace("DEBRIEF: no results record; the soldiers earn the mission's least\n");
   const VNPLATOON* old = InPlay(d);
   if (old) std::snprintf(d->szMission, sizeof d->szMission, "%s", old->szCurrentLevel);
-  d->pNode = SPW_CreateFullScreenNode(vnMAIN_GetDisplay(), kLayer, kNodeValue);
-  if (d->pNode) d->pDrawCb = SPW_AddDisplayNode(d->pNode, Draw, 0, task->pInstance);
-  d->pTimer = SGE_AddFrameTimer(task, 1, nullptr, SGE_TIMER_REPEAT);
   TakeLists(d);
   EnableContinue(d, 0);
   d->pText = vnMISSIONTEXT_Load(d->szMission);
@@ -266,8 +258,6 @@ void OnCreate(VNDEBRIEF_DATA* d, SGE_TASK* task, SGE_PARAM p1, SGE_PARAM p2) {
   if (!d->pNew) PLAT_Trace("DEBRIEF: no platoon to award; the platoon in play stays as it is\n");
   d->bShopOpen = vnDEBRIEF_ShopOpen(d->szMission, retries);
   d->fShownUP = d->pNew ? static_cast<float>(d->pNew->nUP) : 0.0f;
-  d->pPrevTarget = vnPOINTER_SetInputTarget(task);
-  SGE_ResetFrameTiming();
 }
 
 // The new platoon into play and to its file, once. A refused save is said on the screen, and the
@@ -281,8 +271,8 @@ int32_t Store(VNDEBRIEF_DATA* d) {
   return saved;
 }
 
-void OnDestroy(VNDEBRIEF_DATA* d) {
-  vnPOINTER_SetInputTarget(d->pPrevTarget);
+void Close(VNFE_SCREEN* screen, int32_t) {
+  VNDEBRIEF_DATA* d = Debrief(screen);
   if (d->pRoot) Store(d);
   else vnPLATMAN_FreePlatoon(d->pNew);
   d->pNew = nullptr;
@@ -291,7 +281,6 @@ void OnDestroy(VNDEBRIEF_DATA* d) {
   vnMISSIONTEXT_Free(d->pText);
   d->pText = nullptr;
   GiveBackLists(d);
-  vnFRONTEND_EndDrawing(&d->pTimer, &d->pDrawCb, &d->pNode);
 }
 
 void OnButton(VNDEBRIEF_DATA* d, int32_t id) {
@@ -301,13 +290,40 @@ void OnButton(VNDEBRIEF_DATA* d, int32_t id) {
     vnDEBRIEF_ShopPress(InPlay(d), d->pNew, id - VNDEBRIEF_SHOP_ROW0, d->bShopOpen);
 }
 
-void OnInput(VNDEBRIEF_DATA* d, SGE_PARAM device) {
+// A page never ends itself.
+int32_t Press(VNFE_SCREEN* screen, int32_t id) {
+  OnButton(Debrief(screen), id);
+  return -1;
+}
+
+void OnInput(VNFE_SCREEN* screen, SGE_PARAM device) {
+  VNDEBRIEF_DATA* d = Debrief(screen);
   auto* dev = SGE_ParamPtr<KOINPUT_DEVICE>(device);
   // The wheel scrolls the text as its buttons do.
   if (dev && dev->nType == KOINPUT_TYPE_MOUSE && dev->nDZ)
     OnButton(d, dev->nDZ > 0 ? VNDEBRIEF_SCROLL_UP : VNDEBRIEF_SCROLL_DOWN);
   if (!dev || dev->nType != KOINPUT_TYPE_KEYBOARD || d->nState == VNDEBRIEF_SHOP) return;
   if (KOINPUT_KeyPressed(dev, kEscapeKey) || KOINPUT_KeyPressed(dev, kSpaceKey)) vnDEBRIEF_RevealAll(d);
+}
+
+void Frame(VNFE_SCREEN* screen) {
+  VNDEBRIEF_DATA* d = Debrief(screen);
+  if (!d->speech.bStarted) {
+    const VNMISSION_DEF* def = vnMISSCONT_FindMissionDef(d->szMission);
+    vnFESPEECH_Start(&d->speech, def ? def->nDebriefingSound : -1);
+  }
+  vnDEBRIEF_Advance(d, SGE_GetFrameDelta());
+}
+
+SGE_RESULT Message(VNFE_SCREEN* screen, int32_t msg, SGE_PARAM, SGE_PARAM) {
+  VNDEBRIEF_DATA* d = Debrief(screen);
+  if (msg == SGM_FE_DEBRIEF_STORE) return Store(d);
+  if (msg != SGM_VRAM_FLUSH) return 0;
+  // The root has freed its screen with the lists in it and loaded it anew.
+  d->apLists[0] = d->apLists[1] = nullptr;
+  TakeLists(d);
+  EnableContinue(d, d->nState == VNDEBRIEF_SHOP);
+  return 1;
 }
 
 }  // namespace
@@ -331,55 +347,8 @@ void vnDEBRIEF_RevealAll(VNDEBRIEF_DATA* d) {
   if (d) OpenShop(d);
 }
 
-SGE_RESULT vnDEBRIEF_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
-                             SGE_PARAM p2) {
-  auto* d = SGE_TaskData<VNDEBRIEF_DATA>(task);
-  if (!d) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-  switch (msg) {
-    case SGM_TASK_CREATE:
-      OnCreate(d, task, p1, p2);
-      break;
-    case SGM_TASK_DESTROY:
-      OnDestroy(d);
-      break;
-    case SGM_TASK_FRAME:
-      if (!d->speech.bStarted) {
-        const VNMISSION_DEF* def = vnMISSCONT_FindMissionDef(d->szMission);
-        vnFESPEECH_Start(&d->speech, def ? def->nDebriefingSound : -1);
-      }
-      vnDEBRIEF_Advance(d, SGE_GetFrameDelta());
-      return 1;
-    case SGM_TASK_INPUT:
-      OnInput(d, p2);
-      return 1;
-    case SGM_FE_DEBRIEF_STORE:
-      return Store(d);
-    case SGM_GUI_ACTIVATE:
-      if (const auto* c = SGE_ParamPtr<const GUI_CONTROL>(p1)) OnButton(d, c->nId);
-      return 1;
-    case SGM_GUI_POINTER_OTHER:
-      if (const auto* c = SGE_ParamPtr<const GUI_CONTROL>(p1))
-        vnPOINTER_SetToolTipText(vnLOCALE_GetString(VNFE_TOOLTIP_TABLE, c->nId));
-      return 1;
-    case SGM_GUI_PRESSED:
-      vnFRONTEND_PlayPressSound();
-      return 1;
-    case SGM_GUI_HIGHLIGHTED:
-      vnFRONTEND_PlayHighlightSound();
-      return 1;
-    case SGM_VRAM_FLUSH:
-      // The root has freed its screen with the lists in it and loaded it anew.
-      d->apLists[0] = d->apLists[1] = nullptr;
-      TakeLists(d);
-      EnableContinue(d, d->nState == VNDEBRIEF_SHOP);
-      return 1;
-    default:
-      break;
-  }
-  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-}
-
-int32_t vnDEBRIEF_Register() {
-  return SGE_RegisterTaskType(VNTT_FE_DEBRIEFING, vnDEBRIEF_Handler, SGE_TTF_ZERO_DATA,
-                              static_cast<int32_t>(sizeof(VNDEBRIEF_DATA)), "");
-}
+const VNFE_SCREEN_KIND VNFE_DEBRIEF_KIND = {
+    .nType = VNTT_FE_DEBRIEFING, .nSet = -1, .place = VNFE_PLACE::kTopLeft, .pfnOpen = Open,
+    .pfnFrame = Frame, .pfnControl = Press, .pfnDraw = Draw, .pfnClose = Close,
+    .pfnMessage = Message, .dwFlags = VNFE_KIND_PAGE | VNFE_KIND_TAKES_INPUT,
+    .nBytes = static_cast<int32_t>(sizeof(VNDEBRIEF_DATA)), .pfnInput = OnInput};

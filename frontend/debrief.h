@@ -8,16 +8,17 @@
 //   SGE_CreateTask(VNTT_FE_DEBRIEFING, screen, nullptr, SGE_PtrParam(root), SGE_PtrParam(results));
 // with the front end's record and the results record the front end was started with (p2 of
 // VNFRONTEND_START_DEBRIEFING); it sends itself its frames and takes the pointer's input; its
-// GUI messages (2083 buttons 31-46, 2094 tool tips) go to it as the controls' owner.
+// GUI messages (2083 buttons 31-46, 2094 tool tips) go to it as the controls' owner. It runs on
+// the screen frame (screens.h) as a page that takes the pointer's input; a save the disk refused
+// is the frame's nRefusalLine.
 #include <cstdint>
 
 #include "engine/kernel/kernel.h"
 #include "frontend/awards.h"
 #include "frontend/frontend.h"
+#include "frontend/screens.h"
 #include "frontend/speech.h"
 
-struct SPW_DISPLAYNODE;
-struct SPW_DISPLAYCB;
 struct VNMISSION_TEXT;
 
 // Its controls: scrolling the text, the shop's rows, continue (enabled in the shop).
@@ -41,13 +42,7 @@ constexpr float VNDEBRIEF_MEDAL_SECONDS = 1.0f;
 constexpr float VNDEBRIEF_MEDAL_PAUSE_SECONDS = 3.0f;
 constexpr float VNDEBRIEF_POINTS_PER_SECOND = 50.0f;
 
-struct VNDEBRIEF_DATA {
-  SGE_TASK* pTask;
-  VNFE_ROOT_DATA* pRoot;
-  SPW_DISPLAYNODE* pNode;
-  SPW_DISPLAYCB* pDrawCb;
-  SGE_TIMER* pTimer;
-  SGE_TASK* pPrevTarget;
+struct VNDEBRIEF_DATA : VNFE_SCREEN {
   char szMission[VNPLATOON_LEVEL_NAME_SIZE];
   VNMISSION_RESULTS results;
   int32_t nState;
@@ -66,13 +61,9 @@ struct VNDEBRIEF_DATA {
   int32_t nPoints;    // the mission's upgrade points
   VNPLATOON* pNew;     // in play, the root's, once stored
   VNFE_SPEECH speech;  // the debriefing's
-  int32_t bStored;       // the new platoon went into play and its save was tried
-  int32_t nRefusalLine;  // the locale line of a save the disk refused; 0 none
+  int32_t bStored;     // the new platoon went into play and its save was tried
 };
 
-int32_t vnDEBRIEF_Register();
-SGE_RESULT vnDEBRIEF_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
-                             SGE_PARAM p2);
 // The reveal by the seconds gone: the wait, each soldier's count and pause, his medals, the
 // shop; the shown points move to the platoon's at 50 a second in the shop.
 void vnDEBRIEF_Advance(VNDEBRIEF_DATA* debrief, float seconds);

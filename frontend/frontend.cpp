@@ -10,11 +10,8 @@
 #include "engine/display/display.h"
 #include "engine/gui/gui.h"
 #include "engine/kernel/frametime.h"
-#include "frontend/debrief.h"
 #include "frontend/interface.h"
-#include "frontend/outfitview.h"
 #include "frontend/screens.h"
-#include "frontend/statspanel.h"
 #include "interface/pointer/pointer.h"
 #include "world/mission/missiondef.h"
 #include "platform/text.h"
@@ -437,11 +434,8 @@ int32_t vnFRONTEND_RegisterTasks() {
     return 0;
   for (int32_t type : {VNTT_FE_START, VNTT_FE_NEWPLATOON, VNTT_FE_PLATOONFILES, VNTT_FE_TRAINING,
                        VNTT_FE_CAMPAIGN, VNTT_FE_MISSION, VNTT_FE_STRIKETEAM, VNTT_FE_BRIEFING,
-                       VNTT_FE_OPTIONS, VNTT_FE_ARMORY})
+                       VNTT_FE_OPTIONS, VNTT_FE_ARMORY, VNTT_FE_DEBRIEFING, VNTT_FE_UNITSTATS, VNTT_FE_OUTFIT})
     if (!vnFESCREEN_Register(type)) PLAT_Trace("FRONTEND: screen type %d not registered\n", type);
-  if (!vnDEBRIEF_Register()) PLAT_Trace("FRONTEND: the debriefing not registered\n");
-  if (!vnFESTATS_Register()) PLAT_Trace("FRONTEND: the unit stats panel not registered\n");
-  if (!vnFEOUTFIT_Register()) PLAT_Trace("FRONTEND: the outfitting view not registered\n");
   return 1;
 }
 

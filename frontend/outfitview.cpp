@@ -7,13 +7,11 @@
 
 #include "engine/dobject/dobject.h"
 #include "engine/font/font.h"
-#include "engine/kernel/frametime.h"
 #include "engine/object/object.h"
 #include "engine/quad/quad.h"
 #include "engine/scene/scene.h"
 #include "engine/vdisplay/vdisplay.h"
 #include "frontend/unitpanel.h"
-#include "interface/pointer/pointer.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
 #include "shell/state.h"
@@ -22,9 +20,7 @@
 
 namespace {
 
-constexpr int32_t kLayer = 7;
-constexpr float kNodeValue = 10.0f;
-constexpr float kSetDepth = 2.0f, kListDepth = 1.5f, kTextDepth = 1.2f;
+constexpr float kListDepth = 1.5f, kTextDepth = 1.2f;
 constexpr int32_t kTypeNames = 0;
 constexpr uint32_t kLabelColour = 0xFFCFE1FFu;
 constexpr int32_t kWords = 4;
@@ -39,6 +35,9 @@ constexpr float kTurnRate = 0.25f;
 constexpr const char* kHandLocators[2] = {"pR", "pL"};
 constexpr const char* kPairSides[2] = {"", "L"};
 constexpr int32_t kPairedVariant = 3;  // "h4": a gun in each hand
+
+VNFE_OUTFIT_DATA* Outfit(VNFE_SCREEN* screen) { return static_cast<VNFE_OUTFIT_DATA*>(screen); }
+const VNFE_OUTFIT_DATA* Outfit(const VNFE_SCREEN* screen) { return static_cast<const VNFE_OUTFIT_DATA*>(screen); }
 
 VNPLATOON* PlatoonOf(const VNFE_OUTFIT_DATA* d) { return d->pRoot ? d->pRoot->pPlatoon : nullptr; }
 const VNMISSION_INTERFACE* RowsOf(const VNFE_OUTFIT_DATA* d) {
@@ -82,7 +81,7 @@ SPW_DOBJECT* Create(SPW_SCENE* scene, const char* path) {
 
 void Turn(VNFE_OUTFIT_DATA* d) {
   if (!d->pModel) return;
-  const float half = kTurnRate * d->fClock / 2;
+  const float half = kTurnRate * d->fElapsed / 2;
   d->pModel->t.qRot = {0.0f, 0.0f, std::sin(half), std::cos(half)};
 }
 
@@ -197,6 +196,12 @@ void Refresh(VNFE_OUTFIT_DATA* d) {
   vnFEPANEL_ShowName(d->pNameField, Soldier(d));
 }
 
+void RefreshKeepingScroll(VNFE_OUTFIT_DATA* d) {
+  d->bKeepScroll = 1;
+  Refresh(d);
+  d->bKeepScroll = 0;
+}
+
 // A change of the screen's own: the parent hears of it and refreshes its pages, this one
 // keeping its scroll positions.
 void Changed(VNFE_OUTFIT_DATA* d) {
@@ -266,13 +271,12 @@ void OnDragStart(VNFE_OUTFIT_DATA* d, const GUI_CONTROL* c) {
 }
 
 void OnDragEnd(VNFE_OUTFIT_DATA* d) {
-  d->bKeepScroll = 1;
-  Refresh(d);
-  d->bKeepScroll = 0;
+  RefreshKeepingScroll(d);
   if (d->pRoot) d->pRoot->bDragging = 0;
 }
 
-const char* ToolTip(const VNFE_OUTFIT_DATA* d, int32_t id) {
+const char* ToolTip(const VNFE_SCREEN* screen, int32_t id) {
+  const VNFE_OUTFIT_DATA* d = Outfit(screen);
   const VNPLATOON_UNIT* soldier = Soldier(d);
   if (const int32_t word = WordOf(id); word >= 0) {
     const int32_t item = soldier ? (word < VNPLATOON_WEAPONS ? soldier->anWeapons[word]
@@ -280,8 +284,8 @@ const char* ToolTip(const VNFE_OUTFIT_DATA* d, int32_t id) {
                                  : VNPLATOON_NONE;
     return item == VNPLATOON_NONE ? "" : vnLOCALE_GetString(kTypeNames, item);
   }
-  if (const int32_t type = vnFEOUTFIT_ButtonType(d, id); type >= 0) return vnLOCALE_GetString(kTypeNames, type);
-  return vnLOCALE_GetString(VNFE_TOOLTIP_TABLE, id);
+  const int32_t type = vnFEOUTFIT_ButtonType(d, id);
+  return type >= 0 ? vnLOCALE_GetString(kTypeNames, type) : nullptr;
 }
 
 // Drawing --------------------------------------------------------------------------------------
@@ -330,17 +334,12 @@ void DrawLabels(const VNFE_OUTFIT_DATA* d, SPW_DISPLAYNODE* node, const SPW_FONT
               TypeName(w < VNPLATOON_WEAPONS ? soldier->anWeapons[w] : soldier->anEquipment[w - VNPLATOON_WEAPONS]));
 }
 
-int32_t Draw(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
-  const auto* d = data ? static_cast<const VNFE_OUTFIT_DATA*>(data->pData) : nullptr;
-  if (!d || !node) return 1;
-  vnFRONTEND_SetDrawState(node);
-  GUI_SCREEN* gui = d->pRoot ? d->pRoot->pScreen : nullptr;
-  if (gui && VNFE_SET_UNITEQUIP < gui->nCount && gui->ppSets[VNFE_SET_UNITEQUIP])
-    SPW_DrawNodeItems(node, gui->ppSets[VNFE_SET_UNITEQUIP], 0.0f, 0.0f, kSetDepth);
-  for (SGE_DLLNODE* list : d->apLists) vnFEPANEL_DrawControls(node, list);
+void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
+  const VNFE_OUTFIT_DATA* d = Outfit(screen);
+  vnFEPANEL_DrawSet(node, d->pRoot, VNFE_SET_UNITEQUIP);
+  for (SGE_DLLNODE* list : d->apLists) vnFESCREEN_DrawControls(node, list);
   vnFEPANEL_DrawField(node, d->pNameField);
   if (const SPW_FONT* font = vnMAIN_GetTextFont()) DrawLabels(d, node, font);
-  return 1;
 }
 
 // Life -----------------------------------------------------------------------------------------
@@ -355,23 +354,17 @@ void TakeScreen(VNFE_OUTFIT_DATA* d) {
                                          VNFE_SET_UNITEQUIP, VNFE_FRAME_OUTFIT_FIELD);
 }
 
-void OnCreate(VNFE_OUTFIT_DATA* d, SGE_TASK* task, SGE_PARAM p1) {
-  *d = VNFE_OUTFIT_DATA{};
-  d->pTask = task;
-  d->pRoot = SGE_ParamPtr<VNFE_ROOT_DATA>(p1);
-  d->pNode = SPW_CreateFullScreenNode(vnMAIN_GetDisplay(), kLayer, kNodeValue);
-  if (d->pNode) d->pDrawCb = SPW_AddDisplayNode(d->pNode, Draw, 0, task->pInstance);
-  d->pTimer = SGE_AddFrameTimer(task, 1, nullptr, SGE_TIMER_REPEAT);
+void Open(VNFE_SCREEN* screen, SGE_PARAM) {
+  VNFE_OUTFIT_DATA* d = Outfit(screen);
   const VNPLATOON* platoon = PlatoonOf(d);
   d->pDef = platoon ? vnMISSCONT_FindMissionDef(platoon->szCurrentLevel) : nullptr;
   TakeScreen(d);
   MakeView(d);
-  SGE_Send(task, SGM_FE_REFRESH, 0, 0);
-  SGE_ResetFrameTiming();
+  SGE_Send(d->pTask, SGM_FE_REFRESH, 0, 0);
 }
 
-void OnDestroy(VNFE_OUTFIT_DATA* d) {
-  GUI_ReleaseFocus(1);
+void Close(VNFE_SCREEN* screen, int32_t) {
+  VNFE_OUTFIT_DATA* d = Outfit(screen);
   vnFEPANEL_RemoveField(d->pRoot, d->apLists[0], d->pNameField);
   d->pNameField = nullptr;
   FreeView(d);
@@ -380,7 +373,43 @@ void OnDestroy(VNFE_OUTFIT_DATA* d) {
     list = nullptr;
   }
   if (d->pRoot) d->pRoot->bDragging = 0;
-  vnFRONTEND_EndDrawing(&d->pTimer, &d->pDrawCb, &d->pNode);
+}
+
+void Frame(VNFE_SCREEN* screen) { Turn(Outfit(screen)); }
+
+// A page never ends itself.
+int32_t Press(VNFE_SCREEN* screen, int32_t id) {
+  OnButton(Outfit(screen), id);
+  return -1;
+}
+
+void Field(VNFE_SCREEN* screen, int32_t msg, GUI_CONTROL*) {
+  if (vnFEPANEL_NameEdited(screen, msg)) vnFEPANEL_TellParent(screen->pTask);
+}
+
+SGE_RESULT Message(VNFE_SCREEN* screen, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  VNFE_OUTFIT_DATA* d = Outfit(screen);
+  switch (msg) {
+    case SGM_VRAM_FLUSH:
+      // The root has freed its screen with the sets and the field in it, and loaded it anew.
+      TakeScreen(d);
+      RefreshKeepingScroll(d);
+      return 1;
+    case SGM_FE_REFRESH:
+      Refresh(d);
+      return 1;
+    case SGM_GUI_DOWN:
+      OnDragStart(d, SGE_ParamPtr<const GUI_CONTROL>(p1));
+      return 1;
+    case SGM_GUI_UP:
+      OnDragEnd(d);
+      return 1;
+    case SGM_GUI_DROP:
+      OnDrop(d, SGE_ParamPtr<const GUI_CONTROL>(p1), SGE_ParamPtr<const GUI_CONTROL>(p2));
+      return 1;
+    default:
+      return vnFEPANEL_NameFocus(screen, msg, p1);
+  }
 }
 
 }  // namespace
@@ -402,72 +431,8 @@ int32_t vnFEOUTFIT_ButtonType(const VNFE_OUTFIT_DATA* d, int32_t id) {
   return list && at >= 0 && at < list->nCount ? list->aEntries[at].nType : -1;
 }
 
-SGE_RESULT vnFEOUTFIT_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
-                              SGE_PARAM p2) {
-  auto* d = SGE_TaskData<VNFE_OUTFIT_DATA>(task);
-  if (!d) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-  switch (msg) {
-    case SGM_TASK_CREATE:
-      OnCreate(d, task, p1);
-      break;
-    case SGM_TASK_DESTROY:
-      OnDestroy(d);
-      break;
-    case SGM_TASK_FRAME:
-      d->fClock += SGE_GetFrameDelta();
-      Turn(d);
-      return 1;
-    case SGM_FE_REFRESH:
-      Refresh(d);
-      return 1;
-    case SGM_VRAM_FLUSH:
-      // The root has freed its screen with the sets and the field in them, and loaded it anew.
-      TakeScreen(d);
-      d->bKeepScroll = 1;
-      Refresh(d);
-      d->bKeepScroll = 0;
-      return 1;
-    case SGM_GUI_PRESSED:
-      vnFRONTEND_PlayPressSound();
-      return 1;
-    case SGM_GUI_HIGHLIGHTED:
-      vnFRONTEND_PlayHighlightSound();
-      return 1;
-    case SGM_GUI_ACTIVATE:
-      if (const auto* c = SGE_ParamPtr<const GUI_CONTROL>(p1)) OnButton(d, c->nId);
-      return 1;
-    case SGM_GUI_DOWN:
-      OnDragStart(d, SGE_ParamPtr<const GUI_CONTROL>(p1));
-      return 1;
-    case SGM_GUI_UP:
-      OnDragEnd(d);
-      return 1;
-    case SGM_GUI_DROP:
-      OnDrop(d, SGE_ParamPtr<const GUI_CONTROL>(p1), SGE_ParamPtr<const GUI_CONTROL>(p2));
-      return 1;
-    case SGM_GUI_POINTER_OTHER:
-      if (const auto* c = SGE_ParamPtr<const GUI_CONTROL>(p1)) vnPOINTER_SetToolTipText(ToolTip(d, c->nId));
-      return 1;
-    case SGM_GUI_FOCUS_GAINED:
-      if (SGE_ParamPtr<GUI_CONTROL>(p1) == d->pNameField && d->pNameField)
-        vnFEPANEL_EditName(d->pNameField, Soldier(d));
-      return 1;
-    case SGM_GUI_FOCUS_LOST:
-      SGE_Send(task, SGM_EDIT_CANCEL, 0, 0);
-      return 1;
-    case SGM_EDIT_ACCEPT:
-      if (vnFEPANEL_AcceptName(d->pNameField, PlatoonOf(d), Soldier(d))) vnFEPANEL_TellParent(task);
-      return 1;
-    case SGM_EDIT_CANCEL:
-      vnFEPANEL_ShowName(d->pNameField, Soldier(d));
-      return 1;
-    default:
-      break;
-  }
-  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-}
-
-int32_t vnFEOUTFIT_Register() {
-  return SGE_RegisterTaskType(VNTT_FE_OUTFIT, vnFEOUTFIT_Handler, SGE_TTF_ZERO_DATA,
-                              static_cast<int32_t>(sizeof(VNFE_OUTFIT_DATA)), "");
-}
+const VNFE_SCREEN_KIND VNFE_OUTFIT_KIND = {
+    .nType = VNTT_FE_OUTFIT, .nSet = -1, .place = VNFE_PLACE::kTopLeft, .pfnOpen = Open,
+    .pfnFrame = Frame, .pfnControl = Press, .pfnField = Field, .pfnToolTip = ToolTip,
+    .pfnDraw = Draw, .pfnClose = Close, .pfnMessage = Message, .dwFlags = VNFE_KIND_PAGE,
+    .nBytes = static_cast<int32_t>(sizeof(VNFE_OUTFIT_DATA))};

@@ -8,6 +8,8 @@
 //   SGE_CreateTask(VNTT_FE_OUTFIT, screen, nullptr, SGE_PtrParam(root), 0);
 // it asks its parent for the soldier (SGM_FE_GET_SELECTED_UNIT) and tells it of every change
 // (SGM_FE_REFRESH), which refreshes it in turn; its controls' messages come to it as their owner.
+// It runs on the screen frame (screens.h) as a page: its name field is the frame's pNameField,
+// its clock the frame's fElapsed.
 #include <cstdint>
 
 #include "engine/gui/gui.h"
@@ -15,9 +17,8 @@
 #include "frontend/frontend.h"
 #include "frontend/interface.h"
 #include "frontend/outfit.h"
+#include "frontend/screens.h"
 
-struct SPW_DISPLAYNODE;
-struct SPW_DISPLAYCB;
 struct SPW_SCENE;
 struct SPW_DOBJECT;
 struct VNMISSION_DEF;
@@ -30,16 +31,9 @@ constexpr uint32_t VNFE_OUTFIT_VIEW_COLOUR = 0xFF101820u;
 constexpr int32_t VNFE_DRAG_ITEM = 2;
 constexpr int32_t VNFE_DRAG_TECH = 3;
 
-struct VNFE_OUTFIT_DATA {
-  SGE_TASK* pTask;
-  VNFE_ROOT_DATA* pRoot;
-  SPW_DISPLAYNODE* pNode;
-  SPW_DISPLAYCB* pDrawCb;
-  SGE_TIMER* pTimer;
-  float fClock;
+struct VNFE_OUTFIT_DATA : VNFE_SCREEN {
   const VNMISSION_DEF* pDef;
   SGE_DLLNODE* apLists[VNFE_OUTFIT_SETS];  // sets 22-28's, none where the screen lacks them
-  GUI_CONTROL* pNameField;
   int32_t nItemScroll, nTechScroll;
   int32_t bKeepScroll;  // across the parent's refresh that a change of its own asks for
   VNOUTFIT_LIST suits, items, tech;
@@ -51,8 +45,5 @@ struct VNFE_OUTFIT_DATA {
   SPW_DOBJECT* apWeapons[2];
 };
 
-int32_t vnFEOUTFIT_Register();
-SGE_RESULT vnFEOUTFIT_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
-                              SGE_PARAM p2);
 // The type a list button (129-141) shows, -1 for none.
 int32_t vnFEOUTFIT_ButtonType(const VNFE_OUTFIT_DATA* outfit, int32_t id);

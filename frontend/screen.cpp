@@ -26,7 +26,7 @@ const VNFE_SCREEN_KIND* KindOf(int32_t type) {
   for (const VNFE_SCREEN_KIND* kind :
        {&VNFE_START_KIND, &VNFE_NEWPLATOON_KIND, &VNFE_FILES_KIND, &VNFE_TRAINING_KIND,
         &VNFE_CAMPAIGN_KIND, &VNFE_MISSION_KIND, &VNFE_STRIKETEAM_KIND, &VNFE_BRIEFING_KIND,
-        &VNFE_OPTIONS_KIND, &VNFE_RESERVE_KIND})
+        &VNFE_OPTIONS_KIND, &VNFE_RESERVE_KIND, &VNFE_DEBRIEF_KIND, &VNFE_STATS_KIND, &VNFE_OUTFIT_KIND})
     if (kind->nType == type) return kind;
   return nullptr;
 }
@@ -54,6 +54,7 @@ GUI_SCREEN* RootScreen(const VNFE_SCREEN* screen) {
 void TakeControls(VNFE_SCREEN* screen) {
   GUI_SCREEN* gui = RootScreen(screen);
   const int32_t set = screen->pKind->nSet;
+  if (set < 0) return;
   screen->pSet = gui && set < gui->nCount ? gui->ppSets[set] : nullptr;
   const SPW_B2DFRAME* panel = screen->pSet ? SPW_B2D_GetFrame(screen->pSet, nullptr, VNFE_FRAME_PANEL) : nullptr;
   const float w = panel ? static_cast<float>(panel->nWidth) : 0.0f;
@@ -96,30 +97,37 @@ void GiveBackControls(VNFE_SCREEN* screen) {
   screen->pControls = nullptr;
 }
 
+bool IsPage(const VNFE_SCREEN* screen) { return screen->pKind->dwFlags & VNFE_KIND_PAGE; }
+bool TakesInput(const VNFE_SCREEN* screen) {
+  return !IsPage(screen) || (screen->pKind->dwFlags & VNFE_KIND_TAKES_INPUT);
+}
+
 void Open(VNFE_SCREEN* screen, SGE_TASK* task, SGE_DATAREF* data, SGE_PARAM p1, SGE_PARAM p2) {
   screen->pTask = task;
   screen->pRoot = SGE_ParamPtr<VNFE_ROOT_DATA>(p1);
   screen->nSelected = screen->nSaved = screen->nHighlighted = -1;
-  GUI_ReleaseFocus(1);
-  vnPOINTER_SetToolTip(nullptr);
-  // The controls hear the mouse only while tool tips are on.
-  vnPOINTER_EnableToolTip(1);
-  vnPOINTER_EnableInput(1);
-  vnPOINTER_SetShape(kPointerShape);
+  if (!IsPage(screen)) {
+    GUI_ReleaseFocus(1);
+    vnPOINTER_SetToolTip(nullptr);
+    // The controls hear the mouse only while tool tips are on.
+    vnPOINTER_EnableToolTip(1);
+    vnPOINTER_EnableInput(1);
+    vnPOINTER_SetShape(kPointerShape);
+  }
   MakeNode(screen, data);
   screen->pTimer = SGE_AddFrameTimer(task, 1, nullptr, SGE_TIMER_REPEAT);
   TakeControls(screen);
-  screen->pPrevTarget = vnPOINTER_SetInputTarget(task);
+  if (TakesInput(screen)) screen->pPrevTarget = vnPOINTER_SetInputTarget(task);
   screen->pKind->pfnOpen(screen, p2);
   if (screen->pKind->pfnFields) screen->pKind->pfnFields(screen);
-  vnFADE_To(task, 0, 0, 1.0f, VNFRONTEND_FADE_SECONDS);
+  if (!IsPage(screen)) vnFADE_To(task, 0, 0, 1.0f, VNFRONTEND_FADE_SECONDS);
   SGE_ResetFrameTiming();
 }
 
 void Destroy(VNFE_SCREEN* screen, SGE_PARAM result) {
   GUI_ReleaseFocus(1);
   screen->pKind->pfnClose(screen, static_cast<int32_t>(result));
-  vnPOINTER_SetInputTarget(screen->pPrevTarget);
+  if (TakesInput(screen)) vnPOINTER_SetInputTarget(screen->pPrevTarget);
   GiveBackControls(screen);
   screen->bClosed = 1;
   vnFRONTEND_EndDrawing(&screen->pTimer, &screen->pDrawCb, &screen->pNode);
@@ -179,6 +187,10 @@ SGE_RESULT vnFESCREEN_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SG
       screen->fElapsed += SGE_GetFrameDelta();
       if (screen->pKind && screen->pKind->pfnFrame) screen->pKind->pfnFrame(screen);
       return 1;
+    case SGM_TASK_INPUT:
+      if (!screen->pKind || !screen->pKind->pfnInput) break;
+      screen->pKind->pfnInput(screen, p2);
+      return 1;
     case SGM_GUI_PRESSED:
       vnFRONTEND_PlayPressSound();
       return 1;
@@ -219,8 +231,9 @@ SGE_RESULT vnFESCREEN_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SG
 }
 
 int32_t vnFESCREEN_Register(int32_t type) {
-  return SGE_RegisterTaskType(type, vnFESCREEN_Handler, SGE_TTF_ZERO_DATA,
-                              static_cast<int32_t>(sizeof(VNFE_SCREEN)), "");
+  const VNFE_SCREEN_KIND* kind = KindOf(type);
+  const int32_t bytes = kind && kind->nBytes ? kind->nBytes : static_cast<int32_t>(sizeof(VNFE_SCREEN));
+  return SGE_RegisterTaskType(type, vnFESCREEN_Handler, SGE_TTF_ZERO_DATA, bytes, "");
 }
 
 GUI_CONTROL* vnFESCREEN_Control(const VNFE_SCREEN* screen, int32_t id) {

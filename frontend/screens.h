@@ -2,7 +2,9 @@
 // The front end's screens as rows over one frame: each screen is a row (its type, its set of
 // the interface screen, where its panel sits, its own steps) and one handler runs them all:
 // the display node, the frame timer, the set's controls taken from the root and given back,
-// the pointer, tool tips and the fade that ends a screen with its result.
+// the pointer, tool tips and the fade that ends a screen with its result. A screen with state of
+// its own (the debriefing, the unit stats, the outfitting view) holds a record that begins with
+// the frame's (VNFE_SCREEN) and names its size in its row.
 #include <cstdint>
 
 #include "engine/display/display.h"
@@ -28,9 +30,14 @@ enum class VNFE_PLACE : int32_t {
   kRight,     // the panel at the right edge, half way down
 };
 
+// A page the mission screen makes and ends: it leaves the focus, the pointer's looks and the fade
+// as they are, and the pointer's input unless it also takes that.
+constexpr uint32_t VNFE_KIND_PAGE = 0x1;
+constexpr uint32_t VNFE_KIND_TAKES_INPUT = 0x2;
+
 struct VNFE_SCREEN_KIND {
   int32_t nType;
-  int32_t nSet;
+  int32_t nSet;  // -1: none; the row takes what it shows in its own steps
   VNFE_PLACE place;
   void (*pfnOpen)(VNFE_SCREEN* screen, SGE_PARAM p2);
   void (*pfnFrame)(VNFE_SCREEN* screen);
@@ -49,6 +56,11 @@ struct VNFE_SCREEN_KIND {
   SGE_RESULT (*pfnMessage)(VNFE_SCREEN* screen, int32_t msg, SGE_PARAM p1, SGE_PARAM p2);
   // Once the screen's node and controls are gone; none: nothing more to do.
   void (*pfnGone)(VNFE_SCREEN* screen);
+  uint32_t dwFlags = 0;  // VNFE_KIND_*
+  // The bytes of the screen's record, which begins with the frame's; 0: the frame's alone.
+  int32_t nBytes = 0;
+  // The pointer's input (SGM_TASK_INPUT, p2 the device); none: the screen reads none.
+  void (*pfnInput)(VNFE_SCREEN* screen, SGE_PARAM device) = nullptr;
 };
 
 struct SPW_B2DFILE;
@@ -136,6 +148,10 @@ extern const VNFE_SCREEN_KIND VNFE_MISSION_KIND;
 extern const VNFE_SCREEN_KIND VNFE_STRIKETEAM_KIND;
 extern const VNFE_SCREEN_KIND VNFE_BRIEFING_KIND;
 extern const VNFE_SCREEN_KIND VNFE_RESERVE_KIND;
+// The mission screen's pages with records of their own (debrief.h, statspanel.h, outfitview.h).
+extern const VNFE_SCREEN_KIND VNFE_DEBRIEF_KIND;
+extern const VNFE_SCREEN_KIND VNFE_STATS_KIND;
+extern const VNFE_SCREEN_KIND VNFE_OUTFIT_KIND;
 
 // What the screens draw with.
 constexpr uint32_t VNFE_TEXT_COLOUR = 0xFFCFE1FFu;

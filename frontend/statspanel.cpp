@@ -6,20 +6,15 @@
 #include <string>
 
 #include "engine/font/font.h"
-#include "engine/kernel/frametime.h"
 #include "engine/quad/quad.h"
 #include "frontend/unitpanel.h"
-#include "interface/pointer/pointer.h"
-#include "platform/trace.h"
 #include "shell/locale.h"
 #include "shell/state.h"
 #include "world/platoon/commonicons.h"
 
 namespace {
 
-constexpr int32_t kLayer = 7;
-constexpr float kNodeValue = 10.0f;
-constexpr float kSetDepth = 2.0f, kIconDepth = 1.4f, kTextDepth = 1.2f;
+constexpr float kIconDepth = 1.4f, kTextDepth = 1.2f;
 constexpr int32_t kTitleFont = 9;
 constexpr float kTitleTurn = 1.5707964f;
 constexpr char kTitle[] = "Unit Stats";
@@ -35,13 +30,16 @@ const SPW_B2DFRAME* Ref(const VNFE_STATS_DATA* d, int32_t id) {
   return id >= 1 && id <= VNFE_STATS_REFS ? d->apRefs[id - 1] : nullptr;
 }
 
+VNFE_STATS_DATA* Stats(VNFE_SCREEN* screen) { return static_cast<VNFE_STATS_DATA*>(screen); }
+const VNFE_STATS_DATA* Stats(const VNFE_SCREEN* screen) { return static_cast<const VNFE_STATS_DATA*>(screen); }
+
 VNPLATOON* PlatoonOf(const VNFE_STATS_DATA* d) { return d->pRoot ? d->pRoot->pPlatoon : nullptr; }
 const VNCOMMON_ICONS* IconsOf(const VNFE_STATS_DATA* d) { return d->pRoot ? d->pRoot->pIcons : nullptr; }
 
 void PageMedals(VNFE_STATS_DATA* d, int32_t offset) {
   vnFE_PageMedals(vnFEPANEL_SelectedUnit(d->pTask), offset, &d->medals);
-  GUI_SetActive(d->pControls ? GUI_FindControl(d->pControls, VNFE_STATS_PREV_MEDALS) : nullptr, d->medals.bPrev);
-  GUI_SetActive(d->pControls ? GUI_FindControl(d->pControls, VNFE_STATS_NEXT_MEDALS) : nullptr, d->medals.bNext);
+  GUI_SetActive(vnFESCREEN_Control(d, VNFE_STATS_PREV_MEDALS), d->medals.bPrev);
+  GUI_SetActive(vnFESCREEN_Control(d, VNFE_STATS_NEXT_MEDALS), d->medals.bNext);
 }
 
 void Refresh(VNFE_STATS_DATA* d) {
@@ -125,14 +123,10 @@ void DrawTitle(const VNFE_STATS_DATA* d, SPW_DISPLAYNODE* node) {
   SPW_SetTextMode(0.0f);
 }
 
-int32_t Draw(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
-  const auto* d = data ? static_cast<const VNFE_STATS_DATA*>(data->pData) : nullptr;
-  if (!d || !node) return 1;
-  vnFRONTEND_SetDrawState(node);
-  GUI_SCREEN* gui = d->pRoot ? d->pRoot->pScreen : nullptr;
-  if (gui && VNFE_SET_UNITDESCRIPTION < gui->nCount && gui->ppSets[VNFE_SET_UNITDESCRIPTION])
-    SPW_DrawNodeItems(node, gui->ppSets[VNFE_SET_UNITDESCRIPTION], 0.0f, 0.0f, kSetDepth);
-  vnFEPANEL_DrawControls(node, d->pControls);
+void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
+  const VNFE_STATS_DATA* d = Stats(screen);
+  vnFEPANEL_DrawSet(node, d->pRoot, VNFE_SET_UNITDESCRIPTION);
+  vnFESCREEN_DrawControls(node, d->pControls);
   vnFEPANEL_DrawField(node, d->pNameField);
   const SPW_FONT* font = vnMAIN_GetTextFont();
   if (const VNPLATOON_UNIT* unit = vnFEPANEL_SelectedUnit(d->pTask); unit && font) {
@@ -140,7 +134,6 @@ int32_t Draw(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
     DrawLines(d, node, font, unit);
   }
   DrawTitle(d, node);
-  return 1;
 }
 
 void ResolveRefs(VNFE_STATS_DATA* d) {
@@ -157,31 +150,42 @@ void TakeScreen(VNFE_STATS_DATA* d) {
                                          VNFE_SET_UNITDESCRIPTION, VNFE_FRAME_STATS_FIELD);
 }
 
-void OnCreate(VNFE_STATS_DATA* d, SGE_TASK* task, SGE_PARAM p1) {
-  *d = VNFE_STATS_DATA{};
-  d->pTask = task;
-  d->pRoot = SGE_ParamPtr<VNFE_ROOT_DATA>(p1);
-  d->pNode = SPW_CreateFullScreenNode(vnMAIN_GetDisplay(), kLayer, kNodeValue);
-  if (d->pNode) d->pDrawCb = SPW_AddDisplayNode(d->pNode, Draw, 0, task->pInstance);
-  d->pTimer = SGE_AddFrameTimer(task, 1, nullptr, SGE_TIMER_REPEAT);
-  TakeScreen(d);
-  SGE_Send(task, SGM_EDIT_CANCEL, 0, 0);
-  SGE_Send(task, SGM_FE_REFRESH, 0, 0);
-  SGE_ResetFrameTiming();
+void Open(VNFE_SCREEN* screen, SGE_PARAM) {
+  TakeScreen(Stats(screen));
+  SGE_Send(screen->pTask, SGM_EDIT_CANCEL, 0, 0);
+  SGE_Send(screen->pTask, SGM_FE_REFRESH, 0, 0);
 }
 
-void OnDestroy(VNFE_STATS_DATA* d) {
-  GUI_ReleaseFocus(1);
-  vnFEPANEL_RemoveField(d->pRoot, d->pControls, d->pNameField);
-  d->pNameField = nullptr;
-  vnFEPANEL_GiveBackSet(d->pRoot, d->pControls);
-  d->pControls = nullptr;
-  vnFRONTEND_EndDrawing(&d->pTimer, &d->pDrawCb, &d->pNode);
+void Close(VNFE_SCREEN* screen, int32_t) {
+  vnFEPANEL_RemoveField(screen->pRoot, screen->pControls, screen->pNameField);
+  screen->pNameField = nullptr;
+  vnFEPANEL_GiveBackSet(screen->pRoot, screen->pControls);
+  screen->pControls = nullptr;
 }
 
-void OnButton(VNFE_STATS_DATA* d, int32_t id) {
+// A page never ends itself.
+int32_t Press(VNFE_SCREEN* screen, int32_t id) {
+  VNFE_STATS_DATA* d = Stats(screen);
   if (id == VNFE_STATS_PREV_MEDALS) PageMedals(d, d->medals.nOffset - 1);
   else if (id == VNFE_STATS_NEXT_MEDALS) PageMedals(d, d->medals.nOffset + 1);
+  return -1;
+}
+
+void Field(VNFE_SCREEN* screen, int32_t msg, GUI_CONTROL*) { vnFEPANEL_NameEdited(screen, msg); }
+
+SGE_RESULT Message(VNFE_SCREEN* screen, int32_t msg, SGE_PARAM p1, SGE_PARAM) {
+  switch (msg) {
+    case SGM_VRAM_FLUSH:
+      // The root has freed its screen with the set and the field in it, and loaded it anew.
+      TakeScreen(Stats(screen));
+      Refresh(Stats(screen));
+      return 1;
+    case SGM_FE_REFRESH:
+      Refresh(Stats(screen));
+      return 1;
+    default:
+      return vnFEPANEL_NameFocus(screen, msg, p1);
+  }
 }
 
 }  // namespace
@@ -200,61 +204,8 @@ void vnFESTATS_FormatNumber(char* out, int32_t size, const char* format, int32_t
   std::snprintf(out, static_cast<size_t>(size), "%s", text.c_str());
 }
 
-SGE_RESULT vnFESTATS_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
-                             SGE_PARAM p2) {
-  auto* d = SGE_TaskData<VNFE_STATS_DATA>(task);
-  if (!d) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-  switch (msg) {
-    case SGM_TASK_CREATE:
-      OnCreate(d, task, p1);
-      break;
-    case SGM_TASK_DESTROY:
-      OnDestroy(d);
-      break;
-    case SGM_TASK_FRAME:
-      d->fElapsed += SGE_GetFrameDelta();
-      return 1;
-    case SGM_FE_REFRESH:
-      Refresh(d);
-      return 1;
-    case SGM_VRAM_FLUSH:
-      // The root has freed its screen with the set and the field in it, and loaded it anew.
-      TakeScreen(d);
-      Refresh(d);
-      return 1;
-    case SGM_GUI_PRESSED:
-      vnFRONTEND_PlayPressSound();
-      return 1;
-    case SGM_GUI_HIGHLIGHTED:
-      vnFRONTEND_PlayHighlightSound();
-      return 1;
-    case SGM_GUI_ACTIVATE:
-      if (const auto* c = SGE_ParamPtr<const GUI_CONTROL>(p1)) OnButton(d, c->nId);
-      return 1;
-    case SGM_GUI_POINTER_OTHER:
-      if (const auto* c = SGE_ParamPtr<const GUI_CONTROL>(p1))
-        vnPOINTER_SetToolTipText(vnLOCALE_GetString(VNFE_TOOLTIP_TABLE, c->nId));
-      return 1;
-    case SGM_GUI_FOCUS_GAINED:
-      if (SGE_ParamPtr<GUI_CONTROL>(p1) == d->pNameField && d->pNameField)
-        vnFEPANEL_EditName(d->pNameField, vnFEPANEL_SelectedUnit(task));
-      return 1;
-    case SGM_GUI_FOCUS_LOST:
-      SGE_Send(task, SGM_EDIT_CANCEL, 0, 0);
-      return 1;
-    case SGM_EDIT_ACCEPT:
-      vnFEPANEL_AcceptName(d->pNameField, PlatoonOf(d), vnFEPANEL_SelectedUnit(task));
-      return 1;
-    case SGM_EDIT_CANCEL:
-      vnFEPANEL_ShowName(d->pNameField, vnFEPANEL_SelectedUnit(task));
-      return 1;
-    default:
-      break;
-  }
-  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-}
-
-int32_t vnFESTATS_Register() {
-  return SGE_RegisterTaskType(VNTT_FE_UNITSTATS, vnFESTATS_Handler, SGE_TTF_ZERO_DATA,
-                              static_cast<int32_t>(sizeof(VNFE_STATS_DATA)), "");
-}
+const VNFE_SCREEN_KIND VNFE_STATS_KIND = {
+    .nType = VNTT_FE_UNITSTATS, .nSet = -1, .place = VNFE_PLACE::kTopLeft, .pfnOpen = Open,
+    .pfnControl = Press, .pfnField = Field, .pfnDraw = Draw, .pfnClose = Close,
+    .pfnMessage = Message, .dwFlags = VNFE_KIND_PAGE,
+    .nBytes = static_cast<int32_t>(sizeof(VNFE_STATS_DATA))};

@@ -52,15 +52,10 @@ const SPW_B2DFRAME* vnFEPANEL_Frame(const VNFE_ROOT_DATA* root, int32_t set, int
   return SPW_B2D_GetFrame(gui->ppSets[set], nullptr, id);
 }
 
-void vnFEPANEL_DrawControls(SPW_DISPLAYNODE* node, SGE_DLLNODE* list) {
-  if (!list) return;
-  for (const GUI_CONTROLREF* ref : SGE_ListRecords<GUI_CONTROLREF>(list)) {
-    const GUI_CONTROL* c = ref->pControl;
-    uint32_t tint = 0;
-    if (const SPW_B2DFRAME* f = GUI_GetButtonLook(c, &tint))
-      SPW_DrawFrameColoured(node, f, c->centre.x + c->rect.x0, c->centre.y + c->rect.y0,
-                            c->fDepth + GUI_DRAW_DEPTH_STEP, tint);
-  }
+void vnFEPANEL_DrawSet(SPW_DISPLAYNODE* node, const VNFE_ROOT_DATA* root, int32_t set) {
+  GUI_SCREEN* gui = ScreenOf(root);
+  if (gui && set >= 0 && set < gui->nCount && gui->ppSets[set])
+    SPW_DrawNodeItems(node, gui->ppSets[set], 0.0f, 0.0f, VNFE_BACK_DEPTH);
 }
 
 void vnFEPANEL_DrawField(SPW_DISPLAYNODE* node, GUI_CONTROL* field) {
@@ -109,4 +104,23 @@ int32_t vnFEPANEL_AcceptName(GUI_CONTROL* field, VNPLATOON* platoon, VNPLATOON_U
   const int32_t renamed = vnFE_RenameUnit(platoon, soldier, text);
   vnFEPANEL_ShowName(field, soldier);
   return renamed;
+}
+
+int32_t vnFEPANEL_NameEdited(VNFE_SCREEN* panel, int32_t msg) {
+  VNPLATOON_UNIT* soldier = vnFEPANEL_SelectedUnit(panel->pTask);
+  if (msg == SGM_EDIT_ACCEPT)
+    return vnFEPANEL_AcceptName(panel->pNameField, panel->pRoot ? panel->pRoot->pPlatoon : nullptr, soldier);
+  vnFEPANEL_ShowName(panel->pNameField, soldier);
+  return 0;
+}
+
+int32_t vnFEPANEL_NameFocus(VNFE_SCREEN* panel, int32_t msg, SGE_PARAM p1) {
+  if (msg == SGM_GUI_FOCUS_GAINED) {
+    if (panel->pNameField && SGE_ParamPtr<GUI_CONTROL>(p1) == panel->pNameField)
+      vnFEPANEL_EditName(panel->pNameField, vnFEPANEL_SelectedUnit(panel->pTask));
+    return 1;
+  }
+  if (msg != SGM_GUI_FOCUS_LOST) return 0;
+  SGE_Send(panel->pTask, SGM_EDIT_CANCEL, 0, 0);
+  return 1;
 }

@@ -8,8 +8,7 @@
 #include "engine/gui/gui.h"
 #include "engine/kernel/kernel.h"
 #include "frontend/frontend.h"
-
-struct SPW_DISPLAYNODE;
+#include "frontend/screens.h"
 
 // The set's controls of the root's screen come to the task, active and shown; none, after a
 // trace, when the screen lacks them (headless, or a screen that did not load).
@@ -20,8 +19,8 @@ void vnFEPANEL_GiveBackSet(VNFE_ROOT_DATA* root, SGE_DLLNODE* list);
 int32_t vnFEPANEL_RootEnding(const VNFE_ROOT_DATA* root);
 // A frame of a set of the root's screen; none when it lacks it.
 const SPW_B2DFRAME* vnFEPANEL_Frame(const VNFE_ROOT_DATA* root, int32_t set, int32_t id);
-// The list's controls in their looks, in one batch with the rest of the panel.
-void vnFEPANEL_DrawControls(SPW_DISPLAYNODE* node, SGE_DLLNODE* list);
+// The set's sprites from the screen's top-left, under the controls; nothing without the set.
+void vnFEPANEL_DrawSet(SPW_DISPLAYNODE* node, const VNFE_ROOT_DATA* root, int32_t set);
 // A text field draws itself.
 void vnFEPANEL_DrawField(SPW_DISPLAYNODE* node, GUI_CONTROL* field);
 
@@ -42,3 +41,9 @@ void vnFEPANEL_EditName(GUI_CONTROL* field, const VNPLATOON_UNIT* soldier);
 // The text confirmed becomes his name (vnFE_RenameUnit); then his name shows again. 1 when
 // renamed.
 int32_t vnFEPANEL_AcceptName(GUI_CONTROL* field, VNPLATOON* platoon, VNPLATOON_UNIT* soldier);
+// The panel's name field (the frame's pNameField) ended its edit (SGM_EDIT_ACCEPT or
+// SGM_EDIT_CANCEL): a confirmed text renames the selected soldier; 1 when renamed.
+int32_t vnFEPANEL_NameEdited(VNFE_SCREEN* panel, int32_t msg);
+// Its focus (SGM_GUI_FOCUS_GAINED, SGM_GUI_FOCUS_LOST): his name alone to edit, or the edit
+// cancelled; 1 when the message was one of these.
+int32_t vnFEPANEL_NameFocus(VNFE_SCREEN* panel, int32_t msg, SGE_PARAM p1);

@@ -27,7 +27,7 @@ class DebriefPixels : public FrontScreenTest {
     FrontScreenTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_EQ(vnPLATMAN_Init(), 1);
-    ASSERT_EQ(vnDEBRIEF_Register(), 1);
+    ASSERT_EQ(vnFESCREEN_Register(VNTT_FE_DEBRIEFING), 1);
     vnMISSCONT_SetRetriesUsed(0);
   }
   void TearDown() override {

@@ -31,7 +31,7 @@ class Debriefing : public ::testing::Test {
     ASSERT_TRUE(w.Start());
     ASSERT_TRUE(vnWRITE_PromoteFile(w.content().path() + "/units/vn_promote.txt", VNWRITE_PROMOTIONS{}));
     ASSERT_EQ(vnPLATMAN_Init(), 1);
-    ASSERT_EQ(vnDEBRIEF_Register(), 1);
+    ASSERT_EQ(vnFESCREEN_Register(VNTT_FE_DEBRIEFING), 1);
     root.pPlatoon = vnPLATMAN_CreatePlatoon();
     ASSERT_NE(root.pPlatoon, nullptr);
     std::snprintf(root.pPlatoon->szCurrentLevel, sizeof root.pPlatoon->szCurrentLevel, "C1M3");
