@@ -34,6 +34,7 @@
 #include "shell/state.h"
 #include "terran/handler.h"
 #include "world/bstar/bstar.h"
+#include "world/bstar/search.h"
 #include "world/mission/context.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missionevents.h"

@@ -24,6 +24,7 @@ struct BSTAR_Link;
 struct BSTAR_Network;
 struct BSTAR_Node;
 struct SPPD_VIEWPORT;
+struct SPW_DISPLAYCB;
 struct SPW_DISPLAYNODE;
 struct VNTH_DEF;
 struct VNUNIT;
@@ -56,6 +57,8 @@ struct VNMISSION_HEAD {
   int32_t anChannels[VNMISSION_CHANNELS];      // sound channels, -1 none; stopped at the end
   int32_t anIcons[VNMISSION_ICONS];            // event icons, -1 none; removed at the end
   int32_t anPointers[VNMISSION_POINTERS];      // map pointers, -1 none; removed at the end
+  SPW_DISPLAYNODE* pOverlay;                   // VNMISSION_SETUP_OVERLAY's node and its drawing
+  SPW_DISPLAYCB* pOverlayDraw;
 };
 
 // An event's row fires its step once (0: none), then acts (null: nothing more).
@@ -93,6 +96,8 @@ struct VNMISSION_STEP {
 constexpr uint32_t VNMISSION_SETUP_MUSIC_LATER = 0x1;  // the music flag: the mission starts it
 constexpr uint32_t VNMISSION_SETUP_MUSIC = 0x2;        // the mission's music plays at once
 constexpr uint32_t VNMISSION_SETUP_HUD_LOCKS = 0x4;    // the HUD's five mission commands locked
+// A full-screen overlay on display layer 4 that draws the HUD's box, for the mission's life.
+constexpr uint32_t VNMISSION_SETUP_OVERLAY = 0x8;
 
 struct VNMISSION_ROW {
   int32_t nTypeId;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/display/display.h"
 #include "engine/kernel/frametime.h"
 #include "engine/object/object.h"
 #include "interface/eventicon/eventicon.h"
+#include "interface/hud/hudtask.h"
 #include "interface/hud/services.h"
 #include "interface/tactmap/mappointer.h"
 #include "interface/talkhead/talkhead.h"
@@ -52,12 +54,36 @@ void LockHud() {
   vnHUD_EnablePickUpBug(0);
 }
 
+constexpr int32_t kOverlayLayer = 4;
+constexpr float kOverlayValue = 10.0f;
+
+void MakeOverlay(const VNMISSION_ROW& row, VNMISSION_HEAD* h) {
+  SPW_DISPLAY* display = vnMAIN_GetDisplay();
+  h->pOverlay = display ? SPW_CreateFullScreenNode(display, kOverlayLayer, kOverlayValue) : nullptr;
+  if (!h->pOverlay) {
+    PLAT_Trace("%s: no overlay node; the HUD box is drawn by the HUD alone\n", row.pszCode);
+    return;
+  }
+  // The callback keeps the one reference; taking it down frees it.
+  SGE_DATAREF* state = SGE_CreateDataRef(h, 0);
+  h->pOverlayDraw = SPW_AddDisplayNode(h->pOverlay, vnHUD_DrawBox, 0, state);
+  SGE_ReleaseDataRef(state);
+}
+
+void TakeDownOverlay(VNMISSION_HEAD* h) {
+  if (h->pOverlayDraw) SPW_FreeDisplayCallback(h->pOverlayDraw);
+  if (h->pOverlay) SPW_DestroyDisplayNode(h->pOverlay);
+  h->pOverlayDraw = nullptr;
+  h->pOverlay = nullptr;
+}
+
 void Create(SGE_TASK* task, const VNMISSION_ROW& row, VNMISSION_HEAD* h) {
   h->pTask = task;
   h->pRow = &row;
   for (int32_t& channel : h->anChannels) channel = -1;
   for (int32_t& icon : h->anIcons) icon = -1;
   for (int32_t& pointer : h->anPointers) pointer = -1;
+  if (row.dwSetup & VNMISSION_SETUP_OVERLAY) MakeOverlay(row, h);
   if (row.dwSoundGroup) {
     vnSOUND_ResetStateRecord(vnSOUND_GetStateRecord());
     vnSOUND_LoadGroup(row.dwSoundGroup);
@@ -94,6 +120,7 @@ void Destroy(const VNMISSION_ROW& row, VNMISSION_HEAD* h) {
   h->pTimer = nullptr;
   if (row.dwSoundGroup) vnSOUND_FreeGroup(row.dwSoundGroup);
   vnSOUND_StopMusic();
+  TakeDownOverlay(h);
   // The definitions are the mission's: its end frees them all (vnSS_FreeAll) after the script
   // has gone, so the script only forgets them. Its runners end with the sequence manager.
   for (VNSS_DEF*& def : h->apSequences) def = nullptr;

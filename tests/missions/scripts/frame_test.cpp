@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "creatures/bugai.h"
+#include "engine/display/display.h"
+#include "engine/driver/sppd.h"
 #include "engine/kernel/tasktypes.h"
+#include "engine/memory/memblock.h"
 #include "missions/control/seqtasks/sstask.h"
 #include "missions/scripts/c1m1a.h"
 #include "missions/scripts/c1m1c.h"
@@ -20,6 +24,7 @@
 #include "interface/talkhead/talkhead.h"
 #include "tests/missions/scripts/script_fixture.h"
 #include "shell/locale.h"
+#include "shell/state.h"
 #include "tools/writers/locale_writer.h"
 #include "world/platoon/platman.h"
 #include "missions/control/controller/controller.h"
@@ -604,6 +609,41 @@ TEST_F(FrameVerbs, TheEndOfAScriptWithNothingLoadedFreesNothing) {
   script = nullptr;
   vnSS_FreeAll();
   EXPECT_FALSE(traces.contains("freed twice"));
+}
+
+// A row that asks for the overlay has a full-screen node on layer 4 drawing the HUD's box while
+// it runs; its end takes the node and its drawing down and gives the task memory back.
+TEST_F(FrameVerbs, TheOverlayLivesAsLongAsTheScript) {
+  static const VNMISSION_ROW kOverlaid = {.nTypeId = VNTT_C3M7,
+                                          .nStateBytes = sizeof(TestState),
+                                          .pszCode = "OVERLAY",
+                                          .dwSetup = VNMISSION_SETUP_OVERLAY,
+                                          .areas = kAreas};
+  SPPD_DRIVERTABLE table{};
+  SGE_DATAREF* driver = SGE_CreateDataRef(nullptr, sizeof table);
+  ASSERT_NE(driver, nullptr);
+  std::memcpy(driver->pData, &table, sizeof table);
+  SPW_DISPLAY* display = SPW_CreateDisplay(0, 640, 480, nullptr, nullptr, driver);
+  ASSERT_NE(display, nullptr);
+  vnMAIN_SetDisplay(display);
+  Build({"SS1"});
+  SGE_MEMSTATS before{};
+  SGE_GetMemBlockStats(&before, SGE_TaskMem);
+  ASSERT_NE(StartScript(kOverlaid), nullptr);
+  const SPW_DISPLAYNODE* overlay = head->pOverlay;
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_EQ(overlay->link.dwKey, vnMAIN_GetLayer(4)->dwKey);
+  EXPECT_EQ(SGE_ListCount(&overlay->callbacks), 1);
+  vnMISSCONT_SetMissionTask(nullptr);
+  SGE_Send(script, SGM_TASK_DESTROY, 0, 0);
+  SGE_DispatchMessages();
+  script = nullptr;
+  SGE_MEMSTATS after{};
+  SGE_GetMemBlockStats(&after, SGE_TaskMem);
+  EXPECT_EQ(after.dwUsedBytes, before.dwUsedBytes);
+  vnMAIN_SetDisplay(nullptr);
+  SPW_DestroyDisplay(display);
+  SGE_ReleaseDataRef(driver);
 }
 
 // Progress lines go to the HUD and the trace with the mission's code: the objective of the phase
