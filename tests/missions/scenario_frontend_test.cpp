@@ -8,6 +8,7 @@
 
 #include "frontend/briefing.h"
 #include "frontend/debrief.h"
+#include "frontend/interface.h"
 #include "frontend/missiontext.h"
 #include "frontend/screens.h"
 #include "interface/pointer/pointer.h"
@@ -716,8 +717,9 @@ TEST_F(WonMissionScenario, AWonMissionsDebriefingSavesTheAwardedPlatoonAndTheMap
   vnPLATMAN_FreePlatoon(saved);
 }
 
-// The disk refuses the debriefed platoon: the awarded platoon stays in play, so the campaign map
-// shows its next mission rather than the menu, and the file keeps what it was.
+// The disk refuses the debriefed platoon: the debriefing says so and stays; its next continue
+// goes on with the awarded platoon in play, so the campaign map shows its next mission rather
+// than the menu, and the file keeps what it was.
 TEST_F(WonMissionScenario, ADebriefedPlatoonTheDiskRefusesStaysInPlayForTheCampaignMap) {
   VNDEBRIEF_DATA* d = WinIntoDebriefing();
   ASSERT_NE(d, nullptr) << "no debriefing after the won mission";
@@ -725,6 +727,11 @@ TEST_F(WonMissionScenario, ADebriefedPlatoonTheDiskRefusesStaysInPlayForTheCampa
   const std::string file = dir.file(VNFRONTEND_INPLAY_PLATOON);
   ASSERT_TRUE(fs::remove(file));
   fs::create_symlink("/dev/full", file);
+  ClickControl(VNFE_SET_DEBRIEFPANEL, VNFE_DEBRIEF_CONTINUE);
+  ASSERT_TRUE(FramesUntil([&] { return d->nRefusalLine == VNFE_LINE_PLATOON_NOT_SAVED; }, 20))
+      << "the debriefing did not say the save was refused";
+  EXPECT_FALSE(FramesUntil([] { return FrontEndScreen(VNTT_FE_CAMPAIGN) != nullptr; }, 20))
+      << "the debriefing left at once";
   ClickControl(VNFE_SET_DEBRIEFPANEL, VNFE_DEBRIEF_CONTINUE);
   ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_FE_CAMPAIGN) != nullptr; }, 200))
       << "the awarded platoon was dropped";
