@@ -16,7 +16,6 @@
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/controller.h"
 #include "missions/control/controller/state.h"
-#include "missions/control/services/accessors.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/frame.h"
 #include "missions/scripts/frameverbs.h"
@@ -28,6 +27,7 @@
 #include "world/bstar/bstar.h"
 #include "world/fobj/poptarget.h"
 #include "world/formation/formnode.h"
+#include "world/mission/accessors.h"
 #include "world/mission/context.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missionevents.h"
@@ -53,8 +53,6 @@ constexpr float kWorkerHealth = 0.4f;
 constexpr float kRedScale = 0.08f, kBlueScale = 0.065f;
 // The instructor's order to freeze comes to the script from the HUD's Freeze command.
 constexpr int32_t SGM_C1M1A_FROZEN = SGM_VN_MISSION_OWN;
-// The squad's line-up, sent to itself under the landing's number: the course has no drop ship.
-constexpr int32_t SGM_C1M1A_PLACE_SQUAD = SGM_VN_MISSCONT_EVENT_DROPSHIP_LANDED;
 
 // The instructor stands by: neither selectable nor a target.
 constexpr uint32_t kKasdenCleared = 0x10C00000u;
@@ -342,7 +340,7 @@ void Create(SGE_TASK* task, VNC1M1A_STATE* s) {
 void Begin(SGE_TASK* task, VNC1M1A_STATE* s) {
   if (const BSTAR_Node* ss1 = vnMISSION_FindNode(kName, "SS1")) {
     SPW_VECTOR at = ss1->vCentre;
-    SGE_Send(task, SGM_C1M1A_PLACE_SQUAD, SGE_PtrParam(&at), 0);
+    SGE_Send(task, SGM_VN_MISSCONT_EVENT_DROPSHIP_LANDED, SGE_PtrParam(&at), 0);
   }
   if (SGE_TASK* hud = vnHUD_GetObject())
     s->dwCadet = static_cast<uint32_t>(SGE_Send(hud, SGM_VN_HUD_LEADER_ID, 0, 0));
@@ -629,7 +627,7 @@ SGE_RESULT vnC1M1A_TaskHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, S
     case SGM_TASK_CREATE: Create(task, s); return 0;
     case SGM_TASK_DESTROY: Destroy(s); break;
     case SGM_TASK_FRAME: Frame(task, s); return 0;
-    case SGM_C1M1A_PLACE_SQUAD: PlaceSquad(p1); return 0;
+    case SGM_VN_MISSCONT_EVENT_DROPSHIP_LANDED: PlaceSquad(p1); return 0;
     case SGM_VN_MISSCONT_EVENT_AREA_ENTERED:
       if (Playing()) AreaEntered(task, s, p1, p2);
       return 1;
