@@ -2,8 +2,8 @@
 #include "editor/aiedit.h"
 
 #include "engine/display/display.h"
-#include "missions/control/services/accessors.h"
 #include "world/bstar/bstar.h"
+#include "world/mission/accessors.h"
 
 int32_t vnAIEDIT_IsDisplayOn() { return vnMISSION_Context().bAIEditDisplay; }
 

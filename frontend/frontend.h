@@ -19,22 +19,6 @@ constexpr int32_t VNFRONTEND_PATH_SIZE = 260;
 constexpr char VNFRONTEND_INPLAY_PLATOON[] = "platoons/inplay.plt";
 constexpr char VNFRONTEND_TRAINING_PLATOON[] = "platoons/training.plt";
 
-// The screens' task types.
-constexpr int32_t VNTT_FE_START = 35;         // the main menu
-constexpr int32_t VNTT_FE_NEWPLATOON = 36;    // naming a new platoon
-constexpr int32_t VNTT_FE_PLATOONFILES = 37;  // the platoon save slots
-constexpr int32_t VNTT_FE_CAMPAIGN = 39;      // the campaign map
-constexpr int32_t VNTT_FE_MISSION = 40;       // the hub before and after a mission
-constexpr int32_t VNTT_FE_BRIEFING = 41;      // the mission screen's pages
-constexpr int32_t VNTT_FE_DEBRIEFING = 42;
-constexpr int32_t VNTT_FE_STRIKETEAM = 43;
-constexpr int32_t VNTT_FE_ARMORY = 44;        // the reserve roster panel
-constexpr int32_t VNTT_FE_UNITSTATS = 45;
-constexpr int32_t VNTT_FE_OUTFIT = 46;
-constexpr int32_t VNTT_FE_TRAINING = 49;      // the training courses
-constexpr int32_t VNTT_MOVIEPLAYER = 50;      // a start-up movie
-constexpr int32_t VNTT_FE_OPTIONS = 54;       // the options screen
-
 // Start kinds (p1 of creation) and end codes (p1 of its own destroy).
 constexpr int32_t VNFRONTEND_START_MENU = 0;
 constexpr int32_t VNFRONTEND_START_DEBRIEFING = 1;  // p2 points to the mission result

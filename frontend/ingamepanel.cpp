@@ -13,11 +13,11 @@
 #include "frontend/ingame_internal.h"
 #include "interface/pointer/pointer.h"
 #include "missions/control/controller/gamescreen.h"
-#include "missions/control/services/accessors.h"
 #include "platform/trace.h"
 #include "shell/fade/fade.h"
 #include "shell/locale.h"
 #include "shell/state.h"
+#include "world/mission/accessors.h"
 
 namespace {
 

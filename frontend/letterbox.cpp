@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "creatures/bugai.h"
 #include "engine/b2d/b2d.h"
 #include "engine/display/display.h"
 #include "engine/gui/gui.h"
@@ -11,7 +12,6 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/quad/quad.h"
 #include "engine/vdisplay/vdisplay.h"
-#include "creatures/bugai.h"
 #include "frontend/frontend.h"
 #include "interface/hud/hudtask.h"
 #include "interface/hud/services.h"
@@ -20,11 +20,11 @@
 #include "interface/pointer/pointer.h"
 #include "interface/tactmap/tactmap.h"
 #include "missions/control/controller/gamescreen.h"
-#include "missions/control/services/accessors.h"
 #include "platform/trace.h"
 #include "shell/fade/fade.h"
 #include "shell/state.h"
 #include "terran/handler.h"
+#include "world/mission/accessors.h"
 #include "world/mission/missiontasks.h"
 #include "world/unitman/unitman.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the infantry class's files share.
-#include "missions/control/sequences/sequences.h"
 #include "terran/infantry.h"
+#include "world/mission/ssdef.h"
 
 struct VNDAMAGE;
 struct VNMOVER_RECORD;

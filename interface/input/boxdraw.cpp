@@ -8,7 +8,7 @@
 #include "engine/vdisplay/vdisplay.h"
 #include "interface/input/internal.h"
 #include "interface/ui/screenview.h"
-#include "missions/control/services/accessors.h"
+#include "world/mission/accessors.h"
 
 namespace {
 

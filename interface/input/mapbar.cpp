@@ -3,9 +3,9 @@
 #include "interface/input/internal.h"
 #include "interface/tactmap/tactmap.h"
 #include "interface/talkhead/talkhead.h"
-#include "missions/control/services/accessors.h"
 #include "platform/trace.h"
 #include "shell/sound/sound.h"
+#include "world/mission/accessors.h"
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include "interface/hud/hudtask.h"
 #include "interface/hud/uniticon.h"
 #include "interface/pointer/pointer.h"
+#include "terran/mist.h"
+#include "terran/scoutorders.h"
 #include "world/formation/formnode.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"
@@ -104,7 +106,7 @@ void vnUI_HideWaypointMarkers() {
 void vnUI_LeaveSniperView(VNUI_DATA* ui) {
   if (!ui) return;
   ui->iPickState = VNUI_PICKED_TARGET;
-  vnUNITMAN_OrderSelected(629, 0, 0);
+  vnUNITMAN_OrderSelected(SGM_MIST_SNIPER_VIEW, 0, 0);
   ui->dwUIFlags &= ~(VNUI_KEYPAD_MINUS | VNUI_KEYPAD_PLUS);
   vnPOINTER_EnableToolTip(1);
   vnUnitIcon_EnableAll();
@@ -116,7 +118,7 @@ void vnUI_LeaveSniperView(VNUI_DATA* ui) {
 void vnUI_CancelCommand(VNUI_DATA* ui) {
   if (!ui) return;
   if (ui->iPickState == VNUI_SNIPER_VIEW) vnUI_LeaveSniperView(ui);
-  else if (ui->iPickState == VNUI_SPY_VIEW) vnUNITMAN_OrderSelected(598, 0, 0);
+  else if (ui->iPickState == VNUI_SPY_VIEW) vnUNITMAN_OrderSelected(SGM_TERUNIT_SCOUTCAM_TOGGLE, 0, 0);
   ui->iWaypointCount = 0;
   ui->iPickState = VNUI_PICK_NONE;
   ui->iCommand = VNUI_CMD_NONE;

@@ -12,11 +12,11 @@
 #include "interface/hud/hudtask.h"
 #include "interface/tactmap/maptask.h"
 #include "interface/tactmap/tactmap.h"
-#include "missions/control/services/accessors.h"
-#include "world/mission/missiondef.h"
 #include "platform/trace.h"
 #include "shell/state.h"
+#include "world/mission/accessors.h"
 #include "world/mission/misscont.h"
+#include "world/mission/missiondef.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
 

@@ -6,8 +6,8 @@
 #include "engine/kernel/tasktypes.h"
 #include "interface/tactmap/maptask.h"
 #include "interface/talkhead/talkhead.h"
-#include "missions/control/services/accessors.h"
 #include "platform/trace.h"
+#include "world/mission/accessors.h"
 
 namespace {
 

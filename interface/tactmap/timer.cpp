@@ -3,7 +3,7 @@
 #include "engine/kernel/kernel.h"
 #include "interface/tactmap/maptask.h"
 #include "interface/tactmap/tactmap.h"
-#include "missions/control/services/accessors.h"
+#include "world/mission/accessors.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missionevents.h"
 

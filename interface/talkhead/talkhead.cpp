@@ -9,11 +9,11 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/quad/quad.h"
 #include "frontend/letterbox.h"
-#include "missions/control/services/accessors.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
 #include "shell/sound/sound.h"
 #include "shell/state.h"
+#include "world/mission/accessors.h"
 #include "world/platoon/commonicons.h"
 #include "world/unitman/unitman.h"
 

@@ -14,7 +14,6 @@
 #include "interface/input/userinput.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/controller.h"
-#include "missions/control/services/accessors.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/frame.h"
 #include "missions/scripts/frameverbs.h"
@@ -25,6 +24,7 @@
 #include "world/bstar/bstar.h"
 #include "world/fobj/poptarget.h"
 #include "world/formation/formnode.h"
+#include "world/mission/accessors.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missionevents.h"
 #include "world/mission/missiontasks.h"
@@ -49,8 +49,6 @@ constexpr float kWorkerHealth = 0.4f;
 constexpr float kRedScale = 0.08f, kBlueScale = 0.065f;
 // The instructor's order to freeze comes to the script from the HUD's Freeze command.
 constexpr int32_t SGM_C1M1A_FROZEN = SGM_VN_MISSION_OWN;
-// The squad's line-up, sent to itself under the landing's number: the course has no drop ship.
-constexpr int32_t SGM_C1M1A_PLACE_SQUAD = SGM_VN_MISSCONT_EVENT_DROPSHIP_LANDED;
 
 // The instructor stands by: neither selectable nor a target.
 constexpr uint32_t kKasdenCleared = 0x10C00000u;
@@ -265,7 +263,7 @@ void Create(VNMISSION_HEAD* h) {
 void Begin(VNC1M1A_STATE* s) {
   if (const BSTAR_Node* ss1 = vnMISSION_FindNode(kName, "SS1")) {
     SPW_VECTOR at = ss1->vCentre;
-    SGE_Send(s->pTask, SGM_C1M1A_PLACE_SQUAD, SGE_PtrParam(&at), 0);
+    SGE_Send(s->pTask, SGM_VN_MISSCONT_EVENT_DROPSHIP_LANDED, SGE_PtrParam(&at), 0);
   }
   if (SGE_TASK* hud = vnHUD_GetObject())
     s->dwCadet = static_cast<uint32_t>(SGE_Send(hud, SGM_VN_HUD_LEADER_ID, 0, 0));
@@ -479,7 +477,7 @@ bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT*
   VNC1M1A_STATE* s = S(h);
   *answer = 0;
   switch (msg) {
-    case SGM_C1M1A_PLACE_SQUAD: PlaceSquad(p1); return true;
+    case SGM_VN_MISSCONT_EVENT_DROPSHIP_LANDED: PlaceSquad(p1); return true;
     case SGM_VN_MISSCONT_EVENT_BUG_KILLED: BugKilled(s, p2); return true;
     case SGM_C1M1A_FROZEN:
       if (s->dwSteps & SGF_C1M1A_FREEZE_LIVE) s->dwSteps |= SGF_C1M1A_MET;

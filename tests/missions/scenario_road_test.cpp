@@ -17,10 +17,10 @@
 #include "interface/hud/hudtask.h"
 #include "interface/input/userinput.h"
 #include "missions/control/controller/gamescreen.h"
-#include "missions/control/services/accessors.h"
 #include "missions/control/services/services.h"
 #include "shell/fade/fade.h"
 #include "tests/missions/scenario_pictures.h"
+#include "world/mission/accessors.h"
 #include "world/mission/missiondef.h"
 
 namespace {
@@ -96,7 +96,7 @@ class RoadScenario : public PictureScenario {
   // Each specialist's portrait on the HUD shows his picture in the frame: its colour at the
   // middle of his button. The number of specialists seen.
   int32_t SpecialistPortraitsShown() {
-    const auto* hud = SGE_TaskData<VNHUD_DATA>(vnMISSCONT_GetHUD());
+    const auto* hud = SGE_TaskData<VNHUD_DATA>(vnHUD_GetObject());
     if (!hud) return 0;
     // The mission's fade in goes on only with the pictures, and the first picture after frames
     // left undrawn shows the one before.

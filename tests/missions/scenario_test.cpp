@@ -211,7 +211,7 @@ TEST_F(Scenario, TheMissionsVoicesComeAndGoWithIt) {
 TEST_F(Scenario, TabHidesTheHudsPanelAndShowsItAgain) {
   PlayMission();
   if (HasFatalFailure()) return;
-  SGE_TASK* hud = vnMISSCONT_GetHUD();
+  SGE_TASK* hud = vnHUD_GetObject();
   ASSERT_NE(hud, nullptr);
   const auto* data = SGE_TaskData<VNHUD_DATA>(hud);
   ASSERT_EQ(data->bPanelShown, 1) << "shown once the mission is in play";

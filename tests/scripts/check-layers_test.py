@@ -57,7 +57,19 @@ CASES = [
     ("effects/services/smoketrail.cpp", "missions/control/controller/state.h", True),
     ("world/fobj/bigrock.cpp", "effects/services/smoketrail.h", True),
     ("creatures/bugholespawn.cpp", "missions/control/services/spawncap.h", False),
+    # The exceptions name files, not folders: a neighbour of an excepted file stays upward.
+    ("terran/animswitch.cpp", "interface/hud/refresh.h", True),
+    ("creatures/bugmove.cpp", "interface/eventicon/eventicon.h", True),
+    ("effects/weapons/flamedamage.cpp", "world/mission/cammsg.h", False),
+    ("effects/weapons/flamedamage.cpp", "interface/camera/camstate.h", True),
+    ("interface/hud/hudteam.cpp", "missions/control/services/striketeam.h", True),
+    # The effects the world starts sit right above it: the soldiers include them, they do not
+    # include the soldiers.
+    ("terran/animswitch.cpp", "effects/services/shockwave.h", False),
+    ("effects/services/shockwave.cpp", "terran/terunit.h", True),
 ]
+# (file, excepted include taken out of it): the exception left behind is named as stale.
+STALE = [("world/fobj/transport.cpp", "effects/services/shockwave.h")]
 
 
 def main():
@@ -74,7 +86,19 @@ def main():
                 print("FAIL: %s with %s: exit %d, expected %s\n%s" % (
                     path, include, code, "a failure naming it" if fails else "a pass", out))
                 faults += 1
-    print("check-layers_test: %d of %d cases failed" % (faults, len(CASES)))
+        for path, include in STALE:
+            full = os.path.join(root, path)
+            with open(full, encoding="utf-8") as f:
+                old = f.read()
+            with open(full, "w", encoding="utf-8") as f:
+                f.write(old.replace('#include "%s"\n' % include, ""))
+            code, out = run(root)
+            restore(root, path, old)
+            if code == 0 or ('%s: #include "%s" is excepted' % (path, include)) not in out:
+                print("FAIL: %s without %s: exit %d, expected the stale exception named\n%s" % (
+                    path, include, code, out))
+                faults += 1
+    print("check-layers_test: %d of %d cases failed" % (faults, len(CASES) + len(STALE)))
     return 1 if faults else 0
 
 

@@ -5,7 +5,6 @@
 // Main thread only.
 #include <cstdint>
 
-#include "effects/services/smoketrail.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecmath.h"
@@ -15,6 +14,7 @@
 struct SPW_DOBJECT;
 struct VNFX_ATTACHNODE;
 struct VNSHADOW;
+struct VNSMOKETRAIL;
 
 // Message of the task: starts the pass (the task sends it to itself at creation).
 constexpr int32_t SGM_FLYBY_START = 572;

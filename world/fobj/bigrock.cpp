@@ -5,10 +5,10 @@
 
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/tasktypes.h"
-#include "missions/control/sequences/sequences.h"
 #include "platform/trace.h"
 #include "world/combat/combat.h"
 #include "world/fobj/common_scenery.h"
+#include "world/mission/ssdef.h"
 #include "world/mover/mover.h"
 #include "world/unitman/unitman.h"
 #include "world/unitman/unitmsg.h"

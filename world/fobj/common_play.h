@@ -6,7 +6,7 @@
 
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
-#include "missions/control/sequences/sequences.h"
+#include "world/mission/ssdef.h"
 #include "world/unitman/unitman.h"
 
 struct SPW_DOBJECT;

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "effects/services/markerbar.h"
 #include "platform/trace.h"
 #include "world/attach/attach.h"
+#include "world/marker/markerbar.h"
 #include "world/mission/overlay.h"
 
 namespace {

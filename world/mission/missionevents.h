@@ -65,6 +65,9 @@ constexpr int32_t SGM_VN_MISSCONT_EVENT_RETRIEVAL_POINTS = 2355;
 constexpr int32_t SGM_VN_MISSCONT_EVENT_SKIP = 2356;
 // Close the active retrieval zones and send the selected soldiers there.
 constexpr int32_t SGM_VN_MISSCONT_EVENT_CLOSE_RZONES = 2357;
+// The events the controller passes on to the mission script, first to last.
+constexpr int32_t VNMISSCONT_EVENTS_FIRST = SGM_VN_MISSCONT_EVENT_AREA_ENTERED;
+constexpr int32_t VNMISSCONT_EVENTS_LAST = SGM_VN_MISSCONT_EVENT_CLOSE_RZONES;
 // To the mission script: a closed zone that is not active emptied and was locked (p1 its node),
 // and a unit taken out of such a zone (p1 its id).
 constexpr int32_t SGM_VN_MISSCONT_EVENT_RZONE_LOCKED = 2359;

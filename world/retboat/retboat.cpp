@@ -2,6 +2,7 @@
 #include "world/retboat/retboat.h"
 
 #include "engine/memory/memblock.h"
+#include "missions/control/sequences/sequences.h"
 #include "platform/trace.h"
 #include "world/mission/missiondef.h"
 #include "world/unitman/unitman.h"

@@ -6,7 +6,7 @@
 
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/tasktypes.h"
-#include "missions/control/sequences/sequences.h"
+#include "world/mission/ssdef.h"
 
 // Messages of the manager.
 // p1 unit id: 1 when a boat comes (its entry joins the list), 0 when refused.

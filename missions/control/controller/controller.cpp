@@ -38,9 +38,6 @@
 
 namespace {
 
-// The mission events the controller passes on to the script, first to last.
-constexpr int32_t kFirstEvent = SGM_VN_MISSCONT_EVENT_AREA_ENTERED;
-constexpr int32_t kLastEvent = SGM_VN_MISSCONT_EVENT_CLOSE_RZONES;
 // The platoon slot of the strike team's leader, whom the controller watches as the lieutenant.
 constexpr int32_t kLieutenantSlot = VNPLATOON_FIRST_FIELDED;
 // The ensign's line when the lieutenant is down.
@@ -265,7 +262,7 @@ SGE_RESULT Answer(VNMISSCONT_DATA* self, SGE_TASK* task, int32_t msg, SGE_PARAM 
     case SGM_TALKHEAD_FINISHED:
       return Forward(msg, p1, p2);
     default:
-      return msg >= kFirstEvent && msg <= kLastEvent ? Event(self, task, msg, p1, p2) : 0;
+      return msg >= VNMISSCONT_EVENTS_FIRST && msg <= VNMISSCONT_EVENTS_LAST ? Event(self, task, msg, p1, p2) : 0;
   }
 }
 

@@ -20,12 +20,12 @@
 #include "missions/control/controller/view.h"
 #include "missions/control/controller/worldsetup.h"
 #include "missions/control/controller/worldunits.h"
-#include "missions/control/services/accessors.h"
 #include "missions/control/controller_internal.h"
 #include "missions/control/sequences/sequences.h"
 #include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
 #include "missions/control/services/striketeam.h"
+#include "missions/control/vehicles/vehicles.h"
 #include "platform/trace.h"
 #include "shell/fade/fade.h"
 #include "shell/sound/sound.h"
@@ -33,6 +33,7 @@
 #include "terran/handler.h"
 #include "world/bstar/bstar.h"
 #include "world/combat/combat.h"
+#include "world/mission/accessors.h"
 #include "world/mission/context.h"
 #include "world/mission/editortask.h"
 #include "world/mission/misscont.h"
@@ -43,6 +44,7 @@
 #include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 
@@ -287,6 +289,8 @@ void vnMISSCONT_Teardown() {
   SaveWonPlatoon(c.pPlatoon);
   if (c.pUnitManager) vnUNITMAN_SetFlagBit0(0);
   DestroyChild(c.pUnitManager);
+  // An aim point offered to a shot that never came names a unit gone with the mission.
+  vnWEAPON_OfferAimPoint(nullptr, 0, nullptr);
   for (SGE_TASK** t : {&c.pUnitIcons, &c.pEventIcons, &c.pParticleJets, &c.pWeather,
                        &c.pAmbushZones, &c.pAirExplosion, &c.pOverlay, &c.pSmokeTrail})
     DestroyChild(*t);
@@ -297,6 +301,7 @@ void vnMISSCONT_Teardown() {
   // Sequences and their runners live in the level memory, and their vehicles' objects in the
   // scene: they end before the scene goes.
   vnSS_FreeAll();
+  vnSS_ResetVehicleLights();
   FreeWorld(s, c);
   SPW_ForgetFailedObjects();
   vnPLATMAN_FreePlatoon(c.pPlatoon);

@@ -25,7 +25,6 @@
 #include "missions/control/sequences/sequences.h"
 #include "missions/control/sequences/ssbind.h"
 #include "missions/control/sequences/ssmath.h"
-#include "missions/control/services/accessors.h"
 #include "platform/random.h"
 #include "platform/text.h"
 #include "platform/trace.h"
@@ -33,8 +32,9 @@
 #include "shell/locale.h"
 #include "shell/sound/sound.h"
 #include "shell/state.h"
-#include "world/mission/missionevents.h"
+#include "world/mission/accessors.h"
 #include "world/mission/misscont.h"
+#include "world/mission/missionevents.h"
 #include "world/mission/missiontasks.h"
 #include "world/unitman/unitman.h"
 
@@ -84,7 +84,7 @@ void Result(VNENDSEQ* self) {
 
 // The HUD whole, its compass and message line with its panel: the credits roll over the scene.
 void HideInterface() {
-  SGE_TASK* hud = vnMISSCONT_GetHUD();
+  SGE_TASK* hud = vnHUD_GetObject();
   if (hud && !(SGE_TaskData<VNHUD_DATA>(hud)->dwLockFlags & VNHUD_LOCK_HIDDEN)) vnHUD_SetHidden(1);
   vnTactMap_LockMap(1);
   vnUnitIcon_DisableAll();

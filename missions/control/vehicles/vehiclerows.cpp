@@ -228,6 +228,11 @@ constexpr uint32_t kDS10Behave = VNSS_VB_DOORS | VNSS_VB_DOORS_RIGHT_FIRST | VNS
 
 }  // namespace
 
+void vnSS_ResetVehicleLights() {
+  for (float* phase : {&g_retboatPhase, &g_dropPhase, &g_cargoPhase, &g_ds10Phase, &g_boatPhase})
+    *phase = 0.0f;
+}
+
 #define VNSS_TABLE(names, effects) names, effects, static_cast<int32_t>(std::size(names))
 
 const VNSS_VEHICLEROW VNSS_RETBOAT_ROW = {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/kernel/kernel.h"
+#include "engine/kernel/tasktypes.h"
 #include "engine/math/vecmath.h"
 #include "missions/control/sequences/ssbind.h"
 #include "world/mission/missionevents.h"
@@ -28,12 +29,8 @@ constexpr int32_t SGM_SS_VEHICLE_CAMERA_NUDGE = 3099;
 // to an arriving drop ship.
 constexpr int32_t SGM_SS_DISEMBARK_DONE = 3100;
 
-
-// The farm boats, two types that behave alike.
-constexpr int32_t VNTT_SSC2M4_FARMIN = 80;
-constexpr int32_t VNTT_SSC2M4_FARMOUT = 81;
-
-// What a mission script hands a farm boat's sequence as its first start value.
+// The farm boats, two types that behave alike. What a mission script hands a farm boat's
+// sequence as its first start value.
 struct VNSS_FARM_RECORD {
   const char* pszName;   // the boat object's
   const float* pSpot;    // the landing spot, three floats
@@ -105,6 +102,9 @@ int32_t vnSS_RegisterSSCargoShip();
 int32_t vnSS_RegisterSSCargoShipM();
 int32_t vnSS_RegisterSSC2M4FarmIn();
 int32_t vnSS_RegisterSSC2M4FarmOut();
+// Puts the light pulse every vehicle of a kind shares back to its start, so that each mission's
+// vehicles blink alike whatever ran before.
+void vnSS_ResetVehicleLights();
 
 SGE_RESULT vnSS_VehicleHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                SGE_PARAM p2);

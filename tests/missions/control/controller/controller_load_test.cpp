@@ -25,10 +25,10 @@
 #include "missions/control/controller/controller.h"
 #include "missions/control/controller/state.h"
 #include "missions/control/controller/worldsetup.h"
-#include "missions/control/services/accessors.h"
 #include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
 #include "missions/control/services/striketeam.h"
+#include "missions/control/vehicles/vehiclerows.h"
 #include "shell/fade/fade.h"
 #include "shell/options.h"
 #include "shell/state.h"
@@ -37,6 +37,7 @@
 #include "tools/writers/platoon_writer.h"
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
+#include "world/mission/accessors.h"
 #include "world/mission/context.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missiondef.h"
@@ -46,6 +47,7 @@
 #include "world/unitman/unitman.h"
 #include "world/unitman/unitmsg.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace VN_UNITY_ID {
 
@@ -214,7 +216,7 @@ TEST_F(LoadedMission, LoadsInTenStepsAndMakesItsChildrenInOrder) {
     EXPECT_EQ(child->pParent, nullptr);
   }
   EXPECT_EQ(vnMISSCONT_GetCameraStateTask(), vnMISSION_Context().pCamera);
-  EXPECT_EQ(vnMISSCONT_GetHUD()->pParent, task);
+  EXPECT_EQ(vnHUD_GetObject()->pParent, task);
   EXPECT_EQ(vnMISSCONT_GetMissionTask()->pParent, task);
   // Every soldier of the strike team stands in the world.
   const VNPLATOON* p = vnMISSCONT_GetPlatoon();
@@ -468,6 +470,31 @@ TEST_F(LoadedMission, RetryResurrectsTheLieutenantTellsTheScriptAndFadesIn) {
   dead = true;
   w.RunFrames(2);
   EXPECT_NE(g_dialog, nullptr);
+}
+
+// What the end leaves for the next mission: no aim point offered to a unit of this one, and the
+// light pulse every vehicle of a kind shares back at its start.
+TEST_F(LoadedMission, TheEndForgetsTheOfferedAimPointAndTheVehicleLightPulses) {
+  SGE_TASK* task = Load();
+  ASSERT_NE(task, nullptr);
+  VNUNIT target{};
+  const SPW_VECTOR offered{1.0f, 2.0f, 3.0f};
+  vnWEAPON_OfferAimPoint(&target, 4, &offered);
+  const VNSS_VEHICLEROW* rows[] = {&VNSS_RETBOAT_ROW, &VNSS_DROPSHIP_ROW, &VNSS_CARGOSHIP_ROW,
+                                   &VNSS_DS10SHIP_ROW, &VNSS_MEDEVAC_ROW};
+  for (const VNSS_VEHICLEROW* row : rows) {
+    ASSERT_TRUE(row->pThrust && row->pThrust->pLightPhase) << row->pszName;
+    *row->pThrust->pLightPhase = 0.5f;  // mid-pulse, as a flying vehicle leaves it
+  }
+  SGE_Send(task, SGM_TASK_DESTROY, 0, 0);
+  SGE_DispatchMessages();
+  ASSERT_EQ(vnMISSCONT_GetTask(), nullptr);
+  SPW_VECTOR got{};
+  int32_t node = 4;
+  vnWEAPON_TakeAimPoint(&target, &node, &got);
+  EXPECT_FALSE(got.x == offered.x && got.y == offered.y && got.z == offered.z);
+  for (const VNSS_VEHICLEROW* row : rows)
+    EXPECT_EQ(*row->pThrust->pLightPhase, 0.0f) << row->pszName;
 }
 
 TEST_F(LoadedMission, ALostMissionWritesNoPlatoonAndAWonOneDoes) {

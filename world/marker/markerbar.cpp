@@ -1,4 +1,4 @@
-#include "effects/services/markerbar.h"
+#include "world/marker/markerbar.h"
 
 #include <cmath>
 

@@ -22,7 +22,6 @@ SGE_TASK* vnMISSCONT_GetUnitManager();
 SGE_TASK* vnMISSCONT_GetCameraStateTask();
 SGE_TASK* vnMISSCONT_GetUnitIconTask();
 SGE_TASK* vnMISSCONT_GetWeatherTask();
-SGE_TASK* vnMISSCONT_GetHUD();
 SGE_TASK* vnMISSCONT_GetSmallTactMap();
 SGE_TASK* vnMISSCONT_GetBigTactMap();
 SGE_TASK* vnMISSCONT_GetLetterboxTask();
