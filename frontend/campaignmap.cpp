@@ -1,6 +1,8 @@
 // The campaign map: the platoon's next mission with its planet, story, time and title. It reads
 // the mission's interface rows for the mission screen, and offers the platoon files, the mission
 // and the way back.
+#include <cstdio>
+
 #include "engine/b2d/b2d.h"
 #include "engine/driver/sppd.h"
 #include "engine/font/font.h"
@@ -10,7 +12,9 @@
 #include "frontend/missiontext.h"
 #include "frontend/screens.h"
 #include "missions/control/controller/controller.h"
+#include "missions/control/controller/worldsetup.h"
 #include "platform/trace.h"
+#include "shell/util.h"
 #include "shell/sound/sound.h"
 #include "shell/state.h"
 #include "world/mission/missiondef.h"
@@ -45,9 +49,20 @@ void LoadPlanet(VNFE_SCREEN* screen) {
                VNFE_PLANETS_FILE);
 }
 
+// A mission the game's data lacks (the demo tree holds a few) would load no ground: the map
+// says so instead of offering an empty briefing.
+bool Absent(const VNMISSION_DEF* def) {
+  char terrain[VNMISSCONT_LOAD_FAILURE_SIZE];
+  std::snprintf(terrain, sizeof terrain, VNMISSCONT_TERRAIN_FILE, def->pszName ? def->pszName : "");
+  if (vnUTIL_FileExists(terrain)) return false;
+  PLAT_Trace("CAMPAIGN: no %s; mission %s cannot be chosen\n", terrain, def->pszName ? def->pszName : "");
+  return true;
+}
+
 void Open(VNFE_SCREEN* screen, SGE_PARAM) {
   VNFE_HUB& hub = screen->hub;
   VNPLATOON* platoon = PlatoonOf(screen);
+  hub.bAbsent = 0;
   if (vnFRONTEND_IsTrainingMode()) GUI_SetActive(vnFESCREEN_Control(screen, VNFE_CAMPAIGN_FILES), 0);
   hub.pDef = platoon ? vnMISSCONT_FindMissionDef(platoon->szCurrentLevel) : nullptr;
   if (!hub.pDef) {
@@ -61,8 +76,9 @@ void Open(VNFE_SCREEN* screen, SGE_PARAM) {
     vnCommonIcons_Free(screen->pRoot->pIcons);
     screen->pRoot->pIcons = vnCommonIcons_Load(vnMAIN_GetDisplay());
     hub.pText = vnMISSIONTEXT_Load(hub.pDef->pszName);
+    hub.bAbsent = Absent(hub.pDef) ? 1 : 0;
   }
-  if (!hub.pPlanet) GUI_SetActive(vnFESCREEN_Control(screen, VNFE_CAMPAIGN_MISSION), 0);
+  if (!hub.pPlanet || hub.bAbsent) GUI_SetActive(vnFESCREEN_Control(screen, VNFE_CAMPAIGN_MISSION), 0);
   vnSOUND_StopMusic();
   if (hub.pDef) vnSOUND_PlayStream(kFirstCampaignMusic + hub.pDef->nCampaign);
 }
@@ -102,9 +118,12 @@ void DrawTexts(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
                          true, font, hub.pDef->pszTitle, VNFE_TEXT_COLOUR);
 }
 
-// Why the mission the player last launched could not be built, across the top of the map.
-void DrawLoadFailure(SPW_DISPLAYNODE* node) {
-  const char* reason = vnMISSCONT_GetLoadFailure();
+// Why the mission cannot be chosen, or why the one the player last launched could not be
+// built, across the top of the map.
+void DrawLoadFailure(const VNFE_HUB& hub, SPW_DISPLAYNODE* node) {
+  char absent[VNMISSCONT_LOAD_FAILURE_SIZE];
+  std::snprintf(absent, sizeof absent, VNFE_MISSION_ABSENT_FORMAT, hub.pDef ? hub.pDef->pszName : "");
+  const char* reason = hub.bAbsent ? absent : vnMISSCONT_GetLoadFailure();
   const SPW_FONT* font = vnMAIN_GetTextFont();
   if (!font || !reason[0]) return;
   SPW_DrawTextCentred(node, font, reason, VNFE_LOAD_FAILURE_X, VNFE_LOAD_FAILURE_Y, VNFE_TEXT_DEPTH,
@@ -120,7 +139,7 @@ void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
     SPW_DrawNodeItems(node, screen->hub.pPlanet, 0.0f, 0.0f, VNFE_PANEL_DEPTH);
     DrawTexts(screen, node);
   }
-  DrawLoadFailure(node);
+  DrawLoadFailure(screen->hub, node);
   vnFESCREEN_DrawPanel(screen, node);
 }
 

@@ -67,6 +67,7 @@ struct VNFE_HUB {
   SPW_B2DFILE* pPlanets;
   const SPW_B2DSET* pPlanet;  // the set named like the mission's world; none drawn without it
   VNMISSION_TEXT* pText;
+  int32_t bAbsent;  // the mission's ground is not in the game's data: it cannot be chosen
   int32_t nPage;
   int32_t nSelected;  // roster id, -1 none
   SGE_TASK* pStrikeTeam;
@@ -149,6 +150,8 @@ constexpr int32_t VNFE_LABEL_FONT = 9;  // "BigItalicFont"
 // The reason a launched mission could not be built: red, centred near the map's top edge.
 constexpr uint32_t VNFE_LOAD_FAILURE_COLOUR = 0xFFFF4040u;
 constexpr float VNFE_LOAD_FAILURE_X = 320.0f, VNFE_LOAD_FAILURE_Y = 12.0f;
+// The map's reason for a mission whose ground the game's data lacks; %s its name.
+constexpr char VNFE_MISSION_ABSENT_FORMAT[] = "Mission %s cannot be played: its ground is not in the game's data.";
 
 // The control of the screen's set with the id, or none.
 GUI_CONTROL* vnFESCREEN_Control(const VNFE_SCREEN* screen, int32_t id);
