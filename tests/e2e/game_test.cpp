@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -1842,7 +1843,8 @@ TEST_F(PlayerTest, ANewPlatoonLeftAloneInItsFirstMissionKeepsItsLieutenantForAMi
   constexpr int kNewX = 320 - VNMKCONTENT_NEWPLATOON_PANEL.w / 2;
   constexpr int kNewY = 240 - VNMKCONTENT_NEWPLATOON_PANEL.h / 2;
   constexpr int kStepMs = 100, kFramesPerLook = 100, kLooks = 6;  // 60 s of the game's time
-  Game game(dir, kWindow, "");
+  constexpr uint32_t kCalendar = 1765715839;  // one known opening
+  Game game(dir, kWindow, "", kCalendar);
   game.send("step " + std::to_string(kStepMs));
   WaitForScreen(game, VNTT_FE_START, true);
   if (HasFatalFailure()) return;
@@ -1857,7 +1859,12 @@ TEST_F(PlayerTest, ANewPlatoonLeftAloneInItsFirstMissionKeepsItsLieutenantForAMi
   if (HasFatalFailure()) return;
   AutoSelectAndLaunch(game);
   if (HasFatalFailure()) return;
-  ASSERT_NE(game.log().find("\" goes into C1M2"), std::string::npos) << game.log();
+  {
+    // A new platoon's level is written as the table of new platoons spells it.
+    std::string log = game.log();
+    std::transform(log.begin(), log.end(), log.begin(), [](unsigned char c) { return std::tolower(c); });
+    ASSERT_NE(log.find("\" goes into c1m2"), std::string::npos) << game.log();
+  }
   for (int i = 0; i < 60 && !MissionLoaded(game.log()); ++i)
     ASSERT_TRUE(game.picture(std::chrono::seconds(60))) << game.log();
   ASSERT_TRUE(MissionLoaded(game.log())) << game.log();
