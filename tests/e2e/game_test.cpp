@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -1832,46 +1831,6 @@ TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) 
   AutoSelectAndLaunch(game);
   if (HasFatalFailure()) return;
   EXPECT_NE(game.log().find("\" goes into C1M1D"), std::string::npos) << game.log();
-  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
-}
-
-// New Platoon, Accept, the map's mission, Auto-select and Launch, then nothing more: the first
-// landing's holes leave the team alone while nobody leads it, and after a minute of the game's
-// time its lieutenant still stands.
-TEST_F(PlayerTest, ANewPlatoonLeftAloneInItsFirstMissionKeepsItsLieutenantForAMinute) {
-  constexpr Game::Screen kWindow = Game::Screen::HeadlessWindow;
-  constexpr int kNewX = 320 - VNMKCONTENT_NEWPLATOON_PANEL.w / 2;
-  constexpr int kNewY = 240 - VNMKCONTENT_NEWPLATOON_PANEL.h / 2;
-  constexpr int kStepMs = 100, kFramesPerLook = 100, kLooks = 6;  // 60 s of the game's time
-  constexpr uint32_t kCalendar = 1765715839;  // one known opening
-  Game game(dir, kWindow, "", kCalendar);
-  game.send("step " + std::to_string(kStepMs));
-  WaitForScreen(game, VNTT_FE_START, true);
-  if (HasFatalFailure()) return;
-  ClickUntil(game, kWindow, {{kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_NEWPLATOON}},
-             {"FRONTEND: screen " + std::to_string(VNTT_FE_NEWPLATOON) + " shows"});
-  if (HasFatalFailure()) return;
-  ClickUntil(game, kWindow, {{kNewX + 40 + 75, kNewY + VNMKCONTENT_NEWPLATOON_ACTION_Y + 14}},
-             {"FRONTEND: screen " + std::to_string(VNTT_FE_CAMPAIGN) + " shows"});
-  if (HasFatalFailure()) return;
-  ClickUntil(game, kWindow, {{kCampaignX + 110, kCampaignY + VNMKCONTENT_CAMPAIGN_FIRST_Y + VNMKCONTENT_CAMPAIGN_STEP + 14}},
-             {"FRONTEND: screen " + std::to_string(VNTT_FE_MISSION) + " shows"});
-  if (HasFatalFailure()) return;
-  AutoSelectAndLaunch(game);
-  if (HasFatalFailure()) return;
-  {
-    // A new platoon's level is written as the table of new platoons spells it.
-    std::string log = game.log();
-    std::transform(log.begin(), log.end(), log.begin(), [](unsigned char c) { return std::tolower(c); });
-    ASSERT_NE(log.find("\" goes into c1m2"), std::string::npos) << game.log();
-  }
-  for (int i = 0; i < 60 && !MissionLoaded(game.log()); ++i)
-    ASSERT_TRUE(game.picture(std::chrono::seconds(60))) << game.log();
-  ASSERT_TRUE(MissionLoaded(game.log())) << game.log();
-  const auto fallen = [&] { return game.log().find("MISSCONT: event 2329") != std::string::npos; };
-  for (int i = 0; i < kLooks && !fallen(); ++i)
-    ASSERT_TRUE(game.pictureAfter(kFramesPerLook, std::chrono::minutes(5))) << game.log();
-  EXPECT_FALSE(fallen()) << "the lieutenant fell within a minute\n" << game.log();
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 

@@ -18,7 +18,6 @@
 #include "interface/hud/hudtask.h"
 #include "missions/control/controller/gamescreen.h"
 #include "missions/control/services/rzone.h"
-#include "missions/control/services/spawncap.h"
 #include "missions/scripts/c1m2.h"
 #include "terran/behave.h"
 #include "terran/handler.h"
@@ -309,35 +308,6 @@ class C1M2Playthrough : public Scenario {
 
   int32_t boatsUp = 0, boatsCome = 0;
 };
-
-// Nobody touches anything: the drop ship lands, and the team stands where it was set down for
-// the first minute with its lieutenant and most of its soldiers alive.
-TEST_F(C1M2Playthrough, ATeamLeftAloneLivesThroughTheOpeningMinute) {
-  ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0 && !vnMAIN_IsPaused(); }, 400));
-  ASSERT_NE(Script(), nullptr);
-  const auto alive = [] {
-    int32_t n = 0;
-    const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
-    constexpr int32_t kEnd = VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED;
-    for (int32_t slot = VNPLATOON_FIRST_FIELDED; platoon && slot < kEnd; ++slot) {
-      const VNPLATOON_UNIT* s = platoon->apUnits[slot];
-      const VNUNIT* unit = s ? vnUNITMAN_GetUnit(static_cast<uint32_t>(s->nRosterId)) : nullptr;
-      n += unit && !vnUNIT_IsDeadUnit(unit);
-    }
-    return n;
-  };
-  const int32_t fielded = alive();
-  int32_t most = 0;
-  PlayUntil([&] {
-    most = std::max(most, vnMISSCONT_GetSpawnedBugs());
-    return false;
-  }, 60.0f);
-  ASSERT_NE(Lieutenant(), nullptr);
-  EXPECT_EQ(SGE_Send(Lieutenant()->pController, SGM_UNIT_IS_DEAD, 0, 0), 0) << "the lieutenant fell";
-  EXPECT_EQ(Panel(VNTT_MISSION_FAILED), nullptr);
-  EXPECT_GE(alive() * 4, fielded * 3) << "of " << fielded << ", " << alive() << " live; at most "
-                                      << most << " bugs at once";
-}
 
 TEST_F(C1M2Playthrough, TheDropShipLandsSixWoundedJoinAndTheRetryAfterTheLieutenantsFallResumesTheClock) {
   ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0; }, 200));

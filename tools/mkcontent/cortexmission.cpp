@@ -56,7 +56,7 @@ bool WriteSwarmHoleFile(const std::string& root, const char* node, const char* w
   hole.bugTypes = types;
   hole.wave = VNMKCONTENT_LANDING_HOLE_GROUP;
   hole.numWorkers = 1;
-  hole.centreBugs = 3;
+  hole.centreBugs = 6;
   hole.totalBugs = 12;
   hole.erupted = true;
   return vnWRITE_BugHoleFile(root, VNMKCONTENT_CORTEX_MISSION, node, hole);
