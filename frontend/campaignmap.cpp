@@ -51,18 +51,19 @@ void LoadPlanet(VNFE_SCREEN* screen) {
 
 // A mission the game's data lacks (the demo tree holds a few) would load no ground: the map
 // says so instead of offering an empty briefing.
-bool Absent(const VNMISSION_DEF* def) {
-  char terrain[VNMISSCONT_LOAD_FAILURE_SIZE];
-  std::snprintf(terrain, sizeof terrain, VNMISSCONT_TERRAIN_FILE, def->pszName ? def->pszName : "");
-  if (vnUTIL_FileExists(terrain)) return false;
-  PLAT_Trace("CAMPAIGN: no %s; mission %s cannot be chosen\n", terrain, def->pszName ? def->pszName : "");
-  return true;
+void CheckGround(VNFE_HUB& hub) {
+  const char* name = hub.pDef->pszName ? hub.pDef->pszName : "";
+  char terrain[VNFE_ABSENT_SIZE];
+  std::snprintf(terrain, sizeof terrain, VNMISSCONT_TERRAIN_FILE, name);
+  if (vnUTIL_FileExists(terrain)) return;
+  PLAT_Trace("CAMPAIGN: no %s; mission %s cannot be chosen\n", terrain, name);
+  std::snprintf(hub.szAbsent, sizeof hub.szAbsent, VNFE_MISSION_ABSENT_FORMAT, name);
 }
 
 void Open(VNFE_SCREEN* screen, SGE_PARAM) {
   VNFE_HUB& hub = screen->hub;
   VNPLATOON* platoon = PlatoonOf(screen);
-  hub.bAbsent = 0;
+  hub.szAbsent[0] = 0;
   if (vnFRONTEND_IsTrainingMode()) GUI_SetActive(vnFESCREEN_Control(screen, VNFE_CAMPAIGN_FILES), 0);
   hub.pDef = platoon ? vnMISSCONT_FindMissionDef(platoon->szCurrentLevel) : nullptr;
   if (!hub.pDef) {
@@ -76,9 +77,9 @@ void Open(VNFE_SCREEN* screen, SGE_PARAM) {
     vnCommonIcons_Free(screen->pRoot->pIcons);
     screen->pRoot->pIcons = vnCommonIcons_Load(vnMAIN_GetDisplay());
     hub.pText = vnMISSIONTEXT_Load(hub.pDef->pszName);
-    hub.bAbsent = Absent(hub.pDef) ? 1 : 0;
+    CheckGround(hub);
   }
-  if (!hub.pPlanet || hub.bAbsent) GUI_SetActive(vnFESCREEN_Control(screen, VNFE_CAMPAIGN_MISSION), 0);
+  if (!hub.pPlanet || hub.szAbsent[0]) GUI_SetActive(vnFESCREEN_Control(screen, VNFE_CAMPAIGN_MISSION), 0);
   vnSOUND_StopMusic();
   if (hub.pDef) vnSOUND_PlayStream(kFirstCampaignMusic + hub.pDef->nCampaign);
 }
@@ -121,9 +122,7 @@ void DrawTexts(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
 // Why the mission cannot be chosen, or why the one the player last launched could not be
 // built, across the top of the map.
 void DrawLoadFailure(const VNFE_HUB& hub, SPW_DISPLAYNODE* node) {
-  char absent[VNMISSCONT_LOAD_FAILURE_SIZE];
-  std::snprintf(absent, sizeof absent, VNFE_MISSION_ABSENT_FORMAT, hub.pDef ? hub.pDef->pszName : "");
-  const char* reason = hub.bAbsent ? absent : vnMISSCONT_GetLoadFailure();
+  const char* reason = hub.szAbsent[0] ? hub.szAbsent : vnMISSCONT_GetLoadFailure();
   const SPW_FONT* font = vnMAIN_GetTextFont();
   if (!font || !reason[0]) return;
   SPW_DrawTextCentred(node, font, reason, VNFE_LOAD_FAILURE_X, VNFE_LOAD_FAILURE_Y, VNFE_TEXT_DEPTH,

@@ -62,12 +62,15 @@ constexpr int32_t VNFE_PAGES = 5;
 // What the campaign map and the mission screen hold.
 constexpr int32_t VNFE_MANDATORY_LINES = 32;
 
+constexpr int32_t VNFE_ABSENT_SIZE = 128;
+
 struct VNFE_HUB {
   const VNMISSION_DEF* pDef;  // of the platoon's CurrentLevel; none: nothing to launch
   SPW_B2DFILE* pPlanets;
   const SPW_B2DSET* pPlanet;  // the set named like the mission's world; none drawn without it
   VNMISSION_TEXT* pText;
-  int32_t bAbsent;  // the mission's ground is not in the game's data: it cannot be chosen
+  // Why the mission cannot be chosen (its ground is not in the game's data), else empty.
+  char szAbsent[VNFE_ABSENT_SIZE];
   int32_t nPage;
   int32_t nSelected;  // roster id, -1 none
   SGE_TASK* pStrikeTeam;

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/gui/gui.h"
 #include "frontend/interface.h"
 #include "frontend/screens.h"
+#include "missions/control/controller/worldsetup.h"
 #include "tests/frontend/missionpages_fixture.h"
 #include "world/mission/missiondef.h"
 
@@ -20,6 +23,11 @@ TEST_F(CampaignMap, EveryMissionsWorldHasItsPlanetAndTheMissionCanBeChosen) {
     const VNMISSION_DEF* def = vnMISSCONT_GetMissionDefByIndex(i);
     ASSERT_NE(def, nullptr) << i;
     std::snprintf(root->pPlatoon->szCurrentLevel, sizeof root->pPlatoon->szCurrentLevel, "%s", def->pszName);
+    // Its ground, as the game's data would hold it.
+    char ground[128];
+    std::snprintf(ground, sizeof ground, VNMISSCONT_TERRAIN_FILE, def->pszName);
+    std::filesystem::create_directories(std::filesystem::path(ground).parent_path());
+    std::ofstream(ground) << "ground";
     SGE_TASK* map = SGE_CreateTask(VNTT_FE_CAMPAIGN, fe, nullptr, SGE_PtrParam(root), 0);
     ASSERT_NE(map, nullptr) << def->pszName;
     const auto* screen = SGE_TaskData<VNFE_SCREEN>(map);

@@ -368,7 +368,9 @@ TEST_F(FrontEndFlow, TheCampaignMapOfAMissionWithoutItsGroundSaysSoAndOffersNoMi
     ASSERT_EQ(Screens(), std::vector<int32_t>{VNTT_FE_CAMPAIGN}) << c.level;
     SGE_TASK* map = nullptr;
     for (SGE_TASK* t : SGE_ListRecords<SGE_TASK>(&fe->children)) map = t;
-    EXPECT_EQ(SGE_TaskData<VNFE_SCREEN>(map)->hub.bAbsent, c.absent) << c.level;
+    const std::string reason = SGE_TaskData<VNFE_SCREEN>(map)->hub.szAbsent;
+    EXPECT_EQ(reason, c.absent ? "Mission C1M1D cannot be played: its ground is not in the game's data." : "")
+        << c.level;
     EXPECT_EQ(trace.contains(std::string("mission ") + c.level + " cannot be chosen"), c.absent == 1) << c.level;
     SGE_Send(fe, SGM_TASK_DESTROY, 0, 0);
     fe = nullptr;
