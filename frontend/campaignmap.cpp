@@ -12,11 +12,11 @@
 #include "frontend/missiontext.h"
 #include "frontend/screens.h"
 #include "missions/control/controller/controller.h"
-#include "missions/control/controller/worldsetup.h"
 #include "platform/trace.h"
 #include "shell/util.h"
 #include "shell/sound/sound.h"
 #include "shell/state.h"
+#include "world/bstar/bstar.h"
 #include "world/mission/missiondef.h"
 #include "world/platoon/commonicons.h"
 
@@ -49,14 +49,15 @@ void LoadPlanet(VNFE_SCREEN* screen) {
                VNFE_PLANETS_FILE);
 }
 
-// A mission the game's data lacks (the demo tree holds a few) would load no ground: the map
-// says so instead of offering an empty briefing.
-void CheckGround(VNFE_HUB& hub) {
+// A mission the game's data lacks (the demo tree holds a few) has no folder of its own: the map
+// says so instead of offering an empty briefing. A mission whose folder is there but whose ground
+// fails to load says why once it is launched.
+void CheckMissionFolder(VNFE_HUB& hub) {
   const char* name = hub.pDef->pszName ? hub.pDef->pszName : "";
-  char terrain[VNFE_ABSENT_SIZE];
-  std::snprintf(terrain, sizeof terrain, VNMISSCONT_TERRAIN_FILE, name);
-  if (vnUTIL_FileExists(terrain)) return;
-  PLAT_Trace("CAMPAIGN: no %s; mission %s cannot be chosen\n", terrain, name);
+  char network[VNFE_ABSENT_SIZE];
+  std::snprintf(network, sizeof network, BSTAR_NETWORK_FILE, name);
+  if (vnUTIL_FileExists(network)) return;
+  PLAT_Trace("CAMPAIGN: no %s; mission %s cannot be chosen\n", network, name);
   std::snprintf(hub.szAbsent, sizeof hub.szAbsent, VNFE_MISSION_ABSENT_FORMAT, name);
 }
 
@@ -77,7 +78,7 @@ void Open(VNFE_SCREEN* screen, SGE_PARAM) {
     vnCommonIcons_Free(screen->pRoot->pIcons);
     screen->pRoot->pIcons = vnCommonIcons_Load(vnMAIN_GetDisplay());
     hub.pText = vnMISSIONTEXT_Load(hub.pDef->pszName);
-    CheckGround(hub);
+    CheckMissionFolder(hub);
   }
   if (!hub.pPlanet || hub.szAbsent[0]) GUI_SetActive(vnFESCREEN_Control(screen, VNFE_CAMPAIGN_MISSION), 0);
   vnSOUND_StopMusic();

@@ -9,7 +9,7 @@
 #include "engine/gui/gui.h"
 #include "frontend/interface.h"
 #include "frontend/screens.h"
-#include "missions/control/controller/worldsetup.h"
+#include "world/bstar/bstar.h"
 #include "tests/frontend/missionpages_fixture.h"
 #include "world/mission/missiondef.h"
 
@@ -23,9 +23,9 @@ TEST_F(CampaignMap, EveryMissionsWorldHasItsPlanetAndTheMissionCanBeChosen) {
     const VNMISSION_DEF* def = vnMISSCONT_GetMissionDefByIndex(i);
     ASSERT_NE(def, nullptr) << i;
     std::snprintf(root->pPlatoon->szCurrentLevel, sizeof root->pPlatoon->szCurrentLevel, "%s", def->pszName);
-    // Its ground, as the game's data would hold it.
+    // Its folder, as the game's data would hold it.
     char ground[128];
-    std::snprintf(ground, sizeof ground, VNMISSCONT_TERRAIN_FILE, def->pszName);
+    std::snprintf(ground, sizeof ground, BSTAR_NETWORK_FILE, def->pszName);
     std::filesystem::create_directories(std::filesystem::path(ground).parent_path());
     std::ofstream(ground) << "ground";
     SGE_TASK* map = SGE_CreateTask(VNTT_FE_CAMPAIGN, fe, nullptr, SGE_PtrParam(root), 0);

@@ -352,11 +352,11 @@ TEST_F(FrontEndFlow, TheCampaignMapsEndStartsTheClassTableAfresh) {
   SPW_ReleaseObjectTypes();
 }
 
-// A mission whose ground the game's data lacks (the demo tree holds a few) cannot be chosen:
+// A mission the game's data lacks (the demo tree holds a few) cannot be chosen:
 // the map says why instead of leading on to an empty briefing that never launches.
-TEST_F(FrontEndFlow, TheCampaignMapOfAMissionWithoutItsGroundSaysSoAndOffersNoMission) {
-  std::filesystem::create_directories(dir.file("Export/Terrain/C1M2"));
-  std::ofstream(dir.file("Export/Terrain/C1M2/terrain.ter")) << "ground";
+TEST_F(FrontEndFlow, TheCampaignMapOfAMissionTheDataLacksSaysSoAndOffersNoMission) {
+  std::filesystem::create_directories(dir.file("missions/C1M2"));
+  std::ofstream(dir.file("missions/C1M2/bstarnetwork.txt")) << "";
   const struct {
     const char* level;
     int32_t absent;
@@ -369,7 +369,7 @@ TEST_F(FrontEndFlow, TheCampaignMapOfAMissionWithoutItsGroundSaysSoAndOffersNoMi
     SGE_TASK* map = nullptr;
     for (SGE_TASK* t : SGE_ListRecords<SGE_TASK>(&fe->children)) map = t;
     const std::string reason = SGE_TaskData<VNFE_SCREEN>(map)->hub.szAbsent;
-    EXPECT_EQ(reason, c.absent ? "Mission C1M1D cannot be played: its ground is not in the game's data." : "")
+    EXPECT_EQ(reason, c.absent ? "Mission C1M1D cannot be played: it is not in the game's data." : "")
         << c.level;
     EXPECT_EQ(trace.contains(std::string("mission ") + c.level + " cannot be chosen"), c.absent == 1) << c.level;
     SGE_Send(fe, SGM_TASK_DESTROY, 0, 0);
