@@ -133,6 +133,26 @@ void FitSquads(RUN& run) {
   }
 }
 
+// Specialists past the allowance go to the reserve as plain soldiers, from the last specialist
+// slot down: the screen closes those positions in that order, and a position it closes can be
+// neither dragged from nor launched with.
+void FitSpecialists(RUN& run) {
+  VNPLATOON* p = run.platoon;
+  for (int32_t slot = VNPLATOON_SLOTS - 1;
+       slot >= VNPLATOON_FIRST_SPECIALIST && vnPLATMAN_CountSpecialists(p) > run.nSpecialists; --slot) {
+    VNPLATOON_UNIT* soldier = p->apUnits[slot];
+    if (!soldier) continue;
+    const int32_t free = vnPLATMAN_FindFreeReserveSlot(p);
+    if (free < 0) {
+      PLAT_Trace("[AUTOSELECT]: The reserve is full; %d specialists stay where %d are allowed\n",
+                 vnPLATMAN_CountSpecialists(p), run.nSpecialists);
+      return;
+    }
+    vnPLATMAN_StripSpecialist(p, soldier);
+    vnPLATMAN_SwapSlots(p, slot, free);
+  }
+}
+
 void TrimLimited(RUN& run) {
   for (const int32_t type : run.limited) {
     const VNMISSION_INTERFACE_ROW& row = run.table->aRows[type];
@@ -318,6 +338,7 @@ void vnSTRIKE_AutoSelect(VNPLATOON* platoon, const VNMISSION_INTERFACE* table, c
           def->nSpecialistAllowance < kSpecialistSlots ? def->nSpecialistAllowance : kSpecialistSlots};
   Pick(run);
   FitSquads(run);
+  FitSpecialists(run);
   TrimLimited(run);
   PlaceSpecialists(run);
   PlaceTechs(run);

@@ -1,6 +1,7 @@
 // The campaign map: the platoon's next mission with its planet, story, time and title. It reads
 // the mission's interface rows for the mission screen, and offers the platoon files, the mission
 // and the way back.
+#include <cstdio>
 #include <cstring>
 
 #include "engine/b2d/b2d.h"
@@ -13,8 +14,10 @@
 #include "frontend/screens.h"
 #include "missions/control/controller/controller.h"
 #include "platform/trace.h"
+#include "shell/util.h"
 #include "shell/sound/sound.h"
 #include "shell/state.h"
+#include "world/bstar/bstar.h"
 #include "world/mission/missiondef.h"
 #include "world/platoon/commonicons.h"
 
@@ -47,9 +50,22 @@ void LoadPlanet(VNFE_SCREEN* screen) {
                VNFE_PLANETS_FILE);
 }
 
+// A mission the game's data lacks (the demo tree holds a few) has no folder of its own: the map
+// says so instead of offering an empty briefing. A mission whose folder is there but whose ground
+// fails to load says why once it is launched.
+void CheckMissionFolder(VNFE_HUB& hub) {
+  const char* name = hub.pDef->pszName ? hub.pDef->pszName : "";
+  char network[VNFE_ABSENT_SIZE];
+  std::snprintf(network, sizeof network, BSTAR_NETWORK_FILE, name);
+  if (vnUTIL_FileExists(network)) return;
+  PLAT_Trace("CAMPAIGN: no %s; mission %s cannot be chosen\n", network, name);
+  std::snprintf(hub.szAbsent, sizeof hub.szAbsent, VNFE_MISSION_ABSENT_FORMAT, name);
+}
+
 void Open(VNFE_SCREEN* screen, SGE_PARAM) {
   VNFE_HUB& hub = screen->hub;
   VNPLATOON* platoon = PlatoonOf(screen);
+  hub.szAbsent[0] = 0;
   if (vnFRONTEND_IsTrainingMode()) GUI_SetActive(vnFESCREEN_Control(screen, VNFE_CAMPAIGN_FILES), 0);
   hub.pDef = platoon ? vnMISSCONT_FindMissionDef(platoon->szCurrentLevel) : nullptr;
   if (!hub.pDef) {
@@ -63,8 +79,9 @@ void Open(VNFE_SCREEN* screen, SGE_PARAM) {
     vnCommonIcons_Free(screen->pRoot->pIcons);
     screen->pRoot->pIcons = vnCommonIcons_Load(vnMAIN_GetDisplay());
     hub.pText = vnMISSIONTEXT_Load(hub.pDef->pszName);
+    CheckMissionFolder(hub);
   }
-  if (!hub.pPlanet) GUI_SetActive(vnFESCREEN_Control(screen, VNFE_CAMPAIGN_MISSION), 0);
+  if (!hub.pPlanet || hub.szAbsent[0]) GUI_SetActive(vnFESCREEN_Control(screen, VNFE_CAMPAIGN_MISSION), 0);
   vnSOUND_StopMusic();
   if (hub.pDef) vnSOUND_PlayStream(kFirstCampaignMusic + hub.pDef->nCampaign);
 }
@@ -111,9 +128,10 @@ void DrawTexts(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
                          true, font, hub.pDef->pszTitle, VNFE_TEXT_COLOUR);
 }
 
-// Why the mission the player last launched could not be built, across the top of the map.
-void DrawLoadFailure(SPW_DISPLAYNODE* node) {
-  const char* reason = vnMISSCONT_GetLoadFailure();
+// Why the mission cannot be chosen, or why the one the player last launched could not be
+// built, across the top of the map.
+void DrawLoadFailure(const VNFE_HUB& hub, SPW_DISPLAYNODE* node) {
+  const char* reason = hub.szAbsent[0] ? hub.szAbsent : vnMISSCONT_GetLoadFailure();
   const SPW_FONT* font = vnMAIN_GetTextFont();
   if (!font || !reason[0]) return;
   SPW_DrawTextCentred(node, font, reason, VNFE_LOAD_FAILURE_X, VNFE_LOAD_FAILURE_Y, VNFE_TEXT_DEPTH,
@@ -129,7 +147,7 @@ void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
     SPW_DrawNodeItems(node, screen->hub.pPlanet, 0.0f, 0.0f, VNFE_PANEL_DEPTH);
     DrawTexts(screen, node);
   }
-  DrawLoadFailure(node);
+  DrawLoadFailure(screen->hub, node);
   vnFESCREEN_DrawPanel(screen, node);
 }
 

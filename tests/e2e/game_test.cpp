@@ -621,6 +621,16 @@ class PlayerTest : public ::testing::Test {
   static constexpr int kLaunchX =
       VNMKCONTENT_MISSION_FIRST_X + VNMKCONTENT_MISSION_STEP_X * 3 + VNMKCONTENT_MISSION_BUTTON_W / 2;
   static constexpr int kLaunchY = 480 - VNMKCONTENT_MISSION_PANEL.h + VNMKCONTENT_MISSION_BUTTON_Y + 14;
+  // The middle of the strike team panel's Auto-select, the right one of its two buttons at the
+  // panel's foot; the panel stands in the top-right corner.
+  static constexpr int kAutoSelectX = 640 - VNMKCONTENT_STRIKE_PANEL.w + VNMKCONTENT_STRIKE_FIRST_X + 160;
+  static constexpr int kAutoSelectY = VNMKCONTENT_STRIKE_BUTTONS_Y + 12;
+  // The mission screen shows: Auto-select, then Launch, until the front end goes into the mission.
+  static void AutoSelectAndLaunch(Game& game) {
+    WaitForScreen(game, VNTT_FE_MISSION, false, Count(game.log(), "FRONTEND: screen " + std::to_string(VNTT_FE_MISSION) + " shows"));
+    if (::testing::Test::HasFatalFailure()) return;
+    ClickUntil(game, Game::Screen::HeadlessWindow, {{kAutoSelectX, kAutoSelectY}, {kLaunchX, kLaunchY}}, {kGoes});
+  }
 
   vntest::ScopedRegistry registry;  // exported to the programs through the environment
   vntest::TempDir dir;
@@ -1963,6 +1973,21 @@ TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) 
   }
   EXPECT_TRUE(debriefing) << "no debriefing panel after the won course\n" << game.log();
   EXPECT_NE(game.log().find("MISSCONT: event 2332"), std::string::npos) << "no bug died";
+  // The debriefing's continue leads to the next course's map, whose mission screen launches once
+  // Auto-select has sent the specialists it does not allow to the reserve.
+  const std::string campaign = "FRONTEND: screen " + std::to_string(VNTT_FE_CAMPAIGN) + " shows";
+  ClickUntil(game, Game::Screen::HeadlessWindow,
+             {{VNMKCONTENT_DEBRIEF_CONTINUE.x + VNMKCONTENT_DEBRIEF_CONTINUE.w / 2,
+               kPictureHeight - VNMKCONTENT_DEBRIEF_PANEL.h + VNMKCONTENT_DEBRIEF_CONTINUE.y + 14}},
+             {campaign});
+  if (HasFatalFailure()) return;
+  ClickUntil(game, Game::Screen::HeadlessWindow,
+             {{kCampaignX + 110, kCampaignY + VNMKCONTENT_CAMPAIGN_FIRST_Y + VNMKCONTENT_CAMPAIGN_STEP + 14}},
+             {"FRONTEND: screen " + std::to_string(VNTT_FE_MISSION) + " shows"});
+  if (HasFatalFailure()) return;
+  AutoSelectAndLaunch(game);
+  if (HasFatalFailure()) return;
+  EXPECT_NE(game.log().find("\" goes into C1M1D"), std::string::npos) << game.log();
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 

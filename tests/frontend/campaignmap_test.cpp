@@ -4,17 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/display/display.h"
 #include "engine/gui/gui.h"
 #include "frontend/interface.h"
-#include "frontend/screens.h"
 #include "frontend/missiontext.h"
+#include "frontend/screens.h"
 #include "tests/frontend/missionpages_fixture.h"
 #include "tests/support/support.h"
 #include "tools/writers/missiontext_writer.h"
+#include "world/bstar/bstar.h"
 #include "world/mission/missiondef.h"
 
 namespace screentest {
@@ -30,6 +33,11 @@ TEST_F(CampaignMapOfEachMission, EveryMissionsWorldHasItsPlanetAndTheMissionCanB
     const VNMISSION_DEF* def = vnMISSCONT_GetMissionDefByIndex(i);
     ASSERT_NE(def, nullptr) << i;
     std::snprintf(root->pPlatoon->szCurrentLevel, sizeof root->pPlatoon->szCurrentLevel, "%s", def->pszName);
+    // Its folder, as the game's data would hold it.
+    char ground[128];
+    std::snprintf(ground, sizeof ground, BSTAR_NETWORK_FILE, def->pszName);
+    std::filesystem::create_directories(std::filesystem::path(ground).parent_path());
+    std::ofstream(ground) << "ground";
     SGE_TASK* map = SGE_CreateTask(VNTT_FE_CAMPAIGN, fe, nullptr, SGE_PtrParam(root), 0);
     ASSERT_NE(map, nullptr) << def->pszName;
     const auto* screen = SGE_TaskData<VNFE_SCREEN>(map);

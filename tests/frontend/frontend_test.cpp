@@ -14,6 +14,7 @@
 #include "frontend/frontend.h"
 #include "frontend/interface.h"
 #include "frontend/loadscreen.h"
+#include "frontend/screens.h"
 #include "shell/fade/fade.h"
 #include "shell/locale.h"
 #include "shell/state.h"
@@ -349,6 +350,31 @@ TEST_F(FrontEndFlow, TheCampaignMapsEndStartsTheClassTableAfresh) {
   EXPECT_TRUE(tried()) << "the class table was not made anew";
   EXPECT_EQ(SPW_FindObjectType("Camera", nullptr), 1);
   SPW_ReleaseObjectTypes();
+}
+
+// A mission the game's data lacks (the demo tree holds a few) cannot be chosen:
+// the map says why instead of leading on to an empty briefing that never launches.
+TEST_F(FrontEndFlow, TheCampaignMapOfAMissionTheDataLacksSaysSoAndOffersNoMission) {
+  std::filesystem::create_directories(dir.file("missions/C1M2"));
+  std::ofstream(dir.file("missions/C1M2/bstarnetwork.txt")) << "";
+  const struct {
+    const char* level;
+    int32_t absent;
+  } cases[] = {{"C1M1D", 1}, {"C1M2", 0}};
+  for (const auto& c : cases) {
+    WritePlatoon(c.level);
+    vntest::TraceCapture trace;
+    ASSERT_NE(Start(VNFRONTEND_START_CAMPAIGN), nullptr);
+    ASSERT_EQ(Screens(), std::vector<int32_t>{VNTT_FE_CAMPAIGN}) << c.level;
+    SGE_TASK* map = nullptr;
+    for (SGE_TASK* t : SGE_ListRecords<SGE_TASK>(&fe->children)) map = t;
+    const std::string reason = SGE_TaskData<VNFE_SCREEN>(map)->hub.szAbsent;
+    EXPECT_EQ(reason, c.absent ? "Mission C1M1D cannot be played: it is not in the game's data." : "")
+        << c.level;
+    EXPECT_EQ(trace.contains(std::string("mission ") + c.level + " cannot be chosen"), c.absent == 1) << c.level;
+    SGE_Send(fe, SGM_TASK_DESTROY, 0, 0);
+    fe = nullptr;
+  }
 }
 
 TEST_F(FrontEndFlow, TheCampaignMapReadsTheNextMissionsInterfaceIntoTheRoot) {

@@ -214,6 +214,39 @@ TEST_F(Hub, AutoSelectFillsTheSquadsFromTheBestOfTheReserve) {
     }
 }
 
+// A mission that allows fewer specialists than the platoon fields (the training courses allow
+// none): the last ones go to the reserve as plain soldiers and the team may launch.
+TEST_F(Hub, AutoSelectSendsSpecialistsPastTheAllowanceToTheReserveFromTheLastSlot) {
+  const struct {
+    int32_t allowed;
+    std::vector<int32_t> kept;  // the specialist slots still held
+  } cases[] = {{0, {}}, {1, {54}}, {2, {54, 55}}, {3, {54, 55, 56}}};
+  for (const auto& c : cases) {
+    Platoon p = Empty();
+    Fill(p.get(), 36, 12, 1);
+    std::vector<VNPLATOON_UNIT*> specialists;
+    for (int32_t slot : {54, 55, 56}) {
+      specialists.push_back(Put(p.get(), slot, 3));
+      vnPLATMAN_SetUnitType(p.get(), specialists.back(), kMedic);
+    }
+    VNMISSION_DEF d = def;
+    d.nSpecialistAllowance = c.allowed;
+    vnSTRIKE_AutoSelect(p.get(), &rows, &d);
+    EXPECT_EQ(vnPLATMAN_CountSpecialists(p.get()), c.allowed) << c.allowed;
+    EXPECT_EQ(vnPLATMAN_CountReserve(p.get()), 3 - c.allowed) << c.allowed;
+    for (int32_t i = 0; i < 3; ++i) {
+      const int32_t slot = 54 + i;
+      const bool kept = std::find(c.kept.begin(), c.kept.end(), slot) != c.kept.end();
+      EXPECT_EQ(p->apUnits[slot] == specialists[i], kept) << c.allowed << " slot " << slot;
+      if (!kept) {
+        EXPECT_EQ(specialists[i]->nSpecialistType, VNPLATOON_NONE) << c.allowed << " slot " << slot;
+      }
+    }
+    EXPECT_EQ(vnPLATMAN_CountStrikeSquads(p.get()), 12) << c.allowed;
+    EXPECT_EQ(vnFEMISSION_CanLaunch(&rows, p.get(), &d), 1) << c.allowed;
+  }
+}
+
 TEST_F(Hub, AutoSelectTrimsALimitedItemFromTheFirstCarriersInSlotOrder) {
   Platoon p = Empty();
   Fill(p.get(), 36, 12, 1);

@@ -226,6 +226,27 @@ class C1M1APlaythrough : public Playthrough {
   std::vector<int32_t> lines;
 };
 
+// The opening flight lasts its two legs, 14 s: the instructor's welcome, said a second in,
+// ends it, and his head and subtitle show through it at full strength.
+TEST_F(C1M1APlaythrough, TheWelcomeHoldsTheHeadAndSubtitleThroughTheWholeOpeningFlight) {
+  ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0 && !vnMAIN_IsPaused(); }, 300));
+  ASSERT_NE(Script(), nullptr);
+  ASSERT_TRUE(Phase(VN_C1M1A_INTRO, 100));
+  frameMs = 100;
+  int32_t frames = 0, shown = 0;
+  ASSERT_TRUE(Until([&] {
+    ++frames;
+    SGE_TASK* talk = vnMISSCONT_GetTalkingHeadTask();
+    const auto* head = talk ? SGE_TaskData<VNTALKHEAD_STATE>(talk) : nullptr;
+    if (head && head->bPlaying && head->fSlide == 1.0f && head->nText == C1M1A_Dialogue_SS1[0].nText &&
+        head->pDialogue == C1M1A_Dialogue_SS1)
+      ++shown;
+    return Script()->nPhase == VN_C1M1A_WALK;
+  }, 300)) << "the flight never ended";
+  EXPECT_GE(frames, 140) << "the flight lasted " << frames / 10.0f << " s of its 14";
+  EXPECT_GE(shown, 110) << "the head and subtitle showed " << shown / 10.0f << " s";
+}
+
 // Every drill met and the worker bug killed: the instructor's lines in order, then the result.
 TEST_F(C1M1APlaythrough, EveryDrillMetAndTheBugKilledWinsTheCourse) {
   ThroughTheIntroduction();

@@ -49,6 +49,31 @@ vnWAV_SOUND EffectSound(int32_t id, const VNSOUND_EFFECT& e) {
   return s;
 }
 
+// Syllables of rising and falling pitch with short breaths between, at half the effects' rate.
+constexpr int32_t kSpeechRate = kRate / 2;
+constexpr float kSyllableSeconds = 0.16f, kBreathSeconds = 0.06f;
+constexpr int32_t kSpeechAmplitude = 7000;
+
+vnWAV_SOUND Murmur(int32_t id, float seconds) {
+  vnWAV_SOUND s;
+  s.rate = kSpeechRate;
+  const auto breath = static_cast<size_t>(kBreathSeconds * static_cast<float>(kSpeechRate));
+  for (int32_t k = 0; static_cast<float>(s.samples.size()) < seconds * static_cast<float>(kSpeechRate); ++k) {
+    const float hz = 140.0f + static_cast<float>((id * 7 + k * 5) % 9) * 15.0f;
+    const std::vector<int16_t> syllable = vnWRITE_Tone(kSpeechRate, kSyllableSeconds, hz, kSpeechAmplitude);
+    s.samples.insert(s.samples.end(), syllable.begin(), syllable.end());
+    s.samples.insert(s.samples.end(), breath, 0);
+  }
+  s.samples.resize(static_cast<size_t>(seconds * static_cast<float>(kSpeechRate)));
+  return s;
+}
+
+vnWAV_SOUND Sound(int32_t id, const VNSOUND_EFFECT& e) {
+  for (const VNMKCONTENT_SPEECH& line : VNMKCONTENT_SPEECHES)
+    if (line.nSound == id) return Murmur(id, line.fSeconds);
+  return EffectSound(id, e);
+}
+
 vnWAV_SOUND Chord(int32_t index) {
   const float root = 110.0f * (1.0f + static_cast<float>(index % 5) * 0.125f);
   std::vector<int16_t> a = vnWRITE_Tone(kRate, kMusicSeconds, root, kMusicAmplitude);
@@ -71,7 +96,7 @@ bool vnMKCONTENT_Sounds(const std::string& root) {
   for (int32_t id = 0; id < VN_SOUND_NUM_EFFECTS; ++id) {
     const VNSOUND_EFFECT& e = *vnSOUND_GetEffect(id);
     tuning[id] = Tuning(e);
-    if (!vnWRITE_WavFile(root, e.pszFile, EffectSound(id, e))) return false;
+    if (!vnWRITE_WavFile(root, e.pszFile, Sound(id, e))) return false;
   }
   if (!vnWRITE_SoundDef(root, tuning)) return false;
   std::set<std::string> written;

@@ -182,8 +182,10 @@ inline float BSTAR_LinkWeightFrom(const BSTAR_Link* link, const BSTAR_Node* node
   return link->pX == node ? link->fWeightX : link->fWeightY;
 }
 
+// A mission's network file; %s the mission's name.
+constexpr char BSTAR_NETWORK_FILE[] = "missions/%s/bstarnetwork.txt";
 // Construction for a mission: a block of `size` bytes from the mission block, the network file
-// "missions/<mission>/bstarnetwork.txt", the search workspace, outlines, gates and bounds.
+// BSTAR_NETWORK_FILE, the search workspace, outlines, gates and bounds.
 // None when the memory cannot be had. A missing file gives an empty network.
 BSTAR_Network* BSTAR_NetworkConstruct(SGE_MEMBLOCK* missionBlock, uint32_t size, SPW_SCENE* scene,
                                       const char* mission);

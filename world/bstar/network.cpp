@@ -254,7 +254,7 @@ BSTAR_Network* BSTAR_NetworkConstruct(SGE_MEMBLOCK* missionBlock, uint32_t size,
   network->pConstructChunk = chunk;
 
   char path[512];
-  std::snprintf(path, sizeof path, "missions/%s/bstarnetwork.txt", mission ? mission : "");
+  std::snprintf(path, sizeof path, BSTAR_NETWORK_FILE, mission ? mission : "");
   if (!BSTAR_NetworkLoadFile(scene, network, path))
     PLAT_Trace("BSTAR: the network of %s holds what %s gave\n", mission ? mission : "?", path);
   if (!MakeSearch(network, kSearchParams)) {
