@@ -678,17 +678,22 @@ TEST_F(PlayerTest, AClickWhereTheFrontEndsPointerPointsPressesTheButtonUnderIt) 
   const Point mouse{120, 300};
   Step(game, "moveto 120 300");
   Step(game, "frame");
-  std::optional<Picture> p = game.picture(std::chrono::seconds(10));
-  ASSERT_TRUE(p) << game.log();
-  int x0 = p->width, y0 = p->height, x1 = -1, y1 = -1;
+  // The screen fades in: the pointer is read once it shows at its full green.
+  std::optional<Picture> p;
+  int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
   const auto green = [&](int x, int y) {
     const uint8_t* c = &p->rgba[(static_cast<size_t>(y) * p->width + x) * 4];
     return c[1] > 200 && c[0] < 170 && c[2] < 170;
   };
-  for (int y = 0; y < p->height; ++y)
-    for (int x = 0; x < p->width; ++x)
-      if (std::abs(x - mouse.x) <= 2 * kPointerSide && std::abs(y - mouse.y) <= 2 * kPointerSide && green(x, y))
-        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+  for (int tries = 0; tries < 30 && x1 < 0; ++tries) {
+    p = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(p) << game.log();
+    x0 = p->width, y0 = p->height;
+    for (int y = 0; y < p->height; ++y)
+      for (int x = 0; x < p->width; ++x)
+        if (std::abs(x - mouse.x) <= 2 * kPointerSide && std::abs(y - mouse.y) <= 2 * kPointerSide && green(x, y))
+          x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+  }
   ASSERT_GE(x1, 0) << "no pointer near the mouse\n" << game.log();
   // An arrow's ink starts at its tip, in the corner of its box; a cross hair's corners are clear.
   const Point point = green(x0, y0) ? Point{double(x0), double(y0)} : Point{(x0 + x1) / 2.0, (y0 + y1) / 2.0};
@@ -1899,10 +1904,12 @@ TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) 
     return blips > 0 &&
            CountColour(*shown, kPictureWidth - 170, 0, kPictureWidth, 152, kPanelGrey, 6) < 1500;
   };
-  // F10 steps the maps round until the big map shows: it hides while the instructor speaks, and
-  // on the real clock a line may outlast two rounds.
+  // F10 steps the maps round until the big map shows: it hides while the instructor speaks. The
+  // game runs on the real clock, so the wait is the longest line's seconds, however fast the
+  // pictures come.
   const auto bigMap = [&] {
-    for (int i = 0; i < 48; ++i) {
+    const auto until = Clock::now() + std::chrono::seconds(40);
+    for (int i = 0; i < 48 || Clock::now() < until; ++i) {
       picture();
       if (HasFatalFailure()) return;
       if (mapShown()) return;
