@@ -466,19 +466,9 @@ const VNMISSION_DIALOGUE kDialogues[] = {{C1M2_Dialogue_Landed}, {C1M2_Dialogue_
 }  // namespace
 
 const VNMISSION_ROW VNMISSION_C1M2 = {
-    .nTypeId = VNTT_C1M2,
-    .nStateBytes = static_cast<int32_t>(sizeof(VNC1M2_STATE)),
-    .pszCode = kName,
-    .dwSoundGroup = kSoundGroup,
+    .nTypeId = VNTT_C1M2, .nStateBytes = static_cast<int32_t>(sizeof(VNC1M2_STATE)),
+    .pszCode = kName, .dwSoundGroup = kSoundGroup,
     .dwSetup = VNMISSION_SETUP_MUSIC_LATER | VNMISSION_SETUP_OVERLAY,
-    .sequences = VNC1M2_SSE_FILES,
-    .preload = kPreload,
-    .areas = kAreas,
-    .dialogues = kDialogues,
-    .sequenceEnds = kSequenceEnds,
-    .steps = kSteps,
-    .create = Create,
-    .frame = Frame,
-    .destroy = Destroy,
-    .own = Own,
-};
+    .sequences = VNC1M2_SSE_FILES, .preload = kPreload,
+    .areas = kAreas, .dialogues = kDialogues, .sequenceEnds = kSequenceEnds, .steps = kSteps,
+    .create = Create, .frame = Frame, .destroy = Destroy, .own = Own};

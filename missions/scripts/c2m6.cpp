@@ -793,21 +793,9 @@ const VNMISSION_DIALOGUE kDialogues[] = {
 }  // namespace
 
 const VNMISSION_ROW VNMISSION_C2M6 = {
-    .nTypeId = VNTT_C2M6,
-    .nStateBytes = static_cast<int32_t>(sizeof(VNC2M6_STATE)),
-    .pszCode = kName,
-    .dwSoundGroup = VNC2M6_SOUND_GROUP,
-    .fCoolDown = kCoolDown,
-    .nEndPhase = VN_C2M6_ENDED,
-    .dwSetup = VNMISSION_SETUP_MUSIC_LATER | VNMISSION_SETUP_HUD_LOCKS,
-    .sequences = kSequenceFiles,
-    .preload = kPreload,
-    .areas = kAreas,
-    .dialogues = kDialogues,
-    .sequenceEnds = kSequenceEnds,
-    .steps = kSteps,
-    .create = Create,
-    .frame = Frame,
-    .destroy = Destroy,
-    .own = Own,
-};
+    .nTypeId = VNTT_C2M6, .nStateBytes = static_cast<int32_t>(sizeof(VNC2M6_STATE)),
+    .pszCode = kName, .dwSoundGroup = VNC2M6_SOUND_GROUP, .fCoolDown = kCoolDown,
+    .nEndPhase = VN_C2M6_ENDED, .dwSetup = VNMISSION_SETUP_MUSIC_LATER | VNMISSION_SETUP_HUD_LOCKS,
+    .sequences = kSequenceFiles, .preload = kPreload,
+    .areas = kAreas, .dialogues = kDialogues, .sequenceEnds = kSequenceEnds, .steps = kSteps,
+    .create = Create, .frame = Frame, .destroy = Destroy, .own = Own};
