@@ -118,9 +118,12 @@ struct vnBENCH_DEMOWORLD {
     if (vnUNITMAN_RegisterUnitClasses() != 1) std::abort();
     SGE_ResetFrameTiming();
   }
-  // The kernel stays up to the end of the program; the sound thread goes, and the folders with
-  // their owners.
-  ~vnBENCH_DEMOWORLD() { vnSOUND_Close(); }
+  // The kernel stays up to the end of the program; the sound thread goes, the driver gives back
+  // its device, and the folders go with their owners.
+  ~vnBENCH_DEMOWORLD() {
+    vnSOUND_Close();
+    SPPD_Destroy(&display.display);
+  }
 
   // The network's search with that many path cells in place of its own, before the planner
   // takes it.
