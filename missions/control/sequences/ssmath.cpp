@@ -129,9 +129,13 @@ void vnSS_LookAt(const SPW_VECTOR& from, const SPW_VECTOR& to, float* out) {
 }
 
 int32_t vnSS_TickAt(const VNSS_DEF* def, float fraction) {
-  // In double: a float length rounds up past int32 near its limit.
-  const double f = std::isnan(fraction) ? 0.0 : std::fmax(-1.0f, std::fmin(1.0f, fraction));
-  return int32_t(double(def->nTicks) * f);
+  // In float, as the poses were always timed; a length near int32's limit rounds up past it, so
+  // the product is held within int32 before it is converted.
+  const float f = std::isnan(fraction) ? 0.0f : std::fmax(-1.0f, std::fmin(1.0f, fraction));
+  const float tick = float(def->nTicks) * f;
+  if (tick >= 2147483648.0f) return INT32_MAX;
+  if (tick <= -2147483648.0f) return INT32_MIN;
+  return int32_t(tick);
 }
 
 void vnSS_Pose(const VNSS_DEF* def, VNSS_COMPONENT& c, float fraction, const SPW_VECTOR& offset) {
