@@ -5,6 +5,9 @@
 
 #include "world/mission/missiontasks.h"
 
+const VNMISSION_ROW VNMISSION_C1M1C = {.nTypeId = VNTT_C1M1C,
+                                       .nStateBytes = static_cast<int32_t>(sizeof(VNC1M1C_STATE))};
+
 int32_t vnC1M1C_GetButtonState(uint32_t unitId) {
   SGE_TASK* mission = vnMISSCONT_GetMissionTask();
   const auto* state = mission && mission->nTypeId == VNTT_C1M1C

@@ -7,6 +7,7 @@
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/math/vecmath.h"
+#include "missions/scripts/frame.h"
 
 struct BSTAR_Node;
 struct SPW_DOBJECT;
@@ -56,3 +57,5 @@ constexpr int32_t VNC1M1C_BUTTON_PLAIN = 1;   // no such mission, or he was neve
 constexpr int32_t VNC1M1C_BUTTON_TAGGED = 2;
 constexpr int32_t VNC1M1C_BUTTON_FREED = 4;
 int32_t vnC1M1C_GetButtonState(uint32_t unitId);
+
+extern const VNMISSION_ROW VNMISSION_C1M1C;

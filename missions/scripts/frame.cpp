@@ -10,9 +10,29 @@
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/seqtasks/sstask.h"
 #include "missions/scripts/c1m1a.h"
+#include "missions/scripts/c1m1b.h"
 #include "missions/scripts/c1m1c.h"
+#include "missions/scripts/c1m1d.h"
 #include "missions/scripts/c1m2.h"
+#include "missions/scripts/c1m3.h"
+#include "missions/scripts/c1m4.h"
+#include "missions/scripts/c1m5.h"
+#include "missions/scripts/c1m6.h"
+#include "missions/scripts/c1m7.h"
+#include "missions/scripts/c2m1.h"
+#include "missions/scripts/c2m2.h"
+#include "missions/scripts/c2m3.h"
+#include "missions/scripts/c2m4.h"
+#include "missions/scripts/c2m5.h"
 #include "missions/scripts/c2m6.h"
+#include "missions/scripts/c2m7.h"
+#include "missions/scripts/c3m1.h"
+#include "missions/scripts/c3m2.h"
+#include "missions/scripts/c3m3.h"
+#include "missions/scripts/c3m4.h"
+#include "missions/scripts/c3m5.h"
+#include "missions/scripts/c3m6.h"
+#include "missions/scripts/c3m7.h"
 #include "platform/text.h"
 #include "platform/trace.h"
 #include "world/bstar/bstar.h"
@@ -42,32 +62,6 @@ namespace {
 // The kernel's type table; a row is found by its type.
 const VNMISSION_ROW* g_rows[SGE_MAX_TASKTYPES];
 
-// Missions still without steps: their records are their table sizes.
-constexpr VNMISSION_ROW Bare(int32_t type, int32_t bytes, const char* name = "") {
-  return {.nTypeId = type, .nStateBytes = bytes, .pszName = name};
-}
-constexpr VNMISSION_ROW kC1M1B = Bare(VNTT_C1M1B, 548);
-constexpr VNMISSION_ROW kC1M1C = Bare(VNTT_C1M1C, static_cast<int32_t>(sizeof(VNC1M1C_STATE)));
-constexpr VNMISSION_ROW kC1M1D = Bare(VNTT_C1M1D, 116);
-constexpr VNMISSION_ROW kC1M3 = Bare(VNTT_C1M3, 368);
-constexpr VNMISSION_ROW kC1M4 = Bare(VNTT_C1M4, 244);
-constexpr VNMISSION_ROW kC1M5 = Bare(VNTT_C1M5, 300);
-constexpr VNMISSION_ROW kC1M6 = Bare(VNTT_C1M6, 320);
-constexpr VNMISSION_ROW kC1M7 = Bare(VNTT_C1M7, 336);
-constexpr VNMISSION_ROW kC2M1 = Bare(VNTT_C2M1, 1152);
-constexpr VNMISSION_ROW kC2M2 = Bare(VNTT_C2M2, 900);
-constexpr VNMISSION_ROW kC2M3 = Bare(VNTT_C2M3, 1076);
-constexpr VNMISSION_ROW kC2M4 = Bare(VNTT_C2M4, 1584);
-constexpr VNMISSION_ROW kC2M5 = Bare(VNTT_C2M5, 356);
-constexpr VNMISSION_ROW kC2M7 = Bare(VNTT_C2M7, 956, "C2M7task");
-constexpr VNMISSION_ROW kC3M1 = Bare(VNTT_C3M1, 896, "C3M1task");
-constexpr VNMISSION_ROW kC3M2 = Bare(VNTT_C3M2, 812);
-constexpr VNMISSION_ROW kC3M3 = Bare(VNTT_C3M3, 528);
-constexpr VNMISSION_ROW kC3M4 = Bare(VNTT_C3M4, 1112);
-constexpr VNMISSION_ROW kC3M5 = Bare(VNTT_C3M5, 172);
-constexpr VNMISSION_ROW kC3M6 = Bare(VNTT_C3M6, 680);
-constexpr VNMISSION_ROW kC3M7 = Bare(VNTT_C3M7, 724);
-
 }  // namespace
 
 bool vnMISSION_IsFrameOnlyRow(const VNMISSION_ROW& row) {
@@ -77,9 +71,30 @@ bool vnMISSION_IsFrameOnlyRow(const VNMISSION_ROW& row) {
 }
 
 const VNMISSION_ROW* const VNMISSION_ROWS[VNMISSION_SCRIPTS] = {
-    &VNMISSION_C1M1A, &kC1M1B, &kC1M1C, &kC1M1D, &VNMISSION_C1M2, &kC1M3, &kC1M4, &kC1M5,
-    &kC1M6,           &kC1M7,  &kC2M1,  &kC2M2,  &kC2M3,          &kC2M4, &kC2M5, &VNMISSION_C2M6,
-    &kC2M7,           &kC3M1,  &kC3M2,  &kC3M3,  &kC3M4,          &kC3M5, &kC3M6, &kC3M7,
+    &VNMISSION_C1M1A,
+    &VNMISSION_C1M1B,
+    &VNMISSION_C1M1C,
+    &VNMISSION_C1M1D,
+    &VNMISSION_C1M2,
+    &VNMISSION_C1M3,
+    &VNMISSION_C1M4,
+    &VNMISSION_C1M5,
+    &VNMISSION_C1M6,
+    &VNMISSION_C1M7,
+    &VNMISSION_C2M1,
+    &VNMISSION_C2M2,
+    &VNMISSION_C2M3,
+    &VNMISSION_C2M4,
+    &VNMISSION_C2M5,
+    &VNMISSION_C2M6,
+    &VNMISSION_C2M7,
+    &VNMISSION_C3M1,
+    &VNMISSION_C3M2,
+    &VNMISSION_C3M3,
+    &VNMISSION_C3M4,
+    &VNMISSION_C3M5,
+    &VNMISSION_C3M6,
+    &VNMISSION_C3M7,
 };
 
 int32_t vnMISSION_RegisterRows(const VNMISSION_ROW* const* rows, int32_t count) {
