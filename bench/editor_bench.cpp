@@ -122,7 +122,7 @@ struct World {
     vp.fWidth = 640, vp.fHeight = 480, vp.fRight = 640, vp.fBottom = 480;
     if (SPW_UpdateVDisplay(view) != 1) std::abort();
     VNMISSION_CONTEXT& c = vnMISSION_Context();
-    c.pNetwork = network;
+    BSTAR_CurrentNetwork = network;
     c.pScene = scene;
     c.pDisplay = SPW_GetVDisplay(view);
     vnMAIN_SetDisplay(&null.display);

@@ -15,6 +15,6 @@ int32_t vnAIEDIT_SetDisplay(int32_t on) {
   }
   vnMISSION_Context().bAIEditDisplay = on == 1;
   // The labels are made for what the network holds now; the editor's own edits rebuild them.
-  if (on == 1) BSTAR_BuildDebugLabels(vnMISSION_Context().pNetwork);
+  if (on == 1) BSTAR_BuildDebugLabels(BSTAR_CurrentNetwork);
   return old;
 }

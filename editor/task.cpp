@@ -76,7 +76,7 @@ SPW_DISPLAY* GameDisplay() {
   return node ? node->pDisplay : nullptr;
 }
 
-BSTAR_Network* Network() { return vnMISSION_Context().pNetwork; }
+BSTAR_Network* Network() { return BSTAR_CurrentNetwork; }
 const char* MissionName() {
   const VNMISSION_DEF* def = vnMISSION_Context().pDef;
   return def && def->pszName ? def->pszName : "";

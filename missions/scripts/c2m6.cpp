@@ -383,7 +383,7 @@ void Destroy(VNMISSION_HEAD* h) {
 void Begin(VNC2M6_STATE* s) {
   if (const BSTAR_Node* bridge = vnMISSION_FindNode(kName, "br_03")) {
     int32_t enable = 1;
-    BSTAR_ForEachNodeLink(vnMISSION_Context().pNetwork, const_cast<BSTAR_Node*>(bridge),
+    BSTAR_ForEachNodeLink(BSTAR_CurrentNetwork, const_cast<BSTAR_Node*>(bridge),
                           vnMISSION_SetLinkEnabledFromArgs, &enable);
   }
   vnMISSION_StartSequence(s, VNC2M6_SEQ_DROPSHIP);
@@ -396,7 +396,7 @@ void Begin(VNC2M6_STATE* s) {
 // Dravik and Brannoch both stand by Quellin's site. Asked every frame: a missing "SS5" was
 // traced once at set-up.
 bool AtQuellin(const VNC2M6_STATE* s) {
-  const BSTAR_Node* ss5 = BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, "SS5");
+  const BSTAR_Node* ss5 = BSTAR_FindNodeByName(BSTAR_CurrentNetwork, "SS5");
   if (!ss5) return false;
   for (int32_t officer : {VNC2M6_DRAVIK, VNC2M6_BRANNOCH}) {
     const VNUNIT* unit = OfficerUnit(s, officer);

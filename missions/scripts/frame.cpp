@@ -147,7 +147,7 @@ const VNUNIT* vnMISSION_AreaUnit(SGE_PARAM p) {
 }
 
 BSTAR_Node* vnMISSION_FindNode(const char* script, const char* name) {
-  BSTAR_Network* network = vnMISSION_Context().pNetwork;
+  BSTAR_Network* network = BSTAR_CurrentNetwork;
   BSTAR_Node* node = network ? BSTAR_FindNodeByName(network, name) : nullptr;
   if (!node) PLAT_Trace("%s: no node \"%s\"; its step is skipped\n", script, name);
   return node;
@@ -184,7 +184,7 @@ uint32_t vnMISSION_FindCharacter(const char* script, const char* name) {
 
 void vnMISSION_SetNodeLinksEnabled(const char* script, const char* name, int32_t enable) {
   if (BSTAR_Node* node = vnMISSION_FindNode(script, name))
-    BSTAR_ForEachNodeLink(vnMISSION_Context().pNetwork, node, vnMISSION_SetLinkEnabledCallback,
+    BSTAR_ForEachNodeLink(BSTAR_CurrentNetwork, node, vnMISSION_SetLinkEnabledCallback,
                           reinterpret_cast<void*>(static_cast<intptr_t>(enable)));
 }
 

@@ -229,11 +229,11 @@ struct MissionNetwork {
     block = SGE_FormatMemBlock(memory, kBlockSize, "mission");
     network = BSTAR_NetworkConstruct(block, 1u << 20, nullptr, "m");
     def.pszName = "m";
-    vnMISSION_Context().pNetwork = network;
+    BSTAR_CurrentNetwork = network;
     vnMISSION_Context().pDef = &def;
   }
   ~MissionNetwork() {
-    vnMISSION_Context().pNetwork = nullptr;
+    BSTAR_CurrentNetwork = nullptr;
     vnMISSION_Context().pDef = nullptr;
     if (network) BSTAR_NetworkDestroy(network);
     SGE_ReleaseMemBlock(block);

@@ -51,7 +51,7 @@ class C1M1APlaythrough : public Playthrough {
     return Until([&] { return Script() && Script()->nPhase == phase; }, most);
   }
   static SPW_VECTOR Node(const char* name) {
-    const BSTAR_Node* node = BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, name);
+    const BSTAR_Node* node = BSTAR_FindNodeByName(BSTAR_CurrentNetwork, name);
     EXPECT_NE(node, nullptr) << "no node " << name;
     return node ? node->vCentre : SPW_VECTOR{};
   }

@@ -82,7 +82,7 @@ class C1M2Playthrough : public Playthrough {
   // The lieutenant, picked out, walks towards the region in legs of "M" and a click on the
   // ground until the script has heard him walk in.
   bool WalkTo(const char* region, uint32_t reached) {
-    const BSTAR_Node* node = BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, region);
+    const BSTAR_Node* node = BSTAR_FindNodeByName(BSTAR_CurrentNetwork, region);
     VNUNIT* lt = Lieutenant();
     if (!node || !lt || !Select(lt)) return false;
     // Space brings the view to him: it stays where the team stood when he alone was picked.
@@ -361,7 +361,7 @@ TEST_F(C1M2Playthrough, TheTeamShellsEveryHoleDownCallsTheBoatTwiceAndWinsTwelve
   // The team lands on the first group's area. It comes to the second group's next, whose first
   // trooper fires his nuclear missile beside himself ten seconds on (the first group's then never
   // does), and walks away from him, out of the blast, until he has.
-  const BSTAR_Node* ss2a = BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, "SS2A");
+  const BSTAR_Node* ss2a = BSTAR_FindNodeByName(BSTAR_CurrentNetwork, "SS2A");
   ASSERT_NE(ss2a, nullptr);
   const auto reached = [] { return (Script()->dwSteps & SGF_C1M2_SS2A) != 0; };
   for (int32_t order = 0; order < 16 && !reached() && !HasFatalFailure(); ++order) {
@@ -391,7 +391,7 @@ TEST_F(C1M2Playthrough, TheTeamShellsEveryHoleDownCallsTheBoatTwiceAndWinsTwelve
   ASSERT_TRUE(RunUntil([] { return (Script()->dwSteps & SGF_C1M2_HOLES_DONE) != 0; }, 50));
   // The team walks back to both groups of wounded, who join it.
   for (const auto& [region, step] : {std::pair{"SS2", SGF_C1M2_SS2}, std::pair{"SS2A", SGF_C1M2_SS2A}}) {
-    const BSTAR_Node* node = BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, region);
+    const BSTAR_Node* node = BSTAR_FindNodeByName(BSTAR_CurrentNetwork, region);
     ASSERT_NE(node, nullptr) << region;
     // Walked through on the way to the holes, the areas may have heard the team already: it
     // still goes back among the wounded, which brings it within the lieutenant's walk of the zone.
@@ -417,7 +417,7 @@ TEST_F(C1M2Playthrough, TheTeamShellsEveryHoleDownCallsTheBoatTwiceAndWinsTwelve
     EXPECT_TRUE(trace.contains("C1M2: HUD \"" + line + "\"")) << "the HUD never showed \"" << line << "\"";
 
   // The lieutenant walks up to the zone and calls the boat, and calls again while it comes.
-  const BSTAR_Node* rzone = BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, "RZone");
+  const BSTAR_Node* rzone = BSTAR_FindNodeByName(BSTAR_CurrentNetwork, "RZone");
   ASSERT_NE(rzone, nullptr);
   VNUNIT* lt = Lieutenant();
   ASSERT_NE(lt, nullptr);

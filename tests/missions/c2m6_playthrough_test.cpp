@@ -35,7 +35,7 @@ class C2M6Playthrough : public Playthrough {
     return t && t->nTypeId == VNTT_C2M6 ? SGE_TaskData<VNC2M6_STATE>(t) : nullptr;
   }
   static const BSTAR_Node* Node(const char* name) {
-    return BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, name);
+    return BSTAR_FindNodeByName(BSTAR_CurrentNetwork, name);
   }
   static VNUNIT* Fielded(int32_t slot) {
     const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();

@@ -49,7 +49,7 @@ class EditorScenario : public PictureScenario {
     Frame();
     drawn = false;
   }
-  static BSTAR_Network* Network() { return vnMISSION_Context().pNetwork; }
+  static BSTAR_Network* Network() { return BSTAR_CurrentNetwork; }
   static int32_t Nodes() {
     int32_t n = 0;
     for (BSTAR_Node* node : BSTAR_NetworkNodes(&Network()->lNodes)) n += node != nullptr;

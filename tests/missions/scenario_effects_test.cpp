@@ -39,7 +39,7 @@ constexpr int32_t kShiftKey = 0x2A;  // the left Shift
 
 std::vector<const BSTAR_Node*> NodesOfTag(uint32_t tag) {
   std::vector<const BSTAR_Node*> out;
-  BSTAR_Network* network = vnMISSION_Context().pNetwork;
+  BSTAR_Network* network = BSTAR_CurrentNetwork;
   for (BSTAR_Node* n = network ? BSTAR_FindNodeByTag(network, tag) : nullptr; n;
        n = BSTAR_NextNodeByTag(network, n))
     out.push_back(n);

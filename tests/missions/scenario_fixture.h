@@ -468,7 +468,7 @@ class Scenario : public ::testing::Test {
 
 // The mission's bug hole made on the network node of that name.
 inline VNBUGHOLE* HoleOn(const char* nodeName) {
-  const BSTAR_Node* node = BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, nodeName);
+  const BSTAR_Node* node = BSTAR_FindNodeByName(BSTAR_CurrentNetwork, nodeName);
   VNUNITMAN_BUGHOLES holes{};
   vnUNITMAN_CollectBugHoles(&holes);
   for (int32_t i = 0; node && i < holes.nCount; ++i) {

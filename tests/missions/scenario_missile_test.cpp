@@ -107,7 +107,7 @@ TEST_F(MissileScenario, ANuclearMissileStaysUntilItsShockwavesHaveEnded) {
 TEST_F(MissileScenario, TheMissionsBunkerRegionTurnsAMissileBack) {
   PlayMission();
   if (HasFatalFailure()) return;
-  BSTAR_Network* network = vnMISSION_Context().pNetwork;
+  BSTAR_Network* network = BSTAR_CurrentNetwork;
   const BSTAR_Node* bunker = BSTAR_FindNodeByName(network, VNMISSILE_BUNKER_REGION);
   ASSERT_NE(bunker, nullptr);
   VNUNIT* firer = Firer();

@@ -13,7 +13,7 @@ TEST_F(Scenario, SoldiersWalkIntoTheRetrievalZoneAndAreRetrievedOnceItsDoorUnloc
   PlayMission();
   if (HasFatalFailure()) return;
   drawn = false;
-  BSTAR_Node* zone = BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, "RZone");
+  BSTAR_Node* zone = BSTAR_FindNodeByName(BSTAR_CurrentNetwork, "RZone");
   ASSERT_NE(zone, nullptr) << "the demo network has its retrieval zone";
   ASSERT_TRUE(zone->dwFlags & VNMOVER_REGION_TRIGGER) << "its region reports who comes and goes";
   ASSERT_EQ(vnMISSCONT_AddRZone(zone, 1), 1);
@@ -30,7 +30,7 @@ TEST_F(Scenario, SoldiersWalkIntoTheRetrievalZoneAndAreRetrievedOnceItsDoorUnloc
     drawn = false;
     ASSERT_TRUE(Settle(3000));
     for (const Soldier& s : StrikeTeam())
-      if (BSTAR_FindNodeAtPoint(vnMISSION_Context().pNetwork, &s.unit->vPos) == zone)
+      if (BSTAR_FindNodeAtPoint(BSTAR_CurrentNetwork, &s.unit->vPos) == zone)
         inside.push_back(s.unit);
   }
   ASSERT_FALSE(inside.empty()) << "the orders walk soldiers into the zone; the last click at "

@@ -27,7 +27,6 @@ struct VNCOMMON_ICONS;
 struct GUI_SCREEN;
 struct VNGRID;
 struct BSTAR_Node;
-struct BSTAR_Network;
 struct VNTACTMAP_POINTERS;
 struct VNSMOKETRAIL;
 
@@ -57,7 +56,6 @@ struct VNMISSION_CONTEXT {
   SPW_SCENE* pScene;
   VNPLATOON* pPlatoon;
   const VNMISSION_DEF* pDef;
-  BSTAR_Network* pNetwork;  // the path network the planner runs over
   // The world's own services.
   SGE_TASK* pUnitManager;
   VNMOVER_PLANNER* pPlanner;

@@ -121,7 +121,7 @@ void SaveWonPlatoon(VNPLATOON* platoon) {
 
 void FreeWorld(VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c) {
   if (c.pPlanner) vnMOVER_DestroyPathPlanner(c.pPlanner);
-  if (c.pNetwork) BSTAR_NetworkDestroy(c.pNetwork);
+  if (BSTAR_CurrentNetwork) BSTAR_NetworkDestroy(BSTAR_CurrentNetwork);
   vnMISSCONT_FreeView(s);
   if (c.pScene) {
     if (c.pScene->pTerrain) SPW_FreeTerrain(c.pScene->pTerrain);
@@ -129,7 +129,7 @@ void FreeWorld(VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c) {
     SPW_DestroyScene(c.pScene);
   }
   c.pPlanner = nullptr;
-  c.pNetwork = nullptr;
+  BSTAR_CurrentNetwork = nullptr;
   c.pScene = nullptr;
 }
 

@@ -200,13 +200,13 @@ bool MakeWorld(VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c) {
   vnMISSCONT_SetFeatureAttributes();
   vnMISSCONT_BuildSceneTree(c.pScene, s.def.fViewDistance);
   Progress(4);
-  c.pNetwork = BSTAR_NetworkConstruct(g_outside.pLevelBlock, BSTAR_CONSTRUCT_SIZE, c.pScene,
+  BSTAR_CurrentNetwork = BSTAR_NetworkConstruct(g_outside.pLevelBlock, BSTAR_CONSTRUCT_SIZE, c.pScene,
                                       s.def.pszName);
-  if (!c.pNetwork) PLAT_Trace("MISSCONT: no path network for %s\n", s.def.pszName);
+  if (!BSTAR_CurrentNetwork) PLAT_Trace("MISSCONT: no path network for %s\n", s.def.pszName);
   // The planner enters itself in the record.
-  else vnMOVER_CreatePathPlanner(g_outside.pLevelBlock, c.pScene, c.pNetwork, s.fGravity);
+  else vnMOVER_CreatePathPlanner(g_outside.pLevelBlock, c.pScene, BSTAR_CurrentNetwork, s.fGravity);
   vnMISSCONT_ClearRZones();
-  FlagRetrievalRegions(c.pNetwork);
+  FlagRetrievalRegions(BSTAR_CurrentNetwork);
   vnAIEDIT_Open();
   return true;
 }
@@ -279,7 +279,7 @@ void MakeTasks(SGE_TASK* task, VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c, SGE_PA
   vnPLACE_ImportFile(s.def.pszName);
   MakeChildren(task, kInterfaceChildren, std::size(kInterfaceChildren), 0, 0);
   vnMISSCONT_CreateWorldUnits();
-  vnEFFECT_PlaceNodeEffects(c.pNetwork);
+  vnEFFECT_PlaceNodeEffects(BSTAR_CurrentNetwork);
   Progress(8);
   vnMISSCONT_CreateStrikeTeam(c.pPlatoon);
   c.pCommonIcons = vnCommonIcons_Load(vnMAIN_GetDisplay());

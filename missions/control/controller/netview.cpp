@@ -66,7 +66,7 @@ void Sprite(const BSTAR_SPRITEDRAW& s, void* user) {
 int32_t vnMISSCONT_DrawNetwork(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF*) {
   const SPW_VDISPLAY* view = SPW_GetVDisplay(node);
   SPPD_DRIVERTABLE* drv = node->pDisplay ? SPW_GetDisplayDriver(node->pDisplay) : nullptr;
-  BSTAR_Network* network = vnMISSION_Context().pNetwork;
+  BSTAR_Network* network = BSTAR_CurrentNetwork;
   if (!view || !drv || !drv->SPPD_RenderLineV || !network) return -1;
   PEN pen = {node, node->pDisplay, drv, view, {}};
   // The driver keeps a file's id for the run; a missing file leaves its sprites out.

@@ -90,7 +90,7 @@ VNUNIT* CreateInWorld(const VNMISSCONT_NEWUNIT* c, VNPLATOON_UNIT* soldier) {
 
 void vnMISSCONT_StandAtLandingArea() {
   const VNMISSION_CONTEXT& c = vnMISSION_Context();
-  BSTAR_Node* node = c.pNetwork ? BSTAR_FindNodeByName(c.pNetwork, VNMISSCONT_LANDING_NODE) : nullptr;
+  BSTAR_Node* node = BSTAR_CurrentNetwork ? BSTAR_FindNodeByName(BSTAR_CurrentNetwork, VNMISSCONT_LANDING_NODE) : nullptr;
   if (!node || !c.pPlatoon) {
     PLAT_Trace("MISSCONT: no node \"%s\"; the strike team stands where it was made\n",
                VNMISSCONT_LANDING_NODE);

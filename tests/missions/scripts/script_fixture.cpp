@@ -54,7 +54,7 @@ void ScriptTest::Build(const std::vector<const char*>& nodes, const Kinds& kinds
   ASSERT_TRUE(w.Start());
   g_heard.clear();
   g_forwardEnds = false;
-  ctx().pNetwork = w.network();
+  BSTAR_CurrentNetwork = w.network();
   BSTAR_CurrentNetwork = w.network();
   // The mission's own memory, which keeps the failure text.
   vnMISSCONT_Outside().pLevelBlock = w.block();
@@ -102,7 +102,7 @@ void ScriptTest::TearDown() {
   vnMISSCONT_SetFailureText(nullptr);
   vnMISSCONT_Outside().pLevelBlock = nullptr;
   ctx().pController = nullptr;
-  ctx().pNetwork = nullptr;
+  BSTAR_CurrentNetwork = nullptr;
   BSTAR_CurrentNetwork = nullptr;
 }
 

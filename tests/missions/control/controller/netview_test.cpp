@@ -79,13 +79,13 @@ class NetworkView : public ::testing::Test {
     ASSERT_EQ(SPW_SetViewFromTransform(SPW_GetVDisplay(view), &eye), 1);
     ASSERT_EQ(vnTEXT_LoadFont(display), kFont);
     // The mission's load puts its network in the record; the editor makes its labels.
-    vnMISSION_Context().pNetwork = w.network();
+    BSTAR_CurrentNetwork = w.network();
     ASSERT_EQ(BSTAR_BuildDebugLabels(w.network()), 1);
     settings = BSTAR_GetDrawSettings();
   }
   void TearDown() override {
     BSTAR_SetDrawSettings(settings);
-    vnMISSION_Context().pNetwork = nullptr;
+    BSTAR_CurrentNetwork = nullptr;
     if (view) SPW_DestroyVDisplay(view);
     if (display) SPW_DestroyDisplay(display);
     w.Stop();
