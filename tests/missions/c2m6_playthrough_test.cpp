@@ -124,7 +124,13 @@ TEST_F(C2M6Playthrough, ThePlatoonRescuesTheOfficersThroughTheEruptionAndWins) {
   Landed();
   if (HasFatalFailure()) return;
   VNC2M6_STATE* s = Script();
-  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C2M6_PLASMA_BUGS; }, 600));
+  // The drop ship lands behind the cinema bars, which are gone when the fight is the player's.
+  bool barred = false;
+  ASSERT_TRUE(Until([&] {
+    barred = barred || BarsIn();
+    return s->nPhase == VN_C2M6_PLASMA_BUGS;
+  }, 600));
+  EXPECT_TRUE(barred) << "the drop ship landed without the cinema bars";
   EXPECT_TRUE(s->dwSteps & SGF_C2M6_DISEMBARK_COMPLETE);
   EXPECT_NE(Fielded(VNPLATOON_FIRST_FIELDED), nullptr);
   // The plasma bugs.

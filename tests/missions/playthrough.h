@@ -11,8 +11,10 @@
 #include <string>
 
 #include "engine/input/koinput.h"
+#include "frontend/letterbox.h"
 #include "interface/hud/hudtask.h"
 #include "shell/locale.h"
+#include "world/mission/accessors.h"
 #include "tests/missions/scenario_fixture.h"
 
 namespace vnscenario {
@@ -57,6 +59,12 @@ class Playthrough : public Scenario {
     for (int32_t n = first; n <= last; ++n)
       if (shown == vnLOCALE_GetLine(n)) return n;
     return 0;
+  }
+
+  // Whether the cinema bars are in (or coming in) over the mission.
+  static bool BarsIn() {
+    SGE_TASK* bars = vnMISSCONT_GetLetterboxTask();
+    return bars && SGE_Send(bars, SGM_LETTERBOX_IS_ACTIVE, 0, 0) != 0;
   }
 
   // The key with Ctrl held.

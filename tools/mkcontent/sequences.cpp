@@ -1,8 +1,10 @@
 #include "tools/mkcontent/sequences.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/trace.h"
+#include "world/mission/ssdef.h"
 
 #include "tools/models/terrain.h"
 #include "tools/writers/sse_writer.h"
@@ -39,6 +41,18 @@ bool vnMKCONTENT_Sequences(const std::string& root) {
                   {end / 2, {{8, {VNMKCONTENT_FLYOVER_TASK, "SetSize", "3"}}}}};
   const VNWRITE_SSE sse{"Flyover", end, {camera, pad}};
   return vnMKCONTENT_WriteSequence(root, "EXPORT" + std::string(VNMKCONTENT_FLYOVER_SSE).substr(6), sse);
+}
+
+VNWRITE_SSE_COMPONENT vnMKCONTENT_DropShipCamera(float x, float y, float ground, int32_t ticks) {
+  constexpr int32_t kLetGo = 480;  // a tenth of a second before the end
+  VNWRITE_SSE_COMPONENT camera;
+  camera.name = "Camera";
+  camera.target = "Ship";
+  camera.positions = {At(0, x + 30.0f, y - 45.0f, ground + 28.0f),
+                      At(ticks, x, y - 40.0f, ground + 40.0f)};
+  camera.commands = {{0, {{SSCOMMAND_BINDCAMERA, {}, 1}}},
+                     {std::max(0, ticks - kLetGo), {{SSCOMMAND_BINDCAMERA, {}, 0}}}};
+  return camera;
 }
 
 bool vnMKCONTENT_WriteSequence(const std::string& root, const std::string& relative,

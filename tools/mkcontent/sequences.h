@@ -10,6 +10,11 @@ constexpr char VNMKCONTENT_FLYOVER_TASK[] = "PadFlare";
 constexpr int32_t VNMKCONTENT_FLYOVER_TICKS = 4 * 4800;
 
 struct VNWRITE_SSE;
+struct VNWRITE_SSE_COMPONENT;
+// The camera of a drop ship's landing: bound from the start, so the landing plays behind the
+// cinema bars, it looks at the component "Ship" from the south-east while the ship comes down on
+// the pad at (x, y, ground), and lets go just before the sequence's end at ticks.
+VNWRITE_SSE_COMPONENT vnMKCONTENT_DropShipCamera(float x, float y, float ground, int32_t ticks);
 // Writes a sequence at its path under root, making its folders: the terrain made the folder
 // "EXPORT", and the game's lookups ignore case, so a second "Export" beside it would hide half
 // the tree; relative starts with "EXPORT/".

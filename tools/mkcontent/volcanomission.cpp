@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/trace.h"
 #include "tools/mkcontent/platoon.h"
+#include "tools/mkcontent/sequences.h"
 #include "tools/mkcontent/terrain.h"
 #include "tools/models/models.h"
 #include "tools/models/terrain.h"
@@ -116,7 +117,8 @@ VNWRITE_SSE DropPlusOne() {
                        Height(VNMKCONTENT_VOLCANO_LANDING.x, VNMKCONTENT_VOLCANO_LANDING.y)};
   const SPW_VECTOR far{pad.x, pad.y + 80.0f, pad.z};
   return {"dropplusone", 8 * kSecond,
-          {Component("Ship", {At(0, far, 40.0f), At(3, pad, 6.0f), At(8, pad, 6.0f)},
+          {vnMKCONTENT_DropShipCamera(pad.x, pad.y, pad.z, 8 * kSecond),
+           Component("Ship", {At(0, far, 40.0f), At(3, pad, 6.0f), At(8, pad, 6.0f)},
                      {When(0, {Create("SSDropShip", "DropShip"), {kBindObject, {"DropShip"}},
                                Send("DropShip", "StartBottomThrusters"),
                                Send("DropShip", "StartBackThrusters"),
