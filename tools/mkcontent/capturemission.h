@@ -1,0 +1,41 @@
+#pragma once
+// What C1M1C's script names in the demo tree, from one table: on the hopper bed's ground and
+// grid (its holes "HH" and "HB" stay as they are), the line-up's "loser1" to "loser9" in the
+// south-west, "Start", the landing zone "LZ" and the retrieval zone "RZone" by the line-up; the
+// instructor "Kasden" and two psycho workers placed on it; the scene item "retBoat" on
+// the zone and the boat's sequence "C1M1C_ret.SSE"; the script's HUD lines; and the mission's
+// own platoon "platoons/C1M1C.plt", two of whose first six slots carry capture guns before
+// their rifles. The hopper bed's save slot stays free play: without the script none of this acts.
+#include <map>
+#include <string>
+
+#include "tools/writers/bstar_writer.h"
+#include "tools/writers/feature_writer.h"
+
+constexpr char VNMKCONTENT_CAPTURE_MISSION[] = "C1M1C";
+
+// A region of the script on the demo grid (column and row from its south-west corner).
+struct VNMKCONTENT_CAPTURE_AREA {
+  const char* name;
+  int32_t col, row;
+  bool trigger;  // the script hears soldiers walk in
+};
+constexpr VNMKCONTENT_CAPTURE_AREA VNMKCONTENT_CAPTURE_AREAS[] = {
+    {"loser1", 0, 0, false}, {"loser2", 0, 1, false}, {"loser3", 0, 2, false},
+    {"loser4", 0, 3, false}, {"loser5", 0, 4, false}, {"loser6", 1, 0, false},
+    {"loser7", 1, 1, false}, {"loser8", 1, 2, false}, {"loser9", 1, 3, false},
+    {"Start", 4, 4, true},   {"LZ", 7, 6, true},      {"RZone", 7, 1, true}};
+// The psycho workers wait in the grid's far north-east corner, beyond the line-up's sight.
+constexpr float VNMKCONTENT_CAPTURE_WORKERS[][2] = {{172.0f, 164.0f}, {166.0f, 164.0f}};
+constexpr float VNMKCONTENT_CAPTURE_KASDEN[2] = {100.0f, 100.0f};
+// The strike-team slots that carry a capture gun as their first weapon.
+constexpr int VNMKCONTENT_CAPTURE_GUNNERS[] = {37, 38};
+
+// Names the script's regions on the demo grid.
+void vnMKCONTENT_NameCaptureAreas(VNWRITE_BSTARNET* net);
+// The scene item the script hides when the boat comes, on the ground of the retrieval zone.
+vnFEATURE_SET vnMKCONTENT_CaptureProps(const std::string& terrainFolder);
+// The HUD lines and failure texts the script shows, each "L<n>".
+void vnMKCONTENT_CaptureLines(std::map<int, std::string>* lines);
+// The placements, the sequence, the mission's text and interface file and its platoon.
+bool vnMKCONTENT_CaptureMission(const std::string& root);
