@@ -27,8 +27,8 @@ namespace {
 // The dialogue a Say sent the talking head last: the script's step word tells it.
 class TargetRange : public vnscripttest::ScriptTest {
  protected:
-  void Start(int32_t targets) {
-    Build({"LZ", "SS2", "SS13"},
+  void Start(int32_t targets, std::vector<const char*> nodes = {"LZ", "SS2", "SS13"}) {
+    Build(nodes,
           {{vnworld::Row(VN_UNIT_TYPE_PE_POPTARGET_BLUE, 0), vnworld::Row(VN_UNIT_TYPE_PE_POPTARGET_GREEN, 0),
             vnworld::Row(VN_UNIT_TYPE_PE_POPTARGET_RED, 0)},
            {VNTT_POPTARGET}});
@@ -135,6 +135,17 @@ TEST_F(TargetRange, ATimeOutLosesAndARetryKeepsTheDestroyedTargets) {
   Event(SGM_VN_MISSCONT_EVENT_TACTMAP_TIMER_EXPIRED);
   EXPECT_FALSE(s->dwSteps & SGF_C1M1B_TALKING);
   Destroyed(targets[1]);
+  EXPECT_EQ(s->nPhase, VN_C1M1B_TO_LZ);
+}
+
+// A range without its landing zone or its areas names each once; the try starts all the same.
+TEST_F(TargetRange, AMissingAreaIsTracedByNameAndTheTryStarts) {
+  vntest::TraceCapture traces;
+  Start(1, {"SS2"});
+  for (const char* name : {"\"LZ\"", "\"SS13\""}) EXPECT_TRUE(traces.contains(name)) << name;
+  w.RunFrames(1);
+  EXPECT_EQ(s->nPhase, VN_C1M1B_TARGETS);
+  Destroyed(targets[0]);
   EXPECT_EQ(s->nPhase, VN_C1M1B_TO_LZ);
 }
 

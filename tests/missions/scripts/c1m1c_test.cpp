@@ -3,6 +3,7 @@
 // the capture guns and the way out, driven by the messages the mission sends it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -285,6 +286,61 @@ TEST_F(CaptureExercise, TheThreeObjectivesOpenTheRetrievalAndTheWinFollowsTheBoa
   RunSeconds(10.2f);
   EXPECT_EQ(Results(), (std::vector<SGE_PARAM>{VNMISSCONT_EXIT_WON}));
 }
+
+}  // namespace
+
+}  // namespace VN_UNITY_ID
+
+namespace VN_UNITY_ID {
+
+namespace {
+
+// Damaged level data: a named node, the instructor or the boat's sequence missing, the sequence
+// cut short. Each is traced by its name as the script starts, and the script plays on.
+struct Damage {
+  const char* what;
+  std::vector<const char*> nodes;
+  bool kasden;
+  int sequence;  // 0 none, 1 whole, 2 cut short
+  const char* traced;
+};
+
+class CaptureExerciseDamaged : public vnscripttest::ScriptTest,
+                               public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(CaptureExerciseDamaged, WhatTheLevelLacksIsTracedByNameAndTheScriptPlaysOn) {
+  const Damage& d = GetParam();
+  Build(d.nodes);
+  constexpr char kFile[] = "Export/SSE/C1M1c/C1M1C_ret.SSE";
+  if (d.sequence) WriteSequence(kFile, 2.0f, d.sequence == 2);
+  VNUNIT* trooper = Soldier({100.0f, 100.0f, 0.0f});
+  if (d.kasden) {
+    VNUNIT* kasden = Soldier({90.0f, 100.0f, 0.0f});
+    std::snprintf(kasden->szLabel, sizeof kasden->szLabel, "Kasden");
+  }
+  vntest::TraceCapture traces;
+  ASSERT_EQ(vnMISSION_RegisterScripts(), 1);
+  ASSERT_NE(StartScript(VNMISSION_C1M1C), nullptr);
+  EXPECT_TRUE(traces.contains(d.traced)) << d.what;
+  auto* s = static_cast<VNC1M1C_STATE*>(head);
+  s->dwCadet = trooper->dwId;
+  // The way out goes on without what is missing.
+  s->dwSteps |= SGF_C1M1C_PICKED_UP | SGF_C1M1C_HOLE_DESTROYED | SGF_C1M1C_NO_WORKERS;
+  trooper->dwFlags |= VNUNIT_F_OUT_OF_PLAY;
+  RunSeconds(21.0f);
+  EXPECT_EQ(Got(SGM_VN_MISSCONT_RESULT), (std::vector<SGE_PARAM>{VNMISSCONT_EXIT_WON})) << d.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CaptureExerciseDamaged,
+    ::testing::Values(
+        Damage{"no landing zone", {"RZone", "Start", "loser1"}, true, 1, "\"LZ\""},
+        Damage{"no retrieval zone", {"LZ", "Start", "loser1"}, true, 1, "\"RZone\""},
+        Damage{"no start", {"LZ", "RZone", "loser1"}, true, 1, "\"Start\""},
+        Damage{"no loser", {"LZ", "RZone", "Start"}, true, 1, "\"loser1\""},
+        Damage{"no instructor", {"LZ", "RZone", "Start", "loser1"}, false, 1, "\"Kasden\""},
+        Damage{"no boat", {"LZ", "RZone", "Start", "loser1"}, true, 0, "C1M1C_ret.SSE"},
+        Damage{"the boat cut short", {"LZ", "RZone", "Start", "loser1"}, true, 2, "C1M1C_ret.SSE"}));
 
 }  // namespace
 
