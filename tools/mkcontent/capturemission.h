@@ -25,9 +25,10 @@ constexpr VNMKCONTENT_CAPTURE_AREA VNMKCONTENT_CAPTURE_AREAS[] = {
     {"loser4", 0, 3, false}, {"loser5", 0, 4, false}, {"loser6", 1, 0, false},
     {"loser7", 1, 1, false}, {"loser8", 1, 2, false}, {"loser9", 1, 3, false},
     {"Start", 4, 4, true},   {"LZ", 7, 6, true},      {"RZone", 7, 1, true}};
-// The psycho workers wait in the grid's far north-east corner, beyond the line-up's sight.
-constexpr float VNMKCONTENT_CAPTURE_WORKERS[][2] = {{172.0f, 164.0f}, {166.0f, 164.0f}};
-constexpr float VNMKCONTENT_CAPTURE_KASDEN[2] = {100.0f, 100.0f};
+// The psycho workers wait in the ground's north-east corner and the instructor at its south edge,
+// beyond the soldiers' sight from the landing area: the hopper bed's free play goes as before.
+constexpr float VNMKCONTENT_CAPTURE_WORKERS[][2] = {{238.0f, 236.0f}, {232.0f, 236.0f}};
+constexpr float VNMKCONTENT_CAPTURE_KASDEN[2] = {128.0f, 12.0f};
 // The strike-team slots that carry a capture gun as their first weapon.
 constexpr int VNMKCONTENT_CAPTURE_GUNNERS[] = {37, 38};
 
