@@ -93,10 +93,19 @@ float Dist2(const SPW_VECTOR& a, const SPW_VECTOR& b) {
   return dx * dx + dy * dy + dz * dz;
 }
 
-VNPLAYER* Computer() {
+VNPLAYER* FindComputer() {
   SGE_TASK* manager = vnUNITMAN_GetTask();
   return manager ? SGE_Ask<VNPLAYER>(manager, SGM_UNITMAN_PLAYER_BY_NAME, SGE_PtrParam(kComputer), 0)
                  : nullptr;
+}
+// The sides stand as long as the mission's units: found once, at set-up, for the frame's check.
+VNPLAYER* Computer(VNC1M1C_STATE* s) {
+  if (!s->pComputer) s->pComputer = FindComputer();
+  return s->pComputer;
+}
+VNPLAYER* Human(VNC1M1C_STATE* s) {
+  if (!s->pHuman) s->pHuman = vnUNITMAN_GetHumanPlayer();
+  return s->pHuman;
 }
 
 bool Alive(const VNUNIT* unit) { return !vnUNIT_IsDeadUnit(unit); }
@@ -185,7 +194,7 @@ void StandKasdenBy(const VNC1M1C_STATE* s) {
 
 // The training's psycho workers are weaker and slower than the field's.
 void WeakenPsychoWorkers() {
-  VNPLAYER* computer = Computer();
+  VNPLAYER* computer = FindComputer();
   if (!computer) return;
   for (VNUNIT* unit : SGE_ListRecords<VNUNIT>(&computer->units)) {
     if (unit->nType != VN_UNIT_TYPE_BUG_PSYCHO_WORKER) continue;
@@ -207,6 +216,8 @@ void Create(VNMISSION_HEAD* h) {
   BuildLineup(s);
   Line(s, VNC1M1C_LINE_START);
   s->nTaunt = 6;
+  Human(s);
+  Computer(s);
   s->dwKasden = vnMISSION_FindCharacter(kName, "Kasden");
   StandKasdenBy(s);
   s->pRZone = vnMISSION_FindNode(kName, VNMISSCONT_RZONE_NAME);
@@ -292,13 +303,62 @@ void FreeMarksNear(VNC1M1C_STATE* s, const VNUNIT* trooper) {
   }
 }
 
-const VNUNIT* TouchingBug(const VNUNIT* trooper) {
-  VNPLAYER* computer = Computer();
-  if (!computer) return nullptr;
-  for (const VNUNIT* bug : SGE_ListRecords<VNUNIT>(&computer->units))
-    if (bug->nType >= kFirstBug && bug->nType <= kLastBug &&
-        Dist2(bug->vPos, trooper->vPos) < VNC1M1C_TOUCH * VNC1M1C_TOUCH && Alive(bug))
-      return bug;
+// The bugs that may touch a trooper this frame, in the computer player's list order: those
+// within a touch of the box about the troopers the check walks. Nobody moves while the check
+// runs, so the box holds for all of it; a crowd past the slots is walked whole.
+constexpr int32_t kNearbySlots = 64;
+struct Nearby {
+  const VNUNIT* apBugs[kNearbySlots];
+  int32_t nBugs;
+  const VNPLAYER* pAll;  // the computer player, when its whole list is walked
+};
+
+bool IsBug(const VNUNIT* unit) { return unit->nType >= kFirstBug && unit->nType <= kLastBug; }
+
+bool TroopersBox(VNPLAYER* human, SPW_VECTOR* lo, SPW_VECTOR* hi) {
+  bool any = false;
+  for (const VNUNIT* t : SGE_ListRecords<VNUNIT>(&human->units)) {
+    if (!IsTrooper(t)) break;
+    const SPW_VECTOR& p = t->vPos;
+    *lo = any ? SPW_VECTOR{std::min(lo->x, p.x), std::min(lo->y, p.y), std::min(lo->z, p.z)} : p;
+    *hi = any ? SPW_VECTOR{std::max(hi->x, p.x), std::max(hi->y, p.y), std::max(hi->z, p.z)} : p;
+    any = true;
+  }
+  return any;
+}
+
+void FindNearby(VNPLAYER* human, VNPLAYER* computer, Nearby* near) {
+  near->nBugs = 0;
+  near->pAll = nullptr;
+  SPW_VECTOR lo{}, hi{};
+  if (!computer || !TroopersBox(human, &lo, &hi)) return;
+  constexpr float r = VNC1M1C_TOUCH;
+  for (const VNUNIT* bug : SGE_ListRecords<VNUNIT>(&computer->units)) {
+    const SPW_VECTOR& p = bug->vPos;
+    if (!IsBug(bug) || p.x < lo.x - r || p.x > hi.x + r || p.y < lo.y - r || p.y > hi.y + r ||
+        p.z < lo.z - r || p.z > hi.z + r)
+      continue;
+    if (near->nBugs == kNearbySlots) {
+      near->pAll = computer;
+      return;
+    }
+    near->apBugs[near->nBugs++] = bug;
+  }
+}
+
+bool Touches(const VNUNIT* bug, const VNUNIT* trooper) {
+  return IsBug(bug) && Dist2(bug->vPos, trooper->vPos) < VNC1M1C_TOUCH * VNC1M1C_TOUCH &&
+         Alive(bug);
+}
+
+const VNUNIT* TouchingBug(const Nearby& near, const VNUNIT* trooper) {
+  if (near.pAll) {
+    for (const VNUNIT* bug : SGE_ListRecords<VNUNIT>(&near.pAll->units))
+      if (Touches(bug, trooper)) return bug;
+    return nullptr;
+  }
+  for (int32_t i = 0; i < near.nBugs; ++i)
+    if (Touches(near.apBugs[i], trooper)) return near.apBugs[i];
   return nullptr;
 }
 
@@ -353,15 +413,19 @@ void TrooperTagged(VNC1M1C_STATE* s, VNUNIT* trooper) {
 
 // The human player's units in list order; the check stops at the first that is no trooper.
 void TagCheck(VNC1M1C_STATE* s) {
-  VNPLAYER* human = vnUNITMAN_GetHumanPlayer();
+  VNPLAYER* human = Human(s);
   if (!human) return;
+  Nearby near;
+  FindNearby(human, Computer(s), &near);
+  // No bug near the troopers and no tag to free: the check has nothing to do.
+  if (!near.nBugs && !near.pAll && s->nTags <= 0) return;
   const uint32_t cadet = Cadet(s);
   for (VNUNIT* trooper : SGE_ListRecords<VNUNIT>(&human->units)) {
     if (!IsTrooper(trooper)) return;
-    FreeMarksNear(s, trooper);
+    if (s->nTags > 0) FreeMarksNear(s, trooper);
     // A touched cadet stays touched until a retry: the bug at him does not touch him again.
     const bool touchedCadet = trooper->dwId == cadet && (s->dwSteps & SGF_C1M1C_CADET_TOUCHED);
-    if (touchedCadet || Tagged(s, trooper->dwId) || !TouchingBug(trooper)) continue;
+    if (touchedCadet || Tagged(s, trooper->dwId) || !TouchingBug(near, trooper)) continue;
     if (trooper->dwId == cadet) {
       CadetTouched(s, trooper);
       return;
@@ -442,7 +506,7 @@ void BugKilled(VNC1M1C_STATE* s, uint32_t id) {
     s->dwSteps |= SGF_C1M1C_FIRST_KILL;
     vnMISSION_Say(s, C1M1C_Dialogue_SS2);
   }
-  VNPLAYER* computer = Computer();
+  VNPLAYER* computer = Computer(s);
   if (!computer) return;
   for (const VNUNIT* bug : SGE_ListRecords<VNUNIT>(&computer->units))
     if (bug->nType == VN_UNIT_TYPE_BUG_PSYCHO_WORKER && bug->dwId != id && Alive(bug)) return;

@@ -13,6 +13,7 @@
 
 struct BSTAR_Node;
 struct SPW_DOBJECT;
+struct VNPLAYER;
 struct VNTH_DEF;
 
 // Steps (the step word). The frame's talking bits 0x1 and 0x2 stand for the mission's "a dialogue
@@ -90,6 +91,8 @@ struct VNC1M1C_STATE : VNMISSION_HEAD {
   int32_t nTags;
   SPW_DOBJECT* apDoors[VNC1M1C_DOORS];  // opened when the introduction ends; null when absent
   const BSTAR_Node* pRZone;
+  VNPLAYER* pHuman;  // the sides, found at set-up
+  VNPLAYER* pComputer;
 };
 
 // The dialogues; their addresses are what their ends come back with.
