@@ -1,7 +1,7 @@
 #pragma once
 // What C1M1C's script names in the demo tree, from one table: on the hopper bed's ground and
 // grid (its holes "HH" and "HB" stay as they are), the line-up's "loser1" to "loser9" in the
-// south-west, "Start", the landing zone "LZ" and the retrieval zone "RZone" by the line-up; the
+// south, "Start", the landing zone "LZ" and the retrieval zone "RZone" by the line-up; the
 // instructor "Kasden" and two psycho workers placed on it; the scene item "retBoat" on
 // the zone and the boat's sequence "C1M1C_ret.SSE"; the script's HUD lines; and the mission's
 // own platoon "platoons/C1M1C.plt", two of whose first six slots carry capture guns before
@@ -20,11 +20,12 @@ struct VNMKCONTENT_CAPTURE_AREA {
   int32_t col, row;
   bool trigger;  // the script hears soldiers walk in
 };
+// The line-up stands along the grid's south edge, beyond a rifle's reach of both holes.
 constexpr VNMKCONTENT_CAPTURE_AREA VNMKCONTENT_CAPTURE_AREAS[] = {
-    {"loser1", 0, 0, false}, {"loser2", 0, 1, false}, {"loser3", 0, 2, false},
-    {"loser4", 0, 3, false}, {"loser5", 0, 4, false}, {"loser6", 1, 0, false},
-    {"loser7", 1, 1, false}, {"loser8", 1, 2, false}, {"loser9", 1, 3, false},
-    {"Start", 4, 4, true},   {"LZ", 7, 6, true},      {"RZone", 7, 1, true}};
+    {"loser1", 0, 0, false}, {"loser2", 1, 0, false}, {"loser3", 2, 0, false},
+    {"loser4", 3, 0, false}, {"loser5", 4, 0, false}, {"loser6", 0, 1, false},
+    {"loser7", 1, 1, false}, {"loser8", 2, 1, false}, {"loser9", 3, 1, false},
+    {"Start", 4, 4, true},   {"LZ", 7, 6, true},      {"RZone", 9, 2, true}};
 // The psycho workers wait in the ground's north-east corner and the instructor at its south edge,
 // beyond the soldiers' sight from the landing area: the hopper bed's free play goes as before.
 constexpr float VNMKCONTENT_CAPTURE_WORKERS[][2] = {{238.0f, 236.0f}, {232.0f, 236.0f}};
