@@ -1999,3 +1999,47 @@ TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) 
 }
 
 }  // namespace
+
+namespace {
+
+// The capture exercise, C1M1C, with its script and its own platoon in play, as "scripts/run-game
+// C1M1C" leaves it: the bars stand over the opening flight along the line-up while the
+// instructor speaks, then go, and the HUD's line asks for the capture. Run with
+// VANTORIA_SCREENSHOTS naming a folder, the picture under the bars is kept there as
+// mission-c1m1c-opening.png.
+TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
+  fs::copy_file(dir.file("platoons/C1M1C.plt"), dir.file("platoons/inplay.plt"),
+                fs::copy_options::overwrite_existing);
+  Game game(dir, Game::Screen::HeadlessWindow, "");
+  EnterMission(game);
+  if (HasFatalFailure()) return;
+  game.send("step 40");
+  std::optional<Picture> shown;
+  const auto picture = [&] {
+    shown = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(shown) << game.log();
+  };
+  const auto topBlack = [&] { return CountColour(*shown, 0, 0, kPictureWidth, 40, {0, 0, 0}, 4); };
+  bool bars = false;
+  for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end && !bars;) {
+    picture();
+    if (HasFatalFailure()) return;
+    bars = MissionLoaded(game.log()) && topBlack() > kPictureWidth * 38;
+  }
+  ASSERT_TRUE(bars) << "no bars over the opening\n" << game.log();
+  EXPECT_NE(game.log().find("C1M1C: HUD \""), std::string::npos) << "the script showed no line";
+  if (const char* folder = std::getenv("VANTORIA_SCREENSHOTS"); folder && *folder)
+    fs::copy_file(game.lastPicturePath(), fs::path(folder) / "mission-c1m1c-opening.png",
+                  fs::copy_options::overwrite_existing);
+  // The introduction over, the bars go and the HUD's line shows.
+  std::vector<int> line;
+  for (int i = 0; i < 600 && line.empty(); ++i) {
+    picture();
+    if (HasFatalFailure()) return;
+    if (topBlack() < kPictureWidth * 10) line = HudLineText(*shown);
+  }
+  EXPECT_FALSE(line.empty()) << "no HUD line once the bars went\n" << game.log();
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
+}  // namespace

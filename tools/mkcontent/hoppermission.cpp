@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/trace.h"
+#include "tools/mkcontent/capturemission.h"
 #include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/terrain.h"
@@ -16,6 +17,7 @@ bool WriteNetwork(const std::string& root) {
   auto add = [&](const char* name, float dx, float dy) { vnMKCONTENT_AddHoleNode(&net, name, dx, dy); };
   add(VNMKCONTENT_HOPPER_HOLE, VNMKCONTENT_HOPPER_HOLE_DX, VNMKCONTENT_HOPPER_HOLE_DY);
   add(VNMKCONTENT_BURST_HOLE, VNMKCONTENT_BURST_HOLE_DX, VNMKCONTENT_BURST_HOLE_DY);
+  vnMKCONTENT_NameCaptureAreas(&net);
   return vnWRITE_BstarNetwork(root, VNMKCONTENT_HOPPER_MISSION, net);
 }
 
@@ -57,14 +59,16 @@ bool WriteSaveSlot(const std::string& root) {
   platoon.currentLevel = VNMKCONTENT_HOPPER_MISSION;
   if (auto& sergeant = platoon.units[kCannonSlot])
     sergeant->types[kSecondWeapon] = "VN_UNIT_TYPE_WEAPON_CHAINCANNON_0";
-  return vnMKCONTENT_WriteSaveSlot(root, VNMKCONTENT_HOPPER_SLOT, platoon) &&
-         vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+  return vnMKCONTENT_WriteSaveSlot(root, VNMKCONTENT_HOPPER_SLOT, platoon);
 }
 
 }  // namespace
 
 bool vnMKCONTENT_HopperMission(const std::string& root) {
-  const bool ok = vnMKCONTENT_MissionTerrain(root, VNMKCONTENT_HOPPER_MISSION, false) &&
+  const vnFEATURE_SET props =
+      vnMKCONTENT_CaptureProps("EXPORT/Terrain/" + std::string(VNMKCONTENT_HOPPER_MISSION));
+  const bool ok = vnMKCONTENT_MissionTerrain(root, VNMKCONTENT_HOPPER_MISSION, false,
+                                             vnMODELS_TERRAIN_CELL, &props) &&
                   WriteNetwork(root) && WriteOpenHoleFile(root) &&
                   WriteBurstHoleFile(root) && WriteSaveSlot(root);
   if (!ok)

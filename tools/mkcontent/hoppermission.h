@@ -4,7 +4,8 @@
 // sends out hoppers on its timer; the other lies under the ground until soldiers come near,
 // then erupts and bursts out more hoppers than the mission's definition lets bug holes keep
 // alive at once. Its platoon waits in the save slot "platoons/sg1.plt", which the platoon files
-// screen copies into the platoon in play, and as the mission's own, "platoons/C1M1C.plt".
+// screen copies into the platoon in play; the mission's own platoon and what its script names on
+// this ground are the capture exercise's (capturemission.h).
 #include <string>
 
 constexpr char VNMKCONTENT_HOPPER_MISSION[] = "C1M1C";

@@ -8,6 +8,7 @@
 #include "frontend/debrief.h"
 #include "frontend/interface.h"
 #include "missions/control/endgame/endseq.h"
+#include "tools/mkcontent/capturemission.h"
 #include "tools/mkcontent/landingmission.h"
 #include "tools/mkcontent/volcanomission.h"
 #include "tools/mkcontent/drillcourse.h"
@@ -226,6 +227,7 @@ bool vnMKCONTENT_Locale(const std::string& root) {
     if (i == 0) vnMKCONTENT_LandingLines(&lines);
     if (i == 0) vnMKCONTENT_VolcanoLines(&lines);
     if (i == 0) vnMKCONTENT_DrillCourseLines(&lines);
+    if (i == 0) vnMKCONTENT_CaptureLines(&lines);
     if (!vnWRITE_LocaleFileKeys(root, VNWRITE_LOCALE_CODES[i], lines)) return false;
   }
   return true;

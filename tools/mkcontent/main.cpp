@@ -3,6 +3,7 @@
 
 #include "tools/mkcontent/bombermission.h"
 #include "tools/mkcontent/bugbodies.h"
+#include "tools/mkcontent/capturemission.h"
 #include "tools/mkcontent/common.h"
 #include "tools/mkcontent/cortexmission.h"
 #include "tools/mkcontent/drillcourse.h"
@@ -72,5 +73,6 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_Vehicles(root)) return 1;
   if (!vnMKCONTENT_Sequences(root)) return 1;
   if (!vnMKCONTENT_EndGame(root)) return 1;
+  if (!vnMKCONTENT_CaptureMission(root)) return 1;
   return 0;
 }

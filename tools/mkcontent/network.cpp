@@ -14,7 +14,7 @@ namespace {
 // The mission whose terrain is "EXPORT/Terrain/C1M1A".
 constexpr char kMission[] = "C1M1A";
 // 12 x 12 regions of 8 units centred on the landing area.
-constexpr int32_t kRegions = 12;
+constexpr int32_t kRegions = VNMKCONTENT_DEMO_GRID_REGIONS;
 constexpr float kCell = 8.0f;
 constexpr float kOriginX = vnMODELS_TERRAIN_PAD_X - kRegions * kCell / 2;
 constexpr float kOriginY = vnMODELS_TERRAIN_PAD_Y - kRegions * kCell / 2;

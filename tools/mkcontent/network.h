@@ -20,6 +20,8 @@ constexpr uint32_t VNMKCONTENT_NODE_HOLE = 9u << 16 | 0x1000000;
 // its gates are a wall region "RWall" west of it and one south of it.
 constexpr int32_t VNMKCONTENT_RZONE_EAST = 4;
 
+// The demo grid's regions a row; region (col, row) is its node row * this + col.
+constexpr int32_t VNMKCONTENT_DEMO_GRID_REGIONS = 12;
 // The grid of regions the demo missions share, its region at the landing area named "Pad"; a
 // mission may have rows more to the north.
 VNWRITE_BSTARNET vnMKCONTENT_DemoGrid(int32_t rowsNorth = 0);

@@ -85,7 +85,8 @@ class HudPixels : public drawtest::DrawTest {
     VNWRITE_UNITATTR row = vnworld::Row(kSoldier, VNUNIT_F_SOLDIER | VNUNIT_F_SELECTABLE, {}, 0.5f,
                                         0.0f, kHealth);
     row.floats[VN_ATTR_ARMOUR - 11] = kArmour;
-    std::vector<VNWRITE_UNITATTR> rows{row, vnworld::Row(VN_UNIT_TYPE_TERRAN_MEDIC, VNUNIT_F_SOLDIER | VNUNIT_F_SELECTABLE)};
+    std::vector<VNWRITE_UNITATTR> rows{row, vnworld::Row(VN_UNIT_TYPE_TERRAN_MEDIC, VNUNIT_F_SOLDIER | VNUNIT_F_SELECTABLE),
+                                       vnworld::Row(VN_UNIT_TYPE_BUG_HOPPER, 0)};
     for (int32_t psychic : {VN_UNIT_TYPE_TERRAN_PSYCHIC, VN_UNIT_TYPE_TERRAN_PSYCHIC_FEM}) {
       rows.push_back(vnworld::Row(psychic, VNUNIT_F_SOLDIER | VNUNIT_F_SELECTABLE));
       rows.back().floats[VN_ATTR_PSI_ENERGY - 11] = kPsiEnergy;
@@ -647,24 +648,17 @@ TEST_F(HudPixels, ASpecialistsToolTipEndsWithHisSpecialty) {
   }
 }
 
-SGE_RESULT MissionStandIn(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
-  return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-}
-
-// The opening mission keeps the troopers that bugs tagged in its task's state; once it asks the
-// HUD for it, a tagged trooper's portrait shows the fallen soldier's tags and a freed one's the
-// tags taken up, the others themselves.
+// The opening mission keeps the troopers that bugs tagged in its task's state and asks the HUD
+// for them as it starts; a tagged trooper's portrait shows the fallen soldier's tags and a freed
+// one's the tags taken up, the others themselves.
 TEST_F(HudPixels, WhileTheOpeningMissionAsksItTaggedTroopersPortraitsShowTheirTags) {
-  ASSERT_EQ(SGE_RegisterTaskType(VNTT_C1M1C, MissionStandIn, SGE_TTF_ZERO_DATA,
-                                 static_cast<int32_t>(sizeof(VNC1M1C_STATE)), ""), 1);
-  SGE_TASK* mission = SGE_CreateTask(VNTT_C1M1C, nullptr, nullptr, 0, 0);
-  ASSERT_NE(mission, nullptr);
-  vnMISSCONT_SetMissionTask(mission);
-  auto* state = SGE_TaskData<VNC1M1C_STATE>(mission);
-  state->aTags[0].dwUnitId = units[1]->dwId;
-  state->aTags[1].dwUnitId = units[2]->dwId;
-  state->aTags[1].bFreed = 1;
-  state->nTags = 2;
+  w.RegisterRecorder(vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_HOPPER)->nClassId);
+  const VNMISSION_ROW* rows[] = {&VNMISSION_C1M1C};
+  ASSERT_EQ(vnMISSION_RegisterRows(rows, 1), 1);
+  // Far enough apart that a bug at one touches nobody else; the first carries the capture gun.
+  units[1]->vPos = {30.0f, 10.0f, 0.0f};
+  units[2]->vPos = {50.0f, 10.0f, 0.0f};
+  members[0].anWeapons[0] = VN_UNIT_TYPE_WEAPON_SPECIMENCAPTURE_0;
   const VNHUD_DATA* data = SGE_TaskData<VNHUD_DATA>(hud);
   const auto shown = [&](int32_t slot) { return Of(GUI_GetButtonFrame(data->apControls[slot])); };
   const Picture soldier = Of(vnCommonIcons_GetUnitTypeIcon(data->pIcons, kSoldier));
@@ -672,12 +666,24 @@ TEST_F(HudPixels, WhileTheOpeningMissionAsksItTaggedTroopersPortraitsShowTheirTa
   const Picture freed = Of(vnCommonIcons_GetMiscIcon(data->pIcons, VNCOMMON_MISC_FELL_B));
   ASSERT_NE(tagged, freed);
   ASSERT_NE(tagged, soldier);
-  SGE_Send(hud, SGM_VN_HUD_REBUILD, 0, 0);
-  for (int32_t slot : {0, 1, 2}) EXPECT_EQ(shown(slot), soldier) << "not asked yet: " << slot;
-  EXPECT_EQ(vnC1M1C_GetButtonState(units[0]->dwId), VNC1M1C_BUTTON_PLAIN);
+  SGE_TASK* mission = SGE_CreateTask(VNTT_C1M1C, nullptr, nullptr, 0, 0);
+  ASSERT_NE(mission, nullptr);
+  vnMISSCONT_SetMissionTask(mission);
+  // A hopper at each of the last two: both are tagged; then the first walks up to where the third
+  // was tagged and frees him.
+  const SPW_VECTOR mark = units[2]->vPos;
+  VNUNIT* bugs[2] = {w.Create(VN_UNIT_TYPE_BUG_HOPPER, w.Computer(), {30.0f, 11.0f, 0.0f}),
+                     w.Create(VN_UNIT_TYPE_BUG_HOPPER, w.Computer(), {50.0f, 11.0f, 0.0f})};
+  ASSERT_NE(bugs[0], nullptr);
+  ASSERT_NE(bugs[1], nullptr);
+  w.RunFrames(1);
+  for (VNUNIT* bug : bugs) w.Destroy(bug);
   EXPECT_EQ(vnC1M1C_GetButtonState(units[1]->dwId), VNC1M1C_BUTTON_TAGGED);
+  EXPECT_EQ(vnC1M1C_GetButtonState(units[2]->dwId), VNC1M1C_BUTTON_TAGGED);
+  units[0]->vPos = {mark.x - 1.0f, mark.y, mark.z};
+  w.RunFrames(1);
+  EXPECT_EQ(vnC1M1C_GetButtonState(units[0]->dwId), VNC1M1C_BUTTON_PLAIN);
   EXPECT_EQ(vnC1M1C_GetButtonState(units[2]->dwId), VNC1M1C_BUTTON_FREED);
-  vnHUD_SetMissionHookBit2();
   Render();
   EXPECT_EQ(shown(0), soldier);
   EXPECT_EQ(shown(1), tagged);

@@ -1,0 +1,148 @@
+// The capture exercise, C1M1C, played with its script from the program's start on the demo tree,
+// its own platoon in play, by mouse and keys only: the team stands in the line-up, the camera
+// flies along it and the instructor speaks; then the cadet sent alone to the buried hole is
+// touched by its hoppers and the mission is lost when his words end; the retry gives the team
+// back.
+#include <cmath>
+#include <filesystem>
+
+#include "missions/control/controller/gamescreen.h"
+#include "missions/control/controller/state.h"
+#include "missions/control/services/services.h"
+#include "missions/scripts/c1m1c.h"
+#include "shell/locale.h"
+#include "tests/missions/playthrough.h"
+#include "tools/mkcontent/capturemission.h"
+#include "tools/mkcontent/hoppermission.h"
+#include "tools/mkcontent/platoon.h"
+
+namespace VN_UNITY_ID {
+
+namespace {
+
+using namespace vnscenario;
+
+constexpr int32_t kHudTop = 370;  // the HUD's panel lies below
+constexpr float kLeg = 30.0f;      // the longest walk one order gives
+
+class C1M1CPlaythrough : public Playthrough {
+ protected:
+  // The mission's own platoon is the one in play, as "scripts/run-game C1M1C" leaves it.
+  void BeforeStart() override {
+    commandLine = "";
+    std::filesystem::copy_file(dir.file(vnMKCONTENT_MissionPlatoonFile(VNMKCONTENT_CAPTURE_MISSION)),
+                               dir.file("platoons/inplay.plt"),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  static VNC1M1C_STATE* Script() {
+    SGE_TASK* t = vnMISSION_Context().pScript;
+    return t && t->nTypeId == VNTT_C1M1C ? static_cast<VNC1M1C_STATE*>(vnMISSION_HeadOf(t)) : nullptr;
+  }
+  static SPW_VECTOR Node(const char* name) {
+    const BSTAR_Node* node = BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, name);
+    EXPECT_NE(node, nullptr) << "no node " << name;
+    return node ? node->vCentre : SPW_VECTOR{};
+  }
+  static VNUNIT* FieldedUnit(int32_t slot) {
+    const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
+    const VNPLATOON_UNIT* m = platoon ? platoon->apUnits[VNPLATOON_FIRST_FIELDED + slot] : nullptr;
+    return m ? vnUNITMAN_GetUnit(static_cast<uint32_t>(m->nRosterId)) : nullptr;
+  }
+  static SGE_TASK* FailedPanel() { return MissionPanel(VNTT_MISSION_FAILED); }
+  static float Dist(const VNUNIT* u, const SPW_VECTOR& p) {
+    return std::hypot(u->vPos.x - p.x, u->vPos.y - p.y);
+  }
+
+  // The mission in play with its script, the introduction said and over, the clock at a tenth
+  // of a second a frame.
+  void Opened() {
+    ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0; }, 400));
+    ASSERT_TRUE(FramesUntil([] { return !vnMAIN_IsPaused(); }, 400));
+    ASSERT_NE(Script(), nullptr) << "the mission runs its script";
+    frameMs = 100;
+    VNC1M1C_STATE* s = Script();
+    ASSERT_TRUE(Until([&] { return (s->dwSteps & SGF_C1M1C_INTRO) != 0; }, 200));
+    ASSERT_TRUE(Until([&] { return !(s->dwSteps & SGF_C1M1C_TALKING); }, 600));
+    // The whole team in stealth holds its fire: the hoppers come close.
+    Tap(kBackquoteKey);
+    Tap(kStealthKey);
+  }
+  // Space brings the view from group to group until the unit shows well above the panel.
+  void View(const VNUNIT* unit) {
+    for (int32_t press = 0; press < 6 && !HasFatalFailure(); ++press) {
+      Pixel seen{};
+      if (OnScreen(unit->vPos, &seen) && seen.y > 80 && seen.y < kHudTop && seen.x > 80 &&
+          seen.x < 560)
+        return;
+      Tap(kSpaceKey);
+      Frames(10);
+    }
+  }
+  // A click on the unit, "M" and a click on the ground as far towards the goal as the view
+  // shows; false when he is not to be found or no ground shows.
+  bool Send(const VNUNIT* unit, const SPW_VECTOR& goal) {
+    drawn = true;
+    for (; zoomOuts > 0; --zoomOuts) Tap(kZoomOutKey);
+    View(unit);
+    Pixel at{};
+    bool sent = false;
+    if (Hover(unit, &at)) {
+      Buttons(KOINPUT_MOUSE_LEFT);
+      Buttons(0);
+      Tap(kMKey);
+      SPW_VECTOR clicked{};
+      // A leg of at most kLeg: the view shows the ground about him.
+      const float dx = goal.x - unit->vPos.x, dy = goal.y - unit->vPos.y;
+      const float d = std::hypot(dx, dy), t = d > kLeg ? kLeg / d : 1.0f;
+      sent = ClickGroundTowards(unit->vPos, {unit->vPos.x + dx * t, unit->vPos.y + dy * t, goal.z},
+                                &clicked);
+    }
+    drawn = false;
+    return sent;
+  }
+  // Orders towards the goal until met.
+  template <typename Pred>
+  bool SendUntil(const VNUNIT* unit, const SPW_VECTOR& goal, Pred met, int32_t orders = 10) {
+    for (int32_t order = 0; order < orders && !met() && !HasFatalFailure(); ++order) {
+      Send(unit, goal);
+      Until(met, 100);
+    }
+    return met();
+  }
+
+  int32_t zoomOuts = 6;  // the first order's view takes in the line-up and the hole
+};
+
+// The cadet sent alone to the buried hole, the team far off at the line-up: its burst touches him.
+// His words, and the loss with its line only once they end; the retry gives the team back with
+// his touch kept (the row's tests show the next touch losing at once).
+TEST_F(C1M1CPlaythrough, TheCadetTouchedLosesWhenHisWordsEndAndTheRetryGivesTheTeamBack) {
+  Opened();
+  if (HasFatalFailure()) return;
+  VNC1M1C_STATE* s = Script();
+  VNUNIT* cadet = vnUNITMAN_GetUnit(s->dwCadet);
+  ASSERT_NE(cadet, nullptr) << "no cadet";
+  // Alone by the buried hole, the others far off at the line-up: its burst makes him its target.
+  const SPW_VECTOR open = Node(VNMKCONTENT_HOPPER_HOLE);
+  const SPW_VECTOR hole{open.x - 49.0f, open.y + 23.0f, open.z};
+  ASSERT_TRUE(SendUntil(cadet, hole, [&] { return Dist(cadet, hole) < 4.0f; }));
+  ASSERT_TRUE(Until([&] { return (s->dwSteps & SGF_C1M1C_CADET_TOUCHED) != 0; }, 1200));
+  EXPECT_EQ(s->nCadetTouches, 1);
+  EXPECT_EQ(FailedPanel(), nullptr) << "lost before his words ended";
+  EXPECT_TRUE(s->dwSteps & SGF_C1M1C_CADET_SAID);
+  ASSERT_TRUE(Until([] { return FailedPanel() != nullptr; }, 600));
+  EXPECT_TRUE(s->dwSteps & SGF_C1M1C_CADET_LOST);
+  EXPECT_STREQ(vnMISSCONT_GetFailureText(), vnLOCALE_GetLine(VNC1M1C_LINE_CADET_TOUCHED));
+  ClickFailedPanel(VNGAMESCREEN_FAILED_RETRY);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetPlayState() == 1 && !FailedPanel(); }, 200));
+  EXPECT_EQ(s->nPhase, VN_C1M1C_PLAY);
+  EXPECT_FALSE(s->dwSteps & SGF_C1M1C_CADET_TOUCHED);
+  EXPECT_TRUE(cadet->dwFlags & VNUNIT_F_SELECTABLE) << "the retry gave him back";
+  EXPECT_EQ(s->nCadetTouches, 1) << "the retry keeps his touch";
+  EXPECT_TRUE(s->dwSteps & SGF_C1M1C_CADET_LOST);
+}
+
+}  // namespace
+
+}  // namespace VN_UNITY_ID

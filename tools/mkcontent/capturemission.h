@@ -1,0 +1,43 @@
+#pragma once
+// What C1M1C's script names in the demo tree, from one table: on the hopper bed's ground and
+// grid (its holes "HH" and "HB" stay as they are), the line-up's "loser1" to "loser9" in the
+// south, "Start", the landing zone "LZ" and the retrieval zone "RZone" by the line-up; the
+// instructor "Kasden" and two psycho workers placed on it; the scene item "retBoat" on
+// the zone and the boat's sequence "C1M1C_ret.SSE"; the script's HUD lines; and the mission's
+// own platoon "platoons/C1M1C.plt", two of whose first six slots carry capture guns before
+// their rifles. The hopper bed's save slot stays free play: without the script none of this acts.
+#include <map>
+#include <string>
+
+#include "tools/writers/bstar_writer.h"
+#include "tools/writers/feature_writer.h"
+
+constexpr char VNMKCONTENT_CAPTURE_MISSION[] = "C1M1C";
+
+// A region of the script on the demo grid (column and row from its south-west corner).
+struct VNMKCONTENT_CAPTURE_AREA {
+  const char* name;
+  int32_t col, row;
+  bool trigger;  // the script hears soldiers walk in
+};
+// The line-up stands along the grid's south edge, beyond a rifle's reach of both holes.
+constexpr VNMKCONTENT_CAPTURE_AREA VNMKCONTENT_CAPTURE_AREAS[] = {
+    {"loser1", 0, 0, false}, {"loser2", 1, 0, false}, {"loser3", 2, 0, false},
+    {"loser4", 3, 0, false}, {"loser5", 4, 0, false}, {"loser6", 0, 1, false},
+    {"loser7", 1, 1, false}, {"loser8", 2, 1, false}, {"loser9", 3, 1, false},
+    {"Start", 4, 4, true},   {"LZ", 7, 6, true},      {"RZone", 9, 2, true}};
+// The psycho workers wait in the ground's north-east corner and the instructor at its south edge,
+// beyond the soldiers' sight from the landing area: the hopper bed's free play goes as before.
+constexpr float VNMKCONTENT_CAPTURE_WORKERS[][2] = {{238.0f, 236.0f}, {232.0f, 236.0f}};
+constexpr float VNMKCONTENT_CAPTURE_KASDEN[2] = {128.0f, 12.0f};
+// The strike-team slots that carry a capture gun as their first weapon.
+constexpr int VNMKCONTENT_CAPTURE_GUNNERS[] = {37, 38};
+
+// Names the script's regions on the demo grid.
+void vnMKCONTENT_NameCaptureAreas(VNWRITE_BSTARNET* net);
+// The scene item the script hides when the boat comes, on the ground of the retrieval zone.
+vnFEATURE_SET vnMKCONTENT_CaptureProps(const std::string& terrainFolder);
+// The HUD lines and failure texts the script shows, each "L<n>".
+void vnMKCONTENT_CaptureLines(std::map<int, std::string>* lines);
+// The placements, the sequence, the mission's text and interface file and its platoon.
+bool vnMKCONTENT_CaptureMission(const std::string& root);
