@@ -169,7 +169,7 @@ void WalkToLineup(VNC1M1C_STATE* s, VNUNIT* unit) {
 
 // Set-up.
 void BuildLineup(VNC1M1C_STATE* s) {
-  BSTAR_Network* network = vnMISSION_Context().pNetwork;
+  BSTAR_Network* network = BSTAR_CurrentNetwork;
   // Without any "loser" node the line-up stands at the start.
   SPW_VECTOR last = s->vStart;
   for (int32_t k = 0; k < VNC1M1C_LOSERS; ++k) {

@@ -39,7 +39,7 @@ class C1M1CPlaythrough : public Playthrough {
     return t && t->nTypeId == VNTT_C1M1C ? static_cast<VNC1M1C_STATE*>(vnMISSION_HeadOf(t)) : nullptr;
   }
   static SPW_VECTOR Node(const char* name) {
-    const BSTAR_Node* node = BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, name);
+    const BSTAR_Node* node = BSTAR_FindNodeByName(BSTAR_CurrentNetwork, name);
     EXPECT_NE(node, nullptr) << "no node " << name;
     return node ? node->vCentre : SPW_VECTOR{};
   }
