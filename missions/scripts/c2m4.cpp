@@ -375,9 +375,11 @@ void Create(VNMISSION_HEAD* h) {
   MakeWaterfall(s);
   ToParty(s, SGM_INFANTRY_SHADOW, 0);
   ToParty(s, SGM_TERUNIT_SET_FLAG10000, 1);
-  for (int32_t farm = 0; farm < VNC2M4_FARMS; ++farm)
-    if (const BSTAR_Node* pad = vnMISSION_FindNode(kName, VNC2M4_FARM_TABLE[farm].pszPad))
-      ZoneAbility(pad, kPadAbility);
+  // Each farm's house is named once when the map lacks it: its settlers never arrive.
+  for (const VNC2M4_FARMDEF& farm : VNC2M4_FARM_TABLE) {
+    if (const BSTAR_Node* pad = vnMISSION_FindNode(kName, farm.pszPad)) ZoneAbility(pad, kPadAbility);
+    vnMISSION_FindNode(kName, farm.pszHouse);
+  }
   vnMISSCONT_RefreshBugHoles();
   for (int32_t i = 0; const VNUNITMAN_BUGHOLE* hole = vnMISSCONT_GetBugHole(i); ++i)
     if (hole->nWave == kAirstripWave) {

@@ -58,7 +58,7 @@ constexpr char kDepartureFile[] = "Export/SSE/c2m4/c2m4_FarmerOUT.SSE";
 constexpr char kAttackFormat[] = "farmA%d";
 constexpr char kAttackPrefix[] = "farmA";
 // The ship's shared door animation.
-constexpr char kDoorAnimation[] = "door";
+constexpr char kDoorAnimation[] = "dooropen";
 constexpr uint32_t kDoorAnimationFlags = 9;
 
 constexpr float kScreamInterval = 1.5f, kScreamSpread = 2.5f;
@@ -581,10 +581,14 @@ void vnC2M4_FarmStep(VNC2M4_STATE* s, uint32_t step, int32_t farm) {
 void vnC2M4_LeadSettler(VNC2M4_STATE* s, int32_t farm, int32_t face, int32_t route,
                         uint32_t* counter) {
   VNC2M4_FARM& f = F(s, farm);
-  if (f.nAlive == 0) return;
   int32_t next = f.nLastLed + 1;
   while (next < VNC2M4_MAX_SETTLERS && !f.adwSettlers[next]) ++next;
-  if (next >= VNC2M4_MAX_SETTLERS) return;
+  // Settlers who died aboard or in the house leave nobody to lead: the count would hold the
+  // boat and the dome for good.
+  if (f.nAlive == 0 || next >= VNC2M4_MAX_SETTLERS) {
+    if (counter) *counter = 0;
+    return;
+  }
   f.nLastLed = next;
   if (counter && *counter) --*counter;
   const uint32_t id = f.adwSettlers[next];

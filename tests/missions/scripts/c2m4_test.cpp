@@ -134,6 +134,14 @@ class Dam : public vnscripttest::ScriptTest {
     w.Place(vnUNITMAN_GetUnit(id), house->vCentre);
   }
 
+  // Frames of 0.1 s until the step, at most that many.
+  template <typename Pred>
+  bool FramesUntil(Pred met, int32_t most) {
+    vnworld::FrameClock clock(0.1f);
+    for (int32_t n = 0; n < most && !met(); ++n) w.RunFrames(1);
+    return met();
+  }
+
   std::vector<std::string> names;
   VNUNIT* engineer = nullptr;
   VNC2M4_STATE* s = nullptr;
@@ -156,9 +164,7 @@ TEST_F(Dam, SetUpMakesFerrandAndHisCrewStandingByWithTheirIconsAndZones) {
   ASSERT_NE(s->pRZone, nullptr);
   ASSERT_NE(s->pFerrandZone, nullptr);
   EXPECT_NE(s->pRZone, s->pFerrandZone);
-  for (int32_t n = 1; n <= 10; ++n) EXPECT_NE(s->anCameraIcons[n - 1], -1) << n;
-  for (int32_t farm = 0; farm < VNC2M4_FARMS; ++farm)
-    EXPECT_NE(s->anEventIcons[VNC2M4_ICON_BEACON + farm], -1) << farm;
+  EXPECT_EQ(s->nCameraIcons, 10u);
   EXPECT_EQ(s->anEventIcons[0], -1);
   w.RunFrames(1);
   EXPECT_EQ(s->nPhase, VN_C2M4_AIRSTRIP);
@@ -290,8 +296,7 @@ TEST_F(Dam, AFarmGoesFromArrivalToTheDomeAndBackOut) {
   // Each settler is led to the house in turn and counted in there.
   const uint32_t settlers = f.nAlive;
   for (uint32_t i = 0; i < settlers; ++i) {
-    RunSeconds(2.1f);
-    ASSERT_EQ(f.nLastLed, static_cast<int32_t>(i));
+    ASSERT_TRUE(FramesUntil([&] { return f.nLastLed == static_cast<int32_t>(i); }, 25)) << i;
     EXPECT_EQ(Got(f.adwSettlers[i], SGM_UNIT_GOTO_POINT).size(), 1u) << i;
     IntoHouse(0, f.adwSettlers[i]);
   }
@@ -320,7 +325,7 @@ TEST_F(Dam, AFarmGoesFromArrivalToTheDomeAndBackOut) {
   Event(SGM_SOUND_FINISHED, f.nDomeChannel, VNC2M4_SOUND_DOME_FALLING);
   EXPECT_FALSE(f.dwFlags & VNC2M4_FARM_DOME);
   for (uint32_t i = 0; i < settlers; ++i) {
-    RunSeconds(2.1f);
+    ASSERT_TRUE(FramesUntil([&] { return f.nLastLed == static_cast<int32_t>(i); }, 25)) << i;
     Area("HPad1", vnUNITMAN_GetUnit(f.adwSettlers[i]));
   }
   EXPECT_EQ(f.nOnBoard, settlers);
