@@ -74,7 +74,19 @@ struct VNC2M4_FARMDEF {
   SPW_VECTOR vCentre;
   float fHeading;  // radians
 };
-extern const VNC2M4_FARMDEF VNC2M4_FARM_TABLE[VNC2M4_FARMS];
+// The content writer lays the farms out from the same table.
+inline constexpr VNC2M4_FARMDEF VNC2M4_FARM_TABLE[VNC2M4_FARMS] = {
+    {"HPad1", "HPad1e", "farmH1", "C2M4Ship01", "shield01.pow", {272.352f, 940.11f, 25.7778f}, 0.0f},
+    {"HPad2", "HPad2e", "farmH2", "C2M4Ship02", "shield02.pow", {259.86f, 669.596f, 28.6922f}, 0.0f},
+    {"HPad3", "HPad3e", "farmH3", "C2M4Ship03", "shield03.pow", {612.436f, 590.431f, 31.2161f},
+     0.872665f},
+    {"HPad4", "HPad4e", "farmH4", "C2M4Ship04", "shield04.pow", {675.147f, 632.077f, 28.5374f},
+     0.872665f},
+    {"HPad5", "HPad5e", "farmH5", "C2M4Ship05", "shield05.pow", {329.485f, 449.069f, 31.7417f},
+     -0.872665f},
+    {"HPad6", "HPad6e", "farmH6", "C2M4Ship06", "shield06.pow", {238.995f, 188.898f, 20.9299f},
+     0.872665f},
+};
 
 struct VNC2M4_FARM {
   uint32_t dwFlags;  // VNC2M4_FARM_*
