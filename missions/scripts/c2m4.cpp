@@ -243,36 +243,34 @@ void StandBy(const VNUNIT* unit) {
   SGE_Send(c, SGM_UNIT_SET_VISIBLE, 0, 0);
 }
 
-// Ferrand and the crew as the scan finds them; a fourth cameraman is not taken.
+bool InCrew(const VNC2M4_STATE* s, uint32_t id) { return CrewOf(s, id) >= 0; }
+
+// Ferrand and the crew the map holds besides those just made; a fourth cameraman is not taken.
 int32_t FindSpecialUnit(VNUNIT* unit, SGE_PARAM user) {
   auto* s = SGE_ParamPtr<VNC2M4_STATE>(user);
   if (!(unit->dwFlags & VNUNIT_F_SOLDIER) || !unit->pController) return 1;
   if (unit->nType == VN_UNIT_TYPE_TERRAN_ZR_MAJOR_FERRAND) {
-    s->dwFerrand = unit->dwId;
-  } else if (unit->nType == VN_UNIT_TYPE_TERRAN_CAMERAMAN) {
+    if (!s->dwFerrand) s->dwFerrand = unit->dwId;
+  } else if (unit->nType == VN_UNIT_TYPE_TERRAN_CAMERAMAN && !InCrew(s, unit->dwId)) {
     if (s->nCrew >= C2M4_MAX_CAMERA_CREW) {
       PLAT_Trace("ERROR - increment C2M4_MAX_CAMERA_CREW\n");
       return 1;
     }
     s->adwCrew[s->nCrew++] = unit->dwId;
-  } else {
-    return 1;
   }
-  StandBy(unit);
   return 1;
 }
 
+// The party stands by in its drop ship, unseen, and knows itself as one group.
 void FindSpecialUnits(VNC2M4_STATE* s) {
-  s->dwFerrand = 0;
-  for (uint32_t& id : s->adwCrew) id = 0;
-  s->nCrew = 0;
   if (SGE_TASK* manager = vnMISSCONT_GetUnitManager())
     SGE_Send(manager, SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(&FindSpecialUnit),
              SGE_PtrParam(s));
+  ForParty(s, [](uint32_t id) {
+    if (const VNUNIT* unit = Unit(id); unit && unit->pController) StandBy(unit);
+  });
   int32_t group[1 + C2M4_MAX_CAMERA_CREW] = {static_cast<int32_t>(s->dwFerrand)};
   for (uint32_t i = 0; i < C2M4_MAX_CAMERA_CREW; ++i) group[1 + i] = static_cast<int32_t>(s->adwCrew[i]);
-  ToParty(s, SGM_TERUNIT_SET_ID_LIST, SGE_PtrParam(group));
-  // The count goes with the list.
   ForParty(s, [&](uint32_t id) {
     ToUnit(id, SGM_TERUNIT_SET_ID_LIST, SGE_PtrParam(group), static_cast<SGE_PARAM>(s->nCrew + 1));
   });
@@ -368,7 +366,8 @@ void Create(VNMISSION_HEAD* h) {
   vnC2M4_LoadFarmSequences(s);
   s->dwFerrand = CreateCharacter(kFerrand, &s->pFerrandSoldier);
   for (int32_t i = 0; i < C2M4_MAX_CAMERA_CREW; ++i)
-    CreateCharacter(kCrew[i], &s->apCrewSoldiers[i]);
+    if (const uint32_t id = CreateCharacter(kCrew[i], &s->apCrewSoldiers[i]))
+      s->adwCrew[s->nCrew++] = id;
   FindSpecialUnits(s);
   MarkPlaces(s);
   MakeWaterDrum(s);

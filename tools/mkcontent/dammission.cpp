@@ -231,13 +231,16 @@ bool WriteText(const std::string& root) {
          vnWRITE_InterfaceFile(root, kMission, face);
 }
 
-// The demo platoon without its specialists but its combat engineer, who repairs the generator.
+// The demo platoon without specialists, as the campaign's missions take none; its combat
+// engineer, who repairs the generator, goes along in the first squad.
 bool WritePlatoon(const std::string& root) {
-  constexpr size_t kEngineer = VNPLATOON_FIRST_SPECIALIST;
+  constexpr size_t kEngineer = VNPLATOON_FIRST_SPECIALIST, kFirstSquadFree = 39;
   VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
   platoon.name = "Dam Guard";
   platoon.currentLevel = kMission;
-  for (size_t slot = kEngineer + 1; slot < platoon.units.size(); ++slot) platoon.units[slot].reset();
+  platoon.units[kFirstSquadFree] = platoon.units[kEngineer];
+  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
+    platoon.units[slot].reset();
   return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
 }
 
