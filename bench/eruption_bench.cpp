@@ -241,38 +241,18 @@ Replay CheckedReplay(World& w) {
   return replay;
 }
 
-// Each frame of a second's times over the runs, summed as their minima and medians.
-vnBENCH_TIMES SecondOf(const std::vector<std::vector<double>>& frames) {
-  vnBENCH_TIMES total;
-  for (const std::vector<double>& t : frames) {
-    const vnBENCH_TIMES s = vnBENCH_Summary(t);
-    total.min += s.min;
-    total.median += s.median;
-  }
-  return total;
-}
-
 // Frame by frame, each with the script and then the next with it suspended: the pair meet the
 // same world and the same moment of a busy machine. The script's clock stands still while it is
 // suspended, so every run is the same second of its cycle and the volley falls on the same frame.
 void PrintGoals() {
   World& w = TheWorld();
-  std::vector<std::vector<double>> running(kFrames), suspended(kFrames);
-  for (int32_t i = 0; i <= kReps; ++i) {
-    for (int32_t f = 0; f < kFrames; ++f) {
-      const double a = vnBENCH_Seconds([&w] { w.Frames(1); });
-      SGE_SuspendTask(w.script);
-      const double b = vnBENCH_Seconds([&w] { w.Frames(1); });
-      SGE_ResumeTask(w.script);
-      if (i == 0) continue;  // the first second warms up
-      running[f].push_back(a);
-      suspended[f].push_back(b);
-    }
-  }
-  const vnBENCH_TIMES a = SecondOf(running), b = SecondOf(suspended);
-  vnBENCH_PrintTimes("50 eruption frames of 1,000 units", a);
-  vnBENCH_PrintTimes("the same frames, the script suspended", b);
-  vnBENCH_GoalAtMost("c2m6_eruption_frame_vs_suspended_script", b.min > 0 ? a.min / b.min : 0, kTarget);
+  const vnBENCH_FRAMEPAIR t = vnBENCH_AlternateFrames(
+      kFrames, kReps, [&w] { w.Frames(1); },
+      [&w](bool suspended) { suspended ? SGE_SuspendTask(w.script) : SGE_ResumeTask(w.script); });
+  vnBENCH_PrintTimes("50 eruption frames of 1,000 units", t.a);
+  vnBENCH_PrintTimes("the same frames, the script suspended", t.b);
+  vnBENCH_GoalAtMost("c2m6_eruption_frame_vs_suspended_script", t.b.min > 0 ? t.a.min / t.b.min : 0,
+                     kTarget);
 
   Replay replay = CheckedReplay(w);
   const double steps = vnBENCH_Compare(
