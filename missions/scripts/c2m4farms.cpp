@@ -59,9 +59,9 @@ constexpr float kShimmerTop = 0.85f, kShimmerSwing = 0.3f, kShimmerSteadyFloor =
 constexpr float kSettlerPathAbility = 4.0f;
 constexpr float kAroundFerrand = 2.0f;
 // A settler waits hidden and out of the player's hands: neither selectable nor selected; its
-// model leaves the shadow pass and keeps its near detail.
+// model trades object flag 0x80 for its near detail.
 constexpr uint32_t kSettlerNotPlayers = VNUNIT_F_SELECTABLE | VNUNIT_F_SELECTED;
-constexpr uint32_t kSettlerObjectShadow = 0x80;
+constexpr uint32_t kSettlerObjectDropped = 0x80;
 // What a bug sent to a farm is not: an item, a weapon, a projectile or out of play.
 constexpr uint32_t kNotABug = VNUNIT_F_WEAPON | VNUNIT_F_ITEM | VNUNIT_F_PROJECTILE;
 
@@ -205,7 +205,8 @@ void OpenDoor(VNC2M4_STATE* s, int32_t farm) {
   vnC2M4_PlaySound(s, VNC2M4_SOUND_SHIP_DOOR, D(farm).pszPad, nullptr, false);
 }
 
-// A farm's runners: an ended one is forgotten, the arrival's end lands the boat.
+// A farm's runners: an ended one is forgotten, the arrival's end lands the boat. The frame hands
+// a sequence's end only to the head's slots; the farms' twelve runners are watched here.
 void WatchBoats(VNC2M4_STATE* s, int32_t farm) {
   VNC2M4_FARM& f = F(s, farm);
   if (f.arrivalRunner.pTask && !vnSS_Resolve(f.arrivalRunner)) {
@@ -388,7 +389,7 @@ void vnC2M4_CreateSettlers(VNC2M4_STATE* s, int32_t farm) {
     unit->dwFlags &= ~kSettlerNotPlayers;
     if (unit->pController) {
       if (auto* object = SGE_Ask<SPW_DOBJECT>(unit->pController, SGM_UNIT_GET_OBJECT, 0, 0)) {
-        object->fFlags &= ~kSettlerObjectShadow;
+        object->fFlags &= ~kSettlerObjectDropped;
         object->fFlags |= SPW_DOBJ_KEEP_NEAR;
       }
     }

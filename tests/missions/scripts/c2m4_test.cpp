@@ -413,6 +413,19 @@ TEST_F(Dam, AnEngineerAtTheGeneratorRepairsItAndTheWaterRuns) {
   EXPECT_EQ(s->nPhase, VN_C2M4_COMMS);
 }
 
+TEST_F(Dam, PhaseEightBecomesNineAndAForeignDialogueStartsTheCoolDown) {
+  s->nPhase = VN_C2M4_UNUSED;
+  s->dwSteps |= SGF_C2M4_FARM_RETRIEVAL;
+  w.RunFrames(1);
+  EXPECT_EQ(s->nPhase, VN_C2M4_RETRIEVAL);
+  const VNTH_DEF foreign[2] = {{6, 219, 900}, {-1, -1, 0}};
+  s->dwSteps |= SGF_C2M4_DIALOGUE_PLAYING;
+  Ended(foreign);
+  EXPECT_TRUE(s->dwSteps & SGF_C2M4_DIALOGUE_ENDED);
+  RunSeconds(2.1f);
+  EXPECT_FALSE(s->dwSteps & (SGF_C2M4_DIALOGUE_PLAYING | SGF_C2M4_DIALOGUE_ENDED));
+}
+
 // A second call while the boat comes in, or after it landed, brings no second boat.
 TEST_F(Dam, TwoRetrievalCallsBringOneBoatAndTheWinFollowsItsDeparture) {
   w.RunFrames(1);
