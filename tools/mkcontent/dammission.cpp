@@ -95,56 +95,19 @@ bool WritePlacements(const std::string& root) {
   return vnWRITE_PlacementFile(root, kMission, file);
 }
 
-VNWRITE_SSE_POSKEY At(float seconds, const SPW_VECTOR& p, float lift = 0.0f) {
-  return {static_cast<int32_t>(seconds * kSecond), {}, {},
-          {p.x * kFileUnits, p.y * kFileUnits, (p.z + lift) * kFileUnits}};
-}
-VNWRITE_SSE_COMMAND Send(const char* task, const char* message, const char* argument = "") {
-  return {SSCOMMAND_SENDMESSAGE, {task, message, argument}};
-}
-VNWRITE_SSE_COMMAND Create(const char* type, const char* name) {
-  return {SSCOMMAND_CREATETASK, {type, name, ""}};
-}
-VNWRITE_SSE_CMDKEY When(float seconds, std::vector<VNWRITE_SSE_COMMAND> commands) {
-  return {static_cast<int32_t>(seconds * kSecond), std::move(commands)};
-}
-VNWRITE_SSE_COMPONENT Component(const char* name, std::vector<VNWRITE_SSE_POSKEY> positions,
-                                std::vector<VNWRITE_SSE_CMDKEY> commands = {}) {
-  VNWRITE_SSE_COMPONENT c;
-  c.name = name;
-  c.positions = std::move(positions);
-  c.commands = std::move(commands);
-  return c;
-}
-
-// A drop ship comes in from the north, lands, opens its doors (the troops leave while the
-// sequence waits), closes them and stays.
-VNWRITE_SSE Landing(const char* name, const SPW_VECTOR& pad) {
-  const SPW_VECTOR far{pad.x, pad.y + 80.0f, pad.z};
-  return {name, 8 * kSecond,
-          {Component("Ship", {At(0, far, 40.0f), At(3, pad, 6.0f), At(8, pad, 6.0f)},
-                     {When(0, {Create("SSDropShip", "DropShip"), {SSCOMMAND_BINDDOBJ, {"DropShip"}},
-                               Send("DropShip", "StartBottomThrusters"),
-                               Send("DropShip", "StartBackThrusters"),
-                               Send("DropShip", "DropShipFly")}),
-                      When(3, {Send("DropShip", "StopBackThrusters"),
-                               Send("DropShip", "DropShipGearDown")}),
-                      When(4, {Send("DropShip", "StopBottomThrusters"),
-                               Send("DropShip", "DropShipDoorOpen")}),
-                      When(6, {Send("DropShip", "DropShipDoorClose")})})}};
-}
-
 // The water drum stands below the dam's waterfall.
 constexpr SPW_VECTOR kDrum{540.0f, 920.0f, 0.0f};
 
 VNWRITE_SSE Init() {
   const SPW_VECTOR at{kDrum.x, kDrum.y, Height(kDrum.x, kDrum.y)};
-  return {"c2m4_init", 1 * kSecond, {Component("waterDrum", {At(0, at)})}};
+  return {"c2m4_init", 1 * kSecond,
+          {vnMKCONTENT_Component("waterDrum", {vnMKCONTENT_KeyAt(0, at)})}};
 }
 
 // Ferrand steps into the comms station and comes out again.
 VNWRITE_SSE CommsWalk() {
-  return {"c2m4_SS5", 3 * kSecond, {Component("Ferrand", {At(0, vnMKCONTENT_DamSite("SS5"))})}};
+  return {"c2m4_SS5", 3 * kSecond,
+          {vnMKCONTENT_Component("Ferrand", {vnMKCONTENT_KeyAt(0, vnMKCONTENT_DamSite("SS5"))})}};
 }
 
 // The retrieval boat comes down beside the zone, clear of the soldiers' way in; later it leaves.
@@ -155,63 +118,50 @@ SPW_VECTOR BoatSpot() {
 }
 
 VNWRITE_SSE RetrievalIn() {
-  const SPW_VECTOR at = BoatSpot();
-  const SPW_VECTOR from{at.x, at.y - 60.0f, at.z};
-  return {"c2m4_RetBoatIn", 6 * kSecond,
-          {Component("Boat", {At(0, from, 40.0f), At(4, at, 2.0f), At(6, at, 2.0f)},
-                     {When(0, {Create("SSRetrievalBoat", "RetBoat"), {SSCOMMAND_BINDDOBJ, {"RetBoat"}},
-                               Send("RetBoat", "StartBottomThrusters"),
-                               Send("RetBoat", "StartBackThrusters"), Send("RetBoat", "Fly")}),
-                      When(3, {Send("RetBoat", "StopBackThrusters"), Send("RetBoat", "GearDown")}),
-                      When(4, {Send("RetBoat", "Land")}),
-                      When(5, {Send("RetBoat", "StopBottomThrusters"),
-                               Send("RetBoat", "DoorOpen")})})}};
+  return vnMKCONTENT_RetrievalBoatIn("c2m4_RetBoatIn", BoatSpot(), 0.0f, -1.0f);
 }
-
 VNWRITE_SSE RetrievalOut() {
-  const SPW_VECTOR at = BoatSpot();
-  const SPW_VECTOR to{at.x, at.y - 80.0f, at.z};
-  return {"c2m4_RetBoatOUT", 6 * kSecond,
-          {Component("Boat", {At(0, at, 2.0f), At(2, at, 10.0f), At(6, to, 60.0f)},
-                     {When(0, {Create("SSRetrievalBoat", "RetBoat"), {SSCOMMAND_BINDDOBJ, {"RetBoat"}},
-                               Send("RetBoat", "DoorClose"),
-                               Send("RetBoat", "StartBottomThrusters")}),
-                      When(1, {Send("RetBoat", "GearUp"), Send("RetBoat", "Fly"),
-                               Send("RetBoat", "StartBackThrusters")})})}};
+  return vnMKCONTENT_RetrievalBoatOut("c2m4_RetBoatOUT", BoatSpot(), 0.0f, -1.0f);
 }
 
 // A farm's boat, placed on its pad by the script's offset: it comes down turning and opens its
 // door; leaving, it closes the door and climbs away.
+VNWRITE_SSE_COMMAND ToFarm(const char* message, const char* argument = "") {
+  return vnMKCONTENT_SendTask("Farm", message, argument);
+}
+
 VNWRITE_SSE FarmerIn() {
-  const SPW_VECTOR pad{0.0f, 0.0f, 0.0f};
-  const SPW_VECTOR far{0.0f, 60.0f, 0.0f};
+  const SPW_VECTOR pad{0.0f, 0.0f, 0.0f}, far{0.0f, 60.0f, 0.0f};
   return {"c2m4_FarmerIN", 6 * kSecond,
-          {Component("Boat", {At(0, far, 40.0f), At(4, pad, 10.0f)},
-                     {When(0, {Create("SSC2M4_FarmIN", "Farm"), Send("Farm", "CreateDObject", "Boat"),
-                               Send("Farm", "StartBottomThrusters"),
-                               Send("Farm", "StartBackThrusters"), Send("Farm", "Fly")}),
-                      When(3, {Send("Farm", "StopBackThrusters"), Send("Farm", "GearDown")}),
-                      When(4, {Send("Farm", "UnbindDObject"), Send("Farm", "Land")}),
-                      When(5, {Send("Farm", "StopBottomThrusters"), Send("Farm", "DoorOpen")})})}};
+          {vnMKCONTENT_Component(
+              "Boat", {vnMKCONTENT_KeyAt(0, far, 40.0f), vnMKCONTENT_KeyAt(4, pad, 10.0f)},
+              {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC2M4_FarmIN", "Farm"),
+                                    ToFarm("CreateDObject", "Boat"), ToFarm("StartBottomThrusters"),
+                                    ToFarm("StartBackThrusters"), ToFarm("Fly")}),
+               vnMKCONTENT_When(3, {ToFarm("StopBackThrusters"), ToFarm("GearDown")}),
+               vnMKCONTENT_When(4, {ToFarm("UnbindDObject"), ToFarm("Land")}),
+               vnMKCONTENT_When(5, {ToFarm("StopBottomThrusters"), ToFarm("DoorOpen")})})}};
 }
 
 VNWRITE_SSE FarmerOut() {
-  const SPW_VECTOR pad{0.0f, 0.0f, 0.0f};
-  const SPW_VECTOR far{0.0f, -60.0f, 0.0f};
+  const SPW_VECTOR pad{0.0f, 0.0f, 0.0f}, far{0.0f, -60.0f, 0.0f};
   return {"c2m4_FarmerOUT", 5 * kSecond,
-          {Component("Boat", {At(0, pad, 2.0f), At(2, pad, 10.0f), At(5, far, 50.0f)},
-                     {When(0, {Create("SSC2M4_FarmOUT", "Farm"), Send("Farm", "CreateDObject", "Boat"),
-                               Send("Farm", "DoorClose"), Send("Farm", "StartBottomThrusters")}),
-                      When(1, {Send("Farm", "GearUp"), Send("Farm", "Fly"),
-                               Send("Farm", "StartBackThrusters")})})}};
+          {vnMKCONTENT_Component(
+              "Boat",
+              {vnMKCONTENT_KeyAt(0, pad, 2.0f), vnMKCONTENT_KeyAt(2, pad, 10.0f),
+               vnMKCONTENT_KeyAt(5, far, 50.0f)},
+              {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC2M4_FarmOUT", "Farm"),
+                                    ToFarm("CreateDObject", "Boat"), ToFarm("DoorClose"),
+                                    ToFarm("StartBottomThrusters")}),
+               vnMKCONTENT_When(1, {ToFarm("GearUp"), ToFarm("Fly"), ToFarm("StartBackThrusters")})})}};
 }
 
 bool WriteSequences(const std::string& root) {
   const SPW_VECTOR ferrand = vnMKCONTENT_DamSite("MDoor");
   bool ok = true;
   for (const VNWRITE_SSE& sse :
-       {Init(), Landing("c2m4_DropShip", vnMKCONTENT_DamLanding()),
-        Landing("c2m4_camcrewdrop", {ferrand.x, ferrand.y, ferrand.z}), CommsWalk(), RetrievalIn(),
+       {Init(), vnMKCONTENT_DropShipLanding("c2m4_DropShip", vnMKCONTENT_DamLanding()),
+        vnMKCONTENT_DropShipLanding("c2m4_camcrewdrop", ferrand), CommsWalk(), RetrievalIn(),
         RetrievalOut(), FarmerIn(), FarmerOut()})
     ok = ok && vnMKCONTENT_WriteSequence(root, "EXPORT/SSE/c2m4/" + sse.name + ".SSE", sse);
   return ok;
