@@ -127,10 +127,13 @@ constexpr uint32_t kJoinedFlags = VNUNIT_F_OBSERVABLE | VNUNIT_F_SELECTED;
 // An engineer at work is neither seen nor selected.
 constexpr uint32_t kRepairingFlags = VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE;
 constexpr int32_t kCrewWalk = 1, kCrewOut = 5, kPadAbility = 4;
-// What the landing point's check counts: any unit that is seen, no bug hole, item, weapon or
-// unit out of play.
+// What the landing point's check counts: a unit that can be seen, none of the platoon's side,
+// no item, weapon or shot, nothing out of play or never sighted (and grid bit 0x4 not).
 constexpr uint32_t kClearInclude = VNUNIT_F_OBSERVABLE;
-constexpr uint32_t kClearExclude = 0x10140CC;
+constexpr uint32_t kClearExclude = VNUNIT_F_NEVER_SIGHTED | VNUNIT_F_SOLDIER |
+                                   VNUNIT_F_OUT_OF_PLAY | VNUNIT_F_PROJECTILE | VNUNIT_F_ITEM |
+                                   VNUNIT_F_WEAPON | 0x4;
+static_assert(kClearExclude == 0x10140CC);
 // Soldiers still on the field.
 constexpr uint32_t kLiveInclude = VNUNIT_F_SELECTABLE;
 constexpr uint32_t kLiveExclude = VNUNIT_F_NEVER_SIGHTED | VNUNIT_F_OUT_OF_PLAY;

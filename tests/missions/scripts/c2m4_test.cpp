@@ -392,6 +392,22 @@ TEST_F(Dam, FerrandOrTheLastEngineerLosesAndARetryResurrects) {
   EXPECT_TRUE(Results().empty());
 }
 
+// The whole crew falling loses nothing; each fall has its comment while nobody talks.
+TEST_F(Dam, KillingEveryCameramanLosesNothing) {
+  s->nPhase = VN_C2M4_REPAIRS;
+  const uint32_t crew[] = {s->adwCrew[0], s->adwCrew[1], s->adwCrew[2]};
+  for (uint32_t id : crew) {
+    Event(SGM_VN_MISSCONT_EVENT_TERRAN_KILLED, id, 0);
+    Event(SGM_SOUND_FINISHED, s->anChannels[VNC2M4_CH_COMMENT], VNC2M4_SOUND_CAMERAMAN_KILLED);
+  }
+  EXPECT_EQ(s->nCrewKilled, 3u);
+  for (uint32_t id : s->adwCrew) EXPECT_EQ(id, 0u);
+  EXPECT_TRUE(Results().empty());
+  EXPECT_EQ(s->nPhase, VN_C2M4_REPAIRS);
+  for (int32_t k = 0; k < 3; ++k)
+    EXPECT_EQ(vnSOUND_GetPlayCount(VNC2M4_SOUND_CAMERAMAN_KILLED + k), 1) << k;
+}
+
 // An engineer at the hydro-generator in the repair phase repairs it; ten seconds on the water
 // runs and Ferrand sends the platoon to the comms station.
 TEST_F(Dam, AnEngineerAtTheGeneratorRepairsItAndTheWaterRuns) {
