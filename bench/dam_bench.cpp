@@ -54,10 +54,6 @@ constexpr int32_t kSheets = 2;
 constexpr int32_t kSheetVertices = 1000;
 constexpr char kWaterfall[] = "Export/Pows/dam_waterfall.pow";
 
-float RandomCoord() {
-  return static_cast<float>(PLAT_Rand()) * (kMapSide - 20.0f) / PLAT_RAND_MAX + 10.0f;
-}
-
 // The waterfall the script loads by its name from the working folder.
 void WriteWaterfall() {
   vnMODEL m;
@@ -126,15 +122,8 @@ struct World {
     SGE_MEMBLOCK* block = vnBENCH_MissionBlock(&memory, kMapSide);
     if (!block || !(manager = vnBENCH_StartUnitManager(block, scene))) std::abort();
     std::vector<uint32_t> settlers;
-    for (int32_t i = 0; i < kUnits; ++i) {
-      const uint32_t player =
-          (i & 1) ? vnUNITMAN_GetComputerPlayerId() : vnUNITMAN_GetHumanPlayer()->dwId;
-      const SPW_VECTOR pos{RandomCoord(), RandomCoord(), 0.0f};
-      VNUNIT* u = vnBENCH_CreateUnit(kType, player, pos);
-      if (!u) std::abort();
-      vnUNITMAN_SetUnitPosition(manager, u, &pos);
-      if (!(i & 1)) settlers.push_back(u->dwId);
-    }
+    for (const VNUNIT* u : vnBENCH_TwoSides(manager, kType, kUnits, kMapSide))
+      settlers.push_back(u->dwId);
     if (SGE_RegisterTaskType(kControllerType, Controller, 0, 0, "") == 0 ||
         vnMISSION_RegisterScripts() != 1)
       std::abort();

@@ -87,10 +87,6 @@ SGE_RESULT Explosions(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM 
   return msg == SGM_TASK_CREATE ? 1 : SGE_DefaultTaskHandler(task, data, msg, p1, p2);
 }
 
-float RandomCoord() {
-  return static_cast<float>(PLAT_Rand()) * (kMapSide - 20.0f) / PLAT_RAND_MAX + 10.0f;
-}
-
 struct World {
   std::vector<uint8_t> memory;
   SPW_SCENE* scene = nullptr;
@@ -110,14 +106,7 @@ struct World {
     if (!(scene = vnBENCH_FlatScene(kPatches, kCellSize))) std::abort();
     SGE_MEMBLOCK* block = vnBENCH_MissionBlock(&memory, kMapSide);
     if (!block || !(manager = vnBENCH_StartUnitManager(block, scene))) std::abort();
-    for (int32_t i = 0; i < kUnits; ++i) {
-      const uint32_t player =
-          (i & 1) ? vnUNITMAN_GetComputerPlayerId() : vnUNITMAN_GetHumanPlayer()->dwId;
-      const SPW_VECTOR pos{RandomCoord(), RandomCoord(), 0.0f};
-      VNUNIT* u = vnBENCH_CreateUnit(kType, player, pos);
-      if (!u) std::abort();
-      vnUNITMAN_SetUnitPosition(manager, u, &pos);
-    }
+    vnBENCH_TwoSides(manager, kType, kUnits, kMapSide);
     if (SGE_RegisterTaskType(kControllerType, Controller, 0, 0, "") == 0 ||
         SGE_RegisterTaskType(VNTT_EXPLOSIONEFFECT, Explosions, 0, 0, "") == 0 ||
         vnMISSION_RegisterScripts() != 1)
