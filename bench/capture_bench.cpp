@@ -153,11 +153,11 @@ BENCHMARK(BM_SuspendedScriptFrame);
 
 void PrintGoals() {
   World& w = TheWorld();
-  const vnBENCH_SCRIPTFRAMES t = vnBENCH_ScriptFrames(w.script, kFrames, kReps, [&w] { w.Frames(1); });
-  vnBENCH_PrintTimes("50 capture frames of 21 troopers and 40 bugs", t.running);
-  vnBENCH_PrintTimes("the same frames, the script suspended", t.suspended);
+  const vnBENCH_FRAMEPAIR t = vnBENCH_ScriptFrames(w.script, kFrames, kReps, [&w] { w.Frames(1); });
+  vnBENCH_PrintTimes("50 capture frames of 21 troopers and 40 bugs", t.a);
+  vnBENCH_PrintTimes("the same frames, the script suspended", t.b);
   vnBENCH_GoalAtMost("c1m1c_capture_frame_vs_suspended_script",
-                     t.suspended.min > 0 ? t.running.min / t.suspended.min : 0, kTarget);
+                     t.b.min > 0 ? t.a.min / t.b.min : 0, kTarget);
 }
 
 }  // namespace

@@ -88,10 +88,6 @@ SGE_RESULT Explosions(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM 
   return msg == SGM_TASK_CREATE ? 1 : SGE_DefaultTaskHandler(task, data, msg, p1, p2);
 }
 
-float RandomCoord() {
-  return static_cast<float>(PLAT_Rand()) * (kMapSide - 20.0f) / PLAT_RAND_MAX + 10.0f;
-}
-
 struct World {
   std::vector<uint8_t> memory;
   SPW_SCENE* scene = nullptr;
@@ -111,14 +107,7 @@ struct World {
     if (!(scene = vnBENCH_FlatScene(kPatches, kCellSize))) std::abort();
     SGE_MEMBLOCK* block = vnBENCH_MissionBlock(&memory, kMapSide);
     if (!block || !(manager = vnBENCH_StartUnitManager(block, scene))) std::abort();
-    for (int32_t i = 0; i < kUnits; ++i) {
-      const uint32_t player =
-          (i & 1) ? vnUNITMAN_GetComputerPlayerId() : vnUNITMAN_GetHumanPlayer()->dwId;
-      const SPW_VECTOR pos{RandomCoord(), RandomCoord(), 0.0f};
-      VNUNIT* u = vnBENCH_CreateUnit(kType, player, pos);
-      if (!u) std::abort();
-      vnUNITMAN_SetUnitPosition(manager, u, &pos);
-    }
+    vnBENCH_TwoSides(manager, kType, kUnits, kMapSide);
     if (SGE_RegisterTaskType(kControllerType, Controller, 0, 0, "") == 0 ||
         SGE_RegisterTaskType(VNTT_EXPLOSIONEFFECT, Explosions, 0, 0, "") == 0 ||
         vnMISSION_RegisterScripts() != 1)
@@ -242,15 +231,16 @@ Replay CheckedReplay(World& w) {
   return replay;
 }
 
-// The script's clock stands still while it is suspended, so every run is the same second of its
-// cycle and the volley falls on the same frame.
+// Frame by frame, each with the script and then the next with it suspended: the pair meet the
+// same world and the same moment of a busy machine. The script's clock stands still while it is
+// suspended, so every run is the same second of its cycle and the volley falls on the same frame.
 void PrintGoals() {
   World& w = TheWorld();
-  const vnBENCH_SCRIPTFRAMES t = vnBENCH_ScriptFrames(w.script, kFrames, kReps, [&w] { w.Frames(1); });
-  const vnBENCH_TIMES &a = t.running, &b = t.suspended;
-  vnBENCH_PrintTimes("50 eruption frames of 1,000 units", a);
-  vnBENCH_PrintTimes("the same frames, the script suspended", b);
-  vnBENCH_GoalAtMost("c2m6_eruption_frame_vs_suspended_script", b.min > 0 ? a.min / b.min : 0, kTarget);
+  const vnBENCH_FRAMEPAIR t = vnBENCH_ScriptFrames(w.script, kFrames, kReps, [&w] { w.Frames(1); });
+  vnBENCH_PrintTimes("50 eruption frames of 1,000 units", t.a);
+  vnBENCH_PrintTimes("the same frames, the script suspended", t.b);
+  vnBENCH_GoalAtMost("c2m6_eruption_frame_vs_suspended_script", t.b.min > 0 ? t.a.min / t.b.min : 0,
+                     kTarget);
 
   Replay replay = CheckedReplay(w);
   const double steps = vnBENCH_Compare(

@@ -22,6 +22,7 @@
 #include "engine/scene/scene.h"
 #include "engine/terrain/terrain.h"
 #include "platform/clock.h"
+#include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/classes/unitclasses.h"
 #include "tools/writers/unitattr_writer.h"
@@ -119,6 +120,26 @@ inline VNUNIT* vnBENCH_CreateUnit(int32_t type, uint32_t player, const SPW_VECTO
   c.vPos = pos;
   c.nBinding = 1;
   return vnUNITMAN_CreateUnit(&c, nullptr);
+}
+
+// n units of the type on a square map of that side at random points 10 m inside its edges, in
+// the manager's grid, the human player's and the computer's in turn, the human's first; aborts
+// when one cannot be made. The human player's units, in order.
+inline std::vector<VNUNIT*> vnBENCH_TwoSides(SGE_TASK* manager, int32_t type, int32_t n, float side) {
+  const auto coord = [side] {
+    return static_cast<float>(PLAT_Rand()) * (side - 20.0f) / PLAT_RAND_MAX + 10.0f;
+  };
+  std::vector<VNUNIT*> human;
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t player =
+        (i & 1) ? vnUNITMAN_GetComputerPlayerId() : vnUNITMAN_GetHumanPlayer()->dwId;
+    const SPW_VECTOR pos{coord(), coord(), 0.0f};
+    VNUNIT* u = vnBENCH_CreateUnit(type, player, pos);
+    if (!u) std::abort();
+    vnUNITMAN_SetUnitPosition(manager, u, &pos);
+    if (!(i & 1)) human.push_back(u);
+  }
+  return human;
 }
 
 // Where the walkers go: `step` metres along x each frame, turning back at x = lo and x = hi.

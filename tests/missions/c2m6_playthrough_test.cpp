@@ -97,20 +97,10 @@ class C2M6Playthrough : public Playthrough {
       Until(met, 200);
     }
   }
-  static SGE_TASK* FailedPanel() { return MissionPanel(VNTT_MISSION_FAILED); }
-  // A blast too small to reach anyone else downs the unit.
-  static void Blast(const VNUNIT* unit) {
-    VNAREA_DAMAGE blast{};
-    blast.vCentre = unit->vPos;
-    blast.damage = {-100000.0f, -100000.0f, 0, {}, unit->vPos, {0, 0, -1}, -1, 0};
-    vnCOMBAT_AreaDamage(&blast, 0.3f, 0.0f);
-  }
   // The mission in play with its script, the clock at a tenth of a second a frame.
   void Landed() {
-    ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0; }, 400));
-    ASSERT_TRUE(FramesUntil([] { return !vnMAIN_IsPaused(); }, 400));
-    ASSERT_NE(Script(), nullptr) << "the mission runs its script";
-    frameMs = 100;
+    Playthrough::Landed();
+    if (!HasFatalFailure()) ASSERT_NE(Script(), nullptr) << "the mission runs its own script";
   }
 
   std::set<std::string> lines;

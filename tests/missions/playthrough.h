@@ -14,7 +14,10 @@
 #include "frontend/letterbox.h"
 #include "interface/hud/hudtask.h"
 #include "shell/locale.h"
+#include "world/combat/combat.h"
 #include "world/mission/accessors.h"
+#include "world/mission/context.h"
+#include "world/mission/misscont.h"
 #include "tests/missions/scenario_fixture.h"
 
 namespace vnscenario {
@@ -65,6 +68,23 @@ class Playthrough : public Scenario {
   static bool BarsIn() {
     SGE_TASK* bars = vnMISSCONT_GetLetterboxTask();
     return bars && SGE_Send(bars, SGM_LETTERBOX_IS_ACTIVE, 0, 0) != 0;
+  }
+
+  // The failure panel while it shows, else null.
+  static SGE_TASK* FailedPanel() { return MissionPanel(VNTT_MISSION_FAILED); }
+  // A blast too small to reach anyone else downs the unit: a death the case needs at once.
+  static void Blast(const VNUNIT* unit) {
+    VNAREA_DAMAGE blast{};
+    blast.vCentre = unit->vPos;
+    blast.damage = {-100000.0f, -100000.0f, 0, {}, unit->vPos, {0, 0, -1}, -1, 0};
+    vnCOMBAT_AreaDamage(&blast, 0.3f, 0.0f);
+  }
+  // The mission in play with its script, the clock at a tenth of a second a frame.
+  void Landed() {
+    ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0; }, 400));
+    ASSERT_TRUE(FramesUntil([] { return !vnMAIN_IsPaused(); }, 400));
+    ASSERT_NE(vnMISSION_Context().pScript, nullptr) << "the mission runs its script";
+    frameMs = 100;
   }
 
   // The key with Ctrl held.

@@ -6,6 +6,7 @@
 #include "tools/mkcontent/capturemission.h"
 #include "tools/mkcontent/common.h"
 #include "tools/mkcontent/cortexmission.h"
+#include "tools/mkcontent/dammission.h"
 #include "tools/mkcontent/drillcourse.h"
 #include "tools/mkcontent/endgame.h"
 #include "tools/mkcontent/fonts.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_LandingMission(root)) return 1;
   if (!vnMKCONTENT_BomberMission(root)) return 1;
   if (!vnMKCONTENT_VolcanoMission(root)) return 1;
+  if (!vnMKCONTENT_DamMission(root)) return 1;
   if (!vnMKCONTENT_Vehicles(root)) return 1;
   if (!vnMKCONTENT_Sequences(root)) return 1;
   if (!vnMKCONTENT_EndGame(root)) return 1;

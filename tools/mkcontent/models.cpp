@@ -2,6 +2,7 @@
 #include "tools/mkcontent/models.h"
 
 #include "platform/files.h"
+#include "tools/mkcontent/dammission.h"
 #include "tools/mkcontent/volcanomission.h"
 #include "tools/mkcontent/drillcourse.h"
 #include "tools/models/models.h"
@@ -21,6 +22,10 @@ bool vnMKCONTENT_Models(const std::string& root) {
   }
   for (const auto& [file, m] : vnMODELS_BugHoleCages()) ok = vnWRITE_PDO(folder + "/" + file, m, tables) && ok;
   for (const vnMODEL& m : vnMKCONTENT_VolcanoObjects()) {
+    ok = vnWRITE_POW(folder + "/" + m.name + ".pow", m) && ok;
+    ok = vnWRITE_PDO(folder + "/" + m.name + ".pdo", m, tables) && ok;
+  }
+  for (const vnMODEL& m : vnMKCONTENT_DamObjects()) {
     ok = vnWRITE_POW(folder + "/" + m.name + ".pow", m) && ok;
     ok = vnWRITE_PDO(folder + "/" + m.name + ".pdo", m, tables) && ok;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "missions/control/sequences/sequences.h"
 #include "platform/trace.h"
 #include "world/mission/ssdef.h"
 
@@ -65,4 +66,86 @@ bool vnMKCONTENT_WriteSequence(const std::string& root, const std::string& relat
     return false;
   }
   return vnWRITE_Sse(path, sse);
+}
+
+namespace {
+constexpr int32_t kTicks = 4800;  // a second
+}  // namespace
+
+VNWRITE_SSE_POSKEY vnMKCONTENT_KeyAt(float seconds, const SPW_VECTOR& p, float lift) {
+  return {static_cast<int32_t>(seconds * kTicks), {}, {},
+          {p.x * kFileUnits, p.y * kFileUnits, (p.z + lift) * kFileUnits}};
+}
+
+VNWRITE_SSE_COMMAND vnMKCONTENT_CreateTask(const char* type, const char* name) {
+  return {SSCOMMAND_CREATETASK, {type, name, ""}};
+}
+
+VNWRITE_SSE_COMMAND vnMKCONTENT_SendTask(const char* task, const char* message,
+                                         const char* argument) {
+  return {SSCOMMAND_SENDMESSAGE, {task, message, argument}};
+}
+
+VNWRITE_SSE_CMDKEY vnMKCONTENT_When(float seconds, std::vector<VNWRITE_SSE_COMMAND> commands) {
+  return {static_cast<int32_t>(seconds * kTicks), std::move(commands)};
+}
+
+VNWRITE_SSE_COMPONENT vnMKCONTENT_Component(const char* name,
+                                            std::vector<VNWRITE_SSE_POSKEY> positions,
+                                            std::vector<VNWRITE_SSE_CMDKEY> commands) {
+  VNWRITE_SSE_COMPONENT c;
+  c.name = name;
+  c.positions = std::move(positions);
+  c.commands = std::move(commands);
+  return c;
+}
+
+VNWRITE_SSE vnMKCONTENT_DropShipLanding(const char* name, const SPW_VECTOR& pad) {
+  const SPW_VECTOR far{pad.x, pad.y + 80.0f, pad.z};
+  const auto send = [](const char* message) { return vnMKCONTENT_SendTask("DropShip", message); };
+  return {name, 8 * kTicks,
+          {vnMKCONTENT_DropShipCamera(pad.x, pad.y, pad.z, 8 * kTicks),
+           vnMKCONTENT_Component(
+              "Ship",
+              {vnMKCONTENT_KeyAt(0, far, 40.0f), vnMKCONTENT_KeyAt(3, pad, 6.0f),
+               vnMKCONTENT_KeyAt(8, pad, 6.0f)},
+              {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSDropShip", "DropShip"),
+                                    {SSCOMMAND_BINDDOBJ, {"DropShip"}},
+                                    send("StartBottomThrusters"), send("StartBackThrusters"),
+                                    send("DropShipFly")}),
+               vnMKCONTENT_When(3, {send("StopBackThrusters"), send("DropShipGearDown")}),
+               vnMKCONTENT_When(4, {send("StopBottomThrusters"), send("DropShipDoorOpen")}),
+               vnMKCONTENT_When(6, {send("DropShipDoorClose")})})}};
+}
+
+VNWRITE_SSE vnMKCONTENT_RetrievalBoatIn(const char* name, const SPW_VECTOR& at, float dx,
+                                        float dy) {
+  const SPW_VECTOR from{at.x + 60.0f * dx, at.y + 60.0f * dy, at.z};
+  const auto send = [](const char* message) { return vnMKCONTENT_SendTask("RetBoat", message); };
+  return {name, 6 * kTicks,
+          {vnMKCONTENT_Component(
+              "Boat",
+              {vnMKCONTENT_KeyAt(0, from, 40.0f), vnMKCONTENT_KeyAt(4, at, 2.0f),
+               vnMKCONTENT_KeyAt(6, at, 2.0f)},
+              {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSRetrievalBoat", "RetBoat"),
+                                    {SSCOMMAND_BINDDOBJ, {"RetBoat"}}, send("StartBottomThrusters"),
+                                    send("StartBackThrusters"), send("Fly")}),
+               vnMKCONTENT_When(3, {send("StopBackThrusters"), send("GearDown")}),
+               vnMKCONTENT_When(4, {send("Land")}),
+               vnMKCONTENT_When(5, {send("StopBottomThrusters"), send("DoorOpen")})})}};
+}
+
+VNWRITE_SSE vnMKCONTENT_RetrievalBoatOut(const char* name, const SPW_VECTOR& at, float dx,
+                                         float dy) {
+  const SPW_VECTOR to{at.x + 80.0f * dx, at.y + 80.0f * dy, at.z};
+  const auto send = [](const char* message) { return vnMKCONTENT_SendTask("RetBoat", message); };
+  return {name, 6 * kTicks,
+          {vnMKCONTENT_Component(
+              "Boat",
+              {vnMKCONTENT_KeyAt(0, at, 2.0f), vnMKCONTENT_KeyAt(2, at, 10.0f),
+               vnMKCONTENT_KeyAt(6, to, 60.0f)},
+              {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSRetrievalBoat", "RetBoat"),
+                                    {SSCOMMAND_BINDDOBJ, {"RetBoat"}}, send("DoorClose"),
+                                    send("StartBottomThrusters")}),
+               vnMKCONTENT_When(1, {send("GearUp"), send("Fly"), send("StartBackThrusters")})})}};
 }

@@ -1,0 +1,284 @@
+// C2M4's script content: regions, objects, sequences, lines and a platoon, from the script's names.
+#include "tools/mkcontent/dammission.h"
+
+#include <string>
+#include <vector>
+
+#include "missions/control/controller/worldunits.h"
+#include "missions/control/sequences/sequences.h"
+#include "missions/scripts/c2m4farms.h"
+#include "platform/files.h"
+#include "platform/trace.h"
+#include "tools/mkcontent/platoon.h"
+#include "tools/mkcontent/sequences.h"
+#include "tools/mkcontent/terrain.h"
+#include "tools/models/models.h"
+#include "tools/models/terrain.h"
+#include "tools/writers/bstar_writer.h"
+#include "tools/writers/bughole_writer.h"
+#include "tools/writers/interface_writer.h"
+#include "tools/writers/missiontext_writer.h"
+#include "tools/writers/placement_writer.h"
+#include "tools/writers/platoon_writer.h"
+#include "tools/writers/sse_writer.h"
+#include "world/mover/mover.h"
+#include "world/platoon/platman.h"
+
+namespace {
+
+constexpr char kMission[] = "C2M4";
+constexpr char kLanguage[] = "eng";
+constexpr float kFileUnits = 100.0f;  // files hold hundredths of a unit
+constexpr int32_t kSecond = 4800;     // sequence ticks
+constexpr char kAirstripHole[] = "AH";
+constexpr int32_t kAirstripWave = 5;
+constexpr int32_t kLandingCol = 10, kLandingRow = 20;
+
+// The farms' four regions a farm, three columns apart, south of the landing.
+std::vector<VNMKCONTENT_DAM_SITE> Sites() {
+  std::vector<VNMKCONTENT_DAM_SITE> sites = {
+      {"RZone", 10, 17, false}, {"RDoor", 10, 16, false}, {"RWall", 9, 17, false},
+      {"RWall", 11, 17, false}, {"RZone", 14, 22, false}, {"MDoor", 14, 21, false},
+      {"RWall", 13, 22, false}, {"RWall", 15, 22, false}, {"SS3", 11, 21, true},
+      {"SS5", 20, 7, true},     {kAirstripHole, 6, 16, false}};
+  static const char* const kCameras[] = {"cam1", "cam2", "cam3", "cam4", "cam5",
+                                         "cam6", "cam7", "cam8", "cam9", "cam10"};
+  for (int32_t n = 0; n < 10; ++n) sites.push_back({kCameras[n], 6 + n, 19, true});
+  static const char* const kAttack[] = {"farmA1", "farmA2", "farmA3", "farmA4", "farmA5", "farmA6"};
+  for (int32_t farm = 0; farm < VNC2M4_FARMS; ++farm) {
+    const VNC2M4_FARMDEF& d = VNC2M4_FARM_TABLE[farm];
+    const int32_t col = 5 + 3 * farm;
+    sites.push_back({d.pszBeacon, col, 24, true});
+    sites.push_back({d.pszPad, col, 25, true});
+    sites.push_back({d.pszHouse, col + 1, 25, false});
+    sites.push_back({kAttack[farm], col + 1, 26, false});
+  }
+  return sites;
+}
+
+float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
+SPW_VECTOR Centre(int32_t col, int32_t row) {
+  const float x = VNMKCONTENT_DAM_X + (static_cast<float>(col) + 0.5f) * VNMKCONTENT_DAM_CELL_SIDE;
+  const float y = VNMKCONTENT_DAM_Y + (static_cast<float>(row) + 0.5f) * VNMKCONTENT_DAM_CELL_SIDE;
+  return {x, y, Height(x, y)};
+}
+
+bool WriteNetwork(const std::string& root) {
+  VNWRITE_BSTARNET net = vnWRITE_BstarGrid(VNMKCONTENT_DAM_COLS, VNMKCONTENT_DAM_ROWS,
+                                           VNMKCONTENT_DAM_CELL_SIDE, 0.0f);
+  for (VNWRITE_BSTARNODE& n : net.nodes) {
+    n.x += VNMKCONTENT_DAM_X;
+    n.y += VNMKCONTENT_DAM_Y;
+    n.z = Height(n.x, n.y);
+  }
+  for (const VNMKCONTENT_DAM_SITE& s : VNMKCONTENT_DAM_SITES) {
+    VNWRITE_BSTARNODE& n = net.nodes[static_cast<size_t>(s.row * VNMKCONTENT_DAM_COLS + s.col)];
+    n.name = s.name;
+    if (s.trigger) n.flags |= VNMOVER_REGION_TRIGGER;
+    if (std::string(s.name) == kAirstripHole)
+      n.flags |= VNMISSCONT_NODE_BUGHOLE | VNMISSCONT_BUGHOLE_NODE_TAG << 16;
+  }
+  VNWRITE_BUGHOLEFILE hole;
+  hole.comments = {"the air strip's hole, wave 5: its warriors come once the platoon has landed"};
+  hole.passive = {{0, 20000}};
+  hole.alert = {{2, 6000}};
+  hole.bugTypes = {{"warrior", 100}};
+  hole.wave = kAirstripWave;
+  hole.totalBugs = 4;
+  return vnWRITE_BstarNetwork(root, kMission, net) &&
+         vnWRITE_BugHoleFile(root, kMission, kAirstripHole, hole);
+}
+
+bool WritePlacements(const std::string& root) {
+  VNWRITE_PLACEMENTFILE file;
+  file.players = {{"Human", 1, 1}, {"Computer", 2, 0}};
+  return vnWRITE_PlacementFile(root, kMission, file);
+}
+
+// The water drum stands below the dam's waterfall.
+constexpr SPW_VECTOR kDrum{540.0f, 920.0f, 0.0f};
+
+VNWRITE_SSE Init() {
+  const SPW_VECTOR at{kDrum.x, kDrum.y, Height(kDrum.x, kDrum.y)};
+  return {"c2m4_init", 1 * kSecond,
+          {vnMKCONTENT_Component("waterDrum", {vnMKCONTENT_KeyAt(0, at)})}};
+}
+
+// Ferrand steps into the comms station and comes out again.
+VNWRITE_SSE CommsWalk() {
+  return {"c2m4_SS5", 3 * kSecond,
+          {vnMKCONTENT_Component("Ferrand", {vnMKCONTENT_KeyAt(0, vnMKCONTENT_DamSite("SS5"))})}};
+}
+
+// The retrieval boat comes down beside the zone, clear of the soldiers' way in; later it leaves.
+SPW_VECTOR BoatSpot() {
+  const SPW_VECTOR zone = vnMKCONTENT_DamSite("RZone");
+  const float x = zone.x, y = zone.y - 2.0f * VNMKCONTENT_DAM_CELL_SIDE;
+  return {x, y, Height(x, y)};
+}
+
+VNWRITE_SSE RetrievalIn() {
+  return vnMKCONTENT_RetrievalBoatIn("c2m4_RetBoatIn", BoatSpot(), 0.0f, -1.0f);
+}
+VNWRITE_SSE RetrievalOut() {
+  return vnMKCONTENT_RetrievalBoatOut("c2m4_RetBoatOUT", BoatSpot(), 0.0f, -1.0f);
+}
+
+// A farm's boat, placed on its pad by the script's offset: it comes down turning and opens its
+// door; leaving, it closes the door and climbs away.
+VNWRITE_SSE_COMMAND ToFarm(const char* message, const char* argument = "") {
+  return vnMKCONTENT_SendTask("Farm", message, argument);
+}
+
+VNWRITE_SSE FarmerIn() {
+  const SPW_VECTOR pad{0.0f, 0.0f, 0.0f}, far{0.0f, 60.0f, 0.0f};
+  return {"c2m4_FarmerIN", 6 * kSecond,
+          {vnMKCONTENT_Component(
+              "Boat", {vnMKCONTENT_KeyAt(0, far, 40.0f), vnMKCONTENT_KeyAt(4, pad, 10.0f)},
+              {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC2M4_FarmIN", "Farm"),
+                                    ToFarm("CreateDObject", "Boat"), ToFarm("StartBottomThrusters"),
+                                    ToFarm("StartBackThrusters"), ToFarm("Fly")}),
+               vnMKCONTENT_When(3, {ToFarm("StopBackThrusters"), ToFarm("GearDown")}),
+               vnMKCONTENT_When(4, {ToFarm("UnbindDObject"), ToFarm("Land")}),
+               vnMKCONTENT_When(5, {ToFarm("StopBottomThrusters"), ToFarm("DoorOpen")})})}};
+}
+
+VNWRITE_SSE FarmerOut() {
+  const SPW_VECTOR pad{0.0f, 0.0f, 0.0f}, far{0.0f, -60.0f, 0.0f};
+  return {"c2m4_FarmerOUT", 5 * kSecond,
+          {vnMKCONTENT_Component(
+              "Boat",
+              {vnMKCONTENT_KeyAt(0, pad, 2.0f), vnMKCONTENT_KeyAt(2, pad, 10.0f),
+               vnMKCONTENT_KeyAt(5, far, 50.0f)},
+              {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC2M4_FarmOUT", "Farm"),
+                                    ToFarm("CreateDObject", "Boat"), ToFarm("DoorClose"),
+                                    ToFarm("StartBottomThrusters")}),
+               vnMKCONTENT_When(1, {ToFarm("GearUp"), ToFarm("Fly"), ToFarm("StartBackThrusters")})})}};
+}
+
+bool WriteSequences(const std::string& root) {
+  const SPW_VECTOR ferrand = vnMKCONTENT_DamSite("MDoor");
+  bool ok = true;
+  for (const VNWRITE_SSE& sse :
+       {Init(), vnMKCONTENT_DropShipLanding("c2m4_DropShip", vnMKCONTENT_DamLanding()),
+        vnMKCONTENT_DropShipLanding("c2m4_camcrewdrop", ferrand), CommsWalk(), RetrievalIn(),
+        RetrievalOut(), FarmerIn(), FarmerOut()})
+    ok = ok && vnMKCONTENT_WriteSequence(root, "EXPORT/SSE/c2m4/" + sse.name + ".SSE", sse);
+  return ok;
+}
+
+bool WriteText(const std::string& root) {
+  VNWRITE_MISSIONTEXT t;
+  t.sections = {{{"Destroy the air strip's bug hole.", "Bring Major Ferrand to the generator."},
+                 {"The settlers of the dam's six farms wait for their domes.", "",
+                  "Keep them alive until they are out again."},
+                 {"The farms are safe."},
+                 {"The bugs are coming for the farms."},
+                 {"0640 hours"}}};
+  VNWRITE_INTERFACEFILE face;
+  face.bugs = {"VN_UNIT_TYPE_BUG_WARRIOR"};
+  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
+         vnWRITE_InterfaceFile(root, kMission, face);
+}
+
+// The demo platoon without specialists, as the campaign's missions take none; its combat
+// engineer, who repairs the generator, goes along in the first squad.
+bool WritePlatoon(const std::string& root) {
+  constexpr size_t kEngineer = VNPLATOON_FIRST_SPECIALIST, kFirstSquadFree = 39;
+  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
+  platoon.name = "Dam Guard";
+  platoon.currentLevel = kMission;
+  platoon.units[kFirstSquadFree] = platoon.units[kEngineer];
+  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
+    platoon.units[slot].reset();
+  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+}
+
+// A model's every vertex scaled and moved.
+void Place(vnMODEL* m, float scale, const SPW_VECTOR& at) {
+  for (vnMODEL_LOD& lod : m->lods)
+    for (vnMODEL_NODE& node : lod.nodes)
+      for (vnMODEL_VERTEX& v : node.vertices) {
+        v.pos[0] = v.pos[0] * scale + at.x * kFileUnits;
+        v.pos[1] = v.pos[1] * scale + at.y * kFileUnits;
+        v.pos[2] = v.pos[2] * scale + at.z * kFileUnits;
+      }
+  m->radius *= scale;
+}
+
+}  // namespace
+
+const std::vector<VNMKCONTENT_DAM_SITE> VNMKCONTENT_DAM_SITES = Sites();
+
+SPW_VECTOR vnMKCONTENT_DamSite(const char* name) {
+  for (const VNMKCONTENT_DAM_SITE& s : VNMKCONTENT_DAM_SITES)
+    if (std::string(s.name) == name) return Centre(s.col, s.row);
+  return {VNMKCONTENT_DAM_X, VNMKCONTENT_DAM_Y, 0.0f};
+}
+
+SPW_VECTOR vnMKCONTENT_DamLanding() { return Centre(kLandingCol, kLandingRow); }
+
+std::vector<vnMODEL> vnMKCONTENT_DamObjects() {
+  std::vector<vnMODEL> out;
+  // A dome 24 units across over the house; the script places it at the origin.
+  constexpr float kDomeScale = 24.0f;
+  for (const VNC2M4_FARMDEF& farm : VNC2M4_FARM_TABLE) {
+    vnMODEL dome = vnMODELS_Sphere();
+    dome.name = std::string(farm.pszDome).substr(0, std::string(farm.pszDome).size() - 4);
+    Place(&dome, kDomeScale, vnMKCONTENT_DamSite(farm.pszHouse));
+    out.push_back(dome);
+  }
+  vnMODEL drum = vnMODELS_Cube();
+  drum.name = "c2m4waterdrum";
+  out.push_back(drum);
+  // The waterfall: a root and two sheets, whose vertices' texture slides down.
+  vnMODEL fall = vnMODELS_Cube();
+  fall.name = "dam_waterfall";
+  for (vnMODEL_LOD& lod : fall.lods) {
+    vnMODEL_NODE root;
+    root.id = 0;
+    root.name = "root";
+    root.childCount = 2;
+    vnMODEL_NODE sheet = lod.nodes[0];
+    sheet.parentId = 0;
+    sheet.childCount = 0;
+    for (int32_t k = 1; k <= 2; ++k) {
+      sheet.id = k;
+      sheet.name = "sheet" + std::to_string(k);
+      sheet.transform[0] = static_cast<float>(k) * 200.0f;
+      lod.nodes.push_back(sheet);
+    }
+    lod.nodes[0] = root;
+  }
+  out.push_back(fall);
+  return out;
+}
+
+void vnMKCONTENT_DamLines(std::map<int, std::string>* lines) {
+  // The objectives: line 762 + k (761 the table's heading).
+  const char* objectives[] = {"Every farm is reached: hold on",
+                              "Destroy the air strip's bug hole",
+                              "Bring Ferrand's crew down safely",
+                              "Get an engineer to the generator",
+                              "Take Ferrand to the comms station",
+                              "Meet the first settlers at their pad",
+                              "Visit the farms' beacons",
+                              "Take the settlers back out",
+                              "Guard the farms",
+                              "Lead everybody into the retrieval zone"};
+  (*lines)[761] = "";
+  for (int k = 0; k < 10; ++k) (*lines)[762 + k] = objectives[k];
+  (*lines)[774] = "Major Ferrand has fallen.";
+  (*lines)[775] = "No engineer is left to repair the generator.";
+  (*lines)[777] = "farms left";
+  (*lines)[907] = "Ferrand: Roll the cameras, boys, this is history.";
+  (*lines)[916] = "Settler: We never thought we would see troopers out here.";
+}
+
+bool vnMKCONTENT_DamMission(const std::string& root) {
+  const bool ok = vnMKCONTENT_MissionTerrain(root, kMission, false, VNMKCONTENT_DAM_CELL) &&
+                  WriteNetwork(root) && WritePlacements(root) && WriteSequences(root) &&
+                  WriteText(root) && WritePlatoon(root);
+  if (!ok) PLAT_Trace("vnMKCONTENT_DamMission: %s could not be written\n", kMission);
+  return ok;
+}
