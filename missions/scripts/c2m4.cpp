@@ -183,7 +183,7 @@ void PartyAbility(VNC2M4_STATE* s, int32_t ability) {
 }
 
 void ZoneAbility(const BSTAR_Node* zone, int32_t ability) {
-  BSTAR_Network* network = vnMISSION_Context().pNetwork;
+  BSTAR_Network* network = BSTAR_CurrentNetwork;
   if (zone && network)
     BSTAR_ForEachNodeLink(network, const_cast<BSTAR_Node*>(zone), vnMISSION_SetLinkAbilityUnlessWall,
                           &ability);
@@ -205,7 +205,7 @@ void Pointer(int32_t pointer, bool flash) {
 // Set-up.
 const BSTAR_Node* Zone(const char* door, int32_t active) {
   BSTAR_Node* node = vnMISSION_FindNode(kName, door);
-  BSTAR_Network* network = vnMISSION_Context().pNetwork;
+  BSTAR_Network* network = BSTAR_CurrentNetwork;
   BSTAR_Node* zone = nullptr;
   if (node && network) BSTAR_ForEachNodeLink(network, node, vnMISSION_FindRZoneNeighbour, &zone);
   if (!zone) {
@@ -301,7 +301,7 @@ void MarkPlaces(VNC2M4_STATE* s) {
     s->anEventIcons[VNC2M4_ICON_BEACON + farm] =
         AddIconAt(0, vnMISSION_FindNode(kName, VNC2M4_FARM_TABLE[farm].pszBeacon));
   // Camera node n's icon is slot n-1: a missing node leaves its slot without one.
-  BSTAR_Network* network = vnMISSION_Context().pNetwork;
+  BSTAR_Network* network = BSTAR_CurrentNetwork;
   for (int32_t n = 1; n <= VNC2M4_CAMERA_NODES && network; ++n) {
     char name[16];
     std::snprintf(name, sizeof name, "cam%d", n);
@@ -997,7 +997,7 @@ void vnC2M4_SayDialogue(VNC2M4_STATE* s, const VNTH_DEF* dialogue) {
 
 int32_t vnC2M4_PlaySound(VNC2M4_STATE* s, int32_t sound, const char* node, const SPW_VECTOR* at,
                          bool own) {
-  BSTAR_Network* network = vnMISSION_Context().pNetwork;
+  BSTAR_Network* network = BSTAR_CurrentNetwork;
   const BSTAR_Node* place = node && network ? BSTAR_FindNodeByName(network, node) : nullptr;
   const float* pos = place ? &place->vCentre.x : at ? &at->x : nullptr;
   const int32_t channel = vnSOUND_PlayEffect(sound, pos);

@@ -78,7 +78,7 @@ const VNC2M4_FARMDEF& D(int32_t farm) { return VNC2M4_FARM_TABLE[farm]; }
 bool Valid(int32_t farm) { return farm >= 0 && farm < VNC2M4_FARMS; }
 
 BSTAR_Node* Node(const char* name) {
-  BSTAR_Network* network = vnMISSION_Context().pNetwork;
+  BSTAR_Network* network = BSTAR_CurrentNetwork;
   return network ? BSTAR_FindNodeByName(network, name) : nullptr;
 }
 
@@ -126,7 +126,7 @@ int32_t AttackNode(BSTAR_Network*, BSTAR_Node* node, void* user) {
 }
 
 void CollectAttackNodes(VNC2M4_STATE* s) {
-  BSTAR_Network* network = vnMISSION_Context().pNetwork;
+  BSTAR_Network* network = BSTAR_CurrentNetwork;
   if (!network) return;
   for (int32_t n = 1; n <= VNC2M4_FARMS; ++n) {
     char name[BSTAR_NAME_SIZE + 8];
