@@ -1,0 +1,278 @@
+// C1M4's script content from one table of the script's names: the grid's places, the sleeping
+// hole, the sequences, the marker's pictures, the text and a platoon.
+#include "tools/mkcontent/convoymission.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/trace.h"
+#include "tools/mkcontent/network.h"
+#include "tools/mkcontent/platoon.h"
+#include "tools/mkcontent/terrain.h"
+#include "tools/models/terrain.h"
+#include "tools/writers/bstar_writer.h"
+#include "tools/writers/bughole_writer.h"
+#include "tools/writers/interface_writer.h"
+#include "tools/writers/missiontext_writer.h"
+#include "tools/writers/platoon_writer.h"
+#include "tools/writers/ppm_writer.h"
+#include "tools/writers/sse_writer.h"
+#include "world/platoon/platman.h"
+
+namespace {
+
+constexpr char kMission[] = "C1M4";
+constexpr char kLanguage[] = "eng";
+
+// The grid: 10 columns and 8 rows of 12 units, the landing area in the middle of cell (4, 3).
+constexpr float kCell = 12.0f;
+constexpr int32_t kCols = 10, kRows = 8;
+constexpr float kOriginX = vnMODELS_TERRAIN_PAD_X - 4.5f * kCell;
+constexpr float kOriginY = vnMODELS_TERRAIN_PAD_Y - 3.5f * kCell;
+// A trigger region: the movers tell the mission of each unit that enters or leaves it.
+constexpr uint32_t kTrigger = 0x2000000;
+
+// The script's names and the regions that bear them (column, row); each door has its own zone
+// beside it and no other.
+struct Site {
+  const char* pszName;
+  int32_t nCol, nRow;
+  bool bTrigger;
+};
+constexpr Site kSites[] = {
+    {"SS1", 6, 3, true},     {"FEN1", 2, 1, false},   {"FEN2", 2, 5, false},
+    {"truck1", 3, 5, false}, {"truck2", 4, 5, false}, {"truck3", 5, 5, false},
+    {"RDOOR", 1, 3, false},  {"RZone", 0, 3, false},
+    {"T1DOOR", 7, 6, false}, {"RZone", 8, 6, false},
+    {"T2DOOR", 7, 4, false}, {"RZone", 8, 4, false},
+};
+
+// Where each truck stands, and where it stops: the first two in the truck zones, the last
+// between them.
+struct TruckRoute {
+  const char* pszComponent;
+  int32_t nFromCol, nFromRow, nToCol, nToRow;
+};
+constexpr TruckRoute kTrucks[] = {{"ZRTransport12", 3, 5, 8, 6},
+                                  {"ZRTransport13", 4, 5, 8, 4},
+                                  {"ZRTransport15", 5, 5, 8, 5}};
+
+// The hole the trucks' start wakes, far north-east.
+constexpr char kHole[] = "ConvoyHole";
+constexpr float kHoleDX = 60.0f, kHoleDY = 52.0f;
+constexpr int32_t kConvoyWave = 2;
+
+float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
+SPW_VECTOR Centre(int32_t col, int32_t row) {
+  const float x = kOriginX + (static_cast<float>(col) + 0.5f) * kCell;
+  const float y = kOriginY + (static_cast<float>(row) + 0.5f) * kCell;
+  return {x, y, Height(x, y)};
+}
+
+bool WriteNetwork(const std::string& root) {
+  VNWRITE_BSTARNET net = vnWRITE_BstarGrid(kCols, kRows, kCell, 0.0f);
+  for (VNWRITE_BSTARNODE& n : net.nodes) {
+    n.x += kOriginX;
+    n.y += kOriginY;
+    n.z = Height(n.x, n.y);
+  }
+  for (const Site& s : kSites) {
+    VNWRITE_BSTARNODE& n = net.nodes[static_cast<size_t>(s.nRow * kCols + s.nCol)];
+    n.name = s.pszName;
+    if (s.bTrigger) n.flags |= kTrigger;
+  }
+  vnMKCONTENT_AddHoleNode(&net, kHole, kHoleDX, kHoleDY);
+  return vnWRITE_BstarNetwork(root, kMission, net);
+}
+
+// A hole of the convoy's wave with no bugs in it: it answers the script and sends none.
+bool WriteHole(const std::string& root) {
+  VNWRITE_BUGHOLEFILE hole;
+  hole.comments = {"the hole the convoy's start wakes, far north-east; it holds no bugs"};
+  hole.bugTypes = {{"warrior", 100}};
+  hole.wave = kConvoyWave;
+  hole.centreBugs = 0;
+  hole.totalBugs = 0;
+  return vnWRITE_BugHoleFile(root, kMission, kHole, hole);
+}
+
+// Sequences: positions in file units, times in ticks.
+constexpr float kFileUnits = 100.0f;
+constexpr int32_t kSecond = 4800;
+constexpr int32_t kBindObject = 3, kCreateTask = 7, kSend = 8;  // command kinds
+
+VNWRITE_SSE_POSKEY At(float seconds, const SPW_VECTOR& p, float lift = 0.0f) {
+  return {static_cast<int32_t>(seconds * kSecond), {}, {},
+          {p.x * kFileUnits, p.y * kFileUnits, (p.z + lift) * kFileUnits}};
+}
+VNWRITE_SSE_COMMAND Create(const char* type, const char* name) {
+  return {kCreateTask, {type, name, ""}};
+}
+VNWRITE_SSE_COMMAND Send(const char* task, const char* message, const char* argument = "") {
+  return {kSend, {task, message, argument}};
+}
+VNWRITE_SSE_CMDKEY When(float seconds, std::vector<VNWRITE_SSE_COMMAND> commands) {
+  return {static_cast<int32_t>(seconds * kSecond), std::move(commands)};
+}
+VNWRITE_SSE_COMPONENT Component(const char* name, std::vector<VNWRITE_SSE_POSKEY> positions,
+                                std::vector<VNWRITE_SSE_CMDKEY> commands = {}) {
+  VNWRITE_SSE_COMPONENT c;
+  c.name = name;
+  c.positions = std::move(positions);
+  c.commands = std::move(commands);
+  return c;
+}
+
+// The drop ship comes in from the north over the landing area, opens its doors and stays.
+VNWRITE_SSE DropShip() {
+  const SPW_VECTOR pad = Centre(4, 3);
+  const SPW_VECTOR far{pad.x, pad.y + 80.0f, pad.z};
+  return {"c1m4_DropShip", 8 * kSecond,
+          {Component("Ship", {At(0, far, 40.0f), At(3, pad, 6.0f), At(8, pad, 6.0f)},
+                     {When(0, {Create("SSDropShip", "DropShip"), {kBindObject, {"DropShip"}},
+                               Send("DropShip", "StartBottomThrusters"),
+                               Send("DropShip", "StartBackThrusters"),
+                               Send("DropShip", "DropShipFly")}),
+                      When(3, {Send("DropShip", "StopBackThrusters"),
+                               Send("DropShip", "DropShipGearDown")}),
+                      When(4, {Send("DropShip", "StopBottomThrusters"),
+                               Send("DropShip", "DropShipDoorOpen")}),
+                      When(6, {Send("DropShip", "DropShipDoorClose")})})}};
+}
+
+// The trucks where they wait.
+VNWRITE_SSE Init() {
+  VNWRITE_SSE sse{"c1m4_init", 1 * kSecond, {}};
+  for (const TruckRoute& t : kTrucks)
+    sse.components.push_back(Component(t.pszComponent, {At(0, Centre(t.nFromCol, t.nFromRow))}));
+  return sse;
+}
+
+// The drive: the trucks to their stops, then the convoy's reports a second apart, which its task
+// passes on to the script.
+VNWRITE_SSE Transports() {
+  constexpr float kDrive = VNMKCONTENT_CONVOY_DRIVE;
+  VNWRITE_SSE sse{"c1m4_Transports", static_cast<int32_t>((kDrive + 5.0f) * kSecond), {}};
+  sse.components.push_back(Component(
+      "Convoy", {At(0, Centre(4, 5))},
+      {When(0, {Create("SSC1M4SS1", "Convoy")}), When(kDrive, {Send("Convoy", "StopTrucks")}),
+       When(kDrive + 1.0f, {Send("Convoy", "CargoShipsLand")}),
+       When(kDrive + 2.0f, {Send("Convoy", "PickupTrucks")}),
+       When(kDrive + 3.0f, {Send("Convoy", "PickupTrucksGone")})}));
+  for (const TruckRoute& t : kTrucks)
+    sse.components.push_back(Component(
+        t.pszComponent, {At(0, Centre(t.nFromCol, t.nFromRow)), At(kDrive, Centre(t.nToCol, t.nToRow)),
+                         At(kDrive + 5.0f, Centre(t.nToCol, t.nToRow))}));
+  return sse;
+}
+
+// The retrieval boat comes down west of the main zone and opens its door; later it leaves.
+SPW_VECTOR BoatSpot() {
+  const SPW_VECTOR zone = vnMKCONTENT_ConvoyPlace("RDOOR");
+  const float x = zone.x - 2.0f * kCell;
+  return {x, zone.y, Height(x, zone.y)};
+}
+
+VNWRITE_SSE RetrievalIn() {
+  const SPW_VECTOR at = BoatSpot();
+  const SPW_VECTOR from{at.x, at.y + 60.0f, at.z};
+  return {"c1m4_RetIN", 6 * kSecond,
+          {Component("Boat", {At(0, from, 40.0f), At(4, at, 2.0f), At(6, at, 2.0f)},
+                     {When(0, {Create("SSRetrievalBoat", "RetBoat"), {kBindObject, {"RetBoat"}},
+                               Send("RetBoat", "StartBottomThrusters"),
+                               Send("RetBoat", "StartBackThrusters"), Send("RetBoat", "Fly")}),
+                      When(3, {Send("RetBoat", "StopBackThrusters"), Send("RetBoat", "GearDown")}),
+                      When(4, {Send("RetBoat", "Land")}),
+                      When(5, {Send("RetBoat", "StopBottomThrusters"),
+                               Send("RetBoat", "DoorOpen")})})}};
+}
+
+VNWRITE_SSE RetrievalOut() {
+  const SPW_VECTOR at = BoatSpot();
+  const SPW_VECTOR to{at.x - 80.0f, at.y, at.z};
+  return {"c1m4_RetOUT", 6 * kSecond,
+          {Component("Boat", {At(0, at, 2.0f), At(2, at, 10.0f), At(6, to, 60.0f)},
+                     {When(0, {Create("SSRetrievalBoat", "RetBoat"), {kBindObject, {"RetBoat"}},
+                               Send("RetBoat", "DoorClose"),
+                               Send("RetBoat", "StartBottomThrusters")}),
+                      When(1, {Send("RetBoat", "GearUp"), Send("RetBoat", "Fly"),
+                               Send("RetBoat", "StartBackThrusters")})})}};
+}
+
+bool WriteSequences(const std::string& root) {
+  const std::string folder = root + "/EXPORT/SSE/c1m4";
+  bool ok = PLAT_MakeDirectory((root + "/EXPORT").c_str()) &&
+            PLAT_MakeDirectory((root + "/EXPORT/SSE").c_str()) &&
+            PLAT_MakeDirectory(folder.c_str());
+  for (const VNWRITE_SSE& sse : {DropShip(), Init(), Transports(), RetrievalIn(), RetrievalOut()})
+    ok = ok && vnWRITE_Sse(folder + "/" + sse.name + ".SSE", sse);
+  return ok;
+}
+
+// The marker's two pictures, one colour each, with their low-detail halves.
+bool WriteMarker(const std::string& root, const char* name, const uint8_t (&rgb)[3]) {
+  constexpr uint32_t kSide = 16;
+  vnPPM_IMAGE image;
+  image.width = image.height = kSide;
+  for (uint32_t i = 0; i < kSide * kSide; ++i)
+    image.pixels.insert(image.pixels.end(), {rgb[0], rgb[1], rgb[2]});
+  const std::string file = root + "/hud/textures/" + name;
+  return vnWRITE_PPMFile(file, image) &&
+         vnWRITE_PPMFile(vnPPM_LowDetailPath(file), vnPPM_Halved(image));
+}
+
+bool WriteMarkers(const std::string& root) {
+  return PLAT_MakeDirectory((root + "/hud").c_str()) &&
+         PLAT_MakeDirectory((root + "/hud/textures").c_str()) &&
+         WriteMarker(root, "64truck move.ppm", VNMKCONTENT_CONVOY_MOVE_RGB) &&
+         WriteMarker(root, "64truck stop.ppm", VNMKCONTENT_CONVOY_STOP_RGB);
+}
+
+bool WriteText(const std::string& root) {
+  VNWRITE_MISSIONTEXT t;
+  t.sections = {{{"Reach the depot.", "Drive the convoy to the airfield."},
+                 {"Three trucks of munitions wait at the depot.", "",
+                  "Take them through to the airfield."},
+                 {"The munitions are through."},
+                 {"The last truck burns."},
+                 {"0900 hours"}}};
+  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
+         vnWRITE_InterfaceFile(root, kMission, VNWRITE_INTERFACEFILE{});
+}
+
+// The demo platoon without specialists, as the campaign's missions take it.
+bool WritePlatoon(const std::string& root) {
+  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
+  platoon.name = "Convoy";
+  platoon.currentLevel = kMission;
+  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
+    platoon.units[slot].reset();
+  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+}
+
+}  // namespace
+
+SPW_VECTOR vnMKCONTENT_ConvoyPlace(const char* name) {
+  for (const Site& s : kSites)
+    if (std::string(s.pszName) == name) return Centre(s.nCol, s.nRow);
+  return {};
+}
+
+void vnMKCONTENT_ConvoyLines(std::map<int, std::string>* lines) {
+  const char* objectives[] = {"Reach the depot",         "Drive the convoy to the airfield",
+                              "Clear the truck zones",   "Go to the retrieval zone",
+                              "Board the retrieval boat", "Mission over"};
+  (*lines)[670] = "";
+  for (int n = 0; n < 6; ++n) (*lines)[671 + n] = objectives[n];
+  (*lines)[677] = "The last truck is lost.";
+  (*lines)[911] = "Command: The trucks roll on your word, trooper.";
+}
+
+bool vnMKCONTENT_ConvoyMission(const std::string& root) {
+  const bool ok = vnMKCONTENT_MissionTerrain(root, kMission, false) && WriteNetwork(root) &&
+                  WriteHole(root) && WriteSequences(root) && WriteMarkers(root) &&
+                  WriteText(root) && WritePlatoon(root);
+  if (!ok) PLAT_Trace("vnMKCONTENT_ConvoyMission: %s could not be written\n", kMission);
+  return ok;
+}
