@@ -15,6 +15,7 @@
 #include "tools/writers/bughole_writer.h"
 #include "tools/writers/interface_writer.h"
 #include "tools/writers/missiontext_writer.h"
+#include "tools/writers/placement_writer.h"
 #include "tools/writers/platoon_writer.h"
 #include "tools/writers/ppm_writer.h"
 #include "tools/writers/sse_writer.h"
@@ -59,7 +60,7 @@ constexpr TruckRoute kTrucks[] = {{"ZRTransport12", 3, 5, 8, 6},
                                   {"ZRTransport15", 5, 5, 8, 5}};
 
 // The hole the trucks' start wakes, far north-east.
-constexpr char kHole[] = "ConvoyHole";
+constexpr char kHole[] = "CHole";
 constexpr float kHoleDX = 60.0f, kHoleDY = 52.0f;
 constexpr int32_t kConvoyWave = 2;
 
@@ -95,6 +96,13 @@ bool WriteHole(const std::string& root) {
   hole.centreBugs = 0;
   hole.totalBugs = 0;
   return vnWRITE_BugHoleFile(root, kMission, kHole, hole);
+}
+
+// The two sides and no unit placed: the script makes the trucks.
+bool WritePlacements(const std::string& root) {
+  VNWRITE_PLACEMENTFILE file;
+  file.players = {{"Human", 1, 1}, {"Computer", 2, 0}};
+  return vnWRITE_PlacementFile(root, kMission, file);
 }
 
 // Sequences: positions in file units, times in ticks.
@@ -271,7 +279,7 @@ void vnMKCONTENT_ConvoyLines(std::map<int, std::string>* lines) {
 
 bool vnMKCONTENT_ConvoyMission(const std::string& root) {
   const bool ok = vnMKCONTENT_MissionTerrain(root, kMission, false) && WriteNetwork(root) &&
-                  WriteHole(root) && WriteSequences(root) && WriteMarkers(root) &&
+                  WritePlacements(root) && WriteHole(root) && WriteSequences(root) && WriteMarkers(root) &&
                   WriteText(root) && WritePlatoon(root);
   if (!ok) PLAT_Trace("vnMKCONTENT_ConvoyMission: %s could not be written\n", kMission);
   return ok;

@@ -16,7 +16,7 @@ constexpr char VNMKCONTENT_CONVOY_MISSION[] = "C1M4";
 constexpr char VNMKCONTENT_CONVOY_PLATOON[] = "platoons/C1M4.plt";
 // Sequence seconds from the start of the drive to the stop at the truck zones; the convoy's
 // reports follow a second apart.
-constexpr float VNMKCONTENT_CONVOY_DRIVE = 6.0f;
+constexpr float VNMKCONTENT_CONVOY_DRIVE = 12.0f;
 // The picture of the truck marker: moving green, stopped red, in every pixel.
 constexpr uint8_t VNMKCONTENT_CONVOY_MOVE_RGB[3] = {40, 230, 40};
 constexpr uint8_t VNMKCONTENT_CONVOY_STOP_RGB[3] = {230, 40, 40};
