@@ -27,10 +27,9 @@ constexpr char kMission[] = "C1M4";
 constexpr char kLanguage[] = "eng";
 
 // The grid: 10 columns and 8 rows of 12 units, the landing area in the middle of cell (4, 3).
-constexpr float kCell = 12.0f;
+constexpr float kCell = VNMKCONTENT_CONVOY_CELL;
 constexpr int32_t kCols = 10, kRows = 8;
-constexpr float kOriginX = vnMODELS_TERRAIN_PAD_X - 4.5f * kCell;
-constexpr float kOriginY = vnMODELS_TERRAIN_PAD_Y - 3.5f * kCell;
+constexpr float kOriginX = VNMKCONTENT_CONVOY_X, kOriginY = VNMKCONTENT_CONVOY_Y;
 // A trigger region: the movers tell the mission of each unit that enters or leaves it.
 constexpr uint32_t kTrigger = 0x2000000;
 
@@ -42,7 +41,7 @@ struct Site {
   bool bTrigger;
 };
 constexpr Site kSites[] = {
-    {"SS1", 6, 3, true},     {"FEN1", 2, 1, false},   {"FEN2", 2, 5, false},
+    {"SS1", VNMKCONTENT_CONVOY_SS1_COL, VNMKCONTENT_CONVOY_SS1_ROW, true},     {"FEN1", 2, 1, false},   {"FEN2", 2, 5, false},
     {"truck1", 3, 5, false}, {"truck2", 4, 5, false}, {"truck3", 5, 5, false},
     {"RDOOR", 1, 3, false},  {"RZone", 0, 3, false},
     {"T1DOOR", 7, 6, false}, {"RZone", 8, 6, false},
@@ -69,6 +68,13 @@ SPW_VECTOR Centre(int32_t col, int32_t row) {
   const float x = kOriginX + (static_cast<float>(col) + 0.5f) * kCell;
   const float y = kOriginY + (static_cast<float>(row) + 0.5f) * kCell;
   return {x, y, Height(x, y)};
+}
+
+// The centre of the named place, on the ground.
+SPW_VECTOR Place(const char* name) {
+  for (const Site& s : kSites)
+    if (std::string(s.pszName) == name) return Centre(s.nCol, s.nRow);
+  return {};
 }
 
 bool WriteNetwork(const std::string& root) {
@@ -177,7 +183,7 @@ VNWRITE_SSE Transports() {
 
 // The retrieval boat comes down west of the main zone and opens its door; later it leaves.
 SPW_VECTOR BoatSpot() {
-  const SPW_VECTOR zone = vnMKCONTENT_ConvoyPlace("RDOOR");
+  const SPW_VECTOR zone = Place("RDOOR");
   const float x = zone.x - 2.0f * kCell;
   return {x, zone.y, Height(x, zone.y)};
 }
@@ -221,10 +227,12 @@ bool WriteSequences(const std::string& root) {
 // The marker's two pictures, one colour each, with their low-detail halves.
 bool WriteMarker(const std::string& root, const char* name, const uint8_t (&rgb)[3]) {
   constexpr uint32_t kSide = 16;
+  constexpr uint8_t kOpaque = 255;
   vnPPM_IMAGE image;
+  image.kind = 7;
   image.width = image.height = kSide;
   for (uint32_t i = 0; i < kSide * kSide; ++i)
-    image.pixels.insert(image.pixels.end(), {rgb[0], rgb[1], rgb[2]});
+    image.pixels.insert(image.pixels.end(), {rgb[0], rgb[1], rgb[2], kOpaque});
   const std::string file = root + "/hud/textures/" + name;
   return vnWRITE_PPMFile(file, image) &&
          vnWRITE_PPMFile(vnPPM_LowDetailPath(file), vnPPM_Halved(image));
@@ -260,12 +268,6 @@ bool WritePlatoon(const std::string& root) {
 }
 
 }  // namespace
-
-SPW_VECTOR vnMKCONTENT_ConvoyPlace(const char* name) {
-  for (const Site& s : kSites)
-    if (std::string(s.pszName) == name) return Centre(s.nCol, s.nRow);
-  return {};
-}
 
 void vnMKCONTENT_ConvoyLines(std::map<int, std::string>* lines) {
   const char* objectives[] = {"Reach the depot",         "Drive the convoy to the airfield",

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/math/vecmath.h"
+#include "tools/models/terrain.h"
 
 constexpr char VNMKCONTENT_CONVOY_MISSION[] = "C1M4";
 constexpr char VNMKCONTENT_CONVOY_PLATOON[] = "platoons/C1M4.plt";
@@ -21,9 +22,12 @@ constexpr float VNMKCONTENT_CONVOY_DRIVE = 12.0f;
 constexpr uint8_t VNMKCONTENT_CONVOY_MOVE_RGB[3] = {40, 230, 40};
 constexpr uint8_t VNMKCONTENT_CONVOY_STOP_RGB[3] = {230, 40, 40};
 
-// The centre of the named place of the script's grid, on the ground; the origin for a name the
-// grid lacks.
-SPW_VECTOR vnMKCONTENT_ConvoyPlace(const char* name);
+// The grid of the script's places: cells of 12 units, the landing area in the middle of cell
+// (4, 3); "SS1" is cell (6, 3).
+constexpr float VNMKCONTENT_CONVOY_CELL = 12.0f;
+constexpr float VNMKCONTENT_CONVOY_X = vnMODELS_TERRAIN_PAD_X - 4.5f * VNMKCONTENT_CONVOY_CELL;
+constexpr float VNMKCONTENT_CONVOY_Y = vnMODELS_TERRAIN_PAD_Y - 3.5f * VNMKCONTENT_CONVOY_CELL;
+constexpr int VNMKCONTENT_CONVOY_SS1_COL = 6, VNMKCONTENT_CONVOY_SS1_ROW = 3;
 // The script's locale lines, each "L<n>": the objectives of phases 0 to 5, the failure, the
 // subtitle.
 void vnMKCONTENT_ConvoyLines(std::map<int, std::string>* lines);
