@@ -1,0 +1,285 @@
+// C1M5's script content from one table of the script's names: the grid's places, the holes, the
+// sequences, the text and an armed platoon.
+#include "tools/mkcontent/rescuemission.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/math/vecmath.h"
+#include "platform/files.h"
+#include "platform/trace.h"
+#include "tools/mkcontent/platoon.h"
+#include "tools/mkcontent/terrain.h"
+#include "tools/models/terrain.h"
+#include "tools/writers/bstar_writer.h"
+#include "tools/writers/bughole_writer.h"
+#include "tools/writers/interface_writer.h"
+#include "tools/writers/missiontext_writer.h"
+#include "tools/writers/placement_writer.h"
+#include "tools/writers/platoon_writer.h"
+#include "tools/writers/sse_writer.h"
+#include "world/platoon/platman.h"
+
+namespace {
+
+constexpr char kMission[] = "C1M5";
+constexpr char kLanguage[] = "eng";
+
+// The grid: 8 columns and 8 rows of 14 units from the south-west of the first waypoint.
+constexpr float kCell = 14.0f;
+constexpr int32_t kCols = 8, kRows = 8;
+constexpr float kOriginX = 160.0f, kOriginY = 286.0f;
+constexpr uint32_t kTrigger = 0x2000000;
+
+struct Site {
+  const char* pszName;
+  int32_t nCol, nRow;
+  bool bTrigger;
+};
+// The landing area is cell (3, 0); each door has its own zone beside it and no other.
+constexpr Site kSites[] = {
+    {"SS1", 0, 1, true},    {"SS2", 3, 3, true},    {"SS3", 5, 4, true},
+    {"SS4", 3, 6, true},    {"RDoor", 6, 1, false}, {"RZone", 7, 1, false},
+    {"CDoor", 6, 6, false}, {"RZone", 7, 6, false},
+};
+constexpr int32_t kLandingCol = 3, kLandingRow = 0;
+
+// The holes the script wakes by their answer to 846, far to the north-east; they hold no bugs.
+struct Hole {
+  const char* pszName;
+  int32_t nWave;
+  float x, y;
+};
+constexpr Hole kHoles[] = {{"CH2", 2, 700.0f, 700.0f}, {"CH3", 3, 720.0f, 700.0f}};
+constexpr uint32_t kHoleNode = 9u << 16 | 0x1000000;
+
+float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
+SPW_VECTOR Centre(int32_t col, int32_t row) {
+  const float x = kOriginX + (static_cast<float>(col) + 0.5f) * kCell;
+  const float y = kOriginY + (static_cast<float>(row) + 0.5f) * kCell;
+  return {x, y, Height(x, y)};
+}
+SPW_VECTOR Place(const char* name) {
+  for (const Site& s : kSites)
+    if (std::string(s.pszName) == name) return Centre(s.nCol, s.nRow);
+  return {};
+}
+
+bool WriteNetwork(const std::string& root) {
+  VNWRITE_BSTARNET net = vnWRITE_BstarGrid(kCols, kRows, kCell, 0.0f);
+  for (VNWRITE_BSTARNODE& n : net.nodes) {
+    n.x += kOriginX;
+    n.y += kOriginY;
+    n.z = Height(n.x, n.y);
+  }
+  for (const Site& s : kSites) {
+    VNWRITE_BSTARNODE& n = net.nodes[static_cast<size_t>(s.nRow * kCols + s.nCol)];
+    n.name = s.pszName;
+    if (s.bTrigger) n.flags |= kTrigger;
+  }
+  for (const Hole& h : kHoles)
+    net.nodes.push_back({.id = static_cast<int32_t>(net.nodes.size()) + 1000, .flags = kHoleNode,
+                         .x = h.x, .y = h.y, .z = Height(h.x, h.y), .radius = 3, .bValue = 0,
+                         .name = h.pszName, .features = {}});
+  return vnWRITE_BstarNetwork(root, kMission, net);
+}
+
+bool WriteHoles(const std::string& root) {
+  bool ok = true;
+  for (const Hole& h : kHoles) {
+    VNWRITE_BUGHOLEFILE hole;
+    hole.comments = {"a hole the script wakes, far off; it holds no bugs"};
+    hole.bugTypes = {{"warrior", 100}};
+    hole.wave = h.nWave;
+    hole.centreBugs = 0;
+    hole.totalBugs = 0;
+    ok = ok && vnWRITE_BugHoleFile(root, kMission, h.pszName, hole);
+  }
+  return ok;
+}
+
+bool WritePlacements(const std::string& root) {
+  VNWRITE_PLACEMENTFILE file;
+  file.players = {{"Human", 1, 1}, {"Computer", 2, 0}};
+  return vnWRITE_PlacementFile(root, kMission, file);
+}
+
+// Sequences: positions in file units, times in ticks.
+constexpr float kFileUnits = 100.0f;
+constexpr int32_t kSecond = 4800;
+constexpr int32_t kBindObject = 3, kCreateTask = 7, kSend = 8;  // command kinds
+
+VNWRITE_SSE_POSKEY At(float seconds, const SPW_VECTOR& p, float lift = 0.0f) {
+  return {static_cast<int32_t>(seconds * kSecond), {}, {},
+          {p.x * kFileUnits, p.y * kFileUnits, (p.z + lift) * kFileUnits}};
+}
+VNWRITE_SSE_COMMAND Create(const char* type, const char* name) {
+  return {kCreateTask, {type, name, ""}};
+}
+VNWRITE_SSE_COMMAND Send(const char* task, const char* message, const char* argument = "") {
+  return {kSend, {task, message, argument}};
+}
+VNWRITE_SSE_CMDKEY When(float seconds, std::vector<VNWRITE_SSE_COMMAND> commands) {
+  return {static_cast<int32_t>(seconds * kSecond), std::move(commands)};
+}
+VNWRITE_SSE_COMPONENT Component(const char* name, std::vector<VNWRITE_SSE_POSKEY> positions,
+                                std::vector<VNWRITE_SSE_CMDKEY> commands = {}) {
+  VNWRITE_SSE_COMPONENT c;
+  c.name = name;
+  c.positions = std::move(positions);
+  c.commands = std::move(commands);
+  return c;
+}
+
+// The pod stands by the engineers' area.
+VNWRITE_SSE Init() {
+  return {"c1m5s2Initialise", 1 * kSecond,
+          {Component("PodDoor_B", {At(0, Centre(4, 3))}, {When(0, {Create("SSC1M5INIT", "Pod")})})}};
+}
+
+VNWRITE_SSE DropShip() {
+  const SPW_VECTOR pad = Centre(kLandingCol, kLandingRow);
+  const SPW_VECTOR far{pad.x, pad.y - 80.0f, pad.z};
+  return {"DropShip", 8 * kSecond,
+          {Component("Ship", {At(0, far, 40.0f), At(3, pad, 6.0f), At(8, pad, 6.0f)},
+                     {When(0, {Create("SSDropShip", "DropShip"), {kBindObject, {"DropShip"}},
+                               Send("DropShip", "StartBottomThrusters"),
+                               Send("DropShip", "StartBackThrusters"),
+                               Send("DropShip", "DropShipFly")}),
+                      When(3, {Send("DropShip", "StopBackThrusters"),
+                               Send("DropShip", "DropShipGearDown")}),
+                      When(4, {Send("DropShip", "StopBottomThrusters"),
+                               Send("DropShip", "DropShipDoorOpen")}),
+                      When(6, {Send("DropShip", "DropShipDoorClose")})})}};
+}
+
+// The engineers step out of the pod and one of them speaks of the capture.
+VNWRITE_SSE Engineers() {
+  const SPW_VECTOR pod = Centre(4, 3);
+  VNWRITE_SSE sse{"ss2", 4 * kSecond,
+                  {Component("Crew", {At(0, pod)},
+                             {When(0, {Create("SSC1M5SS2", "Crew")}),
+                              When(1, {Send("Crew", "OpenDropPod")}),
+                              When(3, {Send("Crew", "EngineerTalk")})})}};
+  float dx = -2.0f;
+  for (const char* name : {"Eng01", "Eng02", "Eng03"}) {
+    const SPW_VECTOR from{pod.x + dx, pod.y, pod.z}, to{pod.x + dx, pod.y - 6.0f, pod.z};
+    sse.components.push_back(Component(name, {At(0, from), At(3, to), At(4, to)}));
+    dx += 2.0f;
+  }
+  return sse;
+}
+
+VNWRITE_SSE Flare() {
+  const SPW_VECTOR at = Place("SS3");
+  return {"ss3", 3 * kSecond, {Component("Flare01", {At(0, at, 1.0f), At(3, at, 40.0f)})}};
+}
+
+// The family and the engineers walk to the second zone, wait for their ship there and go.
+VNWRITE_SSE Family() {
+  const SPW_VECTOR from = Place("SS4"), to = Place("CDoor");
+  VNWRITE_SSE sse{"ss4", 8 * kSecond,
+                  {Component("Family", {At(0, from)},
+                             {When(0, {Create("SSC1M5SS4", "Family")}),
+                              When(4, {Send("Family", "CivsShipLand")}),
+                              When(7, {Send("Family", "DestroyUnit")})})}};
+  float dx = -3.0f;
+  for (const char* name : {"Eng01", "Eng02", "Eng03", "Civilian01", "Civilian02"}) {
+    const SPW_VECTOR a{from.x + dx, from.y, from.z}, b{to.x + dx * 0.5f, to.y, to.z};
+    sse.components.push_back(Component(name, {At(0, a), At(4, b), At(8, b)}));
+    dx += 1.5f;
+  }
+  return sse;
+}
+
+SPW_VECTOR BoatSpot() {
+  const SPW_VECTOR zone = Place("RDoor");
+  return {zone.x, zone.y - 2.0f * kCell, Height(zone.x, zone.y - 2.0f * kCell)};
+}
+
+VNWRITE_SSE RetrievalIn() {
+  const SPW_VECTOR at = BoatSpot();
+  const SPW_VECTOR from{at.x, at.y - 60.0f, at.z};
+  return {"Ret-in", 6 * kSecond,
+          {Component("Boat", {At(0, from, 40.0f), At(4, at, 2.0f), At(6, at, 2.0f)},
+                     {When(0, {Create("SSRetrievalBoat", "RetBoat"), {kBindObject, {"RetBoat"}},
+                               Send("RetBoat", "StartBottomThrusters"),
+                               Send("RetBoat", "StartBackThrusters"), Send("RetBoat", "Fly")}),
+                      When(3, {Send("RetBoat", "StopBackThrusters"), Send("RetBoat", "GearDown")}),
+                      When(4, {Send("RetBoat", "Land")}),
+                      When(5, {Send("RetBoat", "StopBottomThrusters"),
+                               Send("RetBoat", "DoorOpen")})})}};
+}
+
+VNWRITE_SSE RetrievalOut() {
+  const SPW_VECTOR at = BoatSpot();
+  const SPW_VECTOR to{at.x, at.y - 80.0f, at.z};
+  return {"Ret-out", 6 * kSecond,
+          {Component("Boat", {At(0, at, 2.0f), At(2, at, 10.0f), At(6, to, 60.0f)},
+                     {When(0, {Create("SSRetrievalBoat", "RetBoat"), {kBindObject, {"RetBoat"}},
+                               Send("RetBoat", "DoorClose"),
+                               Send("RetBoat", "StartBottomThrusters")}),
+                      When(1, {Send("RetBoat", "GearUp"), Send("RetBoat", "Fly"),
+                               Send("RetBoat", "StartBackThrusters")})})}};
+}
+
+bool WriteSequences(const std::string& root) {
+  const std::string folder = root + "/EXPORT/SSE/c1m5";
+  bool ok = PLAT_MakeDirectory((root + "/EXPORT").c_str()) &&
+            PLAT_MakeDirectory((root + "/EXPORT/SSE").c_str()) &&
+            PLAT_MakeDirectory(folder.c_str());
+  for (const VNWRITE_SSE& sse :
+       {Init(), DropShip(), Engineers(), Flare(), Family(), RetrievalIn(), RetrievalOut()})
+    ok = ok && vnWRITE_Sse(folder + "/" + sse.name + ".SSE", sse);
+  return ok;
+}
+
+bool WriteText(const std::string& root) {
+  VNWRITE_MISSIONTEXT t;
+  t.sections = {{{"Find the engineers and the family.", "Capture a hopper."},
+                 {"Three combat engineers and a family are cut off by the bugs.", "",
+                  "Bring them out, and a live hopper with them."},
+                 {"Everyone is out, the hopper too."},
+                 {"Nobody is left who can capture."},
+                 {"0600 hours"}}};
+  VNWRITE_INTERFACEFILE face;
+  face.bugs = {"VN_UNIT_TYPE_BUG_HOPPER"};
+  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
+         vnWRITE_InterfaceFile(root, kMission, face);
+}
+
+// The demo platoon without specialists; the fielded soldiers of the first six slots but the
+// lieutenant carry capture guns.
+bool WritePlatoon(const std::string& root) {
+  constexpr size_t kWeapon = 3, kCaptors = 6;
+  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
+  platoon.name = "Rescue";
+  platoon.currentLevel = kMission;
+  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
+    platoon.units[slot].reset();
+  for (size_t slot = VNPLATOON_FIRST_FIELDED + 1; slot < VNPLATOON_FIRST_FIELDED + kCaptors; ++slot)
+    if (auto& soldier = platoon.units[slot]) soldier->types[kWeapon] = "VN_UNIT_TYPE_WEAPON_SPECIMENCAPTURE_0";
+  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+}
+
+}  // namespace
+
+void vnMKCONTENT_RescueLines(std::map<int, std::string>* lines) {
+  const char* objectives[] = {"Land and reach the waypoint", "Find the engineers",
+                              "Follow the flare",            "Find the family",
+                              "Capture a hopper",            "Wait for the capture ship",
+                              "Go to the retrieval zones",   "Board the retrieval boat"};
+  for (int n = 0; n < 8; ++n) (*lines)[679 + n] = objectives[n];
+  (*lines)[688] = "Nobody is left who can capture.";
+  (*lines)[895] = "Mother: Thank you, thank you for coming.";
+  (*lines)[903] = "Command: Engineers reported near the pod. Bring them in.";
+  (*lines)[917] = "Engineer: We need a live hopper. Use the capture guns.";
+}
+
+bool vnMKCONTENT_RescueMission(const std::string& root) {
+  const bool ok = vnMKCONTENT_MissionTerrain(root, kMission, false, VNMKCONTENT_RESCUE_TERRAIN_CELL) &&
+                  WriteNetwork(root) && WritePlacements(root) && WriteHoles(root) &&
+                  WriteSequences(root) && WriteText(root) && WritePlatoon(root);
+  if (!ok) PLAT_Trace("vnMKCONTENT_RescueMission: %s could not be written\n", kMission);
+  return ok;
+}
