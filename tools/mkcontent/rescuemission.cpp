@@ -36,13 +36,13 @@ struct Site {
   int32_t nCol, nRow;
   bool bTrigger;
 };
-// The landing area is cell (3, 0); each door has its own zone beside it and no other.
+// The landing area is cell (1, 0); each door has its own zone beside it and no other.
 constexpr Site kSites[] = {
     {"SS1", 0, 1, true},    {"SS2", 3, 3, true},    {"SS3", 5, 4, true},
     {"SS4", 3, 6, true},    {"RDoor", 6, 1, false}, {"RZone", 7, 1, false},
     {"CDoor", 6, 6, false}, {"RZone", 7, 6, false},
 };
-constexpr int32_t kLandingCol = 3, kLandingRow = 0;
+constexpr int32_t kLandingCol = 1, kLandingRow = 0;
 
 // The holes the script wakes by their answer to 846, far to the north-east; they hold no bugs.
 struct Hole {

@@ -1,0 +1,124 @@
+// The rescue C1M5 played with its script from the program's start on the demo tree, by mouse and
+// keys: the platoon reaches the first waypoint and the engineers; the capture guns' carriers fall
+// one by one, the last one's death loses the mission in the next frame with its line, and the
+// retry brings him back.
+#include <string>
+
+#include "engine/gui/gui.h"
+#include "missions/control/controller/gamescreen.h"
+#include "missions/control/controller/state.h"
+#include "missions/control/services/services.h"
+#include "missions/scripts/c1m5.h"
+#include "missions/scripts/frameverbs.h"
+#include "shell/locale.h"
+#include "tests/missions/playthrough.h"
+#include "tools/mkcontent/rescuemission.h"
+
+namespace VN_UNITY_ID {
+
+namespace {
+
+using namespace vnscenario;
+
+class C1M5Playthrough : public Playthrough {
+ protected:
+  void BeforeStart() override {
+    fs::copy_file(dir.file(VNMKCONTENT_RESCUE_PLATOON), dir.file(VNFRONTEND_INPLAY_PLATOON),
+                  fs::copy_options::overwrite_existing);
+    commandLine = "";  // the script runs
+  }
+  static VNC1M5_STATE* Script() {
+    SGE_TASK* t = vnMISSION_Context().pScript;
+    return t && t->nTypeId == VNTT_C1M5 ? SGE_TaskData<VNC1M5_STATE>(t) : nullptr;
+  }
+  static const BSTAR_Node* Node(const char* name) {
+    return BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, name);
+  }
+  static VNUNIT* Fielded(int32_t slot) {
+    const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
+    const VNPLATOON_UNIT* soldier = platoon ? platoon->apUnits[slot] : nullptr;
+    return soldier ? vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId)) : nullptr;
+  }
+  // The player's order to the whole team: ` selects everybody, M and a click on the ground as
+  // far towards the goal as the view shows.
+  bool MoveTeamTo(const SPW_VECTOR& goal) {
+    drawn = true;
+    for (; zoomOuts > 0; --zoomOuts) Tap(kZoomOutKey);
+    Tap(kBackquoteKey);
+    SPW_VECTOR centre{}, clicked{};
+    int32_t n = 0;
+    for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED; ++slot)
+      if (const VNUNIT* unit = Fielded(slot)) {
+        centre = {centre.x + unit->vPos.x, centre.y + unit->vPos.y, centre.z + unit->vPos.z};
+        ++n;
+      }
+    if (n) centre = {centre.x / n, centre.y / n, centre.z / n};
+    Tap(kMKey);
+    const bool sent = n && ClickGroundTowards(centre, goal, &clicked);
+    drawn = false;
+    return sent;
+  }
+  template <typename Pred>
+  void MoveTeamUntil(const SPW_VECTOR& goal, Pred met) {
+    for (int32_t order = 0; order < 6 && !met() && !HasFatalFailure(); ++order) {
+      MoveTeamTo(goal);
+      Until(met, 150);
+    }
+  }
+  void Landed() {
+    ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0; }, 400));
+    ASSERT_TRUE(FramesUntil([] { return !vnMAIN_IsPaused(); }, 400));
+    ASSERT_NE(Script(), nullptr) << "the mission runs its script";
+    frameMs = 100;
+  }
+  static SGE_TASK* FailedPanel() { return MissionPanel(VNTT_MISSION_FAILED); }
+  static void Blast(const VNUNIT* unit) {
+    VNAREA_DAMAGE blast{};
+    blast.vCentre = unit->vPos;
+    blast.damage = {-100000.0f, -100000.0f, 0, {}, unit->vPos, {0, 0, -1}, -1, 0};
+    vnCOMBAT_AreaDamage(&blast, 0.3f, 0.0f);
+  }
+
+  int32_t zoomOuts = 3;
+};
+
+TEST_F(C1M5Playthrough, TheWaypointAndTheEngineersThenTheLastCaptorsDeathLosesAndTheRetryBringsHimBack) {
+  Landed();
+  if (HasFatalFailure()) return;
+  VNC1M5_STATE* s = Script();
+  ASSERT_TRUE(Until([&] { return !s->bSequenceRunning; }, 300)) << "the landing never ended";
+  const BSTAR_Node* ss1 = Node("SS1");
+  const BSTAR_Node* ss2 = Node("SS2");
+  ASSERT_NE(ss1, nullptr);
+  ASSERT_NE(ss2, nullptr);
+  MoveTeamUntil(ss1->vCentre, [&] { return s->bWaypoint != 0; });
+  ASSERT_EQ(s->nPhase, VN_C1M5_WAYPOINT) << "the first waypoint not reached";
+  EXPECT_EQ(HudLine(), vnLOCALE_GetLine(VNC1M5_LINE_OBJECTIVE + VN_C1M5_WAYPOINT));
+  MoveTeamUntil(ss2->vCentre, [&] { return s->bEngineersFound != 0; });
+  ASSERT_EQ(s->nPhase, VN_C1M5_ENGINEERS) << "the engineers not found";
+  EXPECT_NE(vnMISSION_Runner(s, VNC1M5_SSE_ENGINEERS), nullptr);
+  // The capture guns' carriers: the first falls and a captor is left; the last one's death
+  // loses in the next frame.
+  VNUNIT* first = Fielded(VNPLATOON_FIRST_FIELDED + 1);
+  VNUNIT* last = Fielded(VNPLATOON_FIRST_FIELDED + 2);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(last, nullptr);
+  const uint32_t lastId = last->dwId;
+  Blast(first);
+  Until([] { return false; }, 3);
+  EXPECT_FALSE(s->dwFlags & VNC1M5_NO_CAPTOR) << "a captor is left";
+  Blast(last);
+  ASSERT_TRUE(Until([&] { return (s->dwFlags & VNC1M5_NO_CAPTOR) != 0; }, 20));
+  ASSERT_TRUE(Until([] { return FailedPanel() != nullptr; }, 20));
+  EXPECT_STREQ(vnMISSCONT_GetFailureText(), vnLOCALE_GetLine(VNC1M5_LINE_FAILED));
+  EXPECT_TRUE(vnUNIT_IsDead(lastId));
+  ClickFailedPanel(VNGAMESCREEN_FAILED_RETRY);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(Until([] { return vnMISSCONT_GetPlayState() == 1 && !FailedPanel(); }, 200));
+  EXPECT_FALSE(vnUNIT_IsDead(lastId)) << "the retry left the last captor dead";
+  EXPECT_TRUE(vnC1M5_CaptorLeft(0));
+}
+
+}  // namespace
+
+}  // namespace VN_UNITY_ID
