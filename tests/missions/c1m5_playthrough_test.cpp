@@ -34,56 +34,10 @@ class C1M5Playthrough : public Playthrough {
   static const BSTAR_Node* Node(const char* name) {
     return BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, name);
   }
-  static VNUNIT* Fielded(int32_t slot) {
-    const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
-    const VNPLATOON_UNIT* soldier = platoon ? platoon->apUnits[slot] : nullptr;
-    return soldier ? vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId)) : nullptr;
-  }
-  // The player's order to the whole team: ` selects everybody, M and a click on the ground as
-  // far towards the goal as the view shows.
-  bool MoveTeamTo(const SPW_VECTOR& goal) {
-    drawn = true;
-    for (; zoomOuts > 0; --zoomOuts) Tap(kZoomOutKey);
-    Tap(kBackquoteKey);
-    SPW_VECTOR centre{}, clicked{};
-    int32_t n = 0;
-    for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED; ++slot)
-      if (const VNUNIT* unit = Fielded(slot)) {
-        centre = {centre.x + unit->vPos.x, centre.y + unit->vPos.y, centre.z + unit->vPos.z};
-        ++n;
-      }
-    if (n) centre = {centre.x / n, centre.y / n, centre.z / n};
-    Tap(kMKey);
-    const bool sent = n && ClickGroundTowards(centre, goal, &clicked);
-    drawn = false;
-    return sent;
-  }
-  template <typename Pred>
-  void MoveTeamUntil(const SPW_VECTOR& goal, Pred met) {
-    for (int32_t order = 0; order < 6 && !met() && !HasFatalFailure(); ++order) {
-      MoveTeamTo(goal);
-      Until(met, 150);
-    }
-  }
-  void Landed() {
-    ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0; }, 400));
-    ASSERT_TRUE(FramesUntil([] { return !vnMAIN_IsPaused(); }, 400));
-    ASSERT_NE(Script(), nullptr) << "the mission runs its script";
-    frameMs = 100;
-  }
-  static SGE_TASK* FailedPanel() { return MissionPanel(VNTT_MISSION_FAILED); }
-  static void Blast(const VNUNIT* unit) {
-    VNAREA_DAMAGE blast{};
-    blast.vCentre = unit->vPos;
-    blast.damage = {-100000.0f, -100000.0f, 0, {}, unit->vPos, {0, 0, -1}, -1, 0};
-    vnCOMBAT_AreaDamage(&blast, 0.3f, 0.0f);
-  }
-
-  int32_t zoomOuts = 3;
 };
 
 TEST_F(C1M5Playthrough, TheWaypointAndTheEngineersThenTheLastCaptorsDeathLosesAndTheRetryBringsHimBack) {
-  Landed();
+  PlayingScript(VNTT_C1M5);
   if (HasFatalFailure()) return;
   VNC1M5_STATE* s = Script();
   ASSERT_TRUE(Until([&] { return !s->bSequenceRunning; }, 300)) << "the landing never ended";

@@ -7,6 +7,7 @@
 
 #include "platform/files.h"
 #include "platform/trace.h"
+#include "tools/mkcontent/missionsse.h"
 #include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/terrain.h"
@@ -111,55 +112,18 @@ bool WritePlacements(const std::string& root) {
   return vnWRITE_PlacementFile(root, kMission, file);
 }
 
-// Sequences: positions in file units, times in ticks.
-constexpr float kFileUnits = 100.0f;
-constexpr int32_t kSecond = 4800;
-constexpr int32_t kBindObject = 3, kCreateTask = 7, kSend = 8;  // command kinds
-
-VNWRITE_SSE_POSKEY At(float seconds, const SPW_VECTOR& p, float lift = 0.0f) {
-  return {static_cast<int32_t>(seconds * kSecond), {}, {},
-          {p.x * kFileUnits, p.y * kFileUnits, (p.z + lift) * kFileUnits}};
-}
-VNWRITE_SSE_COMMAND Create(const char* type, const char* name) {
-  return {kCreateTask, {type, name, ""}};
-}
-VNWRITE_SSE_COMMAND Send(const char* task, const char* message, const char* argument = "") {
-  return {kSend, {task, message, argument}};
-}
-VNWRITE_SSE_CMDKEY When(float seconds, std::vector<VNWRITE_SSE_COMMAND> commands) {
-  return {static_cast<int32_t>(seconds * kSecond), std::move(commands)};
-}
-VNWRITE_SSE_COMPONENT Component(const char* name, std::vector<VNWRITE_SSE_POSKEY> positions,
-                                std::vector<VNWRITE_SSE_CMDKEY> commands = {}) {
-  VNWRITE_SSE_COMPONENT c;
-  c.name = name;
-  c.positions = std::move(positions);
-  c.commands = std::move(commands);
-  return c;
-}
 
 // The drop ship comes in from the north over the landing area, opens its doors and stays.
 VNWRITE_SSE DropShip() {
   const SPW_VECTOR pad = Centre(4, 3);
-  const SPW_VECTOR far{pad.x, pad.y + 80.0f, pad.z};
-  return {"c1m4_DropShip", 8 * kSecond,
-          {Component("Ship", {At(0, far, 40.0f), At(3, pad, 6.0f), At(8, pad, 6.0f)},
-                     {When(0, {Create("SSDropShip", "DropShip"), {kBindObject, {"DropShip"}},
-                               Send("DropShip", "StartBottomThrusters"),
-                               Send("DropShip", "StartBackThrusters"),
-                               Send("DropShip", "DropShipFly")}),
-                      When(3, {Send("DropShip", "StopBackThrusters"),
-                               Send("DropShip", "DropShipGearDown")}),
-                      When(4, {Send("DropShip", "StopBottomThrusters"),
-                               Send("DropShip", "DropShipDoorOpen")}),
-                      When(6, {Send("DropShip", "DropShipDoorClose")})})}};
+  return vnMKCONTENT_DropShipSse("c1m4_DropShip", pad, {pad.x, pad.y + 80.0f, pad.z});
 }
 
 // The trucks where they wait.
 VNWRITE_SSE Init() {
-  VNWRITE_SSE sse{"c1m4_init", 1 * kSecond, {}};
+  VNWRITE_SSE sse{"c1m4_init", vnMKCONTENT_SseTicks(1), {}};
   for (const TruckRoute& t : kTrucks)
-    sse.components.push_back(Component(t.pszComponent, {At(0, Centre(t.nFromCol, t.nFromRow))}));
+    sse.components.push_back(vnMKCONTENT_SseComponent(t.pszComponent, {vnMKCONTENT_SseAt(0, Centre(t.nFromCol, t.nFromRow))}));
   return sse;
 }
 
@@ -167,17 +131,17 @@ VNWRITE_SSE Init() {
 // passes on to the script.
 VNWRITE_SSE Transports() {
   constexpr float kDrive = VNMKCONTENT_CONVOY_DRIVE;
-  VNWRITE_SSE sse{"c1m4_Transports", static_cast<int32_t>((kDrive + 5.0f) * kSecond), {}};
-  sse.components.push_back(Component(
-      "Convoy", {At(0, Centre(4, 5))},
-      {When(0, {Create("SSC1M4SS1", "Convoy")}), When(kDrive, {Send("Convoy", "StopTrucks")}),
-       When(kDrive + 1.0f, {Send("Convoy", "CargoShipsLand")}),
-       When(kDrive + 2.0f, {Send("Convoy", "PickupTrucks")}),
-       When(kDrive + 3.0f, {Send("Convoy", "PickupTrucksGone")})}));
+  VNWRITE_SSE sse{"c1m4_Transports", vnMKCONTENT_SseTicks(kDrive + 5.0f), {}};
+  sse.components.push_back(vnMKCONTENT_SseComponent(
+      "Convoy", {vnMKCONTENT_SseAt(0, Centre(4, 5))},
+      {vnMKCONTENT_SseWhen(0, {vnMKCONTENT_SseCreate("SSC1M4SS1", "Convoy")}), vnMKCONTENT_SseWhen(kDrive, {vnMKCONTENT_SseSend("Convoy", "StopTrucks")}),
+       vnMKCONTENT_SseWhen(kDrive + 1.0f, {vnMKCONTENT_SseSend("Convoy", "CargoShipsLand")}),
+       vnMKCONTENT_SseWhen(kDrive + 2.0f, {vnMKCONTENT_SseSend("Convoy", "PickupTrucks")}),
+       vnMKCONTENT_SseWhen(kDrive + 3.0f, {vnMKCONTENT_SseSend("Convoy", "PickupTrucksGone")})}));
   for (const TruckRoute& t : kTrucks)
-    sse.components.push_back(Component(
-        t.pszComponent, {At(0, Centre(t.nFromCol, t.nFromRow)), At(kDrive, Centre(t.nToCol, t.nToRow)),
-                         At(kDrive + 5.0f, Centre(t.nToCol, t.nToRow))}));
+    sse.components.push_back(vnMKCONTENT_SseComponent(
+        t.pszComponent, {vnMKCONTENT_SseAt(0, Centre(t.nFromCol, t.nFromRow)), vnMKCONTENT_SseAt(kDrive, Centre(t.nToCol, t.nToRow)),
+                         vnMKCONTENT_SseAt(kDrive + 5.0f, Centre(t.nToCol, t.nToRow))}));
   return sse;
 }
 
@@ -190,28 +154,12 @@ SPW_VECTOR BoatSpot() {
 
 VNWRITE_SSE RetrievalIn() {
   const SPW_VECTOR at = BoatSpot();
-  const SPW_VECTOR from{at.x, at.y + 60.0f, at.z};
-  return {"c1m4_RetIN", 6 * kSecond,
-          {Component("Boat", {At(0, from, 40.0f), At(4, at, 2.0f), At(6, at, 2.0f)},
-                     {When(0, {Create("SSRetrievalBoat", "RetBoat"), {kBindObject, {"RetBoat"}},
-                               Send("RetBoat", "StartBottomThrusters"),
-                               Send("RetBoat", "StartBackThrusters"), Send("RetBoat", "Fly")}),
-                      When(3, {Send("RetBoat", "StopBackThrusters"), Send("RetBoat", "GearDown")}),
-                      When(4, {Send("RetBoat", "Land")}),
-                      When(5, {Send("RetBoat", "StopBottomThrusters"),
-                               Send("RetBoat", "DoorOpen")})})}};
+  return vnMKCONTENT_BoatInSse("c1m4_RetIN", at, {at.x, at.y + 60.0f, at.z});
 }
 
 VNWRITE_SSE RetrievalOut() {
   const SPW_VECTOR at = BoatSpot();
-  const SPW_VECTOR to{at.x - 80.0f, at.y, at.z};
-  return {"c1m4_RetOUT", 6 * kSecond,
-          {Component("Boat", {At(0, at, 2.0f), At(2, at, 10.0f), At(6, to, 60.0f)},
-                     {When(0, {Create("SSRetrievalBoat", "RetBoat"), {kBindObject, {"RetBoat"}},
-                               Send("RetBoat", "DoorClose"),
-                               Send("RetBoat", "StartBottomThrusters")}),
-                      When(1, {Send("RetBoat", "GearUp"), Send("RetBoat", "Fly"),
-                               Send("RetBoat", "StartBackThrusters")})})}};
+  return vnMKCONTENT_BoatOutSse("c1m4_RetOUT", at, {at.x - 80.0f, at.y, at.z});
 }
 
 bool WriteSequences(const std::string& root) {

@@ -8,6 +8,7 @@
 #include "engine/math/vecmath.h"
 #include "platform/files.h"
 #include "platform/trace.h"
+#include "tools/mkcontent/missionsse.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/terrain.h"
 #include "tools/models/terrain.h"
@@ -104,67 +105,30 @@ bool WritePlacements(const std::string& root) {
   return vnWRITE_PlacementFile(root, kMission, file);
 }
 
-// Sequences: positions in file units, times in ticks.
-constexpr float kFileUnits = 100.0f;
-constexpr int32_t kSecond = 4800;
-constexpr int32_t kBindObject = 3, kCreateTask = 7, kSend = 8;  // command kinds
-
-VNWRITE_SSE_POSKEY At(float seconds, const SPW_VECTOR& p, float lift = 0.0f) {
-  return {static_cast<int32_t>(seconds * kSecond), {}, {},
-          {p.x * kFileUnits, p.y * kFileUnits, (p.z + lift) * kFileUnits}};
-}
-VNWRITE_SSE_COMMAND Create(const char* type, const char* name) {
-  return {kCreateTask, {type, name, ""}};
-}
-VNWRITE_SSE_COMMAND Send(const char* task, const char* message, const char* argument = "") {
-  return {kSend, {task, message, argument}};
-}
-VNWRITE_SSE_CMDKEY When(float seconds, std::vector<VNWRITE_SSE_COMMAND> commands) {
-  return {static_cast<int32_t>(seconds * kSecond), std::move(commands)};
-}
-VNWRITE_SSE_COMPONENT Component(const char* name, std::vector<VNWRITE_SSE_POSKEY> positions,
-                                std::vector<VNWRITE_SSE_CMDKEY> commands = {}) {
-  VNWRITE_SSE_COMPONENT c;
-  c.name = name;
-  c.positions = std::move(positions);
-  c.commands = std::move(commands);
-  return c;
-}
 
 // The pod stands by the engineers' area.
 VNWRITE_SSE Init() {
-  return {"c1m5s2Initialise", 1 * kSecond,
-          {Component("PodDoor_B", {At(0, Centre(4, 3))}, {When(0, {Create("SSC1M5INIT", "Pod")})})}};
+  return {"c1m5s2Initialise", vnMKCONTENT_SseTicks(1),
+          {vnMKCONTENT_SseComponent("PodDoor_B", {vnMKCONTENT_SseAt(0, Centre(4, 3))}, {vnMKCONTENT_SseWhen(0, {vnMKCONTENT_SseCreate("SSC1M5INIT", "Pod")})})}};
 }
 
 VNWRITE_SSE DropShip() {
   const SPW_VECTOR pad = Centre(kLandingCol, kLandingRow);
-  const SPW_VECTOR far{pad.x, pad.y - 80.0f, pad.z};
-  return {"DropShip", 8 * kSecond,
-          {Component("Ship", {At(0, far, 40.0f), At(3, pad, 6.0f), At(8, pad, 6.0f)},
-                     {When(0, {Create("SSDropShip", "DropShip"), {kBindObject, {"DropShip"}},
-                               Send("DropShip", "StartBottomThrusters"),
-                               Send("DropShip", "StartBackThrusters"),
-                               Send("DropShip", "DropShipFly")}),
-                      When(3, {Send("DropShip", "StopBackThrusters"),
-                               Send("DropShip", "DropShipGearDown")}),
-                      When(4, {Send("DropShip", "StopBottomThrusters"),
-                               Send("DropShip", "DropShipDoorOpen")}),
-                      When(6, {Send("DropShip", "DropShipDoorClose")})})}};
+  return vnMKCONTENT_DropShipSse("DropShip", pad, {pad.x, pad.y - 80.0f, pad.z});
 }
 
 // The engineers step out of the pod and one of them speaks of the capture.
 VNWRITE_SSE Engineers() {
   const SPW_VECTOR pod = Centre(4, 3);
-  VNWRITE_SSE sse{"ss2", 4 * kSecond,
-                  {Component("Crew", {At(0, pod)},
-                             {When(0, {Create("SSC1M5SS2", "Crew")}),
-                              When(1, {Send("Crew", "OpenDropPod")}),
-                              When(3, {Send("Crew", "EngineerTalk")})})}};
+  VNWRITE_SSE sse{"ss2", vnMKCONTENT_SseTicks(4),
+                  {vnMKCONTENT_SseComponent("Crew", {vnMKCONTENT_SseAt(0, pod)},
+                             {vnMKCONTENT_SseWhen(0, {vnMKCONTENT_SseCreate("SSC1M5SS2", "Crew")}),
+                              vnMKCONTENT_SseWhen(1, {vnMKCONTENT_SseSend("Crew", "OpenDropPod")}),
+                              vnMKCONTENT_SseWhen(3, {vnMKCONTENT_SseSend("Crew", "EngineerTalk")})})}};
   float dx = -2.0f;
   for (const char* name : {"Eng01", "Eng02", "Eng03"}) {
     const SPW_VECTOR from{pod.x + dx, pod.y, pod.z}, to{pod.x + dx, pod.y - 6.0f, pod.z};
-    sse.components.push_back(Component(name, {At(0, from), At(3, to), At(4, to)}));
+    sse.components.push_back(vnMKCONTENT_SseComponent(name, {vnMKCONTENT_SseAt(0, from), vnMKCONTENT_SseAt(3, to), vnMKCONTENT_SseAt(4, to)}));
     dx += 2.0f;
   }
   return sse;
@@ -172,21 +136,21 @@ VNWRITE_SSE Engineers() {
 
 VNWRITE_SSE Flare() {
   const SPW_VECTOR at = Place("SS3");
-  return {"ss3", 3 * kSecond, {Component("Flare01", {At(0, at, 1.0f), At(3, at, 40.0f)})}};
+  return {"ss3", vnMKCONTENT_SseTicks(3), {vnMKCONTENT_SseComponent("Flare01", {vnMKCONTENT_SseAt(0, at, 1.0f), vnMKCONTENT_SseAt(3, at, 40.0f)})}};
 }
 
 // The family and the engineers walk to the second zone, wait for their ship there and go.
 VNWRITE_SSE Family() {
   const SPW_VECTOR from = Place("SS4"), to = Place("CDoor");
-  VNWRITE_SSE sse{"ss4", 8 * kSecond,
-                  {Component("Family", {At(0, from)},
-                             {When(0, {Create("SSC1M5SS4", "Family")}),
-                              When(4, {Send("Family", "CivsShipLand")}),
-                              When(7, {Send("Family", "DestroyUnit")})})}};
+  VNWRITE_SSE sse{"ss4", vnMKCONTENT_SseTicks(8),
+                  {vnMKCONTENT_SseComponent("Family", {vnMKCONTENT_SseAt(0, from)},
+                             {vnMKCONTENT_SseWhen(0, {vnMKCONTENT_SseCreate("SSC1M5SS4", "Family")}),
+                              vnMKCONTENT_SseWhen(4, {vnMKCONTENT_SseSend("Family", "CivsShipLand")}),
+                              vnMKCONTENT_SseWhen(7, {vnMKCONTENT_SseSend("Family", "DestroyUnit")})})}};
   float dx = -3.0f;
   for (const char* name : {"Eng01", "Eng02", "Eng03", "Civilian01", "Civilian02"}) {
     const SPW_VECTOR a{from.x + dx, from.y, from.z}, b{to.x + dx * 0.5f, to.y, to.z};
-    sse.components.push_back(Component(name, {At(0, a), At(4, b), At(8, b)}));
+    sse.components.push_back(vnMKCONTENT_SseComponent(name, {vnMKCONTENT_SseAt(0, a), vnMKCONTENT_SseAt(4, b), vnMKCONTENT_SseAt(8, b)}));
     dx += 1.5f;
   }
   return sse;
@@ -199,28 +163,12 @@ SPW_VECTOR BoatSpot() {
 
 VNWRITE_SSE RetrievalIn() {
   const SPW_VECTOR at = BoatSpot();
-  const SPW_VECTOR from{at.x, at.y - 60.0f, at.z};
-  return {"Ret-in", 6 * kSecond,
-          {Component("Boat", {At(0, from, 40.0f), At(4, at, 2.0f), At(6, at, 2.0f)},
-                     {When(0, {Create("SSRetrievalBoat", "RetBoat"), {kBindObject, {"RetBoat"}},
-                               Send("RetBoat", "StartBottomThrusters"),
-                               Send("RetBoat", "StartBackThrusters"), Send("RetBoat", "Fly")}),
-                      When(3, {Send("RetBoat", "StopBackThrusters"), Send("RetBoat", "GearDown")}),
-                      When(4, {Send("RetBoat", "Land")}),
-                      When(5, {Send("RetBoat", "StopBottomThrusters"),
-                               Send("RetBoat", "DoorOpen")})})}};
+  return vnMKCONTENT_BoatInSse("Ret-in", at, {at.x, at.y - 60.0f, at.z});
 }
 
 VNWRITE_SSE RetrievalOut() {
   const SPW_VECTOR at = BoatSpot();
-  const SPW_VECTOR to{at.x, at.y - 80.0f, at.z};
-  return {"Ret-out", 6 * kSecond,
-          {Component("Boat", {At(0, at, 2.0f), At(2, at, 10.0f), At(6, to, 60.0f)},
-                     {When(0, {Create("SSRetrievalBoat", "RetBoat"), {kBindObject, {"RetBoat"}},
-                               Send("RetBoat", "DoorClose"),
-                               Send("RetBoat", "StartBottomThrusters")}),
-                      When(1, {Send("RetBoat", "GearUp"), Send("RetBoat", "Fly"),
-                               Send("RetBoat", "StartBackThrusters")})})}};
+  return vnMKCONTENT_BoatOutSse("Ret-out", at, {at.x, at.y - 80.0f, at.z});
 }
 
 bool WriteSequences(const std::string& root) {

@@ -13,12 +13,10 @@
 #include "missions/control/services/services.h"
 #include "missions/scripts/c1m4.h"
 #include "missions/scripts/frame.h"
-#include "platform/files.h"
 #include "shell/locale.h"
 #include "tests/missions/scripts/script_fixture.h"
 #include "tests/support/support.h"
 #include "tools/writers/locale_writer.h"
-#include "tools/writers/sse_writer.h"
 #include "world/bstar/bstar.h"
 #include "world/fobj/transport.h"
 #include "world/mission/missionevents.h"
@@ -28,15 +26,6 @@
 namespace VN_UNITY_ID {
 
 namespace {
-
-constexpr int32_t kTicksPerSecond = 4800;
-
-VNWRITE_SSE_COMPONENT Comp(const std::string& name, float x = 0.0f) {
-  VNWRITE_SSE_COMPONENT c;
-  c.name = name;
-  c.positions.push_back({0, {}, {}, {x * 100.0f, 0.0f, 0.0f}});
-  return c;
-}
 
 // The ramp, frame by frame: the speed and mode after, and the rate the frame sets (-1 none).
 TEST(ConvoyRamp, EachModeMovesTheSpeedByTheStepTimerUpToTheCruise) {
@@ -101,22 +90,14 @@ class Convoy : public vnscripttest::ScriptTest {
     s = static_cast<VNC1M4_STATE*>(head);
   }
   void WriteSequences() {
-    for (const char* dir : {"Export", "Export/SSE", "Export/SSE/c1m4"})
-      ASSERT_TRUE(PLAT_MakeDirectory(w.content().file(dir).c_str()));
-    auto write = [&](const std::string& name, std::vector<VNWRITE_SSE_COMPONENT> comps,
-                     int32_t seconds) {
-      std::string text;
-      ASSERT_TRUE(vnWRITE_SseText({name, seconds * kTicksPerSecond, std::move(comps)}, &text));
-      w.content().write("Export/SSE/c1m4/" + name + ".SSE", text);
-    };
     std::vector<VNWRITE_SSE_COMPONENT> trucks;
     float x = 30.0f;
-    for (const char* name : VNC1M4_TRUCK_COMPONENTS) trucks.push_back(Comp(name, x += 10.0f));
-    write("c1m4_DropShip", {Comp("Ship")}, 2);
-    write("c1m4_init", trucks, 2);
-    write("c1m4_Transports", trucks, 60);
-    write("c1m4_RetIN", {Comp("Boat")}, 2);
-    write("c1m4_RetOUT", {Comp("Boat")}, 2);
+    for (const char* name : VNC1M4_TRUCK_COMPONENTS) trucks.push_back(Still(name, x += 10.0f));
+    WriteSequenceOf("Export/SSE/c1m4/c1m4_DropShip.SSE", {Still("Ship")});
+    WriteSequenceOf("Export/SSE/c1m4/c1m4_init.SSE", trucks);
+    WriteSequenceOf("Export/SSE/c1m4/c1m4_Transports.SSE", trucks, 60.0f);
+    WriteSequenceOf("Export/SSE/c1m4/c1m4_RetIN.SSE", {Still("Boat")});
+    WriteSequenceOf("Export/SSE/c1m4/c1m4_RetOUT.SSE", {Still("Boat")});
   }
 
   VNUNIT* Truck(int32_t i) const { return vnUNITMAN_GetUnit(s->adwTrucks[i]); }
@@ -413,12 +394,8 @@ TEST_F(ConvoyUnbuilt, ASequenceWithoutATruckComponentIsTracedByTheComponentsName
   ScriptTest::Build({"SS1"}, {{vnworld::Row(VN_UNIT_TYPE_VEHICLE_TRANSPORT, 0)},
                               {VNTT_VEHICLE_TRANSPORT}});
   if (HasFatalFailure()) return;
-  for (const char* dir : {"Export", "Export/SSE", "Export/SSE/c1m4"})
-    ASSERT_TRUE(PLAT_MakeDirectory(w.content().file(dir).c_str()));
-  std::string text;
-  ASSERT_TRUE(vnWRITE_SseText({"init", 2 * kTicksPerSecond, {Comp("ZRTransport12")}}, &text));
-  w.content().write("Export/SSE/c1m4/c1m4_init.SSE", text);
-  w.content().write("Export/SSE/c1m4/c1m4_Transports.SSE", text.substr(0, text.size() / 2));
+  WriteSequenceOf("Export/SSE/c1m4/c1m4_init.SSE", {Still("ZRTransport12")});
+  WriteSequenceOf("Export/SSE/c1m4/c1m4_Transports.SSE", {Still("ZRTransport12")}, 2.0f, true);
   ASSERT_NE(StartScript(VNMISSION_C1M4), nullptr);
   s = static_cast<VNC1M4_STATE*>(head);
   EXPECT_TRUE(trace.contains("\"ZRTransport13\""));

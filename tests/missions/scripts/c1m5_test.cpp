@@ -12,12 +12,10 @@
 #include "missions/control/services/services.h"
 #include "missions/scripts/c1m5.h"
 #include "missions/scripts/frame.h"
-#include "platform/files.h"
 #include "shell/locale.h"
 #include "tests/missions/scripts/script_fixture.h"
 #include "tests/support/support.h"
 #include "tools/writers/locale_writer.h"
-#include "tools/writers/sse_writer.h"
 #include "world/fobj/dropcapsule.h"
 #include "world/mission/missionevents.h"
 #include "world/unitman/unitman.h"
@@ -26,15 +24,6 @@
 namespace VN_UNITY_ID {
 
 namespace {
-
-constexpr int32_t kTicksPerSecond = 4800;
-
-VNWRITE_SSE_COMPONENT Comp(const std::string& name) {
-  VNWRITE_SSE_COMPONENT c;
-  c.name = name;
-  c.positions.push_back({0, {}, {}, {0.0f, 0.0f, 0.0f}});
-  return c;
-}
 
 class Rescue : public vnscripttest::ScriptTest {
  protected:
@@ -68,20 +57,16 @@ class Rescue : public vnscripttest::ScriptTest {
     s = static_cast<VNC1M5_STATE*>(head);
   }
   void WriteSequences() {
-    for (const char* dir : {"Export", "Export/SSE", "Export/SSE/c1m5"})
-      ASSERT_TRUE(PLAT_MakeDirectory(w.content().file(dir).c_str()));
-    auto write = [&](const std::string& name, std::vector<VNWRITE_SSE_COMPONENT> comps) {
-      std::string text;
-      ASSERT_TRUE(vnWRITE_SseText({name, 2 * kTicksPerSecond, std::move(comps)}, &text));
-      w.content().write("Export/SSE/c1m5/" + name + ".SSE", text);
+    const auto write = [&](const std::string& name, std::vector<VNWRITE_SSE_COMPONENT> comps) {
+      WriteSequenceOf("Export/SSE/c1m5/" + name + ".SSE", std::move(comps));
     };
-    write("c1m5s2Initialise", {Comp("PodDoor_B")});
-    write("DropShip", {Comp("Ship")});
-    write("ss2", {Comp("Eng01"), Comp("Eng02"), Comp("Eng03")});
-    write("ss3", {Comp("Flare01")});
-    write("ss4", {Comp("Eng01"), Comp("Civilian01"), Comp("Civilian02")});
-    write("Ret-in", {Comp("Boat")});
-    write("Ret-out", {Comp("Boat")});
+    write("c1m5s2Initialise", {Still("PodDoor_B")});
+    write("DropShip", {Still("Ship")});
+    write("ss2", {Still("Eng01"), Still("Eng02"), Still("Eng03")});
+    write("ss3", {Still("Flare01")});
+    write("ss4", {Still("Eng01"), Still("Civilian01"), Still("Civilian02")});
+    write("Ret-in", {Still("Boat")});
+    write("Ret-out", {Still("Boat")});
   }
   SGE_TASK* Runner(int32_t slot) const { return vnSS_Resolve(s->aRunners[slot]); }
   std::vector<Params> Results() const { return GotBoth(SGM_VN_MISSCONT_RESULT); }
@@ -241,12 +226,8 @@ TEST_F(RescueUnbuilt, MissingOrCutSequencesAreTracedByNameAndTheAreasGoOn) {
   vntest::TraceCapture trace;
   ScriptTest::Build({"SS1", "SS2", "SS3"}, {});
   if (HasFatalFailure()) return;
-  for (const char* dir : {"Export", "Export/SSE", "Export/SSE/c1m5"})
-    ASSERT_TRUE(PLAT_MakeDirectory(w.content().file(dir).c_str()));
-  std::string text;
-  ASSERT_TRUE(vnWRITE_SseText({"ss3", 2 * kTicksPerSecond, {Comp("Other")}}, &text));
-  w.content().write("Export/SSE/c1m5/ss3.SSE", text);
-  w.content().write("Export/SSE/c1m5/ss2.SSE", text.substr(0, text.size() / 2));
+  WriteSequenceOf("Export/SSE/c1m5/ss3.SSE", {Still("Other")});
+  WriteSequenceOf("Export/SSE/c1m5/ss2.SSE", {Still("Other")}, 2.0f, true);
   trooper = Soldier({5, 5, 0});
   ASSERT_NE(StartScript(VNMISSION_C1M5), nullptr);
   s = static_cast<VNC1M5_STATE*>(head);
