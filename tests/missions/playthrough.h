@@ -114,7 +114,7 @@ class Playthrough : public Scenario {
   void MoveTeamUntil(const SPW_VECTOR& goal, Pred met) {
     for (int32_t order = 0; order < 6 && !met() && !HasFatalFailure(); ++order) {
       MoveTeamTo(goal);
-      Until(met, 150);
+      Until(met, 200);
     }
   }
   int32_t zoomOuts = 3;

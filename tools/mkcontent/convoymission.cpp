@@ -7,6 +7,7 @@
 
 #include "platform/files.h"
 #include "platform/trace.h"
+#include "tools/mkcontent/missioncontent.h"
 #include "tools/mkcontent/missionsse.h"
 #include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
@@ -31,23 +32,17 @@ constexpr char kLanguage[] = "eng";
 constexpr float kCell = VNMKCONTENT_CONVOY_CELL;
 constexpr int32_t kCols = 10, kRows = 8;
 constexpr float kOriginX = VNMKCONTENT_CONVOY_X, kOriginY = VNMKCONTENT_CONVOY_Y;
-// A trigger region: the movers tell the mission of each unit that enters or leaves it.
-constexpr uint32_t kTrigger = 0x2000000;
 
 // The script's names and the regions that bear them (column, row); each door has its own zone
 // beside it and no other.
-struct Site {
-  const char* pszName;
-  int32_t nCol, nRow;
-  bool bTrigger;
-};
-constexpr Site kSites[] = {
+constexpr VNMKCONTENT_SITE kSites[] = {
     {"SS1", VNMKCONTENT_CONVOY_SS1_COL, VNMKCONTENT_CONVOY_SS1_ROW, true},     {"FEN1", 2, 1, false},   {"FEN2", 2, 5, false},
     {"truck1", 3, 5, false}, {"truck2", 4, 5, false}, {"truck3", 5, 5, false},
     {"RDOOR", 1, 3, false},  {"RZone", 0, 3, false},
     {"T1DOOR", 7, 6, false}, {"RZone", 8, 6, false},
     {"T2DOOR", 7, 4, false}, {"RZone", 8, 4, false},
 };
+constexpr VNMKCONTENT_COURSE kGrid{.x = kOriginX, .y = kOriginY, .cell = kCell, .cols = kCols, .rows = kRows};
 
 // Where each truck stands, and where it stops: the first two in the truck zones, the last
 // between them.
@@ -66,30 +61,18 @@ constexpr int32_t kConvoyWave = 2;
 
 float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
 SPW_VECTOR Centre(int32_t col, int32_t row) {
-  const float x = kOriginX + (static_cast<float>(col) + 0.5f) * kCell;
-  const float y = kOriginY + (static_cast<float>(row) + 0.5f) * kCell;
-  return {x, y, Height(x, y)};
+  const VNMKCONTENT_POINT p = vnMKCONTENT_CellCentre(kGrid, col, row);
+  return {p.x, p.y, p.z};
 }
 
 // The centre of the named place, on the ground.
 SPW_VECTOR Place(const char* name) {
-  for (const Site& s : kSites)
-    if (std::string(s.pszName) == name) return Centre(s.nCol, s.nRow);
-  return {};
+  const VNMKCONTENT_POINT p = vnMKCONTENT_SitePlace(kGrid, kSites, name);
+  return {p.x, p.y, p.z};
 }
 
 bool WriteNetwork(const std::string& root) {
-  VNWRITE_BSTARNET net = vnWRITE_BstarGrid(kCols, kRows, kCell, 0.0f);
-  for (VNWRITE_BSTARNODE& n : net.nodes) {
-    n.x += kOriginX;
-    n.y += kOriginY;
-    n.z = Height(n.x, n.y);
-  }
-  for (const Site& s : kSites) {
-    VNWRITE_BSTARNODE& n = net.nodes[static_cast<size_t>(s.nRow * kCols + s.nCol)];
-    n.name = s.pszName;
-    if (s.bTrigger) n.flags |= kTrigger;
-  }
+  VNWRITE_BSTARNET net = vnMKCONTENT_SiteGrid(kGrid, kSites);
   vnMKCONTENT_AddHoleNode(&net, kHole, kHoleDX, kHoleDY);
   return vnWRITE_BstarNetwork(root, kMission, net);
 }

@@ -8,6 +8,7 @@
 #include "engine/math/vecmath.h"
 #include "platform/files.h"
 #include "platform/trace.h"
+#include "tools/mkcontent/missioncontent.h"
 #include "tools/mkcontent/missionsse.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/terrain.h"
@@ -30,19 +31,14 @@ constexpr char kLanguage[] = "eng";
 constexpr float kCell = 14.0f;
 constexpr int32_t kCols = 8, kRows = 8;
 constexpr float kOriginX = 160.0f, kOriginY = 286.0f;
-constexpr uint32_t kTrigger = 0x2000000;
 
-struct Site {
-  const char* pszName;
-  int32_t nCol, nRow;
-  bool bTrigger;
-};
 // The landing area is cell (1, 0); each door has its own zone beside it and no other.
-constexpr Site kSites[] = {
+constexpr VNMKCONTENT_SITE kSites[] = {
     {"SS1", 0, 1, true},    {"SS2", 3, 3, true},    {"SS3", 5, 4, true},
     {"SS4", 3, 6, true},    {"RDoor", 6, 1, false}, {"RZone", 7, 1, false},
     {"CDoor", 6, 6, false}, {"RZone", 7, 6, false},
 };
+constexpr VNMKCONTENT_COURSE kGrid{.x = kOriginX, .y = kOriginY, .cell = kCell, .cols = kCols, .rows = kRows};
 constexpr int32_t kLandingCol = 1, kLandingRow = 0;
 
 // The holes the script wakes by their answer to 846, far to the north-east; they hold no bugs.
@@ -56,28 +52,16 @@ constexpr uint32_t kHoleNode = 9u << 16 | 0x1000000;
 
 float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
 SPW_VECTOR Centre(int32_t col, int32_t row) {
-  const float x = kOriginX + (static_cast<float>(col) + 0.5f) * kCell;
-  const float y = kOriginY + (static_cast<float>(row) + 0.5f) * kCell;
-  return {x, y, Height(x, y)};
+  const VNMKCONTENT_POINT p = vnMKCONTENT_CellCentre(kGrid, col, row);
+  return {p.x, p.y, p.z};
 }
 SPW_VECTOR Place(const char* name) {
-  for (const Site& s : kSites)
-    if (std::string(s.pszName) == name) return Centre(s.nCol, s.nRow);
-  return {};
+  const VNMKCONTENT_POINT p = vnMKCONTENT_SitePlace(kGrid, kSites, name);
+  return {p.x, p.y, p.z};
 }
 
 bool WriteNetwork(const std::string& root) {
-  VNWRITE_BSTARNET net = vnWRITE_BstarGrid(kCols, kRows, kCell, 0.0f);
-  for (VNWRITE_BSTARNODE& n : net.nodes) {
-    n.x += kOriginX;
-    n.y += kOriginY;
-    n.z = Height(n.x, n.y);
-  }
-  for (const Site& s : kSites) {
-    VNWRITE_BSTARNODE& n = net.nodes[static_cast<size_t>(s.nRow * kCols + s.nCol)];
-    n.name = s.pszName;
-    if (s.bTrigger) n.flags |= kTrigger;
-  }
+  VNWRITE_BSTARNET net = vnMKCONTENT_SiteGrid(kGrid, kSites);
   for (const Hole& h : kHoles)
     net.nodes.push_back({.id = static_cast<int32_t>(net.nodes.size()) + 1000, .flags = kHoleNode,
                          .x = h.x, .y = h.y, .z = Height(h.x, h.y), .radius = 3, .bValue = 0,
