@@ -1,7 +1,7 @@
 // The rescue C1M5 played with its script from the program's start on the demo tree, by mouse and
-// keys: the platoon reaches the first waypoint and the engineers; the capture guns' carriers fall
-// one by one, the last one's death loses the mission in the next frame with its line, and the
-// retry brings him back.
+// keys: the platoon reaches the first waypoint, the engineers, the flare and the family, whose
+// hoppers come; the capture guns' carriers fall one by one, the last
+// one's death loses the mission in the next frame with its line, and the retry brings him back.
 #include <string>
 
 #include "engine/gui/gui.h"
@@ -34,9 +34,19 @@ class C1M5Playthrough : public Playthrough {
   static const BSTAR_Node* Node(const char* name) {
     return BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, name);
   }
+  // The hoppers alive.
+  static int32_t Hoppers() {
+    int32_t n = 0;
+    VNUNIT_FUNC count = [](VNUNIT* unit, SGE_PARAM user) -> int32_t {
+      *SGE_ParamPtr<int32_t>(user) += unit->nType == VN_UNIT_TYPE_BUG_HOPPER && !vnUNIT_IsDeadUnit(unit);
+      return 1;
+    };
+    SGE_Send(vnUNITMAN_GetTask(), SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(count), SGE_PtrParam(&n));
+    return n;
+  }
 };
 
-TEST_F(C1M5Playthrough, TheWaypointAndTheEngineersThenTheLastCaptorsDeathLosesAndTheRetryBringsHimBack) {
+TEST_F(C1M5Playthrough, TheWaypointEngineersFlareAndFamilyThenTheLastCaptorsDeathLosesAndTheRetryBringsHimBack) {
   PlayingScript(VNTT_C1M5);
   if (HasFatalFailure()) return;
   VNC1M5_STATE* s = Script();
@@ -51,6 +61,19 @@ TEST_F(C1M5Playthrough, TheWaypointAndTheEngineersThenTheLastCaptorsDeathLosesAn
   MoveTeamUntil(ss2->vCentre, [&] { return s->bEngineersFound != 0; });
   ASSERT_EQ(s->nPhase, VN_C1M5_ENGINEERS) << "the engineers not found";
   EXPECT_NE(vnMISSION_Runner(s, VNC1M5_SSE_ENGINEERS), nullptr);
+  // The flare, then the family: three hoppers come.
+  const BSTAR_Node* ss3 = Node("SS3");
+  const BSTAR_Node* ss4 = Node("SS4");
+  ASSERT_NE(ss3, nullptr);
+  ASSERT_NE(ss4, nullptr);
+  ASSERT_TRUE(Until([&] { return !s->bSequenceRunning; }, 100)) << "the engineers' scene never ended";
+  MoveTeamUntil(ss3->vCentre, [&] { return s->bFlareSeen != 0; });
+  ASSERT_TRUE(s->bFlareSeen) << "the flare not seen";
+  ASSERT_TRUE(Until([&] { return !s->bSequenceRunning && !s->bFlareRunning; }, 100));
+  MoveTeamUntil(ss4->vCentre, [&] { return s->nPhase >= VN_C1M5_FAMILY_AREA; });
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M5_CAPTURE; }, 50)) << "the family not found";
+  EXPECT_TRUE(s->bFamilyFound);
+  ASSERT_EQ(Hoppers(), 3);
   // The capture guns' carriers: the first falls and a captor is left; the last one's death
   // loses in the next frame.
   VNUNIT* first = Fielded(VNPLATOON_FIRST_FIELDED + 1);
