@@ -55,8 +55,9 @@ constexpr uint32_t kCapsuleHidden = 0x10E00000;
 constexpr float kFamilyReach = 10.0f;
 constexpr uint32_t kFamilyInclude = 0x400000, kFamilyExclude = 0x010140CC;
 
-// Bug holes by the group they answer 846 with.
-constexpr SGE_PARAM kWakeAtLanding = 2, kWakeAtWaypoint = 3;
+// Bug holes by the group they answer 846 with: the family's holes stand invulnerable until the
+// family is found; the waypoint's erupt when it is reached.
+constexpr SGE_PARAM kFamilyHoles = 2, kWaypointHoles = 3;
 constexpr int32_t kHoppers = 3;
 
 // Soldiers still on the field.
@@ -218,7 +219,7 @@ void Create(VNMISSION_HEAD* h) {
   s->bSequenceRunning = 1;
   vnMISSION_StartSequence(s, VNC1M5_SSE_INIT, s->dwCapsule);
   vnMISSION_StartLanding(s, VNC1M5_SSE_DROPSHIP);
-  OrderHoles(kWakeAtLanding, SGM_BUGHOLE_SET_INVULNERABLE, 1);
+  OrderHoles(kFamilyHoles, SGM_BUGHOLE_SET_INVULNERABLE, 1);
   PlayAmbient(s);
   Marks(s);
   s->pMainZone = ZoneBeside("RDoor");
@@ -247,7 +248,7 @@ void FamilyFound(VNC1M5_STATE* s) {
   s->fPhaseTime = 0.0f;
   s->nEnd = VNC1M5_END_SECOND_ZONE;
   s->nAmbientState = 1;
-  OrderHoles(kWakeAtLanding, SGM_BUGHOLE_TRIGGER_B);
+  OrderHoles(kFamilyHoles, SGM_BUGHOLE_TRIGGER_B);
   vnMISSION_FlashMark(s, -1, VNC1M5_POINTER_CAPTURE);
   s->nPhase = VN_C1M5_CAPTURE;
   for (int32_t i = 0; i < kHoppers; ++i) CreateHopper();
@@ -343,8 +344,8 @@ void WaypointReached(VNC1M5_STATE* s) {
   vnMISSION_FlashMark(s, VNC1M5_MARK_ENGINEERS, VNC1M5_MARK_ENGINEERS);
   vnMISSION_Say(s, C1M5_Dialogue_Waypoint);
   Objective(s, VN_C1M5_WAYPOINT);
-  OrderHoles(kWakeAtWaypoint, SGM_BUGHOLE_TRIGGER_A);
-  OrderHoles(kWakeAtWaypoint, SGM_BUGHOLE_TRIGGER_B);
+  OrderHoles(kWaypointHoles, SGM_BUGHOLE_TRIGGER_A);
+  OrderHoles(kWaypointHoles, SGM_BUGHOLE_TRIGGER_B);
 }
 
 void SS1(VNMISSION_HEAD* h, const VNUNIT*) {

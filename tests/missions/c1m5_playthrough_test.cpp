@@ -1,7 +1,7 @@
 // The rescue C1M5 played with its script from the program's start on the demo tree, by mouse and
 // keys: the platoon reaches the first waypoint, the engineers, the flare and the family, whose
-// hoppers come; the capture guns' carriers fall one by one, the last
-// one's death loses the mission in the next frame with its line, and the retry brings him back.
+// hoppers come; the capture guns' carriers fall one by one, the last one's death loses the
+// mission in the next frame with its line, and the retry brings him back.
 #include <string>
 
 #include "engine/gui/gui.h"
