@@ -39,6 +39,7 @@
 #include "tests/support/streaks.h"
 #include "tests/support/support.h"
 #include "tools/mkcontent/common.h"
+#include "tools/mkcontent/convoymission.h"
 #include "tools/mkcontent/cortexmission.h"
 #include "tools/mkcontent/drillcourse.h"
 #include "tools/mkcontent/endgame.h"
@@ -1995,6 +1996,123 @@ TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) 
   AutoSelectAndLaunch(game);
   if (HasFatalFailure()) return;
   EXPECT_NE(game.log().find("\" goes into C1M1D"), std::string::npos) << game.log();
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
+// The last truck's places in the order the game's log gives them, from the convoy's lines
+// "C1M4: convoy <what>, last truck at (X, Y)", with what the button or the drive made of it.
+struct ConvoyPlace {
+  std::string what;
+  Where at;
+};
+std::vector<ConvoyPlace> ConvoyPlaces(const std::string& log) {
+  std::vector<ConvoyPlace> places;
+  std::istringstream in(log);
+  std::string line;
+  while (std::getline(in, line)) {
+    char what[16] = {};
+    double x = 0, y = 0;
+    const size_t at = line.find("C1M4: convoy ");
+    if (at != std::string::npos &&
+        std::sscanf(line.c_str() + at, "C1M4: convoy %15[a-z], last truck at (%lf, %lf)", what, &x, &y) == 3)
+      places.push_back({what, {x, y}});
+  }
+  return places;
+}
+
+// The convoy on its own platoon: the team walks to "SS1" on the big map; fifteen seconds later
+// the trucks wait under a red marker, the go/stop button turns it green and the log's last truck
+// drives on, a second press stops it under a red one.
+TEST_F(PlayerTest, InTheConvoyTheGoStopButtonDrivesTheTrucksUnderTheirMarker) {
+  constexpr int kF10 = 68, kBackquote = 41, kZoomOut = 74;  // the keypad's minus
+  constexpr int kMapLeft = kPictureWidth - 11 - 160, kMapTop = 15, kMapSide = 160;
+  constexpr double kMapScale = kMapSide / 256.0;  // the mission's ground: 256 units a side
+  constexpr std::array<int, 3> kSoldierBlip{0, 0, 255};
+  // The go/stop button: the mission hook's command button, shown while soldiers are picked.
+  constexpr int kHookX = 8 + 13 * 30 + 14, kHookY = 392 + 14;
+  const std::array<int, 3> go{VNMKCONTENT_CONVOY_MOVE_RGB[0], VNMKCONTENT_CONVOY_MOVE_RGB[1],
+                              VNMKCONTENT_CONVOY_MOVE_RGB[2]};
+  const std::array<int, 3> stop{VNMKCONTENT_CONVOY_STOP_RGB[0], VNMKCONTENT_CONVOY_STOP_RGB[1],
+                                VNMKCONTENT_CONVOY_STOP_RGB[2]};
+  fs::copy_file(dir.file(VNMKCONTENT_CONVOY_PLATOON), dir.file(VNFRONTEND_INPLAY_PLATOON),
+                fs::copy_options::overwrite_existing);
+  Game game(dir, Game::Screen::HeadlessWindow, "");
+  EnterMission(game);
+  if (HasFatalFailure()) return;
+  game.send("step 100");
+  std::optional<Picture> shown;
+  const auto after = [&](int frames) {
+    shown = game.pictureAfter(frames, std::chrono::seconds(10));
+    ASSERT_TRUE(shown) << game.log();
+  };
+  const auto waitLog = [&](const std::string& sign, size_t times, int most, auto each) {
+    for (int i = 0; i < most && Count(game.log(), sign) < times; ++i) {
+      each(i);
+      after(5);
+      if (HasFatalFailure()) return;
+    }
+    ASSERT_GE(Count(game.log(), sign), times) << "the log never said " << sign << "\n" << game.log();
+  };
+  const auto nothing = [](int) {};
+  const auto marker = [&](const std::array<int, 3>& rgb) {
+    return CountColour(*shown, 0, 0, kPictureWidth, HudTop(*shown), rgb, 12);
+  };
+  // Landed: the objective again once the drop ship's sequence is over.
+  waitLog("C1M4: HUD \"", 2, 100, nothing);
+  if (HasFatalFailure()) return;
+  // The whole team to "SS1" by the big map.
+  const Where ss1{VNMKCONTENT_CONVOY_X + (VNMKCONTENT_CONVOY_SS1_COL + 0.5) * VNMKCONTENT_CONVOY_CELL,
+                  VNMKCONTENT_CONVOY_Y + (VNMKCONTENT_CONVOY_SS1_ROW + 0.5) * VNMKCONTENT_CONVOY_CELL};
+  Step(game, "tap " + std::to_string(kBackquote));
+  waitLog("C1M4: HUD \"", 3, 60, [&](int i) {
+    const bool map = shown && CountColour(*shown, kMapLeft, kMapTop, kMapLeft + kMapSide,
+                                          kMapTop + kMapSide, kSoldierBlip, 40) > 0;
+    if (!map && i % 2 == 0) Step(game, "tap " + std::to_string(kF10));
+    if (map && i % 6 == 1)
+      ClickPicture(game, Game::Screen::HeadlessWindow, kMapLeft + int(ss1.x * kMapScale),
+                   kMapTop + kMapSide - int(ss1.y * kMapScale));
+  });
+  if (HasFatalFailure()) return;
+  // Fifteen seconds on the trucks wait for the button under the red marker, in a view drawn back
+  // to take them in, the maps stepped round to the timer's bar so that none hides them.
+  for (int i = 0; i < 5; ++i) Step(game, "tap " + std::to_string(kZoomOut));
+  waitLog("SMALL->Timer", 1, 40, [&](int i) {
+    if (i % 2 == 0) Step(game, "tap " + std::to_string(kF10));
+  });
+  if (HasFatalFailure()) return;
+  waitLog("C1M4: convoy stopped", 1, 60, nothing);
+  if (HasFatalFailure()) return;
+  after(2);
+  if (HasFatalFailure()) return;
+  EXPECT_GT(marker(stop), 40) << "no red marker over the waiting truck";
+  EXPECT_LT(marker(go), 10);
+  Step(game, "tap " + std::to_string(kBackquote));
+  ClickPicture(game, Game::Screen::HeadlessWindow, kHookX, kHookY);
+  waitLog("C1M4: convoy cruising", 1, 60, nothing);
+  if (HasFatalFailure()) return;
+  after(10);
+  if (HasFatalFailure()) return;
+  EXPECT_GT(marker(go), 40) << "no green marker over the driving truck";
+  if (const char* folder = std::getenv("VANTORIA_SCREENSHOTS"); folder && *folder)
+    fs::copy_file(game.lastPicturePath(), fs::path(folder) / "mission-c1m4-convoy.png",
+                  fs::copy_options::overwrite_existing);
+  Step(game, "tap " + std::to_string(kBackquote));
+  ClickPicture(game, Game::Screen::HeadlessWindow, kHookX, kHookY);
+  waitLog("C1M4: convoy stopped", 2, 60, nothing);
+  if (HasFatalFailure()) return;
+  after(2);
+  if (HasFatalFailure()) return;
+  EXPECT_GT(marker(stop), 40) << "no red marker once the truck stopped again";
+  // The log's places: standing at "go", further on when cruising, further still when stopped.
+  std::vector<ConvoyPlace> places = ConvoyPlaces(game.log());
+  const auto last = [&](const std::string& what) {
+    for (auto p = places.rbegin(); p != places.rend(); ++p)
+      if (p->what == what) return p->at;
+    return Where{-1, -1};
+  };
+  const Where start = last("go"), cruising = last("cruising"), stopped = last("stopped");
+  EXPECT_GT(Distance(start, cruising), 2.0) << game.log();
+  EXPECT_GT(Distance(start, stopped), Distance(start, cruising)) << game.log();
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 

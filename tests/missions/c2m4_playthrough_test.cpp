@@ -44,14 +44,10 @@ class C2M4Playthrough : public Playthrough {
              SGE_PtrParam(&found));
     return found;
   }
-  void Landed() {
-    Playthrough::Landed();
-    if (!HasFatalFailure()) ASSERT_NE(Script(), nullptr) << "the mission runs its own script";
-  }
 };
 
 TEST_F(C2M4Playthrough, TheLastEngineerFallingBeforeTheRepairsLosesAndTheRetryBringsHimBack) {
-  Landed();
+  PlayingScript(VNTT_C2M4);
   if (HasFatalFailure()) return;
   VNC2M4_STATE* s = Script();
   ASSERT_TRUE(Until([&] { return (s->dwSteps & SGF_C2M4_DROPSHIP_CLEAR) != 0; }, 600))

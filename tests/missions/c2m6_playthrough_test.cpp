@@ -29,6 +29,7 @@ class C2M6Playthrough : public Playthrough {
   void BeforeStart() override {
     loadSlot = VNMKCONTENT_VOLCANO_SLOT_NUMBER;
     commandLine = "";  // the script runs
+    zoomOuts = 6;      // the first order's view takes in the plasma bugs
   }
   static VNC2M6_STATE* Script() {
     SGE_TASK* t = vnMISSION_Context().pScript;
@@ -36,11 +37,6 @@ class C2M6Playthrough : public Playthrough {
   }
   static const BSTAR_Node* Node(const char* name) {
     return BSTAR_FindNodeByName(BSTAR_CurrentNetwork, name);
-  }
-  static VNUNIT* Fielded(int32_t slot) {
-    const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
-    const VNPLATOON_UNIT* soldier = platoon ? platoon->apUnits[slot] : nullptr;
-    return soldier ? vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId)) : nullptr;
   }
   static VNUNIT* PlasmaBug() {
     VNUNIT* found = nullptr;
@@ -69,49 +65,15 @@ class C2M6Playthrough : public Playthrough {
     if (inFlight && !flying) ++fireballs;
     inFlight = flying;
   }
-  // The player's order to the whole team: ` selects everybody, M and a click on the ground as
-  // far towards the goal as the view shows.
-  bool MoveTeamTo(const SPW_VECTOR& goal) {
-    drawn = true;
-    for (; zoomOuts > 0; --zoomOuts) Tap(kZoomOutKey);
-    Tap(kBackquoteKey);
-    SPW_VECTOR centre{}, clicked{};
-    int32_t n = 0;
-    constexpr int32_t kEnd = VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED;
-    for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < kEnd; ++slot)
-      if (const VNUNIT* unit = Fielded(slot)) {
-        centre = {centre.x + unit->vPos.x, centre.y + unit->vPos.y, centre.z + unit->vPos.z};
-        ++n;
-      }
-    if (n) centre = {centre.x / n, centre.y / n, centre.z / n};
-    Tap(kMKey);
-    const bool sent = n && ClickGroundTowards(centre, goal, &clicked);
-    drawn = false;
-    return sent;
-  }
-  // Orders towards the goal until the step is met.
-  template <typename Pred>
-  void MoveTeamUntil(const SPW_VECTOR& goal, Pred met) {
-    for (int32_t order = 0; order < 6 && !met() && !HasFatalFailure(); ++order) {
-      MoveTeamTo(goal);
-      Until(met, 200);
-    }
-  }
-  // The mission in play with its script, the clock at a tenth of a second a frame.
-  void Landed() {
-    Playthrough::Landed();
-    if (!HasFatalFailure()) ASSERT_NE(Script(), nullptr) << "the mission runs its own script";
-  }
 
   std::set<std::string> lines;
   std::set<int32_t> flights;
   int32_t volley = 0, volleys = 0, fireballs = 0;
   bool inFlight = false;
-  int32_t zoomOuts = 6;  // the first order's view takes in the plasma bugs
 };
 
 TEST_F(C2M6Playthrough, ThePlatoonRescuesTheOfficersThroughTheEruptionAndWins) {
-  Landed();
+  PlayingScript(VNTT_C2M6);
   if (HasFatalFailure()) return;
   VNC2M6_STATE* s = Script();
   // The drop ship lands behind the cinema bars, which are gone when the fight is the player's.
@@ -198,7 +160,7 @@ TEST_F(C2M6Playthrough, ThePlatoonRescuesTheOfficersThroughTheEruptionAndWins) {
 // Each officer's death loses the mission with his own line; the panel's retry brings him back
 // and the mission goes on where it stood. Two retries are all a mission gives.
 TEST_F(C2M6Playthrough, AnOfficersDeathLosesWithHisLineAndTheRetryBringsHimBack) {
-  Landed();
+  PlayingScript(VNTT_C2M6);
   if (HasFatalFailure()) return;
   VNC2M6_STATE* s = Script();
   ASSERT_TRUE(Until([&] { return s->nPhase == VN_C2M6_PLASMA_BUGS; }, 600));
@@ -247,7 +209,7 @@ class C2M6DamagedPlaythrough : public C2M6Playthrough {
 };
 
 TEST_F(C2M6DamagedPlaythrough, AMissingNodeOrSequenceIsTracedByNameAndTheMissionPlaysOn) {
-  Landed();
+  PlayingScript(VNTT_C2M6);
   if (HasFatalFailure()) return;
   VNC2M6_STATE* s = Script();
   for (const char* name : {"\"SS4\"", "ret_in.SSE", "c2m6s4.SSE"})

@@ -70,23 +70,6 @@ class Playthrough : public Scenario {
     return bars && SGE_Send(bars, SGM_LETTERBOX_IS_ACTIVE, 0, 0) != 0;
   }
 
-  // The failure panel while it shows, else null.
-  static SGE_TASK* FailedPanel() { return MissionPanel(VNTT_MISSION_FAILED); }
-  // A blast too small to reach anyone else downs the unit: a death the case needs at once.
-  static void Blast(const VNUNIT* unit) {
-    VNAREA_DAMAGE blast{};
-    blast.vCentre = unit->vPos;
-    blast.damage = {-100000.0f, -100000.0f, 0, {}, unit->vPos, {0, 0, -1}, -1, 0};
-    vnCOMBAT_AreaDamage(&blast, 0.3f, 0.0f);
-  }
-  // The mission in play with its script, the clock at a tenth of a second a frame.
-  void Landed() {
-    ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0; }, 400));
-    ASSERT_TRUE(FramesUntil([] { return !vnMAIN_IsPaused(); }, 400));
-    ASSERT_NE(vnMISSION_Context().pScript, nullptr) << "the mission runs its script";
-    frameMs = 100;
-  }
-
   // The key with Ctrl held.
   void CtrlTap(int32_t key) {
     PLAT_InputInjectKey(kCtrlKey, true);
@@ -110,6 +93,59 @@ class Playthrough : public Scenario {
       if (HasFatalFailure()) return false;
     }
     return false;
+  }
+
+  // The fielded soldier of the platoon's slot that stands in the world, or null.
+  static VNUNIT* Fielded(int32_t slot) {
+    const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
+    const VNPLATOON_UNIT* soldier = platoon ? platoon->apUnits[slot] : nullptr;
+    return soldier ? vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId)) : nullptr;
+  }
+  // The player's order to the whole team: ` selects everybody, M and a click on the ground as
+  // far towards the goal as the view shows; the first order's view drawn back `zoomOuts` times.
+  bool MoveTeamTo(const SPW_VECTOR& goal) {
+    drawn = true;
+    for (; zoomOuts > 0; --zoomOuts) Tap(kZoomOutKey);
+    Tap(kBackquoteKey);
+    SPW_VECTOR centre{}, clicked{};
+    int32_t n = 0;
+    for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED; ++slot)
+      if (const VNUNIT* unit = Fielded(slot)) {
+        centre = {centre.x + unit->vPos.x, centre.y + unit->vPos.y, centre.z + unit->vPos.z};
+        ++n;
+      }
+    if (n) centre = {centre.x / n, centre.y / n, centre.z / n};
+    Tap(kMKey);
+    const bool sent = n && ClickGroundTowards(centre, goal, &clicked);
+    drawn = false;
+    return sent;
+  }
+  // Orders towards the goal until the step is met.
+  template <typename Pred>
+  void MoveTeamUntil(const SPW_VECTOR& goal, Pred met) {
+    for (int32_t order = 0; order < 6 && !met() && !HasFatalFailure(); ++order) {
+      MoveTeamTo(goal);
+      Until(met, 200);
+    }
+  }
+  int32_t zoomOuts = 3;
+
+  // The mission in play with its script of that type, the clock at a tenth of a second a frame.
+  void PlayingScript(int32_t type) {
+    ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0; }, 400));
+    ASSERT_TRUE(FramesUntil([] { return !vnMAIN_IsPaused(); }, 400));
+    const SGE_TASK* script = vnMISSION_Context().pScript;
+    ASSERT_TRUE(script && script->nTypeId == type) << "the mission runs its script";
+    frameMs = 100;
+  }
+  // The failure panel while it shows, else null.
+  static SGE_TASK* FailedPanel() { return MissionPanel(VNTT_MISSION_FAILED); }
+  // A blast too small to reach anyone else downs the unit.
+  static void Blast(const VNUNIT* unit) {
+    VNAREA_DAMAGE blast{};
+    blast.vCentre = unit->vPos;
+    blast.damage = {-100000.0f, -100000.0f, 0, {}, unit->vPos, {0, 0, -1}, -1, 0};
+    vnCOMBAT_AreaDamage(&blast, 0.3f, 0.0f);
   }
 };
 

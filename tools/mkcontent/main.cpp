@@ -5,6 +5,8 @@
 #include "tools/mkcontent/bugbodies.h"
 #include "tools/mkcontent/capturemission.h"
 #include "tools/mkcontent/common.h"
+#include "tools/mkcontent/convoymission.h"
+#include "tools/mkcontent/rescuemission.h"
 #include "tools/mkcontent/cortexmission.h"
 #include "tools/mkcontent/dammission.h"
 #include "tools/mkcontent/drillcourse.h"
@@ -72,6 +74,8 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_BomberMission(root)) return 1;
   if (!vnMKCONTENT_VolcanoMission(root)) return 1;
   if (!vnMKCONTENT_DamMission(root)) return 1;
+  if (!vnMKCONTENT_ConvoyMission(root)) return 1;
+  if (!vnMKCONTENT_RescueMission(root)) return 1;
   if (!vnMKCONTENT_Vehicles(root)) return 1;
   if (!vnMKCONTENT_Sequences(root)) return 1;
   if (!vnMKCONTENT_EndGame(root)) return 1;

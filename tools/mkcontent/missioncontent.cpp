@@ -1,6 +1,7 @@
 #include "tools/mkcontent/missioncontent.h"
 
 #include <set>
+#include <string>
 #include <utility>
 
 #include "platform/trace.h"
@@ -97,4 +98,27 @@ bool vnMKCONTENT_CloseRegion(VNWRITE_BSTARNET* net, const std::string& name) {
   for (VNWRITE_BSTARLINK& link : net->links)
     if (link.a == region->id || link.b == region->id) link.disabled = true;
   return true;
+}
+
+VNWRITE_BSTARNET vnMKCONTENT_SiteGrid(const VNMKCONTENT_COURSE& course,
+                                     std::span<const VNMKCONTENT_SITE> sites) {
+  VNWRITE_BSTARNET net = vnWRITE_BstarGrid(course.cols, course.rows, course.cell, 0.0f);
+  for (VNWRITE_BSTARNODE& n : net.nodes) {
+    n.x += course.x;
+    n.y += course.y;
+    n.z = vnMODELS_TerrainHeight(n.x, n.y);
+  }
+  for (const VNMKCONTENT_SITE& s : sites) {
+    VNWRITE_BSTARNODE& n = net.nodes[static_cast<size_t>(s.row * course.cols + s.col)];
+    n.name = s.name;
+    if (s.trigger) n.flags |= VNMKCONTENT_NODE_AREA;
+  }
+  return net;
+}
+
+VNMKCONTENT_POINT vnMKCONTENT_SitePlace(const VNMKCONTENT_COURSE& course,
+                                        std::span<const VNMKCONTENT_SITE> sites, const char* name) {
+  for (const VNMKCONTENT_SITE& s : sites)
+    if (std::string(s.name) == name) return vnMKCONTENT_CellCentre(course, s.col, s.row);
+  return {course.x, course.y, vnMODELS_TerrainHeight(course.x, course.y)};
 }

@@ -4,6 +4,7 @@
 // script shows, each reading "L<n>" so that a reader of the screen knows the line by its number.
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,3 +43,17 @@ bool vnMKCONTENT_AddCourse(VNWRITE_BSTARNET* net, const VNMKCONTENT_COURSE& cour
                            const std::vector<VNMKCONTENT_CELL>& cells);
 // Closes every link of the region of that name; false when there is none.
 bool vnMKCONTENT_CloseRegion(VNWRITE_BSTARNET* net, const std::string& name);
+
+// A named region of a site grid: its column and row, and whether the movers tell the mission of
+// the units that walk in and out.
+struct VNMKCONTENT_SITE {
+  const char* name;
+  int32_t col, row;
+  bool trigger;
+};
+// The course's whole grid of regions on the ground, every cell kept, the sites named.
+VNWRITE_BSTARNET vnMKCONTENT_SiteGrid(const VNMKCONTENT_COURSE& course,
+                                     std::span<const VNMKCONTENT_SITE> sites);
+// The centre of the first site of that name, on the ground; the grid's corner for none.
+VNMKCONTENT_POINT vnMKCONTENT_SitePlace(const VNMKCONTENT_COURSE& course,
+                                        std::span<const VNMKCONTENT_SITE> sites, const char* name);

@@ -100,8 +100,10 @@ VNWRITE_SSE_COMPONENT vnMKCONTENT_Component(const char* name,
   return c;
 }
 
-VNWRITE_SSE vnMKCONTENT_DropShipLanding(const char* name, const SPW_VECTOR& pad) {
-  const SPW_VECTOR far{pad.x, pad.y + 80.0f, pad.z};
+int32_t vnMKCONTENT_Ticks(float seconds) { return static_cast<int32_t>(seconds * kTicks); }
+
+VNWRITE_SSE vnMKCONTENT_DropShipLanding(const char* name, const SPW_VECTOR& pad, float fromDy) {
+  const SPW_VECTOR far{pad.x, pad.y + fromDy, pad.z};
   const auto send = [](const char* message) { return vnMKCONTENT_SendTask("DropShip", message); };
   return {name, 8 * kTicks,
           {vnMKCONTENT_DropShipCamera(pad.x, pad.y, pad.z, 8 * kTicks),

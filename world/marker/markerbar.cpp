@@ -51,7 +51,7 @@ bool Place(SPPD_DRIVERTABLE* drv, const SPW_VDISPLAY* view, const SPW_VECTOR& wo
 
 // A rectangle from left to right (pixels from the centre), halfHeight pixels up and down.
 void Rect(SPW_DISPLAY* display, SPPD_DRIVERTABLE* drv, const Placement& at, float left,
-          float right, float halfHeight, uint32_t colour) {
+          float right, float halfHeight, uint32_t colour, int32_t texture = kNoTexture) {
   const float x0 = at.x + left * at.pixelX, x1 = at.x + right * at.pixelX;
   const float top = at.y + halfHeight * at.pixelY, bottom = at.y - halfHeight * at.pixelY;
   const SPPD_VERTEX v[4] = {{0, colour, x0, top, at.z, 0, 0},
@@ -59,7 +59,7 @@ void Rect(SPW_DISPLAY* display, SPPD_DRIVERTABLE* drv, const Placement& at, floa
                             {0, colour, x1, bottom, at.z, 1, 1},
                             {0, colour, x0, bottom, at.z, 0, 1}};
   // Markers stay readable in the distance: no fog.
-  drv->SPPD_RenderFVFPolygon(display, v, 4 | SPPD_VERTEX_NOFOG, kTexturePairs, kNoTexture, 0,
+  drv->SPPD_RenderFVFPolygon(display, v, 4 | SPPD_VERTEX_NOFOG, kTexturePairs, texture, 0,
                              kClipAll);
 }
 
@@ -84,4 +84,17 @@ void vnMARK_DrawBar(SPW_DISPLAYNODE* view, const VNMARKER* marker) {
   if (level > 0.0f)
     Rect(display, drv, at, -inner[0], -inner[0] + 2.0f * inner[0] * level, inner[1],
          Blend(d.adwLook[4], d.adwLook[3], level));
+}
+
+bool vnMARK_DrawPicture(SPW_DISPLAYNODE* view, const SPW_VECTOR& at, float width, float height,
+                        int32_t texture) {
+  if (!view) return false;
+  SPW_DISPLAY* display = view->pDisplay;
+  SPPD_DRIVERTABLE* drv = SPW_GetDisplayDriver(display);
+  const SPW_VDISPLAY* vd = SPW_GetVDisplay(view);
+  Placement place;
+  if (!drv || !drv->SPPD_RenderFVFPolygon || !vd || !Place(drv, vd, at, &place)) return false;
+  constexpr uint32_t kWhite = 0xFFFFFFFFu;
+  Rect(display, drv, place, -0.5f * width, 0.5f * width, 0.5f * height, kWhite, texture);
+  return true;
 }

@@ -11,6 +11,7 @@
 #include "missions/control/sequences/ssbind.h"
 #include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
+#include "platform/files.h"
 #include "tools/writers/sse_writer.h"
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
@@ -73,6 +74,24 @@ void ScriptTest::WriteSequence(const char* file, float seconds, bool cut) {
   c.positions.push_back({0, {}, {}, {0.0f, 0.0f, 0.0f}});
   std::string text;
   ASSERT_TRUE(vnWRITE_SseText({"S", static_cast<int32_t>(seconds * 4800), {c}}, &text));
+  w.content().write(file, cut ? text.substr(0, text.size() / 2) : text);
+}
+
+VNWRITE_SSE_COMPONENT ScriptTest::Still(const std::string& name, float x) {
+  VNWRITE_SSE_COMPONENT c;
+  c.name = name;
+  c.positions.push_back({0, {}, {}, {x * 100.0f, 0.0f, 0.0f}});
+  return c;
+}
+
+void ScriptTest::WriteSequenceOf(const std::string& file,
+                                 std::vector<VNWRITE_SSE_COMPONENT> components, float seconds,
+                                 bool cut) {
+  for (size_t at = file.find('/'); at != std::string::npos; at = file.find('/', at + 1))
+    ASSERT_TRUE(PLAT_MakeDirectory(w.content().file(file.substr(0, at)).c_str()));
+  std::string text;
+  ASSERT_TRUE(vnWRITE_SseText({"S", static_cast<int32_t>(seconds * 4800), std::move(components)},
+                              &text));
   w.content().write(file, cut ? text.substr(0, text.size() / 2) : text);
 }
 

@@ -12,10 +12,12 @@
 //   ForwardSequenceEnds();                                // ends reach the script by themselves
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "missions/scripts/frame.h"
 #include "tests/world/support/testworld.h"
+#include "tools/writers/sse_writer.h"
 #include "world/mission/context.h"
 
 namespace vnscripttest {
@@ -38,6 +40,11 @@ class ScriptTest : public ::testing::Test {
   void ForwardSequenceEnds();
   // A sequence of that many seconds with one still component; cut short, its first half.
   void WriteSequence(const char* file, float seconds = 2.0f, bool cut = false);
+  // A component that stands still at (x, 0, 0), and a sequence of those components at the path,
+  // its folders made; cut short, its first half.
+  static VNWRITE_SSE_COMPONENT Still(const std::string& name, float x = 0.0f);
+  void WriteSequenceOf(const std::string& file, std::vector<VNWRITE_SSE_COMPONENT> components,
+                       float seconds = 2.0f, bool cut = false);
   // The row registered and its script made under the controller as the running mission's.
   VNMISSION_HEAD* StartScript(const VNMISSION_ROW& row);
   // A soldier of the human player, who may trigger areas.

@@ -1,0 +1,219 @@
+// C1M4's script content from one table of the script's names: the grid's places, the sleeping
+// hole, the sequences, the marker's pictures, the text and a platoon.
+#include "tools/mkcontent/convoymission.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/trace.h"
+#include "tools/mkcontent/missioncontent.h"
+#include "tools/mkcontent/sequences.h"
+#include "tools/mkcontent/network.h"
+#include "tools/mkcontent/platoon.h"
+#include "tools/mkcontent/terrain.h"
+#include "tools/models/terrain.h"
+#include "tools/writers/bstar_writer.h"
+#include "tools/writers/bughole_writer.h"
+#include "tools/writers/interface_writer.h"
+#include "tools/writers/missiontext_writer.h"
+#include "tools/writers/placement_writer.h"
+#include "tools/writers/platoon_writer.h"
+#include "tools/writers/ppm_writer.h"
+#include "tools/writers/sse_writer.h"
+#include "world/platoon/platman.h"
+
+namespace {
+
+constexpr char kMission[] = "C1M4";
+constexpr char kLanguage[] = "eng";
+
+// The grid: 10 columns and 8 rows of 12 units, the landing area in the middle of cell (4, 3).
+constexpr float kCell = VNMKCONTENT_CONVOY_CELL;
+constexpr int32_t kCols = 10, kRows = 8;
+constexpr float kOriginX = VNMKCONTENT_CONVOY_X, kOriginY = VNMKCONTENT_CONVOY_Y;
+
+// The script's names and the regions that bear them (column, row); each door has its own zone
+// beside it and no other.
+constexpr VNMKCONTENT_SITE kSites[] = {
+    {"SS1", VNMKCONTENT_CONVOY_SS1_COL, VNMKCONTENT_CONVOY_SS1_ROW, true},     {"FEN1", 2, 1, false},   {"FEN2", 2, 5, false},
+    {"truck1", 3, 5, false}, {"truck2", 4, 5, false}, {"truck3", 5, 5, false},
+    {"RDOOR", 1, 3, false},  {"RZone", 0, 3, false},
+    {"T1DOOR", 7, 6, false}, {"RZone", 8, 6, false},
+    {"T2DOOR", 7, 4, false}, {"RZone", 8, 4, false},
+};
+constexpr VNMKCONTENT_COURSE kGrid{.x = kOriginX, .y = kOriginY, .cell = kCell, .cols = kCols, .rows = kRows};
+
+// Where each truck stands, and where it stops: the first two in the truck zones, the last
+// between them.
+struct TruckRoute {
+  const char* pszComponent;
+  int32_t nFromCol, nFromRow, nToCol, nToRow;
+};
+constexpr TruckRoute kTrucks[] = {{"ZRTransport12", 3, 5, 8, 6},
+                                  {"ZRTransport13", 4, 5, 8, 4},
+                                  {"ZRTransport15", 5, 5, 8, 5}};
+
+// The hole the trucks' start wakes, far north-east.
+constexpr char kHole[] = "CHole";
+constexpr float kHoleDX = 60.0f, kHoleDY = 52.0f;
+constexpr int32_t kConvoyWave = 2;
+
+float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
+SPW_VECTOR Centre(int32_t col, int32_t row) {
+  const VNMKCONTENT_POINT p = vnMKCONTENT_CellCentre(kGrid, col, row);
+  return {p.x, p.y, p.z};
+}
+
+// The centre of the named place, on the ground.
+SPW_VECTOR Place(const char* name) {
+  const VNMKCONTENT_POINT p = vnMKCONTENT_SitePlace(kGrid, kSites, name);
+  return {p.x, p.y, p.z};
+}
+
+bool WriteNetwork(const std::string& root) {
+  VNWRITE_BSTARNET net = vnMKCONTENT_SiteGrid(kGrid, kSites);
+  vnMKCONTENT_AddHoleNode(&net, kHole, kHoleDX, kHoleDY);
+  return vnWRITE_BstarNetwork(root, kMission, net);
+}
+
+// A hole of the convoy's wave with no bugs in it: it answers the script and sends none.
+bool WriteHole(const std::string& root) {
+  VNWRITE_BUGHOLEFILE hole;
+  hole.comments = {"the hole the convoy's start wakes, far north-east; it holds no bugs"};
+  hole.bugTypes = {{"warrior", 100}};
+  hole.wave = kConvoyWave;
+  hole.centreBugs = 0;
+  hole.totalBugs = 0;
+  return vnWRITE_BugHoleFile(root, kMission, kHole, hole);
+}
+
+// The two sides and no unit placed: the script makes the trucks.
+bool WritePlacements(const std::string& root) {
+  VNWRITE_PLACEMENTFILE file;
+  file.players = {{"Human", 1, 1}, {"Computer", 2, 0}};
+  return vnWRITE_PlacementFile(root, kMission, file);
+}
+
+
+// The drop ship comes in from the north over the landing area, opens its doors and stays.
+VNWRITE_SSE DropShip() {
+  const SPW_VECTOR pad = Centre(4, 3);
+  return vnMKCONTENT_DropShipLanding("c1m4_DropShip", pad);
+}
+
+// The trucks where they wait.
+VNWRITE_SSE Init() {
+  VNWRITE_SSE sse{"c1m4_init", vnMKCONTENT_Ticks(1), {}};
+  for (const TruckRoute& t : kTrucks)
+    sse.components.push_back(vnMKCONTENT_Component(t.pszComponent, {vnMKCONTENT_KeyAt(0, Centre(t.nFromCol, t.nFromRow))}));
+  return sse;
+}
+
+// The drive: the trucks to their stops, then the convoy's reports a second apart, which its task
+// passes on to the script.
+VNWRITE_SSE Transports() {
+  constexpr float kDrive = VNMKCONTENT_CONVOY_DRIVE;
+  VNWRITE_SSE sse{"c1m4_Transports", vnMKCONTENT_Ticks(kDrive + 5.0f), {}};
+  sse.components.push_back(vnMKCONTENT_Component(
+      "Convoy", {vnMKCONTENT_KeyAt(0, Centre(4, 5))},
+      {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC1M4SS1", "Convoy")}), vnMKCONTENT_When(kDrive, {vnMKCONTENT_SendTask("Convoy", "StopTrucks")}),
+       vnMKCONTENT_When(kDrive + 1.0f, {vnMKCONTENT_SendTask("Convoy", "CargoShipsLand")}),
+       vnMKCONTENT_When(kDrive + 2.0f, {vnMKCONTENT_SendTask("Convoy", "PickupTrucks")}),
+       vnMKCONTENT_When(kDrive + 3.0f, {vnMKCONTENT_SendTask("Convoy", "PickupTrucksGone")})}));
+  for (const TruckRoute& t : kTrucks)
+    sse.components.push_back(vnMKCONTENT_Component(
+        t.pszComponent, {vnMKCONTENT_KeyAt(0, Centre(t.nFromCol, t.nFromRow)), vnMKCONTENT_KeyAt(kDrive, Centre(t.nToCol, t.nToRow)),
+                         vnMKCONTENT_KeyAt(kDrive + 5.0f, Centre(t.nToCol, t.nToRow))}));
+  return sse;
+}
+
+// The retrieval boat comes down west of the main zone and opens its door; later it leaves.
+SPW_VECTOR BoatSpot() {
+  const SPW_VECTOR zone = Place("RDOOR");
+  const float x = zone.x - 2.0f * kCell;
+  return {x, zone.y, Height(x, zone.y)};
+}
+
+VNWRITE_SSE RetrievalIn() {
+  const SPW_VECTOR at = BoatSpot();
+  return vnMKCONTENT_RetrievalBoatIn("c1m4_RetIN", at, 0.0f, 1.0f);
+}
+
+VNWRITE_SSE RetrievalOut() {
+  const SPW_VECTOR at = BoatSpot();
+  return vnMKCONTENT_RetrievalBoatOut("c1m4_RetOUT", at, -1.0f, 0.0f);
+}
+
+bool WriteSequences(const std::string& root) {
+  const std::string folder = root + "/EXPORT/SSE/c1m4";
+  bool ok = PLAT_MakeDirectory((root + "/EXPORT").c_str()) &&
+            PLAT_MakeDirectory((root + "/EXPORT/SSE").c_str()) &&
+            PLAT_MakeDirectory(folder.c_str());
+  for (const VNWRITE_SSE& sse : {DropShip(), Init(), Transports(), RetrievalIn(), RetrievalOut()})
+    ok = ok && vnWRITE_Sse(folder + "/" + sse.name + ".SSE", sse);
+  return ok;
+}
+
+// The marker's two pictures, one colour each, with their low-detail halves.
+bool WriteMarker(const std::string& root, const char* name, const uint8_t (&rgb)[3]) {
+  constexpr uint32_t kSide = 16;
+  constexpr uint8_t kOpaque = 255;
+  vnPPM_IMAGE image;
+  image.kind = 7;
+  image.width = image.height = kSide;
+  for (uint32_t i = 0; i < kSide * kSide; ++i)
+    image.pixels.insert(image.pixels.end(), {rgb[0], rgb[1], rgb[2], kOpaque});
+  const std::string file = root + "/hud/textures/" + name;
+  return vnWRITE_PPMFile(file, image) &&
+         vnWRITE_PPMFile(vnPPM_LowDetailPath(file), vnPPM_Halved(image));
+}
+
+bool WriteMarkers(const std::string& root) {
+  return PLAT_MakeDirectory((root + "/hud").c_str()) &&
+         PLAT_MakeDirectory((root + "/hud/textures").c_str()) &&
+         WriteMarker(root, "64truck move.ppm", VNMKCONTENT_CONVOY_MOVE_RGB) &&
+         WriteMarker(root, "64truck stop.ppm", VNMKCONTENT_CONVOY_STOP_RGB);
+}
+
+bool WriteText(const std::string& root) {
+  VNWRITE_MISSIONTEXT t;
+  t.sections = {{{"Reach the depot.", "Drive the convoy to the airfield."},
+                 {"Three trucks of munitions wait at the depot.", "",
+                  "Take them through to the airfield."},
+                 {"The munitions are through."},
+                 {"The last truck burns."},
+                 {"0900 hours"}}};
+  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
+         vnWRITE_InterfaceFile(root, kMission, VNWRITE_INTERFACEFILE{});
+}
+
+// The demo platoon without specialists, as the campaign's missions take it.
+bool WritePlatoon(const std::string& root) {
+  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
+  platoon.name = "Convoy";
+  platoon.currentLevel = kMission;
+  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
+    platoon.units[slot].reset();
+  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+}
+
+}  // namespace
+
+void vnMKCONTENT_ConvoyLines(std::map<int, std::string>* lines) {
+  const char* objectives[] = {"Reach the depot",         "Drive the convoy to the airfield",
+                              "Clear the truck zones",   "Go to the retrieval zone",
+                              "Board the retrieval boat", "Mission over"};
+  (*lines)[670] = "";
+  for (int n = 0; n < 6; ++n) (*lines)[671 + n] = objectives[n];
+  (*lines)[677] = "The last truck is lost.";
+  (*lines)[911] = "Command: The trucks roll on your word, trooper.";
+}
+
+bool vnMKCONTENT_ConvoyMission(const std::string& root) {
+  const bool ok = vnMKCONTENT_MissionTerrain(root, kMission, false) && WriteNetwork(root) &&
+                  WritePlacements(root) && WriteHole(root) && WriteSequences(root) && WriteMarkers(root) &&
+                  WriteText(root) && WritePlatoon(root);
+  if (!ok) PLAT_Trace("vnMKCONTENT_ConvoyMission: %s could not be written\n", kMission);
+  return ok;
+}

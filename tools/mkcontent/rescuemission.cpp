@@ -1,0 +1,217 @@
+// C1M5's script content from one table of the script's names: the grid's places, the holes, the
+// sequences, the text and an armed platoon.
+#include "tools/mkcontent/rescuemission.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/math/vecmath.h"
+#include "platform/files.h"
+#include "platform/trace.h"
+#include "tools/mkcontent/missioncontent.h"
+#include "tools/mkcontent/sequences.h"
+#include "tools/mkcontent/platoon.h"
+#include "tools/mkcontent/terrain.h"
+#include "tools/models/terrain.h"
+#include "tools/writers/bstar_writer.h"
+#include "tools/writers/bughole_writer.h"
+#include "tools/writers/interface_writer.h"
+#include "tools/writers/missiontext_writer.h"
+#include "tools/writers/placement_writer.h"
+#include "tools/writers/platoon_writer.h"
+#include "tools/writers/sse_writer.h"
+#include "world/platoon/platman.h"
+
+namespace {
+
+constexpr char kMission[] = "C1M5";
+constexpr char kLanguage[] = "eng";
+
+// The grid: 8 columns and 8 rows of 14 units from the south-west of the first waypoint.
+constexpr float kCell = 14.0f;
+constexpr int32_t kCols = 8, kRows = 8;
+constexpr float kOriginX = 160.0f, kOriginY = 286.0f;
+
+// The landing area is cell (1, 0); each door has its own zone beside it and no other.
+constexpr VNMKCONTENT_SITE kSites[] = {
+    {"SS1", 0, 1, true},    {"SS2", 3, 3, true},    {"SS3", 5, 4, true},
+    {"SS4", 3, 6, true},    {"RDoor", 6, 1, false}, {"RZone", 7, 1, false},
+    {"CDoor", 6, 6, false}, {"RZone", 7, 6, false},
+};
+constexpr VNMKCONTENT_COURSE kGrid{.x = kOriginX, .y = kOriginY, .cell = kCell, .cols = kCols, .rows = kRows};
+constexpr int32_t kLandingCol = 1, kLandingRow = 0;
+
+// The holes the script wakes by their answer to 846, far to the north-east; they hold no bugs.
+struct Hole {
+  const char* pszName;
+  int32_t nWave;
+  float x, y;
+};
+constexpr Hole kHoles[] = {{"CH2", 2, 700.0f, 700.0f}, {"CH3", 3, 720.0f, 700.0f}};
+constexpr uint32_t kHoleNode = 9u << 16 | 0x1000000;
+
+float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
+SPW_VECTOR Centre(int32_t col, int32_t row) {
+  const VNMKCONTENT_POINT p = vnMKCONTENT_CellCentre(kGrid, col, row);
+  return {p.x, p.y, p.z};
+}
+SPW_VECTOR Place(const char* name) {
+  const VNMKCONTENT_POINT p = vnMKCONTENT_SitePlace(kGrid, kSites, name);
+  return {p.x, p.y, p.z};
+}
+
+bool WriteNetwork(const std::string& root) {
+  VNWRITE_BSTARNET net = vnMKCONTENT_SiteGrid(kGrid, kSites);
+  for (const Hole& h : kHoles)
+    net.nodes.push_back({.id = static_cast<int32_t>(net.nodes.size()) + 1000, .flags = kHoleNode,
+                         .x = h.x, .y = h.y, .z = Height(h.x, h.y), .radius = 3, .bValue = 0,
+                         .name = h.pszName, .features = {}});
+  return vnWRITE_BstarNetwork(root, kMission, net);
+}
+
+bool WriteHoles(const std::string& root) {
+  bool ok = true;
+  for (const Hole& h : kHoles) {
+    VNWRITE_BUGHOLEFILE hole;
+    hole.comments = {"a hole the script wakes, far off; it holds no bugs"};
+    hole.bugTypes = {{"warrior", 100}};
+    hole.wave = h.nWave;
+    hole.centreBugs = 0;
+    hole.totalBugs = 0;
+    ok = ok && vnWRITE_BugHoleFile(root, kMission, h.pszName, hole);
+  }
+  return ok;
+}
+
+bool WritePlacements(const std::string& root) {
+  VNWRITE_PLACEMENTFILE file;
+  file.players = {{"Human", 1, 1}, {"Computer", 2, 0}};
+  return vnWRITE_PlacementFile(root, kMission, file);
+}
+
+
+// The pod stands by the engineers' area.
+VNWRITE_SSE Init() {
+  return {"c1m5s2Initialise", vnMKCONTENT_Ticks(1),
+          {vnMKCONTENT_Component("PodDoor_B", {vnMKCONTENT_KeyAt(0, Centre(4, 3))}, {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC1M5INIT", "Pod")})})}};
+}
+
+VNWRITE_SSE DropShip() {
+  const SPW_VECTOR pad = Centre(kLandingCol, kLandingRow);
+  return vnMKCONTENT_DropShipLanding("DropShip", pad, -80.0f);
+}
+
+// The engineers step out of the pod and one of them speaks of the capture.
+VNWRITE_SSE Engineers() {
+  const SPW_VECTOR pod = Centre(4, 3);
+  VNWRITE_SSE sse{"ss2", vnMKCONTENT_Ticks(4),
+                  {vnMKCONTENT_Component("Crew", {vnMKCONTENT_KeyAt(0, pod)},
+                             {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC1M5SS2", "Crew")}),
+                              vnMKCONTENT_When(1, {vnMKCONTENT_SendTask("Crew", "OpenDropPod")}),
+                              vnMKCONTENT_When(3, {vnMKCONTENT_SendTask("Crew", "EngineerTalk")})})}};
+  float dx = -2.0f;
+  for (const char* name : {"Eng01", "Eng02", "Eng03"}) {
+    const SPW_VECTOR from{pod.x + dx, pod.y, pod.z}, to{pod.x + dx, pod.y - 6.0f, pod.z};
+    sse.components.push_back(vnMKCONTENT_Component(name, {vnMKCONTENT_KeyAt(0, from), vnMKCONTENT_KeyAt(3, to), vnMKCONTENT_KeyAt(4, to)}));
+    dx += 2.0f;
+  }
+  return sse;
+}
+
+VNWRITE_SSE Flare() {
+  const SPW_VECTOR at = Place("SS3");
+  return {"ss3", vnMKCONTENT_Ticks(3), {vnMKCONTENT_Component("Flare01", {vnMKCONTENT_KeyAt(0, at, 1.0f), vnMKCONTENT_KeyAt(3, at, 40.0f)})}};
+}
+
+// The family and the engineers walk to the second zone, wait for their ship there and go.
+VNWRITE_SSE Family() {
+  const SPW_VECTOR from = Place("SS4"), to = Place("CDoor");
+  VNWRITE_SSE sse{"ss4", vnMKCONTENT_Ticks(8),
+                  {vnMKCONTENT_Component("Family", {vnMKCONTENT_KeyAt(0, from)},
+                             {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC1M5SS4", "Family")}),
+                              vnMKCONTENT_When(4, {vnMKCONTENT_SendTask("Family", "CivsShipLand")}),
+                              vnMKCONTENT_When(7, {vnMKCONTENT_SendTask("Family", "DestroyUnit")})})}};
+  float dx = -3.0f;
+  for (const char* name : {"Eng01", "Eng02", "Eng03", "Civilian01", "Civilian02"}) {
+    const SPW_VECTOR a{from.x + dx, from.y, from.z}, b{to.x + dx * 0.5f, to.y, to.z};
+    sse.components.push_back(vnMKCONTENT_Component(name, {vnMKCONTENT_KeyAt(0, a), vnMKCONTENT_KeyAt(4, b), vnMKCONTENT_KeyAt(8, b)}));
+    dx += 1.5f;
+  }
+  return sse;
+}
+
+SPW_VECTOR BoatSpot() {
+  const SPW_VECTOR zone = Place("RDoor");
+  return {zone.x, zone.y - 2.0f * kCell, Height(zone.x, zone.y - 2.0f * kCell)};
+}
+
+VNWRITE_SSE RetrievalIn() {
+  const SPW_VECTOR at = BoatSpot();
+  return vnMKCONTENT_RetrievalBoatIn("Ret-in", at, 0.0f, -1.0f);
+}
+
+VNWRITE_SSE RetrievalOut() {
+  const SPW_VECTOR at = BoatSpot();
+  return vnMKCONTENT_RetrievalBoatOut("Ret-out", at, 0.0f, -1.0f);
+}
+
+bool WriteSequences(const std::string& root) {
+  const std::string folder = root + "/EXPORT/SSE/c1m5";
+  bool ok = PLAT_MakeDirectory((root + "/EXPORT").c_str()) &&
+            PLAT_MakeDirectory((root + "/EXPORT/SSE").c_str()) &&
+            PLAT_MakeDirectory(folder.c_str());
+  for (const VNWRITE_SSE& sse :
+       {Init(), DropShip(), Engineers(), Flare(), Family(), RetrievalIn(), RetrievalOut()})
+    ok = ok && vnWRITE_Sse(folder + "/" + sse.name + ".SSE", sse);
+  return ok;
+}
+
+bool WriteText(const std::string& root) {
+  VNWRITE_MISSIONTEXT t;
+  t.sections = {{{"Find the engineers and the family.", "Capture a hopper."},
+                 {"Three combat engineers and a family are cut off by the bugs.", "",
+                  "Bring them out, and a live hopper with them."},
+                 {"Everyone is out, the hopper too."},
+                 {"Nobody is left who can capture."},
+                 {"0600 hours"}}};
+  VNWRITE_INTERFACEFILE face;
+  face.bugs = {"VN_UNIT_TYPE_BUG_HOPPER"};
+  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
+         vnWRITE_InterfaceFile(root, kMission, face);
+}
+
+// The demo platoon without specialists; the fielded soldiers of the first six slots but the
+// lieutenant carry capture guns.
+bool WritePlatoon(const std::string& root) {
+  constexpr size_t kWeapon = 3, kCaptors = 6;
+  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
+  platoon.name = "Rescue";
+  platoon.currentLevel = kMission;
+  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
+    platoon.units[slot].reset();
+  for (size_t slot = VNPLATOON_FIRST_FIELDED + 1; slot < VNPLATOON_FIRST_FIELDED + kCaptors; ++slot)
+    if (auto& soldier = platoon.units[slot]) soldier->types[kWeapon] = "VN_UNIT_TYPE_WEAPON_SPECIMENCAPTURE_0";
+  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+}
+
+}  // namespace
+
+void vnMKCONTENT_RescueLines(std::map<int, std::string>* lines) {
+  const char* objectives[] = {"Land and reach the waypoint", "Find the engineers",
+                              "Follow the flare",            "Find the family",
+                              "Capture a hopper",            "Wait for the capture ship",
+                              "Go to the retrieval zones",   "Board the retrieval boat"};
+  for (int n = 0; n < 8; ++n) (*lines)[679 + n] = objectives[n];
+  (*lines)[688] = "Nobody is left who can capture.";
+  (*lines)[895] = "Mother: Thank you, thank you for coming.";
+  (*lines)[903] = "Command: Engineers reported near the pod. Bring them in.";
+  (*lines)[917] = "Engineer: We need a live hopper. Use the capture guns.";
+}
+
+bool vnMKCONTENT_RescueMission(const std::string& root) {
+  const bool ok = vnMKCONTENT_MissionTerrain(root, kMission, false, VNMKCONTENT_RESCUE_TERRAIN_CELL) &&
+                  WriteNetwork(root) && WritePlacements(root) && WriteHoles(root) &&
+                  WriteSequences(root) && WriteText(root) && WritePlatoon(root);
+  if (!ok) PLAT_Trace("vnMKCONTENT_RescueMission: %s could not be written\n", kMission);
+  return ok;
+}
