@@ -362,14 +362,14 @@ void Fences() {
 BSTAR_Node* ZoneBeside(const char* door) {
   BSTAR_Node* node = vnMISSION_FindNode(kName, door);
   BSTAR_Node* zone = nullptr;
-  if (node) BSTAR_ForEachNodeLink(vnMISSION_Context().pNetwork, node, vnMISSION_FindRZoneNeighbour, &zone);
+  if (node) BSTAR_ForEachNodeLink(BSTAR_CurrentNetwork, node, vnMISSION_FindRZoneNeighbour, &zone);
   if (node && !zone) PLAT_Trace("%s: no \"RZone\" beside \"%s\"\n", kName, door);
   return zone;
 }
 
 void SetZoneLinks(BSTAR_Node* zone, int32_t value) {
   if (zone)
-    BSTAR_ForEachNodeLink(vnMISSION_Context().pNetwork, zone, vnMISSION_SetLinkAbilityUnlessWall,
+    BSTAR_ForEachNodeLink(BSTAR_CurrentNetwork, zone, vnMISSION_SetLinkAbilityUnlessWall,
                           &value);
 }
 

@@ -38,7 +38,7 @@ class C1M4Playthrough : public Playthrough {
     return t && t->nTypeId == VNTT_C1M4 ? SGE_TaskData<VNC1M4_STATE>(t) : nullptr;
   }
   static const BSTAR_Node* Node(const char* name) {
-    return BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, name);
+    return BSTAR_FindNodeByName(BSTAR_CurrentNetwork, name);
   }
   void Watch() override { lines.insert(HudLine()); }
   // "SS1" reached and the trucks rolling fifteen seconds later.

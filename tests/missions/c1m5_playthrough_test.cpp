@@ -32,7 +32,7 @@ class C1M5Playthrough : public Playthrough {
     return t && t->nTypeId == VNTT_C1M5 ? SGE_TaskData<VNC1M5_STATE>(t) : nullptr;
   }
   static const BSTAR_Node* Node(const char* name) {
-    return BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, name);
+    return BSTAR_FindNodeByName(BSTAR_CurrentNetwork, name);
   }
   // The hoppers alive.
   static int32_t Hoppers() {
