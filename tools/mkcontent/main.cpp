@@ -5,6 +5,7 @@
 #include "tools/mkcontent/bugbodies.h"
 #include "tools/mkcontent/common.h"
 #include "tools/mkcontent/cortexmission.h"
+#include "tools/mkcontent/domemission.h"
 #include "tools/mkcontent/drillcourse.h"
 #include "tools/mkcontent/endgame.h"
 #include "tools/mkcontent/fonts.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_LandingMission(root)) return 1;
   if (!vnMKCONTENT_BomberMission(root)) return 1;
   if (!vnMKCONTENT_VolcanoMission(root)) return 1;
+  if (!vnMKCONTENT_DomeMission(root)) return 1;
   if (!vnMKCONTENT_Vehicles(root)) return 1;
   if (!vnMKCONTENT_Sequences(root)) return 1;
   if (!vnMKCONTENT_EndGame(root)) return 1;
