@@ -23,11 +23,11 @@ namespace {
 constexpr char kMission[] = "C2M3";
 constexpr char kLanguage[] = "eng";
 
-// The grid of regions: 12 columns and 19 rows of 16 units from (496, 428); the cell (3, 3) holds
+// The grid of regions: 18 columns and 11 rows of 16 units from (496, 428); the cell (3, 3) holds
 // the point beyond the second gate where the script sends Dravik, (551.9, 483.5).
 constexpr float kCell = 16.0f;
 constexpr float kOriginX = 496.0f, kOriginY = 428.0f;
-constexpr int32_t kCols = 12, kRows = 19;
+constexpr int32_t kCols = 18, kRows = 11;
 
 // The script's names and the regions that bear them (column, row).
 struct Site {
@@ -42,7 +42,8 @@ constexpr Site kSites[] = {
     // The second gate: "SS7", its door "D", beyond it "SS7B"; "SS7A" and "SS7C" on the way back.
     {"SS7", 5, 3},   {"D", 4, 3},     {"SS7B", 3, 3},  {"SS7A", 3, 4},  {"SS7C", 5, 4},
     {"DGATE1", 0, 0}, {"DGATE2", 11, 0},
-    {"RZone", 10, 17}};
+    // East of the power station, beyond the reach of the depot's blasts.
+    {"RZone", 17, 4}};
 
 // The depot's dome item, at the first explosion's point.
 constexpr char kShieldItem[] = "c2m3Shield";
@@ -161,7 +162,7 @@ VNWRITE_SSE Scene(const char* name, const char* area) {
 // The boat comes down beside the zone and opens its door; later it leaves.
 SPW_VECTOR BoatSpot() {
   const SPW_VECTOR zone = SiteCentre("RZone");
-  const float x = zone.x - 2.0f * kCell;
+  const float x = zone.x + 2.0f * kCell;
   return {x, zone.y, Height(x, zone.y)};
 }
 
@@ -182,7 +183,7 @@ VNWRITE_SSE RetrievalIn() {
 
 VNWRITE_SSE RetrievalOut() {
   const SPW_VECTOR at = BoatSpot();
-  const SPW_VECTOR to{at.x - 80.0f, at.y, at.z};
+  const SPW_VECTOR to{at.x + 80.0f, at.y, at.z};
   return {"c2m3_RetOUT", 6 * kSecond,
           {Component("Boat", {At(0, at, 2.0f), At(2, at, 10.0f), At(6, to, 60.0f)},
                      {When(0, {Create("SSRetrievalBoat", "RetBoat"),

@@ -3,7 +3,7 @@
 // names: the mission's ground drawn wide enough for the depot's fixed points (the alarm lights
 // reach (665, 853)), a grid of regions by the depot naming the script's areas close together
 // ("SS1b" to "SS7C", the power station's "D" and "SS4A", the second gate's "D", the dome's gates
-// "DGATE1", "DGATE2") and the retrieval zone "RZone" far enough south of the depot that its
+// "DGATE1", "DGATE2") and the retrieval zone "RZone" far enough east of the depot that its
 // blasts do not reach it; the scene item "c2m3Shield" over the depot and the dome's model; its
 // seven sequences (the doors the initialise sequence makes, the drop ship, the boat in and out);
 // the mission's text, interface file, locale lines and its own platoon, "platoons/C2M3.plt".
