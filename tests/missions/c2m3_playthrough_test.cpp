@@ -63,7 +63,7 @@ class C2M3Playthrough : public Playthrough {
       drawn = true;
       Tap(kBackquoteKey);
       Tap(kFromAboveKey);
-      for (int32_t i = 0; i < 6; ++i) Tap(kZoomOutKey);
+      for (; zoomOuts > 0; --zoomOuts) Tap(kZoomOutKey);
       const SPW_VECTOR centre = TeamCentre();
       // The team keeps its shape: for one of them to arrive, the centre goes that much beside.
       SPW_VECTOR target = goal;
@@ -107,10 +107,10 @@ class C2M3Playthrough : public Playthrough {
       Until(met, 200);
     }
   }
-  // The time a timer takes, in frames of half a second: nobody walks meanwhile.
+  // The time a timer takes, in frames of a second: nobody walks meanwhile.
   template <typename Pred>
   bool Wait(Pred met, int32_t most) {
-    frameMs = 500;
+    frameMs = 1000;
     const bool ok = Until(met, most);
     frameMs = 100;
     return ok;
@@ -136,6 +136,7 @@ class C2M3Playthrough : public Playthrough {
   }
 
   std::set<std::string> lines;
+  int32_t zoomOuts = 6;  // the first order's view takes in the way ahead
 };
 
 // Dravik's death on the way loses the mission with its line; the retry brings him back where the
@@ -181,7 +182,7 @@ TEST_F(C2M3Playthrough, DraviksDeathLosesTheRetryGoesOnAndThePlatoonLeavesAsTheD
   ASSERT_TRUE(Until([&] { return s->nPhase == VN_C2M3_FIRST_TIMER; }, 400))
       << "Dravik at " << dravik->vPos.x << ", " << dravik->vPos.y << " gate B " << s->dwGateB;
   // The first timer; Dravik walks back out by himself.
-  ASSERT_TRUE(Wait([&] { return s->nPhase == VN_C2M3_EVACUATE; }, 300));
+  ASSERT_TRUE(Wait([&] { return s->nPhase == VN_C2M3_EVACUATE; }, 150));
   ASSERT_TRUE(Until([&] { return (s->dwSteps & SGF_C2M3_SS7C) != 0; }, 400));
   // Everybody to the zone, the lieutenant calls the boat, the depot blows up meanwhile.
   const SPW_VECTOR zone = At("RZone");
@@ -201,7 +202,7 @@ TEST_F(C2M3Playthrough, DraviksDeathLosesTheRetryGoesOnAndThePlatoonLeavesAsTheD
     Until([&] { return (s->dwSteps & SGF_C2M3_BOAT_LANDED) != 0; }, 100);
   }
   ASSERT_TRUE(s->dwSteps & SGF_C2M3_BOAT_LANDED) << "Ctrl+R called no boat";
-  ASSERT_TRUE(Wait([&] { return s->dwDestructionSteps == 0x3fu; }, 300));
+  ASSERT_TRUE(Wait([&] { return s->dwDestructionSteps == 0x3fu; }, 150));
   EXPECT_EQ(s->nPhase, VN_C2M3_EVACUATE);
   MoveTeamUntil(zone, [&] { return s->nPhase == VN_C2M3_EVACUATED; });
   ASSERT_EQ(s->nPhase, VN_C2M3_EVACUATED) << "soldiers left on the field";
