@@ -542,8 +542,10 @@ bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT*
       s->fHoleTime = 0.0f;
       return true;
     case SGM_VN_MISSCONT_EVENT_BUG_KILLED: BugKilled(s, p1, p2); return true;
+    // One boat, however often the lieutenant calls.
     case SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL:
-      if (vnMISSION_CallBoat(h, VNC2M5_SEQ_RET_IN, 0) == VNMISSION_BOAT::STARTED)
+      if (!(s->dwFlags & VNC2M5_F_BOAT_LANDED) &&
+          vnMISSION_CallBoat(h, VNC2M5_SEQ_RET_IN, 0) == VNMISSION_BOAT::STARTED)
         s->nPhase = VN_C2M5_BOAT;
       return true;
     case SGM_VN_MISSCONT_EVENT_CLOSE_RZONES:

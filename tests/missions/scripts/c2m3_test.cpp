@@ -40,6 +40,12 @@ constexpr const char* kFiles[] = {
     "Export/SSE/c2m3/c2m3_SS5.SSE",        "Export/SSE/c2m3/c2m3_RetOUT.SSE",
     "Export/SSE/c2m3/c2m3_RetIN.SSE"};
 
+// Damaged content: a sequence missing or cut short.
+struct DomeDamage {
+  const char* missingFile = nullptr;
+  const char* cutFile = nullptr;
+};
+
 class ShieldDome : public vnscripttest::ScriptTest {
  protected:
   void SetUp() override { Build(kNodes); }
@@ -47,14 +53,17 @@ class ShieldDome : public vnscripttest::ScriptTest {
     ScriptTest::TearDown();
     vnLOCALE_Free();
   }
-  void Build(const std::vector<const char*>& nodes, const char* missingFile = nullptr) {
+  void Build(const std::vector<const char*>& nodes, const DomeDamage& damage = {}) {
     ScriptTest::Build(nodes, {{vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_DRAVIK,
                                             VNUNIT_F_SOLDIER | VNUNIT_F_SELECTABLE),
                                vnworld::Row(VN_UNIT_TYPE_PE_DROPCAPSULE, 0)},
                               {VNTT_DROPCAPSULE}});
     if (HasFatalFailure()) return;
-    for (const char* file : kFiles)
-      if (!missingFile || std::string(file) != missingFile) WriteSequence(file, 2.0f);
+    for (const char* file : kFiles) {
+      const std::string name = file;
+      if (damage.missingFile && name == damage.missingFile) continue;
+      WriteSequence(file, 2.0f, damage.cutFile && name == damage.cutFile);
+    }
     ASSERT_TRUE(vnWRITE_LocaleFileKeys(w.content().path(), "eng",
                                        {{793, "Dravik fell."}, {749, "Power on."}}));
     ASSERT_EQ(vnLOCALE_Init(), 1);
@@ -331,6 +340,53 @@ TEST_F(ShieldDome, TheEndFreesItsOwnSpriteSetsAndNotAnotherOfTheSameId) {
   EXPECT_EQ(SPW_FindSpriteSet(1641), nullptr) << "a set of the script's was left";
   EXPECT_EQ(SPW_FindSpriteSet(1639), nullptr);
 }
+
+// Damaged content is named in a trace and the mission goes on without it: a node, the dome's
+// scene item, a sequence missing or cut short.
+struct DamageCase {
+  const char* what;
+  const char* missingNode;
+  DomeDamage damage;
+  const char* trace;
+};
+class ShieldDomeDamaged : public ShieldDome, public ::testing::WithParamInterface<DamageCase> {
+ protected:
+  void SetUp() override {}
+};
+
+TEST_P(ShieldDomeDamaged, AMissingOrCutPieceIsTracedByNameAndTheMissionGoesOn) {
+  const DamageCase& c = GetParam();
+  std::vector<const char*> nodes;
+  for (const char* n : kNodes)
+    if (!c.missingNode || std::string(n) != c.missingNode) nodes.push_back(n);
+  vntest::TraceCapture trace;
+  Build(nodes, c.damage);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(trace.contains(c.trace)) << c.what;
+  // The mission plays on: the landing, its areas, a boat, its frames.
+  Event(SGM_VN_MISSCONT_EVENT_DROPSHIP_LANDED);
+  Event(SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL);
+  s->dwSteps |= SGF_C2M3_LANDED;
+  s->nPhase = VN_C2M3_FIND_BASE;
+  for (const char* area : {"SS2", "SS3", "SS4", "SS5", "SS6"}) Area(area, trooper);
+  RunSeconds(2.5f);
+  EXPECT_TRUE(Results().empty()) << c.what;
+}
+INSTANTIATE_TEST_SUITE_P(
+    EachPiece, ShieldDomeDamaged,
+    ::testing::Values(
+        DamageCase{"node", "SS4", {}, "\"SS4\""},
+        DamageCase{"item", nullptr, {}, "\"c2m3Shield\""},
+        DamageCase{"sequence", nullptr, {.missingFile = kFiles[VNC2M3_SEQ_DROPSHIP]},
+                   "c2m3_DropShip.SSE"},
+        DamageCase{"cut sequence", nullptr, {.cutFile = kFiles[VNC2M3_SEQ_RET_IN]},
+                   "c2m3_RetIN.SSE"}),
+    [](const ::testing::TestParamInfo<DamageCase>& info) {
+      std::string name = info.param.what;
+      for (char& ch : name)
+        if (ch == ' ') ch = '_';
+      return name;
+    });
 
 }  // namespace
 

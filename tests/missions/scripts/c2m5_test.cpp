@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/kernel/tasktypes.h"
+#include "missions/control/sequences/ssbind.h"
 #include "engine/sprite/sprite.h"
 #include "interface/hud/hudtask.h"
 #include "missions/control/controller/controller.h"
@@ -30,6 +31,12 @@ namespace VN_UNITY_ID {
 namespace {
 
 const std::vector<const char*> kNodes = {"SS2", "SS3", "SS4", "SS5", "SWB3", "SWB4", "RZone"};
+constexpr const char* kFiles[] = {
+    "Export/SSE/c2m5/c2m5init.SSE",   "Export/SSE/c2m5/c2m5_DropShip.SSE",
+    "Export/SSE/c2m5/c2m5_SS2.SSE",   "Export/SSE/c2m5/c2m5_SS4.SSE",
+    "Export/SSE/c2m5/c2m5_SS5.SSE",   "Export/SSE/c2m5/c2m5_SS6.SSE",
+    "Export/SSE/c2m5/c2m5_SS6B.SSE",  "Export/SSE/c2m5/c2m5_RetIN.SSE",
+    "Export/SSE/c2m5/c2m5_RetOUT.SSE"};
 
 // Stands in for the HUD: the platoon leader it names.
 uint32_t g_leader = 0;
@@ -48,7 +55,9 @@ class Laboratory : public vnscripttest::ScriptTest {
     ScriptTest::TearDown();
     vnLOCALE_Free();
   }
-  void Build(const std::vector<const char*>& nodes) {
+  // cut: the sequence written cut short; missing: not written.
+  void Build(const std::vector<const char*>& nodes, const char* cut = nullptr,
+             const char* missing = nullptr) {
     auto row = [](int32_t type) { return vnworld::Row(type, VNUNIT_F_SOLDIER | VNUNIT_F_SELECTABLE); };
     ScriptTest::Build(nodes, {{row(VN_UNIT_TYPE_TERRAN_ZR_DRAVIK), row(VN_UNIT_TYPE_TERRAN_ZR_HALVICK),
                                row(VN_UNIT_TYPE_TERRAN_ZR_COL_KORVALD),
@@ -58,6 +67,10 @@ class Laboratory : public vnscripttest::ScriptTest {
                               {VNTT_ZR_COL_KORVALD, VNTT_ZR_C2M5_VOLUNTEER, VNTT_BUG_PLASMA,
                                VNTT_BUG_WARRIOR}});
     if (HasFatalFailure()) return;
+    for (const char* file : kFiles)
+      if (!missing || std::string(file) != missing)
+        WriteSequence(file, 2.0f, cut && std::string(file) == cut);
+    ForwardSequenceEnds();
     ASSERT_TRUE(vnWRITE_LocaleFileKeys(w.content().path(), "eng",
                                        {{792, "Too few left."}, {793, "Dravik fell."}}));
     ASSERT_EQ(vnLOCALE_Init(), 1);
@@ -209,6 +222,60 @@ TEST_F(Laboratory, TheEndFreesItsOwnBurstSetsAndNotAnotherOfTheSameId) {
   EXPECT_EQ(SPW_FreeSpriteSet(theirs), 1);
   EXPECT_EQ(SPW_FindSpriteSet(1639), nullptr) << "a set of the script's was left";
 }
+
+TEST_F(Laboratory, TwoRetrievalCallsBringOneBoat) {
+  Event(SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL);
+  const VNSS_HANDLE first = s->aRunners[VNC2M5_SEQ_RET_IN];
+  ASSERT_NE(vnSS_Resolve(first), nullptr);
+  EXPECT_EQ(s->nPhase, VN_C2M5_BOAT);
+  Event(SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL);
+  EXPECT_EQ(s->aRunners[VNC2M5_SEQ_RET_IN].pTask, first.pTask);
+  RunSeconds(2.2f);
+  EXPECT_TRUE(s->dwFlags & VNC2M5_F_BOAT_LANDED);
+  Event(SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL);
+  EXPECT_EQ(vnSS_Resolve(s->aRunners[VNC2M5_SEQ_RET_IN]), nullptr) << "a boat after the landing";
+}
+
+// Damaged content is named in a trace and the mission goes on without it: a node of the second
+// wave, the wave's region of id 1434, the game-over set, a sequence missing or cut short.
+struct LabDamage {
+  const char* what;
+  const char* missingNode;
+  const char* missingFile;
+  const char* cutFile;
+  const char* trace;
+};
+class LaboratoryDamaged : public Laboratory, public ::testing::WithParamInterface<LabDamage> {
+ protected:
+  void SetUp() override {}
+};
+
+TEST_P(LaboratoryDamaged, AMissingOrCutPieceIsTracedByNameAndTheMissionGoesOn) {
+  const LabDamage& c = GetParam();
+  std::vector<const char*> nodes;
+  for (const char* n : kNodes)
+    if (!c.missingNode || std::string(n) != c.missingNode) nodes.push_back(n);
+  vntest::TraceCapture trace;
+  Build(nodes, c.cutFile, c.missingFile);
+  if (HasFatalFailure()) return;
+  vnC2M5_SecondWave(s);
+  Event(SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL);
+  for (const char* area : {"SS2", "SS3", "SS4", "SS5"}) Area(area, Dravik());
+  RunSeconds(2.5f);
+  EXPECT_TRUE(trace.contains(c.trace)) << c.what;
+  EXPECT_TRUE(Results().empty()) << c.what;
+}
+INSTANTIATE_TEST_SUITE_P(
+    EachPiece, LaboratoryDamaged,
+    ::testing::Values(
+        LabDamage{"node", "SWB3", nullptr, nullptr, "\"SWB3\""},
+        LabDamage{"region", nullptr, nullptr, nullptr, "1434"},
+        LabDamage{"set", nullptr, nullptr, nullptr, "\"GameOver\""},
+        LabDamage{"sequence", nullptr, kFiles[VNC2M5_SEQ_DROPSHIP], nullptr,
+                  "c2m5_DropShip.SSE"},
+        LabDamage{"cut_sequence", nullptr, nullptr, kFiles[VNC2M5_SEQ_RET_IN],
+                  "c2m5_RetIN.SSE"}),
+    [](const ::testing::TestParamInfo<LabDamage>& info) { return std::string(info.param.what); });
 
 }  // namespace
 
