@@ -1,6 +1,7 @@
 #include "tools/mkcontent/domemission.h"
 
 #include "platform/trace.h"
+#include "tools/mkcontent/missioncontent.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
 #include "tools/mkcontent/terrain.h"
@@ -15,7 +16,6 @@
 #include "tools/writers/platoon_writer.h"
 #include "tools/writers/sse_writer.h"
 #include "world/mission/ssdef.h"
-#include "world/mover/mover.h"
 #include "world/platoon/platman.h"
 
 namespace {
@@ -51,32 +51,27 @@ constexpr float kShieldX = 551.0f, kShieldY = 503.0f;
 
 constexpr float kFileUnits = 100.0f;
 constexpr int32_t kSecond = 4800;
+constexpr VNMKCONTENT_COURSE kCourse{kOriginX, kOriginY, kCell, kCols, kRows};
 
 float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
-SPW_VECTOR Centre(int32_t col, int32_t row) {
-  const float x = kOriginX + (static_cast<float>(col) + 0.5f) * kCell;
-  const float y = kOriginY + (static_cast<float>(row) + 0.5f) * kCell;
-  return {x, y, Height(x, y)};
-}
-SPW_VECTOR SiteCentre(const char* name) {
+VNMKCONTENT_POINT SiteCentre(const char* name) {
   for (const Site& s : kSites)
-    if (std::string(s.pszName) == name) return Centre(s.nCol, s.nRow);
+    if (std::string(s.pszName) == name) return vnMKCONTENT_CellCentre(kCourse, s.nCol, s.nRow);
   return {};
 }
 
+// Every cell of the grid kept, the script's named.
 bool WriteNetwork(const std::string& root) {
-  VNWRITE_BSTARNET net = vnWRITE_BstarGrid(kCols, kRows, kCell, 0.0f);
-  for (VNWRITE_BSTARNODE& n : net.nodes) {
-    n.x += kOriginX;
-    n.y += kOriginY;
-    n.z = Height(n.x, n.y);
-  }
+  std::vector<VNMKCONTENT_CELL> cells;
+  for (int32_t row = 0; row < kRows; ++row)
+    for (int32_t col = 0; col < kCols; ++col) cells.push_back({col, row, "", 0});
   for (const Site& s : kSites) {
-    VNWRITE_BSTARNODE& n = net.nodes[static_cast<size_t>(s.nRow * kCols + s.nCol)];
-    n.name = s.pszName;
-    n.flags |= VNMOVER_REGION_TRIGGER;
+    VNMKCONTENT_CELL& cell = cells[static_cast<size_t>(s.nRow * kCols + s.nCol)];
+    cell.name = s.pszName;
+    cell.flags = VNMKCONTENT_NODE_AREA;
   }
-  return vnWRITE_BstarNetwork(root, kMission, net);
+  VNWRITE_BSTARNET net;
+  return vnMKCONTENT_AddCourse(&net, kCourse, cells) && vnWRITE_BstarNetwork(root, kMission, net);
 }
 
 bool WritePlacements(const std::string& root) {
@@ -101,103 +96,46 @@ vnFEATURE_SET Props(const std::string& terrainFolder) {
   return set;
 }
 
-// Sequences: positions in file units, times in ticks.
-VNWRITE_SSE_POSKEY At(float seconds, const SPW_VECTOR& p, float lift = 0.0f) {
-  return {static_cast<int32_t>(seconds * kSecond), {}, {},
-          {p.x * kFileUnits, p.y * kFileUnits, (p.z + lift) * kFileUnits}};
-}
-VNWRITE_SSE_COMMAND Create(const char* type, const char* name) {
-  return {SSCOMMAND_CREATETASK, {type, name, ""}};
-}
-VNWRITE_SSE_COMMAND Send(const char* task, const char* message) {
-  return {SSCOMMAND_SENDMESSAGE, {task, message, ""}};
-}
-VNWRITE_SSE_CMDKEY When(float seconds, std::vector<VNWRITE_SSE_COMMAND> commands) {
-  return {static_cast<int32_t>(seconds * kSecond), std::move(commands)};
-}
-VNWRITE_SSE_COMPONENT Component(const char* name, std::vector<VNWRITE_SSE_POSKEY> positions,
-                                std::vector<VNWRITE_SSE_CMDKEY> commands = {}) {
-  VNWRITE_SSE_COMPONENT c;
-  c.name = name;
-  c.positions = std::move(positions);
-  c.commands = std::move(commands);
-  return c;
+VNWRITE_SSE_COMPONENT Still(const char* name, const VNMKCONTENT_POINT& at,
+                            std::vector<VNWRITE_SSE_CMDKEY> commands = {}) {
+  return vnMKCONTENT_SseComponent(name, {vnMKCONTENT_SseAt(0, at)}, std::move(commands));
 }
 
 // The four doors where the script's areas want them: the power station's between "SS4" and its
 // "D", the second gate's between "SS7" and its "D".
 VNWRITE_SSE Initialise() {
-  const SPW_VECTOR power = SiteCentre("SS4"), gate = SiteCentre("SS7");
-  const SPW_VECTOR a = Centre(0, 10), b = Centre(1, 10);
+  const VNMKCONTENT_POINT power = SiteCentre("SS4"), gate = SiteCentre("SS7");
+  const VNMKCONTENT_POINT a = vnMKCONTENT_CellCentre(kCourse, 0, 10);
+  const VNMKCONTENT_POINT b = vnMKCONTENT_CellCentre(kCourse, 1, 10);
   return {"c2m3_initialise", kSecond,
-          {Component("Doors", {At(0, a)}, {When(0, {Create("SSC2M3INIT", "Init")})}),
-           Component("GenericDoor_1", {At(0, a)}),
-           Component("GenericDoor_2", {At(0, {gate.x - 0.5f * kCell, gate.y, gate.z})}),
-           Component("GenericDoor_3", {At(0, b)}),
-           Component("PowerStationDoor_1", {At(0, {power.x + 0.5f * kCell, power.y, power.z})})}};
-}
-
-VNWRITE_SSE DropShip() {
-  const SPW_VECTOR pad{VNMKCONTENT_DOME_LANDING.x, VNMKCONTENT_DOME_LANDING.y,
-                       Height(VNMKCONTENT_DOME_LANDING.x, VNMKCONTENT_DOME_LANDING.y)};
-  const SPW_VECTOR far{pad.x, pad.y + 80.0f, pad.z};
-  return {"c2m3_DropShip", 8 * kSecond,
-          {Component("Ship", {At(0, far, 40.0f), At(3, pad, 6.0f), At(8, pad, 6.0f)},
-                     {When(0, {Create("SSDropShip", "DropShip"), {SSCOMMAND_BINDDOBJ, {"DropShip"}},
-                               Send("DropShip", "StartBottomThrusters"),
-                               Send("DropShip", "StartBackThrusters"),
-                               Send("DropShip", "DropShipFly")}),
-                      When(3, {Send("DropShip", "StopBackThrusters"),
-                               Send("DropShip", "DropShipGearDown")}),
-                      When(4, {Send("DropShip", "StopBottomThrusters"),
-                               Send("DropShip", "DropShipDoorOpen")}),
-                      When(6, {Send("DropShip", "DropShipDoorClose")})})}};
+          {Still("Doors", a, {vnMKCONTENT_SseWhen(0, {vnMKCONTENT_SseCreate("SSC2M3INIT", "Init")})}),
+           Still("GenericDoor_1", a),
+           Still("GenericDoor_2", {gate.x - 0.5f * kCell, gate.y, gate.z}),
+           Still("GenericDoor_3", b),
+           Still("PowerStationDoor_1", {power.x + 0.5f * kCell, power.y, power.z})}};
 }
 
 // A short still scene at an area.
 VNWRITE_SSE Scene(const char* name, const char* area) {
-  return {name, kSecond, {Component("Scene", {At(0, SiteCentre(area))})}};
+  return {name, kSecond, {Still("Scene", SiteCentre(area))}};
 }
 
-// The boat comes down beside the zone and opens its door; later it leaves.
-SPW_VECTOR BoatSpot() {
-  const SPW_VECTOR zone = SiteCentre("RZone");
+// The boat comes down beside the zone and leaves eastwards.
+VNMKCONTENT_POINT BoatSpot() {
+  const VNMKCONTENT_POINT zone = SiteCentre("RZone");
   const float x = zone.x + 2.0f * kCell;
   return {x, zone.y, Height(x, zone.y)};
 }
 
-VNWRITE_SSE RetrievalIn() {
-  const SPW_VECTOR at = BoatSpot();
-  const SPW_VECTOR from{at.x, at.y + 60.0f, at.z};
-  return {"c2m3_RetIN", 6 * kSecond,
-          {Component("Boat", {At(0, from, 40.0f), At(4, at, 2.0f), At(6, at, 2.0f)},
-                     {When(0, {Create("SSRetrievalBoat", "RetBoat"),
-                               {SSCOMMAND_BINDDOBJ, {"RetBoat"}},
-                               Send("RetBoat", "StartBottomThrusters"),
-                               Send("RetBoat", "StartBackThrusters"), Send("RetBoat", "Fly")}),
-                      When(3, {Send("RetBoat", "StopBackThrusters"), Send("RetBoat", "GearDown")}),
-                      When(4, {Send("RetBoat", "Land")}),
-                      When(5, {Send("RetBoat", "StopBottomThrusters"),
-                               Send("RetBoat", "DoorOpen")})})}};
-}
-
-VNWRITE_SSE RetrievalOut() {
-  const SPW_VECTOR at = BoatSpot();
-  const SPW_VECTOR to{at.x + 80.0f, at.y, at.z};
-  return {"c2m3_RetOUT", 6 * kSecond,
-          {Component("Boat", {At(0, at, 2.0f), At(2, at, 10.0f), At(6, to, 60.0f)},
-                     {When(0, {Create("SSRetrievalBoat", "RetBoat"),
-                               {SSCOMMAND_BINDDOBJ, {"RetBoat"}}, Send("RetBoat", "DoorClose"),
-                               Send("RetBoat", "StartBottomThrusters")}),
-                      When(1, {Send("RetBoat", "GearUp"), Send("RetBoat", "Fly"),
-                               Send("RetBoat", "StartBackThrusters")})})}};
-}
-
 bool WriteSequences(const std::string& root) {
   bool ok = true;
-  for (const VNWRITE_SSE& sse : {Initialise(), DropShip(), Scene("c2m3_SS2", "SS2"),
-                                 Scene("c2m3_SS4", "SS4"), Scene("c2m3_SS5", "SS5"),
-                                 RetrievalIn(), RetrievalOut()})
+  const VNMKCONTENT_POINT pad{VNMKCONTENT_DOME_LANDING.x, VNMKCONTENT_DOME_LANDING.y,
+                              Height(VNMKCONTENT_DOME_LANDING.x, VNMKCONTENT_DOME_LANDING.y)};
+  for (const VNWRITE_SSE& sse :
+       {Initialise(), vnMKCONTENT_DropShipSse("c2m3_DropShip", pad), Scene("c2m3_SS2", "SS2"),
+        Scene("c2m3_SS4", "SS4"), Scene("c2m3_SS5", "SS5"),
+        vnMKCONTENT_BoatInSse("c2m3_RetIN", BoatSpot()),
+        vnMKCONTENT_BoatOutSse("c2m3_RetOUT", BoatSpot(), 1.0f)})
     ok = ok && vnMKCONTENT_WriteSequence(root, "EXPORT/SSE/c2m3/" + sse.name + ".SSE", sse);
   return ok;
 }

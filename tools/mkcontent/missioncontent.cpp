@@ -5,6 +5,8 @@
 
 #include "platform/trace.h"
 #include "tools/models/terrain.h"
+#include "tools/writers/sse_writer.h"
+#include "world/mission/ssdef.h"
 
 namespace {
 
@@ -97,4 +99,89 @@ bool vnMKCONTENT_CloseRegion(VNWRITE_BSTARNET* net, const std::string& name) {
   for (VNWRITE_BSTARLINK& link : net->links)
     if (link.a == region->id || link.b == region->id) link.disabled = true;
   return true;
+}
+
+namespace {
+
+constexpr float kFileUnits = 100.0f;  // files hold hundredths of a unit
+constexpr float kTicks = 4800.0f;     // a second
+
+}  // namespace
+
+VNWRITE_SSE_POSKEY vnMKCONTENT_SseAt(float seconds, const VNMKCONTENT_POINT& p, float lift) {
+  return {static_cast<int32_t>(seconds * kTicks), {}, {},
+          {p.x * kFileUnits, p.y * kFileUnits, (p.z + lift) * kFileUnits}};
+}
+
+VNWRITE_SSE_COMMAND vnMKCONTENT_SseCreate(const char* type, const char* name) {
+  return {SSCOMMAND_CREATETASK, {type, name, ""}};
+}
+
+VNWRITE_SSE_COMMAND vnMKCONTENT_SseSend(const char* task, const char* message,
+                                        const char* argument) {
+  return {SSCOMMAND_SENDMESSAGE, {task, message, argument}};
+}
+
+VNWRITE_SSE_CMDKEY vnMKCONTENT_SseWhen(float seconds, std::vector<VNWRITE_SSE_COMMAND> commands) {
+  return {static_cast<int32_t>(seconds * kTicks), std::move(commands)};
+}
+
+VNWRITE_SSE_COMPONENT vnMKCONTENT_SseComponent(const char* name,
+                                               std::vector<VNWRITE_SSE_POSKEY> positions,
+                                               std::vector<VNWRITE_SSE_CMDKEY> commands) {
+  VNWRITE_SSE_COMPONENT c;
+  c.name = name;
+  c.positions = std::move(positions);
+  c.commands = std::move(commands);
+  return c;
+}
+
+VNWRITE_SSE vnMKCONTENT_DropShipSse(const std::string& name, const VNMKCONTENT_POINT& pad) {
+  using C = VNWRITE_SSE_COMMAND;
+  const auto at = vnMKCONTENT_SseAt;
+  const auto when = vnMKCONTENT_SseWhen;
+  const auto send = [](const char* message) { return vnMKCONTENT_SseSend("DropShip", message); };
+  const VNMKCONTENT_POINT far{pad.x, pad.y + 80.0f, pad.z};
+  return {name, static_cast<int32_t>(8 * kTicks),
+          {vnMKCONTENT_SseComponent(
+              "Ship", {at(0, far, 40.0f), at(3, pad, 6.0f), at(8, pad, 6.0f)},
+              {when(0, {vnMKCONTENT_SseCreate("SSDropShip", "DropShip"),
+                        C{SSCOMMAND_BINDDOBJ, {"DropShip"}}, send("StartBottomThrusters"),
+                        send("StartBackThrusters"), send("DropShipFly")}),
+               when(3, {send("StopBackThrusters"), send("DropShipGearDown")}),
+               when(4, {send("StopBottomThrusters"), send("DropShipDoorOpen")}),
+               when(6, {send("DropShipDoorClose")})})}};
+}
+
+VNWRITE_SSE vnMKCONTENT_BoatInSse(const std::string& name, const VNMKCONTENT_POINT& spot) {
+  using C = VNWRITE_SSE_COMMAND;
+  const auto at = vnMKCONTENT_SseAt;
+  const auto when = vnMKCONTENT_SseWhen;
+  const auto send = [](const char* message) { return vnMKCONTENT_SseSend("RetBoat", message); };
+  const VNMKCONTENT_POINT from{spot.x, spot.y + 60.0f, spot.z};
+  return {name, static_cast<int32_t>(6 * kTicks),
+          {vnMKCONTENT_SseComponent(
+              "Boat", {at(0, from, 40.0f), at(4, spot, 2.0f), at(6, spot, 2.0f)},
+              {when(0, {vnMKCONTENT_SseCreate("SSRetrievalBoat", "RetBoat"),
+                        C{SSCOMMAND_BINDDOBJ, {"RetBoat"}}, send("StartBottomThrusters"),
+                        send("StartBackThrusters"), send("Fly")}),
+               when(3, {send("StopBackThrusters"), send("GearDown")}),
+               when(4, {send("Land")}),
+               when(5, {send("StopBottomThrusters"), send("DoorOpen")})})}};
+}
+
+VNWRITE_SSE vnMKCONTENT_BoatOutSse(const std::string& name, const VNMKCONTENT_POINT& spot,
+                                   float dx) {
+  using C = VNWRITE_SSE_COMMAND;
+  const auto at = vnMKCONTENT_SseAt;
+  const auto when = vnMKCONTENT_SseWhen;
+  const auto send = [](const char* message) { return vnMKCONTENT_SseSend("RetBoat", message); };
+  const VNMKCONTENT_POINT to{spot.x + 80.0f * dx, spot.y, spot.z};
+  return {name, static_cast<int32_t>(6 * kTicks),
+          {vnMKCONTENT_SseComponent(
+              "Boat", {at(0, spot, 2.0f), at(2, spot, 10.0f), at(6, to, 60.0f)},
+              {when(0, {vnMKCONTENT_SseCreate("SSRetrievalBoat", "RetBoat"),
+                        C{SSCOMMAND_BINDDOBJ, {"RetBoat"}}, send("DoorClose"),
+                        send("StartBottomThrusters")}),
+               when(1, {send("GearUp"), send("Fly"), send("StartBackThrusters")})})}};
 }

@@ -42,3 +42,27 @@ bool vnMKCONTENT_AddCourse(VNWRITE_BSTARNET* net, const VNMKCONTENT_COURSE& cour
                            const std::vector<VNMKCONTENT_CELL>& cells);
 // Closes every link of the region of that name; false when there is none.
 bool vnMKCONTENT_CloseRegion(VNWRITE_BSTARNET* net, const std::string& name);
+
+// Sequences of the scripted missions, positions in file units and times in ticks from seconds:
+// a key of positions (lifted that high), a task made and a message sent at a time, a component.
+struct VNWRITE_SSE;
+struct VNWRITE_SSE_POSKEY;
+struct VNWRITE_SSE_COMMAND;
+struct VNWRITE_SSE_CMDKEY;
+struct VNWRITE_SSE_COMPONENT;
+VNWRITE_SSE_POSKEY vnMKCONTENT_SseAt(float seconds, const VNMKCONTENT_POINT& p, float lift = 0.0f);
+VNWRITE_SSE_COMMAND vnMKCONTENT_SseCreate(const char* type, const char* name);
+VNWRITE_SSE_COMMAND vnMKCONTENT_SseSend(const char* task, const char* message,
+                                        const char* argument = "");
+VNWRITE_SSE_CMDKEY vnMKCONTENT_SseWhen(float seconds, std::vector<VNWRITE_SSE_COMMAND> commands);
+VNWRITE_SSE_COMPONENT vnMKCONTENT_SseComponent(const char* name,
+                                               std::vector<VNWRITE_SSE_POSKEY> positions,
+                                               std::vector<VNWRITE_SSE_CMDKEY> commands = {});
+// The drop ship coming in from 80 units north of the pad over 8 s, opening its doors for the
+// strike team and closing them; it stays.
+VNWRITE_SSE vnMKCONTENT_DropShipSse(const std::string& name, const VNMKCONTENT_POINT& pad);
+// The retrieval boat coming down on the spot over 6 s and opening its door; and leaving it
+// towards a point 80 units along x (dx 1 or -1).
+VNWRITE_SSE vnMKCONTENT_BoatInSse(const std::string& name, const VNMKCONTENT_POINT& spot);
+VNWRITE_SSE vnMKCONTENT_BoatOutSse(const std::string& name, const VNMKCONTENT_POINT& spot,
+                                   float dx);
