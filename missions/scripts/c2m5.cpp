@@ -502,8 +502,9 @@ void VolunteerAtLab(VNC2M5_STATE* s, const VNUNIT* unit) {
   Objective(s);
 }
 
+// Dravik comes back whether or not his group had joined: dead before it, he could never join.
 void Resurrect(VNC2M5_STATE* s) {
-  if ((s->dwFlags & VNC2M5_F_JOINED) && (s->dwFlags & VNC2M5_F_DRAVIK_DIED)) {
+  if (s->dwFlags & VNC2M5_F_DRAVIK_DIED) {
     s->dwFlags &= ~VNC2M5_F_DRAVIK_DIED;
     vnMISSCONT_ResurrectUnit(s->adwGroup[0]);
   }

@@ -211,6 +211,21 @@ TEST_F(Laboratory, BothLossesAreSentTheFrameAfterTheDeath) {
   }
 }
 
+// Dead before his group joined, Dravik comes back with the retry too: else the group could never
+// join and the mission never be won.
+TEST_F(Laboratory, ARetryBringsDravikBackAlsoBeforeHisGroupJoined) {
+  ASSERT_EQ(s->nPhase, VN_C2M5_LANDED);
+  dead = s->adwGroup[0];
+  Event(SGM_VN_MISSCONT_EVENT_TERRAN_KILLED, s->adwGroup[0]);
+  w.RunFrames(1);
+  ASSERT_EQ(Results().size(), 1u);
+  w.ClearEvents();
+  Event(SGM_VN_MISSCONT_EVENT_RESURRECT);
+  EXPECT_EQ(w.EventsOf(SGM_UNIT_RESURRECT).size(), 1u);
+  EXPECT_FALSE(s->dwFlags & VNC2M5_F_JOINED);
+  EXPECT_EQ(s->nPhase, VN_C2M5_LANDED);
+}
+
 // The air-burst sets share the effect classes' id: the end frees the script's own.
 TEST_F(Laboratory, TheEndFreesItsOwnBurstSetsAndNotAnotherOfTheSameId) {
   const SPW_UV one{1.0f, 1.0f};
