@@ -10,6 +10,7 @@
 #include "missions/control/endgame/endseq.h"
 #include "tools/mkcontent/landingmission.h"
 #include "tools/mkcontent/domemission.h"
+#include "tools/mkcontent/labmission.h"
 #include "tools/mkcontent/volcanomission.h"
 #include "tools/mkcontent/drillcourse.h"
 #include "tools/writers/locale_writer.h"
@@ -227,6 +228,7 @@ bool vnMKCONTENT_Locale(const std::string& root) {
     if (i == 0) vnMKCONTENT_LandingLines(&lines);
     if (i == 0) vnMKCONTENT_VolcanoLines(&lines);
     if (i == 0) vnMKCONTENT_DomeLines(&lines);
+    if (i == 0) vnMKCONTENT_LabLines(&lines);
     if (i == 0) vnMKCONTENT_DrillCourseLines(&lines);
     if (!vnWRITE_LocaleFileKeys(root, VNWRITE_LOCALE_CODES[i], lines)) return false;
   }
