@@ -374,7 +374,11 @@ void Destroy(VNMISSION_HEAD* h) {
   }
   if (s->pDome) SPW_DestroyDynamicObject(s->pDome);
   s->pDome = nullptr;
-  for (VNFLAMESET& set : s->aFlames) vnFLAMESET_Free(&set);
+  // The fires' loop goes with the mission; a set never made holds no sound.
+  for (VNFLAMESET& set : s->aFlames) {
+    if (set.pEntries && set.bLit && set.nChannel >= 0) vnSOUND_StopChannel(set.nChannel);
+    vnFLAMESET_Free(&set);
+  }
   // The jets end with their manager; one still running only stops.
   for (int32_t i = 0; i < s->nColumns; ++i)
     if (s->apColumns[i] && vnMISSCONT_GetParticleJetTask())
