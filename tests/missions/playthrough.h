@@ -8,7 +8,9 @@
 //   ASSERT_TRUE(Until([] { return Script()->nPhase == VN_C9M9_END; }, 600));
 #pragma once
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/input/koinput.h"
 #include "frontend/letterbox.h"
@@ -140,6 +142,32 @@ class Playthrough : public Scenario {
   }
   // The failure panel while it shows, else null.
   static SGE_TASK* FailedPanel() { return MissionPanel(VNTT_MISSION_FAILED); }
+  // The path network's node of that name: its centre, the origin without it.
+  static SPW_VECTOR NodeAt(const char* name) {
+    const BSTAR_Node* node = BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, name);
+    return node ? node->vCentre : SPW_VECTOR{};
+  }
+  // The strike team's living soldiers, the lieutenant first.
+  static std::vector<VNUNIT*> Team() {
+    std::vector<VNUNIT*> team;
+    const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
+    constexpr int32_t kEnd = VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED;
+    for (int32_t slot = VNPLATOON_FIRST_FIELDED; platoon && slot < kEnd; ++slot)
+      if (const VNPLATOON_UNIT* soldier = platoon->apUnits[slot])
+        if (VNUNIT* unit = vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId));
+            unit && !vnUNIT_IsDeadUnit(unit))
+          team.push_back(unit);
+    return team;
+  }
+
+  static SPW_VECTOR TeamCentre() {
+    SPW_VECTOR centre{};
+    const std::vector<VNUNIT*> team = Team();
+    for (const VNUNIT* unit : team)
+      centre = {centre.x + unit->vPos.x, centre.y + unit->vPos.y, centre.z + unit->vPos.z};
+    const float n = team.empty() ? 1.0f : static_cast<float>(team.size());
+    return {centre.x / n, centre.y / n, centre.z / n};
+  }
   // A blast too small to reach anyone else downs the unit.
   static void Blast(const VNUNIT* unit) {
     VNAREA_DAMAGE blast{};
@@ -147,6 +175,42 @@ class Playthrough : public Scenario {
     blast.damage = {-100000.0f, -100000.0f, 0, {}, unit->vPos, {0, 0, -1}, -1, 0};
     vnCOMBAT_AreaDamage(&blast, 0.3f, 0.0f);
   }
+  // The whole team sent towards the goal until the step is met: ` selects everybody, M and a
+  // click on the ground as far towards the goal as the view shows.
+  template <typename Pred>
+  void MoveTeamUntil(const SPW_VECTOR& goal, Pred met, const VNUNIT* who = nullptr) {
+    for (int32_t order = 0; order < 24 && !met() && !HasFatalFailure(); ++order) {
+      drawn = true;
+      Tap(kBackquoteKey);
+      Tap(kFromAboveKey);
+      for (; zoomOuts > 0; --zoomOuts) Tap(kZoomOutKey);
+      const SPW_VECTOR centre = TeamCentre();
+      // The team keeps its shape: for one of them to arrive, the centre goes that much beside.
+      SPW_VECTOR target = goal;
+      if (who) target = {goal.x + centre.x - who->vPos.x, goal.y + centre.y - who->vPos.y, goal.z};
+      // A leg at most as long as the view from above reaches.
+      const float dx = target.x - centre.x, dy = target.y - centre.y;
+      const float d = std::sqrt(dx * dx + dy * dy), f = d > kLeg ? kLeg / d : 1.0f;
+      const SPW_VECTOR leg{centre.x + f * dx, centre.y + f * dy, goal.z};
+      Tap(kMKey);
+      // Space brings the camera to the next group, until one shows the way.
+      SPW_VECTOR clicked = centre;
+      for (int32_t group = 0; group < 6 && !ClickGroundTowards(centre, leg, &clicked); ++group)
+        Tap(kSpaceKey);
+      // Until the step is met or the team stands about the point clicked.
+      Until(
+          [&] {
+            const SPW_VECTOR now = TeamCentre();
+            return met() || SPW_VecDist(&now, &clicked) < 4.0f;
+          },
+          150);
+    }
+  }
+  // Keypad 5: the camera looks straight down on the group, every way in view.
+  static constexpr int32_t kFromAboveKey = 76;
+  // The longest leg of a move order, in units: what the view from above reaches.
+  static constexpr float kLeg = 30.0f;
+  int32_t zoomOuts = 6;  // the first order's view takes in the way ahead
 };
 
 }  // namespace vnscenario

@@ -13,6 +13,8 @@
 #include "tools/mkcontent/dammission.h"
 #include "tools/mkcontent/convoymission.h"
 #include "tools/mkcontent/rescuemission.h"
+#include "tools/mkcontent/domemission.h"
+#include "tools/mkcontent/labmission.h"
 #include "tools/mkcontent/volcanomission.h"
 #include "tools/mkcontent/drillcourse.h"
 #include "tools/writers/locale_writer.h"
@@ -232,6 +234,8 @@ bool vnMKCONTENT_Locale(const std::string& root) {
     if (i == 0) vnMKCONTENT_DamLines(&lines);
     if (i == 0) vnMKCONTENT_ConvoyLines(&lines);
     if (i == 0) vnMKCONTENT_RescueLines(&lines);
+    if (i == 0) vnMKCONTENT_DomeLines(&lines);
+    if (i == 0) vnMKCONTENT_LabLines(&lines);
     if (i == 0) vnMKCONTENT_DrillCourseLines(&lines);
     if (i == 0) vnMKCONTENT_CaptureLines(&lines);
     if (!vnWRITE_LocaleFileKeys(root, VNWRITE_LOCALE_CODES[i], lines)) return false;

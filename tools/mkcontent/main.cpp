@@ -9,6 +9,7 @@
 #include "tools/mkcontent/rescuemission.h"
 #include "tools/mkcontent/cortexmission.h"
 #include "tools/mkcontent/dammission.h"
+#include "tools/mkcontent/domemission.h"
 #include "tools/mkcontent/drillcourse.h"
 #include "tools/mkcontent/endgame.h"
 #include "tools/mkcontent/fonts.h"
@@ -21,6 +22,7 @@
 #include "tools/mkcontent/network.h"
 #include "tools/mkcontent/placed.h"
 #include "tools/mkcontent/interfaces.h"
+#include "tools/mkcontent/labmission.h"
 #include "tools/mkcontent/landingmission.h"
 #include "tools/mkcontent/placements.h"
 #include "tools/mkcontent/platoon.h"
@@ -76,6 +78,8 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_DamMission(root)) return 1;
   if (!vnMKCONTENT_ConvoyMission(root)) return 1;
   if (!vnMKCONTENT_RescueMission(root)) return 1;
+  if (!vnMKCONTENT_DomeMission(root)) return 1;
+  if (!vnMKCONTENT_LabMission(root)) return 1;
   if (!vnMKCONTENT_Vehicles(root)) return 1;
   if (!vnMKCONTENT_Sequences(root)) return 1;
   if (!vnMKCONTENT_EndGame(root)) return 1;

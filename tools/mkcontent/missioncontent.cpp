@@ -6,6 +6,8 @@
 
 #include "platform/trace.h"
 #include "tools/models/terrain.h"
+#include "tools/writers/sse_writer.h"
+#include "world/mission/ssdef.h"
 
 namespace {
 

@@ -1,0 +1,196 @@
+#include "tools/mkcontent/domemission.h"
+
+#include "platform/trace.h"
+#include "tools/mkcontent/missioncontent.h"
+#include "tools/mkcontent/platoon.h"
+#include "tools/mkcontent/sequences.h"
+#include "tools/mkcontent/terrain.h"
+#include "tools/models/features.h"
+#include "tools/models/models.h"
+#include "tools/models/terrain.h"
+#include "tools/writers/bstar_writer.h"
+#include "tools/writers/feature_writer.h"
+#include "tools/writers/interface_writer.h"
+#include "tools/writers/missiontext_writer.h"
+#include "tools/writers/placement_writer.h"
+#include "tools/writers/platoon_writer.h"
+#include "tools/writers/sse_writer.h"
+#include "world/mission/ssdef.h"
+#include "world/platoon/platman.h"
+
+namespace {
+
+SPW_VECTOR Vector(const VNMKCONTENT_POINT& p) { return {p.x, p.y, p.z}; }
+
+constexpr char kMission[] = "C2M3";
+constexpr char kLanguage[] = "eng";
+
+// The grid of regions: 18 columns and 11 rows of 16 units from (496, 428); the cell (3, 3) holds
+// the point beyond the second gate where the script sends Dravik, (551.9, 483.5).
+constexpr float kCell = 16.0f;
+constexpr float kOriginX = 496.0f, kOriginY = 428.0f;
+constexpr int32_t kCols = 18, kRows = 11;
+
+// The script's names and the regions that bear them (column, row).
+struct Site {
+  const char* pszName;
+  int32_t nCol, nRow;
+};
+constexpr Site kSites[] = {
+    {"SS1b", 5, 8},  {"SS1c", 4, 8},  {"SS2", 6, 6},   {"SS3", 6, 4},
+    // The power station: through its door "D" to "SS4A", back out to "SS4B".
+    {"SS4", 8, 4},   {"D", 9, 4},     {"SS4A", 10, 4}, {"SS4B", 8, 5},
+    {"SS5", 5, 1},   {"SS6", 7, 1},
+    // The second gate: "SS7", its door "D", beyond it "SS7B"; "SS7A" and "SS7C" on the way back.
+    {"SS7", 5, 3},   {"D", 4, 3},     {"SS7B", 3, 3},  {"SS7A", 3, 4},  {"SS7C", 5, 4},
+    {"DGATE1", 0, 0}, {"DGATE2", 11, 0},
+    // East of the power station, beyond the reach of the depot's blasts.
+    {"RZone", 17, 4}};
+
+// The depot's dome item, at the first explosion's point.
+constexpr char kShieldItem[] = "c2m3Shield";
+constexpr float kShieldX = 551.0f, kShieldY = 503.0f;
+
+constexpr float kFileUnits = 100.0f;
+constexpr int32_t kSecond = 4800;
+constexpr VNMKCONTENT_COURSE kCourse{kOriginX, kOriginY, kCell, kCols, kRows};
+
+float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
+VNMKCONTENT_POINT SiteCentre(const char* name) {
+  for (const Site& s : kSites)
+    if (std::string(s.pszName) == name) return vnMKCONTENT_CellCentre(kCourse, s.nCol, s.nRow);
+  return {};
+}
+
+// Every cell of the grid kept, the script's named.
+bool WriteNetwork(const std::string& root) {
+  std::vector<VNMKCONTENT_CELL> cells;
+  for (int32_t row = 0; row < kRows; ++row)
+    for (int32_t col = 0; col < kCols; ++col) cells.push_back({col, row, "", 0});
+  for (const Site& s : kSites) {
+    VNMKCONTENT_CELL& cell = cells[static_cast<size_t>(s.nRow * kCols + s.nCol)];
+    cell.name = s.pszName;
+    cell.flags = VNMKCONTENT_NODE_AREA;
+  }
+  VNWRITE_BSTARNET net;
+  return vnMKCONTENT_AddCourse(&net, kCourse, cells) && vnWRITE_BstarNetwork(root, kMission, net);
+}
+
+bool WritePlacements(const std::string& root) {
+  VNWRITE_PLACEMENTFILE file;
+  file.players = {{"Human", 1, 1}, {"Computer", 2, 0}};
+  return vnWRITE_PlacementFile(root, kMission, file);
+}
+
+vnFEATURE_SET Props(const std::string& terrainFolder) {
+  vnFEATURE_SET set;
+  vnMODEL_MATERIAL rock;
+  rock.name = "rock";
+  rock.textures.push_back({1, terrainFolder + "/textures/rock.ppm"});
+  set.materials.push_back(rock);
+  vnFEATURE_GROUP group{vnMODELS_FeatureRock(kShieldItem, 120, 53, 0), {}};
+  vnFEATURE_INSTANCE inst;
+  inst.name = kShieldItem;
+  vnFEATURE_Place(inst, kShieldX * kFileUnits, kShieldY * kFileUnits,
+                  Height(kShieldX, kShieldY) * kFileUnits);
+  group.instances.push_back(inst);
+  set.groups.push_back(group);
+  return set;
+}
+
+VNWRITE_SSE_COMPONENT Still(const char* name, const VNMKCONTENT_POINT& at,
+                            std::vector<VNWRITE_SSE_CMDKEY> commands = {}) {
+  return vnMKCONTENT_Component(name, {vnMKCONTENT_KeyAt(0, {at.x, at.y, at.z})}, std::move(commands));
+}
+
+// The four doors where the script's areas want them: the power station's between "SS4" and its
+// "D", the second gate's between "SS7" and its "D".
+VNWRITE_SSE Initialise() {
+  const VNMKCONTENT_POINT power = SiteCentre("SS4"), gate = SiteCentre("SS7");
+  const VNMKCONTENT_POINT a = vnMKCONTENT_CellCentre(kCourse, 0, 10);
+  const VNMKCONTENT_POINT b = vnMKCONTENT_CellCentre(kCourse, 1, 10);
+  return {"c2m3_initialise", kSecond,
+          {Still("Doors", a, {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC2M3INIT", "Init")})}),
+           Still("GenericDoor_1", a),
+           Still("GenericDoor_2", {gate.x - 0.5f * kCell, gate.y, gate.z}),
+           Still("GenericDoor_3", b),
+           Still("PowerStationDoor_1", {power.x + 0.5f * kCell, power.y, power.z})}};
+}
+
+// A short still scene at an area.
+VNWRITE_SSE Scene(const char* name, const char* area) {
+  return {name, kSecond, {Still("Scene", SiteCentre(area))}};
+}
+
+// The boat comes down beside the zone and leaves eastwards.
+VNMKCONTENT_POINT BoatSpot() {
+  const VNMKCONTENT_POINT zone = SiteCentre("RZone");
+  const float x = zone.x + 2.0f * kCell;
+  return {x, zone.y, Height(x, zone.y)};
+}
+
+bool WriteSequences(const std::string& root) {
+  bool ok = true;
+  const VNMKCONTENT_POINT pad{VNMKCONTENT_DOME_LANDING.x, VNMKCONTENT_DOME_LANDING.y,
+                              Height(VNMKCONTENT_DOME_LANDING.x, VNMKCONTENT_DOME_LANDING.y)};
+  for (const VNWRITE_SSE& sse :
+       {Initialise(), vnMKCONTENT_DropShipLanding("c2m3_DropShip", Vector(pad)), Scene("c2m3_SS2", "SS2"),
+        Scene("c2m3_SS4", "SS4"), Scene("c2m3_SS5", "SS5"),
+        vnMKCONTENT_RetrievalBoatIn("c2m3_RetIN", Vector(BoatSpot()), 0.0f, 1.0f),
+        vnMKCONTENT_RetrievalBoatOut("c2m3_RetOUT", Vector(BoatSpot()), 1.0f, 0.0f)})
+    ok = ok && vnMKCONTENT_WriteSequence(root, "EXPORT/SSE/c2m3/" + sse.name + ".SSE", sse);
+  return ok;
+}
+
+bool WriteText(const std::string& root) {
+  VNWRITE_MISSIONTEXT t;
+  t.sections = {{{"Switch the power on.", "Send a volunteer to the shield button."},
+                 {"A shield dome covers the enemy's depot.", "",
+                  "Bring it down and get out before the depot goes."},
+                 {"The depot is gone."},
+                 {"The dome holds."},
+                 {"0600 hours"}}};
+  VNWRITE_INTERFACEFILE face;
+  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
+         vnWRITE_InterfaceFile(root, kMission, face);
+}
+
+bool WritePlatoon(const std::string& root) {
+  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
+  platoon.name = "Shield Dome";
+  platoon.currentLevel = kMission;
+  // The campaign's missions take no specialists along.
+  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
+    platoon.units[slot].reset();
+  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+}
+
+}  // namespace
+
+std::vector<vnMODEL> vnMKCONTENT_DomeObjects() {
+  vnMODEL dome = vnMODELS_Sphere();
+  dome.name = "c2m3shield";
+  return {dome};
+}
+
+void vnMKCONTENT_DomeLines(std::map<int, std::string>* lines) {
+  (*lines)[745] = "Find the central base";
+  (*lines)[746] = "Find the collection depot";
+  (*lines)[747] = "Find the power station";
+  (*lines)[749] = "The power is on: send a volunteer to the shield controls";
+  (*lines)[750] = "Take the volunteer to the shield button";
+  (*lines)[751] = "Get Dravik through the second gate";
+  (*lines)[758] = "Hold until Dravik is done";
+  (*lines)[759] = "The depot is set to blow: get to the retrieval zone";
+  (*lines)[793] = "Dravik has fallen.";
+}
+
+bool vnMKCONTENT_DomeMission(const std::string& root) {
+  const vnFEATURE_SET props = Props(std::string("EXPORT/Terrain/") + kMission);
+  const bool ok =
+      vnMKCONTENT_MissionTerrain(root, kMission, false, VNMKCONTENT_DOME_CELL, &props) &&
+      WriteNetwork(root) && WritePlacements(root) && WriteSequences(root) && WriteText(root) &&
+      WritePlatoon(root);
+  if (!ok) PLAT_Trace("vnMKCONTENT_DomeMission: %s could not be written\n", kMission);
+  return ok;
+}

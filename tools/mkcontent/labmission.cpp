@@ -1,0 +1,171 @@
+#include "tools/mkcontent/labmission.h"
+
+#include "platform/files.h"
+#include "platform/trace.h"
+#include "tools/mkcontent/missioncontent.h"
+#include "tools/mkcontent/platoon.h"
+#include "tools/mkcontent/sequences.h"
+#include "tools/mkcontent/terrain.h"
+#include "tools/models/terrain.h"
+#include "tools/writers/b2d_writer.h"
+#include "tools/writers/interface_writer.h"
+#include "tools/writers/missiontext_writer.h"
+#include "tools/writers/placement_writer.h"
+#include "tools/writers/platoon_writer.h"
+#include "tools/writers/sse_writer.h"
+#include "world/platoon/platman.h"
+#include "world/unitman/unitman.h"
+#include "world/unittype/unittype.h"
+
+namespace {
+
+SPW_VECTOR Vector(const VNMKCONTENT_POINT& p) { return {p.x, p.y, p.z}; }
+
+constexpr char kMission[] = "C2M5";
+constexpr char kLanguage[] = "eng";
+constexpr int kCellSize = 1000;  // file units a terrain cell: 1,280 units a side
+
+// 8 by 8 regions of 16 units from (480, 720): the group's place (521.6, 769.1) lies in "SS3";
+// ids from 1400, so that the region (2, 4) beside it is 1434, where the second wave goes.
+constexpr int32_t kCols = 8, kRows = 8;
+constexpr VNMKCONTENT_COURSE kCourse{480.0f, 720.0f, 16.0f, kCols, kRows, 1400};
+
+struct Site {
+  const char* pszName;
+  int32_t nCol, nRow;
+};
+constexpr Site kSites[] = {{"SS2", 4, 5},  {"SS3", 2, 3},  {"SS4", 5, 2}, {"SS5", 6, 1},
+                           {"SWB3", 0, 7}, {"SWB4", 7, 7}, {"RZone", 7, 4}};
+constexpr float kPadX = 560.0f, kPadY = 830.0f;
+// The plasma bug stands well away from the course.
+constexpr float kBugX = 1200.0f, kBugY = 1200.0f;
+constexpr int32_t kSecond = 4800;
+
+VNMKCONTENT_POINT SiteCentre(const char* name) {
+  for (const Site& s : kSites)
+    if (std::string(s.pszName) == name) return vnMKCONTENT_CellCentre(kCourse, s.nCol, s.nRow);
+  return {};
+}
+VNMKCONTENT_POINT Ground(float x, float y) { return {x, y, vnMODELS_TerrainHeight(x, y)}; }
+
+bool WriteNetwork(const std::string& root) {
+  std::vector<VNMKCONTENT_CELL> cells;
+  for (int32_t row = 0; row < kRows; ++row)
+    for (int32_t col = 0; col < kCols; ++col) cells.push_back({col, row, "", 0});
+  for (const Site& s : kSites) {
+    VNMKCONTENT_CELL& cell = cells[static_cast<size_t>(s.nRow * kCols + s.nCol)];
+    cell.name = s.pszName;
+    cell.flags = VNMKCONTENT_NODE_AREA;
+  }
+  VNWRITE_BSTARNET net;
+  return vnMKCONTENT_AddCourse(&net, kCourse, cells) && vnWRITE_BstarNetwork(root, kMission, net);
+}
+
+bool WritePlacements(const std::string& root) {
+  VNWRITE_PLACEMENTFILE file;
+  file.players = {{"Human", 1, 1}, {"Computer", 2, 0}};
+  const VNMKCONTENT_POINT bug = Ground(kBugX, kBugY);
+  file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_PLASMA)->pszName, 2,
+                        {bug.x, bug.y, bug.z}, {-1.0f, 0.0f, 0.0f}, ""});
+  return vnWRITE_PlacementFile(root, kMission, file);
+}
+
+VNWRITE_SSE_COMPONENT Still(const char* name, const VNMKCONTENT_POINT& at,
+                            std::vector<VNWRITE_SSE_CMDKEY> commands = {}) {
+  return vnMKCONTENT_Component(name, {vnMKCONTENT_KeyAt(0, {at.x, at.y, at.z})}, std::move(commands));
+}
+
+// Korvald at the base, the bridge and the plasma bug made where the initialise task wants them.
+VNWRITE_SSE Initialise() {
+  return {"c2m5init", kSecond,
+          {Still("BridgePoint", SiteCentre("SS2"),
+                 {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC2M5INIT", "Init")})}),
+           Still("ColKorvald", SiteCentre("SS4")), Still("PlasmaBug01", Ground(kBugX, kBugY))}};
+}
+
+VNWRITE_SSE Scene(const char* name, const char* area) {
+  return {name, kSecond, {Still("Scene", SiteCentre(area))}};
+}
+
+VNMKCONTENT_POINT BoatSpot() {
+  const VNMKCONTENT_POINT zone = SiteCentre("RZone");
+  return Ground(zone.x + 2.0f * kCourse.cell, zone.y);
+}
+
+bool WriteSequences(const std::string& root) {
+  bool ok = true;
+  for (const VNWRITE_SSE& sse :
+       {Initialise(), vnMKCONTENT_DropShipLanding("c2m5_DropShip", Vector(Ground(kPadX, kPadY))),
+        Scene("c2m5_SS2", "SS2"), Scene("c2m5_SS4", "SS4"), Scene("c2m5_SS5", "SS5"),
+        Scene("c2m5_SS6", "SS5"), Scene("c2m5_SS6B", "SS5"),
+        vnMKCONTENT_RetrievalBoatIn("c2m5_RetIN", Vector(BoatSpot()), 0.0f, 1.0f),
+        vnMKCONTENT_RetrievalBoatOut("c2m5_RetOUT", Vector(BoatSpot()), 1.0f, 0.0f)})
+    ok = ok && vnMKCONTENT_WriteSequence(root, "EXPORT/SSE/c2m5/" + sse.name + ".SSE", sse);
+  return ok;
+}
+
+// The game-over pictures the script keeps: one grey frame.
+bool WriteGameOver(const std::string& root) {
+  vnPPM_IMAGE image;
+  image.width = image.height = 4;
+  image.pixels.assign(4 * 4 * 3, 96);
+  vnB2D_FILE file;
+  file.textures.push_back({"gameover.ppm", 0, image});
+  file.sets.push_back({"GameOver", {0, 0}, {{"Over", 0, 0, 0, 0, 4, 4, 0.0f, 0.0f, 1.0f, 1.0f}}});
+  const std::string folder = root + "/missions/C1M2/2d";
+  return PLAT_MakeDirectory(folder.c_str()) && vnWRITE_B2DFile(folder + "/c1m2.b2d", file);
+}
+
+bool WriteText(const std::string& root) {
+  VNWRITE_MISSIONTEXT t;
+  t.sections = {{{"Meet Major Dravik's group.", "Take Dravik to the laboratory."},
+                 {"A laboratory on the glacier must not fall to the bugs.", "",
+                  "Someone has to go in and finish it."},
+                 {"The laboratory is gone."},
+                 {"Dravik is lost."},
+                 {"0800 hours"}}};
+  VNWRITE_INTERFACEFILE face;
+  face.bugs = {"VN_UNIT_TYPE_BUG_PLASMA", "VN_UNIT_TYPE_BUG_WARRIOR"};
+  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
+         vnWRITE_InterfaceFile(root, kMission, face);
+}
+
+bool WritePlatoon(const std::string& root) {
+  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
+  platoon.name = "Laboratory";
+  platoon.currentLevel = kMission;
+  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
+    platoon.units[slot].reset();
+  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+}
+
+}  // namespace
+
+void vnMKCONTENT_LabLines(std::map<int, std::string>* lines) {
+  // The objectives of phases 0 to 12 (778 the table's heading) and the failures.
+  const char* objectives[] = {"Find Major Dravik's group",
+                              "Let the group gather",
+                              "Take Dravik to the base",
+                              "Dravik meets Colonel Korvald",
+                              "Take Dravik to the laboratory",
+                              "Hold the laboratory",
+                              "The self-destruct is running",
+                              "Select Dravik and a volunteer",
+                              "Select the volunteer again to send him",
+                              "Take the volunteer to the laboratory",
+                              "Call the retrieval",
+                              "Everybody into the retrieval zone",
+                              "Mission over"};
+  (*lines)[778] = "";
+  for (int n = 0; n < 13; ++n) (*lines)[779 + n] = objectives[n];
+  (*lines)[792] = "Too few of the strike team are left.";
+  (*lines)[793] = "Dravik has fallen.";
+}
+
+bool vnMKCONTENT_LabMission(const std::string& root) {
+  const bool ok = vnMKCONTENT_MissionTerrain(root, kMission, false, kCellSize) &&
+                  WriteNetwork(root) && WritePlacements(root) && WriteSequences(root) &&
+                  WriteGameOver(root) && WriteText(root) && WritePlatoon(root);
+  if (!ok) PLAT_Trace("vnMKCONTENT_LabMission: %s could not be written\n", kMission);
+  return ok;
+}
