@@ -245,7 +245,7 @@ void Mark(VNMISSION_HEAD* h, const char* node, int32_t kind) {
 void SetGateLinks(int32_t ability) {
   for (const char* gate : kGates)
     if (BSTAR_Node* node = vnMISSION_FindNode(kName, gate))
-      BSTAR_ForEachNodeLink(vnMISSION_Context().pNetwork, node, vnMISSION_SetLinkAbilityUnlessWall,
+      BSTAR_ForEachNodeLink(BSTAR_CurrentNetwork, node, vnMISSION_SetLinkAbilityUnlessWall,
                             &ability);
 }
 

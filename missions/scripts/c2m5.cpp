@@ -641,8 +641,8 @@ const VNMISSION_SEQEND kSequenceEnds[] = {
 }  // namespace
 
 void vnC2M5_SecondWave(VNC2M5_STATE* s) {
-  BSTAR_Node* region = vnMISSION_Context().pNetwork
-                           ? BSTAR_FindNodeById(vnMISSION_Context().pNetwork, kWaveRegion)
+  BSTAR_Node* region = BSTAR_CurrentNetwork
+                           ? BSTAR_FindNodeById(BSTAR_CurrentNetwork, kWaveRegion)
                            : nullptr;
   if (!region) PLAT_Trace("%s: no node of id %u; the second wave stands\n", kName, kWaveRegion);
   for (int32_t i = 0; i < VNC2M5_WARRIORS; ++i) {

@@ -33,6 +33,7 @@ class C2M3Playthrough : public Playthrough {
   // The mission's own platoon in play, as scripts/run-game C2M3 puts it.
   void BeforeStart() override {
     commandLine = "";  // the script runs
+    zoomOuts = 6;      // the first order's view takes in the way ahead
     fs::copy_file(dir.file("platoons/C2M3.plt"), dir.file("platoons/inplay.plt"),
                   fs::copy_options::overwrite_existing);
   }
@@ -90,16 +91,16 @@ TEST_F(C2M3Playthrough, DraviksDeathLosesTheRetryGoesOnAndThePlatoonLeavesAsTheD
       [] { return vnMISSCONT_GetPlayState() == 1 && !MissionPanel(VNTT_MISSION_FAILED); }, 200));
   EXPECT_FALSE(vnUNIT_IsDead(s->dwDravik)) << "the retry left him dead";
   ASSERT_EQ(s->nPhase, VN_C2M3_FIND_BASE);
-  MoveTeamUntil(NodeAt("SS2"), [&] { return s->nPhase == VN_C2M3_FIND_DEPOT; });
-  MoveTeamUntil(NodeAt("SS3"), [&] { return s->nPhase == VN_C2M3_FIND_POWER; });
-  MoveTeamUntil(NodeAt("SS4"), [&] { return s->nPhase == VN_C2M3_POWERING; });
+  MoveTeamFromAbove(NodeAt("SS2"), [&] { return s->nPhase == VN_C2M3_FIND_DEPOT; });
+  MoveTeamFromAbove(NodeAt("SS3"), [&] { return s->nPhase == VN_C2M3_FIND_POWER; });
+  MoveTeamFromAbove(NodeAt("SS4"), [&] { return s->nPhase == VN_C2M3_POWERING; });
   ASSERT_EQ(s->nPhase, VN_C2M3_POWERING);
   // The power unit walks in through the gate, the gate closes behind him and the power comes on.
   ASSERT_TRUE(Until([&] { return s->nPhase == VN_C2M3_VOLUNTEER; }, 600));
   EXPECT_TRUE(s->dwSteps & SGF_C2M3_POWER_GATE_CLOSED);
   ASSERT_TRUE(Until([&] { return (s->dwSteps & SGF_C2M3_SS4B) != 0; }, 400)) << "he came back out";
   // The first to reach "SS5" other than Dravik volunteers; the script picks him out alone.
-  MoveTeamUntil(NodeAt("SS5"), [&] { return s->nPhase >= VN_C2M3_TO_BUTTON; });
+  MoveTeamFromAbove(NodeAt("SS5"), [&] { return s->nPhase >= VN_C2M3_TO_BUTTON; });
   ASSERT_GE(s->nPhase, VN_C2M3_TO_BUTTON);
   VNUNIT* volunteer = vnUNITMAN_GetUnit(s->dwVolunteer);
   ASSERT_NE(volunteer, nullptr);
@@ -109,7 +110,7 @@ TEST_F(C2M3Playthrough, DraviksDeathLosesTheRetryGoesOnAndThePlatoonLeavesAsTheD
   ASSERT_NE(s->pDome, nullptr);
   EXPECT_TRUE(s->bDomeFailing || (s->pDome->fFlags & SPW_DOBJ_HIDDEN)) << "the dome still stands";
   // Dravik to the second gate; the script takes him through it.
-  MoveTeamUntil(NodeAt("SS7"), [&] { return (s->dwSteps & SGF_C2M3_SS7) != 0; }, dravik);
+  MoveTeamFromAbove(NodeAt("SS7"), [&] { return (s->dwSteps & SGF_C2M3_SS7) != 0; }, dravik);
   ASSERT_TRUE(s->dwSteps & SGF_C2M3_SS7) << "Dravik never reached the second gate";
   ASSERT_TRUE(Until([&] { return s->nPhase == VN_C2M3_FIRST_TIMER; }, 400))
       << "Dravik at " << dravik->vPos.x << ", " << dravik->vPos.y << " gate B " << s->dwGateB;
@@ -120,7 +121,7 @@ TEST_F(C2M3Playthrough, DraviksDeathLosesTheRetryGoesOnAndThePlatoonLeavesAsTheD
   const SPW_VECTOR zone = NodeAt("RZone");
   const SPW_VECTOR nearZone{zone.x - 24.0f, zone.y, zone.z};
   VNUNIT* lieutenant = Team().front();
-  MoveTeamUntil(nearZone, [&] { return SPW_VecDist(&lieutenant->vPos, &zone) < 36.0f; }, lieutenant);
+  MoveTeamFromAbove(nearZone, [&] { return SPW_VecDist(&lieutenant->vPos, &zone) < 36.0f; }, lieutenant);
   // The lieutenant, picked out with a click, calls it.
   for (int32_t call = 0; call < 6 && !(s->dwSteps & SGF_C2M3_BOAT_LANDED); ++call) {
     drawn = true;
@@ -136,7 +137,7 @@ TEST_F(C2M3Playthrough, DraviksDeathLosesTheRetryGoesOnAndThePlatoonLeavesAsTheD
   ASSERT_TRUE(s->dwSteps & SGF_C2M3_BOAT_LANDED) << "Ctrl+R called no boat";
   ASSERT_TRUE(Wait([&] { return s->dwDestructionSteps == 0x3fu; }, 150));
   EXPECT_EQ(s->nPhase, VN_C2M3_EVACUATE);
-  MoveTeamUntil(zone, [&] { return s->nPhase == VN_C2M3_EVACUATED; });
+  MoveTeamFromAbove(zone, [&] { return s->nPhase == VN_C2M3_EVACUATED; });
   ASSERT_EQ(s->nPhase, VN_C2M3_EVACUATED) << "soldiers left on the field";
   ASSERT_TRUE(Until([] { return vnMISSCONT_IsRunning() == 0; }, 300));
   EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);

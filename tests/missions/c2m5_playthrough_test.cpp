@@ -23,6 +23,7 @@ class C2M5Playthrough : public Playthrough {
   // The mission's own platoon in play, as scripts/run-game C2M5 puts it.
   void BeforeStart() override {
     commandLine = "";  // the script runs
+    zoomOuts = 6;      // the first order's view takes in the way ahead
     fs::copy_file(dir.file("platoons/C2M5.plt"), dir.file("platoons/inplay.plt"),
                   fs::copy_options::overwrite_existing);
   }
@@ -50,7 +51,7 @@ TEST_F(C2M5Playthrough, DraviksDeathAndTheTeamFallingBelowThreeEachLoseWithTheir
   ASSERT_TRUE(Until([&] { return (s->dwFlags & VNC2M5_F_DROPSHIP_LANDED) != 0; }, 600));
   EXPECT_EQ(s->nPlasmaBugs, 2) << "the placed plasma bug and the first sequence's, counted at the start";
   // The platoon comes for Dravik's group at "SS3"; with no bug about, it joins.
-  MoveTeamUntil(NodeAt("SS3"), [&] { return (s->dwFlags & VNC2M5_F_JOINED) != 0; });
+  MoveTeamFromAbove(NodeAt("SS3"), [&] { return (s->dwFlags & VNC2M5_F_JOINED) != 0; });
   ASSERT_TRUE(s->dwFlags & VNC2M5_F_JOINED);
   EXPECT_EQ(s->nPhase, VN_C2M5_TO_BASE);
   // Dravik falls: lost with his line, and the retry brings him back.

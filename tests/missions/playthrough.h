@@ -144,7 +144,7 @@ class Playthrough : public Scenario {
   static SGE_TASK* FailedPanel() { return MissionPanel(VNTT_MISSION_FAILED); }
   // The path network's node of that name: its centre, the origin without it.
   static SPW_VECTOR NodeAt(const char* name) {
-    const BSTAR_Node* node = BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, name);
+    const BSTAR_Node* node = BSTAR_FindNodeByName(BSTAR_CurrentNetwork, name);
     return node ? node->vCentre : SPW_VECTOR{};
   }
   // The strike team's living soldiers, the lieutenant first.
@@ -175,10 +175,10 @@ class Playthrough : public Scenario {
     blast.damage = {-100000.0f, -100000.0f, 0, {}, unit->vPos, {0, 0, -1}, -1, 0};
     vnCOMBAT_AreaDamage(&blast, 0.3f, 0.0f);
   }
-  // The whole team sent towards the goal until the step is met: ` selects everybody, M and a
-  // click on the ground as far towards the goal as the view shows.
+  // The whole team sent towards the goal until the step is met, the view from above: ` selects
+  // everybody, M and a click on the ground as far towards the goal as the view shows.
   template <typename Pred>
-  void MoveTeamUntil(const SPW_VECTOR& goal, Pred met, const VNUNIT* who = nullptr) {
+  void MoveTeamFromAbove(const SPW_VECTOR& goal, Pred met, const VNUNIT* who = nullptr) {
     for (int32_t order = 0; order < 24 && !met() && !HasFatalFailure(); ++order) {
       drawn = true;
       Tap(kBackquoteKey);
@@ -210,7 +210,6 @@ class Playthrough : public Scenario {
   static constexpr int32_t kFromAboveKey = 76;
   // The longest leg of a move order, in units: what the view from above reaches.
   static constexpr float kLeg = 30.0f;
-  int32_t zoomOuts = 6;  // the first order's view takes in the way ahead
 };
 
 }  // namespace vnscenario
