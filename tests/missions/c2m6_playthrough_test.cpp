@@ -37,11 +37,6 @@ class C2M6Playthrough : public Playthrough {
   static const BSTAR_Node* Node(const char* name) {
     return BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, name);
   }
-  static VNUNIT* Fielded(int32_t slot) {
-    const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
-    const VNPLATOON_UNIT* soldier = platoon ? platoon->apUnits[slot] : nullptr;
-    return soldier ? vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId)) : nullptr;
-  }
   static VNUNIT* PlasmaBug() {
     VNUNIT* found = nullptr;
     VNUNIT_FUNC pick = [](VNUNIT* unit, SGE_PARAM user) -> int32_t {
@@ -69,34 +64,6 @@ class C2M6Playthrough : public Playthrough {
     if (inFlight && !flying) ++fireballs;
     inFlight = flying;
   }
-  // The player's order to the whole team: ` selects everybody, M and a click on the ground as
-  // far towards the goal as the view shows.
-  bool MoveTeamTo(const SPW_VECTOR& goal) {
-    drawn = true;
-    for (; zoomOuts > 0; --zoomOuts) Tap(kZoomOutKey);
-    Tap(kBackquoteKey);
-    SPW_VECTOR centre{}, clicked{};
-    int32_t n = 0;
-    constexpr int32_t kEnd = VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED;
-    for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < kEnd; ++slot)
-      if (const VNUNIT* unit = Fielded(slot)) {
-        centre = {centre.x + unit->vPos.x, centre.y + unit->vPos.y, centre.z + unit->vPos.z};
-        ++n;
-      }
-    if (n) centre = {centre.x / n, centre.y / n, centre.z / n};
-    Tap(kMKey);
-    const bool sent = n && ClickGroundTowards(centre, goal, &clicked);
-    drawn = false;
-    return sent;
-  }
-  // Orders towards the goal until the step is met.
-  template <typename Pred>
-  void MoveTeamUntil(const SPW_VECTOR& goal, Pred met) {
-    for (int32_t order = 0; order < 6 && !met() && !HasFatalFailure(); ++order) {
-      MoveTeamTo(goal);
-      Until(met, 200);
-    }
-  }
   static SGE_TASK* FailedPanel() { return MissionPanel(VNTT_MISSION_FAILED); }
   // A blast too small to reach anyone else downs the unit.
   static void Blast(const VNUNIT* unit) {
@@ -107,17 +74,15 @@ class C2M6Playthrough : public Playthrough {
   }
   // The mission in play with its script, the clock at a tenth of a second a frame.
   void Landed() {
-    ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0; }, 400));
-    ASSERT_TRUE(FramesUntil([] { return !vnMAIN_IsPaused(); }, 400));
+    InPlay();
+    if (HasFatalFailure()) return;
     ASSERT_NE(Script(), nullptr) << "the mission runs its script";
-    frameMs = 100;
   }
 
   std::set<std::string> lines;
   std::set<int32_t> flights;
   int32_t volley = 0, volleys = 0, fireballs = 0;
   bool inFlight = false;
-  int32_t zoomOuts = 6;  // the first order's view takes in the plasma bugs
 };
 
 TEST_F(C2M6Playthrough, ThePlatoonRescuesTheOfficersThroughTheEruptionAndWins) {

@@ -83,6 +83,48 @@ class Playthrough : public Scenario {
     }
     return false;
   }
+
+  // The fielded soldier of the platoon slot, null when none stands.
+  static VNUNIT* Fielded(int32_t slot) {
+    const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
+    const VNPLATOON_UNIT* soldier = platoon ? platoon->apUnits[slot] : nullptr;
+    return soldier ? vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId)) : nullptr;
+  }
+  // The player's order to the whole team: ` selects everybody, M and a click on the ground as
+  // far towards the goal as the view shows (zoomed out first as far as zoomOuts says).
+  bool MoveTeamTo(const SPW_VECTOR& goal) {
+    drawn = true;
+    for (; zoomOuts > 0; --zoomOuts) Tap(kZoomOutKey);
+    Tap(kBackquoteKey);
+    SPW_VECTOR centre{}, clicked{};
+    int32_t n = 0;
+    constexpr int32_t kEnd = VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED;
+    for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < kEnd; ++slot)
+      if (const VNUNIT* unit = Fielded(slot)) {
+        centre = {centre.x + unit->vPos.x, centre.y + unit->vPos.y, centre.z + unit->vPos.z};
+        ++n;
+      }
+    if (n) centre = {centre.x / n, centre.y / n, centre.z / n};
+    Tap(kMKey);
+    const bool sent = n && ClickGroundTowards(centre, goal, &clicked);
+    drawn = false;
+    return sent;
+  }
+  // Orders towards the goal until the step is met.
+  template <typename Pred>
+  void MoveTeamUntil(const SPW_VECTOR& goal, Pred met) {
+    for (int32_t order = 0; order < 6 && !met() && !HasFatalFailure(); ++order) {
+      MoveTeamTo(goal);
+      Until(met, 200);
+    }
+  }
+  // The mission in play, the clock at a tenth of a second a frame.
+  void InPlay() {
+    ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0; }, 400));
+    ASSERT_TRUE(FramesUntil([] { return !vnMAIN_IsPaused(); }, 400));
+    frameMs = 100;
+  }
+  int32_t zoomOuts = 6;  // the first order's view takes in what lies ahead
 };
 
 }  // namespace vnscenario

@@ -34,6 +34,7 @@
 #include "tools/mkcontent/textures.h"
 #include "tools/mkcontent/units.h"
 #include "tools/mkcontent/volcanomission.h"
+#include "tools/mkcontent/fortmission.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 || !argv[1][0]) {
@@ -72,5 +73,6 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_Vehicles(root)) return 1;
   if (!vnMKCONTENT_Sequences(root)) return 1;
   if (!vnMKCONTENT_EndGame(root)) return 1;
+  if (!vnMKCONTENT_FortMission(root)) return 1;
   return 0;
 }

@@ -1,0 +1,284 @@
+// C1M6's script content: regions, holes, walls, sequences, lines and a platoon, from the
+// script's names.
+#include "tools/mkcontent/fortmission.h"
+
+#include <vector>
+
+#include "missions/control/sequences/sequences.h"
+#include "platform/trace.h"
+#include "tools/mkcontent/network.h"
+#include "tools/mkcontent/platoon.h"
+#include "tools/mkcontent/sequences.h"
+#include "tools/mkcontent/terrain.h"
+#include "tools/models/terrain.h"
+#include "tools/writers/bstar_writer.h"
+#include "tools/writers/bughole_writer.h"
+#include "tools/writers/interface_writer.h"
+#include "tools/writers/missiontext_writer.h"
+#include "tools/writers/placement_writer.h"
+#include "tools/writers/platoon_writer.h"
+#include "tools/writers/sse_writer.h"
+#include "world/mover/mover.h"
+#include "world/platoon/platman.h"
+#include "world/unittype/unittype.h"
+
+namespace {
+
+constexpr char kMission[] = "C1M6";
+constexpr char kLanguage[] = "eng";
+
+// The grid of regions over the north-east: 12 columns and 10 rows of 24 units from (880, 900).
+constexpr float kCell = 24.0f;
+constexpr float kOriginX = 880.0f, kOriginY = 900.0f;
+constexpr int32_t kCols = 12, kRows = 10;
+
+// The script's names and the regions that bear them (column, row), each a short walk from the
+// last; "D" is the fort's door, beside it.
+struct Site {
+  const char* pszName;
+  int32_t nCol, nRow;
+  bool bTrigger;
+};
+constexpr Site kSites[] = {
+    {"SS1", 3, 1, true},  {"SS2", 3, 3, true},  {"SS9", 3, 5, true},  {"SS3", 5, 6, true},
+    {"D", 6, 6, false},   {"SS4", 5, 8, true},  {"RZone", 8, 8, true}, {"RWall", 7, 8, false},
+    {"RWall", 8, 7, false},
+};
+// The bug holes, far east, by the wave they answer; few bugs each, slow to come.
+struct Hole {
+  const char* pszName;
+  float fX, fY;
+  int32_t nWave;
+};
+constexpr Hole kHoles[] = {
+    {"c1m6holeA", 1160.0f, 960.0f, 2}, {"c1m6holeB", 1160.0f, 1000.0f, 3},
+    {"c1m6holeC", 1160.0f, 1040.0f, 4}};
+// The fort's walls, along the fort's west side.
+constexpr float kWalls[][2] = {{1004.0f, 1044.0f}, {1004.0f, 1060.0f}};
+
+float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
+SPW_VECTOR Centre(int32_t col, int32_t row) {
+  const float x = kOriginX + (static_cast<float>(col) + 0.5f) * kCell;
+  const float y = kOriginY + (static_cast<float>(row) + 0.5f) * kCell;
+  return {x, y, Height(x, y)};
+}
+SPW_VECTOR SiteCentre(const char* name) {
+  for (const Site& s : kSites)
+    if (std::string(s.pszName) == name) return Centre(s.nCol, s.nRow);
+  return {};
+}
+
+bool WriteNetwork(const std::string& root) {
+  VNWRITE_BSTARNET net = vnWRITE_BstarGrid(kCols, kRows, kCell, 0.0f);
+  for (VNWRITE_BSTARNODE& n : net.nodes) {
+    n.x += kOriginX;
+    n.y += kOriginY;
+    n.z = Height(n.x, n.y);
+  }
+  for (const Site& s : kSites) {
+    VNWRITE_BSTARNODE& n = net.nodes[static_cast<size_t>(s.nRow * kCols + s.nCol)];
+    n.name = s.pszName;
+    if (s.bTrigger) n.flags |= VNMOVER_REGION_TRIGGER;
+  }
+  for (const Hole& h : kHoles) {
+    const int32_t id = static_cast<int32_t>(net.nodes.size()) + 1000;
+    net.nodes.push_back({.id = id, .flags = VNMKCONTENT_NODE_HOLE, .x = h.fX, .y = h.fY,
+                         .z = Height(h.fX, h.fY), .radius = 3, .bValue = 0, .name = h.pszName,
+                         .features = {}});
+  }
+  return vnWRITE_BstarNetwork(root, kMission, net);
+}
+
+bool WriteHoles(const std::string& root) {
+  bool ok = true;
+  for (const Hole& h : kHoles) {
+    VNWRITE_BUGHOLEFILE file;
+    file.comments = {"a hole the fort mission wakes by its wave"};
+    file.passive = {{0, 30000}};
+    file.bugTypes = {{"warrior", 100}};
+    file.wave = h.nWave;
+    file.centreBugs = 1;
+    file.totalBugs = 2;
+    ok = ok && vnWRITE_BugHoleFile(root, kMission, h.pszName, file);
+  }
+  return ok;
+}
+
+bool WritePlacements(const std::string& root) {
+  constexpr uint32_t kHuman = 1, kComputer = 2;
+  VNWRITE_PLACEMENTFILE file;
+  file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
+  for (const auto& at : kWalls)
+    file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_PE_FORTWALL)->pszName, kHuman,
+                          {at[0], at[1], Height(at[0], at[1])}, {0.0f, 1.0f, 0.0f}, ""});
+  const SPW_VECTOR& c = VNMKCONTENT_FORT_CHARIOT;
+  file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_CHARIOT)->pszName, kComputer,
+                        {c.x, c.y, Height(c.x, c.y)}, {1.0f, 0.0f, 0.0f}, ""});
+  return vnWRITE_PlacementFile(root, kMission, file);
+}
+
+// Sequences: positions in hundredths of a unit, times in ticks.
+constexpr float kFileUnits = 100.0f;
+constexpr int32_t kSecond = 4800;
+
+VNWRITE_SSE_POSKEY At(float seconds, const SPW_VECTOR& p, float lift = 0.0f) {
+  return {static_cast<int32_t>(seconds * kSecond), {}, {},
+          {p.x * kFileUnits, p.y * kFileUnits, (p.z + lift) * kFileUnits}};
+}
+VNWRITE_SSE_COMMAND Create(const char* type, const char* name) {
+  return {SSCOMMAND_CREATETASK, {type, name, ""}};
+}
+VNWRITE_SSE_COMMAND Send(const char* task, const char* message, const char* argument = "") {
+  return {SSCOMMAND_SENDMESSAGE, {task, message, argument}};
+}
+VNWRITE_SSE_CMDKEY When(float seconds, std::vector<VNWRITE_SSE_COMMAND> commands) {
+  return {static_cast<int32_t>(seconds * kSecond), std::move(commands)};
+}
+VNWRITE_SSE_COMPONENT Component(const char* name, std::vector<VNWRITE_SSE_POSKEY> positions,
+                                std::vector<VNWRITE_SSE_CMDKEY> commands = {}) {
+  VNWRITE_SSE_COMPONENT c;
+  c.name = name;
+  c.positions = std::move(positions);
+  c.commands = std::move(commands);
+  return c;
+}
+
+// The pod by the landing and the fort's door at "D".
+VNWRITE_SSE Initialize() {
+  const SPW_VECTOR pod{VNMKCONTENT_FORT_LANDING.x + 12.0f, VNMKCONTENT_FORT_LANDING.y,
+                       Height(VNMKCONTENT_FORT_LANDING.x + 12.0f, VNMKCONTENT_FORT_LANDING.y)};
+  return {"c1m6initialize", 1 * kSecond,
+          {Component("PodDoor_A", {At(0, pod)}, {When(0, {Create("SSC1M6INIT", "Doors")})}),
+           Component("FortDoor_A", {At(0, SiteCentre("D"))})}};
+}
+
+// The drop ship comes in from the north, lands and opens its doors for the platoon.
+VNWRITE_SSE Drop() {
+  const SPW_VECTOR& l = VNMKCONTENT_FORT_LANDING;
+  const SPW_VECTOR pad{l.x, l.y, Height(l.x, l.y)};
+  const SPW_VECTOR far{pad.x, pad.y + 80.0f, pad.z};
+  return {"c1m6sDROP", 8 * kSecond,
+          {Component("Ship", {At(0, far, 40.0f), At(3, pad, 6.0f), At(8, pad, 6.0f)},
+                     {When(0, {Create("SSDropShip", "DropShip"),
+                               {SSCOMMAND_BINDDOBJ, {"DropShip"}},
+                               Send("DropShip", "StartBottomThrusters"),
+                               Send("DropShip", "StartBackThrusters"),
+                               Send("DropShip", "DropShipFly")}),
+                      When(3, {Send("DropShip", "StopBackThrusters"),
+                               Send("DropShip", "DropShipGearDown")}),
+                      When(4, {Send("DropShip", "StopBottomThrusters"),
+                               Send("DropShip", "DropShipDoorOpen")}),
+                      When(6, {Send("DropShip", "DropShipDoorClose")})})}};
+}
+
+// The trooper who first entered the fort on stage.
+VNWRITE_SSE FortScene() {
+  return {"c1m6s3", 2 * kSecond,
+          {Component("Troop01", {At(0, SiteCentre("SS3"))},
+                     {When(0, {Create("SSC1M6SS3", "Stage")})})}};
+}
+
+// The colonel comes out beside "SS4" and speaks.
+VNWRITE_SSE ColonelScene() {
+  const SPW_VECTOR at = SiteCentre("SS4");
+  const SPW_VECTOR colonel{at.x + 6.0f, at.y, at.z};
+  return {"c1m6s4", 3 * kSecond,
+          {Component("Troop01", {At(0, at)}, {When(0, {Create("SSC1M6SS4", "Colonel")})}),
+           Component("Col Tobrin", {At(0, colonel)},
+                     {When(1, {Send("Colonel", "TobrinSpeak")})})}};
+}
+
+// The retrieval boat comes down beside the zone, clear of the soldiers' way in; later it leaves.
+SPW_VECTOR BoatSpot() {
+  const SPW_VECTOR zone = SiteCentre("RZone");
+  const float x = zone.x + 2.0f * kCell;
+  return {x, zone.y, Height(x, zone.y)};
+}
+
+VNWRITE_SSE RetrievalIn() {
+  const SPW_VECTOR at = BoatSpot();
+  const SPW_VECTOR from{at.x, at.y + 60.0f, at.z};
+  return {"c1m6RET_IN", 6 * kSecond,
+          {Component("Boat", {At(0, from, 40.0f), At(4, at, 2.0f), At(6, at, 2.0f)},
+                     {When(0, {Create("SSRetrievalBoat", "RetBoat"),
+                               {SSCOMMAND_BINDDOBJ, {"RetBoat"}},
+                               Send("RetBoat", "StartBottomThrusters"),
+                               Send("RetBoat", "StartBackThrusters"), Send("RetBoat", "Fly")}),
+                      When(3, {Send("RetBoat", "StopBackThrusters"), Send("RetBoat", "GearDown")}),
+                      When(4, {Send("RetBoat", "Land")}),
+                      When(5, {Send("RetBoat", "StopBottomThrusters"),
+                               Send("RetBoat", "DoorOpen")})})}};
+}
+
+VNWRITE_SSE RetrievalOut() {
+  const SPW_VECTOR at = BoatSpot();
+  const SPW_VECTOR to{at.x + 80.0f, at.y, at.z};
+  return {"c1m6RET_OUT", 6 * kSecond,
+          {Component("Boat", {At(0, at, 2.0f), At(2, at, 10.0f), At(6, to, 60.0f)},
+                     {When(0, {Create("SSRetrievalBoat", "RetBoat"),
+                               {SSCOMMAND_BINDDOBJ, {"RetBoat"}}, Send("RetBoat", "DoorClose"),
+                               Send("RetBoat", "StartBottomThrusters")}),
+                      When(1, {Send("RetBoat", "GearUp"), Send("RetBoat", "Fly"),
+                               Send("RetBoat", "StartBackThrusters")})})}};
+}
+
+bool WriteSequences(const std::string& root) {
+  bool ok = true;
+  for (const VNWRITE_SSE& sse :
+       {Initialize(), Drop(), FortScene(), ColonelScene(), RetrievalIn(), RetrievalOut()})
+    ok = ok && vnMKCONTENT_WriteSequence(
+                   root, std::string("EXPORT/SSE/") + kMission + "/" + sse.name + ".SSE", sse);
+  return ok;
+}
+
+bool WriteText(const std::string& root) {
+  VNWRITE_MISSIONTEXT t;
+  t.sections = {{{"Capture a chariot bug if you can.", "Bring the colonel into the fort."},
+                 {"A colonel holds out by the old fort.", "",
+                  "Take the fort and hold it until the boat comes."},
+                 {"The colonel is safe."},
+                 {"The fort has fallen."},
+                 {"1400 hours"}}};
+  VNWRITE_INTERFACEFILE face;
+  face.bugs = {"VN_UNIT_TYPE_BUG_CHARIOT", "VN_UNIT_TYPE_BUG_WARRIOR"};
+  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
+         vnWRITE_InterfaceFile(root, kMission, face);
+}
+
+// The demo platoon, no specialists; the first squad's second soldier carries a capture gun.
+bool WritePlatoon(const std::string& root) {
+  constexpr size_t kWeapon = 3;
+  constexpr size_t kCatcher = VNPLATOON_FIRST_FIELDED + 1;
+  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
+  platoon.name = "Sand Wall";
+  platoon.currentLevel = kMission;
+  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
+    platoon.units[slot].reset();
+  if (auto& soldier = platoon.units[kCatcher])
+    soldier->types[kWeapon] = "VN_UNIT_TYPE_WEAPON_SPECIMENCAPTURE_0";
+  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+}
+
+}  // namespace
+
+void vnMKCONTENT_FortLines(std::map<int, std::string>* lines) {
+  // 689 + the state: 5, 6, 10, 13 and 17 show their lines; 691 at the start, 697 on the way.
+  (*lines)[691] = "Reach the first waypoint";
+  (*lines)[694] = "Capture a chariot bug";
+  (*lines)[695] = "Chariot captured: make for the fort";
+  (*lines)[697] = "Make for the fort";
+  (*lines)[699] = "Hold the fort and find the colonel";
+  (*lines)[702] = "Bring the colonel into the fort";
+  (*lines)[706] = "Clear the retrieval zone for the boat";
+  (*lines)[897] = "Colonel: About time you got here, trooper.";
+  (*lines)[903] = "Command: The fort lies north. Secure the landing first.";
+}
+
+bool vnMKCONTENT_FortMission(const std::string& root) {
+  const bool ok =
+      vnMKCONTENT_MissionTerrain(root, kMission, false, VNMKCONTENT_FORT_CELL) &&
+      WriteNetwork(root) && WriteHoles(root) && WritePlacements(root) && WriteSequences(root) &&
+      WriteText(root) && WritePlatoon(root);
+  if (!ok) PLAT_Trace("vnMKCONTENT_FortMission: %s could not be written\n", kMission);
+  return ok;
+}
