@@ -82,7 +82,7 @@ constexpr int32_t VNC1M6_POINTER_SS3 = 0;    // hidden until shown
 constexpr int32_t VNC1M6_POINTER_START = 1;  // at (166, 461), shown
 
 // Locale lines.
-constexpr int32_t VNC1M6_LINE_STATE = 689;  // + the state entered (5, 6, 10, 13, 17)
+constexpr int32_t VNC1M6_LINE_STATE = 689;  // vnLOCALE_GetString(689, state): 5, 6, 10, 13, 17
 constexpr int32_t VNC1M6_LINE_START = 691;
 constexpr int32_t VNC1M6_LINE_TO_FORT = 697;
 

@@ -65,8 +65,10 @@ TEST_F(C1M6Playthrough, ThePlatoonSkipsTheCaptureEscortsTheColonelAndWins) {
   MoveTeamUntil(Node("SS4"), [&] { return s->nPhase >= VN_C1M6_STATE_COLONEL; });
   ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M6_STATE_ESCORT; }, 400)) << s->nPhase;
   ASSERT_NE(s->idUnit[VNC1M6_COLONEL], -1) << "the colonel was not registered";
-  // The whole team, the colonel with it, into the fort: 45 s there, the hold, the retrieval.
-  MoveTeamUntil(Node("SS3"), [&] { return s->nPhase >= VN_C1M6_STATE_ESCORT_WAIT; });
+  // The whole team, the colonel with it, into the fort's north end: 45 s there, the hold, the
+  // retrieval.
+  const SPW_VECTOR fortNorth{Node("SS4").x, Node("SS4").y + 24.0f, Node("SS4").z};
+  MoveTeamUntil(fortNorth, [&] { return s->nPhase >= VN_C1M6_STATE_ESCORT_WAIT; });
   ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M6_STATE_HOLD; }, 500)) << s->nPhase;
   EXPECT_FALSE(s->dwFlags & VNC1M6_F_COLONEL_KILLED);
   ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M6_STATE_RETRIEVAL; }, 1250)) << s->nPhase;

@@ -27,22 +27,23 @@ namespace {
 constexpr char kMission[] = "C1M6";
 constexpr char kLanguage[] = "eng";
 
-// The grid of regions over the north-east: 12 columns and 10 rows of 24 units from (880, 900).
+// The grid of regions over the north-east: 8 columns and 13 rows of 24 units from (880, 900).
 constexpr float kCell = 24.0f;
 constexpr float kOriginX = 880.0f, kOriginY = 900.0f;
-constexpr int32_t kCols = 12, kRows = 10;
+constexpr int32_t kCols = 8, kRows = 13;
 
-// The script's names and the regions that bear them (column, row), each a short walk from the
-// last; "D" is the fort's door, beside it.
+// The script's names and the regions that bear them (column, row), each a short walk north of
+// the last, where the player's view looks; "D" is the fort's door, beside it. The fort "SS3"
+// reaches round "SS4" to its north, where the colonel walks in.
 struct Site {
   const char* pszName;
   int32_t nCol, nRow;
   bool bTrigger;
 };
 constexpr Site kSites[] = {
-    {"SS1", 3, 1, true},  {"SS2", 3, 3, true},  {"SS9", 3, 5, true},  {"SS3", 5, 6, true},
-    {"D", 6, 6, false},   {"SS4", 5, 8, true},  {"RZone", 8, 8, true}, {"RWall", 7, 8, false},
-    {"RWall", 8, 7, false},
+    {"SS1", 3, 1, true},  {"SS2", 3, 3, true},  {"SS9", 3, 5, true},    {"SS3", 3, 7, true},
+    {"D", 4, 7, false},   {"SS4", 3, 9, true},  {"SS3", 3, 10, true},  {"RZone", 3, 12, true},
+    {"RWall", 2, 12, false}, {"RWall", 3, 11, false},
 };
 // The bug holes, far east, by the wave they answer; few bugs each, slow to come.
 struct Hole {
@@ -51,10 +52,9 @@ struct Hole {
   int32_t nWave;
 };
 constexpr Hole kHoles[] = {
-    {"c1m6holeA", 1160.0f, 960.0f, 2}, {"c1m6holeB", 1160.0f, 1000.0f, 3},
-    {"c1m6holeC", 1160.0f, 1040.0f, 4}};
-// The fort's walls, along the fort's west side.
-constexpr float kWalls[][2] = {{1004.0f, 1044.0f}, {1004.0f, 1060.0f}};
+    {"HoleA", 1160.0f, 960.0f, 2}, {"HoleB", 1160.0f, 1000.0f, 3}, {"HoleC", 1160.0f, 1040.0f, 4}};
+// The fort's walls, north of the fort, clear of the way in.
+constexpr float kWalls[][2] = {{1060.0f, 1110.0f}, {1076.0f, 1110.0f}};
 
 float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
 SPW_VECTOR Centre(int32_t col, int32_t row) {
@@ -262,14 +262,15 @@ bool WritePlatoon(const std::string& root) {
 }  // namespace
 
 void vnMKCONTENT_FortLines(std::map<int, std::string>* lines) {
-  // 689 + the state: 5, 6, 10, 13 and 17 show their lines; 691 at the start, 697 on the way.
+  // After 689 the states' lines (5, 6, 10, 13 and 17 show theirs); 691 at the start, 697 on
+  // the way to the fort.
   (*lines)[691] = "Reach the first waypoint";
-  (*lines)[694] = "Capture a chariot bug";
-  (*lines)[695] = "Chariot captured: make for the fort";
+  (*lines)[695] = "Capture a chariot bug";
+  (*lines)[696] = "Chariot captured: make for the fort";
   (*lines)[697] = "Make for the fort";
-  (*lines)[699] = "Hold the fort and find the colonel";
-  (*lines)[702] = "Bring the colonel into the fort";
-  (*lines)[706] = "Clear the retrieval zone for the boat";
+  (*lines)[700] = "Hold the fort and find the colonel";
+  (*lines)[703] = "Bring the colonel into the fort";
+  (*lines)[707] = "Clear the retrieval zone for the boat";
   (*lines)[897] = "Colonel: About time you got here, trooper.";
   (*lines)[903] = "Command: The fort lies north. Secure the landing first.";
 }
