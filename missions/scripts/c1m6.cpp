@@ -350,8 +350,10 @@ void Hold(VNC1M6_STATE* s) {
   if (s->pRZone) vnMISSCONT_DisableRZone(s->pRZone);
   vnC1M6_SetState(s, VN_C1M6_STATE_RETRIEVAL);
 }
+// A map without "RZone" (traced at set-up) has no zone to wait on: the boat comes at once.
 void Retrieval(VNC1M6_STATE* s) {
-  if (!Waited(s, VNC1M6_RETRIEVAL_MS) || !s->pRZone || !vnMISSCONT_IsRZoneEmpty(s->pRZone)) return;
+  if (!Waited(s, VNC1M6_RETRIEVAL_MS)) return;
+  if (s->pRZone && !vnMISSCONT_IsRZoneEmpty(s->pRZone)) return;
   if (const BSTAR_Node* active = vnMISSCONT_GetActiveRZone()) vnMISSCONT_LockRZone(active);
   StartSequence(s, VNC1M6_SEQ_RET_IN, s->dwSS3Unit);
   Self(s, SGM_C1M6_WAKE_C);

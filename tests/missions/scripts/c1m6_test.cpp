@@ -48,10 +48,15 @@ class Fort : public vnscripttest::ScriptTest {
     ctx().pTalkingHead = nullptr;
     g_played.clear();
   }
-  // The world with every sequence but the one named; bug holes answering the waves given.
-  void Build(const char* missingSequence = nullptr, std::vector<int32_t> waves = {}) {
+  // The world with every sequence but the one named, one cut short, every node but the one
+  // named; bug holes answering the waves given.
+  void Build(const char* missingSequence = nullptr, std::vector<int32_t> waves = {},
+             const char* missingNode = nullptr, const char* cutSequence = nullptr) {
     g_played.clear();
-    ScriptTest::Build({"SS1", "SS2", "SS3", "SS4", "SS9", "RZone", "D"},
+    std::vector<const char*> nodes = {"SS1", "SS2", "SS3", "SS4", "SS9", "RZone", "D"};
+    for (const char*& node : nodes)
+      if (missingNode && std::string(node) == missingNode) node = "Other";
+    ScriptTest::Build(nodes,
                       {{vnworld::Row(VN_UNIT_TYPE_PE_FORTWALL, 0),
                         vnworld::Row(VN_UNIT_TYPE_BUG_TANKER, 0)},
                        {}});
@@ -61,7 +66,8 @@ class Fort : public vnscripttest::ScriptTest {
     ASSERT_TRUE(PLAT_MakeDirectory(w.content().file("Export/SSE/c1m6").c_str()));
     for (const char* file : kFiles)
       if (!missingSequence || std::string(file) != missingSequence)
-        WriteSequence(("Export/SSE/c1m6/" + std::string(file) + ".SSE").c_str(), 30.0f);
+        WriteSequence(("Export/SSE/c1m6/" + std::string(file) + ".SSE").c_str(), 30.0f,
+                      cutSequence && std::string(file) == cutSequence);
     ASSERT_EQ(SGE_RegisterTaskType(VNTT_TALKINGHEAD, TalkingHead, 0, 0, ""), 1);
     ctx().pTalkingHead = SGE_CreateTask(VNTT_TALKINGHEAD, nullptr, nullptr, 0, 0);
     holeWaves = waves;
@@ -119,6 +125,13 @@ class FortUnbuilt : public Fort {
  protected:
   void SetUp() override {}
 };
+struct Damage {
+  const char* missingNode;
+  const char* missingSequence;
+  const char* cutSequence;
+  const char* traced;
+};
+class FortDamaged : public FortUnbuilt, public ::testing::WithParamInterface<Damage> {};
 
 TEST_F(Fort, SetUpStartsTheDropAndBlindsTheFortWalls) {
   EXPECT_EQ(s->nPhase, VN_C1M6_STATE_DROPPING);
@@ -323,6 +336,34 @@ TEST_F(Fort, WithoutAHoleOfListCTheTankerIsSkippedWithATrace) {
   EXPECT_TRUE(trace.contains("C1M6: no bug hole answers 4"));
   EXPECT_EQ(Tankers(), 0);
 }
+
+// Damaged content: a named node or sequence missing, a sequence cut short. Each is traced by name
+// as the mission loads; the mission plays on from the landing without it.
+TEST_P(FortDamaged, IsTracedByNameAndTheMissionPlaysOn) {
+  const Damage& d = GetParam();
+  vntest::TraceCapture trace;
+  Build(d.missingSequence, {}, d.missingNode, d.cutSequence);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(trace.contains(d.traced)) << "nothing traced of " << d.traced;
+  if (RunnersOf(VNC1M6_SEQ_DROP)) Ended(VNC1M6_SEQ_DROP);
+  w.RunFrames(1);
+  EXPECT_EQ(s->nPhase, VN_C1M6_STATE_LANDED);
+  // The fort, its scene and the boat's wait go on without what is missing.
+  At(VN_C1M6_STATE_TO_FORT, VNC1M6_F_CAPTURE_OVER);
+  Area("SS3", trooper);
+  w.RunFrames(1);
+  At(VN_C1M6_STATE_RETRIEVAL, VNC1M6_F_CAPTURE_OVER);
+  TimerFires();
+  w.RunFrames(2);
+  EXPECT_GE(s->nPhase, VN_C1M6_STATE_BOARDING) << "the boat's wait";
+}
+INSTANTIATE_TEST_SUITE_P(
+    Content, FortDamaged,
+    ::testing::Values(Damage{"SS3", nullptr, nullptr, "\"SS3\""},
+                      Damage{"RZone", nullptr, nullptr, "\"RZone\""},
+                      Damage{nullptr, "c1m6sDROP", nullptr, "c1m6sDROP.SSE"},
+                      Damage{nullptr, "c1m6s3", nullptr, "c1m6s3.SSE"},
+                      Damage{nullptr, nullptr, "c1m6RET_IN", "c1m6RET_IN.SSE"}));
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "effects/setpieces/weather.h"
@@ -12,6 +13,7 @@
 #include "missions/scripts/c1m7.h"
 #include "missions/scripts/frame.h"
 #include "missions/scripts/frameverbs.h"
+#include "platform/files.h"
 #include "shell/locale.h"
 #include "terran/handler.h"
 #include "tests/missions/scripts/script_fixture.h"
@@ -67,22 +69,39 @@ SGE_RESULT Weather(SGE_TASK* t, SGE_DATAREF* d, int32_t msg, SGE_PARAM p1, SGE_P
 
 class CortexHaul : public vnscripttest::ScriptTest {
  protected:
-  void SetUp() override {
+  void SetUp() override { Build(); }
+  // The world with every node, character and sequence the script names but the ones given, and
+  // a sequence cut short.
+  void Build(const char* missingNode = nullptr, const char* missingLabel = nullptr,
+             const char* missingSequence = nullptr, const char* cutSequence = nullptr) {
     g_flashes.clear();
-    Build({"LZ", "SS1", "SS2", "SS5", "SS6", "SS7", "SS8", "RZone", "Left", "Right"},
-          {{vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_ENSIGN_MARENKO, VNUNIT_F_SOLDIER),
-            vnworld::Row(VN_UNIT_TYPE_PE_ROCKWALL_C1M7, 0)},
-           {}});
+    std::vector<const char*> nodes = {"LZ",  "SS1", "SS2",   "SS5",  "SS6",
+                                      "SS7", "SS8", "RZone", "Left", "Right"};
+    for (const char*& node : nodes)
+      if (missingNode && std::string(node) == missingNode) node = "Other";
+    ScriptTest::Build(nodes, {{vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_ENSIGN_MARENKO, VNUNIT_F_SOLDIER),
+                               vnworld::Row(VN_UNIT_TYPE_PE_ROCKWALL_C1M7, 0)},
+                              {}});
     if (HasFatalFailure()) return;
+    ASSERT_TRUE(PLAT_MakeDirectory(w.content().file("Export").c_str()));
+    ASSERT_TRUE(PLAT_MakeDirectory(w.content().file("Export/SSE").c_str()));
+    ASSERT_TRUE(PLAT_MakeDirectory(w.content().file("Export/SSE/c1m7").c_str()));
+    for (const char* file : {"c1m7_init", "c1m7_SS5", "c1m7_SS6"})
+      if (!missingSequence || std::string(file) != missingSequence)
+        WriteSequence(("Export/SSE/c1m7/" + std::string(file) + ".SSE").c_str(), 2.0f,
+                      cutSequence && std::string(file) == cutSequence);
     ASSERT_TRUE(vnWRITE_LocaleFileKeys(w.content().path(), "eng", {{720, "Marenko fell."}}));
     ASSERT_EQ(vnLOCALE_Init(), 1);
     ASSERT_EQ(SGE_RegisterTaskType(VNTT_WEATHER, Weather, 0, 0, ""), 1);
     ctx().pWeather = SGE_CreateTask(VNTT_WEATHER, nullptr, nullptr, 0, 0);
     // The squad by its placement names, the hauler's fade read as it is sent.
-    vollo = Named("Vollo", {900, 1200, 0});
+    auto named = [&](const char* label, SPW_VECTOR at) {
+      return Named(missingLabel && std::string(label) == missingLabel ? "Nobody" : label, at);
+    };
+    vollo = named("Vollo", {900, 1200, 0});
     for (int i = 0; i < VNC1M7_TROOPS; ++i)
-      troops.push_back(Named(("Troop" + std::to_string(i + 1)).c_str(), {890.0f + i, 1190, 0}));
-    for (int i = 0; i < 5; ++i) escorts.push_back(Named("Escort", {1200.0f + i, 840, 0}));
+      troops.push_back(named(("Troop" + std::to_string(i + 1)).c_str(), {890.0f + i, 1190, 0}));
+    for (int i = 0; i < 5; ++i) escorts.push_back(named("Escort", {1200.0f + i, 840, 0}));
     w.SetHook([this](VNUNIT* unit, int32_t msg, SGE_PARAM p1, SGE_PARAM) -> SGE_RESULT {
       if (msg == SGM_TERUNIT_SET_FADE) fades.push_back({unit->dwId, *SGE_ParamPtr<float>(p1)});
       return -1;
@@ -194,6 +213,46 @@ TEST_F(CortexHaul, MarenkosDeathLosesAndTheRetryResumes) {
   Event(SGM_VN_MISSCONT_EVENT_RESURRECT);
   EXPECT_EQ(s->nPhase, VN_C1M7_REPORTS);
 }
+
+struct Damage {
+  const char* missingNode;
+  const char* missingLabel;
+  const char* missingSequence;
+  const char* cutSequence;
+  const char* traced;
+};
+class CortexHaulDamaged : public CortexHaul, public ::testing::WithParamInterface<Damage> {
+ protected:
+  void SetUp() override {}
+};
+
+// Damaged content: a named node, character or sequence missing, a sequence cut short. Each is
+// traced by name; the landing, Marenko's rescue and the haul go on without it.
+TEST_P(CortexHaulDamaged, IsTracedByNameAndTheMissionPlaysOn) {
+  const Damage& d = GetParam();
+  vntest::TraceCapture trace;
+  Build(d.missingNode, d.missingLabel, d.missingSequence, d.cutSequence);
+  if (HasFatalFailure()) return;
+  w.RunFrames(1);
+  EXPECT_EQ(s->nPhase, VN_C1M7_OPENING);
+  s->dwSteps |= SGF_C1M7_SS1 | SGF_C1M7_SS2 | SGF_C1M7_CRASH | SGF_C1M7_SS4;
+  Area("SS5", troops[0]);
+  Area("SS6", troops[0]);
+  if (s->aRunners[VNC1M7_SEQ_SS6].pTask) Ended(VNC1M7_SEQ_SS6);
+  s->dwSteps |= SGF_C1M7_SPITTERS_CLEAR | SGF_C1M7_HAUL;
+  s->nPhase = VN_C1M7_SQUAD;
+  RunSeconds(1.0f);
+  EXPECT_TRUE(trace.contains(d.traced)) << "nothing traced of " << d.traced;
+}
+INSTANTIATE_TEST_SUITE_P(
+    Content, CortexHaulDamaged,
+    ::testing::Values(Damage{"LZ", nullptr, nullptr, nullptr, "\"LZ\""},
+                      Damage{"SS6", nullptr, nullptr, nullptr, "\"SS6\""},
+                      Damage{"RZone", nullptr, nullptr, nullptr, "\"RZone\""},
+                      Damage{nullptr, "Vollo", nullptr, nullptr, "\"Vollo\""},
+                      Damage{nullptr, "Troop2", nullptr, nullptr, "\"Troop2\""},
+                      Damage{nullptr, nullptr, "c1m7_SS6", nullptr, "c1m7_SS6.SSE"},
+                      Damage{nullptr, nullptr, nullptr, "c1m7_SS5", "c1m7_SS5.SSE"}));
 
 }  // namespace
 
