@@ -71,6 +71,7 @@ constexpr SPW_VECTOR kCortexAt{891.5f, 1180.5f, 0.0f};
 constexpr int32_t kMarenkoProfile = 109;
 constexpr char kMarenkoName[] = "Elira Marenko";
 constexpr char kMarenkoLabel[] = "Marenko";
+constexpr float kMarenkoAside = 4.0f;
 constexpr SPW_VECTOR kWallAt{50.0f, 50.0f, 50.0f};
 constexpr uint32_t kStandby = 0xc0000;
 // Out of the player's hands: selected, selectable and never-sighted cleared.
@@ -200,6 +201,9 @@ void CreateMarenko(VNC1M7_STATE* s) {
   create.bInWorld = 1;
   create.vDir = {0.0f, 1.0f, 0.0f};
   create.dwPlayer = human ? human->dwId : 0;
+  // She waits by her site, "SS6".
+  if (const BSTAR_Node* ss6 = vnMISSION_FindNode(kName, "SS6"))
+    create.vPos = {ss6->vCentre.x + kMarenkoAside, ss6->vCentre.y, ss6->vCentre.z};
   s->pMarenko = vnMISSCONT_CreateUnit(&create);
   VNUNIT* unit = s->pMarenko ? Unit(static_cast<uint32_t>(s->pMarenko->nRosterId)) : nullptr;
   if (unit) vnUNIT_SetLabel(unit, kMarenkoLabel);
@@ -651,8 +655,6 @@ const VNMISSION_AREA kAreas[] = {
     {"SS6", 0, After<SGF_C1M7_SS6, SGF_C1M7_SS5>},
     {"SS7", 0, After<SGF_C1M7_SS7, SGF_C1M7_SS6>},
     {"SS8", 0, After<SGF_C1M7_SS8, SGF_C1M7_SS7B>},
-    {"SS3"},
-    {"SS4"},
     {"RZone", 0, RZoneEntered},
 };
 

@@ -64,14 +64,6 @@ class C2M6Playthrough : public Playthrough {
     if (inFlight && !flying) ++fireballs;
     inFlight = flying;
   }
-  static SGE_TASK* FailedPanel() { return MissionPanel(VNTT_MISSION_FAILED); }
-  // A blast too small to reach anyone else downs the unit.
-  static void Blast(const VNUNIT* unit) {
-    VNAREA_DAMAGE blast{};
-    blast.vCentre = unit->vPos;
-    blast.damage = {-100000.0f, -100000.0f, 0, {}, unit->vPos, {0, 0, -1}, -1, 0};
-    vnCOMBAT_AreaDamage(&blast, 0.3f, 0.0f);
-  }
   // The mission in play with its script, the clock at a tenth of a second a frame.
   void Landed() {
     InPlay();

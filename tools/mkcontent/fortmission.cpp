@@ -6,6 +6,7 @@
 
 #include "missions/control/sequences/sequences.h"
 #include "platform/trace.h"
+#include "tools/mkcontent/missioncontent.h"
 #include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
@@ -18,7 +19,6 @@
 #include "tools/writers/placement_writer.h"
 #include "tools/writers/platoon_writer.h"
 #include "tools/writers/sse_writer.h"
-#include "world/mover/mover.h"
 #include "world/platoon/platman.h"
 #include "world/unittype/unittype.h"
 
@@ -28,21 +28,14 @@ constexpr char kMission[] = "C1M6";
 constexpr char kLanguage[] = "eng";
 
 // The grid of regions over the north-east: 8 columns and 13 rows of 24 units from (880, 900).
-constexpr float kCell = 24.0f;
-constexpr float kOriginX = 880.0f, kOriginY = 900.0f;
-constexpr int32_t kCols = 8, kRows = 13;
+constexpr VNMKCONTENT_COURSE kCourse{.x = 880.0f, .y = 900.0f, .cell = 24.0f, .cols = 8, .rows = 13};
 
-// The script's names and the regions that bear them (column, row), each a short walk north of
-// the last, where the player's view looks; "D" is the fort's door, beside it. The fort "SS3"
-// reaches round "SS4" to its north, where the colonel walks in.
-struct Site {
-  const char* pszName;
-  int32_t nCol, nRow;
-  bool bTrigger;
-};
-constexpr Site kSites[] = {
-    {"SS1", 3, 1, true},  {"SS2", 3, 3, true},  {"SS9", 3, 5, true},    {"SS3", 3, 7, true},
-    {"D", 4, 7, false},   {"SS4", 3, 9, true},  {"SS3", 3, 10, true},  {"RZone", 3, 12, true},
+// The script's names and the regions that bear them, each a short walk north of the last, where
+// the player's view looks; "D" is the fort's door, beside it. The fort "SS3" reaches round "SS4"
+// to its north, where the colonel walks in.
+const std::vector<VNMKCONTENT_SITE> kSites = {
+    {"SS1", 3, 1},  {"SS2", 3, 3},  {"SS9", 3, 5},           {"SS3", 3, 7},
+    {"D", 4, 7, false}, {"SS4", 3, 9}, {"SS3", 3, 10},        {"RZone", 3, 12},
     {"RWall", 2, 12, false}, {"RWall", 3, 11, false},
 };
 // The bug holes, far east, by the wave they answer; few bugs each, slow to come.
@@ -57,29 +50,10 @@ constexpr Hole kHoles[] = {
 constexpr float kWalls[][2] = {{1060.0f, 1110.0f}, {1076.0f, 1110.0f}};
 
 float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
-SPW_VECTOR Centre(int32_t col, int32_t row) {
-  const float x = kOriginX + (static_cast<float>(col) + 0.5f) * kCell;
-  const float y = kOriginY + (static_cast<float>(row) + 0.5f) * kCell;
-  return {x, y, Height(x, y)};
-}
-SPW_VECTOR SiteCentre(const char* name) {
-  for (const Site& s : kSites)
-    if (std::string(s.pszName) == name) return Centre(s.nCol, s.nRow);
-  return {};
-}
+VNMKCONTENT_POINT SiteCentre(const char* name) { return vnMKCONTENT_SiteCentre(kCourse, kSites, name); }
 
 bool WriteNetwork(const std::string& root) {
-  VNWRITE_BSTARNET net = vnWRITE_BstarGrid(kCols, kRows, kCell, 0.0f);
-  for (VNWRITE_BSTARNODE& n : net.nodes) {
-    n.x += kOriginX;
-    n.y += kOriginY;
-    n.z = Height(n.x, n.y);
-  }
-  for (const Site& s : kSites) {
-    VNWRITE_BSTARNODE& n = net.nodes[static_cast<size_t>(s.nRow * kCols + s.nCol)];
-    n.name = s.pszName;
-    if (s.bTrigger) n.flags |= VNMOVER_REGION_TRIGGER;
-  }
+  VNWRITE_BSTARNET net = vnMKCONTENT_SiteGrid(kCourse, kSites);
   for (const Hole& h : kHoles) {
     const int32_t id = static_cast<int32_t>(net.nodes.size()) + 1000;
     net.nodes.push_back({.id = id, .flags = VNMKCONTENT_NODE_HOLE, .x = h.fX, .y = h.fY,
@@ -117,109 +91,84 @@ bool WritePlacements(const std::string& root) {
   return vnWRITE_PlacementFile(root, kMission, file);
 }
 
-// Sequences: positions in hundredths of a unit, times in ticks.
-constexpr float kFileUnits = 100.0f;
-constexpr int32_t kSecond = 4800;
-
-VNWRITE_SSE_POSKEY At(float seconds, const SPW_VECTOR& p, float lift = 0.0f) {
-  return {static_cast<int32_t>(seconds * kSecond), {}, {},
-          {p.x * kFileUnits, p.y * kFileUnits, (p.z + lift) * kFileUnits}};
-}
-VNWRITE_SSE_COMMAND Create(const char* type, const char* name) {
-  return {SSCOMMAND_CREATETASK, {type, name, ""}};
-}
-VNWRITE_SSE_COMMAND Send(const char* task, const char* message, const char* argument = "") {
-  return {SSCOMMAND_SENDMESSAGE, {task, message, argument}};
-}
-VNWRITE_SSE_CMDKEY When(float seconds, std::vector<VNWRITE_SSE_COMMAND> commands) {
-  return {static_cast<int32_t>(seconds * kSecond), std::move(commands)};
-}
-VNWRITE_SSE_COMPONENT Component(const char* name, std::vector<VNWRITE_SSE_POSKEY> positions,
-                                std::vector<VNWRITE_SSE_CMDKEY> commands = {}) {
-  VNWRITE_SSE_COMPONENT c;
-  c.name = name;
-  c.positions = std::move(positions);
-  c.commands = std::move(commands);
-  return c;
-}
-
+constexpr int32_t kSecond = VNMKCONTENT_SSE_SECOND;
 // The pod by the landing and the fort's door at "D".
 VNWRITE_SSE Initialize() {
-  const SPW_VECTOR pod{VNMKCONTENT_FORT_LANDING.x + 12.0f, VNMKCONTENT_FORT_LANDING.y,
+  const VNMKCONTENT_POINT pod{VNMKCONTENT_FORT_LANDING.x + 12.0f, VNMKCONTENT_FORT_LANDING.y,
                        Height(VNMKCONTENT_FORT_LANDING.x + 12.0f, VNMKCONTENT_FORT_LANDING.y)};
   return {"c1m6initialize", 1 * kSecond,
-          {Component("PodDoor_A", {At(0, pod)}, {When(0, {Create("SSC1M6INIT", "Doors")})}),
-           Component("FortDoor_A", {At(0, SiteCentre("D"))})}};
+          {vnMKCONTENT_Component("PodDoor_A", {vnMKCONTENT_At(0, pod)}, {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC1M6INIT", "Doors")})}),
+           vnMKCONTENT_Component("FortDoor_A", {vnMKCONTENT_At(0, SiteCentre("D"))})}};
 }
 
 // The drop ship comes in from the north, lands and opens its doors for the platoon.
 VNWRITE_SSE Drop() {
   const SPW_VECTOR& l = VNMKCONTENT_FORT_LANDING;
-  const SPW_VECTOR pad{l.x, l.y, Height(l.x, l.y)};
-  const SPW_VECTOR far{pad.x, pad.y + 80.0f, pad.z};
+  const VNMKCONTENT_POINT pad{l.x, l.y, Height(l.x, l.y)};
+  const VNMKCONTENT_POINT far{pad.x, pad.y + 80.0f, pad.z};
   return {"c1m6sDROP", 8 * kSecond,
-          {Component("Ship", {At(0, far, 40.0f), At(3, pad, 6.0f), At(8, pad, 6.0f)},
-                     {When(0, {Create("SSDropShip", "DropShip"),
+          {vnMKCONTENT_Component("Ship", {vnMKCONTENT_At(0, far, 40.0f), vnMKCONTENT_At(3, pad, 6.0f), vnMKCONTENT_At(8, pad, 6.0f)},
+                     {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSDropShip", "DropShip"),
                                {SSCOMMAND_BINDDOBJ, {"DropShip"}},
-                               Send("DropShip", "StartBottomThrusters"),
-                               Send("DropShip", "StartBackThrusters"),
-                               Send("DropShip", "DropShipFly")}),
-                      When(3, {Send("DropShip", "StopBackThrusters"),
-                               Send("DropShip", "DropShipGearDown")}),
-                      When(4, {Send("DropShip", "StopBottomThrusters"),
-                               Send("DropShip", "DropShipDoorOpen")}),
-                      When(6, {Send("DropShip", "DropShipDoorClose")})})}};
+                               vnMKCONTENT_Send("DropShip", "StartBottomThrusters"),
+                               vnMKCONTENT_Send("DropShip", "StartBackThrusters"),
+                               vnMKCONTENT_Send("DropShip", "DropShipFly")}),
+                      vnMKCONTENT_When(3, {vnMKCONTENT_Send("DropShip", "StopBackThrusters"),
+                               vnMKCONTENT_Send("DropShip", "DropShipGearDown")}),
+                      vnMKCONTENT_When(4, {vnMKCONTENT_Send("DropShip", "StopBottomThrusters"),
+                               vnMKCONTENT_Send("DropShip", "DropShipDoorOpen")}),
+                      vnMKCONTENT_When(6, {vnMKCONTENT_Send("DropShip", "DropShipDoorClose")})})}};
 }
 
 // The trooper who first entered the fort on stage.
 VNWRITE_SSE FortScene() {
   return {"c1m6s3", 2 * kSecond,
-          {Component("Troop01", {At(0, SiteCentre("SS3"))},
-                     {When(0, {Create("SSC1M6SS3", "Stage")})})}};
+          {vnMKCONTENT_Component("Troop01", {vnMKCONTENT_At(0, SiteCentre("SS3"))},
+                     {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC1M6SS3", "Stage")})})}};
 }
 
 // The colonel comes out beside "SS4" and speaks.
 VNWRITE_SSE ColonelScene() {
-  const SPW_VECTOR at = SiteCentre("SS4");
-  const SPW_VECTOR colonel{at.x + 6.0f, at.y, at.z};
+  const VNMKCONTENT_POINT at = SiteCentre("SS4");
+  const VNMKCONTENT_POINT colonel{at.x + 6.0f, at.y, at.z};
   return {"c1m6s4", 3 * kSecond,
-          {Component("Troop01", {At(0, at)}, {When(0, {Create("SSC1M6SS4", "Colonel")})}),
-           Component("Col Tobrin", {At(0, colonel)},
-                     {When(1, {Send("Colonel", "TobrinSpeak")})})}};
+          {vnMKCONTENT_Component("Troop01", {vnMKCONTENT_At(0, at)}, {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC1M6SS4", "Colonel")})}),
+           vnMKCONTENT_Component("Col Tobrin", {vnMKCONTENT_At(0, colonel)},
+                     {vnMKCONTENT_When(1, {vnMKCONTENT_Send("Colonel", "TobrinSpeak")})})}};
 }
 
 // The retrieval boat comes down beside the zone, clear of the soldiers' way in; later it leaves.
-SPW_VECTOR BoatSpot() {
-  const SPW_VECTOR zone = SiteCentre("RZone");
-  const float x = zone.x + 2.0f * kCell;
+VNMKCONTENT_POINT BoatSpot() {
+  const VNMKCONTENT_POINT zone = SiteCentre("RZone");
+  const float x = zone.x + 2.0f * kCourse.cell;
   return {x, zone.y, Height(x, zone.y)};
 }
 
 VNWRITE_SSE RetrievalIn() {
-  const SPW_VECTOR at = BoatSpot();
-  const SPW_VECTOR from{at.x, at.y + 60.0f, at.z};
+  const VNMKCONTENT_POINT at = BoatSpot();
+  const VNMKCONTENT_POINT from{at.x, at.y + 60.0f, at.z};
   return {"c1m6RET_IN", 6 * kSecond,
-          {Component("Boat", {At(0, from, 40.0f), At(4, at, 2.0f), At(6, at, 2.0f)},
-                     {When(0, {Create("SSRetrievalBoat", "RetBoat"),
+          {vnMKCONTENT_Component("Boat", {vnMKCONTENT_At(0, from, 40.0f), vnMKCONTENT_At(4, at, 2.0f), vnMKCONTENT_At(6, at, 2.0f)},
+                     {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSRetrievalBoat", "RetBoat"),
                                {SSCOMMAND_BINDDOBJ, {"RetBoat"}},
-                               Send("RetBoat", "StartBottomThrusters"),
-                               Send("RetBoat", "StartBackThrusters"), Send("RetBoat", "Fly")}),
-                      When(3, {Send("RetBoat", "StopBackThrusters"), Send("RetBoat", "GearDown")}),
-                      When(4, {Send("RetBoat", "Land")}),
-                      When(5, {Send("RetBoat", "StopBottomThrusters"),
-                               Send("RetBoat", "DoorOpen")})})}};
+                               vnMKCONTENT_Send("RetBoat", "StartBottomThrusters"),
+                               vnMKCONTENT_Send("RetBoat", "StartBackThrusters"), vnMKCONTENT_Send("RetBoat", "Fly")}),
+                      vnMKCONTENT_When(3, {vnMKCONTENT_Send("RetBoat", "StopBackThrusters"), vnMKCONTENT_Send("RetBoat", "GearDown")}),
+                      vnMKCONTENT_When(4, {vnMKCONTENT_Send("RetBoat", "Land")}),
+                      vnMKCONTENT_When(5, {vnMKCONTENT_Send("RetBoat", "StopBottomThrusters"),
+                               vnMKCONTENT_Send("RetBoat", "DoorOpen")})})}};
 }
 
 VNWRITE_SSE RetrievalOut() {
-  const SPW_VECTOR at = BoatSpot();
-  const SPW_VECTOR to{at.x + 80.0f, at.y, at.z};
+  const VNMKCONTENT_POINT at = BoatSpot();
+  const VNMKCONTENT_POINT to{at.x + 80.0f, at.y, at.z};
   return {"c1m6RET_OUT", 6 * kSecond,
-          {Component("Boat", {At(0, at, 2.0f), At(2, at, 10.0f), At(6, to, 60.0f)},
-                     {When(0, {Create("SSRetrievalBoat", "RetBoat"),
-                               {SSCOMMAND_BINDDOBJ, {"RetBoat"}}, Send("RetBoat", "DoorClose"),
-                               Send("RetBoat", "StartBottomThrusters")}),
-                      When(1, {Send("RetBoat", "GearUp"), Send("RetBoat", "Fly"),
-                               Send("RetBoat", "StartBackThrusters")})})}};
+          {vnMKCONTENT_Component("Boat", {vnMKCONTENT_At(0, at, 2.0f), vnMKCONTENT_At(2, at, 10.0f), vnMKCONTENT_At(6, to, 60.0f)},
+                     {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSRetrievalBoat", "RetBoat"),
+                               {SSCOMMAND_BINDDOBJ, {"RetBoat"}}, vnMKCONTENT_Send("RetBoat", "DoorClose"),
+                               vnMKCONTENT_Send("RetBoat", "StartBottomThrusters")}),
+                      vnMKCONTENT_When(1, {vnMKCONTENT_Send("RetBoat", "GearUp"), vnMKCONTENT_Send("RetBoat", "Fly"),
+                               vnMKCONTENT_Send("RetBoat", "StartBackThrusters")})})}};
 }
 
 bool WriteSequences(const std::string& root) {

@@ -35,6 +35,7 @@
 #include "tools/mkcontent/units.h"
 #include "tools/mkcontent/volcanomission.h"
 #include "tools/mkcontent/fortmission.h"
+#include "tools/mkcontent/haulmission.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 || !argv[1][0]) {
@@ -74,5 +75,6 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_Sequences(root)) return 1;
   if (!vnMKCONTENT_EndGame(root)) return 1;
   if (!vnMKCONTENT_FortMission(root)) return 1;
+  if (!vnMKCONTENT_HaulMission(root)) return 1;
   return 0;
 }

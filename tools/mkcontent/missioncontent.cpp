@@ -1,8 +1,10 @@
 #include "tools/mkcontent/missioncontent.h"
 
 #include <set>
+#include <string>
 #include <utility>
 
+#include "missions/control/sequences/sequences.h"
 #include "platform/trace.h"
 #include "tools/models/terrain.h"
 
@@ -97,4 +99,59 @@ bool vnMKCONTENT_CloseRegion(VNWRITE_BSTARNET* net, const std::string& name) {
   for (VNWRITE_BSTARLINK& link : net->links)
     if (link.a == region->id || link.b == region->id) link.disabled = true;
   return true;
+}
+
+VNWRITE_BSTARNET vnMKCONTENT_SiteGrid(const VNMKCONTENT_COURSE& course,
+                                      const std::vector<VNMKCONTENT_SITE>& sites) {
+  VNWRITE_BSTARNET net = vnWRITE_BstarGrid(course.cols, course.rows, course.cell, 0.0f);
+  for (VNWRITE_BSTARNODE& n : net.nodes) {
+    n.x += course.x;
+    n.y += course.y;
+    n.z = vnMODELS_TerrainHeight(n.x, n.y);
+  }
+  for (const VNMKCONTENT_SITE& s : sites) {
+    if (s.col < 0 || s.col >= course.cols || s.row < 0 || s.row >= course.rows) {
+      PLAT_Trace("vnMKCONTENT_SiteGrid: site \"%s\" lies outside the grid\n", s.name);
+      continue;
+    }
+    VNWRITE_BSTARNODE& n = net.nodes[static_cast<size_t>(s.row * course.cols + s.col)];
+    n.name = s.name;
+    if (s.trigger) n.flags |= VNMKCONTENT_NODE_AREA;
+  }
+  return net;
+}
+
+VNMKCONTENT_POINT vnMKCONTENT_SiteCentre(const VNMKCONTENT_COURSE& course,
+                                         const std::vector<VNMKCONTENT_SITE>& sites,
+                                         const char* name) {
+  for (const VNMKCONTENT_SITE& s : sites)
+    if (std::string(s.name) == name) return vnMKCONTENT_CellCentre(course, s.col, s.row);
+  return {course.x, course.y, vnMODELS_TerrainHeight(course.x, course.y)};
+}
+
+namespace {
+constexpr float kFileUnits = 100.0f;  // sequence files hold hundredths of a unit
+int32_t Ticks(float seconds) { return static_cast<int32_t>(seconds * VNMKCONTENT_SSE_SECOND); }
+}  // namespace
+
+VNWRITE_SSE_POSKEY vnMKCONTENT_At(float seconds, const VNMKCONTENT_POINT& p, float lift) {
+  return {Ticks(seconds), {}, {}, {p.x * kFileUnits, p.y * kFileUnits, (p.z + lift) * kFileUnits}};
+}
+VNWRITE_SSE_COMMAND vnMKCONTENT_CreateTask(const char* type, const char* name) {
+  return {SSCOMMAND_CREATETASK, {type, name, ""}};
+}
+VNWRITE_SSE_COMMAND vnMKCONTENT_Send(const char* task, const char* message, const char* argument) {
+  return {SSCOMMAND_SENDMESSAGE, {task, message, argument}};
+}
+VNWRITE_SSE_CMDKEY vnMKCONTENT_When(float seconds, std::vector<VNWRITE_SSE_COMMAND> commands) {
+  return {Ticks(seconds), std::move(commands)};
+}
+VNWRITE_SSE_COMPONENT vnMKCONTENT_Component(const char* name,
+                                            std::vector<VNWRITE_SSE_POSKEY> positions,
+                                            std::vector<VNWRITE_SSE_CMDKEY> commands) {
+  VNWRITE_SSE_COMPONENT c;
+  c.name = name;
+  c.positions = std::move(positions);
+  c.commands = std::move(commands);
+  return c;
 }

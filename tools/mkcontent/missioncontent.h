@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/writers/bstar_writer.h"
+#include "tools/writers/sse_writer.h"
 
 // A grid of square regions: its south-west corner, its cell side, its size in cells, and the id
 // its first node takes (ids run on from there: the regions, then their outline vertices).
@@ -42,3 +43,28 @@ bool vnMKCONTENT_AddCourse(VNWRITE_BSTARNET* net, const VNMKCONTENT_COURSE& cour
                            const std::vector<VNMKCONTENT_CELL>& cells);
 // Closes every link of the region of that name; false when there is none.
 bool vnMKCONTENT_CloseRegion(VNWRITE_BSTARNET* net, const std::string& name);
+
+// A mission's own grid of regions over the widened ground, following its heights, with the
+// script's names on some of them: (column, row, name, whether it reports who enters).
+struct VNMKCONTENT_SITE {
+  const char* name;
+  int32_t col, row;
+  bool trigger = true;
+};
+VNWRITE_BSTARNET vnMKCONTENT_SiteGrid(const VNMKCONTENT_COURSE& course,
+                                      const std::vector<VNMKCONTENT_SITE>& sites);
+// The centre of the first site of that name on the ground; the grid's corner when none.
+VNMKCONTENT_POINT vnMKCONTENT_SiteCentre(const VNMKCONTENT_COURSE& course,
+                                         const std::vector<VNMKCONTENT_SITE>& sites,
+                                         const char* name);
+
+// Sequence keys: positions in hundredths of a unit (lifted that far), times in ticks.
+VNWRITE_SSE_POSKEY vnMKCONTENT_At(float seconds, const VNMKCONTENT_POINT& p, float lift = 0.0f);
+VNWRITE_SSE_COMMAND vnMKCONTENT_CreateTask(const char* type, const char* name);
+VNWRITE_SSE_COMMAND vnMKCONTENT_Send(const char* task, const char* message,
+                                     const char* argument = "");
+VNWRITE_SSE_CMDKEY vnMKCONTENT_When(float seconds, std::vector<VNWRITE_SSE_COMMAND> commands);
+VNWRITE_SSE_COMPONENT vnMKCONTENT_Component(const char* name,
+                                            std::vector<VNWRITE_SSE_POSKEY> positions,
+                                            std::vector<VNWRITE_SSE_CMDKEY> commands = {});
+constexpr int32_t VNMKCONTENT_SSE_SECOND = 4800;  // ticks

@@ -3,6 +3,7 @@
 
 #include "platform/files.h"
 #include "tools/mkcontent/volcanomission.h"
+#include "tools/mkcontent/haulmission.h"
 #include "tools/mkcontent/drillcourse.h"
 #include "tools/models/models.h"
 #include "tools/models/playobjects.h"
@@ -20,7 +21,9 @@ bool vnMKCONTENT_Models(const std::string& root) {
     ok = vnWRITE_PDO(folder + "/" + m.name + ".pdo", m, tables) && ok;
   }
   for (const auto& [file, m] : vnMODELS_BugHoleCages()) ok = vnWRITE_PDO(folder + "/" + file, m, tables) && ok;
-  for (const vnMODEL& m : vnMKCONTENT_VolcanoObjects()) {
+  std::vector<vnMODEL> missionObjects = vnMKCONTENT_VolcanoObjects();
+  for (const vnMODEL& m : vnMKCONTENT_HaulObjects()) missionObjects.push_back(m);
+  for (const vnMODEL& m : missionObjects) {
     ok = vnWRITE_POW(folder + "/" + m.name + ".pow", m) && ok;
     ok = vnWRITE_PDO(folder + "/" + m.name + ".pdo", m, tables) && ok;
   }

@@ -1,0 +1,59 @@
+// The Cortex haul C1M7 played with its script from the program's start on the demo tree: the
+// landing and its opening shots, the squad found by name, and Ensign Marenko's death, which loses
+// with its own line; the panel's retry brings her back and the mission goes on where it stood.
+#include <filesystem>
+
+#include "missions/control/controller/controller.h"
+#include "missions/control/controller/gamescreen.h"
+#include "missions/control/services/services.h"
+#include "missions/scripts/c1m7.h"
+#include "tests/missions/playthrough.h"
+#include "tools/mkcontent/platoon.h"
+
+namespace VN_UNITY_ID {
+
+namespace {
+
+using namespace vnscenario;
+
+class C1M7Playthrough : public Playthrough {
+ protected:
+  void BeforeStart() override {
+    commandLine = "";  // the script runs
+    std::filesystem::copy_file(dir.file(vnMKCONTENT_MissionPlatoonFile("C1M7")),
+                               dir.file("platoons/inplay.plt"),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  static VNC1M7_STATE* Script() {
+    SGE_TASK* t = vnMISSION_Context().pScript;
+    return t && t->nTypeId == VNTT_C1M7 ? SGE_TaskData<VNC1M7_STATE>(t) : nullptr;
+  }
+};
+
+TEST_F(C1M7Playthrough, MarenkosDeathLosesWithHerLineAndTheRetryBringsHerBack) {
+  InPlay();
+  if (HasFatalFailure()) return;
+  VNC1M7_STATE* s = Script();
+  ASSERT_NE(s, nullptr) << "the mission runs its script";
+  ASSERT_TRUE(Until([&] { return (s->dwSteps & SGF_C1M7_OPENING_DONE) != 0; }, 200));
+  EXPECT_EQ(s->nPhase, VN_C1M7_OPENING);
+  EXPECT_NE(s->dwVollo, 0u);
+  for (uint32_t id : s->adwTroops) EXPECT_NE(id, 0u);
+  EXPECT_EQ(s->nEscorts, VNC1M7_ESCORTS);
+  const uint32_t marenko = s->dwMarenko;
+  VNUNIT* unit = vnUNITMAN_GetUnit(marenko);
+  ASSERT_NE(unit, nullptr);
+  Blast(unit);
+  ASSERT_TRUE(FramesUntil([] { return FailedPanel() != nullptr; }, 100));
+  EXPECT_STREQ(vnMISSCONT_GetFailureText(), vnLOCALE_GetLine(VNC1M7_LINE_FAILED));
+  EXPECT_EQ(s->nPhase, VN_C1M7_ENDED);
+  ClickFailedPanel(VNGAMESCREEN_FAILED_RETRY);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetPlayState() == 1 && !FailedPanel(); }, 200));
+  EXPECT_FALSE(vnUNIT_IsDead(marenko)) << "the retry left her dead";
+  EXPECT_EQ(s->nPhase, VN_C1M7_OPENING);
+}
+
+}  // namespace
+
+}  // namespace VN_UNITY_ID
