@@ -3,7 +3,6 @@
 // past the chariot by "SS2" (which skips the capture), "SS9", into the fort "SS3" and out to the
 // colonel at "SS4", brings the colonel into the fort, holds it and boards the boat; the mission
 // is won 22 s after the boat leaves and the saved platoon holds the lieutenant's medal 5.
-#include <filesystem>
 #include <set>
 #include <string>
 
@@ -11,7 +10,6 @@
 #include "missions/control/controller/state.h"
 #include "missions/scripts/c1m6.h"
 #include "tests/missions/playthrough.h"
-#include "tools/mkcontent/platoon.h"
 #include "world/platoon/platman.h"
 
 namespace VN_UNITY_ID {
@@ -22,17 +20,8 @@ using namespace vnscenario;
 
 class C1M6Playthrough : public Playthrough {
  protected:
-  void BeforeStart() override {
-    commandLine = "";  // the script runs
-    // The mission's own platoon in play: Continue plays it.
-    std::filesystem::copy_file(dir.file(vnMKCONTENT_MissionPlatoonFile("C1M6")),
-                               dir.file("platoons/inplay.plt"),
-                               std::filesystem::copy_options::overwrite_existing);
-  }
-  static VNC1M6_STATE* Script() {
-    SGE_TASK* t = vnMISSION_Context().pScript;
-    return t && t->nTypeId == VNTT_C1M6 ? SGE_TaskData<VNC1M6_STATE>(t) : nullptr;
-  }
+  void BeforeStart() override { ScriptedMissionPlatoon("C1M6"); }
+  static VNC1M6_STATE* Script() { return ScriptOf<VNC1M6_STATE>(VNTT_C1M6); }
   static SPW_VECTOR Node(const char* name) {
     const BSTAR_Node* node = BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, name);
     return node ? node->vCentre : SPW_VECTOR{};

@@ -1,14 +1,12 @@
 // The Cortex haul C1M7 played with its script from the program's start on the demo tree: the
 // landing and its opening shots, the squad found by name, and Ensign Marenko's death, which loses
 // with its own line; the panel's retry brings her back and the mission goes on where it stood.
-#include <filesystem>
 
 #include "missions/control/controller/controller.h"
 #include "missions/control/controller/gamescreen.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/c1m7.h"
 #include "tests/missions/playthrough.h"
-#include "tools/mkcontent/platoon.h"
 
 namespace VN_UNITY_ID {
 
@@ -18,16 +16,8 @@ using namespace vnscenario;
 
 class C1M7Playthrough : public Playthrough {
  protected:
-  void BeforeStart() override {
-    commandLine = "";  // the script runs
-    std::filesystem::copy_file(dir.file(vnMKCONTENT_MissionPlatoonFile("C1M7")),
-                               dir.file("platoons/inplay.plt"),
-                               std::filesystem::copy_options::overwrite_existing);
-  }
-  static VNC1M7_STATE* Script() {
-    SGE_TASK* t = vnMISSION_Context().pScript;
-    return t && t->nTypeId == VNTT_C1M7 ? SGE_TaskData<VNC1M7_STATE>(t) : nullptr;
-  }
+  void BeforeStart() override { ScriptedMissionPlatoon("C1M7"); }
+  static VNC1M7_STATE* Script() { return ScriptOf<VNC1M7_STATE>(VNTT_C1M7); }
 };
 
 TEST_F(C1M7Playthrough, MarenkosDeathLosesWithHerLineAndTheRetryBringsHerBack) {

@@ -8,12 +8,14 @@
 //   ASSERT_TRUE(Until([] { return Script()->nPhase == VN_C9M9_END; }, 600));
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "engine/input/koinput.h"
 #include "interface/hud/hudtask.h"
 #include "shell/locale.h"
 #include "tests/missions/scenario_fixture.h"
+#include "tools/mkcontent/platoon.h"
 
 namespace vnscenario {
 
@@ -125,6 +127,20 @@ class Playthrough : public Scenario {
     blast.vCentre = unit->vPos;
     blast.damage = {-100000.0f, -100000.0f, 0, {}, unit->vPos, {0, 0, -1}, -1, 0};
     vnCOMBAT_AreaDamage(&blast, 0.3f, 0.0f);
+  }
+  // Before the start: the script runs and the mission's own platoon of the demo tree is in play,
+  // which Continue plays.
+  void ScriptedMissionPlatoon(const char* mission) {
+    commandLine = "";
+    std::filesystem::copy_file(dir.file(vnMKCONTENT_MissionPlatoonFile(mission)),
+                               dir.file("platoons/inplay.plt"),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  // The running mission script's state when it is of that type, else null.
+  template <typename State>
+  static State* ScriptOf(int32_t type) {
+    SGE_TASK* t = vnMISSION_Context().pScript;
+    return t && t->nTypeId == type ? SGE_TaskData<State>(t) : nullptr;
   }
   // The mission in play, the clock at a tenth of a second a frame.
   void InPlay() {
