@@ -22,6 +22,7 @@
 #include "world/mission/context.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missionevents.h"
+#include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
 
@@ -46,6 +47,7 @@ class Fort : public vnscripttest::ScriptTest {
   void TearDown() override {
     ScriptTest::TearDown();
     ctx().pTalkingHead = nullptr;
+    ctx().pPlatoon = nullptr;
     g_played.clear();
   }
   // The world with every sequence but the one named, one cut short, every node but the one
@@ -325,6 +327,52 @@ TEST_F(FortUnbuilt, TheBugHolesAreSortedByTheirWaveAndWokenByList) {
   Event(SGM_VN_MISSION_OWN + 2);
   w.RunFrames(1);
   EXPECT_EQ(Tankers(), 1);
+}
+
+// The platoon in play: its lieutenant in the first squad's first slot is the trooper, with a
+// capture gun.
+class FortWithPlatoon : public Fort {
+ protected:
+  void SetUp() override {
+    Fort::SetUp();
+    lieutenant.nRank = 6;
+    lieutenant.nRosterId = static_cast<int32_t>(trooper->dwId);
+    lieutenant.anWeapons[1] = VN_UNIT_TYPE_WEAPON_SPECIMENCAPTURE_1;
+    platoon.apUnits[VNPLATOON_FIRST_FIELDED] = &lieutenant;
+    ctx().pPlatoon = &platoon;
+  }
+  VNPLATOON platoon{};
+  VNPLATOON_UNIT lieutenant{};
+};
+
+// The chariot's capture earns the lieutenant medal 6, once; the boat's leaving medal 5 while the
+// colonel lives, none once he died.
+TEST_F(FortWithPlatoon, TheCaptureAndTheColonelsRetrievalEarnTheMedals) {
+  constexpr int32_t kEarned = 2;
+  Event(SGM_VN_MISSCONT_EVENT_BUG_CAPTURED, 99, VN_UNIT_TYPE_BUG_CHARIOT);
+  EXPECT_EQ(lieutenant.anMedals[6], kEarned);
+  lieutenant.anMedals[6] = 1;
+  Event(SGM_VN_MISSCONT_EVENT_BUG_CAPTURED, 99, VN_UNIT_TYPE_BUG_CHARIOT);
+  EXPECT_EQ(lieutenant.anMedals[6], 1) << "once";
+  w.Destroy(trooper);  // the boat took him
+  for (const bool colonelKilled : {true, false}) {
+    lieutenant.anMedals[5] = 0;
+    At(VN_C1M6_STATE_BOARDING,
+       VNC1M6_F_CAPTURED | (colonelKilled ? VNC1M6_F_COLONEL_KILLED : 0u));
+    EXPECT_EQ(s->nPhase, VN_C1M6_STATE_LEAVING) << "nobody of the platoon on the field";
+    EXPECT_EQ(lieutenant.anMedals[5], colonelKilled ? 0 : kEarned) << colonelKilled;
+  }
+}
+
+// While the lieutenant carries his capture gun another soldier's death changes nothing; his own
+// death ends the capture.
+TEST_F(FortWithPlatoon, OnlyTheLastCaptureGunsLossEndsTheCapture) {
+  At(VN_C1M6_STATE_CAPTURE, 0);
+  VNUNIT* other = Soldier({30, 5, 0});
+  Event(SGM_VN_MISSCONT_EVENT_TERRAN_KILLED, other->dwId, 0);
+  EXPECT_EQ(s->nPhase, VN_C1M6_STATE_CAPTURE);
+  Event(SGM_VN_MISSCONT_EVENT_TERRAN_KILLED, trooper->dwId, 0);
+  EXPECT_EQ(s->nPhase, VN_C1M6_STATE_TO_FORT);
 }
 
 // Without a hole of list C the boat's wake message is traced and skipped: no tanker from nowhere.
