@@ -75,11 +75,9 @@ constexpr const char* kPreload[] = {"Export/Pows/retboat.pow",     "Export/Pows/
 VNC1M6_STATE* S(VNMISSION_HEAD* h) { return static_cast<VNC1M6_STATE*>(h); }
 bool Has(const VNC1M6_STATE* s, uint32_t bits) { return (s->dwFlags & bits) != 0; }
 SGE_PARAM Task(const VNC1M6_STATE* s) { return SGE_PtrParam(s->pTask); }
-SGE_PARAM UnitParam(uint32_t id) { return SGE_PtrParam(vnUNITMAN_GetUnit(id)); }
+// A unit as a sequence reads it from its first start value; null for none.
+SGE_PARAM UnitParam(uint32_t id) { return id ? SGE_PtrParam(vnUNITMAN_GetUnit(id)) : 0; }
 
-void StartSequence(VNC1M6_STATE* s, int32_t slot, uint32_t unit = 0) {
-  vnMISSION_StartSequence(s, slot, unit ? UnitParam(unit) : 0, Task(s));
-}
 
 void RemovePointer(VNC1M6_STATE* s, int32_t slot) {
   if (s->anPointers[slot] != -1) vnTactMap_RemovePointer(s->anPointers[slot]);
@@ -229,8 +227,12 @@ void StopAlarm(VNC1M6_STATE* s) {
   s->anChannels[VNC1M6_CH_ALARM] = -1;
 }
 
-void StartS3(VNC1M6_STATE* s) { StartSequence(s, VNC1M6_SEQ_S3, s->dwSS3Unit); }
-void StartS4(VNC1M6_STATE* s) { StartSequence(s, VNC1M6_SEQ_S4, s->dwSS4Unit); }
+void StartS3(VNC1M6_STATE* s) {
+  vnMISSION_StartSequence(s, VNC1M6_SEQ_S3, UnitParam(s->dwSS3Unit), Task(s));
+}
+void StartS4(VNC1M6_STATE* s) {
+  vnMISSION_StartSequence(s, VNC1M6_SEQ_S4, UnitParam(s->dwSS4Unit), Task(s));
+}
 
 // The escort is over: the walls see again and list B wakes.
 void EscortOver(VNC1M6_STATE* s) {
@@ -355,7 +357,7 @@ void Retrieval(VNC1M6_STATE* s) {
   if (!Waited(s, VNC1M6_RETRIEVAL_MS)) return;
   if (s->pRZone && !vnMISSCONT_IsRZoneEmpty(s->pRZone)) return;
   if (const BSTAR_Node* active = vnMISSCONT_GetActiveRZone()) vnMISSCONT_LockRZone(active);
-  StartSequence(s, VNC1M6_SEQ_RET_IN, s->dwSS3Unit);
+  vnMISSION_StartSequence(s, VNC1M6_SEQ_RET_IN, UnitParam(s->dwSS3Unit), Task(s));
   Self(s, SGM_C1M6_WAKE_C);
   vnC1M6_SetState(s, VN_C1M6_STATE_BOARDING);
 }
@@ -366,7 +368,7 @@ void Boarding(VNC1M6_STATE* s) {
   if (!Has(s, VNC1M6_F_FIELD_EMPTY)) return;
   if (!Has(s, VNC1M6_F_COLONEL_KILLED)) vnPLATMAN_SetLieutenantMedal5(vnMISSCONT_GetPlatoon());
   s->fClock = 0.0f;
-  StartSequence(s, VNC1M6_SEQ_RET_OUT);
+  vnMISSION_StartSequence(s, VNC1M6_SEQ_RET_OUT, 0, Task(s));
   vnC1M6_SetState(s, VN_C1M6_STATE_LEAVING);
   vnMISSCONT_PlayEndgameMusic();
 }
@@ -410,7 +412,7 @@ void Create(VNMISSION_HEAD* h) {
   VNC1M6_STATE* s = S(h);
   vnMISSCONT_SetMusicFlag(1);
   for (int32_t& id : s->idUnit) id = -1;
-  StartSequence(s, VNC1M6_SEQ_INIT);
+  vnMISSION_StartSequence(s, VNC1M6_SEQ_INIT, 0, Task(s));
   s->vTarget = {0.0f, 0.0f, 0.0f};
   s->dwFlags = 0;
   vnC1M6_SetState(s, VN_C1M6_STATE_DROP);

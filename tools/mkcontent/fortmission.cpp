@@ -24,6 +24,8 @@
 
 namespace {
 
+using namespace vnsse;
+
 constexpr char kMission[] = "C1M6";
 constexpr char kLanguage[] = "eng";
 
@@ -91,14 +93,13 @@ bool WritePlacements(const std::string& root) {
   return vnWRITE_PlacementFile(root, kMission, file);
 }
 
-constexpr int32_t kSecond = VNMKCONTENT_SSE_SECOND;
 // The pod by the landing and the fort's door at "D".
 VNWRITE_SSE Initialize() {
   const VNMKCONTENT_POINT pod{VNMKCONTENT_FORT_LANDING.x + 12.0f, VNMKCONTENT_FORT_LANDING.y,
                        Height(VNMKCONTENT_FORT_LANDING.x + 12.0f, VNMKCONTENT_FORT_LANDING.y)};
   return {"c1m6initialize", 1 * kSecond,
-          {vnMKCONTENT_Component("PodDoor_A", {vnMKCONTENT_At(0, pod)}, {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC1M6INIT", "Doors")})}),
-           vnMKCONTENT_Component("FortDoor_A", {vnMKCONTENT_At(0, SiteCentre("D"))})}};
+          {Component("PodDoor_A", {At(0, pod)}, {When(0, {Task("SSC1M6INIT", "Doors")})}),
+           Component("FortDoor_A", {At(0, SiteCentre("D"))})}};
 }
 
 // The drop ship comes in from the north, lands and opens its doors for the platoon.
@@ -107,24 +108,24 @@ VNWRITE_SSE Drop() {
   const VNMKCONTENT_POINT pad{l.x, l.y, Height(l.x, l.y)};
   const VNMKCONTENT_POINT far{pad.x, pad.y + 80.0f, pad.z};
   return {"c1m6sDROP", 8 * kSecond,
-          {vnMKCONTENT_Component("Ship", {vnMKCONTENT_At(0, far, 40.0f), vnMKCONTENT_At(3, pad, 6.0f), vnMKCONTENT_At(8, pad, 6.0f)},
-                     {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSDropShip", "DropShip"),
+          {Component("Ship", {At(0, far, 40.0f), At(3, pad, 6.0f), At(8, pad, 6.0f)},
+                     {When(0, {Task("SSDropShip", "DropShip"),
                                {SSCOMMAND_BINDDOBJ, {"DropShip"}},
-                               vnMKCONTENT_Send("DropShip", "StartBottomThrusters"),
-                               vnMKCONTENT_Send("DropShip", "StartBackThrusters"),
-                               vnMKCONTENT_Send("DropShip", "DropShipFly")}),
-                      vnMKCONTENT_When(3, {vnMKCONTENT_Send("DropShip", "StopBackThrusters"),
-                               vnMKCONTENT_Send("DropShip", "DropShipGearDown")}),
-                      vnMKCONTENT_When(4, {vnMKCONTENT_Send("DropShip", "StopBottomThrusters"),
-                               vnMKCONTENT_Send("DropShip", "DropShipDoorOpen")}),
-                      vnMKCONTENT_When(6, {vnMKCONTENT_Send("DropShip", "DropShipDoorClose")})})}};
+                               Send("DropShip", "StartBottomThrusters"),
+                               Send("DropShip", "StartBackThrusters"),
+                               Send("DropShip", "DropShipFly")}),
+                      When(3, {Send("DropShip", "StopBackThrusters"),
+                               Send("DropShip", "DropShipGearDown")}),
+                      When(4, {Send("DropShip", "StopBottomThrusters"),
+                               Send("DropShip", "DropShipDoorOpen")}),
+                      When(6, {Send("DropShip", "DropShipDoorClose")})})}};
 }
 
 // The trooper who first entered the fort on stage.
 VNWRITE_SSE FortScene() {
   return {"c1m6s3", 2 * kSecond,
-          {vnMKCONTENT_Component("Troop01", {vnMKCONTENT_At(0, SiteCentre("SS3"))},
-                     {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC1M6SS3", "Stage")})})}};
+          {Component("Troop01", {At(0, SiteCentre("SS3"))},
+                     {When(0, {Task("SSC1M6SS3", "Stage")})})}};
 }
 
 // The colonel comes out beside "SS4" and speaks.
@@ -132,9 +133,9 @@ VNWRITE_SSE ColonelScene() {
   const VNMKCONTENT_POINT at = SiteCentre("SS4");
   const VNMKCONTENT_POINT colonel{at.x + 6.0f, at.y, at.z};
   return {"c1m6s4", 3 * kSecond,
-          {vnMKCONTENT_Component("Troop01", {vnMKCONTENT_At(0, at)}, {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC1M6SS4", "Colonel")})}),
-           vnMKCONTENT_Component("Col Tobrin", {vnMKCONTENT_At(0, colonel)},
-                     {vnMKCONTENT_When(1, {vnMKCONTENT_Send("Colonel", "TobrinSpeak")})})}};
+          {Component("Troop01", {At(0, at)}, {When(0, {Task("SSC1M6SS4", "Colonel")})}),
+           Component("Col Tobrin", {At(0, colonel)},
+                     {When(1, {Send("Colonel", "TobrinSpeak")})})}};
 }
 
 // The retrieval boat comes down beside the zone, clear of the soldiers' way in; later it leaves.
@@ -148,27 +149,27 @@ VNWRITE_SSE RetrievalIn() {
   const VNMKCONTENT_POINT at = BoatSpot();
   const VNMKCONTENT_POINT from{at.x, at.y + 60.0f, at.z};
   return {"c1m6RET_IN", 6 * kSecond,
-          {vnMKCONTENT_Component("Boat", {vnMKCONTENT_At(0, from, 40.0f), vnMKCONTENT_At(4, at, 2.0f), vnMKCONTENT_At(6, at, 2.0f)},
-                     {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSRetrievalBoat", "RetBoat"),
+          {Component("Boat", {At(0, from, 40.0f), At(4, at, 2.0f), At(6, at, 2.0f)},
+                     {When(0, {Task("SSRetrievalBoat", "RetBoat"),
                                {SSCOMMAND_BINDDOBJ, {"RetBoat"}},
-                               vnMKCONTENT_Send("RetBoat", "StartBottomThrusters"),
-                               vnMKCONTENT_Send("RetBoat", "StartBackThrusters"), vnMKCONTENT_Send("RetBoat", "Fly")}),
-                      vnMKCONTENT_When(3, {vnMKCONTENT_Send("RetBoat", "StopBackThrusters"), vnMKCONTENT_Send("RetBoat", "GearDown")}),
-                      vnMKCONTENT_When(4, {vnMKCONTENT_Send("RetBoat", "Land")}),
-                      vnMKCONTENT_When(5, {vnMKCONTENT_Send("RetBoat", "StopBottomThrusters"),
-                               vnMKCONTENT_Send("RetBoat", "DoorOpen")})})}};
+                               Send("RetBoat", "StartBottomThrusters"),
+                               Send("RetBoat", "StartBackThrusters"), Send("RetBoat", "Fly")}),
+                      When(3, {Send("RetBoat", "StopBackThrusters"), Send("RetBoat", "GearDown")}),
+                      When(4, {Send("RetBoat", "Land")}),
+                      When(5, {Send("RetBoat", "StopBottomThrusters"),
+                               Send("RetBoat", "DoorOpen")})})}};
 }
 
 VNWRITE_SSE RetrievalOut() {
   const VNMKCONTENT_POINT at = BoatSpot();
   const VNMKCONTENT_POINT to{at.x + 80.0f, at.y, at.z};
   return {"c1m6RET_OUT", 6 * kSecond,
-          {vnMKCONTENT_Component("Boat", {vnMKCONTENT_At(0, at, 2.0f), vnMKCONTENT_At(2, at, 10.0f), vnMKCONTENT_At(6, to, 60.0f)},
-                     {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSRetrievalBoat", "RetBoat"),
-                               {SSCOMMAND_BINDDOBJ, {"RetBoat"}}, vnMKCONTENT_Send("RetBoat", "DoorClose"),
-                               vnMKCONTENT_Send("RetBoat", "StartBottomThrusters")}),
-                      vnMKCONTENT_When(1, {vnMKCONTENT_Send("RetBoat", "GearUp"), vnMKCONTENT_Send("RetBoat", "Fly"),
-                               vnMKCONTENT_Send("RetBoat", "StartBackThrusters")})})}};
+          {Component("Boat", {At(0, at, 2.0f), At(2, at, 10.0f), At(6, to, 60.0f)},
+                     {When(0, {Task("SSRetrievalBoat", "RetBoat"),
+                               {SSCOMMAND_BINDDOBJ, {"RetBoat"}}, Send("RetBoat", "DoorClose"),
+                               Send("RetBoat", "StartBottomThrusters")}),
+                      When(1, {Send("RetBoat", "GearUp"), Send("RetBoat", "Fly"),
+                               Send("RetBoat", "StartBackThrusters")})})}};
 }
 
 bool WriteSequences(const std::string& root) {

@@ -22,6 +22,8 @@
 
 namespace {
 
+using namespace vnsse;
+
 constexpr char kMission[] = "C1M7";
 constexpr char kLanguage[] = "eng";
 
@@ -80,19 +82,19 @@ VNMKCONTENT_POINT SiteCentre(const char* name) { return vnMKCONTENT_SiteCentre(k
 
 // The rock wall's tunnel, and Marenko's rescue.
 VNWRITE_SSE Init() {
-  return {"c1m7_init", VNMKCONTENT_SSE_SECOND, {vnMKCONTENT_Component("Stage", {vnMKCONTENT_At(0, SiteCentre("LZ"))})}};
+  return {"c1m7_init", kSecond, {Component("Stage", {At(0, SiteCentre("LZ"))})}};
 }
 VNWRITE_SSE WallScene() {
-  return {"c1m7_SS5", 2 * VNMKCONTENT_SSE_SECOND,
-          {vnMKCONTENT_Component(
-              "CollapseWall", {vnMKCONTENT_At(0, SiteCentre("SS5"))},
-              {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC1M7SS5", "Wall")}),
-               vnMKCONTENT_When(1, {vnMKCONTENT_Send("Wall", "CollapseWall")})})}};
+  return {"c1m7_SS5", 2 * kSecond,
+          {Component(
+              "CollapseWall", {At(0, SiteCentre("SS5"))},
+              {When(0, {Task("SSC1M7SS5", "Wall")}),
+               When(1, {Send("Wall", "CollapseWall")})})}};
 }
 VNWRITE_SSE RescueScene() {
-  return {"c1m7_SS6", 2 * VNMKCONTENT_SSE_SECOND,
-          {vnMKCONTENT_Component("Marenko", {vnMKCONTENT_At(0, SiteCentre("SS6"))},
-                                 {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC1M7SS6", "Rescue")})})}};
+  return {"c1m7_SS6", 2 * kSecond,
+          {Component("Marenko", {At(0, SiteCentre("SS6"))},
+                                 {When(0, {Task("SSC1M7SS6", "Rescue")})})}};
 }
 
 bool WriteSequences(const std::string& root) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/writers/bstar_writer.h"
@@ -68,3 +69,24 @@ VNWRITE_SSE_COMPONENT vnMKCONTENT_Component(const char* name,
                                             std::vector<VNWRITE_SSE_POSKEY> positions,
                                             std::vector<VNWRITE_SSE_CMDKEY> commands = {});
 constexpr int32_t VNMKCONTENT_SSE_SECOND = 4800;  // ticks
+
+// The same keys by short names, for a writer's `using namespace vnsse;`.
+namespace vnsse {
+inline VNWRITE_SSE_POSKEY At(float seconds, const VNMKCONTENT_POINT& p, float lift = 0.0f) {
+  return vnMKCONTENT_At(seconds, p, lift);
+}
+inline VNWRITE_SSE_COMMAND Task(const char* type, const char* name) {
+  return vnMKCONTENT_CreateTask(type, name);
+}
+inline VNWRITE_SSE_COMMAND Send(const char* task, const char* message, const char* argument = "") {
+  return vnMKCONTENT_Send(task, message, argument);
+}
+inline VNWRITE_SSE_CMDKEY When(float seconds, std::vector<VNWRITE_SSE_COMMAND> commands) {
+  return vnMKCONTENT_When(seconds, std::move(commands));
+}
+inline VNWRITE_SSE_COMPONENT Component(const char* name, std::vector<VNWRITE_SSE_POSKEY> positions,
+                                       std::vector<VNWRITE_SSE_CMDKEY> commands = {}) {
+  return vnMKCONTENT_Component(name, std::move(positions), std::move(commands));
+}
+constexpr int32_t kSecond = VNMKCONTENT_SSE_SECOND;
+}  // namespace vnsse
