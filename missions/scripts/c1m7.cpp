@@ -808,7 +808,8 @@ void vnC1M7_SetWallLinks(int32_t enable) {
 int32_t vnC1M7_ScanSpitters(VNC1M7_STATE* s) {
   if (!Unit(s->dwVollo)) return s->nSpitters = 0;
   Scan scan{s, 0, 0};
-  VNGRID* grid = vnMISSION_Context().pGrid;
+  const VNUNITMAN* manager = vnUNITMAN_Get();
+  VNGRID* grid = manager ? manager->pGrid : nullptr;
   for (int32_t c = 0; grid && c < 2; ++c) {
     scan.centre = c;
     vnGrid_QueryRadius(ScanUnit, &scan, grid, nullptr, &kScanCentres[c], kScanReach, kScanInclude,

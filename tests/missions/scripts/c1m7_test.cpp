@@ -67,8 +67,16 @@ SGE_RESULT Weather(SGE_TASK* t, SGE_DATAREF* d, int32_t msg, SGE_PARAM p1, SGE_P
   return msg == SGM_TASK_CREATE ? 1 : SGE_DefaultTaskHandler(t, d, msg, p1, p2);
 }
 
+// Ground wide enough for the haul's places, to y 1280.
+vnworld::Options Ground() {
+  vnworld::Options o;
+  o.cellSize = 20.0f;
+  return o;
+}
+
 class CortexHaul : public vnscripttest::ScriptTest {
  protected:
+  CortexHaul() : ScriptTest(Ground()) {}
   void SetUp() override { Build(); }
   // The world with every node, character and sequence the script names but the ones given, and
   // a sequence cut short.
@@ -80,7 +88,8 @@ class CortexHaul : public vnscripttest::ScriptTest {
     for (const char*& node : nodes)
       if (missingNode && std::string(node) == missingNode) node = "Other";
     ScriptTest::Build(nodes, {{vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_ENSIGN_MARENKO, VNUNIT_F_SOLDIER),
-                               vnworld::Row(VN_UNIT_TYPE_PE_ROCKWALL_C1M7, 0)},
+                               vnworld::Row(VN_UNIT_TYPE_PE_ROCKWALL_C1M7, 0),
+                               vnworld::Row(VN_UNIT_TYPE_BUG_SPITBUG, VNUNIT_F_OBSERVABLE)},
                               {}});
     if (HasFatalFailure()) return;
     ASSERT_TRUE(PLAT_MakeDirectory(w.content().file("Export").c_str()));
@@ -187,6 +196,23 @@ TEST_F(CortexHaul, TheHaulFadesTheHaulersNearTheExit) {
   EXPECT_FLOAT_EQ(s->afRopeAlpha[0], 1.0f);
   EXPECT_TRUE(s->dwSteps & SGF_C1M7_SHOTS_DONE) << "Vollo at the exit ends the shots";
   EXPECT_TRUE(s->dwSteps & SGF_C1M7_VOLLO_EDGE);
+}
+
+// The scan meets the spit bugs within 40 of either of its centres; without Vollo it is clear.
+TEST_F(CortexHaul, TheSpitterScanCountsTheSpitBugsAboutTheSquad) {
+  EXPECT_EQ(vnC1M7_ScanSpitters(s), 0);
+  VNUNIT* near = w.Create(VN_UNIT_TYPE_BUG_SPITBUG, w.Computer(), {835.0f, 1220.0f, 15.6f});
+  VNUNIT* far = w.Create(VN_UNIT_TYPE_BUG_SPITBUG, w.Computer(), {700.0f, 1000.0f, 0.0f});
+  ASSERT_NE(near, nullptr);
+  ASSERT_NE(far, nullptr);
+  SPW_VECTOR there = far->vPos;
+  vnUNITMAN_SetUnitPosition(vnUNITMAN_GetTask(), far, &there);
+  SPW_VECTOR at = near->vPos;
+  vnUNITMAN_SetUnitPosition(vnUNITMAN_GetTask(), near, &at);
+  w.RunFrames(1);
+  EXPECT_EQ(vnC1M7_ScanSpitters(s), 1);
+  s->dwVollo = 0;
+  EXPECT_EQ(vnC1M7_ScanSpitters(s), 0);
 }
 
 // An escort in "RZone" counts only once the escorts walk in (phase 6).
