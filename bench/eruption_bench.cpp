@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "bench/goal.h"
-#include "bench/unitworld.h"
+#include "bench/scriptworld.h"
 #include "effects/setpieces/scriptfx.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/kernel.h"
@@ -40,14 +40,12 @@ constexpr int32_t kFrames = 50;
 constexpr uint32_t kFrameMs = 20;
 constexpr int32_t kPatches = 32;  // of 4 cells of 10 m: the volcano's whole ground
 constexpr float kCellSize = 10.0f;
-constexpr float kMapSide = kPatches * 4 * kCellSize;
 constexpr float kSight = 30.0f;
 constexpr float kStep = 0.05f;
 constexpr int32_t kType = VN_UNIT_TYPE_TERRAN_ZR_0;
 constexpr int32_t kClass = VNTT_TERRAN_INFANTRY;
 constexpr uint32_t kFlags =
     VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION;
-constexpr int32_t kControllerType = 496;
 constexpr double kTarget = 1.05;  // script running over script suspended
 // The script's cost is a sliver of the frame, so the ratio sits near 1.0 by design and only the
 // runs' noise moves it. A second of frames (10 ms) is seldom left alone on a busy machine, but
@@ -74,10 +72,6 @@ struct Request {
 std::vector<Request>* g_log = nullptr;
 int32_t g_frame = 0;
 
-SGE_RESULT Controller(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
-  return msg == SGM_TASK_CREATE ? 1 : SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-}
-
 // Stands in for the explosion effect: it counts the requests.
 SGE_RESULT Explosions(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
   if (msg == SGM_EXPLOSIONFX_A_OFFSET || msg == SGM_EXPLOSIONFX_B) {
@@ -87,47 +81,14 @@ SGE_RESULT Explosions(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM 
   return msg == SGM_TASK_CREATE ? 1 : SGE_DefaultTaskHandler(task, data, msg, p1, p2);
 }
 
-float RandomCoord() {
-  return static_cast<float>(PLAT_Rand()) * (kMapSide - 20.0f) / PLAT_RAND_MAX + 10.0f;
-}
-
-struct World {
-  std::vector<uint8_t> memory;
-  SPW_SCENE* scene = nullptr;
-  SGE_TASK* manager = nullptr;
-  SGE_TASK* controller = nullptr;
-  SGE_TASK* script = nullptr;
+struct World : vnBENCH_SCRIPTWORLD {
   VNC2M6_STATE* state = nullptr;
 
   World() {
-    vnBENCH_Silence();
-    const vnBENCH_ATTRFOLDER units("eruption", kType, kFlags, 0.5f, kSight);
-    g_vnBenchWalkLane = {kStep, 10.0f, kMapSide - 10.0f};
-    PLAT_SetClockOverride(vnBENCH_FixedClock);
-    if (SGE_InitMemoryAndKernel(0) != 1 || SPW_CreateEngineBlocks() != 1 || !vnUNITMAN_Register() ||
-        !vnBENCH_RegisterWalkers(kClass))
-      std::abort();
-    if (!(scene = vnBENCH_FlatScene(kPatches, kCellSize))) std::abort();
-    SGE_MEMBLOCK* block = vnBENCH_MissionBlock(&memory, kMapSide);
-    if (!block || !(manager = vnBENCH_StartUnitManager(block, scene))) std::abort();
-    for (int32_t i = 0; i < kUnits; ++i) {
-      const uint32_t player =
-          (i & 1) ? vnUNITMAN_GetComputerPlayerId() : vnUNITMAN_GetHumanPlayer()->dwId;
-      const SPW_VECTOR pos{RandomCoord(), RandomCoord(), 0.0f};
-      VNUNIT* u = vnBENCH_CreateUnit(kType, player, pos);
-      if (!u) std::abort();
-      vnUNITMAN_SetUnitPosition(manager, u, &pos);
-    }
-    if (SGE_RegisterTaskType(kControllerType, Controller, 0, 0, "") == 0 ||
-        SGE_RegisterTaskType(VNTT_EXPLOSIONEFFECT, Explosions, 0, 0, "") == 0 ||
-        vnMISSION_RegisterScripts() != 1)
-      std::abort();
-    controller = SGE_CreateTask(kControllerType, nullptr, nullptr, 0, 0);
-    const VNMISSION_WORLD record{controller, scene, nullptr};
-    vnMISSCONT_SetWorld(&record);
-    script = SGE_CreateTask(VNTT_C2M6, controller, nullptr, 0, 0);
-    if (!script) std::abort();
-    vnMISSCONT_SetMissionTask(script);
+    Build({"eruption", kType, kClass, kFlags, kSight, kUnits, kPatches, kCellSize, kStep});
+    frameMs = kFrameMs;
+    if (SGE_RegisterTaskType(VNTT_EXPLOSIONEFFECT, Explosions, 0, 0, "") == 0) std::abort();
+    StartScript(VNTT_C2M6);
     state = SGE_TaskData<VNC2M6_STATE>(script);
     // The volcano erupts: Brannoch rescued, the rumble over, the two flights under way.
     state->nPhase = VN_C2M6_CRASH_SITE;
@@ -137,15 +98,6 @@ struct World {
                      SGF_C2M6_ERUPTION_BEGUN | SGF_C2M6_IN_ERUPTION | SGF_C2M6_ERUPTING;
     for (int32_t i = 0; i < 3; ++i) Frames(1);  // the frame time settles at 20 ms
     Check();
-  }
-
-  void Frames(int32_t n) {
-    for (int32_t i = 0; i < n; ++i) vnBENCH_ClockFrame(kFrameMs);
-  }
-  void Suspended(int32_t n) {
-    SGE_SuspendTask(script);
-    Frames(n);
-    SGE_ResumeTask(script);
   }
 
   // Two seconds of frames: with the script two volleys reach the explosion task and the cycle
@@ -241,38 +193,14 @@ Replay CheckedReplay(World& w) {
   return replay;
 }
 
-// Each frame of a second's times over the runs, summed as their minima and medians.
-vnBENCH_TIMES SecondOf(const std::vector<std::vector<double>>& frames) {
-  vnBENCH_TIMES total;
-  for (const std::vector<double>& t : frames) {
-    const vnBENCH_TIMES s = vnBENCH_Summary(t);
-    total.min += s.min;
-    total.median += s.median;
-  }
-  return total;
-}
-
 // Frame by frame, each with the script and then the next with it suspended: the pair meet the
 // same world and the same moment of a busy machine. The script's clock stands still while it is
 // suspended, so every run is the same second of its cycle and the volley falls on the same frame.
 void PrintGoals() {
   World& w = TheWorld();
-  std::vector<std::vector<double>> running(kFrames), suspended(kFrames);
-  for (int32_t i = 0; i <= kReps; ++i) {
-    for (int32_t f = 0; f < kFrames; ++f) {
-      const double a = vnBENCH_Seconds([&w] { w.Frames(1); });
-      SGE_SuspendTask(w.script);
-      const double b = vnBENCH_Seconds([&w] { w.Frames(1); });
-      SGE_ResumeTask(w.script);
-      if (i == 0) continue;  // the first second warms up
-      running[f].push_back(a);
-      suspended[f].push_back(b);
-    }
-  }
-  const vnBENCH_TIMES a = SecondOf(running), b = SecondOf(suspended);
-  vnBENCH_PrintTimes("50 eruption frames of 1,000 units", a);
-  vnBENCH_PrintTimes("the same frames, the script suspended", b);
-  vnBENCH_GoalAtMost("c2m6_eruption_frame_vs_suspended_script", b.min > 0 ? a.min / b.min : 0, kTarget);
+  vnBENCH_ScriptFrameGoal(w, kFrames, kReps, "50 eruption frames of 1,000 units",
+                          "the same frames, the script suspended",
+                          "c2m6_eruption_frame_vs_suspended_script", kTarget);
 
   Replay replay = CheckedReplay(w);
   const double steps = vnBENCH_Compare(

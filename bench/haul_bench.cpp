@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/goal.h"
-#include "bench/unitworld.h"
+#include "bench/scriptworld.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/tasktypes.h"
@@ -33,7 +33,6 @@ constexpr int32_t kFrames = 50;
 constexpr uint32_t kFrameMs = 20;
 constexpr int32_t kPatches = 32;  // of 4 cells of 10 m: the haul's whole ground
 constexpr float kCellSize = 10.0f;
-constexpr float kMapSide = kPatches * 4 * kCellSize;
 constexpr float kSight = 30.0f;
 constexpr float kStep = 0.05f;
 // The walkers are spit bugs to the script's scan: those in its two circles count.
@@ -41,66 +40,27 @@ constexpr int32_t kType = VN_UNIT_TYPE_BUG_SPITBUG;
 constexpr int32_t kClass = VNTT_TERRAN_INFANTRY;
 constexpr uint32_t kFlags =
     VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION;
-constexpr int32_t kControllerType = 496;
 constexpr double kTarget = 1.05;  // script running over script suspended
 // As the eruption's: each frame of the second timed alone, its least disturbed run counting.
 constexpr int32_t kReps = 41;
 // The squad near the exit, where the haul fades them.
 constexpr float kSquadY = 1250.0f;
 
-SGE_RESULT Controller(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
-  return msg == SGM_TASK_CREATE ? 1 : SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-}
-
-float RandomCoord() {
-  return static_cast<float>(PLAT_Rand()) * (kMapSide - 20.0f) / PLAT_RAND_MAX + 10.0f;
-}
-
-struct World {
-  std::vector<uint8_t> memory;
-  SPW_SCENE* scene = nullptr;
-  SGE_TASK* manager = nullptr;
-  SGE_TASK* controller = nullptr;
-  SGE_TASK* script = nullptr;
+struct World : vnBENCH_SCRIPTWORLD {
   VNC1M7_STATE* state = nullptr;
 
   World() {
-    vnBENCH_Silence();
-    const vnBENCH_ATTRFOLDER units("haul", kType, kFlags, 0.5f, kSight);
-    g_vnBenchWalkLane = {kStep, 10.0f, kMapSide - 10.0f};
-    PLAT_SetClockOverride(vnBENCH_FixedClock);
-    if (SGE_InitMemoryAndKernel(0) != 1 || SPW_CreateEngineBlocks() != 1 || !vnUNITMAN_Register() ||
-        !vnBENCH_RegisterWalkers(kClass))
-      std::abort();
-    if (!(scene = vnBENCH_FlatScene(kPatches, kCellSize))) std::abort();
-    SGE_MEMBLOCK* block = vnBENCH_MissionBlock(&memory, kMapSide);
-    if (!block || !(manager = vnBENCH_StartUnitManager(block, scene))) std::abort();
-    for (int32_t i = 0; i < kUnits; ++i) {
-      const uint32_t player =
-          (i & 1) ? vnUNITMAN_GetComputerPlayerId() : vnUNITMAN_GetHumanPlayer()->dwId;
-      const SPW_VECTOR pos{RandomCoord(), RandomCoord(), 0.0f};
-      VNUNIT* u = vnBENCH_CreateUnit(kType, player, pos);
-      if (!u) std::abort();
-      vnUNITMAN_SetUnitPosition(manager, u, &pos);
-    }
+    Build({"haul", kType, kClass, kFlags, kSight, kUnits, kPatches, kCellSize, kStep});
+    frameMs = kFrameMs;
     // Vollo and his squad, by name, near the exit.
     const char* names[] = {"Vollo", "Troop1", "Troop2", "Troop3", "Troop4", "Troop5"};
     for (int32_t i = 0; i < 6; ++i) {
       const SPW_VECTOR pos{886.0f + 2.0f * static_cast<float>(i), kSquadY, 0.0f};
       VNUNIT* u = vnBENCH_CreateUnit(kType, vnUNITMAN_GetHumanPlayer()->dwId, pos);
-      if (!u) std::abort();
-      vnUNITMAN_SetUnitPosition(manager, u, &pos);
+      Place(u, pos);
       vnUNIT_SetLabel(u, names[i]);
     }
-    if (SGE_RegisterTaskType(kControllerType, Controller, 0, 0, "") == 0 ||
-        vnMISSION_RegisterScripts() != 1)
-      std::abort();
-    controller = SGE_CreateTask(kControllerType, nullptr, nullptr, 0, 0);
-    const VNMISSION_WORLD record{controller, scene, nullptr};
-    vnMISSCONT_SetWorld(&record);
-    script = SGE_CreateTask(VNTT_C1M7, controller, nullptr, 0, 0);
-    if (!script) std::abort();
-    vnMISSCONT_SetMissionTask(script);
+    StartScript(VNTT_C1M7);
     state = SGE_TaskData<VNC1M7_STATE>(script);
     // In the haul: the squad called, the spitters sent at it and still about, all four flares
     // burning.
@@ -111,10 +71,6 @@ struct World {
                      SGF_C1M7_HAUL | SGF_C1M7_SHOT_2 | SGF_C1M7_CLEARED | SGF_C1M7_VOLLO_OUT;
     for (int32_t i = 0; i < 3; ++i) Frames(1);  // the frame time settles at 20 ms
     Check();
-  }
-
-  void Frames(int32_t n) {
-    for (int32_t i = 0; i < n; ++i) vnBENCH_ClockFrame(kFrameMs);
   }
 
   // A second of frames: with the script the scan meets spit bugs, the haul timer runs and the
@@ -132,9 +88,7 @@ struct World {
       std::abort();
     }
     const VNC1M7_STATE before = *state;
-    SGE_SuspendTask(script);
-    Frames(kSecond);
-    SGE_ResumeTask(script);
+    Suspended(kSecond);
     if (before.fHaulTime != state->fHaulTime || before.fFlickerTime != state->fFlickerTime ||
         before.dwSteps != state->dwSteps) {
       std::fprintf(stderr, "haul_bench: the suspended script still ran\n");
@@ -164,36 +118,10 @@ void BM_SuspendedHaulFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SuspendedHaulFrame);
 
-vnBENCH_TIMES SecondOf(const std::vector<std::vector<double>>& frames) {
-  vnBENCH_TIMES total;
-  for (const std::vector<double>& t : frames) {
-    const vnBENCH_TIMES s = vnBENCH_Summary(t);
-    total.min += s.min;
-    total.median += s.median;
-  }
-  return total;
-}
-
-// Frame by frame, each with the script and then the next with it suspended: the pair meet the
-// same world and the same moment of a busy machine.
 void PrintGoals() {
-  World& w = TheWorld();
-  std::vector<std::vector<double>> running(kFrames), suspended(kFrames);
-  for (int32_t i = 0; i <= kReps; ++i) {
-    for (int32_t f = 0; f < kFrames; ++f) {
-      const double a = vnBENCH_Seconds([&w] { w.Frames(1); });
-      SGE_SuspendTask(w.script);
-      const double b = vnBENCH_Seconds([&w] { w.Frames(1); });
-      SGE_ResumeTask(w.script);
-      if (i == 0) continue;  // the first second warms up
-      running[f].push_back(a);
-      suspended[f].push_back(b);
-    }
-  }
-  const vnBENCH_TIMES a = SecondOf(running), b = SecondOf(suspended);
-  vnBENCH_PrintTimes("50 haul frames of 1,000 units", a);
-  vnBENCH_PrintTimes("the same frames, the script suspended", b);
-  vnBENCH_GoalAtMost("c1m7_haul_frame_vs_suspended_script", b.min > 0 ? a.min / b.min : 0, kTarget);
+  vnBENCH_ScriptFrameGoal(TheWorld(), kFrames, kReps, "50 haul frames of 1,000 units",
+                          "the same frames, the script suspended",
+                          "c1m7_haul_frame_vs_suspended_script", kTarget);
 }
 
 }  // namespace

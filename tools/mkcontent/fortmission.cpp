@@ -102,25 +102,6 @@ VNWRITE_SSE Initialize() {
            Component("FortDoor_A", {At(0, SiteCentre("D"))})}};
 }
 
-// The drop ship comes in from the north, lands and opens its doors for the platoon.
-VNWRITE_SSE Drop() {
-  const SPW_VECTOR& l = VNMKCONTENT_FORT_LANDING;
-  const VNMKCONTENT_POINT pad{l.x, l.y, Height(l.x, l.y)};
-  const VNMKCONTENT_POINT far{pad.x, pad.y + 80.0f, pad.z};
-  return {"c1m6sDROP", 8 * kSecond,
-          {Component("Ship", {At(0, far, 40.0f), At(3, pad, 6.0f), At(8, pad, 6.0f)},
-                     {When(0, {Task("SSDropShip", "DropShip"),
-                               {SSCOMMAND_BINDDOBJ, {"DropShip"}},
-                               Send("DropShip", "StartBottomThrusters"),
-                               Send("DropShip", "StartBackThrusters"),
-                               Send("DropShip", "DropShipFly")}),
-                      When(3, {Send("DropShip", "StopBackThrusters"),
-                               Send("DropShip", "DropShipGearDown")}),
-                      When(4, {Send("DropShip", "StopBottomThrusters"),
-                               Send("DropShip", "DropShipDoorOpen")}),
-                      When(6, {Send("DropShip", "DropShipDoorClose")})})}};
-}
-
 // The trooper who first entered the fort on stage.
 VNWRITE_SSE FortScene() {
   return {"c1m6s3", 2 * kSecond,
@@ -138,44 +119,24 @@ VNWRITE_SSE ColonelScene() {
                      {When(1, {Send("Colonel", "TobrinSpeak")})})}};
 }
 
-// The retrieval boat comes down beside the zone, clear of the soldiers' way in; later it leaves.
+// The drop ship's pad; the retrieval boat comes down beside the zone, clear of the soldiers' way
+// in.
+VNMKCONTENT_POINT Pad() {
+  const SPW_VECTOR& l = VNMKCONTENT_FORT_LANDING;
+  return {l.x, l.y, Height(l.x, l.y)};
+}
 VNMKCONTENT_POINT BoatSpot() {
   const VNMKCONTENT_POINT zone = SiteCentre("RZone");
   const float x = zone.x + 2.0f * kCourse.cell;
   return {x, zone.y, Height(x, zone.y)};
 }
 
-VNWRITE_SSE RetrievalIn() {
-  const VNMKCONTENT_POINT at = BoatSpot();
-  const VNMKCONTENT_POINT from{at.x, at.y + 60.0f, at.z};
-  return {"c1m6RET_IN", 6 * kSecond,
-          {Component("Boat", {At(0, from, 40.0f), At(4, at, 2.0f), At(6, at, 2.0f)},
-                     {When(0, {Task("SSRetrievalBoat", "RetBoat"),
-                               {SSCOMMAND_BINDDOBJ, {"RetBoat"}},
-                               Send("RetBoat", "StartBottomThrusters"),
-                               Send("RetBoat", "StartBackThrusters"), Send("RetBoat", "Fly")}),
-                      When(3, {Send("RetBoat", "StopBackThrusters"), Send("RetBoat", "GearDown")}),
-                      When(4, {Send("RetBoat", "Land")}),
-                      When(5, {Send("RetBoat", "StopBottomThrusters"),
-                               Send("RetBoat", "DoorOpen")})})}};
-}
-
-VNWRITE_SSE RetrievalOut() {
-  const VNMKCONTENT_POINT at = BoatSpot();
-  const VNMKCONTENT_POINT to{at.x + 80.0f, at.y, at.z};
-  return {"c1m6RET_OUT", 6 * kSecond,
-          {Component("Boat", {At(0, at, 2.0f), At(2, at, 10.0f), At(6, to, 60.0f)},
-                     {When(0, {Task("SSRetrievalBoat", "RetBoat"),
-                               {SSCOMMAND_BINDDOBJ, {"RetBoat"}}, Send("RetBoat", "DoorClose"),
-                               Send("RetBoat", "StartBottomThrusters")}),
-                      When(1, {Send("RetBoat", "GearUp"), Send("RetBoat", "Fly"),
-                               Send("RetBoat", "StartBackThrusters")})})}};
-}
-
 bool WriteSequences(const std::string& root) {
   bool ok = true;
   for (const VNWRITE_SSE& sse :
-       {Initialize(), Drop(), FortScene(), ColonelScene(), RetrievalIn(), RetrievalOut()})
+       {Initialize(), vnMKCONTENT_DropShipSequence("c1m6sDROP", Pad()), FortScene(), ColonelScene(),
+        vnMKCONTENT_BoatInSequence("c1m6RET_IN", BoatSpot()),
+        vnMKCONTENT_BoatOutSequence("c1m6RET_OUT", BoatSpot())})
     ok = ok && vnMKCONTENT_WriteSequence(
                    root, std::string("EXPORT/SSE/") + kMission + "/" + sse.name + ".SSE", sse);
   return ok;

@@ -155,3 +155,44 @@ VNWRITE_SSE_COMPONENT vnMKCONTENT_Component(const char* name,
   c.commands = std::move(commands);
   return c;
 }
+
+VNWRITE_SSE vnMKCONTENT_DropShipSequence(const char* name, const VNMKCONTENT_POINT& pad) {
+  using namespace vnsse;
+  const VNMKCONTENT_POINT far{pad.x, pad.y + 80.0f, pad.z};
+  return {name, 8 * kSecond,
+          {Component("Ship", {At(0, far, 40.0f), At(3, pad, 6.0f), At(8, pad, 6.0f)},
+                     {When(0, {Task("SSDropShip", "DropShip"), {SSCOMMAND_BINDDOBJ, {"DropShip"}},
+                               Send("DropShip", "StartBottomThrusters"),
+                               Send("DropShip", "StartBackThrusters"),
+                               Send("DropShip", "DropShipFly")}),
+                      When(3, {Send("DropShip", "StopBackThrusters"),
+                               Send("DropShip", "DropShipGearDown")}),
+                      When(4, {Send("DropShip", "StopBottomThrusters"),
+                               Send("DropShip", "DropShipDoorOpen")}),
+                      When(6, {Send("DropShip", "DropShipDoorClose")})})}};
+}
+
+VNWRITE_SSE vnMKCONTENT_BoatInSequence(const char* name, const VNMKCONTENT_POINT& at) {
+  using namespace vnsse;
+  const VNMKCONTENT_POINT from{at.x, at.y + 60.0f, at.z};
+  return {name, 6 * kSecond,
+          {Component("Boat", {At(0, from, 40.0f), At(4, at, 2.0f), At(6, at, 2.0f)},
+                     {When(0, {Task("SSRetrievalBoat", "RetBoat"), {SSCOMMAND_BINDDOBJ, {"RetBoat"}},
+                               Send("RetBoat", "StartBottomThrusters"),
+                               Send("RetBoat", "StartBackThrusters"), Send("RetBoat", "Fly")}),
+                      When(3, {Send("RetBoat", "StopBackThrusters"), Send("RetBoat", "GearDown")}),
+                      When(4, {Send("RetBoat", "Land")}),
+                      When(5, {Send("RetBoat", "StopBottomThrusters"),
+                               Send("RetBoat", "DoorOpen")})})}};
+}
+
+VNWRITE_SSE vnMKCONTENT_BoatOutSequence(const char* name, const VNMKCONTENT_POINT& at) {
+  using namespace vnsse;
+  const VNMKCONTENT_POINT to{at.x + 80.0f, at.y, at.z};
+  return {name, 6 * kSecond,
+          {Component("Boat", {At(0, at, 2.0f), At(2, at, 10.0f), At(6, to, 60.0f)},
+                     {When(0, {Task("SSRetrievalBoat", "RetBoat"), {SSCOMMAND_BINDDOBJ, {"RetBoat"}},
+                               Send("RetBoat", "DoorClose"), Send("RetBoat", "StartBottomThrusters")}),
+                      When(1, {Send("RetBoat", "GearUp"), Send("RetBoat", "Fly"),
+                               Send("RetBoat", "StartBackThrusters")})})}};
+}

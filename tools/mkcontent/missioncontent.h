@@ -90,3 +90,10 @@ inline VNWRITE_SSE_COMPONENT Component(const char* name, std::vector<VNWRITE_SSE
 }
 constexpr int32_t kSecond = VNMKCONTENT_SSE_SECOND;
 }  // namespace vnsse
+
+// The craft's sequences. The drop ship comes in from the north over the pad, lands and opens its
+// doors for the strike team, closes them and stays (8 s). The retrieval boat comes down at its
+// spot from the north and opens its door (6 s); leaving, it closes it and flies off east (6 s).
+VNWRITE_SSE vnMKCONTENT_DropShipSequence(const char* name, const VNMKCONTENT_POINT& pad);
+VNWRITE_SSE vnMKCONTENT_BoatInSequence(const char* name, const VNMKCONTENT_POINT& spot);
+VNWRITE_SSE vnMKCONTENT_BoatOutSequence(const char* name, const VNMKCONTENT_POINT& spot);

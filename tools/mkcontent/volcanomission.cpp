@@ -4,6 +4,7 @@
 
 #include "platform/files.h"
 #include "platform/trace.h"
+#include "tools/mkcontent/missioncontent.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/terrain.h"
 #include "tools/models/models.h"
@@ -109,25 +110,6 @@ VNWRITE_SSE_COMPONENT Component(const char* name, std::vector<VNWRITE_SSE_POSKEY
   return c;
 }
 
-// The drop ship comes in from the north, lands and opens its doors: the platoon leaves it while
-// the sequence waits; it closes them and stays.
-VNWRITE_SSE DropPlusOne() {
-  const SPW_VECTOR pad{VNMKCONTENT_VOLCANO_LANDING.x, VNMKCONTENT_VOLCANO_LANDING.y,
-                       Height(VNMKCONTENT_VOLCANO_LANDING.x, VNMKCONTENT_VOLCANO_LANDING.y)};
-  const SPW_VECTOR far{pad.x, pad.y + 80.0f, pad.z};
-  return {"dropplusone", 8 * kSecond,
-          {Component("Ship", {At(0, far, 40.0f), At(3, pad, 6.0f), At(8, pad, 6.0f)},
-                     {When(0, {Create("SSDropShip", "DropShip"), {kBindObject, {"DropShip"}},
-                               Send("DropShip", "StartBottomThrusters"),
-                               Send("DropShip", "StartBackThrusters"),
-                               Send("DropShip", "DropShipFly")}),
-                      When(3, {Send("DropShip", "StopBackThrusters"),
-                               Send("DropShip", "DropShipGearDown")}),
-                      When(4, {Send("DropShip", "StopBottomThrusters"),
-                               Send("DropShip", "DropShipDoorOpen")}),
-                      When(6, {Send("DropShip", "DropShipDoorClose")})})}};
-}
-
 // The transports stand by until the script sends them off.
 VNWRITE_SSE Transports() {
   const SPW_VECTOR at = SiteCentre("RZone");
@@ -153,38 +135,17 @@ VNWRITE_SSE QuellinScene() {
                       When(1, {Send("Quellin", "CreateQuellin")})})}};
 }
 
-// The retrieval boat comes down beside the zone, clear of the soldiers' way in, and opens its
-// door; later it leaves.
+// The drop ship's pad, where the platoon leaves it while the sequence waits; the retrieval boat
+// comes down beside the zone, clear of the soldiers' way in.
+VNMKCONTENT_POINT Spot(const SPW_VECTOR& p) { return {p.x, p.y, p.z}; }
+VNMKCONTENT_POINT Pad() {
+  const SPW_VECTOR& l = VNMKCONTENT_VOLCANO_LANDING;
+  return {l.x, l.y, Height(l.x, l.y)};
+}
 SPW_VECTOR BoatSpot() {
   const SPW_VECTOR zone = SiteCentre("RZone");
   const float x = zone.x + 2.0f * kCell;
   return {x, zone.y, Height(x, zone.y)};
-}
-
-VNWRITE_SSE RetrievalIn() {
-  const SPW_VECTOR at = BoatSpot();
-  const SPW_VECTOR from{at.x, at.y + 60.0f, at.z};
-  return {"ret_in", 6 * kSecond,
-          {Component("Boat", {At(0, from, 40.0f), At(4, at, 2.0f), At(6, at, 2.0f)},
-                     {When(0, {Create("SSRetrievalBoat", "RetBoat"), {kBindObject, {"RetBoat"}},
-                               Send("RetBoat", "StartBottomThrusters"),
-                               Send("RetBoat", "StartBackThrusters"), Send("RetBoat", "Fly")}),
-                      When(3, {Send("RetBoat", "StopBackThrusters"), Send("RetBoat", "GearDown")}),
-                      When(4, {Send("RetBoat", "Land")}),
-                      When(5, {Send("RetBoat", "StopBottomThrusters"),
-                               Send("RetBoat", "DoorOpen")})})}};
-}
-
-VNWRITE_SSE RetrievalOut() {
-  const SPW_VECTOR at = BoatSpot();
-  const SPW_VECTOR to{at.x + 80.0f, at.y, at.z};
-  return {"ret_out", 6 * kSecond,
-          {Component("Boat", {At(0, at, 2.0f), At(2, at, 10.0f), At(6, to, 60.0f)},
-                     {When(0, {Create("SSRetrievalBoat", "RetBoat"), {kBindObject, {"RetBoat"}},
-                               Send("RetBoat", "DoorClose"),
-                               Send("RetBoat", "StartBottomThrusters")}),
-                      When(1, {Send("RetBoat", "GearUp"), Send("RetBoat", "Fly"),
-                               Send("RetBoat", "StartBackThrusters")})})}};
 }
 
 bool WriteSequences(const std::string& root) {
@@ -193,7 +154,9 @@ bool WriteSequences(const std::string& root) {
             PLAT_MakeDirectory((root + "/EXPORT/SSE").c_str()) &&
             PLAT_MakeDirectory(folder.c_str());
   for (const VNWRITE_SSE& sse :
-       {DropPlusOne(), Transports(), Reveal(), QuellinScene(), RetrievalIn(), RetrievalOut()})
+       {vnMKCONTENT_DropShipSequence("dropplusone", Pad()), Transports(), Reveal(), QuellinScene(),
+        vnMKCONTENT_BoatInSequence("ret_in", Spot(BoatSpot())),
+        vnMKCONTENT_BoatOutSequence("ret_out", Spot(BoatSpot()))})
     ok = ok && vnWRITE_Sse(folder + "/" + sse.name + ".SSE", sse);
   return ok;
 }
