@@ -63,6 +63,7 @@ constexpr int32_t kCaptureStageOver = 2358;
 constexpr int32_t SGM_C1M6_WAKE_A = SGM_VN_MISSION_OWN;  // the holes of list A
 constexpr int32_t SGM_C1M6_WAKE_B = SGM_VN_MISSION_OWN + 1;
 constexpr int32_t SGM_C1M6_WAKE_C = SGM_VN_MISSION_OWN + 2;
+constexpr int32_t SGM_C1M6_DROP_ENDED = SGM_VN_MISSION_OWN + 6;
 
 constexpr const char* kSequenceFiles[VNC1M6_SEQUENCES] = {
     "Export/SSE/c1m6/c1m6initialize.SSE", "Export/SSE/c1m6/c1m6sDROP.SSE", nullptr,
@@ -477,7 +478,7 @@ const VNMISSION_AREA kAreas[] = {
 };
 
 const VNMISSION_SEQEND kSequenceEnds[] = {
-    {VNC1M6_SEQ_DROP, 0, [](VNMISSION_HEAD* h) { S(h)->dwFlags |= VNC1M6_F_DROP_ENDED; }},
+    {VNC1M6_SEQ_DROP, 0, [](VNMISSION_HEAD* h) { Self(S(h), SGM_C1M6_DROP_ENDED); }},
     {VNC1M6_SEQ_S3, 0,
      [](VNMISSION_HEAD* h) {
        vnMISSCONT_PlayMissionMusic();
@@ -551,6 +552,7 @@ bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT*
       vnHUD_Refresh();
       return true;
     case SGM_SS_REPORT_6: *answer = s->idUnit[0]; return true;
+    case SGM_C1M6_DROP_ENDED: s->dwFlags |= VNC1M6_F_DROP_ENDED; return true;
     default: return false;
   }
 }
