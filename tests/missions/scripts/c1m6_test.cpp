@@ -59,7 +59,7 @@ class Fort : public vnscripttest::ScriptTest {
     for (const char*& node : nodes)
       if (missingNode && std::string(node) == missingNode) node = "Other";
     ScriptTest::Build(nodes,
-                      {{vnworld::Row(VN_UNIT_TYPE_PE_FORTWALL, 0),
+                      {{vnworld::Row(VN_UNIT_TYPE_PE_FORTWALL, VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE),
                         vnworld::Row(VN_UNIT_TYPE_BUG_TANKER, 0)},
                        {}});
     if (HasFatalFailure()) return;
@@ -83,7 +83,6 @@ class Fort : public vnscripttest::ScriptTest {
       holes.push_back(w.Create(VN_UNIT_TYPE_PE_BUGHOLE, w.Computer(), {50.0f + 10 * i, 30, 0}));
     wall = w.Create(VN_UNIT_TYPE_PE_FORTWALL, w.Human(), {20, 30, 0});
     ASSERT_NE(wall, nullptr);
-    wall->dwFlags |= VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE;
     trooper = Soldier({5, 5, 0});
     ASSERT_NE(StartScript(VNMISSION_C1M6), nullptr);
     s = static_cast<VNC1M6_STATE*>(head);
