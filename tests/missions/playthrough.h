@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "world/mission/context.h"
 #include "world/mission/misscont.h"
 #include "tests/missions/scenario_fixture.h"
+#include "tools/mkcontent/platoon.h"
 
 namespace vnscenario {
 
@@ -132,6 +134,25 @@ class Playthrough : public Scenario {
   }
   int32_t zoomOuts = 3;
 
+  // The mission's own platoon of the demo tree in play, and its script on.
+  void ScriptedMissionPlatoon(const char* mission) {
+    commandLine = "";
+    std::filesystem::copy_file(dir.file(vnMKCONTENT_MissionPlatoonFile(mission)),
+                               dir.file("platoons/inplay.plt"),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  // The running mission script's state when it is of that type, else null.
+  template <typename State>
+  static State* ScriptOf(int32_t type) {
+    SGE_TASK* t = vnMISSION_Context().pScript;
+    return t && t->nTypeId == type ? SGE_TaskData<State>(t) : nullptr;
+  }
+  // The mission in play, the clock at a tenth of a second a frame.
+  void InPlay() {
+    ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0; }, 400));
+    ASSERT_TRUE(FramesUntil([] { return !vnMAIN_IsPaused(); }, 400));
+    frameMs = 100;
+  }
   // The mission in play with its script of that type, the clock at a tenth of a second a frame.
   void PlayingScript(int32_t type) {
     ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0; }, 400));

@@ -20,8 +20,6 @@
 
 namespace {
 
-SPW_VECTOR Vector(const VNMKCONTENT_POINT& p) { return {p.x, p.y, p.z}; }
-
 constexpr char kMission[] = "C2M3";
 constexpr char kLanguage[] = "eng";
 
@@ -134,10 +132,10 @@ bool WriteSequences(const std::string& root) {
   const VNMKCONTENT_POINT pad{VNMKCONTENT_DOME_LANDING.x, VNMKCONTENT_DOME_LANDING.y,
                               Height(VNMKCONTENT_DOME_LANDING.x, VNMKCONTENT_DOME_LANDING.y)};
   for (const VNWRITE_SSE& sse :
-       {Initialise(), vnMKCONTENT_DropShipLanding("c2m3_DropShip", Vector(pad)), Scene("c2m3_SS2", "SS2"),
+       {Initialise(), vnMKCONTENT_DropShipLanding("c2m3_DropShip", vnMKCONTENT_Vector(pad)), Scene("c2m3_SS2", "SS2"),
         Scene("c2m3_SS4", "SS4"), Scene("c2m3_SS5", "SS5"),
-        vnMKCONTENT_RetrievalBoatIn("c2m3_RetIN", Vector(BoatSpot()), 0.0f, 1.0f),
-        vnMKCONTENT_RetrievalBoatOut("c2m3_RetOUT", Vector(BoatSpot()), 1.0f, 0.0f)})
+        vnMKCONTENT_RetrievalBoatIn("c2m3_RetIN", vnMKCONTENT_Vector(BoatSpot()), 0.0f, 1.0f),
+        vnMKCONTENT_RetrievalBoatOut("c2m3_RetOUT", vnMKCONTENT_Vector(BoatSpot()), 1.0f, 0.0f)})
     ok = ok && vnMKCONTENT_WriteSequence(root, "EXPORT/SSE/c2m3/" + sse.name + ".SSE", sse);
   return ok;
 }

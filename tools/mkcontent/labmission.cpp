@@ -19,8 +19,6 @@
 
 namespace {
 
-SPW_VECTOR Vector(const VNMKCONTENT_POINT& p) { return {p.x, p.y, p.z}; }
-
 constexpr char kMission[] = "C2M5";
 constexpr char kLanguage[] = "eng";
 constexpr int kCellSize = 1000;  // file units a terrain cell: 1,280 units a side
@@ -95,11 +93,11 @@ VNMKCONTENT_POINT BoatSpot() {
 bool WriteSequences(const std::string& root) {
   bool ok = true;
   for (const VNWRITE_SSE& sse :
-       {Initialise(), vnMKCONTENT_DropShipLanding("c2m5_DropShip", Vector(Ground(kPadX, kPadY))),
+       {Initialise(), vnMKCONTENT_DropShipLanding("c2m5_DropShip", vnMKCONTENT_Vector(Ground(kPadX, kPadY))),
         Scene("c2m5_SS2", "SS2"), Scene("c2m5_SS4", "SS4"), Scene("c2m5_SS5", "SS5"),
         Scene("c2m5_SS6", "SS5"), Scene("c2m5_SS6B", "SS5"),
-        vnMKCONTENT_RetrievalBoatIn("c2m5_RetIN", Vector(BoatSpot()), 0.0f, 1.0f),
-        vnMKCONTENT_RetrievalBoatOut("c2m5_RetOUT", Vector(BoatSpot()), 1.0f, 0.0f)})
+        vnMKCONTENT_RetrievalBoatIn("c2m5_RetIN", vnMKCONTENT_Vector(BoatSpot()), 0.0f, 1.0f),
+        vnMKCONTENT_RetrievalBoatOut("c2m5_RetOUT", vnMKCONTENT_Vector(BoatSpot()), 1.0f, 0.0f)})
     ok = ok && vnMKCONTENT_WriteSequence(root, "EXPORT/SSE/c2m5/" + sse.name + ".SSE", sse);
   return ok;
 }

@@ -16,6 +16,8 @@
 #include "tools/mkcontent/domemission.h"
 #include "tools/mkcontent/labmission.h"
 #include "tools/mkcontent/volcanomission.h"
+#include "tools/mkcontent/fortmission.h"
+#include "tools/mkcontent/haulmission.h"
 #include "tools/mkcontent/drillcourse.h"
 #include "tools/writers/locale_writer.h"
 #include "world/unittype/unittype.h"
@@ -236,6 +238,8 @@ bool vnMKCONTENT_Locale(const std::string& root) {
     if (i == 0) vnMKCONTENT_RescueLines(&lines);
     if (i == 0) vnMKCONTENT_DomeLines(&lines);
     if (i == 0) vnMKCONTENT_LabLines(&lines);
+    if (i == 0) vnMKCONTENT_FortLines(&lines);
+    if (i == 0) vnMKCONTENT_HaulLines(&lines);
     if (i == 0) vnMKCONTENT_DrillCourseLines(&lines);
     if (i == 0) vnMKCONTENT_CaptureLines(&lines);
     if (!vnWRITE_LocaleFileKeys(root, VNWRITE_LOCALE_CODES[i], lines)) return false;

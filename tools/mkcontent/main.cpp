@@ -40,6 +40,8 @@
 #include "tools/mkcontent/textures.h"
 #include "tools/mkcontent/units.h"
 #include "tools/mkcontent/volcanomission.h"
+#include "tools/mkcontent/fortmission.h"
+#include "tools/mkcontent/haulmission.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 || !argv[1][0]) {
@@ -84,5 +86,7 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_Sequences(root)) return 1;
   if (!vnMKCONTENT_EndGame(root)) return 1;
   if (!vnMKCONTENT_CaptureMission(root)) return 1;
+  if (!vnMKCONTENT_FortMission(root)) return 1;
+  if (!vnMKCONTENT_HaulMission(root)) return 1;
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/mkcontent/sequences.h"
 #include "tools/writers/bstar_writer.h"
 
 // A grid of square regions: its south-west corner, its cell side, its size in cells, and the id
@@ -49,7 +50,7 @@ bool vnMKCONTENT_CloseRegion(VNWRITE_BSTARNET* net, const std::string& name);
 struct VNMKCONTENT_SITE {
   const char* name;
   int32_t col, row;
-  bool trigger;
+  bool trigger = true;
 };
 // The course's whole grid of regions on the ground, every cell kept, the sites named.
 VNWRITE_BSTARNET vnMKCONTENT_SiteGrid(const VNMKCONTENT_COURSE& course,
@@ -57,3 +58,40 @@ VNWRITE_BSTARNET vnMKCONTENT_SiteGrid(const VNMKCONTENT_COURSE& course,
 // The centre of the first site of that name, on the ground; the grid's corner for none.
 VNMKCONTENT_POINT vnMKCONTENT_SitePlace(const VNMKCONTENT_COURSE& course,
                                         std::span<const VNMKCONTENT_SITE> sites, const char* name);
+
+// A point of the mission's ground as the sequences take it.
+inline SPW_VECTOR vnMKCONTENT_Vector(const VNMKCONTENT_POINT& p) { return {p.x, p.y, p.z}; }
+
+// The sequence keys (tools/mkcontent/sequences.h) by short names and at ground points, for a
+// writer's `using namespace vnsse;`.
+namespace vnsse {
+inline VNWRITE_SSE_POSKEY At(float seconds, const VNMKCONTENT_POINT& p, float lift = 0.0f) {
+  return vnMKCONTENT_KeyAt(seconds, vnMKCONTENT_Vector(p), lift);
+}
+inline VNWRITE_SSE_COMMAND Task(const char* type, const char* name) {
+  return vnMKCONTENT_CreateTask(type, name);
+}
+inline VNWRITE_SSE_COMMAND Send(const char* task, const char* message, const char* argument = "") {
+  return vnMKCONTENT_SendTask(task, message, argument);
+}
+inline VNWRITE_SSE_CMDKEY When(float seconds, std::vector<VNWRITE_SSE_COMMAND> commands) {
+  return vnMKCONTENT_When(seconds, std::move(commands));
+}
+inline VNWRITE_SSE_COMPONENT Component(const char* name, std::vector<VNWRITE_SSE_POSKEY> positions,
+                                       std::vector<VNWRITE_SSE_CMDKEY> commands = {}) {
+  return vnMKCONTENT_Component(name, std::move(positions), std::move(commands));
+}
+constexpr int32_t kSecond = 4800;  // ticks
+}  // namespace vnsse
+
+// The craft's sequences at ground points: the drop ship in from the north, the retrieval boat
+// down from the north and away east.
+inline VNWRITE_SSE vnMKCONTENT_DropShipSequence(const char* name, const VNMKCONTENT_POINT& pad) {
+  return vnMKCONTENT_DropShipLanding(name, vnMKCONTENT_Vector(pad));
+}
+inline VNWRITE_SSE vnMKCONTENT_BoatInSequence(const char* name, const VNMKCONTENT_POINT& spot) {
+  return vnMKCONTENT_RetrievalBoatIn(name, vnMKCONTENT_Vector(spot), 0.0f, 1.0f);
+}
+inline VNWRITE_SSE vnMKCONTENT_BoatOutSequence(const char* name, const VNMKCONTENT_POINT& spot) {
+  return vnMKCONTENT_RetrievalBoatOut(name, vnMKCONTENT_Vector(spot), 1.0f, 0.0f);
+}

@@ -5,6 +5,7 @@
 #include "tools/mkcontent/dammission.h"
 #include "tools/mkcontent/domemission.h"
 #include "tools/mkcontent/volcanomission.h"
+#include "tools/mkcontent/haulmission.h"
 #include "tools/mkcontent/drillcourse.h"
 #include "tools/models/models.h"
 #include "tools/models/playobjects.h"
@@ -29,6 +30,8 @@ bool vnMKCONTENT_Models(const std::string& root) {
     ok = vnWRITE_PDO(folder + "/" + m.name + ".pdo", m, tables) && ok;
   }
   for (const vnMODEL& m : vnMKCONTENT_DamObjects()) {
+  for (const vnMODEL& m : vnMKCONTENT_HaulObjects()) missionObjects.push_back(m);
+  for (const vnMODEL& m : missionObjects) {
     ok = vnWRITE_POW(folder + "/" + m.name + ".pow", m) && ok;
     ok = vnWRITE_PDO(folder + "/" + m.name + ".pdo", m, tables) && ok;
   }

@@ -1,0 +1,88 @@
+// The fort mission C1M6 played with its script from the program's start on the demo tree, by
+// mouse and keys: the drop ship sets the platoon down, the player walks it through "SS1" and
+// past the chariot by "SS2" (which skips the capture), "SS9", into the fort "SS3" and out to the
+// colonel at "SS4", brings the colonel into the fort, holds it and boards the boat; the mission
+// is won 22 s after the boat leaves and the saved platoon holds the lieutenant's medal 5.
+#include <set>
+#include <string>
+
+#include "missions/control/controller/controller.h"
+#include "missions/control/controller/state.h"
+#include "missions/scripts/c1m6.h"
+#include "tests/missions/playthrough.h"
+#include "world/platoon/platman.h"
+
+namespace VN_UNITY_ID {
+
+namespace {
+
+using namespace vnscenario;
+
+class C1M6Playthrough : public Playthrough {
+ protected:
+  void BeforeStart() override {
+    ScriptedMissionPlatoon("C1M6");
+    zoomOuts = 6;  // the first order's view takes in what lies ahead
+  }
+  static VNC1M6_STATE* Script() { return ScriptOf<VNC1M6_STATE>(VNTT_C1M6); }
+  static SPW_VECTOR Node(const char* name) {
+    const BSTAR_Node* node = BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, name);
+    return node ? node->vCentre : SPW_VECTOR{};
+  }
+  void Watch() override {
+    if (const VNC1M6_STATE* s = Script()) states.insert(s->nPhase);
+  }
+  bool In(int32_t state) const { return Script() && Script()->nPhase == state; }
+
+  std::set<int32_t> states;
+};
+
+TEST_F(C1M6Playthrough, ThePlatoonSkipsTheCaptureEscortsTheColonelAndWins) {
+  InPlay();
+  if (HasFatalFailure()) return;
+  VNC1M6_STATE* s = Script();
+  ASSERT_NE(s, nullptr) << "the mission runs its script";
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M6_STATE_LANDED; }, 400)) << s->nPhase;
+  MoveTeamUntil(Node("SS1"), [&] { return s->nPhase >= VN_C1M6_STATE_BRIEFED; });
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M6_STATE_CAPTURE; }, 200)) << s->nPhase;
+  // "SS2" before the capture skips it; "SS9" then shows the way to the fort.
+  MoveTeamUntil(Node("SS2"), [&] { return s->nPhase == VN_C1M6_STATE_TO_SS9; });
+  ASSERT_EQ(s->nPhase, VN_C1M6_STATE_TO_SS9);
+  EXPECT_TRUE(s->dwFlags & VNC1M6_F_CAPTURE_OVER);
+  MoveTeamUntil(Node("SS9"), [&] { return s->nPhase == VN_C1M6_STATE_TO_FORT; });
+  ASSERT_EQ(s->nPhase, VN_C1M6_STATE_TO_FORT);
+  // The fort, its scene and its alarm; then the colonel's scene by "SS4".
+  MoveTeamUntil(Node("SS3"), [&] { return s->nPhase >= VN_C1M6_STATE_FORT; });
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M6_STATE_TO_SS4; }, 300)) << s->nPhase;
+  MoveTeamUntil(Node("SS4"), [&] { return s->nPhase >= VN_C1M6_STATE_COLONEL; });
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M6_STATE_ESCORT; }, 400)) << s->nPhase;
+  ASSERT_NE(s->idUnit[VNC1M6_COLONEL], -1) << "the colonel was not registered";
+  // The whole team, the colonel with it, into the fort's north end: 45 s there, the hold, the
+  // retrieval.
+  const SPW_VECTOR fortNorth{Node("SS4").x, Node("SS4").y + 24.0f, Node("SS4").z};
+  MoveTeamUntil(fortNorth, [&] { return s->nPhase >= VN_C1M6_STATE_ESCORT_WAIT; });
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M6_STATE_HOLD; }, 500)) << s->nPhase;
+  EXPECT_FALSE(s->dwFlags & VNC1M6_F_COLONEL_KILLED);
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M6_STATE_RETRIEVAL; }, 1250)) << s->nPhase;
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M6_STATE_BOARDING; }, 300)) << s->nPhase;
+  ASSERT_TRUE(Until([&] { return (s->dwFlags & VNC1M6_F_RET_IN_ENDED) != 0; }, 200));
+  MoveTeamUntil(Node("RZone"), [&] { return s->nPhase >= VN_C1M6_STATE_LEAVING; });
+  ASSERT_EQ(s->nPhase, VN_C1M6_STATE_LEAVING) << "soldiers left on the field";
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M6_STATE_WON; }, 300));
+  ASSERT_TRUE(Until([] { return vnMISSCONT_IsRunning() == 0; }, 150));
+  EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);
+  for (int32_t state = VN_C1M6_STATE_LANDED; state <= VN_C1M6_STATE_WON; ++state)
+    EXPECT_EQ(states.count(state), state == VN_C1M6_STATE_CAPTURED ? 0u : 1u) << state;
+  // The saved platoon: the colonel lived, no chariot was taken.
+  VNPLATOON* saved = vnPLATMAN_OpenPlatoon(dir.file("platoons/inplay.plt").c_str());
+  ASSERT_NE(saved, nullptr);
+  const VNPLATOON_UNIT* lieutenant = vnPLATMAN_GetLieutenant(saved);
+  ASSERT_NE(lieutenant, nullptr);
+  EXPECT_NE(lieutenant->anMedals[5], 0) << "medal 5";
+  EXPECT_EQ(lieutenant->anMedals[6], 0) << "no medal 6 without the capture";
+  vnPLATMAN_FreePlatoon(saved);
+}
+
+}  // namespace
+
+}  // namespace VN_UNITY_ID
