@@ -368,7 +368,7 @@ void Begin(VNC1M7_STATE* s) {
   }
   PlayAt(kBeginSound, vnMISSION_CameraAt());
   BSTAR_ForEachNamedNode(
-      vnMISSION_Context().pNetwork, "Drip",
+      BSTAR_CurrentNetwork, "Drip",
       [](BSTAR_Network*, BSTAR_Node* node, void*) -> int32_t {
         PlayAt(kDripSound, {node->vCentre.x, node->vCentre.y, node->vCentre.z + 1.5f});
         return 1;
@@ -574,7 +574,7 @@ void ShotsDone(VNMISSION_HEAD*) {
 void Flares(VNMISSION_HEAD* h) {
   VNC1M7_STATE* s = S(h);
   vnC1M7_CreateFlares(s, 2, 3);
-  BSTAR_Network* network = vnMISSION_Context().pNetwork;
+  BSTAR_Network* network = BSTAR_CurrentNetwork;
   if (!network) return;
   for (int32_t i = 0; i < 2; ++i)
     s->apFlareNodes[i] = BSTAR_AddDynamicNode(network, &kFlarePoints[2 + i], 2.0f, "");
@@ -794,7 +794,7 @@ void vnC1M7_CreateFlares(VNC1M7_STATE* s, int32_t first, int32_t last) {
 }
 
 void vnC1M7_SetWallLinks(int32_t enable) {
-  BSTAR_Network* network = vnMISSION_Context().pNetwork;
+  BSTAR_Network* network = BSTAR_CurrentNetwork;
   if (!network) return;
   BSTAR_ForEachNamedNode(
       network, "Wall",

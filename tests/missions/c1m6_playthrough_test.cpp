@@ -26,7 +26,7 @@ class C1M6Playthrough : public Playthrough {
   }
   static VNC1M6_STATE* Script() { return ScriptOf<VNC1M6_STATE>(VNTT_C1M6); }
   static SPW_VECTOR Node(const char* name) {
-    const BSTAR_Node* node = BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, name);
+    const BSTAR_Node* node = BSTAR_FindNodeByName(BSTAR_CurrentNetwork, name);
     return node ? node->vCentre : SPW_VECTOR{};
   }
   void Watch() override {

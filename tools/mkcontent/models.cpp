@@ -4,9 +4,9 @@
 #include "platform/files.h"
 #include "tools/mkcontent/dammission.h"
 #include "tools/mkcontent/domemission.h"
-#include "tools/mkcontent/volcanomission.h"
-#include "tools/mkcontent/haulmission.h"
 #include "tools/mkcontent/drillcourse.h"
+#include "tools/mkcontent/haulmission.h"
+#include "tools/mkcontent/volcanomission.h"
 #include "tools/models/models.h"
 #include "tools/models/playobjects.h"
 #include "tools/models/windmill.h"
@@ -24,13 +24,8 @@ bool vnMKCONTENT_Models(const std::string& root) {
   }
   for (const auto& [file, m] : vnMODELS_BugHoleCages()) ok = vnWRITE_PDO(folder + "/" + file, m, tables) && ok;
   std::vector<vnMODEL> missionObjects = vnMKCONTENT_VolcanoObjects();
-  for (const vnMODEL& m : vnMKCONTENT_DomeObjects()) missionObjects.push_back(m);
-  for (const vnMODEL& m : missionObjects) {
-    ok = vnWRITE_POW(folder + "/" + m.name + ".pow", m) && ok;
-    ok = vnWRITE_PDO(folder + "/" + m.name + ".pdo", m, tables) && ok;
-  }
-  for (const vnMODEL& m : vnMKCONTENT_DamObjects()) {
-  for (const vnMODEL& m : vnMKCONTENT_HaulObjects()) missionObjects.push_back(m);
+  for (const auto& more : {vnMKCONTENT_DomeObjects(), vnMKCONTENT_DamObjects(), vnMKCONTENT_HaulObjects()})
+    missionObjects.insert(missionObjects.end(), more.begin(), more.end());
   for (const vnMODEL& m : missionObjects) {
     ok = vnWRITE_POW(folder + "/" + m.name + ".pow", m) && ok;
     ok = vnWRITE_PDO(folder + "/" + m.name + ".pdo", m, tables) && ok;
