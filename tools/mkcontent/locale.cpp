@@ -11,6 +11,7 @@
 #include "tools/mkcontent/landingmission.h"
 #include "tools/mkcontent/volcanomission.h"
 #include "tools/mkcontent/drillcourse.h"
+#include "tools/mkcontent/greenhellmission.h"
 #include "tools/writers/locale_writer.h"
 #include "world/unittype/unittype.h"
 
@@ -225,6 +226,7 @@ bool vnMKCONTENT_Locale(const std::string& root) {
     if (i == 0) CreditLines(&lines);
     if (i == 0) vnMKCONTENT_LandingLines(&lines);
     if (i == 0) vnMKCONTENT_VolcanoLines(&lines);
+    if (i == 0) vnMKCONTENT_GreenHellLines(&lines);
     if (i == 0) vnMKCONTENT_DrillCourseLines(&lines);
     if (!vnWRITE_LocaleFileKeys(root, VNWRITE_LOCALE_CODES[i], lines)) return false;
   }

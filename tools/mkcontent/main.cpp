@@ -8,6 +8,7 @@
 #include "tools/mkcontent/drillcourse.h"
 #include "tools/mkcontent/endgame.h"
 #include "tools/mkcontent/fonts.h"
+#include "tools/mkcontent/greenhellmission.h"
 #include "tools/mkcontent/formations.h"
 #include "tools/mkcontent/hoppermission.h"
 #include "tools/mkcontent/hub.h"
@@ -72,5 +73,6 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_Vehicles(root)) return 1;
   if (!vnMKCONTENT_Sequences(root)) return 1;
   if (!vnMKCONTENT_EndGame(root)) return 1;
+  if (!vnMKCONTENT_GreenHellMission(root)) return 1;
   return 0;
 }
