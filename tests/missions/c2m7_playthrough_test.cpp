@@ -3,7 +3,7 @@
 // "SS3" (the pens open), to the scientists, whose boat takes them away, then to "SS4" where
 // Graven and his Cortex wait; both dead, Dravik is free, the lieutenant calls the boat with
 // Ctrl+R and everybody boards. The saved platoon's lieutenant holds medal 5. Dravik's death before
-// the clearance loses with its line, and the retry brings him back.
+// the clearance loses with its line first, and the retry brings him back.
 #include <filesystem>
 #include <set>
 #include <string>
@@ -73,9 +73,6 @@ class C2M7Playthrough : public Playthrough {
     Until([] { return !vnMISSCONT_State().selectionTimer.bActive; }, 400);
     drawn = true;
     Tap(kBackquoteKey);
-    Tap(kSpaceKey);     // the camera to the team,
-    Tap(kPadFiveKey);   // looking down on it
-    for (int32_t i = 0; i < 4; ++i) Tap(kZoomOutKey);
     SPW_VECTOR centre{}, clicked{};
     int32_t n = 0;
     constexpr int32_t kEnd = VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED;
@@ -85,8 +82,17 @@ class C2M7Playthrough : public Playthrough {
         ++n;
       }
     if (n) centre = {centre.x / n, centre.y / n, centre.z / n};
-    Tap(kMKey);
-    const bool sent = n && ClickGroundTowards(centre, goal, &clicked);
+    // The camera to the next group, looking down on it, until the way to the goal shows.
+    bool sent = false;
+    for (int32_t view = 0; n && view < 3 && !sent; ++view) {
+      Tap(kSpaceKey);
+      Tap(kPadFiveKey);
+      for (int32_t i = 0; i < 4; ++i) Tap(kZoomOutKey);
+      Pixel at{};
+      if (!GroundTowards(centre, goal, &at)) continue;
+      Tap(kMKey);
+      sent = ClickGroundTowards(centre, goal, &clicked);
+    }
     drawn = false;
     return sent;
   }
@@ -118,11 +124,24 @@ class C2M7Playthrough : public Playthrough {
   std::set<std::string> lines;
 };
 
-TEST_F(C2M7Playthrough, ThePlatoonFreesTheScientistsKillsGravenAndWins) {
+// A loss and its retry share the run: Dravik's death first, then the mission played to its win.
+TEST_F(C2M7Playthrough, DravikFallsAndIsBroughtBackThenThePlatoonFreesTheScientistsAndWins) {
   Landed();
   if (HasFatalFailure()) return;
   VNC2M7_STATE* s = Script();
   ASSERT_NE(vnUNITMAN_GetUnit(s->dwDravik), nullptr) << "Dravik came with the platoon";
+  // Dravik's death before the clearance loses with line 793; the retry brings him back.
+  const uint32_t dravik = s->dwDravik;
+  Blast(vnUNITMAN_GetUnit(dravik));
+  ASSERT_TRUE(FramesUntil([] { return FailedPanel() != nullptr; }, 150));
+  EXPECT_STREQ(vnMISSCONT_GetFailureText(), vnLOCALE_GetLine(VNC2M7_LINE_FAILED));
+  EXPECT_TRUE(vnUNIT_IsDead(dravik));
+  ClickFailedPanel(VNGAMESCREEN_FAILED_RETRY);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetPlayState() == 1 && !FailedPanel(); }, 200));
+  EXPECT_FALSE(vnUNIT_IsDead(dravik)) << "the retry left him dead";
+  EXPECT_EQ(s->nPhase, VN_C2M7_IDLE);
+  EXPECT_FALSE(s->dwFlags & SGF_C2M7_DRAVIK_DIED);
   // The zombies.
   for (int32_t order = 0; order < 8 && Zombie() && !HasFatalFailure(); ++order) {
     MoveTeamTo(Zombie()->vPos);
@@ -161,16 +180,17 @@ TEST_F(C2M7Playthrough, ThePlatoonFreesTheScientistsKillsGravenAndWins) {
   // The lieutenant calls the boat by the zone; everybody boards.
   const BSTAR_Node* rzone = Node("RZone");
   ASSERT_NE(rzone, nullptr);
-  // The lieutenant alone walks up to the closed zone and calls the boat.
+  // The team walks up beside the closed zone; the lieutenant alone steps up to it and calls the
+  // boat.
   VNUNIT* lt = Fielded(VNPLATOON_FIRST_FIELDED);
   ASSERT_NE(lt, nullptr);
-  const SPW_VECTOR nearZone{rzone->vCentre.x, rzone->vCentre.y + 30.0f, rzone->vCentre.z};
-  for (int32_t order = 0; order < 6 && !(s->dwSteps & SGF_C2M7_BOAT_IN); ++order) {
-    Until([] { return !vnMISSCONT_State().selectionTimer.bActive; }, 400);
+  const SPW_VECTOR ss3 = Node("SS3")->vCentre;
+  const SPW_VECTOR beside{rzone->vCentre.x + 48.0f, rzone->vCentre.y + 24.0f, rzone->vCentre.z};
+  const SPW_VECTOR nearZone{rzone->vCentre.x + 24.0f, rzone->vCentre.y + 24.0f, rzone->vCentre.z};
+  MoveTeamUntil(ss3, [&] { return SPW_VecDist(&lt->vPos, &ss3) < 24.0f; });
+  MoveTeamUntil(beside, [&] { return SPW_VecDist(&lt->vPos, &beside) < 12.0f; });
+  for (int32_t call = 0; call < 4 && !(s->dwSteps & SGF_C2M7_BOAT_IN); ++call) {
     drawn = true;
-    Tap(kSpaceKey);
-    Tap(kPadFiveKey);
-    for (int32_t i = 0; i < 4; ++i) Tap(kZoomOutKey);
     Pixel at{};
     if (Hover(lt, &at)) {
       Buttons(KOINPUT_MOUSE_LEFT);
@@ -179,7 +199,7 @@ TEST_F(C2M7Playthrough, ThePlatoonFreesTheScientistsKillsGravenAndWins) {
       SPW_VECTOR clicked{};
       ClickGroundTowards(lt->vPos, nearZone, &clicked);
     }
-    Until([&] { return SPW_VecDist(&lt->vPos, &rzone->vCentre) < 36.0f; }, 200);
+    Until([&] { return SPW_VecDist(&lt->vPos, &rzone->vCentre) < 36.0f; }, 150);
     Until([] { return false; }, 8);
     drawn = true;
     CtrlTap(kRKey);
@@ -198,27 +218,6 @@ TEST_F(C2M7Playthrough, ThePlatoonFreesTheScientistsKillsGravenAndWins) {
   vnPLATMAN_FreePlatoon(saved);
   for (int32_t line : {809, 810, 811})
     EXPECT_EQ(lines.count(vnLOCALE_GetLine(line)), 1u) << "the HUD never showed line " << line;
-}
-
-// Dravik's death before the clearance loses with line 793; the retry brings him back and the
-// mission goes on.
-TEST_F(C2M7Playthrough, DraviksDeathLosesWithItsLineAndTheRetryResumes) {
-  Landed();
-  if (HasFatalFailure()) return;
-  VNC2M7_STATE* s = Script();
-  VNUNIT* dravik = vnUNITMAN_GetUnit(s->dwDravik);
-  ASSERT_NE(dravik, nullptr);
-  const uint32_t id = s->dwDravik;
-  Blast(dravik);
-  ASSERT_TRUE(FramesUntil([] { return FailedPanel() != nullptr; }, 150));
-  EXPECT_STREQ(vnMISSCONT_GetFailureText(), vnLOCALE_GetLine(793));
-  EXPECT_TRUE(vnUNIT_IsDead(id));
-  ClickFailedPanel(VNGAMESCREEN_FAILED_RETRY);
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetPlayState() == 1 && !FailedPanel(); }, 200));
-  EXPECT_FALSE(vnUNIT_IsDead(id)) << "the retry left him dead";
-  EXPECT_EQ(s->nPhase, VN_C2M7_IDLE);
-  EXPECT_FALSE(s->dwFlags & SGF_C2M7_DRAVIK_DIED);
 }
 
 }  // namespace

@@ -37,8 +37,8 @@ struct Site {
 };
 constexpr Site kSites[] = {
     {"SS3", 3, 3},   {"Pen1", 5, 2}, {"Pen2", 6, 2},  {"SCI", 6, 3},   {"Drop", 8, 2},
-    {"SS4", 4, 5},   {"Fight", 5, 7}, {"SS7", 6, 6},  {"SS5", 2, 0},   {"bNode", 1, 0},
-    {"SS6", 9, 0},   {"RZone", 0, 5}, {"RWall", 1, 5}, {"RWall", 0, 4},
+    {"SS4", 4, 5},   {"Fight", 5, 6}, {"SS7", 6, 7},  {"SS5", 2, 0},   {"bNode", 1, 0},
+    {"SS6", 9, 0},   {"RZone", 0, 5},
 };
 
 // Far from the play, where they sleep: the hoppers of the unplayed hopper scene.

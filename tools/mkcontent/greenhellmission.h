@@ -6,7 +6,7 @@
 // east of it. The regions the script names lie a cell or two apart: "SS3", the pens "Pen1" and
 // "Pen2" with "SCI" above them and the scientists' landing spot "Drop" east of them, "SS4" with
 // the fight's place "Fight" and "SS7" north of it, "SS5" and "bNode" by the bridge, "SS6", and
-// the retrieval zone "RZone" walled on two sides. Its sequences (the farm boat's pair under the
+// the retrieval zone "RZone" in the west. Its sequences (the farm boat's pair under the
 // mission's own folder), the mission's text, interface file, locale lines and its platoon,
 // "platoons/C2M7.plt", come with it.
 #include <map>
