@@ -298,6 +298,7 @@ void Create(VNMISSION_HEAD* h) {
   VNC2M7_STATE* s = S(h);
   for (int32_t& id : s->anScientists) id = -1;
   ForEachUnit(FindSpecialUnit, s);
+  if (!s->dwTessaly) PLAT_Trace("%s: no zombie \"Tessaly\"; the landing shows the platoon\n", kName);
   vnMISSION_StartLanding(h, VNC2M7_SEQ_DROPSHIP);
   ShowObjective(s);
   for (const char* pen : kPens) vnMISSION_SetNodeLinksEnabled(kName, pen, 0);

@@ -3,6 +3,7 @@
 // Blisterbombers die, the zombies' count, Dravik's death and its retry, and the scientists.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,12 +52,25 @@ SGE_RESULT WeatherTask(SGE_TASK* t, SGE_DATAREF* d, int32_t msg, SGE_PARAM p1, S
 
 constexpr int32_t kWeatherType = VNTT_WEATHER;
 
+// Content the script names, left out or cut short: a node, a sequence file, Tessaly's label.
+struct Damage {
+  const char* node = "";
+  const char* missingFile = "";
+  const char* cutFile = "";
+  bool noTessaly = false;
+};
+
 class C2M7Row : public vnscripttest::ScriptTest {
  protected:
-  void SetUp() override {
+  void SetUp() override { Start(); }
+  // The world with every name the script looks for, but what the damage takes away.
+  void Start(const Damage& damage = Damage{}) {
     g_weather.clear();
-    Build({"SS3", "SS4", "SS5", "SS6", "SS7", "Pen1", "Pen2", "SCI", "Drop", "Fight", "bNode",
-           "RZone"},
+    std::vector<const char*> names = {"SS3", "SS4",  "SS5", "SS6",  "SS7",   "Pen1",
+                                      "Pen2", "SCI", "Drop", "Fight", "bNode", "RZone"};
+    for (const char*& name : names)
+      if (std::string(name) == damage.node) name = "Other";
+    Build(names,
           {{vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_DRAVIK, VNUNIT_F_SOLDIER),
             vnworld::Row(VN_UNIT_TYPE_TERRAN_ZOMBIE, VNUNIT_F_SOLDIER),
             vnworld::Row(VN_UNIT_TYPE_TERRAN_SCIENTIST, VNUNIT_F_SOLDIER),
@@ -74,12 +88,15 @@ class C2M7Row : public vnscripttest::ScriptTest {
     ASSERT_TRUE(PLAT_MakeDirectory(w.content().file("Export/SSE/C2M7").c_str()));
     for (const char* name : {"c2m7_dropship.SSE", "c2m7ret-in.SSE", "c2m7ret-out.SSE",
                              "c2m7_gravends10Out.sse", "c2m7ss8.sse"})
-      WriteSequence((std::string("Export/SSE/C2M7/") + name).c_str());
+      if (std::string(name) != damage.missingFile)
+        WriteSequence((std::string("Export/SSE/C2M7/") + name).c_str(), 2.0f,
+                      std::string(name) == damage.cutFile);
     ASSERT_EQ(SGE_RegisterTaskType(kWeatherType, WeatherTask, 0, 0, ""), 1);
     weather = SGE_CreateTask(kWeatherType, nullptr, nullptr, 0, 0);
     ctx().pWeather = weather;
     ForwardSequenceEnds();
     zombie = w.Create(VN_UNIT_TYPE_TERRAN_ZOMBIE, w.Computer(), {40, 5, 0});
+    if (zombie && !damage.noTessaly) vnUNIT_SetLabel(zombie, "Tessaly");
     ASSERT_NE(StartScript(VNMISSION_C2M7), nullptr);
     s = static_cast<VNC2M7_STATE*>(head);
   }
@@ -235,6 +252,48 @@ TEST_F(C2M7Row, OneScientistRescuedEndsTheirPartWithoutTheLostLine) {
   Scientists(1);
   EXPECT_FALSE(vnMISSION_Talking(s));
 }
+
+// Damaged content: a node, a sequence or a character the script names missing, a sequence cut
+// short. Each is traced by its name and the mission plays on through its events.
+struct BadInput {
+  const char* what;
+  Damage damage;
+  const char* traced;
+};
+
+class C2M7BadInput : public C2M7Row, public ::testing::WithParamInterface<BadInput> {
+ protected:
+  void SetUp() override {
+    trace.emplace();
+    Start(GetParam().damage);
+  }
+  std::optional<vntest::TraceCapture> trace;
+};
+
+TEST_P(C2M7BadInput, IsTracedByNameAndTheMissionPlaysOn) {
+  VNUNIT* soldier = Soldier();
+  RunSeconds(11.0f);
+  Event(SGM_VN_MISSCONT_EVENT_TERRAN_KILLED, zombie->dwId);
+  Area("SS3", soldier);
+  RunSeconds(26.0f);
+  Area("SCI", soldier);
+  RunSeconds(26.0f);
+  Area("SS4", soldier);
+  if (const VNUNIT* dravik = vnUNITMAN_GetUnit(s->dwDravik)) Area("Fight", dravik);
+  Event(SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL);
+  RunSeconds(1.0f);
+  EXPECT_TRUE(trace->contains(GetParam().traced)) << "nothing traced of " << GetParam().traced;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, C2M7BadInput,
+    ::testing::Values(BadInput{"NoPens", {.node = "Pen2"}, "\"Pen2\""},
+                      BadInput{"NoLandingSpot", {.node = "Drop"}, "\"Drop\""},
+                      BadInput{"NoFightPlace", {.node = "Fight"}, "\"Fight\""},
+                      BadInput{"NoRetrievalBoat", {.missingFile = "c2m7ret-in.SSE"}, "c2m7ret-in.SSE"},
+                      BadInput{"FightCutShort", {.cutFile = "c2m7ss8.sse"}, "c2m7ss8.sse"},
+                      BadInput{"NoTessaly", {.noTessaly = true}, "\"Tessaly\""}),
+    [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.what); });
 
 }  // namespace
 
