@@ -85,16 +85,20 @@ constexpr uint32_t kInHand = VNUNIT_F_SELECTABLE | VNUNIT_F_SELECTED;
 constexpr uint32_t kLiveInclude = VNUNIT_F_SELECTABLE;
 constexpr uint32_t kLiveExclude = VNUNIT_F_NEVER_SIGHTED | VNUNIT_F_OUT_OF_PLAY;
 
-constexpr const char* kSequenceFiles[VNC2M7_SEQUENCES] = {
-    "Export/SSE/c2m7/c2m7_dropship.SSE",    "Export/SSE/c2m7/c2m7SS6.SSE",
-    "Export/SSE/c2m7/c2m7SS7.SSE",          "Export/SSE/c2m7/c2m4_FarmerIN.SSE",
-    "Export/SSE/c2m7/c2m4_FarmerOUT.SSE",   "Export/SSE/c2m7/c2m7_gravends10in.sse",
-    "Export/SSE/c2m7/c2m7_gravends10Out.sse", "Export/SSE/C2M7/c2m7ret-in.SSE",
-    "Export/SSE/C2M7/c2m7ret-out.SSE",      "Export/SSE/c2m7/c2m7ss8.sse"};
+constexpr const char* kSequenceFiles[VNC2M7_SEQUENCES] = {"Export/SSE/c2m7/c2m7_dropship.SSE",
+                                                          "Export/SSE/c2m7/c2m7SS6.SSE",
+                                                          "Export/SSE/c2m7/c2m7SS7.SSE",
+                                                          "Export/SSE/c2m7/c2m4_FarmerIN.SSE",
+                                                          "Export/SSE/c2m7/c2m4_FarmerOUT.SSE",
+                                                          "Export/SSE/c2m7/c2m7_gravends10in.sse",
+                                                          "Export/SSE/c2m7/c2m7_gravends10Out.sse",
+                                                          "Export/SSE/C2M7/c2m7ret-in.SSE",
+                                                          "Export/SSE/C2M7/c2m7ret-out.SSE",
+                                                          "Export/SSE/c2m7/c2m7ss8.sse"};
 
-constexpr const char* kPreload[] = {
-    "Export/Pows/retboat.pow",     "Export/Pows/Dropship.pow",    "Export/Pows/Tacfighter.pow",
-    "Export/Pows/MedEvacBoat.pow", "Export/Pows/captureboat.pow", "Export/Pows/DS10.pow"};
+constexpr const char* kPreload[] = {"Export/Pows/retboat.pow",     "Export/Pows/Dropship.pow",
+                                    "Export/Pows/Tacfighter.pow",  "Export/Pows/MedEvacBoat.pow",
+                                    "Export/Pows/captureboat.pow", "Export/Pows/DS10.pow"};
 
 constexpr char kBoatName[] = "ScientistsBoat";
 constexpr char kBoatDoor[] = "dooropen";
@@ -266,15 +270,16 @@ void CreateUnits(VNC2M7_STATE* s) {
   for (int32_t i = 0; i < VNC2M7_SCIENTISTS; ++i) {
     s->anScientists[i] = -1;
     if (!s->bPen2) continue;
-    const int32_t type = PLAT_Rand() % 2 ? VN_UNIT_TYPE_TERRAN_SCIENTIST_FEM
-                                         : VN_UNIT_TYPE_TERRAN_SCIENTIST;
+    const int32_t type =
+        PLAT_Rand() % 2 ? VN_UNIT_TYPE_TERRAN_SCIENTIST_FEM : VN_UNIT_TYPE_TERRAN_SCIENTIST;
     const SPW_VECTOR at{s->vPen2.x + kScientistOffsets[i][0], s->vPen2.y + kScientistOffsets[i][1],
                         s->vPen2.z};
     VNUNIT* scientist = CreateFor(human, type, at);
     if (!scientist) continue;
     s->anScientists[i] = static_cast<int32_t>(scientist->dwId);
     vnUNIT_SetFlags(scientist, kSeen, kInHand);
-    vnUNIT_SetAttrFloat(scientist, VN_ATTR_HEALTH, 3.0f * vnUNIT_AttrFloat(scientist, VN_ATTR_HEALTH));
+    vnUNIT_SetAttrFloat(scientist, VN_ATTR_HEALTH,
+                        3.0f * vnUNIT_AttrFloat(scientist, VN_ATTR_HEALTH));
   }
   if (!s->bPen2) PLAT_Trace("%s: no pens; the scientists are left out\n", kName);
   vnHUD_Refresh();
@@ -291,14 +296,16 @@ void CreateUnits(VNC2M7_STATE* s) {
   if (id && vnUNITMAN_GetUnit(id)) s->dwDravik = id;
   // The platoon owns him once he has a place in the strike team.
   if (s->pDravik && vnMISSCONT_AddUnitToStrikeTeam(s->pDravik) >= 0) s->pDravik = nullptr;
-  if (!s->dwDravik) PLAT_Trace("%s: no character \"%s\"; his steps are skipped\n", kName, kDravikName);
+  if (!s->dwDravik)
+    PLAT_Trace("%s: no character \"%s\"; his steps are skipped\n", kName, kDravikName);
 }
 
 void Create(VNMISSION_HEAD* h) {
   VNC2M7_STATE* s = S(h);
   for (int32_t& id : s->anScientists) id = -1;
   ForEachUnit(FindSpecialUnit, s);
-  if (!s->dwTessaly) PLAT_Trace("%s: no zombie \"Tessaly\"; the landing shows the platoon\n", kName);
+  if (!s->dwTessaly)
+    PLAT_Trace("%s: no zombie \"Tessaly\"; the landing shows the platoon\n", kName);
   vnMISSION_StartLanding(h, VNC2M7_SEQ_DROPSHIP);
   ShowObjective(s);
   for (const char* pen : kPens) vnMISSION_SetNodeLinksEnabled(kName, pen, 0);
@@ -377,8 +384,7 @@ VNSS_FARM_RECORD BoatRecord(const VNC2M7_STATE* s) {
 
 void ScientistsBoatIn(VNC2M7_STATE* s) {
   const VNSS_FARM_RECORD record = BoatRecord(s);
-  SGE_TASK* runner =
-      vnMISSION_StartSequence(s, VNC2M7_SEQ_SCIBOAT_IN, SGE_PtrParam(&record), 0);
+  SGE_TASK* runner = vnMISSION_StartSequence(s, VNC2M7_SEQ_SCIBOAT_IN, SGE_PtrParam(&record), 0);
   for (int32_t id : s->anScientists)
     if (VNUNIT* unit = id >= 0 ? Unit(static_cast<uint32_t>(id)) : nullptr)
       vnUNIT_SetFlags(unit, 0, VNUNIT_F_SELECTABLE | kSeen);
@@ -540,7 +546,8 @@ void Phase(VNC2M7_STATE* s) {
         vnMISSION_SetPhase(s, VN_C2M7_WON);
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -669,7 +676,7 @@ void Rescued(VNMISSION_HEAD* h, const VNUNIT* unit) {
 }
 
 const VNMISSION_AREA kAreas[] = {
-    {"SCI", 0, Scientists}, {"SS3", 0, Ss3},        {"SS4", 0, Ss4}, {"SS5", 0, Ss5},
+    {"SCI", 0, Scientists}, {"SS3", 0, Ss3},         {"SS4", 0, Ss4},      {"SS5", 0, Ss5},
     {"SS6", 0, Ss6},        {"fight", 0, FightArea}, {"DROP", 0, Rescued},
 };
 
@@ -779,9 +786,7 @@ void BugKilled(VNC2M7_STATE* s, uint32_t id) {
 }
 
 // One boat, however often the lieutenant calls.
-void CallRetrieval(VNC2M7_STATE* s) {
-  vnMISSION_CallBoat(s, VNC2M7_SEQ_RET_IN, SGF_C2M7_BOAT_IN);
-}
+void CallRetrieval(VNC2M7_STATE* s) { vnMISSION_CallBoat(s, VNC2M7_SEQ_RET_IN, SGF_C2M7_BOAT_IN); }
 
 void Disembark(VNC2M7_STATE* s, SGE_PARAM doors, SGE_PARAM ship) {
   if (Has(s, SGF_C2M7_LANDED) && s->nPhase != VN_C2M7_LANDING) return;
@@ -830,23 +835,45 @@ bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT*
   *answer = 0;
   const auto id = static_cast<uint32_t>(p1);
   switch (msg) {
-    case SGM_VN_MISSCONT_EVENT_AREA_LEFT: *answer = 1; return true;
-    case SGM_VN_MISSCONT_EVENT_DROPSHIP_LANDED: DropshipLanded(s); return true;
-    case SGM_VN_MISSCONT_EVENT_VEHICLE_LANDED: s->dwFlags |= SGF_C2M7_RETBOAT_LANDED; return true;
-    case SGM_VN_MISSCONT_EVENT_TERRAN_KILLED: TerranKilled(s, id); return true;
-    case SGM_VN_MISSCONT_EVENT_BUG_KILLED: BugKilled(s, id); return true;
-    case SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL: CallRetrieval(s); return true;
-    case SGM_VN_MISSCONT_EVENT_DROPSHIP_DISEMBARK: Disembark(s, p1, p2); return true;
-    case SGM_VN_MISSCONT_EVENT_CLOSE_RZONES: CloseRZones(s); return true;
-    case SGM_VN_MISSCONT_EVENT_RESURRECT: Resurrect(s); return true;
-    case SGM_SS_REPORT_5: Thunder(); return true;
-    default: return false;
+    case SGM_VN_MISSCONT_EVENT_AREA_LEFT:
+      *answer = 1;
+      return true;
+    case SGM_VN_MISSCONT_EVENT_DROPSHIP_LANDED:
+      DropshipLanded(s);
+      return true;
+    case SGM_VN_MISSCONT_EVENT_VEHICLE_LANDED:
+      s->dwFlags |= SGF_C2M7_RETBOAT_LANDED;
+      return true;
+    case SGM_VN_MISSCONT_EVENT_TERRAN_KILLED:
+      TerranKilled(s, id);
+      return true;
+    case SGM_VN_MISSCONT_EVENT_BUG_KILLED:
+      BugKilled(s, id);
+      return true;
+    case SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL:
+      CallRetrieval(s);
+      return true;
+    case SGM_VN_MISSCONT_EVENT_DROPSHIP_DISEMBARK:
+      Disembark(s, p1, p2);
+      return true;
+    case SGM_VN_MISSCONT_EVENT_CLOSE_RZONES:
+      CloseRZones(s);
+      return true;
+    case SGM_VN_MISSCONT_EVENT_RESURRECT:
+      Resurrect(s);
+      return true;
+    case SGM_SS_REPORT_5:
+      Thunder();
+      return true;
+    default:
+      return false;
   }
 }
 
 }  // namespace
 
-#define C2M7_END {-1, -1, 0}
+#define C2M7_END \
+  { -1, -1, 0 }
 const VNTH_DEF C2M7_Dialogue_Landing[7] = {{15, 282, 909}, {12, 283, 906}, {15, 284, 909},
                                            {12, 285, 906}, {15, 286, 909}, {12, 287, 906},
                                            C2M7_END};
@@ -855,8 +882,8 @@ const VNTH_DEF C2M7_Dialogue_SS2[9] = {{15, 288, 909}, {12, 289, 906}, {1, 290, 
                                        {12, 294, 906}, {25, 296, 896}, C2M7_END};
 const VNTH_DEF C2M7_Dialogue_SS3[2] = {{8, 297, 902}, C2M7_END};
 const VNTH_DEF C2M7_Dialogue_SS4[2] = {{8, 298, 902}, C2M7_END};
-const VNTH_DEF C2M7_Dialogue_SS7[6] = {
-    {25, 299, 896}, {12, 300, 906}, {8, 301, 902}, {12, 302, 906}, {8, 303, 902}, C2M7_END};
+const VNTH_DEF C2M7_Dialogue_SS7[6] = {{25, 299, 896}, {12, 300, 906}, {8, 301, 902},
+                                       {12, 302, 906}, {8, 303, 902},  C2M7_END};
 const VNTH_DEF C2M7_Dialogue_SS8[5] = {
     {25, 304, 896}, {12, 305, 906}, {25, 306, 896}, {12, 307, 906}, C2M7_END};
 const VNTH_DEF C2M7_Dialogue_GravenDead[2] = {{12, 308, 906}, C2M7_END};
@@ -881,10 +908,19 @@ void vnC2M7_BridgeBlast(VNC2M7_STATE* s) {
   for (uint32_t bomber : s->adwBombers) ToUnit(bomber, SGM_BLISTER_BURST);
 }
 
-const VNMISSION_ROW VNMISSION_C2M7 = {
-    .nTypeId = VNTT_C2M7, .nStateBytes = static_cast<int32_t>(sizeof(VNC2M7_STATE)),
-    .pszName = "C2M7task", .pszCode = kName, .dwSoundGroup = VNC2M7_SOUND_GROUP,
-    .nEndPhase = VN_C2M7_IDLE, .dwSetup = VNMISSION_SETUP_MUSIC_LATER,
-    .sequences = kSequenceFiles, .preload = kPreload, .areas = kAreas,
-    .sequenceEnds = kSequenceEnds, .steps = kSteps, .create = Create, .frame = Frame,
-    .destroy = Destroy, .own = Own};
+const VNMISSION_ROW VNMISSION_C2M7 = {.nTypeId = VNTT_C2M7,
+                                      .nStateBytes = static_cast<int32_t>(sizeof(VNC2M7_STATE)),
+                                      .pszName = "C2M7task",
+                                      .pszCode = kName,
+                                      .dwSoundGroup = VNC2M7_SOUND_GROUP,
+                                      .nEndPhase = VN_C2M7_IDLE,
+                                      .dwSetup = VNMISSION_SETUP_MUSIC_LATER,
+                                      .sequences = kSequenceFiles,
+                                      .preload = kPreload,
+                                      .areas = kAreas,
+                                      .sequenceEnds = kSequenceEnds,
+                                      .steps = kSteps,
+                                      .create = Create,
+                                      .frame = Frame,
+                                      .destroy = Destroy,
+                                      .own = Own};

@@ -92,7 +92,7 @@ constexpr int32_t VNC2M7_LINE_FAILED = 793;
 constexpr uint32_t VNC2M7_SOUND_GROUP = 0x40000;
 
 struct VNC2M7_STATE : VNMISSION_HEAD {
-  uint32_t dwFlags;  // SGF_C2M7_*
+  uint32_t dwFlags;    // SGF_C2M7_*
   int32_t nObjective;  // 0, 2 or 3
   int32_t nZombiesLeft;
   int32_t bRetrievalOut;

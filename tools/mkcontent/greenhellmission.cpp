@@ -4,6 +4,7 @@
 
 #include "platform/files.h"
 #include "platform/trace.h"
+#include "tools/mkcontent/missioncontent.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/terrain.h"
 #include "tools/models/terrain.h"
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr char kMission[] = "C2M7";
+constexpr int32_t kSecond = 4800;  // ticks of a sequence
 constexpr char kLanguage[] = "eng";
 
 // The grid of regions north of the bridge: 10 columns and 8 rows of 24 units from (800, 120).
@@ -36,9 +38,9 @@ struct Site {
   int32_t nCol, nRow;
 };
 constexpr Site kSites[] = {
-    {"SS3", 3, 3},   {"Pen1", 5, 2}, {"Pen2", 6, 2},  {"SCI", 6, 3},   {"Drop", 8, 2},
-    {"SS4", 4, 5},   {"Fight", 5, 6}, {"SS7", 6, 7},  {"SS5", 2, 0},   {"bNode", 1, 0},
-    {"SS6", 9, 0},   {"RZone", 0, 5},
+    {"SS3", 3, 3},  {"Pen1", 5, 2},  {"Pen2", 6, 2},  {"SCI", 6, 3},
+    {"Drop", 8, 2}, {"SS4", 4, 5},   {"Fight", 5, 6}, {"SS7", 6, 7},
+    {"SS5", 2, 0},  {"bNode", 1, 0}, {"SS6", 9, 0},   {"RZone", 0, 5},
 };
 
 // Far from the play, where they sleep: the hoppers of the unplayed hopper scene.
@@ -77,18 +79,22 @@ struct Labelled {
   const char* pszLabel;
 };
 constexpr Labelled kTessaly{"tessaly.txt", "Tessaly"};
-constexpr Labelled kHopperFiles[] = {{"hopper1.txt", "Hopper1"}, {"hopper2.txt", "Hopper2"},
-                                     {"hopper3.txt", "Hopper3"}, {"hopper4.txt", "Hopper4"},
+constexpr Labelled kHopperFiles[] = {{"hopper1.txt", "Hopper1"},
+                                     {"hopper2.txt", "Hopper2"},
+                                     {"hopper3.txt", "Hopper3"},
+                                     {"hopper4.txt", "Hopper4"},
                                      {"hopper5.txt", "Hopper5"}};
 
-std::string CommandPath(const Labelled& l) { return std::string("missions/") + kMission + "/" + l.pszFile; }
+std::string CommandPath(const Labelled& l) {
+  return std::string("missions/") + kMission + "/" + l.pszFile;
+}
 
 bool WriteLabel(const std::string& root, const Labelled& l) {
   const VNWRITE_PLACEBLOCK block{l.pszLabel, {{"Label", l.pszLabel}}};
   std::string text;
   return vnWRITE_PlacementBlockText(block, &text) &&
-         vnWRITE_WholeFile("vnMKCONTENT_GreenHellMission", root + "/" + CommandPath(l),
-                           text.data(), text.size());
+         vnWRITE_WholeFile("vnMKCONTENT_GreenHellMission", root + "/" + CommandPath(l), text.data(),
+                           text.size());
 }
 
 bool WritePlacements(const std::string& root) {
@@ -99,47 +105,25 @@ bool WritePlacements(const std::string& root) {
                                                               VN_UNIT_TYPE_TERRAN_ZOMBIE};
   for (int32_t i = 0; i < VNMKCONTENT_GREENHELL_ZOMBIES; ++i) {
     const SPW_VECTOR& at = VNMKCONTENT_GREENHELL_ZOMBIE[i];
-    file.units.push_back({vnUNITMAN_GetTypeInfo(zombieTypes[i])->pszName, kComputer,
-                          {at.x, at.y, Height(at.x, at.y)}, {-1.0f, 0.0f, 0.0f},
+    file.units.push_back({vnUNITMAN_GetTypeInfo(zombieTypes[i])->pszName,
+                          kComputer,
+                          {at.x, at.y, Height(at.x, at.y)},
+                          {-1.0f, 0.0f, 0.0f},
                           i == 0 ? CommandPath(kTessaly) : ""});
   }
   float dx = 0.0f;
   for (const Labelled& hopper : kHopperFiles) {
     const float x = kHoppers.x + dx, y = kHoppers.y;
     dx += 8.0f;
-    file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_HOPPER)->pszName, kComputer,
-                          {x, y, Height(x, y)}, {0.0f, -1.0f, 0.0f}, CommandPath(hopper)});
+    file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_HOPPER)->pszName,
+                          kComputer,
+                          {x, y, Height(x, y)},
+                          {0.0f, -1.0f, 0.0f},
+                          CommandPath(hopper)});
   }
   bool ok = WriteLabel(root, kTessaly);
   for (const Labelled& hopper : kHopperFiles) ok = ok && WriteLabel(root, hopper);
   return ok && vnWRITE_PlacementFile(root, kMission, file);
-}
-
-// Sequences: positions in file units, times in ticks.
-constexpr float kFileUnits = 100.0f;
-constexpr int32_t kSecond = 4800;
-constexpr int32_t kBindObject = 3, kCreateTask = 7, kSend = 8;  // command kinds
-
-VNWRITE_SSE_POSKEY At(float seconds, const SPW_VECTOR& p, float lift = 0.0f) {
-  return {static_cast<int32_t>(seconds * kSecond), {}, {},
-          {p.x * kFileUnits, p.y * kFileUnits, (p.z + lift) * kFileUnits}};
-}
-VNWRITE_SSE_COMMAND Create(const char* type, const char* name) {
-  return {kCreateTask, {type, name, ""}};
-}
-VNWRITE_SSE_COMMAND Send(const char* task, const char* message, const char* argument = "") {
-  return {kSend, {task, message, argument}};
-}
-VNWRITE_SSE_CMDKEY When(float seconds, std::vector<VNWRITE_SSE_COMMAND> commands) {
-  return {static_cast<int32_t>(seconds * kSecond), std::move(commands)};
-}
-VNWRITE_SSE_COMPONENT Component(const char* name, std::vector<VNWRITE_SSE_POSKEY> positions,
-                                std::vector<VNWRITE_SSE_CMDKEY> commands = {}) {
-  VNWRITE_SSE_COMPONENT c;
-  c.name = name;
-  c.positions = std::move(positions);
-  c.commands = std::move(commands);
-  return c;
 }
 
 // The drop ship comes in from the south, lands and opens its doors: the platoon and Dravik leave
@@ -147,61 +131,64 @@ VNWRITE_SSE_COMPONENT Component(const char* name, std::vector<VNWRITE_SSE_POSKEY
 VNWRITE_SSE DropShip() {
   const SPW_VECTOR pad{VNMKCONTENT_GREENHELL_LANDING.x, VNMKCONTENT_GREENHELL_LANDING.y,
                        Height(VNMKCONTENT_GREENHELL_LANDING.x, VNMKCONTENT_GREENHELL_LANDING.y)};
-  const SPW_VECTOR far{pad.x, pad.y - 80.0f, pad.z};
-  return {"c2m7_dropship", 8 * kSecond,
-          {Component("Ship", {At(0, far, 40.0f), At(3, pad, 6.0f), At(8, pad, 6.0f)},
-                     {When(0, {Create("SSDropShip", "DropShip"), {kBindObject, {"DropShip"}},
-                               Send("DropShip", "StartBottomThrusters"),
-                               Send("DropShip", "StartBackThrusters"),
-                               Send("DropShip", "DropShipFly")}),
-                      When(3, {Send("DropShip", "StopBackThrusters"),
-                               Send("DropShip", "DropShipGearDown")}),
-                      When(4, {Send("DropShip", "StopBottomThrusters"),
-                               Send("DropShip", "DropShipDoorOpen")}),
-                      When(6, {Send("DropShip", "DropShipDoorClose")})})}};
+  return vnMKCONTENT_DropShipSse("c2m7_dropship", pad, {pad.x, pad.y - 80.0f, pad.z});
 }
 
 // The hoppers' scene, loaded and never played.
 VNWRITE_SSE Hoppers() {
-  return {"c2m7SS6", 2 * kSecond,
-          {Component("Hopper1", {At(0, kHoppers)}, {When(0, {Create("SSC2M7SS6", "Hoppers")})})}};
+  return {"c2m7SS6",
+          2 * kSecond,
+          {vnMKCONTENT_SseComponent(
+              "Hopper1", {vnMKCONTENT_SseAt(0, kHoppers)},
+              {vnMKCONTENT_SseWhen(0, {vnMKCONTENT_SseCreate("SSC2M7SS6", "Hoppers")})})}};
 }
 
 // Graven walks from the fight's place to the air strip north of it, blasts going off.
 VNWRITE_SSE GravenEscape() {
   const SPW_VECTOR from = SiteCentre("Fight");
   const SPW_VECTOR to{from.x + 60.0f, from.y + 40.0f, Height(from.x + 60.0f, from.y + 40.0f)};
-  return {"c2m7SS7", 6 * kSecond,
-          {Component("Graven", {At(0, from), At(6, to)},
-                     {When(0, {Create("SSC2M7SS7", "Escape")}),
-                      When(2, {Send("Escape", "Explosion3")})})}};
+  return {"c2m7SS7",
+          6 * kSecond,
+          {vnMKCONTENT_SseComponent(
+              "Graven", {vnMKCONTENT_SseAt(0, from), vnMKCONTENT_SseAt(6, to)},
+              {vnMKCONTENT_SseWhen(0, {vnMKCONTENT_SseCreate("SSC2M7SS7", "Escape")}),
+               vnMKCONTENT_SseWhen(2, {vnMKCONTENT_SseSend("Escape", "Explosion3")})})}};
 }
 
 // The scientists' boat: the runner's offset puts the origin on "Drop"; it sets down there and
 // later leaves.
 VNWRITE_SSE FarmerIn() {
   const SPW_VECTOR above{0.0f, 60.0f, 40.0f}, down{0.0f, 0.0f, 10.0f};
-  return {"c2m4_FarmerIN", 5 * kSecond,
-          {Component("Boat", {At(0, above), At(4, down)},
-                     {When(0, {Create("SSC2M4_FarmIN", "Farm"),
-                               Send("Farm", "CreateDObject", "Boat"),
-                               Send("Farm", "StartBottomThrusters"),
-                               Send("Farm", "StartBackThrusters"), Send("Farm", "Fly")}),
-                      When(3, {Send("Farm", "StopBackThrusters"), Send("Farm", "GearDown")}),
-                      When(4, {Send("Farm", "UnbindDObject"), Send("Farm", "Land"),
-                               Send("Farm", "StopBottomThrusters")})})}};
+  return {"c2m4_FarmerIN",
+          5 * kSecond,
+          {vnMKCONTENT_SseComponent(
+              "Boat", {vnMKCONTENT_SseAt(0, above), vnMKCONTENT_SseAt(4, down)},
+              {vnMKCONTENT_SseWhen(0, {vnMKCONTENT_SseCreate("SSC2M4_FarmIN", "Farm"),
+                                       vnMKCONTENT_SseSend("Farm", "CreateDObject", "Boat"),
+                                       vnMKCONTENT_SseSend("Farm", "StartBottomThrusters"),
+                                       vnMKCONTENT_SseSend("Farm", "StartBackThrusters"),
+                                       vnMKCONTENT_SseSend("Farm", "Fly")}),
+               vnMKCONTENT_SseWhen(3, {vnMKCONTENT_SseSend("Farm", "StopBackThrusters"),
+                                       vnMKCONTENT_SseSend("Farm", "GearDown")}),
+               vnMKCONTENT_SseWhen(4, {vnMKCONTENT_SseSend("Farm", "UnbindDObject"),
+                                       vnMKCONTENT_SseSend("Farm", "Land"),
+                                       vnMKCONTENT_SseSend("Farm", "StopBottomThrusters")})})}};
 }
 
 VNWRITE_SSE FarmerOut() {
   const SPW_VECTOR down{0.0f, 0.0f, 2.0f}, away{60.0f, 0.0f, 60.0f};
-  return {"c2m4_FarmerOUT", 5 * kSecond,
-          {Component("Boat", {At(0, down), At(5, away)},
-                     {When(0, {Create("SSC2M4_FarmOUT", "Farm"),
-                               Send("Farm", "CreateDObject", "Boat"), Send("Farm", "DoorClose"),
-                               Send("Farm", "StartBottomThrusters")}),
-                      When(1, {Send("Farm", "GearUp"), Send("Farm", "Fly"),
-                               Send("Farm", "StartBackThrusters")}),
-                      When(5, {Send("Farm", "DestroyDObject")})})}};
+  return {"c2m4_FarmerOUT",
+          5 * kSecond,
+          {vnMKCONTENT_SseComponent(
+              "Boat", {vnMKCONTENT_SseAt(0, down), vnMKCONTENT_SseAt(5, away)},
+              {vnMKCONTENT_SseWhen(0, {vnMKCONTENT_SseCreate("SSC2M4_FarmOUT", "Farm"),
+                                       vnMKCONTENT_SseSend("Farm", "CreateDObject", "Boat"),
+                                       vnMKCONTENT_SseSend("Farm", "DoorClose"),
+                                       vnMKCONTENT_SseSend("Farm", "StartBottomThrusters")}),
+               vnMKCONTENT_SseWhen(
+                   1, {vnMKCONTENT_SseSend("Farm", "GearUp"), vnMKCONTENT_SseSend("Farm", "Fly"),
+                       vnMKCONTENT_SseSend("Farm", "StartBackThrusters")}),
+               vnMKCONTENT_SseWhen(5, {vnMKCONTENT_SseSend("Farm", "DestroyDObject")})})}};
 }
 
 // Graven's ship: it comes in over the air strip, and once he and the Cortex are dead it leaves.
@@ -209,10 +196,15 @@ VNWRITE_SSE Ds10(const char* name, bool in) {
   const SPW_VECTOR strip = SiteCentre("SS7");
   const SPW_VECTOR high{strip.x + 80.0f, strip.y + 80.0f, strip.z + 60.0f};
   const SPW_VECTOR low{strip.x + 30.0f, strip.y + 30.0f, strip.z + 20.0f};
-  return {name, 4 * kSecond,
-          {Component("Ship", {At(0, in ? high : low), At(4, in ? low : high)},
-                     {When(0, {Create("SSDS10Ship", "DS10"), {kBindObject, {"DS10"}},
-                               Send("DS10", "StartBackThrusters"), Send("DS10", "Fly")})})}};
+  return {
+      name,
+      4 * kSecond,
+      {vnMKCONTENT_SseComponent(
+          "Ship", {vnMKCONTENT_SseAt(0, in ? high : low), vnMKCONTENT_SseAt(4, in ? low : high)},
+          {vnMKCONTENT_SseWhen(0, {vnMKCONTENT_SseCreate("SSDS10Ship", "DS10"),
+                                   {VNMKCONTENT_SSE_BIND_OBJECT, {"DS10"}},
+                                   vnMKCONTENT_SseSend("DS10", "StartBackThrusters"),
+                                   vnMKCONTENT_SseSend("DS10", "Fly")})})}};
 }
 
 // The fight: Graven, his Cortex and Dravik held in place while it plays.
@@ -220,9 +212,13 @@ VNWRITE_SSE Fight() {
   const SPW_VECTOR at = SiteCentre("Fight");
   const SPW_VECTOR cortex{at.x + 10.0f, at.y, at.z};
   const SPW_VECTOR dravik{at.x - 8.0f, at.y - 8.0f, at.z};
-  return {"c2m7ss8", 6 * kSecond,
-          {Component("Graven", {At(0, at)}, {When(0, {Create("SSC2M7SS8", "GravenEnd")})}),
-           Component("GravensCortex", {At(0, cortex)}), Component("Dravik", {At(0, dravik)})}};
+  return {"c2m7ss8",
+          6 * kSecond,
+          {vnMKCONTENT_SseComponent(
+               "Graven", {vnMKCONTENT_SseAt(0, at)},
+               {vnMKCONTENT_SseWhen(0, {vnMKCONTENT_SseCreate("SSC2M7SS8", "GravenEnd")})}),
+           vnMKCONTENT_SseComponent("GravensCortex", {vnMKCONTENT_SseAt(0, cortex)}),
+           vnMKCONTENT_SseComponent("Dravik", {vnMKCONTENT_SseAt(0, dravik)})}};
 }
 
 // The retrieval boat comes down beside the zone, east of it, and opens its door; later it
@@ -233,30 +229,11 @@ SPW_VECTOR BoatSpot() {
   return {zone.x, y, Height(zone.x, y)};
 }
 
-VNWRITE_SSE RetrievalIn() {
-  const SPW_VECTOR at = BoatSpot();
-  const SPW_VECTOR from{at.x, at.y + 60.0f, at.z};
-  return {"c2m7ret-in", 6 * kSecond,
-          {Component("Boat", {At(0, from, 40.0f), At(4, at, 2.0f), At(6, at, 2.0f)},
-                     {When(0, {Create("SSRetrievalBoat", "RetBoat"), {kBindObject, {"RetBoat"}},
-                               Send("RetBoat", "StartBottomThrusters"),
-                               Send("RetBoat", "StartBackThrusters"), Send("RetBoat", "Fly")}),
-                      When(3, {Send("RetBoat", "StopBackThrusters"), Send("RetBoat", "GearDown")}),
-                      When(4, {Send("RetBoat", "Land")}),
-                      When(5, {Send("RetBoat", "StopBottomThrusters"),
-                               Send("RetBoat", "DoorOpen")})})}};
-}
+VNWRITE_SSE RetrievalIn() { return vnMKCONTENT_RetrievalInSse("c2m7ret-in", BoatSpot()); }
 
 VNWRITE_SSE RetrievalOut() {
   const SPW_VECTOR at = BoatSpot();
-  const SPW_VECTOR to{at.x - 80.0f, at.y, at.z};
-  return {"c2m7ret-out", 6 * kSecond,
-          {Component("Boat", {At(0, at, 2.0f), At(2, at, 10.0f), At(6, to, 60.0f)},
-                     {When(0, {Create("SSRetrievalBoat", "RetBoat"), {kBindObject, {"RetBoat"}},
-                               Send("RetBoat", "DoorClose"),
-                               Send("RetBoat", "StartBottomThrusters")}),
-                      When(1, {Send("RetBoat", "GearUp"), Send("RetBoat", "Fly"),
-                               Send("RetBoat", "StartBackThrusters")})})}};
+  return vnMKCONTENT_RetrievalOutSse("c2m7ret-out", at, {at.x - 80.0f, at.y, at.z});
 }
 
 bool WriteSequences(const std::string& root) {
@@ -264,10 +241,9 @@ bool WriteSequences(const std::string& root) {
   bool ok = PLAT_MakeDirectory((root + "/EXPORT").c_str()) &&
             PLAT_MakeDirectory((root + "/EXPORT/SSE").c_str()) &&
             PLAT_MakeDirectory(folder.c_str());
-  for (const VNWRITE_SSE& sse :
-       {DropShip(), Hoppers(), GravenEscape(), FarmerIn(), FarmerOut(),
-        Ds10("c2m7_gravends10in", true), Ds10("c2m7_gravends10Out", false), Fight(),
-        RetrievalIn(), RetrievalOut()})
+  for (const VNWRITE_SSE& sse : {DropShip(), Hoppers(), GravenEscape(), FarmerIn(), FarmerOut(),
+                                 Ds10("c2m7_gravends10in", true), Ds10("c2m7_gravends10Out", false),
+                                 Fight(), RetrievalIn(), RetrievalOut()})
     ok = ok && vnWRITE_Sse(folder + "/" + sse.name + ".SSE", sse);
   return ok;
 }
@@ -316,10 +292,9 @@ void vnMKCONTENT_GreenHellLines(std::map<int, std::string>* lines) {
 }
 
 bool vnMKCONTENT_GreenHellMission(const std::string& root) {
-  const bool ok =
-      vnMKCONTENT_MissionTerrain(root, kMission, false, VNMKCONTENT_GREENHELL_CELL) &&
-      WriteNetwork(root) && WritePlacements(root) && WriteSequences(root) && WriteText(root) &&
-      WritePlatoon(root);
+  const bool ok = vnMKCONTENT_MissionTerrain(root, kMission, false, VNMKCONTENT_GREENHELL_CELL) &&
+                  WriteNetwork(root) && WritePlacements(root) && WriteSequences(root) &&
+                  WriteText(root) && WritePlatoon(root);
   if (!ok) PLAT_Trace("vnMKCONTENT_GreenHellMission: %s could not be written\n", kMission);
   return ok;
 }

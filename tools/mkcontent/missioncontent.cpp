@@ -98,3 +98,94 @@ bool vnMKCONTENT_CloseRegion(VNWRITE_BSTARNET* net, const std::string& name) {
     if (link.a == region->id || link.b == region->id) link.disabled = true;
   return true;
 }
+
+namespace {
+
+constexpr float kFileUnits = 100.0f;           // a world unit in the sequence files
+constexpr int32_t kSecond = 4800;              // ticks
+constexpr int32_t kCreateTask = 7, kSend = 8;  // command kinds
+
+}  // namespace
+
+VNWRITE_SSE_POSKEY vnMKCONTENT_SseAt(float seconds, const SPW_VECTOR& p, float lift) {
+  return {static_cast<int32_t>(seconds * kSecond),
+          {},
+          {},
+          {p.x * kFileUnits, p.y * kFileUnits, (p.z + lift) * kFileUnits}};
+}
+VNWRITE_SSE_COMMAND vnMKCONTENT_SseCreate(const char* type, const char* name) {
+  return {kCreateTask, {type, name, ""}};
+}
+VNWRITE_SSE_COMMAND vnMKCONTENT_SseSend(const char* task, const char* message,
+                                        const char* argument) {
+  return {kSend, {task, message, argument}};
+}
+VNWRITE_SSE_CMDKEY vnMKCONTENT_SseWhen(float seconds, std::vector<VNWRITE_SSE_COMMAND> commands) {
+  return {static_cast<int32_t>(seconds * kSecond), std::move(commands)};
+}
+VNWRITE_SSE_COMPONENT vnMKCONTENT_SseComponent(const char* name,
+                                               std::vector<VNWRITE_SSE_POSKEY> positions,
+                                               std::vector<VNWRITE_SSE_CMDKEY> commands) {
+  VNWRITE_SSE_COMPONENT c;
+  c.name = name;
+  c.positions = std::move(positions);
+  c.commands = std::move(commands);
+  return c;
+}
+
+VNWRITE_SSE vnMKCONTENT_DropShipSse(const char* name, const SPW_VECTOR& pad,
+                                    const SPW_VECTOR& from) {
+  return {name,
+          8 * kSecond,
+          {vnMKCONTENT_SseComponent(
+              "Ship",
+              {vnMKCONTENT_SseAt(0, from, 40.0f), vnMKCONTENT_SseAt(3, pad, 6.0f),
+               vnMKCONTENT_SseAt(8, pad, 6.0f)},
+              {vnMKCONTENT_SseWhen(0, {vnMKCONTENT_SseCreate("SSDropShip", "DropShip"),
+                                       {VNMKCONTENT_SSE_BIND_OBJECT, {"DropShip"}},
+                                       vnMKCONTENT_SseSend("DropShip", "StartBottomThrusters"),
+                                       vnMKCONTENT_SseSend("DropShip", "StartBackThrusters"),
+                                       vnMKCONTENT_SseSend("DropShip", "DropShipFly")}),
+               vnMKCONTENT_SseWhen(3, {vnMKCONTENT_SseSend("DropShip", "StopBackThrusters"),
+                                       vnMKCONTENT_SseSend("DropShip", "DropShipGearDown")}),
+               vnMKCONTENT_SseWhen(4, {vnMKCONTENT_SseSend("DropShip", "StopBottomThrusters"),
+                                       vnMKCONTENT_SseSend("DropShip", "DropShipDoorOpen")}),
+               vnMKCONTENT_SseWhen(6, {vnMKCONTENT_SseSend("DropShip", "DropShipDoorClose")})})}};
+}
+
+VNWRITE_SSE vnMKCONTENT_RetrievalInSse(const char* name, const SPW_VECTOR& at) {
+  const SPW_VECTOR from{at.x, at.y + 60.0f, at.z};
+  return {name,
+          6 * kSecond,
+          {vnMKCONTENT_SseComponent(
+              "Boat",
+              {vnMKCONTENT_SseAt(0, from, 40.0f), vnMKCONTENT_SseAt(4, at, 2.0f),
+               vnMKCONTENT_SseAt(6, at, 2.0f)},
+              {vnMKCONTENT_SseWhen(0, {vnMKCONTENT_SseCreate("SSRetrievalBoat", "RetBoat"),
+                                       {VNMKCONTENT_SSE_BIND_OBJECT, {"RetBoat"}},
+                                       vnMKCONTENT_SseSend("RetBoat", "StartBottomThrusters"),
+                                       vnMKCONTENT_SseSend("RetBoat", "StartBackThrusters"),
+                                       vnMKCONTENT_SseSend("RetBoat", "Fly")}),
+               vnMKCONTENT_SseWhen(3, {vnMKCONTENT_SseSend("RetBoat", "StopBackThrusters"),
+                                       vnMKCONTENT_SseSend("RetBoat", "GearDown")}),
+               vnMKCONTENT_SseWhen(4, {vnMKCONTENT_SseSend("RetBoat", "Land")}),
+               vnMKCONTENT_SseWhen(5, {vnMKCONTENT_SseSend("RetBoat", "StopBottomThrusters"),
+                                       vnMKCONTENT_SseSend("RetBoat", "DoorOpen")})})}};
+}
+
+VNWRITE_SSE vnMKCONTENT_RetrievalOutSse(const char* name, const SPW_VECTOR& at,
+                                        const SPW_VECTOR& to) {
+  return {name,
+          6 * kSecond,
+          {vnMKCONTENT_SseComponent(
+              "Boat",
+              {vnMKCONTENT_SseAt(0, at, 2.0f), vnMKCONTENT_SseAt(2, at, 10.0f),
+               vnMKCONTENT_SseAt(6, to, 60.0f)},
+              {vnMKCONTENT_SseWhen(0, {vnMKCONTENT_SseCreate("SSRetrievalBoat", "RetBoat"),
+                                       {VNMKCONTENT_SSE_BIND_OBJECT, {"RetBoat"}},
+                                       vnMKCONTENT_SseSend("RetBoat", "DoorClose"),
+                                       vnMKCONTENT_SseSend("RetBoat", "StartBottomThrusters")}),
+               vnMKCONTENT_SseWhen(1, {vnMKCONTENT_SseSend("RetBoat", "GearUp"),
+                                       vnMKCONTENT_SseSend("RetBoat", "Fly"),
+                                       vnMKCONTENT_SseSend("RetBoat", "StartBackThrusters")})})}};
+}

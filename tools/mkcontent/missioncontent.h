@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/vecmath.h"
 #include "tools/writers/bstar_writer.h"
+#include "tools/writers/sse_writer.h"
 
 // A grid of square regions: its south-west corner, its cell side, its size in cells, and the id
 // its first node takes (ids run on from there: the regions, then their outline vertices).
@@ -42,3 +44,25 @@ bool vnMKCONTENT_AddCourse(VNWRITE_BSTARNET* net, const VNMKCONTENT_COURSE& cour
                            const std::vector<VNMKCONTENT_CELL>& cells);
 // Closes every link of the region of that name; false when there is none.
 bool vnMKCONTENT_CloseRegion(VNWRITE_BSTARNET* net, const std::string& name);
+
+// Sequence pieces in world units and seconds: a position key (lifted off the point), a task made,
+// a message sent, commands at a time and a component.
+VNWRITE_SSE_POSKEY vnMKCONTENT_SseAt(float seconds, const SPW_VECTOR& p, float lift = 0.0f);
+VNWRITE_SSE_COMMAND vnMKCONTENT_SseCreate(const char* type, const char* name);
+VNWRITE_SSE_COMMAND vnMKCONTENT_SseSend(const char* task, const char* message,
+                                        const char* argument = "");
+VNWRITE_SSE_CMDKEY vnMKCONTENT_SseWhen(float seconds, std::vector<VNWRITE_SSE_COMMAND> commands);
+VNWRITE_SSE_COMPONENT vnMKCONTENT_SseComponent(const char* name,
+                                               std::vector<VNWRITE_SSE_POSKEY> positions,
+                                               std::vector<VNWRITE_SSE_CMDKEY> commands = {});
+// The command kind by which the component takes the task's object.
+constexpr int32_t VNMKCONTENT_SSE_BIND_OBJECT = 3;
+// A drop ship that comes in from `from` and lands on the pad, opens its doors (the platoon
+// leaves), closes them and stays: 8 s.
+VNWRITE_SSE vnMKCONTENT_DropShipSse(const char* name, const SPW_VECTOR& pad,
+                                    const SPW_VECTOR& from);
+// The retrieval boat: down from 60 units north onto the spot, its door open (6 s); and up from
+// there away to `to` (6 s).
+VNWRITE_SSE vnMKCONTENT_RetrievalInSse(const char* name, const SPW_VECTOR& spot);
+VNWRITE_SSE vnMKCONTENT_RetrievalOutSse(const char* name, const SPW_VECTOR& spot,
+                                        const SPW_VECTOR& to);

@@ -1,6 +1,8 @@
 // C2M7's script over the headless test world: the rain it darkens and stops, the thunder's flash,
 // one retrieval boat however often it is called, the bridge blown once whatever number of
 // Blisterbombers die, the zombies' count, Dravik's death and its retry, and the scientists.
+#include "missions/scripts/c2m7.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -13,7 +15,6 @@
 #include "missions/control/controller/controller.h"
 #include "missions/control/seqtasks/sstask.h"
 #include "missions/control/sequences/sequences.h"
-#include "missions/scripts/c2m7.h"
 #include "missions/scripts/frame.h"
 #include "missions/scripts/frameverbs.h"
 #include "platform/files.h"
@@ -66,7 +67,7 @@ class C2M7Row : public vnscripttest::ScriptTest {
   // The world with every name the script looks for, but what the damage takes away.
   void Start(const Damage& damage = Damage{}) {
     g_weather.clear();
-    std::vector<const char*> names = {"SS3", "SS4",  "SS5", "SS6",  "SS7",   "Pen1",
+    std::vector<const char*> names = {"SS3",  "SS4", "SS5",  "SS6",   "SS7",   "Pen1",
                                       "Pen2", "SCI", "Drop", "Fight", "bNode", "RZone"};
     for (const char*& name : names)
       if (std::string(name) == damage.node) name = "Other";
@@ -131,7 +132,8 @@ TEST_F(C2M7Row, SetUpMakesItsUnitsClosesThePensAndDarkensTheSky) {
   for (int32_t scientist : s->anScientists) {
     const VNUNIT* unit = vnUNITMAN_GetUnit(static_cast<uint32_t>(scientist));
     ASSERT_NE(unit, nullptr);
-    EXPECT_EQ(unit->dwFlags & VNUNIT_F_SELECTABLE, 0u) << "a scientist is not the player's to order";
+    EXPECT_EQ(unit->dwFlags & VNUNIT_F_SELECTABLE, 0u)
+        << "a scientist is not the player's to order";
   }
   EXPECT_EQ(WeatherGot(SGM_WEATHER_DARKEN), 1);
   EXPECT_GE(s->fWeatherDelay, 300.0f);
@@ -290,7 +292,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadInput{"NoPens", {.node = "Pen2"}, "\"Pen2\""},
                       BadInput{"NoLandingSpot", {.node = "Drop"}, "\"Drop\""},
                       BadInput{"NoFightPlace", {.node = "Fight"}, "\"Fight\""},
-                      BadInput{"NoRetrievalBoat", {.missingFile = "c2m7ret-in.SSE"}, "c2m7ret-in.SSE"},
+                      BadInput{
+                          "NoRetrievalBoat", {.missingFile = "c2m7ret-in.SSE"}, "c2m7ret-in.SSE"},
                       BadInput{"FightCutShort", {.cutFile = "c2m7ss8.sse"}, "c2m7ss8.sse"},
                       BadInput{"NoTessaly", {.noTessaly = true}, "\"Tessaly\""}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.what); });
