@@ -34,14 +34,6 @@ class C2M6Playthrough : public Playthrough {
     SGE_TASK* t = vnMISSION_Context().pScript;
     return t && t->nTypeId == VNTT_C2M6 ? SGE_TaskData<VNC2M6_STATE>(t) : nullptr;
   }
-  static const BSTAR_Node* Node(const char* name) {
-    return BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, name);
-  }
-  static VNUNIT* Fielded(int32_t slot) {
-    const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
-    const VNPLATOON_UNIT* soldier = platoon ? platoon->apUnits[slot] : nullptr;
-    return soldier ? vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId)) : nullptr;
-  }
   static VNUNIT* PlasmaBug() {
     VNUNIT* found = nullptr;
     VNUNIT_FUNC pick = [](VNUNIT* unit, SGE_PARAM user) -> int32_t {
@@ -75,15 +67,9 @@ class C2M6Playthrough : public Playthrough {
     drawn = true;
     for (; zoomOuts > 0; --zoomOuts) Tap(kZoomOutKey);
     Tap(kBackquoteKey);
-    SPW_VECTOR centre{}, clicked{};
     int32_t n = 0;
-    constexpr int32_t kEnd = VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED;
-    for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < kEnd; ++slot)
-      if (const VNUNIT* unit = Fielded(slot)) {
-        centre = {centre.x + unit->vPos.x, centre.y + unit->vPos.y, centre.z + unit->vPos.z};
-        ++n;
-      }
-    if (n) centre = {centre.x / n, centre.y / n, centre.z / n};
+    const SPW_VECTOR centre = TeamCentre(&n);
+    SPW_VECTOR clicked{};
     Tap(kMKey);
     const bool sent = n && ClickGroundTowards(centre, goal, &clicked);
     drawn = false;
@@ -96,14 +82,6 @@ class C2M6Playthrough : public Playthrough {
       MoveTeamTo(goal);
       Until(met, 200);
     }
-  }
-  static SGE_TASK* FailedPanel() { return MissionPanel(VNTT_MISSION_FAILED); }
-  // A blast too small to reach anyone else downs the unit.
-  static void Blast(const VNUNIT* unit) {
-    VNAREA_DAMAGE blast{};
-    blast.vCentre = unit->vPos;
-    blast.damage = {-100000.0f, -100000.0f, 0, {}, unit->vPos, {0, 0, -1}, -1, 0};
-    vnCOMBAT_AreaDamage(&blast, 0.3f, 0.0f);
   }
   // The mission in play with its script, the clock at a tenth of a second a frame.
   void Landed() {

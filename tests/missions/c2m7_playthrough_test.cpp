@@ -36,14 +36,6 @@ class C2M7Playthrough : public Playthrough {
     SGE_TASK* t = vnMISSION_Context().pScript;
     return t && t->nTypeId == VNTT_C2M7 ? SGE_TaskData<VNC2M7_STATE>(t) : nullptr;
   }
-  static const BSTAR_Node* Node(const char* name) {
-    return BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, name);
-  }
-  static VNUNIT* Fielded(int32_t slot) {
-    const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
-    const VNPLATOON_UNIT* soldier = platoon ? platoon->apUnits[slot] : nullptr;
-    return soldier ? vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId)) : nullptr;
-  }
   // The first living unit of the types, none when all are dead.
   static VNUNIT* Living(std::set<int32_t> types) {
     struct Search {
@@ -73,15 +65,9 @@ class C2M7Playthrough : public Playthrough {
     Until([] { return !vnMISSCONT_State().selectionTimer.bActive; }, 400);
     drawn = true;
     Tap(kBackquoteKey);
-    SPW_VECTOR centre{}, clicked{};
     int32_t n = 0;
-    constexpr int32_t kEnd = VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED;
-    for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < kEnd; ++slot)
-      if (const VNUNIT* unit = Fielded(slot)) {
-        centre = {centre.x + unit->vPos.x, centre.y + unit->vPos.y, centre.z + unit->vPos.z};
-        ++n;
-      }
-    if (n) centre = {centre.x / n, centre.y / n, centre.z / n};
+    const SPW_VECTOR centre = TeamCentre(&n);
+    SPW_VECTOR clicked{};
     // The camera to the next group, looking down on it, until the way to the goal shows.
     bool sent = false;
     for (int32_t view = 0; n && view < 3 && !sent; ++view) {
@@ -102,14 +88,6 @@ class C2M7Playthrough : public Playthrough {
       const bool sent = MoveTeamTo(goal);
       Until(met, sent ? frames : 10);
     }
-  }
-  static SGE_TASK* FailedPanel() { return MissionPanel(VNTT_MISSION_FAILED); }
-  // A blast too small to reach anyone else downs the unit.
-  static void Blast(const VNUNIT* unit) {
-    VNAREA_DAMAGE blast{};
-    blast.vCentre = unit->vPos;
-    blast.damage = {-100000.0f, -100000.0f, 0, {}, unit->vPos, {0, 0, -1}, -1, 0};
-    vnCOMBAT_AreaDamage(&blast, 0.3f, 0.0f);
   }
   // The mission in play with its script, the clock at a tenth of a second a frame.
   void Landed() {

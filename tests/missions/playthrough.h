@@ -59,6 +59,38 @@ class Playthrough : public Scenario {
     return 0;
   }
 
+  // A node of the mission's network, or null.
+  static const BSTAR_Node* Node(const char* name) {
+    return BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, name);
+  }
+  // The unit of the mission platoon's soldier in the slot, or null.
+  static VNUNIT* Fielded(int32_t slot) {
+    const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
+    const VNPLATOON_UNIT* soldier = platoon ? platoon->apUnits[slot] : nullptr;
+    return soldier ? vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId)) : nullptr;
+  }
+  // Where the fielded soldiers stand on the mean, and how many there are.
+  static SPW_VECTOR TeamCentre(int32_t* count) {
+    SPW_VECTOR centre{};
+    int32_t n = 0;
+    constexpr int32_t kEnd = VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED;
+    for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < kEnd; ++slot)
+      if (const VNUNIT* unit = Fielded(slot)) {
+        centre = {centre.x + unit->vPos.x, centre.y + unit->vPos.y, centre.z + unit->vPos.z};
+        ++n;
+      }
+    *count = n;
+    return n ? SPW_VECTOR{centre.x / n, centre.y / n, centre.z / n} : centre;
+  }
+  static SGE_TASK* FailedPanel() { return MissionPanel(VNTT_MISSION_FAILED); }
+  // A blast too small to reach anyone else downs the unit.
+  static void Blast(const VNUNIT* unit) {
+    VNAREA_DAMAGE blast{};
+    blast.vCentre = unit->vPos;
+    blast.damage = {-100000.0f, -100000.0f, 0, {}, unit->vPos, {0, 0, -1}, -1, 0};
+    vnCOMBAT_AreaDamage(&blast, 0.3f, 0.0f);
+  }
+
   // The key with Ctrl held.
   void CtrlTap(int32_t key) {
     PLAT_InputInjectKey(kCtrlKey, true);

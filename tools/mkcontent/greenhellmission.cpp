@@ -28,16 +28,9 @@ constexpr char kLanguage[] = "eng";
 constexpr float kCell = 24.0f;
 constexpr float kOriginX = 800.0f, kOriginY = 120.0f;
 constexpr int32_t kCols = 10, kRows = 8;
-// A trigger region: the movers tell the mission of each unit that enters or leaves it.
-constexpr uint32_t kTrigger = 0x2000000;
-
 // The script's names and the regions that bear them (column, row). "Drop" is also the area
 // "DROP" and "Fight" the area "fight": names compare in any case.
-struct Site {
-  const char* pszName;
-  int32_t nCol, nRow;
-};
-constexpr Site kSites[] = {
+constexpr VNMKCONTENT_SITE kSites[] = {
     {"SS3", 3, 3},  {"Pen1", 5, 2},  {"Pen2", 6, 2},  {"SCI", 6, 3},
     {"Drop", 8, 2}, {"SS4", 4, 5},   {"Fight", 5, 6}, {"SS7", 6, 7},
     {"SS5", 2, 0},  {"bNode", 1, 0}, {"SS6", 9, 0},   {"RZone", 0, 5},
@@ -47,31 +40,8 @@ constexpr Site kSites[] = {
 constexpr SPW_VECTOR kHoppers{200.0f, 1100.0f, 0.0f};
 
 float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
-SPW_VECTOR Centre(int32_t col, int32_t row) {
-  const float x = kOriginX + (static_cast<float>(col) + 0.5f) * kCell;
-  const float y = kOriginY + (static_cast<float>(row) + 0.5f) * kCell;
-  return {x, y, Height(x, y)};
-}
-SPW_VECTOR SiteCentre(const char* name) {
-  for (const Site& s : kSites)
-    if (std::string(s.pszName) == name) return Centre(s.nCol, s.nRow);
-  return {};
-}
-
-bool WriteNetwork(const std::string& root) {
-  VNWRITE_BSTARNET net = vnWRITE_BstarGrid(kCols, kRows, kCell, 0.0f);
-  for (VNWRITE_BSTARNODE& n : net.nodes) {
-    n.x += kOriginX;
-    n.y += kOriginY;
-    n.z = Height(n.x, n.y);
-  }
-  for (const Site& s : kSites) {
-    VNWRITE_BSTARNODE& n = net.nodes[static_cast<size_t>(s.nRow * kCols + s.nCol)];
-    n.name = s.pszName;
-    n.flags |= kTrigger;
-  }
-  return vnWRITE_BstarNetwork(root, kMission, net);
-}
+constexpr VNMKCONTENT_SITEGRID kGrid{kOriginX, kOriginY, kCell, kCols, kRows, kSites};
+SPW_VECTOR SiteCentre(const char* name) { return vnMKCONTENT_SiteCentre(kGrid, name); }
 
 // Command files of the placed units: their labels.
 struct Labelled {
@@ -293,8 +263,8 @@ void vnMKCONTENT_GreenHellLines(std::map<int, std::string>* lines) {
 
 bool vnMKCONTENT_GreenHellMission(const std::string& root) {
   const bool ok = vnMKCONTENT_MissionTerrain(root, kMission, false, VNMKCONTENT_GREENHELL_CELL) &&
-                  WriteNetwork(root) && WritePlacements(root) && WriteSequences(root) &&
-                  WriteText(root) && WritePlatoon(root);
+                  vnMKCONTENT_WriteSiteGrid(root, kMission, kGrid) && WritePlacements(root) &&
+                  WriteSequences(root) && WriteText(root) && WritePlatoon(root);
   if (!ok) PLAT_Trace("vnMKCONTENT_GreenHellMission: %s could not be written\n", kMission);
   return ok;
 }

@@ -189,3 +189,29 @@ VNWRITE_SSE vnMKCONTENT_RetrievalOutSse(const char* name, const SPW_VECTOR& at,
                                        vnMKCONTENT_SseSend("RetBoat", "Fly"),
                                        vnMKCONTENT_SseSend("RetBoat", "StartBackThrusters")})})}};
 }
+
+SPW_VECTOR vnMKCONTENT_SiteCentre(const VNMKCONTENT_SITEGRID& grid, const char* name) {
+  for (const VNMKCONTENT_SITE& site : grid.sites) {
+    if (std::string(site.pszName) != name) continue;
+    const float x = grid.x + (static_cast<float>(site.nCol) + 0.5f) * grid.cell;
+    const float y = grid.y + (static_cast<float>(site.nRow) + 0.5f) * grid.cell;
+    return {x, y, vnMODELS_TerrainHeight(x, y)};
+  }
+  return {};
+}
+
+bool vnMKCONTENT_WriteSiteGrid(const std::string& root, const std::string& mission,
+                               const VNMKCONTENT_SITEGRID& grid) {
+  VNWRITE_BSTARNET net = vnWRITE_BstarGrid(grid.cols, grid.rows, grid.cell, 0.0f);
+  for (VNWRITE_BSTARNODE& n : net.nodes) {
+    n.x += grid.x;
+    n.y += grid.y;
+    n.z = vnMODELS_TerrainHeight(n.x, n.y);
+  }
+  for (const VNMKCONTENT_SITE& site : grid.sites) {
+    VNWRITE_BSTARNODE& n = net.nodes[static_cast<size_t>(site.nRow * grid.cols + site.nCol)];
+    n.name = site.pszName;
+    n.flags |= VNMKCONTENT_NODE_AREA;
+  }
+  return vnWRITE_BstarNetwork(root, mission, net);
+}

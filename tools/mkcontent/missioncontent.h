@@ -4,6 +4,7 @@
 // script shows, each reading "L<n>" so that a reader of the screen knows the line by its number.
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -66,3 +67,20 @@ VNWRITE_SSE vnMKCONTENT_DropShipSse(const char* name, const SPW_VECTOR& pad,
 VNWRITE_SSE vnMKCONTENT_RetrievalInSse(const char* name, const SPW_VECTOR& spot);
 VNWRITE_SSE vnMKCONTENT_RetrievalOutSse(const char* name, const SPW_VECTOR& spot,
                                         const SPW_VECTOR& to);
+
+// A scripted mission's path network: a whole grid of square regions of a side from a corner, its
+// named cells reporting the units that enter and leave them; each region on the ground.
+struct VNMKCONTENT_SITE {
+  const char* pszName;
+  int32_t nCol, nRow;
+};
+struct VNMKCONTENT_SITEGRID {
+  float x, y, cell;
+  int32_t cols, rows;
+  std::span<const VNMKCONTENT_SITE> sites;
+};
+// The centre of the named cell on the ground; the origin when none bears the name.
+SPW_VECTOR vnMKCONTENT_SiteCentre(const VNMKCONTENT_SITEGRID& grid, const char* name);
+// "missions/<mission>/bstarnetwork.txt".
+bool vnMKCONTENT_WriteSiteGrid(const std::string& root, const std::string& mission,
+                               const VNMKCONTENT_SITEGRID& grid);

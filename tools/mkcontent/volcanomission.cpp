@@ -28,15 +28,8 @@ constexpr char kLanguage[] = "eng";
 constexpr float kCell = 24.0f;
 constexpr float kOriginX = 880.0f, kOriginY = 900.0f;
 constexpr int32_t kCols = 12, kRows = 10;
-// A trigger region: the movers tell the mission of each unit that enters or leaves it.
-constexpr uint32_t kTrigger = 0x2000000;
-
 // The script's names and the regions that bear them (column, row).
-struct Site {
-  const char* pszName;
-  int32_t nCol, nRow;
-};
-constexpr Site kSites[] = {
+constexpr VNMKCONTENT_SITE kSites[] = {
     {"SS2", 3, 2},    // north of the landing
     {"SS4", 2, 6},    // the crash site, north-west
     {"SS5", 6, 7},    // Commander Quellin's, centre (1036, 1080), 1.1 from where she stands
@@ -48,31 +41,8 @@ constexpr Site kSites[] = {
 };
 
 float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
-SPW_VECTOR Centre(int32_t col, int32_t row) {
-  const float x = kOriginX + (static_cast<float>(col) + 0.5f) * kCell;
-  const float y = kOriginY + (static_cast<float>(row) + 0.5f) * kCell;
-  return {x, y, Height(x, y)};
-}
-SPW_VECTOR SiteCentre(const char* name) {
-  for (const Site& s : kSites)
-    if (std::string(s.pszName) == name) return Centre(s.nCol, s.nRow);
-  return {};
-}
-
-bool WriteNetwork(const std::string& root) {
-  VNWRITE_BSTARNET net = vnWRITE_BstarGrid(kCols, kRows, kCell, 0.0f);
-  for (VNWRITE_BSTARNODE& n : net.nodes) {
-    n.x += kOriginX;
-    n.y += kOriginY;
-    n.z = Height(n.x, n.y);
-  }
-  for (const Site& s : kSites) {
-    VNWRITE_BSTARNODE& n = net.nodes[static_cast<size_t>(s.nRow * kCols + s.nCol)];
-    n.name = s.pszName;
-    n.flags |= kTrigger;
-  }
-  return vnWRITE_BstarNetwork(root, kMission, net);
-}
+constexpr VNMKCONTENT_SITEGRID kGrid{kOriginX, kOriginY, kCell, kCols, kRows, kSites};
+SPW_VECTOR SiteCentre(const char* name) { return vnMKCONTENT_SiteCentre(kGrid, name); }
 
 bool WritePlacements(const std::string& root) {
   constexpr uint32_t kHuman = 1, kComputer = 2;
@@ -214,8 +184,8 @@ void vnMKCONTENT_VolcanoLines(std::map<int, std::string>* lines) {
 bool vnMKCONTENT_VolcanoMission(const std::string& root) {
   const bool ok =
       vnMKCONTENT_MissionTerrain(root, kMission, false, VNMKCONTENT_VOLCANO_CELL) &&
-      WriteNetwork(root) && WritePlacements(root) && WriteSequences(root) &&
-      WriteText(root) && WriteSaveSlot(root);
+      vnMKCONTENT_WriteSiteGrid(root, kMission, kGrid) && WritePlacements(root) &&
+      WriteSequences(root) && WriteText(root) && WriteSaveSlot(root);
   if (!ok) PLAT_Trace("vnMKCONTENT_VolcanoMission: %s could not be written\n", kMission);
   return ok;
 }
