@@ -788,6 +788,7 @@ void BugKilled(VNC2M7_STATE* s, uint32_t id) {
 // One boat, however often the lieutenant calls.
 void CallRetrieval(VNC2M7_STATE* s) { vnMISSION_CallBoat(s, VNC2M7_SEQ_RET_IN, SGF_C2M7_BOAT_IN); }
 
+// The ship reports its landing before its doors open: Dravik is let out while the landing plays.
 void Disembark(VNC2M7_STATE* s, SGE_PARAM doors, SGE_PARAM ship) {
   if (Has(s, SGF_C2M7_LANDED) && s->nPhase != VN_C2M7_LANDING) return;
   if (VNUNIT* dravik = Unit(s->dwDravik); dravik && dravik->pController) {
