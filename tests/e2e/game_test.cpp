@@ -2035,6 +2035,24 @@ TEST_F(PlayerTest, InTheConvoyTheGoStopButtonDrivesTheTrucksUnderTheirMarker) {
   const std::array<int, 3> stop{VNMKCONTENT_CONVOY_STOP_RGB[0], VNMKCONTENT_CONVOY_STOP_RGB[1],
                                 VNMKCONTENT_CONVOY_STOP_RGB[2]};
   fs::copy_file(dir.file(VNMKCONTENT_CONVOY_PLATOON), dir.file(VNFRONTEND_INPLAY_PLATOON),
+// Pixels above the HUD's panel that differ by more than 24 in some channel between two pictures.
+int ChangedPixels(const Picture& a, const Picture& b) {
+  int n = 0;
+  const size_t end = static_cast<size_t>(a.width) * std::min(kHudTop, a.height) * 4;
+  for (size_t i = 0; i < end; i += 4)
+    n += std::abs(a.rgba[i] - b.rgba[i]) > 24 || std::abs(a.rgba[i + 1] - b.rgba[i + 1]) > 24 ||
+         std::abs(a.rgba[i + 2] - b.rgba[i + 2]) > 24;
+  return n;
+}
+
+// C2M7 played with its script, its own platoon in play as scripts/run-game puts it: its mission
+// opens in the rain, and the script stops the rain five to eight minutes in. Once the drops show,
+// the game's clock goes on a second a picture, so that those minutes pass in a few hundred
+// pictures; a look at the drawing's own pace tells the rain: its drops change thousands of pixels
+// from one picture to the next, the still scene a few dozen. With VANTORIA_SCREENSHOTS naming a
+// folder, the rain's picture is kept there as mission-c2m7-rain.png.
+TEST_F(PlayerTest, C2M7OpensInTheRainAndItsScriptStopsTheRain) {
+  fs::copy_file(dir.file("platoons/C2M7.plt"), dir.file("platoons/inplay.plt"),
                 fs::copy_options::overwrite_existing);
   Game game(dir, Game::Screen::HeadlessWindow, "");
   EnterMission(game);
@@ -2157,6 +2175,49 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
     if (topBlack() < kPictureWidth * 10) line = HudLineText(*shown);
   }
   EXPECT_FALSE(line.empty()) << "no HUD line once the bars went\n" << game.log();
+  std::optional<Picture> shown;
+  WaitForLitMission(game, &shown);
+  if (HasFatalFailure()) return;
+  EXPECT_NE(game.log().find("goes into C2M7"), std::string::npos) << game.log();
+  int streaks = 0;
+  for (auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && streaks < 100;) {
+    const std::optional<Picture> a = game.picture(std::chrono::seconds(30));
+    const std::optional<Picture> b = game.picture(std::chrono::seconds(30));
+    ASSERT_TRUE(a && b) << game.log();
+    streaks = StreakPixels(*a, *b) + StreakPixels(*b, *a);
+  }
+  ASSERT_GE(streaks, 100) << "no rain falls in the pictures\n" << game.log();
+  if (const char* folder = std::getenv("VANTORIA_SCREENSHOTS"); folder && *folder)
+    fs::copy_file(game.lastPicturePath(), fs::path(folder) / "mission-c2m7-rain.png",
+                  fs::copy_options::overwrite_existing);
+  // That many seconds on, then the most pixels two pairs of pictures at the drawing's pace
+  // change.
+  const auto lookAfter = [&](int seconds) {
+    game.send("step 1000");
+    std::optional<Picture> p = game.pictureAfter(seconds, std::chrono::seconds(60));
+    game.send("step 40");
+    p = game.pictureAfter(4, std::chrono::seconds(30));  // the drops at the frames' pace again
+    int most = 0;
+    for (int pair = 0; pair < 2 && p; ++pair) {
+      const std::optional<Picture> a = game.pictureAfter(4, std::chrono::seconds(30));
+      const std::optional<Picture> b = game.pictureAfter(4, std::chrono::seconds(30));
+      if (!a || !b) return -1;
+      most = std::max(most, ChangedPixels(*a, *b));
+    }
+    return p ? most : -1;
+  };
+  constexpr int kRain = 1000;  // changed pixels
+  const int before = lookAfter(290);
+  ASSERT_GE(before, 0) << game.log();
+  EXPECT_GE(before, kRain) << "the rain stopped before five minutes\n" << game.log();
+  int changed = before, looks = 0;
+  for (; looks < 7 && changed >= kRain; ++looks) {
+    changed = lookAfter(30);
+    ASSERT_GE(changed, 0) << game.log();
+  }
+  EXPECT_LT(changed, kRain) << "the rain still falls " << 290 + 30 * looks << " s in\n"
+                            << game.log();
+  EXPECT_NE(game.log().find("C2M7: the rain stops"), std::string::npos) << game.log();
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 

@@ -19,6 +19,7 @@
 #include "tools/mkcontent/fortmission.h"
 #include "tools/mkcontent/haulmission.h"
 #include "tools/mkcontent/drillcourse.h"
+#include "tools/mkcontent/greenhellmission.h"
 #include "tools/writers/locale_writer.h"
 #include "world/unittype/unittype.h"
 
@@ -240,6 +241,7 @@ bool vnMKCONTENT_Locale(const std::string& root) {
     if (i == 0) vnMKCONTENT_LabLines(&lines);
     if (i == 0) vnMKCONTENT_FortLines(&lines);
     if (i == 0) vnMKCONTENT_HaulLines(&lines);
+    if (i == 0) vnMKCONTENT_GreenHellLines(&lines);
     if (i == 0) vnMKCONTENT_DrillCourseLines(&lines);
     if (i == 0) vnMKCONTENT_CaptureLines(&lines);
     if (!vnWRITE_LocaleFileKeys(root, VNWRITE_LOCALE_CODES[i], lines)) return false;

@@ -13,6 +13,7 @@
 #include "tools/mkcontent/drillcourse.h"
 #include "tools/mkcontent/endgame.h"
 #include "tools/mkcontent/fonts.h"
+#include "tools/mkcontent/greenhellmission.h"
 #include "tools/mkcontent/formations.h"
 #include "tools/mkcontent/hoppermission.h"
 #include "tools/mkcontent/hub.h"
@@ -88,5 +89,6 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_CaptureMission(root)) return 1;
   if (!vnMKCONTENT_FortMission(root)) return 1;
   if (!vnMKCONTENT_HaulMission(root)) return 1;
+  if (!vnMKCONTENT_GreenHellMission(root)) return 1;
   return 0;
 }

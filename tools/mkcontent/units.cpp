@@ -371,6 +371,9 @@ VNWRITE_UNITATTR Row(int32_t t) {
       break;
     case kCivilian:
       r.flags = kMover | kObservable | kUpdate | kBody;
+      // The scientists walk into the areas a mission waits for, as its soldiers do.
+      if (t == VN_UNIT_TYPE_TERRAN_SCIENTIST || t == VN_UNIT_TYPE_TERRAN_SCIENTIST_FEM)
+        r.flags |= kSoldier;
       Body(r, 50.0f, 0.0f, 40.0f, 0.8f);
       Mover(r, 10.0f);
       break;

@@ -53,6 +53,8 @@ constexpr RGB kTrainingAmbient = {109, 111, 101};
 constexpr RGB kTrainingLight = {70, 70, 90};
 // The weather's flag bits: rain (0x02) and the lens flare (0x10).
 constexpr uint32_t kRainAndFlare = 0x12;
+// Rain alone: C2M7's script stops it some minutes in.
+constexpr uint32_t kRain = 0x02;
 
 constexpr ROW kRows[VNMISSION_DEFS] = {
     // The demo tree's mission: rain and the sun's lens flare.
@@ -89,7 +91,7 @@ constexpr ROW kRows[VNMISSION_DEFS] = {
     {"C2M6", "Pickup", 20, 1, "_d1", "desert", 0xFF842408, {132, 97, 68}, {80, 70, 60}, 500, 7, 22,
      "terrain_noise2.ppm", kPlain, 1, 2, 3, 15, 100},
     {"C2M7", "Green Hell", 21, 1, "", "jungle", 0xFFB5C7D6, {144, 142, 146}, {60, 60, 60}, 500, 0,
-     23, "terrain_noise2.ppm", kPlain, 7, 2, 3, 15, 100},
+     23, "terrain_noise2.ppm", kPlain, 7, 2, 3, 15, 100, kRain},
     {"C3M1", "Tunnels", 22, 2, "_d1", "desert", 0xFF000000, {52, 69, 46}, {0, 0, 0}, 100, 0, 24,
      "Output11_ugrnd.ppm", {0xFFFFFFFF, 40, 20, 50, 8}, 2, 0, 0, 15, 100},
     {"C3M2", "Cold Front", 23, 2, "_a1", "ice2", 0xFF303E4B, {162, 161, 184}, {0, 0, 0}, 400, 0,

@@ -61,7 +61,8 @@ TEST(MissionScriptTable, RegistersTheTwentyFourScriptsInOrderWithTheirSizesAndNa
     EXPECT_EQ(type->szName, name) << id;
   }
   EXPECT_EQ(VNTT_C3M7, 28);
-  EXPECT_EQ(vnMISSION_IsFrameOnly(VNTT_C2M7), 1);
+  EXPECT_EQ(vnMISSION_IsFrameOnly(VNTT_C3M1), 1);
+  EXPECT_EQ(vnMISSION_IsFrameOnly(VNTT_C2M7), 0);
   EXPECT_EQ(vnMISSION_IsFrameOnly(VNTT_C2M6), 0);
   EXPECT_EQ(vnMISSION_IsFrameOnly(VNTT_C1M1A), 0);
   EXPECT_EQ(vnMISSION_IsFrameOnly(VNTT_ENDSEQUENCE), 0) << "not a script row";
@@ -86,7 +87,7 @@ TEST(MissionScriptTable, ARefusedRowStopsTheRegistrationWithZero) {
 TEST(MissionScriptTable, AFrameOnlyScriptStartsWithAZeroedRecordAndEndsCleanly) {
   vnworld::TestWorld w;
   ASSERT_EQ(vnMISSION_RegisterScripts(), 1);
-  SGE_TASK* task = SGE_CreateTask(VNTT_C2M7, nullptr, nullptr, 0, 0);
+  SGE_TASK* task = SGE_CreateTask(VNTT_C3M1, nullptr, nullptr, 0, 0);
   ASSERT_NE(task, nullptr);
   const auto* bytes = SGE_TaskData<const uint8_t>(task);
   ASSERT_NE(bytes, nullptr);

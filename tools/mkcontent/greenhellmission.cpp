@@ -1,0 +1,301 @@
+#include "tools/mkcontent/greenhellmission.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/trace.h"
+#include "tools/mkcontent/missioncontent.h"
+#include "tools/mkcontent/platoon.h"
+#include "tools/mkcontent/sequences.h"
+#include "tools/mkcontent/terrain.h"
+#include "tools/models/terrain.h"
+#include "tools/writers/bstar_writer.h"
+#include "tools/writers/file_writer.h"
+#include "tools/writers/interface_writer.h"
+#include "tools/writers/missiontext_writer.h"
+#include "tools/writers/placement_writer.h"
+#include "tools/writers/platoon_writer.h"
+#include "tools/writers/sse_writer.h"
+#include "world/mission/ssdef.h"
+#include "world/platoon/platman.h"
+#include "world/unittype/unittype.h"
+
+namespace {
+
+constexpr char kMission[] = "C2M7";
+constexpr int32_t kSecond = 4800;  // ticks of a sequence
+constexpr char kLanguage[] = "eng";
+
+// The grid of regions north of the bridge: 10 columns and 8 rows of 24 units from (800, 120).
+constexpr float kCell = 24.0f;
+constexpr float kOriginX = 800.0f, kOriginY = 120.0f;
+constexpr int32_t kCols = 10, kRows = 8;
+struct Site {
+  const char* pszName;
+  int32_t nCol, nRow;
+};
+// The script's names and the regions that bear them (column, row). "Drop" is also the area
+// "DROP" and "Fight" the area "fight": names compare in any case.
+constexpr Site kSites[] = {
+    {"SS3", 3, 3},  {"Pen1", 5, 2},  {"Pen2", 6, 2},  {"SCI", 6, 3},
+    {"Drop", 8, 2}, {"SS4", 4, 5},   {"Fight", 5, 6}, {"SS7", 6, 7},
+    {"SS5", 2, 0},  {"bNode", 1, 0}, {"SS6", 9, 0},   {"RZone", 0, 5},
+};
+
+// Far from the play, where they sleep: the hoppers of the unplayed hopper scene.
+constexpr SPW_VECTOR kHoppers{200.0f, 1100.0f, 0.0f};
+
+float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
+// The centre of the named cell on the ground; the grid's corner when none bears the name.
+SPW_VECTOR SiteCentre(const char* name) {
+  for (const Site& site : kSites)
+    if (std::string(site.pszName) == name) {
+      const float x = kOriginX + (static_cast<float>(site.nCol) + 0.5f) * kCell;
+      const float y = kOriginY + (static_cast<float>(site.nRow) + 0.5f) * kCell;
+      return {x, y, vnMODELS_TerrainHeight(x, y)};
+    }
+  return {kOriginX, kOriginY, vnMODELS_TerrainHeight(kOriginX, kOriginY)};
+}
+// The whole grid of square regions, each on the ground, the named cells reporting the units
+// that enter and leave them.
+bool WriteSiteGrid(const std::string& root) {
+  VNWRITE_BSTARNET net = vnWRITE_BstarGrid(kCols, kRows, kCell, 0.0f);
+  for (VNWRITE_BSTARNODE& n : net.nodes) {
+    n.x += kOriginX;
+    n.y += kOriginY;
+    n.z = vnMODELS_TerrainHeight(n.x, n.y);
+  }
+  for (const Site& site : kSites) {
+    VNWRITE_BSTARNODE& n = net.nodes[static_cast<size_t>(site.nRow * kCols + site.nCol)];
+    n.name = site.pszName;
+    n.flags |= VNMKCONTENT_NODE_AREA;
+  }
+  return vnWRITE_BstarNetwork(root, kMission, net);
+}
+
+// Command files of the placed units: their labels.
+struct Labelled {
+  const char* pszFile;  // under the mission's folder
+  const char* pszLabel;
+};
+constexpr Labelled kTessaly{"tessaly.txt", "Tessaly"};
+constexpr Labelled kHopperFiles[] = {{"hopper1.txt", "Hopper1"},
+                                     {"hopper2.txt", "Hopper2"},
+                                     {"hopper3.txt", "Hopper3"},
+                                     {"hopper4.txt", "Hopper4"},
+                                     {"hopper5.txt", "Hopper5"}};
+
+std::string CommandPath(const Labelled& l) {
+  return std::string("missions/") + kMission + "/" + l.pszFile;
+}
+
+bool WriteLabel(const std::string& root, const Labelled& l) {
+  const VNWRITE_PLACEBLOCK block{l.pszLabel, {{"Label", l.pszLabel}}};
+  std::string text;
+  return vnWRITE_PlacementBlockText(block, &text) &&
+         vnWRITE_WholeFile("vnMKCONTENT_GreenHellMission", root + "/" + CommandPath(l), text.data(),
+                           text.size());
+}
+
+bool WritePlacements(const std::string& root) {
+  constexpr uint32_t kHuman = 1, kComputer = 2;
+  VNWRITE_PLACEMENTFILE file;
+  file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
+  const int32_t zombieTypes[VNMKCONTENT_GREENHELL_ZOMBIES] = {VN_UNIT_TYPE_TERRAN_ZOMBIE_ACTIVE_FEM,
+                                                              VN_UNIT_TYPE_TERRAN_ZOMBIE};
+  for (int32_t i = 0; i < VNMKCONTENT_GREENHELL_ZOMBIES; ++i) {
+    const SPW_VECTOR& at = VNMKCONTENT_GREENHELL_ZOMBIE[i];
+    file.units.push_back({vnUNITMAN_GetTypeInfo(zombieTypes[i])->pszName,
+                          kComputer,
+                          {at.x, at.y, Height(at.x, at.y)},
+                          {-1.0f, 0.0f, 0.0f},
+                          i == 0 ? CommandPath(kTessaly) : ""});
+  }
+  float dx = 0.0f;
+  for (const Labelled& hopper : kHopperFiles) {
+    const float x = kHoppers.x + dx, y = kHoppers.y;
+    dx += 8.0f;
+    file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_HOPPER)->pszName,
+                          kComputer,
+                          {x, y, Height(x, y)},
+                          {0.0f, -1.0f, 0.0f},
+                          CommandPath(hopper)});
+  }
+  bool ok = WriteLabel(root, kTessaly);
+  for (const Labelled& hopper : kHopperFiles) ok = ok && WriteLabel(root, hopper);
+  return ok && vnWRITE_PlacementFile(root, kMission, file);
+}
+
+// The drop ship comes in from the south, lands and opens its doors: the platoon and Dravik leave
+// it; it closes them and stays.
+VNWRITE_SSE DropShip() {
+  const SPW_VECTOR pad{VNMKCONTENT_GREENHELL_LANDING.x, VNMKCONTENT_GREENHELL_LANDING.y,
+                       Height(VNMKCONTENT_GREENHELL_LANDING.x, VNMKCONTENT_GREENHELL_LANDING.y)};
+  return vnMKCONTENT_DropShipLanding("c2m7_dropship", pad, -80.0f);
+}
+
+// The hoppers' scene, loaded and never played.
+VNWRITE_SSE Hoppers() {
+  return {"c2m7SS6",
+          2 * kSecond,
+          {vnMKCONTENT_Component(
+              "Hopper1", {vnMKCONTENT_KeyAt(0, kHoppers)},
+              {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC2M7SS6", "Hoppers")})})}};
+}
+
+// Graven walks from the fight's place to the air strip north of it, blasts going off.
+VNWRITE_SSE GravenEscape() {
+  const SPW_VECTOR from = SiteCentre("Fight");
+  const SPW_VECTOR to{from.x + 60.0f, from.y + 40.0f, Height(from.x + 60.0f, from.y + 40.0f)};
+  return {"c2m7SS7",
+          6 * kSecond,
+          {vnMKCONTENT_Component(
+              "Graven", {vnMKCONTENT_KeyAt(0, from), vnMKCONTENT_KeyAt(6, to)},
+              {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC2M7SS7", "Escape")}),
+               vnMKCONTENT_When(2, {vnMKCONTENT_SendTask("Escape", "Explosion3")})})}};
+}
+
+// The scientists' boat: the runner's offset puts the origin on "Drop"; it sets down there and
+// later leaves.
+VNWRITE_SSE FarmerIn() {
+  const SPW_VECTOR above{0.0f, 60.0f, 40.0f}, down{0.0f, 0.0f, 10.0f};
+  return {"c2m4_FarmerIN",
+          5 * kSecond,
+          {vnMKCONTENT_Component(
+              "Boat", {vnMKCONTENT_KeyAt(0, above), vnMKCONTENT_KeyAt(4, down)},
+              {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC2M4_FarmIN", "Farm"),
+                                       vnMKCONTENT_SendTask("Farm", "CreateDObject", "Boat"),
+                                       vnMKCONTENT_SendTask("Farm", "StartBottomThrusters"),
+                                       vnMKCONTENT_SendTask("Farm", "StartBackThrusters"),
+                                       vnMKCONTENT_SendTask("Farm", "Fly")}),
+               vnMKCONTENT_When(3, {vnMKCONTENT_SendTask("Farm", "StopBackThrusters"),
+                                       vnMKCONTENT_SendTask("Farm", "GearDown")}),
+               vnMKCONTENT_When(4, {vnMKCONTENT_SendTask("Farm", "UnbindDObject"),
+                                       vnMKCONTENT_SendTask("Farm", "Land"),
+                                       vnMKCONTENT_SendTask("Farm", "StopBottomThrusters")})})}};
+}
+
+VNWRITE_SSE FarmerOut() {
+  const SPW_VECTOR down{0.0f, 0.0f, 2.0f}, away{60.0f, 0.0f, 60.0f};
+  return {"c2m4_FarmerOUT",
+          5 * kSecond,
+          {vnMKCONTENT_Component(
+              "Boat", {vnMKCONTENT_KeyAt(0, down), vnMKCONTENT_KeyAt(5, away)},
+              {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC2M4_FarmOUT", "Farm"),
+                                       vnMKCONTENT_SendTask("Farm", "CreateDObject", "Boat"),
+                                       vnMKCONTENT_SendTask("Farm", "DoorClose"),
+                                       vnMKCONTENT_SendTask("Farm", "StartBottomThrusters")}),
+               vnMKCONTENT_When(
+                   1, {vnMKCONTENT_SendTask("Farm", "GearUp"), vnMKCONTENT_SendTask("Farm", "Fly"),
+                       vnMKCONTENT_SendTask("Farm", "StartBackThrusters")}),
+               vnMKCONTENT_When(5, {vnMKCONTENT_SendTask("Farm", "DestroyDObject")})})}};
+}
+
+// Graven's ship: it comes in over the air strip, and once he and the Cortex are dead it leaves.
+VNWRITE_SSE Ds10(const char* name, bool in) {
+  const SPW_VECTOR strip = SiteCentre("SS7");
+  const SPW_VECTOR high{strip.x + 80.0f, strip.y + 80.0f, strip.z + 60.0f};
+  const SPW_VECTOR low{strip.x + 30.0f, strip.y + 30.0f, strip.z + 20.0f};
+  return {
+      name,
+      4 * kSecond,
+      {vnMKCONTENT_Component(
+          "Ship", {vnMKCONTENT_KeyAt(0, in ? high : low), vnMKCONTENT_KeyAt(4, in ? low : high)},
+          {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSDS10Ship", "DS10"),
+                                   {SSCOMMAND_BINDDOBJ, {"DS10"}},
+                                   vnMKCONTENT_SendTask("DS10", "StartBackThrusters"),
+                                   vnMKCONTENT_SendTask("DS10", "Fly")})})}};
+}
+
+// The fight: Graven, his Cortex and Dravik held in place while it plays.
+VNWRITE_SSE Fight() {
+  const SPW_VECTOR at = SiteCentre("Fight");
+  const SPW_VECTOR cortex{at.x + 10.0f, at.y, at.z};
+  const SPW_VECTOR dravik{at.x - 8.0f, at.y - 8.0f, at.z};
+  return {"c2m7ss8",
+          6 * kSecond,
+          {vnMKCONTENT_Component(
+               "Graven", {vnMKCONTENT_KeyAt(0, at)},
+               {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC2M7SS8", "GravenEnd")})}),
+           vnMKCONTENT_Component("GravensCortex", {vnMKCONTENT_KeyAt(0, cortex)}),
+           vnMKCONTENT_Component("Dravik", {vnMKCONTENT_KeyAt(0, dravik)})}};
+}
+
+// The retrieval boat comes down beside the zone, east of it, and opens its door; later it
+// leaves.
+SPW_VECTOR BoatSpot() {
+  const SPW_VECTOR zone = SiteCentre("RZone");
+  const float y = zone.y + 2.0f * kCell;
+  return {zone.x, y, Height(zone.x, y)};
+}
+
+VNWRITE_SSE RetrievalIn() { return vnMKCONTENT_RetrievalBoatIn("c2m7ret-in", BoatSpot(), 0.0f, 1.0f); }
+
+VNWRITE_SSE RetrievalOut() {
+  const SPW_VECTOR at = BoatSpot();
+  return vnMKCONTENT_RetrievalBoatOut("c2m7ret-out", at, -1.0f, 0.0f);
+}
+
+bool WriteSequences(const std::string& root) {
+  const std::string folder = root + "/EXPORT/SSE/C2M7";
+  bool ok = PLAT_MakeDirectory((root + "/EXPORT").c_str()) &&
+            PLAT_MakeDirectory((root + "/EXPORT/SSE").c_str()) &&
+            PLAT_MakeDirectory(folder.c_str());
+  for (const VNWRITE_SSE& sse : {DropShip(), Hoppers(), GravenEscape(), FarmerIn(), FarmerOut(),
+                                 Ds10("c2m7_gravends10in", true), Ds10("c2m7_gravends10Out", false),
+                                 Fight(), RetrievalIn(), RetrievalOut()})
+    ok = ok && vnWRITE_Sse(folder + "/" + sse.name + ".SSE", sse);
+  return ok;
+}
+
+bool WriteText(const std::string& root) {
+  VNWRITE_MISSIONTEXT t;
+  t.sections = {{{"Put down the infected.", "Free the scientists and find Colonel Graven."},
+                 {"The jungle station has gone quiet.", "",
+                  "Its scientists are held in the pens. Graven was last seen there."},
+                 {"The scientists are safe and Graven is dead."},
+                 {"The rain will not stop."},
+                 {"0500 hours"}}};
+  VNWRITE_INTERFACEFILE face;
+  face.bugs = {"VN_UNIT_TYPE_BUG_CORTEX", "VN_UNIT_TYPE_BUG_CHAMELEON",
+               "VN_UNIT_TYPE_BUG_BLISTERBOMBER", "VN_UNIT_TYPE_BUG_HOPPER"};
+  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
+         vnWRITE_InterfaceFile(root, kMission, face);
+}
+
+bool WritePlatoon(const std::string& root) {
+  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
+  platoon.name = "Green Hell";
+  platoon.currentLevel = kMission;
+  // The campaign's missions take no specialists along.
+  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
+    platoon.units[slot].reset();
+  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+}
+
+}  // namespace
+
+void vnMKCONTENT_GreenHellLines(std::map<int, std::string>* lines) {
+  // Objective k is 808 + k; 808 also follows the last zombie, 810 the pens, 811 Graven's flight.
+  (*lines)[793] = "Major Dravik has fallen.";
+  (*lines)[807] = "";
+  (*lines)[808] = "Put down the infected and free the scientists";
+  (*lines)[809] = "An infected soldier is down";
+  (*lines)[810] = "The pens are open: get the scientists to their boat";
+  (*lines)[811] = "Graven is running for the air strip";
+  // Subtitles of heads the other missions leave unsaid.
+  lines->emplace(895, "Sergeant: They were ours once. Do not let them close.");
+  lines->emplace(896, "Graven: You are too late, all of you.");
+  lines->emplace(902, "Moriven: Command is listening. Go on.");
+  lines->emplace(906, "Dravik: Stay together and keep your eyes open.");
+  lines->emplace(909, "Tessaly: Help me... please...");
+}
+
+bool vnMKCONTENT_GreenHellMission(const std::string& root) {
+  const bool ok = vnMKCONTENT_MissionTerrain(root, kMission, false, VNMKCONTENT_GREENHELL_CELL) &&
+                  WriteSiteGrid(root) && WritePlacements(root) &&
+                  WriteSequences(root) && WriteText(root) && WritePlatoon(root);
+  if (!ok) PLAT_Trace("vnMKCONTENT_GreenHellMission: %s could not be written\n", kMission);
+  return ok;
+}
