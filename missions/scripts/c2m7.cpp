@@ -483,7 +483,7 @@ void OpenPens(VNC2M7_STATE* s) {
   for (int32_t id : s->anScientists)
     if (VNUNIT* unit = id >= 0 ? Unit(static_cast<uint32_t>(id)) : nullptr)
       vnUNIT_SetFlags(unit, kSeen, 0);
-  if (BSTAR_Node* pen2 = BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, "Pen2"))
+  if (BSTAR_Node* pen2 = BSTAR_FindNodeByName(BSTAR_CurrentNetwork, "Pen2"))
     vnUNITMAN_SendToPlayerType(vnUNITMAN_GetComputerPlayerId(), VN_UNIT_TYPE_BUG_LARVAL,
                                SGM_BUG_SET_REGION, SGE_PtrParam(pen2), 0);
   SPW_SCENE* scene = vnMISSCONT_GetScene();
