@@ -2035,24 +2035,6 @@ TEST_F(PlayerTest, InTheConvoyTheGoStopButtonDrivesTheTrucksUnderTheirMarker) {
   const std::array<int, 3> stop{VNMKCONTENT_CONVOY_STOP_RGB[0], VNMKCONTENT_CONVOY_STOP_RGB[1],
                                 VNMKCONTENT_CONVOY_STOP_RGB[2]};
   fs::copy_file(dir.file(VNMKCONTENT_CONVOY_PLATOON), dir.file(VNFRONTEND_INPLAY_PLATOON),
-// Pixels above the HUD's panel that differ by more than 24 in some channel between two pictures.
-int ChangedPixels(const Picture& a, const Picture& b) {
-  int n = 0;
-  const size_t end = static_cast<size_t>(a.width) * std::min(kHudTop, a.height) * 4;
-  for (size_t i = 0; i < end; i += 4)
-    n += std::abs(a.rgba[i] - b.rgba[i]) > 24 || std::abs(a.rgba[i + 1] - b.rgba[i + 1]) > 24 ||
-         std::abs(a.rgba[i + 2] - b.rgba[i + 2]) > 24;
-  return n;
-}
-
-// C2M7 played with its script, its own platoon in play as scripts/run-game puts it: its mission
-// opens in the rain, and the script stops the rain five to eight minutes in. Once the drops show,
-// the game's clock goes on a second a picture, so that those minutes pass in a few hundred
-// pictures; a look at the drawing's own pace tells the rain: its drops change thousands of pixels
-// from one picture to the next, the still scene a few dozen. With VANTORIA_SCREENSHOTS naming a
-// folder, the rain's picture is kept there as mission-c2m7-rain.png.
-TEST_F(PlayerTest, C2M7OpensInTheRainAndItsScriptStopsTheRain) {
-  fs::copy_file(dir.file("platoons/C2M7.plt"), dir.file("platoons/inplay.plt"),
                 fs::copy_options::overwrite_existing);
   Game game(dir, Game::Screen::HeadlessWindow, "");
   EnterMission(game);
@@ -2175,6 +2157,31 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
     if (topBlack() < kPictureWidth * 10) line = HudLineText(*shown);
   }
   EXPECT_FALSE(line.empty()) << "no HUD line once the bars went\n" << game.log();
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
+// Pixels above the HUD's panel that differ by more than 24 in some channel between two pictures.
+int ChangedPixels(const Picture& a, const Picture& b) {
+  int n = 0;
+  const size_t end = static_cast<size_t>(a.width) * std::min(kHudTop, a.height) * 4;
+  for (size_t i = 0; i < end; i += 4)
+    n += std::abs(a.rgba[i] - b.rgba[i]) > 24 || std::abs(a.rgba[i + 1] - b.rgba[i + 1]) > 24 ||
+         std::abs(a.rgba[i + 2] - b.rgba[i + 2]) > 24;
+  return n;
+}
+
+// C2M7 played with its script, its own platoon in play as scripts/run-game puts it: its mission
+// opens in the rain, and the script stops the rain five to eight minutes in. Once the drops show,
+// the game's clock goes on a second a picture, so that those minutes pass in a few hundred
+// pictures; a look at the drawing's own pace tells the rain: its drops change thousands of pixels
+// from one picture to the next, the still scene a few dozen. With VANTORIA_SCREENSHOTS naming a
+// folder, the rain's picture is kept there as mission-c2m7-rain.png.
+TEST_F(PlayerTest, C2M7OpensInTheRainAndItsScriptStopsTheRain) {
+  fs::copy_file(dir.file("platoons/C2M7.plt"), dir.file("platoons/inplay.plt"),
+                fs::copy_options::overwrite_existing);
+  Game game(dir, Game::Screen::HeadlessWindow, "");
+  EnterMission(game);
+  if (HasFatalFailure()) return;
   std::optional<Picture> shown;
   WaitForLitMission(game, &shown);
   if (HasFatalFailure()) return;
