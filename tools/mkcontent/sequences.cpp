@@ -102,12 +102,12 @@ VNWRITE_SSE_COMPONENT vnMKCONTENT_Component(const char* name,
 
 int32_t vnMKCONTENT_Ticks(float seconds) { return static_cast<int32_t>(seconds * kTicks); }
 
-VNWRITE_SSE vnMKCONTENT_DropShipLanding(const char* name, const SPW_VECTOR& pad, float fromDy) {
+VNWRITE_SSE vnMKCONTENT_DropShipLanding(const char* name, const SPW_VECTOR& pad, float fromDy,
+                                        bool underBars) {
   const SPW_VECTOR far{pad.x, pad.y + fromDy, pad.z};
   const auto send = [](const char* message) { return vnMKCONTENT_SendTask("DropShip", message); };
-  return {name, 8 * kTicks,
-          {vnMKCONTENT_DropShipCamera(pad.x, pad.y, pad.z, 8 * kTicks),
-           vnMKCONTENT_Component(
+  VNWRITE_SSE sse{name, 8 * kTicks,
+          {vnMKCONTENT_Component(
               "Ship",
               {vnMKCONTENT_KeyAt(0, far, 40.0f), vnMKCONTENT_KeyAt(3, pad, 6.0f),
                vnMKCONTENT_KeyAt(8, pad, 6.0f)},
@@ -118,6 +118,8 @@ VNWRITE_SSE vnMKCONTENT_DropShipLanding(const char* name, const SPW_VECTOR& pad,
                vnMKCONTENT_When(3, {send("StopBackThrusters"), send("DropShipGearDown")}),
                vnMKCONTENT_When(4, {send("StopBottomThrusters"), send("DropShipDoorOpen")}),
                vnMKCONTENT_When(6, {send("DropShipDoorClose")})})}};
+  if (underBars) sse.components.push_back(vnMKCONTENT_DropShipCamera(pad.x, pad.y, pad.z, 8 * kTicks));
+  return sse;
 }
 
 VNWRITE_SSE vnMKCONTENT_RetrievalBoatIn(const char* name, const SPW_VECTOR& at, float dx,

@@ -37,9 +37,10 @@ VNWRITE_SSE_COMPONENT vnMKCONTENT_Component(const char* name,
                                             std::vector<VNWRITE_SSE_POSKEY> positions,
                                             std::vector<VNWRITE_SSE_CMDKEY> commands = {});
 // A drop ship comes in from fromDy units north of the pad (south when negative), lands, opens its doors (the troops leave
-// while the sequence waits), closes them and stays: 8 seconds, behind the cinema bars of its
-// camera (vnMKCONTENT_DropShipCamera).
-VNWRITE_SSE vnMKCONTENT_DropShipLanding(const char* name, const SPW_VECTOR& pad, float fromDy = 80.0f);
+// while the sequence waits), closes them and stays: 8 seconds; under the bars, behind the cinema
+// bars of its camera (vnMKCONTENT_DropShipCamera).
+VNWRITE_SSE vnMKCONTENT_DropShipLanding(const char* name, const SPW_VECTOR& pad, float fromDy = 80.0f,
+                                        bool underBars = false);
 // Sequence ticks of those seconds.
 int32_t vnMKCONTENT_Ticks(float seconds);
 // The retrieval boat comes down on the spot from 60 units off along (dx, dy), lifted 40, in 4 s

@@ -91,7 +91,7 @@ constexpr int32_t kSecond = 4800;
 VNWRITE_SSE DropPlusOne() {
   const SPW_VECTOR pad{VNMKCONTENT_VOLCANO_LANDING.x, VNMKCONTENT_VOLCANO_LANDING.y,
                        Height(VNMKCONTENT_VOLCANO_LANDING.x, VNMKCONTENT_VOLCANO_LANDING.y)};
-  return vnMKCONTENT_DropShipLanding("dropplusone", pad);
+  return vnMKCONTENT_DropShipLanding("dropplusone", pad, 80.0f, true);
 }
 
 // The transports stand by until the script sends them off.
