@@ -3,6 +3,7 @@
 
 #include "tools/mkcontent/bombermission.h"
 #include "tools/mkcontent/bugbodies.h"
+#include "tools/mkcontent/campfiremission.h"
 #include "tools/mkcontent/common.h"
 #include "tools/mkcontent/cortexmission.h"
 #include "tools/mkcontent/drillcourse.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_BomberMission(root)) return 1;
   if (!vnMKCONTENT_VolcanoMission(root)) return 1;
   if (!vnMKCONTENT_SquadMission(root)) return 1;
+  if (!vnMKCONTENT_CampfireMission(root)) return 1;
   if (!vnMKCONTENT_Vehicles(root)) return 1;
   if (!vnMKCONTENT_Sequences(root)) return 1;
   if (!vnMKCONTENT_EndGame(root)) return 1;

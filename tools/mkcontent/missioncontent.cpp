@@ -5,6 +5,8 @@
 
 #include "platform/trace.h"
 #include "tools/models/terrain.h"
+#include "tools/writers/sse_writer.h"
+#include "world/mission/ssdef.h"
 
 namespace {
 
@@ -97,4 +99,66 @@ bool vnMKCONTENT_CloseRegion(VNWRITE_BSTARNET* net, const std::string& name) {
   for (VNWRITE_BSTARLINK& link : net->links)
     if (link.a == region->id || link.b == region->id) link.disabled = true;
   return true;
+}
+
+namespace {
+
+constexpr float kFileUnits = 100.0f;  // files hold hundredths of a unit
+constexpr int32_t kTicksPerSecond = 4800;
+
+}  // namespace
+
+int32_t vnMKCONTENT_SseTicks(float seconds) { return static_cast<int32_t>(seconds * kTicksPerSecond); }
+
+VNWRITE_SSE_POSKEY vnMKCONTENT_SseAt(float seconds, const VNMKCONTENT_POINT& p, float lift) {
+  return {vnMKCONTENT_SseTicks(seconds), {}, {},
+          {p.x * kFileUnits, p.y * kFileUnits, (p.z + lift) * kFileUnits}};
+}
+
+VNWRITE_SSE_COMMAND vnMKCONTENT_SseCreate(const char* type, const char* name) {
+  return {SSCOMMAND_CREATETASK, {type, name, ""}};
+}
+
+VNWRITE_SSE_COMMAND vnMKCONTENT_SseSend(const char* task, const char* message, const char* argument) {
+  return {SSCOMMAND_SENDMESSAGE, {task, message, argument}};
+}
+
+VNWRITE_SSE_COMMAND vnMKCONTENT_SseBind(const char* task) { return {SSCOMMAND_BINDDOBJ, {task}}; }
+
+VNWRITE_SSE_CMDKEY vnMKCONTENT_SseWhen(float seconds, std::vector<VNWRITE_SSE_COMMAND> commands) {
+  return {vnMKCONTENT_SseTicks(seconds), std::move(commands)};
+}
+
+VNWRITE_SSE_COMPONENT vnMKCONTENT_BoatIn(const VNMKCONTENT_POINT& at) {
+  const VNMKCONTENT_POINT from{at.x, at.y + 60.0f, at.z};
+  VNWRITE_SSE_COMPONENT boat;
+  boat.name = "Boat";
+  boat.positions = {vnMKCONTENT_SseAt(0, from, 40.0f), vnMKCONTENT_SseAt(4, at, 2.0f),
+                    vnMKCONTENT_SseAt(VNMKCONTENT_BOAT_SECONDS, at, 2.0f)};
+  boat.commands = {
+      vnMKCONTENT_SseWhen(0, {vnMKCONTENT_SseCreate("SSRetrievalBoat", "RetBoat"), vnMKCONTENT_SseBind("RetBoat"),
+                              vnMKCONTENT_SseSend("RetBoat", "StartBottomThrusters"),
+                              vnMKCONTENT_SseSend("RetBoat", "StartBackThrusters"),
+                              vnMKCONTENT_SseSend("RetBoat", "Fly")}),
+      vnMKCONTENT_SseWhen(3, {vnMKCONTENT_SseSend("RetBoat", "StopBackThrusters"),
+                              vnMKCONTENT_SseSend("RetBoat", "GearDown")}),
+      vnMKCONTENT_SseWhen(4, {vnMKCONTENT_SseSend("RetBoat", "Land")}),
+      vnMKCONTENT_SseWhen(5, {vnMKCONTENT_SseSend("RetBoat", "StopBottomThrusters"),
+                              vnMKCONTENT_SseSend("RetBoat", "DoorOpen")})};
+  return boat;
+}
+
+VNWRITE_SSE_COMPONENT vnMKCONTENT_BoatOut(const VNMKCONTENT_POINT& at) {
+  const VNMKCONTENT_POINT to{at.x + 80.0f, at.y, at.z};
+  VNWRITE_SSE_COMPONENT boat;
+  boat.name = "Boat";
+  boat.positions = {vnMKCONTENT_SseAt(0, at, 2.0f), vnMKCONTENT_SseAt(2, at, 10.0f),
+                    vnMKCONTENT_SseAt(VNMKCONTENT_BOAT_SECONDS, to, 60.0f)};
+  boat.commands = {
+      vnMKCONTENT_SseWhen(0, {vnMKCONTENT_SseCreate("SSRetrievalBoat", "RetBoat"), vnMKCONTENT_SseBind("RetBoat"),
+                              vnMKCONTENT_SseSend("RetBoat", "DoorClose"),
+                              vnMKCONTENT_SseSend("RetBoat", "StartBottomThrusters")}),
+      vnMKCONTENT_SseWhen(1, {vnMKCONTENT_SseSend("RetBoat", "GearUp"), vnMKCONTENT_SseSend("RetBoat", "Fly"),
+                              vnMKCONTENT_SseSend("RetBoat", "StartBackThrusters")})};
+  return boat;
 }

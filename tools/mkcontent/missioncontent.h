@@ -42,3 +42,21 @@ bool vnMKCONTENT_AddCourse(VNWRITE_BSTARNET* net, const VNMKCONTENT_COURSE& cour
                            const std::vector<VNMKCONTENT_CELL>& cells);
 // Closes every link of the region of that name; false when there is none.
 bool vnMKCONTENT_CloseRegion(VNWRITE_BSTARNET* net, const std::string& name);
+
+// Sequence keys as the mission writers build them: positions in world units (files hold
+// hundredths), times in seconds (files hold ticks).
+struct VNWRITE_SSE_POSKEY;
+struct VNWRITE_SSE_COMMAND;
+struct VNWRITE_SSE_CMDKEY;
+struct VNWRITE_SSE_COMPONENT;
+int32_t vnMKCONTENT_SseTicks(float seconds);
+VNWRITE_SSE_POSKEY vnMKCONTENT_SseAt(float seconds, const VNMKCONTENT_POINT& p, float lift = 0.0f);
+VNWRITE_SSE_COMMAND vnMKCONTENT_SseCreate(const char* type, const char* name);
+VNWRITE_SSE_COMMAND vnMKCONTENT_SseSend(const char* task, const char* message, const char* argument = "");
+VNWRITE_SSE_COMMAND vnMKCONTENT_SseBind(const char* task);
+VNWRITE_SSE_CMDKEY vnMKCONTENT_SseWhen(float seconds, std::vector<VNWRITE_SSE_COMMAND> commands);
+// The retrieval boat of a mission at the point: it comes down from the north and opens its door
+// ("ret_in"), or closes it and flies off east ("ret_out"), each over six seconds.
+VNWRITE_SSE_COMPONENT vnMKCONTENT_BoatIn(const VNMKCONTENT_POINT& at);
+VNWRITE_SSE_COMPONENT vnMKCONTENT_BoatOut(const VNMKCONTENT_POINT& at);
+constexpr float VNMKCONTENT_BOAT_SECONDS = 6.0f;

@@ -4,6 +4,7 @@
 
 #include "platform/files.h"
 #include "platform/trace.h"
+#include "tools/mkcontent/missioncontent.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/terrain.h"
 #include "tools/models/models.h"
@@ -163,28 +164,12 @@ SPW_VECTOR BoatSpot() {
 
 VNWRITE_SSE RetrievalIn() {
   const SPW_VECTOR at = BoatSpot();
-  const SPW_VECTOR from{at.x, at.y + 60.0f, at.z};
-  return {"ret_in", 6 * kSecond,
-          {Component("Boat", {At(0, from, 40.0f), At(4, at, 2.0f), At(6, at, 2.0f)},
-                     {When(0, {Create("SSRetrievalBoat", "RetBoat"), {kBindObject, {"RetBoat"}},
-                               Send("RetBoat", "StartBottomThrusters"),
-                               Send("RetBoat", "StartBackThrusters"), Send("RetBoat", "Fly")}),
-                      When(3, {Send("RetBoat", "StopBackThrusters"), Send("RetBoat", "GearDown")}),
-                      When(4, {Send("RetBoat", "Land")}),
-                      When(5, {Send("RetBoat", "StopBottomThrusters"),
-                               Send("RetBoat", "DoorOpen")})})}};
+  return {"ret_in", 6 * kSecond, {vnMKCONTENT_BoatIn({at.x, at.y, at.z})}};
 }
 
 VNWRITE_SSE RetrievalOut() {
   const SPW_VECTOR at = BoatSpot();
-  const SPW_VECTOR to{at.x + 80.0f, at.y, at.z};
-  return {"ret_out", 6 * kSecond,
-          {Component("Boat", {At(0, at, 2.0f), At(2, at, 10.0f), At(6, to, 60.0f)},
-                     {When(0, {Create("SSRetrievalBoat", "RetBoat"), {kBindObject, {"RetBoat"}},
-                               Send("RetBoat", "DoorClose"),
-                               Send("RetBoat", "StartBottomThrusters")}),
-                      When(1, {Send("RetBoat", "GearUp"), Send("RetBoat", "Fly"),
-                               Send("RetBoat", "StartBackThrusters")})})}};
+  return {"ret_out", 6 * kSecond, {vnMKCONTENT_BoatOut({at.x, at.y, at.z})}};
 }
 
 bool WriteSequences(const std::string& root) {
