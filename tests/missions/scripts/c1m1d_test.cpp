@@ -13,7 +13,11 @@
 #include "tests/missions/scripts/script_fixture.h"
 #include "tests/support/support.h"
 #include "tests/world/support/testworld.h"
+#include "engine/kernel/tasktypes.h"
+#include "world/bstar/bstar.h"
+#include "world/bstar/search.h"
 #include "world/mission/context.h"
+#include "world/mission/misscont.h"
 #include "world/mission/missionevents.h"
 #include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
@@ -276,6 +280,27 @@ TEST_F(SquadDrill, ThreeMissedOrdersLoseAndARetryGivesTheOrderAgain) {
   EXPECT_FALSE(s->dwSteps & SGF_C1M1D_SELECT_SQUAD1);
   OrderSaid(C1M1D_Dialogue_SS2);
   Replied(SGF_C1M1D_GOOD, C1M1D_Dialogue_SS3);
+}
+
+// What the level lacks, the instructor and the zone, is named in one trace line each; the drill
+// goes on.
+TEST_F(SquadDrill, AMissingCharacterOrNodeIsTracedByNameAndTheDrillGoesOn) {
+  vntest::TraceCapture traces;
+  vnMISSCONT_SetMissionTask(nullptr);
+  SGE_Send(script, SGM_TASK_DESTROY, 0, 0);
+  SGE_DispatchMessages();
+  ASSERT_TRUE(BSTAR_FindNodeByName(w.network(), "RZone"));
+  BSTAR_FindNodeByName(w.network(), "RZone")->szName[0] = 'X';
+  script = SGE_CreateTask(VNTT_C1M1D, ctx().pController, nullptr, 0, 0);
+  ASSERT_NE(script, nullptr);
+  vnMISSCONT_SetMissionTask(script);
+  s = SGE_TaskData<VNC1M1D_STATE>(script);
+  w.RunFrames(1);
+  for (const char* name : {"\"Kasden\"", "\"RZone\""})
+    EXPECT_TRUE(traces.contains(name)) << "nothing traced of " << name;
+  EXPECT_EQ(s->nPhase, VN_C1M1D_INTRO);
+  RunSeconds(1.1f);
+  EXPECT_TRUE(s->dwSteps & SGF_C1M1D_INTRO);
 }
 
 }  // namespace

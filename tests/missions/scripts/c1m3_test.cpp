@@ -3,6 +3,8 @@
 // mission sends it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "interface/talkhead/talkhead.h"
@@ -12,6 +14,8 @@
 #include "tests/missions/scripts/script_fixture.h"
 #include "tests/support/support.h"
 #include "tests/world/support/testworld.h"
+#include "tools/writers/sse_writer.h"
+#include "world/unitman/unitmsg.h"
 #include "world/mission/missionevents.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
@@ -22,17 +26,19 @@ namespace {
 
 class NightRescue : public vnscripttest::ScriptTest {
  protected:
-  void Start(int32_t plasmaBugs) {
-    Build({"RZone", "Pad"}, {{vnworld::Row(VN_UNIT_TYPE_BUG_PLASMA, 0),
+  void Start(int32_t plasmaBugs, std::vector<const char*> nodes = {"RZone", "Pad"}) {
+    Build(nodes, {{vnworld::Row(VN_UNIT_TYPE_BUG_PLASMA, 0),
                               vnworld::Row(VN_UNIT_TYPE_TERRAN_MEDIC, VNUNIT_F_SOLDIER | VNUNIT_F_SELECTABLE)},
                              {VNTT_BUG_PLASMA}});
     if (HasFatalFailure()) return;
+    BeforeScript();
     for (int32_t i = 0; i < plasmaBugs; ++i)
       bugs.push_back(w.Create(VN_UNIT_TYPE_BUG_PLASMA, w.Computer(), {300.0f + i, 5, 0}));
     ASSERT_NE(StartScript(VNMISSION_C1M3), nullptr);
     s = static_cast<VNC1M3_STATE*>(head);
     w.RunFrames(1);  // the landing
   }
+  virtual void BeforeScript() {}
   void Killed(const VNUNIT* bug) {
     Event(SGM_VN_MISSCONT_EVENT_BUG_KILLED, bug->dwId, VN_UNIT_TYPE_BUG_PLASMA);
   }
@@ -122,6 +128,62 @@ TEST_F(NightRescue, TheTimeOutLosesAndTheBoatsLeavingWinsTwentyFourSecondsLater)
   ASSERT_EQ(GotBoth(SGM_VN_MISSCONT_RESULT).size(), 1u);
   EXPECT_EQ(GotBoth(SGM_VN_MISSCONT_RESULT)[0].p1, 1);
   EXPECT_EQ(GotBoth(SGM_VN_MISSCONT_RESULT)[0].p2, 5);
+}
+
+// The camp scene puts the landed soldiers on its places; the wounded, soldiers of the player's
+// too, stay by their fire.
+class CampScene : public NightRescue {
+ protected:
+  void BeforeScript() override {
+    VNWRITE_SSE sse{"c1m3init", 2 * 4800, {}};
+    for (int32_t n = 1; n <= VNC1M3_TROOPERS; ++n) {
+      VNWRITE_SSE_COMPONENT c;
+      c.name = "Trooper" + std::string(n < 10 ? "0" : "") + std::to_string(n);
+      c.positions.push_back({0, {}, {}, {2000.0f + 100.0f * static_cast<float>(n), 500.0f, 0.0f}});
+      sse.components.push_back(c);
+    }
+    std::string text;
+    ASSERT_TRUE(vnWRITE_SseText(sse, &text));
+    w.content().write(VNC1M3_SSE_FILES[VNC1M3_SEQ_CAMP], text);
+    landed = Soldier({40.0f, 5.0f, 0.0f});
+  }
+  VNUNIT* landed = nullptr;
+};
+
+TEST_F(CampScene, TheLandedSquadTakesItsPlacesAndTheWoundedStayByTheirFire) {
+  w.ClearEvents();
+  Start(1);
+  std::vector<uint32_t> placed;
+  for (const vnworld::Event& e : w.EventsOf(SGM_UNIT_SET_POSITION_FACING)) placed.push_back(e.unitId);
+  EXPECT_NE(std::find(placed.begin(), placed.end(), landed->dwId), placed.end()) << "not placed";
+  for (uint32_t id : s->adwWounded)
+    EXPECT_EQ(std::find(placed.begin(), placed.end(), id), placed.end()) << "wounded " << id << " moved";
+  EXPECT_TRUE(landed->dwFlags & VNUNIT_F_SELECTED);
+}
+
+// Damaged content: the zone's node gone, the boat's sequence missing, the camp scene cut short.
+// Each is traced by its name; the rescue plays on.
+class DamagedRescue : public NightRescue {
+ protected:
+  void BeforeScript() override {
+    WriteSequence(VNC1M3_SSE_FILES[VNC1M3_SEQ_CAMP], 2.0f, true);
+    WriteSequence(VNC1M3_SSE_FILES[VNC1M3_SEQ_RET_OUT], 2.0f);
+  }
+  vntest::TraceCapture traces;
+};
+
+TEST_F(DamagedRescue, AMissingNodeOrSequenceOrOneCutShortIsTracedByNameAndTheRescuePlaysOn) {
+  Start(1, {"Pad"});
+  for (const char* name : {"\"RZone\"", "ret_in.SSE", "c1m3init.SSE"})
+    EXPECT_TRUE(traces.contains(name)) << "nothing traced of " << name;
+  EXPECT_EQ(s->apSequences[VNC1M3_SEQ_CAMP], nullptr);
+  EXPECT_NE(s->apSequences[VNC1M3_SEQ_RET_OUT], nullptr);
+  Killed(bugs[0]);
+  WakeAll();
+  w.RunFrames(1);
+  EXPECT_TRUE(s->dwSteps & SGF_C1M3_CLEARED);
+  Event(SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL);
+  EXPECT_TRUE(s->dwSteps & SGF_C1M3_DOOR_OPEN) << "without its boat the door opens at once";
 }
 
 }  // namespace
