@@ -59,11 +59,7 @@ class C1M1DPlaythrough : public Playthrough {
     ASSERT_TRUE(Until([&] { return Script()->nPhase == phase; }, 400)) << "not on to phase " << phase;
   }
   void Digit(int32_t n) { Tap(kDigit1 + n - 1); }
-  // A formation key once the squads stand: given while a leader walks, it brings the program down.
-  void Formation(int32_t k) {
-    Settle(30);
-    Tap(kF1 + k);
-  }
+  void Formation(int32_t k) { Tap(kF1 + k); }
   void AltDigit(int32_t n) {
     PLAT_InputInjectKey(kAltKey, true);
     Digit(n);
@@ -147,6 +143,7 @@ TEST_F(C1M1DPlaythrough, TheEightOrdersMetPassTheDrill) {
   Digit(2);
   Ordered(VN_C1M1D_SQUAD2_ARROWHEAD, SGF_C1M1D_SQUAD2_ARROWHEAD);
   Formation(kArrowHead);
+  // The formation keys while the squads still walk into their last ones.
   Ordered(VN_C1M1D_SWAP, SGF_C1M1D_SWAP);
   Digit(1);
   Formation(kArrowHead);
