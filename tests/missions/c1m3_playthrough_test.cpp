@@ -26,6 +26,7 @@ class C1M3Playthrough : public Playthrough {
  protected:
   void BeforeStart() override {
     commandLine = "";
+    zoomOuts = 3;
     fs::copy_file(dir.file(vnMKCONTENT_MissionPlatoonFile(VNMKCONTENT_CAMPFIRE_MISSION)),
                   dir.file(VNFRONTEND_INPLAY_PLATOON), fs::copy_options::overwrite_existing);
   }
@@ -39,37 +40,6 @@ class C1M3Playthrough : public Playthrough {
     ASSERT_NE(Script(), nullptr) << "the night rescue's script did not start";
     frameMs = 100;
   }
-  static VNUNIT* Fielded(int32_t slot) {
-    const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
-    const VNPLATOON_UNIT* soldier = platoon ? platoon->apUnits[slot] : nullptr;
-    return soldier ? vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId)) : nullptr;
-  }
-  // ` selects the whole team, "M" and a click on the ground as far towards the goal as the view
-  // shows; the view drawn back a little the first time.
-  bool MoveTeamTo(const SPW_VECTOR& goal) {
-    drawn = true;
-    for (; zoomOuts > 0; --zoomOuts) Tap(kZoomOutKey);
-    Tap(kBackquoteKey);
-    SPW_VECTOR centre{}, clicked{};
-    int32_t n = 0;
-    for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED; ++slot)
-      if (const VNUNIT* unit = Fielded(slot)) {
-        centre = {centre.x + unit->vPos.x, centre.y + unit->vPos.y, centre.z + unit->vPos.z};
-        ++n;
-      }
-    if (n) centre = {centre.x / n, centre.y / n, centre.z / n};
-    Tap(kMKey);
-    const bool sent = n && ClickGroundTowards(centre, goal, &clicked);
-    drawn = false;
-    return sent;
-  }
-  template <typename Pred>
-  void MoveTeamUntil(const SPW_VECTOR& goal, Pred met) {
-    for (int32_t order = 0; order < 6 && !met() && !HasFatalFailure(); ++order) {
-      MoveTeamTo(goal);
-      Until(met, 150);
-    }
-  }
   // The wounded still asleep: the team goes to each in turn.
   void WakeTheWounded() {
     VNC1M3_STATE* s = Script();
@@ -77,21 +47,10 @@ class C1M3Playthrough : public Playthrough {
       if (s->dwFound & (1u << i)) continue;
       const VNUNIT* wounded = vnUNITMAN_GetUnit(s->adwWounded[i]);
       if (!wounded) continue;
-      MoveTeamUntil(wounded->vPos, [&] { return (s->dwFound & (1u << i)) != 0; });
+      MoveTeamUntil(wounded->vPos, [&] { return (s->dwFound & (1u << i)) != 0; }, 150);
     }
   }
-  // The plasma bugs: the team sent at each that lives.
-  static VNUNIT* PlasmaBug() {
-    VNUNIT* found = nullptr;
-    VNUNIT_FUNC pick = [](VNUNIT* unit, SGE_PARAM user) -> int32_t {
-      if (unit->nType != VN_UNIT_TYPE_BUG_PLASMA || vnUNIT_IsDeadUnit(unit)) return 1;
-      *SGE_ParamPtr<VNUNIT*>(user) = unit;
-      return 0;
-    };
-    SGE_Send(vnUNITMAN_GetTask(), SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(pick),
-             SGE_PtrParam(&found));
-    return found;
-  }
+  static VNUNIT* PlasmaBug() { return LiveOfType(VN_UNIT_TYPE_BUG_PLASMA); }
   // A click on the lieutenant alone, "M" and a click on the ground short of the zone, until he
   // stands within reach of it with no soldier inside.
   void LieutenantBesideTheZone(const SPW_VECTOR& zone) {
@@ -121,7 +80,6 @@ class C1M3Playthrough : public Playthrough {
   }
 
   std::set<std::string> lines;
-  int32_t zoomOuts = 3;
 };
 
 TEST_F(C1M3Playthrough, TheWoundedJoinThePlasmaBugsDieAndARetryAfterTheTimeOutReachesTheBoat) {

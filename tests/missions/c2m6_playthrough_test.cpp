@@ -29,6 +29,7 @@ class C2M6Playthrough : public Playthrough {
   void BeforeStart() override {
     loadSlot = VNMKCONTENT_VOLCANO_SLOT_NUMBER;
     commandLine = "";  // the script runs
+    zoomOuts = 6;      // the first order's view takes in the plasma bugs
   }
   static VNC2M6_STATE* Script() {
     SGE_TASK* t = vnMISSION_Context().pScript;
@@ -37,22 +38,7 @@ class C2M6Playthrough : public Playthrough {
   static const BSTAR_Node* Node(const char* name) {
     return BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, name);
   }
-  static VNUNIT* Fielded(int32_t slot) {
-    const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
-    const VNPLATOON_UNIT* soldier = platoon ? platoon->apUnits[slot] : nullptr;
-    return soldier ? vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId)) : nullptr;
-  }
-  static VNUNIT* PlasmaBug() {
-    VNUNIT* found = nullptr;
-    VNUNIT_FUNC pick = [](VNUNIT* unit, SGE_PARAM user) -> int32_t {
-      if (unit->nType != VN_UNIT_TYPE_BUG_PLASMA || vnUNIT_IsDeadUnit(unit)) return 1;
-      *SGE_ParamPtr<VNUNIT*>(user) = unit;
-      return 0;
-    };
-    SGE_Send(vnUNITMAN_GetTask(), SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(pick),
-             SGE_PtrParam(&found));
-    return found;
-  }
+  static VNUNIT* PlasmaBug() { return LiveOfType(VN_UNIT_TYPE_BUG_PLASMA); }
 
   // What the player sees on the way, read each frame: the HUD's lines, the scripted flights'
   // tags, the volleys while the volcano erupts and the fire balls that land.
@@ -68,34 +54,6 @@ class C2M6Playthrough : public Playthrough {
     const bool flying = s->dwSteps & SGF_C2M6_FIREBALL_IN_FLIGHT;
     if (inFlight && !flying) ++fireballs;
     inFlight = flying;
-  }
-  // The player's order to the whole team: ` selects everybody, M and a click on the ground as
-  // far towards the goal as the view shows.
-  bool MoveTeamTo(const SPW_VECTOR& goal) {
-    drawn = true;
-    for (; zoomOuts > 0; --zoomOuts) Tap(kZoomOutKey);
-    Tap(kBackquoteKey);
-    SPW_VECTOR centre{}, clicked{};
-    int32_t n = 0;
-    constexpr int32_t kEnd = VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED;
-    for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < kEnd; ++slot)
-      if (const VNUNIT* unit = Fielded(slot)) {
-        centre = {centre.x + unit->vPos.x, centre.y + unit->vPos.y, centre.z + unit->vPos.z};
-        ++n;
-      }
-    if (n) centre = {centre.x / n, centre.y / n, centre.z / n};
-    Tap(kMKey);
-    const bool sent = n && ClickGroundTowards(centre, goal, &clicked);
-    drawn = false;
-    return sent;
-  }
-  // Orders towards the goal until the step is met.
-  template <typename Pred>
-  void MoveTeamUntil(const SPW_VECTOR& goal, Pred met) {
-    for (int32_t order = 0; order < 6 && !met() && !HasFatalFailure(); ++order) {
-      MoveTeamTo(goal);
-      Until(met, 200);
-    }
   }
   static SGE_TASK* FailedPanel() { return MissionPanel(VNTT_MISSION_FAILED); }
   // A blast too small to reach anyone else downs the unit.
@@ -117,7 +75,6 @@ class C2M6Playthrough : public Playthrough {
   std::set<int32_t> flights;
   int32_t volley = 0, volleys = 0, fireballs = 0;
   bool inFlight = false;
-  int32_t zoomOuts = 6;  // the first order's view takes in the plasma bugs
 };
 
 TEST_F(C2M6Playthrough, ThePlatoonRescuesTheOfficersThroughTheEruptionAndWins) {

@@ -83,6 +83,59 @@ class Playthrough : public Scenario {
     }
     return false;
   }
+
+  // The unit of the platoon slot, none when the slot or its unit is empty.
+  static VNUNIT* Fielded(int32_t slot) {
+    const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
+    const VNPLATOON_UNIT* soldier = platoon ? platoon->apUnits[slot] : nullptr;
+    return soldier ? vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId)) : nullptr;
+  }
+  // A live unit of the type, none when all are dead.
+  static VNUNIT* LiveOfType(int32_t type) {
+    struct Search {
+      int32_t type;
+      VNUNIT* found;
+    } search{type, nullptr};
+    VNUNIT_FUNC pick = [](VNUNIT* unit, SGE_PARAM user) -> int32_t {
+      auto* s = SGE_ParamPtr<Search>(user);
+      if (unit->nType != s->type || vnUNIT_IsDeadUnit(unit)) return 1;
+      s->found = unit;
+      return 0;
+    };
+    SGE_Send(vnUNITMAN_GetTask(), SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(pick),
+             SGE_PtrParam(&search));
+    return search.found;
+  }
+  // The player's order to the whole team: ` selects everybody, M and a click on the ground as
+  // far towards the goal as the view shows; the view drawn back `zoomOuts` steps the first time.
+  bool MoveTeamTo(const SPW_VECTOR& goal) {
+    drawn = true;
+    for (; zoomOuts > 0; --zoomOuts) Tap(kZoomOutKey);
+    Tap(kBackquoteKey);
+    SPW_VECTOR centre{}, clicked{};
+    int32_t n = 0;
+    constexpr int32_t kEnd = VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED;
+    for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < kEnd; ++slot)
+      if (const VNUNIT* unit = Fielded(slot)) {
+        centre = {centre.x + unit->vPos.x, centre.y + unit->vPos.y, centre.z + unit->vPos.z};
+        ++n;
+      }
+    if (n) centre = {centre.x / n, centre.y / n, centre.z / n};
+    Tap(kMKey);
+    const bool sent = n && ClickGroundTowards(centre, goal, &clicked);
+    drawn = false;
+    return sent;
+  }
+  // Orders towards the goal until the step is met, `frames` frames each.
+  template <typename Pred>
+  void MoveTeamUntil(const SPW_VECTOR& goal, Pred met, int32_t frames = 200) {
+    for (int32_t order = 0; order < 6 && !met() && !HasFatalFailure(); ++order) {
+      MoveTeamTo(goal);
+      Until(met, frames);
+    }
+  }
+
+  int32_t zoomOuts = 0;
 };
 
 }  // namespace vnscenario
