@@ -30,7 +30,6 @@
 #include "platform/trace.h"
 #include "shell/locale.h"
 #include "shell/sound/sound.h"
-#include "shell/state.h"
 #include "terran/handler.h"
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
@@ -298,7 +297,8 @@ void LightFires(VNC1M3_STATE* s) {
     s->afLightRadius[k] = kFireSize * kLightScale;
     if (scene) s->apLights[k] = SPW_CreateLight(scene, &at, s->afLightRadius[k], kFireColour, 1, 0);
     Smoke({at.x, at.y, at.z + 2.0f});
-    if (k != 1) vnSOUND_PlayEffect(kFireSound, &at.x);
+    // The scene's second fire is heard with the first.
+    if (k != 1) s->anChannels[k] = vnSOUND_PlayEffect(kFireSound, &at.x);
   }
   if (BSTAR_Network* network = vnMISSION_Context().pNetwork) {
     for (int32_t k = 0; k < 2; ++k) s->apFireNodes[k] = BSTAR_AddDynamicNode(network, &kCampFires[k], kFireSize, "");
