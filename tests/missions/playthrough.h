@@ -126,14 +126,30 @@ class Playthrough : public Scenario {
   }
   // Orders towards the goal until the step is met.
   template <typename Pred>
-  void MoveTeamUntil(const SPW_VECTOR& goal, Pred met) {
+  void MoveTeamUntil(const SPW_VECTOR& goal, Pred met, int32_t frames = 200) {
     for (int32_t order = 0; order < 6 && !met() && !HasFatalFailure(); ++order) {
       MoveTeamTo(goal);
-      Until(met, 200);
+      Until(met, frames);
     }
   }
   int32_t zoomOuts = 3;
 
+  // A living unit of that type, or null.
+  static VNUNIT* LiveOfType(int32_t type) {
+    struct Search {
+      int32_t type;
+      VNUNIT* found;
+    } search{type, nullptr};
+    VNUNIT_FUNC pick = [](VNUNIT* unit, SGE_PARAM user) -> int32_t {
+      auto* s = SGE_ParamPtr<Search>(user);
+      if (unit->nType != s->type || vnUNIT_IsDeadUnit(unit)) return 1;
+      s->found = unit;
+      return 0;
+    };
+    SGE_Send(vnUNITMAN_GetTask(), SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(pick),
+             SGE_PtrParam(&search));
+    return search.found;
+  }
   // The mission's own platoon of the demo tree in play, and its script on.
   void ScriptedMissionPlatoon(const char* mission) {
     commandLine = "";

@@ -6,7 +6,6 @@
 #include "platform/trace.h"
 #include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
-#include "tools/mkcontent/terrain.h"
 #include "tools/writers/bughole_writer.h"
 
 namespace {
@@ -15,7 +14,9 @@ namespace {
 // out that way and are soon free to fight.
 constexpr float kExitStep = 4.0f;
 
-bool WriteNetwork(const std::string& root) {
+}  // namespace
+
+VNWRITE_BSTARNET vnMKCONTENT_BomberNetwork() {
   VNWRITE_BSTARNET net = vnMKCONTENT_DemoGrid();
   auto add = [&](const char* name, float dx, float dy) {
     const int32_t hole = vnMKCONTENT_AddHoleNode(&net, name, dx, dy);
@@ -24,8 +25,10 @@ bool WriteNetwork(const std::string& root) {
   };
   add(VNMKCONTENT_BOMBER_HOLE, VNMKCONTENT_BOMBER_HOLE_DX, VNMKCONTENT_BOMBER_HOLE_DY);
   add(VNMKCONTENT_CONSORT_HOLE, VNMKCONTENT_CONSORT_HOLE_DX, VNMKCONTENT_CONSORT_HOLE_DY);
-  return vnWRITE_BstarNetwork(root, VNMKCONTENT_BOMBER_MISSION, net);
+  return net;
 }
+
+namespace {
 
 // A hole of one kind of bug: one out at once, a second once the first is gone.
 bool WriteHoleFile(const std::string& root, const char* node, const char* bug, const char* comment) {
@@ -48,15 +51,13 @@ bool WriteSaveSlot(const std::string& root) {
   platoon.name = "Blister Field";
   platoon.currentLevel = VNMKCONTENT_BOMBER_MISSION;
   platoon.units[kEngineerSlot].reset();
-  return vnMKCONTENT_WriteSaveSlot(root, VNMKCONTENT_BOMBER_SLOT, platoon) &&
-         vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+  return vnMKCONTENT_WriteSaveSlot(root, VNMKCONTENT_BOMBER_SLOT, platoon);
 }
 
 }  // namespace
 
 bool vnMKCONTENT_BomberMission(const std::string& root) {
   const bool ok =
-      vnMKCONTENT_MissionTerrain(root, VNMKCONTENT_BOMBER_MISSION, false) && WriteNetwork(root) &&
       WriteHoleFile(root, VNMKCONTENT_BOMBER_HOLE, "blisterbomber",
                     "the blister bombers' hole north-west of the landing area, open from the start") &&
       WriteHoleFile(root, VNMKCONTENT_CONSORT_HOLE, "consorts",

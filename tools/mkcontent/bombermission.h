@@ -5,9 +5,11 @@
 // soldiers, run at them once half their health is shot away and burst among them; the other
 // consorts, whose sparks arc from soldier to soldier. Both bugs are built tough and quick in the
 // demo rows, so that they reach the soldiers before the rifles bring them down. Its platoon, the
-// demo platoon without its combat engineer, waits in the save slot "platoons/sg4.plt" and as the
-// mission's own, "platoons/C1M3.plt".
+// demo platoon without its combat engineer, waits in the save slot "platoons/sg4.plt". The ground
+// and the network, which C1M3's script widens, are written with the script's content.
 #include <string>
+
+#include "tools/writers/bstar_writer.h"
 
 constexpr char VNMKCONTENT_BOMBER_MISSION[] = "C1M3";
 constexpr char VNMKCONTENT_BOMBER_SLOT[] = "platoons/sg4.plt";
@@ -18,4 +20,7 @@ constexpr float VNMKCONTENT_BOMBER_HOLE_DX = -12.0f, VNMKCONTENT_BOMBER_HOLE_DY 
 constexpr char VNMKCONTENT_CONSORT_HOLE[] = "HS";
 constexpr float VNMKCONTENT_CONSORT_HOLE_DX = 16.0f, VNMKCONTENT_CONSORT_HOLE_DY = 26.0f;
 
+// The demo grid with the two holes and their exits.
+VNWRITE_BSTARNET vnMKCONTENT_BomberNetwork();
+// The holes' files and the save slot.
 bool vnMKCONTENT_BomberMission(const std::string& root);

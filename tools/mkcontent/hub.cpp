@@ -55,12 +55,8 @@ bool Texts(const std::string& root) {
            {VNMKCONTENT_C1M2_BRIEFING, "", "Land at the marker and find the outpost's crew."},
            {"The outpost's crew is safe."}, {"Vorrakh. A red world of ridges and dust.", "The outpost stopped calling."},
            "1420 hours");
-  const VNWRITE_MISSIONTEXT c1m3 =
-      Text({"Hold the ridge until dawn."}, {"Night falls on the ridge.", "", "Hold until the boats come."},
-           {"The ridge held."}, {"The swarm moves at night."}, "2200 hours");
   return vnWRITE_MissionTextFile(root, "C1M1A", kLanguage, c1m1a) &&
-         vnWRITE_MissionTextFile(root, "C1M2", kLanguage, c1m2) &&
-         vnWRITE_MissionTextFile(root, "C1M3", kLanguage, c1m3);
+         vnWRITE_MissionTextFile(root, "C1M2", kLanguage, c1m2);
 }
 
 }  // namespace

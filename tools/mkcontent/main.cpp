@@ -4,6 +4,7 @@
 #include "tools/mkcontent/bombermission.h"
 #include "tools/mkcontent/bugbodies.h"
 #include "tools/mkcontent/capturemission.h"
+#include "tools/mkcontent/campfiremission.h"
 #include "tools/mkcontent/common.h"
 #include "tools/mkcontent/convoymission.h"
 #include "tools/mkcontent/rescuemission.h"
@@ -36,6 +37,7 @@
 #include "tools/mkcontent/shields.h"
 #include "tools/mkcontent/soldiers.h"
 #include "tools/mkcontent/sounds.h"
+#include "tools/mkcontent/squadmission.h"
 #include "tools/mkcontent/tactmaps.h"
 #include "tools/mkcontent/terrain.h"
 #include "tools/mkcontent/textures.h"
@@ -83,6 +85,8 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_RescueMission(root)) return 1;
   if (!vnMKCONTENT_DomeMission(root)) return 1;
   if (!vnMKCONTENT_LabMission(root)) return 1;
+  if (!vnMKCONTENT_SquadMission(root)) return 1;
+  if (!vnMKCONTENT_CampfireMission(root)) return 1;
   if (!vnMKCONTENT_Vehicles(root)) return 1;
   if (!vnMKCONTENT_Sequences(root)) return 1;
   if (!vnMKCONTENT_EndGame(root)) return 1;

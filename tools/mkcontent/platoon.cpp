@@ -1,5 +1,4 @@
 #include "tools/mkcontent/platoon.h"
-#include "tools/mkcontent/terrain.h"
 
 #include <cstdio>
 
@@ -83,17 +82,6 @@ bool WriteDamagedSlot(const std::string& path) {
   return std::fclose(f) == 0 && ok;
 }
 
-namespace {
-
-// The demo platoon past the drill course, bound for the course that follows it.
-VNWRITE_PLATOON TrainingNext() {
-  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
-  platoon.currentLevel = VNMKCONTENT_TRAINING_NEXT_MISSION;
-  return platoon;
-}
-
-}  // namespace
-
 bool vnMKCONTENT_Platoon(const std::string& root) {
   VNWRITE_PLATOON first = vnMKCONTENT_DemoPlatoon();
   first.name = VNMKCONTENT_FIRST_SLOT_NAME;
@@ -103,7 +91,6 @@ bool vnMKCONTENT_Platoon(const std::string& root) {
                   vnWRITE_PlatoonFile(root + "/platoons/inplay.plt", vnMKCONTENT_DemoPlatoon()) &&
                   vnWRITE_PlatoonFile(root + "/" + VNMKCONTENT_FIRST_SLOT, first) &&
                   vnMKCONTENT_WriteMissionPlatoon(root, vnMKCONTENT_DemoPlatoon()) &&
-                  vnMKCONTENT_WriteMissionPlatoon(root, TrainingNext()) &&
                   WriteDamagedSlot(root + "/" + VNMKCONTENT_DAMAGED_SLOT);
   if (!ok) PLAT_Trace("vnMKCONTENT_Platoon: could not write the promotions and the platoon\n");
   return ok;

@@ -5,7 +5,6 @@
 #include "platform/trace.h"
 #include "tools/mkcontent/drillcourse.h"
 #include "tools/mkcontent/features.h"
-#include "tools/mkcontent/network.h"
 #include "tools/models/terrain.h"
 
 bool vnMKCONTENT_MissionTerrain(const std::string& root, const std::string& mission,
@@ -31,8 +30,5 @@ bool vnMKCONTENT_MissionTerrain(const std::string& root, const std::string& miss
 }
 
 bool vnMKCONTENT_Terrain(const std::string& root) {
-  // The course the won drill course goes on to plays free on the plain demo ground.
-  return vnMKCONTENT_MissionTerrain(root, VNMKCONTENT_DRILL_MISSION, true, VNMKCONTENT_DRILL_CELL) &&
-         vnMKCONTENT_MissionTerrain(root, VNMKCONTENT_TRAINING_NEXT_MISSION, false) &&
-         vnWRITE_BstarNetwork(root, VNMKCONTENT_TRAINING_NEXT_MISSION, vnMKCONTENT_DemoGrid());
+  return vnMKCONTENT_MissionTerrain(root, VNMKCONTENT_DRILL_MISSION, true, VNMKCONTENT_DRILL_CELL);
 }

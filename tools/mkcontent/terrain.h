@@ -7,9 +7,7 @@
 #include "tools/models/terrain.h"
 #include "tools/writers/feature_writer.h"
 
-// The mission after the drill course, played free: the ground and the plain path network.
-constexpr char VNMKCONTENT_TRAINING_NEXT_MISSION[] = "C1M1D";
-// The first mission's, with its feature hole's pair of features; and the mission after it.
+// The first mission's, with its feature hole's pair of features.
 bool vnMKCONTENT_Terrain(const std::string& root);
 // The terrain of that mission, with or without the feature hole's pair, its cells that many file
 // units, with the mission's own props when it has some, that many patches along x and y.

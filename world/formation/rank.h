@@ -19,11 +19,14 @@ constexpr int32_t VNRANK_ORDER_WALK = 3;
 constexpr int32_t VNRANK_ORDER_WALK_TO = 5;
 constexpr int32_t VNRANK_ORDER_JUMP = 12;
 
-// What SGM_UNIT_GET_ORDER fills in.
+// What SGM_UNIT_GET_ORDER fills in: the current order's words whole, of which the kind and the
+// point are read. A soldier writes every word: a shorter record overran the asker's stack.
 struct VNRANK_ORDER {
   int32_t nKind;
   SPW_VECTOR vPoint;
+  int32_t anRest[VNORDER_WORDS - 4];
 };
+static_assert(sizeof(VNRANK_ORDER) == sizeof(int32_t) * VNORDER_WORDS);
 
 VNRANK_PROGRAM* vnRANK_Find(SGE_TASK* ctx, const char* name);
 // Resolves each slot's unit from its id: null when the unit is gone or dead, or with `clear`.

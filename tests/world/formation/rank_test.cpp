@@ -1,6 +1,7 @@
 // Rank programs: building ranks from units, placing them, switching shapes and the platoon's
 // programs.
 #include <cmath>
+#include <cstring>
 
 #include "tests/world/formation/formation_fixture.h"
 #include "world/platoon/platman.h"
@@ -245,9 +246,13 @@ TEST_F(RankTest, ApplyingAShapeRedoesTheLeadersWalkInIt) {
   VNUNIT* leader = Soldier({20.0f, 20.0f, 0.0f}, 1);
   VNUNIT* other = Soldier({22.0f, 20.0f, 0.0f}, 2);
   SelectOnly({leader, other});
+  // The leader answers as a soldier does: every word of his current order.
   world->SetHook([&](VNUNIT* u, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) -> SGE_RESULT {
     if (msg == SGM_UNIT_GET_ORDER && u == leader) {
-      *SGE_ParamPtr<VNRANK_ORDER>(p1) = {VNRANK_ORDER_WALK, {50.0f, 50.0f, 0.0f}};
+      int32_t words[VNORDER_WORDS] = {VNRANK_ORDER_WALK};
+      const float point[3] = {50.0f, 50.0f, 0.0f};
+      std::memcpy(&words[1], point, sizeof point);
+      std::memcpy(SGE_ParamPtr<int32_t>(p1), words, sizeof words);
       return 1;
     }
     return Hook(u, msg, p1, p2);

@@ -1,0 +1,28 @@
+#pragma once
+// What C1M3's script names in the demo tree, from one table: the bomber bed's ground drawn with
+// more patches, so that it reaches the camp (548, 443) where the six wounded lie, while the bed
+// about the landing area stays as it was; the script's landing (580.6, 1100.5) lies beyond it,
+// since the camp scene puts the landed squad in the camp. The path
+// network keeps the bed's grid and holes ("HB", "HS", "Pad") and adds a yard of regions about the
+// camp, "RZone" in its south-east corner; three plasma bugs wait north of the camp. The camp
+// scene "c1m3init.SSE" has its fires "Fire01" and "Fire02" and the places "Trooper01" to
+// "Trooper18" in the camp, so that the landed squad stands beside the wounded; "ret_in.SSE" and
+// "ret_out.SSE" bring the boat to the zone and away. The mission's own platoon,
+// "platoons/C1M3.plt", takes no specialists; the bomber bed's save slot stays as it was.
+#include <map>
+#include <string>
+
+#include "tools/mkcontent/missioncontent.h"
+
+constexpr char VNMKCONTENT_CAMPFIRE_MISSION[] = "C1M3";
+// The ground: the bed's cells, 72 patches east and 64 north (576 by 512 units). Patches enough to
+// reach the landing too (144 north) unsettle the bed's soldiers.
+constexpr uint32_t VNMKCONTENT_CAMPFIRE_PATCHES_X = 72, VNMKCONTENT_CAMPFIRE_PATCHES_Y = 64;
+// The yard about the camp: 11 columns and 9 rows of 8 units from (488, 416).
+constexpr VNMKCONTENT_COURSE VNMKCONTENT_CAMPFIRE_YARD{488.0f, 416.0f, 8.0f, 11, 9, 4000};
+constexpr int VNMKCONTENT_CAMPFIRE_PLASMA_BUGS = 3;
+
+// The script's locale lines: the objectives, the counted thing, the failure and the subtitle.
+void vnMKCONTENT_CampfireLines(std::map<int, std::string>* lines);
+// The ground, network, placements, sequences, text, interface file and platoon.
+bool vnMKCONTENT_CampfireMission(const std::string& root);

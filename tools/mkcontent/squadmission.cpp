@@ -1,0 +1,130 @@
+// C1M1D's script content: the yard, the instructor, the lines and the two squads, from the
+// script's names.
+#include "tools/mkcontent/squadmission.h"
+
+#include "platform/trace.h"
+#include "tools/mkcontent/network.h"
+#include "tools/mkcontent/platoon.h"
+#include "tools/mkcontent/terrain.h"
+#include "tools/writers/bstar_writer.h"
+#include "tools/writers/file_writer.h"
+#include "tools/writers/interface_writer.h"
+#include "tools/writers/missiontext_writer.h"
+#include "tools/writers/placement_writer.h"
+#include "tools/writers/platoon_writer.h"
+#include "world/unittype/unittype.h"
+
+namespace {
+
+constexpr char kLanguage[] = "eng";
+constexpr uint32_t kHuman = 1, kComputer = 2;
+
+// The script's names in the yard (column, row).
+struct Named {
+  const char* name;
+  int32_t col, row;
+};
+constexpr Named kRZone{"RZone", 0, 12};
+constexpr Named kKasden{"Kasden", 7, 8};  // east of the squads, facing west
+
+// The two squads: platoon slots 36-41 and 42-47; the soldiers of slots 43 and 44 carry missile
+// launchers, so that with slot 42's they make the party.
+struct Member {
+  int32_t slot;
+  const char* name;
+  int32_t rank, profile;
+  const char* weapon;
+};
+constexpr char kLight[] = "VN_UNIT_TYPE_WEAPON_LIGHTRIFLE_0";
+constexpr char kSmart[] = "VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0";
+constexpr char kMissile[] = "VN_UNIT_TYPE_WEAPON_MISSILE_0";
+constexpr Member kSquads[] = {
+    {36, "Aron Halden", 4, 2, kSmart},    {37, "Bram Dorn", 0, 23, kLight},
+    {38, "Tove Anker", 0, 84, kLight},    {39, "Jory Wend", 0, 24, kLight},
+    {40, "Pell Varro", 0, 25, kLight},    {41, "Sela Brand", 0, 85, kLight},
+    {42, "Cole Garrow", 3, 30, kSmart},   {43, "Dane Ivers", 0, 26, kMissile},
+    {44, "Oren Tash", 0, 27, kMissile},   {45, "Mira Cole", 0, 86, kLight},
+    {46, "Hale Ostrin", 0, 28, kLight},   {47, "Wyn Carrow", 0, 29, kLight},
+};
+
+bool WriteNetwork(const std::string& root) {
+  VNWRITE_BSTARNET net = vnMKCONTENT_DemoGrid();
+  const VNMKCONTENT_COURSE& yard = VNMKCONTENT_SQUAD_YARD;
+  std::vector<VNMKCONTENT_CELL> cells;
+  for (int32_t row = 0; row < yard.rows; ++row)
+    for (int32_t col = 0; col < yard.cols; ++col)
+      cells.push_back({col, row, col == kRZone.col && row == kRZone.row ? kRZone.name : "", 0u});
+  return vnMKCONTENT_AddCourse(&net, yard, cells) &&
+         vnWRITE_BstarNetwork(root, VNMKCONTENT_SQUAD_MISSION, net);
+}
+
+bool WritePlacements(const std::string& root) {
+  const VNMKCONTENT_POINT at = vnMKCONTENT_CellCentre(VNMKCONTENT_SQUAD_YARD, kKasden.col, kKasden.row);
+  VNWRITE_PLACEMENTFILE file;
+  file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
+  file.units = {{vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_TERRAN_ZR_0)->pszName, kHuman, {at.x, at.y, at.z},
+                 {-1.0f, 0.0f, 0.0f}, VNMKCONTENT_SQUAD_KASDEN_FILE}};
+  VNWRITE_PLACEBLOCK kasden{"kasden", {{"Label", kKasden.name}}};
+  std::string text;
+  return vnWRITE_PlacementBlockText(kasden, &text) &&
+         vnWRITE_WholeFile("vnMKCONTENT_SquadMission", root + "/" + VNMKCONTENT_SQUAD_KASDEN_FILE,
+                           text.data(), text.size()) &&
+         vnWRITE_PlacementFile(root, VNMKCONTENT_SQUAD_MISSION, file);
+}
+
+bool WriteText(const std::string& root) {
+  VNWRITE_MISSIONTEXT t;
+  t.sections = {{{"Select each squad on the instructor's word.", "Put the squads into formation.",
+                  "Send the demolition party into the marked area and group it."},
+                 {"Squad drill, cadet.", "", "Three warnings fail you."},
+                 {"Squad drill passed."},
+                 {"The yard at Camp Halden.", "Two squads wait for their orders."},
+                 {"0800 hours"}}};
+  return vnWRITE_MissionTextFile(root, VNMKCONTENT_SQUAD_MISSION, kLanguage, t) &&
+         vnWRITE_InterfaceFile(root, VNMKCONTENT_SQUAD_MISSION, VNWRITE_INTERFACEFILE{});
+}
+
+bool WritePlatoon(const std::string& root) {
+  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
+  platoon.name = "Squad Drill";
+  platoon.currentLevel = VNMKCONTENT_SQUAD_MISSION;
+  for (auto& soldier : platoon.units) soldier.reset();
+  for (const Member& m : kSquads) {
+    VNWRITE_PLATOON_UNIT u;
+    u.name = m.name;
+    u.rank = m.rank;
+    u.profile = m.profile;
+    u.stats = {100, 100, 100, 100, 100, 100, 100};
+    u.types = {m.profile >= 84 ? "VN_UNIT_TYPE_TERRAN_ZR_0_FEM" : "VN_UNIT_TYPE_TERRAN_ZR_0", "NULL",
+               "NULL", m.weapon, "NULL", "NULL", "NULL"};
+    platoon.units[static_cast<size_t>(m.slot)] = u;
+  }
+  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+}
+
+}  // namespace
+
+void vnMKCONTENT_SquadLines(std::map<int, std::string>* lines) {
+  // 644 plus the phase: the start (phase 1), then each order.
+  const char* orders[] = {"",
+                          "Squad drill: listen to the instructor",
+                          "Select squad 1 (1)",
+                          "Squad 1 into spearhead (F4)",
+                          "Select squad 2 (2)",
+                          "Squad 2 into arrow head (F1)",
+                          "Squad 1 into arrow head, squad 2 into spearhead",
+                          "Squad 1 into arrow head, squad 2 into spearhead",
+                          "Move the demolition party into the green area",
+                          "Give the demolition party group 7 (Alt+7)",
+                          "The party's group into extended line (F3)"};
+  int line = 644;
+  for (const char* order : orders) (*lines)[line++] = order;
+}
+
+bool vnMKCONTENT_SquadMission(const std::string& root) {
+  const bool ok =
+      vnMKCONTENT_MissionTerrain(root, VNMKCONTENT_SQUAD_MISSION, false, VNMKCONTENT_SQUAD_CELL) &&
+      WriteNetwork(root) && WritePlacements(root) && WriteText(root) && WritePlatoon(root);
+  if (!ok) PLAT_Trace("vnMKCONTENT_SquadMission: %s could not be written\n", VNMKCONTENT_SQUAD_MISSION);
+  return ok;
+}
