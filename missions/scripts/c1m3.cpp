@@ -242,7 +242,7 @@ void Destroy(VNMISSION_HEAD* h) {
     light = nullptr;
   }
   for (BSTAR_Node*& node : s->apFireNodes) {
-    if (node && vnMISSION_Context().pNetwork) BSTAR_RemoveDynamicNode(vnMISSION_Context().pNetwork, node);
+    if (node && BSTAR_CurrentNetwork) BSTAR_RemoveDynamicNode(BSTAR_CurrentNetwork, node);
     node = nullptr;
   }
   for (int32_t i = 0; i < VNC1M3_WOUNDED; ++i) {
@@ -300,7 +300,7 @@ void LightFires(VNC1M3_STATE* s) {
     // The scene's second fire is heard with the first.
     if (k != 1) s->anChannels[k] = vnSOUND_PlayEffect(kFireSound, &at.x);
   }
-  if (BSTAR_Network* network = vnMISSION_Context().pNetwork) {
+  if (BSTAR_Network* network = BSTAR_CurrentNetwork) {
     for (int32_t k = 0; k < 2; ++k) s->apFireNodes[k] = BSTAR_AddDynamicNode(network, &kCampFires[k], kFireSize, "");
     BSTAR_ConnectDynamicNodes(network);
   }

@@ -76,7 +76,7 @@ class C1M3Playthrough : public Playthrough {
     ASSERT_TRUE(there()) << "the lieutenant did not come to the zone";
   }
   static const BSTAR_Node* Node(const char* name) {
-    return BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, name);
+    return BSTAR_FindNodeByName(BSTAR_CurrentNetwork, name);
   }
 
   std::set<std::string> lines;
