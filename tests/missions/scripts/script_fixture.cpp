@@ -17,6 +17,7 @@
 #include "world/bstar/search.h"
 #include "world/mission/context.h"
 #include "world/mission/misscont.h"
+#include "world/mission/missiontasks.h"
 #include "world/unittype/unittype.h"
 
 namespace vnscripttest {
