@@ -9,6 +9,7 @@
 #include "frontend/interface.h"
 #include "missions/control/endgame/endseq.h"
 #include "tools/mkcontent/landingmission.h"
+#include "tools/mkcontent/oilfieldmission.h"
 #include "tools/mkcontent/volcanomission.h"
 #include "tools/mkcontent/drillcourse.h"
 #include "tools/writers/locale_writer.h"
@@ -225,6 +226,7 @@ bool vnMKCONTENT_Locale(const std::string& root) {
     if (i == 0) CreditLines(&lines);
     if (i == 0) vnMKCONTENT_LandingLines(&lines);
     if (i == 0) vnMKCONTENT_VolcanoLines(&lines);
+    if (i == 0) vnMKCONTENT_OilFieldLines(&lines);
     if (i == 0) vnMKCONTENT_DrillCourseLines(&lines);
     if (!vnWRITE_LocaleFileKeys(root, VNWRITE_LOCALE_CODES[i], lines)) return false;
   }

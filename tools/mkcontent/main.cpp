@@ -34,6 +34,7 @@
 #include "tools/mkcontent/textures.h"
 #include "tools/mkcontent/units.h"
 #include "tools/mkcontent/volcanomission.h"
+#include "tools/mkcontent/oilfieldmission.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 || !argv[1][0]) {
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_LandingMission(root)) return 1;
   if (!vnMKCONTENT_BomberMission(root)) return 1;
   if (!vnMKCONTENT_VolcanoMission(root)) return 1;
+  if (!vnMKCONTENT_OilFieldMission(root)) return 1;
   if (!vnMKCONTENT_Vehicles(root)) return 1;
   if (!vnMKCONTENT_Sequences(root)) return 1;
   if (!vnMKCONTENT_EndGame(root)) return 1;

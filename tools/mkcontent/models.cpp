@@ -2,6 +2,7 @@
 #include "tools/mkcontent/models.h"
 
 #include "platform/files.h"
+#include "tools/mkcontent/oilfieldmission.h"
 #include "tools/mkcontent/volcanomission.h"
 #include "tools/mkcontent/drillcourse.h"
 #include "tools/models/models.h"
@@ -20,7 +21,9 @@ bool vnMKCONTENT_Models(const std::string& root) {
     ok = vnWRITE_PDO(folder + "/" + m.name + ".pdo", m, tables) && ok;
   }
   for (const auto& [file, m] : vnMODELS_BugHoleCages()) ok = vnWRITE_PDO(folder + "/" + file, m, tables) && ok;
-  for (const vnMODEL& m : vnMKCONTENT_VolcanoObjects()) {
+  std::vector<vnMODEL> missionObjects = vnMKCONTENT_VolcanoObjects();
+  for (vnMODEL& m : vnMKCONTENT_OilFieldObjects()) missionObjects.push_back(m);
+  for (const vnMODEL& m : missionObjects) {
     ok = vnWRITE_POW(folder + "/" + m.name + ".pow", m) && ok;
     ok = vnWRITE_PDO(folder + "/" + m.name + ".pdo", m, tables) && ok;
   }

@@ -1,0 +1,311 @@
+#include "tools/mkcontent/oilfieldmission.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/trace.h"
+#include "tools/mkcontent/missioncontent.h"
+#include "tools/mkcontent/platoon.h"
+#include "tools/mkcontent/terrain.h"
+#include "tools/models/features.h"
+#include "tools/models/models.h"
+#include "tools/models/terrain.h"
+#include "tools/writers/bstar_writer.h"
+#include "tools/writers/feature_writer.h"
+#include "tools/writers/interface_writer.h"
+#include "tools/writers/missiontext_writer.h"
+#include "tools/writers/placement_writer.h"
+#include "tools/writers/platoon_writer.h"
+#include "tools/writers/sse_writer.h"
+#include "world/platoon/platman.h"
+#include "world/unittype/unittype.h"
+
+namespace {
+
+constexpr char kMission[] = "C2M2";
+constexpr char kLanguage[] = "eng";
+
+// The course: 14 columns and 8 rows of 24 units from (640, 640). Row 4 is the fence: only its
+// gate "inFEN" is kept, so the workers' yard north of it is reached through the gate alone.
+constexpr VNMKCONTENT_COURSE kCourse{640.0f, 640.0f, 24.0f, 14, 8, 3000};
+constexpr int32_t kFenceRow = 4;
+// The retrieval zone's door walls, west and south of it.
+constexpr VNMKCONTENT_OILFIELD_AREA kWalls[] = {{"RWall", 12, 5}, {"RWall", 13, 4}};
+constexpr int32_t kLandingCol = 1, kLandingRow = 1;
+
+float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
+
+bool IsWall(int32_t col, int32_t row) {
+  for (const auto& w : kWalls)
+    if (w.col == col && w.row == row) return true;
+  return false;
+}
+
+bool WriteNetwork(const std::string& root) {
+  std::vector<VNMKCONTENT_CELL> cells;
+  for (int32_t row = 0; row < kCourse.rows; ++row)
+    for (int32_t col = 0; col < kCourse.cols; ++col) {
+      if (row == kFenceRow && col != 1) continue;
+      VNMKCONTENT_CELL cell{col, row, "", 0};
+      for (const auto& a : VNMKCONTENT_OILFIELD_AREAS)
+        if (a.col == col && a.row == row) {
+          cell.name = a.name;
+          cell.flags = VNMKCONTENT_NODE_AREA;
+        }
+      if (IsWall(col, row)) cell.name = "RWall";
+      cells.push_back(cell);
+    }
+  VNWRITE_BSTARNET net;
+  return vnMKCONTENT_AddCourse(&net, kCourse, cells) &&
+         vnMKCONTENT_CloseRegion(&net, "inFEN") &&
+         vnWRITE_BstarNetwork(root, kMission, net);
+}
+
+bool WritePlacements(const std::string& root) {
+  constexpr uint32_t kHuman = 1, kComputer = 2;
+  VNWRITE_PLACEMENTFILE file;
+  file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
+  // The two combat engineers wait east of the landing, facing the repair spots.
+  int32_t col = kLandingCol + 1;
+  for (int32_t type : {VN_UNIT_TYPE_TERRAN_COMBATENG, VN_UNIT_TYPE_TERRAN_COMBATENG_FEM}) {
+    const SPW_VECTOR at = vnMKCONTENT_OilFieldCell(col++, kLandingRow);
+    file.units.push_back({vnUNITMAN_GetTypeInfo(type)->pszName, kHuman, {at.x, at.y, at.z},
+                          {1.0f, 0.0f, 0.0f}, ""});
+  }
+  return vnWRITE_PlacementFile(root, kMission, file);
+}
+
+// The scene items the script hides and shows, small rocks by the blast's corner.
+std::vector<std::string> SceneItems() {
+  std::vector<std::string> names = {"c2m2Laser01", "c2m2DerrikHut03", "c2m3PipeInt07",
+                                    "c2m3PipeInt06", "c2m3Pipe32", "c2m2Silo06", "c2m2Silo03",
+                                    "c2m2PipeJoin35", "c2m2PipeBroke05", "c2m2PipeBroke04",
+                                    "c2m2LightTower03", "c2m2DerrTower03", "valve03",
+                                    "c2m2DerrHole03", "c2m2DerrBase03"};
+  for (int n = 1; n <= 8; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "c2m2Nuked%02d", n);
+    names.push_back(name);
+  }
+  return names;
+}
+
+constexpr float kFileUnits = 100.0f;
+
+vnFEATURE_SET Props(const std::string& terrainFolder) {
+  vnFEATURE_SET set;
+  vnMODEL_MATERIAL rock;
+  rock.name = "rock";
+  rock.textures.push_back({1, terrainFolder + "/textures/rock.ppm"});
+  set.materials.push_back(rock);
+  uint32_t seed = 71;
+  const SPW_VECTOR corner = vnMKCONTENT_OilFieldArea("SS1");
+  float along = 0.0f;
+  for (const std::string& name : SceneItems()) {
+    vnFEATURE_GROUP group{vnMODELS_FeatureRock(name, 60, seed++, 0), {}};
+    vnFEATURE_INSTANCE inst;
+    inst.name = name;
+    const float x = corner.x - 10.0f + along, y = corner.y + 8.0f;
+    vnFEATURE_Place(inst, x * kFileUnits, y * kFileUnits, Height(x, y) * kFileUnits);
+    along += 1.0f;
+    group.instances.push_back(inst);
+    set.groups.push_back(group);
+  }
+  return set;
+}
+
+// Sequences: positions in file units, times in ticks.
+constexpr int32_t kSecond = 4800;
+constexpr int32_t kBindObject = 3, kCreateTask = 7, kSend = 8;  // command kinds
+
+VNWRITE_SSE_POSKEY At(float seconds, const SPW_VECTOR& p, float lift = 0.0f) {
+  return {static_cast<int32_t>(seconds * kSecond), {}, {},
+          {p.x * kFileUnits, p.y * kFileUnits, (p.z + lift) * kFileUnits}};
+}
+VNWRITE_SSE_COMMAND Create(const char* type, const char* name) {
+  return {kCreateTask, {type, name, ""}};
+}
+VNWRITE_SSE_COMMAND Send(const char* task, const char* message, const char* argument = "") {
+  return {kSend, {task, message, argument}};
+}
+VNWRITE_SSE_CMDKEY When(float seconds, std::vector<VNWRITE_SSE_COMMAND> commands) {
+  return {static_cast<int32_t>(seconds * kSecond), std::move(commands)};
+}
+VNWRITE_SSE_COMPONENT Component(const char* name, std::vector<VNWRITE_SSE_POSKEY> positions,
+                                std::vector<VNWRITE_SSE_CMDKEY> commands = {}) {
+  VNWRITE_SSE_COMPONENT c;
+  c.name = name;
+  c.positions = std::move(positions);
+  c.commands = std::move(commands);
+  return c;
+}
+
+// The drop ship comes in from the south, lands and opens its doors, closes them and stays.
+VNWRITE_SSE DropShip() {
+  const SPW_VECTOR pad = vnMKCONTENT_OilFieldCell(kLandingCol, kLandingRow);
+  const SPW_VECTOR far{pad.x, pad.y - 80.0f, pad.z};
+  return {"c2m2_DropShip", 8 * kSecond,
+          {Component("Ship", {At(0, far, 40.0f), At(3, pad, 6.0f), At(8, pad, 6.0f)},
+                     {When(0, {Create("SSDropShip", "DropShip"), {kBindObject, {"DropShip"}},
+                               Send("DropShip", "StartBottomThrusters"),
+                               Send("DropShip", "StartBackThrusters"),
+                               Send("DropShip", "DropShipFly")}),
+                      When(3, {Send("DropShip", "StopBackThrusters"),
+                               Send("DropShip", "DropShipGearDown")}),
+                      When(4, {Send("DropShip", "StopBottomThrusters"),
+                               Send("DropShip", "DropShipDoorOpen")}),
+                      When(6, {Send("DropShip", "DropShipDoorClose")})})}};
+}
+
+// The derrick arms' places, by the fire areas' row.
+VNWRITE_SSE Init() {
+  std::vector<VNWRITE_SSE_COMPONENT> arms;
+  static const char* const kArms[] = {"swingArm01", "swingArm02", "swingArm03",
+                                      "swingArm04", "swingArm05", "swingArm06"};
+  for (int32_t i = 0; i < 6; ++i)
+    arms.push_back(Component(kArms[i], {At(0, vnMKCONTENT_OilFieldCell(2 + 2 * i, 7))}));
+  return {"c2m2_INIT", 1 * kSecond, std::move(arms)};
+}
+
+// The derrick's blast: a short scene at its corner.
+VNWRITE_SSE Blast() {
+  return {"c2m2_SS1", 2 * kSecond, {Component("Derrick", {At(0, vnMKCONTENT_OilFieldArea("SS1"))})}};
+}
+
+// The workers' boat: the script sets the sequence's offset to the pick-up, so the keys are
+// about it. It comes down beside it and waits; later it rises away.
+VNWRITE_SSE FarmerIn() {
+  const SPW_VECTOR from{0.0f, 60.0f, 40.0f}, down{0.0f, 0.0f, 2.0f};
+  return {"c2m4_FarmerIN", 5 * kSecond,
+          {Component("Boat", {At(0, from), At(4, down), At(5, down)},
+                     {When(0, {Create("SSC2M4_FarmIN", "Farm"), Send("Farm", "CreateDObject", "Boat"),
+                               Send("Farm", "StartBottomThrusters"), Send("Farm", "Fly")}),
+                      When(3, {Send("Farm", "GearDown")}),
+                      When(4, {Send("Farm", "StopBottomThrusters"), Send("Farm", "Land")})})}};
+}
+
+VNWRITE_SSE FarmerOut() {
+  const SPW_VECTOR down{0.0f, 0.0f, 2.0f}, away{80.0f, 0.0f, 60.0f};
+  return {"c2m4_FarmerOUT", 5 * kSecond,
+          {Component("Boat", {At(0, down), At(5, away)},
+                     {When(0, {Create("SSC2M4_FarmOUT", "Farm"), Send("Farm", "CreateDObject", "Boat"),
+                               Send("Farm", "StartBottomThrusters"), Send("Farm", "GearUp"),
+                               Send("Farm", "Fly")}),
+                      When(4.9f, {Send("Farm", "DestroyDObject")})})}};
+}
+
+// The retrieval boat comes down east of the zone, clear of its doors, and opens; later it leaves.
+SPW_VECTOR BoatSpot() {
+  const SPW_VECTOR zone = vnMKCONTENT_OilFieldArea("RZone");
+  const float y = zone.y + 2.0f * kCourse.cell;
+  return {zone.x, y, Height(zone.x, y)};
+}
+
+VNWRITE_SSE RetrievalIn() {
+  const SPW_VECTOR at = BoatSpot();
+  const SPW_VECTOR from{at.x, at.y + 60.0f, at.z};
+  return {"c2m2_RetIN", 6 * kSecond,
+          {Component("Boat", {At(0, from, 40.0f), At(4, at, 2.0f), At(6, at, 2.0f)},
+                     {When(0, {Create("SSRetrievalBoat", "RetBoat"), {kBindObject, {"RetBoat"}},
+                               Send("RetBoat", "StartBottomThrusters"),
+                               Send("RetBoat", "StartBackThrusters"), Send("RetBoat", "Fly")}),
+                      When(3, {Send("RetBoat", "StopBackThrusters"), Send("RetBoat", "GearDown")}),
+                      When(4, {Send("RetBoat", "Land")}),
+                      When(5, {Send("RetBoat", "StopBottomThrusters"),
+                               Send("RetBoat", "DoorOpen")})})}};
+}
+
+VNWRITE_SSE RetrievalOut() {
+  const SPW_VECTOR at = BoatSpot();
+  const SPW_VECTOR to{at.x + 80.0f, at.y, at.z};
+  return {"c2m2_RetOUT", 6 * kSecond,
+          {Component("Boat", {At(0, at, 2.0f), At(2, at, 10.0f), At(6, to, 60.0f)},
+                     {When(0, {Create("SSRetrievalBoat", "RetBoat"), {kBindObject, {"RetBoat"}},
+                               Send("RetBoat", "DoorClose"),
+                               Send("RetBoat", "StartBottomThrusters")}),
+                      When(1, {Send("RetBoat", "GearUp"), Send("RetBoat", "Fly"),
+                               Send("RetBoat", "StartBackThrusters")})})}};
+}
+
+bool WriteSequences(const std::string& root) {
+  bool ok = PLAT_MakeDirectory((root + "/EXPORT").c_str()) &&
+            PLAT_MakeDirectory((root + "/EXPORT/SSE").c_str());
+  for (const char* folder : {"c2m2", "c2m4"})
+    ok = ok && PLAT_MakeDirectory((root + "/EXPORT/SSE/" + folder).c_str());
+  for (const VNWRITE_SSE& sse : {DropShip(), Init(), Blast(), RetrievalIn(), RetrievalOut()})
+    ok = ok && vnWRITE_Sse(root + "/EXPORT/SSE/c2m2/" + sse.name + ".SSE", sse);
+  for (const VNWRITE_SSE& sse : {FarmerIn(), FarmerOut()})
+    ok = ok && vnWRITE_Sse(root + "/EXPORT/SSE/c2m4/" + sse.name + ".SSE", sse);
+  return ok;
+}
+
+bool WriteText(const std::string& root) {
+  VNWRITE_MISSIONTEXT t;
+  t.sections = {{{"Put out the burning wells.", "Bring the oil workers to their boat."},
+                 {"The oil field burns and its workers are trapped.", "",
+                  "Your engineers can cap the wells."},
+                 {"The field is safe."},
+                 {"A derrick may blow."},
+                 {"0630 hours"}}};
+  VNWRITE_INTERFACEFILE face;
+  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
+         vnWRITE_InterfaceFile(root, kMission, face);
+}
+
+// The demo platoon without specialists: the mission's engineers stand by the landing.
+bool WritePlatoon(const std::string& root) {
+  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
+  platoon.name = "Oil Field";
+  platoon.currentLevel = kMission;
+  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
+    platoon.units[slot].reset();
+  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+}
+
+}  // namespace
+
+SPW_VECTOR vnMKCONTENT_OilFieldCell(int32_t col, int32_t row) {
+  const VNMKCONTENT_POINT p = vnMKCONTENT_CellCentre(kCourse, col, row);
+  return {p.x, p.y, p.z};
+}
+
+SPW_VECTOR vnMKCONTENT_OilFieldArea(const char* name) {
+  for (const auto& a : VNMKCONTENT_OILFIELD_AREAS)
+    if (std::string(a.name) == name) return vnMKCONTENT_OilFieldCell(a.col, a.row);
+  return {};
+}
+
+std::vector<vnMODEL> vnMKCONTENT_OilFieldObjects() {
+  vnMODEL arm = vnMODELS_Cube();
+  arm.name = "derrickSwingArm";
+  return {arm};
+}
+
+void vnMKCONTENT_OilFieldLines(std::map<int, std::string>* lines) {
+  // The objectives 0 to 5 (733 the table's heading), the fires left, the failure.
+  const char* objectives[] = {"Put out the burning wells with your engineers",
+                              "Take the oil workers to their boat",
+                              "The fires are out: clear the bug holes",
+                              "Call the retrieval boat",
+                              "Everyone to the retrieval zone",
+                              "Mission over"};
+  (*lines)[733] = "";
+  for (int n = 0; n < 6; ++n) (*lines)[734 + n] = objectives[n];
+  (*lines)[740] = "wells still burning";
+  (*lines)[741] = "Every combat engineer has fallen.";
+  // The talking heads' subtitles: command and the foreman.
+  (*lines)[900] = "Command: Cap those wells, the whole field will go up.";
+  (*lines)[912] = "Foreman: Get us out of here, trooper!";
+}
+
+bool vnMKCONTENT_OilFieldMission(const std::string& root) {
+  const std::string folder = "EXPORT/Terrain/" + std::string(kMission);
+  const vnFEATURE_SET props = Props(folder);
+  const bool ok =
+      vnMKCONTENT_MissionTerrain(root, kMission, false, VNMKCONTENT_OILFIELD_CELL, &props) &&
+      WriteNetwork(root) && WritePlacements(root) && WriteSequences(root) && WriteText(root) && WritePlatoon(root);
+  if (!ok) PLAT_Trace("vnMKCONTENT_OilFieldMission: %s could not be written\n", kMission);
+  return ok;
+}
