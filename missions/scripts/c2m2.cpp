@@ -422,7 +422,11 @@ void FreeTheWorkers(VNC2M2_STATE* s) {
 
 void WorkersReached(VNMISSION_HEAD* h, const VNUNIT* unit) {
   VNC2M2_STATE* s = S(h);
-  if (WorkerSlot(s, unit->dwId) >= 0 || (s->dwFlags & VNC2M2_F_WORKERS_WALKING)) return;
+  // Once the workers are gone, coming back finds nobody: no second boat, and the walking flag
+  // that holds back the retrieval zone stays clear.
+  if (WorkerSlot(s, unit->dwId) >= 0 ||
+      (s->dwFlags & (VNC2M2_F_WORKERS_WALKING | VNC2M2_F_WORKERS_DONE)))
+    return;
   s->dwFlags |= VNC2M2_F_WORKERS_WALKING;
   WorkersGain(s, kSeenAndSeeing);
   if (!(s->dwFlags & VNC2M2_F_FENCE_OPEN)) FreeTheWorkers(s);
@@ -709,6 +713,7 @@ void TerranKilled(VNC2M2_STATE* s, uint32_t id) {
     vnMISSCONT_SetFailureText(vnLOCALE_GetLine(VNC2M2_LINE_FAILED));
     if (s->nEngineers < 1 && !s->bLost) {
       s->bLost = 1;
+      s->dwLastEngineer = id;
       s->nPhase = VN_C2M2_LOSING;
       s->dwFlags |= VNC2M2_F_LOST_ENGINEERS;
       s->fStepTime = kLossArmed;
@@ -741,8 +746,10 @@ void Retry(VNC2M2_STATE* s) {
   s->bLost = 0;
   if (!(s->dwFlags & VNC2M2_F_LOST_ENGINEERS)) return;
   s->dwFlags &= ~VNC2M2_F_LOST_ENGINEERS;
-  vnMISSCONT_ResurrectUnit(s->dwLastKilled);
-  if (IsEngineer(vnUNITMAN_GetUnit(s->dwLastKilled))) ++s->nEngineers;
+  // The engineer, not whoever fell after him in the same blast: without him the fires burn on
+  // and no loss ever comes again.
+  vnMISSCONT_ResurrectUnit(s->dwLastEngineer);
+  ++s->nEngineers;
 }
 
 bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT* answer) {
@@ -796,7 +803,7 @@ const VNMISSION_AREA kAreas[] = {
     {"REP3", 0, RepairSpotReached<3>},
     {"REP5", 0, RepairSpotReached<4>},
     {"OILW1", 0, WorkersReached},
-    {"OILW2", 0, PickUpReached},
+    {"OILW2", 0, PickUpReached, true},  // the workers are no soldiers
     {"FEN", 0, FenceReached},
     {"FIRE1", 0, FireAreaEntered<0>, true},
     {"FIRE2", 0, FireAreaEntered<1>, true},

@@ -87,6 +87,7 @@ struct VNC2M2_STATE : VNMISSION_HEAD {
   int32_t nFiresLeft;
   int32_t nEngineers;  // the platoon's combat engineers still alive
   uint32_t dwLastKilled;
+  uint32_t dwLastEngineer;  // the engineer whose death lost the mission: the retry raises him
   VNC2M2_WELL aWells[VNC2M2_WELLS];
   uint32_t adwWorkers[VNC2M2_WORKERS];  // unit ids, 0 when gone
   VNEFFECT_AMBIENT ambient;

@@ -10,6 +10,7 @@
 #include "engine/gui/gui.h"
 #include "missions/control/controller/gamescreen.h"
 #include "missions/control/controller/state.h"
+#include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/c2m2.h"
 #include "shell/locale.h"
@@ -74,24 +75,10 @@ class C2M2Playthrough : public Playthrough {
 
   void Watch() override { lines.insert(HudLine()); }
 
-  // One soldier picked out with the mouse and sent towards the point.
-  bool Send(VNUNIT* unit, const SPW_VECTOR& goal) {
-    drawn = true;
-    Pixel at{};
-    bool sent = false;
-    if (Hover(unit, &at)) {
-      Buttons(KOINPUT_MOUSE_LEFT);
-      Buttons(0);
-      Tap(kMKey);
-      SPW_VECTOR clicked{};
-      sent = ClickGroundTowards(unit->vPos, goal, &clicked);
-    }
-    drawn = false;
-    return sent;
-  }
   // The whole team, picked with `, sent towards the point.
   bool SendTeam(const SPW_VECTOR& goal) {
     drawn = true;
+    Frame();  // the view as the player sees it now
     Tap(kBackquoteKey);
     SPW_VECTOR centre{}, clicked{};
     int32_t n = 0;
@@ -103,15 +90,21 @@ class C2M2Playthrough : public Playthrough {
       }
     if (n) centre = {centre.x / n, centre.y / n, centre.z / n};
     Tap(kMKey);
-    const bool sent = n && ClickGroundTowards(centre, goal, &clicked);
+    bool sent = n && ClickGroundTowards(centre, goal, &clicked);
+    // The view widened until it shows ground on the way.
+    for (int32_t zoom = 0; zoom < 4 && n && !sent; ++zoom) {
+      Tap(kZoomOutKey);
+      Frame();
+      sent = ClickGroundTowards(centre, goal, &clicked);
+    }
     drawn = false;
     return sent;
   }
   template <typename Pred>
   void SendTeamUntil(const SPW_VECTOR& goal, Pred met) {
-    for (int32_t order = 0; order < 6 && !met() && !HasFatalFailure(); ++order) {
+    for (int32_t order = 0; order < 10 && !met() && !HasFatalFailure(); ++order) {
       SendTeam(goal);
-      Until(met, 200);
+      Until(met, 120);
     }
   }
   void Landed() {
@@ -119,8 +112,19 @@ class C2M2Playthrough : public Playthrough {
     ASSERT_TRUE(FramesUntil([] { return !vnMAIN_IsPaused(); }, 400));
     ASSERT_NE(Script(), nullptr) << "the mission runs its script";
     frameMs = 100;
-    ASSERT_TRUE(Until([] { return Idle(Engineer(0)) && Idle(Engineer(1)); }, 400))
+    // The drop ship sets the platoon down, and the view comes to it.
+    const SPW_VECTOR pad = Area("FEN");
+    ASSERT_TRUE(Until([&] {
+      const VNUNIT* lt = Fielded(VNPLATOON_FIRST_FIELDED);
+      return lt && Idle(lt) && std::abs(lt->vPos.x - pad.x) < 60.0f &&
+             std::abs(lt->vPos.y - pad.y) < 60.0f;
+    }, 400)) << "the platoon never left the drop ship";
+    ASSERT_TRUE(Until([] { return Idle(Engineer(0)) && Idle(Engineer(1)); }, 100))
         << "the engineers never stood on the ground";
+    Until([] { return false; }, 20);
+    drawn = true;
+    for (int32_t i = 0; i < 4; ++i) Tap(kZoomOutKey);
+    drawn = false;
   }
   static SGE_TASK* FailedPanel() { return MissionPanel(VNTT_MISSION_FAILED); }
   static void Blast(const VNUNIT* unit) {
@@ -141,20 +145,26 @@ TEST_F(C2M2Playthrough, TheEngineersPutOutTheWellsTheWorkersLeaveAndThePlatoonWi
   for (int32_t i = 0; i < VNC2M2_WELLS; ++i) EXPECT_EQ(s->aWells[i].flames.bLit, 1) << i;
   // The engineers walk east along the row of repair spots: each spot they reach holds the one
   // who reached it for ten seconds.
-  const SPW_VECTOR east = Area("REP5");
+  // The next burning well along the row that nobody repairs.
+  const auto nextSpot = [&] {
+    for (int32_t i = 0; i < VNC2M2_WELLS; ++i)
+      if (!s->aWells[i].bOut && !s->aWells[i].bRepairing) return Area(VNC2M2_SITES[i].pszRepair);
+    return Area("REP5");
+  };
   for (int32_t round = 0; round < 12 && s->nFiresLeft > 0 && !HasFatalFailure(); ++round) {
-    for (int32_t e = 0; e < 2; ++e)
-      if (Idle(Engineer(e))) Send(Engineer(e), east);
-    Until([&] { return !Idle(Engineer(0)) || !Idle(Engineer(1)) || s->nFiresLeft == 0; }, 150);
-    Until([&] { return Idle(Engineer(0)) && Idle(Engineer(1)); }, 150);
+    const SPW_VECTOR spot = nextSpot();
+    SendTeam({spot.x + 10.0f, spot.y, spot.z});  // past it: the formation crosses its column
+    Until([&] { return !Idle(Engineer(0)) || !Idle(Engineer(1)) || s->nFiresLeft == 0; }, 80);
+    Until([&] { return Idle(Engineer(0)) && Idle(Engineer(1)); }, 120);
   }
   ASSERT_EQ(s->nFiresLeft, 0) << "fires still burn";
   for (int32_t i = 0; i < VNC2M2_WELLS; ++i) EXPECT_EQ(s->aWells[i].flames.bLit, 0) << i;
   EXPECT_TRUE(s->dwFlags & VNC2M2_F_FIRES_OUT);
   // The fence, the workers and their boat.
-  SendTeamUntil(Area("OILW1"),
-                [&] { return (s->dwFlags & VNC2M2_F_WORKERS_FOUND) != 0; });
+  SendTeamUntil(Area("FEN"), [&] { return (s->dwFlags & VNC2M2_F_FENCE_OPEN) != 0; });
   ASSERT_TRUE(s->dwFlags & VNC2M2_F_FENCE_OPEN);
+  SendTeamUntil(Area("OILW1"), [&] { return (s->dwFlags & VNC2M2_F_WORKERS_FOUND) != 0; });
+  ASSERT_TRUE(s->dwFlags & VNC2M2_F_WORKERS_FOUND);
   ASSERT_TRUE(Until([&] { return (s->dwFlags & VNC2M2_F_WORKERS_DONE) != 0; }, 600))
       << "the workers never reached their boat";
   const VNPLATOON_UNIT* lieutenant = vnPLATMAN_GetLieutenant(vnMISSCONT_GetPlatoon());
@@ -163,18 +173,17 @@ TEST_F(C2M2Playthrough, TheEngineersPutOutTheWellsTheWorkersLeaveAndThePlatoonWi
   // No bug hole is active: the zone is set up.
   ASSERT_TRUE(Until([&] { return (s->dwFlags & VNC2M2_F_ZONE_SET) != 0; }, 50));
   EXPECT_EQ(s->nObjective, 3);
-  // The lieutenant calls the boat by the zone; everybody in.
+  // The lieutenant near the zone with nobody in it yet calls the boat; then everybody in.
   const SPW_VECTOR zone = Area("RZone");
-  SendTeamUntil({zone.x - 30.0f, zone.y, zone.z}, [&] {
+  SendTeamUntil(zone, [&] {
     const VNUNIT* lt = Fielded(VNPLATOON_FIRST_FIELDED);
-    return lt && std::abs(lt->vPos.x - (zone.x - 30.0f)) < 20.0f;
+    return lt && SPW_VecDist(&lt->vPos, &zone) < VNMISSCONT_RZONE_NEAR - 2.0f;
   });
-  for (int32_t call = 0; call < 4 && !(s->dwSteps & SGF_C2M2_RETBOAT_LANDED); ++call) {
-    CtrlTap(kRKey);
-    Until([&] { return (s->dwSteps & SGF_C2M2_RETBOAT_LANDED) != 0; }, 120);
-  }
-  ASSERT_TRUE(s->dwSteps & SGF_C2M2_RETBOAT_LANDED) << "Ctrl+R called no boat";
-  EXPECT_EQ(s->nObjective, 4);
+  drawn = true;
+  CtrlTap(kRKey);
+  drawn = false;
+  ASSERT_EQ(s->nObjective, 4) << "Ctrl+R called no boat";
+  ASSERT_TRUE(Until([&] { return (s->dwSteps & SGF_C2M2_RETBOAT_LANDED) != 0; }, 120));
   SendTeamUntil(zone, [&] { return s->nPhase == VN_C2M2_WINNING; });
   ASSERT_EQ(s->nPhase, VN_C2M2_WINNING) << "soldiers left on the field";
   ASSERT_TRUE(Until([] { return vnMISSCONT_IsRunning() == 0; }, 300));
@@ -202,6 +211,7 @@ TEST_F(C2M2Playthrough, TheLastEngineersDeathLosesAndTheRetryRaisesHim) {
   ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetPlayState() == 1 && !FailedPanel(); }, 200));
   EXPECT_FALSE(vnUNIT_IsDead(last)) << "the retry left him dead";
   EXPECT_EQ(s->nPhase, VN_C2M2_PLAYING);
+  EXPECT_EQ(s->nEngineers, 1);
   Until([] { return false; }, 20);
   EXPECT_EQ(FailedPanel(), nullptr) << "lost again after the retry";
 }

@@ -1,5 +1,6 @@
 #include "tools/mkcontent/oilfieldmission.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -27,13 +28,18 @@ namespace {
 constexpr char kMission[] = "C2M2";
 constexpr char kLanguage[] = "eng";
 
-// The course: 14 columns and 8 rows of 24 units from (640, 640). Row 4 is the fence: only its
-// gate "inFEN" is kept, so the workers' yard north of it is reached through the gate alone.
-constexpr VNMKCONTENT_COURSE kCourse{640.0f, 640.0f, 24.0f, 14, 8, 3000};
-constexpr int32_t kFenceRow = 4;
-// The retrieval zone's door walls, west and south of it.
-constexpr VNMKCONTENT_OILFIELD_AREA kWalls[] = {{"RWall", 12, 5}, {"RWall", 13, 4}};
-constexpr int32_t kLandingCol = 1, kLandingRow = 1;
+// The course: cells of 8 units from (610, 560), small enough that the view over the platoon
+// takes in the next place it goes. Columns 0-15 of rows 0-13 are kept but for the fence, row 8,
+// where only the gate "inFEN" is, so the workers' yard north of it is reached through the gate
+// alone; the fire areas and the blast's corner lie east of them.
+constexpr VNMKCONTENT_COURSE kCourse{610.0f, 560.0f, 8.0f, 24, 14, 3000};
+constexpr int32_t kKeptCols = 16;
+constexpr int32_t kFenceRow = 8;
+constexpr int32_t kFenceLinkType = 2;
+// The retrieval zone's door wall, west of it.
+constexpr VNMKCONTENT_OILFIELD_AREA kWalls[] = {{"RWall", 12, 10}};
+// The drop ship's pad, south of the fence: the platoon leaves it southwards.
+constexpr SPW_VECTOR kPad{650.0f, 610.0f, 0.0f};
 
 float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
 
@@ -43,14 +49,19 @@ bool IsWall(int32_t col, int32_t row) {
   return false;
 }
 
+bool IsRepairSpot(const std::string& name) { return name.rfind("REP", 0) == 0; }
+
 bool WriteNetwork(const std::string& root) {
   std::vector<VNMKCONTENT_CELL> cells;
   for (int32_t row = 0; row < kCourse.rows; ++row)
     for (int32_t col = 0; col < kCourse.cols; ++col) {
-      if (row == kFenceRow && col != 1) continue;
+      const bool named = std::any_of(std::begin(VNMKCONTENT_OILFIELD_AREAS),
+                                     std::end(VNMKCONTENT_OILFIELD_AREAS),
+                                     [&](const auto& a) { return a.col == col && a.row == row; });
+      if (!named && (col >= kKeptCols || (row == kFenceRow))) continue;
       VNMKCONTENT_CELL cell{col, row, "", 0};
       for (const auto& a : VNMKCONTENT_OILFIELD_AREAS)
-        if (a.col == col && a.row == row) {
+        if (a.col == col && (a.row == row || (IsRepairSpot(a.name) && row < kFenceRow))) {
           cell.name = a.name;
           cell.flags = VNMKCONTENT_NODE_AREA;
         }
@@ -58,22 +69,20 @@ bool WriteNetwork(const std::string& root) {
       cells.push_back(cell);
     }
   VNWRITE_BSTARNET net;
-  return vnMKCONTENT_AddCourse(&net, kCourse, cells) &&
-         vnMKCONTENT_CloseRegion(&net, "inFEN") &&
-         vnWRITE_BstarNetwork(root, kMission, net);
+  if (!vnMKCONTENT_AddCourse(&net, kCourse, cells)) return false;
+  // The fence's links are of a type no walker takes until the script opens them (type 1).
+  int32_t gate = -1;
+  for (const VNWRITE_BSTARNODE& n : net.nodes)
+    if (n.name == "inFEN") gate = n.id;
+  for (VNWRITE_BSTARLINK& link : net.links)
+    if (link.a == gate || link.b == gate) link.type = kFenceLinkType;
+  return vnWRITE_BstarNetwork(root, kMission, net);
 }
 
 bool WritePlacements(const std::string& root) {
   constexpr uint32_t kHuman = 1, kComputer = 2;
   VNWRITE_PLACEMENTFILE file;
   file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
-  // The two combat engineers wait east of the landing, facing the repair spots.
-  int32_t col = kLandingCol + 1;
-  for (int32_t type : {VN_UNIT_TYPE_TERRAN_COMBATENG, VN_UNIT_TYPE_TERRAN_COMBATENG_FEM}) {
-    const SPW_VECTOR at = vnMKCONTENT_OilFieldCell(col++, kLandingRow);
-    file.units.push_back({vnUNITMAN_GetTypeInfo(type)->pszName, kHuman, {at.x, at.y, at.z},
-                          {1.0f, 0.0f, 0.0f}, ""});
-  }
   return vnWRITE_PlacementFile(root, kMission, file);
 }
 
@@ -144,7 +153,7 @@ VNWRITE_SSE_COMPONENT Component(const char* name, std::vector<VNWRITE_SSE_POSKEY
 
 // The drop ship comes in from the south, lands and opens its doors, closes them and stays.
 VNWRITE_SSE DropShip() {
-  const SPW_VECTOR pad = vnMKCONTENT_OilFieldCell(kLandingCol, kLandingRow);
+  const SPW_VECTOR pad{kPad.x, kPad.y, Height(kPad.x, kPad.y)};
   const SPW_VECTOR far{pad.x, pad.y - 80.0f, pad.z};
   return {"c2m2_DropShip", 8 * kSecond,
           {Component("Ship", {At(0, far, 40.0f), At(3, pad, 6.0f), At(8, pad, 6.0f)},
@@ -159,13 +168,13 @@ VNWRITE_SSE DropShip() {
                       When(6, {Send("DropShip", "DropShipDoorClose")})})}};
 }
 
-// The derrick arms' places, by the fire areas' row.
+// The derrick arms' places, along the workers' yard.
 VNWRITE_SSE Init() {
   std::vector<VNWRITE_SSE_COMPONENT> arms;
   static const char* const kArms[] = {"swingArm01", "swingArm02", "swingArm03",
                                       "swingArm04", "swingArm05", "swingArm06"};
   for (int32_t i = 0; i < 6; ++i)
-    arms.push_back(Component(kArms[i], {At(0, vnMKCONTENT_OilFieldCell(2 + 2 * i, 7))}));
+    arms.push_back(Component(kArms[i], {At(0, vnMKCONTENT_OilFieldCell(2 + 2 * i, 13))}));
   return {"c2m2_INIT", 1 * kSecond, std::move(arms)};
 }
 
@@ -199,7 +208,7 @@ VNWRITE_SSE FarmerOut() {
 // The retrieval boat comes down east of the zone, clear of its doors, and opens; later it leaves.
 SPW_VECTOR BoatSpot() {
   const SPW_VECTOR zone = vnMKCONTENT_OilFieldArea("RZone");
-  const float y = zone.y + 2.0f * kCourse.cell;
+  const float y = zone.y + 3.0f * kCourse.cell;
   return {zone.x, y, Height(zone.x, y)};
 }
 
@@ -254,13 +263,18 @@ bool WriteText(const std::string& root) {
          vnWRITE_InterfaceFile(root, kMission, face);
 }
 
-// The demo platoon without specialists: the mission's engineers stand by the landing.
+// The demo platoon without specialists; a soldier of each of the first two squads is a combat
+// engineer.
+constexpr size_t kEngineerSlots[] = {VNPLATOON_FIRST_FIELDED + 2, VNPLATOON_FIRST_FIELDED + 7};
 bool WritePlatoon(const std::string& root) {
   VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
   platoon.name = "Oil Field";
   platoon.currentLevel = kMission;
   for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
     platoon.units[slot].reset();
+  for (size_t slot : kEngineerSlots)
+    if (platoon.units[slot])
+      platoon.units[slot]->types[0] = "VN_UNIT_TYPE_TERRAN_COMBATENG";
   return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
 }
 

@@ -1,15 +1,15 @@
 #pragma once
 // The demo tree's oil field, C2M2, played with its script, from one table of the script's names:
-// a course of regions north-east of the ground's middle where the drop ship sets the platoon
-// down; east of the landing the five repair spots in a row, the fire areas a row beyond them;
+// a course of small regions north-east of the ground's middle where the drop ship sets the
+// platoon down; east of the landing the five repair spots side by side, the fire areas beyond;
 // north of the landing the fence "FEN", its gate "inFEN" (closed until the fence opens) and the
 // workers' yard behind it with "OILW1" and the pick-up "OILW2"; the retrieval zone with its door
 // walls east; "SS1", the derrick's blast, in a corner of its own. The scene items the script
 // hides and shows, the derrick arm's model, the sequences (the drop ship, the derrick arms'
 // places, the blast, the retrieval boat, and the workers' boat "OilWorkersBoat" of
 // "c2m4_FarmerIN"/"OUT" written here for this mission), the mission's text, interface file and
-// locale lines, the two combat engineers placed by the landing, and its platoon
-// "platoons/C2M2.plt" come with it.
+// locale lines, and its platoon "platoons/C2M2.plt", two of whose soldiers are combat engineers,
+// come with it.
 #include <map>
 #include <string>
 #include <vector>
@@ -26,11 +26,13 @@ struct VNMKCONTENT_OILFIELD_AREA {
   int32_t col, row;
 };
 constexpr VNMKCONTENT_OILFIELD_AREA VNMKCONTENT_OILFIELD_AREAS[] = {
-    {"REP1", 3, 1},  {"REP2", 5, 1},  {"REP4", 7, 1},  {"REP3", 9, 1},  {"REP5", 11, 1},
-    {"FIRE1", 3, 3}, {"FIRE2", 5, 3}, {"FIRE3", 7, 3}, {"FIRE4", 9, 3}, {"FIRE5", 11, 3},
-    {"FEN", 1, 3},   {"inFEN", 1, 4}, {"OILW1", 1, 5}, {"OILW2", 3, 6}, {"RZone", 13, 5},
-    {"SS1", 13, 0},
+    {"REP1", 8, 0},   {"REP2", 9, 0},   {"REP4", 10, 0},  {"REP3", 11, 0},  {"REP5", 12, 0},
+    {"FIRE1", 16, 0}, {"FIRE2", 17, 0}, {"FIRE3", 18, 0}, {"FIRE4", 19, 0}, {"FIRE5", 20, 0},
+    {"FEN", 2, 7},    {"inFEN", 2, 8},  {"OILW1", 2, 9},  {"OILW2", 4, 10}, {"RZone", 13, 10},
+    {"SS1", 23, 0},
 };
+// A repair spot names its whole column south of the fence: a soldier walking east anywhere in
+// the formation crosses every spot.
 // Where the drop ship sets down: the centre of the cell (1, 1).
 SPW_VECTOR vnMKCONTENT_OilFieldCell(int32_t col, int32_t row);
 SPW_VECTOR vnMKCONTENT_OilFieldArea(const char* name);

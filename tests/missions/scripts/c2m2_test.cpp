@@ -203,6 +203,21 @@ TEST_F(OilField, TheLastEngineersDeathWhileFiresBurnLosesOnTheNextFrameAndTheRet
   EXPECT_EQ(Results().size(), 1u) << "no second loss after the retry";
 }
 
+// A soldier who falls after the last engineer is not the one the retry raises.
+TEST_F(OilField, TheRetryRaisesTheLastEngineerNotTheLastToFall) {
+  Kill(engineers[0]);
+  Kill(engineers[1]);
+  Kill(trooper);
+  w.RunFrames(1);
+  ASSERT_EQ(Results().size(), 1u);
+  w.ClearEvents();
+  Event(SGM_VN_MISSCONT_EVENT_RESURRECT);
+  std::vector<uint32_t> raised;
+  for (const vnworld::Event& e : w.EventsOf(SGM_UNIT_RESURRECT)) raised.push_back(e.unitId);
+  EXPECT_EQ(raised, std::vector<uint32_t>{engineers[1]->dwId});
+  EXPECT_EQ(s->nEngineers, 1);
+}
+
 TEST_F(OilField, AnEngineersDeathOnceTheFiresAreOutLosesNothing) {
   s->nFiresLeft = 0;
   for (VNUNIT* engineer : engineers) Kill(engineer);
@@ -230,6 +245,22 @@ TEST_F(OilField, TheWorkersAreFoundWalkToThePickUpAndTheBoatTakesThem) {
   EXPECT_TRUE(s->dwFlags & VNC2M2_F_WORKERS_DONE);
   EXPECT_FALSE(s->dwFlags & VNC2M2_F_WORKERS_WALKING);
   EXPECT_NE(vnSS_Resolve(s->aRunners[VNC2M2_SEQ_FARMER_OUT]), nullptr);
+}
+
+// Back at their yard once they are gone, the platoon finds nobody: no second boat, and the
+// retrieval zone is not held back by workers who no longer walk.
+TEST_F(OilField, ComingBackToTheEmptyYardCallsNoSecondBoat) {
+  Area("OILW1", trooper);
+  for (int32_t i = 0; i < VNC2M2_WORKERS; ++i) Kill(Worker(i));
+  ASSERT_TRUE(s->dwFlags & VNC2M2_F_WORKERS_DONE);
+  RunSeconds(1.5f);  // both boats have flown
+  Area("OILW1", trooper);
+  EXPECT_FALSE(s->dwFlags & VNC2M2_F_WORKERS_WALKING);
+  EXPECT_EQ(vnSS_Resolve(s->aRunners[VNC2M2_SEQ_FARMER_IN]), nullptr);
+  s->nFiresLeft = 0;
+  s->dwFlags |= VNC2M2_F_FIRES_OUT;
+  RunSeconds(0.3f);
+  EXPECT_TRUE(s->dwFlags & VNC2M2_F_ZONE_SET);
 }
 
 TEST_F(OilField, WorkersWhoAllDieEndTheirObjective) {
