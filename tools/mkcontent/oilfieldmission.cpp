@@ -7,6 +7,7 @@
 
 #include "platform/files.h"
 #include "platform/trace.h"
+#include "tools/mkcontent/craftsequences.h"
 #include "tools/mkcontent/missioncontent.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/terrain.h"
@@ -125,47 +126,12 @@ vnFEATURE_SET Props(const std::string& terrainFolder) {
   return set;
 }
 
-// Sequences: positions in file units, times in ticks.
-constexpr int32_t kSecond = 4800;
-constexpr int32_t kBindObject = 3, kCreateTask = 7, kSend = 8;  // command kinds
+constexpr int32_t kSecond = 4800;  // sequence ticks
 
-VNWRITE_SSE_POSKEY At(float seconds, const SPW_VECTOR& p, float lift = 0.0f) {
-  return {static_cast<int32_t>(seconds * kSecond), {}, {},
-          {p.x * kFileUnits, p.y * kFileUnits, (p.z + lift) * kFileUnits}};
-}
-VNWRITE_SSE_COMMAND Create(const char* type, const char* name) {
-  return {kCreateTask, {type, name, ""}};
-}
-VNWRITE_SSE_COMMAND Send(const char* task, const char* message, const char* argument = "") {
-  return {kSend, {task, message, argument}};
-}
-VNWRITE_SSE_CMDKEY When(float seconds, std::vector<VNWRITE_SSE_COMMAND> commands) {
-  return {static_cast<int32_t>(seconds * kSecond), std::move(commands)};
-}
-VNWRITE_SSE_COMPONENT Component(const char* name, std::vector<VNWRITE_SSE_POSKEY> positions,
-                                std::vector<VNWRITE_SSE_CMDKEY> commands = {}) {
-  VNWRITE_SSE_COMPONENT c;
-  c.name = name;
-  c.positions = std::move(positions);
-  c.commands = std::move(commands);
-  return c;
-}
-
-// The drop ship comes in from the south, lands and opens its doors, closes them and stays.
+// The drop ship comes in from the south and sets the platoon down south of the fence.
 VNWRITE_SSE DropShip() {
   const SPW_VECTOR pad{kPad.x, kPad.y, Height(kPad.x, kPad.y)};
-  const SPW_VECTOR far{pad.x, pad.y - 80.0f, pad.z};
-  return {"c2m2_DropShip", 8 * kSecond,
-          {Component("Ship", {At(0, far, 40.0f), At(3, pad, 6.0f), At(8, pad, 6.0f)},
-                     {When(0, {Create("SSDropShip", "DropShip"), {kBindObject, {"DropShip"}},
-                               Send("DropShip", "StartBottomThrusters"),
-                               Send("DropShip", "StartBackThrusters"),
-                               Send("DropShip", "DropShipFly")}),
-                      When(3, {Send("DropShip", "StopBackThrusters"),
-                               Send("DropShip", "DropShipGearDown")}),
-                      When(4, {Send("DropShip", "StopBottomThrusters"),
-                               Send("DropShip", "DropShipDoorOpen")}),
-                      When(6, {Send("DropShip", "DropShipDoorClose")})})}};
+  return vnMKCONTENT_DropShipLanding("c2m2_DropShip", pad, {pad.x, pad.y - 80.0f, pad.z});
 }
 
 // The derrick arms' places, along the workers' yard.
@@ -174,13 +140,13 @@ VNWRITE_SSE Init() {
   static const char* const kArms[] = {"swingArm01", "swingArm02", "swingArm03",
                                       "swingArm04", "swingArm05", "swingArm06"};
   for (int32_t i = 0; i < 6; ++i)
-    arms.push_back(Component(kArms[i], {At(0, vnMKCONTENT_OilFieldCell(2 + 2 * i, 13))}));
+    arms.push_back(vnMKCONTENT_Component(kArms[i], {vnMKCONTENT_At(0, vnMKCONTENT_OilFieldCell(2 + 2 * i, 13))}));
   return {"c2m2_INIT", 1 * kSecond, std::move(arms)};
 }
 
 // The derrick's blast: a short scene at its corner.
 VNWRITE_SSE Blast() {
-  return {"c2m2_SS1", 2 * kSecond, {Component("Derrick", {At(0, vnMKCONTENT_OilFieldArea("SS1"))})}};
+  return {"c2m2_SS1", 2 * kSecond, {vnMKCONTENT_Component("Derrick", {vnMKCONTENT_At(0, vnMKCONTENT_OilFieldArea("SS1"))})}};
 }
 
 // The workers' boat: the script sets the sequence's offset to the pick-up, so the keys are
@@ -188,21 +154,21 @@ VNWRITE_SSE Blast() {
 VNWRITE_SSE FarmerIn() {
   const SPW_VECTOR from{0.0f, 60.0f, 40.0f}, down{0.0f, 0.0f, 2.0f};
   return {"c2m4_FarmerIN", 5 * kSecond,
-          {Component("Boat", {At(0, from), At(4, down), At(5, down)},
-                     {When(0, {Create("SSC2M4_FarmIN", "Farm"), Send("Farm", "CreateDObject", "Boat"),
-                               Send("Farm", "StartBottomThrusters"), Send("Farm", "Fly")}),
-                      When(3, {Send("Farm", "GearDown")}),
-                      When(4, {Send("Farm", "StopBottomThrusters"), Send("Farm", "Land")})})}};
+          {vnMKCONTENT_Component("Boat", {vnMKCONTENT_At(0, from), vnMKCONTENT_At(4, down), vnMKCONTENT_At(5, down)},
+                     {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC2M4_FarmIN", "Farm"), vnMKCONTENT_Send("Farm", "CreateDObject", "Boat"),
+                               vnMKCONTENT_Send("Farm", "StartBottomThrusters"), vnMKCONTENT_Send("Farm", "Fly")}),
+                      vnMKCONTENT_When(3, {vnMKCONTENT_Send("Farm", "GearDown")}),
+                      vnMKCONTENT_When(4, {vnMKCONTENT_Send("Farm", "StopBottomThrusters"), vnMKCONTENT_Send("Farm", "Land")})})}};
 }
 
 VNWRITE_SSE FarmerOut() {
   const SPW_VECTOR down{0.0f, 0.0f, 2.0f}, away{80.0f, 0.0f, 60.0f};
   return {"c2m4_FarmerOUT", 5 * kSecond,
-          {Component("Boat", {At(0, down), At(5, away)},
-                     {When(0, {Create("SSC2M4_FarmOUT", "Farm"), Send("Farm", "CreateDObject", "Boat"),
-                               Send("Farm", "StartBottomThrusters"), Send("Farm", "GearUp"),
-                               Send("Farm", "Fly")}),
-                      When(4.9f, {Send("Farm", "DestroyDObject")})})}};
+          {vnMKCONTENT_Component("Boat", {vnMKCONTENT_At(0, down), vnMKCONTENT_At(5, away)},
+                     {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC2M4_FarmOUT", "Farm"), vnMKCONTENT_Send("Farm", "CreateDObject", "Boat"),
+                               vnMKCONTENT_Send("Farm", "StartBottomThrusters"), vnMKCONTENT_Send("Farm", "GearUp"),
+                               vnMKCONTENT_Send("Farm", "Fly")}),
+                      vnMKCONTENT_When(4.9f, {vnMKCONTENT_Send("Farm", "DestroyDObject")})})}};
 }
 
 // The retrieval boat comes down east of the zone, clear of its doors, and opens; later it leaves.
@@ -214,28 +180,12 @@ SPW_VECTOR BoatSpot() {
 
 VNWRITE_SSE RetrievalIn() {
   const SPW_VECTOR at = BoatSpot();
-  const SPW_VECTOR from{at.x, at.y + 60.0f, at.z};
-  return {"c2m2_RetIN", 6 * kSecond,
-          {Component("Boat", {At(0, from, 40.0f), At(4, at, 2.0f), At(6, at, 2.0f)},
-                     {When(0, {Create("SSRetrievalBoat", "RetBoat"), {kBindObject, {"RetBoat"}},
-                               Send("RetBoat", "StartBottomThrusters"),
-                               Send("RetBoat", "StartBackThrusters"), Send("RetBoat", "Fly")}),
-                      When(3, {Send("RetBoat", "StopBackThrusters"), Send("RetBoat", "GearDown")}),
-                      When(4, {Send("RetBoat", "Land")}),
-                      When(5, {Send("RetBoat", "StopBottomThrusters"),
-                               Send("RetBoat", "DoorOpen")})})}};
+  return vnMKCONTENT_RetrievalIn("c2m2_RetIN", at, {at.x, at.y + 60.0f, at.z});
 }
 
 VNWRITE_SSE RetrievalOut() {
   const SPW_VECTOR at = BoatSpot();
-  const SPW_VECTOR to{at.x + 80.0f, at.y, at.z};
-  return {"c2m2_RetOUT", 6 * kSecond,
-          {Component("Boat", {At(0, at, 2.0f), At(2, at, 10.0f), At(6, to, 60.0f)},
-                     {When(0, {Create("SSRetrievalBoat", "RetBoat"), {kBindObject, {"RetBoat"}},
-                               Send("RetBoat", "DoorClose"),
-                               Send("RetBoat", "StartBottomThrusters")}),
-                      When(1, {Send("RetBoat", "GearUp"), Send("RetBoat", "Fly"),
-                               Send("RetBoat", "StartBackThrusters")})})}};
+  return vnMKCONTENT_RetrievalOut("c2m2_RetOUT", at, {at.x + 80.0f, at.y, at.z});
 }
 
 bool WriteSequences(const std::string& root) {

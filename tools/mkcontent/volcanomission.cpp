@@ -4,6 +4,7 @@
 
 #include "platform/files.h"
 #include "platform/trace.h"
+#include "tools/mkcontent/craftsequences.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/terrain.h"
 #include "tools/models/models.h"
@@ -82,75 +83,39 @@ bool WritePlacements(const std::string& root) {
   return vnWRITE_PlacementFile(root, kMission, file);
 }
 
-// Sequences: positions in file units, times in ticks.
-constexpr float kFileUnits = 100.0f;
-constexpr int32_t kSecond = 4800;
-constexpr int32_t kBindObject = 3, kCreateTask = 7, kSend = 8;  // command kinds
-
-VNWRITE_SSE_POSKEY At(float seconds, const SPW_VECTOR& p, float lift = 0.0f) {
-  return {static_cast<int32_t>(seconds * kSecond), {}, {},
-          {p.x * kFileUnits, p.y * kFileUnits, (p.z + lift) * kFileUnits}};
-}
-VNWRITE_SSE_COMMAND Create(const char* type, const char* name) {
-  return {kCreateTask, {type, name, ""}};
-}
-VNWRITE_SSE_COMMAND Send(const char* task, const char* message, const char* argument = "") {
-  return {kSend, {task, message, argument}};
-}
-VNWRITE_SSE_CMDKEY When(float seconds, std::vector<VNWRITE_SSE_COMMAND> commands) {
-  return {static_cast<int32_t>(seconds * kSecond), std::move(commands)};
-}
-VNWRITE_SSE_COMPONENT Component(const char* name, std::vector<VNWRITE_SSE_POSKEY> positions,
-                                std::vector<VNWRITE_SSE_CMDKEY> commands = {}) {
-  VNWRITE_SSE_COMPONENT c;
-  c.name = name;
-  c.positions = std::move(positions);
-  c.commands = std::move(commands);
-  return c;
-}
+constexpr int32_t kSecond = 4800;  // sequence ticks
 
 // The drop ship comes in from the north, lands and opens its doors: the platoon leaves it while
 // the sequence waits; it closes them and stays.
 VNWRITE_SSE DropPlusOne() {
   const SPW_VECTOR pad{VNMKCONTENT_VOLCANO_LANDING.x, VNMKCONTENT_VOLCANO_LANDING.y,
                        Height(VNMKCONTENT_VOLCANO_LANDING.x, VNMKCONTENT_VOLCANO_LANDING.y)};
-  const SPW_VECTOR far{pad.x, pad.y + 80.0f, pad.z};
-  return {"dropplusone", 8 * kSecond,
-          {Component("Ship", {At(0, far, 40.0f), At(3, pad, 6.0f), At(8, pad, 6.0f)},
-                     {When(0, {Create("SSDropShip", "DropShip"), {kBindObject, {"DropShip"}},
-                               Send("DropShip", "StartBottomThrusters"),
-                               Send("DropShip", "StartBackThrusters"),
-                               Send("DropShip", "DropShipFly")}),
-                      When(3, {Send("DropShip", "StopBackThrusters"),
-                               Send("DropShip", "DropShipGearDown")}),
-                      When(4, {Send("DropShip", "StopBottomThrusters"),
-                               Send("DropShip", "DropShipDoorOpen")}),
-                      When(6, {Send("DropShip", "DropShipDoorClose")})})}};
+  return vnMKCONTENT_DropShipLanding("dropplusone", pad, {pad.x, pad.y + 80.0f, pad.z});
 }
 
 // The transports stand by until the script sends them off.
 VNWRITE_SSE Transports() {
   const SPW_VECTOR at = SiteCentre("RZone");
   return {"c2m6s3", 2 * kSecond,
-          {Component("Transports", {At(0, at, 60.0f)},
-                     {When(0, {Create("SSC2M6SS3", "TransportExit")})})}};
+          {vnMKCONTENT_Component("Transports", {vnMKCONTENT_At(0, at, 60.0f)},
+                     {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC2M6SS3", "TransportExit")})})}};
 }
 
 // The reveal: Brannoch steps out of the mist at the crash site.
 VNWRITE_SSE Reveal() {
   const SPW_VECTOR at = SiteCentre("SS4");
   return {"c2m6s4", 3 * kSecond,
-          {Component("Sgt Brannoch", {At(0, at)},
-                     {When(0, {Create("SSC2M6SS4", "Mist")}),
-                      When(1, {Send("Mist", "MistUncloaked")})})}};
+          {vnMKCONTENT_Component("Sgt Brannoch", {vnMKCONTENT_At(0, at)},
+                     {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC2M6SS4", "Mist")}),
+                      vnMKCONTENT_When(1, {vnMKCONTENT_Send("Mist", "MistUncloaked")})})}};
 }
 
 VNWRITE_SSE QuellinScene() {
   const SPW_VECTOR at = SiteCentre("SS5");
   return {"c2m6s5", 3 * kSecond,
-          {Component("Col Quellin", {At(0, at)},
-                     {When(0, {Create("SSC2M6SS5", "Quellin")}),
-                      When(1, {Send("Quellin", "CreateQuellin")})})}};
+          {vnMKCONTENT_Component("Col Quellin", {vnMKCONTENT_At(0, at)},
+                     {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC2M6SS5", "Quellin")}),
+                      vnMKCONTENT_When(1, {vnMKCONTENT_Send("Quellin", "CreateQuellin")})})}};
 }
 
 // The retrieval boat comes down beside the zone, clear of the soldiers' way in, and opens its
@@ -163,28 +128,12 @@ SPW_VECTOR BoatSpot() {
 
 VNWRITE_SSE RetrievalIn() {
   const SPW_VECTOR at = BoatSpot();
-  const SPW_VECTOR from{at.x, at.y + 60.0f, at.z};
-  return {"ret_in", 6 * kSecond,
-          {Component("Boat", {At(0, from, 40.0f), At(4, at, 2.0f), At(6, at, 2.0f)},
-                     {When(0, {Create("SSRetrievalBoat", "RetBoat"), {kBindObject, {"RetBoat"}},
-                               Send("RetBoat", "StartBottomThrusters"),
-                               Send("RetBoat", "StartBackThrusters"), Send("RetBoat", "Fly")}),
-                      When(3, {Send("RetBoat", "StopBackThrusters"), Send("RetBoat", "GearDown")}),
-                      When(4, {Send("RetBoat", "Land")}),
-                      When(5, {Send("RetBoat", "StopBottomThrusters"),
-                               Send("RetBoat", "DoorOpen")})})}};
+  return vnMKCONTENT_RetrievalIn("ret_in", at, {at.x, at.y + 60.0f, at.z});
 }
 
 VNWRITE_SSE RetrievalOut() {
   const SPW_VECTOR at = BoatSpot();
-  const SPW_VECTOR to{at.x + 80.0f, at.y, at.z};
-  return {"ret_out", 6 * kSecond,
-          {Component("Boat", {At(0, at, 2.0f), At(2, at, 10.0f), At(6, to, 60.0f)},
-                     {When(0, {Create("SSRetrievalBoat", "RetBoat"), {kBindObject, {"RetBoat"}},
-                               Send("RetBoat", "DoorClose"),
-                               Send("RetBoat", "StartBottomThrusters")}),
-                      When(1, {Send("RetBoat", "GearUp"), Send("RetBoat", "Fly"),
-                               Send("RetBoat", "StartBackThrusters")})})}};
+  return vnMKCONTENT_RetrievalOut("ret_out", at, {at.x + 80.0f, at.y, at.z});
 }
 
 bool WriteSequences(const std::string& root) {
