@@ -1,8 +1,8 @@
 // The oil field C2M2 played with its script from the program's start on the demo tree, by mouse
-// and keys, with its own platoon in play: the engineers walk the row of repair spots and put
+// and keys, with its own platoon in play: the last engineer's death while a fire burns loses the
+// mission and the retry brings him back; he walks the row of repair spots with the team and puts
 // out the five wells, the team opens the fence and finds the oil workers, who walk to their
-// boat; with the fires out the lieutenant calls the boat and everybody leaves. The last
-// engineer's death while a fire burns loses the mission, and the retry brings him back.
+// boat; with the fires out the lieutenant calls the boat and everybody leaves.
 #include <filesystem>
 #include <set>
 #include <string>
@@ -119,7 +119,11 @@ class C2M2Playthrough : public Playthrough {
       return lt && Idle(lt) && std::abs(lt->vPos.x - pad.x) < 60.0f &&
              std::abs(lt->vPos.y - pad.y) < 60.0f;
     }, 400)) << "the platoon never left the drop ship";
-    ASSERT_TRUE(Until([] { return Idle(Engineer(0)) && Idle(Engineer(1)); }, 100))
+    const auto out = [](const VNUNIT* e) {
+      const VNUNIT* lt = Fielded(VNPLATOON_FIRST_FIELDED);
+      return Idle(e) && SPW_VecDist(&e->vPos, &lt->vPos) < 40.0f;
+    };
+    ASSERT_TRUE(Until([&] { return out(Engineer(0)) && out(Engineer(1)); }, 100))
         << "the engineers never stood on the ground";
     Until([] { return false; }, 20);
     drawn = true;
@@ -137,11 +141,29 @@ class C2M2Playthrough : public Playthrough {
   std::set<std::string> lines;
 };
 
-TEST_F(C2M2Playthrough, TheEngineersPutOutTheWellsTheWorkersLeaveAndThePlatoonWins) {
+// First a loss and its retry: the last engineer's death while the fires burn loses the mission
+// with its line on the next frame, and the panel's retry brings him back. He alone then puts out
+// the wells, the workers leave and the platoon wins.
+TEST_F(C2M2Playthrough, TheLastEngineerLosesTheRetryRaisesHimAndHePutsOutTheWellsToTheWin) {
   Landed();
   if (HasFatalFailure()) return;
   VNC2M2_STATE* s = Script();
   EXPECT_EQ(s->nEngineers, 2);
+  Blast(Engineer(0));
+  ASSERT_TRUE(Until([&] { return s->nEngineers == 1; }, 50));
+  EXPECT_EQ(FailedPanel(), nullptr);
+  VNUNIT* last = Engineer(1);
+  Blast(last);
+  ASSERT_TRUE(FramesUntil([] { return FailedPanel() != nullptr; }, 100));
+  EXPECT_STREQ(vnMISSCONT_GetFailureText(), vnLOCALE_GetLine(VNC2M2_LINE_FAILED));
+  ClickFailedPanel(VNGAMESCREEN_FAILED_RETRY);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetPlayState() == 1 && !FailedPanel(); }, 200));
+  ASSERT_FALSE(vnUNIT_IsDead(last->dwId)) << "the retry left him dead";
+  EXPECT_EQ(s->nPhase, VN_C2M2_PLAYING);
+  EXPECT_EQ(s->nEngineers, 1);
+  const auto idle = [last] { return Idle(last); };
+  ASSERT_TRUE(Until(idle, 50));
   for (int32_t i = 0; i < VNC2M2_WELLS; ++i) EXPECT_EQ(s->aWells[i].flames.bLit, 1) << i;
   // The engineers walk east along the row of repair spots: each spot they reach holds the one
   // who reached it for ten seconds.
@@ -154,8 +176,8 @@ TEST_F(C2M2Playthrough, TheEngineersPutOutTheWellsTheWorkersLeaveAndThePlatoonWi
   for (int32_t round = 0; round < 12 && s->nFiresLeft > 0 && !HasFatalFailure(); ++round) {
     const SPW_VECTOR spot = nextSpot();
     SendTeam({spot.x + 10.0f, spot.y, spot.z});  // past it: the formation crosses its column
-    Until([&] { return !Idle(Engineer(0)) || !Idle(Engineer(1)) || s->nFiresLeft == 0; }, 80);
-    Until([&] { return Idle(Engineer(0)) && Idle(Engineer(1)); }, 120);
+    Until([&] { return !idle() || s->nFiresLeft == 0; }, 80);
+    Until(idle, 120);
   }
   ASSERT_EQ(s->nFiresLeft, 0) << "fires still burn";
   for (int32_t i = 0; i < VNC2M2_WELLS; ++i) EXPECT_EQ(s->aWells[i].flames.bLit, 0) << i;
@@ -191,29 +213,6 @@ TEST_F(C2M2Playthrough, TheEngineersPutOutTheWellsTheWorkersLeaveAndThePlatoonWi
   const auto objective = [](int32_t n) { return std::string(vnLOCALE_GetString(VNC2M2_LINE_OBJECTIVE, n)); };
   for (const std::string& line : {objective(0), objective(1), objective(2), objective(3)})
     EXPECT_EQ(lines.count(line), 1u) << "the HUD never showed \"" << line << "\"";
-}
-
-// The last engineer's death while fires burn: the loss with its line on the next frame; the
-// retry brings him back.
-TEST_F(C2M2Playthrough, TheLastEngineersDeathLosesAndTheRetryRaisesHim) {
-  Landed();
-  if (HasFatalFailure()) return;
-  VNC2M2_STATE* s = Script();
-  Blast(Engineer(0));
-  ASSERT_TRUE(Until([&] { return s->nEngineers == 1; }, 50));
-  EXPECT_EQ(FailedPanel(), nullptr);
-  const uint32_t last = Engineer(1)->dwId;
-  Blast(Engineer(1));
-  ASSERT_TRUE(FramesUntil([] { return FailedPanel() != nullptr; }, 100));
-  EXPECT_STREQ(vnMISSCONT_GetFailureText(), vnLOCALE_GetLine(VNC2M2_LINE_FAILED));
-  ClickFailedPanel(VNGAMESCREEN_FAILED_RETRY);
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetPlayState() == 1 && !FailedPanel(); }, 200));
-  EXPECT_FALSE(vnUNIT_IsDead(last)) << "the retry left him dead";
-  EXPECT_EQ(s->nPhase, VN_C2M2_PLAYING);
-  EXPECT_EQ(s->nEngineers, 1);
-  Until([] { return false; }, 20);
-  EXPECT_EQ(FailedPanel(), nullptr) << "lost again after the retry";
 }
 
 }  // namespace
