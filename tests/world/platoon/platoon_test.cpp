@@ -517,7 +517,7 @@ TEST(DemoPlatoon, EachMissionOfTheDemoTreeHasItsOwnPlatoonGoingIntoIt) {
     EXPECT_EQ(std::string(p->szCurrentLevel), mission);
     vnPLATMAN_FreePlatoon(p);
   }
-  EXPECT_EQ(held, (std::vector<std::string>{"C1M1A", "C1M1D", "C1M1C", "C1M2", "C1M3", "C2M6", "ENDGAME"}));
+  EXPECT_EQ(held, (std::vector<std::string>{"C1M1A", "C1M1D", "C1M1C", "C1M2", "C1M3", "C2M2", "C2M6", "ENDGAME"}));
   vnPLATMAN_Shutdown();
 }
 
