@@ -56,7 +56,6 @@ constexpr float kSpotLife = 1000.0f;
 constexpr int32_t kColumnSound = 195;
 constexpr float kColumnLift = 6.0f;
 constexpr int32_t kSmokeClass = 6;
-constexpr uint32_t kJetKind = 738;
 // What a blast throws: observable units that are neither weapons, items nor shots.
 constexpr uint32_t kBlastInclude = VNUNIT_F_OBSERVABLE;
 constexpr uint32_t kBlastExclude = VNUNIT_F_WEAPON | VNUNIT_F_ITEM | VNUNIT_F_PROJECTILE;
@@ -198,24 +197,7 @@ void Blast(const SPW_VECTOR& centre) {
 }
 
 VNJET* Column(const SPW_VECTOR& at) {
-  SGE_TASK* jets = vnMISSCONT_GetParticleJetTask();
-  SPW_SPRITESET* smoke = vnEFFECT_GetClass(kSmokeClass);
-  if (!jets || !smoke) return nullptr;
-  VNJET_REQUEST r{};
-  r.dwFlags = kJetKind;
-  r.vPos = {at.x, at.y, at.z + kColumnLift};
-  r.vDir = {0.0f, 0.0f, 1.0f};
-  r.fSpread = 0.1f;
-  r.fSpeed = 14.4f, r.fSpeedVar = 0.4f;
-  r.fSize = 7.0f, r.fSizeVar = 0.3f;
-  r.pSet = smoke;
-  r.nFrames = 16;
-  r.fRate = 12.0f;
-  r.fLife = 4.5f;
-  r.fWindDrag = 0.4f;
-  r.fSpinMin = -4.0f, r.fSpinMax = 4.0f;
-  r.fGrowth = 1.4f;
-  return reinterpret_cast<VNJET*>(SGE_Send(jets, SGM_EFFECT_ADD, SGE_PtrParam(&r), 0));
+  return vnMISSION_FireColumn({at.x, at.y, at.z + kColumnLift}, vnEFFECT_GetClass(kSmokeClass));
 }
 
 void Columns(VNC2M1_STATE* s) {

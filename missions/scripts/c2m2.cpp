@@ -238,18 +238,6 @@ VNJET_REQUEST Jet(const SPW_VECTOR& at, SPW_SPRITESET* set) {
   return r;
 }
 
-// A fire column over a fixed flame.
-VNJET* FireColumn(const SPW_VECTOR& at, SPW_SPRITESET* set) {
-  VNJET_REQUEST r = Jet(at, set);
-  r.fSpeed = 14.4f, r.fSpeedVar = 0.4f;
-  r.fSize = 7.0f, r.fSizeVar = 0.3f;
-  r.fRate = 12.0f;
-  r.fLife = 4.5f;
-  r.fWindDrag = 0.4f;
-  r.fGrowth = 1.4f;
-  return AddJet(r);
-}
-
 VNJET* WellSmoke(const SPW_VECTOR& at) {
   VNJET_REQUEST r = Jet(at, vnEFFECT_GetClass(kWellSmokeClass));
   r.fSpeed = 5.4f, r.fSpeedVar = 0.4f;
@@ -272,7 +260,7 @@ void LightWell(VNC2M2_STATE* s, int32_t i) {
     const SPW_VECTOR at{site.avFixed[k].x, site.avFixed[k].y, site.avFixed[k].z + kFlameLift};
     const float size[2] = {kFixedFlameSize, kFixedFlameSize};
     vnFLAMESET_SetFlame(&well.flames, k, &at, size, PLAT_Rand() % kFlameFrames);
-    if (s->pSmokeSet) well.apColumns[k] = FireColumn(at, s->pSmokeSet);
+    well.apColumns[k] = vnMISSION_FireColumn(at, s->pSmokeSet);
   }
   for (int32_t k = VNC2M2_FIXED_FLAMES; k < VNC2M2_FLAMES; ++k) {
     SPW_VECTOR at{Between(site.vLow.x, site.vHigh.x), Between(site.vLow.y, site.vHigh.y),

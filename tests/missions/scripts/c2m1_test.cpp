@@ -38,7 +38,7 @@ class OutpostDestruction : public vnscripttest::ScriptTest {
     Build({"RZone", "SS3"}, {{vnworld::Row(VN_UNIT_TYPE_PROJECTILE_FLAME_MANAGER, 0)},
                              {VNTT_PROJECTILE_FLAME_MANAGER}});
     if (HasFatalFailure()) return;
-    w.SetHook([](VNUNIT* unit, int32_t msg, SGE_PARAM p1, SGE_PARAM) -> SGE_RESULT {
+    w.SetHook([](VNUNIT* unit, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
       if (msg == SGM_FLAME_ADDSPOT && unit) {
         const std::string spot = "F" + std::to_string(static_cast<int>(unit->vPos.x));
         if (g_made.empty() || g_made.back() != spot) g_made.push_back(spot);
