@@ -63,11 +63,12 @@ struct VNMISSION_HEAD {
 
 // An event's row fires its step once (0: none), then acts (null: nothing more).
 // A named area of the path network (any case); the unit is the human player's soldier that
-// entered.
+// entered, or with bAnyUnit whatever unit entered (a bug, a civilian).
 struct VNMISSION_AREA {
   const char* pszNode;
   uint32_t dwStep = 0;
   void (*act)(VNMISSION_HEAD* h, const VNUNIT* unit) = nullptr;
+  bool bAnyUnit = false;
 };
 // One of the mission's dialogues: its end, after which the pacing frees the talking head. A row
 // of any dialogue, last, takes the end of every other one, also of a dialogue not the mission's.

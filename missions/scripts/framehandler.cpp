@@ -147,12 +147,14 @@ bool Playing() { return vnMISSCONT_GetPlayState() != 0; }
 
 void AreaEntered(const VNMISSION_ROW& row, VNMISSION_HEAD* h, SGE_PARAM area, SGE_PARAM unit) {
   const auto* node = SGE_ParamPtr<const BSTAR_Node>(area);
-  const VNUNIT* soldier = vnMISSION_AreaUnit(unit);
-  if (!Playing() || !node || !soldier) return;
+  const auto* entered = SGE_ParamPtr<const VNUNIT>(unit);
+  if (!Playing() || !node || !entered) return;
   for (const VNMISSION_AREA& r : row.areas)
     if (vnMISSION_EqualName(node->szName, r.pszNode)) {
+      const VNUNIT* who = r.bAnyUnit ? entered : vnMISSION_AreaUnit(unit);
+      if (!who) return;
       if (r.dwStep) vnMISSION_FireOnce(h, r.dwStep);
-      if (r.act) r.act(h, soldier);
+      if (r.act) r.act(h, who);
       return;
     }
 }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "effects/services/particlejet.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/tasktypes.h"
 #include "interface/camera/camstate.h"
@@ -220,3 +221,29 @@ float vnMISSION_Rand01() {
 }
 
 float vnMISSION_RandSign() { return PLAT_Rand() % 2 ? 1.0f : -1.0f; }
+
+namespace {
+
+constexpr uint32_t kColumnKind = 738;  // lives, fades, grows and spins; drawn plainly
+
+}  // namespace
+
+VNJET* vnMISSION_FireColumn(const SPW_VECTOR& at, SPW_SPRITESET* set) {
+  SGE_TASK* jets = vnMISSCONT_GetParticleJetTask();
+  if (!jets || !set) return nullptr;
+  VNJET_REQUEST r{};
+  r.dwFlags = kColumnKind;
+  r.vPos = at;
+  r.vDir = {0.0f, 0.0f, 1.0f};
+  r.fSpread = 0.1f;
+  r.fSpeed = 14.4f, r.fSpeedVar = 0.4f;
+  r.fSize = 7.0f, r.fSizeVar = 0.3f;
+  r.pSet = set;
+  r.nFrames = 16;
+  r.fRate = 12.0f;
+  r.fLife = 4.5f;
+  r.fWindDrag = 0.4f;
+  r.fSpinMin = -4.0f, r.fSpinMax = 4.0f;
+  r.fGrowth = 1.4f;
+  return reinterpret_cast<VNJET*>(SGE_Send(jets, SGM_EFFECT_ADD, SGE_PtrParam(&r), 0));
+}

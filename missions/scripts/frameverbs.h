@@ -84,3 +84,9 @@ void vnMISSION_ObjectiveCount(const VNMISSION_HEAD* h, int32_t base, int32_t cou
 // A uniform fraction in [0, 1] from the platform's generator; a sign + or - at even odds.
 float vnMISSION_Rand01();
 float vnMISSION_RandSign();
+
+// Fire columns (C2M1's ruins, C2M2's wells): a particle jet of the set's smoke rising fast from
+// the point, growing as it goes; the jet, or null without the mission's jet task or a set.
+struct SPW_SPRITESET;
+struct VNJET;
+VNJET* vnMISSION_FireColumn(const SPW_VECTOR& at, SPW_SPRITESET* set);

@@ -15,6 +15,7 @@
 #include "tools/mkcontent/rescuemission.h"
 #include "tools/mkcontent/domemission.h"
 #include "tools/mkcontent/labmission.h"
+#include "tools/mkcontent/oilfieldmission.h"
 #include "tools/mkcontent/volcanomission.h"
 #include "tools/mkcontent/fortmission.h"
 #include "tools/mkcontent/haulmission.h"
@@ -244,6 +245,7 @@ bool vnMKCONTENT_Locale(const std::string& root) {
     if (i == 0) vnMKCONTENT_FortLines(&lines);
     if (i == 0) vnMKCONTENT_HaulLines(&lines);
     if (i == 0) vnMKCONTENT_GreenHellLines(&lines);
+    if (i == 0) vnMKCONTENT_OilFieldLines(&lines);
     if (i == 0) vnMKCONTENT_DrillCourseLines(&lines);
     if (i == 0) vnMKCONTENT_CaptureLines(&lines);
     if (i == 0) vnMKCONTENT_SquadLines(&lines);

@@ -45,6 +45,7 @@
 #include "tools/mkcontent/volcanomission.h"
 #include "tools/mkcontent/fortmission.h"
 #include "tools/mkcontent/haulmission.h"
+#include "tools/mkcontent/oilfieldmission.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 || !argv[1][0]) {
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_LabMission(root)) return 1;
   if (!vnMKCONTENT_SquadMission(root)) return 1;
   if (!vnMKCONTENT_CampfireMission(root)) return 1;
+  if (!vnMKCONTENT_OilFieldMission(root)) return 1;
   if (!vnMKCONTENT_Vehicles(root)) return 1;
   if (!vnMKCONTENT_Sequences(root)) return 1;
   if (!vnMKCONTENT_EndGame(root)) return 1;

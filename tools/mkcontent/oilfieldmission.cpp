@@ -1,0 +1,275 @@
+#include "tools/mkcontent/oilfieldmission.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/trace.h"
+#include "tools/mkcontent/missioncontent.h"
+#include "tools/mkcontent/platoon.h"
+#include "tools/mkcontent/sequences.h"
+#include "tools/mkcontent/terrain.h"
+#include "tools/models/features.h"
+#include "tools/models/models.h"
+#include "tools/models/terrain.h"
+#include "tools/writers/bstar_writer.h"
+#include "tools/writers/feature_writer.h"
+#include "tools/writers/interface_writer.h"
+#include "tools/writers/missiontext_writer.h"
+#include "tools/writers/placement_writer.h"
+#include "tools/writers/platoon_writer.h"
+#include "tools/writers/sse_writer.h"
+#include "world/platoon/platman.h"
+#include "world/unittype/unittype.h"
+
+namespace {
+
+constexpr char kMission[] = "C2M2";
+constexpr char kLanguage[] = "eng";
+
+// The course: cells of 8 units from (610, 560), small enough that the view over the platoon
+// takes in the next place it goes. Columns 0-15 of rows 0-13 are kept but for the fence, row 8,
+// where only the gate "inFEN" is, so the workers' yard north of it is reached through the gate
+// alone; the fire areas and the blast's corner lie east of them.
+constexpr VNMKCONTENT_COURSE kCourse{610.0f, 560.0f, 8.0f, 24, 14, 3000};
+constexpr int32_t kKeptCols = 16;
+constexpr int32_t kFenceRow = 8;
+constexpr int32_t kFenceLinkType = 2;
+// The retrieval zone's door wall, west of it.
+constexpr VNMKCONTENT_OILFIELD_AREA kWalls[] = {{"RWall", 12, 10}};
+// The drop ship's pad, south of the fence: the platoon leaves it southwards.
+constexpr SPW_VECTOR kPad{650.0f, 610.0f, 0.0f};
+
+float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
+
+bool IsWall(int32_t col, int32_t row) {
+  for (const auto& w : kWalls)
+    if (w.col == col && w.row == row) return true;
+  return false;
+}
+
+bool IsRepairSpot(const std::string& name) { return name.rfind("REP", 0) == 0; }
+
+bool WriteNetwork(const std::string& root) {
+  std::vector<VNMKCONTENT_CELL> cells;
+  for (int32_t row = 0; row < kCourse.rows; ++row)
+    for (int32_t col = 0; col < kCourse.cols; ++col) {
+      const bool named = std::any_of(std::begin(VNMKCONTENT_OILFIELD_AREAS),
+                                     std::end(VNMKCONTENT_OILFIELD_AREAS),
+                                     [&](const auto& a) { return a.col == col && a.row == row; });
+      if (!named && (col >= kKeptCols || (row == kFenceRow))) continue;
+      VNMKCONTENT_CELL cell{col, row, "", 0};
+      for (const auto& a : VNMKCONTENT_OILFIELD_AREAS)
+        if (a.col == col && (a.row == row || (IsRepairSpot(a.name) && row < kFenceRow))) {
+          cell.name = a.name;
+          cell.flags = VNMKCONTENT_NODE_AREA;
+        }
+      if (IsWall(col, row)) cell.name = "RWall";
+      cells.push_back(cell);
+    }
+  VNWRITE_BSTARNET net;
+  if (!vnMKCONTENT_AddCourse(&net, kCourse, cells)) return false;
+  // The fence's links are of a type no walker takes until the script opens them (type 1).
+  int32_t gate = -1;
+  for (const VNWRITE_BSTARNODE& n : net.nodes)
+    if (n.name == "inFEN") gate = n.id;
+  for (VNWRITE_BSTARLINK& link : net.links)
+    if (link.a == gate || link.b == gate) link.type = kFenceLinkType;
+  return vnWRITE_BstarNetwork(root, kMission, net);
+}
+
+bool WritePlacements(const std::string& root) {
+  constexpr uint32_t kHuman = 1, kComputer = 2;
+  VNWRITE_PLACEMENTFILE file;
+  file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
+  return vnWRITE_PlacementFile(root, kMission, file);
+}
+
+// The scene items the script hides and shows, small rocks by the blast's corner.
+std::vector<std::string> SceneItems() {
+  std::vector<std::string> names = {"c2m2Laser01", "c2m2DerrikHut03", "c2m3PipeInt07",
+                                    "c2m3PipeInt06", "c2m3Pipe32", "c2m2Silo06", "c2m2Silo03",
+                                    "c2m2PipeJoin35", "c2m2PipeBroke05", "c2m2PipeBroke04",
+                                    "c2m2LightTower03", "c2m2DerrTower03", "valve03",
+                                    "c2m2DerrHole03", "c2m2DerrBase03"};
+  for (int n = 1; n <= 8; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "c2m2Nuked%02d", n);
+    names.push_back(name);
+  }
+  return names;
+}
+
+constexpr float kFileUnits = 100.0f;
+
+vnFEATURE_SET Props(const std::string& terrainFolder) {
+  vnFEATURE_SET set;
+  vnMODEL_MATERIAL rock;
+  rock.name = "rock";
+  rock.textures.push_back({1, terrainFolder + "/textures/rock.ppm"});
+  set.materials.push_back(rock);
+  uint32_t seed = 71;
+  const SPW_VECTOR corner = vnMKCONTENT_OilFieldArea("SS1");
+  float along = 0.0f;
+  for (const std::string& name : SceneItems()) {
+    vnFEATURE_GROUP group{vnMODELS_FeatureRock(name, 60, seed++, 0), {}};
+    vnFEATURE_INSTANCE inst;
+    inst.name = name;
+    const float x = corner.x - 10.0f + along, y = corner.y + 8.0f;
+    vnFEATURE_Place(inst, x * kFileUnits, y * kFileUnits, Height(x, y) * kFileUnits);
+    along += 1.0f;
+    group.instances.push_back(inst);
+    set.groups.push_back(group);
+  }
+  return set;
+}
+
+constexpr int32_t kSecond = 4800;  // sequence ticks
+
+// The drop ship comes in from the south and sets the platoon down south of the fence.
+VNWRITE_SSE DropShip() {
+  const SPW_VECTOR pad{kPad.x, kPad.y, Height(kPad.x, kPad.y)};
+  return vnMKCONTENT_DropShipLanding("c2m2_DropShip", pad, -80.0f);
+}
+
+// The derrick arms' places, along the workers' yard.
+VNWRITE_SSE Init() {
+  std::vector<VNWRITE_SSE_COMPONENT> arms;
+  static const char* const kArms[] = {"swingArm01", "swingArm02", "swingArm03",
+                                      "swingArm04", "swingArm05", "swingArm06"};
+  for (int32_t i = 0; i < 6; ++i)
+    arms.push_back(vnMKCONTENT_Component(kArms[i], {vnMKCONTENT_KeyAt(0, vnMKCONTENT_OilFieldCell(2 + 2 * i, 13))}));
+  return {"c2m2_INIT", 1 * kSecond, std::move(arms)};
+}
+
+// The derrick's blast: a short scene at its corner.
+VNWRITE_SSE Blast() {
+  return {"c2m2_SS1", 2 * kSecond, {vnMKCONTENT_Component("Derrick", {vnMKCONTENT_KeyAt(0, vnMKCONTENT_OilFieldArea("SS1"))})}};
+}
+
+// The workers' boat: the script sets the sequence's offset to the pick-up, so the keys are
+// about it. It comes down beside it and waits; later it rises away.
+VNWRITE_SSE FarmerIn() {
+  const SPW_VECTOR from{0.0f, 60.0f, 40.0f}, down{0.0f, 0.0f, 2.0f};
+  return {"c2m4_FarmerIN", 5 * kSecond,
+          {vnMKCONTENT_Component("Boat", {vnMKCONTENT_KeyAt(0, from), vnMKCONTENT_KeyAt(4, down), vnMKCONTENT_KeyAt(5, down)},
+                     {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC2M4_FarmIN", "Farm"), vnMKCONTENT_SendTask("Farm", "CreateDObject", "Boat"),
+                               vnMKCONTENT_SendTask("Farm", "StartBottomThrusters"), vnMKCONTENT_SendTask("Farm", "Fly")}),
+                      vnMKCONTENT_When(3, {vnMKCONTENT_SendTask("Farm", "GearDown")}),
+                      vnMKCONTENT_When(4, {vnMKCONTENT_SendTask("Farm", "StopBottomThrusters"), vnMKCONTENT_SendTask("Farm", "Land")})})}};
+}
+
+VNWRITE_SSE FarmerOut() {
+  const SPW_VECTOR down{0.0f, 0.0f, 2.0f}, away{80.0f, 0.0f, 60.0f};
+  return {"c2m4_FarmerOUT", 5 * kSecond,
+          {vnMKCONTENT_Component("Boat", {vnMKCONTENT_KeyAt(0, down), vnMKCONTENT_KeyAt(5, away)},
+                     {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC2M4_FarmOUT", "Farm"), vnMKCONTENT_SendTask("Farm", "CreateDObject", "Boat"),
+                               vnMKCONTENT_SendTask("Farm", "StartBottomThrusters"), vnMKCONTENT_SendTask("Farm", "GearUp"),
+                               vnMKCONTENT_SendTask("Farm", "Fly")}),
+                      vnMKCONTENT_When(4.9f, {vnMKCONTENT_SendTask("Farm", "DestroyDObject")})})}};
+}
+
+// The retrieval boat comes down east of the zone, clear of its doors, and opens; later it leaves.
+SPW_VECTOR BoatSpot() {
+  const SPW_VECTOR zone = vnMKCONTENT_OilFieldArea("RZone");
+  const float y = zone.y + 3.0f * kCourse.cell;
+  return {zone.x, y, Height(zone.x, y)};
+}
+
+VNWRITE_SSE RetrievalIn() {
+  const SPW_VECTOR at = BoatSpot();
+  return vnMKCONTENT_RetrievalBoatIn("c2m2_RetIN", at, 0.0f, 1.0f);
+}
+
+VNWRITE_SSE RetrievalOut() {
+  const SPW_VECTOR at = BoatSpot();
+  return vnMKCONTENT_RetrievalBoatOut("c2m2_RetOUT", at, 1.0f, 0.0f);
+}
+
+bool WriteSequences(const std::string& root) {
+  bool ok = PLAT_MakeDirectory((root + "/EXPORT").c_str()) &&
+            PLAT_MakeDirectory((root + "/EXPORT/SSE").c_str());
+  for (const char* folder : {"c2m2", "c2m4"})
+    ok = ok && PLAT_MakeDirectory((root + "/EXPORT/SSE/" + folder).c_str());
+  for (const VNWRITE_SSE& sse : {DropShip(), Init(), Blast(), RetrievalIn(), RetrievalOut()})
+    ok = ok && vnWRITE_Sse(root + "/EXPORT/SSE/c2m2/" + sse.name + ".SSE", sse);
+  for (const VNWRITE_SSE& sse : {FarmerIn(), FarmerOut()})
+    ok = ok && vnWRITE_Sse(root + "/EXPORT/SSE/c2m4/" + sse.name + ".SSE", sse);
+  return ok;
+}
+
+bool WriteText(const std::string& root) {
+  VNWRITE_MISSIONTEXT t;
+  t.sections = {{{"Put out the burning wells.", "Bring the oil workers to their boat."},
+                 {"The oil field burns and its workers are trapped.", "",
+                  "Your engineers can cap the wells."},
+                 {"The field is safe."},
+                 {"A derrick may blow."},
+                 {"0630 hours"}}};
+  VNWRITE_INTERFACEFILE face;
+  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
+         vnWRITE_InterfaceFile(root, kMission, face);
+}
+
+// The demo platoon without specialists; a soldier of each of the first two squads is a combat
+// engineer.
+constexpr size_t kEngineerSlots[] = {VNPLATOON_FIRST_FIELDED + 2, VNPLATOON_FIRST_FIELDED + 7};
+bool WritePlatoon(const std::string& root) {
+  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
+  platoon.name = "Oil Field";
+  platoon.currentLevel = kMission;
+  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
+    platoon.units[slot].reset();
+  for (size_t slot : kEngineerSlots)
+    if (platoon.units[slot])
+      platoon.units[slot]->types[0] = "VN_UNIT_TYPE_TERRAN_COMBATENG";
+  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+}
+
+}  // namespace
+
+SPW_VECTOR vnMKCONTENT_OilFieldCell(int32_t col, int32_t row) {
+  const VNMKCONTENT_POINT p = vnMKCONTENT_CellCentre(kCourse, col, row);
+  return {p.x, p.y, p.z};
+}
+
+SPW_VECTOR vnMKCONTENT_OilFieldArea(const char* name) {
+  for (const auto& a : VNMKCONTENT_OILFIELD_AREAS)
+    if (std::string(a.name) == name) return vnMKCONTENT_OilFieldCell(a.col, a.row);
+  return {};
+}
+
+std::vector<vnMODEL> vnMKCONTENT_OilFieldObjects() {
+  vnMODEL arm = vnMODELS_Cube();
+  arm.name = "derrickSwingArm";
+  return {arm};
+}
+
+void vnMKCONTENT_OilFieldLines(std::map<int, std::string>* lines) {
+  // The objectives 0 to 5 (733 the table's heading), the fires left, the failure.
+  const char* objectives[] = {"Put out the burning wells with your engineers",
+                              "Take the oil workers to their boat",
+                              "The fires are out: clear the bug holes",
+                              "Call the retrieval boat",
+                              "Everyone to the retrieval zone",
+                              "Mission over"};
+  (*lines)[733] = "";
+  for (int n = 0; n < 6; ++n) (*lines)[734 + n] = objectives[n];
+  (*lines)[740] = "wells still burning";
+  (*lines)[741] = "Every combat engineer has fallen.";
+  // The talking heads' subtitles: command and the foreman.
+  (*lines)[900] = "Command: Cap those wells, the whole field will go up.";
+  (*lines)[912] = "Foreman: Get us out of here, trooper!";
+}
+
+bool vnMKCONTENT_OilFieldMission(const std::string& root) {
+  const std::string folder = "EXPORT/Terrain/" + std::string(kMission);
+  const vnFEATURE_SET props = Props(folder);
+  const bool ok =
+      vnMKCONTENT_MissionTerrain(root, kMission, false, VNMKCONTENT_OILFIELD_CELL, &props) &&
+      WriteNetwork(root) && WritePlacements(root) && WriteSequences(root) && WriteText(root) && WritePlatoon(root);
+  if (!ok) PLAT_Trace("vnMKCONTENT_OilFieldMission: %s could not be written\n", kMission);
+  return ok;
+}
