@@ -397,7 +397,7 @@ int32_t OpenLink(BSTAR_Network* network, BSTAR_Node*, BSTAR_Link* link, void*) {
 void OpenFence(VNC2M2_STATE* s) {
   s->dwFlags |= VNC2M2_F_FENCE_OPEN;
   if (BSTAR_Node* fence = vnMISSION_FindNode(kName, kFenceNode))
-    BSTAR_ForEachNodeLink(vnMISSION_Context().pNetwork, fence, OpenLink, nullptr);
+    BSTAR_ForEachNodeLink(BSTAR_CurrentNetwork, fence, OpenLink, nullptr);
   StopChannel(s, VNC2M2_CH_FENCE);
   ShowItem(kFenceLaser, false);
 }

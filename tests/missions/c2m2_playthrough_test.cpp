@@ -46,7 +46,7 @@ class C2M2Playthrough : public Playthrough {
   }
   // Where the named region of the mission's network stands.
   static SPW_VECTOR Area(const char* name) {
-    const BSTAR_Node* node = BSTAR_FindNodeByName(vnMISSION_Context().pNetwork, name);
+    const BSTAR_Node* node = BSTAR_FindNodeByName(BSTAR_CurrentNetwork, name);
     EXPECT_NE(node, nullptr) << name;
     return node ? node->vCentre : SPW_VECTOR{};
   }
