@@ -14,6 +14,7 @@
 #include "engine/kernel/tasktypes.h"
 #include "missions/control/controller/controller.h"
 #include "missions/control/seqtasks/sstask.h"
+#include "missions/control/services/services.h"
 #include "missions/control/sequences/sequences.h"
 #include "missions/scripts/frame.h"
 #include "missions/scripts/frameverbs.h"
