@@ -288,7 +288,10 @@ void vnMISSCONT_Teardown() {
   DestroyChild(c.pRetBoats);
   SaveWonPlatoon(c.pPlatoon);
   if (c.pUnitManager) vnUNITMAN_SetFlagBit0(0);
-  DestroyChild(c.pUnitManager);
+  // The units' destroy handlers look each other up through the manager while it ends (a bug
+  // hole's zone tells its bugs to leave it): it stays in the context until it has gone.
+  if (SGE_TASK* manager = c.pUnitManager) SGE_Send(manager, SGM_TASK_DESTROY, 0, 0);
+  c.pUnitManager = nullptr;
   // An aim point offered to a shot that never came names a unit gone with the mission.
   vnWEAPON_OfferAimPoint(nullptr, 0, nullptr);
   for (SGE_TASK** t : {&c.pUnitIcons, &c.pEventIcons, &c.pParticleJets, &c.pWeather,
