@@ -5,8 +5,11 @@
 // the mission-failed panel says why and shows him, retries while retries are left and accepts.
 // Both panels are read back from the program's pictures.
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "engine/gui/gui.h"
+#include "engine/object/object.h"
 #include "frontend/ingame.h"
 #include "frontend/ingame_internal.h"
 #include "missions/control/controller/gamescreen.h"
@@ -116,12 +119,26 @@ TEST_F(PanelScenario, EscapePausesTheGameAndSuspendsTheMissionButNotThePanel) {
 TEST_F(PanelScenario, SettingsQuitEndsTheMissionAndGoesBackToTheMenu) {
   PlayMission();
   if (HasFatalFailure()) return;
+  // The object classes the mission loaded, besides the built-in camera and light.
+  const auto classes = [] {
+    std::set<std::string> names;
+    for (int32_t slot = 0; slot < SPW_MAX_OBJECT_TYPES; ++slot) {
+      const SPW_DOBJTYPE* t = SPW_GetObjectType(slot);
+      if (t && (t->dwFlags & SPW_OBJTYPE_IN_USE) && slot != SPW_CAMERA_TYPE && slot != SPW_DLIGHT_TYPE)
+        names.insert(t->szName);
+    }
+    return names;
+  };
+  const std::set<std::string> loaded = classes();
+  ASSERT_FALSE(loaded.empty());
   Tap(kEscapeKey);
   ASSERT_NE(Panel(VNTT_SETTINGS_PANEL), nullptr);
   Click(VNGAMESCREEN_SET_SETTINGS, VNGAMESCREEN_QUIT);
   ASSERT_TRUE(ReturnsToTheMenu(400)) << "the mission ran on after the quit";
   EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_QUIT);
   EXPECT_EQ(vnMISSCONT_GetTask(), nullptr);
+  for (const std::string& name : classes())
+    EXPECT_EQ(loaded.count(name), 0u) << "the mission's class " << name << " outlived it";
 }
 
 // Its restart ends the mission with a restart and the mission loads and plays again.

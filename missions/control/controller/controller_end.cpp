@@ -306,6 +306,9 @@ void vnMISSCONT_Teardown() {
   vnSS_FreeAll();
   vnSS_ResetVehicleLights();
   FreeWorld(s, c);
+  // With the scene gone no object uses a class: the next mission loads its own into a fresh table.
+  SPW_FreeAllObjectTypes();
+  SPW_ResetClassTable();
   SPW_ForgetFailedObjects();
   vnPLATMAN_FreePlatoon(c.pPlatoon);
   c.pPlatoon = nullptr;
