@@ -708,7 +708,7 @@ void Resurrect(VNC1M7_STATE* s) {
   vnMISSION_Resume(s);
 }
 
-bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT* answer) {
+bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM, SGE_RESULT* answer) {
   VNC1M7_STATE* s = S(h);
   *answer = 0;
   switch (msg) {
