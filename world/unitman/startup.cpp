@@ -5,6 +5,7 @@
 #include "platform/trace.h"
 #include "world/formation/formnode.h"
 #include "world/grid/grid.h"
+#include "world/mission/context.h"
 #include "world/mission/misscont.h"
 #include "world/mover/mover.h"
 #include "world/unitman/internal.h"
@@ -144,6 +145,8 @@ void CreateGrid(VNUNITMAN* m) {
   }
   const SPW_VECTOR cell{VNUNITMAN_GRID_CELL, VNUNITMAN_GRID_CELL, VNUNITMAN_GRID_CELL};
   m->pGrid = vnGrid_Create(m->pBlock, &min, &max, &cell, VNUNITMAN_GRID_LINKS_PER_UNIT * m->nUnits);
+  // The mission's services and scripts find units about a point through it.
+  vnMISSION_Context().pGrid = m->pGrid;
 }
 
 // The creature services are children only where their classes exist in this program.
@@ -215,6 +218,7 @@ void vnUNITMAN_ShutDown(SGE_TASK* task, VNUNITMAN* m) {
   m->pBugGibs = m->pBugPath = nullptr;
   // Controllers that destroy handlers made meanwhile end while their units stand.
   SGE_EndChildTasks(task);
+  if (vnMISSION_Context().pGrid == m->pGrid) vnMISSION_Context().pGrid = nullptr;
   vnGrid_Destroy(m->pGrid);
   m->pGrid = nullptr;
   FreeGoalTables(m);

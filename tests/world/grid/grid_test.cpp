@@ -13,6 +13,7 @@
 #include "engine/memory/memblock.h"
 #include "tests/world/support/testworld.h"
 #include "world/grid/grid.h"
+#include "world/mission/accessors.h"
 #include "world/unitman/unitman.h"
 
 namespace {
@@ -316,6 +317,19 @@ TEST(ManagedGrid, TheStampWrapClearsEveryUnitsStamp) {
       &found, grid, nullptr, &p, 1, VNUNIT_F_OBSERVABLE, 0);
   EXPECT_EQ(grid->dwStamp, 1u);
   EXPECT_EQ(found, 1);
+}
+
+// The mission's services and scripts (the retrieval zone's clearing, the blasts of C2M1 and C2M2)
+// find units about a point through the mission's spatial grid: it is the manager's while the
+// manager runs, and none once it has gone.
+TEST(ManagedGrid, TheManagersGridIsTheMissionsSpatialGridWhileItRuns) {
+  vnworld::TestWorld world;
+  world.WriteAttrs({vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_0, VNUNIT_F_OBSERVABLE)});
+  ASSERT_TRUE(world.Start());
+  ASSERT_NE(world.state()->pGrid, nullptr);
+  EXPECT_EQ(vnMISSCONT_GetSpatialGrid(), world.state()->pGrid);
+  world.Stop();
+  EXPECT_EQ(vnMISSCONT_GetSpatialGrid(), nullptr);
 }
 
 }  // namespace
