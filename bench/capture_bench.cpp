@@ -136,18 +136,12 @@ World& TheWorld() {
 }
 
 void BM_CaptureFrame(benchmark::State& state) {
-  World& w = TheWorld();
-  for (auto _ : state) w.Frames(1);
-  state.SetItemsProcessed(state.iterations() * (kTroopers + kBugs));
+  vnBENCH_ScriptFrameCase(state, TheWorld(), false, kTroopers + kBugs);
 }
 BENCHMARK(BM_CaptureFrame);
 
 void BM_SuspendedScriptFrame(benchmark::State& state) {
-  World& w = TheWorld();
-  SGE_SuspendTask(w.script);
-  for (auto _ : state) w.Frames(1);
-  SGE_ResumeTask(w.script);
-  state.SetItemsProcessed(state.iterations() * (kTroopers + kBugs));
+  vnBENCH_ScriptFrameCase(state, TheWorld(), true, kTroopers + kBugs);
 }
 BENCHMARK(BM_SuspendedScriptFrame);
 

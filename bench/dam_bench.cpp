@@ -220,18 +220,12 @@ World& TheWorld() {
 }
 
 void BM_DamFrame(benchmark::State& state) {
-  World& w = TheWorld();
-  for (auto _ : state) w.Frames(1);
-  state.SetItemsProcessed(state.iterations() * kUnits);
+  vnBENCH_ScriptFrameCase(state, TheWorld(), false, kUnits);
 }
 BENCHMARK(BM_DamFrame);
 
 void BM_SuspendedScriptFrame(benchmark::State& state) {
-  World& w = TheWorld();
-  SGE_SuspendTask(w.script);
-  for (auto _ : state) w.Frames(1);
-  SGE_ResumeTask(w.script);
-  state.SetItemsProcessed(state.iterations() * kUnits);
+  vnBENCH_ScriptFrameCase(state, TheWorld(), true, kUnits);
 }
 BENCHMARK(BM_SuspendedScriptFrame);
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/goal.h"
+#include "bench/scriptframe.h"
 #include "bench/scriptworld.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/kernel.h"
@@ -103,18 +104,12 @@ World& TheWorld() {
 }
 
 void BM_HaulFrame(benchmark::State& state) {
-  World& w = TheWorld();
-  for (auto _ : state) w.Frames(1);
-  state.SetItemsProcessed(state.iterations() * kUnits);
+  vnBENCH_ScriptFrameCase(state, TheWorld(), false, kUnits);
 }
 BENCHMARK(BM_HaulFrame);
 
 void BM_SuspendedHaulFrame(benchmark::State& state) {
-  World& w = TheWorld();
-  SGE_SuspendTask(w.script);
-  for (auto _ : state) w.Frames(1);
-  SGE_ResumeTask(w.script);
-  state.SetItemsProcessed(state.iterations() * kUnits);
+  vnBENCH_ScriptFrameCase(state, TheWorld(), true, kUnits);
 }
 BENCHMARK(BM_SuspendedHaulFrame);
 

@@ -1,6 +1,8 @@
 #pragma once
 // A mission script's frame timed against the same frame with the script suspended, frame by
 // frame (vnBENCH_AlternateFrames): a is the frame with the script, b without.
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 
 #include "bench/goal.h"
@@ -12,4 +14,14 @@ vnBENCH_FRAMEPAIR vnBENCH_ScriptFrames(SGE_TASK* script, int32_t frames, int32_t
   return vnBENCH_AlternateFrames(frames, reps, frame, [script](bool suspended) {
     suspended ? SGE_SuspendTask(script) : SGE_ResumeTask(script);
   });
+}
+
+// A Google Benchmark case of the world's frame, its script running or suspended; items are what a
+// frame moves.
+template <typename World>
+void vnBENCH_ScriptFrameCase(benchmark::State& state, World& w, bool suspended, int64_t items) {
+  if (suspended) SGE_SuspendTask(w.script);
+  for (auto _ : state) w.Frames(1);
+  if (suspended) SGE_ResumeTask(w.script);
+  state.SetItemsProcessed(state.iterations() * items);
 }
