@@ -55,7 +55,7 @@ constexpr const char* kPreload[] = {"Export/Pows/retboat.pow",     "Export/Pows/
 VNC3M3_STATE* S(VNMISSION_HEAD* h) { return static_cast<VNC3M3_STATE*>(h); }
 bool Playing() { return vnMISSCONT_GetPlayState() == 1; }
 
-void Objective(VNMISSION_HEAD* h) { vnMISSION_Objective(h, VNC3M3_LINE_OBJECTIVE + 1); }
+void Objective(VNMISSION_HEAD* h) { vnMISSION_Objective(h, VNC3M3_LINE_OBJECTIVE); }
 // The objective and its line, the step timer from 0.
 void SetObjective(VNMISSION_HEAD* h, int32_t objective) {
   vnMISSION_SetPhase(h, objective);

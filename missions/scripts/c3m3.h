@@ -127,7 +127,7 @@ constexpr int32_t VNC3M3_TECHNICIANS = 5;
 constexpr int32_t VNC3M3_STUDENTS = 7;
 constexpr int32_t VNC3M3_HOLES = 3;  // of each kind
 
-// Locale lines: the objective of phase n is 835 + 1 + n; the failures.
+// Locale lines: the objective of phase n is 836 + n; the academy's line; the failures.
 constexpr int32_t VNC3M3_LINE_OBJECTIVE = 835;
 constexpr int32_t VNC3M3_LINE_ACADEMY = 846;
 constexpr int32_t VNC3M3_LINE_TOVAR_KILLED = 847;
@@ -200,8 +200,8 @@ int32_t vnC3M3_MarksDue(uint32_t fired, float t, int32_t (&due)[VNC3M3_MARKS]);
 // Where a retry's countdown starts after `elapsed` seconds of it: that, or at least 95; the
 // calls that play again are cleared from the mark bits (the 2:00 call only above 120 s).
 float vnC3M3_RetryCountdown(float elapsed, uint32_t* fired);
-// The slot a bug hole at that point takes: the first free student slot within 10.0, else the
-// first free retrieval slot within 10.0 (k + 3 for retrieval slot k); -1 for none.
+// The slot a bug hole at that point takes: the first free student slot within 10.0 on the
+// ground, else the first free retrieval slot within 10.0 (k + 3 for retrieval slot k); -1 for none.
 int32_t vnC3M3_HoleSlot(const SPW_VECTOR& hole, const uint32_t (&student)[VNC3M3_HOLES],
                         const uint32_t (&retrieval)[VNC3M3_HOLES]);
 // The truck's rate one frame on: going rises by the delta up to 0.5, stopped falls to 0.

@@ -864,9 +864,10 @@ void vnC3M3_DomeShimmer(VNC3M3_STATE* s) {
 
 int32_t vnC3M3_HoleSlot(const SPW_VECTOR& hole, const uint32_t (&student)[VNC3M3_HOLES],
                         const uint32_t (&retrieval)[VNC3M3_HOLES]) {
+  // On the ground: a hole sits where the ground is, whatever height its point was given.
   auto near = [&](const SPW_VECTOR& p) {
-    const float dx = hole.x - p.x, dy = hole.y - p.y, dz = hole.z - p.z;
-    return dx * dx + dy * dy + dz * dz <= kHoleReach2;
+    const float dx = hole.x - p.x, dy = hole.y - p.y;
+    return dx * dx + dy * dy <= kHoleReach2;
   };
   for (int32_t i = 0; i < VNC3M3_HOLES; ++i)
     if (!student[i] && near(kStudentHoles[i])) return i;

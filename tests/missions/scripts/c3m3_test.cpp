@@ -91,6 +91,7 @@ TEST(C3M3Holes, AHoleTakesTheFirstFreeSlotWithinTen) {
       {"student point 0 already taken", {166.4f, 707.1f, 35.1f}, 77, -1},
       {"by retrieval point 2", {45.2f, 900.0f, 31.0f}, 0, VNC3M3_HOLES + 2},
       {"far from all", {500.0f, 500.0f, 0.0f}, 0, -1},
+      {"on the ground below student point 2", {324.3f, 950.7f, 2.0f}, 0, 2},
   };
   for (const Case& c : cases) {
     const uint32_t student[VNC3M3_HOLES] = {c.studentTaken0, 0, 0};
