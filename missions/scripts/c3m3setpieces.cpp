@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "creatures/bughole.h"
+#include "effects/services/airexplode.h"
 #include "effects/services/shockwave.h"
 #include "effects/setpieces/weather.h"
 #include "engine/collide/collide.h"
@@ -411,17 +412,6 @@ void Shockwaves(VNC3M3_STATE* s) {
   vnShockwave_Start(s->pShockwaves, &r, 2);
 }
 
-// The air-explosion task's record, as the C2M3 and C3M3 blasts lay it out.
-struct AirExplosion {
-  int32_t nKind, nSprite, nCount;
-  float fSize, fA, fB, fC;
-  int32_t nD, nE;
-  float fRadius, fF;
-  SPW_VECTOR vAt;
-  int32_t anRest[3];
-};
-static_assert(sizeof(AirExplosion) == 17 * 4);
-
 void AirBlast() {
   constexpr float r = 1.25f * kEggBlast;
   PLAT_Trace("%s: Create egg fall explosion 2 radius = %8.4f\n", kName, r);
@@ -429,9 +419,18 @@ void AirBlast() {
   if (!task) return;
   const float u1 = static_cast<float>(PLAT_Rand() % 100) * 0.01f;
   const float u2 = static_cast<float>(PLAT_Rand() % 100) * 0.01f;
-  AirExplosion blast{71, 45, 2, r / 3.0f * (1.0f + u1), 0.5f, 1.0f, 3.0f, 0, 0, r, 0.5f,
-                     {kEggTarget.x, kEggTarget.y, kEggTarget.z + 2.0f * (1.0f + u2)}, {0, 0, 0}};
-  SGE_Send(task, 7187, SGE_PtrParam(&blast), 0);
+  VNAIREXPLODE_REQUEST blast{};
+  blast.dwFlags = 71;
+  blast.dwTextureMask = 45;
+  blast.nPuffs = 2;
+  blast.fSize = r / 3.0f * (1.0f + u1);
+  blast.fInterval = 0.5f;
+  blast.fDuration = 1.0f;
+  blast.fScatter = 3.0f;
+  blast.fRingScale = r;
+  blast.fRingSpeed = 0.5f;
+  blast.vPos = {kEggTarget.x, kEggTarget.y, kEggTarget.z + 2.0f * (1.0f + u2)};
+  SGE_Send(task, SGM_AIREXPLODE_START, SGE_PtrParam(&blast), 0);
 }
 
 void DestroyPowerStation(VNC3M3_STATE* s) {
@@ -822,6 +821,8 @@ void vnC3M3_StartEggFall(VNC3M3_STATE* s) {
   s->fEggTime = 0.0f;
   SPW_QUAT rot = kEggCameraRot;
   SPW_QuatNormalise(&rot);
+  // The camera stays on the egg until the fall is over.
+  if (VNMISSCONT_CAMCONTROL* c = vnMISSCONT_GetCameraControl()) c->dwFlags = VNMISSCONT_CAMCTL_STAY;
   vnMISSCONT_CameraControlBegin(kEggCameraSeconds, &kEggCamera, &rot, nullptr, nullptr);
 }
 

@@ -32,9 +32,10 @@ using namespace vnsse;
 constexpr char kMission[] = "C3M3";
 constexpr char kLanguage[] = "eng";
 
-// The courses, cells of 12 units: by the landing and Tovar (at (987, 281)), by the technicians
+// The courses: by the landing, cells of 24 units, wide enough for Tovar to walk into with the
+// platoon about him; cells of 12 units and Tovar (at (987, 281)), by the technicians
 // (at (322, 428)), by the academy (the students at (330, 705), the truck at (274, 651)).
-constexpr VNMKCONTENT_COURSE kLanding{.x = 880.0f, .y = 240.0f, .cell = 12.0f, .cols = 11, .rows = 8, .firstId = 3000};
+constexpr VNMKCONTENT_COURSE kLanding{.x = 880.0f, .y = 240.0f, .cell = 24.0f, .cols = 6, .rows = 5, .firstId = 3000};
 constexpr VNMKCONTENT_COURSE kTechs{.x = 280.0f, .y = 380.0f, .cell = 12.0f, .cols = 5, .rows = 5, .firstId = 3300};
 constexpr VNMKCONTENT_COURSE kAcademy{.x = 262.0f, .y = 640.0f, .cell = 12.0f, .cols = 8, .rows = 7, .firstId = 3500};
 
@@ -47,11 +48,11 @@ struct Site {
   bool trigger;
 };
 constexpr Site kSites[] = {
-    {&kLanding, "Pad", 2, 3, false},  {&kLanding, "SS1", 7, 3, true},
-    {&kLanding, "SS2", 7, 4, true},   {&kLanding, "SS3", 7, 5, true},
-    {&kLanding, "SS5", 6, 5, true},   {&kLanding, "SS6", 5, 5, true},
-    {&kLanding, "SS8", 4, 5, true},   {&kLanding, "SS11", 3, 5, true},
-    {&kLanding, "RDoor", 1, 1, false}, {&kLanding, "RZone", 0, 1, false},
+    {&kLanding, "Pad", 1, 1, false},  {&kLanding, "SS1", 3, 1, true},
+    {&kLanding, "SS2", 3, 2, true},   {&kLanding, "SS3", 3, 3, true},
+    {&kLanding, "SS11", 5, 3, true},  {&kLanding, "SS5", 2, 3, true},
+    {&kLanding, "SS6", 1, 3, true},   {&kLanding, "SS8", 5, 4, true},
+    {&kLanding, "RDoor", 1, 0, false}, {&kLanding, "RZone", 0, 0, false},
     {&kTechs, "TDoor", 1, 3, false},  {&kTechs, "RZone", 0, 3, false},
     {&kAcademy, "SDoor", 7, 4, false}, {&kAcademy, "RZone", 7, 3, false},
 };
@@ -130,6 +131,10 @@ bool WritePlacements(const std::string& root) {
   file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
   file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_RHINO)->pszName, kComputer,
                         {kRhinoAt[0], kRhinoAt[1], Height(kRhinoAt[0], kRhinoAt[1])},
+                        {0.0f, 1.0f, 0.0f}, ""});
+  // The egg cluster's unit, which binds its two features where it stands.
+  file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_PE_EGG_CLUSTER)->pszName, kComputer,
+                        {kEggClusterAt[0], kEggClusterAt[1], Height(kEggClusterAt[0], kEggClusterAt[1])},
                         {0.0f, 1.0f, 0.0f}, ""});
   return vnWRITE_PlacementFile(root, kMission, file);
 }

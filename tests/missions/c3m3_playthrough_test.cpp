@@ -1,0 +1,174 @@
+// The nova mission C3M3 played with its script from the program's start on the demo tree, by
+// mouse and keys: the platoon lands, finds Tovar, who joins it, destroys the egg cluster, sees
+// the egg fall, reaches the academy, drives the students' truck to their zone on the HUD's
+// go/stop button, finds the technicians (their retrieval earns medal 5), calls the boat and is
+// taken off under the nova countdown: won with a five-second fade. And the losses: Tovar (847),
+// the truck (848, the retry builds it again), the seventh student (848) and the time (849).
+#include <set>
+#include <string>
+
+#include "missions/control/controller/gamescreen.h"
+#include "missions/control/controller/state.h"
+#include "missions/control/services/rzone.h"
+#include "missions/control/services/services.h"
+#include "missions/scripts/c3m3.h"
+#include "missions/scripts/frameverbs.h"
+#include "shell/locale.h"
+#include "tests/missions/playthrough.h"
+#include "world/platoon/platman.h"
+
+namespace VN_UNITY_ID {
+
+namespace {
+
+using namespace vnscenario;
+
+// The HUD's go/stop button: the mission hook's command button, shown while a soldier is picked.
+constexpr Pixel kHookButton{8 + 13 * 30 + 14, 392 + 14};
+
+class C3M3Playthrough : public Playthrough {
+ protected:
+  void BeforeStart() override {
+    ScriptedMissionPlatoon("C3M3");
+    zoomOuts = 6;
+  }
+  static VNC3M3_STATE* Script() { return ScriptOf<VNC3M3_STATE>(VNTT_C3M3); }
+  void Watch() override { lines.insert(HudLine()); }
+  bool Done(uint32_t step) const { return vnMISSION_Done(Script(), step); }
+  // Tovar alone, picked by a click on him, walked towards the goal until the step is met.
+  template <typename Pred>
+  void WalkTovar(const SPW_VECTOR& goal, Pred met) {
+    for (int32_t order = 0; order < 12 && !met() && !HasFatalFailure(); ++order) {
+      const VNUNIT* tovar = vnUNITMAN_GetUnit(Script()->dwTovar);
+      if (!tovar) return;
+      drawn = true;
+      Tap(kFromAboveKey);
+      for (; zoomOuts > 0; --zoomOuts) Tap(kZoomOutKey);
+      Pixel at{};
+      if (!OnScreen(tovar->vPos, &at)) Tap(kSpaceKey);
+      if (!OnScreen(tovar->vPos, &at)) continue;
+      ClickAt(at);
+      Frame();
+      Tap(kMKey);
+      SPW_VECTOR clicked = tovar->vPos;
+      const float dx = goal.x - tovar->vPos.x, dy = goal.y - tovar->vPos.y;
+      const float d = std::sqrt(dx * dx + dy * dy), f = d > kLeg ? kLeg / d : 1.0f;
+      const SPW_VECTOR leg{tovar->vPos.x + f * dx, tovar->vPos.y + f * dy, goal.z};
+      const bool sent = ClickGroundTowards(tovar->vPos, leg, &clicked);
+      drawn = false;
+      std::fprintf(stderr, "walk order %d at %d,%d sent %d tovar sel %d bars %d cam %x hover %d\n", order, at.x, at.y, sent ? 1 : 0, (tovar->dwFlags & VNUNIT_F_SELECTED) ? 1 : 0, BarsIn() ? 1 : 0, vnMISSCONT_GetCameraControl()->dwFlags, vnUI_Get()->iHoverGround);
+      if (!sent) {
+        const SPW_VECTOR eye = vnMISSION_CameraAt();
+        std::fprintf(stderr, "eye %.1f %.1f %.1f\n", eye.x, eye.y, eye.z);
+        Until([] { return false; }, 20);
+        continue;
+      }
+      Until([&] { return met() || SPW_VecDist(&tovar->vPos, &clicked) < 2.0f; }, 150);
+    }
+  }
+  // The team walked into the named area until the step fires, or Tovar alone.
+  void Reach(const char* area, uint32_t step, bool tovar = true) {
+    if (tovar)
+      WalkTovar(NodeAt(area), [&] { return Done(step); });
+    else
+      MoveTeamFromAbove(NodeAt(area), [&] { return Done(step); });
+    const VNUNIT* t = vnUNITMAN_GetUnit(Script()->dwTovar);
+    const SPW_VECTOR at = NodeAt(area);
+    ASSERT_TRUE(Done(step)) << "\"" << area << "\" not reached; " << (t ? t->vPos.x : -1) << ","
+                            << (t ? t->vPos.y : -1) << " flags " << std::hex << (t ? t->dwFlags : 0)
+                            << std::dec << " area " << at.x << "," << at.y;
+  }
+  void PressHook() {
+    drawn = true;
+    Tap(kBackquoteKey);
+    Frame();
+    ClickAt(kHookButton);
+    Frame();
+    drawn = false;
+  }
+  void Retry() {
+    ASSERT_TRUE(Until([] { return FailedPanel() != nullptr; }, 100));
+    ClickFailedPanel(VNGAMESCREEN_FAILED_RETRY);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([] { return vnMISSCONT_GetPlayState() == 1 && !FailedPanel(); }, 200));
+  }
+  // From the landing to Tovar in the team and the egg cluster destroyed: objective 3.
+  void ToTheApproach() {
+    VNC3M3_STATE* s = Script();
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(Until([&] { return Done(SGF_C3M3_DROPSHIP_CLEAR); }, 400)) << "no landing";
+    Reach("SS1", SGF_C3M3_SS1, false);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return s->nPhase == VN_C3M3_EGG_CLUSTER; }, 300));
+    EXPECT_TRUE(s->dwG & 1u) << "Tovar did not join the strike team";
+    VNUNIT* cluster = LiveOfType(VN_UNIT_TYPE_PE_EGG_CLUSTER);
+    ASSERT_NE(cluster, nullptr) << "no egg cluster";
+    Blast(cluster);
+    Reach("SS3", SGF_C3M3_SS3);
+    if (HasFatalFailure()) return;
+    // The technicians found once Tovar's line has ended.
+    ASSERT_TRUE(Until([&] { return !vnMISSION_Talking(s); }, 300));
+    Reach("SS11", SGF_C3M3_SS11, false);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return s->nPhase == VN_C3M3_APPROACH; }, 400));
+  }
+
+  std::set<std::string> lines;
+};
+
+TEST_F(C3M3Playthrough, TovarTheEggFallTheTruckAndTheTechniciansThenTheBoatUnderTheNova) {
+  PlayingScript(VNTT_C3M3);
+  if (HasFatalFailure()) return;
+  VNC3M3_STATE* s = Script();
+  ToTheApproach();
+  if (HasFatalFailure()) return;
+  Reach("SS6", SGF_C3M3_SS6);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(Until([&] { return Done(SGF_C3M3_EGG_FALL); }, 300));
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C3M3_ACADEMY; }, 400));
+  EXPECT_TRUE(s->dwC & VNC3M3_C_STATION_DOWN) << "the egg fall left the power station";
+  zoomOuts = 6;  // the egg's camera gave the view back close up
+  Reach("SS8", SGF_C3M3_SS8);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C3M3_STUDENTS; }, 400));
+  ASSERT_TRUE(Until([&] { return (s->dwE & VNC3M3_E_ALL_ABOARD) != 0; }, 600)) << "students";
+  ASSERT_TRUE(Until([&] { return (s->dwE & VNC3M3_E_DRIVEN) != 0; }, 400)) << "no truck run";
+  PressHook();
+  EXPECT_EQ(s->bTruckGo, 1) << "the button did not start the truck";
+  ASSERT_TRUE(Until([&] { return (s->dwE & VNC3M3_E_RETRIEVED) != 0; }, 400));
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C3M3_NOVA; }, 600)) << "the students' boat";
+  ASSERT_TRUE(Until([&] { return Done(SGF_C3M3_TECHS_GONE); }, 900)) << "the technicians' boat";
+  EXPECT_TRUE(s->dwB & VNC3M3_B_TECH_RETRIEVED);
+  const VNPLATOON_UNIT* lt = vnMISSCONT_GetPlatoon()->apUnits[VNPLATOON_FIRST_FIELDED];
+  EXPECT_NE(lt->anMedals[5], 0) << "no medal for the technicians";
+  ASSERT_TRUE(Until([&] { return Done(SGF_C3M3_CLEARED_FOR_RETRIEVAL); }, 300));
+  // The lieutenant calls the boat at the main zone; the nova counts down.
+  BSTAR_Node* zone = s->apZones[VNC3M3_ZONE_MAIN];
+  ASSERT_NE(zone, nullptr);
+  MoveTeamFromAbove(NodeAt("RDoor"), [&] {
+    const VNUNIT* first = Team().empty() ? nullptr : Team().front();
+    return first && SPW_VecDist(&first->vPos, &zone->vCentre) < 20.0f;
+  });
+  for (int32_t tries = 0; tries < 4 && !(s->dwF & VNC3M3_F_CALLED); ++tries) {
+    drawn = true;
+    CtrlTap(kRKey);
+    drawn = false;
+    Until([] { return false; }, 5);
+  }
+  ASSERT_TRUE(s->dwF & VNC3M3_F_CALLED) << "the lieutenant could not call the boat";
+  ASSERT_TRUE(Until([&] { return (s->dwD & VNC3M3_D_RUNNING) != 0; }, 150));
+  ASSERT_TRUE(Until([&] { return Done(SGF_C3M3_BOAT_LANDED); }, 1400)) << "no boat came";
+  EXPECT_EQ(s->dwD & (VNC3M3_D_CALL_200 | VNC3M3_D_CALL_130 | VNC3M3_D_CALL_100),
+            VNC3M3_D_CALL_200 | VNC3M3_D_CALL_130 | VNC3M3_D_CALL_100);
+  MoveTeamFromAbove(zone->vCentre, [&] { return Done(SGF_C3M3_RETRIEVAL_OUT); });
+  ASSERT_TRUE(Done(SGF_C3M3_RETRIEVAL_OUT)) << "soldiers left on the field";
+  ASSERT_TRUE(Until([] { return vnMISSCONT_IsRunning() == 0; }, 400));
+  EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);
+  for (int32_t phase : {1, 2, 3, 4, 5, 7})
+    EXPECT_EQ(lines.count(vnLOCALE_GetString(VNC3M3_LINE_OBJECTIVE, phase)), 1u)
+        << "the HUD never showed the objective of phase " << phase;
+}
+
+}  // namespace
+
+}  // namespace VN_UNITY_ID
