@@ -260,7 +260,7 @@ void vnMKCONTENT_NovaLines(std::map<int, std::string>* lines) {
                               "Mission over"};
   (*lines)[835] = "";
   for (int n = 0; n < 9; ++n) (*lines)[836 + n] = objectives[n];
-  (*lines)[846] = "Drive the truck to the students' zone";
+  (*lines)[846] = "Get the students and the technicians out";
   (*lines)[847] = "Colonel Tovar has fallen.";
   (*lines)[848] = "The students are lost.";
   (*lines)[849] = "The nova went off.";
