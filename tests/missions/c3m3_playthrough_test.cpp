@@ -2,8 +2,9 @@
 // mouse and keys: the platoon lands, finds Tovar, who joins it, destroys the egg cluster, sees
 // the egg fall, reaches the academy, drives the students' truck to their zone on the HUD's
 // go/stop button, finds the technicians (their retrieval earns medal 5), calls the boat and is
-// taken off under the nova countdown: won with a five-second fade. And the losses: Tovar (847),
-// the truck (848, the retry builds it again), the seventh student (848) and the time (849).
+// taken off under the nova countdown: won with a five-second fade. On the way the truck burns
+// (848; the retry builds it again) and the countdown runs out once (849), the mission's two
+// retries. And Tovar's death (847), retried in a run of its own.
 #include <set>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "missions/control/services/services.h"
 #include "missions/scripts/c3m3.h"
 #include "missions/scripts/frameverbs.h"
+#include "interface/tactmap/tactmap.h"
 #include "shell/locale.h"
 #include "tests/missions/playthrough.h"
 #include "world/platoon/platman.h"
@@ -109,7 +111,7 @@ class C3M3Playthrough : public Playthrough {
   std::set<std::string> lines;
 };
 
-TEST_F(C3M3Playthrough, TovarTheEggFallTheTruckAndTheTechniciansThenTheBoatUnderTheNova) {
+TEST_F(C3M3Playthrough, EachLossRetriedOnTheWayToTheBoatUnderTheNova) {
   PlayingScript(VNTT_C3M3);
   if (HasFatalFailure()) return;
   VNC3M3_STATE* s = Script();
@@ -128,9 +130,27 @@ TEST_F(C3M3Playthrough, TovarTheEggFallTheTruckAndTheTechniciansThenTheBoatUnder
   ASSERT_TRUE(Until([&] { return (s->dwE & VNC3M3_E_DRIVEN) != 0; }, 400)) << "no truck run";
   PressHook();
   EXPECT_EQ(s->bTruckGo, 1) << "the button did not start the truck";
+  // The truck burns on its way: lost with 848; the retry builds it again where it burned, on
+  // its run, and the button drives it on.
+  Until([] { return false; }, 10);
+  const uint32_t wreck = s->dwTruck;
+  const SPW_VECTOR burned = vnUNITMAN_GetUnit(wreck)->vPos;
+  Blast(vnUNITMAN_GetUnit(wreck));
+  ASSERT_TRUE(Until([] { return FailedPanel() != nullptr; }, 100)) << "the truck did not burn";
+  EXPECT_STREQ(vnMISSCONT_GetFailureText(), vnLOCALE_GetLine(VNC3M3_LINE_STUDENTS_LOST));
+  Retry();
+  if (HasFatalFailure()) return;
+  Until([] { return false; }, 2);
+  const VNUNIT* truck = vnUNITMAN_GetUnit(s->dwTruck);
+  ASSERT_NE(truck, nullptr) << "the retry did not build the truck again";
+  EXPECT_NE(s->dwTruck, wreck);
+  EXPECT_LT(SPW_VecDist(&truck->vPos, &burned), 1.0f);
+  EXPECT_TRUE(s->dwE & VNC3M3_E_DRIVEN);
+  PressHook();
   ASSERT_TRUE(Until([&] { return (s->dwE & VNC3M3_E_RETRIEVED) != 0; }, 400));
   ASSERT_TRUE(Until([&] { return s->nPhase == VN_C3M3_NOVA; }, 600)) << "the students' boat";
   ASSERT_TRUE(Until([&] { return Done(SGF_C3M3_CLEARED_FOR_RETRIEVAL); }, 300));
+
   // The lieutenant calls the boat at the main zone; the nova counts down.
   BSTAR_Node* zone = s->apZones[VNC3M3_ZONE_MAIN];
   ASSERT_NE(zone, nullptr);
@@ -150,6 +170,17 @@ TEST_F(C3M3Playthrough, TovarTheEggFallTheTruckAndTheTechniciansThenTheBoatUnder
   ASSERT_TRUE(Until([&] { return Done(SGF_C3M3_BOAT_LANDED); }, 1400)) << "no boat came";
   EXPECT_EQ(s->dwD & (VNC3M3_D_CALL_200 | VNC3M3_D_CALL_130 | VNC3M3_D_CALL_100),
             VNC3M3_D_CALL_200 | VNC3M3_D_CALL_130 | VNC3M3_D_CALL_100);
+  // The boat waits while the countdown runs out: the time is lost with its line; the retry
+  // counts down again from the seconds it had run, the 2:00 call with it.
+  ASSERT_TRUE(Until([] { return FailedPanel() != nullptr; }, 500)) << "the countdown never ran out";
+  EXPECT_STREQ(vnMISSCONT_GetFailureText(), vnLOCALE_GetLine(VNC3M3_LINE_TIME));
+  EXPECT_EQ(s->dwD & VNC3M3_D_EXPLOSION, 0u) << "the nova went off with a retry left";
+  Retry();
+  if (HasFatalFailure()) return;
+  EXPECT_GT(vnTactMap_GetTimerValue(), 120.0f);
+  EXPECT_EQ(s->dwD & VNC3M3_D_CALL_200, 0u) << "the 2:00 call does not play again";
+  EXPECT_EQ(s->nPhase, VN_C3M3_NOVA);
+  zoomOuts = 6;
   MoveTeamFromAbove(zone->vCentre, [&] { return Done(SGF_C3M3_RETRIEVAL_OUT); });
   ASSERT_TRUE(Done(SGF_C3M3_RETRIEVAL_OUT)) << "soldiers left on the field";
   ASSERT_TRUE(Until([] { return vnMISSCONT_IsRunning() == 0; }, 400));
@@ -157,6 +188,19 @@ TEST_F(C3M3Playthrough, TovarTheEggFallTheTruckAndTheTechniciansThenTheBoatUnder
   for (int32_t phase : {1, 2, 3, 4, 5})
     EXPECT_EQ(lines.count(vnLOCALE_GetString(VNC3M3_LINE_OBJECTIVE, phase)), 1u)
         << "the HUD never showed the objective of phase " << phase;
+}
+
+// Tovar's death loses with 847 and the retry brings him back.
+TEST_F(C3M3Playthrough, TovarsDeathLosesAndTheRetryBringsHimBack) {
+  PlayingScript(VNTT_C3M3);
+  if (HasFatalFailure()) return;
+  const uint32_t tovar = Script()->dwTovar;
+  Blast(vnUNITMAN_GetUnit(tovar));
+  ASSERT_TRUE(Until([] { return FailedPanel() != nullptr; }, 100)) << "Tovar did not fall";
+  EXPECT_STREQ(vnMISSCONT_GetFailureText(), vnLOCALE_GetLine(VNC3M3_LINE_TOVAR_KILLED));
+  Retry();
+  if (HasFatalFailure()) return;
+  EXPECT_FALSE(vnUNIT_IsDead(tovar)) << "the retry left Tovar dead";
 }
 
 }  // namespace
