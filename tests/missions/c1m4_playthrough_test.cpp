@@ -23,9 +23,6 @@ namespace {
 
 using namespace vnscenario;
 
-// The HUD's go/stop button: the mission hook's command button, shown while a soldier is picked.
-constexpr Pixel kHookButton{8 + 13 * 30 + 14, 392 + 14};
-
 class C1M4Playthrough : public Playthrough {
  protected:
   void BeforeStart() override {
@@ -51,15 +48,6 @@ class C1M4Playthrough : public Playthrough {
     MoveTeamUntil(ss1->vCentre, [&] { return s->anIcons[VNC1M4_ICON_SS1] == -1; });
     ASSERT_EQ(s->anIcons[VNC1M4_ICON_SS1], -1) << "\"SS1\" not reached";
     ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M4_CONVOY; }, 200));
-  }
-  // The go/stop button, with the team picked so that it shows.
-  void PressHook() {
-    drawn = true;
-    Tap(kBackquoteKey);
-    Frame();
-    ClickAt(kHookButton);
-    Frame();
-    drawn = false;
   }
   static VNUNIT* Truck(int32_t i) { return vnUNITMAN_GetUnit(Script()->adwTrucks[i]); }
 

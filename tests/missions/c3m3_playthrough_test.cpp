@@ -25,9 +25,6 @@ namespace {
 
 using namespace vnscenario;
 
-// The HUD's go/stop button: the mission hook's command button, shown while a soldier is picked.
-constexpr Pixel kHookButton{8 + 13 * 30 + 14, 392 + 14};
-
 class C3M3Playthrough : public Playthrough {
  protected:
   void BeforeStart() override {
@@ -72,14 +69,6 @@ class C3M3Playthrough : public Playthrough {
     else
       MoveTeamFromAbove(NodeAt(area), [&] { return Done(step); });
     ASSERT_TRUE(Done(step)) << "\"" << area << "\" not reached";
-  }
-  void PressHook() {
-    drawn = true;
-    Tap(kBackquoteKey);
-    Frame();
-    ClickAt(kHookButton);
-    Frame();
-    drawn = false;
   }
   void Retry() {
     ASSERT_TRUE(Until([] { return FailedPanel() != nullptr; }, 100));

@@ -247,6 +247,18 @@ class Playthrough : public Scenario {
   static constexpr int32_t kFromAboveKey = 76;
   // The longest leg of a move order, in units: what the view from above reaches.
   static constexpr float kLeg = 30.0f;
+
+  // The HUD's go/stop button of a vehicle the player drives: the mission hook's command button,
+  // shown while a soldier is picked, so the team is picked first.
+  static constexpr Pixel kHookButton{8 + 13 * 30 + 14, 392 + 14};
+  void PressHook() {
+    drawn = true;
+    Tap(kBackquoteKey);
+    Frame();
+    ClickAt(kHookButton);
+    Frame();
+    drawn = false;
+  }
 };
 
 }  // namespace vnscenario

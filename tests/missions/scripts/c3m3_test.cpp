@@ -173,11 +173,11 @@ class C3M3Script : public vnscripttest::ScriptTest {
     ASSERT_EQ(vnLOCALE_Init(), 1);
     ASSERT_EQ(SGE_RegisterTaskType(VNTT_WEATHER, Weather, 0, 0, ""), 1);
     ctx().pWeather = SGE_CreateTask(VNTT_WEATHER, nullptr, nullptr, 0, 0);
-    lieutenant.nRosterId = 1;
     platoon.apUnits[VNPLATOON_FIRST_FIELDED] = &lieutenant;
     ctx().pPlatoon = &platoon;
     ForwardSequenceEnds();
     trooper = Soldier({5, 5, 0});
+    lieutenant.nRosterId = static_cast<int32_t>(trooper->dwId);
     ASSERT_NE(StartScript(VNMISSION_C3M3), nullptr);
     s = static_cast<VNC3M3_STATE*>(head);
   }
@@ -319,6 +319,26 @@ TEST_F(C3M3Script, AWreckedTruckLosesOnceAndTheRetryRebuildsItBoundToItsRun) {
   EXPECT_FALSE(s->dwE & VNC3M3_E_WRECKED);
   EXPECT_EQ(TruckIn(VNC3M3_SSE_TRUCK_B)->pUnit, vnUNITMAN_GetUnit(s->dwTruck));
   EXPECT_EQ(s->nPhase, VN_C3M3_STUDENTS);
+}
+
+// Won eight seconds after the retrieval boat took the last soldier, with a five-second fade.
+TEST_F(C3M3Script, WonEightSecondsAfterTheBoatTookTheLastSoldier) {
+  s->nPhase = VN_C3M3_NOVA;
+  s->dwD |= VNC3M3_D_SS10A;
+  s->dwSteps |= SGF_C3M3_BOAT_LANDED;
+  RunSeconds(1.0f);
+  EXPECT_FALSE(s->dwSteps & SGF_C3M3_RETRIEVAL_OUT) << "a soldier is still on the field";
+  w.Destroy(trooper);
+  RunSeconds(0.1f);
+  ASSERT_TRUE(s->dwSteps & SGF_C3M3_RETRIEVAL_OUT);
+  RunSeconds(7.0f);
+  EXPECT_TRUE(Results().empty()) << "before the eight seconds";
+  RunSeconds(1.5f);
+  const auto results = Results();
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].p1, VNMISSCONT_EXIT_WON);
+  EXPECT_EQ(results[0].p2, 5);
+  EXPECT_EQ(s->nPhase, VN_C3M3_ENDED);
 }
 
 // A technician taken off earns the lieutenant medal 5; a student does not.
