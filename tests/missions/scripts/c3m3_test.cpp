@@ -232,6 +232,8 @@ TEST_F(C3M3Script, SetUpMakesTheTruckTheStudentsAndTheTechniciansAndTakesTheZone
   EXPECT_EQ(s->nTechsLeft, VNC3M3_TECHNICIANS);
   for (int32_t z = 0; z < VNC3M3_ZONES; ++z) EXPECT_NE(s->apZones[z], nullptr) << z;
   EXPECT_NE(s->dwTovar, 0u);
+  ASSERT_NE(s->pTovarRecord, nullptr);
+  EXPECT_EQ(s->pTovarRecord->nRank, VNPLATMAN_RANKS - 1) << "a colonel holds the top rank there is";
   EXPECT_EQ(s->nPhase, VN_C3M3_BEGIN);
   w.RunFrames(1);
   EXPECT_EQ(s->nPhase, VN_C3M3_FIND_TOVAR);
