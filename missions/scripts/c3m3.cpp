@@ -92,7 +92,7 @@ void Ss11(VNMISSION_HEAD* h) {
 void StudentsLanded(VNMISSION_HEAD* h) {
   const BSTAR_Node* zone = S(h)->apZones[VNC3M3_ZONE_STUDENTS];
   vnMISSCONT_UnlockRZoneDoor(zone);
-  vnC3M3_SetRetrievalZoneAbility(zone, 5);
+  vnC3M3_SetRetrievalZoneAbility(zone, VNC3M3_ZONE_ABILITY);
 }
 
 void StudentsOut(VNMISSION_HEAD* h) {
@@ -104,7 +104,7 @@ void TechsLanded(VNMISSION_HEAD* h) {
   VNC3M3_STATE* s = S(h);
   const BSTAR_Node* zone = s->apZones[VNC3M3_ZONE_TECHS];
   vnMISSCONT_UnlockRZoneDoor(zone);
-  vnC3M3_SetRetrievalZoneAbility(zone, 5);
+  vnC3M3_SetRetrievalZoneAbility(zone, VNC3M3_ZONE_ABILITY);
   vnC3M3_SendTechniciansToZone(s);
   s->fTechTimer = 0.0f;
 }
@@ -569,7 +569,7 @@ void TechsGone(VNMISSION_HEAD* h) {
   VNC3M3_STATE* s = S(h);
   s->dwSteps |= SGF_C3M3_TECHS_GONE;
   vnMISSCONT_EnableRZone(s->apZones[VNC3M3_ZONE_TECHS]);
-  vnC3M3_SetRetrievalZoneAbility(s->apZones[VNC3M3_ZONE_TECHS], 1);
+  vnC3M3_SetRetrievalZoneAbility(s->apZones[VNC3M3_ZONE_TECHS], VNC3M3_ZONE_CLOSED);
 }
 
 void StudentsGone(VNMISSION_HEAD* h) {
@@ -577,7 +577,7 @@ void StudentsGone(VNMISSION_HEAD* h) {
   s->dwSteps |= SGF_C3M3_STUDENTS_GONE;
   s->fNova = 0.0f;
   vnMISSCONT_EnableRZone(s->apZones[VNC3M3_ZONE_STUDENTS]);
-  vnC3M3_SetRetrievalZoneAbility(s->apZones[VNC3M3_ZONE_STUDENTS], 1);
+  vnC3M3_SetRetrievalZoneAbility(s->apZones[VNC3M3_ZONE_STUDENTS], VNC3M3_ZONE_CLOSED);
   s->nPhase = VN_C3M3_NOVA;
   vnMISSION_HudLine(s, vnLOCALE_GetLine(VNC3M3_LINE_ACADEMY));
 }

@@ -122,6 +122,8 @@ constexpr int32_t VNC3M3_POINTER_SS8 = 0, VNC3M3_POINTER_STUDENTS = 1;
 // Retrieval zones.
 constexpr int32_t VNC3M3_ZONE_MAIN = 0, VNC3M3_ZONE_STUDENTS = 1, VNC3M3_ZONE_TECHS = 2;
 constexpr int32_t VNC3M3_ZONES = 3;
+// The link types of a side zone: open to its own walkers while its boat waits, then closed.
+constexpr int32_t VNC3M3_ZONE_ABILITY = 5, VNC3M3_ZONE_CLOSED = 1;
 
 constexpr int32_t VNC3M3_TECHNICIANS = 5;
 constexpr int32_t VNC3M3_STUDENTS = 7;

@@ -35,6 +35,7 @@
 #include "world/bstar/bstar.h"
 #include "world/fobj/transport.h"
 #include "world/marker/markerbar.h"
+#include "world/mover/mover.h"
 #include "world/mission/accessors.h"
 #include "world/mission/effecttexture.h"
 #include "world/mission/misscont.h"
@@ -102,6 +103,7 @@ constexpr char kTovarLabel[] = "Tovar";
 
 constexpr int32_t kDomeSound = 360, kEggSound = 359, kTruckLostSound = 782;
 constexpr int32_t kHoleWave = 5;
+constexpr int32_t kZoneAbility = VNC3M3_ZONE_ABILITY;
 
 constexpr uint32_t kClearedAtCreation =
     VNUNIT_F_SELECTABLE | VNUNIT_F_OBSERVABLE | VNUNIT_F_OBSERVER;
@@ -626,7 +628,12 @@ void vnC3M3_ReleaseTechnicians(VNC3M3_STATE* s) {
 void vnC3M3_SendTechniciansToZone(const VNC3M3_STATE* s) {
   const BSTAR_Node* zone = s->apZones[VNC3M3_ZONE_TECHS];
   if (!zone) return;
+  // The zone's links take walkers of its ability only: the technicians get it.
   for (uint32_t id : s->adwTechs) {
+    VNUNIT* tech = Unit(id);
+    if (!tech) continue;
+    vnUNIT_SetAttrFloat(tech, VN_ATTR_LINK_TYPE, static_cast<float>(kZoneAbility));
+    if (tech->pMover) SGE_Send(tech->pMover, SGM_MOVER_SET_LINK_TYPE, kZoneAbility, 0);
     SPW_VECTOR at = zone->vCentre;
     ToUnit(id, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&at));
   }

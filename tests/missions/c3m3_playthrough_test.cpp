@@ -140,6 +140,7 @@ TEST_F(C3M3Playthrough, EachLossRetriedOnTheWayToTheBoatUnderTheNova) {
   ASSERT_TRUE(Until([&] { return s->nPhase == VN_C3M3_NOVA; }, 600)) << "the students' boat";
   ASSERT_TRUE(Until([&] { return Done(SGF_C3M3_CLEARED_FOR_RETRIEVAL); }, 300));
 
+
   // The lieutenant calls the boat at the main zone; the nova counts down.
   BSTAR_Node* zone = s->apZones[VNC3M3_ZONE_MAIN];
   ASSERT_NE(zone, nullptr);
