@@ -22,6 +22,7 @@
 #include "platform/trace.h"
 #include "shell/locale.h"
 #include "shell/sound/sound.h"
+#include "world/bstar/bstar.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missionevents.h"
 #include "world/platoon/platman.h"
@@ -44,6 +45,8 @@ constexpr SGE_PARAM kResultWon = 1, kClosingFade = 5;
 constexpr int32_t SGM_TOVAR_UNMASK = 602;
 // A unit awake on the field.
 constexpr uint32_t kAwakeFlags = 0xC00000;
+// A zone's region reaches this far from its centre.
+constexpr float kZoneReach = 20.0f;
 // Soldiers still on the field.
 constexpr uint32_t kLiveExclude = VNUNIT_F_NEVER_SIGHTED | VNUNIT_F_OUT_OF_PLAY;
 constexpr uint32_t kLiveInclude = VNUNIT_F_SELECTABLE;
@@ -375,6 +378,22 @@ void Ss11Area(VNMISSION_HEAD* h, const VNUNIT* unit) {
   vnMISSION_FireOnce(h, SGF_C3M3_SS11);
 }
 
+void UnitRetrieved(VNC3M3_STATE* s, uint32_t id);
+
+// The zone takes out soldiers only: a technician that walks into his zone once its boat is down
+// is taken out by the script, as the zone takes out a soldier.
+void TechnicianInZone(VNMISSION_HEAD* h, const VNUNIT* unit) {
+  VNC3M3_STATE* s = S(h);
+  const BSTAR_Node* zone = s->apZones[VNC3M3_ZONE_TECHS];
+  if (!zone || !vnMISSION_Done(s, SGF_C3M3_TECHS_LANDED) || !vnC3M3_IsTechnician(s, unit->dwId))
+    return;
+  const float dx = unit->vPos.x - zone->vCentre.x, dy = unit->vPos.y - zone->vCentre.y;
+  if (dx * dx + dy * dy > kZoneReach * kZoneReach) return;
+  UnitRetrieved(s, unit->dwId);
+  if (SGE_TASK* manager = vnUNITMAN_GetTask())
+    SGE_Post(manager, SGM_UNITMAN_DESTROY_UNIT, SGE_PtrParam(const_cast<VNUNIT*>(unit)), 0);
+}
+
 const VNMISSION_AREA kAreas[] = {
     {"SS1", 0, Ss1Area},
     {"SS2", 0, [](VNMISSION_HEAD* h, const VNUNIT* u) { TovarArea(h, u, SGF_C3M3_SS2, -1); }},
@@ -384,6 +403,7 @@ const VNMISSION_AREA kAreas[] = {
      [](VNMISSION_HEAD* h, const VNUNIT* u) { TovarArea(h, u, SGF_C3M3_SS6, VN_C3M3_APPROACH); }},
     {"SS8", 0, Ss8Area},
     {"SS11", 0, Ss11Area},
+    {"RZone", 0, TechnicianInZone, true},
 };
 
 void SendTovar(const VNC3M3_STATE* s, int32_t msg, SGE_PARAM p1) {
@@ -493,7 +513,10 @@ void ZoneLocked(VNC3M3_STATE* s, SGE_PARAM zone) {
 }
 
 void UnitRetrieved(VNC3M3_STATE* s, uint32_t id) {
-  if (!vnC3M3_IsTechnician(s, id)) return;
+  int32_t i = 0;
+  while (i < VNC3M3_TECHNICIANS && (!id || s->adwTechs[i] != id)) ++i;
+  if (i == VNC3M3_TECHNICIANS || (s->dwTechsOut & (1u << i))) return;
+  s->dwTechsOut |= 1u << i;
   s->dwB |= VNC3M3_B_TECH_RETRIEVED;
   --s->nTechsLeft;
   vnPLATMAN_SetLieutenantMedal5(vnMISSCONT_GetPlatoon());

@@ -164,6 +164,7 @@ struct VNC3M3_STATE : VNMISSION_HEAD {
   VNPLATOON_UNIT* pTovarRecord;
   uint32_t adwTechs[VNC3M3_TECHNICIANS];
   int32_t nTechsLeft, nTechsKilled, nTechsToSend;
+  uint32_t dwTechsOut;  // bit i: technician i was taken out
   uint32_t adwStudents[VNC3M3_STUDENTS];
   int32_t nStudentsLeft, nStudentsKilled, nStudentsToSend;
   int32_t nRhinos;

@@ -139,6 +139,11 @@ TEST_F(C3M3Playthrough, EachLossRetriedOnTheWayToTheBoatUnderTheNova) {
   ASSERT_TRUE(Until([&] { return (s->dwE & VNC3M3_E_RETRIEVED) != 0; }, 400));
   ASSERT_TRUE(Until([&] { return s->nPhase == VN_C3M3_NOVA; }, 600)) << "the students' boat";
   ASSERT_TRUE(Until([&] { return Done(SGF_C3M3_CLEARED_FOR_RETRIEVAL); }, 300));
+  // The technicians walk into their zone once their boat is down, and their boat takes them.
+  ASSERT_TRUE(Until([&] { return Done(SGF_C3M3_TECHS_GONE); }, 1200)) << "the technicians' boat";
+  EXPECT_EQ(s->nTechsLeft, 0);
+  const VNPLATOON_UNIT* lt = vnMISSCONT_GetPlatoon()->apUnits[VNPLATOON_FIRST_FIELDED];
+  EXPECT_NE(lt->anMedals[5], 0) << "no medal for the technicians";
 
 
   // The lieutenant calls the boat at the main zone; the nova counts down.

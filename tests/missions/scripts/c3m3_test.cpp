@@ -352,6 +352,24 @@ TEST_F(C3M3Script, ARetrievedTechnicianEarnsMedalFive) {
   EXPECT_EQ(lieutenant.anMedals[5], kEarned);
   EXPECT_EQ(s->nTechsLeft, VNC3M3_TECHNICIANS - 1);
   EXPECT_TRUE(s->dwB & VNC3M3_B_TECH_RETRIEVED);
+  Event(SGM_VN_MISSCONT_EVENT_UNIT_RETRIEVED, s->adwTechs[2]);
+  EXPECT_EQ(s->nTechsLeft, VNC3M3_TECHNICIANS - 1) << "a technician counts once";
+}
+
+// The zone takes out soldiers only: the script takes out a technician who walks into his zone
+// once its boat is down, and no one else.
+TEST_F(C3M3Script, ATechnicianWalkingIntoHisZoneAfterItsBoatIsTakenOut) {
+  VNUNIT* tech = vnUNITMAN_GetUnit(s->adwTechs[0]);
+  ASSERT_NE(tech, nullptr);
+  tech->vPos = s->apZones[VNC3M3_ZONE_TECHS]->vCentre;
+  Area("RZone", tech);
+  EXPECT_EQ(s->nTechsLeft, VNC3M3_TECHNICIANS) << "before the boat";
+  s->dwSteps |= SGF_C3M3_TECHS_LANDED;
+  Area("RZone", trooper);
+  EXPECT_EQ(s->nTechsLeft, VNC3M3_TECHNICIANS) << "a soldier is the zone's";
+  Area("RZone", tech);
+  EXPECT_EQ(s->nTechsLeft, VNC3M3_TECHNICIANS - 1);
+  EXPECT_EQ(lieutenant.anMedals[5], 2);
 }
 
 // The nova with no retry left: the weather's flash goes with its phase word zeroed, and the
