@@ -629,6 +629,8 @@ void Create(VNMISSION_HEAD* h) {
   vnC3M3_SetStudentsMode(s, 0);
   vnMISSCONT_RefreshBugHoles();
   vnC3M3_AssignBugHoles(s);
+  vnHUD_EnableRetrievalZone(0);
+  vnHUD_EnableCallRetrieval(0);
   vnHUD_SetLockFlag8000(1);
 }
 
