@@ -165,8 +165,10 @@ bool WritePlatoon(const std::string& root) {
   platoon.currentLevel = kMission;
   for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
     platoon.units[slot].reset();
-  if (auto& soldier = platoon.units[kCatcher])
+  if (auto& soldier = platoon.units[kCatcher]) {
     soldier->types[kWeapon] = "VN_UNIT_TYPE_WEAPON_SPECIMENCAPTURE_0";
+    soldier->types[kWeapon + 1] = "VN_UNIT_TYPE_WEAPON_LIGHTRIFLE_0";  // "W" swaps the two
+  }
   return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
 }
 

@@ -15,7 +15,7 @@
 constexpr char VNMKCONTENT_FORT_MISSION[] = "C1M6";
 constexpr int VNMKCONTENT_FORT_CELL = 1000;  // file units a terrain cell
 constexpr SPW_VECTOR VNMKCONTENT_FORT_LANDING{964.0f, 916.0f, 0.0f};
-constexpr SPW_VECTOR VNMKCONTENT_FORT_CHARIOT{900.0f, 950.0f, 0.0f};
+constexpr SPW_VECTOR VNMKCONTENT_FORT_CHARIOT{960.0f, 962.0f, 0.0f};  // in view from "SS1"
 
 // The script's locale lines: the states' lines, the start and the way to the fort, subtitles.
 void vnMKCONTENT_FortLines(std::map<int, std::string>* lines);

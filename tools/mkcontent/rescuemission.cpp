@@ -27,9 +27,10 @@ namespace {
 constexpr char kMission[] = "C1M5";
 constexpr char kLanguage[] = "eng";
 
-// The grid: 8 columns and 8 rows of 14 units from the south-west of the first waypoint.
+// The grid: 8 columns and 16 rows of 14 units from the south-west of the first waypoint; its
+// north reaches the capture point, where the hoppers come down.
 constexpr float kCell = 14.0f;
-constexpr int32_t kCols = 8, kRows = 8;
+constexpr int32_t kCols = 8, kRows = 16;
 constexpr float kOriginX = 160.0f, kOriginY = 286.0f;
 
 // The landing area is cell (1, 0); each door has its own zone beside it and no other.
@@ -190,7 +191,10 @@ bool WritePlatoon(const std::string& root) {
   for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
     platoon.units[slot].reset();
   for (size_t slot = VNPLATOON_FIRST_FIELDED + 1; slot < VNPLATOON_FIRST_FIELDED + kCaptors; ++slot)
-    if (auto& soldier = platoon.units[slot]) soldier->types[kWeapon] = "VN_UNIT_TYPE_WEAPON_SPECIMENCAPTURE_0";
+    if (auto& soldier = platoon.units[slot]) {
+      soldier->types[kWeapon] = "VN_UNIT_TYPE_WEAPON_SPECIMENCAPTURE_0";
+      soldier->types[kWeapon + 1] = "VN_UNIT_TYPE_WEAPON_LIGHTRIFLE_0";  // "W" swaps the two
+    }
   return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
 }
 
