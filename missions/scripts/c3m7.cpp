@@ -291,6 +291,7 @@ void Frame(VNMISSION_HEAD* h) {
 
 // Events.
 void PlayBegins(VNC3M7_STATE* s) {
+  if (s->nPhase != 0) return;
   vnUNITMAN_SendToHumanUnits(SGM_TERUNIT_ORDER_WAIT, 0, 0);
   s->nMode = VN_C3M7_MODE_OPEN;
   vnMISSION_HudLine(s, vnLOCALE_GetLine(VNC3M7_LINE_PLAY));
@@ -491,7 +492,9 @@ const VNMISSION_AREA kAreas[] = {
     {"RZone", 0, GateEntered},
 };
 
+// An opening that ended without its report (its task missing) still lets play begin.
 const VNMISSION_SEQEND kSequenceEnds[] = {
+    {VNC3M7_SEQ_INTRO, 0, [](VNMISSION_HEAD* h) { PlayBegins(S(h)); }},
     {VNC3M7_SEQ_SS3, 0, [](VNMISSION_HEAD* h) { MarkSites(S(h)); }},
     {VNMISSION_ANY_SEQUENCE, 0, [](VNMISSION_HEAD* h) { S(h)->bSequencePlaying = 0; }},
 };

@@ -37,7 +37,7 @@ constexpr SPW_VECTOR kWatchSpots[6] = {
 constexpr float kHoleBeside = 30.0f;
 
 // The grid over the six bomb sites: 11 columns and 6 rows of 24 units from (432, 900). The
-// landing is cell (4, 2); the script's regions lie about it.
+// landing is in cell (4, 2); the script's regions lie about it.
 constexpr VNMKCONTENT_COURSE kCourse{432.0f, 900.0f, 24.0f, 11, 6, 3000};
 constexpr VNMKCONTENT_SITE kSites[] = {
     {"RZone", 2, 0}, {"SS2", 5, 0}, {"SS3", 7, 1}, {"FakeT", 9, 0}, {"QUEEN", 9, 5, false},

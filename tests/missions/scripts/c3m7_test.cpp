@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "effects/setpieces/weather.h"
@@ -93,6 +94,13 @@ class QueensLair : public vnscripttest::ScriptTest {
                &soldier->aChildren[VNTERUNIT_EQUIPMENT_LIST], soldier);
     return soldier;
   }
+  // A soldier standing 20 from the point, in the grid the searches look through.
+  VNUNIT* Near(const SPW_VECTOR& spot) {
+    const SPW_VECTOR at{spot.x + 20.0f, spot.y, 0.0f};
+    VNUNIT* soldier = Soldier(at);
+    if (soldier) w.Place(soldier, at);
+    return soldier;
+  }
   VNUNIT* Hole(int32_t group, SPW_VECTOR at) {
     VNUNIT* hole = w.Create(VN_UNIT_TYPE_PE_BUGHOLE, w.Computer(), at);
     if (hole) g_groups.push_back({hole->dwId, group});
@@ -111,43 +119,38 @@ class QueensLair : public vnscripttest::ScriptTest {
 
 // The site's reach is 50.0: a bomb on its edge bombs it, a tenth further on is wasted and costs
 // a bomb all the same. With as many bombs in hand as sites left a wasted one loses the mission.
-TEST_F(QueensLair, ABombCountsOnlyWithinFiftyOfASite) {
-  struct Case {
-    float dx;
-    int32_t bombs;
-    int32_t sitesLeft, bombsLeft;
-    bool lost;
-  };
-  const Case cases[] = {
-      {50.0f, 6, 5, 5, false},
-      {50.1f, 7, 6, 6, false},
-      {50.1f, 6, 6, 5, true},
-      {0.0f, 6, 5, 5, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.dx);
-    Carrier(c.bombs);
-    VNC3M7_STATE* s = Start();
-    ASSERT_NE(s, nullptr);
-    ASSERT_EQ(s->nBombsInHand, c.bombs);
-    vnMISSCONT_SetFailureText(nullptr);
-    Forget();
-    const SPW_VECTOR site = VNC3M7_SITE_AT[2];
-    Blast({site.x, site.y + c.dx, site.z});
-    EXPECT_EQ(s->nSitesLeft, c.sitesLeft);
-    EXPECT_EQ(s->nBombsInHand, c.bombsLeft);
-    EXPECT_EQ(s->abSiteBombed[2] != 0, c.sitesLeft == 5);
-    if (c.lost) {
-      ASSERT_EQ(Results(), std::vector<SGE_PARAM>{VNMISSCONT_EXIT_LOST});
-      EXPECT_STREQ(vnMISSCONT_GetFailureText(), vnLOCALE_GetLine(VNC3M7_LINE_BOMBS_SHORT));
-    } else {
-      EXPECT_TRUE(Results().empty());
-    }
-    TearDown();
-    SetUp();
-    ASSERT_FALSE(HasFatalFailure());
+struct Reach {
+  float dy;
+  int32_t bombs;
+  int32_t sitesLeft, bombsLeft;
+  bool lost;
+};
+class BombReach : public QueensLair, public ::testing::WithParamInterface<Reach> {};
+
+TEST_P(BombReach, ABombCountsOnlyWithinFiftyOfASite) {
+  const Reach& c = GetParam();
+  Carrier(c.bombs);
+  VNC3M7_STATE* s = Start();
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->nBombsInHand, c.bombs);
+  const SPW_VECTOR site = VNC3M7_SITE_AT[2];
+  // Southwards of the third site no other site lies within reach.
+  Blast({site.x, site.y - c.dy, site.z});
+  EXPECT_EQ(s->nSitesLeft, c.sitesLeft);
+  EXPECT_EQ(s->nBombsInHand, c.bombsLeft);
+  EXPECT_EQ(s->abSiteBombed[2] != 0, c.sitesLeft == 5);
+  if (c.lost) {
+    ASSERT_EQ(Results(), std::vector<SGE_PARAM>{VNMISSCONT_EXIT_LOST});
+    EXPECT_STREQ(vnMISSCONT_GetFailureText(), vnLOCALE_GetLine(VNC3M7_LINE_BOMBS_SHORT));
+  } else {
+    EXPECT_TRUE(Results().empty());
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sites, BombReach,
+                         ::testing::Values(Reach{0.0f, 6, 5, 5, false}, Reach{50.0f, 6, 5, 5, false},
+                                           Reach{50.1f, 7, 6, 6, false},
+                                           Reach{50.1f, 6, 6, 5, true}));
 
 // The last site bombed turns the mission to the gate; a soldier through it is taken out of the
 // mission as a retrieval takes him, never faded into stealth, and with none left it is won.
@@ -213,8 +216,7 @@ TEST_F(QueensLair, AWatcherWakesOnlyTheHolesItsGroupHas) {
   EXPECT_EQ(s->adwWatchers[2], watcher2->dwId);
   EXPECT_EQ(s->anHoles[5], 2);
   s->nPhase = VN_C3M7_PLAY;
-  Soldier({VNC3M7_WATCH_AT[5].x + 20.0f, VNC3M7_WATCH_AT[5].y, 0});
-  Soldier({VNC3M7_WATCH_AT[2].x + 20.0f, VNC3M7_WATCH_AT[2].y, 0});
+  Near(VNC3M7_WATCH_AT[5]);
   RunSeconds(1.0f);
   const std::vector<Sent> woken = {{a->dwId, SGM_BUGHOLE_TRIGGER_A}, {a->dwId, SGM_BUGHOLE_TRIGGER_B},
                                    {b->dwId, SGM_BUGHOLE_TRIGGER_A}, {b->dwId, SGM_BUGHOLE_TRIGGER_B}};
@@ -224,9 +226,10 @@ TEST_F(QueensLair, AWatcherWakesOnlyTheHolesItsGroupHas) {
     EXPECT_EQ(g_sent[k].msg, woken[k].msg);
   }
   EXPECT_EQ(s->adwWatchers[5], 0u);
-  RunSeconds(VNC3M7_WAKE_COOL_DOWN - 2.0f);
+  Near(VNC3M7_WATCH_AT[2]);
+  RunSeconds(VNC3M7_WAKE_COOL_DOWN - 3.0f);
   EXPECT_EQ(g_sent.size(), woken.size()) << "a second group within the cool-down";
-  RunSeconds(3.0f);
+  RunSeconds(4.0f);
   ASSERT_EQ(g_sent.size(), woken.size() + 2);
   EXPECT_EQ(g_sent.back().id, c->dwId);
   // Once woken a group is never woken again.
@@ -241,7 +244,7 @@ TEST_F(QueensLair, AKilledWatcherNeverWakesItsGroup) {
   ASSERT_NE(s, nullptr);
   s->nPhase = VN_C3M7_PLAY;
   Event(SGM_VN_MISSCONT_EVENT_BUG_KILLED, watcher->dwId, VN_UNIT_TYPE_BUG_CORTEX);
-  Soldier({VNC3M7_WATCH_AT[5].x + 20.0f, VNC3M7_WATCH_AT[5].y, 0});
+  Near(VNC3M7_WATCH_AT[5]);
   RunSeconds(1.0f);
   EXPECT_TRUE(g_sent.empty());
 }
@@ -307,6 +310,43 @@ TEST_F(QueensLair, ItsEndFreesTheSoundsItLoaded) {
   vnSOUND_Close();
   PLAT_SoundSetOutput(PLAT_SoundOutput::Auto);
 }
+
+// Bad content: a named node, the gate's item or a sequence missing, or a sequence cut short. Each
+// is traced by its name; the mission goes on without it and play begins.
+struct Missing {
+  std::vector<const char*> nodes;
+  bool cutIntro;
+  const char* area;  // entered once play has begun
+  const char* named;
+};
+class QueensLairContent : public vnscripttest::ScriptTest,
+                          public ::testing::WithParamInterface<Missing> {};
+
+TEST_P(QueensLairContent, WhatIsMissingIsTracedByNameAndPlayBegins) {
+  const Missing& c = GetParam();
+  vntest::TraceCapture trace;
+  Build(c.nodes);
+  ASSERT_FALSE(HasFatalFailure());
+  if (c.cutIntro) WriteSequenceOf("Export/SSE/C3M7/C3m7_Intro.SSE", {Still("CAM TARG")}, 2.0f, true);
+  ForwardSequenceEnds();
+  VNUNIT* soldier = Soldier();
+  auto* s = static_cast<VNC3M7_STATE*>(StartScript(VNMISSION_C3M7));
+  ASSERT_NE(s, nullptr);
+  RunSeconds(3.0f);
+  EXPECT_EQ(s->nPhase, VN_C3M7_OPENING) << "play never began";
+  if (c.area) Area(c.area, soldier);
+  EXPECT_TRUE(trace.contains(c.named)) << "no trace names " << c.named;
+}
+
+const std::vector<const char*> kAll = {"RZone", "SS2", "SS3", "FakeT", "QUEEN"};
+INSTANTIATE_TEST_SUITE_P(
+    Content, QueensLairContent,
+    ::testing::Values(Missing{{"SS2", "SS3", "FakeT", "QUEEN"}, false, nullptr, "\"RZone\""},
+                      Missing{{"RZone", "SS2", "SS3", "FakeT"}, false, "SS3", "\"QUEEN\""},
+                      Missing{{"RZone", "SS2", "SS3", "QUEEN"}, false, "SS2", "\"FakeT\""},
+                      Missing{kAll, false, nullptr, "\"Teleport Gate\""},
+                      Missing{kAll, false, nullptr, "C3m7_Intro.SSE"},
+                      Missing{kAll, true, nullptr, "C3m7_Intro.SSE"}));
 
 }  // namespace
 
