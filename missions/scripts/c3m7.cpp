@@ -338,7 +338,8 @@ void Ss3Entered(VNMISSION_HEAD* h, const VNUNIT*) {
     PlayAnim(s->pQueen, s->anQueenAnims[kWakeup], kOnceFlags);
     s->bQueenWaking = 1;
   }
-  s->nMode = VN_C3M7_MODE_LAIR;
+  // Reached after the last site the lair changes nothing: the team is on its way out.
+  if (s->nMode < VN_C3M7_MODE_LAIR) s->nMode = VN_C3M7_MODE_LAIR;
   vnMISSION_HudLine(s, vnLOCALE_GetLine(VNC3M7_LINE_SS3));
   if (const BSTAR_Node* queen = vnMISSION_FindNode(kName, "QUEEN"))
     vnUNITMAN_SendToComputerUnits(SGM_BUG_SET_REGION, SGE_PtrParam(queen), 0);

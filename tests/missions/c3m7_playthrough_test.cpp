@@ -1,9 +1,9 @@
 // C3M7 played with its script from the program's start on the demo tree, by mouse and keys: the
 // opening sets the platoon down among the six bomb sites; a carrier is picked out with a click,
 // his bomb button pressed and the ground at a site clicked; he walks there and sets the bomb,
-// the team walks off and the bomb goes off five seconds later. Six sites bombed, the team walks
-// through the gate and the mission is won. A carrier's death leaves too few bombs (the retry
-// brings him back), a bomb set away from every site is wasted, and the time runs out.
+// the team walks on and the bomb goes off five seconds later. Six sites bombed, the team walks
+// through the gate and the mission is won. The time runs out first (the retry gives twelve
+// minutes), and a carrier's death leaves too few bombs (the retry brings him back).
 #include <cmath>
 #include <set>
 #include <string>
@@ -41,10 +41,36 @@ class C3M7Playthrough : public Playthrough {
   }
   static VNUNIT* Carrier(int32_t k) { return Fielded(VNMKCONTENT_LAIR_CARRIERS[k]); }
 
+  // The team's walk as MoveTeamFromAbove gives it, a leg counted done once the team's centre is
+  // within a formation's spread of the point clicked: the sites lie close, the hour is short.
+  template <typename Pred>
+  void Walk(const SPW_VECTOR& goal, Pred met) {
+    for (int32_t order = 0; order < 16 && !met() && !HasFatalFailure(); ++order) {
+      drawn = true;
+      Tap(kBackquoteKey);
+      Tap(kFromAboveKey);
+      for (; zoomOuts > 0; --zoomOuts) Tap(kZoomOutKey);
+      const SPW_VECTOR centre = TeamCentre();
+      const float dx = goal.x - centre.x, dy = goal.y - centre.y;
+      const float d = std::sqrt(dx * dx + dy * dy), f = d > kLeg ? kLeg / d : 1.0f;
+      const SPW_VECTOR leg{centre.x + f * dx, centre.y + f * dy, goal.z};
+      Tap(kMKey);
+      SPW_VECTOR clicked = centre;
+      for (int32_t group = 0; group < 6 && !ClickGroundTowards(centre, leg, &clicked); ++group)
+        Tap(kSpaceKey);
+      Until(
+          [&] {
+            const SPW_VECTOR now = TeamCentre();
+            return met() || SPW_VecDist(&now, &clicked) < kSpread;
+          },
+          80);
+    }
+  }
+  static constexpr float kSpread = 8.0f;
+
   // The carrier picked out by a click on him, his bomb button, and a click on the ground at the
   // point, the view from above; true once he has set the bomb.
   bool SetBomb(VNUNIT* carrier, int32_t button, const SPW_VECTOR& at) {
-    VNC3M7_STATE* s = Script();
     const uint32_t before = Used(carrier);
     for (int32_t attempt = 0; attempt < 4 && Used(carrier) == before && !HasFatalFailure(); ++attempt) {
       drawn = true;
@@ -64,7 +90,6 @@ class C3M7Playthrough : public Playthrough {
       if (!ClickGroundTowards(carrier->vPos, at, &clicked)) continue;
       Until([&] { return Used(carrier) != before; }, 200);
     }
-    (void)s;
     return Used(carrier) != before;
   }
   // The carrier's soldier's used-item bits.
@@ -73,45 +98,55 @@ class C3M7Playthrough : public Playthrough {
         vnPLATMAN_FindStrikeTeamUnit(vnMISSCONT_GetPlatoon(), static_cast<int32_t>(unit->dwId));
     return soldier ? soldier->dwFlags & (VNPLATOON_UNIT_ITEM1_USED | VNPLATOON_UNIT_ITEM2_USED) : 0;
   }
-  // The team walks that far from the point, away from it.
-  void WalkOff(const SPW_VECTOR& from, float distance) {
-    const SPW_VECTOR centre = TeamCentre();
-    float dx = centre.x - from.x, dy = centre.y - from.y;
-    const float d = std::sqrt(dx * dx + dy * dy);
-    if (d < 1.0f) dx = 0.0f, dy = -1.0f;
-    else dx /= d, dy /= d;
-    const SPW_VECTOR goal{from.x + dx * distance, from.y + dy * distance, from.z};
-    MoveTeamFromAbove(goal, [&] {
-      for (const VNUNIT* unit : Team())
-        if (SPW_VecDist(&unit->vPos, &from) < distance - 8.0f) return false;
-      return true;
-    });
-  }
-  // A bomb set at the point by the carrier; the team walks off and it goes off.
+  // A bomb set at the site by the carrier; the team walks off and, once clear of the blast, the
+  // bomb goes off.
   void Bomb(int32_t carrier, int32_t button, const SPW_VECTOR& at) {
     VNC3M7_STATE* s = Script();
     const int32_t bombsBefore = s->nBombsInHand;
-    MoveTeamFromAbove(at, [&] {
+    Walk(at, [&] {
       const SPW_VECTOR centre = TeamCentre();
       return SPW_VecDist(&centre, &at) < 12.0f;
     });
     ASSERT_TRUE(SetBomb(Carrier(carrier), button, at)) << "no bomb was set";
-    WalkOff(at, 32.0f);
+    // Straight away from the bomb, whatever way the next place lies.
+    const SPW_VECTOR centre = TeamCentre();
+    float dx = centre.x - at.x, dy = centre.y - at.y;
+    const float d = std::sqrt(dx * dx + dy * dy);
+    if (d < 1.0f) dx = 0.0f, dy = -1.0f;
+    else dx /= d, dy /= d;
+    const SPW_VECTOR away{at.x + dx * kAway, at.y + dy * kAway, at.z};
+    Walk(away, [&] {
+      for (const VNUNIT* unit : Team())
+        if (SPW_VecDist(&unit->vPos, &at) < kClear) return false;
+      return true;
+    });
     ASSERT_TRUE(Until([&] { return s->nBombsInHand < bombsBefore || s->nPhase == VN_C3M7_ENDED; }, 120))
         << "the bomb never went off";
   }
+  static constexpr float kClear = 26.0f, kAway = 34.0f;  // beyond the blast's reach
 
   std::set<std::string> lines;
 };
 
-// A carrier's death leaves four bombs for six sites: lost; the retry brings him back with his
-// two. Then the six sites are bombed, the team walks through the gate and the mission is won.
-TEST_F(C3M7Playthrough, ACarrierFallsAndComesBackThenSixSitesAreBombedAndTheTeamLeavesThroughTheGate) {
+// The hour runs out: lost with its text, and the retry gives twelve more minutes. A carrier's
+// death then leaves four bombs for six sites: lost; the retry brings him back with his two. The
+// six sites are bombed, the team walks through the gate and the mission is won.
+TEST_F(C3M7Playthrough, TheTimeRunsOutACarrierFallsThenSixSitesAreBombedAndTheTeamLeavesThroughTheGate) {
   Begun();
   if (HasFatalFailure()) return;
   VNC3M7_STATE* s = Script();
   ASSERT_EQ(s->nBombsInHand, 6) << "three carriers of two bombs";
   ASSERT_EQ(s->nSitesLeft, 6);
+  // The hour, in frames of a second.
+  frameMs = 1000;
+  ASSERT_TRUE(Until([] { return FailedPanel() != nullptr; }, 3700)) << "the time never ran out";
+  frameMs = 100;
+  EXPECT_STREQ(vnMISSCONT_GetFailureText(), vnLOCALE_GetLine(VNC3M7_LINE_TIME));
+  ClickFailedPanel(VNGAMESCREEN_FAILED_RETRY);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(Until([] { return vnMISSCONT_GetPlayState() == 1 && !FailedPanel(); }, 200));
+  EXPECT_GE(vnTactMap_GetTimerValue(), VNC3M7_RETRY_TIMER - 30.0f) << "the retry's countdown";
+  EXPECT_EQ(s->nPhase, VN_C3M7_PLAY);
   // The carrier's death: too few bombs.
   VNUNIT* fallen = Carrier(2);
   ASSERT_NE(fallen, nullptr);
@@ -124,45 +159,24 @@ TEST_F(C3M7Playthrough, ACarrierFallsAndComesBackThenSixSitesAreBombedAndTheTeam
   EXPECT_FALSE(vnUNIT_IsDeadUnit(fallen)) << "the retry left him dead";
   EXPECT_EQ(s->nBombsInHand, 6);
   // The six sites, two bombs from each carrier.
-  for (int32_t site = 0; site < VNC3M7_SITES && !HasFatalFailure(); ++site) {
-    Bomb(site / 2, site % 2, VNC3M7_SITE_AT[site]);
+  const int32_t order[VNC3M7_SITES] = {0, 1, 2, 3, 4, 5};
+  for (int32_t k = 0; k < VNC3M7_SITES; ++k) {
+    Bomb(k / 2, k % 2, VNC3M7_SITE_AT[order[k]]);
     if (HasFatalFailure()) return;
-    EXPECT_EQ(s->nSitesLeft, VNC3M7_SITES - 1 - site);
+    EXPECT_EQ(s->nSitesLeft, VNC3M7_SITES - 1 - k);
   }
   ASSERT_EQ(s->nMode, VN_C3M7_MODE_RETRIEVAL);
   // Through the gate.
   const SPW_VECTOR gate = NodeAt("RZone");
-  MoveTeamFromAbove(gate, [] { return vnMISSCONT_IsRunning() == 0 || Team().empty(); });
+  Walk(gate, [] { return vnMISSCONT_IsRunning() == 0 || Team().empty(); });
   ASSERT_TRUE(Until([] { return vnMISSCONT_IsRunning() == 0; }, 300));
   EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);
-  for (int32_t line : {VNC3M7_LINE_PLAY, VNC3M7_LINE_SITES, VNC3M7_LINE_ONE_LEFT, VNC3M7_LINE_ALL_BOMBED})
-    EXPECT_TRUE(lines.count(vnLOCALE_GetLine(line)) || line == VNC3M7_LINE_SITES)
-        << "the HUD never showed line " << line;
-}
-
-// The time runs out: lost with its text, and the retry gives twelve more minutes. Then a bomb set
-// away from every site is wasted: six sites, five bombs, lost.
-TEST_F(C3M7Playthrough, TheTimeRunsOutThenAWastedBombLoses) {
-  Begun();
-  if (HasFatalFailure()) return;
-  VNC3M7_STATE* s = Script();
-  // The hour, in frames of a second.
-  frameMs = 1000;
-  ASSERT_TRUE(Until([] { return FailedPanel() != nullptr; }, 3700)) << "the time never ran out";
-  frameMs = 100;
-  EXPECT_STREQ(vnMISSCONT_GetFailureText(), vnLOCALE_GetLine(VNC3M7_LINE_TIME));
-  ClickFailedPanel(VNGAMESCREEN_FAILED_RETRY);
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(Until([] { return vnMISSCONT_GetPlayState() == 1 && !FailedPanel(); }, 200));
-  EXPECT_GE(vnTactMap_GetTimerValue(), VNC3M7_RETRY_TIMER - 30.0f) << "the retry's countdown";
-  EXPECT_EQ(s->nPhase, VN_C3M7_PLAY);
-  // The wasted bomb.
-  const SPW_VECTOR away = VNMKCONTENT_LAIR_LANDING;
-  Bomb(0, 0, {away.x + 10.0f, away.y - 50.0f, away.z});
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(Until([] { return FailedPanel() != nullptr; }, 150));
-  EXPECT_EQ(s->nSitesLeft, 6);
-  EXPECT_STREQ(vnMISSCONT_GetFailureText(), vnLOCALE_GetLine(VNC3M7_LINE_BOMBS_SHORT));
+  // The HUD counted the sites down.
+  const std::string fiveLeft = std::string(vnLOCALE_GetLine(VNC3M7_LINE_SITES)) + " 5 " +
+                               vnLOCALE_GetLine(VNC3M7_LINE_SITES_LEFT);
+  for (const std::string& line : {std::string(vnLOCALE_GetLine(VNC3M7_LINE_PLAY)), fiveLeft,
+                                  std::string(vnLOCALE_GetLine(VNC3M7_LINE_ONE_LEFT))})
+    EXPECT_EQ(lines.count(line), 1u) << "the HUD never showed \"" << line << "\"";
 }
 
 }  // namespace

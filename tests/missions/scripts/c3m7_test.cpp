@@ -162,6 +162,9 @@ TEST_F(QueensLair, TheLastSiteOpensTheGateAndTheTeamThroughItWins) {
   EXPECT_EQ(s->nSitesLeft, 0);
   EXPECT_EQ(s->nMode, VN_C3M7_MODE_RETRIEVAL);
   EXPECT_TRUE(Results().empty()) << "six bombs for six sites";
+  // The lair reached only now leaves the way out open.
+  Area("SS3", soldier);
+  EXPECT_EQ(s->nMode, VN_C3M7_MODE_RETRIEVAL);
   Area("RZone", soldier);
   EXPECT_EQ(s->dwLastRetrieved, soldier->dwId);
   for (const Sent& sent : g_sent) EXPECT_NE(sent.msg, SGM_INFANTRY_STEALTH) << "faded, not taken out";
