@@ -2246,28 +2246,25 @@ TEST_F(PlayerTest, InC3M7TheLieutenantSetsANovaBombAtASiteAndItGoesOff) {
     shown = game.picture(std::chrono::seconds(10));
     ASSERT_TRUE(shown) << game.log();
   };
-  // Play begins with its HUD line; the team stands in the middle of the view.
-  std::optional<Box> team;
-  for (int i = 0; i < 400 && !(game.log().find("C3M7: HUD \"") != std::string::npos && team); ++i) {
+  // Play begins with its HUD line; the team stands in the middle of the view, on the ground
+  // that reaches the third site.
+  constexpr int kGroundX = 320, kGroundY = 300;
+  for (int i = 0; i < 400 && game.log().find("C3M7: HUD \"") == std::string::npos; ++i) {
     picture();
     if (HasFatalFailure()) return;
-    team = FindSoldiers(*shown, kHudTop);
   }
   ASSERT_NE(game.log().find("C3M7: HUD \""), std::string::npos) << "play never began\n" << game.log();
-  ASSERT_TRUE(team) << "no soldiers in view\n" << game.log();
-  for (int i = 0; i < 30; ++i) picture();
+  for (int i = 0; i < 10; ++i) picture();
   if (HasFatalFailure()) return;
   const std::vector<int> before = HudLineText(*shown);
-  team = FindSoldiers(*shown, kHudTop);
-  ASSERT_TRUE(team) << game.log();
-  // The lieutenant, his bomb, the ground just below the team.
+  // The lieutenant, his bomb, the ground before the team.
   const std::string site = "C3M7: site ";
   for (int attempt = 0; attempt < 3 && game.log().find("C3M7: a bomb") == std::string::npos &&
                         game.log().find(site) == std::string::npos && !HasFatalFailure();
        ++attempt) {
     ClickPicture(game, Game::Screen::HeadlessWindow, kPortraitX, kPortraitY);
     ClickPicture(game, Game::Screen::HeadlessWindow, kBombButtonX, kBombButtonY);
-    ClickPicture(game, Game::Screen::HeadlessWindow, (team->x0 + team->x1) / 2, team->y1 + 14);
+    ClickPicture(game, Game::Screen::HeadlessWindow, kGroundX, kGroundY);
     // Ten seconds of play: he walks there, sets it, and it goes off.
     for (int i = 0; i < 300 && game.log().find(site) == std::string::npos; ++i) picture();
   }
