@@ -41,32 +41,14 @@ class C3M7Playthrough : public Playthrough {
   }
   static VNUNIT* Carrier(int32_t k) { return Fielded(VNMKCONTENT_LAIR_CARRIERS[k]); }
 
-  // The team's walk as MoveTeamFromAbove gives it, a leg counted done once the team's centre is
-  // within a formation's spread of the point clicked: the sites lie close, the hour is short.
+  // The team's walk from above, a leg done once its centre is within a formation's spread of
+  // the point clicked: the sites lie close, the hour is short.
   template <typename Pred>
   void Walk(const SPW_VECTOR& goal, Pred met) {
-    for (int32_t order = 0; order < 16 && !met() && !HasFatalFailure(); ++order) {
-      drawn = true;
-      Tap(kBackquoteKey);
-      Tap(kFromAboveKey);
-      for (; zoomOuts > 0; --zoomOuts) Tap(kZoomOutKey);
-      const SPW_VECTOR centre = TeamCentre();
-      const float dx = goal.x - centre.x, dy = goal.y - centre.y;
-      const float d = std::sqrt(dx * dx + dy * dy), f = d > kLeg ? kLeg / d : 1.0f;
-      const SPW_VECTOR leg{centre.x + f * dx, centre.y + f * dy, goal.z};
-      Tap(kMKey);
-      SPW_VECTOR clicked = centre;
-      for (int32_t group = 0; group < 6 && !ClickGroundTowards(centre, leg, &clicked); ++group)
-        Tap(kSpaceKey);
-      Until(
-          [&] {
-            const SPW_VECTOR now = TeamCentre();
-            return met() || SPW_VecDist(&now, &clicked) < kSpread;
-          },
-          80);
-    }
+    MoveTeamFromAbove(goal, met, nullptr, kSpread, kLegFrames);
   }
   static constexpr float kSpread = 8.0f;
+  static constexpr int32_t kLegFrames = 80;
 
   // The carrier picked out by a click on him, his bomb button, and a click on the ground at the
   // point, the view from above; true once he has set the bomb.
