@@ -143,10 +143,11 @@ void FindUnits(VNC3M7_STATE* s) {
     if (!s->adwWatchers[i]) PLAT_Trace("%s: no watcher at watch spot %d\n", kName, i + 1);
 }
 
-SPW_DOBJECT* MakeObject(VNC3M7_STATE*, const char* file, const SPW_TRANSFORM& at, const char* what) {
+// The object loaded from its own file, as a unit's objects are.
+SPW_DOBJECT* MakeObject(const char* file, const SPW_TRANSFORM& at, const char* what) {
   SPW_SCENE* scene = vnMISSCONT_GetScene();
   int32_t type = -1;
-  if (!scene || !SPW_LoadObject(file, vnMAIN_GetDisplay(), &type, 1.0f)) {
+  if (!scene || !SPW_LoadObject(file, nullptr, &type, 1.0f)) {
     PLAT_Trace("%s: no %s \"%s\"\n", kName, what, file);
     return nullptr;
   }
@@ -177,7 +178,7 @@ void SetUpGate(VNC3M7_STATE* s) {
   SPW_VECTOR top{at.x, at.y, at.z + kGateRay};
   vnEFFECT_DropPointToSurface(&top);
   if (top.z + kGateLift > at.z) at.z = top.z + kGateLift;
-  s->pGate = MakeObject(s, kGateObject, {at, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f}, "teleporter");
+  s->pGate = MakeObject(kGateObject, {at, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f}, "teleporter");
   if (!s->pGate) {
     PLAT_Trace("[FEATURE_UNIT] Failed to create teleporter dynamic object: \n");
     return;
@@ -297,7 +298,8 @@ void PlayBegins(VNC3M7_STATE* s) {
   vnMISSION_HudLine(s, vnLOCALE_GetLine(VNC3M7_LINE_PLAY));
   vnMISSION_SetPhase(s, VN_C3M7_OPENING);
   vnMISSCONT_SetLetterbox(VNMISSCONT_LETTERBOX_OFF);
-  vnMISSION_StartSequence(s, VNC3M7_SEQ_INIT, SGE_PtrParam(s->pTask));
+  // Its queen's place comes back to the runner's second value, the script.
+  vnMISSION_StartSequence(s, VNC3M7_SEQ_INIT, 0, SGE_PtrParam(s->pTask));
   vnTactMap_ShowTimer();
   vnTactMap_SetTimer(VNC3M7_TIMER, 0.0f, nullptr, 1, VNC3M7_TIMER_COLOUR);
   vnTactMap_StartTimer();
@@ -307,7 +309,7 @@ void PlaceQueen(VNC3M7_STATE* s, SGE_PARAM record) {
   const auto* at = SGE_ParamPtr<const SPW_TRANSFORM>(record);
   if (!at || s->pQueen) return;
   s->vQueen = at->vPos;
-  s->pQueen = MakeObject(s, kQueenObject, *at, "queen");
+  s->pQueen = MakeObject(kQueenObject, *at, "queen");
   if (!s->pQueen) {
     PLAT_Trace("[C3M7] Failed to create queen dynamic object: \n");
     return;

@@ -119,6 +119,8 @@ TEST_F(C3M7Playthrough, TheTimeRunsOutACarrierFallsThenSixSitesAreBombedAndTheTe
   VNC3M7_STATE* s = Script();
   ASSERT_EQ(s->nBombsInHand, 6) << "three carriers of two bombs";
   ASSERT_EQ(s->nSitesLeft, 6);
+  EXPECT_NE(s->pGate, nullptr) << "no gate by the retrieval zone";
+  ASSERT_TRUE(Until([] { return Script()->pQueen != nullptr; }, 50)) << "the queen was never placed";
   // The hour, in frames of a second.
   frameMs = 1000;
   ASSERT_TRUE(Until([] { return FailedPanel() != nullptr; }, 3700)) << "the time never ran out";
