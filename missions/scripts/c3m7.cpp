@@ -134,8 +134,11 @@ void FindUnits(VNC3M7_STATE* s) {
       if (group >= 1 && group <= VNC3M7_SITES && s->anHoles[group - 1] < VNC3M7_HOLES)
         s->adwHoles[group - 1][s->anHoles[group - 1]++] = unit->dwId;
     } else if (unit->nType == VN_UNIT_TYPE_BUG_CORTEX) {
+      // Over the ground: the spots' heights are the lair's, the ground under them may lie lower.
       for (int32_t i = 0; i < VNC3M7_SITES; ++i)
-        if (SPW_VecDist(&unit->vPos, &VNC3M7_WATCH_AT[i]) <= VNC3M7_WATCH_SPOT) s->adwWatchers[i] = unit->dwId;
+        if (std::hypot(unit->vPos.x - VNC3M7_WATCH_AT[i].x, unit->vPos.y - VNC3M7_WATCH_AT[i].y) <=
+            VNC3M7_WATCH_SPOT)
+          s->adwWatchers[i] = unit->dwId;
     }
     return true;
   });

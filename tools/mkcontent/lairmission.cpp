@@ -1,5 +1,6 @@
 #include "tools/mkcontent/lairmission.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,9 +79,20 @@ SPW_VECTOR HoleAt(int32_t group) {
   return OnGround(w.x + dx, w.y);
 }
 
-// The site grid, and a bug hole's node beside each watch spot.
+// The site grid; about each watch spot a patch of ground its Cortex stands on, with the node of
+// its group's bug hole beside it.
+constexpr float kPatchCell = 24.0f;
 bool WriteNetwork(const std::string& root) {
   VNWRITE_BSTARNET net = vnMKCONTENT_SiteGrid(kCourse, kSites);
+  for (int32_t i = 0; i < 6; ++i) {
+    const SPW_VECTOR& w = kWatchSpots[i];
+    const VNMKCONTENT_COURSE patch{std::max(0.0f, w.x - 2 * kPatchCell), w.y - kPatchCell, kPatchCell,
+                                   4, 2, 4000 + 100 * i};
+    std::vector<VNMKCONTENT_CELL> cells;
+    for (int32_t row = 0; row < patch.rows; ++row)
+      for (int32_t col = 0; col < patch.cols; ++col) cells.push_back({col, row, "", 0});
+    if (!vnMKCONTENT_AddCourse(&net, patch, cells)) return false;
+  }
   for (int32_t group = 1; group <= 6; ++group) {
     const SPW_VECTOR at = HoleAt(group);
     net.nodes.push_back({.id = 5000 + group, .flags = VNMKCONTENT_NODE_HOLE, .x = at.x, .y = at.y,

@@ -207,7 +207,9 @@ TEST_F(QueensLair, TheSoldierWhoSetABombIsTheOneARetryRestores) {
 // of two holes wakes those two. A second watcher within the cool-down waits; a killed watcher
 // never wakes its group.
 TEST_F(QueensLair, AWatcherWakesOnlyTheHolesItsGroupHas) {
-  VNUNIT* watcher1 = w.Create(VN_UNIT_TYPE_BUG_CORTEX, w.Computer(), VNC3M7_WATCH_AT[5]);
+  // On the ground under its spot.
+  VNUNIT* watcher1 = w.Create(VN_UNIT_TYPE_BUG_CORTEX, w.Computer(),
+                              {VNC3M7_WATCH_AT[5].x, VNC3M7_WATCH_AT[5].y, 0.0f});
   VNUNIT* watcher2 = w.Create(VN_UNIT_TYPE_BUG_CORTEX, w.Computer(), VNC3M7_WATCH_AT[2]);
   ASSERT_NE(watcher1, nullptr);
   const VNUNIT* a = Hole(6, {700, 400, 0});
