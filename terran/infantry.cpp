@@ -11,6 +11,7 @@
 #include "terran/draw.h"
 #include "terran/handler.h"
 #include "terran/infantry_internal.h"
+#include "terran/orders.h"
 #include "terran/update.h"
 #include "terran/weapons.h"
 #include "world/attach/attach.h"
@@ -287,6 +288,36 @@ VNUNIT* GiveItem(VNTERUNIT* s, int32_t type) {
   return item;
 }
 
+// Nerve gas is carried to the bug hole p2 names, a nova bomb to the point p2 points at: the
+// soldier drops what he was doing for the tech-item order. Refused while held or without an
+// item of the type still to use.
+constexpr float kNerveGasReach = 15.0f, kNovaBombReach = 2.0f;
+bool UseTechItem(VNINFANTRY* self, int32_t type, SGE_PARAM target) {
+  VNTERUNIT* s = &self->soldier;
+  if (Held(s) || !vnTERUNIT_FindTechItem(s->unit, type)) return false;
+  VNORDER order = vnTERUNIT_MakeOrder(VNTERUNIT_ORDER_TECH_ITEM);
+  order.anWord[VNTERUNIT_ORDER_WORD_TARGET] = type;
+  if (type == VN_UNIT_TYPE_TECH_NERVEGAS) {
+    const VNUNIT* hole = vnUNITMAN_GetUnit(static_cast<uint32_t>(target));
+    if (!hole || hole->nType != VN_UNIT_TYPE_PE_BUGHOLE) return false;
+    order.anWord[VNTERUNIT_ORDER_WORD_SECOND] = static_cast<int32_t>(hole->dwId);
+    vnTERUNIT_SetOrderFloat(&order, VNTERUNIT_ORDER_WORD_VALUE, kNerveGasReach);
+  } else if (type == VN_UNIT_TYPE_TECH_NOVABOMB) {
+    const auto* point = SGE_ParamPtr<const SPW_VECTOR>(target);
+    if (!point) return false;
+    vnTERUNIT_SetOrderPoint(&order, *point);
+    vnTERUNIT_SetOrderPoint(&order, s->unit->vPos, VNTERUNIT_ORDER_WORD_BACK);
+    vnTERUNIT_SetOrderFloat(&order, VNTERUNIT_ORDER_WORD_VALUE, kNovaBombReach);
+  } else {
+    return false;
+  }
+  vnTERUNIT_LeaveTurret(self);
+  vnTERUNIT_RestoreAnimSpeed(s);
+  vnTERUNIT_SetIdle(s);
+  vnTERUNIT_StartOrder(s, &order);
+  return true;
+}
+
 // Messages that this class answers itself, without the common handler.
 bool Answers(VNINFANTRY* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PARAM p2,
              SGE_RESULT* answer) {
@@ -353,7 +384,8 @@ bool Answers(VNINFANTRY* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_PA
         *answer = 0;
         return true;
       }
-      return false;
+      *answer = UseTechItem(self, static_cast<int32_t>(p1), p2) ? 1 : 0;
+      return true;
     default:
       (void)task;
       return false;

@@ -2228,4 +2228,67 @@ TEST_F(PlayerTest, C2M7OpensInTheRainAndItsScriptStopsTheRain) {
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 
+// C3M7 in the real game: the opening sets the platoon down by the third bomb site; the
+// lieutenant's portrait, his first bomb button and a click on the ground by the team set a nova
+// bomb there. Five seconds on it goes off: the pictures about it change as the blast spreads and
+// the HUD's line counts the sites left.
+TEST_F(PlayerTest, InC3M7TheLieutenantSetsANovaBombAtASiteAndItGoesOff) {
+  constexpr int kPortraitX = 26, kPortraitY = 450;  // the lieutenant's, the first of the HUD
+  constexpr int kBombButtonX = 514, kBombButtonY = 366;
+  fs::copy_file(dir.file("platoons/C3M7.plt"), dir.file("platoons/inplay.plt"),
+                fs::copy_options::overwrite_existing);
+  Game game(dir, Game::Screen::HeadlessWindow, "");
+  EnterMission(game);
+  if (HasFatalFailure()) return;
+  game.send("step 40");
+  std::optional<Picture> shown;
+  const auto picture = [&] {
+    shown = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(shown) << game.log();
+  };
+  // Play begins with its HUD line; the team stands in the middle of the view, on the ground
+  // that reaches the third site.
+  constexpr int kGroundX = 320, kGroundY = 300;
+  for (int i = 0; i < 400 && game.log().find("C3M7: HUD \"") == std::string::npos; ++i) {
+    picture();
+    if (HasFatalFailure()) return;
+  }
+  ASSERT_NE(game.log().find("C3M7: HUD \""), std::string::npos) << "play never began\n" << game.log();
+  for (int i = 0; i < 10; ++i) picture();
+  if (HasFatalFailure()) return;
+  const std::vector<int> before = HudLineText(*shown);
+  // The lieutenant, his bomb, the ground before the team.
+  const std::string site = "C3M7: site ";
+  for (int attempt = 0; attempt < 3 && game.log().find("C3M7: a bomb") == std::string::npos &&
+                        game.log().find(site) == std::string::npos && !HasFatalFailure();
+       ++attempt) {
+    ClickPicture(game, Game::Screen::HeadlessWindow, kPortraitX, kPortraitY);
+    ClickPicture(game, Game::Screen::HeadlessWindow, kBombButtonX, kBombButtonY);
+    ClickPicture(game, Game::Screen::HeadlessWindow, kGroundX, kGroundY);
+    // Ten seconds of play: he walks there, sets it, and it goes off.
+    for (int i = 0; i < 300 && game.log().find(site) == std::string::npos; ++i) picture();
+  }
+  if (HasFatalFailure()) return;
+  ASSERT_NE(game.log().find(site), std::string::npos) << "no bomb went off at a site\n" << game.log();
+  // The blast in the pictures that follow, and the HUD's line of the sites left.
+  int most = 0;
+  std::optional<Picture> last = shown;
+  for (int i = 0; i < 25; ++i) {
+    picture();
+    if (HasFatalFailure()) return;
+    most = std::max(most, ChangedPixels(*last, *shown));
+    last = shown;
+  }
+  EXPECT_GE(most, 2000) << "the blast did not show\n" << game.log();
+  if (const char* folder = std::getenv("VANTORIA_SCREENSHOTS"); folder && *folder)
+    fs::copy_file(game.lastPicturePath(), fs::path(folder) / "mission-c3m7-novabomb.png",
+                  fs::copy_options::overwrite_existing);
+  const std::vector<int> after = HudLineText(*shown);
+  EXPECT_FALSE(after.empty()) << "no HUD line after the blast";
+  EXPECT_NE(after, before) << "the HUD's line did not change with the site";
+  EXPECT_NE(game.log().find("C3M7: HUD \"Bombs still to set: 5 sites\""), std::string::npos)
+      << game.log();
+}
+
+
 }  // namespace

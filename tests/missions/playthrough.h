@@ -213,9 +213,11 @@ class Playthrough : public Scenario {
     vnCOMBAT_AreaDamage(&blast, 0.3f, 0.0f);
   }
   // The whole team sent towards the goal until the step is met, the view from above: ` selects
-  // everybody, M and a click on the ground as far towards the goal as the view shows.
+  // everybody, M and a click on the ground as far towards the goal as the view shows. A leg ends
+  // once the team's centre stands within `reached` of the point clicked, or after `frames`.
   template <typename Pred>
-  void MoveTeamFromAbove(const SPW_VECTOR& goal, Pred met, const VNUNIT* who = nullptr) {
+  void MoveTeamFromAbove(const SPW_VECTOR& goal, Pred met, const VNUNIT* who = nullptr,
+                         float reached = 4.0f, int32_t frames = 150) {
     for (int32_t order = 0; order < 24 && !met() && !HasFatalFailure(); ++order) {
       drawn = true;
       Tap(kBackquoteKey);
@@ -238,9 +240,9 @@ class Playthrough : public Scenario {
       Until(
           [&] {
             const SPW_VECTOR now = TeamCentre();
-            return met() || SPW_VecDist(&now, &clicked) < 4.0f;
+            return met() || SPW_VecDist(&now, &clicked) < reached;
           },
-          150);
+          frames);
     }
   }
   // Keypad 5: the camera looks straight down on the group, every way in view.

@@ -106,7 +106,10 @@ class InfantryTest : public ::testing::Test {
                   vnworld::Row(VN_UNIT_TYPE_TERRAN_MEDIC, kSoldier),
                   vnworld::Row(VN_UNIT_TYPE_WEAPON_TWIN50, VNUNIT_F_WEAPON),
                   vnworld::Row(VN_UNIT_TYPE_WEAPON_TWIN80, VNUNIT_F_WEAPON), booster, rifle,
-                  vnworld::Row(kBullet, VNUNIT_F_ITEM)});
+                  vnworld::Row(kBullet, VNUNIT_F_ITEM),
+                  vnworld::Row(VN_UNIT_TYPE_TECH_NOVABOMB, VNUNIT_F_ITEM),
+                  vnworld::Row(VN_UNIT_TYPE_TECH_NERVEGAS, VNUNIT_F_ITEM),
+                  vnworld::Row(VN_UNIT_TYPE_PE_BUGHOLE, 0)});
     w.RegisterRecorder(kMissionController);
     w.RegisterRecorder(VNTT_WEAPON_TWINGUN);
     ASSERT_EQ(SPW_ResetObjectTypes(), 1);
@@ -339,6 +342,39 @@ TEST_F(InfantryTest, ACombatBoosterHealsUpToTheMaximumOnly) {
   vnUNIT_SetAttrFloat(unit, VN_ATTR_HEALTH, 50.0f);
   Send(SGM_INFANTRY_TECH_ITEM, VN_UNIT_TYPE_TECH_COMBAT_BOOSTER_1);
   EXPECT_FLOAT_EQ(vnUNIT_AttrFloat(unit, VN_ATTR_HEALTH), 75.0f);
+}
+
+// The HUD's tech-item message gives the soldier the order: the nova bomb to the point, nerve
+// gas to the bug hole. Without the item, or with gas at what is no bug hole, he refuses.
+TEST_F(InfantryTest, TheTechItemMessageGivesTheOrderOnlyForAnItemHeCarries) {
+  const auto carry = [&](int32_t type) {
+    return w.Create(type, w.Human(), {}, &unit->aChildren[VNTERUNIT_EQUIPMENT_LIST], unit);
+  };
+  const SPW_VECTOR point{30, 10, 0};
+  EXPECT_EQ(Send(SGM_INFANTRY_TECH_ITEM, VN_UNIT_TYPE_TECH_NOVABOMB, SGE_PtrParam(&point)), 0)
+      << "no bomb carried";
+  ASSERT_NE(carry(VN_UNIT_TYPE_TECH_NOVABOMB), nullptr);
+  ASSERT_EQ(Send(SGM_INFANTRY_TECH_ITEM, VN_UNIT_TYPE_TECH_NOVABOMB, SGE_PtrParam(&point)), 1);
+  const VNORDER* order = vnORDER_Current(unit);
+  ASSERT_NE(order, nullptr);
+  EXPECT_EQ(order->anWord[0], VNTERUNIT_ORDER_TECH_ITEM);
+  EXPECT_EQ(order->anWord[VNTERUNIT_ORDER_WORD_TARGET], VN_UNIT_TYPE_TECH_NOVABOMB);
+  EXPECT_EQ(order->anWord[VNTERUNIT_ORDER_WORD_SECOND], 0) << "not yet set";
+  EXPECT_FLOAT_EQ(vnTERUNIT_OrderPoint(order).x, 30.0f);
+  EXPECT_FLOAT_EQ(vnTERUNIT_OrderFloat(order, VNTERUNIT_ORDER_WORD_VALUE), 2.0f);
+  // The bomb's order gone, the gas's.
+  vnORDER_Clear(unit);
+  ASSERT_NE(carry(VN_UNIT_TYPE_TECH_NERVEGAS), nullptr);
+  VNUNIT* notAHole = w.Create(VN_UNIT_TYPE_TERRAN_ZR_0, w.Computer(), {40, 10, 0});
+  EXPECT_EQ(Send(SGM_INFANTRY_TECH_ITEM, VN_UNIT_TYPE_TECH_NERVEGAS, notAHole->dwId), 0)
+      << "gas at what is no bug hole";
+  VNUNIT* hole = w.Create(VN_UNIT_TYPE_PE_BUGHOLE, w.Computer(), {40, 10, 0});
+  ASSERT_EQ(Send(SGM_INFANTRY_TECH_ITEM, VN_UNIT_TYPE_TECH_NERVEGAS, hole->dwId), 1);
+  order = vnORDER_Current(unit);
+  ASSERT_NE(order, nullptr);
+  EXPECT_EQ(order->anWord[VNTERUNIT_ORDER_WORD_TARGET], VN_UNIT_TYPE_TECH_NERVEGAS);
+  EXPECT_EQ(order->anWord[VNTERUNIT_ORDER_WORD_SECOND], static_cast<int32_t>(hole->dwId));
+  EXPECT_FLOAT_EQ(vnTERUNIT_OrderFloat(order, VNTERUNIT_ORDER_WORD_VALUE), 15.0f);
 }
 
 // A route of more than eight points used to keep its full count over eight stored points.

@@ -1,0 +1,70 @@
+// The outpost under the storm over the headless test world: the shield dome's flicker, and the
+// sounds the mission loads freed at its end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "missions/scripts/c3m6.h"
+#include "shell/sound/sound.h"
+#include "tests/effects/weapons/nullsound.h"
+#include "tests/missions/scripts/script_fixture.h"
+#include "tests/support/support.h"
+#include "world/mission/context.h"
+#include "world/mission/missiontasks.h"
+
+namespace VN_UNITY_ID {
+
+namespace {
+
+// Pulsing, the dome swings between 0.25 and 0.85 and back every two seconds, whatever the frames;
+// at random it stays within 0 and 0.85.
+TEST(OutpostShield, ItFlickersWithinItsBoundsPulsingOrAtRandom) {
+  struct Case {
+    int32_t mode;
+    float low, high;
+  };
+  for (const Case& c : {Case{VNC3M6_FLICKER_PULSE, 0.25f, 0.85f}, Case{VNC3M6_FLICKER_RANDOM, 0.0f, 0.85f}}) {
+    SCOPED_TRACE(c.mode);
+    float timer = 0.0f, least = 1.0f, most = 0.0f;
+    for (int32_t frame = 0; frame < 400; ++frame) {
+      const float r = static_cast<float>(frame % 11) / 10.0f;
+      const float level = vnC3M6_ShieldLevel(c.mode, &timer, 0.0137f * static_cast<float>(1 + frame % 5), r);
+      EXPECT_GE(level, c.low - 1e-6f);
+      EXPECT_LE(level, c.high + 1e-6f);
+      least = std::min(least, level);
+      most = std::max(most, level);
+    }
+    EXPECT_NEAR(least, c.low, 0.02f) << "never reached its lowest";
+    EXPECT_NEAR(most, c.high, 0.02f) << "never reached its highest";
+  }
+  float timer = 1.9f;
+  vnC3M6_ShieldLevel(VNC3M6_FLICKER_PULSE, &timer, 0.2f, 0.0f);
+  EXPECT_NEAR(timer, 0.1f, 1e-4f) << "the pulse wraps at two seconds";
+}
+
+class OutpostSounds : public vnscripttest::ScriptTest {};
+
+// The dome's hum and its failing sound are loaded at the start and freed at the end.
+TEST_F(OutpostSounds, ItsEndFreesTheDomesSounds) {
+  Build({"MAJOR", "B1", "B2", "B3"});
+  ASSERT_FALSE(HasFatalFailure());
+  const std::vector<int32_t> ids = {VNC3M6_HUM_SOUND, VNC3M6_FAIL_SOUND};
+  effecttest::StartNullSound(w.content().path(), ids);
+  for (int32_t id : ids) vnSOUND_FreeEffect(id);
+  ASSERT_NE(StartScript(VNMISSION_C3M6), nullptr);
+  for (int32_t id : ids) EXPECT_GE(vnSOUND_PlayEffectAt(id, nullptr), 0) << id << " was not loaded";
+  vnSOUND_StopAllChannels();
+  // The mission ends with its controller.
+  vnMISSCONT_SetMissionTask(nullptr);
+  SGE_Send(ctx().pController, SGM_TASK_DESTROY, 0, 0);
+  SGE_DispatchMessages();
+  ctx().pController = nullptr;
+  for (int32_t id : ids) EXPECT_LT(vnSOUND_PlayEffectAt(id, nullptr), 0) << id << " is still loaded";
+  vnSOUND_Close();
+  PLAT_SoundSetOutput(PLAT_SoundOutput::Auto);
+}
+
+}  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -1,0 +1,229 @@
+#include "tools/mkcontent/lairmission.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/trace.h"
+#include "tools/mkcontent/missioncontent.h"
+#include "tools/mkcontent/network.h"
+#include "tools/mkcontent/platoon.h"
+#include "tools/mkcontent/sequences.h"
+#include "tools/mkcontent/terrain.h"
+#include "tools/models/features.h"
+#include "tools/models/playobjects.h"
+#include "tools/models/terrain.h"
+#include "tools/writers/bughole_writer.h"
+#include "tools/writers/interface_writer.h"
+#include "tools/writers/missiontext_writer.h"
+#include "tools/writers/placement_writer.h"
+#include "tools/writers/platoon_writer.h"
+#include "tools/writers/pow_writer.h"
+#include "tools/writers/sse_writer.h"
+#include "world/platoon/platman.h"
+#include "world/unittype/unittype.h"
+
+namespace {
+
+constexpr char kMission[] = "C3M7";
+constexpr char kLanguage[] = "eng";
+constexpr float kFileUnits = 100.0f;
+
+// The script's watch spots, where the Cortexes stand (the script's table).
+constexpr SPW_VECTOR kWatchSpots[6] = {
+    {1167.7f, 165.5f, 0.0f}, {846.1f, 168.9f, 0.0f},  {388.5f, 254.0f, 0.0f},
+    {45.4f, 1015.6f, 0.0f},  {804.5f, 1236.1f, 0.0f}, {768.6f, 440.1f, 0.0f}};
+// A watcher's hole stands this far east of it (west for the easternmost).
+constexpr float kHoleBeside = 30.0f;
+
+// The grid over the six bomb sites: 11 columns and 6 rows of 24 units from (432, 900). The
+// landing is in cell (4, 2); the script's regions lie about it.
+constexpr VNMKCONTENT_COURSE kCourse{432.0f, 900.0f, 24.0f, 11, 6, 3000};
+constexpr VNMKCONTENT_SITE kSites[] = {
+    {"RZone", 2, 0}, {"SS2", 5, 0}, {"SS3", 7, 1}, {"FakeT", 9, 0}, {"QUEEN", 9, 5, false},
+};
+// The gate stands just west of the zone's centre.
+constexpr float kGateWest = 6.0f;
+constexpr char kGate[] = "Teleport Gate";
+
+float Ground(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
+SPW_VECTOR OnGround(float x, float y) { return {x, y, Ground(x, y)}; }
+
+vnFEATURE_SET Props(const std::string& terrainFolder) {
+  vnFEATURE_SET set;
+  vnMODEL_MATERIAL rock;
+  rock.name = "rock";
+  rock.textures.push_back({1, terrainFolder + "/textures/rock.ppm"});
+  set.materials.push_back(rock);
+  const VNMKCONTENT_POINT zone = vnMKCONTENT_SitePlace(kCourse, kSites, "RZone");
+  const float x = zone.x - kGateWest, y = zone.y;
+  vnFEATURE_GROUP group{vnMODELS_FeatureRock(kGate, 60, 71, 0), {}};
+  vnFEATURE_INSTANCE inst;
+  inst.name = kGate;
+  vnFEATURE_Place(inst, x * kFileUnits, y * kFileUnits, Ground(x, y) * kFileUnits);
+  group.instances.push_back(inst);
+  set.groups.push_back(group);
+  return set;
+}
+
+bool WriteTerrain(const std::string& root) {
+  const vnFEATURE_SET props = Props(std::string("EXPORT/Terrain/") + kMission);
+  return vnMKCONTENT_MissionTerrain(root, kMission, false, VNMKCONTENT_LAIR_CELL, &props);
+}
+
+std::string HoleName(int32_t group) { return "Hole" + std::to_string(group); }
+SPW_VECTOR HoleAt(int32_t group) {
+  const SPW_VECTOR& w = kWatchSpots[group - 1];
+  const float dx = w.x > 1100.0f ? -kHoleBeside : kHoleBeside;
+  return OnGround(w.x + dx, w.y);
+}
+
+// The site grid; about each watch spot a patch of ground its Cortex stands on, with the node of
+// its group's bug hole beside it.
+constexpr float kPatchCell = 24.0f;
+bool WriteNetwork(const std::string& root) {
+  VNWRITE_BSTARNET net = vnMKCONTENT_SiteGrid(kCourse, kSites);
+  for (int32_t i = 0; i < 6; ++i) {
+    const SPW_VECTOR& w = kWatchSpots[i];
+    const VNMKCONTENT_COURSE patch{std::max(0.0f, w.x - 2 * kPatchCell), w.y - kPatchCell, kPatchCell,
+                                   4, 2, 4000 + 100 * i};
+    std::vector<VNMKCONTENT_CELL> cells;
+    for (int32_t row = 0; row < patch.rows; ++row)
+      for (int32_t col = 0; col < patch.cols; ++col) cells.push_back({col, row, "", 0});
+    if (!vnMKCONTENT_AddCourse(&net, patch, cells)) return false;
+  }
+  for (int32_t group = 1; group <= 6; ++group) {
+    const SPW_VECTOR at = HoleAt(group);
+    net.nodes.push_back({.id = 5000 + group, .flags = VNMKCONTENT_NODE_HOLE, .x = at.x, .y = at.y,
+                         .z = at.z, .radius = 3, .bValue = 0, .name = HoleName(group),
+                         .features = {}});
+  }
+  return vnWRITE_BstarNetwork(root, kMission, net);
+}
+
+// Each hole keeps a few warriors and stays shut until its watcher wakes it.
+bool WriteHoles(const std::string& root) {
+  bool ok = true;
+  for (int32_t group = 1; group <= 6; ++group) {
+    VNWRITE_BUGHOLEFILE hole;
+    hole.comments = {"a hole of watcher group " + std::to_string(group)};
+    hole.passive = {{0, 4000}};
+    hole.alert = {{2, 2000}};
+    hole.bugTypes = {{"warrior", 100}};
+    hole.wave = group;
+    hole.centreBugs = 2;
+    hole.totalBugs = 4;
+    ok = ok && vnWRITE_BugHoleFile(root, kMission, HoleName(group), hole);
+  }
+  return ok;
+}
+
+bool WritePlacements(const std::string& root) {
+  constexpr uint32_t kHuman = 1, kComputer = 2;
+  VNWRITE_PLACEMENTFILE file;
+  file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
+  for (const SPW_VECTOR& w : kWatchSpots) {
+    const SPW_VECTOR at = OnGround(w.x, w.y);
+    file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_CORTEX)->pszName,
+                          kComputer,
+                          {at.x, at.y, at.z},
+                          {0.0f, -1.0f, 0.0f},
+                          ""});
+  }
+  return vnWRITE_PlacementFile(root, kMission, file);
+}
+
+// The opening: the camera's target at the landing, where the platoon forms up.
+VNWRITE_SSE Intro() {
+  const SPW_VECTOR pad = OnGround(VNMKCONTENT_LAIR_LANDING.x, VNMKCONTENT_LAIR_LANDING.y);
+  return {"C3m7_Intro",
+          2 * vnsse::kSecond,
+          {vnMKCONTENT_Component("CAM TARG", {vnMKCONTENT_KeyAt(0, pad)},
+                                 {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC3M7SS1", "Launch")})})}};
+}
+
+// Where the queen stands: in the far corner of the grid, by "QUEEN".
+VNWRITE_SSE Init() {
+  const VNMKCONTENT_POINT q = vnMKCONTENT_SitePlace(kCourse, kSites, "QUEEN");
+  const SPW_VECTOR at = OnGround(q.x + 20.0f, q.y + 20.0f);
+  return {"C3m7_init",
+          1 * vnsse::kSecond,
+          {vnMKCONTENT_Component("QueenPoint", {vnMKCONTENT_KeyAt(0, at)},
+                                 {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC3M7INIT", "Queen")})})}};
+}
+
+// The queen wakes: a short look at her.
+VNWRITE_SSE Ss3() {
+  const VNMKCONTENT_POINT q = vnMKCONTENT_SitePlace(kCourse, kSites, "QUEEN");
+  return {"C3m7_SS3", 2 * vnsse::kSecond,
+          {vnMKCONTENT_Component("Look", {vnMKCONTENT_KeyAt(0, OnGround(q.x, q.y), 20.0f)})}};
+}
+
+bool WriteSequences(const std::string& root) {
+  bool ok = true;
+  for (const VNWRITE_SSE& sse : {Intro(), Init(), Ss3()})
+    ok = ok && vnMKCONTENT_WriteSequence(root, std::string("EXPORT/SSE/C3M7/") + sse.name + ".SSE", sse);
+  return ok;
+}
+
+// The queen: a block that breathes, wakes and stays alert.
+bool WriteQueen(const std::string& root) {
+  constexpr uint32_t kTicks = 4800;
+  vnMODEL queen = vnMODELS_OneShot("queen", "Breathe", kTicks);
+  for (const char* name : {"wakeup", "alertloop"}) {
+    queen.anims.push_back(queen.anims.front());
+    queen.anims.back().name = name;
+  }
+  return vnWRITE_POW(root + "/EXPORT/Pows/queen.pow", queen);
+}
+
+bool WriteText(const std::string& root) {
+  VNWRITE_MISSIONTEXT t;
+  t.sections = {{{"Set a nova bomb at each of the six marked sites.", "Leave through the gate."},
+                 {"The queen sleeps under the ridge.", "",
+                  "Six bombs will bring the roof down on her. Do not wake her guards."},
+                 {"The lair is gone."},
+                 {"The ground is still shaking."},
+                 {"0300 hours"}}};
+  VNWRITE_INTERFACEFILE face;
+  face.bugs = {"VN_UNIT_TYPE_BUG_CORTEX"};
+  face.tech = {{"VN_UNIT_TYPE_TECH_NOVABOMB", 6}};
+  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
+         vnWRITE_InterfaceFile(root, kMission, face);
+}
+
+bool WritePlatoon(const std::string& root) {
+  constexpr size_t kTech1 = 5, kTech2 = 6;
+  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
+  platoon.name = "The Pit";
+  platoon.currentLevel = kMission;
+  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
+    platoon.units[slot].reset();
+  for (int slot : VNMKCONTENT_LAIR_CARRIERS)
+    if (auto& soldier = platoon.units[static_cast<size_t>(slot)])
+      soldier->types[kTech1] = soldier->types[kTech2] = "VN_UNIT_TYPE_TECH_NOVABOMB";
+  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+}
+
+}  // namespace
+
+void vnMKCONTENT_LairLines(std::map<int, std::string>* lines) {
+  (*lines)[885] = "Carry the nova bombs to the six sites";
+  (*lines)[886] = "The queen is awake: the sites are marked";
+  (*lines)[887] = "Every site is set: get to the gate";
+  (*lines)[888] = "Bombs still to set:";
+  (*lines)[889] = "sites";
+  (*lines)[890] = "One site left";
+  (*lines)[891] = "Too few nova bombs are left for the sites.";
+  (*lines)[892] = "The time ran out before the lair was bombed.";
+  lines->emplace(901, "Command: Keep moving, trooper.");
+}
+
+bool vnMKCONTENT_LairMission(const std::string& root) {
+  const bool ok = WriteTerrain(root) && WriteNetwork(root) && WriteHoles(root) &&
+                  WritePlacements(root) && WriteSequences(root) && WriteQueen(root) &&
+                  WriteText(root) && WritePlatoon(root);
+  if (!ok) PLAT_Trace("vnMKCONTENT_LairMission: %s could not be written\n", kMission);
+  return ok;
+}
