@@ -214,5 +214,46 @@ TEST_F(Islands, EachRetrievalCallWhileTheBoatFliesMakesNoSecondBoat) {
   EXPECT_TRUE(s->dwFlags & VNC3M2_F_RETRIEVAL_CALLED);
 }
 
+// What the world lacks, and the trace that names it: the script starts and runs on.
+struct BadInput {
+  const char* missingNode;  // "" none
+  const char* sequence;     // written, cut short; "" none written
+  const char* trace;
+};
+
+class IslandsBadInput : public vnscripttest::ScriptTest,
+                        public ::testing::WithParamInterface<BadInput> {
+ protected:
+  IslandsBadInput() : ScriptTest(WithPlanner()) {}
+};
+
+TEST_P(IslandsBadInput, IsTracedByNameAndTheScriptRunsOn) {
+  const BadInput& c = GetParam();
+  std::vector<const char*> nodes = {"TEMP1", "TEMP2", "TEMP3", "TP1", "TP8", "TP10", "RZone"};
+  for (const char*& name : nodes)
+    if (std::string(name) == c.missingNode) name = "Other";
+  Build(nodes);
+  if (HasFatalFailure()) return;
+  if (c.sequence[0]) WriteSequence(c.sequence, 2.0f, true);
+  vntest::TraceCapture traces;
+  ASSERT_NE(StartScript(VNMISSION_C3M2), nullptr);
+  VNUNIT* soldier = Soldier();
+  for (const char* area : {"TEMP1", "TEMP2", "TEMP3", "TP1"}) Area(area, soldier);
+  Event(SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL);
+  RunSeconds(3.0f);
+  EXPECT_TRUE(traces.contains(c.trace)) << c.trace;
+  EXPECT_NE(vnMISSION_HeadOf(script), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IslandsBadInput,
+    ::testing::Values(
+        BadInput{"RZone", "", "C3M2: no node \"RZone\""},
+        BadInput{"TP10", "", "C3M2: no node \"TP10\""},
+        BadInput{"TEMP2", "", "C3M2: no node \"TEMP2\""},
+        BadInput{"", "", "no sequence \"Export/SSE/c3m2/c3m2_retin.sse\""},
+        BadInput{"", "Export/SSE/c3m2/c3m2_retin.sse", "c3m2_retin.sse"},
+        BadInput{"", "Export/SSE/c3m2/c3m2_dropship.SSE", "c3m2_dropship.SSE"}));
+
 }  // namespace
 }  // namespace VN_UNITY_ID
