@@ -15,6 +15,7 @@
 #include "tests/world/support/testworld.h"
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
+#include "world/fobj/teleporter.h"
 #include "world/mission/missionevents.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
@@ -34,7 +35,7 @@ class Islands : public vnscripttest::ScriptTest {
  protected:
   Islands() : ScriptTest(WithPlanner()) {}
   void SetUp() override {
-    Build({"TEMP1", "ISLE2", "TEMP3", "TP1", "TP2", "TP5", "TP8", "RZone"},
+    Build({"TEMP1", "ISLE2", "TEMP3", "TEMP2", "TP1", "TP2", "TP5", "TP8", "RZone"},
           {{vnworld::Row(VN_UNIT_TYPE_BUG_CORTEX, kBugFlags),
             vnworld::Row(VN_UNIT_TYPE_BUG_CHAMELEON, kBugFlags),
             vnworld::Row(VN_UNIT_TYPE_BUG_HOPPER, kBugFlags),
@@ -212,6 +213,44 @@ TEST_F(Islands, EachRetrievalCallWhileTheBoatFliesMakesNoSecondBoat) {
   Event(SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL);
   EXPECT_EQ(vnMISSION_Runner(s, VNC3M2_SEQ_RET_IN), first);
   EXPECT_TRUE(s->dwFlags & VNC3M2_F_RETRIEVAL_CALLED);
+}
+
+// Two teleporters report their pads; only the gong pads 4, 7 and 10 are switched, off at the
+// start and on once the third gong rang. A pad index out of 0-11 is left out.
+TEST_F(Islands, TheGongPadsGoOffAtTheStartAndOnWithTheThirdGong) {
+  w.RegisterRecorder(VNTT_PE_TELEPORTER);
+  static VNTELEPORTER_PADS west{3, {{41, 1, {}, 4}, {42, 1, {}, 1}, {43, 1, {}, 12}}};
+  static VNTELEPORTER_PADS east{2, {{51, 1, {}, 7}, {52, 1, {}, 10}}};
+  const uint32_t a = w.Create(VN_UNIT_TYPE_PE_TELEPORTER, w.Computer(), {900, 0, 0})->dwId;
+  const uint32_t b = w.Create(VN_UNIT_TYPE_PE_TELEPORTER, w.Computer(), {950, 0, 0})->dwId;
+  w.SetHook([a, b](VNUNIT* unit, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
+    if (msg != SGM_TELEPORTER_STATE) return -1;
+    return unit->dwId == a ? SGE_PtrResult(&west) : unit->dwId == b ? SGE_PtrResult(&east) : -1;
+  });
+  VNC3M2_STATE* s = Start();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->adwPads[4], 41u);
+  EXPECT_EQ(s->adwPads[1], 42u);
+  EXPECT_EQ(s->adwPads[7], 51u);
+  EXPECT_EQ(s->adwPads[10], 52u);
+  struct Sent {
+    uint32_t unit;
+    SGE_PARAM on, pad;
+    bool operator==(const Sent&) const = default;
+  };
+  const auto sent = [this] {
+    std::vector<Sent> all;
+    for (const vnworld::Event& e : w.EventsOf(SGM_TELEPORTER_ENABLE)) all.push_back({e.unitId, e.p1, e.p2});
+    w.ClearEvents();
+    return all;
+  };
+  EXPECT_EQ(sent(), (std::vector<Sent>{{a, 0, 41}, {b, 0, 51}, {b, 0, 52}}));
+  VNUNIT* soldier = Soldier();
+  Area("TEMP1", soldier);
+  Area("TEMP2", soldier);
+  EXPECT_TRUE(sent().empty());
+  Area("TEMP3", soldier);
+  EXPECT_EQ(sent(), (std::vector<Sent>{{a, 1, 41}, {b, 1, 51}, {b, 1, 52}}));
 }
 
 // What the world lacks, and the trace that names it: the script starts and runs on.
