@@ -1,7 +1,8 @@
 // C3M2 played with its script from the program's start on the demo tree, by mouse and keys: the
 // drop ship sets the platoon down, the team puts down the warrior by the drop zone (the Cortexes
 // live: its kill comes back), rings the three gongs, then puts the Cortexes down, after which the
-// kills come back no more.
+// kills come back no more; with the last bug dead the lieutenant calls the boat with Ctrl+R and
+// everybody boards: won.
 #include <set>
 #include <string>
 
@@ -63,11 +64,21 @@ class C3M2Playthrough : public Playthrough {
     }
   }
   static VNUNIT* Living(int32_t type) { return LiveOfType(type); }
+  // A living chariot of the computer's side, also one a Cortex keeps.
+  static VNUNIT* Chariot() {
+    static const char kComputer[] = "Computer";
+    auto* computer = SGE_Ask<VNPLAYER>(vnUNITMAN_GetTask(), SGM_UNITMAN_PLAYER_BY_NAME,
+                                       SGE_PtrParam(kComputer), 0);
+    if (!computer) return nullptr;
+    for (VNUNIT* u : SGE_ListRecords<VNUNIT>(&computer->units))
+      if (u->nType == VN_UNIT_TYPE_BUG_CHARIOT && !vnUNIT_IsDeadUnit(u)) return u;
+    return nullptr;
+  }
   std::set<std::string> lines;
   std::set<uint32_t> bugs;
 };
 
-TEST_F(C3M2Playthrough, KillsComeBackUntilTheCortexesFallAndTheGongsRing) {
+TEST_F(C3M2Playthrough, KillsComeBackUntilTheCortexesFallThenTheBoatTakesEverybodyOff) {
   PlayingScript(VNTT_C3M2);
   if (HasFatalFailure()) return;
   VNC3M2_STATE* s = Script();
@@ -103,6 +114,51 @@ TEST_F(C3M2Playthrough, KillsComeBackUntilTheCortexesFallAndTheGongsRing) {
   const uint32_t waiting = s->dwSpawnCount;
   Until([&] { return s->dwSpawnCount + 2 <= waiting || s->dwSpawnCount == 0; }, 300);
   EXPECT_EQ(bugs.size(), seen) << "a bug came back with its island's Cortex dead";
+  // The soldiers do not fire on the Cortexes' chariots, which stand by where their Cortexes
+  // fell: a blast downs each. Then nothing that counts is left.
+  for (int32_t i = 0; i < 40 && Chariot(); ++i) {
+    const VNUNIT* chariot = Chariot();
+    Blast(chariot);
+    Until([chariot] { return vnUNIT_IsDeadUnit(chariot) != 0; }, 30);
+  }
+  ASSERT_TRUE(Until([&] { return (s->dwFlags & VNC3M2_F_ALL_BUGS_DEAD) != 0; }, 100));
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C3M2_STATE_WAIT_RETRIEVAL_LAND; }, 50));
+  // The boat by the zone: the lieutenant calls it with Ctrl+R, everybody boards.
+  const SPW_VECTOR rzone = NodeAt("RZone");
+  VNUNIT* lt = Fielded(VNPLATOON_FIRST_FIELDED);
+  ASSERT_NE(lt, nullptr);
+  // The lieutenant alone walks up beside the zone and calls the boat with Ctrl+R.
+  const SPW_VECTOR near{rzone.x - 12.0f, rzone.y + 12.0f, rzone.z};
+  const auto there = [&] { return SPW_VecDist(&lt->vPos, &near) < 6.0f; };
+  MoveTeamFromAbove(near, [&] { return SPW_VecDist(&lt->vPos, &near) < 20.0f; }, lt);
+  for (int32_t order = 0; order < 6 && !there() && !HasFatalFailure(); ++order) {
+    drawn = true;
+    Pixel at{};
+    if (Hover(lt, &at)) {
+      Buttons(KOINPUT_MOUSE_LEFT);
+      Buttons(0);
+      Tap(kMKey);
+      SPW_VECTOR clicked{};
+      ClickGroundTowards(lt->vPos, near, &clicked);
+    } else {
+      Tap(kSpaceKey);
+    }
+    drawn = false;
+    Until(there, 150);
+  }
+  ASSERT_TRUE(there()) << "the lieutenant did not come to the zone";
+  for (int32_t press = 0; press < 10 && !(s->dwFlags & VNC3M2_F_RETRIEVAL_CALLED); ++press) {
+    drawn = true;
+    CtrlTap(kRKey);
+    drawn = false;
+    Until([] { return false; }, 5);
+  }
+  ASSERT_TRUE(s->dwFlags & VNC3M2_F_RETRIEVAL_CALLED) << "Ctrl+R called no boat";
+  ASSERT_TRUE(Until([&] { return (s->dwFlags & VNC3M2_F_BOAT_LANDED) != 0; }, 300));
+  MoveTeamUntil(rzone, [&] { return (s->dwFlags & VNC3M2_F_ALL_INSIDE) != 0; });
+  ASSERT_TRUE(s->dwFlags & VNC3M2_F_ALL_INSIDE) << "soldiers left on the field";
+  ASSERT_TRUE(Until([] { return vnMISSCONT_IsRunning() == 0; }, 400));
+  EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);
   EXPECT_EQ(lines.count(vnLOCALE_GetLine(833)), 1u);
 }
 
