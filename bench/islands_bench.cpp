@@ -13,6 +13,7 @@
 
 #include "bench/goal.h"
 #include "bench/scriptframe.h"
+#include "bench/scriptworld.h"
 #include "bench/unitworld.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/kernel.h"
@@ -30,23 +31,16 @@ namespace {
 
 constexpr int32_t kUnits = 1000;
 constexpr int32_t kFrames = 50;
-constexpr uint32_t kFrameMs = 20;
 constexpr int32_t kPatches = 32;
 constexpr float kCellSize = 10.0f;
-constexpr float kMapSide = kPatches * 4 * kCellSize;
 constexpr float kSight = 30.0f;
 constexpr float kStep = 0.05f;
 constexpr int32_t kType = VN_UNIT_TYPE_TERRAN_ZR_0;
 constexpr int32_t kClass = VNTT_TERRAN_INFANTRY;
 constexpr uint32_t kFlags =
     VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION;
-constexpr int32_t kControllerType = 496;
 constexpr double kTarget = 1.05;  // script running over script suspended
 constexpr int32_t kReps = 41;     // each frame timed alone, its least disturbed run counts
-
-SGE_RESULT Controller(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
-  return msg == SGM_TASK_CREATE ? 1 : SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-}
 
 int32_t CountUnits(SGE_TASK* manager) {
   int32_t n = 0;
@@ -58,40 +52,25 @@ int32_t CountUnits(SGE_TASK* manager) {
   return n;
 }
 
-struct World {
-  std::vector<uint8_t> memory;
-  SPW_SCENE* scene = nullptr;
-  SGE_TASK* manager = nullptr;
-  SGE_TASK* controller = nullptr;
-  SGE_TASK* script = nullptr;
+struct World : vnBENCH_SCRIPTWORLD {
   VNC3M2_STATE* state = nullptr;
   int32_t island = 0;
 
   World() {
-    vnBENCH_Silence();
-    const vnBENCH_ATTRFOLDER units("islands", kType, kFlags, 0.5f, kSight);
-    g_vnBenchWalkLane = {kStep, 10.0f, kMapSide - 10.0f};
-    PLAT_SetClockOverride(vnBENCH_FixedClock);
-    if (SGE_InitMemoryAndKernel(0) != 1 || SPW_CreateEngineBlocks() != 1 || !vnUNITMAN_Register() ||
-        !vnBENCH_RegisterWalkers(kClass))
-      std::abort();
-    if (!(scene = vnBENCH_FlatScene(kPatches, kCellSize))) std::abort();
-    SGE_MEMBLOCK* block = vnBENCH_MissionBlock(&memory, kMapSide);
-    if (!block || !(manager = vnBENCH_StartUnitManager(block, scene))) std::abort();
-    const std::vector<VNUNIT*> human = vnBENCH_TwoSides(manager, kType, kUnits, kMapSide);
-    if (SGE_RegisterTaskType(kControllerType, Controller, 0, 0, "") == 0 ||
-        vnMISSION_RegisterScripts() != 1)
-      std::abort();
-    controller = SGE_CreateTask(kControllerType, nullptr, nullptr, 0, 0);
-    const VNMISSION_WORLD record{controller, scene, nullptr};
-    vnMISSCONT_SetWorld(&record);
-    script = SGE_CreateTask(VNTT_C3M2, controller, nullptr, 0, 0);
-    if (!script) std::abort();
-    vnMISSCONT_SetMissionTask(script);
+    Build({"islands", kType, kClass, kFlags, kSight, kUnits, kPatches, kCellSize, kStep});
+    // Three walkers of the human side stand in for the islands' Cortexes.
+    std::vector<uint32_t> cortexes;
+    VNUNIT_FUNC human = [](VNUNIT* unit, SGE_PARAM user) -> int32_t {
+      auto* ids = SGE_ParamPtr<std::vector<uint32_t>>(user);
+      if (unit->dwPlayer == vnUNITMAN_GetHumanPlayer()->dwId) ids->push_back(unit->dwId);
+      return ids->size() < VNC3M2_ISLANDS;
+    };
+    SGE_Send(manager, SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(human), SGE_PtrParam(&cortexes));
+    if (cortexes.size() != VNC3M2_ISLANDS) std::abort();
+    StartScript(VNTT_C3M2);
     state = SGE_TaskData<VNC3M2_STATE>(script);
-    // The islands' Cortexes live (three of the walkers stand in for them), their bugs keep dying.
     state->nPhase = VN_C3M2_STATE_WAIT_RETRIEVAL_LAND;
-    for (int32_t i = 0; i < VNC3M2_ISLANDS; ++i) state->anCortex[i] = static_cast<int32_t>(human[i]->dwId);
+    for (int32_t i = 0; i < VNC3M2_ISLANDS; ++i) state->anCortex[i] = static_cast<int32_t>(cortexes[i]);
     for (int32_t i = 0; i < 3; ++i) Frames(1);  // the frame time settles at 20 ms
     Check();
   }
@@ -104,7 +83,7 @@ struct World {
       state->dwSpawnCount = VNC3M2_SPAWN_LIMIT - 1;
       for (uint32_t k = 0; k < state->dwSpawnCount; ++k) state->anSpawnStack[k] = kType;
       state->bSpawnPending = 1;
-      vnBENCH_ClockFrame(kFrameMs);
+      vnBENCH_ClockFrame(frameMs);
     }
   }
   void Suspended(int32_t n) {
@@ -115,7 +94,7 @@ struct World {
 
   // Twenty-five seconds of frames make bugs with the script and none with it suspended.
   void Check() {
-    constexpr int32_t kSpell = 25000 / static_cast<int32_t>(kFrameMs);
+    const int32_t kSpell = 25000 / static_cast<int32_t>(frameMs);
     const int32_t before = CountUnits(manager);
     Frames(kSpell);
     const int32_t made = CountUnits(manager) - before;
