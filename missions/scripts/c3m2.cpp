@@ -68,17 +68,18 @@ constexpr const char* kPreload[] = {"Export/Pows/retboat.pow", "Export/Pows/MedE
 constexpr char kPadNodes[VNC3M2_MARKERS][5] = {"TP1", "TP2", "TP3", "TP4", "TP5",
                                                "TP6", "TP7", "TP8", "TP9", "TP10"};
 
+// An island: where its new bugs go, its spawn pad (by its index among "TP1" to "TP10": "TP2",
+// "TP5", "TP8"), and the node and reach within which a kill is the island's.
 struct Island {
   const char* apszNodes[4];
-  const char* pszSpawnPad;
-  int32_t nSpawnSpot;  // its index among the pad spots
+  int32_t nSpawnSpot;
   const char* pszNear;
   float fNear;
 };
 constexpr Island kIslands[VNC3M2_ISLANDS] = {
-    {{"ISLE1", "ISL1A", "ISL1B", "ISL1C"}, "TP2", 1, "TEMP1", 250.0f},
-    {{"ISLE2", "ISL2A", "ISL2B", "ISL2C"}, "TP5", 4, "ISLE2", 300.0f},
-    {{"ISLE3", "ISL3A", "ISL3B", "ISL3C"}, "TP8", 7, "TEMP3", 350.0f},
+    {{"ISLE1", "ISL1A", "ISL1B", "ISL1C"}, 1, "TEMP1", 250.0f},
+    {{"ISLE2", "ISL2A", "ISL2B", "ISL2C"}, 4, "ISLE2", 300.0f},
+    {{"ISLE3", "ISL3A", "ISL3B", "ISL3C"}, 7, "TEMP3", 350.0f},
 };
 
 struct Gong {
