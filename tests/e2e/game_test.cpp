@@ -2291,4 +2291,26 @@ TEST_F(PlayerTest, InC3M7TheLieutenantSetsANovaBombAtASiteAndItGoesOff) {
 }
 
 
+TEST_F(PlayerTest, C3M2SetsTheTeamDownAndItsScriptWaitsForTheIslandsToBeCleared) {
+  fs::copy_file(dir.file("platoons/C3M2.plt"), dir.file("platoons/inplay.plt"),
+                fs::copy_options::overwrite_existing);
+  Game game(dir, Game::Screen::HeadlessWindow, "");
+  EnterMission(game);
+  if (HasFatalFailure()) return;
+  std::optional<Picture> shown;
+  WaitForLitMission(game, &shown);
+  if (HasFatalFailure()) return;
+  EXPECT_NE(game.log().find("goes into C3M2"), std::string::npos) << game.log();
+  // The drop ship's sequence ends: the script has the team deployed and waits for the last bug.
+  constexpr char kWaiting[] = "C3M2 Changed State [VN_C3M2_STATE_WAIT_ALL_BUGS_DEAD]";
+  for (auto end = Clock::now() + std::chrono::seconds(25);
+       Clock::now() < end && game.log().find(kWaiting) == std::string::npos;)
+    ASSERT_TRUE(game.picture(std::chrono::seconds(30))) << game.log();
+  EXPECT_NE(game.log().find(kWaiting), std::string::npos) << game.log();
+  if (const char* folder = std::getenv("VANTORIA_SCREENSHOTS"); folder && *folder)
+    fs::copy_file(game.lastPicturePath(), fs::path(folder) / "mission-c3m2-islands.png",
+                  fs::copy_options::overwrite_existing);
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
 }  // namespace

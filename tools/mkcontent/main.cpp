@@ -48,6 +48,7 @@
 #include "tools/mkcontent/haulmission.h"
 #include "tools/mkcontent/oilfieldmission.h"
 #include "tools/mkcontent/novamission.h"
+#include "tools/mkcontent/islandmission.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 || !argv[1][0]) {
@@ -100,5 +101,6 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_GreenHellMission(root)) return 1;
   if (!vnMKCONTENT_NovaMission(root)) return 1;
   if (!vnMKCONTENT_LairMission(root)) return 1;
+  if (!vnMKCONTENT_IslandMission(root)) return 1;
   return 0;
 }

@@ -112,6 +112,33 @@ void AddSwitch(VNTELEPORTER* self, const BSTAR_Node* padNode, const BSTAR_FEATUR
   s.nDestination = DestinationId(s.pSource);
 }
 
+// Every switch is a pad, enabled until the mission says otherwise.
+void MakePadTable(VNTELEPORTER* self) {
+  self->pads.dwCount = static_cast<uint32_t>(self->nSwitches);
+  for (int32_t i = 0; i < self->nSwitches; ++i) {
+    const VNTELEPORTER_SWITCH& s = self->aSwitches[i];
+    VNTELEPORTER_PADENTRY& pad = self->pads.aPads[i];
+    pad = {};
+    pad.dwPad = s.pSource ? s.pSource->dwId : 0;
+    pad.dwFlags = VNTELEPORTER_PAD_ENABLED;
+    pad.nIndex = s.nDestination;
+  }
+}
+
+VNTELEPORTER_PADENTRY* Pad(VNTELEPORTER* self, SGE_PARAM pad) {
+  for (uint32_t i = 0; pad && i < self->pads.dwCount; ++i)
+    if (static_cast<SGE_PARAM>(self->pads.aPads[i].dwPad) == pad) return &self->pads.aPads[i];
+  return nullptr;
+}
+
+int32_t Enable(VNTELEPORTER* self, SGE_PARAM on, SGE_PARAM pad) {
+  VNTELEPORTER_PADENTRY* entry = Pad(self, pad);
+  if (!entry) return 0;
+  if (on) entry->dwFlags |= VNTELEPORTER_PAD_ENABLED;
+  else entry->dwFlags &= ~VNTELEPORTER_PAD_ENABLED;
+  return 1;
+}
+
 void FindSwitches(VNTELEPORTER* self) {
   const BSTAR_Node* padNode = NodeBinding(self->pPad, nullptr, true);
   const BSTAR_FEATURELIST* list = padNode ? padNode->pFeatures : nullptr;
@@ -154,6 +181,7 @@ void Create(VNTELEPORTER* self, VNUNIT* unit, const VNUNIT_CREATE* create) {
     return;
   }
   FindSwitches(self);
+  MakePadTable(self);
 }
 
 VNTELEPORTER_SWITCH* Switch(VNTELEPORTER* self, SGE_PARAM feature) {
@@ -180,6 +208,7 @@ void ForEachOnPad(VNTELEPORTER* self, Fn fn) {
 int32_t Start(VNTELEPORTER* self, SGE_PARAM feature) {
   VNTELEPORTER_SWITCH* s = Switch(self, feature);
   if (!s || s->nDestination < 0 || self->nState != VNTELEPORTER_IDLE || self->bRemoved) return 0;
+  if (!(self->pads.aPads[s - self->aSwitches].dwFlags & VNTELEPORTER_PAD_ENABLED)) return 0;
   self->nState = VNTELEPORTER_CHARGING;
   self->nActive = static_cast<int32_t>(s - self->aSwitches);
   self->fTimer = 0.0f;
@@ -307,6 +336,12 @@ SGE_RESULT Answer(VNTELEPORTER* self, SGE_TASK*, int32_t msg, SGE_PARAM p1, SGE_
     case SGM_UNIT_GET_SCALE: return SGE_PtrResult(&self->fScale);
     case SGM_TELEPORTER_START: return Start(self, p1);
     case SGM_TELEPORTER_CHARGE: Charge(self, p1); return 0;
+    case SGM_TELEPORTER_ENABLE: return Enable(self, p1, p2);
+    case SGM_TELEPORTER_PAD: {
+      const VNTELEPORTER_PADENTRY* entry = Pad(self, p1);
+      return entry && (entry->dwFlags & VNTELEPORTER_PAD_ENABLED) ? 1 : 0;
+    }
+    case SGM_TELEPORTER_STATE: return SGE_PtrResult(&self->pads);
     case SGM_VN_MISSCONT_EVENT_AREA_ENTERED: Entered(self, SGE_ParamPtr<VNUNIT>(p2)); return 0;
     case SGM_VN_MISSCONT_EVENT_AREA_LEFT: Left(self, SGE_ParamPtr<VNUNIT>(p2)); return 0;
     default: return 0;

@@ -31,6 +31,13 @@ constexpr int32_t VNTELEPORTER_SEND_SOUND = 327;
 
 constexpr int32_t SGM_TELEPORTER_START = 557;   // p1 the switch's feature instance
 constexpr int32_t SGM_TELEPORTER_CHARGE = 558;  // p1 the switch's feature instance
+// The mission's hold on the switches: a switch is a pad of the pad table, named by its identity
+// (its source node's id) and numbered by its destination (0-11 when that is a pad's index).
+constexpr int32_t SGM_TELEPORTER_ENABLE = 7187;  // p1 1 on, 0 off; p2 the pad's identity
+constexpr int32_t SGM_TELEPORTER_PAD = 7188;     // p1 the pad's identity: 1 when enabled, else 0
+constexpr int32_t SGM_TELEPORTER_STATE = 7189;   // -> the VNTELEPORTER_PADS of the teleporter
+constexpr uint32_t VNTELEPORTER_PAD_ENABLED = 0x1;
+constexpr int32_t VNTELEPORTER_PAD_INDICES = 12;
 // To the units on the pad: hold still (p1 1) or go on (p1 0); Mist soldiers take their own.
 constexpr int32_t SGM_UNIT_FREEZE = 579;
 constexpr int32_t SGM_MIST_FREEZE = 605;
@@ -39,6 +46,19 @@ enum VNTELEPORTER_STATE : int32_t {
   VNTELEPORTER_IDLE,
   VNTELEPORTER_CHARGING,  // the effect plays on the pad
   VNTELEPORTER_ARRIVING,  // the units are at the destination
+};
+
+// One entry of the pad table, six words.
+struct VNTELEPORTER_PADENTRY {
+  uint32_t dwPad;    // the identity, 0 none
+  uint32_t dwFlags;  // VNTELEPORTER_PAD_*
+  uint32_t adwSpare[3];
+  int32_t nIndex;    // the destination's number, -1 none
+};
+static_assert(sizeof(VNTELEPORTER_PADENTRY) == 24);
+struct VNTELEPORTER_PADS {
+  uint32_t dwCount;
+  VNTELEPORTER_PADENTRY aPads[VNTELEPORTER_MAX_SWITCHES];
 };
 
 struct VNTELEPORTER_SWITCH {
@@ -65,6 +85,7 @@ struct VNTELEPORTER {
   int32_t nUnits;
   uint32_t adwUnits[VNTELEPORTER_MAX_UNITS];  // unit ids on the pad
   int32_t bRemoved;
+  VNTELEPORTER_PADS pads;  // one a switch, in the switches' order
 };
 
 SGE_RESULT vnTELEPORTER_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,

@@ -756,6 +756,34 @@ TEST_F(TeleporterTest, ATeleporterWithoutItsPadRemovesItself) {
   EXPECT_EQ(vnUNITMAN_GetUnit(id), nullptr);
 }
 
+// The mission's hold on the pads: the table names each switch by its source node and numbers it
+// by its destination; a pad turned off starts nothing until it is turned on again.
+TEST_F(TeleporterTest, APadTurnedOffByTheMissionStartsNothingUntilTurnedOn) {
+  StartPads();
+  VNUNIT* porter = Teleporter();
+  ASSERT_NE(porter, nullptr);
+  VNTELEPORTER* self = Self<VNTELEPORTER>(porter);
+  ASSERT_EQ(self->nSwitches, 1);
+  const auto* pads = SGE_ParamPtr<const VNTELEPORTER_PADS>(Ask(porter, SGM_TELEPORTER_STATE));
+  ASSERT_NE(pads, nullptr);
+  ASSERT_EQ(pads->dwCount, 1u);
+  const VNTELEPORTER_PADENTRY pad = pads->aPads[0];
+  EXPECT_EQ(pad.dwPad, 2u);  // the source node "Src"
+  EXPECT_EQ(pad.nIndex, 4);
+  EXPECT_EQ(Ask(porter, SGM_TELEPORTER_PAD, pad.dwPad), 1);
+  // An unknown pad changes nothing.
+  EXPECT_EQ(Ask(porter, SGM_TELEPORTER_ENABLE, 0, 99), 0);
+  EXPECT_EQ(Ask(porter, SGM_TELEPORTER_ENABLE, 0, pad.dwPad), 1);
+  EXPECT_EQ(Ask(porter, SGM_TELEPORTER_PAD, pad.dwPad), 0);
+  EXPECT_EQ(pads->aPads[0].dwFlags & VNTELEPORTER_PAD_ENABLED, 0u);
+  const SGE_PARAM sw = SGE_PtrParam(self->aSwitches[0].pFeature);
+  EXPECT_EQ(Ask(porter, SGM_TELEPORTER_START, sw), 0);
+  EXPECT_EQ(self->nState, VNTELEPORTER_IDLE);
+  EXPECT_EQ(Ask(porter, SGM_TELEPORTER_ENABLE, 1, pad.dwPad), 1);
+  EXPECT_EQ(Ask(porter, SGM_TELEPORTER_START, sw), 1);
+  EXPECT_EQ(self->nState, VNTELEPORTER_CHARGING);
+}
+
 }  // namespace
 }  // namespace VN_UNITY_ID
 }  // namespace featunittest

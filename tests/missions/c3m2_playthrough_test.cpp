@@ -1,0 +1,167 @@
+// C3M2 played with its script from the program's start on the demo tree, by mouse and keys: the
+// drop ship sets the platoon down, the team puts down the warrior by the drop zone (the Cortexes
+// live: its kill comes back), rings the three gongs, then puts the Cortexes down, after which the
+// kills come back no more; with the last bug dead the lieutenant calls the boat with Ctrl+R and
+// everybody boards: won.
+#include <set>
+#include <string>
+
+#include "missions/control/controller/state.h"
+#include "missions/control/services/services.h"
+#include "missions/scripts/c3m2.h"
+#include "shell/locale.h"
+#include "tests/missions/playthrough.h"
+#include "world/unittype/unittype.h"
+
+namespace VN_UNITY_ID {
+
+namespace {
+
+using namespace vnscenario;
+
+class C3M2Playthrough : public Playthrough {
+ protected:
+  void BeforeStart() override {
+    commandLine = "";  // the script runs
+    ScriptedMissionPlatoon("C3M2");
+  }
+  static VNC3M2_STATE* Script() { return ScriptOf<VNC3M2_STATE>(VNTT_C3M2); }
+  // Every line the HUD shows, and every bug seen alive.
+  void Watch() override {
+    lines.insert(HudLine());
+    VNUNIT_FUNC seen = [](VNUNIT* unit, SGE_PARAM user) -> int32_t {
+      for (int32_t type : kBugs)
+        if (unit->nType == type && !vnUNIT_IsDeadUnit(unit))
+          SGE_ParamPtr<std::set<uint32_t>>(user)->insert(unit->dwId);
+      return 1;
+    };
+    if (SGE_TASK* manager = vnUNITMAN_GetTask())
+      SGE_Send(manager, SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(seen), SGE_PtrParam(&bugs));
+  }
+  static VNUNIT* AnyBug() {
+    for (int32_t type : kBugs)
+      if (VNUNIT* bug = LiveOfType(type); bug && type != VN_UNIT_TYPE_BUG_CHARIOT) return bug;
+    return nullptr;
+  }
+  // The Cortexes come with a chariot.
+  static constexpr int32_t kBugs[] = {VN_UNIT_TYPE_BUG_WARRIOR, VN_UNIT_TYPE_BUG_BLISTERBOMBER,
+                                      VN_UNIT_TYPE_BUG_CORTEX, VN_UNIT_TYPE_BUG_CHARIOT};
+  static constexpr size_t kPlaced = 5;  // three Cortexes, their chariot and a warrior
+  // The team sent at the unit and, once it shows, ordered to attack it (a click on it), until
+  // it is down.
+  void PutDown(uint32_t id) {
+    const auto down = [id] {
+      const VNUNIT* b = vnUNITMAN_GetUnit(id);
+      return !b || vnUNIT_IsDeadUnit(b);
+    };
+    for (int32_t order = 0; order < 8 && !HasFatalFailure() && !down(); ++order) {
+      MoveTeamTo(vnUNITMAN_GetUnit(id)->vPos);
+      if (Until(down, 60)) return;
+      drawn = true;
+      Pixel at{};
+      if (Hover(vnUNITMAN_GetUnit(id), &at)) ClickAt(at);
+      Until(down, 90);
+    }
+  }
+  static VNUNIT* Living(int32_t type) { return LiveOfType(type); }
+  // A living chariot of the computer's side, also one a Cortex keeps.
+  static VNUNIT* Chariot() {
+    static const char kComputer[] = "Computer";
+    auto* computer = SGE_Ask<VNPLAYER>(vnUNITMAN_GetTask(), SGM_UNITMAN_PLAYER_BY_NAME,
+                                       SGE_PtrParam(kComputer), 0);
+    if (!computer) return nullptr;
+    for (VNUNIT* u : SGE_ListRecords<VNUNIT>(&computer->units))
+      if (u->nType == VN_UNIT_TYPE_BUG_CHARIOT && !vnUNIT_IsDeadUnit(u)) return u;
+    return nullptr;
+  }
+  std::set<std::string> lines;
+  std::set<uint32_t> bugs;
+};
+
+TEST_F(C3M2Playthrough, KillsComeBackUntilTheCortexesFallThenTheBoatTakesEverybodyOff) {
+  PlayingScript(VNTT_C3M2);
+  if (HasFatalFailure()) return;
+  VNC3M2_STATE* s = Script();
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C3M2_STATE_WAIT_ALL_BUGS_DEAD; }, 400))
+      << "no deployment";
+  ASSERT_EQ(s->nCortexes, 3);
+  // The warrior by the drop zone: the Cortexes live, so the kill comes back by a spawn pad.
+  for (int32_t i = 0; i < 4 && !HasFatalFailure() && bugs.size() <= kPlaced; ++i) {
+    if (VNUNIT* warrior = Living(VN_UNIT_TYPE_BUG_WARRIOR)) PutDown(warrior->dwId);
+    Until([&] { return bugs.size() > kPlaced; }, 150);
+  }
+  ASSERT_GT(bugs.size(), kPlaced) << "the kills came back as nothing";
+  // The gongs, one temple after another.
+  for (const char* temple : {"TEMP1", "TEMP2", "TEMP3"}) {
+    const uint32_t flag = temple[4] == '1' ? VNC3M2_F_GONG_1
+                          : temple[4] == '2' ? VNC3M2_F_GONG_2 : VNC3M2_F_GONG_3;
+    MoveTeamUntil(NodeAt(temple), [&] { return (s->dwFlags & flag) != 0; });
+    ASSERT_TRUE(s->dwFlags & flag) << temple;
+  }
+  // The Cortexes, the third island's first; then whatever is left comes back no more.
+  for (int32_t island : {2, 0, 1})
+    if (s->anCortex[island] != -1) PutDown(static_cast<uint32_t>(s->anCortex[island]));
+  for (int32_t i = 0; i < 16 && !HasFatalFailure() && !(s->dwFlags & VNC3M2_F_ALL_BUGS_DEAD); ++i) {
+    if (VNUNIT* bug = AnyBug()) PutDown(bug->dwId);
+    Until([&] { return (s->dwFlags & VNC3M2_F_ALL_BUGS_DEAD) != 0 || AnyBug(); }, 150);
+  }
+  // Every Cortex is down: what is left on the stack is popped, one entry a spawn interval, and
+  // makes no bug.
+  for (int32_t island = 0; island < VNC3M2_ISLANDS; ++island) EXPECT_EQ(s->anCortex[island], -1);
+  EXPECT_EQ(AnyBug(), nullptr);
+  const size_t seen = bugs.size();
+  const uint32_t waiting = s->dwSpawnCount;
+  Until([&] { return s->dwSpawnCount + 2 <= waiting || s->dwSpawnCount == 0; }, 300);
+  EXPECT_EQ(bugs.size(), seen) << "a bug came back with its island's Cortex dead";
+  // The soldiers do not fire on the Cortexes' chariots, which stand by where their Cortexes
+  // fell: a blast downs each. Then nothing that counts is left.
+  for (int32_t i = 0; i < 40 && Chariot(); ++i) {
+    const VNUNIT* chariot = Chariot();
+    Blast(chariot);
+    Until([chariot] { return vnUNIT_IsDeadUnit(chariot) != 0; }, 30);
+  }
+  ASSERT_TRUE(Until([&] { return (s->dwFlags & VNC3M2_F_ALL_BUGS_DEAD) != 0; }, 100));
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C3M2_STATE_WAIT_RETRIEVAL_LAND; }, 50));
+  // The boat by the zone: the lieutenant calls it with Ctrl+R, everybody boards.
+  const SPW_VECTOR rzone = NodeAt("RZone");
+  VNUNIT* lt = Fielded(VNPLATOON_FIRST_FIELDED);
+  ASSERT_NE(lt, nullptr);
+  // The lieutenant alone walks up beside the zone and calls the boat with Ctrl+R.
+  const SPW_VECTOR near{rzone.x - 12.0f, rzone.y + 12.0f, rzone.z};
+  const auto there = [&] { return SPW_VecDist(&lt->vPos, &near) < 6.0f; };
+  MoveTeamFromAbove(near, [&] { return SPW_VecDist(&lt->vPos, &near) < 20.0f; }, lt);
+  for (int32_t order = 0; order < 6 && !there() && !HasFatalFailure(); ++order) {
+    drawn = true;
+    Pixel at{};
+    if (Hover(lt, &at)) {
+      Buttons(KOINPUT_MOUSE_LEFT);
+      Buttons(0);
+      Tap(kMKey);
+      SPW_VECTOR clicked{};
+      ClickGroundTowards(lt->vPos, near, &clicked);
+    } else {
+      Tap(kSpaceKey);
+    }
+    drawn = false;
+    Until(there, 150);
+  }
+  ASSERT_TRUE(there()) << "the lieutenant did not come to the zone";
+  for (int32_t press = 0; press < 10 && !(s->dwFlags & VNC3M2_F_RETRIEVAL_CALLED); ++press) {
+    drawn = true;
+    CtrlTap(kRKey);
+    drawn = false;
+    Until([] { return false; }, 5);
+  }
+  ASSERT_TRUE(s->dwFlags & VNC3M2_F_RETRIEVAL_CALLED) << "Ctrl+R called no boat";
+  ASSERT_TRUE(Until([&] { return (s->dwFlags & VNC3M2_F_BOAT_LANDED) != 0; }, 300));
+  MoveTeamUntil(rzone, [&] { return (s->dwFlags & VNC3M2_F_ALL_INSIDE) != 0; });
+  ASSERT_TRUE(s->dwFlags & VNC3M2_F_ALL_INSIDE) << "soldiers left on the field";
+  ASSERT_TRUE(Until([] { return vnMISSCONT_IsRunning() == 0; }, 400));
+  EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);
+  EXPECT_EQ(lines.count(vnLOCALE_GetLine(833)), 1u);
+}
+
+}  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -1,0 +1,298 @@
+// The three islands' script over the headless test world: the spawn stack of the islands, the
+// last-bug test, the gongs and markers, the egg clusters and the one retrieval boat.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/kernel/tasktypes.h"
+#include "missions/scripts/c3m2.h"
+#include "missions/scripts/frame.h"
+#include "missions/scripts/frameverbs.h"
+#include "tests/missions/scripts/script_fixture.h"
+#include "tests/support/support.h"
+#include "tests/world/support/testworld.h"
+#include "world/bstar/bstar.h"
+#include "world/bstar/search.h"
+#include "world/fobj/teleporter.h"
+#include "world/mission/missionevents.h"
+#include "world/unitman/unitman.h"
+#include "world/unittype/unittype.h"
+
+namespace VN_UNITY_ID {
+namespace {
+
+constexpr uint32_t kBugFlags = VNUNIT_F_IMMUNE2 | VNUNIT_F_OBSERVABLE;
+
+vnworld::Options WithPlanner() {
+  vnworld::Options o;
+  o.planner = true;
+  return o;
+}
+
+class Islands : public vnscripttest::ScriptTest {
+ protected:
+  Islands() : ScriptTest(WithPlanner()) {}
+  void SetUp() override {
+    Build({"TEMP1", "ISLE2", "TEMP3", "TEMP2", "TP1", "TP2", "TP5", "TP8", "RZone"},
+          {{vnworld::Row(VN_UNIT_TYPE_BUG_CORTEX, kBugFlags),
+            vnworld::Row(VN_UNIT_TYPE_BUG_CHAMELEON, kBugFlags),
+            vnworld::Row(VN_UNIT_TYPE_BUG_HOPPER, kBugFlags),
+            vnworld::Row(VN_UNIT_TYPE_BUG_WARRIOR, kBugFlags),
+            vnworld::Row(VN_UNIT_TYPE_BUG_BLISTERBOMBER, kBugFlags),
+            vnworld::Row(VN_UNIT_TYPE_PE_EGG_CLUSTER, VNUNIT_F_OBSERVABLE)},
+           {VNTT_BUG_CORTEX, VNTT_BUG_CHAMELEON, VNTT_BUG_HOPPER, VNTT_BUG_WARRIOR,
+            VNTT_BUG_BLISTERBOMBER, VNTT_FEATURE_UNIT}});
+    if (HasFatalFailure()) return;
+    // The temples on a line: TEMP1 at x 0, ISLE2 at 200, TEMP3 at 800.
+    Place("TEMP1", 0.0f);
+    Place("ISLE2", 200.0f);
+    Place("TEMP3", 800.0f);
+  }
+  void Place(const char* name, float x) {
+    BSTAR_Node* node = BSTAR_FindNodeByName(w.network(), name);
+    ASSERT_NE(node, nullptr);
+    node->vCentre = {x, 0.0f, 0.0f};
+  }
+  VNC3M2_STATE* Start() {
+    for (int i = 0; i < 3; ++i) cortexes.push_back(w.Create(VN_UNIT_TYPE_BUG_CORTEX, w.Computer(), {-900, 0, 0}));
+    EXPECT_NE(StartScript(VNMISSION_C3M2), nullptr);
+    return static_cast<VNC3M2_STATE*>(head);
+  }
+  uint32_t Bug(int32_t type, float x) { return w.Create(type, w.Computer(), {x, 0, 0})->dwId; }
+  // Units made after the start by the script, of that type.
+  int32_t MadeOfType(int32_t type) const {
+    std::set<uint32_t> made;
+    for (const vnworld::Event& e : w.EventsOf(SGM_TASK_CREATE))
+      if (const VNUNIT* u = vnUNITMAN_GetUnit(e.unitId); u && u->nType == type) made.insert(u->dwId);
+    return static_cast<int32_t>(made.size());
+  }
+  std::vector<VNUNIT*> cortexes;
+};
+
+TEST_F(Islands, KillsNearATempleFillTheStackForTheLastIslandInRange) {
+  struct Case {
+    float x;
+    uint32_t before;  // entries already waiting
+    uint32_t after;
+    int32_t island;
+  } cases[] = {
+      {-200.0f, 0, 2, 0},   // TEMP1 only
+      {150.0f, 0, 4, 1},    // TEMP1 and ISLE2: the later island wins
+      {600.0f, 0, 2, 2},    // TEMP3 only
+      {1300.0f, 0, 0, -1},  // none in range
+      {-200.0f, 98, 100, 0},  // room for one more pair
+      {-200.0f, 99, 99, 0},   // full: the island is taken, nothing pushed
+  };
+  VNC3M2_STATE* s = Start();
+  ASSERT_NE(s, nullptr);
+  for (const Case& c : cases) {
+    s->dwSpawnCount = c.before;
+    s->nSpawnIsland = -1;
+    s->bSpawnPending = 0;
+    const uint32_t id = Bug(VN_UNIT_TYPE_BUG_WARRIOR, c.x);
+    vnC3M2_BugKilled(s, static_cast<int32_t>(id), VN_UNIT_TYPE_BUG_RHINO);
+    EXPECT_EQ(s->dwSpawnCount, c.after) << c.x;
+    EXPECT_EQ(s->nSpawnIsland, c.island) << c.x;
+    EXPECT_EQ(s->bSpawnPending, c.after > c.before ? 1 : 0) << c.x;
+    if (c.after > c.before) EXPECT_EQ(s->anSpawnStack[c.after - 1], VN_UNIT_TYPE_BUG_RHINO);
+  }
+}
+
+TEST_F(Islands, RhinosCortexesAndWorkersComeBackAsBombers) {
+  const int32_t cases[][2] = {{VN_UNIT_TYPE_BUG_RHINO, VN_UNIT_TYPE_BUG_BLISTERBOMBER},
+                              {VN_UNIT_TYPE_BUG_CORTEX, VN_UNIT_TYPE_BUG_BLISTERBOMBER},
+                              {VN_UNIT_TYPE_BUG_WORKER, VN_UNIT_TYPE_BUG_BLISTERBOMBER},
+                              {VN_UNIT_TYPE_BUG_WARRIOR, VN_UNIT_TYPE_BUG_WARRIOR},
+                              {VN_UNIT_TYPE_BUG_HOPPER, VN_UNIT_TYPE_BUG_HOPPER}};
+  for (const auto& c : cases) EXPECT_EQ(vnC3M2_SpawnType(c[0]), c[1]) << c[0];
+}
+
+TEST_F(Islands, AKillRespawnsTwoOnlyWhileItsIslandsCortexLives) {
+  VNC3M2_STATE* s = Start();
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->nCortexes, 3);
+  // The first island's Cortex dies: its kills are popped without a bug.
+  Event(SGM_VN_MISSCONT_EVENT_BUG_KILLED, cortexes[0]->dwId, VN_UNIT_TYPE_BUG_CORTEX);
+  EXPECT_EQ(s->anCortex[0], -1);
+  vnC3M2_BugKilled(s, static_cast<int32_t>(Bug(VN_UNIT_TYPE_BUG_WARRIOR, -200.0f)),
+                   VN_UNIT_TYPE_BUG_RHINO);
+  RunSeconds(25.0f);
+  EXPECT_EQ(s->dwSpawnCount, 0u);
+  EXPECT_EQ(s->bSpawnPending, 0);
+  EXPECT_EQ(MadeOfType(VN_UNIT_TYPE_BUG_BLISTERBOMBER), 0);
+  // The third island's lives: a rhino comes back as two bombers.
+  vnC3M2_BugKilled(s, static_cast<int32_t>(Bug(VN_UNIT_TYPE_BUG_WARRIOR, 600.0f)),
+                   VN_UNIT_TYPE_BUG_RHINO);
+  RunSeconds(25.0f);
+  EXPECT_EQ(MadeOfType(VN_UNIT_TYPE_BUG_BLISTERBOMBER), 2);
+  EXPECT_EQ(s->bSpawnPending, 0);
+}
+
+TEST_F(Islands, TheLastBugTestPassesChameleonsAndHoppersButNotEggClusters) {
+  struct Case {
+    std::vector<int32_t> alive;
+    bool allDead;
+  } cases[] = {
+      {{}, true},
+      {{VN_UNIT_TYPE_BUG_CHAMELEON, VN_UNIT_TYPE_BUG_HOPPER}, true},
+      {{VN_UNIT_TYPE_BUG_HOPPER, VN_UNIT_TYPE_BUG_WARRIOR}, false},
+      {{VN_UNIT_TYPE_PE_EGG_CLUSTER}, false},
+  };
+  VNC3M2_STATE* s = Start();
+  ASSERT_NE(s, nullptr);
+  for (VNUNIT* c : cortexes) vnUNITMAN_DestroyUnit(c);
+  for (const Case& c : cases) {
+    std::vector<VNUNIT*> made;
+    for (int32_t type : c.alive) made.push_back(w.Create(type, w.Computer(), {900, 0, 0}));
+    s->dwFlags &= ~VNC3M2_F_ALL_BUGS_DEAD;
+    vnC3M2_CheckAllBugsDead(s);
+    EXPECT_EQ((s->dwFlags & VNC3M2_F_ALL_BUGS_DEAD) != 0, c.allDead) << c.alive.size();
+    for (VNUNIT* u : made) vnUNITMAN_DestroyUnit(u);
+  }
+}
+
+TEST_F(Islands, AGongRingsOnceAndAMarkerWithoutItsItemIsSkippedWithATrace) {
+  VNC3M2_STATE* s = Start();
+  ASSERT_NE(s, nullptr);
+  VNUNIT* soldier = Soldier();
+  vntest::TraceCapture traces;
+  s->nPhase = VN_C3M2_STATE_WAIT_RETRIEVAL_LAND;
+  Area("TEMP1", soldier);
+  EXPECT_EQ(s->nPhase, VN_C3M2_STATE_RING_GONG_1);
+  EXPECT_TRUE(s->dwFlags & VNC3M2_F_GONG_1);
+  s->nPhase = VN_C3M2_STATE_WAIT_RETRIEVAL_LAND;
+  Area("TEMP1", soldier);
+  EXPECT_EQ(s->nPhase, VN_C3M2_STATE_WAIT_RETRIEVAL_LAND);
+  Area("TP1", soldier);
+  Area("TP1", soldier);
+  EXPECT_EQ(s->abMarkers[0], 1);
+  int32_t named = 0;
+  for (const std::string& line : traces.lines())
+    if (line.find("no \"Strange Asthetic Th\" by \"TP1\"") != std::string::npos) ++named;
+  EXPECT_EQ(named, 1);
+  // Two seconds on, a late gong sends the states back to the last bug.
+  s->nPhase = VN_C3M2_STATE_RING_GONG_1;
+  s->fGongTime = 0.0f;
+  s->dwFlags &= ~VNC3M2_F_ALL_BUGS_DEAD;
+  w.Create(VN_UNIT_TYPE_BUG_WARRIOR, w.Computer(), {900, 0, 0});
+  RunSeconds(2.2f);
+  EXPECT_EQ(s->nPhase, VN_C3M2_STATE_WAIT_ALL_BUGS_DEAD);
+}
+
+TEST_F(Islands, AnEggClusterKilledWithoutABugHoleIsTraced) {
+  VNC3M2_STATE* s = Start();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->dwBugHole, 0u);
+  vntest::TraceCapture traces;
+  const uint32_t egg = w.Create(VN_UNIT_TYPE_PE_EGG_CLUSTER, w.Computer(), {900, 0, 0})->dwId;
+  Event(SGM_VN_MISSCONT_EVENT_FEATURE_KILLED, egg, VN_UNIT_TYPE_PE_EGG_CLUSTER);
+  EXPECT_TRUE(traces.contains("an egg cluster fell but no bug hole is kept"));
+}
+
+TEST_F(Islands, AnEggClusterKilledStopsTheKeptBugHole) {
+  w.Create(VN_UNIT_TYPE_PE_BUGHOLE, w.Computer(), {900, 0, 0});
+  VNC3M2_STATE* s = Start();
+  ASSERT_NE(s, nullptr);
+  ASSERT_NE(s->dwBugHole, 0u);
+  const uint32_t egg = w.Create(VN_UNIT_TYPE_PE_EGG_CLUSTER, w.Computer(), {900, 0, 0})->dwId;
+  Event(SGM_VN_MISSCONT_EVENT_FEATURE_KILLED, egg, VN_UNIT_TYPE_PE_EGG_CLUSTER);
+  int32_t stops = 0;
+  for (const vnworld::Event& e : w.EventsOf(835)) stops += e.unitId == s->dwBugHole;
+  EXPECT_EQ(stops, 1);
+}
+
+TEST_F(Islands, EachRetrievalCallWhileTheBoatFliesMakesNoSecondBoat) {
+  WriteSequence("Export/SSE/c3m2/c3m2_retin.sse", 5.0f);
+  VNC3M2_STATE* s = Start();
+  ASSERT_NE(s, nullptr);
+  Event(SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL);
+  SGE_TASK* first = vnMISSION_Runner(s, VNC3M2_SEQ_RET_IN);
+  ASSERT_NE(first, nullptr);
+  Event(SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL);
+  EXPECT_EQ(vnMISSION_Runner(s, VNC3M2_SEQ_RET_IN), first);
+  EXPECT_TRUE(s->dwFlags & VNC3M2_F_RETRIEVAL_CALLED);
+}
+
+// Two teleporters report their pads; only the gong pads 4, 7 and 10 are switched, off at the
+// start and on once the third gong rang. A pad index out of 0-11 is left out.
+TEST_F(Islands, TheGongPadsGoOffAtTheStartAndOnWithTheThirdGong) {
+  w.RegisterRecorder(VNTT_PE_TELEPORTER);
+  static VNTELEPORTER_PADS west{3, {{41, 1, {}, 4}, {42, 1, {}, 1}, {43, 1, {}, 12}}};
+  static VNTELEPORTER_PADS east{2, {{51, 1, {}, 7}, {52, 1, {}, 10}}};
+  const uint32_t a = w.Create(VN_UNIT_TYPE_PE_TELEPORTER, w.Computer(), {900, 0, 0})->dwId;
+  const uint32_t b = w.Create(VN_UNIT_TYPE_PE_TELEPORTER, w.Computer(), {950, 0, 0})->dwId;
+  w.SetHook([a, b](VNUNIT* unit, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
+    if (msg != SGM_TELEPORTER_STATE) return -1;
+    return unit->dwId == a ? SGE_PtrResult(&west) : unit->dwId == b ? SGE_PtrResult(&east) : -1;
+  });
+  VNC3M2_STATE* s = Start();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->adwPads[4], 41u);
+  EXPECT_EQ(s->adwPads[1], 42u);
+  EXPECT_EQ(s->adwPads[7], 51u);
+  EXPECT_EQ(s->adwPads[10], 52u);
+  struct Sent {
+    uint32_t unit;
+    SGE_PARAM on, pad;
+    bool operator==(const Sent&) const = default;
+  };
+  const auto sent = [this] {
+    std::vector<Sent> all;
+    for (const vnworld::Event& e : w.EventsOf(SGM_TELEPORTER_ENABLE)) all.push_back({e.unitId, e.p1, e.p2});
+    w.ClearEvents();
+    return all;
+  };
+  EXPECT_EQ(sent(), (std::vector<Sent>{{a, 0, 41}, {b, 0, 51}, {b, 0, 52}}));
+  VNUNIT* soldier = Soldier();
+  Area("TEMP1", soldier);
+  Area("TEMP2", soldier);
+  EXPECT_TRUE(sent().empty());
+  Area("TEMP3", soldier);
+  EXPECT_EQ(sent(), (std::vector<Sent>{{a, 1, 41}, {b, 1, 51}, {b, 1, 52}}));
+}
+
+// What the world lacks, and the trace that names it: the script starts and runs on.
+struct BadInput {
+  const char* missingNode;  // "" none
+  const char* sequence;     // written, cut short; "" none written
+  const char* trace;
+};
+
+class IslandsBadInput : public vnscripttest::ScriptTest,
+                        public ::testing::WithParamInterface<BadInput> {
+ protected:
+  IslandsBadInput() : ScriptTest(WithPlanner()) {}
+};
+
+TEST_P(IslandsBadInput, IsTracedByNameAndTheScriptRunsOn) {
+  const BadInput& c = GetParam();
+  std::vector<const char*> nodes = {"TEMP1", "TEMP2", "TEMP3", "TP1", "TP8", "TP10", "RZone"};
+  for (const char*& name : nodes)
+    if (std::string(name) == c.missingNode) name = "Other";
+  Build(nodes);
+  if (HasFatalFailure()) return;
+  if (c.sequence[0]) WriteSequence(c.sequence, 2.0f, true);
+  vntest::TraceCapture traces;
+  ASSERT_NE(StartScript(VNMISSION_C3M2), nullptr);
+  VNUNIT* soldier = Soldier();
+  for (const char* area : {"TEMP1", "TEMP2", "TEMP3", "TP1"}) Area(area, soldier);
+  Event(SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL);
+  RunSeconds(3.0f);
+  EXPECT_TRUE(traces.contains(c.trace)) << c.trace;
+  EXPECT_NE(vnMISSION_HeadOf(script), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IslandsBadInput,
+    ::testing::Values(
+        BadInput{"RZone", "", "C3M2: no node \"RZone\""},
+        BadInput{"TP10", "", "C3M2: no node \"TP10\""},
+        BadInput{"TEMP2", "", "C3M2: no node \"TEMP2\""},
+        BadInput{"", "", "no sequence \"Export/SSE/c3m2/c3m2_retin.sse\""},
+        BadInput{"", "Export/SSE/c3m2/c3m2_retin.sse", "c3m2_retin.sse"},
+        BadInput{"", "Export/SSE/c3m2/c3m2_dropship.SSE", "c3m2_dropship.SSE"}));
+
+}  // namespace
+}  // namespace VN_UNITY_ID

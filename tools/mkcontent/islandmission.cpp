@@ -1,0 +1,158 @@
+// C3M2's script content from one table of the script's names: the grid's places, the strange
+// items, the Cortexes, the sequences, the text and a platoon.
+#include "tools/mkcontent/islandmission.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/trace.h"
+#include "tools/mkcontent/missioncontent.h"
+#include "tools/mkcontent/network.h"
+#include "tools/mkcontent/platoon.h"
+#include "tools/mkcontent/sequences.h"
+#include "tools/mkcontent/terrain.h"
+#include "tools/models/features.h"
+#include "tools/models/terrain.h"
+#include "tools/writers/bstar_writer.h"
+#include "tools/writers/bughole_writer.h"
+#include "tools/writers/interface_writer.h"
+#include "tools/writers/missiontext_writer.h"
+#include "tools/writers/placement_writer.h"
+#include "tools/writers/platoon_writer.h"
+#include "tools/writers/sse_writer.h"
+#include "world/platoon/platman.h"
+#include "world/unittype/unittype.h"
+
+namespace {
+
+constexpr char kMission[] = "C3M2";
+constexpr char kLanguage[] = "eng";
+constexpr float kFileUnits = 100.0f;
+
+// The grid: 8 columns and 10 rows of 16 units; the Cortexes keep to its far north.
+constexpr VNMKCONTENT_COURSE kGrid{.x = 600.0f, .y = 600.0f, .cell = 16.0f, .cols = 8, .rows = 10};
+constexpr int32_t kCortexCol = 7, kCortexRow = 9;
+constexpr VNMKCONTENT_SITE kSites[] = {
+    {"DZ", 1, 0},    {"RZone", 7, 0, false},
+    {"TEMP1", 0, 2}, {"TEMP2", 3, 2},  {"TEMP3", 6, 2},
+    {"TP1", 0, 3},   {"TP2", 1, 3},    {"TP3", 2, 3},  {"TP4", 3, 3},  {"TP5", 4, 3},
+    {"TP6", 5, 3},   {"TP7", 6, 3},    {"TP8", 7, 3},  {"TP9", 0, 4},  {"TP10", 1, 4},
+    {"ISLE1", 0, 5}, {"ISL1A", 1, 5},  {"ISL1B", 2, 5}, {"ISL1C", 2, 4},
+    {"ISLE2", 3, 5}, {"ISL2A", 4, 5},  {"ISL2B", 5, 5}, {"ISL2C", 3, 4},
+    {"ISLE3", 6, 5}, {"ISL3A", 7, 5},  {"ISL3B", 7, 4}, {"ISL3C", 6, 4},
+};
+// The places a strange item stands by: the temples and the marked pads.
+constexpr const char* kMarked[] = {"TEMP1", "TEMP2", "TEMP3", "TP1", "TP3", "TP4", "TP6", "TP7", "TP9"};
+constexpr char kStrangeItem[] = "Strange Asthetic Th";
+constexpr float kItemDx = 4.0f;
+
+
+float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
+SPW_VECTOR Place(const char* name) { return vnMKCONTENT_Vector(vnMKCONTENT_SitePlace(kGrid, kSites, name)); }
+
+bool WriteNetwork(const std::string& root) {
+  VNWRITE_BSTARNET net = vnMKCONTENT_SiteGrid(kGrid, kSites);
+  return vnWRITE_BstarNetwork(root, kMission, net);
+}
+
+// The three Cortexes in the grid's far north-east corner, and a warrior beside the drop zone:
+// its death comes back while they live.
+bool WritePlacements(const std::string& root) {
+  constexpr uint32_t kHuman = 1, kComputer = 2;
+  VNWRITE_PLACEMENTFILE file;
+  file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
+  auto put = [&](int32_t type, const SPW_VECTOR& at) {
+    file.units.push_back({vnUNITMAN_GetTypeInfo(type)->pszName, kComputer,
+                          {at.x, at.y, Height(at.x, at.y)}, {-1.0f, 0.0f, 0.0f}, ""});
+  };
+  const SPW_VECTOR corner = vnMKCONTENT_Vector(vnMKCONTENT_CellCentre(kGrid, kCortexCol, kCortexRow));
+  for (int32_t i = 0; i < VNMKCONTENT_ISLAND_CORTEXES; ++i)
+    put(VN_UNIT_TYPE_BUG_CORTEX, {corner.x - 5.0f * static_cast<float>(i), corner.y, 0.0f});
+  const SPW_VECTOR dz = Place("DZ");
+  put(VN_UNIT_TYPE_BUG_WARRIOR, {dz.x + kGrid.cell, dz.y + kGrid.cell, 0.0f});
+  return vnWRITE_PlacementFile(root, kMission, file);
+}
+
+vnFEATURE_SET Props(const std::string& terrainFolder) {
+  vnFEATURE_SET set;
+  vnMODEL_MATERIAL rock;
+  rock.name = "rock";
+  rock.textures.push_back({1, terrainFolder + "/textures/rock.ppm"});
+  set.materials.push_back(rock);
+  vnFEATURE_GROUP group{vnMODELS_FeatureRock(kStrangeItem, 60, 41, 0), {}};
+  for (const char* name : kMarked) {
+    const SPW_VECTOR at = Place(name);
+    vnFEATURE_INSTANCE inst;
+    inst.name = std::string("strange_") + name;
+    vnFEATURE_Place(inst, (at.x + kItemDx) * kFileUnits, at.y * kFileUnits,
+                    Height(at.x + kItemDx, at.y) * kFileUnits);
+    group.instances.push_back(inst);
+  }
+  set.groups.push_back(group);
+  return set;
+}
+
+// The retrieval boat comes down south of the zone and later leaves.
+SPW_VECTOR BoatSpot() {
+  const SPW_VECTOR zone = Place("RZone");
+  const float y = zone.y - 2.0f * kGrid.cell;
+  return {zone.x, y, Height(zone.x, y)};
+}
+
+bool WriteSequences(const std::string& root) {
+  const std::string folder = root + "/EXPORT/SSE/c3m2";
+  bool ok = PLAT_MakeDirectory((root + "/EXPORT").c_str()) &&
+            PLAT_MakeDirectory((root + "/EXPORT/SSE").c_str()) &&
+            PLAT_MakeDirectory(folder.c_str());
+  VNWRITE_SSE in = vnMKCONTENT_RetrievalBoatIn("c3m2_retin", BoatSpot(), 0.0f, -1.0f);
+  if (!in.components.empty()) in.components[0].name = "Dropship01";
+  const VNWRITE_SSE all[] = {vnMKCONTENT_DropShipLanding("c3m2_dropship", Place("DZ"), -80.0f), in,
+                             vnMKCONTENT_RetrievalBoatOut("c3m2_retout", BoatSpot(), 0.0f, -1.0f)};
+  for (const VNWRITE_SSE& sse : all) {
+    const char* ext = sse.name == "c3m2_dropship" ? ".SSE" : ".sse";
+    ok = ok && vnWRITE_Sse(folder + "/" + sse.name + ext, sse);
+  }
+  return ok;
+}
+
+bool WriteText(const std::string& root) {
+  VNWRITE_MISSIONTEXT t;
+  t.sections = {{{"Ring the three gongs.", "Clear every island of bugs."},
+                 {"Three islands, joined by old teleporter pads.", "",
+                  "While an island's Cortex lives, its dead bugs come back."},
+                 {"The islands are clear."},
+                 {"The strike team is lost."},
+                 {"1400 hours"}}};
+  VNWRITE_INTERFACEFILE face;
+  // The Cortexes bring their chariots.
+  face.bugs = {"VN_UNIT_TYPE_BUG_CORTEX", "VN_UNIT_TYPE_BUG_CHARIOT", "VN_UNIT_TYPE_BUG_WARRIOR"};
+  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
+         vnWRITE_InterfaceFile(root, kMission, face);
+}
+
+// The demo platoon without specialists, as the campaign's missions take it.
+bool WritePlatoon(const std::string& root) {
+  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
+  platoon.name = "Islands";
+  platoon.currentLevel = kMission;
+  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
+    platoon.units[slot].reset();
+  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+}
+
+}  // namespace
+
+void vnMKCONTENT_IslandLines(std::map<int, std::string>* lines) {
+  (*lines)[833] = "Ring the gongs and clear the islands.";
+  (*lines)[834] = "The islands are clear: call the retrieval boat.";
+}
+
+bool vnMKCONTENT_IslandMission(const std::string& root) {
+  const vnFEATURE_SET props = Props(std::string("EXPORT/Terrain/") + kMission);
+  const bool ok = vnMKCONTENT_MissionTerrain(root, kMission, false, VNMKCONTENT_ISLAND_CELL, &props) &&
+                  WriteNetwork(root) && WritePlacements(root) &&
+                  WriteSequences(root) && WriteText(root) && WritePlatoon(root);
+  if (!ok) PLAT_Trace("vnMKCONTENT_IslandMission: %s could not be written\n", kMission);
+  return ok;
+}
