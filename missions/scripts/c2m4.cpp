@@ -503,12 +503,12 @@ void Repairs(VNC2M4_STATE* s) {
     vnMISSION_Fire(s, SGF_C2M4_SS3_DIALOGUE);
 }
 
+// Measured on the map: the ground under the station need not stand at the point's height.
 bool FerrandAtComms(const VNC2M4_STATE* s) {
   const VNUNIT* ferrand = Unit(s->dwFerrand);
   if (!ferrand) return false;
-  const float dx = ferrand->vPos.x - kCommsPoint.x, dy = ferrand->vPos.y - kCommsPoint.y,
-              dz = ferrand->vPos.z - kCommsPoint.z;
-  return dx * dx + dy * dy + dz * dz <= kCommsReach * kCommsReach;
+  const float dx = ferrand->vPos.x - kCommsPoint.x, dy = ferrand->vPos.y - kCommsPoint.y;
+  return dx * dx + dy * dy <= kCommsReach * kCommsReach;
 }
 
 // Inside the station Ferrand is not seen.

@@ -429,6 +429,21 @@ TEST_F(Dam, AnEngineerAtTheGeneratorRepairsItAndTheWaterRuns) {
   EXPECT_EQ(s->nPhase, VN_C2M4_COMMS);
 }
 
+// Ferrand counts at the comms station by where he stands on the map, whatever the ground's height
+// below the station's point: on ground lower than it he would never count and the mission stall.
+TEST_F(Dam, FerrandOnTheGroundBelowTheCommsPointReachesTheStation) {
+  s->nPhase = VN_C2M4_COMMS;
+  s->dwSteps |= SGF_C2M4_REPAIRS_COMPLETE | SGF_C2M4_HYDRO_WATER | SGF_C2M4_SS4_DIALOGUE;
+  VNUNIT* ferrand = vnUNITMAN_GetUnit(s->dwFerrand);
+  ASSERT_NE(ferrand, nullptr);
+  w.Place(ferrand, {716.24f + 11.0f, 349.05f, 30.36f});
+  w.RunFrames(1);
+  EXPECT_FALSE(s->dwSteps & SGF_C2M4_SS5_DIALOGUE) << "11 units off the point";
+  w.Place(ferrand, {716.24f + 3.0f, 349.05f + 3.0f, 0.0f});
+  w.RunFrames(1);
+  EXPECT_TRUE(s->dwSteps & SGF_C2M4_SS5_DIALOGUE) << "30 units below the point";
+}
+
 TEST_F(Dam, PhaseEightBecomesNineAndAForeignDialogueStartsTheCoolDown) {
   s->nPhase = VN_C2M4_UNUSED;
   s->dwSteps |= SGF_C2M4_FARM_RETRIEVAL;
