@@ -1,7 +1,10 @@
 // The dam C2M4 played with its script from the program's start on the demo tree: the landing,
 // the six farms made ready with their settlers, the air strip's hole found, Ferrand and his crew
 // standing by; the combat engineer falling before the repairs loses the mission with its line,
-// and the failure panel's retry brings him back where the mission stood.
+// and the failure panel's retry brings him back where the mission stood. Then by mouse and keys
+// to the first farm's dome, Ferrand's fall and retry on the way.
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -44,6 +47,52 @@ class C2M4Playthrough : public Playthrough {
              SGE_PtrParam(&found));
     return found;
   }
+  // The team led from above towards the goal, the walker given there, until the step is met.
+  template <typename Pred>
+  void Reach(const SPW_VECTOR& goal, Pred met, const VNUNIT* who = nullptr) {
+    for (int32_t walk = 0; walk < 4 && !met() && !HasFatalFailure(); ++walk)
+      MoveTeamFromAbove(goal, met, who);
+  }
+  // A soldier of the strike team who carries a grenade launcher, or null.
+  static VNUNIT* Grenadier() {
+    for (VNUNIT* unit : Team())
+      for (const VNUNIT* w : SGE_ListRecords<VNUNIT>(&unit->aChildren[VNUNIT_CHILD_WEAPONS]))
+        if (w->nType == VN_UNIT_TYPE_WEAPON_GRENADE_0 || w->nType == VN_UNIT_TYPE_WEAPON_GRENADE_1)
+          return unit;
+    return nullptr;
+  }
+  // The hole shelled until it blows up: the team walks to stand a launcher's shot off it, then the
+  // grenadier, picked out with a click, gets the artillery key and a click on the hole.
+  template <typename Pred>
+  bool ShellHole(const VNUNIT* hole, Pred down) {
+    constexpr float kStandOff = 18.0f;
+    for (int32_t order = 0; order < 16 && !down() && !HasFatalFailure(); ++order) {
+      VNUNIT* grenadier = Grenadier();
+      if (!grenadier) return false;
+      const float dx = grenadier->vPos.x - hole->vPos.x, dy = grenadier->vPos.y - hole->vPos.y;
+      const float d = std::max(std::hypot(dx, dy), 0.1f);
+      if (d > kStandOff + 16.0f) {
+        const SPW_VECTOR to{hole->vPos.x + dx / d * kStandOff, hole->vPos.y + dy / d * kStandOff,
+                            hole->vPos.z};
+        MoveTeamTo(to);
+        Until([&] { return down() || SPW_VecDist(&grenadier->vPos, &to) < 8.0f; }, 150);
+        continue;
+      }
+      drawn = true;
+      Pixel at{}, holeAt{};
+      if (!Hover(grenadier, &at)) {
+        Tap(kSpaceKey);
+        continue;
+      }
+      ClickAt(at);
+      Tap(kFKey);
+      if (!Hover(hole, &holeAt)) continue;
+      Buttons(KOINPUT_MOUSE_LEFT);
+      Buttons(0);
+      Until(down, 100);
+    }
+    return down();
+  }
 };
 
 TEST_F(C2M4Playthrough, TheLastEngineerFallingBeforeTheRepairsLosesAndTheRetryBringsHimBack) {
@@ -78,6 +127,62 @@ TEST_F(C2M4Playthrough, TheLastEngineerFallingBeforeTheRepairsLosesAndTheRetryBr
   EXPECT_GE(s->fStepTime, stepTime);
 }
 
+// The mission by mouse and keys up to the first dome, with Ferrand's fall on the way: the air
+// strip's hole shelled down, Ferrand's landing, whom the platoon wakes by walking up to him; his
+// fall loses with its line and the retry brings him back; the engineer's repairs, Ferrand at the
+// comms station, and the first settlers he meets at their pad, sealed under their farm's dome.
+TEST_F(C2M4Playthrough, FerrandFallsAndIsBroughtBackThenTheFirstFarmIsSealedUnderItsDome) {
+  PlayingScript(VNTT_C2M4);
+  if (HasFatalFailure()) return;
+  VNC2M4_STATE* s = Script();
+  auto done = [s](uint32_t step) { return [s, step] { return (s->dwSteps & step) != 0; }; };
+  auto phase = [s](int32_t p) { return [s, p] { return s->nPhase >= p; }; };
+  ASSERT_TRUE(Until(done(SGF_C2M4_DROPSHIP_CLEAR), 600));
+  const VNUNIT* hole = vnUNITMAN_GetUnit(s->dwAirstripHole);
+  ASSERT_NE(hole, nullptr);
+  ASSERT_TRUE(ShellHole(hole, done(SGF_C2M4_AIRSTRIP_HOLE_DESTROYED))) << "the hole stands";
+  MoveTeamUntil(s->vLanding, done(SGF_C2M4_SS1_DIALOGUE));
+  ASSERT_TRUE(Until(phase(VN_C2M4_FERRAND), 600)) << "SS1 never ended";
+  // Ferrand's ship lands 30 s after his zone closed; he steps out and wakes when the platoon
+  // comes up to him.
+  ASSERT_TRUE(Until(done(SGF_C2M4_FERRAND_DROPSHIP), 600));
+  const VNUNIT* ferrand = vnUNITMAN_GetUnit(s->dwFerrand);
+  ASSERT_NE(ferrand, nullptr);
+  ASSERT_TRUE(Until([&] { return s->anEventIcons[VNC2M4_ICON_FERRAND] != -1; }, 600))
+      << "he never stepped out";
+  MoveTeamUntil(ferrand->vPos, done(SGF_C2M4_SS2_DIALOGUE));
+  ASSERT_TRUE(Until(phase(VN_C2M4_REPAIRS), 600)) << "Ferrand never joined";
+  EXPECT_TRUE(s->dwHandedOver & 0x8) << "Ferrand is the platoon's";
+  // His fall loses with line 774; the retry brings him back.
+  Blast(ferrand);
+  ASSERT_TRUE(FramesUntil([] { return FailedPanel() != nullptr; }, 100));
+  EXPECT_STREQ(vnMISSCONT_GetFailureText(), vnLOCALE_GetLine(VNC2M4_LINE_FERRAND_KILLED));
+  ClickFailedPanel(VNGAMESCREEN_FAILED_RETRY);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetPlayState() == 1 && !FailedPanel(); }, 200));
+  EXPECT_FALSE(vnUNIT_IsDead(s->dwFerrand)) << "the retry left Ferrand dead";
+  EXPECT_EQ(s->nPhase, VN_C2M4_REPAIRS);
+  // The engineer at the generator, then Ferrand at the comms station.
+  Reach(NodeAt("SS3"), done(SGF_C2M4_REPAIRS_STARTED), Engineer());
+  ASSERT_TRUE(s->dwSteps & SGF_C2M4_REPAIRS_STARTED) << "no engineer reached the generator";
+  ASSERT_TRUE(Until(phase(VN_C2M4_COMMS), 600)) << "the repairs never ended";
+  EXPECT_TRUE(s->dwEffects & VNC2M4_WATER_SHOWN) << "no water over the dam";
+  Reach(NodeAt("SS5"), done(SGF_C2M4_SS5_DIALOGUE), ferrand);
+  ASSERT_TRUE(s->dwSteps & SGF_C2M4_SS5_DIALOGUE) << "Ferrand never reached the station";
+  ASSERT_TRUE(Until(done(SGF_C2M4_COMMS_ONLINE), 400));
+  ASSERT_TRUE(Until(done(SGF_C2M4_FIRST_SETTLERS), 1500)) << "no first settlers";
+  // Ferrand meets the first settlers at their pad; they walk into their house and the dome rises.
+  const VNC2M4_FARM& first = s->aFarms[VNC2M4_GREETING_FARM];
+  Reach(NodeAt("HPad3e"), [&] { return (first.dwFlags & VNC2M4_FARM_FERRAND_AT_PAD) != 0; }, ferrand);
+  ASSERT_TRUE(first.dwFlags & VNC2M4_FARM_FERRAND_AT_PAD) << "Ferrand never met them";
+  ASSERT_TRUE(Until(phase(VN_C2M4_FARMS), 600)) << "no greeting";
+  ASSERT_TRUE(Until([&] { return (first.dwFlags & VNC2M4_FARM_DOME) != 0; }, 400)) << "no dome";
+  EXPECT_EQ(first.nInHouse, first.nAlive);
+  ASSERT_NE(first.pDome, nullptr);
+  EXPECT_FALSE(first.pDome->fFlags & SPW_DOBJ_HIDDEN) << "the dome is not shown";
+  for (int32_t farm = 0; farm < VNC2M4_FARMS; ++farm)
+    if (farm != VNC2M4_GREETING_FARM) EXPECT_TRUE(s->aFarms[farm].dwFlags & VNC2M4_FARM_ENABLED) << farm;
+}
 }  // namespace
 
 }  // namespace VN_UNITY_ID

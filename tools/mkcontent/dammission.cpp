@@ -35,8 +35,9 @@ constexpr int32_t kAirstripWave = 5;
 constexpr int32_t kLandingCol = 17, kLandingRow = 9;
 
 // Every site within a few cells of the comms point (20, 7), which the script fixes: the landing,
-// the hydro-generator, the two zones, the air strip's hole and, a row of four regions a farm, two
-// columns apart, the six farms south of Ferrand's zone; the camera nodes in a row beside them.
+// the hydro-generator, the two zones, the air strip's hole and, three columns apart, the six
+// farms south of Ferrand's zone, each beacon two rows north of its pad, clear of the links about
+// the pad that only settlers walk; the camera nodes in a row beside them.
 std::vector<VNMKCONTENT_DAM_SITE> Sites() {
   std::vector<VNMKCONTENT_DAM_SITE> sites = {
       {"RZone", 14, 6, false},  {"RDoor", 14, 5, false},  {"RWall", 13, 6, false},
@@ -49,8 +50,8 @@ std::vector<VNMKCONTENT_DAM_SITE> Sites() {
   static const char* const kAttack[] = {"farmA1", "farmA2", "farmA3", "farmA4", "farmA5", "farmA6"};
   for (int32_t farm = 0; farm < VNC2M4_FARMS; ++farm) {
     const VNC2M4_FARMDEF& d = VNC2M4_FARM_TABLE[farm];
-    const int32_t col = 8 + 2 * farm;
-    sites.push_back({d.pszBeacon, col, 17, true});
+    const int32_t col = 4 + 3 * farm;
+    sites.push_back({d.pszBeacon, col, 16, true});
     sites.push_back({d.pszPad, col, 18, true});
     sites.push_back({d.pszHouse, col + 1, 18, false});
     sites.push_back({kAttack[farm], col + 1, 19, false});
