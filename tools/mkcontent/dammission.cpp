@@ -36,13 +36,14 @@ constexpr int32_t kLandingCol = 17, kLandingRow = 9;
 
 // Every site within a few cells of the comms point (20, 7), which the script fixes: the landing,
 // the hydro-generator, the two zones, the air strip's hole and, three columns apart, the six
-// farms south of Ferrand's zone, each beacon two rows north of its pad, clear of the links about
-// the pad that only settlers walk; the camera nodes in a row beside them.
+// farms south of Ferrand's zone (the first settlers' just south of the station), each beacon two
+// rows north of its pad, clear of the links about the pad that only settlers walk; the camera
+// nodes in a row beside them.
 std::vector<VNMKCONTENT_DAM_SITE> Sites() {
   std::vector<VNMKCONTENT_DAM_SITE> sites = {
       {"RZone", 14, 6, false},  {"RDoor", 14, 5, false},  {"RWall", 13, 6, false},
       {"RWall", 15, 6, false},  {"RZone", 17, 14, false}, {"MDoor", 17, 13, false},
-      {"RWall", 16, 14, false}, {"RWall", 18, 14, false}, {"SS3", 19, 11, true},
+      {"RWall", 16, 14, false}, {"RWall", 18, 14, false}, {"SS3", 16, 11, true},
       {"SS5", 20, 7, true},     {kAirstripHole, 13, 9, false}};
   static const char* const kCameras[] = {"cam1", "cam2", "cam3", "cam4", "cam5",
                                          "cam6", "cam7", "cam8", "cam9", "cam10"};
@@ -50,11 +51,13 @@ std::vector<VNMKCONTENT_DAM_SITE> Sites() {
   static const char* const kAttack[] = {"farmA1", "farmA2", "farmA3", "farmA4", "farmA5", "farmA6"};
   for (int32_t farm = 0; farm < VNC2M4_FARMS; ++farm) {
     const VNC2M4_FARMDEF& d = VNC2M4_FARM_TABLE[farm];
-    const int32_t col = 4 + 3 * farm;
-    sites.push_back({d.pszBeacon, col, 16, true});
-    sites.push_back({d.pszPad, col, 18, true});
-    sites.push_back({d.pszHouse, col + 1, 18, false});
-    sites.push_back({kAttack[farm], col + 1, 19, false});
+    // Ferrand meets the first settlers just south of the comms station.
+    const bool first = farm == VNC2M4_GREETING_FARM;
+    const int32_t col = first ? 20 : 4 + 3 * farm, row = first ? 9 : 16;
+    sites.push_back({d.pszBeacon, col, row, true});
+    sites.push_back({d.pszPad, col, row + 2, true});
+    sites.push_back({d.pszHouse, col + 1, row + 2, false});
+    sites.push_back({kAttack[farm], col + 1, row + 3, false});
   }
   return sites;
 }
