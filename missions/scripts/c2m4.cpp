@@ -904,9 +904,10 @@ const VNMISSION_AREA kAreas[] = {
     {"HPad1e", 0, FarmArea<0, false>}, {"HPad2e", 0, FarmArea<1, false>},
     {"HPad3e", 0, FarmArea<2, false>}, {"HPad4e", 0, FarmArea<3, false>},
     {"HPad5e", 0, FarmArea<4, false>}, {"HPad6e", 0, FarmArea<5, false>},
-    {"HPad1", 0, FarmArea<0, true>},   {"HPad2", 0, FarmArea<1, true>},
-    {"HPad3", 0, FarmArea<2, true>},   {"HPad4", 0, FarmArea<3, true>},
-    {"HPad5", 0, FarmArea<4, true>},   {"HPad6", 0, FarmArea<5, true>},
+    // The settlers who board at the pads are civilians, not soldiers.
+    {"HPad1", 0, FarmArea<0, true>, true}, {"HPad2", 0, FarmArea<1, true>, true},
+    {"HPad3", 0, FarmArea<2, true>, true}, {"HPad4", 0, FarmArea<3, true>, true},
+    {"HPad5", 0, FarmArea<4, true>, true}, {"HPad6", 0, FarmArea<5, true>, true},
 };
 
 const VNMISSION_SEQEND kSequenceEnds[] = {

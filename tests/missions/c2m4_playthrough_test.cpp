@@ -2,7 +2,7 @@
 // the six farms made ready with their settlers, the air strip's hole found, Ferrand and his crew
 // standing by; the combat engineer falling before the repairs loses the mission with its line,
 // and the failure panel's retry brings him back where the mission stood. Then by mouse and keys
-// to the first farm's dome, Ferrand's fall and retry on the way.
+// to the win, Ferrand's fall and retry on the way.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -16,6 +16,7 @@
 #include "tests/missions/playthrough.h"
 #include "tools/mkcontent/dammission.h"
 #include "tools/mkcontent/platoon.h"
+#include "world/platoon/platman.h"
 
 namespace VN_UNITY_ID {
 
@@ -52,6 +53,28 @@ class C2M4Playthrough : public Playthrough {
   void Reach(const SPW_VECTOR& goal, Pred met, const VNUNIT* who = nullptr) {
     for (int32_t walk = 0; walk < 4 && !met() && !HasFatalFailure(); ++walk)
       MoveTeamFromAbove(goal, met, who);
+  }
+  // The whole team sent after the lieutenant towards the goal until the step is met: ` selects
+  // everybody, the view looks down on him, M and a click on the ground a leg on; the camera crew,
+  // who follow no orders, stay where they stand.
+  template <typename Pred>
+  void Walk(const SPW_VECTOR& goal, Pred met) {
+    const VNUNIT* lt = Fielded(VNPLATOON_FIRST_FIELDED);
+    for (int32_t order = 0; lt && order < 16 && !met() && !HasFatalFailure(); ++order) {
+      drawn = true;
+      Tap(kBackquoteKey);
+      Tap(kFromAboveKey);
+      Tap(kZoomOutKey);
+      Tap(kZoomOutKey);
+      const float dx = goal.x - lt->vPos.x, dy = goal.y - lt->vPos.y;
+      const float d = std::hypot(dx, dy), f = d > kLeg ? kLeg / d : 1.0f;
+      const SPW_VECTOR leg{lt->vPos.x + f * dx, lt->vPos.y + f * dy, goal.z};
+      Tap(kMKey);
+      SPW_VECTOR clicked = lt->vPos;
+      for (int32_t group = 0; group < 6 && !ClickGroundTowards(lt->vPos, leg, &clicked); ++group)
+        Tap(kSpaceKey);
+      Until([&] { return met() || SPW_VecDist(&lt->vPos, &clicked) < 4.0f; }, 150);
+    }
   }
   // A soldier of the strike team who carries a grenade launcher, or null.
   static VNUNIT* Grenadier() {
@@ -127,11 +150,13 @@ TEST_F(C2M4Playthrough, TheLastEngineerFallingBeforeTheRepairsLosesAndTheRetryBr
   EXPECT_GE(s->fStepTime, stepTime);
 }
 
-// The mission by mouse and keys up to the first dome, with Ferrand's fall on the way: the air
-// strip's hole shelled down, Ferrand's landing, whom the platoon wakes by walking up to him; his
-// fall loses with its line and the retry brings him back; the engineer's repairs, Ferrand at the
-// comms station, and the first settlers he meets at their pad, sealed under their farm's dome.
-TEST_F(C2M4Playthrough, FerrandFallsAndIsBroughtBackThenTheFirstFarmIsSealedUnderItsDome) {
+// The mission by mouse and keys to its win, with Ferrand's fall on the way: the air strip's hole
+// shelled down, Ferrand's landing, whom the platoon wakes by walking up to him; his fall loses
+// with its line and the retry brings him back; the engineer's repairs, Ferrand at the comms
+// station, the first settlers he meets at their pad sealed under their farm's dome, the other
+// five farms' beacons visited and their settlers sealed in, later every dome down and every
+// farm's settlers taken away, and the boat the lieutenant calls with Ctrl+R.
+TEST_F(C2M4Playthrough, FerrandFallsAndIsBroughtBackThenTheFarmsAreSealedAndLeftAndTheBoatWins) {
   PlayingScript(VNTT_C2M4);
   if (HasFatalFailure()) return;
   VNC2M4_STATE* s = Script();
@@ -180,9 +205,59 @@ TEST_F(C2M4Playthrough, FerrandFallsAndIsBroughtBackThenTheFirstFarmIsSealedUnde
   EXPECT_EQ(first.nInHouse, first.nAlive);
   ASSERT_NE(first.pDome, nullptr);
   EXPECT_FALSE(first.pDome->fFlags & SPW_DOBJ_HIDDEN) << "the dome is not shown";
-  for (int32_t farm = 0; farm < VNC2M4_FARMS; ++farm)
-    if (farm != VNC2M4_GREETING_FARM) EXPECT_TRUE(s->aFarms[farm].dwFlags & VNC2M4_FARM_ENABLED) << farm;
+  for (int32_t farm = 0; farm < VNC2M4_FARMS; ++farm) {
+    if (farm == VNC2M4_GREETING_FARM) continue;
+    EXPECT_TRUE(s->aFarms[farm].dwFlags & VNC2M4_FARM_ENABLED) << farm;
+  }
+  auto beacons = [&] {
+    for (int32_t farm = 0; farm < VNC2M4_FARMS; ++farm) {
+      const VNC2M4_FARM& f = s->aFarms[farm];
+      Walk(NodeAt(VNC2M4_FARM_TABLE[farm].pszBeacon), [&] { return (f.dwFlags & VNC2M4_FARM_BEACON) != 0; });
+      ASSERT_TRUE(f.dwFlags & VNC2M4_FARM_BEACON) << farm;
+    }
+  };
+  beacons();
+  if (HasFatalFailure()) return;
+  auto all = [s](uint32_t flag, bool set) {
+    return [s, flag, set] {
+      for (const VNC2M4_FARM& f : s->aFarms)
+        if (((f.dwFlags & flag) != 0) != set) return false;
+      return true;
+    };
+  };
+  ASSERT_TRUE(Until(all(VNC2M4_FARM_DOME, true), 900)) << "not every dome rose";
+  ASSERT_TRUE(Until(done(SGF_C2M4_FARM_RETRIEVAL), 900)) << "the farms were never opened";
+  beacons();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(Until(all(VNC2M4_FARM_RETRIEVED, true), 900)) << "not every farm was left";
+  EXPECT_TRUE(all(VNC2M4_FARM_DOME, false)()) << "a dome still stands";
+  // The team stands beside the zone, nobody in it, the lieutenant near enough to call the boat
+  // with Ctrl+R; then everybody boards.
+  const SPW_VECTOR zone = s->vRZoneCentre;
+  const SPW_VECTOR beside{zone.x, zone.y + 30.0f, zone.z};
+  const VNUNIT* lt = Fielded(VNPLATOON_FIRST_FIELDED);
+  ASSERT_NE(lt, nullptr);
+  for (int32_t call = 0; call < 4 && !(s->dwSteps & SGF_C2M4_RETRIEVAL_START); ++call) {
+    Walk(beside, [&] { return SPW_VecDist(&lt->vPos, &beside) < 4.0f; });
+    Until([] { return false; }, 10);
+    drawn = true;
+    CtrlTap(kRKey);
+    Until(done(SGF_C2M4_RETRIEVAL_START), 20);
+  }
+  ASSERT_TRUE(s->dwSteps & SGF_C2M4_RETRIEVAL_START) << "Ctrl+R called no boat";
+  ASSERT_TRUE(Until(done(SGF_C2M4_BOAT_LANDED), 400));
+  Walk(zone, done(SGF_C2M4_RETRIEVAL_OUT));
+  ASSERT_TRUE(s->dwSteps & SGF_C2M4_RETRIEVAL_OUT) << "soldiers left on the field";
+  ASSERT_TRUE(Until([] { return vnMISSCONT_IsRunning() == 0; }, 400));
+  EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);
+  // The settlers taken aboard earned the lieutenant medal 5, which the saved platoon keeps.
+  VNPLATOON* saved = vnPLATMAN_OpenPlatoon(dir.file("platoons/inplay.plt").c_str());
+  ASSERT_NE(saved, nullptr);
+  const VNPLATOON_UNIT* savedLt = vnPLATMAN_GetLieutenant(saved);
+  EXPECT_TRUE(savedLt && savedLt->anMedals[5] != 0) << "medal 5 was not saved";
+  vnPLATMAN_FreePlatoon(saved);
 }
+
 }  // namespace
 
 }  // namespace VN_UNITY_ID

@@ -51,10 +51,11 @@ std::vector<VNMKCONTENT_DAM_SITE> Sites() {
   static const char* const kAttack[] = {"farmA1", "farmA2", "farmA3", "farmA4", "farmA5", "farmA6"};
   for (int32_t farm = 0; farm < VNC2M4_FARMS; ++farm) {
     const VNC2M4_FARMDEF& d = VNC2M4_FARM_TABLE[farm];
-    // Ferrand meets the first settlers just south of the comms station.
+    // Ferrand meets the first settlers just south of the comms station; the other beacons stand
+    // side by side north of it, their farms far south.
     const bool first = farm == VNC2M4_GREETING_FARM;
     const int32_t col = first ? 20 : 4 + 3 * farm, row = first ? 9 : 16;
-    sites.push_back({d.pszBeacon, col, row, true});
+    sites.push_back({d.pszBeacon, first ? col : 16 + farm, first ? row : 5, true});
     sites.push_back({d.pszPad, col, row + 2, true});
     sites.push_back({d.pszHouse, col + 1, row + 2, false});
     sites.push_back({kAttack[farm], col + 1, row + 3, false});
