@@ -34,11 +34,11 @@ constexpr char kAirstripHole[] = "AH";
 constexpr int32_t kAirstripWave = 5;
 constexpr int32_t kLandingCol = 17, kLandingRow = 9;
 
-// Every site within a few cells of the comms point (20, 7), which the script fixes: the landing,
-// the hydro-generator, the two zones, the air strip's hole and, three columns apart, the six
-// farms south of Ferrand's zone (the first settlers' just south of the station), each beacon two
-// rows north of its pad, clear of the links about the pad that only settlers walk; the camera
-// nodes in a row beside them.
+// The sites the platoon walks to within a few cells of the comms point (20, 7), which the script
+// fixes: the landing, the hydro-generator, the two zones, the air strip's hole, the six farms'
+// beacons side by side; the first settlers' farm just south of the station, the other farms'
+// pads, houses and attack nodes three columns apart far south, where their settlers walk alone;
+// the camera nodes in a row beside them.
 std::vector<VNMKCONTENT_DAM_SITE> Sites() {
   std::vector<VNMKCONTENT_DAM_SITE> sites = {
       {"RZone", 14, 6, false},  {"RDoor", 14, 5, false},  {"RWall", 13, 6, false},
@@ -51,8 +51,6 @@ std::vector<VNMKCONTENT_DAM_SITE> Sites() {
   static const char* const kAttack[] = {"farmA1", "farmA2", "farmA3", "farmA4", "farmA5", "farmA6"};
   for (int32_t farm = 0; farm < VNC2M4_FARMS; ++farm) {
     const VNC2M4_FARMDEF& d = VNC2M4_FARM_TABLE[farm];
-    // Ferrand meets the first settlers just south of the comms station; the other beacons stand
-    // side by side north of it, their farms far south.
     const bool first = farm == VNC2M4_GREETING_FARM;
     const int32_t col = first ? 20 : 4 + 3 * farm, row = first ? 9 : 16;
     sites.push_back({d.pszBeacon, first ? col : 16 + farm, first ? row : 5, true});
