@@ -503,12 +503,12 @@ void Repairs(VNC2M4_STATE* s) {
     vnMISSION_Fire(s, SGF_C2M4_SS3_DIALOGUE);
 }
 
+// Measured on the map: the ground under the station need not stand at the point's height.
 bool FerrandAtComms(const VNC2M4_STATE* s) {
   const VNUNIT* ferrand = Unit(s->dwFerrand);
   if (!ferrand) return false;
-  const float dx = ferrand->vPos.x - kCommsPoint.x, dy = ferrand->vPos.y - kCommsPoint.y,
-              dz = ferrand->vPos.z - kCommsPoint.z;
-  return dx * dx + dy * dy + dz * dz <= kCommsReach * kCommsReach;
+  const float dx = ferrand->vPos.x - kCommsPoint.x, dy = ferrand->vPos.y - kCommsPoint.y;
+  return dx * dx + dy * dy <= kCommsReach * kCommsReach;
 }
 
 // Inside the station Ferrand is not seen.
@@ -904,9 +904,10 @@ const VNMISSION_AREA kAreas[] = {
     {"HPad1e", 0, FarmArea<0, false>}, {"HPad2e", 0, FarmArea<1, false>},
     {"HPad3e", 0, FarmArea<2, false>}, {"HPad4e", 0, FarmArea<3, false>},
     {"HPad5e", 0, FarmArea<4, false>}, {"HPad6e", 0, FarmArea<5, false>},
-    {"HPad1", 0, FarmArea<0, true>},   {"HPad2", 0, FarmArea<1, true>},
-    {"HPad3", 0, FarmArea<2, true>},   {"HPad4", 0, FarmArea<3, true>},
-    {"HPad5", 0, FarmArea<4, true>},   {"HPad6", 0, FarmArea<5, true>},
+    // The settlers who board at the pads are civilians, not soldiers.
+    {"HPad1", 0, FarmArea<0, true>, true}, {"HPad2", 0, FarmArea<1, true>, true},
+    {"HPad3", 0, FarmArea<2, true>, true}, {"HPad4", 0, FarmArea<3, true>, true},
+    {"HPad5", 0, FarmArea<4, true>, true}, {"HPad6", 0, FarmArea<5, true>, true},
 };
 
 const VNMISSION_SEQEND kSequenceEnds[] = {

@@ -150,11 +150,21 @@ void RaiseDome(VNC2M4_STATE* s, int32_t farm) {
   }
 }
 
+void DomeDown(VNC2M4_FARM& f) {
+  f.nDomeChannel = -1;
+  f.fShimmer = 0.0f;
+  f.dwFlags &= ~(VNC2M4_FARM_DOME | VNC2M4_FARM_DOME_FALLING);
+  if (f.pDome) f.pDome->fFlags |= SPW_DOBJ_HIDDEN;
+}
+
+// The dome is down when its sound ends; a sound that found no channel would hold the settlers
+// under it for good, so without one it is down at once.
 void LowerDome(VNC2M4_STATE* s, int32_t farm) {
   VNC2M4_FARM& f = F(s, farm);
   f.dwFlags |= VNC2M4_FARM_DOME_FALLING;
   if (f.nDomeChannel != -1) vnSOUND_StopChannel(f.nDomeChannel);
   f.nDomeChannel = DomeSound(s, farm, VNC2M4_SOUND_DOME_FALLING, true);
+  if (f.nDomeChannel == -1) DomeDown(f);
 }
 
 void Shimmer(VNC2M4_FARM& f) {
@@ -734,18 +744,20 @@ bool vnC2M4_FarmArea(VNC2M4_STATE* s, const char* area, uint32_t unitId) {
 }
 
 void vnC2M4_FarmSoundEnded(VNC2M4_STATE* s, int32_t channel, int32_t sound) {
-  if (sound == VNC2M4_SOUND_DOME_RISING || sound == VNC2M4_SOUND_DOME_FALLING) {
+  if (sound == VNC2M4_SOUND_DOME_RISING || sound == VNC2M4_SOUND_DOME_STEADY ||
+      sound == VNC2M4_SOUND_DOME_FALLING) {
     for (int32_t farm = 0; farm < VNC2M4_FARMS; ++farm) {
       VNC2M4_FARM& f = F(s, farm);
       if (f.nDomeChannel != channel || channel == -1) continue;
       if (sound == VNC2M4_SOUND_DOME_RISING) {
         f.dwFlags &= ~VNC2M4_FARM_DOME_RISING;
-        f.nDomeChannel = DomeSound(s, farm, VNC2M4_SOUND_DOME_STEADY, false);
-      } else {
+        // Owned, so that its end frees the farm's channel: a farm still naming a channel another
+        // farm's dome took since would stop that dome's fall, which then never ends.
+        f.nDomeChannel = DomeSound(s, farm, VNC2M4_SOUND_DOME_STEADY, true);
+      } else if (sound == VNC2M4_SOUND_DOME_STEADY) {
         f.nDomeChannel = -1;
-        f.fShimmer = 0.0f;
-        f.dwFlags &= ~(VNC2M4_FARM_DOME | VNC2M4_FARM_DOME_FALLING);
-        if (f.pDome) f.pDome->fFlags |= SPW_DOBJ_HIDDEN;
+      } else {
+        DomeDown(f);
       }
       return;
     }

@@ -32,26 +32,31 @@ constexpr float kFileUnits = 100.0f;  // files hold hundredths of a unit
 constexpr int32_t kSecond = 4800;     // sequence ticks
 constexpr char kAirstripHole[] = "AH";
 constexpr int32_t kAirstripWave = 5;
-constexpr int32_t kLandingCol = 10, kLandingRow = 20;
+constexpr int32_t kLandingCol = 17, kLandingRow = 9;
 
-// The farms' four regions a farm, three columns apart, south of the landing.
+// The sites the platoon walks to within a few cells of the comms point (20, 7), which the script
+// fixes: the landing, the hydro-generator, the two zones, the air strip's hole, the six farms'
+// beacons side by side; the first settlers' farm just south of the station, the other farms'
+// pads, houses and attack nodes three columns apart far south, where their settlers walk alone;
+// the camera nodes in a row beside them.
 std::vector<VNMKCONTENT_DAM_SITE> Sites() {
   std::vector<VNMKCONTENT_DAM_SITE> sites = {
-      {"RZone", 10, 17, false}, {"RDoor", 10, 16, false}, {"RWall", 9, 17, false},
-      {"RWall", 11, 17, false}, {"RZone", 14, 22, false}, {"MDoor", 14, 21, false},
-      {"RWall", 13, 22, false}, {"RWall", 15, 22, false}, {"SS3", 11, 21, true},
-      {"SS5", 20, 7, true},     {kAirstripHole, 6, 16, false}};
+      {"RZone", 14, 6, false},  {"RDoor", 14, 5, false},  {"RWall", 13, 6, false},
+      {"RWall", 15, 6, false},  {"RZone", 17, 14, false}, {"MDoor", 17, 13, false},
+      {"RWall", 16, 14, false}, {"RWall", 18, 14, false}, {"SS3", 16, 11, true},
+      {"SS5", 20, 7, true},     {kAirstripHole, 13, 9, false}};
   static const char* const kCameras[] = {"cam1", "cam2", "cam3", "cam4", "cam5",
                                          "cam6", "cam7", "cam8", "cam9", "cam10"};
-  for (int32_t n = 0; n < 10; ++n) sites.push_back({kCameras[n], 6 + n, 19, true});
+  for (int32_t n = 0; n < 10; ++n) sites.push_back({kCameras[n], 8 + n, 21, true});
   static const char* const kAttack[] = {"farmA1", "farmA2", "farmA3", "farmA4", "farmA5", "farmA6"};
   for (int32_t farm = 0; farm < VNC2M4_FARMS; ++farm) {
     const VNC2M4_FARMDEF& d = VNC2M4_FARM_TABLE[farm];
-    const int32_t col = 5 + 3 * farm;
-    sites.push_back({d.pszBeacon, col, 24, true});
-    sites.push_back({d.pszPad, col, 25, true});
-    sites.push_back({d.pszHouse, col + 1, 25, false});
-    sites.push_back({kAttack[farm], col + 1, 26, false});
+    const bool first = farm == VNC2M4_GREETING_FARM;
+    const int32_t col = first ? 20 : 4 + 3 * farm, row = first ? 9 : 16;
+    sites.push_back({d.pszBeacon, first ? col : 16 + farm, first ? row : 5, true});
+    sites.push_back({d.pszPad, col, row + 2, true});
+    sites.push_back({d.pszHouse, col + 1, row + 2, false});
+    sites.push_back({kAttack[farm], col + 1, row + 3, false});
   }
   return sites;
 }

@@ -1,13 +1,14 @@
 #pragma once
 // The demo tree's dam, C2M4, played with its script: the ground from (224, 169) to beyond
 // (716, 940), where the script's fixed points lie, and a grid of regions over it that names the
-// script's sites from one table: the platoon's landing beside the hydro-generator "SS3", the
-// retrieval zone beside "RDoor", Ferrand's landing zone beside "MDoor" where he is made, ten
-// camera nodes in a row, the six farms' pads, beacons, houses and attack nodes close together
-// south of the landing, the comms station "SS5" on the script's comms point, and the air strip's
-// bug hole of wave 5. Its sequences (the water drum's, the landings, the comms walk, the boats,
-// the farm boats), the shield domes, water drum and waterfall, the mission's text, interface
-// file and locale lines, and its own platoon "platoons/C2M4.plt" with a combat engineer.
+// script's sites from one table, all within a few cells of the comms station "SS5" on the
+// script's comms point so that a playthrough walks little: the platoon's landing beside the
+// hydro-generator "SS3", the retrieval zone beside "RDoor", Ferrand's landing zone beside "MDoor"
+// where he is made, ten camera nodes in a row, the six farms' beacons by the station and their
+// pads, houses and attack nodes south of it, and the air strip's bug hole of wave 5. Its
+// sequences (the water drum's, the landings, the comms walk, the boats, the farm boats), the
+// shield domes, water drum and waterfall, the mission's text, interface file and locale lines,
+// and its own platoon "platoons/C2M4.plt" with a combat engineer.
 #include <cstdint>
 #include <map>
 #include <string>

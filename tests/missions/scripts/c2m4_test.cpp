@@ -336,6 +336,41 @@ TEST_F(Dam, AFarmGoesFromArrivalToTheDomeAndBackOut) {
   EXPECT_FALSE(f.dwFlags & VNC2M4_FARM_ENABLED);
 }
 
+// The settlers are civilians, not soldiers: walking onto their pad they board all the same, and
+// a soldier there is no settler.
+TEST_F(Dam, ACivilianSettlerOnThePadBoards) {
+  w.RunFrames(1);
+  VNC2M4_FARM& f = Farm(0);
+  vnC2M4_InitFarms(s, 1);
+  s->nPhase = VN_C2M4_WAITING;
+  Area("HPad1e", Soldier());
+  ASSERT_EQ(f.nKind, VNC2M4_FARM_RETRIEVAL);
+  VNUNIT* settler = vnUNITMAN_GetUnit(f.adwSettlers[0]);
+  ASSERT_NE(settler, nullptr);
+  settler->dwFlags &= ~VNUNIT_F_SOLDIER;
+  Area("HPad1", Soldier());
+  EXPECT_EQ(f.nOnBoard, 0u);
+  Area("HPad1", settler);
+  EXPECT_EQ(f.nOnBoard, 1u);
+}
+
+// A dome's steady hum ends and frees the farm's channel: the farm no longer names a channel
+// another dome may take, and lowering it later stops nobody else's fall.
+TEST_F(Dam, ADomesHumEndingFreesItsChannel) {
+  w.RunFrames(1);
+  VNC2M4_FARM& f = Farm(0);
+  vnC2M4_FarmStep(s, VNC2M4_FARM_DOME_UP, 0);
+  ASSERT_NE(f.nDomeChannel, -1);
+  Event(SGM_SOUND_FINISHED, f.nDomeChannel, VNC2M4_SOUND_DOME_RISING);
+  ASSERT_NE(f.nDomeChannel, -1) << "the hum";
+  Event(SGM_SOUND_FINISHED, f.nDomeChannel, VNC2M4_SOUND_DOME_STEADY);
+  EXPECT_EQ(f.nDomeChannel, -1);
+  vnC2M4_FarmStep(s, VNC2M4_FARM_DOME_DOWN, 0);
+  ASSERT_NE(f.nDomeChannel, -1) << "the fall";
+  Event(SGM_SOUND_FINISHED, f.nDomeChannel, VNC2M4_SOUND_DOME_FALLING);
+  EXPECT_FALSE(f.dwFlags & (VNC2M4_FARM_DOME | VNC2M4_FARM_DOME_FALLING));
+}
+
 TEST_F(Dam, AFarmWhoseSettlersAllDieFinishesWithoutADome) {
   w.RunFrames(1);
   VNC2M4_FARM& f = Farm(1);
@@ -427,6 +462,21 @@ TEST_F(Dam, AnEngineerAtTheGeneratorRepairsItAndTheWaterRuns) {
   EXPECT_TRUE(s->dwSteps & SGF_C2M4_SS3_DIALOGUE);
   Ended(C2M4_Dialogue_SS3);
   EXPECT_EQ(s->nPhase, VN_C2M4_COMMS);
+}
+
+// Ferrand counts at the comms station by where he stands on the map, whatever the ground's height
+// below the station's point: on ground lower than it he would never count and the mission stall.
+TEST_F(Dam, FerrandOnTheGroundBelowTheCommsPointReachesTheStation) {
+  s->nPhase = VN_C2M4_COMMS;
+  s->dwSteps |= SGF_C2M4_REPAIRS_COMPLETE | SGF_C2M4_HYDRO_WATER | SGF_C2M4_SS4_DIALOGUE;
+  VNUNIT* ferrand = vnUNITMAN_GetUnit(s->dwFerrand);
+  ASSERT_NE(ferrand, nullptr);
+  w.Place(ferrand, {716.24f + 11.0f, 349.05f, 30.36f});
+  w.RunFrames(1);
+  EXPECT_FALSE(s->dwSteps & SGF_C2M4_SS5_DIALOGUE) << "11 units off the point";
+  w.Place(ferrand, {716.24f + 3.0f, 349.05f + 3.0f, 0.0f});
+  w.RunFrames(1);
+  EXPECT_TRUE(s->dwSteps & SGF_C2M4_SS5_DIALOGUE) << "30 units below the point";
 }
 
 TEST_F(Dam, PhaseEightBecomesNineAndAForeignDialogueStartsTheCoolDown) {
