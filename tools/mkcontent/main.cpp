@@ -46,6 +46,7 @@
 #include "tools/mkcontent/fortmission.h"
 #include "tools/mkcontent/haulmission.h"
 #include "tools/mkcontent/oilfieldmission.h"
+#include "tools/mkcontent/outpostmission.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 || !argv[1][0]) {
@@ -96,5 +97,6 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_FortMission(root)) return 1;
   if (!vnMKCONTENT_HaulMission(root)) return 1;
   if (!vnMKCONTENT_GreenHellMission(root)) return 1;
+  if (!vnMKCONTENT_OutpostMission(root)) return 1;
   return 0;
 }
