@@ -38,6 +38,7 @@
 #include "engine/feature/feature.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
+#include "engine/memory/lists.h"
 #include "engine/sprite/sprite.h"
 #include "effects/services/effectclass.h"
 #include "interface/tactmap/tactmap.h"
@@ -514,6 +515,11 @@ void Sweep() {
   vnGrid_QueryRadius(GoHome, nullptr, grid, nullptr, &at, kSweepReach, kSweepInclude, kSweepExclude);
 }
 
+// A wave's step; the outcome's stays until the frame has sent it.
+void SetStep(VNC2M1_STATE* s, int32_t step) {
+  if (s->nStep != VNC2M1_STEP_LOST && s->nStep != VNC2M1_STEP_WON) s->nStep = step;
+}
+
 const BSTAR_Node* GateTarget(const VNC2M1_STATE* s) {
   return vnMISSION_FindNode(kName, kGateAreas[s->nGateIndex]);
 }
@@ -522,7 +528,7 @@ void SecondWave(VNC2M1_STATE* s) {
   PLAT_Trace("2nd Wave Bugs!\n");
   s->pWaveTarget = GateTarget(s);
   s->bWaveArmed = 1;
-  s->nStep = VNC2M1_STEP_SECOND_WAVE;
+  SetStep(s, VNC2M1_STEP_SECOND_WAVE);
   s->fStepTime = 0.0f;
   WarriorsTo(s->pWaveTarget);
   ToHoles(s, {1, 2}, SGM_BUGHOLE_ACTIVATE);
@@ -533,7 +539,7 @@ void ThirdWave(VNC2M1_STATE* s) {
   if (SGE_TASK* weather = vnMISSCONT_GetWeatherTask()) SGE_Send(weather, SGM_WEATHER_SNOW, 0, 0);
   s->pWaveTarget = GateTarget(s);
   s->bWaveArmed = 1;
-  s->nStep = VNC2M1_STEP_THIRD_WAVE;
+  SetStep(s, VNC2M1_STEP_THIRD_WAVE);
   s->fStepTime = 0.0f;
   ToHoles(s, {1, 2, 3, 4}, SGM_BUGHOLE_ACTIVATE);
   ToHoles(s, {1, 2, 3, 4}, SGM_BUGHOLE_SET_RESERVE, kThirdReserve, kHoleLevel);
@@ -826,11 +832,9 @@ void Frame(VNMISSION_HEAD* h) {
   VNC2M1_STATE* s = S(h);
   s->fClock += SGE_GetFrameDelta();
   Melt(s);
+  if (vnMISSION_Done(s, SGF_C2M1_LANDED) && s->fClock - s->fLandedAt > kStartDelay)
+    vnMISSION_FireOnce(s, SGF_C2M1_STARTED);
   switch (s->nPhase) {
-    case VN_C2M1_LANDED:
-      if (vnMISSION_Done(s, SGF_C2M1_LANDED) && s->fStepTime > kStartDelay)
-        vnMISSION_FireOnce(s, SGF_C2M1_STARTED);
-      break;
     case VN_C2M1_INSIDE: Hold(s); break;
     case VN_C2M1_HOLD: HoldFrame(s); break;
     case VN_C2M1_EVACUATION: Evacuation(s); break;
@@ -850,13 +854,15 @@ struct FlameWalk {
 };
 int32_t FindFlame(VNUNIT* unit, SGE_PARAM user) {
   auto* walk = SGE_ParamPtr<FlameWalk>(user);
-  if ((unit->nType == VN_UNIT_TYPE_WEAPON_FLAME_0 || unit->nType == VN_UNIT_TYPE_WEAPON_FLAME_1) &&
-      unit->pParent && unit->pParent->dwPlayer == walk->human) {
-    walk->found = true;
-    return 0;
-  }
+  if (unit->dwPlayer != walk->human) return 1;
+  for (const VNUNIT* weapon : SGE_ListRecords<VNUNIT>(&unit->aChildren[VNUNIT_CHILD_WEAPONS]))
+    if (weapon->nType == VN_UNIT_TYPE_WEAPON_FLAME_0 || weapon->nType == VN_UNIT_TYPE_WEAPON_FLAME_1) {
+      walk->found = true;
+      return 0;
+    }
   return 1;
 }
+
 // Whether a soldier of the platoon carries a flame weapon.
 bool FlamesAlong() {
   const VNPLAYER* human = vnUNITMAN_GetHumanPlayer();
@@ -869,7 +875,7 @@ bool FlamesAlong() {
 void GateArea(VNMISSION_HEAD* h, const VNUNIT* unit, int32_t gate) {
   VNC2M1_STATE* s = S(h);
   if (gate == 0 && h->nPhase == VN_C2M1_EVACUATION) {
-    if (Once(h, SGF_C2M1_SS11_AGAIN)) s->nStep = VNC2M1_STEP_SWEEP;
+    if (Once(h, SGF_C2M1_SS11_AGAIN)) SetStep(s, VNC2M1_STEP_SWEEP);
     return;
   }
   if (!Once(h, SGF_C2M1_SECOND_WAVE)) return;
@@ -941,15 +947,23 @@ void BridgeArea(VNMISSION_HEAD* h, int32_t bug, uint32_t flag, const char* node)
   Sweep();
 }
 
+// While the mission waits for a retry, the areas do nothing.
+template <void (*Act)(VNMISSION_HEAD*, const VNUNIT*)>
+void Playing(VNMISSION_HEAD* h, const VNUNIT* unit) {
+  if (h->nPhase != VN_C2M1_LOST) Act(h, unit);
+}
+template <int32_t Gate>
+void GateAreaOf(VNMISSION_HEAD* h, const VNUNIT* unit) {
+  GateArea(h, unit, Gate);
+}
+void Stb1(VNMISSION_HEAD* h, const VNUNIT*) { BridgeArea(h, 1, SGF_C2M1_STB1, "STB1"); }
+void Stb2(VNMISSION_HEAD* h, const VNUNIT*) { BridgeArea(h, 0, SGF_C2M1_STB2, "STB2"); }
+
 const VNMISSION_AREA kAreas[] = {
-    {"SS11", 0, [](VNMISSION_HEAD* h, const VNUNIT* u) { GateArea(h, u, 0); }},
-    {"SS12", 0, [](VNMISSION_HEAD* h, const VNUNIT* u) { GateArea(h, u, 1); }},
-    {"SS13", 0, [](VNMISSION_HEAD* h, const VNUNIT* u) { GateArea(h, u, 2); }},
-    {"SS2", 0, Ss2},
-    {"SS3", 0, Ss3},
-    {"BASE", 0, Base},
-    {"STB1", 0, [](VNMISSION_HEAD* h, const VNUNIT*) { BridgeArea(h, 1, SGF_C2M1_STB1, "STB1"); }},
-    {"STB2", 0, [](VNMISSION_HEAD* h, const VNUNIT*) { BridgeArea(h, 0, SGF_C2M1_STB2, "STB2"); }},
+    {"SS11", 0, Playing<GateAreaOf<0>>}, {"SS12", 0, Playing<GateAreaOf<1>>},
+    {"SS13", 0, Playing<GateAreaOf<2>>}, {"SS2", 0, Playing<Ss2>},
+    {"SS3", 0, Playing<Ss3>},            {"BASE", 0, Playing<Base>},
+    {"STB1", 0, Playing<Stb1>},          {"STB2", 0, Playing<Stb2>},
 };
 
 // ---- Gates, walls and the ice.
@@ -1019,6 +1033,12 @@ void IceKill(VNC2M1_STATE* s, int32_t point) {
   ToUnit(Unit(s->adwGates[point + 1]), SGM_CAPSULE_SET_VALUE, 1);
 }
 
+// Reaches about the ice are measured on the ground: a mound stands on the ground's height.
+float Across(const SPW_VECTOR& a, const SPW_VECTOR& b) {
+  const SPW_VECTOR flat{b.x, b.y, a.z};
+  return SPW_VecDist(&a, &flat);
+}
+
 void FeatureKilled(VNC2M1_STATE* s, uint32_t id) {
   VNUNIT* feature = Unit(id);
   if (!feature) return;
@@ -1035,14 +1055,14 @@ void FeatureKilled(VNC2M1_STATE* s, uint32_t id) {
     return;
   }
   for (int32_t k = 0; k < VNC2M1_ICE_POINTS; ++k)
-    if (SPW_VecDist(&feature->vPos, &VNC2M1_ICE_POINTS_AT[k]) < VNC2M1_ICE_REACH) {
+    if (Across(feature->vPos, VNC2M1_ICE_POINTS_AT[k]) < VNC2M1_ICE_REACH) {
       IceKill(s, k);
       break;
     }
   // The TWIN80s near the kill were told of it (7198), a message with no meaning and no receiver:
   // they are counted and told nothing.
   for (int32_t k = 0; k < VNC2M1_MOUNDS; ++k)
-    if (s->apMounds[k] && SPW_VecDist(&feature->vPos, &s->apMounds[k]->t.vPos) < VNC2M1_MELT_REACH)
+    if (s->apMounds[k] && Across(feature->vPos, s->apMounds[k]->t.vPos) < VNC2M1_MELT_REACH)
       s->abMelting[k] = 1;
 }
 
@@ -1058,7 +1078,8 @@ void Started(VNMISSION_HEAD* h) {
 }
 
 void Landed(VNMISSION_HEAD* h) {
-  S(h)->nStep = VNC2M1_STEP_LANDED;
+  SetStep(S(h), VNC2M1_STEP_LANDED);
+  S(h)->fLandedAt = S(h)->fClock;
   vnMISSCONT_LoadRoundsForHumanUnits(1);
 }
 

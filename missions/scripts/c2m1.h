@@ -127,6 +127,7 @@ enum VNC2M1_SET : int32_t { VNC2M1_MUSHSTART, VNC2M1_SMOKY, VNC2M1_SMOKE, VNC2M1
 
 struct VNC2M1_STATE : VNMISSION_HEAD {
   float fClock;  // accumulated only
+  float fLandedAt;  // the clock when the drop ship's sequence ended
   int32_t nStep;  // VNC2M1_STEP_*
   int32_t bWaveArmed;  // a wave step waits
   const BSTAR_Node* pRZone;

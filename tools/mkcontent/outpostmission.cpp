@@ -76,7 +76,7 @@ static_assert(std::size(kBuildings) == 44);
 constexpr int32_t kHoles = 12;
 constexpr float kHoleX = 900.0f, kHoleY0 = 860.0f, kHoleStep = 20.0f;
 constexpr float kTwin80X = 1000.0f, kTwin80Y = 1000.0f;
-constexpr float kPadX = 248.0f, kPadY = 904.0f;
+constexpr float kPadX = 224.0f, kPadY = 872.0f;  // west of the ice, clear of the areas
 constexpr float kFileUnits = 100.0f;
 
 float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
@@ -174,6 +174,15 @@ vnFEATURE_SET Props(const std::string& terrainFolder) {
     place(std::string(kBuildings[k]) + "D", x, y);
   }
   set.groups.push_back(group);
+  // The snow mounds the platoon burns, one on each ice point, where their units bind.
+  vnFEATURE_GROUP snow{vnMODELS_FeatureRock("Snow Mound", 150, 29, 0), {}};
+  for (const auto& p : kIcePoints) {
+    vnFEATURE_INSTANCE inst;
+    inst.name = "Snow Mound";
+    vnFEATURE_Place(inst, p[0] * kFileUnits, p[1] * kFileUnits, Height(p[0], p[1]) * kFileUnits);
+    snow.instances.push_back(inst);
+  }
+  set.groups.push_back(snow);
   return set;
 }
 
