@@ -1,7 +1,11 @@
 // The frozen outpost C2M1 played with its script from the program's start on the demo tree, by
 // mouse and keys: the platoon reaches the gate area "SS12", Dravik's death there loses the
 // mission with its line and the retry brings him back in the phase the mission stood in; the
-// team, boxed about each snow mound on the ice points, burns all three away.
+// team, boxed about each snow mound on the ice points, burns all three away and shoots the
+// second gate down; Dravik walks to the base's door and in, the base gate closes behind him, the
+// 180 s hold runs out, he comes back out and the gate closes again; the evacuation's timer runs
+// out while the platoon waits by the boat it called with Ctrl+R, the base goes up wave after
+// wave, and the platoon leaves by the boat.
 #include <filesystem>
 #include <set>
 #include <string>
@@ -29,6 +33,14 @@ class C2M1Playthrough : public Playthrough {
   }
   static VNC2M1_STATE* Script() { return ScriptOf<VNC2M1_STATE>(VNTT_C2M1); }
   void Watch() override { lines.insert(HudLine()); }
+  // The time a timer takes, in frames of a second: nobody walks meanwhile.
+  template <typename Pred>
+  bool Wait(Pred met, int32_t most) {
+    frameMs = 1000;
+    const bool ok = Until(met, most);
+    frameMs = 100;
+    return ok;
+  }
   // The whole team picked, then a box dragged about the foe alone: the team attacks it.
   template <typename Pred>
   void BoxAttack(const VNUNIT* foe, Pred met) {
@@ -49,7 +61,7 @@ class C2M1Playthrough : public Playthrough {
   std::set<std::string> lines;
 };
 
-TEST_F(C2M1Playthrough, DraviksDeathLosesTheRetryResumesAndTheTeamBurnsTheIceOffTheGates) {
+TEST_F(C2M1Playthrough, DraviksDeathLosesTheRetryResumesAndThePlatoonLeavesTheOutpostBehind) {
   PlayingScript(VNTT_C2M1);
   if (HasFatalFailure()) return;
   VNC2M1_STATE* s = Script();
@@ -76,11 +88,51 @@ TEST_F(C2M1Playthrough, DraviksDeathLosesTheRetryResumesAndTheTeamBurnsTheIceOff
     BoxAttack(ice, [&] { return s->nIceKills >= kill; });
     ASSERT_EQ(s->nIceKills, kill);
   }
-  // The ice is off: each gate was told, and the HUD says so.
-  for (int32_t gate = 1; gate < VNC2M1_GATES; ++gate) EXPECT_NE(s->adwGates[gate], 0u) << gate;
-  EXPECT_EQ(lines.count(vnLOCALE_GetLine(VNC2M1_LINE_ICE_GONE)), 1u);
-  EXPECT_EQ(lines.count(vnLOCALE_GetLine(VNC2M1_LINE_LANDED)), 1u);
-  EXPECT_EQ(s->nPhase, VN_C2M1_GATE_AREA);
+  // The second gate, still shut, shot down: its door stands open.
+  VNUNIT* gate = vnUNITMAN_GetUnit(s->adwGates[2]);
+  ASSERT_NE(gate, nullptr);
+  MoveTeamFromAbove(NodeAt("SS12"), [&] { return TeamNear(gate->vPos, 20.0f); });
+  BoxAttack(gate, [&] { return s->nPhase == VN_C2M1_GATE_OPEN; });
+  ASSERT_EQ(s->nPhase, VN_C2M1_GATE_OPEN);
+  // Dravik to the base's door; he walks in by himself and the base gate closes behind him.
+  MoveTeamFromAbove(NodeAt("SS3"), [&] { return (s->dwSteps & SGF_C2M1_SS3_IN) != 0; }, dravik);
+  ASSERT_TRUE(s->dwSteps & SGF_C2M1_SS3_IN) << "Dravik never reached the door";
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C2M1_INSIDE; }, 600))
+      << "Dravik at " << dravik->vPos.x << ", " << dravik->vPos.y;
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C2M1_HOLD; }, 100));
+  // The hold: 180 s, then 30 s before the gate lets him out; he walks back to the door and the
+  // gate closes behind him.
+  ASSERT_TRUE(Wait([&] { return (s->dwSteps & SGF_C2M1_HOLD_OVER) != 0; }, 200));
+  ASSERT_TRUE(Wait([&] { return (s->dwSteps & SGF_C2M1_GATE_ORDER) != 0; }, 40));
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C2M1_EVACUATION; }, 600))
+      << "Dravik at " << dravik->vPos.x << ", " << dravik->vPos.y;
+  // Everybody to the zone; the lieutenant calls the boat while the timer runs.
+  const SPW_VECTOR zone = NodeAt("RZone");
+  VNUNIT* lieutenant = Team().front();
+  MoveTeamFromAbove({zone.x - 16.0f, zone.y, zone.z},
+                    [&] { return SPW_VecDist(&lieutenant->vPos, &zone) < 30.0f; }, lieutenant);
+  for (int32_t call = 0; call < 6 && !(s->dwSteps & SGF_C2M1_BOAT_LANDED); ++call) {
+    drawn = true;
+    Tap(kFromAboveKey);
+    Pixel at{};
+    if (Hover(lieutenant, &at)) {
+      Buttons(KOINPUT_MOUSE_LEFT);
+      Buttons(0);
+    }
+    CtrlTap(kRKey);
+    Until([&] { return (s->dwSteps & SGF_C2M1_BOAT_LANDED) != 0; }, 100);
+  }
+  ASSERT_TRUE(s->dwSteps & SGF_C2M1_BOAT_LANDED) << "Ctrl+R called no boat";
+  // The destruction, every step of it, then everybody into the boat.
+  ASSERT_TRUE(Wait([&] { return s->dwDestroyed == 0x3fu; }, 100));
+  EXPECT_EQ(s->nPhase, VN_C2M1_EVACUATION);
+  MoveTeamFromAbove(zone, [&] { return s->nPhase == VN_C2M1_LEAVING; });
+  ASSERT_EQ(s->nPhase, VN_C2M1_LEAVING) << "soldiers left on the field";
+  ASSERT_TRUE(Until([] { return vnMISSCONT_IsRunning() == 0; }, 300));
+  EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);
+  for (int32_t line : {VNC2M1_LINE_LANDED, VNC2M1_LINE_ICE_GONE, VNC2M1_LINE_GATE_OPEN,
+                       VNC2M1_LINE_HOLD})
+    EXPECT_EQ(lines.count(vnLOCALE_GetLine(line)), 1u) << "the HUD never showed line " << line;
 }
 
 }  // namespace
