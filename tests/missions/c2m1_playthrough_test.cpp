@@ -91,7 +91,8 @@ TEST_F(C2M1Playthrough, DraviksDeathLosesTheRetryResumesAndThePlatoonLeavesTheOu
   // The second gate, still shut, shot down: its door stands open.
   VNUNIT* gate = vnUNITMAN_GetUnit(s->adwGates[2]);
   ASSERT_NE(gate, nullptr);
-  MoveTeamFromAbove(NodeAt("SS12"), [&] { return TeamNear(gate->vPos, 20.0f); });
+  const SPW_VECTOR before = NodeAt("SS12");
+  MoveTeamFromAbove(before, [&] { return TeamNear(before, 12.0f); });
   BoxAttack(gate, [&] { return s->nPhase == VN_C2M1_GATE_OPEN; });
   ASSERT_EQ(s->nPhase, VN_C2M1_GATE_OPEN);
   // Dravik to the base's door; he walks in by himself and the base gate closes behind him.

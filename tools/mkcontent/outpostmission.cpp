@@ -33,8 +33,8 @@ constexpr int kCellSize = 1000;  // file units a terrain cell: 1,280 units a sid
 // inside the base where Dravik is sent, (198.5, 1088.4), in (0, 15).
 constexpr int32_t kCols = 9, kRows = 16;
 constexpr VNMKCONTENT_COURSE kCourse{184.0f, 848.0f, 16.0f, kCols, kRows};
-constexpr int32_t kGateRow = 5, kDoorRow = 9, kPodRow = 10, kBaseRow = 11;
-constexpr int32_t kDoorCol = 4;
+constexpr int32_t kGateRow = 5, kDoorRow = 12, kPodRow = 13, kBaseRow = 14;
+constexpr int32_t kDoorCol = 1;  // the base's door by the point Dravik is sent to
 
 struct Site {
   const char* pszName;
