@@ -622,26 +622,11 @@ void Waves(VNC2M1_STATE* s) {
 // ---- Set-up.
 
 void MakeDravik(VNC2M1_STATE* s) {
-  const VNPLAYER* human = vnUNITMAN_GetHumanPlayer();
-  VNMISSCONT_NEWUNIT create{};
-  create.nType = VN_UNIT_TYPE_TERRAN_ZR_DRAVIK;
-  create.nProfile = kDravikProfile;
-  create.nRank = kDravikRank;
-  create.pszName = kDravik;
-  create.vDir = {0.0f, 1.0f, 0.0f};
-  create.dwPlayer = human ? human->dwId : 0;
-  create.bJoin = 1;
-  create.bInWorld = 1;
-  s->pDravikSoldier = vnMISSCONT_CreateUnit(&create);
-  const uint32_t id = s->pDravikSoldier ? static_cast<uint32_t>(s->pDravikSoldier->nRosterId) : 0;
-  s->dwDravik = id;
-  VNUNIT* unit = Dravik(s);
-  if (!unit) return;
-  unit->dwFlags |= kScripted;
-  // A soldier that found no place in the strike team stays the script's to free.
-  if (const VNPLATOON* platoon = vnMISSCONT_GetPlatoon())
-    for (const VNPLATOON_UNIT* soldier : platoon->apUnits)
-      if (soldier == s->pDravikSoldier) s->bJoined = 1;
+  s->dwDravik = vnMISSION_MakeCharacter(kName, VN_UNIT_TYPE_TERRAN_ZR_DRAVIK, kDravikProfile,
+                                        kDravikRank, kDravik, &s->pDravikSoldier, &s->bJoined);
+  // Traced once already when he was not made.
+  s->bDravikGone = s->dwDravik == 0;
+  if (VNUNIT* unit = Dravik(s)) unit->dwFlags |= kScripted;
 }
 
 void MakeWalls(VNC2M1_STATE* s) {
