@@ -275,8 +275,8 @@ constexpr const char* kPreload[] = {"Export/Pows/retboat.pow", "Export/Pows/MedE
 // Dravik: made into the strike team, kept out of the player's hands while a gate holds him.
 constexpr char kDravik[] = "Aleron Dravik";
 constexpr int32_t kDravikProfile = 110, kDravikRank = 7;
-constexpr uint32_t kScripted = 0x10600000;       // selectable, observer, observable
-constexpr uint32_t kGateScripted = 0x10e00000;   // and selected
+constexpr uint32_t kInHand = 0x10600000;  // the player's: selectable, observer, observable
+constexpr uint32_t kInHandSelected = 0x10e00000;  // and selected; the script walks him without them
 constexpr int32_t kDeathVoiceLine = 63;
 constexpr SPW_VECTOR kInsideBase{198.5f, 1088.4f, 18.6f};  // where he walks once the base gate opens
 // A unit's mover: which links it may take (4 the gates' doors, 1 the plain ones).
@@ -626,7 +626,7 @@ void MakeDravik(VNC2M1_STATE* s) {
                                         kDravikRank, kDravik, &s->pDravikSoldier, &s->bJoined);
   // Traced once already when he was not made.
   s->bDravikGone = s->dwDravik == 0;
-  if (VNUNIT* unit = Dravik(s)) unit->dwFlags |= kScripted;
+  if (VNUNIT* unit = Dravik(s)) unit->dwFlags |= kInHand;
 }
 
 void MakeWalls(VNC2M1_STATE* s) {
@@ -898,7 +898,7 @@ void Ss3(VNMISSION_HEAD* h, const VNUNIT* unit) {
   VNUNIT* dravik = const_cast<VNUNIT*>(unit);
   if (h->nPhase == VN_C2M1_GATE_OPEN && Once(h, SGF_C2M1_SS3_IN)) {
     for (int32_t slot : {VNC2M1_MARK_SS2, VNC2M1_MARK_ICE, VNC2M1_MARK_SS3}) Unmark(h, slot);
-    dravik->dwFlags &= ~kGateScripted;
+    dravik->dwFlags &= ~kInHandSelected;
     vnRANK_Reset(vnUNITMAN_GetTask());
     ToMover(dravik, SGM_MOVER_STOP);
     ToMover(dravik, SGM_MOVER_SET_LINK_TYPE, kDoorLinks);
@@ -913,7 +913,7 @@ void Ss3(VNMISSION_HEAD* h, const VNUNIT* unit) {
     }
   } else if (h->nPhase == VN_C2M1_HOLD && Once(h, SGF_C2M1_SS3_OUT)) {
     ToUnit(Unit(s->adwGates[VNC2M1_BASE_GATE]), SGM_CAPSULE_CLOSE, 1);
-    dravik->dwFlags |= kGateScripted;
+    dravik->dwFlags |= kInHandSelected;
     vnRANK_Reset(vnUNITMAN_GetTask());
     ToMover(dravik, SGM_MOVER_SET_LINK_TYPE, kPlainLinks);
   }
