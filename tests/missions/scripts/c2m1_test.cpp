@@ -338,20 +338,22 @@ TEST_F(Outpost, AFallenWallTakesItsGate) {
 }
 
 TEST_F(Outpost, DraviksDeathLosesTheNextFrameOnceAndARetryResumesThePhase) {
-  Inside();
-  RunSeconds(5.5f);
-  ASSERT_EQ(s->nPhase, VN_C2M1_HOLD);
+  Landed();
+  Area("SS2", trooper);
+  ASSERT_EQ(s->nPhase, VN_C2M1_GATE_AREA);
   dead = s->dwDravik;
   Event(SGM_VN_MISSCONT_EVENT_TERRAN_KILLED, s->dwDravik);
   EXPECT_EQ(s->nPhase, VN_C2M1_LOST);
   EXPECT_STREQ(vnMISSCONT_GetFailureText(), "Dravik fell.");
   EXPECT_TRUE(Results().empty());
+  // The team walks on into a gate area before the next frame: the loss stands.
+  Area("SS13", trooper);
   w.RunFrames(3);
   ASSERT_EQ(Results().size(), 1u) << "a loss is sent once";
   EXPECT_EQ(Results()[0].p1, VNMISSCONT_EXIT_LOST);
   Event(SGM_VN_MISSCONT_EVENT_RESURRECT);
   EXPECT_EQ(Got(Dravik(), SGM_UNIT_RESURRECT).size(), 1u);
-  EXPECT_EQ(s->nPhase, VN_C2M1_HOLD);
+  EXPECT_EQ(s->nPhase, VN_C2M1_GATE_AREA);
 }
 
 TEST_F(Outpost, TwoRetrievalCallsBringOneBoat) {
