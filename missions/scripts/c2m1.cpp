@@ -1,8 +1,34 @@
-// The frozen outpost as a row over the mission frame: the base's destruction after the
-// evacuation's timer, its waves of explosions, fires and blasts, the wrecks and the fire columns.
+// The frozen outpost as a row over the mission frame: the gate areas and the ice, the gates and
+// their walls, Dravik into the base, the waves of the bug holes, the hold, the evacuation with its
+// bridges, and the base's destruction after the evacuation's timer, its waves of explosions, fires
+// and blasts, the wrecks and the fire columns.
 #include "missions/scripts/c2m1.h"
 
 #include <string>
+
+#include "creatures/bugai.h"
+#include "creatures/bughole.h"
+#include "effects/setpieces/weather.h"
+#include "engine/dobject/dobject.h"
+#include "engine/object/object.h"
+#include "engine/scene/scene.h"
+#include "interface/eventicon/eventicon.h"
+#include "interface/hud/services.h"
+#include "interface/tactmap/mappointer.h"
+#include "interface/talkhead/talkhead.h"
+#include "missions/control/seqtasks/sstask.h"
+#include "missions/control/services/striketeam.h"
+#include "shell/locale.h"
+#include "shell/state.h"
+#include "world/bstar/bstar.h"
+#include "world/bstar/search.h"
+#include "world/combat/combat.h"
+#include "world/fobj/dropcapsule.h"
+#include "world/formation/rank.h"
+#include "world/mission/missiondef.h"
+#include "world/mover/mover.h"
+#include "world/platoon/platman.h"
+#include "world/unitman/unitmsg.h"
 
 #include "effects/services/particlejet.h"
 #include "effects/services/shockwave.h"
@@ -12,6 +38,7 @@
 #include "engine/feature/feature.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
+#include "engine/memory/lists.h"
 #include "engine/sprite/sprite.h"
 #include "effects/services/effectclass.h"
 #include "interface/tactmap/tactmap.h"
@@ -33,6 +60,8 @@
 #include "world/unittype/unittype.h"
 
 static_assert(VN_UNIT_TYPE_PROJECTILE_FLAME_MANAGER == 79);
+static_assert(VN_UNIT_TYPE_PE_FORTWALL == 65 && VN_UNIT_TYPE_WEAPON_TWIN80 == 199);
+static_assert(VNC2M1_SEQUENCES <= VNMISSION_SEQUENCES && VNC2M1_MARK_RZONE < VNMISSION_POINTERS);
 
 namespace {
 
@@ -234,6 +263,416 @@ void Wave4(VNC2M1_STATE* s) {
   Fire(s, VNC2M1_FIRES[4]);
 }
 
+// ---- Set-up.
+
+constexpr const char* kSequenceFiles[VNC2M1_SEQUENCES] = {
+    "Export/SSE/c2m1/c2m1_INIT.SSE", "Export/SSE/c2m1/c2m1_DropShip.SSE",
+    "Export/SSE/c2m1/c2m1_SS3.SSE",  "Export/SSE/c2m1/c2m1_SS3B.SSE",
+    "Export/SSE/c2m1/c2m1_RetIN.SSE", "Export/SSE/c2m1/c2m1_RetOUT.SSE"};
+constexpr const char* kPreload[] = {"Export/Pows/retboat.pow", "Export/Pows/MedEvacBoat.pow",
+                                    "Export/Pows/captureboat.pow", "Export/Pows/DS10.pow"};
+
+// Dravik: made into the strike team, kept out of the player's hands while a gate holds him.
+constexpr char kDravik[] = "Aleron Dravik";
+constexpr int32_t kDravikProfile = 110, kDravikRank = 7;
+constexpr uint32_t kInHand = 0x10600000;  // the player's: selectable, observer, observable
+constexpr uint32_t kInHandSelected = 0x10e00000;  // and selected; the script walks him without them
+constexpr int32_t kDeathVoiceLine = 63;
+constexpr SPW_VECTOR kInsideBase{198.5f, 1088.4f, 18.6f};  // where he walks once the base gate opens
+// A unit's mover: which links it may take (4 the gates' doors, 1 the plain ones).
+constexpr SGE_PARAM kDoorLinks = 4, kPlainLinks = 1;
+
+// Marks.
+constexpr float kIconRaise = 1.5f;
+constexpr int32_t kPointerKind = 15;
+constexpr uint32_t kPointerFlags = 0x400, kPointerColour = 0xffff0000u;
+constexpr SPW_VECTOR kIceMarker{284.0f, 864.0f, 25.7f};
+
+// The gates' nodes, a door and its two sides each; the scene items of a gate's wreck.
+constexpr const char* kGateNodes[VNC2M1_WALLS][3] = {
+    {"Door1", "D1L", "D1R"}, {"Door2", "D2L", "D2R"}, {"Door3", "D3L", "D3R"}};
+constexpr char kGateDamaged[] = "Gate Damaged";
+constexpr const char* kGateAreas[VNC2M1_WALLS] = {"SS11", "SS12", "SS13"};
+// A wall blocks while it is observable; it leaves the grid while its gate stands open.
+constexpr uint32_t kWallBlocks = VNUNIT_F_OBSERVABLE;
+constexpr float kKilled = -10000.0f;
+
+// The ice mounds by the gates, the items that place them, their models.
+constexpr const char* kIceBlocks[VNC2M1_MOUNDS] = {
+    "IceBlock1-01", "IceBlock1-02", "IceBlock1-03", "IceBlock2-01", "IceBlock2-02",
+    "IceBlock3-01", "IceBlock3-02", "IceBlock4-01", "IceBlock4-02"};
+constexpr const char* kIceModels[VNC2M1_MOUNDS] = {
+    "Export/Pows/ice1-01.pow", "Export/Pows/ice1-01.pow", "Export/Pows/ice1-01.pow",
+    "Export/Pows/ice2-01.pow", "Export/Pows/ice2-01.pow", "Export/Pows/ice3-01.pow",
+    "Export/Pows/ice3-01.pow", "Export/Pows/ice4-01.pow", "Export/Pows/ice4-01.pow"};
+constexpr float kMeltStep = 0.5f;  // a frame
+constexpr float kStartDelay = 6.0f;  // seconds after the landing
+
+// The waves.
+constexpr float kLandedWait = 25.0f, kSecondWaveWait = 90.0f, kThirdWaveWait = 165.0f;
+constexpr int32_t kHoleLevel = 2;  // the level whose reserve and rate the waves set
+constexpr int32_t kThirdReserve = 20, kThirdRate = 1000, kFourthReserve = 15, kFourthRate = 4000;
+constexpr float kSweepReach = 300.0f;
+constexpr uint32_t kSweepInclude = VNUNIT_F_IMMUNE2;
+constexpr uint32_t kSweepExclude = VNUNIT_F_SOLDIER | VNUNIT_F_WEAPON | VNUNIT_F_ITEM | VNUNIT_F_PROJECTILE;
+struct BridgeBug {
+  SPW_VECTOR vAt, vDir;
+};
+constexpr BridgeBug kBridgeBugs[VNC2M1_BRIDGES] = {
+    {{393.974f, 329.122f, 54.687f}, {-0.867f, 0.498f, 0.0f}},
+    {{716.206f, 573.227f, 44.17f}, {-0.789f, 0.614f, 0.0f}}};
+
+// The timers and the evacuation.
+constexpr float kHoldAfter = 5.0f;       // seconds after the base gate closed behind Dravik
+constexpr float kGateOrderAfter = 30.0f;  // seconds after the hold's timer ran out
+constexpr uint32_t kHoldColour = 0xff289cffu, kEvacuationColour = 0xffff0000u;
+constexpr int32_t kAlarmSound = 798;
+constexpr char kAlarmItem[] = "8GW";
+// The bridges: which node each closes, when, and the sound of its fall.
+struct BridgeRow {
+  const char* pszNode;
+  float fCloseAt, fFallAt;
+  int32_t nSound;
+  SPW_VECTOR vSound;
+  uint32_t dwClosed, dwFallen;
+};
+constexpr BridgeRow kBridges[VNC2M1_BRIDGES] = {
+    {"B1", 193.0f, 200.0f, 179, {666.143f, 635.004f, 32.267f}, SGF_C2M1_B1_CLOSED, SGF_C2M1_BRIDGE1},
+    {"B2", 253.0f, 260.0f, 180, {340.801f, 383.073f, 36.777f}, SGF_C2M1_B2_CLOSED, SGF_C2M1_BRIDGE2}};
+// Soldiers still in play: selectable, neither out of play nor never sighted.
+constexpr uint32_t kLiveInclude = VNUNIT_F_SELECTABLE;
+constexpr uint32_t kLiveExclude = VNUNIT_F_NEVER_SIGHTED | VNUNIT_F_OUT_OF_PLAY;
+
+// ---- Small verbs.
+
+void Hud(const VNMISSION_HEAD* h, int32_t line) { vnMISSION_HudLine(h, vnLOCALE_GetLine(line)); }
+VNUNIT* Unit(uint32_t id) { return id ? vnUNITMAN_GetUnit(id) : nullptr; }
+// Dravik's unit; once gone, a trace says so, once.
+VNUNIT* Dravik(VNC2M1_STATE* s) {
+  VNUNIT* unit = Unit(s->dwDravik);
+  if (!unit && !s->bDravikGone) {
+    PLAT_Trace("%s: no character \"%s\"; his steps are skipped\n", kName, kDravik);
+    s->bDravikGone = 1;
+  }
+  return unit;
+}
+void ToUnit(const VNUNIT* unit, int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0) {
+  if (unit && unit->pController) SGE_Send(unit->pController, msg, p1, p2);
+}
+void ToMover(const VNUNIT* unit, int32_t msg, SGE_PARAM p1 = 0) {
+  if (unit && unit->pMover) SGE_Send(unit->pMover, msg, p1, 0);
+}
+void Goto(const VNUNIT* unit, SPW_VECTOR at) { ToUnit(unit, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&at)); }
+void ForEachUnit(VNUNIT_FUNC func, void* user) {
+  if (SGE_TASK* manager = vnUNITMAN_GetTask())
+    SGE_Send(manager, SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(func), SGE_PtrParam(user));
+}
+// A one-shot flag set, the step timer left running: true the first time.
+bool Once(VNMISSION_HEAD* h, uint32_t flag) {
+  if (vnMISSION_Done(h, flag)) return false;
+  h->dwSteps |= flag;
+  return true;
+}
+
+// The gate of that unit id: 0 the base gate, 1-3 the others, -1 none.
+int32_t GateOf(const VNC2M1_STATE* s, uint32_t id) {
+  for (int32_t k = 0; id && k < VNC2M1_GATES; ++k)
+    if (s->adwGates[k] == id) return k;
+  return -1;
+}
+
+void Mark(VNMISSION_HEAD* h, int32_t slot, const SPW_VECTOR& at) {
+  if (h->anIcons[slot] == -1) {
+    const SPW_VECTOR raised{at.x, at.y, at.z + kIconRaise};
+    h->anIcons[slot] = vnEventIcon_AddIcon(2, nullptr, nullptr, &raised, 1);
+  }
+  if (h->anPointers[slot] == -1)
+    h->anPointers[slot] = vnTactMap_AddPointer(&at, 0, kPointerKind, kPointerFlags, kPointerColour, 1);
+}
+void MarkNode(VNMISSION_HEAD* h, int32_t slot, const char* node) {
+  if (const BSTAR_Node* n = vnMISSION_FindNode(kName, node)) Mark(h, slot, n->vCentre);
+}
+void Unmark(VNMISSION_HEAD* h, int32_t slot) {
+  if (h->anIcons[slot] != -1) vnEventIcon_Remove(h->anIcons[slot]);
+  if (h->anPointers[slot] != -1) vnTactMap_RemovePointer(h->anPointers[slot]);
+  h->anIcons[slot] = h->anPointers[slot] = -1;
+}
+
+// A node closed: its links barred (unless to a door wall) and marked; opened the other way.
+void SetNode(const char* name, int32_t open) {
+  BSTAR_Node* node = vnMISSION_FindNode(kName, name);
+  if (!node) return;
+  int32_t ability = open;
+  BSTAR_ForEachNodeLink(BSTAR_CurrentNetwork, node, vnMISSION_SetLinkAbilityUnlessWall, &ability);
+}
+void SetGateNodes(int32_t gate, int32_t open) {
+  for (const char* node : kGateNodes[gate]) SetNode(node, open);
+}
+
+SPW_FEATUREINST* ItemNear(const char* name, const char* node) {
+  const BSTAR_Node* n = vnMISSION_FindNode(kName, node);
+  SPW_SCENE* scene = vnMISSCONT_GetScene();
+  SPW_TREENODE* found = nullptr;
+  if (!n || !scene || !SPW_CollideNearestByNameEx(scene, name, &n->vCentre, &found) || !found ||
+      !found->pItem) {
+    PLAT_Trace("%s: no scene item \"%s\" by \"%s\"; it is left as it is\n", kName, name, node);
+    return nullptr;
+  }
+  return found->pItem;
+}
+void Show(SPW_FEATUREINST* item, bool shown) {
+  if (!item) return;
+  if (shown)
+    item->dwFlags &= ~SPW_FINST_IGNORED;
+  else
+    item->dwFlags |= SPW_FINST_IGNORED;
+}
+
+// A fort wall blocks the way through its gate, or stands aside while the gate is open.
+void SetWall(const VNC2M1_STATE* s, int32_t wall, bool blocks) {
+  VNUNIT* unit = Unit(s->adwWalls[wall]);
+  VNGRID* grid = vnMISSION_Context().pGrid;
+  if (!unit) return;
+  if (blocks) {
+    unit->dwFlags |= kWallBlocks;
+    if (grid) vnGrid_UpdateUnit(grid, unit);
+  } else {
+    unit->dwFlags &= ~kWallBlocks;
+    if (grid) vnGrid_UnlinkUnit(grid, unit);
+  }
+}
+
+// ---- Bug holes and their warriors.
+
+struct HoleWalk {
+  VNC2M1_STATE* s;
+  uint32_t computer;
+};
+
+void SendToTarget(VNUNIT* bug, const BSTAR_Node* target) {
+  if (!bug || bug->nType != VN_UNIT_TYPE_BUG_WARRIOR || !target) return;
+  ToUnit(bug, SGM_BUG_LEAVE_PATROL_ZONE);
+  ToUnit(bug, SGM_BUG_SET_REGION, SGE_PtrParam(const_cast<BSTAR_Node*>(target)));
+}
+VNC2M1_STATE* Running() {
+  VNMISSION_HEAD* h = vnMISSION_HeadOf(vnMISSION_Context().pScript);
+  return h && h->pRow == &VNMISSION_C2M1 ? S(h) : nullptr;
+}
+void ToWaveTarget(VNUNIT*, int32_t, VNUNIT* bug) {
+  if (VNC2M1_STATE* s = Running()) SendToTarget(bug, s->pWaveTarget);
+}
+void ToSecondTarget(VNUNIT*, int32_t, VNUNIT* bug) {
+  if (VNC2M1_STATE* s = Running()) SendToTarget(bug, s->pSecondTarget);
+}
+
+int32_t FindHole(VNUNIT* unit, SGE_PARAM user) {
+  const auto* walk = SGE_ParamPtr<HoleWalk>(user);
+  if (unit->nType != VN_UNIT_TYPE_PE_BUGHOLE || unit->dwPlayer != walk->computer || !unit->pController)
+    return 1;
+  const int32_t slot = vnC2M1_HoleSlot(SGE_Send(unit->pController, SGM_BUGHOLE_GET_WAVE, 0, 0));
+  if (slot < 0) {
+    PLAT_Trace("%s: a bug hole's id has no slot; the waves pass it by\n", kName);
+    return 1;
+  }
+  walk->s->adwHoles[slot] = unit->dwId;
+  VNBUGHOLE_CALLBACK callback = slot == 2 ? ToSecondTarget : ToWaveTarget;
+  SGE_Send(unit->pController, SGM_BUGHOLE_SET_CALLBACK, reinterpret_cast<SGE_PARAM>(callback), 0);
+  return 1;
+}
+
+// What the waves tell the holes: by id, in order.
+void ToHoles(const VNC2M1_STATE* s, std::initializer_list<int32_t> ids, int32_t msg, SGE_PARAM p1 = 0,
+             SGE_PARAM p2 = 0) {
+  for (int32_t id : ids) ToUnit(Unit(s->adwHoles[id]), msg, p1, p2);
+}
+
+struct WarriorWalk {
+  uint32_t computer;
+  const BSTAR_Node* target;
+};
+int32_t WarriorTo(VNUNIT* unit, SGE_PARAM user) {
+  const auto* walk = SGE_ParamPtr<WarriorWalk>(user);
+  if (unit->dwPlayer == walk->computer && unit->nType == VN_UNIT_TYPE_BUG_WARRIOR)
+    ToUnit(unit, SGM_BUG_SET_REGION, SGE_PtrParam(const_cast<BSTAR_Node*>(walk->target)));
+  return 1;
+}
+void WarriorsTo(const BSTAR_Node* target) {
+  if (!target) return;
+  WarriorWalk walk{vnUNITMAN_GetComputerPlayerId(), target};
+  ForEachUnit(WarriorTo, &walk);
+}
+
+int32_t GoHome(void*, VNUNIT* unit, void*) {
+  ToUnit(unit, SGM_BUG_GO_HOME);
+  return 1;
+}
+// The bugs about "SS3" go home.
+void Sweep() {
+  const BSTAR_Node* ss3 = vnMISSION_FindNode(kName, "SS3");
+  VNGRID* grid = vnMISSION_Context().pGrid;
+  if (!ss3 || !grid) return;
+  SPW_VECTOR at = ss3->vCentre;
+  vnGrid_QueryRadius(GoHome, nullptr, grid, nullptr, &at, kSweepReach, kSweepInclude, kSweepExclude);
+}
+
+// A wave's step; the outcome's stays until the frame has sent it.
+void SetStep(VNC2M1_STATE* s, int32_t step) {
+  if (s->nStep != VNC2M1_STEP_LOST && s->nStep != VNC2M1_STEP_WON) s->nStep = step;
+}
+
+const BSTAR_Node* GateTarget(const VNC2M1_STATE* s) {
+  return vnMISSION_FindNode(kName, kGateAreas[s->nGateIndex]);
+}
+
+void SecondWave(VNC2M1_STATE* s) {
+  PLAT_Trace("2nd Wave Bugs!\n");
+  s->pWaveTarget = GateTarget(s);
+  s->bWaveArmed = 1;
+  SetStep(s, VNC2M1_STEP_SECOND_WAVE);
+  s->fStepTime = 0.0f;
+  WarriorsTo(s->pWaveTarget);
+  ToHoles(s, {1, 2}, SGM_BUGHOLE_ACTIVATE);
+}
+
+void ThirdWave(VNC2M1_STATE* s) {
+  PLAT_Trace("3rd Wave Bugs!\n");
+  if (SGE_TASK* weather = vnMISSCONT_GetWeatherTask()) SGE_Send(weather, SGM_WEATHER_SNOW, 0, 0);
+  s->pWaveTarget = GateTarget(s);
+  s->bWaveArmed = 1;
+  SetStep(s, VNC2M1_STEP_THIRD_WAVE);
+  s->fStepTime = 0.0f;
+  ToHoles(s, {1, 2, 3, 4}, SGM_BUGHOLE_ACTIVATE);
+  ToHoles(s, {1, 2, 3, 4}, SGM_BUGHOLE_SET_RESERVE, kThirdReserve, kHoleLevel);
+  ToHoles(s, {1, 2, 3, 4}, SGM_BUGHOLE_SET_RATE, kThirdRate, kHoleLevel);
+  ToHoles(s, {1, 2, 3, 4}, SGM_BUGHOLE_ERUPT);
+  ToHoles(s, {10, 11, 12}, SGM_BUGHOLE_ERUPT);
+  ToHoles(s, {10, 11, 12}, SGM_BUGHOLE_ACTIVATE);
+  WarriorsTo(s->pWaveTarget);
+}
+
+void FourthWave(VNC2M1_STATE* s) {
+  PLAT_Trace("4TH WAVE BUGS!\n");
+  s->bWaveArmed = 1;
+  s->fStepTime = 0.0f;
+  for (int32_t k = 0; k < VNC2M1_BRIDGES; ++k) {
+    VNUNIT_CREATE create{};
+    create.nType = VN_UNIT_TYPE_BUG_TANKER;
+    create.dwPlayer = vnUNITMAN_GetComputerPlayerId();
+    create.vPos = kBridgeBugs[k].vAt;
+    create.vDir = kBridgeBugs[k].vDir;
+    create.nBinding = 1;
+    SGE_TASK* manager = vnUNITMAN_GetTask();
+    auto* bug = manager ? SGE_Ask<VNUNIT>(manager, SGM_UNITMAN_CREATE_UNIT, SGE_PtrParam(&create), 0)
+                        : nullptr;
+    if (!bug) continue;
+    ToUnit(bug, SGM_BUG_SET_MODE_HELD, 4, 4);
+    s->adwBridgeBugs[k] = bug->dwId;
+  }
+  ToHoles(s, {1, 2}, SGM_BUGHOLE_ACTIVATE);
+  ToHoles(s, {1, 2}, SGM_BUGHOLE_SET_RESERVE, kFourthReserve, kHoleLevel);
+  ToHoles(s, {1, 2}, SGM_BUGHOLE_SET_RATE, kFourthRate, kHoleLevel);
+  ToHoles(s, {1, 2}, SGM_BUGHOLE_ERUPT);
+  ToHoles(s, {3, 4}, SGM_BUGHOLE_ACTIVATE);
+  ToHoles(s, {5, 6, 7, 8, 9}, SGM_BUGHOLE_ERUPT);
+  ToHoles(s, {5, 6, 7, 8, 9}, SGM_BUGHOLE_ACTIVATE);
+}
+
+// The wave and outcome step, after the phase's work.
+void Waves(VNC2M1_STATE* s) {
+  switch (s->nStep) {
+    case VNC2M1_STEP_LANDED:
+      if (s->fStepTime > kLandedWait) s->nStep = VNC2M1_STEP_WAITS;
+      break;
+    case VNC2M1_STEP_SECOND_WAVE:
+      if (s->fStepTime <= kSecondWaveWait) break;
+      ToHoles(s, {1, 2}, SGM_BUGHOLE_DEACTIVATE);
+      s->nStep = VNC2M1_STEP_WAITS;
+      s->bWaveArmed = 0;
+      break;
+    case VNC2M1_STEP_THIRD_WAVE:
+      if (s->fStepTime <= kThirdWaveWait) break;
+      WarriorsTo(vnMISSION_FindNode(kName, "SS3"));
+      ToHoles(s, {1, 2, 3, 4}, SGM_BUGHOLE_DEACTIVATE);
+      if (const BSTAR_Node* ss13 = vnMISSION_FindNode(kName, "SS13")) {
+        VNUNIT* hole = Unit(s->adwHoles[11]);
+        const SGE_RESULT tanker = hole && hole->pController
+                                      ? SGE_Send(hole->pController, SGM_BUGHOLE_GET_TANKER, 0, 0)
+                                      : 0;
+        Goto(Unit(static_cast<uint32_t>(tanker)), ss13->vCentre);
+      }
+      s->nStep = VNC2M1_STEP_WAITS;
+      s->bWaveArmed = 0;
+      break;
+    case VNC2M1_STEP_SWEEP:
+      ToHoles(s, {1, 2, 3, 4}, SGM_BUGHOLE_DEACTIVATE);
+      Sweep();
+      s->nStep = VNC2M1_STEP_WAITS;
+      s->bWaveArmed = 0;
+      break;
+    case VNC2M1_STEP_LOST:
+      vnMISSION_SendResult(VNMISSCONT_EXIT_LOST, 0);
+      s->nStep = VNC2M1_STEP_WAITS;
+      break;
+    // The controller takes the first and ends the mission.
+    case VNC2M1_STEP_WON: vnMISSION_SendResult(VNMISSCONT_EXIT_WON, 0); break;
+    default: break;
+  }
+}
+
+// ---- Set-up.
+
+void MakeDravik(VNC2M1_STATE* s) {
+  s->dwDravik = vnMISSION_MakeCharacter(kName, VN_UNIT_TYPE_TERRAN_ZR_DRAVIK, kDravikProfile,
+                                        kDravikRank, kDravik, &s->pDravikSoldier, &s->bJoined);
+  // Traced once already when he was not made.
+  s->bDravikGone = s->dwDravik == 0;
+  if (VNUNIT* unit = Dravik(s)) unit->dwFlags |= kInHand;
+}
+
+void MakeWalls(VNC2M1_STATE* s) {
+  const VNPLAYER* human = vnUNITMAN_GetHumanPlayer();
+  for (int32_t k = 0; k < VNC2M1_WALLS; ++k) {
+    VNUNIT_CREATE create{};
+    create.nType = VN_UNIT_TYPE_PE_FORTWALL;
+    create.dwPlayer = human ? human->dwId : 0;
+    create.vPos = VNC2M1_WALLS_AT[k];
+    create.vDir = {0.0f, 1.0f, 0.0f};
+    create.nBinding = 1;
+    VNUNIT* wall = vnUNITMAN_CreateUnit(&create, nullptr);
+    if (!wall) continue;
+    wall->dwFlags &= ~kWallBlocks;
+    s->adwWalls[k] = wall->dwId;
+  }
+}
+
+void MakeMounds(VNC2M1_STATE* s) {
+  SPW_SCENE* scene = vnMISSCONT_GetScene();
+  for (int32_t k = 0; scene && k < VNC2M1_MOUNDS; ++k) {
+    int32_t type = -1;
+    SPW_TRANSFORM at{{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f};
+    if (!SPW_LoadObject(kIceModels[k], vnMAIN_GetDisplay(), &type, 1.0f) ||
+        !(s->apMounds[k] = SPW_CreateDynamicObject(scene, type, nullptr, 0, &at, 0))) {
+      PLAT_Trace("[C2M1] Failed to create snow mound dynamic object.\n");
+      continue;
+    }
+    s->apMounds[k]->fFlags |= SPW_DOBJ_NOT_ANIMATED;
+    // A missing item leaves its mound where it was made.
+    if (const SPW_FEATUREINST* item = SPW_CollideFindByName(scene, kIceBlocks[k]))
+      s->apMounds[k]->t.vPos = {item->mObjectToWorld.m[3][0], item->mObjectToWorld.m[3][1],
+                                item->mObjectToWorld.m[3][2]};
+    else
+      PLAT_Trace("%s: no scene item \"%s\"; its mound stays where it was made\n", kName, kIceBlocks[k]);
+  }
+}
+
+int32_t FindTwin80(VNUNIT* unit, SGE_PARAM user) {
+  auto* s = SGE_ParamPtr<VNC2M1_STATE>(user);
+  const VNPLAYER* human = vnUNITMAN_GetHumanPlayer();
+  if (unit->nType != VN_UNIT_TYPE_WEAPON_TWIN80 || !human || unit->dwPlayer != human->dwId) return 1;
+  if (s->nTwin80 < VNC2M1_MAX_TWIN80) s->adwTwin80[s->nTwin80++] = unit->dwId;
+  return 1;
+}
+
 void Create(VNMISSION_HEAD* h) {
   VNC2M1_STATE* s = S(h);
   for (int32_t i = 0; i < VNC2M1_SETS; ++i) {
@@ -243,13 +682,33 @@ void Create(VNMISSION_HEAD* h) {
   }
   if (!vnShockwave_CreatePool(&s->pShockwaves, VNC2M1_SHOCKWAVES))
     PLAT_Trace("%s: no shockwaves; the explosions go without them\n", kName);
-  if (const BSTAR_Node* rzone = vnMISSION_FindNode(kName, VNMISSCONT_RZONE_NAME))
-    vnMISSCONT_AddRZone(rzone, 1, 0);
-  s->fCountdown = VNC2M1_DESTRUCTION_SECONDS;
+  s->pRZone = vnMISSION_FindNode(kName, VNMISSCONT_RZONE_NAME);
+  if (s->pRZone) vnMISSCONT_AddRZone(s->pRZone, 1, 0);
+  MakeWalls(s);
+  MakeMounds(s);
+  MakeDravik(s);
+  HoleWalk walk{s, vnUNITMAN_GetComputerPlayerId()};
+  ForEachUnit(FindHole, &walk);
+  ForEachUnit(FindTwin80, s);
   ShowWrecks(kBaseGroup, false);
   ShowWrecks(kGroup1, false);
   ShowWrecks(kGroup2, false);
   ShowWrecks(kGroup3, false);
+  s->fCountdown = VNC2M1_DESTRUCTION_SECONDS;
+  vnTactMap_HideTimer();
+  for (int32_t gate = 0; gate < VNC2M1_WALLS; ++gate) SetGateNodes(gate, 0);
+  for (int32_t k = 0; k < VNC2M1_BRIDGES; ++k) {
+    s->apBridges[k] = ItemNear("Bridge", kBridges[k].pszNode);
+    s->apBridgesDamaged[k] = ItemNear("Bridge Damaged", kBridges[k].pszNode);
+    Show(s->apBridgesDamaged[k], false);
+  }
+  ToHoles(s, {1, 2, 3, 4}, SGM_BUGHOLE_DEACTIVATE);
+  s->pWaveTarget = vnMISSION_FindNode(kName, "SS13");
+  s->pSecondTarget = vnMISSION_FindNode(kName, "SS12");
+  for (const auto& gate : kGateNodes) Show(ItemNear(kGateDamaged, gate[0]), false);
+  vnMISSION_StartSequence(h, VNC2M1_SEQ_INIT, 0, SGE_PtrParam(h->pTask));
+  // Without its sequence the team stands at the landing area: the mission starts from there.
+  if (!vnMISSION_StartLanding(h, VNC2M1_SEQ_DROPSHIP)) vnMISSION_Fire(h, SGF_C2M1_LANDED);
 }
 
 void Destroy(VNMISSION_HEAD* h) {
@@ -260,31 +719,450 @@ void Destroy(VNMISSION_HEAD* h) {
     if (set) SPW_FreeSpriteSet(set);
     set = nullptr;
   }
+  for (SPW_DOBJECT*& mound : s->apMounds) {
+    if (mound) SPW_DestroyDynamicObject(mound);
+    mound = nullptr;
+  }
+  if (s->pDravikSoldier && !s->bJoined) vnPLATMAN_FreeUnit(s->pDravikSoldier);
+  s->pDravikSoldier = nullptr;
+  // The jets end with their manager; one still running only stops.
+  for (int32_t i = 0; i < s->nColumns; ++i)
+    if (s->apColumns[i] && vnMISSCONT_GetParticleJetTask())
+      s->apColumns[i]->req.dwFlags |= VNJET_F_STOPPED;
+  s->nColumns = 0;
+}
+
+// ---- The frame.
+
+void Melt(VNC2M1_STATE* s) {
+  for (int32_t k = 0; k < VNC2M1_MOUNDS; ++k)
+    if (s->abMelting[k] && s->apMounds[k] && s->apMounds[k]->t.vPos.z > VNC2M1_MOUND_FLOOR)
+      s->apMounds[k]->t.vPos.z -= kMeltStep;
+}
+
+void Hold(VNC2M1_STATE* s) {
+  if (s->fStepTime <= kHoldAfter || !Once(s, SGF_C2M1_HOLD)) return;
+  vnMISSION_SetPhase(s, VN_C2M1_HOLD);
+  Hud(s, VNC2M1_LINE_HOLD);
+  vnMISSION_Say(s, C2M1_Dialogue_C);
+  vnTactMap_ShowTimer();
+  vnTactMap_SetTimer(VNC2M1_HOLD_SECONDS, 0.0f, nullptr, 1, kHoldColour);
+  vnTactMap_StartTimer();
+}
+
+void Evacuate(VNC2M1_STATE* s) {
+  vnMISSION_SetPhase(s, VN_C2M1_EVACUATION);
+  if (s->pRZone) {
+    s->anPointers[VNC2M1_MARK_RZONE] = vnTactMap_AddDefaultPointer(&s->pRZone->vCentre);
+    vnMISSCONT_DisableRZone(s->pRZone);
+  }
+  vnTactMap_ShowTimer();
+  vnTactMap_SetTimer(VNC2M1_EVACUATION_SECONDS, 0.0f, nullptr, 1, kEvacuationColour);
+  vnTactMap_BlinkTimer(1);
+  vnTactMap_StartTimer();
+  const SPW_VECTOR corner{1.0f, 1.0f, 1.0f};
+  SPW_SCENE* scene = vnMISSCONT_GetScene();
+  SPW_TREENODE* alarm = nullptr;
+  if (scene && SPW_CollideNearestByNameEx(scene, kAlarmItem, &corner, &alarm) && alarm && alarm->pItem) {
+    const SPW_VECTOR at{alarm->pItem->mObjectToWorld.m[3][0], alarm->pItem->mObjectToWorld.m[3][1],
+                        alarm->pItem->mObjectToWorld.m[3][2]};
+    s->anChannels[VNC2M1_CH_ALARM] = vnSOUND_PlayEffect(kAlarmSound, &at.x);
+  } else {
+    PLAT_Trace("%s: no scene item \"%s\"; the alarm stays silent\n", kName, kAlarmItem);
+  }
+  s->fCountdown = VNC2M1_DESTRUCTION_SECONDS;
+  FourthWave(s);
+}
+
+void HoldFrame(VNC2M1_STATE* s) {
+  if (vnMISSION_Done(s, SGF_C2M1_HOLD_OVER) && s->fStepTime > kGateOrderAfter &&
+      Once(s, SGF_C2M1_GATE_ORDER))
+    ToUnit(Unit(s->adwGates[VNC2M1_BASE_GATE]), SGM_CAPSULE_OPEN, 1);
+  if (vnMISSION_Done(s, SGF_C2M1_EVACUATE)) Evacuate(s);
+}
+
+void CollapseBridge(VNC2M1_STATE* s, int32_t k) {
+  const BridgeRow& row = kBridges[k];
+  if (!Once(s, row.dwFallen)) return;
+  Show(s->apBridges[k], false);
+  Show(s->apBridgesDamaged[k], true);
+  ToUnit(Unit(s->adwBridgeBugs[1 - k]), SGM_BUG_RELEASE);
+  vnMISSCONT_CloseNode(row.pszNode);
+  vnSOUND_PlayEffect(row.nSound, &row.vSound.x);
+}
+
+void Bridges(VNC2M1_STATE* s) {
+  for (int32_t k = 0; k < VNC2M1_BRIDGES; ++k) {
+    // A bridge's clock runs while the other bridge's bug lives.
+    if (Unit(s->adwBridgeBugs[1 - k]) && !vnUNIT_IsDead(s->adwBridgeBugs[1 - k]))
+      s->afBridgeClock[k] += SGE_GetFrameDelta();
+    const BridgeRow& row = kBridges[k];
+    if (s->afBridgeClock[k] > row.fCloseAt && Once(s, row.dwClosed)) vnMISSCONT_CloseNode(row.pszNode);
+    if (s->afBridgeClock[k] > row.fFallAt) CollapseBridge(s, k);
+  }
+}
+
+void Evacuation(VNC2M1_STATE* s) {
+  Bridges(s);
+  if (vnUNITMAN_CountLivePlatoonUnits(kLiveExclude, kLiveInclude) == 0) {
+    vnMISSION_StartSequence(s, VNC2M1_SEQ_RET_OUT);
+    vnMISSION_SetPhase(s, VN_C2M1_LEAVING);
+    vnMISSCONT_PlayEndgameMusic();
+    if (!vnUNITMAN_GetHumanPlayer()) s->nStep = VNC2M1_STEP_WON;
+  }
+  if (s->bDestruction) vnC2M1_Destruction(s, SGE_GetFrameDelta());
 }
 
 void Frame(VNMISSION_HEAD* h) {
   VNC2M1_STATE* s = S(h);
-  if (s->nPhase == VN_C2M1_EVACUATION && s->bDestruction)
-    vnC2M1_Destruction(s, SGE_GetFrameDelta());
+  s->fClock += SGE_GetFrameDelta();
+  Melt(s);
+  if (vnMISSION_Done(s, SGF_C2M1_LANDED) && s->fClock - s->fLandedAt > kStartDelay)
+    vnMISSION_FireOnce(s, SGF_C2M1_STARTED);
+  switch (s->nPhase) {
+    case VN_C2M1_INSIDE: Hold(s); break;
+    case VN_C2M1_HOLD: HoldFrame(s); break;
+    case VN_C2M1_EVACUATION: Evacuation(s); break;
+    default: break;
+  }
+  Waves(s);
   if (s->pShockwaves) vnShockwave_UpdatePool(s->pShockwaves, VNC2M1_SHOCKWAVES);
 }
 
-// The evacuation's timer ran out: the destruction begins.
-void TimerExpired(VNC2M1_STATE* s) {
-  if (s->nPhase != VN_C2M1_EVACUATION || s->bDestruction) return;
-  s->bDestruction = 1;
-  vnTactMap_HideTimer();
+// ---- Areas.
+
+bool IsDravik(const VNC2M1_STATE* s, const VNUNIT* unit) { return unit && unit->dwId == s->dwDravik; }
+
+struct FlameWalk {
+  uint32_t human;
+  bool found;
+};
+int32_t FindFlame(VNUNIT* unit, SGE_PARAM user) {
+  auto* walk = SGE_ParamPtr<FlameWalk>(user);
+  if (unit->dwPlayer != walk->human) return 1;
+  for (const VNUNIT* weapon : SGE_ListRecords<VNUNIT>(&unit->aChildren[VNUNIT_CHILD_WEAPONS]))
+    if (weapon->nType == VN_UNIT_TYPE_WEAPON_FLAME_0 || weapon->nType == VN_UNIT_TYPE_WEAPON_FLAME_1) {
+      walk->found = true;
+      return 0;
+    }
+  return 1;
 }
 
-bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM, SGE_PARAM, SGE_RESULT* answer) {
+// Whether a soldier of the platoon carries a flame weapon.
+bool FlamesAlong() {
+  const VNPLAYER* human = vnUNITMAN_GetHumanPlayer();
+  FlameWalk walk{human ? human->dwId : 0, false};
+  if (human) ForEachUnit(FindFlame, &walk);
+  return walk.found;
+}
+
+// The first gate area entered: its gate is where the waves go.
+void GateArea(VNMISSION_HEAD* h, const VNUNIT* unit, int32_t gate) {
+  VNC2M1_STATE* s = S(h);
+  if (gate == 0 && h->nPhase == VN_C2M1_EVACUATION) {
+    if (Once(h, SGF_C2M1_SS11_AGAIN)) SetStep(s, VNC2M1_STEP_SWEEP);
+    return;
+  }
+  if (!Once(h, SGF_C2M1_SECOND_WAVE)) return;
+  s->nGateIndex = gate;
+  s->vGateEntry = unit->vPos;
+  SecondWave(s);
+  if (h->nPhase != VN_C2M1_LANDED) return;
+  vnMISSION_SetPhase(h, VN_C2M1_GATE_AREA);
+  Hud(h, FlamesAlong() ? VNC2M1_LINE_ICE_GONE : VNC2M1_LINE_NO_FLAMES);
+}
+
+void Ss2(VNMISSION_HEAD* h, const VNUNIT* unit) {
+  if (h->nPhase == VN_C2M1_EVACUATION) {
+    GateArea(h, unit, 0);
+    return;
+  }
+  if (h->nPhase > VN_C2M1_GATE_OPEN || !Once(h, SGF_C2M1_SS2)) return;
+  vnMISSION_Say(h, C2M1_Dialogue_B);
+  Unmark(h, VNC2M1_MARK_SS2);
+  if (const BSTAR_Node* ss3 = vnMISSION_FindNode(kName, "SS3"); ss3 && h->anPointers[VNC2M1_MARK_SS3] == -1)
+    h->anPointers[VNC2M1_MARK_SS3] =
+        vnTactMap_AddPointer(&ss3->vCentre, 0, kPointerKind, kPointerFlags, kPointerColour, 1);
+  if (h->nPhase != VN_C2M1_GATE_OPEN) vnMISSION_SetPhase(h, VN_C2M1_GATE_AREA);
+  if (FlamesAlong()) {
+    Hud(h, VNC2M1_LINE_BURN_ICE);
+    Mark(h, VNC2M1_MARK_ICE, kIceMarker);
+  } else {
+    Hud(h, VNC2M1_LINE_NO_FLAMES);
+  }
+}
+
+void Ss3(VNMISSION_HEAD* h, const VNUNIT* unit) {
+  VNC2M1_STATE* s = S(h);
+  if (!IsDravik(s, unit)) return;
+  VNUNIT* dravik = const_cast<VNUNIT*>(unit);
+  if (h->nPhase == VN_C2M1_GATE_OPEN && Once(h, SGF_C2M1_SS3_IN)) {
+    for (int32_t slot : {VNC2M1_MARK_SS2, VNC2M1_MARK_ICE, VNC2M1_MARK_SS3}) Unmark(h, slot);
+    dravik->dwFlags &= ~kInHandSelected;
+    vnRANK_Reset(vnUNITMAN_GetTask());
+    ToMover(dravik, SGM_MOVER_STOP);
+    ToMover(dravik, SGM_MOVER_SET_LINK_TYPE, kDoorLinks);
+    ToUnit(Unit(s->adwGates[VNC2M1_BASE_GATE]), SGM_CAPSULE_OPEN, 1);
+    // A gate neither open nor fallen bars its way again.
+    for (int32_t k = 0; k < VNC2M1_WALLS; ++k) {
+      VNUNIT* gate = Unit(s->adwGates[k + 1]);
+      if (!gate || !gate->pController || SGE_Send(gate->pController, SGM_CAPSULE_IS_OPEN, 0, 0) ||
+          SGE_Send(gate->pController, SGM_UNIT_IS_DEAD, 0, 0))
+        continue;
+      SetWall(s, k, true);
+    }
+  } else if (h->nPhase == VN_C2M1_HOLD && Once(h, SGF_C2M1_SS3_OUT)) {
+    ToUnit(Unit(s->adwGates[VNC2M1_BASE_GATE]), SGM_CAPSULE_CLOSE, 1);
+    dravik->dwFlags |= kInHandSelected;
+    vnRANK_Reset(vnUNITMAN_GetTask());
+    ToMover(dravik, SGM_MOVER_SET_LINK_TYPE, kPlainLinks);
+  }
+}
+
+void Base(VNMISSION_HEAD* h, const VNUNIT* unit) {
+  if (IsDravik(S(h), unit) && Once(h, SGF_C2M1_BASE))
+    ToUnit(Unit(S(h)->adwGates[VNC2M1_BASE_GATE]), SGM_CAPSULE_CLOSE, 1);
+}
+
+void BridgeArea(VNMISSION_HEAD* h, int32_t bug, uint32_t flag, const char* node) {
+  VNC2M1_STATE* s = S(h);
+  if (h->nPhase != VN_C2M1_EVACUATION || !Once(h, flag)) return;
+  ToUnit(Unit(s->adwBridgeBugs[bug]), SGM_BUG_RELEASE);
+  if (const BSTAR_Node* n = vnMISSION_FindNode(kName, node)) s->pWaveTarget = n;
+  Sweep();
+}
+
+// While the mission waits for a retry, the areas do nothing.
+template <void (*Act)(VNMISSION_HEAD*, const VNUNIT*)>
+void Playing(VNMISSION_HEAD* h, const VNUNIT* unit) {
+  if (h->nPhase != VN_C2M1_LOST) Act(h, unit);
+}
+template <int32_t Gate>
+void GateAreaOf(VNMISSION_HEAD* h, const VNUNIT* unit) {
+  GateArea(h, unit, Gate);
+}
+void Stb1(VNMISSION_HEAD* h, const VNUNIT*) { BridgeArea(h, 1, SGF_C2M1_STB1, "STB1"); }
+void Stb2(VNMISSION_HEAD* h, const VNUNIT*) { BridgeArea(h, 0, SGF_C2M1_STB2, "STB2"); }
+
+const VNMISSION_AREA kAreas[] = {
+    {"SS11", 0, Playing<GateAreaOf<0>>}, {"SS12", 0, Playing<GateAreaOf<1>>},
+    {"SS13", 0, Playing<GateAreaOf<2>>}, {"SS2", 0, Playing<Ss2>},
+    {"SS3", 0, Playing<Ss3>},            {"BASE", 0, Playing<Base>},
+    {"STB1", 0, Playing<Stb1>},          {"STB2", 0, Playing<Stb2>},
+};
+
+// ---- Gates, walls and the ice.
+
+void GateOpened(VNC2M1_STATE* s, int32_t gate) {
+  if (s->nPhase == VN_C2M1_GATE_AREA) {
+    vnMISSION_SetPhase(s, VN_C2M1_GATE_OPEN);
+    Hud(s, VNC2M1_LINE_GATE_OPEN);
+    MarkNode(s, VNC2M1_MARK_SS3, "SS3");
+  }
+  s->nGateIndex = gate - 1;
+}
+
+void DoorDone(VNC2M1_STATE* s, uint32_t id, SGE_PARAM opened) {
+  const int32_t gate = GateOf(s, id);
+  if (gate == VNC2M1_BASE_GATE) {
+    if (s->nPhase == VN_C2M1_HOLD && !opened) {
+      s->dwSteps |= SGF_C2M1_EVACUATE;
+    } else if (s->nPhase == VN_C2M1_HOLD) {
+      if (const BSTAR_Node* ss3 = vnMISSION_FindNode(kName, "SS3")) Goto(Dravik(s), ss3->vCentre);
+    } else if (s->nPhase == VN_C2M1_GATE_OPEN && !opened) {
+      vnMISSION_SetPhase(s, VN_C2M1_INSIDE);
+    } else if (s->nPhase == VN_C2M1_GATE_OPEN) {
+      Goto(Dravik(s), kInsideBase);
+      if (SGE_TASK* camera = vnMISSCONT_GetCameraStateTask()) SGE_Send(camera, SGM_CAMERA_NEXT_GROUP, 0, 0);
+    }
+    return;
+  }
+  if (gate < 1) return;
+  if (opened) {
+    GateOpened(s, gate);
+    SetGateNodes(gate - 1, 1);
+    SetWall(s, gate - 1, false);
+  } else {
+    SetWall(s, gate - 1, true);
+  }
+}
+
+void DoorClosing(VNC2M1_STATE* s, uint32_t id) {
+  if (const int32_t gate = GateOf(s, id); gate >= 1) SetGateNodes(gate - 1, 0);
+}
+
+// A power gate destroyed: its door stays open, its sides shut.
+void GateDestroyed(VNC2M1_STATE* s, uint32_t id) {
+  const int32_t gate = GateOf(s, id);
+  WarriorsTo(vnMISSION_FindNode(kName, "SS3"));
+  if (gate < 1) return;
+  GateOpened(s, gate);
+  const auto& nodes = kGateNodes[gate - 1];
+  SetNode(nodes[0], 1);
+  SetNode(nodes[1], 0);
+  SetNode(nodes[2], 0);
+  Show(ItemNear(kGateDamaged, nodes[0]), true);
+  SetWall(s, gate - 1, false);
+}
+
+void IceKill(VNC2M1_STATE* s, int32_t point) {
+  if (++s->nIceKills == VNC2M1_ICE_POINTS) {
+    if (s->nPhase <= VN_C2M1_GATE_AREA) {
+      Hud(s, VNC2M1_LINE_ICE_GONE);
+      if (s->nPhase == VN_C2M1_LANDED) vnMISSION_SetPhase(s, VN_C2M1_GATE_AREA);
+    } else if (s->nPhase == VN_C2M1_GATE_OPEN) {
+      Hud(s, VNC2M1_LINE_GATE_OPEN);
+    }
+  }
+  Unmark(s, VNC2M1_MARK_ICE);
+  ToUnit(Unit(s->adwGates[point + 1]), SGM_CAPSULE_SET_VALUE, 1);
+}
+
+// Reaches about the ice are measured on the ground: a mound stands on the ground's height.
+float Across(const SPW_VECTOR& a, const SPW_VECTOR& b) {
+  const SPW_VECTOR flat{b.x, b.y, a.z};
+  return SPW_VecDist(&a, &flat);
+}
+
+void FeatureKilled(VNC2M1_STATE* s, uint32_t id) {
+  VNUNIT* feature = Unit(id);
+  if (!feature) return;
+  for (int32_t k = 0; k < VNC2M1_WALLS; ++k) {
+    if (s->adwWalls[k] != id) continue;
+    // A wall that falls takes its gate with it.
+    if (VNUNIT* gate = Unit(s->adwGates[k + 1])) {
+      VNDAMAGE damage{};
+      damage.fHealth = damage.fArmour = kKilled;
+      damage.nSourceType = -1;
+      vnUNIT_ApplyDamage(gate, &damage, 0);
+      ToUnit(gate, SGM_UNIT_DAMAGED, SGE_PtrParam(&damage));
+    }
+    return;
+  }
+  for (int32_t k = 0; k < VNC2M1_ICE_POINTS; ++k)
+    if (Across(feature->vPos, VNC2M1_ICE_POINTS_AT[k]) < VNC2M1_ICE_REACH) {
+      IceKill(s, k);
+      break;
+    }
+  // The TWIN80s near the kill were told of it (7198), a message with no meaning and no receiver:
+  // they are counted and told nothing.
+  for (int32_t k = 0; k < VNC2M1_MOUNDS; ++k)
+    if (s->apMounds[k] && Across(feature->vPos, s->apMounds[k]->t.vPos) < VNC2M1_MELT_REACH)
+      s->abMelting[k] = 1;
+}
+
+// ---- Events.
+
+void Started(VNMISSION_HEAD* h) {
+  VNC2M1_STATE* s = S(h);
+  ToMover(Dravik(s), SGM_MOVER_STOP);
+  vnRANK_Reset(vnUNITMAN_GetTask());
+  vnMISSION_Say(h, C2M1_Dialogue_A);
+  Hud(h, VNC2M1_LINE_LANDED);
+  MarkNode(h, VNC2M1_MARK_SS2, "SS2");
+}
+
+void Landed(VNMISSION_HEAD* h) {
+  SetStep(S(h), VNC2M1_STEP_LANDED);
+  S(h)->fLandedAt = S(h)->fClock;
+  vnMISSCONT_LoadRoundsForHumanUnits(1);
+}
+
+void Disembark(VNC2M1_STATE* s, SGE_PARAM doors, SGE_PARAM ship) {
+  if (!vnMISSION_Runner(s, VNC2M1_SEQ_DROPSHIP)) return;
+  const auto* d = SGE_ParamPtr<const float>(doors);
+  if (VNUNIT* dravik = Dravik(s); dravik && d) {
+    ToUnit(dravik, SGM_UNIT_SET_DORMANT);
+    ToUnit(dravik, SGM_UNIT_SET_VISIBLE, 1);
+    SPW_VECTOR at{d[0] + 5.0f * d[4], d[1] + 5.0f * d[5], d[2] + 5.0f * d[6]};
+    SPW_VECTOR dir{d[4], d[5], d[6]};
+    ToUnit(dravik, SGM_UNIT_SET_POSITION_FACING, SGE_PtrParam(&at), SGE_PtrParam(&dir));
+  }
+  vnMISSION_Disembark(s, VNC2M1_SEQ_DROPSHIP, doors, ship);
+}
+
+void TerranKilled(VNC2M1_STATE* s, uint32_t id) {
+  if (!id || id != s->dwDravik || s->nPhase == VN_C2M1_LOST) return;
+  vnMISSION_Halt(s);
+  s->nStep = VNC2M1_STEP_LOST;
+  if (const VNMISSION_DEF* def = vnMISSCONT_GetMissionDef())
+    vnSOUND_PlayVoice(def->nVoiceType, kDeathVoiceLine, nullptr);
+  PLAT_Trace("%s: lost\n", kName);
+  vnMISSCONT_SetFailureText(vnLOCALE_GetLine(VNC2M1_LINE_FAILED));
+}
+
+void Resurrect(VNC2M1_STATE* s) {
+  vnMISSION_Resume(s);
+  if (s->nStep == VNC2M1_STEP_LOST) s->nStep = VNC2M1_STEP_WAITS;
+  if (VNUNIT* dravik = Dravik(s);
+      dravik && dravik->pController && SGE_Send(dravik->pController, SGM_UNIT_IS_DEAD, 0, 0) == 1)
+    vnMISSCONT_ResurrectUnit(s->dwDravik);
+}
+
+// The evacuation's timer ran out: the destruction begins; the hold's: Dravik goes back out.
+void TimerExpired(VNC2M1_STATE* s) {
+  if (s->nPhase == VN_C2M1_EVACUATION && !s->bDestruction) {
+    s->bDestruction = 1;
+    vnTactMap_HideTimer();
+    if (s->anChannels[VNC2M1_CH_ALARM] != -1) vnSOUND_StopChannel(s->anChannels[VNC2M1_CH_ALARM]);
+    s->anChannels[VNC2M1_CH_ALARM] = -1;
+  } else if (s->nPhase == VN_C2M1_HOLD) {
+    vnMISSION_Say(s, C2M1_Dialogue_D);
+    vnTactMap_HideTimer();
+    s->fStepTime = 0.0f;
+    s->dwSteps |= SGF_C2M1_HOLD_OVER;
+    s->dwSteps &= ~SGF_C2M1_GATE_ORDER;
+  }
+}
+
+void GateReport(VNC2M1_STATE* s, SGE_PARAM gate, SGE_PARAM index) {
+  const auto* unit = SGE_ParamPtr<const VNUNIT>(gate);
+  if (unit && index >= 0 && index < VNC2M1_GATES) s->adwGates[index] = unit->dwId;
+}
+
+void SoundEnded(VNC2M1_STATE* s, SGE_PARAM channel) {
+  for (int32_t& slot : s->anChannels)
+    if (slot == static_cast<int32_t>(channel)) slot = -1;
+}
+
+bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT* answer) {
   VNC2M1_STATE* s = S(h);
   *answer = 0;
   switch (msg) {
+    case SGM_VN_MISSCONT_EVENT_AREA_LEFT: *answer = 1; return true;
+    case SGM_VN_MISSCONT_EVENT_DROPSHIP_LANDED: PLAT_Trace("Dropship landed!\n"); return true;
+    case SGM_VN_MISSCONT_EVENT_LT_KILLED: vnMISSION_Halt(s); return true;
+    case SGM_VN_MISSCONT_EVENT_TERRAN_KILLED: TerranKilled(s, static_cast<uint32_t>(p1)); return true;
+    case SGM_VN_MISSCONT_EVENT_FEATURE_KILLED: FeatureKilled(s, static_cast<uint32_t>(p1)); return true;
+    case SGM_VN_MISSCONT_EVENT_DOOR_DONE: DoorDone(s, static_cast<uint32_t>(p1), p2); return true;
+    case SGM_VN_MISSCONT_EVENT_DOOR_CLOSING: DoorClosing(s, static_cast<uint32_t>(p1)); return true;
+    case SGM_VN_FEATURE_DESTROYED: GateDestroyed(s, static_cast<uint32_t>(p1)); return true;
+    // One boat, however often the lieutenant calls.
+    case SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL:
+      vnMISSION_CallBoat(s, VNC2M1_SEQ_RET_IN, SGF_C2M1_BOAT_LANDED);
+      return true;
     case SGM_VN_MISSCONT_EVENT_TACTMAP_TIMER_EXPIRED: TimerExpired(s); return true;
+    case SGM_VN_MISSCONT_EVENT_DROPSHIP_DISEMBARK: Disembark(s, p1, p2); return true;
+    case SGM_VN_MISSCONT_EVENT_RESURRECT: Resurrect(s); return true;
+    case SGM_SS_REPORT_2: *answer = s->dwDravik; return true;
+    case SGM_SS_REPORT_3: GateReport(s, p1, p2); return true;
+    case SGM_SS_REPORT_4: *answer = s->adwGates[VNC2M1_BASE_GATE]; return true;
+    case SGM_SOUND_FINISHED: SoundEnded(s, p1); return true;
     case SGM_TASK_DRAW: vnShockwave_DrawPool(s->pShockwaves, VNC2M1_SHOCKWAVES); return true;
     default: return false;
   }
 }
+
+const VNMISSION_STEP kSteps[] = {{SGF_C2M1_LANDED, Landed}, {SGF_C2M1_STARTED, Started}};
+
+const VNMISSION_SEQEND kSequenceEnds[] = {
+    {VNC2M1_SEQ_DROPSHIP, SGF_C2M1_LANDED},
+    {VNC2M1_SEQ_RET_IN, SGF_C2M1_BOAT_LANDED,
+     [](VNMISSION_HEAD* h) {
+       if (S(h)->pRZone) vnMISSCONT_UnlockRZoneDoor(S(h)->pRZone);
+     }},
+    {VNC2M1_SEQ_RET_OUT, 0, [](VNMISSION_HEAD* h) { S(h)->nStep = VNC2M1_STEP_WON; }},
+};
 
 }  // namespace
 
@@ -323,8 +1201,33 @@ void vnC2M1_Destruction(VNC2M1_STATE* s, float delta) {
   }
 }
 
+const SPW_VECTOR VNC2M1_ICE_POINTS_AT[VNC2M1_ICE_POINTS] = {
+    {285.0f, 851.0f, 26.7f}, {299.0f, 869.0f, 25.0f}, {266.0f, 862.0f, 27.0f}};
+const SPW_VECTOR VNC2M1_WALLS_AT[VNC2M1_WALLS] = {
+    {649.5f, 858.3f, 20.3f}, {348.8f, 905.8f, 21.1f}, {219.5f, 969.3f, 19.0f}};
+
+// Ids above the table's are ignored, as are negative ones.
+int32_t vnC2M1_HoleSlot(SGE_RESULT id) {
+  return id >= 0 && id < VNC2M1_HOLE_IDS ? static_cast<int32_t>(id) : -1;
+}
+
+const VNTH_DEF C2M1_Dialogue_A[2] = {{12, 170, 906}, {VNTH_END_LINE, 170, 0}};
+const VNTH_DEF C2M1_Dialogue_B[2] = {{12, 171, 906}, {VNTH_END_LINE, 171, 0}};
+const VNTH_DEF C2M1_Dialogue_C[4] = {{12, 172, 906}, {6, 173, 900}, {12, 174, 906},
+                                     {VNTH_END_LINE, 172, 0}};
+const VNTH_DEF C2M1_Dialogue_D[3] = {{6, 175, 900}, {12, 176, 906}, {VNTH_END_LINE, 175, 0}};
+
+namespace {
+const VNMISSION_DIALOGUE kDialogues[] = {
+    {C2M1_Dialogue_A, 0, [](VNMISSION_HEAD*) { vnMISSCONT_PlayMissionMusic(); }},
+    {C2M1_Dialogue_C, 0, [](VNMISSION_HEAD* h) { ThirdWave(S(h)); }},
+    {VNMISSION_ANY_DIALOGUE},
+};
+}  // namespace
+
 const VNMISSION_ROW VNMISSION_C2M1 = {
     .nTypeId = VNTT_C2M1, .nStateBytes = static_cast<int32_t>(sizeof(VNC2M1_STATE)),
     .pszCode = kName, .dwSoundGroup = VNC2M1_SOUND_GROUP, .nEndPhase = VN_C2M1_LOST,
-    .dwSetup = VNMISSION_SETUP_MUSIC_LATER | VNMISSION_SETUP_OVERLAY,
-    .create = Create, .frame = Frame, .destroy = Destroy, .own = Own};
+    .dwSetup = VNMISSION_SETUP_MUSIC_LATER | VNMISSION_SETUP_OVERLAY, .sequences = kSequenceFiles,
+    .preload = kPreload, .areas = kAreas, .dialogues = kDialogues, .sequenceEnds = kSequenceEnds,
+    .steps = kSteps, .create = Create, .frame = Frame, .destroy = Destroy, .own = Own};

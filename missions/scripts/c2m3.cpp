@@ -277,29 +277,9 @@ void MakeSpriteSets(VNC2M3_STATE* s) {
 }
 
 void MakeDravik(VNC2M3_STATE* s) {
-  const VNPLAYER* human = vnUNITMAN_GetHumanPlayer();
-  VNMISSCONT_NEWUNIT create{};
-  create.nType = VN_UNIT_TYPE_TERRAN_ZR_DRAVIK;
-  create.nProfile = kDravikProfile;
-  create.nRank = kDravikRank;
-  create.pszName = kDravik;
-  create.vDir = {0.0f, 1.0f, 0.0f};
-  create.dwPlayer = human ? human->dwId : 0;
-  create.bJoin = 1;
-  create.bInWorld = 1;
-  s->pDravikSoldier = vnMISSCONT_CreateUnit(&create);
-  const uint32_t id = s->pDravikSoldier ? static_cast<uint32_t>(s->pDravikSoldier->nRosterId) : 0;
-  VNUNIT* unit = id ? vnUNITMAN_GetUnit(id) : nullptr;
-  if (!unit) {
-    PLAT_Trace("%s: no character \"%s\"; his steps are skipped\n", kName, kDravik);
-    return;
-  }
-  s->dwDravik = id;
-  unit->dwFlags |= kScripted;
-  // A soldier that found no place in the strike team stays the script's to free.
-  if (const VNPLATOON* platoon = vnMISSCONT_GetPlatoon())
-    for (const VNPLATOON_UNIT* soldier : platoon->apUnits)
-      if (soldier == s->pDravikSoldier) s->bJoined = 1;
+  s->dwDravik = vnMISSION_MakeCharacter(kName, VN_UNIT_TYPE_TERRAN_ZR_DRAVIK, kDravikProfile,
+                                        kDravikRank, kDravik, &s->pDravikSoldier, &s->bJoined);
+  if (VNUNIT* unit = Dravik(s)) unit->dwFlags |= kScripted;
 }
 
 int32_t FindHole(VNUNIT* unit, SGE_PARAM user) {

@@ -21,6 +21,8 @@
 #include "world/mission/accessors.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"
+#include "world/platoon/platman.h"
+#include "world/unitman/unitman.h"
 
 namespace {
 
@@ -246,4 +248,27 @@ VNJET* vnMISSION_FireColumn(const SPW_VECTOR& at, SPW_SPRITESET* set) {
   r.fSpinMin = -4.0f, r.fSpinMax = 4.0f;
   r.fGrowth = 1.4f;
   return reinterpret_cast<VNJET*>(SGE_Send(jets, SGM_EFFECT_ADD, SGE_PtrParam(&r), 0));
+}
+
+uint32_t vnMISSION_MakeCharacter(const char* script, int32_t type, int32_t profile, int32_t rank,
+                                 const char* name, VNPLATOON_UNIT** soldier, int32_t* joined) {
+  const VNPLAYER* human = vnUNITMAN_GetHumanPlayer();
+  VNMISSCONT_NEWUNIT create{};
+  create.nType = type;
+  create.nProfile = profile;
+  create.nRank = rank;
+  create.pszName = name;
+  create.vDir = {0.0f, 1.0f, 0.0f};
+  create.dwPlayer = human ? human->dwId : 0;
+  create.bJoin = 1;
+  create.bInWorld = 1;
+  *soldier = vnMISSCONT_CreateUnit(&create);
+  *joined = 0;
+  if (const VNPLATOON* platoon = vnMISSCONT_GetPlatoon())
+    for (const VNPLATOON_UNIT* member : platoon->apUnits)
+      if (*soldier && member == *soldier) *joined = 1;
+  const uint32_t id = *soldier ? static_cast<uint32_t>((*soldier)->nRosterId) : 0;
+  if (id && vnUNITMAN_GetUnit(id)) return id;
+  PLAT_Trace("%s: no character \"%s\"; his steps are skipped\n", script, name);
+  return 0;
 }

@@ -90,3 +90,11 @@ float vnMISSION_RandSign();
 struct SPW_SPRITESET;
 struct VNJET;
 VNJET* vnMISSION_FireColumn(const SPW_VECTOR& at, SPW_SPRITESET* set);
+
+// Characters (C2M1's and C2M3's Dravik): a soldier of the human player made for the mission
+// only, in the world and joining the strike team. His unit id, with his soldier record in
+// *soldier and *joined 1 when the platoon took him (else the record is the script's to free);
+// 0 after a trace naming him when no unit was made.
+struct VNPLATOON_UNIT;
+uint32_t vnMISSION_MakeCharacter(const char* script, int32_t type, int32_t profile, int32_t rank,
+                                 const char* name, VNPLATOON_UNIT** soldier, int32_t* joined);

@@ -44,6 +44,7 @@
 #include "tools/mkcontent/drillcourse.h"
 #include "tools/mkcontent/endgame.h"
 #include "tools/mkcontent/hoppermission.h"
+#include "tools/mkcontent/oilfieldmission.h"
 
 namespace {
 
@@ -2310,6 +2311,65 @@ TEST_F(PlayerTest, C3M2SetsTheTeamDownAndItsScriptWaitsForTheIslandsToBeCleared)
   if (const char* folder = std::getenv("VANTORIA_SCREENSHOTS"); folder && *folder)
     fs::copy_file(game.lastPicturePath(), fs::path(folder) / "mission-c3m2-islands.png",
                   fs::copy_options::overwrite_existing);
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
+}  // namespace
+
+namespace {
+
+// The oil field C2M2 played with its script, its own platoon in play as scripts/run-game puts it:
+// the team, sent east by a click on the big map, crosses the first repair spot, its engineer
+// stops there and caps the well, and the HUD counts four wells still burning. With
+// VANTORIA_SCREENSHOTS naming a folder, the landed team is kept there as mission-c2m2-landed.png.
+TEST_F(PlayerTest, InTheOilFieldAnEngineerCrossingTheFirstRepairSpotCapsItsWell) {
+  constexpr int kF10 = 68, kBackquote = 41, kZoomOut = 74;  // the keypad's minus
+  constexpr int kMapLeft = kPictureWidth - 11 - 160, kMapTop = 15, kMapSide = 160;
+  constexpr double kMapScale = kMapSide / 1280.0;  // the field's ground: 1,280 units a side
+  constexpr std::array<int, 3> kSoldierBlip{0, 0, 255};
+  fs::copy_file(dir.file("platoons/C2M2.plt"), dir.file("platoons/inplay.plt"),
+                fs::copy_options::overwrite_existing);
+  Game game(dir, Game::Screen::HeadlessWindow, "");
+  EnterMission(game);
+  if (HasFatalFailure()) return;
+  game.send("step 100");
+  std::optional<Picture> shown;
+  const auto after = [&](int frames) {
+    shown = game.pictureAfter(frames, std::chrono::seconds(10));
+    ASSERT_TRUE(shown) << game.log();
+  };
+  const auto waitLog = [&](const std::string& sign, size_t times, int most, auto each) {
+    for (int i = 0; i < most && Count(game.log(), sign) < times; ++i) {
+      each(i);
+      after(5);
+      if (HasFatalFailure()) return;
+    }
+    ASSERT_GE(Count(game.log(), sign), times) << "the log never said " << sign << "\n" << game.log();
+  };
+  const auto nothing = [](int) {};
+  // Landed: the drop ship's sequence over, the objective shown.
+  waitLog("C2M2: HUD \"", 1, 150, nothing);
+  if (HasFatalFailure()) return;
+  for (int i = 0; i < 4; ++i) Step(game, "tap " + std::to_string(kZoomOut));
+  after(5);
+  if (HasFatalFailure()) return;
+  if (const char* folder = std::getenv("VANTORIA_SCREENSHOTS"); folder && *folder)
+    fs::copy_file(game.lastPicturePath(), fs::path(folder) / "mission-c2m2-landed.png",
+                  fs::copy_options::overwrite_existing);
+  // The whole team east past the first repair spot, by the big map.
+  const double eastX = VNMKCONTENT_OILFIELD_X + 10.5 * VNMKCONTENT_OILFIELD_STEP;
+  const double eastY = VNMKCONTENT_OILFIELD_Y + 0.5 * VNMKCONTENT_OILFIELD_STEP;
+  Step(game, "tap " + std::to_string(kBackquote));
+  waitLog(" wells still burning\"", 1, 80, [&](int i) {
+    const bool map = shown && CountColour(*shown, kMapLeft, kMapTop, kMapLeft + kMapSide,
+                                          kMapTop + kMapSide, kSoldierBlip, 40) > 0;
+    if (!map && i % 2 == 0) Step(game, "tap " + std::to_string(kF10));
+    if (map && i % 8 == 1)
+      ClickPicture(game, Game::Screen::HeadlessWindow, kMapLeft + int(eastX * kMapScale),
+                   kMapTop + kMapSide - int(eastY * kMapScale));
+  });
+  if (HasFatalFailure()) return;
+  EXPECT_NE(game.log().find("C2M2: HUD \"4 wells still burning\""), std::string::npos) << game.log();
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 

@@ -11,6 +11,7 @@
 #include "tools/mkcontent/capturemission.h"
 #include "tools/mkcontent/landingmission.h"
 #include "tools/mkcontent/dammission.h"
+#include "tools/mkcontent/outpostmission.h"
 #include "tools/mkcontent/convoymission.h"
 #include "tools/mkcontent/rescuemission.h"
 #include "tools/mkcontent/domemission.h"
@@ -256,6 +257,7 @@ bool vnMKCONTENT_Locale(const std::string& root) {
     if (i == 0) vnMKCONTENT_SquadLines(&lines);
     if (i == 0) vnMKCONTENT_CampfireLines(&lines);
     if (i == 0) vnMKCONTENT_NovaLines(&lines);
+    if (i == 0) vnMKCONTENT_OutpostLines(&lines);
     if (!vnWRITE_LocaleFileKeys(root, VNWRITE_LOCALE_CODES[i], lines)) return false;
   }
   return true;

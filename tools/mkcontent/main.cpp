@@ -49,6 +49,7 @@
 #include "tools/mkcontent/oilfieldmission.h"
 #include "tools/mkcontent/novamission.h"
 #include "tools/mkcontent/islandmission.h"
+#include "tools/mkcontent/outpostmission.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 || !argv[1][0]) {
@@ -102,5 +103,6 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_NovaMission(root)) return 1;
   if (!vnMKCONTENT_LairMission(root)) return 1;
   if (!vnMKCONTENT_IslandMission(root)) return 1;
+  if (!vnMKCONTENT_OutpostMission(root)) return 1;
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "tools/mkcontent/haulmission.h"
 #include "tools/mkcontent/novamission.h"
 #include "tools/mkcontent/oilfieldmission.h"
+#include "tools/mkcontent/outpostmission.h"
 #include "tools/mkcontent/volcanomission.h"
 #include "tools/models/models.h"
 #include "tools/models/playobjects.h"
@@ -27,7 +28,8 @@ bool vnMKCONTENT_Models(const std::string& root) {
   for (const auto& [file, m] : vnMODELS_BugHoleCages()) ok = vnWRITE_PDO(folder + "/" + file, m, tables) && ok;
   std::vector<vnMODEL> missionObjects = vnMKCONTENT_VolcanoObjects();
   for (const auto& more : {vnMKCONTENT_DomeObjects(), vnMKCONTENT_DamObjects(), vnMKCONTENT_HaulObjects(),
-                           vnMKCONTENT_OilFieldObjects(), vnMKCONTENT_NovaObjects()})
+                           vnMKCONTENT_OilFieldObjects(), vnMKCONTENT_NovaObjects(),
+                           vnMKCONTENT_OutpostObjects()})
     missionObjects.insert(missionObjects.end(), more.begin(), more.end());
   for (const vnMODEL& m : missionObjects) {
     ok = vnWRITE_POW(folder + "/" + m.name + ".pow", m) && ok;

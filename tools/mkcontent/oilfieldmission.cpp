@@ -33,7 +33,8 @@ constexpr char kLanguage[] = "eng";
 // takes in the next place it goes. Columns 0-15 of rows 0-13 are kept but for the fence, row 8,
 // where only the gate "inFEN" is, so the workers' yard north of it is reached through the gate
 // alone; the fire areas and the blast's corner lie east of them.
-constexpr VNMKCONTENT_COURSE kCourse{610.0f, 560.0f, 8.0f, 24, 14, 3000};
+constexpr VNMKCONTENT_COURSE kCourse{VNMKCONTENT_OILFIELD_X, VNMKCONTENT_OILFIELD_Y,
+                                     VNMKCONTENT_OILFIELD_STEP, 24, 14, 3000};
 constexpr int32_t kKeptCols = 16;
 constexpr int32_t kFenceRow = 8;
 constexpr int32_t kFenceLinkType = 2;

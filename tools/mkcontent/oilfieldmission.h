@@ -20,6 +20,9 @@
 constexpr char VNMKCONTENT_OILFIELD_MISSION[] = "C2M2";
 constexpr int VNMKCONTENT_OILFIELD_CELL = 1000;  // file units a terrain cell: 10 engine units
 
+// The course's grid: its south-west corner and its cell side, in engine units.
+constexpr float VNMKCONTENT_OILFIELD_X = 610.0f, VNMKCONTENT_OILFIELD_Y = 560.0f;
+constexpr float VNMKCONTENT_OILFIELD_STEP = 8.0f;
 // The script's regions, by name, on the course's grid (column, row).
 struct VNMKCONTENT_OILFIELD_AREA {
   const char* name;

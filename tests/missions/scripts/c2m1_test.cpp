@@ -4,18 +4,31 @@
 // the particle jets are sent.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "creatures/bughole.h"
 #include "effects/services/particlejet.h"
 #include "effects/weapons/firespot.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
+#include "missions/control/controller/controller.h"
+#include "missions/control/seqtasks/sstask.h"
+#include "missions/control/sequences/sequences.h"
+#include "missions/control/services/services.h"
 #include "missions/scripts/c2m1.h"
+#include "missions/scripts/frameverbs.h"
+#include "shell/locale.h"
 #include "tests/missions/scripts/script_fixture.h"
 #include "tests/support/support.h"
+#include "tools/writers/locale_writer.h"
+#include "world/fobj/dropcapsule.h"
 #include "world/mission/missionevents.h"
 #include "world/mission/missiontasks.h"
+#include "world/platoon/platman.h"
+#include "world/unitman/unitman.h"
+#include "world/unitman/unitmsg.h"
 #include "world/unittype/unittype.h"
 
 namespace VN_UNITY_ID {
@@ -50,11 +63,18 @@ class OutpostDestruction : public vnscripttest::ScriptTest {
     vnMISSCONT_SetParticleJetTask(jets);
     ASSERT_NE(StartScript(VNMISSION_C2M1), nullptr);
     s = static_cast<VNC2M1_STATE*>(head);
+    // A soldier still on the field: the destruction runs until nobody is.
+    soldier.nRosterId = static_cast<int32_t>(Soldier()->dwId);
+    platoon.apUnits[VNPLATOON_FIRST_FIELDED] = &soldier;
+    ctx().pPlatoon = &platoon;
   }
   void TearDown() override {
+    ctx().pPlatoon = nullptr;
     vnMISSCONT_SetParticleJetTask(nullptr);
     ScriptTest::TearDown();
   }
+  VNPLATOON platoon{};
+  VNPLATOON_UNIT soldier{};
   // The order of the steps as the fires and columns show them.
   static std::vector<std::string> Expected() {
     const auto fire = [](int32_t b) {
@@ -124,6 +144,293 @@ TEST_F(OutpostDestruction, EveryColumnPairStandsTogether) {
   for (const auto& pair : VNC2M1_COLUMN_PAIRS_AT)
     EXPECT_LE(SPW_VecDist(&pair[0], &pair[1]), 25.0f) << pair[1].x << ", " << pair[1].y;
 }
+
+
+// ---- The outpost's row from the landing to the evacuation, over recording units.
+
+const std::vector<const char*> kNodes = {"SS2",  "SS3",   "SS11", "SS12", "SS13", "BASE",
+                                         "STB1", "STB2",  "B1",   "B2",   "Door1", "D1L",
+                                         "D1R",  "Door2", "D2L",  "D2R",  "Door3", "D3L",
+                                         "D3R",  "RZone"};
+constexpr const char* kFiles[VNC2M1_SEQUENCES] = {
+    "Export/SSE/c2m1/c2m1_INIT.SSE", "Export/SSE/c2m1/c2m1_DropShip.SSE",
+    "Export/SSE/c2m1/c2m1_SS3.SSE",  "Export/SSE/c2m1/c2m1_SS3B.SSE",
+    "Export/SSE/c2m1/c2m1_RetIN.SSE", "Export/SSE/c2m1/c2m1_RetOUT.SSE"};
+
+// Damaged content: a node, a sequence missing or cut short, no character.
+struct OutpostDamage {
+  const char* missingNode = nullptr;
+  const char* missingFile = nullptr;
+  const char* cutFile = nullptr;
+  bool characterGone = false;  // his unit removed once the mission started
+};
+
+class Outpost : public vnscripttest::ScriptTest {
+ protected:
+  void SetUp() override { Build(); }
+  void TearDown() override {
+    ctx().pPlatoon = nullptr;
+    ScriptTest::TearDown();
+    vnLOCALE_Free();
+  }
+  // Bug holes answer their ids; the gate a wall stands behind is dead once hurt.
+  void Build(const OutpostDamage& damage = {}, int32_t twin80s = 0,
+             std::vector<int32_t> holeIds = {}) {
+    std::vector<const char*> nodes;
+    for (const char* n : kNodes)
+      if (!damage.missingNode || std::string(n) != damage.missingNode) nodes.push_back(n);
+    ScriptTest::Build(nodes, {{vnworld::Row(VN_UNIT_TYPE_PE_DROPCAPSULE, 0),
+                               vnworld::Row(VN_UNIT_TYPE_PE_FORTWALL, 0),
+                               vnworld::Row(VN_UNIT_TYPE_WEAPON_TWIN80, 0),
+                               vnworld::Row(VN_UNIT_TYPE_PE_SNOW_MOUND, 0),
+                               vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_DRAVIK,
+                                            VNUNIT_F_SOLDIER | VNUNIT_F_SELECTABLE)},
+                              {VNTT_DROPCAPSULE, VNTT_PE_FORTWALL, VNTT_WEAPON_TWINGUN,
+                               VNTT_FEATURE_UNIT}});
+    if (HasFatalFailure()) return;
+    for (const char* file : kFiles) {
+      const std::string name = file;
+      if (damage.missingFile && name == damage.missingFile) continue;
+      WriteSequence(file, 2.0f, damage.cutFile && name == damage.cutFile);
+    }
+    ASSERT_TRUE(vnWRITE_LocaleFileKeys(w.content().path(), "eng",
+                                       {{793, "Dravik fell."}, {727, "A gate is open."}}));
+    ASSERT_EQ(vnLOCALE_Init(), 1);
+    ForwardSequenceEnds();
+    w.SetHook([this](VNUNIT* unit, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
+      if (!unit) return -1;
+      if (msg == SGM_UNIT_IS_DEAD) return unit->dwId == dead ? 1 : 0;
+      if (msg == SGM_BUGHOLE_GET_WAVE && holeId.count(unit->dwId)) return holeId[unit->dwId];
+      return -1;
+    });
+    for (size_t k = 0; k < holeIds.size(); ++k) {
+      VNUNIT* hole = w.Create(VN_UNIT_TYPE_PE_BUGHOLE, w.Computer(), {900, 10.0f * k, 0});
+      ASSERT_NE(hole, nullptr);
+      holeId[hole->dwId] = holeIds[k];
+      holes.push_back(hole);
+    }
+    for (int32_t k = 0; k < twin80s; ++k) w.Create(VN_UNIT_TYPE_WEAPON_TWIN80, w.Human(), {800, 0, 0});
+    trooper = Soldier({15, 5, 0});
+    for (int32_t k = 0; k < VNC2M1_GATES; ++k)
+      gates[k] = w.Create(VN_UNIT_TYPE_PE_DROPCAPSULE, w.Computer(), {40.0f + 10.0f * k, 5, 0});
+    ASSERT_NE(StartScript(VNMISSION_C2M1), nullptr);
+    s = static_cast<VNC2M1_STATE*>(head);
+    // The gates report themselves as the initialise sequence makes them: the base gate first.
+    for (int32_t k = 0; k < VNC2M1_GATES; ++k) Event(SGM_SS_REPORT_3, SGE_PtrParam(gates[k]), k);
+    // The trooper is the platoon's soldier on the field.
+    soldier.nRosterId = static_cast<int32_t>(trooper->dwId);
+    platoon.apUnits[VNPLATOON_FIRST_FIELDED] = &soldier;
+    ctx().pPlatoon = &platoon;
+  }
+  VNUNIT* Dravik() const { return vnUNITMAN_GetUnit(s->dwDravik); }
+  std::vector<vnworld::Event> Got(const VNUNIT* unit, int32_t msg) const {
+    std::vector<vnworld::Event> out;
+    for (const vnworld::Event& e : w.EventsOf(msg))
+      if (unit && e.unitId == unit->dwId) out.push_back(e);
+    return out;
+  }
+  using ScriptTest::Got;
+  std::vector<Params> Results() const { return GotBoth(SGM_VN_MISSCONT_RESULT); }
+  void Door(int32_t gate, SGE_PARAM opened) {
+    Event(SGM_VN_MISSCONT_EVENT_DOOR_DONE, gates[gate]->dwId, opened);
+  }
+  // A feature killed at the point.
+  void Kill(const SPW_VECTOR& at) {
+    VNUNIT* ice = w.Create(VN_UNIT_TYPE_PE_SNOW_MOUND, w.Computer(), at);
+    ASSERT_NE(ice, nullptr);
+    Event(SGM_VN_MISSCONT_EVENT_FEATURE_KILLED, ice->dwId, VN_UNIT_TYPE_PE_SNOW_MOUND);
+  }
+  // The landing's end and the start-up delay.
+  void Landed() {
+    if (vnMISSION_Runner(s, VNC2M1_SEQ_DROPSHIP)) Ended(VNC2M1_SEQ_DROPSHIP);
+    RunSeconds(6.5f);
+  }
+  // The gate area "SS12", the ice off, gate 2 open.
+  void GateOpen() {
+    Landed();
+    Area("SS12", trooper);
+    for (const SPW_VECTOR& at : VNC2M1_ICE_POINTS_AT) Kill(at);
+    Door(2, 1);
+  }
+  // Dravik in through the base gate, which closes behind him, and the hold.
+  void Inside() {
+    GateOpen();
+    Area("SS3", Dravik());
+    Door(VNC2M1_BASE_GATE, 1);
+    Area("BASE", Dravik());
+    Door(VNC2M1_BASE_GATE, 0);
+  }
+
+  VNUNIT* trooper = nullptr;
+  VNUNIT* gates[VNC2M1_GATES] = {};
+  std::vector<VNUNIT*> holes;
+  std::map<uint32_t, int32_t> holeId;
+  uint32_t dead = 0;
+  VNPLATOON platoon{};
+  VNPLATOON_UNIT soldier{};
+  VNC2M1_STATE* s = nullptr;
+};
+
+TEST_F(Outpost, ThePhasesRunFromTheGateAreaThroughTheHoldToTheEvacuation) {
+  ASSERT_NE(Dravik(), nullptr);
+  Landed();
+  EXPECT_TRUE(s->dwSteps & SGF_C2M1_STARTED);
+  Area("SS12", trooper);
+  EXPECT_EQ(s->nPhase, VN_C2M1_GATE_AREA);
+  EXPECT_EQ(s->nGateIndex, 1) << "the second gate's area came first";
+  EXPECT_EQ(s->nStep, VNC2M1_STEP_SECOND_WAVE);
+  // Three kills at the ice points: each thaws its gate.
+  for (int32_t k = 0; k < VNC2M1_ICE_POINTS; ++k) {
+    Kill(VNC2M1_ICE_POINTS_AT[k]);
+    EXPECT_EQ(Got(gates[k + 1], SGM_CAPSULE_SET_VALUE).size(), 1u) << k;
+  }
+  Kill({0.0f, 0.0f, 0.0f});
+  EXPECT_EQ(s->nIceKills, VNC2M1_ICE_POINTS) << "a kill away from the ice";
+  Door(2, 1);
+  EXPECT_EQ(s->nPhase, VN_C2M1_GATE_OPEN);
+  // Dravik at the base's door: the base gate opens, he walks in, it closes behind him.
+  Area("SS3", Dravik());
+  EXPECT_EQ(Got(gates[VNC2M1_BASE_GATE], SGM_CAPSULE_OPEN).size(), 1u);
+  Door(VNC2M1_BASE_GATE, 1);
+  EXPECT_EQ(Got(Dravik(), SGM_UNIT_GOTO_POINT).size(), 1u);
+  Area("BASE", Dravik());
+  EXPECT_EQ(Got(gates[VNC2M1_BASE_GATE], SGM_CAPSULE_CLOSE).size(), 1u);
+  Door(VNC2M1_BASE_GATE, 0);
+  EXPECT_EQ(s->nPhase, VN_C2M1_INSIDE);
+  RunSeconds(5.5f);
+  EXPECT_EQ(s->nPhase, VN_C2M1_HOLD);
+  // The hold's timer: 30 s later the base gate opens, Dravik comes out, it closes again.
+  Event(SGM_VN_MISSCONT_EVENT_TACTMAP_TIMER_EXPIRED);
+  RunSeconds(29.0f);
+  EXPECT_EQ(Got(gates[VNC2M1_BASE_GATE], SGM_CAPSULE_OPEN).size(), 1u) << "before its time";
+  RunSeconds(1.5f);
+  EXPECT_EQ(Got(gates[VNC2M1_BASE_GATE], SGM_CAPSULE_OPEN).size(), 2u);
+  Door(VNC2M1_BASE_GATE, 1);
+  Area("SS3", Dravik());
+  EXPECT_EQ(Got(gates[VNC2M1_BASE_GATE], SGM_CAPSULE_CLOSE).size(), 2u);
+  Door(VNC2M1_BASE_GATE, 0);
+  w.RunFrames(1);
+  EXPECT_EQ(s->nPhase, VN_C2M1_EVACUATION);
+  // The evacuation's timer: the destruction.
+  Event(SGM_VN_MISSCONT_EVENT_TACTMAP_TIMER_EXPIRED);
+  RunSeconds(9.0f);
+  EXPECT_EQ(s->dwDestroyed, 0x3fu);
+  EXPECT_TRUE(Results().empty());
+  // Nobody left on the field: the boat leaves, and its end wins every frame.
+  ctx().pPlatoon = nullptr;
+  w.RunFrames(1);
+  EXPECT_EQ(s->nPhase, VN_C2M1_LEAVING);
+  RunSeconds(2.2f);
+  const size_t won = Results().size();
+  ASSERT_GE(won, 1u);
+  EXPECT_EQ(Results()[0].p1, VNMISSCONT_EXIT_WON);
+  w.RunFrames(2);
+  EXPECT_EQ(Results().size(), won + 2);
+}
+
+// The wall behind a gate falls: the gate falls with it.
+TEST_F(Outpost, AFallenWallTakesItsGate) {
+  ASSERT_NE(s->adwWalls[0], 0u);
+  Event(SGM_VN_MISSCONT_EVENT_FEATURE_KILLED, s->adwWalls[0], VN_UNIT_TYPE_PE_FORTWALL);
+  EXPECT_EQ(Got(gates[1], SGM_UNIT_DAMAGED).size(), 1u);
+  EXPECT_TRUE(Got(gates[2], SGM_UNIT_DAMAGED).empty());
+  EXPECT_EQ(s->nIceKills, 0) << "a wall is no ice";
+}
+
+TEST_F(Outpost, DraviksDeathLosesTheNextFrameOnceAndARetryResumesThePhase) {
+  Landed();
+  Area("SS2", trooper);
+  ASSERT_EQ(s->nPhase, VN_C2M1_GATE_AREA);
+  dead = s->dwDravik;
+  Event(SGM_VN_MISSCONT_EVENT_TERRAN_KILLED, s->dwDravik);
+  EXPECT_EQ(s->nPhase, VN_C2M1_LOST);
+  EXPECT_STREQ(vnMISSCONT_GetFailureText(), "Dravik fell.");
+  EXPECT_TRUE(Results().empty());
+  // The team walks on into a gate area before the next frame: the loss stands.
+  Area("SS13", trooper);
+  w.RunFrames(3);
+  ASSERT_EQ(Results().size(), 1u) << "a loss is sent once";
+  EXPECT_EQ(Results()[0].p1, VNMISSCONT_EXIT_LOST);
+  Event(SGM_VN_MISSCONT_EVENT_RESURRECT);
+  EXPECT_EQ(Got(Dravik(), SGM_UNIT_RESURRECT).size(), 1u);
+  EXPECT_EQ(s->nPhase, VN_C2M1_GATE_AREA);
+}
+
+TEST_F(Outpost, TwoRetrievalCallsBringOneBoat) {
+  Event(SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL);
+  const VNSS_HANDLE first = s->aRunners[VNC2M1_SEQ_RET_IN];
+  ASSERT_NE(vnSS_Resolve(first), nullptr);
+  Event(SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL);
+  EXPECT_EQ(s->aRunners[VNC2M1_SEQ_RET_IN].pTask, first.pTask);
+  EXPECT_EQ(s->aRunners[VNC2M1_SEQ_RET_IN].dwSerial, first.dwSerial);
+  RunSeconds(2.2f);
+  EXPECT_TRUE(s->dwSteps & SGF_C2M1_BOAT_LANDED);
+  Event(SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL);
+  EXPECT_EQ(vnSS_Resolve(s->aRunners[VNC2M1_SEQ_RET_IN]), nullptr) << "a boat after the landing";
+}
+
+// Holes keep the slots of their ids 0 to 12; other ids and TWIN80s past ten are passed by.
+class OutpostCounts : public Outpost {
+ protected:
+  void SetUp() override {}
+};
+TEST_F(OutpostCounts, HolesOutsideTheTableAndTwin80sPastTenAreIgnored) {
+  Build({}, 12, {1, 12, 13, 99, 1000});
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(s->nTwin80, VNC2M1_MAX_TWIN80);
+  EXPECT_EQ(s->adwHoles[1], holes[0]->dwId);
+  EXPECT_EQ(s->adwHoles[12], holes[1]->dwId);
+  for (uint32_t id : s->adwHoles)
+    for (size_t k = 2; k < holes.size(); ++k) EXPECT_NE(id, holes[k]->dwId) << "id " << holeId[holes[k]->dwId];
+  // The first wave wakes holes 1 and 2 only.
+  Landed();
+  Area("SS11", trooper);
+  EXPECT_EQ(Got(holes[0], SGM_BUGHOLE_ACTIVATE).size(), 1u);
+  EXPECT_TRUE(Got(holes[2], SGM_BUGHOLE_ACTIVATE).empty());
+}
+
+// Damaged content is named in a trace and the mission goes on without it.
+struct OutpostDamageCase {
+  const char* what;
+  OutpostDamage damage;
+  const char* trace;
+};
+class OutpostDamaged : public Outpost, public ::testing::WithParamInterface<OutpostDamageCase> {
+ protected:
+  void SetUp() override {}
+};
+TEST_P(OutpostDamaged, AMissingOrCutPieceIsTracedByNameAndTheMissionGoesOn) {
+  const OutpostDamageCase& c = GetParam();
+  vntest::TraceCapture trace;
+  Build(c.damage);
+  if (HasFatalFailure()) return;
+  if (c.damage.characterGone) w.Destroy(Dravik());
+  Landed();
+  Event(SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL);
+  for (const char* area : {"SS2", "SS11", "SS3", "BASE", "STB1"}) Area(area, trooper);
+  for (const SPW_VECTOR& at : VNC2M1_ICE_POINTS_AT) Kill(at);
+  Door(1, 1);
+  Door(VNC2M1_BASE_GATE, 0);
+  RunSeconds(6.0f);
+  EXPECT_TRUE(Results().empty()) << c.what;
+  EXPECT_TRUE(trace.contains(c.trace)) << c.what;
+}
+INSTANTIATE_TEST_SUITE_P(
+    EachPiece, OutpostDamaged,
+    ::testing::Values(
+        OutpostDamageCase{"node", {.missingNode = "SS3"}, "\"SS3\""},
+        OutpostDamageCase{"item", {}, "\"Bridge\""},
+        OutpostDamageCase{"sequence", {.missingFile = kFiles[VNC2M1_SEQ_DROPSHIP]},
+                          "c2m1_DropShip.SSE"},
+        OutpostDamageCase{"cut sequence", {.cutFile = kFiles[VNC2M1_SEQ_RET_IN]},
+                          "c2m1_RetIN.SSE"},
+        OutpostDamageCase{"character", {.characterGone = true}, "\"Aleron Dravik\""}),
+    [](const ::testing::TestParamInfo<OutpostDamageCase>& info) {
+      std::string name = info.param.what;
+      for (char& ch : name)
+        if (ch == ' ') ch = '_';
+      return name;
+    });
 
 }  // namespace
 

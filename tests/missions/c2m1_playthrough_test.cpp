@@ -1,0 +1,141 @@
+// The frozen outpost C2M1 played with its script from the program's start on the demo tree, by
+// mouse and keys: the platoon reaches the gate area "SS12", Dravik's death there loses the
+// mission with its line and the retry brings him back in the phase the mission stood in; the
+// team, boxed about each snow mound on the ice points, burns all three away and shoots the
+// second gate down; Dravik walks to the base's door and in, the base gate closes behind him, the
+// 180 s hold runs out, he comes back out and the gate closes again; the evacuation's timer runs
+// out while the platoon waits by the boat it called with Ctrl+R, the base goes up wave after
+// wave, and the platoon leaves by the boat.
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "missions/control/controller/controller.h"
+#include "missions/control/controller/gamescreen.h"
+#include "missions/control/controller/state.h"
+#include "missions/control/services/services.h"
+#include "missions/scripts/c2m1.h"
+#include "shell/locale.h"
+#include "tests/missions/playthrough.h"
+#include "world/unittype/unittype.h"
+
+namespace VN_UNITY_ID {
+
+namespace {
+
+using namespace vnscenario;
+
+class C2M1Playthrough : public Playthrough {
+ protected:
+  void BeforeStart() override {
+    ScriptedMissionPlatoon("C2M1");
+    zoomOuts = 6;
+  }
+  static VNC2M1_STATE* Script() { return ScriptOf<VNC2M1_STATE>(VNTT_C2M1); }
+  void Watch() override { lines.insert(HudLine()); }
+  // The time a timer takes, in frames of a second: nobody walks meanwhile.
+  template <typename Pred>
+  bool Wait(Pred met, int32_t most) {
+    frameMs = 1000;
+    const bool ok = Until(met, most);
+    frameMs = 100;
+    return ok;
+  }
+  // The whole team picked, then a box dragged about the foe alone: the team attacks it.
+  template <typename Pred>
+  void BoxAttack(const VNUNIT* foe, Pred met) {
+    for (int32_t box = 0; box < 6 && !met() && !HasFatalFailure(); ++box) {
+      drawn = true;
+      Tap(kBackquoteKey);
+      Tap(kFromAboveKey);
+      Pixel at{};
+      if (OnScreen(foe->vPos, &at)) Drag({at.x - 6, at.y - 6}, {at.x + 6, at.y + 6});
+      Until(met, 150);
+    }
+  }
+  // The team's centre within that reach of the point.
+  static bool TeamNear(const SPW_VECTOR& at, float reach) {
+    const SPW_VECTOR centre = TeamCentre();
+    return SPW_VecDist(&centre, &at) < reach;
+  }
+  std::set<std::string> lines;
+};
+
+TEST_F(C2M1Playthrough, DraviksDeathLosesTheRetryResumesAndThePlatoonLeavesTheOutpostBehind) {
+  PlayingScript(VNTT_C2M1);
+  if (HasFatalFailure()) return;
+  VNC2M1_STATE* s = Script();
+  ASSERT_TRUE(Until([&] { return (s->dwSteps & SGF_C2M1_STARTED) != 0; }, 600));
+  MoveTeamFromAbove(NodeAt("SS12"), [&] { return (s->dwSteps & SGF_C2M1_SECOND_WAVE) != 0; });
+  ASSERT_EQ(s->nPhase, VN_C2M1_GATE_AREA);
+  EXPECT_EQ(s->nGateIndex, 1);
+  // Dravik falls: lost with his line; the retry brings him back in the gate area's phase.
+  VNUNIT* dravik = vnUNITMAN_GetUnit(s->dwDravik);
+  ASSERT_NE(dravik, nullptr);
+  Blast(dravik);
+  ASSERT_TRUE(FramesUntil([] { return FailedPanel() != nullptr; }, 150));
+  EXPECT_STREQ(vnMISSCONT_GetFailureText(), vnLOCALE_GetLine(VNC2M1_LINE_FAILED));
+  ClickFailedPanel(VNGAMESCREEN_FAILED_RETRY);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetPlayState() == 1 && !FailedPanel(); }, 200));
+  EXPECT_FALSE(vnUNIT_IsDead(s->dwDravik)) << "the retry left him dead";
+  ASSERT_EQ(s->nPhase, VN_C2M1_GATE_AREA);
+  // The three snow mounds on the ice points, each boxed and attacked until it falls.
+  for (int32_t kill = 1; kill <= VNC2M1_ICE_POINTS; ++kill) {
+    VNUNIT* ice = LiveOfType(VN_UNIT_TYPE_PE_SNOW_MOUND);
+    ASSERT_NE(ice, nullptr) << "kill " << kill;
+    MoveTeamFromAbove(ice->vPos, [&] { return TeamNear(ice->vPos, 12.0f); });
+    BoxAttack(ice, [&] { return s->nIceKills >= kill; });
+    ASSERT_EQ(s->nIceKills, kill);
+  }
+  // The second gate, still shut, shot down: its door stands open.
+  VNUNIT* gate = vnUNITMAN_GetUnit(s->adwGates[2]);
+  ASSERT_NE(gate, nullptr);
+  const SPW_VECTOR before = NodeAt("SS12");
+  MoveTeamFromAbove(before, [&] { return TeamNear(before, 12.0f); });
+  BoxAttack(gate, [&] { return s->nPhase == VN_C2M1_GATE_OPEN; });
+  ASSERT_EQ(s->nPhase, VN_C2M1_GATE_OPEN);
+  // Dravik to the base's door; he walks in by himself and the base gate closes behind him.
+  MoveTeamFromAbove(NodeAt("SS3"), [&] { return (s->dwSteps & SGF_C2M1_SS3_IN) != 0; }, dravik);
+  ASSERT_TRUE(s->dwSteps & SGF_C2M1_SS3_IN) << "Dravik never reached the door";
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C2M1_INSIDE; }, 600))
+      << "Dravik at " << dravik->vPos.x << ", " << dravik->vPos.y;
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C2M1_HOLD; }, 100));
+  // The hold: 180 s, then 30 s before the gate lets him out; he walks back to the door and the
+  // gate closes behind him.
+  ASSERT_TRUE(Wait([&] { return (s->dwSteps & SGF_C2M1_HOLD_OVER) != 0; }, 200));
+  ASSERT_TRUE(Wait([&] { return (s->dwSteps & SGF_C2M1_GATE_ORDER) != 0; }, 40));
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C2M1_EVACUATION; }, 600))
+      << "Dravik at " << dravik->vPos.x << ", " << dravik->vPos.y;
+  // Everybody to the zone; the lieutenant calls the boat while the timer runs.
+  const SPW_VECTOR zone = NodeAt("RZone");
+  VNUNIT* lieutenant = Team().front();
+  MoveTeamFromAbove({zone.x - 16.0f, zone.y, zone.z},
+                    [&] { return SPW_VecDist(&lieutenant->vPos, &zone) < 30.0f; }, lieutenant);
+  for (int32_t call = 0; call < 6 && !(s->dwSteps & SGF_C2M1_BOAT_LANDED); ++call) {
+    drawn = true;
+    Tap(kFromAboveKey);
+    Pixel at{};
+    if (Hover(lieutenant, &at)) {
+      Buttons(KOINPUT_MOUSE_LEFT);
+      Buttons(0);
+    }
+    CtrlTap(kRKey);
+    Until([&] { return (s->dwSteps & SGF_C2M1_BOAT_LANDED) != 0; }, 100);
+  }
+  ASSERT_TRUE(s->dwSteps & SGF_C2M1_BOAT_LANDED) << "Ctrl+R called no boat";
+  // The destruction, every step of it, then everybody into the boat.
+  ASSERT_TRUE(Wait([&] { return s->dwDestroyed == 0x3fu; }, 100));
+  EXPECT_EQ(s->nPhase, VN_C2M1_EVACUATION);
+  MoveTeamFromAbove(zone, [&] { return s->nPhase == VN_C2M1_LEAVING; });
+  ASSERT_EQ(s->nPhase, VN_C2M1_LEAVING) << "soldiers left on the field";
+  ASSERT_TRUE(Until([] { return vnMISSCONT_IsRunning() == 0; }, 300));
+  EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);
+  for (int32_t line : {VNC2M1_LINE_LANDED, VNC2M1_LINE_ICE_GONE, VNC2M1_LINE_GATE_OPEN,
+                       VNC2M1_LINE_HOLD})
+    EXPECT_EQ(lines.count(vnLOCALE_GetLine(line)), 1u) << "the HUD never showed line " << line;
+}
+
+}  // namespace
+
+}  // namespace VN_UNITY_ID

@@ -1,0 +1,281 @@
+#include "tools/mkcontent/outpostmission.h"
+
+#include "platform/trace.h"
+#include "tools/mkcontent/missioncontent.h"
+#include "tools/mkcontent/network.h"
+#include "tools/mkcontent/platoon.h"
+#include "tools/mkcontent/sequences.h"
+#include "tools/mkcontent/terrain.h"
+#include "tools/models/features.h"
+#include "tools/models/models.h"
+#include "tools/models/terrain.h"
+#include "tools/writers/bstar_writer.h"
+#include "tools/writers/bughole_writer.h"
+#include "tools/writers/feature_writer.h"
+#include "tools/writers/interface_writer.h"
+#include "tools/writers/missiontext_writer.h"
+#include "tools/writers/placement_writer.h"
+#include "tools/writers/platoon_writer.h"
+#include "tools/writers/sse_writer.h"
+#include "world/platoon/platman.h"
+#include "world/unitman/unitman.h"
+#include "world/unittype/unittype.h"
+
+namespace {
+
+using namespace vnsse;
+
+constexpr char kMission[] = "C2M1";
+constexpr char kLanguage[] = "eng";
+constexpr int kCellSize = 1000;  // file units a terrain cell: 1,280 units a side
+
+// 9 columns and 16 rows of 16 units from (184, 848): the ice points lie in row 0 and 1, the point
+// inside the base where Dravik is sent, (198.5, 1088.4), in (0, 15).
+constexpr int32_t kCols = 9, kRows = 16;
+constexpr VNMKCONTENT_COURSE kCourse{184.0f, 848.0f, 16.0f, kCols, kRows};
+constexpr int32_t kGateRow = 5, kDoorRow = 12, kPodRow = 13, kBaseRow = 14;
+constexpr int32_t kDoorCol = 1;  // the base's door by the point Dravik is sent to
+
+struct Site {
+  const char* pszName;
+  int32_t nCol, nRow;
+};
+// The script's names: the landing's "SS2", the gate areas before the gates' row, the gates' nodes
+// across it, the yard with the bridges' areas and the retrieval zone, the base's door "SS3", the
+// pod's "D" and the band "BASE" inside; "B1" and "B2" stand for the bridges.
+constexpr Site kSites[] = {
+    {"B1", 0, 2},    {"SS2", 4, 3},   {"B2", 8, 2},
+    {"SS11", 1, 4},  {"SS12", 4, 4},  {"SS13", 7, 4},
+    {"D1L", 0, kGateRow}, {"Door1", 1, kGateRow}, {"D1R", 2, kGateRow},
+    {"D2L", 3, kGateRow}, {"Door2", 4, kGateRow}, {"D2R", 5, kGateRow},
+    {"D3L", 6, kGateRow}, {"Door3", 7, kGateRow}, {"D3R", 8, kGateRow},
+    {"STB1", 0, 8},  {"STB2", 8, 8},  {"RZone", 8, 6},
+    {"SS3", kDoorCol, kDoorRow}, {"D", kDoorCol, kPodRow}};
+constexpr const char* kGateAreas[] = {"Door1", "Door2", "Door3"};
+
+// The ice points the script reads, a snow mound on each; the ice blocks about them.
+constexpr float kIcePoints[3][2] = {{285.0f, 851.0f}, {299.0f, 869.0f}, {266.0f, 862.0f}};
+constexpr const char* kIceBlocks[] = {"IceBlock1-01", "IceBlock1-02", "IceBlock1-03",
+                                      "IceBlock2-01", "IceBlock2-02", "IceBlock3-01",
+                                      "IceBlock3-02", "IceBlock4-01", "IceBlock4-02"};
+// The buildings the destruction swaps for their wrecks ("D" after the name).
+constexpr const char* kBuildings[] = {
+    "c2m2Base",         "c2m2BaseRadio",    "c2m2BaseRadr",     "ic2m2Corridoor01",
+    "ic2m2Corridoor02", "ic2m2Corridoor03", "ic2m2Corridoor04", "ic2m2Corridoor05",
+    "ic2m2Corridoor06", "ic2m2Corridoor07", "ic2m2Corridoor08", "ic2m2Corridoor09",
+    "ic2m2Corridoor10", "ic2m2Corridoor11", "ic2m2Corridoor12", "ic2m2Corridoor13",
+    "ic2m2Corridoor14", "ic2m2Corridoor15", "ic2m2Corridoor16", "ic2m2Corridoor17",
+    "ic2m2Corridoor18", "ic2m2Corridoor19", "ic2m2Corridoor20", "ic2m2Corridoor21",
+    "ic2m2Corridoor22", "ic2m2Corridoor23", "ic2m2Corridoor24", "ic2m2Corridoor25",
+    "ic2m2Corridoor26", "ic2m2CridrCrnr01", "ic2m2CridrCrnr02", "ic2m2CridrCrnr03",
+    "ic2m2House01",     "ic2m2House02",     "ic2m2House03",     "ic2m2House04",
+    "ic2m2House05",     "ic2m2House06",     "ic2m2House07",     "ic2m2House08",
+    "ic2m2House09",     "mc2m2Corridoor01", "mc2m2CridrCrnr01", "mc2m2House01"};
+static_assert(std::size(kBuildings) == 44);
+// The bug holes by their ids, far east of the course and linked to nothing: their warriors stay.
+constexpr int32_t kHoles = 12;
+constexpr float kHoleX = 900.0f, kHoleY0 = 860.0f, kHoleStep = 20.0f;
+constexpr float kTwin80X = 1000.0f, kTwin80Y = 1000.0f;
+constexpr float kPadX = 224.0f, kPadY = 872.0f;  // west of the ice, clear of the areas
+constexpr float kFileUnits = 100.0f;
+
+float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
+VNMKCONTENT_POINT Ground(float x, float y) { return {x, y, Height(x, y)}; }
+VNMKCONTENT_POINT SiteCentre(const char* name) {
+  for (const Site& s : kSites)
+    if (std::string(s.pszName) == name) return vnMKCONTENT_CellCentre(kCourse, s.nCol, s.nRow);
+  return {};
+}
+
+// Every cell but the base's wall: the door "SS3" and the pod's "D" are its only way in.
+bool WriteNetwork(const std::string& root) {
+  std::vector<VNMKCONTENT_CELL> cells;
+  for (int32_t row = 0; row < kRows; ++row)
+    for (int32_t col = 0; col < kCols; ++col) {
+      if ((row == kDoorRow || row == kPodRow) && col != kDoorCol) continue;
+      VNMKCONTENT_CELL cell{col, row, "", 0};
+      for (const Site& s : kSites)
+        if (s.nCol == col && s.nRow == row) cell = {col, row, s.pszName, VNMKCONTENT_NODE_AREA};
+      if (row == kBaseRow) cell = {col, row, "BASE", VNMKCONTENT_NODE_AREA};
+      cells.push_back(cell);
+    }
+  VNWRITE_BSTARNET net;
+  if (!vnMKCONTENT_AddCourse(&net, kCourse, cells)) return false;
+  for (int32_t k = 0; k < kHoles; ++k) {
+    const float y = kHoleY0 + kHoleStep * static_cast<float>(k);
+    const int32_t id = static_cast<int32_t>(net.nodes.size()) + 5000;
+    net.nodes.push_back({.id = id, .flags = VNMKCONTENT_NODE_HOLE, .x = kHoleX, .y = y,
+                         .z = Height(kHoleX, y), .radius = 3, .bValue = 0,
+                         .name = "Hole" + std::to_string(k + 1), .features = {}});
+  }
+  return vnWRITE_BstarNetwork(root, kMission, net);
+}
+
+bool WriteHoles(const std::string& root) {
+  bool ok = true;
+  for (int32_t k = 1; k <= kHoles; ++k) {
+    VNWRITE_BUGHOLEFILE file;
+    file.comments = {"a hole the outpost's waves wake by its id"};
+    file.passive = {{0, 30000}};
+    file.bugTypes = {{"warrior", 100}};
+    file.wave = k;
+    file.centreBugs = 1;
+    file.totalBugs = 2;
+    ok = ok && vnWRITE_BugHoleFile(root, kMission, "Hole" + std::to_string(k), file);
+  }
+  return ok;
+}
+
+bool WritePlacements(const std::string& root) {
+  constexpr uint32_t kHuman = 1, kComputer = 2;
+  VNWRITE_PLACEMENTFILE file;
+  file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
+  for (const auto& at : kIcePoints)
+    file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_PE_SNOW_MOUND)->pszName, kComputer,
+                          {at[0], at[1], Height(at[0], at[1])}, {0.0f, 1.0f, 0.0f}, ""});
+  file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_WEAPON_TWIN80)->pszName, kHuman,
+                        {kTwin80X, kTwin80Y, Height(kTwin80X, kTwin80Y)}, {0.0f, 1.0f, 0.0f}, ""});
+  return vnWRITE_PlacementFile(root, kMission, file);
+}
+
+// The scene items, small rocks by name: the ice blocks by the ice, the bridges by their areas,
+// the wrecked gates by their doors, the alarm by the base, the buildings in rows south of it.
+vnFEATURE_SET Props(const std::string& terrainFolder) {
+  vnFEATURE_SET set;
+  vnMODEL_MATERIAL rock;
+  rock.name = "rock";
+  rock.textures.push_back({1, terrainFolder + "/textures/rock.ppm"});
+  set.materials.push_back(rock);
+  vnFEATURE_GROUP group{vnMODELS_FeatureRock("c2m1Item", 60, 71, 0), {}};
+  const auto place = [&group](const std::string& name, float x, float y) {
+    vnFEATURE_INSTANCE inst;
+    inst.name = name;
+    vnFEATURE_Place(inst, x * kFileUnits, y * kFileUnits, Height(x, y) * kFileUnits);
+    group.instances.push_back(inst);
+  };
+  for (size_t k = 0; k < std::size(kIceBlocks); ++k) {
+    const auto& p = kIcePoints[k % 3];
+    place(kIceBlocks[k], p[0] + 3.0f * static_cast<float>(k / 3), p[1] + 3.0f);
+  }
+  for (const char* bridge : {"B1", "B2"}) {
+    const VNMKCONTENT_POINT at = SiteCentre(bridge);
+    place("Bridge", at.x, at.y - 4.0f);
+    place("Bridge Damaged", at.x, at.y - 4.0f);
+  }
+  for (const char* door : kGateAreas) {
+    const VNMKCONTENT_POINT at = SiteCentre(door);
+    place("Gate Damaged", at.x, at.y + 4.0f);
+  }
+  place("8GW", 190.0f, 1100.0f);
+  for (size_t k = 0; k < std::size(kBuildings); ++k) {
+    const float x = 184.0f + 14.0f * static_cast<float>(k % 22);
+    const float y = 1112.0f + 6.0f * static_cast<float>(k / 22);
+    place(kBuildings[k], x, y);
+    place(std::string(kBuildings[k]) + "D", x, y);
+  }
+  set.groups.push_back(group);
+  // The snow mounds the platoon burns, one on each ice point, where their units bind.
+  vnFEATURE_GROUP snow{vnMODELS_FeatureRock("Snow Mound", 150, 29, 0), {}};
+  for (const auto& p : kIcePoints) {
+    vnFEATURE_INSTANCE inst;
+    inst.name = "Snow Mound";
+    vnFEATURE_Place(inst, p[0] * kFileUnits, p[1] * kFileUnits, Height(p[0], p[1]) * kFileUnits);
+    snow.instances.push_back(inst);
+  }
+  set.groups.push_back(snow);
+  return set;
+}
+
+// The pod at the base's door, its door the link from "SS3" to "D"; the three power gates on
+// their doors' nodes; the bridges' places.
+VNWRITE_SSE Initialise() {
+  const VNMKCONTENT_POINT pod = SiteCentre("SS3");
+  return {"c2m1_INIT", kSecond,
+          {Component("Point01", {At(0, pod)}, {When(0, {Task("SSC2M1INIT", "Init")})}),
+           Component("DoorPoint1", {At(0, SiteCentre("Door1"))}),
+           Component("DoorPoint2", {At(0, SiteCentre("Door2"))}),
+           Component("DoorPoint3", {At(0, SiteCentre("Door3"))}),
+           Component("Bridge1", {At(0, SiteCentre("B1"))}),
+           Component("Bridge2", {At(0, SiteCentre("B2"))})}};
+}
+
+VNWRITE_SSE Scene(const char* name, const char* area) {
+  return {name, kSecond, {Component("Scene", {At(0, SiteCentre(area))})}};
+}
+
+VNMKCONTENT_POINT BoatSpot() {
+  const VNMKCONTENT_POINT zone = SiteCentre("RZone");
+  return Ground(zone.x + 2.0f * kCourse.cell, zone.y);
+}
+
+bool WriteSequences(const std::string& root) {
+  bool ok = true;
+  for (const VNWRITE_SSE& sse :
+       {Initialise(), vnMKCONTENT_DropShipSequence("c2m1_DropShip", Ground(kPadX, kPadY)),
+        Scene("c2m1_SS3", "SS3"), Scene("c2m1_SS3B", "SS3"),
+        vnMKCONTENT_BoatInSequence("c2m1_RetIN", BoatSpot()),
+        vnMKCONTENT_BoatOutSequence("c2m1_RetOUT", BoatSpot())})
+    ok = ok && vnMKCONTENT_WriteSequence(root, "EXPORT/SSE/c2m1/" + sse.name + ".SSE", sse);
+  return ok;
+}
+
+bool WriteText(const std::string& root) {
+  VNWRITE_MISSIONTEXT t;
+  t.sections = {{{"Burn the ice off a power gate.", "Take Dravik into the base and hold it."},
+                 {"The outpost on the ice is lost to the bugs.", "",
+                  "Get Dravik in, then get everybody out before it goes up."},
+                 {"The outpost is gone."},
+                 {"Dravik is lost."},
+                 {"0500 hours"}}};
+  VNWRITE_INTERFACEFILE face;
+  face.bugs = {"VN_UNIT_TYPE_BUG_WARRIOR", "VN_UNIT_TYPE_BUG_TANKER"};
+  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
+         vnWRITE_InterfaceFile(root, kMission, face);
+}
+
+// The demo platoon without specialists; three fielded soldiers after the lieutenant carry
+// flamers for the ice.
+bool WritePlatoon(const std::string& root) {
+  constexpr size_t kWeapon = 3, kFlamers = 3;
+  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
+  platoon.name = "Frozen Outpost";
+  platoon.currentLevel = kMission;
+  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
+    platoon.units[slot].reset();
+  for (size_t slot = VNPLATOON_FIRST_FIELDED + 1; slot <= VNPLATOON_FIRST_FIELDED + kFlamers; ++slot)
+    if (auto& soldier = platoon.units[slot]) soldier->types[kWeapon] = "VN_UNIT_TYPE_WEAPON_FLAME_0";
+  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+}
+
+}  // namespace
+
+std::vector<vnMODEL> vnMKCONTENT_OutpostObjects() {
+  std::vector<vnMODEL> models;
+  for (const char* name : {"ice1-01", "ice2-01", "ice3-01", "ice4-01"}) {
+    models.push_back(vnMODELS_Sphere());
+    models.back().name = name;
+  }
+  for (const char* name : {"MeltingBridge1", "MeltingBridge2"}) {
+    models.push_back(vnMODELS_Cube());
+    models.back().name = name;
+  }
+  return models;
+}
+
+void vnMKCONTENT_OutpostLines(std::map<int, std::string>* lines) {
+  (*lines)[723] = "Find a way into the outpost";
+  (*lines)[724] = "Ice holds the gates shut: burn it off with the flamers";
+  (*lines)[725] = "The ice is off the gates: open one";
+  (*lines)[726] = "Ice holds the gates shut and nobody carries a flamer";
+  (*lines)[727] = "A gate is open: take Dravik to the base";
+  (*lines)[728] = "Hold the base while Dravik works";
+}
+
+bool vnMKCONTENT_OutpostMission(const std::string& root) {
+  const vnFEATURE_SET props = Props(std::string("EXPORT/Terrain/") + kMission);
+  const bool ok = vnMKCONTENT_MissionTerrain(root, kMission, false, kCellSize, &props) &&
+                  WriteNetwork(root) && WriteHoles(root) && WritePlacements(root) &&
+                  WriteSequences(root) && WriteText(root) && WritePlatoon(root);
+  if (!ok) PLAT_Trace("vnMKCONTENT_OutpostMission: %s could not be written\n", kMission);
+  return ok;
+}
