@@ -1,6 +1,7 @@
 // mkcontent <folder>: builds the synthetic demo content tree.
 #include <cstdio>
 
+#include "tools/mkcontent/arenamission.h"
 #include "tools/mkcontent/bombermission.h"
 #include "tools/mkcontent/bugbodies.h"
 #include "tools/mkcontent/capturemission.h"
@@ -96,5 +97,6 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_FortMission(root)) return 1;
   if (!vnMKCONTENT_HaulMission(root)) return 1;
   if (!vnMKCONTENT_GreenHellMission(root)) return 1;
+  if (!vnMKCONTENT_ArenaMission(root)) return 1;
   return 0;
 }
