@@ -124,6 +124,11 @@ float DistSq(const SPW_VECTOR& a, const SPW_VECTOR& b) {
   const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
   return dx * dx + dy * dy + dz * dz;
 }
+// Across the ground: the ramp's height is the map's, not the fixed point's.
+float GroundDistSq(const SPW_VECTOR& a, const SPW_VECTOR& b) {
+  const float dx = a.x - b.x, dy = a.y - b.y;
+  return dx * dx + dy * dy;
+}
 
 template <typename Fn>
 void ForEachUnit(Fn fn) {
@@ -572,7 +577,7 @@ void UpdateBattleRange(VNC3M4_STATE* s) {
   for (int32_t i = 0; i < s->nFighting; ++i)
     if (const VNUNIT* unit = Unit(s->adwFighting[i]))
       ToUnit(unit->dwId, SGM_BUG_SWITCH_ATTACK_CONSORTS,
-             DistSq({unit->vPos.x, unit->vPos.y, 0.0f}, VNC3M4_ARENA_CENTRE) <= kArenaReachSq ? 1 : 0);
+             GroundDistSq(unit->vPos, VNC3M4_ARENA_CENTRE) <= kArenaReachSq ? 1 : 0);
 }
 
 // A halt keeps where the victor was on its way, for a retry.
@@ -626,7 +631,7 @@ void UpdateObjectives(VNC3M4_STATE* s) {
       break;
     case VN_C3M4_ARENA:
       if (vnMISSION_Done(s, SGF_C3M4_CONSORT_AT_RAMP) && !vnMISSION_Done(s, SGF_C3M4_SS4_DIALOGUE))
-        if (const VNUNIT* tovar = Unit(s->dwTovar); tovar && DistSq(tovar->vPos, VNC3M4_RAMP) <= kRampReachSq)
+        if (const VNUNIT* tovar = Unit(s->dwTovar); tovar && GroundDistSq(tovar->vPos, VNC3M4_RAMP) <= kRampReachSq)
           vnMISSION_Fire(s, SGF_C3M4_SS4_DIALOGUE);
       break;
     case VN_C3M4_PASS: s->nPhase = VN_C3M4_PAN; break;

@@ -31,10 +31,11 @@ constexpr uint32_t kHuman = 1, kComputer = 2;
 constexpr char kConsortHole[] = "CH";
 constexpr int32_t kConsortWave = 5;
 
-// Regions of 16 units from (968, 120): a block of 5 by 8 and, east of its row 4, the corridor
-// of bug path 0 whose end lies at the ramp (1071.5, 195.5).
-constexpr VNMKCONTENT_COURSE kCourse{968.0f, 120.0f, 16.0f, 7, 8, 3000};
-constexpr int32_t kBlockCols = 5;
+// Regions of 16 units from (872, 120): a block of 11 by 8 and, east of its row 4, the corridor
+// of bug path 0 whose end lies at the ramp (1071.5, 195.5). The posts lie in the west, well
+// out of the victor's way; the arena in the east.
+constexpr VNMKCONTENT_COURSE kCourse{872.0f, 120.0f, 16.0f, 13, 8, 3000};
+constexpr int32_t kBlockCols = 11;
 
 // The script's names and the regions that bear them (column, row); areas tell the mission of
 // the units that walk in and out.
@@ -44,21 +45,23 @@ struct Site {
   bool bArea;
 };
 constexpr Site kSites[] = {
-    {"RZone", 0, 0, false},   {"Patrol", 0, 2, false}, {"Patrol", 1, 3, false},
-    {"Repair", 0, 4, true},   {"RepDir", 0, 5, false}, {"Turret", 2, 3, false},
-    {"Bounce", 1, 4, false},  {"Bounce", 0, 6, false}, {"SS5", 2, 5, true},
-    {"SS3", 3, 4, true},      {"Battle", 3, 6, false}, {"Battle", 4, 6, false},
-    {"Battle", 4, 5, false},  {"Battle", 3, 7, false}, {kConsortHole, 4, 7, false},
-    {"PS_0", 5, 4, false},    {"PE_0", 6, 4, false},
+    {"RZone", 4, 0, false},   {"Patrol", 0, 2, false}, {"Patrol", 1, 3, false},
+    {"Repair", 0, 5, true},   {"RepDir", 0, 6, false}, {"Turret", 1, 1, false},
+    {"Bounce", 1, 5, false},  {"Bounce", 2, 7, false}, {"SS5", 6, 5, true},
+    {"SS3", 8, 4, true},      {"Battle", 9, 6, false}, {"Battle", 10, 6, false},
+    {"Battle", 10, 5, false}, {"Battle", 9, 7, false}, {"PS_0", 11, 4, false},
+    {"PE_0", 12, 4, false},
 };
+constexpr int32_t kHoleCol = 10, kHoleRow = 7;
+constexpr int32_t kCorridorRow = 4;
 
 // The drop ships' pads, the plasma bugs, the consorts about the battle nodes.
-constexpr float kLandingX = 1000.0f, kLandingY = 140.0f;
-constexpr float kTovarPadX = 992.0f, kTovarPadY = 236.0f;
-constexpr float kPlasma[VNMKCONTENT_ARENA_PLASMA_BUGS][2] = {{1024.0f, 160.0f}, {1040.0f, 148.0f}};
+constexpr float kLandingX = 976.0f, kLandingY = 140.0f;
+constexpr float kTovarPadX = 960.0f, kTovarPadY = 236.0f;
+constexpr float kPlasma[VNMKCONTENT_ARENA_PLASMA_BUGS][2] = {{1008.0f, 150.0f}, {1020.0f, 140.0f}};
 constexpr float kConsorts[VNMKCONTENT_ARENA_CONSORTS][2] = {
-    {1028.0f, 226.0f}, {1040.0f, 230.0f}, {1048.0f, 220.0f},
-    {1034.0f, 240.0f}, {1046.0f, 242.0f}, {1022.0f, 234.0f}};
+    {1028.0f, 226.0f}, {1040.0f, 230.0f}, {1046.0f, 220.0f}, {1034.0f, 238.0f},
+    {1022.0f, 234.0f}, {1028.0f, 244.0f}, {1044.0f, 212.0f}, {1020.0f, 244.0f}};
 // Tovar's passengers: an engineer for the repair post, a light suit for the bounce posts, a
 // trooper for the patrols; and a soldier of the station's own ("SB16").
 struct Labelled {
@@ -68,10 +71,10 @@ struct Labelled {
   float x, y;
 };
 constexpr Labelled kTroopers[] = {
-    {VN_UNIT_TYPE_TERRAN_COMBATENG, "TovarDS", "tovards_eng.txt", 996.0f, 232.0f},
-    {92, "TovarDS", "tovards_light.txt", 1000.0f, 232.0f},
-    {96, "TovarDS", "tovards_trooper.txt", 1004.0f, 232.0f},
-    {96, "SB16", "sb16.txt", 976.0f, 168.0f},
+    {VN_UNIT_TYPE_TERRAN_COMBATENG, "TovarDS", "tovards_eng.txt", 956.0f, 232.0f},
+    {92, "TovarDS", "tovards_light.txt", 960.0f, 232.0f},
+    {96, "TovarDS", "tovards_trooper.txt", 964.0f, 232.0f},
+    {96, "SB16", "sb16.txt", 880.0f, 168.0f},
 };
 
 float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
@@ -88,25 +91,34 @@ bool WriteNetwork(const std::string& root) {
   std::vector<VNMKCONTENT_CELL> cells;
   for (int32_t row = 0; row < kCourse.rows; ++row)
     for (int32_t col = 0; col < kBlockCols; ++col) cells.push_back({col, row, "", 0});
-  cells.push_back({5, 4, "", 0});
-  cells.push_back({6, 4, "", 0});
+  cells.push_back({kBlockCols, kCorridorRow, "", 0});
+  cells.push_back({kBlockCols + 1, kCorridorRow, "", 0});
   for (const Site& s : kSites)
     for (VNMKCONTENT_CELL& cell : cells)
       if (cell.col == s.nCol && cell.row == s.nRow) {
         cell.name = s.pszName;
         if (s.bArea) cell.flags |= VNMKCONTENT_NODE_AREA;
-        if (std::string(s.pszName) == kConsortHole)
-          cell.flags |= VNMISSCONT_NODE_BUGHOLE | VNMISSCONT_BUGHOLE_NODE_TAG << 16;
       }
   VNWRITE_BSTARNET net;
-  VNWRITE_BUGHOLEFILE hole;
-  hole.comments = {"the consorts' hole, wave 5: the script spawns from it"};
-  hole.passive = {{0, 600000}};
-  hole.bugTypes = {{"consorts", 100}};
-  hole.wave = kConsortWave;
-  hole.totalBugs = 6;
+  // The hole is a node of its own over the block's north-east region: the consorts it makes
+  // stand in that region and walk from there.
+  const VNMKCONTENT_POINT hole = vnMKCONTENT_CellCentre(kCourse, kHoleCol, kHoleRow);
+  VNWRITE_BSTARNODE holeNode;
+  holeNode.id = kCourse.firstId - 1;
+  holeNode.flags = VNMISSCONT_NODE_BUGHOLE | VNMISSCONT_BUGHOLE_NODE_TAG << 16;
+  holeNode.x = hole.x;
+  holeNode.y = hole.y;
+  holeNode.z = hole.z;
+  holeNode.name = kConsortHole;
+  net.nodes.push_back(holeNode);
+  VNWRITE_BUGHOLEFILE file;
+  file.comments = {"the consorts' hole, wave 5: the script calls consorts from it"};
+  file.passive = {{0, 600000}};
+  file.bugTypes = {{"consorts", 100}};
+  file.wave = kConsortWave;
+  file.totalBugs = 6;
   return vnMKCONTENT_AddCourse(&net, kCourse, cells) && vnWRITE_BstarNetwork(root, kMission, net) &&
-         vnWRITE_BugHoleFile(root, kMission, kConsortHole, hole);
+         vnWRITE_BugHoleFile(root, kMission, kConsortHole, file);
 }
 
 std::string CommandPath(const Labelled& l) {
