@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <strings.h>
 
 #include "creatures/bugai.h"
 #include "creatures/bughole.h"
@@ -508,9 +509,28 @@ void OnPath(VNUNIT* victor) {
   if (victor->pController) SGE_Send(victor->pController, SGM_BUG_SWITCH_NAME_CHECK_OFF, 1, 0);
 }
 
+// Bug path 0 to the ramp; null, traced, when the map lacks it or its end.
 BSTAR_Node* RampPath() {
-  BSTAR_Node* path = vnBugPath_GetPath(vnBugPath_GetPaths(), 0);
-  if (!path) PLAT_Trace("C3M4: no bug path 0; the victor stays\n");
+  BSTAR_Node* const* paths = vnBugPath_GetPaths();
+  BSTAR_Node* path = paths ? vnBugPath_GetPath(paths, 0) : nullptr;
+  if (!path) {
+    PLAT_Trace("C3M4: no bug path 0; the victor stays\n");
+    return nullptr;
+  }
+  // The walk a bug takes from the start: it must stop at a path's end.
+  constexpr int32_t kLongestWalk = 256;
+  const BSTAR_Node* previous = path;
+  BSTAR_Node* at = vnBugPath_FindByNote(paths, path, VNBUGPATH_TOWARDS_END);
+  for (int32_t step = 0; at && step < kLongestWalk; ++step) {
+    BSTAR_Node* next = vnBugPath_FindByNode(paths, at, previous);
+    if (!next) break;
+    previous = at;
+    at = next;
+  }
+  if (!at || strncasecmp(at->szName, "PE_", 3) != 0) {
+    PLAT_Trace("C3M4: bug path 0 has no end; the victor stays\n");
+    return nullptr;
+  }
   return path;
 }
 

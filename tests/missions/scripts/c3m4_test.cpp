@@ -9,6 +9,7 @@
 #include "creatures/bugai.h"
 #include "creatures/bughole.h"
 #include "creatures/bugholeslots.h"
+#include "creatures/bugpath.h"
 #include "creatures/consort.h"
 #include "engine/kernel/tasktypes.h"
 #include "interface/talkhead/talkhead.h"
@@ -16,6 +17,7 @@
 #include "missions/control/services/services.h"
 #include "missions/scripts/c3m4.h"
 #include "missions/scripts/frame.h"
+#include "missions/scripts/frameverbs.h"
 #include "shell/locale.h"
 #include "tests/missions/scripts/script_fixture.h"
 #include "tests/support/support.h"
@@ -83,9 +85,12 @@ class ConsortBattle : public vnscripttest::ScriptTest {
     g_pathNode = g_pathLast = nullptr;
   }
 
-  // The network's nodes in a row by name; consorts and one consort hole of wave 5.
-  void Build(std::vector<const char*> nodes, int32_t consorts, bool hole = true) {
-    nodes.insert(nodes.end(), {"RZone", "SS5", "SS3", "PathA", "PathB"});
+  // The network's nodes in a row by name, the script's own but `missing`; consorts and one
+  // consort hole of wave 5.
+  void Build(std::vector<const char*> nodes, int32_t consorts, bool hole = true,
+             const std::string& missing = "") {
+    for (const char* name : {"RZone", "SS5", "SS3", "PathA", "PathB"})
+      nodes.push_back(name == missing ? "Other" : name);
     ScriptTest::Build(nodes,
                       {{vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_COL_TOVAR, VNUNIT_F_SOLDIER),
                         vnworld::Row(VN_UNIT_TYPE_BUG_CONSORT, 0),
@@ -109,6 +114,10 @@ class ConsortBattle : public vnscripttest::ScriptTest {
     s = static_cast<VNC3M4_STATE*>(head);
   }
 
+  using ScriptTest::Ended;
+  void Ended(const VNTH_DEF* dialogue) {
+    SGE_Send(script, SGM_TALKHEAD_FINISHED, SGE_PtrParam(const_cast<VNTH_DEF*>(dialogue)), 0);
+  }
   static STANDIN_CONSORT* Of(const VNUNIT* consort) {
     return SGE_TaskData<STANDIN_CONSORT>(consort->pController);
   }
@@ -313,6 +322,60 @@ TEST_F(ConsortBattle, ARetryBeforeTheBattleWithNoConsortsSpawnsSix) {
   w.ClearEvents();
   Event(SGM_VN_MISSCONT_EVENT_RESURRECT);
   EXPECT_EQ(Spawns(), VNC3M4_BATTLE_LEAST);
+}
+
+// Each name the script looks up in the network: a missing one is traced by name, nothing crashes,
+// and the mission starts.
+class NodeMissing : public ConsortBattle, public ::testing::WithParamInterface<const char*> {};
+TEST_P(NodeMissing, AMissingNodeIsTracedByNameAndTheMissionGoesOn) {
+  const std::string name = GetParam();
+  vntest::TraceCapture trace;
+  Build({"Battle", "Repair"}, 2, true, name);
+  ASSERT_FALSE(HasFatalFailure());
+  RunSeconds(0.5f);
+  EXPECT_TRUE(trace.contains("\"" + name + "\"")) << name;
+  EXPECT_EQ(s->nPhase, VN_C3M4_PLASMA_BUGS) << name;
+  // The steps that want it are skipped.
+  Event(SGM_VN_MISSCONT_EVENT_RZONE_LOCKED);
+  Ended(C3M4_Dialogue_SS2);
+  EXPECT_EQ(s->nPhase, VN_C3M4_TOVAR) << name;
+}
+INSTANTIATE_TEST_SUITE_P(EachName, NodeMissing, ::testing::Values("RZone", "SS5"));
+
+// The sequences missing or cut short: each is traced by its file, none starts, and the landing
+// puts the team down without one.
+TEST_F(ConsortBattle, MissingOrCutSequencesAreTracedByFileAndNothingStarts) {
+  vntest::TraceCapture trace;
+  WriteSequence("Export/SSE/c3m4/c3m4_DropShip.SSE", 2.0f, true);
+  Build({"Battle"}, 2);
+  ASSERT_FALSE(HasFatalFailure());
+  RunSeconds(0.5f);
+  for (const char* file : {"c3m4_DropShip.SSE", "c3m4_TovarDrop.SSE", "c3m4_Exit.SSE"})
+    EXPECT_TRUE(trace.contains(file)) << file;
+  EXPECT_EQ(s->nPhase, VN_C3M4_PLASMA_BUGS);
+  for (int32_t slot = 0; slot < VNC3M4_SEQUENCES; ++slot)
+    EXPECT_EQ(vnMISSION_Runner(s, slot), nullptr) << slot;
+  s->dwSteps |= SGF_C3M4_SS2_DIALOGUE;
+  s->nPhase = VN_C3M4_TOVAR;
+  RunSeconds(3.5f);
+  EXPECT_TRUE(s->dwSteps & SGF_C3M4_TOVAR_DROPSHIP);
+  EXPECT_EQ(vnMISSION_Runner(s, VNC3M4_SEQ_TOVAR), nullptr);
+}
+
+// Bug path 0 without its end: the victor is traced and stays, given no path to walk.
+TEST_F(ConsortBattle, ABugPathWithoutItsEndIsTracedAndTheVictorStays) {
+  ASSERT_EQ(vnBugPath_RegisterClass(), 1);
+  vntest::TraceCapture trace;
+  Build({"PS_0", "Battle", "Battle"}, 2);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_NE(vnBugPath_GetPath(vnBugPath_GetPaths(), 0), nullptr) << "the path task found no start";
+  vnC3M4_StartBattle(s);
+  Kill(consorts[0]);
+  ASSERT_TRUE(s->dwSteps & SGF_C3M4_CONSORT_TO_RAMP);
+  EXPECT_TRUE(trace.contains("bug path 0 has no end"));
+  const auto paths = ConsortGot(SGM_BUG_SET_PATH, consorts[1]->dwId);
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_EQ(paths[0].p1, 0);
 }
 
 }  // namespace
