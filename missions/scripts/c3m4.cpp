@@ -201,7 +201,6 @@ void Resynchronise(VNC3M4_STATE* s) {
 // Set-up.
 void CreateUnits(VNC3M4_STATE* s) {
   PLAT_Trace("C3M4: Create in game units\n");
-  const VNPLAYER* human = vnUNITMAN_GetHumanPlayer();
   VNMISSCONT_NEWUNIT create{};
   create.nType = VN_UNIT_TYPE_TERRAN_ZR_COL_TOVAR;
   create.nRank = 8;
@@ -210,15 +209,7 @@ void CreateUnits(VNC3M4_STATE* s) {
   create.bInWorld = 1;
   create.vPos = kTovarAt;
   create.vDir = kTovarDir;
-  create.dwPlayer = human ? human->dwId : 0;
-  s->pTovar = vnMISSCONT_CreateUnit(&create);
-  const uint32_t id = s->pTovar ? static_cast<uint32_t>(s->pTovar->nRosterId) : 0;
-  if (VNUNIT* tovar = Unit(id)) {
-    s->dwTovar = id;
-    vnUNIT_SetLabel(tovar, "Tovar");
-  } else {
-    PLAT_Trace("C3M4: no character \"Tovar\"; his steps are skipped\n");
-  }
+  s->dwTovar = vnMISSION_MakeCharacter(s, create, "Tovar", &s->pTovar);
 }
 
 void Record(uint32_t* list, int32_t* count, int32_t max, uint32_t id, const char* limit) {
@@ -363,7 +354,7 @@ void Create(VNMISSION_HEAD* h) {
   PLAT_Trace("C3M4: Set retrieval zone\n");
   s->pRZone = vnMISSION_FindNode(kName, VNMISSCONT_RZONE_NAME);
   if (s->pRZone) vnMISSCONT_AddRZone(s->pRZone, 0, 0);
-  s->vVictorDir = kVictorDefaultDir;
+  s->victorPlace.vDir = kVictorDefaultDir;
   CreateUnits(s);
   FindSpecialUnits(s);
   vnC3M4_FindUserNodes(s);
@@ -556,9 +547,9 @@ void ResendToRamp(VNC3M4_STATE* s) {
   if (!unit || !unit->pController) return;
   OnPath(unit);
   SGE_Send(unit->pController, SGM_BUG_RELEASE, 0, 0);
-  if (s->pVictorNode)
-    SGE_Send(unit->pController, SGM_BUG_SET_PATH, SGE_PtrParam(s->pVictorNode),
-             SGE_PtrParam(s->pVictorLast));
+  if (s->victorPlace.pNode)
+    SGE_Send(unit->pController, SGM_BUG_SET_PATH, SGE_PtrParam(s->victorPlace.pNode),
+             SGE_PtrParam(s->victorPlace.pLast));
   else
     SGE_Send(unit->pController, SGM_BUG_SET_PATH, SGE_PtrParam(RampPath()), 0);
 }
@@ -602,18 +593,11 @@ void UpdateBattleRange(VNC3M4_STATE* s) {
 
 // A halt keeps where the victor was on its way, for a retry.
 void SaveVictor(VNC3M4_STATE* s) {
-  VNUNIT* unit = Unit(s->dwVictor);
+  const VNUNIT* unit = Unit(s->dwVictor);
   if (!unit) return;
-  s->vVictorPos = unit->vPos;
-  if (unit->pMove && (unit->pMove->vHeading.x != 0.0f || unit->pMove->vHeading.y != 0.0f))
-    s->vVictorDir = unit->pMove->vHeading;
-  if (unit->pController) {
-    s->pVictorNode = SGE_ParamPtr<BSTAR_Node>(SGE_Send(unit->pController, SGM_BUG_GET_PATH, 0, 0));
-    s->pVictorLast = SGE_ParamPtr<BSTAR_Node>(SGE_Send(unit->pController, SGM_BUG_GET_PATH2, 0, 0));
-  }
-  s->bVictorSaved = 1;
-  PLAT_Trace("C3M4: Consort saved at pos = %8.4f %8.4f %8.4f\n", s->vVictorPos.x, s->vVictorPos.y,
-             s->vVictorPos.z);
+  vnMISSION_KeepBugPlace(unit, &s->victorPlace);
+  PLAT_Trace("C3M4: Consort saved at pos = %8.4f %8.4f %8.4f\n", unit->vPos.x, unit->vPos.y,
+             unit->vPos.z);
 }
 
 void Halt(VNC3M4_STATE* s) {
@@ -835,20 +819,11 @@ void Resurrect(VNC3M4_STATE* s) {
       for (int32_t i = 0; i < VNC3M4_BATTLE_LEAST; ++i) Spawn(s);
     } else if (vnMISSION_Done(s, SGF_C3M4_CONSORT_KILLED)) {
       PLAT_Trace("C3M4: Respawn victorious consort\n");
-      if (VNUNIT* old = Unit(s->dwVictor)) vnUNITMAN_DestroyUnit(old);
-      VNUNIT_CREATE create{};
-      create.nType = VN_UNIT_TYPE_BUG_CONSORT;
-      create.dwPlayer = vnUNITMAN_GetComputerPlayerId();
-      create.vPos = s->bVictorSaved ? s->vVictorPos : kVictorDefaultAt;
-      create.vDir = s->bVictorSaved ? s->vVictorDir : kVictorDefaultDir;
-      create.nBinding = 1;
-      VNUNIT* victor = vnUNITMAN_CreateUnit(&create, nullptr);
-      s->dwVictor = victor ? victor->dwId : 0;
-      if (victor) {
+      s->dwVictor = vnMISSION_RemakeBug(s, s->dwVictor, VN_UNIT_TYPE_BUG_CONSORT, s->victorPlace,
+                                        kVictorDefaultAt, kVictorDefaultDir);
+      if (VNUNIT* victor = Unit(s->dwVictor)) {
         ++s->nConsorts;
         VictorTreatment(victor);
-      } else {
-        PLAT_Trace("C3M4: no consort made for the victor\n");
       }
     }
   }

@@ -9,6 +9,7 @@
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
 #include "missions/scripts/frame.h"
+#include "missions/scripts/frameverbs.h"
 
 struct BSTAR_Node;
 struct VNPLATOON_UNIT;
@@ -127,11 +128,7 @@ struct VNC3M4_STATE : VNMISSION_HEAD {
   uint32_t adwFighting[C3M4_MAX_FIGHTING];
   uint32_t adwConsortHoles[C3M4_MAX_CONSORT_HOLES];
   int32_t nConsortHoles;
-  // The victor as a halt left it, for a retry.
-  SPW_VECTOR vVictorPos, vVictorDir;
-  BSTAR_Node* pVictorNode;
-  BSTAR_Node* pVictorLast;
-  int32_t bVictorSaved;
+  VNMISSION_BUGPLACE victorPlace;  // the victor as a halt left it, for a retry
   // Named nodes by kind, and who holds each post (0 free; the battle nodes hold none).
   BSTAR_Node* apNodes[VNC3M4_NODEKINDS][C3M4_MAX_PATROL_NODES];
   uint32_t adwHeld[VNC3M4_NODEKINDS][C3M4_MAX_PATROL_NODES];

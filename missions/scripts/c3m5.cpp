@@ -142,7 +142,7 @@ void RestartConsort(VNC3M5_STATE* s) {
   vnUNIT_SetObjectFlag10(consort, 0);
   vnUNIT_SetObjectFlag08(consort, 0);
   ToUnit(s->dwConsort, SGM_BUG_SWITCH_NAME_CHECK_OFF, 1);
-  StartConsort(s, s->pConsortNode, s->pConsortLast);
+  StartConsort(s, s->consortPlace.pNode, s->consortPlace.pLast);
 }
 
 void RespawnState(VNC3M5_STATE* s, bool on) {
@@ -159,18 +159,7 @@ void RespawnState(VNC3M5_STATE* s, bool on) {
   vnUNIT_SetFlags(consort, on ? 0 : kHiddenFlags, on ? kHiddenFlags : 0);
 }
 
-void SaveConsort(VNC3M5_STATE* s) {
-  VNUNIT* consort = Unit(s->dwConsort);
-  if (!consort) return;
-  s->vConsortPos = consort->vPos;
-  if (consort->pMove && (consort->pMove->vHeading.x != 0.0f || consort->pMove->vHeading.y != 0.0f))
-    s->vConsortDir = consort->pMove->vHeading;
-  if (consort->pController) {
-    s->pConsortNode = SGE_ParamPtr<BSTAR_Node>(SGE_Send(consort->pController, SGM_BUG_GET_PATH, 0, 0));
-    s->pConsortLast = SGE_ParamPtr<BSTAR_Node>(SGE_Send(consort->pController, SGM_BUG_GET_PATH2, 0, 0));
-  }
-  s->bConsortSaved = 1;
-}
+void SaveConsort(VNC3M5_STATE* s) { vnMISSION_KeepBugPlace(Unit(s->dwConsort), &s->consortPlace); }
 
 void Halt(VNC3M5_STATE* s) {
   SaveConsort(s);
@@ -204,7 +193,6 @@ int32_t SpecialUnit(VNUNIT* unit, SGE_PARAM user) {
 }
 
 void CreateTovar(VNC3M5_STATE* s) {
-  const VNPLAYER* human = vnUNITMAN_GetHumanPlayer();
   VNMISSCONT_NEWUNIT create{};
   create.nType = VN_UNIT_TYPE_TERRAN_ZR_COL_TOVAR;
   create.nRank = 8;
@@ -213,15 +201,7 @@ void CreateTovar(VNC3M5_STATE* s) {
   create.bInWorld = 1;
   create.vPos = kTovarAt;
   create.vDir = kTovarDir;
-  create.dwPlayer = human ? human->dwId : 0;
-  s->pTovar = vnMISSCONT_CreateUnit(&create);
-  const uint32_t id = s->pTovar ? static_cast<uint32_t>(s->pTovar->nRosterId) : 0;
-  if (VNUNIT* tovar = Unit(id)) {
-    s->dwTovar = id;
-    vnUNIT_SetLabel(tovar, "Tovar");
-  } else {
-    PLAT_Trace("C3M5: no character \"Tovar\"; his steps are skipped\n");
-  }
+  s->dwTovar = vnMISSION_MakeCharacter(s, create, "Tovar", &s->pTovar);
 }
 
 void Create(VNMISSION_HEAD* h) {
@@ -231,7 +211,7 @@ void Create(VNMISSION_HEAD* h) {
     vnMISSCONT_AddRZone(s->pRZone, 1, 0);
     s->vRZone = s->pRZone->vCentre;
   }
-  s->vConsortDir = kConsortDir;
+  s->consortPlace.vDir = kConsortDir;
   CreateTovar(s);
   ForEachUnit(SpecialUnit, s);
   if (!s->dwConsort) PLAT_Trace("C3M5: no consort labelled \"Leader\"; its steps are skipped\n");
@@ -498,25 +478,12 @@ void CloseZones(VNC3M5_STATE* s) {
   vnMISSION_Objective(s, VNC3M5_LINE_OBJECTIVE);
 }
 
-// The consort made again where a halt left it, or at its first place.
-void RespawnConsort(VNC3M5_STATE* s) {
-  if (VNUNIT* old = Unit(s->dwConsort)) vnUNITMAN_DestroyUnit(old);
-  VNUNIT_CREATE create{};
-  create.nType = VN_UNIT_TYPE_BUG_CONSORT;
-  create.dwPlayer = vnUNITMAN_GetComputerPlayerId();
-  create.vPos = s->bConsortSaved ? s->vConsortPos : kConsortAt;
-  create.vDir = s->bConsortSaved ? s->vConsortDir : kConsortDir;
-  create.nBinding = 1;
-  VNUNIT* consort = vnUNITMAN_CreateUnit(&create, nullptr);
-  s->dwConsort = consort ? consort->dwId : 0;
-  if (!consort) PLAT_Trace("C3M5: no consort made again\n");
-}
-
 void Resurrect(VNC3M5_STATE* s) {
   if (ToUnit(s->dwTovar, SGM_UNIT_IS_DEAD) == 1) vnMISSCONT_ResurrectUnit(s->dwTovar);
   if (vnMISSION_Done(s, SGF_C3M5_CONSORT_LOST)) {
     s->dwSteps &= ~SGF_C3M5_CONSORT_LOST;
-    RespawnConsort(s);
+    s->dwConsort = vnMISSION_RemakeBug(s, s->dwConsort, VN_UNIT_TYPE_BUG_CONSORT, s->consortPlace,
+                                       kConsortAt, kConsortDir);
     RespawnState(s, true);
     ConsortStartState(s);
   } else {

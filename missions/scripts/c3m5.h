@@ -8,6 +8,7 @@
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
 #include "missions/scripts/frame.h"
+#include "missions/scripts/frameverbs.h"
 
 struct BSTAR_Node;
 struct VNPLATOON_UNIT;
@@ -70,11 +71,7 @@ struct VNC3M5_STATE : VNMISSION_HEAD {
   uint32_t dwHandedOver;  // bit 0: Tovar's soldier belongs to the strike team
   int32_t nPlasmaBugs;
   float fSavedSpeed, fRespawnTime;
-  // The consort as a halt left it, for a retry.
-  SPW_VECTOR vConsortPos, vConsortDir;
-  BSTAR_Node* pConsortNode;
-  BSTAR_Node* pConsortLast;
-  int32_t bConsortSaved;
+  VNMISSION_BUGPLACE consortPlace;  // the consort as a halt left it, for a retry
   const BSTAR_Node* pRZone;
   SPW_VECTOR vRZone;
 };

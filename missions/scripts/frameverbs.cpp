@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "creatures/bugai.h"
 #include "effects/services/particlejet.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/tasktypes.h"
@@ -21,6 +22,9 @@
 #include "world/mission/accessors.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"
+#include "world/mover/mover.h"
+#include "world/platoon/platman.h"
+#include "world/unitman/unitman.h"
 
 namespace {
 
@@ -246,4 +250,47 @@ VNJET* vnMISSION_FireColumn(const SPW_VECTOR& at, SPW_SPRITESET* set) {
   r.fSpinMin = -4.0f, r.fSpinMax = 4.0f;
   r.fGrowth = 1.4f;
   return reinterpret_cast<VNJET*>(SGE_Send(jets, SGM_EFFECT_ADD, SGE_PtrParam(&r), 0));
+}
+
+uint32_t vnMISSION_MakeCharacter(const VNMISSION_HEAD* h, const VNMISSCONT_NEWUNIT& create,
+                                 const char* label, VNPLATOON_UNIT** soldier) {
+  VNMISSCONT_NEWUNIT c = create;
+  if (!c.dwPlayer)
+    if (const VNPLAYER* human = vnUNITMAN_GetHumanPlayer()) c.dwPlayer = human->dwId;
+  *soldier = vnMISSCONT_CreateUnit(&c);
+  const uint32_t id = *soldier ? static_cast<uint32_t>((*soldier)->nRosterId) : 0;
+  VNUNIT* unit = id ? vnUNITMAN_GetUnit(id) : nullptr;
+  if (!unit) {
+    PLAT_Trace("%s: no character \"%s\"; his steps are skipped\n", Code(h), label);
+    return 0;
+  }
+  vnUNIT_SetLabel(unit, label);
+  return id;
+}
+
+void vnMISSION_KeepBugPlace(const VNUNIT* bug, VNMISSION_BUGPLACE* place) {
+  if (!bug) return;
+  place->vPos = bug->vPos;
+  if (bug->pMove && (bug->pMove->vHeading.x != 0.0f || bug->pMove->vHeading.y != 0.0f))
+    place->vDir = bug->pMove->vHeading;
+  if (bug->pController) {
+    place->pNode = SGE_ParamPtr<BSTAR_Node>(SGE_Send(bug->pController, SGM_BUG_GET_PATH, 0, 0));
+    place->pLast = SGE_ParamPtr<BSTAR_Node>(SGE_Send(bug->pController, SGM_BUG_GET_PATH2, 0, 0));
+  }
+  place->bKept = 1;
+}
+
+uint32_t vnMISSION_RemakeBug(const VNMISSION_HEAD* h, uint32_t old, int32_t type,
+                             const VNMISSION_BUGPLACE& place, const SPW_VECTOR& at,
+                             const SPW_VECTOR& dir) {
+  if (VNUNIT* left = old ? vnUNITMAN_GetUnit(old) : nullptr) vnUNITMAN_DestroyUnit(left);
+  VNUNIT_CREATE create{};
+  create.nType = type;
+  create.dwPlayer = vnUNITMAN_GetComputerPlayerId();
+  create.vPos = place.bKept ? place.vPos : at;
+  create.vDir = place.bKept ? place.vDir : dir;
+  create.nBinding = 1;
+  VNUNIT* bug = vnUNITMAN_CreateUnit(&create, nullptr);
+  if (!bug) PLAT_Trace("%s: no bug of type %d made again\n", Code(h), type);
+  return bug ? bug->dwId : 0;
 }

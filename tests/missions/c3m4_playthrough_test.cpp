@@ -32,15 +32,6 @@ class C3M4Playthrough : public Playthrough {
   }
   static VNC3M4_STATE* Script() { return ScriptOf<VNC3M4_STATE>(VNTT_C3M4); }
   void Watch() override { lines.insert(HudLine()); }
-  // The loss shown with its line; the retry taken.
-  void LostAndRetried(int32_t line) {
-    ASSERT_TRUE(FramesUntil([] { return FailedPanel() != nullptr; }, 150)) << line;
-    EXPECT_STREQ(vnMISSCONT_GetFailureText(), vnLOCALE_GetLine(line));
-    ClickFailedPanel(VNGAMESCREEN_FAILED_RETRY);
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetPlayState() == 1 && !FailedPanel(); }, 200));
-  }
-
   std::set<std::string> lines;
 };
 

@@ -16,6 +16,8 @@
 #include "engine/input/koinput.h"
 #include "frontend/letterbox.h"
 #include "interface/hud/hudtask.h"
+#include "missions/control/controller/gamescreen.h"
+#include "missions/control/services/services.h"
 #include "shell/locale.h"
 #include "world/combat/combat.h"
 #include "world/mission/accessors.h"
@@ -247,6 +249,15 @@ class Playthrough : public Scenario {
   static constexpr int32_t kFromAboveKey = 76;
   // The longest leg of a move order, in units: what the view from above reaches.
   static constexpr float kLeg = 30.0f;
+
+  // The loss shown with its line; the retry taken and the mission in play again (C2M5, C3M4).
+  void LostAndRetried(int32_t line) {
+    ASSERT_TRUE(FramesUntil([] { return FailedPanel() != nullptr; }, 150)) << line;
+    EXPECT_STREQ(vnMISSCONT_GetFailureText(), vnLOCALE_GetLine(line));
+    ClickFailedPanel(VNGAMESCREEN_FAILED_RETRY);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetPlayState() == 1 && !FailedPanel(); }, 200));
+  }
 };
 
 }  // namespace vnscenario
