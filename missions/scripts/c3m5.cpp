@@ -83,13 +83,12 @@ constexpr const char* kPreload[] = {"Export/Pows/Tacfighter.pow", "Export/Pows/M
 
 VNC3M5_STATE* S(VNMISSION_HEAD* h) { return static_cast<VNC3M5_STATE*>(h); }
 VNC3M5_STATE* Running() {
-  VNMISSION_HEAD* h = vnMISSION_HeadOf(vnMISSCONT_GetMissionTask());
-  return h && h->pRow == &VNMISSION_C3M5 ? S(h) : nullptr;
+  VNMISSION_HEAD* h = vnMISSION_RunningHead(VNMISSION_C3M5);
+  return h ? S(h) : nullptr;
 }
 VNUNIT* Unit(uint32_t id) { return id ? vnUNITMAN_GetUnit(id) : nullptr; }
 SGE_RESULT ToUnit(uint32_t id, int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0) {
-  VNUNIT* unit = Unit(id);
-  return unit && unit->pController ? SGE_Send(unit->pController, msg, p1, p2) : 0;
+  return id ? vnUNITMAN_SendToUnit(id, msg, p1, p2) : 0;
 }
 // The bugs that keep to their own ways in a stampede.
 bool Steady(int32_t type) {

@@ -252,6 +252,11 @@ VNJET* vnMISSION_FireColumn(const SPW_VECTOR& at, SPW_SPRITESET* set) {
   return reinterpret_cast<VNJET*>(SGE_Send(jets, SGM_EFFECT_ADD, SGE_PtrParam(&r), 0));
 }
 
+VNMISSION_HEAD* vnMISSION_RunningHead(const VNMISSION_ROW& row) {
+  VNMISSION_HEAD* h = vnMISSION_HeadOf(vnMISSCONT_GetMissionTask());
+  return h && h->pRow == &row ? h : nullptr;
+}
+
 uint32_t vnMISSION_MakeCharacter(const VNMISSION_HEAD* h, const VNMISSCONT_NEWUNIT& create,
                                  const char* label, VNPLATOON_UNIT** soldier) {
   VNMISSCONT_NEWUNIT c = create;

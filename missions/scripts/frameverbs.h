@@ -92,6 +92,9 @@ struct VNJET;
 VNJET* vnMISSION_FireColumn(const SPW_VECTOR& at, SPW_SPRITESET* set);
 
 // Characters and bugs a script makes, and a bug's place on its path kept for a retry.
+// The running mission's head when it runs that row, else null: what callbacks of units and bug
+// holes, which are given no state, reach their script by.
+VNMISSION_HEAD* vnMISSION_RunningHead(const VNMISSION_ROW& row);
 struct BSTAR_Node;
 struct VNMISSCONT_NEWUNIT;
 struct VNPLATOON_UNIT;
