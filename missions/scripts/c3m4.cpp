@@ -360,7 +360,7 @@ void Create(VNMISSION_HEAD* h) {
   InitMarks(s);
   ToTeam(s, SGM_INFANTRY_SHADOW, 0);
   FindConsortHoles(s);
-  vnHUD_EnableBounce(1);
+  vnHUD_SetLockFlag8000(1);
 }
 
 void Destroy(VNMISSION_HEAD* h) {
