@@ -15,6 +15,7 @@
 #include "tools/mkcontent/rescuemission.h"
 #include "tools/mkcontent/domemission.h"
 #include "tools/mkcontent/labmission.h"
+#include "tools/mkcontent/lairmission.h"
 #include "tools/mkcontent/oilfieldmission.h"
 #include "tools/mkcontent/volcanomission.h"
 #include "tools/mkcontent/fortmission.h"
@@ -252,6 +253,7 @@ bool vnMKCONTENT_Locale(const std::string& root) {
     if (i == 0) vnMKCONTENT_SquadLines(&lines);
     if (i == 0) vnMKCONTENT_CampfireLines(&lines);
     if (i == 0) vnMKCONTENT_ArenaLines(&lines);
+    if (i == 0) vnMKCONTENT_LairLines(&lines);
     if (!vnWRITE_LocaleFileKeys(root, VNWRITE_LOCALE_CODES[i], lines)) return false;
   }
   return true;

@@ -26,6 +26,7 @@
 #include "tools/mkcontent/placed.h"
 #include "tools/mkcontent/interfaces.h"
 #include "tools/mkcontent/labmission.h"
+#include "tools/mkcontent/lairmission.h"
 #include "tools/mkcontent/landingmission.h"
 #include "tools/mkcontent/placements.h"
 #include "tools/mkcontent/platoon.h"
@@ -98,5 +99,6 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_HaulMission(root)) return 1;
   if (!vnMKCONTENT_GreenHellMission(root)) return 1;
   if (!vnMKCONTENT_ArenaMission(root)) return 1;
+  if (!vnMKCONTENT_LairMission(root)) return 1;
   return 0;
 }
