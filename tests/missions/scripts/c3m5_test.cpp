@@ -43,9 +43,19 @@ SGE_RESULT Weather(SGE_TASK* t, SGE_DATAREF* d, int32_t msg, SGE_PARAM p1, SGE_P
 
 class Stampede : public vnscripttest::ScriptTest {
  protected:
-  void SetUp() override {
+  // Content the script names, left out or cut short.
+  struct Damage {
+    std::string node;         // a node left out
+    bool noLeader = false;    // the consort unlabelled
+    bool cutIntro = false;    // the intro's file cut short
+  };
+  void SetUp() override { Build({}); }
+  void Build(const Damage& damage) {
     g_flashes.clear();
-    ScriptTest::Build({"RZone", "RDoor", "SS5", "PathA", "PathB"},
+    std::vector<const char*> nodes = {"RZone", "RDoor", "SS5", "PathA", "PathB"};
+    for (const char*& name : nodes)
+      if (name == damage.node) name = "Other";
+    ScriptTest::Build(nodes,
                       {{vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_COL_TOVAR, VNUNIT_F_SOLDIER),
                         vnworld::Row(VN_UNIT_TYPE_BUG_CONSORT, VNUNIT_F_IMMUNE2),
                         vnworld::Row(VN_UNIT_TYPE_BUG_PLASMA, VNUNIT_F_IMMUNE2)},
@@ -55,6 +65,7 @@ class Stampede : public vnscripttest::ScriptTest {
                                        {{871, "Tovar fell."}, {872, "The consort fell too soon."}}));
     ASSERT_EQ(vnLOCALE_Init(), 1);
     WriteSequence("Export/SSE/c3m5/c3m5RET_IN.SSE", 3.0f);
+    if (damage.cutIntro) WriteSequence("Export/SSE/c3m5/c3m5_intro.SSE", 2.0f, true);
     ASSERT_EQ(SGE_RegisterTaskType(VNTT_WEATHER, Weather, 0, 0, ""), 1);
     ctx().pWeather = SGE_CreateTask(VNTT_WEATHER, nullptr, nullptr, 0, 0);
     pathNode = BSTAR_FindNodeByName(w.network(), "PathA");
@@ -69,7 +80,7 @@ class Stampede : public vnscripttest::ScriptTest {
     });
     consort = w.Create(VN_UNIT_TYPE_BUG_CONSORT, w.Computer(), {30, 5, 0});
     ASSERT_NE(consort, nullptr);
-    vnUNIT_SetLabel(consort, "leader");
+    if (!damage.noLeader) vnUNIT_SetLabel(consort, "leader");
     ASSERT_NE(StartScript(VNMISSION_C3M5), nullptr);
     s = static_cast<VNC3M5_STATE*>(head);
   }
@@ -166,6 +177,31 @@ TEST_F(Stampede, TheConsortKilledTooEarlyLosesAndComesBackWhereItFell) {
   EXPECT_TRUE(Results().empty());
   EXPECT_TRUE(s->dwSteps & SGF_C3M5_CONSORT_KILLED);
 }
+
+// Bad content: a missing node, the consort without its label, the intro cut short. Each is traced
+// by name, nothing crashes, and the escort starts.
+class StampedeDamaged : public Stampede, public ::testing::WithParamInterface<int32_t> {
+ protected:
+  void SetUp() override {}
+};
+TEST_P(StampedeDamaged, BadContentIsTracedByNameAndTheEscortStarts) {
+  const Damage cases[] = {{"RZone"}, {"RDoor"}, {"SS5"}, {"", true}, {"", false, true}};
+  const char* named[] = {"\"RZone\"", "\"RDoor\"", "\"SS5\"", "\"Leader\"", "c3m5_intro.SSE"};
+  const int32_t c = GetParam();
+  vntest::TraceCapture trace;
+  Build(cases[c]);
+  ASSERT_FALSE(HasFatalFailure());
+  RunSeconds(0.5f);
+  EXPECT_TRUE(trace.contains(named[c])) << named[c];
+  EXPECT_EQ(s->nPhase, VN_C3M5_ESCORT) << named[c];
+  // The steps that want what is missing go by without it.
+  vnMISSION_Fire(s, SGF_C3M5_CONSORT_AT_HOLE);
+  Event(SGM_VN_MISSCONT_EVENT_CLOSE_RZONES);
+  EXPECT_EQ(s->nPhase, VN_C3M5_CLEARED) << named[c];
+  Event(SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL);
+  EXPECT_EQ(s->nPhase, VN_C3M5_RETRIEVAL) << named[c];
+}
+INSTANTIATE_TEST_SUITE_P(EachDamage, StampedeDamaged, ::testing::Range(0, 5));
 
 }  // namespace
 
