@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "creatures/bugai.h"
 #include "effects/services/particlejet.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/tasktypes.h"
@@ -21,6 +22,7 @@
 #include "world/mission/accessors.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"
+#include "world/mover/mover.h"
 #include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 
@@ -250,25 +252,72 @@ VNJET* vnMISSION_FireColumn(const SPW_VECTOR& at, SPW_SPRITESET* set) {
   return reinterpret_cast<VNJET*>(SGE_Send(jets, SGM_EFFECT_ADD, SGE_PtrParam(&r), 0));
 }
 
+// A character of the mission's own made for the human player unless the record names another;
+// its unit id, 0 after a trace naming it.
+static uint32_t MadeCharacter(const char* code, VNMISSCONT_NEWUNIT c, const char* name,
+                              VNPLATOON_UNIT** soldier) {
+  if (!c.dwPlayer)
+    if (const VNPLAYER* human = vnUNITMAN_GetHumanPlayer()) c.dwPlayer = human->dwId;
+  *soldier = vnMISSCONT_CreateUnit(&c);
+  const uint32_t id = *soldier ? static_cast<uint32_t>((*soldier)->nRosterId) : 0;
+  if (id && vnUNITMAN_GetUnit(id)) return id;
+  PLAT_Trace("%s: no character \"%s\"; his steps are skipped\n", code, name);
+  return 0;
+}
+
 uint32_t vnMISSION_MakeCharacter(const char* script, int32_t type, int32_t profile, int32_t rank,
                                  const char* name, VNPLATOON_UNIT** soldier, int32_t* joined) {
-  const VNPLAYER* human = vnUNITMAN_GetHumanPlayer();
   VNMISSCONT_NEWUNIT create{};
   create.nType = type;
   create.nProfile = profile;
   create.nRank = rank;
   create.pszName = name;
   create.vDir = {0.0f, 1.0f, 0.0f};
-  create.dwPlayer = human ? human->dwId : 0;
   create.bJoin = 1;
   create.bInWorld = 1;
-  *soldier = vnMISSCONT_CreateUnit(&create);
+  const uint32_t id = MadeCharacter(script, create, name, soldier);
   *joined = 0;
   if (const VNPLATOON* platoon = vnMISSCONT_GetPlatoon())
     for (const VNPLATOON_UNIT* member : platoon->apUnits)
       if (*soldier && member == *soldier) *joined = 1;
-  const uint32_t id = *soldier ? static_cast<uint32_t>((*soldier)->nRosterId) : 0;
-  if (id && vnUNITMAN_GetUnit(id)) return id;
-  PLAT_Trace("%s: no character \"%s\"; his steps are skipped\n", script, name);
-  return 0;
+  return id;
+}
+
+VNMISSION_HEAD* vnMISSION_RunningHead(const VNMISSION_ROW& row) {
+  VNMISSION_HEAD* h = vnMISSION_HeadOf(vnMISSCONT_GetMissionTask());
+  return h && h->pRow == &row ? h : nullptr;
+}
+
+uint32_t vnMISSION_MakeCharacter(const VNMISSION_HEAD* h, const VNMISSCONT_NEWUNIT& create,
+                                 const char* label, VNPLATOON_UNIT** soldier) {
+  const uint32_t id = MadeCharacter(Code(h), create, label, soldier);
+  if (id) vnUNIT_SetLabel(vnUNITMAN_GetUnit(id), label);
+  return id;
+}
+
+void vnMISSION_KeepBugPlace(const VNUNIT* bug, VNMISSION_BUGPLACE* place) {
+  if (!bug) return;
+  place->vPos = bug->vPos;
+  if (bug->pMove && (bug->pMove->vHeading.x != 0.0f || bug->pMove->vHeading.y != 0.0f))
+    place->vDir = bug->pMove->vHeading;
+  if (bug->pController) {
+    place->pNode = SGE_ParamPtr<BSTAR_Node>(SGE_Send(bug->pController, SGM_BUG_GET_PATH, 0, 0));
+    place->pLast = SGE_ParamPtr<BSTAR_Node>(SGE_Send(bug->pController, SGM_BUG_GET_PATH2, 0, 0));
+  }
+  place->bKept = 1;
+}
+
+uint32_t vnMISSION_RemakeBug(const VNMISSION_HEAD* h, uint32_t old, int32_t type,
+                             const VNMISSION_BUGPLACE& place, const SPW_VECTOR& at,
+                             const SPW_VECTOR& dir) {
+  if (VNUNIT* left = old ? vnUNITMAN_GetUnit(old) : nullptr) vnUNITMAN_DestroyUnit(left);
+  VNUNIT_CREATE create{};
+  create.nType = type;
+  create.dwPlayer = vnUNITMAN_GetComputerPlayerId();
+  create.vPos = place.bKept ? place.vPos : at;
+  create.vDir = place.bKept ? place.vDir : dir;
+  create.nBinding = 1;
+  VNUNIT* bug = vnUNITMAN_CreateUnit(&create, nullptr);
+  if (!bug) PLAT_Trace("%s: no bug of type %d made again\n", Code(h), type);
+  return bug ? bug->dwId : 0;
 }

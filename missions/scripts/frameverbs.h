@@ -98,3 +98,31 @@ VNJET* vnMISSION_FireColumn(const SPW_VECTOR& at, SPW_SPRITESET* set);
 struct VNPLATOON_UNIT;
 uint32_t vnMISSION_MakeCharacter(const char* script, int32_t type, int32_t profile, int32_t rank,
                                  const char* name, VNPLATOON_UNIT** soldier, int32_t* joined);
+
+// Characters and bugs a script makes, and a bug's place on its path kept for a retry.
+// The running mission's head when it runs that row, else null: what callbacks of units and bug
+// holes, which are given no state, reach their script by.
+VNMISSION_HEAD* vnMISSION_RunningHead(const VNMISSION_ROW& row);
+struct BSTAR_Node;
+struct VNMISSCONT_NEWUNIT;
+struct VNUNIT;
+// A special character made in the world and labelled; its unit id, or 0 after a trace naming
+// the label. *soldier takes its platoon record (null when none was made): the caller frees it
+// unless it hands it to the strike team.
+uint32_t vnMISSION_MakeCharacter(const VNMISSION_HEAD* h, const VNMISSCONT_NEWUNIT& create,
+                                 const char* label, VNPLATOON_UNIT** soldier);
+// Where a bug walking its bug path stood, which way it faced, and its path's current and last
+// nodes; kept once set.
+struct VNMISSION_BUGPLACE {
+  SPW_VECTOR vPos, vDir;
+  BSTAR_Node* pNode;
+  BSTAR_Node* pLast;
+  int32_t bKept;
+};
+// Keeps the bug's place; a missing bug leaves the place as it was.
+void vnMISSION_KeepBugPlace(const VNUNIT* bug, VNMISSION_BUGPLACE* place);
+// What is left of the old bug destroyed, and a bug of the type made for the computer at the kept
+// place, or at the point facing the direction when none was kept; its id, 0 after a trace.
+uint32_t vnMISSION_RemakeBug(const VNMISSION_HEAD* h, uint32_t old, int32_t type,
+                             const VNMISSION_BUGPLACE& place, const SPW_VECTOR& at,
+                             const SPW_VECTOR& dir);

@@ -16,6 +16,8 @@
 #include "engine/input/koinput.h"
 #include "frontend/letterbox.h"
 #include "interface/hud/hudtask.h"
+#include "missions/control/controller/gamescreen.h"
+#include "missions/control/services/services.h"
 #include "shell/locale.h"
 #include "world/combat/combat.h"
 #include "world/mission/accessors.h"
@@ -260,6 +262,14 @@ class Playthrough : public Scenario {
     ClickAt(kHookButton);
     Frame();
     drawn = false;
+  }
+  // The loss shown with its line; the retry taken and the mission in play again (C2M5, C3M4).
+  void LostAndRetried(int32_t line) {
+    ASSERT_TRUE(FramesUntil([] { return FailedPanel() != nullptr; }, 150)) << line;
+    EXPECT_STREQ(vnMISSCONT_GetFailureText(), vnLOCALE_GetLine(line));
+    ClickFailedPanel(VNGAMESCREEN_FAILED_RETRY);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetPlayState() == 1 && !FailedPanel(); }, 200));
   }
 };
 

@@ -17,15 +17,17 @@
 #include "tools/mkcontent/domemission.h"
 #include "tools/mkcontent/labmission.h"
 #include "tools/mkcontent/novamission.h"
+#include "tools/mkcontent/lairmission.h"
 #include "tools/mkcontent/oilfieldmission.h"
 #include "tools/mkcontent/volcanomission.h"
 #include "tools/mkcontent/fortmission.h"
 #include "tools/mkcontent/haulmission.h"
 #include "tools/mkcontent/drillcourse.h"
 #include "tools/mkcontent/greenhellmission.h"
-#include "tools/mkcontent/lairmission.h"
+#include "tools/mkcontent/stampedemission.h"
 #include "tools/mkcontent/islandmission.h"
 #include "tools/mkcontent/squadmission.h"
+#include "tools/mkcontent/arenamission.h"
 #include "tools/mkcontent/campfiremission.h"
 #include "tools/writers/locale_writer.h"
 #include "world/unittype/unittype.h"
@@ -258,6 +260,8 @@ bool vnMKCONTENT_Locale(const std::string& root) {
     if (i == 0) vnMKCONTENT_CampfireLines(&lines);
     if (i == 0) vnMKCONTENT_NovaLines(&lines);
     if (i == 0) vnMKCONTENT_OutpostLines(&lines);
+    if (i == 0) vnMKCONTENT_ArenaLines(&lines);
+    if (i == 0) vnMKCONTENT_StampedeLines(&lines);
     if (!vnWRITE_LocaleFileKeys(root, VNWRITE_LOCALE_CODES[i], lines)) return false;
   }
   return true;

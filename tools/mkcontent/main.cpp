@@ -1,6 +1,7 @@
 // mkcontent <folder>: builds the synthetic demo content tree.
 #include <cstdio>
 
+#include "tools/mkcontent/arenamission.h"
 #include "tools/mkcontent/bombermission.h"
 #include "tools/mkcontent/bugbodies.h"
 #include "tools/mkcontent/capturemission.h"
@@ -26,6 +27,7 @@
 #include "tools/mkcontent/placed.h"
 #include "tools/mkcontent/interfaces.h"
 #include "tools/mkcontent/labmission.h"
+#include "tools/mkcontent/stampedemission.h"
 #include "tools/mkcontent/landingmission.h"
 #include "tools/mkcontent/placements.h"
 #include "tools/mkcontent/platoon.h"
@@ -104,5 +106,7 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_LairMission(root)) return 1;
   if (!vnMKCONTENT_IslandMission(root)) return 1;
   if (!vnMKCONTENT_OutpostMission(root)) return 1;
+  if (!vnMKCONTENT_ArenaMission(root)) return 1;
+  if (!vnMKCONTENT_StampedeMission(root)) return 1;
   return 0;
 }

@@ -1,0 +1,185 @@
+#include "tools/mkcontent/stampedemission.h"
+
+#include <string>
+#include <vector>
+
+#include "missions/control/controller/worldunits.h"
+#include "platform/trace.h"
+#include "tools/mkcontent/missioncontent.h"
+#include "tools/mkcontent/platoon.h"
+#include "tools/mkcontent/sequences.h"
+#include "tools/mkcontent/terrain.h"
+#include "tools/models/terrain.h"
+#include "tools/writers/bstar_writer.h"
+#include "tools/writers/bughole_writer.h"
+#include "tools/writers/file_writer.h"
+#include "tools/writers/interface_writer.h"
+#include "tools/writers/missiontext_writer.h"
+#include "tools/writers/placement_writer.h"
+#include "tools/writers/platoon_writer.h"
+#include "tools/writers/sse_writer.h"
+#include "world/platoon/platman.h"
+#include "world/unittype/unittype.h"
+
+namespace {
+
+constexpr char kMission[] = "C3M5";
+constexpr char kLanguage[] = "eng";
+constexpr int kCellSize = 1000;  // file units a terrain cell: 1,280 units a side
+constexpr uint32_t kHuman = 1, kComputer = 2;
+
+// Regions of 16 units from (100, 1120): a block of 18 by 6 holding the landing (151.5, 1200.3)
+// and, north of it, a corridor of two regions every other column: bug path n in column 2n.
+constexpr int32_t kBlockRows = 6, kPaths = 9;
+constexpr VNMKCONTENT_COURSE kCourse{100.0f, 1120.0f, 16.0f, 18, kBlockRows + 2, 3000};
+
+struct Site {
+  const char* pszName;
+  int32_t nCol, nRow;
+  bool bArea;
+};
+constexpr Site kSites[] = {
+    {"RZone", 16, 1, false}, {"RDoor", 15, 1, false}, {"SS5", 6, 4, true}};
+// The holes, each a node of its own over a region of the block: the stampede's of waves 1 to 3
+// and the lair's of wave 5 by bug path 0's end.
+struct Hole {
+  const char* pszName;
+  int32_t nCol, nRow, nWave;
+  const char* pszBugs;
+};
+constexpr Hole kHoles[] = {{"H1", 3, 0, 1, "warrior"},
+                           {"H2", 8, 0, 2, "warrior"},
+                           {"H3", 13, 0, 3, "warrior"},
+                           {"Lair", 1, 5, 5, "royalwarrior"}};
+
+constexpr float kLeaderX = 120.0f, kLeaderY = 1190.0f;  // by path 0's start
+constexpr float kPlasma[VNMKCONTENT_STAMPEDE_PLASMA_BUGS][2] = {{230.0f, 1160.0f}, {246.0f, 1150.0f}};
+
+float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
+VNMKCONTENT_POINT Ground(float x, float y) { return {x, y, Height(x, y)}; }
+
+bool WriteNetwork(const std::string& root) {
+  std::vector<VNMKCONTENT_CELL> cells;
+  for (int32_t row = 0; row < kBlockRows; ++row)
+    for (int32_t col = 0; col < kCourse.cols; ++col) cells.push_back({col, row, "", 0});
+  for (int32_t n = 0; n < kPaths; ++n) {
+    cells.push_back({2 * n, kBlockRows, "PS_" + std::to_string(n), 0});
+    cells.push_back({2 * n, kBlockRows + 1, "PE_" + std::to_string(n), 0});
+  }
+  for (const Site& s : kSites)
+    for (VNMKCONTENT_CELL& cell : cells)
+      if (cell.col == s.nCol && cell.row == s.nRow) {
+        cell.name = s.pszName;
+        if (s.bArea) cell.flags |= VNMKCONTENT_NODE_AREA;
+      }
+  VNWRITE_BSTARNET net;
+  bool ok = true;
+  int32_t id = kCourse.firstId;
+  for (const Hole& h : kHoles) {
+    const VNMKCONTENT_POINT at = vnMKCONTENT_CellCentre(kCourse, h.nCol, h.nRow);
+    VNWRITE_BSTARNODE node;
+    node.id = --id;
+    node.flags = VNMISSCONT_NODE_BUGHOLE | VNMISSCONT_BUGHOLE_NODE_TAG << 16;
+    node.x = at.x;
+    node.y = at.y;
+    node.z = at.z;
+    node.name = h.pszName;
+    net.nodes.push_back(node);
+    VNWRITE_BUGHOLEFILE file;
+    file.comments = {std::string("wave ") + std::to_string(h.nWave)};
+    file.passive = {{2, 20000}};
+    file.bugTypes = {{h.pszBugs, 100}};
+    file.wave = h.nWave;
+    file.totalBugs = 4;
+    ok = ok && vnWRITE_BugHoleFile(root, kMission, h.pszName, file);
+  }
+  return ok && vnMKCONTENT_AddCourse(&net, kCourse, cells) &&
+         vnWRITE_BstarNetwork(root, kMission, net);
+}
+
+bool WritePlacements(const std::string& root) {
+  VNWRITE_PLACEMENTFILE file;
+  file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
+  for (const auto& at : kPlasma)
+    file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_PLASMA)->pszName, kComputer,
+                          {at[0], at[1], Height(at[0], at[1])}, {-1.0f, 0.0f, 0.0f}, ""});
+  const std::string leader = std::string("missions/") + kMission + "/leader.txt";
+  file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_CONSORT)->pszName, kComputer,
+                        {kLeaderX, kLeaderY, Height(kLeaderX, kLeaderY)}, {0.0f, 1.0f, 0.0f},
+                        leader});
+  const VNWRITE_PLACEBLOCK block{"Leader", {{"Label", "Leader"}}};
+  std::string text;
+  return vnWRITE_PlacementBlockText(block, &text) &&
+         vnWRITE_WholeFile("vnMKCONTENT_StampedeMission", root + "/" + leader, text.data(),
+                           text.size()) &&
+         vnWRITE_PlacementFile(root, kMission, file);
+}
+
+// The boat comes down beside the zone and later leaves.
+VNMKCONTENT_POINT BoatSpot() { return vnMKCONTENT_CellCentre(kCourse, 16, 3); }
+
+bool WriteSequences(const std::string& root) {
+  const VNMKCONTENT_POINT landing = Ground(151.5f, 1200.3f);
+  const int32_t ticks = 3 * vnsse::kSecond;
+  const VNWRITE_SSE sequences[] = {
+      {"c3m5_intro", ticks,
+       {vnsse::Component("Ship", {vnsse::At(0, landing)}),
+        vnMKCONTENT_DropShipCamera(landing.x, landing.y, landing.z, ticks)}},
+      vnMKCONTENT_BoatInSequence("c3m5RET_IN", BoatSpot()),
+      vnMKCONTENT_BoatOutSequence("c3m5RET_OUT", BoatSpot())};
+  bool ok = true;
+  for (const VNWRITE_SSE& sse : sequences)
+    ok = ok && vnMKCONTENT_WriteSequence(root, std::string("EXPORT/SSE/c3m5/") + sse.name + ".SSE", sse);
+  return ok;
+}
+
+bool WriteText(const std::string& root) {
+  VNWRITE_MISSIONTEXT t;
+  t.sections = {{{"Escort Colonel Tovar.", "Follow the consort to the queen's lair."},
+                 {"The bugs are on the move.", "",
+                  "A consort leads them home. Tovar wants to see where."},
+                 {"The lair is found."},
+                 {"The ground shakes with the stampede."},
+                 {"0400 hours"}}};
+  VNWRITE_INTERFACEFILE face;
+  face.bugs = {vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_PLASMA)->pszName,
+               vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_CONSORT)->pszName,
+               vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_WARRIOR)->pszName,
+               vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_ROYALWARRIOR)->pszName};
+  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
+         vnWRITE_InterfaceFile(root, kMission, face);
+}
+
+bool WritePlatoon(const std::string& root) {
+  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
+  platoon.name = "Queen's Lair";
+  platoon.currentLevel = kMission;
+  // The campaign's missions take no specialists along.
+  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
+    platoon.units[slot].reset();
+  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+}
+
+}  // namespace
+
+void vnMKCONTENT_StampedeLines(std::map<int, std::string>* lines) {
+  // Objective k is 865 + k; 867 follows Tovar's order, 871 and 872 the failures.
+  (*lines)[864] = "";
+  (*lines)[865] = "Keep Colonel Tovar alive";
+  (*lines)[866] = "Follow the consort";
+  (*lines)[867] = "Kill the consort";
+  (*lines)[868] = "Take everyone to the retrieval zone";
+  (*lines)[871] = "Colonel Tovar has fallen.";
+  (*lines)[872] = "The consort died before it showed the way.";
+  lines->emplace(894, "Tovar: Let it walk. It will show us the way.");
+  lines->emplace(901, "Command: A nova strike is on its way.");
+  lines->emplace(908, "Kasden: We are cut off. Anyone hearing this, answer.");
+}
+
+bool vnMKCONTENT_StampedeMission(const std::string& root) {
+  const bool ok = vnMKCONTENT_MissionTerrain(root, kMission, false, kCellSize) &&
+                  WriteNetwork(root) && WritePlacements(root) && WriteSequences(root) &&
+                  WriteText(root) && WritePlatoon(root);
+  if (!ok) PLAT_Trace("vnMKCONTENT_StampedeMission: %s could not be written\n", kMission);
+  return ok;
+}
