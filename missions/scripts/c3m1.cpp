@@ -257,7 +257,7 @@ void FlickerFlares(VNC3M1_STATE* s) {
 }
 
 void CountLiveUnits(VNC3M1_STATE* s) {
-  s->nLiveUnits = vnUNITMAN_GetHumanPlayer() ? vnUNITMAN_CountLivePlatoonUnits(0, VNUNIT_F_SOLDIER)
+  s->nLiveUnits = vnUNITMAN_GetHumanPlayer() ? vnUNITMAN_CountLivePlatoonUnits(0, VNUNIT_F_SELECTABLE)
                                              : 0;
   if (s->nLiveUnits == 0) s->dwEvents |= VNC3M1_E_NO_UNITS;
 }
@@ -544,6 +544,9 @@ bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT*
     case SGM_SS_REPORT_2: s->dwEvents |= VNC3M1_E_OPENING_ENDED; return true;
     case SGM_SS_REPORT_4:
       s->dwSergeant = static_cast<uint32_t>(p1);
+      if (!vnUNITMAN_GetUnit(s->dwSergeant))
+        PLAT_Trace("%s: no character \"Sergeant\" (unit %u); his death goes unseen\n", kName,
+                   s->dwSergeant);
       s->dwEvents |= VNC3M1_E_SERGEANT_JOINED;
       vnHUD_Refresh();
       return true;
@@ -611,7 +614,9 @@ void vnC3M1_AccountZombies(VNC3M1_STATE* s) {
   VNPLAYER* human = vnUNITMAN_GetHumanPlayer();
   if (!human) return;
   constexpr float kFar = std::numeric_limits<float>::max();
-  for (const VNUNIT* u : SGE_ListRecords<VNUNIT>(&human->units))
+  for (const VNUNIT* u : SGE_ListRecords<VNUNIT>(&human->units)) {
+    // A fallen zombie lies on its own spot: only the living soldiers count.
+    if (IsZombie(u->nType) || vnUNIT_IsDeadUnit(u)) continue;
     for (int32_t i = 0; i < s->nSpots; ++i) {
       VNC3M1_SPOT& spot = s->aSpots[i];
       if (spot.vPos.x == kFar) continue;
@@ -627,6 +632,7 @@ void vnC3M1_AccountZombies(VNC3M1_STATE* s) {
       vnMISSION_HudLine(s, s->szTally);
       if (s->nZombiesLeft <= 0) s->dwEvents |= VNC3M1_E_ZOMBIES_DONE;
     }
+  }
 }
 
 int32_t vnC3M1_BlastPath(SGE_TASK*, float t, SPW_TRANSFORM* out, SGE_PARAM user) {
