@@ -22,6 +22,7 @@
 #include "tools/mkcontent/drillcourse.h"
 #include "tools/mkcontent/greenhellmission.h"
 #include "tools/mkcontent/islandmission.h"
+#include "tools/mkcontent/novamission.h"
 #include "tools/mkcontent/squadmission.h"
 #include "tools/mkcontent/campfiremission.h"
 #include "tools/writers/locale_writer.h"
@@ -247,6 +248,7 @@ bool vnMKCONTENT_Locale(const std::string& root) {
     if (i == 0) vnMKCONTENT_HaulLines(&lines);
     if (i == 0) vnMKCONTENT_GreenHellLines(&lines);
     if (i == 0) vnMKCONTENT_IslandLines(&lines);
+    if (i == 0) vnMKCONTENT_NovaLines(&lines);
     if (i == 0) vnMKCONTENT_OilFieldLines(&lines);
     if (i == 0) vnMKCONTENT_DrillCourseLines(&lines);
     if (i == 0) vnMKCONTENT_CaptureLines(&lines);

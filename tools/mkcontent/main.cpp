@@ -47,6 +47,7 @@
 #include "tools/mkcontent/haulmission.h"
 #include "tools/mkcontent/oilfieldmission.h"
 #include "tools/mkcontent/islandmission.h"
+#include "tools/mkcontent/novamission.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 || !argv[1][0]) {
@@ -98,5 +99,6 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_HaulMission(root)) return 1;
   if (!vnMKCONTENT_GreenHellMission(root)) return 1;
   if (!vnMKCONTENT_IslandMission(root)) return 1;
+  if (!vnMKCONTENT_NovaMission(root)) return 1;
   return 0;
 }
