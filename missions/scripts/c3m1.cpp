@@ -92,12 +92,7 @@ bool IsZombie(int32_t type) {
   return type >= VN_UNIT_TYPE_TERRAN_ZOMBIE_ACTIVE && type <= VN_UNIT_TYPE_TERRAN_ZOMBIE_FEM;
 }
 
-VNPLAYER* Computer() {
-  SGE_TASK* manager = vnUNITMAN_GetTask();
-  static const char kComputer[] = "Computer";
-  return manager ? SGE_Ask<VNPLAYER>(manager, SGM_UNITMAN_PLAYER_BY_NAME, SGE_PtrParam(kComputer), 0)
-                 : nullptr;
-}
+VNPLAYER* Computer() { return vnMISSION_ComputerPlayer(); }
 
 // Every zombie of the human and the computer player.
 template <typename F>

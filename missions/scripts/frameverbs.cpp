@@ -21,6 +21,7 @@
 #include "world/mission/accessors.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"
+#include "world/unitman/unitman.h"
 
 namespace {
 
@@ -246,4 +247,11 @@ VNJET* vnMISSION_FireColumn(const SPW_VECTOR& at, SPW_SPRITESET* set) {
   r.fSpinMin = -4.0f, r.fSpinMax = 4.0f;
   r.fGrowth = 1.4f;
   return reinterpret_cast<VNJET*>(SGE_Send(jets, SGM_EFFECT_ADD, SGE_PtrParam(&r), 0));
+}
+
+VNPLAYER* vnMISSION_ComputerPlayer() {
+  SGE_TASK* manager = vnUNITMAN_GetTask();
+  static const char kComputer[] = "Computer";
+  return manager ? SGE_Ask<VNPLAYER>(manager, SGM_UNITMAN_PLAYER_BY_NAME, SGE_PtrParam(kComputer), 0)
+                 : nullptr;
 }

@@ -90,3 +90,7 @@ float vnMISSION_RandSign();
 struct SPW_SPRITESET;
 struct VNJET;
 VNJET* vnMISSION_FireColumn(const SPW_VECTOR& at, SPW_SPRITESET* set);
+
+// The computer's side, by its name in the unit manager; null without one.
+struct VNPLAYER;
+VNPLAYER* vnMISSION_ComputerPlayer();

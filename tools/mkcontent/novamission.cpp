@@ -131,15 +131,6 @@ bool WriteText(const std::string& root) {
          vnWRITE_InterfaceFile(root, kMission, face);
 }
 
-// The demo platoon without specialists, as the campaign's missions take it.
-bool WritePlatoon(const std::string& root) {
-  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
-  platoon.name = "Nova";
-  platoon.currentLevel = kMission;
-  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
-    platoon.units[slot].reset();
-  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
-}
 
 }  // namespace
 
@@ -162,7 +153,8 @@ bool vnMKCONTENT_NovaMission(const std::string& root) {
   const vnFEATURE_SET props = Props(std::string("EXPORT/Terrain/") + kMission);
   const bool ok = vnMKCONTENT_MissionTerrain(root, kMission, false, kCell, &props) &&
                   WriteNetwork(root) && WritePlacements(root) && WriteSequences(root) &&
-                  WriteText(root) && WritePlatoon(root);
+                  WriteText(root) &&
+                  vnMKCONTENT_WriteCampaignPlatoon(root, "Nova", kMission);
   if (!ok) PLAT_Trace("vnMKCONTENT_NovaMission: %s could not be written\n", kMission);
   return ok;
 }
