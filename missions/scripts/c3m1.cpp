@@ -352,6 +352,7 @@ bool StepPhase(VNC3M1_STATE* s) {
       vnC3M1_GotoPhase(s, 11);
       return true;
     case 11:
+      s->dwEvents &= ~VNC3M1_E_NO_UNITS;  // a loss and its retry may have left it set
       CountLiveUnits(s);
       if (!(s->dwEvents & VNC3M1_E_NO_UNITS)) return false;
       vnMISSCONT_PlayEndgameMusic();
@@ -432,6 +433,7 @@ void Destroy(VNMISSION_HEAD* h) {
     s->apFlares[i] = nullptr;
   }
   RemovePointers(s);
+  vnUNITMAN_SetSightingSuppressed(0);
   for (VNC3M1_SPOT& spot : s->aSpots)
     if (spot.nIcon != -1) vnEventIcon_Remove(spot.nIcon);
   for (int32_t* icon : {&s->nBlastIcon, &s->nSergeantIcon})
