@@ -115,12 +115,7 @@ float R() { return vnMISSION_Rand01(); }
 
 void PlayAt(int32_t sound, const SPW_VECTOR& at) { vnSOUND_PlayEffect(sound, &at.x); }
 
-VNPLAYER* Computer() {
-  SGE_TASK* manager = vnUNITMAN_GetTask();
-  static const char kComputer[] = "Computer";
-  return manager ? SGE_Ask<VNPLAYER>(manager, SGM_UNITMAN_PLAYER_BY_NAME, SGE_PtrParam(kComputer), 0)
-                 : nullptr;
-}
+VNPLAYER* Computer() { return vnMISSION_ComputerPlayer(); }
 
 SGE_TASK* ControllerOf(uint32_t id) {
   const VNUNIT* unit = id ? vnUNITMAN_GetUnit(id) : nullptr;

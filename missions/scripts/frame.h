@@ -69,6 +69,7 @@ struct VNMISSION_AREA {
   uint32_t dwStep = 0;
   void (*act)(VNMISSION_HEAD* h, const VNUNIT* unit) = nullptr;
   bool bAnyUnit = false;
+  bool bExactCase = false;  // the name compares in its own case
 };
 // One of the mission's dialogues: its end, after which the pacing frees the talking head. A row
 // of any dialogue, last, takes the end of every other one, also of a dialogue not the mission's.

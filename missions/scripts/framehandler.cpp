@@ -150,7 +150,8 @@ void AreaEntered(const VNMISSION_ROW& row, VNMISSION_HEAD* h, SGE_PARAM area, SG
   const auto* entered = SGE_ParamPtr<const VNUNIT>(unit);
   if (!Playing() || !node || !entered) return;
   for (const VNMISSION_AREA& r : row.areas)
-    if (vnMISSION_EqualName(node->szName, r.pszNode)) {
+    if (r.bExactCase ? std::strcmp(node->szName, r.pszNode) == 0
+                     : vnMISSION_EqualName(node->szName, r.pszNode)) {
       const VNUNIT* who = r.bAnyUnit ? entered : vnMISSION_AreaUnit(unit);
       if (!who) return;
       if (r.dwStep) vnMISSION_FireOnce(h, r.dwStep);

@@ -321,3 +321,10 @@ uint32_t vnMISSION_RemakeBug(const VNMISSION_HEAD* h, uint32_t old, int32_t type
   if (!bug) PLAT_Trace("%s: no bug of type %d made again\n", Code(h), type);
   return bug ? bug->dwId : 0;
 }
+
+VNPLAYER* vnMISSION_ComputerPlayer() {
+  SGE_TASK* manager = vnUNITMAN_GetTask();
+  static const char kComputer[] = "Computer";
+  return manager ? SGE_Ask<VNPLAYER>(manager, SGM_UNITMAN_PLAYER_BY_NAME, SGE_PtrParam(kComputer), 0)
+                 : nullptr;
+}

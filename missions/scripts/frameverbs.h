@@ -126,3 +126,6 @@ void vnMISSION_KeepBugPlace(const VNUNIT* bug, VNMISSION_BUGPLACE* place);
 uint32_t vnMISSION_RemakeBug(const VNMISSION_HEAD* h, uint32_t old, int32_t type,
                              const VNMISSION_BUGPLACE& place, const SPW_VECTOR& at,
                              const SPW_VECTOR& dir);
+// The computer's side, by its name in the unit manager; null without one.
+struct VNPLAYER;
+VNPLAYER* vnMISSION_ComputerPlayer();

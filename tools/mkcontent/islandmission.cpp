@@ -131,15 +131,6 @@ bool WriteText(const std::string& root) {
          vnWRITE_InterfaceFile(root, kMission, face);
 }
 
-// The demo platoon without specialists, as the campaign's missions take it.
-bool WritePlatoon(const std::string& root) {
-  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
-  platoon.name = "Islands";
-  platoon.currentLevel = kMission;
-  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
-    platoon.units[slot].reset();
-  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
-}
 
 }  // namespace
 
@@ -152,7 +143,8 @@ bool vnMKCONTENT_IslandMission(const std::string& root) {
   const vnFEATURE_SET props = Props(std::string("EXPORT/Terrain/") + kMission);
   const bool ok = vnMKCONTENT_MissionTerrain(root, kMission, false, VNMKCONTENT_ISLAND_CELL, &props) &&
                   WriteNetwork(root) && WritePlacements(root) &&
-                  WriteSequences(root) && WriteText(root) && WritePlatoon(root);
+                  WriteSequences(root) && WriteText(root) &&
+                  vnMKCONTENT_WriteCampaignPlatoon(root, "Islands", kMission);
   if (!ok) PLAT_Trace("vnMKCONTENT_IslandMission: %s could not be written\n", kMission);
   return ok;
 }

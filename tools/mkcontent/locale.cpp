@@ -26,6 +26,7 @@
 #include "tools/mkcontent/greenhellmission.h"
 #include "tools/mkcontent/stampedemission.h"
 #include "tools/mkcontent/islandmission.h"
+#include "tools/mkcontent/blastmission.h"
 #include "tools/mkcontent/squadmission.h"
 #include "tools/mkcontent/arenamission.h"
 #include "tools/mkcontent/campfiremission.h"
@@ -253,12 +254,13 @@ bool vnMKCONTENT_Locale(const std::string& root) {
     if (i == 0) vnMKCONTENT_GreenHellLines(&lines);
     if (i == 0) vnMKCONTENT_LairLines(&lines);
     if (i == 0) vnMKCONTENT_IslandLines(&lines);
+    if (i == 0) vnMKCONTENT_NovaLines(&lines);
     if (i == 0) vnMKCONTENT_OilFieldLines(&lines);
     if (i == 0) vnMKCONTENT_DrillCourseLines(&lines);
     if (i == 0) vnMKCONTENT_CaptureLines(&lines);
     if (i == 0) vnMKCONTENT_SquadLines(&lines);
     if (i == 0) vnMKCONTENT_CampfireLines(&lines);
-    if (i == 0) vnMKCONTENT_NovaLines(&lines);
+    if (i == 0) vnMKCONTENT_BlastLines(&lines);
     if (i == 0) vnMKCONTENT_OutpostLines(&lines);
     if (i == 0) vnMKCONTENT_ArenaLines(&lines);
     if (i == 0) vnMKCONTENT_StampedeLines(&lines);

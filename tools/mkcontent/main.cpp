@@ -52,6 +52,7 @@
 #include "tools/mkcontent/novamission.h"
 #include "tools/mkcontent/islandmission.h"
 #include "tools/mkcontent/outpostmission.h"
+#include "tools/mkcontent/blastmission.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 || !argv[1][0]) {
@@ -108,5 +109,6 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_OutpostMission(root)) return 1;
   if (!vnMKCONTENT_ArenaMission(root)) return 1;
   if (!vnMKCONTENT_StampedeMission(root)) return 1;
+  if (!vnMKCONTENT_BlastMission(root)) return 1;
   return 0;
 }

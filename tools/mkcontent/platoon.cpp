@@ -6,6 +6,7 @@
 #include "platform/trace.h"
 #include "tools/writers/platoon_writer.h"
 #include "tools/writers/promote_writer.h"
+#include "world/platoon/platman.h"
 
 namespace {
 
@@ -105,4 +106,13 @@ bool vnMKCONTENT_WriteSaveSlot(const std::string& root, const char* slot,
 bool vnMKCONTENT_WriteMissionPlatoon(const std::string& root, const VNWRITE_PLATOON& platoon) {
   return PLAT_MakeDirectory((root + "/platoons").c_str()) &&
          vnWRITE_PlatoonFile(root + "/" + vnMKCONTENT_MissionPlatoonFile(platoon.currentLevel), platoon);
+}
+
+bool vnMKCONTENT_WriteCampaignPlatoon(const std::string& root, const char* name, const char* mission) {
+  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
+  platoon.name = name;
+  platoon.currentLevel = mission;
+  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
+    platoon.units[slot].reset();
+  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
 }

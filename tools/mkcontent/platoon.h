@@ -21,6 +21,9 @@ inline std::string vnMKCONTENT_MissionPlatoonFile(const std::string& mission) {
 }
 // Writes the platoon as the own platoon of its next mission, making the folder.
 bool vnMKCONTENT_WriteMissionPlatoon(const std::string& root, const VNWRITE_PLATOON& platoon);
+// The demo platoon under that name without specialists, as the campaign's missions take it,
+// written as the mission's own.
+bool vnMKCONTENT_WriteCampaignPlatoon(const std::string& root, const char* name, const char* mission);
 
 constexpr char VNMKCONTENT_FIRST_SLOT[] = "platoons/sg0.plt";
 constexpr char VNMKCONTENT_FIRST_SLOT_NAME[] = "First Landing";

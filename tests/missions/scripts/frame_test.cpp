@@ -61,7 +61,7 @@ TEST(MissionScriptTable, RegistersTheTwentyFourScriptsInOrderWithTheirSizesAndNa
     EXPECT_EQ(type->szName, name) << id;
   }
   EXPECT_EQ(VNTT_C3M7, 28);
-  EXPECT_EQ(vnMISSION_IsFrameOnly(VNTT_C3M1), 1);
+  EXPECT_EQ(vnMISSION_IsFrameOnly(VNTT_C3M1), 0);
   EXPECT_EQ(vnMISSION_IsFrameOnly(VNTT_C2M7), 0);
   EXPECT_EQ(vnMISSION_IsFrameOnly(VNTT_C2M6), 0);
   EXPECT_EQ(vnMISSION_IsFrameOnly(VNTT_C1M1A), 0);
@@ -86,7 +86,10 @@ TEST(MissionScriptTable, ARefusedRowStopsTheRegistrationWithZero) {
 // The shared handler zeroes the whole record, whatever the allocation held.
 TEST(MissionScriptTable, AFrameOnlyScriptStartsWithAZeroedRecordAndEndsCleanly) {
   vnworld::TestWorld w;
-  ASSERT_EQ(vnMISSION_RegisterScripts(), 1);
+  static constexpr VNMISSION_ROW kBare{.nTypeId = VNTT_C3M1, .nStateBytes = 896};
+  const VNMISSION_ROW* rows[] = {&kBare};
+  ASSERT_TRUE(vnMISSION_IsFrameOnlyRow(kBare));
+  ASSERT_EQ(vnMISSION_RegisterRows(rows, 1), 1);
   SGE_TASK* task = SGE_CreateTask(VNTT_C3M1, nullptr, nullptr, 0, 0);
   ASSERT_NE(task, nullptr);
   const auto* bytes = SGE_TaskData<const uint8_t>(task);
