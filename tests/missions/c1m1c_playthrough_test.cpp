@@ -2,7 +2,7 @@
 // its own platoon in play, by mouse and keys only: the team stands in the line-up, the camera
 // flies along it and the instructor speaks; then the cadet sent alone to the buried hole is
 // touched by its hoppers and the mission is lost when his words end; the retry gives the team
-// back.
+// back. A gunner sent there is tagged instead, and another trooper at his mark frees him.
 #include <cmath>
 #include <filesystem>
 
@@ -24,6 +24,8 @@ using namespace vnscenario;
 
 constexpr int32_t kHudTop = 370;  // the HUD's panel lies below
 constexpr float kLeg = 30.0f;      // the longest walk one order gives
+constexpr int32_t kGunnerSlot = 1;  // the first capture gun of the strike team
+constexpr int32_t kHelperSlot = 6;  // a rifleman of the second squad
 
 class C1M1CPlaythrough : public Playthrough {
  protected:
@@ -141,6 +143,40 @@ TEST_F(C1M1CPlaythrough, TheCadetTouchedLosesWhenHisWordsEndAndTheRetryGivesTheT
   EXPECT_TRUE(cadet->dwFlags & VNUNIT_F_SELECTABLE) << "the retry gave him back";
   EXPECT_EQ(s->nCadetTouches, 1) << "the retry keeps his touch";
   EXPECT_TRUE(s->dwSteps & SGF_C1M1C_CADET_LOST);
+}
+
+// A gunner sent alone to the buried hole is tagged by its hoppers: he walks back to the line-up
+// out of the player's hands, his dog tag over the mark where he was touched, and the mission goes
+// on while the other gunner may capture. Another trooper walking up to the mark frees him.
+TEST_F(C1M1CPlaythrough, AHopperTagsAGunnerAndAnotherTrooperAtTheMarkFreesHim) {
+  Opened();
+  if (HasFatalFailure()) return;
+  VNC1M1C_STATE* s = Script();
+  const SPW_VECTOR open = Node(VNMKCONTENT_HOPPER_HOLE);
+  const SPW_VECTOR hole{open.x - 49.0f, open.y + 23.0f, open.z};
+  VNUNIT* gunner = FieldedUnit(kGunnerSlot);
+  VNUNIT* helper = FieldedUnit(kHelperSlot);
+  ASSERT_TRUE(gunner && helper);
+  const auto tagged = [](const VNUNIT* u) {
+    return vnC1M1C_GetButtonState(u->dwId) == VNC1M1C_BUTTON_TAGGED;
+  };
+  EXPECT_EQ(vnC1M1C_GetButtonState(gunner->dwId), VNC1M1C_BUTTON_PLAIN);
+  ASSERT_TRUE(SendUntil(gunner, hole, [&] { return tagged(gunner) || Dist(gunner, hole) < 4.0f; }));
+  ASSERT_TRUE(Until([&] { return tagged(gunner); }, 600)) << "no hopper tagged him";
+  ASSERT_EQ(s->nTags, 1);
+  const SPW_VECTOR mark = s->aTags[0].vMark;
+  EXPECT_FALSE(gunner->dwFlags & VNUNIT_F_SELECTABLE) << "a tagged trooper leaves the player's hands";
+  EXPECT_NE(s->aTags[0].nIcon, -1) << "no dog tag over the mark";
+  // He walks off to the line-up; his own steps free nobody.
+  ASSERT_TRUE(Until([&] { return Dist(gunner, mark) > 2.0f * VNC1M1C_FREE; }, 100));
+  EXPECT_TRUE(tagged(gunner));
+  EXPECT_EQ(FailedPanel(), nullptr) << "the other gunner may still capture";
+  // Another trooper walks up to the mark.
+  ASSERT_TRUE(SendUntil(helper, mark, [&] { return !tagged(gunner) || tagged(helper); }, 12));
+  EXPECT_EQ(vnC1M1C_GetButtonState(gunner->dwId), VNC1M1C_BUTTON_FREED);
+  EXPECT_LT(Dist(helper, mark), VNC1M1C_FREE) << "freed from afar";
+  EXPECT_EQ(s->aTags[0].nIcon, -1) << "the dog tag stays";
+  EXPECT_EQ(FailedPanel(), nullptr);
 }
 
 }  // namespace
