@@ -21,6 +21,7 @@
 #include "tools/mkcontent/haulmission.h"
 #include "tools/mkcontent/drillcourse.h"
 #include "tools/mkcontent/greenhellmission.h"
+#include "tools/mkcontent/rangemission.h"
 #include "tools/mkcontent/squadmission.h"
 #include "tools/mkcontent/campfiremission.h"
 #include "tools/writers/locale_writer.h"
@@ -250,6 +251,7 @@ bool vnMKCONTENT_Locale(const std::string& root) {
     if (i == 0) vnMKCONTENT_CaptureLines(&lines);
     if (i == 0) vnMKCONTENT_SquadLines(&lines);
     if (i == 0) vnMKCONTENT_CampfireLines(&lines);
+    if (i == 0) vnMKCONTENT_RangeLines(&lines);
     if (!vnWRITE_LocaleFileKeys(root, VNWRITE_LOCALE_CODES[i], lines)) return false;
   }
   return true;

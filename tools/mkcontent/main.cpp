@@ -37,6 +37,7 @@
 #include "tools/mkcontent/shields.h"
 #include "tools/mkcontent/soldiers.h"
 #include "tools/mkcontent/sounds.h"
+#include "tools/mkcontent/rangemission.h"
 #include "tools/mkcontent/squadmission.h"
 #include "tools/mkcontent/tactmaps.h"
 #include "tools/mkcontent/terrain.h"
@@ -96,5 +97,6 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_FortMission(root)) return 1;
   if (!vnMKCONTENT_HaulMission(root)) return 1;
   if (!vnMKCONTENT_GreenHellMission(root)) return 1;
+  if (!vnMKCONTENT_RangeMission(root)) return 1;
   return 0;
 }
