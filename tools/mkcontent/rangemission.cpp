@@ -2,6 +2,8 @@
 // script's names.
 #include "tools/mkcontent/rangemission.h"
 
+#include <vector>
+
 #include "platform/trace.h"
 #include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
