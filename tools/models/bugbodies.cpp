@@ -44,8 +44,6 @@ vnMODEL vnMODELS_BugBody(const std::string& name, uint32_t id, const char* const
   m.materials.push_back(material);
   vnMODEL_NODE body;
   body.name = "Body";
-  const float c[3] = {0, 0, 50}, h[3] = {50, 100, 40};
-  vnMODELS_AddBox(body, c, h, 0);
   body.childCount = static_cast<uint32_t>(std::size(kLocators));
   m.lods.push_back({{body}});
   int32_t nodeId = 0;
@@ -68,6 +66,15 @@ vnMODEL vnMODELS_BugBody(const std::string& name, uint32_t id, const char* const
   const float hc[3] = {0, -120, 70}, hh[3] = {25, 20, 25};
   vnMODELS_AddBox(head, hc, hh, 0);
   m.lods[0].nodes.push_back(head);
+  ++m.lods[0].nodes[0].childCount;
+  // The hull hangs under the root: a pick's ray meets only the nodes below it.
+  vnMODEL_NODE hull;
+  hull.id = ++nodeId;
+  hull.name = "Hull";
+  hull.parentId = 0;
+  const float c[3] = {0, 0, 50}, h[3] = {50, 100, 40};
+  vnMODELS_AddBox(hull, c, h, 0);
+  m.lods[0].nodes.push_back(hull);
   ++m.lods[0].nodes[0].childCount;
   for (int32_t i = 0; i < count; ++i) {
     vnMODEL_ANIM a;

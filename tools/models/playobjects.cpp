@@ -105,7 +105,12 @@ vnMODEL vnMODELS_OneShot(const std::string& name, const std::string& anim, uint3
 
 vnMODEL vnMODELS_Hopper() {
   const float c[3] = {0, 0, 60}, h[3] = {60, 120, 40};
-  vnMODEL m = WithChildren(Boxed("hopper", 145, 140, c, h), {Locator(1, "f", 0, 0, -120, 60)});
+  // The body hangs under the root, where a pick's ray meets it.
+  vnMODEL_NODE hull = Node(2, "Hull", 0, 0, 0, 0);
+  vnMODELS_AddBox(hull, c, h, 0);
+  vnMODEL m = WithChildren(Boxed("hopper", 145, 140, c, h), {Locator(1, "f", 0, 0, -120, 60), hull});
+  m.lods[0].nodes[0].vertices.clear();
+  m.lods[0].nodes[0].faces.clear();
   // Each animation a small bob of the body, long enough for the class's timed breakpoints.
   for (const char* anim : VNHOPPER_ANIM_NAMES) {
     const std::string name = anim;
