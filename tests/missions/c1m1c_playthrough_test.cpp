@@ -10,6 +10,7 @@
 #include "missions/control/controller/state.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/c1m1c.h"
+#include "world/unittype/attributes.h"
 #include "shell/locale.h"
 #include "tests/missions/playthrough.h"
 #include "tools/mkcontent/capturemission.h"
@@ -26,6 +27,11 @@ constexpr int32_t kHudTop = 370;  // the HUD's panel lies below
 constexpr float kLeg = 30.0f;      // the longest walk one order gives
 constexpr int32_t kGunnerSlot = 1;  // the first capture gun of the strike team
 constexpr int32_t kHelperSlot = 6;  // a rifleman of the second squad
+constexpr int32_t kGrenadierSlot = 7;
+constexpr float kShellRange = 15.0f;  // the grenadier shells the open hole from this far
+constexpr int32_t kAttackKey = 30;         // A
+constexpr int32_t kSwapKey = 17;           // W: the other weapon in his hands
+constexpr int32_t kAltKey = KOINPUT_KEY_LALT;
 
 class C1M1CPlaythrough : public Playthrough {
  protected:
@@ -57,7 +63,7 @@ class C1M1CPlaythrough : public Playthrough {
 
   // The mission in play with its script, the introduction said and over, the clock at a tenth
   // of a second a frame.
-  void Opened() {
+  void Opened(bool stealth = true) {
     ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0; }, 400));
     ASSERT_TRUE(FramesUntil([] { return !vnMAIN_IsPaused(); }, 400));
     ASSERT_NE(Script(), nullptr) << "the mission runs its script";
@@ -65,6 +71,7 @@ class C1M1CPlaythrough : public Playthrough {
     VNC1M1C_STATE* s = Script();
     ASSERT_TRUE(Until([&] { return (s->dwSteps & SGF_C1M1C_INTRO) != 0; }, 200));
     ASSERT_TRUE(Until([&] { return !(s->dwSteps & SGF_C1M1C_TALKING); }, 600));
+    if (!stealth) return;
     // The whole team in stealth holds its fire: the hoppers come close.
     Tap(kBackquoteKey);
     Tap(kStealthKey);
@@ -110,6 +117,36 @@ class C1M1CPlaythrough : public Playthrough {
       Until(met, 100);
     }
     return met();
+  }
+
+  // A click on the unit, the key, and a click on the target when there is one, the view drawn
+  // back until it shows.
+  // The command the key armed.
+  int32_t Order(const VNUNIT* unit, int32_t key, const VNUNIT* target) {
+    drawn = true;
+    View(unit);
+    Pixel at{};
+    if (Hover(unit, &at)) {
+      Buttons(KOINPUT_MOUSE_LEFT);
+      Buttons(0);
+    }
+    Tap(key);
+    const int32_t armed = vnUI_Get()->iCommand;
+    bool aimed = target && Hover(target, &at);
+    if (target && !aimed) {
+      Tap(kFromAboveKey);
+      aimed = Hover(target, &at);
+    }
+    for (int32_t out = 0; target && !aimed && out < 3; ++out) {
+      Tap(kZoomOutKey);
+      aimed = Hover(target, &at);
+    }
+    if (aimed) {
+      Buttons(KOINPUT_MOUSE_LEFT);
+      Buttons(0);
+    }
+    drawn = false;
+    return armed;
   }
 
   int32_t zoomOuts = 6;  // the first order's view takes in the line-up and the hole
@@ -176,6 +213,40 @@ TEST_F(C1M1CPlaythrough, AHopperTagsAGunnerAndAnotherTrooperAtTheMarkFreesHim) {
   EXPECT_EQ(vnC1M1C_GetButtonState(gunner->dwId), VNC1M1C_BUTTON_FREED);
   EXPECT_LT(Dist(helper, mark), VNC1M1C_FREE) << "freed from afar";
   EXPECT_EQ(s->aTags[0].nIcon, -1) << "the dog tag stays";
+  EXPECT_EQ(FailedPanel(), nullptr);
+}
+
+// Two of the exercise's objectives met, the team firing at will: the grenadier walks up to the
+// open hole and shells it ("F" and a click on it), the sergeant beside him once his rounds are
+// spent, until it falls, which ends the tagging; the psycho workers charge the team and die.
+TEST_F(C1M1CPlaythrough, TheGrenadiersShellTheOpenHoleDownAndThePsychoWorkersDieChargingTheTeam) {
+  Opened(false);
+  if (HasFatalFailure()) return;
+  VNC1M1C_STATE* s = Script();
+  const auto done = [s](uint32_t step) { return (s->dwSteps & step) != 0; };
+  VNBUGHOLE* hole = HoleOn(VNMKCONTENT_HOPPER_HOLE);
+  ASSERT_NE(hole, nullptr);
+  const SPW_VECTOR at = hole->pUnit->vPos;
+  float beside = 0.0f;
+  for (int32_t slot : {kGrenadierSlot, kHelperSlot}) {
+    const SPW_VECTOR shellFrom{at.x + beside, at.y - kShellRange, at.z};
+    beside += 6.0f;
+    VNUNIT* grenadier = FieldedUnit(slot);
+    ASSERT_NE(grenadier, nullptr);
+    ASSERT_TRUE(SendUntil(grenadier, shellFrom, [&] { return Dist(grenadier, shellFrom) < 4.0f; }));
+    for (int32_t order = 0; order < 8 && !done(SGF_C1M1C_HOLE_DESTROYED) && !HasFatalFailure(); ++order) {
+      if (Order(grenadier, kFKey, hole->pUnit) != VNUI_CMD_ARTILLERY) break;  // no rounds left
+      Until([&] { return done(SGF_C1M1C_HOLE_DESTROYED); }, 60);
+    }
+    if (done(SGF_C1M1C_HOLE_DESTROYED)) break;
+  }
+  ASSERT_TRUE(done(SGF_C1M1C_HOLE_DESTROYED)) << "the hole stands";
+  EXPECT_EQ(hole->nState, VNBUGHOLE_DESTROYED);
+  ASSERT_TRUE(Until([&] { return done(SGF_C1M1C_NO_WORKERS); }, 300)) << "a psycho worker lives";
+  EXPECT_EQ(LiveOfType(VN_UNIT_TYPE_BUG_PSYCHO_WORKER), nullptr);
+  EXPECT_EQ(HudLineNumber(VNC1M1C_LINE_RETRIEVAL, VNC1M1C_LINE_RETRIEVAL), VNC1M1C_LINE_RETRIEVAL);
+  // Without a bug picked up the retrieval stays shut.
+  EXPECT_EQ(s->nPhase, VN_C1M1C_PLAY);
   EXPECT_EQ(FailedPanel(), nullptr);
 }
 
