@@ -2,7 +2,8 @@
 // its own platoon in play, by mouse and keys only: the team stands in the line-up, the camera
 // flies along it and the instructor speaks; then the cadet sent alone to the buried hole is
 // touched by its hoppers and the mission is lost when his words end; the retry gives the team
-// back. A gunner sent there is tagged instead, and another trooper at his mark frees him.
+// back. A gunner sent there is tagged instead, and another trooper at his mark frees him. The
+// grenadiers shell the open hole down and the psycho workers die charging the team.
 #include <cmath>
 #include <filesystem>
 
