@@ -2,7 +2,8 @@
 // its own platoon in play, by mouse and keys only: the team stands in the line-up, the camera
 // flies along it and the instructor speaks; then the cadet sent alone to the buried hole is
 // touched by its hoppers and the mission is lost when his words end; the retry gives the team
-// back.
+// back. A gunner sent there is tagged instead, and another trooper at his mark frees him. The
+// grenadiers shell the open hole down and the psycho workers die charging the team.
 #include <cmath>
 #include <filesystem>
 
@@ -10,6 +11,7 @@
 #include "missions/control/controller/state.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/c1m1c.h"
+#include "world/unittype/attributes.h"
 #include "shell/locale.h"
 #include "tests/missions/playthrough.h"
 #include "tools/mkcontent/capturemission.h"
@@ -24,6 +26,13 @@ using namespace vnscenario;
 
 constexpr int32_t kHudTop = 370;  // the HUD's panel lies below
 constexpr float kLeg = 30.0f;      // the longest walk one order gives
+constexpr int32_t kGunnerSlot = 1;  // the first capture gun of the strike team
+constexpr int32_t kHelperSlot = 6;  // a rifleman of the second squad
+constexpr int32_t kGrenadierSlot = 7;
+constexpr float kShellRange = 15.0f;  // the grenadier shells the open hole from this far
+constexpr int32_t kAttackKey = 30;         // A
+constexpr int32_t kSwapKey = 17;           // W: the other weapon in his hands
+constexpr int32_t kAltKey = KOINPUT_KEY_LALT;
 
 class C1M1CPlaythrough : public Playthrough {
  protected:
@@ -55,7 +64,7 @@ class C1M1CPlaythrough : public Playthrough {
 
   // The mission in play with its script, the introduction said and over, the clock at a tenth
   // of a second a frame.
-  void Opened() {
+  void Opened(bool stealth = true) {
     ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0; }, 400));
     ASSERT_TRUE(FramesUntil([] { return !vnMAIN_IsPaused(); }, 400));
     ASSERT_NE(Script(), nullptr) << "the mission runs its script";
@@ -63,6 +72,7 @@ class C1M1CPlaythrough : public Playthrough {
     VNC1M1C_STATE* s = Script();
     ASSERT_TRUE(Until([&] { return (s->dwSteps & SGF_C1M1C_INTRO) != 0; }, 200));
     ASSERT_TRUE(Until([&] { return !(s->dwSteps & SGF_C1M1C_TALKING); }, 600));
+    if (!stealth) return;
     // The whole team in stealth holds its fire: the hoppers come close.
     Tap(kBackquoteKey);
     Tap(kStealthKey);
@@ -110,6 +120,36 @@ class C1M1CPlaythrough : public Playthrough {
     return met();
   }
 
+  // A click on the unit, the key, and a click on the target when there is one, the view drawn
+  // back until it shows.
+  // The command the key armed.
+  int32_t Order(const VNUNIT* unit, int32_t key, const VNUNIT* target) {
+    drawn = true;
+    View(unit);
+    Pixel at{};
+    if (Hover(unit, &at)) {
+      Buttons(KOINPUT_MOUSE_LEFT);
+      Buttons(0);
+    }
+    Tap(key);
+    const int32_t armed = vnUI_Get()->iCommand;
+    bool aimed = target && Hover(target, &at);
+    if (target && !aimed) {
+      Tap(kFromAboveKey);
+      aimed = Hover(target, &at);
+    }
+    for (int32_t out = 0; target && !aimed && out < 3; ++out) {
+      Tap(kZoomOutKey);
+      aimed = Hover(target, &at);
+    }
+    if (aimed) {
+      Buttons(KOINPUT_MOUSE_LEFT);
+      Buttons(0);
+    }
+    drawn = false;
+    return armed;
+  }
+
   int32_t zoomOuts = 6;  // the first order's view takes in the line-up and the hole
 };
 
@@ -141,6 +181,74 @@ TEST_F(C1M1CPlaythrough, TheCadetTouchedLosesWhenHisWordsEndAndTheRetryGivesTheT
   EXPECT_TRUE(cadet->dwFlags & VNUNIT_F_SELECTABLE) << "the retry gave him back";
   EXPECT_EQ(s->nCadetTouches, 1) << "the retry keeps his touch";
   EXPECT_TRUE(s->dwSteps & SGF_C1M1C_CADET_LOST);
+}
+
+// A gunner sent alone to the buried hole is tagged by its hoppers: he walks back to the line-up
+// out of the player's hands, his dog tag over the mark where he was touched, and the mission goes
+// on while the other gunner may capture. Another trooper walking up to the mark frees him.
+TEST_F(C1M1CPlaythrough, AHopperTagsAGunnerAndAnotherTrooperAtTheMarkFreesHim) {
+  Opened();
+  if (HasFatalFailure()) return;
+  VNC1M1C_STATE* s = Script();
+  const SPW_VECTOR open = Node(VNMKCONTENT_HOPPER_HOLE);
+  const SPW_VECTOR hole{open.x - 49.0f, open.y + 23.0f, open.z};
+  VNUNIT* gunner = FieldedUnit(kGunnerSlot);
+  VNUNIT* helper = FieldedUnit(kHelperSlot);
+  ASSERT_TRUE(gunner && helper);
+  const auto tagged = [](const VNUNIT* u) {
+    return vnC1M1C_GetButtonState(u->dwId) == VNC1M1C_BUTTON_TAGGED;
+  };
+  EXPECT_EQ(vnC1M1C_GetButtonState(gunner->dwId), VNC1M1C_BUTTON_PLAIN);
+  ASSERT_TRUE(SendUntil(gunner, hole, [&] { return tagged(gunner) || Dist(gunner, hole) < 4.0f; }));
+  ASSERT_TRUE(Until([&] { return tagged(gunner); }, 600)) << "no hopper tagged him";
+  ASSERT_EQ(s->nTags, 1);
+  const SPW_VECTOR mark = s->aTags[0].vMark;
+  EXPECT_FALSE(gunner->dwFlags & VNUNIT_F_SELECTABLE) << "a tagged trooper leaves the player's hands";
+  EXPECT_NE(s->aTags[0].nIcon, -1) << "no dog tag over the mark";
+  // He walks off to the line-up; his own steps free nobody.
+  ASSERT_TRUE(Until([&] { return Dist(gunner, mark) > 2.0f * VNC1M1C_FREE; }, 100));
+  EXPECT_TRUE(tagged(gunner));
+  EXPECT_EQ(FailedPanel(), nullptr) << "the other gunner may still capture";
+  // Another trooper walks up to the mark.
+  ASSERT_TRUE(SendUntil(helper, mark, [&] { return !tagged(gunner) || tagged(helper); }, 12));
+  EXPECT_EQ(vnC1M1C_GetButtonState(gunner->dwId), VNC1M1C_BUTTON_FREED);
+  EXPECT_LT(Dist(helper, mark), VNC1M1C_FREE) << "freed from afar";
+  EXPECT_EQ(s->aTags[0].nIcon, -1) << "the dog tag stays";
+  EXPECT_EQ(FailedPanel(), nullptr);
+}
+
+// Two of the exercise's objectives met, the team firing at will: the grenadier walks up to the
+// open hole and shells it ("F" and a click on it), the sergeant beside him once his rounds are
+// spent, until it falls, which ends the tagging; the psycho workers charge the team and die.
+TEST_F(C1M1CPlaythrough, TheGrenadiersShellTheOpenHoleDownAndThePsychoWorkersDieChargingTheTeam) {
+  Opened(false);
+  if (HasFatalFailure()) return;
+  VNC1M1C_STATE* s = Script();
+  const auto done = [s](uint32_t step) { return (s->dwSteps & step) != 0; };
+  VNBUGHOLE* hole = HoleOn(VNMKCONTENT_HOPPER_HOLE);
+  ASSERT_NE(hole, nullptr);
+  const SPW_VECTOR at = hole->pUnit->vPos;
+  float beside = 0.0f;
+  for (int32_t slot : {kGrenadierSlot, kHelperSlot}) {
+    const SPW_VECTOR shellFrom{at.x + beside, at.y - kShellRange, at.z};
+    beside += 6.0f;
+    VNUNIT* grenadier = FieldedUnit(slot);
+    ASSERT_NE(grenadier, nullptr);
+    ASSERT_TRUE(SendUntil(grenadier, shellFrom, [&] { return Dist(grenadier, shellFrom) < 4.0f; }));
+    for (int32_t order = 0; order < 8 && !done(SGF_C1M1C_HOLE_DESTROYED) && !HasFatalFailure(); ++order) {
+      if (Order(grenadier, kFKey, hole->pUnit) != VNUI_CMD_ARTILLERY) break;  // no rounds left
+      Until([&] { return done(SGF_C1M1C_HOLE_DESTROYED); }, 60);
+    }
+    if (done(SGF_C1M1C_HOLE_DESTROYED)) break;
+  }
+  ASSERT_TRUE(done(SGF_C1M1C_HOLE_DESTROYED)) << "the hole stands";
+  EXPECT_EQ(hole->nState, VNBUGHOLE_DESTROYED);
+  ASSERT_TRUE(Until([&] { return done(SGF_C1M1C_NO_WORKERS); }, 300)) << "a psycho worker lives";
+  EXPECT_EQ(LiveOfType(VN_UNIT_TYPE_BUG_PSYCHO_WORKER), nullptr);
+  EXPECT_EQ(HudLineNumber(VNC1M1C_LINE_RETRIEVAL, VNC1M1C_LINE_RETRIEVAL), VNC1M1C_LINE_RETRIEVAL);
+  // Without a bug picked up the retrieval stays shut.
+  EXPECT_EQ(s->nPhase, VN_C1M1C_PLAY);
+  EXPECT_EQ(FailedPanel(), nullptr);
 }
 
 }  // namespace

@@ -137,7 +137,10 @@ TEST_F(ChainCannonScenario, TheSergeantSwapsToHisChainCannonAndFiresItAtTheHoppe
     Step();
   ASSERT_GT(g_shots.fired, 0) << "the cannon never fired";
   EXPECT_GT(g_shots.harmed, 0) << "no shot of the cannon did harm";
-  EXPECT_EQ(g_shots.targetTypes, std::set<int32_t>{VN_UNIT_TYPE_BUG_HOPPER});
+  // The hoppers, and the capture exercise's psycho workers that charge the team on this ground.
+  EXPECT_TRUE(g_shots.targetTypes.count(VN_UNIT_TYPE_BUG_HOPPER)) << "no hopper was fired at";
+  for (int32_t type : g_shots.targetTypes)
+    EXPECT_TRUE(type == VN_UNIT_TYPE_BUG_HOPPER || type == VN_UNIT_TYPE_BUG_PSYCHO_WORKER) << type;
   EXPECT_TRUE(loaded()) << "no round was loaded with its sound after " << g_shots.fired << " shots";
 
   std::map<int32_t, int32_t> loops;

@@ -116,7 +116,8 @@ bool WriteText(const std::string& root) {
          vnWRITE_InterfaceFile(root, kMission, face);
 }
 
-// The demo platoon; the gunners take up their capture guns first, their rifles after.
+// The demo platoon; the gunners take up their capture guns first, their rifles after; a sergeant
+// carries a second grenade launcher.
 bool WritePlatoon(const std::string& root) {
   constexpr size_t kWeapon = 3, kSecondWeapon = 4;
   VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
@@ -127,6 +128,8 @@ bool WritePlatoon(const std::string& root) {
       soldier->types[kSecondWeapon] = soldier->types[kWeapon];
       soldier->types[kWeapon] = "VN_UNIT_TYPE_WEAPON_SPECIMENCAPTURE_0";
     }
+  if (auto& sergeant = platoon.units[static_cast<size_t>(VNMKCONTENT_CAPTURE_GRENADIER)])
+    sergeant->types[kWeapon] = "VN_UNIT_TYPE_WEAPON_GRENADE_0";
   return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
 }
 

@@ -26,12 +26,15 @@ constexpr VNMKCONTENT_CAPTURE_AREA VNMKCONTENT_CAPTURE_AREAS[] = {
     {"loser4", 3, 0, false}, {"loser5", 4, 0, false}, {"loser6", 0, 1, false},
     {"loser7", 1, 1, false}, {"loser8", 2, 1, false}, {"loser9", 3, 1, false},
     {"Start", 4, 4, true},   {"LZ", 7, 6, true},      {"RZone", 9, 2, true}};
-// The psycho workers wait in the ground's north-east corner and the instructor at its south edge,
-// beyond the soldiers' sight from the landing area: the hopper bed's free play goes as before.
-constexpr float VNMKCONTENT_CAPTURE_WORKERS[][2] = {{238.0f, 236.0f}, {232.0f, 236.0f}};
+// The psycho workers wait in the path network's north-east corner, beyond the line-up's sight and
+// a walk away for a gunner; the instructor stands at the ground's south edge.
+constexpr float VNMKCONTENT_CAPTURE_WORKERS[][2] = {{170.0f, 162.0f}, {174.0f, 158.0f}};
 constexpr float VNMKCONTENT_CAPTURE_KASDEN[2] = {128.0f, 12.0f};
 // The strike-team slots that carry a capture gun as their first weapon.
 constexpr int VNMKCONTENT_CAPTURE_GUNNERS[] = {37, 38};
+// A sergeant who carries a grenade launcher besides the squad's grenadier: two launchers' rounds
+// bring the hole down.
+constexpr int VNMKCONTENT_CAPTURE_GRENADIER = 42;
 
 // Names the script's regions on the demo grid.
 void vnMKCONTENT_NameCaptureAreas(VNWRITE_BSTARNET* net);

@@ -27,6 +27,7 @@
 #include "tools/mkcontent/stampedemission.h"
 #include "tools/mkcontent/islandmission.h"
 #include "tools/mkcontent/blastmission.h"
+#include "tools/mkcontent/rangemission.h"
 #include "tools/mkcontent/squadmission.h"
 #include "tools/mkcontent/arenamission.h"
 #include "tools/mkcontent/campfiremission.h"
@@ -264,6 +265,7 @@ bool vnMKCONTENT_Locale(const std::string& root) {
     if (i == 0) vnMKCONTENT_OutpostLines(&lines);
     if (i == 0) vnMKCONTENT_ArenaLines(&lines);
     if (i == 0) vnMKCONTENT_StampedeLines(&lines);
+    if (i == 0) vnMKCONTENT_RangeLines(&lines);
     if (!vnWRITE_LocaleFileKeys(root, VNWRITE_LOCALE_CODES[i], lines)) return false;
   }
   return true;

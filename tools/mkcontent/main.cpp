@@ -40,6 +40,7 @@
 #include "tools/mkcontent/shields.h"
 #include "tools/mkcontent/soldiers.h"
 #include "tools/mkcontent/sounds.h"
+#include "tools/mkcontent/rangemission.h"
 #include "tools/mkcontent/squadmission.h"
 #include "tools/mkcontent/tactmaps.h"
 #include "tools/mkcontent/terrain.h"
@@ -110,5 +111,6 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_ArenaMission(root)) return 1;
   if (!vnMKCONTENT_StampedeMission(root)) return 1;
   if (!vnMKCONTENT_BlastMission(root)) return 1;
+  if (!vnMKCONTENT_RangeMission(root)) return 1;
   return 0;
 }

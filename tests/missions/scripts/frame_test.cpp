@@ -22,6 +22,7 @@
 #include "interface/eventicon/eventicon.h"
 #include "interface/tactmap/mappointer.h"
 #include "interface/talkhead/talkhead.h"
+#include "world/mission/misscont.h"
 #include "tests/missions/scripts/script_fixture.h"
 #include "shell/locale.h"
 #include "shell/state.h"
