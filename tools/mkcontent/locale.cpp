@@ -22,6 +22,7 @@
 #include "tools/mkcontent/drillcourse.h"
 #include "tools/mkcontent/greenhellmission.h"
 #include "tools/mkcontent/lairmission.h"
+#include "tools/mkcontent/outpostmission.h"
 #include "tools/mkcontent/squadmission.h"
 #include "tools/mkcontent/campfiremission.h"
 #include "tools/writers/locale_writer.h"
@@ -247,6 +248,7 @@ bool vnMKCONTENT_Locale(const std::string& root) {
     if (i == 0) vnMKCONTENT_HaulLines(&lines);
     if (i == 0) vnMKCONTENT_GreenHellLines(&lines);
     if (i == 0) vnMKCONTENT_LairLines(&lines);
+    if (i == 0) vnMKCONTENT_OutpostLines(&lines);
     if (i == 0) vnMKCONTENT_OilFieldLines(&lines);
     if (i == 0) vnMKCONTENT_DrillCourseLines(&lines);
     if (i == 0) vnMKCONTENT_CaptureLines(&lines);

@@ -16,6 +16,7 @@
 #include "tools/mkcontent/fonts.h"
 #include "tools/mkcontent/greenhellmission.h"
 #include "tools/mkcontent/lairmission.h"
+#include "tools/mkcontent/outpostmission.h"
 #include "tools/mkcontent/formations.h"
 #include "tools/mkcontent/hoppermission.h"
 #include "tools/mkcontent/hub.h"
@@ -98,5 +99,6 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_HaulMission(root)) return 1;
   if (!vnMKCONTENT_GreenHellMission(root)) return 1;
   if (!vnMKCONTENT_LairMission(root)) return 1;
+  if (!vnMKCONTENT_OutpostMission(root)) return 1;
   return 0;
 }

@@ -1,0 +1,24 @@
+#pragma once
+// The demo tree's C3M6, played with its script: the first mission's ground drawn ten times wider
+// (1,280 units a side) so that it reaches the outpost at (1030-1080, 88-129) and the tankers by
+// (1120, 147). A grid of regions lies west of the outpost: the evacuation areas "B1", "B2" and
+// "B3" down its western column, the node "MAJOR" by the outpost's gate, the drop ship's pad in the
+// middle. Two plasma bugs and two Cortexes wait a short walk from the pad. Its sequences (the
+// drop, the storm's opening, the two failure endings and the evacuation's salute), the shield
+// dome, the mission's text, interface file, locale lines and its platoon "platoons/C3M6.plt",
+// armed with plasma guns, come with it.
+#include <map>
+#include <string>
+
+#include "engine/math/vecmath.h"
+
+constexpr char VNMKCONTENT_OUTPOST_MISSION[] = "C3M6";
+constexpr int VNMKCONTENT_OUTPOST_CELL = 1000;
+// Where the drop ship sets the platoon down.
+constexpr SPW_VECTOR VNMKCONTENT_OUTPOST_LANDING{1000.0f, 118.0f, 0.0f};
+// The bugs to kill: plasma bugs, then Cortexes, a short walk south of the pad.
+constexpr SPW_VECTOR VNMKCONTENT_OUTPOST_PLASMA[2] = {{1004.0f, 92.0f, 0.0f}, {1016.0f, 92.0f, 0.0f}};
+constexpr SPW_VECTOR VNMKCONTENT_OUTPOST_CORTEX[2] = {{996.0f, 84.0f, 0.0f}, {1010.0f, 80.0f, 0.0f}};
+
+void vnMKCONTENT_OutpostLines(std::map<int, std::string>* lines);
+bool vnMKCONTENT_OutpostMission(const std::string& root);
