@@ -133,6 +133,8 @@ void MakeOutpost(VNC3M6_STATE* s) {
     vnUNITMAN_SendToUnit(unit->dwId, SGM_UNIT_EQUIP_HAND, p.nWeapon, 0);
   }
   for (const auto& tanker : kTankers) Make(VN_UNIT_TYPE_BUG_TANKER, vnUNITMAN_GetComputerPlayerId(), tanker[0], tanker[1]);
+  // The tankers made here count with those placed: a living one makes a time-out a loss.
+  s->nTankers = Count(VN_UNIT_TYPE_BUG_TANKER);
 }
 
 void MakeDome(VNC3M6_STATE* s) {

@@ -30,9 +30,10 @@ using namespace vnsse;
 constexpr char kMission[] = "C3M6";
 constexpr char kLanguage[] = "eng";
 
-// The grid west of the outpost: 6 columns and 4 rows of 24 units from (960, 70). The evacuation
-// areas fill the western column; "MAJOR" stands at the outpost's gate.
-constexpr VNMKCONTENT_COURSE kCourse{.x = 960.0f, .y = 70.0f, .cell = 24.0f, .cols = 6, .rows = 4};
+// The grid west of the outpost: 6 columns and 8 rows of 24 units from (960, 70). The evacuation
+// areas fill the western column's south; "MAJOR" stands at the outpost's gate; the bugs wait in
+// the north.
+constexpr VNMKCONTENT_COURSE kCourse{.x = 960.0f, .y = 70.0f, .cell = 24.0f, .cols = 6, .rows = 8};
 const std::vector<VNMKCONTENT_SITE> kSites = {
     {"B1", 0, 0}, {"B2", 0, 1}, {"B3", 0, 2}, {"MAJOR", 4, 1, false},
 };
@@ -109,16 +110,13 @@ bool WriteText(const std::string& root) {
          vnWRITE_InterfaceFile(root, kMission, face);
 }
 
-// The demo platoon, no specialists, every soldier with a plasma gun: the bugs fall fast.
+// The demo platoon, no specialists.
 bool WritePlatoon(const std::string& root) {
-  constexpr size_t kWeapon = 3;
   VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
   platoon.name = "Storm Watch";
   platoon.currentLevel = kMission;
   for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
     platoon.units[slot].reset();
-  for (auto& soldier : platoon.units)
-    if (soldier) soldier->types[kWeapon] = "VN_UNIT_TYPE_WEAPON_PLASMAGUN_0";
   return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
 }
 

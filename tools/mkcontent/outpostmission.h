@@ -6,7 +6,7 @@
 // middle. Two plasma bugs and two Cortexes wait a short walk from the pad. Its sequences (the
 // drop, the storm's opening, the two failure endings and the evacuation's salute), the shield
 // dome, the mission's text, interface file, locale lines and its platoon "platoons/C3M6.plt",
-// armed with plasma guns, come with it.
+// come with it.
 #include <map>
 #include <string>
 
@@ -16,9 +16,10 @@ constexpr char VNMKCONTENT_OUTPOST_MISSION[] = "C3M6";
 constexpr int VNMKCONTENT_OUTPOST_CELL = 1000;
 // Where the drop ship sets the platoon down.
 constexpr SPW_VECTOR VNMKCONTENT_OUTPOST_LANDING{1000.0f, 118.0f, 0.0f};
-// The bugs to kill: plasma bugs, then Cortexes, a short walk south of the pad.
-constexpr SPW_VECTOR VNMKCONTENT_OUTPOST_PLASMA[2] = {{1004.0f, 92.0f, 0.0f}, {1016.0f, 92.0f, 0.0f}};
-constexpr SPW_VECTOR VNMKCONTENT_OUTPOST_CORTEX[2] = {{996.0f, 84.0f, 0.0f}, {1010.0f, 80.0f, 0.0f}};
+// The bugs to kill, a walk north of the pad: out of the team's and the outpost's sight until the
+// team goes to them.
+constexpr SPW_VECTOR VNMKCONTENT_OUTPOST_PLASMA[2] = {{972.0f, 244.0f, 0.0f}, {986.0f, 250.0f, 0.0f}};
+constexpr SPW_VECTOR VNMKCONTENT_OUTPOST_CORTEX[2] = {{966.0f, 236.0f, 0.0f}, {980.0f, 256.0f, 0.0f}};
 
 void vnMKCONTENT_OutpostLines(std::map<int, std::string>* lines);
 bool vnMKCONTENT_OutpostMission(const std::string& root);
