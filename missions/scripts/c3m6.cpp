@@ -19,6 +19,7 @@
 #include "missions/control/seqtasks/sstask.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/frameverbs.h"
+#include "creatures/plasma.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
@@ -30,6 +31,7 @@
 #include "world/mission/missiontasks.h"
 #include "world/unitman/unitman.h"
 #include "world/unitman/unitmsg.h"
+#include "terran/infantry.h"
 #include "world/unittype/unittype.h"
 
 static_assert(VN_UNIT_TYPE_BUG_PLASMA == 21 && VN_UNIT_TYPE_BUG_CORTEX == 13 &&
@@ -127,9 +129,12 @@ void MakeOutpost(VNC3M6_STATE* s) {
     if (!unit) continue;
     vnUNIT_SetFlags(unit, kOutpostSet, kOutpostClear);
     vnUNITMAN_SetUnitPositionDirection(vnUNITMAN_GetTask(), unit, &p.vPos, &p.vDir);
+    vnUNITMAN_SendToUnit(unit->dwId, SGM_INFANTRY_TURRET, VNINFANTRY_TURRET_WANTED, 0);
     vnUNITMAN_SendToUnit(unit->dwId, SGM_UNIT_EQUIP_HAND, p.nWeapon, 0);
   }
   for (const auto& tanker : kTankers) Make(VN_UNIT_TYPE_BUG_TANKER, vnUNITMAN_GetComputerPlayerId(), tanker[0], tanker[1]);
+  // The tankers made here count with those placed: a living one makes a time-out a loss.
+  s->nTankers = Count(VN_UNIT_TYPE_BUG_TANKER);
 }
 
 void MakeDome(VNC3M6_STATE* s) {
@@ -226,6 +231,12 @@ void Create(VNMISSION_HEAD* h) {
   vnHUD_EnableMedevac(0);
   vnHUD_EnableAirstrike(0);
   vnHUD_EnablePickUpBug(0);
+  // The plasma bugs keep their aim from one attack to the next.
+  if (SGE_TASK* manager = vnUNITMAN_GetTask()) {
+    VNUNITMAN_MSG hold{SGM_PLASMA_HOLD_CYCLE, 1, 0};
+    VNUNITMAN_PLAYERTYPE plasma{vnUNITMAN_GetComputerPlayerId(), VN_UNIT_TYPE_BUG_PLASMA};
+    SGE_Send(manager, SGM_UNITMAN_SEND_PLAYER_TYPE, SGE_PtrParam(&hold), SGE_PtrParam(&plasma));
+  }
   MakeOutpost(s);
   vnLIGHTNING_Create(&s->lightning);
   s->lightning.byBaseGrey = kBaseGrey;

@@ -28,6 +28,8 @@
 #include "tools/mkcontent/islandmission.h"
 #include "tools/mkcontent/blastmission.h"
 #include "tools/mkcontent/rangemission.h"
+#include "tools/mkcontent/lairmission.h"
+#include "tools/mkcontent/stormmission.h"
 #include "tools/mkcontent/squadmission.h"
 #include "tools/mkcontent/arenamission.h"
 #include "tools/mkcontent/campfiremission.h"
@@ -256,13 +258,14 @@ bool vnMKCONTENT_Locale(const std::string& root) {
     if (i == 0) vnMKCONTENT_LairLines(&lines);
     if (i == 0) vnMKCONTENT_IslandLines(&lines);
     if (i == 0) vnMKCONTENT_NovaLines(&lines);
+    if (i == 0) vnMKCONTENT_OutpostLines(&lines);
     if (i == 0) vnMKCONTENT_OilFieldLines(&lines);
     if (i == 0) vnMKCONTENT_DrillCourseLines(&lines);
     if (i == 0) vnMKCONTENT_CaptureLines(&lines);
     if (i == 0) vnMKCONTENT_SquadLines(&lines);
     if (i == 0) vnMKCONTENT_CampfireLines(&lines);
     if (i == 0) vnMKCONTENT_BlastLines(&lines);
-    if (i == 0) vnMKCONTENT_OutpostLines(&lines);
+    if (i == 0) vnMKCONTENT_StormLines(&lines);
     if (i == 0) vnMKCONTENT_ArenaLines(&lines);
     if (i == 0) vnMKCONTENT_StampedeLines(&lines);
     if (i == 0) vnMKCONTENT_RangeLines(&lines);

@@ -17,6 +17,7 @@
 #include "tools/mkcontent/fonts.h"
 #include "tools/mkcontent/greenhellmission.h"
 #include "tools/mkcontent/lairmission.h"
+#include "tools/mkcontent/outpostmission.h"
 #include "tools/mkcontent/formations.h"
 #include "tools/mkcontent/hoppermission.h"
 #include "tools/mkcontent/hub.h"
@@ -52,7 +53,7 @@
 #include "tools/mkcontent/oilfieldmission.h"
 #include "tools/mkcontent/novamission.h"
 #include "tools/mkcontent/islandmission.h"
-#include "tools/mkcontent/outpostmission.h"
+#include "tools/mkcontent/stormmission.h"
 #include "tools/mkcontent/blastmission.h"
 
 int main(int argc, char** argv) {
@@ -112,5 +113,6 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_StampedeMission(root)) return 1;
   if (!vnMKCONTENT_BlastMission(root)) return 1;
   if (!vnMKCONTENT_RangeMission(root)) return 1;
+  if (!vnMKCONTENT_StormMission(root)) return 1;
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "missions/scripts/c3m6.h"
@@ -10,6 +11,8 @@
 #include "tests/effects/weapons/nullsound.h"
 #include "tests/missions/scripts/script_fixture.h"
 #include "tests/support/support.h"
+#include "world/mission/missionevents.h"
+#include "world/unittype/unittype.h"
 #include "world/mission/context.h"
 #include "world/mission/missiontasks.h"
 
@@ -64,6 +67,50 @@ TEST_F(OutpostSounds, ItsEndFreesTheDomesSounds) {
   vnSOUND_Close();
   PLAT_SoundSetOutput(PLAT_SoundOutput::Auto);
 }
+
+// Bad content: a named node or a sequence missing, or the drop cut short. Each is traced by its
+// name; the mission goes on without it, through the bugs' deaths and into the evacuation.
+const std::vector<const char*> kAll = {"MAJOR", "B1", "B2", "B3"};
+constexpr const char* kSequences[] = {"Export/SSE/c3m6/c3m6_Drop.SSE", "Export/SSE/c3m6/c3m6_ss1.SSE",
+                                      "Export/SSE/c3m6/c3m6_ss2.SSE", "Export/SSE/c3m6/c3m6_ss3.SSE",
+                                      "Export/SSE/c3m6/c3m6_ss5.SSE"};
+struct Missing {
+  std::vector<const char*> nodes;
+  const char* missingFile;  // removed before the start
+  bool cutDrop;
+  const char* named;
+};
+class OutpostContent : public vnscripttest::ScriptTest, public ::testing::WithParamInterface<Missing> {};
+
+TEST_P(OutpostContent, WhatIsMissingIsTracedByNameAndTheMissionGoesOn) {
+  const Missing& c = GetParam();
+  vntest::TraceCapture trace;
+  Build(c.nodes);
+  ASSERT_FALSE(HasFatalFailure());
+  for (const char* file : kSequences)
+    if (!c.missingFile || std::strcmp(file, c.missingFile) != 0)
+      WriteSequence(file, 2.0f, c.cutDrop && file == kSequences[0]);
+  ForwardSequenceEnds();
+  VNUNIT* soldier = Soldier();
+  auto* s = static_cast<VNC3M6_STATE*>(StartScript(VNMISSION_C3M6));
+  ASSERT_NE(s, nullptr);
+  RunSeconds(1.0f);
+  // The last Cortex dies: the evacuation's areas open, and the squad walks into "B2".
+  Event(SGM_VN_MISSCONT_EVENT_BUG_KILLED, 0, VN_UNIT_TYPE_BUG_CORTEX);
+  EXPECT_EQ(s->nStage, VN_C3M6_EVACUATE);
+  Area("B2", soldier);
+  RunSeconds(1.0f);
+  EXPECT_TRUE(trace.contains(c.named)) << "no trace names " << c.named;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Content, OutpostContent,
+    ::testing::Values(Missing{{"B1", "B2", "B3"}, nullptr, false, "\"MAJOR\""},
+                      Missing{{"MAJOR", "B1", "B3"}, nullptr, false, "\"B2\""},
+                      Missing{kAll, "Export/SSE/c3m6/c3m6_Drop.SSE", false, "c3m6_Drop.SSE"},
+                      Missing{kAll, "Export/SSE/c3m6/c3m6_ss5.SSE", false, "c3m6_ss5.SSE"},
+                      Missing{kAll, nullptr, true, "c3m6_Drop.SSE"},
+                      Missing{kAll, nullptr, false, "c3m6shield.pow"}));
 
 }  // namespace
 

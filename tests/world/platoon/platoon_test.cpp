@@ -519,8 +519,8 @@ TEST(DemoPlatoon, EachMissionOfTheDemoTreeHasItsOwnPlatoonGoingIntoIt) {
   }
   EXPECT_EQ(held, (std::vector<std::string>{"C1M1A", "C1M1D", "C1M1B", "C1M1C", "C1M2", "C1M3", "C1M4",
                                             "C1M5", "C1M6", "C1M7", "C2M1", "C2M2", "C2M3", "C2M4", "C2M5",
-                                            "C2M6", "C2M7", "C3M1", "C3M2", "C3M3", "C3M4", "C3M5", "C3M7",
-                                            "ENDGAME"}));
+                                            "C2M6", "C2M7", "C3M1", "C3M2", "C3M3", "C3M4", "C3M5", "C3M6",
+                                            "C3M7", "ENDGAME"}));
   vnPLATMAN_Shutdown();
 }
 
