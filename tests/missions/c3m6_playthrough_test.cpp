@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "engine/dobject/dobject.h"
 #include "interface/tactmap/tactmap.h"
 #include "missions/control/controller/gamescreen.h"
 #include "missions/control/controller/state.h"
