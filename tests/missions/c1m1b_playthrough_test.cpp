@@ -1,6 +1,7 @@
 // The target range, C1M1B, played with its script from the program's start on the demo tree with
 // its own platoon, by mouse and keys only: the team creeps up to the range in stealth and the
-// targets rise; a try whose clock runs out is lost and its retry starts a new one.
+// targets rise; the team's fire brings them down and sends it to the landing zone; a try whose
+// clock runs out is lost and its retry starts a new one.
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ namespace VN_UNITY_ID {
 namespace {
 
 using namespace vnscenario;
+
+constexpr int32_t kAttackKey = 30;  // A: attack
 
 class C1M1BPlaythrough : public Playthrough {
  protected:
@@ -65,10 +68,65 @@ class C1M1BPlaythrough : public Playthrough {
     drawn = false;
     MoveTeamUntil(range, [] { return Standing(true) == Standing(false); });
     ASSERT_EQ(Standing(true), Standing(false)) << "the targets stayed down";
+    // Up they stay: the team comes out of stealth to shoot.
+    drawn = true;
+    Tap(kBackquoteKey);
+    Tap(kNormalKey);
+    drawn = false;
   }
+  // A click on the soldier (or ` for the whole team), "A" and a click on the target, until met.
+  template <typename Pred>
+  bool Attack(const VNUNIT* soldier, const VNUNIT* target, Pred met) {
+    for (int32_t order = 0; order < 6 && target && !met() && !HasFatalFailure(); ++order) {
+      drawn = true;
+      Pixel at{};
+      if (!soldier) {
+        Tap(kBackquoteKey);
+      } else if (Hover(soldier, &at)) {
+        Buttons(KOINPUT_MOUSE_LEFT);
+        Buttons(0);
+      }
+      Tap(kAttackKey);
+      if (Hover(target, &at)) {
+        Buttons(KOINPUT_MOUSE_LEFT);
+        Buttons(0);
+      }
+      drawn = false;
+      Until(met, 100);
+    }
+    return met();
+  }
+  // Every target still standing, at the whole team's fire, until it falls.
+  void ShootTheRest(VNC1M1B_STATE* s) {
+    for (int32_t type : {VN_UNIT_TYPE_PE_POPTARGET_BLUE, VN_UNIT_TYPE_PE_POPTARGET_GREEN, VN_UNIT_TYPE_PE_POPTARGET_RED})
+      while (VNUNIT* target = LiveOfType(type)) {
+        const int32_t left = s->nTargets;
+        ASSERT_TRUE(Attack(nullptr, target, [&] { return s->nTargets < left; }))
+            << "a target of type " << type << " stood";
+      }
+  }
+
   std::vector<std::string> shown;
   std::string last;
 };
+
+// The team's fire brings every target down, one after another, and the script sends the team to
+// the landing zone with a pointer on the map.
+TEST_F(C1M1BPlaythrough, EveryTargetShotDownSendsTheTeamToTheLandingZone) {
+  PlayingScript(VNTT_C1M1B);
+  if (HasFatalFailure()) return;
+  VNC1M1B_STATE* s = Script();
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M1B_TARGETS; }, 20));
+  ToTheRange();
+  if (HasFatalFailure()) return;
+  ShootTheRest(s);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(s->nTargets, 0);
+  EXPECT_EQ(Standing(false), 0);
+  EXPECT_EQ(s->nPhase, VN_C1M1B_TO_LZ);
+  EXPECT_NE(s->nLzPointer, -1) << "no pointer on the landing zone";
+  for (int32_t pointer : s->anTargetPointers) EXPECT_EQ(pointer, -1) << "a fallen target kept its pointer";
+}
 
 // The team creeps up to the range and the targets rise; nothing is shot, so the clock runs out
 // after ten minutes and the mission is lost with its line; the retry gives a new try with the
