@@ -1,14 +1,18 @@
 // The target range, C1M1B, played with its script from the program's start on the demo tree with
-// its own platoon, by mouse and keys only: the targets are counted and the clock runs out.
-#include <set>
+// its own platoon, by mouse and keys only: the team creeps up to the range in stealth and the
+// targets rise; the team's fire brings them down and sends it to the landing zone; a try whose
+// clock runs out is lost and its retry starts a new one.
 #include <string>
+#include <vector>
 
 #include "interface/tactmap/tactmap.h"
 #include "missions/control/controller/gamescreen.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/c1m1b.h"
+#include "shell/locale.h"
 #include "tests/missions/playthrough.h"
 #include "tools/mkcontent/rangemission.h"
+#include "world/fobj/poptarget.h"
 
 namespace VN_UNITY_ID {
 
@@ -16,23 +20,126 @@ namespace {
 
 using namespace vnscenario;
 
+constexpr int32_t kAttackKey = 30;  // A: attack
+
 class C1M1BPlaythrough : public Playthrough {
  protected:
   void BeforeStart() override { ScriptedMissionPlatoon(VNMKCONTENT_RANGE_MISSION); }
-  void Watch() override { lines.insert(HudLine()); }
+  // Each new line once, in the order shown.
+  void Watch() override {
+    const std::string line = HudLine();
+    if (line != last) shown.push_back(line);
+    last = line;
+  }
   static VNC1M1B_STATE* Script() { return ScriptOf<VNC1M1B_STATE>(VNTT_C1M1B); }
-  std::set<std::string> lines;
+  int32_t Shown(int32_t line) const {
+    int32_t n = 0;
+    for (const std::string& s : shown) n += s == vnLOCALE_GetLine(line) ? 1 : 0;
+    return n;
+  }
+  static const VNPOPTARGET* Target(const VNUNIT* unit) {
+    return unit->pController ? SGE_TaskData<VNPOPTARGET>(unit->pController) : nullptr;
+  }
+  // The targets not fallen; with up, only those raised.
+  static int32_t Standing(bool up) {
+    int32_t n = 0;
+    for (int32_t type : {VN_UNIT_TYPE_PE_POPTARGET_BLUE, VN_UNIT_TYPE_PE_POPTARGET_GREEN, VN_UNIT_TYPE_PE_POPTARGET_RED})
+      ForEachTarget(type, [&](const VNPOPTARGET* t) { n += !t->bDestroyed && (!up || t->bUp) ? 1 : 0; });
+    return n;
+  }
+  // The targets of the type, live or fallen.
+  template <typename Fn>
+  static void ForEachTarget(int32_t type, Fn fn) {
+    const VNUNITMAN* manager = vnUNITMAN_Get();
+    for (VNPLAYER* player : SGE_ListRecords<VNPLAYER>(const_cast<SGE_DLLNODE*>(&manager->players)))
+      for (VNUNIT* unit : SGE_ListRecords<VNUNIT>(&player->units))
+        if (unit->nType == type)
+          if (const VNPOPTARGET* t = Target(unit)) fn(t);
+  }
+  // The team, in stealth, creeps up south of the row of targets until they all stand up.
+  void ToTheRange() {
+    ASSERT_EQ(Standing(true), 0) << "a target stood up before the team came";
+    const VNUNIT* green = LiveOfType(VN_UNIT_TYPE_PE_POPTARGET_GREEN);
+    ASSERT_NE(green, nullptr);
+    const SPW_VECTOR range{green->vPos.x + 9.0f, green->vPos.y - 16.0f, green->vPos.z};
+    drawn = true;
+    Tap(kBackquoteKey);
+    Tap(kStealthKey);
+    drawn = false;
+    MoveTeamUntil(range, [] { return Standing(true) == Standing(false); });
+    ASSERT_EQ(Standing(true), Standing(false)) << "the targets stayed down";
+    // Up they stay: the team comes out of stealth to shoot.
+    drawn = true;
+    Tap(kBackquoteKey);
+    Tap(kNormalKey);
+    drawn = false;
+  }
+  // A click on the soldier (or ` for the whole team), "A" and a click on the target, until met.
+  template <typename Pred>
+  bool Attack(const VNUNIT* soldier, const VNUNIT* target, Pred met) {
+    for (int32_t order = 0; order < 6 && target && !met() && !HasFatalFailure(); ++order) {
+      drawn = true;
+      Pixel at{};
+      if (!soldier) {
+        Tap(kBackquoteKey);
+      } else if (Hover(soldier, &at)) {
+        Buttons(KOINPUT_MOUSE_LEFT);
+        Buttons(0);
+      }
+      Tap(kAttackKey);
+      if (Hover(target, &at)) {
+        Buttons(KOINPUT_MOUSE_LEFT);
+        Buttons(0);
+      }
+      drawn = false;
+      Until(met, 100);
+    }
+    return met();
+  }
+  // Every target still standing, at the whole team's fire, until it falls.
+  void ShootTheRest(VNC1M1B_STATE* s) {
+    for (int32_t type : {VN_UNIT_TYPE_PE_POPTARGET_BLUE, VN_UNIT_TYPE_PE_POPTARGET_GREEN, VN_UNIT_TYPE_PE_POPTARGET_RED})
+      while (VNUNIT* target = LiveOfType(type)) {
+        const int32_t left = s->nTargets;
+        ASSERT_TRUE(Attack(nullptr, target, [&] { return s->nTargets < left; }))
+            << "a target of type " << type << " stood";
+      }
+  }
+
+  std::vector<std::string> shown;
+  std::string last;
 };
 
-// Nothing is shot: the clock runs out after ten minutes and the mission is lost with its line; the
-// retry gives a new try with the targets standing and the clock full again.
-TEST_F(C1M1BPlaythrough, TheClockRunningOutLosesWithItsLineAndTheRetryStartsANewTry) {
+// The team's fire brings every target down, one after another, and the script sends the team to
+// the landing zone with a pointer on the map.
+TEST_F(C1M1BPlaythrough, EveryTargetShotDownSendsTheTeamToTheLandingZone) {
+  PlayingScript(VNTT_C1M1B);
+  if (HasFatalFailure()) return;
+  VNC1M1B_STATE* s = Script();
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M1B_TARGETS; }, 20));
+  ToTheRange();
+  if (HasFatalFailure()) return;
+  ShootTheRest(s);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(s->nTargets, 0);
+  EXPECT_EQ(Standing(false), 0);
+  EXPECT_EQ(s->nPhase, VN_C1M1B_TO_LZ);
+  EXPECT_NE(s->nLzPointer, -1) << "no pointer on the landing zone";
+  for (int32_t pointer : s->anTargetPointers) EXPECT_EQ(pointer, -1) << "a fallen target kept its pointer";
+}
+
+// The team creeps up to the range and the targets rise; nothing is shot, so the clock runs out
+// after ten minutes and the mission is lost with its line; the retry gives a new try with the
+// targets standing and the clock full again.
+TEST_F(C1M1BPlaythrough, TargetsRiseForTheTeamTheClockRunningOutLosesAndTheRetryStartsANewTry) {
   PlayingScript(VNTT_C1M1B);
   if (HasFatalFailure()) return;
   VNC1M1B_STATE* s = Script();
   EXPECT_EQ(s->nTargets, VNMKCONTENT_RANGE_TARGETS);
   ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M1B_TARGETS; }, 20));
-  EXPECT_TRUE(lines.count(vnLOCALE_GetLine(VNC1M1B_LINE_START)));
+  EXPECT_EQ(Shown(VNC1M1B_LINE_START), 1);
+  ToTheRange();
+  if (HasFatalFailure()) return;
   // Whole seconds a frame: the clock is the tactical map's.
   frameMs = 1000;
   ASSERT_TRUE(Until([] { return vnTactMap_GetTimerValue() <= 0.0f; }, 620)) << "the clock stopped";
@@ -46,6 +153,8 @@ TEST_F(C1M1BPlaythrough, TheClockRunningOutLosesWithItsLineAndTheRetryStartsANew
   EXPECT_EQ(s->nTries, 1);
   EXPECT_EQ(s->nPhase, VN_C1M1B_TARGETS);
   EXPECT_EQ(s->nTargets, VNMKCONTENT_RANGE_TARGETS);
+  EXPECT_EQ(Standing(false), VNMKCONTENT_RANGE_TARGETS);
+  EXPECT_EQ(Shown(VNC1M1B_LINE_START), 2);
   ASSERT_TRUE(Until([] { return vnTactMap_GetTimerValue() > VNC1M1B_SECONDS - 5.0f; }, 20))
       << "the clock did not start again";
 }

@@ -1,6 +1,8 @@
 // Models of the feature objects in play.
 #include "tools/models/playobjects.h"
 
+#include <utility>
+
 #include "creatures/cortex.h"
 #include "creatures/hopper.h"
 #include "tools/models/bugbodies.h"
@@ -151,9 +153,15 @@ vnMODEL vnMODELS_Transport() {
   return m;
 }
 
+// The board hangs under an empty root that the animations turn: the pointer finds a model by the
+// meshes below its root.
 vnMODEL vnMODELS_PopTarget(const std::string& name, uint32_t ticks) {
   const float c[3] = {0, 0, 60}, h[3] = {40, 4, 60};
   vnMODEL m = Boxed(name, 133, 80, c, h);
+  vnMODEL_NODE board = Node(1, "Board", 0, 0, 0, 0);
+  std::swap(board.vertices, m.lods[0].nodes[0].vertices);
+  std::swap(board.faces, m.lods[0].nodes[0].faces);
+  m = WithChildren(m, {board});
   // Laid flat is a quarter turn about x.
   m.anims.push_back(Anim("up", ticks, Key(0, 0, 0, 0.70710678f, 0.70710678f, 0), Key(0, 0, 0, 0, 1, ticks)));
   m.anims.push_back(Anim("down", ticks, Key(0, 0, 0, 0, 1, 0), Key(0, 0, 0, 0.70710678f, 0.70710678f, ticks)));
