@@ -1725,7 +1725,8 @@ TEST_F(PlayerTest, TheDisplayModeChosenOnTheOptionsScreenIsTheNextMissionsMode) 
 
 
 // A small filesystem mounted over a folder of the test's tree (the tests run as root), holding
-// what the folder held and then filled to its last page: a save into it finds the disk full.
+// what the folder held (a megabyte holds every mission's platoon) and then filled to its last
+// page: a save into it finds the disk full.
 // Unmounted as it goes, after the game that used it.
 class FullDisk {
  public:
@@ -1733,7 +1734,7 @@ class FullDisk {
     const std::string kept = folder + ".kept";
     fs::rename(folder, kept);
     fs::create_directory(folder);
-    if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=128k") != 0) {
+    if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1m") != 0) {
       error_ = std::strerror(errno);
       fs::remove(folder);
       fs::rename(kept, folder);
