@@ -13,17 +13,12 @@
 #include "terran/behave.h"
 #include "terran/orders.h"
 #include "world/platoon/platman.h"
-#include "world/retboat/retboat.h"
-#include "world/unitman/orders.h"
 
 namespace VN_UNITY_ID {
 
 namespace {
 
 using namespace vnscenario;
-
-// Scan codes: the other weapon in hand; attack.
-constexpr int32_t kWKey = 17, kAKey = 30;
 
 class C1M6Playthrough : public Playthrough {
  protected:
@@ -38,35 +33,6 @@ class C1M6Playthrough : public Playthrough {
   }
   void Watch() override {
     if (const VNC1M6_STATE* s = Script()) states.insert(s->nPhase);
-  }
-  // A click on the unit, found again each time, until it is done: the view and the unit move
-  // between frames, and a click may land on the ground beside it.
-  template <typename Done>
-  bool ClickUnitUntil(const VNUNIT* unit, Done done) {
-    drawn = true;
-    for (int32_t attempt = 0; attempt < 8 && !done(); ++attempt) {
-      Pixel at{};
-      if (!Hover(unit, &at)) {
-        Tap(kSpaceKey);
-        continue;
-      }
-      Buttons(KOINPUT_MOUSE_LEFT);
-      Buttons(0);
-    }
-    drawn = false;
-    return done();
-  }
-  static bool SelectedAlone(const VNUNIT* unit) {
-    int32_t n = 0;
-    for (const VNUNIT* u : Team()) n += (u->dwFlags & VNUNIT_F_SELECTED) != 0;
-    return n == 1 && (unit->dwFlags & VNUNIT_F_SELECTED);
-  }
-  // The soldier with a capture gun among his weapons.
-  static VNUNIT* Captor() {
-    for (VNUNIT* u : Team())
-      for (const VNUNIT* w : SGE_ListRecords<VNUNIT>(&u->aChildren[VNUNIT_CHILD_WEAPONS]))
-        if (w->nType == VN_UNIT_TYPE_WEAPON_SPECIMENCAPTURE_0) return u;
-    return nullptr;
   }
   bool In(int32_t state) const { return Script() && Script()->nPhase == state; }
 
@@ -134,30 +100,13 @@ TEST_F(C1M6Playthrough, TheCaptureGunNetsTheChariotAndTheShipLiftsIt) {
   VNUNIT* captor = Captor();
   ASSERT_NE(chariot, nullptr);
   ASSERT_NE(captor, nullptr);
-  ASSERT_TRUE(ClickUnitUntil(captor, [&] { return SelectedAlone(captor); }));
-  Tap(kWKey);
-  const VNUNIT* held = vnTERUNIT_CurrentItem(captor);
-  ASSERT_TRUE(held && held->nType == VN_UNIT_TYPE_WEAPON_SPECIMENCAPTURE_0) << "W takes up the gun";
-  // A click beside the chariot spends the order on the ground: the player orders again.
-  bool ordered = false;
-  for (int32_t attempt = 0; attempt < 6 && !ordered; ++attempt) {
-    Tap(kAKey);
-    ClickUnitUntil(chariot, [] { return vnUI_Get()->iCommand == VNUI_CMD_NONE; });
-    ordered = vnTERUNIT_OrderKind(vnORDER_Current(captor)) == VNTERUNIT_ORDER_ATTACK_UNIT;
-  }
-  ASSERT_TRUE(ordered) << "no attack on the chariot";
-  const auto capturer = [&] { return vnUNITMAN_SendToUnit(chariot->dwId, SGM_UNIT_GET_CAPTURER, 0, 0); };
-  ASSERT_TRUE(Until([&] { return capturer() != 0; }, 200)) << "the net never held the chariot";
-  const VNUNIT* net = vnUNITMAN_GetUnit(static_cast<uint32_t>(capturer()));
+  const int32_t netId = CaptureByMouse(captor, chariot);
+  ASSERT_NE(netId, 0) << "the net never held the chariot";
+  const VNUNIT* net = vnUNITMAN_GetUnit(static_cast<uint32_t>(netId));
   ASSERT_NE(net, nullptr);
   EXPECT_EQ(net->nType, VN_UNIT_TYPE_PROJECTILE_CAPTURE_0);
   EXPECT_EQ(vnTERUNIT_OrderKind(vnORDER_Current(captor)), VNTERUNIT_ORDER_NONE) << "one shot per order";
-  // Alt+R and the chariot: the ship comes and takes it.
-  PLAT_InputInjectKey(KOINPUT_KEY_LALT, true);
-  Tap(kRKey);
-  PLAT_InputInjectKey(KOINPUT_KEY_LALT, false);
-  ASSERT_EQ(vnUI_Get()->iCommand, VNUI_CMD_PICKUP_BUG);
-  ASSERT_TRUE(ClickUnitUntil(chariot, [] { return vnUI_Get()->iCommand == VNUI_CMD_NONE; }));
+  EXPECT_EQ(vnUI_Get()->iCommand, VNUI_CMD_NONE) << "the pick-up was not given";
   ASSERT_TRUE(Until([&] { return (s->dwFlags & VNC1M6_F_CAPTURED) != 0; }, 400)) << "no 2335";
   ASSERT_TRUE(Until([&] { return s->nPhase >= VN_C1M6_STATE_CAPTURED; }, 20)) << s->nPhase;
   EXPECT_EQ(s->nPhase, VN_C1M6_STATE_CAPTURED);
