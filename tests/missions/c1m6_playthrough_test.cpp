@@ -97,7 +97,7 @@ TEST_F(C1M6Playthrough, TheCaptureGunNetsTheChariotAndTheShipLiftsIt) {
   MoveTeamUntil(Node("SS1"), [&] { return s->nPhase >= VN_C1M6_STATE_BRIEFED; });
   ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M6_STATE_CAPTURE; }, 200)) << s->nPhase;
   VNUNIT* chariot = LiveOfType(VN_UNIT_TYPE_BUG_CHARIOT);
-  VNUNIT* captor = Captor();
+  VNUNIT* captor = Captor(chariot->vPos);
   ASSERT_NE(chariot, nullptr);
   ASSERT_NE(captor, nullptr);
   const int32_t netId = CaptureByMouse(captor, chariot);

@@ -268,12 +268,17 @@ class Playthrough : public Scenario {
     for (const VNUNIT* u : Team()) n += (u->dwFlags & VNUNIT_F_SELECTED) != 0;
     return n == 1 && (unit->dwFlags & VNUNIT_F_SELECTED);
   }
-  // The first soldier with a capture gun among his weapons.
-  static VNUNIT* Captor() {
-    for (VNUNIT* u : Team())
+  // The living soldier with a capture gun nearest the point.
+  static VNUNIT* Captor(const SPW_VECTOR& near) {
+    VNUNIT* best = nullptr;
+    for (VNUNIT* u : Team()) {
+      if (vnUNIT_IsDeadUnit(u)) continue;
       for (const VNUNIT* w : SGE_ListRecords<VNUNIT>(&u->aChildren[VNUNIT_CHILD_WEAPONS]))
-        if (w->nType == VN_UNIT_TYPE_WEAPON_SPECIMENCAPTURE_0) return u;
-    return nullptr;
+        if (w->nType == VN_UNIT_TYPE_WEAPON_SPECIMENCAPTURE_0 &&
+            (!best || SPW_VecDist(&u->vPos, &near) < SPW_VecDist(&best->vPos, &near)))
+          best = u;
+    }
+    return best;
   }
   // The capture as a player makes it: the captor alone, "W" to the gun, "A" and a click on the
   // bug (again when the click found the ground), until the net holds it; then Alt+R and a click
