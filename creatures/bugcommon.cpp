@@ -175,9 +175,15 @@ void Hit(VNBUG_AI* ai, SGE_PARAM amount) {
   ai->hitsTaken += FloatOf(amount);
 }
 
+// Nothing handed over takes back what the bug held, and tells no one.
 void HandOver(VNBUG_AI* ai, SGE_PARAM object) {
   ai->carried = SGE_ParamPtr<void>(object);
-  vnMISSCONT_RaiseEvent(SGM_VN_MISSCONT_EVENT_BUG_TAKEN, ai->unit->dwId, 0);
+  if (ai->carried) vnMISSCONT_RaiseEvent(SGM_VN_MISSCONT_EVENT_BUG_TAKEN, ai->unit->dwId, 0);
+}
+
+// Whoever holds the bug is asked for by unit id.
+SGE_RESULT CarriedId(const VNBUG_AI* ai) {
+  return ai->carried ? static_cast<SGE_RESULT>(static_cast<const VNUNIT*>(ai->carried)->dwId) : 0;
 }
 
 // Damage that turns the bug over to another side; only the first change counts.
@@ -453,7 +459,7 @@ SGE_RESULT vnBug_CommonHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, S
     case SGM_BUG_GET_HOME_HOLE: return ai->homeHoleId;
     case SGM_BUG_DYING_AT:
     case SGM_UNIT_GET_CLASS: return 1;
-    case SGM_BUG_GET_CARRIED: return SGE_PtrResult(ai->carried);
+    case SGM_BUG_GET_CARRIED: return CarriedId(ai);
     case SGM_BUG_GET_AIM_POINT: return AimPoint(ai, SGE_ParamPtr<SPW_VECTOR>(p1));
     case SGM_BUG_SET_AIRBORNE: SetAirborne(ai, p1); return 1;
     case SGM_UNIT_GET_SCALE: return SGE_PtrResult(&ai->threatScale);

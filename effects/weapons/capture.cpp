@@ -123,8 +123,14 @@ void RemoveMarker(VNCAPTURE* self) {
   self->pMarker = nullptr;
 }
 
+void HandOver(const VNCAPTURE* self, VNUNIT* net) {
+  const VNUNIT* target = Target(self);
+  if (target && target->pController) SGE_Send(target->pController, SGM_CAPTURE_HAND_OVER, SGE_PtrParam(net), 0);
+}
+
 // Everything the net made goes with it; its sets by pointer, so another net's stay.
 void End(VNCAPTURE* self) {
+  if (self->dwState & VNCAPTURE_S_CLOSED) HandOver(self, nullptr);
   if (self->nSound >= 0) vnSOUND_StopChannel(self->nSound);
   self->nSound = -1;
   if (self->pLight) SPW_FreeLight(self->pLight);
@@ -191,6 +197,7 @@ void Close(VNCAPTURE* self, SGE_TASK* task, const VNUNIT* target) {
   if (!self->pAttach) self->pAttach = vnFX_AttachTask(vnMISSCONT_GetAttachDisplay(), task, nullptr, kNodeValue);
   const float pos[3] = {self->pUnit->vPos.x, self->pUnit->vPos.y, self->pUnit->vPos.z};
   self->nSound = vnSOUND_PlayEffect(kLoopSound, pos);
+  HandOver(self, self->pUnit);
 }
 
 void Chase(VNCAPTURE* self, SGE_TASK* task, VNUNIT* target, float t) {

@@ -32,6 +32,9 @@ constexpr int32_t SGM_CAPTURE_VOICE_EVENT = 643;
 constexpr uint32_t VNCAPTURE_VOICE_CAPTURED = 0x800000;
 // The net asks its target whether something holds it already (non-zero: the net leaves).
 constexpr int32_t SGM_CAPTURE_ASK_HELD = 588;
+// The closing net hands itself to its bug (p1 the net's unit), which from then on names it as its
+// capturer; a spent net hands over nothing, so the bug holds no net that is gone.
+constexpr int32_t SGM_CAPTURE_HAND_OVER = 560;
 
 // State bits.
 constexpr uint32_t VNCAPTURE_S_CLOSED = 0x1;

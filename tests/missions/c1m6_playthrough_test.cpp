@@ -10,6 +10,8 @@
 #include "missions/control/controller/state.h"
 #include "missions/scripts/c1m6.h"
 #include "tests/missions/playthrough.h"
+#include "terran/behave.h"
+#include "terran/orders.h"
 #include "world/platoon/platman.h"
 
 namespace VN_UNITY_ID {
@@ -81,6 +83,37 @@ TEST_F(C1M6Playthrough, ThePlatoonSkipsTheCaptureEscortsTheColonelAndWins) {
   EXPECT_NE(lieutenant->anMedals[5], 0) << "medal 5";
   EXPECT_EQ(lieutenant->anMedals[6], 0) << "no medal 6 without the capture";
   vnPLATMAN_FreePlatoon(saved);
+}
+
+// The capture by mouse and keys: the gun's carrier alone, "W" to the gun, "A" and a click on the
+// chariot; the net holds it, Alt+R and a click call the capture ship, which lifts it: the mission
+// hears of it, shows the way to the fort and gives the lieutenant medal 6.
+TEST_F(C1M6Playthrough, TheCaptureGunNetsTheChariotAndTheShipLiftsIt) {
+  InPlay();
+  if (HasFatalFailure()) return;
+  VNC1M6_STATE* s = Script();
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M6_STATE_LANDED; }, 400)) << s->nPhase;
+  MoveTeamUntil(Node("SS1"), [&] { return s->nPhase >= VN_C1M6_STATE_BRIEFED; });
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M6_STATE_CAPTURE; }, 200)) << s->nPhase;
+  VNUNIT* chariot = LiveOfType(VN_UNIT_TYPE_BUG_CHARIOT);
+  VNUNIT* captor = Captor(chariot->vPos);
+  ASSERT_NE(chariot, nullptr);
+  ASSERT_NE(captor, nullptr);
+  const int32_t netId = CaptureByMouse(captor, chariot);
+  ASSERT_NE(netId, 0) << "the net never held the chariot";
+  const VNUNIT* net = vnUNITMAN_GetUnit(static_cast<uint32_t>(netId));
+  ASSERT_NE(net, nullptr);
+  EXPECT_EQ(net->nType, VN_UNIT_TYPE_PROJECTILE_CAPTURE_0);
+  EXPECT_EQ(vnTERUNIT_OrderKind(vnORDER_Current(captor)), VNTERUNIT_ORDER_NONE) << "one shot per order";
+  EXPECT_EQ(vnUI_Get()->iCommand, VNUI_CMD_NONE) << "the pick-up was not given";
+  ASSERT_TRUE(Until([&] { return (s->dwFlags & VNC1M6_F_CAPTURED) != 0; }, 400)) << "no 2335";
+  ASSERT_TRUE(Until([&] { return s->nPhase >= VN_C1M6_STATE_CAPTURED; }, 20)) << s->nPhase;
+  EXPECT_EQ(s->nPhase, VN_C1M6_STATE_CAPTURED);
+  EXPECT_FALSE(s->dwFlags & VNC1M6_F_CAPTURE_OVER);
+  const VNPLATOON_UNIT* lieutenant = vnPLATMAN_GetLieutenant(vnMISSCONT_GetPlatoon());
+  ASSERT_NE(lieutenant, nullptr);
+  EXPECT_NE(lieutenant->anMedals[6], 0) << "medal 6 for the capture";
 }
 
 }  // namespace

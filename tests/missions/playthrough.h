@@ -23,6 +23,9 @@
 #include "world/mission/accessors.h"
 #include "world/mission/context.h"
 #include "world/mission/misscont.h"
+#include "terran/orders.h"
+#include "world/retboat/retboat.h"
+#include "world/unitman/orders.h"
 #include "tests/missions/scenario_fixture.h"
 #include "tools/mkcontent/platoon.h"
 
@@ -246,6 +249,62 @@ class Playthrough : public Scenario {
           },
           frames);
     }
+  }
+  // A click on the unit, found again each time, until it is done: the view and the unit move
+  // between frames, and a click may land on the ground beside it.
+  template <typename Done>
+  bool ClickUnitUntil(const VNUNIT* unit, Done done) {
+    drawn = true;
+    for (int32_t attempt = 0; attempt < 8 && !done(); ++attempt) {
+      Pixel at{};
+      if (!Hover(unit, &at)) {
+        Tap(kSpaceKey);
+        continue;
+      }
+      Buttons(KOINPUT_MOUSE_LEFT);
+      Buttons(0);
+    }
+    drawn = false;
+    return done();
+  }
+  static bool SelectedAlone(const VNUNIT* unit) {
+    int32_t n = 0;
+    for (const VNUNIT* u : Team()) n += (u->dwFlags & VNUNIT_F_SELECTED) != 0;
+    return n == 1 && (unit->dwFlags & VNUNIT_F_SELECTED);
+  }
+  // The living soldier with a capture gun nearest the point.
+  static VNUNIT* Captor(const SPW_VECTOR& near) {
+    VNUNIT* best = nullptr;
+    for (VNUNIT* u : Team()) {
+      if (vnUNIT_IsDeadUnit(u)) continue;
+      for (const VNUNIT* w : SGE_ListRecords<VNUNIT>(&u->aChildren[VNUNIT_CHILD_WEAPONS]))
+        if (w->nType == VN_UNIT_TYPE_WEAPON_SPECIMENCAPTURE_0 &&
+            (!best || SPW_VecDist(&u->vPos, &near) < SPW_VecDist(&best->vPos, &near)))
+          best = u;
+    }
+    return best;
+  }
+  // The capture as a player makes it: the captor alone, "W" to the gun, "A" and a click on the
+  // bug (again when the click found the ground), until the net holds it; then Alt+R and a click
+  // on the bug call the capture ship. Returns the net's unit id, 0 when no net held the bug.
+  int32_t CaptureByMouse(VNUNIT* captor, const VNUNIT* bug) {
+    constexpr int32_t kWKey = 17, kAKey = 30;  // scan codes: the other weapon in hand; attack
+    if (!ClickUnitUntil(captor, [&] { return SelectedAlone(captor); })) return 0;
+    Tap(kWKey);
+    const auto net = [&] {
+      return static_cast<int32_t>(vnUNITMAN_SendToUnit(bug->dwId, SGM_UNIT_GET_CAPTURER, 0, 0));
+    };
+    for (int32_t attempt = 0; attempt < 6 && !net(); ++attempt) {
+      Tap(kAKey);
+      ClickUnitUntil(bug, [] { return vnUI_Get()->iCommand == VNUI_CMD_NONE; });
+      Until([&] { return net() != 0 || vnTERUNIT_OrderKind(vnORDER_Current(captor)) != VNTERUNIT_ORDER_ATTACK_UNIT; }, 100);
+    }
+    if (!net()) return 0;
+    PLAT_InputInjectKey(KOINPUT_KEY_LALT, true);
+    Tap(kRKey);
+    PLAT_InputInjectKey(KOINPUT_KEY_LALT, false);
+    ClickUnitUntil(bug, [] { return vnUI_Get()->iCommand == VNUI_CMD_NONE; });
+    return net();
   }
   // Keypad 5: the camera looks straight down on the group, every way in view.
   static constexpr int32_t kFromAboveKey = 76;

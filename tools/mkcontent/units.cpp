@@ -35,6 +35,8 @@ constexpr size_t kRank = 1;
 constexpr size_t kArmour = 2, kHealth = 3, kRange = 4, kPsiEnergy = 5, kSpeed = 6, kImpulse = 7;
 constexpr size_t kStunResistance = 9, kAccel = 10, kRadius = 11, kTurnRate = 13;
 constexpr size_t kGateReach = 15, kArrival = 16, kLinkType = 17;
+// 1.0 makes a bug a specimen the capture ship lifts (value 12).
+constexpr size_t kCaptureTarget = 1;
 // A weapon's shots a second and what each takes from its round; an ammunition item's rounds and
 // what one round holds.
 constexpr size_t kRate = 5, kShotCharge = 8, kRounds = 4, kRoundAmount = 8;
@@ -346,6 +348,10 @@ VNWRITE_UNITATTR Row(int32_t t) {
       // The tanker is a big bug: its remains leave an obstacle of the path network.
       Body(r, 100.0f, 20.0f, 60.0f, t == VN_UNIT_TYPE_BUG_TANKER ? 3.0f : 1.0f);
       Mover(r, 20.0f);
+      // The bugs a capture gun may net are the ones the capture ship lifts.
+      if (t == VN_UNIT_TYPE_BUG_CORTEX || (t >= VN_UNIT_TYPE_BUG_CHAMELEON && t <= VN_UNIT_TYPE_BUG_LARVAL) ||
+          t == VN_UNIT_TYPE_BUG_ROYALWARRIOR || t == VN_UNIT_TYPE_BUG_SPITBUG || t >= VN_UNIT_TYPE_BUG_WARRIOR)
+        r.floats[kCaptureTarget] = 1.0f;
       for (const BugBody& b : kFightingBugs)
         if (b.type == t) {
           Body(r, b.health, b.armour, 60.0f, b.radius);

@@ -77,12 +77,19 @@ TEST_F(CaptureScenario, ANetClosesOnAWarriorAndTheCaptureIsCreditedToTheTrooper)
   EXPECT_GT(self->fNetSize, 0.0f);
   w.RunFrames(3);
   EXPECT_FLOAT_EQ(net->vPos.x, bug->vPos.x) << "the net keeps to the bug";
+  // The bug names its net, as the capture and the ship ask it.
+  EXPECT_EQ(SGE_Send(bug->pController, SGM_CAPTURE_ASK_HELD, 0, 0), static_cast<SGE_RESULT>(net->dwId));
   EXPECT_TRUE(credits.empty()) << "nothing until the capture asks";
 
   SGE_Send(net->pController, SGM_CAPTURE_REPORT, 0, 0);
   ASSERT_EQ(credits.size(), 1u);
   EXPECT_EQ(credits[0].nReserved3, 1);
   EXPECT_EQ(credits[0].nPoints, 40);
+
+  // A net that is gone holds the bug no more.
+  SGE_Post(vnUNITMAN_GetTask(), SGM_UNITMAN_DESTROY_UNIT, SGE_PtrParam(net), 0);
+  SGE_DispatchMessages();
+  EXPECT_EQ(SGE_Send(bug->pController, SGM_CAPTURE_ASK_HELD, 0, 0), 0);
 }
 
 }  // namespace
