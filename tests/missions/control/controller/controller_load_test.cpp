@@ -699,6 +699,8 @@ TEST_F(LoadedMission, AMissionThatCannotBeBuiltEndsAsAFailedLoadWithItsReason) {
                {"no platoon file", kMission, false, "cannot be opened", "The platoon file cannot be read."},
                {"no terrain", "C3M7", true, "not loaded",
                 "Mission C3M7 cannot be played: its terrain did not load."}};
+  // Every mission of the demo tree has its ground: C3M7's is taken away for the third case.
+  std::filesystem::remove_all(w.content().file("EXPORT/Terrain/C3M7"));
   for (const auto& c : cases) {
     g_got.clear();
     platoon.currentLevel = c.next;
