@@ -105,13 +105,7 @@ TEST_F(C1M3Playthrough, TheWoundedJoinThePlasmaBugsDieAndARetryAfterTheTimeOutRe
   ASSERT_NE(rzone, nullptr);
   LieutenantBesideTheZone(rzone->vCentre);
   if (HasFatalFailure()) return;
-  for (int32_t press = 0; press < 10 && !vnMISSION_Done(s, SGF_C1M3_RET_IN); ++press) {
-    drawn = true;
-    CtrlTap(kRKey);
-    drawn = false;
-    Until([] { return false; }, 5);
-  }
-  ASSERT_TRUE(vnMISSION_Done(s, SGF_C1M3_RET_IN)) << "Ctrl+R called no boat";
+  ASSERT_TRUE(CallBoat([&] { return vnMISSION_Done(s, SGF_C1M3_RET_IN); })) << "Ctrl+R called no boat";
   ASSERT_TRUE(Until([&] { return vnMISSION_Done(s, SGF_C1M3_DOOR_OPEN); }, 200));
   // The squad brought up short of the zone and left there, the countdown runs out: lost with its
   // line.

@@ -112,18 +112,8 @@ TEST_F(C2M1Playthrough, DraviksDeathLosesTheRetryResumesAndThePlatoonLeavesTheOu
   VNUNIT* lieutenant = Team().front();
   MoveTeamFromAbove({zone.x - 16.0f, zone.y, zone.z},
                     [&] { return SPW_VecDist(&lieutenant->vPos, &zone) < 30.0f; }, lieutenant);
-  for (int32_t call = 0; call < 6 && !(s->dwSteps & SGF_C2M1_BOAT_LANDED); ++call) {
-    drawn = true;
-    Tap(kFromAboveKey);
-    Pixel at{};
-    if (Hover(lieutenant, &at)) {
-      Buttons(KOINPUT_MOUSE_LEFT);
-      Buttons(0);
-    }
-    CtrlTap(kRKey);
-    Until([&] { return (s->dwSteps & SGF_C2M1_BOAT_LANDED) != 0; }, 100);
-  }
-  ASSERT_TRUE(s->dwSteps & SGF_C2M1_BOAT_LANDED) << "Ctrl+R called no boat";
+  ASSERT_TRUE(PickedLieutenantCallsBoat(lieutenant, [&] { return (s->dwSteps & SGF_C2M1_BOAT_LANDED) != 0; }))
+      << "Ctrl+R called no boat";
   // The destruction, every step of it, then everybody into the boat.
   ASSERT_TRUE(Wait([&] { return s->dwDestroyed == 0x3fu; }, 100));
   EXPECT_EQ(s->nPhase, VN_C2M1_EVACUATION);

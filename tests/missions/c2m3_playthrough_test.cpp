@@ -123,18 +123,8 @@ TEST_F(C2M3Playthrough, DraviksDeathLosesTheRetryGoesOnAndThePlatoonLeavesAsTheD
   VNUNIT* lieutenant = Team().front();
   MoveTeamFromAbove(nearZone, [&] { return SPW_VecDist(&lieutenant->vPos, &zone) < 36.0f; }, lieutenant);
   // The lieutenant, picked out with a click, calls it.
-  for (int32_t call = 0; call < 6 && !(s->dwSteps & SGF_C2M3_BOAT_LANDED); ++call) {
-    drawn = true;
-    Tap(kFromAboveKey);
-    Pixel at{};
-    if (Hover(lieutenant, &at)) {
-      Buttons(KOINPUT_MOUSE_LEFT);
-      Buttons(0);
-    }
-    CtrlTap(kRKey);
-    Until([&] { return (s->dwSteps & SGF_C2M3_BOAT_LANDED) != 0; }, 100);
-  }
-  ASSERT_TRUE(s->dwSteps & SGF_C2M3_BOAT_LANDED) << "Ctrl+R called no boat";
+  ASSERT_TRUE(PickedLieutenantCallsBoat(lieutenant, [&] { return (s->dwSteps & SGF_C2M3_BOAT_LANDED) != 0; }))
+      << "Ctrl+R called no boat";
   ASSERT_TRUE(Wait([&] { return s->dwDestructionSteps == 0x3fu; }, 150));
   EXPECT_EQ(s->nPhase, VN_C2M3_EVACUATE);
   MoveTeamFromAbove(zone, [&] { return s->nPhase == VN_C2M3_EVACUATED; });

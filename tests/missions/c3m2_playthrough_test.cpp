@@ -147,13 +147,7 @@ TEST_F(C3M2Playthrough, KillsComeBackUntilTheCortexesFallThenTheBoatTakesEverybo
     Until(there, 150);
   }
   ASSERT_TRUE(there()) << "the lieutenant did not come to the zone";
-  for (int32_t press = 0; press < 10 && !(s->dwFlags & VNC3M2_F_RETRIEVAL_CALLED); ++press) {
-    drawn = true;
-    CtrlTap(kRKey);
-    drawn = false;
-    Until([] { return false; }, 5);
-  }
-  ASSERT_TRUE(s->dwFlags & VNC3M2_F_RETRIEVAL_CALLED) << "Ctrl+R called no boat";
+  ASSERT_TRUE(CallBoat([&] { return (s->dwFlags & VNC3M2_F_RETRIEVAL_CALLED) != 0; })) << "Ctrl+R called no boat";
   ASSERT_TRUE(Until([&] { return (s->dwFlags & VNC3M2_F_BOAT_LANDED) != 0; }, 300));
   MoveTeamUntil(rzone, [&] { return (s->dwFlags & VNC3M2_F_ALL_INSIDE) != 0; });
   ASSERT_TRUE(s->dwFlags & VNC3M2_F_ALL_INSIDE) << "soldiers left on the field";

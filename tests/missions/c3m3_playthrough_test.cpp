@@ -154,13 +154,8 @@ TEST_F(C3M3Playthrough, EachLossRetriedOnTheWayToTheBoatUnderTheNova) {
     const SPW_VECTOR centre = TeamCentre(), pad = NodeAt("Pad");
     return SPW_VecDist(&centre, &pad) < 6.0f;
   });
-  for (int32_t tries = 0; tries < 4 && !(s->dwF & VNC3M3_F_CALLED); ++tries) {
-    drawn = true;
-    CtrlTap(kRKey);
-    drawn = false;
-    Until([] { return false; }, 5);
-  }
-  ASSERT_TRUE(s->dwF & VNC3M3_F_CALLED) << "the lieutenant could not call the boat";
+  ASSERT_TRUE(CallBoat([&] { return (s->dwF & VNC3M3_F_CALLED) != 0; }, 4))
+      << "the lieutenant could not call the boat";
   ASSERT_TRUE(Until([&] { return (s->dwD & VNC3M3_D_RUNNING) != 0; }, 150));
   ASSERT_TRUE(Until([&] { return Done(SGF_C3M3_BOAT_LANDED); }, 1400)) << "no boat came";
   EXPECT_EQ(s->dwD & (VNC3M3_D_CALL_200 | VNC3M3_D_CALL_130 | VNC3M3_D_CALL_100),

@@ -330,6 +330,34 @@ class Playthrough : public Scenario {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetPlayState() == 1 && !FailedPanel(); }, 200));
   }
+  // Ctrl+R, pressed again half a second later until the script has the boat called; whether it has.
+  template <typename Pred>
+  bool CallBoat(Pred called, int32_t presses = 10) {
+    for (int32_t press = 0; press < presses && !called(); ++press) {
+      drawn = true;
+      CtrlTap(kRKey);
+      drawn = false;
+      Until([] { return false; }, 5);
+    }
+    return called();
+  }
+  // The lieutenant, picked out with a click in the view from above, calls the boat with Ctrl+R,
+  // again until it has come in; whether it has.
+  template <typename Pred>
+  bool PickedLieutenantCallsBoat(const VNUNIT* lieutenant, Pred landed) {
+    for (int32_t call = 0; call < 6 && !landed(); ++call) {
+      drawn = true;
+      Tap(kFromAboveKey);
+      Pixel at{};
+      if (Hover(lieutenant, &at)) {
+        Buttons(KOINPUT_MOUSE_LEFT);
+        Buttons(0);
+      }
+      CtrlTap(kRKey);
+      Until(landed, 100);
+    }
+    return landed();
+  }
 };
 
 }  // namespace vnscenario
