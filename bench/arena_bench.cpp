@@ -113,15 +113,8 @@ World& TheWorld() {
   return world;
 }
 
-void BM_ArenaFrame(benchmark::State& state) {
-  vnBENCH_ScriptFrameCase(state, TheWorld(), false, kUnits);
-}
-BENCHMARK(BM_ArenaFrame);
-
-void BM_SuspendedArenaFrame(benchmark::State& state) {
-  vnBENCH_ScriptFrameCase(state, TheWorld(), true, kUnits);
-}
-BENCHMARK(BM_SuspendedArenaFrame);
+[[maybe_unused]] const bool kCases =
+    vnBENCH_ScriptFrameCases(TheWorld, "BM_ArenaFrame", "BM_SuspendedArenaFrame", kUnits);
 
 void PrintGoals() {
   vnBENCH_ScriptFrameGoal(TheWorld(), kFrames, kReps, "50 battle frames of 1,000 units",

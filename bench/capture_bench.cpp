@@ -135,15 +135,9 @@ World& TheWorld() {
   return world;
 }
 
-void BM_CaptureFrame(benchmark::State& state) {
-  vnBENCH_ScriptFrameCase(state, TheWorld(), false, kTroopers + kBugs);
-}
-BENCHMARK(BM_CaptureFrame);
-
-void BM_SuspendedScriptFrame(benchmark::State& state) {
-  vnBENCH_ScriptFrameCase(state, TheWorld(), true, kTroopers + kBugs);
-}
-BENCHMARK(BM_SuspendedScriptFrame);
+[[maybe_unused]] const bool kCases =
+    vnBENCH_ScriptFrameCases(TheWorld, "BM_CaptureFrame",
+                             "BM_SuspendedScriptFrame", kTroopers + kBugs);
 
 void PrintGoals() {
   World& w = TheWorld();

@@ -219,15 +219,8 @@ World& TheWorld() {
   return world;
 }
 
-void BM_DamFrame(benchmark::State& state) {
-  vnBENCH_ScriptFrameCase(state, TheWorld(), false, kUnits);
-}
-BENCHMARK(BM_DamFrame);
-
-void BM_SuspendedScriptFrame(benchmark::State& state) {
-  vnBENCH_ScriptFrameCase(state, TheWorld(), true, kUnits);
-}
-BENCHMARK(BM_SuspendedScriptFrame);
+[[maybe_unused]] const bool kCases =
+    vnBENCH_ScriptFrameCases(TheWorld, "BM_DamFrame", "BM_SuspendedScriptFrame", kUnits);
 
 // Frame by frame, each with the script and then the next with it suspended. The script's clock
 // stands still while it is suspended, so every run is the same second of its work.

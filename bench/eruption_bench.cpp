@@ -166,15 +166,8 @@ World& TheWorld() {
   return world;
 }
 
-void BM_EruptionFrame(benchmark::State& state) {
-  vnBENCH_ScriptFrameCase(state, TheWorld(), false, kUnits);
-}
-BENCHMARK(BM_EruptionFrame);
-
-void BM_SuspendedScriptFrame(benchmark::State& state) {
-  vnBENCH_ScriptFrameCase(state, TheWorld(), true, kUnits);
-}
-BENCHMARK(BM_SuspendedScriptFrame);
+[[maybe_unused]] const bool kCases =
+    vnBENCH_ScriptFrameCases(TheWorld, "BM_EruptionFrame", "BM_SuspendedScriptFrame", kUnits);
 
 // The script's steps for n frames of the frame time now: its frame message alone, the world
 // standing.

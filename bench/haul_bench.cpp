@@ -103,15 +103,8 @@ World& TheWorld() {
   return world;
 }
 
-void BM_HaulFrame(benchmark::State& state) {
-  vnBENCH_ScriptFrameCase(state, TheWorld(), false, kUnits);
-}
-BENCHMARK(BM_HaulFrame);
-
-void BM_SuspendedHaulFrame(benchmark::State& state) {
-  vnBENCH_ScriptFrameCase(state, TheWorld(), true, kUnits);
-}
-BENCHMARK(BM_SuspendedHaulFrame);
+[[maybe_unused]] const bool kCases =
+    vnBENCH_ScriptFrameCases(TheWorld, "BM_HaulFrame", "BM_SuspendedHaulFrame", kUnits);
 
 void PrintGoals() {
   vnBENCH_ScriptFrameGoal(TheWorld(), kFrames, kReps, "50 haul frames of 1,000 units",

@@ -117,13 +117,8 @@ World& TheWorld() {
   return world;
 }
 
-void BM_IslandsFrame(benchmark::State& state) { vnBENCH_ScriptFrameCase(state, TheWorld(), false, kUnits); }
-BENCHMARK(BM_IslandsFrame);
-
-void BM_IslandsSuspendedScriptFrame(benchmark::State& state) {
-  vnBENCH_ScriptFrameCase(state, TheWorld(), true, kUnits);
-}
-BENCHMARK(BM_IslandsSuspendedScriptFrame);
+[[maybe_unused]] const bool kCases =
+    vnBENCH_ScriptFrameCases(TheWorld, "BM_IslandsFrame", "BM_IslandsSuspendedScriptFrame", kUnits);
 
 void PrintGoals() {
   World& w = TheWorld();

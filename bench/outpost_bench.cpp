@@ -93,15 +93,9 @@ World& TheWorld() {
   return world;
 }
 
-void BM_OutpostDestructionFrame(benchmark::State& state) {
-  vnBENCH_ScriptFrameCase(state, TheWorld(), false, kUnits);
-}
-BENCHMARK(BM_OutpostDestructionFrame);
-
-void BM_SuspendedOutpostFrame(benchmark::State& state) {
-  vnBENCH_ScriptFrameCase(state, TheWorld(), true, kUnits);
-}
-BENCHMARK(BM_SuspendedOutpostFrame);
+[[maybe_unused]] const bool kCases =
+    vnBENCH_ScriptFrameCases(TheWorld, "BM_OutpostDestructionFrame",
+                             "BM_SuspendedOutpostFrame", kUnits);
 
 void PrintGoals() {
   vnBENCH_ScriptFrameGoal(TheWorld(), kFrames, kReps, "50 destruction frames of 1,000 units",

@@ -25,3 +25,17 @@ void vnBENCH_ScriptFrameCase(benchmark::State& state, World& w, bool suspended, 
   if (suspended) SGE_ResumeTask(w.script);
   state.SetItemsProcessed(state.iterations() * items);
 }
+
+// Registers the two cases of the world's frame under their names, the script running and
+// suspended; true, for a registration at start-up.
+template <typename World>
+bool vnBENCH_ScriptFrameCases(World& (*world)(), const char* running, const char* suspended,
+                              int64_t items) {
+  benchmark::RegisterBenchmark(running, [=](benchmark::State& state) {
+    vnBENCH_ScriptFrameCase(state, world(), false, items);
+  });
+  benchmark::RegisterBenchmark(suspended, [=](benchmark::State& state) {
+    vnBENCH_ScriptFrameCase(state, world(), true, items);
+  });
+  return true;
+}
