@@ -531,6 +531,25 @@ class PlayerTest : public ::testing::Test {
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
     return n;
   }
+  // A stepped game's pictures: the one some frames on, and pictures five frames apart until the
+  // log says the sign so many times, with what the case does before each.
+  struct SteppedPictures {
+    Game& game;
+    std::optional<Picture> shown;
+    void After(int frames) {
+      shown = game.pictureAfter(frames, std::chrono::seconds(10));
+      ASSERT_TRUE(shown) << game.log();
+    }
+    template <typename Each>
+    void WaitLog(const std::string& sign, size_t times, int most, Each each) {
+      for (int i = 0; i < most && Count(game.log(), sign) < times; ++i) {
+        each(i);
+        After(5);
+        if (::testing::Test::HasFatalFailure()) return;
+      }
+      ASSERT_GE(Count(game.log(), sign), times) << "the log never said " << sign << "\n" << game.log();
+    }
+  };
   // Pictures until the log says the front end has shown the screen `times` times in the run, at
   // most 60 s; Space skips the movies on the way when asked to.
   static void WaitForScreen(Game& game, int type, bool skipMovies, size_t times = 1) {
@@ -2042,18 +2061,11 @@ TEST_F(PlayerTest, InTheConvoyTheGoStopButtonDrivesTheTrucksUnderTheirMarker) {
   EnterMission(game);
   if (HasFatalFailure()) return;
   game.send("step 100");
-  std::optional<Picture> shown;
-  const auto after = [&](int frames) {
-    shown = game.pictureAfter(frames, std::chrono::seconds(10));
-    ASSERT_TRUE(shown) << game.log();
-  };
+  SteppedPictures steps{game};
+  std::optional<Picture>& shown = steps.shown;
+  const auto after = [&](int frames) { steps.After(frames); };
   const auto waitLog = [&](const std::string& sign, size_t times, int most, auto each) {
-    for (int i = 0; i < most && Count(game.log(), sign) < times; ++i) {
-      each(i);
-      after(5);
-      if (HasFatalFailure()) return;
-    }
-    ASSERT_GE(Count(game.log(), sign), times) << "the log never said " << sign << "\n" << game.log();
+    steps.WaitLog(sign, times, most, each);
   };
   const auto nothing = [](int) {};
   const auto marker = [&](const std::array<int, 3>& rgb) {
@@ -2334,18 +2346,11 @@ TEST_F(PlayerTest, InTheOilFieldAnEngineerCrossingTheFirstRepairSpotCapsItsWell)
   EnterMission(game);
   if (HasFatalFailure()) return;
   game.send("step 100");
-  std::optional<Picture> shown;
-  const auto after = [&](int frames) {
-    shown = game.pictureAfter(frames, std::chrono::seconds(10));
-    ASSERT_TRUE(shown) << game.log();
-  };
+  SteppedPictures steps{game};
+  std::optional<Picture>& shown = steps.shown;
+  const auto after = [&](int frames) { steps.After(frames); };
   const auto waitLog = [&](const std::string& sign, size_t times, int most, auto each) {
-    for (int i = 0; i < most && Count(game.log(), sign) < times; ++i) {
-      each(i);
-      after(5);
-      if (HasFatalFailure()) return;
-    }
-    ASSERT_GE(Count(game.log(), sign), times) << "the log never said " << sign << "\n" << game.log();
+    steps.WaitLog(sign, times, most, each);
   };
   const auto nothing = [](int) {};
   // Landed: the drop ship's sequence over, the objective shown.
