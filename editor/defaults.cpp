@@ -67,7 +67,7 @@ int32_t vnAIEDIT_SaveNodeDefaults(const BSTAR_Node* node) {
   PLAT_RegKeyHandle key = OpenKind(BSTAR_NodeKind(node));
   if (!key) return 0;
   char note[VNAIEDIT_NOTE_CHARS + 1] = {};
-  std::strncpy(note, node->szName, VNAIEDIT_NOTE_CHARS);
+  std::memcpy(note, node->szName, strnlen(node->szName, VNAIEDIT_NOTE_CHARS));
   uint32_t radius = 0;
   std::memcpy(&radius, &node->fRadius, sizeof radius);
   PLAT_RegBatchHandle batch = PLAT_RegBeginBatch();

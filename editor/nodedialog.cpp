@@ -41,7 +41,7 @@ void ShowUserBits(PLAT_Dialog* d, const BSTAR_Node& n) {
 
 void ShowNote(PLAT_Dialog* d, const BSTAR_Node& n) {
   char note[VNAIEDIT_NOTE_CHARS + 1] = {};
-  std::strncpy(note, n.szName, VNAIEDIT_NOTE_CHARS);
+  std::memcpy(note, n.szName, strnlen(n.szName, VNAIEDIT_NOTE_CHARS));
   PLAT_DialogSetText(d, VNAIEDIT_IDC_NOTE, note);
 }
 

@@ -39,23 +39,23 @@ struct VNFE_SCREEN_KIND {
   int32_t nType;
   int32_t nSet;  // -1: none; the row takes what it shows in its own steps
   VNFE_PLACE place;
-  void (*pfnOpen)(VNFE_SCREEN* screen, SGE_PARAM p2);
-  void (*pfnFrame)(VNFE_SCREEN* screen);
+  void (*pfnOpen)(VNFE_SCREEN* screen, SGE_PARAM p2) = nullptr;
+  void (*pfnFrame)(VNFE_SCREEN* screen) = nullptr;
   // The result a control ends the screen with, -1 when it stays.
-  int32_t (*pfnControl)(VNFE_SCREEN* screen, int32_t id);
+  int32_t (*pfnControl)(VNFE_SCREEN* screen, int32_t id) = nullptr;
   // A text field confirmed (SGM_EDIT_ACCEPT) or cancelled (SGM_EDIT_CANCEL).
-  void (*pfnField)(VNFE_SCREEN* screen, int32_t msg, GUI_CONTROL* field);
+  void (*pfnField)(VNFE_SCREEN* screen, int32_t msg, GUI_CONTROL* field) = nullptr;
   // The tool tip of a control; none: the locale's line for its id.
-  const char* (*pfnToolTip)(const VNFE_SCREEN* screen, int32_t id);
+  const char* (*pfnToolTip)(const VNFE_SCREEN* screen, int32_t id) = nullptr;
   // Makes the screen's text fields, at its opening and again when the interface screen was
   // loaded anew; none without fields.
-  void (*pfnFields)(VNFE_SCREEN* screen);
-  void (*pfnDraw)(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node);
-  void (*pfnClose)(VNFE_SCREEN* screen, int32_t result);
+  void (*pfnFields)(VNFE_SCREEN* screen) = nullptr;
+  void (*pfnDraw)(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) = nullptr;
+  void (*pfnClose)(VNFE_SCREEN* screen, int32_t result) = nullptr;
   // A message of the screen's own; none: the screen has none.
-  SGE_RESULT (*pfnMessage)(VNFE_SCREEN* screen, int32_t msg, SGE_PARAM p1, SGE_PARAM p2);
+  SGE_RESULT (*pfnMessage)(VNFE_SCREEN* screen, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) = nullptr;
   // Once the screen's node and controls are gone; none: nothing more to do.
-  void (*pfnGone)(VNFE_SCREEN* screen);
+  void (*pfnGone)(VNFE_SCREEN* screen) = nullptr;
   uint32_t dwFlags = 0;  // VNFE_KIND_*
   // The bytes of the screen's record, which begins with the frame's; 0: the frame's alone.
   int32_t nBytes = 0;

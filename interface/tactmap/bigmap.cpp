@@ -178,7 +178,7 @@ void DrawBlips(const VNTACTMAP_BIG* self, SPW_DISPLAYNODE* node) {
   for (int32_t i = 0; i < self->view.blips.nCount; ++i) {
     const VNTACTMAP_BLIP& b = self->view.blips.a[i];
     if (b.nKind == VNTACTMAP_KIND_WAYPOINT) {
-      char number[8];
+      char number[12];
       std::snprintf(number, sizeof number, "%d", ++waypoint);
       if (font) SPW_DrawTextCentred(node, font, number, b.x, b.y, kBlipDepth, kWaypointColour);
       continue;

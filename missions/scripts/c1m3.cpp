@@ -319,7 +319,7 @@ int32_t PlaceTrooper(VNUNIT* unit, SGE_PARAM user) {
   if (unit->dwPlayer != HumanId() || !(unit->dwFlags & VNUNIT_F_SOLDIER) ||
       (unit->dwFlags & kNotOnField) || WoundedOf(walk->s, unit->dwId) >= 0)
     return 1;
-  char name[16];
+  char name[24];
   std::snprintf(name, sizeof name, "Trooper%02d", ++walk->n);
   VNSS_DEF* camp = walk->s->apSequences[VNC1M3_SEQ_CAMP];
   const VNSS_COMPONENT* c = camp ? vnSS_FindComponent(camp, name) : nullptr;

@@ -280,6 +280,20 @@ bool ReadCmdKeys(const char* path, const char* section, VNSS_COMPONENT& c) {
   return ok;
 }
 
+// A name its field cannot hold whole is refused: cut short, it would name another component or
+// none.
+template <size_t N>
+bool CopyName(const char* path, const char* section, const char* key, const char* text,
+              char (&field)[N]) {
+  const size_t length = std::strlen(text);
+  if (length >= N) {
+    PLAT_Trace("SS: [%s] [%s] %s is longer than %zu characters\n", path, section, key, N - 1);
+    return false;
+  }
+  std::memcpy(field, text, length + 1);
+  return true;
+}
+
 bool ReadComponent(const char* path, int32_t index, VNSS_COMPONENT& c) {
   char section[24];
   std::snprintf(section, sizeof section, "C%d", index);
@@ -288,9 +302,9 @@ bool ReadComponent(const char* path, int32_t index, VNSS_COMPONENT& c) {
     PLAT_Trace("SS: [%s] component [%s] has no name\n", path, section);
     return false;
   }
-  std::snprintf(c.Name, sizeof c.Name, "%s", v.text);
+  if (!CopyName(path, section, "Name", v.text, c.Name)) return false;
   if (Read(path, section, "Target", &v)) {
-    std::snprintf(c.Target, sizeof c.Target, "%s", v.text);
+    if (!CopyName(path, section, "Target", v.text, c.Target)) return false;
     c.dwFlags |= VNSS_COMP_TARGET;
   }
   c.afRot[3] = 1.0f;
@@ -314,8 +328,8 @@ VNSS_DEF* ReadDefinition(const char* path) {
   VNSS_DEF* def = vnSS_AllocDefinition(components);
   if (!def) return nullptr;
   Value v;
-  bool ok = Read(path, "Definition", "Name", &v);
-  if (ok) std::snprintf(def->Name, sizeof def->Name, "%s", v.text);
+  bool ok = Read(path, "Definition", "Name", &v) &&
+            CopyName(path, "Definition", "Name", v.text, def->Name);
   ok = ok && ReadCount(path, "Definition", "Length", VNSS_MAX_TICKS, true, &def->nTicks) &&
        def->nTicks > 0;
   if (!ok) PLAT_Trace("SS: [%s] needs a name and a length above 0\n", path);

@@ -54,7 +54,9 @@ TEST(ConvoyRamp, EachModeMovesTheSpeedByTheStepTimerUpToTheCruise) {
     float rate = -1.0f;
     const bool set = vnC1M4_Ramp(&d, c.stepTime, &rate);
     EXPECT_EQ(set, c.rate >= 0.0f) << c.name;
-    if (set) EXPECT_FLOAT_EQ(rate, c.rate) << c.name;
+    if (set) {
+      EXPECT_FLOAT_EQ(rate, c.rate) << c.name;
+    }
     EXPECT_EQ(d.nMode, c.modeAfter) << c.name;
     EXPECT_NEAR(d.fSpeed, c.speedAfter, 1e-6f) << c.name;
   }

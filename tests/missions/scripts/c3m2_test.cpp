@@ -96,7 +96,9 @@ TEST_F(Islands, KillsNearATempleFillTheStackForTheLastIslandInRange) {
     EXPECT_EQ(s->dwSpawnCount, c.after) << c.x;
     EXPECT_EQ(s->nSpawnIsland, c.island) << c.x;
     EXPECT_EQ(s->bSpawnPending, c.after > c.before ? 1 : 0) << c.x;
-    if (c.after > c.before) EXPECT_EQ(s->anSpawnStack[c.after - 1], VN_UNIT_TYPE_BUG_RHINO);
+    if (c.after > c.before) {
+      EXPECT_EQ(s->anSpawnStack[c.after - 1], VN_UNIT_TYPE_BUG_RHINO);
+    }
   }
 }
 

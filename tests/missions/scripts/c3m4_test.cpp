@@ -160,7 +160,9 @@ TEST_P(NodeLimits, ListsKeepTheirLimitAndTraceOnceWhenPast) {
     lines += line.find(std::string("increment ") + list.pszLimit) != std::string::npos;
   EXPECT_EQ(lines, c.extra > 0 ? 1 : 0) << list.pszName;
   for (int32_t k = 0; k < VNC3M4_NODEKINDS; ++k) {
-    if (k != c.kind) EXPECT_EQ(s->anNodes[k], 0) << VNC3M4_NODELISTS[k].pszName;
+    if (k != c.kind) {
+      EXPECT_EQ(s->anNodes[k], 0) << VNC3M4_NODELISTS[k].pszName;
+    }
   }
 }
 INSTANTIATE_TEST_SUITE_P(

@@ -118,7 +118,9 @@ TEST_F(NetworkView, EachLabelIsWorldTextInThePanelsFont) {
     size_t glyphs = 0;
     for (const Drawn& d : g_drawn) glyphs += d.texture == kFont ? 1 : 0;
     EXPECT_EQ(glyphs, text.size()) << "labels " << labels << ": [" << text << "]";
-    if (labels) EXPECT_GT(glyphs, 0u);
+    if (labels) {
+      EXPECT_GT(glyphs, 0u);
+    }
   }
 }
 
