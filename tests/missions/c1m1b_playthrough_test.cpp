@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "interface/tactmap/tactmap.h"
+#include "missions/control/controller/controller.h"
 #include "missions/control/controller/gamescreen.h"
+#include "missions/control/controller/state.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/c1m1b.h"
 #include "shell/locale.h"
@@ -110,9 +112,10 @@ class C1M1BPlaythrough : public Playthrough {
   std::string last;
 };
 
-// The team's fire brings every target down, one after another, and the script sends the team to
-// the landing zone with a pointer on the map.
-TEST_F(C1M1BPlaythrough, EveryTargetShotDownSendsTheTeamToTheLandingZone) {
+// The team's fire brings every target down, one after another, the rifles' hits on green targets
+// bringing their warning, and the script sends the team to the landing zone with a pointer on the
+// map; the lieutenant walks there, its words end and the range is passed.
+TEST_F(C1M1BPlaythrough, EveryTargetShotDownSendsTheTeamToTheLandingZoneWhereTheRangeIsPassed) {
   PlayingScript(VNTT_C1M1B);
   if (HasFatalFailure()) return;
   VNC1M1B_STATE* s = Script();
@@ -126,12 +129,32 @@ TEST_F(C1M1BPlaythrough, EveryTargetShotDownSendsTheTeamToTheLandingZone) {
   EXPECT_EQ(s->nPhase, VN_C1M1B_TO_LZ);
   EXPECT_NE(s->nLzPointer, -1) << "no pointer on the landing zone";
   for (int32_t pointer : s->anTargetPointers) EXPECT_EQ(pointer, -1) << "a fallen target kept its pointer";
+  // The whole team's fire hit the green targets with rifles too: the rifles' warning, once for
+  // the light and once for the smart rifle.
+  EXPECT_GE(Shown(VNC1M1B_LINE_WRONG_RIFLE), 1);
+  EXPECT_LE(Shown(VNC1M1B_LINE_WRONG_RIFLE), 2);
+  // The lieutenant, picked out, walks to the landing zone.
+  const VNUNIT* lieutenant = Team().front();
+  const auto inLz = [&] { return (s->dwSteps & SGF_C1M1B_LZ_SAID) != 0; };
+  for (int32_t leg = 0; leg < 6 && !inLz() && !HasFatalFailure(); ++leg) {
+    ASSERT_TRUE(ClickUnitUntil(lieutenant, [&] { return SelectedAlone(lieutenant); }));
+    drawn = true;
+    Tap(kMKey);
+    SPW_VECTOR clicked{};
+    ClickGroundTowards(lieutenant->vPos, s->vLandingZone, &clicked);
+    Until(inLz, 150);
+  }
+  ASSERT_TRUE(s->dwSteps & SGF_C1M1B_LZ_SAID) << "the landing zone said nothing";
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M1B_ENDED; }, 300)) << "the landing zone's words never ended";
+  EXPECT_EQ(vnMISSCONT_State().bResultTaken, 1);
+  ASSERT_TRUE(Until([] { return vnMISSCONT_IsRunning() == 0; }, 150));
+  EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);
 }
 
-// The team creeps up to the range and the targets rise; nothing is shot, so the clock runs out
-// after ten minutes and the mission is lost with its line; the retry gives a new try with the
-// targets standing and the clock full again.
-TEST_F(C1M1BPlaythrough, TargetsRiseForTheTeamTheClockRunningOutLosesAndTheRetryStartsANewTry) {
+// The team creeps up to the range and the targets rise; one is shot down and the rest stand, so
+// the clock runs out after ten minutes and the mission is lost with its line; the retry gives a
+// new try with the clock full again, the target shot down still down and the others standing.
+TEST_F(C1M1BPlaythrough, TargetsRiseForTheTeamTheClockRunningOutLosesAndTheRetryKeepsTheFallen) {
   PlayingScript(VNTT_C1M1B);
   if (HasFatalFailure()) return;
   VNC1M1B_STATE* s = Script();
@@ -140,6 +163,12 @@ TEST_F(C1M1BPlaythrough, TargetsRiseForTheTeamTheClockRunningOutLosesAndTheRetry
   EXPECT_EQ(Shown(VNC1M1B_LINE_START), 1);
   ToTheRange();
   if (HasFatalFailure()) return;
+  VNUNIT* blue = LiveOfType(VN_UNIT_TYPE_PE_POPTARGET_BLUE);
+  ASSERT_NE(blue, nullptr);
+  const VNPOPTARGET* fallen = Target(blue);
+  ASSERT_TRUE(Attack(nullptr, blue, [&] { return fallen->bDestroyed != 0; })) << "the blue target stood";
+  constexpr int32_t kLeft = VNMKCONTENT_RANGE_TARGETS - 1;
+  EXPECT_EQ(s->nTargets, kLeft);
   // Whole seconds a frame: the clock is the tactical map's.
   frameMs = 1000;
   ASSERT_TRUE(Until([] { return vnTactMap_GetTimerValue() <= 0.0f; }, 620)) << "the clock stopped";
@@ -152,8 +181,10 @@ TEST_F(C1M1BPlaythrough, TargetsRiseForTheTeamTheClockRunningOutLosesAndTheRetry
   ASSERT_TRUE(Until([] { return vnMISSCONT_GetPlayState() == 1 && !FailedPanel(); }, 200));
   EXPECT_EQ(s->nTries, 1);
   EXPECT_EQ(s->nPhase, VN_C1M1B_TARGETS);
-  EXPECT_EQ(s->nTargets, VNMKCONTENT_RANGE_TARGETS);
-  EXPECT_EQ(Standing(false), VNMKCONTENT_RANGE_TARGETS);
+  EXPECT_EQ(s->nTargets, kLeft);
+  EXPECT_EQ(Standing(false), kLeft);
+  EXPECT_TRUE(fallen->bDestroyed) << "the retry raised a fallen target";
+  EXPECT_EQ(s->nLzPointer, -1) << "targets are left";
   EXPECT_EQ(Shown(VNC1M1B_LINE_START), 2);
   ASSERT_TRUE(Until([] { return vnTactMap_GetTimerValue() > VNC1M1B_SECONDS - 5.0f; }, 20))
       << "the clock did not start again";

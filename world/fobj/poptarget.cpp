@@ -8,6 +8,7 @@
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "platform/trace.h"
+#include "world/combat/combat.h"
 #include "world/featunit/bar.h"
 #include "world/fobj/common_play.h"
 #include "world/fobj/common_scenery.h"
@@ -160,11 +161,19 @@ void Destroy(VNPOPTARGET* self) {
   vnFOBJPLAY_ReportDestroyed(unit, 0);
 }
 
-// The damage model has already taken the hit off the health.
-void Damaged(VNPOPTARGET* self, SGE_PARAM sourceId) {
-  if (self->bDestroyed) return;
+// The type of what hit: the damage record names it (the weapon of a shot, the projectile of a
+// blast, -1 for area damage); a weapon held by a soldier is no unit of the id index, so the id
+// alone finds only units that stand in the world.
+int32_t SourceType(SGE_PARAM sourceId, const VNDAMAGE* damage) {
+  if (damage) return damage->nSourceType;
   const VNUNIT* source = sourceId ? vnUNITMAN_GetUnit(static_cast<uint32_t>(sourceId)) : nullptr;
-  const int32_t sourceType = source ? source->nType : -1;
+  return source ? source->nType : -1;
+}
+
+// The damage model has already taken the hit off the health.
+void Damaged(VNPOPTARGET* self, SGE_PARAM sourceId, const VNDAMAGE* damage) {
+  if (self->bDestroyed) return;
+  const int32_t sourceType = SourceType(sourceId, damage);
   if (self->bWhole) vnUNIT_SetAttrFloat(self->pUnit, VN_ATTR_HEALTH, self->fFullHealth);
   if (!vnPOPTARGET_RightWeapon(self->pUnit->nType, sourceType))
     vnMISSCONT_RaiseEvent(SGM_VN_MISSCONT_EVENT_POPTARGET_WRONG,
@@ -197,7 +206,7 @@ void End(VNPOPTARGET* self) {
   self->pModel = self->pDamaged = nullptr;
 }
 
-SGE_RESULT Answer(VNPOPTARGET* self, SGE_TASK*, int32_t msg, SGE_PARAM p1, SGE_PARAM) {
+SGE_RESULT Answer(VNPOPTARGET* self, SGE_TASK*, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
   switch (msg) {
     case SGM_TASK_DESTROY: End(self); return 0;
     case SGM_UNIT_GET_UNIT: return SGE_PtrResult(self->pUnit);
@@ -207,7 +216,7 @@ SGE_RESULT Answer(VNPOPTARGET* self, SGE_TASK*, int32_t msg, SGE_PARAM p1, SGE_P
     case SGM_UNIT_GET_OBJECT:
       return SGE_PtrResult(self->bDestroyed ? self->pDamaged : self->pModel);
     case SGM_UNIT_GET_FACING: return vnFOBJPLAY_WriteVector(p1, vnFOBJPLAY_Forward(self->t.qRot));
-    case SGM_UNIT_DAMAGED: Damaged(self, p1); return 0;
+    case SGM_UNIT_DAMAGED: Damaged(self, p1, SGE_ParamPtr<const VNDAMAGE>(p2)); return 0;
     case SGM_UNIT_IS_DEAD: return (self->bDestroyed || Health(self) <= 0.0f) ? 1 : 0;
     case SGM_POPTARGET_UP:
       if (p1)

@@ -1,6 +1,7 @@
 // Pop-up targets: rising when a soldier of the player's side comes near, the wrong-weapon event,
 // the status bar's 30 seconds, and being shot down.
 #include "tests/world/fobj/play_fixture.h"
+#include "world/combat/combat.h"
 #include "world/fobj/poptarget.h"
 #include "world/mission/missionevents.h"
 #include "world/unitman/unitmsg.h"
@@ -114,6 +115,16 @@ TEST_F(PopTargetTest, AHitByTheWrongWeaponIsReported) {
   const auto wrong = Sent(SGM_VN_MISSCONT_EVENT_POPTARGET_WRONG);
   ASSERT_EQ(wrong.size(), 1u);
   EXPECT_EQ(wrong[0].p1, static_cast<SGE_PARAM>(blue->dwId));
+  EXPECT_EQ(wrong[0].p2, VN_UNIT_TYPE_PROJECTILE_MISSILE_0);
+  // A rifle in a soldier's hands is no unit of the id index: the damage record names it.
+  VNDAMAGE shot{};
+  shot.nSourceType = VN_UNIT_TYPE_WEAPON_LIGHTRIFLE_0;
+  SGE_Send(green->pController, SGM_UNIT_DAMAGED, 12345, SGE_PtrParam(&shot));
+  SGE_Send(blue->pController, SGM_UNIT_DAMAGED, 12345, SGE_PtrParam(&shot));
+  const auto rifle = Sent(SGM_VN_MISSCONT_EVENT_POPTARGET_WRONG);
+  ASSERT_EQ(rifle.size(), 2u) << "the rifle's hit on blue is right, on green wrong";
+  EXPECT_EQ(rifle[1].p1, static_cast<SGE_PARAM>(green->dwId));
+  EXPECT_EQ(rifle[1].p2, VN_UNIT_TYPE_WEAPON_LIGHTRIFLE_0);
 }
 
 TEST_F(PopTargetTest, ATargetShotDownShowsItsDamagedModelAndIsReported) {
