@@ -239,14 +239,16 @@ void Destroy(VNMISSION_HEAD* h) {
 }
 
 // Per frame.
-// Before a bug is picked up, somebody untagged of the first six slots must still carry a capture
-// gun.
+// Before a bug is picked up, somebody alive and untagged of the first six slots must still carry
+// a capture gun: a dead gunner captures nothing, and counting him would leave the mission neither
+// lost nor winnable.
 bool CanStillCapture(const VNC1M1C_STATE* s) {
   const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
   for (int32_t slot = 0; platoon && slot < VNC1M1C_CAPTURERS; ++slot) {
     const VNPLATOON_UNIT* m = platoon->apUnits[VNPLATOON_FIRST_FIELDED + slot];
     const uint32_t id = m ? static_cast<uint32_t>(m->nRosterId) : 0;
-    if (!id || !vnUNITMAN_GetUnit(id) || Tagged(s, id)) continue;
+    const VNUNIT* unit = id ? vnUNITMAN_GetUnit(id) : nullptr;
+    if (!unit || !Alive(unit) || Tagged(s, id)) continue;
     for (int32_t weapon : m->anWeapons)
       if (weapon == VN_UNIT_TYPE_WEAPON_SPECIMENCAPTURE_0 ||
           weapon == VN_UNIT_TYPE_WEAPON_SPECIMENCAPTURE_1)

@@ -245,11 +245,21 @@ TEST_F(CaptureExercise, TheCadetTouchedLosesWhenHisWordsEndAndAtOnceAfterARetry)
   EXPECT_EQ(Results(), (std::vector<SGE_PARAM>{VNMISSCONT_EXIT_LOST}));
 }
 
-// Before a bug is picked up somebody untagged of the first six slots must carry a capture gun.
-TEST_F(CaptureExercise, WithNoUntaggedCapturerLeftTheMissionIsLost) {
+// Before a bug is picked up somebody alive and untagged of the first six slots must carry a
+// capture gun: the only gunner tagged, or dead, loses the mission.
+TEST_F(CaptureExercise, WithNoLivingUntaggedCapturerLeftTheMissionIsLost) {
   w.RunFrames(2);
   EXPECT_TRUE(Results().empty());
   Bug(VN_UNIT_TYPE_BUG_HOPPER, {101.0f, 100.0f, 0.0f});
+  w.RunFrames(2);
+  ASSERT_FALSE(Results().empty());
+  EXPECT_EQ(Results()[0], VNMISSCONT_EXIT_LOST);
+  EXPECT_STREQ(vnMISSCONT_GetFailureText(), vnLOCALE_GetLine(VNC1M1C_LINE_NO_CAPTURER));
+}
+TEST_F(CaptureExercise, ADeadCapturerCanCaptureNoMore) {
+  w.RunFrames(2);
+  EXPECT_TRUE(Results().empty());
+  dead.insert(troopers[0]->dwId);
   w.RunFrames(2);
   ASSERT_FALSE(Results().empty());
   EXPECT_EQ(Results()[0], VNMISSCONT_EXIT_LOST);
