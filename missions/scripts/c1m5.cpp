@@ -404,16 +404,24 @@ void Killed(VNC1M5_STATE* s, uint32_t id) {
   }
   if ((s->dwFlags & (VNC1M5_PICKED_UP | VNC1M5_NO_CAPTOR)) || vnC1M5_CaptorLeft(id)) return;
   s->dwFlags |= VNC1M5_NO_CAPTOR;
+  s->nEndBeforeLoss = s->nEnd;
+  s->fPhaseTimeBeforeLoss = s->fPhaseTime;
   vnMISSCONT_SetFailureText(vnLOCALE_GetLine(VNC1M5_LINE_FAILED));
   PLAT_Trace("%s: lost\n", kName);
   s->nEnd = VNC1M5_END_LOSING;
   s->fPhaseTime = 10.0f;  // the result follows in the next frame
 }
 
+// A retry after the loss goes on with what the loss broke off: left idle, the family would wait
+// by the second zone for good.
 void Retry(VNC1M5_STATE* s) {
   s->nEnd = VNC1M5_END_IDLE;
   if (!(s->dwFlags & VNC1M5_NO_CAPTOR)) return;
   s->dwFlags &= ~VNC1M5_NO_CAPTOR;
+  if (s->nEndBeforeLoss == VNC1M5_END_SECOND_ZONE || s->nEndBeforeLoss == VNC1M5_END_WAITING) {
+    s->nEnd = s->nEndBeforeLoss;
+    s->fPhaseTime = s->fPhaseTimeBeforeLoss;
+  }
   vnMISSCONT_ResurrectUnit(s->dwLastKilled);
 }
 

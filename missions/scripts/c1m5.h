@@ -98,6 +98,9 @@ struct VNC1M5_STATE : VNMISSION_HEAD {
   BSTAR_Node* pMainZone;
   BSTAR_Node* pSecondZone;
   uint32_t dwLastKilled;
+  // What the loss interrupted, taken up again by the retry: the family's wait by the second zone.
+  int32_t nEndBeforeLoss;
+  float fPhaseTimeBeforeLoss;
 };
 
 // Whether a living fielded soldier of the first strike-team slots but the one given carries a

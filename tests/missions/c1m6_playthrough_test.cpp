@@ -2,10 +2,13 @@
 // mouse and keys: the drop ship sets the platoon down, the player walks it through "SS1" and
 // past the chariot by "SS2" (which skips the capture), "SS9", into the fort "SS3" and out to the
 // colonel at "SS4", brings the colonel into the fort, holds it and boards the boat; the mission
-// is won 22 s after the boat leaves and the saved platoon holds the lieutenant's medal 5.
+// is won 22 s after the boat leaves and the saved platoon holds the lieutenant's medal 5. The
+// other run nets the chariot first and goes the same way through every state: the saved platoon
+// holds medals 6 and 5.
 #include <set>
 #include <string>
 
+#include "engine/kernel/frametime.h"
 #include "missions/control/controller/controller.h"
 #include "missions/control/controller/state.h"
 #include "missions/scripts/c1m6.h"
@@ -32,11 +35,57 @@ class C1M6Playthrough : public Playthrough {
     return node ? node->vCentre : SPW_VECTOR{};
   }
   void Watch() override {
-    if (const VNC1M6_STATE* s = Script()) states.insert(s->nPhase);
+    const VNC1M6_STATE* s = Script();
+    if (!s) return;
+    states.insert(s->nPhase);
+    if (s->nPhase == VN_C1M6_STATE_LEAVING) leaving += SGE_GetFrameDelta();
   }
   bool In(int32_t state) const { return Script() && Script()->nPhase == state; }
 
+  // From "SS9" on: the fort, its scene and alarm, the colonel brought in, the hold, the boat;
+  // the mission won 22 s after the boat left.
+  void FromSS9ToTheWin() {
+    VNC1M6_STATE* s = Script();
+    ASSERT_NE(s, nullptr);
+    MoveTeamUntil(Node("SS9"), [&] { return s->nPhase == VN_C1M6_STATE_TO_FORT; });
+    ASSERT_EQ(s->nPhase, VN_C1M6_STATE_TO_FORT);
+    // The fort, its scene and its alarm; then the colonel's scene by "SS4".
+    MoveTeamUntil(Node("SS3"), [&] { return s->nPhase >= VN_C1M6_STATE_FORT; });
+    ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M6_STATE_TO_SS4; }, 300)) << s->nPhase;
+    MoveTeamUntil(Node("SS4"), [&] { return s->nPhase >= VN_C1M6_STATE_COLONEL; });
+    ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M6_STATE_ESCORT; }, 400)) << s->nPhase;
+    ASSERT_NE(s->idUnit[VNC1M6_COLONEL], -1) << "the colonel was not registered";
+    // The whole team, the colonel with it, into the fort's north end: 45 s there, the hold, the
+    // retrieval.
+    const SPW_VECTOR fortNorth{Node("SS4").x, Node("SS4").y + 24.0f, Node("SS4").z};
+    MoveTeamUntil(fortNorth, [&] { return s->nPhase >= VN_C1M6_STATE_ESCORT_WAIT; });
+    ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M6_STATE_HOLD; }, 500)) << s->nPhase;
+    EXPECT_FALSE(s->dwFlags & VNC1M6_F_COLONEL_KILLED);
+    ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M6_STATE_RETRIEVAL; }, 1250)) << s->nPhase;
+    ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M6_STATE_BOARDING; }, 300)) << s->nPhase;
+    ASSERT_TRUE(Until([&] { return (s->dwFlags & VNC1M6_F_RET_IN_ENDED) != 0; }, 200));
+    MoveTeamUntil(Node("RZone"), [&] { return s->nPhase >= VN_C1M6_STATE_LEAVING; });
+    ASSERT_EQ(s->nPhase, VN_C1M6_STATE_LEAVING) << "soldiers left on the field";
+    ASSERT_TRUE(Until([&] { return (s->dwFlags & VNC1M6_F_RESULT_SENT) != 0; }, 300));
+    EXPECT_GT(leaving, VNC1M6_WIN_SECONDS) << "the result came early";
+    EXPECT_LT(leaving, VNC1M6_WIN_SECONDS + 0.5f) << "the result came late";
+    ASSERT_TRUE(Until([] { return vnMISSCONT_IsRunning() == 0; }, 150));
+    EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);
+  }
+  // The lieutenant as the game saved him after the win: the platoon file read back.
+  VNPLATOON_UNIT SavedLieutenant() {
+    VNPLATOON* saved = vnPLATMAN_OpenPlatoon(dir.file("platoons/inplay.plt").c_str());
+    EXPECT_NE(saved, nullptr) << "no saved platoon";
+    if (!saved) return {};
+    const VNPLATOON_UNIT* lieutenant = vnPLATMAN_GetLieutenant(saved);
+    EXPECT_NE(lieutenant, nullptr);
+    const VNPLATOON_UNIT copy = lieutenant ? *lieutenant : VNPLATOON_UNIT{};
+    vnPLATMAN_FreePlatoon(saved);
+    return copy;
+  }
+
   std::set<int32_t> states;
+  float leaving = 0.0f;  // seconds played since the boat left
 };
 
 TEST_F(C1M6Playthrough, ThePlatoonSkipsTheCaptureEscortsTheColonelAndWins) {
@@ -51,44 +100,20 @@ TEST_F(C1M6Playthrough, ThePlatoonSkipsTheCaptureEscortsTheColonelAndWins) {
   MoveTeamUntil(Node("SS2"), [&] { return s->nPhase == VN_C1M6_STATE_TO_SS9; });
   ASSERT_EQ(s->nPhase, VN_C1M6_STATE_TO_SS9);
   EXPECT_TRUE(s->dwFlags & VNC1M6_F_CAPTURE_OVER);
-  MoveTeamUntil(Node("SS9"), [&] { return s->nPhase == VN_C1M6_STATE_TO_FORT; });
-  ASSERT_EQ(s->nPhase, VN_C1M6_STATE_TO_FORT);
-  // The fort, its scene and its alarm; then the colonel's scene by "SS4".
-  MoveTeamUntil(Node("SS3"), [&] { return s->nPhase >= VN_C1M6_STATE_FORT; });
-  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M6_STATE_TO_SS4; }, 300)) << s->nPhase;
-  MoveTeamUntil(Node("SS4"), [&] { return s->nPhase >= VN_C1M6_STATE_COLONEL; });
-  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M6_STATE_ESCORT; }, 400)) << s->nPhase;
-  ASSERT_NE(s->idUnit[VNC1M6_COLONEL], -1) << "the colonel was not registered";
-  // The whole team, the colonel with it, into the fort's north end: 45 s there, the hold, the
-  // retrieval.
-  const SPW_VECTOR fortNorth{Node("SS4").x, Node("SS4").y + 24.0f, Node("SS4").z};
-  MoveTeamUntil(fortNorth, [&] { return s->nPhase >= VN_C1M6_STATE_ESCORT_WAIT; });
-  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M6_STATE_HOLD; }, 500)) << s->nPhase;
-  EXPECT_FALSE(s->dwFlags & VNC1M6_F_COLONEL_KILLED);
-  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M6_STATE_RETRIEVAL; }, 1250)) << s->nPhase;
-  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M6_STATE_BOARDING; }, 300)) << s->nPhase;
-  ASSERT_TRUE(Until([&] { return (s->dwFlags & VNC1M6_F_RET_IN_ENDED) != 0; }, 200));
-  MoveTeamUntil(Node("RZone"), [&] { return s->nPhase >= VN_C1M6_STATE_LEAVING; });
-  ASSERT_EQ(s->nPhase, VN_C1M6_STATE_LEAVING) << "soldiers left on the field";
-  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M6_STATE_WON; }, 300));
-  ASSERT_TRUE(Until([] { return vnMISSCONT_IsRunning() == 0; }, 150));
-  EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);
+  FromSS9ToTheWin();
+  if (HasFatalFailure()) return;
   for (int32_t state = VN_C1M6_STATE_LANDED; state <= VN_C1M6_STATE_WON; ++state)
     EXPECT_EQ(states.count(state), state == VN_C1M6_STATE_CAPTURED ? 0u : 1u) << state;
   // The saved platoon: the colonel lived, no chariot was taken.
-  VNPLATOON* saved = vnPLATMAN_OpenPlatoon(dir.file("platoons/inplay.plt").c_str());
-  ASSERT_NE(saved, nullptr);
-  const VNPLATOON_UNIT* lieutenant = vnPLATMAN_GetLieutenant(saved);
-  ASSERT_NE(lieutenant, nullptr);
-  EXPECT_NE(lieutenant->anMedals[5], 0) << "medal 5";
-  EXPECT_EQ(lieutenant->anMedals[6], 0) << "no medal 6 without the capture";
-  vnPLATMAN_FreePlatoon(saved);
+  const VNPLATOON_UNIT saved = SavedLieutenant();
+  EXPECT_NE(saved.anMedals[5], 0) << "medal 5";
+  EXPECT_EQ(saved.anMedals[6], 0) << "no medal 6 without the capture";
 }
 
 // The capture by mouse and keys: the gun's carrier alone, "W" to the gun, "A" and a click on the
 // chariot; the net holds it, Alt+R and a click call the capture ship, which lifts it: the mission
 // hears of it, shows the way to the fort and gives the lieutenant medal 6.
-TEST_F(C1M6Playthrough, TheCaptureGunNetsTheChariotAndTheShipLiftsIt) {
+TEST_F(C1M6Playthrough, TheCaptureGunNetsTheChariotTheShipLiftsItAndTheWonMissionSavesMedalsSixAndFive) {
   InPlay();
   if (HasFatalFailure()) return;
   VNC1M6_STATE* s = Script();
@@ -114,6 +139,16 @@ TEST_F(C1M6Playthrough, TheCaptureGunNetsTheChariotAndTheShipLiftsIt) {
   const VNPLATOON_UNIT* lieutenant = vnPLATMAN_GetLieutenant(vnMISSCONT_GetPlatoon());
   ASSERT_NE(lieutenant, nullptr);
   EXPECT_NE(lieutenant->anMedals[6], 0) << "medal 6 for the capture";
+  // On to the win through every state; the colonel lives: the saved platoon holds both medals.
+  MoveTeamUntil(Node("SS2"), [&] { return s->nPhase == VN_C1M6_STATE_TO_SS9; });
+  ASSERT_EQ(s->nPhase, VN_C1M6_STATE_TO_SS9);
+  FromSS9ToTheWin();
+  if (HasFatalFailure()) return;
+  for (int32_t state = VN_C1M6_STATE_LANDED; state <= VN_C1M6_STATE_WON; ++state)
+    EXPECT_EQ(states.count(state), 1u) << state;
+  const VNPLATOON_UNIT saved = SavedLieutenant();
+  EXPECT_NE(saved.anMedals[6], 0) << "medal 6 saved";
+  EXPECT_NE(saved.anMedals[5], 0) << "medal 5 saved: the colonel lived";
 }
 
 }  // namespace

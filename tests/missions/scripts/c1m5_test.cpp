@@ -181,6 +181,27 @@ TEST_F(Rescue, TheLastCaptorsDeathLosesInTheNextFrameAndTheRetryClearsIt) {
   EXPECT_EQ(Results().size(), 1u) << "a death after the pick-up lost again";
 }
 
+// A loss while the family waits by the second zone: the retry takes the wait up again, and the
+// zone closes a minute after the family was found.
+TEST_F(Rescue, TheRetryTakesUpTheFamilysWaitByTheSecondZone) {
+  RunSeconds(2.5f);
+  Area("SS2", trooper);
+  RunSeconds(2.5f);
+  Area("SS4", trooper);
+  w.RunFrames(1);
+  ASSERT_EQ(s->nEnd, VNC1M5_END_SECOND_ZONE);
+  RunSeconds(20.0f);
+  Event(SGM_VN_MISSCONT_EVENT_TERRAN_KILLED, trooper->dwId, 0);
+  w.RunFrames(1);
+  ASSERT_EQ(Results().size(), 1u);
+  Event(SGM_VN_MISSCONT_EVENT_RESURRECT);
+  EXPECT_EQ(s->nEnd, VNC1M5_END_SECOND_ZONE) << "the family's wait was dropped";
+  EXPECT_FALSE(vnMISSCONT_IsRZoneClosed(s->pSecondZone));
+  RunSeconds(VNC1M5_SECOND_ZONE_DELAY - 15.0f);
+  EXPECT_TRUE(s->dwFlags & VNC1M5_SECOND_ZONE_CLOSED);
+  EXPECT_EQ(s->nEnd, VNC1M5_END_WAITING);
+}
+
 // Two calls bring one boat; when it is in and nobody is left, the boat leaves and the win follows
 // ten seconds later with a five-second fade.
 TEST_F(Rescue, TwoRetrievalCallsBringOneBoatAndTheWinFollowsTenSecondsAfterBoarding) {
