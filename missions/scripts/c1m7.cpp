@@ -14,6 +14,7 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/object/object.h"
 #include "engine/scene/scene.h"
+#include "engine/sprite/sprite.h"
 #include "engine/terrain/terrain.h"
 #include "interface/eventicon/eventicon.h"
 #include "interface/hud/services.h"
@@ -31,6 +32,7 @@
 #include "shell/sound/sound.h"
 #include "shell/state.h"
 #include "terran/handler.h"
+#include "world/attach/attach.h"
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
 #include "world/formation/formnode.h"
@@ -39,8 +41,10 @@
 #include "world/mission/accessors.h"
 #include "world/mission/cammsg.h"
 #include "world/mission/context.h"
+#include "world/mission/effecttexture.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missionevents.h"
+#include "world/mission/overlay.h"
 #include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 #include "world/mover/mover.h"
@@ -106,6 +110,10 @@ constexpr SPW_VECTOR kFlarePoints[VNC1M7_FLARES] = {{869.8f, 1191.6f, 0.8f},
 constexpr float kFlareRadius = 60.0f;
 constexpr uint32_t kFlareColour = 0xFFFFC8FFu;
 constexpr float kFlickerPeriod = 0.0625f;
+constexpr uint32_t kGlowFlags = SPW_SPRITE_ADDITIVE | SPW_SPRITE_COLOURED;
+// Each trooper's rope ends at his back; before the haul, at his haul point this high.
+constexpr char kRopeEnd[] = "p";
+constexpr float kRopeEndHeight = 1.0f;
 
 // The spitters.
 constexpr SPW_VECTOR kSpitterCentre{891.0f, 1195.5f, 2.0f};
@@ -353,7 +361,10 @@ bool SquadAtHaulPoints(const VNC1M7_STATE* s) {
       const SPW_VECTOR& v = unit->pMove->vVel;
       if (v.x * v.x + v.y * v.y + v.z * v.z > kHaulSpeed) return false;
     }
-    if (SPW_VecDist(&unit->vPos, &kHaulPoints[i]) > kHaulReach) return false;
+    // The haul points lie on the ground (their height 0): a hauler stands at his however high
+    // the ground there is.
+    const float dx = unit->vPos.x - kHaulPoints[i].x, dy = unit->vPos.y - kHaulPoints[i].y;
+    if (dx * dx + dy * dy > kHaulReach * kHaulReach) return false;
   }
   return true;
 }
@@ -476,6 +487,67 @@ void Flicker(VNC1M7_STATE* s) {
   }
 }
 
+// A glow over each burning flare, as large and as bright as its flicker.
+void Glow(VNC1M7_STATE* s) {
+  SPW_SCENE* scene = vnMISSCONT_GetScene();
+  if (!s->pGlowSet || !scene) return;
+  for (int32_t i = 0; i < VNC1M7_FLARES; ++i) {
+    if (!s->apFlareLights[i]) continue;
+    const float half = 0.5f * vnC1M7_GlowSize(vnMISSION_Rand01());
+    const uint32_t colour = vnC1M7_GlowAlpha(s->afFlareRadius[i]) << 24 | 0x00FFFFFFu;
+    const SPW_VECTOR& at = kFlarePoints[i];
+    SPW_SPRITEPLACE place{};
+    place.x = at.x;
+    place.y = at.y;
+    place.z = at.z + VNC1M7_GLOW_RAISE;
+    place.fScale = 1.0f;
+    SPW_SPRITE*& glow = s->apGlows[i];
+    if (!glow) glow = SPW_CreateSprite(scene, s->pGlowSet, &place, half, half, 0.0f, &colour, kGlowFlags);
+    if (!glow) continue;
+    glow->place = place;
+    glow->fHalfWidth = glow->fHalfHeight = half;
+    for (uint32_t& c : glow->adwColour) c = colour;
+  }
+}
+
+// Where a trooper's rope ends: his back, or his haul point while the haul has not begun.
+bool RopeEnd(const VNC1M7_STATE* s, int32_t trooper, SPW_VECTOR* out) {
+  if (!vnMISSION_Done(s, SGF_C1M7_HAUL)) {
+    *out = kHaulPoints[trooper];
+    if (SPW_SCENE* scene = vnMISSCONT_GetScene()) SPW_GetTerrainHeight(scene, out);
+    out->z += kRopeEndHeight;
+    return true;
+  }
+  const VNUNIT* unit = Unit(s->adwTroops[trooper]);
+  SPW_DOBJECT* body = unit ? vnUNIT_FirstObject(unit) : nullptr;
+  SPW_MATRIX m;
+  if (!body || !SPW_GetNamedNodeTransform(body, kRopeEnd, &m, nullptr)) return false;
+  *out = {m.m[3][0], m.m[3][1], m.m[3][2]};
+  return true;
+}
+
+// The five ropes from the Cortex to the haulers, faded with the Cortex at its end and with each
+// hauler at his.
+void DrawRopes(const VNC1M7_STATE* s, const VNFX_ATTACHNODE* node) {
+  if (!node || node != s->pAttach || !s->pCortex || !s->nRopeTexture) return;
+  const SPW_VECTOR view = vnFX_ViewDirection();
+  const float uv[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, VNC1M7_ROPE_REPEATS}, {0.0f, VNC1M7_ROPE_REPEATS}};
+  const auto grey = [](float alpha) {
+    const auto a = static_cast<uint32_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f);
+    return a << 24 | VNC1M7_ROPE_GREY << 16 | VNC1M7_ROPE_GREY << 8 | VNC1M7_ROPE_GREY;
+  };
+  for (int32_t i = 0; i < VNC1M7_TROOPS; ++i) {
+    const char name[2] = {static_cast<char>('0' + i), '\0'};
+    SPW_MATRIX m;
+    SPW_VECTOR to{}, corners[4];
+    if (!SPW_GetNamedNodeTransform(s->pCortex, name, &m, nullptr) || !RopeEnd(s, i, &to)) continue;
+    const SPW_VECTOR from{m.m[3][0], m.m[3][1], m.m[3][2]};
+    if (!vnC1M7_RopeCorners(from, to, view, corners)) continue;
+    const uint32_t at = grey(s->fCortexFade), end = grey(s->afRopeAlpha[i]);
+    vnFX_DrawQuad(node, corners, {at, at, end, end}, uv, s->nRopeTexture, 0);
+  }
+}
+
 void Haul(VNC1M7_STATE* s) {
   if (!vnMISSION_Done(s, SGF_C1M7_HAUL)) return;
   s->fHaulTime += SGE_GetFrameDelta();
@@ -493,6 +565,7 @@ void Frame(VNMISSION_HEAD* h) {
   VNC1M7_STATE* s = S(h);
   UpdatePhase(s);
   Flicker(s);
+  Glow(s);
   Haul(s);
 }
 
@@ -725,8 +798,19 @@ bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM, SGE_RESULT* an
     case SGM_VN_MISSCONT_EVENT_RESURRECT: Resurrect(s); return true;
     case SGM_VN_MISSCONT_EVENT_BUG_KILLED:
     case SGM_VN_MISSCONT_EVENT_TERRAN_AWAKE: return true;
+    case SGM_TASK_DRAW: DrawRopes(s, SGE_ParamPtr<const VNFX_ATTACHNODE>(p1)); return true;
     default: return false;
   }
+}
+
+void LoadRopeAndGlow(VNC1M7_STATE* s) {
+  s->nRopeTexture = vnMISSCONT_GetEffectTextureID(VNC1M7_ROPE_TEXTURE);
+  if (!s->nRopeTexture) PLAT_Trace("%s: no texture \"%s\"; the ropes are not drawn\n", kName, VNC1M7_ROPE_TEXTURE);
+  const int32_t glow = vnMISSCONT_GetEffectTextureID(VNC1M7_GLOW_TEXTURE);
+  const SPW_UV origin{0.0f, 0.0f}, whole{1.0f, 1.0f};
+  s->pGlowSet = glow ? SPW_CreateSpriteSet(glow, VNC1M7_GLOW_SET, &origin, &whole, &whole, &whole, 1.0f)
+                     : nullptr;
+  if (!s->pGlowSet) PLAT_Trace("%s: no texture \"%s\"; the flares do not glow\n", kName, VNC1M7_GLOW_TEXTURE);
 }
 
 void Create(VNMISSION_HEAD* h) {
@@ -748,6 +832,8 @@ void Create(VNMISSION_HEAD* h) {
   Marks(s);
   ForSquad(s, [](uint32_t id, int32_t) { Order(id, SGM_TERUNIT_SET_FLAG10000, 1); });
   for (int32_t i = 0; i < s->nEscorts; ++i) Order(s->adwEscorts[i], SGM_TERUNIT_SET_FLAG10000, 1);
+  LoadRopeAndGlow(s);
+  s->pAttach = vnFX_AttachTask(vnMISSCONT_GetAttachDisplay(), h->pTask, nullptr, 0);
   vnMISSCONT_RefreshBugHoles();
   vnC1M7_SetWallLinks(0);
   vnHUD_EnableBounce(0);
@@ -755,6 +841,12 @@ void Create(VNMISSION_HEAD* h) {
 
 void Destroy(VNMISSION_HEAD* h) {
   VNC1M7_STATE* s = S(h);
+  if (s->pAttach) vnFX_AttachNodeRelease(s->pAttach);
+  s->pAttach = nullptr;
+  // The set takes its glows with it.
+  if (s->pGlowSet) SPW_FreeSpriteSet(s->pGlowSet);
+  s->pGlowSet = nullptr;
+  for (SPW_SPRITE*& glow : s->apGlows) glow = nullptr;
   for (int32_t i = 0; i < VNC1M7_FLARES; ++i) {
     if (s->apFlareLights[i]) SPW_FreeLight(s->apFlareLights[i]);
     if (s->apFlares[i]) SPW_DestroyDynamicObject(s->apFlares[i]);
@@ -780,6 +872,35 @@ bool vnC1M7_CortexFade(float y, float* fade) {
   const float left = VNC1M7_CORTEX_EXIT_Y - y;
   if (left >= VNC1M7_CORTEX_FADE_SPAN) return false;
   *fade = std::max(0.0f, left / VNC1M7_CORTEX_FADE_SPAN);
+  return true;
+}
+
+float vnC1M7_GlowSize(float r) { return 0.7f + 0.5f * r; }
+
+uint32_t vnC1M7_GlowAlpha(float radius) {
+  const float a = (radius / 60.0f - 0.25f) * 1.3333f * 255.0f;
+  return static_cast<uint32_t>(std::clamp(a, 0.0f, 255.0f));
+}
+
+bool vnC1M7_RopeCorners(const SPW_VECTOR& a, const SPW_VECTOR& b, const SPW_VECTOR& view,
+                        SPW_VECTOR (&corners)[4]) {
+  const SPW_VECTOR along{b.x - a.x, b.y - a.y, b.z - a.z};
+  // Across the rope and the view, so that the rope shows its width from anywhere.
+  SPW_VECTOR across{along.y * view.z - along.z * view.y, along.z * view.x - along.x * view.z,
+                    along.x * view.y - along.y * view.x};
+  float n = std::sqrt(across.x * across.x + across.y * across.y + across.z * across.z);
+  if (n < 1e-6f) {
+    // Seen end on: any side across the rope will do.
+    across = {-along.y, along.x, 0.0f};
+    n = std::sqrt(across.x * across.x + across.y * across.y);
+  }
+  if (n < 1e-6f) return false;
+  const float k = 0.5f * VNC1M7_ROPE_WIDTH / n;
+  const SPW_VECTOR h{across.x * k, across.y * k, across.z * k};
+  corners[0] = {a.x - h.x, a.y - h.y, a.z - h.z};
+  corners[1] = {a.x + h.x, a.y + h.y, a.z + h.z};
+  corners[2] = {b.x + h.x, b.y + h.y, b.z + h.z};
+  corners[3] = {b.x - h.x, b.y - h.y, b.z - h.z};
   return true;
 }
 

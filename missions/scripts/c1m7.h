@@ -12,6 +12,9 @@
 struct BSTAR_Node;
 struct SPW_DOBJECT;
 struct SPW_LIGHT;
+struct SPW_SPRITE;
+struct SPW_SPRITESET;
+struct VNFX_ATTACHNODE;
 struct VNPLATOON_UNIT;
 struct VNTH_DEF;
 
@@ -81,6 +84,15 @@ constexpr int32_t VNC1M7_LINE_FAILED = 720;
 constexpr float VNC1M7_HAUL_EXIT_Y = 1260.0f, VNC1M7_HAUL_FADE_SPAN = 15.0f;
 constexpr float VNC1M7_CORTEX_EXIT_Y = 1258.0f, VNC1M7_CORTEX_FADE_SPAN = 17.0f;
 
+// The ropes and the flares' glow.
+constexpr char VNC1M7_ROPE_TEXTURE[] = "sprites/effects/rope.ppm";
+constexpr char VNC1M7_GLOW_TEXTURE[] = "sprites/effects/fx_01.ppm";
+constexpr uint32_t VNC1M7_GLOW_SET = 1640;
+constexpr float VNC1M7_ROPE_WIDTH = 0.05f;
+constexpr float VNC1M7_ROPE_REPEATS = 16.0f;  // the texture's turns along a rope
+constexpr uint32_t VNC1M7_ROPE_GREY = 200;
+constexpr float VNC1M7_GLOW_RAISE = 1.25f;
+
 struct VNC1M7_STATE : VNMISSION_HEAD {
   uint32_t dwHandedOver;  // bit 1: Marenko's record belongs to the platoon
   SPW_VECTOR vRZoneCentre;
@@ -100,12 +112,23 @@ struct VNC1M7_STATE : VNMISSION_HEAD {
   float fCortexFade;
   const BSTAR_Node* pRZone;
   BSTAR_Node* apFlareNodes[2];
+  VNFX_ATTACHNODE* pAttach;  // brings the script SGM_TASK_DRAW each frame: the ropes
+  int32_t nRopeTexture;      // 0 when the file is missing: no ropes
+  SPW_SPRITESET* pGlowSet;   // null when the texture is missing: no glow
+  SPW_SPRITE* apGlows[VNC1M7_FLARES];
 };
 
 // The haulers' speed factor at that y, which is also the rope's alpha: true near the exit.
 bool vnC1M7_HaulFactor(float y, float* factor);
 // The Cortex's fade at that y: true near the exit.
 bool vnC1M7_CortexFade(float y, float* fade);
+// A flare's glow at that light radius: its size from r (0 to 1) and its alpha, 0 to 255.
+float vnC1M7_GlowSize(float r);
+uint32_t vnC1M7_GlowAlpha(float radius);
+// The rope's four corners from a to b, width across the view direction, the first two at a;
+// false for a rope of no length.
+bool vnC1M7_RopeCorners(const SPW_VECTOR& a, const SPW_VECTOR& b, const SPW_VECTOR& view,
+                        SPW_VECTOR (&corners)[4]);
 // Flares first to last: object, light and their radii.
 void vnC1M7_CreateFlares(VNC1M7_STATE* s, int32_t first, int32_t last);
 // Every link of every node named "Wall" enabled or not.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/trace.h"
 #include "tools/mkcontent/missioncontent.h"
 #include "tools/mkcontent/platoon.h"
@@ -17,6 +18,7 @@
 #include "tools/writers/placement_writer.h"
 #include "tools/writers/platoon_writer.h"
 #include "tools/writers/file_writer.h"
+#include "tools/writers/ppm_writer.h"
 #include "world/platoon/platman.h"
 #include "world/unittype/unittype.h"
 
@@ -30,13 +32,15 @@ constexpr char kLanguage[] = "eng";
 // The grid: 19 columns and 20 rows of 24 units from (800, 800), to the haul's exit.
 constexpr VNMKCONTENT_COURSE kCourse{.x = 800.0f, .y = 800.0f, .cell = 24.0f, .cols = 19, .rows = 20};
 
-// North from the landing to the squad at its haul points (about (891, 1194)); the zone south-east
-// by the escorts' posts.
+// The landing close south of the squad (at its haul points, about (891, 1194)) and the areas in a
+// line north from it to the squad, the rock wall's "Wall" regions between "SS5" and "SS6"; the
+// spit bugs' "Left" and "Right" within the scan circles either side of the squad; the zone
+// beside the escorts' posts (about (1225, 830)) but clear of them, so that each walks into it.
 const std::vector<VNMKCONTENT_SITE> kSites = {
-    {"LZ", 4, 2},        {"SS1", 4, 4},        {"SS2", 4, 6},          {"SS5", 4, 8},
-    {"Wall", 4, 9, false}, {"Wall", 5, 9, false}, {"SS6", 4, 10},      {"SS7", 4, 12},
-    {"SS8", 3, 15},      {"Left", 1, 16, false}, {"Right", 6, 16, false},
-    {"Drip", 7, 5, false}, {"Drip", 7, 11, false}, {"RZone", 17, 1},
+    {"LZ", 6, 9},        {"SS1", 6, 10},         {"SS2", 6, 11},          {"SS5", 6, 12},
+    {"Wall", 6, 13, false}, {"Wall", 7, 13, false}, {"SS6", 6, 14},       {"SS7", 6, 15},
+    {"SS8", 5, 16},      {"Left", 1, 17, false}, {"Right", 7, 17, false},
+    {"Drip", 8, 10, false}, {"Drip", 8, 14, false}, {"RZone", 16, 2},
 };
 
 // The people the script finds by name, each with a command block that labels him.
@@ -47,8 +51,9 @@ struct Person {
 constexpr Person kPeople[] = {
     {"Vollo", 900.9f, 1205.3f}, {"Troop1", 886.5f, 1192.0f}, {"Troop2", 893.0f, 1194.0f},
     {"Troop3", 896.5f, 1192.0f}, {"Troop4", 889.0f, 1196.0f}, {"Troop5", 894.0f, 1196.0f},
-    {"Escort", 1210.0f, 830.0f}, {"Escort", 1214.0f, 830.0f}, {"Escort", 1218.0f, 830.0f},
-    {"Escort", 1222.0f, 830.0f},
+    // The escorts at their posts.
+    {"Escort", 1214.142f, 846.793f}, {"Escort", 1225.27f, 847.047f}, {"Escort", 1227.787f, 809.518f},
+    {"Escort", 1232.179f, 818.258f},
 };
 // Two spit bugs by the squad, one within each scan circle.
 constexpr float kSpitters[][2] = {{840.0f, 1222.0f}, {940.0f, 1232.0f}};
@@ -128,11 +133,45 @@ bool WritePlatoon(const std::string& root) {
   return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
 }
 
+// The rope: pale hemp with a darker twist across it, opaque, so that a drawn rope shows.
+bool WriteRope(const std::string& root) {
+  vnPPM_IMAGE image;
+  image.kind = 7;
+  image.width = image.height = 16;
+  for (uint32_t y = 0; y < image.height; ++y)
+    for (uint32_t x = 0; x < image.width; ++x) {
+      const bool twist = (x + y) % 8 < 2;
+      const uint8_t grey = twist ? 150 : 230;
+      image.pixels.insert(image.pixels.end(), {grey, static_cast<uint8_t>(grey - 20),
+                                               static_cast<uint8_t>(grey - 60), 255});
+    }
+  const std::string file = root + "/sprites/effects/rope.ppm";
+  return PLAT_MakeDirectory((root + "/sprites").c_str()) &&
+         PLAT_MakeDirectory((root + "/sprites/effects").c_str()) && vnWRITE_PPMFile(file, image) &&
+         vnWRITE_PPMFile(vnPPM_LowDetailPath(file), vnPPM_Halved(image));
+}
+
 }  // namespace
 
 std::vector<vnMODEL> vnMKCONTENT_HaulObjects() {
+  // The Cortex's five rope nodes across its front (+y, towards the exit), as locators.
+  constexpr uint32_t kLocator = 2;
   vnMODEL cortex = vnMODELS_Cube();
   cortex.name = "capturedcortex";
+  for (vnMODEL_LOD& lod : cortex.lods) {
+    for (int32_t i = 0; i < 5; ++i) {
+      vnMODEL_NODE rope;
+      rope.id = static_cast<int32_t>(lod.nodes.size());
+      rope.name = std::to_string(i);
+      rope.kind = kLocator;
+      rope.parentId = 0;
+      rope.transform[0] = -40.0f + 20.0f * static_cast<float>(i);
+      rope.transform[1] = 50.0f;
+      rope.transform[2] = 20.0f;
+      lod.nodes.push_back(rope);
+    }
+    lod.nodes[0].childCount += 5;
+  }
   vnMODEL flare = vnMODELS_Sphere();
   flare.name = "flare";
   return {cortex, flare};
@@ -155,7 +194,7 @@ bool vnMKCONTENT_HaulMission(const std::string& root) {
   const bool ok = vnMKCONTENT_MissionTerrain(root, kMission, false, VNMKCONTENT_HAUL_CELL) &&
                   vnWRITE_BstarNetwork(root, kMission, vnMKCONTENT_SiteGrid(kCourse, kSites)) &&
                   WritePlacements(root) && WriteSequences(root) && WriteText(root) &&
-                  WritePlatoon(root);
+                  WritePlatoon(root) && WriteRope(root);
   if (!ok) PLAT_Trace("vnMKCONTENT_HaulMission: %s could not be written\n", kMission);
   return ok;
 }

@@ -61,6 +61,32 @@ TEST(C1M7Haul, TheSpeedAndTheFadeFallToNothingAtTheExit) {
   }
 }
 
+// A flare's glow grows from 0.7 to 1.2 with its flicker and is as bright as its light is wide:
+// dark at 15, full at 60. A rope is a strip 0.05 wide across both itself and the view, its
+// first two corners at its start; seen end on it still has a width, and a rope of no length has
+// no strip.
+TEST(C1M7Haul, TheGlowFollowsTheFlickerAndTheRopeFacesTheView) {
+  EXPECT_FLOAT_EQ(vnC1M7_GlowSize(0.0f), 0.7f);
+  EXPECT_FLOAT_EQ(vnC1M7_GlowSize(1.0f), 1.2f);
+  const struct {
+    float radius;
+    uint32_t alpha;
+  } glows[] = {{15.0f, 0}, {10.0f, 0}, {37.5f, 127}, {60.0f, 254}, {90.0f, 255}};
+  for (const auto& g : glows) EXPECT_EQ(vnC1M7_GlowAlpha(g.radius), g.alpha) << g.radius;
+
+  const SPW_VECTOR a{0, 0, 0}, b{0, 10, 0}, down{0, 0, -1}, along{0, 1, 0};
+  SPW_VECTOR c[4];
+  ASSERT_TRUE(vnC1M7_RopeCorners(a, b, down, c));
+  EXPECT_NEAR(SPW_VecDist(&c[0], &c[1]), VNC1M7_ROPE_WIDTH, 1e-6f);
+  EXPECT_NEAR(SPW_VecDist(&c[2], &c[3]), VNC1M7_ROPE_WIDTH, 1e-6f);
+  EXPECT_NEAR(c[0].y, 0.0f, 1e-6f);
+  EXPECT_NEAR(c[2].y, 10.0f, 1e-6f);
+  EXPECT_NEAR(c[0].z, 0.0f, 1e-6f) << "seen from above the strip lies flat";
+  ASSERT_TRUE(vnC1M7_RopeCorners(a, b, along, c));
+  EXPECT_NEAR(SPW_VecDist(&c[0], &c[1]), VNC1M7_ROPE_WIDTH, 1e-6f);
+  EXPECT_FALSE(vnC1M7_RopeCorners(a, a, down, c));
+}
+
 std::vector<VNWEATHER_FLASH> g_flashes;
 SGE_RESULT Weather(SGE_TASK* t, SGE_DATAREF* d, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
   if (msg == SGM_WEATHER_FLASH) g_flashes.push_back(*SGE_ParamPtr<const VNWEATHER_FLASH>(p1));
