@@ -535,7 +535,7 @@ class PlayerTest : public ::testing::Test {
   // log says the sign so many times, with what the case does before each.
   struct SteppedPictures {
     Game& game;
-    std::optional<Picture> shown;
+    std::optional<Picture> shown{};
     void After(int frames) {
       shown = game.pictureAfter(frames, std::chrono::seconds(10));
       ASSERT_TRUE(shown) << game.log();
@@ -2331,15 +2331,38 @@ TEST_F(PlayerTest, C3M2SetsTheTeamDownAndItsScriptWaitsForTheIslandsToBeCleared)
 
 namespace {
 
+// A well's flames in a picture: their sprites add much blue and green to the ground and the sky,
+// which hold far less green, and far more blue than red, which the white rims of the repair
+// spots' icons do not; counted above the HUD's message line and clear of the maps in the
+// top-right corner.
+int FlamePixels(const Picture& p) {
+  constexpr int kMapsLeft = kPictureWidth - 180, kMapsBottom = 185, kMessageTop = 320;
+  int n = 0;
+  for (int y = 0; y < std::min(kMessageTop, p.height); ++y)
+    for (int x = 0; x < p.width; ++x) {
+      if (x >= kMapsLeft && y < kMapsBottom) continue;
+      const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+      n += c[2] >= 170 && c[1] >= 170 && c[2] - c[0] >= 35;
+    }
+  return n;
+}
+
 // The oil field C2M2 played with its script, its own platoon in play as scripts/run-game puts it:
 // the team, sent east by a click on the big map, crosses the first repair spot, its engineer
-// stops there and caps the well, and the HUD counts four wells still burning. With
-// VANTORIA_SCREENSHOTS naming a folder, the landed team is kept there as mission-c2m2-landed.png.
+// stops there and caps the well, and the HUD counts four wells still burning. Once the team
+// walks, the view from its front (the keypad's 8), levelled by a drag of the right button, looks
+// back west over the first well's flames: they burn until the cap, then burn out. With
+// VANTORIA_SCREENSHOTS naming a folder, the landed team is kept there as mission-c2m2-landed.png
+// and the view over the capped well as mission-c2m2-fire-out.png.
 TEST_F(PlayerTest, InTheOilFieldAnEngineerCrossingTheFirstRepairSpotCapsItsWell) {
   constexpr int kF10 = 68, kBackquote = 41, kZoomOut = 74;  // the keypad's minus
   constexpr int kMapLeft = kPictureWidth - 11 - 160, kMapTop = 15, kMapSide = 160;
   constexpr double kMapScale = kMapSide / 1280.0;  // the field's ground: 1,280 units a side
   constexpr std::array<int, 3> kSoldierBlip{0, 0, 255};
+  // The keypad's 8, a second after the click that sends the team; a pixel of the mouse turns the view by a
+  // hundredth of a radian: 40 up take it from half a radian down to nearly level.
+  constexpr int kPadFront = 72, kTurnAfter = 2, kLevel = -40;
+  constexpr int kBurning = 500, kBurnt = 50;  // flame pixels
   fs::copy_file(dir.file("platoons/C2M2.plt"), dir.file("platoons/inplay.plt"),
                 fs::copy_options::overwrite_existing);
   Game game(dir, Game::Screen::HeadlessWindow, "");
@@ -2366,16 +2389,43 @@ TEST_F(PlayerTest, InTheOilFieldAnEngineerCrossingTheFirstRepairSpotCapsItsWell)
   const double eastX = VNMKCONTENT_OILFIELD_X + 10.5 * VNMKCONTENT_OILFIELD_STEP;
   const double eastY = VNMKCONTENT_OILFIELD_Y + 0.5 * VNMKCONTENT_OILFIELD_STEP;
   Step(game, "tap " + std::to_string(kBackquote));
+  int clicked = -1, burning = 0;
   waitLog(" wells still burning\"", 1, 80, [&](int i) {
     const bool map = shown && CountColour(*shown, kMapLeft, kMapTop, kMapLeft + kMapSide,
                                           kMapTop + kMapSide, kSoldierBlip, 40) > 0;
     if (!map && i % 2 == 0) Step(game, "tap " + std::to_string(kF10));
-    if (map && i % 8 == 1)
+    if (map && i % 8 == 1) {
       ClickPicture(game, Game::Screen::HeadlessWindow, kMapLeft + int(eastX * kMapScale),
                    kMapTop + kMapSide - int(eastY * kMapScale));
+      clicked = i;
+    }
+    // A click that did not take is made again: the view is turned after each.
+    if (clicked < 0 || i < clicked + kTurnAfter) return;
+    if (i > clicked + kTurnAfter) {
+      burning = FlamePixels(*shown);  // the last picture before the cap
+      return;
+    }
+    Step(game, "tap " + std::to_string(kPadFront));
+    Step(game, "moveto 320 200");
+    Step(game, "button 2");
+    Step(game, "move 0 " + std::to_string(kLevel));
+    Step(game, "button 0");
   });
   if (HasFatalFailure()) return;
   EXPECT_NE(game.log().find("C2M2: HUD \"4 wells still burning\""), std::string::npos) << game.log();
+  EXPECT_GT(burning, kBurning) << "no flames over the first well before its cap\n" << game.log();
+  // The capped well's flames dim a little each frame until none is left.
+  int left = FlamePixels(*shown);
+  for (int i = 0; i < 20 && left >= kBurnt; ++i) {
+    after(10);
+    if (HasFatalFailure()) return;
+    left = FlamePixels(*shown);
+  }
+  EXPECT_LT(left, kBurnt) << "the capped well still burns (" << burning << " flame pixels before)\n"
+                          << game.log();
+  if (const char* folder = std::getenv("VANTORIA_SCREENSHOTS"); folder && *folder)
+    fs::copy_file(game.lastPicturePath(), fs::path(folder) / "mission-c2m2-fire-out.png",
+                  fs::copy_options::overwrite_existing);
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 
