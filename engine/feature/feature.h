@@ -111,7 +111,10 @@ struct SPW_FEATUREINST {
   SGE_DLLNODE decals;    // SPW_TESSSIDE records of the tessellations laid on it
   uint32_t** ppColours;  // one array per mesh of the class: its vertices' ARGB colours
   uint32_t dwNumColours; // arrays held (the class's mesh count)
-  uint32_t adwZero2[2];
+  // The game's unit that answers for the item when the pointer meets it (a teleporter for its
+  // switches), 0 for none. Set and cleared by that unit.
+  uint32_t dwUnitId;
+  uint32_t dwZero2;
 };
 
 // The table, SPW_MAX_FEATURE_OBJECTS entries in SPW_FObjsMem; none before the first reset.

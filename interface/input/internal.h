@@ -38,6 +38,9 @@ void vnUI_OnMouse(VNUI_DATA* ui, const KOINPUT_DEVICE* mouse);
 bool vnUI_Shift();
 bool vnUI_Ctrl();
 bool vnUI_Alt();
+// The object under the pointer as 557 and 558 carry it: the scenery item when the hover went
+// by one, else the dynamic object.
+SGE_PARAM vnUI_HoverObjectParam(const VNUI_DATA* ui);
 // The HUD's current unit, or null.
 VNUNIT* vnUI_CurrentUnit();
 int32_t vnUI_HasSelection();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/collide/collide.h"
+#include "engine/feature/feature.h"
 #include "engine/gui/gui.h"
 #include "engine/input/koinput.h"
 #include "engine/scene/scene.h"
@@ -120,9 +121,23 @@ VNUNIT* ObjectsUnit(VNUI_DATA* ui, const SPW_VECTOR& eye, const SPW_VECTOR& dir,
   return unit;
 }
 
+// A scenery item nearer than the ground stands for the unit that answers for it (a
+// teleporter's switch), while that unit lasts.
+VNUNIT* ItemsUnit(VNUI_DATA* ui, const SPW_VECTOR& eye, const SPW_VECTOR& dir, float best,
+                  SPW_VECTOR* hit) {
+  SPW_VECTOR at{};
+  SPW_FEATUREINST* item = SPW_CollideQuery(vnMISSCONT_GetScene(), &eye, &dir, kSceneRange, &at, &best);
+  VNUNIT* unit = item && item->dwUnitId ? vnUNITMAN_GetUnit(item->dwUnitId) : nullptr;
+  if (!unit || vnUNIT_IsDeadUnit(unit)) return nullptr;
+  ui->pHoverItem = item;
+  *hit = at;
+  return unit;
+}
+
 void UpdateHover(VNUI_DATA* ui) {
   ui->pHoverUnit = nullptr;
   ui->pHoverObject = nullptr;
+  ui->pHoverItem = nullptr;
   ui->iHoverSide = VNUI_SIDE_NONE;
   ui->iHoverKind = VNUI_KIND_NONE;
   ui->iHoverGround = VNUI_GROUND_NONE;
@@ -141,6 +156,7 @@ void UpdateHover(VNUI_DATA* ui) {
   if (unit && unit->pController)
     ui->pHoverObject = SGE_Ask<SPW_DOBJECT>(unit->pController, SGM_UNIT_GET_OBJECT, 0, 0);
   if (!Hoverable(ui, unit)) unit = ObjectsUnit(ui, eye, dir, groundBest, &hit);
+  if (!unit) unit = ItemsUnit(ui, eye, dir, groundBest, &hit);
   if (!unit && !ground) return;
   ui->vHoverPoint = hit;
   if (unit) {
@@ -352,6 +368,9 @@ int32_t ShapeFor(const VNUI_DATA* ui, bool overHud) {
 void SendShape(VNUI_DATA* ui, bool overHud) {
   static int32_t last = -1;
   const int32_t shape = ShapeFor(ui, overHud);
+  // A unit that works by the object under the pointer hears of it while it is pointed at.
+  if (ui->pHoverUnit && ui->iHoverKind == VNUI_KIND_OBJECT_CLICK && !overHud)
+    vnUNITMAN_SendToUnit(ui->pHoverUnit->dwId, VNUI_MSG_OBJECT_HOVER, vnUI_HoverObjectParam(ui), 0);
   if (shape != last || (ui->dwPointerFlags & VNUI_PF_RESEND_SHAPE)) vnPOINTER_SetShape(shape);
   last = shape;
   ui->dwPointerFlags &= ~VNUI_PF_RESEND_SHAPE;
@@ -384,6 +403,10 @@ bool vnUI_Ctrl() {
 bool vnUI_Alt() {
   KOINPUT_DEVICE* k = KOINPUT_FindDevice(KOINPUT_TYPE_KEYBOARD);
   return k && KOINPUT_IsAltDown(k);
+}
+
+SGE_PARAM vnUI_HoverObjectParam(const VNUI_DATA* ui) {
+  return ui->pHoverItem ? SGE_PtrParam(ui->pHoverItem) : SGE_PtrParam(ui->pHoverObject);
 }
 
 VNUNIT* vnUI_CurrentUnit() {

@@ -206,7 +206,7 @@ void ClickUnit(VNUI_DATA* ui, VNUNIT* u, bool ctrl) {
     if (kind == VNUI_KIND_CLICK) return;
   }
   if (kind == VNUI_KIND_OBJECT_CLICK) {
-    vnUNITMAN_SendToUnit(u->dwId, VNUI_MSG_OBJECT_CLICK, SGE_PtrParam(ui->pHoverObject), 0);
+    vnUNITMAN_SendToUnit(u->dwId, VNUI_MSG_OBJECT_CLICK, vnUI_HoverObjectParam(ui), 0);
     return;
   }
   if (kind == VNUI_KIND_MISSION_HOOK && (ui->dwPointerFlags & VNUI_PF_HOOK_ACTIVE) &&

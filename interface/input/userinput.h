@@ -12,6 +12,7 @@
 struct KOINPUT_DEVICE;
 struct SPW_DISPLAYCB;
 struct SPW_DOBJECT;
+struct SPW_FEATUREINST;
 struct VNUNIT;
 
 // dwUIFlags.
@@ -145,6 +146,7 @@ struct VNUI_DATA {
   int32_t iHoverGround;
   int32_t iHoverKind;      // the hovered unit's pick kind (SGM_UNIT_GET_CLASS)
   SPW_DOBJECT* pHoverObject;
+  SPW_FEATUREINST* pHoverItem;  // the scenery item whose unit is hovered, when that is the way
   SPW_VECTOR vPressPoint;
   float fWatchX, fWatchY;  // where the current press or watch began
   SPW_VECTOR vFacing;      // of the last dragged move

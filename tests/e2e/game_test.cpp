@@ -2305,6 +2305,10 @@ TEST_F(PlayerTest, InC3M7TheLieutenantSetsANovaBombAtASiteAndItGoesOff) {
 }
 
 
+// C3M2 in the real game: the drop ship sets the team down and the script waits for the islands
+// to be cleared; the team crosses to the second island by the teleporter, its pad and switch
+// clicked on the picture. With VANTORIA_SCREENSHOTS naming a folder, the landed team is kept
+// there as mission-c3m2-islands.png and the crossed one as mission-c3m2-teleported.png.
 TEST_F(PlayerTest, C3M2SetsTheTeamDownAndItsScriptWaitsForTheIslandsToBeCleared) {
   fs::copy_file(dir.file("platoons/C3M2.plt"), dir.file("platoons/inplay.plt"),
                 fs::copy_options::overwrite_existing);
@@ -2323,6 +2327,56 @@ TEST_F(PlayerTest, C3M2SetsTheTeamDownAndItsScriptWaitsForTheIslandsToBeCleared)
   EXPECT_NE(game.log().find(kWaiting), std::string::npos) << game.log();
   if (const char* folder = std::getenv("VANTORIA_SCREENSHOTS"); folder && *folder)
     fs::copy_file(game.lastPicturePath(), fs::path(folder) / "mission-c3m2-islands.png",
+                  fs::copy_options::overwrite_existing);
+  // The first island's teleporter pad lies cyan beside the team, its switch a magenta pole: `
+  // picks everybody, a click on the pad walks them onto it, and a click on the pole sends them to
+  // the second island's pad. The view follows them there.
+  constexpr int kBackquote = 41;
+  game.send("step 100");
+  SteppedPictures steps{game};
+  const auto middleOf = [&](bool pole, Point* out) {
+    const Picture& p = *steps.shown;
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int y = 0; y < kHudTop; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+        // The ground is a paler blue than the pad.
+        const bool cyan = c[0] < 60 && c[1] > 220 && c[2] > 220;
+        const bool magenta = c[0] > 200 && c[1] < 80 && c[2] > 200;
+        if (pole ? magenta : cyan) sx += x, sy += y, ++n;
+      }
+    if (n < 4) return false;
+    *out = {sx / n, sy / n};
+    return true;
+  };
+  constexpr char kSent[] = "[TELEPORTER] PADA sends ";
+  std::optional<Picture> before;
+  for (int attempt = 0; attempt < 4 && game.log().find(kSent) == std::string::npos; ++attempt) {
+    steps.After(2);
+    if (HasFatalFailure()) return;
+    Point pad{}, pole{};
+    ASSERT_TRUE(middleOf(false, &pad)) << "no pad in view\n" << game.log();
+    Step(game, "tap " + std::to_string(kBackquote));
+    ClickPicture(game, Game::Screen::HeadlessWindow, int(pad.x), int(pad.y));
+    steps.After(60);  // six seconds to walk on
+    if (HasFatalFailure()) return;
+    if (!middleOf(true, &pole)) continue;
+    before = steps.shown;
+    ClickPicture(game, Game::Screen::HeadlessWindow, int(pole.x), int(pole.y));
+    steps.After(15);
+    if (HasFatalFailure()) return;
+  }
+  const size_t sent = game.log().find(kSent);
+  ASSERT_NE(sent, std::string::npos) << "the pad sent nobody\n" << game.log();
+  EXPECT_NE(game.log().compare(sent + sizeof kSent - 1, 7, "0 units"), 0)
+      << "the pad sent nobody\n" << game.log();
+  steps.After(15);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(before);
+  EXPECT_GE(ChangedPixels(*before, *steps.shown), 5000) << "the view did not follow\n" << game.log();
+  if (const char* folder = std::getenv("VANTORIA_SCREENSHOTS"); folder && *folder)
+    fs::copy_file(game.lastPicturePath(), fs::path(folder) / "mission-c3m2-teleported.png",
                   fs::copy_options::overwrite_existing);
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }

@@ -1,16 +1,22 @@
 // C3M2 played with its script from the program's start on the demo tree, by mouse and keys: the
-// drop ship sets the platoon down, the team puts down the warrior by the drop zone (the Cortexes
-// live: its kill comes back), rings the three gongs, then puts the Cortexes down, after which the
-// kills come back no more; with the last bug dead the lieutenant calls the boat with Ctrl+R and
-// everybody boards: won.
+// drop ship sets the platoon down; the team puts down the warrior by the drop zone (the Cortexes
+// live: its kill comes back) and rings the three gongs, which switch on the second island's pad
+// back to the first; the team steps onto it and a click on its switch takes the soldiers on it
+// across. Then it puts the Cortexes down, after which the kills come back no more; with the last
+// bug dead the lieutenant calls the boat with Ctrl+R and everybody boards: won.
+#include <cmath>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "missions/control/controller/state.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/c3m2.h"
 #include "shell/locale.h"
 #include "tests/missions/playthrough.h"
+#include "world/fobj/common_scenery.h"
+#include "world/fobj/teleporter.h"
 #include "world/unittype/unittype.h"
 
 namespace VN_UNITY_ID {
@@ -74,6 +80,109 @@ class C3M2Playthrough : public Playthrough {
       if (u->nType == VN_UNIT_TYPE_BUG_CHARIOT && !vnUNIT_IsDeadUnit(u)) return u;
     return nullptr;
   }
+  // The teleporter of the pad node of that name.
+  static VNTELEPORTER* Teleporter(const char* pad) {
+    struct Search {
+      const char* pad;
+      VNUNIT* found;
+    } search{pad, nullptr};
+    VNUNIT_FUNC pick = [](VNUNIT* unit, SGE_PARAM user) -> int32_t {
+      auto* s = SGE_ParamPtr<Search>(user);
+      if (unit->nType != VN_UNIT_TYPE_PE_TELEPORTER || std::string(unit->szLabel) != s->pad) return 1;
+      s->found = unit;
+      return 0;
+    };
+    SGE_Send(vnUNITMAN_GetTask(), SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(pick),
+             SGE_PtrParam(&search));
+    return search.found && search.found->pController
+               ? SGE_TaskData<VNTELEPORTER>(search.found->pController)
+               : nullptr;
+  }
+  // The soldiers on the pad, as its teleporter has them.
+  static std::vector<VNUNIT*> OnPad(const char* pad) {
+    const VNTELEPORTER* t = Teleporter(pad);
+    std::vector<VNUNIT*> on;
+    for (int32_t i = 0; t && i < t->nUnits; ++i)
+      if (VNUNIT* unit = vnUNITMAN_GetUnit(t->adwUnits[i])) on.push_back(unit);
+    return on;
+  }
+  // The team sent onto the pad until some of it stands still there: the team is wider than the
+  // pad, which takes whoever is on it when it goes.
+  void OntoPad(const char* pad) {
+    ASSERT_NE(Teleporter(pad), nullptr) << pad;
+    const auto on = [pad] { return OnPad(pad).size() >= kRiders; };
+    // West of the middle: the pole east of it hides the middle's ground from the pointer.
+    const SPW_VECTOR centre = NodeAt(pad);
+    MoveTeamUntil({centre.x - kPoleClear, centre.y, centre.z}, on, 100);
+    // A second without a step: a soldier who walks off as the pad charges stays behind.
+    std::vector<SPW_VECTOR> last;
+    int32_t stillFrames = 0;
+    const auto still = [&] {
+      std::vector<SPW_VECTOR> now;
+      for (const VNUNIT* soldier : Team()) now.push_back(soldier->vPos);
+      bool same = now.size() == last.size();
+      for (size_t i = 0; same && i < now.size(); ++i) same = SPW_VecDist(&now[i], &last[i]) < 0.01f;
+      last = now;
+      stillFrames = same ? stillFrames + 1 : 0;
+      return stillFrames >= kStillFrames && on();
+    };
+    Until(still, 150);
+    ASSERT_TRUE(on()) << "too few soldiers on " << pad << ": " << OnPad(pad).size();
+  }
+  static constexpr size_t kRiders = 2;
+  static constexpr float kPoleClear = 4.0f;
+  static constexpr int32_t kStillFrames = 10;
+  // A click on the pad's switch, found on the picture where the pointer meets it.
+  bool ClickSwitch(const char* pad) {
+    const VNTELEPORTER* t = Teleporter(pad);
+    if (!t || t->nSwitches < 1) return false;
+    SPW_VECTOR pole = vnFOBJ_FeaturePosition(t->aSwitches[0].pFeature);
+    drawn = true;
+    for (int32_t attempt = 0; attempt < 3; ++attempt) {
+      for (float lift : {0.0f, 0.8f, -0.8f, 1.2f}) {
+        Pixel at{};
+        if (!OnScreen({pole.x, pole.y, pole.z + lift}, &at)) continue;
+        MoveTo(at);
+        const VNUI_DATA* ui = vnUI_Get();
+        const auto onSwitch = [&] { return ui && ui->pHoverItem == t->aSwitches[0].pFeature; };
+        if (!onSwitch()) continue;
+        // The view may still drift: the press and the release both on the switch make a click
+        // on it.
+        Buttons(KOINPUT_MOUSE_LEFT);
+        const bool pressed = onSwitch();
+        Buttons(0);
+        if (!pressed || (!onSwitch() && t->nState == VNTELEPORTER_IDLE)) continue;
+        drawn = false;
+        return true;
+      }
+      Tap(kSpaceKey);  // the camera to the team, which stands by the pad
+    }
+    drawn = false;
+    return false;
+  }
+  // The team onto the pad and the switch clicked: the pad charges, and within two seconds the
+  // soldiers on it when it went stand about the far pad, too far to have walked.
+  void Cross(const char* pad, const char* far) {
+    OntoPad(pad);
+    if (HasFatalFailure()) return;
+    const VNTELEPORTER* t = Teleporter(pad);
+    const SPW_VECTOR to = NodeAt(far);
+    ASSERT_TRUE(ClickSwitch(pad)) << "the pointer found no switch by " << pad;
+    std::vector<std::pair<VNUNIT*, SPW_VECTOR>> before;
+    for (VNUNIT* soldier : Team()) before.push_back({soldier, soldier->vPos});
+    ASSERT_TRUE(Until([t] { return t->nState == VNTELEPORTER_ARRIVING; }, 20)) << "the pad never went";
+    Until([] { return false; }, 1);
+    // Whoever stood on the pad as it went: they walk on to where they were sent before, but the
+    // frame after it they stand about the far pad, where no soldier was.
+    int32_t crossed = 0;
+    for (const auto& [soldier, was] : before)
+      if (SPW_VecDist(&soldier->vPos, &to) < kFarPadReach) {
+        EXPECT_GT(SPW_VecDist(&was, &to), 2.0f * kFarPadReach) << soldier->dwId;
+        ++crossed;
+      }
+    EXPECT_GE(crossed, 1) << "nobody crossed from " << pad << " to " << far;
+  }
+  static constexpr float kFarPadReach = 20.0f;
   std::set<std::string> lines;
   std::set<uint32_t> bugs;
 };
@@ -92,13 +201,23 @@ TEST_F(C3M2Playthrough, KillsComeBackUntilTheCortexesFallThenTheBoatTakesEverybo
     Until([&] { return bugs.size() > kPlaced; }, 150);
   }
   ASSERT_GT(bugs.size(), kPlaced) << "the kills came back as nothing";
-  // The gongs, one temple after another.
+  // The second island's pad leads back to the first by a pad the gongs keep off.
+  const VNTELEPORTER* padB = Teleporter("PADB");
+  ASSERT_NE(padB, nullptr);
+  ASSERT_EQ(padB->pads.aPads[0].nIndex, 10) << "the way back is a pad the gongs open";
+  EXPECT_FALSE(padB->pads.aPads[0].dwFlags & VNTELEPORTER_PAD_ENABLED) << "on before the gongs";
+  // The gongs, one temple after another, the last beside the second island's pad.
   for (const char* temple : {"TEMP1", "TEMP2", "TEMP3"}) {
     const uint32_t flag = temple[4] == '1' ? VNC3M2_F_GONG_1
                           : temple[4] == '2' ? VNC3M2_F_GONG_2 : VNC3M2_F_GONG_3;
+    EXPECT_FALSE(padB->pads.aPads[0].dwFlags & VNTELEPORTER_PAD_ENABLED) << "on before " << temple;
     MoveTeamUntil(NodeAt(temple), [&] { return (s->dwFlags & flag) != 0; });
     ASSERT_TRUE(s->dwFlags & flag) << temple;
   }
+  EXPECT_TRUE(padB->pads.aPads[0].dwFlags & VNTELEPORTER_PAD_ENABLED) << "off after the gongs";
+  // The way back is on: the team crosses by it, its switch clicked.
+  Cross("PADB", "PADA");
+  if (HasFatalFailure()) return;
   // The Cortexes, the third island's first; then whatever is left comes back no more.
   for (int32_t island : {2, 0, 1})
     if (s->anCortex[island] != -1) PutDown(static_cast<uint32_t>(s->anCortex[island]));

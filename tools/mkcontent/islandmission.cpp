@@ -47,12 +47,49 @@ constexpr const char* kMarked[] = {"TEMP1", "TEMP2", "TEMP3", "TP1", "TP3", "TP4
 constexpr char kStrangeItem[] = "Strange Asthetic Th";
 constexpr float kItemDx = 4.0f;
 
+// Two teleporter pads joined both ways, the first island's beside the drop zone, the second
+// island's four cells east: each a pad node (an area the pad's teleporter hears of) holding the
+// pad and its switch, a pole beside it. The switch's other node leads over a teleporter link to
+// a node named by the number of the far pad's node, its id in the grid (row by row). The first
+// pad's node is 10, a pad the gongs open: the way back waits for the gongs.
+struct TELEPAD {
+  const char* name;              // the pad node's name
+  int32_t col, row;              // the pad node
+  int32_t sourceCol, sourceRow;  // the switch's other node
+  int32_t numberCol, numberRow;  // the node named by the far pad's id
+  const char* pad;               // the instance names
+  const char* lever;
+};
+constexpr TELEPAD kPads[] = {
+    {"PADA", 2, 1, 3, 1, 5, 0, "padA", "switchA"},
+    {"PADB", 6, 1, 7, 1, 6, 0, "padB", "switchB"},
+};
+constexpr char kPadClass[] = "TelePort Gate";
+constexpr char kSwitchClass[] = "Light Pole";
+constexpr float kSwitchDx = 5.0f;  // the pole stands east of the pad's middle
+constexpr uint32_t kTeleporterLink = 6;
+// Colours the player picks out: a cyan pad, a magenta pole.
+constexpr uint32_t kPadColour = 0xFF20FFFFu, kSwitchColour = 0xFFFF20FFu;
+int32_t CellId(int32_t col, int32_t row) { return row * kGrid.cols + col; }
 
 float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
 SPW_VECTOR Place(const char* name) { return vnMKCONTENT_Vector(vnMKCONTENT_SitePlace(kGrid, kSites, name)); }
 
 bool WriteNetwork(const std::string& root) {
   VNWRITE_BSTARNET net = vnMKCONTENT_SiteGrid(kGrid, kSites);
+  for (size_t i = 0; i < std::size(kPads); ++i) {
+    const TELEPAD& p = kPads[i];
+    const TELEPAD& far = kPads[(i + 1) % std::size(kPads)];
+    VNWRITE_BSTARNODE& pad = net.nodes[static_cast<size_t>(CellId(p.col, p.row))];
+    pad.name = p.name;
+    pad.flags |= VNMKCONTENT_NODE_AREA;
+    pad.features = {p.pad, p.lever};
+    net.nodes[static_cast<size_t>(CellId(p.sourceCol, p.sourceRow))].features = {p.lever};
+    net.nodes[static_cast<size_t>(CellId(p.numberCol, p.numberRow))].name =
+        std::to_string(CellId(far.col, far.row));
+    net.links.push_back({CellId(p.sourceCol, p.sourceRow), CellId(p.numberCol, p.numberRow),
+                         kGrid.cell, kGrid.cell, static_cast<int32_t>(kTeleporterLink), false});
+  }
   return vnWRITE_BstarNetwork(root, kMission, net);
 }
 
@@ -70,7 +107,7 @@ bool WritePlacements(const std::string& root) {
   for (int32_t i = 0; i < VNMKCONTENT_ISLAND_CORTEXES; ++i)
     put(VN_UNIT_TYPE_BUG_CORTEX, {corner.x - 5.0f * static_cast<float>(i), corner.y, 0.0f});
   const SPW_VECTOR dz = Place("DZ");
-  put(VN_UNIT_TYPE_BUG_WARRIOR, {dz.x + kGrid.cell, dz.y + kGrid.cell, 0.0f});
+  put(VN_UNIT_TYPE_BUG_WARRIOR, {dz.x, dz.y + kGrid.cell, 0.0f});
   return vnWRITE_PlacementFile(root, kMission, file);
 }
 
@@ -90,6 +127,25 @@ vnFEATURE_SET Props(const std::string& terrainFolder) {
     group.instances.push_back(inst);
   }
   set.groups.push_back(group);
+  // The pads lie flat on the ground; the poles stand a man's height.
+  vnFEATURE_GROUP pads{vnMODELS_FeatureBox(kPadClass, 500, 500, 20), {}};
+  vnFEATURE_GROUP poles{vnMODELS_FeatureBox(kSwitchClass, 40, 40, 150), {}};
+  for (const TELEPAD& p : kPads) {
+    const SPW_VECTOR at = vnMKCONTENT_Vector(vnMKCONTENT_CellCentre(kGrid, p.col, p.row));
+    vnFEATURE_INSTANCE pad;
+    pad.name = p.pad;
+    vnFEATURE_Place(pad, at.x * kFileUnits, at.y * kFileUnits, Height(at.x, at.y) * kFileUnits);
+    pad.colours = vnMODELS_FeatureColours(pads.cls, kPadColour);
+    pads.instances.push_back(pad);
+    vnFEATURE_INSTANCE pole;
+    pole.name = p.lever;
+    const float x = at.x + kSwitchDx;
+    vnFEATURE_Place(pole, x * kFileUnits, at.y * kFileUnits, (Height(x, at.y) + 1.5f) * kFileUnits);
+    pole.colours = vnMODELS_FeatureColours(poles.cls, kSwitchColour);
+    poles.instances.push_back(pole);
+  }
+  set.groups.push_back(pads);
+  set.groups.push_back(poles);
   return set;
 }
 

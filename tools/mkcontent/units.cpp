@@ -363,7 +363,12 @@ VNWRITE_UNITATTR Row(int32_t t) {
       r.floats[kStunResistance] = -1.0f;
       if (t == 13 || t == 14) CortexBody(r);
       break;
-    case kFeature: r.flags = kObservable; Body(r, 200.0f, 50.0f, 0.0f, 2.0f); break;
+    case kFeature:
+      r.flags = kObservable;
+      // The teleporter charges and sends on its frames.
+      if (t == VN_UNIT_TYPE_PE_TELEPORTER) r.flags |= kUpdate;
+      Body(r, 200.0f, 50.0f, 0.0f, 2.0f);
+      break;
     case kShot: r.flags = kProjectile | kUpdate; Damage(r, -30.0f, -10.0f, 10.0f); break;
     case kSuit:
     case kTrooper:

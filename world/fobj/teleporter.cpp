@@ -25,6 +25,9 @@ namespace {
 
 constexpr int32_t kEffectAnimation = 0;
 constexpr uint32_t kLightColour = 0xFFFFFFFFu;
+// The pointer's pick kind of a unit that takes 557 and 558 with the item under the pointer: the
+// player works a switch by pointing at it (it charges) and clicking it (it starts).
+constexpr int32_t kPickObjectClick = 5;
 
 // The effect hides itself again once it has played.
 void EffectEnded(void* user, uint32_t*) {
@@ -105,6 +108,8 @@ void AddSwitch(VNTELEPORTER* self, const BSTAR_Node* padNode, const BSTAR_FEATUR
   }
   VNTELEPORTER_SWITCH& s = self->aSwitches[self->nSwitches++];
   s = {f, NodeBinding(f, padNode, false), -1, 0.0f, nullptr};
+  // The pointer meets the switch, not the teleporter: the switch names it.
+  f->dwUnitId = self->pUnit->dwId;
   if (!s.pSource) {
     PLAT_Trace("[TELEPORTER] Error: Switch object has no associated source node\n");
     return;
@@ -267,11 +272,15 @@ void Send(VNTELEPORTER* self) {
   self->vDestination = pad ? vnFOBJ_FeaturePosition(pad) : dest->vCentre;
   const SPW_VECTOR from = self->vPos, to = self->vDestination;
   uint32_t moved = 0;
+  int32_t sent = 0;
   ForEachOnPad(self, [&](VNUNIT* unit) {
     MoveUnit(unit, {to.x + unit->vPos.x - from.x, to.y + unit->vPos.y - from.y,
                     to.z + unit->vPos.z - from.z});
     if (!moved) moved = unit->dwId;
+    ++sent;
   });
+  PLAT_Trace("[TELEPORTER] %s sends %d units to node %d\n", self->pUnit->szLabel, sent,
+             s.nDestination);
   vnSOUND_PlayEffect(VNTELEPORTER_SEND_SOUND, &to.x);
   // The camera regroups the units where they now stand and follows the group of one of them.
   if (SGE_TASK* camera = vnMISSCONT_GetCameraTask()) {
@@ -318,8 +327,11 @@ void Left(VNTELEPORTER* self, const VNUNIT* unit) {
 
 void End(VNTELEPORTER* self) {
   for (int32_t i = 0; i < self->nSwitches; ++i) {
-    SPW_FreeLight(self->aSwitches[i].pLight);
-    self->aSwitches[i].pLight = nullptr;
+    VNTELEPORTER_SWITCH& s = self->aSwitches[i];
+    SPW_FreeLight(s.pLight);
+    s.pLight = nullptr;
+    if (s.pFeature && self->pUnit && s.pFeature->dwUnitId == self->pUnit->dwId)
+      s.pFeature->dwUnitId = 0;
   }
   vnUNIT_DestroyObjects(self->pUnit);
   self->pEffect = nullptr;
@@ -332,7 +344,7 @@ SGE_RESULT Answer(VNTELEPORTER* self, SGE_TASK*, int32_t msg, SGE_PARAM p1, SGE_
     case SGM_UNIT_GET_FACING:
       return vnFOBJ_WriteVector(SGE_ParamPtr<SPW_VECTOR>(p1), self->vDir);
     case SGM_UNIT_IS_DEAD: return self->bRemoved;
-    case SGM_UNIT_GET_CLASS: return 0;
+    case SGM_UNIT_GET_CLASS: return kPickObjectClick;
     case SGM_UNIT_GET_SCALE: return SGE_PtrResult(&self->fScale);
     case SGM_TELEPORTER_START: return Start(self, p1);
     case SGM_TELEPORTER_CHARGE: Charge(self, p1); return 0;

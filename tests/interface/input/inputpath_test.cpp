@@ -9,9 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/biff/biff.h"
+#include "engine/collide/collide.h"
 #include "engine/display/display.h"
 #include "engine/dobject/dobject.h"
 #include "engine/driver/driverbind.h"
+#include "engine/driver/sppd.h"
+#include "engine/feature/feature.h"
 #include "engine/gui/gui.h"
 #include "engine/input/appstate.h"
 #include "engine/input/koinput.h"
@@ -35,7 +39,10 @@
 #include "terran/handler.h"
 #include "terran/infantry.h"
 #include "tests/world/support/testworld.h"
+#include "tools/models/features.h"
 #include "tools/models/models.h"
+#include "tools/writers/biff_writer.h"
+#include "tools/writers/feature_writer.h"
 #include "tools/writers/pow_writer.h"
 #include "world/mission/context.h"
 #include "world/mission/misscont.h"
@@ -769,6 +776,83 @@ TEST_F(InputPath, AnObjectHandedToAUnitIsHoveredAsThatUnit) {
   Over(body);
   EXPECT_EQ(ui->pHoverUnit, nullptr);
   SPW_DestroyDynamicObject(prop);
+}
+
+// A scenery item that a unit answers for (a teleporter's switch) stands for that unit under the
+// pointer: pointing at it tells the unit of the item (558) and a click hands it the item (557).
+// An item that no unit answers for is only in the way of the ground.
+TEST_F(InputPath, AnItemAUnitAnswersForIsHoveredAsThatUnitAndClickedWithTheItem) {
+  constexpr char kPole[] = "Light Pole";
+  vnFEATURE_SET set;
+  vnFEATURE_GROUP poles{vnMODELS_FeatureBox(kPole, 100, 100, 100), {}};
+  for (const float y : {12.0f, 30.0f}) {
+    vnFEATURE_INSTANCE pole;
+    pole.name = y < 20.0f ? "switch" : "pole";
+    vnFEATURE_Place(pole, 3000.0f, y * 100.0f, 100.0f);
+    poles.instances.push_back(pole);
+  }
+  set.groups = {poles};
+  vnBIFF_FILE file;
+  vnFEATURE_AppendTo(file, set);
+  const std::string path = w.content().file("scenery.ter");
+  ASSERT_TRUE(vnWRITE_BIFF(path, file));
+  SPPD_DRIVERTABLE table{};
+  table.SPPD_TextureGetID = [](SPW_DISPLAY*, const char*, int32_t* out, int32_t) {
+    *out = 0;
+    return SPPD_OK;
+  };
+  SGE_DATAREF ref{1, sizeof table, &table};
+  SPW_DISPLAY textures{};
+  textures.pDriver = &ref;
+  ASSERT_EQ(SPW_ResetFeatureObjects(), 1);
+  void* heap = nullptr;
+  SPW_BIFF_FILE* reader = SPW_BIFF_OpenFile(path.c_str(), &heap, SPW_BIFF_LOD_HEAP);
+  ASSERT_NE(reader, nullptr);
+  ASSERT_EQ(SPW_LoadFeatureObject(reader, w.scene(), &textures), 1);
+  SPW_BIFF_CloseFile(reader, heap);
+  ASSERT_EQ(SPW_BuildSceneTree(w.scene()), 1);
+  SPW_FEATUREINST* item[2]{};
+  for (SPW_FEATUREOBJ* c : SGE_ListRecords<SPW_FEATUREOBJ>(SPW_SceneFeatureList(w.scene()))) {
+    c->dwAttributes = 0x6a;  // as the mission gives its class
+    for (SPW_FEATUREINST* inst : SGE_ListRecords<SPW_FEATUREINST>(&c->instances))
+      item[std::string(inst->szName) == "switch" ? 0 : 1] = inst;
+  }
+  SPW_UpdateCollideMasks(w.scene());
+  ASSERT_TRUE(item[0] && item[1]);
+  VNUNIT* owner = w.Create(kTwin50, w.Computer(), {50.0f, 50.0f, 0.0f});
+  ASSERT_NE(owner, nullptr);
+  item[0]->dwUnitId = owner->dwId;
+  w.SetHook([owner](VNUNIT* u, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
+    if (msg != SGM_UNIT_GET_CLASS) return -1;
+    return u == owner ? VNUI_KIND_OBJECT_CLICK : VNUI_KIND_SELECTABLE;
+  });
+  const auto sent = [&](int32_t msg) {
+    std::vector<SGE_PARAM> out;
+    for (const vnworld::Event& e : w.EventsOf(msg))
+      if (e.unitId == owner->dwId) out.push_back(e.p1);
+    return out;
+  };
+  MoveTo(PixelX(30.0f), PixelY(12.0f));
+  EXPECT_EQ(ui->pHoverUnit, owner);
+  EXPECT_EQ(ui->pHoverItem, item[0]);
+  EXPECT_EQ(ui->iHoverKind, VNUI_KIND_OBJECT_CLICK);
+  EXPECT_NEAR(ui->vHoverPoint.z, 2.0f, 0.01f) << "the point is on the item's top";
+  ASSERT_FALSE(sent(558).empty());
+  EXPECT_EQ(sent(558).back(), SGE_PtrParam(item[0]));
+  Buttons(KOINPUT_MOUSE_LEFT);
+  Buttons(0);
+  ASSERT_EQ(sent(557).size(), 1u);
+  EXPECT_EQ(sent(557)[0], SGE_PtrParam(item[0]));
+  // The other pole answers for no unit: the pointer is over the ground beyond it.
+  MoveTo(PixelX(30.0f), PixelY(30.0f));
+  EXPECT_EQ(ui->pHoverUnit, nullptr);
+  EXPECT_EQ(ui->pHoverItem, nullptr);
+  // Nor does the switch once its unit is gone.
+  vnUNITMAN_DestroyUnit(owner);
+  Frame();
+  MoveTo(PixelX(30.0f), PixelY(12.0f));
+  EXPECT_EQ(ui->pHoverUnit, nullptr);
+  SPW_ResetFeatureObjects();
 }
 
 TEST_F(InputPath, HeldArrowsAskTheUnitManagerToScrollWhileTheComputersSideIsShown) {

@@ -580,6 +580,10 @@ TEST_F(TeleporterTest, UnitsOnThePadReappearAtTheDestinationKeepingTheirOffsets)
   EXPECT_STREQ(porter->szLabel, "Pad1");
   ASSERT_EQ(self->nSwitches, 1);
   EXPECT_EQ(self->aSwitches[0].nDestination, 4);
+  // The pointer meets the switch, which names its teleporter: a unit worked by the object
+  // pointed at.
+  EXPECT_EQ(self->aSwitches[0].pFeature->dwUnitId, porter->dwId);
+  EXPECT_EQ(Ask(porter, SGM_UNIT_GET_CLASS), 5);
   ASSERT_NE(self->pEffect, nullptr);
   EXPECT_TRUE(self->pEffect->fFlags & SPW_DOBJ_HIDDEN);
 
