@@ -470,11 +470,15 @@ void CallRetrieval(VNC3M5_STATE* s) {
   s->nPhase = VN_C3M5_RETRIEVAL;
 }
 
-void CloseZones(VNC3M5_STATE* s) {
-  if (vnMISSION_Talking(s)) return;
+void ClearForRetrieval(VNC3M5_STATE* s) {
   vnMISSION_FireOnce(s, SGF_C3M5_CLEARED_FOR_RETRIEVAL);
   vnMISSION_SetPhase(s, VN_C3M5_CLEARED);
   vnMISSION_Objective(s, VNC3M5_LINE_OBJECTIVE);
+}
+// Only the zones' close waits for quiet: Tovar's own clearance comes as his line ends, while the
+// dialogue still counts as playing.
+void CloseZones(VNC3M5_STATE* s) {
+  if (!vnMISSION_Talking(s)) ClearForRetrieval(s);
 }
 
 void Resurrect(VNC3M5_STATE* s) {
@@ -528,7 +532,7 @@ const VNMISSION_DIALOGUE kDialogues[] = {
     {C3M5_Dialogue_SS3, 0, [](VNMISSION_HEAD* h) { h->fStepTime = 0.0f; }},
     {C3M5_Dialogue_SS6, 0,
      [](VNMISSION_HEAD* h) { vnMISSION_HudLine(h, vnLOCALE_GetLine(VNC3M5_LINE_KILL_ORDER)); }},
-    {C3M5_Dialogue_SS7, 0, [](VNMISSION_HEAD* h) { CloseZones(S(h)); }},
+    {C3M5_Dialogue_SS7, 0, [](VNMISSION_HEAD* h) { ClearForRetrieval(S(h)); }},
     {VNMISSION_ANY_DIALOGUE},
 };
 

@@ -134,6 +134,19 @@ TEST_F(Stampede, OneBoatHoweverOftenItIsCalled) {
   EXPECT_EQ(vnMISSION_Runner(s, VNC3M5_SEQ_RET_IN), nullptr) << "a second boat after the first";
 }
 
+// Tovar's clearance, said while the dialogue still plays, clears the squad as its line ends; the
+// zones' close waits for quiet.
+TEST_F(Stampede, TovarsClearanceEndsTheEscortAsHisLineEnds) {
+  RunSeconds(0.5f);
+  vnMISSION_Fire(s, SGF_C3M5_SS7_DIALOGUE);
+  ASSERT_TRUE(vnMISSION_Talking(s));
+  Event(SGM_VN_MISSCONT_EVENT_CLOSE_RZONES);
+  EXPECT_EQ(s->nPhase, VN_C3M5_ESCORT) << "the zones closed while Tovar spoke";
+  Event(SGM_TALKHEAD_FINISHED, SGE_PtrParam(C3M5_Dialogue_SS7), 0);
+  EXPECT_TRUE(s->dwSteps & SGF_C3M5_CLEARED_FOR_RETRIEVAL);
+  EXPECT_EQ(s->nPhase, VN_C3M5_CLEARED);
+}
+
 // Tovar's death loses with his line.
 TEST_F(Stampede, TovarsDeathLosesWithHisLine) {
   ASSERT_NE(s->dwTovar, 0u);
