@@ -1471,22 +1471,41 @@ TEST_F(PlayerTest, WhenTheLieutenantDiesTheMissionFailedPanelShowsAndItsRetryPla
   // The landing over, the script counts the holes on the HUD.
   for (int i = 0; i < 60 && game.log().find("C1M2: HUD \"") == std::string::npos; ++i)
     ASSERT_TRUE(game.pictureAfter(10, std::chrono::minutes(1))) << game.log();
-  // The big map shows the landing's whole ground, 768 units a side, in 160 pixels 11 in from the
-  // right edge and 15 down: F10 brings up the timer's bar, again the big map, which stays.
+  // F10 brings up the timer's bar, again the big map in the top-right corner, which stays. Its
+  // scale and where it stands over the ground are read back from the log of two clicks on it.
   constexpr int kF10 = 68, kBackquote = 41;
   constexpr int kMapLeft = kPictureWidth - 11 - 160, kMapTop = 15, kMapSide = 160;
-  constexpr double kMapScale = kMapSide / 768.0;
   // The bars gone, the map answers its key again.
   ASSERT_TRUE(game.pictureAfter(20, std::chrono::minutes(1))) << game.log();
   for (int i = 0; i < 2; ++i) {
     Step(game, "key " + std::to_string(kF10) + " 1");
     Step(game, "key " + std::to_string(kF10) + " 0");
   }
+  struct MapClick {
+    int x, y;
+    double groundX, groundY;
+  };
+  const auto lastClick = [&] {
+    MapClick c{};
+    const std::string log = game.log();
+    const size_t at = log.rfind("TACTMAP: big map click at (");
+    if (at != std::string::npos)
+      std::sscanf(log.c_str() + at, "TACTMAP: big map click at (%d, %d): ground (%lf, %lf)", &c.x, &c.y,
+                  &c.groundX, &c.groundY);
+    return c;
+  };
   const auto sendTeamTo = [&](float dx, float dy) {
     Step(game, "tap " + std::to_string(kBackquote));
-    ClickPicture(game, Game::Screen::HeadlessWindow,
-                 kMapLeft + int((vnMODELS_TERRAIN_PAD_X + dx) * kMapScale),
-                 kMapTop + kMapSide - int((vnMODELS_TERRAIN_PAD_Y + dy) * kMapScale));
+    ClickPicture(game, Game::Screen::HeadlessWindow, kMapLeft + 60, kMapTop + 60);
+    const MapClick a = lastClick();
+    ClickPicture(game, Game::Screen::HeadlessWindow, kMapLeft + 100, kMapTop + 100);
+    const MapClick b = lastClick();
+    ASSERT_NE(a.x, b.x) << "no click on the big map\n" << game.log();
+    const double unitsX = (b.groundX - a.groundX) / (b.x - a.x), unitsY = (b.groundY - a.groundY) / (b.y - a.y);
+    const double x = a.x + (vnMODELS_TERRAIN_PAD_X + dx - a.groundX) / unitsX;
+    const double y = a.y + (vnMODELS_TERRAIN_PAD_Y + dy - a.groundY) / unitsY;
+    ClickPicture(game, Game::Screen::HeadlessWindow, std::clamp(int(x), kMapLeft, kMapLeft + kMapSide - 1),
+                 std::clamp(int(y), kMapTop, kMapTop + kMapSide - 1));
   };
   const std::pair<float, float> holes[] = {
       {VNMKCONTENT_SWARM_HOLE_WEST_DX, VNMKCONTENT_SWARM_HOLE_WEST_DY},
@@ -1499,8 +1518,6 @@ TEST_F(PlayerTest, WhenTheLieutenantDiesTheMissionFailedPanelShowsAndItsRetryPla
       const auto& [dx, dy] = holes[(i / kLooksAtAHole) % std::size(holes)];
       sendTeamTo(dx, dy);
       if (HasFatalFailure()) return;
-      ASSERT_NE(game.log().find("TACTMAP: big map click"), std::string::npos) << "no click on the big map\n"
-                                                                                << game.log();
     }
     shown = game.pictureAfter(kFramesPerLook, std::chrono::minutes(5));
     ASSERT_TRUE(shown) << game.log();
