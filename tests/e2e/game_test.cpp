@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -44,7 +45,9 @@
 #include "tools/mkcontent/drillcourse.h"
 #include "tools/mkcontent/endgame.h"
 #include "tools/mkcontent/hoppermission.h"
+#include "tools/mkcontent/landingmission.h"
 #include "tools/mkcontent/oilfieldmission.h"
+#include "tools/models/terrain.h"
 
 namespace {
 
@@ -634,6 +637,9 @@ class PlayerTest : public ::testing::Test {
   // The middle of the start menu's first button, the platoon files panel's top-left.
   static constexpr int kStartMenuX = 640 - VNMKCONTENT_START_PANEL.w + 10 + 100;
   static constexpr int kStartMenuY = 480 - VNMKCONTENT_START_PANEL.h + VNMKCONTENT_START_FIRST_Y + 14;
+  // The new platoon panel's top-left, centred.
+  static constexpr int kNewX = 320 - VNMKCONTENT_NEWPLATOON_PANEL.w / 2;
+  static constexpr int kNewY = 240 - VNMKCONTENT_NEWPLATOON_PANEL.h / 2;
   static constexpr int kFilesX = 320 - VNMKCONTENT_FILES_PANEL.w / 2;
   static constexpr int kFilesY = 240 - VNMKCONTENT_FILES_PANEL.h / 2;
   // The campaign map's panel's top-left, the middle of the mission screen's launch button.
@@ -1380,8 +1386,6 @@ TEST_F(PlayerTest, ATypedNewPlatoonOpensTheCampaignMapOnItsFirstMissionThenSlotO
   constexpr int kEndKey = 207, kBackspaceKey = 14;
   constexpr int kTyped[] = {37, 30, 23};  // K, A, I
   constexpr Game::Screen kWindow = Game::Screen::HeadlessWindow;
-  constexpr int kNewX = 320 - VNMKCONTENT_NEWPLATOON_PANEL.w / 2;
-  constexpr int kNewY = 240 - VNMKCONTENT_NEWPLATOON_PANEL.h / 2;
   {
     Game game(dir, kWindow);
     WaitForScreen(game, VNTT_FE_START, true);
@@ -1440,12 +1444,17 @@ TEST_F(PlayerTest, ATypedNewPlatoonOpensTheCampaignMapOnItsFirstMissionThenSlotO
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 
-// The Cortex mission's save slot, left alone on a fixed calendar, so that the game seeds its
-// random numbers alike in every run and plays one known fight: the swarms kill the lieutenant
-// within two or three minutes of the game's time, which the game's clock plays in steps of a
-// tenth of a second as fast as it draws; the wait is counted in the game's time, however slowly a
-// loaded machine draws. On other days the team may win without him falling. The mission-failed
-// panel comes up; its retry brings him back and the mission goes on without the panel.
+int CountColour(const Picture& p, int x0, int y0, int x1, int y1, std::array<int, 3> rgb,
+                int tolerance);
+
+// The Cortex mission's save slot on a fixed calendar, so that the game seeds its random numbers
+// alike in every run and plays one known fight: once the drop ship has let the team out, the
+// whole team, selected with `, is sent by clicks on the big map to the swarm holes beyond its
+// reach, one after the other, and the swarms kill the lieutenant there within minutes of the
+// game's time, which the game's clock plays in steps of a tenth of a second as fast as it draws;
+// the wait is counted in the game's time, however slowly a loaded machine draws. On other days
+// the team may win without him falling. The mission-failed panel comes up; its retry brings him
+// back and the mission goes on without the panel.
 TEST_F(PlayerTest, WhenTheLieutenantDiesTheMissionFailedPanelShowsAndItsRetryPlaysOn) {
   constexpr uint32_t kCalendar = 1765715839;
   // Stepped from the program's start, the fight plays the same whatever the machine's load: the
@@ -1459,9 +1468,60 @@ TEST_F(PlayerTest, WhenTheLieutenantDiesTheMissionFailedPanelShowsAndItsRetryPla
   WaitForLitMission(game, &shown);
   if (HasFatalFailure()) return;
   ASSERT_FALSE(FindPanel(*shown)) << "a panel before the lieutenant fell";
+  // The landing over, the script counts the holes on the HUD.
+  for (int i = 0; i < 60 && game.log().find("C1M2: HUD \"") == std::string::npos; ++i)
+    ASSERT_TRUE(game.pictureAfter(10, std::chrono::minutes(1))) << game.log();
+  // F10 brings up the timer's bar, again the big map in the top-right corner, which stays. Its
+  // scale and where it stands over the ground are read back from the log of two clicks on it.
+  constexpr int kF10 = 68, kBackquote = 41;
+  constexpr int kMapLeft = kPictureWidth - 11 - 160, kMapTop = 15, kMapSide = 160;
+  // The bars gone, the map answers its key again.
+  ASSERT_TRUE(game.pictureAfter(20, std::chrono::minutes(1))) << game.log();
+  for (int i = 0; i < 2; ++i) {
+    Step(game, "key " + std::to_string(kF10) + " 1");
+    Step(game, "key " + std::to_string(kF10) + " 0");
+  }
+  struct MapClick {
+    int x, y;
+    double groundX, groundY;
+  };
+  const auto lastClick = [&] {
+    MapClick c{};
+    const std::string log = game.log();
+    const size_t at = log.rfind("TACTMAP: big map click at (");
+    if (at != std::string::npos)
+      std::sscanf(log.c_str() + at, "TACTMAP: big map click at (%d, %d): ground (%lf, %lf)", &c.x, &c.y,
+                  &c.groundX, &c.groundY);
+    return c;
+  };
+  const auto sendTeamTo = [&](float dx, float dy) {
+    Step(game, "tap " + std::to_string(kBackquote));
+    ClickPicture(game, Game::Screen::HeadlessWindow, kMapLeft + 60, kMapTop + 60);
+    const MapClick a = lastClick();
+    ClickPicture(game, Game::Screen::HeadlessWindow, kMapLeft + 100, kMapTop + 100);
+    const MapClick b = lastClick();
+    ASSERT_NE(a.x, b.x) << "no click on the big map\n" << game.log();
+    const double unitsX = (b.groundX - a.groundX) / (b.x - a.x), unitsY = (b.groundY - a.groundY) / (b.y - a.y);
+    const double x = a.x + (vnMODELS_TERRAIN_PAD_X + dx - a.groundX) / unitsX;
+    const double y = a.y + (vnMODELS_TERRAIN_PAD_Y + dy - a.groundY) / unitsY;
+    ClickPicture(game, Game::Screen::HeadlessWindow, std::clamp(int(x), kMapLeft, kMapLeft + kMapSide - 1),
+                 std::clamp(int(y), kMapTop, kMapTop + kMapSide - 1));
+  };
+  const std::pair<float, float> holes[] = {
+      {VNMKCONTENT_SWARM_HOLE_WEST_DX, VNMKCONTENT_SWARM_HOLE_WEST_DY},
+      {VNMKCONTENT_SWARM_HOLE_EAST_DX, VNMKCONTENT_SWARM_HOLE_EAST_DY},
+      {VNMKCONTENT_CORTEX_HOLE_DX, VNMKCONTENT_CORTEX_HOLE_DY}};
   const auto fallen = [&] { return game.log().find("MISSCONT: event 2329") != std::string::npos; };
-  for (int i = 0; i < kLooks && !fallen(); ++i)
-    ASSERT_TRUE(game.pictureAfter(kFramesPerLook, std::chrono::minutes(5))) << game.log();
+  constexpr int kLooksAtAHole = 8;
+  for (int i = 0; i < kLooks && !fallen(); ++i) {
+    if (i % kLooksAtAHole == 0) {
+      const auto& [dx, dy] = holes[(i / kLooksAtAHole) % std::size(holes)];
+      sendTeamTo(dx, dy);
+      if (HasFatalFailure()) return;
+    }
+    shown = game.pictureAfter(kFramesPerLook, std::chrono::minutes(5));
+    ASSERT_TRUE(shown) << game.log();
+  }
   KeepFightLog(game.log(), "MISSCONT: event 2329");
   ASSERT_TRUE(fallen()) << "the lieutenant lived through " << kLooks * kFramesPerLook * kStepMs / 1000
                         << " s of the game's time\n" << game.log();
@@ -2480,6 +2540,87 @@ TEST_F(PlayerTest, InTheOilFieldAnEngineerCrossingTheFirstRepairSpotCapsItsWell)
   if (const char* folder = std::getenv("VANTORIA_SCREENSHOTS"); folder && *folder)
     fs::copy_file(game.lastPicturePath(), fs::path(folder) / "mission-c2m2-fire-out.png",
                   fs::copy_options::overwrite_existing);
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
+// A new player's first mission: New Platoon, its Accept, the campaign map's mission, Auto-select
+// and Launch take a fresh platoon into C1M2 with its script, on a fixed calendar and a clock
+// stepped a tenth of a second a picture. The first pictures of the mission show the drop ship
+// coming in between the cinema bars, under which nobody fights; the team, left alone on the
+// landing area for a minute of the game's time after the drop ship has let it out, keeps its
+// lieutenant: the swarm holes stand beyond the reach of its weapons.
+TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsAndLeftAloneForAMinuteKeepsItsLieutenant) {
+  constexpr Game::Screen kWindow = Game::Screen::HeadlessWindow;
+  constexpr uint32_t kCalendar = 1765715839;
+  constexpr int kStepMs = 100, kMinute = 600;
+  Game game(dir, kWindow, "", kCalendar, kStepMs);
+  WaitForScreen(game, VNTT_FE_START, true);
+  if (HasFatalFailure()) return;
+  ClickUntil(game, kWindow, {{kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_NEWPLATOON}},
+             {"FRONTEND: screen " + std::to_string(VNTT_FE_NEWPLATOON) + " shows"});
+  if (HasFatalFailure()) return;
+  ClickUntil(game, kWindow, {{kNewX + 40 + 75, kNewY + VNMKCONTENT_NEWPLATOON_ACTION_Y + 14}},
+             {"FRONTEND: screen " + std::to_string(VNTT_FE_CAMPAIGN) + " shows"});
+  if (HasFatalFailure()) return;
+  ClickUntil(game, kWindow, {{kCampaignX + 110, kCampaignY + VNMKCONTENT_CAMPAIGN_FIRST_Y + VNMKCONTENT_CAMPAIGN_STEP + 14}},
+             {"FRONTEND: screen " + std::to_string(VNTT_FE_MISSION) + " shows"});
+  if (HasFatalFailure()) return;
+  AutoSelectAndLaunch(game);
+  if (HasFatalFailure()) return;
+  // A new platoon names its first mission in lower case.
+  std::string log = game.log();
+  std::transform(log.begin(), log.end(), log.begin(), [](unsigned char c) { return std::tolower(c); });
+  EXPECT_NE(log.find("\" goes into c1m2"), std::string::npos) << game.log();
+
+  // The opening: black bars over the top and the bottom rows, and between them the drop ship's
+  // hull, the grey checks of its texture, not the flat picture of a camera looking at nothing.
+  std::optional<Picture> shown;
+  const auto barred = [&] {
+    return CountColour(*shown, 0, 0, kPictureWidth, 40, {0, 0, 0}, 4) > kPictureWidth * 38 &&
+           CountColour(*shown, 0, kPictureHeight - 40, kPictureWidth, kPictureHeight, {0, 0, 0}, 4) >
+               kPictureWidth * 38;
+  };
+  const auto hull = [&] {
+    int dark = 0, light = 0;
+    for (int y = 64; y < kPictureHeight - 64; ++y)
+      for (int x = 0; x < kPictureWidth; ++x) {
+        const uint8_t* c = &shown->rgba[(static_cast<size_t>(y) * shown->width + x) * 4];
+        const int hi = std::max({c[0], c[1], c[2]}), lo = std::min({c[0], c[1], c[2]});
+        if (hi - lo > 8) continue;
+        dark += hi > 12 && hi < 90;
+        light += hi > 150;
+      }
+    return std::min(dark, light);
+  };
+  bool opening = false;
+  int pictures = 0, mostHull = 0;
+  for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end && !opening;) {
+    shown = game.picture(std::chrono::seconds(30));
+    ASSERT_TRUE(shown) << game.log();
+    // From the sequence's first frame, which binds the camera to the drop ship.
+    if (game.log().find("SSCOMMAND_BINDCAMERA: [Camera] 1") == std::string::npos) continue;
+    ++pictures;
+    if (!barred()) continue;
+    mostHull = std::max(mostHull, hull());
+    opening = mostHull > 200;
+  }
+  EXPECT_TRUE(opening) << "no drop ship between bars in " << pictures << " pictures; at most " << mostHull
+                       << " pixels of its hull\n" << game.log();
+  if (const char* folder = std::getenv("VANTORIA_SCREENSHOTS"); folder && *folder)
+    fs::copy_file(game.lastPicturePath(), fs::path(folder) / "mission-c1m2-opening.png",
+                  fs::copy_options::overwrite_existing);
+
+  // The drop ship has let the team out once the script counts the holes on the HUD; a minute on,
+  // the lieutenant stands.
+  for (int i = 0; i < 60 && game.log().find("C1M2: HUD \"") == std::string::npos; ++i)
+    ASSERT_TRUE(game.pictureAfter(10, std::chrono::minutes(1))) << game.log();
+  ASSERT_NE(game.log().find("C1M2: HUD \""), std::string::npos) << "the drop ship never let the team out\n"
+                                                                   << game.log();
+  shown = game.pictureAfter(kMinute, std::chrono::minutes(5));
+  ASSERT_TRUE(shown) << game.log();
+  EXPECT_EQ(game.log().find("MISSCONT: event 2329"), std::string::npos)
+      << "the lieutenant fell\n" << FightLog(game.log(), "MISSCONT: event 2329");
+  EXPECT_FALSE(FindPanel(*shown)) << "a panel over the mission";
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 

@@ -168,7 +168,8 @@ class C1M2Playthrough : public Playthrough {
     *centre = {centre->x / n, centre->y / n, centre->z / n};
     return true;
   }
-  // The whole team, selected with `, is sent a leg towards the point, stopping short of it.
+  // The whole team, selected with `, is sent a leg towards the point, stopping short of it;
+  // Space first brings the view over it: the landing's camera gave back a view of the pad.
   bool MoveTeamTowards(const SPW_VECTOR& goal, float shortOf) {
     SPW_VECTOR centre{};
     if (!TeamCentre(&centre)) return false;
@@ -178,6 +179,8 @@ class C1M2Playthrough : public Playthrough {
     const float t = d > shortOf ? std::min(d - shortOf, 20.0f) / d : 0.0f;
     const SPW_VECTOR to{centre.x + dx * t, centre.y + dy * t, goal.z};
     Tap(kBackquoteKey);
+    Tap(kSpaceKey);
+    Frames(5);
     Tap(kMKey);
     SPW_VECTOR clicked{};
     return ClickGroundTowards(centre, to, &clicked);
@@ -193,7 +196,10 @@ class C1M2Playthrough : public Playthrough {
       dy = 0.0f;
     }
     const SPW_VECTOR to{from.x + dx / d * off, from.y + dy / d * off, centre.z};
+    // Space brings the view over the team, as the orders towards a point do.
     Tap(kBackquoteKey);
+    Tap(kSpaceKey);
+    Frames(5);
     Tap(kMKey);
     SPW_VECTOR clicked{};
     return ClickGroundTowards(centre, to, &clicked);

@@ -545,9 +545,10 @@ TEST_F(CortexScenario, QuittingTheMissionLeavesNoTaskBehind) {
   EXPECT_EQ(SGE_GetTaskCount(), before);
 }
 
-// Left alone, the soldiers fall to the bugs one by one, mostly while a bite's hit plays. Every
-// unsuited soldier the bugs kill falls: his bones go over to his death and on to its twitch, and
-// he lies on the ground, his head far below where it was while he stood.
+// An unsuited soldier walked alone to the west swarm hole, beyond the team's reach from the
+// landing area, falls to the bugs there, mostly while a bite's hit plays. Every unsuited soldier
+// the bugs kill falls: his bones go over to his death and on to its twitch, and he lies on the
+// ground, his head far below where it was while he stood.
 TEST_F(CortexScenario, EverySoldierTheBugsKillFallsWithHisDeath) {
   ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0; }, 200));
   ASSERT_TRUE(FramesUntil([] { return !vnMAIN_IsPaused(); }, 200));
@@ -575,6 +576,13 @@ TEST_F(CortexScenario, EverySoldierTheBugsKillFallsWithHisDeath) {
     const int32_t playing = r->lowerBones && r->lowerBones->dwCount ? r->lowerBones->ppNodes[0]->nPrimary : -1;
     return playing == vnTERUNIT_Anim(r, VNTERUNIT_SLOT_DEATH1TWITCH);
   };
+  VNBUGHOLE* west = HoleOn(VNMKCONTENT_SWARM_HOLE_WEST);
+  ASSERT_NE(west, nullptr);
+  for (int32_t i = 0; i < 3; ++i) Tap(kZoomOutKey);
+  // Picked out with a click, he walks there alone; the rest of the team stays at the landing area.
+  VNUNIT* walker = unsuited().front();
+  ASSERT_TRUE(Select(walker)) << "no click selected the soldier";
+  WalkTowards(walker, west->pUnit->vPos, [] {});
   drawn = false;
   frameMs = 100;
   std::set<uint32_t> fallen;
@@ -595,7 +603,8 @@ TEST_F(CortexScenario, EverySoldierTheBugsKillFallsWithHisDeath) {
     }
     if (dead.size() >= 2 && lying.size() == dead.size()) break;
   }
-  ASSERT_GE(dead.size(), 1u) << "no soldier died";
+  ASSERT_GE(dead.size(), 1u) << "no soldier died; the walker stands "
+                             << SPW_VecDist(&walker->vPos, &west->pUnit->vPos) << " from the hole";
   // A death lasts well under five seconds of frames of 100 ms before its twitch.
   constexpr int32_t kDeathFrames = 50;
   for (const auto& [id, at] : dead)

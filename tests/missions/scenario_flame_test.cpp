@@ -106,10 +106,10 @@ class FlameScenario : public PictureScenario {
 };
 
 // The flame trooper lands with his armour's rifle in his hands and the flame thrower beside it.
-// Picked out with a click and given "W", he takes up the flame thrower; walked alone up to the
-// west swarm hole, he turns the flame on the bugs at it by himself: its updates burn what the
-// stream reaches, and its particles that meet something leave fire spots, which its flame manager
-// keeps burning. A picture of the window while the stream flies shows it: about its particles the
+// Picked out with a click and given "W", he takes up the flame thrower; walked alone up the
+// rising ground to the east swarm hole, he turns the flame on the bugs at it by himself: its
+// updates burn what the stream reaches, and its particles that meet something leave fire spots,
+// which its flame manager keeps burning. A picture of the window while the stream flies shows it: about its particles the
 // additive quads have brightened the picture from the one before he fired.
 TEST_F(FlameScenario, TheFlameTrooperBurnsWhatHisStreamReachesLeavesBurningFireSpotsAndTheFlameShows) {
   PlayMission();
@@ -123,7 +123,8 @@ TEST_F(FlameScenario, TheFlameTrooperBurnsWhatHisStreamReachesLeavesBurningFireS
   g_flamerHandler = watched->pHandler;
   watched->pHandler = WatchBurns;
 
-  VNBUGHOLE* hole = HoleOn(VNMKCONTENT_SWARM_HOLE_WEST);
+  // Up the slope to it, the stream at the bugs meets the ground about the hole's mouth.
+  VNBUGHOLE* hole = HoleOn(VNMKCONTENT_SWARM_HOLE_EAST);
   ASSERT_NE(hole, nullptr);
   TakeUpTheFlameThrower(trooper, flamer);
   if (HasFatalFailure()) return;
@@ -137,7 +138,8 @@ TEST_F(FlameScenario, TheFlameTrooperBurnsWhatHisStreamReachesLeavesBurningFireS
   const SPW_VECTOR goal = SPW_VAdd(holeAt, SPW_VScale(back, kShort));
   const auto firing = [&] { return SGE_ListCount(&self->flame.particles) > 0; };
   std::optional<Picture> before;
-  for (int32_t leg = 0; leg < 6 && !firing() && !HasFatalFailure(); ++leg) {
+  // The hole stands beyond the team's reach from the landing area: a dozen legs at most.
+  for (int32_t leg = 0; leg < 12 && !firing() && !HasFatalFailure(); ++leg) {
     before = ReadFrame();
     Tap(kMKey);
     SPW_VECTOR clicked{};
@@ -181,7 +183,7 @@ TEST_F(FlameScenario, TheFlameTrooperBurnsWhatHisStreamReachesLeavesBurningFireS
   // the bugs at it, whichever bugs came out, until its lines meet them and the ground: a fifth of
   // the particles that meet something leave a spot.
   const SPW_VECTOR mouth = SPW_VAdd(holeAt, SPW_VScale(back, kClose));
-  for (int32_t leg = 0; leg < 4 && !HasFatalFailure() && spots() == 0 &&
+  for (int32_t leg = 0; leg < 8 && !HasFatalFailure() && spots() == 0 &&
                         SPW_VecDist(&trooper->vPos, &mouth) > 1.5f;
        ++leg) {
     Tap(kMKey);

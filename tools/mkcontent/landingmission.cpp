@@ -59,7 +59,8 @@ const VNMKCONTENT_LANDING_AREA& Area(const char* name) {
 }
 
 // The drop ship comes in from the north over the landing area, sets down, opens its doors for
-// the strike team, closes them and stays.
+// the strike team, closes them and stays; its camera shows it under the cinema bars, which hold
+// soldiers and bugs until the team is out and the player has it.
 VNWRITE_SSE DropShip() {
   const float x = vnMODELS_TERRAIN_PAD_X, y = vnMODELS_TERRAIN_PAD_Y;
   const float z = Ground(x, y) + 6.0f;
@@ -74,7 +75,8 @@ VNWRITE_SSE DropShip() {
       When(3, {Send("DropShip", "StopBackThrusters"), Send("DropShip", "DropShipGearDown")}),
       When(4, {Send("DropShip", "StopBottomThrusters"), Send("DropShip", "DropShipDoorOpen")}),
       When(6, {Send("DropShip", "DropShipDoorClose")})};
-  return {"DropShip", Ticks(VNMKCONTENT_LANDING_DROPSHIP_SECONDS), {ship}};
+  const int32_t ticks = Ticks(VNMKCONTENT_LANDING_DROPSHIP_SECONDS);
+  return {"DropShip", ticks, {ship, vnMKCONTENT_DropShipCamera(x, y, Ground(x, y), ticks)}};
 }
 
 // Three warriors on stage by the wreck, and the wreck's explosion, which the script hears.

@@ -2,11 +2,11 @@
 // What C1M2's script names in the demo tree, from one table: the regions it waits for and those
 // where the two groups of wounded stand, named on the mission's grid; the two props it hides;
 // the group of bug holes its first area wakes; its three sequences (the drop ship landing on the
-// pad, the "ss2B" scene with its warriors and the ship's explosion, the retrieval boat coming
-// down on the zone); its HUD lines; and a platoon going into it, in save slot 8 and as the
-// mission's own platoon "platoons/C1M2.plt". The demo's
-// free-play C1M2 (its holes, Cortex and save slots) stays as it was: without the script none of
-// this acts. Its ground reaches the wreck's prop far north-east, where the script looks for it.
+// pad under the cinema bars, the "ss2B" scene with its warriors and the ship's explosion, the
+// retrieval boat coming down on the zone); its HUD lines; and a platoon going into it, in save
+// slot 8 and as the mission's own platoon "platoons/C1M2.plt". The demo's free-play C1M2 (its
+// holes, Cortex and save slots) stays as it was: without the script none of this acts. Its
+// ground reaches the wreck's prop far north-east, where the script looks for it.
 #include <map>
 #include <string>
 

@@ -182,11 +182,12 @@ std::vector<vnMODEL> vnMKCONTENT_VolcanoObjects() {
 
 void vnMKCONTENT_VolcanoLines(std::map<int, std::string>* lines) {
   // The objectives of phases 0 to 7 (794 the table's heading), the count left, the failures.
+  // Quellin is found once Dravik and Brannoch both stand at her site: her objective says so.
   const char* objectives[] = {"Hold at the landing zone",
                               "Move out from the landing zone",
                               "Kill the plasma bugs",
                               "Make for the crash site",
-                              "Find and rescue Quellin",
+                              "Take Dravik and Brannoch to Quellin",
                               "Bring the survivors out",
                               "Take everyone to the retrieval zone",
                               "Mission over"};
