@@ -114,7 +114,7 @@ class C1M1BPlaythrough : public Playthrough {
 
 // The team's fire brings every target down, one after another, the rifles' hits on green targets
 // bringing their warning, and the script sends the team to the landing zone with a pointer on the
-// map; the lieutenant walks there, its words end and the range is passed.
+// map; the team walks there, its words end and the range is passed.
 TEST_F(C1M1BPlaythrough, EveryTargetShotDownSendsTheTeamToTheLandingZoneWhereTheRangeIsPassed) {
   PlayingScript(VNTT_C1M1B);
   if (HasFatalFailure()) return;
@@ -133,16 +133,19 @@ TEST_F(C1M1BPlaythrough, EveryTargetShotDownSendsTheTeamToTheLandingZoneWhereThe
   // the light and once for the smart rifle.
   EXPECT_GE(Shown(VNC1M1B_LINE_WRONG_RIFLE), 1);
   EXPECT_LE(Shown(VNC1M1B_LINE_WRONG_RIFLE), 2);
-  // The lieutenant, picked out, walks to the landing zone.
+  // The team walks to the landing zone in the view from above, the lieutenant into it.
   const VNUNIT* lieutenant = Team().front();
   const auto inLz = [&] { return (s->dwSteps & SGF_C1M1B_LZ_SAID) != 0; };
-  for (int32_t leg = 0; leg < 6 && !inLz() && !HasFatalFailure(); ++leg) {
+  MoveTeamFromAbove(s->vLandingZone, [&] { return inLz() || SPW_VecDist(&lieutenant->vPos, &s->vLandingZone) < 8.0f; },
+                    lieutenant);
+  // The last steps his alone, in the same view.
+  for (int32_t leg = 0; leg < 4 && !inLz() && !HasFatalFailure(); ++leg) {
     ASSERT_TRUE(ClickUnitUntil(lieutenant, [&] { return SelectedAlone(lieutenant); }));
     drawn = true;
     Tap(kMKey);
     SPW_VECTOR clicked{};
     ClickGroundTowards(lieutenant->vPos, s->vLandingZone, &clicked);
-    Until(inLz, 150);
+    Until(inLz, 100);
   }
   ASSERT_TRUE(s->dwSteps & SGF_C1M1B_LZ_SAID) << "the landing zone said nothing";
   ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M1B_ENDED; }, 300)) << "the landing zone's words never ended";

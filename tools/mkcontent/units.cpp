@@ -397,8 +397,9 @@ VNWRITE_UNITATTR Row(int32_t t) {
         const bool interval = t == 167 || t == 168;
         r.floats[kRate] = interval ? 1.0f / rate->second : rate->second;
       }
-      // The grenade launchers are the squads' artillery: the panel offers them for it.
-      if (t == 160 || t == 161) r.supply = 1.0f;
+      // The grenade and missile launchers are the squads' artillery: the panel offers them for
+      // it, and only an artillery order takes a launcher up against a target.
+      if (t == 160 || t == 161 || t == 170 || t == 171) r.supply = 1.0f;
       r.floats[kShotCharge] = -1.0f;
       if (auto cost = kPsychicCost.find(t); cost != kPsychicCost.end()) r.floats[kPsiEnergy] = cost->second;
       if (auto a = kAmmoOf.find(t); a != kAmmoOf.end()) r.linked = {a->second};

@@ -226,6 +226,10 @@ int32_t vnFORMNODE_PlaceFormation(VNUNITMAN*, SGE_TASK* task, const char* name, 
     if (unit->pController)
       SGE_Send(unit->pController, SGM_UNIT_SET_POSITION_FACING,
                SGE_PtrParam(&p.vSpot), SGE_PtrParam(&p.vFacing));
+    // Each unit stands on its spot at once, as the leader does: a rank taken from the selection
+    // in the same frame (a script's reset after its landing) keeps the formation's shape rather
+    // than the places the units held before.
+    unit->vPos = p.vSpot;
   }
   return 1;
 }

@@ -1,4 +1,6 @@
 // Formation nodes: group orders of the selected units, the markers they show and the node timer.
+#include <cmath>
+
 #include "platform/clock.h"
 #include "tests/world/formation/formation_fixture.h"
 
@@ -153,6 +155,28 @@ TEST_F(FormNodeTest, PlacingPutsTheLeaderAtThePointAndEveryUnitAtItsSpotWithoutN
   EXPECT_NEAR(e->facing.x, 1.0f, 1e-5f);
   EXPECT_TRUE(Markers().empty());
   EXPECT_EQ(man()->pFormNodeTimer, nullptr);
+}
+
+// A script resets the player's rank right after placing the team: the rank must see the units on
+// their new spots, not where they stood before.
+TEST_F(FormNodeTest, PlacedUnitsStandOnTheirSpotsAtOnceSoARankTakenThenKeepsTheShape) {
+  LineAtTheWall();
+  const SPW_VECTOR point = {55.0f, 55.0f, 0.0f};
+  const SPW_VECTOR eastward = {1.0f, 0.0f, 0.0f};
+  ASSERT_EQ(vnFORMNODE_PlaceFormation(man(), task(), "Line", 0, &point, &eastward), 1);
+  for (const VNUNIT* u : {leader, east, west}) {
+    const Sent* sent = LastSent(u, SGM_UNIT_SET_POSITION_FACING);
+    ASSERT_NE(sent, nullptr);
+    EXPECT_NEAR(u->vPos.x, sent->point.x, 1e-4f);
+    EXPECT_NEAR(u->vPos.y, sent->point.y, 1e-4f);
+  }
+  ASSERT_EQ(vnRANK_Reset(task()), 1);
+  const VNRANK_PROGRAM* rank = vnRANK_Find(task(), VNRANK_PLAYER_RANK);
+  ASSERT_NE(rank, nullptr);
+  ASSERT_EQ(rank->nCount, 3);
+  // The Line spans 20: no slot lies farther from the rank's leader.
+  for (int32_t i = 0; i < rank->nCount; ++i)
+    EXPECT_LE(std::hypot(rank->pSlots[i].vOffset.x, rank->pSlots[i].vOffset.y), 20.01f) << "slot " << i;
 }
 
 struct MoveCase {
