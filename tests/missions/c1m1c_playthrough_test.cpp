@@ -3,7 +3,8 @@
 // flies along it and the instructor speaks; then the cadet sent alone to the buried hole is
 // touched by its hoppers and the mission is lost when his words end; the retry gives the team
 // back. A gunner sent there is tagged instead, and another trooper at his mark frees him. The
-// grenadiers shell the open hole down and the psycho workers die charging the team.
+// exercise won: a gunner nets a psycho worker and the capture ship lifts it, the grenadiers shell
+// the open hole down, the other worker dies charging the team, and the team is retrieved.
 #include <cmath>
 #include <filesystem>
 
@@ -30,6 +31,8 @@ constexpr int32_t kGunnerSlot = 1;  // the first capture gun of the strike team
 constexpr int32_t kHelperSlot = 6;  // a rifleman of the second squad
 constexpr int32_t kGrenadierSlot = 7;
 constexpr float kShellRange = 15.0f;  // the grenadier shells the open hole from this far
+constexpr float kNetReach = 28.0f;    // a worker this near shows in the gunner's view
+constexpr float kEastWay[2] = {172.0f, 104.0f};  // the gunner's way round the open hole
 constexpr int32_t kAttackKey = 30;         // A
 constexpr int32_t kSwapKey = 17;           // W: the other weapon in his hands
 constexpr int32_t kAltKey = KOINPUT_KEY_LALT;
@@ -58,6 +61,24 @@ class C1M1CPlaythrough : public Playthrough {
     return m ? vnUNITMAN_GetUnit(static_cast<uint32_t>(m->nRosterId)) : nullptr;
   }
   static SGE_TASK* FailedPanel() { return MissionPanel(VNTT_MISSION_FAILED); }
+  // The living unit of the type nearest the point, or null.
+  static VNUNIT* NearestOfType(int32_t type, const SPW_VECTOR& near) {
+    struct Search {
+      SPW_VECTOR near;
+      int32_t type;
+      VNUNIT* found;
+    } search{near, type, nullptr};
+    VNUNIT_FUNC pick = [](VNUNIT* unit, SGE_PARAM user) -> int32_t {
+      auto* s = SGE_ParamPtr<Search>(user);
+      if (unit->nType == s->type && !vnUNIT_IsDeadUnit(unit) &&
+          (!s->found || SPW_VecDist(&unit->vPos, &s->near) < SPW_VecDist(&s->found->vPos, &s->near)))
+        s->found = unit;
+      return 1;
+    };
+    SGE_Send(vnUNITMAN_GetTask(), SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(pick),
+             SGE_PtrParam(&search));
+    return search.found;
+  }
   static float Dist(const VNUNIT* u, const SPW_VECTOR& p) {
     return std::hypot(u->vPos.x - p.x, u->vPos.y - p.y);
   }
@@ -217,14 +238,51 @@ TEST_F(C1M1CPlaythrough, AHopperTagsAGunnerAndAnotherTrooperAtTheMarkFreesHim) {
   EXPECT_EQ(FailedPanel(), nullptr);
 }
 
-// Two of the exercise's objectives met, the team firing at will: the grenadier walks up to the
-// open hole and shells it ("F" and a click on it), the sergeant beside him once his rounds are
-// spent, until it falls, which ends the tagging; the psycho workers charge the team and die.
-TEST_F(C1M1CPlaythrough, TheGrenadiersShellTheOpenHoleDownAndThePsychoWorkersDieChargingTheTeam) {
+// The exercise won, the team firing at will: once the open hole's hoppers are spent and shot, a
+// gunner alone in stealth walks round by the east with his capture gun in hand and nets a psycho
+// worker, and the capture ship lifts it. The grenadier walks up to the open hole and shells it
+// ("F" and a click on it), the sergeant beside him once his rounds are spent, until it falls,
+// which ends the tagging; the other psycho worker charges the team and dies. The whole team walks
+// into the retrieval zone: the boat leaves, and the mission is won ten seconds later.
+TEST_F(C1M1CPlaythrough, AWorkerNettedTheHoleShelledTheWorkersDeadTheTeamIsRetrievedAndWins) {
   Opened(false);
   if (HasFatalFailure()) return;
   VNC1M1C_STATE* s = Script();
   const auto done = [s](uint32_t step) { return (s->dwSteps & step) != 0; };
+  // The open hole's hoppers come at the line-up and are shot until its stock is spent.
+  int32_t quiet = 0;
+  ASSERT_TRUE(Until([&] { quiet = LiveOfType(VN_UNIT_TYPE_BUG_HOPPER) ? 0 : quiet + 1; return quiet > 100; }, 1200))
+      << "the open hole's hoppers keep coming";
+  // The gunner alone in stealth, his capture gun in hand, round by the east towards the workers.
+  VNUNIT* gunner = FieldedUnit(kGunnerSlot);
+  ASSERT_NE(gunner, nullptr);
+  const auto workerNear = [&]() -> VNUNIT* {
+    VNUNIT* w = NearestOfType(VN_UNIT_TYPE_BUG_PSYCHO_WORKER, gunner->vPos);
+    return w && Dist(gunner, w->vPos) < kNetReach ? w : nullptr;
+  };
+  const auto stopped = [&] {
+    return workerNear() != nullptr || vnC1M1C_GetButtonState(gunner->dwId) != VNC1M1C_BUTTON_PLAIN;
+  };
+  ASSERT_TRUE(ClickUnitUntil(gunner, [&] { return SelectedAlone(gunner); }));
+  Tap(kStealthKey);
+  Tap(kSwapKey);
+  const SPW_VECTOR east{kEastWay[0], kEastWay[1], gunner->vPos.z};
+  const SPW_VECTOR workers{VNMKCONTENT_CAPTURE_WORKERS[0][0], VNMKCONTENT_CAPTURE_WORKERS[0][1], gunner->vPos.z};
+  SendUntil(gunner, east, [&] { return Dist(gunner, east) < 4.0f || stopped(); }, 8);
+  ASSERT_TRUE(SendUntil(gunner, workers, stopped, 14)) << "no worker came in reach";
+  ASSERT_EQ(vnC1M1C_GetButtonState(gunner->dwId), VNC1M1C_BUTTON_PLAIN) << "tagged on the way";
+  // The rifle back in his hands for a moment: the capture takes up the gun again and nets him.
+  VNUNIT* worker = workerNear();
+  ASSERT_TRUE(ClickUnitUntil(gunner, [&] { return SelectedAlone(gunner); }));
+  Tap(kSwapKey);
+  ASSERT_NE(CaptureByMouse(gunner, worker), 0) << "the net never held a worker";
+  ASSERT_TRUE(Until([&] { return done(SGF_C1M1C_PICKED_UP); }, 400)) << "no pick-up";
+  EXPECT_TRUE(done(SGF_C1M1C_CAPTURE)) << "the capture went unsaid";
+  EXPECT_TRUE(done(SGF_C1M1C_PICKUP_SAID));
+  EXPECT_EQ(HudLineNumber(VNC1M1C_LINE_PICKUP, VNC1M1C_LINE_PICKUP), VNC1M1C_LINE_PICKUP);
+  // The whole team picked again, the view back on it.
+  Tap(kBackquoteKey);
+  Frames(5);
   VNBUGHOLE* hole = HoleOn(VNMKCONTENT_HOPPER_HOLE);
   ASSERT_NE(hole, nullptr);
   const SPW_VECTOR at = hole->pUnit->vPos;
@@ -234,7 +292,8 @@ TEST_F(C1M1CPlaythrough, TheGrenadiersShellTheOpenHoleDownAndThePsychoWorkersDie
     beside += 6.0f;
     VNUNIT* grenadier = FieldedUnit(slot);
     ASSERT_NE(grenadier, nullptr);
-    ASSERT_TRUE(SendUntil(grenadier, shellFrom, [&] { return Dist(grenadier, shellFrom) < 4.0f; }));
+    ASSERT_TRUE(SendUntil(grenadier, shellFrom, [&] { return Dist(grenadier, shellFrom) < 4.0f; }))
+        << "the grenadier stands at " << grenadier->vPos.x << " " << grenadier->vPos.y;
     for (int32_t order = 0; order < 8 && !done(SGF_C1M1C_HOLE_DESTROYED) && !HasFatalFailure(); ++order) {
       if (Order(grenadier, kFKey, hole->pUnit) != VNUI_CMD_ARTILLERY) break;  // no rounds left
       Until([&] { return done(SGF_C1M1C_HOLE_DESTROYED); }, 60);
@@ -246,9 +305,26 @@ TEST_F(C1M1CPlaythrough, TheGrenadiersShellTheOpenHoleDownAndThePsychoWorkersDie
   ASSERT_TRUE(Until([&] { return done(SGF_C1M1C_NO_WORKERS); }, 300)) << "a psycho worker lives";
   EXPECT_EQ(LiveOfType(VN_UNIT_TYPE_BUG_PSYCHO_WORKER), nullptr);
   EXPECT_EQ(HudLineNumber(VNC1M1C_LINE_RETRIEVAL, VNC1M1C_LINE_RETRIEVAL), VNC1M1C_LINE_RETRIEVAL);
-  // Without a bug picked up the retrieval stays shut.
-  EXPECT_EQ(s->nPhase, VN_C1M1C_PLAY);
   EXPECT_EQ(FailedPanel(), nullptr);
+  // The three objectives met: the retrieval opens.
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M1C_RETRIEVAL; }, 20));
+  EXPECT_TRUE(done(SGF_C1M1C_RETRIEVAL_SAID));
+  // The whole team into the retrieval zone: the last words, the boat, and the win ten seconds on.
+  // The team as one, then each one left outside the zone on his own.
+  const SPW_VECTOR zone = Node("RZone");
+  const auto retrieved = [&] { return done(SGF_C1M1C_FINAL_SAID); };
+  MoveTeamUntil(zone, retrieved, 100);
+  for (int32_t round = 0; round < 4 && !retrieved() && !HasFatalFailure(); ++round) {
+    for (const VNUNIT* left : Team()) Send(left, zone);
+    Until(retrieved, 100);
+  }
+  ASSERT_TRUE(done(SGF_C1M1C_FINAL_SAID)) << "soldiers left on the field";
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M1C_LEAVING; }, 120));
+  int32_t tenths = 0;  // a frame is a tenth of a second
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M1C_ENDED || (++tenths, false); }, 200));
+  EXPECT_NEAR(tenths, 100, 5) << "the win comes ten seconds after the boat";
+  ASSERT_TRUE(Until([] { return vnMISSCONT_IsRunning() == 0; }, 200));
+  EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);
 }
 
 }  // namespace
