@@ -2,16 +2,21 @@
 // keys: the platoon reaches the first waypoint, the engineers, the flare and the family, whose
 // hoppers come; at the capture point they come down out of the sky and one killed is made again;
 // the capture guns' carriers fall one by one, the last one's death loses the mission in the next
-// frame with its line, and the retry brings him back.
+// frame with its line, and the retry brings him back. In another run a captor goes out alone,
+// a hopper diving at him is netted and the ship lifts it, the zones shut and open, the boat takes
+// everybody off and the mission is won.
+#include <cmath>
 #include <string>
 
 #include "engine/gui/gui.h"
 #include "missions/control/controller/gamescreen.h"
 #include "missions/control/controller/state.h"
+#include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/c1m5.h"
 #include "missions/scripts/frameverbs.h"
 #include "shell/locale.h"
+#include "terran/behave.h"
 #include "tests/missions/playthrough.h"
 #include "tools/mkcontent/rescuemission.h"
 
@@ -22,6 +27,7 @@ namespace {
 using namespace vnscenario;
 
 constexpr float kGround = 6.0f;  // the ground about the capture point lies below this
+constexpr int32_t kWKey = 17, kAKey = 30;  // scan codes: the other weapon in hand; attack
 
 class C1M5Playthrough : public Playthrough {
  protected:
@@ -91,6 +97,91 @@ class C1M5Playthrough : public Playthrough {
     EXPECT_TRUE(s->bFamilyFound);
     ASSERT_EQ(Hoppers(), 3);
   }
+  // The pointer on the unit and the button pressed or let go in one frame: a flier moves off a
+  // pointer left a frame behind. False when the unit is out of the view.
+  bool ButtonOn(const VNUNIT* unit, int32_t mask) {
+    Pixel at{};
+    if (!OnScreen({unit->vPos.x, unit->vPos.y, unit->vPos.z + 0.5f}, &at)) return false;
+    buttons = mask;
+    PLAT_InputInjectMouse(at.x - mouse->nX, at.y - mouse->nY, 0, buttons);
+    Frame();
+    return true;
+  }
+  bool ClickOn(const VNUNIT* unit) {
+    const bool pressed = ButtonOn(unit, KOINPUT_MOUSE_LEFT);
+    if (!ButtonOn(unit, 0)) Buttons(0);
+    return pressed;
+  }
+  // The captor alone, picked out, walks in legs from above until he stands by the point.
+  void SendAlone(VNUNIT* captor, const SPW_VECTOR& goal, float reach) {
+    const auto there = [&] { return std::hypot(captor->vPos.x - goal.x, captor->vPos.y - goal.y) < reach; };
+    for (int32_t leg = 0; leg < 24 && !there() && !HasFatalFailure(); ++leg) {
+      ClickUnitUntil(captor, [&] { return SelectedAlone(captor); });
+      drawn = true;
+      Tap(kFromAboveKey);
+      const float dx = goal.x - captor->vPos.x, dy = goal.y - captor->vPos.y;
+      const float d = std::hypot(dx, dy), f = d > kAloneLeg ? kAloneLeg / d : 1.0f;
+      Tap(kMKey);
+      SPW_VECTOR clicked = captor->vPos;
+      for (int32_t group = 0; group < 6 && !ClickGroundTowards(captor->vPos, {captor->vPos.x + f * dx, captor->vPos.y + f * dy, goal.z}, &clicked); ++group)
+        Tap(kSpaceKey);
+      drawn = false;
+      Until([&] { return there() || SPW_VecDist(&captor->vPos, &clicked) < 3.0f; }, 120);
+    }
+  }
+  // A hopper diving at the lone captor, low and near: "A" and a click on it, the pointer
+  // following it, until his net holds it; then Alt+R and a click on it call the capture ship.
+  // Whether the script heard of the pick-up.
+  bool NetADivingHopper(VNUNIT* captor, VNC1M5_STATE* s) {
+    const auto picked = [&] { return (s->dwFlags & VNC1M5_PICKED_UP) != 0; };
+    for (int32_t dive = 0; dive < 8 && !picked() && !HasFatalFailure(); ++dive) {
+      VNUNIT* hopper = nullptr;
+      const auto diving = [&] {
+        hopper = LowHopper();
+        return hopper && hopper->vPos.z < kDiving && SPW_VecDist(&hopper->vPos, &captor->vPos) < kNetReach;
+      };
+      if (!Until(diving, 300)) continue;
+      ClickUnitUntil(captor, [&] { return SelectedAlone(captor); });
+      drawn = true;
+      Tap(kAKey);
+      for (int32_t click = 0; click < 10 && !vnUNIT_IsDeadUnit(hopper) && vnUI_Get()->iCommand != VNUI_CMD_NONE; ++click)
+        if (!ClickOn(hopper)) Tap(kFromAboveKey);
+      drawn = false;
+      const auto net = [&] { return vnUNITMAN_SendToUnit(hopper->dwId, SGM_UNIT_GET_CAPTURER, 0, 0) != 0; };
+      Until([&] { return net() || vnUNIT_IsDeadUnit(hopper); }, 100);
+      if (vnUNIT_IsDeadUnit(hopper) || !net()) continue;
+      // The net holds it where it came down: the captor goes to it, in the view to click it.
+      SendAlone(captor, hopper->vPos, 12.0f);
+      drawn = true;
+      PLAT_InputInjectKey(KOINPUT_KEY_LALT, true);
+      Tap(kRKey);
+      PLAT_InputInjectKey(KOINPUT_KEY_LALT, false);
+      drawn = false;
+      ClickUnitUntil(hopper, [] { return vnUI_Get()->iCommand == VNUI_CMD_NONE; });
+      drawn = true;
+      for (int32_t click = 0; click < 8 && vnUI_Get()->iCommand != VNUI_CMD_NONE; ++click)
+        if (!ClickOn(hopper)) Tap(kFromAboveKey);
+      drawn = false;
+      Until(picked, 400);
+    }
+    return picked();
+  }
+  // The lowest living hopper, or null.
+  static VNUNIT* LowHopper() {
+    VNUNIT* found = nullptr;
+    VNUNIT_FUNC pick = [](VNUNIT* unit, SGE_PARAM user) -> int32_t {
+      VNUNIT*& low = *SGE_ParamPtr<VNUNIT*>(user);
+      if (unit->nType == VN_UNIT_TYPE_BUG_HOPPER && !vnUNIT_IsDeadUnit(unit) &&
+          (!low || unit->vPos.z < low->vPos.z))
+        low = unit;
+      return 1;
+    };
+    SGE_Send(vnUNITMAN_GetTask(), SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(pick), SGE_PtrParam(&found));
+    return found;
+  }
+  static constexpr float kAloneLeg = 25.0f;  // the longest leg the view from above shows
+  static constexpr float kDiving = 12.0f;   // a hopper this low strikes at someone
+  static constexpr float kNetReach = 15.0f;  // the net catches it close by
 };
 
 TEST_F(C1M5Playthrough, TheWaypointEngineersFlareAndFamilyThenTheLastCaptorsDeathLosesTheRetryBringsHimBackAndKilledHoppersAreReplaced) {
@@ -126,6 +217,57 @@ TEST_F(C1M5Playthrough, TheWaypointEngineersFlareAndFamilyThenTheLastCaptorsDeat
   ASSERT_TRUE(Until([] { return vnMISSCONT_GetPlayState() == 1 && !FailedPanel(); }, 200));
   EXPECT_FALSE(vnUNIT_IsDead(lastId)) << "the retry left the last captor dead";
   EXPECT_TRUE(vnC1M5_CaptorLeft(0));
+}
+
+// The captor alone at the capture point, far beyond the team's rifles, his capture gun in hand
+// (no shot of his own): the hoppers dive at the lone soldier, he nets one and the ship lifts it.
+// Ten seconds later the way out: the main zone shuts; the second zone shuts a minute after the
+// family was found and opens again once it has gone. The boat called beside the main zone takes
+// everybody off and the mission is won with its fade.
+TEST_F(C1M5Playthrough, ALoneCaptorNetsADivingHopperTheShipLiftsItAndEverybodyLeavesByTheZones) {
+  ToTheHoppers();
+  if (HasFatalFailure()) return;
+  VNC1M5_STATE* s = Script();
+  VNUNIT* captor = Fielded(VNPLATOON_FIRST_FIELDED + 1);
+  ASSERT_NE(captor, nullptr);
+  ASSERT_TRUE(ClickUnitUntil(captor, [&] { return SelectedAlone(captor); }));
+  Tap(kWKey);
+  ASSERT_TRUE(vnTERUNIT_HoldsCaptureWeapon(captor)) << "W took up no capture gun";
+  const SPW_VECTOR capture{VNC1M5_CAPTURE_AT.x, VNC1M5_CAPTURE_AT.y, TeamCentre().z};
+  drawn = true;
+  Tap(kFromAboveKey);
+  for (int32_t out = 0; out < 3; ++out) Tap(kZoomOutKey);
+  drawn = false;
+  SendAlone(captor, capture, 6.0f);
+  ASSERT_TRUE(NetADivingHopper(captor, s)) << "no hopper was netted and picked up";
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M5_RETRIEVAL; }, 150)) << s->nPhase;
+  EXPECT_EQ(HudLine(), vnLOCALE_GetLine(VNC1M5_LINE_OBJECTIVE + VN_C1M5_RETRIEVAL));
+  EXPECT_TRUE(vnMISSCONT_IsRZoneClosed(s->pMainZone)) << "the main zone stays open";
+  ASSERT_TRUE(Until([&] { return (s->dwFlags & VNC1M5_SECOND_ZONE_CLOSED) != 0; }, 700));
+  ASSERT_TRUE(Until([&] { return vnMISSION_Runner(s, VNC1M5_SSE_FAMILY) == nullptr; }, 400))
+      << "the family never left";
+  EXPECT_FALSE(vnMISSCONT_IsRZoneClosed(s->pSecondZone)) << "the second zone stays shut";
+  // Beside the main zone Ctrl+R calls the boat; then everybody into the zone (` and R).
+  const SPW_VECTOR zone = s->pMainZone->vCentre;
+  const BSTAR_Node* door = Node("RDoor");
+  ASSERT_NE(door, nullptr);
+  const SPW_VECTOR beside{2.0f * door->vCentre.x - zone.x, 2.0f * door->vCentre.y - zone.y, zone.z};
+  MoveTeamFromAbove(beside, [&] {
+    const SPW_VECTOR centre = TeamCentre();
+    return SPW_VecDist(&centre, &beside) < 8.0f;
+  });
+  ASSERT_TRUE(CallBoat([&] { return s->bRetrievalCalled != 0; })) << "Ctrl+R called no boat";
+  ASSERT_TRUE(Until([&] { return vnMISSION_Done(s, SGF_C1M5_BOAT_IN); }, 300)) << "the boat never came";
+  for (int32_t order = 0; order < 4 && !s->bRetOut; ++order) {
+    Tap(kBackquoteKey);
+    Tap(kRKey);
+    Until([&] { return s->bRetOut != 0; }, 150);
+  }
+  ASSERT_TRUE(s->bRetOut) << "soldiers left on the field";
+  ASSERT_TRUE(Until([&] { return s->nEnd == VNC1M5_END_IDLE; }, 150)) << "no result";
+  EXPECT_EQ(vnMISSCONT_State().fFadeOut, static_cast<float>(VNC1M5_WIN_FADE));
+  ASSERT_TRUE(Until([] { return vnMISSCONT_IsRunning() == 0; }, 300));
+  EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);
 }
 
 }  // namespace

@@ -131,6 +131,8 @@ VNWRITE_SSE Family() {
                   {vnMKCONTENT_Component("Family", {vnMKCONTENT_KeyAt(0, from)},
                              {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC1M5SS4", "Family")}),
                               vnMKCONTENT_When(4, {vnMKCONTENT_SendTask("Family", "CivsShipLand")}),
+                              // The family waits by the second zone until the script sends it on.
+                              vnMKCONTENT_When(5, {vnMKCONTENT_SendTask("Family", "Pause")}),
                               vnMKCONTENT_When(7, {vnMKCONTENT_SendTask("Family", "DestroyUnit")})})}};
   float dx = -3.0f;
   for (const char* name : {"Eng01", "Eng02", "Eng03", "Civilian01", "Civilian02"}) {
