@@ -3,8 +3,12 @@
 // plasma bugs and the lair hole, and the intro's end sets the consort on bug path 0. Tovar's
 // death loses with his line and the retry brings him back; the team then shoots the consort
 // before Tovar's order: lost with the consort's line, and the retry makes it again where it
-// fell.
+// fell. A second run waits out the nova strike and has the consort killed on Tovar's order.
 #include <cmath>
+#include <set>
+#include <string>
+
+#include "interface/camera/camstate.h"
 #include "missions/scripts/c3m5.h"
 #include "shell/locale.h"
 #include "tests/missions/playthrough.h"
@@ -25,17 +29,23 @@ class C3M5Playthrough : public Playthrough {
   }
   // Where the consort is, while it lives.
   void Watch() override {
+    lines.insert(HudLine());
     const VNC3M5_STATE* s = Script();
     if (const VNUNIT* consort = s ? vnUNITMAN_GetUnit(s->dwConsort) : nullptr;
         consort && !vnUNIT_IsDeadUnit(consort))
       consortAt = consort->vPos;
   }
-  // The team sent at the bug and, once it shows, ordered to attack it with a click on it, until
-  // it is down or the step is met.
+  // The team sent at the bug from above in short legs until it stands within 50 of it, then
+  // ordered to attack it with a click on it, until it is down or the step is met.
   template <typename Pred>
   void PutDown(uint32_t id, Pred met) {
+    const auto near = [&] {
+      const VNUNIT* bug = vnUNITMAN_GetUnit(id);
+      const SPW_VECTOR c = TeamCentre();
+      return Down(id) || met() || std::hypot(c.x - bug->vPos.x, c.y - bug->vPos.y) < 50.0f;
+    };
     for (int32_t order = 0; order < 8 && !HasFatalFailure() && !Down(id) && !met(); ++order) {
-      MoveTeamTo(vnUNITMAN_GetUnit(id)->vPos);
+      MoveTeamFromAbove(vnUNITMAN_GetUnit(id)->vPos, near, nullptr, 10.0f, 60);
       if (Until([&] { return Down(id) || met(); }, 40)) return;
       drawn = true;
       Pixel at{};
@@ -43,6 +53,7 @@ class C3M5Playthrough : public Playthrough {
       Until([&] { return Down(id) || met(); }, 90);
     }
   }
+  std::set<std::string> lines;
   SPW_VECTOR consortAt{};
 };
 
@@ -81,6 +92,48 @@ TEST_F(C3M5Playthrough, TovarsDeathAndTheConsortsBeforeHisOrderLoseAndTheRetries
       << "made again where it fell";
   EXPECT_TRUE(done(SGF_C3M5_CONSORT_RESPAWN));
   EXPECT_EQ(s->nPhase, VN_C3M5_ESCORT);
+}
+
+// The team holds the landing, out of the consort's way and of Tovar's reach: the nova strike
+// ends the stampede while the consort walks to the lair; then a short walk brings Tovar within
+// reach, he orders the consort killed, it comes at him and the team shoots it, and his clearance
+// ends the escort. The boat and the boarding are not played yet.
+TEST_F(C3M5Playthrough, TheNovaStrikeTheLairAndTheConsortKilledOnOrderClearTheSquad) {
+  PlayingScript(VNTT_C3M5);
+  if (HasFatalFailure()) return;
+  VNC3M5_STATE* s = Script();
+  const auto done = [&](uint32_t step) { return (s->dwSteps & step) == step; };
+  const auto lost = [&] { return done(SGF_C3M5_CONSORT_LOST) || FailedPanel() != nullptr; };
+  ASSERT_TRUE(Until([&] { return done(SGF_C3M5_CONSORT_MOVING); }, 600));
+  ASSERT_TRUE(Until([&] { return done(SGF_C3M5_NOVA_END) || lost(); }, 3600)) << std::hex << s->dwSteps;
+  ASSERT_FALSE(lost());
+  EXPECT_TRUE(done(SGF_C3M5_SS2_DIALOGUE | SGF_C3M5_SS3_DIALOGUE | SGF_C3M5_SS4_DIALOGUE |
+                   SGF_C3M5_NOVA_STRIKE));
+  ASSERT_TRUE(Until([&] { return done(SGF_C3M5_CONSORT_AT_HOLE); }, 900)) << "the lair never opened";
+  EXPECT_FALSE(done(SGF_C3M5_SS6_DIALOGUE)) << "Tovar gave his order from afar";
+  // The strike's shake of the view over: clicks land where they are aimed.
+  ASSERT_TRUE(Until([] { return vnCAMERA_CountShakes() == 0; }, 600));
+  const SPW_VECTOR lair = vnUNITMAN_GetUnit(s->dwConsort)->vPos;
+  MoveTeamFromAbove({lair.x - 100.0f, lair.y - 60.0f, lair.z},
+                    [&] { return done(SGF_C3M5_SS6_DIALOGUE) || lost(); }, nullptr, 10.0f);
+  ASSERT_TRUE(done(SGF_C3M5_SS6_DIALOGUE)) << "Tovar never came within reach of the consort";
+  // It comes at Tovar.
+  Until(
+      [&] {
+        const VNUNIT* consort = vnUNITMAN_GetUnit(s->dwConsort);
+        const SPW_VECTOR c = TeamCentre();
+        return !consort || done(SGF_C3M5_CONSORT_KILLED) || lost() ||
+               std::hypot(c.x - consort->vPos.x, c.y - consort->vPos.y) < 60.0f;
+      },
+      300);
+  PutDown(s->dwConsort, [&] { return done(SGF_C3M5_CONSORT_KILLED) || lost(); });
+  ASSERT_TRUE(done(SGF_C3M5_CONSORT_KILLED)) << "the team did not bring the consort down";
+  EXPECT_FALSE(lost());
+  EXPECT_EQ(lines.count(vnLOCALE_GetLine(VNC3M5_LINE_KILL_ORDER)), 1u)
+      << "the HUD never showed Tovar's order";
+  // Tovar clears the squad as his line ends.
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C3M5_RETRIEVAL; }, 300));
+  EXPECT_TRUE(done(SGF_C3M5_SS7_DIALOGUE | SGF_C3M5_CLEARED_FOR_RETRIEVAL));
 }
 
 }  // namespace

@@ -28,32 +28,41 @@ constexpr char kLanguage[] = "eng";
 constexpr int kCellSize = 1000;  // file units a terrain cell: 1,280 units a side
 constexpr uint32_t kHuman = 1, kComputer = 2;
 
-// Regions of 16 units from (100, 1120): a block of 18 by 6 holding the landing (151.5, 1200.3)
-// and, north of it, a corridor of two regions every other column: bug path n in column 2n.
-constexpr int32_t kBlockRows = 6, kPaths = 9;
-constexpr VNMKCONTENT_COURSE kCourse{100.0f, 1120.0f, 16.0f, 18, kBlockRows + 2, 3000};
+// Regions of 16 units from (100, 1024): a block of 18 by 13 holding the landing (151.5, 1200.3)
+// in its row 11 and, north of it, a corridor of two regions every other column, one a bug path.
+// The consort's path 0 ends about 175 from Tovar at the landing: out of the soldiers' sight (80)
+// and of his order's reach (160) while the team waits out the stampede there, a short walk
+// after the nova strike.
+constexpr int32_t kBlockRows = 13, kPaths = 9;
+constexpr VNMKCONTENT_COURSE kCourse{100.0f, 1024.0f, 16.0f, 18, kBlockRows + 2, 3000};
+constexpr int32_t kPathColumns[kPaths] = {12, 14, 16, 10, 8, 6, 4, 2, 0};
 
 struct Site {
   const char* pszName;
   int32_t nCol, nRow;
   bool bArea;
 };
+// The zone is at the landing, where the team waits, turns back to after the consort and boards.
 constexpr Site kSites[] = {
-    {"RZone", 16, 1, false}, {"RDoor", 15, 1, false}, {"SS5", 6, 4, true}};
+    {"RZone", 3, 11, false}, {"RDoor", 2, 11, false}, {"SS5", 6, 10, true}};
 // The holes, each a node of its own over a region of the block: the stampede's of waves 1 to 3
-// and the lair's of wave 5 by bug path 0's end.
+// below their paths and the lair's of wave 5 by bug path 0's end.
 struct Hole {
   const char* pszName;
   int32_t nCol, nRow, nWave;
   const char* pszBugs;
 };
-constexpr Hole kHoles[] = {{"H1", 3, 0, 1, "warrior"},
-                           {"H2", 8, 0, 2, "warrior"},
-                           {"H3", 13, 0, 3, "warrior"},
-                           {"Lair", 1, 5, 5, "royalwarrior"}};
+constexpr Hole kHoles[] = {{"H1", 1, 6, 1, "warrior"},
+                           {"H2", 6, 6, 2, "warrior"},
+                           {"H3", 12, 6, 3, "warrior"},
+                           {"Lair", 11, 12, 5, "royalwarrior"}};
 
-constexpr float kLeaderX = 120.0f, kLeaderY = 1190.0f;  // by path 0's start
-constexpr float kPlasma[VNMKCONTENT_STAMPEDE_PLASMA_BUGS][2] = {{230.0f, 1160.0f}, {246.0f, 1150.0f}};
+// In the south-east corner, about 280 from the landing and 220 from path 0's start: at its
+// slow walk the consort reaches the lair well before the nova strike, and the team, sent at it
+// at once, reaches it on the way.
+constexpr float kLeaderX = 380.0f, kLeaderY = 1032.0f;
+// In the south-west corner, off the ways from the landing to the zone and to the consort.
+constexpr float kPlasma[VNMKCONTENT_STAMPEDE_PLASMA_BUGS][2] = {{108.0f, 1032.0f}, {124.0f, 1028.0f}};
 
 float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
 VNMKCONTENT_POINT Ground(float x, float y) { return {x, y, Height(x, y)}; }
@@ -63,8 +72,8 @@ bool WriteNetwork(const std::string& root) {
   for (int32_t row = 0; row < kBlockRows; ++row)
     for (int32_t col = 0; col < kCourse.cols; ++col) cells.push_back({col, row, "", 0});
   for (int32_t n = 0; n < kPaths; ++n) {
-    cells.push_back({2 * n, kBlockRows, "PS_" + std::to_string(n), 0});
-    cells.push_back({2 * n, kBlockRows + 1, "PE_" + std::to_string(n), 0});
+    cells.push_back({kPathColumns[n], kBlockRows, "PS_" + std::to_string(n), 0});
+    cells.push_back({kPathColumns[n], kBlockRows + 1, "PE_" + std::to_string(n), 0});
   }
   for (const Site& s : kSites)
     for (VNMKCONTENT_CELL& cell : cells)
@@ -90,6 +99,8 @@ bool WriteNetwork(const std::string& root) {
     file.passive = {{2, 20000}};
     file.bugTypes = {{h.pszBugs, 100}};
     file.wave = h.nWave;
+    // The stampede's holes are open from the start; the lair opens when the consort arrives.
+    if (h.nWave != 5) file.activated = true;
     file.totalBugs = 4;
     ok = ok && vnWRITE_BugHoleFile(root, kMission, h.pszName, file);
   }
@@ -116,7 +127,7 @@ bool WritePlacements(const std::string& root) {
 }
 
 // The boat comes down beside the zone and later leaves.
-VNMKCONTENT_POINT BoatSpot() { return vnMKCONTENT_CellCentre(kCourse, 16, 3); }
+VNMKCONTENT_POINT BoatSpot() { return vnMKCONTENT_CellCentre(kCourse, 5, 9); }
 
 bool WriteSequences(const std::string& root) {
   const VNMKCONTENT_POINT landing = Ground(151.5f, 1200.3f);
