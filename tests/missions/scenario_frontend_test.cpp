@@ -113,7 +113,10 @@ void ExpectReadableButtons(const Picture& p, const BUTTONS& b, int32_t panelX, i
         << "set " << b.set << " control " << c->nId << " runs past its panel";
     // The strike team's positions tip their soldiers.
     const bool position = c->nId >= VNFE_STRIKE_POSITION0 && c->nId < VNFE_STRIKE_POSITION0 + VNFE_STRIKE_POSITIONS;
-    if (!position) EXPECT_STRNE(vnLOCALE_GetString(VNFE_TOOLTIP_TABLE, c->nId), "") << "control " << c->nId << " has no tool tip";
+    if (!position) {
+      EXPECT_STRNE(vnLOCALE_GetString(VNFE_TOOLTIP_TABLE, c->nId), "")
+          << "control " << c->nId << " has no tool tip";
+    }
   }
   for (int32_t id : b.captioned) {
     const GUI_CONTROL* c = GUI_FindControl(&root->pScreen->pButtons[b.set], id);
