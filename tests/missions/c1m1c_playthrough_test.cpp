@@ -2,9 +2,10 @@
 // its own platoon in play, by mouse and keys only: the team stands in the line-up, the camera
 // flies along it and the instructor speaks; then the cadet sent alone to the buried hole is
 // touched by its hoppers and the mission is lost when his words end; the retry gives the team
-// back. A gunner sent there is tagged instead, and another trooper at his mark frees him. The
-// exercise won: a gunner nets a psycho worker and the capture ship lifts it, the grenadiers shell
-// the open hole down, the other worker dies charging the team, and the team is retrieved.
+// back. A gunner sent there is tagged instead, and another trooper at his mark frees him; with the
+// other gunner down too nobody may capture, and the mission is lost. The exercise won: a gunner
+// nets a psycho worker and the capture ship lifts it, the grenadiers shell the open hole down, the
+// other worker dies charging the team, and the team is retrieved.
 #include <cmath>
 #include <filesystem>
 
@@ -28,6 +29,7 @@ using namespace vnscenario;
 constexpr int32_t kHudTop = 370;  // the HUD's panel lies below
 constexpr float kLeg = 30.0f;      // the longest walk one order gives
 constexpr int32_t kGunnerSlot = 1;  // the first capture gun of the strike team
+constexpr int32_t kSecondGunnerSlot = 2;
 constexpr int32_t kHelperSlot = 6;  // a rifleman of the second squad
 constexpr int32_t kGrenadierSlot = 7;
 constexpr float kShellRange = 15.0f;  // the grenadier shells the open hole from this far
@@ -206,7 +208,8 @@ TEST_F(C1M1CPlaythrough, TheCadetTouchedLosesWhenHisWordsEndAndTheRetryGivesTheT
 
 // A gunner sent alone to the buried hole is tagged by its hoppers: he walks back to the line-up
 // out of the player's hands, his dog tag over the mark where he was touched, and the mission goes
-// on while the other gunner may capture. Another trooper walking up to the mark frees him.
+// on while the other gunner may capture. Another trooper walking up to the mark frees him; the
+// other gunner downed then, nobody left who may capture loses the mission.
 TEST_F(C1M1CPlaythrough, AHopperTagsAGunnerAndAnotherTrooperAtTheMarkFreesHim) {
   Opened();
   if (HasFatalFailure()) return;
@@ -236,6 +239,15 @@ TEST_F(C1M1CPlaythrough, AHopperTagsAGunnerAndAnotherTrooperAtTheMarkFreesHim) {
   EXPECT_LT(Dist(helper, mark), VNC1M1C_FREE) << "freed from afar";
   EXPECT_EQ(s->aTags[0].nIcon, -1) << "the dog tag stays";
   EXPECT_EQ(FailedPanel(), nullptr);
+  // Freed, the first gunner stays on the tag table: with the second gunner dead, nobody of the
+  // first six slots can capture and the mission is lost. The hoppers are spent: none can down
+  // him, so a blast does.
+  VNUNIT* second = FieldedUnit(kSecondGunnerSlot);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(vnC1M1C_GetButtonState(second->dwId), VNC1M1C_BUTTON_PLAIN);
+  Blast(second);
+  ASSERT_TRUE(Until([] { return FailedPanel() != nullptr; }, 50));
+  EXPECT_STREQ(vnMISSCONT_GetFailureText(), vnLOCALE_GetLine(VNC1M1C_LINE_NO_CAPTURER));
 }
 
 // The exercise won, the team firing at will: once the open hole's hoppers are spent and shot, a
