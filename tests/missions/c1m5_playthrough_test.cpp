@@ -97,21 +97,6 @@ class C1M5Playthrough : public Playthrough {
     EXPECT_TRUE(s->bFamilyFound);
     ASSERT_EQ(Hoppers(), 3);
   }
-  // The pointer on the unit and the button pressed or let go in one frame: a flier moves off a
-  // pointer left a frame behind. False when the unit is out of the view.
-  bool ButtonOn(const VNUNIT* unit, int32_t mask) {
-    Pixel at{};
-    if (!OnScreen({unit->vPos.x, unit->vPos.y, unit->vPos.z + 0.5f}, &at)) return false;
-    buttons = mask;
-    PLAT_InputInjectMouse(at.x - mouse->nX, at.y - mouse->nY, 0, buttons);
-    Frame();
-    return true;
-  }
-  bool ClickOn(const VNUNIT* unit) {
-    const bool pressed = ButtonOn(unit, KOINPUT_MOUSE_LEFT);
-    if (!ButtonOn(unit, 0)) Buttons(0);
-    return pressed;
-  }
   // The captor alone, picked out, walks in legs from above until he stands by the point.
   void SendAlone(VNUNIT* captor, const SPW_VECTOR& goal, float reach) {
     const auto there = [&] { return std::hypot(captor->vPos.x - goal.x, captor->vPos.y - goal.y) < reach; };
@@ -129,9 +114,8 @@ class C1M5Playthrough : public Playthrough {
       Until([&] { return there() || SPW_VecDist(&captor->vPos, &clicked) < 3.0f; }, 120);
     }
   }
-  // A hopper diving at the lone captor, low and near: "A" and a click on it, the pointer
-  // following it, until his net holds it; then Alt+R and a click on it call the capture ship.
-  // Whether the script heard of the pick-up.
+  // A hopper diving at the lone captor, low and near, netted by mouse and the capture ship
+  // called on it. Whether the script heard of the pick-up.
   bool NetADivingHopper(VNUNIT* captor, VNC1M5_STATE* s) {
     const auto picked = [&] { return (s->dwFlags & VNC1M5_PICKED_UP) != 0; };
     for (int32_t dive = 0; dive < 8 && !picked() && !HasFatalFailure(); ++dive) {
@@ -140,29 +124,7 @@ class C1M5Playthrough : public Playthrough {
         hopper = LowHopper();
         return hopper && hopper->vPos.z < kDiving && SPW_VecDist(&hopper->vPos, &captor->vPos) < kNetReach;
       };
-      if (!Until(diving, 300)) continue;
-      ClickUnitUntil(captor, [&] { return SelectedAlone(captor); });
-      drawn = true;
-      Tap(kAKey);
-      for (int32_t click = 0; click < 10 && !vnUNIT_IsDeadUnit(hopper) && vnUI_Get()->iCommand != VNUI_CMD_NONE; ++click)
-        if (!ClickOn(hopper)) Tap(kFromAboveKey);
-      drawn = false;
-      const auto net = [&] { return vnUNITMAN_SendToUnit(hopper->dwId, SGM_UNIT_GET_CAPTURER, 0, 0) != 0; };
-      Until([&] { return net() || vnUNIT_IsDeadUnit(hopper); }, 100);
-      if (vnUNIT_IsDeadUnit(hopper) || !net()) continue;
-      // The net holds it where it came down: the captor goes to it, in the view to click it.
-      SendAlone(captor, hopper->vPos, 12.0f);
-      drawn = true;
-      PLAT_InputInjectKey(KOINPUT_KEY_LALT, true);
-      Tap(kRKey);
-      PLAT_InputInjectKey(KOINPUT_KEY_LALT, false);
-      drawn = false;
-      ClickUnitUntil(hopper, [] { return vnUI_Get()->iCommand == VNUI_CMD_NONE; });
-      drawn = true;
-      for (int32_t click = 0; click < 8 && vnUI_Get()->iCommand != VNUI_CMD_NONE; ++click)
-        if (!ClickOn(hopper)) Tap(kFromAboveKey);
-      drawn = false;
-      Until(picked, 400);
+      if (Until(diving, 300) && CaptureByMouse(captor, hopper)) Until(picked, 400);
     }
     return picked();
   }

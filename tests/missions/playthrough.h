@@ -23,6 +23,7 @@
 #include "world/mission/accessors.h"
 #include "world/mission/context.h"
 #include "world/mission/misscont.h"
+#include "terran/behave.h"
 #include "terran/orders.h"
 #include "world/retboat/retboat.h"
 #include "world/unitman/orders.h"
@@ -251,21 +252,38 @@ class Playthrough : public Scenario {
     }
   }
   // A click on the unit, found again each time, until it is done: the view and the unit move
-  // between frames, and a click may land on the ground beside it.
+  // between frames, and a click may land on the ground beside it. With `follow` the pointer is
+  // put on the unit again in the frame of the press and in that of the release: a moving bug
+  // leaves a pointer left where it was a frame before.
   template <typename Done>
-  bool ClickUnitUntil(const VNUNIT* unit, Done done) {
+  bool ClickUnitUntil(const VNUNIT* unit, Done done, bool follow = false) {
     drawn = true;
     for (int32_t attempt = 0; attempt < 8 && !done(); ++attempt) {
       Pixel at{};
-      if (!Hover(unit, &at)) {
+      float lift = 0.0f;
+      if (!Hover(unit, &at, &lift)) {
         Tap(kSpaceKey);
         continue;
       }
-      Buttons(KOINPUT_MOUSE_LEFT);
-      Buttons(0);
+      if (follow) {
+        ButtonsOn(unit, lift, KOINPUT_MOUSE_LEFT);
+        ButtonsOn(unit, lift, 0);
+      } else {
+        Buttons(KOINPUT_MOUSE_LEFT);
+        Buttons(0);
+      }
     }
     drawn = false;
     return done();
+  }
+  // The buttons set with the pointer on the unit as it shows now, `lift` above its feet, in one
+  // frame; where it shows nowhere, the pointer stays.
+  void ButtonsOn(const VNUNIT* unit, float lift, int32_t mask) {
+    Pixel at{};
+    if (!OnScreen({unit->vPos.x, unit->vPos.y, unit->vPos.z + lift}, &at)) return Buttons(mask);
+    buttons = mask;
+    PLAT_InputInjectMouse(at.x - mouse->nX, at.y - mouse->nY, 0, buttons);
+    Frame();
   }
   static bool SelectedAlone(const VNUNIT* unit) {
     int32_t n = 0;
@@ -290,20 +308,21 @@ class Playthrough : public Scenario {
   int32_t CaptureByMouse(VNUNIT* captor, const VNUNIT* bug) {
     constexpr int32_t kWKey = 17, kAKey = 30;  // scan codes: the other weapon in hand; attack
     if (!ClickUnitUntil(captor, [&] { return SelectedAlone(captor); })) return 0;
-    Tap(kWKey);
+    // W swaps the weapon in hand: pressed only while the capture gun is not.
+    for (int32_t press = 0; press < 2 && !vnTERUNIT_HoldsCaptureWeapon(captor); ++press) Tap(kWKey);
     const auto net = [&] {
       return static_cast<int32_t>(vnUNITMAN_SendToUnit(bug->dwId, SGM_UNIT_GET_CAPTURER, 0, 0));
     };
     for (int32_t attempt = 0; attempt < 6 && !net(); ++attempt) {
       Tap(kAKey);
-      ClickUnitUntil(bug, [] { return vnUI_Get()->iCommand == VNUI_CMD_NONE; });
+      ClickUnitUntil(bug, [] { return vnUI_Get()->iCommand == VNUI_CMD_NONE; }, true);
       Until([&] { return net() != 0 || vnTERUNIT_OrderKind(vnORDER_Current(captor)) != VNTERUNIT_ORDER_ATTACK_UNIT; }, 100);
     }
     if (!net()) return 0;
     PLAT_InputInjectKey(KOINPUT_KEY_LALT, true);
     Tap(kRKey);
     PLAT_InputInjectKey(KOINPUT_KEY_LALT, false);
-    ClickUnitUntil(bug, [] { return vnUI_Get()->iCommand == VNUI_CMD_NONE; });
+    ClickUnitUntil(bug, [] { return vnUI_Get()->iCommand == VNUI_CMD_NONE; }, true);
     return net();
   }
   // Keypad 5: the camera looks straight down on the group, every way in view.

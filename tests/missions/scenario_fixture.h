@@ -279,8 +279,9 @@ class Scenario : public ::testing::Test {
     ASSERT_NE(screen, nullptr);
     ClickControlAt(GUI_FindControl(&screen->pButtons[VNGAMESCREEN_SET_FAILED], id));
   }
-  // The pixel at which the pointer finds the unit, searched about where it shows.
-  bool Hover(const VNUNIT* unit, Pixel* out) {
+  // The pixel at which the pointer finds the unit, searched about where it shows; `lifted`, when
+  // given, takes the height above the unit's feet at which it was found.
+  bool Hover(const VNUNIT* unit, Pixel* out, float* lifted = nullptr) {
     VNUI_DATA* ui = vnUI_Get();
     for (float lift : {1.0f, 0.5f, 2.0f, 0.0f, 3.0f}) {
       const SPW_VECTOR p{unit->vPos.x, unit->vPos.y, unit->vPos.z + lift};
@@ -289,6 +290,7 @@ class Scenario : public ::testing::Test {
       MoveTo(at);
       if (ui && ui->pHoverUnit == unit) {
         *out = at;
+        if (lifted) *lifted = lift;
         return true;
       }
     }
