@@ -3,7 +3,8 @@
 // Marenko's death, which loses with its own line; the panel's retry brings her back and the
 // mission goes on where it stood: the reports, the crash and her call, the rock wall and her
 // rescue, Vollo's call, the spit bugs about the squad killed, the haul with its ropes, the
-// flares and their glow, and the boat.
+// flares and their glow, the boat, the team into the retrieval zone and the escorts after it:
+// the win.
 
 #include "engine/sprite/sprite.h"
 #include "missions/control/controller/controller.h"
@@ -136,6 +137,24 @@ TEST_F(C1M7Playthrough, MarenkosDeathLosesTheRetryBringsHerBackAndTheHaulPlaysTo
     EXPECT_NE(s->apFlareLights[i], nullptr) << i;
     EXPECT_NE(s->apFlares[i], nullptr) << i;
   }
+  // The team walks into the retrieval zone and leaves the field, the view from above drawn back
+  // to take in the way; the escorts follow it in, each counted, and the mission is won.
+  const SPW_VECTOR rzone = NodeAt("RZone");
+  zoomOuts = 2;
+  for (int32_t walk = 0; walk < 3 && !Done(s, SGF_C1M7_BOARD) && !HasFatalFailure(); ++walk)
+    MoveTeamFromAbove(rzone, [&] { return Done(s, SGF_C1M7_BOARD); });
+  ASSERT_TRUE(Done(s, SGF_C1M7_BOARD)) << "soldiers left on the field";
+  EXPECT_EQ(s->nPhase, VN_C1M7_ESCORTS);
+  ASSERT_TRUE(Until([&] { return Done(s, SGF_C1M7_ESCORTS_IN); }, 600))
+      << s->nEscortsRetrieved << " escorts in";
+  EXPECT_EQ(s->nEscortsRetrieved, VNC1M7_ESCORTS);
+  EXPECT_TRUE(Done(s, SGF_C1M7_ESCORTS_DONE));
+  ASSERT_TRUE(Until([&] { return Done(s, SGF_C1M7_WON); }, 100));
+  EXPECT_EQ(s->nPhase, VN_C1M7_ENDED);
+  EXPECT_EQ(vnMISSCONT_State().bResultTaken, 1);
+  EXPECT_EQ(vnMISSCONT_State().fFadeOut, 3.0f) << "the win fades out over 3 s";
+  ASSERT_TRUE(Until([] { return vnMISSCONT_IsRunning() == 0; }, 150));
+  EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);
 }
 
 }  // namespace

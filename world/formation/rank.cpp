@@ -321,11 +321,14 @@ int32_t vnRANK_Build(SGE_TASK*, VNRANK_PROGRAM* program, VNUNIT* const* units, i
   if (IsZero(heading)) return 0;
   SPW_QUAT r;
   vnFORMNODE_TurnBetween(&heading, &kFront, &r);
-  const SPW_VECTOR origin = leader->vPos;
+  // Where the movers stand: a unit just placed (soldiers set down in a formation at a landing)
+  // has its own position only from its next frame.
+  const SPW_VECTOR origin = MoverPos(leader);
   for (int32_t k = 0; k < n; ++k) {
     VNUNIT* unit = sorted[k];
     VNRANK_SLOT& slot = program->pSlots[k];
-    const SPW_VECTOR rel = {unit->vPos.x - origin.x, unit->vPos.y - origin.y, 0.0f};
+    const SPW_VECTOR at = MoverPos(unit);
+    const SPW_VECTOR rel = {at.x - origin.x, at.y - origin.y, 0.0f};
     slot.vOffset = Rotate(r, rel);
     slot.vFacing = Rotate(r, MoverDir(unit));
     slot.nUnitId = static_cast<int32_t>(unit->dwId);

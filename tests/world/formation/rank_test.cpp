@@ -51,6 +51,28 @@ TEST_F(RankTest, ABuiltRankLeadsWithTheLowestRankAndTurnsItsHeadingOntoTheFrame)
   EXPECT_EQ(p->pSlots[0].pUnit, other);
 }
 
+TEST_F(RankTest, ARankBuiltRightAfterAPlacementKeepsThePlacedSpacing) {
+  // Set down by its mover 10 m right of the leader; its own position follows only at its next
+  // frame, as with soldiers put in their landing formation.
+  VNUNIT* leader = Soldier({20.0f, 20.0f, 0.0f}, 1);
+  VNUNIT* other = Soldier({20.0f, 15.0f, 0.0f}, 4);
+  const SPW_VECTOR placed{30.0f, 20.0f, 0.0f};
+  ASSERT_EQ(SGE_Send(other->pMover, SGM_MOVER_SET_POSITION, SGE_PtrParam(&placed), 0), 1);
+  other->vPos = {};
+  VNUNIT* units[] = {leader, other};
+  VNRANK_PROGRAM* p = Prog("Prog_1");
+  ASSERT_EQ(vnRANK_Build(task(), p, units, 2), 1);
+  EXPECT_NEAR(p->pSlots[1].vOffset.x, 10.0f, 1e-4f);
+  EXPECT_NEAR(p->pSlots[1].vOffset.y, 0.0f, 1e-4f);
+  // A move keeps that spacing rather than sending him to where he stood before.
+  const SPW_VECTOR to{40.0f, 50.0f, 0.0f};
+  ASSERT_EQ(vnRANK_Move(task(), p, SGM_UNIT_GOTO_POINT, &to, &p->vDir, 1.0f, 1), 1);
+  const Sent* went = LastSent(other, SGM_UNIT_GOTO_POINT);
+  ASSERT_NE(went, nullptr);
+  EXPECT_NEAR(went->point.x, 50.0f, 1e-3f);
+  EXPECT_NEAR(went->point.y, 50.0f, 1e-3f);
+}
+
 TEST_F(RankTest, ALeaderStandingStillWithNoHeadingLeavesTheRankAsItWas) {
   VNUNIT* a = Soldier({20.0f, 20.0f, 0.0f}, 1);
   VNUNIT* b = Soldier({25.0f, 20.0f, 0.0f}, 2);
