@@ -60,7 +60,7 @@ class C1M7Playthrough : public Playthrough {
   }
 };
 
-TEST_F(C1M7Playthrough, MarenkosDeathLosesTheRetryBringsHerBackAndTheHaulPlaysToTheBoat) {
+TEST_F(C1M7Playthrough, MarenkosDeathLosesTheRetryBringsHerBackAndTheHaulPlaysToTheWin) {
   InPlay();
   if (HasFatalFailure()) return;
   VNC1M7_STATE* s = Script();
