@@ -1449,9 +1449,9 @@ int CountColour(const Picture& p, int x0, int y0, int x1, int y1, std::array<int
 
 // The Cortex mission's save slot on a fixed calendar, so that the game seeds its random numbers
 // alike in every run and plays one known fight: once the drop ship has let the team out, the
-// whole team, selected with `, is sent by clicks on the big map to the swarm holes beyond its
-// reach, one after the other, and the swarms kill the lieutenant there within minutes of the
-// game's time, which the game's clock plays in steps of a tenth of a second as fast as it draws;
+// lieutenant alone, picked by his portrait, is sent by clicks on the big map to the swarm holes
+// beyond the team's reach, one after the other, and the swarms kill him there within minutes of
+// the game's time, which the game's clock plays in steps of a tenth of a second as fast as it draws;
 // the wait is counted in the game's time, however slowly a loaded machine draws. On other days
 // the team may win without him falling. The mission-failed panel comes up; its retry brings him
 // back and the mission goes on without the panel.
@@ -1471,41 +1471,38 @@ TEST_F(PlayerTest, WhenTheLieutenantDiesTheMissionFailedPanelShowsAndItsRetryPla
   // The landing over, the script counts the holes on the HUD.
   for (int i = 0; i < 60 && game.log().find("C1M2: HUD \"") == std::string::npos; ++i)
     ASSERT_TRUE(game.pictureAfter(10, std::chrono::minutes(1))) << game.log();
-  // F10 brings up the timer's bar, again the big map in the top-right corner, which stays. Its
-  // scale and where it stands over the ground are read back from the log of two clicks on it.
-  constexpr int kF10 = 68, kBackquote = 41;
-  constexpr int kMapLeft = kPictureWidth - 11 - 160, kMapTop = 15, kMapSide = 160;
-  // The bars gone, the map answers its key again.
+  // F10 brings up the timer's bar, again the big map in the top-right corner, which stays. The
+  // landing's ground is a whole map picture, 256 cells of 3 units: the big map is 320 pixels a
+  // side, 1.25 a cell, 11 in from the right edge and 15 down.
+  constexpr int kF10 = 68;
+  constexpr double kGroundSide = 256 * VNMKCONTENT_LANDING_CELL / 100.0;
+  constexpr int kMapSide = 320, kMapLeft = kPictureWidth - 11 - kMapSide, kMapTop = 15;
+  constexpr double kMapScale = kMapSide / kGroundSide;
+  // The bars gone, the map answers its key again: F10 until it turns to the big map.
   ASSERT_TRUE(game.pictureAfter(20, std::chrono::minutes(1))) << game.log();
-  for (int i = 0; i < 2; ++i) {
+  const auto bigShown = [&] {
+    const std::string log = game.log();
+    size_t last = std::string::npos, big = log.rfind("Timer->BIG\n");
+    for (const char* turn : {"None->Timer\n", "BIG->Small\n", "BIG->Timer\n", "SMALL->Timer\n"})
+      if (const size_t at = log.rfind(turn); at != std::string::npos && (last == std::string::npos || at > last))
+        last = at;
+    return big != std::string::npos && (last == std::string::npos || big > last);
+  };
+  for (int i = 0; i < 3 && !bigShown(); ++i) {
     Step(game, "key " + std::to_string(kF10) + " 1");
     Step(game, "key " + std::to_string(kF10) + " 0");
   }
-  struct MapClick {
-    int x, y;
-    double groundX, groundY;
-  };
-  const auto lastClick = [&] {
-    MapClick c{};
-    const std::string log = game.log();
-    const size_t at = log.rfind("TACTMAP: big map click at (");
-    if (at != std::string::npos)
-      std::sscanf(log.c_str() + at, "TACTMAP: big map click at (%d, %d): ground (%lf, %lf)", &c.x, &c.y,
-                  &c.groundX, &c.groundY);
-    return c;
-  };
-  const auto sendTeamTo = [&](float dx, float dy) {
-    Step(game, "tap " + std::to_string(kBackquote));
-    ClickPicture(game, Game::Screen::HeadlessWindow, kMapLeft + 60, kMapTop + 60);
-    const MapClick a = lastClick();
-    ClickPicture(game, Game::Screen::HeadlessWindow, kMapLeft + 100, kMapTop + 100);
-    const MapClick b = lastClick();
-    ASSERT_NE(a.x, b.x) << "no click on the big map\n" << game.log();
-    const double unitsX = (b.groundX - a.groundX) / (b.x - a.x), unitsY = (b.groundY - a.groundY) / (b.y - a.y);
-    const double x = a.x + (vnMODELS_TERRAIN_PAD_X + dx - a.groundX) / unitsX;
-    const double y = a.y + (vnMODELS_TERRAIN_PAD_Y + dy - a.groundY) / unitsY;
-    ClickPicture(game, Game::Screen::HeadlessWindow, std::clamp(int(x), kMapLeft, kMapLeft + kMapSide - 1),
-                 std::clamp(int(y), kMapTop, kMapTop + kMapSide - 1));
+  ASSERT_TRUE(bigShown()) << "F10 never brought up the big map\n" << game.log();
+  // The lieutenant alone, picked by his portrait, the HUD's first: the team left at the landing
+  // keeps its fire off the swarms about him.
+  constexpr int kLieutenantX = 26, kLieutenantY = 450;
+  const auto sendLieutenantTo = [&](float dx, float dy) {
+    ClickPicture(game, Game::Screen::HeadlessWindow, kLieutenantX, kLieutenantY);
+    const size_t clicks = Count(game.log(), "TACTMAP: big map click");
+    ClickPicture(game, Game::Screen::HeadlessWindow,
+                 kMapLeft + int((vnMODELS_TERRAIN_PAD_X + dx) * kMapScale),
+                 kMapTop + kMapSide - int((vnMODELS_TERRAIN_PAD_Y + dy) * kMapScale));
+    ASSERT_GT(Count(game.log(), "TACTMAP: big map click"), clicks) << "no click on the big map\n" << game.log();
   };
   const std::pair<float, float> holes[] = {
       {VNMKCONTENT_SWARM_HOLE_WEST_DX, VNMKCONTENT_SWARM_HOLE_WEST_DY},
@@ -1516,7 +1513,7 @@ TEST_F(PlayerTest, WhenTheLieutenantDiesTheMissionFailedPanelShowsAndItsRetryPla
   for (int i = 0; i < kLooks && !fallen(); ++i) {
     if (i % kLooksAtAHole == 0) {
       const auto& [dx, dy] = holes[(i / kLooksAtAHole) % std::size(holes)];
-      sendTeamTo(dx, dy);
+      sendLieutenantTo(dx, dy);
       if (HasFatalFailure()) return;
     }
     shown = game.pictureAfter(kFramesPerLook, std::chrono::minutes(5));
@@ -1536,6 +1533,9 @@ TEST_F(PlayerTest, WhenTheLieutenantDiesTheMissionFailedPanelShowsAndItsRetryPla
   ASSERT_TRUE(panel) << "no mission-failed panel on screen\n" << game.log();
   EXPECT_NEAR(panel->x, kPictureWidth / 2.0, 4);
   EXPECT_NEAR(panel->y, kPictureHeight / 2.0, 4);
+  // The panel's button is reached by a move from the corner, where the map's clicks did not leave
+  // the pointer.
+  Step(game, "moveto 0 0");
   Point mouse{0, 0};
   ClickPanelButton(game, *panel, VNMKCONTENT_FAILED_PANEL, VNMKCONTENT_FAILED_RETRY, &mouse);
   if (HasFatalFailure()) return;

@@ -106,11 +106,12 @@ class FlameScenario : public PictureScenario {
 };
 
 // The flame trooper lands with his armour's rifle in his hands and the flame thrower beside it.
-// Picked out with a click and given "W", he takes up the flame thrower; walked alone up the
-// rising ground to the east swarm hole, he turns the flame on the bugs at it by himself: its
-// updates burn what the stream reaches, and its particles that meet something leave fire spots,
-// which its flame manager keeps burning. A picture of the window while the stream flies shows it: about its particles the
-// additive quads have brightened the picture from the one before he fired.
+// Picked out with a click and given "W", he takes up the flame thrower; walked alone up to the
+// east swarm hole, he turns the flame on the bugs at it by himself: its updates burn what the
+// stream reaches, and its particles that meet something (the standing stone behind the hole)
+// leave fire spots, which its flame manager keeps burning. A picture of the window while the
+// stream flies shows it: about its particles the additive quads have brightened the picture from
+// the one before he fired.
 TEST_F(FlameScenario, TheFlameTrooperBurnsWhatHisStreamReachesLeavesBurningFireSpotsAndTheFlameShows) {
   PlayMission();
   VNUNIT* trooper = nullptr;
@@ -123,7 +124,7 @@ TEST_F(FlameScenario, TheFlameTrooperBurnsWhatHisStreamReachesLeavesBurningFireS
   g_flamerHandler = watched->pHandler;
   watched->pHandler = WatchBurns;
 
-  // Up the slope to it, the stream at the bugs meets the ground about the hole's mouth.
+  // From the south, the stream at the bugs about the hole flies over it into the stone.
   VNBUGHOLE* hole = HoleOn(VNMKCONTENT_SWARM_HOLE_EAST);
   ASSERT_NE(hole, nullptr);
   TakeUpTheFlameThrower(trooper, flamer);

@@ -20,13 +20,18 @@ constexpr int VNMKCONTENT_FLAME_SLOT_NUMBER = 3;
 constexpr int VNMKCONTENT_FLAME_TROOPER_SLOT = 38;
 // The holes and where each stands from the landing area's centre. The swarm holes stand beyond
 // the reach of the team's weapons at the landing area, so that a team left there lives through
-// the opening, each on level ground, where a flame trooper at its mouth sprays the ground.
+// the opening.
 constexpr char VNMKCONTENT_CORTEX_HOLE[] = "HC";
 constexpr float VNMKCONTENT_CORTEX_HOLE_DX = 0.0f, VNMKCONTENT_CORTEX_HOLE_DY = 88.0f;
 constexpr char VNMKCONTENT_SWARM_HOLE_WEST[] = "HW";
 constexpr float VNMKCONTENT_SWARM_HOLE_WEST_DX = -20.0f, VNMKCONTENT_SWARM_HOLE_WEST_DY = 75.0f;
 constexpr char VNMKCONTENT_SWARM_HOLE_EAST[] = "HE";
 constexpr float VNMKCONTENT_SWARM_HOLE_EAST_DX = 30.0f, VNMKCONTENT_SWARM_HOLE_EAST_DY = 75.0f;
+// A standing stone behind the east swarm hole as seen from the landing area, broad side to it:
+// a flame trooper's stream at the bugs about the hole's mouth flies over the hole into it and
+// leaves fire spots there. Its half sizes: across, through, up.
+constexpr float VNMKCONTENT_SWARM_STONE_DX = 32.0f, VNMKCONTENT_SWARM_STONE_DY = 81.0f;
+constexpr float VNMKCONTENT_SWARM_STONE_HALF[3] = {3.5f, 0.75f, 3.0f};
 // The guard hole beside the Cortex's, with warriors only.
 constexpr char VNMKCONTENT_GUARD_HOLE[] = "HG";
 constexpr float VNMKCONTENT_GUARD_HOLE_DX = 13.0f, VNMKCONTENT_GUARD_HOLE_DY = 88.0f;

@@ -7,6 +7,7 @@
 #include "missions/control/sequences/sequences.h"
 #include "platform/files.h"
 #include "platform/trace.h"
+#include "tools/mkcontent/cortexmission.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
 #include "tools/mkcontent/terrain.h"
@@ -174,6 +175,18 @@ vnFEATURE_SET vnMKCONTENT_LandingProps(const std::string& terrainFolder) {
     group.instances.push_back(inst);
     set.groups.push_back(group);
   }
+  // The standing stone behind the east swarm hole, half a unit in the ground; of a class the
+  // mission's shots and streams meet.
+  const float sx = vnMODELS_TERRAIN_PAD_X + VNMKCONTENT_SWARM_STONE_DX;
+  const float sy = vnMODELS_TERRAIN_PAD_Y + VNMKCONTENT_SWARM_STONE_DY;
+  const float* half = VNMKCONTENT_SWARM_STONE_HALF;
+  vnFEATURE_GROUP stone{vnMODELS_FeatureBox("Statue", half[0] * kFileUnits, half[1] * kFileUnits,
+                                            half[2] * kFileUnits, 0), {}};
+  vnFEATURE_INSTANCE inst;
+  inst.name = "stone";
+  vnFEATURE_Place(inst, sx * kFileUnits, sy * kFileUnits, (Ground(sx, sy) + half[2] - 0.5f) * kFileUnits);
+  stone.instances.push_back(inst);
+  set.groups.push_back(stone);
   return set;
 }
 
