@@ -54,14 +54,16 @@ class C3M2Playthrough : public Playthrough {
                                       VN_UNIT_TYPE_BUG_CORTEX, VN_UNIT_TYPE_BUG_CHARIOT};
   static constexpr size_t kPlaced = 5;  // three Cortexes, their chariot and a warrior
   // The team sent at the unit and, once it shows, ordered to attack it (a click on it), until
-  // it is down.
-  void PutDown(uint32_t id) {
+  // it is down. The team goes `south` short of it: the Cortexes stand at the network's
+  // north-east corner, and a soldier who gathers past its last regions cannot walk back.
+  void PutDown(uint32_t id, float south = 0.0f) {
     const auto down = [id] {
       const VNUNIT* b = vnUNITMAN_GetUnit(id);
       return !b || vnUNIT_IsDeadUnit(b);
     };
     for (int32_t order = 0; order < 8 && !HasFatalFailure() && !down(); ++order) {
-      MoveTeamTo(vnUNITMAN_GetUnit(id)->vPos);
+      const SPW_VECTOR there = vnUNITMAN_GetUnit(id)->vPos;
+      MoveTeamTo({there.x, there.y - south, there.z});
       if (Until(down, 60)) return;
       drawn = true;
       Pixel at{};
@@ -220,7 +222,7 @@ TEST_F(C3M2Playthrough, KillsComeBackUntilTheCortexesFallThenTheBoatTakesEverybo
   if (HasFatalFailure()) return;
   // The Cortexes, the third island's first; then whatever is left comes back no more.
   for (int32_t island : {2, 0, 1})
-    if (s->anCortex[island] != -1) PutDown(static_cast<uint32_t>(s->anCortex[island]));
+    if (s->anCortex[island] != -1) PutDown(static_cast<uint32_t>(s->anCortex[island]), 8.0f);
   for (int32_t i = 0; i < 16 && !HasFatalFailure() && !(s->dwFlags & VNC3M2_F_ALL_BUGS_DEAD); ++i) {
     if (VNUNIT* bug = AnyBug()) PutDown(bug->dwId);
     Until([&] { return (s->dwFlags & VNC3M2_F_ALL_BUGS_DEAD) != 0 || AnyBug(); }, 150);
@@ -249,7 +251,7 @@ TEST_F(C3M2Playthrough, KillsComeBackUntilTheCortexesFallThenTheBoatTakesEverybo
   // The lieutenant alone walks up beside the zone and calls the boat with Ctrl+R.
   const SPW_VECTOR near{rzone.x - 12.0f, rzone.y + 12.0f, rzone.z};
   const auto there = [&] { return SPW_VecDist(&lt->vPos, &near) < 6.0f; };
-  MoveTeamFromAbove(near, [&] { return SPW_VecDist(&lt->vPos, &near) < 20.0f; }, lt);
+  MoveTeamFromAbove(near, there, lt);
   for (int32_t order = 0; order < 6 && !there() && !HasFatalFailure(); ++order) {
     drawn = true;
     Pixel at{};

@@ -5,6 +5,7 @@
 #include <map>
 #include <string_view>
 
+#include "engine/kernel/tasktypes.h"
 #include "platform/trace.h"
 #include "terran/infantry.h"
 #include "tools/writers/unitattr_writer.h"
@@ -329,6 +330,21 @@ void SpitAndShock(VNWRITE_UNITATTR& r) {
   }
 }
 
+// Feature classes that work on their frames: a feature's bar and its fading wreck, a door's bar,
+// a pop-up target's rise and fall, the teleporter's charge and jump. A fort wall's frame does
+// nothing.
+bool StepsEachFrame(int32_t t) {
+  const VNUNIT_TYPE* info = vnUNITMAN_GetTypeInfo(t);
+  if (!info) return false;
+  switch (info->nClassId) {
+    case VNTT_FEATURE_UNIT:
+    case VNTT_DROPCAPSULE:
+    case VNTT_POPTARGET:
+    case VNTT_PE_TELEPORTER: return true;
+    default: return false;
+  }
+}
+
 VNWRITE_UNITATTR Row(int32_t t) {
   VNWRITE_UNITATTR r;
   r.type = t;
@@ -365,8 +381,7 @@ VNWRITE_UNITATTR Row(int32_t t) {
       break;
     case kFeature:
       r.flags = kObservable;
-      // The teleporter charges and sends on its frames.
-      if (t == VN_UNIT_TYPE_PE_TELEPORTER) r.flags |= kUpdate;
+      if (StepsEachFrame(t)) r.flags |= kUpdate;
       Body(r, 200.0f, 50.0f, 0.0f, 2.0f);
       break;
     case kShot: r.flags = kProjectile | kUpdate; Damage(r, -30.0f, -10.0f, 10.0f); break;

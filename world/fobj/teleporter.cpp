@@ -196,18 +196,17 @@ VNTELEPORTER_SWITCH* Switch(VNTELEPORTER* self, SGE_PARAM feature) {
   return nullptr;
 }
 
-void Freeze(VNUNIT* unit, SGE_PARAM on) {
-  const bool mist =
-      unit->nType == VN_UNIT_TYPE_TERRAN_MIST || unit->nType == VN_UNIT_TYPE_TERRAN_MIST_FEM;
-  if (unit->pController)
-    SGE_Send(unit->pController, mist ? SGM_MIST_FREEZE : SGM_UNIT_FREEZE, on, 0);
+// Only soldiers take a hold; any other unit on the pad is just stopped.
+void Hold(VNUNIT* unit, int32_t how) {
+  if (unit->pController && (unit->dwFlags & VNUNIT_F_SOLDIER))
+    SGE_Send(unit->pController, SGM_TELEPORTER_HOLD, how, 0);
 }
 
-// Calls fn for each unit on the pad that still exists.
+// Calls fn for each unit held for the jump that still exists.
 template <typename Fn>
-void ForEachOnPad(VNTELEPORTER* self, Fn fn) {
-  for (int32_t i = 0; i < self->nUnits; ++i)
-    if (VNUNIT* unit = vnUNITMAN_GetUnit(self->adwUnits[i])) fn(unit);
+void ForEachHeld(VNTELEPORTER* self, Fn fn) {
+  for (int32_t i = 0; i < self->nHeld; ++i)
+    if (VNUNIT* unit = vnUNITMAN_GetUnit(self->adwHeld[i])) fn(unit);
 }
 
 int32_t Start(VNTELEPORTER* self, SGE_PARAM feature) {
@@ -219,9 +218,11 @@ int32_t Start(VNTELEPORTER* self, SGE_PARAM feature) {
   self->fTimer = 0.0f;
   vnSOUND_PlayEffect(VNTELEPORTER_CHARGE_SOUND, &self->vPos.x);
   PlayEffect(self, self->vPos);
-  ForEachOnPad(self, [](VNUNIT* unit) {
+  self->nHeld = self->nUnits;
+  std::memcpy(self->adwHeld, self->adwUnits, sizeof self->adwHeld);
+  ForEachHeld(self, [](VNUNIT* unit) {
     if (unit->pMover) SGE_Send(unit->pMover, SGM_MOVER_STOP, 0, 0);
-    Freeze(unit, 1);
+    Hold(unit, VNTELEPORTER_HOLD);
   });
   return 1;
 }
@@ -247,7 +248,8 @@ void ShowCharges(VNTELEPORTER* self) {
 }
 
 void ReleaseUnits(VNTELEPORTER* self) {
-  ForEachOnPad(self, [](VNUNIT* unit) { Freeze(unit, 0); });
+  ForEachHeld(self, [](VNUNIT* unit) { Hold(unit, VNTELEPORTER_RELEASE); });
+  self->nHeld = 0;
 }
 
 void MoveUnit(VNUNIT* unit, const SPW_VECTOR& to) {
@@ -273,7 +275,7 @@ void Send(VNTELEPORTER* self) {
   const SPW_VECTOR from = self->vPos, to = self->vDestination;
   uint32_t moved = 0;
   int32_t sent = 0;
-  ForEachOnPad(self, [&](VNUNIT* unit) {
+  ForEachHeld(self, [&](VNUNIT* unit) {
     MoveUnit(unit, {to.x + unit->vPos.x - from.x, to.y + unit->vPos.y - from.y,
                     to.z + unit->vPos.z - from.z});
     if (!moved) moved = unit->dwId;
@@ -326,6 +328,8 @@ void Left(VNTELEPORTER* self, const VNUNIT* unit) {
 }
 
 void End(VNTELEPORTER* self) {
+  // A teleporter that goes mid-jump leaves no soldier held.
+  ReleaseUnits(self);
   for (int32_t i = 0; i < self->nSwitches; ++i) {
     VNTELEPORTER_SWITCH& s = self->aSwitches[i];
     SPW_FreeLight(s.pLight);

@@ -38,9 +38,11 @@ constexpr int32_t SGM_TELEPORTER_PAD = 7188;     // p1 the pad's identity: 1 whe
 constexpr int32_t SGM_TELEPORTER_STATE = 7189;   // -> the VNTELEPORTER_PADS of the teleporter
 constexpr uint32_t VNTELEPORTER_PAD_ENABLED = 0x1;
 constexpr int32_t VNTELEPORTER_PAD_INDICES = 12;
-// To the units on the pad: hold still (p1 1) or go on (p1 0); Mist soldiers take their own.
-constexpr int32_t SGM_UNIT_FREEZE = 579;
-constexpr int32_t SGM_MIST_FREEZE = 605;
+// To the soldiers on the pad while it charges and sends them: held (p1 3) and released (p1 4),
+// as every soldier class takes a hold. Their 579 and 605 are stealth and cloak, not a hold.
+constexpr int32_t SGM_TELEPORTER_HOLD = 578;
+constexpr int32_t VNTELEPORTER_HOLD = 3;
+constexpr int32_t VNTELEPORTER_RELEASE = 4;
 
 enum VNTELEPORTER_STATE : int32_t {
   VNTELEPORTER_IDLE,
@@ -84,6 +86,10 @@ struct VNTELEPORTER {
   VNTELEPORTER_SWITCH aSwitches[VNTELEPORTER_MAX_SWITCHES];
   int32_t nUnits;
   uint32_t adwUnits[VNTELEPORTER_MAX_UNITS];  // unit ids on the pad
+  // The units held when the charge started: those sent and released, though the area events
+  // take them off the pad once they have gone.
+  int32_t nHeld;
+  uint32_t adwHeld[VNTELEPORTER_MAX_UNITS];
   int32_t bRemoved;
   VNTELEPORTER_PADS pads;  // one a switch, in the switches' order
 };

@@ -23,6 +23,7 @@
 #include "world/bstar/search.h"
 #include "world/combat/combat.h"
 #include "world/fobj/bigrock.h"
+#include "world/fobj/common_scenery.h"
 #include "world/fobj/fortwall.h"
 #include "world/fobj/gate.h"
 #include "world/fobj/prop.h"
@@ -599,11 +600,14 @@ TEST_F(TeleporterTest, UnitsOnThePadReappearAtTheDestinationKeepingTheirOffsets)
   ASSERT_EQ(Ask(porter, SGM_TELEPORTER_START, sw), 1);
   EXPECT_EQ(self->nState, VNTELEPORTER_CHARGING);
   EXPECT_FALSE(self->pEffect->fFlags & SPW_DOBJ_HIDDEN);
-  ASSERT_EQ(Received(soldier->dwId, SGM_UNIT_FREEZE).size(), 1u);
-  EXPECT_EQ(Received(soldier->dwId, SGM_UNIT_FREEZE)[0].p1, 1);
-  ASSERT_EQ(Received(mist->dwId, SGM_MIST_FREEZE).size(), 1u);
-  EXPECT_TRUE(Received(mist->dwId, SGM_UNIT_FREEZE).empty());
-  EXPECT_TRUE(Received(gone->dwId, SGM_UNIT_FREEZE).empty());
+  // Every soldier on the pad is held: their 579 and 605 would stealth and cloak them instead.
+  for (VNUNIT* u : {soldier, mist}) {
+    ASSERT_EQ(Received(u->dwId, SGM_TELEPORTER_HOLD).size(), 1u);
+    EXPECT_EQ(Received(u->dwId, SGM_TELEPORTER_HOLD)[0].p1, VNTELEPORTER_HOLD);
+    EXPECT_TRUE(Received(u->dwId, 579).empty());
+    EXPECT_TRUE(Received(u->dwId, 605).empty());
+  }
+  EXPECT_TRUE(Received(gone->dwId, SGM_TELEPORTER_HOLD).empty());
   // A second press while it runs does nothing.
   EXPECT_EQ(Ask(porter, SGM_TELEPORTER_START, sw), 0);
 
@@ -625,13 +629,16 @@ TEST_F(TeleporterTest, UnitsOnThePadReappearAtTheDestinationKeepingTheirOffsets)
               focus[0].p1 == static_cast<SGE_PARAM>(mist->dwId))
       << focus[0].p1;
 
+  // Having gone, they leave the pad's area; the ones sent are released all the same.
+  for (VNUNIT* u : {soldier, mist})
+    Ask(porter, SGM_VN_MISSCONT_EVENT_AREA_LEFT, 0, SGE_PtrParam(u));
   RunFrames(10);
   EXPECT_EQ(self->nState, VNTELEPORTER_IDLE);
   EXPECT_FLOAT_EQ(self->pEffect->t.vPos.x, 100.0f);
-  ASSERT_EQ(Received(soldier->dwId, SGM_UNIT_FREEZE).size(), 2u);
-  EXPECT_EQ(Received(soldier->dwId, SGM_UNIT_FREEZE)[1].p1, 0);
-  ASSERT_EQ(Received(mist->dwId, SGM_MIST_FREEZE).size(), 2u);
-  EXPECT_EQ(Received(mist->dwId, SGM_MIST_FREEZE)[1].p1, 0);
+  for (VNUNIT* u : {soldier, mist}) {
+    ASSERT_EQ(Received(u->dwId, SGM_TELEPORTER_HOLD).size(), 2u);
+    EXPECT_EQ(Received(u->dwId, SGM_TELEPORTER_HOLD)[1].p1, VNTELEPORTER_RELEASE);
+  }
   SGE_Send(camera, SGM_TASK_DESTROY, 0, 0);
 }
 
@@ -741,10 +748,24 @@ TEST_F(TeleporterTest, UnitsFrozenOnThePadAreLetGoWhenTheDestinationIsMissing) {
   const SGE_PARAM sw = SGE_PtrParam(Self<VNTELEPORTER>(porter)->aSwitches[0].pFeature);
   ASSERT_EQ(Ask(porter, SGM_TELEPORTER_START, sw), 1);
   RunFrames(10);
-  const auto freezes = Received(soldier->dwId, SGM_UNIT_FREEZE);
-  ASSERT_EQ(freezes.size(), 2u);
-  EXPECT_EQ(freezes[1].p1, 0);
+  const auto holds = Received(soldier->dwId, SGM_TELEPORTER_HOLD);
+  ASSERT_EQ(holds.size(), 2u);
+  EXPECT_EQ(holds[1].p1, VNTELEPORTER_RELEASE);
   EXPECT_FLOAT_EQ(soldier->pMove->vPos.x, 21.0f);
+}
+
+TEST_F(TeleporterTest, ATeleporterRemovedMidJumpReleasesItsSoldiers) {
+  StartPads();
+  VNUNIT* porter = Teleporter();
+  VNUNIT* soldier = w.Create(kSoldier, w.Human(), {21, 20, 0});
+  Ask(porter, SGM_VN_MISSCONT_EVENT_AREA_ENTERED, 0, SGE_PtrParam(soldier));
+  const SGE_PARAM sw = SGE_PtrParam(Self<VNTELEPORTER>(porter)->aSwitches[0].pFeature);
+  ASSERT_EQ(Ask(porter, SGM_TELEPORTER_START, sw), 1);
+  vnFOBJ_RemoveUnit(porter);
+  RunFrames(2);
+  const auto holds = Received(soldier->dwId, SGM_TELEPORTER_HOLD);
+  ASSERT_EQ(holds.size(), 2u);
+  EXPECT_EQ(holds[1].p1, VNTELEPORTER_RELEASE);
 }
 
 TEST_F(TeleporterTest, ATeleporterWithoutItsPadRemovesItself) {

@@ -1,8 +1,11 @@
 // The demo tree's unit files as mkcontent writes them: every type has a clean row and the
 // modifiers load whole.
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
+#include "engine/kernel/tasktypes.h"
 #include "unittype_fixture.h"
 #include "world/weapon/weapon.h"
 
@@ -104,6 +107,27 @@ TEST_F(DemoUnitsTest, TheDemoProjectilesGetTheFrameMessagesTheirClassesAnswer) {
       EXPECT_GT(vnUNITATTR_Float(row, VN_ATTR_RANGE), 0.0f) << c.type;
     }
   }
+  vnUNITMAN_FreeAttributes(rows_.data(), &freeNodes_);
+}
+
+// Every type whose class works on its frames gets the per-frame update: without it a feature's
+// bar never hides and its wreck never fades, a door's bar stays up, a pop-up target never rises
+// or falls, a transport never drives and a teleporter never sends.
+TEST_F(DemoUnitsTest, TypesWhoseClassesStepEachFrameGetThePerFrameUpdate) {
+  ASSERT_TRUE(vntest::CopyTree(VN_DEMOTREE_PATH, dir_.path()));
+  ASSERT_EQ(Load(), 1);
+  constexpr uint32_t kUpdate = 0x2000000;
+  const int32_t stepping[] = {VNTT_FEATURE_UNIT, VNTT_DROPCAPSULE, VNTT_POPTARGET,
+                              VNTT_PE_TELEPORTER, VNTT_VEHICLE_TRANSPORT, VNTT_BIGROCK};
+  int32_t seen = 0;
+  for (int32_t t = 0; t < VN_UNIT_TYPE_COUNT; ++t) {
+    const VNUNIT_ATTR& row = Row(t);
+    if (std::find(std::begin(stepping), std::end(stepping), row.nClassId) == std::end(stepping))
+      continue;
+    ++seen;
+    EXPECT_NE(row.dwFlags & kUpdate, 0u) << vnUNITMAN_GetTypeInfo(t)->pszName;
+  }
+  EXPECT_GT(seen, 10);
   vnUNITMAN_FreeAttributes(rows_.data(), &freeNodes_);
 }
 
