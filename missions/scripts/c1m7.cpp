@@ -107,7 +107,7 @@ constexpr SPW_VECTOR kFlarePoints[VNC1M7_FLARES] = {{869.8f, 1191.6f, 0.8f},
                                                     {908.0f, 1200.0f, 0.4f},
                                                     {1222.8f, 850.0f, 11.9f},
                                                     {1232.4f, 814.5f, 12.1f}};
-constexpr float kFlareRadius = 60.0f;
+constexpr float kFlareRadius = 60.0f, kFlareJetLift = 1.5625f;
 constexpr uint32_t kFlareColour = 0xFFFFC8FFu;
 constexpr float kFlickerPeriod = 0.0625f;
 constexpr uint32_t kGlowFlags = SPW_SPRITE_ADDITIVE | SPW_SPRITE_COLOURED;
@@ -825,6 +825,9 @@ void Create(VNMISSION_HEAD* h) {
   vnMISSCONT_PlayMissionMusic();
   CreateMarenko(s);
   CreateRockWall(s);
+  // The glow's sprites are the flares' sparks too: made before the first flares are lit, or
+  // those two would never spark.
+  LoadRopeAndGlow(s);
   vnC1M7_CreateFlares(s, 0, 1);
   s->pCortex = PlaceObject(kCortexObject, kCortexScale, kCortexAt);
   if (s->pCortex) s->pCortex->fFlags |= SPW_DOBJ_LIT;
@@ -832,7 +835,6 @@ void Create(VNMISSION_HEAD* h) {
   Marks(s);
   ForSquad(s, [](uint32_t id, int32_t) { Order(id, SGM_TERUNIT_SET_FLAG10000, 1); });
   for (int32_t i = 0; i < s->nEscorts; ++i) Order(s->adwEscorts[i], SGM_TERUNIT_SET_FLAG10000, 1);
-  LoadRopeAndGlow(s);
   s->pAttach = vnFX_AttachTask(vnMISSCONT_GetAttachDisplay(), h->pTask, nullptr, 0);
   vnMISSCONT_RefreshBugHoles();
   vnC1M7_SetWallLinks(0);
@@ -911,6 +913,9 @@ void vnC1M7_CreateFlares(VNC1M7_STATE* s, int32_t first, int32_t last) {
     if (!s->apFlareLights[i] && scene)
       s->apFlareLights[i] = SPW_CreateLight(scene, &kFlarePoints[i], kFlareRadius, kFlareColour, 0, 1);
     s->afFlareRadius[i] = kFlareRadius;
+    const SPW_VECTOR jet{kFlarePoints[i].x, kFlarePoints[i].y, kFlarePoints[i].z + kFlareJetLift};
+    const SPW_VECTOR up{0.0f, 0.0f, 1.0f};
+    vnMISSION_FlareJet(kName, s->pGlowSet, &jet, &up, 3.5f, 0.08f);
   }
 }
 

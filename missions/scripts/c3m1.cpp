@@ -72,7 +72,6 @@ constexpr char kGate[] = "Horizontal Gate", kBuilding[] = "Building";
 constexpr uint32_t kSmokeSetId = 1638, kAlphaSmokeSetId = 1641, kFlareSetId = 1640;
 constexpr char kSmokeTexture[] = "sprites/effects/smoke.ppm";
 constexpr char kAlphaSmokeTexture[] = "sprites/effects/AlphaSmoke2.ppm";
-constexpr int32_t kFlareJetKind = 242;
 
 constexpr const char* kSequenceFiles[] = {"Export/SSE/C3M1/Ss_Intro.sse",
                                           "Export/SSE/C3M1/ss_dunwell.sse"};
@@ -200,34 +199,6 @@ void Blast(VNC3M1_STATE* s) {
   DestroyArmedBugHoles(s);
 }
 
-void FlareJet(const VNC3M1_STATE* s, const SPW_VECTOR* at, const SPW_VECTOR* dir) {
-  if (!s->pFlareSet) {
-    PLAT_Trace("C3M1: ERROR - vnC3M1_CreateFlareParticles() Sprite Ref C3M1_SPRITE_FX_FLARE is NULL\n");
-    return;
-  }
-  if (!at || !dir) {
-    PLAT_Trace("C3M1: ERROR - vnC3M1_CreateFlareParticles() has NULL position or direction\n");
-    return;
-  }
-  SGE_TASK* jets = vnMISSCONT_GetParticleJetTask();
-  if (!jets) return;
-  VNJET_REQUEST r{};
-  r.dwFlags = kFlareJetKind;
-  r.vPos = *at;
-  r.vDir = *dir;
-  r.fSpread = 0.1f;
-  r.fSpeed = 5.0f, r.fSpeedVar = 0.1f;
-  r.fSize = 0.525f, r.fSizeVar = 0.15f;
-  r.pSet = s->pFlareSet;
-  r.nFrames = 14;
-  r.fRate = 12.5f;
-  r.fLife = 1.25f;
-  r.fWindDrag = 1.0f;
-  r.fSpinMin = -4.0f, r.fSpinMax = 4.0f;
-  r.fGrowth = 0.8f;
-  SGE_Send(jets, SGM_EFFECT_ADD, SGE_PtrParam(&r), 0);
-}
-
 void LightFlares(VNC3M1_STATE* s) {
   SPW_SCENE* scene = vnMISSCONT_GetScene();
   int32_t type = -1;
@@ -242,7 +213,7 @@ void LightFlares(VNC3M1_STATE* s) {
     if (scene && !s->apFlareLights[i])
       s->apFlareLights[i] = SPW_CreateLight(scene, &at, kFlareRadius, kFlareColour, 0, 1);
     const SPW_VECTOR jet{at.x, at.y, at.z + kFlareJetLift}, up{0.0f, 0.0f, 1.0f};
-    FlareJet(s, &jet, &up);
+    vnMISSION_FlareJet(kName, s->pFlareSet, &jet, &up, 5.0f, 0.1f);
   }
 }
 

@@ -328,3 +328,34 @@ VNPLAYER* vnMISSION_ComputerPlayer() {
   return manager ? SGE_Ask<VNPLAYER>(manager, SGM_UNITMAN_PLAYER_BY_NAME, SGE_PtrParam(kComputer), 0)
                  : nullptr;
 }
+
+void vnMISSION_FlareJet(const char* mission, SPW_SPRITESET* set, const SPW_VECTOR* at,
+                        const SPW_VECTOR* dir, float speed, float speedVar) {
+  if (!set) {
+    PLAT_Trace("%s: ERROR - vn%s_CreateFlareParticles() Sprite Ref %s_SPRITE_FX_FLARE is NULL\n",
+               mission, mission, mission);
+    return;
+  }
+  if (!at || !dir) {
+    PLAT_Trace("%s: ERROR - vn%s_CreateFlareParticles() has NULL position or direction\n", mission,
+               mission);
+    return;
+  }
+  SGE_TASK* jets = vnMISSCONT_GetParticleJetTask();
+  if (!jets) return;
+  VNJET_REQUEST r{};
+  r.dwFlags = 242;
+  r.vPos = *at;
+  r.vDir = *dir;
+  r.fSpread = 0.1f;
+  r.fSpeed = speed, r.fSpeedVar = speedVar;
+  r.fSize = 0.525f, r.fSizeVar = 0.15f;
+  r.pSet = set;
+  r.nFrames = 14;
+  r.fRate = 12.5f;
+  r.fLife = 1.25f;
+  r.fWindDrag = 1.0f;
+  r.fSpinMin = -4.0f, r.fSpinMax = 4.0f;
+  r.fGrowth = 0.8f;
+  SGE_Send(jets, SGM_EFFECT_ADD, SGE_PtrParam(&r), 0);
+}

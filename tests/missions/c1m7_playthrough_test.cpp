@@ -6,6 +6,7 @@
 // flares and their glow, the boat, the team into the retrieval zone and the escorts after it:
 // the win.
 
+#include "effects/services/particlejet.h"
 #include "engine/sprite/sprite.h"
 #include "missions/control/controller/controller.h"
 #include "missions/control/controller/gamescreen.h"
@@ -13,6 +14,7 @@
 #include "missions/control/services/services.h"
 #include "missions/scripts/c1m7.h"
 #include "tests/missions/playthrough.h"
+#include "world/mission/missiontasks.h"
 
 namespace VN_UNITY_ID {
 
@@ -119,6 +121,15 @@ TEST_F(C1M7Playthrough, MarenkosDeathLosesTheRetryBringsHerBackAndTheHaulPlaysTo
   EXPECT_NE(s->pAttach, nullptr) << "nothing draws the ropes";
   EXPECT_NE(s->nRopeTexture, 0) << "the ropes' texture is missing";
   EXPECT_NE(s->pCortex, nullptr);
+  // Each lit flare sparks: a jet of the glow's sprites, the two by the squad first.
+  const auto sparking = [&] {
+    int32_t n = 0;
+    if (SGE_TASK* jets = vnMISSCONT_GetParticleJetTask())
+      for (const VNJET* jet : SGE_ListRecords<VNJET>(&SGE_TaskData<VNJET_MANAGER>(jets)->emitters))
+        n += jet->req.pSet && jet->req.pSet == s->pGlowSet ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(sparking(), 2);
   // The flares by the squad glow as they flicker.
   for (int32_t i = 0; i < 2; ++i) {
     const SPW_SPRITE* glow = s->apGlows[i];
@@ -137,6 +148,7 @@ TEST_F(C1M7Playthrough, MarenkosDeathLosesTheRetryBringsHerBackAndTheHaulPlaysTo
     EXPECT_NE(s->apFlareLights[i], nullptr) << i;
     EXPECT_NE(s->apFlares[i], nullptr) << i;
   }
+  EXPECT_EQ(sparking(), VNC1M7_FLARES);
   // The team walks into the retrieval zone and leaves the field, the view from above drawn back
   // to take in the way; the escorts follow it in, each counted, and the mission is won.
   const SPW_VECTOR rzone = NodeAt("RZone");
