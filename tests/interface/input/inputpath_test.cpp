@@ -852,6 +852,9 @@ TEST_F(InputPath, AnItemAUnitAnswersForIsHoveredAsThatUnitAndClickedWithTheItem)
   Frame();
   MoveTo(PixelX(30.0f), PixelY(12.0f));
   EXPECT_EQ(ui->pHoverUnit, nullptr);
+  // The scenery goes as a mission's end takes it: the scene's tree and list before the items.
+  SPW_FreeCollideTree(w.scene());
+  SGE_ListInit(SPW_SceneFeatureList(w.scene()));
   SPW_ResetFeatureObjects();
 }
 
