@@ -3,12 +3,15 @@
 // plasma bugs and the lair hole, and the intro's end sets the consort on bug path 0. Tovar's
 // death loses with his line and the retry brings him back; the team then shoots the consort
 // before Tovar's order: lost with the consort's line, and the retry makes it again where it
-// fell. A second run waits out the nova strike and has the consort killed on Tovar's order.
+// fell. A second run waits out the nova strike, has the consort killed on Tovar's order and
+// boards the boat: won.
 #include <cmath>
 #include <set>
 #include <string>
 
 #include "interface/camera/camstate.h"
+#include "missions/control/controller/state.h"
+#include "missions/control/services/rzone.h"
 #include "missions/scripts/c3m5.h"
 #include "shell/locale.h"
 #include "tests/missions/playthrough.h"
@@ -97,7 +100,7 @@ TEST_F(C3M5Playthrough, TovarsDeathAndTheConsortsBeforeHisOrderLoseAndTheRetries
 // The team holds the landing, out of the consort's way and of Tovar's reach: the nova strike
 // ends the stampede while the consort walks to the lair; then a short walk brings Tovar within
 // reach, he orders the consort killed, it comes at him and the team shoots it, and his clearance
-// ends the escort. The boat and the boarding are not played yet.
+// ends the escort. The lieutenant calls the boat beside the zone, everybody boards: won.
 TEST_F(C3M5Playthrough, TheNovaStrikeTheLairAndTheConsortKilledOnOrderClearTheSquad) {
   PlayingScript(VNTT_C3M5);
   if (HasFatalFailure()) return;
@@ -134,6 +137,28 @@ TEST_F(C3M5Playthrough, TheNovaStrikeTheLairAndTheConsortKilledOnOrderClearTheSq
   // Tovar clears the squad as his line ends.
   ASSERT_TRUE(Until([&] { return s->nPhase == VN_C3M5_RETRIEVAL; }, 300));
   EXPECT_TRUE(done(SGF_C3M5_SS7_DIALOGUE | SGF_C3M5_CLEARED_FOR_RETRIEVAL));
+  // Everybody back beside the zone, none in it, the lieutenant near enough to call the boat.
+  const SPW_VECTOR zone = NodeAt("RZone");
+  VNUNIT* lieutenant = Team().front();
+  const SPW_VECTOR beside{zone.x + 32.0f, zone.y, zone.z};
+  const auto there = [&] {
+    return SPW_VecDist(&lieutenant->vPos, &beside) < 6.0f && vnMISSCONT_GetRZoneUnits(s->pRZone) == 0;
+  };
+  MoveTeamFromAbove(beside, there, lieutenant);
+  ASSERT_TRUE(there()) << "the lieutenant stands at " << lieutenant->vPos.x << ", "
+                       << lieutenant->vPos.y << ", " << vnMISSCONT_GetRZoneUnits(s->pRZone)
+                       << " in the zone";
+  ASSERT_TRUE(PickedLieutenantCallsBoat(lieutenant, [&] { return done(SGF_C3M5_BOAT_LANDED); }))
+      << "Ctrl+R called no boat";
+  // Everybody into the boat: it leaves and the mission is won with its closing fade.
+  MoveTeamFromAbove(zone, [&] { return done(SGF_C3M5_RETRIEVAL_OUT); });
+  ASSERT_TRUE(done(SGF_C3M5_RETRIEVAL_OUT)) << "soldiers left on the field";
+  ASSERT_TRUE(Until([&] { return done(SGF_C3M5_COMPLETED); }, 300));
+  EXPECT_EQ(s->nPhase, VN_C3M5_ENDED);
+  EXPECT_EQ(vnMISSCONT_State().bResultTaken, 1);
+  EXPECT_EQ(vnMISSCONT_State().fFadeOut, 5.0f) << "the win fades out over 5 s";
+  ASSERT_TRUE(Until([] { return vnMISSCONT_IsRunning() == 0; }, 150));
+  EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);
 }
 
 }  // namespace
