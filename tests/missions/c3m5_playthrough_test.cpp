@@ -30,14 +30,24 @@ class C3M5Playthrough : public Playthrough {
     const VNUNIT* u = vnUNITMAN_GetUnit(id);
     return !u || vnUNIT_IsDeadUnit(u);
   }
-  // Where the consort is, while it lives.
+  // The HUD's lines, where the consort is while it lives, and the warriors seen alive and dead.
   void Watch() override {
     lines.insert(HudLine());
     const VNC3M5_STATE* s = Script();
     if (const VNUNIT* consort = s ? vnUNITMAN_GetUnit(s->dwConsort) : nullptr;
         consort && !vnUNIT_IsDeadUnit(consort))
       consortAt = consort->vPos;
+    VNUNIT_FUNC count = [](VNUNIT* unit, SGE_PARAM user) -> int32_t {
+      if (unit->nType == VN_UNIT_TYPE_BUG_WARRIOR && !vnUNIT_IsDeadUnit(unit))
+        SGE_ParamPtr<std::set<uint32_t>>(user)->insert(unit->dwId);
+      return 1;
+    };
+    SGE_Send(vnUNITMAN_GetTask(), SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(count),
+             SGE_PtrParam(&warriors));
+    for (uint32_t id : warriors)
+      if (const VNUNIT* w = vnUNITMAN_GetUnit(id); w && vnUNIT_IsDeadUnit(w)) fallen.insert(id);
   }
+
   // The team sent at the bug from above in short legs until it stands within 50 of it, then
   // ordered to attack it with a click on it, until it is down or the step is met.
   template <typename Pred>
@@ -58,6 +68,8 @@ class C3M5Playthrough : public Playthrough {
   }
   std::set<std::string> lines;
   SPW_VECTOR consortAt{};
+  std::set<uint32_t> warriors;  // every stampede warrior seen alive
+  std::set<uint32_t> fallen;    // and those of them seen dead
 };
 
 TEST_F(C3M5Playthrough, TovarsDeathAndTheConsortsBeforeHisOrderLoseAndTheRetriesBringThemBack) {
@@ -97,11 +109,12 @@ TEST_F(C3M5Playthrough, TovarsDeathAndTheConsortsBeforeHisOrderLoseAndTheRetries
   EXPECT_EQ(s->nPhase, VN_C3M5_ESCORT);
 }
 
-// The team holds the landing, out of the consort's way and of Tovar's reach: the nova strike
-// ends the stampede while the consort walks to the lair; then a short walk brings Tovar within
+// The team holds the landing, out of the consort's way and of Tovar's reach, while the
+// stampede's warriors run out of their holes along their paths; the nova strike ends the
+// stampede while the consort walks to the lair; then a short walk brings Tovar within
 // reach, he orders the consort killed, it comes at him and the team shoots it, and his clearance
 // ends the escort. The lieutenant calls the boat beside the zone, everybody boards: won.
-TEST_F(C3M5Playthrough, TheNovaStrikeTheLairAndTheConsortKilledOnOrderClearTheSquad) {
+TEST_F(C3M5Playthrough, TheStampedeTheNovaStrikeAndTheConsortKilledOnOrderWinAboardTheBoat) {
   PlayingScript(VNTT_C3M5);
   if (HasFatalFailure()) return;
   VNC3M5_STATE* s = Script();
@@ -112,6 +125,12 @@ TEST_F(C3M5Playthrough, TheNovaStrikeTheLairAndTheConsortKilledOnOrderClearTheSq
   ASSERT_FALSE(lost());
   EXPECT_TRUE(done(SGF_C3M5_SS2_DIALOGUE | SGF_C3M5_SS3_DIALOGUE | SGF_C3M5_SS4_DIALOGUE |
                    SGF_C3M5_NOVA_STRIKE));
+  // The stampede's warriors came out of their holes, and some ran their paths to the end, where
+  // they leave the field unharmed.
+  EXPECT_FALSE(warriors.empty()) << "no warrior came out of the stampede's holes";
+  int32_t ranOff = 0;
+  for (uint32_t id : warriors) ranOff += !vnUNITMAN_GetUnit(id) && !fallen.count(id);
+  EXPECT_GE(ranOff, 1) << "no warrior of " << warriors.size() << " ran its path to the end";
   ASSERT_TRUE(Until([&] { return done(SGF_C3M5_CONSORT_AT_HOLE); }, 900)) << "the lair never opened";
   EXPECT_FALSE(done(SGF_C3M5_SS6_DIALOGUE)) << "Tovar gave his order from afar";
   // The strike's shake of the view over: clicks land where they are aimed.

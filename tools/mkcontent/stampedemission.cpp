@@ -56,6 +56,7 @@ constexpr Hole kHoles[] = {{"H1", 1, 6, 1, "warrior"},
                            {"H2", 6, 6, 2, "warrior"},
                            {"H3", 12, 6, 3, "warrior"},
                            {"Lair", 11, 12, 5, "royalwarrior"}};
+constexpr float kExitStep = 6.0f;
 
 // In the south-east corner, about 280 from the landing and 220 from path 0's start: at its
 // slow walk the consort reaches the lair well before the nova strike, and the team, sent at it
@@ -94,13 +95,26 @@ bool WriteNetwork(const std::string& root) {
     node.z = at.z;
     node.name = h.pszName;
     net.nodes.push_back(node);
+    // A stampede's hole opens north, towards the bug paths; the lair keeps no exit.
+    if (h.nWave != 5) {
+      VNWRITE_BSTARNODE exit;
+      exit.id = --id;
+      exit.flags = VNMISSCONT_BUGHOLE_NODE_TAG << 16;
+      exit.x = at.x;
+      exit.y = at.y + kExitStep;
+      exit.z = Height(exit.x, exit.y);
+      exit.radius = 2;
+      net.nodes.push_back(exit);
+      net.links.push_back({.a = node.id, .b = exit.id});
+    }
     VNWRITE_BUGHOLEFILE file;
     file.comments = {std::string("wave ") + std::to_string(h.nWave)};
-    file.passive = {{2, 20000}};
+    // Shots near a hole alert it: it spawns on at the same pace.
+    file.passive = file.alert = {{2, 20000}};
     file.bugTypes = {{h.pszBugs, 100}};
     file.wave = h.nWave;
-    // The stampede's holes are open from the start; the lair opens when the consort arrives.
-    if (h.nWave != 5) file.activated = true;
+    // The stampede's holes stand open from the start; the lair opens when the consort arrives.
+    if (h.nWave != 5) file.activated = file.erupted = true;
     file.totalBugs = 4;
     ok = ok && vnWRITE_BugHoleFile(root, kMission, h.pszName, file);
   }
