@@ -38,12 +38,14 @@ class C3M5Playthrough : public Playthrough {
         consort && !vnUNIT_IsDeadUnit(consort))
       consortAt = consort->vPos;
     VNUNIT_FUNC count = [](VNUNIT* unit, SGE_PARAM user) -> int32_t {
-      if (unit->nType == VN_UNIT_TYPE_BUG_WARRIOR && !vnUNIT_IsDeadUnit(unit))
-        SGE_ParamPtr<std::set<uint32_t>>(user)->insert(unit->dwId);
+      auto* seen = SGE_ParamPtr<C3M5Playthrough>(user);
+      if (vnUNIT_IsDeadUnit(unit)) return 1;
+      if (unit->nType == VN_UNIT_TYPE_BUG_WARRIOR) seen->warriors.insert(unit->dwId);
+      if (unit->nType == VN_UNIT_TYPE_BUG_ROYALWARRIOR) seen->royals.insert(unit->dwId);
       return 1;
     };
     SGE_Send(vnUNITMAN_GetTask(), SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(count),
-             SGE_PtrParam(&warriors));
+             SGE_PtrParam(this));
     for (uint32_t id : warriors)
       if (const VNUNIT* w = vnUNITMAN_GetUnit(id); w && vnUNIT_IsDeadUnit(w)) fallen.insert(id);
   }
@@ -70,6 +72,7 @@ class C3M5Playthrough : public Playthrough {
   SPW_VECTOR consortAt{};
   std::set<uint32_t> warriors;  // every stampede warrior seen alive
   std::set<uint32_t> fallen;    // and those of them seen dead
+  std::set<uint32_t> royals;    // the lair's royal warriors seen alive
 };
 
 TEST_F(C3M5Playthrough, TovarsDeathAndTheConsortsBeforeHisOrderLoseAndTheRetriesBringThemBack) {
@@ -111,7 +114,7 @@ TEST_F(C3M5Playthrough, TovarsDeathAndTheConsortsBeforeHisOrderLoseAndTheRetries
 
 // The team holds the landing, out of the consort's way and of Tovar's reach, while the
 // stampede's warriors run out of their holes along their paths; the nova strike ends the
-// stampede while the consort walks to the lair; then a short walk brings Tovar within
+// stampede while the consort walks to the lair, which opens with three royal warriors; then a short walk brings Tovar within
 // reach, he orders the consort killed, it comes at him and the team shoots it, and his clearance
 // ends the escort. The lieutenant calls the boat beside the zone, everybody boards: won.
 TEST_F(C3M5Playthrough, TheStampedeTheNovaStrikeAndTheConsortKilledOnOrderWinAboardTheBoat) {
@@ -132,6 +135,7 @@ TEST_F(C3M5Playthrough, TheStampedeTheNovaStrikeAndTheConsortKilledOnOrderWinAbo
   for (uint32_t id : warriors) ranOff += !vnUNITMAN_GetUnit(id) && !fallen.count(id);
   EXPECT_GE(ranOff, 1) << "no warrior of " << warriors.size() << " ran its path to the end";
   ASSERT_TRUE(Until([&] { return done(SGF_C3M5_CONSORT_AT_HOLE); }, 900)) << "the lair never opened";
+  EXPECT_EQ(royals.size(), 3u) << "the lair's royal warriors";
   EXPECT_FALSE(done(SGF_C3M5_SS6_DIALOGUE)) << "Tovar gave his order from afar";
   // The strike's shake of the view over: clicks land where they are aimed.
   ASSERT_TRUE(Until([] { return vnCAMERA_CountShakes() == 0; }, 600));

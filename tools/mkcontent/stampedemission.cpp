@@ -111,6 +111,8 @@ bool WriteNetwork(const std::string& root) {
     file.comments = {std::string("wave ") + std::to_string(h.nWave)};
     // Shots near a hole alert it: it spawns on at the same pace.
     file.passive = file.alert = {{2, 20000}};
+    // The lair, opened, holds the script's three royal warriors and makes no more.
+    if (h.nWave == 5) file.special = {{3, 600000}};
     file.bugTypes = {{h.pszBugs, 100}};
     file.wave = h.nWave;
     // The stampede's holes stand open from the start; the lair opens when the consort arrives.
