@@ -56,7 +56,8 @@ constexpr Hole kHoles[] = {{"H1", 1, 6, 1, "warrior"},
                            {"H2", 6, 6, 2, "warrior"},
                            {"H3", 12, 6, 3, "warrior"},
                            {"Lair", 11, 12, 5, "royalwarrior"}};
-constexpr float kExitStep = 6.0f;
+constexpr int32_t kLairWave = 5;
+constexpr float kExitStep = 6.0f;  // from a stampede's hole to its exit, north
 
 // In the south-east corner, about 280 from the landing and 220 from path 0's start: at its
 // slow walk the consort reaches the lair well before the nova strike, and the team, sent at it
@@ -96,7 +97,7 @@ bool WriteNetwork(const std::string& root) {
     node.name = h.pszName;
     net.nodes.push_back(node);
     // A stampede's hole opens north, towards the bug paths; the lair keeps no exit.
-    if (h.nWave != 5) {
+    if (h.nWave != kLairWave) {
       VNWRITE_BSTARNODE exit;
       exit.id = --id;
       exit.flags = VNMISSCONT_BUGHOLE_NODE_TAG << 16;
@@ -112,11 +113,11 @@ bool WriteNetwork(const std::string& root) {
     // Shots near a hole alert it: it spawns on at the same pace.
     file.passive = file.alert = {{2, 20000}};
     // The lair, opened, holds the script's three royal warriors and makes no more.
-    if (h.nWave == 5) file.special = {{3, 600000}};
+    if (h.nWave == kLairWave) file.special = {{3, 600000}};
     file.bugTypes = {{h.pszBugs, 100}};
     file.wave = h.nWave;
     // The stampede's holes stand open from the start; the lair opens when the consort arrives.
-    if (h.nWave != 5) file.activated = file.erupted = true;
+    if (h.nWave != kLairWave) file.activated = file.erupted = true;
     file.totalBugs = 4;
     ok = ok && vnWRITE_BugHoleFile(root, kMission, h.pszName, file);
   }

@@ -5,8 +5,8 @@
 // its door "RDoor", the consort labelled "Leader" and two plasma bugs; north of the block nine
 // corridors of two regions each are bug paths 0 to 8, "PS_<n>" then "PE_<n>" at the dead end:
 // the consort walks path 0 to the lair hole (wave 5), the stampede's bugs from the holes of waves
-// 1 to 3, open from the start and facing north, walk the others. Its sequences, the mission's text, interface file, locale lines and
-// its platoon, "platoons/C3M5.plt", come with it.
+// 1 to 3, open from the start and facing north, walk the others. Its sequences, the mission's
+// text, interface file, locale lines and its platoon, "platoons/C3M5.plt", come with it.
 #include <map>
 #include <string>
 
