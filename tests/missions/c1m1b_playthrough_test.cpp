@@ -78,23 +78,22 @@ class C1M1BPlaythrough : public Playthrough {
     Tap(kNormalKey);
     drawn = false;
   }
+  // A click on the unit where it shows, when it shows.
+  void ClickOn(const VNUNIT* unit) {
+    Pixel at{};
+    if (!Hover(unit, &at)) return;
+    Buttons(KOINPUT_MOUSE_LEFT);
+    Buttons(0);
+  }
   // A click on the soldier (or ` for the whole team), "A" and a click on the target, until met.
   template <typename Pred>
   bool Attack(const VNUNIT* soldier, const VNUNIT* target, Pred met) {
     for (int32_t order = 0; order < 6 && target && !met() && !HasFatalFailure(); ++order) {
       drawn = true;
-      Pixel at{};
-      if (!soldier) {
-        Tap(kBackquoteKey);
-      } else if (Hover(soldier, &at)) {
-        Buttons(KOINPUT_MOUSE_LEFT);
-        Buttons(0);
-      }
+      if (!soldier) Tap(kBackquoteKey);
+      else ClickOn(soldier);
       Tap(kAttackKey);
-      if (Hover(target, &at)) {
-        Buttons(KOINPUT_MOUSE_LEFT);
-        Buttons(0);
-      }
+      ClickOn(target);
       drawn = false;
       Until(met, 100);
     }
@@ -149,11 +148,7 @@ class C1M1BPlaythrough : public Playthrough {
       }
       drawn = true;
       Tap(kFKey);
-      Pixel at{};
-      if (Hover(target, &at)) {
-        Buttons(KOINPUT_MOUSE_LEFT);
-        Buttons(0);
-      }
+      ClickOn(target);
       drawn = false;
       Until(met, 100);
     }
