@@ -135,7 +135,9 @@ class C1M1BPlaythrough : public Playthrough {
   bool Missile(VNUNIT* gunner, Pred met) {
     for (int32_t order = 0; order < 4 && !met() && !HasFatalFailure(); ++order) {
       const VNUNIT* target = FarthestRifleTarget(gunner);
-      if (!target || !ClickUnitUntil(gunner, [&] { return SelectedAlone(gunner); }, true)) return false;
+      if (!target) return false;
+      // He may be stepping about as the team fires: the pointer follows him.
+      if (!ClickUnitUntil(gunner, [&] { return SelectedAlone(gunner); }, true)) return false;
       const auto clear = [&] { return SPW_VecDist(&gunner->vPos, &target->vPos) > kOutOfReach; };
       if (!clear()) {
         const SPW_VECTOR away =
@@ -228,7 +230,8 @@ TEST_F(C1M1BPlaythrough, TargetsRiseForTheTeamTheClockRunningOutLosesAndTheRetry
   EXPECT_EQ(Shown(VNC1M1B_LINE_START), 1);
   ToTheRange();
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(Until([&] { return s->nTargets == 0; }, 600)) << "the team's fire left targets standing";
+  ASSERT_TRUE(Until([&] { return s->nTargets == 0; }, 600))
+      << "the team's fire left targets standing";
   EXPECT_EQ(s->nPhase, VN_C1M1B_TO_LZ);
   // Whole seconds a frame: the clock is the tactical map's.
   frameMs = 1000;
@@ -243,7 +246,8 @@ TEST_F(C1M1BPlaythrough, TargetsRiseForTheTeamTheClockRunningOutLosesAndTheRetry
   EXPECT_EQ(s->nTries, 1);
   EXPECT_EQ(s->nTargets, 0) << "the retry counted the fallen again";
   EXPECT_EQ(Standing(false), 0) << "the retry raised a fallen target";
-  EXPECT_EQ(s->nPhase, VN_C1M1B_TO_LZ) << "no targets left, yet the retry sent the team to the range";
+  EXPECT_EQ(s->nPhase, VN_C1M1B_TO_LZ)
+      << "no targets left, yet the retry sent the team to the range";
   EXPECT_NE(s->nLzPointer, -1) << "no pointer on the landing zone";
   EXPECT_EQ(Shown(VNC1M1B_LINE_START), 2);
   ASSERT_TRUE(Until([] { return vnTactMap_GetTimerValue() > VNC1M1B_SECONDS - 5.0f; }, 20))
