@@ -1,10 +1,12 @@
 // The target range, C1M1B, played with its script from the program's start on the demo tree with
 // its own platoon, by mouse and keys only: the team creeps up to the range in stealth and the
-// targets rise; the team's fire brings them down and sends it to the landing zone; a try whose
-// clock runs out is lost and its retry starts a new one.
+// targets rise; a missile at a rifle's target brings its warning; the team's fire brings them
+// down and sends it to the landing zone; a try whose clock runs out is lost and its retry starts
+// a new one that keeps the fallen.
 #include <string>
 #include <vector>
 
+#include "engine/math/vecops.h"
 #include "interface/tactmap/tactmap.h"
 #include "missions/control/controller/controller.h"
 #include "missions/control/controller/gamescreen.h"
@@ -76,23 +78,22 @@ class C1M1BPlaythrough : public Playthrough {
     Tap(kNormalKey);
     drawn = false;
   }
+  // A click on the unit where it shows, when it shows.
+  void ClickOn(const VNUNIT* unit) {
+    Pixel at{};
+    if (!Hover(unit, &at)) return;
+    Buttons(KOINPUT_MOUSE_LEFT);
+    Buttons(0);
+  }
   // A click on the soldier (or ` for the whole team), "A" and a click on the target, until met.
   template <typename Pred>
   bool Attack(const VNUNIT* soldier, const VNUNIT* target, Pred met) {
     for (int32_t order = 0; order < 6 && target && !met() && !HasFatalFailure(); ++order) {
       drawn = true;
-      Pixel at{};
-      if (!soldier) {
-        Tap(kBackquoteKey);
-      } else if (Hover(soldier, &at)) {
-        Buttons(KOINPUT_MOUSE_LEFT);
-        Buttons(0);
-      }
+      if (!soldier) Tap(kBackquoteKey);
+      else ClickOn(soldier);
       Tap(kAttackKey);
-      if (Hover(target, &at)) {
-        Buttons(KOINPUT_MOUSE_LEFT);
-        Buttons(0);
-      }
+      ClickOn(target);
       drawn = false;
       Until(met, 100);
     }
@@ -108,12 +109,63 @@ class C1M1BPlaythrough : public Playthrough {
       }
   }
 
+  // The soldier who carries the missile launcher.
+  static VNUNIT* Gunner() {
+    for (VNUNIT* u : Team())
+      for (const VNUNIT* w : SGE_ListRecords<VNUNIT>(&u->aChildren[VNUNIT_CHILD_WEAPONS]))
+        if (w->nType == VN_UNIT_TYPE_WEAPON_MISSILE_0) return u;
+    return nullptr;
+  }
+  // The blue or red target standing farthest from the soldier.
+  static const VNUNIT* FarthestRifleTarget(const VNUNIT* soldier) {
+    const VNUNIT* far = nullptr;
+    for (int32_t type : {VN_UNIT_TYPE_PE_POPTARGET_BLUE, VN_UNIT_TYPE_PE_POPTARGET_RED})
+      ForEachTarget(type, [&](const VNPOPTARGET* t) {
+        if (!t->bDestroyed && (!far || SPW_VecDist(&soldier->vPos, &t->pUnit->vPos) >
+                                           SPW_VecDist(&soldier->vPos, &far->vPos)))
+          far = t->pUnit;
+      });
+    return far;
+  }
+  // A missile at a blue or red target as the player fires it: the gunner picked alone steps back
+  // ("M" and a click on the ground) while the target is within the launcher's nearest reach;
+  // then "F" (the artillery order, the only one that takes a launcher up) and a click on it;
+  // until met.
+  template <typename Pred>
+  bool Missile(VNUNIT* gunner, Pred met) {
+    for (int32_t order = 0; order < 4 && !met() && !HasFatalFailure(); ++order) {
+      const VNUNIT* target = FarthestRifleTarget(gunner);
+      if (!target) return false;
+      // He may be stepping about as the team fires: the pointer follows him.
+      if (!ClickUnitUntil(gunner, [&] { return SelectedAlone(gunner); }, true)) return false;
+      const auto clear = [&] { return SPW_VecDist(&gunner->vPos, &target->vPos) > kOutOfReach; };
+      if (!clear()) {
+        const SPW_VECTOR away =
+            SPW_VAdd(gunner->vPos, SPW_VScale(SPW_VSub(gunner->vPos, target->vPos), 0.5f));
+        drawn = true;
+        Tap(kMKey);
+        SPW_VECTOR clicked{};
+        ClickGroundTowards(gunner->vPos, away, &clicked);
+        Until(clear, 100);
+      }
+      drawn = true;
+      Tap(kFKey);
+      ClickOn(target);
+      drawn = false;
+      Until(met, 100);
+    }
+    return met();
+  }
+  // The launcher fires at nothing nearer than 30.
+  static constexpr float kOutOfReach = 32.0f;
+
   std::vector<std::string> shown;
   std::string last;
 };
 
-// The team's fire brings every target down, one after another, the rifles' hits on green targets
-// bringing their warning, and the script sends the team to the landing zone with a pointer on the
+// The gunner's missile at a rifle's target brings the missiles' warning; the team's fire brings
+// every target down, one after another, the rifles' hits on green targets bringing their
+// warning, and the script sends the team to the landing zone with a pointer on the
 // map; the team walks there, its words end and the range is passed.
 TEST_F(C1M1BPlaythrough, EveryTargetShotDownSendsTheTeamToTheLandingZoneWhereTheRangeIsPassed) {
   PlayingScript(VNTT_C1M1B);
@@ -122,6 +174,15 @@ TEST_F(C1M1BPlaythrough, EveryTargetShotDownSendsTheTeamToTheLandingZoneWhereThe
   ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M1B_TARGETS; }, 20));
   ToTheRange();
   if (HasFatalFailure()) return;
+  // A missile at a blue or red target: the missiles' warning; what it brings down counts.
+  VNUNIT* gunner = Gunner();
+  ASSERT_NE(gunner, nullptr);
+  const auto warned = [] {
+    return HudLineNumber(VNC1M1B_LINE_WRONG_MISSILE, VNC1M1B_LINE_WRONG_MISSILE) != 0;
+  };
+  ASSERT_TRUE(Missile(gunner, warned)) << "no missile's warning";
+  EXPECT_TRUE(s->dwSteps & SGF_C1M1B_WRONG_MISSILE);
+  EXPECT_EQ(s->nTargets, Standing(false));
   ShootTheRest(s);
   if (HasFatalFailure()) return;
   EXPECT_EQ(s->nTargets, 0);
@@ -133,6 +194,8 @@ TEST_F(C1M1BPlaythrough, EveryTargetShotDownSendsTheTeamToTheLandingZoneWhereThe
   // the light and once for the smart rifle.
   EXPECT_GE(Shown(VNC1M1B_LINE_WRONG_RIFLE), 1);
   EXPECT_LE(Shown(VNC1M1B_LINE_WRONG_RIFLE), 2);
+  // The missiles' warning once, though more missiles flew.
+  EXPECT_EQ(Shown(VNC1M1B_LINE_WRONG_MISSILE), 1);
   // The team walks to the landing zone in the view from above, the lieutenant into it.
   const VNUNIT* lieutenant = Team().front();
   const auto inLz = [&] { return (s->dwSteps & SGF_C1M1B_LZ_SAID) != 0; };
@@ -154,9 +217,10 @@ TEST_F(C1M1BPlaythrough, EveryTargetShotDownSendsTheTeamToTheLandingZoneWhereThe
   EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);
 }
 
-// The team creeps up to the range and the targets rise; one is shot down and the rest stand, so
-// the clock runs out after ten minutes and the mission is lost with its line; the retry gives a
-// new try with the clock full again, the target shot down still down and the others standing.
+// The team creeps up to the range, the targets rise and the team's fire brings them all down, but
+// the team stays there: the clock runs out after ten minutes and the mission is lost with its
+// line; the retry gives a new try with the clock full again, the fallen targets still down and
+// not counted again, so it goes straight to the walk to the landing zone.
 TEST_F(C1M1BPlaythrough, TargetsRiseForTheTeamTheClockRunningOutLosesAndTheRetryKeepsTheFallen) {
   PlayingScript(VNTT_C1M1B);
   if (HasFatalFailure()) return;
@@ -166,12 +230,9 @@ TEST_F(C1M1BPlaythrough, TargetsRiseForTheTeamTheClockRunningOutLosesAndTheRetry
   EXPECT_EQ(Shown(VNC1M1B_LINE_START), 1);
   ToTheRange();
   if (HasFatalFailure()) return;
-  VNUNIT* blue = LiveOfType(VN_UNIT_TYPE_PE_POPTARGET_BLUE);
-  ASSERT_NE(blue, nullptr);
-  const VNPOPTARGET* fallen = Target(blue);
-  ASSERT_TRUE(Attack(nullptr, blue, [&] { return fallen->bDestroyed != 0; })) << "the blue target stood";
-  constexpr int32_t kLeft = VNMKCONTENT_RANGE_TARGETS - 1;
-  EXPECT_EQ(s->nTargets, kLeft);
+  ASSERT_TRUE(Until([&] { return s->nTargets == 0; }, 600))
+      << "the team's fire left targets standing";
+  EXPECT_EQ(s->nPhase, VN_C1M1B_TO_LZ);
   // Whole seconds a frame: the clock is the tactical map's.
   frameMs = 1000;
   ASSERT_TRUE(Until([] { return vnTactMap_GetTimerValue() <= 0.0f; }, 620)) << "the clock stopped";
@@ -183,11 +244,11 @@ TEST_F(C1M1BPlaythrough, TargetsRiseForTheTeamTheClockRunningOutLosesAndTheRetry
   if (HasFatalFailure()) return;
   ASSERT_TRUE(Until([] { return vnMISSCONT_GetPlayState() == 1 && !FailedPanel(); }, 200));
   EXPECT_EQ(s->nTries, 1);
-  EXPECT_EQ(s->nPhase, VN_C1M1B_TARGETS);
-  EXPECT_EQ(s->nTargets, kLeft);
-  EXPECT_EQ(Standing(false), kLeft);
-  EXPECT_TRUE(fallen->bDestroyed) << "the retry raised a fallen target";
-  EXPECT_EQ(s->nLzPointer, -1) << "targets are left";
+  EXPECT_EQ(s->nTargets, 0) << "the retry counted the fallen again";
+  EXPECT_EQ(Standing(false), 0) << "the retry raised a fallen target";
+  EXPECT_EQ(s->nPhase, VN_C1M1B_TO_LZ)
+      << "no targets left, yet the retry sent the team to the range";
+  EXPECT_NE(s->nLzPointer, -1) << "no pointer on the landing zone";
   EXPECT_EQ(Shown(VNC1M1B_LINE_START), 2);
   ASSERT_TRUE(Until([] { return vnTactMap_GetTimerValue() > VNC1M1B_SECONDS - 5.0f; }, 20))
       << "the clock did not start again";

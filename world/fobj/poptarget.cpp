@@ -23,6 +23,9 @@ namespace {
 
 // Units with this flag are out of play.
 constexpr float kBarLift = 10.0f;
+// A standing target is aimed at mid-board; its foot is on the ground, and a shot or a missile at
+// it meets the ground first wherever the ground rises on the way.
+constexpr float kMidBoard = VNPOPTARGET_MID_BOARD;
 
 struct TargetModels {
   int32_t nType;
@@ -105,6 +108,12 @@ void Lower(VNPOPTARGET* self) {
   vnFOBJPLAY_Play(self->pModel, self->nDownAnim, 0.0f, 1.0f, true);
   self->bUp = 0;
   self->pUnit->dwFlags &= ~VNUNIT_F_OBSERVABLE;
+}
+
+SPW_VECTOR AimPoint(const VNPOPTARGET* self) {
+  SPW_VECTOR at = self->pUnit->vPos;
+  if (self->bUp && !self->bDestroyed) at.z += kMidBoard * self->t.fScale;
+  return at;
 }
 
 struct Search {
@@ -234,7 +243,7 @@ SGE_RESULT Answer(VNPOPTARGET* self, SGE_TASK*, int32_t msg, SGE_PARAM p1, SGE_P
       else
         ResetParts(self);
       return 0;
-    case SGM_UNIT_GET_LOCATOR: return vnFOBJPLAY_WriteVector(p1, self->pUnit->vPos);
+    case SGM_UNIT_GET_LOCATOR: return vnFOBJPLAY_WriteVector(p1, AimPoint(self));
     case SGM_UNIT_GET_SCALE: return SGE_PtrResult(&self->t.fScale);
     case SGM_UNIT_SEQUENCE_TRANSFORM: vnFOBJPLAY_SequenceTransform(self->pUnit, &self->t, p1); return 0;
     default: return 0;

@@ -23,6 +23,8 @@ constexpr int32_t SGM_POPTARGET_RESET_PARTS = 578;
 // How near a soldier raises a green target, and a blue or red one.
 constexpr float VNPOPTARGET_GREEN_REACH = 60.0f;
 constexpr float VNPOPTARGET_REACH = 30.0f;
+// How high above its foot a standing target is aimed at: the middle of its board.
+constexpr float VNPOPTARGET_MID_BOARD = 0.6f;
 // How long the bar stays up after it last showed.
 constexpr float VNPOPTARGET_BAR_SECONDS = 30.0f;
 

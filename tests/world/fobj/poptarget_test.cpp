@@ -5,6 +5,7 @@
 #include "world/fobj/poptarget.h"
 #include "world/mission/missionevents.h"
 #include "world/unitman/unitmsg.h"
+#include "world/weapon/weapon.h"
 
 namespace playtest {
 namespace VN_UNITY_ID {
@@ -160,6 +161,31 @@ TEST_F(PopTargetTest, LoweringMakesItUnobservable) {
   SGE_Send(u->pController, SGM_POPTARGET_DOWN, 0, 0);
   EXPECT_FALSE(u->dwFlags & VNUNIT_F_OBSERVABLE);
   EXPECT_FALSE(Target(u)->bUp);
+}
+
+// Weapons aim at a standing target's board, not at its foot on the ground: a missile or a shot at
+// the foot met the ground first wherever it rose on the way. Lowered or fallen, the board lies
+// flat at the foot.
+TEST_F(PopTargetTest, AStandingTargetIsAimedAtMidBoardALoweredOrFallenOneAtItsFoot) {
+  StartTargets();
+  const SPW_VECTOR foot{50, 50, 3};
+  VNUNIT* u = Create(VN_UNIT_TYPE_PE_POPTARGET_BLUE, foot);
+  const auto aim = [&] {
+    int32_t node = -1;
+    SPW_VECTOR at{};
+    SPW_VECTOR dir{};
+    vnWEAPON_GetLocator(u, &node, &at, &dir);
+    return at;
+  };
+  EXPECT_FLOAT_EQ(aim().z, foot.z) << "lowered";
+  SGE_Send(u->pController, SGM_POPTARGET_UP, 1, 0);
+  const SPW_VECTOR up = aim();
+  EXPECT_FLOAT_EQ(up.x, foot.x);
+  EXPECT_FLOAT_EQ(up.y, foot.y);
+  EXPECT_FLOAT_EQ(up.z, foot.z + VNPOPTARGET_MID_BOARD);
+  vnUNIT_SetAttrFloat(u, VN_ATTR_HEALTH, 0.0f);
+  Hit(u, nullptr);
+  EXPECT_FLOAT_EQ(aim().z, foot.z) << "fallen";
 }
 
 // What a mission script asks of its targets: up or down by 571's value, whole while not

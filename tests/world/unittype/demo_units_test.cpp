@@ -131,4 +131,16 @@ TEST_F(DemoUnitsTest, TypesWhoseClassesStepEachFrameGetThePerFrameUpdate) {
   vnUNITMAN_FreeAttributes(rows_.data(), &freeNodes_);
 }
 
+// Pop-up targets report where they stand each frame, which puts them on the grid: a missile's or
+// a grenade's blast finds its units there, and without it no blast ever reached a target.
+TEST_F(DemoUnitsTest, PopUpTargetsReportWhereTheyStand) {
+  ASSERT_TRUE(vntest::CopyTree(VN_DEMOTREE_PATH, dir_.path()));
+  ASSERT_EQ(Load(), 1);
+  constexpr uint32_t kPosition = 0x4000000;
+  for (int32_t t : {VN_UNIT_TYPE_PE_POPTARGET_BLUE, VN_UNIT_TYPE_PE_POPTARGET_GREEN,
+                    VN_UNIT_TYPE_PE_POPTARGET_RED})
+    EXPECT_NE(Row(t).dwFlags & kPosition, 0u) << vnUNITMAN_GetTypeInfo(t)->pszName;
+  vnUNITMAN_FreeAttributes(rows_.data(), &freeNodes_);
+}
+
 }  // namespace
