@@ -1,7 +1,15 @@
-// C3M1 played with its script from the program's start on the demo tree: the opening plays on
-// the platoon, the blast site is marked and the hill stays shut until the blast.
+// C3M1 played with its script from the program's start on the demo tree, by mouse and keys: the
+// opening stands the platoon at the landing zone; a nova bomb set far from the site loses the
+// mission and the retry goes on; the carrier's second bomb, set at the marked site with the team
+// clear of it, opens the way past the hill and wakes the armed bug hole.
+#include <set>
+#include <string>
+
+#include "creatures/bughole.h"
 #include "missions/scripts/c3m1.h"
+#include "missions/scripts/frameverbs.h"
 #include "tests/missions/playthrough.h"
+#include "tools/mkcontent/blastmission.h"
 #include "world/bstar/bstar.h"
 
 namespace VN_UNITY_ID {
@@ -12,24 +20,81 @@ using namespace vnscenario;
 
 class C3M1Playthrough : public Playthrough {
  protected:
-  void BeforeStart() override {
-    commandLine = "";  // the script runs
-    ScriptedMissionPlatoon("C3M1");
-  }
+  void BeforeStart() override { ScriptedMissionPlatoon(VNMKCONTENT_BLAST_MISSION); }
   static VNC3M1_STATE* Script() { return ScriptOf<VNC3M1_STATE>(VNTT_C3M1); }
+  void Watch() override { lines.insert(HudLine()); }
+
+  // Play begins once the opening has ended and the blast site is marked.
+  void Begun() {
+    PlayingScript(VNTT_C3M1);
+    if (HasFatalFailure()) return;
+    ASSERT_NE(Script(), nullptr);
+    ASSERT_TRUE(Until([] { return Script()->nPhase == 3; }, 400)) << "the opening did not end";
+  }
+  static VNUNIT* Carrier() { return Fielded(VNMKCONTENT_BLAST_CARRIERS[0]); }
+  // The carrier's bomb from that tech button set at the point, gone off with the team clear of
+  // it: the blast counted, or the mission lost.
+  void Bomb(int32_t button, const SPW_VECTOR& at) {
+    ASSERT_TRUE(NovaBombAndClear(Carrier(), button, at, [] {
+      return (Script()->dwEvents & VNC3M1_E_BLAST) || FailedPanel() != nullptr;
+    }, kSpread, kLegFrames)) << "the bomb never went off";
+  }
+  static VNUNIT* ArmedHole() {
+    VNPLAYER* computer = vnMISSION_ComputerPlayer();
+    if (!computer) return nullptr;
+    for (VNUNIT* u : SGE_ListRecords<VNUNIT>(&computer->units))
+      if (u->nType == VN_UNIT_TYPE_PE_BUGHOLE) return u;
+    return nullptr;
+  }
+  // The links of "Hill" still shut.
+  static int32_t HillLinksShut() {
+    BSTAR_Node* hill = BSTAR_FindNodeByName(BSTAR_CurrentNetwork, "Hill");
+    int32_t shut = 0;
+    if (hill)
+      for (const BSTAR_LINKCELL* cell : BSTAR_LinkCells(&hill->lLinks))
+      shut += cell->pLink && (cell->pLink->dwFlags & BSTAR_LINK_DISABLED) != 0;
+    return shut;
+  }
+  static constexpr float kSpread = 6.0f;
+  static constexpr int32_t kLegFrames = 80;
+
+  std::set<std::string> lines;
 };
 
-TEST_F(C3M1Playthrough, TheOpeningPlaysAndTheBlastSiteWaitsForTheBomb) {
-  PlayingScript(VNTT_C3M1);
+// A bomb 30 or more from "SS1" loses with line 831; the retry goes on with the site still
+// marked. The second bomb at "Blast": the way past the hill opens and the armed hole wakes.
+TEST_F(C3M1Playthrough, ABombAstrayLosesThenTheBombAtTheSiteOpensTheHillAndWakesTheArmedHole) {
+  Begun();
   if (HasFatalFailure()) return;
   VNC3M1_STATE* s = Script();
-  ASSERT_NE(s, nullptr);
   EXPECT_NE(s->nBlastIcon, -1);
   EXPECT_NE(s->pRZone, nullptr);
-  ASSERT_TRUE(Until([&] { return s->nPhase == 3; }, 400)) << "the opening did not end";
-  EXPECT_TRUE(s->dwEvents & VNC3M1_E_OPENING_ENDED);
   EXPECT_GT(s->nLiveUnits, 0) << "the platoon is in the field";
+  const SPW_VECTOR lz = NodeAt("LZ"), ss1 = NodeAt("SS1");
+  const SPW_VECTOR centre = TeamCentre();
+  ASSERT_LT(SPW_VecDist(&centre, &lz), 8.0f) << "the opening stood the team at the landing zone";
+  // South of the landing zone, well beyond the site's reach.
+  const SPW_VECTOR astray{lz.x, ss1.y + 36.0f, lz.z};
+  EXPECT_GT(HillLinksShut(), 0) << "the hill is open before the blast";
+  Bomb(0, astray);
+  if (HasFatalFailure()) return;
+  LostAndRetried(831);
+  if (HasFatalFailure()) return;
   EXPECT_FALSE(s->dwEvents & VNC3M1_E_BLAST);
+  EXPECT_EQ(s->nPhase, 3) << "the site still waits for the bomb";
+  // The second bomb at the site.
+  Bomb(1, NodeAt("Blast"));
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(FailedPanel(), nullptr);
+  ASSERT_TRUE(s->dwEvents & VNC3M1_E_BLAST);
+  EXPECT_EQ(s->nBlastIcon, -1) << "the site's icon stayed";
+  EXPECT_EQ(lines.count(vnLOCALE_GetLine(820)), 1u) << "the HUD never said the way is open";
+  EXPECT_EQ(HillLinksShut(), 0) << "the hill stayed shut";
+  ASSERT_TRUE(Until([&] { return s->nPhase == 4; }, 30));
+  VNUNIT* hole = ArmedHole();
+  ASSERT_NE(hole, nullptr);
+  EXPECT_NE(SGE_Send(hole->pController, SGM_BUGHOLE_GET_STATE, 0, 0), VNBUGHOLE_INERT)
+      << "the blast left the armed hole asleep";
 }
 
 }  // namespace
