@@ -34,7 +34,8 @@ constexpr char kLanguage[] = "eng";
 constexpr float kFileUnits = 100.0f;
 constexpr int kCell = 1000;  // file units a terrain cell
 
-// The grid: 6 columns and 5 rows of 14 units by (937, 81).
+// The grid: 6 columns and 5 rows of 14 units by (937, 81); the armed hole lies a cell south of
+// the blast site, within a bomb's reach.
 constexpr VNMKCONTENT_COURSE kGrid{.x = 860.0f, .y = 60.0f, .cell = 14.0f, .cols = 6, .rows = 5};
 constexpr VNMKCONTENT_SITE kSites[] = {
     {"LZ", 0, 0},     {"SS1", 1, 1},  {"Blast", 2, 1},  {"SS3", 3, 2},
@@ -109,8 +110,8 @@ bool WriteSequences(const std::string& root) {
   for (int32_t i = 0; i < VNPLATOON_FIELDED; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "Point%02d", i + 1);
-    const SPW_VECTOR at{lz.x - 6.0f + 2.0f * static_cast<float>(i % 7),
-                        lz.y - 2.0f + 2.0f * static_cast<float>(i / 7), lz.z};
+    const SPW_VECTOR at{lz.x - 4.5f + 1.5f * static_cast<float>(i % 7),
+                        lz.y - 1.5f + 1.5f * static_cast<float>(i / 7), lz.z};
     intro.components.push_back(vnMKCONTENT_Component(name, {vnMKCONTENT_KeyAt(0, at)}));
   }
   intro.components.front().commands = {
