@@ -1,9 +1,9 @@
 // C3M1 played with its script from the program's start on the demo tree, by mouse and keys: the
-// opening stands the platoon at the landing zone; a nova bomb set far from the site loses the
-// mission and the retry goes on; the carrier's second bomb, set at the marked site with the team
-// clear of it, opens the way past the hill and wakes the armed bug hole.
+// opening stands the platoon at the landing zone; a carrier sets a nova bomb by the marked site
+// with the team clear of it, which opens the way past the hill and wrecks the armed bug hole;
+// the team finds the sergeant, a second carrier bombs the zombies his sequence wakes, their
+// places are reached, and the team walks into the retrieval zone under the flares.
 #include <cmath>
-#include <cstdio>
 #include <set>
 #include <string>
 
@@ -33,11 +33,15 @@ class C3M1Playthrough : public Playthrough {
     ASSERT_NE(Script(), nullptr);
     ASSERT_TRUE(Until([] { return Script()->nPhase == 3; }, 400)) << "the opening did not end";
   }
-  static VNUNIT* Carrier() { return Fielded(VNMKCONTENT_BLAST_CARRIERS[0]); }
+  static VNUNIT* Carrier(int32_t k) { return Fielded(VNMKCONTENT_BLAST_CARRIERS[k]); }
+  template <typename Pred>
+  void Walk(const SPW_VECTOR& goal, Pred met) {
+    MoveTeamFromAbove(goal, met, nullptr, kSpread, kLegFrames);
+  }
   // The carrier's bomb from that tech button set at the point, gone off with the team clear of
   // it: the blast counted, or the mission lost.
   void Bomb(int32_t button, const SPW_VECTOR& at) {
-    ASSERT_TRUE(NovaBombAndClear(Carrier(), button, at, [] {
+    ASSERT_TRUE(NovaBombAndClear(Carrier(0), button, at, [] {
       return (Script()->dwEvents & VNC3M1_E_BLAST) || FailedPanel() != nullptr;
     }, kSpread, kLegFrames)) << "the bomb never went off";
   }
@@ -57,6 +61,13 @@ class C3M1Playthrough : public Playthrough {
       shut += cell->pLink && (cell->pLink->dwFlags & BSTAR_LINK_DISABLED) != 0;
     return shut;
   }
+  static VNUNIT* Zombie() {
+    for (int32_t type : {VN_UNIT_TYPE_TERRAN_ZOMBIE_ACTIVE, VN_UNIT_TYPE_TERRAN_ZOMBIE_ACTIVE_FEM,
+                         VN_UNIT_TYPE_TERRAN_ZOMBIE, VN_UNIT_TYPE_TERRAN_ZOMBIE_FEM})
+      if (VNUNIT* z = LiveOfType(type)) return z;
+    return nullptr;
+  }
+  static constexpr float kClear = 26.0f;  // beyond a nova bomb's reach
   static constexpr float kAstray = 33.0f;  // from "SS1"
   static constexpr float kTowardsHole = 4.0f;
   static constexpr float kSpread = 6.0f;
@@ -65,9 +76,12 @@ class C3M1Playthrough : public Playthrough {
   std::set<std::string> lines;
 };
 
-// A bomb 30 or more from "SS1" loses with line 831; the retry goes on with the site still
-// marked. The second bomb at "Blast": the way past the hill opens and the armed hole wakes.
-TEST_F(C3M1Playthrough, ABombAstrayLosesThenTheBombAtTheSiteOpensTheHillAndWakesTheArmedHole) {
+// The losses and their retries share the run with the win: a bomb 30 or more from "SS1" loses
+// with line 831 and the retry goes on with the site still marked; the bomb at the site opens
+// the hill and wrecks the armed hole; the sergeant joins, and his death loses with line 816
+// until the retry brings him back; the zombies are bombed and the places they fell reached; the
+// team walks out under the flares and the mission is won.
+TEST_F(C3M1Playthrough, ABombAstrayAndTheSergeantsDeathLoseThenTheTeamBlastsTheHillPutsDownTheZombiesAndGetsOut) {
   Begun();
   if (HasFatalFailure()) return;
   VNC3M1_STATE* s = Script();
@@ -87,14 +101,11 @@ TEST_F(C3M1Playthrough, ABombAstrayLosesThenTheBombAtTheSiteOpensTheHillAndWakes
   if (HasFatalFailure()) return;
   EXPECT_FALSE(s->dwEvents & VNC3M1_E_BLAST);
   EXPECT_EQ(s->nPhase, 3) << "the site still waits for the bomb";
-  // The second bomb at the site.
-  {
-    VNUNIT* h = ArmedHole();
-    int n = 0;
-    Until([&] { ++n; return SGE_Send(h->pController, SGM_BUGHOLE_GET_STATE, 0, 0) == VNBUGHOLE_OPEN; }, 900);
-    std::printf("DBG open after %d\n", n);
-  }
-  // By the site, on the hole's side: the blast wrecks the open hole.
+  // The armed hole beside the site woke as the team came; once it stands open, the second bomb
+  // by the site, on the hole's side: the blast wrecks the hole.
+  VNUNIT* hole = ArmedHole();
+  ASSERT_NE(hole, nullptr);
+  ASSERT_TRUE(Until([&] { return SGE_Send(hole->pController, SGM_BUGHOLE_GET_STATE, 0, 0) == VNBUGHOLE_OPEN; }, 900));
   const SPW_VECTOR site = NodeAt("Blast");
   Bomb(1, {site.x, site.y - kTowardsHole, site.z});
   if (HasFatalFailure()) return;
@@ -103,24 +114,64 @@ TEST_F(C3M1Playthrough, ABombAstrayLosesThenTheBombAtTheSiteOpensTheHillAndWakes
   EXPECT_EQ(s->nBlastIcon, -1) << "the site's icon stayed";
   EXPECT_EQ(lines.count(vnLOCALE_GetLine(820)), 1u) << "the HUD never said the way is open";
   EXPECT_EQ(HillLinksShut(), 0) << "the hill stayed shut";
-  ASSERT_TRUE(Until([&] { return s->nPhase >= 4; }, 30));
-  VNUNIT* hole = ArmedHole();
-  ASSERT_NE(hole, nullptr);
-  std::printf("DBG hole state %d health %f events %x\n", (int)SGE_Send(hole->pController, SGM_BUGHOLE_GET_STATE, 0, 0), vnUNIT_AttrFloat(hole, VN_ATTR_HEALTH), s->dwEvents);
-  EXPECT_NE(SGE_Send(hole->pController, SGM_BUGHOLE_GET_STATE, 0, 0), VNBUGHOLE_INERT)
-      << "the blast left the armed hole asleep";
+  ASSERT_TRUE(s->dwEvents & VNC3M1_E_BUGHOLE) << "the hole stood the blast";
+  // The sergeant's post, on the way while the call to find him comes.
   ASSERT_TRUE(Until([&] { return s->nPhase >= 5; }, 120)) << "phase " << s->nPhase;
-  MoveTeamFromAbove(NodeAt("SgtDun"), [&] { return (s->dwEvents & VNC3M1_E_SERGEANT_FOUND) != 0; }, nullptr, kSpread, kLegFrames);
+  EXPECT_EQ(lines.count(vnLOCALE_GetLine(821)), 1u) << "the HUD never sent the team to the sergeant";
+  Walk(NodeAt("SgtDun"), [&] { return (s->dwEvents & VNC3M1_E_SERGEANT_FOUND) != 0; });
   ASSERT_TRUE(s->dwEvents & VNC3M1_E_SERGEANT_FOUND);
   ASSERT_TRUE(Until([&] { return (s->dwEvents & VNC3M1_E_SERGEANT_JOINED) != 0; }, 400));
-  std::printf("DBG sergeant %u zombies %d\n", s->dwSergeant, s->nZombiesLeft);
   ASSERT_TRUE(Until([&] { return s->nPhase == 9; }, 300));
-  std::printf("DBG phase 9 zombies %d spots %d\n", s->nZombiesLeft, s->nSpots);
-  for (int i = 0; i < 5; ++i) {
-    Until([] { return false; }, 100);
-    VNUNIT* z = LiveOfType(VN_UNIT_TYPE_TERRAN_ZOMBIE);
-    std::printf("DBG zombie %p %f %f spots %d left %d team %zu\n", (void*)z, z ? z->vPos.x : 0.f, z ? z->vPos.y : 0.f, s->nSpots, s->nZombiesLeft, Team().size());
+  EXPECT_EQ(s->nZombiesLeft, VNMKCONTENT_BLAST_ZOMBIES) << "the sergeant's sequence woke them all";
+  // The sergeant's death loses with line 816; the retry brings him back.
+  VNUNIT* sergeant = vnUNITMAN_GetUnit(s->dwSergeant);
+  ASSERT_NE(sergeant, nullptr);
+  Blast(sergeant);
+  LostAndRetried(816);
+  if (HasFatalFailure()) return;
+  EXPECT_FALSE(vnUNIT_IsDeadUnit(sergeant)) << "the retry left him dead";
+  // The zombies: the second carrier runs a bomb among them and back to the team, which stands
+  // off by the sergeant's post.
+  ASSERT_NE(Zombie(), nullptr);
+  const SPW_VECTOR zombies = Zombie()->vPos, post = NodeAt("SgtDun");
+  const auto clear = [&] {
+    for (const VNUNIT* unit : Team())
+      if (SPW_VecDist(&unit->vPos, &zombies) < kClear) return false;
+    return true;
+  };
+  Walk(post, clear);
+  ASSERT_TRUE(clear()) << "the team stood among the zombies";
+  ASSERT_TRUE(SetNovaBomb(Carrier(1), 0, zombies)) << "no bomb was set";
+  Walk(post, clear);
+  ASSERT_TRUE(Until([] { return Zombie() == nullptr; }, 120)) << "a zombie stood the bomb";
+  ASSERT_EQ(s->nSpots, VNMKCONTENT_BLAST_ZOMBIES);
+  // Where each fell, reached by the soldier nearest it, picked out with a click, "M" and a click
+  // on the ground there.
+  for (int32_t i = 0; i < s->nSpots && !HasFatalFailure(); ++i) {
+    const VNC3M1_SPOT& spot = s->aSpots[i];
+    const SPW_VECTOR at = spot.vPos;
+    for (int32_t order = 0; order < 4 && spot.nIcon != -1; ++order) {
+      VNUNIT* nearest = nullptr;
+      for (VNUNIT* u : Team())
+        if (!nearest || SPW_VecDist(&u->vPos, &at) < SPW_VecDist(&nearest->vPos, &at)) nearest = u;
+      ASSERT_NE(nearest, nullptr);
+      if (!ClickUnitUntil(nearest, [&] { return SelectedAlone(nearest); })) continue;
+      drawn = true;
+      Tap(kMKey);
+      SPW_VECTOR clicked{};
+      if (ClickGroundTowards(nearest->vPos, at, &clicked))
+        Until([&] { return spot.nIcon == -1; }, 150);
+    }
   }
+  ASSERT_TRUE(s->dwEvents & VNC3M1_E_ZOMBIES_DONE);
+  const std::string oneLeft = std::string(vnLOCALE_GetLine(829)) + " (1 " + vnLOCALE_GetLine(830) + ")";
+  EXPECT_EQ(lines.count(oneLeft), 1u) << "the HUD never counted the zombies down";
+  // The flares lit, the retrieval zone takes the team out as it walks in.
+  ASSERT_TRUE(Until([&] { return s->nPhase == 11; }, 50));
+  EXPECT_NE(s->apFlareLights[0], nullptr);
+  Walk(NodeAt("RZone"), [] { return Team().empty(); });
+  ASSERT_TRUE(Until([] { return vnMISSCONT_IsRunning() == 0; }, 300));
+  EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ constexpr int kCell = 1000;  // file units a terrain cell
 constexpr VNMKCONTENT_COURSE kGrid{.x = 860.0f, .y = 60.0f, .cell = 14.0f, .cols = 6, .rows = 5};
 constexpr VNMKCONTENT_SITE kSites[] = {
     {"LZ", 0, 0},     {"SS1", 1, 1},  {"Blast", 2, 1},  {"SS3", 3, 2},
-    {"Hill", 4, 1, false}, {"SgtDun", 4, 3}, {"Hole", 2, 0, false}, {"RZone", 0, 4, false},
+    {"Hill", 4, 1, false}, {"SgtDun", 1, 3}, {"Hole", 2, 0, false}, {"RZone", 0, 4, false},
 };
 constexpr char kHole[] = "Hole";
 constexpr int32_t kHoleWave = 2;  // the wave the blast wrecks
@@ -68,14 +68,15 @@ bool WriteNetwork(const std::string& root) {
          vnWRITE_BugHoleFile(root, kMission, kHole, hole);
 }
 
-// The zombies a cell east of the sergeant's area, on the player's side.
+// The zombies three cells east of the sergeant's area, beyond a nova bomb's reach of him, on the
+// player's side.
 bool WritePlacements(const std::string& root) {
   constexpr uint32_t kHuman = 1, kComputer = 2;
   VNWRITE_PLACEMENTFILE file;
   file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
   const SPW_VECTOR sgt = Place("SgtDun");
   for (int32_t i = 0; i < VNMKCONTENT_BLAST_ZOMBIES; ++i) {
-    const float x = sgt.x + kGrid.cell, y = sgt.y + 4.0f * static_cast<float>(i - 1);
+    const float x = sgt.x + 3.0f * kGrid.cell, y = sgt.y + 4.0f * static_cast<float>(i - 1);
     file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_TERRAN_ZOMBIE)->pszName, kHuman,
                           {x, y, Height(x, y)}, {-1.0f, 0.0f, 0.0f}, ""});
   }
@@ -137,7 +138,7 @@ bool WriteText(const std::string& root) {
                  {"0600 hours"}}};
   VNWRITE_INTERFACEFILE face;
   face.bugs = {"VN_UNIT_TYPE_BUG_WARRIOR"};
-  face.tech = {{"VN_UNIT_TYPE_TECH_NOVABOMB", 2}};
+  face.tech = {{"VN_UNIT_TYPE_TECH_NOVABOMB", 4}};
   return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
          vnWRITE_InterfaceFile(root, kMission, face);
 }
