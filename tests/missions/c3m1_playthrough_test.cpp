@@ -8,6 +8,7 @@
 #include <string>
 
 #include "creatures/bughole.h"
+#include "missions/control/controller/state.h"
 #include "missions/scripts/c3m1.h"
 #include "missions/scripts/frameverbs.h"
 #include "tests/missions/playthrough.h"
@@ -170,8 +171,14 @@ TEST_F(C3M1Playthrough, ABombAstrayAndTheSergeantsDeathLoseThenTheTeamBlastsTheH
   ASSERT_TRUE(Until([&] { return s->nPhase == 11; }, 50));
   EXPECT_NE(s->apFlareLights[0], nullptr);
   Walk(NodeAt("RZone"), [] { return Team().empty(); });
-  ASSERT_TRUE(Until([] { return vnMISSCONT_IsRunning() == 0; }, 300));
+  // Won with a ten-second closing fade.
+  float fade = 0.0f;
+  ASSERT_TRUE(Until([&] {
+    if (vnMISSCONT_IsRunning()) fade = vnMISSCONT_State().fFadeOut;
+    return vnMISSCONT_IsRunning() == 0;
+  }, 300));
   EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);
+  EXPECT_FLOAT_EQ(fade, 10.0f);
 }
 
 }  // namespace
