@@ -50,62 +50,15 @@ class C3M7Playthrough : public Playthrough {
   static constexpr float kSpread = 8.0f;
   static constexpr int32_t kLegFrames = 80;
 
-  // The carrier picked out by a click on him, his bomb button, and a click on the ground at the
-  // point, the view from above; true once he has set the bomb.
-  bool SetBomb(VNUNIT* carrier, int32_t button, const SPW_VECTOR& at) {
-    const uint32_t before = Used(carrier);
-    for (int32_t attempt = 0; attempt < 4 && Used(carrier) == before && !HasFatalFailure(); ++attempt) {
-      drawn = true;
-      Tap(kFromAboveKey);
-      Pixel on{};
-      if (!Hover(carrier, &on)) {
-        Tap(kSpaceKey);
-        continue;
-      }
-      Buttons(KOINPUT_MOUSE_LEFT);
-      Buttons(0);
-      SGE_TASK* hud = vnHUD_GetObject();
-      if (!hud) return false;
-      ClickControlAt(SGE_TaskData<VNHUD_DATA>(hud)->apControls[VNHUD_CTRL_TECH + button]);
-      if (HasFatalFailure()) return false;
-      SPW_VECTOR clicked{};
-      if (!ClickGroundTowards(carrier->vPos, at, &clicked)) continue;
-      Until([&] { return Used(carrier) != before; }, 200);
-    }
-    return Used(carrier) != before;
-  }
-  // The carrier's soldier's used-item bits.
-  static uint32_t Used(const VNUNIT* unit) {
-    const VNPLATOON_UNIT* soldier =
-        vnPLATMAN_FindStrikeTeamUnit(vnMISSCONT_GetPlatoon(), static_cast<int32_t>(unit->dwId));
-    return soldier ? soldier->dwFlags & (VNPLATOON_UNIT_ITEM1_USED | VNPLATOON_UNIT_ITEM2_USED) : 0;
-  }
   // A bomb set at the site by the carrier; the team walks off and, once clear of the blast, the
   // bomb goes off.
   void Bomb(int32_t carrier, int32_t button, const SPW_VECTOR& at) {
     VNC3M7_STATE* s = Script();
     const int32_t bombsBefore = s->nBombsInHand;
-    Walk(at, [&] {
-      const SPW_VECTOR centre = TeamCentre();
-      return SPW_VecDist(&centre, &at) < 12.0f;
-    });
-    ASSERT_TRUE(SetBomb(Carrier(carrier), button, at)) << "no bomb was set";
-    // Straight away from the bomb, whatever way the next place lies.
-    const SPW_VECTOR centre = TeamCentre();
-    float dx = centre.x - at.x, dy = centre.y - at.y;
-    const float d = std::sqrt(dx * dx + dy * dy);
-    if (d < 1.0f) dx = 0.0f, dy = -1.0f;
-    else dx /= d, dy /= d;
-    const SPW_VECTOR away{at.x + dx * kAway, at.y + dy * kAway, at.z};
-    Walk(away, [&] {
-      for (const VNUNIT* unit : Team())
-        if (SPW_VecDist(&unit->vPos, &at) < kClear) return false;
-      return true;
-    });
-    ASSERT_TRUE(Until([&] { return s->nBombsInHand < bombsBefore || s->nPhase == VN_C3M7_ENDED; }, 120))
-        << "the bomb never went off";
+    ASSERT_TRUE(NovaBombAndClear(Carrier(carrier), button, at, [&] {
+      return s->nBombsInHand < bombsBefore || s->nPhase == VN_C3M7_ENDED;
+    }, kSpread, kLegFrames));
   }
-  static constexpr float kClear = 26.0f, kAway = 34.0f;  // beyond the blast's reach
 
   std::set<std::string> lines;
 };

@@ -23,6 +23,7 @@
 #include "world/mission/accessors.h"
 #include "world/mission/context.h"
 #include "world/mission/misscont.h"
+#include "world/platoon/platman.h"
 #include "terran/behave.h"
 #include "terran/orders.h"
 #include "world/retboat/retboat.h"
@@ -376,6 +377,65 @@ class Playthrough : public Scenario {
       Until(landed, 100);
     }
     return landed();
+  }
+  // The carrier picked out by a click on him, his bomb button, and a click on the ground at the
+  // point, the view from above; true once he has set the bomb.
+  bool SetNovaBomb(VNUNIT* carrier, int32_t button, const SPW_VECTOR& at) {
+    const uint32_t before = ItemsUsed(carrier);
+    for (int32_t attempt = 0; attempt < 4 && ItemsUsed(carrier) == before && !HasFatalFailure(); ++attempt) {
+      drawn = true;
+      Tap(kFromAboveKey);
+      Pixel on{};
+      if (!Hover(carrier, &on)) {
+        Tap(kSpaceKey);
+        continue;
+      }
+      Buttons(KOINPUT_MOUSE_LEFT);
+      Buttons(0);
+      SGE_TASK* hud = vnHUD_GetObject();
+      if (!hud) return false;
+      ClickControlAt(SGE_TaskData<VNHUD_DATA>(hud)->apControls[VNHUD_CTRL_TECH + button]);
+      if (HasFatalFailure()) return false;
+      SPW_VECTOR clicked{};
+      if (!ClickGroundTowards(carrier->vPos, at, &clicked)) continue;
+      Until([&] { return ItemsUsed(carrier) != before; }, 200);
+    }
+    return ItemsUsed(carrier) != before;
+  }
+  // The unit's soldier's used-item bits.
+  static uint32_t ItemsUsed(const VNUNIT* unit) {
+    const VNPLATOON_UNIT* soldier =
+        vnPLATMAN_FindStrikeTeamUnit(vnMISSCONT_GetPlatoon(), static_cast<int32_t>(unit->dwId));
+    return soldier ? soldier->dwFlags & (VNPLATOON_UNIT_ITEM1_USED | VNPLATOON_UNIT_ITEM2_USED) : 0;
+  }
+  // A nova bomb set at the point by the carrier as the team stands by, the view from above; the
+  // team walks straight off and, once clear of the blast, waits for it (`goneOff`). A leg ends
+  // within `spread` of the point clicked or after `legFrames`. Whether the bomb went off.
+  template <typename Pred>
+  bool NovaBombAndClear(VNUNIT* carrier, int32_t button, const SPW_VECTOR& at, Pred goneOff,
+                        float spread, int32_t legFrames) {
+    constexpr float kNear = 12.0f, kClear = 26.0f, kAway = 34.0f;  // beyond the blast's reach
+    MoveTeamFromAbove(at, [&] {
+      const SPW_VECTOR centre = TeamCentre();
+      return SPW_VecDist(&centre, &at) < kNear;
+    }, nullptr, spread, legFrames);
+    if (!carrier || !SetNovaBomb(carrier, button, at)) {
+      ADD_FAILURE() << "no bomb was set";
+      return false;
+    }
+    // Straight away from the bomb, whatever way the next place lies.
+    const SPW_VECTOR centre = TeamCentre();
+    float dx = centre.x - at.x, dy = centre.y - at.y;
+    const float d = std::sqrt(dx * dx + dy * dy);
+    if (d < 1.0f) dx = 0.0f, dy = -1.0f;
+    else dx /= d, dy /= d;
+    const SPW_VECTOR away{at.x + dx * kAway, at.y + dy * kAway, at.z};
+    MoveTeamFromAbove(away, [&] {
+      for (const VNUNIT* unit : Team())
+        if (SPW_VecDist(&unit->vPos, &at) < kClear) return false;
+      return true;
+    }, nullptr, spread, legFrames);
+    return Until(goneOff, 120);
   }
 };
 

@@ -2,6 +2,7 @@
 // building, the zombies, the armed bug hole, the sequences, the text and a platoon.
 #include "tools/mkcontent/blastmission.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -33,11 +34,12 @@ constexpr char kLanguage[] = "eng";
 constexpr float kFileUnits = 100.0f;
 constexpr int kCell = 1000;  // file units a terrain cell
 
-// The grid: 6 columns and 5 rows of 14 units by (937, 81).
+// The grid: 6 columns and 5 rows of 14 units by (937, 81); the armed hole lies a cell south of
+// the blast site, within a bomb's reach.
 constexpr VNMKCONTENT_COURSE kGrid{.x = 860.0f, .y = 60.0f, .cell = 14.0f, .cols = 6, .rows = 5};
 constexpr VNMKCONTENT_SITE kSites[] = {
     {"LZ", 0, 0},     {"SS1", 1, 1},  {"Blast", 2, 1},  {"SS3", 3, 2},
-    {"Hill", 4, 1, false}, {"SgtDun", 4, 3}, {"Hole", 3, 0, false}, {"RZone", 0, 4, false},
+    {"Hill", 4, 1, false}, {"SgtDun", 1, 3}, {"Hole", 2, 0, false}, {"RZone", 0, 4, false},
 };
 constexpr char kHole[] = "Hole";
 constexpr int32_t kHoleWave = 2;  // the wave the blast wrecks
@@ -66,14 +68,15 @@ bool WriteNetwork(const std::string& root) {
          vnWRITE_BugHoleFile(root, kMission, kHole, hole);
 }
 
-// The zombies a cell east of the sergeant's area, on the player's side.
+// The zombies three cells east of the sergeant's area, beyond a nova bomb's reach of him, on the
+// player's side.
 bool WritePlacements(const std::string& root) {
   constexpr uint32_t kHuman = 1, kComputer = 2;
   VNWRITE_PLACEMENTFILE file;
   file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
   const SPW_VECTOR sgt = Place("SgtDun");
   for (int32_t i = 0; i < VNMKCONTENT_BLAST_ZOMBIES; ++i) {
-    const float x = sgt.x + kGrid.cell, y = sgt.y + 4.0f * static_cast<float>(i - 1);
+    const float x = sgt.x + 3.0f * kGrid.cell, y = sgt.y + 4.0f * static_cast<float>(i - 1);
     file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_TERRAN_ZOMBIE)->pszName, kHuman,
                           {x, y, Height(x, y)}, {-1.0f, 0.0f, 0.0f}, ""});
   }
@@ -103,9 +106,17 @@ bool WriteSequences(const std::string& root) {
             PLAT_MakeDirectory((root + "/EXPORT/SSE").c_str()) &&
             PLAT_MakeDirectory(folder.c_str());
   const SPW_VECTOR lz = Place("LZ"), sgt = Place("SgtDun");
-  const VNWRITE_SSE intro{"Ss_Intro", 3 * vnsse::kSecond,
-                          {vnMKCONTENT_Component("Point1", {vnMKCONTENT_KeyAt(0, lz)},
-                                                 {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC3M1SS1", "Platoon")})})}};
+  // The opening stands each fielded soldier at his point ("Point01" on) about the landing zone.
+  VNWRITE_SSE intro{"Ss_Intro", 3 * vnsse::kSecond, {}};
+  for (int32_t i = 0; i < VNPLATOON_FIELDED; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Point%02d", i + 1);
+    const SPW_VECTOR at{lz.x - 4.5f + 1.5f * static_cast<float>(i % 7),
+                        lz.y - 1.5f + 1.5f * static_cast<float>(i / 7), lz.z};
+    intro.components.push_back(vnMKCONTENT_Component(name, {vnMKCONTENT_KeyAt(0, at)}));
+  }
+  intro.components.front().commands = {
+      vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC3M1SS1", "Platoon")})};
   const VNWRITE_SSE sergeant{
       "ss_dunwell", 3 * vnsse::kSecond,
       {vnMKCONTENT_Component("Point01", {vnMKCONTENT_KeyAt(0, sgt)},
@@ -127,6 +138,7 @@ bool WriteText(const std::string& root) {
                  {"0600 hours"}}};
   VNWRITE_INTERFACEFILE face;
   face.bugs = {"VN_UNIT_TYPE_BUG_WARRIOR"};
+  face.tech = {{"VN_UNIT_TYPE_TECH_NOVABOMB", 4}};
   return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
          vnWRITE_InterfaceFile(root, kMission, face);
 }
@@ -154,7 +166,7 @@ bool vnMKCONTENT_BlastMission(const std::string& root) {
   const bool ok = vnMKCONTENT_MissionTerrain(root, kMission, false, kCell, &props) &&
                   WriteNetwork(root) && WritePlacements(root) && WriteSequences(root) &&
                   WriteText(root) &&
-                  vnMKCONTENT_WriteCampaignPlatoon(root, "Nova", kMission);
+                  vnMKCONTENT_WriteCampaignPlatoon(root, "Nova", kMission, VNMKCONTENT_BLAST_CARRIERS);
   if (!ok) PLAT_Trace("vnMKCONTENT_BlastMission: %s could not be written\n", kMission);
   return ok;
 }

@@ -193,19 +193,6 @@ bool WriteText(const std::string& root) {
          vnWRITE_InterfaceFile(root, kMission, face);
 }
 
-bool WritePlatoon(const std::string& root) {
-  constexpr size_t kTech1 = 5, kTech2 = 6;
-  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
-  platoon.name = "The Pit";
-  platoon.currentLevel = kMission;
-  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
-    platoon.units[slot].reset();
-  for (int slot : VNMKCONTENT_LAIR_CARRIERS)
-    if (auto& soldier = platoon.units[static_cast<size_t>(slot)])
-      soldier->types[kTech1] = soldier->types[kTech2] = "VN_UNIT_TYPE_TECH_NOVABOMB";
-  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
-}
-
 }  // namespace
 
 void vnMKCONTENT_LairLines(std::map<int, std::string>* lines) {
@@ -223,7 +210,8 @@ void vnMKCONTENT_LairLines(std::map<int, std::string>* lines) {
 bool vnMKCONTENT_LairMission(const std::string& root) {
   const bool ok = WriteTerrain(root) && WriteNetwork(root) && WriteHoles(root) &&
                   WritePlacements(root) && WriteSequences(root) && WriteQueen(root) &&
-                  WriteText(root) && WritePlatoon(root);
+                  WriteText(root) &&
+                  vnMKCONTENT_WriteCampaignPlatoon(root, "The Pit", kMission, VNMKCONTENT_LAIR_CARRIERS);
   if (!ok) PLAT_Trace("vnMKCONTENT_LairMission: %s could not be written\n", kMission);
   return ok;
 }

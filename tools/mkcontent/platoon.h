@@ -2,6 +2,7 @@
 // The demo tree's promotion table "units/vn_promote.txt", the platoon in play
 // "platoons/inplay.plt" (a full strike team whose next mission is C1M1A), the same platoon in
 // save slot 0 and as C1M1A's own platoon, and a damaged save slot.
+#include <span>
 #include <string>
 
 #include "tools/writers/platoon_writer.h"
@@ -22,8 +23,10 @@ inline std::string vnMKCONTENT_MissionPlatoonFile(const std::string& mission) {
 // Writes the platoon as the own platoon of its next mission, making the folder.
 bool vnMKCONTENT_WriteMissionPlatoon(const std::string& root, const VNWRITE_PLATOON& platoon);
 // The demo platoon under that name without specialists, as the campaign's missions take it,
-// written as the mission's own.
-bool vnMKCONTENT_WriteCampaignPlatoon(const std::string& root, const char* name, const char* mission);
+// written as the mission's own; the soldiers of the slots given carry a nova bomb in each tech
+// slot.
+bool vnMKCONTENT_WriteCampaignPlatoon(const std::string& root, const char* name, const char* mission,
+                                      std::span<const int> novaBombCarriers = {});
 
 constexpr char VNMKCONTENT_FIRST_SLOT[] = "platoons/sg0.plt";
 constexpr char VNMKCONTENT_FIRST_SLOT_NAME[] = "First Landing";
