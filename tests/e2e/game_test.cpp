@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -242,11 +243,15 @@ class Game {
     control_ = dir.file("control.txt");
     std::ofstream(control_).close();
     log_ = dir.file("stderr.txt");
+    const pid_t parent = getpid();
     pid_ = fork();
     // A group of its own, so that ending the game also ends the X server and game that
-    // xvfb-run starts.
+    // xvfb-run starts. A test program killed by its time limit never reaches the destructor:
+    // its game is killed with it instead of drawing on, unwatched, for the rest of the run.
     if (pid_ == 0) {
       setpgid(0, 0);
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() != parent) _exit(1);
       Exec(screen);
     }
     if (pid_ > 0) setpgid(pid_, pid_);
