@@ -2201,9 +2201,10 @@ namespace {
 
 // The capture exercise, C1M1C, with its script and its own platoon in play, as "scripts/run-game
 // C1M1C" leaves it: the bars stand over the opening flight along the line-up while the
-// instructor speaks, then go, and the HUD's line asks for the capture. Run with
-// VANTORIA_SCREENSHOTS naming a folder, the picture under the bars is kept there as
-// mission-c1m1c-opening.png.
+// instructor speaks, then go, and the HUD's line asks for the capture; then a hopper tags a
+// trooper sent to the holes, and his portrait shows his dog tag. Run with VANTORIA_SCREENSHOTS
+// naming a folder, the picture under the bars is kept there as mission-c1m1c-opening.png and the
+// tagged trooper's as mission-c1m1c-tagged.png.
 TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
   fs::copy_file(dir.file("platoons/C1M1C.plt"), dir.file("platoons/inplay.plt"),
                 fs::copy_options::overwrite_existing);
@@ -2236,6 +2237,73 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
     if (topBlack() < kPictureWidth * 10) line = HudLineText(*shown);
   }
   EXPECT_FALSE(line.empty()) << "no HUD line once the bars went\n" << game.log();
+  if (HasFatalFailure()) return;
+
+  // A hopper tags a trooper. The team in stealth holds its fire (` and V). The second gunner,
+  // picked by his portrait, walks by a click on the big map to the open hole, whose hoppers come
+  // at him, or beside the buried one, which bursts out at him; one touches him, and his portrait
+  // shows his dog tag instead of himself. Where he shot them first, he is picked again and sent
+  // to the other hole.
+  constexpr int kBackquote = 41, kStealth = 47, kF10 = 68;
+  constexpr int kMapLeft = kPictureWidth - 11 - 160, kMapTop = 15, kMapSide = 160;
+  // Pixels a unit: the map shows the whole ground of 128 cells a side.
+  constexpr double kMapScale = kMapSide / (128.0 * vnMODELS_TERRAIN_CELL / 100.0);
+  constexpr std::array<int, 3> kPanelGrey{0x30, 0x38, 0x48}, kSoldierBlip{0, 0, 255};
+  constexpr int kPortrait = 36, kTaggedX = 88, kTaggedY = 432;  // slot 2's portrait
+  // Just past the open hole, so that his way crosses where its hoppers come out; beside the
+  // buried hole, where its burst finds him.
+  constexpr Where kHoles[] = {{vnMODELS_TERRAIN_PAD_X + VNMKCONTENT_HOPPER_HOLE_DX + 3,
+                               vnMODELS_TERRAIN_PAD_Y + VNMKCONTENT_HOPPER_HOLE_DY + 3},
+                              {vnMODELS_TERRAIN_PAD_X + VNMKCONTENT_BURST_HOLE_DX + 7,
+                               vnMODELS_TERRAIN_PAD_Y + VNMKCONTENT_BURST_HOLE_DY + 21}};
+  // A quarter of a second a picture: the walks and the wait for the hoppers in few pictures.
+  constexpr int kStepMs = 250, kHalfSecond = 2;
+  game.send("step " + std::to_string(kStepMs));
+  SteppedPictures steps{game};
+  const auto tap = [&](int key) { Step(game, "tap " + std::to_string(key)); };
+  const auto mapShown = [&] {
+    return CountColour(*steps.shown, kMapLeft, kMapTop, kMapLeft + kMapSide, kMapTop + kMapSide,
+                       kSoldierBlip, 40) > 0 &&
+           CountColour(*steps.shown, kPictureWidth - 170, 0, kPictureWidth, 152, kPanelGrey, 6) < 1500;
+  };
+  // A click on the big map at the place, F10 stepping the maps round until it shows.
+  const auto clickMap = [&](Where at) {
+    for (int i = 0; i < 6 && !mapShown(); ++i) {
+      tap(kF10);
+      steps.After(1);
+      if (HasFatalFailure()) return;
+    }
+    ASSERT_TRUE(mapShown()) << "no big map\n" << game.log();
+    ClickPicture(game, Game::Screen::HeadlessWindow, kMapLeft + int(at.x * kMapScale),
+                 kMapTop + kMapSide - int(at.y * kMapScale));
+  };
+  // The dog tag in a portrait: the fallen soldier's tags, the demo's small olive icon in its
+  // corner (a capture gun's icon is a brighter ochre).
+  constexpr std::array<int, 3> kDogTag{0xbb, 0xbb, 0x55};
+  const auto tags = [&](const Picture& p, int x0, int y0) {
+    return CountColour(p, x0, y0, x0 + kPortrait, y0 + kPortrait, kDogTag, 12);
+  };
+  constexpr int kTagged = 60;  // pixels
+  tap(kBackquote);
+  tap(kStealth);
+  constexpr int kLooks = 20;  // pictures half a second apart before he is sent again
+  steps.After(1);
+  for (int i = 0; i < 9 * kLooks && tags(*steps.shown, kTaggedX, kTaggedY) < kTagged; ++i) {
+    if (i % kLooks == 0) {
+      ClickPicture(game, Game::Screen::HeadlessWindow, kTaggedX + kPortrait / 2, kTaggedY + kPortrait / 2);
+      steps.After(1);
+      if (HasFatalFailure()) return;
+      clickMap(kHoles[i / kLooks % 2]);
+      if (HasFatalFailure()) return;
+    }
+    steps.After(kHalfSecond);
+    if (HasFatalFailure()) return;
+  }
+  ASSERT_GE(tags(*steps.shown, kTaggedX, kTaggedY), kTagged) << "his portrait never showed his dog tag\n" << game.log();
+  EXPECT_EQ(tags(*steps.shown, kTaggedX - 40, kTaggedY), 0) << "the first gunner shows tags too";
+  if (const char* folder = std::getenv("VANTORIA_SCREENSHOTS"); folder && *folder)
+    fs::copy_file(game.lastPicturePath(), fs::path(folder) / "mission-c1m1c-tagged.png",
+                  fs::copy_options::overwrite_existing);
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 
