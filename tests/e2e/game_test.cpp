@@ -660,6 +660,12 @@ class PlayerTest : public ::testing::Test {
     ClickUntil(game, Game::Screen::HeadlessWindow, {{kAutoSelectX, kAutoSelectY}, {kLaunchX, kLaunchY}}, {kGoes});
   }
 
+  // The mission's own platoon in play, as scripts/run-game puts it.
+  void PutInPlay(const std::string& mission) {
+    fs::copy_file(dir.file("platoons/" + mission + ".plt"), dir.file("platoons/inplay.plt"),
+                  fs::copy_options::overwrite_existing);
+  }
+
   vntest::ScopedRegistry registry;  // exported to the programs through the environment
   vntest::TempDir dir;
 };
@@ -2634,8 +2640,8 @@ TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsAndLeftAloneForAMinuteKeeps
 // crosses the generator; Ferrand, whose walk the team report follows, is led to the comms station
 // and then to the first farm's beacon, where he meets its settlers. Once the log says their farm
 // is done, the view from behind the team, zoomed out, shows the dome that was not there before:
-// far more of the top of the picture is its pale shell. The long waits step the game's clock by a
-// quarter of a second; the dialogues the team waits through at a tenth. With VANTORIA_SCREENSHOTS
+// far more of the top of the picture is its pale shell. Once the team has landed, the game's clock
+// goes on a quarter of a second a picture, a second while the hole rises. With VANTORIA_SCREENSHOTS
 // naming a folder, the domed farm is kept there as mission-c2m4-dome.png.
 TEST_F(PlayerTest, C2M4IsPlayedByTheBigMapUntilTheFirstFarmsDomeRises) {
   constexpr int kMapLeft = kPictureWidth - 11 - 160, kMapTop = 15, kMapSide = 160;
@@ -2649,15 +2655,13 @@ TEST_F(PlayerTest, C2M4IsPlayedByTheBigMapUntilTheFirstFarmsDomeRises) {
   };
   const Where hole = cell(13, 9), landing = cell(17, 9), generator = cell(16, 11),
               comms = cell(20, 7), beacon = cell(20, 9);
-  fs::copy_file(dir.file("platoons/C2M4.plt"), dir.file("platoons/inplay.plt"),
-                fs::copy_options::overwrite_existing);
+  PutInPlay("C2M4");
   Game game(dir, Game::Screen::HeadlessWindow, "");
   EnterMission(game);
   if (HasFatalFailure()) return;
   game.send("step 100");
   SteppedPictures steps{game};
-  const auto nothing = [](int) {};
-  const auto waitLog = [&](const std::string& sign, int most) { steps.WaitLog(sign, 1, most, nothing); };
+  const auto waitLog = [&](const std::string& sign, int most) { steps.WaitLog(sign, 1, most, [](int) {}); };
   // A click on the big map at the world's point.
   const auto mapClick = [&](Where at) {
     ClickPicture(game, Game::Screen::HeadlessWindow, kMapLeft + int(std::lround(at.x / kMapUnits)),
@@ -2691,8 +2695,8 @@ TEST_F(PlayerTest, C2M4IsPlayedByTheBigMapUntilTheFirstFarmsDomeRises) {
   }
   ASSERT_NE(game.log().find(kHoleDown), std::string::npos) << "the hole stands\n" << game.log();
   walkTeam(landing);
-  waitLog("C2M4: HUD \"Bring Ferrand", 60);
   game.send("step 250");
+  waitLog("C2M4: HUD \"Bring Ferrand", 60);
   waitLog("C2M4: Ferrand (unit ", 60);
   if (HasFatalFailure()) return;
   unsigned ferrand = 0;
@@ -2734,7 +2738,6 @@ TEST_F(PlayerTest, C2M4IsPlayedByTheBigMapUntilTheFirstFarmsDomeRises) {
   waitLog("C2M4: HUD \"Meet the first", 100);
   if (HasFatalFailure()) return;
   // The farm's place seen from behind the team, zoomed out, before its settlers land.
-  game.send("step 100");
   const auto look = [&] {
     for (int i = 0; i < 3; ++i) Step(game, "tap " + std::to_string(kZoomOut));
     Step(game, "tap " + std::to_string(kPadBehind));
