@@ -2638,9 +2638,9 @@ TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsAndLeftAloneForAMinuteKeeps
 // ground under it until it blows up; back at the landing the first dialogue ends and Ferrand's
 // ship lands where the log says he waits, and the team walks up to him; the engineer, in the team,
 // crosses the generator; Ferrand, whose walk the team report follows, is led to the comms station
-// and then to the first farm's beacon, where he meets its settlers. Once the log says their farm
-// is done, the view from behind the team, zoomed out, shows the dome that was not there before:
-// far more of the top of the picture is its pale shell. Once the team has landed, the game's clock
+// and then to the first farm's beacon, where he meets its settlers a minute later. Once the log
+// says their farm is done, the view from behind the team, zoomed out, shows the dome that was not
+// there when he came: far more of the top of the picture is its pale shell. Once the team has landed, the game's clock
 // goes on a quarter of a second a picture, a second while the hole rises. With VANTORIA_SCREENSHOTS
 // naming a folder, the domed farm is kept there as mission-c2m4-dome.png.
 TEST_F(PlayerTest, C2M4IsPlayedByTheBigMapUntilTheFirstFarmsDomeRises) {
@@ -2735,9 +2735,7 @@ TEST_F(PlayerTest, C2M4IsPlayedByTheBigMapUntilTheFirstFarmsDomeRises) {
   waitLog("C2M4: HUD \"Every farm", 60);
   lead(beacon, 15.0);
   if (HasFatalFailure()) return;
-  waitLog("C2M4: HUD \"Meet the first", 100);
-  if (HasFatalFailure()) return;
-  // The farm's place seen from behind the team, zoomed out, before its settlers land.
+  // The farm's place seen from behind the team, zoomed out, a minute before its settlers land.
   const auto look = [&] {
     for (int i = 0; i < 3; ++i) Step(game, "tap " + std::to_string(kZoomOut));
     Step(game, "tap " + std::to_string(kPadBehind));
@@ -2748,6 +2746,7 @@ TEST_F(PlayerTest, C2M4IsPlayedByTheBigMapUntilTheFirstFarmsDomeRises) {
   look();
   if (HasFatalFailure()) return;
   const int before = pale();
+  waitLog("C2M4: HUD \"Meet the first", 100);
   waitLog("C2M4: Farm 3 disabled", 60);
   if (HasFatalFailure()) return;
   look();
