@@ -106,6 +106,7 @@ void AddBreakpoint(VNBUGHOLE* hole, SPW_DOBJECT* o, int32_t anim, float seconds,
 }
 
 void Open(VNBUGHOLE* hole) {
+  PLAT_Trace("[BUGHOLE] hole %u is open\n", hole->pUnit ? hole->pUnit->dwId : 0u);
   hole->nState = VNBUGHOLE_OPEN;
   hole->fSmokeRate = 0.0f;
   if (!(hole->dwFlags & VNBUGHOLE_F_QUEEN)) hole->pUnit->dwFlags |= VNUNIT_F_OBSERVABLE;

@@ -107,7 +107,13 @@ void Frame(VNTALKHEAD_STATE* self) {
       self->fSlideTarget = 0.0f;
     }
   }
-  if (self->fSlide == self->fSlideTarget) return;
+  if (self->fSlide == self->fSlideTarget) {
+    // A line whose speech ended before the head had slid in at all (a short line in a long
+    // frame) goes on to the next, as one that faded out does.
+    if (self->bPlaying && self->fSlideTarget == 0.0f && self->nChannel < 0 && self->fSilent <= 0.0f)
+      Next(self);
+    return;
+  }
   const float step = self->fSlideTime > 0.0f ? dt / self->fSlideTime : 1.0f;
   if (self->fSlide < self->fSlideTarget)
     self->fSlide = self->fSlide + step >= self->fSlideTarget ? self->fSlideTarget : self->fSlide + step;

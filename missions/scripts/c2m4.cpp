@@ -833,6 +833,8 @@ void DisembarkDone(VNC2M4_STATE* s) {
   ToUnit(s->dwFerrand, SGM_TERUNIT_SET_FLAGS, kAwakeState);
   const VNUNIT* ferrand = Unit(s->dwFerrand);
   if (!ferrand) return;
+  PLAT_Trace("%s: Ferrand (unit %u) waits at (%.2f, %.2f)\n", kName, ferrand->dwId,
+             static_cast<double>(ferrand->vPos.x), static_cast<double>(ferrand->vPos.y));
   const SPW_VECTOR at{ferrand->vPos.x, ferrand->vPos.y + 1.0f, ferrand->vPos.z + kIconLift};
   int32_t& icon = s->anEventIcons[VNC2M4_ICON_FERRAND];
   if (icon == -1) icon = vnEventIcon_AddIcon(0, nullptr, nullptr, &at, 0);

@@ -43,6 +43,7 @@
 #include "tools/mkcontent/common.h"
 #include "tools/mkcontent/convoymission.h"
 #include "tools/mkcontent/cortexmission.h"
+#include "tools/mkcontent/dammission.h"
 #include "tools/mkcontent/drillcourse.h"
 #include "tools/mkcontent/endgame.h"
 #include "tools/mkcontent/hoppermission.h"
@@ -662,6 +663,12 @@ class PlayerTest : public ::testing::Test {
     WaitForScreen(game, VNTT_FE_MISSION, false, Count(game.log(), "FRONTEND: screen " + std::to_string(VNTT_FE_MISSION) + " shows"));
     if (::testing::Test::HasFatalFailure()) return;
     ClickUntil(game, Game::Screen::HeadlessWindow, {{kAutoSelectX, kAutoSelectY}, {kLaunchX, kLaunchY}}, {kGoes});
+  }
+
+  // The mission's own platoon in play, as scripts/run-game puts it.
+  void PutInPlay(const std::string& mission) {
+    fs::copy_file(dir.file("platoons/" + mission + ".plt"), dir.file("platoons/inplay.plt"),
+                  fs::copy_options::overwrite_existing);
   }
 
   vntest::ScopedRegistry registry;  // exported to the programs through the environment
@@ -2694,6 +2701,135 @@ TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsAndLeftAloneForAMinuteKeeps
   EXPECT_EQ(game.log().find("MISSCONT: event 2329"), std::string::npos)
       << "the lieutenant fell\n" << FightLog(game.log(), "MISSCONT: event 2329");
   EXPECT_FALSE(FindPanel(*shown)) << "a panel over the mission";
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
+
+
+// C2M4 in the real game, its own platoon in play as scripts/run-game puts it, steered by the big
+// map and the game's log: the team walks near the air strip's hole and both launchers shell the
+// ground under it until it blows up; back at the landing the first dialogue ends and Ferrand's
+// ship lands where the log says he waits, and the team walks up to him; the engineer, in the team,
+// crosses the generator; Ferrand, whose walk the team report follows, is led to the comms station
+// and then to the first farm's beacon, where he meets its settlers a minute later. Once the log
+// says their farm is done, the view from behind the team, zoomed out, shows the dome that was not
+// there when he came: far more of the top of the picture is its pale shell. Once the team has landed, the game's clock
+// goes on a quarter of a second a picture, a second while the hole rises. With VANTORIA_SCREENSHOTS
+// naming a folder, the domed farm is kept there as mission-c2m4-dome.png.
+TEST_F(PlayerTest, C2M4IsPlayedByTheBigMapUntilTheFirstFarmsDomeRises) {
+  constexpr int kMapLeft = kPictureWidth - 11 - 160, kMapTop = 15, kMapSide = 160;
+  constexpr double kMapUnits = 1280.0 / kMapSide;  // world units a pixel of the big map
+  constexpr int kF10 = 68, kBackquote = 41, kArtillery = 33, kZoomOut = 74, kPadBehind = 80;
+  constexpr int kGrenadierX = 318, kGrenadierY = 450;  // second squad's grenadier's portrait
+  // The dam's sites by their cells (tools/mkcontent/dammission.cpp).
+  const auto cell = [](int col, int row) {
+    return Where{VNMKCONTENT_DAM_X + (col + 0.5) * VNMKCONTENT_DAM_CELL_SIDE,
+                 VNMKCONTENT_DAM_Y + (row + 0.5) * VNMKCONTENT_DAM_CELL_SIDE};
+  };
+  const Where hole = cell(13, 9), landing = cell(17, 9), generator = cell(16, 11),
+              comms = cell(20, 7), beacon = cell(20, 9);
+  PutInPlay("C2M4");
+  Game game(dir, Game::Screen::HeadlessWindow, "");
+  EnterMission(game);
+  if (HasFatalFailure()) return;
+  game.send("step 100");
+  SteppedPictures steps{game};
+  const auto waitLog = [&](const std::string& sign, int most) { steps.WaitLog(sign, 1, most, [](int) {}); };
+  // A click on the big map at the world's point.
+  const auto mapClick = [&](Where at) {
+    ClickPicture(game, Game::Screen::HeadlessWindow, kMapLeft + int(std::lround(at.x / kMapUnits)),
+                 kMapTop + kMapSide - int(std::lround(at.y / kMapUnits)));
+  };
+  const auto walkTeam = [&](Where to) {
+    Step(game, "tap " + std::to_string(kBackquote));
+    mapClick(to);
+  };
+  waitLog("C2M4: drop ship landed", 200);
+  if (HasFatalFailure()) return;
+  steps.After(30);
+  for (int i = 0; i < 4 && CountColour(*steps.shown, kMapLeft, kMapTop, kMapLeft + kMapSide,
+                                        kMapTop + kMapSide, {0, 0, 255}, 40) == 0; ++i) {
+    Step(game, "tap " + std::to_string(kF10));
+    steps.After(1);
+  }
+  if (HasFatalFailure()) return;
+  // Near the hole until it has risen out of the ground, then the launchers at it.
+  walkTeam({hole.x + 20, hole.y - 13});
+  game.send("step 1000");
+  waitLog(" is open", 40);
+  game.send("step 100");
+  if (HasFatalFailure()) return;
+  constexpr char kHoleDown[] = "MISSCONT: event 2328, p1 5,";
+  for (int i = 0; i < 12 && game.log().find(kHoleDown) == std::string::npos && !HasFatalFailure(); ++i) {
+    Step(game, "tap " + std::to_string(kBackquote));
+    Step(game, "tap " + std::to_string(kArtillery));
+    mapClick(hole);
+    steps.After(20);
+  }
+  ASSERT_NE(game.log().find(kHoleDown), std::string::npos) << "the hole stands\n" << game.log();
+  walkTeam(landing);
+  game.send("step 250");
+  waitLog("C2M4: HUD \"Bring Ferrand", 60);
+  waitLog("C2M4: Ferrand (unit ", 60);
+  if (HasFatalFailure()) return;
+  unsigned ferrand = 0;
+  Where waits{};
+  {
+    const std::string log = game.log();
+    ASSERT_EQ(std::sscanf(log.c_str() + log.find("C2M4: Ferrand (unit "), "C2M4: Ferrand (unit %u) waits at (%lf, %lf)",
+                          &ferrand, &waits.x, &waits.y),
+              3)
+        << log;
+  }
+  walkTeam(waits);
+  waitLog("C2M4: HUD \"Get an engineer", 60);
+  walkTeam(generator);
+  waitLog("C2M4: HUD \"Take Ferrand", 60);
+  if (HasFatalFailure()) return;
+  // Ferrand walks slowly behind the team: once he stands, the next click puts him nearer.
+  const auto lead = [&](Where to, double reach) {
+    Where click = to;
+    for (int order = 0; order < 4; ++order) {
+      walkTeam(click);
+      Where was{-1, -1}, at = ReadTeamReport(game.log()).last[ferrand];
+      for (int i = 0; i < 30 && Distance(at, to) >= reach && Distance(was, at) > 0.5; ++i) {
+        steps.After(20);
+        if (HasFatalFailure()) return;
+        was = at;
+        at = ReadTeamReport(game.log()).last[ferrand];
+      }
+      if (Distance(at, to) < reach) return;
+      click = {click.x + to.x - at.x, click.y + to.y - at.y};
+    }
+    ADD_FAILURE() << "Ferrand never came near (" << to.x << ", " << to.y << ")\n" << game.log();
+  };
+  lead(comms, 8.0);
+  if (HasFatalFailure()) return;
+  waitLog("C2M4: HUD \"Every farm", 60);
+  lead(beacon, 15.0);
+  if (HasFatalFailure()) return;
+  // The farm's place seen from behind the team, zoomed out, a minute before its settlers land.
+  const auto look = [&] {
+    for (int i = 0; i < 3; ++i) Step(game, "tap " + std::to_string(kZoomOut));
+    Step(game, "tap " + std::to_string(kPadBehind));
+    steps.After(10);
+  };
+  // The dome's pale shell above the team, clear of the maps.
+  const auto pale = [&] { return CountColour(*steps.shown, 0, 0, kMapLeft - 10, 100, {255, 255, 255}, 60); };
+  look();
+  if (HasFatalFailure()) return;
+  const int before = pale();
+  waitLog("C2M4: HUD \"Meet the first", 100);
+  waitLog("C2M4: Farm 3 disabled", 60);
+  if (HasFatalFailure()) return;
+  look();
+  if (HasFatalFailure()) return;
+  const int after = pale();
+  if (const char* folder = std::getenv("VANTORIA_SCREENSHOTS"); folder && *folder)
+    fs::copy_file(game.lastPicturePath(), fs::path(folder) / "mission-c2m4-dome.png",
+                  fs::copy_options::overwrite_existing);
+  EXPECT_GT(after, before + 100) << "no dome over the first farm: " << before << " pale pixels before, "
+                                 << after << " after\n" << game.log();
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 

@@ -187,13 +187,16 @@ bool WriteText(const std::string& root) {
 }
 
 // The demo platoon without specialists, as the campaign's missions take none; its combat
-// engineer, who repairs the generator, goes along in the first squad.
+// engineer, who repairs the generator, goes along in the first squad, and the grenadier of the
+// second squad carries a second launcher: the air strip's hole takes more shells than one holds.
 bool WritePlatoon(const std::string& root) {
   constexpr size_t kEngineer = VNPLATOON_FIRST_SPECIALIST, kFirstSquadFree = 39;
+  constexpr size_t kGrenadier = 43, kWeapon = 3, kSecondWeapon = 4;
   VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
   platoon.name = "Dam Guard";
   platoon.currentLevel = kMission;
   platoon.units[kFirstSquadFree] = platoon.units[kEngineer];
+  if (auto& grenadier = platoon.units[kGrenadier]) grenadier->types[kSecondWeapon] = grenadier->types[kWeapon];
   for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
     platoon.units[slot].reset();
   return vnMKCONTENT_WriteMissionPlatoon(root, platoon);

@@ -8,6 +8,7 @@
 #include "interface/tactmap/tactmap.h"
 #include "interface/talkhead/talkhead.h"
 #include "shell/locale.h"
+#include "shell/sound/sound.h"
 #include "tests/support/support.h"
 #include "tests/world/support/testworld.h"
 #include "tools/writers/locale_writer.h"
@@ -133,6 +134,17 @@ TEST_F(TalkingHead, ALineFadesInAndOutOverAQuarterSecond) {
   }
   EXPECT_EQ(State()->nLine, 2) << "faded out, the second line starts";
   EXPECT_EQ(State()->fSlideTarget, 1.0f);
+}
+
+// A long frame: the line's speech is over before the head has slid in at all. The dialogue
+// goes on to its end instead of waiting for a fade that never starts.
+TEST_F(TalkingHead, ALineWhoseSpeechEndsBeforeTheHeadSlidInGoesOnToTheNext) {
+  static const VNTH_DEF dialogue[] = {{0, 5, 0}, {VNTH_END_LINE, 9, 0}};
+  vnTALKHEAD_Play(talk, dialogue);
+  ASSERT_EQ(State()->fSlide, 0.0f);
+  SGE_Send(talk, SGM_SOUND_FINISHED, State()->nChannel, 5);
+  EXPECT_GT(FramesToEnd(100), 0) << "the dialogue never ended";
+  EXPECT_EQ(vnTALKHEAD_IsPlaying(talk), 0);
 }
 
 TEST_F(TalkingHead, ANewDialogueStopsTheOldOneWithoutReportingIt) {
