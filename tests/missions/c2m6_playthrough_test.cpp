@@ -80,6 +80,8 @@ class C2M6Playthrough : public PictureScenarioOf<Playthrough> {
     const VNMISSCONT_CAMCONTROL* camera = vnMISSCONT_GetCameraControl();
     if (camera && (camera->dwFlags & VNMISSCONT_CAMCTL_REPORT))
       flights.insert(camera->nReportValue);
+    if (camera && camera->nReportValue == kCrashFlight && (camera->dwFlags & VNMISSCONT_CAMCTL_FLYING))
+      crashFlown = std::max(crashFlown, camera->fElapsed);
     if (s->nVolley != volley) ++volleys;
     volley = s->nVolley;
     const bool flying = s->dwSteps & SGF_C2M6_FIREBALL_IN_FLIGHT;
@@ -91,6 +93,9 @@ class C2M6Playthrough : public PictureScenarioOf<Playthrough> {
   std::set<int32_t> flights;
   int32_t volley = 0, volleys = 0, fireballs = 0;
   bool inFlight = false;
+  // The flight over the crash site, tag 3, and how far it flew.
+  static constexpr int32_t kCrashFlight = 3;
+  float crashFlown = 0.0f;
 };
 
 TEST_F(C2M6Playthrough, ThePlatoonRescuesTheOfficersThroughTheEruptionAndWins) {
@@ -154,6 +159,7 @@ TEST_F(C2M6Playthrough, ThePlatoonRescuesTheOfficersThroughTheEruptionAndWins) {
   EXPECT_TRUE(s->dwHandedOver & (1u << VNC2M6_QUELLIN));
   EXPECT_TRUE(s->dwSteps & SGF_C2M6_CLEARED_FOR_RETRIEVAL);
   EXPECT_EQ(flights, (std::set<int32_t>{0, 1, 3})) << "and the flight over the crash site";
+  EXPECT_GE(crashFlown, 14.5f) << "Quellin's words cut the 15 s flight over the crash site short";
   // The lieutenant alone walks up to the closed zone and calls the boat.
   const BSTAR_Node* rzone = Node("RZone");
   ASSERT_NE(rzone, nullptr);
