@@ -22,7 +22,9 @@ namespace {
 // With the HUD, over the mission's picture.
 constexpr int32_t kLayer = 3;
 constexpr float kNodeValue = 10.0f;
-constexpr float kPanelDepth = 1.6f, kPortraitDepth = 1.5f, kTextDepth = 1.4f;
+// Nearer than the HUD's backdrop (1.4), a box over the whole screen whose depth hides whatever
+// lies behind it, even while it is clear.
+constexpr float kPanelDepth = 1.39f, kPortraitDepth = 1.38f, kTextDepth = 1.37f;
 
 uint32_t Alpha(float slide) { return static_cast<uint32_t>(slide * 255.0f) << 24; }
 
@@ -149,7 +151,9 @@ void Draw(const VNTALKHEAD_STATE* self, SPW_DISPLAYNODE* node) {
 
 int32_t Render(SPW_DISPLAYNODE* node, SPPD_VIEWPORT*, SGE_DATAREF* data) {
   const auto* self = data ? static_cast<const VNTALKHEAD_STATE*>(data->pData) : nullptr;
-  if (node && self) Draw(self, node);
+  if (!node || !self) return 1;
+  SPW_SetLayerRenderState(node, kLayer);
+  Draw(self, node);
   return 1;
 }
 

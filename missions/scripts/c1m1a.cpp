@@ -14,6 +14,7 @@
 #include "interface/input/userinput.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/controller.h"
+#include "missions/control/controller/state.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/frame.h"
 #include "missions/scripts/frameverbs.h"
@@ -473,6 +474,17 @@ void BugKilled(VNC1M1A_STATE* s, SGE_PARAM type) {
   PhaseLine(s);
 }
 
+// The introduction's end gives the player the cadet and the view.
+void EndIntro(VNC1M1A_STATE* s) {
+  vnMISSCONT_CameraControlEnd();
+  if (VNUNIT* cadet = s->dwCadet ? vnUNITMAN_GetUnit(s->dwCadet) : nullptr)
+    if (SGE_TASK* manager = vnUNITMAN_GetTask())
+      SGE_Send(manager, SGM_UNITMAN_SELECT, SGE_PtrParam(cadet), cadet->dwPlayer);
+  TurnCamera(std::numbers::pi_v<float> / 2);
+  Advance(s);
+  s->fStepTime = 0.0f;
+}
+
 bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT* answer) {
   VNC1M1A_STATE* s = S(h);
   *answer = 0;
@@ -486,6 +498,8 @@ bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT*
       if (p1 == kFirstLegTag)
         vnMISSION_Flight(kSecondLegTag, kFlightMid, kFlightMidRot, kFlightEnd, kFlightEndRot,
                          kSecondLeg);
+      else if (p1 == kSecondLegTag && s->nPhase == VN_C1M1A_INTRO && (s->dwSteps & SGF_C1M1A_WELCOMED))
+        EndIntro(s);
       return true;
     case SGM_VN_MISSCONT_EVENT_RESURRECT:
       RestartObjective(s);
@@ -523,16 +537,12 @@ const VNMISSION_AREA kAreas[] = {
      }},
 };
 
-// The introduction's end gives the player the cadet and the view.
+// The welcome ends the introduction, or, said faster than the flight (a line with no voice lasts
+// only its text's reading time), the flight's landing does: the flight is not cut short.
 void IntroEnded(VNMISSION_HEAD* h) {
-  VNC1M1A_STATE* s = S(h);
-  vnMISSCONT_CameraControlEnd();
-  if (VNUNIT* cadet = s->dwCadet ? vnUNITMAN_GetUnit(s->dwCadet) : nullptr)
-    if (SGE_TASK* manager = vnUNITMAN_GetTask())
-      SGE_Send(manager, SGM_UNITMAN_SELECT, SGE_PtrParam(cadet), cadet->dwPlayer);
-  TurnCamera(std::numbers::pi_v<float> / 2);
-  Advance(s);
-  s->fStepTime = 0.0f;
+  h->dwSteps |= SGF_C1M1A_WELCOMED;
+  const VNMISSCONT_CAMCONTROL* flight = vnMISSCONT_GetCameraControl();
+  if (!flight || !(flight->dwFlags & VNMISSCONT_CAMCTL_FLY)) EndIntro(S(h));
 }
 
 void DrillOn(VNMISSION_HEAD* h) {

@@ -18,6 +18,7 @@ enum : uint32_t {
   SGF_C1M1A_STATION2 = 0x8,
   SGF_C1M1A_STEALTH_WORD = 0x10,
   SGF_C1M1A_AGGRESSIVE_WORD = 0x20,
+  SGF_C1M1A_WELCOMED = 0x40,  // the welcome has ended; the opening flight may still fly
   SGF_C1M1A_BERSERK_WORD = 0x80,
   SGF_C1M1A_PASSED = 0x100,
   SGF_C1M1A_PRAISE = 0x200,

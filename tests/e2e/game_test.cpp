@@ -1913,8 +1913,45 @@ std::vector<int> HudLineText(const Picture& p) {
   return lit;
 }
 
-// The drill course, C1M1A, with its script, by mouse and keys in the real game: the instructor
-// speaks (his subtitle at the top right, the bars over the opening flight), the HUD's line
+// How often `what` stands in `text`.
+int Occurrences(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+// The talking-head panel as it shows under the top bar, at the top right: its portrait in the
+// plate's corner, a round face of one colour on a dark ground, and its subtitle, light blue text
+// right-aligned over the plate's bottom, whose width tells a sentence from a code of a few
+// characters.
+struct TalkingHeadRead {
+  bool head = false, words = false;
+};
+TalkingHeadRead ReadTalkingHead(const Picture& p) {
+  constexpr int kBar = 64, kPlateW = 256, kPortrait = 32, kSubtitleY = kBar + 56;
+  const int left = kPictureWidth - kPlateW;
+  const auto at = [&](int x, int y) { return &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4]; };
+  TalkingHeadRead r;
+  const uint8_t* centre = at(left + kPortrait / 2, kBar + kPortrait / 2);
+  const std::array<int, 3> face{centre[0], centre[1], centre[2]};
+  const int faced = CountColour(p, left, kBar, left + kPortrait, kBar + kPortrait, face, 12);
+  const uint8_t* corner = at(left + 3, kBar + 3);
+  r.head = std::max({face[0], face[1], face[2]}) > 80 && faced > kPortrait * kPortrait / 3 &&
+           faced < kPortrait * kPortrait * 3 / 4 && std::max({corner[0], corner[1], corner[2]}) < 60;
+  int from = kPictureWidth, to = -1;
+  for (int y = kSubtitleY; y < kSubtitleY + 16; ++y)
+    for (int x = 0; x < kPictureWidth; ++x) {
+      const uint8_t* c = at(x, y);
+      if (c[2] > 200 && c[1] > 180 && c[0] > 150 && c[0] < c[2]) from = std::min(from, x), to = std::max(to, x);
+    }
+  r.words = to - from > 150;
+  return r;
+}
+
+// The drill course, C1M1A, with its script, by mouse and keys in the real game: the opening
+// flight flies its 14 s under the bars while the instructor welcomes the cadet, his head and his
+// subtitle in words at the top right (kept as mission-c1m1a-instructor.png in the folder that
+// VANTORIA_SCREENSHOTS names); the instructor speaks on (his subtitle at the top right), the HUD's line
 // changes with each order; the lieutenant's portrait picks the cadet, the big map's clicks walk
 // him station to station, "S" freezes him and "V", "X", "Z" take each code word's setting; his
 // rifle brings down the worker bug, and the last station wins the course, which goes on into the
@@ -1929,8 +1966,6 @@ TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) 
   Game game(dir, Game::Screen::HeadlessWindow, "");
   EnterMission(game);
   if (HasFatalFailure()) return;
-  // The game's clock goes on 40 ms a picture: the course played as fast as the game draws.
-  game.send("step 40");
   std::optional<Picture> shown;
   // The instructor's subtitle, at the top right while he speaks, shows in some picture.
   bool subtitle = false;
@@ -1947,7 +1982,9 @@ TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) 
            w.y >= course.y + row * course.cell && w.y < course.y + (row + 1) * course.cell;
   };
 
-  // The opening: the bars over the flight, then they go.
+  // The game's clock goes on by steps: the course played as fast as the game draws; the opening
+  // flight, the bars over it until they go, in larger steps, for fewer pictures of its 14 s.
+  game.send("step 200");
   bool bars = false;
   for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end && !bars;) {
     picture();
@@ -1965,15 +2002,33 @@ TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) 
     ASSERT_EQ(std::sscanf(log.c_str() + at, "MISSCONT: strike team unit %u", &cadet), 1);
   }
   const auto cadetAt = [&] { return ReadTeamReport(game.log()).last[cadet]; };
+  // While the bars are up the instructor welcomes the cadet: his head on the talking-head panel
+  // at the top right, and his subtitle, a line of words, not a code.
+  bool head = false, words = false;
   std::vector<int> line;
   for (int i = 0; i < 400; ++i) {
     picture();
     if (HasFatalFailure()) return;
-    if (CountColour(*shown, 0, 0, kPictureWidth, 40, {0, 0, 0}, 4) < kPictureWidth * 10 &&
-        !(line = HudLineText(*shown)).empty())
-      break;
+    const int barred = CountColour(*shown, 0, 0, kPictureWidth, 40, {0, 0, 0}, 4);
+    if (barred > kPictureWidth * 38) {
+      const TalkingHeadRead read = ReadTalkingHead(*shown);
+      if (read.head && read.words && !(head && words) && std::getenv("VANTORIA_SCREENSHOTS"))
+        fs::copy_file(game.lastPicturePath(),
+                      fs::path(std::getenv("VANTORIA_SCREENSHOTS")) / "mission-c1m1a-instructor.png",
+                      fs::copy_options::overwrite_existing);
+      head = head || read.head;
+      words = words || read.words;
+    }
+    if (barred < kPictureWidth * 10 && !(line = HudLineText(*shown)).empty()) break;
   }
   ASSERT_FALSE(line.empty()) << "no HUD line once the bars went\n" << game.log();
+  // The flight's two legs, 10 s and 4 s of the game's clock, both flown to their end.
+  EXPECT_EQ(Occurrences(game.log(), "MISSCONT: camera flight of 10.0 s landed"), 1) << game.log();
+  EXPECT_EQ(Occurrences(game.log(), "MISSCONT: camera flight of 4.0 s landed"), 1) << game.log();
+  EXPECT_EQ(Occurrences(game.log(), "MISSCONT: camera flight cut short"), 0) << game.log();
+  EXPECT_TRUE(head) << "no instructor's head over the opening flight";
+  EXPECT_TRUE(words) << "no subtitle in words over the opening flight";
+  game.send("step 40");
   const std::vector<int> startLine = line;
 
   // The next HUD line: pictures until the line reads otherwise.

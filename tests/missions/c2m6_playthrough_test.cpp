@@ -3,6 +3,7 @@
 // the crash site and to Commander Quellin's site, walks the lieutenant up to the closed zone,
 // calls the boat with Ctrl+R and sends everybody in; the HUD shows each phase's objective on the
 // way, the eruption flies its camera twice, fires its volleys and throws its fire balls.
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -16,6 +17,7 @@
 #include "missions/scripts/c2m6.h"
 #include "shell/locale.h"
 #include "tests/missions/playthrough.h"
+#include "tests/missions/scenario_pictures.h"
 #include "tools/mkcontent/volcanomission.h"
 
 namespace VN_UNITY_ID {
@@ -24,9 +26,28 @@ namespace {
 
 using namespace vnscenario;
 
-class C2M6Playthrough : public Playthrough {
+// Between the cinema bars: the pixels of the ground (not the sky's blue) and the pale ones, near
+// white, whatever their tint.
+struct EruptionRead {
+  int32_t area = 0, ground = 0, pale = 0;
+};
+EruptionRead ReadEruption(const Picture& p) {
+  constexpr int32_t kBar = 64;
+  EruptionRead r;
+  for (int32_t y = kBar; y < p.height - kBar; ++y)
+    for (int32_t x = 0; x < p.width; ++x) {
+      const uint8_t* c = p.At(x, y);
+      ++r.area;
+      r.ground += !(c[2] > c[0] + 40 && c[2] > c[1] + 20);
+      r.pale += std::min({c[0], c[1], c[2]}) > 170;
+    }
+  return r;
+}
+
+class C2M6Playthrough : public PictureScenarioOf<Playthrough> {
  protected:
   void BeforeStart() override {
+    PictureScenarioOf::BeforeStart();
     loadSlot = VNMKCONTENT_VOLCANO_SLOT_NUMBER;
     commandLine = "";  // the script runs
     zoomOuts = 6;      // the first order's view takes in the plasma bugs
@@ -59,6 +80,8 @@ class C2M6Playthrough : public Playthrough {
     const VNMISSCONT_CAMCONTROL* camera = vnMISSCONT_GetCameraControl();
     if (camera && (camera->dwFlags & VNMISSCONT_CAMCTL_REPORT))
       flights.insert(camera->nReportValue);
+    if (camera && camera->nReportValue == kCrashFlight && (camera->dwFlags & VNMISSCONT_CAMCTL_FLYING))
+      crashFlown = std::max(crashFlown, camera->fElapsed);
     if (s->nVolley != volley) ++volleys;
     volley = s->nVolley;
     const bool flying = s->dwSteps & SGF_C2M6_FIREBALL_IN_FLIGHT;
@@ -70,6 +93,9 @@ class C2M6Playthrough : public Playthrough {
   std::set<int32_t> flights;
   int32_t volley = 0, volleys = 0, fireballs = 0;
   bool inFlight = false;
+  // The flight over the crash site, tag 3, and how far it flew.
+  static constexpr int32_t kCrashFlight = 3;
+  float crashFlown = 0.0f;
 };
 
 TEST_F(C2M6Playthrough, ThePlatoonRescuesTheOfficersThroughTheEruptionAndWins) {
@@ -98,6 +124,28 @@ TEST_F(C2M6Playthrough, ThePlatoonRescuesTheOfficersThroughTheEruptionAndWins) {
   ASSERT_NE(ss4, nullptr);
   MoveTeamUntil(ss4->vCentre, [&] { return (s->dwSteps & SGF_C2M6_BRANNOCH_FOUND) != 0; });
   ASSERT_TRUE(s->dwSteps & SGF_C2M6_BRANNOCH_FOUND);
+  // The eruption's first flight, under the bars, comes up to the volcano and shows it, and its
+  // blasts as round puffs: neither sky alone nor walls of flat pale colour.
+  const VNMISSCONT_CAMCONTROL* camera = vnMISSCONT_GetCameraControl();
+  int32_t area = 0, ground = 0, pale = 0;
+  for (float at = 4.0f; at < 9.5f; at += 1.25f) {
+    ASSERT_TRUE(Until([&] {
+      return camera->nReportValue == 0 && (camera->dwFlags & VNMISSCONT_CAMCTL_FLYING) && camera->fElapsed > at;
+    }, 800)) << "no eruption flight at " << at << " s";
+    // The first picture drawn after the frames left undrawn still holds what they made.
+    ReadFrame();
+    const std::optional<Picture> eruption = ReadFrame();
+    ASSERT_TRUE(eruption);
+    const EruptionRead read = ReadEruption(*eruption);
+    if (read.ground > ground) KeepLastPicture("mission-c2m6-eruption.png");
+    area = read.area;
+    ground = std::max(ground, read.ground);
+    pale = std::max(pale, read.pale);
+  }
+  EXPECT_GT(ground, area / 6) << "the flight shows hardly anything but sky: at most " << ground << " of "
+                              << area << " pixels of ground";
+  EXPECT_LT(pale, area / 50) << "flat pale planes over the eruption: " << pale << " of " << area
+                             << " pixels";
   ASSERT_TRUE(Until([&] { return s->nPhase == VN_C2M6_FIND_QUELLIN; }, 800));
   EXPECT_TRUE(s->dwHandedOver & (1u << VNC2M6_BRANNOCH));
   EXPECT_EQ(flights, (std::set<int32_t>{0, 1})) << "the eruption's two camera flights";
@@ -111,6 +159,7 @@ TEST_F(C2M6Playthrough, ThePlatoonRescuesTheOfficersThroughTheEruptionAndWins) {
   EXPECT_TRUE(s->dwHandedOver & (1u << VNC2M6_QUELLIN));
   EXPECT_TRUE(s->dwSteps & SGF_C2M6_CLEARED_FOR_RETRIEVAL);
   EXPECT_EQ(flights, (std::set<int32_t>{0, 1, 3})) << "and the flight over the crash site";
+  EXPECT_GE(crashFlown, 14.5f) << "Quellin's words cut the 15 s flight over the crash site short";
   // The lieutenant alone walks up to the closed zone and calls the boat.
   const BSTAR_Node* rzone = Node("RZone");
   ASSERT_NE(rzone, nullptr);

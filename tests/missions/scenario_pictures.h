@@ -19,8 +19,12 @@ struct Picture {
   }
 };
 
-class PictureScenario : public Scenario {
+// Over any scenario: a playthrough reads its pictures as PictureScenarioOf<Playthrough>.
+template <class Base = Scenario>
+class PictureScenarioOf : public Base {
  protected:
+  using Base::dir;
+  using Base::drawn;
   // Subclasses that leave more on disk call this first.
   void BeforeStart() override {
     control = dir.file("control.txt");
@@ -28,7 +32,7 @@ class PictureScenario : public Scenario {
     ASSERT_EQ(setenv("VANTORIA_TEST_CONTROL", control.c_str(), 1), 0);
   }
   void TearDown() override {
-    Scenario::TearDown();
+    Base::TearDown();
     unsetenv("VANTORIA_TEST_CONTROL");
   }
 
@@ -38,7 +42,7 @@ class PictureScenario : public Scenario {
     std::ofstream(control, std::ios::app) << "dump " << path << "\n";
     const bool wasDrawn = drawn;
     drawn = true;
-    const bool dumped = FramesUntil([&] { return fs::exists(path); }, 5);
+    const bool dumped = this->FramesUntil([&] { return fs::exists(path); }, 5);
     drawn = wasDrawn;
     if (!dumped) return std::nullopt;
     int w = 0, h = 0, n = 0;
@@ -48,11 +52,19 @@ class PictureScenario : public Scenario {
     stbi_image_free(data);
     return p;
   }
+  // With VANTORIA_SCREENSHOTS naming a folder, the last picture read is kept there as `file`.
+  void KeepLastPicture(const char* file) const {
+    const char* folder = std::getenv("VANTORIA_SCREENSHOTS");
+    if (!folder || !*folder || dumps == 0) return;
+    std::error_code error;
+    fs::copy_file(dir.file("frame" + std::to_string(dumps - 1) + ".png"), fs::path(folder) / file,
+                  fs::copy_options::overwrite_existing, error);
+  }
   // Where a world point shows in a picture of the window.
   static bool InPicture(const Picture& p, const SPW_VECTOR& world, Pixel* out) {
     Pixel at{};
     const SPW_DISPLAY* display = vnMAIN_GetDisplay();
-    if (!OnScreen(world, &at) || !display) return false;
+    if (!Base::OnScreen(world, &at) || !display) return false;
     out->x = static_cast<int32_t>(static_cast<float>(at.x) * static_cast<float>(p.width) / display->fWidth);
     out->y = static_cast<int32_t>(static_cast<float>(at.y) * static_cast<float>(p.height) / display->fHeight);
     return out->x >= 0 && out->y >= 0 && out->x < p.width && out->y < p.height;
@@ -61,5 +73,6 @@ class PictureScenario : public Scenario {
   std::string control;
   int32_t dumps = 0;
 };
+using PictureScenario = PictureScenarioOf<>;
 
 }  // namespace vnscenario

@@ -34,6 +34,16 @@ constexpr int kSmall = 16;
 
 uint8_t Channel(int cell, int shift) { return static_cast<uint8_t>(60 + ((cell * 37) >> shift) % 180); }
 
+// The talking heads' cells hold a face: a round head of the cell's colour on a dark ground.
+constexpr int kTalkingHeadCell = 30;
+bool TalkingHeadCell(int cell) {
+  return cell >= kTalkingHeadCell && cell < kTalkingHeadCell + VNCOMMON_TALKINGHEAD_ICONS;
+}
+bool InFace(int x, int y) {
+  const int dx = 2 * (x % kCell) - (kCell - 1), dy = 2 * (y % kCell) - (kCell - 1);
+  return dx * dx + dy * dy <= (kCell - 4) * (kCell - 4);
+}
+
 vnPPM_IMAGE IconSheet() {
   vnPPM_IMAGE image;
   image.kind = 7;
@@ -42,7 +52,7 @@ vnPPM_IMAGE IconSheet() {
     for (int x = 0; x < kSheet; ++x) {
       const int cell = (y / kCell) * kCells + x / kCell;
       const bool rim = x % kCell == 0 || y % kCell == 0 || x % kCell == kCell - 1 || y % kCell == kCell - 1;
-      const uint8_t k = rim ? 2 : 1;
+      const uint8_t k = rim ? 2 : TalkingHeadCell(cell) && !InFace(x, y) ? 6 : 1;
       image.pixels.insert(image.pixels.end(), {static_cast<uint8_t>(Channel(cell, 0) / k),
                                                static_cast<uint8_t>(Channel(cell, 2) / k),
                                                static_cast<uint8_t>(Channel(cell, 4) / k), 255});
@@ -109,7 +119,7 @@ bool WriteCommonB2D(const std::string& root) {
   file.sets.push_back(Icons("RankIcons", VNCOMMON_RANK_ICONS, 0, 0, kRank));
   file.sets.push_back(Icons("MiscIcons", VNCOMMON_MISC_ICONS, 0, 10, kSmall));
   file.sets.push_back(Icons("InsigniaIcons", VNCOMMON_INSIGNIA_ICONS, 1, 20, kIcon));
-  file.sets.push_back(Icons("TalkingHeadIcons", VNCOMMON_TALKINGHEAD_ICONS, 0, 30, kIcon));
+  file.sets.push_back(Icons("TalkingHeadIcons", VNCOMMON_TALKINGHEAD_ICONS, 0, kTalkingHeadCell, kIcon));
   file.sets.push_back(Icons("MedalIcons", VNCOMMON_MEDAL_ICONS, 0, 57, kSmall));
   return PLAT_MakeDirectory((root + "/common").c_str()) &&
          vnWRITE_B2DFile(root + "/" + VNCOMMON_ICONS_FILE, file);
@@ -801,7 +811,8 @@ bool WriteTalkingHead(const std::string& root) {
   vnB2D_FILE file;
   file.textures.push_back({"talkinghead.ppm", kPlate, plate});
   vnB2D_SET set{VNTALKHEAD_PANEL_SET, {0, 0}, {}};
-  set.frames = {{"Plate", kPlate, 0, 0, 0, static_cast<int32_t>(kW), static_cast<int32_t>(kH), 0, 0, 1, 1},
+  set.frames = {{"Plate", kPlate, 0, 0, 0, static_cast<int32_t>(kW), static_cast<int32_t>(kH), 0, 0, 1,
+                 static_cast<float>(kH) / static_cast<float>(kTextureH)},
                 {"Portrait", kNone, 1, 8, 8, 64, 64, 0, 0, 0, 0},
                 {"Subtitle", kNone, VNTALKHEAD_FRAME_SUBTITLE, 80, 56, 168, 16, 0, 0, 0, 0}};
   file.sets.push_back(set);

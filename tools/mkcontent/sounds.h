@@ -20,6 +20,9 @@ constexpr VNMKCONTENT_SPEECH VNMKCONTENT_SPEECHES[] = {
     {76, VNMKCONTENT_LINE_SECONDS},  {77, VNMKCONTENT_LINE_SECONDS},  {78, VNMKCONTENT_LINE_SECONDS},
     {120, VNMKCONTENT_LINE_SECONDS}, {121, VNMKCONTENT_LINE_SECONDS}, {122, VNMKCONTENT_LINE_SECONDS},
     {124, VNMKCONTENT_LINE_SECONDS},  // the first landing's
+    // C2M6's meeting with Quellin, five lines said over the 15 s flight they end.
+    {272, VNMKCONTENT_LINE_SECONDS}, {273, VNMKCONTENT_LINE_SECONDS}, {274, VNMKCONTENT_LINE_SECONDS},
+    {275, VNMKCONTENT_LINE_SECONDS}, {276, VNMKCONTENT_LINE_SECONDS},
 };
 
 // Writes "sound/sounddef.txt" for every effect, a synthetic sound for every effect and the

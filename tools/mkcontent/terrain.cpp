@@ -9,7 +9,7 @@
 
 bool vnMKCONTENT_MissionTerrain(const std::string& root, const std::string& mission,
                                 bool featureHole, int32_t cellSize, const vnFEATURE_SET* props,
-                                uint32_t patchesX, uint32_t patchesY) {
+                                uint32_t patchesX, uint32_t patchesY, vnMODELS_HEIGHT height) {
   // The game asks for "Export/Terrain/%s"; lookups ignore case, and the object folder already
   // spells the first part "EXPORT".
   const std::string relative = "EXPORT/Terrain/" + mission;
@@ -18,7 +18,7 @@ bool vnMKCONTENT_MissionTerrain(const std::string& root, const std::string& miss
                                  folder + "/textures", folder + "/tsource"}) {
     if (!PLAT_MakeDirectory(dir.c_str())) return false;
   }
-  vnMODELS_TERRAIN t = vnMODELS_MissionTerrain(relative, cellSize, patchesX, patchesY);
+  vnMODELS_TERRAIN t = vnMODELS_MissionTerrain(relative, cellSize, patchesX, patchesY, height);
   if (!vnMKCONTENT_Features(root, relative, featureHole, t.terrain)) return false;
   if (props) vnFEATURE_AddToTerrain(t.terrain, *props);
   bool ok = vnWRITE_Terrain(folder + "/terrain.ter", t.terrain) &&

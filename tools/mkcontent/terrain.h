@@ -10,9 +10,11 @@
 // The first mission's, with its feature hole's pair of features.
 bool vnMKCONTENT_Terrain(const std::string& root);
 // The terrain of that mission, with or without the feature hole's pair, its cells that many file
-// units, with the mission's own props when it has some, that many patches along x and y.
+// units, with the mission's own props when it has some, that many patches along x and y, its
+// ground raised as `height` says when it is given.
 bool vnMKCONTENT_MissionTerrain(const std::string& root, const std::string& mission,
                                 bool featureHole, int32_t cellSize = vnMODELS_TERRAIN_CELL,
                                 const vnFEATURE_SET* props = nullptr,
                                 uint32_t patchesX = vnMODELS_TERRAIN_PATCHES,
-                                uint32_t patchesY = vnMODELS_TERRAIN_PATCHES);
+                                uint32_t patchesY = vnMODELS_TERRAIN_PATCHES,
+                                vnMODELS_HEIGHT height = nullptr);

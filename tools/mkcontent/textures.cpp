@@ -144,6 +144,23 @@ void NumberedCells(float u, float v, uint8_t* p) {
   p[3] = 255;
 }
 
+// An explosion's sheet of 4 x 4 frames: in each a round puff, a hot core going over into smoke,
+// clear at the frame's edges and growing from frame to frame. A flat cell drawn at an eruption's
+// size would stand as a wall of colour.
+void Puff(float u, float v, uint8_t* p) {
+  const int frame = std::min(3, static_cast<int>(u * 4)) + 4 * std::min(3, static_cast<int>(v * 4));
+  const float cu = u * 4 - std::floor(u * 4) - 0.5f, cv = v * 4 - std::floor(v * 4) - 0.5f;
+  const float radius = 0.3f + 0.012f * static_cast<float>(frame);
+  const float d = std::min(1.0f, std::hypot(cu, cv) / radius);
+  const float alpha = (1.0f - d) * (1.0f - d);
+  const float heat = std::max(0.0f, 1.0f - d * 1.6f) * (1.0f - static_cast<float>(frame) / 20.0f);
+  // Colour held in proportion to the alpha: an additive pass fades to the edge as well.
+  p[0] = static_cast<uint8_t>(alpha * (120.0f + 135.0f * heat));
+  p[1] = static_cast<uint8_t>(alpha * (100.0f + 100.0f * heat));
+  p[2] = static_cast<uint8_t>(alpha * (90.0f + 10.0f * heat));
+  p[3] = static_cast<uint8_t>(alpha * 255.0f);
+}
+
 // The strips' sheets, frames down the texture: the shock arc's eight rows of 16 of 128, the
 // larval spit's gob cells of 17 of 256.
 bool WriteStrips(const std::string& root) {
@@ -204,11 +221,13 @@ bool WriteMarkers(const std::string& root) {
 // the guns' flashes and beam as numbered cells; glows as rings; the terrain's light glow; and
 // the terrain-noise overlay's grain.
 bool WriteEffects(const std::string& root) {
+  static constexpr const char* kExplosions[] = {"AirExplode",  "airexplode2", "airexplode3",
+                                                "airexplode4", "airexplode5", "airexplode6",
+                                                "airexplode7", "mushstart"};
   static constexpr const char* kSheets[] = {
-      "AirExplode", "airexplode2", "airexplode3", "airexplode4", "airexplode5", "airexplode6",
-      "airexplode7", "AlphaSmoke2", "BUGblood1", "bloodGroundSplat", "bloodGroundSplatB",
+      "AlphaSmoke2", "BUGblood1", "bloodGroundSplat", "bloodGroundSplatB",
       "bloodGroundSplatO", "Cons_lightningDest", "Dust", "globule",
-      "globule_impact", "mistmiss", "mushstart", "plasma_trail", "plasmaair", "plasmathrower",
+      "globule_impact", "mistmiss", "plasma_trail", "plasmaair", "plasmathrower",
       "Rain", "smoke2", "smoky", "spotfire_nofade", "TankerFlame", "LENSGlow", "lemon64",
       "TeleGlow", "muzzlf02", "muzzlf03", "fx_02", "lightcannon", "LIGHTING1", "LIGHTING2",
       "LIGHTING3"};
@@ -221,6 +240,7 @@ bool WriteEffects(const std::string& root) {
     ok = Write(root, (file + "_l.ppm").c_str(), 7, 32, shade) && ok;
   };
   for (const char* name : kSheets) both(name, NumberedCells);
+  for (const char* name : kExplosions) both(name, Puff);
   for (const char* name : kGlows) both(name, Ring);
   both("terrain_noise2", Grain);
   both("Output11", Grain);  // the Cortex mission's

@@ -1,5 +1,7 @@
 #include "tools/mkcontent/volcanomission.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/files.h"
@@ -46,7 +48,18 @@ constexpr Site kSites[] = {
     {"RWall", 8, 7},
 };
 
-float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
+// The volcano far west of the play: a cone whose crater's rim stands round the point the fire balls
+// leave from, over the ground the eruption's camera flights look at; flat it would show them only
+// sky.
+constexpr float kCraterX = 358.1f, kCraterY = 903.0f;
+constexpr float kRim = 125.0f, kCraterFloor = 112.0f, kCraterRadius = 25.0f, kFoot = 320.0f;
+float Volcano(float x, float y) {
+  const float d = std::hypot(x - kCraterX, y - kCraterY);
+  if (d < kCraterRadius) return kCraterFloor + (kRim - kCraterFloor) * d / kCraterRadius;
+  const float t = std::min(1.0f, (d - kCraterRadius) / (kFoot - kCraterRadius));
+  return kRim * std::pow(1.0f - t, 1.5f);
+}
+float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y) + Volcano(x, y); }
 SPW_VECTOR Centre(int32_t col, int32_t row) {
   const float x = kOriginX + (static_cast<float>(col) + 0.5f) * kCell;
   const float y = kOriginY + (static_cast<float>(row) + 0.5f) * kCell;
@@ -206,7 +219,8 @@ void vnMKCONTENT_VolcanoLines(std::map<int, std::string>* lines) {
 
 bool vnMKCONTENT_VolcanoMission(const std::string& root) {
   const bool ok =
-      vnMKCONTENT_MissionTerrain(root, kMission, false, VNMKCONTENT_VOLCANO_CELL) &&
+      vnMKCONTENT_MissionTerrain(root, kMission, false, VNMKCONTENT_VOLCANO_CELL, nullptr,
+                                 vnMODELS_TERRAIN_PATCHES, vnMODELS_TERRAIN_PATCHES, Height) &&
       WriteNetwork(root) && WritePlacements(root) && WriteSequences(root) &&
       WriteText(root) && WriteSaveSlot(root);
   if (!ok) PLAT_Trace("vnMKCONTENT_VolcanoMission: %s could not be written\n", kMission);

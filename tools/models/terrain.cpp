@@ -101,7 +101,9 @@ float vnMODELS_TerrainHeight(float x, float y) {
 }
 
 vnMODELS_TERRAIN vnMODELS_MissionTerrain(const std::string& folder, int32_t cellSize,
-                                         uint32_t patchesX, uint32_t patchesY) {
+                                         uint32_t patchesX, uint32_t patchesY, vnMODELS_HEIGHT height) {
+  if (!height) height = vnMODELS_TerrainHeight;
+  constexpr float kRaisedRock = 4.0f;
   vnMODELS_TERRAIN out;
   vnTERRAIN& t = out.terrain;
   t.patchesX = patchesX;
@@ -112,11 +114,12 @@ vnMODELS_TERRAIN vnMODELS_MissionTerrain(const std::string& folder, int32_t cell
   for (uint32_t y = 0; y < sideY; ++y)
     for (uint32_t x = 0; x < sideX; ++x)
       t.heights.push_back(static_cast<int32_t>(
-          std::lround(vnMODELS_TerrainHeight(static_cast<float>(x) * cell, static_cast<float>(y) * cell) * 100)));
+          std::lround(height(static_cast<float>(x) * cell, static_cast<float>(y) * cell) * 100)));
   const float patch = cell * vnTERRAIN_PATCH_CELLS;
   for (uint32_t py = 0; py < patchesY; ++py)
     for (uint32_t px = 0; px < patchesX; ++px) {
-      const Material m = MaterialAt((static_cast<float>(px) + 0.5f) * patch, (static_cast<float>(py) + 0.5f) * patch);
+      const float mx = (static_cast<float>(px) + 0.5f) * patch, my = (static_cast<float>(py) + 0.5f) * patch;
+      const Material m = height(mx, my) - vnMODELS_TerrainHeight(mx, my) > kRaisedRock ? kRock : MaterialAt(mx, my);
       // Natural ground turns its texture from patch to patch so that no grid shows.
       const uint32_t turn = m == kPad ? 0 : (px * 5 + py * 3) % 8;
       t.surfaces.push_back(vnTERRAIN_Surface(m, turn));

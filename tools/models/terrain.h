@@ -27,10 +27,13 @@ constexpr float vnMODELS_TERRAIN_PAD_RADIUS = 26.0f;
 // "Export/Terrain/C1M1A"): its materials name their textures there. Its cells are that many file
 // units: the same ground drawn wider. It has that many patches along x and y (multiples of 8, a
 // source texture's span): more patches are the same ground reaching further, the same up to the
-// smaller one's edge.
+// smaller one's edge. A mission may raise its own ground over it: `height`, in engine units at a
+// point, stands for vnMODELS_TerrainHeight, and what it raises well above that is bare rock.
+using vnMODELS_HEIGHT = float (*)(float x, float y);
 vnMODELS_TERRAIN vnMODELS_MissionTerrain(const std::string& folder,
                                          int32_t cellSize = vnMODELS_TERRAIN_CELL,
                                          uint32_t patchesX = vnMODELS_TERRAIN_PATCHES,
-                                         uint32_t patchesY = vnMODELS_TERRAIN_PATCHES);
+                                         uint32_t patchesY = vnMODELS_TERRAIN_PATCHES,
+                                         vnMODELS_HEIGHT height = nullptr);
 // The height in engine units at a point of that terrain.
 float vnMODELS_TerrainHeight(float x, float y);

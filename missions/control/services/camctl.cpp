@@ -6,6 +6,7 @@
 #include "interface/camera/camstate.h"
 #include "missions/control/controller/state.h"
 #include "missions/control/services/services.h"
+#include "platform/trace.h"
 #include "world/mission/missiontasks.h"
 #include "world/unitman/unitman.h"
 
@@ -54,6 +55,8 @@ void Fly(VNMISSCONT_CAMCONTROL& c, float dt) {
 
 // The flight is over: the script hears of it, and the camera goes back unless it is to stay.
 void Land(VNMISSCONT_CAMCONTROL& c) {
+  if (c.dwFlags & VNMISSCONT_CAMCTL_FLYING)
+    PLAT_Trace("MISSCONT: camera flight of %.1f s landed\n", static_cast<double>(c.fDuration));
   c.dwFlags &= ~(VNMISSCONT_CAMCTL_FLYING | VNMISSCONT_CAMCTL_FLY);
   SGE_TASK* script = vnMISSCONT_GetMissionTask();
   if ((c.dwFlags & VNMISSCONT_CAMCTL_REPORT) && script)
@@ -121,6 +124,9 @@ void vnMISSCONT_CameraControlUpdate(float delta) {
 
 void vnMISSCONT_CameraControlEnd() {
   VNMISSCONT_CAMCONTROL& c = Control();
+  if ((c.dwFlags & VNMISSCONT_CAMCTL_ACTIVE) && (c.dwFlags & VNMISSCONT_CAMCTL_FLYING))
+    PLAT_Trace("MISSCONT: camera flight cut short at %.1f s of %.1f\n", static_cast<double>(c.fElapsed),
+               static_cast<double>(c.fDuration));
   TellCamera(SGM_CAMERA_FREEZE, 0);
   TellCamera(SGM_CAMERA_RESUME);
   vnMISSCONT_SetLetterbox(VNMISSCONT_LETTERBOX_OFF);

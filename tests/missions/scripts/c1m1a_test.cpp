@@ -9,6 +9,8 @@
 #include "engine/kernel/tasktypes.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/controller.h"
+#include "missions/control/controller/state.h"
+#include "missions/control/services/services.h"
 #include "missions/scripts/c1m1a.h"
 #include "missions/scripts/frame.h"
 #include "tests/missions/scripts/script_fixture.h"
@@ -72,6 +74,25 @@ TEST_F(DrillCourse, TheOpeningShowsTheStartAndWaitsForTheIntroduction) {
   RunSeconds(1.2f);
   EXPECT_TRUE(s->dwSteps & SGF_C1M1A_INTRO);
   EXPECT_TRUE(s->dwSteps & VNMISSION_STEP_TALKING);
+}
+
+// A welcome said faster than the opening flight (a line with no voice) leaves the flight to fly
+// on: the introduction ends when its second leg lands, not before.
+TEST_F(DrillCourse, AWelcomeShorterThanTheFlightEndsTheIntroductionAtTheLanding) {
+  const VNMISSCONT_CAMCONTROL* flight = vnMISSCONT_GetCameraControl();
+  ASSERT_TRUE(flight->dwFlags & VNMISSCONT_CAMCTL_FLY) << "no opening flight";
+  RunSeconds(1.2f);
+  Ended(C1M1A_Dialogue_SS1);
+  EXPECT_EQ(s->nPhase, VN_C1M1A_INTRO) << "the welcome's end cut the flight short";
+  EXPECT_TRUE(flight->dwFlags & VNMISSCONT_CAMCTL_ACTIVE);
+  Event(SGM_VN_MISSCONT_EVENT_CAMERA_CONTROL_END, 2, 0);
+  EXPECT_EQ(s->nPhase, VN_C1M1A_INTRO) << "the first leg's landing ended it";
+  // The second leg lands; its report reaches the script.
+  vnMISSCONT_CameraControlUpdate(4.5f);
+  EXPECT_FALSE(flight->dwFlags & VNMISSCONT_CAMCTL_FLY);
+  Event(SGM_VN_MISSCONT_EVENT_CAMERA_CONTROL_END, 3, 0);
+  EXPECT_EQ(s->nPhase, VN_C1M1A_WALK) << "the introduction did not go on at the landing";
+  EXPECT_FALSE(flight->dwFlags & VNMISSCONT_CAMCTL_ACTIVE) << "the view was not given back";
 }
 
 // Only the human player's soldiers walk the course; any other unit's area event is consumed.
