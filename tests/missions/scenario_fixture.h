@@ -473,9 +473,10 @@ class Scenario : public ::testing::Test {
   uint32_t frameMs = kFrameMs;
   // Long runs that read no picture set this false to spare the drawing.
   bool drawn = true;
-  // Runs that read the picture only through ReadFrame or the pointer draw one frame in a few:
-  // the software rasteriser was most of a playthrough's CPU time.
-  int32_t drawOneIn = 1;
+  // Runs draw one frame in a few, and every frame input or ReadFrame reaches: the software
+  // rasteriser was most of a scenario's CPU time. Cases whose pictures build on every frame
+  // drawn (trails, fades, the editor's drawing) set it to 1.
+  int32_t drawOneIn = 4;
   bool inputFrame = false;  // the next frame carries the player's input, and is drawn
   uint32_t framesRun = 0;
 };
