@@ -12,6 +12,8 @@
 //                queue at once, as a touchpad's tap arrives
 //   tap CODE     the key of the game's scan code CODE is pressed and released, likewise
 //   dump PATH    the next presented picture, as it goes to the screen, is written to PATH (PNG)
+//   mark PATH    an empty file is written to PATH once the next picture has been presented: a
+//                test that only waits for the game to take its lines pays for no picture
 //   close        the window's close button is pressed
 //   frame        the lines after it wait until the next picture has been presented, so that
 //                they reach the game in its next frame (a press, then a move right after it)
@@ -43,6 +45,7 @@ struct Control {
   std::string file;    // empty: no control
   long offset = 0;     // bytes already acted on
   std::string dump;    // where the next presented picture goes
+  std::string mark;    // the file written once the next picture is presented
   int x = 0, y = 0;    // the mouse after the moves read so far
   bool held = false;   // a "frame" line waits for the next present
   uint32_t stepMs = 0;  // the clock's step at each present, 0 while it runs with the real time
@@ -166,6 +169,8 @@ void Act(const std::string& line) {
     PLAT_InputInjectKey(dx, dy != 0);
   else if (std::sscanf(line.c_str(), "dump %1023s", path) == 1)
     g_control.dump = path;
+  else if (std::sscanf(line.c_str(), "mark %1023s", path) == 1)
+    g_control.mark = path;
   else if (std::sscanf(line.c_str(), "step %d", &dx) == 1)
     Step(dx);
   else if (line == "close")
@@ -262,14 +267,26 @@ bool PLATW_FrameDumpWanted() { return !g_control.dump.empty(); }
 void PLATW_NotePresent() {
   g_control.held = false;
   g_control.clockMs += g_control.stepMs;
+  if (g_control.mark.empty()) return;
+  std::string path;
+  path.swap(g_control.mark);
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fclose(f);
+  } else {
+    PLAT_Trace("PLATWIN: test control: cannot write %s\n", path.c_str());
+  }
 }
 
 void PLATW_DeliverFrameDump(const uint8_t* rgbaTopDown, int width, int height) {
   std::string path;
   path.swap(g_control.dump);
   if (path.empty()) return;
-  // Written beside its place and renamed, so that a reader never sees half a file.
+  // Written beside its place and renamed, so that a reader never sees half a file. The lightest
+  // compression without row filters writes a picture in half the time of the defaults, whose
+  // search for each row's filter was most of the cost; a test asks for hundreds of pictures.
   std::string part = path + ".part";
+  stbi_write_png_compression_level = 1;
+  stbi_write_force_png_filter = 0;
   if (!stbi_write_png(part.c_str(), width, height, 4, rgbaTopDown, width * 4) ||
       std::rename(part.c_str(), path.c_str()) != 0)
     PLAT_Trace("PLATWIN: test control: cannot write %s\n", path.c_str());

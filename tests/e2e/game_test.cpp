@@ -290,6 +290,19 @@ class Game {
     return std::nullopt;
   }
 
+  // Once the game has presented its next picture, having taken the lines sent before: a wait
+  // that reads no picture, so that the game writes none.
+  bool presented(Clock::duration wait) {
+    if (dumps_ == 0 && marks_ == 0) wait = std::max<Clock::duration>(wait, std::chrono::seconds(60));
+    const std::string path = dir_.file("mark" + std::to_string(marks_++));
+    send("mark " + path);
+    for (auto end = Clock::now() + wait; Clock::now() < end && alive();) {
+      if (fs::exists(path)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+
   // The file of the last picture asked for.
   std::string lastPicturePath() const { return dir_.file("frame" + std::to_string(dumps_ - 1) + ".png"); }
 
@@ -392,6 +405,7 @@ class Game {
   bool ended_ = false;
   int status_ = 0;
   int dumps_ = 0;
+  int marks_ = 0;
 };
 
 int RunShell(const std::string& cmd) {
@@ -532,7 +546,7 @@ class PlayerTest : public ::testing::Test {
   // the next line comes: a press and a release in one pump would be no press at all.
   static void Step(Game& game, const std::string& line) {
     game.send(line);
-    ASSERT_TRUE(game.picture(std::chrono::seconds(10))) << game.log();
+    ASSERT_TRUE(game.presented(std::chrono::seconds(10))) << game.log();
   }
 
   static size_t Count(const std::string& text, const std::string& part) {
@@ -566,7 +580,7 @@ class PlayerTest : public ::testing::Test {
     for (auto end = Clock::now() + std::chrono::seconds(60);
          Clock::now() < end && Count(game.log(), shows) < times;) {
       if (skipMovies) game.send("tap " + std::to_string(kSpaceKey));
-      ASSERT_TRUE(game.picture(std::chrono::seconds(10))) << game.log();
+      ASSERT_TRUE(game.presented(std::chrono::seconds(10))) << game.log();
     }
     ASSERT_GE(Count(game.log(), shows), times) << game.log();
   }
@@ -597,7 +611,7 @@ class PlayerTest : public ::testing::Test {
         if (::testing::Test::HasFatalFailure()) return;
       }
       for (int i = 0; i < 10 && seen() == before; ++i)
-        ASSERT_TRUE(game.picture(std::chrono::seconds(10))) << game.log();
+        ASSERT_TRUE(game.presented(std::chrono::seconds(10))) << game.log();
     }
     ASSERT_GT(seen(), before) << "the clicks from (" << places.begin()->first << ", " << places.begin()->second
                               << ") on never took\n" << game.log();

@@ -44,6 +44,9 @@ constexpr int32_t kAggressiveKey = KOINPUT_KEY_X, kBerserkKey = KOINPUT_KEY_Z;
 
 class Playthrough : public Scenario {
  protected:
+  // A playthrough reads its pictures through ReadFrame and the pointer, which draw their frames.
+  Playthrough() { drawOneIn = 4; }
+
   // What the case reads at every frame of Until, before it asks whether the step is met.
   virtual void Watch() {}
 

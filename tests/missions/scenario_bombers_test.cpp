@@ -120,6 +120,7 @@ class BomberScenario : public PictureScenario {
 // armour its distance gives. A picture shows the swollen sphere's light above the burst, which a
 // picture after the sphere has ended lacks; the model then fades and the explosion removes itself.
 TEST_F(BomberScenario, ABomberBurstsAmongTheSoldiersWithItsSphereAndRingAndAConsortArcsAtThem) {
+  drawOneIn = 1;  // the sphere and ring read grow at the frames drawn
   PlayMission();
   if (HasFatalFailure()) return;
   ASSERT_NE(HoleOn(VNMKCONTENT_BOMBER_HOLE), nullptr);

@@ -31,6 +31,7 @@ class EditorScenario : public PictureScenario {
     PictureScenario::BeforeStart();
     commandLine = "nomissiontask aiedit";
     drawn = false;  // only the pictures read are drawn
+    drawOneIn = 1;  // the editor's drawing and labels read are laid out on frames drawn
   }
   void TearDown() override {
     PLAT_DialogSetDriver(nullptr, nullptr);

@@ -195,10 +195,13 @@ class Scenario : public ::testing::Test {
   }
 
   // One frame of the program's loop, the clock frameMs (20 ms unless a test waits longer) on.
-  // With drawn false the frame runs its world and skips the picture, as a skipped display does.
+  // With drawn false the frame runs its world and skips the picture, as a skipped display does;
+  // otherwise one frame in drawOneIn is drawn, and every frame that input reaches.
   void Frame() {
+    const bool draw = drawn && (inputFrame || ++framesRun % drawOneIn == 0);
+    inputFrame = false;
     if (SPW_DISPLAY* display = vnMAIN_GetDisplay())
-      display->fFlags = drawn ? display->fFlags & ~SPW_DISPLAY_SKIP : display->fFlags | SPW_DISPLAY_SKIP;
+      display->fFlags = draw ? display->fFlags & ~SPW_DISPLAY_SKIP : display->fFlags | SPW_DISPLAY_SKIP;
     g_clockMs += frameMs;
     for (int i = 0; i < 100 && SGE_GetFrameStartMs() != g_clockMs; ++i)
       ASSERT_EQ(vnMAIN_Pump(nullptr), 0) << "the program ended";
@@ -234,17 +237,21 @@ class Scenario : public ::testing::Test {
 
   void MoveTo(Pixel p) {
     PLAT_InputInjectMouse(p.x - mouse->nX, p.y - mouse->nY, 0, buttons);
+    inputFrame = true;
     Frame();
   }
   void Buttons(int32_t mask) {
     buttons = mask;
     PLAT_InputInjectMouse(0, 0, 0, buttons);
+    inputFrame = true;
     Frame();
   }
   void Tap(int32_t key) {
     PLAT_InputInjectKey(key, true);
+    inputFrame = true;
     Frame();
     PLAT_InputInjectKey(key, false);
+    inputFrame = true;
     Frame();
   }
   void Drag(Pixel from, Pixel to) {
@@ -466,6 +473,12 @@ class Scenario : public ::testing::Test {
   uint32_t frameMs = kFrameMs;
   // Long runs that read no picture set this false to spare the drawing.
   bool drawn = true;
+  // Runs draw one frame in a few, and every frame input or ReadFrame reaches: the software
+  // rasteriser was most of a scenario's CPU time. Cases whose pictures build on every frame
+  // drawn (trails, fades, the editor's drawing) set it to 1.
+  int32_t drawOneIn = 4;
+  bool inputFrame = false;  // the next frame carries the player's input, and is drawn
+  uint32_t framesRun = 0;
 };
 
 // The mission's bug hole made on the network node of that name.

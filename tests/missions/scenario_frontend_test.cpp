@@ -231,6 +231,7 @@ TEST_F(FrontEndScenario, ANewPlatoonIsNamedOnItsScreenAndGoesIntoItsFirstMission
 // The first movie shows in the middle of the picture; the start screen shows its ground, the
 // logo band and the menu's panel in the bottom-right corner.
 TEST_F(FrontEndScenario, TheMovieAndTheStartScreenShowInThePicture) {
+  drawOneIn = 1;  // the movie's pictures go on at the frames drawn
   ASSERT_TRUE(FramesUntil([] { return FrontEndScreen(VNTT_MOVIEPLAYER) != nullptr; }, 50));
   Frames(15);
   std::optional<Picture> movie = ReadFrame();

@@ -105,6 +105,7 @@ TEST_F(LetterboxScenario, ACutSceneTakesTheInterfaceUntilTheBarsAreFullyIn) {
 // way and fully out. The picture presented shows the frame before the last, by when the moving
 // bars were one step (2.56 rows) shorter.
 TEST_F(LetterboxScenario, TheBarsShowHalfAndFullyOut) {
+  drawOneIn = 1;  // the bars move at the frames drawn
   PlayMission();
   if (HasFatalFailure()) return;
   vnLETTERBOX_Set(1, VNLETTERBOX_SECONDS);

@@ -144,6 +144,7 @@ class RoadScenario : public PictureScenario {
 
 TEST_F(RoadScenario, OptionsThenANewPlatoonsMissionLostRetriedOnceAndAcceptedThenTheSameMissionAgain) {
   drawn = false;  // only the frames read are drawn
+  drawOneIn = 1;  // the portraits read are laid out on frames drawn
   SkipMovies();
   if (HasFatalFailure()) return;
   ClickControl(VNFE_SET_SELECTOPTION, VNFE_START_OPTIONS);

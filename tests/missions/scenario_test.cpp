@@ -13,6 +13,7 @@ using namespace vnscenario;
 // The front end starts the platoon's next mission; it loads paused with its tree suspended,
 // nothing of it running, until the root task resumes it.
 TEST_F(Scenario, TheMissionLoadsPausedAndTheRootTaskResumesIt) {
+  drawOneIn = 1;  // the strike team is looked for in the view the frames drawn placed
   ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_GetTask() != nullptr; }, 200));
   SGE_TASK* mission = vnMISSCONT_GetTask();
   EXPECT_STREQ(vnMISSCONT_State().def.pszName, kMission);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -415,6 +416,21 @@ TEST_F(ControlledInput, ControlFileLinesAfterAFrameLineWaitForTheNextPump) {
     EXPECT_EQ(state.dy, reads[i].dy) << "read " << i;
     EXPECT_EQ(state.buttons[0], reads[i].left) << "read " << i;
   }
+}
+
+// A "mark" line writes its empty file once the next picture has been presented, not before,
+// and once: a test waits on it for the game to have taken its lines.
+TEST_F(ControlledInput, AMarkLineWritesItsFileAtTheNextPresentedPicture) {
+  namespace fs = std::filesystem;
+  const std::string mark = control + ".mark";
+  std::ofstream(control) << "mark " << mark << "\n";
+  PLATW_PumpEvents();
+  EXPECT_FALSE(fs::exists(mark)) << "written before a picture was presented";
+  PLATW_NotePresent();
+  EXPECT_TRUE(fs::exists(mark));
+  fs::remove(mark);
+  PLATW_NotePresent();
+  EXPECT_FALSE(fs::exists(mark)) << "written again at the next picture";
 }
 
 // VANTORIA_TEST_STEP_MS steps the clock from the program's start: it reads the same second in
