@@ -131,4 +131,16 @@ TEST_F(DemoUnitsTest, TypesWhoseClassesStepEachFrameGetThePerFrameUpdate) {
   vnUNITMAN_FreeAttributes(rows_.data(), &freeNodes_);
 }
 
+// Doors report where they stand each frame, which puts them on the grid: a grenade's or a
+// missile's blast finds them there and breaks a closed one. A door a script made itself was never
+// on the grid, and no blast ever reached it.
+TEST_F(DemoUnitsTest, DoorsReportWhereTheyStand) {
+  ASSERT_TRUE(vntest::CopyTree(VN_DEMOTREE_PATH, dir_.path()));
+  ASSERT_EQ(Load(), 1);
+  constexpr uint32_t kPosition = 0x4000000;
+  for (int32_t t : {VN_UNIT_TYPE_PE_DROPCAPSULE, VN_UNIT_TYPE_PE_POWERGATE})
+    EXPECT_NE(Row(t).dwFlags & kPosition, 0u) << vnUNITMAN_GetTypeInfo(t)->pszName;
+  vnUNITMAN_FreeAttributes(rows_.data(), &freeNodes_);
+}
+
 }  // namespace
