@@ -635,7 +635,8 @@ TEST_F(Vehicles, TheDemoTreesRetrievalBoatIsMadeFliesInAndLands) {
   ASSERT_NE(runner, nullptr);
   SPW_DOBJECT* o = SPW_FindObjectByName(world.scene(), "RetBoat");
   ASSERT_NE(o, nullptr) << "no boat";
-  for (const std::string& line : trace.lines()) EXPECT_EQ(line.find("was not found"), std::string::npos) << line;
+  for (const std::string& line : trace.lines())
+    EXPECT_EQ(line.find("was not found"), std::string::npos) << line;
   world.RunFrames(45);  // landed at 4 s
   const SPW_VECTOR at = vnSS_Transform(*vnSS_FindComponent(def, "Boat")).vPos;
   EXPECT_FLOAT_EQ(o->t.vPos.x, at.x);
