@@ -69,9 +69,8 @@ VNWRITE_SSE Retrieval() {
   boat.name = "Boat";
   boat.positions = {At(0, x, y, z), At(2, x, y, z + 8.0f), At(kBoatSeconds, x + 80.0f, y, z + 60.0f)};
   boat.commands = {
-      When(0, {{SSCOMMAND_CREATETASK, {"SSRetrievalBoat", "RetBoat", ""}},
-               {SSCOMMAND_BINDDOBJ, {"RetBoat"}}, Send("RetBoat", "DoorClose"),
-               Send("RetBoat", "StartBottomThrusters")}),
+      When(0, vnMKCONTENT_RetrievalBoatStart(
+                  {Send("RetBoat", "DoorClose"), Send("RetBoat", "StartBottomThrusters")})),
       When(1, {Send("RetBoat", "GearUp"), Send("RetBoat", "Fly"),
                Send("RetBoat", "StartBackThrusters")})};
   return {"C1M1C_ret", static_cast<int32_t>(kBoatSeconds * kSecond), {boat}};

@@ -111,9 +111,9 @@ VNWRITE_SSE Retrieval() {
   boat.positions = {At(0, x, y + 60.0f, z + 40.0f), At(4, x, y, z),
                     At(VNMKCONTENT_LANDING_RETRIEVAL_SECONDS, x, y, z)};
   boat.commands = {
-      When(0, {Create("SSRetrievalBoat", "RetBoat"), Send("RetBoat", "CreateDObject", "Boat"),
-               Send("RetBoat", "StartBottomThrusters"), Send("RetBoat", "StartBackThrusters"),
-               Send("RetBoat", "Fly")}),
+      When(0, vnMKCONTENT_RetrievalBoatStart({Send("RetBoat", "StartBottomThrusters"),
+                                              Send("RetBoat", "StartBackThrusters"),
+                                              Send("RetBoat", "Fly")})),
       When(3, {Send("RetBoat", "StopBackThrusters"), Send("RetBoat", "GearDown")}),
       When(4, {Send("RetBoat", "Land")}),
       When(5, {Send("RetBoat", "StopBottomThrusters"), Send("RetBoat", "DoorOpen")})};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "missions/control/sequences/sequences.h"
 #include "platform/trace.h"
@@ -122,6 +123,18 @@ VNWRITE_SSE vnMKCONTENT_DropShipLanding(const char* name, const SPW_VECTOR& pad,
   return sse;
 }
 
+std::vector<VNWRITE_SSE_COMMAND> vnMKCONTENT_RetrievalBoatStart(
+    std::vector<VNWRITE_SSE_COMMAND> then) {
+  // The boat task makes no object of its own: the sequence makes it (a boat out finds the one a
+  // boat in left) before binding it to its keys.
+  std::vector<VNWRITE_SSE_COMMAND> commands{
+      vnMKCONTENT_CreateTask("SSRetrievalBoat", "RetBoat"),
+      vnMKCONTENT_SendTask("RetBoat", "CreateDObject", "RetBoat"),
+      {SSCOMMAND_BINDDOBJ, {"RetBoat"}}};
+  commands.insert(commands.end(), then.begin(), then.end());
+  return commands;
+}
+
 VNWRITE_SSE vnMKCONTENT_RetrievalBoatIn(const char* name, const SPW_VECTOR& at, float dx,
                                         float dy) {
   const SPW_VECTOR from{at.x + 60.0f * dx, at.y + 60.0f * dy, at.z};
@@ -131,9 +144,9 @@ VNWRITE_SSE vnMKCONTENT_RetrievalBoatIn(const char* name, const SPW_VECTOR& at, 
               "Boat",
               {vnMKCONTENT_KeyAt(0, from, 40.0f), vnMKCONTENT_KeyAt(4, at, 2.0f),
                vnMKCONTENT_KeyAt(6, at, 2.0f)},
-              {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSRetrievalBoat", "RetBoat"),
-                                    {SSCOMMAND_BINDDOBJ, {"RetBoat"}}, send("StartBottomThrusters"),
-                                    send("StartBackThrusters"), send("Fly")}),
+              {vnMKCONTENT_When(0, vnMKCONTENT_RetrievalBoatStart({send("StartBottomThrusters"),
+                                                                   send("StartBackThrusters"),
+                                                                   send("Fly")})),
                vnMKCONTENT_When(3, {send("StopBackThrusters"), send("GearDown")}),
                vnMKCONTENT_When(4, {send("Land")}),
                vnMKCONTENT_When(5, {send("StopBottomThrusters"), send("DoorOpen")})})}};
@@ -148,8 +161,7 @@ VNWRITE_SSE vnMKCONTENT_RetrievalBoatOut(const char* name, const SPW_VECTOR& at,
               "Boat",
               {vnMKCONTENT_KeyAt(0, at, 2.0f), vnMKCONTENT_KeyAt(2, at, 10.0f),
                vnMKCONTENT_KeyAt(6, to, 60.0f)},
-              {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSRetrievalBoat", "RetBoat"),
-                                    {SSCOMMAND_BINDDOBJ, {"RetBoat"}}, send("DoorClose"),
-                                    send("StartBottomThrusters")}),
+              {vnMKCONTENT_When(0, vnMKCONTENT_RetrievalBoatStart(
+                                       {send("DoorClose"), send("StartBottomThrusters")})),
                vnMKCONTENT_When(1, {send("GearUp"), send("Fly"), send("StartBackThrusters")})})}};
 }

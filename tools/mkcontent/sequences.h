@@ -43,6 +43,10 @@ VNWRITE_SSE vnMKCONTENT_DropShipLanding(const char* name, const SPW_VECTOR& pad,
                                         bool underBars = false);
 // Sequence ticks of those seconds.
 int32_t vnMKCONTENT_Ticks(float seconds);
+// The commands that start a retrieval boat's sequence: its task, its object "RetBoat" made (or the
+// one a boat in left found) and bound to the component's keys; then `then`.
+std::vector<VNWRITE_SSE_COMMAND> vnMKCONTENT_RetrievalBoatStart(
+    std::vector<VNWRITE_SSE_COMMAND> then);
 // The retrieval boat comes down on the spot from 60 units off along (dx, dy), lifted 40, in 4 s
 // and opens its door (6 s); the boat leaving the spot climbs away 80 units along (dx, dy) (6 s).
 VNWRITE_SSE vnMKCONTENT_RetrievalBoatIn(const char* name, const SPW_VECTOR& spot, float dx,

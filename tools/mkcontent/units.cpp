@@ -443,10 +443,10 @@ VNWRITE_UNITATTR Row(int32_t t) {
   SpitAndShock(r);
   // Placed objects that act each frame: doors (36, 45), pop-up targets (42-44) and the twin guns
   // are updated; the transport's model follows its mover through its position. Pop-up targets
-  // report where they stand too: that puts them on the grid, where a missile's or a grenade's
-  // blast finds them.
+  // and doors report where they stand too: that puts them on the grid, where a missile's or a
+  // grenade's blast finds a target or a closed door to break.
   if (t == 36 || (t >= 42 && t <= 45) || t == 198 || t == 199) r.flags |= kUpdate;
-  if (t == 201 || (t >= 42 && t <= 44)) r.flags |= kPosition;
+  if (t == 201 || (t >= 42 && t <= 45) || t == 36) r.flags |= kPosition;
   // Bug holes look about them each frame, stand 400 strong and notice soldiers within 60.
   if (t == VN_UNIT_TYPE_PE_BUGHOLE) {
     r.flags |= kUpdate;

@@ -131,14 +131,16 @@ TEST_F(DemoUnitsTest, TypesWhoseClassesStepEachFrameGetThePerFrameUpdate) {
   vnUNITMAN_FreeAttributes(rows_.data(), &freeNodes_);
 }
 
-// Pop-up targets report where they stand each frame, which puts them on the grid: a missile's or
-// a grenade's blast finds its units there, and without it no blast ever reached a target.
-TEST_F(DemoUnitsTest, PopUpTargetsReportWhereTheyStand) {
+// Pop-up targets and doors report where they stand each frame, which puts them on the grid: a
+// missile's or a grenade's blast finds them there. Without it no blast ever reached a target, nor
+// a door a script made itself.
+TEST_F(DemoUnitsTest, TargetsAndDoorsReportWhereTheyStand) {
   ASSERT_TRUE(vntest::CopyTree(VN_DEMOTREE_PATH, dir_.path()));
   ASSERT_EQ(Load(), 1);
   constexpr uint32_t kPosition = 0x4000000;
   for (int32_t t : {VN_UNIT_TYPE_PE_POPTARGET_BLUE, VN_UNIT_TYPE_PE_POPTARGET_GREEN,
-                    VN_UNIT_TYPE_PE_POPTARGET_RED})
+                    VN_UNIT_TYPE_PE_POPTARGET_RED, VN_UNIT_TYPE_PE_DROPCAPSULE,
+                    VN_UNIT_TYPE_PE_POWERGATE})
     EXPECT_NE(Row(t).dwFlags & kPosition, 0u) << vnUNITMAN_GetTypeInfo(t)->pszName;
   vnUNITMAN_FreeAttributes(rows_.data(), &freeNodes_);
 }

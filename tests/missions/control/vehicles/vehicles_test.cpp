@@ -623,6 +623,31 @@ TEST_F(Vehicles, TheDemoTreesFarmBoatFliesInLandsAndSettlesOnItsSpot) {
   SPW_DestroyDynamicObject(o);
 }
 
+// The demo tree's retrieval boat makes its object before the sequence binds it: the keys fly it
+// in, and it lands with the mission told. Bound before it was made, no boat ever showed.
+TEST_F(Vehicles, TheDemoTreesRetrievalBoatIsMadeFliesInAndLands) {
+  std::filesystem::copy_file(std::string(VN_DEMOTREE_PATH) + "/EXPORT/SSE/c3m5/c3m5RET_IN.SSE",
+                             world.content().file("RetIn.SSE"));
+  VNSS_DEF* def = vnSS_LoadDefinition("RetIn.SSE");
+  ASSERT_NE(def, nullptr);
+  vntest::TraceCapture trace;
+  runner = vnSS_Start(def, 0, 0);
+  ASSERT_NE(runner, nullptr);
+  SPW_DOBJECT* o = SPW_FindObjectByName(world.scene(), "RetBoat");
+  ASSERT_NE(o, nullptr) << "no boat";
+  for (const std::string& line : trace.lines())
+    EXPECT_EQ(line.find("was not found"), std::string::npos) << line;
+  world.RunFrames(45);  // landed at 4 s
+  const SPW_VECTOR at = vnSS_Transform(*vnSS_FindComponent(def, "Boat")).vPos;
+  EXPECT_FLOAT_EQ(o->t.vPos.x, at.x);
+  EXPECT_FLOAT_EQ(o->t.vPos.y, at.y);
+  EXPECT_FLOAT_EQ(o->t.vPos.z, at.z);
+  EXPECT_EQ(To(controller, SGM_VN_MISSCONT_EVENT_VEHICLE_LANDED).size(), 1u);
+  world.RunFrames(20);  // the sequence ends; the boat stays where it landed
+  vnUnit_RemoveShadow(o);
+  SPW_DestroyDynamicObject(o);
+}
+
 TEST_F(Vehicles, AFarmBoatWithoutAUsableRecordMakesNoObject) {
   const float spot[3] = {10.0f, 10.0f, 0.0f};
   const std::string overlong(40, 'B');
