@@ -2782,14 +2782,13 @@ TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsAndLeftAloneForAMinuteKeeps
 // crosses the generator; Ferrand, whose walk the team report follows, is led to the comms station
 // and then to the first farm's beacon, where he meets its settlers a minute later. Once the log
 // says their farm is done, the view from behind the team, zoomed out, shows the dome that was not
-// there when he came: far more of the top of the picture is its pale shell. Once the team has landed, the game's clock
-// goes on a quarter of a second a picture, a second while the hole rises. With VANTORIA_SCREENSHOTS
+// there when he came: far more of the top of the picture is its pale shell. Once the team has
+// landed, the game's clock goes on a quarter of a second a picture, a second while the hole rises. With VANTORIA_SCREENSHOTS
 // naming a folder, the domed farm is kept there as mission-c2m4-dome.png.
 TEST_F(PlayerTest, C2M4IsPlayedByTheBigMapUntilTheFirstFarmsDomeRises) {
   constexpr int kMapLeft = kPictureWidth - 11 - 160, kMapTop = 15, kMapSide = 160;
   constexpr double kMapUnits = 1280.0 / kMapSide;  // world units a pixel of the big map
   constexpr int kF10 = 68, kBackquote = 41, kArtillery = 33, kZoomOut = 74, kPadBehind = 80;
-  constexpr int kGrenadierX = 318, kGrenadierY = 450;  // second squad's grenadier's portrait
   // The dam's sites by their cells (tools/mkcontent/dammission.cpp).
   const auto cell = [](int col, int row) {
     return Where{VNMKCONTENT_DAM_X + (col + 0.5) * VNMKCONTENT_DAM_CELL_SIDE,
