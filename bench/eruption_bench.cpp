@@ -55,8 +55,9 @@ constexpr double kTarget = 1.05;  // script running over script suspended
 // one frame (0.2 ms) often is: each frame of the second is timed alone, and its least disturbed
 // run over all the runs counts.
 constexpr int32_t kReps = 41;
-// The script's steps alone: 50 s of frames a run, each run alternated with the replay's. The line
-// sits over its busy spread (2.8 to 4.1 under load 30, median 2.8).
+// The script's steps alone: 50 s of frames a run, each run alternated with the replay's, both
+// delivered their frame messages by the kernel. The line sits over its busy spread (2.8 to 4.1
+// under load 30, median 2.8); the replay once took no delivery and the ratio read 7.3.
 constexpr int32_t kStepFrames = 2500;
 constexpr int32_t kStepReps = 15;
 constexpr double kStepsTarget = 4.5;
@@ -175,24 +176,27 @@ void ScriptSteps(World& w, int32_t n) {
   for (g_frame = 0; g_frame < n; ++g_frame) SGE_Send(w.script, SGM_TASK_FRAME, 0, 0);
 }
 
-// The same steps replayed plainly: the step and volley timers counted by the frame time, and on
-// each volley the requests the script sent, sent again in turn.
+// The same steps replayed plainly by a task of the replay's own, delivered the same frame message:
+// the step and volley timers counted by the frame time, and on each volley the requests the
+// script sent, sent again in turn.
 struct Replay {
   SGE_TASK* explosions;
   std::vector<Request> sent;  // by the script over a cycle of its volleys
   float stepTime = 0.0f, volleyTime = 0.0f;
   size_t next = 0;
+  SGE_TASK* task = nullptr;
 
-  void Steps(int32_t n) {
+  void Step() {
     const float delta = SGE_GetFrameDelta();
-    for (g_frame = 0; g_frame < n; ++g_frame) {
-      stepTime += delta;
-      volleyTime += delta;
-      if (volleyTime <= 1.0f) continue;
-      volleyTime = 0.0f;
-      for (int32_t r = 0; r < kVolleyRequests; ++r, next = (next + 1) % sent.size())
-        SGE_Send(explosions, sent[next].msg, SGE_PtrParam(&sent[next].request), 0);
-    }
+    stepTime += delta;
+    volleyTime += delta;
+    if (volleyTime <= 1.0f) return;
+    volleyTime = 0.0f;
+    for (int32_t r = 0; r < kVolleyRequests; ++r, next = (next + 1) % sent.size())
+      SGE_Send(explosions, sent[next].msg, SGE_PtrParam(&sent[next].request), 0);
+  }
+  void Steps(int32_t n) {
+    for (g_frame = 0; g_frame < n; ++g_frame) SGE_Send(task, SGM_TASK_FRAME, 0, 0);
   }
 };
 
@@ -206,6 +210,7 @@ Replay CheckedReplay(World& w) {
   std::vector<Request> replayed;
   g_log = &replayed;
   Replay check = replay;
+  check.task = vnBENCH_REPLAYTASK::For(&check);
   check.Steps(kThreeSeconds);
   g_log = nullptr;
   if (replay.sent.size() < 2 * kVolleyRequests || replay.sent.size() % kVolleyRequests || replayed != replay.sent) {
@@ -230,6 +235,7 @@ void PrintGoals() {
                      kTarget);
 
   Replay replay = CheckedReplay(w);
+  replay.task = vnBENCH_REPLAYTASK::For(&replay);
   const double steps = vnBENCH_Compare(
       "the script's steps, 50 s of frames", [&w] { ScriptSteps(w, kStepFrames); }, "the same steps, plain replay",
       [&replay] { replay.Steps(kStepFrames); }, kStepReps);
