@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -242,6 +243,10 @@ void PrintGoals() {
   w.BurnAllPairs();
   const double byPairs = before - w.TotalHealth();
   std::printf("health burnt in one frame: grid %.1f, all pairs %.1f\n", byGrid, byPairs);
+  if (byGrid <= 0.0 || std::fabs(byGrid - byPairs) > 1e-6 * byPairs) {
+    std::fprintf(stderr, "flame_bench: the grid and all pairs burn different health\n");
+    std::abort();
+  }
   // Ten burns a run: one burn through the grid is a few microseconds, and a cache miss more or
   // less decided the ratio. The grid's share is about that of the units near the streams, 0.014
   // to 0.02 from run to run (ten burns are still only tens of microseconds): the line sits over
