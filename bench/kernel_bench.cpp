@@ -155,6 +155,21 @@ constexpr double kTickTarget = 1.95;
 void PrintGoals() {
   World& w = TheWorld();
   size_t post = 0, send = 0;
+  // Before timing: the thousand posts are all handled by the dispatch, as the thousand sends are.
+  {
+    uint64_t before = g_handled;
+    for (int n = 0; n < kMessages; ++n) SGE_Post(w.tasks[static_cast<size_t>(n) * 7919 % w.tasks.size()], kWork, n, 0);
+    SGE_DispatchMessages();
+    const uint64_t posted = g_handled - before;
+    before = g_handled;
+    for (int n = 0; n < kMessages; ++n) SGE_Send(w.tasks[static_cast<size_t>(n) * 7919 % w.tasks.size()], kWork, n, 0);
+    if (posted != kMessages || g_handled - before != kMessages) {
+      std::fprintf(stderr, "post_vs_send: %llu posts and %llu sends of %d handled\n",
+                   static_cast<unsigned long long>(posted), static_cast<unsigned long long>(g_handled - before),
+                   kMessages);
+      std::abort();
+    }
+  }
   const double postRatio = vnBENCH_Compare(
       "1,000 messages posted and dispatched",
       [&] {
