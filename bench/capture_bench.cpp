@@ -217,6 +217,10 @@ struct Replay {
 // neither finds anyone, as while the steps are timed.
 Replay CheckedReplay(World& w) {
   Replay replay{vnUNITMAN_GetHumanPlayer(), w.state->pComputer};
+  if (!replay.human || !replay.computer) {
+    std::fprintf(stderr, "capture_bench: the script found no %s player\n", replay.human ? "computer" : "human");
+    std::abort();
+  }
   replay.task = vnBENCH_REPLAYTASK::For(&replay);
   VNUNIT* trooper = w.troopers[10];
   VNUNIT* bug = w.bugs[0];
