@@ -1,7 +1,7 @@
 // C2M6's eruption frame: 1,000 units walk while the volcano erupts, the mission script counting
 // its step and volley timers and sending its explosion volleys every second. Two goals: the whole
 // frame with the script against the same frame with it suspended (the script must cost next to
-// nothing beside the world it runs in), and the script's own steps, its frame message alone,
+// nothing beside the world it runs in), and the script's own steps, its row's frame alone,
 // against a plain replay of the same steps (the timers counted, the volleys it sent sent again):
 // the script is too small a share of the whole frame for the first to see it grow. Before timing,
 // the script's output is checked: with it, the volleys reach the explosion task on the second;
@@ -55,9 +55,9 @@ constexpr double kTarget = 1.05;  // script running over script suspended
 // one frame (0.2 ms) often is: each frame of the second is timed alone, and its least disturbed
 // run over all the runs counts.
 constexpr int32_t kReps = 41;
-// The script's steps alone: 50 s of frames a run, each run alternated with the replay's, both
-// delivered their frame messages by the kernel. The line sits over its busy spread (2.8 to 4.1
-// under load 30, median 2.8); the replay once took no delivery and the ratio read 7.3.
+// The script's steps alone: 50 s of frames a run, each run alternated with the replay's. The line
+// sits about 1.3 times its busy readings (3.3 to 3.5 under load 30); the row's frame checks run
+// twice a step read 5.4 to 5.7.
 constexpr int32_t kStepFrames = 2500;
 constexpr int32_t kStepReps = 15;
 constexpr double kStepsTarget = 4.5;
@@ -170,22 +170,22 @@ World& TheWorld() {
 [[maybe_unused]] const bool kCases =
     vnBENCH_ScriptFrameCases(TheWorld, "BM_EruptionFrame", "BM_SuspendedScriptFrame", kUnits);
 
-// The script's steps for n frames of the frame time now: its frame message alone, the world
-// standing.
+// The script's steps for n frames of the frame time now: its row's frame alone, the world
+// standing. The kernel's delivery and the shared frame's handler are left out, as from the
+// replay: they were three quarters of a step, and a step doubled read only a seventh more.
 void ScriptSteps(World& w, int32_t n) {
-  for (g_frame = 0; g_frame < n; ++g_frame) SGE_Send(w.script, SGM_TASK_FRAME, 0, 0);
+  const VNMISSION_ROW* row = vnMISSION_RowOf(VNTT_C2M6);
+  VNMISSION_HEAD* head = vnMISSION_HeadOf(w.script);
+  for (g_frame = 0; g_frame < n; ++g_frame) row->frame(head);
 }
 
-// The same steps replayed plainly by a task of the replay's own, delivered the same frame message:
-// the step and volley timers counted by the frame time, and on each volley the requests the
-// script sent, sent again in turn.
+// The same steps replayed plainly: the step and volley timers counted by the frame time, and on
+// each volley the requests the script sent, sent again in turn.
 struct Replay {
   SGE_TASK* explosions;
   std::vector<Request> sent;  // by the script over a cycle of its volleys
   float stepTime = 0.0f, volleyTime = 0.0f;
   size_t next = 0;
-  SGE_TASK* task = nullptr;
-
   void Step() {
     const float delta = SGE_GetFrameDelta();
     stepTime += delta;
@@ -196,7 +196,7 @@ struct Replay {
       SGE_Send(explosions, sent[next].msg, SGE_PtrParam(&sent[next].request), 0);
   }
   void Steps(int32_t n) {
-    for (g_frame = 0; g_frame < n; ++g_frame) SGE_Send(task, SGM_TASK_FRAME, 0, 0);
+    for (g_frame = 0; g_frame < n; ++g_frame) Step();
   }
 };
 
@@ -210,7 +210,6 @@ Replay CheckedReplay(World& w) {
   std::vector<Request> replayed;
   g_log = &replayed;
   Replay check = replay;
-  check.task = vnBENCH_REPLAYTASK::For(&check);
   check.Steps(kThreeSeconds);
   g_log = nullptr;
   if (replay.sent.size() < 2 * kVolleyRequests || replay.sent.size() % kVolleyRequests || replayed != replay.sent) {
@@ -235,7 +234,6 @@ void PrintGoals() {
                      kTarget);
 
   Replay replay = CheckedReplay(w);
-  replay.task = vnBENCH_REPLAYTASK::For(&replay);
   const double steps = vnBENCH_Compare(
       "the script's steps, 50 s of frames", [&w] { ScriptSteps(w, kStepFrames); }, "the same steps, plain replay",
       [&replay] { replay.Steps(kStepFrames); }, kStepReps);
