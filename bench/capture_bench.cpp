@@ -1,10 +1,10 @@
 // C1M1C's frame: 21 troopers and 40 bugs walk while the capture exercise's script runs its tag
 // check over them every frame, each trooper against each bug. Two goals: the whole frame with the
-// script against the same frame with it suspended, and the script's own steps, its frame message
-// alone, against a plain replay of the same check delivered the same message: the script is too
-// small a share of the frame for the first to see it grow. Before timing, the script's output is
-// checked: with it, a bug put beside a trooper tags him in the frame, and the replay finds the
-// same trooper touched; suspended, nobody is tagged; the lanes apart, neither finds anyone.
+// script against the same frame with it suspended, and the script's own steps, its row's frame
+// alone, against a plain replay of the same check: the script is too small a share of the frame
+// for the first to see it grow. Before timing, the script's output is checked: with it, a bug put
+// beside a trooper tags him in the frame, and the replay finds the same trooper touched;
+// suspended, nobody is tagged; the lanes apart, neither finds anyone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -152,9 +152,12 @@ World& TheWorld() {
     vnBENCH_ScriptFrameCases(TheWorld, "BM_CaptureFrame",
                              "BM_SuspendedScriptFrame", kTroopers + kBugs);
 
-// The script's steps for n frames: its frame message alone, the world standing.
+// The script's steps for n frames: its row's frame alone, the world standing, as the replay's
+// steps are called.
 void ScriptSteps(World& w, int32_t n) {
-  for (int32_t i = 0; i < n; ++i) SGE_Send(w.script, SGM_TASK_FRAME, 0, 0);
+  const VNMISSION_ROW* row = vnMISSION_RowOf(VNTT_C1M1C);
+  VNMISSION_HEAD* head = vnMISSION_HeadOf(w.script);
+  for (int32_t i = 0; i < n; ++i) row->frame(head);
 }
 
 bool IsTrooper(const VNUNIT* u) {
@@ -164,7 +167,7 @@ bool IsBug(const VNUNIT* u) {
   return u->nType >= VN_UNIT_TYPE_BUG_CORTEX && u->nType <= VN_UNIT_TYPE_BUG_PSYCHO_WORKER;
 }
 
-// The same check replayed plainly by a task of the replay's own: the step timer counted, the box
+// The same check replayed plainly: the step timer counted, the box
 // about the troopers (the human player's units up to the first that is none), the bugs within a
 // touch of it, and the first trooper one of them touches.
 struct Replay {
@@ -172,7 +175,6 @@ struct Replay {
   VNPLAYER* computer;
   float stepTime = 0.0f;
   const VNUNIT* touched = nullptr;
-  SGE_TASK* task = nullptr;
 
   void Step() {
     stepTime += SGE_GetFrameDelta();
@@ -208,7 +210,7 @@ struct Replay {
     }
   }
   void Steps(int32_t frames) {
-    for (int32_t i = 0; i < frames; ++i) SGE_Send(task, SGM_TASK_FRAME, 0, 0);
+    for (int32_t i = 0; i < frames; ++i) Step();
   }
 };
 
@@ -221,7 +223,6 @@ Replay CheckedReplay(World& w) {
     std::fprintf(stderr, "capture_bench: the script found no %s player\n", replay.human ? "computer" : "human");
     std::abort();
   }
-  replay.task = vnBENCH_REPLAYTASK::For(&replay);
   VNUNIT* trooper = w.troopers[10];
   VNUNIT* bug = w.bugs[0];
   const SPW_VECTOR lane = bug->vPos;

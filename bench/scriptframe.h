@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
 
 #include "bench/goal.h"
 #include "engine/kernel/kernel.h"
@@ -41,32 +40,3 @@ bool vnBENCH_ScriptFrameCases(World& (*world)(), const char* running, const char
   return true;
 }
 
-// A plain task standing in for the script in a replay of its steps: each frame message it is sent
-// runs the replay's step, so that the replay is delivered its frames by the kernel as the script
-// is and the two sides differ only in what their frames do. One a program.
-struct vnBENCH_REPLAYTASK {
-  static constexpr int32_t kType = 497;
-  static inline void (*step)(void*) = nullptr;
-  static inline void* user = nullptr;
-
-  static SGE_RESULT Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
-    if (msg == SGM_TASK_FRAME) {
-      step(user);
-      return 0;
-    }
-    return msg == SGM_TASK_CREATE ? 1 : SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-  }
-
-  // The task, made the first time, its frames now `Replay::Step` on `replay`; aborts when it
-  // cannot be made.
-  template <typename Replay>
-  static SGE_TASK* For(Replay* replay) {
-    static SGE_TASK* task = nullptr;
-    step = [](void* r) { static_cast<Replay*>(r)->Step(); };
-    user = replay;
-    if (!task && (SGE_RegisterTaskType(kType, Handler, 0, 0, "") == 0 ||
-                  !(task = SGE_CreateTask(kType, nullptr, nullptr, 0, 0))))
-      std::abort();
-    return task;
-  }
-};
