@@ -39,4 +39,3 @@ bool vnBENCH_ScriptFrameCases(World& (*world)(), const char* running, const char
   });
   return true;
 }
-
