@@ -43,7 +43,10 @@ constexpr vnBENCH_CLASSCASE kCases[] = {
     {"royal_warrior", VNROYALWARRIOR_CLASSROW, VN_UNIT_TYPE_BUG_ROYALWARRIOR, 3, true, 2.15, kHits},
     {"spit_bug", VNSPITBUG_CLASSROW, VN_UNIT_TYPE_BUG_SPITBUG, 3, true, 2.1, VNBENCH_MOVES | kHits},
     {"tanker", VNTANKER_CLASSROW, VN_UNIT_TYPE_BUG_TANKER, 3, true, 1.85, VNBENCH_ACTS},
-    {"plasma", VNPLASMA_CLASSROW, VN_UNIT_TYPE_BUG_PLASMA, 3, true, 1.65, 0},
+    // Idle plasma bugs read 1.32 to 1.67 over four runs under load 5 to 37, their frame slowed by
+    // a busy machine more than the walkers' (506 to 635 ms against 353 to 383): the line sits
+    // about 1.2 times over that spread's top, where the 1.65 of a quiet median sat inside it.
+    {"plasma", VNPLASMA_CLASSROW, VN_UNIT_TYPE_BUG_PLASMA, 3, true, 2.0, 0},
     {"larval", VNLARVAL_CLASSROW, VN_UNIT_TYPE_BUG_LARVAL, 3, true, 2.2, kHits},
 };
 

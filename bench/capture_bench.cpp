@@ -1,9 +1,13 @@
 // C1M1C's frame: 21 troopers and 40 bugs walk while the capture exercise's script runs its tag
-// check over them every frame, each trooper against each bug. The goal: the whole frame with the
-// script against the same frame with it suspended. Before timing, the script's output is checked:
-// with it, a bug put beside a trooper tags him in the frame; suspended, nobody is tagged.
+// check over them every frame, each trooper against each bug. Two goals: the whole frame with the
+// script against the same frame with it suspended, and the script's own steps, its row's frame
+// alone, against a plain replay of the same check: the script is too small a share of the frame
+// for the first to see it grow. Before timing, the script's output is checked: with it, a bug put
+// beside a trooper tags him in the frame, and the replay finds the same trooper touched;
+// suspended, nobody is tagged; the lanes apart, neither finds anyone.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +16,7 @@
 #include "bench/goal.h"
 #include "bench/scriptframe.h"
 #include "bench/unitworld.h"
+#include "engine/kernel/frametime.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/scene/scene.h"
@@ -39,8 +44,16 @@ constexpr int32_t kBug = VN_UNIT_TYPE_BUG_WORKER;
 constexpr uint32_t kFlags =
     VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION | VNUNIT_F_SOLDIER;
 constexpr int32_t kControllerType = 496;
-constexpr double kTarget = 1.05;  // script running over script suspended
+// Script running over script suspended. The check walks 61 units where the frame moves 61: it is
+// a few hundredths of the frame, read 1.00 to 1.06 on a busy machine, so the line sits a tenth
+// over; the steps' goal below is the one that sees the check grow.
+constexpr double kTarget = 1.10;
 constexpr int32_t kReps = 41;
+// The script's steps alone: 10 s of frames a run, each run alternated with the replay's. The line
+// sits about 1.3 times its busy readings (1.04 to 1.11).
+constexpr int32_t kStepFrames = 500;
+constexpr int32_t kStepReps = 21;
+constexpr double kStepsTarget = 1.4;
 // The troopers walk their lane in the south, the bugs theirs in the north: nobody is tagged
 // while the frames are timed, and the check walks every pair each frame.
 constexpr float kTrooperLane = 20.0f, kBugLane = 200.0f;
@@ -139,6 +152,100 @@ World& TheWorld() {
     vnBENCH_ScriptFrameCases(TheWorld, "BM_CaptureFrame",
                              "BM_SuspendedScriptFrame", kTroopers + kBugs);
 
+// The script's steps for n frames: its row's frame alone, the world standing, as the replay's
+// steps are called.
+void ScriptSteps(World& w, int32_t n) {
+  const VNMISSION_ROW* row = vnMISSION_RowOf(VNTT_C1M1C);
+  VNMISSION_HEAD* head = vnMISSION_HeadOf(w.script);
+  for (int32_t i = 0; i < n; ++i) row->frame(head);
+}
+
+bool IsTrooper(const VNUNIT* u) {
+  return u->nType >= VN_UNIT_TYPE_SUIT_COMMAND_0 && u->nType <= VN_UNIT_TYPE_TERRAN_CHILD;
+}
+bool IsBug(const VNUNIT* u) {
+  return u->nType >= VN_UNIT_TYPE_BUG_CORTEX && u->nType <= VN_UNIT_TYPE_BUG_PSYCHO_WORKER;
+}
+
+// The same check replayed plainly: the step timer counted, the box
+// about the troopers (the human player's units up to the first that is none), the bugs within a
+// touch of it, and the first trooper one of them touches.
+struct Replay {
+  VNPLAYER* human;
+  VNPLAYER* computer;
+  float stepTime = 0.0f;
+  const VNUNIT* touched = nullptr;
+
+  void Step() {
+    stepTime += SGE_GetFrameDelta();
+    touched = nullptr;
+    constexpr float r = VNC1M1C_TOUCH;
+    SPW_VECTOR lo{}, hi{};
+    bool any = false;
+    for (const VNUNIT* t : SGE_ListRecords<VNUNIT>(&human->units)) {
+      if (!IsTrooper(t)) break;
+      const SPW_VECTOR& p = t->vPos;
+      lo = any ? SPW_VECTOR{std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)} : p;
+      hi = any ? SPW_VECTOR{std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)} : p;
+      any = true;
+    }
+    const VNUNIT* near[kBugs];
+    int32_t n = 0;
+    for (const VNUNIT* b : SGE_ListRecords<VNUNIT>(&computer->units)) {
+      const SPW_VECTOR& p = b->vPos;
+      if (any && n < kBugs && IsBug(b) && p.x >= lo.x - r && p.x <= hi.x + r && p.y >= lo.y - r &&
+          p.y <= hi.y + r && p.z >= lo.z - r && p.z <= hi.z + r)
+        near[n++] = b;
+    }
+    for (const VNUNIT* t : SGE_ListRecords<VNUNIT>(&human->units)) {
+      if (!n || !IsTrooper(t)) return;
+      for (int32_t i = 0; i < n; ++i) {
+        const float dx = near[i]->vPos.x - t->vPos.x, dy = near[i]->vPos.y - t->vPos.y,
+                    dz = near[i]->vPos.z - t->vPos.z;
+        if (dx * dx + dy * dy + dz * dz < r * r && !vnUNIT_IsDeadUnit(near[i])) {
+          touched = t;
+          return;
+        }
+      }
+    }
+  }
+  void Steps(int32_t frames) {
+    for (int32_t i = 0; i < frames; ++i) Step();
+  }
+};
+
+// A bug beside the tenth trooper: the replay finds touched the trooper the script tags first (the
+// walkers may have brought another beside him). The bug back in its lane and the retry made,
+// neither finds anyone, as while the steps are timed.
+Replay CheckedReplay(World& w) {
+  Replay replay{vnUNITMAN_GetHumanPlayer(), w.state->pComputer};
+  if (!replay.human || !replay.computer) {
+    std::fprintf(stderr, "capture_bench: the script found no %s player\n", replay.human ? "computer" : "human");
+    std::abort();
+  }
+  VNUNIT* trooper = w.troopers[10];
+  VNUNIT* bug = w.bugs[0];
+  const SPW_VECTOR lane = bug->vPos;
+  const SPW_VECTOR beside{trooper->vPos.x + 1.0f, trooper->vPos.y, trooper->vPos.z};
+  vnUNITMAN_SetUnitPosition(w.manager, bug, &beside);
+  replay.Steps(1);
+  ScriptSteps(w, 1);
+  const uint32_t found = replay.touched ? replay.touched->dwId : 0;
+  const uint32_t tagged = w.state->nTags > 0 ? w.state->aTags[0].dwUnitId : 0;
+  vnUNITMAN_SetUnitPosition(w.manager, bug, &lane);
+  SGE_Send(w.script, SGM_VN_MISSCONT_EVENT_RESURRECT, 0, 0);
+  w.Frames(2);
+  replay.Steps(1);
+  ScriptSteps(w, 1);
+  if (!found || found != tagged || replay.touched || w.state->nTags != 0) {
+    std::fprintf(stderr, "capture_bench: beside a bug the replay found unit %u, the script tagged %u; "
+                 "apart, %s and %d tags\n", found, tagged, replay.touched ? "found" : "none",
+                 w.state->nTags);
+    std::abort();
+  }
+  return replay;
+}
+
 void PrintGoals() {
   World& w = TheWorld();
   const vnBENCH_FRAMEPAIR t = vnBENCH_ScriptFrames(w.script, kFrames, kReps, [&w] { w.Frames(1); });
@@ -146,6 +253,12 @@ void PrintGoals() {
   vnBENCH_PrintTimes("the same frames, the script suspended", t.b);
   vnBENCH_GoalAtMost("c1m1c_capture_frame_vs_suspended_script",
                      t.b.min > 0 ? t.a.min / t.b.min : 0, kTarget);
+
+  Replay replay = CheckedReplay(w);
+  const double steps = vnBENCH_Compare(
+      "the script's steps, 10 s of frames", [&w] { ScriptSteps(w, kStepFrames); },
+      "the same check, plain replay", [&replay] { replay.Steps(kStepFrames); }, kStepReps);
+  vnBENCH_GoalAtMost("c1m1c_capture_steps_vs_plain_replay", steps, kStepsTarget);
 }
 
 }  // namespace

@@ -147,6 +147,10 @@ void PrintGoals() {
   w.ByScan();
   const float byScan = kUnits * kFullHealth - w.TotalHealth();
   std::printf("health taken by 200 blasts: grid %.3f, scan %.3f\n", byGrid, byScan);
+  if (byGrid <= 0.0f || std::fabs(byGrid - byScan) > 1e-5f * byScan) {
+    std::fprintf(stderr, "combat_bench: the grid and the scan take different health\n");
+    std::abort();
+  }
   // Ten rounds a run: one round through the grid is a few microseconds, and a cache miss more
   // or less decided the ratio.
   w.ResetHealth();

@@ -84,6 +84,18 @@ void PrintGoal() {
     return;
   }
   PLAT_GfxDevice* dev = SPPD_GetDriverState(&d.display)->pGfx;
+  // Both sides show the same picture: the front buffer after an empty scene is the one after a
+  // flip.
+  std::vector<uint32_t> scene(640 * 480, 1), flip(640 * 480, 2);
+  SPPD_BeginScene(&d.display);
+  SPPD_EndScene(&d.display);
+  const bool read = PLAT_GfxReadPixels(dev, PLAT_GfxSurface::Front, 0, 0, 640, 480, scene.data());
+  PLAT_GfxFlip(dev);
+  if (!read || !PLAT_GfxReadPixels(dev, PLAT_GfxSurface::Front, 0, 0, 640, 480, flip.data()) ||
+      scene != flip) {
+    std::fprintf(stderr, "device_bench: an empty scene shows another picture than a flip\n");
+    std::abort();
+  }
   const double ratio = vnBENCH_Compare(
       "20 empty scenes, 640x480",
       [&] {

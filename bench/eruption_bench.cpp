@@ -1,7 +1,7 @@
 // C2M6's eruption frame: 1,000 units walk while the volcano erupts, the mission script counting
 // its step and volley timers and sending its explosion volleys every second. Two goals: the whole
 // frame with the script against the same frame with it suspended (the script must cost next to
-// nothing beside the world it runs in), and the script's own steps, its frame message alone,
+// nothing beside the world it runs in), and the script's own steps, its row's frame alone,
 // against a plain replay of the same steps (the timers counted, the volleys it sent sent again):
 // the script is too small a share of the whole frame for the first to see it grow. Before timing,
 // the script's output is checked: with it, the volleys reach the explosion task on the second;
@@ -56,7 +56,8 @@ constexpr double kTarget = 1.05;  // script running over script suspended
 // run over all the runs counts.
 constexpr int32_t kReps = 41;
 // The script's steps alone: 50 s of frames a run, each run alternated with the replay's. The line
-// sits over its busy spread (2.8 to 4.1 under load 30, median 2.8).
+// sits about 1.3 times its busy readings (3.3 to 3.5 under load 30); the row's frame checks run
+// twice a step read 5.4 to 5.7.
 constexpr int32_t kStepFrames = 2500;
 constexpr int32_t kStepReps = 15;
 constexpr double kStepsTarget = 4.5;
@@ -169,10 +170,13 @@ World& TheWorld() {
 [[maybe_unused]] const bool kCases =
     vnBENCH_ScriptFrameCases(TheWorld, "BM_EruptionFrame", "BM_SuspendedScriptFrame", kUnits);
 
-// The script's steps for n frames of the frame time now: its frame message alone, the world
-// standing.
+// The script's steps for n frames of the frame time now: its row's frame alone, the world
+// standing. The kernel's delivery and the shared frame's handler are left out, as from the
+// replay: they were three quarters of a step, and a step doubled read only a seventh more.
 void ScriptSteps(World& w, int32_t n) {
-  for (g_frame = 0; g_frame < n; ++g_frame) SGE_Send(w.script, SGM_TASK_FRAME, 0, 0);
+  const VNMISSION_ROW* row = vnMISSION_RowOf(VNTT_C2M6);
+  VNMISSION_HEAD* head = vnMISSION_HeadOf(w.script);
+  for (g_frame = 0; g_frame < n; ++g_frame) row->frame(head);
 }
 
 // The same steps replayed plainly: the step and volley timers counted by the frame time, and on
@@ -182,17 +186,17 @@ struct Replay {
   std::vector<Request> sent;  // by the script over a cycle of its volleys
   float stepTime = 0.0f, volleyTime = 0.0f;
   size_t next = 0;
-
-  void Steps(int32_t n) {
+  void Step() {
     const float delta = SGE_GetFrameDelta();
-    for (g_frame = 0; g_frame < n; ++g_frame) {
-      stepTime += delta;
-      volleyTime += delta;
-      if (volleyTime <= 1.0f) continue;
-      volleyTime = 0.0f;
-      for (int32_t r = 0; r < kVolleyRequests; ++r, next = (next + 1) % sent.size())
-        SGE_Send(explosions, sent[next].msg, SGE_PtrParam(&sent[next].request), 0);
-    }
+    stepTime += delta;
+    volleyTime += delta;
+    if (volleyTime <= 1.0f) return;
+    volleyTime = 0.0f;
+    for (int32_t r = 0; r < kVolleyRequests; ++r, next = (next + 1) % sent.size())
+      SGE_Send(explosions, sent[next].msg, SGE_PtrParam(&sent[next].request), 0);
+  }
+  void Steps(int32_t n) {
+    for (g_frame = 0; g_frame < n; ++g_frame) Step();
   }
 };
 

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -242,6 +243,10 @@ void PrintGoals() {
   w.BurnAllPairs();
   const double byPairs = before - w.TotalHealth();
   std::printf("health burnt in one frame: grid %.1f, all pairs %.1f\n", byGrid, byPairs);
+  if (byGrid <= 0.0 || std::fabs(byGrid - byPairs) > 1e-6 * byPairs) {
+    std::fprintf(stderr, "flame_bench: the grid and all pairs burn different health\n");
+    std::abort();
+  }
   // Ten burns a run: one burn through the grid is a few microseconds, and a cache miss more or
   // less decided the ratio. The grid's share is about that of the units near the streams, 0.014
   // to 0.02 from run to run (ten burns are still only tens of microseconds): the line sits over
@@ -254,6 +259,16 @@ void PrintGoals() {
   vnBENCH_GoalAtMost("flame_damage_grid_vs_all_pairs", damage, 0.03);
   Plain plain(w);
   for (int32_t f = 0; f < kWarmFrames; ++f) plain.Step(w);
+  // Both warmed alike: every stream holds as many live particles in the plain arrays as in its
+  // own list.
+  for (int32_t s = 0; s < kStreams; ++s) {
+    const size_t live = static_cast<size_t>(SGE_ListCount(&w.streams[s].particles));
+    if (live == 0 || live != plain.particles[s].size()) {
+      std::fprintf(stderr, "flame_bench: stream %d holds %zu particles, the plain arrays %zu\n", s, live,
+                   plain.particles[s].size());
+      std::abort();
+    }
+  }
   const double steps = vnBENCH_Compare(
       "100 frames of 4 streams' particles", [&] { for (int32_t f = 0; f < kStepFrames; ++f) w.StepStreams(); },
       "the same steps and rays over arrays", [&] { for (int32_t f = 0; f < kStepFrames; ++f) plain.Step(w); },

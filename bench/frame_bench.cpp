@@ -3,6 +3,10 @@
 // The goal: with no tasks, the kernel and input stages cost no more than the render pass.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "bench/goal.h"
 #include "engine/display/display.h"
 #include "engine/driver/driverbind.h"
@@ -48,8 +52,23 @@ void PrintGoal() {
   SPW_DISPLAY* display = lib ? SPW_BindDriver(nullptr, lib) : nullptr;
   auto reset = lib ? reinterpret_cast<RecDrv_ResetFn>(PLAT_FindSymbol(lib, "RecDrv_Reset"))
                    : nullptr;
-  if (display && reset) {
+  auto log = lib ? reinterpret_cast<RecDrv_GetLogFn>(PLAT_FindSymbol(lib, "RecDrv_GetLog")) : nullptr;
+  if (display && reset && log) {
     vnMAIN_SetDisplay(display);
+    // Both sides make the same driver calls: the frame's stages before its render pass draw
+    // nothing.
+    reset();
+    vnMAIN_Frame();
+    const std::string frame = log();
+    reset();
+    vnMAIN_FrameRenderOnly();
+    const std::string render = log();
+    reset();
+    if (frame.empty() || frame != render) {
+      std::fprintf(stderr, "frame_bench: the empty frame makes %zu bytes of driver calls, the render pass %zu, not the same\n",
+                   frame.size(), render.size());
+      std::abort();
+    }
     ratio = vnBENCH_Compare(
         "100 empty frames",
         [&] {

@@ -51,6 +51,13 @@ vnB2D_FILE FontSheet() {
   return sheet;
 }
 
+std::vector<SPPD_VERTEX> g_drawn;
+
+int32_t Record(SPW_DISPLAY*, const SPPD_VERTEX* v, uint32_t count, int32_t, int32_t) {
+  g_drawn.insert(g_drawn.end(), v, v + count);
+  return 1;
+}
+
 // The engine's memory, a display whose table is bound to the driver's own exports over the
 // null device, and a font loaded through them.
 struct TextScene {
@@ -109,6 +116,28 @@ struct TextScene {
     benchmark::DoNotOptimize(out->data());
     benchmark::ClobberMemory();
   }
+
+  // Both passes give the same quads, vertex for vertex: the lines drawn with the driver's quad
+  // slot recording what it is handed, against the plain pass's array.
+  bool Same() {
+    auto* table = reinterpret_cast<SPPD_DRIVERTABLE*>(nd.block.data());
+    const auto slot = table->SPPD_RenderFVFPolygonPhysical;
+    table->SPPD_RenderFVFPolygonPhysical = Record;
+    g_drawn.clear();
+    for (int i = 0; i < kLines; ++i)
+      SPW_DrawText(&node, font, lines[i].c_str(), 10, static_cast<float>(10 + 14 * i), kDepth,
+                   0xFFFFFFFF);
+    table->SPPD_RenderFVFPolygonPhysical = slot;
+    std::vector<SPPD_VERTEX> plain(4 * kGlyphsPerPass);
+    WritePass(&plain);
+    if (g_drawn.size() != plain.size()) return false;
+    for (size_t k = 0; k < plain.size(); ++k) {
+      const SPPD_VERTEX &a = g_drawn[k], &b = plain[k];
+      if (a.x != b.x || a.y != b.y || a.z != b.z || a.u != b.u || a.v != b.v || a.dwColour != b.dwColour)
+        return false;
+    }
+    return true;
+  }
 };
 
 void BM_DrawText1000Glyphs(benchmark::State& state) {
@@ -140,6 +169,11 @@ void Goals() {
     std::printf("no null device or font\n");
     vnBENCH_GoalAtMost("text_glyphs_vs_plain_quads", 1e9, kTarget);
     return;
+  }
+  if (!scene.Same()) {
+    std::fprintf(stderr, "text_bench: the font's quads differ from the plain loop's (%zu vertices drawn)\n",
+                 g_drawn.size());
+    std::abort();
   }
   std::vector<SPPD_VERTEX> out(4 * kGlyphsPerPass);
   auto draw = [&] {

@@ -44,6 +44,7 @@ struct World {
   SPW_SCENE* scene = nullptr;
   SGE_TASK* manager = nullptr;
   std::vector<SPW_VECTOR> starts;
+  std::vector<VNUNIT*> made;  // in the order of starts
 
   World() {
     vnBENCH_Silence();
@@ -62,6 +63,7 @@ struct World {
       if (!u) std::abort();
       vnUNITMAN_SetUnitPosition(manager, u, &pos);
       starts.push_back(pos);
+      made.push_back(u);
     }
     PLAT_SetTraceSink(nullptr, nullptr);
   }
@@ -118,7 +120,8 @@ struct Plain {
         for (int32_t j = heads[col + row * kSide]; j >= 0; j = units[j].next) {
           Unit& seen = units[j];
           const float dx = seen.pos.x - o.pos.x, dy = seen.pos.y - o.pos.y, dz = seen.pos.z - o.pos.z;
-          if (&seen == &o || dx * dx + dy * dy + dz * dz >= reach * reach) continue;
+          // The observer is among those it sights, as the manager lists it.
+          if (dx * dx + dy * dy + dz * dz >= reach * reach) continue;
           seen.seenBy |= o.player;
           if (o.nSighted < VNUNITMAN_SIGHT_PER_UNIT) o.sighted[o.nSighted++] = &seen;
         }
@@ -143,8 +146,30 @@ struct Plain {
   }
 };
 
+// One frame of each from the same start: every unit stands where the plain loop put it and has
+// sighted as many.
+void CheckSameFrame(World& w) {
+  Plain plain(w.starts);
+  w.Frames(1);
+  plain.Frame();
+  int32_t differ = 0, sightings = 0;
+  for (size_t i = 0; i < w.made.size(); ++i) {
+    const VNUNIT* u = w.made[i];
+    const Plain::Unit& p = plain.units[i];
+    sightings += u->nSighted;
+    differ += u->vPos.x != p.pos.x || u->vPos.y != p.pos.y || u->nSighted != p.nSighted;
+  }
+  if (differ || !sightings) {
+    std::fprintf(stderr, "unitman_bench: after a frame %d of %zu units differ from the plain loop's (%d sightings)\n",
+                 differ, w.made.size(), sightings);
+    std::abort();
+  }
+}
+
 World& TheWorld() {
   static World world;
+  static const bool checked = (CheckSameFrame(world), true);
+  (void)checked;
   return world;
 }
 

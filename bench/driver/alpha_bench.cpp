@@ -120,6 +120,9 @@ int main() {
   CheckOneFrame(scene, AlphaFrame, &SPPD_FRAMECOUNTERS::dwAlphaPolygons, kQuads);
   Plain plain;
   plain.items.reserve(kPerFlush);
+  CheckSameTriangles(DrawnTriangles(scene, [](Scene& s, void*) { AlphaFrame(s); }, nullptr),
+                     DrawnTriangles(scene, [](Scene& s, void* p) { static_cast<Plain*>(p)->Frame(s); }, &plain),
+                     false, "alpha_bench");
   auto alpha = [&] {
     for (int f = 0; f < kFrames; ++f) AlphaFrame(scene);
   };

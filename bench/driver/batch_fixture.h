@@ -3,6 +3,9 @@
 // OpenGL offscreen), and a scene of small screen quads, as sprites and effects come.
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <array>
+#include <compare>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -110,6 +113,56 @@ inline void CheckOneFrame(Scene& s, void (*frame)(Scene&), uint32_t SPPD_FRAMECO
   const uint32_t drawn = SPPD_GetFrameCounters()->*counter - before;
   if (drawn != expected) {
     std::fprintf(stderr, "a frame drew %u of %u\n", drawn, expected);
+    std::exit(1);
+  }
+}
+
+// A corner of a triangle the null device was handed.
+struct Corner {
+  float x, y, z;
+  uint32_t diffuse;
+  float u, v;
+  auto operator<=>(const Corner&) const = default;
+};
+
+// The triangles the frame hands the null device, three corners each, in the order drawn.
+inline std::vector<Corner> DrawnTriangles(Scene& s, void (*frame)(Scene&, void*), void* user) {
+  std::vector<Corner> out;
+  PLAT_GfxObserveNullDraws(
+      [](void* o, PLAT_GfxPrimitive prim, const PLAT_GfxVertex* v, int count, const uint16_t* idx,
+         int indexCount) {
+        auto* tris = static_cast<std::vector<Corner>*>(o);
+        const int n = idx ? indexCount : count;
+        auto at = [&](int k) {
+          const PLAT_GfxVertex& p = v[idx ? idx[k] : k];
+          tris->push_back({p.x, p.y, p.z, p.diffuse, p.u, p.v});
+        };
+        if (prim == PLAT_GfxPrimitive::TriangleList)
+          for (int k = 0; k < n; ++k) at(k);
+        else if (prim == PLAT_GfxPrimitive::TriangleFan)
+          for (int k = 1; k + 1 < n; ++k) at(0), at(k), at(k + 1);
+      },
+      &out);
+  frame(s, user);
+  PLAT_GfxObserveNullDraws(nullptr, nullptr);
+  return out;
+}
+
+// Stops the run when the two sides' triangles differ (as sets when `anyOrder`, the batch lists
+// being free to draw their textures in their own order): the times would not compare one job.
+inline void CheckSameTriangles(std::vector<Corner> a, std::vector<Corner> b, bool anyOrder,
+                               const char* what) {
+  auto sorted = [](std::vector<Corner>& c) {
+    std::vector<std::array<Corner, 3>> t(c.size() / 3);
+    for (size_t i = 0; i < t.size(); ++i) t[i] = {c[3 * i], c[3 * i + 1], c[3 * i + 2]};
+    std::sort(t.begin(), t.end());
+    for (size_t i = 0; i < t.size(); ++i)
+      for (size_t k = 0; k < 3; ++k) c[3 * i + k] = t[i][k];
+  };
+  if (anyOrder) sorted(a), sorted(b);
+  if (a.empty() || a != b) {
+    std::fprintf(stderr, "%s: the driver drew %zu triangles, the plain side %zu, not the same\n", what,
+                 a.size() / 3, b.size() / 3);
     std::exit(1);
   }
 }

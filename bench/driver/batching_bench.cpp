@@ -46,6 +46,15 @@ int main() {
   PlainCopy copy;
   copy.vertices.resize(4 * kQuads);
   copy.indices.resize(6 * kQuads);
+  // The copy's triangles are those the batch lists draw.
+  CopyFrame(scene, &copy);
+  std::vector<Corner> copied;
+  for (size_t k = 0; k < copy.usedIndices; ++k) {
+    const SPPD_TLVERTEX& v = copy.vertices[copy.indices[k]];
+    copied.push_back({v.sx, v.sy, v.sz, v.dwDiffuse, v.tu, v.tv});
+  }
+  CheckSameTriangles(DrawnTriangles(scene, [](Scene& s, void*) { BatchFrame(s); }, nullptr), copied, true,
+                     "batching_bench");
   auto batch = [&] {
     for (int f = 0; f < kFrames; ++f) BatchFrame(scene);
   };

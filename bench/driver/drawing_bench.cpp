@@ -61,6 +61,10 @@ int main() {
   Gathered gathered;
   gathered.vertices.resize(kDrawVertices);
   gathered.indices.resize(kDrawVertices / 4 * 6);
+  CheckSameTriangles(DrawnTriangles(scene, [](Scene& s, void*) { BatchFrame(s); }, nullptr),
+                     DrawnTriangles(scene, [](Scene& s, void* g) { PlainFrame(s, static_cast<Gathered*>(g)); },
+                                    &gathered),
+                     false, "drawing_bench");
   auto batch = [&] {
     for (int f = 0; f < kFrames; ++f) BatchFrame(scene);
   };

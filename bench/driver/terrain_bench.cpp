@@ -390,6 +390,30 @@ int main() {
     vnBENCH_GoalAtMost("terrain_frame", 1e9, kTarget);
     return 0;
   }
+  // The driver hands the null device the plain loop's triangles twice, pose by pose: once a pass
+  // of the tile's two textures, the second a copy of the first's vertices with its own
+  // coordinates, which the plain loop leaves out. Their clippers cut a straddling triangle into
+  // fans of their own, a few triangles either way in 3,000.
+  for (int p = 0; p < kPoses; ++p) {
+    size_t seen = 0;
+    PLAT_GfxObserveNullDraws(
+        [](void* n, PLAT_GfxPrimitive prim, const PLAT_GfxVertex*, int count, const uint16_t* idx, int indices) {
+          const int k = idx ? indices : count;
+          *static_cast<size_t*>(n) += static_cast<size_t>(
+              prim == PLAT_GfxPrimitive::TriangleList ? k / 3 : prim == PLAT_GfxPrimitive::TriangleFan ||
+              prim == PLAT_GfxPrimitive::TriangleStrip ? std::max(k - 2, 0) : 0);
+        },
+        &seen);
+    scene.Frame(p);
+    PLAT_GfxObserveNullDraws(nullptr, nullptr);
+    plainFrame.Run(scene.poses[static_cast<size_t>(p)]);
+    const size_t twice = 2 * plainFrame.triangles;
+    if (plainFrame.triangles == 0 || (seen > twice ? seen - twice : twice - seen) > twice / 100) {
+      std::fprintf(stderr, "terrain_bench: camera position %d: the driver drew %zu triangles in two passes, the plain "
+                   "loop %zu in one\n", p, seen, plainFrame.triangles);
+      std::abort();
+    }
+  }
   auto render = [&] {
     for (int p = 0; p < kPoses; ++p) scene.Frame(p);
   };

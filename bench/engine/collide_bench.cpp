@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -108,18 +109,21 @@ World& TheWorld() {
   return w;
 }
 
-int TreeRays(World& w) {
+// The rays that hit, one flag a ray when `hit` is given.
+int TreeRays(World& w, std::vector<char>* hit = nullptr) {
   int hits = 0;
   for (const Ray& r : w.rays) {
     float best = 1e6f;
-    SPW_VECTOR hit;
-    hits += SPW_CollideQuery(&w.scene, &r.s, &r.d, 100, &hit, &best) ? 1 : 0;
+    SPW_VECTOR at;
+    const bool h = SPW_CollideQuery(&w.scene, &r.s, &r.d, 100, &at, &best);
+    hits += h ? 1 : 0;
+    if (hit) hit->push_back(h);
   }
   return hits;
 }
 
 // Every face of every item, each item's ray taken into its space once.
-int BruteRays(World& w) {
+int BruteRays(World& w, std::vector<char>* hit = nullptr) {
   int hits = 0;
   for (const Ray& r : w.rays) {
     float best = 1e6f;
@@ -137,6 +141,7 @@ int BruteRays(World& w) {
       }
     }
     hits += best < 1e6f ? 1 : 0;
+    if (hit) hit->push_back(best < 1e6f);
   }
   return hits;
 }
@@ -163,9 +168,16 @@ void PrintGoals() {
     std::printf("goal collide_rays_vs_every_face: no scene (target >= 50.00) missed\n");
     return;
   }
+  // Both sides find the same rays hitting.
+  std::vector<char> tree, brute;
+  const int treeHits = TreeRays(w, &tree), bruteHits = BruteRays(w, &brute);
   std::printf("faces %u, rays %d, tree hits %d, every-face hits %d\n",
               w.items[0]->pClass->pMeshes[0].dwNumFaces * static_cast<uint32_t>(w.items.size()),
-              kRays, TreeRays(w), BruteRays(w));
+              kRays, treeHits, bruteHits);
+  if (treeHits == 0 || tree != brute) {
+    std::fprintf(stderr, "collide_bench: the tree and every face differ on which of %d rays hit\n", kRays);
+    std::abort();
+  }
   const double ratio = vnBENCH_Compare("every face", [&] { benchmark::DoNotOptimize(BruteRays(w)); },
                                        "collision tree", [&] { benchmark::DoNotOptimize(TreeRays(w)); }, 5);
   vnBENCH_GoalAtLeast("collide_rays_vs_every_face", ratio, 65.0);

@@ -124,6 +124,33 @@ struct Plain {
 
 World* g_world = nullptr;
 
+// One frame of each from the same start: every figure's every node posed alike, within rounding
+// (a rotation and its negation are the same pose).
+bool SamePoses(World& w) {
+  Plain plain(SPW_GetObjectType(w.slot));
+  w.Frame();
+  plain.Frame();
+  const size_t nodes = plain.channels.size();
+  auto near = [](float a, float b) { return std::fabs(a - b) <= 1e-3f; };
+  size_t compared = 0;
+  for (size_t o = 0; o < w.objects.size(); ++o)
+    for (size_t n = 1; n < nodes; ++n) {
+      if (plain.channels[n].empty()) continue;
+      ++compared;
+      const SPW_TRANSFORM& a = w.objects[o]->pNodes[n].t;
+      const SPW_TRANSFORM& b = plain.poses[o * nodes + n];
+      const float dot = a.qRot.x * b.qRot.x + a.qRot.y * b.qRot.y + a.qRot.z * b.qRot.z + a.qRot.w * b.qRot.w;
+      if (!near(a.vPos.x, b.vPos.x) || !near(a.vPos.y, b.vPos.y) || !near(a.vPos.z, b.vPos.z) ||
+          !near(std::fabs(dot), 1.0f)) {
+        std::fprintf(stderr, "dobject_bench: figure %zu node %zu: the engine poses (%g, %g, %g), the plain keys (%g, %g, %g), rotations %g apart\n",
+                     o, n, a.vPos.x, a.vPos.y, a.vPos.z, b.vPos.x, b.vPos.y, b.vPos.z, 1.0f - std::fabs(dot));
+        return false;
+      }
+    }
+  if (compared == 0) std::fprintf(stderr, "dobject_bench: no node to compare\n");
+  return compared > 0;
+}
+
 void BM_AnimateObjects(benchmark::State& state) {
   for (auto _ : state) g_world->Frame();
   state.SetItemsProcessed(state.iterations() * kObjects);
@@ -150,5 +177,6 @@ void PrintGoals() {
 int main(int argc, char** argv) {
   World world;
   g_world = &world;
+  if (!SamePoses(world)) std::abort();
   return vnBENCH_Main(argc, argv, PrintGoals);
 }
