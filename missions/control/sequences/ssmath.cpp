@@ -123,8 +123,11 @@ void vnSS_LookAt(const SPW_VECTOR& from, const SPW_VECTOR& to, float* out) {
   const float s = std::sin(pitch / 2.0f);
   const float tilt[4] = {s, 0.0f, 0.0f, std::sqrt(std::fmax(0.0f, 1.0f - s * s))};
   float turn[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  // Standing on the target leaves no direction to turn to.
-  if (l > 0.0f) TurnFromForward({d.x / l, d.y / l, d.z / l}, turn);
+  // The tilt already raises or lowers the view to the target, so the turn follows only its
+  // bearing: turning to the full direction applied the pitch a second time. Standing on or
+  // straight above the target leaves no bearing to turn to.
+  const float h = std::sqrt(d.x * d.x + d.y * d.y);
+  if (h > 0.0f) TurnFromForward({d.x / h, d.y / h, 0.0f}, turn);
   Multiply(turn, tilt, out);
 }
 

@@ -256,6 +256,34 @@ TEST_F(SequenceRunner, LookAtTurnsTowardsTheTargetAndStandingOnItIsNoTurn) {
   }
 }
 
+// The camera looks down its own -z; its view must run from the eye to the target, whatever the
+// target's height.
+TEST_F(SequenceRunner, LookAtViewsAlongTheLineFromEyeToTarget) {
+  struct Case {
+    SPW_VECTOR from, to;
+  } cases[] = {
+      {{0, 0, 0}, {0, 50, 0}},       // level
+      {{0, 0, 28}, {0, 50, 0}},      // a camera above the ground ahead
+      {{0, 0, -10}, {0, 20, 15}},    // below
+      {{3, -4, 20}, {-30, 40, 2}},   // diagonal and down
+      {{0, 0, 0}, {10, -10, 10}},    // diagonal, behind and up
+      {{5, 5, 30}, {5, 5, 0}},       // straight down
+  };
+  for (const Case& c : cases) {
+    float q[4];
+    vnSS_LookAt(c.from, c.to, q);
+    const SPW_QUAT rot{q[0], q[1], q[2], q[3]};
+    const SPW_VECTOR back{0, 0, -1};
+    SPW_VECTOR view;
+    SPW_QuatRotateVector(&rot, &back, &view);
+    SPW_VECTOR d{c.to.x - c.from.x, c.to.y - c.from.y, c.to.z - c.from.z}, want;
+    SPW_VecNormaliseTo(&d, &want);
+    EXPECT_NEAR(view.x, want.x, 1e-4f) << c.to.x << "," << c.to.y << "," << c.to.z;
+    EXPECT_NEAR(view.y, want.y, 1e-4f) << c.to.x << "," << c.to.y << "," << c.to.z;
+    EXPECT_NEAR(view.z, want.z, 1e-4f) << c.to.x << "," << c.to.y << "," << c.to.z;
+  }
+}
+
 TEST_F(SequenceRunner, ATargetMovesThroughItsFollowerWhichLooksAtIt) {
   VNWRITE_SSE_COMPONENT camera, mark;
   camera.name = "Cam";
