@@ -177,7 +177,10 @@ class C1M2Playthrough : public Playthrough {
     const float d = std::hypot(dx, dy);
     // Legs of at most 20: the view looks one way, and ground behind it takes several orders.
     const float t = d > shortOf ? std::min(d - shortOf, 20.0f) / d : 0.0f;
-    const SPW_VECTOR to{centre.x + dx * t, centre.y + dy * t, goal.z};
+    SPW_VECTOR to{centre.x + dx * t, centre.y + dy * t, goal.z};
+    // The pointer goes where the leg's end lies on the ground: at the goal's height, a view from
+    // the side would put it on ground nearer the eye, and leg after leg would drift that way.
+    SPW_TerrainHeightAt(vnMISSCONT_GetScene()->pTerrain, to.x, to.y, &to.z);
     Tap(kBackquoteKey);
     Tap(kSpaceKey);
     Frames(5);
@@ -263,9 +266,11 @@ class C1M2Playthrough : public Playthrough {
         if (VNUNIT* blocker = TeamSoldierOver(hole->pUnit->vPos)) {
           StepAside(blocker, hole->pUnit->vPos);
         } else {
-          // Space brings the view back to the team, which walks closer.
+          // Space brings the view back to the team, which walks closer, and the view from above
+          // shows the hole whichever way a view given back by a sequence looked.
           Tap(kBackquoteKey);
           Tap(kSpaceKey);
+          Tap(kFromAboveKey);
           Frames(10);
           MoveTeamTowards(hole->pUnit->vPos, kStandAt);
         }
