@@ -1,6 +1,7 @@
 #include "tools/mkcontent/greenhellmission.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
@@ -192,20 +193,27 @@ VNWRITE_SSE FarmerOut() {
                vnMKCONTENT_When(5, {vnMKCONTENT_SendTask("Farm", "DestroyDObject")})})}};
 }
 
-// Graven's ship: it comes in over the air strip, and once he and the Cortex are dead it leaves.
+// Graven's ship: it comes in over the air strip, and once he and the Cortex are dead it leaves
+// and is gone. The ship task makes no object of its own: it is made (or the one that came in is
+// found) by name before the sequence binds it.
 VNWRITE_SSE Ds10(const char* name, bool in) {
   const SPW_VECTOR strip = SiteCentre("SS7");
   const SPW_VECTOR high{strip.x + 80.0f, strip.y + 80.0f, strip.z + 60.0f};
   const SPW_VECTOR low{strip.x + 30.0f, strip.y + 30.0f, strip.z + 20.0f};
-  return {
-      name,
-      4 * kSecond,
-      {vnMKCONTENT_Component(
-          "Ship", {vnMKCONTENT_KeyAt(0, in ? high : low), vnMKCONTENT_KeyAt(4, in ? low : high)},
-          {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSDS10Ship", "DS10"),
-                                   {SSCOMMAND_BINDDOBJ, {"DS10"}},
-                                   vnMKCONTENT_SendTask("DS10", "StartBackThrusters"),
-                                   vnMKCONTENT_SendTask("DS10", "Fly")})})}};
+  std::vector<VNWRITE_SSE_CMDKEY> commands{
+      vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSDS10Ship", "DS10"),
+                           vnMKCONTENT_SendTask("DS10", "CreateDObject", "DS10"),
+                           {SSCOMMAND_BINDDOBJ, {"DS10"}},
+                           vnMKCONTENT_SendTask("DS10", "StartBackThrusters"),
+                           vnMKCONTENT_SendTask("DS10", "Fly")})};
+  if (!in)
+    commands.push_back(
+        vnMKCONTENT_When(4.9f, {vnMKCONTENT_SendTask("DS10", "DestroyDObject", "DS10")}));
+  return {name,
+          (in ? 4 : 5) * kSecond,
+          {vnMKCONTENT_Component(
+              "Ship", {vnMKCONTENT_KeyAt(0, in ? high : low), vnMKCONTENT_KeyAt(4, in ? low : high)},
+              std::move(commands))}};
 }
 
 // The fight: Graven, his Cortex and Dravik held in place while it plays.

@@ -623,29 +623,51 @@ TEST_F(Vehicles, TheDemoTreesFarmBoatFliesInLandsAndSettlesOnItsSpot) {
   SPW_DestroyDynamicObject(o);
 }
 
-// The demo tree's retrieval boat makes its object before the sequence binds it: the keys fly it
-// in, and it lands with the mission told. Bound before it was made, no boat ever showed.
-TEST_F(Vehicles, TheDemoTreesRetrievalBoatIsMadeFliesInAndLands) {
-  std::filesystem::copy_file(std::string(VN_DEMOTREE_PATH) + "/EXPORT/SSE/c3m5/c3m5RET_IN.SSE",
-                             world.content().file("RetIn.SSE"));
-  VNSS_DEF* def = vnSS_LoadDefinition("RetIn.SSE");
-  ASSERT_NE(def, nullptr);
-  vntest::TraceCapture trace;
-  runner = vnSS_Start(def, 0, 0);
-  ASSERT_NE(runner, nullptr);
-  SPW_DOBJECT* o = SPW_FindObjectByName(world.scene(), "RetBoat");
-  ASSERT_NE(o, nullptr) << "no boat";
-  for (const std::string& line : trace.lines())
-    EXPECT_EQ(line.find("was not found"), std::string::npos) << line;
-  world.RunFrames(45);  // landed at 4 s
-  const SPW_VECTOR at = vnSS_Transform(*vnSS_FindComponent(def, "Boat")).vPos;
-  EXPECT_FLOAT_EQ(o->t.vPos.x, at.x);
-  EXPECT_FLOAT_EQ(o->t.vPos.y, at.y);
-  EXPECT_FLOAT_EQ(o->t.vPos.z, at.z);
-  EXPECT_EQ(To(controller, SGM_VN_MISSCONT_EVENT_VEHICLE_LANDED).size(), 1u);
-  world.RunFrames(20);  // the sequence ends; the boat stays where it landed
-  vnUnit_RemoveShadow(o);
-  SPW_DestroyDynamicObject(o);
+// The demo tree's ships whose task makes no object of its own make it by name before their
+// sequence binds it: the keys fly it, and it lands or leaves as the sequence says. Bound before
+// it was made, no ship ever showed and the sequence traced the object as not found.
+TEST_F(Vehicles, TheDemoTreesShipsAreMadeBeforeTheirSequencesBindThem) {
+  struct Case {
+    const char* file;
+    const char* object;
+    const char* component;
+    int32_t frames;  // to the last key
+    size_t landings;
+    bool stays;  // after the sequence's end
+  } cases[] = {
+      {"EXPORT/SSE/c3m5/c3m5RET_IN.SSE", "RetBoat", "Boat", 45, 1, true},
+      {"EXPORT/SSE/C2M7/c2m7_gravends10in.SSE", "DS10", "Ship", 45, 0, true},
+      {"EXPORT/SSE/C2M7/c2m7_gravends10Out.SSE", "DS10", "Ship", 45, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    g_messages.clear();
+    const std::string local = std::string("Seq") + std::to_string(++sequences) + ".SSE";
+    std::filesystem::copy_file(std::string(VN_DEMOTREE_PATH) + "/" + c.file,
+                               world.content().file(local));
+    VNSS_DEF* def = vnSS_LoadDefinition(local.c_str());
+    ASSERT_NE(def, nullptr);
+    vntest::TraceCapture trace;
+    runner = vnSS_Start(def, 0, 0);
+    ASSERT_NE(runner, nullptr);
+    SPW_DOBJECT* o = SPW_FindObjectByName(world.scene(), c.object);
+    ASSERT_NE(o, nullptr) << "no ship";
+    world.RunFrames(c.frames);
+    for (const std::string& line : trace.lines())
+      EXPECT_EQ(line.find("was not found"), std::string::npos) << line;
+    const SPW_VECTOR at = vnSS_Transform(*vnSS_FindComponent(def, c.component)).vPos;
+    EXPECT_FLOAT_EQ(o->t.vPos.x, at.x);
+    EXPECT_FLOAT_EQ(o->t.vPos.y, at.y);
+    EXPECT_FLOAT_EQ(o->t.vPos.z, at.z);
+    EXPECT_EQ(To(controller, SGM_VN_MISSCONT_EVENT_VEHICLE_LANDED).size(), c.landings);
+    world.RunFrames(20);  // the sequence ends
+    o = SPW_FindObjectByName(world.scene(), c.object);
+    EXPECT_EQ(o != nullptr, c.stays);
+    if (o) {
+      vnUnit_RemoveShadow(o);
+      SPW_DestroyDynamicObject(o);
+    }
+  }
 }
 
 TEST_F(Vehicles, AFarmBoatWithoutAUsableRecordMakesNoObject) {
