@@ -128,11 +128,12 @@ bool WriteCursors(const std::string& root) {
   return ok;
 }
 
-// The terrain-noise overlay's grain: speckled grey, half transparent.
+// The terrain-noise overlay's grain: speckled grey, faint enough that the ground keeps its colour
+// under it.
 void Grain(float u, float v, uint8_t* p) {
   const uint32_t h = static_cast<uint32_t>(u * 977.0f) * 2654435761u ^ static_cast<uint32_t>(v * 631.0f) * 40503u;
   p[0] = p[1] = p[2] = static_cast<uint8_t>(96 + (h >> 13) % 96);
-  p[3] = 128;
+  p[3] = 64;
 }
 
 // A sheet of 8 x 8 numbered cells: red counts the column, green the row (32 apart, from 16),
@@ -242,8 +243,11 @@ bool WriteEffects(const std::string& root) {
   for (const char* name : kSheets) both(name, NumberedCells);
   for (const char* name : kExplosions) both(name, Puff);
   for (const char* name : kGlows) both(name, Ring);
-  both("terrain_noise2", Grain);
-  both("Output11", Grain);  // the Cortex mission's
+  // Every mission's terrain-noise grain, as the mission table names them: a mission whose grain
+  // is missing lays a plain white square on the ground before the camera once it comes near.
+  for (const char* grain : {"terrain_noise2", "Output11", "Output11_ugrnd", "Output15A", "Output15b",
+                            "Output19A", "terrain_6", "terrain_7"})
+    both(grain, Grain);
   // The plasma bolt's streak runs through 15 frames, 3 columns of 5 rows of cells 85 x 51 of
   // 256; numbered, so that a test sees which one was drawn.
   for (const auto& [suffix, size] : {std::pair{"", 256u}, std::pair{"_l", 128u}}) {
