@@ -227,12 +227,11 @@ CellShape SplatOf(float r, float g, float b) {
   };
 }
 
-// A falling drop's streak: a thin pale line down the middle.
+// A falling drop's streak: white down the quad's length, soft at its sides. The drops are small
+// on the screen; the rain's own colour tints them.
 void Streak(float x, float, int32_t, uint8_t* p) {
-  const float i = std::max(0.0f, 1.0f - std::fabs(x) / 0.06f) * 0.8f;
-  p[0] = Byte(i * 0.8f);
-  p[1] = Byte(i * 0.82f);
-  p[2] = Byte(i * 0.86f);
+  const float i = std::clamp((0.45f - std::fabs(x)) / 0.15f, 0.0f, 1.0f);
+  p[0] = p[1] = p[2] = 255;
   p[3] = Byte(i);
 }
 
