@@ -184,15 +184,16 @@ CellShape PuffOf(Tint tint) {
 }
 
 // A tongue of flame, its tip up and swaying from frame to frame: white-yellow at the root,
-// orange, red at its edge.
+// orange, red at its soft edge. The colour is held in proportion to a full alpha: flames are
+// drawn additively, where a colour under a clear alpha would still add.
 void Flame(float x, float y, int32_t frame, uint8_t* p) {
   const float sway = 0.06f * std::sin(static_cast<float>(frame) * 1.7f) * std::max(0.0f, -y);
   const float up = y < 0 ? y * 0.55f : y * 1.2f;
   const float d = std::min(1.0f, std::hypot((x - sway) * 1.3f, up) / 0.46f);
-  const float alpha = std::pow(1.0f - d, 1.3f), heat = 1.0f - d;
+  const float heat = 1.0f - d, alpha = std::min(1.0f, heat * 2.2f);
   p[0] = Byte(alpha);
-  p[1] = Byte(alpha * (0.25f + 0.75f * heat * heat));
-  p[2] = Byte(alpha * 0.45f * heat * heat * heat);
+  p[1] = Byte(alpha * (0.35f + 0.65f * heat * heat));
+  p[2] = Byte(alpha * 0.5f * heat * heat * heat);
   p[3] = Byte(alpha);
 }
 
