@@ -2594,10 +2594,9 @@ TEST_F(PlayerTest, C3M2SetsTheTeamDownAndItsScriptWaitsForTheIslandsToBeCleared)
 
 namespace {
 
-// A well's flames in a picture: their sprites add much blue and green to the ground and the sky,
-// which hold far less green, and far more blue than red, which the white rims of the repair
-// spots' icons do not; counted above the HUD's message line and clear of the maps in the
-// top-right corner.
+// A well's flames in a picture: their sprites add bright red and green to the ground and the sky,
+// far more red than blue, which the white soldiers, the blue repair icons and the ground do not
+// show; counted above the HUD's message line and clear of the maps in the top-right corner.
 int FlamePixels(const Picture& p) {
   constexpr int kMapsLeft = kPictureWidth - 180, kMapsBottom = 185, kMessageTop = 320;
   int n = 0;
@@ -2605,7 +2604,7 @@ int FlamePixels(const Picture& p) {
     for (int x = 0; x < p.width; ++x) {
       if (x >= kMapsLeft && y < kMapsBottom) continue;
       const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
-      n += c[2] >= 170 && c[1] >= 170 && c[2] - c[0] >= 35;
+      n += c[0] >= 230 && c[1] >= 150 && c[0] - c[2] >= 25;
     }
   return n;
 }

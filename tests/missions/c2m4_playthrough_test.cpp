@@ -14,6 +14,7 @@
 #include "missions/scripts/c2m4.h"
 #include "shell/locale.h"
 #include "tests/missions/playthrough.h"
+#include "tests/missions/scenario_pictures.h"
 #include "tools/mkcontent/dammission.h"
 #include "tools/mkcontent/platoon.h"
 #include "world/platoon/platman.h"
@@ -24,10 +25,11 @@ namespace {
 
 using namespace vnscenario;
 
-class C2M4Playthrough : public Playthrough {
+class C2M4Playthrough : public PictureScenarioOf<Playthrough> {
  protected:
   // The mission's own platoon in play, as scripts/run-game puts it; the script runs.
   void BeforeStart() override {
+    PictureScenarioOf<Playthrough>::BeforeStart();
     commandLine = "";
     std::filesystem::copy_file(dir.file(vnMKCONTENT_MissionPlatoonFile(VNMKCONTENT_DAM_MISSION)),
                                dir.file("platoons/inplay.plt"),
@@ -124,6 +126,14 @@ TEST_F(C2M4Playthrough, TheLastEngineerFallingBeforeTheRepairsLosesAndTheRetryBr
   VNC2M4_STATE* s = Script();
   ASSERT_TRUE(Until([&] { return (s->dwSteps & SGF_C2M4_DROPSHIP_CLEAR) != 0; }, 600))
       << "the drop ship set the platoon down";
+  // The picture read after the landing, with no frame drawn since the opening's black, shows the
+  // mission as it is now, its ground and its HUD, not the last picture drawn long before.
+  const std::optional<Picture> landed = ReadFrame();
+  ASSERT_TRUE(landed);
+  size_t lit = 0;
+  for (size_t i = 0; i < landed->rgba.size(); i += 4)
+    lit += landed->rgba[i] + landed->rgba[i + 1] + landed->rgba[i + 2] > 60;
+  EXPECT_GT(lit, landed->rgba.size() / 4 / 2) << "the picture is the opening's black";
   EXPECT_EQ(s->nPhase, VN_C2M4_AIRSTRIP);
   EXPECT_EQ(HudLine(), vnLOCALE_GetString(VNC2M4_LINE_OBJECTIVE, 1));
   EXPECT_NE(s->dwAirstripHole, 0u) << "the air strip's hole of wave 5";

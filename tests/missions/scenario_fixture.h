@@ -200,6 +200,7 @@ class Scenario : public ::testing::Test {
   void Frame() {
     const bool draw = drawn && (inputFrame || ++framesRun % drawOneIn == 0);
     inputFrame = false;
+    lastDrawn = draw;
     if (SPW_DISPLAY* display = vnMAIN_GetDisplay())
       display->fFlags = draw ? display->fFlags & ~SPW_DISPLAY_SKIP : display->fFlags | SPW_DISPLAY_SKIP;
     g_clockMs += frameMs;
@@ -479,6 +480,7 @@ class Scenario : public ::testing::Test {
   int32_t drawOneIn = 4;
   bool inputFrame = false;  // the next frame carries the player's input, and is drawn
   uint32_t framesRun = 0;
+  bool lastDrawn = true;  // whether the last frame run was drawn
 };
 
 // The mission's bug hole made on the network node of that name.

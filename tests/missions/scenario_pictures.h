@@ -36,12 +36,23 @@ class PictureScenarioOf : public Base {
     unsetenv("VANTORIA_TEST_CONTROL");
   }
 
-  // The next picture the program presents, as it goes to the window.
+  // The next picture the program presents, as it goes to the window. A drawn frame presents the
+  // picture the last drawn frame made; after frames not drawn that one is old, so a frame is
+  // drawn first and the picture read shows the game as it is now.
   std::optional<Picture> ReadFrame() {
     const std::string path = dir.file("frame" + std::to_string(dumps++) + ".png");
-    std::ofstream(control, std::ios::app) << "dump " << path << "\n";
     const bool wasDrawn = drawn;
     drawn = true;
+    if (!this->lastDrawn) {
+      this->inputFrame = true;
+      this->Frame();
+    }
+    if (this->HasFatalFailure()) {
+      drawn = wasDrawn;
+      return std::nullopt;
+    }
+    std::ofstream(control, std::ios::app) << "dump " << path << "\n";
+    this->inputFrame = true;
     const bool dumped = this->FramesUntil([&] { return fs::exists(path); }, 5);
     drawn = wasDrawn;
     if (!dumped) return std::nullopt;

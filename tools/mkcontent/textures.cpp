@@ -128,37 +128,121 @@ bool WriteCursors(const std::string& root) {
   return ok;
 }
 
-// The terrain-noise overlay's grain: speckled grey, half transparent.
+// The terrain-noise overlay's grain: speckled grey, faint enough that the ground keeps its colour
+// under it.
 void Grain(float u, float v, uint8_t* p) {
   const uint32_t h = static_cast<uint32_t>(u * 977.0f) * 2654435761u ^ static_cast<uint32_t>(v * 631.0f) * 40503u;
   p[0] = p[1] = p[2] = static_cast<uint8_t>(96 + (h >> 13) % 96);
-  p[3] = 128;
+  p[3] = 64;
 }
 
-// A sheet of 8 x 8 numbered cells: red counts the column, green the row (32 apart, from 16),
-// so a test that reads a drawn pixel knows which cell, and so which frame, was drawn.
-void NumberedCells(float u, float v, uint8_t* p) {
-  p[0] = static_cast<uint8_t>(16 + 32 * std::min(7, static_cast<int>(u * 8)));
-  p[1] = static_cast<uint8_t>(16 + 32 * std::min(7, static_cast<int>(v * 8)));
-  p[2] = 255;
-  p[3] = 255;
+// An effect sheet's frames: cells of the given size (in texture units) from the origin, left to
+// right and down, each painted by a shape at its point about the cell's middle (-0.5 to 0.5) with
+// its frame's number; outside the cells the sheet is clear.
+using CellShape = std::function<void(float x, float y, int32_t frame, uint8_t* rgba)>;
+struct Cells {
+  float width = 0.25f, height = 0.25f, left = 0.0f, top = 0.0f;
+};
+Shader Frames(Cells cells, CellShape shape) {
+  return [=](float u, float v, uint8_t* p) {
+    p[0] = p[1] = p[2] = p[3] = 0;
+    const float cu = (u - cells.left) / cells.width, cv = (v - cells.top) / cells.height;
+    if (cu < 0 || cv < 0) return;
+    const auto columns = std::max(1, static_cast<int32_t>((1.0f - cells.left) / cells.width + 0.01f));
+    const auto col = static_cast<int32_t>(cu), row = static_cast<int32_t>(cv);
+    if (col >= columns) return;
+    shape(cu - static_cast<float>(col) - 0.5f, cv - static_cast<float>(row) - 0.5f, row * columns + col, p);
+  };
+}
+constexpr Cells kQuarters{}, kHalves{0.5f, 0.5f}, kWhole{1.0f, 1.0f};
+
+// The colour of a puff: its smoke, and what its hot core adds.
+struct Tint {
+  float r, g, b, hotR, hotG, hotB;
+};
+constexpr Tint kFire{120, 100, 90, 135, 100, 10}, kSmoke{150, 150, 150, 0, 0, 0},
+               kDust{165, 145, 110, 0, 0, 0}, kMist{190, 215, 225, 30, 30, 20},
+               kPlasma{70, 130, 255, 150, 120, 0}, kAcid{120, 170, 30, 110, 80, 40},
+               kBugBlood{90, 130, 30, 40, 40, 0}, kRedGlow{200, 30, 20, 55, 120, 60},
+               kPsychicGlow{170, 120, 255, 85, 120, 0}, kLemon{230, 220, 90, 25, 35, 120},
+               kTeleport{60, 200, 255, 120, 55, 0};
+
+// A round puff growing from frame to frame, its hot core going over into its smoke, clear at the
+// cell's edges. A flat cell drawn at an eruption's size would stand as a wall of colour.
+CellShape PuffOf(Tint tint) {
+  return [tint](float x, float y, int32_t frame, uint8_t* p) {
+    const float radius = 0.3f + 0.012f * static_cast<float>(frame);
+    const float d = std::min(1.0f, std::hypot(x, y) / radius);
+    const float alpha = (1.0f - d) * (1.0f - d);
+    const float heat = std::max(0.0f, 1.0f - d * 1.6f) * (1.0f - static_cast<float>(frame) / 20.0f);
+    // Colour held in proportion to the alpha: an additive pass fades to the edge as well.
+    p[0] = Byte(alpha * (tint.r + tint.hotR * heat) / 255.0f);
+    p[1] = Byte(alpha * (tint.g + tint.hotG * heat) / 255.0f);
+    p[2] = Byte(alpha * (tint.b + tint.hotB * heat) / 255.0f);
+    p[3] = Byte(alpha);
+  };
 }
 
-// An explosion's sheet of 4 x 4 frames: in each a round puff, a hot core going over into smoke,
-// clear at the frame's edges and growing from frame to frame. A flat cell drawn at an eruption's
-// size would stand as a wall of colour.
-void Puff(float u, float v, uint8_t* p) {
-  const int frame = std::min(3, static_cast<int>(u * 4)) + 4 * std::min(3, static_cast<int>(v * 4));
-  const float cu = u * 4 - std::floor(u * 4) - 0.5f, cv = v * 4 - std::floor(v * 4) - 0.5f;
-  const float radius = 0.3f + 0.012f * static_cast<float>(frame);
-  const float d = std::min(1.0f, std::hypot(cu, cv) / radius);
-  const float alpha = (1.0f - d) * (1.0f - d);
-  const float heat = std::max(0.0f, 1.0f - d * 1.6f) * (1.0f - static_cast<float>(frame) / 20.0f);
-  // Colour held in proportion to the alpha: an additive pass fades to the edge as well.
-  p[0] = static_cast<uint8_t>(alpha * (120.0f + 135.0f * heat));
-  p[1] = static_cast<uint8_t>(alpha * (100.0f + 100.0f * heat));
-  p[2] = static_cast<uint8_t>(alpha * (90.0f + 10.0f * heat));
-  p[3] = static_cast<uint8_t>(alpha * 255.0f);
+// A tongue of flame, its tip up and swaying from frame to frame: white-yellow at the root,
+// orange, red at its soft edge. The colour is held in proportion to a full alpha: flames are
+// drawn additively, where a colour under a clear alpha would still add.
+void Flame(float x, float y, int32_t frame, uint8_t* p) {
+  const float sway = 0.06f * std::sin(static_cast<float>(frame) * 1.7f) * std::max(0.0f, -y);
+  const float up = y < 0 ? y * 0.55f : y * 1.2f;
+  const float d = std::min(1.0f, std::hypot((x - sway) * 1.3f, up) / 0.46f);
+  const float heat = 1.0f - d, alpha = std::min(1.0f, heat * 2.2f);
+  p[0] = Byte(alpha);
+  p[1] = Byte(alpha * (0.35f + 0.65f * heat * heat));
+  p[2] = Byte(alpha * 0.5f * heat * heat * heat);
+  p[3] = Byte(alpha);
+}
+
+// A spark: a small bright core with four rays, turning from frame to frame.
+CellShape SparkOf(float r, float g, float b) {
+  return [=](float x, float y, int32_t frame, uint8_t* p) {
+    const float turn = 0.4f * static_cast<float>(frame);
+    const float a = x * std::cos(turn) - y * std::sin(turn), c = x * std::sin(turn) + y * std::cos(turn);
+    const float ray = std::max(std::max(0.0f, 1.0f - std::fabs(a) / 0.04f) * std::max(0.0f, 1.0f - std::fabs(c) / 0.45f),
+                               std::max(0.0f, 1.0f - std::fabs(c) / 0.04f) * std::max(0.0f, 1.0f - std::fabs(a) / 0.45f));
+    const float core = std::max(0.0f, 1.0f - std::hypot(x, y) / 0.12f);
+    const float i = std::min(1.0f, ray + core);
+    const float white = core * core;
+    p[0] = Byte(i * (r + (1.0f - r) * white));
+    p[1] = Byte(i * (g + (1.0f - g) * white));
+    p[2] = Byte(i * (b + (1.0f - b) * white));
+    p[3] = Byte(i);
+  };
+}
+
+// A splash on the ground: a blob with lobes, dark and nearly opaque, its edge soft.
+CellShape SplatOf(float r, float g, float b) {
+  return [=](float x, float y, int32_t frame, uint8_t* p) {
+    const float angle = std::atan2(y, x), f = static_cast<float>(frame);
+    const float lobes = 1.0f + 0.14f * std::sin(5.0f * angle + f * 1.3f) + 0.1f * std::sin(3.0f * angle + f * 2.1f);
+    const float d = std::hypot(x, y) / (0.34f * lobes);
+    const float alpha = std::clamp((1.0f - d) * 6.0f, 0.0f, 1.0f) * 0.9f;
+    p[0] = Byte(alpha * r);
+    p[1] = Byte(alpha * g);
+    p[2] = Byte(alpha * b);
+    p[3] = Byte(alpha);
+  };
+}
+
+// A falling drop's streak: white down the quad's length, soft at its sides. The drops are small
+// on the screen; the rain's own colour tints them.
+void Streak(float x, float, int32_t, uint8_t* p) {
+  const float i = std::clamp((0.45f - std::fabs(x)) / 0.15f, 0.0f, 1.0f);
+  p[0] = p[1] = p[2] = 255;
+  p[3] = Byte(i);
+}
+
+// A lightning bolt: a jagged bright line from top to bottom.
+void Bolt(float x, float y, int32_t, uint8_t* p) {
+  const float middle = 0.12f * std::sin(y * 17.0f) + 0.06f * std::sin(y * 41.0f);
+  const float i = std::max(0.0f, 1.0f - std::fabs(x - middle) / 0.04f);
+  p[0] = p[1] = Byte(i * 0.9f);
+  p[2] = Byte(i);
+  p[3] = Byte(i);
 }
 
 // The strips' sheets, frames down the texture: the shock arc's eight rows of 16 of 128, the
@@ -217,20 +301,13 @@ bool WriteMarkers(const std::string& root) {
   return ok;
 }
 
-// The effect textures a mission's loading asks for, in both sizes: the effect classes' sheets,
-// the guns' flashes and beam as numbered cells; glows as rings; the terrain's light glow; and
-// the terrain-noise overlay's grain.
+// The effect textures a mission's loading asks for, in both sizes: the effect classes' sheets and
+// the guns' flashes painted as what they show; glows as rings; the terrain's light glow; and the
+// terrain-noise overlay's grain.
 bool WriteEffects(const std::string& root) {
   static constexpr const char* kExplosions[] = {"AirExplode",  "airexplode2", "airexplode3",
                                                 "airexplode4", "airexplode5", "airexplode6",
                                                 "airexplode7", "mushstart"};
-  static constexpr const char* kSheets[] = {
-      "AlphaSmoke2", "BUGblood1", "bloodGroundSplat", "bloodGroundSplatB",
-      "bloodGroundSplatO", "Cons_lightningDest", "Dust", "globule",
-      "globule_impact", "mistmiss", "plasma_trail", "plasmaair", "plasmathrower",
-      "Rain", "smoke2", "smoky", "spotfire_nofade", "TankerFlame", "LENSGlow", "lemon64",
-      "TeleGlow", "muzzlf02", "muzzlf03", "fx_02", "lightcannon", "LIGHTING1", "LIGHTING2",
-      "LIGHTING3"};
   static constexpr const char* kGlows[] = {"generalglow", "sphere_256c_2", "flare01",
                                            "BlisterBomberExplosion"};
   bool ok = true;
@@ -239,11 +316,44 @@ bool WriteEffects(const std::string& root) {
     ok = Write(root, (file + ".ppm").c_str(), 7, 64, shade) && ok;
     ok = Write(root, (file + "_l.ppm").c_str(), 7, 32, shade) && ok;
   };
-  for (const char* name : kSheets) both(name, NumberedCells);
-  for (const char* name : kExplosions) both(name, Puff);
+  // Each sheet painted as the effect it is, in the cells its class reads.
+  const Cells bloodCells{9.0f / 64, 9.0f / 64, 1.0f / 64, 1.0f / 64};
+  const std::pair<const char*, Shader> sheets[] = {
+      {"AlphaSmoke2", Frames(kQuarters, PuffOf(kSmoke))},
+      {"smoke2", Frames(kQuarters, PuffOf(kSmoke))},
+      {"smoky", Frames({0.25f, 0.1875f}, PuffOf(kSmoke))},
+      {"Dust", Frames(kWhole, PuffOf(kDust))},
+      {"mistmiss", Frames(kHalves, PuffOf(kMist))},
+      {"plasma_trail", Frames(kQuarters, PuffOf(kPlasma))},
+      {"plasmaair", Frames(kQuarters, PuffOf(kPlasma))},
+      {"plasmathrower", Frames({0.25f, 32.0f / 129}, PuffOf(kPlasma))},
+      {"globule", Frames(kQuarters, PuffOf(kAcid))},
+      {"globule_impact", Frames(kQuarters, PuffOf(kAcid))},
+      {"BUGblood1", Frames(bloodCells, PuffOf(kBugBlood))},
+      {"bloodGroundSplat", Frames(kHalves, SplatOf(0.45f, 0.03f, 0.03f))},
+      {"bloodGroundSplatB", Frames(kHalves, SplatOf(0.3f, 0.45f, 0.05f))},
+      {"bloodGroundSplatO", Frames(kHalves, SplatOf(0.6f, 0.3f, 0.05f))},
+      {"TankerFlame", Frames(kQuarters, Flame)},
+      {"spotfire_nofade", Frames(kQuarters, Flame)},
+      {"Cons_lightningDest", Frames(kHalves, SparkOf(0.9f, 0.4f, 1.0f))},
+      {"muzzlf02", Frames(kWhole, SparkOf(1.0f, 0.85f, 0.4f))},
+      {"muzzlf03", Frames(kWhole, SparkOf(1.0f, 0.85f, 0.4f))},
+      {"lightcannon", Frames(kWhole, SparkOf(0.6f, 0.8f, 1.0f))},
+      {"Rain", Frames(kWhole, Streak)},
+      {"LIGHTING1", Frames(kWhole, Bolt)},
+      {"LIGHTING2", Frames(kWhole, Bolt)},
+      {"LIGHTING3", Frames(kWhole, Bolt)},
+      {"LENSGlow", Frames(kWhole, PuffOf(kLemon))},
+      {"TeleGlow", Frames(kWhole, PuffOf(kTeleport))},
+      {"lemon64", Frames(kQuarters, PuffOf(kLemon))}};
+  for (const auto& [name, shade] : sheets) both(name, shade);
+  for (const char* name : kExplosions) both(name, Frames(kQuarters, PuffOf(kFire)));
   for (const char* name : kGlows) both(name, Ring);
-  both("terrain_noise2", Grain);
-  both("Output11", Grain);  // the Cortex mission's
+  // Every mission's terrain-noise grain, as the mission table names them: a mission whose grain
+  // is missing lays a plain white square on the ground before the camera once it comes near.
+  for (const char* grain : {"terrain_noise2", "Output11", "Output11_ugrnd", "Output15A", "Output15b",
+                            "Output19A", "terrain_6", "terrain_7"})
+    both(grain, Grain);
   // The plasma bolt's streak runs through 15 frames, 3 columns of 5 rows of cells 85 x 51 of
   // 256; numbered, so that a test sees which one was drawn.
   for (const auto& [suffix, size] : {std::pair{"", 256u}, std::pair{"_l", 128u}}) {
@@ -255,34 +365,27 @@ bool WriteEffects(const std::string& root) {
   return ok;
 }
 
-// A grid of columns x rows cells, cell k (left to right, top to bottom, counted from `first`)
-// a flat colour whose red is 16 (k + 1) and green 255 - 16 (k + 1): a pixel tells which cell
-// was drawn.
-Shader NumberedCells(int32_t columns, int32_t rows, int32_t first = 0) {
-  return [=](float u, float v, uint8_t* p) {
-    const int32_t cx = std::min(static_cast<int32_t>(u * static_cast<float>(columns)), columns - 1);
-    const int32_t cy = std::min(static_cast<int32_t>(v * static_cast<float>(rows)), rows - 1);
-    const int32_t k = first + cy * columns + cx + 1;
-    p[0] = static_cast<uint8_t>(16 * k);
-    p[1] = static_cast<uint8_t>(255 - 16 * k);
-    p[2] = 128;
-    p[3] = 255;
-  };
-}
-
-// The trails' four frames, each a cell of its own, and the sheets of 4 x 4 cells: explosions and
-// the psychics' flare.
+// The trails' four frames, each a sheet of its own, a puff of smoke that grows from one to the
+// next; and the sheets of 4 x 4 frames: the mine's red blink, the rifle's hits, the psychics'
+// flare and the flame thrower's stream.
 bool WriteBlasts(const std::string& root) {
   bool ok = true;
   for (int32_t i = 0; i < 4; ++i) {
     const std::string file = "sprites/effects/smoketrail0" + std::to_string(i + 1);
-    ok = Write(root, (file + ".ppm").c_str(), 7, 32, NumberedCells(1, 1, i)) && ok;
-    ok = Write(root, (file + "_l.ppm").c_str(), 7, 16, NumberedCells(1, 1, i)) && ok;
+    const CellShape smoke = PuffOf(kSmoke);
+    const Shader trail = Frames(kWhole, [=](float x, float y, int32_t, uint8_t* p) { smoke(x, y, 4 * i, p); });
+    ok = Write(root, (file + ".ppm").c_str(), 7, 32, trail) && ok;
+    ok = Write(root, (file + "_l.ppm").c_str(), 7, 16, trail) && ok;
   }
-  for (const char* name : {"AirExplosionRed", "fx_02", "Flare01", "flamethrower"}) {
+  const std::pair<const char*, Shader> sheets[] = {
+      {"AirExplosionRed", Frames(kQuarters, PuffOf(kRedGlow))},
+      {"fx_02", Frames(kQuarters, SparkOf(1.0f, 0.9f, 0.6f))},
+      {"Flare01", Frames(kQuarters, PuffOf(kPsychicGlow))},
+      {"flamethrower", Frames(kQuarters, Flame)}};
+  for (const auto& [name, shade] : sheets) {
     const std::string file = std::string("sprites/effects/") + name;
-    ok = Write(root, (file + ".ppm").c_str(), 7, 64, NumberedCells(4, 4)) && ok;
-    ok = Write(root, (file + "_l.ppm").c_str(), 7, 32, NumberedCells(4, 4)) && ok;
+    ok = Write(root, (file + ".ppm").c_str(), 7, 64, shade) && ok;
+    ok = Write(root, (file + "_l.ppm").c_str(), 7, 32, shade) && ok;
   }
   return ok;
 }

@@ -330,18 +330,27 @@ void SpitAndShock(VNWRITE_UNITATTR& r) {
   }
 }
 
-// Feature classes that work on their frames: a feature's bar and its fading wreck, a door's bar,
-// a pop-up target's rise and fall, the teleporter's charge and jump. A fort wall's frame does
-// nothing.
-bool StepsEachFrame(int32_t t) {
+// The frame messages of the placed classes that act on them: the update (531), the position
+// report (532) that keeps a unit on the grid blasts search, and the after-move (533) that puts a
+// model where its unit stands. A feature's bar and fading wreck, a door's bar, a pop-up target's
+// rise and fall, the teleporter's charge and jump, the ammunition dump's refill, a dome's rise and
+// fall; props follow whoever lifts them; the thrown rock hurts what it sights on its way. A fort
+// wall's frame does nothing.
+uint32_t FrameMessagesOf(int32_t t) {
   const VNUNIT_TYPE* info = vnUNITMAN_GetTypeInfo(t);
-  if (!info) return false;
+  if (!info) return 0;
   switch (info->nClassId) {
     case VNTT_FEATURE_UNIT:
+    case VNTT_PE_TELEPORTER:
+    case VNTT_PE_AMMO_DUMP:
+    case VNTT_DOME: return kUpdate;
     case VNTT_DROPCAPSULE:
-    case VNTT_POPTARGET:
-    case VNTT_PE_TELEPORTER: return true;
-    default: return false;
+    case VNTT_POPTARGET: return kUpdate | kPosition | kFrameExtra;
+    case VNTT_PE_PROP: return kFrameExtra;
+    case VNTT_BIGROCK: return kObserver | kUpdate | kPosition | kFrameExtra;
+    case VNTT_WEAPON_TWINGUN: return kUpdate;
+    case VNTT_VEHICLE_TRANSPORT: return kPosition;
+    default: return 0;
   }
 }
 
@@ -381,7 +390,6 @@ VNWRITE_UNITATTR Row(int32_t t) {
       break;
     case kFeature:
       r.flags = kObservable;
-      if (StepsEachFrame(t)) r.flags |= kUpdate;
       Body(r, 200.0f, 50.0f, 0.0f, 2.0f);
       break;
     case kShot: r.flags = kProjectile | kUpdate; Damage(r, -30.0f, -10.0f, 10.0f); break;
@@ -441,12 +449,7 @@ VNWRITE_UNITATTR Row(int32_t t) {
   Sniper(r);
   FlameWeapons(r);
   SpitAndShock(r);
-  // Placed objects that act each frame: doors (36, 45), pop-up targets (42-44) and the twin guns
-  // are updated; the transport's model follows its mover through its position. Pop-up targets
-  // and doors report where they stand too: that puts them on the grid, where a missile's or a
-  // grenade's blast finds a target or a closed door to break.
-  if (t == 36 || (t >= 42 && t <= 45) || t == 198 || t == 199) r.flags |= kUpdate;
-  if (t == 201 || (t >= 42 && t <= 45) || t == 36) r.flags |= kPosition;
+  r.flags |= FrameMessagesOf(t);
   // Bug holes look about them each frame, stand 400 strong and notice soldiers within 60.
   if (t == VN_UNIT_TYPE_PE_BUGHOLE) {
     r.flags |= kUpdate;

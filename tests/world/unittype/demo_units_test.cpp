@@ -110,24 +110,42 @@ TEST_F(DemoUnitsTest, TheDemoProjectilesGetTheFrameMessagesTheirClassesAnswer) {
   vnUNITMAN_FreeAttributes(rows_.data(), &freeNodes_);
 }
 
-// Every type whose class works on its frames gets the per-frame update: without it a feature's
-// bar never hides and its wreck never fades, a door's bar stays up, a pop-up target never rises
-// or falls, a transport never drives and a teleporter never sends.
-TEST_F(DemoUnitsTest, TypesWhoseClassesStepEachFrameGetThePerFrameUpdate) {
+// Every type whose class works on its frames gets the frame messages it acts on: without the
+// update a feature's bar never hides and its wreck never fades, a door's bar stays up, a pop-up
+// target never rises or falls, a transport never drives, a teleporter never sends, an ammunition
+// dump never refills and a soldier's dome never rises; without the after-move a lifted prop stays
+// behind its holder and a door's or a target's model behind its unit; the thrown rock, which
+// never sighted anything, never hurt what it rolled over.
+TEST_F(DemoUnitsTest, TypesWhoseClassesStepEachFrameGetTheirFrameMessages) {
   ASSERT_TRUE(vntest::CopyTree(VN_DEMOTREE_PATH, dir_.path()));
   ASSERT_EQ(Load(), 1);
-  constexpr uint32_t kUpdate = 0x2000000;
-  const int32_t stepping[] = {VNTT_FEATURE_UNIT, VNTT_DROPCAPSULE, VNTT_POPTARGET,
-                              VNTT_PE_TELEPORTER, VNTT_VEHICLE_TRANSPORT, VNTT_BIGROCK};
+  constexpr uint32_t kObserver = 0x200000, kUpdate = 0x2000000, kPosition = 0x4000000,
+                     kAfterMove = 0x8000000;
+  const struct {
+    int32_t classId;
+    uint32_t flags;
+  } stepping[] = {
+      {VNTT_FEATURE_UNIT, kUpdate},
+      {VNTT_DROPCAPSULE, kUpdate | kPosition | kAfterMove},
+      {VNTT_POPTARGET, kUpdate | kPosition | kAfterMove},
+      {VNTT_PE_TELEPORTER, kUpdate},
+      {VNTT_VEHICLE_TRANSPORT, kUpdate | kPosition},
+      {VNTT_BIGROCK, kObserver | kUpdate | kPosition | kAfterMove},
+      {VNTT_PE_AMMO_DUMP, kUpdate},
+      {VNTT_DOME, kUpdate},
+      {VNTT_PE_PROP, kAfterMove},
+      {VNTT_WEAPON_TWINGUN, kUpdate},
+  };
   int32_t seen = 0;
   for (int32_t t = 0; t < VN_UNIT_TYPE_COUNT; ++t) {
     const VNUNIT_ATTR& row = Row(t);
-    if (std::find(std::begin(stepping), std::end(stepping), row.nClassId) == std::end(stepping))
-      continue;
-    ++seen;
-    EXPECT_NE(row.dwFlags & kUpdate, 0u) << vnUNITMAN_GetTypeInfo(t)->pszName;
+    for (const auto& s : stepping) {
+      if (row.nClassId != s.classId) continue;
+      ++seen;
+      EXPECT_EQ(row.dwFlags & s.flags, s.flags) << vnUNITMAN_GetTypeInfo(t)->pszName;
+    }
   }
-  EXPECT_GT(seen, 10);
+  EXPECT_GT(seen, 25);
   vnUNITMAN_FreeAttributes(rows_.data(), &freeNodes_);
 }
 

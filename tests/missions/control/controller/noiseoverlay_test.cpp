@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/display/display.h"
 #include "engine/scene/scene.h"
 #include "engine/tess/tess.h"
 #include "engine/vdisplay/vdisplay.h"
 #include "missions/control/controller/noiseoverlay.h"
+#include "platform/files.h"
+#include "world/mission/missiondef.h"
 #include "tests/world/support/testworld.h"
 
 namespace {
@@ -139,6 +143,29 @@ TEST_F(NoiseOverlay, AnOverlayWithoutSizeRadiusOrTilingIsNotMade) {
   EXPECT_EQ(vnMISSCONT_CreateNoiseOverlay(nullptr, kTexture, kColour, kSize, kFade, kRadius, kTiling),
             nullptr);
   EXPECT_EQ(vnMISSCONT_GetNoiseOverlay(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Every mission's grain is in the demo tree in both sizes: a grain the driver cannot load is drawn
+// as plain white, so the whole ground near the camera turned white where one was missing.
+TEST(NoiseOverlayGrain, EveryMissionsGrainIsInTheDemoTree) {
+  for (int32_t i = 0; i < VNMISSION_DEFS; ++i) {
+    const VNMISSION_DEF* def = vnMISSCONT_GetMissionDefByIndex(i);
+    ASSERT_NE(def, nullptr) << i;
+    if (!def->pszNoiseTexture) continue;
+    const std::string file = def->pszNoiseTexture;
+    const std::string stem = file.substr(0, file.rfind('.'));
+    for (const std::string& name : {file, stem + "_l.ppm"}) {
+      char path[256];
+      std::snprintf(path, sizeof path, VNMISSCONT_NOISE_TEXTURE_FOLDER, name.c_str());
+      bool exists = false;
+      PLAT_ResolvePath((std::string(VN_DEMOTREE_PATH) + "/" + path).c_str(), &exists);
+      EXPECT_TRUE(exists) << def->pszName << ": " << path;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+// The demo tree's effect sheets as mkcontent writes them: each frame of a sheet holds a shape,
+// clear at its cell's corner and seen in its middle, where flat cells stood as squares of colour
+// in every explosion, puff of smoke, spark and splash.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/texture/ppm.h"
+
+namespace {
+
+TEST(DemoEffectSheets, EachFrameHoldsAShapeClearAtItsCorner) {
+  // A sheet and its frames' cells as its effect reads them: size and origin in texture units.
+  const struct {
+    const char* name;
+    float width, height, left, top;
+  } sheets[] = {
+      {"AirExplode", 0.25f, 0.25f, 0, 0},          {"AlphaSmoke2", 0.25f, 0.25f, 0, 0},
+      {"smoky", 0.25f, 0.1875f, 0, 0},             {"TankerFlame", 0.25f, 0.25f, 0, 0},
+      {"flamethrower", 0.25f, 0.25f, 0, 0},        {"Cons_lightningDest", 0.5f, 0.5f, 0, 0},
+      {"bloodGroundSplat", 0.5f, 0.5f, 0, 0},      {"BUGblood1", 9.0f / 64, 9.0f / 64, 1.0f / 64, 1.0f / 64},
+      {"plasmaair", 0.25f, 0.25f, 0, 0},           {"Dust", 1, 1, 0, 0},
+      {"muzzlf03", 1, 1, 0, 0},                    {"smoketrail01", 1, 1, 0, 0},
+  };
+  for (const auto& s : sheets) {
+    for (const char* suffix : {"", "_l"}) {
+      const std::string file = std::string(VN_DEMOTREE_PATH) + "/sprites/effects/" + s.name + suffix + ".ppm";
+      SPPD_PPMIMAGE image;
+      ASSERT_EQ(SPPD_ReadPPMFile(file.c_str(), &image), SPPD_PPM_P7) << file;
+      const auto alpha = [&](float u, float v) {
+        const auto x = static_cast<uint32_t>(u * static_cast<float>(image.width));
+        const auto y = static_cast<uint32_t>(v * static_cast<float>(image.height));
+        return image.pixels[(static_cast<size_t>(y) * image.width + x) * 4 + 3];
+      };
+      // The first two frames (one for a sheet of one).
+      const int32_t frames = s.width < 1 ? 2 : 1;
+      for (int32_t f = 0; f < frames; ++f) {
+        const float u = s.left + s.width * static_cast<float>(f), v = s.top;
+        EXPECT_LT(alpha(u + s.width * 0.04f, v + s.height * 0.04f), 16) << file << " frame " << f;
+        EXPECT_GT(alpha(u + s.width * 0.5f, v + s.height * 0.5f), 64) << file << " frame " << f;
+      }
+    }
+  }
+}
+
+}  // namespace
