@@ -13,6 +13,7 @@
 #include "missions/control/controller/gamescreen.h"
 #include "missions/control/controller/state.h"
 #include "missions/control/services/rzone.h"
+#include "missions/control/sequences/sequences.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/c2m6.h"
 #include "shell/locale.h"
@@ -42,6 +43,20 @@ EruptionRead ReadEruption(const Picture& p) {
       r.pale += std::min({c[0], c[1], c[2]}) > 170;
     }
   return r;
+}
+
+// Between the cinema bars, the pixels of the drop ship's hull: its violet-cast panels under the
+// volcano's light, green their weakest channel, which the ground and the sky never have and the
+// saturated sprites have by far more.
+int32_t HullPixels(const Picture& p) {
+  constexpr int32_t kBar = 64, kMargin = 6, kMostCast = 50;
+  int32_t n = 0;
+  for (int32_t y = kBar; y < p.height - kBar; ++y)
+    for (int32_t x = 0; x < p.width; ++x) {
+      const uint8_t* c = p.At(x, y);
+      n += c[0] >= c[1] + kMargin && c[2] >= c[1] + kMargin && std::max(c[0], c[2]) - c[1] < kMostCast;
+    }
+  return n;
 }
 
 class C2M6Playthrough : public PictureScenarioOf<Playthrough> {
@@ -103,7 +118,21 @@ TEST_F(C2M6Playthrough, ThePlatoonRescuesTheOfficersThroughTheEruptionAndWins) {
   if (HasFatalFailure()) return;
   VNC2M6_STATE* s = Script();
   // The drop ship lands behind the cinema bars, which are gone when the fight is the player's.
+  // Set down, before its doors open, it fills a good part of the picture.
   bool barred = false;
+  constexpr float kSetDown = 3.5f;
+  ASSERT_TRUE(Until([&] {
+    barred = barred || BarsIn();
+    SGE_TASK* runner = vnSS_Resolve(s->aRunners[VNC2M6_SEQ_DROPSHIP]);
+    return runner && SGE_TaskData<VNSS_RUNNER>(runner)->fClock > kSetDown;
+  }, 100)) << "the drop ship's sequence never ran " << kSetDown << " s";
+  ReadFrame();
+  const std::optional<Picture> landed = ReadFrame();
+  ASSERT_TRUE(landed);
+  KeepLastPicture("mission-c2m6-dropship.png");
+  const int32_t hull = HullPixels(*landed), picture = landed->width * (landed->height - 128);
+  EXPECT_GT(hull, picture / 40) << "hardly any drop ship under the bars: " << hull << " of " << picture
+                                 << " pixels";
   ASSERT_TRUE(Until([&] {
     barred = barred || BarsIn();
     return s->nPhase == VN_C2M6_PLASMA_BUGS;

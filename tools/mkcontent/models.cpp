@@ -12,6 +12,7 @@
 #include "tools/mkcontent/volcanomission.h"
 #include "tools/models/models.h"
 #include "tools/models/playobjects.h"
+#include "tools/models/vehicles.h"
 #include "tools/models/windmill.h"
 #include "tools/writers/packed_writer.h"
 
@@ -35,6 +36,10 @@ bool vnMKCONTENT_Models(const std::string& root) {
     ok = vnWRITE_POW(folder + "/" + m.name + ".pow", m) && ok;
     ok = vnWRITE_PDO(folder + "/" + m.name + ".pdo", m, tables) && ok;
   }
+  // The sequence vehicles' POW files come with their sequences; a game with a display loads
+  // their packed images, which index these tables.
+  for (const vnMODEL& m : vnMODELS_SequenceVehicles())
+    ok = vnWRITE_PDO(folder + "/" + m.name + ".pdo", m, tables) && ok;
   const vnMODEL cage = vnMKCONTENT_DrillCourseCage();
   ok = vnWRITE_PDO(folder + "/" + cage.name + ".pdo", cage, tables) && ok;
   // The formation markers load from their POW files alone, as does the grenade (a ball, which

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/trace.h"
 #include "tools/mkcontent/weather.h"
+#include "tools/models/vehicles.h"
 #include "tools/writers/b2d_writer.h"
 #include "tools/writers/ppm_writer.h"
 
@@ -421,11 +422,19 @@ void Checker(float u, float v, uint8_t* p) {
   p[0] = p[1] = p[2] = dark ? 60 : 200;
 }
 
+// A vehicle's painted hull: two slate panels a side with a violet cast, no colour the ground,
+// the sky or a soldier wears, framed by dark seams.
+void Hull(float u, float v, uint8_t* p) {
+  const auto seam = [](float t) { return std::fabs(t * 2 - std::round(t * 2)) < 0.05f; };
+  const float shade = seam(u) || seam(v) ? 0.55f : 1.0f;
+  p[0] = Byte(0.5f * shade), p[1] = Byte(0.45f * shade), p[2] = Byte(0.68f * shade);
+}
+
 }  // namespace
 
 bool vnMKCONTENT_Textures(const std::string& root) {
   for (const char* folder : {"", "/sprites", "/sprites/effects", "/sprites/cursor",
-                             "/sprites/editor"}) {
+                             "/sprites/editor", "/sprites/vehicles"}) {
     if (!PLAT_MakeDirectory((root + folder).c_str())) return false;
   }
   // Effects textures are looked up as their "_l" variants unless the game turns that off, so
@@ -457,6 +466,9 @@ bool vnMKCONTENT_Textures(const std::string& root) {
   ok = Write(root, "sprites/editor/ball.ppm", 6, 32, Checker) && ok;
   // The models wear the ball too; a lower texture detail loads them with its "_l" variant.
   ok = Write(root, "sprites/editor/ball_l.ppm", 6, 16, Checker) && ok;
+  const std::string hull = VNMODELS_HULL_TEXTURE;
+  ok = Write(root, hull.c_str(), 6, 64, Hull) && ok;
+  ok = Write(root, (hull.substr(0, hull.size() - 4) + "_l.ppm").c_str(), 6, 32, Hull) && ok;
   ok = Write(root, "sprites/editor/unball.ppm", 6, 32, Ring) && ok;
   ok = Write(root, "sprites/editor/netnode.ppm", 6, 32, Ring) && ok;
   ok = Write(root, "sprites/editor/netreg.ppm", 6, 32, Checker) && ok;

@@ -3,32 +3,23 @@
 
 #include <algorithm>
 
+#include "tools/models/models.h"
+
 namespace {
 
 constexpr uint32_t kLocator = 2;
 constexpr uint32_t kAnimTicks = 4800;
 
-uint32_t AddVertex(vnMODEL_NODE& node, float x, float y, float z, float u, float v) {
-  vnMODEL_VERTEX vx;
-  vx.pos[0] = x, vx.pos[1] = y, vx.pos[2] = z;
-  vx.u = u, vx.v = v;
-  node.vertices.push_back(vx);
-  return static_cast<uint32_t>(node.vertices.size() - 1);
-}
-
-void AddTriangle(vnMODEL_NODE& node, uint32_t a, uint32_t b, uint32_t c) {
-  vnMODEL_FACE f;
-  f.index[0] = a, f.index[1] = b, f.index[2] = c;
-  node.faces.push_back(f);
-}
-
-// A flat wedge, nose at -y, seen from above and below.
+// A closed hull of boxes, nose at -y: a fuselage, wings across it, a raised cabin at the nose
+// and a tail fin. Each box has outward face normals, which the renderer lights and culls by, so
+// the hull reads from any side: from above and below it shows its wings, edge-on its body.
 void AddHull(vnMODEL_NODE& node, float halfSpan, float length) {
-  const uint32_t nose = AddVertex(node, 0, -length / 2, 0, 0.5f, 0);
-  const uint32_t left = AddVertex(node, -halfSpan, length / 2, 0, 0, 1);
-  const uint32_t right = AddVertex(node, halfSpan, length / 2, 0, 1, 1);
-  AddTriangle(node, nose, left, right);
-  AddTriangle(node, nose, right, left);
+  const float s = halfSpan, l = length;
+  const float boxes[][2][3] = {{{0, 0, 0}, {0.5f * s, 0.5f * l, 0.2f * s}},
+                               {{0, 0.1f * l, 0}, {s, 0.12f * l, 0.04f * s}},
+                               {{0, -0.36f * l, 0.25f * s}, {0.3f * s, 0.1f * l, 0.1f * s}},
+                               {{0, 0.42f * l, 0.35f * s}, {0.04f * s, 0.07f * l, 0.2f * s}}};
+  for (const auto& box : boxes) vnMODELS_AddBox(node, box[0], box[1], 0);
 }
 
 vnMODEL_ANIM Still(const std::string& name) {
@@ -64,7 +55,7 @@ vnMODEL vnMODELS_Vehicle(const std::string& name, uint32_t id, float halfSpan, f
   m.name = name;
   m.id = id;
   m.radius = std::max(halfSpan, length / 2);
-  m.materials.push_back({0, "Hull", {}, {{1, "sprites/editor/ball.ppm"}}});
+  m.materials.push_back({0, "Hull", {}, {{1, VNMODELS_HULL_TEXTURE}}});
   vnMODEL_NODE root;
   root.name = name;
   root.childCount = static_cast<uint32_t>(locators.size());

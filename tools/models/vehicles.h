@@ -7,6 +7,9 @@
 
 #include "tools/writers/pow_writer.h"
 
+// The painted panels every sequence vehicle's hull wears.
+constexpr const char* VNMODELS_HULL_TEXTURE = "sprites/vehicles/hull.ppm";
+
 struct vnMODELS_LOCATOR {
   const char* name;
   float x, y, z;                      // file units from the model's origin

@@ -78,8 +78,10 @@ bool AppendAnimations(std::vector<uint8_t>& out, const vnMODEL& model, vnPACKED_
     if (a == 0) layout.firstPairs = Offset(out);
     const size_t pairs = out.size();
     out.insert(out.end(), size_t{numNodes} * 8, 0);
-    // Key data in node order: the loader takes the sections strictly front to back.
-    for (uint32_t n = 0; n < numNodes; ++n) {
+    // Key data in node order: the loader takes the sections strictly front to back. The root
+    // has none, as a loaded type has none: the object's own place moves it, and keys there would
+    // pin it, and every node under it, to the origin.
+    for (uint32_t n = 1; n < numNodes; ++n) {
       const auto& channels = model.anims[a].channels;
       auto ch = std::find_if(channels.begin(), channels.end(), [n](const vnMODEL_CHANNEL& c) {
         return c.nodeId == static_cast<int32_t>(n) && !c.keys.empty();

@@ -2,6 +2,7 @@
 // key evaluation by the default node procedure, cross-fades.
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/dobject/dobject.h"
@@ -422,22 +423,29 @@ int32_t AnyTexture(SPW_DISPLAY*, const char*, int32_t* out, int32_t) {
   return SPPD_OK;
 }
 
-TEST_F(AnimTest, APackedFigureAnimatesLikeItsPowFile) {
-  vnMODEL m = vnMODELS_Figure();
-  m.name = "Packed";
+// The model's packed image and its tables written under Export and loaded as a display loads
+// it; -1 when any step fails.
+int32_t LoadPacked(const vnMODEL& m) {
   vnPACKED_TABLES tables;
   PLAT_MakeDirectory("Export");
-  ASSERT_TRUE(vnWRITE_PDO("Export/Packed.pdo", m, tables));
-  ASSERT_TRUE(vnWRITE_PackedTables("Export", tables));
-  ASSERT_EQ(SPW_LoadPositionTable("Export/tset.dat"), 1);
-  ASSERT_EQ(SPW_LoadRotationTable("Export/qtset.dat"), 1);
+  if (!vnWRITE_PDO("Export/" + m.name + ".pdo", m, tables) || !vnWRITE_PackedTables("Export", tables) ||
+      SPW_LoadPositionTable("Export/tset.dat") != 1 || SPW_LoadRotationTable("Export/qtset.dat") != 1)
+    return -1;
   SPPD_DRIVERTABLE table{};
   table.SPPD_TextureGetID = AnyTexture;
   SGE_DATAREF ref = {1, sizeof table, &table};
   SPW_DISPLAY display{};
   display.pDriver = &ref;
   int32_t slot = -1;
-  ASSERT_EQ(SPW_PACKDOBJ_LoadObjectFile("Export/Packed.pow", &display, &slot, 1.0f), 1);
+  const std::string file = "Export/" + m.name + ".pow";
+  return SPW_PACKDOBJ_LoadObjectFile(file.c_str(), &display, &slot, 1.0f) ? slot : -1;
+}
+
+TEST_F(AnimTest, APackedFigureAnimatesLikeItsPowFile) {
+  vnMODEL m = vnMODELS_Figure();
+  m.name = "Packed";
+  const int32_t slot = LoadPacked(m);
+  ASSERT_NE(slot, -1);
   ASSERT_NE(SPW_GetObjectType(slot)->pPacked, nullptr);
   SPW_DOBJECT* packed = Make(slot);
   ASSERT_NE(packed, nullptr);
@@ -457,6 +465,39 @@ TEST_F(AnimTest, APackedFigureAnimatesLikeItsPowFile) {
   SPW_DefaultNodeProc(packed, &packed->pNodes[kLegL], nullptr, nullptr);
   EXPECT_EQ(packed->pNodes[kLegL].t.vPos.x, 9.0f);
   SPW_DestroyDynamicObject(packed);
+}
+
+// Keys on a file's root node are not the object's to follow: the POW loader drops them, and the
+// packed image of the same model must too, or a placed ship and its door locators would be
+// pinned to the origin.
+TEST_F(AnimTest, APackedObjectWithAKeyedRootStandsWhereItIsPlacedLikeItsPowFile) {
+  vnMODEL m = vnMODELS_Figure();
+  m.name = "Rooted";
+  vnMODEL_KEY start, end;
+  end.time = 4800;
+  m.anims[kWalk].channels.push_back({0, {start, end}});
+  const int32_t loose = LoadModel(m);
+  ASSERT_NE(loose, -1);
+  m.name = "PackedRooted";
+  const int32_t packed = LoadPacked(m);
+  ASSERT_NE(packed, -1);
+  const SPW_TRANSFORM placed = {{50, 60, 7}, {0, 0, 0, 1}, 1};
+  constexpr int32_t kHand = 7;  // a locator under the arm
+  SPW_VECTOR at[2];
+  for (int32_t i = 0; i < 2; ++i) {
+    SPW_DOBJECT* object = SPW_CreateDynamicObject(scene, i ? packed : loose, nullptr, 0, &placed, 0);
+    ASSERT_NE(object, nullptr);
+    SPW_PlayAnimation(object, kWalk, -1, nullptr, 0, SPW_ANIM_LOOP_FLAGS, 1.0f);
+    SPW_SetAnimationTime(object, kWalk, 600.0f);
+    SPW_MATRIX world;
+    ASSERT_EQ(SPW_GetNodeWorldTransform(object, kHand, &world, nullptr), 1);
+    at[i] = {world.m[3][0], world.m[3][1], world.m[3][2]};
+    SPW_DestroyDynamicObject(object);
+  }
+  EXPECT_NEAR(at[0].x, 50.0f, 2.0f) << "the POW figure's hand is by its place";
+  EXPECT_NEAR(at[1].x, at[0].x, 1e-4f);
+  EXPECT_NEAR(at[1].y, at[0].y, 1e-4f);
+  EXPECT_NEAR(at[1].z, at[0].z, 1e-4f);
 }
 
 }  // namespace
