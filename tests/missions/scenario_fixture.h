@@ -102,11 +102,8 @@ class Scenario : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(vnworld::WriteDemoTree(dir.path()));
     fs::copy_file(VN_GFXDRV_PATH, dir.file("libgfxdrv.so"));
-    // demosetup records the driver as the player's Setup would; its GL stack keeps allocations
-    // no leak checker can name.
-    ASSERT_EQ(RunShell("cd '" + dir.path() + "' && ASAN_OPTIONS=detect_leaks=0 '" +
-                       VN_DEMOSETUP_PATH + "' > /dev/null"),
-              0);
+    // demosetup records the driver as the player's Setup would.
+    ASSERT_TRUE(vntest::RecordDriverChoice(dir.path(), VN_DEMOSETUP_PATH));
     BeforeStart();
     if (HasFatalFailure()) return;
     g_clockMs = 1000;

@@ -102,6 +102,33 @@ int countStoreWrites(const std::string& storePath, const std::function<void()>& 
   return writes;
 }
 
+bool RecordDriverChoice(const std::string& folder, const std::string& demosetup) {
+  // What demosetup wrote into a fresh store, and which demosetup wrote it.
+  static std::string recorded, recordedBy;
+  const std::string store = PLAT_RegStorePath();
+  std::error_code error;
+  const bool fresh = !fs::exists(store, error) && !error;
+  if (fresh && !recorded.empty() && recordedBy == demosetup) {
+    const std::string beside = store + ".new";
+    {
+      std::ofstream out(beside, std::ios::binary | std::ios::trunc);
+      out << recorded;
+      if (!out.flush()) return false;
+    }
+    fs::rename(beside, store, error);
+    return !error;
+  }
+  // Its GL stack keeps allocations no leak checker can name.
+  const int status = std::system(("cd '" + folder + "' && ASAN_OPTIONS=detect_leaks=0 '" +
+                                  demosetup + "' > /dev/null").c_str());
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  if (fresh) {
+    recorded = readFile(store);
+    recordedBy = demosetup;
+  }
+  return true;
+}
+
 int InChild(const std::function<int()>& body) {
   const pid_t child = ::fork();
   if (child == 0) ::_exit(body());
