@@ -412,10 +412,7 @@ class PlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // The build wrote the demo tree with mkcontent once; each test plays on its own copy.
-    std::error_code error;
-    fs::copy(VN_DEMOTREE_PATH, dir.path(),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
-    ASSERT_FALSE(error) << error.message();
+    ASSERT_TRUE(vntest::CopyDemoTreeLinkingAssets(VN_DEMOTREE_PATH, dir.path()));
     // The game finds its shared libraries beside its real file; the driver, a copy here, finds
     // the ones it needs beside it, as in an installed folder.
     fs::create_symlink(VN_GAME_PATH, dir.file("Vantoria"));

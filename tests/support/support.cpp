@@ -1,5 +1,6 @@
 #include "tests/support/support.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -100,6 +101,35 @@ int countStoreWrites(const std::string& storePath, const std::function<void()>& 
     }
   close(fd);
   return writes;
+}
+
+bool CopyDemoTreeLinkingAssets(const std::string& from, const std::string& to) {
+  // Three quarters of the tree's bytes; copying every case's tree was a good part of a short
+  // case's time.
+  static const char* const kLinked[] = {"EXPORT/Terrain", "EXPORT/Pows", "SOUND", "sprites",
+                                        "Fonts", "Interface", "FMV"};
+  std::error_code error;
+  fs::create_directories(to, error);
+  for (fs::recursive_directory_iterator it(from, error), end; !error && it != end;
+       it.increment(error)) {
+    const fs::path relative = it->path().lexically_relative(from);
+    const fs::path target = fs::path(to) / relative;
+    if (it->is_directory(error)) {
+      fs::create_directories(target, error);
+      continue;
+    }
+    const std::string name = relative.generic_string();
+    const bool linked = std::any_of(std::begin(kLinked), std::end(kLinked), [&](const char* top) {
+      return name.rfind(std::string(top) + "/", 0) == 0;
+    });
+    if (linked) {
+      fs::create_hard_link(it->path(), target, error);
+      if (!error) continue;
+      error.clear();  // another file system takes no link: a copy is the same tree
+    }
+    fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, error);
+  }
+  return !error;
 }
 
 bool RecordDriverChoice(const std::string& folder, const std::string& demosetup) {
