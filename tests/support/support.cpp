@@ -106,8 +106,8 @@ int countStoreWrites(const std::string& storePath, const std::function<void()>& 
 bool CopyDemoTreeLinkingAssets(const std::string& from, const std::string& to) {
   // Three quarters of the tree's bytes; copying every case's tree was a good part of a short
   // case's time.
-  static const char* const kLinked[] = {"EXPORT/Terrain", "EXPORT/Pows", "SOUND", "sprites",
-                                        "Fonts", "Interface", "FMV"};
+  static const char* const kLinked[] = {"EXPORT/Terrain", "EXPORT/Pows", "SOUND", "sprites", "Fonts",
+                                        "Interface", "FMV", "common", "hud", "Game"};
   std::error_code error;
   fs::create_directories(to, error);
   for (fs::recursive_directory_iterator it(from, error), end; !error && it != end;

@@ -66,7 +66,8 @@ std::string readFile(const std::string& path);
 bool CopyTree(const std::string& from, const std::string& to);
 
 // Copies the demo tree the build wrote at `from` into the new folder `to`, its large folders
-// that neither the program nor a case writes into (terrain, models, sounds, pictures, movies)
+// that neither the program nor a case writes into (terrain, models, sounds, pictures, movies,
+// screens)
 // as hard links to the same files, the rest as copies; false when it fails. A case may remove
 // such a file or put a new one beside it, but never write into one: that would write into
 // every later case's tree.
