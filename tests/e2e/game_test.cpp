@@ -408,19 +408,11 @@ class Game {
   int marks_ = 0;
 };
 
-int RunShell(const std::string& cmd) {
-  int status = std::system(cmd.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 class PlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // The build wrote the demo tree with mkcontent once; each test plays on its own copy.
-    std::error_code error;
-    fs::copy(VN_DEMOTREE_PATH, dir.path(),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
-    ASSERT_FALSE(error) << error.message();
+    ASSERT_TRUE(vntest::CopyDemoTreeLinkingAssets(VN_DEMOTREE_PATH, dir.path()));
     // The game finds its shared libraries beside its real file; the driver, a copy here, finds
     // the ones it needs beside it, as in an installed folder.
     fs::create_symlink(VN_GAME_PATH, dir.file("Vantoria"));
@@ -430,10 +422,8 @@ class PlayerTest : public ::testing::Test {
       if (name.rfind("libvn", 0) == 0 && e.path().extension() == ".so")
         fs::create_symlink(e.path(), dir.file(name));
     }
-    // demosetup runs the driver's wizard, whose GL stack keeps allocations no leak checker can name.
-    ASSERT_EQ(RunShell("cd '" + dir.path() + "' && ASAN_OPTIONS=detect_leaks=0 '" +
-                       VN_DEMOSETUP_PATH + "' > /dev/null"),
-              0);
+    // demosetup records the driver through its wizard, as the player's Setup would.
+    ASSERT_TRUE(vntest::RecordDriverChoice(dir.path(), VN_DEMOSETUP_PATH));
   }
 
   // A failed case's pictures and the game's log outlive its folder, for a look at what the

@@ -100,13 +100,10 @@ inline SGE_TASK* RootChild(int32_t type) { return ChildOfType(vnROOT_GetTask(), 
 class Scenario : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(vnworld::WriteDemoTree(dir.path()));
+    ASSERT_TRUE(vntest::CopyDemoTreeLinkingAssets(VN_DEMOTREE_PATH, dir.path()));
     fs::copy_file(VN_GFXDRV_PATH, dir.file("libgfxdrv.so"));
-    // demosetup records the driver as the player's Setup would; its GL stack keeps allocations
-    // no leak checker can name.
-    ASSERT_EQ(RunShell("cd '" + dir.path() + "' && ASAN_OPTIONS=detect_leaks=0 '" +
-                       VN_DEMOSETUP_PATH + "' > /dev/null"),
-              0);
+    // demosetup records the driver as the player's Setup would.
+    ASSERT_TRUE(vntest::RecordDriverChoice(dir.path(), VN_DEMOSETUP_PATH));
     BeforeStart();
     if (HasFatalFailure()) return;
     g_clockMs = 1000;

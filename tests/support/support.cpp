@@ -1,5 +1,6 @@
 #include "tests/support/support.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -100,6 +101,62 @@ int countStoreWrites(const std::string& storePath, const std::function<void()>& 
     }
   close(fd);
   return writes;
+}
+
+bool CopyDemoTreeLinkingAssets(const std::string& from, const std::string& to) {
+  // Three quarters of the tree's bytes; copying every case's tree was a good part of a short
+  // case's time.
+  static const char* const kLinked[] = {"EXPORT/Terrain", "EXPORT/Pows", "SOUND", "sprites", "Fonts",
+                                        "Interface", "FMV", "common", "hud", "Game"};
+  std::error_code error;
+  fs::create_directories(to, error);
+  for (fs::recursive_directory_iterator it(from, error), end; !error && it != end;
+       it.increment(error)) {
+    const fs::path relative = it->path().lexically_relative(from);
+    const fs::path target = fs::path(to) / relative;
+    if (it->is_directory(error)) {
+      fs::create_directories(target, error);
+      continue;
+    }
+    const std::string name = relative.generic_string();
+    const bool linked = std::any_of(std::begin(kLinked), std::end(kLinked), [&](const char* top) {
+      return name.rfind(std::string(top) + "/", 0) == 0;
+    });
+    if (linked) {
+      fs::create_hard_link(it->path(), target, error);
+      if (!error) continue;
+      error.clear();  // another file system takes no link: a copy is the same tree
+    }
+    fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, error);
+  }
+  return !error;
+}
+
+bool RecordDriverChoice(const std::string& folder, const std::string& demosetup) {
+  // What demosetup wrote into a fresh store, and which demosetup wrote it.
+  static std::string recorded, recordedBy;
+  const std::string store = PLAT_RegStorePath();
+  std::error_code error;
+  const bool fresh = !fs::exists(store, error) && !error;
+  if (fresh && !recorded.empty() && recordedBy == demosetup) {
+    const std::string beside = store + ".new";
+    {
+      std::ofstream out(beside, std::ios::binary | std::ios::trunc);
+      out << recorded;
+      if (!out.flush()) return false;
+    }
+    fs::rename(beside, store, error);
+    return !error;
+  }
+  // Its GL stack keeps allocations no leak checker can name.
+  const int status = std::system(("cd '" + folder + "' && ASAN_OPTIONS=detect_leaks=0 '" +
+                                  demosetup + "' > /dev/null").c_str());
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  if (fresh) {
+    recorded = readFile(store);
+    recordedBy = demosetup;
+  }
+  return true;
 }
 
 int InChild(const std::function<int()>& body) {

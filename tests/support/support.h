@@ -65,6 +65,21 @@ std::string readFile(const std::string& path);
 // same names in any letter case.
 bool CopyTree(const std::string& from, const std::string& to);
 
+// Copies the demo tree the build wrote at `from` into the new folder `to`, its large folders
+// that neither the program nor a case writes into (terrain, models, sounds, pictures, movies,
+// screens)
+// as hard links to the same files, the rest as copies; false when it fails. A case may remove
+// such a file or put a new one beside it, but never write into one: that would write into
+// every later case's tree.
+bool CopyDemoTreeLinkingAssets(const std::string& from, const std::string& to);
+
+// Records the render driver in the folder in the current settings store, as the program
+// demosetup does; false when it fails. demosetup loads the whole GL stack for a record that is
+// the same for every fresh store and the build's driver, which every caller copies into its
+// folder: the first call of the process runs it, and later calls into a fresh store write the
+// bytes it wrote, beside the store and renamed over it as it does.
+bool RecordDriverChoice(const std::string& folder, const std::string& demosetup);
+
 // How many times the settings store file was replaced while `change` ran.
 int countStoreWrites(const std::string& storePath, const std::function<void()>& change);
 
