@@ -40,6 +40,7 @@
 #include "frontend/interface.h"
 #include "tests/support/streaks.h"
 #include "tests/support/support.h"
+#include "tools/mkcontent/capturemission.h"
 #include "tools/mkcontent/common.h"
 #include "tools/mkcontent/convoymission.h"
 #include "tools/mkcontent/cortexmission.h"
@@ -48,6 +49,7 @@
 #include "tools/mkcontent/endgame.h"
 #include "tools/mkcontent/hoppermission.h"
 #include "tools/mkcontent/landingmission.h"
+#include "tools/mkcontent/network.h"
 #include "tools/mkcontent/oilfieldmission.h"
 #include "tools/models/terrain.h"
 
@@ -2360,6 +2362,136 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
     return CountColour(p, x0, y0, x0 + kPortrait, y0 + kPortrait, kDogTag, 12);
   };
   constexpr int kTagged = 60;  // pixels
+
+  // The capture first: once the open hole's hoppers have come at the line-up and been shot, the
+  // first gunner alone in stealth, his capture gun in hand, walks round the open hole by the east
+  // towards the psycho workers. Quiet: some hoppers came, none lives, and none has come for a
+  // while (the log counts the spawned bugs alive once a second of the game's time); a last one
+  // may linger by its hole.
+  size_t countsSeen = 0;
+  int quietFor = 0;
+  const auto hoppersQuiet = [&] {
+    const std::vector<int> counts = SpawnedBugCounts(game.log());
+    if (counts.empty() || counts.back() > 1) return false;
+    quietFor = counts.size() == countsSeen ? quietFor + 1 : 0;
+    countsSeen = counts.size();
+    return quietFor >= 5;
+  };
+  for (int i = 0; i < 120 && !hoppersQuiet(); ++i) {
+    steps.After(8);
+    if (HasFatalFailure()) return;
+  }
+  ASSERT_TRUE(hoppersQuiet()) << "the open hole's hoppers keep coming\n" << game.log();
+  constexpr int kSwap = 17, kAttack = 30, kR = 19, kAlt = 56, kFromBehind = 80;
+  constexpr int kGunnerX = kTaggedX - 40;  // slot 1's portrait
+  tap(kBackquote);
+  tap(kStealth);
+  ClickPicture(game, Game::Screen::HeadlessWindow, kGunnerX + kPortrait / 2, kTaggedY + kPortrait / 2);
+  tap(kSwap);
+  // The picked soldier, once he stands near the place, by the log's places.
+  const auto walkTo = [&](Where to, double near, int most) {
+    clickMap(to);
+    for (int i = 0; i < most; ++i) {
+      steps.After(4);
+      if (HasFatalFailure()) return false;
+      for (const auto& [id, at] : ReadTeamReport(game.log()).last)
+        if (Distance(at, to) < near) return true;
+    }
+    return false;
+  };
+  const Where workers{VNMKCONTENT_CAPTURE_WORKERS[0][0], VNMKCONTENT_CAPTURE_WORKERS[0][1]};
+  ASSERT_TRUE(walkTo({172, 104}, 5, 40)) << "the gunner never came round the east\n" << game.log();
+  // A tenth of a second a picture near them: the workers' first steps.
+  game.send("step 100");
+  ASSERT_TRUE(walkTo({workers.x, workers.y - 30}, 4, 100)) << "the gunner never came near the workers\n" << game.log();
+  // The view from behind him, looking north where he walked: the workers see him and come at him.
+  // Bugs and soldiers alike are pale checkered figures: the middle of each group of pale grey
+  // pixels (the maps and the HUD aside).
+  tap(kSpaceKey);
+  tap(kFromBehind);
+  steps.After(2);
+  if (HasFatalFailure()) return;
+  const auto bodies = [&] {
+    constexpr int kCell = 24;
+    std::map<std::pair<int, int>, std::pair<Point, int>> cells;
+    const Picture& p = *steps.shown;
+    for (int y = 0; y < 316; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        if (x >= kMapLeft - 4 && y < kMapTop + kMapSide + 20) continue;
+        const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+        const int lo = std::min({c[0], c[1], c[2]}), hi = std::max({c[0], c[1], c[2]});
+        if (lo < 170 || hi - lo > 20) continue;
+        auto& [sum, n] = cells[{x / kCell, y / kCell}];
+        sum.x += x, sum.y += y, ++n;
+      }
+    std::vector<Point> found;
+    for (const auto& [cell, sn] : cells)
+      if (sn.second >= 3) found.push_back({sn.first.x / sn.second, sn.first.y / sn.second});
+    return found;
+  };
+  // With an order armed the pointer over a bug it takes is a green shape; elsewhere a red refusal.
+  const auto overBug = [&](Point at) {
+    constexpr int kReach = 20;
+    int green = 0, red = 0;
+    const Picture& p = *steps.shown;
+    for (int y = std::max(0, int(at.y) - kReach); y < std::min(p.height, int(at.y) + kReach); ++y)
+      for (int x = std::max(0, int(at.x) - kReach); x < std::min(p.width, int(at.x) + kReach); ++x) {
+        const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+        green += c[1] > 200 && c[0] < 170 && c[2] < 170;
+        red += c[0] > 200 && c[1] < 80 && c[2] < 80;
+      }
+    return green > 10 && red == 0;
+  };
+  // The body the pointer takes for a bug, the order armed first.
+  const auto pointAtBug = [&](auto arm) -> std::optional<Point> {
+    std::vector<Point> candidates;
+    // Him, seen from behind, stands low in the middle of the view.
+    for (const Point& at : bodies())
+      if (std::hypot(at.x - kPictureWidth / 2, at.y - 270) > 50) candidates.push_back(at);
+    arm();
+    for (const Point& at : candidates) {
+      Step(game, "moveto " + std::to_string(int(at.x)) + " " + std::to_string(int(at.y)));
+      steps.After(1);
+      if (HasFatalFailure()) return std::nullopt;
+      if (overBug(at)) return at;
+    }
+    return std::nullopt;
+  };
+  // "A" and a click on the first one the pointer shows green over, a twentieth of a second a
+  // picture while they come: the team shoots them once they come near.
+  const std::string captured = "C1M1C: HUD \"Bug captured";
+  game.send("step 50");
+  for (int look = 0; look < 30 && game.log().find(captured) == std::string::npos; ++look) {
+    steps.After(1);
+    if (HasFatalFailure()) return;
+    const std::optional<Point> worker = pointAtBug([&] { tap(kAttack); });
+    if (HasFatalFailure()) return;
+    if (!worker) continue;
+    Step(game, "click 1");
+    for (int i = 0; i < 6 && game.log().find(captured) == std::string::npos; ++i) {
+      steps.After(2);
+      if (HasFatalFailure()) return;
+    }
+  }
+  ASSERT_NE(game.log().find(captured), std::string::npos) << "the net never held a worker\n" << game.log();
+  game.send("step " + std::to_string(kStepMs));
+  // Alt+R and a click on the netted worker call the capture ship.
+  const std::string aboard = "C1M1C: HUD \"Specimen aboard";
+  for (int look = 0; look < 4 && game.log().find(aboard) == std::string::npos; ++look) {
+    const std::optional<Point> netted = pointAtBug([&] {
+      Step(game, "key " + std::to_string(kAlt) + " 1");
+      tap(kR);
+      Step(game, "key " + std::to_string(kAlt) + " 0");
+    });
+    if (HasFatalFailure()) return;
+    if (netted) Step(game, "click 1");
+    for (int i = 0; i < 10 && game.log().find(aboard) == std::string::npos; ++i) {
+      steps.After(4);
+      if (HasFatalFailure()) return;
+    }
+  }
+  ASSERT_NE(game.log().find(aboard), std::string::npos) << "no pick-up\n" << game.log();
+
   tap(kBackquote);
   tap(kStealth);
   constexpr int kLooks = 20;  // pictures half a second apart before he is sent again
@@ -2367,6 +2499,8 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
   for (int i = 0; i < 9 * kLooks && tags(*steps.shown, kTaggedX, kTaggedY) < kTagged; ++i) {
     if (i % kLooks == 0) {
       ClickPicture(game, Game::Screen::HeadlessWindow, kTaggedX + kPortrait / 2, kTaggedY + kPortrait / 2);
+      // His capture gun in hand: he holds his fire and the hoppers come close.
+      if (i == 0) tap(kSwap);
       steps.After(1);
       if (HasFatalFailure()) return;
       clickMap(kHoles[i / kLooks % 2]);
@@ -2379,6 +2513,72 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
   EXPECT_EQ(tags(*steps.shown, kTaggedX - 40, kTaggedY), 0) << "the first gunner shows tags too";
   if (const char* folder = std::getenv("VANTORIA_SCREENSHOTS"); folder && *folder)
     fs::copy_file(game.lastPicturePath(), fs::path(folder) / "mission-c1m1c-tagged.png",
+                  fs::copy_options::overwrite_existing);
+
+  // The shelling: the whole team walks up south of the open hole, firing at will again, and its
+  // launchers shell it ("F" and a click on it on the big map) until it falls; the other psycho
+  // worker comes at the team and dies.
+  constexpr int kArtillery = 33;
+  const auto logSays = [&](const std::string& sign) { return game.log().find(sign) != std::string::npos; };
+  const Where hole{vnMODELS_TERRAIN_PAD_X + VNMKCONTENT_HOPPER_HOLE_DX,
+                   vnMODELS_TERRAIN_PAD_Y + VNMKCONTENT_HOPPER_HOLE_DY};
+  tap(kBackquote);
+  tap(kStealth);
+  clickMap({hole.x, hole.y - 15});
+  if (HasFatalFailure()) return;
+  steps.After(40);
+  if (HasFatalFailure()) return;
+  constexpr char kHoleDown[] = "MISSCONT: event 2328";
+  for (int i = 0; i < 12 && !logSays(kHoleDown); ++i) {
+    tap(kBackquote);
+    tap(kArtillery);
+    clickMap(hole);
+    if (HasFatalFailure()) return;
+    steps.After(20);
+    if (HasFatalFailure()) return;
+  }
+  ASSERT_TRUE(logSays(kHoleDown)) << "the hole stands\n" << game.log();
+  const std::string noWorkers = "C1M1C: HUD \"Every psycho worker is dead";
+  for (int i = 0; i < 6 && !logSays(noWorkers); ++i) {
+    tap(kBackquote);
+    clickMap({workers.x, workers.y - 12});
+    if (HasFatalFailure()) return;
+    steps.After(20);
+    if (HasFatalFailure()) return;
+  }
+  ASSERT_TRUE(logSays(noWorkers)) << "a psycho worker lives\n" << game.log();
+  // The retrieval: the whole team into "RZone" (the demo grid's region of 8 units a side).
+  Where zone{};
+  for (const VNMKCONTENT_CAPTURE_AREA& a : VNMKCONTENT_CAPTURE_AREAS)
+    if (std::string(a.name) == "RZone")
+      zone = {vnMODELS_TERRAIN_PAD_X + (a.col + 0.5 - VNMKCONTENT_DEMO_GRID_REGIONS / 2.0) * 8,
+              vnMODELS_TERRAIN_PAD_Y + (a.row + 0.5 - VNMKCONTENT_DEMO_GRID_REGIONS / 2.0) * 8};
+  // Won: ten seconds after the boat the mission screen shows again, on its debriefing, whose
+  // panel lies along the bottom.
+  const std::string missionScreen = "FRONTEND: screen " + std::to_string(VNTT_FE_MISSION) + " shows";
+  const size_t screens = Count(game.log(), missionScreen);
+  for (int i = 0; i < 40 && Count(game.log(), missionScreen) == screens; ++i) {
+    if (i % 8 == 0) {
+      tap(kBackquote);
+      clickMap(zone);
+      if (HasFatalFailure()) return;
+    }
+    steps.After(10);
+    if (HasFatalFailure()) return;
+  }
+  ASSERT_GT(Count(game.log(), missionScreen), screens) << "the mission never ended\n" << game.log();
+  const std::array<int, 3> debriefGround{VNMKCONTENT_PANEL_GROUND[0], VNMKCONTENT_PANEL_GROUND[1],
+                                         VNMKCONTENT_PANEL_GROUND[2]};
+  bool debriefing = false;
+  for (int i = 0; i < 40 && !debriefing; ++i) {
+    steps.After(2);
+    if (HasFatalFailure()) return;
+    debriefing = CountColour(*steps.shown, 0, kPictureHeight - VNMKCONTENT_DEBRIEF_PANEL.h, kPictureWidth,
+                             kPictureHeight, debriefGround, 6) > kPictureWidth * 10;
+  }
+  EXPECT_TRUE(debriefing) << "no debriefing panel after the exercise\n" << game.log();
+  if (const char* folder = std::getenv("VANTORIA_SCREENSHOTS"); folder && *folder)
+    fs::copy_file(game.lastPicturePath(), fs::path(folder) / "mission-c1m1c-won.png",
                   fs::copy_options::overwrite_existing);
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
