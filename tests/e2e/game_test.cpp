@@ -2515,9 +2515,9 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
     fs::copy_file(game.lastPicturePath(), fs::path(folder) / "mission-c1m1c-tagged.png",
                   fs::copy_options::overwrite_existing);
 
-  // The shelling: the whole team walks up south of the open hole, firing at will again, and its
+  // The shelling: the whole team walks up south of the open hole, a second a picture, and its
   // launchers shell it ("F" and a click on it on the big map) until it falls; the other psycho
-  // worker comes at the team and dies.
+  // worker, once it comes at the team, dies.
   constexpr int kArtillery = 33;
   const auto logSays = [&](const std::string& sign) { return game.log().find(sign) != std::string::npos; };
   const Where hole{vnMODELS_TERRAIN_PAD_X + VNMKCONTENT_HOPPER_HOLE_DX,
@@ -2526,7 +2526,9 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
   tap(kStealth);
   clickMap({hole.x, hole.y - 15});
   if (HasFatalFailure()) return;
-  steps.After(40);
+  game.send("step 1000");
+  steps.After(10);
+  game.send("step " + std::to_string(kStepMs));
   if (HasFatalFailure()) return;
   constexpr char kHoleDown[] = "MISSCONT: event 2328";
   for (int i = 0; i < 12 && !logSays(kHoleDown); ++i) {
@@ -2554,16 +2556,17 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
       zone = {vnMODELS_TERRAIN_PAD_X + (a.col + 0.5 - VNMKCONTENT_DEMO_GRID_REGIONS / 2.0) * 8,
               vnMODELS_TERRAIN_PAD_Y + (a.row + 0.5 - VNMKCONTENT_DEMO_GRID_REGIONS / 2.0) * 8};
   // Won: ten seconds after the boat the mission screen shows again, on its debriefing, whose
-  // panel lies along the bottom.
+  // panel lies along the bottom. A second a picture while the team walks and the boat leaves.
   const std::string missionScreen = "FRONTEND: screen " + std::to_string(VNTT_FE_MISSION) + " shows";
   const size_t screens = Count(game.log(), missionScreen);
+  game.send("step 1000");
   for (int i = 0; i < 40 && Count(game.log(), missionScreen) == screens; ++i) {
     if (i % 8 == 0) {
       tap(kBackquote);
       clickMap(zone);
       if (HasFatalFailure()) return;
     }
-    steps.After(10);
+    steps.After(3);
     if (HasFatalFailure()) return;
   }
   ASSERT_GT(Count(game.log(), missionScreen), screens) << "the mission never ended\n" << game.log();
