@@ -2443,11 +2443,19 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
     return green > 10 && red == 0;
   };
   // The body the pointer takes for a bug, the order armed first.
-  const auto pointAtBug = [&](auto arm) -> std::optional<Point> {
+  // Those that have moved since the first look come first: the scenery's pale blocks stand still.
+  const std::vector<Point> still = bodies();
+  const auto pointAtBug = [&](auto arm, std::optional<Point> first = std::nullopt) -> std::optional<Point> {
     std::vector<Point> candidates;
     // Him, seen from behind, stands low in the middle of the view.
     for (const Point& at : bodies())
       if (std::hypot(at.x - kPictureWidth / 2, at.y - 270) > 50) candidates.push_back(at);
+    const auto moved = [&](const Point& at) {
+      return std::none_of(still.begin(), still.end(),
+                          [&](const Point& s) { return std::hypot(at.x - s.x, at.y - s.y) < 12; });
+    };
+    std::stable_partition(candidates.begin(), candidates.end(), moved);
+    if (first) candidates.insert(candidates.begin(), *first);
     arm();
     for (const Point& at : candidates) {
       Step(game, "moveto " + std::to_string(int(at.x)) + " " + std::to_string(int(at.y)));
@@ -2461,10 +2469,11 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
   // picture while they come: the team shoots them once they come near.
   const std::string captured = "C1M1C: HUD \"Bug captured";
   game.send("step 50");
+  std::optional<Point> worker;
   for (int look = 0; look < 30 && game.log().find(captured) == std::string::npos; ++look) {
     steps.After(1);
     if (HasFatalFailure()) return;
-    const std::optional<Point> worker = pointAtBug([&] { tap(kAttack); });
+    worker = pointAtBug([&] { tap(kAttack); });
     if (HasFatalFailure()) return;
     if (!worker) continue;
     Step(game, "click 1");
@@ -2474,17 +2483,18 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
     }
   }
   ASSERT_NE(game.log().find(captured), std::string::npos) << "the net never held a worker\n" << game.log();
-  game.send("step " + std::to_string(kStepMs));
-  // Alt+R and a click on the netted worker call the capture ship.
+  // Alt+R and a click on the netted worker call the capture ship, at once: netted, it still draws
+  // the team's fire. It lies where the pointer found it last.
   const std::string aboard = "C1M1C: HUD \"Specimen aboard";
   for (int look = 0; look < 4 && game.log().find(aboard) == std::string::npos; ++look) {
     const std::optional<Point> netted = pointAtBug([&] {
       Step(game, "key " + std::to_string(kAlt) + " 1");
       tap(kR);
       Step(game, "key " + std::to_string(kAlt) + " 0");
-    });
+    }, worker);
     if (HasFatalFailure()) return;
     if (netted) Step(game, "click 1");
+    game.send("step " + std::to_string(kStepMs));
     for (int i = 0; i < 10 && game.log().find(aboard) == std::string::npos; ++i) {
       steps.After(4);
       if (HasFatalFailure()) return;
