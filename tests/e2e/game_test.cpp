@@ -2401,16 +2401,8 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
   };
   const Where workers{VNMKCONTENT_CAPTURE_WORKERS[0][0], VNMKCONTENT_CAPTURE_WORKERS[0][1]};
   ASSERT_TRUE(walkTo({172, 104}, 5, 40)) << "the gunner never came round the east\n" << game.log();
-  // A tenth of a second a picture near them: the workers' first steps.
-  game.send("step 100");
-  ASSERT_TRUE(walkTo({workers.x, workers.y - 30}, 4, 100)) << "the gunner never came near the workers\n" << game.log();
-  // The view from behind him, looking north where he walked: the workers see him and come at him.
   // Bugs and soldiers alike are pale checkered figures: the middle of each group of pale grey
   // pixels (the maps and the HUD aside).
-  tap(kSpaceKey);
-  tap(kFromBehind);
-  steps.After(2);
-  if (HasFatalFailure()) return;
   const auto bodies = [&] {
     constexpr int kCell = 24;
     std::map<std::pair<int, int>, std::pair<Point, int>> cells;
@@ -2444,7 +2436,7 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
   };
   // The body the pointer takes for a bug, the order armed first.
   // Those that have moved since the first look come first: the scenery's pale blocks stand still.
-  const std::vector<Point> still = bodies();
+  std::vector<Point> still;
   const auto pointAtBug = [&](auto arm, std::optional<Point> first = std::nullopt) -> std::optional<Point> {
     std::vector<Point> candidates;
     // Him, seen from behind, stands low in the middle of the view.
@@ -2468,18 +2460,34 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
   // "A" and a click on the first one the pointer shows green over, a twentieth of a second a
   // picture while they come: the team shoots them once they come near.
   const std::string captured = "C1M1C: HUD \"Bug captured";
-  game.send("step 50");
+  // Where one dies first, he walks up again for the other.
   std::optional<Point> worker;
-  for (int look = 0; look < 30 && game.log().find(captured) == std::string::npos; ++look) {
-    steps.After(1);
+  for (int attempt = 0; attempt < 2 && game.log().find(captured) == std::string::npos; ++attempt) {
+    // Picked again by his portrait, no order armed; a tenth of a second a picture near them.
+    if (attempt > 0)
+      ClickPicture(game, Game::Screen::HeadlessWindow, kGunnerX + kPortrait / 2, kTaggedY + kPortrait / 2);
+    game.send("step 100");
+    ASSERT_TRUE(walkTo({workers.x, workers.y - 30}, 4, 100))
+        << "the gunner never came near the workers\n" << game.log();
+    // The view from behind him, looking north where he walked: the workers see him and come at
+    // him.
+    tap(kSpaceKey);
+    tap(kFromBehind);
+    steps.After(2);
     if (HasFatalFailure()) return;
-    worker = pointAtBug([&] { tap(kAttack); });
-    if (HasFatalFailure()) return;
-    if (!worker) continue;
-    Step(game, "click 1");
-    for (int i = 0; i < 6 && game.log().find(captured) == std::string::npos; ++i) {
-      steps.After(2);
+    still = bodies();
+    game.send("step 50");
+    for (int look = 0; look < 30 && game.log().find(captured) == std::string::npos; ++look) {
+      steps.After(1);
       if (HasFatalFailure()) return;
+      worker = pointAtBug([&] { tap(kAttack); });
+      if (HasFatalFailure()) return;
+      if (!worker) continue;
+      Step(game, "click 1");
+      for (int i = 0; i < 6 && game.log().find(captured) == std::string::npos; ++i) {
+        steps.After(2);
+        if (HasFatalFailure()) return;
+      }
     }
   }
   ASSERT_NE(game.log().find(captured), std::string::npos) << "the net never held a worker\n" << game.log();
