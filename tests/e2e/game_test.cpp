@@ -2279,10 +2279,13 @@ namespace {
 
 // The capture exercise, C1M1C, with its script and its own platoon in play, as "scripts/run-game
 // C1M1C" leaves it: the bars stand over the opening flight along the line-up while the
-// instructor speaks, then go, and the HUD's line asks for the capture; then a hopper tags a
-// trooper sent to the holes, and his portrait shows his dog tag. Run with VANTORIA_SCREENSHOTS
-// naming a folder, the picture under the bars is kept there as mission-c1m1c-opening.png and the
-// tagged trooper's as mission-c1m1c-tagged.png.
+// instructor speaks, then go, and the HUD's line asks for the capture. Then the exercise is
+// played to the win: a gunner nets a psycho worker and the capture ship lifts it; a hopper tags a
+// trooper sent to the holes, and his portrait shows his dog tag; the launchers shell the open hole
+// down, the workers are dead, and the team walks into the retrieval zone: the debriefing. Run
+// with VANTORIA_SCREENSHOTS naming a folder, the picture under the bars is kept there as
+// mission-c1m1c-opening.png, the tagged trooper's as mission-c1m1c-tagged.png and the
+// debriefing as mission-c1m1c-won.png.
 TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
   fs::copy_file(dir.file("platoons/C1M1C.plt"), dir.file("platoons/inplay.plt"),
                 fs::copy_options::overwrite_existing);
