@@ -2470,7 +2470,8 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
     if (attempt > 0)
       ClickPicture(game, Game::Screen::HeadlessWindow, kGunnerX + kPortrait / 2, kTaggedY + kPortrait / 2);
     game.send("step 100");
-    ASSERT_TRUE(walkTo({workers.x, workers.y - 30}, 4, 100))
+    // The one that charges first stands nearer; the other sees him nearer still.
+    ASSERT_TRUE(walkTo({workers.x, workers.y - 30 + 5 * attempt}, 4, 100))
         << "the gunner never came near the workers\n" << game.log();
     // The view from behind him, looking north where he walked: the workers see him and come at
     // him.
