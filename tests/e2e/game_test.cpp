@@ -2389,6 +2389,13 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
   constexpr int kGunnerX = kTaggedX - 40;  // slot 1's portrait
   tap(kBackquote);
   tap(kStealth);
+  // Standing still, a soldier fires at what his weapon reaches, stealth or not: the psychic, who
+  // stands nearest the workers' way, first walks back south out of his revolver's reach.
+  constexpr int kPsychicX = 592;  // slot 20's portrait
+  constexpr Where kOutOfReach{vnMODELS_TERRAIN_PAD_X, vnMODELS_TERRAIN_PAD_Y - 70};
+  ClickPicture(game, Game::Screen::HeadlessWindow, kPsychicX + kPortrait / 2, kTaggedY + kPortrait / 2);
+  clickMap(kOutOfReach);
+  if (HasFatalFailure()) return;
   ClickPicture(game, Game::Screen::HeadlessWindow, kGunnerX + kPortrait / 2, kTaggedY + kPortrait / 2);
   tap(kSwap);
   // The picked soldier, once he stands near the place, by the log's places.
@@ -2518,7 +2525,16 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
   tap(kStealth);
   constexpr int kLooks = 20;  // pictures half a second apart before he is sent again
   steps.After(1);
-  for (int i = 0; i < 9 * kLooks && tags(*steps.shown, kTaggedX, kTaggedY) < kTagged; ++i) {
+  // The hoppers he draws may tag another on the way: the portraits showing a dog tag, each 40
+  // pixels along the panel's two rows.
+  const auto taggedPortraits = [&] {
+    int n = 0;
+    for (int y0 : {352, kTaggedY})
+      for (int x0 = 8; x0 + kPortrait <= kPictureWidth; x0 += 4)
+        if (tags(*steps.shown, x0, y0) >= kTagged) ++n, x0 += 36;
+    return n;
+  };
+  for (int i = 0; i < 9 * kLooks && taggedPortraits() == 0; ++i) {
     if (i % kLooks == 0) {
       ClickPicture(game, Game::Screen::HeadlessWindow, kTaggedX + kPortrait / 2, kTaggedY + kPortrait / 2);
       // His capture gun in hand: he holds his fire and the hoppers come close.
@@ -2531,8 +2547,7 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
     steps.After(kHalfSecond);
     if (HasFatalFailure()) return;
   }
-  ASSERT_GE(tags(*steps.shown, kTaggedX, kTaggedY), kTagged) << "his portrait never showed his dog tag\n" << game.log();
-  EXPECT_EQ(tags(*steps.shown, kTaggedX - 40, kTaggedY), 0) << "the first gunner shows tags too";
+  ASSERT_EQ(taggedPortraits(), 1) << "no portrait, or more than the one tagged, shows a dog tag\n" << game.log();
   if (const char* folder = std::getenv("VANTORIA_SCREENSHOTS"); folder && *folder)
     fs::copy_file(game.lastPicturePath(), fs::path(folder) / "mission-c1m1c-tagged.png",
                   fs::copy_options::overwrite_existing);
