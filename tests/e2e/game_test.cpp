@@ -2431,18 +2431,22 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
       if (sn.second >= 3) found.push_back({sn.first.x / sn.second, sn.first.y / sn.second});
     return found;
   };
-  // With an order armed the pointer over a bug it takes is a green shape; elsewhere a red refusal.
+  // With an order armed the pointer over a bug it takes is a green cross centred on it; elsewhere
+  // a red refusal. With no order armed it is the plain green arrow, which reaches only right of
+  // its tip: a click then would walk him off, so green left of the point is asked for too.
   const auto overBug = [&](Point at) {
     constexpr int kReach = 20;
-    int green = 0, red = 0;
+    int green = 0, greenLeft = 0, red = 0;
     const Picture& p = *steps.shown;
     for (int y = std::max(0, int(at.y) - kReach); y < std::min(p.height, int(at.y) + kReach); ++y)
       for (int x = std::max(0, int(at.x) - kReach); x < std::min(p.width, int(at.x) + kReach); ++x) {
         const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
-        green += c[1] > 200 && c[0] < 170 && c[2] < 170;
+        const bool g = c[1] > 200 && c[0] < 170 && c[2] < 170;
+        green += g;
+        greenLeft += g && x < int(at.x) - 3;
         red += c[0] > 200 && c[1] < 80 && c[2] < 80;
       }
-    return green > 10 && red == 0;
+    return green > 10 && greenLeft > 2 && red == 0;
   };
   // The body the pointer takes for a bug, the order armed first.
   // Those that have moved since the first look come first: the scenery's pale blocks stand still.
@@ -2505,7 +2509,9 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
   // Alt+R and a click on the netted worker call the capture ship, at once: netted, it still draws
   // the team's fire. It lies where the pointer found it last.
   const std::string aboard = "C1M1C: HUD \"Specimen aboard";
-  for (int look = 0; look < 4 && game.log().find(aboard) == std::string::npos; ++look) {
+  // Clicked only once the pointer shows the cross over a body; otherwise armed again and looked
+  // for anew a moment later.
+  for (int look = 0; look < 8 && game.log().find(aboard) == std::string::npos; ++look) {
     const std::optional<Point> netted = pointAtBug([&] {
       Step(game, "key " + std::to_string(kAlt) + " 1");
       tap(kR);
@@ -2514,7 +2520,7 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
     if (HasFatalFailure()) return;
     if (netted) Step(game, "click 1");
     game.send("step " + std::to_string(kStepMs));
-    for (int i = 0; i < 10 && game.log().find(aboard) == std::string::npos; ++i) {
+    for (int i = 0; i < (netted ? 10 : 1) && game.log().find(aboard) == std::string::npos; ++i) {
       steps.After(4);
       if (HasFatalFailure()) return;
     }
