@@ -12,6 +12,7 @@
 #include "tools/mkcontent/volcanomission.h"
 #include "tools/models/models.h"
 #include "tools/models/playobjects.h"
+#include "tools/models/sequencecast.h"
 #include "tools/models/vehicles.h"
 #include "tools/models/windmill.h"
 #include "tools/writers/packed_writer.h"
@@ -40,6 +41,12 @@ bool vnMKCONTENT_Models(const std::string& root) {
   // their packed images, which index these tables.
   for (const vnMODEL& m : vnMODELS_SequenceVehicles())
     ok = vnWRITE_PDO(folder + "/" + m.name + ".pdo", m, tables) && ok;
+  // So do the sequences' cast and the play objects that missions preload, so that they show at
+  // once instead of unlit and untextured.
+  std::vector<std::pair<std::string, vnMODEL>> preloaded = vnMODELS_SequenceCast();
+  for (auto& object : vnMODELS_PlayObjects()) preloaded.push_back(std::move(object));
+  for (const auto& [file, m] : preloaded)
+    ok = vnWRITE_PDO(folder + "/" + file.substr(0, file.rfind('.')) + ".pdo", m, tables) && ok;
   const vnMODEL cage = vnMKCONTENT_DrillCourseCage();
   ok = vnWRITE_PDO(folder + "/" + cage.name + ".pdo", cage, tables) && ok;
   // The formation markers load from their POW files alone, as does the grenade (a ball, which

@@ -29,6 +29,7 @@
 #include "tools/writers/locale_writer.h"
 #include "world/platoon/platman.h"
 #include "missions/control/controller/controller.h"
+#include "platform/files.h"
 #include "tests/world/support/testworld.h"
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
@@ -70,6 +71,23 @@ TEST(MissionScriptTable, RegistersTheTwentyFourScriptsInOrderWithTheirSizesAndNa
   EXPECT_EQ(SGE_GetTaskType(VNTT_C1M1A)->nInstanceSize, static_cast<int32_t>(sizeof(VNC1M1A_STATE)));
   EXPECT_EQ(SGE_GetTaskType(VNTT_C1M1C)->nInstanceSize, static_cast<int32_t>(sizeof(VNC1M1C_STATE)));
   EXPECT_EQ(SGE_GetTaskType(VNTT_C2M6)->nInstanceSize, static_cast<int32_t>(sizeof(VNC2M6_STATE)));
+}
+
+// A game with a display loads each preloaded craft from its packed image; without one the craft
+// is not preloaded and shows late, or wrongly, the first time a sequence places it.
+TEST(MissionScriptTable, TheDemoTreeHoldsThePackedImageOfEveryPreloadedObject) {
+  std::vector<std::string> missing;
+  for (const VNMISSION_ROW* row : VNMISSION_ROWS)
+    for (const char* file : row->preload) {
+      // A soldier's animation set is written with the soldiers, as a POW file alone.
+      if (std::string(file).ends_with("MaMAnims.pow")) continue;
+      std::string packed = std::string(VN_DEMOTREE_PATH) + "/" + file;
+      packed.replace(packed.size() - 4, 4, ".pdo");
+      bool exists = false;
+      PLAT_ResolvePath(packed.c_str(), &exists);
+      if (!exists) missing.push_back(std::string(row->pszCode) + ": " + file);
+    }
+  EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
 }
 
 TEST(MissionScriptTable, ARefusedRowStopsTheRegistrationWithZero) {
