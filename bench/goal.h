@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <vector>
 
@@ -46,13 +47,27 @@ __attribute__((noinline)) auto vnBENCH_AtStackShift(int run, Fn&& fn) {
   return fn();
 }
 
+// The median over the runs of a's time over b's: each pair ran back to back, so a busy moment
+// that slows one slows its partner alike, where the least of each side may come from different
+// moments of a busy machine (and one side's least from a lull the other never met).
+inline double vnBENCH_PairRatio(const std::vector<double>& a, const std::vector<double>& b) {
+  std::vector<double> r;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    if (b[i] > 0) r.push_back(a[i] / b[i]);
+  return vnBENCH_Summary(r).median;
+}
+
+struct vnBENCH_RATIOS {
+  double minima = 0;  // a's least time over b's
+  double pairs = 0;   // the median of the pairs' ratios
+};
+
 // Runs both jobs once to warm up, then `reps` times each, alternating so that a busy machine
-// slows both alike; prints both and returns the ratio of their minima, a over b: the least
-// disturbed run of each is the one that shows what the job itself costs. Each job returns the
-// seconds it timed, so that it can first put its state back untimed and every run of it does the
-// same work.
+// slows both alike; prints both and returns both ratios, a over b. Each job returns the seconds
+// it timed, so that it can first put its state back untimed and every run of it does the same
+// work.
 template <typename A, typename B>
-double vnBENCH_CompareTimed(const char* labelA, A&& a, const char* labelB, B&& b, int reps) {
+vnBENCH_RATIOS vnBENCH_CompareRatios(const char* labelA, A&& a, const char* labelB, B&& b, int reps) {
   a();
   b();
   std::vector<double> ta, tb;
@@ -63,7 +78,18 @@ double vnBENCH_CompareTimed(const char* labelA, A&& a, const char* labelB, B&& b
   const vnBENCH_TIMES sa = vnBENCH_Summary(ta), sb = vnBENCH_Summary(tb);
   vnBENCH_PrintTimes(labelA, sa);
   vnBENCH_PrintTimes(labelB, sb);
-  return sb.min > 0 ? sa.min / sb.min : 0;
+  vnBENCH_RATIOS out;
+  out.minima = sb.min > 0 ? sa.min / sb.min : 0;
+  out.pairs = vnBENCH_PairRatio(ta, tb);
+  std::printf("%-40s minima %.3f  median of pairs %.3f\n", "ratio", out.minima, out.pairs);
+  return out;
+}
+
+// The ratio of the minima: the least disturbed run of each is the one that shows what the job
+// itself costs.
+template <typename A, typename B>
+double vnBENCH_CompareTimed(const char* labelA, A&& a, const char* labelB, B&& b, int reps) {
+  return vnBENCH_CompareRatios(labelA, a, labelB, b, reps).minima;
 }
 
 // The same for jobs whose every run is timed whole.
@@ -71,6 +97,24 @@ template <typename A, typename B>
 double vnBENCH_Compare(const char* labelA, A&& a, const char* labelB, B&& b, int reps) {
   return vnBENCH_CompareTimed(
       labelA, [&a] { return vnBENCH_Seconds(a); }, labelB, [&b] { return vnBENCH_Seconds(b); }, reps);
+}
+
+// The median of the pairs' ratios, for jobs whose sides meet a busy machine unlike each other
+// (memory against arithmetic, a file read against work in memory): their minima come from
+// different moments, the pairs from the same.
+template <typename A, typename B>
+double vnBENCH_ComparePairs(const char* labelA, A&& a, const char* labelB, B&& b, int reps) {
+  return vnBENCH_CompareRatios(
+             labelA, [&a] { return vnBENCH_Seconds(a); }, labelB, [&b] { return vnBENCH_Seconds(b); }, reps)
+      .pairs;
+}
+
+// Aborts the program when its two sides did not do the same job: a time against another job's
+// says nothing. `what` tells how they differ.
+inline void vnBENCH_RequireSame(const char* goal, bool same, const char* what) {
+  if (same) return;
+  std::fprintf(stderr, "%s: the two sides do not do the same job: %s\n", goal, what);
+  std::abort();
 }
 
 // A second of frames timed frame by frame, each frame's job run as side a and then, after

@@ -64,7 +64,10 @@ int main() {
     if (copy.indices[6 * kQuads - 1] != 4 * kQuads - 1) std::printf("copy went wrong\n");
   };
   std::printf("%d quads a frame, %d frames a run, %d runs\n", kQuads, kFrames, kReps);
-  const double ratio = vnBENCH_Compare("batch lists, null device", batch,
+  // The copy is a memory stream and the batch lists arithmetic: a busy neighbour slows them
+  // unlike each other, so the least runs of each came from different moments; pairs run back to
+  // back meet the same one.
+  const double ratio = vnBENCH_ComparePairs("batch lists, null device", batch,
                                        "plain copy into one array", plain, kReps);
   vnBENCH_GoalAtMost("batching_cost", ratio, 2.0);
   return 0;
