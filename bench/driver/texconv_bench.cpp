@@ -161,10 +161,8 @@ bool SameOutput(Fixture& fx) {
 
 double JobRatio(int kind, PLAT_GfxTexFormat format, const char* what) {
   Fixture fx(kind, format);
-  if (!SameOutput(fx)) {
-    std::printf("%s: the driver's file differs from the plain job's\n", what);
-    return 1e9;
-  }
+  const std::string why = std::string(what) + ": the driver's file differs from the plain job's";
+  vnBENCH_RequireSame(what, SameOutput(fx), why.c_str());
   const std::string driver = std::string(what) + " driver job";
   const std::string plain = std::string(what) + " plain job";
   return vnBENCH_Compare(
