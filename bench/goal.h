@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <cstdio>
 #include <vector>
@@ -29,11 +29,21 @@ inline void vnBENCH_PrintTimes(const char* label, const vnBENCH_TIMES& t) {
   std::printf("%-40s min %10.1f us  median %10.1f us\n", label, t.min * 1e6, t.median * 1e6);
 }
 
+// The seconds this thread ran: every job runs in the calling thread, and on a machine with more
+// work than cores the wall clock also counts the slices other programs took, several times the
+// job's own time at random (a run of the class frames read 0.4 to 2.0 s on the wall under load
+// 23), where the thread's time is the job's.
+inline double vnBENCH_ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 template <typename Fn>
 double vnBENCH_Seconds(Fn&& fn) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = vnBENCH_ThreadSeconds();
   fn();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return vnBENCH_ThreadSeconds() - start;
 }
 
 // Runs the job on a stack moved down by 16 bytes a run, back where it started every 4 KB. Where
