@@ -95,11 +95,12 @@ vnBENCH_RATIOS vnBENCH_CompareRatios(const char* labelA, A&& a, const char* labe
   return out;
 }
 
-// The ratio of the minima: the least disturbed run of each is the one that shows what the job
-// itself costs.
+// The median of the pairs' ratios. The ratio of the minima read the same on a quiet machine, but
+// on a loaded one a short job's plain side found a lull its partner never met: the start screen
+// read 1.65 on minima where its pairs read 1.45, as quiet runs do.
 template <typename A, typename B>
 double vnBENCH_CompareTimed(const char* labelA, A&& a, const char* labelB, B&& b, int reps) {
-  return vnBENCH_CompareRatios(labelA, a, labelB, b, reps).minima;
+  return vnBENCH_CompareRatios(labelA, a, labelB, b, reps).pairs;
 }
 
 // The same for jobs whose every run is timed whole.
@@ -107,16 +108,6 @@ template <typename A, typename B>
 double vnBENCH_Compare(const char* labelA, A&& a, const char* labelB, B&& b, int reps) {
   return vnBENCH_CompareTimed(
       labelA, [&a] { return vnBENCH_Seconds(a); }, labelB, [&b] { return vnBENCH_Seconds(b); }, reps);
-}
-
-// The median of the pairs' ratios, for jobs whose sides meet a busy machine unlike each other
-// (memory against arithmetic, a file read against work in memory): their minima come from
-// different moments, the pairs from the same.
-template <typename A, typename B>
-double vnBENCH_ComparePairs(const char* labelA, A&& a, const char* labelB, B&& b, int reps) {
-  return vnBENCH_CompareRatios(
-             labelA, [&a] { return vnBENCH_Seconds(a); }, labelB, [&b] { return vnBENCH_Seconds(b); }, reps)
-      .pairs;
 }
 
 // Aborts the program when its two sides did not do the same job: a time against another job's
