@@ -67,7 +67,7 @@ int main() {
   // The copy is a memory stream and the batch lists arithmetic: a busy neighbour slows them
   // unlike each other, so the least runs of each came from different moments; pairs run back to
   // back meet the same one.
-  const double ratio = vnBENCH_ComparePairs("batch lists, null device", batch,
+  const double ratio = vnBENCH_Compare("batch lists, null device", batch,
                                        "plain copy into one array", plain, kReps);
   // Its own spread over quiet and loaded runs is 1.78 to 2.16 (the copy, a memory stream, moves
   // with the machine more than the lists): the line sits about 1.15 times over its top.
