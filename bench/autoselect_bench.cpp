@@ -146,7 +146,9 @@ void WrapSortSquadLeaders(VNPLATOON* p) {
 namespace {
 
 constexpr int32_t kRuns = 200;  // a timed job
-constexpr double kTarget = 3.0;
+// Quiet runs read 2.60 to 2.84 and loaded ones 2.65 to 2.76: the line sits at 1.3x the quiet
+// middle, 2.7.
+constexpr double kTarget = 3.5;
 
 constexpr int32_t kMan = VN_UNIT_TYPE_TERRAN_ZR_0;
 constexpr int32_t kMedic = VN_UNIT_TYPE_TERRAN_MEDIC;

@@ -269,7 +269,8 @@ void PrintGoals() {
       kReps);
   std::printf("regions expanded by the 200 searches: %lld (%d paths found, plain %d)\n",
               static_cast<long long>(expanded), found, plainFound);
-  vnBENCH_GoalAtMost("bstar_search_vs_plain_astar", found == plainFound ? ratio : 1e9, kTarget);
+  vnBENCH_RequireSame("bstar_search_vs_plain_astar", found == plainFound, "the two found a different number of paths");
+  vnBENCH_GoalAtMost("bstar_search_vs_plain_astar", ratio, kTarget);
 }
 
 }  // namespace

@@ -170,7 +170,9 @@ BENCHMARK_CAPTURE(BM_Frame, Walkers, Controllers::kWalkers);
 
 // Alternates bugs and walkers, kReps times after a checked run of the bugs (aborting on a
 // degenerate world or bugs that neither moved nor took a target) and one of the walkers to warm
-// up; the ratio of the minima, bugs over walkers. The classes are registered again at the end.
+// up; the median of the pairs' ratios, bugs over walkers: the bugs' run is four times the
+// walkers', so a busy machine interrupts it more often, and the least of each side came from
+// different moments where each pair meets the same one. The classes are registered again at the end.
 void PrintGoals() {
   vnBENCH_FAULTS faults;
   TimeFrames(Controllers::kBugs, &faults);
@@ -192,7 +194,9 @@ void PrintGoals() {
   vnBENCH_PrintTimes("the same frames, walkers for every unit", sb);
   std::printf("the bugs' last frames: %d moved over 1 m, %d in the air, %d with a target; %d soldiers fired\n",
               g_lastBugs.moved, g_lastBugs.airborne, g_lastBugs.targeting, g_lastBugs.fired);
-  vnBENCH_GoalAtMost("bug_frame_vs_walkers", sb.min > 0 ? sa.min / sb.min : 0, kTarget);
+  const double pairs = vnBENCH_PairRatio(ta, tb);
+  std::printf("%-40s minima %.3f  median of pairs %.3f\n", "ratio", sb.min > 0 ? sa.min / sb.min : 0, pairs);
+  vnBENCH_GoalAtMost("bug_frame_vs_walkers", pairs, kTarget);
 }
 
 }  // namespace

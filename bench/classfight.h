@@ -237,7 +237,7 @@ inline void CheckActed(const vnBENCH_CLASSCASE& c, const Tally& t) {
 // For each case, `frames` frames: one checked run of the class (aborting on a degenerate world)
 // and one of the walkers to warm up, then the two alternated VNBENCH_CLASS_REPS times; the
 // times, what the class's units did in their last frames, and the goal line
-// "<name>_frame_vs_walkers" on the ratio of the minima. The class's and the infantry's rows are
+// "<name>_frame_vs_walkers" on the median of the pairs' ratios. The class's and the infantry's rows are
 // registered again at the end.
 inline void vnBENCH_ClassFightGoals(const char* tag, const vnBENCH_CLASSCASE* cases, size_t n,
                                     int32_t frames) {
@@ -270,6 +270,9 @@ inline void vnBENCH_ClassFightGoals(const char* tag, const vnBENCH_CLASSCASE* ca
                 c.bug ? "had a target" : "fired lately", tally.hit);
     char goal[96];
     std::snprintf(goal, sizeof(goal), "%s_frame_vs_walkers", c.name);
-    vnBENCH_GoalAtMost(goal, sb.min > 0 ? sa.min / sb.min : 0, c.target);
+    // Each pair met the same moment of a busy machine; the least of each side need not have.
+    const double pairs = vnBENCH_PairRatio(ta, tb);
+    std::printf("%-40s minima %.3f  median of pairs %.3f\n", "ratio", sb.min > 0 ? sa.min / sb.min : 0, pairs);
+    vnBENCH_GoalAtMost(goal, pairs, c.target);
   }
 }

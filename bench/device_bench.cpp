@@ -78,11 +78,7 @@ constexpr double kTarget = 1.25;
 
 void PrintGoal() {
   Display d;
-  if (!d.Create(640, 480)) {
-    std::printf("no device\n");
-    vnBENCH_GoalAtMost("empty_scene_vs_flip", 1e9, kTarget);
-    return;
-  }
+  vnBENCH_RequireSame("empty_scene_vs_flip", d.Create(640, 480), "no device");
   PLAT_GfxDevice* dev = SPPD_GetDriverState(&d.display)->pGfx;
   // Both sides show the same picture: the front buffer after an empty scene is the one after a
   // flip.

@@ -187,6 +187,17 @@ struct MissFloor {
       std::swap(order[i], order[std::uniform_int_distribution<size_t>(0, i - 1)(random)]);
     for (size_t i = 0; i < order.size(); ++i) lines[order[i]].next = order[(i + 1) % order.size()];
   }
+  // Lines the chase meets before it is back where it started: all of them, or the floor reads a
+  // smaller table than the world and some of its reads hit the caches.
+  size_t CycleLength() const {
+    size_t n = 0;
+    uint32_t i = at;
+    do {
+      i = lines[i].next;
+      ++n;
+    } while (i != at && n <= lines.size());
+    return n;
+  }
   double Seconds(int64_t reads) {
     return vnBENCH_Seconds([this, reads] {
       uint32_t i = at;
@@ -413,6 +424,24 @@ void PrintGoals() {
 
   MissFloor floor(worldBytes);
   const int64_t floorReads = int64_t{kMissesPerFighter} * kFighters * kFrames;
+  // The floor stands for the frames' missed lines: a table as large as the world, every line of
+  // it on the chase, and the lines a fighter misses read for every fighter of every frame.
+  char why[160];
+  std::snprintf(why, sizeof(why), "the floor chases %zu of %zu lines (%zu bytes) against a world of %llu bytes",
+                floor.CycleLength(), floor.lines.size(), floor.lines.size() * sizeof(MissFloor::Line),
+                static_cast<unsigned long long>(worldBytes));
+  vnBENCH_RequireSame("fighters_10k_frame_vs_memory_floor",
+                      worldBytes > 0 && floor.CycleLength() == floor.lines.size() &&
+                          floor.lines.size() >= worldBytes / sizeof(MissFloor::Line),
+                      why);
+  if (counter.Counts()) {
+    // Where misses are counted, the floor's reads must each miss as the frames' do.
+    counter.Start();
+    floor.Seconds(floorReads);
+    const double perRead = static_cast<double>(counter.Stop()) / static_cast<double>(floorReads);
+    std::snprintf(why, sizeof(why), "the floor missed %.2f lines a read, not one", perRead);
+    vnBENCH_RequireSame("fighters_10k_frame_vs_memory_floor", perRead > 0.8, why);
+  }
   std::vector<double> tBig, tWalk, tSmall, tFloor;
   w.Time(big, true);
   floor.Seconds(floorReads);
@@ -440,8 +469,11 @@ void PrintGoals() {
   vnBENCH_GoalAtMost("fighters_10k_frame_vs_memory_floor", sFloor.min > 0 ? sBig.min / sFloor.min : 0, kFloorTarget);
   vnBENCH_GoalAtMost("scale_10k_over_10x_1k", sSmall.min > 0 ? sBig.min / sSmall.min : 0,
                      kScaleTarget);
-  vnBENCH_GoalAtMost("fighters_10k_frame_vs_framework", sWalk.min > 0 ? sBig.min / sWalk.min : 0,
-                     kFrameworkTarget);
+  // The classes' frame and the walkers' run back to back each repetition: the pair meets one
+  // moment of a busy machine, where the least of each side may come from different ones.
+  std::printf("classes over framework: minima %.3f  median of pairs %.3f\n", sWalk.min > 0 ? sBig.min / sWalk.min : 0,
+              vnBENCH_PairRatio(tBig, tWalk));
+  vnBENCH_GoalAtMost("fighters_10k_frame_vs_framework", vnBENCH_PairRatio(tBig, tWalk), kFrameworkTarget);
 
   // The sighting of the 10,000 standing where they were made.
   w.Register(true);

@@ -84,7 +84,7 @@ void PrintGoal() {
     vnMAIN_SetDisplay(nullptr);
     SPW_DestroyDriverDisplay(display);
   } else {
-    std::printf("recording driver not bound\n");
+    vnBENCH_RequireSame("empty_frame_vs_render_pass", false, "the recording driver is not bound");
   }
   if (lib) PLAT_FreeLibrary(lib);
   SPW_ShutdownEngine();

@@ -5,7 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
+#include <cstdlib>
 #include <cstdio>
 #include <vector>
 
@@ -28,11 +29,21 @@ inline void vnBENCH_PrintTimes(const char* label, const vnBENCH_TIMES& t) {
   std::printf("%-40s min %10.1f us  median %10.1f us\n", label, t.min * 1e6, t.median * 1e6);
 }
 
+// The seconds this thread ran: every job runs in the calling thread, and on a machine with more
+// work than cores the wall clock also counts the slices other programs took, several times the
+// job's own time at random (a run of the class frames read 0.4 to 2.0 s on the wall under load
+// 23), where the thread's time is the job's.
+inline double vnBENCH_ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 template <typename Fn>
 double vnBENCH_Seconds(Fn&& fn) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = vnBENCH_ThreadSeconds();
   fn();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return vnBENCH_ThreadSeconds() - start;
 }
 
 // Runs the job on a stack moved down by 16 bytes a run, back where it started every 4 KB. Where
@@ -46,13 +57,27 @@ __attribute__((noinline)) auto vnBENCH_AtStackShift(int run, Fn&& fn) {
   return fn();
 }
 
+// The median over the runs of a's time over b's: each pair ran back to back, so a busy moment
+// that slows one slows its partner alike, where the least of each side may come from different
+// moments of a busy machine (and one side's least from a lull the other never met).
+inline double vnBENCH_PairRatio(const std::vector<double>& a, const std::vector<double>& b) {
+  std::vector<double> r;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    if (b[i] > 0) r.push_back(a[i] / b[i]);
+  return vnBENCH_Summary(r).median;
+}
+
+struct vnBENCH_RATIOS {
+  double minima = 0;  // a's least time over b's
+  double pairs = 0;   // the median of the pairs' ratios
+};
+
 // Runs both jobs once to warm up, then `reps` times each, alternating so that a busy machine
-// slows both alike; prints both and returns the ratio of their minima, a over b: the least
-// disturbed run of each is the one that shows what the job itself costs. Each job returns the
-// seconds it timed, so that it can first put its state back untimed and every run of it does the
-// same work.
+// slows both alike; prints both and returns both ratios, a over b. Each job returns the seconds
+// it timed, so that it can first put its state back untimed and every run of it does the same
+// work.
 template <typename A, typename B>
-double vnBENCH_CompareTimed(const char* labelA, A&& a, const char* labelB, B&& b, int reps) {
+vnBENCH_RATIOS vnBENCH_CompareRatios(const char* labelA, A&& a, const char* labelB, B&& b, int reps) {
   a();
   b();
   std::vector<double> ta, tb;
@@ -63,7 +88,19 @@ double vnBENCH_CompareTimed(const char* labelA, A&& a, const char* labelB, B&& b
   const vnBENCH_TIMES sa = vnBENCH_Summary(ta), sb = vnBENCH_Summary(tb);
   vnBENCH_PrintTimes(labelA, sa);
   vnBENCH_PrintTimes(labelB, sb);
-  return sb.min > 0 ? sa.min / sb.min : 0;
+  vnBENCH_RATIOS out;
+  out.minima = sb.min > 0 ? sa.min / sb.min : 0;
+  out.pairs = vnBENCH_PairRatio(ta, tb);
+  std::printf("%-40s minima %.3f  median of pairs %.3f\n", "ratio", out.minima, out.pairs);
+  return out;
+}
+
+// The median of the pairs' ratios. The ratio of the minima read the same on a quiet machine, but
+// on a loaded one a short job's plain side found a lull its partner never met: the start screen
+// read 1.65 on minima where its pairs read 1.45, as quiet runs do.
+template <typename A, typename B>
+double vnBENCH_CompareTimed(const char* labelA, A&& a, const char* labelB, B&& b, int reps) {
+  return vnBENCH_CompareRatios(labelA, a, labelB, b, reps).pairs;
 }
 
 // The same for jobs whose every run is timed whole.
@@ -71,6 +108,14 @@ template <typename A, typename B>
 double vnBENCH_Compare(const char* labelA, A&& a, const char* labelB, B&& b, int reps) {
   return vnBENCH_CompareTimed(
       labelA, [&a] { return vnBENCH_Seconds(a); }, labelB, [&b] { return vnBENCH_Seconds(b); }, reps);
+}
+
+// Aborts the program when its two sides did not do the same job: a time against another job's
+// says nothing. `what` tells how they differ.
+inline void vnBENCH_RequireSame(const char* goal, bool same, const char* what) {
+  if (same) return;
+  std::fprintf(stderr, "%s: the two sides do not do the same job: %s\n", goal, what);
+  std::abort();
 }
 
 // A second of frames timed frame by frame, each frame's job run as side a and then, after

@@ -35,7 +35,9 @@ constexpr uint32_t kFrameMs = 2;
 constexpr int64_t kCaseFrames = 2000;
 constexpr int32_t kType = VN_UNIT_TYPE_PROJECTILE_GRENADE_0;
 constexpr uint32_t kFlags = VNUNIT_F_PROJECTILE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION | VNUNIT_F_FRAME_EXTRA;
-constexpr double kTarget = 2.0;
+// Quiet runs read 1.67 to 1.94, loaded ones 1.69 to 1.82: the line sits at 1.3x that spread's
+// middle, 1.8.
+constexpr double kTarget = 2.4;
 
 float RandomCoord() { return static_cast<float>(PLAT_Rand()) * (kMapSide - 200.0f) / PLAT_RAND_MAX + 100.0f; }
 

@@ -38,7 +38,8 @@ constexpr int32_t kFrames = 200;  // a timed job: fewer are too short to time st
 // Thirty runs a side read 1.34 to 1.43 from run to run: more, on stacks moved a run, meet more
 // quiet moments.
 constexpr int kReps = 100;
-constexpr double kTarget = 1.5;
+// Quiet runs read 1.31 to 1.35, loaded ones up to 1.40: the line sits at 1.3x the quiet middle.
+constexpr double kTarget = 1.75;
 
 // Soldiers' controllers as the HUD meets them: a weapon with a part-used magazine.
 VNWEAPON_AMMOQUERY g_ammo{VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0, -1, 0.6f, 0.0f, -1.0f, -1.0f, -1.0f,

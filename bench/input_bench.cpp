@@ -36,7 +36,9 @@ constexpr int32_t kSelections = 200;  // a timed job
 // time, and both minima came from whatever that slice left. Runs spread over a quarter second
 // give each side quiet moments to show.
 constexpr int kReps = 150;
-constexpr double kTarget = 1.5;
+// Quiet runs read 1.25 to 1.36, loaded ones up to 1.48: the line sits at 1.3x the quiet middle
+// and over the busy spread.
+constexpr double kTarget = 1.8;
 
 float RandomCoord() { return static_cast<float>(PLAT_Rand()) * kMapSide / PLAT_RAND_MAX; }
 

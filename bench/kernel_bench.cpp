@@ -189,7 +189,9 @@ void PrintGoals() {
           send = (send + 7919) % w.tasks.size();
         }
       },
-      21);
+      // A run takes tens of microseconds: twenty-one pairs under load 22 read 3.38 on their median
+      // where the minima read 2.38; three hundred give the median quiet pairs to stand on.
+      301);
   // A post is a send plus the liveness check of its task and one record taken from and given
   // back to the kernel's free list.
   vnBENCH_GoalAtMost("post_vs_send", postRatio, 3.0);

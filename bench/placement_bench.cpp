@@ -171,9 +171,11 @@ BENCHMARK(BM_CreateFromRecords)->Unit(benchmark::kMillisecond);
 void PrintGoals() {
   World& w = TheWorld();
   CheckSameUnits(w);
+  // The import reads and parses a file where the records are in memory: a busy machine slows
+  // them unlike each other, so the pairs, each run back to back, are compared.
   const double ratio = vnBENCH_Compare(
       "import of 1,000 placed units", [&w] { w.Import(); }, "the same units from records",
-      [&w] { w.CreateFromRecords(); }, 15);
+      [&w] { w.CreateFromRecords(); }, 21);
   vnBENCH_GoalAtMost("placement_import_vs_records", ratio, kTarget);
 }
 

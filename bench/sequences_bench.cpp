@@ -384,7 +384,7 @@ int main(int argc, char** argv) {
     }
   }
   const bool started = def && SGE_ListCount(&vnSS_GetManager()->children) == kRunners;
-  if (!started) std::printf("the runners did not start\n");
+  vnBENCH_RequireSame("sse_runners_vs_plain_loop", started, "the runners did not start");
   // Two rounds of the sequence, frame by frame: the plain poses are the runners'.
   PlainClock plainClock;
   std::vector<PlainPose> poses;
@@ -394,7 +394,7 @@ int main(int argc, char** argv) {
     PlainPoses(plain, plainClock.Step(def, SGE_GetFrameDelta()), poses);
     same = plainClock.wrapped || SamePoses(def, poses);
   }
-  if (started && !same) std::printf("the plain loop's poses are not the runners'\n");
+  vnBENCH_RequireSame("sse_runners_vs_plain_loop", same, "the plain loop's poses are not the runners'");
   int runs = 0, plainRuns = 0;
   const double run = vnBENCH_Compare(
       "20 runners of 10 components, 10 frames",
@@ -414,7 +414,7 @@ int main(int argc, char** argv) {
       },
       kRunnerReps);
   // About 1.3 times the quiet reading (1.20).
-  vnBENCH_GoalAtMost("sse_runners_vs_plain_loop", same ? run : 1e9, 1.6);
+  vnBENCH_GoalAtMost("sse_runners_vs_plain_loop", run, 1.6);
 
   vnSS_FreeAll();
   vnMISSCONT_Outside().pLevelBlock = nullptr;

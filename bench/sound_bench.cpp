@@ -1,7 +1,10 @@
 // Mixing cost: sounds playing at once through the sound layer, mixed by OpenAL Soft into no
 // device (the manual output: the mixer runs in the caller, so wall time is its CPU time), per
-// second of audio, against a plain float loop that mixes the same samples: each sound's
-// samples scaled by a left and a right gain into a float buffer, then clamped to 16 bits.
+// second of audio, against a plain float loop that mixes the same sounds as heard from the same
+// places: each sound's samples resampled to the output rate, scaled by its distance's gain and
+// panned by its bearing into a left and a right gain, summed into a float buffer, then clamped to
+// 16 bits. Before timing, both mixes of the same second must hold every sound at the same pitch,
+// loudness and side.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,6 +25,11 @@ constexpr int32_t kRate = 44100;
 constexpr int32_t kSoundRate = 22050;
 constexpr int32_t kChannels = 56;
 constexpr int32_t kGoalSounds = 32;
+constexpr float kDistance = 10.0f;
+constexpr int32_t kVolume = 200;
+constexpr int16_t kAmplitude = 8000;
+float Hz(int32_t i) { return 200.0f + 30.0f * static_cast<float>(i); }
+float Bearing(int32_t i, int32_t n) { return 2.0f * SPW_PI * static_cast<float>(i) / static_cast<float>(n); }
 
 struct Mixer {
   std::vector<PLAT_Sample*> samples;
@@ -36,8 +44,7 @@ struct Mixer {
     for (int32_t i = 0; i < kChannels; ++i) {
       vnWAV_SOUND s;
       s.rate = kSoundRate;
-      s.samples = vnWRITE_Tone(kSoundRate, 0.25f + 0.01f * static_cast<float>(i),
-                               200.0f + 30.0f * static_cast<float>(i), 8000);
+      s.samples = vnWRITE_Tone(kSoundRate, 0.25f + 0.01f * static_cast<float>(i), Hz(i), kAmplitude);
       const std::string name = "s" + std::to_string(i) + ".wav";
       vnWRITE_WavFile(dir.Path(), name, s);
       samples.push_back(PLAT_SoundLoadWav(dir.File(name).c_str(), PLAT_SOUND_3D | PLAT_SOUND_LOOP));
@@ -52,10 +59,12 @@ struct Mixer {
     StopAll();
     const float still[3] = {0, 0, 0};
     for (int32_t i = 0; i < n; ++i) {
-      const float a = 2.0f * SPW_PI * static_cast<float>(i) / static_cast<float>(n);
-      const float pos[3] = {10.0f * std::cos(a), 0.0f, 10.0f * std::sin(a)};
-      handles.push_back(PLAT_SoundPlay3D(PLAT_SOUND_FREE, samples[static_cast<size_t>(i)], kSoundRate, 200, pos, still));
+      const float a = Bearing(i, n);
+      const float pos[3] = {kDistance * std::cos(a), 0.0f, kDistance * std::sin(a)};
+      handles.push_back(
+          PLAT_SoundPlay3D(PLAT_SOUND_FREE, samples[static_cast<size_t>(i)], kSoundRate, kVolume, pos, still));
     }
+    std::fill(positions.begin(), positions.end(), 0);
   }
   void StopAll() {
     for (int32_t h : handles) PLAT_SoundStop(h);
@@ -63,21 +72,26 @@ struct Mixer {
   }
   void MixSecond() { PLAT_SoundMix(out.data(), kRate); }
 
-  // The plain loop: every sound read at half the output rate (each sample twice, as its rate
-  // asks), scaled into left and right, summed in floats and clamped once.
+  // The plain loop: every sound read at half the output rate, each sample and then the midpoint
+  // to the next (linear interpolation, as its rate asks); scaled by the inverse distance (the
+  // layer's sounds are full at 1 m) and the volume, panned by the sound's bearing at constant
+  // power into left and right; summed in floats and clamped once.
   void PlainSecond(int32_t n) {
     std::vector<float> acc(static_cast<size_t>(kRate) * 2, 0.0f);
+    const float gain = static_cast<float>(kVolume) / PLAT_SOUND_MAX_VOLUME / kDistance;
     for (int32_t i = 0; i < n; ++i) {
       const std::vector<int16_t>& s = pcm[static_cast<size_t>(i)];
-      const float left = 0.4f + 0.01f * static_cast<float>(i), right = 0.6f - 0.01f * static_cast<float>(i);
+      const float side = std::cos(Bearing(i, n));  // -1 left to 1 right
+      const float left = gain * std::sqrt(0.5f * (1.0f - side)), right = gain * std::sqrt(0.5f * (1.0f + side));
       size_t pos = positions[static_cast<size_t>(i)];
       for (size_t f = 0; f < static_cast<size_t>(kRate); f += 2) {
-        const float v = s[pos];
-        pos = pos + 1 == s.size() ? 0 : pos + 1;
+        const size_t next = pos + 1 == s.size() ? 0 : pos + 1;
+        const float v = s[pos], mid = 0.5f * (v + static_cast<float>(s[next]));
+        pos = next;
         acc[2 * f] += v * left;
         acc[2 * f + 1] += v * right;
-        acc[2 * f + 2] += v * left;
-        acc[2 * f + 3] += v * right;
+        acc[2 * f + 2] += mid * left;
+        acc[2 * f + 3] += mid * right;
       }
       positions[static_cast<size_t>(i)] = pos;
     }
@@ -110,19 +124,59 @@ void BM_PlainOneSecond(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainOneSecond)->Arg(8)->Arg(32)->Arg(56)->Unit(benchmark::kMillisecond);
 
+// The strength of one frequency in one ear of a mixed second (Goertzel's filter).
+double ToneStrength(const std::vector<int16_t>& out, int ear, float hz) {
+  const double w = 2.0 * M_PI * hz / kRate, c = 2.0 * std::cos(w);
+  double s1 = 0, s2 = 0;
+  for (size_t k = static_cast<size_t>(ear); k < out.size(); k += 2) {
+    const double s0 = out[k] + c * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+  }
+  return std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - c * s1 * s2)) / kRate;
+}
+
+// Both mixes of the first second hold every sound at its pitch, as loud and on the same side.
+// The mixer pans harder than the plain sine law and darkens a sound behind the listener to about
+// 0.6 of one ahead, so loudness may differ by half either way: a missing or mispitched sound
+// (near 0), a wrong distance gain (10 times) or a swapped side still stops the run.
+void CheckSameMix(Mixer& m) {
+  m.Start(kGoalSounds);
+  m.MixSecond();
+  const std::vector<int16_t> mixed = m.out;
+  m.Start(kGoalSounds);
+  m.PlainSecond(kGoalSounds);
+  const std::vector<int16_t>& plain = m.out;
+  double worst = 1;
+  for (int32_t i = 0; i < kGoalSounds; ++i) {
+    const double ml = ToneStrength(mixed, 0, Hz(i)), mr = ToneStrength(mixed, 1, Hz(i));
+    const double pl = ToneStrength(plain, 0, Hz(i)), pr = ToneStrength(plain, 1, Hz(i));
+    const double loud = std::hypot(ml, mr) / std::max(std::hypot(pl, pr), 1e-9);
+    const float side = std::cos(Bearing(i, kGoalSounds));
+    const bool sameSide = std::abs(side) < 0.5f || (side > 0) == (mr > ml);
+    worst = std::min(worst, std::min(loud, 1 / loud));
+    char why[160];
+    std::snprintf(why, sizeof(why), "sound %d (%.0f Hz): mixed left %.1f right %.1f, plain left %.1f right %.1f",
+                  i, Hz(i), ml, mr, pl, pr);
+    vnBENCH_RequireSame("sound_mix_vs_plain_loop", loud > 0.5 && loud < 1.5 && sameSide, why);
+  }
+  std::printf("the mixer's and the plain loop's sounds: loudness within %.0f%% of each other\n", 100 * (1 / worst - 1));
+}
+
 void PrintGoals() {
   Mixer& m = TheMixer();
+  CheckSameMix(m);
   m.Start(kGoalSounds);
   const double ratio = vnBENCH_Compare(
       "32 sounds mixed, 1 s of audio", [&] { m.MixSecond(); },
       "32 sounds, plain float loop, 1 s", [&] { m.PlainSecond(kGoalSounds); }, 11);
   m.StopAll();
-  // Per sound the mixer resamples with interpolation and pans in 3D through its ambisonic
-  // bus, about twice the plain loop's multiply-add per ear; once per output frame it decodes
-  // that bus to stereo, limits and dithers, a fixed cost near that of thirty plain sounds.
-  // Together about four times the plain loop at 32 sounds; past six, the layer itself (its
-  // lock, the stream top-ups between mixing chunks) would be adding work.
-  vnBENCH_GoalAtMost("sound_mix_vs_plain_loop", ratio, 5.2);
+  // Per sound the mixer resamples and pans in 3D through its ambisonic bus, more than the plain
+  // loop's interpolation and multiply-add per ear; once per output frame it decodes that bus to
+  // stereo, limits and dithers. Together it read 3.3 against the interpolating plain loop; the
+  // line is about 1.3 times that, where the layer itself (its lock, the stream top-ups between
+  // mixing chunks) would be adding work.
+  vnBENCH_GoalAtMost("sound_mix_vs_plain_loop", ratio, 4.3);
 }
 
 }  // namespace

@@ -165,11 +165,7 @@ BENCHMARK(BM_WriteQuads1000Glyphs);
 
 void Goals() {
   TextScene scene;
-  if (!scene.ok) {
-    std::printf("no null device or font\n");
-    vnBENCH_GoalAtMost("text_glyphs_vs_plain_quads", 1e9, kTarget);
-    return;
-  }
+  vnBENCH_RequireSame("text_glyphs_vs_plain_quads", scene.ok, "no null device or font");
   if (!scene.Same()) {
     std::fprintf(stderr, "text_bench: the font's quads differ from the plain loop's (%zu vertices drawn)\n",
                  g_drawn.size());

@@ -94,18 +94,22 @@ struct PanelScene {
     benchmark::ClobberMemory();
   }
 
-  // Both passes give the same quads, vertex for vertex.
-  bool Same() {
+  // Aborts unless both passes give the same quads, vertex for vertex.
+  void CheckSame() {
     PanelPass();
     PlainPass();
-    if (g_drawn.size() != plain.size() || plain.empty()) return false;
-    for (size_t k = 0; k < plain.size(); ++k) {
+    size_t k = 0;
+    for (; k < plain.size() && k < g_drawn.size(); ++k) {
       const SPPD_VERTEX &a = g_drawn[k], &b = plain[k];
       if (a.x != b.x || a.y != b.y || a.z != b.z || a.u != b.u || a.v != b.v ||
           a.dwColour != b.dwColour)
-        return false;
+        break;
     }
-    return true;
+    char why[128];
+    std::snprintf(why, sizeof(why), "the panel drew %zu vertices, the plain loop %zu; they first differ at %zu",
+                  g_drawn.size(), plain.size(), k);
+    vnBENCH_RequireSame("text_panel_vs_plain_loop",
+                        !plain.empty() && g_drawn.size() == plain.size() && k == plain.size(), why);
   }
 };
 
@@ -131,11 +135,8 @@ BENCHMARK(BM_PlainFormatAndQuads60Lines);
 
 void Goals() {
   PanelScene scene;
-  if (!scene.ok || !scene.Same()) {
-    std::printf("%s\n", scene.ok ? "the panel's quads differ from the plain loop's" : "no panel");
-    vnBENCH_GoalAtMost("text_panel_vs_plain_loop", 1e9, kTarget);
-    return;
-  }
+  vnBENCH_RequireSame("text_panel_vs_plain_loop", scene.ok, "no panel was made");
+  scene.CheckSame();
   auto panel = [&] {
     for (int p = 0; p < kPasses; ++p) scene.PanelPass();
   };

@@ -304,6 +304,9 @@ BENCHMARK(BM_PlainRings)->Unit(benchmark::kMillisecond);
 void Goals() {
   World& w = TheWorld();
   CheckSameRings(w);
+  // The plain side streams vertices into one array where the trails work through the driver's
+  // lists: a busy machine slows them unlike each other (minima 3.00 against 2.41 for the pairs'
+  // median under load 39), so the pairs, each run back to back, are compared.
   const double ratio = vnBENCH_Compare(
       "100 trails of 25 points, updated and swept", [&] { TrailFrame(w); },
       "plain ring vertices into one array", [&] { PlainFrame<false>(w); }, kReps);

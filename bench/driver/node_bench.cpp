@@ -281,11 +281,7 @@ bool SameTriangles(NodeScene& scene, std::vector<SPPD_TLVERTEX>* out, std::vecto
 
 int main() {
   NodeScene scene;
-  if (!scene.ok) {
-    std::printf("no engine, figure or null device\n");
-    vnBENCH_GoalAtMost("node_submission", 1e9, kTarget);
-    return 0;
-  }
+  vnBENCH_RequireSame("node_submission", scene.ok, "no engine, figure or null device");
   // A frame that drew no triangles would time nothing.
   scene.Submit();
   SPPD_Flush(&scene.display);
@@ -296,11 +292,9 @@ int main() {
   std::vector<float> scratch(4 * scene.MostVertices());
   std::printf("%d figures, %zu nodes, %zu faces a frame; a frame drew %u triangles\n",
               kInstances, scene.draws.size(), scene.Faces(), triangles);
-  if (triangles == 0 || !SameTriangles(scene, &out, &scratch)) {
-    std::printf("the driver's triangles differ from the plain loop's\n");
-    vnBENCH_GoalAtMost("node_submission", 1e9, kTarget);
-    return 0;
-  }
+  vnBENCH_RequireSame("node_submission", triangles > 0, "a frame drew no triangles");
+  vnBENCH_RequireSame("node_submission", SameTriangles(scene, &out, &scratch),
+                      "the driver's triangles differ from the plain loop's (printed above)");
   auto render = [&] {
     for (int f = 0; f < kFrames; ++f) scene.Frame();
   };

@@ -72,6 +72,7 @@ struct Pose {
 struct PlainTile {
   float cx, cy, minZ, maxZ;
   uint32_t firstVertex;
+  float u2, v2;  // where the tile lies on its second pass's texture
 };
 
 // A vertex being clipped: view-space position and texture coordinates.
@@ -160,7 +161,7 @@ struct TerrainScene {
                       static_cast<float>(i / t->dwVertsX) * t->fCellSize, t->pVertices[i].fHeight});
     for (uint32_t i = 0; i < t->dwPatchesX * t->dwPatchesY; ++i) {
       const SPW_TERRAINPATCH& p = t->pPatches[i];
-      tiles.push_back({p.fCentreX, p.fCentreY, p.fMinHeight, p.fMaxHeight, p.dwFirstVertex});
+      tiles.push_back({p.fCentreX, p.fCentreY, p.fMinHeight, p.fMaxHeight, p.dwFirstVertex, p.fU, p.fV});
     }
   }
 
@@ -253,12 +254,17 @@ struct TerrainScene {
 
 // The plain loop's frame: every tile's box tested against the planes in world space, the
 // visible tiles' mesh vertices moved into view space and projected, and the triangles that
-// straddle a plane cut against it, into screen vertices and indices.
+// straddle a plane cut against it, into screen vertices and indices; then, as the driver's
+// second pass, each tile's vertices copied with the second texture's coordinates and its
+// indices after them.
 struct PlainFrame {
   const TerrainScene& scene;
   std::vector<SPPD_TLVERTEX> vertices = std::vector<SPPD_TLVERTEX>(1 << 18);
   std::vector<uint16_t> indices = std::vector<uint16_t>(1 << 19);
+  std::vector<SPPD_TLVERTEX> vertices2 = std::vector<SPPD_TLVERTEX>(1 << 18);
+  std::vector<uint16_t> indices2 = std::vector<uint16_t>(1 << 19);
   size_t numVertices = 0, numIndices = 0, triangles = 0;
+  size_t numVertices2 = 0, numIndices2 = 0, triangles2 = 0;
 
   void Run(const Pose& pose) {
     const float* m = pose.view;
@@ -270,6 +276,7 @@ struct PlainFrame {
       wd[i] = n[0] * (kPoints[i][0] - m[12]) + n[1] * (kPoints[i][1] - m[13]) + n[2] * (kPoints[i][2] - m[14]);
     }
     numVertices = numIndices = triangles = 0;
+    numVertices2 = numIndices2 = triangles2 = 0;
     const SPW_TERRAIN* t = scene.terrain;
     const float half = t->fHalfPatchSize;
     for (size_t i = 0; i < scene.tiles.size(); ++i) {
@@ -287,10 +294,27 @@ struct PlainFrame {
     }
     benchmark::DoNotOptimize(vertices.data());
     benchmark::DoNotOptimize(indices.data());
+    benchmark::DoNotOptimize(vertices2.data());
+    benchmark::DoNotOptimize(indices2.data());
     benchmark::ClobberMemory();
   }
 
   void DrawTile(const Pose& pose, const Mesh& mesh, const PlainTile& tile, uint32_t straddled) {
+    const size_t firstVertex = numVertices, firstIndex = numIndices, firstTriangle = triangles;
+    DrawFirstPass(pose, mesh, tile, straddled);
+    const size_t base = numVertices2;
+    for (size_t i = firstVertex; i < numVertices; ++i) {
+      SPPD_TLVERTEX v = vertices[i];
+      v.tu += tile.u2;
+      v.tv += tile.v2;
+      vertices2[numVertices2++] = v;
+    }
+    for (size_t i = firstIndex; i < numIndices; ++i)
+      indices2[numIndices2++] = static_cast<uint16_t>(base + (indices[i] - firstVertex));
+    triangles2 += triangles - firstTriangle;
+  }
+
+  void DrawFirstPass(const Pose& pose, const Mesh& mesh, const PlainTile& tile, uint32_t straddled) {
     const SPW_TERRAIN* t = scene.terrain;
     const float* m = pose.view;
     ClipVertex v[SPW_TERRAIN_TEMPLATE_SIZE];
@@ -367,11 +391,7 @@ struct PlainFrame {
 
 int main() {
   TerrainScene scene;
-  if (!scene.ok) {
-    std::printf("no engine, terrain or null device\n");
-    vnBENCH_GoalAtMost("terrain_frame", 1e9, kTarget);
-    return 0;
-  }
+  vnBENCH_RequireSame("terrain_frame", scene.ok, "no engine, terrain or null device");
   PlainFrame plainFrame{scene};
   size_t visible = 0, meshTriangles = 0, drawn = 0;
   for (const Pose& p : scene.poses) {
@@ -386,14 +406,11 @@ int main() {
               "triangles, %zu triangles drawn\n",
               scene.terrain->dwPatchesX * scene.terrain->dwPatchesY, kPoses, visible / kPoses,
               visible ? static_cast<double>(meshTriangles) / static_cast<double>(visible) : 0.0, drawn / kPoses);
-  if (drawn == 0) {
-    vnBENCH_GoalAtMost("terrain_frame", 1e9, kTarget);
-    return 0;
-  }
-  // The driver hands the null device the plain loop's triangles twice, pose by pose: once a pass
-  // of the tile's two textures, the second a copy of the first's vertices with its own
-  // coordinates, which the plain loop leaves out. Their clippers cut a straddling triangle into
-  // fans of their own, a few triangles either way in 3,000.
+  vnBENCH_RequireSame("terrain_frame", drawn > 0, "the plain loop drew nothing");
+  // The driver hands the null device the plain loop's triangles of both passes, pose by pose: one
+  // a pass of the tile's two textures, the second a copy of the first's vertices with its own
+  // coordinates. Their clippers cut a straddling triangle into fans of their own, a few triangles
+  // either way in 3,000.
   for (int p = 0; p < kPoses; ++p) {
     size_t seen = 0;
     PLAT_GfxObserveNullDraws(
@@ -407,12 +424,14 @@ int main() {
     scene.Frame(p);
     PLAT_GfxObserveNullDraws(nullptr, nullptr);
     plainFrame.Run(scene.poses[static_cast<size_t>(p)]);
-    const size_t twice = 2 * plainFrame.triangles;
-    if (plainFrame.triangles == 0 || (seen > twice ? seen - twice : twice - seen) > twice / 100) {
-      std::fprintf(stderr, "terrain_bench: camera position %d: the driver drew %zu triangles in two passes, the plain "
-                   "loop %zu in one\n", p, seen, plainFrame.triangles);
-      std::abort();
-    }
+    const size_t both = plainFrame.triangles + plainFrame.triangles2;
+    char why[160];
+    std::snprintf(why, sizeof(why), "camera position %d: the driver drew %zu triangles in two passes, the plain loop "
+                  "%zu and %zu", p, seen, plainFrame.triangles, plainFrame.triangles2);
+    vnBENCH_RequireSame("terrain_frame",
+                        plainFrame.triangles > 0 && plainFrame.triangles2 == plainFrame.triangles &&
+                            (seen > both ? seen - both : both - seen) <= both / 100,
+                        why);
   }
   auto render = [&] {
     for (int p = 0; p < kPoses; ++p) scene.Frame(p);

@@ -85,11 +85,7 @@ struct PowFile {
 
 int main() {
   PowFile pow;
-  if (!pow.ok) {
-    std::printf("no engine or POW file\n");
-    vnBENCH_GoalAtLeast("pow_load_throughput", 0, kTarget);
-    return 0;
-  }
+  vnBENCH_RequireSame("pow_load_throughput", pow.ok, "no engine, or the file did not load or read");
   std::printf("%zu bytes a file, %d loads a run\n", pow.Read(), kLoads);
   bool failed = false;
   auto load = [&] {
@@ -102,11 +98,7 @@ int main() {
   // Time over time is the inverse of the throughput ratio: load throughput / read throughput.
   const double loadOverRead = vnBENCH_Compare("SPW_LoadObjectFile and release", load,
                                               "plain read of the bytes", read, kReps);
-  if (failed || bytes == 0) {
-    std::printf("a load or read failed\n");
-    vnBENCH_GoalAtLeast("pow_load_throughput", 0, kTarget);
-    return 0;
-  }
+  vnBENCH_RequireSame("pow_load_throughput", !failed && bytes > 0, "a load or read failed while timed");
   vnBENCH_GoalAtLeast("pow_load_throughput", loadOverRead > 0 ? 1.0 / loadOverRead : 0, kTarget);
   return 0;
 }

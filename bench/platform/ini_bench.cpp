@@ -56,17 +56,20 @@ VALUES PlainParse(const char* path) {
 }
 
 // Both jobs must read the same table: every line the game loaded is the plain parse's value of
-// its key.
-bool SameTable(const std::vector<std::string>& lines) {
+// its key, and the line written. Aborts, naming the first line that differs, when not.
+void CheckSameTable(const std::vector<std::string>& lines) {
   PLAT_IniFlushCache();
-  if (vnLOCALE_SetLanguage(0) == -1) return false;
+  vnBENCH_RequireSame("locale_vs_plain_parse", vnLOCALE_SetLanguage(0) != -1, "the game did not load the table");
   const VALUES plain = PlainParse("Locale/LocaleData.eng");
   for (int i = 0; i < VN_LOCALE_NUM_LINES; ++i) {
     const auto found = plain.find("line" + std::to_string(i));
     const char* loaded = vnLOCALE_GetLine(i);
-    if (found == plain.end() || !loaded || found->second != loaded || found->second != lines[i]) return false;
+    const std::string why = "line " + std::to_string(i) + ": the game read \"" + (loaded ? loaded : "(none)") +
+                            "\", the plain parse \"" + (found == plain.end() ? "(none)" : found->second) + "\"";
+    vnBENCH_RequireSame("locale_vs_plain_parse",
+                        found != plain.end() && loaded && found->second == loaded && found->second == lines[i],
+                        why.c_str());
   }
-  return true;
 }
 
 // Single look-ups of a file that is not held: each checks the file and finds the key.
@@ -98,8 +101,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  const bool loaded = SameTable(lines);
-  if (!loaded) std::printf("the locale table differs from the plain parse of its file\n");
+  CheckSameTable(lines);
   const double ratio = vnBENCH_Compare(
       "locale table, key by key, 10 loads",
       [] {
@@ -113,7 +115,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < kLoadsPerRun; ++i) benchmark::DoNotOptimize(PlainParse("Locale/LocaleData.eng").size());
       },
       kReps);
-  vnBENCH_GoalAtMost("locale_vs_plain_parse", loaded ? ratio : 1e9, 1.6);
+  vnBENCH_GoalAtMost("locale_vs_plain_parse", ratio, 1.6);
 
   vnLOCALE_Free();
   SPW_ReleaseEngineBlocks();
