@@ -35,7 +35,9 @@ constexpr float kStep = 0.05f;          // metres a frame
 constexpr int32_t kType = VN_UNIT_TYPE_TERRAN_ZR_0;
 constexpr int32_t kClass = VNTT_TERRAN_INFANTRY;
 constexpr uint32_t kFlags = VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION;
-constexpr double kTarget = 3.2;  // manager over plain, about 1.3 times the measured ratio
+// Manager over plain: quiet runs read 2.39 to 2.78 and loaded ones up to 3.21, so the line sits
+// at 1.3x the quiet middle, 2.6.
+constexpr double kTarget = 3.4;
 
 float RandomCoord() { return static_cast<float>(PLAT_Rand()) * (kMapSide - 20.0f) / PLAT_RAND_MAX + 10.0f; }
 
