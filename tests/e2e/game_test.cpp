@@ -2956,8 +2956,11 @@ TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsAndLeftAloneForAMinuteKeeps
   std::transform(log.begin(), log.end(), log.begin(), [](unsigned char c) { return std::tolower(c); });
   EXPECT_NE(log.find("\" goes into c1m2"), std::string::npos) << game.log();
 
-  // The opening: black bars over the top and the bottom rows, and between them the drop ship's
-  // hull, the grey checks of its texture, not the flat picture of a camera looking at nothing.
+  // The opening: black bars over the top and the bottom rows, and between them the drop ship, a
+  // dark shape floating in the dusk's blue sky: a pixel darker than the sky at both ends of its
+  // row, with sky again under it within 100 rows. The hills are dark down to the bars, the
+  // thrusters' beams hang under the hull whether it is drawn or not, and the ground seen from
+  // above (the pad, the grass) is no blue sky.
   std::optional<Picture> shown;
   const auto barred = [&] {
     return CountColour(*shown, 0, 0, kPictureWidth, 40, {0, 0, 0}, 4) > kPictureWidth * 38 &&
@@ -2965,16 +2968,24 @@ TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsAndLeftAloneForAMinuteKeeps
                kPictureWidth * 38;
   };
   const auto hull = [&] {
-    int dark = 0, light = 0;
-    for (int y = 64; y < kPictureHeight - 64; ++y)
+    const auto at = [&](int x, int y) { return &shown->rgba[(static_cast<size_t>(y) * shown->width + x) * 4]; };
+    const auto sum = [&](int x, int y) { return at(x, y)[0] + at(x, y)[1] + at(x, y)[2]; };
+    const auto blue = [&](int x, int y) { return at(x, y)[2] > at(x, y)[1] + 20 && at(x, y)[1] >= at(x, y)[0]; };
+    int dark = 0;
+    for (int y = 64; y < kPictureHeight - 104; ++y) {
+      const int left = sum(2, y), right = sum(kPictureWidth - 3, y);
+      if (!blue(2, y) || !blue(kPictureWidth - 3, y) || std::abs(left - right) > 30) continue;
+      const int sky = (left + right) / 2;
       for (int x = 0; x < kPictureWidth; ++x) {
-        const uint8_t* c = &shown->rgba[(static_cast<size_t>(y) * shown->width + x) * 4];
-        const int hi = std::max({c[0], c[1], c[2]}), lo = std::min({c[0], c[1], c[2]});
-        if (hi - lo > 8) continue;
-        dark += hi > 12 && hi < 90;
-        light += hi > 150;
+        if (sum(x, y) * 10 >= sky * 6) continue;
+        for (int below = y + 20; below <= y + 100 && below < kPictureHeight - 40; below += 4)
+          if (blue(x, below) && std::abs(sum(x, below) - sky) * 100 < sky * 15) {
+            ++dark;
+            break;
+          }
       }
-    return std::min(dark, light);
+    }
+    return dark;
   };
   bool opening = false;
   int pictures = 0, mostHull = 0;
@@ -2986,7 +2997,7 @@ TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsAndLeftAloneForAMinuteKeeps
     ++pictures;
     if (!barred()) continue;
     mostHull = std::max(mostHull, hull());
-    opening = mostHull > 200;
+    opening = mostHull > 150;
   }
   EXPECT_TRUE(opening) << "no drop ship between bars in " << pictures << " pictures; at most " << mostHull
                        << " pixels of its hull\n" << game.log();
