@@ -70,10 +70,11 @@ constexpr double kScaleTarget = 2.5;
 constexpr double kFrameworkTarget = 4.8;
 // The frame is bound by scattered reads: about 91 lines a fighter missed the caches where this
 // was measured. The floor is as many dependent reads of random lines of a table as large as the
-// world; the frame over it holds on any machine, and fewer lines a fighter show as a gain. The
-// line is about 1.3 times the measured ratio.
+// world; the frame over it holds on any machine, and fewer lines a fighter show as a gain. Runs
+// read 0.11 to 0.15 loaded and 0.12 to 0.17 quiet (one quiet frame took 44.6 ms where most take
+// 31 to 35), so the line sits over that spread.
 constexpr int32_t kMissesPerFighter = 91;
-constexpr double kFloorTarget = 0.16;
+constexpr double kFloorTarget = 0.2;
 // What the battles do, as a fingerprint of every fighter's position and health after the checked
 // run: a change to it is a change of behaviour, not of speed, and the timings would compare
 // another battle.
