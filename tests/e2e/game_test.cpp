@@ -1506,9 +1506,12 @@ TEST_F(PlayerTest, WhenTheLieutenantDiesTheMissionFailedPanelShowsAndItsRetryPla
         last = at;
     return big != std::string::npos && (last == std::string::npos || big > last);
   };
-  for (int i = 0; i < 3 && !bigShown(); ++i) {
+  // While a talking head plays the maps are held and F10 does nothing: the landing's order may
+  // still be on when the bars go, so the key is tried again half a second apart.
+  for (int i = 0; i < 40 && !bigShown(); ++i) {
     Step(game, "key " + std::to_string(kF10) + " 1");
     Step(game, "key " + std::to_string(kF10) + " 0");
+    if (!bigShown()) ASSERT_TRUE(game.pictureAfter(5, std::chrono::seconds(30))) << game.log();
   }
   ASSERT_TRUE(bigShown()) << "F10 never brought up the big map\n" << game.log();
   // The lieutenant alone, picked by his portrait, the HUD's first: the team left at the landing
