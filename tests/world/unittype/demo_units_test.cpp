@@ -7,6 +7,7 @@
 
 #include "engine/kernel/tasktypes.h"
 #include "unittype_fixture.h"
+#include "world/unitman/unitman.h"
 #include "world/weapon/weapon.h"
 
 namespace {
@@ -16,6 +17,9 @@ using DemoUnitsTest = UnitFilesFixture;
 constexpr uint32_t kWeapon = 0x8;
 constexpr uint32_t kItem = 0x40;
 constexpr uint32_t kSoldier = 0x10000;
+// The frame messages a row asks for.
+constexpr uint32_t kObserver = VNUNIT_F_OBSERVER, kUpdate = VNUNIT_F_UPDATE, kPosition = VNUNIT_F_POSITION,
+                   kAfterMove = VNUNIT_F_FRAME_EXTRA;
 
 TEST_F(DemoUnitsTest, TheDemoUnitFilesLoadCompleteAndClean) {
   ASSERT_TRUE(vntest::CopyTree(VN_DEMOTREE_PATH, dir_.path()));
@@ -56,7 +60,6 @@ TEST_F(DemoUnitsTest, TheDemoUnitFilesLoadCompleteAndClean) {
 TEST_F(DemoUnitsTest, TheDemoGunsKeepToARateOnTheirPerFrameUpdate) {
   ASSERT_TRUE(vntest::CopyTree(VN_DEMOTREE_PATH, dir_.path()));
   ASSERT_EQ(Load(), 1);
-  constexpr uint32_t kUpdate = 0x2000000;
   for (int32_t t : {VN_UNIT_TYPE_WEAPON_CHAINCANNON_0, VN_UNIT_TYPE_WEAPON_CHAINCANNON_1,
                     VN_UNIT_TYPE_WEAPON_GRENADE_0, VN_UNIT_TYPE_WEAPON_GRENADE_1,
                     VN_UNIT_TYPE_WEAPON_LIGHTRIFLE_0, VN_UNIT_TYPE_WEAPON_LIGHTRIFLE_1,
@@ -85,17 +88,16 @@ TEST_F(DemoUnitsTest, TheDemoGunsKeepToARateOnTheirPerFrameUpdate) {
 TEST_F(DemoUnitsTest, TheDemoProjectilesGetTheFrameMessagesTheirClassesAnswer) {
   ASSERT_TRUE(vntest::CopyTree(VN_DEMOTREE_PATH, dir_.path()));
   ASSERT_EQ(Load(), 1);
-  constexpr uint32_t kFrame = 0x2000000 | 0x4000000 | 0x8000000;  // update, move, after-move
-  constexpr uint32_t kObserver = 0x200000;
+  constexpr uint32_t kFrame = kUpdate | kPosition | kAfterMove;
   const struct {
     int32_t type;
     uint32_t frame;
     bool contacts;
   } cases[] = {
-      {VN_UNIT_TYPE_PROJECTILE_BUGPLASMA, 0x2000000 | 0x4000000, false},
+      {VN_UNIT_TYPE_PROJECTILE_BUGPLASMA, kUpdate | kPosition, false},
       {VN_UNIT_TYPE_PROJECTILE_GRENADE_0, kFrame, true},
       {VN_UNIT_TYPE_PROJECTILE_GRENADE_1, kFrame, true},
-      {VN_UNIT_TYPE_PROJECTILE_MINE_0, 0x2000000 | 0x4000000, true},
+      {VN_UNIT_TYPE_PROJECTILE_MINE_0, kUpdate | kPosition, true},
   };
   for (const auto& c : cases) {
     const VNUNIT_ATTR& row = Row(c.type);
@@ -119,8 +121,6 @@ TEST_F(DemoUnitsTest, TheDemoProjectilesGetTheFrameMessagesTheirClassesAnswer) {
 TEST_F(DemoUnitsTest, TypesWhoseClassesStepEachFrameGetTheirFrameMessages) {
   ASSERT_TRUE(vntest::CopyTree(VN_DEMOTREE_PATH, dir_.path()));
   ASSERT_EQ(Load(), 1);
-  constexpr uint32_t kObserver = 0x200000, kUpdate = 0x2000000, kPosition = 0x4000000,
-                     kAfterMove = 0x8000000;
   const struct {
     int32_t classId;
     uint32_t flags;
@@ -155,7 +155,6 @@ TEST_F(DemoUnitsTest, TypesWhoseClassesStepEachFrameGetTheirFrameMessages) {
 TEST_F(DemoUnitsTest, TargetsAndDoorsReportWhereTheyStand) {
   ASSERT_TRUE(vntest::CopyTree(VN_DEMOTREE_PATH, dir_.path()));
   ASSERT_EQ(Load(), 1);
-  constexpr uint32_t kPosition = 0x4000000;
   for (int32_t t : {VN_UNIT_TYPE_PE_POPTARGET_BLUE, VN_UNIT_TYPE_PE_POPTARGET_GREEN,
                     VN_UNIT_TYPE_PE_POPTARGET_RED, VN_UNIT_TYPE_PE_DROPCAPSULE,
                     VN_UNIT_TYPE_PE_POWERGATE})
