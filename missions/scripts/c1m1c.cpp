@@ -427,7 +427,10 @@ void TagCheck(VNC1M1C_STATE* s) {
     if (s->nTags > 0) FreeMarksNear(s, trooper);
     // A touched cadet stays touched until a retry: the bug at him does not touch him again.
     const bool touchedCadet = trooper->dwId == cadet && (s->dwSteps & SGF_C1M1C_CADET_TOUCHED);
-    if (touchedCadet || Tagged(s, trooper->dwId) || !TouchingBug(near, trooper)) continue;
+    if (touchedCadet || Tagged(s, trooper->dwId)) continue;
+    const VNUNIT* bug = TouchingBug(near, trooper);
+    if (!bug) continue;
+    PLAT_Trace("%s: bug %u (type %d) touches trooper %u\n", kName, bug->dwId, bug->nType, trooper->dwId);
     if (trooper->dwId == cadet) {
       CadetTouched(s, trooper);
       return;

@@ -40,6 +40,7 @@
 #include "frontend/interface.h"
 #include "tests/support/streaks.h"
 #include "tests/support/support.h"
+#include "tools/mkcontent/capturemission.h"
 #include "tools/mkcontent/common.h"
 #include "tools/mkcontent/convoymission.h"
 #include "tools/mkcontent/cortexmission.h"
@@ -48,6 +49,7 @@
 #include "tools/mkcontent/endgame.h"
 #include "tools/mkcontent/hoppermission.h"
 #include "tools/mkcontent/landingmission.h"
+#include "tools/mkcontent/network.h"
 #include "tools/mkcontent/oilfieldmission.h"
 #include "tools/models/terrain.h"
 
@@ -2272,10 +2274,13 @@ namespace {
 
 // The capture exercise, C1M1C, with its script and its own platoon in play, as "scripts/run-game
 // C1M1C" leaves it: the bars stand over the opening flight along the line-up while the
-// instructor speaks, then go, and the HUD's line asks for the capture; then a hopper tags a
-// trooper sent to the holes, and his portrait shows his dog tag. Run with VANTORIA_SCREENSHOTS
-// naming a folder, the picture under the bars is kept there as mission-c1m1c-opening.png and the
-// tagged trooper's as mission-c1m1c-tagged.png.
+// instructor speaks, then go, and the HUD's line asks for the capture. Then the exercise is
+// played to the win: a gunner nets a psycho worker and the capture ship lifts it; a hopper tags a
+// trooper sent to the holes, and his portrait shows his dog tag; the launchers shell the open hole
+// down, the workers are dead, and the team walks into the retrieval zone: the debriefing. Run
+// with VANTORIA_SCREENSHOTS naming a folder, the picture under the bars is kept there as
+// mission-c1m1c-opening.png, the tagged trooper's as mission-c1m1c-tagged.png and the
+// debriefing as mission-c1m1c-won.png.
 TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
   fs::copy_file(dir.file("platoons/C1M1C.plt"), dir.file("platoons/inplay.plt"),
                 fs::copy_options::overwrite_existing);
@@ -2355,13 +2360,198 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
     return CountColour(p, x0, y0, x0 + kPortrait, y0 + kPortrait, kDogTag, 12);
   };
   constexpr int kTagged = 60;  // pixels
+
+  // The capture first: once the open hole's hoppers have come at the line-up and been shot, the
+  // first gunner alone in stealth, his capture gun in hand, walks round the open hole by the east
+  // towards the psycho workers. Quiet: some hoppers came, none lives, and none has come for a
+  // while (the log counts the spawned bugs alive once a second of the game's time); a last one
+  // may linger by its hole.
+  size_t countsSeen = 0;
+  int quietFor = 0;
+  const auto hoppersQuiet = [&] {
+    const std::vector<int> counts = SpawnedBugCounts(game.log());
+    if (counts.empty() || counts.back() > 1) return false;
+    quietFor = counts.size() == countsSeen ? quietFor + 1 : 0;
+    countsSeen = counts.size();
+    return quietFor >= 5;
+  };
+  for (int i = 0; i < 120 && !hoppersQuiet(); ++i) {
+    steps.After(8);
+    if (HasFatalFailure()) return;
+  }
+  ASSERT_TRUE(hoppersQuiet()) << "the open hole's hoppers keep coming\n" << game.log();
+  // W swaps the weapon in hand, the keypad's 5 looks down from above, its minus zooms out.
+  constexpr int kSwap = 17, kAttack = 30, kR = 19, kAlt = 56, kFromAbove = 76, kZoomOut = 74;
+  constexpr int kZoomSteps = 8;
+  constexpr int kGunnerX = kTaggedX - 40;  // slot 1's portrait
+  tap(kBackquote);
+  tap(kStealth);
+  // Standing still, a soldier fires at what his weapon reaches, stealth or not, and the gunner
+  // backs away from a worker that comes at him: the team first walks to the grid's far south-west
+  // corner, beyond a rifle's reach of wherever he leads the workers.
+  constexpr Where kOutOfReach{vnMODELS_TERRAIN_PAD_X - 44, vnMODELS_TERRAIN_PAD_Y - 44};
+  clickMap(kOutOfReach);
+  if (HasFatalFailure()) return;
+  ClickPicture(game, Game::Screen::HeadlessWindow, kGunnerX + kPortrait / 2, kTaggedY + kPortrait / 2);
+  tap(kSwap);
+  // The picked soldier, once he stands near the place, by the log's places.
+  const auto walkTo = [&](Where to, double near, int most) {
+    clickMap(to);
+    for (int i = 0; i < most; ++i) {
+      steps.After(4);
+      if (HasFatalFailure()) return false;
+      for (const auto& [id, at] : ReadTeamReport(game.log()).last)
+        if (Distance(at, to) < near) return true;
+    }
+    return false;
+  };
+  const Where workers{VNMKCONTENT_CAPTURE_WORKERS[0][0], VNMKCONTENT_CAPTURE_WORKERS[0][1]};
+  ASSERT_TRUE(walkTo({172, 104}, 5, 40)) << "the gunner never came round the east\n" << game.log();
+  // Bugs and soldiers alike are pale checkered figures: the middle of each group of pale grey
+  // pixels (the maps and the HUD aside).
+  const auto bodies = [&] {
+    constexpr int kCell = 24;
+    std::map<std::pair<int, int>, std::pair<Point, int>> cells;
+    const Picture& p = *steps.shown;
+    for (int y = 0; y < 316; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        if (x >= kMapLeft - 4 && y < kMapTop + kMapSide + 20) continue;
+        const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+        const int lo = std::min({c[0], c[1], c[2]}), hi = std::max({c[0], c[1], c[2]});
+        if (lo < 170 || hi - lo > 20) continue;
+        auto& [sum, n] = cells[{x / kCell, y / kCell}];
+        sum.x += x, sum.y += y, ++n;
+      }
+    std::vector<Point> found;
+    for (const auto& [cell, sn] : cells)
+      if (sn.second >= 3) found.push_back({sn.first.x / sn.second, sn.first.y / sn.second});
+    return found;
+  };
+  // With an order armed the pointer over a bug it takes is a green cross centred on it; elsewhere
+  // a red refusal. With no order armed it is the plain green arrow, which reaches only right of
+  // its tip: a click then would walk him off, so green left of the point is asked for too.
+  const auto overBug = [&](Point at) {
+    constexpr int kReach = 20;
+    int green = 0, greenLeft = 0, red = 0;
+    const Picture& p = *steps.shown;
+    for (int y = std::max(0, int(at.y) - kReach); y < std::min(p.height, int(at.y) + kReach); ++y)
+      for (int x = std::max(0, int(at.x) - kReach); x < std::min(p.width, int(at.x) + kReach); ++x) {
+        const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+        const bool g = c[1] > 200 && c[0] < 170 && c[2] < 170;
+        green += g;
+        greenLeft += g && x < int(at.x) - 3;
+        red += c[0] > 200 && c[1] < 80 && c[2] < 80;
+      }
+    return green > 10 && greenLeft > 2 && red == 0;
+  };
+  // The body the pointer takes for a bug, the order armed first.
+  // Those that have moved since the first look come first: the scenery's pale blocks stand still.
+  // The game's clock all but stands while the pointer tries them, a millisecond a picture, and
+  // then runs again a step of `runMs` a picture: the bugs do not close in while it looks.
+  std::vector<Point> still;
+  const auto pointAtBug = [&](int runMs, bool movedOnly, auto arm,
+                              std::optional<Point> first = std::nullopt) -> std::optional<Point> {
+    std::vector<Point> candidates;
+    // Him, seen from above, stands in the middle of the view.
+    for (const Point& at : bodies())
+      if (std::hypot(at.x - kPictureWidth / 2, at.y - 270) > 50) candidates.push_back(at);
+    const auto moved = [&](const Point& at) {
+      return std::none_of(still.begin(), still.end(),
+                          [&](const Point& s) { return std::hypot(at.x - s.x, at.y - s.y) < 12; });
+    };
+    const auto firstStill = std::stable_partition(candidates.begin(), candidates.end(), moved);
+    if (movedOnly) candidates.erase(firstStill, candidates.end());
+    if (first) candidates.insert(candidates.begin(), *first);
+    game.send("step 1");
+    arm();
+    std::optional<Point> found;
+    for (const Point& at : candidates) {
+      Step(game, "moveto " + std::to_string(int(at.x)) + " " + std::to_string(int(at.y)));
+      steps.After(1);
+      if (HasFatalFailure()) return std::nullopt;
+      if (overBug(at)) {
+        found = at;
+        break;
+      }
+    }
+    game.send("step " + std::to_string(runMs));
+    return found;
+  };
+  // "A" and a click on the first one the pointer shows green over, a quarter of a second apart
+  // while they come.
+  const std::string captured = "C1M1C: HUD \"Bug captured";
+  // Where one dies first, he walks up again for the other.
+  std::optional<Point> worker;
+  for (int attempt = 0; attempt < 2 && game.log().find(captured) == std::string::npos; ++attempt) {
+    // Picked again by his portrait, no order armed; a tenth of a second a picture near them.
+    if (attempt > 0)
+      ClickPicture(game, Game::Screen::HeadlessWindow, kGunnerX + kPortrait / 2, kTaggedY + kPortrait / 2);
+    game.send("step 100");
+    // The one that charges first stands nearer; the other sees him nearer still.
+    ASSERT_TRUE(walkTo({workers.x, workers.y - 30 + 5 * attempt}, 4, 100))
+        << "the gunner never came near the workers\n" << game.log();
+    // The view from high above him, wide enough to show the workers 30 units off: they see him
+    // and come at him, and he backs away from the nearer.
+    tap(kSpaceKey);
+    tap(kFromAbove);
+    for (int i = 0; i < kZoomSteps; ++i) tap(kZoomOut);
+    steps.After(2);
+    if (HasFatalFailure()) return;
+    still = bodies();
+    game.send("step 50");
+    for (int look = 0; look < 80 && game.log().find(captured) == std::string::npos; ++look) {
+      steps.After(5);
+      if (HasFatalFailure()) return;
+      worker = pointAtBug(50, true, [&] { tap(kAttack); });
+      if (HasFatalFailure()) return;
+      if (!worker) continue;
+      Step(game, "click 1");
+      for (int i = 0; i < 6 && game.log().find(captured) == std::string::npos; ++i) {
+        steps.After(2);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+  ASSERT_NE(game.log().find(captured), std::string::npos) << "the net never held a worker\n" << game.log();
+  // Alt+R and a click on the netted worker call the capture ship, at once: netted, it still draws
+  // the team's fire. It lies where the pointer found it last.
+  const std::string aboard = "C1M1C: HUD \"Specimen aboard";
+  // Clicked only once the pointer shows the cross over a body; otherwise armed again and looked
+  // for anew a moment later.
+  for (int look = 0; look < 8 && game.log().find(aboard) == std::string::npos; ++look) {
+    const std::optional<Point> netted = pointAtBug(kStepMs, false, [&] {
+      Step(game, "key " + std::to_string(kAlt) + " 1");
+      tap(kR);
+      Step(game, "key " + std::to_string(kAlt) + " 0");
+    }, worker);
+    if (HasFatalFailure()) return;
+    if (netted) Step(game, "click 1");
+    game.send("step " + std::to_string(kStepMs));
+    for (int i = 0; i < (netted ? 10 : 1) && game.log().find(aboard) == std::string::npos; ++i) {
+      steps.After(4);
+      if (HasFatalFailure()) return;
+    }
+  }
+  ASSERT_NE(game.log().find(aboard), std::string::npos) << "no pick-up\n" << game.log();
+
   tap(kBackquote);
   tap(kStealth);
   constexpr int kLooks = 20;  // pictures half a second apart before he is sent again
   steps.After(1);
-  for (int i = 0; i < 9 * kLooks && tags(*steps.shown, kTaggedX, kTaggedY) < kTagged; ++i) {
+  // The hoppers he draws may tag another on the way: the portraits showing a dog tag, each 40
+  // pixels along the panel's two rows.
+  const auto taggedPortraits = [&] {
+    int n = 0;
+    for (int y0 : {352, kTaggedY})
+      for (int x0 = 8; x0 + kPortrait <= kPictureWidth; x0 += 4)
+        if (tags(*steps.shown, x0, y0) >= kTagged) ++n, x0 += 36;
+    return n;
+  };
+  for (int i = 0; i < 9 * kLooks && taggedPortraits() == 0; ++i) {
     if (i % kLooks == 0) {
       ClickPicture(game, Game::Screen::HeadlessWindow, kTaggedX + kPortrait / 2, kTaggedY + kPortrait / 2);
+      // His capture gun in hand: he holds his fire and the hoppers come close.
+      if (i == 0) tap(kSwap);
       steps.After(1);
       if (HasFatalFailure()) return;
       clickMap(kHoles[i / kLooks % 2]);
@@ -2370,10 +2560,78 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
     steps.After(kHalfSecond);
     if (HasFatalFailure()) return;
   }
-  ASSERT_GE(tags(*steps.shown, kTaggedX, kTaggedY), kTagged) << "his portrait never showed his dog tag\n" << game.log();
-  EXPECT_EQ(tags(*steps.shown, kTaggedX - 40, kTaggedY), 0) << "the first gunner shows tags too";
+  ASSERT_EQ(taggedPortraits(), 1) << "no portrait, or more than the one tagged, shows a dog tag\n" << game.log();
   if (const char* folder = std::getenv("VANTORIA_SCREENSHOTS"); folder && *folder)
     fs::copy_file(game.lastPicturePath(), fs::path(folder) / "mission-c1m1c-tagged.png",
+                  fs::copy_options::overwrite_existing);
+
+  // The shelling: the whole team walks up south of the open hole, a second a picture, and its
+  // launchers shell it ("F" and a click on it on the big map) until it falls; the other psycho
+  // worker, once it comes at the team, dies.
+  constexpr int kArtillery = 33;
+  const auto logSays = [&](const std::string& sign) { return game.log().find(sign) != std::string::npos; };
+  const Where hole{vnMODELS_TERRAIN_PAD_X + VNMKCONTENT_HOPPER_HOLE_DX,
+                   vnMODELS_TERRAIN_PAD_Y + VNMKCONTENT_HOPPER_HOLE_DY};
+  tap(kBackquote);
+  tap(kStealth);
+  clickMap({hole.x, hole.y - 15});
+  if (HasFatalFailure()) return;
+  game.send("step 1000");
+  steps.After(10);
+  game.send("step " + std::to_string(kStepMs));
+  if (HasFatalFailure()) return;
+  constexpr char kHoleDown[] = "MISSCONT: event 2328";
+  for (int i = 0; i < 12 && !logSays(kHoleDown); ++i) {
+    tap(kBackquote);
+    tap(kArtillery);
+    clickMap(hole);
+    if (HasFatalFailure()) return;
+    steps.After(20);
+    if (HasFatalFailure()) return;
+  }
+  ASSERT_TRUE(logSays(kHoleDown)) << "the hole stands\n" << game.log();
+  const std::string noWorkers = "C1M1C: HUD \"Every psycho worker is dead";
+  for (int i = 0; i < 6 && !logSays(noWorkers); ++i) {
+    tap(kBackquote);
+    clickMap({workers.x, workers.y - 12});
+    if (HasFatalFailure()) return;
+    steps.After(20);
+    if (HasFatalFailure()) return;
+  }
+  ASSERT_TRUE(logSays(noWorkers)) << "a psycho worker lives\n" << game.log();
+  // The retrieval: the whole team into "RZone" (the demo grid's region of 8 units a side).
+  Where zone{};
+  for (const VNMKCONTENT_CAPTURE_AREA& a : VNMKCONTENT_CAPTURE_AREAS)
+    if (std::string(a.name) == "RZone")
+      zone = {vnMODELS_TERRAIN_PAD_X + (a.col + 0.5 - VNMKCONTENT_DEMO_GRID_REGIONS / 2.0) * 8,
+              vnMODELS_TERRAIN_PAD_Y + (a.row + 0.5 - VNMKCONTENT_DEMO_GRID_REGIONS / 2.0) * 8};
+  // Won: ten seconds after the boat the mission screen shows again, on its debriefing, whose
+  // panel lies along the bottom. A second a picture while the team walks and the boat leaves.
+  const std::string missionScreen = "FRONTEND: screen " + std::to_string(VNTT_FE_MISSION) + " shows";
+  const size_t screens = Count(game.log(), missionScreen);
+  game.send("step 1000");
+  for (int i = 0; i < 80 && Count(game.log(), missionScreen) == screens; ++i) {
+    if (i % 8 == 0) {
+      tap(kBackquote);
+      clickMap(zone);
+      if (HasFatalFailure()) return;
+    }
+    steps.After(3);
+    if (HasFatalFailure()) return;
+  }
+  ASSERT_GT(Count(game.log(), missionScreen), screens) << "the mission never ended\n" << game.log();
+  const std::array<int, 3> debriefGround{VNMKCONTENT_PANEL_GROUND[0], VNMKCONTENT_PANEL_GROUND[1],
+                                         VNMKCONTENT_PANEL_GROUND[2]};
+  bool debriefing = false;
+  for (int i = 0; i < 40 && !debriefing; ++i) {
+    steps.After(2);
+    if (HasFatalFailure()) return;
+    debriefing = CountColour(*steps.shown, 0, kPictureHeight - VNMKCONTENT_DEBRIEF_PANEL.h, kPictureWidth,
+                             kPictureHeight, debriefGround, 6) > kPictureWidth * 10;
+  }
+  EXPECT_TRUE(debriefing) << "no debriefing panel after the exercise\n" << game.log();
+  if (const char* folder = std::getenv("VANTORIA_SCREENSHOTS"); folder && *folder)
+    fs::copy_file(game.lastPicturePath(), fs::path(folder) / "mission-c1m1c-won.png",
                   fs::copy_options::overwrite_existing);
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
