@@ -49,7 +49,6 @@
 #include "tools/mkcontent/endgame.h"
 #include "tools/mkcontent/hoppermission.h"
 #include "tools/mkcontent/landingmission.h"
-#include "tools/mkcontent/network.h"
 #include "tools/mkcontent/oilfieldmission.h"
 #include "tools/models/terrain.h"
 
@@ -2461,7 +2460,11 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
     };
     const auto firstStill = std::stable_partition(candidates.begin(), candidates.end(), moved);
     if (movedOnly) candidates.erase(firstStill, candidates.end());
-    if (first) candidates.insert(candidates.begin(), *first);
+    // A place given first is tried with a ring about it: the view follows the soldier as he moves.
+    if (first)
+      for (const Point& d : {Point{0, 0}, Point{-12, 0}, Point{12, 0}, Point{0, -12}, Point{0, 12},
+                             Point{-12, -12}, Point{12, -12}, Point{-12, 12}, Point{12, 12}})
+        candidates.insert(candidates.begin(), Point{first->x + d.x, first->y + d.y});
     game.send("step 1");
     arm();
     std::optional<Point> found;
@@ -2513,26 +2516,30 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
     }
   }
   ASSERT_NE(game.log().find(captured), std::string::npos) << "the net never held a worker\n" << game.log();
-  // Alt+R and a click on the netted worker call the capture ship, at once: netted, it still draws
-  // the team's fire. It lies where the pointer found it last.
+  // Alt+R and a click on the netted worker call the capture ship, at once, before the gunner backs
+  // away from the other far enough to lose it from the view: netted, it still draws the team's
+  // fire. It lies about where the pointer found it last.
   const std::string aboard = "C1M1C: HUD \"Specimen aboard";
   // Clicked only once the pointer shows the cross over a body; otherwise armed again and looked
-  // for anew a moment later.
-  for (int look = 0; look < 8 && game.log().find(aboard) == std::string::npos; ++look) {
-    const std::optional<Point> netted = pointAtBug(kStepMs, false, [&] {
+  // for anew a twentieth of a second later.
+  for (int look = 0; look < 20 && game.log().find(aboard) == std::string::npos; ++look) {
+    const std::optional<Point> netted = pointAtBug(50, false, [&] {
       Step(game, "key " + std::to_string(kAlt) + " 1");
       tap(kR);
       Step(game, "key " + std::to_string(kAlt) + " 0");
     }, worker);
     if (HasFatalFailure()) return;
-    if (netted) Step(game, "click 1");
-    game.send("step " + std::to_string(kStepMs));
+    if (netted) {
+      worker = netted;
+      Step(game, "click 1");
+    }
     for (int i = 0; i < (netted ? 10 : 1) && game.log().find(aboard) == std::string::npos; ++i) {
-      steps.After(4);
+      steps.After(netted ? 4 : 1);
       if (HasFatalFailure()) return;
     }
   }
   ASSERT_NE(game.log().find(aboard), std::string::npos) << "no pick-up\n" << game.log();
+  game.send("step " + std::to_string(kStepMs));
 
   tap(kBackquote);
   tap(kStealth);
@@ -2599,22 +2606,18 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
     if (HasFatalFailure()) return;
   }
   ASSERT_TRUE(logSays(noWorkers)) << "a psycho worker lives\n" << game.log();
-  // The retrieval: the whole team into "RZone" (the demo grid's region of 8 units a side).
-  Where zone{};
-  for (const VNMKCONTENT_CAPTURE_AREA& a : VNMKCONTENT_CAPTURE_AREAS)
-    if (std::string(a.name) == "RZone")
-      zone = {vnMODELS_TERRAIN_PAD_X + (a.col + 0.5 - VNMKCONTENT_DEMO_GRID_REGIONS / 2.0) * 8,
-              vnMODELS_TERRAIN_PAD_Y + (a.row + 0.5 - VNMKCONTENT_DEMO_GRID_REGIONS / 2.0) * 8};
-  // Won: ten seconds after the boat the mission screen shows again, on its debriefing, whose
+  // The retrieval: the whole team into "RZone". Won: ten seconds after the boat the mission screen shows again, on its debriefing, whose
   // panel lies along the bottom. A second a picture while the team walks and the boat leaves.
+  // R sends the team straight into the open zone, each soldier to its middle: a click on the map
+  // would send them in their ranks, eight units apart, and some ranks' places lie beyond it.
+  // Each soldier that steps in leaves the field.
   const std::string missionScreen = "FRONTEND: screen " + std::to_string(VNTT_FE_MISSION) + " shows";
   const size_t screens = Count(game.log(), missionScreen);
   game.send("step 1000");
   for (int i = 0; i < 80 && Count(game.log(), missionScreen) == screens; ++i) {
     if (i % 8 == 0) {
       tap(kBackquote);
-      clickMap(zone);
-      if (HasFatalFailure()) return;
+      tap(kR);
     }
     steps.After(3);
     if (HasFatalFailure()) return;
