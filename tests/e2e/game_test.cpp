@@ -2293,11 +2293,15 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
     ASSERT_TRUE(shown) << game.log();
   };
   const auto topBlack = [&] { return CountColour(*shown, 0, 0, kPictureWidth, 40, {0, 0, 0}, 4); };
+  // Bars over a drawn view: the mission fades in from a black picture, which has "bars" too.
+  const auto middleDrawn = [&] {
+    return CountColour(*shown, 0, 200, kPictureWidth, 280, {0, 0, 0}, 4) < kPictureWidth * 40;
+  };
   bool bars = false;
   for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end && !bars;) {
     picture();
     if (HasFatalFailure()) return;
-    bars = MissionLoaded(game.log()) && topBlack() > kPictureWidth * 38;
+    bars = MissionLoaded(game.log()) && topBlack() > kPictureWidth * 38 && middleDrawn();
   }
   ASSERT_TRUE(bars) << "no bars over the opening\n" << game.log();
   EXPECT_NE(game.log().find("C1M1C: HUD \""), std::string::npos) << "the script showed no line";
