@@ -182,8 +182,13 @@ SlotDest SweepSlot(const VNUNIT* unit, const SPW_VECTOR& from, const SPW_VECTOR&
   d.bReached = blocked == 0;
   SPW_VECTOR ground = d.vDest;
   SPW_VECTOR normal;
-  if (SPW_GetTerrainHeightNormal(net->pScene, &ground, &normal) && normal.z >= kMinTiltNormalZ)
-    vnFORMNODE_TurnBetween(&kUp, &normal, &d.qTilt);
+  if (!SPW_GetTerrainHeightNormal(net->pScene, &ground, &normal)) return d;
+  if (normal.z >= kMinTiltNormalZ) vnFORMNODE_TurnBetween(&kUp, &normal, &d.qTilt);
+  // The place stands as high above its own ground as the point above the point's: a soldier
+  // counts as there only within two metres in height too, so a place left at the point's height
+  // down or up a slope is never reached and he runs on for ever.
+  SPW_VECTOR under = from;
+  if (SPW_GetTerrainHeight(net->pScene, &under)) d.vDest.z = target.z + ground.z - under.z;
   return d;
 }
 
