@@ -184,11 +184,12 @@ SlotDest SweepSlot(const VNUNIT* unit, const SPW_VECTOR& from, const SPW_VECTOR&
   SPW_VECTOR normal;
   if (!SPW_GetTerrainHeightNormal(net->pScene, &ground, &normal)) return d;
   if (normal.z >= kMinTiltNormalZ) vnFORMNODE_TurnBetween(&kUp, &normal, &d.qTilt);
-  // The place stands as high above its own ground as the point above the point's: a soldier
-  // counts as there only within two metres in height too, so a place left at the point's height
-  // down or up a slope is never reached and he runs on for ever.
+  // A place slid back along an edge stands as high above its own ground as the point above the
+  // point's: a soldier counts as there only within two metres in height too, and a place left at
+  // the point's height far down or up the edge is never reached, so he runs on for ever.
   SPW_VECTOR under = from;
-  if (SPW_GetTerrainHeight(net->pScene, &under)) d.vDest.z = target.z + ground.z - under.z;
+  if (!d.bReached && SPW_GetTerrainHeight(net->pScene, &under))
+    d.vDest.z = target.z + ground.z - under.z;
   return d;
 }
 
