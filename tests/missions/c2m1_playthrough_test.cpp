@@ -6,6 +6,7 @@
 // 180 s hold runs out, he comes back out and the gate closes again; the evacuation's timer runs
 // out while the platoon waits by the boat it called with Ctrl+R, the base goes up wave after
 // wave, and the platoon leaves by the boat.
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -49,7 +50,23 @@ class C2M1Playthrough : public Playthrough {
       Tap(kBackquoteKey);
       Tap(kFromAboveKey);
       Pixel at{};
-      if (OnScreen(foe->vPos, &at)) Drag({at.x - 6, at.y - 6}, {at.x + 6, at.y + 6});
+      if (!OnScreen(foe->vPos, &at)) continue;
+      // A box that took in a trooper of the team would select him instead: of the four boxes
+      // with the foe in a corner, the first with none of the team.
+      Pixel mine[VNPLATOON_FIELDED];
+      int32_t n = 0;
+      for (const VNUNIT* soldier : Team())
+        if (n < VNPLATOON_FIELDED && OnScreen(soldier->vPos, &mine[n])) ++n;
+      for (const Pixel d : {Pixel{12, 12}, Pixel{-12, 12}, Pixel{12, -12}, Pixel{-12, -12}}) {
+        const Pixel from{at.x - d.x / 6, at.y - d.y / 6}, to{at.x + d.x, at.y + d.y};
+        const auto inside = [&](const Pixel& p) {
+          return (p.x - from.x) * (p.x - to.x) <= 0 && (p.y - from.y) * (p.y - to.y) <= 0;
+        };
+        if (std::none_of(mine, mine + n, inside)) {
+          Drag(from, to);
+          break;
+        }
+      }
       Until(met, 150);
     }
   }
