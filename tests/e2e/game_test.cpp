@@ -2465,10 +2465,13 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
     const auto firstStill = std::stable_partition(candidates.begin(), candidates.end(), moved);
     if (movedOnly) candidates.erase(firstStill, candidates.end());
     // A place given first is tried with a ring about it: the view follows the soldier as he moves.
-    if (first)
+    if (first) {
+      std::vector<Point> ring;
       for (const Point& d : {Point{0, 0}, Point{-12, 0}, Point{12, 0}, Point{0, -12}, Point{0, 12},
                              Point{-12, -12}, Point{12, -12}, Point{-12, 12}, Point{12, 12}})
-        candidates.insert(candidates.begin(), Point{first->x + d.x, first->y + d.y});
+        ring.push_back({first->x + d.x, first->y + d.y});
+      candidates.insert(candidates.begin(), ring.begin(), ring.end());
+    }
     game.send("step 1");
     arm();
     std::optional<Point> found;
