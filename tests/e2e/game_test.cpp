@@ -2516,9 +2516,18 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
       if (HasFatalFailure()) return;
       if (!worker) continue;
       Step(game, "click 1");
-      for (int i = 0; i < 6 && game.log().find(captured) == std::string::npos; ++i) {
+      // While the net flies the view follows him: the worker is followed from picture to picture,
+      // the figure nearest where it was, for the pick-up.
+      for (int i = 0; i < 30 && game.log().find(captured) == std::string::npos; ++i) {
         steps.After(2);
         if (HasFatalFailure()) return;
+        std::optional<Point> nearest;
+        for (const Point& at : bodies())
+          if (std::hypot(at.x - worker->x, at.y - worker->y) < 40 &&
+              (!nearest || std::hypot(at.x - worker->x, at.y - worker->y) <
+                               std::hypot(nearest->x - worker->x, nearest->y - worker->y)))
+            nearest = at;
+        if (nearest) worker = nearest;
       }
     }
   }
