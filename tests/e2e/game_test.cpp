@@ -2588,6 +2588,13 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
     fs::copy_file(game.lastPicturePath(), fs::path(folder) / "mission-c1m1c-tagged.png",
                   fs::copy_options::overwrite_existing);
 
+  // The hoppers he drew come at the team in its corner and are shot first, or give up: walking up
+  // among them, the launchers were tagged now and then and the hole stood.
+  for (int i = 0; i < 60 && !hoppersQuiet(); ++i) {
+    steps.After(8);
+    if (HasFatalFailure()) return;
+  }
+
   // The shelling: the whole team walks up south of the open hole, a second a picture, and its
   // launchers shell it ("F" and a click on it on the big map) until it falls; the other psycho
   // worker, once it comes at the team, dies.
