@@ -2521,13 +2521,13 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
       for (int i = 0; i < 30 && game.log().find(captured) == std::string::npos; ++i) {
         steps.After(2);
         if (HasFatalFailure()) return;
-        std::optional<Point> nearest;
-        for (const Point& at : bodies())
-          if (std::hypot(at.x - worker->x, at.y - worker->y) < 40 &&
-              (!nearest || std::hypot(at.x - worker->x, at.y - worker->y) <
-                               std::hypot(nearest->x - worker->x, nearest->y - worker->y)))
-            nearest = at;
-        if (nearest) worker = nearest;
+        const std::vector<Point> seen = bodies();
+        const auto away = [&](const Point& at) {
+          return std::hypot(at.x - worker->x, at.y - worker->y);
+        };
+        const auto nearer = [&](const Point& a, const Point& b) { return away(a) < away(b); };
+        const auto nearest = std::min_element(seen.begin(), seen.end(), nearer);
+        if (nearest != seen.end() && away(*nearest) < 40) worker = *nearest;
       }
     }
   }
