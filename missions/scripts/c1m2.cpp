@@ -129,8 +129,7 @@ void CreateWoundedGroup(const char* nodeName, uint32_t ids[VNC1M2_GROUP],
     VNMISSCONT_NEWUNIT create{};
     create.nType = kWoundedType;
     create.pszName = kWoundedName;
-    // In the strike team from the start: the HUD shows them as squad members.
-    create.bJoin = 1;
+    create.bJoin = 0;
     create.bInWorld = 1;
     create.vPos = {node->vCentre.x + kGroupOffsets[i][0], node->vCentre.y + kGroupOffsets[i][1],
                    node->vCentre.z};
@@ -195,13 +194,10 @@ void WakeHoles() {
     SGE_Send(manager, SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(&WakeHole), 0);
 }
 
-// The platoon owns a soldier that found a strike-team slot.
 void FreeWounded(uint32_t ids[VNC1M2_GROUP], VNPLATOON_UNIT* records[VNC1M2_GROUP]) {
-  const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
   for (int32_t i = 0; i < VNC1M2_GROUP; ++i) {
     if (VNUNIT* unit = ids[i] ? vnUNITMAN_GetUnit(ids[i]) : nullptr) vnUNITMAN_DestroyUnit(unit);
-    if (records[i] && (!platoon || vnPLATMAN_GetUnitSlot(platoon, records[i]) < 0))
-      vnPLATMAN_FreeUnit(records[i]);
+    if (records[i]) vnPLATMAN_FreeUnit(records[i]);
     ids[i] = 0;
     records[i] = nullptr;
   }

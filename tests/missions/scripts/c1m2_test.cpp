@@ -60,7 +60,6 @@ class FirstLanding : public vnscripttest::ScriptTest {
     lieutenant = Soldier({5, 5, 0});
     wakeHole = w.Create(VN_UNIT_TYPE_PE_BUGHOLE, w.Computer(), {40, 40, 0});
     otherHole = w.Create(VN_UNIT_TYPE_PE_BUGHOLE, w.Computer(), {50, 40, 0});
-    ctx().pPlatoon = platoon;
     ASSERT_EQ(vnMISSION_RegisterScripts(), 1);
     ASSERT_NE(StartScript(VNMISSION_C1M2), nullptr);
     s = static_cast<VNC1M2_STATE*>(head);
@@ -80,7 +79,6 @@ class FirstLanding : public vnscripttest::ScriptTest {
   using ScriptTest::Got;
   std::vector<SGE_PARAM> Results() const { return Got(SGM_VN_MISSCONT_RESULT); }
 
-  VNPLATOON* platoon = nullptr;  // the mission's, when it has one
   VNUNIT* lieutenant = nullptr;
   VNUNIT* wakeHole = nullptr;
   VNUNIT* otherHole = nullptr;
@@ -298,31 +296,6 @@ TEST_F(FirstLanding, TheScriptsEndLeavesItsSequencesToTheMissionsEnd) {
   SGE_DispatchMessages();
   vnSS_FreeAll();
   EXPECT_FALSE(traces.contains("freed twice"));
-}
-
-// With the mission's platoon the wounded take strike-team slots as they are made: they show as
-// squad members. The platoon owns them; the script's end frees none of them.
-class PlatoonLanding : public FirstLanding {
- protected:
-  void SetUp() override {
-    platoon = vnPLATMAN_CreatePlatoon();
-    ASSERT_NE(platoon, nullptr);
-    FirstLanding::SetUp();
-  }
-  void TearDown() override {
-    FirstLanding::TearDown();
-    ctx().pPlatoon = nullptr;
-    vnPLATMAN_FreePlatoon(platoon);
-  }
-};
-
-TEST_F(PlatoonLanding, TheWoundedJoinTheStrikeTeam) {
-  for (const VNPLATOON_UNIT* const* group : {s->apGroupB, s->apGroupC})
-    for (int32_t i = 0; i < VNC1M2_GROUP; ++i) {
-      ASSERT_NE(group[i], nullptr) << i;
-      const int32_t slot = vnPLATMAN_GetUnitSlot(platoon, group[i]);
-      EXPECT_GE(slot, VNPLATOON_FIRST_FIELDED) << i << ": not in the strike team";
-    }
 }
 
 // A drop ship sequence cut short is named and the platoon starts on the ground.
