@@ -103,11 +103,6 @@ void Line(const VNC1M1A_STATE* s, int32_t line) { vnMISSION_HudLine(s, vnLOCALE_
 // The line of the phase the course is in.
 void PhaseLine(const VNC1M1A_STATE* s) { Line(s, VNC1M1A_LINE_PHASE + s->nPhase); }
 
-void TurnCamera(float yaw) {
-  if (SGE_TASK* camera = vnMISSCONT_GetCameraStateTask())
-    SGE_Send(camera, SGM_CAMERA_SET_YAW, SGE_PtrParam(&yaw), 0);
-}
-
 int32_t Setting(const VNC1M1A_STATE* s) {
   // -1 while no cadet answers: no setting matches.
   return s->dwCadet ? vnUNITMAN_SendToUnit(s->dwCadet, SGM_UNIT_GET_SIDE, 0, 0) : -1;
@@ -216,7 +211,7 @@ void RestartObjective(VNC1M1A_STATE* s) {
     const Restart& r = kRestarts[k];
     if (VNUNIT* cadet = s->dwCadet ? vnUNITMAN_GetUnit(s->dwCadet) : nullptr)
       vnUNITMAN_SetUnitPositionDirection(vnUNITMAN_GetTask(), cadet, &r.vPos, &r.vDir);
-    TurnCamera(r.fYaw);
+    vnMISSION_SetCameraYaw(r.fYaw);
     if (k == 2) {
       CageAnim(s, s->nCageClose, 1.0f, SPW_ANIM_ONCE_FLAGS);
       NewWorker(s);
@@ -411,10 +406,11 @@ void Praise(VNMISSION_HEAD* h, const VNTH_DEF* dialogue) {
   vnMISSION_Say(h, dialogue);
 }
 
-// The order to freeze, the k-th; the second also makes the blue targets hittable.
+// The order to freeze, the k-th; the second also makes the blue targets hittable. The code
+// drill before it was met by the same flag: only a stop after the order meets this one.
 template <int32_t K>
 void Freeze(VNMISSION_HEAD* h) {
-  h->dwSteps |= SGF_C1M1A_FREEZE_LIVE;
+  h->dwSteps = (h->dwSteps | SGF_C1M1A_FREEZE_LIVE) & ~SGF_C1M1A_MET;
   vnMISSION_Say(h, C1M1A_Dialogue_SS3);
   Line(S(h), VNC1M1A_LINE_FREEZE[K]);
   if (K == 1) Targets(VN_UNIT_TYPE_PE_POPTARGET_BLUE, SGM_POPTARGET_HITTABLE, 1);
@@ -467,9 +463,15 @@ void FreezeArea(VNMISSION_HEAD* h, const VNUNIT*) {
   }
 }
 
+// A worker killed before the cadet went berserk fails the drill: the final station could never
+// be passed without it. The restart brings a new worker.
 void BugKilled(VNC1M1A_STATE* s, SGE_PARAM type) {
   if (type != VN_UNIT_TYPE_BUG_WORKER || s->nPhase != VN_C1M1A_BERSERK) return;
-  if (vnMISSION_Done(s, SGF_C1M1A_BERSERK_WORD)) vnMISSION_FireOnce(s, SGF_C1M1A_BUG_KILLED);
+  if (!(s->dwObjectives & VNC1M1A_OBJ_BERSERK) || !vnMISSION_Done(s, SGF_C1M1A_BERSERK_WORD)) {
+    Warn(s);
+    return;
+  }
+  vnMISSION_FireOnce(s, SGF_C1M1A_BUG_KILLED);
   Advance(s);
   PhaseLine(s);
 }
@@ -480,7 +482,7 @@ void EndIntro(VNC1M1A_STATE* s) {
   if (VNUNIT* cadet = s->dwCadet ? vnUNITMAN_GetUnit(s->dwCadet) : nullptr)
     if (SGE_TASK* manager = vnUNITMAN_GetTask())
       SGE_Send(manager, SGM_UNITMAN_SELECT, SGE_PtrParam(cadet), cadet->dwPlayer);
-  TurnCamera(std::numbers::pi_v<float> / 2);
+  vnMISSION_SetCameraYaw(std::numbers::pi_v<float> / 2);
   Advance(s);
   s->fStepTime = 0.0f;
 }

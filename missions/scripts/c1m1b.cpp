@@ -108,6 +108,7 @@ void StartTry(VNC1M1B_STATE* s) {
   Line(s, VNC1M1B_LINE_START);
   vnRANK_Reset(vnUNITMAN_GetTask());
   s->dwSteps &= ~kOneShots;
+  vnMISSCONT_GiveInterfaceBack();
   SGE_Send(s->pTask, SGM_C1M1B_TRY, 0, 0);
 }
 
@@ -223,7 +224,7 @@ bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT*
 
 const VNMISSION_AREA kAreas[] = {
     {"SS2"},
-    {"SS13", SGF_C1M1B_SS13, [](VNMISSION_HEAD* h, const VNUNIT*) { vnMISSION_Say(h, C1M1B_Dialogue_SS13); }},
+    {"SS13", SGF_C1M1B_SS13},
     {"LZ", 0,
      [](VNMISSION_HEAD* h, const VNUNIT*) {
        if (h->nPhase != VN_C1M1B_TO_LZ) {
@@ -263,6 +264,9 @@ C1M1B_LINE(13);
 
 namespace {
 void TimeOutEnded(VNMISSION_HEAD* h) { h->nPhase = VN_C1M1B_TIME_OUT; }
+// Said once a try, by the first soldier in.
+const VNMISSION_STEP kSteps[] = {
+    {SGF_C1M1B_SS13, [](VNMISSION_HEAD* h) { vnMISSION_Say(h, C1M1B_Dialogue_SS13); }, true}};
 const VNMISSION_DIALOGUE kDialogues[] = {
     {C1M1B_Dialogue_SS1, 0, FirstWordsEnded},
     {C1M1B_Dialogue_SS6, SGF_C1M1B_LZ_ENDED},
@@ -291,4 +295,4 @@ const VNMISSION_ROW VNMISSION_C1M1B = {
     .nTypeId = VNTT_C1M1B, .nStateBytes = static_cast<int32_t>(sizeof(VNC1M1B_STATE)),
     .pszCode = kName, .dwSoundGroup = kSoundGroup, .nEndPhase = VN_C1M1B_ENDED,
     .dwSetup = VNMISSION_SETUP_MUSIC | VNMISSION_SETUP_HUD_LOCKS, .areas = kAreas,
-    .dialogues = kDialogues, .create = Create, .frame = Frame, .destroy = Destroy, .own = Own};
+    .dialogues = kDialogues, .steps = kSteps, .create = Create, .frame = Frame, .destroy = Destroy, .own = Own};

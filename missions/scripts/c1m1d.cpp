@@ -264,6 +264,7 @@ void Begin(VNC1M1D_STATE* s) {
   if (VNUNIT* kasden = s->dwKasden ? vnUNITMAN_GetUnit(s->dwKasden) : nullptr)
     kasden->dwFlags &= ~kKasdenStandsBy;
   vnHUD_LockFormation();
+  vnMISSCONT_GiveInterfaceBack();
   vnMISSION_Flight(kViewTag, kView, kViewRot, kView, kViewRot, kViewHold);
   vnMISSION_SetPhase(s, VN_C1M1D_INTRO);
   Line(s, VNC1M1D_LINE_START);

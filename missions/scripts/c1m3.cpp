@@ -342,6 +342,7 @@ void CampScene(VNC1M3_STATE* s) {
   LightFires(s);
   TrooperWalk walk{s, 0};
   ForEachUnit(PlaceTrooper, &walk);
+  vnMISSCONT_GiveInterfaceBack();
 }
 
 // The frame's work.

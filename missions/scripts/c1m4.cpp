@@ -575,16 +575,18 @@ const VNMISSION_SEQEND kSequenceEnds[] = {
        Objective(h);
        if (S(h)->nEnd == VNC1M4_END_RUNNING) S(h)->nEnd = VNC1M4_END_STARTED;
      }},
-    {VNC1M4_SSE_RET_IN, SGF_C1M4_BOAT_IN,
-     [](VNMISSION_HEAD* h) {
-       vnMISSCONT_UnlockRZoneDoor(S(h)->apZones[VNC1M4_ZONE_MAIN]);
-       h->nPhase = VN_C1M4_BOAT_LANDED;
-     }},
+    {VNC1M4_SSE_RET_IN, SGF_C1M4_BOAT_IN},
 };
 
 // The step timer is the mission's clock for the ramp and the result: no step resets it.
 constexpr bool kKeepsTime = true;
-const VNMISSION_STEP kSteps[] = {{SGF_C1M4_BOAT_IN, nullptr, kKeepsTime}};
+// The boat in, or no boat to come: the zone's door opens either way.
+const VNMISSION_STEP kSteps[] = {{SGF_C1M4_BOAT_IN,
+                                  [](VNMISSION_HEAD* h) {
+                                    vnMISSCONT_UnlockRZoneDoor(S(h)->apZones[VNC1M4_ZONE_MAIN]);
+                                    h->nPhase = VN_C1M4_BOAT_LANDED;
+                                  },
+                                  kKeepsTime}};
 
 }  // namespace
 

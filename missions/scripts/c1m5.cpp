@@ -477,11 +477,7 @@ const VNMISSION_SEQEND kSequenceEnds[] = {
     {VNMISSION_ANY_SEQUENCE, 0, [](VNMISSION_HEAD* h) { S(h)->bSequenceRunning = 0; }},
     {VNC1M5_SSE_DROPSHIP, 0,
      [](VNMISSION_HEAD* h) { Line(S(h), VNC1M5_LINE_OBJECTIVE + h->nPhase); }},
-    {VNC1M5_SSE_RET_IN, SGF_C1M5_BOAT_IN,
-     [](VNMISSION_HEAD* h) {
-       vnMISSCONT_UnlockRZoneDoor(S(h)->pMainZone);
-       h->nPhase = VN_C1M5_BOATS;
-     }},
+    {VNC1M5_SSE_RET_IN, SGF_C1M5_BOAT_IN},
     {VNC1M5_SSE_ENGINEERS, 0,
      [](VNMISSION_HEAD* h) {
        S(h)->fEngineerTime = 0.0f;
@@ -497,7 +493,13 @@ const VNMISSION_SEQEND kSequenceEnds[] = {
 };
 
 constexpr bool kKeepsTime = true;
-const VNMISSION_STEP kSteps[] = {{SGF_C1M5_BOAT_IN, nullptr, kKeepsTime}};
+// The boat in, or no boat to come: the zone's door opens either way.
+const VNMISSION_STEP kSteps[] = {{SGF_C1M5_BOAT_IN,
+                                  [](VNMISSION_HEAD* h) {
+                                    vnMISSCONT_UnlockRZoneDoor(S(h)->pMainZone);
+                                    h->nPhase = VN_C1M5_BOATS;
+                                  },
+                                  kKeepsTime}};
 
 }  // namespace
 

@@ -110,7 +110,6 @@ constexpr SPW_VECTOR kFlarePoints[VNC1M7_FLARES] = {{869.8f, 1191.6f, 0.8f},
 constexpr float kFlareRadius = 60.0f, kFlareJetLift = 1.5625f;
 constexpr uint32_t kFlareColour = 0xFFFFC8FFu;
 constexpr float kFlickerPeriod = 0.0625f;
-constexpr uint32_t kGlowFlags = SPW_SPRITE_ADDITIVE | SPW_SPRITE_COLOURED;
 // Each trooper's rope ends at his back; before the haul, at his haul point this high.
 constexpr char kRopeEnd[] = "p";
 constexpr float kRopeEndHeight = 1.0f;
@@ -489,25 +488,9 @@ void Flicker(VNC1M7_STATE* s) {
 
 // A glow over each burning flare, as large and as bright as its flicker.
 void Glow(VNC1M7_STATE* s) {
-  SPW_SCENE* scene = vnMISSCONT_GetScene();
-  if (!s->pGlowSet || !scene) return;
-  for (int32_t i = 0; i < VNC1M7_FLARES; ++i) {
-    if (!s->apFlareLights[i]) continue;
-    const float half = 0.5f * vnC1M7_GlowSize(vnMISSION_Rand01());
-    const uint32_t colour = vnC1M7_GlowAlpha(s->afFlareRadius[i]) << 24 | 0x00FFFFFFu;
-    const SPW_VECTOR& at = kFlarePoints[i];
-    SPW_SPRITEPLACE place{};
-    place.x = at.x;
-    place.y = at.y;
-    place.z = at.z + VNC1M7_GLOW_RAISE;
-    place.fScale = 1.0f;
-    SPW_SPRITE*& glow = s->apGlows[i];
-    if (!glow) glow = SPW_CreateSprite(scene, s->pGlowSet, &place, half, half, 0.0f, &colour, kGlowFlags);
-    if (!glow) continue;
-    glow->place = place;
-    glow->fHalfWidth = glow->fHalfHeight = half;
-    for (uint32_t& c : glow->adwColour) c = colour;
-  }
+  for (int32_t i = 0; i < VNC1M7_FLARES; ++i)
+    if (s->apFlareLights[i])
+      vnMISSION_FlareGlow(s->pGlowSet, kFlarePoints[i], s->afFlareRadius[i], &s->apGlows[i]);
 }
 
 // Where a trooper's rope ends: his back, or his haul point while the haul has not begun.
@@ -756,7 +739,7 @@ void Landing(VNC1M7_STATE* s, SGE_PARAM p1) {
     const float dir[3] = {0.0f, 1.0f, 0.0f}, scale = 1.8f;
     vnHUD_SetInitialFormation(&at->x, dir, &scale);
   }
-  vnMISSCONT_SetLetterbox(VNMISSCONT_LETTERBOX_OFF);
+  vnMISSCONT_GiveInterfaceBack();
   s->nPhase = VN_C1M7_OPENING;
   vnMISSION_HudLine(s, vnLOCALE_GetString(VNC1M7_LINE_OBJECTIVE, 1));
 }
@@ -875,13 +858,6 @@ bool vnC1M7_CortexFade(float y, float* fade) {
   if (left >= VNC1M7_CORTEX_FADE_SPAN) return false;
   *fade = std::max(0.0f, left / VNC1M7_CORTEX_FADE_SPAN);
   return true;
-}
-
-float vnC1M7_GlowSize(float r) { return 0.7f + 0.5f * r; }
-
-uint32_t vnC1M7_GlowAlpha(float radius) {
-  const float a = (radius / 60.0f - 0.25f) * 1.3333f * 255.0f;
-  return static_cast<uint32_t>(std::clamp(a, 0.0f, 255.0f));
 }
 
 bool vnC1M7_RopeCorners(const SPW_VECTOR& a, const SPW_VECTOR& b, const SPW_VECTOR& view,

@@ -91,7 +91,6 @@ constexpr uint32_t VNC1M7_GLOW_SET = 1640;
 constexpr float VNC1M7_ROPE_WIDTH = 0.05f;
 constexpr float VNC1M7_ROPE_REPEATS = 16.0f;  // the texture's turns along a rope
 constexpr uint32_t VNC1M7_ROPE_GREY = 200;
-constexpr float VNC1M7_GLOW_RAISE = 1.25f;
 
 struct VNC1M7_STATE : VNMISSION_HEAD {
   uint32_t dwHandedOver;  // bit 1: Marenko's record belongs to the platoon
@@ -123,8 +122,6 @@ bool vnC1M7_HaulFactor(float y, float* factor);
 // The Cortex's fade at that y: true near the exit.
 bool vnC1M7_CortexFade(float y, float* fade);
 // A flare's glow at that light radius: its size from r (0 to 1) and its alpha, 0 to 255.
-float vnC1M7_GlowSize(float r);
-uint32_t vnC1M7_GlowAlpha(float radius);
 // The rope's four corners from a to b, width across the view direction, the first two at a;
 // false for a rope of no length.
 bool vnC1M7_RopeCorners(const SPW_VECTOR& a, const SPW_VECTOR& b, const SPW_VECTOR& view,

@@ -218,8 +218,18 @@ void LightFlares(VNC3M1_STATE* s) {
 }
 
 void FlickerFlares(VNC3M1_STATE* s) {
-  for (SPW_LIGHT* light : s->apFlareLights)
-    if (light) SPW_SetLightRadius(light, 15.0f + 45.0f * vnMISSION_Rand01());
+  for (int32_t i = 0; i < VNC3M1_FLARES; ++i)
+    if (SPW_LIGHT* light = s->apFlareLights[i]) {
+      s->afFlareRadius[i] = 15.0f + 45.0f * vnMISSION_Rand01();
+      SPW_SetLightRadius(light, s->afFlareRadius[i]);
+    }
+}
+
+// Smoke over each lit flare, as large and as thick as its flicker.
+void FlareSmoke(VNC3M1_STATE* s) {
+  for (int32_t i = 0; i < VNC3M1_FLARES; ++i)
+    if (s->apFlareLights[i])
+      vnMISSION_FlareGlow(s->pSmoke, kFlarePoints[i], s->afFlareRadius[i], &s->apFlareSmoke[i]);
 }
 
 void CountLiveUnits(VNC3M1_STATE* s) {
@@ -364,6 +374,8 @@ void Create(VNMISSION_HEAD* h) {
     s->nSergeantPointer = vnTactMap_AddPointer(&sgt->vCentre, 0, kPointerKind, 0x400, 0xFFFF0000u, 0);
   }
   s->pFlareSet = SmokeSet(kSmokeTexture, kFlareSetId);
+  // The frame's locks leave the bounce command; this mission locks it too.
+  vnHUD_EnableBounce(0);
   SGE_Send(s->pTask, SGM_VN_MISSION_OWN, 0, 0);
 }
 
@@ -372,6 +384,7 @@ void Frame(VNMISSION_HEAD* h) {
   const float delta = SGE_GetFrameDelta();
   s->fTimer += delta;
   FlickerFlares(s);
+  FlareSmoke(s);
   if (s->dwPhaseWord & VNC3M1_P_DELAY) {
     s->fDelay -= delta;
     if (s->fDelay <= 0.0f) {
@@ -410,6 +423,7 @@ void Destroy(VNMISSION_HEAD* h) {
   for (int32_t* icon : {&s->nBlastIcon, &s->nSergeantIcon})
     if (*icon != -1) vnEventIcon_Remove(*icon);
   if (s->nSergeantPointer != -1) vnTactMap_RemovePointer(s->nSergeantPointer);
+  for (SPW_SPRITE*& smoke : s->apFlareSmoke) smoke = nullptr;
   FreeSet(s->pSmoke);
   FreeSet(s->pAlphaSmoke);
   FreeSet(s->pFlareSet);

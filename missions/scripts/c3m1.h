@@ -13,6 +13,7 @@ struct BSTAR_Node;
 struct SPW_DOBJECT;
 struct SPW_LIGHT;
 struct SPW_SPRITESET;
+struct SPW_SPRITE;
 struct VNTH_DEF;
 
 constexpr int32_t VNC3M1_PHASES = 12;
@@ -76,6 +77,8 @@ struct VNC3M1_STATE : VNMISSION_HEAD {
   const BSTAR_Node* pRZone;
   SPW_LIGHT* apFlareLights[VNC3M1_FLARES];
   SPW_DOBJECT* apFlares[VNC3M1_FLARES];
+  float afFlareRadius[VNC3M1_FLARES];   // the lights' flicker
+  SPW_SPRITE* apFlareSmoke[VNC3M1_FLARES];  // over each lit flare; the smoke's set frees them
 };
 
 // Entering a phase: its delay (ms), its phase word and its HUD line (0 none).

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/kernel/frametime.h"
+#include "effects/services/shockwave.h"
 #include "engine/kernel/tasktypes.h"
 #include "interface/eventicon/eventicon.h"
 #include "interface/hud/services.h"
@@ -337,6 +338,8 @@ void Frame(VNMISSION_HEAD* h) {
     }
   }
   vnC3M3_DomeShimmer(s);
+  // The egg fall's shockwaves grow and fade by the frame.
+  if (s->pShockwaves) vnShockwave_UpdatePool(s->pShockwaves, VNC3M3_SHOCKWAVES);
   vnC3M3_DriveTruck(s);
 }
 
@@ -472,6 +475,8 @@ void Killed(VNC3M3_STATE* s, uint32_t id) {
   } else if (vnC3M3_IsStudent(s, id)) {
     --s->nStudentsLeft;
     if (++s->nStudentsKilled == VNC3M3_STUDENTS) Lose(s, VNC3M3_LINE_STUDENTS_LOST);
+    // The last one on his way fell: the truck leaves with those aboard, or would wait forever.
+    else if (s->nStudentsLeft == 0) vnC3M3_AllAboard(s);
   } else if (vnC3M3_IsTechnician(s, id)) {
     --s->nTechsLeft;
     ++s->nTechsKilled;

@@ -15,6 +15,7 @@ struct SPW_SPRITESET;
 struct VNFX_ATTACHNODE;
 struct VNPLATOON_UNIT;
 struct VNSHOCKWAVE;
+constexpr int32_t VNC3M3_SHOCKWAVES = 2;  // the egg fall's pool
 struct VNTH_DEF;
 
 // Objectives: the phase of the head.

@@ -404,14 +404,14 @@ void Shockwaves(VNC3M3_STATE* s) {
   r.fPieceSpeed = 25.0f;
   r.dwFlags = 0x8ce;
   r.vPos = {kEggTarget.x, kEggTarget.y, kEggTarget.z + 1.5f};
-  vnShockwave_Start(s->pShockwaves, &r, 2);
+  vnShockwave_Start(s->pShockwaves, &r, VNC3M3_SHOCKWAVES);
   r.dwPieces = 20;
   r.fPieceSize = 1.0f;
   r.fPieceSpeed = 10.0f;
   r.fFireTime = 0.0f;
   r.dwFlags = 8;
   r.vPos.z = kEggTarget.z + 2.0f;
-  vnShockwave_Start(s->pShockwaves, &r, 2);
+  vnShockwave_Start(s->pShockwaves, &r, VNC3M3_SHOCKWAVES);
 }
 
 void AirBlast() {
@@ -486,7 +486,7 @@ void vnC3M3_SetRetrievalZones(VNC3M3_STATE* s) {
     vnMISSCONT_MarkRZone(students);
   }
   if (BSTAR_Node* techs = s->apZones[VNC3M3_ZONE_TECHS]) vnMISSCONT_AddRZone(techs, 0, 0);
-  vnShockwave_CreatePool(&s->pShockwaves, 2);
+  vnShockwave_CreatePool(&s->pShockwaves, VNC3M3_SHOCKWAVES);
   s->vPickup = s->vTruckSaved = kTruckAt;
   s->vTruckSavedDir = kTruckDir;
   s->pAttach = vnFX_AttachTask(vnMISSCONT_GetAttachDisplay(), s->pTask, nullptr, 0);
@@ -586,7 +586,7 @@ void vnC3M3_TakeDown(VNC3M3_STATE* s) {
   DestroyObject(s->pHand);
   if (s->pTovarRecord && !(s->dwG & 1u)) vnPLATMAN_FreeUnit(s->pTovarRecord);
   s->pTovarRecord = nullptr;
-  if (s->pShockwaves) vnShockwave_FreePool(&s->pShockwaves, 2);
+  if (s->pShockwaves) vnShockwave_FreePool(&s->pShockwaves, VNC3M3_SHOCKWAVES);
   if (s->pAttach) vnFX_AttachNodeRelease(s->pAttach);
   s->pAttach = nullptr;
   for (uint32_t id : {VNC3M3_SET_MOVE, VNC3M3_SET_STOP}) SPW_DestroySpriteSet(id);
@@ -665,6 +665,11 @@ void vnC3M3_StudentBoarded(VNC3M3_STATE* s, SGE_PARAM vehicle, SGE_PARAM passeng
   PostDestroy(Unit(static_cast<uint32_t>(passenger)));
   PLAT_Trace("%s: student %u aboard\n", kName, static_cast<uint32_t>(passenger));
   if (--s->nStudentsLeft > 0) return;
+  vnC3M3_AllAboard(s);
+}
+
+void vnC3M3_AllAboard(VNC3M3_STATE* s) {
+  if (s->dwE & VNC3M3_E_ALL_ABOARD) return;
   s->dwE |= VNC3M3_E_ALL_ABOARD;
   ToUnit(s->dwTruck, SGM_TRANSPORT_BOARD, 0, 0);
   PLAT_Trace("%s: All students picked up\n", kName);
@@ -770,7 +775,7 @@ void vnC3M3_TruckWaves(VNC3M3_STATE* s) {
 }
 
 void vnC3M3_DrawTruckSign(const VNC3M3_STATE* s, const VNFX_ATTACHNODE* node) {
-  if (node && s->pShockwaves) vnShockwave_DrawPool(s->pShockwaves, 2);
+  if (node && s->pShockwaves) vnShockwave_DrawPool(s->pShockwaves, VNC3M3_SHOCKWAVES);
   if (!(s->dwE & VNC3M3_E_DRIVEN) || !node) return;
   const SPW_SPRITESET* set = s->apSign[s->bTruckGo == 1 ? 0 : 1];
   const VNUNIT* truck = Unit(s->dwTruck);

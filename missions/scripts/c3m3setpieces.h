@@ -34,6 +34,8 @@ void vnC3M3_SendTechniciansToZone(const VNC3M3_STATE* s);
 void vnC3M3_EnableStudents(const VNC3M3_STATE* s);
 void vnC3M3_SendStudents(VNC3M3_STATE* s);
 void vnC3M3_StudentBoarded(VNC3M3_STATE* s, SGE_PARAM vehicle, SGE_PARAM passenger);
+// Every student still alive is aboard (or none is left on his way): the truck shuts, once.
+void vnC3M3_AllAboard(VNC3M3_STATE* s);
 
 // The truck.
 void vnC3M3_SendTruckToStudents(VNC3M3_STATE* s);

@@ -524,20 +524,42 @@ BSTAR_Node* RampPath() {
   return path;
 }
 
-void SendToRamp(VNC3M4_STATE* s) {
-  PLAT_Trace("C3M4: Send consort to ramp\n");
-  uint32_t victor = s->nFighting > 0 ? s->adwFighting[0] : 0;
-  // The one left may never have fought: a round's top-up found nobody idle.
-  if (!Alive(Unit(victor))) ForEachConsort([&](VNUNIT* unit) { victor = unit->dwId; });
+// The victor sets off along bug path 0 to the ramp.
+void WalkToRamp(VNC3M4_STATE* s, uint32_t victor) {
   s->dwVictor = victor;
-  s->nFighting = 0;
-  for (uint32_t& id : s->adwFighting) id = 0;
-  vnMISSION_Fire(s, SGF_C3M4_CONSORT_TO_RAMP);
   VNUNIT* unit = Unit(victor);
   if (!unit) return;
   OnPath(unit);
   VictorTreatment(unit);
   if (unit->pController) SGE_Send(unit->pController, SGM_BUG_SET_PATH, SGE_PtrParam(RampPath()), 0);
+}
+
+void SendToRamp(VNC3M4_STATE* s) {
+  PLAT_Trace("C3M4: Send consort to ramp\n");
+  uint32_t victor = s->nFighting > 0 ? s->adwFighting[0] : 0;
+  // The one left may never have fought: a round's top-up found nobody idle.
+  if (!Alive(Unit(victor))) ForEachConsort([&](VNUNIT* unit) { victor = unit->dwId; });
+  s->nFighting = 0;
+  for (uint32_t& id : s->adwFighting) id = 0;
+  vnMISSION_Fire(s, SGF_C3M4_CONSORT_TO_RAMP);
+  WalkToRamp(s, victor);
+}
+
+// The victor fell on its way while another consort lives: that one takes the ramp from the
+// start of the path, or the mission would wait for a victor that never comes. False when none
+// lives.
+bool NextVictor(VNC3M4_STATE* s, uint32_t fallen) {
+  uint32_t next = 0;
+  ForEachConsort([&](VNUNIT* unit) {
+    if (unit->dwId != fallen) next = unit->dwId;
+  });
+  if (!next) return false;
+  PLAT_Trace("C3M4: Victor killed on its way; the next consort takes the ramp\n");
+  s->dwSteps &= ~SGF_C3M4_CONSORT_KILLED;
+  s->victorPlace = {};
+  s->victorPlace.vDir = kVictorDefaultDir;
+  WalkToRamp(s, next);
+  return true;
 }
 
 void ResendToRamp(VNC3M4_STATE* s) {
@@ -1001,6 +1023,9 @@ void vnC3M4_ConsortKilled(VNC3M4_STATE* s, uint32_t consort) {
   const bool wasFighting = ToUnit(consort, SGM_CONSORT_GET_WORD) != -1;
   const bool begun = vnMISSION_Done(s, SGF_C3M4_BATTLE_BEGUN);
   if (consort == s->dwVictor) s->dwSteps |= SGF_C3M4_CONSORT_KILLED;
+  if (consort == s->dwVictor && vnMISSION_Done(s, SGF_C3M4_CONSORT_TO_RAMP) &&
+      NextVictor(s, consort))
+    return;
   if (s->nConsorts == 1 && begun && !vnMISSION_Done(s, SGF_C3M4_CONSORT_TO_RAMP)) {
     s->dwSteps &= ~SGF_C3M4_BATTLE_RUNNING;
     PLAT_Trace("C3M4: End Consort Battle\n");

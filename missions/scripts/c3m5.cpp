@@ -518,7 +518,8 @@ bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT*
 }
 
 const VNMISSION_SEQEND kSequenceEnds[] = {
-    {VNC3M5_SEQ_INTRO, SGF_C3M5_SS1_DIALOGUE},
+    // The opening leaves the view turned its own way: the player's camera starts from yaw 0.
+    {VNC3M5_SEQ_INTRO, SGF_C3M5_SS1_DIALOGUE, [](VNMISSION_HEAD*) { vnMISSION_SetCameraYaw(0.0f); }},
     {VNC3M5_SEQ_RET_IN, SGF_C3M5_BOAT_LANDED},
 };
 

@@ -11,6 +11,7 @@
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/display/display.h"
+#include "engine/math/vecops.h"
 #include "engine/object/object.h"
 #include "interface/eventicon/eventicon.h"
 #include "interface/hud/services.h"
@@ -26,6 +27,10 @@
 #include "shell/sound/sound.h"
 #include "shell/state.h"
 #include "world/bstar/bstar.h"
+#include "world/bstar/search.h"
+#include "world/formation/formnode.h"
+#include "world/mover/mover.h"
+#include "world/unitman/orders.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missionevents.h"
 #include "world/mission/missiontasks.h"
@@ -90,6 +95,7 @@ constexpr SPW_VECTOR kTankers[2][2] = {{{1120.4371f, 124.0404f, 56.7056f}, {-0.8
                                        {{1107.1923f, 146.6812f, 56.1225f}, {-0.7126f, -0.7015f, 0}}};
 // The way out: the commander leads from the gate.
 constexpr SPW_VECTOR kLeadFrom{1058.2f, 109.7f, 58.2f}, kLeadTo{1087.8f, 108.8f, 58.2f};
+constexpr char kOutpostFormation[] = "launch_v";
 
 VNC3M6_STATE* S(VNMISSION_HEAD* h) { return static_cast<VNC3M6_STATE*>(h); }
 
@@ -147,17 +153,18 @@ void MakeDome(VNC3M6_STATE* s) {
   const SPW_TRANSFORM at{kDomeAt, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f};
   s->pDome = SPW_CreateDynamicObject(scene, type, nullptr, 0, &at, 0);
   if (!s->pDome) return;
+  s->fDomeAlpha = s->pDome->colourA.a;
   s->pDome->fFlags &= ~SPW_DOBJ_HIDDEN;
   s->nFlicker = VNC3M6_FLICKER_PULSE;
   s->anChannels[0] = vnSOUND_PlayEffect(VNC3M6_HUM_SOUND, &kDomeAt.x);
 }
 
-// The dome shows at the flicker's level, its colour's alpha.
+// The dome shows at the flicker's level of its type's alpha.
 void Flicker(VNC3M6_STATE* s) {
   if (!s->pDome || s->nFlicker == VNC3M6_FLICKER_OFF) return;
   const float level = vnC3M6_ShieldLevel(s->nFlicker, &s->fFlickerTime, SGE_GetFrameTime(), R());
   s->pDome->fFlags |= SPW_DOBJ_OWN_COLOUR;
-  s->pDome->colourA.a = level;
+  s->pDome->colourA.a = level * s->fDomeAlpha;
 }
 
 void ShieldFails(VNC3M6_STATE* s) {
@@ -322,6 +329,49 @@ void BugKilled(VNC3M6_STATE* s, SGE_PARAM type) {
   if (s->nStage == VN_C3M6_KILL && s->nPlasma <= 0 && s->nCortex <= 0) Cleared(s);
 }
 
+// The outpost's place of the i-th slot of the shape about its commander at the gate, facing
+// west; a place beyond a wall is where a straight line from him first meets it.
+SPW_VECTOR OutpostPlace(const VNRANK_PROGRAM& shape, int32_t i, const VNUNIT* unit,
+                        const SPW_VECTOR& facing) {
+  static const SPW_VECTOR kUp{0.0f, 0.0f, 1.0f};
+  const SPW_VECTOR ahead = SPW_VScale(shape.vDir, -1.0f);
+  SPW_QUAT turn;
+  SPW_QuatFromVectorsAxis(&ahead, &facing, &kUp, &turn);
+  SPW_VECTOR offset;
+  SPW_QuatRotateVector(&turn, &shape.pSlots[i].vOffset, &offset);
+  SPW_VECTOR place = SPW_VAdd(kLeadFrom, offset);
+  BSTAR_Network* network = BSTAR_CurrentNetwork;
+  BSTAR_Node* from = network ? BSTAR_FindNodeAtPoint(network, &kLeadFrom) : nullptr;
+  int32_t blocked = 0;
+  SPW_VECTOR reached;
+  if (from && vnMOVER_SweepSegment(network, from, vnFORMNODE_UnitLinkType(unit), &kLeadFrom,
+                                   &offset, &reached, &blocked, VNMOVER_SWEEP_WALLS_AND_GATES) &&
+      blocked)
+    place = reached;
+  return place;
+}
+
+// The outpost takes its launch formation behind its commander, who stands at the gate.
+void FormOutpost(const VNC3M6_STATE* s) {
+  const SPW_VECTOR west{-1.0f, 0.0f, 0.0f};
+  if (VNUNIT* lead = s->adwOutpost[0] ? vnUNITMAN_GetUnit(s->adwOutpost[0]) : nullptr)
+    vnUNITMAN_SetUnitPositionDirection(vnUNITMAN_GetTask(), lead, &kLeadFrom, &west);
+  SGE_TASK* manager = vnUNITMAN_GetTask();
+  const auto* shape = manager ? SGE_Ask<VNRANK_PROGRAM>(manager, SGM_UNITMAN_FIND_FORMATION,
+                                                        SGE_PtrParam(kOutpostFormation), 0)
+                              : nullptr;
+  if (!shape || !shape->pSlots) {
+    PLAT_Trace("%s: no formation \"%s\"; the outpost stays where it stands\n", kName,
+               kOutpostFormation);
+    return;
+  }
+  for (int32_t i = 1; i < VNC3M6_OUTPOST && i < shape->nCount; ++i)
+    if (const VNUNIT* unit = s->adwOutpost[i] ? vnUNITMAN_GetUnit(s->adwOutpost[i]) : nullptr) {
+      const SPW_VECTOR at = OutpostPlace(*shape, i, unit, west);
+      vnUNITMAN_SendToUnit(unit->dwId, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&at), 0);
+    }
+}
+
 // Into an evacuation area in stage 2, once: the outpost forms behind its commander at the gate,
 // he walks out and the evacuation's sequence follows him.
 void Evacuate(VNMISSION_HEAD* h, const VNUNIT*) {
@@ -329,15 +379,8 @@ void Evacuate(VNMISSION_HEAD* h, const VNUNIT*) {
   if (s->nStage != VN_C3M6_EVACUATE || s->bEvacuating) return;
   if (s->anIcons[0] != -1) vnEventIcon_Remove(s->anIcons[0]);
   s->anIcons[0] = -1;
+  FormOutpost(s);
   VNUNIT* lead = s->adwOutpost[0] ? vnUNITMAN_GetUnit(s->adwOutpost[0]) : nullptr;
-  const SPW_VECTOR west{-1.0f, 0.0f, 0.0f};
-  if (lead) vnUNITMAN_SetUnitPositionDirection(vnUNITMAN_GetTask(), lead, &kLeadFrom, &west);
-  for (int32_t i = 1; i < VNC3M6_OUTPOST; ++i) {
-    // Two files behind him.
-    const SPW_VECTOR at{kLeadFrom.x - 3.0f * static_cast<float>((i + 1) / 2),
-                        kLeadFrom.y + ((i & 1) ? 2.0f : -2.0f), kLeadFrom.z};
-    if (s->adwOutpost[i]) vnUNITMAN_SendToUnit(s->adwOutpost[i], SGM_UNIT_GOTO_POINT, SGE_PtrParam(&at), 0);
-  }
   if (lead) vnUNITMAN_SendToUnit(lead->dwId, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&kLeadTo), 0);
   vnMISSION_StartSequence(h, VNC3M6_SEQ_SS5, s->adwOutpost[0]);
   s->bEvacuating = 1;

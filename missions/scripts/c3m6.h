@@ -40,6 +40,7 @@ struct VNC3M6_STATE : VNMISSION_HEAD {
   SGE_TIMER* pDelay;
   uint32_t adwOutpost[VNC3M6_OUTPOST];
   SPW_DOBJECT* pDome;
+  float fDomeAlpha;  // its type's alpha, which the flicker scales
   int32_t nFlicker;
   float fFlickerTime;
   float fBombInterval, fBombTime;

@@ -1,12 +1,14 @@
 // The verbs every mission's steps share.
 #include "missions/scripts/frameverbs.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "creatures/bugai.h"
 #include "effects/services/particlejet.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/tasktypes.h"
+#include "engine/sprite/sprite.h"
 #include "interface/camera/camstate.h"
 #include "interface/eventicon/eventicon.h"
 #include "interface/hud/services.h"
@@ -78,7 +80,11 @@ void vnMISSION_SetPhase(VNMISSION_HEAD* h, int32_t phase) {
   h->fStepTime = 0.0f;
 }
 
+// A line said while the last one cools down is a new line: the cool-down lapsing must not free
+// the talking head under it.
 void vnMISSION_Say(VNMISSION_HEAD* h, const VNTH_DEF* dialogue) {
+  h->dwSteps &= ~VNMISSION_STEP_TALK_END;
+  h->fCoolDown = 0.0f;
   vnMISSION_SayDialogue(h->pTask, h, dialogue);
 }
 
@@ -117,6 +123,36 @@ SPW_VECTOR vnMISSION_CameraAt() {
 }
 
 // The flights' rotations are written by hand; they fly as unit quaternions.
+float vnMISSION_GlowSize(float r) { return 0.7f + 0.5f * r; }
+
+uint32_t vnMISSION_GlowAlpha(float radius) {
+  const float a = (radius / 60.0f - 0.25f) * 1.3333f * 255.0f;
+  return static_cast<uint32_t>(std::clamp(a, 0.0f, 255.0f));
+}
+
+void vnMISSION_FlareGlow(SPW_SPRITESET* set, const SPW_VECTOR& at, float radius, SPW_SPRITE** glow) {
+  static constexpr uint32_t kGlowFlags = SPW_SPRITE_ADDITIVE | SPW_SPRITE_COLOURED;
+  SPW_SCENE* scene = vnMISSCONT_GetScene();
+  if (!set || !scene || !glow) return;
+  const float half = 0.5f * vnMISSION_GlowSize(vnMISSION_Rand01());
+  const uint32_t colour = vnMISSION_GlowAlpha(radius) << 24 | 0x00FFFFFFu;
+  SPW_SPRITEPLACE place{};
+  place.x = at.x;
+  place.y = at.y;
+  place.z = at.z + VNMISSION_GLOW_RAISE;
+  place.fScale = 1.0f;
+  if (!*glow) *glow = SPW_CreateSprite(scene, set, &place, half, half, 0.0f, &colour, kGlowFlags);
+  if (!*glow) return;
+  (*glow)->place = place;
+  (*glow)->fHalfWidth = (*glow)->fHalfHeight = half;
+  for (uint32_t& c : (*glow)->adwColour) c = colour;
+}
+
+void vnMISSION_SetCameraYaw(float yaw) {
+  if (SGE_TASK* camera = vnMISSCONT_GetCameraStateTask())
+    SGE_Send(camera, SGM_CAMERA_SET_YAW, SGE_PtrParam(&yaw), 0);
+}
+
 void vnMISSION_Flight(int32_t tag, const SPW_VECTOR& from, const SPW_QUAT& fromRot,
                       const SPW_VECTOR& to, const SPW_QUAT& toRot, float seconds) {
   VNMISSCONT_CAMCONTROL* c = vnMISSCONT_GetCameraControl();

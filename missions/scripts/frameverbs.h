@@ -44,6 +44,8 @@ SPW_VECTOR vnMISSION_CameraAt();
 void vnMISSION_Flight(int32_t tag, const SPW_VECTOR& from, const SPW_QUAT& fromRot,
                       const SPW_VECTOR& to, const SPW_QUAT& toRot, float seconds);
 void vnMISSION_Shake(float seconds);
+// The player's camera turned to the yaw (radians); nothing without a camera.
+void vnMISSION_SetCameraYaw(float yaw);
 
 // Sequences. Starts the slot's loaded sequence with the runner's two values and holds its runner;
 // null after a trace naming the file when it is not loaded or does not start.
@@ -135,3 +137,11 @@ VNPLAYER* vnMISSION_ComputerPlayer();
 struct SPW_SPRITESET;
 void vnMISSION_FlareJet(const char* mission, SPW_SPRITESET* set, const SPW_VECTOR* at,
                         const SPW_VECTOR* dir, float speed, float speedVar);
+// The glow over a burning flare (C1M7's glow, C3M1's smoke): a sprite of the set 1.25 above it,
+// 0.7 + 0.5 r wide for a fresh r, as bright as the flicker's share of the light's full radius;
+// made once into *glow, then moved and coloured at each call. Nothing without a scene or a set.
+struct SPW_SPRITE;
+constexpr float VNMISSION_GLOW_RAISE = 1.25f;
+float vnMISSION_GlowSize(float r);
+uint32_t vnMISSION_GlowAlpha(float radius);
+void vnMISSION_FlareGlow(SPW_SPRITESET* set, const SPW_VECTOR& at, float radius, SPW_SPRITE** glow);

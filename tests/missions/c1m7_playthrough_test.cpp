@@ -13,6 +13,7 @@
 #include "missions/control/controller/state.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/c1m7.h"
+#include "missions/scripts/frameverbs.h"
 #include "tests/missions/playthrough.h"
 #include "world/mission/missiontasks.h"
 
@@ -134,9 +135,9 @@ TEST_F(C1M7Playthrough, MarenkosDeathLosesTheRetryBringsHerBackAndTheHaulPlaysTo
   for (int32_t i = 0; i < 2; ++i) {
     const SPW_SPRITE* glow = s->apGlows[i];
     ASSERT_NE(glow, nullptr) << "flare " << i << " does not glow";
-    EXPECT_EQ(glow->adwColour[0] >> 24, vnC1M7_GlowAlpha(s->afFlareRadius[i]));
-    EXPECT_GE(2.0f * glow->fHalfWidth, vnC1M7_GlowSize(0.0f));
-    EXPECT_LE(2.0f * glow->fHalfWidth, vnC1M7_GlowSize(1.0f));
+    EXPECT_EQ(glow->adwColour[0] >> 24, vnMISSION_GlowAlpha(s->afFlareRadius[i]));
+    EXPECT_GE(2.0f * glow->fHalfWidth, vnMISSION_GlowSize(0.0f));
+    EXPECT_LE(2.0f * glow->fHalfWidth, vnMISSION_GlowSize(1.0f));
   }
   // The camera follows the haul behind the bars until the boat is cleared in.
   ASSERT_TRUE(Until([&] { return Done(s, SGF_C1M7_CLEARED); }, 300));

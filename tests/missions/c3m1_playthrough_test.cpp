@@ -8,6 +8,9 @@
 #include <string>
 
 #include "creatures/bughole.h"
+#include "engine/dobject/dobject.h"
+#include "engine/sprite/sprite.h"
+#include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/state.h"
 #include "missions/scripts/c3m1.h"
 #include "missions/scripts/frameverbs.h"
@@ -25,7 +28,12 @@ class C3M1Playthrough : public Playthrough {
  protected:
   void BeforeStart() override { ScriptedMissionPlatoon(VNMKCONTENT_BLAST_MISSION); }
   static VNC3M1_STATE* Script() { return ScriptOf<VNC3M1_STATE>(VNTT_C3M1); }
-  void Watch() override { lines.insert(HudLine()); }
+  void Watch() override {
+    lines.insert(HudLine());
+    SGE_TASK* head = vnMISSCONT_GetTalkingHeadTask();
+    const auto* talk = head ? SGE_TaskData<VNTALKHEAD_STATE>(head) : nullptr;
+    if (talk && talk->pDialogue) said.insert(talk->pDialogue);
+  }
 
   // Play begins once the opening has ended and the blast site is marked.
   void Begun() {
@@ -75,6 +83,7 @@ class C3M1Playthrough : public Playthrough {
   static constexpr int32_t kLegFrames = 80;
 
   std::set<std::string> lines;
+  std::set<const VNTH_DEF*> said;  // the dialogues the talking head played
 };
 
 // The losses and their retries share the run with the win: a bomb 30 or more from "SS1" loses
@@ -89,6 +98,9 @@ TEST_F(C3M1Playthrough, ABombAstrayAndTheSergeantsDeathLoseThenTheTeamBlastsTheH
   EXPECT_NE(s->nBlastIcon, -1);
   EXPECT_NE(s->pRZone, nullptr);
   EXPECT_GT(s->nLiveUnits, 0) << "the platoon is in the field";
+  const auto* hud = SGE_TaskData<VNHUD_DATA>(vnHUD_GetObject());
+  ASSERT_NE(hud, nullptr);
+  EXPECT_TRUE(hud->dwLockFlags & VNHUD_LOCK_NO_BOUNCE) << "the bounce command is open";
   const SPW_VECTOR lz = NodeAt("LZ"), ss1 = NodeAt("SS1");
   const SPW_VECTOR centre = TeamCentre();
   ASSERT_LT(SPW_VecDist(&centre, &lz), 8.0f) << "the opening stood the team at the landing zone";
@@ -124,6 +136,7 @@ TEST_F(C3M1Playthrough, ABombAstrayAndTheSergeantsDeathLoseThenTheTeamBlastsTheH
   ASSERT_TRUE(Until([&] { return (s->dwEvents & VNC3M1_E_SERGEANT_JOINED) != 0; }, 400));
   ASSERT_TRUE(Until([&] { return s->nPhase == 9; }, 300));
   EXPECT_EQ(s->nZombiesLeft, VNMKCONTENT_BLAST_ZOMBIES) << "the sergeant's sequence woke them all";
+  EXPECT_EQ(said.count(C3M1_Dialogue_C), 1u) << "the sergeant never spoke as he joined";
   // The sergeant's death loses with line 816; the retry brings him back.
   VNUNIT* sergeant = vnUNITMAN_GetUnit(s->dwSergeant);
   ASSERT_NE(sergeant, nullptr);
@@ -170,6 +183,12 @@ TEST_F(C3M1Playthrough, ABombAstrayAndTheSergeantsDeathLoseThenTheTeamBlastsTheH
   // The flares lit, the retrieval zone takes the team out as it walks in.
   ASSERT_TRUE(Until([&] { return s->nPhase == 11; }, 50));
   EXPECT_NE(s->apFlareLights[0], nullptr);
+  Until([] { return false; }, 2);
+  for (int32_t i = 0; i < VNC3M1_FLARES; ++i) {
+    ASSERT_NE(s->apFlareSmoke[i], nullptr) << "no smoke over flare " << i;
+    if (s->apFlares[i])
+      EXPECT_NEAR(s->apFlareSmoke[i]->place.z, s->apFlares[i]->t.vPos.z + VNMISSION_GLOW_RAISE, 0.01f);
+  }
   Walk(NodeAt("RZone"), [] { return Team().empty(); });
   // Won with a ten-second closing fade.
   float fade = 0.0f;

@@ -5,9 +5,11 @@
 // taken off under the nova countdown: won with a five-second fade. On the way the truck burns
 // (848; the retry builds it again) and the countdown runs out once (849), the mission's two
 // retries. And Tovar's death (847), retried in a run of its own.
+#include <algorithm>
 #include <set>
 #include <string>
 
+#include "effects/services/shockwave.h"
 #include "missions/control/controller/gamescreen.h"
 #include "missions/control/controller/state.h"
 #include "missions/control/services/rzone.h"
@@ -32,7 +34,18 @@ class C3M3Playthrough : public Playthrough {
     zoomOuts = 6;
   }
   static VNC3M3_STATE* Script() { return ScriptOf<VNC3M3_STATE>(VNTT_C3M3); }
-  void Watch() override { lines.insert(HudLine()); }
+  void Watch() override {
+    lines.insert(HudLine());
+    // The egg fall's shockwaves, as large as they were first seen and at their largest.
+    const VNC3M3_STATE* s = Script();
+    for (int32_t k = 0; s && s->pShockwaves && k < VNC3M3_SHOCKWAVES; ++k) {
+      const VNSHOCKWAVE& e = s->pShockwaves[k];
+      if (!e.bActive) continue;
+      const float scale = std::max(e.sphere.fScale, e.ring.fScale);
+      if (firstWave < 0.0f) firstWave = scale;
+      largestWave = std::max(largestWave, scale);
+    }
+  }
   bool Done(uint32_t step) const { return vnMISSION_Done(Script(), step); }
   // Tovar alone, picked by a click on him, walked towards the goal until the step is met.
   template <typename Pred>
@@ -98,6 +111,7 @@ class C3M3Playthrough : public Playthrough {
   }
 
   std::set<std::string> lines;
+  float firstWave = -1.0f, largestWave = 0.0f;
 };
 
 TEST_F(C3M3Playthrough, EachLossRetriedOnTheWayToTheBoatUnderTheNova) {
@@ -111,6 +125,8 @@ TEST_F(C3M3Playthrough, EachLossRetriedOnTheWayToTheBoatUnderTheNova) {
   ASSERT_TRUE(Until([&] { return Done(SGF_C3M3_EGG_FALL); }, 300));
   ASSERT_TRUE(Until([&] { return s->nPhase == VN_C3M3_ACADEMY; }, 400));
   EXPECT_TRUE(s->dwC & VNC3M3_C_STATION_DOWN) << "the egg fall left the power station";
+  ASSERT_GE(firstWave, 0.0f) << "no shockwave at the egg's fall";
+  EXPECT_GT(largestWave, firstWave) << "the shockwaves never grew";
   zoomOuts = 6;  // the egg's camera gave the view back close up
   Reach("SS8", SGF_C3M3_SS8);
   if (HasFatalFailure()) return;

@@ -34,6 +34,8 @@ class C3M5Playthrough : public Playthrough {
   void Watch() override {
     lines.insert(HudLine());
     const VNC3M5_STATE* s = Script();
+    if (s && (s->dwSteps & SGF_C3M5_CLEARED_FOR_RETRIEVAL) && clearedLine.empty())
+      clearedLine = HudLine();
     if (const VNUNIT* consort = s ? vnUNITMAN_GetUnit(s->dwConsort) : nullptr;
         consort && !vnUNIT_IsDeadUnit(consort))
       consortAt = consort->vPos;
@@ -69,6 +71,7 @@ class C3M5Playthrough : public Playthrough {
     }
   }
   std::set<std::string> lines;
+  std::string clearedLine;  // the first line the HUD shows once Tovar cleared the squad
   SPW_VECTOR consortAt{};
   std::set<uint32_t> warriors;  // every stampede warrior seen alive
   std::set<uint32_t> fallen;    // and those of them seen dead
@@ -160,6 +163,8 @@ TEST_F(C3M5Playthrough, TheStampedeTheNovaStrikeAndTheConsortKilledOnOrderWinAbo
   // Tovar clears the squad as his line ends.
   ASSERT_TRUE(Until([&] { return s->nPhase == VN_C3M5_RETRIEVAL; }, 300));
   EXPECT_TRUE(done(SGF_C3M5_SS7_DIALOGUE | SGF_C3M5_CLEARED_FOR_RETRIEVAL));
+  EXPECT_NE(clearedLine.find("retrieval zone"), std::string::npos)
+      << "the objective once the consort is dead reads \"" << clearedLine << "\"";
   // Everybody back beside the zone, none in it, the lieutenant near enough to call the boat.
   const SPW_VECTOR zone = NodeAt("RZone");
   VNUNIT* lieutenant = Team().front();

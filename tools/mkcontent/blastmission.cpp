@@ -120,7 +120,9 @@ bool WriteSequences(const std::string& root) {
   const VNWRITE_SSE sergeant{
       "ss_dunwell", 3 * vnsse::kSecond,
       {vnMKCONTENT_Component("Point01", {vnMKCONTENT_KeyAt(0, sgt)},
-                             {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC3M1SS2", "Sergeant")})}),
+                             {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC3M1SS2", "Sergeant")}),
+                              // He speaks as he joins: the script's dialogue C.
+                              vnMKCONTENT_When(1.0f, {vnMKCONTENT_SendTask("Sergeant", "Talk")})}),
        vnMKCONTENT_Component("Sgt_Dunwell", {vnMKCONTENT_KeyAt(0, {sgt.x + 2.0f, sgt.y, sgt.z})})}};
   ok = ok && vnWRITE_Sse(folder + "/Ss_Intro.sse", intro) &&
        vnWRITE_Sse(folder + "/ss_dunwell.sse", sergeant);

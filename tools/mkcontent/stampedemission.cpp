@@ -191,11 +191,12 @@ bool WritePlatoon(const std::string& root) {
 }  // namespace
 
 void vnMKCONTENT_StampedeLines(std::map<int, std::string>* lines) {
-  // Objective k is 865 + k; 867 follows Tovar's order, 871 and 872 the failures.
+  // Objective k is 865 + k; 871 and 872 the failures. 867 is shown both at Tovar's order and as
+  // the objective once he has cleared the squad, the consort dead: its words fit both.
   (*lines)[864] = "";
   (*lines)[865] = "Keep Colonel Tovar alive";
   (*lines)[866] = "Follow the consort";
-  (*lines)[867] = "Kill the consort";
+  (*lines)[867] = "Kill the consort, then take everyone to the retrieval zone";
   (*lines)[868] = "Take everyone to the retrieval zone";
   (*lines)[871] = "Colonel Tovar has fallen.";
   (*lines)[872] = "The consort died before it showed the way.";

@@ -38,7 +38,8 @@ constexpr int32_t SGM_VN_MISSCONT_EVENT_DOOR_CLOSING = 2338;  // p1 door id
 // (0 keeps it). The controller passes it on to the HUD and the tactical maps.
 constexpr int32_t SGM_VN_MISSCONT_RESULT = 2340;
 constexpr int32_t SGM_VN_MISSCONT_OPEN_SETTINGS = 2341;
-constexpr int32_t SGM_VN_MISSCONT_LETTERBOX = 2342;  // p1 1: bars off, else on
+// p1 1: bars off, 2: the interface given back without touching the bars, else bars on.
+constexpr int32_t SGM_VN_MISSCONT_LETTERBOX = 2342;
 // A dormant soldier woke: p1 its unit id.
 constexpr int32_t SGM_VN_MISSCONT_EVENT_TERRAN_AWAKE = 2343;
 // The HUD's call-retrieval button was pressed.

@@ -142,7 +142,10 @@ SGE_RESULT Event(VNMISSCONT_DATA* self, SGE_TASK* task, int32_t msg, SGE_PARAM p
       SGE_CreateTask(VNTT_SETTINGS_PANEL, task, nullptr, 0, 0);
       return 0;
     case SGM_VN_MISSCONT_LETTERBOX:
-      vnLETTERBOX_Set(p1 != VNMISSCONT_LETTERBOX_OFF, VNLETTERBOX_SECONDS);
+      if (p1 == VNMISSCONT_INTERFACE_BACK)
+        vnLETTERBOX_EnableGameInterface(1);
+      else
+        vnLETTERBOX_Set(p1 != VNMISSCONT_LETTERBOX_OFF, VNLETTERBOX_SECONDS);
       return 0;
     case SGM_VN_MISSCONT_EVENT_UNUSED_A:
     case SGM_VN_MISSCONT_EVENT_UNUSED_B:

@@ -84,6 +84,7 @@ struct SERGEANT {
   VNSS_TASK t;
   uint32_t dwCharacter;
 };
+constexpr int32_t kSergeantRank = 3, kSergeantProfile = 112;
 void SergeantCreate(VNSS_TASK* t) {
   vnSSTask_BindNamed(t, "Point01", vnSSTask_StartUnit(t, 0));
   VNUNIT* sergeant = vnSSTask_CreateUnit(VN_UNIT_TYPE_TERRAN_ZR_SGT_DUNWELL, vnSSTask_HumanPlayer(),
@@ -108,8 +109,12 @@ void SergeantDestroy(VNSS_TASK* t) {
   t->pTimer = nullptr;
   vnSSTask_DestroyUnitById(reinterpret_cast<SERGEANT*>(t)->dwCharacter);
   const VNSS_COMPONENT* at = t->pDef ? vnSS_FindComponent(t->pDef, "Sgt_Dunwell") : nullptr;
-  VNMISSCONT_NEWUNIT made{VN_UNIT_TYPE_TERRAN_ZR_0, 112, 3, "Arlen Dunwell", 1, 1,
-                          at ? at->vPos : SPW_VECTOR{}, {0.0f, -1.0f, 0.0f}, vnSSTask_HumanPlayer(), 0};
+  // His portrait is profile 112; ranks go 0 to 8, he is a sergeant of rank 3.
+  VNMISSCONT_NEWUNIT made{.nType = VN_UNIT_TYPE_TERRAN_ZR_0, .nRank = kSergeantRank,
+                          .nProfile = kSergeantProfile, .pszName = "Arlen Dunwell", .bJoin = 1,
+                          .bInWorld = 1, .vPos = at ? at->vPos : SPW_VECTOR{},
+                          .vDir = {0.0f, -1.0f, 0.0f}, .dwPlayer = vnSSTask_HumanPlayer(),
+                          .nWeapon = 0};
   if (const VNPLATOON_UNIT* soldier = vnMISSCONT_CreateUnit(&made))
     vnSSTask_Report(SGM_SS_REPORT_4, soldier->nRosterId);
 }

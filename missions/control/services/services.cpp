@@ -47,6 +47,8 @@ void vnMISSCONT_SetLetterbox(int32_t value) {
     SGE_Send(controller, SGM_VN_MISSCONT_LETTERBOX, value, 0);
 }
 
+void vnMISSCONT_GiveInterfaceBack() { vnMISSCONT_SetLetterbox(VNMISSCONT_INTERFACE_BACK); }
+
 int32_t vnMISSCONT_BugTypeCaptured(int32_t type) {
   return type <= 0 || !IsCaptureTarget(type) || IsCaptured(type);
 }

@@ -13,6 +13,10 @@
 void vnMISSCONT_SetLetterbox(int32_t value);
 constexpr int32_t VNMISSCONT_LETTERBOX_ON = 0;
 constexpr int32_t VNMISSCONT_LETTERBOX_OFF = 1;
+// Asks the controller to give the player's interface back and let every unit go on, as the bars
+// going do, whether or not any were shown (SGM_VN_MISSCONT_LETTERBOX with this p1).
+constexpr int32_t VNMISSCONT_INTERFACE_BACK = 2;
+void vnMISSCONT_GiveInterfaceBack();
 
 // At load: everything here back to its start, the wind drawn from the definition's range.
 void vnMISSCONT_InitServices();

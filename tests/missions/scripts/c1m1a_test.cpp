@@ -207,6 +207,58 @@ TEST_F(DrillCourse, ThreeMissedFreezesLoseTheMissionAndARetryResetsTheWarnings) 
   EXPECT_EQ(s->nPhase, VN_C1M1A_RESTART1);
 }
 
+// The stealth drill was met by the cadet taking the setting: the freeze ordered after it is met
+// only by a stop after the order.
+TEST_F(DrillCourse, TheSecondFreezeIsMetOnlyByAStopAfterItsOrder) {
+  AtStealthDrill();
+  setting = VNC1M1A_STEALTH;
+  w.RunFrames(2);
+  ASSERT_TRUE(s->dwObjectives & VNC1M1A_OBJ_STEALTH);
+  Ended(C1M1A_Dialogue_SS9);
+  RunSeconds(1.2f);
+  Area("SS5", cadet);
+  ASSERT_EQ(s->nPhase, VN_C1M1A_FREEZE2);
+  Ended(C1M1A_Dialogue_SS3);
+  w.RunFrames(2);
+  EXPECT_EQ(s->nPhase, VN_C1M1A_FREEZE2) << "passed on the stealth drill's flag";
+  Event(SGM_VN_MISSION_OWN);  // the HUD's Freeze command
+  w.RunFrames(1);
+  EXPECT_EQ(s->nPhase, VN_C1M1A_AGGRESSIVE);
+  EXPECT_EQ(s->nWarnings, 0);
+}
+
+// The worker killed before the cadet went berserk fails the drill: a warning, and its end brings
+// the cadet back before the third freeze with a new worker. Killed after, the course goes on to
+// the last station.
+TEST_F(DrillCourse, AWorkerKilledBeforeTheBerserkDrillIsMetFailsTheDrill) {
+  struct Case {
+    const char* name;
+    uint32_t objectives;
+    int32_t phase, warnings;
+  } cases[] = {
+      {"before the drill is met", VNC1M1A_OBJ_STEALTH | VNC1M1A_OBJ_AGGRESSIVE, VN_C1M1A_WARNING, 1},
+      {"after it", VNC1M1A_OBJ_STEALTH | VNC1M1A_OBJ_AGGRESSIVE | VNC1M1A_OBJ_BERSERK,
+       VN_C1M1A_FINAL, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s->nPhase = VN_C1M1A_BERSERK;
+    s->nWarnings = 0;
+    s->dwSteps = SGF_C1M1A_FREEZE3 | SGF_C1M1A_BERSERK_WORD;
+    s->dwObjectives = c.objectives;
+    const uint32_t worker = s->dwWorker;
+    ASSERT_NE(worker, 0u);
+    Event(SGM_VN_MISSCONT_EVENT_BUG_KILLED, worker, VN_UNIT_TYPE_BUG_WORKER);
+    EXPECT_EQ(s->nPhase, c.phase);
+    EXPECT_EQ(s->nWarnings, c.warnings);
+    if (c.warnings == 0) continue;
+    Ended(C1M1A_Dialogue_SS11);
+    EXPECT_EQ(s->nPhase, VN_C1M1A_RESTART3);
+    EXPECT_NE(s->dwWorker, worker) << "no new worker to kill";
+    EXPECT_NE(s->dwWorker, 0u);
+  }
+}
+
 // The last station: the course-passed dialogue's end wins once.
 TEST_F(DrillCourse, TheCoursePassedDialogueWinsOnce) {
   s->nPhase = VN_C1M1A_FINAL;

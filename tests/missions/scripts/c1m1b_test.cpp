@@ -57,6 +57,29 @@ TEST_F(TargetRange, TheTargetsAreCountedAndTheTryStartsOnTheFirstFrame) {
   EXPECT_TRUE(s->dwSteps & SGF_C1M1B_TALKING) << "the first words";
 }
 
+// Each try gives the player the interface back as it starts, the retry's too.
+TEST_F(TargetRange, EachTryGivesTheInterfaceBack) {
+  Start(2);
+  w.RunFrames(1);
+  EXPECT_EQ(Got(SGM_VN_MISSCONT_LETTERBOX), (std::vector<SGE_PARAM>{VNMISSCONT_INTERFACE_BACK}));
+  Event(SGM_VN_MISSCONT_EVENT_RESURRECT);
+  EXPECT_EQ(Got(SGM_VN_MISSCONT_LETTERBOX).size(), 2u);
+}
+
+// The area's words are said by the first soldier in; those after him say nothing.
+TEST_F(TargetRange, TheSS13WordsAreSaidOnceATry) {
+  Start(1);
+  w.RunFrames(1);
+  Ended(C1M1B_Dialogue_SS1);
+  ASSERT_FALSE(s->dwSteps & SGF_C1M1B_TALKING);
+  Area("SS13", soldier);
+  EXPECT_TRUE(s->dwSteps & SGF_C1M1B_TALKING);
+  Ended(C1M1B_Dialogue_SS13);
+  ASSERT_FALSE(s->dwSteps & SGF_C1M1B_TALKING);
+  Area("SS13", Soldier({8, 5, 0}));
+  EXPECT_FALSE(s->dwSteps & SGF_C1M1B_TALKING) << "a second soldier restarted the line";
+}
+
 // The range's map has 20 pointer slots: a 21st target is traced and left unmarked, yet it counts
 // and its destruction is needed for the range to be done.
 TEST_F(TargetRange, ATwentyFirstTargetIsCountedButNotMarked) {

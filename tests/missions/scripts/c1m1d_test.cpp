@@ -3,11 +3,14 @@
 // and replies driven by the messages the mission sends the script.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
 #include "interface/hud/hudtask.h"
 #include "interface/talkhead/talkhead.h"
+#include "missions/control/services/services.h"
 #include "missions/scripts/c1m1d.h"
 #include "missions/scripts/frame.h"
 #include "tests/missions/scripts/script_fixture.h"
@@ -115,6 +118,12 @@ class SquadDrill : public vnscripttest::ScriptTest {
   SGE_TASK* hud = nullptr;
   VNC1M1D_STATE* s = nullptr;
 };
+
+// The opening deploys the squads and gives the player the interface back.
+TEST_F(SquadDrill, TheOpeningGivesTheInterfaceBack) {
+  const std::vector<SGE_PARAM> asked = Got(SGM_VN_MISSCONT_LETTERBOX);
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), VNMISSCONT_INTERFACE_BACK), 1);
+}
 
 // A squad is exactly selected when its fielded soldiers are and no other fielded soldier of the
 // strike team is; soldiers without a unit and units outside the team do not count either way.

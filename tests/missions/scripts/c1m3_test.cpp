@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "interface/talkhead/talkhead.h"
+#include "missions/control/services/services.h"
 #include "missions/scripts/c1m3.h"
 #include "missions/scripts/frame.h"
 #include "missions/scripts/frameverbs.h"
@@ -159,6 +160,8 @@ TEST_F(CampScene, TheLandedSquadTakesItsPlacesAndTheWoundedStayByTheirFire) {
   for (uint32_t id : s->adwWounded)
     EXPECT_EQ(std::find(placed.begin(), placed.end(), id), placed.end()) << "wounded " << id << " moved";
   EXPECT_TRUE(landed->dwFlags & VNUNIT_F_SELECTED);
+  EXPECT_EQ(Got(SGM_VN_MISSCONT_LETTERBOX), (std::vector<SGE_PARAM>{VNMISSCONT_INTERFACE_BACK}))
+      << "the scene set, the player has the interface back";
 }
 
 // Damaged content: the zone's node gone, the boat's sequence missing, the camp scene cut short.

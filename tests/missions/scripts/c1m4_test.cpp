@@ -91,16 +91,22 @@ class Convoy : public vnscripttest::ScriptTest {
     ASSERT_NE(StartScript(VNMISSION_C1M4), nullptr);
     s = static_cast<VNC1M4_STATE*>(head);
   }
+  // Every sequence but the one named unwritten.
   void WriteSequences() {
     std::vector<VNWRITE_SSE_COMPONENT> trucks;
     float x = 30.0f;
     for (const char* name : VNC1M4_TRUCK_COMPONENTS) trucks.push_back(Still(name, x += 10.0f));
-    WriteSequenceOf("Export/SSE/c1m4/c1m4_DropShip.SSE", {Still("Ship")});
-    WriteSequenceOf("Export/SSE/c1m4/c1m4_init.SSE", trucks);
-    WriteSequenceOf("Export/SSE/c1m4/c1m4_Transports.SSE", trucks, 60.0f);
-    WriteSequenceOf("Export/SSE/c1m4/c1m4_RetIN.SSE", {Still("Boat")});
-    WriteSequenceOf("Export/SSE/c1m4/c1m4_RetOUT.SSE", {Still("Boat")});
+    const auto write = [&](const std::string& file, std::vector<VNWRITE_SSE_COMPONENT> comps,
+                           float seconds = 2.0f) {
+      if (file != unwritten) WriteSequenceOf(file, std::move(comps), seconds);
+    };
+    write("Export/SSE/c1m4/c1m4_DropShip.SSE", {Still("Ship")});
+    write("Export/SSE/c1m4/c1m4_init.SSE", trucks);
+    write("Export/SSE/c1m4/c1m4_Transports.SSE", trucks, 60.0f);
+    write("Export/SSE/c1m4/c1m4_RetIN.SSE", {Still("Boat")});
+    write("Export/SSE/c1m4/c1m4_RetOUT.SSE", {Still("Boat")});
   }
+  std::string unwritten;
 
   VNUNIT* Truck(int32_t i) const { return vnUNITMAN_GetUnit(s->adwTrucks[i]); }
   std::vector<vnworld::Event> To(uint32_t id, int32_t msg) const {
@@ -375,6 +381,22 @@ TEST_P(ConvoyMissing, AMissingNodeIsTracedByNameAndTheMissionGoesOn) {
 }
 INSTANTIATE_TEST_SUITE_P(EachName, ConvoyMissing,
                          ::testing::Values("FEN1", "FEN2", "truck2", "RDOOR", "T1DOOR", "T2DOOR"));
+
+// A boat that cannot come: the call opens the zone at once and the retrieval goes on to the win.
+TEST_F(ConvoyUnbuilt, ABoatWithoutItsSequenceOpensTheZoneAndTheRetrievalWins) {
+  unwritten = "Export/SSE/c1m4/c1m4_RetIN.SSE";
+  Build("");
+  if (HasFatalFailure()) return;
+  RunSeconds(3.0f);
+  s->nPhase = VN_C1M4_RETRIEVAL;
+  Event(SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL);
+  EXPECT_TRUE(RZoneDoorOpen(s->apZones[VNC1M4_ZONE_MAIN]));
+  w.RunFrames(1);
+  EXPECT_EQ(s->nPhase, VN_C1M4_LEAVING);
+  RunSeconds(VNC1M4_WIN_DELAY);
+  ASSERT_EQ(Results().size(), 1u);
+  EXPECT_EQ(Results()[0].p1, VNMISSCONT_EXIT_WON);
+}
 
 TEST_F(ConvoyUnbuilt, MissingOrCutSequencesAreTracedByNameAndNoTruckIsMade) {
   vntest::TraceCapture trace;

@@ -65,7 +65,7 @@ class Rescue : public vnscripttest::ScriptTest {
     write("ss2", {Still("Eng01"), Still("Eng02"), Still("Eng03")});
     write("ss3", {Still("Flare01")});
     write("ss4", {Still("Eng01"), Still("Civilian01"), Still("Civilian02")});
-    write("Ret-in", {Still("Boat")});
+    if (unwritten != "Ret-in") write("Ret-in", {Still("Boat")});
     write("Ret-out", {Still("Boat")});
   }
   SGE_TASK* Runner(int32_t slot) const { return vnSS_Resolve(s->aRunners[slot]); }
@@ -82,6 +82,7 @@ class Rescue : public vnscripttest::ScriptTest {
 
   VNUNIT* trooper = nullptr;
   VNC1M5_STATE* s = nullptr;
+  std::string unwritten;  // the sequence left out
 };
 
 class RescueUnbuilt : public Rescue {
@@ -242,6 +243,20 @@ TEST_P(RescueMissing, AMissingNodeIsTracedByNameAndTheMissionGoesOn) {
 }
 INSTANTIATE_TEST_SUITE_P(EachName, RescueMissing,
                          ::testing::Values("SS2", "SS4", "RDoor", "CDoor"));
+
+// A boat that cannot come: the call opens the zone at once and the retrieval goes on to the win.
+TEST_F(RescueUnbuilt, ABoatWithoutItsSequenceOpensTheZoneAndTheRetrievalWins) {
+  unwritten = "Ret-in";
+  Build("");
+  if (HasFatalFailure()) return;
+  RunSeconds(2.5f);
+  Event(SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL);
+  EXPECT_TRUE(RZoneDoorOpen(s->pMainZone));
+  EXPECT_EQ(s->nPhase, VN_C1M5_BOATS);
+  RunSeconds(VNC1M5_WIN_DELAY + 3.0f);
+  ASSERT_EQ(Results().size(), 1u);
+  EXPECT_EQ(Results()[0].p1, VNMISSCONT_EXIT_WON);
+}
 
 TEST_F(RescueUnbuilt, MissingOrCutSequencesAreTracedByNameAndTheAreasGoOn) {
   vntest::TraceCapture trace;

@@ -3,6 +3,8 @@
 // order, and Marenko's death and retry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -66,13 +68,13 @@ TEST(C1M7Haul, TheSpeedAndTheFadeFallToNothingAtTheExit) {
 // first two corners at its start; seen end on it still has a width, and a rope of no length has
 // no strip.
 TEST(C1M7Haul, TheGlowFollowsTheFlickerAndTheRopeFacesTheView) {
-  EXPECT_FLOAT_EQ(vnC1M7_GlowSize(0.0f), 0.7f);
-  EXPECT_FLOAT_EQ(vnC1M7_GlowSize(1.0f), 1.2f);
+  EXPECT_FLOAT_EQ(vnMISSION_GlowSize(0.0f), 0.7f);
+  EXPECT_FLOAT_EQ(vnMISSION_GlowSize(1.0f), 1.2f);
   const struct {
     float radius;
     uint32_t alpha;
   } glows[] = {{15.0f, 0}, {10.0f, 0}, {37.5f, 127}, {60.0f, 254}, {90.0f, 255}};
-  for (const auto& g : glows) EXPECT_EQ(vnC1M7_GlowAlpha(g.radius), g.alpha) << g.radius;
+  for (const auto& g : glows) EXPECT_EQ(vnMISSION_GlowAlpha(g.radius), g.alpha) << g.radius;
 
   const SPW_VECTOR a{0, 0, 0}, b{0, 10, 0}, down{0, 0, -1}, along{0, 1, 0};
   SPW_VECTOR c[4];
@@ -185,6 +187,15 @@ TEST_F(CortexHaul, TheLandingsFlashStartsFromItsFirstPhase) {
   EXPECT_FLOAT_EQ(g_flashes[0].fHold, 0.75f);
   EXPECT_FLOAT_EQ(g_flashes[0].fFadeOut, 1.5f);
   EXPECT_EQ(s->nPhase, VN_C1M7_OPENING) << "the landing came at once";
+}
+
+// The landing gives the interface back and leaves the bars as they are.
+TEST_F(CortexHaul, TheLandingGivesTheInterfaceBack) {
+  w.RunFrames(1);
+  ASSERT_EQ(s->nPhase, VN_C1M7_OPENING);
+  const std::vector<SGE_PARAM> asked = Got(SGM_VN_MISSCONT_LETTERBOX);
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), VNMISSCONT_INTERFACE_BACK), 1);
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), VNMISSCONT_LETTERBOX_OFF), 0);
 }
 
 // Each area only after its predecessor: "SS2" before "SS1" does nothing.

@@ -274,6 +274,23 @@ TEST_F(C3M3Script, TheTruckIsBoundToItsSequenceAndTheStudentsBoardItOneByOne) {
   EXPECT_FLOAT_EQ(s->fTruckSpeed, 0.5f);
 }
 
+// The last student killed on his way to the truck: it shuts on those aboard and the run goes on,
+// rather than waiting for him.
+TEST_F(C3M3Script, TheLastStudentKilledOnHisWayLetsTheTruckLeaveWithThoseAboard) {
+  TruckAtStudents();
+  if (HasFatalFailure()) return;
+  Board(6);
+  Event(SGM_VN_MISSCONT_EVENT_TERRAN_KILLED, s->adwStudents[6]);
+  EXPECT_TRUE(s->dwE & VNC3M3_E_ALL_ABOARD);
+  const auto closed = To(s->dwTruck, SGM_TRANSPORT_BOARD);
+  ASSERT_EQ(closed.size(), 2u);
+  EXPECT_EQ(closed[1].p1, 0);
+  EXPECT_TRUE(Results().empty()) << "one student lost is no loss";
+  Event(SGM_VN_MISSCONT_EVENT_RZONE_LOCKED, SGE_PtrParam(s->apZones[VNC3M3_ZONE_STUDENTS]));
+  w.RunFrames(1);
+  EXPECT_NE(vnMISSION_Runner(s, VNC3M3_SSE_TRUCK_B), nullptr) << "the truck never set off";
+}
+
 // The losses: Tovar with 847, the seventh student with 848 (six are no loss); the truck with
 // 848, once, and its retry builds it again where it burned, bound to its run.
 TEST_F(C3M3Script, TheLossesSayTheirLinesAndTheRetryRebuildsAWreckedTruck) {

@@ -304,6 +304,32 @@ TEST_F(ConsortBattle, ARetryRecreatesTheVictorOnItsSavedPath) {
   EXPECT_EQ(ConsortGot(SGM_BUG_SET_PATH, victor->dwId).size(), 2u);
 }
 
+// The victor killed on its way while a consort come out of a hole since lives: that one becomes
+// the victor and walks the ramp's path from its start; no loss.
+TEST_F(ConsortBattle, AVictorKilledOnItsWayHandsTheRampToTheNextConsort) {
+  Build({"Battle", "Battle"}, 2);
+  ASSERT_FALSE(HasFatalFailure());
+  vnC3M4_StartBattle(s);
+  Kill(consorts[0]);
+  ASSERT_EQ(s->dwVictor, consorts[1]->dwId);
+  VNUNIT* late = w.Create(VN_UNIT_TYPE_BUG_CONSORT, w.Computer(), {230.0f, 5, 0});
+  ASSERT_NE(late, nullptr);
+  Kill(consorts[1]);
+  EXPECT_TRUE(GotBoth(SGM_VN_MISSCONT_RESULT).empty());
+  EXPECT_EQ(s->dwVictor, late->dwId);
+  EXPECT_FALSE(s->dwSteps & SGF_C3M4_CONSORT_KILLED);
+  const auto paths = ConsortGot(SGM_BUG_SET_PATH, late->dwId);
+  ASSERT_EQ(paths.size(), 1u) << "the new victor was not sent";
+  EXPECT_EQ(ConsortGot(SGM_BUG_SET_CALLBACK, late->dwId).size(), 1u);
+  // Its arrival is the ramp's, and its death there the last consort's.
+  Event(SGM_SS_REPORT_1);
+  EXPECT_TRUE(s->dwSteps & SGF_C3M4_CONSORT_AT_RAMP);
+  Kill(late);
+  const auto results = GotBoth(SGM_VN_MISSCONT_RESULT);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].p1, VNMISSCONT_EXIT_LOST);
+}
+
 // Tovar's death loses the mission with his text; a retry brings him back into play.
 TEST_F(ConsortBattle, TovarsDeathLosesTheMission) {
   Build({}, 0);

@@ -24,6 +24,7 @@
 #include "tools/writers/locale_writer.h"
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
+#include "world/mission/cammsg.h"
 #include "world/mission/missionevents.h"
 #include "world/unitman/unitman.h"
 #include "world/unitman/unitmsg.h"
@@ -41,6 +42,14 @@ SGE_RESULT Weather(SGE_TASK* t, SGE_DATAREF* d, int32_t msg, SGE_PARAM p1, SGE_P
   return msg == SGM_TASK_CREATE ? 1 : SGE_DefaultTaskHandler(t, d, msg, p1, p2);
 }
 
+std::vector<float> g_yaws;
+
+// Stands in for the camera's state: the yaws it is turned to.
+SGE_RESULT CameraState(SGE_TASK* t, SGE_DATAREF* d, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  if (msg == SGM_CAMERA_SET_YAW && p1) g_yaws.push_back(*SGE_ParamPtr<const float>(p1));
+  return msg == SGM_TASK_CREATE ? 1 : SGE_DefaultTaskHandler(t, d, msg, p1, p2);
+}
+
 class Stampede : public vnscripttest::ScriptTest {
  protected:
   // Content the script names, left out or cut short.
@@ -48,6 +57,7 @@ class Stampede : public vnscripttest::ScriptTest {
     std::string node;         // a node left out
     bool noLeader = false;    // the consort unlabelled
     bool cutIntro = false;    // the intro's file cut short
+    bool intro = false;       // the intro's file written whole
   };
   void SetUp() override { Build({}); }
   void Build(const Damage& damage) {
@@ -65,7 +75,8 @@ class Stampede : public vnscripttest::ScriptTest {
                                        {{871, "Tovar fell."}, {872, "The consort fell too soon."}}));
     ASSERT_EQ(vnLOCALE_Init(), 1);
     WriteSequence("Export/SSE/c3m5/c3m5RET_IN.SSE", 3.0f);
-    if (damage.cutIntro) WriteSequence("Export/SSE/c3m5/c3m5_intro.SSE", 2.0f, true);
+    if (damage.cutIntro || damage.intro)
+      WriteSequence("Export/SSE/c3m5/c3m5_intro.SSE", 2.0f, damage.cutIntro);
     ASSERT_EQ(SGE_RegisterTaskType(VNTT_WEATHER, Weather, 0, 0, ""), 1);
     ctx().pWeather = SGE_CreateTask(VNTT_WEATHER, nullptr, nullptr, 0, 0);
     pathNode = BSTAR_FindNodeByName(w.network(), "PathA");
@@ -121,6 +132,27 @@ TEST_F(Stampede, TheNovaStrikesFlashStartsFromItsFirstPhase) {
   EXPECT_FLOAT_EQ(g_flashes[0].fFadeIn, 0.75f);
   EXPECT_FLOAT_EQ(g_flashes[0].fHold, 1.5f);
   EXPECT_FLOAT_EQ(g_flashes[0].fFadeOut, 3.0f);
+}
+
+// The opening's end turns the player's camera back to yaw 0, before the first words.
+class StampedeOpening : public Stampede {
+ protected:
+  void SetUp() override {
+    Damage whole;
+    whole.intro = true;
+    Build(whole);
+  }
+};
+TEST_F(StampedeOpening, TheOpeningsEndResetsTheCamerasYaw) {
+  w.RunFrames(1);
+  g_yaws.clear();
+  ASSERT_EQ(SGE_RegisterTaskType(VNTT_CAMERA_STATE, CameraState, 0, 0, ""), 1);
+  ctx().pCamera = SGE_CreateTask(VNTT_CAMERA_STATE, nullptr, nullptr, 0, 0);
+  Ended(VNC3M5_SEQ_INTRO);
+  SGE_Send(ctx().pCamera, SGM_TASK_DESTROY, 0, 0);
+  ctx().pCamera = nullptr;
+  EXPECT_EQ(g_yaws, std::vector<float>{0.0f});
+  EXPECT_TRUE(s->dwSteps & SGF_C3M5_SS1_DIALOGUE);
 }
 
 // The lieutenant calls the boat three times: one boat comes; once it stands, none more.

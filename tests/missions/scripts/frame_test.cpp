@@ -491,6 +491,21 @@ TEST_F(FrameVerbs, ADialoguesEndFreesTheTalkingHeadAfterTheRowsCoolDown) {
   EXPECT_EQ(s->nKeptSteps, 1);
 }
 
+// A line said while the last one cools down is talking until its own end: the lapse of the old
+// cool-down does not free the head under it.
+TEST_F(FrameVerbs, ALineSaidDuringTheCoolDownIsNotCutWhenItLapses) {
+  Start(kPaced);
+  vnMISSION_Say(s, kSaid);
+  Event(SGM_TALKHEAD_FINISHED, SGE_PtrParam(kSaid), 0);
+  RunSeconds(1.0f);
+  vnMISSION_Say(s, kSaid);
+  RunSeconds(1.5f);
+  EXPECT_TRUE(vnMISSION_Talking(s)) << "the new line was cut";
+  Event(SGM_TALKHEAD_FINISHED, SGE_PtrParam(kSaid), 0);
+  RunSeconds(2.3f);
+  EXPECT_FALSE(vnMISSION_Talking(s));
+}
+
 TEST_F(FrameVerbs, WithoutACoolDownADialoguesEndFreesTheTalkingHeadAtOnce) {
   Start(kQuick);
   vnMISSION_Say(s, kSaid);

@@ -41,6 +41,12 @@ SGE_RESULT Controller(SGE_TASK* t, SGE_DATAREF* d, int32_t msg, SGE_PARAM p1, SG
 
 VNMISSION_CONTEXT& ScriptTest::ctx() { return vnMISSION_Context(); }
 
+bool ScriptTest::RZoneDoorOpen(const BSTAR_Node* region) {
+  for (int32_t k = 0; region && k < ctx().nRZones; ++k)
+    if (ctx().aRZones[k].pRegion == region) return ctx().aRZones[k].bDoorOpen != 0;
+  return false;
+}
+
 void ScriptTest::Build(const std::vector<const char*>& nodes, const Kinds& kinds) {
   VNWRITE_BSTARNET net = vnWRITE_BstarGrid(static_cast<int32_t>(nodes.size()), 1, 10.0f, 0.0f);
   for (size_t i = 0; i < nodes.size(); ++i) net.nodes[i].name = nodes[i];

@@ -66,6 +66,8 @@ class ScriptTest : public ::testing::Test {
   // What the controller received so far is forgotten.
   void Forget();
   static VNMISSION_CONTEXT& ctx();
+  // Whether the retrieval zone of the region had its door unlocked; false for no zone.
+  static bool RZoneDoorOpen(const BSTAR_Node* region);
 
   vnworld::TestWorld w;
   SGE_TASK* script = nullptr;

@@ -4,6 +4,8 @@
 
 #include "missions/control/seqtasks/seqtasks.h"
 #include "tests/missions/control/seqtasks/seqtask_fixture.h"
+#include "world/mission/context.h"
+#include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/attributes.h"
 
@@ -45,6 +47,30 @@ TEST_F(ThirdCampaignTask, TheBlastReachesOnly150Units) {
       EXPECT_EQ(told, 0u) << i;
     }
   }
+}
+
+// The sergeant's sequence ends with him a soldier of the platoon: of a rank the platoon knows,
+// with his own portrait.
+TEST_F(ThirdCampaignTask, TheSergeantJoinsOfARealRankWithHisPortrait) {
+  VNPLATOON* platoon = vnPLATMAN_CreatePlatoon();
+  ASSERT_NE(platoon, nullptr);
+  vnMISSION_Context().pPlatoon = platoon;
+  VNUNIT* lieutenant = Soldier();
+  ASSERT_NE(lieutenant, nullptr);
+  VNSS_DEF* def = Sequence("Sgt", {Comp("Point01", {{0, {CreateTask("SSC3M1SS2", "S")}}}),
+                                   Comp("Sgt_Dunwell", {}, {5, 5, 0})});
+  ASSERT_NE(vnSS_Start(def, lieutenant->dwId, 0), nullptr);
+  world.RunFrames(14);
+  const std::vector<vnseqtest::Report> joined = Reports(SGM_SS_REPORT_4);
+  ASSERT_EQ(joined.size(), 1u);
+  const VNPLATOON_UNIT* sergeant =
+      vnPLATMAN_FindStrikeTeamUnit(platoon, static_cast<int32_t>(joined[0].p1));
+  ASSERT_NE(sergeant, nullptr);
+  EXPECT_EQ(sergeant->nRank, 3);
+  EXPECT_EQ(sergeant->nProfile, 112);
+  EXPECT_NE(vnPLATMAN_GetRankRow(sergeant->nRank), nullptr);
+  vnMISSION_Context().pPlatoon = nullptr;
+  vnPLATMAN_FreePlatoon(platoon);
 }
 
 }  // namespace
