@@ -15,7 +15,6 @@
 #include "tools/mkcontent/volcanomission.h"
 #include "tools/models/models.h"
 #include "tools/models/playobjects.h"
-#include "terran/mist.h"
 #include "terran/terunit.h"
 #include "tools/models/sequencecast.h"
 #include "tools/models/soldiers.h"
@@ -82,13 +81,13 @@ bool vnMKCONTENT_Models(const std::string& root) {
   for (auto& object : vnMODELS_PlayObjects()) preloaded.push_back(std::move(object));
   for (const auto& [file, m] : preloaded)
     ok = vnWRITE_PDO(folder + "/" + file.substr(0, file.rfind('.')) + ".pdo", m, tables) && ok;
-  // The Mist soldier's model, which C2M6 preloads as an object of its own.
-  VNINFANTRY_MODEL mist{};
-  vnMIST_ModelFor(VN_UNIT_TYPE_TERRAN_MIST, 0, &mist);
+  // The soldiers' models that missions load as objects of their own (C2M4's command suit, C2M6's
+  // Mist soldier): a game with a display loads their packed images.
   const char* const* anims = vnTERUNIT_GetAnimNames();
-  ok = vnWRITE_PDO(folder + "/" + Stem(mist.path) + ".pdo",
-                   vnMODELS_Soldier("soldier", {anims, anims + VNTERUNIT_ANIM_NAMES}, kFeatureTicks),
-                   tables) && ok;
+  const vnMODEL soldier =
+      vnMODELS_Soldier("soldier", {anims, anims + VNTERUNIT_ANIM_NAMES}, kFeatureTicks);
+  for (const char* stem : {"TCom3MaMAnims", "TMistMaMAnims"})
+    ok = vnWRITE_PDO(folder + "/" + stem + ".pdo", soldier, tables) && ok;
   const vnMODEL cage = vnMKCONTENT_DrillCourseCage();
   ok = vnWRITE_PDO(folder + "/" + cage.name + ".pdo", cage, tables) && ok;
   // The formation markers load from their POW files alone, as does the grenade (a ball, which

@@ -79,8 +79,6 @@ TEST(MissionScriptTable, TheDemoTreeHoldsThePackedImageOfEveryPreloadedObject) {
   std::vector<std::string> missing;
   for (const VNMISSION_ROW* row : VNMISSION_ROWS)
     for (const char* file : row->preload) {
-      // A soldier's animation set is written with the soldiers, as a POW file alone.
-      if (std::string(file).ends_with("MaMAnims.pow")) continue;
       std::string packed = std::string(VN_DEMOTREE_PATH) + "/" + file;
       packed.replace(packed.size() - 4, 4, ".pdo");
       bool exists = false;
