@@ -710,23 +710,7 @@ class Landing : public FrameVerbs {
     ASSERT_NE(StartScript(kPaced), nullptr);
     s = T(head);
   }
-  void MakeTeam() {
-    platoon = vnPLATMAN_CreatePlatoon();
-    ASSERT_NE(platoon, nullptr);
-    // The strike team as the mission's load leaves it: each fielded soldier's unit in the world.
-    for (int32_t i = 0; i < 2; ++i) {
-      VNPLATOON_UNIT* soldier = vnPLATMAN_CreateUnit(VN_UNIT_TYPE_TERRAN_ZR_0, 0, 0, "Trooper");
-      ASSERT_NE(soldier, nullptr);
-      soldier->nRosterId = static_cast<int32_t>(Soldier(kMadeAt)->dwId);
-      platoon->apUnits[VNPLATOON_FIRST_FIELDED + i] = soldier;
-    }
-    ctx().pPlatoon = platoon;
-  }
-  void TearDown() override {
-    FrameVerbs::TearDown();
-    ctx().pPlatoon = nullptr;
-    if (platoon) vnPLATMAN_FreePlatoon(platoon);
-  }
+  void MakeTeam() { StrikeTeam(2, kMadeAt); }
   // The soldiers within three units of the node's centre (the landing area's unless named).
   int32_t AtPad(const char* name = "Pad") const {
     const BSTAR_Node* pad = BSTAR_FindNodeByName(w.network(), name);
@@ -738,17 +722,13 @@ class Landing : public FrameVerbs {
     }
     return n;
   }
-  VNUNIT* Trooper(int32_t i) const {
-    const VNPLATOON_UNIT* soldier = platoon->apUnits[VNPLATOON_FIRST_FIELDED + i];
-    return vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId));
-  }
+  VNUNIT* Trooper(int32_t i) const { return Fielded(i); }
   // The soldiers standing in a region of the path network.
   int32_t OnNetwork() const {
     int32_t n = 0;
     for (int32_t i = 0; i < 2; ++i) n += BSTAR_FindNodeAtPoint(w.network(), &Trooper(i)->vPos) ? 1 : 0;
     return n;
   }
-  VNPLATOON* platoon = nullptr;
 };
 
 TEST_F(Landing, AScriptWhoseLandingDoesNotPlayStandsTheTeamAtTheLandingArea) {
@@ -817,7 +797,11 @@ TEST_P(OpeningDamage, TheTeamStandsOnTheNetworkAndOneTraceNamesTheFileOrNode) {
       const SPW_VECTOR at = BSTAR_FindNodeByName(w.network(), "SS2")->vCentre, north{0, 1, 0};
       vnUNITMAN_SetUnitPositionDirection(vnUNITMAN_GetTask(), Trooper(i), &at, &north);
     }
-  if (c.damage == Damage::NO_LANDING_NODE) EXPECT_EQ(vnMISSION_LandingNode(head, "LZ")->szName, std::string("Pad"));
+  if (c.damage == Damage::NO_LANDING_NODE) {
+    const BSTAR_Node* lz = vnMISSION_LandingNode(head, "LZ");
+    ASSERT_NE(lz, nullptr);
+    EXPECT_STREQ(lz->szName, "Pad") << "the landing area stands in for it";
+  }
   RunSeconds(3.0f);
   EXPECT_EQ(vnMISSION_Runner(head, kLanding), nullptr) << "the opening has ended";
   EXPECT_EQ(OnNetwork(), 2);

@@ -56,33 +56,14 @@ constexpr int32_t kTroopers = 2;
 
 class MissionOpening : public vnscripttest::ScriptTest, public ::testing::WithParamInterface<Case> {
  protected:
-  void TearDown() override {
-    ScriptTest::TearDown();
-    ctx().pPlatoon = nullptr;
-    if (platoon) vnPLATMAN_FreePlatoon(platoon);
-  }
-  // The strike team as the mission's load leaves it: each fielded soldier's unit in the world.
-  void MakeTeam() {
-    platoon = vnPLATMAN_CreatePlatoon();
-    ASSERT_NE(platoon, nullptr);
-    for (int32_t i = 0; i < kTroopers; ++i) {
-      VNPLATOON_UNIT* soldier = vnPLATMAN_CreateUnit(VN_UNIT_TYPE_TERRAN_ZR_0, 0, 0, "Trooper");
-      ASSERT_NE(soldier, nullptr);
-      soldier->nRosterId = static_cast<int32_t>(Soldier(kMadeAt)->dwId);
-      platoon->apUnits[VNPLATOON_FIRST_FIELDED + i] = soldier;
-    }
-    ctx().pPlatoon = platoon;
-  }
   int32_t OnNetwork() const {
     int32_t n = 0;
     for (int32_t i = 0; i < kTroopers; ++i) {
-      const VNPLATOON_UNIT* soldier = platoon->apUnits[VNPLATOON_FIRST_FIELDED + i];
-      const VNUNIT* unit = vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId));
+      const VNUNIT* unit = Fielded(i);
       n += unit && BSTAR_FindNodeAtPoint(w.network(), &unit->vPos) ? 1 : 0;
     }
     return n;
   }
-  VNPLATOON* platoon = nullptr;
 };
 
 TEST_P(MissionOpening, TheTeamStandsOnTheNetworkAndATraceNamesTheFileOrNode) {
@@ -90,7 +71,7 @@ TEST_P(MissionOpening, TheTeamStandsOnTheNetworkAndATraceNamesTheFileOrNode) {
   const Damage damage = GetParam().damage;
   // Named areas, but no landing area and none of the landing nodes "LZ" and "SS1".
   Build({"SS2", "SS3", "SS4", "RZone"});
-  MakeTeam();
+  StrikeTeam(kTroopers, kMadeAt);
   if (damage == Damage::NO_DISEMBARK)
     for (const char* file : row.sequences)
       if (file) WriteSequence(file, 2.0f);
