@@ -32,8 +32,10 @@ void Open(VNFE_SCREEN* screen, SGE_PARAM) {
   vnFRONTEND_SetTrainingMode(0);
   vnFRONTEND_SetPlatoonFileName(VNFRONTEND_INPLAY_PLATOON);
   const char* path = vnFRONTEND_GetPlatoonFileName();
-  if (vnUTIL_FileExists(path) && vnPLATMAN_CheckPlatoonFile(path))
-    screen->pPlatoon = vnPLATMAN_OpenPlatoon(path);
+  const bool inPlay = vnUTIL_FileExists(path);
+  if (inPlay && vnPLATMAN_CheckPlatoonFile(path)) screen->pPlatoon = vnPLATMAN_OpenPlatoon(path);
+  // A platoon in play that does not read greys Continue: the screen says why.
+  screen->nRefusalLine = inPlay && !screen->pPlatoon ? VNFE_LINE_PLATOON_DAMAGED : 0;
   WriteGreeting(screen);
   GUI_SetActive(vnFESCREEN_Control(screen, VNFE_START_CONTINUE), screen->pPlatoon ? 1 : 0);
   for (int32_t i = 0; i < kSwitchesReset; ++i) vnFRONTEND_SetDebugSwitch(i, 0);

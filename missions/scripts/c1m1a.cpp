@@ -257,7 +257,7 @@ void Create(VNMISSION_HEAD* h) {
 }
 
 void Begin(VNC1M1A_STATE* s) {
-  if (const BSTAR_Node* ss1 = vnMISSION_FindNode(kName, "SS1")) {
+  if (const BSTAR_Node* ss1 = vnMISSION_LandingNode(s, "SS1")) {
     SPW_VECTOR at = ss1->vCentre;
     SGE_Send(s->pTask, SGM_VN_MISSCONT_EVENT_DROPSHIP_LANDED, SGE_PtrParam(&at), 0);
   }

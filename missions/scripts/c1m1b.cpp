@@ -76,7 +76,7 @@ void MarkTargets(VNC1M1B_STATE* s) {
 
 void Create(VNMISSION_HEAD* h) {
   VNC1M1B_STATE* s = S(h);
-  if (const BSTAR_Node* lz = vnMISSION_FindNode(kName, "LZ")) s->vLandingZone = lz->vCentre;
+  if (const BSTAR_Node* lz = vnMISSION_LandingNode(h, "LZ")) s->vLandingZone = lz->vCentre;
   for (int32_t& pointer : s->anTargetPointers) pointer = -1;
   s->nLzPointer = -1;
   MarkTargets(s);

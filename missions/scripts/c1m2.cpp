@@ -381,7 +381,7 @@ void Create(VNMISSION_HEAD* h) {
   CreateWoundedGroup(VNC1M2_GROUP_B_NODE, s->adwGroupB, s->apGroupB);
   CreateWoundedGroup(VNC1M2_GROUP_C_NODE, s->adwGroupC, s->apGroupC);
   // Without its drop ship the platoon starts on the ground.
-  s->bSequenceRunning = vnMISSION_StartLanding(s, VNC1M2_SSE_DROPSHIP) ? 1 : 0;
+  s->bSequenceRunning = vnMISSION_Open(s, VNC1M2_SSE_DROPSHIP) ? 1 : 0;
   s->nPhase = s->bSequenceRunning ? VN_C1M2_LANDING : VN_C1M2_LANDED;
 }
 

@@ -338,7 +338,7 @@ int32_t PlaceTrooper(VNUNIT* unit, SGE_PARAM user) {
 }
 
 void CampScene(VNC1M3_STATE* s) {
-  vnMISSION_StartSequence(s, VNC1M3_SEQ_CAMP);
+  vnMISSION_Open(s, VNC1M3_SEQ_CAMP);
   LightFires(s);
   TrooperWalk walk{s, 0};
   ForEachUnit(PlaceTrooper, &walk);

@@ -392,7 +392,7 @@ void Create(VNMISSION_HEAD* h) {
   s->nPhase = VN_C1M4_LANDING;
   vnMISSION_StartSequence(s, VNC1M4_SSE_INIT);
   CreateTrucks(s);
-  vnMISSION_StartLanding(s, VNC1M4_SSE_DROPSHIP);
+  vnMISSION_Open(s, VNC1M4_SSE_DROPSHIP);
   MarkSS1(s);
   Fences();
   for (const char* node : kTruckNodes) vnMISSION_SetNodeLinksEnabled(kName, node, 0);

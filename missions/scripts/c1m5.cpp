@@ -218,7 +218,7 @@ void Create(VNMISSION_HEAD* h) {
   CreateUnits(s);
   s->bSequenceRunning = 1;
   vnMISSION_StartSequence(s, VNC1M5_SSE_INIT, s->dwCapsule);
-  vnMISSION_StartLanding(s, VNC1M5_SSE_DROPSHIP);
+  vnMISSION_Open(s, VNC1M5_SSE_DROPSHIP);
   OrderHoles(kFamilyHoles, SGM_BUGHOLE_SET_INVULNERABLE, 1);
   PlayAmbient(s);
   Marks(s);

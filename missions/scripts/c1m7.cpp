@@ -370,7 +370,7 @@ bool SquadAtHaulPoints(const VNC1M7_STATE* s) {
 
 // Phases.
 void Begin(VNC1M7_STATE* s) {
-  if (const BSTAR_Node* lz = vnMISSION_FindNode(kName, "LZ")) {
+  if (const BSTAR_Node* lz = vnMISSION_LandingNode(s, "LZ")) {
     SPW_VECTOR at = lz->vCentre;
     SGE_Send(s->pTask, SGM_VN_MISSCONT_EVENT_DROPSHIP_LANDED, SGE_PtrParam(&at), 0);
   } else {

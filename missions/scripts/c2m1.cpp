@@ -708,7 +708,7 @@ void Create(VNMISSION_HEAD* h) {
   for (const auto& gate : kGateNodes) Show(ItemNear(kGateDamaged, gate[0]), false);
   vnMISSION_StartSequence(h, VNC2M1_SEQ_INIT, 0, SGE_PtrParam(h->pTask));
   // Without its sequence the team stands at the landing area: the mission starts from there.
-  if (!vnMISSION_StartLanding(h, VNC2M1_SEQ_DROPSHIP)) vnMISSION_Fire(h, SGF_C2M1_LANDED);
+  if (!vnMISSION_Open(h, VNC2M1_SEQ_DROPSHIP)) vnMISSION_Fire(h, SGF_C2M1_LANDED);
 }
 
 void Destroy(VNMISSION_HEAD* h) {

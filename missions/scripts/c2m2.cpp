@@ -353,7 +353,7 @@ void Create(VNMISSION_HEAD* h) {
   s->ambient.nChannel = -1;
   vnMISSION_StartSequence(h, VNC2M2_SEQ_INIT);
   MakeArms(s);
-  vnMISSION_StartSequence(h, VNC2M2_SEQ_DROPSHIP);
+  vnMISSION_Open(h, VNC2M2_SEQ_DROPSHIP);
   MakeSmokeSet(s);
   for (int32_t i = 0; i < VNC2M2_WELLS; ++i) LightWell(s, i);
   for (int32_t i = 0; i < VNC2M2_WELL_SOUNDS; ++i)

@@ -338,7 +338,7 @@ void Create(VNMISSION_HEAD* h) {
   vnShockwave_CreatePool(&s->pShockwaves, VNC2M3_SHOCKWAVES);
   vnTactMap_HideTimer();
   vnMISSION_StartSequence(h, VNC2M3_SEQ_INIT, 0, SGE_PtrParam(h->pTask));
-  vnMISSION_StartLanding(h, VNC2M3_SEQ_DROPSHIP);
+  vnMISSION_Open(h, VNC2M3_SEQ_DROPSHIP);
   MakeDome(s);
   SetGateLinks(0);
 }

@@ -482,7 +482,7 @@ void Begin(VNC2M4_STATE* s) {
   vnC2M4_InitFarms(s, 0);
   vnC2M4_CreateDomes(s);
   StartSmoke(s);
-  vnMISSION_StartLanding(s, VNC2M4_SEQ_DROPSHIP);
+  vnMISSION_Open(s, VNC2M4_SEQ_DROPSHIP);
   vnMISSION_SetPhase(s, VN_C2M4_AIRSTRIP);
   vnC2M4_ShowObjective(s, 1);
 }

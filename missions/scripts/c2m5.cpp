@@ -212,7 +212,7 @@ void Create(VNMISSION_HEAD* h) {
     s->apBurstSets[i] = SPW_CreateSpriteSet(vnMISSCONT_GetEffectTextureID(b.pszTexture), b.dwId,
                                             &b.origin, &end, &b.origin, &b.origin, b.fScale);
   }
-  vnMISSION_StartSequence(h, VNC2M5_SEQ_DROPSHIP);
+  vnMISSION_Open(h, VNC2M5_SEQ_DROPSHIP);
   if (SGE_TASK* manager = vnUNITMAN_GetTask()) {
     s->nHolesLeft = static_cast<int32_t>(SGE_Send(manager, SGM_UNITMAN_COUNT_BUGHOLES, 0, 0));
     // The air services come back once the plasma bugs are dead: counted as they stand now.

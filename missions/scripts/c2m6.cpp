@@ -386,7 +386,7 @@ void Begin(VNC2M6_STATE* s) {
     BSTAR_ForEachNodeLink(BSTAR_CurrentNetwork, const_cast<BSTAR_Node*>(bridge),
                           vnMISSION_SetLinkEnabledFromArgs, &enable);
   }
-  vnMISSION_StartSequence(s, VNC2M6_SEQ_DROPSHIP);
+  vnMISSION_Open(s, VNC2M6_SEQ_DROPSHIP);
   for (int32_t i = 0; i < 3; ++i)
     s->anChannels[VNC2M6_CH_AMBIENT + i] = PlayAt(VNC2M6_SOUND_AMBIENT, kAmbient[i]);
   vnMISSION_SetPhase(s, VN_C2M6_LANDED);

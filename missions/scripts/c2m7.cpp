@@ -306,7 +306,7 @@ void Create(VNMISSION_HEAD* h) {
   ForEachUnit(FindSpecialUnit, s);
   if (!s->dwTessaly)
     PLAT_Trace("%s: no zombie \"Tessaly\"; the landing shows the platoon\n", kName);
-  vnMISSION_StartLanding(h, VNC2M7_SEQ_DROPSHIP);
+  vnMISSION_Open(h, VNC2M7_SEQ_DROPSHIP);
   ShowObjective(s);
   for (const char* pen : kPens) vnMISSION_SetNodeLinksEnabled(kName, pen, 0);
   const uint32_t computer = vnUNITMAN_GetComputerPlayerId();

@@ -274,7 +274,7 @@ bool StepPhase(VNC3M1_STATE* s) {
   switch (s->nPhase) {
     case 1:
       Weather();
-      vnMISSION_StartSequence(s, VNC3M1_SEQ_OPENING);
+      vnMISSION_Open(s, VNC3M1_SEQ_OPENING);
       vnC3M1_GotoPhase(s, 2);
       return true;
     case 2:

@@ -255,7 +255,7 @@ void NovaExplosion(VNC3M3_STATE* s) {
 
 void Begin(VNC3M3_STATE* s) {
   PLAT_Trace("%s: Begin mission\n", kName);
-  vnMISSION_StartLanding(s, VNC3M3_SSE_DROPSHIP);
+  vnMISSION_Open(s, VNC3M3_SSE_DROPSHIP);
   SetObjective(s, VN_C3M3_FIND_TOVAR);
 }
 

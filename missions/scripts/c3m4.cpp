@@ -637,7 +637,7 @@ void UpdateObjectives(VNC3M4_STATE* s) {
   switch (s->nPhase) {
     case VN_C3M4_BEGIN:
       PLAT_Trace("C3M4: Begin mission\n");
-      vnMISSION_StartLanding(s, VNC3M4_SEQ_DROPSHIP);
+      vnMISSION_Open(s, VNC3M4_SEQ_DROPSHIP);
       s->nPhase = VN_C3M4_PLASMA_BUGS;
       vnMISSION_Objective(s, VNC3M4_LINE_OBJECTIVE);
       break;

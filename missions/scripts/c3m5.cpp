@@ -259,7 +259,7 @@ void Frame(VNMISSION_HEAD* h) {
     case VN_C3M5_BEGIN: {
       SPW_VECTOR at = kLandingAt, dir = kLandingDir;
       SGE_Send(s->pTask, SGM_VN_MISSCONT_EVENT_DROPSHIP_LANDED, SGE_PtrParam(&at), SGE_PtrParam(&dir));
-      vnMISSION_StartSequence(s, VNC3M5_SEQ_INTRO);
+      vnMISSION_Open(s, VNC3M5_SEQ_INTRO);
       vnMISSION_Objective(s, VNC3M5_LINE_OBJECTIVE);
       vnMISSION_SetPhase(s, VN_C3M5_ESCORT);
       break;

@@ -230,7 +230,7 @@ void Create(VNMISSION_HEAD* h) {
   vnSOUND_LoadEffect(VNC3M6_FAIL_SOUND);
   vnSOUND_LoadEffect(VNC3M6_HUM_SOUND);
   vnSOUND_PlayStream(kStartStream);
-  vnMISSION_StartLanding(h, VNC3M6_SEQ_DROP);
+  vnMISSION_Open(h, VNC3M6_SEQ_DROP);
   if (SPW_DISPLAY* display = vnMAIN_GetDisplay())
     if (SPPD_DRIVERTABLE* driver = SPW_GetDisplayDriver(display); driver && driver->SPPD_SetTerrainAmbientColour)
       driver->SPPD_SetTerrainAmbientColour(kAmbientColour);

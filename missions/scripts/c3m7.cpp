@@ -220,7 +220,7 @@ void Create(VNMISSION_HEAD* h) {
   vnHUD_EnableBounce(0);
   s->bSequencePlaying = 1;
   // Without its opening the platoon plays at once.
-  if (!vnMISSION_StartSequence(h, VNC3M7_SEQ_INTRO)) {
+  if (!vnMISSION_Open(h, VNC3M7_SEQ_INTRO)) {
     s->bSequencePlaying = 0;
     if (SGE_TASK* self = h->pTask) SGE_Post(self, SGM_SS_REPORT_1, 0, 0);
   }

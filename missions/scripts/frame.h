@@ -59,7 +59,9 @@ struct VNMISSION_HEAD {
   int32_t anPointers[VNMISSION_POINTERS];      // map pointers, -1 none; removed at the end
   SPW_DISPLAYNODE* pOverlay;                   // VNMISSION_SETUP_OVERLAY's node and its drawing
   SPW_DISPLAYCB* pOverlayDraw;
+  int32_t nOpeningSlot;  // the opening's sequence while it plays, VNMISSION_NO_OPENING after
 };
+constexpr int32_t VNMISSION_NO_OPENING = -1;
 
 // An event's row fires its step once (0: none), then acts (null: nothing more).
 // A named area of the path network (any case); the unit is the human player's soldier that

@@ -83,6 +83,7 @@ void Create(SGE_TASK* task, const VNMISSION_ROW& row, VNMISSION_HEAD* h) {
   for (int32_t& channel : h->anChannels) channel = -1;
   for (int32_t& icon : h->anIcons) icon = -1;
   for (int32_t& pointer : h->anPointers) pointer = -1;
+  h->nOpeningSlot = VNMISSION_NO_OPENING;
   if (row.dwSetup & VNMISSION_SETUP_OVERLAY) MakeOverlay(row, h);
   if (row.dwSoundGroup) {
     vnSOUND_ResetStateRecord(vnSOUND_GetStateRecord());
@@ -197,6 +198,8 @@ void SequenceEnded(const VNMISSION_ROW& row, VNMISSION_HEAD* h, SGE_PARAM runner
     if (r.dwStep) vnMISSION_FireOnce(h, r.dwStep);
     if (r.act) r.act(h);
   }
+  // After the rows: a row may land the team itself at the opening's end.
+  vnMISSION_OpeningEnded(h, slot);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
+#include "world/bstar/search.h"
 #include "world/mission/accessors.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"
@@ -188,10 +189,36 @@ SGE_TASK* vnMISSION_Runner(const VNMISSION_HEAD* h, int32_t slot) {
   return ValidSlot(slot) ? vnSS_Resolve(h->aRunners[slot]) : nullptr;
 }
 
-bool vnMISSION_StartLanding(VNMISSION_HEAD* h, int32_t slot) {
-  if (vnMISSION_StartSequence(h, slot)) return true;
-  vnMISSCONT_StandAtLandingArea();
+bool vnMISSION_Open(VNMISSION_HEAD* h, int32_t slot) {
+  if (vnMISSION_StartSequence(h, slot)) {
+    h->nOpeningSlot = slot;
+    return true;
+  }
+  char why[160];
+  std::snprintf(why, sizeof why, "the opening \"%s\" did not play", SequenceFile(h, slot));
+  vnMISSCONT_StandAtLandingArea(Code(h), why);
   return false;
+}
+
+BSTAR_Node* vnMISSION_LandingNode(const VNMISSION_HEAD* h, const char* name) {
+  if (BSTAR_Node* node = BSTAR_CurrentNetwork ? BSTAR_FindNodeByName(BSTAR_CurrentNetwork, name)
+                                              : nullptr)
+    return node;
+  char why[96];
+  std::snprintf(why, sizeof why, "no landing node \"%s\"", name);
+  return vnMISSCONT_StandAtLandingArea(Code(h), why);
+}
+
+// Checked at the end rather than at the disembark: some openings let the troops out by their
+// own sequence commands, and the check must hold whichever way the team comes down.
+void vnMISSION_OpeningEnded(VNMISSION_HEAD* h, int32_t slot) {
+  if (slot < 0 || slot != h->nOpeningSlot) return;
+  h->nOpeningSlot = VNMISSION_NO_OPENING;
+  if (vnMISSCONT_StrikeTeamOnNetwork()) return;
+  char why[160];
+  std::snprintf(why, sizeof why, "the opening \"%s\" ended without landing the team",
+                SequenceFile(h, slot));
+  vnMISSCONT_StandAtLandingArea(Code(h), why);
 }
 
 bool vnMISSION_Disembark(VNMISSION_HEAD* h, int32_t slot, SGE_PARAM doors, SGE_PARAM ship) {

@@ -53,9 +53,18 @@ SGE_TASK* vnMISSION_StartSequence(VNMISSION_HEAD* h, int32_t slot, SGE_PARAM use
                                   SGE_PARAM user2 = 0);
 // The slot's runner while it plays, else null.
 SGE_TASK* vnMISSION_Runner(const VNMISSION_HEAD* h, int32_t slot);
-// The landing: the slot's sequence brings the strike team down; when it does not start, the
-// team stands at the landing area instead. True when the sequence started.
-bool vnMISSION_StartLanding(VNMISSION_HEAD* h, int32_t slot);
+// The mission's opening, which every script starts here: the slot's sequence brings the strike
+// team in. Whatever keeps it from landing the team (the sequence is missing or damaged and does
+// not start, or it ends with the team still off the path network, as when its craft has no
+// model and never lets the troops out), the team stands at the landing area (or the network's
+// first named area) instead, after one trace naming the file. True when the sequence started.
+bool vnMISSION_Open(VNMISSION_HEAD* h, int32_t slot);
+// The node a script lands the team at. When the network lacks it, the team stands at the landing
+// area instead, after one trace naming the node, and that area's node stands in for it (null
+// only when the network has no region).
+BSTAR_Node* vnMISSION_LandingNode(const VNMISSION_HEAD* h, const char* name);
+// The opening's sequence ended: the team still off the network stands at the landing area.
+void vnMISSION_OpeningEnded(VNMISSION_HEAD* h, int32_t slot);
 // The craft of the slot's sequence lets its troops out (event 2348: the doors, the ship's task):
 // a drop-leave task under the script while that runner plays; true when one was made.
 bool vnMISSION_Disembark(VNMISSION_HEAD* h, int32_t slot, SGE_PARAM doors, SGE_PARAM ship);

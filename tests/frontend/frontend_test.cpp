@@ -220,6 +220,28 @@ TEST_F(FrontEndFlow, APlatoonThatDoesNotReadShowsTheStartScreen) {
   EXPECT_TRUE(trace.contains("no platoon"));
 }
 
+// A platoon in play that is there but does not read greys Continue, and the start screen says
+// why; without a platoon in play it says nothing.
+TEST_F(FrontEndFlow, ADamagedPlatoonInPlayGreysContinueAndTheStartScreenSaysWhy) {
+  const auto start = [this]() -> const VNFE_SCREEN* {
+    for (SGE_TASK* t : SGE_ListRecords<SGE_TASK>(&fe->children))
+      if (t->nTypeId == VNTT_FE_START) return SGE_TaskData<VNFE_SCREEN>(t);
+    return nullptr;
+  };
+  WritePlatoon("C1M2");
+  const std::string whole = vntest::readFile(path);
+  dir.write(path, whole.substr(0, whole.size() / 2));
+  ASSERT_NE(Start(VNFRONTEND_START_MENU), nullptr);
+  ASSERT_NE(start(), nullptr);
+  EXPECT_EQ(start()->pPlatoon, nullptr);
+  EXPECT_EQ(start()->nRefusalLine, VNFE_LINE_PLATOON_DAMAGED);
+  SGE_Send(fe, SGM_TASK_DESTROY, 0, 0);
+  std::filesystem::remove(path);
+  ASSERT_NE(Start(VNFRONTEND_START_MENU), nullptr);
+  ASSERT_NE(start(), nullptr);
+  EXPECT_EQ(start()->nRefusalLine, 0) << "no platoon in play is no damage";
+}
+
 // The end game is no mission screen's: the platoon is saved and the front end ends to start it,
 // whatever the case of its name.
 TEST_F(FrontEndFlow, EndGameInAnyCaseSavesAndEndsTheFrontEnd) {

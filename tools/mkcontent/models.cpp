@@ -1,6 +1,9 @@
 // The model library written into the demo tree.
 #include "tools/mkcontent/models.h"
 
+#include <cctype>
+#include <set>
+
 #include "platform/files.h"
 #include "tools/mkcontent/dammission.h"
 #include "tools/mkcontent/domemission.h"
@@ -12,10 +15,32 @@
 #include "tools/mkcontent/volcanomission.h"
 #include "tools/models/models.h"
 #include "tools/models/playobjects.h"
+#include "terran/terunit.h"
 #include "tools/models/sequencecast.h"
+#include "tools/models/soldiers.h"
 #include "tools/models/vehicles.h"
 #include "tools/models/windmill.h"
 #include "tools/writers/packed_writer.h"
+#include "world/featunit/featunit.h"
+#include "world/unittype/unittype.h"
+
+namespace {
+
+constexpr uint32_t kFeatureTicks = 4800;  // a second
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// "Export/Pows/name.pow" -> "name".
+std::string Stem(const std::string& file) {
+  const size_t slash = file.find_last_of('/');
+  const std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
+  return base.substr(0, base.rfind('.'));
+}
+
+}  // namespace
 
 bool vnMKCONTENT_Models(const std::string& root) {
   const std::string folder = root + "/EXPORT/Pows";
@@ -33,6 +58,15 @@ bool vnMKCONTENT_Models(const std::string& root) {
                            vnMKCONTENT_OilFieldObjects(), vnMKCONTENT_NovaObjects(),
                            vnMKCONTENT_OutpostObjects()})
     missionObjects.insert(missionObjects.end(), more.begin(), more.end());
+  // The feature units' destruction and component models, where their table names them and no
+  // mission writes its own: a box that plays once.
+  std::set<std::string> named;
+  for (const vnMODEL& m : missionObjects) named.insert(Lower(m.name));
+  for (int32_t type = 0; type < VN_UNIT_TYPE_COUNT; ++type)
+    if (const VNFEATUNIT_TYPE* row = vnFEATUNIT_GetType(type))
+      for (const char* file : {row->pszDestruction, row->pszComponent})
+        if (const std::string name = file ? Stem(file) : ""; !name.empty() && named.insert(Lower(name)).second)
+          missionObjects.push_back(vnMODELS_OneShot(name, "Play", kFeatureTicks));
   for (const vnMODEL& m : missionObjects) {
     ok = vnWRITE_POW(folder + "/" + m.name + ".pow", m) && ok;
     ok = vnWRITE_PDO(folder + "/" + m.name + ".pdo", m, tables) && ok;
@@ -47,6 +81,13 @@ bool vnMKCONTENT_Models(const std::string& root) {
   for (auto& object : vnMODELS_PlayObjects()) preloaded.push_back(std::move(object));
   for (const auto& [file, m] : preloaded)
     ok = vnWRITE_PDO(folder + "/" + file.substr(0, file.rfind('.')) + ".pdo", m, tables) && ok;
+  // The soldiers' models that missions load as objects of their own (C2M4's command suit, C2M6's
+  // Mist soldier): a game with a display loads their packed images.
+  const char* const* anims = vnTERUNIT_GetAnimNames();
+  const vnMODEL soldier =
+      vnMODELS_Soldier("soldier", {anims, anims + VNTERUNIT_ANIM_NAMES}, kFeatureTicks);
+  for (const char* stem : {"TCom3MaMAnims", "TMistMaMAnims"})
+    ok = vnWRITE_PDO(folder + "/" + stem + ".pdo", soldier, tables) && ok;
   const vnMODEL cage = vnMKCONTENT_DrillCourseCage();
   ok = vnWRITE_PDO(folder + "/" + cage.name + ".pdo", cage, tables) && ok;
   // The formation markers load from their POW files alone, as does the grenade (a ball, which

@@ -34,9 +34,10 @@ std::vector<std::string> SoldierAnims() {
 }
 
 // The spoken lines, a short tone each, in every voice a profile can have: the soldiers' and
-// the mission's (retrieval called or refused, a medevac, no boat, the lieutenant down: 58-62);
-// the sound system looks for "sound/profiles/Voice<type>/Line<line>.wav".
-constexpr int32_t kVoiceLines = 63;
+// the mission's (retrieval called or refused, a medevac, no boat, the lieutenant down: 58-62,
+// and the lines after them up to the table's end); the sound system looks for
+// "sound/profiles/Voice<type>/Line<line>.wav" for every line of its table.
+constexpr int32_t kVoiceLines = VN_SOUND_VOICE_LINES;
 constexpr int32_t kVoiceRate = 22050;
 constexpr float kVoiceSeconds = 0.2f;
 constexpr int32_t kVoiceAmplitude = 9000;

@@ -317,7 +317,10 @@ void vnMISSCONT_Teardown() {
   ForgetLowResTextures();
   SGE_TASK* task = Task();
   if (task) SGE_PurgeMessages(task);
-  // The level memory goes last: the network, the planner and the units lived in it.
+  // The level memory goes last: the network, the planner and the units lived in it. Its block
+  // leaves the block list before its bytes go, or a later pointer into that range would be
+  // taken for one of its chunks.
+  if (o.pLevelBlock) SGE_ReleaseMemBlock(o.pLevelBlock);
   o.pLevelBlock = nullptr;
   o.levelMemory.clear();
   o.levelMemory.shrink_to_fit();

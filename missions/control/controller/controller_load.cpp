@@ -202,9 +202,14 @@ bool MakeWorld(VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c) {
   Progress(4);
   BSTAR_CurrentNetwork = BSTAR_NetworkConstruct(g_outside.pLevelBlock, BSTAR_CONSTRUCT_SIZE, c.pScene,
                                       s.def.pszName);
-  if (!BSTAR_CurrentNetwork) PLAT_Trace("MISSCONT: no path network for %s\n", s.def.pszName);
+  // Without a region of its network nobody can stand or walk anywhere: the mission cannot be
+  // played.
+  if (!BSTAR_CurrentNetwork || !vnMISSCONT_LandingArea()) {
+    PLAT_Trace("MISSCONT: no path network for %s; no mission\n", s.def.pszName);
+    return GiveUp("Mission %.31s cannot be played: its path network did not load.", s.def.pszName);
+  }
   // The planner enters itself in the record.
-  else vnMOVER_CreatePathPlanner(g_outside.pLevelBlock, c.pScene, BSTAR_CurrentNetwork, s.fGravity);
+  vnMOVER_CreatePathPlanner(g_outside.pLevelBlock, c.pScene, BSTAR_CurrentNetwork, s.fGravity);
   vnMISSCONT_ClearRZones();
   FlagRetrievalRegions(BSTAR_CurrentNetwork);
   vnAIEDIT_Open();
@@ -309,7 +314,8 @@ void MakeScript(SGE_TASK* task, const VNMISSCONT_STATE& s, VNMISSION_CONTEXT& c)
   SGE_TASK* script = vnFRONTEND_IsDebugSwitchOn(VNFE_SWITCH_NOMISSIONTASK)
                          ? nullptr
                          : MakeChild(task, {s.def.nTaskType, &VNMISSION_CONTEXT::pScript, false}, 0, 0);
-  if (!script || vnMISSION_IsFrameOnly(s.def.nTaskType)) vnMISSCONT_StandAtLandingArea();
+  if (!script || vnMISSION_IsFrameOnly(s.def.nTaskType))
+    vnMISSCONT_StandAtLandingArea("MISSCONT", "no script lands the team");
 }
 
 }  // namespace

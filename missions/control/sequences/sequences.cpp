@@ -1,5 +1,6 @@
 #include "missions/control/sequences/sequences.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cfloat>
 #include <climits>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/memory/memblock.h"
 #include "missions/control/controller_internal.h"
@@ -257,9 +259,62 @@ bool ReadCommand(const char* path, const char* key, const char* text, VNSS_CMDKE
   return command != nullptr;
 }
 
+// The numbers n of the section's "N<key>C<n>" keys, in order: a damaged key line leaves a gap
+// in them, and the commands after it are still the designer's.
+std::vector<int32_t> CommandNumbers(const std::vector<std::string>& keys, int32_t key) {
+  char prefix[24];
+  const int length = std::snprintf(prefix, sizeof prefix, "N%dC", key);
+  std::vector<int32_t> numbers;
+  for (const std::string& k : keys) {
+    if (k.size() <= static_cast<size_t>(length) || !PLAT_EqualNoCase(k.substr(0, length).c_str(), prefix))
+      continue;
+    int32_t n = 0;
+    const char* p = k.c_str() + length;
+    const auto [end, error] = std::from_chars(p, k.c_str() + k.size(), n);
+    if (error == std::errc() && !*end && n >= 0) numbers.push_back(n);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  return numbers;
+}
+
+// The section's keys, in file order.
+std::vector<std::string> SectionKeys(const char* path, const char* section) {
+  std::vector<char> buffer(4096);
+  while (PLAT_IniGetString(section, nullptr, "", buffer.data(), uint32_t(buffer.size()), path) >=
+             buffer.size() - 2 &&
+         buffer.size() < (1u << 24))
+    buffer.resize(buffer.size() * 2);
+  std::vector<std::string> keys;
+  for (const char* k = buffer.data(); *k; k += std::strlen(k) + 1) keys.emplace_back(k);
+  return keys;
+}
+
+// The key's commands N<i>C0, C1, ... in order; a gap in the numbering is traced once, naming the
+// first missing key, and read past.
+bool ReadKeyCommands(const char* path, const char* section, int32_t i,
+                     const std::vector<int32_t>& numbers, VNSS_CMDKEY& k) {
+  bool ok = true;
+  int32_t next = 0;
+  for (size_t at = 0; ok && at < numbers.size(); at++) {
+    char key[48];
+    std::snprintf(key, sizeof key, "N%dC%d", i, numbers[at]);
+    Value v;
+    const bool read = Read(path, section, key, &v);
+    if (numbers[at] != next || !read)
+      PLAT_Trace("SS: [%s] [%s] N%d misses its command N%dC%d; the commands after it are read\n",
+                 path, section, i, i, read ? next : numbers[at]);
+    next = numbers[at] + 1;
+    if (read) ok = ReadCommand(path, key, v.text, &k);
+  }
+  return ok;
+}
+
 bool ReadCmdKeys(const char* path, const char* section, VNSS_COMPONENT& c) {
   bool ok;
   c.pCmdKeys = static_cast<VNSS_CMDKEY*>(AllocKeys(c.nCmdKeys, sizeof(VNSS_CMDKEY), &ok));
+  const std::vector<std::string> keys =
+      c.nCmdKeys > 0 ? SectionKeys(path, section) : std::vector<std::string>{};
   for (int32_t i = 0; ok && i < c.nCmdKeys; i++) {
     VNSS_CMDKEY& k = c.pCmdKeys[i];
     SGE_ListInit(&k.commands);
@@ -271,11 +326,7 @@ bool ReadCmdKeys(const char* path, const char* section, VNSS_COMPONENT& c) {
       PLAT_Trace("Invalid command key [%s] in scripted sequence [%s]!\n", key, path);
       return false;
     }
-    for (int32_t n = 0; ok; n++) {
-      std::snprintf(key, sizeof key, "N%dC%d", i, n);
-      if (!Read(path, section, key, &v)) break;
-      ok = ReadCommand(path, key, v.text, &k);
-    }
+    ok = ReadKeyCommands(path, section, i, CommandNumbers(keys, i), k);
   }
   return ok;
 }
@@ -292,6 +343,15 @@ bool CopyName(const char* path, const char* section, const char* key, const char
   }
   std::memcpy(field, text, length + 1);
   return true;
+}
+
+// The sequence's own name is only ever shown: a long one is cut to its field.
+template <size_t N>
+void CutName(const char* path, const char* text, char (&field)[N]) {
+  if (std::strlen(text) >= N)
+    PLAT_Trace("SS: [%s] [Definition] Name is longer than %zu characters; cut to them\n", path,
+               N - 1);
+  std::snprintf(field, N, "%s", text);
 }
 
 bool ReadComponent(const char* path, int32_t index, VNSS_COMPONENT& c) {
@@ -328,8 +388,8 @@ VNSS_DEF* ReadDefinition(const char* path) {
   VNSS_DEF* def = vnSS_AllocDefinition(components);
   if (!def) return nullptr;
   Value v;
-  bool ok = Read(path, "Definition", "Name", &v) &&
-            CopyName(path, "Definition", "Name", v.text, def->Name);
+  bool ok = Read(path, "Definition", "Name", &v);
+  if (ok) CutName(path, v.text, def->Name);
   ok = ok && ReadCount(path, "Definition", "Length", VNSS_MAX_TICKS, true, &def->nTicks) &&
        def->nTicks > 0;
   if (!ok) PLAT_Trace("SS: [%s] needs a name and a length above 0\n", path);

@@ -88,14 +88,28 @@ VNUNIT* CreateInWorld(const VNMISSCONT_NEWUNIT* c, VNPLATOON_UNIT* soldier) {
 
 }  // namespace
 
-void vnMISSCONT_StandAtLandingArea() {
-  const VNMISSION_CONTEXT& c = vnMISSION_Context();
-  BSTAR_Node* node = BSTAR_CurrentNetwork ? BSTAR_FindNodeByName(BSTAR_CurrentNetwork, VNMISSCONT_LANDING_NODE) : nullptr;
-  if (!node || !c.pPlatoon) {
-    PLAT_Trace("MISSCONT: no node \"%s\"; the strike team stands where it was made\n",
-               VNMISSCONT_LANDING_NODE);
-    return;
+BSTAR_Node* vnMISSCONT_LandingArea() {
+  BSTAR_Network* network = BSTAR_CurrentNetwork;
+  if (!network) return nullptr;
+  if (BSTAR_Node* pad = BSTAR_FindNodeByName(network, VNMISSCONT_LANDING_NODE)) return pad;
+  BSTAR_Node* first = nullptr;
+  for (BSTAR_Node* node : BSTAR_NetworkNodes(&network->lNodes)) {
+    if (BSTAR_NodeKind(node) != BSTAR_KIND_REGION) continue;
+    if (node->szName[0]) return node;
+    if (!first) first = node;
   }
+  return first;
+}
+
+BSTAR_Node* vnMISSCONT_StandAtLandingArea(const char* who, const char* why) {
+  const VNMISSION_CONTEXT& c = vnMISSION_Context();
+  BSTAR_Node* node = vnMISSCONT_LandingArea();
+  if (!node || !c.pPlatoon) {
+    PLAT_Trace("%s: %s; the network has no region: the strike team stands where it was made\n",
+               who, why);
+    return nullptr;
+  }
+  PLAT_Trace("%s: %s; the strike team stands at \"%s\"\n", who, why, node->szName);
   const SPW_VECTOR north{0.0f, 1.0f, 0.0f};
   int32_t placed = 0;
   for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED;
@@ -112,6 +126,18 @@ void vnMISSCONT_StandAtLandingArea() {
   }
   // Landed: the strike team forms its squads, all of it selected.
   vnHUD_SetInitialFormation(&node->vCentre.x, &north.x, nullptr);
+  return node;
+}
+
+bool vnMISSCONT_StrikeTeamOnNetwork() {
+  const VNPLATOON* platoon = vnMISSION_Context().pPlatoon;
+  if (!platoon || !BSTAR_CurrentNetwork) return false;
+  for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_SLOTS; ++slot) {
+    const VNPLATOON_UNIT* soldier = platoon->apUnits[slot];
+    const VNUNIT* unit = soldier ? vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId)) : nullptr;
+    if (unit && BSTAR_FindNodeAtPoint(BSTAR_CurrentNetwork, &unit->vPos)) return true;
+  }
+  return false;
 }
 
 VNPLATOON* vnMISSCONT_CreateStrikeTeam(VNPLATOON* platoon) {

@@ -44,9 +44,16 @@ VNPLATOON* vnMISSCONT_CreateStrikeTeam(VNPLATOON* platoon);
 // The landing area's node, where the strike team stands when nothing lands it (no script, or a
 // script whose landing does not play).
 constexpr char VNMISSCONT_LANDING_NODE[] = "Pad";
-// The strike team of the running mission stands at the landing area in rows of three, facing
-// north, and forms its squads; without the node it stands where it was made, after a trace.
-void vnMISSCONT_StandAtLandingArea();
+// Where a team that nothing landed stands: the landing area, else the network's first named
+// region, else its first region; null when the network has no region.
+struct BSTAR_Node;
+BSTAR_Node* vnMISSCONT_LandingArea();
+// The strike team of the running mission stands at vnMISSCONT_LandingArea in rows of three,
+// facing north, and forms its squads, after one trace: "<who>: <why>; the strike team stands at
+// <node>". Without a place it stands where it was made, and the trace says so. The node, or null.
+BSTAR_Node* vnMISSCONT_StandAtLandingArea(const char* who, const char* why);
+// True when a fielded soldier of the strike team stands in a region of the path network.
+bool vnMISSCONT_StrikeTeamOnNetwork();
 
 // What vnMISSCONT_CreateUnit makes.
 struct VNMISSCONT_NEWUNIT {

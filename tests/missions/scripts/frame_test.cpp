@@ -79,8 +79,6 @@ TEST(MissionScriptTable, TheDemoTreeHoldsThePackedImageOfEveryPreloadedObject) {
   std::vector<std::string> missing;
   for (const VNMISSION_ROW* row : VNMISSION_ROWS)
     for (const char* file : row->preload) {
-      // A soldier's animation set is written with the soldiers, as a POW file alone.
-      if (std::string(file).ends_with("MaMAnims.pow")) continue;
       std::string packed = std::string(VN_DEMOTREE_PATH) + "/" + file;
       packed.replace(packed.size() - 4, 4, ".pdo");
       bool exists = false;
@@ -346,7 +344,7 @@ const VNMISSION_ROW kPaced = {.nTypeId = VNTT_C3M6,
                               .dialogues = kDialogues,
                               .sequenceEnds = kEnds,
                               .steps = kSteps,
-                              .create = [](VNMISSION_HEAD* h) { vnMISSION_StartLanding(h, kLanding); }};
+                              .create = [](VNMISSION_HEAD* h) { vnMISSION_Open(h, kLanding); }};
 // The same without a cool-down and without a landing.
 const VNMISSION_ROW kQuick = {.nTypeId = VNTT_C3M7,
                               .nStateBytes = sizeof(TestState),
@@ -716,43 +714,36 @@ TEST_F(FrameVerbs, HudLinesShowTheObjectiveOfThePhaseAndWhatIsLeft) {
 }
 
 // A landing that does not play left the strike team standing where it was made (the map's
-// origin): it stands at the landing area, as in a mission without a script.
+// origin, off the network): it stands at the landing area, as in a mission without a script.
+constexpr SPW_VECTOR kMadeAt{100.0f, 100.0f, 0.0f};
 class Landing : public FrameVerbs {
  protected:
   void Land(bool written) {
     Build({"SS1", "SS2", "Pad"});
-    platoon = vnPLATMAN_CreatePlatoon();
-    ASSERT_NE(platoon, nullptr);
-    // The strike team as the mission's load leaves it: each fielded soldier's unit in the world.
-    for (int32_t i = 0; i < 2; ++i) {
-      VNPLATOON_UNIT* soldier = vnPLATMAN_CreateUnit(VN_UNIT_TYPE_TERRAN_ZR_0, 0, 0, "Trooper");
-      ASSERT_NE(soldier, nullptr);
-      soldier->nRosterId = static_cast<int32_t>(Soldier({0, 0, 0})->dwId);
-      platoon->apUnits[VNPLATOON_FIRST_FIELDED + i] = soldier;
-    }
-    ctx().pPlatoon = platoon;
+    MakeTeam();
     if (written) WriteSequence(kFiles[kLanding], 2.0f);
     ASSERT_NE(StartScript(kPaced), nullptr);
     s = T(head);
   }
-  void TearDown() override {
-    FrameVerbs::TearDown();
-    ctx().pPlatoon = nullptr;
-    if (platoon) vnPLATMAN_FreePlatoon(platoon);
-  }
-  // The soldiers within three units of the landing area's centre.
-  int32_t AtPad() const {
-    const BSTAR_Node* pad = BSTAR_FindNodeByName(w.network(), "Pad");
+  void MakeTeam() { StrikeTeam(2, kMadeAt); }
+  // The soldiers within three units of the node's centre (the landing area's unless named).
+  int32_t AtPad(const char* name = "Pad") const {
+    const BSTAR_Node* pad = BSTAR_FindNodeByName(w.network(), name);
     int32_t n = 0;
-    for (int32_t i = 0; i < 2; ++i) {
-      const VNPLATOON_UNIT* soldier = platoon->apUnits[VNPLATOON_FIRST_FIELDED + i];
-      const VNUNIT* unit = vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId));
+    for (int32_t i = 0; pad && i < 2; ++i) {
+      const VNUNIT* unit = Trooper(i);
       const float dx = unit->vPos.x - pad->vCentre.x, dy = unit->vPos.y - pad->vCentre.y;
       n += dx * dx + dy * dy < 9.0f ? 1 : 0;
     }
     return n;
   }
-  VNPLATOON* platoon = nullptr;
+  VNUNIT* Trooper(int32_t i) const { return Fielded(i); }
+  // The soldiers standing in a region of the path network.
+  int32_t OnNetwork() const {
+    int32_t n = 0;
+    for (int32_t i = 0; i < 2; ++i) n += BSTAR_FindNodeAtPoint(w.network(), &Trooper(i)->vPos) ? 1 : 0;
+    return n;
+  }
 };
 
 TEST_F(Landing, AScriptWhoseLandingDoesNotPlayStandsTheTeamAtTheLandingArea) {
@@ -766,5 +757,83 @@ TEST_F(Landing, ALandingThatPlaysLeavesTheTeamToItsShip) {
   EXPECT_NE(vnMISSION_Runner(s, kLanding), nullptr);
   EXPECT_EQ(AtPad(), 0);
 }
+
+// Whatever keeps the opening from landing the team, it stands on the network at the landing area
+// (else the first named area) with one trace naming the file or the node; an opening that landed
+// it is left alone.
+enum class Damage { MISSING, HALF, GARBLED, NO_DISEMBARK, LANDED, NO_PAD, NO_LANDING_NODE };
+struct DamageCase {
+  const char* name;
+  Damage damage;
+  const char* traced;  // the start of the one trace of the landing; null: none
+  const char* standsAt;
+};
+constexpr char kOpening[] = "TEST: the opening \"Export/SSE/test/land.SSE\" ";
+const DamageCase kDamage[] = {
+    {"Missing", Damage::MISSING, "did not play; the strike team stands at \"Pad\"", "Pad"},
+    {"Half", Damage::HALF, "", "Pad"},
+    {"Garbled", Damage::GARBLED, "", "Pad"},
+    // The drop ship without its model never lets the troops out: its sequence just ends.
+    {"NoDisembark", Damage::NO_DISEMBARK,
+     "ended without landing the team; the strike team stands at \"Pad\"", "Pad"},
+    {"Landed", Damage::LANDED, nullptr, "SS2"},
+    {"NoPadStandsAtTheFirstNamedArea", Damage::NO_PAD,
+     "ended without landing the team; the strike team stands at \"SS1\"", "SS1"},
+    {"NoLandingNode", Damage::NO_LANDING_NODE,
+     "TEST: no landing node \"LZ\"; the strike team stands at \"Pad\"", "Pad"},
+};
+
+class OpeningDamage : public Landing, public ::testing::WithParamInterface<DamageCase> {
+ protected:
+  // What the damage left of the opening's file.
+  void WriteOpening(Damage damage) {
+    if (damage == Damage::MISSING) return;
+    WriteSequence(kFiles[kLanding], 2.0f, damage == Damage::HALF);
+    if (damage != Damage::GARBLED) return;
+    std::string text = vntest::readFile(w.content().file(kFiles[kLanding]));
+    for (size_t i = 3; i < text.size(); i += 5)
+      if (text[i] != '\n') text[i] = '#';
+    w.content().write(kFiles[kLanding], text);
+  }
+};
+
+TEST_P(OpeningDamage, TheTeamStandsOnTheNetworkAndOneTraceNamesTheFileOrNode) {
+  const DamageCase& c = GetParam();
+  Build(c.damage == Damage::NO_PAD ? std::vector<const char*>{"SS1", "SS2"}
+                                   : std::vector<const char*>{"SS1", "SS2", "Pad"});
+  MakeTeam();
+  WriteOpening(c.damage);
+  ForwardSequenceEnds();
+  vntest::TraceCapture trace;
+  ASSERT_NE(StartScript(kPaced), nullptr);
+  if (c.damage == Damage::LANDED)
+    for (int32_t i = 0; i < 2; ++i) {
+      // As the drop ship's doors let them out.
+      const SPW_VECTOR at = BSTAR_FindNodeByName(w.network(), "SS2")->vCentre, north{0, 1, 0};
+      vnUNITMAN_SetUnitPositionDirection(vnUNITMAN_GetTask(), Trooper(i), &at, &north);
+    }
+  if (c.damage == Damage::NO_LANDING_NODE) {
+    const BSTAR_Node* lz = vnMISSION_LandingNode(head, "LZ");
+    ASSERT_NE(lz, nullptr);
+    EXPECT_STREQ(lz->szName, "Pad") << "the landing area stands in for it";
+  }
+  RunSeconds(3.0f);
+  EXPECT_EQ(vnMISSION_Runner(head, kLanding), nullptr) << "the opening has ended";
+  EXPECT_EQ(OnNetwork(), 2);
+  EXPECT_EQ(AtPad(c.standsAt), 2);
+  std::vector<std::string> landings;
+  for (const std::string& line : trace.lines())
+    if (line.find("the strike team stands") != std::string::npos) landings.push_back(line);
+  if (!c.traced) {
+    EXPECT_TRUE(landings.empty()) << ::testing::PrintToString(landings);
+    return;
+  }
+  ASSERT_EQ(landings.size(), 1u) << ::testing::PrintToString(landings);
+  const std::string expected = c.traced[0] == 'T' ? c.traced : kOpening + std::string(c.traced);
+  EXPECT_EQ(landings[0].rfind(expected, 0), 0u) << landings[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDamage, OpeningDamage, ::testing::ValuesIn(kDamage),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace frametest

@@ -117,6 +117,24 @@ VNUNIT* ScriptTest::Soldier(SPW_VECTOR at) {
   return unit;
 }
 
+void ScriptTest::StrikeTeam(int32_t soldiers, SPW_VECTOR at) {
+  strikeTeam = vnPLATMAN_CreatePlatoon();
+  ASSERT_NE(strikeTeam, nullptr);
+  for (int32_t i = 0; i < soldiers; ++i) {
+    VNPLATOON_UNIT* soldier = vnPLATMAN_CreateUnit(VN_UNIT_TYPE_TERRAN_ZR_0, 0, 0, "Trooper");
+    ASSERT_NE(soldier, nullptr);
+    soldier->nRosterId = static_cast<int32_t>(Soldier(at)->dwId);
+    strikeTeam->apUnits[VNPLATOON_FIRST_FIELDED + i] = soldier;
+  }
+  ctx().pPlatoon = strikeTeam;
+}
+
+VNUNIT* ScriptTest::Fielded(int32_t i) const {
+  const VNPLATOON_UNIT* soldier =
+      strikeTeam ? strikeTeam->apUnits[VNPLATOON_FIRST_FIELDED + i] : nullptr;
+  return soldier ? vnUNITMAN_GetUnit(static_cast<uint32_t>(soldier->nRosterId)) : nullptr;
+}
+
 void ScriptTest::TearDown() {
   vnMISSCONT_SetMissionTask(nullptr);
   g_forwardEnds = false;
@@ -130,6 +148,11 @@ void ScriptTest::TearDown() {
   ctx().pController = nullptr;
   BSTAR_CurrentNetwork = nullptr;
   BSTAR_CurrentNetwork = nullptr;
+  if (strikeTeam) {
+    ctx().pPlatoon = nullptr;
+    vnPLATMAN_FreePlatoon(strikeTeam);
+  }
+  strikeTeam = nullptr;
 }
 
 SGE_RESULT ScriptTest::Area(const char* node, const VNUNIT* unit) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "missions/scripts/frame.h"
+#include "world/platoon/platman.h"
 #include "tests/world/support/testworld.h"
 #include "tools/writers/sse_writer.h"
 #include "world/mission/context.h"
@@ -49,6 +50,11 @@ class ScriptTest : public ::testing::Test {
   VNMISSION_HEAD* StartScript(const VNMISSION_ROW& row);
   // A soldier of the human player, who may trigger areas.
   VNUNIT* Soldier(SPW_VECTOR at = {5, 5, 0});
+  // The strike team as the mission's load leaves it: that many fielded soldiers of the mission's
+  // platoon, each one's unit in the world at the point; freed at the end.
+  void StrikeTeam(int32_t soldiers, SPW_VECTOR at);
+  // The unit of the platoon's i-th fielded soldier, or null.
+  VNUNIT* Fielded(int32_t i) const;
 
   // The area event as the controller forwards it: its result.
   SGE_RESULT Area(const char* node, const VNUNIT* unit);
@@ -72,6 +78,7 @@ class ScriptTest : public ::testing::Test {
   vnworld::TestWorld w;
   SGE_TASK* script = nullptr;
   VNMISSION_HEAD* head = nullptr;
+  VNPLATOON* strikeTeam = nullptr;  // StrikeTeam's
 };
 
 }  // namespace vnscripttest

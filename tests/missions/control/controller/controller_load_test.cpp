@@ -14,6 +14,7 @@
 #include "effects/setpieces/nodeeffects.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/tasktypes.h"
+#include "engine/memory/memblock.h"
 #include "engine/object/object.h"
 #include "engine/scene/scene.h"
 #include "engine/tess/tess.h"
@@ -23,6 +24,7 @@
 #include "interface/hud/commands.h"
 #include "interface/hud/hudtask.h"
 #include "missions/control/controller/controller.h"
+#include "missions/control/controller_internal.h"
 #include "missions/control/controller/state.h"
 #include "missions/control/controller/worldsetup.h"
 #include "missions/control/services/rzone.h"
@@ -497,6 +499,18 @@ TEST_F(LoadedMission, TheEndForgetsTheOfferedAimPointAndTheVehicleLightPulses) {
     EXPECT_EQ(*row->pThrust->pLightPhase, 0.0f) << row->pszName;
 }
 
+// The level memory's block leaves the engine's block list with the mission: a later pointer into
+// the freed range is no chunk of a block.
+TEST_F(LoadedMission, TheEndTakesTheLevelMemoryOffTheBlockList) {
+  ASSERT_NE(Load(), nullptr);
+  const SGE_MEMBLOCK* level = vnMISSCONT_Outside().pLevelBlock;
+  ASSERT_EQ(SGE_IsMemBlock(level), 1);
+  SGE_Send(vnMISSCONT_GetTask(), SGM_TASK_DESTROY, 0, 0);
+  SGE_DispatchMessages();
+  ASSERT_EQ(vnMISSCONT_GetTask(), nullptr);
+  EXPECT_EQ(SGE_IsMemBlock(level), 0);
+}
+
 TEST_F(LoadedMission, ALostMissionWritesNoPlatoonAndAWonOneDoes) {
   const struct {
     int32_t result;
@@ -698,9 +712,13 @@ TEST_F(LoadedMission, AMissionThatCannotBeBuiltEndsAsAFailedLoadWithItsReason) {
   } cases[] = {{"unknown mission", "C9M9", true, "not in the mission table", "Mission C9M9 is unknown."},
                {"no platoon file", kMission, false, "cannot be opened", "The platoon file cannot be read."},
                {"no terrain", "C3M7", true, "not loaded",
-                "Mission C3M7 cannot be played: its terrain did not load."}};
-  // Every mission of the demo tree has its ground: C3M7's is taken away for the third case.
+                "Mission C3M7 cannot be played: its terrain did not load."},
+               {"no network", "C3M6", true, "no path network for C3M6; no mission",
+                "Mission C3M6 cannot be played: its path network did not load."}};
+  // Every mission of the demo tree has its ground and network: C3M7's ground and C3M6's network
+  // are taken away for the last cases.
   std::filesystem::remove_all(w.content().file("EXPORT/Terrain/C3M7"));
+  std::filesystem::remove(w.content().file("missions/C3M6/bstarnetwork.txt"));
   for (const auto& c : cases) {
     g_got.clear();
     platoon.currentLevel = c.next;

@@ -157,9 +157,6 @@ TEST_F(SequenceFiles, DamagedFilesFailWithATraceAndKeepNothing) {
        "Length"},
       {"component without name", "[Definition]\nName=D\nLength=4800\nNumComponents=1\n[C0]\nNPK=0\n",
        "has no name"},
-      {"definition name past its field",
-       "[Definition]\nName=" + std::string(32, 'd') + "\nLength=4800\nNumComponents=1\n[C0]\nName=C\n",
-       "[Definition] Name is longer than 31 characters"},
       {"component name past its field", head.substr(0, head.size() - 2) + std::string(32, 'c') + "\n",
        "[C0] Name is longer than 31 characters"},
       {"target past its field", head + "Target=" + std::string(40, 't') + "\n",
@@ -203,6 +200,58 @@ TEST_F(SequenceFiles, DamagedFilesFailWithATraceAndKeepNothing) {
     EXPECT_TRUE(trace.contains(c.trace)) << c.what;
     EXPECT_TRUE(trace.contains("[SS]: Error in Scripted Sequence [" + name + "]!")) << c.what;
     EXPECT_EQ(UsedChunks(), before) << c.what;
+  }
+}
+
+// The sequence's own name is only shown: a long one is cut to its 31 characters and the sequence
+// kept; names that bind components and targets stay refused above.
+TEST_F(SequenceFiles, ALongSequenceNameIsCutToItsFieldWithATraceAndTheSequenceKept) {
+  const std::string name(40, 'd');
+  dir.write("long.sse", "[Definition]\nName=" + name + "\nLength=4800\nNumComponents=1\n[C0]\nName=C\n");
+  vntest::TraceCapture trace;
+  VNSS_DEF* def = vnSS_LoadDefinition("long.sse");
+  ASSERT_NE(def, nullptr);
+  EXPECT_EQ(std::string(def->Name), name.substr(0, 31));
+  EXPECT_TRUE(trace.contains("[long.sse] [Definition] Name is longer than 31 characters; cut"))
+      << ::testing::PrintToString(trace.lines());
+  EXPECT_EQ(def->nComponents, 1);
+}
+
+// A damaged line in a key's numbered commands leaves a gap: it is traced with the file, the
+// component and the missing key, and the commands after it still play.
+TEST_F(SequenceFiles, AGapInAKeysCommandNumberingIsTracedAndTheCommandsAfterItRead) {
+  const std::string head = "[Definition]\nName=D\nLength=4800\nNumComponents=1\n[C0]\nName=C\nNCK=2\n";
+  struct Case {
+    const char* what;
+    std::string keys;
+    std::vector<int32_t> types0, types1;  // the commands' types of N0 and N1
+    std::vector<std::string> traced;
+  } cases[] = {
+      {"whole", "N0=0\nN0C0=1 1\nN0C1=9 1\nN1=10\nN1C0=6 \"s\"\n", {1, 9}, {6}, {}},
+      {"broken key line", "N0=0\nN0C0=1 1\nN0X1=9 1\nN0C2=6 \"s\"\nN1=10\nN1C0=6 \"s\"\n",
+       {1, 6}, {6}, {"[C0] N0 misses its command N0C1"}},
+      {"first command lost", "N0=0\nn0c1=9 1\nN1=10\nN1C0=6 \"s\"\nN1C3=1 0\n", {9}, {6, 1},
+       {"N0 misses its command N0C0", "N1 misses its command N1C1"}},
+      // A number far past the others costs nothing more than the keys the file holds.
+      {"number far off", "N0=0\nN0C0=1 1\nN0C2000000000=9 1\nN1=10\n", {1, 9}, {},
+       {"N0 misses its command N0C1"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string name = "gap" + std::to_string(n++) + ".sse";
+    dir.write(name, head + c.keys);
+    vntest::TraceCapture trace;
+    VNSS_DEF* def = vnSS_LoadDefinition(name.c_str());
+    ASSERT_NE(def, nullptr) << c.what;
+    VNSS_COMPONENT& comp = vnSS_Components(def)[0];
+    std::vector<int32_t> got[2];
+    for (int32_t k = 0; k < 2; ++k)
+      for (VNSS_COMMAND* command : Commands(comp.pCmdKeys[k])) got[k].push_back(command->nType);
+    EXPECT_EQ(got[0], c.types0) << c.what;
+    EXPECT_EQ(got[1], c.types1) << c.what;
+    for (const std::string& t : c.traced)
+      EXPECT_TRUE(trace.contains("[" + name + "] " + (t[0] == '[' ? t : "[C0] " + t))) << c.what << ": " << t;
+    if (c.traced.empty()) EXPECT_FALSE(trace.contains("misses its command")) << c.what;
   }
 }
 
