@@ -12,7 +12,7 @@
 //   const VNMISSION_STEP kSteps[] = {{SGF_C9M9_SS2, SaySS2}};
 //   const VNMISSION_ROW VNMISSION_C9M9 = {.nTypeId = VNTT_C9M9, .nStateBytes = sizeof(VNC9M9_STATE),
 //       .pszCode = "C9M9", .fCoolDown = 2.0f, .areas = kAreas, .steps = kSteps, .frame = Frame};
-// and its pointer in VNMISSION_ROWS. The steps reach their state with static_cast.
+// and its pointer in VNMISSION_ROWS (rows.cpp). The steps reach their state with static_cast.
 #include <cstdint>
 #include <span>
 

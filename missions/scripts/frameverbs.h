@@ -129,9 +129,9 @@ uint32_t vnMISSION_RemakeBug(const VNMISSION_HEAD* h, uint32_t old, int32_t type
 // The computer's side, by its name in the unit manager; null without one.
 struct VNPLAYER;
 VNPLAYER* vnMISSION_ComputerPlayer();
-// A flare's jet of sparks (particle kind 242) of the set's sprites from `at` along `dir`; the
-// missions' flares differ only in the sparks' speed. Traced under the mission's name, and no
-// jet, when the set or a vector is missing.
+// A flare's jet of sparks (living, blown by the wind, spinning, growing and fading) of the set's
+// sprites from `at` along `dir`; the missions' flares differ only in the sparks' speed. Traced
+// under the mission's name, and no jet, when the set or a vector is missing.
 struct SPW_SPRITESET;
 void vnMISSION_FlareJet(const char* mission, SPW_SPRITESET* set, const SPW_VECTOR* at,
                         const SPW_VECTOR* dir, float speed, float speedVar);
