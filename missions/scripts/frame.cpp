@@ -9,6 +9,7 @@
 #include "engine/kernel/tasktypes.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/seqtasks/sstask.h"
+#include "missions/scripts/frameverbs.h"
 #include "platform/text.h"
 #include "platform/trace.h"
 #include "world/bstar/bstar.h"
