@@ -22,7 +22,8 @@ constexpr uint32_t kVoiceOrder = 256;
 constexpr float kMineRadius = 1.0f;
 constexpr float kRepairRadius = 5.0f;
 // The discharge's jet: sparks rising from a metre above the body.
-constexpr uint32_t kJetKind = 738;
+constexpr uint32_t kJetKind =
+    VNJET_F_LIFE | VNJET_F_SPIN | VNJET_F_GROWTH | VNJET_F_FADE | VNJET_F_PLAIN;
 constexpr int32_t kJetClass = 6;
 constexpr float kJetLift = 1.0f;
 

@@ -106,7 +106,8 @@ constexpr uint32_t kFireColour = 0xFFF0670Eu;
 constexpr int32_t kFireSound = 135;
 constexpr float kFlickerPeriod = 0.0625f;
 constexpr int32_t kSmokeClass = 6;
-constexpr uint32_t kSmokeFlags = 738;
+constexpr uint32_t kSmokeFlags =
+    VNJET_F_LIFE | VNJET_F_SPIN | VNJET_F_GROWTH | VNJET_F_FADE | VNJET_F_PLAIN;
 
 // The bombardment.
 constexpr int32_t kBlastClasses[2] = {35, 36};

@@ -134,7 +134,8 @@ constexpr char kSmokeTexture[] = "sprites/effects/AlphaSmoke2.ppm";
 constexpr uint32_t kSmokeSetId = 1638;
 constexpr float kSmokeScale = 16.0f;
 constexpr int32_t kWellSmokeClass = 6;
-constexpr uint32_t kJetKind = 738;
+constexpr uint32_t kJetKind =
+    VNJET_F_LIFE | VNJET_F_SPIN | VNJET_F_GROWTH | VNJET_F_FADE | VNJET_F_PLAIN;
 
 constexpr SPW_VECTOR kWellSounds[VNC2M2_WELL_SOUNDS] = {
     {80.0f, 699.0f, 20.0f},   {836.0f, 822.0f, 20.0f},  {832.0f, 439.0f, 11.0f},

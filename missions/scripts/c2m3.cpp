@@ -447,7 +447,7 @@ VNJET* FireColumn(const SPW_VECTOR& at) {
   SPW_SPRITESET* set = vnEFFECT_GetClass(6);
   if (!jets || !set) return nullptr;
   VNJET_REQUEST r{};
-  r.dwFlags = VNJET_F_LIFE | VNJET_F_SPIN | VNJET_F_GROWTH | VNJET_F_FADE | VNJET_F_PLAIN;  // 738
+  r.dwFlags = VNJET_F_LIFE | VNJET_F_SPIN | VNJET_F_GROWTH | VNJET_F_FADE | VNJET_F_PLAIN;
   r.vPos = {at.x, at.y, at.z + kColumnRaise};
   r.vDir = {0.0f, 0.0f, 1.0f};
   r.fSpread = 0.1f;

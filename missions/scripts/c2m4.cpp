@@ -142,7 +142,10 @@ constexpr uint32_t kWaterfallHidden = SPW_DOBJ_HIDDEN | SPW_DOBJ_KEEP_NEAR;
 
 // Particle requests.
 constexpr int32_t kParticleClass = 6;
-constexpr uint32_t kSmokeFlags = 738, kWaterFlags = 242;
+constexpr uint32_t kSmokeFlags =
+    VNJET_F_LIFE | VNJET_F_SPIN | VNJET_F_GROWTH | VNJET_F_FADE | VNJET_F_PLAIN;
+constexpr uint32_t kWaterFlags =
+    VNJET_F_LIFE | VNJET_F_WIND | VNJET_F_SPIN | VNJET_F_GROWTH | VNJET_F_FADE;
 
 VNC2M4_STATE* S(VNMISSION_HEAD* h) { return static_cast<VNC2M4_STATE*>(h); }
 

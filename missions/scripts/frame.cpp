@@ -1,5 +1,5 @@
-// The mission scripts' shared frame: the table of script types and its registration, the shared
-// handler and the routines several scripts use.
+// The mission scripts' shared frame: the registration of rows and the routines several scripts
+// use. The rows themselves are listed in rows.cpp.
 #include "missions/scripts/frame.h"
 
 #include <cmath>
@@ -9,30 +9,7 @@
 #include "engine/kernel/tasktypes.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/seqtasks/sstask.h"
-#include "missions/scripts/c1m1a.h"
-#include "missions/scripts/c1m1b.h"
-#include "missions/scripts/c1m1c.h"
-#include "missions/scripts/c1m1d.h"
-#include "missions/scripts/c1m2.h"
-#include "missions/scripts/c1m3.h"
-#include "missions/scripts/c1m4.h"
-#include "missions/scripts/c1m5.h"
-#include "missions/scripts/c1m6.h"
-#include "missions/scripts/c1m7.h"
-#include "missions/scripts/c2m1.h"
-#include "missions/scripts/c2m2.h"
-#include "missions/scripts/c2m3.h"
-#include "missions/scripts/c2m4.h"
-#include "missions/scripts/c2m5.h"
-#include "missions/scripts/c2m6.h"
-#include "missions/scripts/c2m7.h"
-#include "missions/scripts/c3m1.h"
-#include "missions/scripts/c3m2.h"
-#include "missions/scripts/c3m3.h"
-#include "missions/scripts/c3m4.h"
-#include "missions/scripts/c3m5.h"
-#include "missions/scripts/c3m6.h"
-#include "missions/scripts/c3m7.h"
+#include "missions/scripts/frameverbs.h"
 #include "platform/text.h"
 #include "platform/trace.h"
 #include "world/bstar/bstar.h"
@@ -70,33 +47,6 @@ bool vnMISSION_IsFrameOnlyRow(const VNMISSION_ROW& row) {
          row.sequenceEnds.empty() && row.steps.empty() && !row.dwSoundGroup;
 }
 
-const VNMISSION_ROW* const VNMISSION_ROWS[VNMISSION_SCRIPTS] = {
-    &VNMISSION_C1M1A,
-    &VNMISSION_C1M1B,
-    &VNMISSION_C1M1C,
-    &VNMISSION_C1M1D,
-    &VNMISSION_C1M2,
-    &VNMISSION_C1M3,
-    &VNMISSION_C1M4,
-    &VNMISSION_C1M5,
-    &VNMISSION_C1M6,
-    &VNMISSION_C1M7,
-    &VNMISSION_C2M1,
-    &VNMISSION_C2M2,
-    &VNMISSION_C2M3,
-    &VNMISSION_C2M4,
-    &VNMISSION_C2M5,
-    &VNMISSION_C2M6,
-    &VNMISSION_C2M7,
-    &VNMISSION_C3M1,
-    &VNMISSION_C3M2,
-    &VNMISSION_C3M3,
-    &VNMISSION_C3M4,
-    &VNMISSION_C3M5,
-    &VNMISSION_C3M6,
-    &VNMISSION_C3M7,
-};
-
 int32_t vnMISSION_RegisterRows(const VNMISSION_ROW* const* rows, int32_t count) {
   for (int32_t i = 0; rows && i < count; ++i) {
     const VNMISSION_ROW& row = *rows[i];
@@ -113,16 +63,6 @@ int32_t vnMISSION_RegisterRows(const VNMISSION_ROW* const* rows, int32_t count) 
     return 0;
   }
   return 1;
-}
-
-int32_t vnMISSION_RegisterScripts() {
-  return vnMISSION_RegisterRows(VNMISSION_ROWS, VNMISSION_SCRIPTS);
-}
-
-int32_t vnMISSION_IsFrameOnly(int32_t typeId) {
-  for (const VNMISSION_ROW* row : VNMISSION_ROWS)
-    if (row->nTypeId == typeId) return vnMISSION_IsFrameOnlyRow(*row) ? 1 : 0;
-  return 0;
 }
 
 const VNMISSION_ROW* vnMISSION_RowOf(int32_t typeId) {

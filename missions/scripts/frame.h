@@ -5,14 +5,15 @@
 // handler runs every row: it zeroes the state and makes the common head (VNMISSION_HEAD) the
 // state begins with, owns the frame timer, the step and cool-down timers and the talking-head
 // pacing, dispatches the mission events through the rows and takes down the head at the end.
-// The verbs the steps use (result, flights, sequences, boats, HUD lines) are in frameverbs.h.
+// Every verb the steps use (results, flights, sequences, boats, HUD lines, and what they find
+// or make in the level: nodes, characters, bugs, blasts) is in frameverbs.h.
 //
 //   struct VNC9M9_STATE : VNMISSION_HEAD { int32_t nHoles; };   // s->nPhase, s->dwSteps ...
 //   const VNMISSION_AREA kAreas[] = {{"SS2", SGF_C9M9_SS2}};     // the area fires the step
 //   const VNMISSION_STEP kSteps[] = {{SGF_C9M9_SS2, SaySS2}};
 //   const VNMISSION_ROW VNMISSION_C9M9 = {.nTypeId = VNTT_C9M9, .nStateBytes = sizeof(VNC9M9_STATE),
 //       .pszCode = "C9M9", .fCoolDown = 2.0f, .areas = kAreas, .steps = kSteps, .frame = Frame};
-// and its pointer in VNMISSION_ROWS. The steps reach their state with static_cast.
+// and its pointer in VNMISSION_ROWS (rows.cpp). The steps reach their state with static_cast.
 #include <cstdint>
 #include <span>
 
@@ -145,45 +146,3 @@ SGE_RESULT vnMISSION_FrameHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg
 const VNMISSION_ROW* vnMISSION_RowOf(int32_t typeId);
 // The head of a script that runs on the frame's handler, or null for any other task.
 VNMISSION_HEAD* vnMISSION_HeadOf(SGE_TASK* task);
-
-// Plays the dialogue on the mission's talking head and marks it playing (bit 0 of the state's
-// first word); the state.
-void* vnMISSION_SayDialogue(SGE_TASK* task, void* state, const VNTH_DEF* dialogue);
-
-// Names of level data compare in any case.
-bool vnMISSION_EqualName(const char* a, const char* b);
-// An area event's unit when the script acts on it: a unit of the human player with
-// VNUNIT_F_SOLDIER; else null.
-const VNUNIT* vnMISSION_AreaUnit(SGE_PARAM unit);
-// The named node of the mission's network, or null after one trace line naming it.
-BSTAR_Node* vnMISSION_FindNode(const char* script, const char* name);
-// The id of the human player's scripted unit whose label is the name (any case), or 0 after one
-// trace line naming it.
-uint32_t vnMISSION_FindCharacter(const char* script, const char* name);
-// Every link of the named node enabled or disabled; a missing node is traced and skipped.
-void vnMISSION_SetNodeLinksEnabled(const char* script, const char* name, int32_t enable);
-
-// Link callbacks for BSTAR_ForEachNodeLink (network, other node, link, user data); each returns
-// 1 to go on, 0 to stop.
-// Sets the link's type to *(int32_t*)user unless the other node is a door wall ("RWall").
-int32_t vnMISSION_SetLinkAbilityUnlessWall(BSTAR_Network* network, BSTAR_Node* other,
-                                           BSTAR_Link* link, void* user);
-// user: a BSTAR_Node** that takes the first "RZone" neighbour; the walk stops there.
-int32_t vnMISSION_FindRZoneNeighbour(BSTAR_Network* network, BSTAR_Node* other, BSTAR_Link* link,
-                                     void* user);
-int32_t vnMISSION_EnableLinkCallback(BSTAR_Network* network, BSTAR_Node* other, BSTAR_Link* link,
-                                     void* user);
-// Enables the link by the 32-bit value user points to.
-int32_t vnMISSION_SetLinkEnabledFromArgs(BSTAR_Network* network, BSTAR_Node* other,
-                                         BSTAR_Link* link, void* user);
-// Enables the link by user itself as the value (0 or 1).
-int32_t vnMISSION_SetLinkEnabledCallback(BSTAR_Network* network, BSTAR_Node* other,
-                                         BSTAR_Link* link, void* user);
-
-// A unit hurt and thrown away from a blast's centre, the blow falling to nothing at
-// VNMISSION_BLAST_REACH units; 1 (go on), a null unit skipped.
-constexpr float VNMISSION_BLAST_REACH = 150.0f;
-int32_t vnMISSION_BlastPushCallback(void* context, VNUNIT* unit, const SPW_VECTOR* centre);
-// A bug that reached the end of its path (bit 0 of flags) is roused and the mission hears of it
-// (2362).
-void vnMISSION_RouseBugCallback(VNUNIT* bug, int32_t flags);

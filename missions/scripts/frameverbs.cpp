@@ -291,7 +291,8 @@ float vnMISSION_RandSign() { return PLAT_Rand() % 2 ? 1.0f : -1.0f; }
 
 namespace {
 
-constexpr uint32_t kColumnKind = 738;  // lives, fades, grows and spins; drawn plainly
+constexpr uint32_t kColumnKind =
+    VNJET_F_LIFE | VNJET_F_SPIN | VNJET_F_GROWTH | VNJET_F_FADE | VNJET_F_PLAIN;
 
 }  // namespace
 
@@ -407,7 +408,7 @@ void vnMISSION_FlareJet(const char* mission, SPW_SPRITESET* set, const SPW_VECTO
   SGE_TASK* jets = vnMISSCONT_GetParticleJetTask();
   if (!jets) return;
   VNJET_REQUEST r{};
-  r.dwFlags = 242;
+  r.dwFlags = VNJET_F_LIFE | VNJET_F_WIND | VNJET_F_SPIN | VNJET_F_GROWTH | VNJET_F_FADE;
   r.vPos = *at;
   r.vDir = *dir;
   r.fSpread = 0.1f;

@@ -1,13 +1,22 @@
 #pragma once
-// The verbs a mission's steps share, written once over the head: steps and phases, dialogue,
-// the result and the halt, camera flights and shakes, sequences, the drop ship's disembark, the
-// retrieval boat, marks, HUD lines and random fractions. A mission writes none of these itself.
+// The verbs a mission's steps share, written once over the head (frame.h): steps and phases,
+// dialogue, the result and the halt, camera flights and shakes, sequences, the drop ship's
+// disembark, the retrieval boat, marks, HUD lines and random fractions; then what the steps find
+// by name in the level (nodes, areas, links, characters), the characters and bugs a script makes,
+// and the blasts and jets it sets off. A mission writes none of these itself.
 #include <cstddef>
 #include <cstdint>
 
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
 #include "missions/scripts/frame.h"
+
+// Besides those frame.h declares.
+struct SPW_SPRITESET;
+struct VNJET;
+struct VNMISSCONT_NEWUNIT;
+struct VNPLATOON_UNIT;
+struct VNPLAYER;
 
 // Steps. A step fires once: callers that fire it from several places use FireOnce.
 bool vnMISSION_Done(const VNMISSION_HEAD* h, uint32_t step);
@@ -24,6 +33,9 @@ void vnMISSION_SetPhase(VNMISSION_HEAD* h, int32_t phase);
 // cool-down) frees it.
 void vnMISSION_Say(VNMISSION_HEAD* h, const VNTH_DEF* dialogue);
 bool vnMISSION_Talking(const VNMISSION_HEAD* h);
+// The same for a state that may not be a head: plays the dialogue on the mission's talking head
+// and marks it playing (bit 0 of the state's first word); the state.
+void* vnMISSION_SayDialogue(SGE_TASK* task, void* state, const VNTH_DEF* dialogue);
 
 // The result to the mission controller (p1 the exit code, p2 the closing fade's seconds).
 void vnMISSION_SendResult(int32_t result, int32_t fadeSeconds);
@@ -96,34 +108,54 @@ void vnMISSION_ObjectiveCount(const VNMISSION_HEAD* h, int32_t base, int32_t cou
 float vnMISSION_Rand01();
 float vnMISSION_RandSign();
 
-// Fire columns (C2M1's ruins, C2M2's wells): a particle jet of the set's smoke rising fast from
-// the point, growing as it goes; the jet, or null without the mission's jet task or a set.
-struct SPW_SPRITESET;
-struct VNJET;
-VNJET* vnMISSION_FireColumn(const SPW_VECTOR& at, SPW_SPRITESET* set);
+// The level by name. Names of level data compare in any case.
+bool vnMISSION_EqualName(const char* a, const char* b);
+// An area event's unit when the script acts on it: a unit of the human player with
+// VNUNIT_F_SOLDIER; else null.
+const VNUNIT* vnMISSION_AreaUnit(SGE_PARAM unit);
+// The named node of the mission's network, or null after one trace line naming it.
+BSTAR_Node* vnMISSION_FindNode(const char* script, const char* name);
+// Every link of the named node enabled or disabled; a missing node is traced and skipped.
+void vnMISSION_SetNodeLinksEnabled(const char* script, const char* name, int32_t enable);
 
-// Characters (C2M1's and C2M3's Dravik): a soldier of the human player made for the mission
-// only, in the world and joining the strike team. His unit id, with his soldier record in
-// *soldier and *joined 1 when the platoon took him (else the record is the script's to free);
-// 0 after a trace naming him when no unit was made.
-struct VNPLATOON_UNIT;
-uint32_t vnMISSION_MakeCharacter(const char* script, int32_t type, int32_t profile, int32_t rank,
-                                 const char* name, VNPLATOON_UNIT** soldier, int32_t* joined);
+// Link callbacks for BSTAR_ForEachNodeLink (network, other node, link, user data); each returns
+// 1 to go on, 0 to stop.
+// Sets the link's type to *(int32_t*)user unless the other node is a door wall ("RWall").
+int32_t vnMISSION_SetLinkAbilityUnlessWall(BSTAR_Network* network, BSTAR_Node* other,
+                                           BSTAR_Link* link, void* user);
+// user: a BSTAR_Node** that takes the first "RZone" neighbour; the walk stops there.
+int32_t vnMISSION_FindRZoneNeighbour(BSTAR_Network* network, BSTAR_Node* other, BSTAR_Link* link,
+                                     void* user);
+int32_t vnMISSION_EnableLinkCallback(BSTAR_Network* network, BSTAR_Node* other, BSTAR_Link* link,
+                                     void* user);
+// Enables the link by the 32-bit value user points to.
+int32_t vnMISSION_SetLinkEnabledFromArgs(BSTAR_Network* network, BSTAR_Node* other,
+                                         BSTAR_Link* link, void* user);
+// Enables the link by user itself as the value (0 or 1).
+int32_t vnMISSION_SetLinkEnabledCallback(BSTAR_Network* network, BSTAR_Node* other,
+                                         BSTAR_Link* link, void* user);
 
-// Characters and bugs a script makes, and a bug's place on its path kept for a retry.
 // The running mission's head when it runs that row, else null: what callbacks of units and bug
 // holes, which are given no state, reach their script by.
 VNMISSION_HEAD* vnMISSION_RunningHead(const VNMISSION_ROW& row);
-struct BSTAR_Node;
-struct VNMISSCONT_NEWUNIT;
-struct VNUNIT;
-// A special character made in the world and labelled; its unit id, or 0 after a trace naming
-// the label. *soldier takes its platoon record (null when none was made): the caller frees it
-// unless it hands it to the strike team.
+
+// Characters. The id of the human player's scripted unit whose label is the name (any case), or
+// 0 after one trace line naming it.
+uint32_t vnMISSION_FindCharacter(const char* script, const char* name);
+// A character made for the mission, in two forms. Both give his unit id, or 0 after a trace
+// naming him, and his platoon record in *soldier.
+// By his soldier's type, profile, rank and name (C2M1's and C2M3's Dravik): a soldier of the
+// human player in the world who joins the strike team; *joined is 1 when the platoon took him,
+// else the record is the script's to free.
+uint32_t vnMISSION_MakeCharacter(const char* script, int32_t type, int32_t profile, int32_t rank,
+                                 const char* name, VNPLATOON_UNIT** soldier, int32_t* joined);
+// By the controller's new-unit request, labelled: a special character in the world; the record
+// (null when none was made) is the caller's to free unless it hands it to the strike team.
 uint32_t vnMISSION_MakeCharacter(const VNMISSION_HEAD* h, const VNMISSCONT_NEWUNIT& create,
                                  const char* label, VNPLATOON_UNIT** soldier);
-// Where a bug walking its bug path stood, which way it faced, and its path's current and last
-// nodes; kept once set.
+
+// Bugs. Where a bug walking its bug path stood, which way it faced, and its path's current and
+// last nodes; kept once set.
 struct VNMISSION_BUGPLACE {
   SPW_VECTOR vPos, vDir;
   BSTAR_Node* pNode;
@@ -138,12 +170,21 @@ uint32_t vnMISSION_RemakeBug(const VNMISSION_HEAD* h, uint32_t old, int32_t type
                              const VNMISSION_BUGPLACE& place, const SPW_VECTOR& at,
                              const SPW_VECTOR& dir);
 // The computer's side, by its name in the unit manager; null without one.
-struct VNPLAYER;
 VNPLAYER* vnMISSION_ComputerPlayer();
-// A flare's jet of sparks (particle kind 242) of the set's sprites from `at` along `dir`; the
-// missions' flares differ only in the sparks' speed. Traced under the mission's name, and no
-// jet, when the set or a vector is missing.
-struct SPW_SPRITESET;
+// A bug that reached the end of its path (bit 0 of flags) is roused and the mission hears of it
+// (2362).
+void vnMISSION_RouseBugCallback(VNUNIT* bug, int32_t flags);
+
+// Blasts and jets. A unit hurt and thrown away from a blast's centre, the blow falling to nothing
+// at VNMISSION_BLAST_REACH units; 1 (go on), a null unit skipped.
+constexpr float VNMISSION_BLAST_REACH = 150.0f;
+int32_t vnMISSION_BlastPushCallback(void* context, VNUNIT* unit, const SPW_VECTOR* centre);
+// Fire columns (C2M1's ruins, C2M2's wells): a particle jet of the set's smoke rising fast from
+// the point, growing as it goes; the jet, or null without the mission's jet task or a set.
+VNJET* vnMISSION_FireColumn(const SPW_VECTOR& at, SPW_SPRITESET* set);
+// A flare's jet of sparks (living, blown by the wind, spinning, growing and fading) of the set's
+// sprites from `at` along `dir`; the missions' flares differ only in the sparks' speed. Traced
+// under the mission's name, and no jet, when the set or a vector is missing.
 void vnMISSION_FlareJet(const char* mission, SPW_SPRITESET* set, const SPW_VECTOR* at,
                         const SPW_VECTOR* dir, float speed, float speedVar);
 // The glow over a burning flare (C1M7's glow, C3M1's smoke): a sprite of the set 1.25 above it,

@@ -55,7 +55,8 @@ constexpr SPW_VECTOR kSmokes[] = {{698.0f, 547.0f, 1.7f},
                                   {667.0f, 568.0f, 30.0f},
                                   {684.0f, 577.0f, 1.9f},
                                   {661.0f, 547.0f, 16.7f}};
-constexpr uint32_t kSmokeFlags = 738;
+constexpr uint32_t kSmokeFlags =
+    VNJET_F_LIFE | VNJET_F_SPIN | VNJET_F_GROWTH | VNJET_F_FADE | VNJET_F_PLAIN;
 constexpr int32_t kSmokeClass = 6;
 
 constexpr int32_t kOverlayLayer = 3;

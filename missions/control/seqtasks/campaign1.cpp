@@ -67,7 +67,7 @@ void C1M2SS2Message(VNSS_TASK*, int32_t, VNSS_COMPONENT*, const char*) {
   if (!set || !jets) return;
   for (const SPW_VECTOR& at : kSmokeColumns) {
     VNJET_REQUEST r{};
-    r.dwFlags = 738;
+    r.dwFlags = VNJET_F_LIFE | VNJET_F_SPIN | VNJET_F_GROWTH | VNJET_F_FADE | VNJET_F_PLAIN;
     r.vPos = at;
     r.vDir = {0.0f, 0.0f, 1.0f};
     r.fSpread = 0.15f;
