@@ -25,6 +25,7 @@
 #include "world/unitman/orders.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 
@@ -273,6 +274,7 @@ VNUNIT* GiveItem(VNTERUNIT* s, int32_t type) {
     Supply(s, type);
     return held;
   }
+  if (!vnWEAPON_HandFits(unit->nType, type)) return nullptr;
   VNUNIT_CREATE create{};
   create.nType = type;
   create.dwPlayer = unit->dwPlayer;

@@ -10,6 +10,7 @@
 #include "world/mission/missionevents.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
+#include "world/weapon/weapon.h"
 
 namespace {
 
@@ -103,6 +104,8 @@ VNUNIT* vnSUIT_GiveWeapon(VNSUIT* suit, int32_t type) {
   VNUNIT* unit = s->unit;
   const bool paired = vnTERUNIT_IsTier0Suit(unit->nType) && !vnTERUNIT_IsEngineer(unit->nType);
   if (paired && s->doubleWeaponId >= 0) return nullptr;
+  // The guns of a pair are drawn in the pair's own variant; a single weapon needs a hand for it.
+  if (!paired && !vnWEAPON_HandFits(unit->nType, type)) return nullptr;
   VNUNIT_CREATE create{};
   create.nType = paired ? VN_UNIT_TYPE_WEAPON_CLASS1DOUBLE : type;
   create.dwPlayer = unit->dwPlayer;

@@ -507,7 +507,13 @@ void PLATD_PumpEvents(PLAT_Dialog* d) {
   SDL_Event e;
   // Every other window is disabled while a dialog runs: their input is dropped.
   while (!d->ended && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-    if (e.type == SDL_QUIT) {
+    // A program window's close button still answers: it is the program's quit, as without a
+    // dialog. Another dialog's close waits for the dialog on top.
+    const PLAT_Window* closed = e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE
+                                    ? PLATW_FindWindow(e.window.windowID)
+                                    : nullptr;
+    const bool programClosed = closed && closed != d->window && !PLATD_RunningIn(closed);
+    if (e.type == SDL_QUIT || programClosed) {
       g_quitRequested = true;
       PLAT_PostQuit(0);
       continue;

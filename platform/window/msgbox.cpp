@@ -131,6 +131,8 @@ PLAT_MsgBoxAnswer PLAT_MessageBox(PLAT_Window* owner, const char* text, const ch
   const ButtonSet set = ButtonsOf(buttons);
   if (!text) text = "";
   if (!caption) caption = "";
+  // Whoever answers it, the box is in the log.
+  PLAT_Trace("PLATWIN: box \"%s\": %s\n", caption, text);
   PLAT_MsgBoxAnswer driven = set.answers[0];
   if (g_driver && g_driver(text, caption, buttons, icon, &driven, g_driverUser))
     return Offers(set, driven) ? driven : Dismissed(set);

@@ -75,6 +75,25 @@ TEST_F(PlayerTest, C3M2SetsTheTeamDownAndItsScriptWaitsForTheIslandsToBeCleared)
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 
+// C3M6 in the real game, its own platoon in play as scripts/run-game puts it: the outpost's
+// soldiers are armed as the mission loads, each gun with its model and no box to stop the load,
+// and the mission runs under the storm. With VANTORIA_SCREENSHOTS naming a folder, the running
+// mission is kept there as mission-c3m6-running.png.
+TEST_F(PlayerTest, C3M6LoadsWithItsOutpostArmedAndNoBoxAndRuns) {
+  PutInPlay("C3M6");
+  Game game(dir, Game::Screen::HeadlessWindow, "");
+  EnterMission(game);
+  if (HasFatalFailure()) return;
+  std::optional<Picture> shown;
+  WaitForLitMission(game, &shown);
+  if (HasFatalFailure()) return;
+  EXPECT_NE(game.log().find("goes into C3M6"), std::string::npos) << game.log();
+  for (const char* said : {"PLATWIN: box", "cannot hold this weapon", "no weapon model"})
+    EXPECT_EQ(game.log().find(said), std::string::npos) << said << "\n" << game.log();
+  KeepScreenshot(game, "mission-c3m6-running.png");
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
 // C3M7 in the real game: the opening sets the platoon down by the third bomb site; the
 // lieutenant's portrait, his first bomb button and a click on the ground by the team set a nova
 // bomb there. Five seconds on it goes off: the pictures about it change as the blast spreads and

@@ -4,6 +4,7 @@
 // evacuation area and the outpost is led out: won. In a second run the time runs out with no
 // retry left, and the outpost burns under the plasma fire.
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -14,8 +15,11 @@
 #include "missions/control/services/services.h"
 #include "missions/scripts/c3m6.h"
 #include "shell/locale.h"
+#include "terran/behave.h"
 #include "tests/missions/playthrough.h"
+#include "tests/support/support.h"
 #include "tools/mkcontent/stormmission.h"
+#include "world/weapon/weapon.h"
 
 namespace VN_UNITY_ID {
 
@@ -54,6 +58,7 @@ class C3M6Playthrough : public Playthrough {
 // Lightning lights the ground; the time runs out with a retry left (lost, two more minutes);
 // the bugs are killed, the shield goes down and the outpost walks out behind its commander.
 TEST_F(C3M6Playthrough, LightningStrikesTheTimeRunsOutThenTheBugsDieAndTheOutpostIsLedOut) {
+  std::optional<vntest::TraceCapture> load{std::in_place};
   Begun();
   if (HasFatalFailure()) return;
   VNC3M6_STATE* s = Script();
@@ -62,6 +67,17 @@ TEST_F(C3M6Playthrough, LightningStrikesTheTimeRunsOutThenTheBugsDieAndTheOutpos
   EXPECT_EQ(s->nTankers, 2) << "the script's two tankers by the outpost";
   EXPECT_NE(s->pDome, nullptr) << "no shield dome";
   for (uint32_t id : s->adwOutpost) EXPECT_NE(id, 0u) << "an outpost soldier is missing";
+  // The outpost holds the guns the script hands it, each drawn with its model: no box stopped
+  // the load and no gun was left out.
+  for (const char* said : {"PLATWIN: box", "cannot hold this weapon", "no weapon model"})
+    EXPECT_FALSE(load->contains(said)) << said;
+  load.reset();
+  for (uint32_t id : s->adwOutpost) {
+    const VNUNIT* soldier = vnUNITMAN_GetUnit(id);
+    const VNUNIT* gun = soldier ? vnTERUNIT_CurrentItem(soldier) : nullptr;
+    ASSERT_NE(gun, nullptr) << "outpost soldier " << id << " is unarmed";
+    EXPECT_NE(vnWEAPON_ObjectOf(gun), nullptr) << "outpost soldier " << id << "'s gun has no model";
+  }
 
   // The storm strikes within its first eleven seconds, and each strike is stopped.
   ASSERT_TRUE(Until([] { return Script()->lightning.bActive != 0; }, 120)) << "no lightning";

@@ -2,14 +2,19 @@
 // light cannon, whose bolts fly on the frame update and land on the bug.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "effects/services/effectclass.h"
 #include "effects/weapons/boltgun.h"
 #include "engine/kernel/tasktypes.h"
+#include "platform/window/msgbox.h"
 #include "terran/behave.h"
 #include "tests/effects/weapons/weapon_fixture.h"
+#include "tests/support/support.h"
 #include "tests/terran/suit_fixture.h"
 #include "tests/world/support/testworld.h"
 #include "world/unitman/unitman.h"
+#include "world/unitman/unitmsg.h"
 #include "world/unittype/unittype.h"
 #include "world/weapon/weapon.h"
 
@@ -55,6 +60,52 @@ TEST_F(DemoBoltGun, AScoutSuitShootsABugWithItsLightCannon) {
   }
   EXPECT_TRUE(flew) << "a bolt was seen in flight";
   EXPECT_LT(vnUNIT_AttrFloat(bug, VN_ATTR_HEALTH), health);
+}
+
+// A mission hands a soldier a weapon (the outpost of C3M6 hands plasma guns to a tier-1 command
+// suit and to riflemen). One he has a hand for is held with its model from the demo tree; one he
+// has none for leaves him without it, in the log, and no box stops the mission's load.
+TEST_F(DemoBoltGun, AHandedWeaponIsHeldWithItsModelOrLeftOutInTheLogWithoutABox) {
+  struct Case {
+    int32_t soldier, weapon;
+    bool held;
+  };
+  const Case cases[] = {
+      {VN_UNIT_TYPE_SUIT_COMMAND_1, VN_UNIT_TYPE_WEAPON_PLASMAGUN_1, true},
+      {VN_UNIT_TYPE_TERRAN_ZR_0, VN_UNIT_TYPE_WEAPON_PLASMAGUN_1, true},
+      {VN_UNIT_TYPE_TERRAN_ZR_0_FEM, VN_UNIT_TYPE_WEAPON_PLASMAGUN_0, true},
+      // The plasma cannon comes only in the variant the heavy suits hold.
+      {VN_UNIT_TYPE_TERRAN_ZR_0, VN_UNIT_TYPE_WEAPON_PLASMACANNON_1, false},
+      {VN_UNIT_TYPE_SUIT_COMMAND_1, VN_UNIT_TYPE_WEAPON_PLASMACANNON_0, false},
+  };
+  static int32_t boxes = 0;
+  PLAT_SetMessageBoxDriver([](const char*, const char*, PLAT_MsgBoxButtons, PLAT_MsgBoxIcon,
+                              PLAT_MsgBoxAnswer* answer, void*) {
+    ++boxes;
+    *answer = PLAT_MsgBoxAnswer::Ok;
+    return true;
+  }, nullptr);
+  float x = 20.0f;
+  for (const Case& c : cases) {
+    const std::string pair = std::string(vnUNITMAN_GetTypeInfo(c.soldier)->pszName) + " with " +
+                             vnUNITMAN_GetTypeInfo(c.weapon)->pszName;
+    boxes = 0;
+    vntest::TraceCapture traces;
+    VNUNIT* soldier = w.Create(c.soldier, w.Human(), {x, 40.0f, 0.0f});
+    x += 10.0f;
+    ASSERT_NE(soldier, nullptr) << pair;
+    SGE_Send(soldier->pController, SGM_UNIT_EQUIP_HAND, c.weapon, 0);
+    const VNUNIT* weapon = vnTERUNIT_FindItem(soldier, c.weapon, 1);
+    EXPECT_EQ(boxes, 0) << pair;
+    if (c.held) {
+      ASSERT_NE(weapon, nullptr) << pair;
+      EXPECT_NE(vnWEAPON_ObjectOf(weapon), nullptr) << pair << ": its model is in the demo tree";
+    } else {
+      EXPECT_EQ(weapon, nullptr) << pair;
+      EXPECT_TRUE(traces.contains("cannot hold this weapon")) << pair;
+    }
+  }
+  PLAT_SetMessageBoxDriver(nullptr, nullptr);
 }
 
 }  // namespace

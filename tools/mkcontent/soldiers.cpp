@@ -123,6 +123,7 @@ bool WriteSuits(const std::string& root, const std::set<std::string>& infantry,
            {info ? info->anLinked[0] : -1, int32_t{VN_UNIT_TYPE_WEAPON_REVOLVER},
             int32_t{VN_UNIT_TYPE_WEAPON_LIGHTCANNON_0}, int32_t{VN_UNIT_TYPE_WEAPON_LIGHTCANNON_1},
             int32_t{VN_UNIT_TYPE_WEAPON_PLASMACANNON_0}, int32_t{VN_UNIT_TYPE_WEAPON_PLASMACANNON_1},
+            int32_t{VN_UNIT_TYPE_WEAPON_PLASMAGUN_0}, int32_t{VN_UNIT_TYPE_WEAPON_PLASMAGUN_1},
             int32_t{VN_UNIT_TYPE_WEAPON_MISSILE_0}, int32_t{VN_UNIT_TYPE_WEAPON_NUKEMISSILE_0},
             int32_t{VN_UNIT_TYPE_WEAPON_SPECIMENCAPTURE_0}}) {
         if (gun < 0) continue;
@@ -193,7 +194,8 @@ bool vnMKCONTENT_Soldiers(const std::string& root) {
                         int32_t{VN_UNIT_TYPE_WEAPON_GRENADE_0}, int32_t{VN_UNIT_TYPE_WEAPON_SHOTGUN_0},
                         int32_t{VN_UNIT_TYPE_WEAPON_FLAME_0}, int32_t{VN_UNIT_TYPE_WEAPON_FLAME_1},
                         int32_t{VN_UNIT_TYPE_WEAPON_MISSILE_0}, int32_t{VN_UNIT_TYPE_WEAPON_NUKEMISSILE_0},
-                        int32_t{VN_UNIT_TYPE_WEAPON_SPECIMENCAPTURE_0}}) {
+                        int32_t{VN_UNIT_TYPE_WEAPON_SPECIMENCAPTURE_0},
+                        int32_t{VN_UNIT_TYPE_WEAPON_PLASMAGUN_0}, int32_t{VN_UNIT_TYPE_WEAPON_PLASMAGUN_1}}) {
       const int32_t variant = gun < 0 ? 0 : vnUNITTYPE_SharedFlags(type, gun);
       if (variant) guns.insert(vnUNITMAN_BuildPowName(gun, variant, "m", ""));
     }

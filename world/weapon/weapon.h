@@ -195,6 +195,11 @@ void vnWEAPON_CreditKill(VNUNIT* weaponOrUnit, const VNUNIT* victim, int32_t wea
 // inactive zombies nothing.
 int32_t vnWEAPON_UnitCanUse(int32_t soldierType, int32_t slot, int32_t weaponType);
 
+// Whether a holder of the unit type has a hand for the weapon type: a weapon drawn in a variant
+// of its own must share one with the holder, or it has no model to load (see vnWEAPON_LoadModel).
+// A weapon without variants draws no hand model and fits every holder. Traces the pair when not.
+int32_t vnWEAPON_HandFits(int32_t holderType, int32_t weaponType);
+
 // The missile and nuke-missile launchers, both marks.
 int32_t vnWEAPON_IsMissileLauncher(int32_t weaponType);
 // The thirteen upgraded ("_1") weapons.

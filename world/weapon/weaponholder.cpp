@@ -133,6 +133,16 @@ int32_t vnWEAPON_UnitCanUse(int32_t soldierType, int32_t slot, int32_t weaponTyp
   return 1;
 }
 
+int32_t vnWEAPON_HandFits(int32_t holderType, int32_t weaponType) {
+  const VNUNIT_TYPE* holder = vnUNITMAN_GetTypeInfo(holderType);
+  const VNUNIT_TYPE* weapon = vnUNITMAN_GetTypeInfo(weaponType);
+  if (!holder || !weapon) return 0;
+  if (weapon->fVariants == 0 || vnUNITTYPE_SharedFlags(holderType, weaponType) != 0) return 1;
+  PLAT_Trace("TERRANWEAPONS: this unit [%s] cannot hold this weapon [%s]; it is left without it\n",
+             holder->pszName, weapon->pszName);
+  return 0;
+}
+
 int32_t vnWEAPON_IsMissileLauncher(int32_t weaponType) {
   return weaponType >= VN_UNIT_TYPE_WEAPON_MISSILE_0 &&
                  weaponType <= VN_UNIT_TYPE_WEAPON_NUKEMISSILE_1

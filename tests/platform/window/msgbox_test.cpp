@@ -1,12 +1,17 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/dialog/dialog.h"
+#include "platform/trace.h"
 #include "platform/window/msgbox.h"
 #include "platform/window/window.h"
 
@@ -46,6 +51,31 @@ TEST(HeadlessMessageBoxText, MissingTextAndCaptionPrintEmpty) {
                             PLAT_MsgBoxIcon::None),
             PLAT_MsgBoxAnswer::Ok);
   EXPECT_NE(::testing::internal::GetCapturedStderr().find(": \n"), std::string::npos);
+}
+
+// A box is in the log whoever answers it: nobody (headless), a driver, or a person.
+TEST(MessageBoxLog, EveryBoxIsTracedWithItsCaptionAndText) {
+  std::vector<std::string> lines;
+  PLAT_SetTraceSink([](const char* line, void* user) {
+    static_cast<std::vector<std::string>*>(user)->push_back(line);
+  }, &lines);
+  ::testing::internal::CaptureStderr();
+  PLAT_MessageBox(nullptr, "This unit cannot hold this weapon.", "Unit/Weapon Combination Error",
+                  PLAT_MsgBoxButtons::Ok, PLAT_MsgBoxIcon::Error);
+  PLAT_SetMessageBoxDriver([](const char*, const char*, PLAT_MsgBoxButtons, PLAT_MsgBoxIcon,
+                              PLAT_MsgBoxAnswer* answer, void*) {
+    *answer = PLAT_MsgBoxAnswer::No;
+    return true;
+  }, nullptr);
+  PLAT_MessageBox(nullptr, "Sure?", "Driven", PLAT_MsgBoxButtons::YesNo, PLAT_MsgBoxIcon::None);
+  PLAT_SetMessageBoxDriver(nullptr, nullptr);
+  ::testing::internal::GetCapturedStderr();
+  PLAT_SetTraceSink(nullptr, nullptr);
+  std::string log;
+  for (const std::string& line : lines) log += line;
+  EXPECT_NE(log.find("\"Unit/Weapon Combination Error\": This unit cannot hold this weapon.\n"),
+            std::string::npos) << log;
+  EXPECT_NE(log.find("\"Driven\": Sure?\n"), std::string::npos) << log;
 }
 
 }  // namespace
@@ -246,6 +276,43 @@ TEST_F(BoxOnScreen, ButtonsAnswerAndEscapeOrCloseCountAsTheLastButton) {
     seen.act = c.act;
     EXPECT_EQ(Show(&seen, "Sure?", c.buttons), c.answer) << c.name;
   }
+}
+
+// The close button of the window beneath a box is the program's quit, as without a box: the box
+// ends with its close answer (No), and every box after it answers its first button at once. The
+// quit stays asked for the rest of the process, so the case runs in a process of its own.
+class BoxBeneathClose : public BoxOnScreen {
+ protected:
+  // A box still up long after the close is answered Yes: the case fails, not hangs.
+  static constexpr int32_t kCloseFrames = 30;
+  int Run() {
+    int32_t frames = 0;
+    SeenBox seen;
+    seen.act = [this, &frames](PLAT_Dialog* d) {
+      if (++frames > kCloseFrames) PLAT_DialogClick(d, PLAT_MSGBOX_YES);
+      if (frames > 1) return;
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.event = SDL_WINDOWEVENT_CLOSE;
+      e.window.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(PLAT_NativeWindow(owner)));
+      SDL_PushEvent(&e);
+    };
+    const PLAT_MsgBoxAnswer first = Show(&seen, "Sure?", PLAT_MsgBoxButtons::YesNo);
+    SeenBox next;
+    next.act = [](PLAT_Dialog*) {};  // nobody answers it
+    const PLAT_MsgBoxAnswer second = Show(&next, "And this?", PLAT_MsgBoxButtons::YesNo);
+    std::fprintf(stderr, "quit %d first %d second %d frames %d\n", PLAT_DialogQuitRequested(),
+                 static_cast<int>(first), static_cast<int>(second), next.frames);
+    return PLAT_DialogQuitRequested() && first == PLAT_MsgBoxAnswer::No &&
+                   second == PLAT_MsgBoxAnswer::Yes && next.frames == 0
+               ? 0
+               : 1;
+  }
+};
+
+TEST_F(BoxBeneathClose, TheCloseButtonOfTheWindowBeneathQuitsTheProgram) {
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  EXPECT_EXIT(std::exit(Run()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
