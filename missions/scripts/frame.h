@@ -179,7 +179,7 @@ int32_t vnMISSION_SetLinkEnabledCallback(BSTAR_Network* network, BSTAR_Node* oth
                                          BSTAR_Link* link, void* user);
 
 // A unit hurt and thrown away from a blast's centre, the blow falling to nothing at
-// VNMISSION_BLAST_REACH units; 1 (go on), a null unit skipped.
+// VNMISSION_BLAST_REACH units; a unit further off is left alone. 1 (go on), a null unit skipped.
 constexpr float VNMISSION_BLAST_REACH = 150.0f;
 int32_t vnMISSION_BlastPushCallback(void* context, VNUNIT* unit, const SPW_VECTOR* centre);
 // A bug that reached the end of its path (bit 0 of flags) is roused and the mission hears of it
