@@ -91,7 +91,7 @@ struct SPW_SPRITESET;
 struct VNJET;
 VNJET* vnMISSION_FireColumn(const SPW_VECTOR& at, SPW_SPRITESET* set);
 
-// Characters (C2M1's and C2M3's Dravik): a soldier of the human player made for the mission
+// Characters (C2M3's Dravik): a soldier of the human player made for the mission
 // only, in the world and joining the strike team. His unit id, with his soldier record in
 // *soldier and *joined 1 when the platoon took him (else the record is the script's to free);
 // 0 after a trace naming him when no unit was made.
