@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "effects/weapons/novabomb.h"
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/tasktypes.h"
+#include "engine/object/object.h"
 #include "interface/hud/hudtask.h"
 #include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
@@ -89,6 +91,11 @@ class QueensLair : public vnscripttest::ScriptTest {
   void TearDown() override {
     ctx().pWeather = nullptr;
     ScriptTest::TearDown();
+    // The mission's end destroyed its objects first.
+    if (SPW_ObjectTypes) {
+      SPW_FreeAllObjectTypes();
+      SPW_ReleaseObjectTypes();
+    }
   }
   // A soldier carrying that many nova bombs.
   VNUNIT* Carrier(int32_t bombs, SPW_VECTOR at = {5, 5, 0}) {
@@ -292,6 +299,8 @@ TEST_F(QueensLair, TheMissionTakesEveryBombSetDownOver) {
 // "SS3" wakes the queen: "wakeup" plays once, and once it has played out she stays alert,
 // "alertloop" going round and round.
 TEST_F(QueensLair, TheQueenWakesOnceAndStaysAlert) {
+  ASSERT_EQ(SPW_ResetObjectTypes(), 1);
+  std::filesystem::create_directories(w.content().path() + "/EXPORT/Pows");
   ASSERT_TRUE(vnWRITE_POW(w.content().path() + "/EXPORT/Pows/queen.pow",
                           vnMODELS_Actor("queen", 1, {"Breathe", "wakeup", "alertloop"})));
   VNUNIT* soldier = Carrier(6);
