@@ -710,7 +710,9 @@ SGE_TASK* DropTask(const VNC2M1_STATE* s) {
   return nullptr;
 }
 
-// Made in the world, but not the platoon's until the drop ship has let him out.
+// Made in the world where the mission puts him, out of the player's hands until the drop ship
+// has let him out. He takes his strike-team place at once: added to the team only when the
+// mission starts, the lieutenant's call for the boat went unanswered later on.
 void MakeDravik(VNC2M1_STATE* s) {
   VNMISSCONT_NEWUNIT create{};
   create.nType = VN_UNIT_TYPE_TERRAN_ZR_DRAVIK;
@@ -720,7 +722,11 @@ void MakeDravik(VNC2M1_STATE* s) {
   create.bInWorld = 1;
   create.vPos = VNC2M1_DRAVIK_MADE_AT;
   create.vDir = {0.0f, 1.0f, 0.0f};
+  create.bJoin = 1;
   s->dwDravik = vnMISSION_MakeCharacter(s, create, kDravik, &s->pDravikSoldier);
+  if (const VNPLATOON* platoon = vnMISSCONT_GetPlatoon())
+    for (const VNPLATOON_UNIT* member : platoon->apUnits)
+      if (s->pDravikSoldier && member == s->pDravikSoldier) s->bJoined = 1;
   // Traced once already when he was not made.
   s->bDravikGone = s->dwDravik == 0;
   if (VNUNIT* unit = Dravik(s)) unit->dwFlags &= ~kAboard;

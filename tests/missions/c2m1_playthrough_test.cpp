@@ -18,6 +18,7 @@
 #include "missions/control/controller/state.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/c2m1.h"
+#include "missions/scripts/frameverbs.h"
 #include "shell/locale.h"
 #include "tests/missions/playthrough.h"
 #include "world/unittype/unittype.h"
@@ -123,8 +124,17 @@ TEST_F(C2M1Playthrough, DraviksDeathLosesTheRetryResumesAndThePlatoonLeavesTheOu
   BoxAttack(gate, [&] { return s->nPhase == VN_C2M1_GATE_OPEN; });
   ASSERT_EQ(s->nPhase, VN_C2M1_GATE_OPEN);
   // Dravik to the base's door; he walks in by himself and the base gate closes behind him.
-  MoveTeamFromAbove(NodeAt("SS3"), [&] { return (s->dwSteps & SGF_C2M1_SS3_IN) != 0; }, dravik);
-  ASSERT_TRUE(s->dwSteps & SGF_C2M1_SS3_IN) << "Dravik never reached the door";
+  const auto atDoor = [&] { return (s->dwSteps & SGF_C2M1_SS3_IN) != 0; };
+  MoveTeamFromAbove(NodeAt("SS3"), atDoor, dravik);
+  // The last to join walks at the team's tail, which the base's wall holds back: he goes on
+  // alone.
+  const SPW_VECTOR door = NodeAt("SS3");
+  SPW_VECTOR clicked{};
+  if (!atDoor())
+    WalkTo([&] { ClickUnitUntil(dravik, [&] { return SelectedAlone(dravik); }); },
+           [&] { return ClickGroundTowards(dravik->vPos, door, &clicked); },
+           [&] { return Until(atDoor, 150); }, 6);
+  ASSERT_TRUE(atDoor()) << "Dravik never reached the door";
   ASSERT_TRUE(Until([&] { return s->nPhase == VN_C2M1_INSIDE; }, 600))
       << "Dravik at " << dravik->vPos.x << ", " << dravik->vPos.y;
   ASSERT_TRUE(Until([&] { return s->nPhase == VN_C2M1_HOLD; }, 100));
@@ -136,11 +146,19 @@ TEST_F(C2M1Playthrough, DraviksDeathLosesTheRetryResumesAndThePlatoonLeavesTheOu
       << "Dravik at " << dravik->vPos.x << ", " << dravik->vPos.y;
   // Everybody to the zone; the lieutenant calls the boat while the timer runs.
   const SPW_VECTOR zone = NodeAt("RZone");
-  VNUNIT* lieutenant = Team().front();
-  MoveTeamFromAbove({zone.x - 16.0f, zone.y, zone.z},
-                    [&] { return SPW_VecDist(&lieutenant->vPos, &zone) < 30.0f; }, lieutenant);
-  ASSERT_TRUE(PickedLieutenantCallsBoat(lieutenant, [&] { return (s->dwSteps & SGF_C2M1_BOAT_LANDED) != 0; }))
+  VNUNIT* lieutenant = Fielded(VNPLATOON_FIRST_FIELDED);
+  ASSERT_NE(lieutenant, nullptr);
+  // Dravik, the last to join, walks at the team's tail: the leg ends when he is there too.
+  MoveTeamFromAbove({zone.x - 16.0f, zone.y, zone.z}, [&] {
+    return SPW_VecDist(&lieutenant->vPos, &zone) < 30.0f && SPW_VecDist(&dravik->vPos, &zone) < 40.0f;
+  }, lieutenant);
+  // Dravik may stand before him: he is clicked until he alone is picked out.
+  const auto landed = [&] { return (s->dwSteps & SGF_C2M1_BOAT_LANDED) != 0; };
+  ASSERT_TRUE(ClickUnitUntil(lieutenant, [&] { return SelectedAlone(lieutenant); }))
+      << "the lieutenant was never picked out alone";
+  ASSERT_TRUE(CallBoat([&] { return landed() || vnMISSION_Runner(s, VNC2M1_SEQ_RET_IN) != nullptr; }))
       << "Ctrl+R called no boat";
+  ASSERT_TRUE(Until(landed, 150)) << "the boat never landed";
   // The destruction, every step of it; the first bridge melts and its wreck takes its place;
   // then everybody into the boat.
   ASSERT_TRUE(Wait([&] { return s->dwDestroyed == 0x3fu; }, 100));
