@@ -271,8 +271,11 @@ void Frame(VNMISSION_HEAD* h) {
   s->fQueenSound += delta;
   s->fWake += delta;
   // Once "wakeup" has played out the queen stays alert.
-  if (s->bQueenWaking && s->pQueen && s->anQueenAnims[kWakeup] >= 0 &&
-      !(s->pQueen->pSlots[s->anQueenAnims[kWakeup]].fFlags & SPW_ANIM_PLAYING)) {
+  // A play-once animation stops at its end: its speed falls to 0, it stays marked playing.
+  if (const SPW_ANIMSLOT* wakeup = s->bQueenWaking && s->pQueen && s->anQueenAnims[kWakeup] >= 0
+                                       ? &s->pQueen->pSlots[s->anQueenAnims[kWakeup]]
+                                       : nullptr;
+      wakeup && (!(wakeup->fFlags & SPW_ANIM_PLAYING) || wakeup->fSpeed <= 0.0f)) {
     s->bQueenWaking = 0;
     PlayAnim(s->pQueen, s->anQueenAnims[kAlertLoop], kLoopFlags);
   }

@@ -316,12 +316,15 @@ TEST_F(QueensLair, TheQueenWakesOnceAndStaysAlert) {
   EXPECT_EQ(wakeup.fFlags & SPW_ANIM_ONCE_FLAGS, SPW_ANIM_ONCE_FLAGS);
   // The scene's pass plays her animations.
   vnworld::FrameClock clock(0.1f);
-  for (int32_t frame = 0; frame < 20 && !(alert.fFlags & SPW_ANIM_PLAYING); ++frame) {
+  for (int32_t frame = 0; frame < 30; ++frame) {
     SPW_AnimateObjects(queen);
     w.RunFrames(1);
   }
+  // Three seconds on, many times "alertloop"'s length: still going.
   EXPECT_TRUE(alert.fFlags & SPW_ANIM_PLAYING) << "she never became alert";
   EXPECT_FALSE(alert.fFlags & SPW_ANIM_ONCE) << "alert only once";
+  EXPECT_GT(alert.fSpeed, 0.0f) << "she froze";
+  EXPECT_GT(alert.fTime, 0.0f) << "she never became alert";
 }
 
 // "SS3" while a sequence plays is left for later; once none plays it wakes the queen's lair.
