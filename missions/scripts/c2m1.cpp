@@ -30,6 +30,7 @@
 #include "world/platoon/platman.h"
 #include "world/unitman/unitmsg.h"
 
+#include "effects/services/effectclass.h"
 #include "effects/services/particlejet.h"
 #include "effects/services/shockwave.h"
 #include "effects/setpieces/ambient.h"
@@ -40,14 +41,16 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/memory/lists.h"
 #include "engine/sprite/sprite.h"
-#include "effects/services/effectclass.h"
 #include "interface/tactmap/tactmap.h"
 #include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
+#include "missions/control/vehicles/vehicles.h"
 #include "missions/scripts/frameverbs.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/sound/sound.h"
+#include "terran/infantry.h"
+#include "terran/terunit.h"
 #include "world/grid/grid.h"
 #include "world/mission/accessors.h"
 #include "world/mission/cammsg.h"
@@ -150,11 +153,13 @@ void ShowWrecks(const char* const (&group)[N], bool wrecked) {
   }
 }
 
+// A sprite `size` wide and high: the engine takes half its extents.
 void Sprite(const VNC2M1_STATE* s, int32_t set, const SPW_VECTOR& at, float size) {
   SPW_SCENE* scene = vnMISSCONT_GetScene();
   if (!scene || !s->apSets[set]) return;
   const SPW_SPRITEPLACE place{at.x, at.y, at.z, 0.0f, {0.0f, 0.0f}, 1.0f};
-  SPW_CreateSprite(scene, s->apSets[set], &place, size, size, kSpriteSpeed, nullptr, kSpriteFlags);
+  SPW_CreateSprite(scene, s->apSets[set], &place, 0.5f * size, 0.5f * size, kSpriteSpeed, nullptr,
+                   kSpriteFlags);
 }
 
 void Shockwave(VNC2M1_STATE* s, uint32_t parts, const SPW_VECTOR& at, float size, float rate) {
@@ -277,6 +282,8 @@ constexpr char kDravik[] = "Aleron Dravik";
 constexpr int32_t kDravikProfile = 110, kDravikRank = 7;
 constexpr uint32_t kInHand = 0x10600000;  // the player's: selectable, observer, observable
 constexpr uint32_t kInHandSelected = 0x10e00000;  // and selected; the script walks him without them
+// Out of the player's hands, unseen, while the drop ship carries him; back when he walks off.
+constexpr uint32_t kAboard = VNUNIT_F_SELECTABLE | VNUNIT_F_SELECTED | VNUNIT_F_OBSERVABLE;
 constexpr int32_t kDeathVoiceLine = 63;
 constexpr SPW_VECTOR kInsideBase{198.5f, 1088.4f, 18.6f};  // where he walks once the base gate opens
 // A unit's mover: which links it may take (4 the gates' doors, 1 the plain ones).
@@ -306,7 +313,6 @@ constexpr const char* kIceModels[VNC2M1_MOUNDS] = {
     "Export/Pows/ice2-01.pow", "Export/Pows/ice2-01.pow", "Export/Pows/ice3-01.pow",
     "Export/Pows/ice3-01.pow", "Export/Pows/ice4-01.pow", "Export/Pows/ice4-01.pow"};
 constexpr float kMeltStep = 0.5f;  // a frame
-constexpr float kStartDelay = 6.0f;  // seconds after the landing
 
 // The waves.
 constexpr float kLandedWait = 25.0f, kSecondWaveWait = 90.0f, kThirdWaveWait = 165.0f;
@@ -335,10 +341,21 @@ struct BridgeRow {
   int32_t nSound;
   SPW_VECTOR vSound;
   uint32_t dwClosed, dwFallen;
+  int32_t nFallMessage;  // what the mission sends itself when the bridge falls
 };
 constexpr BridgeRow kBridges[VNC2M1_BRIDGES] = {
-    {"B1", 193.0f, 200.0f, 179, {666.143f, 635.004f, 32.267f}, SGF_C2M1_B1_CLOSED, SGF_C2M1_BRIDGE1},
-    {"B2", 253.0f, 260.0f, 180, {340.801f, 383.073f, 36.777f}, SGF_C2M1_B2_CLOSED, SGF_C2M1_BRIDGE2}};
+    {"B1", 193.0f, 200.0f, 179, {666.143f, 635.004f, 32.267f}, SGF_C2M1_B1_CLOSED, SGF_C2M1_BRIDGE1,
+     SGM_SS_REPORT_5},
+    {"B2", 253.0f, 260.0f, 180, {340.801f, 383.073f, 36.777f}, SGF_C2M1_B2_CLOSED, SGF_C2M1_BRIDGE2,
+     SGM_SS_REPORT_6}};
+// The melting bridges: made hidden and still where the initialise sequence placed them, shown and
+// melting when their bridge falls; the first animation melts them.
+constexpr const char* kMeltingModels[VNC2M1_BRIDGES] = {"Export/Pows/MeltingBridge1.pow",
+                                                        "Export/Pows/MeltingBridge2.pow"};
+constexpr uint32_t kMeltingMade =
+    VNUNIT_WORLD_OBJECT | SPW_DOBJ_HIDDEN | SPW_DOBJ_NOT_ANIMATED | SPW_DOBJ_OWN_COLOUR;
+constexpr uint32_t kMeltingShown = SPW_DOBJ_HIDDEN | SPW_DOBJ_NOT_ANIMATED;
+constexpr int32_t kMeltAnim = 0;
 // Soldiers still in play: selectable, neither out of play nor never sighted.
 constexpr uint32_t kLiveInclude = VNUNIT_F_SELECTABLE;
 constexpr uint32_t kLiveExclude = VNUNIT_F_NEVER_SIGHTED | VNUNIT_F_OUT_OF_PLAY;
@@ -619,15 +636,103 @@ void Waves(VNC2M1_STATE* s) {
   }
 }
 
-// ---- Set-up.
+// ---- The melting bridges.
 
+// Made hidden and still where the initialise sequence placed it.
+void PlaceBridge(VNC2M1_STATE* s, int32_t k, SGE_PARAM place) {
+  const auto* at = SGE_ParamPtr<const SPW_TRANSFORM>(place);
+  SPW_SCENE* scene = vnMISSCONT_GetScene();
+  if (!at || !scene || s->apMelting[k]) return;
+  s->aBridgePlaces[k] = *at;
+  int32_t type = -1;
+  if (!SPW_LoadObject(kMeltingModels[k], vnMAIN_GetDisplay(), &type, 1.0f) ||
+      !(s->apMelting[k] = SPW_CreateDynamicObject(scene, type, nullptr, 0, &s->aBridgePlaces[k], 0))) {
+    PLAT_Trace("%s: no melting bridge \"%s\"; the bridge falls without melting\n", kName,
+               kMeltingModels[k]);
+    return;
+  }
+  s->apMelting[k]->fFlags |= kMeltingMade;
+}
+
+// The bridge goes, melting; its wreck shows once the melt has played (without the melting
+// bridge, at once).
+void CollapseBridge(VNC2M1_STATE* s, int32_t k) {
+  const BridgeRow& row = kBridges[k];
+  if (!Once(s, row.dwFallen)) return;
+  Show(s->apBridges[k], false);
+  if (SPW_DOBJECT* melting = s->apMelting[k]) {
+    SPW_SetAnimationTime(melting, kMeltAnim, 0.0f);
+    SPW_PlayAnimation(melting, kMeltAnim, -1, nullptr, 0, SPW_ANIM_ONCE_FLAGS, 1.0f);
+    melting->fFlags &= ~kMeltingShown;
+    s->abBridgeMelting[k] = 1;
+  } else {
+    Show(s->apBridgesDamaged[k], true);
+  }
+  ToUnit(Unit(s->adwBridgeBugs[1 - k]), SGM_BUG_RELEASE);
+  vnMISSCONT_CloseNode(row.pszNode);
+  vnSOUND_PlayEffect(row.nSound, &row.vSound.x);
+}
+
+// Whether the melt still plays: a play-once animation stops at its end.
+bool StillMelting(const SPW_DOBJECT* melting) {
+  const SPW_ANIMSLOT* slot = melting->pSlots ? &melting->pSlots[kMeltAnim] : nullptr;
+  return slot && (slot->fFlags & SPW_ANIM_PLAYING) && slot->fSpeed > 0.0f;
+}
+
+// A melt played out: the wreck in its place. Read each frame, not in the animation's own pass,
+// which the object's destruction would pull from under.
+void MeltingEnds(VNC2M1_STATE* s) {
+  for (int32_t k = 0; k < VNC2M1_BRIDGES; ++k) {
+    SPW_DOBJECT* melting = s->apMelting[k];
+    if (!s->abBridgeMelting[k] || !melting || StillMelting(melting)) continue;
+    s->abBridgeMelting[k] = 0;
+    Show(s->apBridgesDamaged[k], true);
+    SPW_DestroyDynamicObject(melting);
+    s->apMelting[k] = nullptr;
+  }
+}
+
+// ---- Dravik.
+
+// Taken out of the world (what a sequence that held him asks, and the mission's end).
+void RemoveDravik(VNC2M1_STATE* s) {
+  SGE_TASK* manager = vnUNITMAN_GetTask();
+  if (VNUNIT* unit = Unit(s->dwDravik); unit && manager)
+    SGE_Post(manager, SGM_UNITMAN_DESTROY_UNIT, SGE_PtrParam(unit), 0);
+}
+
+// The drop ship's own task of the landing's sequence, which holds him aboard.
+SGE_TASK* DropTask(const VNC2M1_STATE* s) {
+  SGE_TASK* runner = vnMISSION_Runner(s, VNC2M1_SEQ_DROPSHIP);
+  if (!runner) return nullptr;
+  for (SGE_TASK* task : SGE_ListRecords<SGE_TASK>(&runner->children))
+    if (task->nTypeId == VNTT_SSC2M1DROP) return task;
+  return nullptr;
+}
+
+// Made in the world where the mission puts him, out of the player's hands until the drop ship
+// has let him out. He takes his strike-team place at once: added to the team only when the
+// mission starts, the lieutenant's call for the boat went unanswered later on.
 void MakeDravik(VNC2M1_STATE* s) {
-  s->dwDravik = vnMISSION_MakeCharacter(kName, VN_UNIT_TYPE_TERRAN_ZR_DRAVIK, kDravikProfile,
-                                        kDravikRank, kDravik, &s->pDravikSoldier, &s->bJoined);
+  VNMISSCONT_NEWUNIT create{};
+  create.nType = VN_UNIT_TYPE_TERRAN_ZR_DRAVIK;
+  create.nProfile = kDravikProfile;
+  create.nRank = kDravikRank;
+  create.pszName = kDravik;
+  create.bInWorld = 1;
+  create.vPos = VNC2M1_DRAVIK_MADE_AT;
+  create.vDir = {0.0f, 1.0f, 0.0f};
+  create.bJoin = 1;
+  s->dwDravik = vnMISSION_MakeCharacter(s, create, kDravik, &s->pDravikSoldier);
+  if (const VNPLATOON* platoon = vnMISSCONT_GetPlatoon())
+    for (const VNPLATOON_UNIT* member : platoon->apUnits)
+      if (s->pDravikSoldier && member == s->pDravikSoldier) s->bJoined = 1;
   // Traced once already when he was not made.
   s->bDravikGone = s->dwDravik == 0;
-  if (VNUNIT* unit = Dravik(s)) unit->dwFlags |= kInHand;
+  if (VNUNIT* unit = Dravik(s)) unit->dwFlags &= ~kAboard;
 }
+
+// ---- Set-up.
 
 void MakeWalls(VNC2M1_STATE* s) {
   const VNPLAYER* human = vnUNITMAN_GetHumanPlayer();
@@ -682,6 +787,8 @@ void Create(VNMISSION_HEAD* h) {
   }
   if (!vnShockwave_CreatePool(&s->pShockwaves, VNC2M1_SHOCKWAVES))
     PLAT_Trace("%s: no shockwaves; the explosions go without them\n", kName);
+  // The pointer picks the TWIN80s.
+  vnHUD_SetLockFlag8000(1);
   s->pRZone = vnMISSION_FindNode(kName, VNMISSCONT_RZONE_NAME);
   if (s->pRZone) vnMISSCONT_AddRZone(s->pRZone, 1, 0);
   MakeWalls(s);
@@ -725,6 +832,11 @@ void Destroy(VNMISSION_HEAD* h) {
   }
   if (s->pDravikSoldier && !s->bJoined) vnPLATMAN_FreeUnit(s->pDravikSoldier);
   s->pDravikSoldier = nullptr;
+  for (SPW_DOBJECT*& melting : s->apMelting) {
+    if (melting) SPW_DestroyDynamicObject(melting);
+    melting = nullptr;
+  }
+  RemoveDravik(s);
   // The jets end with their manager; one still running only stops.
   for (int32_t i = 0; i < s->nColumns; ++i)
     if (s->apColumns[i] && vnMISSCONT_GetParticleJetTask())
@@ -781,16 +893,6 @@ void HoldFrame(VNC2M1_STATE* s) {
   if (vnMISSION_Done(s, SGF_C2M1_EVACUATE)) Evacuate(s);
 }
 
-void CollapseBridge(VNC2M1_STATE* s, int32_t k) {
-  const BridgeRow& row = kBridges[k];
-  if (!Once(s, row.dwFallen)) return;
-  Show(s->apBridges[k], false);
-  Show(s->apBridgesDamaged[k], true);
-  ToUnit(Unit(s->adwBridgeBugs[1 - k]), SGM_BUG_RELEASE);
-  vnMISSCONT_CloseNode(row.pszNode);
-  vnSOUND_PlayEffect(row.nSound, &row.vSound.x);
-}
-
 void Bridges(VNC2M1_STATE* s) {
   for (int32_t k = 0; k < VNC2M1_BRIDGES; ++k) {
     // A bridge's clock runs while the other bridge's bug lives.
@@ -798,7 +900,8 @@ void Bridges(VNC2M1_STATE* s) {
       s->afBridgeClock[k] += SGE_GetFrameDelta();
     const BridgeRow& row = kBridges[k];
     if (s->afBridgeClock[k] > row.fCloseAt && Once(s, row.dwClosed)) vnMISSCONT_CloseNode(row.pszNode);
-    if (s->afBridgeClock[k] > row.fFallAt) CollapseBridge(s, k);
+    if (s->afBridgeClock[k] > row.fFallAt && !vnMISSION_Done(s, row.dwFallen))
+      SGE_Send(s->pTask, row.nFallMessage, 0, 0);
   }
 }
 
@@ -817,7 +920,8 @@ void Frame(VNMISSION_HEAD* h) {
   VNC2M1_STATE* s = S(h);
   s->fClock += SGE_GetFrameDelta();
   Melt(s);
-  if (vnMISSION_Done(s, SGF_C2M1_LANDED) && s->fClock - s->fLandedAt > kStartDelay)
+  MeltingEnds(s);
+  if (vnMISSION_Done(s, SGF_C2M1_DISEMBARKED) && s->fClock - s->fDisembarkedAt > VNC2M1_START_DELAY)
     vnMISSION_FireOnce(s, SGF_C2M1_STARTED);
   switch (s->nPhase) {
     case VN_C2M1_INSIDE: Hold(s); break;
@@ -1053,32 +1157,67 @@ void FeatureKilled(VNC2M1_STATE* s, uint32_t id) {
 
 // ---- Events.
 
+void Salute(const VNUNIT* dravik) {
+  const int32_t lower = vnTERUNIT_StateIndexA("Salute");
+  const int32_t upper = vnTERUNIT_StateIndexB("Salute");
+  if (lower >= 0 && upper >= 0) ToUnit(dravik, SGM_INFANTRY_SET_POSE, lower, upper);
+}
+
+// Dravik in the player's hands and the platoon's.
+void JoinDravik(VNC2M1_STATE* s, VNUNIT* dravik) {
+  if (!dravik) return;
+  dravik->dwFlags |= kInHand;
+  if (s->pDravikSoldier && !s->bJoined)
+    s->bJoined = vnMISSCONT_AddUnitToStrikeTeam(s->pDravikSoldier) >= 0 ? 1 : 0;
+}
+
 void Started(VNMISSION_HEAD* h) {
   VNC2M1_STATE* s = S(h);
-  ToMover(Dravik(s), SGM_MOVER_STOP);
+  VNUNIT* dravik = Dravik(s);
+  ToMover(dravik, SGM_MOVER_STOP);
+  JoinDravik(s, dravik);
+  vnHUD_SetInitialFormation(SGE_ParamPtr<const float>(s->disembarkAt),
+                            SGE_ParamPtr<const float>(s->disembarkDir), nullptr);
   vnRANK_Reset(vnUNITMAN_GetTask());
+  Salute(dravik);
   vnMISSION_Say(h, C2M1_Dialogue_A);
   Hud(h, VNC2M1_LINE_LANDED);
   MarkNode(h, VNC2M1_MARK_SS2, "SS2");
+  if (const BSTAR_Node* ss3 = vnMISSION_FindNode(kName, "SS3"); ss3 && h->anIcons[VNC2M1_MARK_SS3] == -1) {
+    const SPW_VECTOR raised{ss3->vCentre.x, ss3->vCentre.y, ss3->vCentre.z + kIconRaise};
+    h->anIcons[VNC2M1_MARK_SS3] = vnEventIcon_AddIcon(2, nullptr, nullptr, &raised, 1);
+  }
 }
 
-void Landed(VNMISSION_HEAD* h) {
-  SetStep(S(h), VNC2M1_STEP_LANDED);
-  S(h)->fLandedAt = S(h)->fClock;
+// The platoon is out of the drop ship: the ship lets Dravik go and he walks off to his place;
+// the mission starts a little later.
+void Disembarked(VNC2M1_STATE* s, SGE_PARAM at, SGE_PARAM dir) {
+  if (!Once(s, SGF_C2M1_DISEMBARKED)) return;
+  s->disembarkAt = at;
+  s->disembarkDir = dir;
+  s->fDisembarkedAt = s->fClock;
+  PLAT_Trace("Disembark finished!\n");
+  if (SGE_TASK* drop = DropTask(s)) SGE_Send(drop, SGM_SS_REPORT_9, 0, 0);
+  if (VNUNIT* dravik = Dravik(s)) {
+    dravik->dwFlags |= kAboard;
+    Goto(dravik, VNC2M1_DRAVIK_PLACE);
+  }
   vnMISSCONT_LoadRoundsForHumanUnits(1);
 }
 
+// Without a disembark (no drop ship to ride) the landing's end lets the mission start.
+void Landed(VNMISSION_HEAD* h) {
+  SetStep(S(h), VNC2M1_STEP_LANDED);
+  Disembarked(S(h), 0, 0);
+}
+
 void Disembark(VNC2M1_STATE* s, SGE_PARAM doors, SGE_PARAM ship) {
-  if (!vnMISSION_Runner(s, VNC2M1_SEQ_DROPSHIP)) return;
-  const auto* d = SGE_ParamPtr<const float>(doors);
-  if (VNUNIT* dravik = Dravik(s); dravik && d) {
-    ToUnit(dravik, SGM_UNIT_SET_DORMANT);
-    ToUnit(dravik, SGM_UNIT_SET_VISIBLE, 1);
-    SPW_VECTOR at{d[0] + 5.0f * d[4], d[1] + 5.0f * d[5], d[2] + 5.0f * d[6]};
-    SPW_VECTOR dir{d[4], d[5], d[6]};
-    ToUnit(dravik, SGM_UNIT_SET_POSITION_FACING, SGE_PtrParam(&at), SGE_PtrParam(&dir));
-  }
   vnMISSION_Disembark(s, VNC2M1_SEQ_DROPSHIP, doors, ship);
+}
+
+// A sequence asks Dravik out of the world.
+void CharacterGone(VNC2M1_STATE* s, SGE_PARAM id) {
+  if (id && static_cast<uint32_t>(id) == s->dwDravik) RemoveDravik(s);
 }
 
 void TerranKilled(VNC2M1_STATE* s, uint32_t id) {
@@ -1147,6 +1286,12 @@ bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT*
     case SGM_SS_REPORT_2: *answer = s->dwDravik; return true;
     case SGM_SS_REPORT_3: GateReport(s, p1, p2); return true;
     case SGM_SS_REPORT_4: *answer = s->adwGates[VNC2M1_BASE_GATE]; return true;
+    case SGM_SS_REPORT_5: CollapseBridge(s, 0); return true;
+    case SGM_SS_REPORT_6: CollapseBridge(s, 1); return true;
+    case SGM_SS_REPORT_7: PlaceBridge(s, 0, p1); return true;
+    case SGM_SS_REPORT_8: PlaceBridge(s, 1, p1); return true;
+    case SGM_SS_DISEMBARK_DONE: Disembarked(s, p1, p2); return true;
+    case SGM_INFANTRY_END_POSE: CharacterGone(s, p1); return true;
     case SGM_SOUND_FINISHED: SoundEnded(s, p1); return true;
     case SGM_TASK_DRAW: vnShockwave_DrawPool(s->pShockwaves, VNC2M1_SHOCKWAVES); return true;
     default: return false;

@@ -49,6 +49,7 @@ constexpr uint32_t SGF_C2M1_B1_CLOSED = 0x20000;
 constexpr uint32_t SGF_C2M1_BRIDGE1 = 0x40000;
 constexpr uint32_t SGF_C2M1_B2_CLOSED = 0x80000;
 constexpr uint32_t SGF_C2M1_BRIDGE2 = 0x100000;
+constexpr uint32_t SGF_C2M1_DISEMBARKED = 0x200000;  // the platoon is out: Dravik walks off
 
 // The wave and outcome step: what the frame does after the phase's work.
 constexpr int32_t VNC2M1_STEP_NONE = 0;
@@ -91,6 +92,11 @@ constexpr float VNC2M1_MOUND_FLOOR = 20.0f;
 constexpr float VNC2M1_HOLD_SECONDS = 180.0f;
 constexpr float VNC2M1_EVACUATION_SECONDS = 60.0f;
 constexpr int32_t VNC2M1_BRIDGES = 2;
+// Dravik made, and the place he walks to off the drop ship.
+constexpr SPW_VECTOR VNC2M1_DRAVIK_MADE_AT{983.984f, 103.46f, 7.8f};
+constexpr SPW_VECTOR VNC2M1_DRAVIK_PLACE{975.5f, 133.0f, 8.2f};
+// The seconds after the disembark when the mission starts.
+constexpr float VNC2M1_START_DELAY = 6.0f;
 
 // Locale lines of the HUD and the failure.
 constexpr int32_t VNC2M1_LINE_LANDED = 723;
@@ -127,7 +133,7 @@ enum VNC2M1_SET : int32_t { VNC2M1_MUSHSTART, VNC2M1_SMOKY, VNC2M1_SMOKE, VNC2M1
 
 struct VNC2M1_STATE : VNMISSION_HEAD {
   float fClock;  // accumulated only
-  float fLandedAt;  // the clock when the drop ship's sequence ended
+  float fDisembarkedAt;  // the clock when the platoon was out of the drop ship
   int32_t nStep;  // VNC2M1_STEP_*
   int32_t bWaveArmed;  // a wave step waits
   const BSTAR_Node* pRZone;
@@ -150,11 +156,17 @@ struct VNC2M1_STATE : VNMISSION_HEAD {
   SPW_DOBJECT* apMounds[VNC2M1_MOUNDS];
   int32_t abMelting[VNC2M1_MOUNDS];
   int32_t nIceKills;
-  // The bridges: their clocks, the bugs that hold them up, the intact and the damaged item.
+  // Where the drop ship let the platoon out (what the disembark's end reports).
+  SGE_PARAM disembarkAt, disembarkDir;
+  // The bridges: their clocks, the bugs that hold them up, the intact and the damaged item, and
+  // the melting bridge made where the initialise sequence placed it, shown while it melts.
   float afBridgeClock[VNC2M1_BRIDGES];
   uint32_t adwBridgeBugs[VNC2M1_BRIDGES];
   SPW_FEATUREINST* apBridges[VNC2M1_BRIDGES];
   SPW_FEATUREINST* apBridgesDamaged[VNC2M1_BRIDGES];
+  SPW_TRANSFORM aBridgePlaces[VNC2M1_BRIDGES];
+  SPW_DOBJECT* apMelting[VNC2M1_BRIDGES];
+  int32_t abBridgeMelting[VNC2M1_BRIDGES];  // its melting animation plays
   float fCountdown;       // the destruction's, from 15 s
   int32_t bDestruction;   // the evacuation's timer ran out
   uint32_t dwDestroyed;   // VNC2M1_DESTROY_*

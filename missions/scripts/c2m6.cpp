@@ -251,9 +251,10 @@ void FireballImpact(VNC2M6_STATE* s) {
   SPW_SCENE* scene = vnMISSCONT_GetScene();
   if (SPW_SPRITESET* set = vnEFFECT_GetClass(odd ? kFireballClassOdd : kFireballClassEven);
       scene && set) {
+    // As wide and high as `size`: the engine takes half its extents.
     const float size = kFireballSize + kFireballSizeSpread * vnMISSION_Rand01();
     const SPW_SPRITEPLACE place{at.x, at.y, at.z, 0.0f, {0.0f, 0.0f}, 1.0f};
-    SPW_CreateSprite(scene, set, &place, size, size, VNC2M6_FIREBALL_FLIGHT, nullptr,
+    SPW_CreateSprite(scene, set, &place, 0.5f * size, 0.5f * size, VNC2M6_FIREBALL_FLIGHT, nullptr,
                      kImpactSpriteFlags);
   }
   PlayAt((PLAT_Rand() & 1) ? kImpactSoundOdd : kImpactSoundEven, at);

@@ -96,8 +96,10 @@ constexpr float kHoleReach2 = 100.0f;  // 10.0 squared
 constexpr float kTruckCruise = 0.5f, kTruckToStudents = 0.625f, kTruckHealth = 2.5f;
 constexpr float kSignLift = 10.0f, kSignWidth = 16.0f, kSignHeight = 12.0f;
 
-constexpr int32_t kTovarRank = VNPLATMAN_RANKS - 1;  // a colonel: the top rank there is
-constexpr int32_t kTovarProfile = 8;
+// Tovar's own portrait and voice, the first of the story characters', as his other missions make
+// him; a colonel holds the top rank there is.
+constexpr int32_t kTovarRank = VNPLATMAN_RANKS - 1;
+constexpr int32_t kTovarProfile = 107;
 constexpr char kTovarName[] = "Lian Soo Tovar";
 constexpr char kTovarLabel[] = "Tovar";
 

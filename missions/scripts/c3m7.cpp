@@ -187,7 +187,7 @@ void SetUpGate(VNC3M7_STATE* s) {
     return;
   }
   s->pGate->fFlags |= SPW_DOBJ_HIDDEN;
-  PlayAnim(s->pGate, 0, kLoopFlags);
+  PlayAnim(s->pGate, 0, kOnceFlags);
 }
 
 void ShowSitesLeft(VNC3M7_STATE* s) {
@@ -271,10 +271,13 @@ void Frame(VNMISSION_HEAD* h) {
   s->fQueenSound += delta;
   s->fWake += delta;
   // Once "wakeup" has played out the queen stays alert.
-  if (s->bQueenWaking && s->pQueen && s->anQueenAnims[kWakeup] >= 0 &&
-      !(s->pQueen->pSlots[s->anQueenAnims[kWakeup]].fFlags & SPW_ANIM_PLAYING)) {
+  // A play-once animation stops at its end: its speed falls to 0, it stays marked playing.
+  if (const SPW_ANIMSLOT* wakeup = s->bQueenWaking && s->pQueen && s->anQueenAnims[kWakeup] >= 0
+                                       ? &s->pQueen->pSlots[s->anQueenAnims[kWakeup]]
+                                       : nullptr;
+      wakeup && (!(wakeup->fFlags & SPW_ANIM_PLAYING) || wakeup->fSpeed <= 0.0f)) {
     s->bQueenWaking = 0;
-    PlayAnim(s->pQueen, s->anQueenAnims[kAlertLoop], kOnceFlags);
+    PlayAnim(s->pQueen, s->anQueenAnims[kAlertLoop], kLoopFlags);
   }
   if (s->nPhase == VN_C3M7_ENDED) return;
   if (s->nMode == VN_C3M7_MODE_RETRIEVAL) {
@@ -365,7 +368,7 @@ void GateEntered(VNMISSION_HEAD* h, const VNUNIT* unit) {
   PlayAt(kGateSound, soldier->vPos);
   if (s->pGate) {
     s->pGate->fFlags &= ~SPW_DOBJ_HIDDEN;
-    PlayAnim(s->pGate, 0, kLoopFlags);
+    PlayAnim(s->pGate, 0, kOnceFlags);
   }
   vnMISSCONT_RetrieveUnit(soldier);
 }
@@ -484,8 +487,9 @@ bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT*
       if (p2 == VN_UNIT_TYPE_TECH_NOVABOMB) s->dwRestore = static_cast<uint32_t>(p1);
       return true;
     case SGM_VN_MISSCONT_EVENT_AREA_LEFT: *answer = 1; return true;
-    // A bomb is left to its fuse: it goes off where it was set and tells its place then.
-    case SGM_NOVABOMB_PLACED: return true;
+    // The mission takes every bomb over: it counts where it was set, and no fuse is lit that
+    // would go off among the soldiers who set it.
+    case SGM_NOVABOMB_PLACED: *answer = 1; return true;
     case SGM_VN_MISSCONT_EVENT_DROPSHIP_COMPLETE: PLAT_Trace("Dropship complete!\n"); return true;
     default: return false;
   }

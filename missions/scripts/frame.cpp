@@ -170,6 +170,9 @@ int32_t vnMISSION_BlastPushCallback(void*, VNUNIT* unit, const SPW_VECTOR* centr
     length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     d = {d.x / length, d.y / length, d.z / length};
   }
+  // The grid hands over the square about the centre: its corners lie past the reach, where the
+  // blow would turn into a heal and the throw into a pull.
+  if (length > VNMISSION_BLAST_REACH) return 1;
   const float falloff = 1.0f - length / VNMISSION_BLAST_REACH;
   VNDAMAGE damage{};
   damage.fHealth = damage.fArmour = falloff * kBlastDamage;

@@ -144,7 +144,7 @@ VNMISSION_HEAD* vnMISSION_RunningHead(const VNMISSION_ROW& row);
 uint32_t vnMISSION_FindCharacter(const char* script, const char* name);
 // A character made for the mission, in two forms. Both give his unit id, or 0 after a trace
 // naming him, and his platoon record in *soldier.
-// By his soldier's type, profile, rank and name (C2M1's and C2M3's Dravik): a soldier of the
+// By his soldier's type, profile, rank and name (C2M3's Dravik): a soldier of the
 // human player in the world who joins the strike team; *joined is 1 when the platoon took him,
 // else the record is the script's to free.
 uint32_t vnMISSION_MakeCharacter(const char* script, int32_t type, int32_t profile, int32_t rank,
@@ -176,7 +176,7 @@ VNPLAYER* vnMISSION_ComputerPlayer();
 void vnMISSION_RouseBugCallback(VNUNIT* bug, int32_t flags);
 
 // Blasts and jets. A unit hurt and thrown away from a blast's centre, the blow falling to nothing
-// at VNMISSION_BLAST_REACH units; 1 (go on), a null unit skipped.
+// at VNMISSION_BLAST_REACH units; a unit further off is left alone. 1 (go on), a null unit skipped.
 constexpr float VNMISSION_BLAST_REACH = 150.0f;
 int32_t vnMISSION_BlastPushCallback(void* context, VNUNIT* unit, const SPW_VECTOR* centre);
 // Fire columns (C2M1's ruins, C2M2's wells): a particle jet of the set's smoke rising fast from

@@ -1,21 +1,24 @@
 // The frozen outpost C2M1 played with its script from the program's start on the demo tree, by
-// mouse and keys: the platoon reaches the gate area "SS12", Dravik's death there loses the
+// mouse and keys: the drop ship lets Dravik go once the platoon is out and he walks off towards
+// his place before he joins it; the platoon reaches the gate area "SS12", Dravik's death there loses the
 // mission with its line and the retry brings him back in the phase the mission stood in; the
 // team, boxed about each snow mound on the ice points, burns all three away and shoots the
 // second gate down; Dravik walks to the base's door and in, the base gate closes behind him, the
 // 180 s hold runs out, he comes back out and the gate closes again; the evacuation's timer runs
 // out while the platoon waits by the boat it called with Ctrl+R, the base goes up wave after
-// wave, and the platoon leaves by the boat.
+// wave, the first bridge melts and leaves its wreck, and the platoon leaves by the boat.
 #include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
 
+#include "engine/feature/feature.h"
 #include "missions/control/controller/controller.h"
 #include "missions/control/controller/gamescreen.h"
 #include "missions/control/controller/state.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/c2m1.h"
+#include "missions/scripts/frameverbs.h"
 #include "shell/locale.h"
 #include "tests/missions/playthrough.h"
 #include "world/unittype/unittype.h"
@@ -82,7 +85,15 @@ TEST_F(C2M1Playthrough, DraviksDeathLosesTheRetryResumesAndThePlatoonLeavesTheOu
   PlayingScript(VNTT_C2M1);
   if (HasFatalFailure()) return;
   VNC2M1_STATE* s = Script();
+  // Off the drop ship once the platoon is out, towards his place, until the mission starts.
+  ASSERT_TRUE(Until([&] { return (s->dwSteps & SGF_C2M1_DISEMBARKED) != 0; }, 600));
+  const VNUNIT* walker = vnUNITMAN_GetUnit(s->dwDravik);
+  ASSERT_NE(walker, nullptr);
+  const float aboard = SPW_VecDist(&walker->vPos, &VNC2M1_DRAVIK_PLACE);
   ASSERT_TRUE(Until([&] { return (s->dwSteps & SGF_C2M1_STARTED) != 0; }, 600));
+  EXPECT_LT(SPW_VecDist(&walker->vPos, &VNC2M1_DRAVIK_PLACE), aboard - 5.0f)
+      << "Dravik never walked off the drop ship";
+  EXPECT_EQ(s->bJoined, 1) << "Dravik never joined the platoon";
   MoveTeamFromAbove(NodeAt("SS12"), [&] { return (s->dwSteps & SGF_C2M1_SECOND_WAVE) != 0; });
   ASSERT_EQ(s->nPhase, VN_C2M1_GATE_AREA);
   EXPECT_EQ(s->nGateIndex, 1);
@@ -113,8 +124,17 @@ TEST_F(C2M1Playthrough, DraviksDeathLosesTheRetryResumesAndThePlatoonLeavesTheOu
   BoxAttack(gate, [&] { return s->nPhase == VN_C2M1_GATE_OPEN; });
   ASSERT_EQ(s->nPhase, VN_C2M1_GATE_OPEN);
   // Dravik to the base's door; he walks in by himself and the base gate closes behind him.
-  MoveTeamFromAbove(NodeAt("SS3"), [&] { return (s->dwSteps & SGF_C2M1_SS3_IN) != 0; }, dravik);
-  ASSERT_TRUE(s->dwSteps & SGF_C2M1_SS3_IN) << "Dravik never reached the door";
+  const auto atDoor = [&] { return (s->dwSteps & SGF_C2M1_SS3_IN) != 0; };
+  MoveTeamFromAbove(NodeAt("SS3"), atDoor, dravik);
+  // The last to join walks at the team's tail, which the base's wall holds back: he goes on
+  // alone.
+  const SPW_VECTOR door = NodeAt("SS3");
+  SPW_VECTOR clicked{};
+  if (!atDoor())
+    WalkTo([&] { ClickUnitUntil(dravik, [&] { return SelectedAlone(dravik); }); },
+           [&] { return ClickGroundTowards(dravik->vPos, door, &clicked); },
+           [&] { return Until(atDoor, 150); }, 6);
+  ASSERT_TRUE(atDoor()) << "Dravik never reached the door";
   ASSERT_TRUE(Until([&] { return s->nPhase == VN_C2M1_INSIDE; }, 600))
       << "Dravik at " << dravik->vPos.x << ", " << dravik->vPos.y;
   ASSERT_TRUE(Until([&] { return s->nPhase == VN_C2M1_HOLD; }, 100));
@@ -126,14 +146,29 @@ TEST_F(C2M1Playthrough, DraviksDeathLosesTheRetryResumesAndThePlatoonLeavesTheOu
       << "Dravik at " << dravik->vPos.x << ", " << dravik->vPos.y;
   // Everybody to the zone; the lieutenant calls the boat while the timer runs.
   const SPW_VECTOR zone = NodeAt("RZone");
-  VNUNIT* lieutenant = Team().front();
-  MoveTeamFromAbove({zone.x - 16.0f, zone.y, zone.z},
-                    [&] { return SPW_VecDist(&lieutenant->vPos, &zone) < 30.0f; }, lieutenant);
-  ASSERT_TRUE(PickedLieutenantCallsBoat(lieutenant, [&] { return (s->dwSteps & SGF_C2M1_BOAT_LANDED) != 0; }))
+  VNUNIT* lieutenant = Fielded(VNPLATOON_FIRST_FIELDED);
+  ASSERT_NE(lieutenant, nullptr);
+  // Dravik, the last to join, walks at the team's tail: the leg ends when he is there too.
+  MoveTeamFromAbove({zone.x - 16.0f, zone.y, zone.z}, [&] {
+    return SPW_VecDist(&lieutenant->vPos, &zone) < 30.0f && SPW_VecDist(&dravik->vPos, &zone) < 40.0f;
+  }, lieutenant);
+  // Dravik may stand before him: he is clicked until he alone is picked out.
+  const auto landed = [&] { return (s->dwSteps & SGF_C2M1_BOAT_LANDED) != 0; };
+  ASSERT_TRUE(ClickUnitUntil(lieutenant, [&] { return SelectedAlone(lieutenant); }))
+      << "the lieutenant was never picked out alone";
+  ASSERT_TRUE(CallBoat([&] { return landed() || vnMISSION_Runner(s, VNC2M1_SEQ_RET_IN) != nullptr; }))
       << "Ctrl+R called no boat";
-  // The destruction, every step of it, then everybody into the boat.
+  ASSERT_TRUE(Until(landed, 150)) << "the boat never landed";
+  // The destruction, every step of it; the first bridge melts and its wreck takes its place;
+  // then everybody into the boat.
   ASSERT_TRUE(Wait([&] { return s->dwDestroyed == 0x3fu; }, 100));
   EXPECT_EQ(s->nPhase, VN_C2M1_EVACUATION);
+  ASSERT_NE(s->apMelting[0], nullptr) << "no melting bridge was placed";
+  ASSERT_TRUE(Wait([&] { return (s->dwSteps & SGF_C2M1_BRIDGE1) != 0; }, 220)) << "the bridge never fell";
+  EXPECT_EQ(s->abBridgeMelting[0], 1);
+  ASSERT_TRUE(Until([&] { return s->apMelting[0] == nullptr; }, 100)) << "the melt never ended";
+  ASSERT_NE(s->apBridgesDamaged[0], nullptr);
+  EXPECT_FALSE(s->apBridgesDamaged[0]->dwFlags & SPW_FINST_IGNORED) << "no wreck";
   MoveTeamFromAbove(zone, [&] { return s->nPhase == VN_C2M1_LEAVING; });
   ASSERT_EQ(s->nPhase, VN_C2M1_LEAVING) << "soldiers left on the field";
   ASSERT_TRUE(Until([] { return vnMISSCONT_IsRunning() == 0; }, 300));

@@ -1,14 +1,16 @@
 // C3M7 played with its script from the program's start on the demo tree, by mouse and keys: the
 // opening sets the platoon down among the six bomb sites; a carrier is picked out with a click,
 // his bomb button pressed and the ground at a site clicked; he walks there and sets the bomb,
-// the team walks on and the bomb goes off five seconds later. Six sites bombed, the team walks
-// through the gate and the mission is won. The time runs out first (the retry gives twelve
-// minutes), and a carrier's death leaves too few bombs (the retry brings him back).
+// which the mission takes over and counts at once, and the team walks on. Six sites bombed, the
+// team walks through the gate and the mission is won. The time runs out first (the retry gives
+// twelve minutes), and a carrier's death leaves too few bombs (the retry brings him back).
 #include <cmath>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/dobject/dobject.h"
 #include "interface/hud/hudtask.h"
 #include "interface/input/userinput.h"
 #include "interface/tactmap/tactmap.h"
@@ -50,8 +52,7 @@ class C3M7Playthrough : public Playthrough {
   static constexpr float kSpread = 8.0f;
   static constexpr int32_t kLegFrames = 80;
 
-  // A bomb set at the site by the carrier; the team walks off and, once clear of the blast, the
-  // bomb goes off.
+  // A bomb set at the site by the carrier counts at once; the team walks off all the same.
   void Bomb(int32_t carrier, int32_t button, const SPW_VECTOR& at) {
     VNC3M7_STATE* s = Script();
     const int32_t bombsBefore = s->nBombsInHand;
@@ -103,9 +104,17 @@ TEST_F(C3M7Playthrough, TheTimeRunsOutACarrierFallsThenSixSitesAreBombedAndTheTe
     EXPECT_EQ(s->nSitesLeft, VNC3M7_SITES - 1 - k);
   }
   ASSERT_EQ(s->nMode, VN_C3M7_MODE_RETRIEVAL);
-  // Through the gate.
+  // Through the gate, whose effect plays once for each soldier it takes.
   const SPW_VECTOR gate = NodeAt("RZone");
-  Walk(gate, [] { return vnMISSCONT_IsRunning() == 0 || Team().empty(); });
+  std::optional<uint32_t> gateShown;  // the effect's animation flags once it shows
+  Walk(gate, [&] {
+    if (vnMISSCONT_IsRunning() == 0) return true;
+    if (const SPW_DOBJECT* fx = s->pGate; fx && fx->pSlots && !(fx->fFlags & SPW_DOBJ_HIDDEN))
+      gateShown = fx->pSlots[0].fFlags;
+    return Team().empty();
+  });
+  ASSERT_TRUE(gateShown.has_value()) << "the gate's effect never showed";
+  EXPECT_TRUE(*gateShown & SPW_ANIM_ONCE) << "the gate's effect goes round and round";
   ASSERT_TRUE(Until([] { return vnMISSCONT_IsRunning() == 0; }, 300));
   EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);
   // The HUD counted the sites down.

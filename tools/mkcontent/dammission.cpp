@@ -129,36 +129,35 @@ VNWRITE_SSE RetrievalOut() {
   return vnMKCONTENT_RetrievalBoatOut("c2m4_RetBoatOUT", BoatSpot(), 0.0f, -1.0f);
 }
 
-// A farm's boat, placed on its pad by the script's offset: it comes down turning and opens its
-// door; leaving, it closes the door and climbs away.
+// What the boat's task is told.
 VNWRITE_SSE_COMMAND ToFarm(const char* message, const char* argument = "") {
   return vnMKCONTENT_SendTask("Farm", message, argument);
 }
 
+// The farm boat: the script sets the sequence's offset to the pad, so the keys are about it. It
+// comes down beside it and waits; later it rises away and is gone. One set for every mission
+// that flies it: the oil field's workers' boat and the jungle's scientists' boat are the same.
 VNWRITE_SSE FarmerIn() {
-  const SPW_VECTOR pad{0.0f, 0.0f, 0.0f}, far{0.0f, 60.0f, 0.0f};
-  return {"c2m4_FarmerIN", 6 * kSecond,
+  const SPW_VECTOR from{0.0f, 60.0f, 40.0f}, down{0.0f, 0.0f, 2.0f};
+  return {"c2m4_FarmerIN", 5 * kSecond,
           {vnMKCONTENT_Component(
-              "Boat", {vnMKCONTENT_KeyAt(0, far, 40.0f), vnMKCONTENT_KeyAt(4, pad, 10.0f)},
+              "Boat", {vnMKCONTENT_KeyAt(0, from), vnMKCONTENT_KeyAt(4, down), vnMKCONTENT_KeyAt(5, down)},
               {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC2M4_FarmIN", "Farm"),
                                     ToFarm("CreateDObject", "Boat"), ToFarm("StartBottomThrusters"),
-                                    ToFarm("StartBackThrusters"), ToFarm("Fly")}),
-               vnMKCONTENT_When(3, {ToFarm("StopBackThrusters"), ToFarm("GearDown")}),
-               vnMKCONTENT_When(4, {ToFarm("UnbindDObject"), ToFarm("Land")}),
-               vnMKCONTENT_When(5, {ToFarm("StopBottomThrusters"), ToFarm("DoorOpen")})})}};
+                                    ToFarm("Fly")}),
+               vnMKCONTENT_When(3, {ToFarm("GearDown")}),
+               vnMKCONTENT_When(4, {ToFarm("StopBottomThrusters"), ToFarm("Land")})})}};
 }
 
 VNWRITE_SSE FarmerOut() {
-  const SPW_VECTOR pad{0.0f, 0.0f, 0.0f}, far{0.0f, -60.0f, 0.0f};
+  const SPW_VECTOR down{0.0f, 0.0f, 2.0f}, away{80.0f, 0.0f, 60.0f};
   return {"c2m4_FarmerOUT", 5 * kSecond,
           {vnMKCONTENT_Component(
-              "Boat",
-              {vnMKCONTENT_KeyAt(0, pad, 2.0f), vnMKCONTENT_KeyAt(2, pad, 10.0f),
-               vnMKCONTENT_KeyAt(5, far, 50.0f)},
+              "Boat", {vnMKCONTENT_KeyAt(0, down), vnMKCONTENT_KeyAt(5, away)},
               {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC2M4_FarmOUT", "Farm"),
-                                    ToFarm("CreateDObject", "Boat"), ToFarm("DoorClose"),
-                                    ToFarm("StartBottomThrusters")}),
-               vnMKCONTENT_When(1, {ToFarm("GearUp"), ToFarm("Fly"), ToFarm("StartBackThrusters")})})}};
+                                    ToFarm("CreateDObject", "Boat"), ToFarm("StartBottomThrusters"),
+                                    ToFarm("GearUp"), ToFarm("Fly")}),
+               vnMKCONTENT_When(4.9f, {ToFarm("DestroyDObject")})})}};
 }
 
 bool WriteSequences(const std::string& root) {

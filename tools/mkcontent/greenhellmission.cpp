@@ -157,42 +157,6 @@ VNWRITE_SSE GravenEscape() {
                vnMKCONTENT_When(2, {vnMKCONTENT_SendTask("Escape", "Explosion3")})})}};
 }
 
-// The scientists' boat: the runner's offset puts the origin on "Drop"; it sets down there and
-// later leaves.
-VNWRITE_SSE FarmerIn() {
-  const SPW_VECTOR above{0.0f, 60.0f, 40.0f}, down{0.0f, 0.0f, 10.0f};
-  return {"c2m4_FarmerIN",
-          5 * kSecond,
-          {vnMKCONTENT_Component(
-              "Boat", {vnMKCONTENT_KeyAt(0, above), vnMKCONTENT_KeyAt(4, down)},
-              {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC2M4_FarmIN", "Farm"),
-                                       vnMKCONTENT_SendTask("Farm", "CreateDObject", "Boat"),
-                                       vnMKCONTENT_SendTask("Farm", "StartBottomThrusters"),
-                                       vnMKCONTENT_SendTask("Farm", "StartBackThrusters"),
-                                       vnMKCONTENT_SendTask("Farm", "Fly")}),
-               vnMKCONTENT_When(3, {vnMKCONTENT_SendTask("Farm", "StopBackThrusters"),
-                                       vnMKCONTENT_SendTask("Farm", "GearDown")}),
-               vnMKCONTENT_When(4, {vnMKCONTENT_SendTask("Farm", "UnbindDObject"),
-                                       vnMKCONTENT_SendTask("Farm", "Land"),
-                                       vnMKCONTENT_SendTask("Farm", "StopBottomThrusters")})})}};
-}
-
-VNWRITE_SSE FarmerOut() {
-  const SPW_VECTOR down{0.0f, 0.0f, 2.0f}, away{60.0f, 0.0f, 60.0f};
-  return {"c2m4_FarmerOUT",
-          5 * kSecond,
-          {vnMKCONTENT_Component(
-              "Boat", {vnMKCONTENT_KeyAt(0, down), vnMKCONTENT_KeyAt(5, away)},
-              {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC2M4_FarmOUT", "Farm"),
-                                       vnMKCONTENT_SendTask("Farm", "CreateDObject", "Boat"),
-                                       vnMKCONTENT_SendTask("Farm", "DoorClose"),
-                                       vnMKCONTENT_SendTask("Farm", "StartBottomThrusters")}),
-               vnMKCONTENT_When(
-                   1, {vnMKCONTENT_SendTask("Farm", "GearUp"), vnMKCONTENT_SendTask("Farm", "Fly"),
-                       vnMKCONTENT_SendTask("Farm", "StartBackThrusters")}),
-               vnMKCONTENT_When(5, {vnMKCONTENT_SendTask("Farm", "DestroyDObject")})})}};
-}
-
 // Graven's ship: it comes in over the air strip, and once he and the Cortex are dead it leaves
 // and is gone. The ship task makes no object of its own: it is made (or the one that came in is
 // found) by name before the sequence binds it.
@@ -250,7 +214,8 @@ bool WriteSequences(const std::string& root) {
   bool ok = PLAT_MakeDirectory((root + "/EXPORT").c_str()) &&
             PLAT_MakeDirectory((root + "/EXPORT/SSE").c_str()) &&
             PLAT_MakeDirectory(folder.c_str());
-  for (const VNWRITE_SSE& sse : {DropShip(), Hoppers(), GravenEscape(), FarmerIn(), FarmerOut(),
+  // The scientists' boat is the farm boat, whose sequences the farms' mission writes.
+  for (const VNWRITE_SSE& sse : {DropShip(), Hoppers(), GravenEscape(),
                                  Ds10("c2m7_gravends10in", true), Ds10("c2m7_gravends10Out", false),
                                  Fight(), RetrievalIn(), RetrievalOut()})
     ok = ok && vnWRITE_Sse(folder + "/" + sse.name + ".SSE", sse);

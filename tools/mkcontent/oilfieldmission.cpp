@@ -150,28 +150,6 @@ VNWRITE_SSE Blast() {
   return {"c2m2_SS1", 2 * kSecond, {vnMKCONTENT_Component("Derrick", {vnMKCONTENT_KeyAt(0, vnMKCONTENT_OilFieldArea("SS1"))})}};
 }
 
-// The workers' boat: the script sets the sequence's offset to the pick-up, so the keys are
-// about it. It comes down beside it and waits; later it rises away.
-VNWRITE_SSE FarmerIn() {
-  const SPW_VECTOR from{0.0f, 60.0f, 40.0f}, down{0.0f, 0.0f, 2.0f};
-  return {"c2m4_FarmerIN", 5 * kSecond,
-          {vnMKCONTENT_Component("Boat", {vnMKCONTENT_KeyAt(0, from), vnMKCONTENT_KeyAt(4, down), vnMKCONTENT_KeyAt(5, down)},
-                     {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC2M4_FarmIN", "Farm"), vnMKCONTENT_SendTask("Farm", "CreateDObject", "Boat"),
-                               vnMKCONTENT_SendTask("Farm", "StartBottomThrusters"), vnMKCONTENT_SendTask("Farm", "Fly")}),
-                      vnMKCONTENT_When(3, {vnMKCONTENT_SendTask("Farm", "GearDown")}),
-                      vnMKCONTENT_When(4, {vnMKCONTENT_SendTask("Farm", "StopBottomThrusters"), vnMKCONTENT_SendTask("Farm", "Land")})})}};
-}
-
-VNWRITE_SSE FarmerOut() {
-  const SPW_VECTOR down{0.0f, 0.0f, 2.0f}, away{80.0f, 0.0f, 60.0f};
-  return {"c2m4_FarmerOUT", 5 * kSecond,
-          {vnMKCONTENT_Component("Boat", {vnMKCONTENT_KeyAt(0, down), vnMKCONTENT_KeyAt(5, away)},
-                     {vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC2M4_FarmOUT", "Farm"), vnMKCONTENT_SendTask("Farm", "CreateDObject", "Boat"),
-                               vnMKCONTENT_SendTask("Farm", "StartBottomThrusters"), vnMKCONTENT_SendTask("Farm", "GearUp"),
-                               vnMKCONTENT_SendTask("Farm", "Fly")}),
-                      vnMKCONTENT_When(4.9f, {vnMKCONTENT_SendTask("Farm", "DestroyDObject")})})}};
-}
-
 // The retrieval boat comes down east of the zone, clear of its doors, and opens; later it leaves.
 SPW_VECTOR BoatSpot() {
   const SPW_VECTOR zone = vnMKCONTENT_OilFieldArea("RZone");
@@ -192,12 +170,10 @@ VNWRITE_SSE RetrievalOut() {
 bool WriteSequences(const std::string& root) {
   bool ok = PLAT_MakeDirectory((root + "/EXPORT").c_str()) &&
             PLAT_MakeDirectory((root + "/EXPORT/SSE").c_str());
-  for (const char* folder : {"c2m2", "c2m4"})
-    ok = ok && PLAT_MakeDirectory((root + "/EXPORT/SSE/" + folder).c_str());
+  ok = ok && PLAT_MakeDirectory((root + "/EXPORT/SSE/c2m2").c_str());
+  // The workers' boat is the farm boat, whose sequences the farms' mission writes.
   for (const VNWRITE_SSE& sse : {DropShip(), Init(), Blast(), RetrievalIn(), RetrievalOut()})
     ok = ok && vnWRITE_Sse(root + "/EXPORT/SSE/c2m2/" + sse.name + ".SSE", sse);
-  for (const VNWRITE_SSE& sse : {FarmerIn(), FarmerOut()})
-    ok = ok && vnWRITE_Sse(root + "/EXPORT/SSE/c2m4/" + sse.name + ".SSE", sse);
   return ok;
 }
 

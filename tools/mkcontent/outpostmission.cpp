@@ -8,6 +8,7 @@
 #include "tools/mkcontent/terrain.h"
 #include "tools/models/features.h"
 #include "tools/models/models.h"
+#include "tools/models/props.h"
 #include "tools/models/terrain.h"
 #include "tools/writers/bstar_writer.h"
 #include "tools/writers/bughole_writer.h"
@@ -203,6 +204,19 @@ VNWRITE_SSE Scene(const char* name, const char* area) {
   return {name, kSecond, {Component("Scene", {At(0, SiteCentre(area))})}};
 }
 
+// The drop ship brings Dravik in aboard, held low in its hold until the mission lets him go
+// once the platoon is out. He is taken aboard a moment in: at the very start the mission that
+// names him is not yet the running one.
+VNWRITE_SSE DropShip() {
+  const VNMKCONTENT_POINT pad = Ground(kPadX, kPadY);
+  const VNMKCONTENT_POINT far{pad.x, pad.y + 80.0f, pad.z};  // where the ship comes in from
+  VNWRITE_SSE sse = vnMKCONTENT_DropShipSequence("c2m1_DropShip", pad);
+  sse.components.push_back(
+      Component("Col Dravik", {At(0, far, 36.0f), At(3, pad, 2.0f), At(8, pad, 2.0f)},
+                {When(0.1f, {Task("SSC2M1Drop", "Drop"), Send("Drop", "BindDravik")})}));
+  return sse;
+}
+
 VNMKCONTENT_POINT BoatSpot() {
   const VNMKCONTENT_POINT zone = SiteCentre("RZone");
   return Ground(zone.x + 2.0f * kCourse.cell, zone.y);
@@ -211,7 +225,7 @@ VNMKCONTENT_POINT BoatSpot() {
 bool WriteSequences(const std::string& root) {
   bool ok = true;
   for (const VNWRITE_SSE& sse :
-       {Initialise(), vnMKCONTENT_DropShipSequence("c2m1_DropShip", Ground(kPadX, kPadY)),
+       {Initialise(), DropShip(),
         Scene("c2m1_SS3", "SS3"), Scene("c2m1_SS3B", "SS3"),
         vnMKCONTENT_BoatInSequence("c2m1_RetIN", BoatSpot()),
         vnMKCONTENT_BoatOutSequence("c2m1_RetOUT", BoatSpot())})
@@ -255,10 +269,9 @@ std::vector<vnMODEL> vnMKCONTENT_OutpostObjects() {
     models.push_back(vnMODELS_Sphere());
     models.back().name = name;
   }
-  for (const char* name : {"MeltingBridge1", "MeltingBridge2"}) {
-    models.push_back(vnMODELS_Cube());
-    models.back().name = name;
-  }
+  // The melting bridges sink out of sight as they melt.
+  for (const char* name : {"MeltingBridge1", "MeltingBridge2"})
+    models.push_back(vnMODELS_Collapse(name, 2 * vnsse::kSecond));
   return models;
 }
 

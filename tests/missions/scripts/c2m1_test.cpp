@@ -4,6 +4,7 @@
 // the particle jets are sent.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,18 +12,27 @@
 #include "creatures/bughole.h"
 #include "effects/services/particlejet.h"
 #include "effects/weapons/firespot.h"
+#include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
+#include "engine/object/object.h"
+#include "engine/scene/scene.h"
+#include "engine/sprite/sprite.h"
+#include "interface/hud/hudtask.h"
 #include "missions/control/controller/controller.h"
 #include "missions/control/seqtasks/sstask.h"
 #include "missions/control/sequences/sequences.h"
 #include "missions/control/services/services.h"
+#include "missions/control/vehicles/vehicles.h"
 #include "missions/scripts/c2m1.h"
 #include "missions/scripts/frameverbs.h"
 #include "shell/locale.h"
+#include "terran/infantry.h"
 #include "tests/missions/scripts/script_fixture.h"
 #include "tests/support/support.h"
+#include "tools/models/props.h"
 #include "tools/writers/locale_writer.h"
+#include "tools/writers/pow_writer.h"
 #include "world/fobj/dropcapsule.h"
 #include "world/mission/missionevents.h"
 #include "world/mission/missiontasks.h"
@@ -139,6 +149,20 @@ TEST_F(OutpostDestruction, OneLongFrameFiresEveryStepInOrder) {
   EXPECT_EQ(g_made, Expected());
 }
 
+// The explosions' and fires' sprites are 20 and 25 wide and high: the engine takes half extents.
+TEST_F(OutpostDestruction, TheSpritesAreTwentyAndTwentyFiveWide) {
+  s->nPhase = VN_C2M1_EVACUATION;
+  Event(SGM_VN_MISSCONT_EVENT_TACTMAP_TIMER_EXPIRED);
+  vnC2M1_Destruction(s, 20.0f);
+  std::map<float, int32_t> halves;
+  for (const SPW_SPRITE* sprite : SGE_ListRecords<SPW_SPRITE>(&w.scene()->sprites)) {
+    EXPECT_EQ(sprite->fHalfWidth, sprite->fHalfHeight);
+    ++halves[sprite->fHalfWidth];
+  }
+  // Five explosions of three sprites, seven fires of four.
+  EXPECT_EQ(halves, (std::map<float, int32_t>{{10.0f, 5 * 2 + 7 * 2}, {12.5f, 5 + 7 * 2}}));
+}
+
 // The last column pair stands by its first column, as the others do.
 TEST_F(OutpostDestruction, EveryColumnPairStandsTogether) {
   for (const auto& pair : VNC2M1_COLUMN_PAIRS_AT)
@@ -157,6 +181,13 @@ constexpr const char* kFiles[VNC2M1_SEQUENCES] = {
     "Export/SSE/c2m1/c2m1_SS3.SSE",  "Export/SSE/c2m1/c2m1_SS3B.SSE",
     "Export/SSE/c2m1/c2m1_RetIN.SSE", "Export/SSE/c2m1/c2m1_RetOUT.SSE"};
 
+// Stands in for the HUD: the lock messages it was sent.
+std::vector<SGE_PARAM> g_lock8000;
+SGE_RESULT HudLocks(SGE_TASK* t, SGE_DATAREF* d, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  if (msg == SGM_VN_HUD_SET_LOCK8000) g_lock8000.push_back(p1);
+  return msg == SGM_TASK_CREATE ? 1 : SGE_DefaultTaskHandler(t, d, msg, p1, p2);
+}
+
 // Damaged content: a node, a sequence missing or cut short, no character.
 struct OutpostDamage {
   const char* missingNode = nullptr;
@@ -170,7 +201,12 @@ class Outpost : public vnscripttest::ScriptTest {
   void SetUp() override { Build(); }
   void TearDown() override {
     ctx().pPlatoon = nullptr;
+    if (ctx().pHud) SGE_Send(ctx().pHud, SGM_TASK_DESTROY, 0, 0);
+    ctx().pHud = nullptr;
     ScriptTest::TearDown();
+    // The mission's end destroyed its objects first.
+    SPW_FreeAllObjectTypes();
+    SPW_ReleaseObjectTypes();
     vnLOCALE_Free();
   }
   // Bug holes answer their ids; the gate a wall stands behind is dead once hurt.
@@ -191,8 +227,19 @@ class Outpost : public vnscripttest::ScriptTest {
     for (const char* file : kFiles) {
       const std::string name = file;
       if (damage.missingFile && name == damage.missingFile) continue;
-      WriteSequence(file, 2.0f, damage.cutFile && name == damage.cutFile);
+      if (aboard && name == kFiles[VNC2M1_SEQ_DROPSHIP])
+        WriteSequenceOf(name, {Still("Ship"), DravikAboard()}, 4.0f);
+      else
+        WriteSequence(file, 2.0f, damage.cutFile && name == damage.cutFile);
     }
+    ASSERT_EQ(SPW_ResetObjectTypes(), 1);
+    std::filesystem::create_directories(w.content().path() + "/Export/Pows");
+    for (const char* bridge : {"MeltingBridge1", "MeltingBridge2"})
+      ASSERT_TRUE(vnWRITE_POW(w.content().path() + "/Export/Pows/" + bridge + ".pow",
+                              vnMODELS_Collapse(bridge, kMeltTicks)));
+    g_lock8000.clear();
+    ASSERT_EQ(SGE_RegisterTaskType(VNTT_HUD, HudLocks, 0, 0, ""), 1);
+    ctx().pHud = SGE_CreateTask(VNTT_HUD, nullptr, nullptr, 0, 0);
     ASSERT_TRUE(vnWRITE_LocaleFileKeys(w.content().path(), "eng",
                                        {{793, "Dravik fell."}, {727, "A gate is open."}}));
     ASSERT_EQ(vnLOCALE_Init(), 1);
@@ -261,6 +308,16 @@ class Outpost : public vnscripttest::ScriptTest {
     Door(VNC2M1_BASE_GATE, 0);
   }
 
+  // The drop ship's sequence with Dravik aboard: its own task holds him at "Col Dravik".
+  static VNWRITE_SSE_COMPONENT DravikAboard() {
+    VNWRITE_SSE_COMPONENT c = Still("Col Dravik", 1.0f);
+    // A tenth of a second in: at the start the mission that answers is not yet the running one.
+    c.commands.push_back({480, {{SSCOMMAND_CREATETASK, {"SSC2M1Drop", "Drop", ""}},
+                              {SSCOMMAND_SENDMESSAGE, {"Drop", "BindDravik", ""}}}});
+    return c;
+  }
+  static constexpr uint32_t kMeltTicks = 4800;  // a second
+  bool aboard = false;  // the drop ship's sequence holds Dravik
   VNUNIT* trooper = nullptr;
   VNUNIT* gates[VNC2M1_GATES] = {};
   std::vector<VNUNIT*> holes;
@@ -291,8 +348,9 @@ TEST_F(Outpost, ThePhasesRunFromTheGateAreaThroughTheHoldToTheEvacuation) {
   // Dravik at the base's door: the base gate opens, he walks in, it closes behind him.
   Area("SS3", Dravik());
   EXPECT_EQ(Got(gates[VNC2M1_BASE_GATE], SGM_CAPSULE_OPEN).size(), 1u);
+  const size_t walks = Got(Dravik(), SGM_UNIT_GOTO_POINT).size();  // his walk off the drop ship
   Door(VNC2M1_BASE_GATE, 1);
-  EXPECT_EQ(Got(Dravik(), SGM_UNIT_GOTO_POINT).size(), 1u);
+  EXPECT_EQ(Got(Dravik(), SGM_UNIT_GOTO_POINT).size(), walks + 1);
   Area("BASE", Dravik());
   EXPECT_EQ(Got(gates[VNC2M1_BASE_GATE], SGM_CAPSULE_CLOSE).size(), 1u);
   Door(VNC2M1_BASE_GATE, 0);
@@ -367,6 +425,102 @@ TEST_F(Outpost, TwoRetrievalCallsBringOneBoat) {
   EXPECT_TRUE(s->dwSteps & SGF_C2M1_BOAT_LANDED);
   Event(SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL);
   EXPECT_EQ(vnSS_Resolve(s->aRunners[VNC2M1_SEQ_RET_IN]), nullptr) << "a boat after the landing";
+}
+
+// The pointer picks the TWIN80s from the start.
+TEST_F(Outpost, SetUpLetsThePointerPickTheTwin80s) {
+  EXPECT_EQ(g_lock8000, std::vector<SGE_PARAM>{1});
+}
+
+// A bridge placed by the initialise sequence melts when it falls, and its wreck takes its place
+// once the melt has played.
+TEST_F(Outpost, AFallingBridgeMeltsThenLeavesItsWreck) {
+  const SPW_TRANSFORM place{{30.0f, 5.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f};
+  Event(SGM_SS_REPORT_7, SGE_PtrParam(&place));
+  Event(SGM_SS_REPORT_8, SGE_PtrParam(&place));
+  SPW_DOBJECT* melting = s->apMelting[0];
+  ASSERT_NE(melting, nullptr);
+  ASSERT_NE(s->apMelting[1], nullptr);
+  EXPECT_EQ(melting->t.vPos.x, 30.0f);
+  EXPECT_TRUE(melting->fFlags & SPW_DOBJ_HIDDEN) << "shown before it falls";
+  Event(SGM_SS_REPORT_5);
+  EXPECT_TRUE(s->dwSteps & SGF_C2M1_BRIDGE1);
+  EXPECT_FALSE(melting->fFlags & (SPW_DOBJ_HIDDEN | SPW_DOBJ_NOT_ANIMATED));
+  ASSERT_NE(melting->pSlots, nullptr);
+  EXPECT_EQ(melting->pSlots[0].fFlags & SPW_ANIM_ONCE_FLAGS, SPW_ANIM_ONCE_FLAGS);
+  // The scene's pass plays the melt; the mission takes the bridge away once it has ended.
+  vnworld::FrameClock clock(0.1f);
+  for (int32_t frame = 0; frame < 5; ++frame) {
+    SPW_AnimateObjects(melting);
+    w.RunFrames(1);
+  }
+  ASSERT_EQ(s->apMelting[0], melting) << "gone before the melt ended";
+  for (int32_t frame = 0; frame < 10 && s->apMelting[0]; ++frame) {
+    SPW_AnimateObjects(s->apMelting[0]);
+    w.RunFrames(1);
+  }
+  EXPECT_EQ(s->apMelting[0], nullptr) << "the melt never ended";
+  EXPECT_NE(s->apMelting[1], nullptr) << "the other bridge stands";
+}
+
+// A sequence that held Dravik asks him out of the world: he is removed; another unit is not.
+TEST_F(Outpost, TheCharacterAskedOutIsRemovedAndTheEndRemovesHim) {
+  const uint32_t dravik = s->dwDravik;
+  ASSERT_NE(Dravik(), nullptr);
+  Event(SGM_INFANTRY_END_POSE, trooper->dwId);
+  SGE_DispatchMessages();
+  EXPECT_NE(vnUNITMAN_GetUnit(trooper->dwId), nullptr);
+  EXPECT_NE(vnUNITMAN_GetUnit(dravik), nullptr);
+  Event(SGM_INFANTRY_END_POSE, dravik);
+  SGE_DispatchMessages();
+  EXPECT_EQ(vnUNITMAN_GetUnit(dravik), nullptr);
+}
+
+TEST_F(Outpost, TheMissionsEndRemovesDravik) {
+  const uint32_t dravik = s->dwDravik;
+  ASSERT_NE(Dravik(), nullptr);
+  vnMISSCONT_SetMissionTask(nullptr);
+  SGE_Send(script, SGM_TASK_DESTROY, 0, 0);
+  SGE_DispatchMessages();
+  EXPECT_EQ(vnUNITMAN_GetUnit(dravik), nullptr);
+}
+
+// Dravik is made where the mission puts him, out of the player's hands and out of the platoon;
+// the drop ship holds him aboard, lets him go once the platoon is out and he walks off to his
+// place; six seconds later he salutes and joins the platoon.
+class OutpostLanding : public Outpost {
+ protected:
+  void SetUp() override {
+    aboard = true;
+    Build();
+  }
+};
+TEST_F(OutpostLanding, DravikRidesInWalksOffToHisPlaceAndJoinsThePlatoon) {
+  VNUNIT* dravik = Dravik();
+  ASSERT_NE(dravik, nullptr);
+  EXPECT_EQ(dravik->vPos.x, VNC2M1_DRAVIK_MADE_AT.x);
+  EXPECT_EQ(dravik->vPos.y, VNC2M1_DRAVIK_MADE_AT.y);
+  EXPECT_FALSE(dravik->dwFlags & (VNUNIT_F_SELECTABLE | VNUNIT_F_OBSERVABLE));
+  EXPECT_EQ(s->bJoined, 0);
+  SGE_TASK* runner = vnMISSION_Runner(s, VNC2M1_SEQ_DROPSHIP);
+  ASSERT_NE(runner, nullptr);
+  // Aboard, the sequence carries him each frame.
+  vnworld::FrameClock clock(0.1f);
+  w.RunFrames(3);
+  EXPECT_GE(Got(dravik, SGM_UNIT_SEQUENCE_TRANSFORM).size(), 2u) << "the drop ship never took him aboard";
+  // The platoon is out: the ship lets him go.
+  Event(SGM_SS_DISEMBARK_DONE);
+  EXPECT_EQ(Got(dravik, SGM_INFANTRY_END_POSE).size(), 1u);
+  const size_t carried = Got(dravik, SGM_UNIT_SEQUENCE_TRANSFORM).size();
+  w.RunFrames(3);
+  EXPECT_EQ(Got(dravik, SGM_UNIT_SEQUENCE_TRANSFORM).size(), carried) << "still held aboard";
+  EXPECT_EQ(Got(dravik, SGM_UNIT_GOTO_POINT).size(), 1u);
+  EXPECT_TRUE(dravik->dwFlags & VNUNIT_F_SELECTABLE);
+  EXPECT_EQ(s->bJoined, 0) << "joined before the start";
+  RunSeconds(VNC2M1_START_DELAY + 0.2f);
+  EXPECT_TRUE(s->dwSteps & SGF_C2M1_STARTED);
+  EXPECT_EQ(s->bJoined, 1);
+  EXPECT_EQ(Got(dravik, SGM_INFANTRY_SET_POSE).size(), 1u) << "no salute";
 }
 
 // Holes keep the slots of their ids 0 to 12; other ids and TWIN80s past ten are passed by.

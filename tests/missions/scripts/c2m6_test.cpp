@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "effects/services/effectclass.h"
 #include "effects/setpieces/scriptfx.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
+#include "engine/scene/scene.h"
+#include "engine/sprite/sprite.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/controller.h"
 #include "missions/control/controller/state.h"
@@ -343,6 +346,30 @@ TEST_F(VolcanoRescue, TheEruptionFliesTwiceThenFireBallsFlyAndLand) {
   EXPECT_LT(first, VNC2M6_FIREBALLS);
   RunSeconds(3.0f);
   EXPECT_TRUE(s->dwSteps & SGF_C2M6_SS4B_DIALOGUE);
+}
+
+// A fire ball lands in a sprite 20 to 35 wide and high, which the engine holds as half extents.
+TEST_F(VolcanoRescue, AFireBallLandsInASpriteOfItsSize) {
+  ASSERT_EQ(vnSPRITEDEFS_Register(), 1);
+  SGE_TASK* classes = SGE_CreateTask(VNTT_SPRITEDEFS, nullptr, nullptr, 0, 0);
+  ASSERT_NE(classes, nullptr);
+  s->nPhase = VN_C2M6_CRASH_SITE;
+  s->dwSteps |= SGF_C2M6_BRANNOCH_RESCUED;
+  RunSeconds(5.2f);
+  SGE_Send(script, SGM_SOUND_FINISHED, 0, C2M6_MISSION_SOUND_VOLCANO_ERRUPT_RUMBLE);
+  SGE_Send(script, SGM_VN_MISSCONT_EVENT_CAMERA_CONTROL_END, 0, 0);
+  SGE_Send(script, SGM_VN_MISSCONT_EVENT_CAMERA_CONTROL_END, 1, 0);
+  vnworld::FrameClock clock(0.1f);
+  w.RunFrames(22);
+  std::vector<float> halves;
+  for (const SPW_SPRITE* sprite : SGE_ListRecords<SPW_SPRITE>(&w.scene()->sprites))
+    halves.push_back(sprite->fHalfWidth);
+  ASSERT_FALSE(halves.empty()) << "no fire ball landed";
+  for (float half : halves) {
+    EXPECT_GE(half, 10.0f);
+    EXPECT_LE(half, 17.5f);
+  }
+  SGE_Send(classes, SGM_TASK_DESTROY, 0, 0);
 }
 
 TEST_F(VolcanoRescue, VolleysSendTheCycledPairThenTheFixedPair) {

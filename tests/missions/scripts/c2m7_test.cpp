@@ -93,6 +93,9 @@ class C2M7Row : public vnscripttest::ScriptTest {
       if (std::string(name) != damage.missingFile)
         WriteSequence((std::string("Export/SSE/C2M7/") + name).c_str(), 2.0f,
                       std::string(name) == damage.cutFile);
+    // The scientists' boat flies the farm boat's sequences, in the folder of the farms' mission.
+    for (const char* file : {"Export/SSE/c2m4/c2m4_FarmerIN.SSE", "Export/SSE/c2m4/c2m4_FarmerOUT.SSE"})
+      WriteSequenceOf(file, {Still("Boat")});
     ASSERT_EQ(SGE_RegisterTaskType(kWeatherType, WeatherTask, 0, 0, ""), 1);
     weather = SGE_CreateTask(kWeatherType, nullptr, nullptr, 0, 0);
     ctx().pWeather = weather;
@@ -244,6 +247,11 @@ void C2M7Row::Scientists(int32_t rescued) {
   }
   EXPECT_TRUE(s->dwFlags & SGF_C2M7_SCIENTISTS_DONE);
   EXPECT_EQ((s->dwFlags & SGF_C2M7_RESCUED_ONE) != 0, rescued > 0);
+}
+
+TEST_F(C2M7Row, TheScientistsBoatFliesTheFarmBoatsSequences) {
+  EXPECT_NE(s->apSequences[VNC2M7_SEQ_SCIBOAT_IN], nullptr);
+  EXPECT_NE(s->apSequences[VNC2M7_SEQ_SCIBOAT_OUT], nullptr);
 }
 
 TEST_F(C2M7Row, AllScientistsDeadWithoutARescuePlaysTheLostLine) {

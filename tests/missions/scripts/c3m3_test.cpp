@@ -234,6 +234,7 @@ TEST_F(C3M3Script, SetUpMakesTheTruckTheStudentsAndTheTechniciansAndTakesTheZone
   EXPECT_NE(s->dwTovar, 0u);
   ASSERT_NE(s->pTovarRecord, nullptr);
   EXPECT_EQ(s->pTovarRecord->nRank, VNPLATMAN_RANKS - 1) << "a colonel holds the top rank there is";
+  EXPECT_EQ(s->pTovarRecord->nProfile, 107) << "Tovar's own portrait, as his other missions have it";
   EXPECT_EQ(s->nPhase, VN_C3M3_BEGIN);
   w.RunFrames(1);
   EXPECT_EQ(s->nPhase, VN_C3M3_FIND_TOVAR);

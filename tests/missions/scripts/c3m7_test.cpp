@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "effects/setpieces/weather.h"
+#include "effects/weapons/novabomb.h"
+#include "engine/dobject/dobject.h"
 #include "engine/kernel/tasktypes.h"
+#include "engine/object/object.h"
 #include "interface/hud/hudtask.h"
 #include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
@@ -21,6 +25,8 @@
 #include "tests/effects/weapons/nullsound.h"
 #include "tests/missions/scripts/script_fixture.h"
 #include "tests/support/support.h"
+#include "tools/models/sequencecast.h"
+#include "tools/writers/pow_writer.h"
 #include "world/mission/accessors.h"
 #include "world/mission/context.h"
 #include "world/mission/misscont.h"
@@ -85,6 +91,11 @@ class QueensLair : public vnscripttest::ScriptTest {
   void TearDown() override {
     ctx().pWeather = nullptr;
     ScriptTest::TearDown();
+    // The mission's end destroyed its objects first.
+    if (SPW_ObjectTypes) {
+      SPW_FreeAllObjectTypes();
+      SPW_ReleaseObjectTypes();
+    }
   }
   // A soldier carrying that many nova bombs.
   VNUNIT* Carrier(int32_t bombs, SPW_VECTOR at = {5, 5, 0}) {
@@ -276,6 +287,44 @@ TEST_F(QueensLair, ATimeOutFlashesFromItsFirstPhaseAndARetryGoesOn) {
   Event(SGM_VN_MISSCONT_EVENT_RESURRECT);
   EXPECT_EQ(s->nPhase, VN_C3M7_PLAY);
   EXPECT_FALSE(vnMISSION_Done(s, SGF_C3M7_TIME_OUT));
+}
+
+// A bomb set down is the mission's: the answer takes it over, so that it counts where it was set
+// at once and no fuse is lit to blow it up among the soldiers who set it.
+TEST_F(QueensLair, TheMissionTakesEveryBombSetDownOver) {
+  ASSERT_NE(Start(), nullptr);
+  EXPECT_EQ(Event(SGM_NOVABOMB_PLACED), 1);
+}
+
+// "SS3" wakes the queen: "wakeup" plays once, and once it has played out she stays alert,
+// "alertloop" going round and round.
+TEST_F(QueensLair, TheQueenWakesOnceAndStaysAlert) {
+  ASSERT_EQ(SPW_ResetObjectTypes(), 1);
+  std::filesystem::create_directories(w.content().path() + "/EXPORT/Pows");
+  ASSERT_TRUE(vnWRITE_POW(w.content().path() + "/EXPORT/Pows/queen.pow",
+                          vnMODELS_Actor("queen", 1, {"Breathe", "wakeup", "alertloop"})));
+  VNUNIT* soldier = Carrier(6);
+  VNC3M7_STATE* s = Start();
+  ASSERT_NE(s, nullptr);
+  const SPW_TRANSFORM place{{50.0f, 50.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f};
+  Event(SGM_SS_REPORT_3, SGE_PtrParam(&place));
+  SPW_DOBJECT* queen = s->pQueen;
+  ASSERT_NE(queen, nullptr);
+  Area("SS3", soldier);
+  const SPW_ANIMSLOT& wakeup = queen->pSlots[s->anQueenAnims[1]];
+  const SPW_ANIMSLOT& alert = queen->pSlots[s->anQueenAnims[2]];
+  EXPECT_EQ(wakeup.fFlags & SPW_ANIM_ONCE_FLAGS, SPW_ANIM_ONCE_FLAGS);
+  // The scene's pass plays her animations.
+  vnworld::FrameClock clock(0.1f);
+  for (int32_t frame = 0; frame < 30; ++frame) {
+    SPW_AnimateObjects(queen);
+    w.RunFrames(1);
+  }
+  // Three seconds on, many times "alertloop"'s length: still going.
+  EXPECT_TRUE(alert.fFlags & SPW_ANIM_PLAYING) << "she never became alert";
+  EXPECT_FALSE(alert.fFlags & SPW_ANIM_ONCE) << "alert only once";
+  EXPECT_GT(alert.fSpeed, 0.0f) << "she froze";
+  EXPECT_GT(alert.fTime, 0.0f) << "she never became alert";
 }
 
 // "SS3" while a sequence plays is left for later; once none plays it wakes the queen's lair.

@@ -258,6 +258,28 @@ TEST_F(BlastPush, TheBlowFallsOffWithDistanceAndThrowsAwayFromTheCentre) {
   EXPECT_EQ(vnMISSION_BlastPushCallback(nullptr, nullptr, &centre), 1);
 }
 
+// The grid hands a blast the square about its centre: a unit past the reach, on the axis or in
+// a corner of the square, is neither healed nor pulled in.
+TEST_F(BlastPush, AUnitPastTheReachIsLeftAlone) {
+  const SPW_VECTOR offsets[] = {{151.0f, 0.0f, 0.0f}, {120.0f, 120.0f, 0.0f}, {-149.0f, -149.0f, 0.0f}};
+  const SPW_VECTOR centre{100.0f, 100.0f, 2.0f};
+  int32_t hits = 0;
+  w.SetHook([&](VNUNIT*, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
+    hits += msg == SGM_UNIT_DAMAGED;
+    return -1;
+  });
+  for (const SPW_VECTOR& o : offsets) {
+    VNUNIT* u = w.Create(VN_UNIT_TYPE_TERRAN_ZR_0, w.Human(), {centre.x + o.x, centre.y + o.y, 0.0f});
+    ASSERT_NE(u, nullptr);
+    const float before = vnUNIT_AttrFloat(u, VN_ATTR_HEALTH);
+    hits = 0;
+    EXPECT_EQ(vnMISSION_BlastPushCallback(nullptr, u, &centre), 1);
+    EXPECT_EQ(vnUNIT_AttrFloat(u, VN_ATTR_HEALTH), before) << o.x << ", " << o.y;
+    EXPECT_EQ(hits, 0) << o.x << ", " << o.y;
+    w.Destroy(u);
+  }
+}
+
 // The rouse routine acts only for a bug at its path's end.
 TEST(RouseBug, OnlyBitZeroRousesTheBugAndTellsTheMission) {
   vnworld::TestWorld w;
