@@ -248,11 +248,8 @@ Replay CheckedReplay(World& w) {
 
 void PrintGoals() {
   World& w = TheWorld();
-  const vnBENCH_FRAMEPAIR t = vnBENCH_ScriptFrames(w.script, kFrames, kReps, [&w] { w.Frames(1); });
-  vnBENCH_PrintTimes("50 capture frames of 21 troopers and 40 bugs", t.a);
-  vnBENCH_PrintTimes("the same frames, the script suspended", t.b);
-  vnBENCH_GoalAtMost("c1m1c_capture_frame_vs_suspended_script",
-                     t.b.min > 0 ? t.a.min / t.b.min : 0, kTarget);
+  vnBENCH_ScriptShareGoal(w.script, kFrames, kReps, [&w] { w.Frames(1); }, "50 capture frames of 21 troopers and 40 bugs",
+                          "the same frames, the script suspended", "c1m1c_capture_frame_vs_suspended_script", kTarget);
 
   Replay replay = CheckedReplay(w);
   const double steps = vnBENCH_Compare(

@@ -226,11 +226,8 @@ World& TheWorld() {
 // stands still while it is suspended, so every run is the same second of its work.
 void PrintGoals() {
   World& w = TheWorld();
-  const vnBENCH_FRAMEPAIR t = vnBENCH_ScriptFrames(w.script, kFrames, kReps, [&w] { w.Frames(1); });
-  vnBENCH_PrintTimes("50 dam frames of 1,000 units, six domes, a 2,000-vertex waterfall", t.a);
-  vnBENCH_PrintTimes("the same frames, the script suspended", t.b);
-  vnBENCH_GoalAtMost("c2m4_dam_frame_vs_suspended_script", t.b.min > 0 ? t.a.min / t.b.min : 0,
-                     kTarget);
+  vnBENCH_ScriptShareGoal(w.script, kFrames, kReps, [&w] { w.Frames(1); }, "50 dam frames of 1,000 units, six domes, a 2,000-vertex waterfall",
+                          "the same frames, the script suspended", "c2m4_dam_frame_vs_suspended_script", kTarget);
 }
 
 }  // namespace

@@ -122,11 +122,8 @@ World& TheWorld() {
 
 void PrintGoals() {
   World& w = TheWorld();
-  const vnBENCH_FRAMEPAIR t = vnBENCH_ScriptFrames(w.script, kFrames, kReps, [&w] { w.Frames(1); });
-  vnBENCH_PrintTimes("50 frames of 1,000 units, three islands respawning", t.a);
-  vnBENCH_PrintTimes("the same frames, the script suspended", t.b);
-  vnBENCH_GoalAtMost("c3m2_islands_frame_vs_suspended_script", t.b.min > 0 ? t.a.min / t.b.min : 0,
-                     kTarget);
+  vnBENCH_ScriptShareGoal(w.script, kFrames, kReps, [&w] { w.Frames(1); }, "50 frames of 1,000 units, three islands respawning",
+                          "the same frames, the script suspended", "c3m2_islands_frame_vs_suspended_script", kTarget);
 }
 
 }  // namespace
