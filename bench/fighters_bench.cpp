@@ -71,13 +71,13 @@ constexpr double kScaleTarget = 2.5;
 // units (its sight range above all): about 1.3 times the measured ratio.
 constexpr double kFrameworkTarget = 4.8;
 // The frame is bound by scattered reads: about 91 lines a fighter missed the caches where the
-// line was set, a few of them in flight at once (a fighter's reads follow its records one from
+// line was set, several of them in flight at once (a fighter's reads follow its records one from
 // another, and the fighters follow one another). The floor runs that traffic: 91 reads a fighter
 // of random lines of a table as large as the world, kLinesInFlight chases side by side. Its
 // count is the frame's when the line was set, not the run's: a floor that grew with the frame's
 // own misses would forgive a frame that misses more.
 constexpr int32_t kMissesPerFighter = 91;
-constexpr int32_t kLinesInFlight = 4;
+constexpr int32_t kLinesInFlight = 8;
 // The floor's milliseconds a frame where 33 ms was set as the frame's line.
 constexpr double kFloorRefMs = 20.0;
 // The frame over 33 ms scaled by the floor now over kFloorRefMs.

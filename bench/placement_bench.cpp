@@ -74,10 +74,10 @@ struct World {
     if (!vnWRITE_PlacementFile(base.dir.Path(), kMission, file)) std::abort();
   }
 
-  // Each round's own seconds, the manager's handling left out; both rounds end, untimed, with
-  // the messages their units queued.
+  // Each round's own seconds, the manager's handling left out (both on the clock the manager's
+  // time is read on); both rounds end, untimed, with the messages their units queued.
   double Import() {
-    const double seconds = vnBENCH_Seconds([] {
+    const double seconds = vnBENCH_WallSecondsOf([] {
       if (vnPLACE_ImportFile(kMission) != 1) std::abort();
     });
     const double own = seconds - vnBENCH_TaskSeconds();
@@ -85,7 +85,7 @@ struct World {
     return own;
   }
   double CreateFromRecords() {
-    const double seconds = vnBENCH_Seconds([this] { ReadPlainly(); });
+    const double seconds = vnBENCH_WallSecondsOf([this] { ReadPlainly(); });
     const double own = seconds - vnBENCH_TaskSeconds();
     SGE_DispatchMessages();
     return own;
