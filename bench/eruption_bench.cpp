@@ -49,7 +49,8 @@ constexpr int32_t kClass = VNTT_TERRAN_INFANTRY;
 constexpr uint32_t kFlags =
     VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION;
 constexpr int32_t kControllerType = 496;
-constexpr double kTarget = 1.05;  // the script's own part of the frames over the suspended frames
+constexpr double kTarget = 0.00019;  // a step of the script alone over a frame with it suspended: about 1.45 times the loaded readings
+// (1.2 to 1.3e-4), under the twice that a doubled script reads.
 // A second of frames (10 ms) is seldom left alone on a busy machine, but one frame (0.2 ms) often
 // is: each frame of the second is timed alone, and its least disturbed run over all the runs
 // counts.
@@ -59,7 +60,9 @@ constexpr int32_t kReps = 41;
 // frames take milliseconds.
 constexpr int32_t kStepFrames = 250000;
 constexpr int32_t kStepReps = 15;
-constexpr double kStepsTarget = 4.5;
+// The script's steps read 3.5 to 4.7 over the replay under loads of 40 to 90; the line sits about
+// 1.3 times over, under the twice that a doubled step reads.
+constexpr double kStepsTarget = 6.0;
 // A volley is four requests: the cycled pair, then the fixed pair.
 constexpr int32_t kVolleyRequests = 4;
 

@@ -87,10 +87,9 @@ constexpr double kFloorTarget = 1.0;
 // another battle.
 constexpr uint64_t kPrintBig = 0x29bcd6b256373199ull, kPrintSmall = 0x3701b1addea0a7c4ull;
 // The pass ran at 1.9 while it read the observer's range and each candidate's radius through a
-// call a candidate, and near the plain loop (0.9-1.1) with a call a candidate into the grid's
-// callback; with the grid's walk inline it runs at 0.7-0.9 on a loaded machine, and the line sits
-// about 1.3 times that, where a call a candidate coming back crosses it.
-constexpr double kSightTarget = 1.15;
+// call a candidate. Against a plain loop that reads the radius as the pass does it reads 1.09 to
+// 1.20 on a loaded machine, and the line sits about 1.3 times that: the pass run twice read 2.29.
+constexpr double kSightTarget = 1.5;
 constexpr int32_t kLinkNodes = 3 * kFighters;
 constexpr VNUNITMAN_CREATE kPools{kManagerUnits, VNUNITMAN_MISSION_DATABLOCKS, kLinkNodes,
                                   VNUNITMAN_MISSION_PLAYERS, nullptr};

@@ -39,7 +39,8 @@ constexpr int32_t kType = VN_UNIT_TYPE_TERRAN_ZR_0;
 constexpr int32_t kClass = VNTT_TERRAN_INFANTRY;
 constexpr uint32_t kFlags =
     VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION;
-constexpr double kTarget = 1.05;  // script running over script suspended
+constexpr double kTarget = 0.00009;  // a step of the script alone over a frame with it suspended: about 1.45 times the loaded readings
+// (4.6 to 6.5e-5), under the twice that a doubled script reads.
 constexpr int32_t kReps = 41;     // each frame timed alone, its least disturbed run counts
 
 int32_t CountUnits(SGE_TASK* manager) {

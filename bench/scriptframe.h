@@ -1,40 +1,43 @@
 #pragma once
-// A mission script's own part of the frame: each frame of a second timed alone, with the script
-// and then suspended, so that the pair meet the same world and the same moment of a busy machine,
-// and the script's handler timed inside the frame with it (bench/taskclock.h). The script is a
-// few microseconds of a frame of a few hundred: the whole frame over the suspended one read 1.02
-// to 1.05 with the handler run twice, inside the runs' noise, where its own part doubles.
+// A mission script's own part of the frame. The script is a few hundred nanoseconds of a frame
+// of a few hundred microseconds: the whole frame over the frame with the script suspended read
+// 1.02 to 1.05 with the handler run twice, inside the runs' noise, so it is printed, not the goal.
+// The goal, as the steps goals time a script: its row's frame alone, the world standing, run
+// many times a run so that the run is long enough to time, over the suspended frame: the share
+// of a frame the script takes. Timed inside the live frame, the handler run twice read 1.1 to 2.3
+// times its own time (its second run finds its lines in the caches); alone it reads twice.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "bench/goal.h"
-#include "bench/taskclock.h"
 #include "engine/kernel/kernel.h"
+#include "missions/scripts/frame.h"
 
-// Frames of a second, reps runs after one that warms up; the frames with the script, without it
-// and the script's own part printed, each the sum over the frames of a frame's least disturbed
-// run, and the goal line of the script's part over the suspended frame.
+// A run of the script's steps: 1,000 s of frames, milliseconds for the smallest script.
+constexpr int32_t VNBENCH_SCRIPT_STEPS = 50000;
+
+// Frames of a second, reps runs after one that warms up, each frame timed alone with the script
+// and then suspended, so that the pair meet the same world and the same moment of a busy machine
+// (each the sum over the frames of a frame's least disturbed run); then reps runs of the script's
+// steps alone. The goal line: a step's least time over a suspended frame's.
 template <typename Frame>
 void vnBENCH_ScriptShareGoal(SGE_TASK* script, int32_t frames, int32_t reps, Frame frame,
                              const char* running, const char* suspended, const char* goal,
                              double target) {
-  vnBENCH_TimeTask(script);
-  std::vector<std::vector<double>> with(frames), without(frames), own(frames);
+  std::vector<std::vector<double>> with(frames), without(frames);
   for (int32_t i = 0; i <= reps; ++i)
     for (int32_t f = 0; f < frames; ++f) {
-      vnBENCH_TaskSeconds();
       const double a = vnBENCH_Seconds(frame);
-      const double s = vnBENCH_TaskSeconds();
       SGE_SuspendTask(script);
       const double b = vnBENCH_Seconds(frame);
       SGE_ResumeTask(script);
       if (i == 0) continue;
       with[f].push_back(a);
       without[f].push_back(b);
-      own[f].push_back(s);
     }
   auto second = [](const std::vector<std::vector<double>>& times) {
     vnBENCH_TIMES total;
@@ -45,12 +48,27 @@ void vnBENCH_ScriptShareGoal(SGE_TASK* script, int32_t frames, int32_t reps, Fra
     }
     return total;
   };
-  const vnBENCH_TIMES a = second(with), b = second(without), s = second(own);
+  const vnBENCH_TIMES a = second(with), b = second(without);
+  const VNMISSION_ROW* row = vnMISSION_RowOf(script->nTypeId);
+  VNMISSION_HEAD* head = vnMISSION_HeadOf(script);
+  // The script's record put back after each run, untimed: every run steps from the same moment.
+  std::vector<uint8_t> record(static_cast<size_t>(row->nStateBytes));
+  std::memcpy(record.data(), head, record.size());
+  std::vector<double> steps;
+  for (int32_t i = 0; i <= reps; ++i) {
+    const double t = vnBENCH_Seconds([row, head] {
+      for (int32_t n = 0; n < VNBENCH_SCRIPT_STEPS; ++n) row->frame(head);
+    });
+    std::memcpy(head, record.data(), record.size());
+    if (i) steps.push_back(t);
+  }
+  const vnBENCH_TIMES s = vnBENCH_Summary(steps);
   vnBENCH_PrintTimes(running, a);
   vnBENCH_PrintTimes(suspended, b);
-  vnBENCH_PrintTimes("the script's own part of the frames", s);
+  vnBENCH_PrintTimes("the script's steps, 1,000 s of frames", s);
   std::printf("%-40s minima %.3f\n", "frame over suspended frame", b.min > 0 ? a.min / b.min : 0);
-  vnBENCH_GoalAtMost(goal, b.min > 0 ? s.min / b.min : 0, target);
+  const double step = s.min / VNBENCH_SCRIPT_STEPS, suspendedFrame = b.min / frames;
+  vnBENCH_GoalAtMost(goal, suspendedFrame > 0 ? step / suspendedFrame : 0, target);
 }
 
 // A Google Benchmark case of the world's frame, its script running or suspended; items are what a
