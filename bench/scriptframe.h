@@ -28,27 +28,10 @@ template <typename Frame>
 void vnBENCH_ScriptShareGoal(SGE_TASK* script, int32_t frames, int32_t reps, Frame frame,
                              const char* running, const char* suspended, const char* goal,
                              double target) {
-  std::vector<std::vector<double>> with(frames), without(frames);
-  for (int32_t i = 0; i <= reps; ++i)
-    for (int32_t f = 0; f < frames; ++f) {
-      const double a = vnBENCH_Seconds(frame);
-      SGE_SuspendTask(script);
-      const double b = vnBENCH_Seconds(frame);
-      SGE_ResumeTask(script);
-      if (i == 0) continue;
-      with[f].push_back(a);
-      without[f].push_back(b);
-    }
-  auto second = [](const std::vector<std::vector<double>>& times) {
-    vnBENCH_TIMES total;
-    for (const std::vector<double>& t : times) {
-      const vnBENCH_TIMES s = vnBENCH_Summary(t);
-      total.min += s.min;
-      total.median += s.median;
-    }
-    return total;
-  };
-  const vnBENCH_TIMES a = second(with), b = second(without);
+  const vnBENCH_FRAMEPAIR t = vnBENCH_AlternateFrames(frames, reps, frame, [script](bool off) {
+    off ? SGE_SuspendTask(script) : SGE_ResumeTask(script);
+  });
+  const vnBENCH_TIMES &a = t.a, &b = t.b;
   const VNMISSION_ROW* row = vnMISSION_RowOf(script->nTypeId);
   VNMISSION_HEAD* head = vnMISSION_HeadOf(script);
   // The script's record put back after each run, untimed: every run steps from the same moment.
@@ -56,11 +39,11 @@ void vnBENCH_ScriptShareGoal(SGE_TASK* script, int32_t frames, int32_t reps, Fra
   std::memcpy(record.data(), head, record.size());
   std::vector<double> steps;
   for (int32_t i = 0; i <= reps; ++i) {
-    const double t = vnBENCH_Seconds([row, head] {
+    const double run = vnBENCH_Seconds([row, head] {
       for (int32_t n = 0; n < VNBENCH_SCRIPT_STEPS; ++n) row->frame(head);
     });
     std::memcpy(head, record.data(), record.size());
-    if (i) steps.push_back(t);
+    if (i) steps.push_back(run);
   }
   const vnBENCH_TIMES s = vnBENCH_Summary(steps);
   vnBENCH_PrintTimes(running, a);

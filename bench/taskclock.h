@@ -1,10 +1,9 @@
 #pragma once
 // The seconds inside one task's handler, every message it handles counted, the calls it makes
-// into itself once: a task's own part of a larger job, timed where it runs. The task's handler is
-// swapped for one that times it; one task a program. The clock is the steady one, read in tens of
-// nanoseconds where the thread's own time is a system call of a microsecond: a script's handling
-// of a frame is a few hundred nanoseconds, and the thread's clock was most of what it read. The
-// least cost of a reading is taken off each message's time.
+// into itself once: what a job spent in the task, to be taken off the job's time. The task's
+// handler is swapped for one that times it; one task a program. The clock is the steady one, read
+// in tens of nanoseconds where the thread's own time is a system call of a microsecond, most of a
+// short message's time; the least cost of a reading is taken off each message's time.
 #include <algorithm>
 #include <chrono>
 
