@@ -45,9 +45,9 @@ constexpr uint32_t kFlags =
     VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION | VNUNIT_F_SOLDIER;
 constexpr int32_t kControllerType = 496;
 // A step of the script alone over a frame with it suspended. The check walks 61 units where the
-// frame moves 61: it read 0.022 to 0.023 on a busy machine; the line sits about 1.45 times over,
-// under the twice that a doubled check reads.
-constexpr double kTarget = 0.033;
+// frame moves 61: it read 0.019 to 0.023 on a busy machine; the line sits about 1.3 times over,
+// under the twice that a doubled check reads (0.033 to 0.041).
+constexpr double kTarget = 0.030;
 constexpr int32_t kReps = 41;
 // The script's steps alone: 10 s of frames a run, each run alternated with the replay's. The line
 // sits about 1.3 times its busy readings (1.04 to 1.11).
