@@ -47,9 +47,10 @@ constexpr int32_t kClass = VNTT_TERRAN_INFANTRY;
 constexpr uint32_t kFlags =
     VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION;
 constexpr int32_t kControllerType = 496;
-constexpr double kTarget = 0.014;  // a step of the script alone over a frame with it suspended: about 1.45 times the loaded readings
-// (0.007 to 0.0135: the script's step and the frame both move with the waterfall's state), under
-// the twice that a doubled script reads (0.015 to 0.024).
+// A step of the script alone over a frame with it suspended: it read 0.007 to 0.0135 on loaded runs
+// (the step and the frame both move with the waterfall's state); the line sits over that, under the
+// twice that a doubled script reads (0.015 to 0.024).
+constexpr double kTarget = 0.014;
 // As the eruption's: each frame of a second timed alone, its least disturbed run counting.
 constexpr int32_t kReps = 41;
 // The waterfall's level: a root and two sheets of 1,000 vertices.
