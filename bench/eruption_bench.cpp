@@ -1,9 +1,8 @@
 // C2M6's eruption frame: 1,000 units walk while the volcano erupts, the mission script counting
-// its step and volley timers and sending its explosion volleys every second. Two goals: the whole
-// frame with the script against the same frame with it suspended (the script must cost next to
-// nothing beside the world it runs in), and the script's own steps, its row's frame alone,
-// against a plain replay of the same steps (the timers counted, the volleys it sent sent again):
-// the script is too small a share of the whole frame for the first to see it grow. Before timing,
+// its step and volley timers and sending its explosion volleys every second. Two goals: the
+// script's share of the frame, a step of it alone over the frame with it suspended (the script
+// must cost next to nothing beside the world it runs in; the whole frame's ratio is printed), and
+// the script's steps against a plain replay that makes the same decisions. Before timing,
 // the script's output is checked: with it, the volleys reach the explosion task on the second;
 // suspended, nothing is sent and its state stands still; replayed from the same random numbers,
 // the same requests go out on the same frames.
