@@ -79,9 +79,9 @@ constexpr double kFrameworkTarget = 4.8;
 constexpr int32_t kMissesPerFighter = 91;
 constexpr int32_t kLinesInFlight = 8;
 // The floor's milliseconds a frame on which the frame is given 33 ms. On this machine under loads
-// of 40 to 60 the floor read 27 to 33 ms and the frame 35 to 39 ms, 0.73 and 0.76 of the budget;
-// the frames run twice read 1.58 and 2.68.
-constexpr double kFloorRefMs = 20.0;
+// of 40 to 60 the floor read 25 to 33 ms and the frame 35 to 40 ms, the frame 1.2 to 1.55 times
+// the floor: 0.66 to 0.84 of the budget. The frames run twice read 1.42 to 2.41.
+constexpr double kFloorRefMs = 18.0;
 // The frame over 33 ms scaled by the floor now over kFloorRefMs.
 constexpr double kFloorTarget = 1.0;
 // What the battles do, as a fingerprint of every fighter's position and health after the checked
