@@ -79,9 +79,10 @@ constexpr double kFrameworkTarget = 4.8;
 constexpr int32_t kMissesPerFighter = 91;
 constexpr int32_t kLinesInFlight = 8;
 // The floor's milliseconds a frame on which the frame is given 33 ms. On this machine under loads
-// of 40 to 60 the floor read 25 to 33 ms and the frame 35 to 40 ms, the frame 1.2 to 1.55 times
-// the floor: 0.66 to 0.84 of the budget. The frames run twice read 1.42 to 2.41.
-constexpr double kFloorRefMs = 18.0;
+// of 40 to 65 the floor read 25 to 33 ms and the frame 35 to 49 ms, the frame 1.2 to 1.76 times
+// the floor: 0.55 to 0.80 of the budget. The frames run twice read 2.6 to 4.4 times the floor,
+// 1.19 to 2.0 of the budget.
+constexpr double kFloorRefMs = 15.0;
 // The frame over 33 ms scaled by the floor now over kFloorRefMs.
 constexpr double kFloorTarget = 1.0;
 // What the battles do, as a fingerprint of every fighter's position and health after the checked
