@@ -90,9 +90,9 @@ constexpr double kFloorTarget = 1.0;
 // another battle.
 constexpr uint64_t kPrintBig = 0x29bcd6b256373199ull, kPrintSmall = 0x3701b1addea0a7c4ull;
 // The pass ran at 1.9 while it read the observer's range and each candidate's radius through a
-// call a candidate. Against a plain loop that reads the radius as the pass does it reads 1.09 to
-// 1.20 on a loaded machine, and the line sits about 1.3 times that: the pass run twice read 2.29.
-constexpr double kSightTarget = 1.5;
+// call a candidate. Against a plain loop that reads the radius as the pass does it read 1.09 to
+// 1.54 under loads of 40 to 65; the line sits between that and the pass run twice (2.15 to 2.47).
+constexpr double kSightTarget = 1.8;
 constexpr int32_t kLinkNodes = 3 * kFighters;
 constexpr VNUNITMAN_CREATE kPools{kManagerUnits, VNUNITMAN_MISSION_DATABLOCKS, kLinkNodes,
                                   VNUNITMAN_MISSION_PLAYERS, nullptr};
