@@ -44,10 +44,10 @@ constexpr int32_t kBug = VN_UNIT_TYPE_BUG_WORKER;
 constexpr uint32_t kFlags =
     VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION | VNUNIT_F_SOLDIER;
 constexpr int32_t kControllerType = 496;
-// Script running over script suspended. The check walks 61 units where the frame moves 61: it is
-// a few hundredths of the frame, read 1.00 to 1.06 on a busy machine, so the line sits a tenth
-// over; the steps' goal below is the one that sees the check grow.
-constexpr double kTarget = 1.10;
+// A step of the script alone over a frame with it suspended. The check walks 61 units where the
+// frame moves 61: it read 0.019 to 0.023 on a busy machine; the line sits about 1.3 times over,
+// under the twice that a doubled check reads (0.033 to 0.041).
+constexpr double kTarget = 0.030;
 constexpr int32_t kReps = 41;
 // The script's steps alone: 10 s of frames a run, each run alternated with the replay's. The line
 // sits about 1.3 times its busy readings (1.04 to 1.11).
@@ -248,11 +248,8 @@ Replay CheckedReplay(World& w) {
 
 void PrintGoals() {
   World& w = TheWorld();
-  const vnBENCH_FRAMEPAIR t = vnBENCH_ScriptFrames(w.script, kFrames, kReps, [&w] { w.Frames(1); });
-  vnBENCH_PrintTimes("50 capture frames of 21 troopers and 40 bugs", t.a);
-  vnBENCH_PrintTimes("the same frames, the script suspended", t.b);
-  vnBENCH_GoalAtMost("c1m1c_capture_frame_vs_suspended_script",
-                     t.b.min > 0 ? t.a.min / t.b.min : 0, kTarget);
+  vnBENCH_ScriptShareGoal(w.script, kFrames, kReps, [&w] { w.Frames(1); }, "50 capture frames of 21 troopers and 40 bugs",
+                          "the same frames, the script suspended", "c1m1c_capture_frame_vs_suspended_script", kTarget);
 
   Replay replay = CheckedReplay(w);
   const double steps = vnBENCH_Compare(

@@ -47,7 +47,10 @@ constexpr int32_t kClass = VNTT_TERRAN_INFANTRY;
 constexpr uint32_t kFlags =
     VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION;
 constexpr int32_t kControllerType = 496;
-constexpr double kTarget = 1.05;  // script running over script suspended
+// A step of the script alone over a frame with it suspended: it read 0.007 to 0.0135 on loaded runs
+// (the step and the frame both move with the waterfall's state); the line sits over that, under the
+// twice that a doubled script reads (0.015 to 0.024).
+constexpr double kTarget = 0.014;
 // As the eruption's: each frame of a second timed alone, its least disturbed run counting.
 constexpr int32_t kReps = 41;
 // The waterfall's level: a root and two sheets of 1,000 vertices.
@@ -226,11 +229,8 @@ World& TheWorld() {
 // stands still while it is suspended, so every run is the same second of its work.
 void PrintGoals() {
   World& w = TheWorld();
-  const vnBENCH_FRAMEPAIR t = vnBENCH_ScriptFrames(w.script, kFrames, kReps, [&w] { w.Frames(1); });
-  vnBENCH_PrintTimes("50 dam frames of 1,000 units, six domes, a 2,000-vertex waterfall", t.a);
-  vnBENCH_PrintTimes("the same frames, the script suspended", t.b);
-  vnBENCH_GoalAtMost("c2m4_dam_frame_vs_suspended_script", t.b.min > 0 ? t.a.min / t.b.min : 0,
-                     kTarget);
+  vnBENCH_ScriptShareGoal(w.script, kFrames, kReps, [&w] { w.Frames(1); }, "50 dam frames of 1,000 units, six domes, a 2,000-vertex waterfall",
+                          "the same frames, the script suspended", "c2m4_dam_frame_vs_suspended_script", kTarget);
 }
 
 }  // namespace

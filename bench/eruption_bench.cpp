@@ -1,12 +1,11 @@
 // C2M6's eruption frame: 1,000 units walk while the volcano erupts, the mission script counting
-// its step and volley timers and sending its explosion volleys every second. Two goals: the whole
-// frame with the script against the same frame with it suspended (the script must cost next to
-// nothing beside the world it runs in), and the script's own steps, its row's frame alone,
-// against a plain replay of the same steps (the timers counted, the volleys it sent sent again):
-// the script is too small a share of the whole frame for the first to see it grow. Before timing,
+// its step and volley timers and sending its explosion volleys every second. Two goals: the
+// script's share of the frame, a step of it alone over the frame with it suspended (the script
+// must cost next to nothing beside the world it runs in; the whole frame's ratio is printed), and
+// the script's steps against a plain replay that makes the same decisions. Before timing,
 // the script's output is checked: with it, the volleys reach the explosion task on the second;
-// suspended, nothing is sent and its state stands still; replayed, the same requests go out on
-// the same frames.
+// suspended, nothing is sent and its state stands still; replayed from the same random numbers,
+// the same requests go out on the same frames.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -49,18 +48,21 @@ constexpr int32_t kClass = VNTT_TERRAN_INFANTRY;
 constexpr uint32_t kFlags =
     VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION;
 constexpr int32_t kControllerType = 496;
-constexpr double kTarget = 1.05;  // script running over script suspended
-// The script's cost is a sliver of the frame, so the ratio sits near 1.0 by design and only the
-// runs' noise moves it. A second of frames (10 ms) is seldom left alone on a busy machine, but
-// one frame (0.2 ms) often is: each frame of the second is timed alone, and its least disturbed
-// run over all the runs counts.
+// A step of the script alone over a frame with it suspended: it read 1.2 to 1.3e-4 on loaded runs;
+// the line sits over that, under the twice that a doubled script reads (2.3e-4).
+constexpr double kTarget = 0.00019;
+// A second of frames (10 ms) is seldom left alone on a busy machine, but one frame (0.2 ms) often
+// is: each frame of the second is timed alone, and its least disturbed run over all the runs
+// counts.
 constexpr int32_t kReps = 41;
-// The script's steps alone: 50 s of frames a run, each run alternated with the replay's. The line
-// sits about 1.3 times its busy readings (3.3 to 3.5 under load 30); the row's frame checks run
-// twice a step read 5.4 to 5.7.
-constexpr int32_t kStepFrames = 2500;
+// The script's steps alone, each run alternated with the replay's: 2,500 steps took 40 to 55 us,
+// too short a job to time on a busy machine (it read 3.3 and 5.2 within the hour). 5,000 s of
+// frames take milliseconds.
+constexpr int32_t kStepFrames = 250000;
 constexpr int32_t kStepReps = 15;
-constexpr double kStepsTarget = 4.5;
+// The script's steps read 3.5 to 4.7 over the replay under loads of 40 to 90; the line sits about
+// 1.3 times over, under the twice that a doubled step reads.
+constexpr double kStepsTarget = 6.0;
 // A volley is four requests: the cycled pair, then the fixed pair.
 constexpr int32_t kVolleyRequests = 4;
 
@@ -179,46 +181,77 @@ void ScriptSteps(World& w, int32_t n) {
   for (g_frame = 0; g_frame < n; ++g_frame) row->frame(head);
 }
 
-// The same steps replayed plainly: the step and volley timers counted by the frame time, and on
-// each volley the requests the script sent, sent again in turn.
+// The same steps written plainly, making the script's decisions: the erupting phase's checks on
+// the step word, the volley timer counted by the frame time, and on each volley the cycled
+// pair's places, its sizes and scales drawn as the script draws them, then the fixed pair.
 struct Replay {
   SGE_TASK* explosions;
-  std::vector<Request> sent;  // by the script over a cycle of its volleys
-  float stepTime = 0.0f, volleyTime = 0.0f;
-  size_t next = 0;
+  uint32_t steps;
+  float volleyTime;
+  int32_t volley;
+  SPW_VECTOR cycledB[3], cycledA[3], fixedB, fixedA;  // as the script's volleys sent them
+
+  void Send(int32_t msg, const SPW_VECTOR& at, float size, float scale) {
+    VNEXPLOSIONFX_REQUEST request{at, {0.0f, 0.0f, 0.0f}, size, scale};
+    SGE_Send(explosions, msg, SGE_PtrParam(&request), 0);
+  }
   void Step() {
-    const float delta = SGE_GetFrameDelta();
-    stepTime += delta;
-    volleyTime += delta;
+    if (!(steps & SGF_C2M6_ERUPTING) || (steps & SGF_C2M6_ERUPTION_ENDED)) return;
+    volleyTime += SGE_GetFrameDelta();
     if (volleyTime <= 1.0f) return;
     volleyTime = 0.0f;
-    for (int32_t r = 0; r < kVolleyRequests; ++r, next = (next + 1) % sent.size())
-      SGE_Send(explosions, sent[next].msg, SGE_PtrParam(&sent[next].request), 0);
+    const float sizeB = static_cast<float>(150 + PLAT_Rand() % 75);
+    const float scaleB = 1.0f + static_cast<float>(PLAT_Rand()) / PLAT_RAND_MAX;
+    Send(SGM_EXPLOSIONFX_B, cycledB[volley], sizeB, scaleB);
+    const float sizeA = static_cast<float>(160 + PLAT_Rand() % 50);
+    const float scaleA = 1.0f + 0.75f * static_cast<float>(PLAT_Rand()) / PLAT_RAND_MAX;
+    Send(SGM_EXPLOSIONFX_A_OFFSET, cycledA[volley], sizeA, scaleA);
+    volley = (volley + 1) % 3;
+    Send(SGM_EXPLOSIONFX_B, fixedB, 40.0f, 1.0f);
+    Send(SGM_EXPLOSIONFX_A_OFFSET, fixedA, 50.0f, 0.5f);
   }
   void Steps(int32_t n) {
     for (g_frame = 0; g_frame < n; ++g_frame) Step();
   }
 };
 
-// Three seconds of the script's steps recorded, the replay started where the script stood, and
-// the replay's requests the script's, frame for frame.
+// Four seconds of the script's steps recorded, their places taken for the replay's, and the
+// replay, started where the script stood and from the same random numbers, sends the script's
+// requests frame for frame and leaves its cycle where the script's stands.
 Replay CheckedReplay(World& w) {
-  constexpr int32_t kThreeSeconds = 3000 / static_cast<int32_t>(kFrameMs);
-  Replay replay{w.state->pExplosions, {}, w.state->fStepTime, w.state->fVolleyTime};
-  g_log = &replay.sent;
-  ScriptSteps(w, kThreeSeconds);
-  std::vector<Request> replayed;
-  g_log = &replayed;
-  Replay check = replay;
-  check.Steps(kThreeSeconds);
-  g_log = nullptr;
-  if (replay.sent.size() < 2 * kVolleyRequests || replay.sent.size() % kVolleyRequests || replayed != replay.sent) {
-    std::fprintf(stderr, "eruption_bench: the script sent %zu requests in 3 s, the replay %zu, not the same\n",
-                 replay.sent.size(), replayed.size());
+  constexpr int32_t kSeconds = 4000 / static_cast<int32_t>(kFrameMs);
+  const VNC2M6_STATE& s = *w.state;
+  const uint32_t random = PLAT_RandState();
+  Replay replay{s.pExplosions, s.dwSteps, s.fVolleyTime, s.nVolley, {}, {}, {}, {}};
+  std::vector<Request> sent, replayed;
+  g_log = &sent;
+  ScriptSteps(w, kSeconds);
+  if (sent.size() < 3 * kVolleyRequests || sent.size() % kVolleyRequests) {
+    std::fprintf(stderr, "eruption_bench: the script sent %zu requests in 4 s\n", sent.size());
     std::abort();
   }
-  replay.stepTime = w.state->fStepTime;
-  replay.volleyTime = w.state->fVolleyTime;
+  for (size_t v = 0; v < 3; ++v) {
+    const Request* volley = &sent[v * kVolleyRequests];
+    const auto cycle = static_cast<size_t>((replay.volley + static_cast<int32_t>(v)) % 3);
+    replay.cycledB[cycle] = volley[0].request.vPos;
+    replay.cycledA[cycle] = volley[1].request.vPos;
+    replay.fixedB = volley[2].request.vPos;
+    replay.fixedA = volley[3].request.vPos;
+  }
+  const uint32_t after = PLAT_RandState();
+  PLAT_SRand(random);
+  Replay check = replay;
+  g_log = &replayed;
+  check.Steps(kSeconds);
+  g_log = nullptr;
+  if (replayed != sent || check.volley != s.nVolley || check.volleyTime != s.fVolleyTime ||
+      PLAT_RandState() != after) {
+    std::fprintf(stderr, "eruption_bench: the script sent %zu requests in 4 s, the replay %zu, not the same\n",
+                 sent.size(), replayed.size());
+    std::abort();
+  }
+  replay.volley = s.nVolley;
+  replay.volleyTime = s.fVolleyTime;
   return replay;
 }
 
@@ -227,11 +260,8 @@ Replay CheckedReplay(World& w) {
 // suspended, so every run is the same second of its cycle and the volley falls on the same frame.
 void PrintGoals() {
   World& w = TheWorld();
-  const vnBENCH_FRAMEPAIR t = vnBENCH_ScriptFrames(w.script, kFrames, kReps, [&w] { w.Frames(1); });
-  vnBENCH_PrintTimes("50 eruption frames of 1,000 units", t.a);
-  vnBENCH_PrintTimes("the same frames, the script suspended", t.b);
-  vnBENCH_GoalAtMost("c2m6_eruption_frame_vs_suspended_script", t.b.min > 0 ? t.a.min / t.b.min : 0,
-                     kTarget);
+  vnBENCH_ScriptShareGoal(w.script, kFrames, kReps, [&w] { w.Frames(1); }, "50 eruption frames of 1,000 units",
+                          "the same frames, the script suspended", "c2m6_eruption_frame_vs_suspended_script", kTarget);
 
   Replay replay = CheckedReplay(w);
   const double steps = vnBENCH_Compare(

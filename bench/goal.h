@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <cstdlib>
 #include <cstdio>
@@ -148,16 +149,24 @@ vnBENCH_FRAMEPAIR vnBENCH_AlternateFrames(int frames, int reps, Job&& job, Side&
   return out;
 }
 
+// Decimals enough for the target's first two digits, two at least: with two, a share of 0.044
+// against a line of 0.045 would print as 0.04 against 0.05.
+inline int vnBENCH_GoalDecimals(double target) {
+  return target > 0 && target < 0.1 ? 1 - static_cast<int>(std::floor(std::log10(target))) : 2;
+}
+
 // Prints the goal line; true when the goal is met.
 inline bool vnBENCH_GoalAtMost(const char* name, double ratio, double target) {
   const bool met = ratio <= target;
-  std::printf("goal %s: %.2f (target <= %.2f) %s\n", name, ratio, target, met ? "met" : "missed");
+  const int d = vnBENCH_GoalDecimals(target);
+  std::printf("goal %s: %.*f (target <= %.*f) %s\n", name, d, ratio, d, target, met ? "met" : "missed");
   return met;
 }
 
 inline bool vnBENCH_GoalAtLeast(const char* name, double ratio, double target) {
   const bool met = ratio >= target;
-  std::printf("goal %s: %.2f (target >= %.2f) %s\n", name, ratio, target, met ? "met" : "missed");
+  const int d = vnBENCH_GoalDecimals(target);
+  std::printf("goal %s: %.*f (target >= %.*f) %s\n", name, d, ratio, d, target, met ? "met" : "missed");
   return met;
 }
 

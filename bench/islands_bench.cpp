@@ -39,7 +39,10 @@ constexpr int32_t kType = VN_UNIT_TYPE_TERRAN_ZR_0;
 constexpr int32_t kClass = VNTT_TERRAN_INFANTRY;
 constexpr uint32_t kFlags =
     VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION;
-constexpr double kTarget = 1.05;  // script running over script suspended
+// A step of the script alone over a frame with it suspended: it read 4.0 to 6.5e-5 on loaded runs
+// (the script is 10 ns a step; the frame it is set against moves most); the line sits over that,
+// under the twice that a doubled script reads (8.4e-5 to 1.2e-4).
+constexpr double kTarget = 0.00008;
 constexpr int32_t kReps = 41;     // each frame timed alone, its least disturbed run counts
 
 int32_t CountUnits(SGE_TASK* manager) {
@@ -122,11 +125,8 @@ World& TheWorld() {
 
 void PrintGoals() {
   World& w = TheWorld();
-  const vnBENCH_FRAMEPAIR t = vnBENCH_ScriptFrames(w.script, kFrames, kReps, [&w] { w.Frames(1); });
-  vnBENCH_PrintTimes("50 frames of 1,000 units, three islands respawning", t.a);
-  vnBENCH_PrintTimes("the same frames, the script suspended", t.b);
-  vnBENCH_GoalAtMost("c3m2_islands_frame_vs_suspended_script", t.b.min > 0 ? t.a.min / t.b.min : 0,
-                     kTarget);
+  vnBENCH_ScriptShareGoal(w.script, kFrames, kReps, [&w] { w.Frames(1); }, "50 frames of 1,000 units, three islands respawning",
+                          "the same frames, the script suspended", "c3m2_islands_frame_vs_suspended_script", kTarget);
 }
 
 }  // namespace

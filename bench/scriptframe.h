@@ -1,19 +1,57 @@
 #pragma once
-// A mission script's frame timed against the same frame with the script suspended, frame by
-// frame (vnBENCH_AlternateFrames): a is the frame with the script, b without.
+// A mission script's own part of the frame. The script is a few hundred nanoseconds of a frame
+// of a few hundred microseconds: the whole frame over the frame with the script suspended read
+// 1.02 to 1.05 with the handler run twice, inside the runs' noise, so it is printed, not the goal.
+// The goal, as the steps goals time a script: its row's frame alone, the world standing, run
+// many times a run so that the run is long enough to time, over the suspended frame: the share
+// of a frame the script takes. Timed inside the live frame, the handler run twice read 1.1 to 2.3
+// times its own time (its second run finds its lines in the caches); alone it reads twice.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "bench/goal.h"
 #include "engine/kernel/kernel.h"
+#include "missions/scripts/frame.h"
 
+// A run of the script's steps: 1,000 s of frames, milliseconds for the smallest script.
+constexpr int32_t VNBENCH_SCRIPT_STEPS = 50000;
+
+// Frames of a second, reps runs after one that warms up, each frame timed alone with the script
+// and then suspended, so that the pair meet the same world and the same moment of a busy machine
+// (each the sum over the frames of a frame's least disturbed run); then reps runs of the script's
+// steps alone. The goal line: a step's least time over a suspended frame's.
 template <typename Frame>
-vnBENCH_FRAMEPAIR vnBENCH_ScriptFrames(SGE_TASK* script, int32_t frames, int32_t reps,
-                                       Frame frame) {
-  return vnBENCH_AlternateFrames(frames, reps, frame, [script](bool suspended) {
-    suspended ? SGE_SuspendTask(script) : SGE_ResumeTask(script);
+void vnBENCH_ScriptShareGoal(SGE_TASK* script, int32_t frames, int32_t reps, Frame frame,
+                             const char* running, const char* suspended, const char* goal,
+                             double target) {
+  const vnBENCH_FRAMEPAIR t = vnBENCH_AlternateFrames(frames, reps, frame, [script](bool off) {
+    off ? SGE_SuspendTask(script) : SGE_ResumeTask(script);
   });
+  const vnBENCH_TIMES &a = t.a, &b = t.b;
+  const VNMISSION_ROW* row = vnMISSION_RowOf(script->nTypeId);
+  VNMISSION_HEAD* head = vnMISSION_HeadOf(script);
+  // The script's record put back after each run, untimed: every run steps from the same moment.
+  std::vector<uint8_t> record(static_cast<size_t>(row->nStateBytes));
+  std::memcpy(record.data(), head, record.size());
+  std::vector<double> steps;
+  for (int32_t i = 0; i <= reps; ++i) {
+    const double run = vnBENCH_Seconds([row, head] {
+      for (int32_t n = 0; n < VNBENCH_SCRIPT_STEPS; ++n) row->frame(head);
+    });
+    std::memcpy(head, record.data(), record.size());
+    if (i) steps.push_back(run);
+  }
+  const vnBENCH_TIMES s = vnBENCH_Summary(steps);
+  vnBENCH_PrintTimes(running, a);
+  vnBENCH_PrintTimes(suspended, b);
+  vnBENCH_PrintTimes("the script's steps, 1,000 s of frames", s);
+  std::printf("%-40s minima %.3f\n", "frame over suspended frame", b.min > 0 ? a.min / b.min : 0);
+  const double step = s.min / VNBENCH_SCRIPT_STEPS, suspendedFrame = b.min / frames;
+  vnBENCH_GoalAtMost(goal, suspendedFrame > 0 ? step / suspendedFrame : 0, target);
 }
 
 // A Google Benchmark case of the world's frame, its script running or suspended; items are what a

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/goal.h"
+#include "bench/scriptframe.h"
 #include "bench/unitworld.h"
 #include "engine/kernel/kernel.h"
 #include "missions/scripts/frame.h"
@@ -91,34 +92,11 @@ struct vnBENCH_SCRIPTWORLD {
   }
 };
 
-// Frames of a second, reps runs after one that warms up; their times with the script and
-// suspended printed under the labels, and the goal line of their ratio of minima.
+// The script's own part of the world's frames against the frames with it suspended
+// (vnBENCH_ScriptShareGoal).
 inline void vnBENCH_ScriptFrameGoal(vnBENCH_SCRIPTWORLD& w, int32_t frames, int32_t reps,
                                     const char* running, const char* suspended, const char* goal,
                                     double target) {
-  std::vector<std::vector<double>> with(frames), without(frames);
-  for (int32_t i = 0; i <= reps; ++i) {
-    for (int32_t f = 0; f < frames; ++f) {
-      const double a = vnBENCH_Seconds([&w] { w.Frames(1); });
-      SGE_SuspendTask(w.script);
-      const double b = vnBENCH_Seconds([&w] { w.Frames(1); });
-      SGE_ResumeTask(w.script);
-      if (i == 0) continue;
-      with[f].push_back(a);
-      without[f].push_back(b);
-    }
-  }
-  auto second = [](const std::vector<std::vector<double>>& times) {
-    vnBENCH_TIMES total;
-    for (const std::vector<double>& t : times) {
-      const vnBENCH_TIMES s = vnBENCH_Summary(t);
-      total.min += s.min;
-      total.median += s.median;
-    }
-    return total;
-  };
-  const vnBENCH_TIMES a = second(with), b = second(without);
-  vnBENCH_PrintTimes(running, a);
-  vnBENCH_PrintTimes(suspended, b);
-  vnBENCH_GoalAtMost(goal, b.min > 0 ? a.min / b.min : 0, target);
+  vnBENCH_ScriptShareGoal(w.script, frames, reps, [&w] { w.Frames(1); }, running, suspended, goal,
+                          target);
 }
