@@ -134,7 +134,7 @@ VNMKCONTENT_POINT BoatSpot() {
 bool WriteSequences(const std::string& root) {
   bool ok = true;
   for (const VNWRITE_SSE& sse :
-       {Initialize(), vnMKCONTENT_DropShipSequence("c1m6sDROP", Pad()), FortScene(), ColonelScene(),
+       {Initialize(), vnMKCONTENT_DropShipSequence("c1m6sDROP", Pad(), true), FortScene(), ColonelScene(),
         vnMKCONTENT_BoatInSequence("c1m6RET_IN", BoatSpot()),
         vnMKCONTENT_BoatOutSequence("c1m6RET_OUT", BoatSpot())})
     ok = ok && vnMKCONTENT_WriteSequence(
@@ -148,7 +148,7 @@ bool WriteText(const std::string& root) {
                  {"A colonel holds out by the old fort.", "",
                   "Take the fort and hold it until the boat comes."},
                  {"The colonel is safe."},
-                 {"The fort has fallen."},
+                 {"An old fort, and a colonel holding out beside it."},
                  {"1400 hours"}}};
   VNWRITE_INTERFACEFILE face;
   face.bugs = {"VN_UNIT_TYPE_BUG_CHARIOT", "VN_UNIT_TYPE_BUG_WARRIOR"};

@@ -211,7 +211,7 @@ VNMKCONTENT_POINT BoatSpot() {
 bool WriteSequences(const std::string& root) {
   bool ok = true;
   for (const VNWRITE_SSE& sse :
-       {Initialise(), vnMKCONTENT_DropShipSequence("c2m1_DropShip", Ground(kPadX, kPadY)),
+       {Initialise(), vnMKCONTENT_DropShipSequence("c2m1_DropShip", Ground(kPadX, kPadY), true),
         Scene("c2m1_SS3", "SS3"), Scene("c2m1_SS3B", "SS3"),
         vnMKCONTENT_BoatInSequence("c2m1_RetIN", BoatSpot()),
         vnMKCONTENT_BoatOutSequence("c2m1_RetOUT", BoatSpot())})
@@ -225,7 +225,7 @@ bool WriteText(const std::string& root) {
                  {"The outpost on the ice is lost to the bugs.", "",
                   "Get Dravik in, then get everybody out before it goes up."},
                  {"The outpost is gone."},
-                 {"Dravik is lost."},
+                 {"Ice, gates and an outpost gone silent."},
                  {"0500 hours"}}};
   VNWRITE_INTERFACEFILE face;
   face.bugs = {"VN_UNIT_TYPE_BUG_WARRIOR", "VN_UNIT_TYPE_BUG_TANKER"};

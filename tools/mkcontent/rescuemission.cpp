@@ -99,7 +99,7 @@ VNWRITE_SSE Init() {
 
 VNWRITE_SSE DropShip() {
   const SPW_VECTOR pad = Centre(kLandingCol, kLandingRow);
-  return vnMKCONTENT_DropShipLanding("DropShip", pad, -80.0f);
+  return vnMKCONTENT_DropShipLanding("DropShip", pad, -80.0f, true);
 }
 
 // The engineers step out of the pod and one of them speaks of the capture.
@@ -175,7 +175,7 @@ bool WriteText(const std::string& root) {
                  {"Three combat engineers and a family are cut off by the bugs.", "",
                   "Bring them out, and a live hopper with them."},
                  {"Everyone is out, the hopper too."},
-                 {"Nobody is left who can capture."},
+                 {"Engineers and a family are cut off. A hopper is wanted alive."},
                  {"0600 hours"}}};
   VNWRITE_INTERFACEFILE face;
   face.bugs = {"VN_UNIT_TYPE_BUG_HOPPER"};
