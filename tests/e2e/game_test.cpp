@@ -2970,6 +2970,95 @@ TEST_F(PlayerTest, InTheOilFieldAnEngineerCrossingTheFirstRepairSpotCapsItsWell)
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 
+// The oil field C2M2 as a player who reads the HUD plays it, its own platoon in play: the first
+// line names the wells and the workers; the whole team, picked with ` and sent east past the row
+// of repair spots by clicks on the big map, leaves an engineer at each burning spot until all
+// five wells are capped, without going near the workers' fence. The retrieval zone then lies
+// within the team's reach: sent beside it, the lieutenant near and nobody inside, the HUD asks
+// for the boat's call; Ctrl+R calls it, and once it is down a click on the zone walks everybody
+// in and the mission is won. With VANTORIA_SCREENSHOTS naming a folder, the team walking in to
+// the landed boat is kept as mission-c2m2-retrieval.png.
+TEST_F(PlayerTest, InTheOilFieldTheTeamCapsTheWellsAndBoardsTheBoatInTheRetrievalZone) {
+  constexpr int kF10 = 68, kBackquote = 41, kZoomOut = 74, kCtrl = 29, kR = 19;
+  constexpr int kMapLeft = kPictureWidth - 11 - 160, kMapTop = 15, kMapSide = 160;
+  constexpr double kMapScale = kMapSide / 1280.0;  // the field's ground: 1,280 units a side
+  const auto cell = [](double col, double row) {
+    return std::pair<double, double>{VNMKCONTENT_OILFIELD_X + col * VNMKCONTENT_OILFIELD_STEP,
+                                     VNMKCONTENT_OILFIELD_Y + row * VNMKCONTENT_OILFIELD_STEP};
+  };
+  PutInPlay("C2M2");
+  Game game(dir, Game::Screen::HeadlessWindow, "");
+  EnterMission(game);
+  if (HasFatalFailure()) return;
+  game.send("step 100");
+  const auto tap = [&](int key) { Step(game, "tap " + std::to_string(key)); };
+  const auto nothing = [](int) {};
+  // Half a second of the game at a time, without pictures (the log tells each step), until the
+  // log says the sign, with what the case does before each.
+  const auto waitLog = [&](const std::string& sign, int most, auto each) {
+    for (int i = 0; i < most && Count(game.log(), sign) == 0; ++i) {
+      each(i);
+      for (int frame = 0; frame < 5; ++frame) game.send("frame");
+      ASSERT_TRUE(game.presented(std::chrono::seconds(10))) << game.log();
+    }
+    ASSERT_GT(Count(game.log(), sign), 0u) << "the log never said " << sign << "\n" << game.log();
+  };
+  waitLog("C2M2: HUD \"", 150, nothing);
+  if (HasFatalFailure()) return;
+  EXPECT_NE(game.log().find("C2M2: HUD \"Cap the wells"), std::string::npos) << game.log();
+  EXPECT_NE(game.log().find("workers behind the fence\""), std::string::npos)
+      << "the first line does not name the workers\n" << game.log();
+  for (int i = 0; i < 4; ++i) tap(kZoomOut);
+  // The whole team to a point by a click on the big map; a click the big map did not take (the
+  // small map or none was up) is followed by F10, which brings the next map. ` comes first: an
+  // engineer let go after his cap is no longer selected.
+  const std::string mapClick = "TACTMAP: big map click at";
+  const auto sendTeam = [&](std::pair<double, double> at) {
+    const size_t before = Count(game.log(), mapClick);
+    tap(kBackquote);
+    ClickPicture(game, Game::Screen::HeadlessWindow, kMapLeft + int(at.first * kMapScale),
+                 kMapTop + kMapSide - int(at.second * kMapScale));
+    if (Count(game.log(), mapClick) == before) tap(kF10);
+  };
+  // East of the last repair spot, short of the zone: each round caps the wells the engineers
+  // cross, until every fire is out.
+  waitLog("C2M2: HUD \"The fires are out", 400, [&](int i) {
+    if (i % 6 == 0) sendTeam(cell(13.5, 1.5));
+  });
+  if (HasFatalFailure()) return;
+  // Beside the zone, west of it: the lieutenant near, nobody inside.
+  waitLog("MISSCONT: retrieval zone 3:", 200, [&](int i) {
+    if (i % 6 == 0) sendTeam(cell(11.5, 5.5));
+  });
+  if (HasFatalFailure()) return;
+  EXPECT_NE(game.log().find("MISSCONT: retrieval zone 3: HUD \"Call the retrieval boat: CR or Ctrl+R\""),
+            std::string::npos) << game.log();
+  // Ctrl+R until the boat comes: a talking head, as the derrick's blast brings one, holds the keys.
+  waitLog("MISSCONT: retrieval zone 4:", 200, [&](int i) {
+    if (i % 6 != 0) return;
+    Step(game, "key " + std::to_string(kCtrl) + " 1");
+    tap(kR);
+    Step(game, "key " + std::to_string(kCtrl) + " 0");
+  });
+  if (HasFatalFailure()) return;
+  waitLog("MISSCONT: retrieval zone 5:", 200, nothing);
+  if (HasFatalFailure()) return;
+  // Walking in boards: a click on the zone, not its command.
+  const std::string won = "C2M2: won";
+  waitLog(won, 300, [&](int i) {
+    if (i % 6 == 0) sendTeam(cell(14.5, 5.5));
+    if (i != 2) return;
+    tap(kSpaceKey);  // the view to the team
+    const std::optional<Picture> walking = game.picture(std::chrono::seconds(10));
+    const char* folder = std::getenv("VANTORIA_SCREENSHOTS");
+    if (walking && folder && *folder)
+      fs::copy_file(game.lastPicturePath(), fs::path(folder) / "mission-c2m2-retrieval.png",
+                    fs::copy_options::overwrite_existing);
+  });
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
 // A new player's first mission: New Platoon, its Accept, the campaign map's mission, Auto-select
 // and Launch take a fresh platoon into C1M2 with its script, on a fixed calendar and a clock
 // stepped a tenth of a second a picture. The first pictures of the mission show the drop ship
