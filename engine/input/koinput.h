@@ -31,20 +31,30 @@ constexpr int32_t KOINPUT_KEY_RALT = 184;
 
 // Scan codes of the game's command keys, as the keyboard's buffer indexes them.
 constexpr int32_t KOINPUT_KEY_ESCAPE = 1;
+constexpr int32_t KOINPUT_KEY_BACKSPACE = 14;
 constexpr int32_t KOINPUT_KEY_TAB = 15;
+constexpr int32_t KOINPUT_KEY_W = 17;
 constexpr int32_t KOINPUT_KEY_R = 19;
+constexpr int32_t KOINPUT_KEY_I = 23;
+constexpr int32_t KOINPUT_KEY_A = 30;
 constexpr int32_t KOINPUT_KEY_S = 31;
 constexpr int32_t KOINPUT_KEY_F = 33;
+constexpr int32_t KOINPUT_KEY_K = 37;
 constexpr int32_t KOINPUT_KEY_BACKQUOTE = 41;
 constexpr int32_t KOINPUT_KEY_Z = 44;
 constexpr int32_t KOINPUT_KEY_X = 45;
 constexpr int32_t KOINPUT_KEY_C = 46;
 constexpr int32_t KOINPUT_KEY_V = 47;
+constexpr int32_t KOINPUT_KEY_N = 49;
 constexpr int32_t KOINPUT_KEY_M = 50;
 constexpr int32_t KOINPUT_KEY_SPACE = 57;
 constexpr int32_t KOINPUT_KEY_F10 = 68;
+constexpr int32_t KOINPUT_KEY_PAD_8 = 72;
 constexpr int32_t KOINPUT_KEY_PAD_MINUS = 74;
+constexpr int32_t KOINPUT_KEY_PAD_5 = 76;
 constexpr int32_t KOINPUT_KEY_PAD_PLUS = 78;
+constexpr int32_t KOINPUT_KEY_PAD_2 = 80;
+constexpr int32_t KOINPUT_KEY_END = 207;
 
 // Errors of the device layer, named by SGE_GetInputErrorName.
 constexpr int32_t KOINPUT_OK = 0;

@@ -1,0 +1,927 @@
+// The first campaign's missions played in the real game: the drill course, the capture exercise,
+// the hopper mission, the Cortex mission's landing and its failed panel, and the convoy.
+#include "tests/e2e/player.h"
+
+namespace VN_UNITY_ID {
+
+using namespace vne2e;
+
+// How often `what` stands in `text`.
+int Occurrences(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+// The talking-head panel as it shows under the top bar, at the top right: its portrait in the
+// plate's corner, a round face of one colour on a dark ground, and its subtitle, light blue text
+// right-aligned over the plate's bottom, whose width tells a sentence from a code of a few
+// characters.
+struct TalkingHeadRead {
+  bool head = false, words = false;
+};
+TalkingHeadRead ReadTalkingHead(const Picture& p) {
+  constexpr int kBar = 64, kPlateW = 256, kPortrait = 32, kSubtitleY = kBar + 56;
+  const int left = kPictureWidth - kPlateW;
+  const auto at = [&](int x, int y) { return &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4]; };
+  TalkingHeadRead r;
+  const uint8_t* centre = at(left + kPortraitSide / 2, kBar + kPortraitSide / 2);
+  const std::array<int, 3> face{centre[0], centre[1], centre[2]};
+  const int faced = CountColour(p, left, kBar, left + kPortrait, kBar + kPortrait, face, 12);
+  const uint8_t* corner = at(left + 3, kBar + 3);
+  r.head = std::max({face[0], face[1], face[2]}) > 80 && faced > kPortrait * kPortrait / 3 &&
+           faced < kPortrait * kPortrait * 3 / 4 && std::max({corner[0], corner[1], corner[2]}) < 60;
+  int from = kPictureWidth, to = -1;
+  for (int y = kSubtitleY; y < kSubtitleY + 16; ++y)
+    for (int x = 0; x < kPictureWidth; ++x) {
+      const uint8_t* c = at(x, y);
+      if (c[2] > 200 && c[1] > 180 && c[0] > 150 && c[0] < c[2]) from = std::min(from, x), to = std::max(to, x);
+    }
+  r.words = to - from > 150;
+  return r;
+}
+
+// The drill course, C1M1A, with its script, by mouse and keys in the real game: the opening
+// flight flies its 14 s under the bars while the instructor welcomes the cadet, his head and his
+// subtitle in words at the top right (kept as mission-c1m1a-instructor.png in the folder that
+// VANTORIA_SCREENSHOTS names); the instructor speaks on (his subtitle at the top right), the HUD's line
+// changes with each order; the lieutenant's portrait picks the cadet, the big map's clicks walk
+// him station to station, "S" freezes him and "V", "X", "Z" take each code word's setting; his
+// rifle brings down the worker bug, and the last station wins the course, which goes on into the
+// debriefing.
+TEST_F(PlayerTest, TheDrillCourseIsWonByMouseAndKeysAndGoesOnIntoTheDebriefing) {
+  constexpr double kMapScale = kBigMapSide / (128.0 * VNMKCONTENT_DRILL_CELL / 100);  // pixels a unit
+  const VNMKCONTENT_COURSE& course = VNMKCONTENT_DRILL_COURSE;
+  Game game(dir, Game::Screen::HeadlessWindow, "");
+  EnterMission(game);
+  if (HasFatalFailure()) return;
+  std::optional<Picture> shown;
+  // The instructor's subtitle, at the top right while he speaks, shows in some picture.
+  bool subtitle = false;
+  const auto picture = [&] {
+    shown = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(shown) << game.log();
+    subtitle = subtitle || CountColour(*shown, 560, 100, kPictureWidth, 150, {190, 190, 190}, 65) > 10;
+  };
+  const auto cell = [&](int col, int row) {
+    return Where{course.x + (col + 0.5) * course.cell, course.y + (row + 0.5) * course.cell};
+  };
+  const auto inCell = [&](Where w, int col, int row) {
+    return w.x >= course.x + col * course.cell && w.x < course.x + (col + 1) * course.cell &&
+           w.y >= course.y + row * course.cell && w.y < course.y + (row + 1) * course.cell;
+  };
+
+  // The game's clock goes on by steps: the course played as fast as the game draws; the opening
+  // flight, the bars over it until they go, in larger steps, for fewer pictures of its 14 s.
+  game.send("step 200");
+  bool bars = false;
+  for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end && !bars;) {
+    picture();
+    if (HasFatalFailure()) return;
+    bars = MissionLoaded(game.log()) &&
+           TopBarPixels(*shown) > kPictureWidth * 38;
+  }
+  EXPECT_TRUE(bars) << "no bars over the opening flight";
+  // The lieutenant is the first soldier the strike team's report names.
+  unsigned cadet = 0;
+  {
+    const std::string log = game.log();
+    const size_t at = log.find("MISSCONT: strike team unit ");
+    ASSERT_NE(at, std::string::npos) << log;
+    ASSERT_EQ(std::sscanf(log.c_str() + at, "MISSCONT: strike team unit %u", &cadet), 1);
+  }
+  const auto cadetAt = [&] { return ReadTeamReport(game.log()).last[cadet]; };
+  // While the bars are up the instructor welcomes the cadet: his head on the talking-head panel
+  // at the top right, and his subtitle, a line of words, not a code.
+  bool head = false, words = false;
+  std::vector<int> line;
+  for (int i = 0; i < 400; ++i) {
+    picture();
+    if (HasFatalFailure()) return;
+    const int barred = TopBarPixels(*shown);
+    if (barred > kPictureWidth * 38) {
+      const TalkingHeadRead read = ReadTalkingHead(*shown);
+      if (read.head && read.words && !(head && words)) KeepScreenshot(game, "mission-c1m1a-instructor.png");
+      head = head || read.head;
+      words = words || read.words;
+    }
+    if (barred < kPictureWidth * 10 && !(line = HudLineText(*shown)).empty()) break;
+  }
+  ASSERT_FALSE(line.empty()) << "no HUD line once the bars went\n" << game.log();
+  // The flight's two legs, 10 s and 4 s of the game's clock, both flown to their end.
+  EXPECT_EQ(Occurrences(game.log(), "MISSCONT: camera flight of 10.0 s landed"), 1) << game.log();
+  EXPECT_EQ(Occurrences(game.log(), "MISSCONT: camera flight of 4.0 s landed"), 1) << game.log();
+  EXPECT_EQ(Occurrences(game.log(), "MISSCONT: camera flight cut short"), 0) << game.log();
+  EXPECT_TRUE(head) << "no instructor's head over the opening flight";
+  EXPECT_TRUE(words) << "no subtitle in words over the opening flight";
+  game.send("step 40");
+  const std::vector<int> startLine = line;
+
+  // The next HUD line: pictures until the line reads otherwise.
+  const auto nextLine = [&](const char* what) {
+    for (int i = 0; i < 600; ++i) {
+      picture();
+      if (HasFatalFailure()) return;
+      const std::vector<int> now = HudLineText(*shown);
+      if (!now.empty() && now != line) {
+        line = now;
+        return;
+      }
+    }
+    FAIL() << "the HUD's line did not change " << what << "\n" << game.log();
+  };
+  // The big map shows unless the instructor speaks; a click on it walks the cadet.
+  // F10 steps the maps round until the big map shows: it hides while the instructor speaks. The
+  // game runs on the real clock, so the wait is the longest line's seconds, however fast the
+  // pictures come.
+  const auto bigMap = [&] {
+    const auto until = Clock::now() + std::chrono::seconds(40);
+    for (int i = 0; i < 48 || Clock::now() < until; ++i) {
+      picture();
+      if (HasFatalFailure()) return;
+      if (BigMapShown(*shown)) return;
+      if (i % 4 == 3) Tap(game, KOINPUT_KEY_F10);
+    }
+    FAIL() << "no big map\n" << game.log();
+  };
+  const auto walk = [&](Where to, auto arrived, const char* what) {
+    for (int tries = 0; tries < 15 && !arrived(cadetAt()); ++tries) {
+      bigMap();
+      if (HasFatalFailure()) return;
+      ClickBigMap(game, to, kMapScale);
+      for (int i = 0; i < 10 && !arrived(cadetAt()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    ASSERT_TRUE(arrived(cadetAt())) << "the cadet did not come to " << what << "\n" << game.log();
+  };
+  const auto walkTo = [&](int col, int row, const char* what) {
+    walk(cell(col, row), [&](Where w) { return inCell(w, col, row); }, what);
+  };
+
+  // The cadet alone: the lieutenant's portrait, squad 1's first. Then F10 until the big map shows.
+  ClickPicture(game, Game::Screen::HeadlessWindow, kLieutenantPortraitX, kLieutenantPortraitY);
+  walkTo(4, 9, "SS2");
+  if (HasFatalFailure()) return;
+  nextLine("after the first station");
+  walkTo(12, 9, "SS4");
+  if (HasFatalFailure()) return;
+  for (int i = 0; i < 3 && line != startLine; ++i) nextLine("at the first freeze station");
+  nextLine("with the order to freeze");
+  Tap(game, KOINPUT_KEY_S);
+  nextLine("with the stealth word");
+  Tap(game, KOINPUT_KEY_V);
+  walkTo(15, 9, "the corner");
+  walkTo(15, 3, "SS5");
+  if (HasFatalFailure()) return;
+  nextLine("with the second order to freeze");
+  Tap(game, KOINPUT_KEY_S);
+  nextLine("with the aggressive word");
+  Tap(game, KOINPUT_KEY_X);
+  walkTo(15, 1, "the south-east corner");
+  walkTo(3, 1, "the south-west corner");
+  walkTo(3, 3, "SS7");
+  if (HasFatalFailure()) return;
+  nextLine("with the third order to freeze");
+  Tap(game, KOINPUT_KEY_S);
+  nextLine("with the berserk word");
+  Tap(game, KOINPUT_KEY_Z);
+  walkTo(3, 5, "the arena");
+  if (HasFatalFailure()) return;
+  nextLine("with the worker bug dead");
+  walkTo(1, 5, "SS8");
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(subtitle) << "no subtitle while the instructor spoke";
+  // Won: the mission screen shows again, on its debriefing, whose panel lies along the bottom.
+  WaitForScreen(game, VNTT_FE_MISSION, false, 2);
+  if (HasFatalFailure()) return;
+  bool debriefing = false;
+  for (int i = 0; i < 100 && !debriefing; ++i) {
+    picture();
+    if (HasFatalFailure()) return;
+    debriefing = DebriefingShown(*shown);
+  }
+  EXPECT_TRUE(debriefing) << "no debriefing panel after the won course\n" << game.log();
+  EXPECT_NE(game.log().find("MISSCONT: event 2332"), std::string::npos) << "no bug died";
+  // The debriefing's continue leads to the next course's map, whose mission screen launches once
+  // Auto-select has sent the specialists it does not allow to the reserve.
+  const std::string campaign = ScreenShows(VNTT_FE_CAMPAIGN);
+  ClickUntil(game, Game::Screen::HeadlessWindow,
+             {{VNMKCONTENT_DEBRIEF_CONTINUE.x + VNMKCONTENT_DEBRIEF_CONTINUE.w / 2,
+               kPictureHeight - VNMKCONTENT_DEBRIEF_PANEL.h + VNMKCONTENT_DEBRIEF_CONTINUE.y + 14}},
+             {campaign});
+  if (HasFatalFailure()) return;
+  ClickUntil(game, Game::Screen::HeadlessWindow,
+             {{kCampaignMissionX, kCampaignMissionY}},
+             {ScreenShows(VNTT_FE_MISSION)});
+  if (HasFatalFailure()) return;
+  AutoSelectAndLaunch(game);
+  if (HasFatalFailure()) return;
+  EXPECT_NE(game.log().find("\" goes into C1M1D"), std::string::npos) << game.log();
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
+// The capture exercise, C1M1C, with its script and its own platoon in play, as "scripts/run-game
+// C1M1C" leaves it: the bars stand over the opening flight along the line-up while the
+// instructor speaks, then go, and the HUD's line asks for the capture. Then the exercise is
+// played to the win: a gunner nets a psycho worker and the capture ship lifts it; a hopper tags a
+// trooper sent to the holes, and his portrait shows his dog tag; the launchers shell the open hole
+// down, the workers are dead, and the team walks into the retrieval zone: the debriefing. Run
+// with VANTORIA_SCREENSHOTS naming a folder, the picture under the bars is kept there as
+// mission-c1m1c-opening.png, the tagged trooper's as mission-c1m1c-tagged.png and the
+// debriefing as mission-c1m1c-won.png.
+TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
+  PutInPlay("C1M1C");
+  Game game(dir, Game::Screen::HeadlessWindow, "");
+  EnterMission(game);
+  if (HasFatalFailure()) return;
+  game.send("step 40");
+  std::optional<Picture> shown;
+  const auto picture = [&] {
+    shown = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(shown) << game.log();
+  };
+  const auto topBlack = [&] { return TopBarPixels(*shown); };
+  // Bars over a drawn view: the mission fades in from a black picture, which has "bars" too.
+  const auto middleDrawn = [&] {
+    return CountColour(*shown, 0, 200, kPictureWidth, 280, {0, 0, 0}, 4) < kPictureWidth * 40;
+  };
+  bool bars = false;
+  for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end && !bars;) {
+    picture();
+    if (HasFatalFailure()) return;
+    bars = MissionLoaded(game.log()) && topBlack() > kPictureWidth * 38 && middleDrawn();
+  }
+  ASSERT_TRUE(bars) << "no bars over the opening\n" << game.log();
+  EXPECT_NE(game.log().find("C1M1C: HUD \""), std::string::npos) << "the script showed no line";
+  KeepScreenshot(game, "mission-c1m1c-opening.png");
+  // The introduction over, the bars go and the HUD's line shows.
+  std::vector<int> line;
+  for (int i = 0; i < 600 && line.empty(); ++i) {
+    picture();
+    if (HasFatalFailure()) return;
+    if (topBlack() < kPictureWidth * 10) line = HudLineText(*shown);
+  }
+  EXPECT_FALSE(line.empty()) << "no HUD line once the bars went\n" << game.log();
+  if (HasFatalFailure()) return;
+
+  // A hopper tags a trooper. The team in stealth holds its fire (` and V). The second gunner,
+  // picked by his portrait, walks by a click on the big map to the open hole, whose hoppers come
+  // at him, or beside the buried one, which bursts out at him; one touches him, and his portrait
+  // shows his dog tag instead of himself. Where he shot them first, he is picked again and sent
+  // to the other hole.
+  // Pixels a unit: the map shows the whole ground of 128 cells a side.
+  constexpr double kMapScale = kBigMapSide / (128.0 * vnMODELS_TERRAIN_CELL / 100.0);
+  constexpr int kTaggedX = 88, kTaggedY = kPortraitRowY;  // slot 2's portrait
+  // Just past the open hole, so that his way crosses where its hoppers come out; beside the
+  // buried hole, where its burst finds him.
+  constexpr Where kHoles[] = {{vnMODELS_TERRAIN_PAD_X + VNMKCONTENT_HOPPER_HOLE_DX + 3,
+                               vnMODELS_TERRAIN_PAD_Y + VNMKCONTENT_HOPPER_HOLE_DY + 3},
+                              {vnMODELS_TERRAIN_PAD_X + VNMKCONTENT_BURST_HOLE_DX + 7,
+                               vnMODELS_TERRAIN_PAD_Y + VNMKCONTENT_BURST_HOLE_DY + 21}};
+  // A quarter of a second a picture: the walks and the wait for the hoppers in few pictures.
+  constexpr int kStepMs = 250, kHalfSecond = 2;
+  game.send("step " + std::to_string(kStepMs));
+  SteppedPictures steps{game};
+  const auto tap = [&](int32_t key) { Tap(game, key); };
+  const auto mapShown = [&] { return BigMapShown(*steps.shown); };
+  // A click on the big map at the place, F10 stepping the maps round until it shows.
+  const auto clickMap = [&](Where at) {
+    for (int i = 0; i < 6 && !mapShown(); ++i) {
+      tap(KOINPUT_KEY_F10);
+      steps.After(1);
+      if (HasFatalFailure()) return;
+    }
+    ASSERT_TRUE(mapShown()) << "no big map\n" << game.log();
+    ClickBigMap(game, at, kMapScale);
+  };
+  // The dog tag in a portrait: the fallen soldier's tags, the demo's small olive icon in its
+  // corner (a capture gun's icon is a brighter ochre).
+  constexpr std::array<int, 3> kDogTag{0xbb, 0xbb, 0x55};
+  const auto tags = [&](const Picture& p, int x0, int y0) {
+    return CountColour(p, x0, y0, x0 + kPortraitSide, y0 + kPortraitSide, kDogTag, 12);
+  };
+  constexpr int kTagged = 60;  // pixels
+
+  // The capture first: once the open hole's hoppers have come at the line-up and been shot, the
+  // first gunner alone in stealth, his capture gun in hand, walks round the open hole by the east
+  // towards the psycho workers. Quiet: some hoppers came, none lives, and none has come for a
+  // while (the log counts the spawned bugs alive once a second of the game's time); a last one
+  // may linger by its hole.
+  size_t countsSeen = 0;
+  int quietFor = 0;
+  const auto hoppersQuiet = [&] {
+    const std::vector<int> counts = SpawnedBugCounts(game.log());
+    if (counts.empty() || counts.back() > 1) return false;
+    quietFor = counts.size() == countsSeen ? quietFor + 1 : 0;
+    countsSeen = counts.size();
+    return quietFor >= 5;
+  };
+  for (int i = 0; i < 120 && !hoppersQuiet(); ++i) {
+    steps.After(8);
+    if (HasFatalFailure()) return;
+  }
+  ASSERT_TRUE(hoppersQuiet()) << "the open hole's hoppers keep coming\n" << game.log();
+  // W swaps the weapon in hand, the keypad's 5 looks down from above, its minus zooms out.
+  constexpr int kZoomSteps = 8;
+  constexpr int kGunnerX = kTaggedX - 40;  // slot 1's portrait
+  tap(KOINPUT_KEY_BACKQUOTE);
+  tap(KOINPUT_KEY_V);
+  // Standing still, a soldier fires at what his weapon reaches, stealth or not, and the gunner
+  // backs away from a worker that comes at him: the team first walks to the grid's far south-west
+  // corner, beyond a rifle's reach of wherever he leads the workers.
+  constexpr Where kOutOfReach{vnMODELS_TERRAIN_PAD_X - 44, vnMODELS_TERRAIN_PAD_Y - 44};
+  clickMap(kOutOfReach);
+  if (HasFatalFailure()) return;
+  ClickPicture(game, Game::Screen::HeadlessWindow, kGunnerX + kPortraitSide / 2, kTaggedY + kPortraitSide / 2);
+  tap(KOINPUT_KEY_W);
+  // The picked soldier, once he stands near the place, by the log's places.
+  const auto walkTo = [&](Where to, double near, int most) {
+    clickMap(to);
+    for (int i = 0; i < most; ++i) {
+      steps.After(4);
+      if (HasFatalFailure()) return false;
+      for (const auto& [id, at] : ReadTeamReport(game.log()).last)
+        if (Distance(at, to) < near) return true;
+    }
+    return false;
+  };
+  const Where workers{VNMKCONTENT_CAPTURE_WORKERS[0][0], VNMKCONTENT_CAPTURE_WORKERS[0][1]};
+  ASSERT_TRUE(walkTo({172, 104}, 5, 40)) << "the gunner never came round the east\n" << game.log();
+  // Bugs and soldiers alike are pale checkered figures: the middle of each group of pale grey
+  // pixels (the maps and the HUD aside).
+  const auto bodies = [&] {
+    constexpr int kCell = 24;
+    std::map<std::pair<int, int>, std::pair<Point, int>> cells;
+    const Picture& p = *steps.shown;
+    for (int y = 0; y < 316; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        if (x >= kBigMapLeft - 4 && y < kBigMapTop + kBigMapSide + 20) continue;
+        const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+        const int lo = std::min({c[0], c[1], c[2]}), hi = std::max({c[0], c[1], c[2]});
+        if (lo < 170 || hi - lo > 20) continue;
+        auto& [sum, n] = cells[{x / kCell, y / kCell}];
+        sum.x += x, sum.y += y, ++n;
+      }
+    std::vector<Point> found;
+    for (const auto& [cell, sn] : cells)
+      if (sn.second >= 3) found.push_back({sn.first.x / sn.second, sn.first.y / sn.second});
+    return found;
+  };
+  // With an order armed the pointer over a bug it takes is a green cross centred on it; elsewhere
+  // a red refusal. With no order armed it is the plain green arrow, which reaches only right of
+  // its tip: a click then would walk him off, so green left of the point is asked for too.
+  const auto overBug = [&](Point at) {
+    constexpr int kReach = 20;
+    int green = 0, greenLeft = 0, red = 0;
+    const Picture& p = *steps.shown;
+    for (int y = std::max(0, int(at.y) - kReach); y < std::min(p.height, int(at.y) + kReach); ++y)
+      for (int x = std::max(0, int(at.x) - kReach); x < std::min(p.width, int(at.x) + kReach); ++x) {
+        const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+        const bool g = c[1] > 200 && c[0] < 170 && c[2] < 170;
+        green += g;
+        greenLeft += g && x < int(at.x) - 3;
+        red += c[0] > 200 && c[1] < 80 && c[2] < 80;
+      }
+    return green > 10 && greenLeft > 2 && red == 0;
+  };
+  // The body the pointer takes for a bug, the order armed first.
+  // Those that have moved since the first look come first: the scenery's pale blocks stand still.
+  // The game's clock all but stands while the pointer tries them, a millisecond a picture, and
+  // then runs again a step of `runMs` a picture: the bugs do not close in while it looks.
+  std::vector<Point> still;
+  const auto pointAtBug = [&](int runMs, bool movedOnly, auto arm,
+                              std::optional<Point> first = std::nullopt) -> std::optional<Point> {
+    std::vector<Point> candidates;
+    // Him, seen from above, stands in the middle of the view.
+    for (const Point& at : bodies())
+      if (std::hypot(at.x - kPictureWidth / 2, at.y - 270) > 50) candidates.push_back(at);
+    const auto moved = [&](const Point& at) {
+      return std::none_of(still.begin(), still.end(),
+                          [&](const Point& s) { return std::hypot(at.x - s.x, at.y - s.y) < 12; });
+    };
+    const auto firstStill = std::stable_partition(candidates.begin(), candidates.end(), moved);
+    if (movedOnly) candidates.erase(firstStill, candidates.end());
+    // A place given first is tried with a ring about it: the view follows the soldier as he moves.
+    if (first) {
+      std::vector<Point> ring;
+      for (const Point& d : {Point{0, 0}, Point{-12, 0}, Point{12, 0}, Point{0, -12}, Point{0, 12},
+                             Point{-12, -12}, Point{12, -12}, Point{-12, 12}, Point{12, 12}})
+        ring.push_back({first->x + d.x, first->y + d.y});
+      candidates.insert(candidates.begin(), ring.begin(), ring.end());
+    }
+    game.send("step 1");
+    arm();
+    std::optional<Point> found;
+    for (const Point& at : candidates) {
+      Step(game, "moveto " + std::to_string(int(at.x)) + " " + std::to_string(int(at.y)));
+      steps.After(1);
+      if (HasFatalFailure()) return std::nullopt;
+      if (overBug(at)) {
+        found = at;
+        break;
+      }
+    }
+    game.send("step " + std::to_string(runMs));
+    return found;
+  };
+  // "A" and a click on the first one the pointer shows green over, a quarter of a second apart
+  // while they come.
+  const std::string captured = "C1M1C: HUD \"Bug captured";
+  // Where one dies first, he walks up again for the other.
+  std::optional<Point> worker;
+  for (int attempt = 0; attempt < 2 && game.log().find(captured) == std::string::npos; ++attempt) {
+    // Picked again by his portrait, no order armed; a tenth of a second a picture near them.
+    if (attempt > 0)
+      ClickPicture(game, Game::Screen::HeadlessWindow, kGunnerX + kPortraitSide / 2, kTaggedY + kPortraitSide / 2);
+    game.send("step 100");
+    // The one that charges first stands nearer; the other sees him nearer still.
+    ASSERT_TRUE(walkTo({workers.x, workers.y - 30 + 5 * attempt}, 4, 100))
+        << "the gunner never came near the workers\n" << game.log();
+    // The view from high above him, wide enough to show the workers 30 units off: they see him
+    // and come at him, and he backs away from the nearer.
+    tap(KOINPUT_KEY_SPACE);
+    tap(KOINPUT_KEY_PAD_5);
+    for (int i = 0; i < kZoomSteps; ++i) tap(KOINPUT_KEY_PAD_MINUS);
+    steps.After(2);
+    if (HasFatalFailure()) return;
+    still = bodies();
+    game.send("step 50");
+    for (int look = 0; look < 80 && game.log().find(captured) == std::string::npos; ++look) {
+      steps.After(5);
+      if (HasFatalFailure()) return;
+      worker = pointAtBug(50, true, [&] { tap(KOINPUT_KEY_A); });
+      if (HasFatalFailure()) return;
+      if (!worker) continue;
+      Step(game, "click 1");
+      // While the net flies the view follows him: the worker is followed from picture to picture,
+      // the figure nearest where it was, for the pick-up.
+      for (int i = 0; i < 30 && game.log().find(captured) == std::string::npos; ++i) {
+        steps.After(2);
+        if (HasFatalFailure()) return;
+        const std::vector<Point> seen = bodies();
+        const auto away = [&](const Point& at) {
+          return std::hypot(at.x - worker->x, at.y - worker->y);
+        };
+        const auto nearer = [&](const Point& a, const Point& b) { return away(a) < away(b); };
+        const auto nearest = std::min_element(seen.begin(), seen.end(), nearer);
+        if (nearest != seen.end() && away(*nearest) < 40) worker = *nearest;
+      }
+    }
+  }
+  ASSERT_NE(game.log().find(captured), std::string::npos) << "the net never held a worker\n" << game.log();
+  // Alt+R and a click on the netted worker call the capture ship, at once, before the gunner backs
+  // away from the other far enough to lose it from the view: netted, it still draws the team's
+  // fire. It lies about where the pointer found it last.
+  const std::string aboard = "C1M1C: HUD \"Specimen aboard";
+  // Clicked only once the pointer shows the cross over a body; otherwise armed again and looked
+  // for anew a twentieth of a second later.
+  for (int look = 0; look < 20 && game.log().find(aboard) == std::string::npos; ++look) {
+    const std::optional<Point> netted = pointAtBug(50, false, [&] {
+      Step(game, "key " + std::to_string(KOINPUT_KEY_LALT) + " 1");
+      tap(KOINPUT_KEY_R);
+      Step(game, "key " + std::to_string(KOINPUT_KEY_LALT) + " 0");
+    }, worker);
+    if (HasFatalFailure()) return;
+    if (netted) {
+      worker = netted;
+      Step(game, "click 1");
+    }
+    for (int i = 0; i < (netted ? 10 : 1) && game.log().find(aboard) == std::string::npos; ++i) {
+      steps.After(netted ? 4 : 1);
+      if (HasFatalFailure()) return;
+    }
+  }
+  ASSERT_NE(game.log().find(aboard), std::string::npos) << "no pick-up\n" << game.log();
+  game.send("step " + std::to_string(kStepMs));
+
+  tap(KOINPUT_KEY_BACKQUOTE);
+  tap(KOINPUT_KEY_V);
+  constexpr int kLooks = 20;  // pictures half a second apart before he is sent again
+  steps.After(1);
+  // The hoppers he draws may tag another on the way: the portraits showing a dog tag, each 40
+  // pixels along the panel's two rows.
+  const auto taggedPortraits = [&] {
+    int n = 0;
+    for (int y0 : {kThirdSquadRowY, kTaggedY})
+      for (int x0 = 8; x0 + kPortraitSide <= kPictureWidth; x0 += 4)
+        if (tags(*steps.shown, x0, y0) >= kTagged) ++n, x0 += 36;
+    return n;
+  };
+  for (int i = 0; i < 9 * kLooks && taggedPortraits() == 0; ++i) {
+    if (i % kLooks == 0) {
+      ClickPicture(game, Game::Screen::HeadlessWindow, kTaggedX + kPortraitSide / 2, kTaggedY + kPortraitSide / 2);
+      // His capture gun in hand: he holds his fire and the hoppers come close.
+      if (i == 0) tap(KOINPUT_KEY_W);
+      steps.After(1);
+      if (HasFatalFailure()) return;
+      clickMap(kHoles[i / kLooks % 2]);
+      if (HasFatalFailure()) return;
+    }
+    steps.After(kHalfSecond);
+    if (HasFatalFailure()) return;
+  }
+  ASSERT_EQ(taggedPortraits(), 1) << "no portrait, or more than the one tagged, shows a dog tag\n" << game.log();
+  KeepScreenshot(game, "mission-c1m1c-tagged.png");
+
+  // The hoppers he drew come at the team in its corner and are shot first, or give up: walking up
+  // among them, the launchers were tagged now and then and the hole stood.
+  for (int i = 0; i < 60 && !hoppersQuiet(); ++i) {
+    steps.After(8);
+    if (HasFatalFailure()) return;
+  }
+
+  // The shelling: the whole team walks up south of the open hole, a second a picture, and its
+  // launchers shell it ("F" and a click on it on the big map) until it falls; the other psycho
+  // worker, once it comes at the team, dies.
+  const auto logSays = [&](const std::string& sign) { return game.log().find(sign) != std::string::npos; };
+  const Where hole{vnMODELS_TERRAIN_PAD_X + VNMKCONTENT_HOPPER_HOLE_DX,
+                   vnMODELS_TERRAIN_PAD_Y + VNMKCONTENT_HOPPER_HOLE_DY};
+  tap(KOINPUT_KEY_BACKQUOTE);
+  tap(KOINPUT_KEY_V);
+  clickMap({hole.x, hole.y - 15});
+  if (HasFatalFailure()) return;
+  game.send("step 1000");
+  steps.After(10);
+  game.send("step " + std::to_string(kStepMs));
+  if (HasFatalFailure()) return;
+  constexpr char kHoleDown[] = "MISSCONT: event 2328";
+  for (int i = 0; i < 12 && !logSays(kHoleDown); ++i) {
+    tap(KOINPUT_KEY_BACKQUOTE);
+    tap(KOINPUT_KEY_F);
+    clickMap(hole);
+    if (HasFatalFailure()) return;
+    steps.After(20);
+    if (HasFatalFailure()) return;
+  }
+  ASSERT_TRUE(logSays(kHoleDown)) << "the hole stands\n" << game.log();
+  const std::string noWorkers = "C1M1C: HUD \"Every psycho worker is dead";
+  for (int i = 0; i < 6 && !logSays(noWorkers); ++i) {
+    tap(KOINPUT_KEY_BACKQUOTE);
+    clickMap({workers.x, workers.y - 12});
+    if (HasFatalFailure()) return;
+    steps.After(20);
+    if (HasFatalFailure()) return;
+  }
+  ASSERT_TRUE(logSays(noWorkers)) << "a psycho worker lives\n" << game.log();
+  // The retrieval: the whole team into "RZone". Won: ten seconds after the boat the mission screen shows again, on its debriefing, whose
+  // panel lies along the bottom. A second a picture while the team walks and the boat leaves.
+  // R sends the team straight into the open zone, each soldier to its middle: a click on the map
+  // would send them in their ranks, eight units apart, and some ranks' places lie beyond it.
+  // Each soldier that steps in leaves the field.
+  const std::string missionScreen = ScreenShows(VNTT_FE_MISSION);
+  const size_t screens = Count(game.log(), missionScreen);
+  game.send("step 1000");
+  for (int i = 0; i < 80 && Count(game.log(), missionScreen) == screens; ++i) {
+    if (i % 8 == 0) {
+      tap(KOINPUT_KEY_BACKQUOTE);
+      tap(KOINPUT_KEY_R);
+    }
+    steps.After(3);
+    if (HasFatalFailure()) return;
+  }
+  ASSERT_GT(Count(game.log(), missionScreen), screens) << "the mission never ended\n" << game.log();
+  bool debriefing = false;
+  for (int i = 0; i < 40 && !debriefing; ++i) {
+    steps.After(2);
+    if (HasFatalFailure()) return;
+    debriefing = DebriefingShown(*steps.shown);
+  }
+  EXPECT_TRUE(debriefing) << "no debriefing panel after the exercise\n" << game.log();
+  KeepScreenshot(game, "mission-c1m1c-won.png");
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
+// The player skips the movies and loads the hopper mission's save slot on the platoon files
+// screen (slot 1, Load): the front end goes into that mission. Its hole stands
+// open beside the landing area and sends out hoppers, never more at once than the mission's
+// definition lets holes keep alive, and the strike team brings them down: the log's count of
+// spawned bugs rises, then falls.
+TEST_F(PlayerTest, InTheHopperMissionHoppersComeOutOfTheHoleAndTheSoldiersBringThemDown) {
+  constexpr int kMissionCap = 20;
+  Game game(dir, Game::Screen::HeadlessWindow);
+  EnterMission(game, Game::Screen::HeadlessWindow, VNMKCONTENT_HOPPER_SLOT_NUMBER);
+  if (HasFatalFailure()) return;
+  std::optional<Picture> shown;
+  WaitForLitMission(game, &shown);
+  if (HasFatalFailure()) return;
+  EXPECT_NE(game.log().find(std::string("platoon \"Demo Platoon\" goes into ") +
+                            VNMKCONTENT_HOPPER_MISSION),
+            std::string::npos)
+      << game.log();
+  EXPECT_NE(game.log().find("[BUGHOLE] Dynamic Object Bughole Created."), std::string::npos);
+  EXPECT_GT(LitShare(*shown), 0.5) << "the mission's picture is dark";
+
+  // The count is looked at once a second; a hopper shot down makes it fall from its highest.
+  std::vector<int> counts;
+  auto fell = [&] {
+    const auto top = std::max_element(counts.begin(), counts.end());
+    return top != counts.end() && *std::min_element(top, counts.end()) < *top;
+  };
+  for (auto end = Clock::now() + std::chrono::seconds(75); Clock::now() < end && !fell();) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    counts = SpawnedBugCounts(game.log());
+  }
+  ASSERT_FALSE(counts.empty()) << "no hopper came out\n" << game.log();
+  EXPECT_LE(*std::max_element(counts.begin(), counts.end()), kMissionCap);
+  EXPECT_TRUE(fell()) << "no hopper was brought down\n" << game.log();
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
+// The last truck's places in the order the game's log gives them, from the convoy's lines
+// "C1M4: convoy <what>, last truck at (X, Y)", with what the button or the drive made of it.
+struct ConvoyPlace {
+  std::string what;
+  Where at;
+};
+std::vector<ConvoyPlace> ConvoyPlaces(const std::string& log) {
+  std::vector<ConvoyPlace> places;
+  std::istringstream in(log);
+  std::string line;
+  while (std::getline(in, line)) {
+    char what[16] = {};
+    double x = 0, y = 0;
+    const size_t at = line.find("C1M4: convoy ");
+    if (at != std::string::npos &&
+        std::sscanf(line.c_str() + at, "C1M4: convoy %15[a-z], last truck at (%lf, %lf)", what, &x, &y) == 3)
+      places.push_back({what, {x, y}});
+  }
+  return places;
+}
+
+// The convoy on its own platoon: the team walks to "SS1" on the big map; fifteen seconds later
+// the trucks wait under a red marker, the go/stop button turns it green and the log's last truck
+// drives on, a second press stops it under a red one.
+TEST_F(PlayerTest, InTheConvoyTheGoStopButtonDrivesTheTrucksUnderTheirMarker) {
+  constexpr double kMapScale = kBigMapSide / 256.0;  // the mission's ground: 256 units a side
+  // The go/stop button: the mission hook's command button, shown while soldiers are picked.
+  constexpr int kHookX = 8 + 13 * 30 + 14, kHookY = kCommandRowY + 14;
+  const std::array<int, 3> go{VNMKCONTENT_CONVOY_MOVE_RGB[0], VNMKCONTENT_CONVOY_MOVE_RGB[1],
+                              VNMKCONTENT_CONVOY_MOVE_RGB[2]};
+  const std::array<int, 3> stop{VNMKCONTENT_CONVOY_STOP_RGB[0], VNMKCONTENT_CONVOY_STOP_RGB[1],
+                                VNMKCONTENT_CONVOY_STOP_RGB[2]};
+  fs::copy_file(dir.file(VNMKCONTENT_CONVOY_PLATOON), dir.file(VNFRONTEND_INPLAY_PLATOON),
+                fs::copy_options::overwrite_existing);
+  Game game(dir, Game::Screen::HeadlessWindow, "");
+  EnterMission(game);
+  if (HasFatalFailure()) return;
+  game.send("step 100");
+  SteppedPictures steps{game};
+  std::optional<Picture>& shown = steps.shown;
+  const auto after = [&](int frames) { steps.After(frames); };
+  const auto waitLog = [&](const std::string& sign, size_t times, int most, auto each) {
+    steps.WaitLog(sign, times, most, each);
+  };
+  const auto nothing = [](int) {};
+  const auto marker = [&](const std::array<int, 3>& rgb) {
+    return CountColour(*shown, 0, 0, kPictureWidth, HudTop(*shown), rgb, 12);
+  };
+  // Landed: the objective again once the drop ship's sequence is over.
+  waitLog("C1M4: HUD \"", 2, 100, nothing);
+  if (HasFatalFailure()) return;
+  // The whole team to "SS1" by the big map.
+  const Where ss1{VNMKCONTENT_CONVOY_X + (VNMKCONTENT_CONVOY_SS1_COL + 0.5) * VNMKCONTENT_CONVOY_CELL,
+                  VNMKCONTENT_CONVOY_Y + (VNMKCONTENT_CONVOY_SS1_ROW + 0.5) * VNMKCONTENT_CONVOY_CELL};
+  Tap(game, KOINPUT_KEY_BACKQUOTE);
+  waitLog("C1M4: HUD \"", 3, 60, [&](int i) {
+    const bool map = shown && BigMapBlips(*shown) > 0;
+    if (!map && i % 2 == 0) Tap(game, KOINPUT_KEY_F10);
+    if (map && i % 6 == 1)
+      ClickBigMap(game, ss1, kMapScale);
+  });
+  if (HasFatalFailure()) return;
+  // Fifteen seconds on the trucks wait for the button under the red marker, in a view drawn back
+  // to take them in, the maps stepped round to the timer's bar so that none hides them.
+  for (int i = 0; i < 5; ++i) Tap(game, KOINPUT_KEY_PAD_MINUS);
+  waitLog("SMALL->Timer", 1, 40, [&](int i) {
+    if (i % 2 == 0) Tap(game, KOINPUT_KEY_F10);
+  });
+  if (HasFatalFailure()) return;
+  waitLog("C1M4: convoy stopped", 1, 60, nothing);
+  if (HasFatalFailure()) return;
+  after(2);
+  if (HasFatalFailure()) return;
+  EXPECT_GT(marker(stop), 40) << "no red marker over the waiting truck";
+  EXPECT_LT(marker(go), 10);
+  Tap(game, KOINPUT_KEY_BACKQUOTE);
+  ClickPicture(game, Game::Screen::HeadlessWindow, kHookX, kHookY);
+  waitLog("C1M4: convoy cruising", 1, 60, nothing);
+  if (HasFatalFailure()) return;
+  after(10);
+  if (HasFatalFailure()) return;
+  EXPECT_GT(marker(go), 40) << "no green marker over the driving truck";
+  KeepScreenshot(game, "mission-c1m4-convoy.png");
+  Tap(game, KOINPUT_KEY_BACKQUOTE);
+  ClickPicture(game, Game::Screen::HeadlessWindow, kHookX, kHookY);
+  waitLog("C1M4: convoy stopped", 2, 60, nothing);
+  if (HasFatalFailure()) return;
+  after(2);
+  if (HasFatalFailure()) return;
+  EXPECT_GT(marker(stop), 40) << "no red marker once the truck stopped again";
+  // The log's places: standing at "go", further on when cruising, further still when stopped.
+  std::vector<ConvoyPlace> places = ConvoyPlaces(game.log());
+  const auto last = [&](const std::string& what) {
+    for (auto p = places.rbegin(); p != places.rend(); ++p)
+      if (p->what == what) return p->at;
+    return Where{-1, -1};
+  };
+  const Where start = last("go"), cruising = last("cruising"), stopped = last("stopped");
+  EXPECT_GT(Distance(start, cruising), 2.0) << game.log();
+  EXPECT_GT(Distance(start, stopped), Distance(start, cruising)) << game.log();
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
+// The Cortex mission's save slot on a fixed calendar, so that the game seeds its random numbers
+// alike in every run and plays one known fight: once the drop ship has let the team out, the
+// lieutenant alone, picked by his portrait, is sent by clicks on the big map to the swarm holes
+// beyond the team's reach, one after the other, and the swarms kill him there within minutes of
+// the game's time, which the game's clock plays in steps of a tenth of a second as fast as it draws;
+// the wait is counted in the game's time, however slowly a loaded machine draws. On other days
+// the team may win without him falling. The mission-failed panel comes up; its retry brings him
+// back and the mission goes on without the panel.
+TEST_F(PlayerTest, WhenTheLieutenantDiesTheMissionFailedPanelShowsAndItsRetryPlaysOn) {
+  constexpr uint32_t kCalendar = 1765715839;
+  // Stepped from the program's start, the fight plays the same whatever the machine's load: the
+  // mission does not run for a loaded machine's seconds before the swarms are let loose.
+  constexpr int kStepMs = 100, kFramesPerLook = 100, kLooks = 40;  // 400 s of the game's time
+  // The controller watches the lieutenant only where missions run their scripts.
+  Game game(dir, Game::Screen::HeadlessWindow, "", kCalendar, kStepMs);
+  EnterMission(game, Game::Screen::HeadlessWindow, VNMKCONTENT_CORTEX_SLOT_NUMBER);
+  if (HasFatalFailure()) return;
+  std::optional<Picture> shown;
+  WaitForLitMission(game, &shown);
+  if (HasFatalFailure()) return;
+  ASSERT_FALSE(FindPanel(*shown)) << "a panel before the lieutenant fell";
+  // The landing over, the script counts the holes on the HUD.
+  for (int i = 0; i < 60 && game.log().find("C1M2: HUD \"") == std::string::npos; ++i)
+    ASSERT_TRUE(game.pictureAfter(10, std::chrono::minutes(1))) << game.log();
+  // F10 brings up the timer's bar, again the big map in the top-right corner, which stays. The
+  // landing's ground is a whole map picture, 256 cells of 3 units: the big map is 320 pixels a
+  // side, 1.25 a cell, 11 in from the right edge and 15 down.
+  constexpr double kGroundSide = 256 * VNMKCONTENT_LANDING_CELL / 100.0;
+  constexpr int kMapSide = 320, kMapLeft = kPictureWidth - 11 - kMapSide, kMapTop = 15;
+  constexpr double kMapScale = kMapSide / kGroundSide;
+  // The bars gone, the map answers its key again: F10 until it turns to the big map.
+  ASSERT_TRUE(game.pictureAfter(20, std::chrono::minutes(1))) << game.log();
+  const auto bigShown = [&] {
+    const std::string log = game.log();
+    size_t last = std::string::npos, big = log.rfind("Timer->BIG\n");
+    for (const char* turn : {"None->Timer\n", "BIG->Small\n", "BIG->Timer\n", "SMALL->Timer\n"})
+      if (const size_t at = log.rfind(turn); at != std::string::npos && (last == std::string::npos || at > last))
+        last = at;
+    return big != std::string::npos && (last == std::string::npos || big > last);
+  };
+  // While a talking head plays the maps are held and F10 does nothing: the landing's order may
+  // still be on when the bars go, so the key is tried again half a second apart.
+  for (int i = 0; i < 40 && !bigShown(); ++i) {
+    PressKey(game, KOINPUT_KEY_F10);
+    if (!bigShown()) {
+      ASSERT_TRUE(game.pictureAfter(5, std::chrono::seconds(30))) << game.log();
+    }
+  }
+  ASSERT_TRUE(bigShown()) << "F10 never brought up the big map\n" << game.log();
+  // The lieutenant alone, picked by his portrait, the HUD's first: the team left at the landing
+  // keeps its fire off the swarms about him.
+  const auto sendLieutenantTo = [&](float dx, float dy) {
+    ClickPicture(game, Game::Screen::HeadlessWindow, kLieutenantPortraitX, kLieutenantPortraitY);
+    const size_t clicks = Count(game.log(), "TACTMAP: big map click");
+    ClickPicture(game, Game::Screen::HeadlessWindow,
+                 kMapLeft + int((vnMODELS_TERRAIN_PAD_X + dx) * kMapScale),
+                 kMapTop + kMapSide - int((vnMODELS_TERRAIN_PAD_Y + dy) * kMapScale));
+    ASSERT_GT(Count(game.log(), "TACTMAP: big map click"), clicks) << "no click on the big map\n" << game.log();
+  };
+  const std::pair<float, float> holes[] = {
+      {VNMKCONTENT_SWARM_HOLE_WEST_DX, VNMKCONTENT_SWARM_HOLE_WEST_DY},
+      {VNMKCONTENT_SWARM_HOLE_EAST_DX, VNMKCONTENT_SWARM_HOLE_EAST_DY},
+      {VNMKCONTENT_CORTEX_HOLE_DX, VNMKCONTENT_CORTEX_HOLE_DY}};
+  const auto fallen = [&] { return game.log().find("MISSCONT: event 2329") != std::string::npos; };
+  constexpr int kLooksAtAHole = 8;
+  for (int i = 0; i < kLooks && !fallen(); ++i) {
+    if (i % kLooksAtAHole == 0) {
+      const auto& [dx, dy] = holes[(i / kLooksAtAHole) % std::size(holes)];
+      sendLieutenantTo(dx, dy);
+      if (HasFatalFailure()) return;
+    }
+    shown = game.pictureAfter(kFramesPerLook, std::chrono::minutes(5));
+    ASSERT_TRUE(shown) << game.log();
+  }
+  KeepFightLog(game.log(), "MISSCONT: event 2329");
+  ASSERT_TRUE(fallen()) << "the lieutenant lived through " << kLooks * kFramesPerLook * kStepMs / 1000
+                        << " s of the game's time\n" << game.log();
+  // The panel comes up over the darkening scene once the failure is told, within seconds of the
+  // game's time.
+  for (int i = 0; i < 30; ++i) {
+    const std::optional<Picture> p = game.pictureAfter(10, std::chrono::minutes(1));
+    ASSERT_TRUE(p) << game.log();
+    if (FindPanel(*p)) break;
+  }
+  const std::optional<Point> panel = WaitForPanel(game, 30);
+  ASSERT_TRUE(panel) << "no mission-failed panel on screen\n" << game.log();
+  EXPECT_NEAR(panel->x, kPictureWidth / 2.0, 4);
+  EXPECT_NEAR(panel->y, kPictureHeight / 2.0, 4);
+  // The panel's button is reached by a move from the corner, where the map's clicks did not leave
+  // the pointer.
+  Step(game, "moveto 0 0");
+  Point mouse{0, 0};
+  ClickPanelButton(game, *panel, VNMKCONTENT_FAILED_PANEL, VNMKCONTENT_FAILED_RETRY, &mouse);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(WaitForLog(game, "MISSCONT: the mission goes on after a retry", std::chrono::seconds(30)))
+      << game.log();
+  bool gone = false;
+  for (int i = 0; i < 30 && !gone; ++i) {
+    shown = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(shown) << game.log();
+    gone = !FindPanel(*shown) && LitShare(*shown) > 0.5;
+  }
+  EXPECT_TRUE(gone) << "the panel stayed or the mission stayed dark\n" << game.log();
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
+// A new player's first mission: New Platoon, its Accept, the campaign map's mission, Auto-select
+// and Launch take a fresh platoon into C1M2 with its script, on a fixed calendar and a clock
+// stepped a tenth of a second a picture. The first pictures of the mission show the drop ship
+// coming in between the cinema bars, under which nobody fights; the team, left alone on the
+// landing area for a minute of the game's time after the drop ship has let it out, keeps its
+// lieutenant: the swarm holes stand beyond the reach of its weapons.
+TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsAndLeftAloneForAMinuteKeepsItsLieutenant) {
+  constexpr Game::Screen kWindow = Game::Screen::HeadlessWindow;
+  constexpr uint32_t kCalendar = 1765715839;
+  constexpr int kStepMs = 100, kMinute = 600;
+  Game game(dir, kWindow, "", kCalendar, kStepMs);
+  WaitForScreen(game, VNTT_FE_START, true);
+  if (HasFatalFailure()) return;
+  ClickUntil(game, kWindow, {{kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_NEWPLATOON}},
+             {ScreenShows(VNTT_FE_NEWPLATOON)});
+  if (HasFatalFailure()) return;
+  ClickUntil(game, kWindow, {{kNewAcceptX, kNewAcceptY}},
+             {ScreenShows(VNTT_FE_CAMPAIGN)});
+  if (HasFatalFailure()) return;
+  ClickUntil(game, kWindow, {{kCampaignMissionX, kCampaignMissionY}},
+             {ScreenShows(VNTT_FE_MISSION)});
+  if (HasFatalFailure()) return;
+  AutoSelectAndLaunch(game);
+  if (HasFatalFailure()) return;
+  // A new platoon names its first mission in lower case.
+  std::string log = game.log();
+  std::transform(log.begin(), log.end(), log.begin(), [](unsigned char c) { return std::tolower(c); });
+  EXPECT_NE(log.find("\" goes into c1m2"), std::string::npos) << game.log();
+
+  // The opening: black bars over the top and the bottom rows, and between them the drop ship, a
+  // dark shape floating in the dusk's blue sky: a pixel darker than the sky at both ends of its
+  // row, with sky again under it within 100 rows. The hills are dark down to the bars, the
+  // thrusters' beams hang under the hull whether it is drawn or not, and the ground seen from
+  // above (the pad, the grass) is no blue sky.
+  std::optional<Picture> shown;
+  const auto barred = [&] {
+    return TopBarPixels(*shown) > kPictureWidth * 38 && BottomBarPixels(*shown) > kPictureWidth * 38;
+  };
+  const auto hull = [&] {
+    const auto at = [&](int x, int y) { return &shown->rgba[(static_cast<size_t>(y) * shown->width + x) * 4]; };
+    const auto sum = [&](int x, int y) { return at(x, y)[0] + at(x, y)[1] + at(x, y)[2]; };
+    const auto blue = [&](int x, int y) { return at(x, y)[2] > at(x, y)[1] + 20 && at(x, y)[1] >= at(x, y)[0]; };
+    int dark = 0;
+    for (int y = 64; y < kPictureHeight - 104; ++y) {
+      const int left = sum(2, y), right = sum(kPictureWidth - 3, y);
+      if (!blue(2, y) || !blue(kPictureWidth - 3, y) || std::abs(left - right) > 30) continue;
+      const int sky = (left + right) / 2;
+      for (int x = 0; x < kPictureWidth; ++x) {
+        if (sum(x, y) * 10 >= sky * 6) continue;
+        for (int below = y + 20; below <= y + 100 && below < kPictureHeight - 40; below += 4)
+          if (blue(x, below) && std::abs(sum(x, below) - sky) * 100 < sky * 15) {
+            ++dark;
+            break;
+          }
+      }
+    }
+    return dark;
+  };
+  bool opening = false;
+  int pictures = 0, mostHull = 0;
+  for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end && !opening;) {
+    shown = game.picture(std::chrono::seconds(30));
+    ASSERT_TRUE(shown) << game.log();
+    // From the sequence's first frame, which binds the camera to the drop ship.
+    if (game.log().find("SSCOMMAND_BINDCAMERA: [Camera] 1") == std::string::npos) continue;
+    ++pictures;
+    if (!barred()) continue;
+    mostHull = std::max(mostHull, hull());
+    opening = mostHull > 150;
+  }
+  EXPECT_TRUE(opening) << "no drop ship between bars in " << pictures << " pictures; at most " << mostHull
+                       << " pixels of its hull\n" << game.log();
+  KeepScreenshot(game, "mission-c1m2-opening.png");
+
+  // The drop ship has let the team out once the script counts the holes on the HUD; a minute on,
+  // the lieutenant stands.
+  for (int i = 0; i < 60 && game.log().find("C1M2: HUD \"") == std::string::npos; ++i)
+    ASSERT_TRUE(game.pictureAfter(10, std::chrono::minutes(1))) << game.log();
+  ASSERT_NE(game.log().find("C1M2: HUD \""), std::string::npos) << "the drop ship never let the team out\n"
+                                                                   << game.log();
+  shown = game.pictureAfter(kMinute, std::chrono::minutes(5));
+  ASSERT_TRUE(shown) << game.log();
+  EXPECT_EQ(game.log().find("MISSCONT: event 2329"), std::string::npos)
+      << "the lieutenant fell\n" << FightLog(game.log(), "MISSCONT: event 2329");
+  EXPECT_FALSE(FindPanel(*shown)) << "a panel over the mission";
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
+}  // namespace VN_UNITY_ID

@@ -1,0 +1,213 @@
+// The third campaign's missions played in the real game, and the end game's credits.
+#include "tests/e2e/player.h"
+
+namespace VN_UNITY_ID {
+
+using namespace vne2e;
+
+// C3M2 in the real game: the drop ship sets the team down and the script waits for the islands
+// to be cleared; the team crosses to the second island by the teleporter, its pad and switch
+// clicked on the picture. With VANTORIA_SCREENSHOTS naming a folder, the landed team is kept
+// there as mission-c3m2-islands.png and the crossed one as mission-c3m2-teleported.png.
+TEST_F(PlayerTest, C3M2SetsTheTeamDownAndItsScriptWaitsForTheIslandsToBeCleared) {
+  PutInPlay("C3M2");
+  Game game(dir, Game::Screen::HeadlessWindow, "");
+  EnterMission(game);
+  if (HasFatalFailure()) return;
+  std::optional<Picture> shown;
+  WaitForLitMission(game, &shown);
+  if (HasFatalFailure()) return;
+  EXPECT_NE(game.log().find("goes into C3M2"), std::string::npos) << game.log();
+  // The drop ship's sequence ends: the script has the team deployed and waits for the last bug.
+  constexpr char kWaiting[] = "C3M2 Changed State [VN_C3M2_STATE_WAIT_ALL_BUGS_DEAD]";
+  for (auto end = Clock::now() + std::chrono::seconds(25);
+       Clock::now() < end && game.log().find(kWaiting) == std::string::npos;)
+    ASSERT_TRUE(game.picture(std::chrono::seconds(30))) << game.log();
+  EXPECT_NE(game.log().find(kWaiting), std::string::npos) << game.log();
+  KeepScreenshot(game, "mission-c3m2-islands.png");
+  // The first island's teleporter pad lies cyan beside the team, its switch a magenta pole: `
+  // picks everybody, a click on the pad walks them onto it, and a click on the pole sends them to
+  // the second island's pad. The view follows them there.
+  game.send("step 100");
+  SteppedPictures steps{game};
+  const auto middleOf = [&](bool pole, Point* out) {
+    const Picture& p = *steps.shown;
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int y = 0; y < kHudTop; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+        // The ground is a paler blue than the pad.
+        const bool cyan = c[0] < 60 && c[1] > 220 && c[2] > 220;
+        const bool magenta = c[0] > 200 && c[1] < 80 && c[2] > 200;
+        if (pole ? magenta : cyan) sx += x, sy += y, ++n;
+      }
+    if (n < 4) return false;
+    *out = {sx / n, sy / n};
+    return true;
+  };
+  constexpr char kSent[] = "[TELEPORTER] PADA sends ";
+  std::optional<Picture> before;
+  for (int attempt = 0; attempt < 4 && game.log().find(kSent) == std::string::npos; ++attempt) {
+    steps.After(2);
+    if (HasFatalFailure()) return;
+    Point pad{}, pole{};
+    ASSERT_TRUE(middleOf(false, &pad)) << "no pad in view\n" << game.log();
+    Tap(game, KOINPUT_KEY_BACKQUOTE);
+    ClickPicture(game, Game::Screen::HeadlessWindow, int(pad.x), int(pad.y));
+    steps.After(60);  // six seconds to walk on
+    if (HasFatalFailure()) return;
+    if (!middleOf(true, &pole)) continue;
+    before = steps.shown;
+    ClickPicture(game, Game::Screen::HeadlessWindow, int(pole.x), int(pole.y));
+    steps.After(15);
+    if (HasFatalFailure()) return;
+  }
+  const size_t sent = game.log().find(kSent);
+  ASSERT_NE(sent, std::string::npos) << "the pad sent nobody\n" << game.log();
+  EXPECT_NE(game.log().compare(sent + sizeof kSent - 1, 7, "0 units"), 0)
+      << "the pad sent nobody\n" << game.log();
+  steps.After(15);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(before);
+  EXPECT_GE(ChangedPixels(*before, *steps.shown), 5000) << "the view did not follow\n" << game.log();
+  KeepScreenshot(game, "mission-c3m2-teleported.png");
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
+// C3M7 in the real game: the opening sets the platoon down by the third bomb site; the
+// lieutenant's portrait, his first bomb button and a click on the ground by the team set a nova
+// bomb there. Five seconds on it goes off: the pictures about it change as the blast spreads and
+// the HUD's line counts the sites left.
+TEST_F(PlayerTest, InC3M7TheLieutenantSetsANovaBombAtASiteAndItGoesOff) {
+  constexpr int kBombButtonX = 514, kBombButtonY = 366;
+  PutInPlay("C3M7");
+  Game game(dir, Game::Screen::HeadlessWindow, "");
+  EnterMission(game);
+  if (HasFatalFailure()) return;
+  game.send("step 40");
+  std::optional<Picture> shown;
+  const auto picture = [&] {
+    shown = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(shown) << game.log();
+  };
+  // Play begins with its HUD line; the team stands in the middle of the view, on the ground
+  // that reaches the third site.
+  constexpr int kGroundX = 320, kGroundY = 300;
+  for (int i = 0; i < 400 && game.log().find("C3M7: HUD \"") == std::string::npos; ++i) {
+    picture();
+    if (HasFatalFailure()) return;
+  }
+  ASSERT_NE(game.log().find("C3M7: HUD \""), std::string::npos) << "play never began\n" << game.log();
+  for (int i = 0; i < 10; ++i) picture();
+  if (HasFatalFailure()) return;
+  const std::vector<int> before = HudLineText(*shown);
+  // The lieutenant, his bomb, the ground before the team.
+  const std::string site = "C3M7: site ";
+  for (int attempt = 0; attempt < 3 && game.log().find("C3M7: a bomb") == std::string::npos &&
+                        game.log().find(site) == std::string::npos && !HasFatalFailure();
+       ++attempt) {
+    ClickPicture(game, Game::Screen::HeadlessWindow, kLieutenantPortraitX, kLieutenantPortraitY);
+    ClickPicture(game, Game::Screen::HeadlessWindow, kBombButtonX, kBombButtonY);
+    ClickPicture(game, Game::Screen::HeadlessWindow, kGroundX, kGroundY);
+    // Ten seconds of play: he walks there, sets it, and it goes off.
+    for (int i = 0; i < 300 && game.log().find(site) == std::string::npos; ++i) picture();
+  }
+  if (HasFatalFailure()) return;
+  ASSERT_NE(game.log().find(site), std::string::npos) << "no bomb went off at a site\n" << game.log();
+  // The blast in the pictures that follow, and the HUD's line of the sites left.
+  int most = 0;
+  std::optional<Picture> last = shown;
+  for (int i = 0; i < 25; ++i) {
+    picture();
+    if (HasFatalFailure()) return;
+    most = std::max(most, ChangedPixels(*last, *shown));
+    last = shown;
+  }
+  EXPECT_GE(most, 2000) << "the blast did not show\n" << game.log();
+  KeepScreenshot(game, "mission-c3m7-novabomb.png");
+  const std::vector<int> after = HudLineText(*shown);
+  EXPECT_FALSE(after.empty()) << "no HUD line after the blast";
+  EXPECT_NE(after, before) << "the HUD's line did not change with the site";
+  EXPECT_NE(game.log().find("C3M7: HUD \"Bombs still to set: 5 sites\""), std::string::npos)
+      << game.log();
+}
+
+// The credits' headings are red: the topmost row of the picture that holds a few red pixels, or
+// none.
+std::optional<int> TopRedRow(const Picture& p) {
+  for (int y = 0; y < p.height; ++y) {
+    int red = 0;
+    for (int x = 0; x < p.width; ++x) {
+      const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+      red += c[0] > 180 && c[1] < 90 && c[2] < 90;
+    }
+    if (red >= 4) return y;
+  }
+  return std::nullopt;
+}
+
+// The end game's save slot: its closing sequence plays with the camera flying over the scene,
+// then the credits scroll up the picture; Escape then ends the mission won, and the front end
+// shows its start screen again.
+TEST_F(PlayerTest, TheEndGameSlotPlaysItsSequenceThenTheCreditsScrollUpAndEscapeEndsIt) {
+  // The end game's sequence is its mission's script.
+  Game game(dir, Game::Screen::HeadlessWindow, "");
+  // The screens' fades, the load and the sequence go on by a step of the game's time at each
+  // picture: frames of more than a second on a loaded machine would each count a millisecond and
+  // hold the campaign map's fade for minutes.
+  game.send("step " + std::to_string(kGameStepMs));
+  EnterMission(game, Game::Screen::HeadlessWindow, VNMKCONTENT_ENDGAME_SLOT_NUMBER);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitForLog(game, "SS: [EndSeq] Starting!", std::chrono::seconds(90))) << game.log();
+  // The camera flies with the fighters: once the mission's picture shows, it changes while the
+  // sequence plays.
+  std::optional<Picture> first, later;
+  for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end;) {
+    first = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(first) << game.log();
+    if (MissionLoaded(game.log()) && LitShare(*first) > 0.5) break;
+  }
+  ASSERT_TRUE(MissionLoaded(game.log()) && LitShare(*first) > 0.5) << game.log();
+  for (int i = 0; i < 10 && (!later || later->rgba == first->rgba); ++i)
+    later = game.picture(std::chrono::seconds(10));
+  ASSERT_TRUE(later) << game.log();
+  EXPECT_EQ(game.log().find("Scripted Sequence [EndSeq] dying."), std::string::npos)
+      << "the sequence was over before its pictures were read";
+  EXPECT_NE(later->rgba, first->rgba) << "the sequence's picture stands still";
+  // The credits: a red heading comes up from the bottom and a few frames later stands higher.
+  std::optional<int> seen;
+  std::optional<Picture> credits;
+  for (auto end = Clock::now() + std::chrono::seconds(120); Clock::now() < end && !seen;) {
+    credits = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(credits) << game.log();
+    if (game.log().find("Scripted Sequence [EndSeq] dying.") != std::string::npos) seen = TopRedRow(*credits);
+  }
+  ASSERT_TRUE(seen) << "no credits on screen\n" << game.log();
+  // The HUD is away under the credits: no message line ("STRIKE TEAM DEPLOYED") in its colour
+  // over the panel's place, and no compass in the top-right corner.
+  constexpr std::array<int, 3> kHudMessage{0xCF, 0xE1, 0xFF}, kCompassMark{0xFF, 0xFF, 0xFF};
+  EXPECT_LT(CountColour(*credits, 0, kHudTop - 80, kPictureWidth, kPictureHeight, kHudMessage, 6), 10)
+      << "the HUD's message line shows under the credits";
+  EXPECT_LT(CountColour(*credits, kPictureWidth - 100, 0, kPictureWidth, 100, kCompassMark, 0), 10)
+      << "the compass shows under the credits";
+  std::optional<int> higher;
+  for (int i = 0; i < 30 && !(higher && *higher < *seen - 8); ++i) {
+    std::optional<Picture> p = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(p) << game.log();
+    higher = TopRedRow(*p);
+  }
+  ASSERT_TRUE(higher) << "the credits went";
+  EXPECT_LT(*higher, *seen - 8) << "the credits do not scroll up";
+  // A won mission saves the platoon in play; a quit one leaves it.
+  const fs::path inPlay = dir.file("platoons/inplay.plt");
+  const auto before = fs::last_write_time(inPlay);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  PressKey(game, KOINPUT_KEY_ESCAPE);
+  WaitForScreen(game, VNTT_FE_START, false, 2);
+  if (HasFatalFailure()) return;
+  EXPECT_GT(fs::last_write_time(inPlay), before) << "the end game did not end won\n" << game.log();
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
+}  // namespace VN_UNITY_ID

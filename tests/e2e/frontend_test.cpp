@@ -1,0 +1,354 @@
+// The front end as a player meets it: its screens, its pointer, a new platoon, the options, the
+// platoon files, and a game that dies of a fault.
+#include "tests/e2e/player.h"
+
+namespace VN_UNITY_ID {
+
+using namespace vne2e;
+
+// Bright red pixels of the rectangle, their green and blue under `most`: a reason, a refusal or a
+// chosen entry that the front end writes in red.
+int RedPixels(const Picture& p, int x0, int y0, int x1, int y1, int most) {
+  int red = 0;
+  for (int y = std::max(0, y0); y < std::min(y1, p.height); ++y)
+    for (int x = std::max(0, x0); x < std::min(x1, p.width); ++x) {
+      const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+      red += c[0] > 200 && c[1] < most && c[2] < most;
+    }
+  return red;
+}
+
+// A mission whose terrain file is missing: the launch cannot build it, and the campaign map
+// shows again with the reason in red across its top.
+TEST_F(PlayerTest, AMissionWhoseTerrainIsMissingReturnsToTheCampaignMapWithTheReason) {
+  ASSERT_TRUE(fs::remove(dir.file("EXPORT/Terrain/C1M1A/terrain.ter")));
+  Game game(dir, Game::Screen::HeadlessWindow);
+  EnterMission(game);
+  if (HasFatalFailure()) return;
+  WaitForScreen(game, VNTT_FE_CAMPAIGN, false, 2);
+  if (HasFatalFailure()) return;
+  // The reason's red (0xFF4040) in the strip it is centred on.
+  int red = 0;
+  for (int tries = 0; tries < 20 && red < 40; ++tries) {
+    std::optional<Picture> map = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(map) << game.log();
+    red = RedPixels(*map, 0, 0, map->width, 32, 110);
+  }
+  EXPECT_GE(red, 40) << "no reason on the campaign map\n" << game.log();
+  EXPECT_NE(game.log().find("terrain of C1M1A not loaded"), std::string::npos) << game.log();
+}
+
+// The front end's pointer as a player aims it: its point is where its picture points (the tip
+// of an arrow drawn from its corner, or the middle of a cross hair); that point put a few pixels
+// inside the Options button's top-left corner, a click there opens the options screen. A
+// pointer drawn away from its hot spot would click beside the button, in the panel's margin.
+TEST_F(PlayerTest, AClickWhereTheFrontEndsPointerPointsPressesTheButtonUnderIt) {
+  constexpr Game::Screen kWindow = Game::Screen::HeadlessWindow;
+  Game game(dir, kWindow);
+  WaitForScreen(game, VNTT_FE_START, true);
+  if (HasFatalFailure()) return;
+  // Over the start screen's ground, away from every control.
+  const Point mouse{120, 300};
+  Step(game, "moveto 120 300");
+  Step(game, "frame");
+  // The screen fades in: the pointer is read once it shows at its full green.
+  std::optional<Picture> p;
+  int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+  const auto green = [&](int x, int y) {
+    const uint8_t* c = &p->rgba[(static_cast<size_t>(y) * p->width + x) * 4];
+    return c[1] > 200 && c[0] < 170 && c[2] < 170;
+  };
+  for (int tries = 0; tries < 30 && x1 < 0; ++tries) {
+    p = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(p) << game.log();
+    x0 = p->width, y0 = p->height;
+    for (int y = 0; y < p->height; ++y)
+      for (int x = 0; x < p->width; ++x)
+        if (std::abs(x - mouse.x) <= 2 * kPointerSide && std::abs(y - mouse.y) <= 2 * kPointerSide && green(x, y))
+          x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+  }
+  ASSERT_GE(x1, 0) << "no pointer near the mouse\n" << game.log();
+  // An arrow's ink starts at its tip, in the corner of its box; a cross hair's corners are clear.
+  const Point point = green(x0, y0) ? Point{double(x0), double(y0)} : Point{(x0 + x1) / 2.0, (y0 + y1) / 2.0};
+  const int dx = int(std::lround(point.x - mouse.x)), dy = int(std::lround(point.y - mouse.y));
+  constexpr int kOptionsX = 640 - VNMKCONTENT_START_PANEL.w + 10;
+  constexpr int kOptionsY = 480 - VNMKCONTENT_START_PANEL.h + VNMKCONTENT_START_FIRST_Y +
+                            VNMKCONTENT_START_STEP * VNFE_START_OPTIONS;
+  const std::string options = ScreenShows(VNTT_FE_OPTIONS);
+  // The aim, with the point 4 pixels inside the button's corner; a press that comes before the
+  // screen takes input is pressed again.
+  for (int i = 0; i < 5 && Count(game.log(), options) == 0; ++i) {
+    ClickPicture(game, kWindow, kOptionsX + 4 - dx, kOptionsY + 4 - dy);
+    if (HasFatalFailure()) return;
+    for (int k = 0; k < 5 && Count(game.log(), options) == 0; ++k) ASSERT_TRUE(game.picture(std::chrono::seconds(10)));
+  }
+  EXPECT_EQ(Count(game.log(), options), 1u) << "the pointer points " << dx << ", " << dy
+                                             << " from the mouse; the click missed Options\n" << game.log();
+  EXPECT_LE(std::abs(dx) + std::abs(dy), 2) << "the front end's pointer does not point where it clicks";
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
+// The front end's screens as docs/frontend-*.png show them: run with VANTORIA_SCREENSHOTS naming
+// a folder, the tour keeps the picture of each screen there; without, it is skipped.
+TEST_F(PlayerTest, TheScreenshotTourKeepsEachFrontEndScreensPicture) {
+  const char* folder = std::getenv("VANTORIA_SCREENSHOTS");
+  if (!folder || !*folder) GTEST_SKIP() << "VANTORIA_SCREENSHOTS names no folder";
+  constexpr Game::Screen kWindow = Game::Screen::HeadlessWindow;
+  Game game(dir, kWindow);
+  const auto keep = [&](const std::string& name, int settle) {
+    for (int i = 0; i < settle; ++i) ASSERT_TRUE(game.picture(std::chrono::seconds(10))) << game.log();
+    ASSERT_TRUE(game.picture(std::chrono::seconds(10))) << game.log();
+    fs::copy_file(game.lastPicturePath(), fs::path(folder) / ("frontend-" + name + ".png"),
+                  fs::copy_options::overwrite_existing);
+  };
+  Step(game, "moveto 300 20");
+  keep("movie", 20);
+  WaitForScreen(game, VNTT_FE_START, true);
+  if (HasFatalFailure()) return;
+  Step(game, "moveto 300 20");
+  keep("start", 15);
+  ClickUntil(game, kWindow, {{kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_NEWPLATOON}},
+             {ScreenShows(VNTT_FE_NEWPLATOON)});
+  if (HasFatalFailure()) return;
+  Step(game, "moveto 300 20");
+  keep("newplatoon", 15);
+  ClickUntil(game, kWindow, {{kNewX + 210 + 75, kNewY + VNMKCONTENT_NEWPLATOON_ACTION_Y + 14}}, {ScreenShows(VNTT_FE_START)});
+  if (HasFatalFailure()) return;
+  ClickUntil(game, kWindow, {{kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_OPTIONS}},
+             {ScreenShows(VNTT_FE_OPTIONS)});
+  if (HasFatalFailure()) return;
+  Step(game, "moveto 300 460");
+  keep("options", 15);
+  ClickUntil(game, kWindow, {{kOptionsPanelX + 16 + 200 + 16 + 100, kOptionsPanelY + VNMKCONTENT_OPTIONS_ACTION_Y + 14}},
+             {ScreenShows(VNTT_FE_START)});
+  if (HasFatalFailure()) return;
+  ClickUntil(game, kWindow, {{kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_FILES}},
+             {ScreenShows(VNTT_FE_PLATOONFILES)});
+  if (HasFatalFailure()) return;
+  Step(game, "moveto 600 20");
+  keep("platoonfiles", 15);
+  ClickUntil(game, kWindow, {{kFilesX + 210 + 75, kFilesY + VNMKCONTENT_FILES_ACTION_Y + 14}}, {ScreenShows(VNTT_FE_START)});
+  if (HasFatalFailure()) return;
+  // A new platoon's first mission opens every page of the mission screen.
+  ClickUntil(game, kWindow, {{kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_NEWPLATOON}},
+             {ScreenShows(VNTT_FE_NEWPLATOON)});
+  if (HasFatalFailure()) return;
+  ClickUntil(game, kWindow, {{kNewAcceptX, kNewAcceptY}}, {ScreenShows(VNTT_FE_CAMPAIGN)});
+  if (HasFatalFailure()) return;
+  Step(game, "moveto 300 460");
+  keep("campaignmap", 15);
+  ClickUntil(game, kWindow, {{kCampaignMissionX, kCampaignMissionY}},
+             {ScreenShows(VNTT_FE_MISSION)});
+  if (HasFatalFailure()) return;
+  // Launch hovered, so that its lit look shows.
+  Step(game, "moveto " + std::to_string(kLaunchX) + " " + std::to_string(kLaunchY));
+  keep("briefing", 15);
+  ClickPicture(game, kWindow, kLaunchX - 2 * VNMKCONTENT_MISSION_STEP_X, kLaunchY);
+  Step(game, "moveto 300 460");
+  keep("unitstats", 20);
+  ClickPicture(game, kWindow, kLaunchX - VNMKCONTENT_MISSION_STEP_X, kLaunchY);
+  Step(game, "moveto 600 460");
+  keep("outfitting", 20);
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
+// A game that dies of a fault leaves the signal and its frames in its log, and the log a failure
+// message shows says the game was ended by that signal rather than leaving a test to wait for
+// pictures that never come.
+TEST_F(PlayerTest, AGameEndedByAFatalSignalSaysSoInItsLog) {
+  Game game(dir, Game::Screen::HeadlessWindow);
+  ASSERT_TRUE(game.picture(std::chrono::seconds(60))) << game.log();
+  game.sendSignal(SIGABRT);
+  EXPECT_FALSE(game.picture(std::chrono::seconds(30))) << game.log();
+  EXPECT_EQ(game.exitCode(std::chrono::seconds(30)), -1) << game.log();
+  const std::string log = game.log();
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  EXPECT_NE(log.find("FATAL: SIGABRT (signal 6); backtrace:\n"), std::string::npos) << log;
+#endif
+  EXPECT_NE(log.find("[test] the game was ended by signal 6 ("), std::string::npos) << log;
+}
+
+// The player skips the movies with Space, rubs out the lieutenant's name on the new-platoon
+// screen and types another, and accepts: the new platoon, saved as the platoon in play, opens the
+// campaign map on its first mission, whose mission screen's outfitting page shows the lieutenant
+// in his 3D view. In the game started again, Platoon Files, slot 1 and Load take the hopper
+// mission's platoon into its mission.
+TEST_F(PlayerTest, ATypedNewPlatoonOpensTheCampaignMapOnItsFirstMissionThenSlotOneLoadsTheHopperMission) {
+  constexpr int32_t kTyped[] = {KOINPUT_KEY_K, KOINPUT_KEY_A, KOINPUT_KEY_I};
+  constexpr Game::Screen kWindow = Game::Screen::HeadlessWindow;
+  {
+    Game game(dir, kWindow);
+    WaitForScreen(game, VNTT_FE_START, true);
+    if (HasFatalFailure()) return;
+    ClickUntil(game, kWindow, {{kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_NEWPLATOON}},
+               {ScreenShows(VNTT_FE_NEWPLATOON)});
+    if (HasFatalFailure()) return;
+    // The lieutenant's field, right of the platoon's.
+    ClickPicture(game, kWindow, kNewX + 210 + 75, kNewY + 150 + 11);
+    Tap(game, KOINPUT_KEY_END);
+    for (int i = 0; i < 8; ++i) Tap(game, KOINPUT_KEY_BACKSPACE);
+    for (int32_t key : kTyped) Tap(game, key);
+    ClickUntil(game, kWindow, {{kNewAcceptX, kNewAcceptY}},
+               {ScreenShows(VNTT_FE_CAMPAIGN)});
+    if (HasFatalFailure()) return;
+    EXPECT_NE(game.log().find("missions/C1M2/"), std::string::npos) << "the map is not on C1M2\n" << game.log();
+    EXPECT_NE(vntest::readFile(dir.file("platoons/inplay.plt")).find("kai"), std::string::npos)
+        << "the typed lieutenant is not in the platoon in play";
+    // The mission screen's outfitting page: the lieutenant stands in his 3D view.
+    ClickUntil(game, kWindow, {{kCampaignMissionX, kCampaignMissionY}},
+               {ScreenShows(VNTT_FE_MISSION)});
+    if (HasFatalFailure()) return;
+    ClickPicture(game, kWindow, kLaunchX - VNMKCONTENT_MISSION_STEP_X, kLaunchY);
+    const VNMKCONTENT_RECT view = VNMKCONTENT_OUTFIT_VIEW;
+    int ground = 0, other = 0;
+    for (int i = 0; i < 20 && (ground < view.w * view.h / 3 || other < 200); ++i) {
+      const std::optional<Picture> p = game.picture(std::chrono::seconds(10));
+      ASSERT_TRUE(p) << game.log();
+      ground = other = 0;
+      for (int y = view.y; y < view.y + view.h; ++y)
+        for (int x = view.x; x < view.x + view.w; ++x) {
+          const uint8_t* c = &p->rgba[(static_cast<size_t>(y) * p->width + x) * 4];
+          const bool clear = std::abs(c[0] - 0x10) < 10 && std::abs(c[1] - 0x18) < 10 && std::abs(c[2] - 0x20) < 10;
+          ++(clear ? ground : other);
+        }
+    }
+    EXPECT_GT(ground, view.w * view.h / 3) << "the outfitting view does not show\n" << game.log();
+    EXPECT_GT(other, 200) << "no lieutenant in the outfitting view\n" << game.log();
+    EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+  }
+  // The next game's pictures and log take the same names: the last game's must not stand in for
+  // them before it has written its own.
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    if (e.path().extension() == ".png") fs::remove(e.path());
+  fs::remove(dir.file("stderr.txt"));
+  Game game(dir, kWindow);
+  EnterMission(game, kWindow, VNMKCONTENT_HOPPER_SLOT_NUMBER);
+  if (HasFatalFailure()) return;
+  std::optional<Picture> shown;
+  WaitForLitMission(game, &shown);
+  if (HasFatalFailure()) return;
+  EXPECT_NE(game.log().find(std::string("platoon \"Demo Platoon\" goes into ") + VNMKCONTENT_HOPPER_MISSION),
+            std::string::npos)
+      << game.log();
+  EXPECT_NE(game.log().find("[BUGHOLE] Dynamic Object Bughole Created."), std::string::npos) << game.log();
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
+// On the options screen the player picks 1024 x 768 from the mode list, which shows it in red,
+// and leaves with the screen's first ending button; the next mission runs in that mode, the front
+// end in its own 640 x 480 again afterwards.
+TEST_F(PlayerTest, TheDisplayModeChosenOnTheOptionsScreenIsTheNextMissionsMode) {
+  constexpr Game::Screen kWindow = Game::Screen::HeadlessWindow;
+  // The list's third entry is 1024 x 768 (the driver lists 640 x 480 and 800 x 600 before it).
+  constexpr int kEntry = 2;
+  constexpr int kEntryX = kOptionsPanelX + 16, kEntryY = kOptionsPanelY + VNMKCONTENT_OPTIONS_FIRST_Y +
+                                                   VNMKCONTENT_OPTIONS_MODE_STEP * kEntry;
+  Game game(dir, kWindow);
+  WaitForScreen(game, VNTT_FE_START, true);
+  if (HasFatalFailure()) return;
+  ClickPicture(game, kWindow, kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_OPTIONS);
+  WaitForScreen(game, VNTT_FE_OPTIONS, false);
+  if (HasFatalFailure()) return;
+  ClickPicture(game, kWindow, kEntryX + 100, kEntryY + 14);
+  // The fade in is over in half a second; the chosen entry's text is red.
+  std::optional<Picture> chosen;
+  int red = 0;
+  for (auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end && red <= 20;) {
+    chosen = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(chosen) << game.log();
+    red = RedPixels(*chosen, kEntryX, kEntryY, kEntryX + 200, kEntryY + 28, 80);
+  }
+  EXPECT_GT(red, 20) << "the chosen mode is not shown in red";
+  ClickPicture(game, kWindow, kOptionsPanelX + 16 + 100, kOptionsPanelY + VNMKCONTENT_OPTIONS_ACTION_Y + 14);
+  WaitForScreen(game, VNTT_FE_START, false, 2);
+  if (HasFatalFailure()) return;
+  EnterMission(game);
+  if (HasFatalFailure()) return;
+  std::optional<Picture> shown;
+  WaitForLitMission(game, &shown);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(shown->width, 1024) << game.log();
+  EXPECT_EQ(shown->height, 768);
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
+// A small filesystem mounted over a folder of the test's tree (the tests run as root), holding
+// what the folder held (a megabyte holds every mission's platoon) and then filled to its last
+// page: a save into it finds the disk full.
+// Unmounted as it goes, after the game that used it.
+class FullDisk {
+ public:
+  explicit FullDisk(const std::string& folder) : folder_(folder) {
+    const std::string kept = folder + ".kept";
+    fs::rename(folder, kept);
+    fs::create_directory(folder);
+    if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1m") != 0) {
+      error_ = std::strerror(errno);
+      fs::remove(folder);
+      fs::rename(kept, folder);
+      return;
+    }
+    mounted_ = true;
+    for (const auto& e : fs::directory_iterator(kept)) fs::copy_file(e.path(), fs::path(folder) / e.path().filename());
+    const int fd = open((folder + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
+    const std::vector<char> block(4096, 'f');
+    while (fd >= 0 && write(fd, block.data(), block.size()) > 0) {
+    }
+    while (fd >= 0 && write(fd, block.data(), 1) > 0) {
+    }
+    if (fd >= 0) close(fd);
+  }
+  ~FullDisk() {
+    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+  }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+  bool mounted() const { return mounted_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  std::string folder_;
+  std::string error_;
+  bool mounted_ = false;
+};
+
+// The bright red of a refused save's line across the top of the front end's picture.
+int RefusalRed(const Picture& p) { return RedPixels(p, 80, 0, 560, 24, 80); }
+
+// The campaign map's Save on a full disk: Platoon Files in save mode, an empty slot and Save.
+// The disk refuses the file; the screen stays and says so across its top, and the log says why.
+TEST_F(PlayerTest, ASaveOnPlatoonFilesThatTheFullDiskRefusesIsSaidOnTheScreen) {
+  constexpr Game::Screen kWindow = Game::Screen::HeadlessWindow;
+  constexpr int kEmptySlot = 7;
+  FullDisk disk(dir.file("platoons"));
+  if (!disk.mounted()) GTEST_SKIP() << "no small filesystem to fill: " << disk.error();
+  Game game(dir, kWindow);
+  WaitForScreen(game, VNTT_FE_START, true);
+  if (HasFatalFailure()) return;
+  const std::string files = ScreenShows(VNTT_FE_PLATOONFILES);
+  ClickUntil(game, kWindow, {{kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_CONTINUE}},
+             {ScreenShows(VNTT_FE_CAMPAIGN)});
+  if (HasFatalFailure()) return;
+  ClickUntil(game, kWindow, {{kCampaignX + 110, kCampaignY + VNMKCONTENT_CAMPAIGN_FIRST_Y + 14}}, {files});
+  if (HasFatalFailure()) return;
+  const std::optional<Picture> before = game.picture(std::chrono::seconds(10));
+  ASSERT_TRUE(before) << game.log();
+  ClickUntil(game, kWindow,
+             {{kFilesX + 200, kFilesY + VNMKCONTENT_FILES_FIRST_Y + VNMKCONTENT_FILES_STEP * kEmptySlot + 13},
+              {kFilesX + 115, kFilesY + VNMKCONTENT_FILES_ACTION_Y + 14}},
+             {"FRONTEND: platoon not saved to"});
+  if (HasFatalFailure()) return;
+  int red = 0;
+  for (auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end && red <= RefusalRed(*before) + 100;) {
+    const std::optional<Picture> p = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(p) << game.log();
+    red = RefusalRed(*p);
+  }
+  EXPECT_GT(red, RefusalRed(*before) + 100) << "no refusal on the screen\n" << game.log();
+  EXPECT_NE(game.log().find("No space left on device"), std::string::npos) << game.log();
+  EXPECT_EQ(Count(game.log(), files), 1u) << "the refused save ended the screen\n" << game.log();
+  EXPECT_FALSE(fs::exists(dir.file("platoons/sg7.plt")));
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
+}  // namespace VN_UNITY_ID

@@ -1,0 +1,300 @@
+// The end-to-end cases' pictures and logs, read as the player sees them.
+#include "tests/e2e/player.h"
+
+#include <stb/stb_image.h>
+
+namespace vne2e {
+
+std::optional<Picture> LoadPng(const std::string& path) {
+  int w = 0, h = 0, n = 0;
+  stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+  if (!data) return std::nullopt;
+  Picture p{w, h, std::vector<uint8_t>(data, data + static_cast<size_t>(w) * h * 4)};
+  stbi_image_free(data);
+  return p;
+}
+
+std::optional<Point> FindPointer(const Picture& p, int aboveY, std::optional<Point> near, double reach) {
+  int x0 = p.width, y0 = p.height, x1 = -1, y1 = -1;
+  for (int y = 0; y < std::min(aboveY, p.height); ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      if (near && (std::abs(x - near->x) > reach || std::abs(y - near->y) > reach)) continue;
+      const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+      if (!(c[1] > 200 && c[0] < 170 && c[2] < 170)) continue;
+      x0 = std::min(x0, x);
+      y0 = std::min(y0, y);
+      x1 = std::max(x1, x);
+      y1 = std::max(y1, y);
+    }
+  }
+  if (x1 < 0) return std::nullopt;
+  return Point{(x0 + x1 + 1) / 2.0, (y0 + y1 + 1) / 2.0};
+}
+
+int HudTop(const Picture& p) {
+  const double scale =
+      std::min(double(p.width) / kPictureWidth, double(p.height) / kPictureHeight);
+  return static_cast<int>((p.height - kPictureHeight * scale) / 2 + kHudTop * scale);
+}
+
+double LitShare(const Picture& p) {
+  size_t lit = 0;
+  for (size_t i = 0; i < p.rgba.size(); i += 4)
+    lit += p.rgba[i] + p.rgba[i + 1] + p.rgba[i + 2] > 60;
+  return p.rgba.empty() ? 0.0 : double(lit) * 4 / double(p.rgba.size());
+}
+
+std::optional<Box> FindSoldiers(const Picture& p, int aboveY) {
+  Box b{p.width, p.height, -1, -1};
+  for (int y = 0; y < std::min(aboveY, p.height); ++y) {
+    for (int x = p.width / 4; x < p.width * 3 / 4; ++x) {
+      const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+      if (c[0] < 230 || c[1] < 230 || c[2] < 230) continue;
+      b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
+    }
+  }
+  if (b.x1 < 0) return std::nullopt;
+  return b;
+}
+
+TeamReport ReadTeamReport(const std::string& log) {
+  TeamReport r;
+  std::istringstream in(log);
+  std::string line;
+  while (std::getline(in, line)) {
+    unsigned id = 0;
+    double x = 0, y = 0, z = 0;
+    const size_t at = line.find("MISSCONT: strike team unit ");
+    if (at == std::string::npos ||
+        std::sscanf(line.c_str() + at, "MISSCONT: strike team unit %u at (%lf, %lf, %lf)", &id, &x,
+                    &y, &z) != 4)
+      continue;
+    if (!r.first.count(id)) r.first[id] = {x, y};
+    r.last[id] = {x, y};
+  }
+  return r;
+}
+
+std::string Places(const std::map<unsigned, Where>& places) {
+  std::ostringstream out;
+  for (const auto& [id, at] : places) out << id << ' ' << at.x << ' ' << at.y << '\n';
+  return out.str();
+}
+
+std::vector<int> SpawnedBugCounts(const std::string& log) {
+  std::vector<int> counts;
+  std::istringstream in(log);
+  std::string line;
+  while (std::getline(in, line)) {
+    int n = 0;
+    const size_t at = line.find("MISSCONT: ");
+    if (at != std::string::npos &&
+        std::sscanf(line.c_str() + at, "MISSCONT: %d spawned bugs alive", &n) == 1)
+      counts.push_back(n);
+  }
+  return counts;
+}
+
+std::string FightLog(const std::string& log, const std::string& last) {
+  std::istringstream in(log);
+  std::ostringstream fight;
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t at = line.find("MISSCONT: ");
+    if (at == std::string::npos) continue;
+    const std::string rest = line.substr(at);
+    if (rest.rfind("MISSCONT: event ", 0) == 0 || rest.rfind("MISSCONT: strike team unit ", 0) == 0 ||
+        rest.find(" spawned bugs alive") != std::string::npos)
+      fight << rest << '\n';
+    if (rest.find(last) != std::string::npos) break;
+  }
+  return fight.str();
+}
+
+void KeepFightLog(const std::string& log, const std::string& last) {
+  const char* path = std::getenv("VANTORIA_TEST_FIGHT_LOG");
+  if (!path || !*path) return;
+  std::ofstream(path) << FightLog(log, last);
+  std::ofstream(std::string(path) + ".game") << log;
+}
+
+bool MissionLoaded(const std::string& log) {
+  return log.find("MISSCONT: strike team unit") != std::string::npos;
+}
+
+double Brightness(const Picture& p) {
+  double sum = 0;
+  for (size_t i = 0; i < p.rgba.size(); i += 4) sum += p.rgba[i] + p.rgba[i + 1] + p.rgba[i + 2];
+  return p.rgba.empty() ? 0.0 : sum * 4 / 3 / double(p.rgba.size());
+}
+
+void WaitForLitMission(Game& game, std::optional<Picture>* shown) {
+  double last = -1;
+  for (auto end = Clock::now() + std::chrono::seconds(90); Clock::now() < end;) {
+    *shown = game.picture(std::chrono::seconds(60));
+    ASSERT_TRUE(*shown) << game.log();
+    const double now = Brightness(**shown);
+    if (MissionLoaded(game.log()) && LitShare(**shown) > 0.5 && std::abs(now - last) < 0.02 * now)
+      break;
+    last = now;
+  }
+  ASSERT_TRUE(MissionLoaded(game.log())) << game.log();
+}
+
+void WaitForLanding(Game& game, std::optional<Picture>* shown, std::optional<Box>* team) {
+  std::optional<Box> last;
+  for (int i = 0; i < 20; ++i) {
+    *shown = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(*shown) << game.log();
+    *team = FindSoldiers(**shown, kHudTop);
+    const std::optional<Box>& t = *team;
+    if (t && last && t->x0 == last->x0 && t->y0 == last->y0 && t->x1 == last->x1 && t->y1 == last->y1)
+      break;
+    last = t;
+  }
+  ASSERT_TRUE(*team) << "no soldier on screen\n" << game.log();
+}
+
+int StreakPixels(const Picture& rain, const Picture& later) {
+  return vntest::StreakPixels(rain.rgba.data(), later.rgba.data(), rain.width,
+                              std::min(kHudTop, rain.height));
+}
+
+std::optional<Point> FindPanel(const Picture& p) {
+  constexpr int kMuch = 12;
+  std::vector<int> rows(p.height), columns(p.width);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+      bool ground = true;
+      for (int k = 0; k < 3; ++k) ground = ground && std::abs(c[k] - VNMKCONTENT_PANEL_GROUND[k]) <= 6;
+      rows[y] += ground;
+      columns[x] += ground;
+    }
+  const auto span = [](const std::vector<int>& counts) -> std::optional<Point> {
+    int first = -1, last = -1;
+    for (int i = 0, start = -1; i < static_cast<int>(counts.size()); ++i) {
+      if (counts[i] < kMuch) {
+        start = -1;
+        continue;
+      }
+      if (start < 0) start = i;
+      if (first < 0 || i - start > last - first) first = start, last = i;
+    }
+    if (first < 0 || last - first < 100) return std::nullopt;
+    return Point{double(first), double(last)};
+  };
+  const std::optional<Point> across = span(columns), down = span(rows);
+  if (!across || !down) return std::nullopt;
+  return Point{(across->x + across->y + 1) / 2, (down->x + down->y + 1) / 2};
+}
+
+std::optional<Point> WaitForPanel(Game& game, int tries, std::chrono::milliseconds between) {
+  std::optional<Point> last;
+  for (int i = 0; i < tries; ++i) {
+    std::optional<Picture> p = game.picture(std::chrono::seconds(10));
+    if (!p) return std::nullopt;
+    const std::optional<Point> panel = FindPanel(*p);
+    if (panel && last && panel->x == last->x && panel->y == last->y) return panel;
+    last = panel;
+    std::this_thread::sleep_for(between);
+  }
+  return std::nullopt;
+}
+
+void ClickPanelButton(Game& game, Point middle, const VNMKCONTENT_RECT& panel,
+                      const VNMKCONTENT_RECT& button, Point* mouse) {
+  const int x = static_cast<int>(middle.x - panel.w / 2.0 + button.x + button.w / 2.0);
+  const int y = static_cast<int>(middle.y - panel.h / 2.0 + button.y + button.h / 2.0);
+  game.send("move " + std::to_string(x - int(mouse->x)) + " " + std::to_string(y - int(mouse->y)));
+  *mouse = {double(x), double(y)};
+  for (const char* line : {"frame", "button 1", "frame", "frame", "button 0", "frame"}) game.send(line);
+  ASSERT_TRUE(game.picture(std::chrono::seconds(10))) << game.log();
+}
+
+bool WaitForLog(Game& game, const std::string& text, std::chrono::seconds wait) {
+  for (auto end = Clock::now() + wait; Clock::now() < end;) {
+    if (game.log().find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return game.log().find(text) != std::string::npos;
+}
+
+int CountColour(const Picture& p, int x0, int y0, int x1, int y1, std::array<int, 3> rgb,
+                int tolerance) {
+  int n = 0;
+  for (int y = std::max(0, y0); y < std::min(y1, p.height); ++y)
+    for (int x = std::max(0, x0); x < std::min(x1, p.width); ++x) {
+      const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+      n += std::abs(c[0] - rgb[0]) <= tolerance && std::abs(c[1] - rgb[1]) <= tolerance &&
+           std::abs(c[2] - rgb[2]) <= tolerance;
+    }
+  return n;
+}
+
+int TopBarPixels(const Picture& p) {
+  return CountColour(p, 0, 0, kPictureWidth, kBarHeight, {0, 0, 0}, 4);
+}
+
+int BottomBarPixels(const Picture& p) {
+  return CountColour(p, 0, kPictureHeight - kBarHeight, kPictureWidth, kPictureHeight, {0, 0, 0}, 4);
+}
+
+int BigMapBlips(const Picture& p) {
+  return CountColour(p, kBigMapLeft, kBigMapTop, kBigMapLeft + kBigMapSide, kBigMapTop + kBigMapSide,
+                     kSoldierBlip, 40);
+}
+
+bool BigMapShown(const Picture& p) {
+  return BigMapBlips(p) > 0 &&
+         CountColour(p, kSmallMapLeft, 0, kPictureWidth, kSmallMapBottom, kMapPanelGrey, 6) < 1500;
+}
+
+bool DebriefingShown(const Picture& p) {
+  const std::array<int, 3> ground{VNMKCONTENT_PANEL_GROUND[0], VNMKCONTENT_PANEL_GROUND[1],
+                                  VNMKCONTENT_PANEL_GROUND[2]};
+  return CountColour(p, 0, kPictureHeight - VNMKCONTENT_DEBRIEF_PANEL.h, kPictureWidth, kPictureHeight,
+                     ground, 6) > kPictureWidth * 10;
+}
+
+int CountColourKept(const Picture& was, const Picture& now, int x0, int y0, int x1, int y1,
+                    std::array<int, 3> rgb, int tolerance) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      n += CountColour(was, x, y, x + 1, y + 1, rgb, tolerance) &&
+           CountColour(now, x, y, x + 1, y + 1, rgb, tolerance);
+  return n;
+}
+
+std::optional<Point> CentreOf(const Picture& p, int x0, int y0, int x1, int y1,
+                              std::array<int, 3> rgb, int tolerance) {
+  double sx = 0, sy = 0;
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (CountColour(p, x, y, x + 1, y + 1, rgb, tolerance)) sx += x, sy += y, ++n;
+  if (!n) return std::nullopt;
+  return Point{sx / n, sy / n};
+}
+
+std::vector<int> HudLineText(const Picture& p) {
+  std::vector<int> lit;
+  for (int y = 316; y < 346; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const uint8_t* c = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+      if (c[0] > 200 && c[1] > 200 && c[2] > 200) lit.push_back(y * p.width + x);
+    }
+  return lit;
+}
+
+int ChangedPixels(const Picture& a, const Picture& b) {
+  int n = 0;
+  const size_t end = static_cast<size_t>(a.width) * std::min(kHudTop, a.height) * 4;
+  for (size_t i = 0; i < end; i += 4)
+    n += std::abs(a.rgba[i] - b.rgba[i]) > 24 || std::abs(a.rgba[i + 1] - b.rgba[i + 1]) > 24 ||
+         std::abs(a.rgba[i + 2] - b.rgba[i + 2]) > 24;
+  return n;
+}
+
+}  // namespace vne2e
