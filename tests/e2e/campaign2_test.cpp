@@ -101,8 +101,11 @@ TEST_F(PlayerTest, InTheOilFieldAnEngineerCrossingTheFirstRepairSpotCapsItsWell)
     steps.WaitLog(sign, times, most, each);
   };
   const auto nothing = [](int) {};
-  // Landed: the drop ship's sequence over, the objective shown.
+  // Landed: the objective shown and the drop ship's sequence over, whose camera holds the view
+  // until its end.
   waitLog("C2M2: HUD \"", 1, 150, nothing);
+  if (HasFatalFailure()) return;
+  waitLog("Scripted Sequence [c2m2_DropShip] dying.", 1, 150, nothing);
   if (HasFatalFailure()) return;
   for (int i = 0; i < 4; ++i) Tap(game, KOINPUT_KEY_PAD_MINUS);
   after(5);
