@@ -117,10 +117,6 @@ bool WriteSequences(const std::string& root) {
   }
   intro.components.front().commands = {
       vnMKCONTENT_When(0, {vnMKCONTENT_CreateTask("SSC3M1SS1", "Platoon")})};
-  // The opening looks at the team gathering at the landing zone behind the cinema bars.
-  VNWRITE_SSE_COMPONENT camera = vnMKCONTENT_DropShipCamera(lz.x, lz.y, lz.z, intro.ticks);
-  camera.target = "Point01";
-  intro.components.push_back(camera);
   const VNWRITE_SSE sergeant{
       "ss_dunwell", 3 * vnsse::kSecond,
       {vnMKCONTENT_Component("Point01", {vnMKCONTENT_KeyAt(0, sgt)},

@@ -99,7 +99,7 @@ VNWRITE_SSE Init() {
 
 VNWRITE_SSE DropShip() {
   const SPW_VECTOR pad = Centre(kLandingCol, kLandingRow);
-  return vnMKCONTENT_DropShipLanding("DropShip", pad, -80.0f, true);
+  return vnMKCONTENT_DropShipLanding("DropShip", pad, -80.0f);
 }
 
 // The engineers step out of the pod and one of them speaks of the capture.
