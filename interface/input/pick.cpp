@@ -7,6 +7,7 @@
 #include "engine/dobject/dobject.h"
 #include "engine/vdisplay/vdisplay.h"
 #include "interface/hud/hudtask.h"
+#include "interface/hud/services.h"
 #include "interface/input/internal.h"
 #include "platform/random.h"
 #include "terran/engineer.h"
@@ -73,9 +74,19 @@ void ResetRank() {
   if (Manager()) vnRANK_Reset(Manager());
 }
 
+// A click by the active retrieval zone's marker (its door open, or an icon marking it) walks
+// each selected soldier straight to it, as the zone's own command does: in formation the ranks
+// would stand about the zone instead of walking in to board.
+constexpr float kNearRetrievalMarker = 10.0f;
+
 void MoveSelectionTo(const SPW_VECTOR* point) {
   vnUI_SendSpeed();
-  if (Manager()) vnRANK_MoveTo(Manager(), SGM_UNIT_GOTO_POINT, point, nullptr, nullptr, 1, 0);
+  SPW_VECTOR marker{};
+  if (vnHUD_GetRetrievalMarker(&marker) &&
+      SPW_VecDistSq(point, &marker) <= kNearRetrievalMarker * kNearRetrievalMarker)
+    vnUNITMAN_OrderSelected(SGM_UNIT_GOTO_POINT, SGE_PtrParam(&marker), 0);
+  else if (Manager())
+    vnRANK_MoveTo(Manager(), SGM_UNIT_GOTO_POINT, point, nullptr, nullptr, 1, 0);
   vnUNITMAN_OrderSelected(SGM_TERUNIT_VOICE_EVENT, VNUI_ACK_MOVE, 0);
 }
 

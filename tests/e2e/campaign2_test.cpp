@@ -101,8 +101,11 @@ TEST_F(PlayerTest, InTheOilFieldAnEngineerCrossingTheFirstRepairSpotCapsItsWell)
     steps.WaitLog(sign, times, most, each);
   };
   const auto nothing = [](int) {};
-  // Landed: the drop ship's sequence over, the objective shown.
+  // Landed: the objective shown and the drop ship's sequence over, whose camera holds the view
+  // until its end.
   waitLog("C2M2: HUD \"", 1, 150, nothing);
+  if (HasFatalFailure()) return;
+  waitLog("Scripted Sequence [c2m2_DropShip] dying.", 1, 150, nothing);
   if (HasFatalFailure()) return;
   for (int i = 0; i < 4; ++i) Tap(game, KOINPUT_KEY_PAD_MINUS);
   after(5);
@@ -145,6 +148,88 @@ TEST_F(PlayerTest, InTheOilFieldAnEngineerCrossingTheFirstRepairSpotCapsItsWell)
   EXPECT_LT(left, kBurnt) << "the capped well still burns (" << burning << " flame pixels before)\n"
                           << game.log();
   KeepScreenshot(game, "mission-c2m2-fire-out.png");
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
+// The oil field C2M2 as a player who reads the HUD plays it, its own platoon in play: the first
+// line names the wells and the workers; the whole team, picked with ` and sent east past the row
+// of repair spots by clicks on the big map, leaves an engineer at each burning spot until all
+// five wells are capped, without going near the workers' fence. The retrieval zone then lies
+// within the team's reach: sent beside it, the lieutenant near and nobody inside, the HUD asks
+// for the boat's call; Ctrl+R calls it, and once it is down a click on the zone walks everybody
+// in and the mission is won. The game's log tells each step, so the case reads no pictures but
+// the one that VANTORIA_SCREENSHOTS keeps: the team walking in to the landed boat, as
+// mission-c2m2-retrieval.png.
+TEST_F(PlayerTest, InTheOilFieldTheTeamCapsTheWellsAndBoardsTheBoatInTheRetrievalZone) {
+  constexpr double kMapScale = kBigMapSide / 1280.0;  // the field's ground: 1,280 units a side
+  constexpr int kOrderEvery = 6;                        // half seconds
+  const auto cell = [](double col, double row) {
+    return Where{VNMKCONTENT_OILFIELD_X + col * VNMKCONTENT_OILFIELD_STEP,
+                 VNMKCONTENT_OILFIELD_Y + row * VNMKCONTENT_OILFIELD_STEP};
+  };
+  PutInPlay("C2M2");
+  Game game(dir, Game::Screen::HeadlessWindow, "");
+  EnterMission(game);
+  if (HasFatalFailure()) return;
+  game.send("step 100");
+  const auto nothing = [](int) {};
+  // Half a second of the game at a time until the log says the sign, with what the case does
+  // before each.
+  const auto waitLog = [&](const std::string& sign, int most, auto each) {
+    for (int i = 0; i < most && Count(game.log(), sign) == 0; ++i) {
+      each(i);
+      for (int frame = 0; frame < 5; ++frame) game.send("frame");
+      ASSERT_TRUE(game.presented(std::chrono::seconds(10))) << game.log();
+    }
+    ASSERT_GT(Count(game.log(), sign), 0u) << "the log never said " << sign << "\n" << game.log();
+  };
+  waitLog("C2M2: HUD \"", 150, nothing);
+  if (HasFatalFailure()) return;
+  EXPECT_NE(game.log().find("C2M2: HUD \"Cap the wells"), std::string::npos) << game.log();
+  EXPECT_NE(game.log().find("workers behind the fence\""), std::string::npos)
+      << "the first line does not name the workers\n" << game.log();
+  for (int i = 0; i < 4; ++i) Tap(game, KOINPUT_KEY_PAD_MINUS);
+  // The whole team to a place by a click on the big map; a click the big map did not take (the
+  // small map or none was up) is followed by F10, which brings the next map. ` comes first: an
+  // engineer let go after his cap is no longer selected.
+  const std::string mapClick = "TACTMAP: big map click at";
+  const auto sendTeam = [&](Where at) {
+    const size_t before = Count(game.log(), mapClick);
+    Tap(game, KOINPUT_KEY_BACKQUOTE);
+    ClickBigMap(game, at, kMapScale);
+    if (Count(game.log(), mapClick) == before) Tap(game, KOINPUT_KEY_F10);
+  };
+  // East of the last repair spot, short of the zone: each round caps the wells the engineers
+  // cross, until every fire is out.
+  waitLog("C2M2: HUD \"The fires are out", 400, [&](int i) {
+    if (i % kOrderEvery == 0) sendTeam(cell(13.5, 1.5));
+  });
+  if (HasFatalFailure()) return;
+  // Beside the zone, west of it: the lieutenant near, nobody inside.
+  waitLog("MISSCONT: retrieval zone 3:", 200, [&](int i) {
+    if (i % kOrderEvery == 0) sendTeam(cell(11.5, 5.5));
+  });
+  if (HasFatalFailure()) return;
+  EXPECT_NE(game.log().find("MISSCONT: retrieval zone 3: HUD \"Call the retrieval boat: CR or Ctrl+R\""),
+            std::string::npos) << game.log();
+  // Ctrl+R until the boat comes: a talking head, as the derrick's blast brings one, holds the keys.
+  waitLog("MISSCONT: retrieval zone 4:", 200, [&](int i) {
+    if (i % kOrderEvery != 0) return;
+    Step(game, "key " + std::to_string(KOINPUT_KEY_LCTRL) + " 1");
+    Tap(game, KOINPUT_KEY_R);
+    Step(game, "key " + std::to_string(KOINPUT_KEY_LCTRL) + " 0");
+  });
+  if (HasFatalFailure()) return;
+  waitLog("MISSCONT: retrieval zone 5:", 200, nothing);
+  if (HasFatalFailure()) return;
+  // Walking in boards: a click on the zone, not its command.
+  waitLog("C2M2: won", 300, [&](int i) {
+    if (i % kOrderEvery == 0) sendTeam(cell(14.5, 5.5));
+    if (i != 2) return;
+    Tap(game, KOINPUT_KEY_SPACE);  // the view to the team
+    if (game.picture(std::chrono::seconds(10))) KeepScreenshot(game, "mission-c2m2-retrieval.png");
+  });
+  if (HasFatalFailure()) return;
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 

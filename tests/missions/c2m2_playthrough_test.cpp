@@ -26,6 +26,7 @@ namespace {
 using namespace vnscenario;
 
 constexpr int32_t kLieutenantMedal = 5;
+constexpr int32_t kZoneCallState = 3;  // the retrieval zone's display state that offers the call
 
 class C2M2Playthrough : public Playthrough {
  protected:
@@ -195,12 +196,29 @@ TEST_F(C2M2Playthrough, TheLastEngineerLosesTheRetryRaisesHimAndHePutsOutTheWell
   // No bug hole is active: the zone is set up.
   ASSERT_TRUE(Until([&] { return (s->dwFlags & VNC2M2_F_ZONE_SET) != 0; }, 50));
   EXPECT_EQ(s->nObjective, 3);
-  // The lieutenant near the zone with nobody in it yet calls the boat; then everybody in.
+  // The lieutenant near the zone with nobody in it yet calls the boat; then everybody in. The
+  // team goes beside the zone: soldiers in it keep the call dark.
   const SPW_VECTOR zone = Area("RZone");
-  SendTeamUntil(zone, [&] {
+  const BSTAR_Node* zoneNode = BSTAR_FindNodeByName(BSTAR_CurrentNetwork, "RZone");
+  const SPW_VECTOR beside{zone.x - 16.0f, zone.y, zone.z};
+  const SPW_VECTOR fence = Area("FEN");  // out of the workers' yard first, through its gate
+  SendTeamUntil(fence, [&] {
     const VNUNIT* lt = Fielded(VNPLATOON_FIRST_FIELDED);
-    return lt && SPW_VecDist(&lt->vPos, &zone) < VNMISSCONT_RZONE_NEAR - 2.0f;
+    return lt && SPW_VecDist(&lt->vPos, &fence) < 12.0f;
   });
+  SendTeamUntil(beside, [&] {
+    const VNUNIT* lt = Fielded(VNPLATOON_FIRST_FIELDED);
+    return lt && SPW_VecDist(&lt->vPos, &zone) < VNMISSCONT_RZONE_NEAR - 2.0f &&
+           vnMISSCONT_IsRZoneEmpty(zoneNode);
+  });
+  // The zone shows its call once the frame's step has seen the lieutenant there.
+  const auto callShown = [] {
+    const VNMISSION_CONTEXT& c = vnMISSION_Context();
+    for (int32_t i = 0; i < c.nRZones; ++i)
+      if (c.aRZones[i].bActive) return c.aRZones[i].nState == kZoneCallState;
+    return false;
+  };
+  ASSERT_TRUE(Until(callShown, 100)) << "the HUD never asked for the boat";
   drawn = true;
   CtrlTap(kRKey);
   drawn = false;

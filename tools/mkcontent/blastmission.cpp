@@ -136,7 +136,7 @@ bool WriteText(const std::string& root) {
                  {"The hill blocks the way to the sergeant's post.", "",
                   "A nova bomb at the marked site clears it."},
                  {"The team is out."},
-                 {"The strike team is lost."},
+                 {"A hill of rock stands between the team and its sergeant."},
                  {"0600 hours"}}};
   VNWRITE_INTERFACEFILE face;
   face.bugs = {"VN_UNIT_TYPE_BUG_WARRIOR"};

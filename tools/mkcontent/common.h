@@ -96,11 +96,12 @@ constexpr VNMKCONTENT_RECT VNMKCONTENT_TRAINING_PANEL = {0, 0, 400, 300};
 constexpr int VNMKCONTENT_TRAINING_FIRST_X = 15, VNMKCONTENT_TRAINING_STEP = 95;
 constexpr int VNMKCONTENT_TRAINING_COURSE_Y = 130, VNMKCONTENT_TRAINING_BACK_Y = 250;
 // The options screen's panel (centred): the mode list down the left, each setting a row of
-// label, minus, value and plus on the right, the sound's rows under their heading.
+// label, minus, value and plus on the right, the sound's rows under their heading; the last
+// row (speech) ends above Done and Back.
 constexpr VNMKCONTENT_RECT VNMKCONTENT_OPTIONS_PANEL = {0, 0, 600, 440};
 constexpr int VNMKCONTENT_OPTIONS_FIRST_Y = 44, VNMKCONTENT_OPTIONS_MODE_STEP = 31;
-constexpr int VNMKCONTENT_OPTIONS_ROW_STEP = 30, VNMKCONTENT_OPTIONS_SOUND_Y = 226;
-constexpr int VNMKCONTENT_OPTIONS_ACTION_Y = 400;
+constexpr int VNMKCONTENT_OPTIONS_ROW_STEP = 30, VNMKCONTENT_OPTIONS_SOUND_Y = 222;
+constexpr int VNMKCONTENT_OPTIONS_ACTION_Y = 406;
 // The loading screen: its three pictures in flat colours (default, lieutenant dead, mission
 // failed), the bar's place in them and its colour, and where the two captions are centred.
 constexpr unsigned char VNMKCONTENT_LOAD_PICTURES[3][3] = {{17, 34, 68}, {85, 17, 17}, {68, 51, 17}};

@@ -99,7 +99,7 @@ bool WritePlacements(const std::string& root) {
 // The drop ship comes in from the north over the landing area, opens its doors and stays.
 VNWRITE_SSE DropShip() {
   const SPW_VECTOR pad = Centre(4, 3);
-  return vnMKCONTENT_DropShipLanding("c1m4_DropShip", pad);
+  return vnMKCONTENT_DropShipLanding("c1m4_DropShip", pad, 80.0f, true);
 }
 
 // The trucks where they wait.
@@ -182,7 +182,7 @@ bool WriteText(const std::string& root) {
                  {"Three trucks of munitions wait at the depot.", "",
                   "Take them through to the airfield."},
                  {"The munitions are through."},
-                 {"The last truck burns."},
+                 {"Three trucks of munitions wait for an escort."},
                  {"0900 hours"}}};
   return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
          vnWRITE_InterfaceFile(root, kMission, VNWRITE_INTERFACEFILE{});

@@ -132,7 +132,7 @@ bool WriteSequences(const std::string& root) {
   const VNMKCONTENT_POINT pad{VNMKCONTENT_DOME_LANDING.x, VNMKCONTENT_DOME_LANDING.y,
                               Height(VNMKCONTENT_DOME_LANDING.x, VNMKCONTENT_DOME_LANDING.y)};
   for (const VNWRITE_SSE& sse :
-       {Initialise(), vnMKCONTENT_DropShipLanding("c2m3_DropShip", vnMKCONTENT_Vector(pad)), Scene("c2m3_SS2", "SS2"),
+       {Initialise(), vnMKCONTENT_DropShipLanding("c2m3_DropShip", vnMKCONTENT_Vector(pad), 80.0f, true), Scene("c2m3_SS2", "SS2"),
         Scene("c2m3_SS4", "SS4"), Scene("c2m3_SS5", "SS5"),
         vnMKCONTENT_RetrievalBoatIn("c2m3_RetIN", vnMKCONTENT_Vector(BoatSpot()), 0.0f, 1.0f),
         vnMKCONTENT_RetrievalBoatOut("c2m3_RetOUT", vnMKCONTENT_Vector(BoatSpot()), 1.0f, 0.0f)})
@@ -146,7 +146,7 @@ bool WriteText(const std::string& root) {
                  {"A shield dome covers the enemy's depot.", "",
                   "Bring it down and get out before the depot goes."},
                  {"The depot is gone."},
-                 {"The dome holds."},
+                 {"A shield dome hides the enemy's depot."},
                  {"0600 hours"}}};
   VNWRITE_INTERFACEFILE face;
   return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&

@@ -148,7 +148,7 @@ bool WriteText(const std::string& root) {
                  {"A colonel holds out by the old fort.", "",
                   "Take the fort and hold it until the boat comes."},
                  {"The colonel is safe."},
-                 {"The fort has fallen."},
+                 {"An old fort, and a colonel holding out beside it."},
                  {"1400 hours"}}};
   VNWRITE_INTERFACEFILE face;
   face.bugs = {"VN_UNIT_TYPE_BUG_CHARIOT", "VN_UNIT_TYPE_BUG_WARRIOR"};

@@ -116,7 +116,7 @@ bool WriteText(const std::string& root) {
                  {"A squad hauls a captured Cortex out of the caves.", "",
                   "Keep Marenko alive and see the haul out."},
                  {"The Cortex is out."},
-                 {"Marenko is lost."},
+                 {"Deep in the caves a squad drags its catch to the light."},
                  {"0300 hours"}}};
   VNWRITE_INTERFACEFILE face;
   face.bugs = {"VN_UNIT_TYPE_BUG_SPITBUG"};

@@ -178,7 +178,7 @@ bool WriteText(const std::string& root) {
                  {"Three islands, joined by old teleporter pads.", "",
                   "While an island's Cortex lives, its dead bugs come back."},
                  {"The islands are clear."},
-                 {"The strike team is lost."},
+                 {"Three islands, and the bugs on them keep coming back."},
                  {"1400 hours"}}};
   VNWRITE_INTERFACEFILE face;
   // The Cortexes bring their chariots.

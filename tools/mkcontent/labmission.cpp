@@ -120,7 +120,7 @@ bool WriteText(const std::string& root) {
                  {"A laboratory on the glacier must not fall to the bugs.", "",
                   "Someone has to go in and finish it."},
                  {"The laboratory is gone."},
-                 {"Dravik is lost."},
+                 {"On the glacier a laboratory waits for Major Dravik."},
                  {"0800 hours"}}};
   VNWRITE_INTERFACEFILE face;
   face.bugs = {"VN_UNIT_TYPE_BUG_PLASMA", "VN_UNIT_TYPE_BUG_WARRIOR"};

@@ -72,11 +72,12 @@ void HudLines(std::map<int, std::string>* lines) {
   Table(lines, 515, controls);
   Table(lines, 575, {"Move", "Freeze", "Attack", "Hold Ground", "Guard unit", "Search light",
                      "Assign/Cancel waypoints", "Go to waypoints", "Patrol waypoints",
-                     "Go to retrieval zone"});
+                     "Go to the retrieval zone, into the boat once it is down"});
   Table(lines, 586, {"Bounce", "Pick up bug", "Mission"});
   Table(lines, 590, {"Heal", "Repair", "Sense bug", "Control mind", "Force shield",
                      "Psychic shadow", "Lay mines", "Medevac", "Snipe", "Detonate mines", "Cloak",
-                     "Power shield", "Call retrieval", "Airstrike", "Spy camera", "Micro Rocket",
+                     "Power shield", "Call the retrieval boat: lieutenant beside the zone, nobody in it",
+                     "Airstrike", "Spy camera", "Micro Rocket",
                      "Artillery"});
   // Weapon names only: the low lines of table 0 carry the loading screen's texts.
   (*lines)[1 + VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0] = "Smart rifle";
@@ -129,13 +130,15 @@ void PanelLines(std::map<int, std::string>* lines) {
 }
 
 // The retrieval zone's messages on the HUD, by its state: closed, the lieutenant near with
-// soldiers inside or without, locked, its door open.
+// soldiers inside or without, locked, its door open. Each says what the player does next: the
+// boat is called with the lieutenant beside the green zone and nobody in it, and boarded by
+// walking in once it is down.
 void RetrievalLines(std::map<int, std::string>* lines) {
-  (*lines)[476] = "Retrieval under way: lieutenant to the retrieval zone";
-  (*lines)[477] = "Soldiers in the retrieval zone";
-  (*lines)[478] = "Call the retrieval when the strike team is in";
-  (*lines)[479] = "The retrieval zone is closed";
-  (*lines)[480] = "The retrieval zone's door is open";
+  (*lines)[476] = "Bring the lieutenant beside the green retrieval zone";
+  (*lines)[477] = "Clear the green zone: the boat lands only when nobody stands in it";
+  (*lines)[478] = "Call the retrieval boat: CR or Ctrl+R";
+  (*lines)[479] = "The boat is coming: keep out of the green zone";
+  (*lines)[480] = "The boat is down: walk everyone into the green zone, or press R";
 }
 
 // The front end's English texts: the tool tips of its controls (line 217 plus the control's

@@ -77,7 +77,6 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_Units(root)) return 1;
   if (!vnMKCONTENT_Formations(root)) return 1;
   if (!vnMKCONTENT_Hud(root) || !vnMKCONTENT_Common(root)) return 1;
-  if (!vnMKCONTENT_TactMaps(root)) return 1;
   if (!vnMKCONTENT_Hub(root)) return 1;
   if (!vnMKCONTENT_Shadows(root)) return 1;
   if (!vnMKCONTENT_PlacedObjects(root)) return 1;
@@ -114,5 +113,7 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_BlastMission(root)) return 1;
   if (!vnMKCONTENT_RangeMission(root)) return 1;
   if (!vnMKCONTENT_StormMission(root)) return 1;
+  // The maps' pictures show the grounds the missions were written with.
+  if (!vnMKCONTENT_TactMaps(root)) return 1;
   return 0;
 }

@@ -86,8 +86,9 @@ constexpr int32_t kSecond = 4800;  // ticks
 
 // The craft's sequences at ground points: the drop ship in from the north, the retrieval boat
 // down from the north and away east.
-inline VNWRITE_SSE vnMKCONTENT_DropShipSequence(const char* name, const VNMKCONTENT_POINT& pad) {
-  return vnMKCONTENT_DropShipLanding(name, vnMKCONTENT_Vector(pad));
+inline VNWRITE_SSE vnMKCONTENT_DropShipSequence(const char* name, const VNMKCONTENT_POINT& pad,
+                                                bool underBars = false) {
+  return vnMKCONTENT_DropShipLanding(name, vnMKCONTENT_Vector(pad), 80.0f, underBars);
 }
 inline VNWRITE_SSE vnMKCONTENT_BoatInSequence(const char* name, const VNMKCONTENT_POINT& spot) {
   return vnMKCONTENT_RetrievalBoatIn(name, vnMKCONTENT_Vector(spot), 0.0f, 1.0f);

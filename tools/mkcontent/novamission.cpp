@@ -192,7 +192,7 @@ VNWRITE_SSE TruckB() {
 
 bool WriteSequences(const std::string& root) {
   const std::vector<VNWRITE_SSE> all = {
-      vnMKCONTENT_DropShipSequence("c3m3_DropShip", Place("Pad")),
+      vnMKCONTENT_DropShipSequence("c3m3_DropShip", Place("Pad"), true),
       Still("c3m3init", "Stage", Place("Pad")),
       Still("c3m3SS6", "Egg", Place("SS6")),
       vnMKCONTENT_BoatInSequence("c3m3TechResc_In", BoatSpot("TDoor", -24.0f)),
@@ -215,7 +215,7 @@ bool WriteText(const std::string& root) {
                  {"A psychic officer is cut off in the jungle, and the academy's students wait",
                   "for a way out.", "", "Bring them all home before the bomb goes off."},
                  {"The students are safe."},
-                 {"The evacuation failed."},
+                 {"The academy waits for its way out before the nova."},
                  {"1800 hours"}}};
   VNWRITE_INTERFACEFILE face;
   face.bugs = {"VN_UNIT_TYPE_BUG_RHINO", "VN_UNIT_TYPE_BUG_WARRIOR",

@@ -38,8 +38,8 @@ constexpr VNMKCONTENT_COURSE kCourse{VNMKCONTENT_OILFIELD_X, VNMKCONTENT_OILFIEL
 constexpr int32_t kKeptCols = 16;
 constexpr int32_t kFenceRow = 8;
 constexpr int32_t kFenceLinkType = 2;
-// The retrieval zone's door wall, west of it.
-constexpr VNMKCONTENT_OILFIELD_AREA kWalls[] = {{"RWall", 12, 10}};
+// The retrieval zone's door wall, east of it, away from the repair spots.
+constexpr VNMKCONTENT_OILFIELD_AREA kWalls[] = {{"RWall", 15, 5}};
 // The drop ship's pad, south of the fence: the platoon leaves it southwards.
 constexpr SPW_VECTOR kPad{650.0f, 610.0f, 0.0f};
 
@@ -132,7 +132,7 @@ constexpr int32_t kSecond = 4800;  // sequence ticks
 // The drop ship comes in from the south and sets the platoon down south of the fence.
 VNWRITE_SSE DropShip() {
   const SPW_VECTOR pad{kPad.x, kPad.y, Height(kPad.x, kPad.y)};
-  return vnMKCONTENT_DropShipLanding("c2m2_DropShip", pad, -80.0f);
+  return vnMKCONTENT_DropShipLanding("c2m2_DropShip", pad, -80.0f, true);
 }
 
 // The derrick arms' places, along the workers' yard.
@@ -226,7 +226,7 @@ std::vector<vnMODEL> vnMKCONTENT_OilFieldObjects() {
 
 void vnMKCONTENT_OilFieldLines(std::map<int, std::string>* lines) {
   // The objectives 0 to 5 (733 the table's heading), the fires left, the failure.
-  const char* objectives[] = {"Put out the burning wells with your engineers",
+  const char* objectives[] = {"Cap the wells: engineers to the marks east. Free the workers behind the fence",
                               "Take the oil workers to their boat",
                               "The fires are out: clear the bug holes",
                               "Call the retrieval boat",

@@ -3,8 +3,9 @@
 // a course of small regions north-east of the ground's middle where the drop ship sets the
 // platoon down; east of the landing the five repair spots side by side, the fire areas beyond;
 // north of the landing the fence "FEN", its gate "inFEN" (closed until the fence opens) and the
-// workers' yard behind it with "OILW1" and the pick-up "OILW2"; the retrieval zone with its door
-// walls east; "SS1", the derrick's blast, in a corner of its own. The scene items the script
+// workers' yard behind it with "OILW1" and the pick-up "OILW2"; the retrieval zone east of the
+// repair spots, south of the fence, so that the team reaches it with the fence still closed;
+// "SS1", the derrick's blast, in a corner of its own. The scene items the script
 // hides and shows, the derrick arm's model, the sequences (the drop ship, the derrick arms'
 // places, the blast, the retrieval boat, and the workers' boat "OilWorkersBoat" of
 // "c2m4_FarmerIN"/"OUT" written here for this mission), the mission's text, interface file and
@@ -31,7 +32,7 @@ struct VNMKCONTENT_OILFIELD_AREA {
 constexpr VNMKCONTENT_OILFIELD_AREA VNMKCONTENT_OILFIELD_AREAS[] = {
     {"REP1", 8, 0},   {"REP2", 9, 0},   {"REP4", 10, 0},  {"REP3", 11, 0},  {"REP5", 12, 0},
     {"FIRE1", 16, 0}, {"FIRE2", 17, 0}, {"FIRE3", 18, 0}, {"FIRE4", 19, 0}, {"FIRE5", 20, 0},
-    {"FEN", 2, 7},    {"inFEN", 2, 8},  {"OILW1", 2, 9},  {"OILW2", 4, 10}, {"RZone", 13, 10},
+    {"FEN", 2, 7},    {"inFEN", 2, 8},  {"OILW1", 2, 9},  {"OILW2", 4, 10}, {"RZone", 14, 5},
     {"SS1", 23, 0},
 };
 // A repair spot names its whole column south of the fence: a soldier walking east anywhere in

@@ -210,7 +210,7 @@ VNWRITE_SSE Scene(const char* name, const char* area) {
 VNWRITE_SSE DropShip() {
   const VNMKCONTENT_POINT pad = Ground(kPadX, kPadY);
   const VNMKCONTENT_POINT far{pad.x, pad.y + 80.0f, pad.z};  // where the ship comes in from
-  VNWRITE_SSE sse = vnMKCONTENT_DropShipSequence("c2m1_DropShip", pad);
+  VNWRITE_SSE sse = vnMKCONTENT_DropShipSequence("c2m1_DropShip", pad, true);
   sse.components.push_back(
       Component("Col Dravik", {At(0, far, 36.0f), At(3, pad, 2.0f), At(8, pad, 2.0f)},
                 {When(0.1f, {Task("SSC2M1Drop", "Drop"), Send("Drop", "BindDravik")})}));
@@ -239,7 +239,7 @@ bool WriteText(const std::string& root) {
                  {"The outpost on the ice is lost to the bugs.", "",
                   "Get Dravik in, then get everybody out before it goes up."},
                  {"The outpost is gone."},
-                 {"Dravik is lost."},
+                 {"Ice, gates and an outpost gone silent."},
                  {"0500 hours"}}};
   VNWRITE_INTERFACEFILE face;
   face.bugs = {"VN_UNIT_TYPE_BUG_WARRIOR", "VN_UNIT_TYPE_BUG_TANKER"};

@@ -175,7 +175,7 @@ bool WriteText(const std::string& root) {
                  {"Three combat engineers and a family are cut off by the bugs.", "",
                   "Bring them out, and a live hopper with them."},
                  {"Everyone is out, the hopper too."},
-                 {"Nobody is left who can capture."},
+                 {"Engineers and a family are cut off. A hopper is wanted alive."},
                  {"0600 hours"}}};
   VNWRITE_INTERFACEFILE face;
   face.bugs = {"VN_UNIT_TYPE_BUG_HOPPER"};

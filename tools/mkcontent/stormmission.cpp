@@ -102,7 +102,7 @@ bool WriteText(const std::string& root) {
                  {"An outpost holds out under its shield while the storm breaks.", "",
                   "Clear the bugs before the shield gives way, then bring its soldiers home."},
                  {"The outpost's soldiers are out."},
-                 {"The outpost has fallen."},
+                 {"A storm is breaking over an outpost under its shield."},
                  {"2200 hours"}}};
   VNWRITE_INTERFACEFILE face;
   face.bugs = {"VN_UNIT_TYPE_BUG_PLASMA", "VN_UNIT_TYPE_BUG_CORTEX", "VN_UNIT_TYPE_BUG_TANKER"};

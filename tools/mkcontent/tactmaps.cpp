@@ -1,5 +1,6 @@
-// The demo missions share one generated ground: each mission's map picture shades its heights,
-// the landing area lighter, over the picture's 256 cells with the terrain in the middle.
+// The demo missions' grounds: each mission's map picture shades the heights of the terrain it
+// was written with, the landing area lighter, over the picture's 256 cells with the terrain in
+// the middle.
 #include "tools/mkcontent/tactmaps.h"
 
 #include <algorithm>
@@ -7,36 +8,25 @@
 
 #include "interface/tactmap/maptask.h"
 #include "platform/files.h"
-#include "tools/mkcontent/bombermission.h"
-#include "tools/mkcontent/cortexmission.h"
-#include "tools/mkcontent/drillcourse.h"
-#include "tools/mkcontent/hoppermission.h"
-#include "tools/mkcontent/landingmission.h"
+#include "tools/mkcontent/terrain.h"
 #include "tools/models/terrain.h"
 #include "tools/writers/gui_writer.h"
 #include "tools/writers/terrain_writer.h"
 
 namespace {
 
-constexpr const char* kMissions[] = {"C1M1A", VNMKCONTENT_HOPPER_MISSION, VNMKCONTENT_CORTEX_MISSION,
-                                     VNMKCONTENT_BOMBER_MISSION};
 // Two picture cells to a pixel.
 constexpr uint32_t kPictureSide = VNTACTMAP_PICTURE_CELLS / 2;
 
-// A picture cell is a terrain cell: the drill course's ground has wider cells, the landing's
-// wider cells and more of them.
+// A picture cell is a terrain cell.
 struct Ground {
-  float cell;       // engine units
+  float cell;        // engine units
   int32_t vertices;  // along a side
+  vnMODELS_HEIGHT height;
 };
-Ground GroundOf(const char* mission) {
-  const std::string m = mission;
-  const int32_t cell = m == VNMKCONTENT_DRILL_MISSION     ? VNMKCONTENT_DRILL_CELL
-                       : m == VNMKCONTENT_LANDING_MISSION ? VNMKCONTENT_LANDING_CELL
-                                                          : vnMODELS_TERRAIN_CELL;
-  const uint32_t patches =
-      m == VNMKCONTENT_LANDING_MISSION ? VNMKCONTENT_LANDING_PATCHES : vnMODELS_TERRAIN_PATCHES;
-  return {static_cast<float>(cell) * 0.01f, static_cast<int32_t>(vnTERRAIN_Vertices(patches))};
+Ground GroundOf(const VNMKCONTENT_GROUND& g) {
+  return {static_cast<float>(g.cellSize) * 0.01f, static_cast<int32_t>(vnTERRAIN_Vertices(g.patches)),
+          g.height ? g.height : vnMODELS_TerrainHeight};
 }
 
 vnPPM_IMAGE Picture(Ground ground) {
@@ -56,7 +46,7 @@ vnPPM_IMAGE Picture(Ground ground) {
         continue;
       }
       const float x = static_cast<float>(cx) * ground.cell, y = static_cast<float>(cy) * ground.cell;
-      const float h = std::clamp(vnMODELS_TerrainHeight(x, y) * 4.0f, 0.0f, 80.0f);
+      const float h = std::clamp(ground.height(x, y) * 4.0f, 0.0f, 80.0f);
       const float dx = x - vnMODELS_TERRAIN_PAD_X, dy = y - vnMODELS_TERRAIN_PAD_Y;
       const bool pad = dx * dx + dy * dy < vnMODELS_TERRAIN_PAD_RADIUS * vnMODELS_TERRAIN_PAD_RADIUS;
       const auto shade = static_cast<uint8_t>(60.0f + h);
@@ -68,12 +58,13 @@ vnPPM_IMAGE Picture(Ground ground) {
 
 bool Pictures(const std::string& root) {
   vnB2D_FILE file;
-  for (const char* mission : kMissions) {
-    const std::string name = std::string("tacmap_") + mission;
+  // Every mission whose terrain is written by now: the maps are written after the missions.
+  for (const VNMKCONTENT_GROUND& ground : vnMKCONTENT_WrittenGrounds()) {
+    const std::string name = "tacmap_" + ground.mission;
     vnB2D_TEXTURE t;
     t.file = name + ".ppm";
     t.number = static_cast<int32_t>(file.textures.size());
-    t.image = Picture(GroundOf(mission));
+    t.image = Picture(GroundOf(ground));
     file.textures.push_back(t);
     const int side = static_cast<int>(kPictureSide);
     const vnB2D_FRAME map{"Map", t.number, 0, 0, 0, side, side, 0.0f, 0.0f, 1.0f, 1.0f};

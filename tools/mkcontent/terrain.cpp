@@ -1,11 +1,19 @@
 // Writes the generated mission terrains into the demo tree.
 #include "tools/mkcontent/terrain.h"
 
+#include <algorithm>
+
 #include "platform/files.h"
 #include "platform/trace.h"
 #include "tools/mkcontent/drillcourse.h"
 #include "tools/mkcontent/features.h"
 #include "tools/models/terrain.h"
+
+namespace {
+std::vector<VNMKCONTENT_GROUND> written;
+}  // namespace
+
+const std::vector<VNMKCONTENT_GROUND>& vnMKCONTENT_WrittenGrounds() { return written; }
 
 bool vnMKCONTENT_MissionTerrain(const std::string& root, const std::string& mission,
                                 bool featureHole, int32_t cellSize, const vnFEATURE_SET* props,
@@ -26,6 +34,8 @@ bool vnMKCONTENT_MissionTerrain(const std::string& root, const std::string& miss
   for (const auto& [path, image] : t.images) ok = ok && vnWRITE_PPMFile(root + "/" + path, image);
   if (!ok)
     PLAT_Trace("vnMKCONTENT_Terrain: the terrain of %s could not be written\n", relative.c_str());
+  else
+    written.push_back({mission, cellSize, std::max(patchesX, patchesY), height});
   return ok;
 }
 

@@ -3,6 +3,7 @@
 // its terrain file, colour samples and textures, all from the one generated ground.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/models/terrain.h"
 #include "tools/writers/feature_writer.h"
@@ -18,3 +19,13 @@ bool vnMKCONTENT_MissionTerrain(const std::string& root, const std::string& miss
                                 uint32_t patchesX = vnMODELS_TERRAIN_PATCHES,
                                 uint32_t patchesY = vnMODELS_TERRAIN_PATCHES,
                                 vnMODELS_HEIGHT height = nullptr);
+
+// A mission's ground as its terrain was written, for the pictures of its maps.
+struct VNMKCONTENT_GROUND {
+  std::string mission;
+  int32_t cellSize;             // file units
+  uint32_t patches;             // along the longer side
+  vnMODELS_HEIGHT height;       // null: vnMODELS_TerrainHeight
+};
+// The grounds written so far, in the order they were written.
+const std::vector<VNMKCONTENT_GROUND>& vnMKCONTENT_WrittenGrounds();

@@ -408,7 +408,10 @@ void ShowState(VNMISSION_RZONE* zone, int32_t state) {
     StopAlarm();
     StartAlarm();
   }
-  if (state > 0) vnHUD_Message(vnLOCALE_GetLine(VNMISSCONT_RZONE_FIRST_LINE + state - 1), 1);
+  if (state <= 0) return;
+  const char* line = vnLOCALE_GetLine(VNMISSCONT_RZONE_FIRST_LINE + state - 1);
+  vnHUD_Message(line, 1);
+  PLAT_Trace("MISSCONT: retrieval zone %d: HUD \"%s\"\n", state, line);
 }
 
 bool LieutenantNear(const BSTAR_Node* zone) {

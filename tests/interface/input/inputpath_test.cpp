@@ -33,6 +33,7 @@
 #include "interface/tactmap/tactmap.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/state.h"
+#include "missions/control/services/rzone.h"
 #include "platform/window/input.h"
 #include "platform/window/window.h"
 #include "shell/state.h"
@@ -44,6 +45,7 @@
 #include "tools/writers/biff_writer.h"
 #include "tools/writers/feature_writer.h"
 #include "tools/writers/pow_writer.h"
+#include "world/bstar/bstar.h"
 #include "world/mission/context.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"
@@ -380,6 +382,38 @@ TEST_F(InputPath, APressIsAClickABoxOrAHoldByDistanceAndTime) {
     EXPECT_EQ(MoveAcks() > 0, c.moved) << c.what;
     EXPECT_EQ(Selected(), (std::vector<bool>{true, true, true})) << c.what;
   }
+}
+
+// Within 10 units of the active retrieval zone's marker a click walks every selected soldier
+// straight to the marker, so that they walk in to board; further off they go in formation.
+TEST_F(InputPath, AClickByTheRetrievalZonesMarkerWalksTheSelectionStraightToIt) {
+  BSTAR_Node zone{};
+  zone.vCentre = {30.0f, 21.0f, 0.0f};
+  ASSERT_EQ(vnMISSCONT_AddRZone(&zone, 1, 1), 1);  // active, its place marked by an icon
+  int32_t straight = 0, orders = 0;
+  w.SetHook([&](VNUNIT*, int32_t msg, SGE_PARAM p1, SGE_PARAM) -> SGE_RESULT {
+    if (msg == SGM_UNIT_GET_CLASS) return VNUI_KIND_SELECTABLE;
+    if (msg != SGM_UNIT_GOTO_POINT) return -1;
+    const SPW_VECTOR* to = SGE_ParamPtr<const SPW_VECTOR>(p1);
+    ++orders;
+    straight += to->x == zone.vCentre.x && to->y == zone.vCentre.y;
+    return -1;
+  });
+  BoxAround(0, 2);
+  struct Case {
+    float off;  // west of the marker
+    int32_t straight;
+  };
+  for (const Case& c : {Case{6.0f, 3}, Case{14.0f, 0}}) {
+    straight = orders = 0;
+    w.ClearEvents();
+    MoveTo(PixelX(zone.vCentre.x - c.off), PixelY(zone.vCentre.y));
+    Buttons(KOINPUT_MOUSE_LEFT);
+    Buttons(0);
+    EXPECT_EQ(straight, c.straight) << c.off << " west, of " << orders << " orders";
+    EXPECT_GT(MoveAcks(), 0u) << c.off;
+  }
+  vnMISSCONT_ClearRZones();
 }
 
 TEST_F(InputPath, AMoveDragSetsTheFacingAndASpreadBetweenOneAndThree) {

@@ -1,6 +1,7 @@
 // The demo tree's path network as mkcontent writes it: loaded for its mission, every region
 // outlined, the landing area named and reachable from the corners; the drill course's stations
-// named, its walls closed.
+// named, its walls closed; the oil field's retrieval zone reached from its wells with the
+// workers' fence still closed.
 #include <cstdlib>
 #include <string>
 
@@ -54,6 +55,31 @@ TEST_F(DemoNetworkTest, TheDemoMissionsNetworkLoadsOutlinedAndLeadsToTheLandingA
     EXPECT_EQ(BSTAR_PathLast(&path)->pRegion, pad);
     BSTAR_FreePath(n->pSearch, &path);
   }
+}
+
+// The oil field's zone is set up once the fires are out, which a team may do before it goes
+// near the workers' fence: the walk from the last repair spot to the zone must not need the gate.
+TEST_F(DemoNetworkTest, TheOilFieldsRetrievalZoneIsReachedFromTheWellsWithTheFenceClosed) {
+  ASSERT_TRUE(vntest::CopyTree(VN_DEMOTREE_PATH, dir.path()));
+  BSTAR_Network* n = Construct("C2M2");
+  ASSERT_NE(n, nullptr);
+  constexpr float kSoldier = 1.0f;  // a trooper's path ability: the closed gate's links are 2
+  const auto reaches = [&](const char* from, const char* to) {
+    BSTAR_Node* a = BSTAR_FindNodeByName(n, from);
+    BSTAR_Node* b = BSTAR_FindNodeByName(n, to);
+    EXPECT_NE(a, nullptr) << from;
+    EXPECT_NE(b, nullptr) << to;
+    if (!a || !b) return false;
+    SGE_DLLNODE path;
+    SGE_ListInit(&path);
+    const bool found =
+        BSTAR_FindPath(n->pSearch, a, b, &path, 1, nullptr, nullptr, kSoldier) == 1 &&
+        BSTAR_PathLast(&path)->pRegion == b;
+    BSTAR_FreePath(n->pSearch, &path);
+    return found;
+  };
+  EXPECT_FALSE(reaches("REP1", "OILW1")) << "the workers' yard is open before the gate is";
+  for (const char* well : {"REP1", "REP5"}) EXPECT_TRUE(reaches(well, "RZone")) << well;
 }
 
 }  // namespace
