@@ -280,7 +280,7 @@ void vnFESCREEN_DrawRefusal(SPW_DISPLAYNODE* node, int32_t line) {
   const SPW_FONT* font = vnMAIN_GetTextFont();
   if (node && font)
     SPW_DrawTextCentredShadowed(node, font, vnLOCALE_GetLine(line), kScreenWidth / 2, VNFE_REFUSAL_Y,
-                                VNFE_TEXT_DEPTH, VNFE_REFUSAL_COLOUR);
+                                VNFE_REFUSAL_DEPTH, VNFE_REFUSAL_COLOUR);
 }
 
 void vnFESCREEN_DrawPanel(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {

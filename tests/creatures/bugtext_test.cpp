@@ -55,7 +55,7 @@ TEST_F(BugTextTest, AWrittenFileSetsTheBugsStateGroupDistanceAndAggression) {
   EXPECT_EQ(ai.group->apMembers[0], ai.unit);
   EXPECT_FLOAT_EQ(ai.groupDistSq, 400.0f);
   EXPECT_EQ(ai.aggression, 40);
-  EXPECT_TRUE(trace.contains("Fail to recognise string: hp=50")) << "the manager's command";
+  EXPECT_FALSE(trace.contains("Fail to recognise string")) << "the manager's command is known";
 }
 
 TEST_F(BugTextTest, AGroupDistLineLeavesTheGroupUntouched) {
@@ -198,6 +198,24 @@ TEST_F(BugTextTest, AnOverlongLineIsCutAndAnUnknownLineTraced) {
   EXPECT_TRUE(trace.contains("Line longer than 1023 characters cut"));
   EXPECT_TRUE(trace.contains("Fail to recognise string: whatever"));
   EXPECT_EQ(ai.aggression, 3) << "the last line needs no line feed";
+}
+
+// The placed unit's command file also holds the unit manager's placement commands: those lines
+// are known and pass without the trace, while a key neither reader knows is still traced.
+TEST_F(BugTextTest, PlacementCommandsInTheFilePassUntracedAndUnknownKeysAreTraced) {
+  const struct {
+    const char* line;
+    bool traced;
+  } cases[] = {{"SetDormant=true", false}, {"Label=Rhino", false}, {"label=\"Eagle Eye\"", false},
+               {"HPScale=0.5", false},     {"wakeup=true", true},  {"SetDormant =true", true},
+               {"rhino", true}};
+  for (const auto& c : cases) {
+    vntest::TraceCapture trace;
+    vnBug_ReadTextFile(&ai, (std::string(c.line) + "\naggression = 4").c_str());
+    EXPECT_EQ(trace.contains("Fail to recognise string"), c.traced) << c.line;
+    EXPECT_EQ(ai.aggression, 4) << c.line << ": the next line is read";
+    ai.aggression = 1;
+  }
 }
 
 TEST_F(BugTextTest, TheWriterRefusesWhatTheReaderWouldNotTakeBack) {

@@ -10,8 +10,12 @@
 #include "engine/gui/gui.h"
 #include "frontend/debrief.h"
 #include "missions/control/services/services.h"
+#include "frontend/frontend.h"
+#include "frontend/interface.h"
+#include "shell/locale.h"
 #include "shell/state.h"
 #include "tests/frontend/frontscreen_fixture.h"
+#include "tests/frontend/missionpages_fixture.h"
 #include "world/unittype/unittype.h"
 
 namespace screentest {
@@ -86,6 +90,59 @@ TEST_F(DebriefPixels, ShopRowsInFourColours) {
       if (other != c.colour && !(c.colour == VNDEBRIEF_ROW_AFFORDABLE && other == VNDEBRIEF_ROW_BOUGHT)) {
         EXPECT_FALSE(RowShows(c.row, other)) << "row " << c.row << " " << std::hex << other;
       }
+  }
+}
+
+// The debriefing on the mission screen, as the game shows it after a mission: the strike team's
+// panel and its positions are up beside the page.
+class DebriefOnMissionScreen : public MissionPages {
+ protected:
+  void SetUp() override {
+    MissionPages::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(vnLOCALE_Init(), 1);  // the demo tree's lines, as the program reads them at its start
+    vnMISSCONT_SetRetriesUsed(0);
+  }
+  void TearDown() override {
+    if (mission) SGE_Send(mission, SGM_TASK_DESTROY, 0, 0);
+    mission = nullptr;
+    vnLOCALE_Free();
+    vnFRONTEND_SetPlatoonFileName(VNFRONTEND_INPLAY_PLATOON);
+    MissionPages::TearDown();
+  }
+  VNMISSION_RESULTS results{};
+};
+
+// A save the disk refuses is said across the top of the screen, where the strike team's panel
+// and its position buttons lie: every stretch of the line shows in its red, to its last letter.
+TEST_F(DebriefOnMissionScreen, TheRefusalOfAFullDiskReadsWholeOverTheStrikeTeam) {
+  // A file where the platoon's file would need a folder: the disk refuses it.
+  const std::string blocker = dir.write("blocker", "a file, not a folder");
+  vnFRONTEND_SetPlatoonFileName((blocker + "/inplay.plt").c_str());
+  SGE_Send(mission, SGM_FE_MISSION_PAGE, VNFE_PAGE_DEBRIEFING, SGE_PtrParam(&results));
+  SGE_TASK* page = SGE_TaskData<VNFE_SCREEN>(mission)->hub.apPage[0];
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(SGE_TaskData<VNFE_SCREEN>(mission)->hub.pStrikeTeam, nullptr);
+  vnDEBRIEF_RevealAll(SGE_TaskData<VNDEBRIEF_DATA>(page));
+  ASSERT_EQ(SGE_Send(page, SGM_FE_DEBRIEF_STORE, 0, 0), 0) << "the disk took the file";
+  Clear(kBlack);
+  SPW_RenderDisplays();
+  EndFrame();
+  const SPW_FONT* font = vnMAIN_GetTextFont();
+  const char* line = vnLOCALE_GetLine(VNFE_LINE_PLATOON_NOT_SAVED);
+  const int width = SPW_FontStringWidth(font, line);
+  ASSERT_GT(width, 0);
+  const int left = 320 - width / 2, top = static_cast<int>(VNFE_REFUSAL_Y);
+  auto red = [this, top, font](int x0, int x1) {
+    int n = 0;
+    for (int y = top; y < top + font->nHeight; ++y)
+      for (int x = x0; x < x1; ++x) n += drawtest::Near(Pixel(x, y), VNFE_REFUSAL_COLOUR, 40) ? 1 : 0;
+    return n;
+  };
+  constexpr int kStretches = 8;
+  for (int i = 0; i < kStretches; ++i) {
+    const int x0 = left + width * i / kStretches, x1 = left + width * (i + 1) / kStretches;
+    EXPECT_GT(red(x0, x1), 0) << "nothing of the line shows in " << x0 << ".." << x1;
   }
 }
 
