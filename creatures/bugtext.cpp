@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "creatures/bugai.h"
 #include "creatures/buggoal.h"
@@ -12,7 +11,6 @@
 #include "creatures/textlines.h"
 #include "platform/trace.h"
 #include "world/unitman/orders.h"
-#include "world/placement/placement.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
 
@@ -108,13 +106,6 @@ void ApplyLine(VNBUG_AI* ai, int32_t keyword, const char* line) {
 
 }  // namespace
 
-bool vnBug_IsPlacementLine(const char* line) {
-  if (!line) return false;
-  std::string copy = line;  // the parser cuts the line at its '='
-  VNPLACE_PARSED parsed{};
-  return vnPLParser_ParseCommand(copy.data(), &parsed) && parsed.nCode != VNPL_NONE;
-}
-
 void vnBug_ReadTextFile(VNBUG_AI* ai, const char* text) {
   if (!ai || !text) return;
   vnBugText_ForEachLine(text, [ai](const char* line) {
@@ -123,8 +114,6 @@ void vnBug_ReadTextFile(VNBUG_AI* ai, const char* text) {
     if (keyword == VNBTK_GROUP &&
         vnBugText_MatchKeyword(line, &vnBug_TextKeywords[VNBTK_GROUP_DIST], 1) == 0)
       keyword = VNBTK_GROUP_DIST;
-    // The unit manager's placement commands share the file: known lines, only not ours.
-    if (keyword < 0 && vnBug_IsPlacementLine(line)) return;
     if (keyword < 0) {
       PLAT_Trace("Fail to recognise string: %s\nin(bughole:vnBugHole_PlaceStringParsing)\n", line);
       return;

@@ -2,7 +2,7 @@
 // The bug text file: the command file that a placed bug's placement names. The unit manager
 // hands its text to the bug (SGM_BUG_APPLY_TEXT); the bug's lines set its state, group, group
 // distance, aggression and psychic level. Placement commands in the same file are the unit
-// manager's and are passed over here without one; any other line is traced.
+// manager's and are passed over here with a trace.
 #include <cstdint>
 
 struct VNBUG_AI;
@@ -24,7 +24,5 @@ constexpr int32_t VNBUG_MAX_PSI_LEVEL = 5;
 // Psychic energy a level adds to the unit's own.
 constexpr int32_t VNBUG_ENERGY_PER_PSI_LEVEL = 5;
 
-// Whether the line is one of the placement commands that share the file (any letter case).
-bool vnBug_IsPlacementLine(const char* line);
 // Applies every line of the text (ended by its terminator) to the bug.
 void vnBug_ReadTextFile(VNBUG_AI* ai, const char* text);

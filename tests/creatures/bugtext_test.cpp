@@ -200,24 +200,6 @@ TEST_F(BugTextTest, AnOverlongLineIsCutAndAnUnknownLineTraced) {
   EXPECT_EQ(ai.aggression, 3) << "the last line needs no line feed";
 }
 
-// The placed unit's command file also holds the unit manager's placement commands: those lines
-// are known and pass without the trace, while a key neither reader knows is still traced.
-TEST_F(BugTextTest, PlacementCommandsInTheFilePassUntracedAndUnknownKeysAreTraced) {
-  const struct {
-    const char* line;
-    bool traced;
-  } cases[] = {{"SetDormant=true", false}, {"Label=Rhino", false}, {"label=\"Eagle Eye\"", false},
-               {"HPScale=0.5", false},     {"wakeup=true", true},  {"SetDormant =true", true},
-               {"rhino", true}};
-  for (const auto& c : cases) {
-    vntest::TraceCapture trace;
-    vnBug_ReadTextFile(&ai, (std::string(c.line) + "\naggression = 4").c_str());
-    EXPECT_EQ(trace.contains("Fail to recognise string"), c.traced) << c.line;
-    EXPECT_EQ(ai.aggression, 4) << c.line << ": the next line is read";
-    ai.aggression = 1;
-  }
-}
-
 TEST_F(BugTextTest, TheWriterRefusesWhatTheReaderWouldNotTakeBack) {
   std::string text;
   VNWRITE_BUGTEXT f;

@@ -19,6 +19,7 @@
 #include "world/bstar/bstar.h"
 #include "world/featunit/featunit.h"
 #include "world/mission/context.h"
+#include "world/placement/placement.h"
 #include "world/unittype/unittype.h"
 
 namespace VN_UNITY_ID {
@@ -81,7 +82,9 @@ TEST_F(DemoTree, HoldsTheFeatureUnitsModelsAndEveryVoiceLine) {
 // A placed unit's command file is read by the placement commands and, for a bug, by the bug
 // text reader: each of its lines is a key one of them takes.
 bool TakenByAReader(const std::string& line) {
-  if (vnBug_IsPlacementLine(line.c_str())) return true;
+  std::string copy = line;
+  VNPLACE_PARSED parsed{};
+  if (vnPLParser_ParseCommand(copy.data(), &parsed) && parsed.nCode != VNPL_NONE) return true;
   bool taken = false;
   vnBugText_ForEachLine(line, [&](const char* lower) {
     taken = vnBugText_MatchKeyword(lower, vnBug_TextKeywords, VNBTK_COUNT) >= 0;
