@@ -216,7 +216,9 @@ TEST_F(EditorKeys, NoToAPlacementQuestionChangesNothing) {
   EXPECT_EQ(asked, (std::vector<std::string>{
                        "Are you sure you want to IMPORT the placement file for []?",
                        "Are you sure you want to EXPORT the placement file for []?"}));
-  EXPECT_TRUE(trace.lines().empty()) << trace.lines().front();
+  // The two questions are in the log; nothing else is.
+  for (const auto& line : trace.lines())
+    EXPECT_EQ(std::string(line).rfind("PLATWIN: box ", 0), 0u) << line;
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 

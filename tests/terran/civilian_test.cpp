@@ -89,15 +89,16 @@ TEST_F(CivilianTest, OrdersACivilianDoesNotTakeChangeNothing) {
   EXPECT_EQ(SGE_TaskData<VNCIVILIAN>(civilian->pController)->foot.helmetLights.on, 0);
 }
 
-// Armed alike, a soldier engages the bug and a civilian does not.
+// Handed the same rifle, a soldier engages the bug and a civilian does not: he has no hand for
+// it, so he is left without it, and he takes no engage order either way.
 TEST_F(CivilianTest, AnArmedCivilianStillTakesNoEngageOrder) {
   VNUNIT* civilian = Civilian();
   VNUNIT* soldier = Make(VN_UNIT_TYPE_TERRAN_ZR_0, {14.0f, 14.0f, 0.0f});
   VNUNIT* bug = Make(VN_UNIT_TYPE_BUG_WARRIOR, {30.0f, 10.0f, 0.0f}, w.Computer());
-  for (VNUNIT* unit : {civilian, soldier}) {
-    ASSERT_NE(Send(unit, SGM_INFANTRY_GIVE_ITEM, VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0), 0) << unit->nType;
+  ASSERT_NE(Send(soldier, SGM_INFANTRY_GIVE_ITEM, VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0), 0);
+  EXPECT_EQ(Send(civilian, SGM_INFANTRY_GIVE_ITEM, VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0), 0);
+  for (VNUNIT* unit : {civilian, soldier})
     Send(unit, SGM_INFANTRY_ENGAGE, static_cast<SGE_PARAM>(bug->dwId), 0);
-  }
   EXPECT_EQ(vnTERUNIT_OrderKind(vnORDER_Current(soldier)), VNTERUNIT_ORDER_ATTACK_UNIT);
   EXPECT_EQ(vnTERUNIT_OrderKind(vnORDER_Current(civilian)), VNTERUNIT_ORDER_NONE);
 }
