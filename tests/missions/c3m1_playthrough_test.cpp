@@ -186,8 +186,9 @@ TEST_F(C3M1Playthrough, ABombAstrayAndTheSergeantsDeathLoseThenTheTeamBlastsTheH
   Until([] { return false; }, 2);
   for (int32_t i = 0; i < VNC3M1_FLARES; ++i) {
     ASSERT_NE(s->apFlareSmoke[i], nullptr) << "no smoke over flare " << i;
-    if (s->apFlares[i])
+    if (s->apFlares[i]) {
       EXPECT_NEAR(s->apFlareSmoke[i]->place.z, s->apFlares[i]->t.vPos.z + VNMISSION_GLOW_RAISE, 0.01f);
+    }
   }
   Walk(NodeAt("RZone"), [] { return Team().empty(); });
   // Won with a ten-second closing fade.

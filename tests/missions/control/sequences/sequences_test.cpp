@@ -251,7 +251,9 @@ TEST_F(SequenceFiles, AGapInAKeysCommandNumberingIsTracedAndTheCommandsAfterItRe
     EXPECT_EQ(got[1], c.types1) << c.what;
     for (const std::string& t : c.traced)
       EXPECT_TRUE(trace.contains("[" + name + "] " + (t[0] == '[' ? t : "[C0] " + t))) << c.what << ": " << t;
-    if (c.traced.empty()) EXPECT_FALSE(trace.contains("misses its command")) << c.what;
+    if (c.traced.empty()) {
+      EXPECT_FALSE(trace.contains("misses its command")) << c.what;
+    }
   }
 }
 
