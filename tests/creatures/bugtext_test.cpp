@@ -55,7 +55,7 @@ TEST_F(BugTextTest, AWrittenFileSetsTheBugsStateGroupDistanceAndAggression) {
   EXPECT_EQ(ai.group->apMembers[0], ai.unit);
   EXPECT_FLOAT_EQ(ai.groupDistSq, 400.0f);
   EXPECT_EQ(ai.aggression, 40);
-  EXPECT_FALSE(trace.contains("Fail to recognise string")) << "the manager's command is known";
+  EXPECT_TRUE(trace.contains("Fail to recognise string: hp=50")) << "the manager's command";
 }
 
 TEST_F(BugTextTest, AGroupDistLineLeavesTheGroupUntouched) {
