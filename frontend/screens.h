@@ -193,9 +193,10 @@ void vnFESCREEN_DrawPanel(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node);
 // A save the disk refused: the locale line across the top of the screen, in red.
 constexpr uint32_t VNFE_REFUSAL_COLOUR = 0xFFFF0000u;
 constexpr float VNFE_REFUSAL_Y = 4.0f;
-// Nearer than any control (the buttons lie just in front of 1.0), whose cells write depth even
-// where they are clear: the strike team's positions would hide the line's end.
-constexpr float VNFE_REFUSAL_DEPTH = 1.0f;
+// Nearer than anything a screen draws, whose cells write depth even where they are clear: the
+// controls lie at 1.0 and the strike team's positions put their rank and selection marks up to
+// two steps in front of theirs, which would hide the line's end.
+constexpr float VNFE_REFUSAL_DEPTH = 1.0f - 3 * GUI_DRAW_DEPTH_STEP;
 void vnFESCREEN_DrawRefusal(SPW_DISPLAYNODE* node, int32_t line);
 // The looks of a list's buttons as they stand now; nothing for no list.
 void vnFESCREEN_DrawControls(SPW_DISPLAYNODE* node, SGE_DLLNODE* list);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
+#include <cstring>
 
 #include "engine/display/display.h"
 #include "engine/font/font.h"
@@ -114,7 +116,7 @@ class DebriefOnMissionScreen : public MissionPages {
 };
 
 // A save the disk refuses is said across the top of the screen, where the strike team's panel
-// and its position buttons lie: every stretch of the line shows in its red, to its last letter.
+// and its position buttons lie: every letter of the line shows in its red, to the last.
 TEST_F(DebriefOnMissionScreen, TheRefusalOfAFullDiskReadsWholeOverTheStrikeTeam) {
   // A file where the platoon's file would need a folder: the disk refuses it.
   const std::string blocker = dir.write("blocker", "a file, not a folder");
@@ -139,10 +141,14 @@ TEST_F(DebriefOnMissionScreen, TheRefusalOfAFullDiskReadsWholeOverTheStrikeTeam)
       for (int x = x0; x < x1; ++x) n += drawtest::Near(Pixel(x, y), VNFE_REFUSAL_COLOUR, 40) ? 1 : 0;
     return n;
   };
-  constexpr int kStretches = 8;
-  for (int i = 0; i < kStretches; ++i) {
-    const int x0 = left + width * i / kStretches, x1 = left + width * (i + 1) / kStretches;
-    EXPECT_GT(red(x0, x1), 0) << "nothing of the line shows in " << x0 << ".." << x1;
+  // Letter by letter, each in its own cell: a position's mark over the line hides a word or so,
+  // which a coarser stretch can straddle unseen. The signs between words are too thin to count on.
+  const size_t length = std::strlen(line);
+  for (size_t i = 0; i < length; ++i) {
+    if (!std::isalnum(static_cast<unsigned char>(line[i]))) continue;
+    const int x0 = left + SPW_FontStringWidthN(font, line, static_cast<int32_t>(i));
+    const int x1 = left + SPW_FontStringWidthN(font, line, static_cast<int32_t>(i + 1));
+    EXPECT_GT(red(x0, x1), 0) << "'" << line[i] << "' of \"" << line << "\" does not show in " << x0 << ".." << x1;
   }
 }
 
