@@ -94,6 +94,9 @@ class C3M3Playthrough : public Playthrough {
     VNC3M3_STATE* s = Script();
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(Until([&] { return Done(SGF_C3M3_DROPSHIP_CLEAR); }, 400)) << "no landing";
+    // The landing plays under the cinema bars, which go out after the drop ship clears: until
+    // they are gone the player's keys are not read, and the view's zoom-outs would be lost.
+    ASSERT_TRUE(Until([] { return !BarsIn(); }, 100)) << "the landing's bars stayed";
     Reach("SS1", SGF_C3M3_SS1, false);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(Until([&] { return s->nPhase == VN_C3M3_EGG_CLUSTER; }, 300));
@@ -165,11 +168,15 @@ TEST_F(C3M3Playthrough, EachLossRetriedOnTheWayToTheBoatUnderTheNova) {
   // The lieutenant calls the boat at the main zone; the nova counts down.
   BSTAR_Node* zone = s->apZones[VNC3M3_ZONE_MAIN];
   ASSERT_NE(zone, nullptr);
-  // Beside the zone, nobody in it: the lieutenant may call.
-  MoveTeamFromAbove(NodeAt("Pad"), [&] {
-    const SPW_VECTOR centre = TeamCentre(), pad = NodeAt("Pad");
-    return SPW_VecDist(&centre, &pad) < 6.0f;
-  });
+  // Beside the zone, nobody in it: the lieutenant may call. He walks to the pad beside it, the
+  // team about him, until he is near the zone, as the zone sees him, and it is empty.
+  const VNUNIT* lieutenant = Fielded(VNPLATOON_FIRST_FIELDED);
+  ASSERT_NE(lieutenant, nullptr);
+  const auto mayCall = [&] {
+    return SPW_VecDist(&lieutenant->vPos, &zone->vCentre) < VNMISSCONT_RZONE_NEAR - 2.0f &&
+           vnMISSCONT_IsRZoneEmpty(zone);
+  };
+  MoveTeamFromAbove(NodeAt("Pad"), mayCall, lieutenant);
   ASSERT_TRUE(CallBoat([&] { return (s->dwF & VNC3M3_F_CALLED) != 0; }, 4))
       << "the lieutenant could not call the boat";
   ASSERT_TRUE(Until([&] { return (s->dwD & VNC3M3_D_RUNNING) != 0; }, 150));
