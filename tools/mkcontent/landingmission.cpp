@@ -13,6 +13,7 @@
 #include "tools/mkcontent/terrain.h"
 #include "tools/models/features.h"
 #include "tools/models/terrain.h"
+#include "tools/writers/placement_writer.h"
 #include "tools/writers/platoon_writer.h"
 #include "tools/writers/sse_writer.h"
 #include "world/mover/mover.h"
@@ -125,6 +126,14 @@ bool WriteSequence(const std::string& root, const char* file, const VNWRITE_SSE&
       root, std::string("EXPORT/SSE/") + VNMKCONTENT_LANDING_MISSION + "/" + file, sse);
 }
 
+// The mission places no units of its own, but the game reads its placement file all the same.
+bool WritePlacements(const std::string& root) {
+  constexpr uint32_t kHuman = 1, kComputer = 2;
+  VNWRITE_PLACEMENTFILE file;
+  file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
+  return vnWRITE_PlacementFile(root, VNMKCONTENT_LANDING_MISSION, file);
+}
+
 // The demo platoon with grenade launchers for its riflemen in place of their rifles: the holes
 // take more shells than one launcher holds.
 bool WriteSaveSlot(const std::string& root) {
@@ -209,7 +218,8 @@ bool vnMKCONTENT_LandingMission(const std::string& root) {
                                              VNMKCONTENT_LANDING_PATCHES) &&
                   WriteSequence(root, "DropShip.SSE", DropShip()) &&
                   WriteSequence(root, "ss2B.SSE", Scene()) &&
-                  WriteSequence(root, "ret-in.SSE", Retrieval()) && WriteSaveSlot(root);
+                  WriteSequence(root, "ret-in.SSE", Retrieval()) && WritePlacements(root) &&
+                  WriteSaveSlot(root);
   if (!ok)
     PLAT_Trace("vnMKCONTENT_LandingMission: %s could not be written\n",
                VNMKCONTENT_LANDING_MISSION);
