@@ -277,7 +277,8 @@ constexpr const char* kSequenceFiles[VNC2M1_SEQUENCES] = {
 constexpr const char* kPreload[] = {"Export/Pows/retboat.pow", "Export/Pows/MedEvacBoat.pow",
                                     "Export/Pows/captureboat.pow", "Export/Pows/DS10.pow"};
 
-// Dravik: made into the strike team, kept out of the player's hands while a gate holds him.
+// Dravik: the strike team's once the mission starts, kept out of the player's hands while a gate
+// holds him.
 constexpr char kDravik[] = "Aleron Dravik";
 constexpr int32_t kDravikProfile = 110, kDravikRank = 7;
 constexpr uint32_t kInHand = 0x10600000;  // the player's: selectable, observer, observable
@@ -710,9 +711,8 @@ SGE_TASK* DropTask(const VNC2M1_STATE* s) {
   return nullptr;
 }
 
-// Made in the world where the mission puts him, out of the player's hands until the drop ship
-// has let him out. He takes his strike-team place at once: added to the team only when the
-// mission starts, the lieutenant's call for the boat went unanswered later on.
+// Made in the world where the mission puts him, out of the player's hands and out of the strike
+// team until the drop ship has let him out and the mission starts.
 void MakeDravik(VNC2M1_STATE* s) {
   VNMISSCONT_NEWUNIT create{};
   create.nType = VN_UNIT_TYPE_TERRAN_ZR_DRAVIK;
@@ -722,11 +722,7 @@ void MakeDravik(VNC2M1_STATE* s) {
   create.bInWorld = 1;
   create.vPos = VNC2M1_DRAVIK_MADE_AT;
   create.vDir = {0.0f, 1.0f, 0.0f};
-  create.bJoin = 1;
   s->dwDravik = vnMISSION_MakeCharacter(s, create, kDravik, &s->pDravikSoldier);
-  if (const VNPLATOON* platoon = vnMISSCONT_GetPlatoon())
-    for (const VNPLATOON_UNIT* member : platoon->apUnits)
-      if (s->pDravikSoldier && member == s->pDravikSoldier) s->bJoined = 1;
   // Traced once already when he was not made.
   s->bDravikGone = s->dwDravik == 0;
   if (VNUNIT* unit = Dravik(s)) unit->dwFlags &= ~kAboard;

@@ -29,6 +29,9 @@ namespace {
 
 using namespace vnscenario;
 
+// How far from the base's door the team waits while Dravik is inside.
+constexpr float kShortOfDoor = 40.0f;
+
 class C2M1Playthrough : public Playthrough {
  protected:
   void BeforeStart() override {
@@ -36,7 +39,11 @@ class C2M1Playthrough : public Playthrough {
     zoomOuts = 6;
   }
   static VNC2M1_STATE* Script() { return ScriptOf<VNC2M1_STATE>(VNTT_C2M1); }
-  void Watch() override { lines.insert(HudLine()); }
+  void Watch() override {
+    lines.insert(HudLine());
+    // The first bridge may fall on any frame once the evacuation has run long enough.
+    if (const VNC2M1_STATE* s = Script(); s && s->apMelting[0] && s->abBridgeMelting[0]) meltSeen = true;
+  }
   // The time a timer takes, in frames of a second: nobody walks meanwhile.
   template <typename Pred>
   bool Wait(Pred met, int32_t most) {
@@ -79,6 +86,7 @@ class C2M1Playthrough : public Playthrough {
     return SPW_VecDist(&centre, &at) < reach;
   }
   std::set<std::string> lines;
+  bool meltSeen = false;
 };
 
 TEST_F(C2M1Playthrough, DraviksDeathLosesTheRetryResumesAndThePlatoonLeavesTheOutpostBehind) {
@@ -94,6 +102,7 @@ TEST_F(C2M1Playthrough, DraviksDeathLosesTheRetryResumesAndThePlatoonLeavesTheOu
   EXPECT_LT(SPW_VecDist(&walker->vPos, &VNC2M1_DRAVIK_PLACE), aboard - 5.0f)
       << "Dravik never walked off the drop ship";
   EXPECT_EQ(s->bJoined, 1) << "Dravik never joined the platoon";
+  ASSERT_NE(s->apMelting[0], nullptr) << "no melting bridge was placed";
   MoveTeamFromAbove(NodeAt("SS12"), [&] { return (s->dwSteps & SGF_C2M1_SECOND_WAVE) != 0; });
   ASSERT_EQ(s->nPhase, VN_C2M1_GATE_AREA);
   EXPECT_EQ(s->nGateIndex, 1);
@@ -135,7 +144,14 @@ TEST_F(C2M1Playthrough, DraviksDeathLosesTheRetryResumesAndThePlatoonLeavesTheOu
            [&] { return ClickGroundTowards(dravik->vPos, door, &clicked); },
            [&] { return Until(atDoor, 150); }, 6);
   ASSERT_TRUE(atDoor()) << "Dravik never reached the door";
-  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C2M1_INSIDE; }, 600))
+  // The team steps back from the door at once: the base's gate shuts behind him, and a soldier
+  // left in its way is held there for good.
+  const float back = kShortOfDoor / std::max(SPW_VecDist(&before, &door), kShortOfDoor);
+  const SPW_VECTOR shortOfDoor{door.x + (before.x - door.x) * back, door.y + (before.y - door.y) * back,
+                               door.z};
+  MoveTeamFromAbove(shortOfDoor, [&] { return TeamNear(shortOfDoor, 12.0f); });
+  // The gate may have shut behind him while the team stepped back.
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C2M1_INSIDE || s->nPhase == VN_C2M1_HOLD; }, 600))
       << "Dravik at " << dravik->vPos.x << ", " << dravik->vPos.y;
   ASSERT_TRUE(Until([&] { return s->nPhase == VN_C2M1_HOLD; }, 100));
   // The hold: 180 s, then 30 s before the gate lets him out; he walks back to the door and the
@@ -163,10 +179,9 @@ TEST_F(C2M1Playthrough, DraviksDeathLosesTheRetryResumesAndThePlatoonLeavesTheOu
   // then everybody into the boat.
   ASSERT_TRUE(Wait([&] { return s->dwDestroyed == 0x3fu; }, 100));
   EXPECT_EQ(s->nPhase, VN_C2M1_EVACUATION);
-  ASSERT_NE(s->apMelting[0], nullptr) << "no melting bridge was placed";
   ASSERT_TRUE(Wait([&] { return (s->dwSteps & SGF_C2M1_BRIDGE1) != 0; }, 220)) << "the bridge never fell";
-  EXPECT_EQ(s->abBridgeMelting[0], 1);
   ASSERT_TRUE(Until([&] { return s->apMelting[0] == nullptr; }, 100)) << "the melt never ended";
+  EXPECT_TRUE(meltSeen) << "the bridge fell without melting";
   ASSERT_NE(s->apBridgesDamaged[0], nullptr);
   EXPECT_FALSE(s->apBridgesDamaged[0]->dwFlags & SPW_FINST_IGNORED) << "no wreck";
   MoveTeamFromAbove(zone, [&] { return s->nPhase == VN_C2M1_LEAVING; });

@@ -4,7 +4,9 @@
 // the particle jets are sent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -79,6 +81,10 @@ class OutpostDestruction : public vnscripttest::ScriptTest {
     ctx().pPlatoon = &platoon;
   }
   void TearDown() override {
+    // A soldier who joined is the platoon's to free.
+    for (VNPLATOON_UNIT*& member : platoon.apUnits)
+      if (member && member != &soldier) vnPLATMAN_FreeUnit(member);
+    std::fill(std::begin(platoon.apUnits), std::end(platoon.apUnits), nullptr);
     ctx().pPlatoon = nullptr;
     vnMISSCONT_SetParticleJetTask(nullptr);
     ScriptTest::TearDown();
@@ -200,6 +206,10 @@ class Outpost : public vnscripttest::ScriptTest {
  protected:
   void SetUp() override { Build(); }
   void TearDown() override {
+    // A soldier who joined is the platoon's to free.
+    for (VNPLATOON_UNIT*& member : platoon.apUnits)
+      if (member && member != &soldier) vnPLATMAN_FreeUnit(member);
+    std::fill(std::begin(platoon.apUnits), std::end(platoon.apUnits), nullptr);
     ctx().pPlatoon = nullptr;
     if (ctx().pHud) SGE_Send(ctx().pHud, SGM_TASK_DESTROY, 0, 0);
     ctx().pHud = nullptr;
@@ -260,14 +270,20 @@ class Outpost : public vnscripttest::ScriptTest {
     trooper = Soldier({15, 5, 0});
     for (int32_t k = 0; k < VNC2M1_GATES; ++k)
       gates[k] = w.Create(VN_UNIT_TYPE_PE_DROPCAPSULE, w.Computer(), {40.0f + 10.0f * k, 5, 0});
+    // The trooper is the platoon's soldier on the field, as the mission's load leaves him.
+    soldier.nRosterId = static_cast<int32_t>(trooper->dwId);
+    platoon.apUnits[VNPLATOON_FIRST_FIELDED] = &soldier;
+    ctx().pPlatoon = &platoon;
     ASSERT_NE(StartScript(VNMISSION_C2M1), nullptr);
     s = static_cast<VNC2M1_STATE*>(head);
     // The gates report themselves as the initialise sequence makes them: the base gate first.
     for (int32_t k = 0; k < VNC2M1_GATES; ++k) Event(SGM_SS_REPORT_3, SGE_PtrParam(gates[k]), k);
-    // The trooper is the platoon's soldier on the field.
-    soldier.nRosterId = static_cast<int32_t>(trooper->dwId);
-    platoon.apUnits[VNPLATOON_FIRST_FIELDED] = &soldier;
-    ctx().pPlatoon = &platoon;
+  }
+  // Dravik's slot in the strike team, -1 while he has none.
+  int32_t DravikSlot() const {
+    for (int32_t slot = 0; slot < VNPLATOON_SLOTS; ++slot)
+      if (s->pDravikSoldier && platoon.apUnits[slot] == s->pDravikSoldier) return slot;
+    return -1;
   }
   VNUNIT* Dravik() const { return vnUNITMAN_GetUnit(s->dwDravik); }
   std::vector<vnworld::Event> Got(const VNUNIT* unit, int32_t msg) const {
@@ -502,6 +518,7 @@ TEST_F(OutpostLanding, DravikRidesInWalksOffToHisPlaceAndJoinsThePlatoon) {
   EXPECT_EQ(dravik->vPos.y, VNC2M1_DRAVIK_MADE_AT.y);
   EXPECT_FALSE(dravik->dwFlags & (VNUNIT_F_SELECTABLE | VNUNIT_F_OBSERVABLE));
   EXPECT_EQ(s->bJoined, 0);
+  EXPECT_EQ(DravikSlot(), -1) << "in the strike team aboard";
   SGE_TASK* runner = vnMISSION_Runner(s, VNC2M1_SEQ_DROPSHIP);
   ASSERT_NE(runner, nullptr);
   // Aboard, the sequence carries him each frame.
@@ -517,9 +534,11 @@ TEST_F(OutpostLanding, DravikRidesInWalksOffToHisPlaceAndJoinsThePlatoon) {
   EXPECT_EQ(Got(dravik, SGM_UNIT_GOTO_POINT).size(), 1u);
   EXPECT_TRUE(dravik->dwFlags & VNUNIT_F_SELECTABLE);
   EXPECT_EQ(s->bJoined, 0) << "joined before the start";
+  EXPECT_EQ(DravikSlot(), -1) << "in the strike team before the start";
   RunSeconds(VNC2M1_START_DELAY + 0.2f);
   EXPECT_TRUE(s->dwSteps & SGF_C2M1_STARTED);
   EXPECT_EQ(s->bJoined, 1);
+  EXPECT_GT(DravikSlot(), VNPLATOON_FIRST_FIELDED) << "not in the strike team once started";
   EXPECT_EQ(Got(dravik, SGM_INFANTRY_SET_POSE).size(), 1u) << "no salute";
 }
 
