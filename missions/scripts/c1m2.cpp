@@ -129,7 +129,8 @@ void CreateWoundedGroup(const char* nodeName, uint32_t ids[VNC1M2_GROUP],
     VNMISSCONT_NEWUNIT create{};
     create.nType = kWoundedType;
     create.pszName = kWoundedName;
-    create.bJoin = 0;
+    // In the strike team from the start: the HUD shows them as squad members.
+    create.bJoin = 1;
     create.bInWorld = 1;
     create.vPos = {node->vCentre.x + kGroupOffsets[i][0], node->vCentre.y + kGroupOffsets[i][1],
                    node->vCentre.z};
@@ -194,10 +195,13 @@ void WakeHoles() {
     SGE_Send(manager, SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(&WakeHole), 0);
 }
 
+// The platoon owns a soldier that found a strike-team slot.
 void FreeWounded(uint32_t ids[VNC1M2_GROUP], VNPLATOON_UNIT* records[VNC1M2_GROUP]) {
+  const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
   for (int32_t i = 0; i < VNC1M2_GROUP; ++i) {
     if (VNUNIT* unit = ids[i] ? vnUNITMAN_GetUnit(ids[i]) : nullptr) vnUNITMAN_DestroyUnit(unit);
-    if (records[i]) vnPLATMAN_FreeUnit(records[i]);
+    if (records[i] && (!platoon || vnPLATMAN_GetUnitSlot(platoon, records[i]) < 0))
+      vnPLATMAN_FreeUnit(records[i]);
     ids[i] = 0;
     records[i] = nullptr;
   }
@@ -415,9 +419,22 @@ bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT*
   }
 }
 
+// The wounded hold strike-team places where they lie, in or by their groups' areas: one of them
+// is not the team come to find them.
+bool IsWounded(const VNC1M2_STATE* s, const VNUNIT* unit) {
+  for (int32_t i = 0; i < VNC1M2_GROUP; ++i)
+    if (unit->dwId == s->adwGroupB[i] || unit->dwId == s->adwGroupC[i]) return true;
+  return false;
+}
+
+template <uint32_t kStep>
+void FoundBy(VNMISSION_HEAD* h, const VNUNIT* unit) {
+  if (!IsWounded(S(h), unit)) vnMISSION_FireOnce(h, kStep);
+}
+
 const VNMISSION_AREA kAreas[] = {
-    {"SS2", SGF_C1M2_SS2},
-    {"SS2A", SGF_C1M2_SS2A},
+    {"SS2", 0, FoundBy<SGF_C1M2_SS2>},
+    {"SS2A", 0, FoundBy<SGF_C1M2_SS2A>},
     // Not while another sequence plays.
     {"SS3", 0, [](VNMISSION_HEAD* h, const VNUNIT*) {
        if (!S(h)->bSequenceRunning) vnMISSION_FireOnce(h, SGF_C1M2_SS3);

@@ -90,7 +90,13 @@ class C1M2Playthrough : public Playthrough {
     Frames(20);
     SPW_VECTOR clicked{};
     return Playthrough::WalkTo(
-        [] {}, [&] { return ClickGroundTowards(lt->vPos, node->vCentre, &clicked); },
+        [] {},
+        [&] {
+          // Space brings the view to the next group, until one shows the way.
+          for (int32_t group = 0; group < 6; ++group, Tap(kSpaceKey))
+            if (ClickGroundTowards(lt->vPos, node->vCentre, &clicked)) return true;
+          return false;
+        },
         [&] { return PlayUntil([&] { return Script() && (Script()->dwSteps & reached); }, 5.0f); }, 16);
   }
   // What is left of the launcher's grenades.
@@ -157,14 +163,19 @@ class C1M2Playthrough : public Playthrough {
     frameMs = kFrameMs;
     return ok;
   }
-  // Where the strike team's soldiers in view stand, on the whole; false with none in view.
+  // The wounded hold strike-team places from the start, but lie where they are: the player's `
+  // takes only the soldiers in his hands.
+  static bool InHand(const VNUNIT* unit) { return unit->dwFlags & VNUNIT_F_SELECTABLE; }
+  // Where the strike team's soldiers in view and in hand stand, on the whole; false with none.
   static bool TeamCentre(SPW_VECTOR* centre) {
     *centre = {};
-    const std::vector<Soldier> team = StrikeTeam();
-    for (const Soldier& s : team)
-      *centre = {centre->x + s.unit->vPos.x, centre->y + s.unit->vPos.y, centre->z + s.unit->vPos.z};
-    if (team.empty()) return false;
-    const float n = static_cast<float>(team.size());
+    int32_t n = 0;
+    for (const Soldier& s : StrikeTeam())
+      if (InHand(s.unit)) {
+        *centre = {centre->x + s.unit->vPos.x, centre->y + s.unit->vPos.y, centre->z + s.unit->vPos.z};
+        ++n;
+      }
+    if (!n) return false;
     *centre = {centre->x / n, centre->y / n, centre->z / n};
     return true;
   }
@@ -284,7 +295,7 @@ class C1M2Playthrough : public Playthrough {
     }
     return RunUntil([&] { return !standing(); }, 100);
   }
-  // How near the nearest living soldier of the strike team stands to the point.
+  // How near the nearest living soldier of the strike team in hand stands to the point.
   static float NearestSoldier(const SPW_VECTOR& point) {
     float nearest = 1e9f;
     const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
@@ -292,7 +303,8 @@ class C1M2Playthrough : public Playthrough {
     for (int32_t slot = VNPLATOON_FIRST_FIELDED; platoon && slot < kEnd; ++slot) {
       const VNPLATOON_UNIT* s = platoon->apUnits[slot];
       const VNUNIT* unit = s ? vnUNITMAN_GetUnit(static_cast<uint32_t>(s->nRosterId)) : nullptr;
-      if (unit && !vnUNIT_IsDeadUnit(unit)) nearest = std::min(nearest, SPW_VecDist(&unit->vPos, &point));
+      if (unit && InHand(unit) && !vnUNIT_IsDeadUnit(unit))
+        nearest = std::min(nearest, SPW_VecDist(&unit->vPos, &point));
     }
     return nearest;
   }

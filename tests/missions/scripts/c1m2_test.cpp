@@ -247,6 +247,24 @@ TEST_F(FirstLanding, ARetryResumesThePhaseClockAtTheFall) {
   EXPECT_FLOAT_EQ(s->fStepTime, atFall);
 }
 
+// The wounded lie in or by their groups' areas: one of them there is not the team come to find
+// them, and the group is not reached until a soldier of the team walks in.
+TEST_F(FirstLanding, AWoundedSoldierInAGroupsAreaDoesNotReachIt) {
+  struct Case {
+    const char* area;
+    uint32_t step;
+  } cases[] = {{"SS2", SGF_C1M2_SS2}, {"SS2A", SGF_C1M2_SS2A}};
+  for (const Case& c : cases) {
+    for (const uint32_t* group : {s->adwGroupB, s->adwGroupC})
+      for (const VNUNIT* u : Wounded(group)) {
+        EXPECT_EQ(Area(c.area, u), 1) << c.area;
+        EXPECT_FALSE(s->dwSteps & c.step) << c.area << " reached by wounded " << u->dwId;
+      }
+    EXPECT_EQ(Area(c.area, lieutenant), 1);
+    EXPECT_TRUE(s->dwSteps & c.step) << c.area;
+  }
+}
+
 // The "ss2B" sequence's report shows the hidden item; only the human player's soldiers trigger
 // areas, and any other unit's event is still consumed.
 TEST_F(FirstLanding, AreaEventsOfOtherUnitsAreConsumedAndChangeNothing) {

@@ -11,6 +11,7 @@
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/services/services.h"
 #include "missions/scripts/c1m1c.h"
+#include "missions/scripts/c1m2.h"
 #include "missions/scripts/c1m4.h"
 #include "missions/scripts/c1m5.h"
 #include "missions/scripts/frame.h"
@@ -164,6 +165,21 @@ bool CadetsWordsInTheCoolDown(DeadEnds& t) {
   return false;
 }
 
+// C1M2: the wounded hold strike-team places from the start, so the player sees them as squad
+// members.
+bool WoundedOutOfTheTeam(DeadEnds& t) {
+  t.Build({"SS2", "SS2A", "SS2B", "SS2C", "SS3", "SS4", "RZone"});
+  t.StrikeTeam(1, {5, 5, 0});
+  for (const char* file : VNC1M2_SSE_FILES) t.WriteSequenceOf(file, {DeadEnds::Still("Ship")});
+  auto* s = t.Start<VNC1M2_STATE>(VNMISSION_C1M2);
+  if (!s) return false;
+  int32_t placed = 0;
+  for (const VNPLATOON_UNIT* const* group : {s->apGroupB, s->apGroupC})
+    for (int32_t i = 0; i < VNC1M2_GROUP; ++i)
+      placed += group[i] && vnPLATMAN_GetUnitSlot(t.strikeTeam, group[i]) >= VNPLATOON_FIRST_FIELDED;
+  return placed == 2 * VNC1M2_GROUP;
+}
+
 TEST_P(DeadEnds, EachEndsInAWinALossOrAWayOn) {
   const DeadEnd& row = GetParam();
   const bool wayOn = row.play(*this);
@@ -173,6 +189,7 @@ TEST_P(DeadEnds, EachEndsInAWinALossOrAWayOn) {
 
 const DeadEnd kDeadEnds[] = {
     {"c1m1c cadet's words in the cool-down", CadetsWordsInTheCoolDown, Way::kLost},
+    {"c1m2 wounded out of the team", WoundedOutOfTheTeam, Way::kOn},
     {"c1m4 boat that cannot come", ConvoyBoatThatCannotCome, Way::kWon},
     {"c1m5 boat that cannot come", RescueBoatThatCannotCome, Way::kOn},
 };
