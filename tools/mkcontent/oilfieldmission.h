@@ -7,8 +7,8 @@
 // repair spots, south of the fence, so that the team reaches it with the fence still closed;
 // "SS1", the derrick's blast, in a corner of its own. The scene items the script
 // hides and shows, the derrick arm's model, the sequences (the drop ship, the derrick arms'
-// places, the blast, the retrieval boat, and the workers' boat "OilWorkersBoat" of
-// "c2m4_FarmerIN"/"OUT" written here for this mission), the mission's text, interface file and
+// places, the blast, the retrieval boat; the workers' boat "OilWorkersBoat" flies the farm boat's
+// "c2m4_FarmerIN"/"OUT" that the dam's writer writes), the mission's text, interface file and
 // locale lines, and its platoon "platoons/C2M2.plt", two of whose soldiers are combat engineers,
 // come with it.
 #include <map>
