@@ -135,8 +135,7 @@ TEST_F(C2M1Playthrough, DraviksDeathLosesTheRetryResumesAndThePlatoonLeavesTheOu
   // Dravik to the base's door; he walks in by himself and the base gate closes behind him.
   const auto atDoor = [&] { return (s->dwSteps & SGF_C2M1_SS3_IN) != 0; };
   MoveTeamFromAbove(NodeAt("SS3"), atDoor, dravik);
-  // The last to join walks at the team's tail, which the base's wall holds back: he goes on
-  // alone.
+  // Held back behind the team by the base's wall, he goes on alone.
   const SPW_VECTOR door = NodeAt("SS3");
   SPW_VECTOR clicked{};
   if (!atDoor())
@@ -164,7 +163,7 @@ TEST_F(C2M1Playthrough, DraviksDeathLosesTheRetryResumesAndThePlatoonLeavesTheOu
   const SPW_VECTOR zone = NodeAt("RZone");
   VNUNIT* lieutenant = Fielded(VNPLATOON_FIRST_FIELDED);
   ASSERT_NE(lieutenant, nullptr);
-  // Dravik, the last to join, walks at the team's tail: the leg ends when he is there too.
+  // The leg ends when Dravik, who may walk behind the team, is there too.
   MoveTeamFromAbove({zone.x - 16.0f, zone.y, zone.z}, [&] {
     return SPW_VecDist(&lieutenant->vPos, &zone) < 30.0f && SPW_VecDist(&dravik->vPos, &zone) < 40.0f;
   }, lieutenant);
