@@ -14,12 +14,14 @@
 #include "missions/scripts/c3m3.h"
 #include "missions/scripts/c3m4.h"
 #include "missions/scripts/frame.h"
+#include "missions/scripts/frameverbs.h"
 #include "tests/missions/scripts/c1m1a_fixture.h"
 #include "tests/missions/scripts/c3m3_fixture.h"
 #include "tests/missions/scripts/c3m4_fixture.h"
 #include "tests/missions/scripts/script_fixture.h"
 #include "world/fobj/transport.h"
 #include "world/mission/missionevents.h"
+#include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
 
 namespace VN_UNITY_ID {
