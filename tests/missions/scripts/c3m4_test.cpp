@@ -19,6 +19,7 @@
 #include "missions/scripts/frame.h"
 #include "missions/scripts/frameverbs.h"
 #include "shell/locale.h"
+#include "tests/missions/scripts/c3m4_fixture.h"
 #include "tests/missions/scripts/script_fixture.h"
 #include "tests/support/support.h"
 #include "tests/world/support/testworld.h"
@@ -34,112 +35,7 @@ namespace VN_UNITY_ID {
 
 namespace {
 
-// A consort that keeps its word (-1 until given), can be made dead, and answers its path nodes.
-struct STANDIN_CONSORT {
-  VNUNIT* unit;
-  int32_t word;
-  int32_t dead;
-};
-struct Heard {
-  uint32_t id;
-  int32_t msg;
-  SGE_PARAM p1, p2;
-};
-std::vector<Heard> g_consortHeard;
-BSTAR_Node* g_pathNode = nullptr;
-BSTAR_Node* g_pathLast = nullptr;
-
-SGE_RESULT Consort(SGE_TASK* t, SGE_DATAREF* d, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
-  auto* self = SGE_TaskData<STANDIN_CONSORT>(t);
-  if (msg == SGM_TASK_CREATE) {
-    self->unit = SGE_ParamPtr<VNUNIT>(p1);
-    self->word = -1;
-    return 1;
-  }
-  if (msg == SGM_TASK_DESTROY) return SGE_DefaultTaskHandler(t, d, msg, p1, p2);
-  g_consortHeard.push_back({self->unit ? self->unit->dwId : 0, msg, p1, p2});
-  switch (msg) {
-    case SGM_UNIT_GET_UNIT: return SGE_PtrResult(self->unit);
-    case SGM_UNIT_IS_DEAD: return self->dead;
-    case SGM_CONSORT_KEEP_WORD: self->word = static_cast<int32_t>(p1); return 1;
-    case SGM_CONSORT_GET_WORD: return self->word;
-    case SGM_BUG_GET_PATH: return SGE_PtrResult(g_pathNode);
-    case SGM_BUG_GET_PATH2: return SGE_PtrResult(g_pathLast);
-    default: return msg >= SGM_KERNEL_BAND_END ? 0 : SGE_DefaultTaskHandler(t, d, msg, p1, p2);
-  }
-}
-
-std::vector<Heard> ConsortGot(int32_t msg, uint32_t id = 0) {
-  std::vector<Heard> out;
-  for (const Heard& h : g_consortHeard)
-    if (h.msg == msg && (!id || h.id == id)) out.push_back(h);
-  return out;
-}
-
-class ConsortBattle : public vnscripttest::ScriptTest {
- protected:
-  void TearDown() override {
-    ScriptTest::TearDown();
-    vnLOCALE_Free();
-    g_consortHeard.clear();
-    g_pathNode = g_pathLast = nullptr;
-  }
-
-  // The network's nodes in a row by name, the script's own but `missing`; consorts and one
-  // consort hole of wave 5.
-  void Build(std::vector<const char*> nodes, int32_t consorts, bool hole = true,
-             const std::string& missing = "") {
-    for (const char* name : {"RZone", "SS5", "SS3", "PathA", "PathB"})
-      nodes.push_back(name == missing ? "Other" : name);
-    ScriptTest::Build(nodes,
-                      {{vnworld::Row(VN_UNIT_TYPE_TERRAN_ZR_COL_TOVAR, VNUNIT_F_SOLDIER),
-                        vnworld::Row(VN_UNIT_TYPE_BUG_CONSORT, 0),
-                        vnworld::Row(VN_UNIT_TYPE_BUG_PLASMA, 0)},
-                       {VNTT_TERRAN_PSYCHIC, VNTT_BUG_PLASMA}});
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(SGE_RegisterTaskType(VNTT_BUG_CONSORT, Consort, SGE_TTF_ZERO_DATA,
-                                   sizeof(STANDIN_CONSORT), ""),
-              1);
-    ASSERT_TRUE(vnWRITE_LocaleFileKeys(w.content().path(), "eng",
-                                       {{862, "Tovar fell."}, {863, "The consort fell."}}));
-    ASSERT_EQ(vnLOCALE_Init(), 1);
-    w.SetHook([](VNUNIT* unit, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
-      if (unit && unit->nType == VN_UNIT_TYPE_PE_BUGHOLE && msg == SGM_BUGHOLE_GET_WAVE) return 5;
-      return -1;
-    });
-    if (hole) holeUnit = w.Create(VN_UNIT_TYPE_PE_BUGHOLE, w.Computer(), {500, 5, 0});
-    for (int32_t i = 0; i < consorts; ++i)
-      this->consorts.push_back(w.Create(VN_UNIT_TYPE_BUG_CONSORT, w.Computer(), {200.0f + i, 5, 0}));
-    ASSERT_NE(StartScript(VNMISSION_C3M4), nullptr);
-    s = static_cast<VNC3M4_STATE*>(head);
-  }
-
-  using ScriptTest::Ended;
-  void Ended(const VNTH_DEF* dialogue) {
-    SGE_Send(script, SGM_TALKHEAD_FINISHED, SGE_PtrParam(const_cast<VNTH_DEF*>(dialogue)), 0);
-  }
-  static STANDIN_CONSORT* Of(const VNUNIT* consort) {
-    return SGE_TaskData<STANDIN_CONSORT>(consort->pController);
-  }
-  // The consort dies as the mission hears it.
-  void Kill(const VNUNIT* consort) {
-    Of(consort)->dead = 1;
-    Event(SGM_VN_MISSCONT_EVENT_BUG_KILLED, consort->dwId, VN_UNIT_TYPE_BUG_CONSORT);
-  }
-  std::vector<uint32_t> Fighting() const {
-    return {s->adwFighting, s->adwFighting + s->nFighting};
-  }
-  int32_t Spawns() const {
-    int32_t n = 0;
-    for (const vnworld::Event& e : w.EventsOf(SGM_BUGHOLE_SPAWN))
-      n += holeUnit && e.unitId == holeUnit->dwId && e.p1 == VN_UNIT_TYPE_BUG_CONSORT;
-    return n;
-  }
-
-  VNC3M4_STATE* s = nullptr;
-  VNUNIT* holeUnit = nullptr;
-  std::vector<VNUNIT*> consorts;
-};
+using namespace vnscripttest::c3m4;
 
 // Each list at its limit keeps every node quietly; past it, the rest are ignored after one line.
 struct NodeCase {
@@ -302,32 +198,6 @@ TEST_F(ConsortBattle, ARetryRecreatesTheVictorOnItsSavedPath) {
   RunSeconds(10.5f);
   EXPECT_FALSE(s->dwSteps & SGF_C3M4_CONSORT_RESPAWN);
   EXPECT_EQ(ConsortGot(SGM_BUG_SET_PATH, victor->dwId).size(), 2u);
-}
-
-// The victor killed on its way while a consort come out of a hole since lives: that one becomes
-// the victor and walks the ramp's path from its start; no loss.
-TEST_F(ConsortBattle, AVictorKilledOnItsWayHandsTheRampToTheNextConsort) {
-  Build({"Battle", "Battle"}, 2);
-  ASSERT_FALSE(HasFatalFailure());
-  vnC3M4_StartBattle(s);
-  Kill(consorts[0]);
-  ASSERT_EQ(s->dwVictor, consorts[1]->dwId);
-  VNUNIT* late = w.Create(VN_UNIT_TYPE_BUG_CONSORT, w.Computer(), {230.0f, 5, 0});
-  ASSERT_NE(late, nullptr);
-  Kill(consorts[1]);
-  EXPECT_TRUE(GotBoth(SGM_VN_MISSCONT_RESULT).empty());
-  EXPECT_EQ(s->dwVictor, late->dwId);
-  EXPECT_FALSE(s->dwSteps & SGF_C3M4_CONSORT_KILLED);
-  const auto paths = ConsortGot(SGM_BUG_SET_PATH, late->dwId);
-  ASSERT_EQ(paths.size(), 1u) << "the new victor was not sent";
-  EXPECT_EQ(ConsortGot(SGM_BUG_SET_CALLBACK, late->dwId).size(), 1u);
-  // Its arrival is the ramp's, and its death there the last consort's.
-  Event(SGM_SS_REPORT_1);
-  EXPECT_TRUE(s->dwSteps & SGF_C3M4_CONSORT_AT_RAMP);
-  Kill(late);
-  const auto results = GotBoth(SGM_VN_MISSCONT_RESULT);
-  ASSERT_EQ(results.size(), 1u);
-  EXPECT_EQ(results[0].p1, VNMISSCONT_EXIT_LOST);
 }
 
 // Tovar's death loses the mission with his text; a retry brings him back into play.
