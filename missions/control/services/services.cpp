@@ -98,18 +98,18 @@ int32_t vnMISSCONT_SetRetriesUsed(int32_t count) { return vnMISSCONT_Outside().n
 
 const char* vnMISSCONT_SetFailureText(const char* text) {
   char*& kept = vnMISSCONT_State().pszFailureText;
-  if (kept) SGE_MemFree(kept);
-  kept = nullptr;
-  if (!text) return nullptr;
-  const size_t n = std::strlen(text) + 1;
-  // The text lives as long as the mission's memory: the front end reads it after the end.
-  SGE_MEMBLOCK* level = vnMISSCONT_Outside().pLevelBlock;
-  kept = level ? static_cast<char*>(SGE_MemAlloc(level, static_cast<uint32_t>(n))) : nullptr;
-  if (!kept) {
-    PLAT_Trace("vnMISSCONT_SetFailureText: no level memory for %zu bytes\n", n);
-    return nullptr;
+  // The new text is copied before the old one is freed: a caller may pass the kept text itself.
+  char* copy = nullptr;
+  if (text) {
+    const size_t n = std::strlen(text) + 1;
+    // The text lives as long as the mission's memory: the front end reads it after the end.
+    SGE_MEMBLOCK* level = vnMISSCONT_Outside().pLevelBlock;
+    copy = level ? static_cast<char*>(SGE_MemAlloc(level, static_cast<uint32_t>(n))) : nullptr;
+    if (!copy) PLAT_Trace("vnMISSCONT_SetFailureText: no level memory for %zu bytes\n", n);
+    else std::memcpy(copy, text, n);
   }
-  std::memcpy(kept, text, n);
+  if (kept) SGE_MemFree(kept);
+  kept = copy;
   return kept;
 }
 

@@ -159,6 +159,16 @@ TEST_F(StateServices, RetriesAreKeptAndAFailureTextNeedsAMissionsMemory) {
   EXPECT_EQ(vnMISSCONT_GetFailureText(), nullptr);
 }
 
+TEST_F(StateServices, AFailureTextSetFromTheKeptOneStaysWhole) {
+  vnworld::TestWorld w;
+  vnMISSCONT_Outside().pLevelBlock = w.block();
+  ASSERT_NE(vnMISSCONT_SetFailureText("The lieutenant fell."), nullptr);
+  EXPECT_STREQ(vnMISSCONT_SetFailureText(vnMISSCONT_GetFailureText()), "The lieutenant fell.");
+  EXPECT_STREQ(vnMISSCONT_GetFailureText(), "The lieutenant fell.");
+  vnMISSCONT_SetFailureText(nullptr);
+  vnMISSCONT_Outside().pLevelBlock = nullptr;
+}
+
 TEST_F(StateServices, ASpinnerTurnsByRateTimesFrameTimeAboutItsAxis) {
   vnworld::FrameClock clock(0.5f);
   VNMISSCONT_SPINNER spinner{nullptr, {0, 0, 1}, {0, 0, 0, 1}, 0.0f};
