@@ -301,6 +301,7 @@ void Retrieval(VNC1M4_STATE* s) {
   vnMISSION_StartSequence(s, VNC1M4_SSE_RET_OUT);
   s->nEnd = VNC1M4_END_WINNING;
   s->fStepTime = 0.0f;
+  vnMISSION_WinAfter(s, VNC1M4_WIN_DELAY);
   s->nPhase = VN_C1M4_LEAVING;
   vnMISSCONT_PlayEndgameMusic();
 }
@@ -310,12 +311,9 @@ void EndState(VNC1M4_STATE* s) {
     case VNC1M4_END_STARTED: s->nEnd = VNC1M4_END_RUNNING; return;
     case VNC1M4_END_LOSING:
       if (s->fStepTime <= VNC1M4_LOSE_DELAY) return;
-      vnMISSION_SendResult(VNMISSCONT_EXIT_LOST, 0);
       break;
     case VNC1M4_END_WINNING:
       if (s->fStepTime <= VNC1M4_WIN_DELAY) return;
-      PLAT_Trace("%s: won\n", kName);
-      vnMISSION_SendResult(VNMISSCONT_EXIT_WON, 0);
       break;
     default: return;
   }
@@ -438,8 +436,7 @@ void TruckLost(VNC1M4_STATE* s, uint32_t id) {
   PlayAtTruck(s, i, kTruckLostSound);
   if (i == VNC1M4_LAST_TRUCK) {
     ReleaseTruck(s, i);
-    vnMISSCONT_SetFailureText(vnLOCALE_GetLine(VNC1M4_LINE_FAILED));
-    PLAT_Trace("%s: lost\n", kName);
+    vnMISSION_LoseAfter(s, VNC1M4_LOSE_DELAY, vnLOCALE_GetLine(VNC1M4_LINE_FAILED));
     s->fStepTime = 0.0f;
     s->nEnd = VNC1M4_END_LOSING;
     Stop(s);

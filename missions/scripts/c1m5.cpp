@@ -286,6 +286,7 @@ void Objectives(VNC1M5_STATE* s) {
       vnMISSCONT_PlayEndgameMusic();
       s->nEnd = VNC1M5_END_WINNING;
       s->fPhaseTime = 0.0f;
+      vnMISSION_WinAfter(s, VNC1M5_WIN_DELAY, VNC1M5_WIN_FADE);
       return;
     default: return;
   }
@@ -308,12 +309,9 @@ void EndPhase(VNC1M5_STATE* s) {
       return;
     case VNC1M5_END_LOSING:
       if (s->fPhaseTime <= VNC1M5_LOSE_DELAY) return;
-      vnMISSION_SendResult(VNMISSCONT_EXIT_LOST, 0);
       break;
     case VNC1M5_END_WINNING:
       if (s->fPhaseTime <= VNC1M5_WIN_DELAY) return;
-      PLAT_Trace("%s: won\n", kName);
-      vnMISSION_SendResult(VNMISSCONT_EXIT_WON, VNC1M5_WIN_FADE);
       break;
     default: return;
   }
@@ -406,10 +404,9 @@ void Killed(VNC1M5_STATE* s, uint32_t id) {
   s->dwFlags |= VNC1M5_NO_CAPTOR;
   s->nEndBeforeLoss = s->nEnd;
   s->fPhaseTimeBeforeLoss = s->fPhaseTime;
-  vnMISSCONT_SetFailureText(vnLOCALE_GetLine(VNC1M5_LINE_FAILED));
-  PLAT_Trace("%s: lost\n", kName);
+  vnMISSION_LoseAfter(s, 0.0f, vnLOCALE_GetLine(VNC1M5_LINE_FAILED));
   s->nEnd = VNC1M5_END_LOSING;
-  s->fPhaseTime = 10.0f;  // the result follows in the next frame
+  s->fPhaseTime = 10.0f;  // the end follows in the next frame
 }
 
 // A retry after the loss goes on with what the loss broke off: left idle, the family would wait

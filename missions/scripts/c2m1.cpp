@@ -626,12 +626,8 @@ void Waves(VNC2M1_STATE* s) {
       s->nStep = VNC2M1_STEP_WAITS;
       s->bWaveArmed = 0;
       break;
-    case VNC2M1_STEP_LOST:
-      vnMISSION_SendResult(VNMISSCONT_EXIT_LOST, 0);
-      s->nStep = VNC2M1_STEP_WAITS;
-      break;
-    // The controller takes the first and ends the mission.
-    case VNC2M1_STEP_WON: vnMISSION_SendResult(VNMISSCONT_EXIT_WON, 0); break;
+    // The frame sent the loss.
+    case VNC2M1_STEP_LOST: s->nStep = VNC2M1_STEP_WAITS; break;
     default: break;
   }
 }
@@ -911,7 +907,10 @@ void Evacuation(VNC2M1_STATE* s) {
     vnMISSION_StartSequence(s, VNC2M1_SEQ_RET_OUT);
     vnMISSION_SetPhase(s, VN_C2M1_LEAVING);
     vnMISSCONT_PlayEndgameMusic();
-    if (!vnUNITMAN_GetHumanPlayer()) s->nStep = VNC2M1_STEP_WON;
+    if (!vnUNITMAN_GetHumanPlayer()) {
+      s->nStep = VNC2M1_STEP_WON;
+      vnMISSION_HoldWin(s);
+    }
   }
   if (s->bDestruction) vnC2M1_Destruction(s, SGE_GetFrameDelta());
 }
@@ -1226,8 +1225,7 @@ void TerranKilled(VNC2M1_STATE* s, uint32_t id) {
   s->nStep = VNC2M1_STEP_LOST;
   if (const VNMISSION_DEF* def = vnMISSCONT_GetMissionDef())
     vnSOUND_PlayVoice(def->nVoiceType, kDeathVoiceLine, nullptr);
-  PLAT_Trace("%s: lost\n", kName);
-  vnMISSCONT_SetFailureText(vnLOCALE_GetLine(VNC2M1_LINE_FAILED));
+  vnMISSION_LoseAfter(s, 0.0f, vnLOCALE_GetLine(VNC2M1_LINE_FAILED));
 }
 
 void Resurrect(VNC2M1_STATE* s) {
@@ -1306,7 +1304,11 @@ const VNMISSION_SEQEND kSequenceEnds[] = {
      [](VNMISSION_HEAD* h) {
        if (S(h)->pRZone) vnMISSCONT_UnlockRZoneDoor(S(h)->pRZone);
      }},
-    {VNC2M1_SEQ_RET_OUT, 0, [](VNMISSION_HEAD* h) { S(h)->nStep = VNC2M1_STEP_WON; }},
+    {VNC2M1_SEQ_RET_OUT, 0,
+     [](VNMISSION_HEAD* h) {
+       S(h)->nStep = VNC2M1_STEP_WON;
+       vnMISSION_HoldWin(h);
+     }},
 };
 
 }  // namespace

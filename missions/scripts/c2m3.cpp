@@ -570,12 +570,8 @@ void Evacuation(VNC2M3_STATE* s) {
 void Outcome(VNC2M3_STATE* s) {
   switch (s->nOutcome) {
     case VNC2M3_OUTCOME_LANDED: s->nOutcome = VNC2M3_OUTCOME_QUIET; break;
-    case VNC2M3_OUTCOME_LOST:
-      vnMISSION_SendResult(VNMISSCONT_EXIT_LOST, 0);
-      s->nOutcome = VNC2M3_OUTCOME_QUIET;
-      break;
-    // The controller takes the first and ends the mission.
-    case VNC2M3_OUTCOME_WON: vnMISSION_SendResult(VNMISSCONT_EXIT_WON, 0); break;
+    // The frame sent the loss.
+    case VNC2M3_OUTCOME_LOST: s->nOutcome = VNC2M3_OUTCOME_QUIET; break;
     default: break;
   }
 }
@@ -788,9 +784,8 @@ void TerranKilled(VNC2M3_STATE* s, uint32_t id) {
   if (id != s->dwDravik || s->nPhase == VN_C2M3_LOST) return;
   if (const VNMISSION_DEF* def = vnMISSCONT_GetMissionDef())
     vnSOUND_PlayVoice(def->nVoiceType, kDeathVoiceLine, nullptr);
-  PLAT_Trace("%s: lost\n", kName);
-  vnMISSCONT_SetFailureText(vnLOCALE_GetLine(VNC2M3_LINE_FAILED));
   vnMISSION_Halt(s);
+  vnMISSION_LoseAfter(s, 0.0f, vnLOCALE_GetLine(VNC2M3_LINE_FAILED));
   s->nOutcome = VNC2M3_OUTCOME_LOST;
 }
 
@@ -924,7 +919,7 @@ const VNMISSION_SEQEND kSequenceEnds[] = {
      [](VNMISSION_HEAD* h) {
        if (S(h)->pRZone) vnMISSCONT_UnlockRZoneDoor(S(h)->pRZone);
      }},
-    {VNC2M3_SEQ_RET_OUT, 0, [](VNMISSION_HEAD* h) { S(h)->nOutcome = VNC2M3_OUTCOME_WON; }},
+    {VNC2M3_SEQ_RET_OUT, 0, [](VNMISSION_HEAD* h) { vnMISSION_HoldWin(h); }},
 };
 
 }  // namespace

@@ -418,7 +418,6 @@ void TimedEvents(VNC2M5_STATE* s) {
       break;
     case VNC2M5_TIMED_LOST:
       if (t > 5.0f) {
-        vnMISSION_SendResult(VNMISSCONT_EXIT_LOST, 0);
         vnMISSION_Halt(s);
         Timed(s, VNC2M5_TIMED_IDLE);
       }
@@ -466,8 +465,8 @@ void VolunteerLost(VNC2M5_STATE* s) {
 
 void Lose(VNC2M5_STATE* s, int32_t line, float wait, uint32_t flag) {
   s->dwFlags |= flag;
-  vnMISSCONT_SetFailureText(vnLOCALE_GetLine(line));
-  // The loss goes to the controller on the next frame.
+  // The loss goes to the controller on the next frame; the halt follows the wait.
+  vnMISSION_LoseAfter(s, 0.0f, vnLOCALE_GetLine(line));
   s->nTimed = VNC2M5_TIMED_LOST;
   s->fStepTime = wait;
   s->bEnding = 1;

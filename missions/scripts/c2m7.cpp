@@ -526,10 +526,7 @@ void Phase(VNC2M7_STATE* s) {
       SGE_PostMessage(s->pTask, nullptr, SGM_TASK_DESTROY, 0, 0);
       break;
     case VN_C2M7_LOST:
-      if (s->fStepTime > kLossDelay) {
-        vnMISSION_SendResult(VNMISSCONT_EXIT_LOST, 0);
-        vnMISSION_SetPhase(s, VN_C2M7_IDLE);
-      }
+      if (s->fStepTime > kLossDelay) vnMISSION_SetPhase(s, VN_C2M7_IDLE);
       break;
     case VN_C2M7_WON:
       if (s->fStepTime > kWinDelay) {
@@ -755,8 +752,7 @@ void TerranKilled(VNC2M7_STATE* s, uint32_t id) {
   if (id && id == s->dwDravik) {
     if (Has(s, SGF_C2M7_CLEARED)) return;
     s->dwFlags |= SGF_C2M7_DRAVIK_DIED;
-    PLAT_Trace("%s: lost\n", kName);
-    vnMISSCONT_SetFailureText(vnLOCALE_GetLine(VNC2M7_LINE_FAILED));
+    vnMISSION_LoseAfter(s, 0.0f, vnLOCALE_GetLine(VNC2M7_LINE_FAILED));
     s->nPhase = VN_C2M7_LOST;
     s->fStepTime = kLossAt;
     return;

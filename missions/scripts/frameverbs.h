@@ -37,14 +37,21 @@ bool vnMISSION_Talking(const VNMISSION_HEAD* h);
 // and marks it playing (bit 0 of the state's first word); the state.
 void* vnMISSION_SayDialogue(SGE_TASK* task, void* state, const VNTH_DEF* dialogue);
 
-// The result to the mission controller (p1 the exit code, p2 the closing fade's seconds).
-void vnMISSION_SendResult(int32_t result, int32_t fadeSeconds);
 // The result to the mission controller: won (p2 the closing fade's seconds, 0 keeps the
 // controller's), or lost with its failure text, after which the mission halts.
 void vnMISSION_Win(const VNMISSION_HEAD* h, int32_t fadeSeconds = 0);
 void vnMISSION_Lose(VNMISSION_HEAD* h, const char* failureText);
-// Keeps the phase and the step timer for a retry; Halt also sets the row's end phase, whose
-// frame work is nothing. Resume brings back what was kept.
+// The same result sent by the frame once the seconds have passed (0: on the next frame), in the
+// frame before the row's frame step; a later one replaces it and a halt drops it. A loss neither
+// halts nor waits for its failure text, which is set (and the loss traced) at once.
+void vnMISSION_WinAfter(VNMISSION_HEAD* h, float seconds, int32_t fadeSeconds = 0);
+void vnMISSION_LoseAfter(VNMISSION_HEAD* h, float seconds, const char* failureText);
+// Won at once and again on every frame until the end, through halts: after a retry (the
+// lieutenant fell after the win), the controller takes the win that it could not before.
+void vnMISSION_HoldWin(VNMISSION_HEAD* h);
+// Keeps the phase and the step timer for a retry; Halt also runs the row's halt step, drops a
+// result not yet sent and sets the row's end phase, whose frame work is nothing. Resume brings
+// back what was kept.
 void vnMISSION_Keep(VNMISSION_HEAD* h);
 void vnMISSION_Halt(VNMISSION_HEAD* h);
 void vnMISSION_Resume(VNMISSION_HEAD* h);

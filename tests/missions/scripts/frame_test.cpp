@@ -335,6 +335,8 @@ struct TestState : VNMISSION_HEAD {
   int32_t nOtherEnds;  // dialogues that are not kSaid
   int32_t nBoatSteps;
   int32_t nKeptSteps;
+  int32_t nHalts;
+  int32_t nPhaseAtHalt;
 };
 TestState* T(VNMISSION_HEAD* h) { return static_cast<TestState*>(h); }
 
@@ -375,6 +377,16 @@ const VNMISSION_ROW kQuick = {.nTypeId = VNTT_C3M7,
                               .areas = kAreas,
                               .dialogues = kDialogues,
                               .steps = kSteps};
+
+// Quick, with a step at the halt that sees the phase before the halt.
+const VNMISSION_ROW kHalting = {.nTypeId = VNTT_C3M7,
+                                .nStateBytes = sizeof(TestState),
+                                .pszCode = "HALTING",
+                                .nEndPhase = kEndPhase,
+                                .halt = [](VNMISSION_HEAD* h) {
+                                  ++T(h)->nHalts;
+                                  T(h)->nPhaseAtHalt = h->nPhase;
+                                }};
 
 // Paced, with a row for the end of any other dialogue.
 const VNMISSION_DIALOGUE kAnyDialogues[] = {
@@ -433,6 +445,62 @@ TEST_F(FrameVerbs, TheResultWinsWithItsFadeOrLosesAndHaltsKeepingThePhaseForARet
   vnMISSION_Resume(s);
   EXPECT_EQ(s->nPhase, 3) << "a retry goes back to the phase of the halt";
   EXPECT_FLOAT_EQ(s->fStepTime, 4.5f);
+}
+
+// A result after a delay goes in the first frame past it (a delay of 0: the next frame), with
+// its fade, and the script runs on meanwhile; a halt drops one not yet sent, and runs the row's
+// step first, a loss's halt too. A held win goes on every frame, through a halt.
+TEST_F(FrameVerbs, ADelayedResultGoesAfterItsSecondsUnlessAHaltComesFirst) {
+  Start(kHalting);
+  vnworld::FrameClock clock(0.1f);
+  vnMISSION_SetPhase(s, 3);
+  vnMISSION_WinAfter(s, 1.05f, 5);
+  w.RunFrames(10);
+  EXPECT_TRUE(GotBoth(SGM_VN_MISSCONT_RESULT).empty()) << "sent before its delay";
+  w.RunFrames(1);
+  auto results = GotBoth(SGM_VN_MISSCONT_RESULT);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].p1, VNMISSCONT_EXIT_WON);
+  EXPECT_EQ(results[0].p2, 5);
+  w.RunFrames(20);
+  EXPECT_EQ(GotBoth(SGM_VN_MISSCONT_RESULT).size(), 1u) << "sent once";
+  EXPECT_EQ(s->nPhase, 3);
+
+  Forget();
+  vnMISSION_LoseAfter(s, 0.0f, "Late");
+  EXPECT_STREQ(vnMISSCONT_GetFailureText(), "Late") << "the text is set at once";
+  EXPECT_TRUE(GotBoth(SGM_VN_MISSCONT_RESULT).empty());
+  w.RunFrames(1);
+  results = GotBoth(SGM_VN_MISSCONT_RESULT);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].p1, VNMISSCONT_EXIT_LOST);
+  EXPECT_EQ(s->nPhase, 3) << "a loss after a delay does not halt";
+  EXPECT_EQ(s->nHalts, 0);
+
+  Forget();
+  vnMISSION_LoseAfter(s, 2.0f, "Dropped");
+  w.RunFrames(10);
+  vnMISSION_Halt(s);
+  EXPECT_EQ(s->nHalts, 1);
+  EXPECT_EQ(s->nPhaseAtHalt, 3);
+  EXPECT_EQ(s->nPhase, kEndPhase);
+  w.RunFrames(40);
+  EXPECT_TRUE(GotBoth(SGM_VN_MISSCONT_RESULT).empty()) << "the halt dropped the loss";
+
+  vnMISSION_Resume(s);
+  vnMISSION_Lose(s, "Now");
+  EXPECT_EQ(s->nHalts, 2) << "a loss halts through the row's step";
+  EXPECT_EQ(GotBoth(SGM_VN_MISSCONT_RESULT).size(), 1u);
+
+  // A held win goes at once and on every frame after, a halt between.
+  Forget();
+  vnMISSION_HoldWin(s);
+  EXPECT_EQ(GotBoth(SGM_VN_MISSCONT_RESULT).size(), 1u);
+  vnMISSION_Halt(s);
+  w.RunFrames(3);
+  results = GotBoth(SGM_VN_MISSCONT_RESULT);
+  ASSERT_EQ(results.size(), 4u);
+  for (const auto& r : results) EXPECT_EQ(r.p1, VNMISSCONT_EXIT_WON);
 }
 
 // One boat a call: a second call while it flies starts none, nor one after it came in; a file
