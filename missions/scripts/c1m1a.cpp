@@ -252,7 +252,7 @@ void Create(VNMISSION_HEAD* h) {
   Targets(VN_UNIT_TYPE_PE_POPTARGET_RED, SGM_POPTARGET_RESET_PARTS, SGE_PtrParam(&redScale));
   Targets(VN_UNIT_TYPE_PE_POPTARGET_BLUE, SGM_POPTARGET_RESET_PARTS, SGE_PtrParam(&blueScale));
   if (const BSTAR_Node* ss1 = vnMISSION_FindNode(kName, "SS1"))
-    s->anIcons[VNC1M1A_ICON_SS1] = vnEventIcon_AddIcon(0, nullptr, nullptr, &ss1->vCentre, 1);
+    vnMISSION_PutIcon(s, VNC1M1A_ICON_SS1, 0, ss1->vCentre, 1);
   vnHUD_SetFlag80000(1);
 }
 

@@ -207,8 +207,8 @@ int32_t FindPlasmaBug(VNUNIT* unit, SGE_PARAM user) {
   if (unit->nType != VN_UNIT_TYPE_BUG_PLASMA || vnUNIT_IsDeadUnit(unit)) return 1;
   if (s->nPlasmaBugs < C1M3_MAX_PLASMA_BUGS) {
     s->adwPlasmaBugs[s->nPlasmaBugs] = unit->dwId;
-    s->anPointers[s->nPlasmaBugs] =
-        vnTactMap_AddPointer(&unit->vPos, 0, kBugPointerKind, kPointerFlags, kBugColour, 0);
+    vnMISSION_PutPointer(s, s->nPlasmaBugs, unit->vPos,
+                         kBugPointerKind, kPointerFlags, kBugColour, 0);
   } else {
     PLAT_Trace("%s: ERROR - increment C1M3_MAX_PLASMA_BUGS\n", kName);
   }
@@ -227,8 +227,8 @@ void Create(VNMISSION_HEAD* h) {
   MakeWounded(s);
   MakeEmitters(s);
   ForEachUnit(FindPlasmaBug, s);
-  s->anPointers[VNC1M3_CAMP_POINTER] =
-      vnTactMap_AddPointer(&kCamp, 0, kCampPointerKind, kPointerFlags, kCampColour, 1);
+  vnMISSION_PutPointer(s, VNC1M3_CAMP_POINTER, kCamp,
+                       kCampPointerKind, kPointerFlags, kCampColour, 1);
   vnMISSCONT_RefreshBugHoles();
 }
 

@@ -279,13 +279,12 @@ void FindSpecialUnits(VNC1M7_STATE* s) {
 
 void Marks(VNC1M7_STATE* s) {
   if (const BSTAR_Node* ss6 = vnMISSION_FindNode(kName, "SS6")) {
-    s->anIcons[VNC1M7_ICON_SS6] = vnEventIcon_AddIcon(2, nullptr, nullptr, &ss6->vCentre, 0);
-    s->anPointers[VNC1M7_POINTER_SS6] =
-        vnTactMap_AddPointer(&ss6->vCentre, 0, 17, 0x400, 0xFFFF0000u, 0);
+    vnMISSION_PutIcon(s, VNC1M7_ICON_SS6, 2, ss6->vCentre, 0);
+    vnMISSION_PutPointer(s, VNC1M7_POINTER_SS6, ss6->vCentre, 17, 0x400, 0xFFFF0000u, 0);
   }
   if (s->pRZone)
-    s->anIcons[VNC1M7_ICON_RZONE] = vnEventIcon_AddIcon(0, nullptr, nullptr, &s->pRZone->vCentre, 0);
-  s->anPointers[VNC1M7_POINTER_SQUAD] = vnTactMap_AddPointer(&kBeacon, 0, 15, 0x400, 0xFFFFA800u, 0);
+    vnMISSION_PutIcon(s, VNC1M7_ICON_RZONE, 0, s->pRZone->vCentre, 0);
+  vnMISSION_PutPointer(s, VNC1M7_POINTER_SQUAD, kBeacon, 15, 0x400, 0xFFFFA800u, 0);
 }
 
 // The spitters attack the squad: each spit bug near it is sent to "Left" or "Right".

@@ -401,18 +401,13 @@ int32_t GateOf(const VNC2M1_STATE* s, uint32_t id) {
 void Mark(VNMISSION_HEAD* h, int32_t slot, const SPW_VECTOR& at) {
   if (h->anIcons[slot] == -1) {
     const SPW_VECTOR raised{at.x, at.y, at.z + kIconRaise};
-    h->anIcons[slot] = vnEventIcon_AddIcon(2, nullptr, nullptr, &raised, 1);
+    vnMISSION_PutIcon(h, slot, 2, raised, 1);
   }
   if (h->anPointers[slot] == -1)
-    h->anPointers[slot] = vnTactMap_AddPointer(&at, 0, kPointerKind, kPointerFlags, kPointerColour, 1);
+    vnMISSION_PutPointer(h, slot, at, kPointerKind, kPointerFlags, kPointerColour, 1);
 }
 void MarkNode(VNMISSION_HEAD* h, int32_t slot, const char* node) {
   if (const BSTAR_Node* n = vnMISSION_FindNode(kName, node)) Mark(h, slot, n->vCentre);
-}
-void Unmark(VNMISSION_HEAD* h, int32_t slot) {
-  if (h->anIcons[slot] != -1) vnEventIcon_Remove(h->anIcons[slot]);
-  if (h->anPointers[slot] != -1) vnTactMap_RemovePointer(h->anPointers[slot]);
-  h->anIcons[slot] = h->anPointers[slot] = -1;
 }
 
 // A node closed: its links barred (unless to a door wall) and marked; opened the other way.
@@ -982,10 +977,10 @@ void Ss2(VNMISSION_HEAD* h, const VNUNIT* unit) {
   }
   if (h->nPhase > VN_C2M1_GATE_OPEN || !Once(h, SGF_C2M1_SS2)) return;
   vnMISSION_Say(h, C2M1_Dialogue_B);
-  Unmark(h, VNC2M1_MARK_SS2);
+  vnMISSION_Unmark(h, VNC2M1_MARK_SS2, VNC2M1_MARK_SS2);
   if (const BSTAR_Node* ss3 = vnMISSION_FindNode(kName, "SS3"); ss3 && h->anPointers[VNC2M1_MARK_SS3] == -1)
-    h->anPointers[VNC2M1_MARK_SS3] =
-        vnTactMap_AddPointer(&ss3->vCentre, 0, kPointerKind, kPointerFlags, kPointerColour, 1);
+    vnMISSION_PutPointer(h, VNC2M1_MARK_SS3, ss3->vCentre,
+                         kPointerKind, kPointerFlags, kPointerColour, 1);
   if (h->nPhase != VN_C2M1_GATE_OPEN) vnMISSION_SetPhase(h, VN_C2M1_GATE_AREA);
   if (FlamesAlong()) {
     Hud(h, VNC2M1_LINE_BURN_ICE);
@@ -1000,7 +995,8 @@ void Ss3(VNMISSION_HEAD* h, const VNUNIT* unit) {
   if (!IsDravik(s, unit)) return;
   VNUNIT* dravik = const_cast<VNUNIT*>(unit);
   if (h->nPhase == VN_C2M1_GATE_OPEN && Once(h, SGF_C2M1_SS3_IN)) {
-    for (int32_t slot : {VNC2M1_MARK_SS2, VNC2M1_MARK_ICE, VNC2M1_MARK_SS3}) Unmark(h, slot);
+    for (int32_t slot : {VNC2M1_MARK_SS2, VNC2M1_MARK_ICE, VNC2M1_MARK_SS3})
+      vnMISSION_Unmark(h, slot, slot);
     dravik->dwFlags &= ~kInHandSelected;
     vnRANK_Reset(vnUNITMAN_GetTask());
     ToMover(dravik, SGM_MOVER_STOP);
@@ -1117,7 +1113,7 @@ void IceKill(VNC2M1_STATE* s, int32_t point) {
       Hud(s, VNC2M1_LINE_GATE_OPEN);
     }
   }
-  Unmark(s, VNC2M1_MARK_ICE);
+  vnMISSION_Unmark(s, VNC2M1_MARK_ICE, VNC2M1_MARK_ICE);
   ToUnit(Unit(s->adwGates[point + 1]), SGM_CAPSULE_SET_VALUE, 1);
 }
 
@@ -1184,7 +1180,7 @@ void Started(VNMISSION_HEAD* h) {
   MarkNode(h, VNC2M1_MARK_SS2, "SS2");
   if (const BSTAR_Node* ss3 = vnMISSION_FindNode(kName, "SS3"); ss3 && h->anIcons[VNC2M1_MARK_SS3] == -1) {
     const SPW_VECTOR raised{ss3->vCentre.x, ss3->vCentre.y, ss3->vCentre.z + kIconRaise};
-    h->anIcons[VNC2M1_MARK_SS3] = vnEventIcon_AddIcon(2, nullptr, nullptr, &raised, 1);
+    vnMISSION_PutIcon(h, VNC2M1_MARK_SS3, 2, raised, 1);
   }
 }
 

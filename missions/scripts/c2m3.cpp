@@ -226,20 +226,14 @@ bool Once(VNMISSION_HEAD* h, uint32_t flag) {
 }
 
 // The objective's mark: its icon and pointer; the old ones go.
-void Unmark(VNMISSION_HEAD* h) {
-  if (h->anIcons[VNC2M3_ICON_GOAL] != -1) vnEventIcon_Remove(h->anIcons[VNC2M3_ICON_GOAL]);
-  if (h->anPointers[VNC2M3_POINTER_GOAL] != -1)
-    vnTactMap_RemovePointer(h->anPointers[VNC2M3_POINTER_GOAL]);
-  h->anIcons[VNC2M3_ICON_GOAL] = h->anPointers[VNC2M3_POINTER_GOAL] = -1;
-}
+void Unmark(VNMISSION_HEAD* h) { vnMISSION_Unmark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL); }
 void Mark(VNMISSION_HEAD* h, const char* node, int32_t kind) {
   Unmark(h);
   const BSTAR_Node* n = vnMISSION_FindNode(kName, node);
   if (!n) return;
   const SPW_VECTOR raised{n->vCentre.x, n->vCentre.y, n->vCentre.z + kIconRaise};
-  h->anIcons[VNC2M3_ICON_GOAL] = vnEventIcon_AddIcon(2, nullptr, nullptr, &raised, 1);
-  h->anPointers[VNC2M3_POINTER_GOAL] =
-      vnTactMap_AddPointer(&n->vCentre, 0, kind, kPointerFlags, kPointerColour, 1);
+  vnMISSION_PutIcon(h, VNC2M3_ICON_GOAL, 2, raised, 1);
+  vnMISSION_PutPointer(h, VNC2M3_POINTER_GOAL, n->vCentre, kind, kPointerFlags, kPointerColour, 1);
 }
 
 void SetGateLinks(int32_t ability) {
@@ -327,7 +321,7 @@ void Create(VNMISSION_HEAD* h) {
   MakeSpriteSets(s);
   if (const BSTAR_Node* ss1b = vnMISSION_FindNode(kName, "SS1b")) {
     const SPW_VECTOR raised{ss1b->vCentre.x, ss1b->vCentre.y, ss1b->vCentre.z + kIconRaise};
-    s->anIcons[VNC2M3_ICON_SS1B] = vnEventIcon_AddIcon(2, nullptr, nullptr, &raised, 1);
+    vnMISSION_PutIcon(s, VNC2M3_ICON_SS1B, 2, raised, 1);
   }
   s->dwSteps |= SGF_C2M3_SS1C_WAITS;
   s->pRZone = vnMISSION_FindNode(kName, VNMISSCONT_RZONE_NAME);
@@ -601,8 +595,7 @@ bool Is(const VNC2M3_STATE* s, const VNUNIT* unit) { return unit && unit->dwId =
 void Ss1b(VNMISSION_HEAD* h, const VNUNIT*) {
   if (!Once(h, SGF_C2M3_SS1B)) return;
   vnMISSION_Say(h, C2M3_Dialogue_B);
-  if (h->anIcons[VNC2M3_ICON_SS1B] != -1) vnEventIcon_Remove(h->anIcons[VNC2M3_ICON_SS1B]);
-  h->anIcons[VNC2M3_ICON_SS1B] = -1;
+  vnMISSION_Unmark(h, VNC2M3_ICON_SS1B, -1);
   h->dwSteps &= ~SGF_C2M3_SS1C_WAITS;
 }
 

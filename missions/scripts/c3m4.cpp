@@ -319,11 +319,11 @@ void InitMarks(VNC3M4_STATE* s) {
   for (int32_t& icon : s->anArenaIcons) icon = -1;
   const BSTAR_Node* ss5 = vnMISSION_FindNode(kName, "SS5");
   if (ss5) {
-    s->anIcons[VNC3M4_MARK_SS5] = vnEventIcon_AddIcon(0, nullptr, nullptr, &ss5->vCentre, 0);
-    s->anPointers[VNC3M4_MARK_SS5] = vnTactMap_AddPointer(&ss5->vCentre, 0, 15, 0x400, 0xFFFFA800u, 0);
+    vnMISSION_PutIcon(s, VNC3M4_MARK_SS5, 0, ss5->vCentre, 0);
+    vnMISSION_PutPointer(s, VNC3M4_MARK_SS5, ss5->vCentre, 15, 0x400, 0xFFFFA800u, 0);
   }
-  s->anIcons[VNC3M4_MARK_RAMP] = vnEventIcon_AddIcon(0, nullptr, nullptr, &VNC3M4_RAMP, 0);
-  s->anPointers[VNC3M4_MARK_RAMP] = vnTactMap_AddPointer(&VNC3M4_RAMP, 0, 15, 0x400, 0xFFFFA800u, 0);
+  vnMISSION_PutIcon(s, VNC3M4_MARK_RAMP, 0, VNC3M4_RAMP, 0);
+  vnMISSION_PutPointer(s, VNC3M4_MARK_RAMP, VNC3M4_RAMP, 15, 0x400, 0xFFFFA800u, 0);
   if (BSTAR_CurrentNetwork)
     BSTAR_ForEachNamedNode(
         BSTAR_CurrentNetwork, "SS3",

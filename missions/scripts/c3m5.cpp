@@ -208,8 +208,7 @@ void Create(VNMISSION_HEAD* h) {
   ForEachUnit(SpecialUnit, s);
   if (!s->dwConsort) PLAT_Trace("C3M5: no consort labelled \"Leader\"; its steps are skipped\n");
   if (const BSTAR_Node* door = vnMISSION_FindNode(kName, "RDoor"))
-    s->anPointers[VNC3M5_POINTER_RDOOR] =
-        vnTactMap_AddPointer(&door->vCentre, 0, 15, 0x400, 0xFFFFA800u, 0);
+    vnMISSION_PutPointer(s, VNC3M5_POINTER_RDOOR, door->vCentre, 15, 0x400, 0xFFFFA800u, 0);
   vnMISSCONT_RefreshBugHoles();
   for (int32_t i = 0; const VNUNITMAN_BUGHOLE* hole = vnMISSCONT_GetBugHole(i); ++i) {
     if (hole->nWave >= 1 && hole->nWave <= 3) {

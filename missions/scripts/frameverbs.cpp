@@ -282,6 +282,31 @@ VNMISSION_BOAT vnMISSION_CallBoat(VNMISSION_HEAD* h, int32_t slot, uint32_t done
   return vnMISSION_StartSequence(h, slot) ? VNMISSION_BOAT::STARTED : VNMISSION_BOAT::FAILED;
 }
 
+int32_t vnMISSION_PutIcon(VNMISSION_HEAD* h, int32_t slot, uint32_t kind, const SPW_VECTOR& at,
+                          bool shown) {
+  if (slot < 0 || slot >= VNMISSION_ICONS) return -1;
+  vnMISSION_Unmark(h, slot, -1);
+  return h->anIcons[slot] = vnEventIcon_AddIcon(kind, nullptr, nullptr, &at, shown ? 1 : 0);
+}
+
+int32_t vnMISSION_PutPointer(VNMISSION_HEAD* h, int32_t slot, const SPW_VECTOR& at, int32_t kind,
+                             uint32_t flags, uint32_t colour, bool shown) {
+  if (slot < 0 || slot >= VNMISSION_POINTERS) return -1;
+  vnMISSION_Unmark(h, -1, slot);
+  return h->anPointers[slot] = vnTactMap_AddPointer(&at, 0, kind, flags, colour, shown ? 1 : 0);
+}
+
+void vnMISSION_Unmark(VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot) {
+  if (const int32_t icon = Slot(h->anIcons, iconSlot); icon != -1) {
+    vnEventIcon_Remove(icon);
+    h->anIcons[iconSlot] = -1;
+  }
+  if (const int32_t pointer = Slot(h->anPointers, pointerSlot); pointer != -1) {
+    vnTactMap_RemovePointer(pointer);
+    h->anPointers[pointerSlot] = -1;
+  }
+}
+
 void vnMISSION_FlashMark(const VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot) {
   if (const int32_t icon = Slot(h->anIcons, iconSlot); icon != -1) vnEventIcon_Show(icon);
   if (const int32_t pointer = Slot(h->anPointers, pointerSlot); pointer != -1) {

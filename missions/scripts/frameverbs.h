@@ -93,10 +93,17 @@ bool vnMISSION_Disembark(VNMISSION_HEAD* h, int32_t slot, SGE_PARAM doors, SGE_P
 enum class VNMISSION_BOAT { STARTED, REFUSED, FAILED };
 VNMISSION_BOAT vnMISSION_CallBoat(VNMISSION_HEAD* h, int32_t slot, uint32_t doneStep);
 
-// Marks: the event icon and the map pointer of a place, by their slots of the head, flashed
-// together (the pointer's blip shown and ringed) or no longer; a slot that holds none is skipped.
+// Marks: the event icon and the map pointer of a place, held in their slots of the head and
+// taken down at the end. Put up in the slot (the one there taken down first), shown or not; the
+// id, -1 for a slot out of range. Flashed together (the pointer's blip shown and ringed) or no
+// longer, or taken down; a slot that holds none (or -1) is skipped.
+int32_t vnMISSION_PutIcon(VNMISSION_HEAD* h, int32_t slot, uint32_t kind, const SPW_VECTOR& at,
+                          bool shown);
+int32_t vnMISSION_PutPointer(VNMISSION_HEAD* h, int32_t slot, const SPW_VECTOR& at, int32_t kind,
+                             uint32_t flags, uint32_t colour, bool shown);
 void vnMISSION_FlashMark(const VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot);
 void vnMISSION_StopMark(const VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot);
+void vnMISSION_Unmark(VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot);
 
 // HUD lines, traced with the mission's code: a line in the same frame as another is gone before
 // the HUD draws it. The timed line covers the message line for its seconds.

@@ -690,6 +690,44 @@ TEST_F(FrameVerbs, AMarksIconAndPointerFlashAndStopTogether) {
   vnTactMap_FreePointers(&pointers);
 }
 
+// A mark put up over one in its slot takes the old one down; one taken down frees its slot, and
+// whatever is still up goes at the script's end.
+TEST_F(FrameVerbs, MarksPutUpInTheirSlotsAreTakenDownAtTheEnd) {
+  Start(kQuick);
+  VNTACTMAP_POINTERS pointers{};
+  SGE_ListInit(&pointers.pointers);
+  vnTactMap_SetPointerList(&pointers);
+  ASSERT_EQ(vnEventIcon_Register(), 1);
+  SGE_TASK* icons = SGE_CreateTask(VNTT_EVENTICON, nullptr, nullptr, 0, 0);
+  ASSERT_NE(icons, nullptr);
+  const SPW_VECTOR at{5, 5, 0}, there{9, 9, 0};
+  const int32_t icon = vnMISSION_PutIcon(s, 1, 2, at, true);
+  const int32_t first = vnMISSION_PutPointer(s, 0, at, 17, 0, 0xFFFF0000u, false);
+  const int32_t second = vnMISSION_PutPointer(s, 0, there, 17, 0, 0xFFFF0000u, true);
+  const int32_t kept = vnMISSION_PutPointer(s, 2, there, 15, 0, 0xFFFF0000u, false);
+  EXPECT_EQ(vnMISSION_PutPointer(s, VNMISSION_POINTERS, at, 15, 0, 0, true), -1);
+  EXPECT_EQ(vnMISSION_PutIcon(s, -1, 2, at, true), -1);
+  ASSERT_NE(vnEventIcon_Find(icon), nullptr);
+  EXPECT_EQ(vnTactMap_FindPointer(first), nullptr) << "the slot's old pointer stayed up";
+  ASSERT_NE(vnTactMap_FindPointer(second), nullptr);
+  EXPECT_TRUE(vnTactMap_FindPointer(second)->dwFlags & VNTACTMAP_POINTER_SHOWN);
+  EXPECT_EQ(s->anPointers[0], second);
+  vnMISSION_Unmark(s, -1, 0);
+  EXPECT_EQ(vnTactMap_FindPointer(second), nullptr);
+  EXPECT_EQ(s->anPointers[0], -1);
+  EXPECT_NE(vnEventIcon_Find(icon), nullptr) << "no icon slot given";
+  ASSERT_NE(vnTactMap_FindPointer(kept), nullptr);
+  vnMISSCONT_SetMissionTask(nullptr);
+  SGE_Send(script, SGM_TASK_DESTROY, 0, 0);
+  script = nullptr;
+  SGE_DispatchMessages();
+  EXPECT_EQ(vnEventIcon_Find(icon), nullptr);
+  EXPECT_EQ(vnTactMap_FindPointer(kept), nullptr);
+  SGE_Send(icons, SGM_TASK_DESTROY, 0, 0);
+  vnTactMap_SetPointerList(nullptr);
+  vnTactMap_FreePointers(&pointers);
+}
+
 // Only a soldier of the human player triggers an area; any other unit's event is still consumed.
 TEST_F(FrameVerbs, AnAreaEventOfAnotherUnitIsConsumedAndChangesNothing) {
   Start(kQuick);
