@@ -190,13 +190,6 @@ void FixedShot(int32_t shot) {
   vnMISSCONT_CameraControlBegin(kShotLength, &kShots[shot].at, &q, &kShots[shot].at, &q);
 }
 
-void Shake() {
-  SGE_TASK* camera = vnMISSCONT_GetCameraStateTask();
-  if (!camera) return;
-  VNCAMERA_SHAKE_REQUEST shake{vnMISSION_CameraAt(), 1.5f, 2.0f, 1, 250.0f, 50};
-  SGE_Send(camera, SGM_CAMERA_SHAKE, SGE_PtrParam(&shake), 0);
-}
-
 // Set-up.
 void CreateMarenko(VNC1M7_STATE* s) {
   const VNPLAYER* human = vnUNITMAN_GetHumanPlayer();
@@ -556,7 +549,7 @@ void Ss1(VNMISSION_HEAD* h) { vnMISSION_Say(h, C1M7_Dialogue_SS1); }
 void Ss2(VNMISSION_HEAD* h) { vnMISSION_Say(h, C1M7_Dialogue_SS2); }
 void Crash(VNMISSION_HEAD*) {
   PlayAt(kCrashSound, vnMISSION_CameraAt());
-  Shake();
+  vnMISSION_ShakeAt(vnMISSION_CameraAt(), 1.5f, 2.0f, 250.0f);
 }
 void Ss4(VNMISSION_HEAD* h) {
   vnMISSION_Say(h, C1M7_Dialogue_SS4);

@@ -187,10 +187,7 @@ void Explosion(VNC2M1_STATE* s, const SPW_VECTOR& at, float scale) {
   Sprite(s, VNC2M1_SMOKY, low, kSpriteSize);
   Sprite(s, VNC2M1_MUSHSTART, low, kSpriteSize);
   Sprite(s, VNC2M1_MUSHSTART, high, kBigSpriteSize);
-  if (SGE_TASK* camera = vnMISSCONT_GetCameraStateTask()) {
-    VNCAMERA_SHAKE_REQUEST shake{at, 1.0f, 0.7f, 1, 100.0f, 50};
-    SGE_Send(camera, SGM_CAMERA_SHAKE, SGE_PtrParam(&shake), 0);
-  }
+  vnMISSION_ShakeAt(at, 1.0f, 0.7f, 100.0f);
 }
 
 void Fire(VNC2M1_STATE* s, const SPW_VECTOR& centre) {

@@ -417,10 +417,7 @@ void Explosion(VNC2M3_STATE* s, int32_t index) {
   Sprite(s, kSmoky, *at, 20.0f);
   Sprite(s, kMushstart, *at, 25.0f);
   Sprite(s, kAirExplode, *at, 25.0f);
-  if (SGE_TASK* camera = vnMISSCONT_GetCameraStateTask()) {
-    VNCAMERA_SHAKE_REQUEST shake{*at, 1.0f, 0.7f, 1, 100.0f, 50};
-    SGE_Send(camera, SGM_CAMERA_SHAKE, SGE_PtrParam(&shake), 0);
-  }
+  vnMISSION_ShakeAt(*at, 1.0f, 0.7f, 100.0f);
 }
 
 int32_t BlastUnit(void* data, VNUNIT* unit, void* centre) {

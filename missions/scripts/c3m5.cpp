@@ -308,10 +308,7 @@ void Say(VNMISSION_HEAD* h, const VNTH_DEF* dialogue) { vnMISSION_Say(h, dialogu
 
 void NovaStrike(VNMISSION_HEAD* h) {
   const SPW_VECTOR at = vnMISSION_CameraAt();
-  if (SGE_TASK* camera = vnMISSCONT_GetCameraStateTask()) {
-    VNCAMERA_SHAKE_REQUEST shake{at, 2.0f, 5.0f, 1, 1000.0f, 50};
-    SGE_Send(camera, SGM_CAMERA_SHAKE, SGE_PtrParam(&shake), 0);
-  }
+  vnMISSION_ShakeAt(at, 2.0f, 5.0f, 1000.0f);
   h->anChannels[VNC3M5_CH_NOVA] = vnSOUND_PlayEffectAt(VNC3M5_SOUND_NOVA, &at.x);
   // Every word of the request is set: the flash starts from its first phase.
   if (SGE_TASK* weather = vnMISSCONT_GetWeatherTask()) {

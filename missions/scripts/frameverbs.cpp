@@ -210,10 +210,13 @@ void vnMISSION_Flight(int32_t tag, const SPW_VECTOR& from, const SPW_QUAT& fromR
 }
 
 void vnMISSION_Shake(float seconds) {
+  vnMISSION_ShakeAt(vnMISSION_CameraAt(), kShakeMagnitude, seconds, kShakeRadius);
+}
+
+void vnMISSION_ShakeAt(const SPW_VECTOR& at, float strength, float seconds, float reach) {
   SGE_TASK* camera = vnMISSCONT_GetCameraStateTask();
   if (!camera) return;
-  VNCAMERA_SHAKE_REQUEST shake{vnMISSION_CameraAt(), kShakeMagnitude, seconds, 1, kShakeRadius,
-                               kShakeEdgePercent};
+  VNCAMERA_SHAKE_REQUEST shake{at, strength, seconds, 1, reach, kShakeEdgePercent};
   SGE_Send(camera, SGM_CAMERA_SHAKE, SGE_PtrParam(&shake), 0);
 }
 

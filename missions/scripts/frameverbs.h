@@ -58,11 +58,14 @@ void vnMISSION_Resume(VNMISSION_HEAD* h);
 
 // The camera: where its object stands (the origin without one), a flight that reports its tag
 // (SGM_VN_MISSCONT_EVENT_CAMERA_CONTROL_END) and keeps the camera until the script gives it back,
-// and a shake about the camera of that many seconds.
+// and a shake about the camera of that many seconds. A shake at a point has its strength
+// (hundredths of a radian) and reach, half as strong at the reach's edge; it runs down after its
+// seconds.
 SPW_VECTOR vnMISSION_CameraAt();
 void vnMISSION_Flight(int32_t tag, const SPW_VECTOR& from, const SPW_QUAT& fromRot,
                       const SPW_VECTOR& to, const SPW_QUAT& toRot, float seconds);
 void vnMISSION_Shake(float seconds);
+void vnMISSION_ShakeAt(const SPW_VECTOR& at, float strength, float seconds, float reach);
 // The player's camera turned to the yaw (radians); nothing without a camera.
 void vnMISSION_SetCameraYaw(float yaw);
 

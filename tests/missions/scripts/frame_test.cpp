@@ -34,6 +34,7 @@
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
 #include "world/combat/combat.h"
+#include "world/mission/cammsg.h"
 #include "world/mission/context.h"
 #include "world/mission/missiontasks.h"
 #include "world/unittype/attributes.h"
@@ -726,6 +727,42 @@ TEST_F(FrameVerbs, MarksPutUpInTheirSlotsAreTakenDownAtTheEnd) {
   SGE_Send(icons, SGM_TASK_DESTROY, 0, 0);
   vnTactMap_SetPointerList(nullptr);
   vnTactMap_FreePointers(&pointers);
+}
+
+// A shake goes to the camera's state task: at a point with its strength, seconds and reach, or
+// about the camera with the frame's own; it runs down after its seconds, half as strong at the
+// reach. Without a camera nothing is sent.
+std::vector<VNCAMERA_SHAKE_REQUEST> g_shakes;
+TEST_F(FrameVerbs, AShakeAtAPointReachesTheCameraWithItsStrengthAndReach) {
+  Start(kQuick);
+  g_shakes.clear();
+  vnMISSION_ShakeAt({1, 2, 3}, 2.0f, 5.0f, 1000.0f);
+  EXPECT_TRUE(g_shakes.empty());
+  ASSERT_EQ(SGE_RegisterTaskType(VNTT_CAMERA_STATE,
+                                 [](SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
+                                    SGE_PARAM p2) -> SGE_RESULT {
+                                   if (msg == SGM_CAMERA_SHAKE)
+                                     g_shakes.push_back(
+                                         *SGE_ParamPtr<const VNCAMERA_SHAKE_REQUEST>(p1));
+                                   return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+                                 },
+                                 0, 0, ""),
+            1);
+  ctx().pCamera = SGE_CreateTask(VNTT_CAMERA_STATE, nullptr, nullptr, 0, 0);
+  vnMISSION_ShakeAt({1, 2, 3}, 2.0f, 5.0f, 1000.0f);
+  vnMISSION_Shake(3.0f);
+  SGE_Send(ctx().pCamera, SGM_TASK_DESTROY, 0, 0);
+  ctx().pCamera = nullptr;
+  ASSERT_EQ(g_shakes.size(), 2u);
+  const VNCAMERA_SHAKE_REQUEST& at = g_shakes[0];
+  EXPECT_EQ(std::vector<float>({at.vCentre.x, at.vCentre.y, at.vCentre.z, at.fMagnitude,
+                                at.fDuration, at.fRadius}),
+            std::vector<float>({1, 2, 3, 2.0f, 5.0f, 1000.0f}));
+  EXPECT_EQ(at.bFade, 1);
+  EXPECT_EQ(at.dwEdgePercent, 50u);
+  const VNCAMERA_SHAKE_REQUEST& about = g_shakes[1];
+  EXPECT_EQ(std::vector<float>({about.fMagnitude, about.fDuration, about.fRadius}),
+            std::vector<float>({1.0f, 3.0f, 500.0f}));
 }
 
 // Only a soldier of the human player triggers an area; any other unit's event is still consumed.
