@@ -226,9 +226,8 @@ bool Once(VNMISSION_HEAD* h, uint32_t flag) {
 }
 
 // The objective's mark: its icon and pointer; the old ones go.
-void Unmark(VNMISSION_HEAD* h) { vnMISSION_Unmark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL); }
 void Mark(VNMISSION_HEAD* h, const char* node, int32_t kind) {
-  Unmark(h);
+  vnMISSION_Unmark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL);
   const BSTAR_Node* n = vnMISSION_FindNode(kName, node);
   if (!n) return;
   const SPW_VECTOR raised{n->vCentre.x, n->vCentre.y, n->vCentre.z + kIconRaise};
@@ -625,7 +624,7 @@ void Ss4(VNMISSION_HEAD* h, const VNUNIT* unit) {
   if (h->nPhase != VN_C2M3_FIND_POWER || !Once(h, SGF_C2M3_POWER_ON)) return;
   PLAT_Trace("Unit entering SS4 - Activating Power\n");
   VNC2M3_STATE* s = S(h);
-  Unmark(h);
+  vnMISSION_Unmark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL);
   ToGate(s->dwGateA, SGM_CAPSULE_OPEN);
   s->pPowerUnit = const_cast<VNUNIT*>(unit);
   ToMover(unit, SGM_MOVER_SET_LINK_TYPE, kDoorLinks);
@@ -656,7 +655,7 @@ void Ss5(VNMISSION_HEAD* h, const VNUNIT* unit) {
   if (h->nPhase != VN_C2M3_VOLUNTEER || !vnMISSION_Done(h, SGF_C2M3_POWER_GATE_CLOSED) ||
       Is(s, unit))
     return;
-  Unmark(h);
+  vnMISSION_Unmark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL);
   if (SGE_TASK* manager = vnUNITMAN_GetTask()) SGE_Send(manager, SGM_UNITMAN_CLEAR_SELECTION, 0, 0);
   ToUnitManager(SGM_UNITMAN_SELECT, unit);
   ToUnit(unit, SGM_INFANTRY_KEEP_HEIGHT);
@@ -688,7 +687,7 @@ void Ss7(VNMISSION_HEAD* h, const VNUNIT* unit) {
   VNC2M3_STATE* s = S(h);
   if (h->nPhase != VN_C2M3_SHIELD_DOWN || !Is(s, unit) || !Once(h, SGF_C2M3_SS7))
     return;
-  Unmark(h);
+  vnMISSION_Unmark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL);
   const_cast<VNUNIT*>(unit)->dwFlags &= ~kScripted;
   ToUnitManager(SGM_UNITMAN_DESELECT, unit);
   ToMover(unit, SGM_MOVER_STOP);
@@ -781,7 +780,7 @@ void TerranKilled(VNC2M3_STATE* s, uint32_t id) {
 
 void TimerExpired(VNC2M3_STATE* s) {
   if (s->nPhase == VN_C2M3_FIRST_TIMER && Once(s, SGF_C2M3_FIRST_TIMER_OUT)) {
-    Unmark(s);
+    vnMISSION_Unmark(s, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL);
     if (s->pRZone) {
       s->anPointers[VNC2M3_POINTER_GOAL] = vnTactMap_AddDefaultPointer(&s->pRZone->vCentre);
       vnMISSCONT_DisableRZone(s->pRZone);
