@@ -252,7 +252,7 @@ void Create(VNMISSION_HEAD* h) {
   Targets(VN_UNIT_TYPE_PE_POPTARGET_RED, SGM_POPTARGET_RESET_PARTS, SGE_PtrParam(&redScale));
   Targets(VN_UNIT_TYPE_PE_POPTARGET_BLUE, SGM_POPTARGET_RESET_PARTS, SGE_PtrParam(&blueScale));
   if (const BSTAR_Node* ss1 = vnMISSION_FindNode(kName, "SS1"))
-    s->anIcons[VNC1M1A_ICON_SS1] = vnEventIcon_AddIcon(0, nullptr, nullptr, &ss1->vCentre, 1);
+    vnMISSION_PutIcon(s, VNC1M1A_ICON_SS1, 0, ss1->vCentre, 1);
   vnHUD_SetFlag80000(1);
 }
 
@@ -380,14 +380,7 @@ void PhaseStep(VNC1M1A_STATE* s) {
   }
 }
 
-// The loss goes to the controller on the frame after the third warning has ended.
-void Frame(VNMISSION_HEAD* h) {
-  PhaseStep(S(h));
-  if (h->dwSteps & SGF_C1M1A_LOST) {
-    h->dwSteps &= ~SGF_C1M1A_LOST;
-    vnMISSION_SendResult(VNMISSCONT_EXIT_LOST, 0);
-  }
-}
+void Frame(VNMISSION_HEAD* h) { PhaseStep(S(h)); }
 
 void Destroy(VNMISSION_HEAD* h) {
   VNC1M1A_STATE* s = S(h);
@@ -569,9 +562,9 @@ void WarningEnded(VNMISSION_HEAD* h) {
 void FailedEnded(VNMISSION_HEAD* h) {
   VNC1M1A_STATE* s = S(h);
   LowerRedTargets(s);
-  s->dwSteps |= SGF_C1M1A_LOST;
   s->nPhase = s->nFailedPhase;
   vnMISSION_Halt(s);
+  vnMISSION_LoseAfter(s, 0.0f, nullptr);
 }
 
 constexpr char kWall4[] = "Wall4", kWall5[] = "Wall5", kWall7[] = "Wall7";

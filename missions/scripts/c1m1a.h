@@ -40,7 +40,6 @@ enum : uint32_t {
   SGF_C1M1A_STEALTH_OUT = 0x4000000,     // left stealth early: warning due
   SGF_C1M1A_AGGRESSIVE_OUT = 0x8000000,  // left aggressive early: warning due
   SGF_C1M1A_DRILL_ON = 0x10000000,       // the order's dialogue has ended
-  SGF_C1M1A_LOST = 0x20000000,
   SGF_C1M1A_MET = 0x40000000,            // the cadet did as ordered
   SGF_C1M1A_WON = 0x80000000,
 };

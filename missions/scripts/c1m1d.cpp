@@ -282,7 +282,6 @@ void PhaseStep(VNC1M1D_STATE* s) {
   }
 }
 
-// The loss goes to the controller on the frame after the third warning has ended.
 void Frame(VNMISSION_HEAD* h) {
   VNC1M1D_STATE* s = S(h);
   if (s->nPhase == VN_C1M1D_PARTY_AREA) {
@@ -290,10 +289,6 @@ void Frame(VNMISSION_HEAD* h) {
     if (s->fDrawTime > kPulse) s->fDrawTime = 0.0f;
   }
   PhaseStep(s);
-  if (s->dwSteps & SGF_C1M1D_LOST) {
-    s->dwSteps &= ~SGF_C1M1D_LOST;
-    vnMISSION_SendResult(VNMISSCONT_EXIT_LOST, 0);
-  }
 }
 
 // The party's area on the ground, pulsing, while the party is sent there.
@@ -482,8 +477,8 @@ const VNMISSION_DIALOGUE kDialogues[] = {
     // The third warning halts the drill at its order, for a retry.
     {C1M1D_Dialogue_SS17, 0,
      [](VNMISSION_HEAD* h) {
-       h->dwSteps |= SGF_C1M1D_LOST;
        vnMISSION_Halt(h);
+       vnMISSION_LoseAfter(h, 0.0f, nullptr);
        RestartTime(h);
      }},
     {VNMISSION_ANY_DIALOGUE, 0, RestartTime},

@@ -37,7 +37,6 @@ enum : uint32_t {
   SGF_C1M1D_ORDER_LIVE = 0x200000,    // the order has been said: its time runs
   SGF_C1M1D_ORDER_MET = 0x400000,
   SGF_C1M1D_WON = 0x10000000,
-  SGF_C1M1D_LOST = 0x20000000,        // the result goes out on the next frame
 };
 
 // Phases.

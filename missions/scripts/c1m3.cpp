@@ -207,8 +207,8 @@ int32_t FindPlasmaBug(VNUNIT* unit, SGE_PARAM user) {
   if (unit->nType != VN_UNIT_TYPE_BUG_PLASMA || vnUNIT_IsDeadUnit(unit)) return 1;
   if (s->nPlasmaBugs < C1M3_MAX_PLASMA_BUGS) {
     s->adwPlasmaBugs[s->nPlasmaBugs] = unit->dwId;
-    s->anPointers[s->nPlasmaBugs] =
-        vnTactMap_AddPointer(&unit->vPos, 0, kBugPointerKind, kPointerFlags, kBugColour, 0);
+    vnMISSION_PutPointer(s, s->nPlasmaBugs, unit->vPos,
+                         kBugPointerKind, kPointerFlags, kBugColour, 0);
   } else {
     PLAT_Trace("%s: ERROR - increment C1M3_MAX_PLASMA_BUGS\n", kName);
   }
@@ -227,8 +227,8 @@ void Create(VNMISSION_HEAD* h) {
   MakeWounded(s);
   MakeEmitters(s);
   ForEachUnit(FindPlasmaBug, s);
-  s->anPointers[VNC1M3_CAMP_POINTER] =
-      vnTactMap_AddPointer(&kCamp, 0, kCampPointerKind, kPointerFlags, kCampColour, 1);
+  vnMISSION_PutPointer(s, VNC1M3_CAMP_POINTER, kCamp,
+                       kCampPointerKind, kPointerFlags, kCampColour, 1);
   vnMISSCONT_RefreshBugHoles();
 }
 
@@ -529,18 +529,15 @@ void PlasmaBugKilled(VNC1M3_STATE* s, uint32_t id) {
     Objective(s);
 }
 
-// A halt keeps the phase, and the countdown where it stood.
-void Halt(VNC1M3_STATE* s) {
-  if (vnMISSION_Done(s, SGF_C1M3_COUNTDOWN)) {
-    s->fKeptTimer = vnTactMap_GetTimerValue();
-    vnTactMap_StopTimer();
-  }
-  vnMISSION_Halt(s);
+// A halt keeps the countdown where it stood.
+void Halt(VNMISSION_HEAD* h) {
+  if (!vnMISSION_Done(h, SGF_C1M3_COUNTDOWN)) return;
+  S(h)->fKeptTimer = vnTactMap_GetTimerValue();
+  vnTactMap_StopTimer();
 }
 
 void TimeOut(VNC1M3_STATE* s) {
   if (vnMISSCONT_GetPlayState() != 1 || vnMISSION_Done(s, SGF_C1M3_RET_OUT)) return;
-  s->fKeptTimer = vnTactMap_GetTimerValue();
   vnMISSION_Lose(s, vnLOCALE_GetLine(VNC1M3_LINE_TIME_OUT));
 }
 
@@ -585,7 +582,7 @@ bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT*
     case SGM_VN_MISSCONT_EVENT_BUG_KILLED:
       if (p2 == VN_UNIT_TYPE_BUG_PLASMA) PlasmaBugKilled(s, static_cast<uint32_t>(p1));
       return true;
-    case SGM_VN_MISSCONT_EVENT_LT_KILLED: Halt(s); return true;
+    case SGM_VN_MISSCONT_EVENT_LT_KILLED: vnMISSION_Halt(s); return true;
     case SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL: CallRetrieval(s); return true;
     case SGM_VN_MISSCONT_EVENT_TACTMAP_TIMER_EXPIRED: TimeOut(s); return true;
     case SGM_VN_MISSCONT_EVENT_CLOSE_RZONES: CloseZones(s); return true;
@@ -646,4 +643,4 @@ const VNMISSION_ROW VNMISSION_C1M3 = {
     .nEndPhase = VN_C1M3_ENDED, .dwSetup = VNMISSION_SETUP_MUSIC | VNMISSION_SETUP_HUD_LOCKS,
     .sequences = VNC1M3_SSE_FILES, .preload = kPreload,
     .dialogues = kDialogues, .sequenceEnds = kSequenceEnds, .steps = kSteps,
-    .create = Create, .frame = Frame, .destroy = Destroy, .own = Own};
+    .create = Create, .frame = Frame, .destroy = Destroy, .own = Own, .halt = Halt};

@@ -301,6 +301,7 @@ void Retrieval(VNC1M4_STATE* s) {
   vnMISSION_StartSequence(s, VNC1M4_SSE_RET_OUT);
   s->nEnd = VNC1M4_END_WINNING;
   s->fStepTime = 0.0f;
+  vnMISSION_WinAfter(s, VNC1M4_WIN_DELAY);
   s->nPhase = VN_C1M4_LEAVING;
   vnMISSCONT_PlayEndgameMusic();
 }
@@ -310,12 +311,9 @@ void EndState(VNC1M4_STATE* s) {
     case VNC1M4_END_STARTED: s->nEnd = VNC1M4_END_RUNNING; return;
     case VNC1M4_END_LOSING:
       if (s->fStepTime <= VNC1M4_LOSE_DELAY) return;
-      vnMISSION_SendResult(VNMISSCONT_EXIT_LOST, 0);
       break;
     case VNC1M4_END_WINNING:
       if (s->fStepTime <= VNC1M4_WIN_DELAY) return;
-      PLAT_Trace("%s: won\n", kName);
-      vnMISSION_SendResult(VNMISSCONT_EXIT_WON, 0);
       break;
     default: return;
   }
@@ -348,9 +346,9 @@ void DrawMarker(const VNC1M4_STATE* s, const VNFX_ATTACHNODE* node) {
 void MarkSS1(VNC1M4_STATE* s) {
   const BSTAR_Node* ss1 = vnMISSION_FindNode(kName, "SS1");
   if (!ss1) return;
-  s->anIcons[VNC1M4_ICON_SS1] = vnEventIcon_AddIcon(kIconKind, nullptr, nullptr, &ss1->vCentre, 1);
-  s->anPointers[VNC1M4_POINTER_SS1] =
-      vnTactMap_AddPointer(&ss1->vCentre, 0, kPointerKind, kPointerFlags, kPointerColour, 1);
+  vnMISSION_PutIcon(s, VNC1M4_ICON_SS1, kIconKind, ss1->vCentre, 1);
+  vnMISSION_PutPointer(s, VNC1M4_POINTER_SS1, ss1->vCentre,
+                       kPointerKind, kPointerFlags, kPointerColour, 1);
 }
 
 void Fences() {
@@ -382,8 +380,8 @@ void Zones(VNC1M4_STATE* s) {
     vnMISSCONT_MarkRZone(s->apZones[z]);
   }
   if (const BSTAR_Node* two = s->apZones[VNC1M4_ZONE_TRUCK2])
-    s->anPointers[VNC1M4_POINTER_ZONE] =
-        vnTactMap_AddPointer(&two->vCentre, 0, kPointerKind, kPointerFlags, kPointerColour, 0);
+    vnMISSION_PutPointer(s, VNC1M4_POINTER_ZONE, two->vCentre,
+                         kPointerKind, kPointerFlags, kPointerColour, 0);
 }
 
 void Create(VNMISSION_HEAD* h) {
@@ -423,10 +421,7 @@ void SS1(VNMISSION_HEAD* h, const VNUNIT* unit) {
     return;
   vnMISSION_Say(s, C1M4_Dialogue_SS1);
   StartDelay(s, VNC1M4_DELAY_SS1, VNC1M4_SS1_DELAY);
-  if (s->anIcons[VNC1M4_ICON_SS1] != -1) vnEventIcon_Remove(s->anIcons[VNC1M4_ICON_SS1]);
-  if (s->anPointers[VNC1M4_POINTER_SS1] != -1)
-    vnTactMap_RemovePointer(s->anPointers[VNC1M4_POINTER_SS1]);
-  s->anIcons[VNC1M4_ICON_SS1] = s->anPointers[VNC1M4_POINTER_SS1] = -1;
+  vnMISSION_Unmark(s, VNC1M4_ICON_SS1, VNC1M4_POINTER_SS1);
   vnMISSION_FlashMark(s, -1, VNC1M4_POINTER_ZONE);
 }
 
@@ -438,8 +433,7 @@ void TruckLost(VNC1M4_STATE* s, uint32_t id) {
   PlayAtTruck(s, i, kTruckLostSound);
   if (i == VNC1M4_LAST_TRUCK) {
     ReleaseTruck(s, i);
-    vnMISSCONT_SetFailureText(vnLOCALE_GetLine(VNC1M4_LINE_FAILED));
-    PLAT_Trace("%s: lost\n", kName);
+    vnMISSION_LoseAfter(s, VNC1M4_LOSE_DELAY, vnLOCALE_GetLine(VNC1M4_LINE_FAILED));
     s->fStepTime = 0.0f;
     s->nEnd = VNC1M4_END_LOSING;
     Stop(s);
@@ -476,9 +470,7 @@ void CargoShipsLand(VNC1M4_STATE* s) {
 
 // The cargo ships take the trucks.
 void PickupTrucks(VNC1M4_STATE* s) {
-  if (s->anPointers[VNC1M4_POINTER_ZONE] != -1)
-    vnTactMap_RemovePointer(s->anPointers[VNC1M4_POINTER_ZONE]);
-  s->anPointers[VNC1M4_POINTER_ZONE] = -1;
+  vnMISSION_Unmark(s, -1, VNC1M4_POINTER_ZONE);
   for (int32_t i = 0; i < VNC1M4_TRUCKS; ++i) Unbind(s, i);
   for (int32_t i = 0; i < VNC1M4_TRUCKS; ++i) {
     VNUNIT* truck = Truck(s, i);

@@ -80,12 +80,6 @@ void Objective(VNC1M5_STATE* s, int32_t phase) {
   Line(s, VNC1M5_LINE_OBJECTIVE + phase);
 }
 
-void RemoveMark(VNC1M5_STATE* s, int32_t slot) {
-  if (s->anIcons[slot] != -1) vnEventIcon_Remove(s->anIcons[slot]);
-  if (s->anPointers[slot] != -1) vnTactMap_RemovePointer(s->anPointers[slot]);
-  s->anIcons[slot] = s->anPointers[slot] = -1;
-}
-
 bool Start(VNC1M5_STATE* s, int32_t slot, SGE_PARAM user1 = 0, SGE_PARAM user2 = 0) {
   if (!vnMISSION_StartSequence(s, slot, user1, user2)) return false;
   s->bSequenceRunning = 1;
@@ -195,22 +189,20 @@ BSTAR_Node* ZoneBeside(const char* door) {
 
 // Set-up.
 void Marks(VNC1M5_STATE* s) {
-  s->anIcons[VNC1M5_MARK_WAYPOINT] = vnEventIcon_AddIcon(0, nullptr, nullptr, &VNC1M5_WAYPOINT_AT, 1);
-  s->anPointers[VNC1M5_MARK_WAYPOINT] =
-      vnTactMap_AddPointer(&VNC1M5_WAYPOINT_AT, 0, 15, kPointerFlags, kPointerColour, 1);
-  s->anIcons[VNC1M5_MARK_ENGINEERS] =
-      vnEventIcon_AddIcon(2, nullptr, nullptr, &VNC1M5_ENGINEERS_AT, 0);
+  vnMISSION_PutIcon(s, VNC1M5_MARK_WAYPOINT, 0, VNC1M5_WAYPOINT_AT, 1);
+  vnMISSION_PutPointer(s, VNC1M5_MARK_WAYPOINT, VNC1M5_WAYPOINT_AT,
+                       15, kPointerFlags, kPointerColour, 1);
+  vnMISSION_PutIcon(s, VNC1M5_MARK_ENGINEERS, 2, VNC1M5_ENGINEERS_AT, 0);
   if (const BSTAR_Node* ss2 = vnMISSION_FindNode(kName, "SS2"))
-    s->anPointers[VNC1M5_MARK_ENGINEERS] =
-        vnTactMap_AddPointer(&ss2->vCentre, 0, 15, kPointerFlags, kPointerColour, 0);
+    vnMISSION_PutPointer(s, VNC1M5_MARK_ENGINEERS, ss2->vCentre,
+                         15, kPointerFlags, kPointerColour, 0);
   if (const BSTAR_Node* ss4 = vnMISSION_FindNode(kName, "SS4")) {
     s->vSS4 = ss4->vCentre;
-    s->anIcons[VNC1M5_MARK_FAMILY] = vnEventIcon_AddIcon(2, nullptr, nullptr, &ss4->vCentre, 0);
-    s->anPointers[VNC1M5_MARK_FAMILY] =
-        vnTactMap_AddPointer(&ss4->vCentre, 0, 17, kPointerFlags, kPointerColour, 0);
+    vnMISSION_PutIcon(s, VNC1M5_MARK_FAMILY, 2, ss4->vCentre, 0);
+    vnMISSION_PutPointer(s, VNC1M5_MARK_FAMILY, ss4->vCentre, 17, kPointerFlags, kPointerColour, 0);
   }
-  s->anPointers[VNC1M5_POINTER_CAPTURE] =
-      vnTactMap_AddPointer(&VNC1M5_CAPTURE_AT, 0, 17, kPointerFlags, kPointerColour, 0);
+  vnMISSION_PutPointer(s, VNC1M5_POINTER_CAPTURE, VNC1M5_CAPTURE_AT,
+                       17, kPointerFlags, kPointerColour, 0);
 }
 
 void Create(VNMISSION_HEAD* h) {
@@ -239,7 +231,7 @@ void Destroy(VNMISSION_HEAD* h) { DestroyUnits(S(h)); }
 
 // The objectives.
 void FamilyFound(VNC1M5_STATE* s) {
-  RemoveMark(s, VNC1M5_MARK_FAMILY);
+  vnMISSION_Unmark(s, VNC1M5_MARK_FAMILY, VNC1M5_MARK_FAMILY);
   s->bSequenceRunning = 1;
   s->bFamilyFound = 1;
   vnMISSION_Say(s, C1M5_Dialogue_Family);
@@ -264,7 +256,7 @@ void Objectives(VNC1M5_STATE* s) {
       return;
     case VN_C1M5_CAPTURE:
       if (!(s->dwFlags & VNC1M5_PICKED_UP)) return;
-      RemoveMark(s, VNC1M5_POINTER_CAPTURE);
+      vnMISSION_Unmark(s, VNC1M5_POINTER_CAPTURE, VNC1M5_POINTER_CAPTURE);
       s->nPhase = VN_C1M5_CAPTURED;
       s->fPhaseTime = 0.0f;
       return;
@@ -286,6 +278,7 @@ void Objectives(VNC1M5_STATE* s) {
       vnMISSCONT_PlayEndgameMusic();
       s->nEnd = VNC1M5_END_WINNING;
       s->fPhaseTime = 0.0f;
+      vnMISSION_WinAfter(s, VNC1M5_WIN_DELAY, VNC1M5_WIN_FADE);
       return;
     default: return;
   }
@@ -308,12 +301,9 @@ void EndPhase(VNC1M5_STATE* s) {
       return;
     case VNC1M5_END_LOSING:
       if (s->fPhaseTime <= VNC1M5_LOSE_DELAY) return;
-      vnMISSION_SendResult(VNMISSCONT_EXIT_LOST, 0);
       break;
     case VNC1M5_END_WINNING:
       if (s->fPhaseTime <= VNC1M5_WIN_DELAY) return;
-      PLAT_Trace("%s: won\n", kName);
-      vnMISSION_SendResult(VNMISSCONT_EXIT_WON, VNC1M5_WIN_FADE);
       break;
     default: return;
   }
@@ -340,7 +330,7 @@ void Frame(VNMISSION_HEAD* h) {
 // Areas.
 void WaypointReached(VNC1M5_STATE* s) {
   s->bWaypoint = 1;
-  RemoveMark(s, VNC1M5_MARK_WAYPOINT);
+  vnMISSION_Unmark(s, VNC1M5_MARK_WAYPOINT, VNC1M5_MARK_WAYPOINT);
   vnMISSION_FlashMark(s, VNC1M5_MARK_ENGINEERS, VNC1M5_MARK_ENGINEERS);
   vnMISSION_Say(s, C1M5_Dialogue_Waypoint);
   Objective(s, VN_C1M5_WAYPOINT);
@@ -359,7 +349,7 @@ void SS2(VNMISSION_HEAD* h, const VNUNIT*) {
   if (!s->bWaypoint) WaypointReached(s);
   s->bSequenceRunning = 1;
   s->bEngineersFound = 1;
-  RemoveMark(s, VNC1M5_MARK_ENGINEERS);
+  vnMISSION_Unmark(s, VNC1M5_MARK_ENGINEERS, VNC1M5_MARK_ENGINEERS);
   vnMISSION_FlashMark(s, VNC1M5_MARK_FAMILY, VNC1M5_MARK_FAMILY);
   vnMISSION_StartSequence(s, VNC1M5_SSE_ENGINEERS, SGE_PtrParam(s->adwEngineers), s->dwCapsule);
   s->bFlareRunning = 1;
@@ -406,10 +396,9 @@ void Killed(VNC1M5_STATE* s, uint32_t id) {
   s->dwFlags |= VNC1M5_NO_CAPTOR;
   s->nEndBeforeLoss = s->nEnd;
   s->fPhaseTimeBeforeLoss = s->fPhaseTime;
-  vnMISSCONT_SetFailureText(vnLOCALE_GetLine(VNC1M5_LINE_FAILED));
-  PLAT_Trace("%s: lost\n", kName);
+  vnMISSION_LoseAfter(s, 0.0f, vnLOCALE_GetLine(VNC1M5_LINE_FAILED));
   s->nEnd = VNC1M5_END_LOSING;
-  s->fPhaseTime = 10.0f;  // the result follows in the next frame
+  s->fPhaseTime = 10.0f;  // the end follows in the next frame
 }
 
 // A retry after the loss goes on with what the loss broke off: left idle, the family would wait

@@ -80,10 +80,6 @@ SGE_PARAM Task(const VNC1M6_STATE* s) { return SGE_PtrParam(s->pTask); }
 SGE_PARAM UnitParam(uint32_t id) { return id ? SGE_PtrParam(vnUNITMAN_GetUnit(id)) : 0; }
 
 
-void RemovePointer(VNC1M6_STATE* s, int32_t slot) {
-  if (s->anPointers[slot] != -1) vnTactMap_RemovePointer(s->anPointers[slot]);
-  s->anPointers[slot] = -1;
-}
 
 // The state's millisecond wait: true once it fired. One timer runs at a time.
 bool Waited(VNC1M6_STATE* s, uint32_t ms) {
@@ -421,12 +417,12 @@ void Create(VNMISSION_HEAD* h) {
   ForEachUnit(&SortHole, &holes);
   FortWalls(false);
   if (const BSTAR_Node* ss3 = vnMISSION_FindNode(kName, "SS3")) {
-    s->anIcons[VNC1M6_ICON_SS3] = vnEventIcon_AddIcon(0, nullptr, nullptr, &ss3->vCentre, 1);
-    s->anPointers[VNC1M6_POINTER_SS3] =
-        vnTactMap_AddPointer(&ss3->vCentre, 0, kPointerKind, kPointerFlags, kPointerColour, 0);
+    vnMISSION_PutIcon(s, VNC1M6_ICON_SS3, 0, ss3->vCentre, 1);
+    vnMISSION_PutPointer(s, VNC1M6_POINTER_SS3, ss3->vCentre,
+                         kPointerKind, kPointerFlags, kPointerColour, 0);
   }
-  s->anPointers[VNC1M6_POINTER_START] =
-      vnTactMap_AddPointer(&kStartPointer, 0, kPointerKind, kPointerFlags, kPointerColour, 1);
+  vnMISSION_PutPointer(s, VNC1M6_POINTER_START, kStartPointer,
+                       kPointerKind, kPointerFlags, kPointerColour, 1);
   s->pRZone = vnMISSION_FindNode(kName, VNMISSCONT_RZONE_NAME);
   if (s->pRZone) vnMISSCONT_AddRZone(s->pRZone, 1);
   vnMISSION_HudLine(s, vnLOCALE_GetLine(VNC1M6_LINE_START));
@@ -446,12 +442,10 @@ void Destroy(VNMISSION_HEAD* h) {
 void Ss3Entered(VNMISSION_HEAD* h, const VNUNIT* unit) {
   VNC1M6_STATE* s = S(h);
   if (!Has(s, VNC1M6_F_SS3)) {
-    if (s->anIcons[VNC1M6_ICON_SS3] != -1) vnEventIcon_Remove(s->anIcons[VNC1M6_ICON_SS3]);
-    s->anIcons[VNC1M6_ICON_SS3] = -1;
-    RemovePointer(s, VNC1M6_POINTER_SS3);
+    vnMISSION_Unmark(s, VNC1M6_ICON_SS3, VNC1M6_POINTER_SS3);
     s->dwSS3Unit = unit->dwId;
     s->dwFlags |= VNC1M6_F_SS3;
-    RemovePointer(s, VNC1M6_POINTER_START);
+    vnMISSION_Unmark(s, -1, VNC1M6_POINTER_START);
   }
   if (Has(s, VNC1M6_F_SS4) && static_cast<int32_t>(unit->dwId) == s->idUnit[VNC1M6_COLONEL])
     s->dwFlags |= VNC1M6_F_COLONEL_IN_FORT;
@@ -462,12 +456,12 @@ const VNMISSION_AREA kAreas[] = {
     {"SS2", 0,
      [](VNMISSION_HEAD* h, const VNUNIT*) {
        S(h)->dwFlags |= VNC1M6_F_SS2;
-       RemovePointer(S(h), VNC1M6_POINTER_START);
+       vnMISSION_Unmark(h, -1, VNC1M6_POINTER_START);
      }},
     {"SS9", 0,
      [](VNMISSION_HEAD* h, const VNUNIT*) {
        S(h)->dwFlags |= VNC1M6_F_SS9;
-       RemovePointer(S(h), VNC1M6_POINTER_START);
+       vnMISSION_Unmark(h, -1, VNC1M6_POINTER_START);
      }},
     {"SS3", 0, Ss3Entered},
     {"SS4", 0,
@@ -509,7 +503,7 @@ void BugCaptured(VNC1M6_STATE* s, SGE_PARAM type) {
   if (type != VN_UNIT_TYPE_BUG_CHARIOT || Has(s, VNC1M6_F_CAPTURED)) return;
   vnPLATMAN_SetLieutenantMedal6(vnMISSCONT_GetPlatoon());
   s->dwFlags |= VNC1M6_F_CAPTURED;
-  RemovePointer(s, VNC1M6_POINTER_START);
+  vnMISSION_Unmark(s, -1, VNC1M6_POINTER_START);
 }
 
 void Registered(VNC1M6_STATE* s, SGE_PARAM unit, SGE_PARAM slot) {

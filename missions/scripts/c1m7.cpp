@@ -190,13 +190,6 @@ void FixedShot(int32_t shot) {
   vnMISSCONT_CameraControlBegin(kShotLength, &kShots[shot].at, &q, &kShots[shot].at, &q);
 }
 
-void Shake() {
-  SGE_TASK* camera = vnMISSCONT_GetCameraStateTask();
-  if (!camera) return;
-  VNCAMERA_SHAKE_REQUEST shake{vnMISSION_CameraAt(), 1.5f, 2.0f, 1, 250.0f, 50};
-  SGE_Send(camera, SGM_CAMERA_SHAKE, SGE_PtrParam(&shake), 0);
-}
-
 // Set-up.
 void CreateMarenko(VNC1M7_STATE* s) {
   const VNPLAYER* human = vnUNITMAN_GetHumanPlayer();
@@ -279,13 +272,12 @@ void FindSpecialUnits(VNC1M7_STATE* s) {
 
 void Marks(VNC1M7_STATE* s) {
   if (const BSTAR_Node* ss6 = vnMISSION_FindNode(kName, "SS6")) {
-    s->anIcons[VNC1M7_ICON_SS6] = vnEventIcon_AddIcon(2, nullptr, nullptr, &ss6->vCentre, 0);
-    s->anPointers[VNC1M7_POINTER_SS6] =
-        vnTactMap_AddPointer(&ss6->vCentre, 0, 17, 0x400, 0xFFFF0000u, 0);
+    vnMISSION_PutIcon(s, VNC1M7_ICON_SS6, 2, ss6->vCentre, 0);
+    vnMISSION_PutPointer(s, VNC1M7_POINTER_SS6, ss6->vCentre, 17, 0x400, 0xFFFF0000u, 0);
   }
   if (s->pRZone)
-    s->anIcons[VNC1M7_ICON_RZONE] = vnEventIcon_AddIcon(0, nullptr, nullptr, &s->pRZone->vCentre, 0);
-  s->anPointers[VNC1M7_POINTER_SQUAD] = vnTactMap_AddPointer(&kBeacon, 0, 15, 0x400, 0xFFFFA800u, 0);
+    vnMISSION_PutIcon(s, VNC1M7_ICON_RZONE, 0, s->pRZone->vCentre, 0);
+  vnMISSION_PutPointer(s, VNC1M7_POINTER_SQUAD, kBeacon, 15, 0x400, 0xFFFFA800u, 0);
 }
 
 // The spitters attack the squad: each spit bug near it is sent to "Left" or "Right".
@@ -557,7 +549,7 @@ void Ss1(VNMISSION_HEAD* h) { vnMISSION_Say(h, C1M7_Dialogue_SS1); }
 void Ss2(VNMISSION_HEAD* h) { vnMISSION_Say(h, C1M7_Dialogue_SS2); }
 void Crash(VNMISSION_HEAD*) {
   PlayAt(kCrashSound, vnMISSION_CameraAt());
-  Shake();
+  vnMISSION_ShakeAt(vnMISSION_CameraAt(), 1.5f, 2.0f, 250.0f);
 }
 void Ss4(VNMISSION_HEAD* h) {
   vnMISSION_Say(h, C1M7_Dialogue_SS4);

@@ -187,10 +187,7 @@ void Explosion(VNC2M1_STATE* s, const SPW_VECTOR& at, float scale) {
   Sprite(s, VNC2M1_SMOKY, low, kSpriteSize);
   Sprite(s, VNC2M1_MUSHSTART, low, kSpriteSize);
   Sprite(s, VNC2M1_MUSHSTART, high, kBigSpriteSize);
-  if (SGE_TASK* camera = vnMISSCONT_GetCameraStateTask()) {
-    VNCAMERA_SHAKE_REQUEST shake{at, 1.0f, 0.7f, 1, 100.0f, 50};
-    SGE_Send(camera, SGM_CAMERA_SHAKE, SGE_PtrParam(&shake), 0);
-  }
+  vnMISSION_ShakeAt(at, 1.0f, 0.7f, 100.0f);
 }
 
 void Fire(VNC2M1_STATE* s, const SPW_VECTOR& centre) {
@@ -402,18 +399,13 @@ int32_t GateOf(const VNC2M1_STATE* s, uint32_t id) {
 void Mark(VNMISSION_HEAD* h, int32_t slot, const SPW_VECTOR& at) {
   if (h->anIcons[slot] == -1) {
     const SPW_VECTOR raised{at.x, at.y, at.z + kIconRaise};
-    h->anIcons[slot] = vnEventIcon_AddIcon(2, nullptr, nullptr, &raised, 1);
+    vnMISSION_PutIcon(h, slot, 2, raised, 1);
   }
   if (h->anPointers[slot] == -1)
-    h->anPointers[slot] = vnTactMap_AddPointer(&at, 0, kPointerKind, kPointerFlags, kPointerColour, 1);
+    vnMISSION_PutPointer(h, slot, at, kPointerKind, kPointerFlags, kPointerColour, 1);
 }
 void MarkNode(VNMISSION_HEAD* h, int32_t slot, const char* node) {
   if (const BSTAR_Node* n = vnMISSION_FindNode(kName, node)) Mark(h, slot, n->vCentre);
-}
-void Unmark(VNMISSION_HEAD* h, int32_t slot) {
-  if (h->anIcons[slot] != -1) vnEventIcon_Remove(h->anIcons[slot]);
-  if (h->anPointers[slot] != -1) vnTactMap_RemovePointer(h->anPointers[slot]);
-  h->anIcons[slot] = h->anPointers[slot] = -1;
 }
 
 // A node closed: its links barred (unless to a door wall) and marked; opened the other way.
@@ -627,12 +619,8 @@ void Waves(VNC2M1_STATE* s) {
       s->nStep = VNC2M1_STEP_WAITS;
       s->bWaveArmed = 0;
       break;
-    case VNC2M1_STEP_LOST:
-      vnMISSION_SendResult(VNMISSCONT_EXIT_LOST, 0);
-      s->nStep = VNC2M1_STEP_WAITS;
-      break;
-    // The controller takes the first and ends the mission.
-    case VNC2M1_STEP_WON: vnMISSION_SendResult(VNMISSCONT_EXIT_WON, 0); break;
+    // The frame sent the loss.
+    case VNC2M1_STEP_LOST: s->nStep = VNC2M1_STEP_WAITS; break;
     default: break;
   }
 }
@@ -907,7 +895,10 @@ void Evacuation(VNC2M1_STATE* s) {
     vnMISSION_StartSequence(s, VNC2M1_SEQ_RET_OUT);
     vnMISSION_SetPhase(s, VN_C2M1_LEAVING);
     vnMISSCONT_PlayEndgameMusic();
-    if (!vnUNITMAN_GetHumanPlayer()) s->nStep = VNC2M1_STEP_WON;
+    if (!vnUNITMAN_GetHumanPlayer()) {
+      s->nStep = VNC2M1_STEP_WON;
+      vnMISSION_HoldWin(s);
+    }
   }
   if (s->bDestruction) vnC2M1_Destruction(s, SGE_GetFrameDelta());
 }
@@ -979,10 +970,10 @@ void Ss2(VNMISSION_HEAD* h, const VNUNIT* unit) {
   }
   if (h->nPhase > VN_C2M1_GATE_OPEN || !Once(h, SGF_C2M1_SS2)) return;
   vnMISSION_Say(h, C2M1_Dialogue_B);
-  Unmark(h, VNC2M1_MARK_SS2);
+  vnMISSION_Unmark(h, VNC2M1_MARK_SS2, VNC2M1_MARK_SS2);
   if (const BSTAR_Node* ss3 = vnMISSION_FindNode(kName, "SS3"); ss3 && h->anPointers[VNC2M1_MARK_SS3] == -1)
-    h->anPointers[VNC2M1_MARK_SS3] =
-        vnTactMap_AddPointer(&ss3->vCentre, 0, kPointerKind, kPointerFlags, kPointerColour, 1);
+    vnMISSION_PutPointer(h, VNC2M1_MARK_SS3, ss3->vCentre,
+                         kPointerKind, kPointerFlags, kPointerColour, 1);
   if (h->nPhase != VN_C2M1_GATE_OPEN) vnMISSION_SetPhase(h, VN_C2M1_GATE_AREA);
   if (FlamesAlong()) {
     Hud(h, VNC2M1_LINE_BURN_ICE);
@@ -997,7 +988,8 @@ void Ss3(VNMISSION_HEAD* h, const VNUNIT* unit) {
   if (!IsDravik(s, unit)) return;
   VNUNIT* dravik = const_cast<VNUNIT*>(unit);
   if (h->nPhase == VN_C2M1_GATE_OPEN && Once(h, SGF_C2M1_SS3_IN)) {
-    for (int32_t slot : {VNC2M1_MARK_SS2, VNC2M1_MARK_ICE, VNC2M1_MARK_SS3}) Unmark(h, slot);
+    for (int32_t slot : {VNC2M1_MARK_SS2, VNC2M1_MARK_ICE, VNC2M1_MARK_SS3})
+      vnMISSION_Unmark(h, slot, slot);
     dravik->dwFlags &= ~kInHandSelected;
     vnRANK_Reset(vnUNITMAN_GetTask());
     ToMover(dravik, SGM_MOVER_STOP);
@@ -1114,7 +1106,7 @@ void IceKill(VNC2M1_STATE* s, int32_t point) {
       Hud(s, VNC2M1_LINE_GATE_OPEN);
     }
   }
-  Unmark(s, VNC2M1_MARK_ICE);
+  vnMISSION_Unmark(s, VNC2M1_MARK_ICE, VNC2M1_MARK_ICE);
   ToUnit(Unit(s->adwGates[point + 1]), SGM_CAPSULE_SET_VALUE, 1);
 }
 
@@ -1181,7 +1173,7 @@ void Started(VNMISSION_HEAD* h) {
   MarkNode(h, VNC2M1_MARK_SS2, "SS2");
   if (const BSTAR_Node* ss3 = vnMISSION_FindNode(kName, "SS3"); ss3 && h->anIcons[VNC2M1_MARK_SS3] == -1) {
     const SPW_VECTOR raised{ss3->vCentre.x, ss3->vCentre.y, ss3->vCentre.z + kIconRaise};
-    h->anIcons[VNC2M1_MARK_SS3] = vnEventIcon_AddIcon(2, nullptr, nullptr, &raised, 1);
+    vnMISSION_PutIcon(h, VNC2M1_MARK_SS3, 2, raised, 1);
   }
 }
 
@@ -1222,8 +1214,7 @@ void TerranKilled(VNC2M1_STATE* s, uint32_t id) {
   s->nStep = VNC2M1_STEP_LOST;
   if (const VNMISSION_DEF* def = vnMISSCONT_GetMissionDef())
     vnSOUND_PlayVoice(def->nVoiceType, kDeathVoiceLine, nullptr);
-  PLAT_Trace("%s: lost\n", kName);
-  vnMISSCONT_SetFailureText(vnLOCALE_GetLine(VNC2M1_LINE_FAILED));
+  vnMISSION_LoseAfter(s, 0.0f, vnLOCALE_GetLine(VNC2M1_LINE_FAILED));
 }
 
 void Resurrect(VNC2M1_STATE* s) {
@@ -1302,7 +1293,11 @@ const VNMISSION_SEQEND kSequenceEnds[] = {
      [](VNMISSION_HEAD* h) {
        if (S(h)->pRZone) vnMISSCONT_UnlockRZoneDoor(S(h)->pRZone);
      }},
-    {VNC2M1_SEQ_RET_OUT, 0, [](VNMISSION_HEAD* h) { S(h)->nStep = VNC2M1_STEP_WON; }},
+    {VNC2M1_SEQ_RET_OUT, 0,
+     [](VNMISSION_HEAD* h) {
+       S(h)->nStep = VNC2M1_STEP_WON;
+       vnMISSION_HoldWin(h);
+     }},
 };
 
 }  // namespace

@@ -58,8 +58,8 @@ constexpr int32_t VNC2M1_STEP_WAITS = 3;
 constexpr int32_t VNC2M1_STEP_SECOND_WAVE = 5;  // 90 s, then holes 1 and 2 sleep
 constexpr int32_t VNC2M1_STEP_THIRD_WAVE = 6;   // 165 s, then the warriors go to "SS3"
 constexpr int32_t VNC2M1_STEP_SWEEP = 7;        // the bugs about "SS3" go home
-constexpr int32_t VNC2M1_STEP_LOST = 12;        // the loss, once
-constexpr int32_t VNC2M1_STEP_WON = 13;         // the win, every frame until the mission ends
+constexpr int32_t VNC2M1_STEP_LOST = 12;        // the loss, until the next frame
+constexpr int32_t VNC2M1_STEP_WON = 13;         // the win: no wave's step after it
 
 // Sequence slots.
 constexpr int32_t VNC2M1_SEQ_INIT = 0;

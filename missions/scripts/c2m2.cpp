@@ -699,7 +699,6 @@ void TerranKilled(VNC2M2_STATE* s, uint32_t id) {
   const VNUNIT* unit = vnUNITMAN_GetUnit(id);
   if (s->nFiresLeft != 0 && IsEngineer(unit)) {
     --s->nEngineers;
-    vnMISSCONT_SetFailureText(vnLOCALE_GetLine(VNC2M2_LINE_FAILED));
     if (s->nEngineers < 1 && !s->bLost) {
       s->bLost = 1;
       s->dwLastEngineer = id;

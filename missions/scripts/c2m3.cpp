@@ -226,20 +226,13 @@ bool Once(VNMISSION_HEAD* h, uint32_t flag) {
 }
 
 // The objective's mark: its icon and pointer; the old ones go.
-void Unmark(VNMISSION_HEAD* h) {
-  if (h->anIcons[VNC2M3_ICON_GOAL] != -1) vnEventIcon_Remove(h->anIcons[VNC2M3_ICON_GOAL]);
-  if (h->anPointers[VNC2M3_POINTER_GOAL] != -1)
-    vnTactMap_RemovePointer(h->anPointers[VNC2M3_POINTER_GOAL]);
-  h->anIcons[VNC2M3_ICON_GOAL] = h->anPointers[VNC2M3_POINTER_GOAL] = -1;
-}
 void Mark(VNMISSION_HEAD* h, const char* node, int32_t kind) {
-  Unmark(h);
+  vnMISSION_Unmark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL);
   const BSTAR_Node* n = vnMISSION_FindNode(kName, node);
   if (!n) return;
   const SPW_VECTOR raised{n->vCentre.x, n->vCentre.y, n->vCentre.z + kIconRaise};
-  h->anIcons[VNC2M3_ICON_GOAL] = vnEventIcon_AddIcon(2, nullptr, nullptr, &raised, 1);
-  h->anPointers[VNC2M3_POINTER_GOAL] =
-      vnTactMap_AddPointer(&n->vCentre, 0, kind, kPointerFlags, kPointerColour, 1);
+  vnMISSION_PutIcon(h, VNC2M3_ICON_GOAL, 2, raised, 1);
+  vnMISSION_PutPointer(h, VNC2M3_POINTER_GOAL, n->vCentre, kind, kPointerFlags, kPointerColour, 1);
 }
 
 void SetGateLinks(int32_t ability) {
@@ -327,7 +320,7 @@ void Create(VNMISSION_HEAD* h) {
   MakeSpriteSets(s);
   if (const BSTAR_Node* ss1b = vnMISSION_FindNode(kName, "SS1b")) {
     const SPW_VECTOR raised{ss1b->vCentre.x, ss1b->vCentre.y, ss1b->vCentre.z + kIconRaise};
-    s->anIcons[VNC2M3_ICON_SS1B] = vnEventIcon_AddIcon(2, nullptr, nullptr, &raised, 1);
+    vnMISSION_PutIcon(s, VNC2M3_ICON_SS1B, 2, raised, 1);
   }
   s->dwSteps |= SGF_C2M3_SS1C_WAITS;
   s->pRZone = vnMISSION_FindNode(kName, VNMISSCONT_RZONE_NAME);
@@ -423,10 +416,7 @@ void Explosion(VNC2M3_STATE* s, int32_t index) {
   Sprite(s, kSmoky, *at, 20.0f);
   Sprite(s, kMushstart, *at, 25.0f);
   Sprite(s, kAirExplode, *at, 25.0f);
-  if (SGE_TASK* camera = vnMISSCONT_GetCameraStateTask()) {
-    VNCAMERA_SHAKE_REQUEST shake{*at, 1.0f, 0.7f, 1, 100.0f, 50};
-    SGE_Send(camera, SGM_CAMERA_SHAKE, SGE_PtrParam(&shake), 0);
-  }
+  vnMISSION_ShakeAt(*at, 1.0f, 0.7f, 100.0f);
 }
 
 int32_t BlastUnit(void* data, VNUNIT* unit, void* centre) {
@@ -570,12 +560,8 @@ void Evacuation(VNC2M3_STATE* s) {
 void Outcome(VNC2M3_STATE* s) {
   switch (s->nOutcome) {
     case VNC2M3_OUTCOME_LANDED: s->nOutcome = VNC2M3_OUTCOME_QUIET; break;
-    case VNC2M3_OUTCOME_LOST:
-      vnMISSION_SendResult(VNMISSCONT_EXIT_LOST, 0);
-      s->nOutcome = VNC2M3_OUTCOME_QUIET;
-      break;
-    // The controller takes the first and ends the mission.
-    case VNC2M3_OUTCOME_WON: vnMISSION_SendResult(VNMISSCONT_EXIT_WON, 0); break;
+    // The frame sent the loss.
+    case VNC2M3_OUTCOME_LOST: s->nOutcome = VNC2M3_OUTCOME_QUIET; break;
     default: break;
   }
 }
@@ -605,8 +591,7 @@ bool Is(const VNC2M3_STATE* s, const VNUNIT* unit) { return unit && unit->dwId =
 void Ss1b(VNMISSION_HEAD* h, const VNUNIT*) {
   if (!Once(h, SGF_C2M3_SS1B)) return;
   vnMISSION_Say(h, C2M3_Dialogue_B);
-  if (h->anIcons[VNC2M3_ICON_SS1B] != -1) vnEventIcon_Remove(h->anIcons[VNC2M3_ICON_SS1B]);
-  h->anIcons[VNC2M3_ICON_SS1B] = -1;
+  vnMISSION_Unmark(h, VNC2M3_ICON_SS1B, -1);
   h->dwSteps &= ~SGF_C2M3_SS1C_WAITS;
 }
 
@@ -639,7 +624,7 @@ void Ss4(VNMISSION_HEAD* h, const VNUNIT* unit) {
   if (h->nPhase != VN_C2M3_FIND_POWER || !Once(h, SGF_C2M3_POWER_ON)) return;
   PLAT_Trace("Unit entering SS4 - Activating Power\n");
   VNC2M3_STATE* s = S(h);
-  Unmark(h);
+  vnMISSION_Unmark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL);
   ToGate(s->dwGateA, SGM_CAPSULE_OPEN);
   s->pPowerUnit = const_cast<VNUNIT*>(unit);
   ToMover(unit, SGM_MOVER_SET_LINK_TYPE, kDoorLinks);
@@ -670,7 +655,7 @@ void Ss5(VNMISSION_HEAD* h, const VNUNIT* unit) {
   if (h->nPhase != VN_C2M3_VOLUNTEER || !vnMISSION_Done(h, SGF_C2M3_POWER_GATE_CLOSED) ||
       Is(s, unit))
     return;
-  Unmark(h);
+  vnMISSION_Unmark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL);
   if (SGE_TASK* manager = vnUNITMAN_GetTask()) SGE_Send(manager, SGM_UNITMAN_CLEAR_SELECTION, 0, 0);
   ToUnitManager(SGM_UNITMAN_SELECT, unit);
   ToUnit(unit, SGM_INFANTRY_KEEP_HEIGHT);
@@ -702,7 +687,7 @@ void Ss7(VNMISSION_HEAD* h, const VNUNIT* unit) {
   VNC2M3_STATE* s = S(h);
   if (h->nPhase != VN_C2M3_SHIELD_DOWN || !Is(s, unit) || !Once(h, SGF_C2M3_SS7))
     return;
-  Unmark(h);
+  vnMISSION_Unmark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL);
   const_cast<VNUNIT*>(unit)->dwFlags &= ~kScripted;
   ToUnitManager(SGM_UNITMAN_DESELECT, unit);
   ToMover(unit, SGM_MOVER_STOP);
@@ -788,15 +773,14 @@ void TerranKilled(VNC2M3_STATE* s, uint32_t id) {
   if (id != s->dwDravik || s->nPhase == VN_C2M3_LOST) return;
   if (const VNMISSION_DEF* def = vnMISSCONT_GetMissionDef())
     vnSOUND_PlayVoice(def->nVoiceType, kDeathVoiceLine, nullptr);
-  PLAT_Trace("%s: lost\n", kName);
-  vnMISSCONT_SetFailureText(vnLOCALE_GetLine(VNC2M3_LINE_FAILED));
   vnMISSION_Halt(s);
+  vnMISSION_LoseAfter(s, 0.0f, vnLOCALE_GetLine(VNC2M3_LINE_FAILED));
   s->nOutcome = VNC2M3_OUTCOME_LOST;
 }
 
 void TimerExpired(VNC2M3_STATE* s) {
   if (s->nPhase == VN_C2M3_FIRST_TIMER && Once(s, SGF_C2M3_FIRST_TIMER_OUT)) {
-    Unmark(s);
+    vnMISSION_Unmark(s, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL);
     if (s->pRZone) {
       s->anPointers[VNC2M3_POINTER_GOAL] = vnTactMap_AddDefaultPointer(&s->pRZone->vCentre);
       vnMISSCONT_DisableRZone(s->pRZone);
@@ -924,7 +908,7 @@ const VNMISSION_SEQEND kSequenceEnds[] = {
      [](VNMISSION_HEAD* h) {
        if (S(h)->pRZone) vnMISSCONT_UnlockRZoneDoor(S(h)->pRZone);
      }},
-    {VNC2M3_SEQ_RET_OUT, 0, [](VNMISSION_HEAD* h) { S(h)->nOutcome = VNC2M3_OUTCOME_WON; }},
+    {VNC2M3_SEQ_RET_OUT, 0, [](VNMISSION_HEAD* h) { vnMISSION_HoldWin(h); }},
 };
 
 }  // namespace

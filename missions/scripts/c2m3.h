@@ -59,7 +59,6 @@ constexpr int32_t VNC2M3_OUTCOME_NONE = 0;
 constexpr int32_t VNC2M3_OUTCOME_LANDED = 1;
 constexpr int32_t VNC2M3_OUTCOME_QUIET = 2;
 constexpr int32_t VNC2M3_OUTCOME_LOST = 14;
-constexpr int32_t VNC2M3_OUTCOME_WON = 15;  // sent every frame until the mission ends
 
 // Sequence slots.
 constexpr int32_t VNC2M3_SEQ_INIT = 0;

@@ -323,7 +323,7 @@ void MarkPlaces(VNC2M4_STATE* s) {
                                       {VNC2M4_POINTER_FARM, "HPad3e", 15, 0xFFFFA800u}};
   for (const PointerRow& p : kPointers)
     if (const BSTAR_Node* node = vnMISSION_FindNode(kName, p.pszNode))
-      s->anPointers[p.nSlot] = vnTactMap_AddPointer(&node->vCentre, 0, p.nKind, 0x400, p.dwColour, 0);
+      vnMISSION_PutPointer(s, p.nSlot, node->vCentre, p.nKind, 0x400, p.dwColour, 0);
 }
 
 void MakeWaterDrum(VNC2M4_STATE* s) {

@@ -128,11 +128,6 @@ void Timed(VNC2M5_STATE* s, int32_t state) {
   s->nTimed = state;
   s->fStepTime = 0.0f;
 }
-void Unmark(VNMISSION_HEAD* h, int32_t mark) {
-  if (h->anIcons[mark] != -1) vnEventIcon_Remove(h->anIcons[mark]);
-  if (h->anPointers[mark] != -1) vnTactMap_RemovePointer(h->anPointers[mark]);
-  h->anIcons[mark] = h->anPointers[mark] = -1;
-}
 void Say(VNMISSION_HEAD*, const VNTH_DEF* dialogue) {
   vnTALKHEAD_Play(vnMISSCONT_GetTalkingHeadTask(), dialogue);
 }
@@ -192,8 +187,8 @@ int32_t CountPlasmaBug(VNUNIT* unit, SGE_PARAM user) {
 void Mark(VNC2M5_STATE* s, int32_t mark, const char* node, uint32_t kind, bool shown) {
   const BSTAR_Node* n = vnMISSION_FindNode(kName, node);
   if (!n) return;
-  s->anIcons[mark] = vnEventIcon_AddIcon(kind, nullptr, nullptr, &n->vCentre, mark == VNC2M5_MARK_SS3);
-  s->anPointers[mark] = vnTactMap_AddPointer(&n->vCentre, 0, 1, 0x400, 0xFFFFFF00u, shown ? 1 : 0);
+  vnMISSION_PutIcon(s, mark, kind, n->vCentre, mark == VNC2M5_MARK_SS3);
+  vnMISSION_PutPointer(s, mark, n->vCentre, 1, 0x400, 0xFFFFFF00u, shown ? 1 : 0);
 }
 
 void Create(VNMISSION_HEAD* h) {
@@ -304,7 +299,7 @@ bool Near(uint32_t id, float radius) {
 
 void GroupJoins(VNC2M5_STATE* s) {
   Phase(s, VN_C2M5_TO_BASE);
-  Unmark(s, VNC2M5_MARK_SS3);
+  vnMISSION_Unmark(s, VNC2M5_MARK_SS3, VNC2M5_MARK_SS3);
   vnMISSION_FlashMark(s, VNC2M5_MARK_SS4, VNC2M5_MARK_SS4);
   s->dwFlags |= VNC2M5_F_JOINED;
   for (int32_t i = 0; i < VNC2M5_GROUP; ++i) {
@@ -319,7 +314,7 @@ void GroupJoins(VNC2M5_STATE* s) {
 
 void AtKorvald(VNC2M5_STATE* s) {
   vnMISSION_StartSequence(s, VNC2M5_SEQ_SS4, s->adwGroup[0], s->dwKorvald);
-  Unmark(s, VNC2M5_MARK_SS4);
+  vnMISSION_Unmark(s, VNC2M5_MARK_SS4, VNC2M5_MARK_SS4);
   Phase(s, VN_C2M5_TO_LAB);
 }
 
@@ -418,7 +413,6 @@ void TimedEvents(VNC2M5_STATE* s) {
       break;
     case VNC2M5_TIMED_LOST:
       if (t > 5.0f) {
-        vnMISSION_SendResult(VNMISSCONT_EXIT_LOST, 0);
         vnMISSION_Halt(s);
         Timed(s, VNC2M5_TIMED_IDLE);
       }
@@ -466,8 +460,8 @@ void VolunteerLost(VNC2M5_STATE* s) {
 
 void Lose(VNC2M5_STATE* s, int32_t line, float wait, uint32_t flag) {
   s->dwFlags |= flag;
-  vnMISSCONT_SetFailureText(vnLOCALE_GetLine(line));
-  // The loss goes to the controller on the next frame.
+  // The loss goes to the controller on the next frame; the halt follows the wait.
+  vnMISSION_LoseAfter(s, 0.0f, vnLOCALE_GetLine(line));
   s->nTimed = VNC2M5_TIMED_LOST;
   s->fStepTime = wait;
   s->bEnding = 1;
@@ -598,7 +592,7 @@ const VNMISSION_AREA kAreas[] = {
        if (h->nPhase == VN_C2M5_TO_LAB && unit->dwId == s->adwGroup[0]) {
          h->nPhase = VN_C2M5_LAB;
          h->fStepTime = 0.0f;
-         Unmark(h, VNC2M5_MARK_SS5);
+         vnMISSION_Unmark(h, VNC2M5_MARK_SS5, VNC2M5_MARK_SS5);
          Say(h, C2M5_Dialogue_Lab);
          vnMISSION_StartSequence(h, VNC2M5_SEQ_SS5, s->adwGroup[0]);
          const_cast<VNUNIT*>(unit)->dwFlags &= ~kFree;

@@ -341,12 +341,12 @@ void FindSpecialUnits(VNC2M6_STATE* s) {
 
 void MarkSites(VNC2M6_STATE* s) {
   if (const BSTAR_Node* ss4 = vnMISSION_FindNode(kName, "SS4")) {
-    s->anIcons[kSs4 + 1] = vnEventIcon_AddIcon(2, nullptr, nullptr, &ss4->vCentre, 0);
-    s->anPointers[kSs4] = vnTactMap_AddPointer(&ss4->vCentre, 0, 17, 0x400, 0xFFFF0000u, 0);
+    vnMISSION_PutIcon(s, kSs4 + 1, 2, ss4->vCentre, 0);
+    vnMISSION_PutPointer(s, kSs4, ss4->vCentre, 17, 0x400, 0xFFFF0000u, 0);
   }
   if (const BSTAR_Node* ss5 = vnMISSION_FindNode(kName, "SS5")) {
-    s->anIcons[kSs5 + 1] = vnEventIcon_AddIcon(0, nullptr, nullptr, &ss5->vCentre, 0);
-    s->anPointers[kSs5] = vnTactMap_AddPointer(&ss5->vCentre, 0, 15, 0x400, 0xFFFFA800u, 0);
+    vnMISSION_PutIcon(s, kSs5 + 1, 0, ss5->vCentre, 0);
+    vnMISSION_PutPointer(s, kSs5, ss5->vCentre, 15, 0x400, 0xFFFFA800u, 0);
   }
 }
 

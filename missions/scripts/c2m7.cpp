@@ -192,12 +192,6 @@ void Possess(uint32_t id, float seconds, uint32_t possessor) {
 }
 
 // Marks.
-void RemoveMark(VNC2M7_STATE* s, int32_t mark, bool icon) {
-  if (icon && s->anIcons[mark] != -1) vnEventIcon_Remove(s->anIcons[mark]);
-  if (icon) s->anIcons[mark] = -1;
-  if (s->anPointers[mark] != -1) vnTactMap_RemovePointer(s->anPointers[mark]);
-  s->anPointers[mark] = -1;
-}
 void FlashPointer(const VNC2M7_STATE* s, int32_t mark) { vnMISSION_FlashMark(s, -1, mark); }
 void StopPointer(const VNC2M7_STATE* s, int32_t mark) { vnMISSION_StopMark(s, -1, mark); }
 
@@ -222,23 +216,20 @@ int32_t FindSpecialUnit(VNUNIT* unit, SGE_PARAM user) {
 void MarkPlaces(VNC2M7_STATE* s) {
   if (const BSTAR_Node* n = vnMISSION_FindNode(kName, "SS3")) {
     s->anIcons[VNC2M7_MARK_SS3] = vnEventIcon_AddIcon(0, &n->vCentre.x, nullptr, &n->vCentre, 0);
-    s->anPointers[VNC2M7_MARK_SS3] = vnTactMap_AddPointer(&n->vCentre, 0, 15, 0, 0, 0);
+    vnMISSION_PutPointer(s, VNC2M7_MARK_SS3, n->vCentre, 15, 0, 0, 0);
   }
   if (const BSTAR_Node* n = vnMISSION_FindNode(kName, "SS4")) {
     s->anIcons[VNC2M7_MARK_SS4] = vnEventIcon_AddIcon(6, &n->vCentre.x, nullptr, &n->vCentre, 0);
-    s->anPointers[VNC2M7_MARK_SS4] =
-        vnTactMap_AddPointer(&n->vCentre, 0, 15, 0x400, 0xFFFFFF00u, 0);
+    vnMISSION_PutPointer(s, VNC2M7_MARK_SS4, n->vCentre, 15, 0x400, 0xFFFFFF00u, 0);
   }
   if (const BSTAR_Node* n = vnMISSION_FindNode(kName, "SS7")) {
     s->anIcons[VNC2M7_MARK_SS7] = vnEventIcon_AddIcon(0, &n->vCentre.x, nullptr, &n->vCentre, 0);
-    s->anPointers[VNC2M7_MARK_SS7] =
-        vnTactMap_AddPointer(&n->vCentre, 0, 15, 0x400, 0xFFFFFF00u, 0);
+    vnMISSION_PutPointer(s, VNC2M7_MARK_SS7, n->vCentre, 15, 0x400, 0xFFFFFF00u, 0);
   }
   if (const BSTAR_Node* n = vnMISSION_FindNode(kName, "Pen2")) {
     s->vPen2 = n->vCentre;
     s->bPen2 = true;
-    s->anPointers[VNC2M7_MARK_PEN2] =
-        vnTactMap_AddPointer(&n->vCentre, 0, 17, 0x400, 0xFFFFFF00u, 0);
+    vnMISSION_PutPointer(s, VNC2M7_MARK_PEN2, n->vCentre, 17, 0x400, 0xFFFFFF00u, 0);
   }
   if (const BSTAR_Node* n = vnMISSION_FindNode(kName, "Drop")) {
     s->vDrop = n->vCentre;
@@ -396,7 +387,7 @@ void ScientistsBoatOut(VNC2M7_STATE* s) {
   if (SGE_TASK* runner =
           vnMISSION_StartSequence(s, VNC2M7_SEQ_SCIBOAT_OUT, SGE_PtrParam(&record), 0))
     vnSS_SetOffset(runner, &s->vDrop);
-  RemoveMark(s, VNC2M7_MARK_PEN2, false);
+  vnMISSION_Unmark(s, -1, VNC2M7_MARK_PEN2);
 }
 
 void OpenBoatDoor(VNC2M7_STATE* s) {
@@ -526,10 +517,7 @@ void Phase(VNC2M7_STATE* s) {
       SGE_PostMessage(s->pTask, nullptr, SGM_TASK_DESTROY, 0, 0);
       break;
     case VN_C2M7_LOST:
-      if (s->fStepTime > kLossDelay) {
-        vnMISSION_SendResult(VNMISSCONT_EXIT_LOST, 0);
-        vnMISSION_SetPhase(s, VN_C2M7_IDLE);
-      }
+      if (s->fStepTime > kLossDelay) vnMISSION_SetPhase(s, VN_C2M7_IDLE);
       break;
     case VN_C2M7_WON:
       if (s->fStepTime > kWinDelay) {
@@ -558,7 +546,7 @@ void GravenEscapes(VNC2M7_STATE* s) {
   s->dwGraven = graven ? graven->dwId : 0;
   vnMISSION_StartSequence(s, VNC2M7_SEQ_ESCAPE, s->dwGraven, SGE_PtrParam(s->pTask));
   GravenMode(s, "walk");
-  RemoveMark(s, VNC2M7_MARK_SS7, true);
+  vnMISSION_Unmark(s, VNC2M7_MARK_SS7, VNC2M7_MARK_SS7);
 }
 
 void ReleaseDravik(VNC2M7_STATE* s) {
@@ -604,7 +592,7 @@ void Frame(VNMISSION_HEAD* h) {
   if (Has(s, SGF_C2M7_FIGHT) && !Has(s, SGF_C2M7_GRAVEN_ESCAPED)) {
     if (!Has(s, SGF_C2M7_FIGHT_SPOKEN)) {
       s->dwFlags |= SGF_C2M7_FIGHT_SPOKEN;
-      RemoveMark(s, VNC2M7_MARK_SS7, true);
+      vnMISSION_Unmark(s, VNC2M7_MARK_SS7, VNC2M7_MARK_SS7);
       vnMISSCONT_SelectOnlyUnit(s->dwDravik, kSelectFight);
       vnMISSION_Say(s, C2M7_Dialogue_SS8);
     }
@@ -637,7 +625,7 @@ void Ss3(VNMISSION_HEAD* h, const VNUNIT*) {
   vnMISSION_Say(s, C2M7_Dialogue_SS3);
   vnMISSION_SetPhase(s, VN_C2M7_FULL_MAP);
   vnHUD_EnableAirstrike(1);
-  RemoveMark(s, VNC2M7_MARK_SS3, true);
+  vnMISSION_Unmark(s, VNC2M7_MARK_SS3, VNC2M7_MARK_SS3);
   s->dwFlags |= SGF_C2M7_SS3;
   vnMISSION_FlashMark(s, VNC2M7_MARK_SS4, VNC2M7_MARK_SS4);
 }
@@ -647,7 +635,7 @@ void Ss4(VNMISSION_HEAD* h, const VNUNIT*) {
   if (!Has(s, SGF_C2M7_SS3) || Has(s, SGF_C2M7_SS4)) return;
   vnMISSION_HudLine(s, vnLOCALE_GetLine(VNC2M7_LINE_GRAVEN_FLEES));
   vnMISSION_Say(s, C2M7_Dialogue_SS4);
-  RemoveMark(s, VNC2M7_MARK_SS4, true);
+  vnMISSION_Unmark(s, VNC2M7_MARK_SS4, VNC2M7_MARK_SS4);
   FlashPointer(s, VNC2M7_MARK_SS7);
   s->fStepTime = 0.0f;
   s->dwFlags |= SGF_C2M7_SS4;
@@ -755,8 +743,7 @@ void TerranKilled(VNC2M7_STATE* s, uint32_t id) {
   if (id && id == s->dwDravik) {
     if (Has(s, SGF_C2M7_CLEARED)) return;
     s->dwFlags |= SGF_C2M7_DRAVIK_DIED;
-    PLAT_Trace("%s: lost\n", kName);
-    vnMISSCONT_SetFailureText(vnLOCALE_GetLine(VNC2M7_LINE_FAILED));
+    vnMISSION_LoseAfter(s, 0.0f, vnLOCALE_GetLine(VNC2M7_LINE_FAILED));
     s->nPhase = VN_C2M7_LOST;
     s->fStepTime = kLossAt;
     return;

@@ -459,9 +459,10 @@ void vnC3M2_UpdateState(VNC3M2_STATE* s) {
       vnC3M2_SetState(s, VN_C3M2_STATE_WAIT_RETRIEVAL_GONE);
       break;
     case VN_C3M2_STATE_WAIT_RETRIEVAL_GONE:
-      if (s->dwFlags & VNC3M2_F_BOAT_GONE) vnC3M2_SetState(s, VN_C3M2_STATE_NUMSTATES);
+      if (!(s->dwFlags & VNC3M2_F_BOAT_GONE)) break;
+      vnC3M2_SetState(s, VN_C3M2_STATE_NUMSTATES);
+      vnMISSION_HoldWin(s);
       break;
-    case VN_C3M2_STATE_NUMSTATES: vnMISSION_SendResult(1, 0); break;
     default: break;
   }
 }

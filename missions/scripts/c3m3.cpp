@@ -41,7 +41,7 @@ constexpr uint32_t kSoundGroup = 0x200000;
 constexpr int32_t kChaseStream = 7, kMissionStream = 25;
 constexpr int32_t kNovaSound = 693;
 constexpr uint32_t kTimerColour = 0xFFFF0000u;
-constexpr SGE_PARAM kResultWon = 1, kClosingFade = 5;
+constexpr int32_t kClosingFade = 5;
 // Tovar unmasks the chameleons.
 constexpr int32_t SGM_TOVAR_UNMASK = 602;
 // A unit awake on the field.
@@ -120,8 +120,7 @@ void RetrievalOut(VNMISSION_HEAD* h) {
 }
 
 void Completed(VNMISSION_HEAD* h) {
-  PLAT_Trace("%s: won\n", kName);
-  vnMISSION_SendResult(kResultWon, kClosingFade);
+  vnMISSION_Win(h, kClosingFade);
   h->nPhase = VN_C3M3_ENDED;
 }
 
@@ -447,34 +446,27 @@ const VNMISSION_DIALOGUE kDialogues[] = {
     {VNMISSION_ANY_DIALOGUE},
 };
 
-void Lose(VNC3M3_STATE* s, int32_t line);
-
-void Halt(VNC3M3_STATE* s) {
-  if (s->dwD & VNC3M3_D_RUNNING) {
-    s->fSavedNova = VNC3M3_COUNTDOWN - vnTactMap_GetTimerValue();
-    vnTactMap_StopTimer();
-  }
-  vnMISSION_Halt(s);
+// A halt keeps the nova's countdown where it stood.
+void Halt(VNMISSION_HEAD* h) {
+  VNC3M3_STATE* s = S(h);
+  if (!(s->dwD & VNC3M3_D_RUNNING)) return;
+  s->fSavedNova = VNC3M3_COUNTDOWN - vnTactMap_GetTimerValue();
+  vnTactMap_StopTimer();
 }
 
-void Lose(VNC3M3_STATE* s, int32_t line) {
-  PLAT_Trace("%s: Mission failed - special character killed.\n", kName);
-  vnMISSCONT_SetFailureText(vnLOCALE_GetLine(line));
-  vnMISSION_SendResult(VNMISSCONT_EXIT_LOST, 0);
-  Halt(s);
-}
 
 void Killed(VNC3M3_STATE* s, uint32_t id) {
   if (!id) return;
   if (id == s->dwTovar) {
-    Lose(s, VNC3M3_LINE_TOVAR_KILLED);
+    vnMISSION_Lose(s, vnLOCALE_GetLine(VNC3M3_LINE_TOVAR_KILLED));
   } else if (id == s->dwTruck) {
     if (s->dwE & VNC3M3_E_WRECKED) return;
     vnC3M3_TruckDestroyed(s);
-    Lose(s, VNC3M3_LINE_STUDENTS_LOST);
+    vnMISSION_Lose(s, vnLOCALE_GetLine(VNC3M3_LINE_STUDENTS_LOST));
   } else if (vnC3M3_IsStudent(s, id)) {
     --s->nStudentsLeft;
-    if (++s->nStudentsKilled == VNC3M3_STUDENTS) Lose(s, VNC3M3_LINE_STUDENTS_LOST);
+    if (++s->nStudentsKilled == VNC3M3_STUDENTS)
+      vnMISSION_Lose(s, vnLOCALE_GetLine(VNC3M3_LINE_STUDENTS_LOST));
     // The last one on his way fell: the truck leaves with those aboard, or would wait forever.
     else if (s->nStudentsLeft == 0) vnC3M3_AllAboard(s);
   } else if (vnC3M3_IsTechnician(s, id)) {
@@ -487,10 +479,7 @@ void TimerExpired(VNC3M3_STATE* s) {
   const bool out = vnMISSION_Done(s, SGF_C3M3_RETRIEVAL_OUT);
   if (vnMISSCONT_GetRetriesLeft() <= 0 || out) NovaExplosion(s);
   if (out) return;
-  PLAT_Trace("%s: Mission failed - time elapsed.\n", kName);
-  vnMISSCONT_SetFailureText(vnLOCALE_GetLine(VNC3M3_LINE_TIME));
-  vnMISSION_SendResult(VNMISSCONT_EXIT_LOST, 0);
-  Halt(s);
+  vnMISSION_Lose(s, vnLOCALE_GetLine(VNC3M3_LINE_TIME));
 }
 
 void Resurrect(VNC3M3_STATE* s) {
@@ -548,7 +537,7 @@ bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT*
     case SGM_VN_MISSCONT_EVENT_BUGHOLE_DESTROYED:
       PLAT_Trace("%s: Bug hole destroyed wave=%d\n", kName, static_cast<int32_t>(p1));
       return true;
-    case SGM_VN_MISSCONT_EVENT_LT_KILLED: Halt(s); return true;
+    case SGM_VN_MISSCONT_EVENT_LT_KILLED: vnMISSION_Halt(s); return true;
     case SGM_VN_MISSCONT_EVENT_TERRAN_KILLED: Killed(s, static_cast<uint32_t>(p1)); return true;
     case SGM_VN_MISSCONT_EVENT_FEATURE_KILLED:
       if (p2 == VN_UNIT_TYPE_PE_EGG_CLUSTER &&
@@ -700,4 +689,4 @@ const VNMISSION_ROW VNMISSION_C3M3 = {
     .nEndPhase = VN_C3M3_ENDED, .dwSetup = VNMISSION_SETUP_MUSIC_LATER,
     .sequences = VNC3M3_SSE_FILES, .preload = kPreload, .areas = kAreas,
     .dialogues = kDialogues, .sequenceEnds = kSequenceEnds, .steps = kSteps,
-    .create = Create, .frame = Frame, .destroy = Destroy, .own = Own};
+    .create = Create, .frame = Frame, .destroy = Destroy, .own = Own, .halt = Halt};

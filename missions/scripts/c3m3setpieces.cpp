@@ -527,15 +527,14 @@ void vnC3M3_InitMarks(VNC3M3_STATE* s) {
   for (int32_t i = 0; i < 3; ++i)
     if (const BSTAR_Node* node = vnMISSION_FindNode(kName, kIconNodes[i])) {
       const SPW_VECTOR at{node->vCentre.x, node->vCentre.y, node->vCentre.z + 1.0f};
-      s->anIcons[i] = vnEventIcon_AddIcon(0, nullptr, nullptr, &at, i == VNC3M3_ICON_SS1);
+      vnMISSION_PutIcon(s, i, 0, at, i == VNC3M3_ICON_SS1);
     }
   constexpr int32_t kKind = 15;
   constexpr uint32_t kFlags = 0x400, kColour = 0xFFFFA800u;
   if (const BSTAR_Node* ss8 = vnMISSION_FindNode(kName, "SS8"))
-    s->anPointers[VNC3M3_POINTER_SS8] = vnTactMap_AddPointer(&ss8->vCentre, 0, kKind, kFlags, kColour, 0);
+    vnMISSION_PutPointer(s, VNC3M3_POINTER_SS8, ss8->vCentre, kKind, kFlags, kColour, 0);
   if (const BSTAR_Node* zone = s->apZones[VNC3M3_ZONE_STUDENTS])
-    s->anPointers[VNC3M3_POINTER_STUDENTS] =
-        vnTactMap_AddPointer(&zone->vCentre, 0, kKind, kFlags, kColour, 0);
+    vnMISSION_PutPointer(s, VNC3M3_POINTER_STUDENTS, zone->vCentre, kKind, kFlags, kColour, 0);
 }
 
 void vnC3M3_LoadTruckSprites(VNC3M3_STATE* s) {

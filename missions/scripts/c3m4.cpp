@@ -319,11 +319,11 @@ void InitMarks(VNC3M4_STATE* s) {
   for (int32_t& icon : s->anArenaIcons) icon = -1;
   const BSTAR_Node* ss5 = vnMISSION_FindNode(kName, "SS5");
   if (ss5) {
-    s->anIcons[VNC3M4_MARK_SS5] = vnEventIcon_AddIcon(0, nullptr, nullptr, &ss5->vCentre, 0);
-    s->anPointers[VNC3M4_MARK_SS5] = vnTactMap_AddPointer(&ss5->vCentre, 0, 15, 0x400, 0xFFFFA800u, 0);
+    vnMISSION_PutIcon(s, VNC3M4_MARK_SS5, 0, ss5->vCentre, 0);
+    vnMISSION_PutPointer(s, VNC3M4_MARK_SS5, ss5->vCentre, 15, 0x400, 0xFFFFA800u, 0);
   }
-  s->anIcons[VNC3M4_MARK_RAMP] = vnEventIcon_AddIcon(0, nullptr, nullptr, &VNC3M4_RAMP, 0);
-  s->anPointers[VNC3M4_MARK_RAMP] = vnTactMap_AddPointer(&VNC3M4_RAMP, 0, 15, 0x400, 0xFFFFA800u, 0);
+  vnMISSION_PutIcon(s, VNC3M4_MARK_RAMP, 0, VNC3M4_RAMP, 0);
+  vnMISSION_PutPointer(s, VNC3M4_MARK_RAMP, VNC3M4_RAMP, 15, 0x400, 0xFFFFA800u, 0);
   if (BSTAR_CurrentNetwork)
     BSTAR_ForEachNamedNode(
         BSTAR_CurrentNetwork, "SS3",
@@ -621,16 +621,11 @@ void SaveVictor(VNC3M4_STATE* s) {
              unit->vPos.z);
 }
 
-void Halt(VNC3M4_STATE* s) {
+void Halt(VNMISSION_HEAD* h) {
   PLAT_Trace("C3M4: Halt mission\n");
-  SaveVictor(s);
-  vnMISSION_Halt(s);
+  SaveVictor(S(h));
 }
 
-void Lose(VNC3M4_STATE* s, int32_t line) {
-  SaveVictor(s);
-  vnMISSION_Lose(s, vnLOCALE_GetLine(line));
-}
 
 // Per frame.
 void UpdateObjectives(VNC3M4_STATE* s) {
@@ -799,7 +794,7 @@ void BugKilled(VNC3M4_STATE* s, SGE_PARAM id, SGE_PARAM type) {
     vnC3M4_ConsortKilled(s, static_cast<uint32_t>(id));
   } else if (s->nConsorts == 0) {
     s->dwSteps |= SGF_C3M4_CONSORT_KILLED;
-    Lose(s, VNC3M4_LINE_CONSORT_KILLED);
+    vnMISSION_Lose(s, vnLOCALE_GetLine(VNC3M4_LINE_CONSORT_KILLED));
   }
 }
 
@@ -875,9 +870,10 @@ bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT*
     case SGM_VN_MISSCONT_EVENT_BUGHOLE_DESTROYED:
       PLAT_Trace("C3M4: Bug hole destroyed wave=%d\n", static_cast<int32_t>(p1));
       return true;
-    case SGM_VN_MISSCONT_EVENT_LT_KILLED: Halt(s); return true;
+    case SGM_VN_MISSCONT_EVENT_LT_KILLED: vnMISSION_Halt(s); return true;
     case SGM_VN_MISSCONT_EVENT_TERRAN_KILLED:
-      if (s->dwTovar && static_cast<uint32_t>(p1) == s->dwTovar) Lose(s, VNC3M4_LINE_TOVAR_KILLED);
+      if (s->dwTovar && static_cast<uint32_t>(p1) == s->dwTovar)
+        vnMISSION_Lose(s, vnLOCALE_GetLine(VNC3M4_LINE_TOVAR_KILLED));
       return true;
     case SGM_VN_MISSCONT_EVENT_BUG_KILLED: BugKilled(s, p1, p2); return true;
     case SGM_VN_MISSCONT_EVENT_TERRAN_AWAKE:
@@ -1034,7 +1030,7 @@ void vnC3M4_ConsortKilled(VNC3M4_STATE* s, uint32_t consort) {
     return;
   }
   if (s->nConsorts <= 0 && begun) {
-    Lose(s, VNC3M4_LINE_CONSORT_KILLED);
+    vnMISSION_Lose(s, vnLOCALE_GetLine(VNC3M4_LINE_CONSORT_KILLED));
     return;
   }
   if (!wasFighting || vnMISSION_Done(s, SGF_C3M4_CONSORT_TO_RAMP)) return;
@@ -1073,4 +1069,4 @@ const VNMISSION_ROW VNMISSION_C3M4 = {
     .nEndPhase = VN_C3M4_ENDED, .dwSetup = VNMISSION_SETUP_MUSIC_LATER | VNMISSION_SETUP_HUD_LOCKS,
     .sequences = kSequenceFiles, .preload = kPreload,
     .areas = kAreas, .dialogues = kDialogues, .sequenceEnds = kSequenceEnds, .steps = kSteps,
-    .create = Create, .frame = Frame, .destroy = Destroy, .own = Own};
+    .create = Create, .frame = Frame, .destroy = Destroy, .own = Own, .halt = Halt};

@@ -160,14 +160,7 @@ void RespawnState(VNC3M5_STATE* s, bool on) {
 
 void SaveConsort(VNC3M5_STATE* s) { vnMISSION_KeepBugPlace(Unit(s->dwConsort), &s->consortPlace); }
 
-void Halt(VNC3M5_STATE* s) {
-  SaveConsort(s);
-  vnMISSION_Halt(s);
-}
-void Lose(VNC3M5_STATE* s, int32_t line) {
-  SaveConsort(s);
-  vnMISSION_Lose(s, vnLOCALE_GetLine(line));
-}
+void Halt(VNMISSION_HEAD* h) { SaveConsort(S(h)); }
 
 // Set-up.
 int32_t SpecialUnit(VNUNIT* unit, SGE_PARAM user) {
@@ -215,8 +208,7 @@ void Create(VNMISSION_HEAD* h) {
   ForEachUnit(SpecialUnit, s);
   if (!s->dwConsort) PLAT_Trace("C3M5: no consort labelled \"Leader\"; its steps are skipped\n");
   if (const BSTAR_Node* door = vnMISSION_FindNode(kName, "RDoor"))
-    s->anPointers[VNC3M5_POINTER_RDOOR] =
-        vnTactMap_AddPointer(&door->vCentre, 0, 15, 0x400, 0xFFFFA800u, 0);
+    vnMISSION_PutPointer(s, VNC3M5_POINTER_RDOOR, door->vCentre, 15, 0x400, 0xFFFFA800u, 0);
   vnMISSCONT_RefreshBugHoles();
   for (int32_t i = 0; const VNUNITMAN_BUGHOLE* hole = vnMISSCONT_GetBugHole(i); ++i) {
     if (hole->nWave >= 1 && hole->nWave <= 3) {
@@ -316,10 +308,7 @@ void Say(VNMISSION_HEAD* h, const VNTH_DEF* dialogue) { vnMISSION_Say(h, dialogu
 
 void NovaStrike(VNMISSION_HEAD* h) {
   const SPW_VECTOR at = vnMISSION_CameraAt();
-  if (SGE_TASK* camera = vnMISSCONT_GetCameraStateTask()) {
-    VNCAMERA_SHAKE_REQUEST shake{at, 2.0f, 5.0f, 1, 1000.0f, 50};
-    SGE_Send(camera, SGM_CAMERA_SHAKE, SGE_PtrParam(&shake), 0);
-  }
+  vnMISSION_ShakeAt(at, 2.0f, 5.0f, 1000.0f);
   h->anChannels[VNC3M5_CH_NOVA] = vnSOUND_PlayEffectAt(VNC3M5_SOUND_NOVA, &at.x);
   // Every word of the request is set: the flash starts from its first phase.
   if (SGE_TASK* weather = vnMISSCONT_GetWeatherTask()) {
@@ -445,7 +434,7 @@ void Landed(VNC3M5_STATE* s, SGE_PARAM at, SGE_PARAM dir) {
 void ConsortDied(VNC3M5_STATE* s) {
   if (!vnMISSION_Done(s, SGF_C3M5_SS6_DIALOGUE)) {
     s->dwSteps |= SGF_C3M5_CONSORT_LOST;
-    Lose(s, VNC3M5_LINE_CONSORT_KILLED);
+    vnMISSION_Lose(s, vnLOCALE_GetLine(VNC3M5_LINE_CONSORT_KILLED));
     return;
   }
   s->fStepTime = 0.0f;
@@ -502,9 +491,10 @@ bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT*
   *answer = 0;
   switch (msg) {
     case SGM_VN_MISSCONT_EVENT_DROPSHIP_LANDED: Landed(s, p1, p2); return true;
-    case SGM_VN_MISSCONT_EVENT_LT_KILLED: Halt(s); return true;
+    case SGM_VN_MISSCONT_EVENT_LT_KILLED: vnMISSION_Halt(s); return true;
     case SGM_VN_MISSCONT_EVENT_TERRAN_KILLED:
-      if (s->dwTovar && static_cast<uint32_t>(p1) == s->dwTovar) Lose(s, VNC3M5_LINE_TOVAR_KILLED);
+      if (s->dwTovar && static_cast<uint32_t>(p1) == s->dwTovar)
+        vnMISSION_Lose(s, vnLOCALE_GetLine(VNC3M5_LINE_TOVAR_KILLED));
       return true;
     case SGM_VN_MISSCONT_EVENT_BUG_KILLED: BugKilled(s, p1, p2); return true;
     case SGM_VN_MISSCONT_EVENT_LT_CALL_RETRIEVAL: CallRetrieval(s); return true;
@@ -581,4 +571,4 @@ const VNMISSION_ROW VNMISSION_C3M5 = {
     .nEndPhase = VN_C3M5_ENDED, .dwSetup = VNMISSION_SETUP_MUSIC | VNMISSION_SETUP_HUD_LOCKS,
     .sequences = kSequenceFiles, .preload = kPreload,
     .areas = kAreas, .dialogues = kDialogues, .sequenceEnds = kSequenceEnds, .steps = kSteps,
-    .create = Create, .frame = Frame, .destroy = Destroy, .own = Own};
+    .create = Create, .frame = Frame, .destroy = Destroy, .own = Own, .halt = Halt};

@@ -313,7 +313,7 @@ void Cleared(VNC3M6_STATE* s) {
   vnSOUND_PlayStream(kStormStream);
   vnMISSION_Say(s, C3M6_Dialogue_Cleared);
   if (const BSTAR_Node* b2 = vnMISSION_FindNode(kName, "B2"))
-    s->anIcons[0] = vnEventIcon_AddIcon(0, nullptr, nullptr, &b2->vCentre, 1);
+    vnMISSION_PutIcon(s, 0, 0, b2->vCentre, 1);
   ShieldFails(s);
   ShieldOff(s);
 }

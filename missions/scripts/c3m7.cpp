@@ -86,8 +86,6 @@ constexpr int32_t kSiteIconKind = 1, kSitePointerKind = 14;
 constexpr int32_t kFakeTPointerKind = 9;
 constexpr uint32_t kFakeTPointerFlags = 1024, kRed = 0xFFFF0000;
 
-// The blast when the time runs out.
-constexpr VNCAMERA_SHAKE_REQUEST kTimeOutShake{{}, 2.0f, 5.0f, 1, 1000.0f, 50};
 constexpr float kFlashIn = 0.75f, kFlashHold = 1.5f, kFlashOut = 3.0f;
 
 VNC3M7_STATE* S(VNMISSION_HEAD* h) { return static_cast<VNC3M7_STATE*>(h); }
@@ -415,11 +413,7 @@ void TimeOut(VNC3M7_STATE* s) {
   vnMISSION_Fire(s, SGF_C3M7_TIME_OUT);
   s->nSavedMode = s->nMode;
   const SPW_VECTOR eye = vnMISSION_CameraAt();
-  if (SGE_TASK* camera = vnMISSCONT_GetCameraTask()) {
-    VNCAMERA_SHAKE_REQUEST shake = kTimeOutShake;
-    shake.vCentre = eye;
-    SGE_Send(camera, SGM_CAMERA_SHAKE, SGE_PtrParam(&shake), 0);
-  }
+  vnMISSION_ShakeAt(eye, 2.0f, 5.0f, 1000.0f);
   PlayAt(VNC3M7_BLAST_SOUND, eye);
   // The flash starts fading in.
   if (SGE_TASK* weather = vnMISSCONT_GetWeatherTask()) {

@@ -42,7 +42,7 @@ const VNMISSION_ROW* g_rows[SGE_MAX_TASKTYPES];
 }  // namespace
 
 bool vnMISSION_IsFrameOnlyRow(const VNMISSION_ROW& row) {
-  return !row.create && !row.frame && !row.destroy && !row.own &&
+  return !row.create && !row.frame && !row.destroy && !row.own && !row.halt &&
          row.sequences.empty() && row.areas.empty() && row.dialogues.empty() &&
          row.sequenceEnds.empty() && row.steps.empty() && !row.dwSoundGroup;
 }

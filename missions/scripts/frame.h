@@ -1,10 +1,11 @@
 #pragma once
 // What every mission script shares. A mission is a row (VNMISSION_ROW): its type, its state's
 // size, its sound group, its sequences and objects, and its tables of area, dialogue-end,
-// sequence-end and step rows, with optional create, frame, destroy and own-message steps. One
-// handler runs every row: it zeroes the state and makes the common head (VNMISSION_HEAD) the
-// state begins with, owns the frame timer, the step and cool-down timers and the talking-head
-// pacing, dispatches the mission events through the rows and takes down the head at the end.
+// sequence-end and step rows, with optional create, frame, destroy, own-message and halt steps.
+// One handler runs every row: it zeroes the state and makes the common head (VNMISSION_HEAD) the
+// state begins with, owns the frame timer, the step and cool-down timers, the talking-head pacing
+// and the results sent after a delay, dispatches the mission events through the rows and takes
+// down the head at the end.
 // Every verb the steps use (results, flights, sequences, boats, HUD lines, and what they find
 // or make in the level: nodes, characters, bugs, blasts) is in frameverbs.h.
 //
@@ -61,6 +62,12 @@ struct VNMISSION_HEAD {
   SPW_DISPLAYNODE* pOverlay;                   // VNMISSION_SETUP_OVERLAY's node and its drawing
   SPW_DISPLAYCB* pOverlayDraw;
   int32_t nOpeningSlot;  // the opening's sequence while it plays, VNMISSION_NO_OPENING after
+  // The result the frame sends once its delay has passed (0: none); a halt drops it unless held.
+  int32_t nDueResult;
+  int32_t bDueHeld;  // sent every frame until the end
+  int32_t nDueFade;
+  float fDueDelay;
+  float fDueTime;
 };
 constexpr int32_t VNMISSION_NO_OPENING = -1;
 
@@ -126,6 +133,8 @@ struct VNMISSION_ROW {
   // Any other message; true when the step answered (in *answer).
   bool (*own)(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2,
               SGE_RESULT* answer) = nullptr;
+  // At every halt (a loss's too), before the phase is kept: what else a retry needs kept.
+  void (*halt)(VNMISSION_HEAD* h) = nullptr;
 };
 
 constexpr int32_t VNMISSION_SCRIPTS = 24;
@@ -144,5 +153,7 @@ SGE_RESULT vnMISSION_FrameHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg
                                   SGE_PARAM p2);
 // The registered row of that type, or null.
 const VNMISSION_ROW* vnMISSION_RowOf(int32_t typeId);
+// The handler's, each frame: the head's due result sent once its delay has passed.
+void vnMISSION_SendDueResult(VNMISSION_HEAD* h, float delta);
 // The head of a script that runs on the frame's handler, or null for any other task.
 VNMISSION_HEAD* vnMISSION_HeadOf(SGE_TASK* task);

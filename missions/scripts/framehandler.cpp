@@ -141,6 +141,7 @@ void Frame(const VNMISSION_ROW& row, VNMISSION_HEAD* h) {
   const float delta = SGE_GetFrameDelta();
   h->fStepTime += delta;
   Pace(row, h, delta);
+  vnMISSION_SendDueResult(h, delta);
   if (row.frame) row.frame(h);
 }
 

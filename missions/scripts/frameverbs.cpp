@@ -52,12 +52,23 @@ int32_t Slot(const int32_t (&ids)[N], int32_t slot) {
   return slot >= 0 && static_cast<size_t>(slot) < N ? ids[slot] : -1;
 }
 
-}  // namespace
-
-void vnMISSION_SendResult(int32_t result, int32_t fadeSeconds) {
+// The result to the mission controller (p1 the exit code, p2 the closing fade's seconds).
+void SendResult(int32_t result, int32_t fadeSeconds) {
   if (SGE_TASK* controller = vnMISSCONT_GetTask())
     SGE_Send(controller, SGM_VN_MISSCONT_RESULT, result, fadeSeconds);
 }
+
+int32_t Fade(int32_t seconds) { return seconds >= 1 ? seconds : 0; }
+
+void Due(VNMISSION_HEAD* h, int32_t result, float seconds, int32_t fadeSeconds) {
+  h->nDueResult = result;
+  h->bDueHeld = 0;
+  h->nDueFade = fadeSeconds;
+  h->fDueDelay = seconds;
+  h->fDueTime = 0.0f;
+}
+
+}  // namespace
 
 bool vnMISSION_Done(const VNMISSION_HEAD* h, uint32_t step) { return (h->dwSteps & step) != 0; }
 
@@ -93,14 +104,44 @@ bool vnMISSION_Talking(const VNMISSION_HEAD* h) { return vnMISSION_Done(h, VNMIS
 
 void vnMISSION_Win(const VNMISSION_HEAD* h, int32_t fadeSeconds) {
   PLAT_Trace("%s: won\n", Code(h));
-  vnMISSION_SendResult(VNMISSCONT_EXIT_WON, fadeSeconds >= 1 ? fadeSeconds : 0);
+  SendResult(VNMISSCONT_EXIT_WON, Fade(fadeSeconds));
 }
 
 void vnMISSION_Lose(VNMISSION_HEAD* h, const char* failureText) {
   PLAT_Trace("%s: lost\n", Code(h));
   vnMISSCONT_SetFailureText(failureText);
-  vnMISSION_SendResult(VNMISSCONT_EXIT_LOST, 0);
+  SendResult(VNMISSCONT_EXIT_LOST, 0);
   vnMISSION_Halt(h);
+}
+
+void vnMISSION_WinAfter(VNMISSION_HEAD* h, float seconds, int32_t fadeSeconds) {
+  Due(h, VNMISSCONT_EXIT_WON, seconds, Fade(fadeSeconds));
+}
+
+void vnMISSION_LoseAfter(VNMISSION_HEAD* h, float seconds, const char* failureText) {
+  PLAT_Trace("%s: lost\n", Code(h));
+  vnMISSCONT_SetFailureText(failureText);
+  Due(h, VNMISSCONT_EXIT_LOST, seconds, 0);
+}
+
+void vnMISSION_HoldWin(VNMISSION_HEAD* h) {
+  vnMISSION_Win(h);
+  Due(h, VNMISSCONT_EXIT_WON, 0.0f, 0);
+  h->bDueHeld = 1;
+}
+
+void vnMISSION_SendDueResult(VNMISSION_HEAD* h, float delta) {
+  if (!h->nDueResult) return;
+  if (h->bDueHeld) {
+    SendResult(h->nDueResult, h->nDueFade);
+    return;
+  }
+  h->fDueTime += delta;
+  if (h->fDueDelay > 0.0f && h->fDueTime <= h->fDueDelay) return;
+  const int32_t result = h->nDueResult;
+  h->nDueResult = 0;
+  if (result == VNMISSCONT_EXIT_WON) PLAT_Trace("%s: won\n", Code(h));
+  SendResult(result, h->nDueFade);
 }
 
 void vnMISSION_Keep(VNMISSION_HEAD* h) {
@@ -109,6 +150,8 @@ void vnMISSION_Keep(VNMISSION_HEAD* h) {
 }
 
 void vnMISSION_Halt(VNMISSION_HEAD* h) {
+  if (h->pRow->halt) h->pRow->halt(h);
+  if (!h->bDueHeld) h->nDueResult = 0;
   vnMISSION_Keep(h);
   h->nPhase = h->pRow->nEndPhase;
 }
@@ -167,10 +210,13 @@ void vnMISSION_Flight(int32_t tag, const SPW_VECTOR& from, const SPW_QUAT& fromR
 }
 
 void vnMISSION_Shake(float seconds) {
+  vnMISSION_ShakeAt(vnMISSION_CameraAt(), kShakeMagnitude, seconds, kShakeRadius);
+}
+
+void vnMISSION_ShakeAt(const SPW_VECTOR& at, float strength, float seconds, float reach) {
   SGE_TASK* camera = vnMISSCONT_GetCameraStateTask();
   if (!camera) return;
-  VNCAMERA_SHAKE_REQUEST shake{vnMISSION_CameraAt(), kShakeMagnitude, seconds, 1, kShakeRadius,
-                               kShakeEdgePercent};
+  VNCAMERA_SHAKE_REQUEST shake{at, strength, seconds, 1, reach, kShakeEdgePercent};
   SGE_Send(camera, SGM_CAMERA_SHAKE, SGE_PtrParam(&shake), 0);
 }
 
@@ -237,6 +283,31 @@ bool vnMISSION_Disembark(VNMISSION_HEAD* h, int32_t slot, SGE_PARAM doors, SGE_P
 VNMISSION_BOAT vnMISSION_CallBoat(VNMISSION_HEAD* h, int32_t slot, uint32_t doneStep) {
   if (vnMISSION_Runner(h, slot) || vnMISSION_Done(h, doneStep)) return VNMISSION_BOAT::REFUSED;
   return vnMISSION_StartSequence(h, slot) ? VNMISSION_BOAT::STARTED : VNMISSION_BOAT::FAILED;
+}
+
+int32_t vnMISSION_PutIcon(VNMISSION_HEAD* h, int32_t slot, uint32_t kind, const SPW_VECTOR& at,
+                          bool shown) {
+  if (slot < 0 || slot >= VNMISSION_ICONS) return -1;
+  vnMISSION_Unmark(h, slot, -1);
+  return h->anIcons[slot] = vnEventIcon_AddIcon(kind, nullptr, nullptr, &at, shown ? 1 : 0);
+}
+
+int32_t vnMISSION_PutPointer(VNMISSION_HEAD* h, int32_t slot, const SPW_VECTOR& at, int32_t kind,
+                             uint32_t flags, uint32_t colour, bool shown) {
+  if (slot < 0 || slot >= VNMISSION_POINTERS) return -1;
+  vnMISSION_Unmark(h, -1, slot);
+  return h->anPointers[slot] = vnTactMap_AddPointer(&at, 0, kind, flags, colour, shown ? 1 : 0);
+}
+
+void vnMISSION_Unmark(VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot) {
+  if (const int32_t icon = Slot(h->anIcons, iconSlot); icon != -1) {
+    vnEventIcon_Remove(icon);
+    h->anIcons[iconSlot] = -1;
+  }
+  if (const int32_t pointer = Slot(h->anPointers, pointerSlot); pointer != -1) {
+    vnTactMap_RemovePointer(pointer);
+    h->anPointers[pointerSlot] = -1;
+  }
 }
 
 void vnMISSION_FlashMark(const VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot) {

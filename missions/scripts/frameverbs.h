@@ -37,25 +37,35 @@ bool vnMISSION_Talking(const VNMISSION_HEAD* h);
 // and marks it playing (bit 0 of the state's first word); the state.
 void* vnMISSION_SayDialogue(SGE_TASK* task, void* state, const VNTH_DEF* dialogue);
 
-// The result to the mission controller (p1 the exit code, p2 the closing fade's seconds).
-void vnMISSION_SendResult(int32_t result, int32_t fadeSeconds);
 // The result to the mission controller: won (p2 the closing fade's seconds, 0 keeps the
 // controller's), or lost with its failure text, after which the mission halts.
 void vnMISSION_Win(const VNMISSION_HEAD* h, int32_t fadeSeconds = 0);
 void vnMISSION_Lose(VNMISSION_HEAD* h, const char* failureText);
-// Keeps the phase and the step timer for a retry; Halt also sets the row's end phase, whose
-// frame work is nothing. Resume brings back what was kept.
+// The same result sent by the frame once the seconds have passed (0: on the next frame), in the
+// frame before the row's frame step; a later one replaces it and a halt drops it. A loss neither
+// halts nor waits for its failure text, which is set (and the loss traced) at once.
+void vnMISSION_WinAfter(VNMISSION_HEAD* h, float seconds, int32_t fadeSeconds = 0);
+void vnMISSION_LoseAfter(VNMISSION_HEAD* h, float seconds, const char* failureText);
+// Won at once and again on every frame until the end, through halts: after a retry (the
+// lieutenant fell after the win), the controller takes the win that it could not before.
+void vnMISSION_HoldWin(VNMISSION_HEAD* h);
+// Keeps the phase and the step timer for a retry; Halt also runs the row's halt step, drops a
+// result not yet sent and sets the row's end phase, whose frame work is nothing. Resume brings
+// back what was kept.
 void vnMISSION_Keep(VNMISSION_HEAD* h);
 void vnMISSION_Halt(VNMISSION_HEAD* h);
 void vnMISSION_Resume(VNMISSION_HEAD* h);
 
 // The camera: where its object stands (the origin without one), a flight that reports its tag
 // (SGM_VN_MISSCONT_EVENT_CAMERA_CONTROL_END) and keeps the camera until the script gives it back,
-// and a shake about the camera of that many seconds.
+// and a shake about the camera of that many seconds. A shake at a point has its strength
+// (hundredths of a radian) and reach, half as strong at the reach's edge; it runs down after its
+// seconds.
 SPW_VECTOR vnMISSION_CameraAt();
 void vnMISSION_Flight(int32_t tag, const SPW_VECTOR& from, const SPW_QUAT& fromRot,
                       const SPW_VECTOR& to, const SPW_QUAT& toRot, float seconds);
 void vnMISSION_Shake(float seconds);
+void vnMISSION_ShakeAt(const SPW_VECTOR& at, float strength, float seconds, float reach);
 // The player's camera turned to the yaw (radians); nothing without a camera.
 void vnMISSION_SetCameraYaw(float yaw);
 
@@ -86,10 +96,17 @@ bool vnMISSION_Disembark(VNMISSION_HEAD* h, int32_t slot, SGE_PARAM doors, SGE_P
 enum class VNMISSION_BOAT { STARTED, REFUSED, FAILED };
 VNMISSION_BOAT vnMISSION_CallBoat(VNMISSION_HEAD* h, int32_t slot, uint32_t doneStep);
 
-// Marks: the event icon and the map pointer of a place, by their slots of the head, flashed
-// together (the pointer's blip shown and ringed) or no longer; a slot that holds none is skipped.
+// Marks: the event icon and the map pointer of a place, held in their slots of the head and
+// taken down at the end. Put up in the slot (the one there taken down first), shown or not; the
+// id, -1 for a slot out of range. Flashed together (the pointer's blip shown and ringed) or no
+// longer, or taken down; a slot that holds none (or -1) is skipped.
+int32_t vnMISSION_PutIcon(VNMISSION_HEAD* h, int32_t slot, uint32_t kind, const SPW_VECTOR& at,
+                          bool shown);
+int32_t vnMISSION_PutPointer(VNMISSION_HEAD* h, int32_t slot, const SPW_VECTOR& at, int32_t kind,
+                             uint32_t flags, uint32_t colour, bool shown);
 void vnMISSION_FlashMark(const VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot);
 void vnMISSION_StopMark(const VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot);
+void vnMISSION_Unmark(VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot);
 
 // HUD lines, traced with the mission's code: a line in the same frame as another is gone before
 // the HUD draws it. The timed line covers the message line for its seconds.

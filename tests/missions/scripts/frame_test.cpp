@@ -34,6 +34,7 @@
 #include "world/bstar/bstar.h"
 #include "world/bstar/search.h"
 #include "world/combat/combat.h"
+#include "world/mission/cammsg.h"
 #include "world/mission/context.h"
 #include "world/mission/missiontasks.h"
 #include "world/unittype/attributes.h"
@@ -335,6 +336,8 @@ struct TestState : VNMISSION_HEAD {
   int32_t nOtherEnds;  // dialogues that are not kSaid
   int32_t nBoatSteps;
   int32_t nKeptSteps;
+  int32_t nHalts;
+  int32_t nPhaseAtHalt;
 };
 TestState* T(VNMISSION_HEAD* h) { return static_cast<TestState*>(h); }
 
@@ -375,6 +378,16 @@ const VNMISSION_ROW kQuick = {.nTypeId = VNTT_C3M7,
                               .areas = kAreas,
                               .dialogues = kDialogues,
                               .steps = kSteps};
+
+// Quick, with a step at the halt that sees the phase before the halt.
+const VNMISSION_ROW kHalting = {.nTypeId = VNTT_C3M7,
+                                .nStateBytes = sizeof(TestState),
+                                .pszCode = "HALTING",
+                                .nEndPhase = kEndPhase,
+                                .halt = [](VNMISSION_HEAD* h) {
+                                  ++T(h)->nHalts;
+                                  T(h)->nPhaseAtHalt = h->nPhase;
+                                }};
 
 // Paced, with a row for the end of any other dialogue.
 const VNMISSION_DIALOGUE kAnyDialogues[] = {
@@ -433,6 +446,62 @@ TEST_F(FrameVerbs, TheResultWinsWithItsFadeOrLosesAndHaltsKeepingThePhaseForARet
   vnMISSION_Resume(s);
   EXPECT_EQ(s->nPhase, 3) << "a retry goes back to the phase of the halt";
   EXPECT_FLOAT_EQ(s->fStepTime, 4.5f);
+}
+
+// A result after a delay goes in the first frame past it (a delay of 0: the next frame), with
+// its fade, and the script runs on meanwhile; a halt drops one not yet sent, and runs the row's
+// step first, a loss's halt too. A held win goes on every frame, through a halt.
+TEST_F(FrameVerbs, ADelayedResultGoesAfterItsSecondsUnlessAHaltComesFirst) {
+  Start(kHalting);
+  vnworld::FrameClock clock(0.1f);
+  vnMISSION_SetPhase(s, 3);
+  vnMISSION_WinAfter(s, 1.05f, 5);
+  w.RunFrames(10);
+  EXPECT_TRUE(GotBoth(SGM_VN_MISSCONT_RESULT).empty()) << "sent before its delay";
+  w.RunFrames(1);
+  auto results = GotBoth(SGM_VN_MISSCONT_RESULT);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].p1, VNMISSCONT_EXIT_WON);
+  EXPECT_EQ(results[0].p2, 5);
+  w.RunFrames(20);
+  EXPECT_EQ(GotBoth(SGM_VN_MISSCONT_RESULT).size(), 1u) << "sent once";
+  EXPECT_EQ(s->nPhase, 3);
+
+  Forget();
+  vnMISSION_LoseAfter(s, 0.0f, "Late");
+  EXPECT_STREQ(vnMISSCONT_GetFailureText(), "Late") << "the text is set at once";
+  EXPECT_TRUE(GotBoth(SGM_VN_MISSCONT_RESULT).empty());
+  w.RunFrames(1);
+  results = GotBoth(SGM_VN_MISSCONT_RESULT);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].p1, VNMISSCONT_EXIT_LOST);
+  EXPECT_EQ(s->nPhase, 3) << "a loss after a delay does not halt";
+  EXPECT_EQ(s->nHalts, 0);
+
+  Forget();
+  vnMISSION_LoseAfter(s, 2.0f, "Dropped");
+  w.RunFrames(10);
+  vnMISSION_Halt(s);
+  EXPECT_EQ(s->nHalts, 1);
+  EXPECT_EQ(s->nPhaseAtHalt, 3);
+  EXPECT_EQ(s->nPhase, kEndPhase);
+  w.RunFrames(40);
+  EXPECT_TRUE(GotBoth(SGM_VN_MISSCONT_RESULT).empty()) << "the halt dropped the loss";
+
+  vnMISSION_Resume(s);
+  vnMISSION_Lose(s, "Now");
+  EXPECT_EQ(s->nHalts, 2) << "a loss halts through the row's step";
+  EXPECT_EQ(GotBoth(SGM_VN_MISSCONT_RESULT).size(), 1u);
+
+  // A held win goes at once and on every frame after, a halt between.
+  Forget();
+  vnMISSION_HoldWin(s);
+  EXPECT_EQ(GotBoth(SGM_VN_MISSCONT_RESULT).size(), 1u);
+  vnMISSION_Halt(s);
+  w.RunFrames(3);
+  results = GotBoth(SGM_VN_MISSCONT_RESULT);
+  ASSERT_EQ(results.size(), 4u);
+  for (const auto& r : results) EXPECT_EQ(r.p1, VNMISSCONT_EXIT_WON);
 }
 
 // One boat a call: a second call while it flies starts none, nor one after it came in; a file
@@ -620,6 +689,80 @@ TEST_F(FrameVerbs, AMarksIconAndPointerFlashAndStopTogether) {
   SGE_Send(icons, SGM_TASK_DESTROY, 0, 0);
   vnTactMap_SetPointerList(nullptr);
   vnTactMap_FreePointers(&pointers);
+}
+
+// A mark put up over one in its slot takes the old one down; one taken down frees its slot, and
+// whatever is still up goes at the script's end.
+TEST_F(FrameVerbs, MarksPutUpInTheirSlotsAreTakenDownAtTheEnd) {
+  Start(kQuick);
+  VNTACTMAP_POINTERS pointers{};
+  SGE_ListInit(&pointers.pointers);
+  vnTactMap_SetPointerList(&pointers);
+  ASSERT_EQ(vnEventIcon_Register(), 1);
+  SGE_TASK* icons = SGE_CreateTask(VNTT_EVENTICON, nullptr, nullptr, 0, 0);
+  ASSERT_NE(icons, nullptr);
+  const SPW_VECTOR at{5, 5, 0}, there{9, 9, 0};
+  const int32_t icon = vnMISSION_PutIcon(s, 1, 2, at, true);
+  const int32_t first = vnMISSION_PutPointer(s, 0, at, 17, 0, 0xFFFF0000u, false);
+  const int32_t second = vnMISSION_PutPointer(s, 0, there, 17, 0, 0xFFFF0000u, true);
+  const int32_t kept = vnMISSION_PutPointer(s, 2, there, 15, 0, 0xFFFF0000u, false);
+  EXPECT_EQ(vnMISSION_PutPointer(s, VNMISSION_POINTERS, at, 15, 0, 0, true), -1);
+  EXPECT_EQ(vnMISSION_PutIcon(s, -1, 2, at, true), -1);
+  ASSERT_NE(vnEventIcon_Find(icon), nullptr);
+  EXPECT_EQ(vnTactMap_FindPointer(first), nullptr) << "the slot's old pointer stayed up";
+  ASSERT_NE(vnTactMap_FindPointer(second), nullptr);
+  EXPECT_TRUE(vnTactMap_FindPointer(second)->dwFlags & VNTACTMAP_POINTER_SHOWN);
+  EXPECT_EQ(s->anPointers[0], second);
+  vnMISSION_Unmark(s, -1, 0);
+  EXPECT_EQ(vnTactMap_FindPointer(second), nullptr);
+  EXPECT_EQ(s->anPointers[0], -1);
+  EXPECT_NE(vnEventIcon_Find(icon), nullptr) << "no icon slot given";
+  ASSERT_NE(vnTactMap_FindPointer(kept), nullptr);
+  vnMISSCONT_SetMissionTask(nullptr);
+  SGE_Send(script, SGM_TASK_DESTROY, 0, 0);
+  script = nullptr;
+  SGE_DispatchMessages();
+  EXPECT_EQ(vnEventIcon_Find(icon), nullptr);
+  EXPECT_EQ(vnTactMap_FindPointer(kept), nullptr);
+  SGE_Send(icons, SGM_TASK_DESTROY, 0, 0);
+  vnTactMap_SetPointerList(nullptr);
+  vnTactMap_FreePointers(&pointers);
+}
+
+// A shake goes to the camera's state task: at a point with its strength, seconds and reach, or
+// about the camera with the frame's own; it runs down after its seconds, half as strong at the
+// reach. Without a camera nothing is sent.
+std::vector<VNCAMERA_SHAKE_REQUEST> g_shakes;
+TEST_F(FrameVerbs, AShakeAtAPointReachesTheCameraWithItsStrengthAndReach) {
+  Start(kQuick);
+  g_shakes.clear();
+  vnMISSION_ShakeAt({1, 2, 3}, 2.0f, 5.0f, 1000.0f);
+  EXPECT_TRUE(g_shakes.empty());
+  ASSERT_EQ(SGE_RegisterTaskType(VNTT_CAMERA_STATE,
+                                 [](SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
+                                    SGE_PARAM p2) -> SGE_RESULT {
+                                   if (msg == SGM_CAMERA_SHAKE)
+                                     g_shakes.push_back(
+                                         *SGE_ParamPtr<const VNCAMERA_SHAKE_REQUEST>(p1));
+                                   return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+                                 },
+                                 0, 0, ""),
+            1);
+  ctx().pCamera = SGE_CreateTask(VNTT_CAMERA_STATE, nullptr, nullptr, 0, 0);
+  vnMISSION_ShakeAt({1, 2, 3}, 2.0f, 5.0f, 1000.0f);
+  vnMISSION_Shake(3.0f);
+  SGE_Send(ctx().pCamera, SGM_TASK_DESTROY, 0, 0);
+  ctx().pCamera = nullptr;
+  ASSERT_EQ(g_shakes.size(), 2u);
+  const VNCAMERA_SHAKE_REQUEST& at = g_shakes[0];
+  EXPECT_EQ(std::vector<float>({at.vCentre.x, at.vCentre.y, at.vCentre.z, at.fMagnitude,
+                                at.fDuration, at.fRadius}),
+            std::vector<float>({1, 2, 3, 2.0f, 5.0f, 1000.0f}));
+  EXPECT_EQ(at.bFade, 1);
+  EXPECT_EQ(at.dwEdgePercent, 50u);
+  const VNCAMERA_SHAKE_REQUEST& about = g_shakes[1];
+  EXPECT_EQ(std::vector<float>({about.fMagnitude, about.fDuration, about.fRadius}),
+            std::vector<float>({1.0f, 3.0f, 500.0f}));
 }
 
 // Only a soldier of the human player triggers an area; any other unit's event is still consumed.
