@@ -1,5 +1,6 @@
 // The training screen: four courses and back. The course under the pointer shows its icon
 // lit; the screen ends with the id of the control chosen, which the root maps to a course.
+#include "engine/font/font.h"
 #include "engine/gui/gui.h"
 #include "engine/quad/quad.h"
 #include "frontend/screens.h"
@@ -27,10 +28,18 @@ void DrawCourse(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node, int32_t course
     SPW_DrawFrame(node, icon, screen->fX + static_cast<float>(place->nOffsetX),
                   screen->fY + static_cast<float>(place->nOffsetY), VNFE_TEXT_DEPTH,
                   vnFETRAINING_HighlightedCourse(screen) == course ? kLit : kUnlit);
-  vnFESCREEN_TextOnFrame(screen, node,
-                         vnFESCREEN_Frame(screen, VNFE_SET_TRAININGSELECT, VNFE_FRAME_COURSE_NAME0 + 2 * course),
-                         true, vnMAIN_GetTextFont(), vnLOCALE_GetLine(VNFE_LINE_COURSE0 + course),
-                         VNFE_TEXT_COLOUR);
+  // The name is centred on its frame, over the course's button: at the button's own depth, before
+  // its look (which lies a step behind); at the text's usual depth the look hid it.
+  const SPW_B2DFRAME* frame =
+      vnFESCREEN_Frame(screen, VNFE_SET_TRAININGSELECT, VNFE_FRAME_COURSE_NAME0 + 2 * course);
+  const GUI_CONTROL* button = vnFESCREEN_Control(screen, VNFE_TRAINING_COURSE0 + course);
+  const SPW_FONT* font = vnMAIN_GetTextFont();
+  if (!frame || !font) return;
+  const float x = screen->fX + static_cast<float>(frame->nOffsetX) + static_cast<float>(frame->nWidth) / 2;
+  const float y = screen->fY + static_cast<float>(frame->nOffsetY) +
+                  (static_cast<float>(frame->nHeight) - static_cast<float>(font->nHeight)) / 2;
+  SPW_DrawTextCentredShadowed(node, font, vnLOCALE_GetLine(VNFE_LINE_COURSE0 + course), x, y,
+                              button ? button->fDepth : VNFE_TEXT_DEPTH, VNFE_TEXT_COLOUR);
 }
 
 void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
