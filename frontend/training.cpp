@@ -1,5 +1,6 @@
 // The training screen: four courses and back. The course under the pointer shows its icon
-// lit; the screen ends with the id of the control chosen, which the root maps to a course.
+// lit; the screen ends with the id of the control chosen, which the root maps to a course. After
+// a won course its second title line says the course was passed.
 #include "engine/font/font.h"
 #include "engine/gui/gui.h"
 #include "engine/quad/quad.h"
@@ -13,6 +14,7 @@ constexpr uint32_t kLit = 0xFFFFFFFFu;
 constexpr uint32_t kUnlit = 0xFF808080u;
 constexpr char kTitle[] = "Training";
 constexpr char kSubtitle[] = "Choose a course";
+constexpr char kPassedSubtitle[] = "Course passed. Choose the next course";
 
 int32_t Control(VNFE_SCREEN*, int32_t id) {
   return id >= VNFE_TRAINING_BACK && id < VNFE_TRAINING_COURSE0 + VNFE_TRAINING_COURSES ? id : -1;
@@ -47,18 +49,22 @@ void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
   vnFESCREEN_DrawPanel(screen, node);
   vnFESCREEN_TextOnFrame(screen, node,
                          vnFESCREEN_Frame(screen, VNFE_SET_TRAININGSELECT, VNFE_FRAME_TRAINING_TITLE),
-                         true, vnMAIN_GetTextFont(), kSubtitle,
+                         true, vnMAIN_GetTextFont(), vnFETRAINING_Subtitle(screen),
                          VNFE_TEXT_COLOUR);
   for (int32_t course = 0; course < VNFE_TRAINING_COURSES; ++course) DrawCourse(screen, node, course);
 }
 
-void Open(VNFE_SCREEN*, SGE_PARAM) {}
+void Open(VNFE_SCREEN* screen, SGE_PARAM p2) { screen->nMode = p2 == VNFE_TRAINING_AFTER_WIN; }
 
 }  // namespace
 
 int32_t vnFETRAINING_HighlightedCourse(const VNFE_SCREEN* screen) {
   const int32_t course = screen ? screen->nHighlighted - VNFE_TRAINING_COURSE0 : -1;
   return course >= 0 && course < VNFE_TRAINING_COURSES ? course : -1;
+}
+
+const char* vnFETRAINING_Subtitle(const VNFE_SCREEN* screen) {
+  return screen && screen->nMode ? kPassedSubtitle : kSubtitle;
 }
 
 const VNFE_SCREEN_KIND VNFE_TRAINING_KIND = {
