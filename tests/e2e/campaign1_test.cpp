@@ -643,6 +643,31 @@ TEST_F(PlayerTest, TheCaptureExercisesMovePointerIsRedOffTheGroundTheTeamCanWalk
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 
+// C1M3, the night rescue, its own platoon in play: once the HUD's first line shows, the world
+// above the HUD is drawn at night, its sky and ground dark: far darker than the day the other
+// missions of its world show.
+TEST_F(PlayerTest, TheNightRescueIsPlayedAtNight) {
+  constexpr double kNight = 35.0;  // the mean of the channels above the HUD; by day over 60
+  PutInPlay("C1M3");
+  Game game(dir, Game::Screen::HeadlessWindow, "");
+  EnterMission(game);
+  if (HasFatalFailure()) return;
+  game.send("step 100");
+  std::optional<Picture> shown;
+  for (int i = 0; i < 300 && (!shown || !MissionLoaded(game.log()) || HudLineText(*shown).empty()); ++i)
+    shown = game.pictureAfter(2, std::chrono::seconds(10));
+  ASSERT_TRUE(shown && !HudLineText(*shown).empty()) << "no HUD line\n" << game.log();
+  double sum = 0;
+  int n = 0;
+  for (int y = 0; y < kHudTop - 80; ++y)
+    for (int x = 0; x < kPictureWidth - 180; ++x, ++n) {
+      const uint8_t* c = &shown->rgba[(static_cast<size_t>(y) * shown->width + x) * 4];
+      sum += (c[0] + c[1] + c[2]) / 3.0;
+    }
+  EXPECT_LT(sum / n, kNight) << "the night rescue is lit as by day\n" << game.log();
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
 // The player skips the movies and loads the hopper mission's save slot on the platoon files
 // screen (slot 1, Load): the front end goes into that mission. Its hole stands
 // open beside the landing area and sends out hoppers, never more at once than the mission's
