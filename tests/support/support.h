@@ -82,7 +82,7 @@ bool RecordDriverChoice(const std::string& folder, const std::string& demosetup)
 
 // The leak checker off for the programs this process starts from now on, the run's other
 // sanitizer options kept: a program given "detect_leaks=0" alone ran with the default
-// quarantine and allocation stacks, which cost it a third more CPU.
+// quarantine, eight times the test command's, and allocation stacks of thirty frames.
 void StartProgramsWithoutLeakChecks();
 // The same, as a shell command's prefix.
 inline constexpr char kShellWithoutLeakChecks[] = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" ";
