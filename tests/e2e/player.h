@@ -376,7 +376,7 @@ class Game {
     if (stepMs_) setenv("VANTORIA_TEST_STEP_MS", std::to_string(stepMs_).c_str(), 1);
     else unsetenv("VANTORIA_TEST_STEP_MS");
     // The programs' own code is leak-checked in process; the GL stack's is not ours to judge.
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    vntest::StartProgramsWithoutLeakChecks();
     if (!freopen(log_.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout)) _exit(126);
     if (screen == Screen::HeadlessWindow) {
       setenv("VANTORIA_WINDOWED", "1", 1);

@@ -47,7 +47,7 @@ Outcome RunGame(const vntest::TempDir& dir, const std::string& script) {
     // Setup unloads the driver library before it exits, and a leak checker cannot name what an
     // unloaded library allocated, so no suppression can tell the GL stack's from ours. The
     // programs' own code is leak-checked in process by the Setup and game tests.
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    vntest::StartProgramsWithoutLeakChecks();
     if (!freopen(log.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout)) _exit(126);
     execl("./Vantoria", "Vantoria", static_cast<char*>(nullptr));
     _exit(127);

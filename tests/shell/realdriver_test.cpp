@@ -28,7 +28,7 @@ TEST(RealDriverRun, StartsRunsFramesAndQuitsCleanlyOnTerminate) {
   std::string setupMarker = dir.write("Setup", "#!/bin/sh\ntouch setup-ran.txt\n");
   fs::permissions(setupMarker, fs::perms::owner_all);
   // demosetup runs the driver's wizard, whose GL stack keeps allocations no leak checker can name.
-  ASSERT_EQ(RunShell("cd '" + dir.path() + "' && ASAN_OPTIONS=detect_leaks=0 '" +
+  ASSERT_EQ(RunShell("cd '" + dir.path() + "' && " + vntest::kShellWithoutLeakChecks + "'" +
                      VN_DEMOSETUP_PATH + "' > /dev/null"),
             0);
 

@@ -149,7 +149,7 @@ bool RecordDriverChoice(const std::string& folder, const std::string& demosetup)
     return !error;
   }
   // Its GL stack keeps allocations no leak checker can name.
-  const int status = std::system(("cd '" + folder + "' && ASAN_OPTIONS=detect_leaks=0 '" +
+  const int status = std::system(("cd '" + folder + "' && " + kShellWithoutLeakChecks + "'" +
                                   demosetup + "' > /dev/null").c_str());
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
   if (fresh) {
@@ -157,6 +157,12 @@ bool RecordDriverChoice(const std::string& folder, const std::string& demosetup)
     recordedBy = demosetup;
   }
   return true;
+}
+
+void StartProgramsWithoutLeakChecks() {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  const std::string off = std::string(options ? options : "") + ":detect_leaks=0";
+  setenv("ASAN_OPTIONS", off.c_str(), 1);
 }
 
 int InChild(const std::function<int()>& body) {

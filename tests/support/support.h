@@ -80,6 +80,13 @@ bool CopyDemoTreeLinkingAssets(const std::string& from, const std::string& to);
 // bytes it wrote, beside the store and renamed over it as it does.
 bool RecordDriverChoice(const std::string& folder, const std::string& demosetup);
 
+// The leak checker off for the programs this process starts from now on, the run's other
+// sanitizer options kept: a program given "detect_leaks=0" alone ran with the default
+// quarantine, eight times the test command's, and allocation stacks of thirty frames.
+void StartProgramsWithoutLeakChecks();
+// The same, as a shell command's prefix.
+inline constexpr char kShellWithoutLeakChecks[] = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" ";
+
 // How many times the settings store file was replaced while `change` ran.
 int countStoreWrites(const std::string& storePath, const std::function<void()>& change);
 
