@@ -522,7 +522,8 @@ void CloseBaseGate(VNC2M1_STATE* s) {
 }
 
 void BaseGateWaits(VNC2M1_STATE* s) {
-  if (s->bBaseGateWaits && s->nPhase != VN_C2M1_LOST && SoldiersBehindBaseGate(s, false) == 0) CloseBaseGate(s);
+  if (s->bBaseGateWaits && s->nPhase != VN_C2M1_LOST && SoldiersBehindBaseGate(s, false) == 0)
+    CloseBaseGate(s);
 }
 
 // ---- Bug holes and their warriors.
