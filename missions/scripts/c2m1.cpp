@@ -5,6 +5,8 @@
 #include "missions/scripts/c2m1.h"
 
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "creatures/bugai.h"
 #include "creatures/bughole.h"
@@ -298,6 +300,9 @@ constexpr const char* kGateNodes[VNC2M1_WALLS][3] = {
     {"Door1", "D1L", "D1R"}, {"Door2", "D2L", "D2R"}, {"Door3", "D3L", "D3R"}};
 constexpr char kGateDamaged[] = "Gate Damaged";
 constexpr const char* kGateAreas[VNC2M1_WALLS] = {"SS11", "SS12", "SS13"};
+// The node on the far side of the base gate's door, and how many links a node may have.
+constexpr char kBaseInside[] = "D";
+constexpr int32_t kMaxNeighbours = 64;
 // A wall blocks while it is observable; it leaves the grid while its gate stands open.
 constexpr uint32_t kWallBlocks = VNUNIT_F_OBSERVABLE;
 constexpr float kKilled = -10000.0f;
@@ -450,6 +455,67 @@ void SetWall(const VNC2M1_STATE* s, int32_t wall, bool blocks) {
     unit->dwFlags &= ~kWallBlocks;
     if (grid) vnGrid_UnlinkUnit(grid, unit);
   }
+}
+
+// ---- The base gate.
+
+// The regions behind the base gate: those reached from the pod's side of its door without
+// passing the door itself.
+std::unordered_set<const BSTAR_Node*> BehindBaseGate() {
+  std::unordered_set<const BSTAR_Node*> behind;
+  BSTAR_Network* network = BSTAR_CurrentNetwork;
+  BSTAR_Node* inside = vnMISSION_FindNode(kName, kBaseInside);
+  const BSTAR_Node* door = vnMISSION_FindNode(kName, "SS3");
+  if (!network || !inside || !door) return behind;
+  std::vector<BSTAR_Node*> open{inside};
+  behind.insert(inside);
+  BSTAR_Node* next[kMaxNeighbours];
+  while (!open.empty()) {
+    BSTAR_Node* node = open.back();
+    open.pop_back();
+    const int32_t n = BSTAR_GetNeighbours(network, node, next, kMaxNeighbours);
+    for (int32_t k = 0; k < n; ++k)
+      if (next[k] != door && BSTAR_NodeKind(next[k]) == BSTAR_KIND_REGION &&
+          behind.insert(next[k]).second)
+        open.push_back(next[k]);
+  }
+  return behind;
+}
+
+// The platoon's live soldiers behind the base gate, Dravik aside: each is sent out to its door
+// when asked. How many there are.
+int32_t SoldiersBehindBaseGate(const VNC2M1_STATE* s, bool sendOut) {
+  const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
+  BSTAR_Network* network = BSTAR_CurrentNetwork;
+  const BSTAR_Node* door = vnMISSION_FindNode(kName, "SS3");
+  if (!platoon || !network || !door) return 0;
+  const std::unordered_set<const BSTAR_Node*> behind = BehindBaseGate();
+  int32_t count = 0;
+  for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED;
+       ++slot) {
+    const VNPLATOON_UNIT* soldier = platoon->apUnits[slot];
+    VNUNIT* unit = soldier ? Unit(static_cast<uint32_t>(soldier->nRosterId)) : nullptr;
+    if (!unit || unit->dwId == s->dwDravik || !unit->pController ||
+        SGE_Send(unit->pController, SGM_UNIT_IS_DEAD, 0, 0) ||
+        !behind.count(BSTAR_FindNodeAtPoint(network, &unit->vPos)))
+      continue;
+    ++count;
+    if (sendOut) Goto(unit, door->vCentre);
+  }
+  return count;
+}
+
+// The base gate shuts behind Dravik alone: a soldier who followed him in is walked out to the
+// door first, and the gate shuts once none is left behind it (shut on them, they could never
+// walk out again).
+void CloseBaseGate(VNC2M1_STATE* s) {
+  s->bBaseGateWaits = SoldiersBehindBaseGate(s, true) > 0;
+  if (!s->bBaseGateWaits) ToUnit(Unit(s->adwGates[VNC2M1_BASE_GATE]), SGM_CAPSULE_CLOSE, 1);
+}
+
+void BaseGateWaits(VNC2M1_STATE* s) {
+  if (s->bBaseGateWaits && s->nPhase != VN_C2M1_LOST && SoldiersBehindBaseGate(s, false) == 0)
+    CloseBaseGate(s);
 }
 
 // ---- Bug holes and their warriors.
@@ -908,6 +974,7 @@ void Frame(VNMISSION_HEAD* h) {
   s->fClock += SGE_GetFrameDelta();
   Melt(s);
   MeltingEnds(s);
+  BaseGateWaits(s);
   if (vnMISSION_Done(s, SGF_C2M1_DISEMBARKED) && s->fClock - s->fDisembarkedAt > VNC2M1_START_DELAY)
     vnMISSION_FireOnce(s, SGF_C2M1_STARTED);
   switch (s->nPhase) {
@@ -1004,7 +1071,7 @@ void Ss3(VNMISSION_HEAD* h, const VNUNIT* unit) {
       SetWall(s, k, true);
     }
   } else if (h->nPhase == VN_C2M1_HOLD && Once(h, SGF_C2M1_SS3_OUT)) {
-    ToUnit(Unit(s->adwGates[VNC2M1_BASE_GATE]), SGM_CAPSULE_CLOSE, 1);
+    CloseBaseGate(s);
     dravik->dwFlags |= kInHandSelected;
     vnRANK_Reset(vnUNITMAN_GetTask());
     ToMover(dravik, SGM_MOVER_SET_LINK_TYPE, kPlainLinks);
@@ -1012,8 +1079,7 @@ void Ss3(VNMISSION_HEAD* h, const VNUNIT* unit) {
 }
 
 void Base(VNMISSION_HEAD* h, const VNUNIT* unit) {
-  if (IsDravik(S(h), unit) && Once(h, SGF_C2M1_BASE))
-    ToUnit(Unit(S(h)->adwGates[VNC2M1_BASE_GATE]), SGM_CAPSULE_CLOSE, 1);
+  if (IsDravik(S(h), unit) && Once(h, SGF_C2M1_BASE)) CloseBaseGate(S(h));
 }
 
 void BridgeArea(VNMISSION_HEAD* h, int32_t bug, uint32_t flag, const char* node) {

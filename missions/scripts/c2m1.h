@@ -147,6 +147,7 @@ struct VNC2M1_STATE : VNMISSION_HEAD {
   // The gates, the walls behind gates 1 to 3, the gate area first entered.
   uint32_t adwGates[VNC2M1_GATES];
   uint32_t adwWalls[VNC2M1_WALLS];
+  int32_t bBaseGateWaits;  // its close waits for the soldiers still behind it
   int32_t nGateIndex;
   SPW_VECTOR vGateEntry;
   uint32_t adwHoles[VNC2M1_HOLE_IDS];

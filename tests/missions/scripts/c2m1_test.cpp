@@ -225,6 +225,11 @@ class Outpost : public vnscripttest::ScriptTest {
     std::vector<const char*> nodes;
     for (const char* n : kNodes)
       if (!damage.missingNode || std::string(n) != damage.missingNode) nodes.push_back(n);
+    // The base's door at the line's end, its far side "D" and the base beyond it.
+    if (walledBase) {
+      std::erase_if(nodes, [](const char* n) { return std::string(n) == "SS3" || std::string(n) == "BASE"; });
+      nodes.insert(nodes.end(), {"SS3", "D", "BASE"});
+    }
     ScriptTest::Build(nodes, {{vnworld::Row(VN_UNIT_TYPE_PE_DROPCAPSULE, 0),
                                vnworld::Row(VN_UNIT_TYPE_PE_FORTWALL, 0),
                                vnworld::Row(VN_UNIT_TYPE_WEAPON_TWIN80, 0),
@@ -334,6 +339,7 @@ class Outpost : public vnscripttest::ScriptTest {
   }
   static constexpr uint32_t kMeltTicks = 4800;  // a second
   bool aboard = false;  // the drop ship's sequence holds Dravik
+  bool walledBase = false;  // the base lies behind its door, as the course has it
   VNUNIT* trooper = nullptr;
   VNUNIT* gates[VNC2M1_GATES] = {};
   std::vector<VNUNIT*> holes;
@@ -400,6 +406,65 @@ TEST_F(Outpost, ThePhasesRunFromTheGateAreaThroughTheHoldToTheEvacuation) {
   EXPECT_EQ(Results()[0].p1, VNMISSCONT_EXIT_WON);
   w.RunFrames(2);
   EXPECT_EQ(Results().size(), won + 2);
+}
+
+class OutpostBehindTheGate : public Outpost {
+ protected:
+  void SetUp() override {
+    walledBase = true;
+    Build();
+  }
+  static SPW_VECTOR At(const char* node) {
+    const BSTAR_Node* n = BSTAR_FindNodeByName(BSTAR_CurrentNetwork, node);
+    return n ? n->vCentre : SPW_VECTOR{-1000.0f, -1000.0f, 0.0f};
+  }
+  size_t Closes() const { return Got(gates[VNC2M1_BASE_GATE], SGM_CAPSULE_CLOSE).size(); }
+};
+
+// A soldier who followed Dravik in is walked out to the door, and the base gate shuts only once
+// nobody is behind it (a soldier shut in could never walk out again); one who dies in there does
+// not keep it open.
+TEST_F(OutpostBehindTheGate, TheBaseGateShutsOnlyOnceNoSoldierIsBehindIt) {
+  ASSERT_NE(Dravik(), nullptr);
+  SPW_VECTOR walkedTo{};
+  w.SetHook([&](VNUNIT* unit, int32_t msg, SGE_PARAM p1, SGE_PARAM) -> SGE_RESULT {
+    if (!unit) return -1;
+    if (msg == SGM_UNIT_IS_DEAD) return unit->dwId == dead ? 1 : 0;
+    if (msg == SGM_UNIT_GOTO_POINT && unit == trooper) walkedTo = *SGE_ParamPtr<const SPW_VECTOR>(p1);
+    return -1;
+  });
+  GateOpen();
+  Area("SS3", Dravik());
+  Door(VNC2M1_BASE_GATE, 1);
+  trooper->vPos = At("BASE");
+  Area("BASE", Dravik());
+  EXPECT_EQ(Closes(), 0u) << "shut on the trooper";
+  ASSERT_EQ(Got(trooper, SGM_UNIT_GOTO_POINT).size(), 1u) << "the trooper was not walked out";
+  const SPW_VECTOR door = At("SS3");
+  EXPECT_TRUE(walkedTo.x == door.x && walkedTo.y == door.y) << "walked elsewhere than the door";
+  w.RunFrames(3);
+  EXPECT_EQ(Closes(), 0u);
+  trooper->vPos = At("SS3");
+  w.RunFrames(1);
+  EXPECT_EQ(Closes(), 1u) << "the way out clear, the gate stays open";
+  Door(VNC2M1_BASE_GATE, 0);
+  EXPECT_EQ(s->nPhase, VN_C2M1_INSIDE);
+  RunSeconds(5.5f);
+  Event(SGM_VN_MISSCONT_EVENT_TACTMAP_TIMER_EXPIRED);
+  RunSeconds(30.5f);
+  Door(VNC2M1_BASE_GATE, 1);
+  // Back in behind Dravik as he comes out; he dies there.
+  trooper->vPos = At("D");
+  Area("SS3", Dravik());
+  EXPECT_EQ(Closes(), 1u) << "shut on the trooper";
+  w.RunFrames(2);
+  EXPECT_EQ(Closes(), 1u);
+  dead = trooper->dwId;
+  w.RunFrames(1);
+  EXPECT_EQ(Closes(), 2u) << "held open for a dead soldier";
+  Door(VNC2M1_BASE_GATE, 0);
+  w.RunFrames(1);
+  EXPECT_EQ(s->nPhase, VN_C2M1_EVACUATION);
 }
 
 // The wall behind a gate falls: the gate falls with it.
