@@ -11,6 +11,7 @@
 #include "engine/kernel/tasktypes.h"
 #include "interface/camera/camstate.h"
 #include "missions/control/controller/state.h"
+#include "missions/control/controller_internal.h"
 #include "missions/control/services/services.h"
 #include "missions/control/services/spawncap.h"
 #include "tests/world/support/testworld.h"
@@ -161,6 +162,7 @@ TEST_F(StateServices, RetriesAreKeptAndAFailureTextNeedsAMissionsMemory) {
 
 TEST_F(StateServices, AFailureTextSetFromTheKeptOneStaysWhole) {
   vnworld::TestWorld w;
+  ASSERT_TRUE(w.Start());
   vnMISSCONT_Outside().pLevelBlock = w.block();
   ASSERT_NE(vnMISSCONT_SetFailureText("The lieutenant fell."), nullptr);
   EXPECT_STREQ(vnMISSCONT_SetFailureText(vnMISSCONT_GetFailureText()), "The lieutenant fell.");
