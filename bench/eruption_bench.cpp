@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "bench/goal.h"
@@ -195,16 +196,19 @@ struct Replay {
     VNEXPLOSIONFX_REQUEST request{at, {0.0f, 0.0f, 0.0f}, size, scale};
     SGE_Send(explosions, msg, SGE_PtrParam(&request), 0);
   }
+  // A draw in 0..1, rounded before it is scaled: 0.75 * r / max rounds otherwise one draw in a
+  // few hundred, and the requests were not the script's.
+  static float Unit() { return static_cast<float>(PLAT_Rand()) / static_cast<float>(PLAT_RAND_MAX); }
   void Step() {
     if (!(steps & SGF_C2M6_ERUPTING) || (steps & SGF_C2M6_ERUPTION_ENDED)) return;
     volleyTime += SGE_GetFrameDelta();
     if (volleyTime <= 1.0f) return;
     volleyTime = 0.0f;
     const float sizeB = static_cast<float>(150 + PLAT_Rand() % 75);
-    const float scaleB = 1.0f + static_cast<float>(PLAT_Rand()) / PLAT_RAND_MAX;
+    const float scaleB = 1.0f + Unit();
     Send(SGM_EXPLOSIONFX_B, cycledB[volley], sizeB, scaleB);
     const float sizeA = static_cast<float>(160 + PLAT_Rand() % 50);
-    const float scaleA = 1.0f + 0.75f * static_cast<float>(PLAT_Rand()) / PLAT_RAND_MAX;
+    const float scaleA = 1.0f + 0.75f * Unit();
     Send(SGM_EXPLOSIONFX_A_OFFSET, cycledA[volley], sizeA, scaleA);
     volley = (volley + 1) % 3;
     Send(SGM_EXPLOSIONFX_B, fixedB, 40.0f, 1.0f);
@@ -248,6 +252,19 @@ Replay CheckedReplay(World& w) {
       PLAT_RandState() != after) {
     std::fprintf(stderr, "eruption_bench: the script sent %zu requests in 4 s, the replay %zu, not the same\n",
                  sent.size(), replayed.size());
+    for (size_t i = 0; i < sent.size() || i < replayed.size(); ++i) {
+      const bool a = i < sent.size(), b = i < replayed.size();
+      if (a && b && sent[i] == replayed[i]) continue;
+      for (const auto& [who, r, has] : {std::tuple{"script", a ? sent[i] : Request{}, a},
+                                        std::tuple{"replay", b ? replayed[i] : Request{}, b}})
+        if (has)
+          std::fprintf(stderr, "  request %zu, %s: message %d on frame %d at (%g %g %g) size %g scale %g\n", i, who,
+                       r.msg, r.frame, r.request.vPos.x, r.request.vPos.y, r.request.vPos.z, r.request.fSize,
+                       r.request.fValue);
+      break;
+    }
+    std::fprintf(stderr, "  cycle %d and %d, volley time %g and %g, random state %u and %u\n", s.nVolley,
+                 check.volley, s.fVolleyTime, check.volleyTime, after, PLAT_RandState());
     std::abort();
   }
   replay.volley = s.nVolley;
