@@ -282,7 +282,7 @@ void PrintGoals() {
 
   Replay replay = CheckedReplay(w);
   const double steps = vnBENCH_Compare(
-      "the script's steps, 50 s of frames", [&w] { ScriptSteps(w, kStepFrames); }, "the same steps, plain replay",
+      "the script's steps, 5,000 s of frames", [&w] { ScriptSteps(w, kStepFrames); }, "the same steps, plain replay",
       [&replay] { replay.Steps(kStepFrames); }, kStepReps);
   vnBENCH_GoalAtMost("c2m6_eruption_steps_vs_plain_replay", steps, kStepsTarget);
 }
