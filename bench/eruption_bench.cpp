@@ -61,8 +61,8 @@ constexpr int32_t kReps = 41;
 // frames take milliseconds.
 constexpr int32_t kStepFrames = 250000;
 constexpr int32_t kStepReps = 15;
-// The script's steps read 3.5 to 4.7 over the replay under loads of 40 to 90; the line sits about
-// 1.3 times over, under the twice that a doubled step reads.
+// The script's steps read 3.3 to 4.7 over the replay under loads of 30 to 90, once 5.7; the line
+// sits between that and the steps run twice (6.7 to 9.9).
 constexpr double kStepsTarget = 6.0;
 // A volley is four requests: the cycled pair, then the fixed pair.
 constexpr int32_t kVolleyRequests = 4;
