@@ -46,8 +46,8 @@ constexpr uint32_t kFlags =
 constexpr int32_t kControllerType = 496;
 // A step of the script alone over a frame with it suspended. The check walks 61 units where the
 // frame moves 61: it read 0.014 to 0.023 on a busy machine; the line sits between that and what a
-// doubled check reads (0.033 to 0.042).
-constexpr double kTarget = 0.028;
+// doubled check reads (0.028 to 0.042).
+constexpr double kTarget = 0.025;
 constexpr int32_t kReps = 41;
 // The script's steps alone: 1,000 s of frames a run (10 s, 40 us, read 1.1 to 1.9 from one busy
 // run to the next, and doubled only 2.0 to 2.2), each run alternated with the replay's. They read

@@ -39,15 +39,19 @@ void vnBENCH_ScriptShareGoal(SGE_TASK* script, int32_t frames, int32_t reps, Fra
   // A run is as many pieces as the second has frames, each timed alone and its least disturbed
   // run counted, as the frames are: a run timed whole (up to 16 ms) was seldom left alone on a
   // busy machine where a frame's 0.2 ms often is, and one script's share read 5.7e-4 to 8.9e-4
-  // from one process to the next, its doubled 9.4e-4 to 1.7e-3.
+  // from one process to the next, its doubled 9.4e-4 to 1.7e-3. Each run's stack is moved: where
+  // it lands against the script's record is settled once a process, and the islands' steps took
+  // up to 1.6 times as long in one process as in another, near what a doubled script reads.
   std::vector<uint8_t> record(static_cast<size_t>(row->nStateBytes));
   std::memcpy(record.data(), head, record.size());
   const int32_t piece = VNBENCH_SCRIPT_STEPS / frames;
   std::vector<std::vector<double>> pieces(static_cast<size_t>(frames));
   for (int32_t i = 0; i <= reps; ++i) {
     for (std::vector<double>& times : pieces) {
-      const double run = vnBENCH_Seconds([row, head, piece] {
-        for (int32_t n = 0; n < piece; ++n) row->frame(head);
+      const double run = vnBENCH_AtStackShift(i, [row, head, piece] {
+        return vnBENCH_Seconds([row, head, piece] {
+          for (int32_t n = 0; n < piece; ++n) row->frame(head);
+        });
       });
       if (i) times.push_back(run);
     }
