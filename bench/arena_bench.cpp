@@ -36,8 +36,9 @@ constexpr int32_t kClass = VNTT_TERRAN_INFANTRY;
 constexpr uint32_t kFlags =
     VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION;
 // A step of the script alone over a frame with it suspended: it read 0.7 to 1.25e-4 on loaded
-// runs; the line sits over that, under the twice that a doubled script reads (2.4 to 3.1e-4).
-constexpr double kTarget = 0.00018;
+// runs, 0.9 to 1.4e-4 under a load of 35; the line sits between that and what a doubled script
+// reads (1.4e-4 once, mostly 1.8 to 3.1e-4).
+constexpr double kTarget = 0.00015;
 constexpr int32_t kReps = 41;
 constexpr int32_t kBattleNodes = 4;
 

@@ -45,13 +45,14 @@ constexpr uint32_t kFlags =
     VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION | VNUNIT_F_SOLDIER;
 constexpr int32_t kControllerType = 496;
 // A step of the script alone over a frame with it suspended. The check walks 61 units where the
-// frame moves 61: it read 0.019 to 0.023 on a busy machine; the line sits about 1.3 times over,
-// under the twice that a doubled check reads (0.033 to 0.041).
-constexpr double kTarget = 0.030;
+// frame moves 61: it read 0.014 to 0.023 on a busy machine; the line sits between that and what a
+// doubled check reads (0.028 to 0.042).
+constexpr double kTarget = 0.025;
 constexpr int32_t kReps = 41;
-// The script's steps alone: 10 s of frames a run, each run alternated with the replay's. The line
-// sits about 1.3 times its busy readings (1.04 to 1.11).
-constexpr int32_t kStepFrames = 500;
+// The script's steps alone: 1,000 s of frames a run (10 s, 40 us, read 1.1 to 1.9 from one busy
+// run to the next, and doubled only 2.0 to 2.2), each run alternated with the replay's. They read
+// 0.99 on busy runs, doubled 1.95 to 2.05: the line sits between.
+constexpr int32_t kStepFrames = 50000;
 constexpr int32_t kStepReps = 21;
 constexpr double kStepsTarget = 1.4;
 // The troopers walk their lane in the south, the bugs theirs in the north: nobody is tagged
@@ -252,9 +253,17 @@ void PrintGoals() {
                           "the same frames, the script suspended", "c1m1c_capture_frame_vs_suspended_script", kTarget);
 
   Replay replay = CheckedReplay(w);
-  const double steps = vnBENCH_Compare(
-      "the script's steps, 10 s of frames", [&w] { ScriptSteps(w, kStepFrames); },
-      "the same check, plain replay", [&replay] { replay.Steps(kStepFrames); }, kStepReps);
+  // The script's record put back after each run, untimed: every run steps from the same moment.
+  const VNC1M1C_STATE record = *w.state;
+  const double steps = vnBENCH_CompareTimed(
+      "the script's steps, 1,000 s of frames",
+      [&w, &record] {
+        const double seconds = vnBENCH_Seconds([&w] { ScriptSteps(w, kStepFrames); });
+        *w.state = record;
+        return seconds;
+      },
+      "the same check, plain replay", [&replay] { return vnBENCH_Seconds([&replay] { replay.Steps(kStepFrames); }); },
+      kStepReps);
   vnBENCH_GoalAtMost("c1m1c_capture_steps_vs_plain_replay", steps, kStepsTarget);
 }
 

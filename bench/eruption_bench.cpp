@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "bench/goal.h"
@@ -48,9 +49,9 @@ constexpr int32_t kClass = VNTT_TERRAN_INFANTRY;
 constexpr uint32_t kFlags =
     VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION;
 constexpr int32_t kControllerType = 496;
-// A step of the script alone over a frame with it suspended: it read 1.2 to 1.3e-4 on loaded runs;
-// the line sits over that, under the twice that a doubled script reads (2.3e-4).
-constexpr double kTarget = 0.00019;
+// A step of the script alone over a frame with it suspended: it read 1.1 to 1.3e-4 on loaded runs;
+// the line sits between that and what a doubled script reads (2.2 to 2.3e-4).
+constexpr double kTarget = 0.00017;
 // A second of frames (10 ms) is seldom left alone on a busy machine, but one frame (0.2 ms) often
 // is: each frame of the second is timed alone, and its least disturbed run over all the runs
 // counts.
@@ -60,8 +61,8 @@ constexpr int32_t kReps = 41;
 // frames take milliseconds.
 constexpr int32_t kStepFrames = 250000;
 constexpr int32_t kStepReps = 15;
-// The script's steps read 3.5 to 4.7 over the replay under loads of 40 to 90; the line sits about
-// 1.3 times over, under the twice that a doubled step reads.
+// The script's steps read 3.3 to 4.7 over the replay under loads of 30 to 90, once 5.7; the line
+// sits between that and the steps run twice (6.7 to 9.9).
 constexpr double kStepsTarget = 6.0;
 // A volley is four requests: the cycled pair, then the fixed pair.
 constexpr int32_t kVolleyRequests = 4;
@@ -195,16 +196,19 @@ struct Replay {
     VNEXPLOSIONFX_REQUEST request{at, {0.0f, 0.0f, 0.0f}, size, scale};
     SGE_Send(explosions, msg, SGE_PtrParam(&request), 0);
   }
+  // A draw in 0..1, rounded before it is scaled: 0.75 * r / max rounds otherwise one draw in a
+  // few hundred, and the requests were not the script's.
+  static float Unit() { return static_cast<float>(PLAT_Rand()) / static_cast<float>(PLAT_RAND_MAX); }
   void Step() {
     if (!(steps & SGF_C2M6_ERUPTING) || (steps & SGF_C2M6_ERUPTION_ENDED)) return;
     volleyTime += SGE_GetFrameDelta();
     if (volleyTime <= 1.0f) return;
     volleyTime = 0.0f;
     const float sizeB = static_cast<float>(150 + PLAT_Rand() % 75);
-    const float scaleB = 1.0f + static_cast<float>(PLAT_Rand()) / PLAT_RAND_MAX;
+    const float scaleB = 1.0f + Unit();
     Send(SGM_EXPLOSIONFX_B, cycledB[volley], sizeB, scaleB);
     const float sizeA = static_cast<float>(160 + PLAT_Rand() % 50);
-    const float scaleA = 1.0f + 0.75f * static_cast<float>(PLAT_Rand()) / PLAT_RAND_MAX;
+    const float scaleA = 1.0f + 0.75f * Unit();
     Send(SGM_EXPLOSIONFX_A_OFFSET, cycledA[volley], sizeA, scaleA);
     volley = (volley + 1) % 3;
     Send(SGM_EXPLOSIONFX_B, fixedB, 40.0f, 1.0f);
@@ -248,6 +252,19 @@ Replay CheckedReplay(World& w) {
       PLAT_RandState() != after) {
     std::fprintf(stderr, "eruption_bench: the script sent %zu requests in 4 s, the replay %zu, not the same\n",
                  sent.size(), replayed.size());
+    for (size_t i = 0; i < sent.size() || i < replayed.size(); ++i) {
+      const bool a = i < sent.size(), b = i < replayed.size();
+      if (a && b && sent[i] == replayed[i]) continue;
+      for (const auto& [who, r, has] : {std::tuple{"script", a ? sent[i] : Request{}, a},
+                                        std::tuple{"replay", b ? replayed[i] : Request{}, b}})
+        if (has)
+          std::fprintf(stderr, "  request %zu, %s: message %d on frame %d at (%g %g %g) size %g scale %g\n", i, who,
+                       r.msg, r.frame, r.request.vPos.x, r.request.vPos.y, r.request.vPos.z, r.request.fSize,
+                       r.request.fValue);
+      break;
+    }
+    std::fprintf(stderr, "  cycle %d and %d, volley time %g and %g, random state %u and %u\n", s.nVolley,
+                 check.volley, s.fVolleyTime, check.volleyTime, after, PLAT_RandState());
     std::abort();
   }
   replay.volley = s.nVolley;
@@ -265,7 +282,7 @@ void PrintGoals() {
 
   Replay replay = CheckedReplay(w);
   const double steps = vnBENCH_Compare(
-      "the script's steps, 50 s of frames", [&w] { ScriptSteps(w, kStepFrames); }, "the same steps, plain replay",
+      "the script's steps, 5,000 s of frames", [&w] { ScriptSteps(w, kStepFrames); }, "the same steps, plain replay",
       [&replay] { replay.Steps(kStepFrames); }, kStepReps);
   vnBENCH_GoalAtMost("c2m6_eruption_steps_vs_plain_replay", steps, kStepsTarget);
 }

@@ -35,8 +35,9 @@ constexpr int32_t kType = VN_UNIT_TYPE_TERRAN_ZR_0;
 constexpr int32_t kClass = VNTT_TERRAN_INFANTRY;
 constexpr uint32_t kFlags =
     VNUNIT_F_OBSERVER | VNUNIT_F_OBSERVABLE | VNUNIT_F_UPDATE | VNUNIT_F_POSITION;
-// A step of the script alone over a frame with it suspended: it read 5.2 to 7.1e-4 on loaded runs;
-// the line sits over that, under the twice that a doubled script reads (1.1e-3).
+// A step of the script alone over a frame with it suspended: it read 5.2 to 7.1e-4 on loaded runs,
+// and 8.9e-4 once while its steps were timed whole; the line sits between that and what a doubled
+// script reads (1.1e-3 to 1.7e-3).
 constexpr double kTarget = 0.0009;
 // As the eruption's: each frame of the second timed alone, its least disturbed run counting.
 constexpr int32_t kReps = 41;

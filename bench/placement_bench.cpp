@@ -36,9 +36,9 @@ constexpr char kMission[] = "bench";
 constexpr char kCommandFile[] = "units/guard.txt";
 constexpr char kCommands[] = "Label=Guard\nRank=2\n";
 // The import's own part over the plain reading's read 1.83 to 2.04 on a loaded machine (its lines
-// read by sscanf, the plain one's by strtof); the line sits about 1.5 times over, under the import
-// run twice (3.7 to 5.9).
-constexpr double kTarget = 3.0;
+// read by sscanf, the plain one's by strtof); the line sits between that and the import run twice
+// (3.2 to 5.9).
+constexpr double kTarget = 2.6;
 // A soldier comes with his guns, their ammunition and rounds, each a unit of the manager's; the
 // last round's units wait for the messages that free them while the next round's are made.
 constexpr int32_t kManagerUnits = 16 * kUnits;

@@ -23,7 +23,8 @@ constexpr int32_t VNBENCH_SCRIPT_STEPS = 50000;
 // Frames of a second, reps runs after one that warms up, each frame timed alone with the script
 // and then suspended, so that the pair meet the same world and the same moment of a busy machine
 // (each the sum over the frames of a frame's least disturbed run); then reps runs of the script's
-// steps alone. The goal line: a step's least time over a suspended frame's.
+// steps alone, in pieces timed as the frames are. The goal line: a step's least time over a
+// suspended frame's.
 template <typename Frame>
 void vnBENCH_ScriptShareGoal(SGE_TASK* script, int32_t frames, int32_t reps, Frame frame,
                              const char* running, const char* suspended, const char* goal,
@@ -35,22 +36,37 @@ void vnBENCH_ScriptShareGoal(SGE_TASK* script, int32_t frames, int32_t reps, Fra
   const VNMISSION_ROW* row = vnMISSION_RowOf(script->nTypeId);
   VNMISSION_HEAD* head = vnMISSION_HeadOf(script);
   // The script's record put back after each run, untimed: every run steps from the same moment.
+  // A run is as many pieces as the second has frames, each timed alone and its least disturbed
+  // run counted, as the frames are: a run timed whole (up to 16 ms) was seldom left alone on a
+  // busy machine where a frame's 0.2 ms often is, and one script's share read 5.7e-4 to 8.9e-4
+  // from one process to the next, its doubled 9.4e-4 to 1.7e-3. Each run's stack is moved: where
+  // it lands against the script's record is settled once a process, and the islands' steps took
+  // up to 1.6 times as long in one process as in another, near what a doubled script reads.
   std::vector<uint8_t> record(static_cast<size_t>(row->nStateBytes));
   std::memcpy(record.data(), head, record.size());
-  std::vector<double> steps;
+  const int32_t piece = VNBENCH_SCRIPT_STEPS / frames;
+  std::vector<std::vector<double>> pieces(static_cast<size_t>(frames));
   for (int32_t i = 0; i <= reps; ++i) {
-    const double run = vnBENCH_Seconds([row, head] {
-      for (int32_t n = 0; n < VNBENCH_SCRIPT_STEPS; ++n) row->frame(head);
-    });
+    for (std::vector<double>& times : pieces) {
+      const double run = vnBENCH_AtStackShift(i, [row, head, piece] {
+        return vnBENCH_Seconds([row, head, piece] {
+          for (int32_t n = 0; n < piece; ++n) row->frame(head);
+        });
+      });
+      if (i) times.push_back(run);
+    }
     std::memcpy(head, record.data(), record.size());
-    if (i) steps.push_back(run);
   }
-  const vnBENCH_TIMES s = vnBENCH_Summary(steps);
+  vnBENCH_TIMES s;
+  for (const std::vector<double>& times : pieces) {
+    const vnBENCH_TIMES t = vnBENCH_Summary(times);
+    s.min += t.min, s.median += t.median;
+  }
   vnBENCH_PrintTimes(running, a);
   vnBENCH_PrintTimes(suspended, b);
   vnBENCH_PrintTimes("the script's steps, 1,000 s of frames", s);
   std::printf("%-40s minima %.3f\n", "frame over suspended frame", b.min > 0 ? a.min / b.min : 0);
-  const double step = s.min / VNBENCH_SCRIPT_STEPS, suspendedFrame = b.min / frames;
+  const double step = s.min / (piece * frames), suspendedFrame = b.min / frames;
   vnBENCH_GoalAtMost(goal, suspendedFrame > 0 ? step / suspendedFrame : 0, target);
 }
 

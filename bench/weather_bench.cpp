@@ -39,9 +39,9 @@ constexpr int32_t kReps = 15;
 constexpr int32_t kFrames = 100;
 constexpr uint32_t kFrameMs = 16;
 constexpr uint32_t kWarmUpFrames = 200;  // 3.2 s: every slot past its first life
-// About 1.3 times the measured ratio was 3.5, met at load 5 to 19; under load 30 it read 3.59, both
-// sides drawing through the same driver, so the busy machine's spread sets the line.
-constexpr double kTarget = 3.9;
+// It read 3.5 at load 5 to 19 and 3.2 to 3.95 under loads of 30 to 39, both sides drawing through
+// the same driver; the weather run twice read 6.6 to 6.9. The line sits between.
+constexpr double kTarget = 4.8;
 constexpr int32_t kPatches = 25;
 constexpr float kCellSize = 10.0f;
 

@@ -70,7 +70,8 @@ int main() {
   const double ratio = vnBENCH_Compare("batch lists, null device", batch,
                                        "plain copy into one array", plain, kReps);
   // Its own spread over quiet and loaded runs is 1.78 to 2.16 (the copy, a memory stream, moves
-  // with the machine more than the lists): the line sits about 1.15 times over its top.
-  vnBENCH_GoalAtMost("batching_cost", ratio, 2.5);
+  // with the machine more than the lists), 2.5 to 2.6 under a load of 35; the lists run twice read
+  // 5.0 to 5.1. The line sits between.
+  vnBENCH_GoalAtMost("batching_cost", ratio, 3.2);
   return 0;
 }
