@@ -732,9 +732,9 @@ TEST_F(PlayerTest, InTheConvoyTheGoStopButtonDrivesTheTrucksUnderTheirMarker) {
 
 // The Cortex mission's save slot on a fixed calendar, so that the game seeds its random numbers
 // alike in every run and plays one known fight: once the drop ship has let the team out, the
-// lieutenant alone, picked by his portrait, is sent by clicks on the big map to the swarm holes
-// beyond the team's reach, one after the other, and the swarms kill him there within minutes of
-// the game's time, which the game's clock plays in steps of a tenth of a second as fast as it draws;
+// lieutenant alone, picked by his portrait, is sent by clicks on the big map to the second group
+// of wounded, where their trooper's missile fells him, and on to the swarm holes beyond the
+// team's reach, one after the other, within minutes of the game's time, which the game's clock plays in steps of a tenth of a second as fast as it draws;
 // the wait is counted in the game's time, however slowly a loaded machine draws. On other days
 // the team may win without him falling. The mission-failed panel comes up; its retry brings him
 // back and the mission goes on without the panel.
@@ -768,7 +768,13 @@ TEST_F(PlayerTest, WhenTheLieutenantDiesTheMissionFailedPanelShowsAndItsRetryPla
     if (HasFatalFailure()) return;
     ClickLandingMap(game, dx, dy);
   };
+  // First among the second group of wounded, whose first trooper fires his missile beside
+  // himself ten seconds after the team has come to them; then the swarm holes.
+  const VNMKCONTENT_LANDING_AREA& wounded = *std::find_if(
+      std::begin(VNMKCONTENT_LANDING_AREAS), std::end(VNMKCONTENT_LANDING_AREAS),
+      [](const VNMKCONTENT_LANDING_AREA& a) { return std::string(a.name) == "SS2C"; });
   const std::pair<float, float> holes[] = {
+      {wounded.dx, wounded.dy},
       {VNMKCONTENT_SWARM_HOLE_WEST_DX, VNMKCONTENT_SWARM_HOLE_WEST_DY},
       {VNMKCONTENT_SWARM_HOLE_EAST_DX, VNMKCONTENT_SWARM_HOLE_EAST_DY},
       {VNMKCONTENT_CORTEX_HOLE_DX, VNMKCONTENT_CORTEX_HOLE_DY}};
