@@ -925,6 +925,10 @@ TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsKeepsItsLieutenantLeftAlone
       << "the lieutenant fell in the first attack\n" << FightLog(game.log(), "MISSCONT: event 2329");
   EXPECT_NE(game.log().find("MISSCONT: event 2332"), std::string::npos)
       << "the first attack brought no bug down\n" << FightLog(game.log(), "MISSCONT: event 2329");
+  // The soldiers who walked in keep up: no more fall than one group of three wounded, who wait
+  // by the pad. The swarms' claws from afar once felled seven of the team in this minute.
+  EXPECT_LE(Count(game.log(), "MISSCONT: event 2330"), 3u)
+      << "the team fell in its first attack\n" << FightLog(game.log(), "MISSCONT: event 2329");
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 
