@@ -1193,7 +1193,7 @@ void FeatureKilled(VNC2M1_STATE* s, uint32_t id) {
       damage.fHealth = damage.fArmour = kKilled;
       damage.nSourceType = -1;
       vnUNIT_ApplyDamage(gate, &damage, 0);
-      ToUnit(gate, SGM_UNIT_DAMAGED, SGE_PtrParam(&damage));
+      ToUnit(gate, SGM_UNIT_DAMAGED, gate->dwId, SGE_PtrParam(&damage));
     }
     return;
   }

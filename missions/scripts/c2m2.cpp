@@ -487,7 +487,7 @@ void FireAreaEntered(VNMISSION_HEAD* h, const VNUNIT* unit) {
   damage.fArmour = kFireArmour;
   damage.nSourceType = -1;
   vnUNIT_ApplyDamage(burnt, &damage, 1);
-  if (burnt->pController) SGE_Send(burnt->pController, SGM_UNIT_DAMAGED, SGE_PtrParam(&damage), 0);
+  if (burnt->pController) SGE_Send(burnt->pController, SGM_UNIT_DAMAGED, burnt->dwId, SGE_PtrParam(&damage));
 }
 
 const VNTH_DEF* const kFireOut[VNC2M2_WELLS] = {C2M2_Dialogue_F1, C2M2_Dialogue_F2,
@@ -587,7 +587,7 @@ int32_t BlastUnit(void* data, VNUNIT* unit, void*) {
   for (VNDAMAGE* record : {&damage, &second}) {
     if (record == &second && !(unit->dwFlags & VNUNIT_F_SOLDIER)) break;
     vnUNIT_ApplyDamage(unit, record, 1);
-    if (unit->pController) SGE_Send(unit->pController, SGM_UNIT_DAMAGED, SGE_PtrParam(record), 0);
+    if (unit->pController) SGE_Send(unit->pController, SGM_UNIT_DAMAGED, unit->dwId, SGE_PtrParam(record));
   }
   return 1;
 }

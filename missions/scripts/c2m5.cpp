@@ -491,7 +491,7 @@ void VolunteerAtLab(VNC2M5_STATE* s, const VNUNIT* unit) {
   damage.fArmour = -10.0f;
   damage.nSourceType = -1;
   vnUNIT_ApplyDamage(volunteer, &damage, 1);
-  ToUnit(volunteer, SGM_UNIT_DAMAGED, SGE_PtrParam(&damage));
+  ToUnit(volunteer, SGM_UNIT_DAMAGED, volunteer->dwId, SGE_PtrParam(&damage));
   vnMISSION_StartSequence(s, VNC2M5_SEQ_SS6B, s->adwGroup[0], s->dwVolunteerCharacter);
   Objective(s);
 }

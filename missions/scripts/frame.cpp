@@ -181,7 +181,7 @@ int32_t vnMISSION_BlastPushCallback(void*, VNUNIT* unit, const SPW_VECTOR* centr
                      d.z * falloff * kBlastThrow};
   damage.nSourceType = -1;  // area damage
   vnUNIT_ApplyDamage(unit, &damage, 1);
-  if (unit->pController) SGE_Send(unit->pController, SGM_UNIT_DAMAGED, SGE_PtrParam(&damage), 0);
+  if (unit->pController) SGE_Send(unit->pController, SGM_UNIT_DAMAGED, unit->dwId, SGE_PtrParam(&damage));
   return 1;
 }
 

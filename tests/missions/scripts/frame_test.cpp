@@ -236,9 +236,14 @@ TEST_F(BlastPush, TheBlowFallsOffWithDistanceAndThrowsAwayFromTheCentre) {
   const Case cases[] = {{0.0f, 150.0f, 0.0f}, {75.0f, 75.0f, 50.0f}, {150.0f, 0.0f, 0.0f}};
   const SPW_VECTOR centre{100.0f, 100.0f, 2.0f};  // the unit's feet lifted by 2 meet it
   // The record lives on the sender's stack: copied as it arrives.
+  // The unit's handler reads its id in the first parameter and the record in the second.
   std::vector<VNDAMAGE> hits;
-  w.SetHook([&](VNUNIT*, int32_t msg, SGE_PARAM p1, SGE_PARAM) -> SGE_RESULT {
-    if (msg == SGM_UNIT_DAMAGED) hits.push_back(*SGE_ParamPtr<const VNDAMAGE>(p1));
+  std::vector<SGE_PARAM> ids;
+  w.SetHook([&](VNUNIT*, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) -> SGE_RESULT {
+    if (msg == SGM_UNIT_DAMAGED) {
+      ids.push_back(p1);
+      hits.push_back(*SGE_ParamPtr<const VNDAMAGE>(p2));
+    }
     return -1;
   });
   for (const Case& c : cases) {
@@ -246,9 +251,11 @@ TEST_F(BlastPush, TheBlowFallsOffWithDistanceAndThrowsAwayFromTheCentre) {
     ASSERT_NE(u, nullptr);
     const float before = vnUNIT_AttrFloat(u, VN_ATTR_HEALTH);
     hits.clear();
+    ids.clear();
     EXPECT_EQ(vnMISSION_BlastPushCallback(nullptr, u, &centre), 1);
     EXPECT_NEAR(before - vnUNIT_AttrFloat(u, VN_ATTR_HEALTH), c.lost, 0.01f) << c.dx;
     ASSERT_EQ(hits.size(), 1u) << c.dx;
+    EXPECT_EQ(ids[0], static_cast<SGE_PARAM>(u->dwId)) << c.dx;
     const VNDAMAGE* d = &hits[0];
     EXPECT_EQ(d->nSourceType, -1) << "area damage";
     EXPECT_NEAR(d->vImpulse.x, c.throwX, 0.01f) << c.dx;
