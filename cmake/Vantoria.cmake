@@ -52,7 +52,6 @@ function(vn_unity_batches target)
   if(NOT paths)
     return()
   endif()
-  set_property(GLOBAL APPEND PROPERTY VN_UNITY_TARGETS ${target})
   set_property(GLOBAL APPEND PROPERTY VN_UNITY_ARGS --target ${target} ${paths})
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP
                         UNITY_BUILD_UNIQUE_ID VN_UNITY_ID)
