@@ -23,6 +23,64 @@ function(vn_library target)
   if(ARG_DEPS)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   endif()
+  vn_unity_batches(${target})
+endfunction()
+
+# vn_unity_batches(<target>)
+# A library source of ~150 lines pulls in thousands of header lines: with VN_UNITY_LIBS its
+# sources compile in batches of up to VN_UNITY_LIBS_BATCH, each from one folder, and no two in a
+# batch that define the same name at file scope (cmake/unitybatches.py reads them when cmake
+# runs: after giving a file such a name, run cmake again). A clash it cannot see (two headers
+# that define one name differently) keeps a file out by SKIP_UNITY_BUILD_INCLUSION. A source
+# with compile options or definitions of its own always compiles alone. The batches of every
+# library are planned at once, by vn_unity_plan() at the end of the top-level list.
+function(vn_unity_batches target)
+  if(NOT VN_UNITY_LIBS)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(paths)
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${path})
+    # Being reshaped file by file: compiled alone, an edit there rebuilds only itself.
+    if(NOT folder MATCHES "^(missions/scripts|tools/mkcontent)/")
+      list(APPEND paths ${path})
+    endif()
+  endforeach()
+  if(NOT paths)
+    return()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY VN_UNITY_ARGS --target ${target} ${paths})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP
+                        UNITY_BUILD_UNIQUE_ID VN_UNITY_ID)
+  # A type of a batched source that uses its unnamed namespace is no header's to warn about.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endfunction()
+
+function(vn_unity_plan)
+  get_property(args GLOBAL PROPERTY VN_UNITY_ARGS)
+  if(NOT args)
+    return()
+  endif()
+  set(plan ${CMAKE_BINARY_DIR}/unitybatches.txt)
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/unitybatches.py
+                          ${VN_UNITY_LIBS_BATCH} ${plan} ${args}
+                  RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "cmake/unitybatches.py could not plan the libraries' batches")
+  endif()
+  file(READ ${plan} rows)
+  string(STRIP "${rows}" rows)
+  while(rows)
+    list(POP_FRONT rows target path batch)
+    get_filename_component(folder ${path} DIRECTORY)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${folder})
+    string(MAKE_C_IDENTIFIER "${folder}" key)
+    set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES
+                                UNITY_GROUP ${key}_${batch})
+  endwhile()
 endfunction()
 
 # Sound and video settings of the caller that would lead a test away from the headless

@@ -3,9 +3,10 @@
 // little-endian int32 total size (these four bytes included), then the body.
 #include <cstdint>
 
+#include "engine/object/material.h"
 #include "engine/object/object.h"
 
-constexpr int32_t SPW_MATERIAL_NAME_SIZE = 260;  // one "materials.dat" entry
+// One "materials.dat" entry is SPW_MATERIAL_NAME_SIZE bytes: the material blocks' name field.
 constexpr const char SPW_POSITION_TABLE_FILE[] = "tset.dat";
 constexpr const char SPW_ROTATION_TABLE_FILE[] = "qtset.dat";
 constexpr const char SPW_MATERIALS_FILE[] = "materials.dat";

@@ -85,7 +85,7 @@ int32_t SPW_LoadRotationTable(const char* path) {
 int32_t SPW_LoadMaterials(const char* path) {
   if (!SPW_LoadPackedTable(&g_materials, path) || !path) return path ? 0 : 1;
   if (g_materials.dwSize % SPW_MATERIAL_NAME_SIZE != 0) {
-    PLAT_Trace("SPW_LoadMaterials: %s holds %u bytes, not whole %d-byte names\n", path,
+    PLAT_Trace("SPW_LoadMaterials: %s holds %u bytes, not whole %u-byte names\n", path,
                g_materials.dwSize, SPW_MATERIAL_NAME_SIZE);
     FreeTable(&g_materials);
     return 0;
