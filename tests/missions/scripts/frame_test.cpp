@@ -645,16 +645,28 @@ TEST_F(FrameVerbs, ARowOfAnyDialogueTakesEveryOtherEndAndStartsTheCoolDown) {
   }
 }
 
+// The map's pointer list and the event icons' task that marks go up on, for one test.
+struct MarkBoard {
+  MarkBoard() {
+    SGE_ListInit(&pointers.pointers);
+    vnTactMap_SetPointerList(&pointers);
+    if (vnEventIcon_Register() == 1) icons = SGE_CreateTask(VNTT_EVENTICON, nullptr, nullptr, 0, 0);
+  }
+  ~MarkBoard() {
+    if (icons) SGE_Send(icons, SGM_TASK_DESTROY, 0, 0);
+    vnTactMap_SetPointerList(nullptr);
+    vnTactMap_FreePointers(&pointers);
+  }
+  VNTACTMAP_POINTERS pointers{};
+  SGE_TASK* icons = nullptr;
+};
+
 // A place's icon and map pointer flash together and stop together; slots that hold none, or
 // lie beyond the head, are skipped.
 TEST_F(FrameVerbs, AMarksIconAndPointerFlashAndStopTogether) {
   Start(kQuick);
-  VNTACTMAP_POINTERS pointers{};
-  SGE_ListInit(&pointers.pointers);
-  vnTactMap_SetPointerList(&pointers);
-  ASSERT_EQ(vnEventIcon_Register(), 1);
-  SGE_TASK* icons = SGE_CreateTask(VNTT_EVENTICON, nullptr, nullptr, 0, 0);
-  ASSERT_NE(icons, nullptr);
+  MarkBoard board;
+  ASSERT_NE(board.icons, nullptr);
   const SPW_VECTOR at{5, 5, 0};
   s->anIcons[1] = vnEventIcon_AddIcon(2, nullptr, nullptr, &at, 0);
   s->anPointers[0] = vnTactMap_AddPointer(&at, 0, 17, VNTACTMAP_POINTER_PULSE, 0xFFFF0000u, 0);
@@ -691,23 +703,16 @@ TEST_F(FrameVerbs, AMarksIconAndPointerFlashAndStopTogether) {
   SGE_Send(script, SGM_TASK_DESTROY, 0, 0);
   script = nullptr;
   SGE_DispatchMessages();
-  EXPECT_EQ(pointers.nNextId, 1);
+  EXPECT_EQ(board.pointers.nNextId, 1);
   EXPECT_EQ(vnTactMap_FindPointer(0), nullptr);
-  SGE_Send(icons, SGM_TASK_DESTROY, 0, 0);
-  vnTactMap_SetPointerList(nullptr);
-  vnTactMap_FreePointers(&pointers);
 }
 
 // A mark put up over one in its slot takes the old one down; one taken down frees its slot, and
 // whatever is still up goes at the script's end.
 TEST_F(FrameVerbs, MarksPutUpInTheirSlotsAreTakenDownAtTheEnd) {
   Start(kQuick);
-  VNTACTMAP_POINTERS pointers{};
-  SGE_ListInit(&pointers.pointers);
-  vnTactMap_SetPointerList(&pointers);
-  ASSERT_EQ(vnEventIcon_Register(), 1);
-  SGE_TASK* icons = SGE_CreateTask(VNTT_EVENTICON, nullptr, nullptr, 0, 0);
-  ASSERT_NE(icons, nullptr);
+  MarkBoard board;
+  ASSERT_NE(board.icons, nullptr);
   const SPW_VECTOR at{5, 5, 0}, there{9, 9, 0};
   const int32_t icon = vnMISSION_PutIcon(s, 1, 2, at, true);
   const int32_t first = vnMISSION_PutPointer(s, 0, at, 17, 0, 0xFFFF0000u, false);
@@ -731,9 +736,6 @@ TEST_F(FrameVerbs, MarksPutUpInTheirSlotsAreTakenDownAtTheEnd) {
   SGE_DispatchMessages();
   EXPECT_EQ(vnEventIcon_Find(icon), nullptr);
   EXPECT_EQ(vnTactMap_FindPointer(kept), nullptr);
-  SGE_Send(icons, SGM_TASK_DESTROY, 0, 0);
-  vnTactMap_SetPointerList(nullptr);
-  vnTactMap_FreePointers(&pointers);
 }
 
 // A shake goes to the camera's state task: at a point with its strength, seconds and reach, or
