@@ -34,30 +34,14 @@ uint32_t LengthOf(const std::string& anim, const std::vector<std::pair<std::stri
 
 vnMODEL vnMODELS_BugBody(const std::string& name, uint32_t id, const char* const* anims,
                          int32_t count, const std::vector<std::pair<std::string, uint32_t>>& longer) {
-  vnMODEL m;
-  m.name = name;
-  m.id = id;
-  m.radius = 140;
-  vnMODEL_MATERIAL material;
-  material.name = name;
-  material.textures.push_back({1, "sprites/editor/ball.ppm"});
-  m.materials.push_back(material);
+  vnMODEL m = vnMODELS_Start(name, id, 140, name);
   vnMODEL_NODE body;
   body.name = "Body";
   body.childCount = static_cast<uint32_t>(std::size(kLocators));
   m.lods.push_back({{body}});
   int32_t nodeId = 0;
-  for (const auto& l : kLocators) {
-    vnMODEL_NODE n;
-    n.id = ++nodeId;
-    n.name = l.name;
-    n.kind = kLocatorKind;
-    n.parentId = 0;
-    n.transform[0] = l.x;
-    n.transform[1] = l.y;
-    n.transform[2] = l.z;
-    m.lods[0].nodes.push_back(n);
-  }
+  for (const auto& l : kLocators)
+    m.lods[0].nodes.push_back(vnMODELS_Node(++nodeId, l.name, 0, l.x, l.y, l.z, kLocatorKind));
   // The head juts out in front, above the mouth: a shot there counts as a head hit.
   vnMODEL_NODE head;
   head.id = ++nodeId;

@@ -13,31 +13,15 @@ constexpr uint32_t kTankerId = 171;
 // The tanker's models are loaded at 0.2 of its scale 3.
 constexpr float kTankerSize = 5.0f / 3.0f;
 
-vnMODEL_NODE Node(int32_t id, const std::string& name, int32_t parent, float x, float y, float z,
-                  uint32_t kind = 0) {
-  vnMODEL_NODE n;
-  n.id = id;
-  n.name = name;
-  n.parentId = parent;
-  n.kind = kind;
-  n.transform[0] = x;
-  n.transform[1] = y;
-  n.transform[2] = z;
-  return n;
+vnMODEL_NODE Locator(int32_t id, const char* name, float x, float y, float z) {
+  return vnMODELS_Node(id, name, 0, x, y, z, kLocator);
 }
 
 // A box body under which the locators hang.
 vnMODEL Body(const std::string& name, uint32_t id, float radius, const float c[3], const float h[3],
              const std::vector<vnMODEL_NODE>& locators) {
-  vnMODEL m;
-  m.name = name;
-  m.id = id;
-  m.radius = radius;
-  vnMODEL_MATERIAL material;
-  material.name = name;
-  material.textures.push_back({1, "sprites/editor/ball.ppm"});
-  m.materials.push_back(material);
-  vnMODEL_NODE body = Node(0, "Body", -1, 0, 0, 0);
+  vnMODEL m = vnMODELS_Start(name, id, radius, name);
+  vnMODEL_NODE body = vnMODELS_Node(0, "Body", -1, 0, 0, 0);
   vnMODELS_AddBox(body, c, h, 0);
   body.childCount = static_cast<uint32_t>(locators.size());
   std::vector<vnMODEL_NODE> nodes{body};
@@ -77,7 +61,7 @@ vnMODEL vnMODELS_PlasmaBug() {
   // The class loads it at a tenth of its size: some 6 units tall in the game.
   const float c[3] = {0, 0, 3000}, h[3] = {2500, 2500, 3000};
   // The muzzle "w" on top, its x axis the line of fire.
-  vnMODEL m = Body("plasma", kPlasmaId, 5000, c, h, {Node(1, "w", 0, 0, 0, 6200, kLocator)});
+  vnMODEL m = Body("plasma", kPlasmaId, 5000, c, h, {Locator(1, "w", 0, 0, 6200)});
   for (const char* anim : VNPLASMA_ANIM_NAMES) m.anims.push_back(Bob(anim, PlasmaTicks(anim)));
   return m;
 }
@@ -87,7 +71,7 @@ vnMODEL vnMODELS_Tanker() {
   const float c[3] = {0, 0, 417}, h[3] = {417, 750, 417};
   // The nozzle "w" at the head (toward -y, which the model faces), the tail "b" behind.
   vnMODEL m = Body("tanker", kTankerId, 1000, c, h,
-                   {Node(1, "w", 0, 0, -800, 667, kLocator), Node(2, "b", 0, 0, 750, 167, kLocator)});
+                   {Locator(1, "w", 0, -800, 667), Locator(2, "b", 0, 750, 167)});
   for (const char* anim : VNTANKER_ANIM_NAMES) m.anims.push_back(Bob(anim, TankerTicks(anim)));
   return m;
 }
@@ -95,8 +79,8 @@ vnMODEL vnMODELS_Tanker() {
 vnMODEL vnMODELS_BurstExplosion(const std::string& name, uint32_t id, uint32_t dieTicks, float k) {
   const float c[3] = {0, 0, 100 * k}, h[3] = {250 * k, 250 * k, 100 * k};
   vnMODEL m = Body(name, id, 400 * k, c, h,
-                   {Node(1, "g", 0, 150 * k, 0, 200 * k, kLocator), Node(2, "g", 0, -150 * k, 0, 200 * k, kLocator),
-                    Node(3, "g", 0, 0, 150 * k, 250 * k, kLocator), Node(4, "e", 0, 0, 0, 300 * k, kLocator)});
+                   {Locator(1, "g", 150 * k, 0, 200 * k), Locator(2, "g", -150 * k, 0, 200 * k),
+                    Locator(3, "g", 0, 150 * k, 250 * k), Locator(4, "e", 0, 0, 300 * k)});
   m.anims.push_back(Bob("die", dieTicks));
   return m;
 }

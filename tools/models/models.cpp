@@ -12,13 +12,6 @@ namespace {
 constexpr uint32_t kStride = 4800;  // one second of ticks
 constexpr uint32_t kLocator = 2;
 
-vnMODEL_MATERIAL Material(const std::string& name, const std::string& texture) {
-  vnMODEL_MATERIAL m;
-  m.name = name;
-  m.textures.push_back({1, texture});
-  return m;
-}
-
 // A face's unit normal as its first three values (float bits): the renderer lights faces and
 // culls back faces by it. The fourth value, the face flags, stays 0 (one-sided).
 void SetFaceNormal(vnMODEL_FACE& f, const float n[3]) {
@@ -66,17 +59,6 @@ void AddBox(vnMODEL_NODE& node, const float c[3], const float h[3], uint32_t mat
   }
 }
 
-vnMODEL_NODE Node(int32_t id, const char* name, int32_t parent, float x, float y, float z) {
-  vnMODEL_NODE node;
-  node.id = id;
-  node.name = name;
-  node.parentId = parent;
-  node.transform[0] = x;
-  node.transform[1] = y;
-  node.transform[2] = z;
-  return node;
-}
-
 // A swing about the x axis: keys at the quarter strides, angles in degrees.
 vnMODEL_CHANNEL Swing(int32_t nodeId, float amplitude, float phase, const float pos[3]) {
   vnMODEL_CHANNEL ch;
@@ -96,26 +78,22 @@ vnMODEL_CHANNEL Swing(int32_t nodeId, float amplitude, float phase, const float 
 }  // namespace
 
 vnMODEL vnMODELS_Figure() {
-  vnMODEL m;
-  m.name = "Figure";
-  m.id = 100;
+  vnMODEL m = vnMODELS_Start("Figure", 100, 100, "Suit", "sprites/effects/fx_01.ppm");
   m.indexWord = 1;
-  m.radius = 100;
   m.centre[1] = 90;
-  m.materials.push_back(Material("Suit", "sprites/effects/fx_01.ppm"));
-  m.materials.push_back(Material("Visor", "sprites/editor/ball.ppm"));
+  m.materials.push_back(vnMODELS_Material("Visor"));
   vnMODEL_LOD lod;
   // Depth-first, ids equal to positions.
-  lod.nodes.push_back(Node(0, "Root", -1, 0, 0, 0));
-  lod.nodes.push_back(Node(1, "Pelvis", 0, 0, 90, 0));
-  lod.nodes.push_back(Node(2, "Torso", 1, 0, 10, 0));
-  lod.nodes.push_back(Node(3, "Head", 2, 0, 60, 0));
-  lod.nodes.push_back(Node(4, "HeadTop", 3, 0, 25, 0));
-  lod.nodes.push_back(Node(5, "ArmL", 2, -30, 50, 0));
-  lod.nodes.push_back(Node(6, "ArmR", 2, 30, 50, 0));
-  lod.nodes.push_back(Node(7, "HandR", 6, 0, -55, 5));
-  lod.nodes.push_back(Node(8, "LegL", 1, -12, 0, 0));
-  lod.nodes.push_back(Node(9, "LegR", 1, 12, 0, 0));
+  lod.nodes.push_back(vnMODELS_Node(0, "Root", -1, 0, 0, 0));
+  lod.nodes.push_back(vnMODELS_Node(1, "Pelvis", 0, 0, 90, 0));
+  lod.nodes.push_back(vnMODELS_Node(2, "Torso", 1, 0, 10, 0));
+  lod.nodes.push_back(vnMODELS_Node(3, "Head", 2, 0, 60, 0));
+  lod.nodes.push_back(vnMODELS_Node(4, "HeadTop", 3, 0, 25, 0));
+  lod.nodes.push_back(vnMODELS_Node(5, "ArmL", 2, -30, 50, 0));
+  lod.nodes.push_back(vnMODELS_Node(6, "ArmR", 2, 30, 50, 0));
+  lod.nodes.push_back(vnMODELS_Node(7, "HandR", 6, 0, -55, 5));
+  lod.nodes.push_back(vnMODELS_Node(8, "LegL", 1, -12, 0, 0));
+  lod.nodes.push_back(vnMODELS_Node(9, "LegR", 1, 12, 0, 0));
   lod.nodes[4].kind = kLocator;
   lod.nodes[7].kind = kLocator;
   const struct {
@@ -162,12 +140,8 @@ vnMODEL vnMODELS_Figure() {
 std::vector<uint32_t> vnMODELS_FigureFootfalls() { return {kStride / 4, 3 * kStride / 4}; }
 
 vnMODEL vnMODELS_Cube() {
-  vnMODEL m;
-  m.name = "Cube";
-  m.id = 101;
-  m.radius = 87;
-  m.materials.push_back(Material("Crate", "sprites/editor/ball.ppm"));
-  vnMODEL_NODE node = Node(0, "Cube", -1, 0, 0, 0);
+  vnMODEL m = vnMODELS_Start("Cube", 101, 87, "Crate");
+  vnMODEL_NODE node = vnMODELS_Node(0, "Cube", -1, 0, 0, 0);
   const float c[3] = {0, 0, 0}, h[3] = {50, 50, 50};
   AddBox(node, c, h, 0);
   m.lods.push_back({{node}});
@@ -175,13 +149,9 @@ vnMODEL vnMODELS_Cube() {
 }
 
 vnMODEL vnMODELS_Sphere() {
-  vnMODEL m;
-  m.name = "Sphere";
-  m.id = 102;
-  m.radius = 50;
-  m.materials.push_back(Material("Ball", "sprites/editor/ball.ppm"));
+  vnMODEL m = vnMODELS_Start("Sphere", 102, 50, "Ball");
   for (int detail : {12, 6}) {
-    vnMODEL_NODE node = Node(0, "Sphere", -1, 0, 0, 0);
+    vnMODEL_NODE node = vnMODELS_Node(0, "Sphere", -1, 0, 0, 0);
     const int rings = detail, segments = 2 * detail;
     for (int r = 0; r <= rings; ++r)
       for (int s = 0; s <= segments; ++s) {
@@ -240,12 +210,8 @@ std::vector<vnMODEL> vnMODELS_FormationMarkers() {
   std::vector<vnMODEL> models;
   uint32_t id = 110;
   for (const Marker& marker : kMarkers) {
-    vnMODEL m;
-    m.name = marker.name;
-    m.id = id++;
-    m.radius = 40;
-    m.materials.push_back(Material("Marker", "sprites/editor/ball.ppm"));
-    vnMODEL_NODE node = Node(0, marker.name, -1, 0, 0, 0);
+    vnMODEL m = vnMODELS_Start(marker.name, id++, 40, "Marker");
+    vnMODEL_NODE node = vnMODELS_Node(0, marker.name, -1, 0, 0, 0);
     for (const Box& b : marker.boxes) AddBox(node, b.c, b.h, 0);
     m.lods.push_back({{node}});
     models.push_back(m);
@@ -255,4 +221,34 @@ std::vector<vnMODEL> vnMODELS_FormationMarkers() {
 
 void vnMODELS_AddBox(vnMODEL_NODE& node, const float c[3], const float h[3], uint32_t material) {
   AddBox(node, c, h, material);
+}
+
+vnMODEL_MATERIAL vnMODELS_Material(const std::string& name, const std::string& texture) {
+  vnMODEL_MATERIAL m;
+  m.name = name;
+  m.textures.push_back({1, texture});
+  return m;
+}
+
+vnMODEL_NODE vnMODELS_Node(int32_t id, const std::string& name, int32_t parent, float x, float y,
+                           float z, uint32_t kind) {
+  vnMODEL_NODE n;
+  n.id = id;
+  n.name = name;
+  n.kind = kind;
+  n.parentId = parent;
+  n.transform[0] = x;
+  n.transform[1] = y;
+  n.transform[2] = z;
+  return n;
+}
+
+vnMODEL vnMODELS_Start(const std::string& name, uint32_t id, float radius,
+                       const std::string& material, const std::string& texture) {
+  vnMODEL m;
+  m.name = name;
+  m.id = id;
+  m.radius = radius;
+  m.materials.push_back(vnMODELS_Material(material, texture));
+  return m;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Generated models for tests and the demo tree, in POW file units (100 units = 1 engine unit).
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tools/writers/pow_writer.h"
@@ -21,3 +22,16 @@ std::vector<vnMODEL> vnMODELS_FormationMarkers();
 // Adds a box with outward normals centred on c with half sizes h to the node, each side two
 // triangles of the material.
 void vnMODELS_AddBox(vnMODEL_NODE& node, const float c[3], const float h[3], uint32_t material);
+
+// The texture of the models that show no picture of their own.
+inline constexpr const char* VNMODELS_PLAIN_TEXTURE = "sprites/editor/ball.ppm";
+// A material of one texture.
+vnMODEL_MATERIAL vnMODELS_Material(const std::string& name,
+                                   const std::string& texture = VNMODELS_PLAIN_TEXTURE);
+// A node at (x, y, z) under its parent (-1 none), of that kind.
+vnMODEL_NODE vnMODELS_Node(int32_t id, const std::string& name, int32_t parent, float x, float y,
+                           float z, uint32_t kind = 0);
+// A model with its name, id and radius and one material of one texture, no nodes yet.
+vnMODEL vnMODELS_Start(const std::string& name, uint32_t id, float radius,
+                       const std::string& material,
+                       const std::string& texture = VNMODELS_PLAIN_TEXTURE);

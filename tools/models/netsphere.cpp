@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/math/vecmath.h"
+#include "tools/models/models.h"
 
 namespace {
 
@@ -23,14 +24,8 @@ vnMODEL_VERTEX Vertex(int band, int sector) {
 }  // namespace
 
 vnMODEL vnMODELS_Netsphere() {
-  vnMODEL m;
-  m.name = "Netsphere";
-  m.id = 160;
-  m.radius = VNMODELS_NET_RADIUS;
-  vnMODEL_MATERIAL net;
-  net.name = "Net";
-  net.textures.push_back({1, "sprites/effects/laserhits02.ppm"});
-  m.materials.push_back(net);
+  vnMODEL m = vnMODELS_Start("Netsphere", 160, VNMODELS_NET_RADIUS, "Net",
+                             "sprites/effects/laserhits02.ppm");
   vnMODEL_NODE node;
   node.name = "Net";
   node.vertsPerFace = 4;

@@ -21,39 +21,15 @@ constexpr uint32_t kSuitWreckTicks = 6400;
 constexpr uint32_t kHoleOpenTicks = 134400;
 constexpr uint32_t kHoleCloseTicks = 4800;
 
-vnMODEL_MATERIAL Material(const std::string& name) {
-  vnMODEL_MATERIAL m;
-  m.name = name;
-  m.textures.push_back({1, "sprites/editor/ball.ppm"});
-  return m;
-}
-
-vnMODEL_NODE Node(int32_t id, const std::string& name, int32_t parent, float x, float y, float z) {
-  vnMODEL_NODE n;
-  n.id = id;
-  n.name = name;
-  n.parentId = parent;
-  n.transform[0] = x;
-  n.transform[1] = y;
-  n.transform[2] = z;
-  return n;
-}
-
 vnMODEL_NODE Locator(int32_t id, const std::string& name, int32_t parent, float x, float y,
                      float z) {
-  vnMODEL_NODE n = Node(id, name, parent, x, y, z);
-  n.kind = kLocator;
-  return n;
+  return vnMODELS_Node(id, name, parent, x, y, z, kLocator);
 }
 
 vnMODEL Boxed(const std::string& name, uint32_t id, float radius, const float c[3],
               const float h[3]) {
-  vnMODEL m;
-  m.name = name;
-  m.id = id;
-  m.radius = radius;
-  m.materials.push_back(Material(name));
-  vnMODEL_NODE body = Node(0, "Body", -1, 0, 0, 0);
+  vnMODEL m = vnMODELS_Start(name, id, radius, name);
+  vnMODEL_NODE body = vnMODELS_Node(0, "Body", -1, 0, 0, 0);
   vnMODELS_AddBox(body, c, h, 0);
   m.lods.push_back({{body}});
   return m;
@@ -108,7 +84,7 @@ vnMODEL vnMODELS_OneShot(const std::string& name, const std::string& anim, uint3
 vnMODEL vnMODELS_Hopper() {
   const float c[3] = {0, 0, 60}, h[3] = {60, 120, 40};
   // The body hangs under the root, where a pick's ray meets it.
-  vnMODEL_NODE hull = Node(2, "Hull", 0, 0, 0, 0);
+  vnMODEL_NODE hull = vnMODELS_Node(2, "Hull", 0, 0, 0, 0);
   vnMODELS_AddBox(hull, c, h, 0);
   vnMODEL m = WithChildren(Boxed("hopper", 145, 140, c, h), {Locator(1, "f", 0, 0, -120, 60), hull});
   m.lods[0].nodes[0].vertices.clear();
@@ -128,7 +104,7 @@ vnMODEL vnMODELS_Cortex(const std::string& name, uint32_t id) {
   const float c[3] = {0, 0, 150}, h[3] = {150, 250, 150};
   // The brain sac rides on the body as a node of its own: what a shot's ray meets (the root
   // carries the body's mesh, which rays pass through), and a hit there counts as a head hit.
-  vnMODEL_NODE sac = Node(2, "Head", 0, 0, 0, 0);
+  vnMODEL_NODE sac = vnMODELS_Node(2, "Head", 0, 0, 0, 0);
   const float sc[3] = {0, 0, 200}, sh[3] = {140, 220, 120};
   vnMODELS_AddBox(sac, sc, sh, 0);
   vnMODEL m = WithChildren(Boxed(name, id, 320, c, h), {Locator(1, "f", 0, 0, -250, 200), sac});
@@ -158,7 +134,7 @@ vnMODEL vnMODELS_Transport() {
 vnMODEL vnMODELS_PopTarget(const std::string& name, uint32_t ticks) {
   const float c[3] = {0, 0, 60}, h[3] = {40, 4, 60};
   vnMODEL m = Boxed(name, 133, 80, c, h);
-  vnMODEL_NODE board = Node(1, "Board", 0, 0, 0, 0);
+  vnMODEL_NODE board = vnMODELS_Node(1, "Board", 0, 0, 0, 0);
   std::swap(board.vertices, m.lods[0].nodes[0].vertices);
   std::swap(board.faces, m.lods[0].nodes[0].faces);
   m = WithChildren(m, {board});
@@ -170,7 +146,7 @@ vnMODEL vnMODELS_PopTarget(const std::string& name, uint32_t ticks) {
 
 vnMODEL vnMODELS_Twin50() {
   const float bc[3] = {0, 0, 40}, bh[3] = {50, 50, 40};
-  vnMODEL_NODE swivel = Node(1, "swivel", 0, 0, 0, 80);
+  vnMODEL_NODE swivel = vnMODELS_Node(1, "swivel", 0, 0, 0, 80);
   swivel.childCount = 1;
   const float sc[3] = {0, 60, 0}, sh[3] = {20, 80, 10};
   vnMODELS_AddBox(swivel, sc, sh, 0);
@@ -198,7 +174,7 @@ vnMODEL vnMODELS_BugHole(const std::string& name, uint32_t id) {
   mound.id = 1;
   mound.name = "Mound";
   mound.parentId = 0;
-  m.lods[0].nodes[0] = Node(0, "Root", -1, 0, 0, 0);
+  m.lods[0].nodes[0] = vnMODELS_Node(0, "Root", -1, 0, 0, 0);
   m = WithChildren(m, {mound, Locator(2, "d1", 0, 250, 0, 100), Locator(3, "d2", 0, -150, 200, 100),
                        Locator(4, "d3", 0, -150, -200, 100)});
   m.anims.push_back(Anim("bugholeopen", kHoleOpenTicks, Key(0, 0, -100, 0, 1, 0),

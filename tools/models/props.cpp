@@ -10,13 +10,6 @@ namespace {
 
 constexpr float kLidOpenDegrees = 100.0f;
 
-vnMODEL_MATERIAL Material(const std::string& name) {
-  vnMODEL_MATERIAL m;
-  m.name = name;
-  m.textures.push_back({1, "sprites/editor/ball.ppm"});
-  return m;
-}
-
 vnMODEL_KEY Key(const float pos[3], float degreesAboutX, uint32_t time) {
   vnMODEL_KEY k;
   const float half = degreesAboutX * SPW_PI / 360.0f;
@@ -41,25 +34,14 @@ vnMODEL_ANIM Swing(const char* name, int32_t node, const float pos[3], float fro
 }  // namespace
 
 vnMODEL vnMODELS_AmmoDrop() {
-  vnMODEL m;
-  m.name = "ammo_drop";
-  m.id = 120;
-  m.radius = 90;
+  vnMODEL m = vnMODELS_Start("ammo_drop", 120, 90, "Crate");
   m.centre[2] = 40;
-  m.materials.push_back(Material("Crate"));
-  vnMODEL_NODE crate;
-  crate.id = 0;
-  crate.name = "Crate";
+  vnMODEL_NODE crate = vnMODELS_Node(0, "Crate", -1, 0, 0, 0);
   crate.childCount = 1;
   const float body[3] = {0, 0, 40}, bodyHalf[3] = {60, 40, 40};
   vnMODELS_AddBox(crate, body, bodyHalf, 0);
   // The lid's node sits on the hinge, at the top of the back edge.
-  vnMODEL_NODE lid;
-  lid.id = 1;
-  lid.name = "Lid";
-  lid.parentId = 0;
-  lid.transform[1] = -40;
-  lid.transform[2] = 80;
+  vnMODEL_NODE lid = vnMODELS_Node(1, "Lid", 0, 0, -40, 80);
   const float top[3] = {0, 40, 3}, topHalf[3] = {62, 42, 3};
   vnMODELS_AddBox(lid, top, topHalf, 0);
   m.lods.push_back({{crate, lid}});
@@ -69,11 +51,7 @@ vnMODEL vnMODELS_AmmoDrop() {
 }
 
 vnMODEL vnMODELS_Collapse(const std::string& name, uint32_t ticks) {
-  vnMODEL m;
-  m.name = name;
-  m.id = 121;
-  m.radius = 120;
-  m.materials.push_back(Material("Rubble"));
+  vnMODEL m = vnMODELS_Start(name, 121, 120, "Rubble");
   vnMODEL_NODE block;
   block.id = 0;
   block.name = "Block";

@@ -16,17 +16,8 @@ vnMODEL_KEY Key(float z, uint32_t time) {
 }  // namespace
 
 vnMODEL vnMODELS_Actor(const std::string& name, uint32_t id, const std::vector<std::string>& anims) {
-  vnMODEL m;
-  m.name = name;
-  m.id = id;
-  m.radius = 100.0f;
-  vnMODEL_MATERIAL material;
-  material.name = name;
-  material.textures.push_back({1, "sprites/editor/ball.ppm"});
-  m.materials.push_back(material);
-  vnMODEL_NODE body;
-  body.name = "Body";
-  body.parentId = -1;
+  vnMODEL m = vnMODELS_Start(name, id, 100.0f, name);
+  vnMODEL_NODE body = vnMODELS_Node(0, "Body", -1, 0, 0, 0);
   const float c[3] = {0, 0, 90}, h[3] = {30, 20, 90};
   vnMODELS_AddBox(body, c, h, 0);
   m.lods.push_back({{body}});

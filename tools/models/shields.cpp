@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/math/vecmath.h"
+#include "tools/models/models.h"
 
 namespace {
 
@@ -62,11 +63,7 @@ vnMODEL_NODE Locator(int32_t id, const char* name, float x, float y, float z) {
 // above the keel's foot.
 vnMODEL Plane(const std::string& name, uint32_t id, float halfSpan, float length, float lift,
               float keel) {
-  vnMODEL m;
-  m.name = name;
-  m.id = id;
-  m.radius = std::max(halfSpan, length / 2);
-  m.materials.push_back({0, "Hull", {}, {{1, "sprites/editor/ball.ppm"}}});
+  vnMODEL m = vnMODELS_Start(name, id, std::max(halfSpan, length / 2), "Hull");
   vnMODEL_NODE node = Root(name);
   AddWedge(node, halfSpan, length, lift);
   AddKeel(node, length, keel);

@@ -56,13 +56,6 @@ constexpr NODEDEF kSuitNodes[] = {
     {"r", 0, 0, 12, 165, true},  {"rL", 0, -20, 12, 165, true}, {"rR", 0, 20, 12, 165, true},
 };
 
-vnMODEL_MATERIAL Material(const std::string& name, const std::string& texture) {
-  vnMODEL_MATERIAL m;
-  m.name = name;
-  m.textures.push_back({1, texture});
-  return m;
-}
-
 vnMODEL_KEY Key(const float pos[3], float angle, uint32_t time) {
   vnMODEL_KEY k;
   for (int i = 0; i < 3; ++i) k.pos[i] = pos[i];
@@ -84,7 +77,7 @@ vnMODEL Body(const std::string& name, const std::vector<std::string>& anims, uin
   m.indexWord = 1;
   m.radius = 110;
   m.centre[2] = 90;
-  m.materials.push_back(Material("Fatigues", "sprites/effects/fx_01.ppm"));
+  m.materials.push_back(vnMODELS_Material("Fatigues", "sprites/effects/fx_01.ppm"));
   vnMODEL_LOD lod;
   std::vector<NODEDEF> defs(std::begin(kNodes), std::end(kNodes));
   if (suit) defs.insert(defs.end(), std::begin(kSuitNodes), std::end(kSuitNodes));
@@ -154,11 +147,7 @@ vnMODEL vnMODELS_Suit(const std::string& name, const std::vector<std::string>& a
 }
 
 vnMODEL vnMODELS_Gun(const std::string& name) {
-  vnMODEL m;
-  m.name = name;
-  m.id = 141;
-  m.radius = 40;
-  m.materials.push_back(Material("Metal", "sprites/editor/ball.ppm"));
+  vnMODEL m = vnMODELS_Start(name, 141, 40, "Metal");
   vnMODEL_LOD lod;
   vnMODEL_NODE root;
   root.name = "Root";

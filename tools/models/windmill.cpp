@@ -24,25 +24,12 @@ vnMODEL_KEY QuarterTurn(int32_t quarter, uint32_t turnTicks) {
 }  // namespace
 
 vnMODEL vnMODELS_Windmill(uint32_t turnTicks) {
-  vnMODEL m;
-  m.name = "windmill";
-  m.id = 131;
-  m.radius = kSailLength + 100.0f;
-  vnMODEL_MATERIAL wood;
-  wood.name = "Wood";
-  wood.textures.push_back({1, "sprites/editor/ball.ppm"});
-  m.materials.push_back(wood);
-  vnMODEL_NODE hub;
-  hub.id = 0;
-  hub.name = "Hub";
+  vnMODEL m = vnMODELS_Start("windmill", 131, kSailLength + 100.0f, "Wood");
+  vnMODEL_NODE hub = vnMODELS_Node(0, "Hub", -1, 0, 0, 0);
   hub.childCount = 1;
   const float hubCentre[3] = {0, 0, 0}, hubHalf[3] = {60, 60, 60};
   vnMODELS_AddBox(hub, hubCentre, hubHalf, 0);
-  vnMODEL_NODE sails;
-  sails.id = 1;
-  sails.name = "Sails";
-  sails.parentId = 0;
-  sails.transform[0] = 40.0f;
+  vnMODEL_NODE sails = vnMODELS_Node(1, "Sails", 0, 40.0f, 0, 0);
   // Two crossed bars make the four sails.
   const float centre[3] = {30, 0, 0};
   const float upright[3] = {kSailDepth, kSailWidth, kSailLength};
