@@ -40,13 +40,7 @@ SPW_SPRITE* Sprite(int32_t effectClass, const SPW_VECTOR& at, float w, float h, 
                           nullptr, flags);
 }
 
-bool InScene(const SPW_SPRITE* sprite) {
-  SPW_SCENE* scene = vnMISSCONT_GetScene();
-  if (!scene || !sprite) return false;
-  for (const SPW_SPRITE* s : SGE_ListRecords<SPW_SPRITE>(&scene->sprites))
-    if (s == sprite) return true;
-  return false;
-}
+bool InScene(const SPW_SPRITE* sprite) { return SPW_SpriteInScene(vnMISSCONT_GetScene(), sprite); }
 
 // A kept hit sprite rides on its target's locator until its age passes the class's limit; then
 // the weapon may show the next one.

@@ -76,13 +76,7 @@ int32_t Follow(SPW_SPRITE* sprite, void* user) {
   return 1;
 }
 
-bool InScene(const SPW_SPRITE* sprite) {
-  SPW_SCENE* scene = vnMISSCONT_GetScene();
-  if (!scene || !sprite) return false;
-  for (const SPW_SPRITE* s : SGE_ListRecords<SPW_SPRITE>(&scene->sprites))
-    if (s == sprite) return true;
-  return false;
-}
+bool InScene(const SPW_SPRITE* sprite) { return SPW_SpriteInScene(vnMISSCONT_GetScene(), sprite); }
 
 // The sprite may have gone already with its effect class.
 void DropSprite(VNMICROROCKET* self, int32_t k) {

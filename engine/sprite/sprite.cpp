@@ -193,6 +193,13 @@ int32_t SPW_DestroyAllSprites(SPW_SCENE* scene) {
   return ok;
 }
 
+bool SPW_SpriteInScene(SPW_SCENE* scene, const SPW_SPRITE* sprite) {
+  if (!scene || !sprite) return false;
+  for (const SPW_SPRITE* s : SGE_ListRecords<SPW_SPRITE>(&scene->sprites))
+    if (s == sprite) return true;
+  return false;
+}
+
 void SPW_SetSpriteFrame(SPW_SPRITE* sprite, int32_t frame) {
   if (!sprite || !sprite->pSet) return;
   const int32_t count = WholeFrame(sprite->pSet->fFrames);

@@ -102,6 +102,9 @@ SPW_SPRITE* SPW_CreateSprite(SPW_SCENE* scene, SPW_SPRITESET* set, const SPW_SPR
 int32_t SPW_DestroySprite(SPW_SPRITE* sprite);
 // 1 when every sprite of the scene was destroyed.
 int32_t SPW_DestroyAllSprites(SPW_SCENE* scene);
+// Whether the sprite is still one of the scene's: a sprite that runs out of frames ends itself,
+// so a holder asks before touching it. False for a null scene or sprite.
+bool SPW_SpriteInScene(SPW_SCENE* scene, const SPW_SPRITE* sprite);
 void SPW_SetSpriteUserData(SPW_SPRITE* sprite, SPW_SPRITEFN callback, void* user);
 // Puts the sprite on the whole frame of its set (counted from 0, wrapping at the set's frame
 // count), its texture origin with it.
