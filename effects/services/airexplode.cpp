@@ -299,8 +299,7 @@ SGE_RESULT Answer(MANAGER* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_
 }  // namespace
 
 int32_t vnAIREXPLODE_Register() {
-  return SGE_RegisterTaskType(VNTT_AIREXPLOSION, vnUNIT_ControllerHandler<MANAGER, Answer>,
-                              SGE_TTF_ZERO_DATA, static_cast<int32_t>(sizeof(MANAGER)), "");
+  return vnUNIT_RegisterController<MANAGER, Answer>(VNTT_AIREXPLOSION, SGE_TTF_ZERO_DATA);
 }
 
 VNAIREXPLODE_COUNTS vnAIREXPLODE_Counts(SGE_TASK* manager) {

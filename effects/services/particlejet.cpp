@@ -300,9 +300,8 @@ SGE_RESULT Answer(VNJET_MANAGER* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1
 }  // namespace
 
 int32_t vnPARTICLEJET_Register() {
-  return SGE_RegisterTaskType(VNTT_PARTICLEJET, vnUNIT_ControllerHandler<VNJET_MANAGER, Answer>,
-                              SGE_TTF_ZERO_DATA, static_cast<int32_t>(sizeof(VNJET_MANAGER)),
-                              "ParticleJet");
+  return vnUNIT_RegisterController<VNJET_MANAGER, Answer>(
+      VNTT_PARTICLEJET, SGE_TTF_ZERO_DATA, "ParticleJet");
 }
 
 int32_t vnPARTICLEJET_CountParticles(const VNJET* jet) {

@@ -366,10 +366,8 @@ void vnSmokeTrail_End(VNSMOKETRAIL* t) {
 }
 
 int32_t vnSMOKETRAIL_Register() {
-  return SGE_RegisterTaskType(VNTT_SMOKETRAIL,
-                              vnUNIT_ControllerHandler<VNSMOKETRAIL_MANAGER, Answer>,
-                              SGE_TTF_ZERO_DATA, static_cast<int32_t>(sizeof(VNSMOKETRAIL_MANAGER)),
-                              "SmokeTrail");
+  return vnUNIT_RegisterController<VNSMOKETRAIL_MANAGER, Answer>(
+      VNTT_SMOKETRAIL, SGE_TTF_ZERO_DATA, "SmokeTrail");
 }
 
 VNSMOKETRAIL* vnSmokeTrail_Start(const VNSMOKETRAIL_REQUEST* request) {

@@ -96,7 +96,6 @@ SGE_RESULT Answer(VNEXPLOSIONFX* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1
 }  // namespace
 
 int32_t vnEXPLOSIONFX_Register() {
-  return SGE_RegisterTaskType(VNTT_EXPLOSIONEFFECT, vnUNIT_ControllerHandler<VNEXPLOSIONFX, Answer>,
-                              SGE_TTF_ALLOC_DATA, static_cast<int32_t>(sizeof(VNEXPLOSIONFX)),
-                              "ExplosionEffect");
+  return vnUNIT_RegisterController<VNEXPLOSIONFX, Answer>(
+      VNTT_EXPLOSIONEFFECT, SGE_TTF_ALLOC_DATA, "ExplosionEffect");
 }

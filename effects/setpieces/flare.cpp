@@ -161,13 +161,11 @@ SGE_RESULT Answer(VNFLARE* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_
 }  // namespace
 
 int32_t vnFLARE_Register() {
-  return SGE_RegisterTaskType(VNTT_FLAREEFFECT, vnUNIT_ControllerHandler<VNFLARE, Answer<false>>,
-                              SGE_TTF_ZERO_DATA, static_cast<int32_t>(sizeof(VNFLARE)),
-                              "FlareEffect");
+  return vnUNIT_RegisterController<VNFLARE, Answer<false>>(
+      VNTT_FLAREEFFECT, SGE_TTF_ZERO_DATA, "FlareEffect");
 }
 
 int32_t vnFLARE2_Register() {
-  return SGE_RegisterTaskType(VNTT_FLAREEFFECT2, vnUNIT_ControllerHandler<VNFLARE, Answer<true>>,
-                              SGE_TTF_ZERO_DATA, static_cast<int32_t>(sizeof(VNFLARE)),
-                              "FlareEffect2");
+  return vnUNIT_RegisterController<VNFLARE, Answer<true>>(
+      VNTT_FLAREEFFECT2, SGE_TTF_ZERO_DATA, "FlareEffect2");
 }

@@ -150,7 +150,6 @@ SGE_RESULT Answer(VNNUKEFX* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE
 }  // namespace
 
 int32_t vnNUKEFX_Register() {
-  return SGE_RegisterTaskType(VNTT_NUKEWEAPONEFFECT, vnUNIT_ControllerHandler<VNNUKEFX, Answer>,
-                              SGE_TTF_ALLOC_DATA, static_cast<int32_t>(sizeof(VNNUKEFX)),
-                              "NukeWeaponEffect");
+  return vnUNIT_RegisterController<VNNUKEFX, Answer>(
+      VNTT_NUKEWEAPONEFFECT, SGE_TTF_ALLOC_DATA, "NukeWeaponEffect");
 }

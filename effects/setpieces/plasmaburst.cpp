@@ -94,7 +94,6 @@ SGE_RESULT Answer(VNPLASMABURST* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1
 }  // namespace
 
 int32_t vnPLASMABURST_Register() {
-  return SGE_RegisterTaskType(VNTT_PLASMABURSTEFFECT, vnUNIT_ControllerHandler<VNPLASMABURST, Answer>,
-                              SGE_TTF_ALLOC_DATA, static_cast<int32_t>(sizeof(VNPLASMABURST)),
-                              "PlasmaBurstEffect");
+  return vnUNIT_RegisterController<VNPLASMABURST, Answer>(
+      VNTT_PLASMABURSTEFFECT, SGE_TTF_ALLOC_DATA, "PlasmaBurstEffect");
 }

@@ -179,7 +179,6 @@ SGE_RESULT Answer(VNPLASMAFIRE* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1,
 }  // namespace
 
 int32_t vnPLASMAFIRE_Register() {
-  return SGE_RegisterTaskType(VNTT_PLASMAFIREEFFECT, vnUNIT_ControllerHandler<VNPLASMAFIRE, Answer>,
-                              SGE_TTF_ALLOC_DATA, static_cast<int32_t>(sizeof(VNPLASMAFIRE)),
-                              "PlasmaFireEffect");
+  return vnUNIT_RegisterController<VNPLASMAFIRE, Answer>(
+      VNTT_PLASMAFIREEFFECT, SGE_TTF_ALLOC_DATA, "PlasmaFireEffect");
 }

@@ -377,6 +377,5 @@ SGE_RESULT Answer(VNCAMERA_MOTION* self, SGE_TASK* task, int32_t msg, SGE_PARAM 
 }  // namespace
 
 int32_t vnCAMMOTION_Register() {
-  return SGE_RegisterTaskType(VNTT_CAMERA_MOTION, vnUNIT_ControllerHandler<VNCAMERA_MOTION, Answer>,
-                              SGE_TTF_ZERO_DATA, static_cast<int32_t>(sizeof(VNCAMERA_MOTION)), "");
+  return vnUNIT_RegisterController<VNCAMERA_MOTION, Answer>(VNTT_CAMERA_MOTION, SGE_TTF_ZERO_DATA);
 }

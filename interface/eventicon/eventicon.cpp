@@ -132,8 +132,7 @@ SGE_RESULT Answer(VNEVENTICON_DATA* self, SGE_TASK* task, int32_t msg, SGE_PARAM
 }  // namespace
 
 int32_t vnEventIcon_Register() {
-  return SGE_RegisterTaskType(VNTT_EVENTICON, vnUNIT_ControllerHandler<VNEVENTICON_DATA, Answer>,
-                              SGE_TTF_ZERO_DATA, static_cast<int32_t>(sizeof(VNEVENTICON_DATA)), "");
+  return vnUNIT_RegisterController<VNEVENTICON_DATA, Answer>(VNTT_EVENTICON, SGE_TTF_ZERO_DATA);
 }
 
 int32_t vnEventIcon_AddIcon(uint32_t kind, const float* origin, const float* scale,

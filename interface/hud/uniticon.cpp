@@ -316,8 +316,7 @@ int32_t vnUnitIcon_GetIconIndex(const VNUNIT* unit, const VNPLATOON_UNIT* soldie
 }
 
 int32_t vnUnitIcon_Register() {
-  return SGE_RegisterTaskType(VNTT_UNIT_ICONS, vnUNIT_ControllerHandler<VNUNITICON_STATE, Answer>,
-                              SGE_TTF_ZERO_DATA, static_cast<int32_t>(sizeof(VNUNITICON_STATE)), "");
+  return vnUNIT_RegisterController<VNUNITICON_STATE, Answer>(VNTT_UNIT_ICONS, SGE_TTF_ZERO_DATA);
 }
 
 SGE_TASK* vnUnitIcon_GetTask() { return vnMISSION_Context().pUnitIcons; }

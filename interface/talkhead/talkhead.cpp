@@ -215,8 +215,7 @@ SGE_RESULT Answer(VNTALKHEAD_STATE* self, SGE_TASK* task, int32_t msg, SGE_PARAM
 }  // namespace
 
 int32_t vnTALKHEAD_Register() {
-  return SGE_RegisterTaskType(VNTT_TALKINGHEAD, vnUNIT_ControllerHandler<VNTALKHEAD_STATE, Answer>,
-                              SGE_TTF_ZERO_DATA, static_cast<int32_t>(sizeof(VNTALKHEAD_STATE)), "");
+  return vnUNIT_RegisterController<VNTALKHEAD_STATE, Answer>(VNTT_TALKINGHEAD, SGE_TTF_ZERO_DATA);
 }
 
 SGE_TASK* vnTALKHEAD_Create(SGE_TASK* parent, const VNCOMMON_ICONS* portraits) {

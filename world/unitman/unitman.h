@@ -452,6 +452,13 @@ SGE_RESULT vnUNIT_ControllerHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t m
   return answer;
 }
 
+// Registers the task type of a unit-controller class whose instance is T, under its name.
+template <typename T, SGE_RESULT (*Answer)(T*, SGE_TASK*, int32_t, SGE_PARAM, SGE_PARAM)>
+int32_t vnUNIT_RegisterController(int32_t typeId, int32_t flags, const char* name = "") {
+  return SGE_RegisterTaskType(typeId, vnUNIT_ControllerHandler<T, Answer>, flags,
+                              static_cast<int32_t>(sizeof(T)), name);
+}
+
 // The answers every class whose instance T keeps its unit (pUnit) gives alike: SGM_TASK_CREATE
 // makes the instance with Create, SGM_TASK_DESTROY ends it with End, SGM_UNIT_GET_UNIT answers
 // the unit. Answer gives every other answer.
