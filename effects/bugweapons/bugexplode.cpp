@@ -193,11 +193,7 @@ SGE_RESULT Answer(VNBUGEXPLODE* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1,
       const float r = Range(self);
       return SPW_VecDistSq(&target->vPos, &self->vPos) <= r * r ? VNWEAPON_FIRED : VNWEAPON_OUT_OF_RANGE;
     }
-    default: {
-      SGE_RESULT answer = 0;
-      vnBUGWEAPON_CommonAnswer(msg, &answer);
-      return answer;
-    }
+    default: return vnBUGWEAPON_Common(msg);
   }
 }
 

@@ -109,11 +109,7 @@ SGE_RESULT Answer(VNBUGSPARK* self, SGE_TASK* task, int32_t msg, SGE_PARAM p1, S
       return vnBUGWEAPON_Reach(self->pUnit, target ? &target->vPos : nullptr,
                                vnBUGWEAPON_Range(self->pUnit), nullptr);
     }
-    default: {
-      SGE_RESULT answer = 0;
-      vnBUGWEAPON_CommonAnswer(msg, &answer);
-      return answer;
-    }
+    default: return vnBUGWEAPON_Common(msg);
   }
 }
 

@@ -62,11 +62,7 @@ SGE_RESULT Answer(VNBUGSPITWEAPON* self, SGE_TASK*, int32_t msg, SGE_PARAM p1, S
     case SGM_BUGSPIT_IN_RANGE_OF_POINT: return InReach(self, SGE_ParamPtr<const SPW_VECTOR>(p1), aim);
     // The spit's round is its globule.
     case SGM_WEAPON_GET_ROUND_TYPE: return VN_UNIT_TYPE_PROJECTILE_BUGSPIT;
-    default: {
-      SGE_RESULT answer = 0;
-      vnBUGWEAPON_CommonAnswer(msg, &answer);
-      return answer;
-    }
+    default: return vnBUGWEAPON_Common(msg);
   }
 }
 

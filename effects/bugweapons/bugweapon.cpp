@@ -33,6 +33,12 @@ SPW_VECTOR vnBUGWEAPON_Push(const VNUNIT* holder) {
 
 float vnBUGWEAPON_Range(const VNUNIT* weapon) { return vnUNIT_AttrFloat(weapon, VN_ATTR_RANGE); }
 
+SGE_RESULT vnBUGWEAPON_Common(int32_t msg) {
+  SGE_RESULT answer = 0;
+  vnBUGWEAPON_CommonAnswer(msg, &answer);
+  return answer;
+}
+
 int32_t vnBUGWEAPON_CommonAnswer(int32_t msg, SGE_RESULT* out) {
   switch (msg) {
     case SGM_UNIT_GET_OBJECT:

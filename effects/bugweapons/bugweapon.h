@@ -21,3 +21,5 @@ float vnBUGWEAPON_Range(const VNUNIT* weapon);
 // 1 and the answer in *out for the messages every bug weapon answers the same way: the model,
 // the hold kind and the class query 0, the round type none.
 int32_t vnBUGWEAPON_CommonAnswer(int32_t msg, SGE_RESULT* out);
+// The common answer to the message; 0 for one it does not answer.
+SGE_RESULT vnBUGWEAPON_Common(int32_t msg);

@@ -63,11 +63,7 @@ SGE_RESULT Answer(VNCLAW* self, SGE_TASK*, int32_t msg, SGE_PARAM p1, SGE_PARAM 
     case SGM_WEAPON_FIRE: return Strike(self, SGE_ParamPtr<VNUNIT>(p1));
     case SGM_WEAPON_IN_RANGE:
       return InReach(self, SGE_ParamPtr<const VNUNIT>(p1), SGE_ParamPtr<const SPW_VECTOR>(p2));
-    default: {
-      SGE_RESULT answer = 0;
-      vnBUGWEAPON_CommonAnswer(msg, &answer);
-      return answer;
-    }
+    default: return vnBUGWEAPON_Common(msg);
   }
 }
 

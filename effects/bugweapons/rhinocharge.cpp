@@ -83,11 +83,7 @@ SGE_RESULT Answer(VNRHINOCHARGE* self, SGE_TASK*, int32_t msg, SGE_PARAM p1, SGE
     case SGM_UNIT_UPDATE: Age(self); return 0;
     case SGM_WEAPON_FIRE: return Charge(self);
     case SGM_WEAPON_IN_RANGE: return VNWEAPON_FIRED;
-    default: {
-      SGE_RESULT answer = 0;
-      vnBUGWEAPON_CommonAnswer(msg, &answer);
-      return answer;
-    }
+    default: return vnBUGWEAPON_Common(msg);
   }
 }
 
