@@ -49,13 +49,6 @@ bool Play(VNBLISTER* b, int32_t state, bool once) {
   return started;
 }
 
-void AnimationEvent(VNBLISTER* b, int32_t context);
-
-void AnimationEnded(void* object, uint32_t* values) {
-  if (auto* b = static_cast<VNBLISTER*>(vnLesserBug_Instance(object, values, VNTT_BUG_BLISTERBOMBER)))
-    AnimationEvent(b, static_cast<int32_t>(values[VNBUG_ANIM_CONTEXT]));
-}
-
 void Walk(VNBLISTER* b, float speed, int32_t walk) {
   vnBugFight_BodyLimits(&b->ai);
   if (speed > 0.0f) {
@@ -106,11 +99,8 @@ void PostMove(VNBLISTER* b) {
       if (Play(b, VNBLISTER_WOUNDED, true)) vnBugFight_Sound(ai, {kSoundHurt, 2});
       break;
     case VNBUG_MODE_BEING_THROWN:
-      if (Play(b, VNBLISTER_KNOCKEDBACK, true)) {
-        vnBugFight_Sound(ai, {kSoundHurt, 2});
-        vnBug_BeginKnockback(ai);
-      }
-      vnLesserBug_AnimSpeed(ai, b->anims[VNBLISTER_KNOCKEDBACK], (ai->flags & VNBUG_F_AIRBORNE) ? 0.0f : 1.0f);
+      vnLesserBug_Thrown(ai, Play(b, VNBLISTER_KNOCKEDBACK, true), b->anims[VNBLISTER_KNOCKEDBACK],
+                         {kSoundHurt, 2});
       break;
     case VNBUG_MODE_DYING: Die(b); break;
     case VNBUG_MODE_DEAD: vnBugClass_Fade(ai); break;
@@ -218,7 +208,8 @@ bool Own(VNBUG_AI* ai, int32_t msg, SGE_PARAM, SGE_RESULT*) {
 }
 
 constexpr VNLESSERBUG_CLASS kClass{
-    &kBody, offsetof(VNBLISTER, anims), offsetof(VNBLISTER, animState), 5, 9, AnimationEnded, nullptr,
+    &kBody, offsetof(VNBLISTER, anims), offsetof(VNBLISTER, animState), 5, 9,
+    vnLesserBug_AnimationEnded<VNBLISTER, VNTT_BUG_BLISTERBOMBER, AnimationEvent>, nullptr,
     [](const VNBUG_AI* ai) { return static_cast<const VNBLISTER*>(ai->classRecord)->spray == 1; },
     [](VNBUG_AI* ai) { PostMove(Of(ai)); },
     [](VNBUG_AI* ai) { Spray(Of(ai)); },

@@ -36,7 +36,7 @@ struct VNBUGFIGHT_CLASS {
   size_t stateOffset;  // of the animation state
   int32_t sizeSmall, sizeMedium;  // the limits of the size classes 0 and 1
   bool bodyLimits;  // the body's speed and turn rate follow modes 1 and 2
-  VNBUG_ANIMFN callback;  // the class's own, which hands over to vnBugFight_AnimationEvent
+  VNBUG_ANIMFN callback;  // vnBugFight_AnimationEnded of the class
   // The goal table of the unit when it is not the body's (a class serving two types); null for
   // the body's.
   int32_t (*goalTableOf)(const VNUNIT* unit);
@@ -58,6 +58,11 @@ SGE_RESULT vnBugFight_Handler(const VNBUGFIGHT_CLASS* cls, SGE_TASK* task, SGE_D
 // The animation callback of a walking class: finds the bug of the unit and hands the context to
 // the class's event.
 void vnBugFight_AnimationEvent(const VNBUGFIGHT_CLASS* cls, void* object, const uint32_t* values);
+// The class's animation callback, as its table names it.
+template <const VNBUGFIGHT_CLASS* CLS>
+void vnBugFight_AnimationEnded(void* object, uint32_t* values) {
+  vnBugFight_AnimationEvent(CLS, object, values);
+}
 // The bug of a task of the class; ai null when the task is none or of another class.
 VNBUGFIGHTER vnBugFight_Of(const VNBUGFIGHT_CLASS* cls, SGE_TASK* task);
 

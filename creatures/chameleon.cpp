@@ -45,22 +45,13 @@ constexpr VNBUG_BODYDEF kBody{"Export/Pows/ccham.pow",
                               VNBUG_AISTATE_FIRST,
                               {VNBUG_SHADOW_FLAGS, 0.4f, 0.0f, 0.0f, 0.0f, 0.0f}};
 
-bool Play(VNCHAMELEON* c, int32_t state, bool once) {
-  return vnBugClass_Play(&c->ai, &c->animState, state, c->anims[state], once) != 0;
-}
+constexpr auto Play = vnLesserBug_Play<VNCHAMELEON>;
 
 bool Stealthy(const VNCHAMELEON* c) {
   return (c->ai.flags2 & VNBUG_F2_COMMUNICATING) || (c->stealth & VNCHAMELEON_F_STEALTH);
 }
 
 void AttackSound(const VNCHAMELEON* c) { vnBugFight_Sound(&c->ai, {kSoundAttacks[PLAT_Rand() % 5], 1}); }
-
-void AnimationEvent(VNCHAMELEON* c, int32_t context);
-
-void AnimationEnded(void* object, uint32_t* values) {
-  if (auto* c = static_cast<VNCHAMELEON*>(vnLesserBug_Instance(object, values, VNTT_BUG_CHAMELEON)))
-    AnimationEvent(c, static_cast<int32_t>(values[VNBUG_ANIM_CONTEXT]));
-}
 
 // Shown: drawn, seen by the enemy and shadowed; at 0 none of them.
 void Show(VNCHAMELEON* c, bool shown) {
@@ -176,10 +167,7 @@ void ByMode(VNCHAMELEON* c, float speed) {
       if (Play(c, VNCHAMELEON_KNOCKEDBACK, true)) vnBugFight_Sound(ai, {kSoundKnocked, 1});
       break;
     case VNBUG_MODE_DYING:
-      if (Play(c, VNCHAMELEON_DEATH1, true)) {
-        vnBug_OnDeath(ai);
-        vnBugFight_Sound(ai, {kSoundDeath, 2});
-      }
+      vnLesserBug_Dies(ai, Play(c, VNCHAMELEON_DEATH1, true), {kSoundDeath, 2});
       break;
     case VNBUG_MODE_DEAD:
       vnBugClass_Fade(ai);
@@ -262,7 +250,8 @@ void AnimationEvent(VNCHAMELEON* c, int32_t context) {
 VNCHAMELEON* Of(VNBUG_AI* ai) { return static_cast<VNCHAMELEON*>(ai->classRecord); }
 
 constexpr VNLESSERBUG_CLASS kClass{
-    &kBody, offsetof(VNCHAMELEON, anims), offsetof(VNCHAMELEON, animState), 5, 9, AnimationEnded,
+    &kBody, offsetof(VNCHAMELEON, anims), offsetof(VNCHAMELEON, animState), 5, 9,
+    vnLesserBug_AnimationEnded<VNCHAMELEON, VNTT_BUG_CHAMELEON, AnimationEvent>,
     [](VNBUG_AI* ai) { Of(ai)->visibility = VNCHAMELEON_VISIBLE; },
     nullptr,
     [](VNBUG_AI* ai) { PostMove(Of(ai)); },

@@ -28,25 +28,11 @@ constexpr VNBUG_BODYDEF kBody{"Export/Pows/chariot.pow",
                               VNBUG_AISTATE_FIRST,
                               {VNBUG_SHADOW_FLAGS, 0.15f, 0.0f, 0.0f, 0.0f, 0.0f}};
 
-bool Play(VNCHARIOT* c, int32_t state, bool once) {
-  return vnBugClass_Play(&c->ai, &c->animState, state, c->anims[state], once) != 0;
-}
-
-void AnimationEvent(VNCHARIOT* c, int32_t context);
-
-void AnimationEnded(void* object, uint32_t* values) {
-  if (auto* c = static_cast<VNCHARIOT*>(vnLesserBug_Instance(object, values, VNTT_BUG_CHARIOT)))
-    AnimationEvent(c, static_cast<int32_t>(values[VNBUG_ANIM_CONTEXT]));
-}
+constexpr auto Play = vnLesserBug_Play<VNCHARIOT>;
 
 void Walk(VNCHARIOT* c, float speed, int32_t walk) {
-  if (speed > 0.0f) {
-    Play(c, walk, false);
-    vnLesserBug_AnimSpeed(&c->ai, c->anims[walk], speed * kWalkAnimSpeed);
-  } else {
-    Play(c, VNCHARIOT_STATIONARY, false);
-    vnLesserBug_AnimSpeed(&c->ai, c->anims[VNCHARIOT_STATIONARY], kStandAnimSpeed);
-  }
+  vnLesserBug_Walk(c, speed, walk, kWalkAnimSpeed, VNCHARIOT_STATIONARY);
+  if (speed <= 0.0f) vnLesserBug_AnimSpeed(&c->ai, c->anims[VNCHARIOT_STATIONARY], kStandAnimSpeed);
 }
 
 void PostMove(VNCHARIOT* c) {
@@ -64,14 +50,11 @@ void PostMove(VNCHARIOT* c) {
       if (Play(c, VNCHARIOT_WOUNDED, true)) vnBugFight_Sound(ai, {kSoundWounded, 1});
       break;
     case VNBUG_MODE_BEING_THROWN:
-      if (Play(c, VNCHARIOT_KNOCKEDBACK, true)) vnBug_BeginKnockback(ai);
-      vnLesserBug_AnimSpeed(ai, c->anims[VNCHARIOT_KNOCKEDBACK], (ai->flags & VNBUG_F_AIRBORNE) ? 0.0f : 1.0f);
+      vnLesserBug_Thrown(ai, Play(c, VNCHARIOT_KNOCKEDBACK, true), c->anims[VNCHARIOT_KNOCKEDBACK],
+                         VNBUGFIGHT_SILENT);
       break;
     case VNBUG_MODE_DYING:
-      if (Play(c, VNCHARIOT_DEATH1, true)) {
-        vnBug_OnDeath(ai);
-        vnBugFight_Sound(ai, {kSoundDeath, 1});
-      }
+      vnLesserBug_Dies(ai, Play(c, VNCHARIOT_DEATH1, true), {kSoundDeath, 1});
       break;
     case VNBUG_MODE_DEAD: vnBugClass_Fade(ai); break;
     default: break;
@@ -103,7 +86,8 @@ void AnimationEvent(VNCHARIOT* c, int32_t context) {
 }
 
 constexpr VNLESSERBUG_CLASS kClass{
-    &kBody, offsetof(VNCHARIOT, anims), offsetof(VNCHARIOT, animState), 5, 9, AnimationEnded, nullptr, nullptr,
+    &kBody, offsetof(VNCHARIOT, anims), offsetof(VNCHARIOT, animState), 5, 9,
+    vnLesserBug_AnimationEnded<VNCHARIOT, VNTT_BUG_CHARIOT, AnimationEvent>, nullptr, nullptr,
     [](VNBUG_AI* ai) { PostMove(static_cast<VNCHARIOT*>(ai->classRecord)); },
     [](VNBUG_AI* ai) { vnLesserBug_Strike(ai); },
     nullptr};

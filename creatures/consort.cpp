@@ -33,16 +33,7 @@ constexpr VNBUG_BODYDEF kBody{"Export/Pows/cconm.pow",
                               VNBUG_AISTATE_FIRST,
                               {VNBUG_SHADOW_FLAGS, 0.4f, 0.0f, 0.0f, 0.0f, 0.0f}};
 
-bool Play(VNCONSORT* c, int32_t state, bool once) {
-  return vnBugClass_Play(&c->ai, &c->animState, state, c->anims[state], once) != 0;
-}
-
-void AnimationEvent(VNCONSORT* c, int32_t context);
-
-void AnimationEnded(void* object, uint32_t* values) {
-  if (auto* c = static_cast<VNCONSORT*>(vnLesserBug_Instance(object, values, VNTT_BUG_CONSORT)))
-    AnimationEvent(c, static_cast<int32_t>(values[VNBUG_ANIM_CONTEXT]));
-}
+constexpr auto Play = vnLesserBug_Play<VNCONSORT>;
 
 void TellWeapon(const VNCONSORT* c, int32_t msg) {
   VNUNIT* weapon = vnBugFight_Weapon(&c->ai, 0);
@@ -62,13 +53,9 @@ void Weapon(VNCONSORT* c) {
 
 void Walk(VNCONSORT* c, float speed, int32_t walk) {
   vnBugFight_BodyLimits(&c->ai);
-  if (speed > 0.0f) {
-    Play(c, walk, false);
-    vnLesserBug_AnimSpeed(&c->ai, c->anims[walk], speed * kWalkAnimSpeed);
-  } else if (Play(c, VNCONSORT_STATIONARY, false) && walk == VNCONSORT_WALK &&
-             PLAT_Rand() % kIdleSoundOdds == 0) {
+  const bool stood = vnLesserBug_Walk(c, speed, walk, kWalkAnimSpeed, VNCONSORT_STATIONARY);
+  if (stood && walk == VNCONSORT_WALK && PLAT_Rand() % kIdleSoundOdds == 0)
     vnBugFight_Sound(&c->ai, {kSoundIdle, 1});
-  }
 }
 
 void PostMove(VNCONSORT* c) {
@@ -88,17 +75,11 @@ void PostMove(VNCONSORT* c) {
       if (Play(c, VNCONSORT_WOUNDED, true)) vnBugFight_Sound(ai, {kSoundHurt, 2});
       break;
     case VNBUG_MODE_BEING_THROWN:
-      if (Play(c, VNCONSORT_KNOCKEDBACK, true)) {
-        vnBugFight_Sound(ai, {kSoundHurt, 2});
-        vnBug_BeginKnockback(ai);
-      }
-      vnLesserBug_AnimSpeed(ai, c->anims[VNCONSORT_KNOCKEDBACK], (ai->flags & VNBUG_F_AIRBORNE) ? 0.0f : 1.0f);
+      vnLesserBug_Thrown(ai, Play(c, VNCONSORT_KNOCKEDBACK, true), c->anims[VNCONSORT_KNOCKEDBACK],
+                         {kSoundHurt, 2});
       break;
     case VNBUG_MODE_DYING:
-      if (Play(c, VNCONSORT_DEATH1, true)) {
-        vnBug_OnDeath(ai);
-        vnBugFight_Sound(ai, {kSoundDeath, 2});
-      }
+      vnLesserBug_Dies(ai, Play(c, VNCONSORT_DEATH1, true), {kSoundDeath, 2});
       break;
     case VNBUG_MODE_DEAD: vnBugClass_Fade(ai); break;
     default: break;
@@ -153,7 +134,8 @@ bool Own(VNBUG_AI* ai, int32_t msg, SGE_PARAM p1, SGE_RESULT* answer) {
 }
 
 constexpr VNLESSERBUG_CLASS kClass{
-    &kBody, offsetof(VNCONSORT, anims), offsetof(VNCONSORT, animState), 5, 9, AnimationEnded,
+    &kBody, offsetof(VNCONSORT, anims), offsetof(VNCONSORT, animState), 5, 9,
+    vnLesserBug_AnimationEnded<VNCONSORT, VNTT_BUG_CONSORT, AnimationEvent>,
     [](VNBUG_AI* ai) { Of(ai)->word = -1; },
     [](const VNBUG_AI* ai) { return static_cast<const VNCONSORT*>(ai->classRecord)->attacking == 1; },
     [](VNBUG_AI* ai) { PostMove(Of(ai)); },

@@ -31,19 +31,10 @@ constexpr VNBUG_BODYDEF kBody{"Export/Pows/clarvm.pow",
                               VNBUG_AISTATE_FIRST,
                               {VNBUG_SHADOW_FLAGS, 0.3f, 0.0f, 0.0f, 0.0f, 0.0f}};
 
-bool Play(VNLARVAL* l, int32_t state, bool once) {
-  return vnBugClass_Play(&l->ai, &l->animState, state, l->anims[state], once) != 0;
-}
+constexpr auto Play = vnLesserBug_Play<VNLARVAL>;
 
 bool DeathRuns(const VNLARVAL* l) {
   return l->animState >= VNLARVAL_DEATH1 && l->animState <= VNLARVAL_DEATH3;
-}
-
-void AnimationEvent(VNLARVAL* l, int32_t context);
-
-void AnimationEnded(void* object, uint32_t* values) {
-  if (auto* l = static_cast<VNLARVAL*>(vnLesserBug_Instance(object, values, VNTT_BUG_LARVAL)))
-    AnimationEvent(l, static_cast<int32_t>(values[VNBUG_ANIM_CONTEXT]));
 }
 
 void Die(VNLARVAL* l) {
@@ -61,12 +52,7 @@ void PostMove(VNLARVAL* l) {
   switch (ai->mode) {
     case VNBUG_MODE_NORMAL:
     case VNBUG_MODE_AGGRESSIVE:
-      if (speed > 0.0f) {
-        Play(l, VNLARVAL_SQUIRM, false);
-        vnLesserBug_AnimSpeed(ai, l->anims[VNLARVAL_SQUIRM], speed * kWalkAnimSpeed);
-      } else {
-        Play(l, VNLARVAL_STATIONARY, false);
-      }
+      vnLesserBug_Walk(l, speed, VNLARVAL_SQUIRM, kWalkAnimSpeed, VNLARVAL_STATIONARY);
       break;
     case VNBUG_MODE_ATTACKING:
       if (Play(l, VNLARVAL_ATTACK, true)) vnBugFight_Sound(ai, {kSoundAttack, 1});
@@ -80,11 +66,8 @@ void PostMove(VNLARVAL* l) {
       if (Play(l, VNLARVAL_WOUNDED, true)) vnBugFight_Sound(ai, {kSoundHurt, 1});
       break;
     case VNBUG_MODE_BEING_THROWN:
-      if (Play(l, VNLARVAL_KNOCKEDBACK, true)) {
-        vnBugFight_Sound(ai, {kSoundHurt, 1});
-        vnBug_BeginKnockback(ai);
-      }
-      vnLesserBug_AnimSpeed(ai, l->anims[VNLARVAL_KNOCKEDBACK], (ai->flags & VNBUG_F_AIRBORNE) ? 0.0f : 1.0f);
+      vnLesserBug_Thrown(ai, Play(l, VNLARVAL_KNOCKEDBACK, true), l->anims[VNLARVAL_KNOCKEDBACK],
+                         {kSoundHurt, 1});
       break;
     case VNBUG_MODE_DYING: Die(l); break;
     case VNBUG_MODE_DEAD: vnBugClass_Fade(ai); break;
@@ -136,7 +119,7 @@ void AnimationEvent(VNLARVAL* l, int32_t context) {
 
 constexpr VNLESSERBUG_CLASS kClass{
     &kBody, offsetof(VNLARVAL, anims), offsetof(VNLARVAL, animState), VNLARVAL_SMALL, VNLARVAL_MEDIUM,
-    AnimationEnded, nullptr, nullptr,
+    vnLesserBug_AnimationEnded<VNLARVAL, VNTT_BUG_LARVAL, AnimationEvent>, nullptr, nullptr,
     [](VNBUG_AI* ai) { PostMove(static_cast<VNLARVAL*>(ai->classRecord)); },
     [](VNBUG_AI* ai) { Strike(static_cast<VNLARVAL*>(ai->classRecord)); },
     nullptr};

@@ -90,6 +90,20 @@ void* vnLesserBug_Instance(void* object, const uint32_t* values, int32_t classId
   return ai && ai->sceneObject == object ? ai->classRecord : nullptr;
 }
 
+void vnLesserBug_Thrown(VNBUG_AI* ai, bool started, int32_t anim, VNBUGFIGHT_SOUND sound) {
+  if (started) {
+    vnBugFight_Sound(ai, sound);
+    vnBug_BeginKnockback(ai);
+  }
+  vnLesserBug_AnimSpeed(ai, anim, (ai->flags & VNBUG_F_AIRBORNE) ? 0.0f : 1.0f);
+}
+
+void vnLesserBug_Dies(VNBUG_AI* ai, bool started, VNBUGFIGHT_SOUND sound) {
+  if (!started) return;
+  vnBug_OnDeath(ai);
+  vnBugFight_Sound(ai, sound);
+}
+
 SGE_RESULT vnLesserBug_Handler(const VNLESSERBUG_CLASS* cls, SGE_TASK* task, SGE_DATAREF* data,
                                int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
   auto* ai = SGE_TaskData<VNBUG_AI>(task);

@@ -8,6 +8,7 @@
 
 #include "creatures/bugai.h"
 #include "creatures/bugclass.h"
+#include "creatures/bugfight.h"
 #include "engine/kernel/kernel.h"
 
 struct VNBUG_GOALTABLE;
@@ -78,3 +79,37 @@ int32_t vnLesserBug_Strike(VNBUG_AI* ai);
 // The class instance behind an animation callback: the unit's controller of that class whose
 // scene object raised it; null otherwise.
 void* vnLesserBug_Instance(void* object, const uint32_t* values, int32_t classId);
+
+// Thrown: as the state's animation starts (`started`), its sound and the knock-back; the
+// animation stands still while the bug is in the air.
+void vnLesserBug_Thrown(VNBUG_AI* ai, bool started, int32_t anim, VNBUGFIGHT_SOUND sound);
+// Dying: as the death's animation starts (`started`), the death and its sound.
+void vnLesserBug_Dies(VNBUG_AI* ai, bool started, VNBUGFIGHT_SOUND sound);
+
+// The pieces below take the class instance: its AI record `ai`, its animation indices `anims`
+// and its animation state `animState`.
+
+// Starts the state's animation afresh, looped or once, unless it runs; true when it started.
+template <class BUG>
+bool vnLesserBug_Play(BUG* bug, int32_t state, bool once) {
+  return vnBugClass_Play(&bug->ai, &bug->animState, state, bug->anims[state], once) != 0;
+}
+
+// A class's animation callback: the instance whose scene object raised it hears the context.
+template <class BUG, int32_t CLASS_ID, void (*EVENT)(BUG*, int32_t)>
+void vnLesserBug_AnimationEnded(void* object, uint32_t* values) {
+  if (auto* bug = static_cast<BUG*>(vnLesserBug_Instance(object, values, CLASS_ID)))
+    EVENT(bug, static_cast<int32_t>(values[VNBUG_ANIM_CONTEXT]));
+}
+
+// Moving, the walk looped at `pace` times the ground speed; standing, the stand looped. True
+// when the stand started this frame.
+template <class BUG>
+bool vnLesserBug_Walk(BUG* bug, float speed, int32_t walk, float pace, int32_t stand) {
+  if (speed > 0.0f) {
+    vnLesserBug_Play(bug, walk, false);
+    vnLesserBug_AnimSpeed(&bug->ai, bug->anims[walk], speed * pace);
+    return false;
+  }
+  return vnLesserBug_Play(bug, stand, false);
+}

@@ -108,14 +108,11 @@ void Created(const VNBUGFIGHTER& f) {
   static_cast<VNRHINO*>(f.ai->classRecord)->charge.nearestSq = VNBUG_CHARGE_NONE_SEEN;
 }
 
-void AnimationEnded(void* object, uint32_t* values);
-
 // Its size classes split at 6 and 12.5: counts are whole, so at 12.
 constexpr VNBUGFIGHT_CLASS kClass{VNTT_BUG_RHINO, &kBody, offsetof(VNRHINO, anims),
-                                  offsetof(VNRHINO, animState), 6, 12, true, AnimationEnded,
-                                  nullptr, Created, ByMode, Event, Strike, nullptr};
-
-void AnimationEnded(void* object, uint32_t* values) { vnBugFight_AnimationEvent(&kClass, object, values); }
+                                  offsetof(VNRHINO, animState), 6, 12, true,
+                                  vnBugFight_AnimationEnded<&kClass>, nullptr, Created, ByMode,
+                                  Event, Strike, nullptr};
 
 }  // namespace
 

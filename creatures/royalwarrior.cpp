@@ -26,8 +26,8 @@ constexpr VNBUGFIGHT_SOUND kSoundThrown{686, 2};
 constexpr VNBUGFIGHT_SOUND kSoundHurt{688, 2};  // also the alert call
 
 constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
-    {VNROYAL_ATTACK1, VNROYAL_ATTACK1_STRIKE_FRAME, VNROYAL_STRIKE},
-    {VNROYAL_ATTACK2, VNROYAL_ATTACK2_STRIKE_FRAME, VNROYAL_STRIKE},
+    {VNWARRIOR_ATTACK1, VNROYAL_ATTACK1_STRIKE_FRAME, VNROYAL_STRIKE},
+    {VNWARRIOR_ATTACK2, VNROYAL_ATTACK2_STRIKE_FRAME, VNROYAL_STRIKE},
     {VNROYAL_POUNCELEAP, VNROYAL_LEAP_FRAME, VNROYAL_LEAP}};
 constexpr VNBUG_BODYDEF kBody{"Export/Pows/crwarm.pow", kSizeFactor, kRaise, VNROYAL_ANIM_NAMES,
                               VNROYAL_ANIMS, kBreakpoints, static_cast<int32_t>(std::size(kBreakpoints)),
@@ -46,8 +46,8 @@ VNROYALWARRIOR* Royal(const VNBUGFIGHTER& f) { return static_cast<VNROYALWARRIOR
 void Once(const VNBUGFIGHTER& f, int32_t state, VNBUGFIGHT_SOUND sound) { vnBugFight_Start(f, state, true, sound); }
 
 void Attack(const VNBUGFIGHTER& f) {
-  if (!vnBugFight_In(f, {VNROYAL_ATTACK1, VNROYAL_ATTACK2}))
-    Once(f, (PLAT_Rand() & 1) ? VNROYAL_ATTACK2 : VNROYAL_ATTACK1, kSoundAttack);
+  if (!vnBugFight_In(f, {VNWARRIOR_ATTACK1, VNWARRIOR_ATTACK2}))
+    Once(f, (PLAT_Rand() & 1) ? VNWARRIOR_ATTACK2 : VNWARRIOR_ATTACK1, kSoundAttack);
   vnBugFight_SetSpeed(f, vnBugFight_AttackPace(f, *f.state));
 }
 
@@ -64,24 +64,25 @@ void ByMode(const VNBUGFIGHTER& f, float speed) {
   VNBUG_AI* ai = f.ai;
   switch (ai->mode) {
     case VNBUG_MODE_NORMAL:
-      vnBugFight_Walk(f, speed, VNROYAL_WALK, VNROYAL_STATIONARY);
+      vnBugFight_Walk(f, speed, VNWARRIOR_WALK, VNWARRIOR_STATIONARY);
       if (speed <= 0.0f) vnBugFight_SetSpeed(f, 1.0f);
       break;
     case VNBUG_MODE_AGGRESSIVE:
-      vnBugFight_Walk(f, speed, ai->lastTickDamage > 0.0f ? VNROYAL_WOUNDEDWALK : VNROYAL_AGGRESSIVEWALK,
-                      VNROYAL_STATIONARY);
+      vnBugFight_Walk(f, speed,
+                      ai->lastTickDamage > 0.0f ? VNWARRIOR_WOUNDEDWALK : VNWARRIOR_AGGRESSIVEWALK,
+                      VNWARRIOR_STATIONARY);
       break;
     case VNBUG_MODE_ATTACKING: Attack(f); break;
-    case VNBUG_MODE_ERUPTING: Once(f, VNROYAL_ERUPT, VNBUGFIGHT_SILENT); break;
+    case VNBUG_MODE_ERUPTING: Once(f, VNWARRIOR_ERUPT, VNBUGFIGHT_SILENT); break;
     case VNBUG_MODE_COMMUNICATING:
-      Once(f, VNROYAL_COMMUNICATE, (ai->flags & VNBUG_F_COMMUNICATING) ? kSoundHurt : kSoundCall);
+      Once(f, VNWARRIOR_COMMUNICATE, (ai->flags & VNBUG_F_COMMUNICATING) ? kSoundHurt : kSoundCall);
       break;
-    case VNBUG_MODE_BEING_WOUNDED: Once(f, VNROYAL_WOUNDED, kSoundHurt); break;
+    case VNBUG_MODE_BEING_WOUNDED: Once(f, VNWARRIOR_WOUNDED, kSoundHurt); break;
     case VNBUG_MODE_BEING_THROWN:
-      vnBugFight_Thrown(f, VNROYAL_KNOCKEDBACK, true, kSoundThrown, 1.0f);
+      vnBugFight_Thrown(f, VNWARRIOR_KNOCKEDBACK, true, kSoundThrown, 1.0f);
       break;
     case VNBUG_MODE_DYING:
-      vnBugFight_Die(f, {VNROYAL_DEATH1, VNROYAL_DEATH2, VNROYAL_DEATH3}, kSoundDeath);
+      vnBugFight_Die(f, {VNWARRIOR_DEATH1, VNWARRIOR_DEATH2, VNWARRIOR_DEATH3}, kSoundDeath);
       break;
     case VNBUG_MODE_POUNCING: Pounce(f); break;
     case VNBUG_MODE_DEAD: vnBugClass_Fade(ai); break;
@@ -92,36 +93,36 @@ void ByMode(const VNBUGFIGHTER& f, float speed) {
 void Event(const VNBUGFIGHTER& f, int32_t context) {
   VNBUG_AI* ai = f.ai;
   switch (context) {
-    case VNROYAL_WALK:
-    case VNROYAL_AGGRESSIVEWALK:
-    case VNROYAL_WOUNDEDWALK:
+    case VNWARRIOR_WALK:
+    case VNWARRIOR_AGGRESSIVEWALK:
+    case VNWARRIOR_WOUNDEDWALK:
       vnBugFight_Back(ai);
       return;
-    case VNROYAL_COMMUNICATE:
+    case VNWARRIOR_COMMUNICATE:
       *f.state = vnBugFight_None(f);
       vnBugFight_Back(ai);
       vnBug_TakeNoiseFromGoal(ai);
       vnBug_StepAfterCall(ai);
       break;
-    case VNROYAL_ATTACK1:
-    case VNROYAL_ATTACK2:
+    case VNWARRIOR_ATTACK1:
+    case VNWARRIOR_ATTACK2:
       *f.state = vnBugFight_None(f);
       vnBugFight_Back(ai);
       ai->flags &= ~VNBUG_F_STAND_AND_FIGHT;
       ai->step = 1;
       break;
-    case VNROYAL_DEATH1:
-    case VNROYAL_DEATH2:
-    case VNROYAL_DEATH3:
+    case VNWARRIOR_DEATH1:
+    case VNWARRIOR_DEATH2:
+    case VNWARRIOR_DEATH3:
       ai->mode = VNBUG_MODE_DEAD;
       break;
-    case VNROYAL_STATIONARY:
+    case VNWARRIOR_STATIONARY:
       vnBug_StepAfterCall(ai);
       vnBugFight_Back(ai);
       *f.state = vnBugFight_None(f);
       break;
-    case VNROYAL_WOUNDED:
-    case VNROYAL_ERUPT:
+    case VNWARRIOR_WOUNDED:
+    case VNWARRIOR_ERUPT:
       vnBugFight_Back(ai);
       break;
     case VNROYAL_POUNCELEAP: Royal(f)->classFlags |= VNROYAL_F_LEFT_GROUND; break;
@@ -173,13 +174,10 @@ void Own(const VNBUGFIGHTER& f, int32_t msg, SGE_PARAM, SGE_PARAM) {
   if (msg == SGM_BUG_LEAP_ENDED) Landed(f);
 }
 
-void AnimationEnded(void* object, uint32_t* values);
-
 constexpr VNBUGFIGHT_CLASS kClass{VNTT_BUG_ROYALWARRIOR, &kBody, offsetof(VNROYALWARRIOR, anims),
-                                  offsetof(VNROYALWARRIOR, animState), 5, 9, true, AnimationEnded,
-                                  nullptr, nullptr, ByMode, Event, Strike, Own};
-
-void AnimationEnded(void* object, uint32_t* values) { vnBugFight_AnimationEvent(&kClass, object, values); }
+                                  offsetof(VNROYALWARRIOR, animState), 5, 9, true,
+                                  vnBugFight_AnimationEnded<&kClass>, nullptr, nullptr, ByMode,
+                                  Event, Strike, Own};
 
 }  // namespace
 

@@ -2,30 +2,18 @@
 // The royal warrior: a warrior that pounces. It leaps at the nearest enemy in sight and its
 // landing strikes everything near the point where it comes down.
 #include <cstdint>
+#include <string_view>
 
 #include "creatures/bugai.h"
 #include "creatures/buggoal.h"
+#include "creatures/warrior.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/tasktypes.h"
 #include "world/unitman/unitclass.h"
 
-// The animations, in the order of the name list.
+// The animations, in the order of the name list: the warrior's (VNWARRIOR_ANIM), then the pounce.
 enum VNROYAL_ANIM : int32_t {
-  VNROYAL_WALK,
-  VNROYAL_AGGRESSIVEWALK,
-  VNROYAL_COMMUNICATE,
-  VNROYAL_ATTACK1,
-  VNROYAL_ATTACKPAUSE,
-  VNROYAL_DEATH1,
-  VNROYAL_STATIONARY,
-  VNROYAL_WOUNDED,
-  VNROYAL_KNOCKEDBACK,
-  VNROYAL_ERUPT,
-  VNROYAL_DEATH2,
-  VNROYAL_ATTACK2,
-  VNROYAL_WOUNDEDWALK,
-  VNROYAL_DEATH3,
-  VNROYAL_POUNCELEAP,
+  VNROYAL_POUNCELEAP = VNWARRIOR_ANIMS,
   VNROYAL_POUNCELOOP,
   VNROYAL_POUNCELAND,
   VNROYAL_ANIMS,  // also the animation state of none
@@ -34,6 +22,13 @@ inline constexpr const char* VNROYAL_ANIM_NAMES[VNROYAL_ANIMS] = {
     "walk",       "aggressivewalk", "communicate", "attack1",    "attackpause", "death1",
     "stationary", "wounded",        "knockedback", "erupt",      "death2",      "attack2",
     "woundedwalk", "death3",        "pounceleap",  "pounceloop", "pounceland"};
+static_assert(
+    [] {
+      for (int32_t i = 0; i < VNWARRIOR_ANIMS; ++i)
+        if (std::string_view(VNROYAL_ANIM_NAMES[i]) != VNWARRIOR_ANIM_NAMES[i]) return false;
+      return true;
+    }(),
+    "the royal warrior's model begins with the warrior's animations");
 // Timed breakpoints: the blows 7 frames into "attack1" and 9 into "attack2"; the leap leaves the
 // ground 57 frames into "pounceleap".
 constexpr int32_t VNROYAL_STRIKE = 18;

@@ -154,13 +154,10 @@ void Strike(const VNBUGFIGHTER& f, SGE_PARAM) {
     SGE_Send(weapon->pController, SGM_WEAPON_FIRE, 0, SGE_PtrParam(&muzzle));
 }
 
-void AnimationEnded(void* object, uint32_t* values);
-
 constexpr VNBUGFIGHT_CLASS kClass{VNTT_BUG_SPITBUG, &kBody, offsetof(VNSPITBUG, anims),
-                                  offsetof(VNSPITBUG, animState), 5, 9, false, AnimationEnded,
-                                  nullptr, nullptr, ByMode, Event, Strike, nullptr};
-
-void AnimationEnded(void* object, uint32_t* values) { vnBugFight_AnimationEvent(&kClass, object, values); }
+                                  offsetof(VNSPITBUG, animState), 5, 9, false,
+                                  vnBugFight_AnimationEnded<&kClass>, nullptr, nullptr, ByMode,
+                                  Event, Strike, nullptr};
 
 }  // namespace
 

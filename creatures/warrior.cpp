@@ -139,13 +139,10 @@ void Event(const VNBUGFIGHTER& f, int32_t context) {
 
 void Strike(const VNBUGFIGHTER& f, SGE_PARAM) { vnBugFight_Strike(f.ai, 0, 0); }
 
-void AnimationEnded(void* object, uint32_t* values);
-
 constexpr VNBUGFIGHT_CLASS kClass{VNTT_BUG_WARRIOR, &kBody, offsetof(VNWARRIOR, anims),
-                                  offsetof(VNWARRIOR, animState), 5, 9, true, AnimationEnded,
-                                  nullptr, nullptr, ByMode, Event, Strike, nullptr};
-
-void AnimationEnded(void* object, uint32_t* values) { vnBugFight_AnimationEvent(&kClass, object, values); }
+                                  offsetof(VNWARRIOR, animState), 5, 9, true,
+                                  vnBugFight_AnimationEnded<&kClass>, nullptr, nullptr, ByMode,
+                                  Event, Strike, nullptr};
 
 }  // namespace
 

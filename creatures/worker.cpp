@@ -259,14 +259,11 @@ int32_t GoalTableOf(const VNUNIT* unit) {
   return unit->nType == VN_UNIT_TYPE_BUG_PSYCHO_WORKER ? VNWORKER_PSYCHO_GOAL_TABLE : VNWORKER_GOAL_TABLE;
 }
 
-void AnimationEnded(void* object, uint32_t* values);
-
 // The worker strikes at nothing: no strike.
 constexpr VNBUGFIGHT_CLASS kClass{VNTT_BUG_WORKER, &kBody, offsetof(VNWORKER, anims),
-                                  offsetof(VNWORKER, animState), 5, 9, false, AnimationEnded,
-                                  GoalTableOf, Created, ByMode, Event, nullptr, Own};
-
-void AnimationEnded(void* object, uint32_t* values) { vnBugFight_AnimationEvent(&kClass, object, values); }
+                                  offsetof(VNWORKER, animState), 5, 9, false,
+                                  vnBugFight_AnimationEnded<&kClass>, GoalTableOf, Created, ByMode,
+                                  Event, nullptr, Own};
 
 }  // namespace
 
