@@ -29,25 +29,23 @@ constexpr uint32_t kModifyResolution = SPPD_MODIFY_WIDTH | SPPD_MODIFY_HEIGHT;
 constexpr uint32_t kModifyFrontEnd = kModifyResolution | SPPD_MODIFY_RESTORE_PREFS;
 constexpr char kModifyFailed[] = "Unable to reinitialise the driver!\n";
 
-// A three-level setting: its word of the record, its controls, its label's and value's frames.
-struct Quality {
-  int32_t VNOPTIONS::*word;
+// A setting stepped by a pair of buttons: its field of the record, its controls, its label's and
+// value's frames.
+template <class T>
+struct Stepped {
+  T VNOPTIONS::*field;
   int32_t nMinus, nPlus;
   int32_t nLabel;
   const char* pszLabel;
 };
+using Quality = Stepped<int32_t>;  // three levels
+using Volume = Stepped<float>;
 constexpr Quality kQualities[] = {
     {&VNOPTIONS::dwTextureDetail, VNFE_OPTIONS_TEXTURE_DETAIL_DOWN, VNFE_OPTIONS_TEXTURE_DETAIL_UP, 21, "Texture detail"},
     {&VNOPTIONS::dwTerrainLOD, VNFE_OPTIONS_TERRAIN_LOD_DOWN, VNFE_OPTIONS_TERRAIN_LOD_UP, 27, "Terrain detail"},
     {&VNOPTIONS::dwEffectsDetail, VNFE_OPTIONS_EFFECTS_DOWN, VNFE_OPTIONS_EFFECTS_UP, 29, "Effects detail"},
     {&VNOPTIONS::dwTerrainNoise, VNFE_OPTIONS_NOISE_DOWN, VNFE_OPTIONS_NOISE_UP, 31, "Terrain noise"},
     {&VNOPTIONS::dwSoundQuality, VNFE_OPTIONS_SOUND_QUALITY_DOWN, VNFE_OPTIONS_SOUND_QUALITY_UP, 43, "Sound quality"},
-};
-struct Volume {
-  float VNOPTIONS::*field;
-  int32_t nMinus, nPlus;
-  int32_t nLabel;
-  const char* pszLabel;
 };
 constexpr Volume kVolumes[] = {
     {&VNOPTIONS::fSfxVolume, VNFE_OPTIONS_SFX_DOWN, VNFE_OPTIONS_SFX_UP, 45, "Effects volume"},
@@ -97,7 +95,7 @@ void OfferOther(VNFE_SCREEN* screen, int32_t chosen, int32_t id16, int32_t id32,
 void RefreshQualities(VNFE_SCREEN* screen) {
   VNOPTIONS& o = screen->options.edited;
   for (const Quality& q : kQualities) {
-    int32_t& v = o.*q.word;
+    int32_t& v = o.*q.field;
     if (v < 0) v = 0;
     if (v > VN_OPTIONS_MAX_LEVEL) v = VN_OPTIONS_MAX_LEVEL;
     GUI_SetActive(Control(screen, q.nMinus), v > 0 ? 1 : 0);
@@ -123,8 +121,8 @@ void Open(VNFE_SCREEN* screen, SGE_PARAM) {
 
 bool ChangeQuality(VNFE_SCREEN* screen, int32_t id) {
   for (const Quality& q : kQualities) {
-    if (id == q.nMinus) --(screen->options.edited.*q.word);
-    if (id == q.nPlus) ++(screen->options.edited.*q.word);
+    if (id == q.nMinus) --(screen->options.edited.*q.field);
+    if (id == q.nPlus) ++(screen->options.edited.*q.field);
     if (id == q.nMinus || id == q.nPlus) return true;
   }
   return false;
@@ -245,7 +243,7 @@ void Draw(const VNFE_SCREEN* screen, SPW_DISPLAYNODE* node) {
   DrawText(screen, node, VNFE_OPTIONS_FRAME_SOUND_TITLE, big, "Sound");
   for (const Quality& q : kQualities) {
     DrawText(screen, node, q.nLabel, text, q.pszLabel);
-    DrawText(screen, node, q.nLabel + 1, text, vnFEOPTIONS_QualityName(o.*q.word));
+    DrawText(screen, node, q.nLabel + 1, text, vnFEOPTIONS_QualityName(o.*q.field));
   }
   char value[16];
   std::snprintf(value, sizeof value, "%d Bit", m.BPP);
