@@ -2,6 +2,7 @@
 // button or key arms in the user-input record, and the orders a picked target becomes.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "effects/weapons/mine.h"
 #include "engine/gui/gui.h"
@@ -379,6 +380,12 @@ void GoToRetrievalZone(const VNHUD_DATA* self) {
   vnUNITMAN_OrderSelected(SGM_TERUNIT_VOICE_EVENT, kVoiceMoving, 0);
 }
 
+// A special power's switch: each message in turn to every selected unit, which takes the one its
+// kind knows.
+void SwitchOn(std::initializer_list<int32_t> messages) {
+  for (int32_t msg : messages) vnUNITMAN_OrderSelected(msg, 1, 1);
+}
+
 void DetonateMines() {
   const VNPLAYER* human = vnUNITMAN_GetHumanPlayer();
   for (int32_t slot = 0; human && slot < VNHUD_SLOTS; ++slot) {
@@ -417,22 +424,14 @@ void Immediate(VNHUD_DATA* self, bool special, int32_t bit, VNUI_DATA* ui) {
     }
   }
   switch (bit) {
-    case VNHUD_SPC_SENSE_BUG: vnUNITMAN_OrderSelected(SGM_PSYCHIC_SENSE, 1, 1); return;
+    case VNHUD_SPC_SENSE_BUG: SwitchOn({SGM_PSYCHIC_SENSE}); return;
     case VNHUD_SPC_FORCE_SHIELD:
-      vnUNITMAN_OrderSelected(SGM_UNIT_SHIELD_EXPIRED, 1, 1);
-      vnUNITMAN_OrderSelected(SGM_SUIT_SHIELD_EXPIRED, 1, 1);
+      SwitchOn({SGM_UNIT_SHIELD_EXPIRED, SGM_SUIT_SHIELD_EXPIRED});
       return;
-    case VNHUD_SPC_PSYCHIC_SHADOW:
-      vnUNITMAN_OrderSelected(SGM_PSYCHIC_AURA, 1, 1);
-      vnUNITMAN_OrderSelected(SGM_MIST_CLOAK, 1, 1);
-      return;
-    case VNHUD_SPC_CLOAK:
-      vnUNITMAN_OrderSelected(SGM_MIST_CLOAK, 1, 1);
-      vnUNITMAN_OrderSelected(SGM_PSYCHIC_AURA, 1, 1);
-      return;
+    case VNHUD_SPC_PSYCHIC_SHADOW: SwitchOn({SGM_PSYCHIC_AURA, SGM_MIST_CLOAK}); return;
+    case VNHUD_SPC_CLOAK: SwitchOn({SGM_MIST_CLOAK, SGM_PSYCHIC_AURA}); return;
     case VNHUD_SPC_POWER_SHIELD:
-      vnUNITMAN_OrderSelected(SGM_SUIT_SHIELD_EXPIRED, 1, 1);
-      vnUNITMAN_OrderSelected(SGM_UNIT_SHIELD_EXPIRED, 1, 1);
+      SwitchOn({SGM_SUIT_SHIELD_EXPIRED, SGM_UNIT_SHIELD_EXPIRED});
       return;
     case VNHUD_SPC_DETONATE: DetonateMines(); return;
     default: return;
