@@ -9,19 +9,32 @@
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
 
-void vnPSYCHIC_ModelFor(int32_t type, uint32_t rowFlags, VNINFANTRY_MODEL* out) {
-  const bool own = type == VN_UNIT_TYPE_TERRAN_PSYCHIC || type == VN_UNIT_TYPE_TERRAN_PSYCHIC_FEM;
-  const char* infix = own && (rowFlags & VNINFANTRY_ROW_FEMALE) ? "fe" : "ma";
-  const char* path = vnUNITMAN_BuildPowPath(own ? type : VN_UNIT_TYPE_TERRAN_PSYCHIC, infix, "manims");
+namespace {
+
+void Fill(VNINFANTRY_MODEL* out, const char* path, const char* set) {
   std::snprintf(out->path, sizeof out->path, "%s", path);
-  out->set = VNPSYCHIC_SHARED_SET;
+  out->set = set;
   out->zombie = 0;
 }
 
+// A class of two types of its own, male and female, over a shared set: another type borrowing
+// the class takes the male's model.
+void PairedModel(int32_t type, uint32_t rowFlags, int32_t male, int32_t female, const char* set,
+                 VNINFANTRY_MODEL* out) {
+  const bool own = type == male || type == female;
+  const char* infix = own && (rowFlags & VNINFANTRY_ROW_FEMALE) ? "fe" : "ma";
+  Fill(out, vnUNITMAN_BuildPowPath(own ? type : male, infix, "manims"), set);
+}
+
+}  // namespace
+
+void vnPSYCHIC_ModelFor(int32_t type, uint32_t rowFlags, VNINFANTRY_MODEL* out) {
+  PairedModel(type, rowFlags, VN_UNIT_TYPE_TERRAN_PSYCHIC, VN_UNIT_TYPE_TERRAN_PSYCHIC_FEM,
+              VNPSYCHIC_SHARED_SET, out);
+}
+
 void vnENGINEER_ModelFor(int32_t type, VNINFANTRY_MODEL* out) {
-  std::snprintf(out->path, sizeof out->path, "%s", vnUNITMAN_BuildPowPath(type, "", "eermanims"));
-  out->set = VNENGINEER_SHARED_SET;
-  out->zombie = 0;
+  Fill(out, vnUNITMAN_BuildPowPath(type, "", "eermanims"), VNENGINEER_SHARED_SET);
 }
 
 void vnCIVILIAN_ModelFor(int32_t type, uint32_t rowFlags, VNINFANTRY_MODEL* out) {
@@ -42,16 +55,11 @@ void vnCIVILIAN_ModelFor(int32_t type, uint32_t rowFlags, VNINFANTRY_MODEL* out)
     case VN_UNIT_TYPE_TERRAN_CHILD: infix = ""; break;
     default: prefixOf = VN_UNIT_TYPE_TERRAN_CIVILIAN; break;
   }
-  std::snprintf(out->path, sizeof out->path, "%s", vnUNITMAN_BuildPowPath(prefixOf, infix, "manims"));
-  out->set = type == VN_UNIT_TYPE_TERRAN_CHILD ? VNCIVILIAN_CHILD_SET : VNCIVILIAN_SET;
-  out->zombie = 0;
+  Fill(out, vnUNITMAN_BuildPowPath(prefixOf, infix, "manims"),
+       type == VN_UNIT_TYPE_TERRAN_CHILD ? VNCIVILIAN_CHILD_SET : VNCIVILIAN_SET);
 }
 
 void vnMIST_ModelFor(int32_t type, uint32_t rowFlags, VNINFANTRY_MODEL* out) {
-  const bool own = type == VN_UNIT_TYPE_TERRAN_MIST || type == VN_UNIT_TYPE_TERRAN_MIST_FEM;
-  const char* infix = own && (rowFlags & VNINFANTRY_ROW_FEMALE) ? "fe" : "ma";
-  const char* path = vnUNITMAN_BuildPowPath(own ? type : VN_UNIT_TYPE_TERRAN_MIST, infix, "manims");
-  std::snprintf(out->path, sizeof out->path, "%s", path);
-  out->set = VNMIST_SHARED_SET;
-  out->zombie = 0;
+  PairedModel(type, rowFlags, VN_UNIT_TYPE_TERRAN_MIST, VN_UNIT_TYPE_TERRAN_MIST_FEM,
+              VNMIST_SHARED_SET, out);
 }
