@@ -1,14 +1,21 @@
 # Build helpers shared by every folder.
 
+# vn_sources(<var> <folders...>)
+# Every .cpp of the folders, under the folder of the calling CMakeLists.txt.
+function(vn_sources out)
+  set(sources)
+  foreach(dir ${ARGN})
+    file(GLOB dir_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${dir_sources})
+  endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
 # vn_library(<target> DIR <folders...> [DEPS <targets...>])
 # A static library of every .cpp in its source folders; the repository root is the include root.
 function(vn_library target)
   cmake_parse_arguments(ARG "" "" "DIR;DEPS" ${ARGN})
-  set(sources)
-  foreach(dir ${ARG_DIR})
-    file(GLOB dir_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
-    list(APPEND sources ${dir_sources})
-  endforeach()
+  vn_sources(sources ${ARG_DIR})
   if(NOT sources)
     # Headers only so far: keep the target so that its users link the same way.
     add_library(${target} INTERFACE)
@@ -104,11 +111,7 @@ set(VN_TEST_UNSET_ENV
 # at the end. EACH_CASE keeps a fresh process for every case in either mode.
 function(vn_test target)
   cmake_parse_arguments(ARG "EACH_CASE" "COST;SHARDS" "DIR;DEPS;ENV" ${ARGN})
-  set(sources)
-  foreach(dir ${ARG_DIR})
-    file(GLOB dir_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
-    list(APPEND sources ${dir_sources})
-  endforeach()
+  vn_sources(sources ${ARG_DIR})
   if(NOT sources)
     return()
   endif()
