@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <map>
 
-#include "platform/files.h"
-#include "platform/trace.h"
 #include "tools/writers/file_writer.h"
 #include "world/bstar/netformat.h"
 
@@ -101,11 +99,8 @@ bool vnWRITE_BstarNetworkFile(const std::string& path, const VNWRITE_BSTARNET& n
 
 bool vnWRITE_BstarNetwork(const std::string& root, const std::string& mission,
                           const VNWRITE_BSTARNET& net) {
-  const std::string folder = root + "/missions/" + mission;
-  if (!PLAT_MakeDirectory((root + "/missions").c_str()) || !PLAT_MakeDirectory(folder.c_str())) {
-    PLAT_Trace("vnWRITE_BstarNetwork: cannot make %s\n", folder.c_str());
-    return false;
-  }
+  std::string folder;
+  if (!vnWRITE_MissionFolder("vnWRITE_BstarNetwork", root, mission, &folder)) return false;
   return vnWRITE_BstarNetworkFile(folder + "/bstarnetwork.txt", net);
 }
 

@@ -1,7 +1,6 @@
 #include "tools/writers/bughole_writer.h"
 
 #include "creatures/bugholeslots.h"
-#include "platform/files.h"
 #include "platform/trace.h"
 #include "tools/writers/file_writer.h"
 #include "tools/writers/keyline_writer.h"
@@ -63,11 +62,5 @@ bool vnWRITE_BugHoleFile(const std::string& root, const std::string& mission,
                          const std::string& node, const VNWRITE_BUGHOLEFILE& file) {
   std::string text;
   if (!vnWRITE_BugHoleText(file, &text)) return false;
-  const std::string folder = root + "/missions/" + mission;
-  if (!PLAT_MakeDirectory((root + "/missions").c_str()) || !PLAT_MakeDirectory(folder.c_str())) {
-    PLAT_Trace("vnWRITE_BugHoleFile: cannot make %s\n", folder.c_str());
-    return false;
-  }
-  return vnWRITE_WholeFile("vnWRITE_BugHoleFile", folder + "/bh_" + node + ".txt", text.data(),
-                           text.size());
+  return vnWRITE_MissionFile("vnWRITE_BugHoleFile", root, mission, "bh_" + node + ".txt", text);
 }

@@ -18,3 +18,20 @@ bool vnWRITE_WholeFile(const char* who, const std::string& path, const void* dat
   }
   return true;
 }
+
+bool vnWRITE_MissionFolder(const char* who, const std::string& root, const std::string& mission,
+                           std::string* folder) {
+  *folder = root + "/missions/" + mission;
+  if (!PLAT_MakeDirectory((root + "/missions").c_str()) || !PLAT_MakeDirectory(folder->c_str())) {
+    PLAT_Trace("%s: cannot make %s\n", who, folder->c_str());
+    return false;
+  }
+  return true;
+}
+
+bool vnWRITE_MissionFile(const char* who, const std::string& root, const std::string& mission,
+                         const std::string& name, const std::string& text) {
+  std::string folder;
+  if (!vnWRITE_MissionFolder(who, root, mission, &folder)) return false;
+  return vnWRITE_WholeFile(who, folder + "/" + name, text.data(), text.size());
+}

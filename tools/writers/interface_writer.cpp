@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-#include "platform/files.h"
 #include "platform/trace.h"
 #include "tools/writers/file_writer.h"
 
@@ -65,10 +64,5 @@ bool vnWRITE_InterfaceFile(const std::string& root, const std::string& mission,
                            const VNWRITE_INTERFACEFILE& file) {
   std::string text;
   if (!vnWRITE_InterfaceText(file, &text)) return false;
-  const std::string folder = root + "/missions/" + mission;
-  if (!PLAT_MakeDirectory((root + "/missions").c_str()) || !PLAT_MakeDirectory(folder.c_str())) {
-    PLAT_Trace("vnWRITE_InterfaceFile: cannot make %s\n", folder.c_str());
-    return false;
-  }
-  return vnWRITE_WholeFile("vnWRITE_InterfaceFile", folder + "/interface.txt", text.data(), text.size());
+  return vnWRITE_MissionFile("vnWRITE_InterfaceFile", root, mission, "interface.txt", text);
 }

@@ -1,6 +1,5 @@
 #include "tools/writers/missiontext_writer.h"
 
-#include "platform/files.h"
 #include "platform/trace.h"
 #include "tools/writers/file_writer.h"
 
@@ -43,11 +42,6 @@ bool vnWRITE_MissionTextFile(const std::string& root, const std::string& mission
                              const VNWRITE_MISSIONTEXT& file) {
   std::string text;
   if (!vnWRITE_MissionTextText(file, &text)) return false;
-  const std::string folder = root + "/missions/" + mission;
-  if (!PLAT_MakeDirectory((root + "/missions").c_str()) || !PLAT_MakeDirectory(folder.c_str())) {
-    PLAT_Trace("vnWRITE_MissionTextFile: cannot make %s\n", folder.c_str());
-    return false;
-  }
-  return vnWRITE_WholeFile("vnWRITE_MissionTextFile", folder + "/missiontext." + language, text.data(),
-                           text.size());
+  return vnWRITE_MissionFile("vnWRITE_MissionTextFile", root, mission, "missiontext." + language,
+                             text);
 }

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdio>
 
-#include "platform/files.h"
 #include "platform/trace.h"
 #include "tools/writers/file_writer.h"
 
@@ -100,11 +99,5 @@ bool vnWRITE_PlacementFile(const std::string& root, const std::string& mission,
                            const VNWRITE_PLACEMENTFILE& file) {
   std::string text;
   if (!vnWRITE_PlacementFileText(file, &text)) return false;
-  const std::string folder = root + "/missions/" + mission;
-  if (!PLAT_MakeDirectory((root + "/missions").c_str()) || !PLAT_MakeDirectory(folder.c_str())) {
-    PLAT_Trace("vnWRITE_PlacementFile: cannot make %s\n", folder.c_str());
-    return false;
-  }
-  return vnWRITE_WholeFile("vnWRITE_PlacementFile", folder + "/placement.txt", text.data(),
-                           text.size());
+  return vnWRITE_MissionFile("vnWRITE_PlacementFile", root, mission, "placement.txt", text);
 }
