@@ -177,6 +177,21 @@ TEST_F(SpriteTest, SpritesGoAtTheirEndOrWhenTheirCallbackSaysSo) {
   EXPECT_EQ(SPW_DestroySprite(nullptr), 0);
 }
 
+TEST_F(SpriteTest, ASpriteThatEndedItselfIsNoLongerInItsScene) {
+  SPW_SCENE* scene = Scene();
+  SPW_SPRITESET* set = SPW_CreateSpriteSet(1, 1, nullptr, nullptr, nullptr, nullptr, 8.0f);
+  SPW_SPRITE* ending = Animated(scene, set, 7.5f, 1.0f, SPW_SPRITE_DESTROY_AT_END);
+  SPW_SPRITE* kept = Animated(scene, set, 0.0f, 1.0f, SPW_SPRITE_DESTROY_AT_END);
+  EXPECT_TRUE(SPW_SpriteInScene(scene, ending));
+  SPW_SpritePass();
+  // Only the address is compared: a holder asks before it touches what it kept.
+  EXPECT_FALSE(SPW_SpriteInScene(scene, ending));
+  EXPECT_TRUE(SPW_SpriteInScene(scene, kept));
+  EXPECT_FALSE(SPW_SpriteInScene(scene, nullptr));
+  EXPECT_FALSE(SPW_SpriteInScene(nullptr, kept));
+  EXPECT_EQ(SPW_DestroyAllSprites(scene), 1);
+}
+
 TEST_F(SpriteTest, DestroyingASetTakesItsSpritesInEveryScene) {
   SPW_SCENE* a = Scene(1);
   SPW_SCENE* b = Scene(2);
