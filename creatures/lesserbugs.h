@@ -2,7 +2,7 @@
 // What the chameleon, chariot, blister bomber, consort and larval classes share beyond the
 // family's and the walking classes' pieces (creatures/bugfight.h): their creation from the
 // creation record's AI state, the post-move step's start, the animation callback's lookup of the
-// instance and the strike's target.
+// instance, the walk, throw and death steps, and the strike's target.
 #include <cstddef>
 #include <cstdint>
 
