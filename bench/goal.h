@@ -9,7 +9,18 @@
 #include <ctime>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <vector>
+
+// A quick run (VN_BENCH_QUICK set and not 0), as the tests make to see each program run and
+// print its goals: every comparison runs once. Its ratios say nothing.
+inline bool vnBENCH_Quick() {
+  const char* quick = std::getenv("VN_BENCH_QUICK");
+  return quick && *quick && std::strcmp(quick, "0") != 0;
+}
+
+// The repetitions a comparison makes: one in a quick run.
+inline int vnBENCH_Reps(int reps) { return vnBENCH_Quick() ? 1 : reps; }
 
 struct vnBENCH_TIMES {
   double min = 0;     // seconds
@@ -82,6 +93,7 @@ vnBENCH_RATIOS vnBENCH_CompareRatios(const char* labelA, A&& a, const char* labe
   a();
   b();
   std::vector<double> ta, tb;
+  reps = vnBENCH_Reps(reps);
   for (int i = 0; i < reps; ++i) {
     ta.push_back(a());
     tb.push_back(b());
@@ -111,6 +123,23 @@ double vnBENCH_Compare(const char* labelA, A&& a, const char* labelB, B&& b, int
       labelA, [&a] { return vnBENCH_Seconds(a); }, labelB, [&b] { return vnBENCH_Seconds(b); }, reps);
 }
 
+// The seconds of a fixed plain loop (a few tens of microseconds over a table in the first-level
+// cache), timed beside two jobs that cannot run side by side: how much faster or slower a busy
+// machine ran each of them.
+inline double vnBENCH_Yardstick() {
+  static const std::vector<uint32_t> table = [] {
+    std::vector<uint32_t> t(4096);
+    uint32_t x = 12345;
+    for (uint32_t& v : t) v = x = x * 1664525u + 1013904223u;
+    return t;
+  }();
+  return vnBENCH_Seconds([] {
+    uint32_t x = 1;
+    for (int i = 0; i < 20000; ++i) x = x * 1664525u + table[x >> 20];
+    benchmark::DoNotOptimize(x);
+  });
+}
+
 // Aborts the program when its two sides did not do the same job: a time against another job's
 // says nothing. `what` tells how they differ.
 inline void vnBENCH_RequireSame(const char* goal, bool same, const char* what) {
@@ -130,6 +159,7 @@ struct vnBENCH_FRAMEPAIR {
 template <typename Job, typename Side>
 vnBENCH_FRAMEPAIR vnBENCH_AlternateFrames(int frames, int reps, Job&& job, Side&& side) {
   std::vector<std::vector<double>> ta(static_cast<size_t>(frames)), tb(static_cast<size_t>(frames));
+  reps = vnBENCH_Reps(reps);
   for (int i = 0; i <= reps; ++i)
     for (size_t f = 0; f < ta.size(); ++f) {
       const double sa = vnBENCH_Seconds(job);
