@@ -148,37 +148,6 @@ inline void vnBENCH_RequireSame(const char* goal, bool same, const char* what) {
   std::abort();
 }
 
-// A second of frames timed frame by frame, each frame's job run as side a and then, after
-// `side(true)` untimed, as side b (`side(false)` brings a back): the pair meet the same world and
-// the same moment of a busy machine. `reps` runs after one that warms up. The sums over the
-// frames of each frame's least and median time: a frame alone is seldom disturbed where a whole
-// second seldom is not.
-struct vnBENCH_FRAMEPAIR {
-  vnBENCH_TIMES a, b;
-};
-template <typename Job, typename Side>
-vnBENCH_FRAMEPAIR vnBENCH_AlternateFrames(int frames, int reps, Job&& job, Side&& side) {
-  std::vector<std::vector<double>> ta(static_cast<size_t>(frames)), tb(static_cast<size_t>(frames));
-  reps = vnBENCH_Reps(reps);
-  for (int i = 0; i <= reps; ++i)
-    for (size_t f = 0; f < ta.size(); ++f) {
-      const double sa = vnBENCH_Seconds(job);
-      side(true);
-      const double sb = vnBENCH_Seconds(job);
-      side(false);
-      if (i == 0) continue;
-      ta[f].push_back(sa);
-      tb[f].push_back(sb);
-    }
-  vnBENCH_FRAMEPAIR out;
-  for (size_t f = 0; f < ta.size(); ++f) {
-    const vnBENCH_TIMES x = vnBENCH_Summary(ta[f]), y = vnBENCH_Summary(tb[f]);
-    out.a.min += x.min, out.a.median += x.median;
-    out.b.min += y.min, out.b.median += y.median;
-  }
-  return out;
-}
-
 // Decimals enough for the target's first two digits, two at least: with two, a share of 0.044
 // against a line of 0.045 would print as 0.04 against 0.05.
 inline int vnBENCH_GoalDecimals(double target) {
