@@ -35,7 +35,10 @@ constexpr int32_t kSearches = 200;
 constexpr int kReps = 21;
 constexpr uint32_t kMissionSize = 64u << 20;
 constexpr uint32_t kNetworkSize = 48u << 20;
-constexpr double kTarget = 1.4;  // search over the plain A*
+// The search over the plain A*: under loads of 17 to 39 it read 1.08 to 1.42 from one run to the
+// next (within a run its pairs agree: the neighbours of the moment set it), the search run twice
+// 2.16 to 2.41. The line sits between.
+constexpr double kTarget = 1.7;
 
 struct World {
   void* missionMem = nullptr;

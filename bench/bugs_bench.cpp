@@ -184,7 +184,7 @@ void PrintGoals() {
   }
   TimeFrames(Controllers::kWalkers);
   std::vector<double> ta, tb;
-  for (int32_t i = 0; i < kReps; ++i) {
+  for (int32_t i = 0; i < vnBENCH_Reps(kReps); ++i) {
     ta.push_back(TimeFrames(Controllers::kBugs));
     tb.push_back(TimeFrames(Controllers::kWalkers));
   }

@@ -251,9 +251,9 @@ inline void vnBENCH_ClassFightGoals(const char* tag, const vnBENCH_CLASSCASE* ca
     TimeFrames(world, c, layout, false, frames, &tally, &faults);
     vnBENCH_CheckFaults(c.name, faults);
     CheckActed(c, tally);
-    TimeFrames(world, c, layout, true, frames, nullptr);
+    if (!vnBENCH_Quick()) TimeFrames(world, c, layout, true, frames, nullptr);
     std::vector<double> ta, tb;
-    for (int32_t i = 0; i < VNBENCH_CLASS_REPS; ++i) {
+    for (int32_t i = 0; i < vnBENCH_Reps(VNBENCH_CLASS_REPS); ++i) {
       ta.push_back(TimeFrames(world, c, layout, false, frames, &tally));
       tb.push_back(TimeFrames(world, c, layout, true, frames, nullptr));
     }

@@ -470,7 +470,7 @@ void PrintGoals() {
   std::vector<double> tBig, tWalk, tSmall, tFloor;
   w.Time(big, true);
   floor.Seconds(floorReads);
-  for (int32_t r = 0; r < kReps; ++r) {
+  for (int32_t r = 0; r < vnBENCH_Reps(kReps); ++r) {
     tBig.push_back(w.Time(big, false));
     tWalk.push_back(w.Time(big, true));
     tFloor.push_back(floor.Seconds(floorReads));

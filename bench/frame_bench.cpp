@@ -44,7 +44,12 @@ void BM_EmptyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFrame);
 
+// A run is ten times 100 frames, the call log cleared after each hundred. Fifteen runs of 100
+// frames (60 us) a side read 1.43 to 2.24 from one loaded run to the next, the frames' least run
+// 52 to 67 us against the render pass's 32 to 44.
 constexpr int kFrames = 100;
+constexpr int kHundreds = 10;
+constexpr int kReps = 61;
 
 void PrintGoal() {
   double ratio = 1e9;
@@ -70,17 +75,21 @@ void PrintGoal() {
       std::abort();
     }
     ratio = vnBENCH_Compare(
-        "100 empty frames",
+        "1,000 empty frames",
         [&] {
-          for (int i = 0; i < kFrames; ++i) benchmark::DoNotOptimize(vnMAIN_Frame());
-          reset();
+          for (int h = 0; h < kHundreds; ++h) {
+            for (int i = 0; i < kFrames; ++i) benchmark::DoNotOptimize(vnMAIN_Frame());
+            reset();
+          }
         },
-        "100 render passes alone",
+        "1,000 render passes alone",
         [&] {
-          for (int i = 0; i < kFrames; ++i) benchmark::DoNotOptimize(vnMAIN_FrameRenderOnly());
-          reset();
+          for (int h = 0; h < kHundreds; ++h) {
+            for (int i = 0; i < kFrames; ++i) benchmark::DoNotOptimize(vnMAIN_FrameRenderOnly());
+            reset();
+          }
         },
-        15);
+        kReps);
     vnMAIN_SetDisplay(nullptr);
     SPW_DestroyDriverDisplay(display);
   } else {

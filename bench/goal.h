@@ -9,7 +9,18 @@
 #include <ctime>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <vector>
+
+// A quick run (VN_BENCH_QUICK set and not 0), as the tests make to see each program run and
+// print its goals: every comparison runs once. Its ratios say nothing.
+inline bool vnBENCH_Quick() {
+  const char* quick = std::getenv("VN_BENCH_QUICK");
+  return quick && *quick && std::strcmp(quick, "0") != 0;
+}
+
+// The repetitions a comparison makes: one in a quick run.
+inline int vnBENCH_Reps(int reps) { return vnBENCH_Quick() ? 1 : reps; }
 
 struct vnBENCH_TIMES {
   double min = 0;     // seconds
@@ -82,6 +93,7 @@ vnBENCH_RATIOS vnBENCH_CompareRatios(const char* labelA, A&& a, const char* labe
   a();
   b();
   std::vector<double> ta, tb;
+  reps = vnBENCH_Reps(reps);
   for (int i = 0; i < reps; ++i) {
     ta.push_back(a());
     tb.push_back(b());
@@ -111,42 +123,29 @@ double vnBENCH_Compare(const char* labelA, A&& a, const char* labelB, B&& b, int
       labelA, [&a] { return vnBENCH_Seconds(a); }, labelB, [&b] { return vnBENCH_Seconds(b); }, reps);
 }
 
+// The seconds of a fixed plain loop (a few tens of microseconds over a table in the first-level
+// cache), timed beside two jobs that cannot run side by side: how much faster or slower a busy
+// machine ran each of them.
+inline double vnBENCH_Yardstick() {
+  static const std::vector<uint32_t> table = [] {
+    std::vector<uint32_t> t(4096);
+    uint32_t x = 12345;
+    for (uint32_t& v : t) v = x = x * 1664525u + 1013904223u;
+    return t;
+  }();
+  return vnBENCH_Seconds([] {
+    uint32_t x = 1;
+    for (int i = 0; i < 20000; ++i) x = x * 1664525u + table[x >> 20];
+    benchmark::DoNotOptimize(x);
+  });
+}
+
 // Aborts the program when its two sides did not do the same job: a time against another job's
 // says nothing. `what` tells how they differ.
 inline void vnBENCH_RequireSame(const char* goal, bool same, const char* what) {
   if (same) return;
   std::fprintf(stderr, "%s: the two sides do not do the same job: %s\n", goal, what);
   std::abort();
-}
-
-// A second of frames timed frame by frame, each frame's job run as side a and then, after
-// `side(true)` untimed, as side b (`side(false)` brings a back): the pair meet the same world and
-// the same moment of a busy machine. `reps` runs after one that warms up. The sums over the
-// frames of each frame's least and median time: a frame alone is seldom disturbed where a whole
-// second seldom is not.
-struct vnBENCH_FRAMEPAIR {
-  vnBENCH_TIMES a, b;
-};
-template <typename Job, typename Side>
-vnBENCH_FRAMEPAIR vnBENCH_AlternateFrames(int frames, int reps, Job&& job, Side&& side) {
-  std::vector<std::vector<double>> ta(static_cast<size_t>(frames)), tb(static_cast<size_t>(frames));
-  for (int i = 0; i <= reps; ++i)
-    for (size_t f = 0; f < ta.size(); ++f) {
-      const double sa = vnBENCH_Seconds(job);
-      side(true);
-      const double sb = vnBENCH_Seconds(job);
-      side(false);
-      if (i == 0) continue;
-      ta[f].push_back(sa);
-      tb[f].push_back(sb);
-    }
-  vnBENCH_FRAMEPAIR out;
-  for (size_t f = 0; f < ta.size(); ++f) {
-    const vnBENCH_TIMES x = vnBENCH_Summary(ta[f]), y = vnBENCH_Summary(tb[f]);
-    out.a.min += x.min, out.a.median += x.median;
-    out.b.min += y.min, out.b.median += y.median;
-  }
-  return out;
 }
 
 // Decimals enough for the target's first two digits, two at least: with two, a share of 0.044

@@ -20,21 +20,37 @@
 // A run of the script's steps: 1,000 s of frames, milliseconds for the smallest script.
 constexpr int32_t VNBENCH_SCRIPT_STEPS = 50000;
 
-// Frames of a second, reps runs after one that warms up, each frame timed alone with the script
-// and then suspended, so that the pair meet the same world and the same moment of a busy machine
-// (each the sum over the frames of a frame's least disturbed run); then reps runs of the script's
-// steps alone, in pieces timed as the frames are. The goal line: a step's least time over a
-// suspended frame's.
+// Frames of a second, reps runs after one that warms up, each frame timed with the script and
+// then suspended, so that the pair meet the same world and the same moment of a busy machine
+// (each the sum over the frames of a frame's least disturbed run); then reps runs of the
+// script's steps alone, in pieces timed as the frames are. The goal line: a step's least time
+// over a suspended frame's, each first taken over a yardstick timed beside it.
 template <typename Frame>
 void vnBENCH_ScriptShareGoal(SGE_TASK* script, int32_t frames, int32_t reps, Frame frame,
                              const char* running, const char* suspended, const char* goal,
                              double target) {
-  const vnBENCH_FRAMEPAIR t = vnBENCH_AlternateFrames(frames, reps, frame, [script](bool off) {
-    off ? SGE_SuspendTask(script) : SGE_ResumeTask(script);
-  });
-  const vnBENCH_TIMES &a = t.a, &b = t.b;
   const VNMISSION_ROW* row = vnMISSION_RowOf(script->nTypeId);
   VNMISSION_HEAD* head = vnMISSION_HeadOf(script);
+  const size_t n = static_cast<size_t>(frames);
+  reps = vnBENCH_Reps(reps);
+  // The frames and the steps are timed one after the other: steps timed between the frames would
+  // leave what they make (bugs, fly-bys) in the world the frames run. A busy machine ran one of
+  // the two up to 1.5 times as fast as the other (the islands' share read 3.8e-5 to 5.9e-5, near
+  // what it read doubled, 6.2e-5), and ran a plain loop beside each as much faster or slower: each
+  // is taken over its yardstick.
+  std::vector<std::vector<double>> ta(n), tb(n), ya(n), ts(n), ys(n);
+  for (int32_t i = 0; i <= reps; ++i)
+    for (size_t f = 0; f < n; ++f) {
+      const double sa = vnBENCH_Seconds(frame);
+      SGE_SuspendTask(script);
+      const double sb = vnBENCH_Seconds(frame);
+      SGE_ResumeTask(script);
+      const double y = vnBENCH_Yardstick();
+      if (i == 0) continue;
+      ta[f].push_back(sa);
+      tb[f].push_back(sb);
+      ya[f].push_back(y);
+    }
   // The script's record put back after each run, untimed: every run steps from the same moment.
   // A run is as many pieces as the second has frames, each timed alone and its least disturbed
   // run counted, as the frames are: a run timed whole (up to 16 ms) was seldom left alone on a
@@ -45,28 +61,36 @@ void vnBENCH_ScriptShareGoal(SGE_TASK* script, int32_t frames, int32_t reps, Fra
   std::vector<uint8_t> record(static_cast<size_t>(row->nStateBytes));
   std::memcpy(record.data(), head, record.size());
   const int32_t piece = VNBENCH_SCRIPT_STEPS / frames;
-  std::vector<std::vector<double>> pieces(static_cast<size_t>(frames));
   for (int32_t i = 0; i <= reps; ++i) {
-    for (std::vector<double>& times : pieces) {
+    for (size_t f = 0; f < n; ++f) {
       const double run = vnBENCH_AtStackShift(i, [row, head, piece] {
         return vnBENCH_Seconds([row, head, piece] {
-          for (int32_t n = 0; n < piece; ++n) row->frame(head);
+          for (int32_t k = 0; k < piece; ++k) row->frame(head);
         });
       });
-      if (i) times.push_back(run);
+      const double y = vnBENCH_Yardstick();
+      if (i == 0) continue;
+      ts[f].push_back(run);
+      ys[f].push_back(y);
     }
     std::memcpy(head, record.data(), record.size());
   }
-  vnBENCH_TIMES s;
-  for (const std::vector<double>& times : pieces) {
-    const vnBENCH_TIMES t = vnBENCH_Summary(times);
-    s.min += t.min, s.median += t.median;
-  }
+  auto sum = [](const std::vector<std::vector<double>>& runs) {
+    vnBENCH_TIMES s;
+    for (const std::vector<double>& r : runs) {
+      const vnBENCH_TIMES t = vnBENCH_Summary(r);
+      s.min += t.min, s.median += t.median;
+    }
+    return s;
+  };
+  const vnBENCH_TIMES a = sum(ta), b = sum(tb), s = sum(ts), yFrames = sum(ya), ySteps = sum(ys);
   vnBENCH_PrintTimes(running, a);
   vnBENCH_PrintTimes(suspended, b);
   vnBENCH_PrintTimes("the script's steps, 1,000 s of frames", s);
+  vnBENCH_PrintTimes("the yardstick beside the frames", yFrames);
+  vnBENCH_PrintTimes("the yardstick beside the steps", ySteps);
   std::printf("%-40s minima %.3f\n", "frame over suspended frame", b.min > 0 ? a.min / b.min : 0);
-  const double step = s.min / (piece * frames), suspendedFrame = b.min / frames;
+  const double step = s.min / ySteps.min / (piece * frames), suspendedFrame = b.min / yFrames.min / frames;
   vnBENCH_GoalAtMost(goal, suspendedFrame > 0 ? step / suspendedFrame : 0, target);
 }
 

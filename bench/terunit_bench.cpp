@@ -186,7 +186,7 @@ double Compare(const char* labelA, const char* labelB, bool fight) {
   }
   TimeFrames(Controllers::kWalkers, layout);
   std::vector<double> ta, tb;
-  for (int32_t i = 0; i < kReps; ++i) {
+  for (int32_t i = 0; i < vnBENCH_Reps(kReps); ++i) {
     ta.push_back(TimeFrames(Controllers::kSoldiers, layout));
     tb.push_back(TimeFrames(Controllers::kWalkers, layout));
   }
