@@ -732,9 +732,9 @@ TEST_F(PlayerTest, InTheConvoyTheGoStopButtonDrivesTheTrucksUnderTheirMarker) {
 
 // The Cortex mission's save slot on a fixed calendar, so that the game seeds its random numbers
 // alike in every run and plays one known fight: once the drop ship has let the team out, the
-// lieutenant alone, picked by his portrait, is sent by clicks on the big map to the swarm holes
-// beyond the team's reach, one after the other, and the swarms kill him there within minutes of
-// the game's time, which the game's clock plays in steps of a tenth of a second as fast as it draws;
+// lieutenant alone, picked by his portrait, is sent by clicks on the big map to the second group
+// of wounded, where their trooper's missile fells him, and on to the swarm holes beyond the
+// team's reach, one after the other, within minutes of the game's time, which the game's clock plays in steps of a tenth of a second as fast as it draws;
 // the wait is counted in the game's time, however slowly a loaded machine draws. On other days
 // the team may win without him falling. The mission-failed panel comes up; its retry brings him
 // back and the mission goes on without the panel.
@@ -754,42 +754,27 @@ TEST_F(PlayerTest, WhenTheLieutenantDiesTheMissionFailedPanelShowsAndItsRetryPla
   // The landing over, the script counts the holes on the HUD.
   for (int i = 0; i < 60 && game.log().find("C1M2: HUD \"") == std::string::npos; ++i)
     ASSERT_TRUE(game.pictureAfter(10, std::chrono::minutes(1))) << game.log();
-  // F10 brings up the timer's bar, again the big map in the top-right corner, which stays. The
-  // landing's ground is a whole map picture, 256 cells of 3 units: the big map is 320 pixels a
-  // side, 1.25 a cell, 11 in from the right edge and 15 down.
-  constexpr double kGroundSide = 256 * VNMKCONTENT_LANDING_CELL / 100.0;
-  constexpr int kMapSide = 320, kMapLeft = kPictureWidth - 11 - kMapSide, kMapTop = 15;
-  constexpr double kMapScale = kMapSide / kGroundSide;
+  // F10 brings up the timer's bar, again the big map in the top-right corner, which stays.
   // The bars gone, the map answers its key again: F10 until it turns to the big map.
   ASSERT_TRUE(game.pictureAfter(20, std::chrono::minutes(1))) << game.log();
-  const auto bigShown = [&] {
-    const std::string log = game.log();
-    size_t last = std::string::npos, big = log.rfind("Timer->BIG\n");
-    for (const char* turn : {"None->Timer\n", "BIG->Small\n", "BIG->Timer\n", "SMALL->Timer\n"})
-      if (const size_t at = log.rfind(turn); at != std::string::npos && (last == std::string::npos || at > last))
-        last = at;
-    return big != std::string::npos && (last == std::string::npos || big > last);
-  };
-  // While a talking head plays the maps are held and F10 does nothing: the landing's order may
-  // still be on when the bars go, so the key is tried again half a second apart.
-  for (int i = 0; i < 40 && !bigShown(); ++i) {
-    PressKey(game, KOINPUT_KEY_F10);
-    if (!bigShown()) {
-      ASSERT_TRUE(game.pictureAfter(5, std::chrono::seconds(30))) << game.log();
-    }
-  }
-  ASSERT_TRUE(bigShown()) << "F10 never brought up the big map\n" << game.log();
+  // While a talking head plays the maps are held: the landing's order may still be on when the
+  // bars go.
+  BringUpBigMap(game);
+  if (HasFatalFailure()) return;
   // The lieutenant alone, picked by his portrait, the HUD's first: the team left at the landing
   // keeps its fire off the swarms about him.
   const auto sendLieutenantTo = [&](float dx, float dy) {
     ClickPicture(game, Game::Screen::HeadlessWindow, kLieutenantPortraitX, kLieutenantPortraitY);
-    const size_t clicks = Count(game.log(), "TACTMAP: big map click");
-    ClickPicture(game, Game::Screen::HeadlessWindow,
-                 kMapLeft + int((vnMODELS_TERRAIN_PAD_X + dx) * kMapScale),
-                 kMapTop + kMapSide - int((vnMODELS_TERRAIN_PAD_Y + dy) * kMapScale));
-    ASSERT_GT(Count(game.log(), "TACTMAP: big map click"), clicks) << "no click on the big map\n" << game.log();
+    if (HasFatalFailure()) return;
+    ClickLandingMap(game, dx, dy);
   };
+  // First among the second group of wounded, whose first trooper fires his missile beside
+  // himself ten seconds after the team has come to them; then the swarm holes.
+  const VNMKCONTENT_LANDING_AREA& wounded = *std::find_if(
+      std::begin(VNMKCONTENT_LANDING_AREAS), std::end(VNMKCONTENT_LANDING_AREAS),
+      [](const VNMKCONTENT_LANDING_AREA& a) { return std::string(a.name) == "SS2C"; });
   const std::pair<float, float> holes[] = {
+      {wounded.dx, wounded.dy},
       {VNMKCONTENT_SWARM_HOLE_WEST_DX, VNMKCONTENT_SWARM_HOLE_WEST_DY},
       {VNMKCONTENT_SWARM_HOLE_EAST_DX, VNMKCONTENT_SWARM_HOLE_EAST_DY},
       {VNMKCONTENT_CORTEX_HOLE_DX, VNMKCONTENT_CORTEX_HOLE_DY}};
@@ -841,11 +826,14 @@ TEST_F(PlayerTest, WhenTheLieutenantDiesTheMissionFailedPanelShowsAndItsRetryPla
 // stepped a tenth of a second a picture. The first pictures of the mission show the drop ship
 // coming in between the cinema bars, under which nobody fights; the team, left alone on the
 // landing area for a minute of the game's time after the drop ship has let it out, keeps its
-// lieutenant: the swarm holes stand beyond the reach of its weapons.
-TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsAndLeftAloneForAMinuteKeepsItsLieutenant) {
+// lieutenant: the swarm holes stand beyond the reach of its weapons. Then the whole team, sent
+// past the holes by the big map, fights its way there and keeps him too.
+TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsKeepsItsLieutenantLeftAloneAndInItsFirstAttack) {
   constexpr Game::Screen kWindow = Game::Screen::HeadlessWindow;
   constexpr uint32_t kCalendar = 1765715839;
   constexpr int kStepMs = 100, kMinute = 600;
+  // Just past the holes' red cluster on the big map, north of the pad.
+  constexpr float kPastTheHolesDx = 5.0f, kPastTheHolesDy = 100.0f;
   Game game(dir, kWindow, "", kCalendar, kStepMs);
   WaitForScreen(game, VNTT_FE_START, true);
   if (HasFatalFailure()) return;
@@ -918,9 +906,29 @@ TEST_F(PlayerTest, ANewPlatoonLandsInC1M2UnderTheBarsAndLeftAloneForAMinuteKeeps
                                                                    << game.log();
   shown = game.pictureAfter(kMinute, std::chrono::minutes(5));
   ASSERT_TRUE(shown) << game.log();
-  EXPECT_EQ(game.log().find("MISSCONT: event 2329"), std::string::npos)
+  ASSERT_EQ(game.log().find("MISSCONT: event 2329"), std::string::npos)
       << "the lieutenant fell\n" << FightLog(game.log(), "MISSCONT: event 2329");
   EXPECT_FALSE(FindPanel(*shown)) << "a panel over the mission";
+
+  // The player's first attack: ` picks the whole team, and a click on the big map just past the
+  // red cluster north of the pad sends it through the holes' swarms. A minute on the team has
+  // brought bugs down and its lieutenant stands.
+  Tap(game, KOINPUT_KEY_BACKQUOTE);
+  BringUpBigMap(game);
+  if (HasFatalFailure()) return;
+  ClickLandingMap(game, kPastTheHolesDx, kPastTheHolesDy);
+  if (HasFatalFailure()) return;
+  shown = game.pictureAfter(kMinute, std::chrono::minutes(5));
+  ASSERT_TRUE(shown) << game.log();
+  KeepFightLog(game.log(), "MISSCONT: event 2329");
+  EXPECT_EQ(game.log().find("MISSCONT: event 2329"), std::string::npos)
+      << "the lieutenant fell in the first attack\n" << FightLog(game.log(), "MISSCONT: event 2329");
+  EXPECT_NE(game.log().find("MISSCONT: event 2332"), std::string::npos)
+      << "the first attack brought no bug down\n" << FightLog(game.log(), "MISSCONT: event 2329");
+  // The soldiers who walked in keep up: no more fall than one group of three wounded, who wait
+  // by the pad. The swarms' claws from afar once felled seven of the team in this minute.
+  EXPECT_LE(Count(game.log(), "MISSCONT: event 2330"), 3u)
+      << "the team fell in its first attack\n" << FightLog(game.log(), "MISSCONT: event 2329");
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 

@@ -6,8 +6,8 @@ namespace VN_UNITY_ID {
 using namespace vne2e;
 
 // C3M2 in the real game: the drop ship sets the team down and the script waits for the islands
-// to be cleared; the team crosses to the second island by the teleporter, its pad and switch
-// clicked on the picture. With VANTORIA_SCREENSHOTS naming a folder, the landed team is kept
+// to be cleared, the team left where it landed keeping its lieutenant; then it crosses to the
+// second island by the teleporter, its pad and switch clicked on the picture. With VANTORIA_SCREENSHOTS naming a folder, the landed team is kept
 // there as mission-c3m2-islands.png and the crossed one as mission-c3m2-teleported.png.
 TEST_F(PlayerTest, C3M2SetsTheTeamDownAndItsScriptWaitsForTheIslandsToBeCleared) {
   PutInPlay("C3M2");
@@ -30,6 +30,12 @@ TEST_F(PlayerTest, C3M2SetsTheTeamDownAndItsScriptWaitsForTheIslandsToBeCleared)
   // the second island's pad. The view follows them there.
   game.send("step 100");
   SteppedPictures steps{game};
+  // Twenty seconds of the game's time where it landed, the player reading the HUD: the warrior
+  // by the drop zone reaches nobody from where it stands, and the lieutenant lives.
+  steps.After(200);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(game.log().find("MISSCONT: event 2329"), std::string::npos)
+      << "the lieutenant fell untouched\n" << FightLog(game.log(), "MISSCONT: event 2329");
   const auto middleOf = [&](bool pole, Point* out) {
     const Picture& p = *steps.shown;
     double sx = 0, sy = 0;

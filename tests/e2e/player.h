@@ -548,6 +548,40 @@ class PlayerTest : public ::testing::Test {
     ClickPicture(game, Game::Screen::HeadlessWindow, kBigMapLeft + int(at.x * pixelsPerUnit),
                  kBigMapTop + kBigMapSide - int(at.y * pixelsPerUnit));
   }
+  // Whether the tactical map's last turn brought up the big map.
+  static bool BigMapUp(const std::string& log) {
+    size_t last = std::string::npos;
+    const size_t big = log.rfind("Timer->BIG\n");
+    for (const char* turn : {"None->Timer\n", "BIG->Small\n", "BIG->Timer\n", "SMALL->Timer\n"})
+      if (const size_t at = log.rfind(turn); at != std::string::npos && (last == std::string::npos || at > last))
+        last = at;
+    return big != std::string::npos && (last == std::string::npos || big > last);
+  }
+  // F10 until the big map shows in the top-right corner of a stepped game. While a talking head
+  // plays the maps are held and F10 does nothing: the key is tried again half a second apart.
+  static void BringUpBigMap(Game& game) {
+    for (int i = 0; i < 40 && !BigMapUp(game.log()); ++i) {
+      PressKey(game, KOINPUT_KEY_F10);
+      if (::testing::Test::HasFatalFailure()) return;
+      if (!BigMapUp(game.log())) {
+        ASSERT_TRUE(game.pictureAfter(5, std::chrono::seconds(30))) << game.log();
+      }
+    }
+    ASSERT_TRUE(BigMapUp(game.log())) << "F10 never brought up the big map\n" << game.log();
+  }
+  // A click on C1M2's big map at a place that far from the landing area's centre, which the map
+  // takes. The landing's ground is a whole map picture, 256 cells of 3 units: its big map is 320
+  // pixels a side, 1.25 a cell, 11 in from the right edge and 15 down.
+  static void ClickLandingMap(Game& game, float dx, float dy) {
+    constexpr double kGroundSide = 256 * VNMKCONTENT_LANDING_CELL / 100.0;
+    constexpr int kMapSide = 320, kMapLeft = kPictureWidth - 11 - kMapSide, kMapTop = 15;
+    constexpr double kMapScale = kMapSide / kGroundSide;
+    const size_t clicks = Count(game.log(), "TACTMAP: big map click");
+    ClickPicture(game, Game::Screen::HeadlessWindow, kMapLeft + int((vnMODELS_TERRAIN_PAD_X + dx) * kMapScale),
+                 kMapTop + kMapSide - int((vnMODELS_TERRAIN_PAD_Y + dy) * kMapScale));
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_GT(Count(game.log(), "TACTMAP: big map click"), clicks) << "no click on the big map\n" << game.log();
+  }
   // With VANTORIA_SCREENSHOTS naming a folder, the last picture asked for is kept there by the name.
   static void KeepScreenshot(const Game& game, const std::string& name) {
     if (const char* folder = std::getenv("VANTORIA_SCREENSHOTS"); folder && *folder)

@@ -202,6 +202,12 @@ class C1M2Playthrough : public Playthrough {
   // The whole team, selected with `, walks straight away from the point to stand the distance off.
   bool BackTeamOff(const SPW_VECTOR& from, float off) {
     SPW_VECTOR centre{};
+    // The team may stand out of view, the view left where the last shell flew.
+    if (!TeamCentre(&centre)) {
+      Tap(kBackquoteKey);
+      Tap(kSpaceKey);
+      Frames(5);
+    }
     if (!TeamCentre(&centre)) return false;
     float dx = centre.x - from.x, dy = centre.y - from.y;
     float d = std::hypot(dx, dy);
@@ -248,23 +254,28 @@ class C1M2Playthrough : public Playthrough {
     constexpr float kReach = 30.0f;
     constexpr float kStandAt = kReach * 0.5f;
     constexpr float kTooClose = VNWEAPON_LAUNCH_MIN_RANGE + 2.0f;
+    constexpr int32_t kHudTopPixel = 380;  // the HUD's panel below
+    constexpr float kOnHole = 4.0f;
     auto standing = [&] { return hole->nState != VNBUGHOLE_DESTROYED; };
     for (int32_t order = 0; order < 40 && standing() && !HasFatalFailure(); ++order) {
       const std::vector<VNUNIT*> grenadiers = Grenadiers();
-      if (std::any_of(grenadiers.begin(), grenadiers.end(), [&](const VNUNIT* g) {
+      VNUNIT* grenadier = nullptr;
+      Pixel at{}, holeAt{};
+      for (VNUNIT* g : grenadiers) {
+        const float d = SPW_VecDist(&g->vPos, &hole->pUnit->vPos);
+        if (Grenades(g) > 0.0f && d >= kTooClose && d <= kReach && Hover(g, &at)) {
+          grenadier = g;
+          break;
+        }
+      }
+      // Only grenadiers inside the least range near enough: the team steps back first.
+      if (!grenadier && std::any_of(grenadiers.begin(), grenadiers.end(), [&](const VNUNIT* g) {
             return Grenades(g) > 0.0f && SPW_VecDist(&g->vPos, &hole->pUnit->vPos) < kTooClose;
           })) {
         BackTeamOff(hole->pUnit->vPos, kStandAt + kTooClose);
         RunUntil([] { return false; }, 60);
         continue;
       }
-      VNUNIT* grenadier = nullptr;
-      Pixel at{}, holeAt{};
-      for (VNUNIT* g : grenadiers)
-        if (Grenades(g) > 0.0f && SPW_VecDist(&g->vPos, &hole->pUnit->vPos) <= kReach && Hover(g, &at)) {
-          grenadier = g;
-          break;
-        }
       if (!grenadier) {
         MoveTeamTowards(hole->pUnit->vPos, kStandAt);
         RunUntil([] { return false; }, 60);
@@ -272,7 +283,17 @@ class C1M2Playthrough : public Playthrough {
       }
       ClickAt(at);
       Tap(kFKey);
-      if (!Hover(hole->pUnit, &holeAt)) {
+      // Something standing on the hole (a fallen Cortex's chariot) hides it from the pointer:
+      // the shell aimed at it bursts on the hole as well.
+      const auto coverOnHole = [&] {
+        if (!OnScreen(hole->pUnit->vPos, &holeAt) || holeAt.y >= kHudTopPixel) return false;
+        MoveTo(holeAt);
+        const VNUI_DATA* ui = vnUI_Get();
+        const VNUNIT* over = ui ? ui->pHoverUnit : nullptr;
+        return over && !(over->dwFlags & VNUNIT_F_SOLDIER) &&
+               SPW_VecDist(&over->vPos, &hole->pUnit->vPos) < kOnHole;
+      };
+      if (!Hover(hole->pUnit, &holeAt) && !coverOnHole()) {
         // A soldier of the team standing in front of the hole hides it from the pointer.
         if (VNUNIT* blocker = TeamSoldierOver(hole->pUnit->vPos)) {
           StepAside(blocker, hole->pUnit->vPos);
@@ -283,7 +304,13 @@ class C1M2Playthrough : public Playthrough {
           Tap(kSpaceKey);
           Tap(kFromAboveKey);
           Frames(10);
-          MoveTeamTowards(hole->pUnit->vPos, kStandAt);
+          // The view looks north: a team in reach past the hole has it under the view's edge,
+          // and walks round to stand south of it.
+          const SPW_VECTOR h = hole->pUnit->vPos;
+          if (!OnScreen(h, &holeAt) || holeAt.y >= kHudTopPixel)
+            MoveTeamTowards({h.x, h.y - kStandAt, h.z}, 0.0f);
+          else
+            MoveTeamTowards(h, kStandAt);
         }
         RunUntil([] { return false; }, 60);
         continue;

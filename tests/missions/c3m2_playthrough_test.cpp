@@ -189,6 +189,23 @@ class C3M2Playthrough : public Playthrough {
   std::set<uint32_t> bugs;
 };
 
+// The team set down and left alone for a minute keeps its lieutenant: nothing on the first
+// island reaches him unless the player takes the team there.
+TEST_F(C3M2Playthrough, TheTeamLeftAloneAfterTheLandingKeepsItsLieutenantForAMinute) {
+  PlayingScript(VNTT_C3M2);
+  if (HasFatalFailure()) return;
+  VNC3M2_STATE* s = Script();
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C3M2_STATE_WAIT_ALL_BUGS_DEAD; }, 400))
+      << "no deployment";
+  const VNUNIT* lt = Fielded(VNPLATOON_FIRST_FIELDED);
+  ASSERT_NE(lt, nullptr);
+  const size_t team = Team().size();
+  Until([&] { return vnUNIT_IsDeadUnit(lt) != 0; }, 600);
+  EXPECT_FALSE(vnUNIT_IsDeadUnit(lt)) << "the lieutenant fell untouched";
+  EXPECT_EQ(Team().size(), team) << "soldiers fell untouched";
+}
+
 TEST_F(C3M2Playthrough, KillsComeBackUntilTheCortexesFallThenTheBoatTakesEverybodyOff) {
   PlayingScript(VNTT_C3M2);
   if (HasFatalFailure()) return;

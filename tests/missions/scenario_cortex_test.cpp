@@ -450,6 +450,8 @@ TEST_F(CortexScenario, AMinuteOfFightingFindsRoomForEveryOverlayPiece) {
 
 constexpr int32_t kBounceKey = 48;        // B
 constexpr int32_t kShieldKey = 16;        // Q: the command suit's power shield, its dome
+constexpr int32_t kHoldGroundKey = 34;    // G, with Ctrl
+constexpr float kAtTheHole = 10.0f;       // by a hole's mouth, where its bugs come out
 
 const VNTERUNIT* Record(const VNUNIT* unit) {
   return SGE_Ask<VNTERUNIT>(unit->pController, SGM_TERUNIT_GET_INSTANCE, 0, 0);
@@ -546,9 +548,11 @@ TEST_F(CortexScenario, QuittingTheMissionLeavesNoTaskBehind) {
 }
 
 // An unsuited soldier walked alone to the west swarm hole, beyond the team's reach from the
-// landing area, falls to the bugs there, mostly while a bite's hit plays. Every unsuited soldier
-// the bugs kill falls: his bones go over to his death and on to its twitch, and he lies on the
-// ground, his head far below where it was while he stood.
+// landing area, and told to hold his ground at its mouth falls to the bugs there, mostly while a
+// bite's hit plays: their claws reach only what stands against them, and a soldier left to
+// himself backs off from them as he shoots. Every unsuited soldier the bugs kill falls: his bones
+// go over to his death and on to its twitch, and he lies on the ground, his head far below where
+// it was while he stood.
 TEST_F(CortexScenario, EverySoldierTheBugsKillFallsWithHisDeath) {
   ASSERT_TRUE(FramesUntil([] { return vnMISSCONT_IsRunning() != 0; }, 200));
   ASSERT_TRUE(FramesUntil([] { return !vnMAIN_IsPaused(); }, 200));
@@ -583,6 +587,12 @@ TEST_F(CortexScenario, EverySoldierTheBugsKillFallsWithHisDeath) {
   VNUNIT* walker = unsuited().front();
   ASSERT_TRUE(Select(walker)) << "no click selected the soldier";
   WalkTowards(walker, west->pUnit->vPos, [] {});
+  // Ctrl+G: he holds where the last click sent him, by the hole.
+  PLAT_InputInjectKey(KOINPUT_KEY_LCTRL, true);
+  Tap(kHoldGroundKey);
+  PLAT_InputInjectKey(KOINPUT_KEY_LCTRL, false);
+  ASSERT_LT(SPW_VecDist(&walker->vPos, &west->pUnit->vPos), kAtTheHole)
+      << "the walker stopped short of the hole";
   drawn = false;
   frameMs = 100;
   std::set<uint32_t> fallen;

@@ -238,6 +238,9 @@ void Launchers(VNWRITE_UNITATTR& r) {
 // The bug explosion is updated while it fades and blasts what stands within 8 of it; the
 // consort's sparks burn what they reach within 20, every frame. The rhino's charge forgets whom it
 // struck on the update and strikes what it meets within 4; the spitting bug lobs within 30.
+// How far past its own edge a claw strikes, and a rhino's.
+constexpr float kClawReach = 2.5f, kRhinoClawReach = 4.0f;
+
 void BugWeapons(VNWRITE_UNITATTR& r) {
   if (r.type == VN_UNIT_TYPE_WEAPON_BUGEXPLODE) {
     r.flags |= kUpdate;
@@ -250,6 +253,11 @@ void BugWeapons(VNWRITE_UNITATTR& r) {
     Damage(r, -40.0f, -20.0f, 4.0f);
   } else if (r.type == VN_UNIT_TYPE_WEAPON_BUGSPIT_0) {
     Damage(r, 0.0f, 0.0f, 30.0f);
+  } else if (r.type >= VN_UNIT_TYPE_WEAPON_BUG_CLAW_CHAMELEON &&
+             r.type <= VN_UNIT_TYPE_WEAPON_BUG_POUNCE_ROYALWARRIOR) {
+    // A claw strikes what stands against the bug: a gun's reach let a warrior cut a soldier down
+    // from twenty units off. The rhino's reach clears its own broad body.
+    r.floats[kRange] = r.type == VN_UNIT_TYPE_WEAPON_BUG_CLAW_RHINO ? kRhinoClawReach : kClawReach;
   }
 }
 
