@@ -335,7 +335,8 @@ void OnCreate(VNFE_ROOT_DATA* fe, SGE_TASK* task, SGE_PARAM startKind, SGE_PARAM
       StartDebriefing(fe);
       break;
     case VNFRONTEND_START_TRAINING:
-      CreateScreen(fe, VNTT_FE_TRAINING);
+      // Only a won course comes back to the training screen.
+      CreateScreen(fe, VNTT_FE_TRAINING, VNFE_TRAINING_AFTER_WIN);
       break;
     case VNFRONTEND_START_PROGRAM:
       CreateMovie(fe, 0);

@@ -125,7 +125,7 @@ struct VNFE_SCREEN {
   // The platoon files screen's.
   GUI_CONTROL* pNameField;
   int32_t nSelected;  // -1 none
-  int32_t nMode;      // 0 load, 1 save
+  int32_t nMode;      // 0 load, 1 save; the training screen's: 1 after a won course
   int32_t nSaved;     // -1 none
   char aszNames[VNFE_FILES_SLOTS][VNFE_SLOT_NAME_SIZE];
   char aszTexts[VNFE_FILES_SLOTS][VNFE_SLOT_TEXT_SIZE];
@@ -147,6 +147,10 @@ extern const VNFE_SCREEN_KIND VNFE_OPTIONS_KIND;
 
 // The training course (0-3) whose control is under the pointer, -1 for none.
 int32_t vnFETRAINING_HighlightedCourse(const VNFE_SCREEN* screen);
+// The training screen's open parameter after a won course, and its second title line, which
+// then says the course was passed.
+constexpr SGE_PARAM VNFE_TRAINING_AFTER_WIN = 1;
+const char* vnFETRAINING_Subtitle(const VNFE_SCREEN* screen);
 extern const VNFE_SCREEN_KIND VNFE_CAMPAIGN_KIND;
 extern const VNFE_SCREEN_KIND VNFE_MISSION_KIND;
 extern const VNFE_SCREEN_KIND VNFE_STRIKETEAM_KIND;

@@ -328,7 +328,8 @@ int32_t HudShape(int32_t command) {
 // Over the big map's picture the pointer stands for the ground under its point: while an order is
 // pending, a point to go to, the airstrike's own shape while one is aimed at the ground, and
 // the refusal where the point is no ground the soldiers reach.
-constexpr int32_t kShapeMapPoint = 2, kShapeMapRefused = 3, kShapeMapAirstrike = 14;
+constexpr int32_t kShapeMapPoint = VN_POINTER_SHAPE_REACHABLE, kShapeMapRefused = VN_POINTER_SHAPE_UNREACHABLE;
+constexpr int32_t kShapeMapAirstrike = 14;
 int32_t MapShape(const VNUI_DATA* ui, const SPW_POINT& world) {
   if (!vnUI_HasSelection() && ui->iPickState == VNUI_PICK_NONE) return 0;
   SPW_VECTOR ground{};
@@ -353,9 +354,9 @@ int32_t ShapeFor(const VNUI_DATA* ui, bool overHud) {
     if (own && kind == VNUI_KIND_NONE) return 7;
     if (own && kind == VNUI_KIND_SELECTABLE) return 6;
     if (!vnUI_HasSelection()) return 0;
-    if (enemy) return kind == 9 ? 3 : 4;
-    if (ui->iHoverGround == VNUI_GROUND_REACHABLE) return 2;
-    if (ui->iHoverGround == VNUI_GROUND_UNREACHABLE) return 3;
+    if (enemy) return kind == 9 ? VN_POINTER_SHAPE_UNREACHABLE : 4;
+    if (ui->iHoverGround == VNUI_GROUND_REACHABLE) return VN_POINTER_SHAPE_REACHABLE;
+    if (ui->iHoverGround == VNUI_GROUND_UNREACHABLE) return VN_POINTER_SHAPE_UNREACHABLE;
     return 0;
   }
   if (ui->iCommand < 0 || ui->iCommand >= VNUI_NUM_COMMANDS) return 0;

@@ -19,6 +19,8 @@ constexpr int32_t SGM_POINTER_SET_DRAG_OBJECT = 22;   // p1 the control, p2 the 
 constexpr int32_t SGM_POINTER_SET_TOOLTIP = 23;       // p1 the text, none clears it
 
 constexpr int32_t VN_POINTER_NUM_SHAPES = 31;
+// The shapes over ground the selected soldiers can reach and over ground they cannot.
+constexpr int32_t VN_POINTER_SHAPE_REACHABLE = 2, VN_POINTER_SHAPE_UNREACHABLE = 3;
 constexpr int32_t VN_POINTER_LAYER = 2;
 constexpr int32_t VN_POINTER_SIZE = 32;           // the pointer quad's side in pixels
 constexpr float VN_POINTER_DEPTH = 1.5f;

@@ -591,6 +591,83 @@ TEST_F(PlayerTest, TheCaptureExerciseOpensUnderTheBarsAndThenAsksForACapture) {
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 
+// The capture exercise, C1M1C, its own platoon in play: once the bars have gone, ` and "M" arm
+// the whole team's move. The view's middle looks past the line-up, off the ground the team can
+// walk: there the pointer is the refused move's, red, and a click moves nobody; over the ground
+// in front of the team the pointer is green, and a click there walks everybody.
+TEST_F(PlayerTest, TheCaptureExercisesMovePointerIsRedOffTheGroundTheTeamCanWalkAndAClickOnItMovesNobody) {
+  constexpr std::array<int, 3> kRefused{255, 40, 40}, kTaken{120, 255, 120};
+  constexpr int kOffNetwork[2] = {320, 200}, kOnNetwork[2] = {320, 340};
+  PutInPlay("C1M1C");
+  Game game(dir, Game::Screen::HeadlessWindow, "");
+  EnterMission(game);
+  if (HasFatalFailure()) return;
+  game.send("step 100");
+  std::optional<Picture> shown;
+  bool barsSeen = false;
+  std::vector<int> line;
+  for (int i = 0; i < 600 && line.empty(); ++i) {
+    shown = game.picture(std::chrono::seconds(10));
+    ASSERT_TRUE(shown) << game.log();
+    barsSeen = barsSeen || (MissionLoaded(game.log()) && TopBarPixels(*shown) > kPictureWidth * 38);
+    if (barsSeen && TopBarPixels(*shown) < kPictureWidth * 10) line = HudLineText(*shown);
+  }
+  ASSERT_FALSE(line.empty()) << "no HUD line once the bars went\n" << game.log();
+  // The pointer's colour in the quad it hangs in from the mouse, its hot spot 16 across and 12
+  // down.
+  const auto pointerPixels = [&](const int at[2], std::array<int, 3> rgb) {
+    Step(game, "moveto " + std::to_string(at[0]) + " " + std::to_string(at[1]));
+    shown = game.pictureAfter(2, std::chrono::seconds(10));
+    if (!shown) return -1;
+    return CountColour(*shown, at[0] - 16, at[1] - 12, at[0] + 16, at[1] + 20, rgb, 30);
+  };
+  Tap(game, KOINPUT_KEY_BACKQUOTE);
+  Tap(game, KOINPUT_KEY_M);
+  constexpr int kArms = 20;  // pixels of the cross's arms
+  EXPECT_GT(pointerPixels(kOffNetwork, kRefused), kArms) << "no red pointer off the team's ground\n" << game.log();
+  EXPECT_LT(CountColour(*shown, kOffNetwork[0] - 16, kOffNetwork[1] - 12, kOffNetwork[0] + 16,
+                        kOffNetwork[1] + 20, kTaken, 30), kArms);
+  Step(game, "click 1");
+  const TeamReport before = ReadTeamReport(game.log());
+  ASSERT_TRUE(game.pictureAfter(30, std::chrono::seconds(30))) << game.log();
+  const TeamReport still = ReadTeamReport(game.log());
+  for (const auto& [id, at] : before.last)
+    EXPECT_LT(Distance(at, still.last.at(id)), 1.0) << "unit " << id << " moved off a refused click";
+  EXPECT_GT(pointerPixels(kOnNetwork, kTaken), kArms) << "no green pointer over the team's ground\n" << game.log();
+  Step(game, "click 1");
+  ASSERT_TRUE(game.pictureAfter(60, std::chrono::seconds(30))) << game.log();
+  const TeamReport after = ReadTeamReport(game.log());
+  int moved = 0;
+  for (const auto& [id, at] : still.last) moved += Distance(at, after.last.at(id)) > 3.0;
+  EXPECT_GE(moved, static_cast<int>(still.last.size()) / 2) << "the click on the team's ground moved few\n" << game.log();
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
+// C1M3, the night rescue, its own platoon in play: once the HUD's first line shows, the world
+// above the HUD is drawn at night, its sky and ground dark: far darker than the day the other
+// missions of its world show.
+TEST_F(PlayerTest, TheNightRescueIsPlayedAtNight) {
+  constexpr double kNight = 35.0;  // the mean of the channels above the HUD; by day over 60
+  PutInPlay("C1M3");
+  Game game(dir, Game::Screen::HeadlessWindow, "");
+  EnterMission(game);
+  if (HasFatalFailure()) return;
+  game.send("step 100");
+  std::optional<Picture> shown;
+  for (int i = 0; i < 300 && (!shown || !MissionLoaded(game.log()) || HudLineText(*shown).empty()); ++i)
+    shown = game.pictureAfter(2, std::chrono::seconds(10));
+  ASSERT_TRUE(shown && !HudLineText(*shown).empty()) << "no HUD line\n" << game.log();
+  double sum = 0;
+  int n = 0;
+  for (int y = 0; y < kHudTop - 80; ++y)
+    for (int x = 0; x < kPictureWidth - 180; ++x, ++n) {
+      const uint8_t* c = &shown->rgba[(static_cast<size_t>(y) * shown->width + x) * 4];
+      sum += (c[0] + c[1] + c[2]) / 3.0;
+    }
+  EXPECT_LT(sum / n, kNight) << "the night rescue is lit as by day\n" << game.log();
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
 // The player skips the movies and loads the hopper mission's save slot on the platoon files
 // screen (slot 1, Load): the front end goes into that mission. Its hole stands
 // open beside the landing area and sends out hoppers, never more at once than the mission's

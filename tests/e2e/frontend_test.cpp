@@ -152,6 +152,64 @@ TEST_F(PlayerTest, TheScreenshotTourKeepsEachFrontEndScreensPicture) {
   EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
 }
 
+// The training screen from the start screen's Training: each of the four course buttons carries
+// its course's name, inside its rim, in the front end's text colour.
+TEST_F(PlayerTest, TheTrainingScreensFourCourseButtonsEachCarryTheirCoursesName) {
+  constexpr std::array<int, 3> kText{0xCF, 0xE1, 0xFF};
+  constexpr int kLetters = 20;  // text pixels a name leaves at the least
+  Game game(dir, Game::Screen::HeadlessWindow);
+  WaitForScreen(game, VNTT_FE_START, true);
+  if (HasFatalFailure()) return;
+  ClickUntil(game, Game::Screen::HeadlessWindow,
+             {{kStartMenuX, kStartMenuY + VNMKCONTENT_START_STEP * VNFE_START_TRAINING}},
+             {ScreenShows(VNTT_FE_TRAINING)});
+  if (HasFatalFailure()) return;
+  Step(game, "moveto 20 20");
+  std::optional<Picture> shown;
+  // The screen fades in over its first pictures.
+  for (int i = 0; i < 15; ++i) shown = game.picture(std::chrono::seconds(10));
+  ASSERT_TRUE(shown) << game.log();
+  const int panelX = 320 - VNMKCONTENT_TRAINING_PANEL.w / 2, panelY = 240 - VNMKCONTENT_TRAINING_PANEL.h / 2;
+  for (int course = 0; course < VNFE_TRAINING_COURSES; ++course) {
+    const int x0 = panelX + VNMKCONTENT_TRAINING_FIRST_X + VNMKCONTENT_TRAINING_STEP * course;
+    const int y0 = panelY + VNMKCONTENT_TRAINING_COURSE_Y;
+    EXPECT_GT(CountColour(*shown, x0 + 4, y0 + 4, x0 + 86, y0 + 24, kText, 40), kLetters)
+        << "course " << course << "'s button shows no name";
+  }
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
+// C1M1C's mission screen opens on its briefing, whose longest line is a long one: every word of
+// the briefing lies inside the box the briefing's panel shows, a sixteenth of the panel in from
+// its edges, and the launch rule's line inside the mission panel's box.
+TEST_F(PlayerTest, TheBriefingsTextStaysInsideItsBox) {
+  constexpr std::array<int, 3> kText{0xCF, 0xE1, 0xFF};
+  PutInPlay("C1M1C");
+  Game game(dir, Game::Screen::HeadlessWindow);
+  WaitForScreen(game, VNTT_FE_START, true);
+  if (HasFatalFailure()) return;
+  ClickUntil(game, Game::Screen::HeadlessWindow, {{kStartMenuX, kStartMenuY}}, {ScreenShows(VNTT_FE_CAMPAIGN)});
+  if (HasFatalFailure()) return;
+  ClickUntil(game, Game::Screen::HeadlessWindow, {{kCampaignMissionX, kCampaignMissionY}},
+             {ScreenShows(VNTT_FE_MISSION)});
+  if (HasFatalFailure()) return;
+  Step(game, "moveto 600 200");
+  std::optional<Picture> shown;
+  for (int i = 0; i < 15; ++i) shown = game.picture(std::chrono::seconds(10));
+  ASSERT_TRUE(shown) << game.log();
+  const VNMKCONTENT_RECT brief = VNMKCONTENT_BRIEF_PANEL, rule = VNMKCONTENT_MISSION_PANEL;
+  const int left = brief.w / 16, right = brief.w - brief.w / 16, textBottom = 170;
+  EXPECT_GT(CountColour(*shown, left, 0, right, textBottom, kText, 40), 200) << "no briefing text";
+  EXPECT_EQ(CountColour(*shown, 0, 0, left, textBottom, kText, 40), 0) << "text left of the box";
+  EXPECT_EQ(CountColour(*shown, right, 0, brief.w, textBottom, kText, 40), 0) << "text right of the box";
+  const int ruleTop = kPictureHeight - rule.h + 30, ruleBottom = ruleTop + 24;
+  EXPECT_GT(CountColour(*shown, rule.w / 16, ruleTop, kPictureWidth, ruleBottom, kText, 40), 20)
+      << "no launch rule";
+  EXPECT_EQ(CountColour(*shown, 0, ruleTop, rule.w / 16, ruleBottom, kText, 40), 0)
+      << "the launch rule left of its box";
+  EXPECT_EQ(game.close(std::chrono::seconds(30)), 0) << game.log();
+}
+
 // A game that dies of a fault leaves the signal and its frames in its log, and the log a failure
 // message shows says the game was ended by that signal rather than leaving a test to wait for
 // pictures that never come.

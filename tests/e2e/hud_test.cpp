@@ -412,8 +412,9 @@ TEST_F(PlayerTest, EscapeShowsTheSettingsPanelAndItsQuitGoesBackToTheStartScreen
 }
 
 // F10 in the first mission: the timer's bar at the top right reads its 00:00 in the timer's
-// blue; again, the big map at the right with the strike team's blue blips over the landing area,
-// where a click north of them walks the selected soldiers north; again, the small map's panel.
+// blue; again, the big map at the right with the strike team's blue blips over the landing area
+// and the drill course's stations marked, where a click north of them walks the selected soldiers
+// north; again, the small map's panel.
 TEST_F(PlayerTest, F10ShowsTheTimerBarThenTheBigMapWhereAClickWalksTheSoldiersThenTheSmallMap) {
   // The timer's 64 x 16 bar in the top-right corner, its digits in the timer's blue; the big map
   // shows the 129-cell terrain.
@@ -458,6 +459,11 @@ TEST_F(PlayerTest, F10ShowsTheTimerBarThenTheBigMapWhereAClickWalksTheSoldiersTh
   const std::optional<Point> blips =
       CentreOf(*shown, kBigMapLeft, yardTop, kBigMapLeft + kBigMapSide, kBigMapTop + kBigMapSide, kSoldierBlip, 40);
   ASSERT_TRUE(blips) << "no soldier on the big map\n" << game.log();
+  // The drill course's numbered stations, yellow squares on its sand-coloured way.
+  constexpr std::array<int, 3> kStation{255, 230, 0};
+  EXPECT_GT(CountColour(*shown, kBigMapLeft, kBigMapTop, kBigMapLeft + kBigMapSide, kBigMapTop + kBigMapSide,
+                        kStation, 30), 4 * 9)
+      << "the big map marks none of the drill course's stations";
   EXPECT_NEAR(blips->x, kBigMapLeft + 128 * kPixelsPerUnit, 6);
   EXPECT_NEAR(blips->y, kBigMapTop + kBigMapSide - 120 * kPixelsPerUnit, 6);
 

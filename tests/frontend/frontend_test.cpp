@@ -70,6 +70,9 @@ class FrontEndTasks : public ::testing::Test {
   SGE_TASK* parent = nullptr;
 };
 
+// What the training screen's stand-in was last opened with.
+SGE_PARAM g_trainingOpenedWith = -1;
+
 // The front end's screens as its root sees them, headless: each screen is a real task whose
 // end the root reads; the training screen is a stand-in of its type.
 class FrontEndFlow : public FrontEndTasks {
@@ -77,8 +80,12 @@ class FrontEndFlow : public FrontEndTasks {
   void SetUp() override {
     FrontEndTasks::SetUp();
     if (HasFatalFailure()) return;
-    for (int32_t type : {VNTT_FE_TRAINING})
-      ASSERT_EQ(SGE_RegisterTaskType(type, SGE_DefaultTaskHandler, SGE_TTF_ZERO_DATA, 4, ""), 1);
+    // The stand-in keeps what it was opened with.
+    const auto standIn = [](SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+      if (msg == SGM_TASK_CREATE) g_trainingOpenedWith = p2;
+      return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+    };
+    ASSERT_EQ(SGE_RegisterTaskType(VNTT_FE_TRAINING, standIn, SGE_TTF_ZERO_DATA, 4, ""), 1);
     ASSERT_EQ(vnMOVIE_Register(), 1);
     // The start screen puts the campaign back on "platoons/inplay.plt" in the working folder.
     wd = std::make_unique<vntest::ScopedWorkingDir>(dir.path());
@@ -191,6 +198,19 @@ TEST_F(FrontEndFlow, EachStartKindShowsItsFirstScreen) {
     SGE_Send(fe, SGM_TASK_DESTROY, 0, 0);
     fe = nullptr;
   }
+}
+
+// A won course comes back to the training screen, opened to say the course was passed; the start
+// screen's Training opens it plainly.
+TEST_F(FrontEndFlow, AWonCourseComesBackToTheTrainingScreenOpenedToSayItWasPassed) {
+  ASSERT_NE(Start(VNFRONTEND_START_TRAINING), nullptr);
+  EXPECT_EQ(g_trainingOpenedWith, VNFE_TRAINING_AFTER_WIN);
+  SGE_Send(fe, SGM_TASK_DESTROY, 0, 0);
+  fe = nullptr;
+  ASSERT_NE(Start(VNFRONTEND_START_MENU), nullptr);
+  g_trainingOpenedWith = -1;
+  End(VNTT_FE_START, VNFE_START_TRAINING);
+  EXPECT_EQ(g_trainingOpenedWith, 0) << "the start screen's Training opened no training screen, or not plainly";
 }
 
 // Without a movie to play each one ends at its first frame: the start screen shows within a

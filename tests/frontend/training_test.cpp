@@ -1,6 +1,7 @@
 // The training screen headless: the course under the pointer and the control that ends it.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/gui/gui.h"
@@ -67,6 +68,17 @@ TEST_F(Training, ACourseOrBackEndsTheScreenWithItsId) {
   Send(SGM_GUI_ACTIVATE, 149);
   SGE_DispatchMessages();
   EXPECT_EQ(g_ends, std::vector<SGE_PARAM>{149});
+}
+
+// Opened after a won course, the screen's second title line says the course was passed; opened
+// from the start screen it does not.
+TEST_F(Training, AfterAWonCourseTheSecondTitleLineSaysItWasPassed) {
+  const std::string plain = vnFETRAINING_Subtitle(SGE_TaskData<VNFE_SCREEN>(screen));
+  SGE_TASK* won = SGE_CreateTask(VNTT_FE_TRAINING, parent, nullptr, SGE_PtrParam(&root), VNFE_TRAINING_AFTER_WIN);
+  ASSERT_NE(won, nullptr);
+  const std::string passed = vnFETRAINING_Subtitle(SGE_TaskData<VNFE_SCREEN>(won));
+  EXPECT_NE(passed.find("passed"), std::string::npos) << passed;
+  EXPECT_EQ(plain.find("passed"), std::string::npos) << plain;
 }
 
 }  // namespace

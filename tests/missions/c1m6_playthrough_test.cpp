@@ -56,8 +56,9 @@ class C1M6Playthrough : public Playthrough {
     ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M6_STATE_ESCORT; }, 400)) << s->nPhase;
     ASSERT_NE(s->idUnit[VNC1M6_COLONEL], -1) << "the colonel was not registered";
     // The whole team, the colonel with it, into the fort's north end: 45 s there, the hold, the
-    // retrieval.
-    const SPW_VECTOR fortNorth{Node("SS4").x, Node("SS4").y + 24.0f, Node("SS4").z};
+    // retrieval. Short of the row's middle: a soldier at the formation's edge beyond it stands
+    // in the zone's wall, which counts him inside and keeps the boat away.
+    const SPW_VECTOR fortNorth{Node("SS4").x, Node("SS4").y + 18.0f, Node("SS4").z};
     MoveTeamUntil(fortNorth, [&] { return s->nPhase >= VN_C1M6_STATE_ESCORT_WAIT; });
     ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M6_STATE_HOLD; }, 500)) << s->nPhase;
     EXPECT_FALSE(s->dwFlags & VNC1M6_F_COLONEL_KILLED);

@@ -86,8 +86,9 @@ class C2M4Playthrough : public PictureScenarioOf<Playthrough> {
           return unit;
     return nullptr;
   }
-  // The hole shelled until it blows up: the team walks to stand a launcher's shot off it, then the
-  // grenadier, picked out with a click, gets the artillery key and a click on the hole.
+  // The hole shelled until it blows up: the team walks from above to stand a launcher's shot off
+  // it, then the grenadier, picked out with a click, gets the artillery key and a click on the
+  // hole.
   template <typename Pred>
   bool ShellHole(const VNUNIT* hole, Pred down) {
     constexpr float kStandOff = 18.0f;
@@ -96,14 +97,15 @@ class C2M4Playthrough : public PictureScenarioOf<Playthrough> {
       if (!grenadier) return false;
       const float dx = grenadier->vPos.x - hole->vPos.x, dy = grenadier->vPos.y - hole->vPos.y;
       const float d = std::max(std::hypot(dx, dy), 0.1f);
-      if (d > kStandOff + 16.0f) {
+      if (d > kStandOff + 6.0f) {
         const SPW_VECTOR to{hole->vPos.x + dx / d * kStandOff, hole->vPos.y + dy / d * kStandOff,
                             hole->vPos.z};
-        MoveTeamTo(to);
-        Until([&] { return down() || SPW_VecDist(&grenadier->vPos, &to) < 8.0f; }, 150);
+        MoveTeamFromAbove(to, [&] { return down() || SPW_VecDist(&grenadier->vPos, &to) < 6.0f; }, grenadier);
         continue;
       }
+      // The view from above takes in the hole whichever way the view faced.
       drawn = true;
+      Tap(kFromAboveKey);
       Pixel at{}, holeAt{};
       if (!Hover(grenadier, &at)) {
         Tap(kSpaceKey);
@@ -185,7 +187,7 @@ TEST_F(C2M4Playthrough, FerrandFallsAndIsBroughtBackThenTheFarmsAreSealedAndLeft
   ASSERT_NE(ferrand, nullptr);
   ASSERT_TRUE(Until([&] { return s->anEventIcons[VNC2M4_ICON_FERRAND] != -1; }, 600))
       << "he never stepped out";
-  MoveTeamUntil(ferrand->vPos, done(SGF_C2M4_SS2_DIALOGUE));
+  Reach(ferrand->vPos, done(SGF_C2M4_SS2_DIALOGUE));
   ASSERT_TRUE(Until(phase(VN_C2M4_REPAIRS), 600)) << "Ferrand never joined";
   EXPECT_TRUE(s->dwHandedOver & 0x8) << "Ferrand is the platoon's";
   // His fall loses with line 774; the retry brings him back.

@@ -53,8 +53,8 @@ class C3M2Playthrough : public Playthrough {
   static constexpr int32_t kBugs[] = {VN_UNIT_TYPE_BUG_WARRIOR, VN_UNIT_TYPE_BUG_BLISTERBOMBER,
                                       VN_UNIT_TYPE_BUG_CORTEX, VN_UNIT_TYPE_BUG_CHARIOT};
   static constexpr size_t kPlaced = 5;  // three Cortexes, their chariot and a warrior
-  // The team sent at the unit and, once it shows, ordered to attack it (a click on it), until
-  // it is down. The team goes `south` short of it: the Cortexes stand at the network's
+  // The team sent at the unit from above and, once it shows, ordered to attack it (a click on
+  // it), until it is down. The team goes `south` short of it: the Cortexes stand at the network's
   // north-east corner, and a soldier who gathers past its last regions cannot walk back.
   void PutDown(uint32_t id, float south = 0.0f) {
     const auto down = [id] {
@@ -62,8 +62,11 @@ class C3M2Playthrough : public Playthrough {
       return !b || vnUNIT_IsDeadUnit(b);
     };
     for (int32_t order = 0; order < 8 && !HasFatalFailure() && !down(); ++order) {
-      const SPW_VECTOR there = vnUNITMAN_GetUnit(id)->vPos;
-      MoveTeamTo({there.x, there.y - south, there.z});
+      const SPW_VECTOR there = vnUNITMAN_GetUnit(id)->vPos, to{there.x, there.y - south, there.z};
+      MoveTeamFromAbove(to, [&] {
+        const SPW_VECTOR centre = TeamCentre();
+        return down() || SPW_VecDist(&centre, &to) < kNear;
+      });
       if (Until(down, 60)) return;
       drawn = true;
       Pixel at{};
@@ -71,6 +74,7 @@ class C3M2Playthrough : public Playthrough {
       Until(down, 90);
     }
   }
+  static constexpr float kNear = 12.0f;  // the team stands about the bug
   static VNUNIT* Living(int32_t type) { return LiveOfType(type); }
   // A living chariot of the computer's side, also one a Cortex keeps.
   static VNUNIT* Chariot() {
@@ -230,7 +234,7 @@ TEST_F(C3M2Playthrough, KillsComeBackUntilTheCortexesFallThenTheBoatTakesEverybo
     const uint32_t flag = temple[4] == '1' ? VNC3M2_F_GONG_1
                           : temple[4] == '2' ? VNC3M2_F_GONG_2 : VNC3M2_F_GONG_3;
     EXPECT_FALSE(padB->pads.aPads[0].dwFlags & VNTELEPORTER_PAD_ENABLED) << "on before " << temple;
-    MoveTeamUntil(NodeAt(temple), [&] { return (s->dwFlags & flag) != 0; });
+    MoveTeamFromAbove(NodeAt(temple), [&] { return (s->dwFlags & flag) != 0; });
     ASSERT_TRUE(s->dwFlags & flag) << temple;
   }
   EXPECT_TRUE(padB->pads.aPads[0].dwFlags & VNTELEPORTER_PAD_ENABLED) << "off after the gongs";

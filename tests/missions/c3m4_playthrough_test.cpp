@@ -95,7 +95,9 @@ TEST_F(C3M4Playthrough, TovarFollowsTheVictorOfTheConsortBattleToTheRampAndWins)
     return std::hypot(c.x - back.x, c.y - back.y) < 12.0f;
   });
   ASSERT_TRUE(Until([&] { return (s->dwSteps & SGF_C3M4_CONSORT_AT_RAMP) != 0; }, 300));
-  // Tovar to the ramp with the platoon about him: the camera pans.
+  // Tovar to the ramp with the platoon about him: the camera pans. The view is drawn back: in
+  // the one the battle left, the pointer found no ground beyond a few steps towards the ramp.
+  zoomOuts = 2;
   MoveTeamFromAbove(NodeAt("PE_0"), [&] { return (s->dwSteps & SGF_C3M4_SS4_DIALOGUE) != 0; },
                     vnUNITMAN_GetUnit(tovar));
   ASSERT_TRUE(s->dwSteps & SGF_C3M4_SS4_DIALOGUE);

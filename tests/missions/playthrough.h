@@ -84,6 +84,12 @@ class Playthrough : public Scenario {
     return bars && SGE_Send(bars, SGM_LETTERBOX_IS_ACTIVE, 0, 0) != 0;
   }
 
+  // An opening under the cinema bars reads none of the player's keys until they have gone: an
+  // order waits for them, as a player does, or its zoom-outs and its click are lost.
+  void BarsGone() {
+    if (!Until([] { return !BarsIn(); }, 300)) ADD_FAILURE() << "the cinema bars stayed";
+  }
+
   // The key with Ctrl held.
   void CtrlTap(int32_t key) {
     PLAT_InputInjectKey(kCtrlKey, true);
@@ -118,6 +124,7 @@ class Playthrough : public Scenario {
   // The player's order to the whole team: ` selects everybody, M and a click on the ground as
   // far towards the goal as the view shows; the first order's view drawn back `zoomOuts` times.
   bool MoveTeamTo(const SPW_VECTOR& goal) {
+    BarsGone();
     drawn = true;
     for (; zoomOuts > 0; --zoomOuts) Tap(kZoomOutKey);
     Tap(kBackquoteKey);
@@ -229,6 +236,7 @@ class Playthrough : public Scenario {
   void MoveTeamFromAbove(const SPW_VECTOR& goal, Pred met, const VNUNIT* who = nullptr,
                          float reached = 4.0f, int32_t frames = 150) {
     for (int32_t order = 0; order < 24 && !met() && !HasFatalFailure(); ++order) {
+      BarsGone();
       drawn = true;
       Tap(kBackquoteKey);
       Tap(kFromAboveKey);

@@ -159,7 +159,7 @@ VNWRITE_SSE Exit() {
 bool WriteSequences(const std::string& root) {
   const VNMKCONTENT_POINT ss3 = SiteCentre("SS3");
   const VNWRITE_SSE sequences[] = {
-      vnMKCONTENT_DropShipSequence("c3m4_DropShip", Ground(kLandingX, kLandingY)),
+      vnMKCONTENT_DropShipSequence("c3m4_DropShip", Ground(kLandingX, kLandingY), true),
       vnMKCONTENT_DropShipSequence("c3m4_TovarDrop", Ground(kTovarPadX, kTovarPadY)),
       {"c3m4_SS3", vnsse::kSecond, {vnsse::Component("Arena", {vnsse::At(0, ss3)})}},
       Exit()};

@@ -36,6 +36,8 @@ constexpr VNMKCONTENT_POINT kSceneFires[2] = {{572.0f, 484.0f, 0.0f}, {492.0f, 4
 constexpr float kTroopersX = 514.0f, kTroopersY = 474.0f, kTrooperStep = 3.0f;
 constexpr int32_t kTroopersARow = 6, kTroopers = 18;
 constexpr float kSceneSeconds = 2.0f;
+// The rescue is at night: the ground a third as bright as by day, under a night sky.
+constexpr float kNightLight = 0.35f;
 
 float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
 VNMKCONTENT_POINT OnGround(const VNMKCONTENT_POINT& p) { return {p.x, p.y, Height(p.x, p.y)}; }
@@ -139,7 +141,8 @@ void vnMKCONTENT_CampfireLines(std::map<int, std::string>* lines) {
 bool vnMKCONTENT_CampfireMission(const std::string& root) {
   const bool ok =
       vnMKCONTENT_MissionTerrain(root, VNMKCONTENT_CAMPFIRE_MISSION, false, vnMODELS_TERRAIN_CELL,
-                                 nullptr, VNMKCONTENT_CAMPFIRE_PATCHES_X, VNMKCONTENT_CAMPFIRE_PATCHES_Y) &&
+                                 nullptr, VNMKCONTENT_CAMPFIRE_PATCHES_X, VNMKCONTENT_CAMPFIRE_PATCHES_Y,
+                                 nullptr, kNightLight) &&
       WriteNetwork(root) && WritePlacements(root) && WriteSequences(root) && WriteText(root) &&
       WritePlatoon(root);
   if (!ok)

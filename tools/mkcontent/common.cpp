@@ -356,7 +356,8 @@ void MissionPanel(vnB2D_SET* set, std::vector<vnGUI_BUTTON>* buttons) {
   const VNMKCONTENT_RECT panel = VNMKCONTENT_MISSION_PANEL;
   set->frames = {Whole("Panel", kPanelTexture, VNFE_FRAME_PANEL, 0, 0, panel.w, panel.h),
                  Place("Title", VNFE_FRAME_MISSION_TITLE, 0, 6, panel.w, 24),
-                 Place("Mandatory", VNFE_FRAME_MANDATORY, 16, 34, 400, 16)};
+                 // Inside the box the panel's picture shows, a sixteenth of its width in.
+                 Place("Mandatory", VNFE_FRAME_MANDATORY, 48, 34, 400, 16)};
   const char* names[] = {"Briefing", "ReserveStats", "ReserveOutfit", "Launch", "MissionBack", "MissionBack2"};
   for (int i = 0; i < 6; ++i)
     buttons->push_back(Named(names[i], kMenuButtons,

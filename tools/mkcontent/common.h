@@ -45,10 +45,11 @@ constexpr VNMKCONTENT_RECT VNMKCONTENT_STRIKE_PANEL = {0, 0, 220, 120};
 constexpr int VNMKCONTENT_STRIKE_FIRST_X = 4, VNMKCONTENT_STRIKE_FIRST_Y = 4;
 constexpr int VNMKCONTENT_STRIKE_STEP = 24, VNMKCONTENT_STRIKE_SIDE = 22;
 constexpr int VNMKCONTENT_STRIKE_SPECIALIST_X = 152, VNMKCONTENT_STRIKE_BUTTONS_Y = 92;
-// The briefing's panel in the top-left corner: the briefing's text over the tactical map.
+// The briefing's panel in the top-left corner: the briefing's text over the tactical map, both
+// inside the box its picture shows, a sixteenth of its size in from each edge.
 constexpr VNMKCONTENT_RECT VNMKCONTENT_BRIEF_PANEL = {0, 0, 420, 340};
-constexpr VNMKCONTENT_RECT VNMKCONTENT_BRIEF_TEXT = {10, 10, 400, 150};
-constexpr VNMKCONTENT_RECT VNMKCONTENT_BRIEF_MAP = {10, 170, 128, 128};
+constexpr VNMKCONTENT_RECT VNMKCONTENT_BRIEF_TEXT = {34, 28, 352, 134};
+constexpr VNMKCONTENT_RECT VNMKCONTENT_BRIEF_MAP = {34, 170, 128, 128};
 // The unit stats panel in the top-left corner: the name field, the title's column, the pictures,
 // the medal places with their page buttons, and twelve lines of a label and a value.
 constexpr VNMKCONTENT_RECT VNMKCONTENT_STATS_PANEL = {0, 0, 300, 350};

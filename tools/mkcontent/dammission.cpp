@@ -164,7 +164,7 @@ bool WriteSequences(const std::string& root) {
   const SPW_VECTOR ferrand = vnMKCONTENT_DamSite("MDoor");
   bool ok = true;
   for (const VNWRITE_SSE& sse :
-       {Init(), vnMKCONTENT_DropShipLanding("c2m4_DropShip", vnMKCONTENT_DamLanding()),
+       {Init(), vnMKCONTENT_DropShipLanding("c2m4_DropShip", vnMKCONTENT_DamLanding(), 80.0f, true),
         vnMKCONTENT_DropShipLanding("c2m4_camcrewdrop", ferrand), CommsWalk(), RetrievalIn(),
         RetrievalOut(), FarmerIn(), FarmerOut()})
     ok = ok && vnMKCONTENT_WriteSequence(root, "EXPORT/SSE/c2m4/" + sse.name + ".SSE", sse);

@@ -133,3 +133,14 @@ bool vnMKCONTENT_Features(const std::string& root, const std::string& terrainFol
                       terrainFolder.c_str());
   return ok;
 }
+
+bool vnMKCONTENT_NightSky(const std::string& root, const std::string& terrainFolder) {
+  const Look night{"sky", [](uint32_t x, uint32_t y) {
+                     return Noise(x, y) == 0 && y > 8 ? 0xC8C8D8u : 0x060A20u + (y / 8) * 0x010103u;
+                   }};
+  const std::string file = root + "/" + terrainFolder + "/textures/sky.ppm";
+  const bool ok = vnWRITE_PPMFile(file, Image(night)) &&
+                  vnWRITE_PPMFile(vnPPM_LowDetailPath(file), vnPPM_Halved(Image(night)));
+  if (!ok) PLAT_Trace("vnMKCONTENT_NightSky: the sky of %s could not be written\n", terrainFolder.c_str());
+  return ok;
+}

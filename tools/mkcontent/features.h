@@ -10,3 +10,6 @@
 // the terrain's folder ("EXPORT/Terrain/<mission>", which must exist).
 bool vnMKCONTENT_Features(const std::string& root, const std::string& terrainFolder,
                           bool featureHole, vnTERRAIN& terrain);
+// A night mission's sky over the terrain's folder: dark blue with a few stars, in place of the
+// day's.
+bool vnMKCONTENT_NightSky(const std::string& root, const std::string& terrainFolder);

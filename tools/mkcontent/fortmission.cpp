@@ -134,7 +134,7 @@ VNMKCONTENT_POINT BoatSpot() {
 bool WriteSequences(const std::string& root) {
   bool ok = true;
   for (const VNWRITE_SSE& sse :
-       {Initialize(), vnMKCONTENT_DropShipSequence("c1m6sDROP", Pad()), FortScene(), ColonelScene(),
+       {Initialize(), vnMKCONTENT_DropShipSequence("c1m6sDROP", Pad(), true), FortScene(), ColonelScene(),
         vnMKCONTENT_BoatInSequence("c1m6RET_IN", BoatSpot()),
         vnMKCONTENT_BoatOutSequence("c1m6RET_OUT", BoatSpot())})
     ok = ok && vnMKCONTENT_WriteSequence(

@@ -133,7 +133,7 @@ bool WritePlacements(const std::string& root) {
 VNWRITE_SSE DropShip() {
   const SPW_VECTOR pad{VNMKCONTENT_GREENHELL_LANDING.x, VNMKCONTENT_GREENHELL_LANDING.y,
                        Height(VNMKCONTENT_GREENHELL_LANDING.x, VNMKCONTENT_GREENHELL_LANDING.y)};
-  return vnMKCONTENT_DropShipLanding("c2m7_dropship", pad, -80.0f);
+  return vnMKCONTENT_DropShipLanding("c2m7_dropship", pad, -80.0f, true);
 }
 
 // The hoppers' scene, loaded and never played.

@@ -163,7 +163,7 @@ bool WriteSequences(const std::string& root) {
             PLAT_MakeDirectory(folder.c_str());
   VNWRITE_SSE in = vnMKCONTENT_RetrievalBoatIn("c3m2_retin", BoatSpot(), 0.0f, -1.0f);
   if (!in.components.empty()) in.components[0].name = "Dropship01";
-  const VNWRITE_SSE all[] = {vnMKCONTENT_DropShipLanding("c3m2_dropship", Place("DZ"), -80.0f), in,
+  const VNWRITE_SSE all[] = {vnMKCONTENT_DropShipLanding("c3m2_dropship", Place("DZ"), -80.0f, true), in,
                              vnMKCONTENT_RetrievalBoatOut("c3m2_retout", BoatSpot(), 0.0f, -1.0f)};
   for (const VNWRITE_SSE& sse : all) {
     const char* ext = sse.name == "c3m2_dropship" ? ".SSE" : ".sse";

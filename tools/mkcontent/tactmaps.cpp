@@ -8,6 +8,7 @@
 
 #include "interface/tactmap/maptask.h"
 #include "platform/files.h"
+#include "tools/mkcontent/drillcourse.h"
 #include "tools/mkcontent/terrain.h"
 #include "tools/models/terrain.h"
 #include "tools/writers/gui_writer.h"
@@ -56,6 +57,44 @@ vnPPM_IMAGE Picture(Ground ground) {
   return image;
 }
 
+// The picture's pixel of a point of the ground, as Picture lays the terrain out.
+bool PixelOf(Ground ground, float x, float y, int* px, int* py) {
+  const int margin = (VNTACTMAP_PICTURE_CELLS + 1 - ground.vertices) / 2;
+  const int cx = static_cast<int>(x / ground.cell), cy = static_cast<int>(y / ground.cell);
+  *px = (cx + margin) / 2;
+  *py = (VNTACTMAP_PICTURE_CELLS - cy - margin) / 2;
+  const int side = static_cast<int>(kPictureSide);
+  return *px >= 0 && *py >= 0 && *px < side && *py < side;
+}
+
+// The drill course on its mission's map: its way in sand, each numbered station ("SS...") a
+// yellow square, so that the player sees where the instructor's orders lead.
+void MarkDrillCourse(Ground ground, vnPPM_IMAGE* image) {
+  constexpr uint8_t kWay[3] = {170, 150, 100}, kStation[3] = {255, 230, 0};
+  const VNMKCONTENT_COURSE& course = VNMKCONTENT_DRILL_COURSE;
+  const auto paint = [&](float x, float y, int half, const uint8_t* c) {
+    int px = 0, py = 0;
+    if (!PixelOf(ground, x, y, &px, &py)) return;
+    const int side = static_cast<int>(kPictureSide);
+    for (int dy = -half; dy <= half; ++dy)
+      for (int dx = -half; dx <= half; ++dx) {
+        const int ix = px + dx, iy = py + dy;
+        if (ix < 0 || iy < 0 || ix >= side || iy >= side) continue;
+        uint8_t* p = &image->pixels[(static_cast<size_t>(iy) * kPictureSide + static_cast<size_t>(ix)) * 3];
+        p[0] = c[0], p[1] = c[1], p[2] = c[2];
+      }
+  };
+  const std::vector<VNMKCONTENT_CELL> cells = vnMKCONTENT_DrillCourseCells();
+  for (int pass = 0; pass < 2; ++pass)
+    for (const VNMKCONTENT_CELL& c : cells) {
+      const bool station = c.name.rfind("SS", 0) == 0;
+      if (pass == 1 && !station) continue;
+      paint(course.x + (static_cast<float>(c.col) + 0.5f) * course.cell,
+            course.y + (static_cast<float>(c.row) + 0.5f) * course.cell, pass == 0 ? 1 : 2,
+            pass == 0 ? kWay : kStation);
+    }
+}
+
 bool Pictures(const std::string& root) {
   vnB2D_FILE file;
   // Every mission whose terrain is written by now: the maps are written after the missions.
@@ -65,6 +104,7 @@ bool Pictures(const std::string& root) {
     t.file = name + ".ppm";
     t.number = static_cast<int32_t>(file.textures.size());
     t.image = Picture(GroundOf(ground));
+    if (ground.mission == VNMKCONTENT_DRILL_MISSION) MarkDrillCourse(GroundOf(ground), &t.image);
     file.textures.push_back(t);
     const int side = static_cast<int>(kPictureSide);
     const vnB2D_FRAME map{"Map", t.number, 0, 0, 0, side, side, 0.0f, 0.0f, 1.0f, 1.0f};

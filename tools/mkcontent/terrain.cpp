@@ -17,7 +17,8 @@ const std::vector<VNMKCONTENT_GROUND>& vnMKCONTENT_WrittenGrounds() { return wri
 
 bool vnMKCONTENT_MissionTerrain(const std::string& root, const std::string& mission,
                                 bool featureHole, int32_t cellSize, const vnFEATURE_SET* props,
-                                uint32_t patchesX, uint32_t patchesY, vnMODELS_HEIGHT height) {
+                                uint32_t patchesX, uint32_t patchesY, vnMODELS_HEIGHT height,
+                                float light) {
   // The game asks for "Export/Terrain/%s"; lookups ignore case, and the object folder already
   // spells the first part "EXPORT".
   const std::string relative = "EXPORT/Terrain/" + mission;
@@ -31,7 +32,12 @@ bool vnMKCONTENT_MissionTerrain(const std::string& root, const std::string& miss
   if (props) vnFEATURE_AddToTerrain(t.terrain, *props);
   bool ok = vnWRITE_Terrain(folder + "/terrain.ter", t.terrain) &&
             vnWRITE_TerrainSamples(folder + "/dobjsample.dat", t.samples);
-  for (const auto& [path, image] : t.images) ok = ok && vnWRITE_PPMFile(root + "/" + path, image);
+  for (auto& [path, image] : t.images) {
+    if (light < 1.0f)
+      for (uint8_t& c : image.pixels) c = static_cast<uint8_t>(static_cast<float>(c) * light);
+    ok = ok && vnWRITE_PPMFile(root + "/" + path, image);
+  }
+  if (light < 1.0f) ok = ok && vnMKCONTENT_NightSky(root, relative);
   if (!ok)
     PLAT_Trace("vnMKCONTENT_Terrain: the terrain of %s could not be written\n", relative.c_str());
   else

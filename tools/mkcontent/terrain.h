@@ -12,13 +12,14 @@
 bool vnMKCONTENT_Terrain(const std::string& root);
 // The terrain of that mission, with or without the feature hole's pair, its cells that many file
 // units, with the mission's own props when it has some, that many patches along x and y, its
-// ground raised as `height` says when it is given.
+// ground raised as `height` says when it is given. A night mission's ground is shaded by `light`
+// (below 1) under a night sky.
 bool vnMKCONTENT_MissionTerrain(const std::string& root, const std::string& mission,
                                 bool featureHole, int32_t cellSize = vnMODELS_TERRAIN_CELL,
                                 const vnFEATURE_SET* props = nullptr,
                                 uint32_t patchesX = vnMODELS_TERRAIN_PATCHES,
                                 uint32_t patchesY = vnMODELS_TERRAIN_PATCHES,
-                                vnMODELS_HEIGHT height = nullptr);
+                                vnMODELS_HEIGHT height = nullptr, float light = 1.0f);
 
 // A mission's ground as its terrain was written, for the pictures of its maps.
 struct VNMKCONTENT_GROUND {

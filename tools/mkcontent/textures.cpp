@@ -81,11 +81,13 @@ void Gradient(float u, float v, uint8_t* p) {
 // A pointer sheet of cells x cells frames, each painted to the shape's hot spot (hotX, hotY
 // pixels from the cell's top-left): a shape that points from its corner is an arrow with its tip
 // there, any other a cross hair centred there that turns a little further each frame, so an
-// animated pointer visibly moves while its point stays. Refusal shapes ("_cant", "no") are red.
-Shader CursorSheet(int32_t cells, bool refusal, int32_t hotX, int32_t hotY) {
-  return [cells, refusal, hotX, hotY](float u, float v, uint8_t* p) {
+// animated pointer visibly moves while its point stays. Refusal frames, from `refusalV` down the
+// sheet, are red.
+Shader CursorSheet(int32_t cells, float refusalV, int32_t hotX, int32_t hotY) {
+  return [cells, refusalV, hotX, hotY](float u, float v, uint8_t* p) {
     constexpr float kSide = 32.0f;
     const int32_t cx = static_cast<int32_t>(u * cells), cy = static_cast<int32_t>(v * cells);
+    const bool refusal = v >= refusalV;
     // In pixels of the cell, from the hot spot.
     const float lu = (u * cells - cx) * kSide - hotX, lv = (v * cells - cy) * kSide - hotY;
     p[0] = refusal ? 255 : 120;
@@ -111,6 +113,18 @@ Shader CursorSheet(int32_t cells, bool refusal, int32_t hotX, int32_t hotY) {
   };
 }
 
+// Where a pointer sheet's refusal frames start: the whole of a "_cant" or "no" sheet; the frames
+// of the move order's shape over ground the selection cannot reach, which shares its sheet with
+// the shape over reachable ground: green there too, a click that moved nobody looked taken.
+float RefusalV(const std::string& name) {
+  constexpr float kNone = 2.0f;
+  if (name.find("cant") != std::string::npos || name.find("no.") != std::string::npos) return 0.0f;
+  const VNPOINTER_SHAPE& refused = vnPOINTER_GetShapeTable()[VN_POINTER_SHAPE_UNREACHABLE];
+  const VNPOINTER_SHAPE& taken = vnPOINTER_GetShapeTable()[VN_POINTER_SHAPE_REACHABLE];
+  const bool shared = name == refused.pszTexture && refused.fFirstV > taken.fFirstV;
+  return shared ? refused.fFirstV : kNone;
+}
+
 // Every texture the pointer's shapes name, once: a sheet wide enough for its frames, painted to
 // the hot spot of the first shape that names it (the shapes that share a texture share it).
 bool WriteCursors(const std::string& root) {
@@ -121,9 +135,8 @@ bool WriteCursors(const std::string& root) {
     const std::string name = shapes[i].pszTexture;
     if (!done.insert(name).second) continue;
     const int32_t cells = shapes[i].nFrames > 1 ? static_cast<int32_t>(1.0f / shapes[i].fStepU) : 1;
-    const bool refusal = name.find("cant") != std::string::npos || name.find("no.") != std::string::npos;
     ok = Write(root, name.c_str(), 7, static_cast<uint32_t>(32 * cells),
-               CursorSheet(cells, refusal, -shapes[i].nHotX, -shapes[i].nHotY)) &&
+               CursorSheet(cells, RefusalV(name), -shapes[i].nHotX, -shapes[i].nHotY)) &&
          ok;
   }
   return ok;
