@@ -725,9 +725,10 @@ std::vector<ConvoyPlace> ConvoyPlaces(const std::string& log) {
   return places;
 }
 
-// The convoy on its own platoon: the team walks to "SS1" on the big map; fifteen seconds later
-// the trucks wait under a red marker, the go/stop button turns it green and the log's last truck
-// drives on, a second press stops it under a red one.
+// The convoy on its own platoon: the drop ship lands under the cinema bars (kept as
+// mission-c1m4-opening.png with VANTORIA_SCREENSHOTS naming a folder), the team walks to "SS1"
+// on the big map; fifteen seconds later the trucks wait under a red marker, the go/stop button
+// turns it green and the log's last truck drives on, a second press stops it under a red one.
 TEST_F(PlayerTest, InTheConvoyTheGoStopButtonDrivesTheTrucksUnderTheirMarker) {
   constexpr double kMapScale = kBigMapSide / 256.0;  // the mission's ground: 256 units a side
   // The go/stop button: the mission hook's command button, shown while soldiers are picked.
@@ -752,9 +753,16 @@ TEST_F(PlayerTest, InTheConvoyTheGoStopButtonDrivesTheTrucksUnderTheirMarker) {
   const auto marker = [&](const std::array<int, 3>& rgb) {
     return CountColour(*shown, 0, 0, kPictureWidth, HudTop(*shown), rgb, 12);
   };
-  // Landed: the objective again once the drop ship's sequence is over.
-  waitLog("C1M4: HUD \"", 2, 100, nothing);
+  // The drop ship lands between the cinema bars; landed, the objective again once its sequence
+  // is over.
+  bool barred = false;
+  waitLog("C1M4: HUD \"", 2, 100, [&](int) {
+    if (barred || !shown) return;
+    barred = TopBarPixels(*shown) > kPictureWidth * 38 && BottomBarPixels(*shown) > kPictureWidth * 38;
+    if (barred) KeepScreenshot(game, "mission-c1m4-opening.png");
+  });
   if (HasFatalFailure()) return;
+  EXPECT_TRUE(barred) << "the landing showed no cinema bars\n" << game.log();
   // The whole team to "SS1" by the big map.
   const Where ss1{VNMKCONTENT_CONVOY_X + (VNMKCONTENT_CONVOY_SS1_COL + 0.5) * VNMKCONTENT_CONVOY_CELL,
                   VNMKCONTENT_CONVOY_Y + (VNMKCONTENT_CONVOY_SS1_ROW + 0.5) * VNMKCONTENT_CONVOY_CELL};

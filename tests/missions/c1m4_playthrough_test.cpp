@@ -79,15 +79,19 @@ TEST_F(C1M4Playthrough, TheButtonDrivesTheConvoyThroughItsZonesAndTheBoatTakesTh
   ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M4_RETRIEVAL; }, 600));
   EXPECT_TRUE(s->dwFlags & VNC1M4_ZONES_LOCKED);
   EXPECT_TRUE(s->dwFlags & VNC1M4_TRUCKS_REMOVED);
-  // The lieutenant calls the boat at the main zone.
+  // The lieutenant calls the boat at the main zone. It lies back west, behind the view that
+  // followed the team east: the walk is ordered from above, which shows the way whatever the
+  // view looked at.
   const BSTAR_Node* rdoor = Node("RDOOR");
   ASSERT_NE(rdoor, nullptr);
   BSTAR_Node* zone = s->apZones[VNC1M4_ZONE_MAIN];
   ASSERT_NE(zone, nullptr);
-  MoveTeamUntil(rdoor->vCentre, [&] {
-    const VNUNIT* lt = StrikeTeam().empty() ? nullptr : StrikeTeam().front().unit;
-    return lt && SPW_VecDist(&lt->vPos, &zone->vCentre) < 30.0f;
-  });
+  const VNUNIT* lieutenant = Team().empty() ? nullptr : Team().front();
+  ASSERT_NE(lieutenant, nullptr);
+  MoveTeamFromAbove(rdoor->vCentre, [&] {
+    return SPW_VecDist(&lieutenant->vPos, &zone->vCentre) < 30.0f;
+  }, lieutenant);
+  ASSERT_LT(SPW_VecDist(&lieutenant->vPos, &zone->vCentre), 30.0f) << "the lieutenant is not by the zone";
   for (int32_t tries = 0; tries < 4 && !vnMISSION_Runner(s, VNC1M4_SSE_RET_IN) &&
                           !(s->dwSteps & SGF_C1M4_BOAT_IN);
        ++tries) {
@@ -97,7 +101,7 @@ TEST_F(C1M4Playthrough, TheButtonDrivesTheConvoyThroughItsZonesAndTheBoatTakesTh
     Until([] { return false; }, 5);
   }
   ASSERT_TRUE(Until([&] { return s->nPhase == VN_C1M4_BOAT_LANDED; }, 300)) << "no boat came";
-  MoveTeamUntil(zone->vCentre, [&] { return s->nPhase == VN_C1M4_LEAVING; });
+  MoveTeamFromAbove(zone->vCentre, [&] { return s->nPhase == VN_C1M4_LEAVING; });
   ASSERT_EQ(s->nPhase, VN_C1M4_LEAVING) << "soldiers left on the field";
   ASSERT_TRUE(Until([] { return vnMISSCONT_IsRunning() == 0; }, 400));
   EXPECT_EQ(vnMISSCONT_GetExitCode(), VNMISSCONT_EXIT_WON);

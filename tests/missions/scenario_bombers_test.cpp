@@ -63,6 +63,17 @@ class BomberScenario : public PictureScenario {
       if (s->dwId == id) return true;
     return false;
   }
+  // The soldiers the consorts' last bolts reached.
+  static std::vector<uint32_t> Reached() {
+    std::vector<uint32_t> out;
+    for (VNUNIT* consort : BugsOf(VNMKCONTENT_CONSORT_HOLE, VNTT_BUG_CONSORT)) {
+      VNUNIT* spark = SGE_ListFirstRecord<VNUNIT>(&consort->aChildren[VNUNIT_CHILD_WEAPONS]);
+      const auto* self = spark ? SGE_TaskData<VNBUGSPARK>(spark->pController) : nullptr;
+      for (int32_t i = 0; self && i < VNBUGSPARK_HITS; ++i)
+        if (self->adwHit[i] && IsFighter(self->adwHit[i])) out.push_back(self->adwHit[i]);
+    }
+    return out;
+  }
   // The live bugs of the hole of that node whose controller is of the class.
   static std::vector<VNUNIT*> BugsOf(const char* hole, int32_t classType) {
     std::vector<VNUNIT*> out;
@@ -129,12 +140,8 @@ TEST_F(BomberScenario, ABomberBurstsAmongTheSoldiersWithItsSphereAndRingAndACons
   // The consort's arc reaches a soldier, who burns from then on.
   uint32_t struck = 0;
   auto arcs = [&] {
-    for (VNUNIT* consort : BugsOf(VNMKCONTENT_CONSORT_HOLE, VNTT_BUG_CONSORT)) {
-      VNUNIT* spark = SGE_ListFirstRecord<VNUNIT>(&consort->aChildren[VNUNIT_CHILD_WEAPONS]);
-      const auto* self = spark ? SGE_TaskData<VNBUGSPARK>(spark->pController) : nullptr;
-      for (int32_t i = 0; self && i < VNBUGSPARK_HITS && !struck; ++i)
-        if (self->adwHit[i] && IsFighter(self->adwHit[i])) struck = self->adwHit[i];
-    }
+    const std::vector<uint32_t> hit = Reached();
+    if (!hit.empty()) struck = hit.front();
     return struck != 0;
   };
   ASSERT_TRUE(FramesUntil(arcs, 300)) << "no consort arced its sparks at a soldier";
@@ -150,12 +157,19 @@ TEST_F(BomberScenario, ABomberBurstsAmongTheSoldiersWithItsSphereAndRingAndACons
       << "the arc is out of view";
   EXPECT_GE(SparkPixels(*arc, from, to), kArcPixels) << "the picture shows no arc";
 
-  const Wear before = Wears()[struck];
+  // Each bolt reaches afresh: a soldier the last one passed by burns no more.
+  const std::map<uint32_t, Wear> before = Wears();
   auto burns = [&] {
-    const Wear now = Wears()[struck];
-    return now.health + now.armour < before.health + before.armour;
+    const std::map<uint32_t, Wear> now = Wears();
+    for (uint32_t id : Reached()) {
+      const auto was = before.find(id), is = now.find(id);
+      if (was != before.end() && is != now.end() &&
+          is->second.health + is->second.armour < was->second.health + was->second.armour)
+        return true;
+    }
+    return false;
   };
-  EXPECT_TRUE(FramesUntil(burns, 25)) << "the soldier the arc reached does not burn";
+  EXPECT_TRUE(FramesUntil(burns, 25)) << "no soldier the arc reached burns";
 
   // The bomber bursts beside its soldier.
   std::map<uint32_t, Wear> wears = Wears();

@@ -72,10 +72,17 @@ void Pool(float u, float v, uint8_t* p) {
   p[3] = Byte(1.0f - d * d);
 }
 
-void Gradient(float u, float v, uint8_t* p) {
-  p[0] = Byte(u);
-  p[1] = Byte(v);
-  p[2] = Byte(0.5f);
+// A sheet of cells x cells frames, each a soft white spot clear at its cell's edge: sprites tint
+// it (the jet's glow, its puffs, flashes), and under either blend its cell shows as a glow, where
+// a flat frame stood as a square of colour.
+Shader Spots(int32_t cells) {
+  return [cells](float u, float v, uint8_t* p) {
+    const float cu = u * static_cast<float>(cells), cv = v * static_cast<float>(cells);
+    const float d = std::min(std::hypot(cu - std::floor(cu) - 0.5f, cv - std::floor(cv) - 0.5f) * 2.0f, 1.0f);
+    const float glow = (1.0f - d) * (1.0f - d);
+    p[0] = p[1] = p[2] = Byte(glow);
+    p[3] = Byte(glow);
+  };
 }
 
 // A pointer sheet of cells x cells frames, each painted to the shape's hot spot (hotX, hotY
@@ -456,14 +463,15 @@ bool vnMKCONTENT_Textures(const std::string& root) {
   ok = Write(root, "sprites/effects/smoke_l.ppm", 7, 32, Smoke) && ok;
   ok = Write(root, "sprites/effects/circle.ppm", 7, 64, Ring) && ok;
   ok = Write(root, "sprites/effects/circle_l.ppm", 7, 32, Ring) && ok;
-  ok = Write(root, "sprites/effects/fx_01.ppm", 6, 64, Gradient) && ok;
-  ok = Write(root, "sprites/effects/fx_01_l.ppm", 6, 32, Gradient) && ok;
-  // The soldiers' jet glow, and their helmet lights' beams and pools.
+  // Its frames are the halves of a side: the jet's puffs, flashes and the nuclear blast's glow.
+  ok = Write(root, "sprites/effects/fx_01.ppm", 7, 64, Spots(2)) && ok;
+  ok = Write(root, "sprites/effects/fx_01_l.ppm", 7, 32, Spots(2)) && ok;
+  // The soldiers' jet glow (frames a quarter of a side), and their helmet lights' beams and pools.
   const struct {
     const char* name;
     int32_t kind;
-    void (*shade)(float, float, uint8_t*);
-  } soldierTextures[] = {{"Effects", 6, Gradient}, {"light", 7, Beam}, {"torchlight", 7, Pool}};
+    Shader shade;
+  } soldierTextures[] = {{"Effects", 7, Spots(4)}, {"light", 7, Beam}, {"torchlight", 7, Pool}};
   for (const auto& t : soldierTextures) {
     const std::string file = std::string("sprites/effects/") + t.name;
     ok = Write(root, (file + ".ppm").c_str(), t.kind, 64, t.shade) && ok;

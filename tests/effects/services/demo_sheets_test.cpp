@@ -1,6 +1,6 @@
 // The demo tree's effect sheets as mkcontent writes them: each frame of a sheet holds a shape,
 // clear at its cell's corner and seen in its middle, where flat cells stood as squares of colour
-// in every explosion, puff of smoke, spark and splash.
+// in every explosion, puff of smoke, spark and splash, and about a soldier's jump jet.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,6 +21,7 @@ TEST(DemoEffectSheets, EachFrameHoldsAShapeClearAtItsCorner) {
       {"bloodGroundSplat", 0.5f, 0.5f, 0, 0},      {"BUGblood1", 9.0f / 64, 9.0f / 64, 1.0f / 64, 1.0f / 64},
       {"plasmaair", 0.25f, 0.25f, 0, 0},           {"Dust", 1, 1, 0, 0},
       {"muzzlf03", 1, 1, 0, 0},                    {"smoketrail01", 1, 1, 0, 0},
+      {"Effects", 0.25f, 0.25f, 0, 0},             {"fx_01", 0.5f, 0.5f, 0, 0},
   };
   for (const auto& s : sheets) {
     for (const char* suffix : {"", "_l"}) {
