@@ -10,7 +10,6 @@
 #include "tools/mkcontent/convoymission.h"
 #include "tools/mkcontent/rescuemission.h"
 #include "tools/mkcontent/cortexmission.h"
-#include "tools/mkcontent/dammission.h"
 #include "tools/mkcontent/domemission.h"
 #include "tools/mkcontent/drillcourse.h"
 #include "tools/mkcontent/endgame.h"
@@ -23,6 +22,7 @@
 #include "tools/mkcontent/hub.h"
 #include "tools/mkcontent/hud.h"
 #include "tools/mkcontent/locale.h"
+#include "tools/mkcontent/missionrow.h"
 #include "tools/mkcontent/models.h"
 #include "tools/mkcontent/network.h"
 #include "tools/mkcontent/placed.h"
@@ -55,6 +55,13 @@
 #include "tools/mkcontent/islandmission.h"
 #include "tools/mkcontent/stormmission.h"
 #include "tools/mkcontent/blastmission.h"
+
+// Until every mission is a row: one row written where its procedure stood.
+static bool WriteRow(const std::string& root, const char* code) {
+  for (const VNMKCONTENT_MISSIONROW* row : vnMKCONTENT_MissionRows())
+    if (std::string(row->code) == code) return vnMKCONTENT_WriteMissions(root, {&row, 1});
+  return false;
+}
 
 int main(int argc, char** argv) {
   if (argc != 2 || !argv[1][0]) {
@@ -89,7 +96,7 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_LandingMission(root)) return 1;
   if (!vnMKCONTENT_BomberMission(root)) return 1;
   if (!vnMKCONTENT_VolcanoMission(root)) return 1;
-  if (!vnMKCONTENT_DamMission(root)) return 1;
+  if (!WriteRow(root, "C2M4")) return 1;
   if (!vnMKCONTENT_ConvoyMission(root)) return 1;
   if (!vnMKCONTENT_RescueMission(root)) return 1;
   if (!vnMKCONTENT_DomeMission(root)) return 1;

@@ -1,0 +1,12 @@
+// The demo tree's scripted missions, one row each, in the order they are written.
+#include "tools/mkcontent/missionrow.h"
+
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M4;
+
+namespace {
+
+constexpr const VNMKCONTENT_MISSIONROW* kRows[] = {&VNMKCONTENT_C2M4};
+
+}  // namespace
+
+std::span<const VNMKCONTENT_MISSIONROW* const> vnMKCONTENT_MissionRows() { return kRows; }
