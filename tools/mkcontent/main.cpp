@@ -28,7 +28,6 @@
 #include "tools/mkcontent/placed.h"
 #include "tools/mkcontent/interfaces.h"
 #include "tools/mkcontent/labmission.h"
-#include "tools/mkcontent/stampedemission.h"
 #include "tools/mkcontent/landingmission.h"
 #include "tools/mkcontent/placements.h"
 #include "tools/mkcontent/platoon.h"
@@ -115,8 +114,8 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_LairMission(root)) return 1;
   if (!vnMKCONTENT_IslandMission(root)) return 1;
   if (!vnMKCONTENT_OutpostMission(root)) return 1;
-  if (!vnMKCONTENT_ArenaMission(root)) return 1;
-  if (!vnMKCONTENT_StampedeMission(root)) return 1;
+  if (!WriteRow(root, "C3M4")) return 1;
+  if (!WriteRow(root, "C3M5")) return 1;
   if (!vnMKCONTENT_BlastMission(root)) return 1;
   if (!vnMKCONTENT_RangeMission(root)) return 1;
   if (!vnMKCONTENT_StormMission(root)) return 1;

@@ -10,6 +10,7 @@
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
 #include "tools/mkcontent/terrain.h"
+#include "tools/writers/file_writer.h"
 
 namespace {
 
@@ -34,6 +35,15 @@ bool WriteContent(const std::string& root, const char* code, VNMKCONTENT_CONTENT
   bool ok = !c.network || vnWRITE_BstarNetwork(root, code, *c.network);
   for (const VNMKCONTENT_HOLE& h : c.holes) ok = ok && vnWRITE_BugHoleFile(root, code, h.node, h.file);
   ok = ok && (!c.placements || vnWRITE_PlacementFile(root, code, *c.placements));
+  const std::string folder = root + "/missions/" + code;
+  if (!c.commandFiles.empty())
+    ok = ok && PLAT_MakeDirectory((root + "/missions").c_str()) && PLAT_MakeDirectory(folder.c_str());
+  for (const VNMKCONTENT_COMMANDFILE& f : c.commandFiles) {
+    std::string text;
+    ok = ok && vnWRITE_PlacementBlockText(f.block, &text) &&
+         vnWRITE_WholeFile("vnMKCONTENT_WriteMissions", root + "/" + vnMKCONTENT_CommandPath(code, f.file),
+                           text.data(), text.size());
+  }
   for (const VNMKCONTENT_SEQUENCE& s : c.sequences) ok = ok && vnMKCONTENT_WriteSequence(root, s.path, s.sse);
   ok = ok && (!c.text || vnWRITE_MissionTextFile(root, code, kLanguage, *c.text));
   ok = ok && (!c.face || vnWRITE_InterfaceFile(root, code, *c.face));
@@ -56,6 +66,7 @@ std::vector<std::string> vnMKCONTENT_MissionPaths(const VNMKCONTENT_MISSIONROW& 
   if (c.network) paths.push_back(folder + "bstarnetwork.txt");
   for (const VNMKCONTENT_HOLE& h : c.holes) paths.push_back(folder + "bh_" + h.node + ".txt");
   if (c.placements) paths.push_back(folder + "placement.txt");
+  for (const VNMKCONTENT_COMMANDFILE& f : c.commandFiles) paths.push_back(folder + f.file);
   for (const VNMKCONTENT_SEQUENCE& s : c.sequences) paths.push_back(s.path);
   if (c.text) paths.push_back(folder + "missiontext." + kLanguage);
   if (c.face) paths.push_back(folder + "interface.txt");
@@ -81,7 +92,7 @@ bool vnMKCONTENT_WriteMissions(const std::string& root,
     }
   }
   for (size_t k = 0; k < rows.size(); ++k)
-    if (!WriteGround(root, *rows[k]) || !WriteContent(root, rows[k]->code, std::move(contents[k]))) {
+    if (!contents[k].complete || !WriteGround(root, *rows[k]) || !WriteContent(root, rows[k]->code, std::move(contents[k]))) {
       PLAT_Trace("vnMKCONTENT_WriteMissions: %s could not be written\n", rows[k]->code);
       return false;
     }
@@ -99,4 +110,14 @@ std::vector<VNMKCONTENT_SEQUENCE> vnMKCONTENT_SequencesIn(const std::string& fol
   std::vector<VNMKCONTENT_SEQUENCE> out;
   for (VNWRITE_SSE& sse : sequences) out.push_back({folder + sse.name + ".SSE", std::move(sse)});
   return out;
+}
+
+std::string vnMKCONTENT_CommandPath(const char* code, const std::string& file) {
+  return "missions/" + std::string(code) + "/" + file;
+}
+
+std::string vnMKCONTENT_AddLabel(VNMKCONTENT_CONTENT* content, const char* code,
+                                 const std::string& file, const std::string& label) {
+  content->commandFiles.push_back({file, {label, {{"Label", label}}}});
+  return vnMKCONTENT_CommandPath(code, file);
 }

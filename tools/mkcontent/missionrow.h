@@ -29,6 +29,11 @@ struct VNMKCONTENT_SEQUENCE {
   std::string path;
   VNWRITE_SSE sse;
 };
+// A placed unit's command file, "missions/<code>/<file>", holding one block.
+struct VNMKCONTENT_COMMANDFILE {
+  std::string file;
+  VNWRITE_PLACEBLOCK block;
+};
 // A platoon in a save slot ("platoons/sg<n>.plt").
 struct VNMKCONTENT_SLOT {
   std::string slot;
@@ -37,9 +42,11 @@ struct VNMKCONTENT_SLOT {
 
 // What a mission writes besides its ground; a part left empty is not written.
 struct VNMKCONTENT_CONTENT {
+  bool complete = true;  // false: a builder failed, after a trace, and none of it is written
   std::optional<VNWRITE_BSTARNET> network;
   std::vector<VNMKCONTENT_HOLE> holes;
   std::optional<VNWRITE_PLACEMENTFILE> placements;
+  std::vector<VNMKCONTENT_COMMANDFILE> commandFiles;
   std::vector<VNMKCONTENT_SEQUENCE> sequences;
   std::optional<VNWRITE_MISSIONTEXT> text;  // in English
   std::optional<VNWRITE_INTERFACEFILE> face;
@@ -75,6 +82,11 @@ std::vector<std::string> vnMKCONTENT_MissionPaths(const VNMKCONTENT_MISSIONROW& 
 bool vnMKCONTENT_WriteMissions(const std::string& root,
                                std::span<const VNMKCONTENT_MISSIONROW* const> rows);
 
+// The path of a command file of the mission's, as a placed unit names it.
+std::string vnMKCONTENT_CommandPath(const char* code, const std::string& file);
+// Adds a command file that gives a unit that label, and returns its path.
+std::string vnMKCONTENT_AddLabel(VNMKCONTENT_CONTENT* content, const char* code,
+                                 const std::string& file, const std::string& label);
 // The sequences in that folder ("EXPORT/SSE/<mission>/"), each in a file of its own name.
 std::vector<VNMKCONTENT_SEQUENCE> vnMKCONTENT_SequencesIn(const std::string& folder,
                                                           std::vector<VNWRITE_SSE> sequences);
