@@ -50,7 +50,6 @@
 #include "tools/mkcontent/fortmission.h"
 #include "tools/mkcontent/haulmission.h"
 #include "tools/mkcontent/oilfieldmission.h"
-#include "tools/mkcontent/novamission.h"
 #include "tools/mkcontent/islandmission.h"
 #include "tools/mkcontent/stormmission.h"
 #include "tools/mkcontent/blastmission.h"
@@ -110,7 +109,7 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_FortMission(root)) return 1;
   if (!vnMKCONTENT_HaulMission(root)) return 1;
   if (!vnMKCONTENT_GreenHellMission(root)) return 1;
-  if (!vnMKCONTENT_NovaMission(root)) return 1;
+  if (!WriteRow(root, "C3M3")) return 1;
   if (!vnMKCONTENT_LairMission(root)) return 1;
   if (!vnMKCONTENT_IslandMission(root)) return 1;
   if (!vnMKCONTENT_OutpostMission(root)) return 1;

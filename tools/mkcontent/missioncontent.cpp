@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/trace.h"
+#include "tools/models/features.h"
 #include "tools/models/terrain.h"
 #include "tools/writers/sse_writer.h"
 #include "world/mission/ssdef.h"
@@ -163,6 +164,11 @@ vnFEATURE_INSTANCE vnMKCONTENT_PropAt(const std::string& name, float x, float y,
   inst.name = name;
   vnFEATURE_Place(inst, x * kFileUnits, y * kFileUnits, (vnMODELS_TerrainHeight(x, y) + lift) * kFileUnits);
   return inst;
+}
+
+void vnMKCONTENT_AddRockProp(vnFEATURE_SET* set, const std::string& className, const std::string& name,
+                             float x, float y, float radius, uint32_t seed) {
+  set->groups.push_back({vnMODELS_FeatureRock(className, radius, seed, 0), {vnMKCONTENT_PropAt(name, x, y)}});
 }
 
 VNWRITE_PLACEDUNIT vnMKCONTENT_PlacedUnit(int32_t type, uint32_t side, float x, float y,

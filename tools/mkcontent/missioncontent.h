@@ -72,6 +72,9 @@ VNWRITE_BSTARNODE vnMKCONTENT_HoleNode(int32_t id, const VNMKCONTENT_POINT& at, 
 vnFEATURE_SET vnMKCONTENT_RockProps(const std::string& terrainFolder);
 // A prop of that name standing on the ground at (x, y), raised by lift.
 vnFEATURE_INSTANCE vnMKCONTENT_PropAt(const std::string& name, float x, float y, float lift = 0.0f);
+// Adds a rock prop of that class, radius and shape seed, standing at (x, y) under that name.
+void vnMKCONTENT_AddRockProp(vnFEATURE_SET* set, const std::string& className, const std::string& name,
+                             float x, float y, float radius, uint32_t seed);
 // A unit of that type placed on the ground at (x, y), facing dir, with its command file.
 VNWRITE_PLACEDUNIT vnMKCONTENT_PlacedUnit(int32_t type, uint32_t side, float x, float y,
                                           SPW_VECTOR dir, const std::string& commandFile = "");

@@ -1,11 +1,11 @@
 // The demo tree's scripted missions, one row each, in the order they are written.
 #include "tools/mkcontent/missionrow.h"
 
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M4, VNMKCONTENT_C3M4, VNMKCONTENT_C3M5;
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M4, VNMKCONTENT_C3M4, VNMKCONTENT_C3M5, VNMKCONTENT_C3M3;
 
 namespace {
 
-constexpr const VNMKCONTENT_MISSIONROW* kRows[] = {&VNMKCONTENT_C2M4, &VNMKCONTENT_C3M4, &VNMKCONTENT_C3M5};
+constexpr const VNMKCONTENT_MISSIONROW* kRows[] = {&VNMKCONTENT_C2M4, &VNMKCONTENT_C3M4, &VNMKCONTENT_C3M5, &VNMKCONTENT_C3M3};
 
 }  // namespace
 
