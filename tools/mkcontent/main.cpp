@@ -49,7 +49,6 @@
 #include "tools/mkcontent/volcanomission.h"
 #include "tools/mkcontent/fortmission.h"
 #include "tools/mkcontent/haulmission.h"
-#include "tools/mkcontent/oilfieldmission.h"
 #include "tools/mkcontent/islandmission.h"
 #include "tools/mkcontent/stormmission.h"
 #include "tools/mkcontent/blastmission.h"
@@ -101,7 +100,7 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_LabMission(root)) return 1;
   if (!vnMKCONTENT_SquadMission(root)) return 1;
   if (!vnMKCONTENT_CampfireMission(root)) return 1;
-  if (!vnMKCONTENT_OilFieldMission(root)) return 1;
+  if (!WriteRow(root, "C2M2")) return 1;
   if (!vnMKCONTENT_Vehicles(root)) return 1;
   if (!vnMKCONTENT_Sequences(root)) return 1;
   if (!vnMKCONTENT_EndGame(root)) return 1;
