@@ -10,7 +10,6 @@
 #include "tools/mkcontent/convoymission.h"
 #include "tools/mkcontent/rescuemission.h"
 #include "tools/mkcontent/cortexmission.h"
-#include "tools/mkcontent/domemission.h"
 #include "tools/mkcontent/drillcourse.h"
 #include "tools/mkcontent/endgame.h"
 #include "tools/mkcontent/fonts.h"
@@ -96,7 +95,7 @@ int main(int argc, char** argv) {
   if (!WriteRow(root, "C2M4")) return 1;
   if (!vnMKCONTENT_ConvoyMission(root)) return 1;
   if (!vnMKCONTENT_RescueMission(root)) return 1;
-  if (!vnMKCONTENT_DomeMission(root)) return 1;
+  if (!WriteRow(root, "C2M3")) return 1;
   if (!vnMKCONTENT_LabMission(root)) return 1;
   if (!vnMKCONTENT_SquadMission(root)) return 1;
   if (!vnMKCONTENT_CampfireMission(root)) return 1;
