@@ -26,7 +26,6 @@
 #include "tools/mkcontent/network.h"
 #include "tools/mkcontent/placed.h"
 #include "tools/mkcontent/interfaces.h"
-#include "tools/mkcontent/labmission.h"
 #include "tools/mkcontent/landingmission.h"
 #include "tools/mkcontent/placements.h"
 #include "tools/mkcontent/platoon.h"
@@ -96,7 +95,7 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_ConvoyMission(root)) return 1;
   if (!vnMKCONTENT_RescueMission(root)) return 1;
   if (!WriteRow(root, "C2M3")) return 1;
-  if (!vnMKCONTENT_LabMission(root)) return 1;
+  if (!WriteRow(root, "C2M5")) return 1;
   if (!vnMKCONTENT_SquadMission(root)) return 1;
   if (!vnMKCONTENT_CampfireMission(root)) return 1;
   if (!WriteRow(root, "C2M2")) return 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <map>
 #include <utility>
 
@@ -47,6 +48,11 @@ bool WriteContent(const std::string& root, const char* code, VNMKCONTENT_CONTENT
   for (const VNMKCONTENT_SEQUENCE& s : c.sequences) ok = ok && vnMKCONTENT_WriteSequence(root, s.path, s.sse);
   ok = ok && (!c.text || vnWRITE_MissionTextFile(root, code, kLanguage, *c.text));
   ok = ok && (!c.face || vnWRITE_InterfaceFile(root, code, *c.face));
+  for (const VNMKCONTENT_PICTURES& p : c.pictures) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(root + "/" + p.path).parent_path(), ec);
+    ok = ok && !ec && vnWRITE_B2DFile(root + "/" + p.path, p.file);
+  }
   if (c.platoon) {
     c.platoon->currentLevel = code;
     ok = ok && vnMKCONTENT_WriteMissionPlatoon(root, *c.platoon);
@@ -70,6 +76,7 @@ std::vector<std::string> vnMKCONTENT_MissionPaths(const VNMKCONTENT_MISSIONROW& 
   for (const VNMKCONTENT_SEQUENCE& s : c.sequences) paths.push_back(s.path);
   if (c.text) paths.push_back(folder + "missiontext." + kLanguage);
   if (c.face) paths.push_back(folder + "interface.txt");
+  for (const VNMKCONTENT_PICTURES& p : c.pictures) paths.push_back(p.path);
   if (c.platoon) paths.push_back(vnMKCONTENT_MissionPlatoonFile(code));
   for (const VNMKCONTENT_SLOT& s : c.slots) paths.push_back(s.slot);
   for (std::string& p : paths) p = Lower(std::move(p));

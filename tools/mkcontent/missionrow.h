@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/models/terrain.h"
+#include "tools/writers/b2d_writer.h"
 #include "tools/writers/bstar_writer.h"
 #include "tools/writers/bughole_writer.h"
 #include "tools/writers/feature_writer.h"
@@ -34,6 +35,11 @@ struct VNMKCONTENT_COMMANDFILE {
   std::string file;
   VNWRITE_PLACEBLOCK block;
 };
+// A picture file (.b2d) at its path under the tree.
+struct VNMKCONTENT_PICTURES {
+  std::string path;
+  vnB2D_FILE file;
+};
 // A platoon in a save slot ("platoons/sg<n>.plt").
 struct VNMKCONTENT_SLOT {
   std::string slot;
@@ -50,6 +56,7 @@ struct VNMKCONTENT_CONTENT {
   std::vector<VNMKCONTENT_SEQUENCE> sequences;
   std::optional<VNWRITE_MISSIONTEXT> text;  // in English
   std::optional<VNWRITE_INTERFACEFILE> face;
+  std::vector<VNMKCONTENT_PICTURES> pictures;
   std::optional<VNWRITE_PLATOON> platoon;  // the mission's own; its next mission is the row's
   std::vector<VNMKCONTENT_SLOT> slots;
 };

@@ -1,18 +1,11 @@
 #include "tools/mkcontent/labmission.h"
 
-#include "platform/files.h"
-#include "platform/trace.h"
 #include "tools/mkcontent/missioncontent.h"
+#include "tools/mkcontent/missionrow.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
-#include "tools/mkcontent/terrain.h"
 #include "tools/models/terrain.h"
 #include "tools/writers/b2d_writer.h"
-#include "tools/writers/interface_writer.h"
-#include "tools/writers/missiontext_writer.h"
-#include "tools/writers/placement_writer.h"
-#include "tools/writers/platoon_writer.h"
-#include "tools/writers/sse_writer.h"
 #include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
@@ -20,7 +13,6 @@
 namespace {
 
 constexpr char kMission[] = "C2M5";
-constexpr char kLanguage[] = "eng";
 constexpr int kCellSize = 1000;  // file units a terrain cell: 1,280 units a side
 
 // 8 by 8 regions of 16 units from (480, 720): the group's place (521.6, 769.1) lies in "SS3";
@@ -46,7 +38,7 @@ VNMKCONTENT_POINT SiteCentre(const char* name) {
 }
 VNMKCONTENT_POINT Ground(float x, float y) { return {x, y, vnMODELS_TerrainHeight(x, y)}; }
 
-bool WriteNetwork(const std::string& root) {
+void AddNetwork(VNMKCONTENT_CONTENT* c) {
   std::vector<VNMKCONTENT_CELL> cells;
   for (int32_t row = 0; row < kRows; ++row)
     for (int32_t col = 0; col < kCols; ++col) cells.push_back({col, row, "", 0});
@@ -56,16 +48,14 @@ bool WriteNetwork(const std::string& root) {
     cell.flags = VNMKCONTENT_NODE_AREA;
   }
   VNWRITE_BSTARNET net;
-  return vnMKCONTENT_AddCourse(&net, kCourse, cells) && vnWRITE_BstarNetwork(root, kMission, net);
+  c->complete = c->complete && vnMKCONTENT_AddCourse(&net, kCourse, cells);
+  c->network = net;
 }
 
-bool WritePlacements(const std::string& root) {
-  VNWRITE_PLACEMENTFILE file;
-  file.players = {{"Human", 1, 1}, {"Computer", 2, 0}};
-  const VNMKCONTENT_POINT bug = Ground(kBugX, kBugY);
-  file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_PLASMA)->pszName, 2,
-                        {bug.x, bug.y, bug.z}, {-1.0f, 0.0f, 0.0f}, ""});
-  return vnWRITE_PlacementFile(root, kMission, file);
+void AddPlacements(VNMKCONTENT_CONTENT* c) {
+  VNWRITE_PLACEMENTFILE file = vnMKCONTENT_PlainPlayers();
+  file.units.push_back(vnMKCONTENT_PlacedUnit(VN_UNIT_TYPE_BUG_PLASMA, 2, kBugX, kBugY, {-1.0f, 0.0f, 0.0f}));
+  c->placements = file;
 }
 
 VNWRITE_SSE_COMPONENT Still(const char* name, const VNMKCONTENT_POINT& at,
@@ -90,31 +80,28 @@ VNMKCONTENT_POINT BoatSpot() {
   return Ground(zone.x + 2.0f * kCourse.cell, zone.y);
 }
 
-bool WriteSequences(const std::string& root) {
-  bool ok = true;
+void AddSequences(VNMKCONTENT_CONTENT* c) {
   for (const VNWRITE_SSE& sse :
        {Initialise(), vnMKCONTENT_DropShipLanding("c2m5_DropShip", vnMKCONTENT_Vector(Ground(kPadX, kPadY))),
         Scene("c2m5_SS2", "SS2"), Scene("c2m5_SS4", "SS4"), Scene("c2m5_SS5", "SS5"),
         Scene("c2m5_SS6", "SS5"), Scene("c2m5_SS6B", "SS5"),
         vnMKCONTENT_RetrievalBoatIn("c2m5_RetIN", vnMKCONTENT_Vector(BoatSpot()), 0.0f, 1.0f),
         vnMKCONTENT_RetrievalBoatOut("c2m5_RetOUT", vnMKCONTENT_Vector(BoatSpot()), 1.0f, 0.0f)})
-    ok = ok && vnMKCONTENT_WriteSequence(root, "EXPORT/SSE/c2m5/" + sse.name + ".SSE", sse);
-  return ok;
+    c->sequences.push_back({"EXPORT/SSE/c2m5/" + sse.name + ".SSE", sse});
 }
 
 // The game-over pictures the script keeps: one grey frame.
-bool WriteGameOver(const std::string& root) {
+vnB2D_FILE GameOver() {
   vnPPM_IMAGE image;
   image.width = image.height = 4;
   image.pixels.assign(4 * 4 * 3, 96);
   vnB2D_FILE file;
   file.textures.push_back({"gameover.ppm", 0, image});
   file.sets.push_back({"GameOver", {0, 0}, {{"Over", 0, 0, 0, 0, 4, 4, 0.0f, 0.0f, 1.0f, 1.0f}}});
-  const std::string folder = root + "/missions/C1M2/2d";
-  return PLAT_MakeDirectory(folder.c_str()) && vnWRITE_B2DFile(folder + "/c1m2.b2d", file);
+  return file;
 }
 
-bool WriteText(const std::string& root) {
+void AddText(VNMKCONTENT_CONTENT* c) {
   VNWRITE_MISSIONTEXT t;
   t.sections = {{{"Meet Major Dravik's group.", "Take Dravik to the laboratory."},
                  {"A laboratory on the glacier must not fall to the bugs.", "",
@@ -124,17 +111,24 @@ bool WriteText(const std::string& root) {
                  {"0800 hours"}}};
   VNWRITE_INTERFACEFILE face;
   face.bugs = {"VN_UNIT_TYPE_BUG_PLASMA", "VN_UNIT_TYPE_BUG_WARRIOR"};
-  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
-         vnWRITE_InterfaceFile(root, kMission, face);
+  c->text = t;
+  c->face = face;
 }
 
-bool WritePlatoon(const std::string& root) {
-  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
-  platoon.name = "Laboratory";
-  platoon.currentLevel = kMission;
-  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
-    platoon.units[slot].reset();
-  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+void AddPlatoon(VNMKCONTENT_CONTENT* c) {
+  c->platoon = vnMKCONTENT_CampaignPlatoon("Laboratory", "C2M5");
+}
+
+VNMKCONTENT_CONTENT Content() {
+  VNMKCONTENT_CONTENT c;
+  AddNetwork(&c);
+  AddPlacements(&c);
+  AddSequences(&c);
+  // The game-over pictures the script keeps stand in the landing's folder.
+  c.pictures = {{"missions/C1M2/2d/c1m2.b2d", GameOver()}};
+  AddText(&c);
+  AddPlatoon(&c);
+  return c;
 }
 
 }  // namespace
@@ -160,10 +154,4 @@ void vnMKCONTENT_LabLines(std::map<int, std::string>* lines) {
   (*lines)[793] = "Dravik has fallen.";
 }
 
-bool vnMKCONTENT_LabMission(const std::string& root) {
-  const bool ok = vnMKCONTENT_MissionTerrain(root, kMission, false, kCellSize) &&
-                  WriteNetwork(root) && WritePlacements(root) && WriteSequences(root) &&
-                  WriteGameOver(root) && WriteText(root) && WritePlatoon(root);
-  if (!ok) PLAT_Trace("vnMKCONTENT_LabMission: %s could not be written\n", kMission);
-  return ok;
-}
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M5{.code = "C2M5", .ground = {.cell = kCellSize}, .content = Content};
