@@ -49,7 +49,6 @@
 #include "tools/mkcontent/haulmission.h"
 #include "tools/mkcontent/islandmission.h"
 #include "tools/mkcontent/stormmission.h"
-#include "tools/mkcontent/blastmission.h"
 
 // Until every mission is a row: one row written where its procedure stood.
 static bool WriteRow(const std::string& root, const char* code) {
@@ -112,7 +111,7 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_OutpostMission(root)) return 1;
   if (!WriteRow(root, "C3M4")) return 1;
   if (!WriteRow(root, "C3M5")) return 1;
-  if (!vnMKCONTENT_BlastMission(root)) return 1;
+  if (!WriteRow(root, "C3M1")) return 1;
   if (!vnMKCONTENT_RangeMission(root)) return 1;
   if (!vnMKCONTENT_StormMission(root)) return 1;
   // The maps' pictures show the grounds the missions were written with.
