@@ -14,7 +14,6 @@
 #include "tools/mkcontent/endgame.h"
 #include "tools/mkcontent/fonts.h"
 #include "tools/mkcontent/greenhellmission.h"
-#include "tools/mkcontent/lairmission.h"
 #include "tools/mkcontent/outpostmission.h"
 #include "tools/mkcontent/formations.h"
 #include "tools/mkcontent/hoppermission.h"
@@ -106,7 +105,7 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_HaulMission(root)) return 1;
   if (!vnMKCONTENT_GreenHellMission(root)) return 1;
   if (!WriteRow(root, "C3M3")) return 1;
-  if (!vnMKCONTENT_LairMission(root)) return 1;
+  if (!WriteRow(root, "C3M7")) return 1;
   if (!vnMKCONTENT_IslandMission(root)) return 1;
   if (!vnMKCONTENT_OutpostMission(root)) return 1;
   if (!WriteRow(root, "C3M4")) return 1;

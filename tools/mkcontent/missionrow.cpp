@@ -53,6 +53,7 @@ bool WriteContent(const std::string& root, const char* code, VNMKCONTENT_CONTENT
     std::filesystem::create_directories(std::filesystem::path(root + "/" + p.path).parent_path(), ec);
     ok = ok && !ec && vnWRITE_B2DFile(root + "/" + p.path, p.file);
   }
+  for (const VNMKCONTENT_MODEL& m : c.models) ok = ok && vnWRITE_POW(root + "/" + m.path, m.model);
   if (c.platoon) {
     c.platoon->currentLevel = code;
     ok = ok && vnMKCONTENT_WriteMissionPlatoon(root, *c.platoon);
@@ -77,6 +78,7 @@ std::vector<std::string> vnMKCONTENT_MissionPaths(const VNMKCONTENT_MISSIONROW& 
   if (c.text) paths.push_back(folder + "missiontext." + kLanguage);
   if (c.face) paths.push_back(folder + "interface.txt");
   for (const VNMKCONTENT_PICTURES& p : c.pictures) paths.push_back(p.path);
+  for (const VNMKCONTENT_MODEL& m : c.models) paths.push_back(m.path);
   if (c.platoon) paths.push_back(vnMKCONTENT_MissionPlatoonFile(code));
   for (const VNMKCONTENT_SLOT& s : c.slots) paths.push_back(s.slot);
   for (std::string& p : paths) p = Lower(std::move(p));

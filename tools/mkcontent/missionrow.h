@@ -18,6 +18,7 @@
 #include "tools/writers/missiontext_writer.h"
 #include "tools/writers/placement_writer.h"
 #include "tools/writers/platoon_writer.h"
+#include "tools/writers/pow_writer.h"
 #include "tools/writers/sse_writer.h"
 
 // A bug hole's file, "missions/<code>/bh_<node>.txt".
@@ -40,6 +41,11 @@ struct VNMKCONTENT_PICTURES {
   std::string path;
   vnB2D_FILE file;
 };
+// A model file (.pow) at its path under the tree.
+struct VNMKCONTENT_MODEL {
+  std::string path;
+  vnMODEL model;
+};
 // A platoon in a save slot ("platoons/sg<n>.plt").
 struct VNMKCONTENT_SLOT {
   std::string slot;
@@ -57,6 +63,7 @@ struct VNMKCONTENT_CONTENT {
   std::optional<VNWRITE_MISSIONTEXT> text;  // in English
   std::optional<VNWRITE_INTERFACEFILE> face;
   std::vector<VNMKCONTENT_PICTURES> pictures;
+  std::vector<VNMKCONTENT_MODEL> models;
   std::optional<VNWRITE_PLATOON> platoon;  // the mission's own; its next mission is the row's
   std::vector<VNMKCONTENT_SLOT> slots;
 };
