@@ -14,7 +14,6 @@
 #include "tools/mkcontent/endgame.h"
 #include "tools/mkcontent/fonts.h"
 #include "tools/mkcontent/greenhellmission.h"
-#include "tools/mkcontent/outpostmission.h"
 #include "tools/mkcontent/formations.h"
 #include "tools/mkcontent/hoppermission.h"
 #include "tools/mkcontent/hub.h"
@@ -107,7 +106,7 @@ int main(int argc, char** argv) {
   if (!WriteRow(root, "C3M3")) return 1;
   if (!WriteRow(root, "C3M7")) return 1;
   if (!vnMKCONTENT_IslandMission(root)) return 1;
-  if (!vnMKCONTENT_OutpostMission(root)) return 1;
+  if (!WriteRow(root, "C2M1")) return 1;
   if (!WriteRow(root, "C3M4")) return 1;
   if (!WriteRow(root, "C3M5")) return 1;
   if (!WriteRow(root, "C3M1")) return 1;
