@@ -45,7 +45,6 @@
 #include "tools/mkcontent/volcanomission.h"
 #include "tools/mkcontent/fortmission.h"
 #include "tools/mkcontent/haulmission.h"
-#include "tools/mkcontent/islandmission.h"
 #include "tools/mkcontent/stormmission.h"
 
 // Until every mission is a row: one row written where its procedure stood.
@@ -105,7 +104,7 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_GreenHellMission(root)) return 1;
   if (!WriteRow(root, "C3M3")) return 1;
   if (!WriteRow(root, "C3M7")) return 1;
-  if (!vnMKCONTENT_IslandMission(root)) return 1;
+  if (!WriteRow(root, "C3M2")) return 1;
   if (!WriteRow(root, "C2M1")) return 1;
   if (!WriteRow(root, "C3M4")) return 1;
   if (!WriteRow(root, "C3M5")) return 1;
