@@ -22,6 +22,14 @@ std::string Lower(std::string s) {
   return s;
 }
 
+// Makes the folders a file under the tree stands in.
+bool MakeFolders(const std::string& root, const std::string& relative) {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(root + "/" + relative).parent_path(), ec);
+  if (ec) PLAT_Trace("vnMKCONTENT_WriteMissions: no folder for %s\n", relative.c_str());
+  return !ec;
+}
+
 bool WriteGround(const std::string& root, const VNMKCONTENT_MISSIONROW& row) {
   const VNMKCONTENT_GROUNDROW& g = row.ground;
   if (!g.write) return true;
@@ -48,10 +56,12 @@ bool WriteContent(const std::string& root, const char* code, VNMKCONTENT_CONTENT
   for (const VNMKCONTENT_SEQUENCE& s : c.sequences) ok = ok && vnMKCONTENT_WriteSequence(root, s.path, s.sse);
   ok = ok && (!c.text || vnWRITE_MissionTextFile(root, code, kLanguage, *c.text));
   ok = ok && (!c.face || vnWRITE_InterfaceFile(root, code, *c.face));
-  for (const VNMKCONTENT_PICTURES& p : c.pictures) {
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(root + "/" + p.path).parent_path(), ec);
-    ok = ok && !ec && vnWRITE_B2DFile(root + "/" + p.path, p.file);
+  for (const VNMKCONTENT_PICTURES& p : c.pictures)
+    ok = ok && MakeFolders(root, p.path) && vnWRITE_B2DFile(root + "/" + p.path, p.file);
+  for (const VNMKCONTENT_IMAGE& i : c.images) {
+    const std::string path = root + "/" + i.path;
+    ok = ok && MakeFolders(root, i.path) && vnWRITE_PPMFile(path, i.image) &&
+         vnWRITE_PPMFile(vnPPM_LowDetailPath(path), vnPPM_Halved(i.image));
   }
   for (const VNMKCONTENT_MODEL& m : c.models) ok = ok && vnWRITE_POW(root + "/" + m.path, m.model);
   if (c.platoon) {
@@ -79,6 +89,10 @@ std::vector<std::string> vnMKCONTENT_MissionPaths(const VNMKCONTENT_MISSIONROW& 
   if (c.face) paths.push_back(folder + "interface.txt");
   for (const VNMKCONTENT_PICTURES& p : c.pictures) paths.push_back(p.path);
   for (const VNMKCONTENT_MODEL& m : c.models) paths.push_back(m.path);
+  for (const VNMKCONTENT_IMAGE& i : c.images) {
+    paths.push_back(i.path);
+    paths.push_back(vnPPM_LowDetailPath(i.path));
+  }
   if (c.platoon) paths.push_back(vnMKCONTENT_MissionPlatoonFile(code));
   for (const VNMKCONTENT_SLOT& s : c.slots) paths.push_back(s.slot);
   for (std::string& p : paths) p = Lower(std::move(p));

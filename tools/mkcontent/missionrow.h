@@ -19,6 +19,7 @@
 #include "tools/writers/placement_writer.h"
 #include "tools/writers/platoon_writer.h"
 #include "tools/writers/pow_writer.h"
+#include "tools/writers/ppm_writer.h"
 #include "tools/writers/sse_writer.h"
 
 // A bug hole's file, "missions/<code>/bh_<node>.txt".
@@ -40,6 +41,11 @@ struct VNMKCONTENT_COMMANDFILE {
 struct VNMKCONTENT_PICTURES {
   std::string path;
   vnB2D_FILE file;
+};
+// A picture (.ppm) at its path under the tree, beside it its low-detail half.
+struct VNMKCONTENT_IMAGE {
+  std::string path;
+  vnPPM_IMAGE image;
 };
 // A model file (.pow) at its path under the tree.
 struct VNMKCONTENT_MODEL {
@@ -63,6 +69,7 @@ struct VNMKCONTENT_CONTENT {
   std::optional<VNWRITE_MISSIONTEXT> text;  // in English
   std::optional<VNWRITE_INTERFACEFILE> face;
   std::vector<VNMKCONTENT_PICTURES> pictures;
+  std::vector<VNMKCONTENT_IMAGE> images;
   std::vector<VNMKCONTENT_MODEL> models;
   std::optional<VNWRITE_PLATOON> platoon;  // the mission's own; its next mission is the row's
   std::vector<VNMKCONTENT_SLOT> slots;
