@@ -7,7 +7,6 @@
 #include "tools/mkcontent/capturemission.h"
 #include "tools/mkcontent/campfiremission.h"
 #include "tools/mkcontent/common.h"
-#include "tools/mkcontent/rescuemission.h"
 #include "tools/mkcontent/cortexmission.h"
 #include "tools/mkcontent/drillcourse.h"
 #include "tools/mkcontent/endgame.h"
@@ -88,7 +87,7 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_VolcanoMission(root)) return 1;
   if (!WriteRow(root, "C2M4")) return 1;
   if (!WriteRow(root, "C1M4")) return 1;
-  if (!vnMKCONTENT_RescueMission(root)) return 1;
+  if (!WriteRow(root, "C1M5")) return 1;
   if (!WriteRow(root, "C2M3")) return 1;
   if (!WriteRow(root, "C2M5")) return 1;
   if (!vnMKCONTENT_SquadMission(root)) return 1;
