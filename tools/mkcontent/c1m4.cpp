@@ -50,16 +50,10 @@ constexpr float kHoleDX = 60.0f, kHoleDY = 52.0f;
 constexpr int32_t kConvoyWave = 2;
 
 float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
-SPW_VECTOR Centre(int32_t col, int32_t row) {
-  const VNMKCONTENT_POINT p = vnMKCONTENT_CellCentre(kGrid, col, row);
-  return {p.x, p.y, p.z};
-}
+SPW_VECTOR Centre(int32_t col, int32_t row) { return vnMKCONTENT_Vector(vnMKCONTENT_CellCentre(kGrid, col, row)); }
 
 // The centre of the named place, on the ground.
-SPW_VECTOR Place(const char* name) {
-  const VNMKCONTENT_POINT p = vnMKCONTENT_SitePlace(kGrid, kSites, name);
-  return {p.x, p.y, p.z};
-}
+SPW_VECTOR Place(const char* name) { return vnMKCONTENT_Vector(vnMKCONTENT_SitePlace(kGrid, kSites, name)); }
 
 void AddNetwork(VNMKCONTENT_CONTENT* c) {
   VNWRITE_BSTARNET net = vnMKCONTENT_SiteGrid(kGrid, kSites);
@@ -154,7 +148,6 @@ void AddText(VNMKCONTENT_CONTENT* c) {
                  {"Three trucks of munitions wait for an escort."},
                  {"0900 hours"}}};
   c->text = t;
-  c->face = VNWRITE_INTERFACEFILE{};
 }
 
 // The demo platoon without specialists, as the campaign's missions take it.
@@ -164,6 +157,7 @@ void AddPlatoon(VNMKCONTENT_CONTENT* c) {
 
 VNMKCONTENT_CONTENT Content() {
   VNMKCONTENT_CONTENT c;
+  c.face.emplace();
   AddNetwork(&c);
   // The two sides and no unit placed: the script makes the trucks.
   c.placements = vnMKCONTENT_PlainPlayers();

@@ -42,14 +42,8 @@ constexpr Hole kHoles[] = {{"CH2", 2, 700.0f, 700.0f}, {"CH3", 3, 720.0f, 700.0f
 constexpr uint32_t kHoleNode = 9u << 16 | 0x1000000;
 
 float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
-SPW_VECTOR Centre(int32_t col, int32_t row) {
-  const VNMKCONTENT_POINT p = vnMKCONTENT_CellCentre(kGrid, col, row);
-  return {p.x, p.y, p.z};
-}
-SPW_VECTOR Place(const char* name) {
-  const VNMKCONTENT_POINT p = vnMKCONTENT_SitePlace(kGrid, kSites, name);
-  return {p.x, p.y, p.z};
-}
+SPW_VECTOR Centre(int32_t col, int32_t row) { return vnMKCONTENT_Vector(vnMKCONTENT_CellCentre(kGrid, col, row)); }
+SPW_VECTOR Place(const char* name) { return vnMKCONTENT_Vector(vnMKCONTENT_SitePlace(kGrid, kSites, name)); }
 
 void AddNetwork(VNMKCONTENT_CONTENT* c) {
   VNWRITE_BSTARNET net = vnMKCONTENT_SiteGrid(kGrid, kSites);
@@ -153,10 +147,7 @@ void AddText(VNMKCONTENT_CONTENT* c) {
                  {"Everyone is out, the hopper too."},
                  {"Engineers and a family are cut off. A hopper is wanted alive."},
                  {"0600 hours"}}};
-  VNWRITE_INTERFACEFILE face;
-  face.bugs = {"VN_UNIT_TYPE_BUG_HOPPER"};
   c->text = t;
-  c->face = face;
 }
 
 // The demo platoon without specialists; the fielded soldiers of the first six slots but the
@@ -174,6 +165,8 @@ void AddPlatoon(VNMKCONTENT_CONTENT* c) {
 
 VNMKCONTENT_CONTENT Content() {
   VNMKCONTENT_CONTENT c;
+  c.face.emplace();
+  c.face->bugs = {"VN_UNIT_TYPE_BUG_HOPPER"};
   AddNetwork(&c);
   c.placements = vnMKCONTENT_PlainPlayers();
   AddHoles(&c);

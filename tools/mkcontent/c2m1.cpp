@@ -28,14 +28,10 @@ constexpr VNMKCONTENT_COURSE kCourse{184.0f, 848.0f, 16.0f, kCols, kRows};
 constexpr int32_t kGateRow = 5, kDoorRow = 12, kPodRow = 13, kBaseRow = 14;
 constexpr int32_t kDoorCol = 1;  // the base's door by the point Dravik is sent to
 
-struct Site {
-  const char* pszName;
-  int32_t nCol, nRow;
-};
 // The script's names: the landing's "SS2", the gate areas before the gates' row, the gates' nodes
 // across it, the yard with the bridges' areas and the retrieval zone, the base's door "SS3", the
 // pod's "D" and the band "BASE" inside; "B1" and "B2" stand for the bridges.
-constexpr Site kSites[] = {
+constexpr VNMKCONTENT_SITE kSites[] = {
     {"B1", 0, 2},    {"SS2", 4, 3},   {"B2", 8, 2},
     {"SS11", 1, 4},  {"SS12", 4, 4},  {"SS13", 7, 4},
     {"D1L", 0, kGateRow}, {"Door1", 1, kGateRow}, {"D1R", 2, kGateRow},
@@ -72,11 +68,7 @@ constexpr float kPadX = 224.0f, kPadY = 872.0f;  // west of the ice, clear of th
 
 float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
 VNMKCONTENT_POINT Ground(float x, float y) { return {x, y, Height(x, y)}; }
-VNMKCONTENT_POINT SiteCentre(const char* name) {
-  for (const Site& s : kSites)
-    if (std::string(s.pszName) == name) return vnMKCONTENT_CellCentre(kCourse, s.nCol, s.nRow);
-  return {};
-}
+VNMKCONTENT_POINT SiteCentre(const char* name) { return vnMKCONTENT_SitePlace(kCourse, kSites, name); }
 
 // Every cell but the base's wall: the door "SS3" and the pod's "D" are its only way in.
 void AddNetwork(VNMKCONTENT_CONTENT* c) {
@@ -85,8 +77,8 @@ void AddNetwork(VNMKCONTENT_CONTENT* c) {
     for (int32_t col = 0; col < kCols; ++col) {
       if ((row == kDoorRow || row == kPodRow) && col != kDoorCol) continue;
       VNMKCONTENT_CELL cell{col, row, "", 0};
-      for (const Site& s : kSites)
-        if (s.nCol == col && s.nRow == row) cell = {col, row, s.pszName, VNMKCONTENT_NODE_AREA};
+      for (const VNMKCONTENT_SITE& s : kSites)
+        if (s.col == col && s.row == row) cell = {col, row, s.name, VNMKCONTENT_NODE_AREA};
       if (row == kBaseRow) cell = {col, row, "BASE", VNMKCONTENT_NODE_AREA};
       cells.push_back(cell);
     }
@@ -212,10 +204,7 @@ void AddText(VNMKCONTENT_CONTENT* c) {
                  {"The outpost is gone."},
                  {"Ice, gates and an outpost gone silent."},
                  {"0500 hours"}}};
-  VNWRITE_INTERFACEFILE face;
-  face.bugs = {"VN_UNIT_TYPE_BUG_WARRIOR", "VN_UNIT_TYPE_BUG_TANKER"};
   c->text = t;
-  c->face = face;
 }
 
 // The demo platoon without specialists; three fielded soldiers after the lieutenant carry
@@ -230,6 +219,8 @@ void AddPlatoon(VNMKCONTENT_CONTENT* c) {
 
 VNMKCONTENT_CONTENT Content() {
   VNMKCONTENT_CONTENT c;
+  c.face.emplace();
+  c.face->bugs = {"VN_UNIT_TYPE_BUG_WARRIOR", "VN_UNIT_TYPE_BUG_TANKER"};
   AddNetwork(&c);
   AddHoles(&c);
   AddPlacements(&c);

@@ -170,7 +170,7 @@ VNMKCONTENT_CONTENT Content() {
   c.placements = vnMKCONTENT_PlainPlayers();
   c.sequences = Sequences();
   c.text = Text();
-  c.face = VNWRITE_INTERFACEFILE{};
+  c.face.emplace();
   c.platoon = Platoon();
   return c;
 }

@@ -20,11 +20,7 @@ constexpr float kOriginX = 496.0f, kOriginY = 428.0f;
 constexpr int32_t kCols = 18, kRows = 11;
 
 // The script's names and the regions that bear them (column, row).
-struct Site {
-  const char* pszName;
-  int32_t nCol, nRow;
-};
-constexpr Site kSites[] = {
+constexpr VNMKCONTENT_SITE kSites[] = {
     {"SS1b", 5, 8},  {"SS1c", 4, 8},  {"SS2", 6, 6},   {"SS3", 6, 4},
     // The power station: through its door "D" to "SS4A", back out to "SS4B".
     {"SS4", 8, 4},   {"D", 9, 4},     {"SS4A", 10, 4}, {"SS4B", 8, 5},
@@ -43,24 +39,12 @@ constexpr int32_t kSecond = 4800;
 constexpr VNMKCONTENT_COURSE kCourse{kOriginX, kOriginY, kCell, kCols, kRows};
 
 float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
-VNMKCONTENT_POINT SiteCentre(const char* name) {
-  for (const Site& s : kSites)
-    if (std::string(s.pszName) == name) return vnMKCONTENT_CellCentre(kCourse, s.nCol, s.nRow);
-  return {};
-}
+VNMKCONTENT_POINT SiteCentre(const char* name) { return vnMKCONTENT_SitePlace(kCourse, kSites, name); }
 
 // Every cell of the grid kept, the script's named.
 void AddNetwork(VNMKCONTENT_CONTENT* c) {
-  std::vector<VNMKCONTENT_CELL> cells;
-  for (int32_t row = 0; row < kRows; ++row)
-    for (int32_t col = 0; col < kCols; ++col) cells.push_back({col, row, "", 0});
-  for (const Site& s : kSites) {
-    VNMKCONTENT_CELL& cell = cells[static_cast<size_t>(s.nRow * kCols + s.nCol)];
-    cell.name = s.pszName;
-    cell.flags = VNMKCONTENT_NODE_AREA;
-  }
   VNWRITE_BSTARNET net;
-  c->complete = c->complete && vnMKCONTENT_AddCourse(&net, kCourse, cells);
+  c->complete = vnMKCONTENT_AddCourse(&net, kCourse, vnMKCONTENT_AllCells(kCourse, kSites));
   c->network = net;
 }
 
@@ -121,7 +105,6 @@ void AddText(VNMKCONTENT_CONTENT* c) {
                  {"A shield dome hides the enemy's depot."},
                  {"0600 hours"}}};
   c->text = t;
-  c->face = VNWRITE_INTERFACEFILE{};
 }
 
 void AddPlatoon(VNMKCONTENT_CONTENT* c) {
@@ -131,6 +114,7 @@ void AddPlatoon(VNMKCONTENT_CONTENT* c) {
 
 VNMKCONTENT_CONTENT Content() {
   VNMKCONTENT_CONTENT c;
+  c.face.emplace();
   AddNetwork(&c);
   c.placements = vnMKCONTENT_PlainPlayers();
   AddSequences(&c);

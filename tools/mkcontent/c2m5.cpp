@@ -20,35 +20,19 @@ constexpr int kCellSize = 1000;  // file units a terrain cell: 1,280 units a sid
 constexpr int32_t kCols = 8, kRows = 8;
 constexpr VNMKCONTENT_COURSE kCourse{480.0f, 720.0f, 16.0f, kCols, kRows, 1400};
 
-struct Site {
-  const char* pszName;
-  int32_t nCol, nRow;
-};
-constexpr Site kSites[] = {{"SS2", 4, 5},  {"SS3", 2, 3},  {"SS4", 5, 2}, {"SS5", 6, 1},
+constexpr VNMKCONTENT_SITE kSites[] = {{"SS2", 4, 5},  {"SS3", 2, 3},  {"SS4", 5, 2}, {"SS5", 6, 1},
                            {"SWB3", 0, 7}, {"SWB4", 7, 7}, {"RZone", 7, 4}};
 constexpr float kPadX = 560.0f, kPadY = 830.0f;
 // The plasma bug stands well away from the course.
 constexpr float kBugX = 1200.0f, kBugY = 1200.0f;
 constexpr int32_t kSecond = 4800;
 
-VNMKCONTENT_POINT SiteCentre(const char* name) {
-  for (const Site& s : kSites)
-    if (std::string(s.pszName) == name) return vnMKCONTENT_CellCentre(kCourse, s.nCol, s.nRow);
-  return {};
-}
+VNMKCONTENT_POINT SiteCentre(const char* name) { return vnMKCONTENT_SitePlace(kCourse, kSites, name); }
 VNMKCONTENT_POINT Ground(float x, float y) { return {x, y, vnMODELS_TerrainHeight(x, y)}; }
 
 void AddNetwork(VNMKCONTENT_CONTENT* c) {
-  std::vector<VNMKCONTENT_CELL> cells;
-  for (int32_t row = 0; row < kRows; ++row)
-    for (int32_t col = 0; col < kCols; ++col) cells.push_back({col, row, "", 0});
-  for (const Site& s : kSites) {
-    VNMKCONTENT_CELL& cell = cells[static_cast<size_t>(s.nRow * kCols + s.nCol)];
-    cell.name = s.pszName;
-    cell.flags = VNMKCONTENT_NODE_AREA;
-  }
   VNWRITE_BSTARNET net;
-  c->complete = c->complete && vnMKCONTENT_AddCourse(&net, kCourse, cells);
+  c->complete = vnMKCONTENT_AddCourse(&net, kCourse, vnMKCONTENT_AllCells(kCourse, kSites));
   c->network = net;
 }
 
@@ -109,10 +93,7 @@ void AddText(VNMKCONTENT_CONTENT* c) {
                  {"The laboratory is gone."},
                  {"On the glacier a laboratory waits for Major Dravik."},
                  {"0800 hours"}}};
-  VNWRITE_INTERFACEFILE face;
-  face.bugs = {"VN_UNIT_TYPE_BUG_PLASMA", "VN_UNIT_TYPE_BUG_WARRIOR"};
   c->text = t;
-  c->face = face;
 }
 
 void AddPlatoon(VNMKCONTENT_CONTENT* c) {
@@ -121,6 +102,8 @@ void AddPlatoon(VNMKCONTENT_CONTENT* c) {
 
 VNMKCONTENT_CONTENT Content() {
   VNMKCONTENT_CONTENT c;
+  c.face.emplace();
+  c.face->bugs = {"VN_UNIT_TYPE_BUG_PLASMA", "VN_UNIT_TYPE_BUG_WARRIOR"};
   AddNetwork(&c);
   AddPlacements(&c);
   AddSequences(&c);

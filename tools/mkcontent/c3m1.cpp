@@ -106,16 +106,15 @@ void AddText(VNMKCONTENT_CONTENT* c) {
                  {"The team is out."},
                  {"A hill of rock stands between the team and its sergeant."},
                  {"0600 hours"}}};
-  VNWRITE_INTERFACEFILE face;
-  face.bugs = {"VN_UNIT_TYPE_BUG_WARRIOR"};
-  face.tech = {{"VN_UNIT_TYPE_TECH_NOVABOMB", 4}};
   c->text = t;
-  c->face = face;
 }
 
 
 VNMKCONTENT_CONTENT Content() {
   VNMKCONTENT_CONTENT c;
+  c.face.emplace();
+  c.face->bugs = {"VN_UNIT_TYPE_BUG_WARRIOR"};
+  c.face->tech = {{"VN_UNIT_TYPE_TECH_NOVABOMB", 4}};
   AddNetwork(&c);
   AddPlacements(&c);
   AddSequences(&c);

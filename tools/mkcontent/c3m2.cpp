@@ -149,16 +149,15 @@ void AddText(VNMKCONTENT_CONTENT* c) {
                  {"The islands are clear."},
                  {"Three islands, and the bugs on them keep coming back."},
                  {"1400 hours"}}};
-  VNWRITE_INTERFACEFILE face;
-  // The Cortexes bring their chariots.
-  face.bugs = {"VN_UNIT_TYPE_BUG_CORTEX", "VN_UNIT_TYPE_BUG_CHARIOT", "VN_UNIT_TYPE_BUG_WARRIOR"};
   c->text = t;
-  c->face = face;
 }
 
 
 VNMKCONTENT_CONTENT Content() {
   VNMKCONTENT_CONTENT c;
+  c.face.emplace();
+  // The Cortexes bring their chariots.
+  c.face->bugs = {"VN_UNIT_TYPE_BUG_CORTEX", "VN_UNIT_TYPE_BUG_CHARIOT", "VN_UNIT_TYPE_BUG_WARRIOR"};
   AddNetwork(&c);
   AddPlacements(&c);
   AddSequences(&c);

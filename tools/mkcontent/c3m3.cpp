@@ -210,7 +210,7 @@ VNMKCONTENT_CONTENT Content() {
   c.placements = Placements();
   c.sequences = Sequences();
   c.text = Text();
-  c.face = VNWRITE_INTERFACEFILE{};
+  c.face.emplace();
   c.face->bugs = {"VN_UNIT_TYPE_BUG_RHINO", "VN_UNIT_TYPE_BUG_WARRIOR", "VN_UNIT_TYPE_BUG_BLISTERBOMBER"};
   c.platoon = Platoon();
   return c;

@@ -139,7 +139,7 @@ VNMKCONTENT_CONTENT Content() {
   AddPlacements(&c);
   c.sequences = Sequences();
   c.text = Text();
-  c.face = VNWRITE_INTERFACEFILE{};
+  c.face.emplace();
   c.face->bugs = {vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_PLASMA)->pszName,
                   vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_CONSORT)->pszName,
                   vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_WARRIOR)->pszName,

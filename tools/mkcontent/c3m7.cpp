@@ -150,15 +150,14 @@ void AddText(VNMKCONTENT_CONTENT* c) {
                  {"The lair is gone."},
                  {"The ground is still shaking."},
                  {"0300 hours"}}};
-  VNWRITE_INTERFACEFILE face;
-  face.bugs = {"VN_UNIT_TYPE_BUG_CORTEX"};
-  face.tech = {{"VN_UNIT_TYPE_TECH_NOVABOMB", 6}};
   c->text = t;
-  c->face = face;
 }
 
 VNMKCONTENT_CONTENT Content() {
   VNMKCONTENT_CONTENT c;
+  c.face.emplace();
+  c.face->bugs = {"VN_UNIT_TYPE_BUG_CORTEX"};
+  c.face->tech = {{"VN_UNIT_TYPE_TECH_NOVABOMB", 6}};
   AddNetwork(&c);
   AddHoles(&c);
   AddPlacements(&c);

@@ -139,6 +139,15 @@ void vnMKCONTENT_NameCells(std::vector<VNMKCONTENT_CELL>* cells,
       }
 }
 
+std::vector<VNMKCONTENT_CELL> vnMKCONTENT_AllCells(const VNMKCONTENT_COURSE& course,
+                                                   std::span<const VNMKCONTENT_SITE> sites) {
+  std::vector<VNMKCONTENT_CELL> cells;
+  for (int32_t row = 0; row < course.rows; ++row)
+    for (int32_t col = 0; col < course.cols; ++col) cells.push_back({col, row, "", 0});
+  vnMKCONTENT_NameCells(&cells, sites);
+  return cells;
+}
+
 VNWRITE_BSTARNODE vnMKCONTENT_HoleNode(int32_t id, const VNMKCONTENT_POINT& at, const std::string& name) {
   VNWRITE_BSTARNODE node;
   node.id = id;

@@ -65,6 +65,9 @@ VNMKCONTENT_POINT vnMKCONTENT_SitePlace(const VNMKCONTENT_COURSE& course,
 // that walk in and out.
 void vnMKCONTENT_NameCells(std::vector<VNMKCONTENT_CELL>* cells,
                            std::span<const VNMKCONTENT_SITE> sites);
+// Every cell of the course kept, those the sites stand on named as vnMKCONTENT_NameCells does.
+std::vector<VNMKCONTENT_CELL> vnMKCONTENT_AllCells(const VNMKCONTENT_COURSE& course,
+                                                   std::span<const VNMKCONTENT_SITE> sites);
 // A bug hole's node of that id and name at the point.
 VNWRITE_BSTARNODE vnMKCONTENT_HoleNode(int32_t id, const VNMKCONTENT_POINT& at, const std::string& name);
 
