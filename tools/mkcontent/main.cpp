@@ -43,7 +43,6 @@
 #include "tools/mkcontent/volcanomission.h"
 #include "tools/mkcontent/fortmission.h"
 #include "tools/mkcontent/haulmission.h"
-#include "tools/mkcontent/stormmission.h"
 
 // Until every mission is a row: one row written where its procedure stood.
 static bool WriteRow(const std::string& root, const char* code) {
@@ -108,7 +107,7 @@ int main(int argc, char** argv) {
   if (!WriteRow(root, "C3M5")) return 1;
   if (!WriteRow(root, "C3M1")) return 1;
   if (!vnMKCONTENT_RangeMission(root)) return 1;
-  if (!vnMKCONTENT_StormMission(root)) return 1;
+  if (!WriteRow(root, "C3M6")) return 1;
   // The maps' pictures show the grounds the missions were written with.
   if (!vnMKCONTENT_TactMaps(root)) return 1;
   return 0;
