@@ -34,7 +34,6 @@
 #include "tools/mkcontent/shields.h"
 #include "tools/mkcontent/soldiers.h"
 #include "tools/mkcontent/sounds.h"
-#include "tools/mkcontent/rangemission.h"
 #include "tools/mkcontent/squadmission.h"
 #include "tools/mkcontent/tactmaps.h"
 #include "tools/mkcontent/terrain.h"
@@ -106,7 +105,7 @@ int main(int argc, char** argv) {
   if (!WriteRow(root, "C3M4")) return 1;
   if (!WriteRow(root, "C3M5")) return 1;
   if (!WriteRow(root, "C3M1")) return 1;
-  if (!vnMKCONTENT_RangeMission(root)) return 1;
+  if (!WriteRow(root, "C1M1B")) return 1;
   if (!WriteRow(root, "C3M6")) return 1;
   // The maps' pictures show the grounds the missions were written with.
   if (!vnMKCONTENT_TactMaps(root)) return 1;
