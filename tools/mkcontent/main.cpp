@@ -40,7 +40,6 @@
 #include "tools/mkcontent/textures.h"
 #include "tools/mkcontent/units.h"
 #include "tools/mkcontent/volcanomission.h"
-#include "tools/mkcontent/haulmission.h"
 
 // Until every mission is a row: one row written where its procedure stood.
 static bool WriteRow(const std::string& root, const char* code) {
@@ -95,7 +94,7 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_EndGame(root)) return 1;
   if (!vnMKCONTENT_CaptureMission(root)) return 1;
   if (!WriteRow(root, "C1M6")) return 1;
-  if (!vnMKCONTENT_HaulMission(root)) return 1;
+  if (!WriteRow(root, "C1M7")) return 1;
   if (!vnMKCONTENT_GreenHellMission(root)) return 1;
   if (!WriteRow(root, "C3M3")) return 1;
   if (!WriteRow(root, "C3M7")) return 1;

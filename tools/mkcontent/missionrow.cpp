@@ -141,6 +141,9 @@ std::string vnMKCONTENT_CommandPath(const char* code, const std::string& file) {
 
 std::string vnMKCONTENT_AddLabel(VNMKCONTENT_CONTENT* content, const char* code,
                                  const std::string& file, const std::string& label) {
-  content->commandFiles.push_back({file, {label, {{"Label", label}}}});
+  // Units that share a label share its file.
+  const bool known = std::any_of(content->commandFiles.begin(), content->commandFiles.end(),
+                                 [&](const VNMKCONTENT_COMMANDFILE& f) { return f.file == file; });
+  if (!known) content->commandFiles.push_back({file, {label, {{"Label", label}}}});
   return vnMKCONTENT_CommandPath(code, file);
 }

@@ -105,7 +105,8 @@ bool vnMKCONTENT_WriteMissions(const std::string& root,
 
 // The path of a command file of the mission's, as a placed unit names it.
 std::string vnMKCONTENT_CommandPath(const char* code, const std::string& file);
-// Adds a command file that gives a unit that label, and returns its path.
+// Adds a command file that gives a unit that label, once for the units that share it, and
+// returns its path.
 std::string vnMKCONTENT_AddLabel(VNMKCONTENT_CONTENT* content, const char* code,
                                  const std::string& file, const std::string& label);
 // The sequences in that folder ("EXPORT/SSE/<mission>/"), each in a file of its own name.
