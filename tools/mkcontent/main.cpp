@@ -11,7 +11,6 @@
 #include "tools/mkcontent/drillcourse.h"
 #include "tools/mkcontent/endgame.h"
 #include "tools/mkcontent/fonts.h"
-#include "tools/mkcontent/greenhellmission.h"
 #include "tools/mkcontent/formations.h"
 #include "tools/mkcontent/hoppermission.h"
 #include "tools/mkcontent/hub.h"
@@ -95,7 +94,7 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_CaptureMission(root)) return 1;
   if (!WriteRow(root, "C1M6")) return 1;
   if (!WriteRow(root, "C1M7")) return 1;
-  if (!vnMKCONTENT_GreenHellMission(root)) return 1;
+  if (!WriteRow(root, "C2M7")) return 1;
   if (!WriteRow(root, "C3M3")) return 1;
   if (!WriteRow(root, "C3M7")) return 1;
   if (!WriteRow(root, "C3M2")) return 1;
