@@ -33,7 +33,6 @@
 #include "tools/mkcontent/shields.h"
 #include "tools/mkcontent/soldiers.h"
 #include "tools/mkcontent/sounds.h"
-#include "tools/mkcontent/squadmission.h"
 #include "tools/mkcontent/tactmaps.h"
 #include "tools/mkcontent/terrain.h"
 #include "tools/mkcontent/textures.h"
@@ -85,7 +84,7 @@ int main(int argc, char** argv) {
   if (!WriteRow(root, "C1M5")) return 1;
   if (!WriteRow(root, "C2M3")) return 1;
   if (!WriteRow(root, "C2M5")) return 1;
-  if (!vnMKCONTENT_SquadMission(root)) return 1;
+  if (!WriteRow(root, "C1M1D")) return 1;
   if (!vnMKCONTENT_CampfireMission(root)) return 1;
   if (!WriteRow(root, "C2M2")) return 1;
   if (!vnMKCONTENT_Vehicles(root)) return 1;
