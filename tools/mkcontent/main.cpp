@@ -37,7 +37,6 @@
 #include "tools/mkcontent/terrain.h"
 #include "tools/mkcontent/textures.h"
 #include "tools/mkcontent/units.h"
-#include "tools/mkcontent/volcanomission.h"
 
 // Until every mission is a row: one row written where its procedure stood.
 static bool WriteRow(const std::string& root, const char* code) {
@@ -78,7 +77,7 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_CortexMission(root)) return 1;
   if (!vnMKCONTENT_LandingMission(root)) return 1;
   if (!vnMKCONTENT_BomberMission(root)) return 1;
-  if (!vnMKCONTENT_VolcanoMission(root)) return 1;
+  if (!WriteRow(root, "C2M6")) return 1;
   if (!WriteRow(root, "C2M4")) return 1;
   if (!WriteRow(root, "C1M4")) return 1;
   if (!WriteRow(root, "C1M5")) return 1;
