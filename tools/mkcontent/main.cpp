@@ -4,7 +4,6 @@
 #include "tools/mkcontent/arenamission.h"
 #include "tools/mkcontent/bombermission.h"
 #include "tools/mkcontent/bugbodies.h"
-#include "tools/mkcontent/capturemission.h"
 #include "tools/mkcontent/campfiremission.h"
 #include "tools/mkcontent/common.h"
 #include "tools/mkcontent/cortexmission.h"
@@ -12,7 +11,6 @@
 #include "tools/mkcontent/endgame.h"
 #include "tools/mkcontent/fonts.h"
 #include "tools/mkcontent/formations.h"
-#include "tools/mkcontent/hoppermission.h"
 #include "tools/mkcontent/hub.h"
 #include "tools/mkcontent/hud.h"
 #include "tools/mkcontent/locale.h"
@@ -73,7 +71,7 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_Shields(root)) return 1;
   if (!vnMKCONTENT_Soldiers(root)) return 1;
   if (!vnMKCONTENT_Platoon(root)) return 1;
-  if (!vnMKCONTENT_HopperMission(root)) return 1;
+  if (!WriteRow(root, "C1M1C")) return 1;
   if (!vnMKCONTENT_CortexMission(root)) return 1;
   if (!vnMKCONTENT_LandingMission(root)) return 1;
   if (!vnMKCONTENT_BomberMission(root)) return 1;
@@ -89,7 +87,6 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_Vehicles(root)) return 1;
   if (!vnMKCONTENT_Sequences(root)) return 1;
   if (!vnMKCONTENT_EndGame(root)) return 1;
-  if (!vnMKCONTENT_CaptureMission(root)) return 1;
   if (!WriteRow(root, "C1M6")) return 1;
   if (!WriteRow(root, "C1M7")) return 1;
   if (!WriteRow(root, "C2M7")) return 1;
