@@ -2,9 +2,7 @@
 #include <cstdio>
 
 #include "tools/mkcontent/arenamission.h"
-#include "tools/mkcontent/bombermission.h"
 #include "tools/mkcontent/bugbodies.h"
-#include "tools/mkcontent/campfiremission.h"
 #include "tools/mkcontent/common.h"
 #include "tools/mkcontent/cortexmission.h"
 #include "tools/mkcontent/drillcourse.h"
@@ -74,7 +72,6 @@ int main(int argc, char** argv) {
   if (!WriteRow(root, "C1M1C")) return 1;
   if (!vnMKCONTENT_CortexMission(root)) return 1;
   if (!vnMKCONTENT_LandingMission(root)) return 1;
-  if (!vnMKCONTENT_BomberMission(root)) return 1;
   if (!WriteRow(root, "C2M6")) return 1;
   if (!WriteRow(root, "C2M4")) return 1;
   if (!WriteRow(root, "C1M4")) return 1;
@@ -82,7 +79,7 @@ int main(int argc, char** argv) {
   if (!WriteRow(root, "C2M3")) return 1;
   if (!WriteRow(root, "C2M5")) return 1;
   if (!WriteRow(root, "C1M1D")) return 1;
-  if (!vnMKCONTENT_CampfireMission(root)) return 1;
+  if (!WriteRow(root, "C1M3")) return 1;
   if (!WriteRow(root, "C2M2")) return 1;
   if (!vnMKCONTENT_Vehicles(root)) return 1;
   if (!vnMKCONTENT_Sequences(root)) return 1;
