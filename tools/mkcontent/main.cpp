@@ -4,7 +4,6 @@
 #include "tools/mkcontent/arenamission.h"
 #include "tools/mkcontent/bugbodies.h"
 #include "tools/mkcontent/common.h"
-#include "tools/mkcontent/cortexmission.h"
 #include "tools/mkcontent/drillcourse.h"
 #include "tools/mkcontent/endgame.h"
 #include "tools/mkcontent/fonts.h"
@@ -17,7 +16,6 @@
 #include "tools/mkcontent/network.h"
 #include "tools/mkcontent/placed.h"
 #include "tools/mkcontent/interfaces.h"
-#include "tools/mkcontent/landingmission.h"
 #include "tools/mkcontent/placements.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/playobjects.h"
@@ -70,8 +68,7 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_Soldiers(root)) return 1;
   if (!vnMKCONTENT_Platoon(root)) return 1;
   if (!WriteRow(root, "C1M1C")) return 1;
-  if (!vnMKCONTENT_CortexMission(root)) return 1;
-  if (!vnMKCONTENT_LandingMission(root)) return 1;
+  if (!WriteRow(root, "C1M2")) return 1;
   if (!WriteRow(root, "C2M6")) return 1;
   if (!WriteRow(root, "C2M4")) return 1;
   if (!WriteRow(root, "C1M4")) return 1;
