@@ -5,7 +5,6 @@
 #include "tools/mkcontent/bugbodies.h"
 #include "tools/mkcontent/common.h"
 #include "tools/mkcontent/drillcourse.h"
-#include "tools/mkcontent/endgame.h"
 #include "tools/mkcontent/fonts.h"
 #include "tools/mkcontent/formations.h"
 #include "tools/mkcontent/hub.h"
@@ -80,7 +79,7 @@ int main(int argc, char** argv) {
   if (!WriteRow(root, "C2M2")) return 1;
   if (!vnMKCONTENT_Vehicles(root)) return 1;
   if (!vnMKCONTENT_Sequences(root)) return 1;
-  if (!vnMKCONTENT_EndGame(root)) return 1;
+  if (!WriteRow(root, "ENDGAME")) return 1;
   if (!WriteRow(root, "C1M6")) return 1;
   if (!WriteRow(root, "C1M7")) return 1;
   if (!WriteRow(root, "C2M7")) return 1;
