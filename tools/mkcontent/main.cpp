@@ -4,7 +4,6 @@
 #include "tools/mkcontent/arenamission.h"
 #include "tools/mkcontent/bugbodies.h"
 #include "tools/mkcontent/common.h"
-#include "tools/mkcontent/drillcourse.h"
 #include "tools/mkcontent/fonts.h"
 #include "tools/mkcontent/formations.h"
 #include "tools/mkcontent/hub.h"
@@ -31,13 +30,6 @@
 #include "tools/mkcontent/textures.h"
 #include "tools/mkcontent/units.h"
 
-// Until every mission is a row: one row written where its procedure stood.
-static bool WriteRow(const std::string& root, const char* code) {
-  for (const VNMKCONTENT_MISSIONROW* row : vnMKCONTENT_MissionRows())
-    if (std::string(row->code) == code) return vnMKCONTENT_WriteMissions(root, {&row, 1});
-  return false;
-}
-
 int main(int argc, char** argv) {
   if (argc != 2 || !argv[1][0]) {
     std::fprintf(stderr, "usage: mkcontent <folder>\n");
@@ -53,7 +45,7 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_Terrain(root)) return 1;
   if (!vnMKCONTENT_Network(root)) return 1;
   if (!vnMKCONTENT_Placements(root)) return 1;
-  if (!vnMKCONTENT_DrillCourse(root)) return 1;
+  if (!vnMKCONTENT_WriteMissions(root, vnMKCONTENT_MissionRows())) return 1;
   if (!vnMKCONTENT_Interfaces(root)) return 1;
   if (!vnMKCONTENT_Movies(root)) return 1;
   if (!vnMKCONTENT_Units(root)) return 1;
@@ -66,32 +58,8 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_Shields(root)) return 1;
   if (!vnMKCONTENT_Soldiers(root)) return 1;
   if (!vnMKCONTENT_Platoon(root)) return 1;
-  if (!WriteRow(root, "C1M1C")) return 1;
-  if (!WriteRow(root, "C1M2")) return 1;
-  if (!WriteRow(root, "C2M6")) return 1;
-  if (!WriteRow(root, "C2M4")) return 1;
-  if (!WriteRow(root, "C1M4")) return 1;
-  if (!WriteRow(root, "C1M5")) return 1;
-  if (!WriteRow(root, "C2M3")) return 1;
-  if (!WriteRow(root, "C2M5")) return 1;
-  if (!WriteRow(root, "C1M1D")) return 1;
-  if (!WriteRow(root, "C1M3")) return 1;
-  if (!WriteRow(root, "C2M2")) return 1;
   if (!vnMKCONTENT_Vehicles(root)) return 1;
   if (!vnMKCONTENT_Sequences(root)) return 1;
-  if (!WriteRow(root, "ENDGAME")) return 1;
-  if (!WriteRow(root, "C1M6")) return 1;
-  if (!WriteRow(root, "C1M7")) return 1;
-  if (!WriteRow(root, "C2M7")) return 1;
-  if (!WriteRow(root, "C3M3")) return 1;
-  if (!WriteRow(root, "C3M7")) return 1;
-  if (!WriteRow(root, "C3M2")) return 1;
-  if (!WriteRow(root, "C2M1")) return 1;
-  if (!WriteRow(root, "C3M4")) return 1;
-  if (!WriteRow(root, "C3M5")) return 1;
-  if (!WriteRow(root, "C3M1")) return 1;
-  if (!WriteRow(root, "C1M1B")) return 1;
-  if (!WriteRow(root, "C3M6")) return 1;
   // The maps' pictures show the grounds the missions were written with.
   if (!vnMKCONTENT_TactMaps(root)) return 1;
   return 0;
