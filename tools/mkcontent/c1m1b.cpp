@@ -79,14 +79,8 @@ void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   c->platoon = platoon;
 }
 
-VNMKCONTENT_CONTENT Content() {
-  VNMKCONTENT_CONTENT c;
-  c.face.emplace();
-  AddNetwork(&c);
-  AddPlacements(&c);
-  AddText(&c);
-  AddPlatoon(&c);
-  return c;
+void AddInterface(VNMKCONTENT_CONTENT* c) {
+  c->face.emplace();
 }
 
 }  // namespace
@@ -99,4 +93,4 @@ void vnMKCONTENT_RangeLines(std::map<int, std::string>* lines) {
   (*lines)[630] = "The time ran out before the range was cleared.";
 }
 
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M1B{.code = "C1M1B", .ground = {}, .content = Content};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M1B{.code = "C1M1B", .ground = {}, .parts = {AddInterface, AddNetwork, AddPlacements, AddText, AddPlatoon}};

@@ -87,14 +87,8 @@ void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   c->platoon = platoon;
 }
 
-VNMKCONTENT_CONTENT Content() {
-  VNMKCONTENT_CONTENT c;
-  c.face.emplace();
-  AddNetwork(&c);
-  AddPlacements(&c);
-  AddText(&c);
-  AddPlatoon(&c);
-  return c;
+void AddInterface(VNMKCONTENT_CONTENT* c) {
+  c->face.emplace();
 }
 
 }  // namespace
@@ -116,4 +110,4 @@ void vnMKCONTENT_SquadLines(std::map<int, std::string>* lines) {
   for (const char* order : orders) (*lines)[line++] = order;
 }
 
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M1D{.code = "C1M1D", .ground = {.cell = VNMKCONTENT_SQUAD_CELL}, .content = Content};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M1D{.code = "C1M1D", .ground = {.cell = VNMKCONTENT_SQUAD_CELL}, .parts = {AddInterface, AddNetwork, AddPlacements, AddText, AddPlatoon}};

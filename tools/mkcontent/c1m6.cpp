@@ -148,17 +148,9 @@ void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   c->platoon = platoon;
 }
 
-VNMKCONTENT_CONTENT Content() {
-  VNMKCONTENT_CONTENT c;
-  c.face.emplace();
-  c.face->bugs = {"VN_UNIT_TYPE_BUG_CHARIOT", "VN_UNIT_TYPE_BUG_WARRIOR"};
-  AddNetwork(&c);
-  AddHoles(&c);
-  AddPlacements(&c);
-  AddSequences(&c);
-  AddText(&c);
-  AddPlatoon(&c);
-  return c;
+void AddInterface(VNMKCONTENT_CONTENT* c) {
+  c->face.emplace();
+  c->face->bugs = {"VN_UNIT_TYPE_BUG_CHARIOT", "VN_UNIT_TYPE_BUG_WARRIOR"};
 }
 
 }  // namespace
@@ -177,4 +169,4 @@ void vnMKCONTENT_FortLines(std::map<int, std::string>* lines) {
   (*lines)[903] = "Command: The fort lies north. Secure the landing first.";
 }
 
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M6{.code = "C1M6", .ground = {.cell = VNMKCONTENT_FORT_CELL}, .content = Content};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M6{.code = "C1M6", .ground = {.cell = VNMKCONTENT_FORT_CELL}, .parts = {AddInterface, AddNetwork, AddHoles, AddPlacements, AddSequences, AddText, AddPlatoon}};

@@ -217,17 +217,9 @@ void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   c->platoon = platoon;
 }
 
-VNMKCONTENT_CONTENT Content() {
-  VNMKCONTENT_CONTENT c;
-  c.face.emplace();
-  c.face->bugs = {"VN_UNIT_TYPE_BUG_WARRIOR", "VN_UNIT_TYPE_BUG_TANKER"};
-  AddNetwork(&c);
-  AddHoles(&c);
-  AddPlacements(&c);
-  AddSequences(&c);
-  AddText(&c);
-  AddPlatoon(&c);
-  return c;
+void AddInterface(VNMKCONTENT_CONTENT* c) {
+  c->face.emplace();
+  c->face->bugs = {"VN_UNIT_TYPE_BUG_WARRIOR", "VN_UNIT_TYPE_BUG_TANKER"};
 }
 
 }  // namespace
@@ -253,4 +245,4 @@ void vnMKCONTENT_OutpostLines(std::map<int, std::string>* lines) {
   (*lines)[728] = "Hold the base while Dravik works";
 }
 
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M1{.code = "C2M1", .ground = {.cell = kCellSize, .props = Props}, .content = Content};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M1{.code = "C2M1", .ground = {.cell = kCellSize, .props = Props}, .parts = {AddInterface, AddNetwork, AddHoles, AddPlacements, AddSequences, AddText, AddPlatoon}};

@@ -157,16 +157,9 @@ void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   c->slots = {{VNMKCONTENT_VOLCANO_SLOT, *c->platoon}};
 }
 
-VNMKCONTENT_CONTENT Content() {
-  VNMKCONTENT_CONTENT c;
-  c.face.emplace();
-  c.face->bugs = {"VN_UNIT_TYPE_BUG_PLASMA"};
-  AddNetwork(&c);
-  AddPlacements(&c);
-  AddSequences(&c);
-  AddText(&c);
-  AddPlatoon(&c);
-  return c;
+void AddInterface(VNMKCONTENT_CONTENT* c) {
+  c->face.emplace();
+  c->face->bugs = {"VN_UNIT_TYPE_BUG_PLASMA"};
 }
 
 }  // namespace
@@ -207,4 +200,4 @@ void vnMKCONTENT_VolcanoLines(std::map<int, std::string>* lines) {
   (*lines)[906] = "Dravik: Keep moving, the mountain is waking up.";
 }
 
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M6{.code = "C2M6", .ground = {.cell = VNMKCONTENT_VOLCANO_CELL, .height = Height}, .content = Content};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M6{.code = "C2M6", .ground = {.cell = VNMKCONTENT_VOLCANO_CELL, .height = Height}, .parts = {AddInterface, AddNetwork, AddPlacements, AddSequences, AddText, AddPlatoon}};

@@ -207,17 +207,10 @@ void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   c->platoon = platoon;
 }
 
-VNMKCONTENT_CONTENT Content() {
-  VNMKCONTENT_CONTENT c;
-  c.face.emplace();
-  c.face->bugs = {"VN_UNIT_TYPE_BUG_CORTEX", "VN_UNIT_TYPE_BUG_CHAMELEON",
+void AddInterface(VNMKCONTENT_CONTENT* c) {
+  c->face.emplace();
+  c->face->bugs = {"VN_UNIT_TYPE_BUG_CORTEX", "VN_UNIT_TYPE_BUG_CHAMELEON",
                "VN_UNIT_TYPE_BUG_BLISTERBOMBER", "VN_UNIT_TYPE_BUG_HOPPER"};
-  AddSiteGrid(&c);
-  AddPlacements(&c);
-  AddSequences(&c);
-  AddText(&c);
-  AddPlatoon(&c);
-  return c;
 }
 
 }  // namespace
@@ -238,4 +231,4 @@ void vnMKCONTENT_GreenHellLines(std::map<int, std::string>* lines) {
   lines->emplace(909, "Tessaly: Help me... please...");
 }
 
-extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M7{.code = "C2M7", .ground = {.cell = VNMKCONTENT_GREENHELL_CELL}, .content = Content};
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M7{.code = "C2M7", .ground = {.cell = VNMKCONTENT_GREENHELL_CELL}, .parts = {AddInterface, AddSiteGrid, AddPlacements, AddSequences, AddText, AddPlatoon}};

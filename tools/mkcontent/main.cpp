@@ -1,7 +1,6 @@
 // mkcontent <folder>: builds the synthetic demo content tree.
 #include <cstdio>
 
-#include "tools/mkcontent/arenamission.h"
 #include "tools/mkcontent/bugbodies.h"
 #include "tools/mkcontent/common.h"
 #include "tools/mkcontent/fonts.h"

@@ -75,6 +75,13 @@ bool WriteContent(const std::string& root, const char* code, VNMKCONTENT_CONTENT
 
 }  // namespace
 
+VNMKCONTENT_CONTENT vnMKCONTENT_BuildContent(const VNMKCONTENT_MISSIONROW& row) {
+  VNMKCONTENT_CONTENT content = row.content ? row.content() : VNMKCONTENT_CONTENT{};
+  for (VNMKCONTENT_PART part : row.parts)
+    if (part) part(&content);
+  return content;
+}
+
 std::vector<std::string> vnMKCONTENT_MissionPaths(const VNMKCONTENT_MISSIONROW& row,
                                                   const VNMKCONTENT_CONTENT& c) {
   const std::string code = row.code, folder = "missions/" + code + "/";
@@ -104,7 +111,7 @@ bool vnMKCONTENT_WriteMissions(const std::string& root,
   std::vector<VNMKCONTENT_CONTENT> contents;
   std::map<std::string, const char*> writer;  // a path and the row that writes it
   for (const VNMKCONTENT_MISSIONROW* row : rows) {
-    contents.push_back(row->content ? row->content() : VNMKCONTENT_CONTENT{});
+    contents.push_back(vnMKCONTENT_BuildContent(*row));
     for (const std::string& path : vnMKCONTENT_MissionPaths(*row, contents.back())) {
       const auto [it, fresh] = writer.emplace(path, row->code);
       if (!fresh) {

@@ -3,6 +3,7 @@
 // every folder it writes ("EXPORT/Terrain/<code>", "missions/<code>", "platoons/<code>.plt"), the
 // ground is a few fields, and the rest is what the row's builder returns. One writer writes
 // every row, after making sure no two rows write one file.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -85,11 +86,19 @@ struct VNMKCONTENT_GROUNDROW {
   vnMODELS_HEIGHT height = nullptr;
 };
 
+// A part of a mission's content, added by one of its builders.
+using VNMKCONTENT_PART = void (*)(VNMKCONTENT_CONTENT* content);
+constexpr size_t VNMKCONTENT_MAX_PARTS = 10;
+
+// A mission: its code, its ground, and its content as one builder's or its parts', in order.
 struct VNMKCONTENT_MISSIONROW {
-  const char* code;
-  VNMKCONTENT_GROUNDROW ground;
-  VNMKCONTENT_CONTENT (*content)();
+  const char* code = nullptr;
+  VNMKCONTENT_GROUNDROW ground = {};
+  VNMKCONTENT_CONTENT (*content)() = nullptr;
+  std::array<VNMKCONTENT_PART, VNMKCONTENT_MAX_PARTS> parts = {};
 };
+// What the row's builders make of its content.
+VNMKCONTENT_CONTENT vnMKCONTENT_BuildContent(const VNMKCONTENT_MISSIONROW& row);
 
 // The demo tree's missions, one row each (missionrows.cpp).
 std::span<const VNMKCONTENT_MISSIONROW* const> vnMKCONTENT_MissionRows();
