@@ -6,7 +6,6 @@
 #include "tools/mkcontent/missionrow.h"
 
 #include "missions/control/sequences/sequences.h"
-#include "platform/trace.h"
 #include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"

@@ -2,14 +2,14 @@
 // script's names.
 #include "tools/mkcontent/squadmission.h"
 
-#include "tools/mkcontent/network.h"
 #include "tools/mkcontent/missionrow.h"
+#include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
 #include "world/unittype/unittype.h"
 
 namespace {
 
-constexpr uint32_t kHuman = 1, kComputer = 2;
+constexpr uint32_t kHuman = 1;
 
 // The script's names in the yard (column, row).
 struct Named {

@@ -6,7 +6,6 @@
 
 #include "missions/control/sequences/sequences.h"
 #include "platform/files.h"
-#include "platform/trace.h"
 #include "tools/mkcontent/cortexmission.h"
 #include "tools/mkcontent/missioncontent.h"
 #include "tools/mkcontent/missionrow.h"

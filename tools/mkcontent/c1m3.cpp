@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "tools/mkcontent/bombermission.h"
-#include "tools/mkcontent/network.h"
 #include "tools/mkcontent/missionrow.h"
+#include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
 #include "tools/models/terrain.h"

@@ -6,17 +6,15 @@
 #include <vector>
 
 #include "tools/mkcontent/missioncontent.h"
-#include "tools/mkcontent/sequences.h"
-#include "tools/mkcontent/network.h"
 #include "tools/mkcontent/missionrow.h"
+#include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
+#include "tools/mkcontent/sequences.h"
 #include "tools/models/terrain.h"
 #include "tools/writers/ppm_writer.h"
 #include "world/platoon/platman.h"
 
 namespace {
-
-constexpr char kMission[] = "C1M4";
 
 // The grid: 10 columns and 8 rows of 12 units, the landing area in the middle of cell (4, 3).
 constexpr float kCell = VNMKCONTENT_CONVOY_CELL;

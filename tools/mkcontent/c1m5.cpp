@@ -7,15 +7,13 @@
 
 #include "engine/math/vecmath.h"
 #include "tools/mkcontent/missioncontent.h"
-#include "tools/mkcontent/sequences.h"
 #include "tools/mkcontent/missionrow.h"
 #include "tools/mkcontent/platoon.h"
+#include "tools/mkcontent/sequences.h"
 #include "tools/models/terrain.h"
 #include "world/platoon/platman.h"
 
 namespace {
-
-constexpr char kMission[] = "C1M5";
 
 // The grid: 8 columns and 16 rows of 14 units from the south-west of the first waypoint; its
 // north reaches the capture point, where the hoppers come down.

@@ -6,8 +6,8 @@
 
 #include "missions/control/sequences/sequences.h"
 #include "tools/mkcontent/missioncontent.h"
-#include "tools/mkcontent/network.h"
 #include "tools/mkcontent/missionrow.h"
+#include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
 #include "tools/models/terrain.h"

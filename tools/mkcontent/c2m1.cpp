@@ -1,8 +1,8 @@
 #include "tools/mkcontent/outpostmission.h"
 
 #include "tools/mkcontent/missioncontent.h"
-#include "tools/mkcontent/network.h"
 #include "tools/mkcontent/missionrow.h"
+#include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
 #include "tools/models/features.h"
@@ -18,7 +18,6 @@ namespace {
 
 using namespace vnsse;
 
-constexpr char kMission[] = "C2M1";
 constexpr int kCellSize = 1000;  // file units a terrain cell: 1,280 units a side
 
 // 9 columns and 16 rows of 16 units from (184, 848): the ice points lie in row 0 and 1, the point

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr char kMission[] = "C2M5";
 constexpr int kCellSize = 1000;  // file units a terrain cell: 1,280 units a side
 
 // 8 by 8 regions of 16 units from (480, 720): the group's place (521.6, 769.1) lies in "SS3";

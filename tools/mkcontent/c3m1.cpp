@@ -6,21 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "missions/control/controller/worldunits.h"
 #include "tools/mkcontent/missioncontent.h"
-#include "tools/mkcontent/network.h"
 #include "tools/mkcontent/missionrow.h"
+#include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
 #include "tools/models/features.h"
 #include "tools/models/terrain.h"
-#include "missions/control/controller/worldunits.h"
 #include "world/bstar/bstar.h"
 #include "world/platoon/platman.h"
 #include "world/unittype/unittype.h"
 
 namespace {
 
-constexpr char kMission[] = "C3M1";
 constexpr int kCell = 1000;  // file units a terrain cell
 
 // The grid: 6 columns and 5 rows of 14 units by (937, 81); the armed hole lies a cell south of

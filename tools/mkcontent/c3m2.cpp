@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "tools/mkcontent/missioncontent.h"
-#include "tools/mkcontent/network.h"
 #include "tools/mkcontent/missionrow.h"
+#include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
 #include "tools/models/features.h"
@@ -16,8 +16,6 @@
 #include "world/unittype/unittype.h"
 
 namespace {
-
-constexpr char kMission[] = "C3M2";
 
 // The grid: 8 columns and 10 rows of 16 units; the Cortexes keep to its far north.
 constexpr VNMKCONTENT_COURSE kGrid{.x = 600.0f, .y = 600.0f, .cell = 16.0f, .cols = 8, .rows = 10};

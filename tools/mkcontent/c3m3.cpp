@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "tools/mkcontent/missioncontent.h"
-#include "tools/mkcontent/network.h"
 #include "tools/mkcontent/missionrow.h"
+#include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
 #include "tools/models/features.h"
@@ -21,8 +21,6 @@
 namespace {
 
 using namespace vnsse;
-
-constexpr const char* kMission = VNMKCONTENT_NOVA_MISSION;
 
 // The courses: by the landing, cells of 24 units, wide enough for Tovar to walk into with the
 // platoon about him; cells of 12 units and Tovar (at (987, 281)), by the technicians

@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* kMission = VNMKCONTENT_STAMPEDE_MISSION;
 constexpr int kCellSize = 1000;  // file units a terrain cell: 1,280 units a side
-constexpr uint32_t kHuman = 1, kComputer = 2;
+constexpr uint32_t kComputer = 2;
 
 // Regions of 16 units from (100, 1024): a block of 18 by 13 holding the landing (151.5, 1200.3)
 // in its row 11 and, north of it, a corridor of two regions every other column, one a bug path.

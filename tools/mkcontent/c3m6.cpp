@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "tools/mkcontent/missioncontent.h"
-#include "tools/mkcontent/network.h"
 #include "tools/mkcontent/missionrow.h"
+#include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
 #include "tools/models/playobjects.h"
@@ -19,8 +19,6 @@
 namespace {
 
 using namespace vnsse;
-
-constexpr char kMission[] = "C3M6";
 
 // The grid west of the outpost: 6 columns and 8 rows of 24 units from (960, 70). The evacuation
 // areas fill the western column's south; "MAJOR" stands at the outpost's gate; the bugs wait in

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "tools/mkcontent/missioncontent.h"
-#include "tools/mkcontent/network.h"
 #include "tools/mkcontent/missionrow.h"
+#include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
 #include "tools/models/features.h"
@@ -17,8 +17,6 @@
 #include "world/unittype/unittype.h"
 
 namespace {
-
-constexpr char kMission[] = "C3M7";
 
 // The script's watch spots, where the Cortexes stand (the script's table).
 constexpr SPW_VECTOR kWatchSpots[6] = {

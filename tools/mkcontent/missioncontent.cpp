@@ -4,12 +4,12 @@
 #include <string>
 #include <utility>
 
+#include "missions/control/controller/worldunits.h"
 #include "platform/trace.h"
 #include "tools/models/features.h"
 #include "tools/models/terrain.h"
 #include "tools/writers/sse_writer.h"
 #include "world/mission/ssdef.h"
-#include "missions/control/controller/worldunits.h"
 #include "world/unittype/unittype.h"
 
 namespace {

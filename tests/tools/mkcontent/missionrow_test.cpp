@@ -52,8 +52,8 @@ TEST(MissionRows, TwoRowsThatWriteOneFileAreRefusedBeforeAnyIsWritten) {
   for (const Clash& c : cases) {
     gFirst = c.first;
     gSecond = c.second;
-    const VNMKCONTENT_MISSIONROW first{c.firstCode, kNoGround, First};
-    const VNMKCONTENT_MISSIONROW second{c.secondCode, kNoGround, Second};
+    const VNMKCONTENT_MISSIONROW first{.code = c.firstCode, .ground = kNoGround, .content = First};
+    const VNMKCONTENT_MISSIONROW second{.code = c.secondCode, .ground = kNoGround, .content = Second};
     const VNMKCONTENT_MISSIONROW* rows[] = {&first, &second};
     vntest::TempDir dir;
     vntest::TraceCapture trace;
@@ -65,12 +65,27 @@ TEST(MissionRows, TwoRowsThatWriteOneFileAreRefusedBeforeAnyIsWritten) {
   }
 }
 
+// A row's parts add to what its builder made, in the order the row lists them.
+void AddText(VNMKCONTENT_CONTENT* c) { c->text = Text(); }
+void AddSecondSequence(VNMKCONTENT_CONTENT* c) { c->sequences.push_back({"EXPORT/SSE/c9m1/b.SSE", Sse("b")}); }
+
+TEST(MissionRows, ARowsPartsAddToItsBuildersContentInOrder) {
+  gFirst = {};
+  gFirst.sequences = {{"EXPORT/SSE/c9m1/a.SSE", Sse("a")}};
+  const VNMKCONTENT_MISSIONROW row{.code = "C9M1", .ground = kNoGround, .content = First,
+                                  .parts = {AddSecondSequence, AddText}};
+  const VNMKCONTENT_CONTENT c = vnMKCONTENT_BuildContent(row);
+  ASSERT_EQ(c.sequences.size(), 2u);
+  EXPECT_EQ(c.sequences[1].sse.name, "b");
+  EXPECT_TRUE(c.text.has_value());
+}
+
 TEST(MissionRows, ARowWritesUnderItsCodeAndItsPlatoonGoesIntoIt) {
   gFirst = {};
   gFirst.text = Text();
   gFirst.platoon = vnMKCONTENT_DemoPlatoon();
   gFirst.sequences = {{"EXPORT/SSE/c9m1/a.SSE", Sse("a")}};
-  const VNMKCONTENT_MISSIONROW row{"C9M1", kNoGround, First};
+  const VNMKCONTENT_MISSIONROW row{.code = "C9M1", .ground = kNoGround, .content = First};
   const VNMKCONTENT_MISSIONROW* rows[] = {&row};
   vntest::TempDir dir;
   ASSERT_TRUE(vnMKCONTENT_WriteMissions(dir.path(), rows));
@@ -84,7 +99,9 @@ TEST(MissionRows, TheDemoTreesMissionsWriteNoFileTwice) {
   std::set<std::string> codes, paths;
   for (const VNMKCONTENT_MISSIONROW* row : vnMKCONTENT_MissionRows()) {
     EXPECT_TRUE(codes.insert(row->code).second) << row->code;
-    for (const std::string& p : vnMKCONTENT_MissionPaths(*row, row->content()))
+    const VNMKCONTENT_CONTENT content = vnMKCONTENT_BuildContent(*row);
+    EXPECT_TRUE(content.complete) << row->code;
+    for (const std::string& p : vnMKCONTENT_MissionPaths(*row, content))
       EXPECT_TRUE(paths.insert(p).second) << row->code << ": " << p;
   }
   EXPECT_FALSE(codes.empty());
