@@ -6,7 +6,6 @@
 #include <map>
 #include <utility>
 
-#include "platform/files.h"
 #include "platform/trace.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
@@ -44,14 +43,11 @@ bool WriteContent(const std::string& root, const char* code, VNMKCONTENT_CONTENT
   bool ok = !c.network || vnWRITE_BstarNetwork(root, code, *c.network);
   for (const VNMKCONTENT_HOLE& h : c.holes) ok = ok && vnWRITE_BugHoleFile(root, code, h.node, h.file);
   ok = ok && (!c.placements || vnWRITE_PlacementFile(root, code, *c.placements));
-  const std::string folder = root + "/missions/" + code;
-  if (!c.commandFiles.empty())
-    ok = ok && PLAT_MakeDirectory((root + "/missions").c_str()) && PLAT_MakeDirectory(folder.c_str());
   for (const VNMKCONTENT_COMMANDFILE& f : c.commandFiles) {
+    const std::string path = vnMKCONTENT_CommandPath(code, f.file);
     std::string text;
-    ok = ok && vnWRITE_PlacementBlockText(f.block, &text) &&
-         vnWRITE_WholeFile("vnMKCONTENT_WriteMissions", root + "/" + vnMKCONTENT_CommandPath(code, f.file),
-                           text.data(), text.size());
+    ok = ok && vnWRITE_PlacementBlockText(f.block, &text) && MakeFolders(root, path) &&
+         vnWRITE_WholeFile("vnMKCONTENT_WriteMissions", root + "/" + path, text.data(), text.size());
   }
   for (const VNMKCONTENT_SEQUENCE& s : c.sequences) ok = ok && vnMKCONTENT_WriteSequence(root, s.path, s.sse);
   ok = ok && (!c.text || vnWRITE_MissionTextFile(root, code, kLanguage, *c.text));
@@ -63,7 +59,8 @@ bool WriteContent(const std::string& root, const char* code, VNMKCONTENT_CONTENT
     ok = ok && MakeFolders(root, i.path) && vnWRITE_PPMFile(path, i.image) &&
          vnWRITE_PPMFile(vnPPM_LowDetailPath(path), vnPPM_Halved(i.image));
   }
-  for (const VNMKCONTENT_MODEL& m : c.models) ok = ok && vnWRITE_POW(root + "/" + m.path, m.model);
+  for (const VNMKCONTENT_MODEL& m : c.models)
+    ok = ok && MakeFolders(root, m.path) && vnWRITE_POW(root + "/" + m.path, m.model);
   if (c.platoon) {
     c.platoon->currentLevel = code;
     ok = ok && vnMKCONTENT_WriteMissionPlatoon(root, *c.platoon);
