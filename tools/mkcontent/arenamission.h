@@ -19,4 +19,3 @@ constexpr int VNMKCONTENT_ARENA_PLASMA_BUGS = 2;
 
 // The script's locale lines in words: objectives, HUD lines, the failure texts, the subtitles.
 void vnMKCONTENT_ArenaLines(std::map<int, std::string>* lines);
-bool vnMKCONTENT_ArenaMission(const std::string& root);

@@ -18,4 +18,3 @@ constexpr int VNMKCONTENT_BLAST_CARRIERS[2] = {37, 38};
 
 // The script's locale lines in words: the HUD lines and the failure texts.
 void vnMKCONTENT_BlastLines(std::map<int, std::string>* lines);
-bool vnMKCONTENT_BlastMission(const std::string& root);

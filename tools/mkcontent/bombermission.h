@@ -23,4 +23,3 @@ constexpr float VNMKCONTENT_CONSORT_HOLE_DX = 16.0f, VNMKCONTENT_CONSORT_HOLE_DY
 // The demo grid with the two holes and their exits.
 VNWRITE_BSTARNET vnMKCONTENT_BomberNetwork();
 // The holes' files and the save slot.
-bool vnMKCONTENT_BomberMission(const std::string& root);

@@ -25,4 +25,3 @@ constexpr int VNMKCONTENT_CAMPFIRE_PLASMA_BUGS = 3;
 // The script's locale lines: the objectives, the counted thing, the failure and the subtitle.
 void vnMKCONTENT_CampfireLines(std::map<int, std::string>* lines);
 // The ground, network, placements, sequences, text, interface file and platoon.
-bool vnMKCONTENT_CampfireMission(const std::string& root);

@@ -43,4 +43,3 @@ vnFEATURE_SET vnMKCONTENT_CaptureProps(const std::string& terrainFolder);
 // The HUD lines and failure texts the script shows, each "L<n>".
 void vnMKCONTENT_CaptureLines(std::map<int, std::string>* lines);
 // The placements, the sequence, the mission's text and interface file and its platoon.
-bool vnMKCONTENT_CaptureMission(const std::string& root);

@@ -31,4 +31,3 @@ constexpr int VNMKCONTENT_CONVOY_SS1_COL = 6, VNMKCONTENT_CONVOY_SS1_ROW = 3;
 // The script's locale lines, each "L<n>": the objectives of phases 0 to 5, the failure, the
 // subtitle.
 void vnMKCONTENT_ConvoyLines(std::map<int, std::string>* lines);
-bool vnMKCONTENT_ConvoyMission(const std::string& root);

@@ -44,4 +44,3 @@ constexpr int VNMKCONTENT_CORTEX_MARINE_SLOT = 48;
 constexpr int VNMKCONTENT_CORTEX_COMMAND_SLOT = 42;
 constexpr int VNMKCONTENT_CORTEX_SCOUT_SLOT = 49;
 
-bool vnMKCONTENT_CortexMission(const std::string& root);

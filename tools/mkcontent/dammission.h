@@ -42,4 +42,3 @@ SPW_VECTOR vnMKCONTENT_DamLanding();
 std::vector<vnMODEL> vnMKCONTENT_DamObjects();
 // The script's locale lines: the objectives, the farms left, the failure texts, the subtitles.
 void vnMKCONTENT_DamLines(std::map<int, std::string>* lines);
-bool vnMKCONTENT_DamMission(const std::string& root);

@@ -22,4 +22,3 @@ constexpr SPW_VECTOR VNMKCONTENT_DOME_LANDING{600.0f, 580.0f, 0.0f};
 // The dome's model, which the model library writes.
 std::vector<vnMODEL> vnMKCONTENT_DomeObjects();
 void vnMKCONTENT_DomeLines(std::map<int, std::string>* lines);
-bool vnMKCONTENT_DomeMission(const std::string& root);

@@ -34,4 +34,3 @@ void vnMKCONTENT_DrillCourseLines(std::map<int, std::string>* lines);
 // library's packed files.
 vnMODEL vnMKCONTENT_DrillCourseCage();
 // The instructor's command file and the interface file.
-bool vnMKCONTENT_DrillCourse(const std::string& root);

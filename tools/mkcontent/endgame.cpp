@@ -3,12 +3,10 @@
 #include <filesystem>
 
 #include "missions/control/endgame/endseq.h"
-#include "platform/files.h"
-#include "platform/trace.h"
+#include "tools/mkcontent/missionrow.h"
 #include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
-#include "tools/mkcontent/terrain.h"
 #include "tools/models/terrain.h"
 #include "tools/writers/platoon_writer.h"
 #include "tools/writers/sse_writer.h"
@@ -39,7 +37,7 @@ VNWRITE_SSE_COMPONENT Fighter(const char* name, float side, float height) {
 }
 
 // The camera hangs behind and above the scene's middle and watches the leader pass over it.
-bool WriteSequence(const std::string& root) {
+VNMKCONTENT_SEQUENCE Sequence() {
   const int32_t end = VNMKCONTENT_ENDGAME_TICKS;
   VNWRITE_SSE_COMPONENT camera;
   camera.name = "Camera";
@@ -48,24 +46,23 @@ bool WriteSequence(const std::string& root) {
   camera.commands = {{0, {{kCommandBindCamera, {}, 1}}}};
   const VNWRITE_SSE sse{"EndSeq", end,
                         {Fighter("Leader", 0.0f, 40.0f), Fighter("Wing", 14.0f, 44.0f), camera}};
-  return vnMKCONTENT_WriteSequence(root, "EXPORT" + std::string(VNENDSEQ_SEQUENCE).substr(6), sse);
+  return {"EXPORT" + std::string(VNENDSEQ_SEQUENCE).substr(6), sse};
 }
 
-bool WriteSaveSlot(const std::string& root) {
+// The demo platoon, in the end game's save slot and as its own.
+VNMKCONTENT_CONTENT Content() {
   VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
   platoon.name = "The Last Landing";
   platoon.currentLevel = VNMKCONTENT_ENDGAME_MISSION;
-  return vnMKCONTENT_WriteSaveSlot(root, VNMKCONTENT_ENDGAME_SLOT, platoon) &&
-         vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+  VNMKCONTENT_CONTENT c;
+  c.network = vnMKCONTENT_DemoGrid();
+  c.sequences = {Sequence()};
+  c.slots = {{VNMKCONTENT_ENDGAME_SLOT, platoon}};
+  c.platoon = platoon;
+  return c;
 }
 
 }  // namespace
 
-bool vnMKCONTENT_EndGame(const std::string& root) {
-  const bool ok = vnMKCONTENT_MissionTerrain(root, VNMKCONTENT_ENDGAME_MISSION, false,
-                                             VNMKCONTENT_ENDGAME_CELL) &&
-                  vnWRITE_BstarNetwork(root, VNMKCONTENT_ENDGAME_MISSION, vnMKCONTENT_DemoGrid()) &&
-                  WriteSequence(root) && WriteSaveSlot(root);
-  if (!ok) PLAT_Trace("vnMKCONTENT_EndGame: %s could not be written\n", VNMKCONTENT_ENDGAME_MISSION);
-  return ok;
-}
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_ENDGAME{
+    .code = VNMKCONTENT_ENDGAME_MISSION, .ground = {.cell = VNMKCONTENT_ENDGAME_CELL}, .content = Content};

@@ -14,4 +14,3 @@ constexpr int32_t VNMKCONTENT_ENDGAME_CELL = 800;  // file units: 8 world units 
 // The sequence's length: 30 s of ticks of 1/4800 s.
 constexpr int32_t VNMKCONTENT_ENDGAME_TICKS = 30 * 4800;
 
-bool vnMKCONTENT_EndGame(const std::string& root);

@@ -19,4 +19,3 @@ constexpr SPW_VECTOR VNMKCONTENT_FORT_CHARIOT{960.0f, 962.0f, 0.0f};  // in view
 
 // The script's locale lines: the states' lines, the start and the way to the fort, subtitles.
 void vnMKCONTENT_FortLines(std::map<int, std::string>* lines);
-bool vnMKCONTENT_FortMission(const std::string& root);

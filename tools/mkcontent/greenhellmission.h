@@ -24,4 +24,3 @@ constexpr SPW_VECTOR VNMKCONTENT_GREENHELL_ZOMBIE[VNMKCONTENT_GREENHELL_ZOMBIES]
 
 // The script's locale lines in words: objectives, HUD lines, the failure text, the subtitles.
 void vnMKCONTENT_GreenHellLines(std::map<int, std::string>* lines);
-bool vnMKCONTENT_GreenHellMission(const std::string& root);

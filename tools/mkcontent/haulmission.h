@@ -22,4 +22,3 @@ constexpr int VNMKCONTENT_HAUL_CELL = 1000;  // file units a terrain cell
 std::vector<vnMODEL> vnMKCONTENT_HaulObjects();
 // The script's locale lines: the phases' objectives, the failure and the subtitles.
 void vnMKCONTENT_HaulLines(std::map<int, std::string>* lines);
-bool vnMKCONTENT_HaulMission(const std::string& root);

@@ -17,4 +17,3 @@ constexpr float VNMKCONTENT_HOPPER_HOLE_DX = 26.0f, VNMKCONTENT_HOPPER_HOLE_DY =
 constexpr char VNMKCONTENT_BURST_HOLE[] = "HB";
 constexpr float VNMKCONTENT_BURST_HOLE_DX = -30.0f, VNMKCONTENT_BURST_HOLE_DY = 24.0f;
 
-bool vnMKCONTENT_HopperMission(const std::string& root);

@@ -20,4 +20,3 @@ constexpr int VNMKCONTENT_ISLAND_CORTEXES = 3;
 
 // The script's locale lines in words: the HUD lines and the subtitles.
 void vnMKCONTENT_IslandLines(std::map<int, std::string>* lines);
-bool vnMKCONTENT_IslandMission(const std::string& root);

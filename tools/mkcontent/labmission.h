@@ -13,4 +13,3 @@
 constexpr char VNMKCONTENT_LAB_MISSION[] = "C2M5";
 
 void vnMKCONTENT_LabLines(std::map<int, std::string>* lines);
-bool vnMKCONTENT_LabMission(const std::string& root);

@@ -20,4 +20,3 @@ constexpr SPW_VECTOR VNMKCONTENT_LAIR_LANDING{530.0f, 955.0f, 0.0f};
 constexpr int VNMKCONTENT_LAIR_CARRIERS[3] = {36, 37, 38};
 
 void vnMKCONTENT_LairLines(std::map<int, std::string>* lines);
-bool vnMKCONTENT_LairMission(const std::string& root);

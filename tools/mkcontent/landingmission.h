@@ -46,4 +46,3 @@ vnFEATURE_SET vnMKCONTENT_LandingProps(const std::string& terrainFolder);
 // The HUD lines and the subtitle the script shows, each "L<n>".
 void vnMKCONTENT_LandingLines(std::map<int, std::string>* lines);
 // The ground with its props, the sequences and the save slot.
-bool vnMKCONTENT_LandingMission(const std::string& root);

@@ -1,35 +1,18 @@
 // mkcontent <folder>: builds the synthetic demo content tree.
 #include <cstdio>
 
-#include "tools/mkcontent/arenamission.h"
-#include "tools/mkcontent/bombermission.h"
 #include "tools/mkcontent/bugbodies.h"
-#include "tools/mkcontent/capturemission.h"
-#include "tools/mkcontent/campfiremission.h"
 #include "tools/mkcontent/common.h"
-#include "tools/mkcontent/convoymission.h"
-#include "tools/mkcontent/rescuemission.h"
-#include "tools/mkcontent/cortexmission.h"
-#include "tools/mkcontent/dammission.h"
-#include "tools/mkcontent/domemission.h"
-#include "tools/mkcontent/drillcourse.h"
-#include "tools/mkcontent/endgame.h"
 #include "tools/mkcontent/fonts.h"
-#include "tools/mkcontent/greenhellmission.h"
-#include "tools/mkcontent/lairmission.h"
-#include "tools/mkcontent/outpostmission.h"
 #include "tools/mkcontent/formations.h"
-#include "tools/mkcontent/hoppermission.h"
 #include "tools/mkcontent/hub.h"
 #include "tools/mkcontent/hud.h"
 #include "tools/mkcontent/locale.h"
+#include "tools/mkcontent/missionrow.h"
 #include "tools/mkcontent/models.h"
 #include "tools/mkcontent/network.h"
 #include "tools/mkcontent/placed.h"
 #include "tools/mkcontent/interfaces.h"
-#include "tools/mkcontent/labmission.h"
-#include "tools/mkcontent/stampedemission.h"
-#include "tools/mkcontent/landingmission.h"
 #include "tools/mkcontent/placements.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/playobjects.h"
@@ -41,20 +24,10 @@
 #include "tools/mkcontent/shields.h"
 #include "tools/mkcontent/soldiers.h"
 #include "tools/mkcontent/sounds.h"
-#include "tools/mkcontent/rangemission.h"
-#include "tools/mkcontent/squadmission.h"
 #include "tools/mkcontent/tactmaps.h"
 #include "tools/mkcontent/terrain.h"
 #include "tools/mkcontent/textures.h"
 #include "tools/mkcontent/units.h"
-#include "tools/mkcontent/volcanomission.h"
-#include "tools/mkcontent/fortmission.h"
-#include "tools/mkcontent/haulmission.h"
-#include "tools/mkcontent/oilfieldmission.h"
-#include "tools/mkcontent/novamission.h"
-#include "tools/mkcontent/islandmission.h"
-#include "tools/mkcontent/stormmission.h"
-#include "tools/mkcontent/blastmission.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 || !argv[1][0]) {
@@ -71,7 +44,7 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_Terrain(root)) return 1;
   if (!vnMKCONTENT_Network(root)) return 1;
   if (!vnMKCONTENT_Placements(root)) return 1;
-  if (!vnMKCONTENT_DrillCourse(root)) return 1;
+  if (!vnMKCONTENT_WriteMissions(root, vnMKCONTENT_MissionRows())) return 1;
   if (!vnMKCONTENT_Interfaces(root)) return 1;
   if (!vnMKCONTENT_Movies(root)) return 1;
   if (!vnMKCONTENT_Units(root)) return 1;
@@ -84,35 +57,8 @@ int main(int argc, char** argv) {
   if (!vnMKCONTENT_Shields(root)) return 1;
   if (!vnMKCONTENT_Soldiers(root)) return 1;
   if (!vnMKCONTENT_Platoon(root)) return 1;
-  if (!vnMKCONTENT_HopperMission(root)) return 1;
-  if (!vnMKCONTENT_CortexMission(root)) return 1;
-  if (!vnMKCONTENT_LandingMission(root)) return 1;
-  if (!vnMKCONTENT_BomberMission(root)) return 1;
-  if (!vnMKCONTENT_VolcanoMission(root)) return 1;
-  if (!vnMKCONTENT_DamMission(root)) return 1;
-  if (!vnMKCONTENT_ConvoyMission(root)) return 1;
-  if (!vnMKCONTENT_RescueMission(root)) return 1;
-  if (!vnMKCONTENT_DomeMission(root)) return 1;
-  if (!vnMKCONTENT_LabMission(root)) return 1;
-  if (!vnMKCONTENT_SquadMission(root)) return 1;
-  if (!vnMKCONTENT_CampfireMission(root)) return 1;
-  if (!vnMKCONTENT_OilFieldMission(root)) return 1;
   if (!vnMKCONTENT_Vehicles(root)) return 1;
   if (!vnMKCONTENT_Sequences(root)) return 1;
-  if (!vnMKCONTENT_EndGame(root)) return 1;
-  if (!vnMKCONTENT_CaptureMission(root)) return 1;
-  if (!vnMKCONTENT_FortMission(root)) return 1;
-  if (!vnMKCONTENT_HaulMission(root)) return 1;
-  if (!vnMKCONTENT_GreenHellMission(root)) return 1;
-  if (!vnMKCONTENT_NovaMission(root)) return 1;
-  if (!vnMKCONTENT_LairMission(root)) return 1;
-  if (!vnMKCONTENT_IslandMission(root)) return 1;
-  if (!vnMKCONTENT_OutpostMission(root)) return 1;
-  if (!vnMKCONTENT_ArenaMission(root)) return 1;
-  if (!vnMKCONTENT_StampedeMission(root)) return 1;
-  if (!vnMKCONTENT_BlastMission(root)) return 1;
-  if (!vnMKCONTENT_RangeMission(root)) return 1;
-  if (!vnMKCONTENT_StormMission(root)) return 1;
   // The maps' pictures show the grounds the missions were written with.
   if (!vnMKCONTENT_TactMaps(root)) return 1;
   return 0;

@@ -4,15 +4,19 @@
 #include <string>
 #include <utility>
 
+#include "missions/control/controller/worldunits.h"
 #include "platform/trace.h"
+#include "tools/models/features.h"
 #include "tools/models/terrain.h"
 #include "tools/writers/sse_writer.h"
 #include "world/mission/ssdef.h"
+#include "world/unittype/unittype.h"
 
 namespace {
 
 // A region's edge word holds two vertex ids of 16 bits.
 constexpr int32_t kMaxId = 0xFFFF;
+constexpr float kFileUnits = 100.0f;  // files hold hundredths of a unit
 
 }  // namespace
 
@@ -123,4 +127,61 @@ VNMKCONTENT_POINT vnMKCONTENT_SitePlace(const VNMKCONTENT_COURSE& course,
   for (const VNMKCONTENT_SITE& s : sites)
     if (std::string(s.name) == name) return vnMKCONTENT_CellCentre(course, s.col, s.row);
   return {course.x, course.y, vnMODELS_TerrainHeight(course.x, course.y)};
+}
+
+void vnMKCONTENT_NameCells(std::vector<VNMKCONTENT_CELL>* cells,
+                           std::span<const VNMKCONTENT_SITE> sites) {
+  for (const VNMKCONTENT_SITE& s : sites)
+    for (VNMKCONTENT_CELL& cell : *cells)
+      if (cell.col == s.col && cell.row == s.row) {
+        cell.name = s.name;
+        if (s.trigger) cell.flags |= VNMKCONTENT_NODE_AREA;
+      }
+}
+
+std::vector<VNMKCONTENT_CELL> vnMKCONTENT_AllCells(const VNMKCONTENT_COURSE& course,
+                                                   std::span<const VNMKCONTENT_SITE> sites) {
+  std::vector<VNMKCONTENT_CELL> cells;
+  for (int32_t row = 0; row < course.rows; ++row)
+    for (int32_t col = 0; col < course.cols; ++col) cells.push_back({col, row, "", 0});
+  vnMKCONTENT_NameCells(&cells, sites);
+  return cells;
+}
+
+VNWRITE_BSTARNODE vnMKCONTENT_HoleNode(int32_t id, const VNMKCONTENT_POINT& at, const std::string& name) {
+  VNWRITE_BSTARNODE node;
+  node.id = id;
+  node.flags = VNMISSCONT_NODE_BUGHOLE | VNMISSCONT_BUGHOLE_NODE_TAG << 16;
+  node.x = at.x;
+  node.y = at.y;
+  node.z = at.z;
+  node.name = name;
+  return node;
+}
+
+vnFEATURE_SET vnMKCONTENT_RockProps(const std::string& terrainFolder) {
+  vnFEATURE_SET set;
+  vnMODEL_MATERIAL rock;
+  rock.name = "rock";
+  rock.textures.push_back({1, terrainFolder + "/textures/rock.ppm"});
+  set.materials.push_back(rock);
+  return set;
+}
+
+vnFEATURE_INSTANCE vnMKCONTENT_PropAt(const std::string& name, float x, float y, float lift) {
+  vnFEATURE_INSTANCE inst;
+  inst.name = name;
+  vnFEATURE_Place(inst, x * kFileUnits, y * kFileUnits, (vnMODELS_TerrainHeight(x, y) + lift) * kFileUnits);
+  return inst;
+}
+
+void vnMKCONTENT_AddRockProp(vnFEATURE_SET* set, const std::string& className, const std::string& name,
+                             float x, float y, float radius, uint32_t seed) {
+  set->groups.push_back({vnMODELS_FeatureRock(className, radius, seed, 0), {vnMKCONTENT_PropAt(name, x, y)}});
+}
+
+VNWRITE_PLACEDUNIT vnMKCONTENT_PlacedUnit(int32_t type, uint32_t side, float x, float y,
+                                          SPW_VECTOR dir, const std::string& commandFile) {
+  return {vnUNITMAN_GetTypeInfo(type)->pszName, side, {x, y, vnMODELS_TerrainHeight(x, y)},
+          {dir.x, dir.y, dir.z}, commandFile};
 }

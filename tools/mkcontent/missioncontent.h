@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "tools/mkcontent/sequences.h"
+#include "tools/writers/feature_writer.h"
+#include "tools/writers/placement_writer.h"
 #include "tools/writers/bstar_writer.h"
 
 // A grid of square regions: its south-west corner, its cell side, its size in cells, and the id
@@ -58,6 +60,27 @@ VNWRITE_BSTARNET vnMKCONTENT_SiteGrid(const VNMKCONTENT_COURSE& course,
 // The centre of the first site of that name, on the ground; the grid's corner for none.
 VNMKCONTENT_POINT vnMKCONTENT_SitePlace(const VNMKCONTENT_COURSE& course,
                                         std::span<const VNMKCONTENT_SITE> sites, const char* name);
+
+// Names the kept cells the sites stand on; an area site's cell tells the mission of the units
+// that walk in and out.
+void vnMKCONTENT_NameCells(std::vector<VNMKCONTENT_CELL>* cells,
+                           std::span<const VNMKCONTENT_SITE> sites);
+// Every cell of the course kept, those the sites stand on named as vnMKCONTENT_NameCells does.
+std::vector<VNMKCONTENT_CELL> vnMKCONTENT_AllCells(const VNMKCONTENT_COURSE& course,
+                                                   std::span<const VNMKCONTENT_SITE> sites);
+// A bug hole's node of that id and name at the point.
+VNWRITE_BSTARNODE vnMKCONTENT_HoleNode(int32_t id, const VNMKCONTENT_POINT& at, const std::string& name);
+
+// A mission's props start from the terrain's rock material in its terrain folder.
+vnFEATURE_SET vnMKCONTENT_RockProps(const std::string& terrainFolder);
+// A prop of that name standing on the ground at (x, y), raised by lift.
+vnFEATURE_INSTANCE vnMKCONTENT_PropAt(const std::string& name, float x, float y, float lift = 0.0f);
+// Adds a rock prop of that class, radius and shape seed, standing at (x, y) under that name.
+void vnMKCONTENT_AddRockProp(vnFEATURE_SET* set, const std::string& className, const std::string& name,
+                             float x, float y, float radius, uint32_t seed);
+// A unit of that type placed on the ground at (x, y), facing dir, with its command file.
+VNWRITE_PLACEDUNIT vnMKCONTENT_PlacedUnit(int32_t type, uint32_t side, float x, float y,
+                                          SPW_VECTOR dir, const std::string& commandFile = "");
 
 // A point of the mission's ground as the sequences take it.
 inline SPW_VECTOR vnMKCONTENT_Vector(const VNMKCONTENT_POINT& p) { return {p.x, p.y, p.z}; }

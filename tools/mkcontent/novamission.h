@@ -25,4 +25,3 @@ constexpr float VNMKCONTENT_NOVA_TRUCK_RUN = 4.0f;
 std::vector<vnMODEL> vnMKCONTENT_NovaObjects();
 // The script's locale lines: the objectives, the academy's line, the failures, the subtitles.
 void vnMKCONTENT_NovaLines(std::map<int, std::string>* lines);
-bool vnMKCONTENT_NovaMission(const std::string& root);

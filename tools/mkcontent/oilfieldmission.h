@@ -45,4 +45,3 @@ SPW_VECTOR vnMKCONTENT_OilFieldArea(const char* name);
 std::vector<vnMODEL> vnMKCONTENT_OilFieldObjects();
 // The script's locale lines: objectives, the fires left, the failure text and the subtitles.
 void vnMKCONTENT_OilFieldLines(std::map<int, std::string>* lines);
-bool vnMKCONTENT_OilFieldMission(const std::string& root);

@@ -21,4 +21,3 @@ constexpr char VNMKCONTENT_OUTPOST_MISSION[] = "C2M1";
 // The ice mounds' and melting bridges' models, which the model library writes.
 std::vector<vnMODEL> vnMKCONTENT_OutpostObjects();
 void vnMKCONTENT_OutpostLines(std::map<int, std::string>* lines);
-bool vnMKCONTENT_OutpostMission(const std::string& root);

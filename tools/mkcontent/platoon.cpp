@@ -108,8 +108,8 @@ bool vnMKCONTENT_WriteMissionPlatoon(const std::string& root, const VNWRITE_PLAT
          vnWRITE_PlatoonFile(root + "/" + vnMKCONTENT_MissionPlatoonFile(platoon.currentLevel), platoon);
 }
 
-bool vnMKCONTENT_WriteCampaignPlatoon(const std::string& root, const char* name, const char* mission,
-                                      std::span<const int> novaBombCarriers) {
+VNWRITE_PLATOON vnMKCONTENT_CampaignPlatoon(const char* name, const char* mission,
+                                            std::span<const int> novaBombCarriers) {
   constexpr size_t kTech1 = 5, kTech2 = 6;
   VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
   platoon.name = name;
@@ -119,5 +119,11 @@ bool vnMKCONTENT_WriteCampaignPlatoon(const std::string& root, const char* name,
   for (int slot : novaBombCarriers)
     if (auto& soldier = platoon.units.at(static_cast<size_t>(slot)))
       soldier->types[kTech1] = soldier->types[kTech2] = "VN_UNIT_TYPE_TECH_NOVABOMB";
-  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+  return platoon;
+}
+
+bool vnMKCONTENT_WriteCampaignPlatoon(const std::string& root, const char* name, const char* mission,
+                                      std::span<const int> novaBombCarriers) {
+  return vnMKCONTENT_WriteMissionPlatoon(root,
+                                         vnMKCONTENT_CampaignPlatoon(name, mission, novaBombCarriers));
 }

@@ -20,11 +20,14 @@ bool vnMKCONTENT_WriteSaveSlot(const std::string& root, const char* slot,
 inline std::string vnMKCONTENT_MissionPlatoonFile(const std::string& mission) {
   return "platoons/" + mission + ".plt";
 }
+// The demo platoon under that name going into that mission, without specialists, as the
+// campaign's missions take it; the soldiers of the slots given carry a nova bomb in each tech
+// slot.
+VNWRITE_PLATOON vnMKCONTENT_CampaignPlatoon(const char* name, const char* mission,
+                                            std::span<const int> novaBombCarriers = {});
 // Writes the platoon as the own platoon of its next mission, making the folder.
 bool vnMKCONTENT_WriteMissionPlatoon(const std::string& root, const VNWRITE_PLATOON& platoon);
-// The demo platoon under that name without specialists, as the campaign's missions take it,
-// written as the mission's own; the soldiers of the slots given carry a nova bomb in each tech
-// slot.
+// vnMKCONTENT_CampaignPlatoon written as the mission's own.
 bool vnMKCONTENT_WriteCampaignPlatoon(const std::string& root, const char* name, const char* mission,
                                       std::span<const int> novaBombCarriers = {});
 

@@ -19,4 +19,3 @@ constexpr int VNMKCONTENT_RESCUE_TERRAIN_CELL = 1000;
 // The script's locale lines, each "L<n>": the objectives of phases 0 to 7, the failure, the
 // subtitles.
 void vnMKCONTENT_RescueLines(std::map<int, std::string>* lines);
-bool vnMKCONTENT_RescueMission(const std::string& root);

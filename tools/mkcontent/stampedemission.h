@@ -15,4 +15,3 @@ constexpr int VNMKCONTENT_STAMPEDE_PLASMA_BUGS = 2;
 
 // The script's locale lines in words: objectives, the failure texts, the subtitles.
 void vnMKCONTENT_StampedeLines(std::map<int, std::string>* lines);
-bool vnMKCONTENT_StampedeMission(const std::string& root);

@@ -22,4 +22,3 @@ constexpr SPW_VECTOR VNMKCONTENT_STORM_PLASMA[2] = {{972.0f, 244.0f, 0.0f}, {986
 constexpr SPW_VECTOR VNMKCONTENT_STORM_CORTEX[2] = {{966.0f, 236.0f, 0.0f}, {980.0f, 256.0f, 0.0f}};
 
 void vnMKCONTENT_StormLines(std::map<int, std::string>* lines);
-bool vnMKCONTENT_StormMission(const std::string& root);

@@ -31,4 +31,3 @@ std::vector<vnMODEL> vnMKCONTENT_VolcanoObjects();
 // The script's locale lines, each "L<n>": objectives, the count left, the failure texts and the
 // subtitles.
 void vnMKCONTENT_VolcanoLines(std::map<int, std::string>* lines);
-bool vnMKCONTENT_VolcanoMission(const std::string& root);

@@ -6,31 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "platform/trace.h"
 #include "tools/mkcontent/missioncontent.h"
+#include "tools/mkcontent/missionrow.h"
 #include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
-#include "tools/mkcontent/terrain.h"
 #include "tools/models/features.h"
 #include "tools/models/models.h"
 #include "tools/models/terrain.h"
-#include "tools/writers/bstar_writer.h"
-#include "tools/writers/bughole_writer.h"
 #include "tools/writers/feature_writer.h"
-#include "tools/writers/interface_writer.h"
-#include "tools/writers/missiontext_writer.h"
-#include "tools/writers/placement_writer.h"
-#include "tools/writers/platoon_writer.h"
 #include "world/platoon/platman.h"
 #include "world/unittype/unittype.h"
 
 namespace {
 
 using namespace vnsse;
-
-constexpr char kMission[] = "C3M3";
-constexpr char kLanguage[] = "eng";
 
 // The courses: by the landing, cells of 24 units, wide enough for Tovar to walk into with the
 // platoon about him; cells of 12 units and Tovar (at (987, 281)), by the technicians
@@ -90,7 +80,7 @@ VNMKCONTENT_POINT Place(const char* name) {
 }
 VNMKCONTENT_POINT Ground(float x, float y) { return {x, y, Height(x, y)}; }
 
-bool WriteNetwork(const std::string& root) {
+VNWRITE_BSTARNET Network(bool* complete) {
   VNWRITE_BSTARNET net;
   for (const VNMKCONTENT_COURSE* course : {&kLanding, &kTechs, &kAcademy}) {
     std::vector<VNMKCONTENT_CELL> cells;
@@ -104,59 +94,44 @@ bool WriteNetwork(const std::string& root) {
           }
         cells.push_back(cell);
       }
-    if (!vnMKCONTENT_AddCourse(&net, *course, cells)) return false;
+    *complete = *complete && vnMKCONTENT_AddCourse(&net, *course, cells);
   }
   for (const Hole& h : kHoles)
     vnMKCONTENT_AddHoleNode(&net, h.name, h.x - vnMODELS_TERRAIN_PAD_X, h.y - vnMODELS_TERRAIN_PAD_Y);
-  return vnWRITE_BstarNetwork(root, kMission, net);
+  return net;
 }
 
 // Holes the script drives: they hold no bugs of their own, only those it orders.
-bool WriteHoles(const std::string& root) {
-  bool ok = true;
+std::vector<VNMKCONTENT_HOLE> Holes() {
+  std::vector<VNMKCONTENT_HOLE> holes;
   for (const Hole& h : kHoles) {
     VNWRITE_BUGHOLEFILE hole;
     hole.comments = {"a hole on one of the script's slot points; it sends only the bugs ordered"};
     hole.bugTypes = {{"warrior", 100}};
     hole.centreBugs = 0;
     hole.totalBugs = 0;
-    ok = ok && vnWRITE_BugHoleFile(root, kMission, h.name, hole);
+    holes.push_back({h.name, hole});
   }
-  return ok;
+  return holes;
 }
 
-bool WritePlacements(const std::string& root) {
-  constexpr uint32_t kHuman = 1, kComputer = 2;
-  VNWRITE_PLACEMENTFILE file;
-  file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
-  file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_RHINO)->pszName, kComputer,
-                        {kRhinoAt[0], kRhinoAt[1], Height(kRhinoAt[0], kRhinoAt[1])},
-                        {0.0f, 1.0f, 0.0f}, ""});
+VNWRITE_PLACEMENTFILE Placements() {
+  constexpr uint32_t kComputer = 2;
+  VNWRITE_PLACEMENTFILE file = vnMKCONTENT_PlainPlayers();
+  file.units.push_back(vnMKCONTENT_PlacedUnit(VN_UNIT_TYPE_BUG_RHINO, kComputer, kRhinoAt[0], kRhinoAt[1], {0.0f, 1.0f, 0.0f}));
   // The egg cluster's unit, which binds its two features where it stands.
-  file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_PE_EGG_CLUSTER)->pszName, kComputer,
-                        {kEggClusterAt[0], kEggClusterAt[1], Height(kEggClusterAt[0], kEggClusterAt[1])},
-                        {0.0f, 1.0f, 0.0f}, ""});
-  return vnWRITE_PlacementFile(root, kMission, file);
+  file.units.push_back(vnMKCONTENT_PlacedUnit(VN_UNIT_TYPE_PE_EGG_CLUSTER, kComputer, kEggClusterAt[0],
+                                              kEggClusterAt[1], {0.0f, 1.0f, 0.0f}));
+  return file;
 }
-
-constexpr float kFileUnits = 100.0f;
 
 // The egg cluster (its feature unit binds "Egg Fall" and its wreck "Egg Fall Destroyed") and
 // the scene items, small rocks in a row.
 vnFEATURE_SET Props(const std::string& terrainFolder) {
-  vnFEATURE_SET set;
-  vnMODEL_MATERIAL rock;
-  rock.name = "rock";
-  rock.textures.push_back({1, terrainFolder + "/textures/rock.ppm"});
-  set.materials.push_back(rock);
+  vnFEATURE_SET set = vnMKCONTENT_RockProps(terrainFolder);
   uint32_t seed = 133;
   auto add = [&](const std::string& cls, const std::string& name, float x, float y, float size) {
-    vnFEATURE_GROUP group{vnMODELS_FeatureRock(cls, size, seed++, 0), {}};
-    vnFEATURE_INSTANCE inst;
-    inst.name = name;
-    vnFEATURE_Place(inst, x * kFileUnits, y * kFileUnits, Height(x, y) * kFileUnits);
-    group.instances.push_back(inst);
-    set.groups.push_back(group);
+    vnMKCONTENT_AddRockProp(&set, cls, name, x, y, size, seed++);
   };
   add("Egg Fall", "eggcluster", kEggClusterAt[0], kEggClusterAt[1], 120);
   add("Egg Fall Destroyed", "eggclusterwreck", kEggClusterAt[0], kEggClusterAt[1], 60);
@@ -190,8 +165,8 @@ VNWRITE_SSE TruckB() {
                                At(VNMKCONTENT_NOVA_TRUCK_RUN, zone)})}};
 }
 
-bool WriteSequences(const std::string& root) {
-  const std::vector<VNWRITE_SSE> all = {
+std::vector<VNMKCONTENT_SEQUENCE> Sequences() {
+  return vnMKCONTENT_SequencesIn("EXPORT/SSE/c3m3/", {
       vnMKCONTENT_DropShipSequence("c3m3_DropShip", Place("Pad"), true),
       Still("c3m3init", "Stage", Place("Pad")),
       Still("c3m3SS6", "Egg", Place("SS6")),
@@ -202,14 +177,10 @@ bool WriteSequences(const std::string& root) {
       vnMKCONTENT_BoatInSequence("c3m3_retin", BoatSpot("RDoor", -24.0f)),
       vnMKCONTENT_BoatOutSequence("c3m3_retout", BoatSpot("RDoor", -24.0f)),
       TruckA(),
-      TruckB()};
-  bool ok = true;
-  for (const VNWRITE_SSE& sse : all)
-    ok = ok && vnMKCONTENT_WriteSequence(root, "EXPORT/SSE/c3m3/" + sse.name + ".SSE", sse);
-  return ok;
+      TruckB()});
 }
 
-bool WriteText(const std::string& root) {
+VNWRITE_MISSIONTEXT Text() {
   VNWRITE_MISSIONTEXT t;
   t.sections = {{{"Find Colonel Tovar.", "Evacuate the academy before the nova."},
                  {"A psychic officer is cut off in the jungle, and the academy's students wait",
@@ -217,22 +188,30 @@ bool WriteText(const std::string& root) {
                  {"The students are safe."},
                  {"The academy waits for its way out before the nova."},
                  {"1800 hours"}}};
-  VNWRITE_INTERFACEFILE face;
-  face.bugs = {"VN_UNIT_TYPE_BUG_RHINO", "VN_UNIT_TYPE_BUG_WARRIOR",
-               "VN_UNIT_TYPE_BUG_BLISTERBOMBER"};
-  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
-         vnWRITE_InterfaceFile(root, kMission, face);
+  return t;
 }
 
 // One squad of the demo platoon: the strike team has room for Tovar.
-bool WritePlatoon(const std::string& root) {
+VNWRITE_PLATOON Platoon() {
   VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
   platoon.name = "Nova";
-  platoon.currentLevel = kMission;
   constexpr size_t kSquad = 6;
   for (size_t slot = VNPLATOON_FIRST_FIELDED + kSquad; slot < platoon.units.size(); ++slot)
     platoon.units[slot].reset();
-  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+  return platoon;
+}
+
+VNMKCONTENT_CONTENT Content() {
+  VNMKCONTENT_CONTENT c;
+  c.network = Network(&c.complete);
+  c.holes = Holes();
+  c.placements = Placements();
+  c.sequences = Sequences();
+  c.text = Text();
+  c.face.emplace();
+  c.face->bugs = {"VN_UNIT_TYPE_BUG_RHINO", "VN_UNIT_TYPE_BUG_WARRIOR", "VN_UNIT_TYPE_BUG_BLISTERBOMBER"};
+  c.platoon = Platoon();
+  return c;
 }
 
 }  // namespace
@@ -268,13 +247,5 @@ void vnMKCONTENT_NovaLines(std::map<int, std::string>* lines) {
   (*lines)[918] = "Student: The truck! Over here!";
 }
 
-bool vnMKCONTENT_NovaMission(const std::string& root) {
-  const std::string folder = "EXPORT/Terrain/" + std::string(kMission);
-  const vnFEATURE_SET props = Props(folder);
-  const bool ok =
-      vnMKCONTENT_MissionTerrain(root, kMission, false, VNMKCONTENT_NOVA_CELL, &props) &&
-      WriteNetwork(root) && WriteHoles(root) && WritePlacements(root) && WriteSequences(root) &&
-      WriteText(root) && WritePlatoon(root);
-  if (!ok) PLAT_Trace("vnMKCONTENT_NovaMission: %s could not be written\n", kMission);
-  return ok;
-}
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M3{
+    .code = VNMKCONTENT_NOVA_MISSION, .ground = {.cell = VNMKCONTENT_NOVA_CELL, .props = Props}, .content = Content};

@@ -4,26 +4,17 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/trace.h"
+#include "tools/mkcontent/missionrow.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
-#include "tools/mkcontent/terrain.h"
 #include "tools/models/models.h"
 #include "tools/models/terrain.h"
-#include "tools/writers/bstar_writer.h"
-#include "tools/writers/interface_writer.h"
-#include "tools/writers/missiontext_writer.h"
-#include "tools/writers/placement_writer.h"
-#include "tools/writers/platoon_writer.h"
-#include "tools/writers/sse_writer.h"
 #include "world/platoon/platman.h"
 #include "world/unittype/unittype.h"
 
 namespace {
 
 constexpr char kMission[] = "C2M6";
-constexpr char kLanguage[] = "eng";
 
 // The grid of regions over the north-east: 12 columns and 10 rows of 24 units from (880, 900).
 constexpr float kCell = 24.0f;
@@ -71,7 +62,7 @@ SPW_VECTOR SiteCentre(const char* name) {
   return {};
 }
 
-bool WriteNetwork(const std::string& root) {
+void AddNetwork(VNMKCONTENT_CONTENT* c) {
   VNWRITE_BSTARNET net = vnWRITE_BstarGrid(kCols, kRows, kCell, 0.0f);
   for (VNWRITE_BSTARNODE& n : net.nodes) {
     n.x += kOriginX;
@@ -83,17 +74,16 @@ bool WriteNetwork(const std::string& root) {
     n.name = s.pszName;
     n.flags |= kTrigger;
   }
-  return vnWRITE_BstarNetwork(root, kMission, net);
+  c->network = net;
 }
 
-bool WritePlacements(const std::string& root) {
-  constexpr uint32_t kHuman = 1, kComputer = 2;
-  VNWRITE_PLACEMENTFILE file;
-  file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
+void AddPlacements(VNMKCONTENT_CONTENT* c) {
+  constexpr uint32_t kComputer = 2;
+  VNWRITE_PLACEMENTFILE file = vnMKCONTENT_PlainPlayers();
   for (const SPW_VECTOR& at : VNMKCONTENT_VOLCANO_PLASMA)
     file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_PLASMA)->pszName, kComputer,
                           {at.x, at.y, Height(at.x, at.y)}, {-1.0f, 0.0f, 0.0f}, ""});
-  return vnWRITE_PlacementFile(root, kMission, file);
+  c->placements = file;
 }
 
 // Sequences: positions in file units, times in ticks.
@@ -143,18 +133,14 @@ SPW_VECTOR BoatSpot() {
 VNWRITE_SSE RetrievalIn() { return vnMKCONTENT_RetrievalBoatIn("ret_in", BoatSpot(), 0.0f, 1.0f); }
 VNWRITE_SSE RetrievalOut() { return vnMKCONTENT_RetrievalBoatOut("ret_out", BoatSpot(), 1.0f, 0.0f); }
 
-bool WriteSequences(const std::string& root) {
-  const std::string folder = root + "/EXPORT/SSE/C2M6";
-  bool ok = PLAT_MakeDirectory((root + "/EXPORT").c_str()) &&
-            PLAT_MakeDirectory((root + "/EXPORT/SSE").c_str()) &&
-            PLAT_MakeDirectory(folder.c_str());
+void AddSequences(VNMKCONTENT_CONTENT* c) {
+  const std::string folder = "EXPORT/SSE/C2M6";
   for (const VNWRITE_SSE& sse :
        {DropPlusOne(), Transports(), Reveal(), QuellinScene(), RetrievalIn(), RetrievalOut()})
-    ok = ok && vnWRITE_Sse(folder + "/" + sse.name + ".SSE", sse);
-  return ok;
+    c->sequences.push_back({folder + "/" + sse.name + ".SSE", sse});
 }
 
-bool WriteText(const std::string& root) {
+void AddText(VNMKCONTENT_CONTENT* c) {
   VNWRITE_MISSIONTEXT t;
   t.sections = {{{"Clear the plasma bugs.", "Find Lieutenant Brannoch and Commander Quellin."},
                  {"A transport came down by the volcano.", "",
@@ -162,21 +148,18 @@ bool WriteText(const std::string& root) {
                  {"The officers are safe."},
                  {"The volcano wakes."},
                  {"1130 hours"}}};
-  VNWRITE_INTERFACEFILE face;
-  face.bugs = {"VN_UNIT_TYPE_BUG_PLASMA"};
-  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
-         vnWRITE_InterfaceFile(root, kMission, face);
+  c->text = t;
 }
 
-bool WriteSaveSlot(const std::string& root) {
-  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
-  platoon.name = "Volcano Rescue";
-  platoon.currentLevel = kMission;
-  // The campaign's missions take no specialists along.
-  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
-    platoon.units[slot].reset();
-  return vnMKCONTENT_WriteSaveSlot(root, VNMKCONTENT_VOLCANO_SLOT, platoon) &&
-         vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+// The campaign's platoon, also in the mission's save slot.
+void AddPlatoon(VNMKCONTENT_CONTENT* c) {
+  c->platoon = vnMKCONTENT_CampaignPlatoon("Volcano Rescue", kMission);
+  c->slots = {{VNMKCONTENT_VOLCANO_SLOT, *c->platoon}};
+}
+
+void AddInterface(VNMKCONTENT_CONTENT* c) {
+  c->face.emplace();
+  c->face->bugs = {"VN_UNIT_TYPE_BUG_PLASMA"};
 }
 
 }  // namespace
@@ -217,12 +200,4 @@ void vnMKCONTENT_VolcanoLines(std::map<int, std::string>* lines) {
   (*lines)[906] = "Dravik: Keep moving, the mountain is waking up.";
 }
 
-bool vnMKCONTENT_VolcanoMission(const std::string& root) {
-  const bool ok =
-      vnMKCONTENT_MissionTerrain(root, kMission, false, VNMKCONTENT_VOLCANO_CELL, nullptr,
-                                 vnMODELS_TERRAIN_PATCHES, vnMODELS_TERRAIN_PATCHES, Height) &&
-      WriteNetwork(root) && WritePlacements(root) && WriteSequences(root) &&
-      WriteText(root) && WriteSaveSlot(root);
-  if (!ok) PLAT_Trace("vnMKCONTENT_VolcanoMission: %s could not be written\n", kMission);
-  return ok;
-}
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M6{.code = "C2M6", .ground = {.cell = VNMKCONTENT_VOLCANO_CELL, .height = Height}, .parts = {AddInterface, AddNetwork, AddPlacements, AddSequences, AddText, AddPlatoon}};

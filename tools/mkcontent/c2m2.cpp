@@ -5,29 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/trace.h"
 #include "tools/mkcontent/missioncontent.h"
+#include "tools/mkcontent/missionrow.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
-#include "tools/mkcontent/terrain.h"
 #include "tools/models/features.h"
 #include "tools/models/models.h"
 #include "tools/models/terrain.h"
-#include "tools/writers/bstar_writer.h"
 #include "tools/writers/feature_writer.h"
-#include "tools/writers/interface_writer.h"
-#include "tools/writers/missiontext_writer.h"
-#include "tools/writers/placement_writer.h"
-#include "tools/writers/platoon_writer.h"
-#include "tools/writers/sse_writer.h"
 #include "world/platoon/platman.h"
 #include "world/unittype/unittype.h"
 
 namespace {
-
-constexpr char kMission[] = "C2M2";
-constexpr char kLanguage[] = "eng";
 
 // The course: cells of 8 units from (610, 560), small enough that the view over the platoon
 // takes in the next place it goes. Columns 0-15 of rows 0-13 are kept but for the fence, row 8,
@@ -53,7 +42,7 @@ bool IsWall(int32_t col, int32_t row) {
 
 bool IsRepairSpot(const std::string& name) { return name.rfind("REP", 0) == 0; }
 
-bool WriteNetwork(const std::string& root) {
+VNWRITE_BSTARNET Network(bool* complete) {
   std::vector<VNMKCONTENT_CELL> cells;
   for (int32_t row = 0; row < kCourse.rows; ++row)
     for (int32_t col = 0; col < kCourse.cols; ++col) {
@@ -71,21 +60,14 @@ bool WriteNetwork(const std::string& root) {
       cells.push_back(cell);
     }
   VNWRITE_BSTARNET net;
-  if (!vnMKCONTENT_AddCourse(&net, kCourse, cells)) return false;
+  *complete = vnMKCONTENT_AddCourse(&net, kCourse, cells);
   // The fence's links are of a type no walker takes until the script opens them (type 1).
   int32_t gate = -1;
   for (const VNWRITE_BSTARNODE& n : net.nodes)
     if (n.name == "inFEN") gate = n.id;
   for (VNWRITE_BSTARLINK& link : net.links)
     if (link.a == gate || link.b == gate) link.type = kFenceLinkType;
-  return vnWRITE_BstarNetwork(root, kMission, net);
-}
-
-bool WritePlacements(const std::string& root) {
-  constexpr uint32_t kHuman = 1, kComputer = 2;
-  VNWRITE_PLACEMENTFILE file;
-  file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
-  return vnWRITE_PlacementFile(root, kMission, file);
+  return net;
 }
 
 // The scene items the script hides and shows, small rocks by the blast's corner.
@@ -103,26 +85,14 @@ std::vector<std::string> SceneItems() {
   return names;
 }
 
-constexpr float kFileUnits = 100.0f;
-
 vnFEATURE_SET Props(const std::string& terrainFolder) {
-  vnFEATURE_SET set;
-  vnMODEL_MATERIAL rock;
-  rock.name = "rock";
-  rock.textures.push_back({1, terrainFolder + "/textures/rock.ppm"});
-  set.materials.push_back(rock);
+  vnFEATURE_SET set = vnMKCONTENT_RockProps(terrainFolder);
   uint32_t seed = 71;
   const SPW_VECTOR corner = vnMKCONTENT_OilFieldArea("SS1");
   float along = 0.0f;
   for (const std::string& name : SceneItems()) {
-    vnFEATURE_GROUP group{vnMODELS_FeatureRock(name, 60, seed++, 0), {}};
-    vnFEATURE_INSTANCE inst;
-    inst.name = name;
-    const float x = corner.x - 10.0f + along, y = corner.y + 8.0f;
-    vnFEATURE_Place(inst, x * kFileUnits, y * kFileUnits, Height(x, y) * kFileUnits);
+    vnMKCONTENT_AddRockProp(&set, name, name, corner.x - 10.0f + along, corner.y + 8.0f, 60, seed++);
     along += 1.0f;
-    group.instances.push_back(inst);
-    set.groups.push_back(group);
   }
   return set;
 }
@@ -167,17 +137,12 @@ VNWRITE_SSE RetrievalOut() {
   return vnMKCONTENT_RetrievalBoatOut("c2m2_RetOUT", at, 1.0f, 0.0f);
 }
 
-bool WriteSequences(const std::string& root) {
-  bool ok = PLAT_MakeDirectory((root + "/EXPORT").c_str()) &&
-            PLAT_MakeDirectory((root + "/EXPORT/SSE").c_str());
-  ok = ok && PLAT_MakeDirectory((root + "/EXPORT/SSE/c2m2").c_str());
-  // The workers' boat is the farm boat, whose sequences the farms' mission writes.
-  for (const VNWRITE_SSE& sse : {DropShip(), Init(), Blast(), RetrievalIn(), RetrievalOut()})
-    ok = ok && vnWRITE_Sse(root + "/EXPORT/SSE/c2m2/" + sse.name + ".SSE", sse);
-  return ok;
+// The workers' boat is the farm boat, whose sequences the farms' mission writes.
+std::vector<VNMKCONTENT_SEQUENCE> Sequences() {
+  return vnMKCONTENT_SequencesIn("EXPORT/SSE/c2m2/", {DropShip(), Init(), Blast(), RetrievalIn(), RetrievalOut()});
 }
 
-bool WriteText(const std::string& root) {
+VNWRITE_MISSIONTEXT Text() {
   VNWRITE_MISSIONTEXT t;
   t.sections = {{{"Put out the burning wells.", "Bring the oil workers to their boat."},
                  {"The oil field burns and its workers are trapped.", "",
@@ -185,24 +150,29 @@ bool WriteText(const std::string& root) {
                  {"The field is safe."},
                  {"A derrick may blow."},
                  {"0630 hours"}}};
-  VNWRITE_INTERFACEFILE face;
-  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
-         vnWRITE_InterfaceFile(root, kMission, face);
+  return t;
 }
 
 // The demo platoon without specialists; a soldier of each of the first two squads is a combat
 // engineer.
 constexpr size_t kEngineerSlots[] = {VNPLATOON_FIRST_FIELDED + 2, VNPLATOON_FIRST_FIELDED + 7};
-bool WritePlatoon(const std::string& root) {
-  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
-  platoon.name = "Oil Field";
-  platoon.currentLevel = kMission;
-  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
-    platoon.units[slot].reset();
+VNWRITE_PLATOON Platoon() {
+  VNWRITE_PLATOON platoon = vnMKCONTENT_CampaignPlatoon("Oil Field", VNMKCONTENT_OILFIELD_MISSION);
   for (size_t slot : kEngineerSlots)
     if (platoon.units[slot])
       platoon.units[slot]->types[0] = "VN_UNIT_TYPE_TERRAN_COMBATENG";
-  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+  return platoon;
+}
+
+VNMKCONTENT_CONTENT Content() {
+  VNMKCONTENT_CONTENT c;
+  c.network = Network(&c.complete);
+  c.placements = vnMKCONTENT_PlainPlayers();
+  c.sequences = Sequences();
+  c.text = Text();
+  c.face.emplace();
+  c.platoon = Platoon();
+  return c;
 }
 
 }  // namespace
@@ -241,12 +211,6 @@ void vnMKCONTENT_OilFieldLines(std::map<int, std::string>* lines) {
   (*lines)[912] = "Foreman: Get us out of here, trooper!";
 }
 
-bool vnMKCONTENT_OilFieldMission(const std::string& root) {
-  const std::string folder = "EXPORT/Terrain/" + std::string(kMission);
-  const vnFEATURE_SET props = Props(folder);
-  const bool ok =
-      vnMKCONTENT_MissionTerrain(root, kMission, false, VNMKCONTENT_OILFIELD_CELL, &props) &&
-      WriteNetwork(root) && WritePlacements(root) && WriteSequences(root) && WriteText(root) && WritePlatoon(root);
-  if (!ok) PLAT_Trace("vnMKCONTENT_OilFieldMission: %s could not be written\n", kMission);
-  return ok;
-}
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M2{.code = VNMKCONTENT_OILFIELD_MISSION,
+                                                    .ground = {.cell = VNMKCONTENT_OILFIELD_CELL, .props = Props},
+                                                    .content = Content};

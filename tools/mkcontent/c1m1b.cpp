@@ -4,23 +4,17 @@
 
 #include <vector>
 
-#include "platform/trace.h"
+#include "tools/mkcontent/missioncontent.h"
+#include "tools/mkcontent/missionrow.h"
 #include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
-#include "tools/mkcontent/terrain.h"
 #include "tools/models/terrain.h"
-#include "tools/writers/bstar_writer.h"
-#include "tools/writers/interface_writer.h"
-#include "tools/writers/missiontext_writer.h"
-#include "tools/writers/placement_writer.h"
-#include "tools/writers/platoon_writer.h"
 #include "world/mover/mover.h"
 #include "world/unittype/unittype.h"
 
 namespace {
 
-constexpr char kLanguage[] = "eng";
-constexpr uint32_t kHuman = 1, kComputer = 2;
+constexpr uint32_t kComputer = 2;
 
 // Two of each colour in a row 24 north of the landing area, 6 apart.
 constexpr VNMKCONTENT_RANGE_TARGET kTargets[VNMKCONTENT_RANGE_TARGETS] = {
@@ -29,30 +23,31 @@ constexpr VNMKCONTENT_RANGE_TARGET kTargets[VNMKCONTENT_RANGE_TARGETS] = {
     {VN_UNIT_TYPE_PE_POPTARGET_GREEN, 9.0f, 24.0f},   {VN_UNIT_TYPE_PE_POPTARGET_RED, 15.0f, 24.0f},
 };
 
-bool WriteNetwork(const std::string& root) {
+void AddNetwork(VNMKCONTENT_CONTENT* c) {
   VNWRITE_BSTARNET net = vnMKCONTENT_DemoGrid();
   for (const VNMKCONTENT_SITE& a : VNMKCONTENT_RANGE_AREAS) {
     const size_t k = static_cast<size_t>(a.row * VNMKCONTENT_DEMO_GRID_REGIONS + a.col);
-    if (k >= net.nodes.size()) return false;
+    if (k >= net.nodes.size()) {
+      c->complete = false;
+      return;
+    }
     net.nodes[k].name = a.name;
     if (a.trigger) net.nodes[k].flags |= VNMOVER_REGION_TRIGGER;
   }
-  return vnWRITE_BstarNetwork(root, VNMKCONTENT_RANGE_MISSION, net);
+  c->network = net;
 }
 
 // The targets face south, towards the landing area.
-bool WritePlacements(const std::string& root) {
-  VNWRITE_PLACEMENTFILE file;
-  file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
+void AddPlacements(VNMKCONTENT_CONTENT* c) {
+  VNWRITE_PLACEMENTFILE file = vnMKCONTENT_PlainPlayers();
   for (const VNMKCONTENT_RANGE_TARGET& t : kTargets) {
-    const float x = vnMODELS_TERRAIN_PAD_X + t.dx, y = vnMODELS_TERRAIN_PAD_Y + t.dy;
-    file.units.push_back({vnUNITMAN_GetTypeInfo(t.type)->pszName, kComputer,
-                          {x, y, vnMODELS_TerrainHeight(x, y)}, {0.0f, -1.0f, 0.0f}, ""});
+    file.units.push_back(vnMKCONTENT_PlacedUnit(t.type, kComputer, vnMODELS_TERRAIN_PAD_X + t.dx,
+                                                vnMODELS_TERRAIN_PAD_Y + t.dy, {0.0f, -1.0f, 0.0f}));
   }
-  return vnWRITE_PlacementFile(root, VNMKCONTENT_RANGE_MISSION, file);
+  c->placements = file;
 }
 
-bool WriteText(const std::string& root) {
+void AddText(VNMKCONTENT_CONTENT* c) {
   VNWRITE_MISSIONTEXT t;
   t.sections = {{{"Destroy every pop-up target with the weapon its colour asks for.",
                   "Walk to the landing zone."},
@@ -60,18 +55,16 @@ bool WriteText(const std::string& root) {
                  {"Target range passed."},
                  {"Ten minutes on the range."},
                  {"0700 hours"}}};
-  return vnWRITE_MissionTextFile(root, VNMKCONTENT_RANGE_MISSION, kLanguage, t) &&
-         vnWRITE_InterfaceFile(root, VNMKCONTENT_RANGE_MISSION, VNWRITE_INTERFACEFILE{});
+  c->text = t;
 }
 
 // The demo platoon's armed soldiers in the first two squads, as the training squads stand, without
 // their specialities: the range takes two squads and no specialists. The grenadier carries a
 // missile launcher; the others keep their light and smart rifles.
-bool WritePlatoon(const std::string& root) {
+void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   constexpr size_t kSpecialist = 2, kWeapon = 3, kFirstSquadSlot = 36;
   VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
   platoon.name = "Target Range";
-  platoon.currentLevel = VNMKCONTENT_RANGE_MISSION;
   if (auto& grenadier = platoon.units[static_cast<size_t>(VNMKCONTENT_RANGE_MISSILE_SLOT)])
     grenadier->types[kWeapon] = "VN_UNIT_TYPE_WEAPON_MISSILE_0";
   std::vector<VNWRITE_PLATOON_UNIT> armed;
@@ -83,7 +76,11 @@ bool WritePlatoon(const std::string& root) {
     soldier.reset();
   }
   for (size_t k = 0; k < armed.size(); ++k) platoon.units[kFirstSquadSlot + k] = armed[k];
-  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+  c->platoon = platoon;
+}
+
+void AddInterface(VNMKCONTENT_CONTENT* c) {
+  c->face.emplace();
 }
 
 }  // namespace
@@ -96,10 +93,4 @@ void vnMKCONTENT_RangeLines(std::map<int, std::string>* lines) {
   (*lines)[630] = "The time ran out before the range was cleared.";
 }
 
-bool vnMKCONTENT_RangeMission(const std::string& root) {
-  const bool ok =
-      vnMKCONTENT_MissionTerrain(root, VNMKCONTENT_RANGE_MISSION, false, vnMODELS_TERRAIN_CELL) &&
-      WriteNetwork(root) && WritePlacements(root) && WriteText(root) && WritePlatoon(root);
-  if (!ok) PLAT_Trace("vnMKCONTENT_RangeMission: %s could not be written\n", VNMKCONTENT_RANGE_MISSION);
-  return ok;
-}
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M1B{.code = "C1M1B", .ground = {}, .parts = {AddInterface, AddNetwork, AddPlacements, AddText, AddPlatoon}};

@@ -6,8 +6,10 @@
 
 #include "missions/control/sequences/sequences.h"
 #include "platform/files.h"
-#include "platform/trace.h"
 #include "tools/mkcontent/cortexmission.h"
+#include "tools/mkcontent/missioncontent.h"
+#include "tools/mkcontent/missionrow.h"
+#include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
 #include "tools/mkcontent/terrain.h"
@@ -121,22 +123,13 @@ VNWRITE_SSE Retrieval() {
   return {"ret-in", Ticks(VNMKCONTENT_LANDING_RETRIEVAL_SECONDS), {boat}};
 }
 
-bool WriteSequence(const std::string& root, const char* file, const VNWRITE_SSE& sse) {
-  return vnMKCONTENT_WriteSequence(
-      root, std::string("EXPORT/SSE/") + VNMKCONTENT_LANDING_MISSION + "/" + file, sse);
-}
-
-// The mission places no units of its own, but the game reads its placement file all the same.
-bool WritePlacements(const std::string& root) {
-  constexpr uint32_t kHuman = 1, kComputer = 2;
-  VNWRITE_PLACEMENTFILE file;
-  file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
-  return vnWRITE_PlacementFile(root, VNMKCONTENT_LANDING_MISSION, file);
+VNMKCONTENT_SEQUENCE Sequence(const char* file, VNWRITE_SSE sse) {
+  return {std::string("EXPORT/SSE/") + VNMKCONTENT_LANDING_MISSION + "/" + file, std::move(sse)};
 }
 
 // The demo platoon with grenade launchers for its riflemen in place of their rifles: the holes
 // take more shells than one launcher holds.
-bool WriteSaveSlot(const std::string& root) {
+void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   constexpr size_t kWeapon = 3;
   constexpr size_t kRiflemen[] = {38, 42, 48};
   VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
@@ -144,8 +137,112 @@ bool WriteSaveSlot(const std::string& root) {
     if (auto& soldier = platoon.units[slot]) soldier->types[kWeapon] = "VN_UNIT_TYPE_WEAPON_GRENADE_0";
   platoon.name = "Ridge Landing";
   platoon.currentLevel = VNMKCONTENT_LANDING_MISSION;
-  return vnMKCONTENT_WriteSaveSlot(root, VNMKCONTENT_LANDING_SLOT, platoon) &&
-         vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+  c->slots.push_back({VNMKCONTENT_LANDING_SLOT, platoon});
+  c->platoon = platoon;
+}
+
+// The Cortex's holes on the landing's ground.
+
+// The demo grid reaches on north to the Cortex's hole. Only the Cortex's hole has a direction
+// node: the other holes' bugs stay about their holes until sent.
+constexpr int32_t kRowsNorth = 8;
+
+VNWRITE_BSTARNET Network() {
+  VNWRITE_BSTARNET net = vnMKCONTENT_DemoGrid(kRowsNorth);
+  auto add = [&](const char* name, float dx, float dy) {
+    return vnMKCONTENT_AddHoleNode(&net, name, dx, dy);
+  };
+  const int32_t hole =
+      add(VNMKCONTENT_CORTEX_HOLE, VNMKCONTENT_CORTEX_HOLE_DX, VNMKCONTENT_CORTEX_HOLE_DY);
+  add(VNMKCONTENT_SWARM_HOLE_WEST, VNMKCONTENT_SWARM_HOLE_WEST_DX, VNMKCONTENT_SWARM_HOLE_WEST_DY);
+  add(VNMKCONTENT_SWARM_HOLE_EAST, VNMKCONTENT_SWARM_HOLE_EAST_DX, VNMKCONTENT_SWARM_HOLE_EAST_DY);
+  add(VNMKCONTENT_GUARD_HOLE, VNMKCONTENT_GUARD_HOLE_DX, VNMKCONTENT_GUARD_HOLE_DY);
+  vnMKCONTENT_AddHoleExit(&net, hole, VNMKCONTENT_CORTEX_EXIT_DX, VNMKCONTENT_CORTEX_EXIT_DY);
+  vnMKCONTENT_NameLandingAreas(&net);
+  return net;
+}
+
+// The Cortex's hole: the one Cortex, out at once.
+VNMKCONTENT_HOLE CortexHole() {
+  VNWRITE_BUGHOLEFILE hole;
+  hole.comments = {"the Cortex's hole north of the landing area, open from the start"};
+  hole.passive = {{0, 1000}};
+  hole.bugTypes = {{"cortex_level_0", 100}};
+  hole.wave = 1;
+  hole.centreBugs = 1;
+  hole.totalBugs = 1;
+  hole.erupted = true;
+  return {VNMKCONTENT_CORTEX_HOLE, hole};
+}
+
+// A swarm hole: six bugs about it, more on its timer while its stock lasts, and a worker that
+// brings it rocks. The swarm holes keep fighting and bursting bugs; the guard hole by the Cortex
+// only warriors, for its swarms to recruit. They are the group the landing's first area wakes.
+using BugTypes = std::vector<std::pair<std::string, int32_t>>;
+const BugTypes kSwarmBugs = {{"warrior", 60}, {"plasma", 20}, {"tanker", 20}};
+VNMKCONTENT_HOLE SwarmHole(const char* node, const char* where, const BugTypes& types) {
+  VNWRITE_BUGHOLEFILE hole;
+  hole.comments = {std::string("a swarm hole ") + where + " of the landing area, open from the start"};
+  hole.passive = {{0, 2000}};
+  hole.alert = {{2, 1500}};
+  hole.bugTypes = types;
+  hole.wave = VNMKCONTENT_LANDING_HOLE_GROUP;
+  hole.numWorkers = 1;
+  hole.centreBugs = 6;
+  hole.totalBugs = 12;
+  hole.erupted = true;
+  return {node, hole};
+}
+
+constexpr size_t kWeapon = 3, kSecondWeapon = 4;
+
+// The demo platoon with suits on two sergeants and a rifleman, and a rifle for the Mist
+// soldier, who has none of her own in the demo.
+VNWRITE_PLATOON CortexPlatoon() {
+  constexpr size_t kSuit = 1;
+  constexpr size_t kMistSlot = 55;
+  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
+  platoon.name = "Cortex Hunt";
+  platoon.currentLevel = VNMKCONTENT_CORTEX_MISSION;
+  const struct {
+    int slot;
+    const char* suit;
+  } kSuits[] = {{VNMKCONTENT_CORTEX_MARINE_SLOT, "VN_UNIT_TYPE_SUIT_BRAKKAR_0"},
+                {VNMKCONTENT_CORTEX_COMMAND_SLOT, "VN_UNIT_TYPE_SUIT_COMMAND_0"},
+                {VNMKCONTENT_CORTEX_SCOUT_SLOT, "VN_UNIT_TYPE_SUIT_SCOUT_0"}};
+  for (const auto& s : kSuits)
+    if (auto& soldier = platoon.units[static_cast<size_t>(s.slot)]) soldier->types[kSuit] = s.suit;
+  if (auto& mist = platoon.units[kMistSlot]) mist->types[kWeapon] = "VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0";
+  return platoon;
+}
+
+// The Cortex platoon, and the same with a flame trooper: a rifleman with his armour's own rifle
+// and the flame thrower beside it, which swapping weapons takes up.
+std::vector<VNMKCONTENT_SLOT> CortexSlots() {
+  VNWRITE_PLATOON flame = CortexPlatoon();
+  flame.name = "Cortex Burn";
+  if (auto& trooper = flame.units[VNMKCONTENT_FLAME_TROOPER_SLOT]) {
+    trooper->types[kWeapon] = "VN_UNIT_TYPE_WEAPON_SMARTRIFLE_0";
+    trooper->types[kSecondWeapon] = "VN_UNIT_TYPE_WEAPON_FLAME_0";
+  }
+  return {{VNMKCONTENT_CORTEX_SLOT, CortexPlatoon()}, {VNMKCONTENT_FLAME_SLOT, flame}};
+}
+
+// The landing's own ground and sequences; on it the Cortex's and the swarms' holes, and their
+// free play's save slots.
+VNMKCONTENT_CONTENT Content() {
+  VNMKCONTENT_CONTENT c;
+  c.network = Network();
+  c.holes = {CortexHole(), SwarmHole(VNMKCONTENT_SWARM_HOLE_WEST, "north-west", kSwarmBugs),
+             SwarmHole(VNMKCONTENT_SWARM_HOLE_EAST, "north-east", kSwarmBugs),
+             SwarmHole(VNMKCONTENT_GUARD_HOLE, "far north", {{"warrior", 100}})};
+  c.sequences = {Sequence("DropShip.SSE", DropShip()), Sequence("ss2B.SSE", Scene()),
+                 Sequence("ret-in.SSE", Retrieval())};
+  // The mission places no units of its own, but the game reads its placement file all the same.
+  c.placements = vnMKCONTENT_PlainPlayers();
+  AddPlatoon(&c);
+  for (VNMKCONTENT_SLOT& slot : CortexSlots()) c.slots.push_back(std::move(slot));
+  return c;
 }
 
 }  // namespace
@@ -170,20 +267,9 @@ void vnMKCONTENT_NameLandingAreas(VNWRITE_BSTARNET* net) {
 }
 
 vnFEATURE_SET vnMKCONTENT_LandingProps(const std::string& terrainFolder) {
-  vnFEATURE_SET set;
-  vnMODEL_MATERIAL rock;
-  rock.name = "rock";
-  rock.textures.push_back({1, terrainFolder + "/textures/rock.ppm"});
-  set.materials.push_back(rock);
+  vnFEATURE_SET set = vnMKCONTENT_RockProps(terrainFolder);
   uint32_t seed = 41;
-  for (const Prop& p : kProps) {
-    vnFEATURE_GROUP group{vnMODELS_FeatureRock(p.name, 120, seed++, 0), {}};
-    vnFEATURE_INSTANCE inst;
-    inst.name = p.name;
-    vnFEATURE_Place(inst, p.x * kFileUnits, p.y * kFileUnits, Ground(p.x, p.y) * kFileUnits);
-    group.instances.push_back(inst);
-    set.groups.push_back(group);
-  }
+  for (const Prop& p : kProps) vnMKCONTENT_AddRockProp(&set, p.name, p.name, p.x, p.y, 120, seed++);
   // The standing stone behind the east swarm hole, half a unit in the ground; of a class the
   // mission's shots and streams meet.
   const float sx = vnMODELS_TERRAIN_PAD_X + VNMKCONTENT_SWARM_STONE_DX;
@@ -209,19 +295,8 @@ void vnMKCONTENT_LandingLines(std::map<int, std::string>* lines) {
   (*lines)[901] = "Command: Strike team, clear the bug holes round the landing area.";
 }
 
-bool vnMKCONTENT_LandingMission(const std::string& root) {
-  const std::string folder = "EXPORT/Terrain/" + std::string(VNMKCONTENT_LANDING_MISSION);
-  const vnFEATURE_SET props = vnMKCONTENT_LandingProps(folder);
-  const bool ok = vnMKCONTENT_MissionTerrain(root, VNMKCONTENT_LANDING_MISSION, false,
-                                             VNMKCONTENT_LANDING_CELL, &props,
-                                             VNMKCONTENT_LANDING_PATCHES,
-                                             VNMKCONTENT_LANDING_PATCHES) &&
-                  WriteSequence(root, "DropShip.SSE", DropShip()) &&
-                  WriteSequence(root, "ss2B.SSE", Scene()) &&
-                  WriteSequence(root, "ret-in.SSE", Retrieval()) && WritePlacements(root) &&
-                  WriteSaveSlot(root);
-  if (!ok)
-    PLAT_Trace("vnMKCONTENT_LandingMission: %s could not be written\n",
-               VNMKCONTENT_LANDING_MISSION);
-  return ok;
-}
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M2{
+    .code = VNMKCONTENT_LANDING_MISSION,
+    .ground = {.cell = VNMKCONTENT_LANDING_CELL, .props = vnMKCONTENT_LandingProps,
+               .patchesX = VNMKCONTENT_LANDING_PATCHES, .patchesY = VNMKCONTENT_LANDING_PATCHES},
+    .content = Content};

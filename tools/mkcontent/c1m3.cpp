@@ -1,29 +1,43 @@
 // C1M3's script content: the camp's yard, the plasma bugs, the camp scene, the boats, the lines
-// and a platoon, from the script's names.
+// and a platoon, from the script's names; beside the landing the blister bombers' and consorts'
+// holes, and their free play's save slot.
 #include "tools/mkcontent/campfiremission.h"
 
+#include <cmath>
 #include <cstdio>
 
-#include "platform/trace.h"
 #include "tools/mkcontent/bombermission.h"
+#include "tools/mkcontent/missionrow.h"
 #include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
-#include "tools/mkcontent/terrain.h"
 #include "tools/models/terrain.h"
-#include "tools/writers/bstar_writer.h"
-#include "tools/writers/interface_writer.h"
-#include "tools/writers/missiontext_writer.h"
-#include "tools/writers/placement_writer.h"
-#include "tools/writers/platoon_writer.h"
-#include "tools/writers/sse_writer.h"
 #include "world/platoon/platman.h"
 #include "world/unittype/unittype.h"
 
 namespace {
 
-constexpr char kLanguage[] = "eng";
-constexpr uint32_t kHuman = 1, kComputer = 2;
+// Each hole's direction node lies a few steps from it towards the landing area: its bugs walk
+// out that way and are soon free to fight.
+constexpr float kExitStep = 4.0f;
+
+}  // namespace
+
+VNWRITE_BSTARNET vnMKCONTENT_BomberNetwork() {
+  VNWRITE_BSTARNET net = vnMKCONTENT_DemoGrid();
+  auto add = [&](const char* name, float dx, float dy) {
+    const int32_t hole = vnMKCONTENT_AddHoleNode(&net, name, dx, dy);
+    const float away = std::hypot(dx, dy);
+    vnMKCONTENT_AddHoleExit(&net, hole, dx - dx * kExitStep / away, dy - dy * kExitStep / away);
+  };
+  add(VNMKCONTENT_BOMBER_HOLE, VNMKCONTENT_BOMBER_HOLE_DX, VNMKCONTENT_BOMBER_HOLE_DY);
+  add(VNMKCONTENT_CONSORT_HOLE, VNMKCONTENT_CONSORT_HOLE_DX, VNMKCONTENT_CONSORT_HOLE_DY);
+  return net;
+}
+
+namespace {
+
+constexpr uint32_t kComputer = 2;
 
 // The zone in the yard's south-east corner; the boat comes down two cells south of it.
 constexpr int32_t kRZoneCol = 10, kRZoneRow = 0;
@@ -42,26 +56,22 @@ constexpr float kNightLight = 0.35f;
 float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
 VNMKCONTENT_POINT OnGround(const VNMKCONTENT_POINT& p) { return {p.x, p.y, Height(p.x, p.y)}; }
 
-bool WriteNetwork(const std::string& root) {
+void AddNetwork(VNMKCONTENT_CONTENT* c) {
   VNWRITE_BSTARNET net = vnMKCONTENT_BomberNetwork();
   const VNMKCONTENT_COURSE& yard = VNMKCONTENT_CAMPFIRE_YARD;
   std::vector<VNMKCONTENT_CELL> cells;
   for (int32_t row = 0; row < yard.rows; ++row)
     for (int32_t col = 0; col < yard.cols; ++col)
       cells.push_back({col, row, col == kRZoneCol && row == kRZoneRow ? "RZone" : "", 0u});
-  return vnMKCONTENT_AddCourse(&net, yard, cells) &&
-         vnWRITE_BstarNetwork(root, VNMKCONTENT_CAMPFIRE_MISSION, net);
+  c->complete = vnMKCONTENT_AddCourse(&net, yard, cells);
+  c->network = net;
 }
 
-bool WritePlacements(const std::string& root) {
-  VNWRITE_PLACEMENTFILE file;
-  file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
-  for (const VNMKCONTENT_POINT& p : kPlasmaBugs) {
-    const VNMKCONTENT_POINT at = OnGround(p);
-    file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_PLASMA)->pszName, kComputer,
-                          {at.x, at.y, at.z}, {0.0f, -1.0f, 0.0f}, ""});
-  }
-  return vnWRITE_PlacementFile(root, VNMKCONTENT_CAMPFIRE_MISSION, file);
+void AddPlacements(VNMKCONTENT_CONTENT* c) {
+  VNWRITE_PLACEMENTFILE file = vnMKCONTENT_PlainPlayers();
+  for (const VNMKCONTENT_POINT& p : kPlasmaBugs)
+    file.units.push_back(vnMKCONTENT_PlacedUnit(VN_UNIT_TYPE_BUG_PLASMA, kComputer, p.x, p.y, {0.0f, -1.0f, 0.0f}));
+  c->placements = file;
 }
 
 VNWRITE_SSE_COMPONENT Still(const std::string& name, const VNMKCONTENT_POINT& p) {
@@ -92,15 +102,13 @@ VNMKCONTENT_POINT BoatSpot() {
   return OnGround({zone.x, zone.y - 2.0f * VNMKCONTENT_CAMPFIRE_YARD.cell, 0.0f});
 }
 
-bool WriteSequences(const std::string& root) {
+void AddSequences(VNMKCONTENT_CONTENT* c) {
   const std::string folder = std::string("EXPORT/SSE/") + VNMKCONTENT_CAMPFIRE_MISSION + "/";
-  return vnMKCONTENT_WriteSequence(root, folder + "c1m3init.SSE", CampScene()) &&
-         vnMKCONTENT_WriteSequence(root, folder + "ret_in.SSE", vnMKCONTENT_BoatInSequence("ret_in", BoatSpot())) &&
-         vnMKCONTENT_WriteSequence(root, folder + "ret_out.SSE",
-                                   vnMKCONTENT_BoatOutSequence("ret_out", BoatSpot()));
+  c->sequences = vnMKCONTENT_SequencesIn(folder, {CampScene(), vnMKCONTENT_BoatInSequence("ret_in", BoatSpot()),
+                                                  vnMKCONTENT_BoatOutSequence("ret_out", BoatSpot())});
 }
 
-bool WriteText(const std::string& root) {
+void AddText(VNMKCONTENT_CONTENT* c) {
   VNWRITE_MISSIONTEXT t;
   t.sections = {{{"Find the six wounded round the camp fire.", "Kill the plasma bugs.",
                   "Reach the retrieval zone before the boats leave."},
@@ -108,20 +116,57 @@ bool WriteText(const std::string& root) {
                  {"The wounded are safe."},
                  {"The swarm moves at night."},
                  {"2200 hours"}}};
-  VNWRITE_INTERFACEFILE face;
-  face.bugs = {vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_PLASMA)->pszName};
-  return vnWRITE_MissionTextFile(root, VNMKCONTENT_CAMPFIRE_MISSION, kLanguage, t) &&
-         vnWRITE_InterfaceFile(root, VNMKCONTENT_CAMPFIRE_MISSION, face);
+  c->text = t;
 }
 
 // The demo platoon without specialists: the campaign's missions take none along.
-bool WritePlatoon(const std::string& root) {
+void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
   platoon.name = "Night Rescue";
-  platoon.currentLevel = VNMKCONTENT_CAMPFIRE_MISSION;
   for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
     platoon.units[slot].reset();
-  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+  c->platoon = platoon;
+}
+
+// A hole of one kind of bug: one out at once, a second once the first is gone.
+VNMKCONTENT_HOLE BomberHole(const char* node, const char* bug, const char* comment) {
+  VNWRITE_BUGHOLEFILE hole;
+  hole.comments = {comment};
+  hole.passive = {{0, 500}};
+  hole.bugTypes = {{bug, 100}};
+  hole.wave = 1;
+  hole.centreBugs = 1;
+  hole.totalBugs = 2;
+  hole.erupted = true;
+  return {node, hole};
+}
+
+// The bombers' free play: the demo platoon without its combat engineer, whose shock tool would
+// keep the bugs dazed where they stand.
+VNMKCONTENT_SLOT BomberSlot() {
+  constexpr size_t kEngineerSlot = 54;
+  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
+  platoon.name = "Blister Field";
+  platoon.currentLevel = VNMKCONTENT_BOMBER_MISSION;
+  platoon.units[kEngineerSlot].reset();
+  return {VNMKCONTENT_BOMBER_SLOT, platoon};
+}
+
+VNMKCONTENT_CONTENT Content() {
+  VNMKCONTENT_CONTENT c;
+  c.face.emplace();
+  c.face->bugs = {vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_PLASMA)->pszName};
+  AddNetwork(&c);
+  c.holes = {BomberHole(VNMKCONTENT_BOMBER_HOLE, "blisterbomber",
+                        "the blister bombers' hole north-west of the landing area, open from the start"),
+             BomberHole(VNMKCONTENT_CONSORT_HOLE, "consorts",
+                        "the consorts' hole north-east of the landing area, open from the start")};
+  AddPlacements(&c);
+  AddSequences(&c);
+  AddText(&c);
+  AddPlatoon(&c);
+  c.slots = {BomberSlot()};
+  return c;
 }
 
 }  // namespace
@@ -138,14 +183,4 @@ void vnMKCONTENT_CampfireLines(std::map<int, std::string>* lines) {
   (*lines)[903] = "Sergeant: They shell us from the ridge. Find those plasma bugs.";
 }
 
-bool vnMKCONTENT_CampfireMission(const std::string& root) {
-  const bool ok =
-      vnMKCONTENT_MissionTerrain(root, VNMKCONTENT_CAMPFIRE_MISSION, false, vnMODELS_TERRAIN_CELL,
-                                 nullptr, VNMKCONTENT_CAMPFIRE_PATCHES_X, VNMKCONTENT_CAMPFIRE_PATCHES_Y,
-                                 nullptr, kNightLight) &&
-      WriteNetwork(root) && WritePlacements(root) && WriteSequences(root) && WriteText(root) &&
-      WritePlatoon(root);
-  if (!ok)
-    PLAT_Trace("vnMKCONTENT_CampfireMission: %s could not be written\n", VNMKCONTENT_CAMPFIRE_MISSION);
-  return ok;
-}
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M3{.code = "C1M3", .ground = {.patchesX = VNMKCONTENT_CAMPFIRE_PATCHES_X, .patchesY = VNMKCONTENT_CAMPFIRE_PATCHES_Y, .light = kNightLight}, .content = Content};

@@ -1,9 +1,11 @@
 // C1M1C's script content: regions, placements, the boat's prop and sequence, lines, text and a
 // platoon, from the script's names.
 #include "tools/mkcontent/capturemission.h"
+#include "tools/mkcontent/hoppermission.h"
+#include "tools/mkcontent/missioncontent.h"
+#include "tools/mkcontent/missionrow.h"
 
 #include "missions/control/sequences/sequences.h"
-#include "platform/trace.h"
 #include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
@@ -21,12 +23,11 @@
 namespace {
 
 constexpr char kMission[] = "C1M1C";
-constexpr char kLanguage[] = "eng";
 constexpr float kFileUnits = 100.0f;  // files hold hundredths of a unit
 constexpr int32_t kSecond = 4800;     // sequence ticks
 constexpr float kRegion = 8.0f;       // the demo grid's region side
 constexpr uint32_t kHuman = 1, kComputer = 2;
-constexpr char kKasdenFile[] = "missions/C1M1C/kasden.txt";
+constexpr char kKasdenFile[] = "kasden.txt";
 constexpr char kRetBoat[] = "retBoat";
 constexpr float kBoatEast = 16.0f;  // the boat stands beside the zone, clear of the way in
 constexpr float kBoatSeconds = 6.0f;
@@ -76,30 +77,22 @@ VNWRITE_SSE Retrieval() {
   return {"C1M1C_ret", static_cast<int32_t>(kBoatSeconds * kSecond), {boat}};
 }
 
-VNWRITE_PLACEDUNIT Placed(int32_t type, uint32_t player, float x, float y, const char* file) {
-  return {vnUNITMAN_GetTypeInfo(type)->pszName, player, {x, y, Ground(x, y)}, {1.0f, 0.0f, 0.0f},
-          file};
-}
-
-bool WriteBlock(const std::string& root, const char* path, const VNWRITE_PLACEBLOCK& block) {
-  std::string text;
-  return vnWRITE_PlacementBlockText(block, &text) &&
-         vnWRITE_WholeFile("vnMKCONTENT_CaptureMission", root + "/" + path, text.data(), text.size());
+VNWRITE_PLACEDUNIT Placed(int32_t type, uint32_t player, float x, float y, const std::string& file) {
+  return vnMKCONTENT_PlacedUnit(type, player, x, y, {1.0f, 0.0f, 0.0f}, file);
 }
 
 // The instructor stands by the line-up; the psycho workers wait far from it.
-bool WritePlacements(const std::string& root) {
-  VNWRITE_PLACEMENTFILE file;
-  file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
+void AddPlacements(VNMKCONTENT_CONTENT* c) {
+  VNWRITE_PLACEMENTFILE file = vnMKCONTENT_PlainPlayers();
+  c->commandFiles.push_back({kKasdenFile, {"kasden", {{"Label", "Kasden"}}}});
   file.units.push_back(Placed(VN_UNIT_TYPE_TERRAN_ZR_0, kHuman, VNMKCONTENT_CAPTURE_KASDEN[0],
-                              VNMKCONTENT_CAPTURE_KASDEN[1], kKasdenFile));
+                              VNMKCONTENT_CAPTURE_KASDEN[1], vnMKCONTENT_CommandPath(kMission, kKasdenFile)));
   for (const auto& at : VNMKCONTENT_CAPTURE_WORKERS)
     file.units.push_back(Placed(VN_UNIT_TYPE_BUG_PSYCHO_WORKER, kComputer, at[0], at[1], ""));
-  return WriteBlock(root, kKasdenFile, {"kasden", {{"Label", "Kasden"}}}) &&
-         vnWRITE_PlacementFile(root, kMission, file);
+  c->placements = file;
 }
 
-bool WriteText(const std::string& root) {
+void AddText(VNMKCONTENT_CONTENT* c) {
   VNWRITE_MISSIONTEXT t;
   t.sections = {{{"Capture a bug and have it picked up.", "Kill the psycho workers.",
                   "Destroy the bug hole."},
@@ -108,20 +101,15 @@ bool WriteText(const std::string& root) {
                  {"Capture exercise passed."},
                  {"Do not let the bugs touch you, cadet."},
                  {"0900 hours"}}};
-  VNWRITE_INTERFACEFILE face;
-  face.bugs = {vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_HOPPER)->pszName,
-               vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_PSYCHO_WORKER)->pszName};
-  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
-         vnWRITE_InterfaceFile(root, kMission, face);
+  c->text = t;
 }
 
 // The demo platoon; the gunners take up their capture guns first, their rifles after; a sergeant
 // carries a second grenade launcher.
-bool WritePlatoon(const std::string& root) {
+void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   constexpr size_t kWeapon = 3, kSecondWeapon = 4;
   VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
   platoon.name = "Capture Drill";
-  platoon.currentLevel = kMission;
   for (int slot : VNMKCONTENT_CAPTURE_GUNNERS)
     if (auto& soldier = platoon.units[static_cast<size_t>(slot)]) {
       soldier->types[kSecondWeapon] = soldier->types[kWeapon];
@@ -129,7 +117,75 @@ bool WritePlatoon(const std::string& root) {
     }
   if (auto& sergeant = platoon.units[static_cast<size_t>(VNMKCONTENT_CAPTURE_GRENADIER)])
     sergeant->types[kWeapon] = "VN_UNIT_TYPE_WEAPON_GRENADE_0";
-  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+  c->platoon = platoon;
+}
+
+// The hopper holes' ground, the first mission's, and the save slot of its free play.
+
+// Neither hole's node has a direction node: both are hopper holes.
+VNWRITE_BSTARNET Network() {
+  VNWRITE_BSTARNET net = vnMKCONTENT_DemoGrid();
+  auto add = [&](const char* name, float dx, float dy) { vnMKCONTENT_AddHoleNode(&net, name, dx, dy); };
+  add(VNMKCONTENT_HOPPER_HOLE, VNMKCONTENT_HOPPER_HOLE_DX, VNMKCONTENT_HOPPER_HOLE_DY);
+  add(VNMKCONTENT_BURST_HOLE, VNMKCONTENT_BURST_HOLE_DX, VNMKCONTENT_BURST_HOLE_DY);
+  vnMKCONTENT_NameCaptureAreas(&net);
+  return net;
+}
+
+// The open hole: three hoppers about it, one more every 3 s (2 s once alerted, with one in
+// reserve), while its stock of eight lasts.
+VNMKCONTENT_HOLE OpenHole() {
+  VNWRITE_BUGHOLEFILE hole;
+  hole.comments = {"the hopper hole north-east of the landing area, open from the start"};
+  hole.passive = {{0, 3000}};
+  hole.alert = {{1, 2000}};
+  hole.bugTypes = {{"hopper", 100}};
+  hole.wave = 3;
+  hole.centreBugs = 3;
+  hole.totalBugs = 8;
+  hole.erupted = true;
+  return {VNMKCONTENT_HOPPER_HOLE, hole};
+}
+
+// The buried hole: a zone for 20 and 4 in reserve, all of which its burst would send at once;
+// the mission's cap holds it back to 20, the rest come on its timer once it is open.
+VNMKCONTENT_HOLE BurstHole() {
+  VNWRITE_BUGHOLEFILE hole;
+  hole.comments = {"the hopper hole north-west of the landing area, erupts when soldiers land"};
+  hole.passive = {{4, 2000}};
+  hole.bugTypes = {{"hopper", 100}};
+  hole.wave = 4;
+  hole.centreBugs = 20;
+  hole.totalBugs = 24;
+  return {VNMKCONTENT_BURST_HOLE, hole};
+}
+
+// The demo platoon, saved on its way into the hopper mission. The third squad's sergeant carries
+// a chain cannon beside his rifle, which is his suit's own: swapping weapons takes it up.
+VNMKCONTENT_SLOT SaveSlot() {
+  constexpr size_t kCannonSlot = 48;
+  constexpr size_t kSecondWeapon = 4;
+  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
+  platoon.name = "Hopper Hole";
+  platoon.currentLevel = VNMKCONTENT_HOPPER_MISSION;
+  if (auto& sergeant = platoon.units[kCannonSlot])
+    sergeant->types[kSecondWeapon] = "VN_UNIT_TYPE_WEAPON_CHAINCANNON_0";
+  return {VNMKCONTENT_HOPPER_SLOT, platoon};
+}
+
+VNMKCONTENT_CONTENT Content() {
+  VNMKCONTENT_CONTENT c;
+  c.face.emplace();
+  c.face->bugs = {vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_HOPPER)->pszName,
+                  vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_PSYCHO_WORKER)->pszName};
+  c.network = Network();
+  c.holes = {OpenHole(), BurstHole()};
+  c.sequences = {{std::string("EXPORT/SSE/") + kMission + "/C1M1C_ret.SSE", Retrieval()}};
+  AddPlacements(&c);
+  AddText(&c);
+  AddPlatoon(&c);
+  c.slots = {SaveSlot()};
+  return c;
 }
 
 }  // namespace
@@ -144,20 +200,11 @@ void vnMKCONTENT_NameCaptureAreas(VNWRITE_BSTARNET* net) {
 }
 
 vnFEATURE_SET vnMKCONTENT_CaptureProps(const std::string& terrainFolder) {
-  vnFEATURE_SET set;
-  vnMODEL_MATERIAL rock;
-  rock.name = "rock";
-  rock.textures.push_back({1, terrainFolder + "/textures/rock.ppm"});
-  set.materials.push_back(rock);
+  vnFEATURE_SET set = vnMKCONTENT_RockProps(terrainFolder);
   float x = 0, y = 0;
   AreaCentre("RZone", &x, &y);
   x += kBoatEast;
-  vnFEATURE_GROUP group{vnMODELS_FeatureRock(kRetBoat, 120, 43, 0), {}};
-  vnFEATURE_INSTANCE inst;
-  inst.name = kRetBoat;
-  vnFEATURE_Place(inst, x * kFileUnits, y * kFileUnits, Ground(x, y) * kFileUnits);
-  group.instances.push_back(inst);
-  set.groups.push_back(group);
+  vnMKCONTENT_AddRockProp(&set, kRetBoat, kRetBoat, x, y, 120, 43);
   return set;
 }
 
@@ -170,10 +217,7 @@ void vnMKCONTENT_CaptureLines(std::map<int, std::string>* lines) {
   (*lines)[688] = "Nobody is left who can capture a bug.";
 }
 
-bool vnMKCONTENT_CaptureMission(const std::string& root) {
-  const bool ok = vnMKCONTENT_WriteSequence(root, std::string("EXPORT/SSE/") + kMission +
-                                                      "/C1M1C_ret.SSE", Retrieval()) &&
-                  WritePlacements(root) && WriteText(root) && WritePlatoon(root);
-  if (!ok) PLAT_Trace("vnMKCONTENT_CaptureMission: %s could not be written\n", kMission);
-  return ok;
-}
+// Its ground is the capture exercise's props on the first mission's.
+vnFEATURE_SET Props(const std::string& terrainFolder) { return vnMKCONTENT_CaptureProps(terrainFolder); }
+
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M1C{.code = "C1M1C", .ground = {.props = Props}, .content = Content};

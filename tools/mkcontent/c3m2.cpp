@@ -5,30 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/trace.h"
 #include "tools/mkcontent/missioncontent.h"
+#include "tools/mkcontent/missionrow.h"
 #include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
-#include "tools/mkcontent/terrain.h"
 #include "tools/models/features.h"
 #include "tools/models/terrain.h"
-#include "tools/writers/bstar_writer.h"
-#include "tools/writers/bughole_writer.h"
-#include "tools/writers/interface_writer.h"
-#include "tools/writers/missiontext_writer.h"
-#include "tools/writers/placement_writer.h"
-#include "tools/writers/platoon_writer.h"
-#include "tools/writers/sse_writer.h"
 #include "world/platoon/platman.h"
 #include "world/unittype/unittype.h"
 
 namespace {
-
-constexpr char kMission[] = "C3M2";
-constexpr char kLanguage[] = "eng";
-constexpr float kFileUnits = 100.0f;
 
 // The grid: 8 columns and 10 rows of 16 units; the Cortexes keep to its far north.
 constexpr VNMKCONTENT_COURSE kGrid{.x = 600.0f, .y = 600.0f, .cell = 16.0f, .cols = 8, .rows = 10};
@@ -75,7 +62,7 @@ int32_t CellId(int32_t col, int32_t row) { return row * kGrid.cols + col; }
 float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
 SPW_VECTOR Place(const char* name) { return vnMKCONTENT_Vector(vnMKCONTENT_SitePlace(kGrid, kSites, name)); }
 
-bool WriteNetwork(const std::string& root) {
+void AddNetwork(VNMKCONTENT_CONTENT* c) {
   VNWRITE_BSTARNET net = vnMKCONTENT_SiteGrid(kGrid, kSites);
   for (size_t i = 0; i < std::size(kPads); ++i) {
     const TELEPAD& p = kPads[i];
@@ -90,41 +77,31 @@ bool WriteNetwork(const std::string& root) {
     net.links.push_back({CellId(p.sourceCol, p.sourceRow), CellId(p.numberCol, p.numberRow),
                          kGrid.cell, kGrid.cell, static_cast<int32_t>(kTeleporterLink), false});
   }
-  return vnWRITE_BstarNetwork(root, kMission, net);
+  c->network = net;
 }
 
 // The three Cortexes in the grid's far north-east corner, and a warrior beside the drop zone:
 // its death comes back while they live.
-bool WritePlacements(const std::string& root) {
-  constexpr uint32_t kHuman = 1, kComputer = 2;
-  VNWRITE_PLACEMENTFILE file;
-  file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
+void AddPlacements(VNMKCONTENT_CONTENT* c) {
+  constexpr uint32_t kComputer = 2;
+  VNWRITE_PLACEMENTFILE file = vnMKCONTENT_PlainPlayers();
   auto put = [&](int32_t type, const SPW_VECTOR& at) {
-    file.units.push_back({vnUNITMAN_GetTypeInfo(type)->pszName, kComputer,
-                          {at.x, at.y, Height(at.x, at.y)}, {-1.0f, 0.0f, 0.0f}, ""});
+    file.units.push_back(vnMKCONTENT_PlacedUnit(type, kComputer, at.x, at.y, {-1.0f, 0.0f, 0.0f}));
   };
   const SPW_VECTOR corner = vnMKCONTENT_Vector(vnMKCONTENT_CellCentre(kGrid, kCortexCol, kCortexRow));
   for (int32_t i = 0; i < VNMKCONTENT_ISLAND_CORTEXES; ++i)
     put(VN_UNIT_TYPE_BUG_CORTEX, {corner.x - 5.0f * static_cast<float>(i), corner.y, 0.0f});
   const SPW_VECTOR dz = Place("DZ");
   put(VN_UNIT_TYPE_BUG_WARRIOR, {dz.x, dz.y + kGrid.cell, 0.0f});
-  return vnWRITE_PlacementFile(root, kMission, file);
+  c->placements = file;
 }
 
 vnFEATURE_SET Props(const std::string& terrainFolder) {
-  vnFEATURE_SET set;
-  vnMODEL_MATERIAL rock;
-  rock.name = "rock";
-  rock.textures.push_back({1, terrainFolder + "/textures/rock.ppm"});
-  set.materials.push_back(rock);
+  vnFEATURE_SET set = vnMKCONTENT_RockProps(terrainFolder);
   vnFEATURE_GROUP group{vnMODELS_FeatureRock(kStrangeItem, 60, 41, 0), {}};
   for (const char* name : kMarked) {
     const SPW_VECTOR at = Place(name);
-    vnFEATURE_INSTANCE inst;
-    inst.name = std::string("strange_") + name;
-    vnFEATURE_Place(inst, (at.x + kItemDx) * kFileUnits, at.y * kFileUnits,
-                    Height(at.x + kItemDx, at.y) * kFileUnits);
-    group.instances.push_back(inst);
+    group.instances.push_back(vnMKCONTENT_PropAt(std::string("strange_") + name, at.x + kItemDx, at.y));
   }
   set.groups.push_back(group);
   // The pads lie flat on the ground; the poles stand a man's height.
@@ -132,15 +109,10 @@ vnFEATURE_SET Props(const std::string& terrainFolder) {
   vnFEATURE_GROUP poles{vnMODELS_FeatureBox(kSwitchClass, 40, 40, 150), {}};
   for (const TELEPAD& p : kPads) {
     const SPW_VECTOR at = vnMKCONTENT_Vector(vnMKCONTENT_CellCentre(kGrid, p.col, p.row));
-    vnFEATURE_INSTANCE pad;
-    pad.name = p.pad;
-    vnFEATURE_Place(pad, at.x * kFileUnits, at.y * kFileUnits, Height(at.x, at.y) * kFileUnits);
+    vnFEATURE_INSTANCE pad = vnMKCONTENT_PropAt(p.pad, at.x, at.y);
     pad.colours = vnMODELS_FeatureColours(pads.cls, kPadColour);
     pads.instances.push_back(pad);
-    vnFEATURE_INSTANCE pole;
-    pole.name = p.lever;
-    const float x = at.x + kSwitchDx;
-    vnFEATURE_Place(pole, x * kFileUnits, at.y * kFileUnits, (Height(x, at.y) + 1.5f) * kFileUnits);
+    vnFEATURE_INSTANCE pole = vnMKCONTENT_PropAt(p.lever, at.x + kSwitchDx, at.y, 1.5f);
     pole.colours = vnMODELS_FeatureColours(poles.cls, kSwitchColour);
     poles.instances.push_back(pole);
   }
@@ -156,23 +128,18 @@ SPW_VECTOR BoatSpot() {
   return {zone.x, y, Height(zone.x, y)};
 }
 
-bool WriteSequences(const std::string& root) {
-  const std::string folder = root + "/EXPORT/SSE/c3m2";
-  bool ok = PLAT_MakeDirectory((root + "/EXPORT").c_str()) &&
-            PLAT_MakeDirectory((root + "/EXPORT/SSE").c_str()) &&
-            PLAT_MakeDirectory(folder.c_str());
+void AddSequences(VNMKCONTENT_CONTENT* c) {
   VNWRITE_SSE in = vnMKCONTENT_RetrievalBoatIn("c3m2_retin", BoatSpot(), 0.0f, -1.0f);
   if (!in.components.empty()) in.components[0].name = "Dropship01";
   const VNWRITE_SSE all[] = {vnMKCONTENT_DropShipLanding("c3m2_dropship", Place("DZ"), -80.0f, true), in,
                              vnMKCONTENT_RetrievalBoatOut("c3m2_retout", BoatSpot(), 0.0f, -1.0f)};
   for (const VNWRITE_SSE& sse : all) {
     const char* ext = sse.name == "c3m2_dropship" ? ".SSE" : ".sse";
-    ok = ok && vnWRITE_Sse(folder + "/" + sse.name + ext, sse);
+    c->sequences.push_back({"EXPORT/SSE/c3m2/" + sse.name + ext, sse});
   }
-  return ok;
 }
 
-bool WriteText(const std::string& root) {
+void AddText(VNMKCONTENT_CONTENT* c) {
   VNWRITE_MISSIONTEXT t;
   t.sections = {{{"Ring the three gongs.", "Clear every island of bugs."},
                  {"Three islands, joined by old teleporter pads.", "",
@@ -180,13 +147,22 @@ bool WriteText(const std::string& root) {
                  {"The islands are clear."},
                  {"Three islands, and the bugs on them keep coming back."},
                  {"1400 hours"}}};
-  VNWRITE_INTERFACEFILE face;
-  // The Cortexes bring their chariots.
-  face.bugs = {"VN_UNIT_TYPE_BUG_CORTEX", "VN_UNIT_TYPE_BUG_CHARIOT", "VN_UNIT_TYPE_BUG_WARRIOR"};
-  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
-         vnWRITE_InterfaceFile(root, kMission, face);
+  c->text = t;
 }
 
+
+VNMKCONTENT_CONTENT Content() {
+  VNMKCONTENT_CONTENT c;
+  c.face.emplace();
+  // The Cortexes bring their chariots.
+  c.face->bugs = {"VN_UNIT_TYPE_BUG_CORTEX", "VN_UNIT_TYPE_BUG_CHARIOT", "VN_UNIT_TYPE_BUG_WARRIOR"};
+  AddNetwork(&c);
+  AddPlacements(&c);
+  AddSequences(&c);
+  AddText(&c);
+  c.platoon = vnMKCONTENT_CampaignPlatoon("Islands", "C3M2");
+  return c;
+}
 
 }  // namespace
 
@@ -195,12 +171,4 @@ void vnMKCONTENT_IslandLines(std::map<int, std::string>* lines) {
   (*lines)[834] = "The islands are clear: call the retrieval boat.";
 }
 
-bool vnMKCONTENT_IslandMission(const std::string& root) {
-  const vnFEATURE_SET props = Props(std::string("EXPORT/Terrain/") + kMission);
-  const bool ok = vnMKCONTENT_MissionTerrain(root, kMission, false, VNMKCONTENT_ISLAND_CELL, &props) &&
-                  WriteNetwork(root) && WritePlacements(root) &&
-                  WriteSequences(root) && WriteText(root) &&
-                  vnMKCONTENT_WriteCampaignPlatoon(root, "Islands", kMission);
-  if (!ok) PLAT_Trace("vnMKCONTENT_IslandMission: %s could not be written\n", kMission);
-  return ok;
-}
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M2{.code = "C3M2", .ground = {.cell = VNMKCONTENT_ISLAND_CELL, .props = Props}, .content = Content};

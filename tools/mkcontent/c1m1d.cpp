@@ -2,22 +2,14 @@
 // script's names.
 #include "tools/mkcontent/squadmission.h"
 
-#include "platform/trace.h"
+#include "tools/mkcontent/missionrow.h"
 #include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
-#include "tools/mkcontent/terrain.h"
-#include "tools/writers/bstar_writer.h"
-#include "tools/writers/file_writer.h"
-#include "tools/writers/interface_writer.h"
-#include "tools/writers/missiontext_writer.h"
-#include "tools/writers/placement_writer.h"
-#include "tools/writers/platoon_writer.h"
 #include "world/unittype/unittype.h"
 
 namespace {
 
-constexpr char kLanguage[] = "eng";
-constexpr uint32_t kHuman = 1, kComputer = 2;
+constexpr uint32_t kHuman = 1;
 
 // The script's names in the yard (column, row).
 struct Named {
@@ -47,32 +39,27 @@ constexpr Member kSquads[] = {
     {46, "Hale Ostrin", 0, 28, kLight},   {47, "Wyn Carrow", 0, 29, kLight},
 };
 
-bool WriteNetwork(const std::string& root) {
+void AddNetwork(VNMKCONTENT_CONTENT* c) {
   VNWRITE_BSTARNET net = vnMKCONTENT_DemoGrid();
   const VNMKCONTENT_COURSE& yard = VNMKCONTENT_SQUAD_YARD;
   std::vector<VNMKCONTENT_CELL> cells;
   for (int32_t row = 0; row < yard.rows; ++row)
     for (int32_t col = 0; col < yard.cols; ++col)
       cells.push_back({col, row, col == kRZone.col && row == kRZone.row ? kRZone.name : "", 0u});
-  return vnMKCONTENT_AddCourse(&net, yard, cells) &&
-         vnWRITE_BstarNetwork(root, VNMKCONTENT_SQUAD_MISSION, net);
+  c->complete = vnMKCONTENT_AddCourse(&net, yard, cells);
+  c->network = net;
 }
 
-bool WritePlacements(const std::string& root) {
+void AddPlacements(VNMKCONTENT_CONTENT* c) {
   const VNMKCONTENT_POINT at = vnMKCONTENT_CellCentre(VNMKCONTENT_SQUAD_YARD, kKasden.col, kKasden.row);
-  VNWRITE_PLACEMENTFILE file;
-  file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
+  VNWRITE_PLACEMENTFILE file = vnMKCONTENT_PlainPlayers();
   file.units = {{vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_TERRAN_ZR_0)->pszName, kHuman, {at.x, at.y, at.z},
                  {-1.0f, 0.0f, 0.0f}, VNMKCONTENT_SQUAD_KASDEN_FILE}};
-  VNWRITE_PLACEBLOCK kasden{"kasden", {{"Label", kKasden.name}}};
-  std::string text;
-  return vnWRITE_PlacementBlockText(kasden, &text) &&
-         vnWRITE_WholeFile("vnMKCONTENT_SquadMission", root + "/" + VNMKCONTENT_SQUAD_KASDEN_FILE,
-                           text.data(), text.size()) &&
-         vnWRITE_PlacementFile(root, VNMKCONTENT_SQUAD_MISSION, file);
+  c->placements = file;
+  c->commandFiles.push_back({"kasden.txt", {"kasden", {{"Label", kKasden.name}}}});
 }
 
-bool WriteText(const std::string& root) {
+void AddText(VNMKCONTENT_CONTENT* c) {
   VNWRITE_MISSIONTEXT t;
   t.sections = {{{"Select each squad on the instructor's word.", "Put the squads into formation.",
                   "Send the demolition party into the marked area and group it."},
@@ -80,14 +67,12 @@ bool WriteText(const std::string& root) {
                  {"Squad drill passed."},
                  {"The yard at Camp Halden.", "Two squads wait for their orders."},
                  {"0800 hours"}}};
-  return vnWRITE_MissionTextFile(root, VNMKCONTENT_SQUAD_MISSION, kLanguage, t) &&
-         vnWRITE_InterfaceFile(root, VNMKCONTENT_SQUAD_MISSION, VNWRITE_INTERFACEFILE{});
+  c->text = t;
 }
 
-bool WritePlatoon(const std::string& root) {
+void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
   platoon.name = "Squad Drill";
-  platoon.currentLevel = VNMKCONTENT_SQUAD_MISSION;
   for (auto& soldier : platoon.units) soldier.reset();
   for (const Member& m : kSquads) {
     VNWRITE_PLATOON_UNIT u;
@@ -99,7 +84,11 @@ bool WritePlatoon(const std::string& root) {
                "NULL", m.weapon, "NULL", "NULL", "NULL"};
     platoon.units[static_cast<size_t>(m.slot)] = u;
   }
-  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+  c->platoon = platoon;
+}
+
+void AddInterface(VNMKCONTENT_CONTENT* c) {
+  c->face.emplace();
 }
 
 }  // namespace
@@ -121,10 +110,4 @@ void vnMKCONTENT_SquadLines(std::map<int, std::string>* lines) {
   for (const char* order : orders) (*lines)[line++] = order;
 }
 
-bool vnMKCONTENT_SquadMission(const std::string& root) {
-  const bool ok =
-      vnMKCONTENT_MissionTerrain(root, VNMKCONTENT_SQUAD_MISSION, false, VNMKCONTENT_SQUAD_CELL) &&
-      WriteNetwork(root) && WritePlacements(root) && WriteText(root) && WritePlatoon(root);
-  if (!ok) PLAT_Trace("vnMKCONTENT_SquadMission: %s could not be written\n", VNMKCONTENT_SQUAD_MISSION);
-  return ok;
-}
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M1D{.code = "C1M1D", .ground = {.cell = VNMKCONTENT_SQUAD_CELL}, .parts = {AddInterface, AddNetwork, AddPlacements, AddText, AddPlatoon}};

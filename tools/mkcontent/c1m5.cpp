@@ -6,26 +6,14 @@
 #include <vector>
 
 #include "engine/math/vecmath.h"
-#include "platform/files.h"
-#include "platform/trace.h"
 #include "tools/mkcontent/missioncontent.h"
-#include "tools/mkcontent/sequences.h"
+#include "tools/mkcontent/missionrow.h"
 #include "tools/mkcontent/platoon.h"
-#include "tools/mkcontent/terrain.h"
+#include "tools/mkcontent/sequences.h"
 #include "tools/models/terrain.h"
-#include "tools/writers/bstar_writer.h"
-#include "tools/writers/bughole_writer.h"
-#include "tools/writers/interface_writer.h"
-#include "tools/writers/missiontext_writer.h"
-#include "tools/writers/placement_writer.h"
-#include "tools/writers/platoon_writer.h"
-#include "tools/writers/sse_writer.h"
 #include "world/platoon/platman.h"
 
 namespace {
-
-constexpr char kMission[] = "C1M5";
-constexpr char kLanguage[] = "eng";
 
 // The grid: 8 columns and 16 rows of 14 units from the south-west of the first waypoint; its
 // north reaches the capture point, where the hoppers come down.
@@ -52,26 +40,19 @@ constexpr Hole kHoles[] = {{"CH2", 2, 700.0f, 700.0f}, {"CH3", 3, 720.0f, 700.0f
 constexpr uint32_t kHoleNode = 9u << 16 | 0x1000000;
 
 float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
-SPW_VECTOR Centre(int32_t col, int32_t row) {
-  const VNMKCONTENT_POINT p = vnMKCONTENT_CellCentre(kGrid, col, row);
-  return {p.x, p.y, p.z};
-}
-SPW_VECTOR Place(const char* name) {
-  const VNMKCONTENT_POINT p = vnMKCONTENT_SitePlace(kGrid, kSites, name);
-  return {p.x, p.y, p.z};
-}
+SPW_VECTOR Centre(int32_t col, int32_t row) { return vnMKCONTENT_Vector(vnMKCONTENT_CellCentre(kGrid, col, row)); }
+SPW_VECTOR Place(const char* name) { return vnMKCONTENT_Vector(vnMKCONTENT_SitePlace(kGrid, kSites, name)); }
 
-bool WriteNetwork(const std::string& root) {
+void AddNetwork(VNMKCONTENT_CONTENT* c) {
   VNWRITE_BSTARNET net = vnMKCONTENT_SiteGrid(kGrid, kSites);
   for (const Hole& h : kHoles)
     net.nodes.push_back({.id = static_cast<int32_t>(net.nodes.size()) + 1000, .flags = kHoleNode,
                          .x = h.x, .y = h.y, .z = Height(h.x, h.y), .radius = 3, .bValue = 0,
                          .name = h.pszName, .features = {}});
-  return vnWRITE_BstarNetwork(root, kMission, net);
+  c->network = net;
 }
 
-bool WriteHoles(const std::string& root) {
-  bool ok = true;
+void AddHoles(VNMKCONTENT_CONTENT* c) {
   for (const Hole& h : kHoles) {
     VNWRITE_BUGHOLEFILE hole;
     hole.comments = {"a hole the script wakes, far off; it holds no bugs"};
@@ -79,15 +60,8 @@ bool WriteHoles(const std::string& root) {
     hole.wave = h.nWave;
     hole.centreBugs = 0;
     hole.totalBugs = 0;
-    ok = ok && vnWRITE_BugHoleFile(root, kMission, h.pszName, hole);
+    c->holes.push_back({h.pszName, hole});
   }
-  return ok;
-}
-
-bool WritePlacements(const std::string& root) {
-  VNWRITE_PLACEMENTFILE file;
-  file.players = {{"Human", 1, 1}, {"Computer", 2, 0}};
-  return vnWRITE_PlacementFile(root, kMission, file);
 }
 
 
@@ -158,18 +132,12 @@ VNWRITE_SSE RetrievalOut() {
   return vnMKCONTENT_RetrievalBoatOut("Ret-out", at, 0.0f, -1.0f);
 }
 
-bool WriteSequences(const std::string& root) {
-  const std::string folder = root + "/EXPORT/SSE/c1m5";
-  bool ok = PLAT_MakeDirectory((root + "/EXPORT").c_str()) &&
-            PLAT_MakeDirectory((root + "/EXPORT/SSE").c_str()) &&
-            PLAT_MakeDirectory(folder.c_str());
-  for (const VNWRITE_SSE& sse :
-       {Init(), DropShip(), Engineers(), Flare(), Family(), RetrievalIn(), RetrievalOut()})
-    ok = ok && vnWRITE_Sse(folder + "/" + sse.name + ".SSE", sse);
-  return ok;
+void AddSequences(VNMKCONTENT_CONTENT* c) {
+  c->sequences = vnMKCONTENT_SequencesIn(
+      "EXPORT/SSE/c1m5/", {Init(), DropShip(), Engineers(), Flare(), Family(), RetrievalIn(), RetrievalOut()});
 }
 
-bool WriteText(const std::string& root) {
+void AddText(VNMKCONTENT_CONTENT* c) {
   VNWRITE_MISSIONTEXT t;
   t.sections = {{{"Find the engineers and the family.", "Capture a hopper."},
                  {"Three combat engineers and a family are cut off by the bugs.", "",
@@ -177,27 +145,33 @@ bool WriteText(const std::string& root) {
                  {"Everyone is out, the hopper too."},
                  {"Engineers and a family are cut off. A hopper is wanted alive."},
                  {"0600 hours"}}};
-  VNWRITE_INTERFACEFILE face;
-  face.bugs = {"VN_UNIT_TYPE_BUG_HOPPER"};
-  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
-         vnWRITE_InterfaceFile(root, kMission, face);
+  c->text = t;
 }
 
 // The demo platoon without specialists; the fielded soldiers of the first six slots but the
 // lieutenant carry capture guns.
-bool WritePlatoon(const std::string& root) {
+void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   constexpr size_t kWeapon = 3, kCaptors = 6;
-  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
-  platoon.name = "Rescue";
-  platoon.currentLevel = kMission;
-  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
-    platoon.units[slot].reset();
+  VNWRITE_PLATOON platoon = vnMKCONTENT_CampaignPlatoon("Rescue", "C1M5");
   for (size_t slot = VNPLATOON_FIRST_FIELDED + 1; slot < VNPLATOON_FIRST_FIELDED + kCaptors; ++slot)
     if (auto& soldier = platoon.units[slot]) {
       soldier->types[kWeapon] = "VN_UNIT_TYPE_WEAPON_SPECIMENCAPTURE_0";
       soldier->types[kWeapon + 1] = "VN_UNIT_TYPE_WEAPON_LIGHTRIFLE_0";  // "W" swaps the two
     }
-  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+  c->platoon = platoon;
+}
+
+VNMKCONTENT_CONTENT Content() {
+  VNMKCONTENT_CONTENT c;
+  c.face.emplace();
+  c.face->bugs = {"VN_UNIT_TYPE_BUG_HOPPER"};
+  AddNetwork(&c);
+  c.placements = vnMKCONTENT_PlainPlayers();
+  AddHoles(&c);
+  AddSequences(&c);
+  AddText(&c);
+  AddPlatoon(&c);
+  return c;
 }
 
 }  // namespace
@@ -214,10 +188,4 @@ void vnMKCONTENT_RescueLines(std::map<int, std::string>* lines) {
   (*lines)[917] = "Engineer: We need a live hopper. Use the capture guns.";
 }
 
-bool vnMKCONTENT_RescueMission(const std::string& root) {
-  const bool ok = vnMKCONTENT_MissionTerrain(root, kMission, false, VNMKCONTENT_RESCUE_TERRAIN_CELL) &&
-                  WriteNetwork(root) && WritePlacements(root) && WriteHoles(root) &&
-                  WriteSequences(root) && WriteText(root) && WritePlatoon(root);
-  if (!ok) PLAT_Trace("vnMKCONTENT_RescueMission: %s could not be written\n", kMission);
-  return ok;
-}
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M5{.code = "C1M5", .ground = {.cell = VNMKCONTENT_RESCUE_TERRAIN_CELL}, .content = Content};

@@ -5,30 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/trace.h"
 #include "tools/mkcontent/missioncontent.h"
+#include "tools/mkcontent/missionrow.h"
 #include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
-#include "tools/mkcontent/terrain.h"
 #include "tools/models/playobjects.h"
 #include "tools/models/terrain.h"
-#include "tools/writers/bstar_writer.h"
-#include "tools/writers/interface_writer.h"
-#include "tools/writers/missiontext_writer.h"
-#include "tools/writers/placement_writer.h"
-#include "tools/writers/platoon_writer.h"
 #include "tools/writers/pow_writer.h"
-#include "tools/writers/sse_writer.h"
 #include "world/platoon/platman.h"
 #include "world/unittype/unittype.h"
 
 namespace {
 
 using namespace vnsse;
-
-constexpr char kMission[] = "C3M6";
-constexpr char kLanguage[] = "eng";
 
 // The grid west of the outpost: 6 columns and 8 rows of 24 units from (960, 70). The evacuation
 // areas fill the western column's south; "MAJOR" stands at the outpost's gate; the bugs wait in
@@ -41,21 +31,15 @@ const std::vector<VNMKCONTENT_SITE> kSites = {
 float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
 VNMKCONTENT_POINT Ground(const SPW_VECTOR& v) { return {v.x, v.y, Height(v.x, v.y)}; }
 
-bool WriteNetwork(const std::string& root) {
-  return vnWRITE_BstarNetwork(root, kMission, vnMKCONTENT_SiteGrid(kCourse, kSites));
-}
-
-bool WritePlacements(const std::string& root) {
-  constexpr uint32_t kHuman = 1, kComputer = 2;
-  VNWRITE_PLACEMENTFILE file;
-  file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
+void AddPlacements(VNMKCONTENT_CONTENT* c) {
+  constexpr uint32_t kComputer = 2;
+  VNWRITE_PLACEMENTFILE file = vnMKCONTENT_PlainPlayers();
   const auto place = [&](int32_t type, const SPW_VECTOR& v) {
-    file.units.push_back({vnUNITMAN_GetTypeInfo(type)->pszName, kComputer,
-                          {v.x, v.y, Height(v.x, v.y)}, {0.0f, 1.0f, 0.0f}, ""});
+    file.units.push_back(vnMKCONTENT_PlacedUnit(type, kComputer, v.x, v.y, {0.0f, 1.0f, 0.0f}));
   };
   for (const SPW_VECTOR& v : VNMKCONTENT_STORM_PLASMA) place(VN_UNIT_TYPE_BUG_PLASMA, v);
   for (const SPW_VECTOR& v : VNMKCONTENT_STORM_CORTEX) place(VN_UNIT_TYPE_BUG_CORTEX, v);
-  return vnWRITE_PlacementFile(root, kMission, file);
+  c->placements = file;
 }
 
 // A look at the outpost while the storm rolls in.
@@ -81,22 +65,15 @@ VNWRITE_SSE Salute() {
                       When(1.5f, {Send("Salute", "Talk")})})}};
 }
 
-bool WriteSequences(const std::string& root) {
+void AddSequences(VNMKCONTENT_CONTENT* c) {
   const VNMKCONTENT_POINT pad = Ground(VNMKCONTENT_STORM_LANDING);
-  bool ok = true;
   for (const VNWRITE_SSE& sse :
        {vnMKCONTENT_DropShipSequence("c3m6_Drop", pad), Opening(), Ending("c3m6_ss2", "SSC3M6SS2"),
         Ending("c3m6_ss3", "SSC3M6SS3"), Salute()})
-    ok = ok && vnMKCONTENT_WriteSequence(root, std::string("EXPORT/SSE/C3M6/") + sse.name + ".SSE", sse);
-  return ok;
+    c->sequences.push_back({std::string("EXPORT/SSE/C3M6/") + sse.name + ".SSE", sse});
 }
 
-// The shield: a block over the outpost.
-bool WriteDome(const std::string& root) {
-  return vnWRITE_POW(root + "/EXPORT/Pows/c3m6shield.pow", vnMODELS_OneShot("c3m6shield", "Hum", 4800));
-}
-
-bool WriteText(const std::string& root) {
+void AddText(VNMKCONTENT_CONTENT* c) {
   VNWRITE_MISSIONTEXT t;
   t.sections = {{{"Kill every plasma bug and Cortex within ten minutes.", "Lead the outpost out."},
                  {"An outpost holds out under its shield while the storm breaks.", "",
@@ -104,20 +81,26 @@ bool WriteText(const std::string& root) {
                  {"The outpost's soldiers are out."},
                  {"A storm is breaking over an outpost under its shield."},
                  {"2200 hours"}}};
-  VNWRITE_INTERFACEFILE face;
-  face.bugs = {"VN_UNIT_TYPE_BUG_PLASMA", "VN_UNIT_TYPE_BUG_CORTEX", "VN_UNIT_TYPE_BUG_TANKER"};
-  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
-         vnWRITE_InterfaceFile(root, kMission, face);
+  c->text = t;
 }
 
 // The demo platoon, no specialists.
-bool WritePlatoon(const std::string& root) {
-  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
-  platoon.name = "Storm Watch";
-  platoon.currentLevel = kMission;
-  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
-    platoon.units[slot].reset();
-  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+void AddPlatoon(VNMKCONTENT_CONTENT* c) {
+  c->platoon = vnMKCONTENT_CampaignPlatoon("Storm Watch", "C3M6");
+}
+
+VNMKCONTENT_CONTENT Content() {
+  VNMKCONTENT_CONTENT c;
+  c.face.emplace();
+  c.face->bugs = {"VN_UNIT_TYPE_BUG_PLASMA", "VN_UNIT_TYPE_BUG_CORTEX", "VN_UNIT_TYPE_BUG_TANKER"};
+  c.network = vnMKCONTENT_SiteGrid(kCourse, kSites);
+  AddPlacements(&c);
+  AddSequences(&c);
+  // The shield: a block over the outpost.
+  c.models = {{"EXPORT/Pows/c3m6shield.pow", vnMODELS_OneShot("c3m6shield", "Hum", 4800)}};
+  AddText(&c);
+  AddPlatoon(&c);
+  return c;
 }
 
 }  // namespace
@@ -132,10 +115,4 @@ void vnMKCONTENT_StormLines(std::map<int, std::string>* lines) {
   lines->emplace(908, "Commander: We owe you, trooper. Take us home.");
 }
 
-bool vnMKCONTENT_StormMission(const std::string& root) {
-  const bool ok = vnMKCONTENT_MissionTerrain(root, kMission, false, VNMKCONTENT_STORM_CELL) &&
-                  WriteNetwork(root) && WritePlacements(root) && WriteSequences(root) &&
-                  WriteDome(root) && WriteText(root) && WritePlatoon(root);
-  if (!ok) PLAT_Trace("vnMKCONTENT_StormMission: %s could not be written\n", kMission);
-  return ok;
-}
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M6{.code = "C3M6", .ground = {.cell = VNMKCONTENT_STORM_CELL}, .content = Content};

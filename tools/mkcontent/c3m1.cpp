@@ -6,32 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/trace.h"
+#include "missions/control/controller/worldunits.h"
 #include "tools/mkcontent/missioncontent.h"
+#include "tools/mkcontent/missionrow.h"
 #include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
-#include "tools/mkcontent/terrain.h"
 #include "tools/models/features.h"
 #include "tools/models/terrain.h"
-#include "tools/writers/bstar_writer.h"
-#include "tools/writers/bughole_writer.h"
-#include "tools/writers/interface_writer.h"
-#include "tools/writers/missiontext_writer.h"
-#include "tools/writers/placement_writer.h"
-#include "tools/writers/platoon_writer.h"
-#include "tools/writers/sse_writer.h"
-#include "missions/control/controller/worldunits.h"
 #include "world/bstar/bstar.h"
 #include "world/platoon/platman.h"
 #include "world/unittype/unittype.h"
 
 namespace {
 
-constexpr char kMission[] = "C3M1";
-constexpr char kLanguage[] = "eng";
-constexpr float kFileUnits = 100.0f;
 constexpr int kCell = 1000;  // file units a terrain cell
 
 // The grid: 6 columns and 5 rows of 14 units by (937, 81); the armed hole lies a cell south of
@@ -50,10 +38,9 @@ struct Item {
 };
 constexpr Item kItems[] = {{"Horizontal Gate", 937.0f, 81.0f}, {"Building", 941.0f, 84.0f}};
 
-float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
 SPW_VECTOR Place(const char* name) { return vnMKCONTENT_Vector(vnMKCONTENT_SitePlace(kGrid, kSites, name)); }
 
-bool WriteNetwork(const std::string& root) {
+void AddNetwork(VNMKCONTENT_CONTENT* c) {
   VNWRITE_BSTARNET net = vnMKCONTENT_SiteGrid(kGrid, kSites);
   for (VNWRITE_BSTARNODE& n : net.nodes)
     if (n.name == kHole) n.flags |= VNMISSCONT_NODE_BUGHOLE | VNMISSCONT_BUGHOLE_NODE_TAG << 16;
@@ -64,47 +51,29 @@ bool WriteNetwork(const std::string& root) {
   hole.bugTypes = {{"warrior", 100}};
   hole.wave = kHoleWave;
   hole.totalBugs = 2;
-  return vnWRITE_BstarNetwork(root, kMission, net) &&
-         vnWRITE_BugHoleFile(root, kMission, kHole, hole);
+  c->network = net;
+  c->holes.push_back({kHole, hole});
 }
 
 // The zombies three cells east of the sergeant's area, beyond a nova bomb's reach of him, on the
 // player's side.
-bool WritePlacements(const std::string& root) {
-  constexpr uint32_t kHuman = 1, kComputer = 2;
-  VNWRITE_PLACEMENTFILE file;
-  file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
+void AddPlacements(VNMKCONTENT_CONTENT* c) {
+  constexpr uint32_t kHuman = 1;
+  VNWRITE_PLACEMENTFILE file = vnMKCONTENT_PlainPlayers();
   const SPW_VECTOR sgt = Place("SgtDun");
-  for (int32_t i = 0; i < VNMKCONTENT_BLAST_ZOMBIES; ++i) {
-    const float x = sgt.x + 3.0f * kGrid.cell, y = sgt.y + 4.0f * static_cast<float>(i - 1);
-    file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_TERRAN_ZOMBIE)->pszName, kHuman,
-                          {x, y, Height(x, y)}, {-1.0f, 0.0f, 0.0f}, ""});
-  }
-  return vnWRITE_PlacementFile(root, kMission, file);
+  for (int32_t i = 0; i < VNMKCONTENT_BLAST_ZOMBIES; ++i)
+    file.units.push_back(vnMKCONTENT_PlacedUnit(VN_UNIT_TYPE_TERRAN_ZOMBIE, kHuman, sgt.x + 3.0f * kGrid.cell,
+                                                sgt.y + 4.0f * static_cast<float>(i - 1), {-1.0f, 0.0f, 0.0f}));
+  c->placements = file;
 }
 
 vnFEATURE_SET Props(const std::string& terrainFolder) {
-  vnFEATURE_SET set;
-  vnMODEL_MATERIAL rock;
-  rock.name = "rock";
-  rock.textures.push_back({1, terrainFolder + "/textures/rock.ppm"});
-  set.materials.push_back(rock);
-  for (const Item& item : kItems) {
-    vnFEATURE_GROUP group{vnMODELS_FeatureRock(item.name, 60, 41, 0), {}};
-    vnFEATURE_INSTANCE inst;
-    inst.name = item.name;
-    vnFEATURE_Place(inst, item.x * kFileUnits, item.y * kFileUnits, Height(item.x, item.y) * kFileUnits);
-    group.instances.push_back(inst);
-    set.groups.push_back(group);
-  }
+  vnFEATURE_SET set = vnMKCONTENT_RockProps(terrainFolder);
+  for (const Item& item : kItems) vnMKCONTENT_AddRockProp(&set, item.name, item.name, item.x, item.y, 60, 41);
   return set;
 }
 
-bool WriteSequences(const std::string& root) {
-  const std::string folder = root + "/EXPORT/SSE/C3M1";
-  bool ok = PLAT_MakeDirectory((root + "/EXPORT").c_str()) &&
-            PLAT_MakeDirectory((root + "/EXPORT/SSE").c_str()) &&
-            PLAT_MakeDirectory(folder.c_str());
+void AddSequences(VNMKCONTENT_CONTENT* c) {
   const SPW_VECTOR lz = Place("LZ"), sgt = Place("SgtDun");
   // The opening stands each fielded soldier at his point ("Point01" on) about the landing zone.
   VNWRITE_SSE intro{"Ss_Intro", 3 * vnsse::kSecond, {}};
@@ -124,12 +93,10 @@ bool WriteSequences(const std::string& root) {
                               // He speaks as he joins: the script's dialogue C.
                               vnMKCONTENT_When(1.0f, {vnMKCONTENT_SendTask("Sergeant", "Talk")})}),
        vnMKCONTENT_Component("Sgt_Dunwell", {vnMKCONTENT_KeyAt(0, {sgt.x + 2.0f, sgt.y, sgt.z})})}};
-  ok = ok && vnWRITE_Sse(folder + "/Ss_Intro.sse", intro) &&
-       vnWRITE_Sse(folder + "/ss_dunwell.sse", sergeant);
-  return ok;
+  c->sequences = {{"EXPORT/SSE/C3M1/Ss_Intro.sse", intro}, {"EXPORT/SSE/C3M1/ss_dunwell.sse", sergeant}};
 }
 
-bool WriteText(const std::string& root) {
+void AddText(VNMKCONTENT_CONTENT* c) {
   VNWRITE_MISSIONTEXT t;
   t.sections = {{{"Set off the nova bomb by the hill.", "Find the sergeant.",
                   "Put down every zombie and get out."},
@@ -138,13 +105,22 @@ bool WriteText(const std::string& root) {
                  {"The team is out."},
                  {"A hill of rock stands between the team and its sergeant."},
                  {"0600 hours"}}};
-  VNWRITE_INTERFACEFILE face;
-  face.bugs = {"VN_UNIT_TYPE_BUG_WARRIOR"};
-  face.tech = {{"VN_UNIT_TYPE_TECH_NOVABOMB", 4}};
-  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
-         vnWRITE_InterfaceFile(root, kMission, face);
+  c->text = t;
 }
 
+
+VNMKCONTENT_CONTENT Content() {
+  VNMKCONTENT_CONTENT c;
+  c.face.emplace();
+  c.face->bugs = {"VN_UNIT_TYPE_BUG_WARRIOR"};
+  c.face->tech = {{"VN_UNIT_TYPE_TECH_NOVABOMB", 4}};
+  AddNetwork(&c);
+  AddPlacements(&c);
+  AddSequences(&c);
+  AddText(&c);
+  c.platoon = vnMKCONTENT_CampaignPlatoon("Nova", "C3M1", VNMKCONTENT_BLAST_CARRIERS);
+  return c;
+}
 
 }  // namespace
 
@@ -163,12 +139,4 @@ void vnMKCONTENT_BlastLines(std::map<int, std::string>* lines) {
   (*lines)[831] = "The nova bomb went off too far from the site.";
 }
 
-bool vnMKCONTENT_BlastMission(const std::string& root) {
-  const vnFEATURE_SET props = Props(std::string("EXPORT/Terrain/") + kMission);
-  const bool ok = vnMKCONTENT_MissionTerrain(root, kMission, false, kCell, &props) &&
-                  WriteNetwork(root) && WritePlacements(root) && WriteSequences(root) &&
-                  WriteText(root) &&
-                  vnMKCONTENT_WriteCampaignPlatoon(root, "Nova", kMission, VNMKCONTENT_BLAST_CARRIERS);
-  if (!ok) PLAT_Trace("vnMKCONTENT_BlastMission: %s could not be written\n", kMission);
-  return ok;
-}
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M1{.code = "C3M1", .ground = {.cell = kCell, .props = Props}, .content = Content};

@@ -5,28 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/trace.h"
 #include "tools/mkcontent/missioncontent.h"
-#include "tools/mkcontent/sequences.h"
+#include "tools/mkcontent/missionrow.h"
 #include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
-#include "tools/mkcontent/terrain.h"
+#include "tools/mkcontent/sequences.h"
 #include "tools/models/terrain.h"
-#include "tools/writers/bstar_writer.h"
-#include "tools/writers/bughole_writer.h"
-#include "tools/writers/interface_writer.h"
-#include "tools/writers/missiontext_writer.h"
-#include "tools/writers/placement_writer.h"
-#include "tools/writers/platoon_writer.h"
 #include "tools/writers/ppm_writer.h"
-#include "tools/writers/sse_writer.h"
 #include "world/platoon/platman.h"
 
 namespace {
-
-constexpr char kMission[] = "C1M4";
-constexpr char kLanguage[] = "eng";
 
 // The grid: 10 columns and 8 rows of 12 units, the landing area in the middle of cell (4, 3).
 constexpr float kCell = VNMKCONTENT_CONVOY_CELL;
@@ -60,39 +48,26 @@ constexpr float kHoleDX = 60.0f, kHoleDY = 52.0f;
 constexpr int32_t kConvoyWave = 2;
 
 float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
-SPW_VECTOR Centre(int32_t col, int32_t row) {
-  const VNMKCONTENT_POINT p = vnMKCONTENT_CellCentre(kGrid, col, row);
-  return {p.x, p.y, p.z};
-}
+SPW_VECTOR Centre(int32_t col, int32_t row) { return vnMKCONTENT_Vector(vnMKCONTENT_CellCentre(kGrid, col, row)); }
 
 // The centre of the named place, on the ground.
-SPW_VECTOR Place(const char* name) {
-  const VNMKCONTENT_POINT p = vnMKCONTENT_SitePlace(kGrid, kSites, name);
-  return {p.x, p.y, p.z};
-}
+SPW_VECTOR Place(const char* name) { return vnMKCONTENT_Vector(vnMKCONTENT_SitePlace(kGrid, kSites, name)); }
 
-bool WriteNetwork(const std::string& root) {
+void AddNetwork(VNMKCONTENT_CONTENT* c) {
   VNWRITE_BSTARNET net = vnMKCONTENT_SiteGrid(kGrid, kSites);
   vnMKCONTENT_AddHoleNode(&net, kHole, kHoleDX, kHoleDY);
-  return vnWRITE_BstarNetwork(root, kMission, net);
+  c->network = net;
 }
 
 // A hole of the convoy's wave with no bugs in it: it answers the script and sends none.
-bool WriteHole(const std::string& root) {
+void AddHole(VNMKCONTENT_CONTENT* c) {
   VNWRITE_BUGHOLEFILE hole;
   hole.comments = {"the hole the convoy's start wakes, far north-east; it holds no bugs"};
   hole.bugTypes = {{"warrior", 100}};
   hole.wave = kConvoyWave;
   hole.centreBugs = 0;
   hole.totalBugs = 0;
-  return vnWRITE_BugHoleFile(root, kMission, kHole, hole);
-}
-
-// The two sides and no unit placed: the script makes the trucks.
-bool WritePlacements(const std::string& root) {
-  VNWRITE_PLACEMENTFILE file;
-  file.players = {{"Human", 1, 1}, {"Computer", 2, 0}};
-  return vnWRITE_PlacementFile(root, kMission, file);
+  c->holes.push_back({kHole, hole});
 }
 
 
@@ -145,18 +120,13 @@ VNWRITE_SSE RetrievalOut() {
   return vnMKCONTENT_RetrievalBoatOut("c1m4_RetOUT", at, -1.0f, 0.0f);
 }
 
-bool WriteSequences(const std::string& root) {
-  const std::string folder = root + "/EXPORT/SSE/c1m4";
-  bool ok = PLAT_MakeDirectory((root + "/EXPORT").c_str()) &&
-            PLAT_MakeDirectory((root + "/EXPORT/SSE").c_str()) &&
-            PLAT_MakeDirectory(folder.c_str());
-  for (const VNWRITE_SSE& sse : {DropShip(), Init(), Transports(), RetrievalIn(), RetrievalOut()})
-    ok = ok && vnWRITE_Sse(folder + "/" + sse.name + ".SSE", sse);
-  return ok;
+void AddSequences(VNMKCONTENT_CONTENT* c) {
+  c->sequences = vnMKCONTENT_SequencesIn("EXPORT/SSE/c1m4/",
+                                         {DropShip(), Init(), Transports(), RetrievalIn(), RetrievalOut()});
 }
 
 // The marker's two pictures, one colour each, with their low-detail halves.
-bool WriteMarker(const std::string& root, const char* name, const uint8_t (&rgb)[3]) {
+VNMKCONTENT_IMAGE Marker(const char* name, const uint8_t (&rgb)[3]) {
   constexpr uint32_t kSide = 16;
   constexpr uint8_t kOpaque = 255;
   vnPPM_IMAGE image;
@@ -164,19 +134,10 @@ bool WriteMarker(const std::string& root, const char* name, const uint8_t (&rgb)
   image.width = image.height = kSide;
   for (uint32_t i = 0; i < kSide * kSide; ++i)
     image.pixels.insert(image.pixels.end(), {rgb[0], rgb[1], rgb[2], kOpaque});
-  const std::string file = root + "/hud/textures/" + name;
-  return vnWRITE_PPMFile(file, image) &&
-         vnWRITE_PPMFile(vnPPM_LowDetailPath(file), vnPPM_Halved(image));
+  return {std::string("hud/textures/") + name, image};
 }
 
-bool WriteMarkers(const std::string& root) {
-  return PLAT_MakeDirectory((root + "/hud").c_str()) &&
-         PLAT_MakeDirectory((root + "/hud/textures").c_str()) &&
-         WriteMarker(root, "64truck move.ppm", VNMKCONTENT_CONVOY_MOVE_RGB) &&
-         WriteMarker(root, "64truck stop.ppm", VNMKCONTENT_CONVOY_STOP_RGB);
-}
-
-bool WriteText(const std::string& root) {
+void AddText(VNMKCONTENT_CONTENT* c) {
   VNWRITE_MISSIONTEXT t;
   t.sections = {{{"Reach the depot.", "Drive the convoy to the airfield."},
                  {"Three trucks of munitions wait at the depot.", "",
@@ -184,18 +145,27 @@ bool WriteText(const std::string& root) {
                  {"The munitions are through."},
                  {"Three trucks of munitions wait for an escort."},
                  {"0900 hours"}}};
-  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
-         vnWRITE_InterfaceFile(root, kMission, VNWRITE_INTERFACEFILE{});
+  c->text = t;
 }
 
 // The demo platoon without specialists, as the campaign's missions take it.
-bool WritePlatoon(const std::string& root) {
-  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
-  platoon.name = "Convoy";
-  platoon.currentLevel = kMission;
-  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
-    platoon.units[slot].reset();
-  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+void AddPlatoon(VNMKCONTENT_CONTENT* c) {
+  c->platoon = vnMKCONTENT_CampaignPlatoon("Convoy", "C1M4");
+}
+
+VNMKCONTENT_CONTENT Content() {
+  VNMKCONTENT_CONTENT c;
+  c.face.emplace();
+  AddNetwork(&c);
+  // The two sides and no unit placed: the script makes the trucks.
+  c.placements = vnMKCONTENT_PlainPlayers();
+  AddHole(&c);
+  AddSequences(&c);
+  c.images = {Marker("64truck move.ppm", VNMKCONTENT_CONVOY_MOVE_RGB),
+              Marker("64truck stop.ppm", VNMKCONTENT_CONVOY_STOP_RGB)};
+  AddText(&c);
+  AddPlatoon(&c);
+  return c;
 }
 
 }  // namespace
@@ -210,10 +180,4 @@ void vnMKCONTENT_ConvoyLines(std::map<int, std::string>* lines) {
   (*lines)[911] = "Command: The trucks roll on your word, trooper.";
 }
 
-bool vnMKCONTENT_ConvoyMission(const std::string& root) {
-  const bool ok = vnMKCONTENT_MissionTerrain(root, kMission, false) && WriteNetwork(root) &&
-                  WritePlacements(root) && WriteHole(root) && WriteSequences(root) && WriteMarkers(root) &&
-                  WriteText(root) && WritePlatoon(root);
-  if (!ok) PLAT_Trace("vnMKCONTENT_ConvoyMission: %s could not be written\n", kMission);
-  return ok;
-}
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M4{.code = "C1M4", .ground = {}, .content = Content};

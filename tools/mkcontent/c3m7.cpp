@@ -4,31 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/trace.h"
 #include "tools/mkcontent/missioncontent.h"
+#include "tools/mkcontent/missionrow.h"
 #include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
-#include "tools/mkcontent/terrain.h"
 #include "tools/models/features.h"
 #include "tools/models/playobjects.h"
 #include "tools/models/terrain.h"
-#include "tools/writers/bughole_writer.h"
-#include "tools/writers/interface_writer.h"
-#include "tools/writers/missiontext_writer.h"
-#include "tools/writers/placement_writer.h"
-#include "tools/writers/platoon_writer.h"
 #include "tools/writers/pow_writer.h"
-#include "tools/writers/sse_writer.h"
 #include "world/platoon/platman.h"
 #include "world/unittype/unittype.h"
 
 namespace {
-
-constexpr char kMission[] = "C3M7";
-constexpr char kLanguage[] = "eng";
-constexpr float kFileUnits = 100.0f;
 
 // The script's watch spots, where the Cortexes stand (the script's table).
 constexpr SPW_VECTOR kWatchSpots[6] = {
@@ -51,25 +39,10 @@ float Ground(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
 SPW_VECTOR OnGround(float x, float y) { return {x, y, Ground(x, y)}; }
 
 vnFEATURE_SET Props(const std::string& terrainFolder) {
-  vnFEATURE_SET set;
-  vnMODEL_MATERIAL rock;
-  rock.name = "rock";
-  rock.textures.push_back({1, terrainFolder + "/textures/rock.ppm"});
-  set.materials.push_back(rock);
+  vnFEATURE_SET set = vnMKCONTENT_RockProps(terrainFolder);
   const VNMKCONTENT_POINT zone = vnMKCONTENT_SitePlace(kCourse, kSites, "RZone");
-  const float x = zone.x - kGateWest, y = zone.y;
-  vnFEATURE_GROUP group{vnMODELS_FeatureRock(kGate, 60, 71, 0), {}};
-  vnFEATURE_INSTANCE inst;
-  inst.name = kGate;
-  vnFEATURE_Place(inst, x * kFileUnits, y * kFileUnits, Ground(x, y) * kFileUnits);
-  group.instances.push_back(inst);
-  set.groups.push_back(group);
+  vnMKCONTENT_AddRockProp(&set, kGate, kGate, zone.x - kGateWest, zone.y, 60, 71);
   return set;
-}
-
-bool WriteTerrain(const std::string& root) {
-  const vnFEATURE_SET props = Props(std::string("EXPORT/Terrain/") + kMission);
-  return vnMKCONTENT_MissionTerrain(root, kMission, false, VNMKCONTENT_LAIR_CELL, &props);
 }
 
 std::string HoleName(int32_t group) { return "Hole" + std::to_string(group); }
@@ -82,7 +55,7 @@ SPW_VECTOR HoleAt(int32_t group) {
 // The site grid; about each watch spot a patch of ground its Cortex stands on, with the node of
 // its group's bug hole beside it.
 constexpr float kPatchCell = 24.0f;
-bool WriteNetwork(const std::string& root) {
+void AddNetwork(VNMKCONTENT_CONTENT* c) {
   VNWRITE_BSTARNET net = vnMKCONTENT_SiteGrid(kCourse, kSites);
   for (int32_t i = 0; i < 6; ++i) {
     const SPW_VECTOR& w = kWatchSpots[i];
@@ -91,7 +64,7 @@ bool WriteNetwork(const std::string& root) {
     std::vector<VNMKCONTENT_CELL> cells;
     for (int32_t row = 0; row < patch.rows; ++row)
       for (int32_t col = 0; col < patch.cols; ++col) cells.push_back({col, row, "", 0});
-    if (!vnMKCONTENT_AddCourse(&net, patch, cells)) return false;
+    c->complete = c->complete && vnMKCONTENT_AddCourse(&net, patch, cells);
   }
   for (int32_t group = 1; group <= 6; ++group) {
     const SPW_VECTOR at = HoleAt(group);
@@ -99,12 +72,11 @@ bool WriteNetwork(const std::string& root) {
                          .z = at.z, .radius = 3, .bValue = 0, .name = HoleName(group),
                          .features = {}});
   }
-  return vnWRITE_BstarNetwork(root, kMission, net);
+  c->network = net;
 }
 
 // Each hole keeps a few warriors and stays shut until its watcher wakes it.
-bool WriteHoles(const std::string& root) {
-  bool ok = true;
+void AddHoles(VNMKCONTENT_CONTENT* c) {
   for (int32_t group = 1; group <= 6; ++group) {
     VNWRITE_BUGHOLEFILE hole;
     hole.comments = {"a hole of watcher group " + std::to_string(group)};
@@ -114,24 +86,16 @@ bool WriteHoles(const std::string& root) {
     hole.wave = group;
     hole.centreBugs = 2;
     hole.totalBugs = 4;
-    ok = ok && vnWRITE_BugHoleFile(root, kMission, HoleName(group), hole);
+    c->holes.push_back({HoleName(group), hole});
   }
-  return ok;
 }
 
-bool WritePlacements(const std::string& root) {
-  constexpr uint32_t kHuman = 1, kComputer = 2;
-  VNWRITE_PLACEMENTFILE file;
-  file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
-  for (const SPW_VECTOR& w : kWatchSpots) {
-    const SPW_VECTOR at = OnGround(w.x, w.y);
-    file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_CORTEX)->pszName,
-                          kComputer,
-                          {at.x, at.y, at.z},
-                          {0.0f, -1.0f, 0.0f},
-                          ""});
-  }
-  return vnWRITE_PlacementFile(root, kMission, file);
+void AddPlacements(VNMKCONTENT_CONTENT* c) {
+  constexpr uint32_t kComputer = 2;
+  VNWRITE_PLACEMENTFILE file = vnMKCONTENT_PlainPlayers();
+  for (const SPW_VECTOR& w : kWatchSpots)
+    file.units.push_back(vnMKCONTENT_PlacedUnit(VN_UNIT_TYPE_BUG_CORTEX, kComputer, w.x, w.y, {0.0f, -1.0f, 0.0f}));
+  c->placements = file;
 }
 
 // The opening: the camera's target at the landing, where the platoon forms up.
@@ -160,25 +124,23 @@ VNWRITE_SSE Ss3() {
           {vnMKCONTENT_Component("Look", {vnMKCONTENT_KeyAt(0, OnGround(q.x, q.y), 20.0f)})}};
 }
 
-bool WriteSequences(const std::string& root) {
-  bool ok = true;
+void AddSequences(VNMKCONTENT_CONTENT* c) {
   for (const VNWRITE_SSE& sse : {Intro(), Init(), Ss3()})
-    ok = ok && vnMKCONTENT_WriteSequence(root, std::string("EXPORT/SSE/C3M7/") + sse.name + ".SSE", sse);
-  return ok;
+    c->sequences.push_back({std::string("EXPORT/SSE/C3M7/") + sse.name + ".SSE", sse});
 }
 
 // The queen: a block that breathes, wakes and stays alert.
-bool WriteQueen(const std::string& root) {
+vnMODEL Queen() {
   constexpr uint32_t kTicks = 4800;
   vnMODEL queen = vnMODELS_OneShot("queen", "Breathe", kTicks);
   for (const char* name : {"wakeup", "alertloop"}) {
     queen.anims.push_back(queen.anims.front());
     queen.anims.back().name = name;
   }
-  return vnWRITE_POW(root + "/EXPORT/Pows/queen.pow", queen);
+  return queen;
 }
 
-bool WriteText(const std::string& root) {
+void AddText(VNMKCONTENT_CONTENT* c) {
   VNWRITE_MISSIONTEXT t;
   t.sections = {{{"Set a nova bomb at each of the six marked sites.", "Leave through the gate."},
                  {"The queen sleeps under the ridge.", "",
@@ -186,11 +148,22 @@ bool WriteText(const std::string& root) {
                  {"The lair is gone."},
                  {"The ground is still shaking."},
                  {"0300 hours"}}};
-  VNWRITE_INTERFACEFILE face;
-  face.bugs = {"VN_UNIT_TYPE_BUG_CORTEX"};
-  face.tech = {{"VN_UNIT_TYPE_TECH_NOVABOMB", 6}};
-  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
-         vnWRITE_InterfaceFile(root, kMission, face);
+  c->text = t;
+}
+
+VNMKCONTENT_CONTENT Content() {
+  VNMKCONTENT_CONTENT c;
+  c.face.emplace();
+  c.face->bugs = {"VN_UNIT_TYPE_BUG_CORTEX"};
+  c.face->tech = {{"VN_UNIT_TYPE_TECH_NOVABOMB", 6}};
+  AddNetwork(&c);
+  AddHoles(&c);
+  AddPlacements(&c);
+  AddSequences(&c);
+  c.models = {{"EXPORT/Pows/queen.pow", Queen()}};
+  AddText(&c);
+  c.platoon = vnMKCONTENT_CampaignPlatoon("The Pit", "C3M7", VNMKCONTENT_LAIR_CARRIERS);
+  return c;
 }
 
 }  // namespace
@@ -207,11 +180,4 @@ void vnMKCONTENT_LairLines(std::map<int, std::string>* lines) {
   lines->emplace(901, "Command: Keep moving, trooper.");
 }
 
-bool vnMKCONTENT_LairMission(const std::string& root) {
-  const bool ok = WriteTerrain(root) && WriteNetwork(root) && WriteHoles(root) &&
-                  WritePlacements(root) && WriteSequences(root) && WriteQueen(root) &&
-                  WriteText(root) &&
-                  vnMKCONTENT_WriteCampaignPlatoon(root, "The Pit", kMission, VNMKCONTENT_LAIR_CARRIERS);
-  if (!ok) PLAT_Trace("vnMKCONTENT_LairMission: %s could not be written\n", kMission);
-  return ok;
-}
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M7{.code = "C3M7", .ground = {.cell = VNMKCONTENT_LAIR_CELL, .props = Props}, .content = Content};

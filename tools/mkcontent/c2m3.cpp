@@ -1,27 +1,17 @@
 #include "tools/mkcontent/domemission.h"
 
-#include "platform/trace.h"
 #include "tools/mkcontent/missioncontent.h"
+#include "tools/mkcontent/missionrow.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
-#include "tools/mkcontent/terrain.h"
 #include "tools/models/features.h"
 #include "tools/models/models.h"
 #include "tools/models/terrain.h"
-#include "tools/writers/bstar_writer.h"
 #include "tools/writers/feature_writer.h"
-#include "tools/writers/interface_writer.h"
-#include "tools/writers/missiontext_writer.h"
-#include "tools/writers/placement_writer.h"
-#include "tools/writers/platoon_writer.h"
-#include "tools/writers/sse_writer.h"
 #include "world/mission/ssdef.h"
 #include "world/platoon/platman.h"
 
 namespace {
-
-constexpr char kMission[] = "C2M3";
-constexpr char kLanguage[] = "eng";
 
 // The grid of regions: 18 columns and 11 rows of 16 units from (496, 428); the cell (3, 3) holds
 // the point beyond the second gate where the script sends Dravik, (551.9, 483.5).
@@ -30,11 +20,7 @@ constexpr float kOriginX = 496.0f, kOriginY = 428.0f;
 constexpr int32_t kCols = 18, kRows = 11;
 
 // The script's names and the regions that bear them (column, row).
-struct Site {
-  const char* pszName;
-  int32_t nCol, nRow;
-};
-constexpr Site kSites[] = {
+constexpr VNMKCONTENT_SITE kSites[] = {
     {"SS1b", 5, 8},  {"SS1c", 4, 8},  {"SS2", 6, 6},   {"SS3", 6, 4},
     // The power station: through its door "D" to "SS4A", back out to "SS4B".
     {"SS4", 8, 4},   {"D", 9, 4},     {"SS4A", 10, 4}, {"SS4B", 8, 5},
@@ -49,50 +35,22 @@ constexpr Site kSites[] = {
 constexpr char kShieldItem[] = "c2m3Shield";
 constexpr float kShieldX = 551.0f, kShieldY = 503.0f;
 
-constexpr float kFileUnits = 100.0f;
 constexpr int32_t kSecond = 4800;
 constexpr VNMKCONTENT_COURSE kCourse{kOriginX, kOriginY, kCell, kCols, kRows};
 
 float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
-VNMKCONTENT_POINT SiteCentre(const char* name) {
-  for (const Site& s : kSites)
-    if (std::string(s.pszName) == name) return vnMKCONTENT_CellCentre(kCourse, s.nCol, s.nRow);
-  return {};
-}
+VNMKCONTENT_POINT SiteCentre(const char* name) { return vnMKCONTENT_SitePlace(kCourse, kSites, name); }
 
 // Every cell of the grid kept, the script's named.
-bool WriteNetwork(const std::string& root) {
-  std::vector<VNMKCONTENT_CELL> cells;
-  for (int32_t row = 0; row < kRows; ++row)
-    for (int32_t col = 0; col < kCols; ++col) cells.push_back({col, row, "", 0});
-  for (const Site& s : kSites) {
-    VNMKCONTENT_CELL& cell = cells[static_cast<size_t>(s.nRow * kCols + s.nCol)];
-    cell.name = s.pszName;
-    cell.flags = VNMKCONTENT_NODE_AREA;
-  }
+void AddNetwork(VNMKCONTENT_CONTENT* c) {
   VNWRITE_BSTARNET net;
-  return vnMKCONTENT_AddCourse(&net, kCourse, cells) && vnWRITE_BstarNetwork(root, kMission, net);
-}
-
-bool WritePlacements(const std::string& root) {
-  VNWRITE_PLACEMENTFILE file;
-  file.players = {{"Human", 1, 1}, {"Computer", 2, 0}};
-  return vnWRITE_PlacementFile(root, kMission, file);
+  c->complete = vnMKCONTENT_AddCourse(&net, kCourse, vnMKCONTENT_AllCells(kCourse, kSites));
+  c->network = net;
 }
 
 vnFEATURE_SET Props(const std::string& terrainFolder) {
-  vnFEATURE_SET set;
-  vnMODEL_MATERIAL rock;
-  rock.name = "rock";
-  rock.textures.push_back({1, terrainFolder + "/textures/rock.ppm"});
-  set.materials.push_back(rock);
-  vnFEATURE_GROUP group{vnMODELS_FeatureRock(kShieldItem, 120, 53, 0), {}};
-  vnFEATURE_INSTANCE inst;
-  inst.name = kShieldItem;
-  vnFEATURE_Place(inst, kShieldX * kFileUnits, kShieldY * kFileUnits,
-                  Height(kShieldX, kShieldY) * kFileUnits);
-  group.instances.push_back(inst);
-  set.groups.push_back(group);
+  vnFEATURE_SET set = vnMKCONTENT_RockProps(terrainFolder);
+  vnMKCONTENT_AddRockProp(&set, kShieldItem, kShieldItem, kShieldX, kShieldY, 120, 53);
   return set;
 }
 
@@ -127,8 +85,7 @@ VNMKCONTENT_POINT BoatSpot() {
   return {x, zone.y, Height(x, zone.y)};
 }
 
-bool WriteSequences(const std::string& root) {
-  bool ok = true;
+void AddSequences(VNMKCONTENT_CONTENT* c) {
   const VNMKCONTENT_POINT pad{VNMKCONTENT_DOME_LANDING.x, VNMKCONTENT_DOME_LANDING.y,
                               Height(VNMKCONTENT_DOME_LANDING.x, VNMKCONTENT_DOME_LANDING.y)};
   for (const VNWRITE_SSE& sse :
@@ -136,11 +93,10 @@ bool WriteSequences(const std::string& root) {
         Scene("c2m3_SS4", "SS4"), Scene("c2m3_SS5", "SS5"),
         vnMKCONTENT_RetrievalBoatIn("c2m3_RetIN", vnMKCONTENT_Vector(BoatSpot()), 0.0f, 1.0f),
         vnMKCONTENT_RetrievalBoatOut("c2m3_RetOUT", vnMKCONTENT_Vector(BoatSpot()), 1.0f, 0.0f)})
-    ok = ok && vnMKCONTENT_WriteSequence(root, "EXPORT/SSE/c2m3/" + sse.name + ".SSE", sse);
-  return ok;
+    c->sequences.push_back({"EXPORT/SSE/c2m3/" + sse.name + ".SSE", sse});
 }
 
-bool WriteText(const std::string& root) {
+void AddText(VNMKCONTENT_CONTENT* c) {
   VNWRITE_MISSIONTEXT t;
   t.sections = {{{"Switch the power on.", "Send a volunteer to the shield button."},
                  {"A shield dome covers the enemy's depot.", "",
@@ -148,19 +104,23 @@ bool WriteText(const std::string& root) {
                  {"The depot is gone."},
                  {"A shield dome hides the enemy's depot."},
                  {"0600 hours"}}};
-  VNWRITE_INTERFACEFILE face;
-  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
-         vnWRITE_InterfaceFile(root, kMission, face);
+  c->text = t;
 }
 
-bool WritePlatoon(const std::string& root) {
-  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
-  platoon.name = "Shield Dome";
-  platoon.currentLevel = kMission;
-  // The campaign's missions take no specialists along.
-  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
-    platoon.units[slot].reset();
-  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+void AddPlatoon(VNMKCONTENT_CONTENT* c) {
+  VNWRITE_PLATOON platoon = vnMKCONTENT_CampaignPlatoon("Shield Dome", "C2M3");
+  c->platoon = platoon;
+}
+
+VNMKCONTENT_CONTENT Content() {
+  VNMKCONTENT_CONTENT c;
+  c.face.emplace();
+  AddNetwork(&c);
+  c.placements = vnMKCONTENT_PlainPlayers();
+  AddSequences(&c);
+  AddText(&c);
+  AddPlatoon(&c);
+  return c;
 }
 
 }  // namespace
@@ -183,12 +143,4 @@ void vnMKCONTENT_DomeLines(std::map<int, std::string>* lines) {
   (*lines)[793] = "Dravik has fallen.";
 }
 
-bool vnMKCONTENT_DomeMission(const std::string& root) {
-  const vnFEATURE_SET props = Props(std::string("EXPORT/Terrain/") + kMission);
-  const bool ok =
-      vnMKCONTENT_MissionTerrain(root, kMission, false, VNMKCONTENT_DOME_CELL, &props) &&
-      WriteNetwork(root) && WritePlacements(root) && WriteSequences(root) && WriteText(root) &&
-      WritePlatoon(root);
-  if (!ok) PLAT_Trace("vnMKCONTENT_DomeMission: %s could not be written\n", kMission);
-  return ok;
-}
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M3{.code = "C2M3", .ground = {.cell = VNMKCONTENT_DOME_CELL, .props = Props}, .content = Content};

@@ -5,20 +5,12 @@
 #include <vector>
 
 #include "missions/control/sequences/sequences.h"
-#include "platform/trace.h"
 #include "tools/mkcontent/missioncontent.h"
+#include "tools/mkcontent/missionrow.h"
 #include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
-#include "tools/mkcontent/terrain.h"
 #include "tools/models/terrain.h"
-#include "tools/writers/bstar_writer.h"
-#include "tools/writers/bughole_writer.h"
-#include "tools/writers/interface_writer.h"
-#include "tools/writers/missiontext_writer.h"
-#include "tools/writers/placement_writer.h"
-#include "tools/writers/platoon_writer.h"
-#include "tools/writers/sse_writer.h"
 #include "world/platoon/platman.h"
 #include "world/unittype/unittype.h"
 
@@ -27,7 +19,6 @@ namespace {
 using namespace vnsse;
 
 constexpr char kMission[] = "C1M6";
-constexpr char kLanguage[] = "eng";
 
 // The grid of regions over the north-east: 8 columns and 13 rows of 24 units from (880, 900).
 constexpr VNMKCONTENT_COURSE kCourse{.x = 880.0f, .y = 900.0f, .cell = 24.0f, .cols = 8, .rows = 13};
@@ -54,7 +45,7 @@ constexpr float kWalls[][2] = {{1060.0f, 1110.0f}, {1076.0f, 1110.0f}};
 float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
 VNMKCONTENT_POINT SiteCentre(const char* name) { return vnMKCONTENT_SitePlace(kCourse, kSites, name); }
 
-bool WriteNetwork(const std::string& root) {
+void AddNetwork(VNMKCONTENT_CONTENT* c) {
   VNWRITE_BSTARNET net = vnMKCONTENT_SiteGrid(kCourse, kSites);
   for (const Hole& h : kHoles) {
     const int32_t id = static_cast<int32_t>(net.nodes.size()) + 1000;
@@ -62,11 +53,10 @@ bool WriteNetwork(const std::string& root) {
                          .z = Height(h.fX, h.fY), .radius = 3, .bValue = 0, .name = h.pszName,
                          .features = {}});
   }
-  return vnWRITE_BstarNetwork(root, kMission, net);
+  c->network = net;
 }
 
-bool WriteHoles(const std::string& root) {
-  bool ok = true;
+void AddHoles(VNMKCONTENT_CONTENT* c) {
   for (const Hole& h : kHoles) {
     VNWRITE_BUGHOLEFILE file;
     file.comments = {"a hole the fort mission wakes by its wave"};
@@ -75,22 +65,18 @@ bool WriteHoles(const std::string& root) {
     file.wave = h.nWave;
     file.centreBugs = 1;
     file.totalBugs = 2;
-    ok = ok && vnWRITE_BugHoleFile(root, kMission, h.pszName, file);
+    c->holes.push_back({h.pszName, file});
   }
-  return ok;
 }
 
-bool WritePlacements(const std::string& root) {
+void AddPlacements(VNMKCONTENT_CONTENT* c) {
   constexpr uint32_t kHuman = 1, kComputer = 2;
-  VNWRITE_PLACEMENTFILE file;
-  file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
+  VNWRITE_PLACEMENTFILE file = vnMKCONTENT_PlainPlayers();
   for (const auto& at : kWalls)
-    file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_PE_FORTWALL)->pszName, kHuman,
-                          {at[0], at[1], Height(at[0], at[1])}, {0.0f, 1.0f, 0.0f}, ""});
-  const SPW_VECTOR& c = VNMKCONTENT_FORT_CHARIOT;
-  file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_CHARIOT)->pszName, kComputer,
-                        {c.x, c.y, Height(c.x, c.y)}, {1.0f, 0.0f, 0.0f}, ""});
-  return vnWRITE_PlacementFile(root, kMission, file);
+    file.units.push_back(vnMKCONTENT_PlacedUnit(VN_UNIT_TYPE_PE_FORTWALL, kHuman, at[0], at[1], {0.0f, 1.0f, 0.0f}));
+  const SPW_VECTOR& chariot = VNMKCONTENT_FORT_CHARIOT;
+  file.units.push_back(vnMKCONTENT_PlacedUnit(VN_UNIT_TYPE_BUG_CHARIOT, kComputer, chariot.x, chariot.y, {1.0f, 0.0f, 0.0f}));
+  c->placements = file;
 }
 
 // The pod by the landing and the fort's door at "D".
@@ -131,18 +117,15 @@ VNMKCONTENT_POINT BoatSpot() {
   return {x, zone.y, Height(x, zone.y)};
 }
 
-bool WriteSequences(const std::string& root) {
-  bool ok = true;
+void AddSequences(VNMKCONTENT_CONTENT* c) {
   for (const VNWRITE_SSE& sse :
        {Initialize(), vnMKCONTENT_DropShipSequence("c1m6sDROP", Pad(), true), FortScene(), ColonelScene(),
         vnMKCONTENT_BoatInSequence("c1m6RET_IN", BoatSpot()),
         vnMKCONTENT_BoatOutSequence("c1m6RET_OUT", BoatSpot())})
-    ok = ok && vnMKCONTENT_WriteSequence(
-                   root, std::string("EXPORT/SSE/") + kMission + "/" + sse.name + ".SSE", sse);
-  return ok;
+    c->sequences.push_back({std::string("EXPORT/SSE/") + kMission + "/" + sse.name + ".SSE", sse});
 }
 
-bool WriteText(const std::string& root) {
+void AddText(VNMKCONTENT_CONTENT* c) {
   VNWRITE_MISSIONTEXT t;
   t.sections = {{{"Capture a chariot bug if you can.", "Bring the colonel into the fort."},
                  {"A colonel holds out by the old fort.", "",
@@ -150,26 +133,24 @@ bool WriteText(const std::string& root) {
                  {"The colonel is safe."},
                  {"An old fort, and a colonel holding out beside it."},
                  {"1400 hours"}}};
-  VNWRITE_INTERFACEFILE face;
-  face.bugs = {"VN_UNIT_TYPE_BUG_CHARIOT", "VN_UNIT_TYPE_BUG_WARRIOR"};
-  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
-         vnWRITE_InterfaceFile(root, kMission, face);
+  c->text = t;
 }
 
 // The demo platoon, no specialists; the first squad's second soldier carries a capture gun.
-bool WritePlatoon(const std::string& root) {
+void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   constexpr size_t kWeapon = 3;
   constexpr size_t kCatcher = VNPLATOON_FIRST_FIELDED + 1;
-  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
-  platoon.name = "Sand Wall";
-  platoon.currentLevel = kMission;
-  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
-    platoon.units[slot].reset();
+  VNWRITE_PLATOON platoon = vnMKCONTENT_CampaignPlatoon("Sand Wall", "C1M6");
   if (auto& soldier = platoon.units[kCatcher]) {
     soldier->types[kWeapon] = "VN_UNIT_TYPE_WEAPON_SPECIMENCAPTURE_0";
     soldier->types[kWeapon + 1] = "VN_UNIT_TYPE_WEAPON_LIGHTRIFLE_0";  // "W" swaps the two
   }
-  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+  c->platoon = platoon;
+}
+
+void AddInterface(VNMKCONTENT_CONTENT* c) {
+  c->face.emplace();
+  c->face->bugs = {"VN_UNIT_TYPE_BUG_CHARIOT", "VN_UNIT_TYPE_BUG_WARRIOR"};
 }
 
 }  // namespace
@@ -188,11 +169,4 @@ void vnMKCONTENT_FortLines(std::map<int, std::string>* lines) {
   (*lines)[903] = "Command: The fort lies north. Secure the landing first.";
 }
 
-bool vnMKCONTENT_FortMission(const std::string& root) {
-  const bool ok =
-      vnMKCONTENT_MissionTerrain(root, kMission, false, VNMKCONTENT_FORT_CELL) &&
-      WriteNetwork(root) && WriteHoles(root) && WritePlacements(root) && WriteSequences(root) &&
-      WriteText(root) && WritePlatoon(root);
-  if (!ok) PLAT_Trace("vnMKCONTENT_FortMission: %s could not be written\n", kMission);
-  return ok;
-}
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M6{.code = "C1M6", .ground = {.cell = VNMKCONTENT_FORT_CELL}, .parts = {AddInterface, AddNetwork, AddHoles, AddPlacements, AddSequences, AddText, AddPlatoon}};

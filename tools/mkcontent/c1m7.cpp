@@ -5,19 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/trace.h"
 #include "tools/mkcontent/missioncontent.h"
+#include "tools/mkcontent/missionrow.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
-#include "tools/mkcontent/terrain.h"
 #include "tools/models/models.h"
 #include "tools/models/terrain.h"
-#include "tools/writers/interface_writer.h"
-#include "tools/writers/missiontext_writer.h"
-#include "tools/writers/placement_writer.h"
-#include "tools/writers/platoon_writer.h"
-#include "tools/writers/file_writer.h"
 #include "tools/writers/ppm_writer.h"
 #include "world/platoon/platman.h"
 #include "world/unittype/unittype.h"
@@ -27,7 +20,6 @@ namespace {
 using namespace vnsse;
 
 constexpr char kMission[] = "C1M7";
-constexpr char kLanguage[] = "eng";
 
 // The grid: 19 columns and 20 rows of 24 units from (800, 800), to the haul's exit.
 constexpr VNMKCONTENT_COURSE kCourse{.x = 800.0f, .y = 800.0f, .cell = 24.0f, .cols = 19, .rows = 20};
@@ -58,29 +50,16 @@ constexpr Person kPeople[] = {
 // Two spit bugs by the squad, one within each scan circle.
 constexpr float kSpitters[][2] = {{840.0f, 1222.0f}, {940.0f, 1232.0f}};
 
-float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
 
-std::string LabelFile(const char* label) {
-  return std::string("missions/") + kMission + "/" + label + ".txt";
-}
-
-bool WritePlacements(const std::string& root) {
+void AddPlacements(VNMKCONTENT_CONTENT* c) {
   constexpr uint32_t kHuman = 1, kComputer = 2;
-  VNWRITE_PLACEMENTFILE file;
-  file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
-  bool ok = true;
-  for (const Person& p : kPeople) {
-    file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_TERRAN_ZR_0)->pszName, kHuman,
-                          {p.x, p.y, Height(p.x, p.y)}, {0.0f, 1.0f, 0.0f}, LabelFile(p.label)});
-    std::string text;
-    ok = ok && vnWRITE_PlacementBlockText({p.label, {{"Label", p.label}}}, &text) &&
-         vnWRITE_WholeFile("vnMKCONTENT_HaulMission", root + "/" + LabelFile(p.label), text.data(),
-                           text.size());
-  }
+  VNWRITE_PLACEMENTFILE file = vnMKCONTENT_PlainPlayers();
+  for (const Person& p : kPeople)
+    file.units.push_back(vnMKCONTENT_PlacedUnit(VN_UNIT_TYPE_TERRAN_ZR_0, kHuman, p.x, p.y, {0.0f, 1.0f, 0.0f},
+                                                vnMKCONTENT_AddLabel(c, kMission, std::string(p.label) + ".txt", p.label)));
   for (const auto& at : kSpitters)
-    file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_SPITBUG)->pszName, kComputer,
-                          {at[0], at[1], Height(at[0], at[1])}, {0.0f, -1.0f, 0.0f}, ""});
-  return ok && vnWRITE_PlacementFile(root, kMission, file);
+    file.units.push_back(vnMKCONTENT_PlacedUnit(VN_UNIT_TYPE_BUG_SPITBUG, kComputer, at[0], at[1], {0.0f, -1.0f, 0.0f}));
+  c->placements = file;
 }
 
 VNMKCONTENT_POINT SiteCentre(const char* name) { return vnMKCONTENT_SitePlace(kCourse, kSites, name); }
@@ -102,15 +81,12 @@ VNWRITE_SSE RescueScene() {
                                  {When(0, {Task("SSC1M7SS6", "Rescue")})})}};
 }
 
-bool WriteSequences(const std::string& root) {
-  bool ok = true;
+void AddSequences(VNMKCONTENT_CONTENT* c) {
   for (const VNWRITE_SSE& sse : {Init(), WallScene(), RescueScene()})
-    ok = ok && vnMKCONTENT_WriteSequence(
-                   root, std::string("EXPORT/SSE/") + kMission + "/" + sse.name + ".SSE", sse);
-  return ok;
+    c->sequences.push_back({std::string("EXPORT/SSE/") + kMission + "/" + sse.name + ".SSE", sse});
 }
 
-bool WriteText(const std::string& root) {
+void AddText(VNMKCONTENT_CONTENT* c) {
   VNWRITE_MISSIONTEXT t;
   t.sections = {{{"Find Ensign Marenko.", "Relieve Sergeant Vollo's squad and its catch."},
                  {"A squad hauls a captured Cortex out of the caves.", "",
@@ -118,23 +94,15 @@ bool WriteText(const std::string& root) {
                  {"The Cortex is out."},
                  {"Deep in the caves a squad drags its catch to the light."},
                  {"0300 hours"}}};
-  VNWRITE_INTERFACEFILE face;
-  face.bugs = {"VN_UNIT_TYPE_BUG_SPITBUG"};
-  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
-         vnWRITE_InterfaceFile(root, kMission, face);
+  c->text = t;
 }
 
-bool WritePlatoon(const std::string& root) {
-  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
-  platoon.name = "Below";
-  platoon.currentLevel = kMission;
-  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
-    platoon.units[slot].reset();
-  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+void AddPlatoon(VNMKCONTENT_CONTENT* c) {
+  c->platoon = vnMKCONTENT_CampaignPlatoon("Below", kMission);
 }
 
 // The rope: pale hemp with a darker twist across it, opaque, so that a drawn rope shows.
-bool WriteRope(const std::string& root) {
+VNMKCONTENT_IMAGE Rope() {
   vnPPM_IMAGE image;
   image.kind = 7;
   image.width = image.height = 16;
@@ -145,10 +113,20 @@ bool WriteRope(const std::string& root) {
       image.pixels.insert(image.pixels.end(), {grey, static_cast<uint8_t>(grey - 20),
                                                static_cast<uint8_t>(grey - 60), 255});
     }
-  const std::string file = root + "/sprites/effects/rope.ppm";
-  return PLAT_MakeDirectory((root + "/sprites").c_str()) &&
-         PLAT_MakeDirectory((root + "/sprites/effects").c_str()) && vnWRITE_PPMFile(file, image) &&
-         vnWRITE_PPMFile(vnPPM_LowDetailPath(file), vnPPM_Halved(image));
+  return {"sprites/effects/rope.ppm", image};
+}
+
+VNMKCONTENT_CONTENT Content() {
+  VNMKCONTENT_CONTENT c;
+  c.face.emplace();
+  c.face->bugs = {"VN_UNIT_TYPE_BUG_SPITBUG"};
+  c.network = vnMKCONTENT_SiteGrid(kCourse, kSites);
+  AddPlacements(&c);
+  AddSequences(&c);
+  AddText(&c);
+  AddPlatoon(&c);
+  c.images = {Rope()};
+  return c;
 }
 
 }  // namespace
@@ -190,11 +168,4 @@ void vnMKCONTENT_HaulLines(std::map<int, std::string>* lines) {
   (*lines)[919] = "Pilot: Boat inbound. Light the flares.";
 }
 
-bool vnMKCONTENT_HaulMission(const std::string& root) {
-  const bool ok = vnMKCONTENT_MissionTerrain(root, kMission, false, VNMKCONTENT_HAUL_CELL) &&
-                  vnWRITE_BstarNetwork(root, kMission, vnMKCONTENT_SiteGrid(kCourse, kSites)) &&
-                  WritePlacements(root) && WriteSequences(root) && WriteText(root) &&
-                  WritePlatoon(root) && WriteRope(root);
-  if (!ok) PLAT_Trace("vnMKCONTENT_HaulMission: %s could not be written\n", kMission);
-  return ok;
-}
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M7{.code = "C1M7", .ground = {.cell = VNMKCONTENT_HAUL_CELL}, .content = Content};

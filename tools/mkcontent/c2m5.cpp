@@ -1,26 +1,17 @@
 #include "tools/mkcontent/labmission.h"
 
-#include "platform/files.h"
-#include "platform/trace.h"
 #include "tools/mkcontent/missioncontent.h"
+#include "tools/mkcontent/missionrow.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
-#include "tools/mkcontent/terrain.h"
 #include "tools/models/terrain.h"
 #include "tools/writers/b2d_writer.h"
-#include "tools/writers/interface_writer.h"
-#include "tools/writers/missiontext_writer.h"
-#include "tools/writers/placement_writer.h"
-#include "tools/writers/platoon_writer.h"
-#include "tools/writers/sse_writer.h"
 #include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
 
 namespace {
 
-constexpr char kMission[] = "C2M5";
-constexpr char kLanguage[] = "eng";
 constexpr int kCellSize = 1000;  // file units a terrain cell: 1,280 units a side
 
 // 8 by 8 regions of 16 units from (480, 720): the group's place (521.6, 769.1) lies in "SS3";
@@ -28,44 +19,26 @@ constexpr int kCellSize = 1000;  // file units a terrain cell: 1,280 units a sid
 constexpr int32_t kCols = 8, kRows = 8;
 constexpr VNMKCONTENT_COURSE kCourse{480.0f, 720.0f, 16.0f, kCols, kRows, 1400};
 
-struct Site {
-  const char* pszName;
-  int32_t nCol, nRow;
-};
-constexpr Site kSites[] = {{"SS2", 4, 5},  {"SS3", 2, 3},  {"SS4", 5, 2}, {"SS5", 6, 1},
+constexpr VNMKCONTENT_SITE kSites[] = {{"SS2", 4, 5},  {"SS3", 2, 3},  {"SS4", 5, 2}, {"SS5", 6, 1},
                            {"SWB3", 0, 7}, {"SWB4", 7, 7}, {"RZone", 7, 4}};
 constexpr float kPadX = 560.0f, kPadY = 830.0f;
 // The plasma bug stands well away from the course.
 constexpr float kBugX = 1200.0f, kBugY = 1200.0f;
 constexpr int32_t kSecond = 4800;
 
-VNMKCONTENT_POINT SiteCentre(const char* name) {
-  for (const Site& s : kSites)
-    if (std::string(s.pszName) == name) return vnMKCONTENT_CellCentre(kCourse, s.nCol, s.nRow);
-  return {};
-}
+VNMKCONTENT_POINT SiteCentre(const char* name) { return vnMKCONTENT_SitePlace(kCourse, kSites, name); }
 VNMKCONTENT_POINT Ground(float x, float y) { return {x, y, vnMODELS_TerrainHeight(x, y)}; }
 
-bool WriteNetwork(const std::string& root) {
-  std::vector<VNMKCONTENT_CELL> cells;
-  for (int32_t row = 0; row < kRows; ++row)
-    for (int32_t col = 0; col < kCols; ++col) cells.push_back({col, row, "", 0});
-  for (const Site& s : kSites) {
-    VNMKCONTENT_CELL& cell = cells[static_cast<size_t>(s.nRow * kCols + s.nCol)];
-    cell.name = s.pszName;
-    cell.flags = VNMKCONTENT_NODE_AREA;
-  }
+void AddNetwork(VNMKCONTENT_CONTENT* c) {
   VNWRITE_BSTARNET net;
-  return vnMKCONTENT_AddCourse(&net, kCourse, cells) && vnWRITE_BstarNetwork(root, kMission, net);
+  c->complete = vnMKCONTENT_AddCourse(&net, kCourse, vnMKCONTENT_AllCells(kCourse, kSites));
+  c->network = net;
 }
 
-bool WritePlacements(const std::string& root) {
-  VNWRITE_PLACEMENTFILE file;
-  file.players = {{"Human", 1, 1}, {"Computer", 2, 0}};
-  const VNMKCONTENT_POINT bug = Ground(kBugX, kBugY);
-  file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_PLASMA)->pszName, 2,
-                        {bug.x, bug.y, bug.z}, {-1.0f, 0.0f, 0.0f}, ""});
-  return vnWRITE_PlacementFile(root, kMission, file);
+void AddPlacements(VNMKCONTENT_CONTENT* c) {
+  VNWRITE_PLACEMENTFILE file = vnMKCONTENT_PlainPlayers();
+  file.units.push_back(vnMKCONTENT_PlacedUnit(VN_UNIT_TYPE_BUG_PLASMA, 2, kBugX, kBugY, {-1.0f, 0.0f, 0.0f}));
+  c->placements = file;
 }
 
 VNWRITE_SSE_COMPONENT Still(const char* name, const VNMKCONTENT_POINT& at,
@@ -90,31 +63,28 @@ VNMKCONTENT_POINT BoatSpot() {
   return Ground(zone.x + 2.0f * kCourse.cell, zone.y);
 }
 
-bool WriteSequences(const std::string& root) {
-  bool ok = true;
+void AddSequences(VNMKCONTENT_CONTENT* c) {
   for (const VNWRITE_SSE& sse :
        {Initialise(), vnMKCONTENT_DropShipLanding("c2m5_DropShip", vnMKCONTENT_Vector(Ground(kPadX, kPadY)), 80.0f, true),
         Scene("c2m5_SS2", "SS2"), Scene("c2m5_SS4", "SS4"), Scene("c2m5_SS5", "SS5"),
         Scene("c2m5_SS6", "SS5"), Scene("c2m5_SS6B", "SS5"),
         vnMKCONTENT_RetrievalBoatIn("c2m5_RetIN", vnMKCONTENT_Vector(BoatSpot()), 0.0f, 1.0f),
         vnMKCONTENT_RetrievalBoatOut("c2m5_RetOUT", vnMKCONTENT_Vector(BoatSpot()), 1.0f, 0.0f)})
-    ok = ok && vnMKCONTENT_WriteSequence(root, "EXPORT/SSE/c2m5/" + sse.name + ".SSE", sse);
-  return ok;
+    c->sequences.push_back({"EXPORT/SSE/c2m5/" + sse.name + ".SSE", sse});
 }
 
 // The game-over pictures the script keeps: one grey frame.
-bool WriteGameOver(const std::string& root) {
+vnB2D_FILE GameOver() {
   vnPPM_IMAGE image;
   image.width = image.height = 4;
   image.pixels.assign(4 * 4 * 3, 96);
   vnB2D_FILE file;
   file.textures.push_back({"gameover.ppm", 0, image});
   file.sets.push_back({"GameOver", {0, 0}, {{"Over", 0, 0, 0, 0, 4, 4, 0.0f, 0.0f, 1.0f, 1.0f}}});
-  const std::string folder = root + "/missions/C1M2/2d";
-  return PLAT_MakeDirectory(folder.c_str()) && vnWRITE_B2DFile(folder + "/c1m2.b2d", file);
+  return file;
 }
 
-bool WriteText(const std::string& root) {
+void AddText(VNMKCONTENT_CONTENT* c) {
   VNWRITE_MISSIONTEXT t;
   t.sections = {{{"Meet Major Dravik's group.", "Take Dravik to the laboratory."},
                  {"A laboratory on the glacier must not fall to the bugs.", "",
@@ -122,19 +92,25 @@ bool WriteText(const std::string& root) {
                  {"The laboratory is gone."},
                  {"On the glacier a laboratory waits for Major Dravik."},
                  {"0800 hours"}}};
-  VNWRITE_INTERFACEFILE face;
-  face.bugs = {"VN_UNIT_TYPE_BUG_PLASMA", "VN_UNIT_TYPE_BUG_WARRIOR"};
-  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
-         vnWRITE_InterfaceFile(root, kMission, face);
+  c->text = t;
 }
 
-bool WritePlatoon(const std::string& root) {
-  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
-  platoon.name = "Laboratory";
-  platoon.currentLevel = kMission;
-  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
-    platoon.units[slot].reset();
-  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+void AddPlatoon(VNMKCONTENT_CONTENT* c) {
+  c->platoon = vnMKCONTENT_CampaignPlatoon("Laboratory", "C2M5");
+}
+
+VNMKCONTENT_CONTENT Content() {
+  VNMKCONTENT_CONTENT c;
+  c.face.emplace();
+  c.face->bugs = {"VN_UNIT_TYPE_BUG_PLASMA", "VN_UNIT_TYPE_BUG_WARRIOR"};
+  AddNetwork(&c);
+  AddPlacements(&c);
+  AddSequences(&c);
+  // The game-over pictures the script keeps stand in the landing's folder.
+  c.pictures = {{"missions/C1M2/2d/c1m2.b2d", GameOver()}};
+  AddText(&c);
+  AddPlatoon(&c);
+  return c;
 }
 
 }  // namespace
@@ -160,10 +136,4 @@ void vnMKCONTENT_LabLines(std::map<int, std::string>* lines) {
   (*lines)[793] = "Dravik has fallen.";
 }
 
-bool vnMKCONTENT_LabMission(const std::string& root) {
-  const bool ok = vnMKCONTENT_MissionTerrain(root, kMission, false, kCellSize) &&
-                  WriteNetwork(root) && WritePlacements(root) && WriteSequences(root) &&
-                  WriteGameOver(root) && WriteText(root) && WritePlatoon(root);
-  if (!ok) PLAT_Trace("vnMKCONTENT_LabMission: %s could not be written\n", kMission);
-  return ok;
-}
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M5{.code = "C2M5", .ground = {.cell = kCellSize}, .content = Content};

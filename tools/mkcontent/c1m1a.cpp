@@ -1,9 +1,7 @@
 #include "tools/mkcontent/drillcourse.h"
 
-#include "platform/trace.h"
+#include "tools/mkcontent/missionrow.h"
 #include "tools/models/playobjects.h"
-#include "tools/writers/file_writer.h"
-#include "tools/writers/interface_writer.h"
 #include "world/unittype/unittype.h"
 
 namespace {
@@ -96,16 +94,19 @@ void vnMKCONTENT_DrillCourseLines(std::map<int, std::string>* lines) {
 
 vnMODEL vnMKCONTENT_DrillCourseCage() { return vnMODELS_Door("c1m1_bugcage", kCageTicks); }
 
-bool vnMKCONTENT_DrillCourse(const std::string& root) {
-  VNWRITE_PLACEBLOCK kasden{"kasden", {{"Label", "Kasden"}}};
-  std::string kasdenText;
-  VNWRITE_INTERFACEFILE briefing;
-  briefing.bugs = {vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_WORKER)->pszName};
-  const bool ok =
-      vnWRITE_PlacementBlockText(kasden, &kasdenText) &&
-      vnWRITE_WholeFile("vnMKCONTENT_DrillCourse", root + "/" + VNMKCONTENT_DRILL_KASDEN_FILE,
-                        kasdenText.data(), kasdenText.size()) &&
-      vnWRITE_InterfaceFile(root, VNMKCONTENT_DRILL_MISSION, briefing);
-  if (!ok) PLAT_Trace("vnMKCONTENT_DrillCourse: %s could not be written\n", VNMKCONTENT_DRILL_MISSION);
-  return ok;
+namespace {
+
+// The first mission's ground, network and placements are the demo tree's own (terrain.h,
+// network.h, placements.h); its row adds the instructor's label and the briefing's bugs.
+VNMKCONTENT_CONTENT Content() {
+  VNMKCONTENT_CONTENT c;
+  c.commandFiles.push_back({"kasden.txt", {"kasden", {{"Label", "Kasden"}}}});
+  c.face.emplace();
+  c.face->bugs = {vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_WORKER)->pszName};
+  return c;
 }
+
+}  // namespace
+
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C1M1A{
+    .code = VNMKCONTENT_DRILL_MISSION, .ground = {.write = false}, .content = Content};

@@ -1,23 +1,15 @@
 #include "tools/mkcontent/outpostmission.h"
 
-#include "platform/trace.h"
 #include "tools/mkcontent/missioncontent.h"
+#include "tools/mkcontent/missionrow.h"
 #include "tools/mkcontent/network.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
-#include "tools/mkcontent/terrain.h"
 #include "tools/models/features.h"
 #include "tools/models/models.h"
 #include "tools/models/props.h"
 #include "tools/models/terrain.h"
-#include "tools/writers/bstar_writer.h"
-#include "tools/writers/bughole_writer.h"
 #include "tools/writers/feature_writer.h"
-#include "tools/writers/interface_writer.h"
-#include "tools/writers/missiontext_writer.h"
-#include "tools/writers/placement_writer.h"
-#include "tools/writers/platoon_writer.h"
-#include "tools/writers/sse_writer.h"
 #include "world/platoon/platman.h"
 #include "world/unitman/unitman.h"
 #include "world/unittype/unittype.h"
@@ -26,8 +18,6 @@ namespace {
 
 using namespace vnsse;
 
-constexpr char kMission[] = "C2M1";
-constexpr char kLanguage[] = "eng";
 constexpr int kCellSize = 1000;  // file units a terrain cell: 1,280 units a side
 
 // 9 columns and 16 rows of 16 units from (184, 848): the ice points lie in row 0 and 1, the point
@@ -37,14 +27,10 @@ constexpr VNMKCONTENT_COURSE kCourse{184.0f, 848.0f, 16.0f, kCols, kRows};
 constexpr int32_t kGateRow = 5, kDoorRow = 12, kPodRow = 13, kBaseRow = 14;
 constexpr int32_t kDoorCol = 1;  // the base's door by the point Dravik is sent to
 
-struct Site {
-  const char* pszName;
-  int32_t nCol, nRow;
-};
 // The script's names: the landing's "SS2", the gate areas before the gates' row, the gates' nodes
 // across it, the yard with the bridges' areas and the retrieval zone, the base's door "SS3", the
 // pod's "D" and the band "BASE" inside; "B1" and "B2" stand for the bridges.
-constexpr Site kSites[] = {
+constexpr VNMKCONTENT_SITE kSites[] = {
     {"B1", 0, 2},    {"SS2", 4, 3},   {"B2", 8, 2},
     {"SS11", 1, 4},  {"SS12", 4, 4},  {"SS13", 7, 4},
     {"D1L", 0, kGateRow}, {"Door1", 1, kGateRow}, {"D1R", 2, kGateRow},
@@ -78,30 +64,25 @@ constexpr int32_t kHoles = 12;
 constexpr float kHoleX = 900.0f, kHoleY0 = 860.0f, kHoleStep = 20.0f;
 constexpr float kTwin80X = 1000.0f, kTwin80Y = 1000.0f;
 constexpr float kPadX = 224.0f, kPadY = 872.0f;  // west of the ice, clear of the areas
-constexpr float kFileUnits = 100.0f;
 
 float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
 VNMKCONTENT_POINT Ground(float x, float y) { return {x, y, Height(x, y)}; }
-VNMKCONTENT_POINT SiteCentre(const char* name) {
-  for (const Site& s : kSites)
-    if (std::string(s.pszName) == name) return vnMKCONTENT_CellCentre(kCourse, s.nCol, s.nRow);
-  return {};
-}
+VNMKCONTENT_POINT SiteCentre(const char* name) { return vnMKCONTENT_SitePlace(kCourse, kSites, name); }
 
 // Every cell but the base's wall: the door "SS3" and the pod's "D" are its only way in.
-bool WriteNetwork(const std::string& root) {
+void AddNetwork(VNMKCONTENT_CONTENT* c) {
   std::vector<VNMKCONTENT_CELL> cells;
   for (int32_t row = 0; row < kRows; ++row)
     for (int32_t col = 0; col < kCols; ++col) {
       if ((row == kDoorRow || row == kPodRow) && col != kDoorCol) continue;
       VNMKCONTENT_CELL cell{col, row, "", 0};
-      for (const Site& s : kSites)
-        if (s.nCol == col && s.nRow == row) cell = {col, row, s.pszName, VNMKCONTENT_NODE_AREA};
+      for (const VNMKCONTENT_SITE& s : kSites)
+        if (s.col == col && s.row == row) cell = {col, row, s.name, VNMKCONTENT_NODE_AREA};
       if (row == kBaseRow) cell = {col, row, "BASE", VNMKCONTENT_NODE_AREA};
       cells.push_back(cell);
     }
   VNWRITE_BSTARNET net;
-  if (!vnMKCONTENT_AddCourse(&net, kCourse, cells)) return false;
+  c->complete = c->complete && vnMKCONTENT_AddCourse(&net, kCourse, cells);
   for (int32_t k = 0; k < kHoles; ++k) {
     const float y = kHoleY0 + kHoleStep * static_cast<float>(k);
     const int32_t id = static_cast<int32_t>(net.nodes.size()) + 5000;
@@ -109,11 +90,10 @@ bool WriteNetwork(const std::string& root) {
                          .z = Height(kHoleX, y), .radius = 3, .bValue = 0,
                          .name = "Hole" + std::to_string(k + 1), .features = {}});
   }
-  return vnWRITE_BstarNetwork(root, kMission, net);
+  c->network = net;
 }
 
-bool WriteHoles(const std::string& root) {
-  bool ok = true;
+void AddHoles(VNMKCONTENT_CONTENT* c) {
   for (int32_t k = 1; k <= kHoles; ++k) {
     VNWRITE_BUGHOLEFILE file;
     file.comments = {"a hole the outpost's waves wake by its id"};
@@ -122,37 +102,26 @@ bool WriteHoles(const std::string& root) {
     file.wave = k;
     file.centreBugs = 1;
     file.totalBugs = 2;
-    ok = ok && vnWRITE_BugHoleFile(root, kMission, "Hole" + std::to_string(k), file);
+    c->holes.push_back({"Hole" + std::to_string(k), file});
   }
-  return ok;
 }
 
-bool WritePlacements(const std::string& root) {
+void AddPlacements(VNMKCONTENT_CONTENT* c) {
   constexpr uint32_t kHuman = 1, kComputer = 2;
-  VNWRITE_PLACEMENTFILE file;
-  file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
+  VNWRITE_PLACEMENTFILE file = vnMKCONTENT_PlainPlayers();
   for (const auto& at : kIcePoints)
-    file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_PE_SNOW_MOUND)->pszName, kComputer,
-                          {at[0], at[1], Height(at[0], at[1])}, {0.0f, 1.0f, 0.0f}, ""});
-  file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_WEAPON_TWIN80)->pszName, kHuman,
-                        {kTwin80X, kTwin80Y, Height(kTwin80X, kTwin80Y)}, {0.0f, 1.0f, 0.0f}, ""});
-  return vnWRITE_PlacementFile(root, kMission, file);
+    file.units.push_back(vnMKCONTENT_PlacedUnit(VN_UNIT_TYPE_PE_SNOW_MOUND, kComputer, at[0], at[1], {0.0f, 1.0f, 0.0f}));
+  file.units.push_back(vnMKCONTENT_PlacedUnit(VN_UNIT_TYPE_WEAPON_TWIN80, kHuman, kTwin80X, kTwin80Y, {0.0f, 1.0f, 0.0f}));
+  c->placements = file;
 }
 
 // The scene items, small rocks by name: the ice blocks by the ice, the bridges by their areas,
 // the wrecked gates by their doors, the alarm by the base, the buildings in rows south of it.
 vnFEATURE_SET Props(const std::string& terrainFolder) {
-  vnFEATURE_SET set;
-  vnMODEL_MATERIAL rock;
-  rock.name = "rock";
-  rock.textures.push_back({1, terrainFolder + "/textures/rock.ppm"});
-  set.materials.push_back(rock);
+  vnFEATURE_SET set = vnMKCONTENT_RockProps(terrainFolder);
   vnFEATURE_GROUP group{vnMODELS_FeatureRock("c2m1Item", 60, 71, 0), {}};
   const auto place = [&group](const std::string& name, float x, float y) {
-    vnFEATURE_INSTANCE inst;
-    inst.name = name;
-    vnFEATURE_Place(inst, x * kFileUnits, y * kFileUnits, Height(x, y) * kFileUnits);
-    group.instances.push_back(inst);
+    group.instances.push_back(vnMKCONTENT_PropAt(name, x, y));
   };
   for (size_t k = 0; k < std::size(kIceBlocks); ++k) {
     const auto& p = kIcePoints[k % 3];
@@ -177,12 +146,7 @@ vnFEATURE_SET Props(const std::string& terrainFolder) {
   set.groups.push_back(group);
   // The snow mounds the platoon burns, one on each ice point, where their units bind.
   vnFEATURE_GROUP snow{vnMODELS_FeatureRock("Snow Mound", 150, 29, 0), {}};
-  for (const auto& p : kIcePoints) {
-    vnFEATURE_INSTANCE inst;
-    inst.name = "Snow Mound";
-    vnFEATURE_Place(inst, p[0] * kFileUnits, p[1] * kFileUnits, Height(p[0], p[1]) * kFileUnits);
-    snow.instances.push_back(inst);
-  }
+  for (const auto& p : kIcePoints) snow.instances.push_back(vnMKCONTENT_PropAt("Snow Mound", p[0], p[1]));
   set.groups.push_back(snow);
   return set;
 }
@@ -222,18 +186,16 @@ VNMKCONTENT_POINT BoatSpot() {
   return Ground(zone.x + 2.0f * kCourse.cell, zone.y);
 }
 
-bool WriteSequences(const std::string& root) {
-  bool ok = true;
+void AddSequences(VNMKCONTENT_CONTENT* c) {
   for (const VNWRITE_SSE& sse :
        {Initialise(), DropShip(),
         Scene("c2m1_SS3", "SS3"), Scene("c2m1_SS3B", "SS3"),
         vnMKCONTENT_BoatInSequence("c2m1_RetIN", BoatSpot()),
         vnMKCONTENT_BoatOutSequence("c2m1_RetOUT", BoatSpot())})
-    ok = ok && vnMKCONTENT_WriteSequence(root, "EXPORT/SSE/c2m1/" + sse.name + ".SSE", sse);
-  return ok;
+    c->sequences.push_back({"EXPORT/SSE/c2m1/" + sse.name + ".SSE", sse});
 }
 
-bool WriteText(const std::string& root) {
+void AddText(VNMKCONTENT_CONTENT* c) {
   VNWRITE_MISSIONTEXT t;
   t.sections = {{{"Burn the ice off a power gate.", "Take Dravik into the base and hold it."},
                  {"The outpost on the ice is lost to the bugs.", "",
@@ -241,24 +203,22 @@ bool WriteText(const std::string& root) {
                  {"The outpost is gone."},
                  {"Ice, gates and an outpost gone silent."},
                  {"0500 hours"}}};
-  VNWRITE_INTERFACEFILE face;
-  face.bugs = {"VN_UNIT_TYPE_BUG_WARRIOR", "VN_UNIT_TYPE_BUG_TANKER"};
-  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
-         vnWRITE_InterfaceFile(root, kMission, face);
+  c->text = t;
 }
 
 // The demo platoon without specialists; three fielded soldiers after the lieutenant carry
 // flamers for the ice.
-bool WritePlatoon(const std::string& root) {
+void AddPlatoon(VNMKCONTENT_CONTENT* c) {
   constexpr size_t kWeapon = 3, kFlamers = 3;
-  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
-  platoon.name = "Frozen Outpost";
-  platoon.currentLevel = kMission;
-  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
-    platoon.units[slot].reset();
+  VNWRITE_PLATOON platoon = vnMKCONTENT_CampaignPlatoon("Frozen Outpost", "C2M1");
   for (size_t slot = VNPLATOON_FIRST_FIELDED + 1; slot <= VNPLATOON_FIRST_FIELDED + kFlamers; ++slot)
     if (auto& soldier = platoon.units[slot]) soldier->types[kWeapon] = "VN_UNIT_TYPE_WEAPON_FLAME_0";
-  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+  c->platoon = platoon;
+}
+
+void AddInterface(VNMKCONTENT_CONTENT* c) {
+  c->face.emplace();
+  c->face->bugs = {"VN_UNIT_TYPE_BUG_WARRIOR", "VN_UNIT_TYPE_BUG_TANKER"};
 }
 
 }  // namespace
@@ -284,11 +244,4 @@ void vnMKCONTENT_OutpostLines(std::map<int, std::string>* lines) {
   (*lines)[728] = "Hold the base while Dravik works";
 }
 
-bool vnMKCONTENT_OutpostMission(const std::string& root) {
-  const vnFEATURE_SET props = Props(std::string("EXPORT/Terrain/") + kMission);
-  const bool ok = vnMKCONTENT_MissionTerrain(root, kMission, false, kCellSize, &props) &&
-                  WriteNetwork(root) && WriteHoles(root) && WritePlacements(root) &&
-                  WriteSequences(root) && WriteText(root) && WritePlatoon(root);
-  if (!ok) PLAT_Trace("vnMKCONTENT_OutpostMission: %s could not be written\n", kMission);
-  return ok;
-}
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M1{.code = "C2M1", .ground = {.cell = kCellSize, .props = Props}, .parts = {AddInterface, AddNetwork, AddHoles, AddPlacements, AddSequences, AddText, AddPlatoon}};

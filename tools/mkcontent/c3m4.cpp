@@ -4,28 +4,16 @@
 #include <vector>
 
 #include "missions/control/controller/worldunits.h"
-#include "platform/files.h"
-#include "platform/trace.h"
 #include "tools/mkcontent/missioncontent.h"
+#include "tools/mkcontent/missionrow.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
-#include "tools/mkcontent/terrain.h"
 #include "tools/models/terrain.h"
-#include "tools/writers/bstar_writer.h"
-#include "tools/writers/bughole_writer.h"
-#include "tools/writers/file_writer.h"
-#include "tools/writers/interface_writer.h"
-#include "tools/writers/missiontext_writer.h"
-#include "tools/writers/placement_writer.h"
-#include "tools/writers/platoon_writer.h"
-#include "tools/writers/sse_writer.h"
-#include "world/platoon/platman.h"
 #include "world/unittype/unittype.h"
 
 namespace {
 
-constexpr char kMission[] = "C3M4";
-constexpr char kLanguage[] = "eng";
+constexpr const char* kMission = VNMKCONTENT_ARENA_MISSION;
 constexpr int kCellSize = 1000;  // file units a terrain cell: 1,280 units a side
 constexpr uint32_t kHuman = 1, kComputer = 2;
 constexpr char kConsortHole[] = "CH";
@@ -39,12 +27,7 @@ constexpr int32_t kBlockCols = 11;
 
 // The script's names and the regions that bear them (column, row); areas tell the mission of
 // the units that walk in and out.
-struct Site {
-  const char* pszName;
-  int32_t nCol, nRow;
-  bool bArea;
-};
-constexpr Site kSites[] = {
+constexpr VNMKCONTENT_SITE kSites[] = {
     {"RZone", 4, 0, false},   {"Patrol", 0, 2, false}, {"Patrol", 1, 3, false},
     {"Repair", 0, 5, true},   {"RepDir", 0, 6, false}, {"Turret", 1, 1, false},
     {"Bounce", 1, 5, false},  {"Bounce", 2, 7, false}, {"SS5", 6, 5, true},
@@ -79,72 +62,46 @@ constexpr Labelled kTroopers[] = {
 
 float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
 VNMKCONTENT_POINT Ground(float x, float y) { return {x, y, Height(x, y)}; }
-VNMKCONTENT_POINT SiteCentre(const char* name) {
-  for (const Site& s : kSites)
-    if (std::string(s.pszName) == name) return vnMKCONTENT_CellCentre(kCourse, s.nCol, s.nRow);
-  return {};
-}
 
 // Only the block and the corridor are kept: bug path 0 leaves the block by "PS_0", its last
 // link, and ends at "PE_0", whose one link is back.
-bool WriteNetwork(const std::string& root) {
+VNWRITE_BSTARNET Network(bool* complete) {
   std::vector<VNMKCONTENT_CELL> cells;
   for (int32_t row = 0; row < kCourse.rows; ++row)
     for (int32_t col = 0; col < kBlockCols; ++col) cells.push_back({col, row, "", 0});
   cells.push_back({kBlockCols, kCorridorRow, "", 0});
   cells.push_back({kBlockCols + 1, kCorridorRow, "", 0});
-  for (const Site& s : kSites)
-    for (VNMKCONTENT_CELL& cell : cells)
-      if (cell.col == s.nCol && cell.row == s.nRow) {
-        cell.name = s.pszName;
-        if (s.bArea) cell.flags |= VNMKCONTENT_NODE_AREA;
-      }
+  vnMKCONTENT_NameCells(&cells, kSites);
   VNWRITE_BSTARNET net;
   // The hole is a node of its own over the block's north-east region: the consorts it makes
   // stand in that region and walk from there.
-  const VNMKCONTENT_POINT hole = vnMKCONTENT_CellCentre(kCourse, kHoleCol, kHoleRow);
-  VNWRITE_BSTARNODE holeNode;
-  holeNode.id = kCourse.firstId - 1;
-  holeNode.flags = VNMISSCONT_NODE_BUGHOLE | VNMISSCONT_BUGHOLE_NODE_TAG << 16;
-  holeNode.x = hole.x;
-  holeNode.y = hole.y;
-  holeNode.z = hole.z;
-  holeNode.name = kConsortHole;
-  net.nodes.push_back(holeNode);
+  net.nodes.push_back(vnMKCONTENT_HoleNode(
+      kCourse.firstId - 1, vnMKCONTENT_CellCentre(kCourse, kHoleCol, kHoleRow), kConsortHole));
+  *complete = vnMKCONTENT_AddCourse(&net, kCourse, cells);
+  return net;
+}
+
+VNMKCONTENT_HOLE ConsortHole() {
   VNWRITE_BUGHOLEFILE file;
   file.comments = {"the consorts' hole, wave 5: the script calls consorts from it"};
   file.passive = {{0, 600000}};
   file.bugTypes = {{"consorts", 100}};
   file.wave = kConsortWave;
   file.totalBugs = 6;
-  return vnMKCONTENT_AddCourse(&net, kCourse, cells) && vnWRITE_BstarNetwork(root, kMission, net) &&
-         vnWRITE_BugHoleFile(root, kMission, kConsortHole, file);
+  return {kConsortHole, file};
 }
 
-std::string CommandPath(const Labelled& l) {
-  return std::string("missions/") + kMission + "/" + l.pszFile;
-}
-
-bool WritePlacements(const std::string& root) {
-  VNWRITE_PLACEMENTFILE file;
-  file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
+// The bugs, and the troopers each labelled by a command file of its own.
+void AddPlacements(VNMKCONTENT_CONTENT* c) {
+  VNWRITE_PLACEMENTFILE file = vnMKCONTENT_PlainPlayers();
   for (const auto& at : kPlasma)
-    file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_PLASMA)->pszName, kComputer,
-                          {at[0], at[1], Height(at[0], at[1])}, {-1.0f, 0.0f, 0.0f}, ""});
+    file.units.push_back(vnMKCONTENT_PlacedUnit(VN_UNIT_TYPE_BUG_PLASMA, kComputer, at[0], at[1], {-1.0f, 0.0f, 0.0f}));
   for (const auto& at : kConsorts)
-    file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_CONSORT)->pszName, kComputer,
-                          {at[0], at[1], Height(at[0], at[1])}, {0.0f, -1.0f, 0.0f}, ""});
-  bool ok = true;
-  for (const Labelled& l : kTroopers) {
-    file.units.push_back({vnUNITMAN_GetTypeInfo(l.nType)->pszName, kHuman,
-                          {l.x, l.y, Height(l.x, l.y)}, {0.0f, -1.0f, 0.0f}, CommandPath(l)});
-    const VNWRITE_PLACEBLOCK block{l.pszLabel, {{"Label", l.pszLabel}}};
-    std::string text;
-    ok = ok && vnWRITE_PlacementBlockText(block, &text) &&
-         vnWRITE_WholeFile("vnMKCONTENT_ArenaMission", root + "/" + CommandPath(l), text.data(),
-                           text.size());
-  }
-  return ok && vnWRITE_PlacementFile(root, kMission, file);
+    file.units.push_back(vnMKCONTENT_PlacedUnit(VN_UNIT_TYPE_BUG_CONSORT, kComputer, at[0], at[1], {0.0f, -1.0f, 0.0f}));
+  for (const Labelled& l : kTroopers)
+    file.units.push_back(vnMKCONTENT_PlacedUnit(l.nType, kHuman, l.x, l.y, {0.0f, -1.0f, 0.0f},
+                                                vnMKCONTENT_AddLabel(c, kMission, l.pszFile, l.pszLabel)));
+  c->placements = file;
 }
 
 // The closing pan: the camera circles the ramp.
@@ -156,20 +113,17 @@ VNWRITE_SSE Exit() {
            vnMKCONTENT_DropShipCamera(ramp.x, ramp.y, ramp.z, ticks)}};
 }
 
-bool WriteSequences(const std::string& root) {
-  const VNMKCONTENT_POINT ss3 = SiteCentre("SS3");
-  const VNWRITE_SSE sequences[] = {
-      vnMKCONTENT_DropShipSequence("c3m4_DropShip", Ground(kLandingX, kLandingY), true),
-      vnMKCONTENT_DropShipSequence("c3m4_TovarDrop", Ground(kTovarPadX, kTovarPadY)),
-      {"c3m4_SS3", vnsse::kSecond, {vnsse::Component("Arena", {vnsse::At(0, ss3)})}},
-      Exit()};
-  bool ok = true;
-  for (const VNWRITE_SSE& sse : sequences)
-    ok = ok && vnMKCONTENT_WriteSequence(root, std::string("EXPORT/SSE/c3m4/") + sse.name + ".SSE", sse);
-  return ok;
+std::vector<VNMKCONTENT_SEQUENCE> Sequences() {
+  const VNMKCONTENT_POINT ss3 = vnMKCONTENT_SitePlace(kCourse, kSites, "SS3");
+  return vnMKCONTENT_SequencesIn(
+      "EXPORT/SSE/c3m4/",
+      {vnMKCONTENT_DropShipSequence("c3m4_DropShip", Ground(kLandingX, kLandingY), true),
+       vnMKCONTENT_DropShipSequence("c3m4_TovarDrop", Ground(kTovarPadX, kTovarPadY)),
+       {"c3m4_SS3", vnsse::kSecond, {vnsse::Component("Arena", {vnsse::At(0, ss3)})}},
+       Exit()});
 }
 
-bool WriteText(const std::string& root) {
+VNWRITE_MISSIONTEXT Text() {
   VNWRITE_MISSIONTEXT t;
   t.sections = {{{"Clear the plasma bugs.", "Meet Colonel Tovar and follow him to the arena."},
                  {"The consorts gather in their arena.", "",
@@ -177,21 +131,21 @@ bool WriteText(const std::string& root) {
                  {"The victor has shown Tovar the way."},
                  {"The arena is quiet."},
                  {"1600 hours"}}};
-  VNWRITE_INTERFACEFILE face;
-  face.bugs = {vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_PLASMA)->pszName,
-               vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_CONSORT)->pszName};
-  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
-         vnWRITE_InterfaceFile(root, kMission, face);
+  return t;
 }
 
-bool WritePlatoon(const std::string& root) {
-  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
-  platoon.name = "Consort Arena";
-  platoon.currentLevel = kMission;
-  // The campaign's missions take no specialists along.
-  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
-    platoon.units[slot].reset();
-  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+VNMKCONTENT_CONTENT Content() {
+  VNMKCONTENT_CONTENT c;
+  c.network = Network(&c.complete);
+  c.holes = {ConsortHole()};
+  AddPlacements(&c);
+  c.sequences = Sequences();
+  c.text = Text();
+  c.face.emplace();
+  c.face->bugs = {vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_PLASMA)->pszName,
+                  vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_CONSORT)->pszName};
+  c.platoon = vnMKCONTENT_CampaignPlatoon("Consort Arena", kMission);
+  return c;
 }
 
 }  // namespace
@@ -217,10 +171,5 @@ void vnMKCONTENT_ArenaLines(std::map<int, std::string>* lines) {
   lines->emplace(901, "Command: The plasma bugs must go before Tovar can land.");
 }
 
-bool vnMKCONTENT_ArenaMission(const std::string& root) {
-  const bool ok = vnMKCONTENT_MissionTerrain(root, kMission, false, kCellSize) &&
-                  WriteNetwork(root) && WritePlacements(root) && WriteSequences(root) &&
-                  WriteText(root) && WritePlatoon(root);
-  if (!ok) PLAT_Trace("vnMKCONTENT_ArenaMission: %s could not be written\n", kMission);
-  return ok;
-}
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M4{
+    .code = VNMKCONTENT_ARENA_MISSION, .ground = {.cell = kCellSize}, .content = Content};

@@ -4,29 +4,18 @@
 #include <vector>
 
 #include "missions/control/controller/worldunits.h"
-#include "platform/trace.h"
 #include "tools/mkcontent/missioncontent.h"
+#include "tools/mkcontent/missionrow.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
-#include "tools/mkcontent/terrain.h"
 #include "tools/models/terrain.h"
-#include "tools/writers/bstar_writer.h"
-#include "tools/writers/bughole_writer.h"
-#include "tools/writers/file_writer.h"
-#include "tools/writers/interface_writer.h"
-#include "tools/writers/missiontext_writer.h"
-#include "tools/writers/placement_writer.h"
-#include "tools/writers/platoon_writer.h"
-#include "tools/writers/sse_writer.h"
-#include "world/platoon/platman.h"
 #include "world/unittype/unittype.h"
 
 namespace {
 
-constexpr char kMission[] = "C3M5";
-constexpr char kLanguage[] = "eng";
+constexpr const char* kMission = VNMKCONTENT_STAMPEDE_MISSION;
 constexpr int kCellSize = 1000;  // file units a terrain cell: 1,280 units a side
-constexpr uint32_t kHuman = 1, kComputer = 2;
+constexpr uint32_t kComputer = 2;
 
 // Regions of 16 units from (100, 1024): a block of 18 by 13 holding the landing (151.5, 1200.3)
 // in its row 11 and, north of it, a corridor of two regions every other column, one a bug path.
@@ -37,13 +26,8 @@ constexpr int32_t kBlockRows = 13, kPaths = 9;
 constexpr VNMKCONTENT_COURSE kCourse{100.0f, 1024.0f, 16.0f, 18, kBlockRows + 2, 3000};
 constexpr int32_t kPathColumns[kPaths] = {12, 14, 16, 10, 8, 6, 4, 2, 0};
 
-struct Site {
-  const char* pszName;
-  int32_t nCol, nRow;
-  bool bArea;
-};
 // The zone is at the landing, where the team waits, turns back to after the consort and boards.
-constexpr Site kSites[] = {
+constexpr VNMKCONTENT_SITE kSites[] = {
     {"RZone", 3, 11, false}, {"RDoor", 2, 11, false}, {"SS5", 6, 10, true}};
 // The holes, each a node of its own over a region of the block: the stampede's of waves 1 to 3
 // below their paths and the lair's of wave 5 by bug path 0's end.
@@ -69,7 +53,7 @@ constexpr float kPlasma[VNMKCONTENT_STAMPEDE_PLASMA_BUGS][2] = {{108.0f, 1032.0f
 float Height(float x, float y) { return vnMODELS_TerrainHeight(x, y); }
 VNMKCONTENT_POINT Ground(float x, float y) { return {x, y, Height(x, y)}; }
 
-bool WriteNetwork(const std::string& root) {
+VNWRITE_BSTARNET Network(std::vector<VNMKCONTENT_HOLE>* holes, bool* complete) {
   std::vector<VNMKCONTENT_CELL> cells;
   for (int32_t row = 0; row < kBlockRows; ++row)
     for (int32_t col = 0; col < kCourse.cols; ++col) cells.push_back({col, row, "", 0});
@@ -77,24 +61,12 @@ bool WriteNetwork(const std::string& root) {
     cells.push_back({kPathColumns[n], kBlockRows, "PS_" + std::to_string(n), 0});
     cells.push_back({kPathColumns[n], kBlockRows + 1, "PE_" + std::to_string(n), 0});
   }
-  for (const Site& s : kSites)
-    for (VNMKCONTENT_CELL& cell : cells)
-      if (cell.col == s.nCol && cell.row == s.nRow) {
-        cell.name = s.pszName;
-        if (s.bArea) cell.flags |= VNMKCONTENT_NODE_AREA;
-      }
+  vnMKCONTENT_NameCells(&cells, kSites);
   VNWRITE_BSTARNET net;
-  bool ok = true;
   int32_t id = kCourse.firstId;
   for (const Hole& h : kHoles) {
     const VNMKCONTENT_POINT at = vnMKCONTENT_CellCentre(kCourse, h.nCol, h.nRow);
-    VNWRITE_BSTARNODE node;
-    node.id = --id;
-    node.flags = VNMISSCONT_NODE_BUGHOLE | VNMISSCONT_BUGHOLE_NODE_TAG << 16;
-    node.x = at.x;
-    node.y = at.y;
-    node.z = at.z;
-    node.name = h.pszName;
+    const VNWRITE_BSTARNODE node = vnMKCONTENT_HoleNode(--id, at, h.pszName);
     net.nodes.push_back(node);
     // A stampede's hole opens north, towards the bug paths; the lair keeps no exit.
     if (h.nWave != kLairWave) {
@@ -119,49 +91,38 @@ bool WriteNetwork(const std::string& root) {
     // The stampede's holes stand open from the start; the lair opens when the consort arrives.
     if (h.nWave != kLairWave) file.activated = file.erupted = true;
     file.totalBugs = 4;
-    ok = ok && vnWRITE_BugHoleFile(root, kMission, h.pszName, file);
+    holes->push_back({h.pszName, file});
   }
-  return ok && vnMKCONTENT_AddCourse(&net, kCourse, cells) &&
-         vnWRITE_BstarNetwork(root, kMission, net);
+  *complete = vnMKCONTENT_AddCourse(&net, kCourse, cells);
+  return net;
 }
 
-bool WritePlacements(const std::string& root) {
-  VNWRITE_PLACEMENTFILE file;
-  file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
+// The plasma bugs, and the consort the script finds by its label.
+void AddPlacements(VNMKCONTENT_CONTENT* c) {
+  VNWRITE_PLACEMENTFILE file = vnMKCONTENT_PlainPlayers();
   for (const auto& at : kPlasma)
-    file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_PLASMA)->pszName, kComputer,
-                          {at[0], at[1], Height(at[0], at[1])}, {-1.0f, 0.0f, 0.0f}, ""});
-  const std::string leader = std::string("missions/") + kMission + "/leader.txt";
-  file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_CONSORT)->pszName, kComputer,
-                        {kLeaderX, kLeaderY, Height(kLeaderX, kLeaderY)}, {0.0f, 1.0f, 0.0f},
-                        leader});
-  const VNWRITE_PLACEBLOCK block{"Leader", {{"Label", "Leader"}}};
-  std::string text;
-  return vnWRITE_PlacementBlockText(block, &text) &&
-         vnWRITE_WholeFile("vnMKCONTENT_StampedeMission", root + "/" + leader, text.data(),
-                           text.size()) &&
-         vnWRITE_PlacementFile(root, kMission, file);
+    file.units.push_back(vnMKCONTENT_PlacedUnit(VN_UNIT_TYPE_BUG_PLASMA, kComputer, at[0], at[1], {-1.0f, 0.0f, 0.0f}));
+  file.units.push_back(vnMKCONTENT_PlacedUnit(VN_UNIT_TYPE_BUG_CONSORT, kComputer, kLeaderX, kLeaderY, {0.0f, 1.0f, 0.0f},
+                                              vnMKCONTENT_AddLabel(c, kMission, "leader.txt", "Leader")));
+  c->placements = file;
 }
 
 // The boat comes down beside the zone and later leaves.
 VNMKCONTENT_POINT BoatSpot() { return vnMKCONTENT_CellCentre(kCourse, 5, 9); }
 
-bool WriteSequences(const std::string& root) {
+std::vector<VNMKCONTENT_SEQUENCE> Sequences() {
   const VNMKCONTENT_POINT landing = Ground(151.5f, 1200.3f);
   const int32_t ticks = 3 * vnsse::kSecond;
-  const VNWRITE_SSE sequences[] = {
-      {"c3m5_intro", ticks,
-       {vnsse::Component("Ship", {vnsse::At(0, landing)}),
-        vnMKCONTENT_DropShipCamera(landing.x, landing.y, landing.z, ticks)}},
-      vnMKCONTENT_BoatInSequence("c3m5RET_IN", BoatSpot()),
-      vnMKCONTENT_BoatOutSequence("c3m5RET_OUT", BoatSpot())};
-  bool ok = true;
-  for (const VNWRITE_SSE& sse : sequences)
-    ok = ok && vnMKCONTENT_WriteSequence(root, std::string("EXPORT/SSE/c3m5/") + sse.name + ".SSE", sse);
-  return ok;
+  return vnMKCONTENT_SequencesIn(
+      "EXPORT/SSE/c3m5/",
+      {{"c3m5_intro", ticks,
+        {vnsse::Component("Ship", {vnsse::At(0, landing)}),
+         vnMKCONTENT_DropShipCamera(landing.x, landing.y, landing.z, ticks)}},
+       vnMKCONTENT_BoatInSequence("c3m5RET_IN", BoatSpot()),
+       vnMKCONTENT_BoatOutSequence("c3m5RET_OUT", BoatSpot())});
 }
 
-bool WriteText(const std::string& root) {
+VNWRITE_MISSIONTEXT Text() {
   VNWRITE_MISSIONTEXT t;
   t.sections = {{{"Escort Colonel Tovar.", "Follow the consort to the queen's lair."},
                  {"The bugs are on the move.", "",
@@ -169,23 +130,22 @@ bool WriteText(const std::string& root) {
                  {"The lair is found."},
                  {"The ground shakes with the stampede."},
                  {"0400 hours"}}};
-  VNWRITE_INTERFACEFILE face;
-  face.bugs = {vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_PLASMA)->pszName,
-               vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_CONSORT)->pszName,
-               vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_WARRIOR)->pszName,
-               vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_ROYALWARRIOR)->pszName};
-  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
-         vnWRITE_InterfaceFile(root, kMission, face);
+  return t;
 }
 
-bool WritePlatoon(const std::string& root) {
-  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
-  platoon.name = "Queen's Lair";
-  platoon.currentLevel = kMission;
-  // The campaign's missions take no specialists along.
-  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
-    platoon.units[slot].reset();
-  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+VNMKCONTENT_CONTENT Content() {
+  VNMKCONTENT_CONTENT c;
+  c.network = Network(&c.holes, &c.complete);
+  AddPlacements(&c);
+  c.sequences = Sequences();
+  c.text = Text();
+  c.face.emplace();
+  c.face->bugs = {vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_PLASMA)->pszName,
+                  vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_CONSORT)->pszName,
+                  vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_WARRIOR)->pszName,
+                  vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_ROYALWARRIOR)->pszName};
+  c.platoon = vnMKCONTENT_CampaignPlatoon("Queen's Lair", kMission);
+  return c;
 }
 
 }  // namespace
@@ -205,10 +165,5 @@ void vnMKCONTENT_StampedeLines(std::map<int, std::string>* lines) {
   lines->emplace(908, "Kasden: We are cut off. Anyone hearing this, answer.");
 }
 
-bool vnMKCONTENT_StampedeMission(const std::string& root) {
-  const bool ok = vnMKCONTENT_MissionTerrain(root, kMission, false, kCellSize) &&
-                  WriteNetwork(root) && WritePlacements(root) && WriteSequences(root) &&
-                  WriteText(root) && WritePlatoon(root);
-  if (!ok) PLAT_Trace("vnMKCONTENT_StampedeMission: %s could not be written\n", kMission);
-  return ok;
-}
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C3M5{
+    .code = VNMKCONTENT_STAMPEDE_MISSION, .ground = {.cell = kCellSize}, .content = Content};

@@ -4,20 +4,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/trace.h"
 #include "tools/mkcontent/missioncontent.h"
+#include "tools/mkcontent/missionrow.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
-#include "tools/mkcontent/terrain.h"
 #include "tools/models/terrain.h"
-#include "tools/writers/bstar_writer.h"
-#include "tools/writers/file_writer.h"
-#include "tools/writers/interface_writer.h"
-#include "tools/writers/missiontext_writer.h"
-#include "tools/writers/placement_writer.h"
-#include "tools/writers/platoon_writer.h"
-#include "tools/writers/sse_writer.h"
 #include "world/mission/ssdef.h"
 #include "world/platoon/platman.h"
 #include "world/unittype/unittype.h"
@@ -26,7 +17,6 @@ namespace {
 
 constexpr char kMission[] = "C2M7";
 constexpr int32_t kSecond = 4800;  // ticks of a sequence
-constexpr char kLanguage[] = "eng";
 
 // The grid of regions north of the bridge: 10 columns and 8 rows of 24 units from (800, 120).
 constexpr float kCell = 24.0f;
@@ -60,7 +50,7 @@ SPW_VECTOR SiteCentre(const char* name) {
 }
 // The whole grid of square regions, each on the ground, the named cells reporting the units
 // that enter and leave them.
-bool WriteSiteGrid(const std::string& root) {
+void AddSiteGrid(VNMKCONTENT_CONTENT* c) {
   VNWRITE_BSTARNET net = vnWRITE_BstarGrid(kCols, kRows, kCell, 0.0f);
   for (VNWRITE_BSTARNODE& n : net.nodes) {
     n.x += kOriginX;
@@ -72,7 +62,7 @@ bool WriteSiteGrid(const std::string& root) {
     n.name = site.pszName;
     n.flags |= VNMKCONTENT_NODE_AREA;
   }
-  return vnWRITE_BstarNetwork(root, kMission, net);
+  c->network = net;
 }
 
 // Command files of the placed units: their labels.
@@ -87,45 +77,28 @@ constexpr Labelled kHopperFiles[] = {{"hopper1.txt", "Hopper1"},
                                      {"hopper4.txt", "Hopper4"},
                                      {"hopper5.txt", "Hopper5"}};
 
-std::string CommandPath(const Labelled& l) {
-  return std::string("missions/") + kMission + "/" + l.pszFile;
+std::string Label(VNMKCONTENT_CONTENT* c, const Labelled& l) {
+  return vnMKCONTENT_AddLabel(c, kMission, l.pszFile, l.pszLabel);
 }
 
-bool WriteLabel(const std::string& root, const Labelled& l) {
-  const VNWRITE_PLACEBLOCK block{l.pszLabel, {{"Label", l.pszLabel}}};
-  std::string text;
-  return vnWRITE_PlacementBlockText(block, &text) &&
-         vnWRITE_WholeFile("vnMKCONTENT_GreenHellMission", root + "/" + CommandPath(l), text.data(),
-                           text.size());
-}
-
-bool WritePlacements(const std::string& root) {
-  constexpr uint32_t kHuman = 1, kComputer = 2;
-  VNWRITE_PLACEMENTFILE file;
-  file.players = {{"Human", kHuman, 1}, {"Computer", kComputer, 0}};
+void AddPlacements(VNMKCONTENT_CONTENT* c) {
+  constexpr uint32_t kComputer = 2;
+  VNWRITE_PLACEMENTFILE file = vnMKCONTENT_PlainPlayers();
   const int32_t zombieTypes[VNMKCONTENT_GREENHELL_ZOMBIES] = {VN_UNIT_TYPE_TERRAN_ZOMBIE_ACTIVE_FEM,
                                                               VN_UNIT_TYPE_TERRAN_ZOMBIE};
   for (int32_t i = 0; i < VNMKCONTENT_GREENHELL_ZOMBIES; ++i) {
     const SPW_VECTOR& at = VNMKCONTENT_GREENHELL_ZOMBIE[i];
-    file.units.push_back({vnUNITMAN_GetTypeInfo(zombieTypes[i])->pszName,
-                          kComputer,
-                          {at.x, at.y, Height(at.x, at.y)},
-                          {-1.0f, 0.0f, 0.0f},
-                          i == 0 ? CommandPath(kTessaly) : ""});
+    file.units.push_back(vnMKCONTENT_PlacedUnit(zombieTypes[i], kComputer, at.x, at.y, {-1.0f, 0.0f, 0.0f},
+                                                i == 0 ? Label(c, kTessaly) : ""));
   }
   float dx = 0.0f;
   for (const Labelled& hopper : kHopperFiles) {
     const float x = kHoppers.x + dx, y = kHoppers.y;
     dx += 8.0f;
-    file.units.push_back({vnUNITMAN_GetTypeInfo(VN_UNIT_TYPE_BUG_HOPPER)->pszName,
-                          kComputer,
-                          {x, y, Height(x, y)},
-                          {0.0f, -1.0f, 0.0f},
-                          CommandPath(hopper)});
+    file.units.push_back(vnMKCONTENT_PlacedUnit(VN_UNIT_TYPE_BUG_HOPPER, kComputer, x, y, {0.0f, -1.0f, 0.0f},
+                                                Label(c, hopper)));
   }
-  bool ok = WriteLabel(root, kTessaly);
-  for (const Labelled& hopper : kHopperFiles) ok = ok && WriteLabel(root, hopper);
-  return ok && vnWRITE_PlacementFile(root, kMission, file);
+  c->placements = file;
 }
 
 // The drop ship comes in from the south, lands and opens its doors: the platoon and Dravik leave
@@ -209,20 +182,16 @@ VNWRITE_SSE RetrievalOut() {
   return vnMKCONTENT_RetrievalBoatOut("c2m7ret-out", at, -1.0f, 0.0f);
 }
 
-bool WriteSequences(const std::string& root) {
-  const std::string folder = root + "/EXPORT/SSE/C2M7";
-  bool ok = PLAT_MakeDirectory((root + "/EXPORT").c_str()) &&
-            PLAT_MakeDirectory((root + "/EXPORT/SSE").c_str()) &&
-            PLAT_MakeDirectory(folder.c_str());
+void AddSequences(VNMKCONTENT_CONTENT* c) {
+  const std::string folder = "EXPORT/SSE/C2M7";
   // The scientists' boat is the farm boat, whose sequences the farms' mission writes.
   for (const VNWRITE_SSE& sse : {DropShip(), Hoppers(), GravenEscape(),
                                  Ds10("c2m7_gravends10in", true), Ds10("c2m7_gravends10Out", false),
                                  Fight(), RetrievalIn(), RetrievalOut()})
-    ok = ok && vnWRITE_Sse(folder + "/" + sse.name + ".SSE", sse);
-  return ok;
+    c->sequences.push_back({folder + "/" + sse.name + ".SSE", sse});
 }
 
-bool WriteText(const std::string& root) {
+void AddText(VNMKCONTENT_CONTENT* c) {
   VNWRITE_MISSIONTEXT t;
   t.sections = {{{"Put down the infected.", "Free the scientists and find Colonel Graven."},
                  {"The jungle station has gone quiet.", "",
@@ -230,21 +199,18 @@ bool WriteText(const std::string& root) {
                  {"The scientists are safe and Graven is dead."},
                  {"The rain will not stop."},
                  {"0500 hours"}}};
-  VNWRITE_INTERFACEFILE face;
-  face.bugs = {"VN_UNIT_TYPE_BUG_CORTEX", "VN_UNIT_TYPE_BUG_CHAMELEON",
-               "VN_UNIT_TYPE_BUG_BLISTERBOMBER", "VN_UNIT_TYPE_BUG_HOPPER"};
-  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
-         vnWRITE_InterfaceFile(root, kMission, face);
+  c->text = t;
 }
 
-bool WritePlatoon(const std::string& root) {
-  VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
-  platoon.name = "Green Hell";
-  platoon.currentLevel = kMission;
-  // The campaign's missions take no specialists along.
-  for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
-    platoon.units[slot].reset();
-  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+void AddPlatoon(VNMKCONTENT_CONTENT* c) {
+  VNWRITE_PLATOON platoon = vnMKCONTENT_CampaignPlatoon("Green Hell", "C2M7");
+  c->platoon = platoon;
+}
+
+void AddInterface(VNMKCONTENT_CONTENT* c) {
+  c->face.emplace();
+  c->face->bugs = {"VN_UNIT_TYPE_BUG_CORTEX", "VN_UNIT_TYPE_BUG_CHAMELEON",
+               "VN_UNIT_TYPE_BUG_BLISTERBOMBER", "VN_UNIT_TYPE_BUG_HOPPER"};
 }
 
 }  // namespace
@@ -265,10 +231,4 @@ void vnMKCONTENT_GreenHellLines(std::map<int, std::string>* lines) {
   lines->emplace(909, "Tessaly: Help me... please...");
 }
 
-bool vnMKCONTENT_GreenHellMission(const std::string& root) {
-  const bool ok = vnMKCONTENT_MissionTerrain(root, kMission, false, VNMKCONTENT_GREENHELL_CELL) &&
-                  WriteSiteGrid(root) && WritePlacements(root) &&
-                  WriteSequences(root) && WriteText(root) && WritePlatoon(root);
-  if (!ok) PLAT_Trace("vnMKCONTENT_GreenHellMission: %s could not be written\n", kMission);
-  return ok;
-}
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M7{.code = "C2M7", .ground = {.cell = VNMKCONTENT_GREENHELL_CELL}, .parts = {AddInterface, AddSiteGrid, AddPlacements, AddSequences, AddText, AddPlatoon}};

@@ -7,27 +7,16 @@
 #include "missions/control/controller/worldunits.h"
 #include "missions/control/sequences/sequences.h"
 #include "missions/scripts/c2m4farms.h"
-#include "platform/files.h"
-#include "platform/trace.h"
+#include "tools/mkcontent/missionrow.h"
 #include "tools/mkcontent/platoon.h"
 #include "tools/mkcontent/sequences.h"
-#include "tools/mkcontent/terrain.h"
 #include "tools/models/models.h"
 #include "tools/models/terrain.h"
-#include "tools/writers/bstar_writer.h"
-#include "tools/writers/bughole_writer.h"
-#include "tools/writers/interface_writer.h"
-#include "tools/writers/missiontext_writer.h"
-#include "tools/writers/placement_writer.h"
-#include "tools/writers/platoon_writer.h"
-#include "tools/writers/sse_writer.h"
 #include "world/mover/mover.h"
 #include "world/platoon/platman.h"
 
 namespace {
 
-constexpr char kMission[] = "C2M4";
-constexpr char kLanguage[] = "eng";
 constexpr float kFileUnits = 100.0f;  // files hold hundredths of a unit
 constexpr int32_t kSecond = 4800;     // sequence ticks
 constexpr char kAirstripHole[] = "AH";
@@ -68,7 +57,7 @@ SPW_VECTOR Centre(int32_t col, int32_t row) {
   return {x, y, Height(x, y)};
 }
 
-bool WriteNetwork(const std::string& root) {
+VNWRITE_BSTARNET Network() {
   VNWRITE_BSTARNET net = vnWRITE_BstarGrid(VNMKCONTENT_DAM_COLS, VNMKCONTENT_DAM_ROWS,
                                            VNMKCONTENT_DAM_CELL_SIDE, 0.0f);
   for (VNWRITE_BSTARNODE& n : net.nodes) {
@@ -83,6 +72,10 @@ bool WriteNetwork(const std::string& root) {
     if (std::string(s.name) == kAirstripHole)
       n.flags |= VNMISSCONT_NODE_BUGHOLE | VNMISSCONT_BUGHOLE_NODE_TAG << 16;
   }
+  return net;
+}
+
+VNMKCONTENT_HOLE AirstripHole() {
   VNWRITE_BUGHOLEFILE hole;
   hole.comments = {"the air strip's hole, wave 5: its warriors come once the platoon has landed"};
   hole.passive = {{0, 20000}};
@@ -90,14 +83,7 @@ bool WriteNetwork(const std::string& root) {
   hole.bugTypes = {{"warrior", 100}};
   hole.wave = kAirstripWave;
   hole.totalBugs = 4;
-  return vnWRITE_BstarNetwork(root, kMission, net) &&
-         vnWRITE_BugHoleFile(root, kMission, kAirstripHole, hole);
-}
-
-bool WritePlacements(const std::string& root) {
-  VNWRITE_PLACEMENTFILE file;
-  file.players = {{"Human", 1, 1}, {"Computer", 2, 0}};
-  return vnWRITE_PlacementFile(root, kMission, file);
+  return {kAirstripHole, hole};
 }
 
 // The water drum stands below the dam's waterfall.
@@ -160,18 +146,16 @@ VNWRITE_SSE FarmerOut() {
                vnMKCONTENT_When(4.9f, {ToFarm("DestroyDObject")})})}};
 }
 
-bool WriteSequences(const std::string& root) {
+std::vector<VNMKCONTENT_SEQUENCE> Sequences() {
   const SPW_VECTOR ferrand = vnMKCONTENT_DamSite("MDoor");
-  bool ok = true;
-  for (const VNWRITE_SSE& sse :
-       {Init(), vnMKCONTENT_DropShipLanding("c2m4_DropShip", vnMKCONTENT_DamLanding(), 80.0f, true),
-        vnMKCONTENT_DropShipLanding("c2m4_camcrewdrop", ferrand), CommsWalk(), RetrievalIn(),
-        RetrievalOut(), FarmerIn(), FarmerOut()})
-    ok = ok && vnMKCONTENT_WriteSequence(root, "EXPORT/SSE/c2m4/" + sse.name + ".SSE", sse);
-  return ok;
+  return vnMKCONTENT_SequencesIn(
+      "EXPORT/SSE/c2m4/",
+      {Init(), vnMKCONTENT_DropShipLanding("c2m4_DropShip", vnMKCONTENT_DamLanding(), 80.0f, true),
+       vnMKCONTENT_DropShipLanding("c2m4_camcrewdrop", ferrand), CommsWalk(), RetrievalIn(),
+       RetrievalOut(), FarmerIn(), FarmerOut()});
 }
 
-bool WriteText(const std::string& root) {
+VNWRITE_MISSIONTEXT Text() {
   VNWRITE_MISSIONTEXT t;
   t.sections = {{{"Destroy the air strip's bug hole.", "Bring Major Ferrand to the generator."},
                  {"The settlers of the dam's six farms wait for their domes.", "",
@@ -179,26 +163,22 @@ bool WriteText(const std::string& root) {
                  {"The farms are safe."},
                  {"The bugs are coming for the farms."},
                  {"0640 hours"}}};
-  VNWRITE_INTERFACEFILE face;
-  face.bugs = {"VN_UNIT_TYPE_BUG_WARRIOR"};
-  return vnWRITE_MissionTextFile(root, kMission, kLanguage, t) &&
-         vnWRITE_InterfaceFile(root, kMission, face);
+  return t;
 }
 
 // The demo platoon without specialists, as the campaign's missions take none; its combat
 // engineer, who repairs the generator, goes along in the first squad, and the grenadier of the
 // second squad carries a second launcher: the air strip's hole takes more shells than one holds.
-bool WritePlatoon(const std::string& root) {
+VNWRITE_PLATOON Platoon() {
   constexpr size_t kEngineer = VNPLATOON_FIRST_SPECIALIST, kFirstSquadFree = 39;
   constexpr size_t kGrenadier = 43, kWeapon = 3, kSecondWeapon = 4;
   VNWRITE_PLATOON platoon = vnMKCONTENT_DemoPlatoon();
   platoon.name = "Dam Guard";
-  platoon.currentLevel = kMission;
   platoon.units[kFirstSquadFree] = platoon.units[kEngineer];
   if (auto& grenadier = platoon.units[kGrenadier]) grenadier->types[kSecondWeapon] = grenadier->types[kWeapon];
   for (size_t slot = VNPLATOON_FIRST_SPECIALIST; slot < platoon.units.size(); ++slot)
     platoon.units[slot].reset();
-  return vnMKCONTENT_WriteMissionPlatoon(root, platoon);
+  return platoon;
 }
 
 // A model's every vertex scaled and moved.
@@ -211,6 +191,20 @@ void Place(vnMODEL* m, float scale, const SPW_VECTOR& at) {
         v.pos[2] = v.pos[2] * scale + at.z * kFileUnits;
       }
   m->radius *= scale;
+}
+
+VNMKCONTENT_CONTENT Content() {
+  VNWRITE_INTERFACEFILE face;
+  face.bugs = {"VN_UNIT_TYPE_BUG_WARRIOR"};
+  VNMKCONTENT_CONTENT c;
+  c.network = Network();
+  c.holes = {AirstripHole()};
+  c.placements = vnMKCONTENT_PlainPlayers();
+  c.sequences = Sequences();
+  c.text = Text();
+  c.face = face;
+  c.platoon = Platoon();
+  return c;
 }
 
 }  // namespace
@@ -282,10 +276,5 @@ void vnMKCONTENT_DamLines(std::map<int, std::string>* lines) {
   (*lines)[916] = "Settler: We never thought we would see troopers out here.";
 }
 
-bool vnMKCONTENT_DamMission(const std::string& root) {
-  const bool ok = vnMKCONTENT_MissionTerrain(root, kMission, false, VNMKCONTENT_DAM_CELL) &&
-                  WriteNetwork(root) && WritePlacements(root) && WriteSequences(root) &&
-                  WriteText(root) && WritePlatoon(root);
-  if (!ok) PLAT_Trace("vnMKCONTENT_DamMission: %s could not be written\n", kMission);
-  return ok;
-}
+extern const VNMKCONTENT_MISSIONROW VNMKCONTENT_C2M4{
+    .code = VNMKCONTENT_DAM_MISSION, .ground = {.cell = VNMKCONTENT_DAM_CELL}, .content = Content};

@@ -1,0 +1,110 @@
+#include "tools/mkcontent/missionrow.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "tests/support/support.h"
+#include "tools/mkcontent/platoon.h"
+
+namespace {
+
+// Rows without ground, whose content the cases fill in.
+VNMKCONTENT_CONTENT gFirst, gSecond;
+VNMKCONTENT_CONTENT First() { return gFirst; }
+VNMKCONTENT_CONTENT Second() { return gSecond; }
+constexpr VNMKCONTENT_GROUNDROW kNoGround{.write = false};
+
+VNWRITE_SSE Sse(const char* name) { return {name, 4800, {}}; }
+
+VNWRITE_MISSIONTEXT Text() {
+  VNWRITE_MISSIONTEXT t;
+  t.sections = {{{"Objective"}, {"Briefing"}, {"Won"}, {"Lost"}, {"0600 hours"}}};
+  return t;
+}
+
+struct Clash {
+  const char* name;
+  const char* firstCode;
+  const char* secondCode;
+  VNMKCONTENT_CONTENT first, second;
+};
+
+TEST(MissionRows, TwoRowsThatWriteOneFileAreRefusedBeforeAnyIsWritten) {
+  VNMKCONTENT_CONTENT sequence, sequenceOtherCase, text, platoon, hole, twoHoles;
+  sequence.sequences = {{"EXPORT/SSE/c9m1/a.SSE", Sse("a")}};
+  sequenceOtherCase.sequences = {{"EXPORT/SSE/C9M1/A.sse", Sse("a")}};
+  text.text = Text();
+  platoon.platoon = vnMKCONTENT_DemoPlatoon();
+  hole.holes = {{"H1", {}}};
+  twoHoles.holes = {{"H1", {}}, {"H1", {}}};
+  const Clash cases[] = {
+      {"one sequence", "C9M1", "C9M2", sequence, sequence},
+      {"one sequence spelt in two cases", "C9M1", "C9M2", sequence, sequenceOtherCase},
+      {"one mission's text", "C9M1", "C9M1", text, text},
+      {"one mission's platoon", "C9M1", "C9M1", platoon, platoon},
+      {"one hole", "C9M1", "C9M1", hole, hole},
+      {"one hole twice in a row", "C9M1", "C9M2", twoHoles, {}},
+  };
+  for (const Clash& c : cases) {
+    gFirst = c.first;
+    gSecond = c.second;
+    const VNMKCONTENT_MISSIONROW first{.code = c.firstCode, .ground = kNoGround, .content = First};
+    const VNMKCONTENT_MISSIONROW second{.code = c.secondCode, .ground = kNoGround, .content = Second};
+    const VNMKCONTENT_MISSIONROW* rows[] = {&first, &second};
+    vntest::TempDir dir;
+    vntest::TraceCapture trace;
+    EXPECT_FALSE(vnMKCONTENT_WriteMissions(dir.path(), rows)) << c.name;
+    EXPECT_TRUE(trace.contains("both write")) << c.name;
+    EXPECT_FALSE(PLAT_FileExists(dir.file("missions").c_str())) << c.name;
+    EXPECT_FALSE(PLAT_FileExists(dir.file("platoons").c_str())) << c.name;
+    EXPECT_FALSE(PLAT_FileExists(dir.file("EXPORT").c_str())) << c.name;
+  }
+}
+
+// A row's parts add to what its builder made, in the order the row lists them.
+void AddText(VNMKCONTENT_CONTENT* c) { c->text = Text(); }
+void AddSecondSequence(VNMKCONTENT_CONTENT* c) { c->sequences.push_back({"EXPORT/SSE/c9m1/b.SSE", Sse("b")}); }
+
+TEST(MissionRows, ARowsPartsAddToItsBuildersContentInOrder) {
+  gFirst = {};
+  gFirst.sequences = {{"EXPORT/SSE/c9m1/a.SSE", Sse("a")}};
+  const VNMKCONTENT_MISSIONROW row{.code = "C9M1", .ground = kNoGround, .content = First,
+                                  .parts = {AddSecondSequence, AddText}};
+  const VNMKCONTENT_CONTENT c = vnMKCONTENT_BuildContent(row);
+  ASSERT_EQ(c.sequences.size(), 2u);
+  EXPECT_EQ(c.sequences[1].sse.name, "b");
+  EXPECT_TRUE(c.text.has_value());
+}
+
+TEST(MissionRows, ARowWritesUnderItsCodeAndItsPlatoonGoesIntoIt) {
+  gFirst = {};
+  gFirst.text = Text();
+  gFirst.platoon = vnMKCONTENT_DemoPlatoon();
+  gFirst.sequences = {{"EXPORT/SSE/c9m1/a.SSE", Sse("a")}};
+  const VNMKCONTENT_MISSIONROW row{.code = "C9M1", .ground = kNoGround, .content = First};
+  const VNMKCONTENT_MISSIONROW* rows[] = {&row};
+  vntest::TempDir dir;
+  ASSERT_TRUE(vnMKCONTENT_WriteMissions(dir.path(), rows));
+  EXPECT_TRUE(PLAT_FileExists(dir.file("missions/C9M1/missiontext.eng").c_str()));
+  EXPECT_TRUE(PLAT_FileExists(dir.file("EXPORT/SSE/c9m1/a.SSE").c_str()));
+  const std::string platoon = vntest::readFile(dir.file(vnMKCONTENT_MissionPlatoonFile("C9M1")));
+  EXPECT_NE(platoon.find("C9M1"), std::string::npos);
+}
+
+TEST(MissionRows, TheDemoTreesMissionsWriteNoFileTwice) {
+  std::set<std::string> codes, paths;
+  for (const VNMKCONTENT_MISSIONROW* row : vnMKCONTENT_MissionRows()) {
+    EXPECT_TRUE(codes.insert(row->code).second) << row->code;
+    const VNMKCONTENT_CONTENT content = vnMKCONTENT_BuildContent(*row);
+    EXPECT_TRUE(content.complete) << row->code;
+    for (const std::string& p : vnMKCONTENT_MissionPaths(*row, content))
+      EXPECT_TRUE(paths.insert(p).second) << row->code << ": " << p;
+  }
+  EXPECT_FALSE(codes.empty());
+}
+
+}  // namespace
