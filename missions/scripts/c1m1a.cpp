@@ -8,7 +8,6 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/object/object.h"
 #include "interface/camera/camstate.h"
-#include "interface/eventicon/eventicon.h"
 #include "interface/hud/hudtask.h"
 #include "interface/hud/services.h"
 #include "interface/input/userinput.h"

@@ -10,11 +10,9 @@
 #include "engine/dobject/dobject.h"
 #include "engine/feature/feature.h"
 #include "engine/kernel/tasktypes.h"
-#include "interface/eventicon/eventicon.h"
 #include "interface/hud/hudtask.h"
 #include "interface/hud/refresh.h"
 #include "interface/hud/services.h"
-#include "interface/tactmap/mappointer.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/controller.h"
 #include "missions/control/services/rzone.h"
@@ -130,9 +128,8 @@ bool Tagged(const VNC1M1C_STATE* s, uint32_t id) {
   return false;
 }
 
-void RemoveTagIcon(VNC1M1C_TAG& tag) {
-  if (tag.nIcon != -1) vnEventIcon_Remove(tag.nIcon);
-  tag.nIcon = -1;
+void RemoveTagIcon(VNC1M1C_STATE* s, int32_t tag) {
+  vnMISSION_Unmark(s, VNC1M1C_ICON_TAG + tag, -1);
 }
 
 // The line-up: the next point, east of its node; the counter wraps past the last.
@@ -233,10 +230,6 @@ void Create(VNMISSION_HEAD* h) {
   vnHUD_Refresh();
 }
 
-void Destroy(VNMISSION_HEAD* h) {
-  VNC1M1C_STATE* s = S(h);
-  for (int32_t i = 0; i < UsedTags(s); ++i) RemoveTagIcon(s->aTags[i]);
-}
 
 // Per frame.
 // Before a bug is picked up, somebody alive and untagged of the first six slots must still carry
@@ -262,7 +255,7 @@ void OpenRetrieval(VNC1M1C_STATE* s) {
   vnMISSCONT_EnableRZoneLinks();
   vnMISSCONT_OpenDefaultRetrievalZone();
   if (s->anPointers[VNC1M1C_POINTER_RZONE] == -1)
-    s->anPointers[VNC1M1C_POINTER_RZONE] = vnTactMap_AddDefaultPointer(&s->vRetrievalZone);
+    vnMISSION_PutZonePointer(s, VNC1M1C_POINTER_RZONE, s->vRetrievalZone);
   if (s->pRZone) {
     vnMISSCONT_DisableRZone(s->pRZone);
     vnMISSCONT_UnlockRZoneDoor(s->pRZone);
@@ -296,9 +289,10 @@ void FollowUp(VNC1M1C_STATE* s) {
 void FreeMarksNear(VNC1M1C_STATE* s, const VNUNIT* trooper) {
   for (int32_t i = 0; i < UsedTags(s); ++i) {
     VNC1M1C_TAG& tag = s->aTags[i];
-    if (tag.dwUnitId == trooper->dwId || (tag.bFreed && tag.nIcon == -1)) continue;
+    if (tag.dwUnitId == trooper->dwId || (tag.bFreed && s->anIcons[VNC1M1C_ICON_TAG + i] == -1))
+      continue;
     if (Dist2(tag.vMark, trooper->vPos) >= VNC1M1C_FREE * VNC1M1C_FREE) continue;
-    RemoveTagIcon(tag);
+    RemoveTagIcon(s, i);
     tag.vMark = {};
     tag.bFreed = 1;
     vnHUD_Refresh();
@@ -375,7 +369,7 @@ void CadetTouched(VNC1M1C_STATE* s, const VNUNIT* cadet) {
   if (s->nCadetTouches > 1) Lose(s, VNC1M1C_LINE_CADET_TOUCHED);
   // He stands in the table uncounted: the next tag takes his entry.
   if (s->nTags >= 0 && s->nTags < VNC1M1C_TAGS)
-    s->aTags[s->nTags] = {-1, {}, cadet->dwId, 0, 0};
+    s->aTags[s->nTags] = {{}, cadet->dwId, 0, 0};
   s->nLineup = 0;
   ForEachHumanSoldier([s](VNUNIT* unit) { WalkToLineup(s, unit); });
   vnHUD_Refresh();
@@ -409,8 +403,8 @@ void TrooperTagged(VNC1M1C_STATE* s, VNUNIT* trooper) {
   vnRANK_Reset(vnUNITMAN_GetTask());
   vnHUD_Refresh();
   const SPW_VECTOR tagAt{mark.x, mark.y, mark.z + kTagLift};
-  s->aTags[s->nTags++] = {vnEventIcon_AddIcon(kDogTag, nullptr, nullptr, &tagAt, 1), mark,
-                          trooper->dwId, 0, 0};
+  vnMISSION_PutIcon(s, VNC1M1C_ICON_TAG + s->nTags, kDogTag, tagAt, true);
+  s->aTags[s->nTags++] = {mark, trooper->dwId, 0, 0};
 }
 
 // The human player's units in list order; the check stops at the first that is no trooper.
@@ -557,8 +551,8 @@ void Retry(VNC1M1C_STATE* s) {
     vnMISSCONT_ResurrectUnit(unit->dwId);
   });
   vnMISSCONT_SetLetterbox(VNMISSCONT_LETTERBOX_OFF);
-  for (int32_t i = 0; i < UsedTags(s); ++i) RemoveTagIcon(s->aTags[i]);
-  for (VNC1M1C_TAG& tag : s->aTags) tag = {-1, {}, 0, 0, 0};
+  for (int32_t i = 0; i < UsedTags(s); ++i) RemoveTagIcon(s, i);
+  for (VNC1M1C_TAG& tag : s->aTags) tag = {{}, 0, 0, 0};
   s->nTags = 0;
   s->dwSteps &= ~SGF_C1M1C_TAGS_FULL;
   if (s->nPhase == VN_C1M1C_ENDED) vnMISSION_Resume(s);
@@ -661,7 +655,7 @@ const VNMISSION_ROW VNMISSION_C1M1C = {
     .pszCode = kName, .dwSoundGroup = kSoundGroup, .fCoolDown = kCoolDown,
     .nEndPhase = VN_C1M1C_ENDED, .dwSetup = VNMISSION_SETUP_MUSIC, .sequences = kSequenceFiles,
     .areas = kAreas, .dialogues = kDialogues,
-    .create = Create, .frame = Frame, .destroy = Destroy, .own = Own};
+    .create = Create, .frame = Frame, .own = Own};
 
 int32_t vnC1M1C_GetButtonState(uint32_t unitId) {
   SGE_TASK* mission = vnMISSCONT_GetMissionTask();

@@ -15,9 +15,7 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
-#include "interface/eventicon/eventicon.h"
 #include "interface/hud/services.h"
-#include "interface/tactmap/mappointer.h"
 #include "interface/tactmap/tactmap.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/services/rzone.h"
@@ -156,7 +154,6 @@ int32_t PlasmaBugOf(const VNC1M3_STATE* s, uint32_t id) {
 void MakeWounded(VNC1M3_STATE* s) {
   for (int32_t i = 0; i < VNC1M3_WOUNDED; ++i) {
     const Wounded& w = kWounded[i];
-    s->anWoundedIcons[i] = -1;
     VNMISSCONT_NEWUNIT create{};
     create.nType = w.nType;
     create.nRank = w.nRank;
@@ -185,7 +182,7 @@ void MakeWounded(VNC1M3_STATE* s) {
     unit->dwFlags &= ~kWoundedHidden;
     vnUNIT_SetAttrFloat(unit, VN_ATTR_HEALTH, w.fHealth * vnUNIT_AttrFloat(unit, VN_ATTR_HEALTH));
     const SPW_VECTOR above{unit->vPos.x, unit->vPos.y, unit->vPos.z + kIconLift * unit->fRadius};
-    s->anWoundedIcons[i] = vnEventIcon_AddIcon(kWoundedIconKind, nullptr, nullptr, &above, 1);
+    vnMISSION_PutIcon(s, VNC1M3_ICON_WOUNDED + i, kWoundedIconKind, above, true);
   }
 }
 
@@ -234,10 +231,6 @@ void Create(VNMISSION_HEAD* h) {
 
 void Destroy(VNMISSION_HEAD* h) {
   VNC1M3_STATE* s = S(h);
-  for (int32_t& icon : s->anWoundedIcons) {
-    if (icon != -1) vnEventIcon_Remove(icon);
-    icon = -1;
-  }
   for (SPW_LIGHT*& light : s->apLights) {
     if (light) SPW_FreeLight(light);
     light = nullptr;
@@ -498,8 +491,7 @@ void Woke(VNC1M3_STATE* s, uint32_t id) {
     vnMISSCONT_AddUnitToStrikeTeam(s->apWounded[i]);
     s->dwFound |= 1u << i;
   }
-  if (s->anWoundedIcons[i] != -1) vnEventIcon_Remove(s->anWoundedIcons[i]);
-  s->anWoundedIcons[i] = -1;
+  vnMISSION_Unmark(s, VNC1M3_ICON_WOUNDED + i, -1);
   if (--s->nWoundedLeft > 0) {
     s->nPhase = VN_C1M3_FIND_WOUNDED;
     Objective(s, s->nWoundedLeft);

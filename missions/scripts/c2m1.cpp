@@ -14,9 +14,7 @@
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "engine/scene/scene.h"
-#include "interface/eventicon/eventicon.h"
 #include "interface/hud/services.h"
-#include "interface/tactmap/mappointer.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/seqtasks/sstask.h"
 #include "missions/control/services/striketeam.h"
@@ -290,9 +288,8 @@ constexpr SPW_VECTOR kInsideBase{198.5f, 1088.4f, 18.6f};  // where he walks onc
 constexpr SGE_PARAM kDoorLinks = 4, kPlainLinks = 1;
 
 // Marks.
-constexpr float kIconRaise = 1.5f;
-constexpr int32_t kPointerKind = 15;
-constexpr uint32_t kPointerFlags = 0x400, kPointerColour = 0xffff0000u;
+// The places' marks: an icon over a ringed red pointer.
+constexpr VNMISSION_MARK kMark{2, 1.5f, 15, 0x400, 0xffff0000u, true};
 constexpr SPW_VECTOR kIceMarker{284.0f, 864.0f, 25.7f};
 
 // The gates' nodes, a door and its two sides each; the scene items of a gate's wreck.
@@ -401,17 +398,6 @@ int32_t GateOf(const VNC2M1_STATE* s, uint32_t id) {
   return -1;
 }
 
-void Mark(VNMISSION_HEAD* h, int32_t slot, const SPW_VECTOR& at) {
-  if (h->anIcons[slot] == -1) {
-    const SPW_VECTOR raised{at.x, at.y, at.z + kIconRaise};
-    vnMISSION_PutIcon(h, slot, 2, raised, 1);
-  }
-  if (h->anPointers[slot] == -1)
-    vnMISSION_PutPointer(h, slot, at, kPointerKind, kPointerFlags, kPointerColour, 1);
-}
-void MarkNode(VNMISSION_HEAD* h, int32_t slot, const char* node) {
-  if (const BSTAR_Node* n = vnMISSION_FindNode(kName, node)) Mark(h, slot, n->vCentre);
-}
 
 // A node closed: its links barred (unless to a door wall) and marked; opened the other way.
 void SetNode(const char* name, int32_t open) {
@@ -915,7 +901,7 @@ void Hold(VNC2M1_STATE* s) {
 void Evacuate(VNC2M1_STATE* s) {
   vnMISSION_SetPhase(s, VN_C2M1_EVACUATION);
   if (s->pRZone) {
-    s->anPointers[VNC2M1_MARK_RZONE] = vnTactMap_AddDefaultPointer(&s->pRZone->vCentre);
+    vnMISSION_PutZonePointer(s, VNC2M1_MARK_RZONE, s->pRZone->vCentre);
     vnMISSCONT_DisableRZone(s->pRZone);
   }
   vnTactMap_ShowTimer();
@@ -1038,13 +1024,11 @@ void Ss2(VNMISSION_HEAD* h, const VNUNIT* unit) {
   if (h->nPhase > VN_C2M1_GATE_OPEN || !Once(h, SGF_C2M1_SS2)) return;
   vnMISSION_Say(h, C2M1_Dialogue_B);
   vnMISSION_Unmark(h, VNC2M1_MARK_SS2, VNC2M1_MARK_SS2);
-  if (const BSTAR_Node* ss3 = vnMISSION_FindNode(kName, "SS3"); ss3 && h->anPointers[VNC2M1_MARK_SS3] == -1)
-    vnMISSION_PutPointer(h, VNC2M1_MARK_SS3, ss3->vCentre,
-                         kPointerKind, kPointerFlags, kPointerColour, 1);
+  vnMISSION_MarkNode(h, -1, VNC2M1_MARK_SS3, "SS3", kMark);
   if (h->nPhase != VN_C2M1_GATE_OPEN) vnMISSION_SetPhase(h, VN_C2M1_GATE_AREA);
   if (FlamesAlong()) {
     Hud(h, VNC2M1_LINE_BURN_ICE);
-    Mark(h, VNC2M1_MARK_ICE, kIceMarker);
+    vnMISSION_Mark(h, VNC2M1_MARK_ICE, VNC2M1_MARK_ICE, kIceMarker, kMark);
   } else {
     Hud(h, VNC2M1_LINE_NO_FLAMES);
   }
@@ -1115,7 +1099,7 @@ void GateOpened(VNC2M1_STATE* s, int32_t gate) {
   if (s->nPhase == VN_C2M1_GATE_AREA) {
     vnMISSION_SetPhase(s, VN_C2M1_GATE_OPEN);
     Hud(s, VNC2M1_LINE_GATE_OPEN);
-    MarkNode(s, VNC2M1_MARK_SS3, "SS3");
+    vnMISSION_MarkNode(s, VNC2M1_MARK_SS3, VNC2M1_MARK_SS3, "SS3", kMark);
   }
   s->nGateIndex = gate - 1;
 }
@@ -1236,11 +1220,8 @@ void Started(VNMISSION_HEAD* h) {
   Salute(dravik);
   vnMISSION_Say(h, C2M1_Dialogue_A);
   Hud(h, VNC2M1_LINE_LANDED);
-  MarkNode(h, VNC2M1_MARK_SS2, "SS2");
-  if (const BSTAR_Node* ss3 = vnMISSION_FindNode(kName, "SS3"); ss3 && h->anIcons[VNC2M1_MARK_SS3] == -1) {
-    const SPW_VECTOR raised{ss3->vCentre.x, ss3->vCentre.y, ss3->vCentre.z + kIconRaise};
-    vnMISSION_PutIcon(h, VNC2M1_MARK_SS3, 2, raised, 1);
-  }
+  vnMISSION_MarkNode(h, VNC2M1_MARK_SS2, VNC2M1_MARK_SS2, "SS2", kMark);
+  vnMISSION_MarkNode(h, VNC2M1_MARK_SS3, -1, "SS3", kMark);
 }
 
 // The platoon is out of the drop ship: the ship lets Dravik go and he walks off to his place;

@@ -17,9 +17,7 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/object/object.h"
 #include "engine/sprite/sprite.h"
-#include "interface/eventicon/eventicon.h"
 #include "interface/hud/services.h"
-#include "interface/tactmap/mappointer.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
@@ -300,21 +298,14 @@ void MakeArms(VNC2M2_STATE* s) {
 }
 
 void MarkRepairSpots(VNC2M2_STATE* s) {
-  for (int32_t i = 0; i < VNC2M2_WELLS; ++i) {
-    VNC2M2_WELL& well = s->aWells[i];
-    well.nIcon = well.nPointer = -1;
-    const BSTAR_Node* spot = vnMISSION_FindNode(kName, VNC2M2_SITES[i].pszRepair);
-    if (!spot) continue;
-    const SPW_VECTOR at{spot->vCentre.x, spot->vCentre.y, spot->vCentre.z + kIconLift};
-    well.nIcon = vnEventIcon_AddIcon(kIconKind, nullptr, nullptr, &at, 1);
-    well.nPointer = vnTactMap_AddPointer(&spot->vCentre, 0, kPointerKind, 0, kPointerColour, 1);
-  }
+  constexpr VNMISSION_MARK kSpot{kIconKind, kIconLift, kPointerKind, 0, kPointerColour, true};
+  for (int32_t i = 0; i < VNC2M2_WELLS; ++i)
+    vnMISSION_MarkNode(s, VNC2M2_MARK_WELL + i, VNC2M2_MARK_WELL + i, VNC2M2_SITES[i].pszRepair,
+                       kSpot);
 }
 
-void UnmarkRepairSpot(VNC2M2_WELL& well) {
-  if (well.nIcon != -1) vnEventIcon_Remove(well.nIcon);
-  if (well.nPointer != -1) vnTactMap_RemovePointer(well.nPointer);
-  well.nIcon = well.nPointer = -1;
+void UnmarkRepairSpot(VNC2M2_STATE* s, int32_t i) {
+  vnMISSION_Unmark(s, VNC2M2_MARK_WELL + i, VNC2M2_MARK_WELL + i);
 }
 
 void MakeWorkers(VNC2M2_STATE* s) {
@@ -374,10 +365,7 @@ void Create(VNMISSION_HEAD* h) {
 
 void Destroy(VNMISSION_HEAD* h) {
   VNC2M2_STATE* s = S(h);
-  for (VNC2M2_WELL& well : s->aWells) {
-    vnFLAMESET_Free(&well.flames);
-    UnmarkRepairSpot(well);
-  }
+  for (VNC2M2_WELL& well : s->aWells) vnFLAMESET_Free(&well.flames);
   for (SPW_DOBJECT*& arm : s->apArms) {
     if (arm) SPW_DestroyDynamicObject(arm);
     arm = nullptr;
@@ -465,7 +453,7 @@ void StartRepair(VNC2M2_STATE* s, int32_t i, const VNUNIT* engineer) {
     SGE_Send(engineer->pController, SGM_ENGINEER_SCRIPTED, 0, VNENGINEER_SCRIPTED_REPAIR);
   vnUNIT_SetFlags(const_cast<VNUNIT*>(engineer), 0, kCommandable);
   vnMISSCONT_SendCreditKill(engineer, kCreditPoints);
-  UnmarkRepairSpot(well);
+  UnmarkRepairSpot(s, i);
   // The fourth well's repair arms the derrick's blast.
   if (i == 2) {
     s->fStepTime = 0.0f;

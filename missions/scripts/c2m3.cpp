@@ -16,9 +16,7 @@
 #include "engine/object/object.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
-#include "interface/eventicon/eventicon.h"
 #include "interface/hud/services.h"
-#include "interface/tactmap/mappointer.h"
 #include "interface/tactmap/tactmap.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/controller.h"
@@ -80,10 +78,9 @@ constexpr uint32_t kPowerScripted = 0x10e00000;  // and selected
 constexpr int32_t kDeathVoiceLine = 63;
 
 // Marks: icons raised over their area, pointers of the objective.
-constexpr float kIconRaise = 5.0f;
-constexpr uint32_t kPointerFlags = 0x400;
-constexpr uint32_t kPointerColour = 0xffff0000u;
-constexpr int32_t kBaseKind = 16, kObjectiveKind = 15;
+// The marks: an icon over a ringed red pointer, the base's of its own kind.
+constexpr VNMISSION_MARK kObjectiveMark{2, 5.0f, 15, 0x400, 0xffff0000u, true};
+constexpr VNMISSION_MARK kBaseMark{2, 5.0f, 16, 0x400, 0xffff0000u, true};
 constexpr float kShowDravikSeconds = 17.5f;
 
 // The power station.
@@ -225,14 +222,10 @@ bool Once(VNMISSION_HEAD* h, uint32_t flag) {
   return true;
 }
 
-// The objective's mark: its icon and pointer; the old ones go.
-void Mark(VNMISSION_HEAD* h, const char* node, int32_t kind) {
+// The objective's mark moves to the node: the old one goes even when the node is missing.
+void Mark(VNMISSION_HEAD* h, const char* node, const VNMISSION_MARK& look) {
   vnMISSION_Unmark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL);
-  const BSTAR_Node* n = vnMISSION_FindNode(kName, node);
-  if (!n) return;
-  const SPW_VECTOR raised{n->vCentre.x, n->vCentre.y, n->vCentre.z + kIconRaise};
-  vnMISSION_PutIcon(h, VNC2M3_ICON_GOAL, 2, raised, 1);
-  vnMISSION_PutPointer(h, VNC2M3_POINTER_GOAL, n->vCentre, kind, kPointerFlags, kPointerColour, 1);
+  vnMISSION_MarkNode(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL, node, look);
 }
 
 void SetGateLinks(int32_t ability) {
@@ -318,10 +311,7 @@ void MakeDome(VNC2M3_STATE* s) {
 void Create(VNMISSION_HEAD* h) {
   VNC2M3_STATE* s = S(h);
   MakeSpriteSets(s);
-  if (const BSTAR_Node* ss1b = vnMISSION_FindNode(kName, "SS1b")) {
-    const SPW_VECTOR raised{ss1b->vCentre.x, ss1b->vCentre.y, ss1b->vCentre.z + kIconRaise};
-    vnMISSION_PutIcon(s, VNC2M3_ICON_SS1B, 2, raised, 1);
-  }
+  vnMISSION_MarkNode(s, VNC2M3_ICON_SS1B, -1, "SS1b", kObjectiveMark);
   s->dwSteps |= SGF_C2M3_SS1C_WAITS;
   s->pRZone = vnMISSION_FindNode(kName, VNMISSCONT_RZONE_NAME);
   if (s->pRZone) vnMISSCONT_AddRZone(s->pRZone, 1, 0);
@@ -606,7 +596,7 @@ void Ss2(VNMISSION_HEAD* h, const VNUNIT*) {
   PLAT_Trace("Unit entering SS2 - found central base!\n");
   vnMISSION_Say(h, C2M3_Dialogue_D);
   vnMISSION_SetPhase(h, VN_C2M3_FIND_DEPOT);
-  Mark(h, "SS3", kObjectiveKind);
+  Mark(h, "SS3", kObjectiveMark);
   Hud(h, VNC2M3_LINE_SS2);
 }
 
@@ -616,7 +606,7 @@ void Ss3(VNMISSION_HEAD* h, const VNUNIT*) {
   vnMISSION_Say(h, C2M3_Dialogue_E);
   vnMISSCONT_SelectOnlyUnit(S(h)->dwDravik, kShowDravikSeconds);
   vnMISSION_SetPhase(h, VN_C2M3_FIND_POWER);
-  Mark(h, "SS4", kObjectiveKind);
+  Mark(h, "SS4", kObjectiveMark);
   Hud(h, VNC2M3_LINE_SS3);
 }
 
@@ -646,7 +636,7 @@ void Ss4b(VNMISSION_HEAD* h, const VNUNIT* unit) {
   ToGate(s->dwGateA, SGM_CAPSULE_CLOSE);
   ToMover(unit, SGM_MOVER_SET_LINK_TYPE, kPlainLinks);
   vnMISSION_Say(h, C2M3_Dialogue_F);
-  Mark(h, "SS5", kObjectiveKind);
+  Mark(h, "SS5", kObjectiveMark);
 }
 
 // Anyone but Dravik volunteers, once the power is on.
@@ -664,7 +654,7 @@ void Ss5(VNMISSION_HEAD* h, const VNUNIT* unit) {
   s->dwVolunteer = unit->dwId;
   vnMISSION_SetPhase(h, VN_C2M3_TO_BUTTON);
   Hud(h, VNC2M3_LINE_SS5);
-  Mark(h, "SS6", kObjectiveKind);
+  Mark(h, "SS6", kObjectiveMark);
 }
 
 void Ss6(VNMISSION_HEAD* h, const VNUNIT*) {
@@ -673,7 +663,7 @@ void Ss6(VNMISSION_HEAD* h, const VNUNIT*) {
   PLAT_Trace("Unit entering SS6 - found shield button\n");
   vnMISSION_SetPhase(h, VN_C2M3_SHIELD_DOWN);
   vnMISSION_Say(h, C2M3_Dialogue_H);
-  Mark(h, "SS7", kObjectiveKind);
+  Mark(h, "SS7", kObjectiveMark);
   Hud(h, VNC2M3_LINE_SS6);
   SetGateLinks(1);
   if (s->anChannels[VNC2M3_CH_HUM] != -1) vnSOUND_StopChannel(s->anChannels[VNC2M3_CH_HUM]);
@@ -765,7 +755,7 @@ void TerranKilled(VNC2M3_STATE* s, uint32_t id) {
   if (id == s->dwVolunteer && s->nPhase == VN_C2M3_TO_BUTTON) {
     vnMISSION_Say(s, C2M3_Dialogue_J);
     vnMISSION_SetPhase(s, VN_C2M3_VOLUNTEER);
-    Mark(s, "SS5", kObjectiveKind);
+    Mark(s, "SS5", kObjectiveMark);
     Hud(s, VNC2M3_LINE_POWER_ON);
     s->dwVolunteer = 0;
     return;
@@ -782,7 +772,7 @@ void TimerExpired(VNC2M3_STATE* s) {
   if (s->nPhase == VN_C2M3_FIRST_TIMER && Once(s, SGF_C2M3_FIRST_TIMER_OUT)) {
     vnMISSION_Unmark(s, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL);
     if (s->pRZone) {
-      s->anPointers[VNC2M3_POINTER_GOAL] = vnTactMap_AddDefaultPointer(&s->pRZone->vCentre);
+      vnMISSION_PutZonePointer(s, VNC2M3_POINTER_GOAL, s->pRZone->vCentre);
       vnMISSCONT_DisableRZone(s->pRZone);
     }
     vnMISSION_SetPhase(s, VN_C2M3_EVACUATE);
@@ -890,7 +880,7 @@ const VNMISSION_AREA kAreas[] = {
 void Landed(VNMISSION_HEAD* h) {
   vnMISSION_Say(h, C2M3_Dialogue_A);
   vnMISSION_SetPhase(h, VN_C2M3_FIND_BASE);
-  Mark(h, "SS2", kBaseKind);
+  Mark(h, "SS2", kBaseMark);
   Hud(h, VNC2M3_LINE_LANDED);
 }
 

@@ -11,9 +11,7 @@
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/object/object.h"
-#include "interface/eventicon/eventicon.h"
 #include "interface/hud/services.h"
-#include "interface/tactmap/mappointer.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/controller.h"
 #include "missions/control/services/rzone.h"
@@ -192,19 +190,6 @@ void ZoneAbility(const BSTAR_Node* zone, int32_t ability) {
                           &ability);
 }
 
-void Icon(int32_t icon, bool flash) {
-  if (icon == -1) return;
-  if (flash)
-    vnEventIcon_Show(icon);
-  else
-    vnEventIcon_Hide(icon);
-}
-void Pointer(int32_t pointer, bool flash) {
-  if (pointer == -1) return;
-  if (flash) vnTactMap_ShowPointerBlip(pointer);
-  vnTactMap_SetPointerRing(pointer, flash ? 1 : 0);
-}
-
 // Set-up.
 const BSTAR_Node* Zone(const char* door, int32_t active) {
   BSTAR_Node* node = vnMISSION_FindNode(kName, door);
@@ -282,27 +267,23 @@ void FindSpecialUnits(VNC2M4_STATE* s) {
   });
 }
 
-int32_t AddIconAt(uint32_t kind, const BSTAR_Node* node) {
-  if (!node) return -1;
-  const SPW_VECTOR at{node->vCentre.x, node->vCentre.y, node->vCentre.z + kIconLift};
-  return vnEventIcon_AddIcon(kind, nullptr, nullptr, &at, 0);
+void IconAt(VNC2M4_STATE* s, int32_t slot, uint32_t kind, const BSTAR_Node* node) {
+  if (node) vnMISSION_Mark(s, slot, -1, node->vCentre, {kind, kIconLift, 0, 0, 0, false});
 }
 
 int32_t CameraIcon(BSTAR_Network*, BSTAR_Node* node, void* user) {
   auto* s = static_cast<VNC2M4_STATE*>(user);
   if (s->nCameraIcons >= VNC2M4_CAMERA_NODES) return 0;
-  s->anCameraIcons[s->nCameraIcons++] = AddIconAt(5, node);
+  IconAt(s, VNC2M4_ICON_CAMERA + static_cast<int32_t>(s->nCameraIcons++), 5, node);
   return 1;
 }
 
 void MarkPlaces(VNC2M4_STATE* s) {
-  for (int32_t& icon : s->anEventIcons) icon = -1;
-  for (int32_t& icon : s->anCameraIcons) icon = -1;
-  s->anEventIcons[VNC2M4_ICON_SS3] = AddIconAt(4, vnMISSION_FindNode(kName, "SS3"));
-  s->anEventIcons[VNC2M4_ICON_SS5] = AddIconAt(0, vnMISSION_FindNode(kName, "SS5"));
+  IconAt(s, VNC2M4_ICON_SS3, 4, vnMISSION_FindNode(kName, "SS3"));
+  IconAt(s, VNC2M4_ICON_SS5, 0, vnMISSION_FindNode(kName, "SS5"));
   for (int32_t farm = 0; farm < VNC2M4_FARMS; ++farm)
-    s->anEventIcons[VNC2M4_ICON_BEACON + farm] =
-        AddIconAt(0, vnMISSION_FindNode(kName, VNC2M4_FARM_TABLE[farm].pszBeacon));
+    IconAt(s, VNC2M4_ICON_BEACON + farm, 0,
+           vnMISSION_FindNode(kName, VNC2M4_FARM_TABLE[farm].pszBeacon));
   // Camera node n's icon is slot n-1: a missing node leaves its slot without one.
   BSTAR_Network* network = BSTAR_CurrentNetwork;
   for (int32_t n = 1; n <= VNC2M4_CAMERA_NODES && network; ++n) {
@@ -398,14 +379,6 @@ void Create(VNMISSION_HEAD* h) {
 void Destroy(VNMISSION_HEAD* h) {
   VNC2M4_STATE* s = S(h);
   vnC2M4_DestroyFarms(s);
-  for (int32_t& icon : s->anEventIcons) {
-    if (icon != -1) vnEventIcon_Remove(icon);
-    icon = -1;
-  }
-  for (int32_t& icon : s->anCameraIcons) {
-    if (icon != -1) vnEventIcon_Remove(icon);
-    icon = -1;
-  }
   for (int32_t i = 0; i < C2M4_MAX_CAMERA_CREW; ++i) {
     if (s->apCrewSoldiers[i] && !(s->dwHandedOver & (1u << i))) vnPLATMAN_FreeUnit(s->apCrewSoldiers[i]);
     s->apCrewSoldiers[i] = nullptr;
@@ -642,7 +615,7 @@ void AddPartyToStrikeTeam(VNC2M4_STATE* s) {
 
 void Ss2(VNMISSION_HEAD* h) {
   VNC2M4_STATE* s = S(h);
-  Icon(s->anEventIcons[VNC2M4_ICON_FERRAND], false);
+  vnMISSION_DimMark(s, VNC2M4_ICON_FERRAND, -1);
   vnC2M4_SayDialogue(s, C2M4_Dialogue_SS2);
   PartyAbility(s, kCrewWalk);
   AddPartyToStrikeTeam(s);
@@ -653,8 +626,7 @@ void RepairsStarted(VNMISSION_HEAD* h) {
   VNC2M4_STATE* s = S(h);
   ToUnit(s->dwRepairer, SGM_ENGINEER_SCRIPTED, 0, VNENGINEER_SCRIPTED_REPAIR);
   if (VNUNIT* engineer = Unit(s->dwRepairer)) engineer->dwFlags &= ~kRepairingFlags;
-  Icon(s->anEventIcons[VNC2M4_ICON_SS3], false);
-  Pointer(s->anPointers[VNC2M4_POINTER_SS3], false);
+  vnMISSION_DimMark(s, VNC2M4_ICON_SS3, VNC2M4_POINTER_SS3);
 }
 
 void RepairsComplete(VNMISSION_HEAD* h) {
@@ -680,8 +652,7 @@ void Ss4(VNMISSION_HEAD* h) {
 void Ss5(VNMISSION_HEAD* h) {
   VNC2M4_STATE* s = S(h);
   vnC2M4_SayDialogue(s, C2M4_Dialogue_SS5);
-  Icon(s->anEventIcons[VNC2M4_ICON_SS5], false);
-  Pointer(s->anPointers[VNC2M4_POINTER_SS5], false);
+  vnMISSION_DimMark(s, VNC2M4_ICON_SS5, VNC2M4_POINTER_SS5);
 }
 // The comms walk reads Ferrand's soldier from its first start value.
 void FerrandEntersComms(VNMISSION_HEAD* h) {
@@ -699,7 +670,7 @@ void FirstSettlers(VNMISSION_HEAD* h) {
   VNC2M4_STATE* s = S(h);
   vnC2M4_FirstSettlers(s);
   ++s->nFarmsReached;
-  Icon(s->anEventIcons[VNC2M4_ICON_BEACON + VNC2M4_GREETING_FARM], true);
+  vnMISSION_FlashMark(s, VNC2M4_ICON_BEACON + VNC2M4_GREETING_FARM, -1);
 }
 
 void Ss9b(VNMISSION_HEAD* h) { vnC2M4_SayDialogue(S(h), C2M4_Dialogue_SS9B); }
@@ -727,7 +698,7 @@ void CameraComment(VNC2M4_STATE* s, int32_t n, const VNUNIT* unit) {
   const uint32_t bit = 1u << (n - 1);
   if (!(s->dwCamerasVisited & bit)) {
     s->dwCamerasVisited |= bit;
-    Icon(s->anCameraIcons[n - 1], false);
+    vnMISSION_DimMark(s, VNC2M4_ICON_CAMERA + n - 1, -1);
   }
   if (vnMISSION_Talking(s) || s->anChannels[VNC2M4_CH_COMMENT] != -1) return;
   uint32_t& cycle = s->anCycles[VNC2M4_CYCLE_CAMERA];
@@ -763,7 +734,7 @@ void CameramanKilled(VNC2M4_STATE* s, int32_t crew) {
     cycle = (cycle + 1) % 4;
   }
   if (++s->nCrewKilled == s->nCrew)
-    for (int32_t icon : s->anCameraIcons) Icon(icon, false);
+    for (int32_t n = 0; n < VNC2M4_CAMERA_NODES; ++n) vnMISSION_DimMark(s, VNC2M4_ICON_CAMERA + n, -1);
 }
 
 void TerranKilled(VNC2M4_STATE* s, uint32_t id) {
@@ -839,9 +810,8 @@ void DisembarkDone(VNC2M4_STATE* s) {
   PLAT_Trace("%s: Ferrand (unit %u) waits at (%.2f, %.2f)\n", kName, ferrand->dwId,
              static_cast<double>(ferrand->vPos.x), static_cast<double>(ferrand->vPos.y));
   const SPW_VECTOR at{ferrand->vPos.x, ferrand->vPos.y + 1.0f, ferrand->vPos.z + kIconLift};
-  int32_t& icon = s->anEventIcons[VNC2M4_ICON_FERRAND];
-  if (icon == -1) icon = vnEventIcon_AddIcon(0, nullptr, nullptr, &at, 0);
-  Icon(icon, true);
+  vnMISSION_Mark(s, VNC2M4_ICON_FERRAND, -1, at, {0, 0.0f, 0, 0, 0, false});
+  vnMISSION_FlashMark(s, VNC2M4_ICON_FERRAND, -1);
 }
 
 void SoundEnded(VNC2M4_STATE* s, SGE_PARAM channel, SGE_PARAM sound) {
@@ -971,11 +941,11 @@ const VNMISSION_STEP kSteps[] = {
 };
 
 void FlashCameraIcons(VNC2M4_STATE* s) {
-  for (int32_t icon : s->anCameraIcons) Icon(icon, true);
+  for (int32_t n = 0; n < VNC2M4_CAMERA_NODES; ++n) vnMISSION_FlashMark(s, VNC2M4_ICON_CAMERA + n, -1);
 }
 
 void FlashFarmBeacon(VNC2M4_STATE* s, int32_t farm) {
-  Icon(s->anEventIcons[VNC2M4_ICON_BEACON + farm], true);
+  vnMISSION_FlashMark(s, VNC2M4_ICON_BEACON + farm, -1);
   vnC2M4_SwitchNode(VNC2M4_FARM_TABLE[farm].pszBeacon, 1);
 }
 
@@ -1050,8 +1020,7 @@ const VNMISSION_DIALOGUE kDialogues[] = {
     {C2M4_Dialogue_SS2, 0,
      [](VNMISSION_HEAD* h) {
        VNC2M4_STATE* s = S(h);
-       Icon(s->anEventIcons[VNC2M4_ICON_SS3], true);
-       Pointer(s->anPointers[VNC2M4_POINTER_SS3], true);
+       vnMISSION_FlashMark(s, VNC2M4_ICON_SS3, VNC2M4_POINTER_SS3);
        FlashCameraIcons(s);
        h->nPhase = VN_C2M4_REPAIRS;
        vnC2M4_ShowObjective(s, 3);
@@ -1059,8 +1028,7 @@ const VNMISSION_DIALOGUE kDialogues[] = {
     {C2M4_Dialogue_SS3, 0,
      [](VNMISSION_HEAD* h) {
        VNC2M4_STATE* s = S(h);
-       Icon(s->anEventIcons[VNC2M4_ICON_SS5], true);
-       Pointer(s->anPointers[VNC2M4_POINTER_SS5], true);
+       vnMISSION_FlashMark(s, VNC2M4_ICON_SS5, VNC2M4_POINTER_SS5);
        vnMISSION_SetPhase(h, VN_C2M4_COMMS);
        vnC2M4_ShowObjective(s, 4);
      }},
@@ -1071,7 +1039,7 @@ const VNMISSION_DIALOGUE kDialogues[] = {
     {C2M4_Dialogue_SS6B, 0,
      [](VNMISSION_HEAD* h) {
        VNC2M4_STATE* s = S(h);
-       Pointer(s->anPointers[VNC2M4_POINTER_FARM], true);
+       vnMISSION_FlashMark(s, -1, VNC2M4_POINTER_FARM);
        vnMISSION_SetPhase(h, VN_C2M4_FIRST_FARM);
        vnC2M4_ShowObjective(s, 5);
      }},

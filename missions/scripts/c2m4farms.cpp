@@ -9,8 +9,6 @@
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/object/object.h"
-#include "interface/eventicon/eventicon.h"
-#include "interface/tactmap/mappointer.h"
 #include "missions/control/services/services.h"
 #include "missions/control/controller/state.h"
 #include "missions/control/services/striketeam.h"
@@ -104,12 +102,10 @@ void SetObjectColour(SPW_DOBJECT* object, const SPW_COLOUR& base, float level) {
 }
 
 void Beacon(VNC2M4_STATE* s, int32_t farm, bool flash) {
-  const int32_t icon = s->anEventIcons[VNC2M4_ICON_BEACON + farm];
-  if (icon == -1) return;
   if (flash)
-    vnEventIcon_Show(icon);
+    vnMISSION_FlashMark(s, VNC2M4_ICON_BEACON + farm, -1);
   else
-    vnEventIcon_Hide(icon);
+    vnMISSION_DimMark(s, VNC2M4_ICON_BEACON + farm, -1);
 }
 
 int32_t AttackNode(BSTAR_Network*, BSTAR_Node* node, void* user) {
@@ -246,8 +242,7 @@ void Greeting(VNC2M4_STATE* s, int32_t farm) {
   if (!(f.dwFlags & VNC2M4_FARM_FERRAND_AT_PAD) && (f.dwFlags & VNC2M4_FARM_LANDED) &&
       vnMISSCONT_IsUnitNearNode(s->dwFerrand, D(farm).pszBeacon, nullptr, kFerrandReach)) {
     Beacon(s, farm, false);
-    if (s->anPointers[VNC2M4_POINTER_FARM] != -1)
-      vnTactMap_SetPointerRing(s->anPointers[VNC2M4_POINTER_FARM], 0);
+    vnMISSION_DimMark(s, -1, VNC2M4_POINTER_FARM);
     vnC2M4_FarmStep(s, VNC2M4_FARM_DOOR, farm);
     f.dwFlags |= VNC2M4_FARM_FERRAND_AT_PAD;
   }

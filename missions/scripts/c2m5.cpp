@@ -9,11 +9,9 @@
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/sprite/sprite.h"
-#include "interface/eventicon/eventicon.h"
 #include "interface/hud/hudtask.h"
 #include "interface/hud/refresh.h"
 #include "interface/hud/services.h"
-#include "interface/tactmap/mappointer.h"
 #include "interface/tactmap/tactmap.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/controller.h"
@@ -184,13 +182,6 @@ int32_t CountPlasmaBug(VNUNIT* unit, SGE_PARAM user) {
   return 1;
 }
 
-void Mark(VNC2M5_STATE* s, int32_t mark, const char* node, uint32_t kind, bool shown) {
-  const BSTAR_Node* n = vnMISSION_FindNode(kName, node);
-  if (!n) return;
-  vnMISSION_PutIcon(s, mark, kind, n->vCentre, mark == VNC2M5_MARK_SS3);
-  vnMISSION_PutPointer(s, mark, n->vCentre, 1, 0x400, 0xFFFFFF00u, shown ? 1 : 0);
-}
-
 void Create(VNMISSION_HEAD* h) {
   VNC2M5_STATE* s = S(h);
   s->pGameOver = SPW_B2D_Load(kGameOverFile, vnMAIN_GetDisplay());
@@ -214,9 +205,11 @@ void Create(VNMISSION_HEAD* h) {
     SGE_Send(manager, SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(&CountPlasmaBug),
              SGE_PtrParam(s));
   }
-  Mark(s, VNC2M5_MARK_SS3, "SS3", 2, true);
-  Mark(s, VNC2M5_MARK_SS4, "SS4", 2, false);
-  Mark(s, VNC2M5_MARK_SS5, "SS5", 0, false);
+  // The first place shows at once.
+  constexpr uint32_t kYellow = 0xFFFFFF00u;
+  vnMISSION_MarkNode(s, VNC2M5_MARK_SS3, VNC2M5_MARK_SS3, "SS3", {2, 0, 1, 0x400, kYellow, true});
+  vnMISSION_MarkNode(s, VNC2M5_MARK_SS4, VNC2M5_MARK_SS4, "SS4", {2, 0, 1, 0x400, kYellow, false});
+  vnMISSION_MarkNode(s, VNC2M5_MARK_SS5, VNC2M5_MARK_SS5, "SS5", {0, 0, 1, 0x400, kYellow, false});
   s->pRZone = vnMISSION_FindNode(kName, VNMISSCONT_RZONE_NAME);
   if (s->pRZone) vnMISSCONT_AddRZone(s->pRZone, 1, 0);
   vnHUD_SetLockFlag8000(1);

@@ -14,10 +14,8 @@
 #include "engine/feature/feature.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
-#include "interface/eventicon/eventicon.h"
 #include "interface/hud/refresh.h"
 #include "interface/hud/services.h"
-#include "interface/tactmap/mappointer.h"
 #include "interface/tactmap/tactmap.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/controller.h"
@@ -215,15 +213,15 @@ int32_t FindSpecialUnit(VNUNIT* unit, SGE_PARAM user) {
 
 void MarkPlaces(VNC2M7_STATE* s) {
   if (const BSTAR_Node* n = vnMISSION_FindNode(kName, "SS3")) {
-    s->anIcons[VNC2M7_MARK_SS3] = vnEventIcon_AddIcon(0, &n->vCentre.x, nullptr, &n->vCentre, 0);
+    vnMISSION_PutIcon(s, VNC2M7_MARK_SS3, 0, n->vCentre, false, &n->vCentre.x);
     vnMISSION_PutPointer(s, VNC2M7_MARK_SS3, n->vCentre, 15, 0, 0, 0);
   }
   if (const BSTAR_Node* n = vnMISSION_FindNode(kName, "SS4")) {
-    s->anIcons[VNC2M7_MARK_SS4] = vnEventIcon_AddIcon(6, &n->vCentre.x, nullptr, &n->vCentre, 0);
+    vnMISSION_PutIcon(s, VNC2M7_MARK_SS4, 6, n->vCentre, false, &n->vCentre.x);
     vnMISSION_PutPointer(s, VNC2M7_MARK_SS4, n->vCentre, 15, 0x400, 0xFFFFFF00u, 0);
   }
   if (const BSTAR_Node* n = vnMISSION_FindNode(kName, "SS7")) {
-    s->anIcons[VNC2M7_MARK_SS7] = vnEventIcon_AddIcon(0, &n->vCentre.x, nullptr, &n->vCentre, 0);
+    vnMISSION_PutIcon(s, VNC2M7_MARK_SS7, 0, n->vCentre, false, &n->vCentre.x);
     vnMISSION_PutPointer(s, VNC2M7_MARK_SS7, n->vCentre, 15, 0x400, 0xFFFFFF00u, 0);
   }
   if (const BSTAR_Node* n = vnMISSION_FindNode(kName, "Pen2")) {
@@ -238,11 +236,6 @@ void MarkPlaces(VNC2M7_STATE* s) {
   if (const BSTAR_Node* n = vnMISSION_FindNode(kName, "Fight")) {
     s->vFight = n->vCentre;
     s->bFight = true;
-  }
-  // The marks start hidden.
-  for (int32_t mark : {VNC2M7_MARK_SS3, VNC2M7_MARK_SS4, VNC2M7_MARK_SS7, VNC2M7_MARK_PEN2}) {
-    if (mark < VNMISSION_ICONS && s->anIcons[mark] != -1) vnEventIcon_Hide(s->anIcons[mark]);
-    if (s->anPointers[mark] != -1) vnTactMap_HidePointerBlip(s->anPointers[mark]);
   }
 }
 

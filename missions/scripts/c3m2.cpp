@@ -11,7 +11,6 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/sprite/sprite.h"
 #include "interface/hud/services.h"
-#include "interface/tactmap/mappointer.h"
 #include "interface/tactmap/tactmap.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/services/rzone.h"
@@ -438,7 +437,7 @@ void vnC3M2_UpdateState(VNC3M2_STATE* s) {
       vnMISSION_Say(s, C3M2_Dialogue_AllBugsDead);
       vnMISSION_HudLine(s, vnLOCALE_GetLine(kLineAllDead));
       if (s->pRZone) {
-        if (s->anPointers[0] == -1) s->anPointers[0] = vnTactMap_AddDefaultPointer(&s->pRZone->vCentre);
+        if (s->anPointers[0] == -1) vnMISSION_PutZonePointer(s, 0, s->pRZone->vCentre);
         vnMISSCONT_DisableRZone(s->pRZone);
       }
       vnC3M2_SetState(s, VN_C3M2_STATE_WAIT_RETRIEVAL_LAND);

@@ -14,10 +14,8 @@
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
-#include "interface/eventicon/eventicon.h"
 #include "interface/hud/services.h"
 #include "interface/hud/uniticon.h"
-#include "interface/tactmap/mappointer.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/state.h"
 #include "missions/control/seqtasks/sstask.h"
@@ -311,19 +309,14 @@ void ArenaIcon(VNC3M4_STATE* s, const BSTAR_Node* node) {
     return;
   }
   const SPW_VECTOR at{node->vCentre.x, node->vCentre.y, node->vCentre.z + kArenaIconLift};
-  s->anArenaIcons[s->nArenaIcons++] = vnEventIcon_AddIcon(0, nullptr, nullptr, &at, 0);
+  vnMISSION_PutIcon(s, VNC3M4_ICON_ARENA + s->nArenaIcons++, 0, at, false);
 }
 
 void InitMarks(VNC3M4_STATE* s) {
   PLAT_Trace("C3M4: Initialise Event icons\n");
-  for (int32_t& icon : s->anArenaIcons) icon = -1;
-  const BSTAR_Node* ss5 = vnMISSION_FindNode(kName, "SS5");
-  if (ss5) {
-    vnMISSION_PutIcon(s, VNC3M4_MARK_SS5, 0, ss5->vCentre, 0);
-    vnMISSION_PutPointer(s, VNC3M4_MARK_SS5, ss5->vCentre, 15, 0x400, 0xFFFFA800u, 0);
-  }
-  vnMISSION_PutIcon(s, VNC3M4_MARK_RAMP, 0, VNC3M4_RAMP, 0);
-  vnMISSION_PutPointer(s, VNC3M4_MARK_RAMP, VNC3M4_RAMP, 15, 0x400, 0xFFFFA800u, 0);
+  constexpr VNMISSION_MARK kPlace{0, 0.0f, 15, 0x400, 0xFFFFA800u, false};
+  vnMISSION_MarkNode(s, VNC3M4_MARK_SS5, VNC3M4_MARK_SS5, "SS5", kPlace);
+  vnMISSION_Mark(s, VNC3M4_MARK_RAMP, VNC3M4_MARK_RAMP, VNC3M4_RAMP, kPlace);
   if (BSTAR_CurrentNetwork)
     BSTAR_ForEachNamedNode(
         BSTAR_CurrentNetwork, "SS3",
@@ -366,10 +359,6 @@ void Create(VNMISSION_HEAD* h) {
 void Destroy(VNMISSION_HEAD* h) {
   VNC3M4_STATE* s = S(h);
   PLAT_Trace("C3M4: Destroy\n");
-  for (int32_t& icon : s->anArenaIcons) {
-    if (icon != -1) vnEventIcon_Remove(icon);
-    icon = -1;
-  }
   if (s->pTovar && !(s->dwHandedOver & 1u)) vnPLATMAN_FreeUnit(s->pTovar);
   s->pTovar = nullptr;
 }
@@ -728,8 +717,7 @@ void Ss5(VNMISSION_HEAD* h) {
 void Ss3(VNMISSION_HEAD* h) {
   VNC3M4_STATE* s = S(h);
   vnMISSION_Say(h, C3M4_Dialogue_SS3);
-  for (int32_t i = 0; i < s->nArenaIcons; ++i)
-    if (s->anArenaIcons[i] != -1) vnEventIcon_Hide(s->anArenaIcons[i]);
+  for (int32_t i = 0; i < s->nArenaIcons; ++i) vnMISSION_StopMark(s, VNC3M4_ICON_ARENA + i, -1);
   vnC3M4_StartBattle(s);
 }
 void AtRamp(VNMISSION_HEAD* h) {
@@ -933,8 +921,7 @@ const VNMISSION_DIALOGUE kDialogues[] = {
     {C3M4_Dialogue_SS5, 0,
      [](VNMISSION_HEAD* h) {
        VNC3M4_STATE* s = S(h);
-       for (int32_t i = 0; i < s->nArenaIcons; ++i)
-         if (s->anArenaIcons[i] != -1) vnEventIcon_Show(s->anArenaIcons[i]);
+       for (int32_t i = 0; i < s->nArenaIcons; ++i) vnMISSION_FlashMark(s, VNC3M4_ICON_ARENA + i, -1);
        vnMISSION_SetPhase(h, VN_C3M4_ARENA);
        vnMISSION_Objective(h, VNC3M4_LINE_OBJECTIVE);
      }},

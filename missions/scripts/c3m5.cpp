@@ -11,7 +11,6 @@
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "interface/hud/services.h"
-#include "interface/tactmap/mappointer.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/state.h"
 #include "missions/control/seqtasks/sstask.h"

@@ -38,8 +38,10 @@ constexpr uint32_t VNMISSION_STEP_TALK_END = 0x2;  // a dialogue has just ended:
 // The head's slots.
 constexpr int32_t VNMISSION_SEQUENCES = 16;
 constexpr int32_t VNMISSION_CHANNELS = 8;
-constexpr int32_t VNMISSION_ICONS = 4;
-constexpr int32_t VNMISSION_POINTERS = 4;
+// Marks: enough for the most a mission holds at once (a range's twenty targets, a graveyard's
+// twenty spots besides its two places).
+constexpr int32_t VNMISSION_ICONS = 24;
+constexpr int32_t VNMISSION_POINTERS = 24;
 
 struct VNMISSION_ROW;
 

@@ -286,10 +286,10 @@ VNMISSION_BOAT vnMISSION_CallBoat(VNMISSION_HEAD* h, int32_t slot, uint32_t done
 }
 
 int32_t vnMISSION_PutIcon(VNMISSION_HEAD* h, int32_t slot, uint32_t kind, const SPW_VECTOR& at,
-                          bool shown) {
+                          bool shown, const float* origin) {
   if (slot < 0 || slot >= VNMISSION_ICONS) return -1;
   vnMISSION_Unmark(h, slot, -1);
-  return h->anIcons[slot] = vnEventIcon_AddIcon(kind, nullptr, nullptr, &at, shown ? 1 : 0);
+  return h->anIcons[slot] = vnEventIcon_AddIcon(kind, origin, nullptr, &at, shown ? 1 : 0);
 }
 
 int32_t vnMISSION_PutPointer(VNMISSION_HEAD* h, int32_t slot, const SPW_VECTOR& at, int32_t kind,
@@ -297,6 +297,30 @@ int32_t vnMISSION_PutPointer(VNMISSION_HEAD* h, int32_t slot, const SPW_VECTOR& 
   if (slot < 0 || slot >= VNMISSION_POINTERS) return -1;
   vnMISSION_Unmark(h, -1, slot);
   return h->anPointers[slot] = vnTactMap_AddPointer(&at, 0, kind, flags, colour, shown ? 1 : 0);
+}
+
+int32_t vnMISSION_PutZonePointer(VNMISSION_HEAD* h, int32_t slot, const SPW_VECTOR& at) {
+  if (slot < 0 || slot >= VNMISSION_POINTERS) return -1;
+  vnMISSION_Unmark(h, -1, slot);
+  return h->anPointers[slot] = vnTactMap_AddDefaultPointer(&at);
+}
+
+void vnMISSION_Mark(VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot,
+                    const SPW_VECTOR& at, const VNMISSION_MARK& look) {
+  if (Slot(h->anIcons, iconSlot) == -1) {
+    const SPW_VECTOR raised{at.x, at.y, at.z + look.fIconRaise};
+    vnMISSION_PutIcon(h, iconSlot, look.dwIconKind, raised, look.bShown);
+  }
+  if (Slot(h->anPointers, pointerSlot) == -1)
+    vnMISSION_PutPointer(h, pointerSlot, at, look.nPointerKind, look.dwPointerFlags,
+                         look.dwPointerColour, look.bShown);
+}
+
+const BSTAR_Node* vnMISSION_MarkNode(VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot,
+                                     const char* node, const VNMISSION_MARK& look) {
+  const BSTAR_Node* n = vnMISSION_FindNode(Code(h), node);
+  if (n) vnMISSION_Mark(h, iconSlot, pointerSlot, n->vCentre, look);
+  return n;
 }
 
 void vnMISSION_Unmark(VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot) {
@@ -318,12 +342,16 @@ void vnMISSION_FlashMark(const VNMISSION_HEAD* h, int32_t iconSlot, int32_t poin
   }
 }
 
-void vnMISSION_StopMark(const VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot) {
+void vnMISSION_DimMark(const VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot) {
   if (const int32_t icon = Slot(h->anIcons, iconSlot); icon != -1) vnEventIcon_Hide(icon);
-  if (const int32_t pointer = Slot(h->anPointers, pointerSlot); pointer != -1) {
+  if (const int32_t pointer = Slot(h->anPointers, pointerSlot); pointer != -1)
     vnTactMap_SetPointerRing(pointer, 0);
+}
+
+void vnMISSION_StopMark(const VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot) {
+  vnMISSION_DimMark(h, iconSlot, pointerSlot);
+  if (const int32_t pointer = Slot(h->anPointers, pointerSlot); pointer != -1)
     vnTactMap_HidePointerBlip(pointer);
-  }
 }
 
 void vnMISSION_HudLine(const VNMISSION_HEAD* h, const char* text) {

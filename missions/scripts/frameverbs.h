@@ -98,15 +98,36 @@ VNMISSION_BOAT vnMISSION_CallBoat(VNMISSION_HEAD* h, int32_t slot, uint32_t done
 
 // Marks: the event icon and the map pointer of a place, held in their slots of the head and
 // taken down at the end. Put up in the slot (the one there taken down first), shown or not; the
-// id, -1 for a slot out of range. Flashed together (the pointer's blip shown and ringed) or no
-// longer, or taken down; a slot that holds none (or -1) is skipped.
+// id, -1 for a slot out of range. An icon's picture may start at an origin of its texture. The
+// zone pointer is the retrieval zone's: a pulsing ring, shown. Flashed together (the pointer's
+// blip shown and ringed), dimmed (the icon hidden, the pointer's ring off and its blip left) or
+// stopped (both hidden), or taken down; a slot that holds none (or -1) is skipped.
 int32_t vnMISSION_PutIcon(VNMISSION_HEAD* h, int32_t slot, uint32_t kind, const SPW_VECTOR& at,
-                          bool shown);
+                          bool shown, const float* origin = nullptr);
 int32_t vnMISSION_PutPointer(VNMISSION_HEAD* h, int32_t slot, const SPW_VECTOR& at, int32_t kind,
                              uint32_t flags, uint32_t colour, bool shown);
+int32_t vnMISSION_PutZonePointer(VNMISSION_HEAD* h, int32_t slot, const SPW_VECTOR& at);
 void vnMISSION_FlashMark(const VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot);
+void vnMISSION_DimMark(const VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot);
 void vnMISSION_StopMark(const VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot);
 void vnMISSION_Unmark(VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot);
+// How a script marks its places: the icon's kind and its height above the place, the pointer's
+// kind, flags and colour, and whether both show at once.
+struct VNMISSION_MARK {
+  uint32_t dwIconKind;
+  float fIconRaise;
+  int32_t nPointerKind;
+  uint32_t dwPointerFlags;
+  uint32_t dwPointerColour;
+  bool bShown;
+};
+// Puts up what the slots lack of the place's mark (a slot -1: that half not wanted); a slot
+// that holds a mark keeps it. MarkNode marks the named node's centre; the node, or null after
+// one trace naming it.
+void vnMISSION_Mark(VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot,
+                    const SPW_VECTOR& at, const VNMISSION_MARK& look);
+const BSTAR_Node* vnMISSION_MarkNode(VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot,
+                                     const char* node, const VNMISSION_MARK& look);
 
 // HUD lines, traced with the mission's code: a line in the same frame as another is gone before
 // the HUD draws it. The timed line covers the message line for its seconds.

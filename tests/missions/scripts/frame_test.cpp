@@ -661,7 +661,7 @@ struct MarkBoard {
   SGE_TASK* icons = nullptr;
 };
 
-// A place's icon and map pointer flash together and stop together; slots that hold none, or
+// A place's icon and map pointer flash together, dim or stop together; slots that hold none, or
 // lie beyond the head, are skipped.
 TEST_F(FrameVerbs, AMarksIconAndPointerFlashAndStopTogether) {
   Start(kQuick);
@@ -691,6 +691,8 @@ TEST_F(FrameVerbs, AMarksIconAndPointerFlashAndStopTogether) {
       {"slots beyond the head", vnMISSION_FlashMark, VNMISSION_ICONS, -1, none},
       {"flashed", vnMISSION_FlashMark, 1, 0, all},
       {"stopped at empty slots", vnMISSION_StopMark, 0, 2, all},
+      {"dimmed: the blip stays", vnMISSION_DimMark, 1, 0, {false, true, false}},
+      {"flashed again", vnMISSION_FlashMark, 1, 0, all},
       {"stopped", vnMISSION_StopMark, 1, 0, none},
   };
   for (const Case& c : cases) {
@@ -736,6 +738,62 @@ TEST_F(FrameVerbs, MarksPutUpInTheirSlotsAreTakenDownAtTheEnd) {
   SGE_DispatchMessages();
   EXPECT_EQ(vnEventIcon_Find(icon), nullptr);
   EXPECT_EQ(vnTactMap_FindPointer(kept), nullptr);
+}
+
+// A place's mark puts up only what its slots lack, the icon raised over the place; a node's mark
+// stands at its centre, and a missing node is named and marks nothing. The zone pointer is the
+// retrieval zone's pulsing ring, and an icon keeps its picture's origin. The last slots of the
+// head go at the end like the first.
+TEST_F(FrameVerbs, AMarkPutsUpWhatItsSlotsLackAndTheLastSlotsGoAtTheEnd) {
+  Start(kQuick);
+  MarkBoard board;
+  ASSERT_NE(board.icons, nullptr);
+  constexpr VNMISSION_MARK kLook{2, 1.5f, 15, 0x400, 0xFFFF0000u, true};
+  const SPW_VECTOR at{5, 5, 1};
+  const int32_t kept = vnMISSION_PutIcon(s, 0, 4, at, false);
+  vnMISSION_Mark(s, 0, 0, at, kLook);
+  EXPECT_EQ(s->anIcons[0], kept) << "a held icon was put up again";
+  const VNTACTMAP_POINTER* pointer = vnTactMap_FindPointer(s->anPointers[0]);
+  ASSERT_NE(pointer, nullptr);
+  EXPECT_EQ(pointer->nKind, 15);
+  EXPECT_EQ(pointer->dwColour, 0xFFFF0000u);
+  EXPECT_TRUE(pointer->dwFlags & VNTACTMAP_POINTER_SHOWN);
+
+  constexpr int32_t kLastIcon = VNMISSION_ICONS - 1, kLastPointer = VNMISSION_POINTERS - 1;
+  const BSTAR_Node* ss2 = vnMISSION_MarkNode(s, kLastIcon, -1, "SS2", kLook);
+  ASSERT_NE(ss2, nullptr);
+  const VNEVENTICON* icon = vnEventIcon_Find(s->anIcons[kLastIcon]);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_FLOAT_EQ(icon->vPos.z, ss2->vCentre.z + 1.5f);
+  EXPECT_FLOAT_EQ(icon->vPos.x, ss2->vCentre.x);
+  EXPECT_EQ(s->anPointers[kLastPointer], -1) << "a pointer put up for an unwanted half";
+  EXPECT_EQ(vnMISSION_MarkNode(s, 1, 1, "Nowhere", kLook), nullptr);
+  EXPECT_TRUE(traces.contains("Nowhere"));
+  EXPECT_EQ(s->anIcons[1], -1);
+  EXPECT_EQ(s->anPointers[1], -1);
+
+  const int32_t zone = vnMISSION_PutZonePointer(s, kLastPointer, at);
+  const VNTACTMAP_POINTER* ring = vnTactMap_FindPointer(zone);
+  ASSERT_NE(ring, nullptr);
+  EXPECT_TRUE(ring->dwFlags & VNTACTMAP_POINTER_PULSE);
+  EXPECT_TRUE(ring->dwFlags & VNTACTMAP_POINTER_SHOWN);
+  EXPECT_EQ(vnMISSION_PutZonePointer(s, VNMISSION_POINTERS, at), -1);
+
+  const float origin[2] = {0.25f, 0.5f};
+  const int32_t framed = vnMISSION_PutIcon(s, 2, 0, at, false, origin);
+  ASSERT_NE(vnEventIcon_Find(framed), nullptr);
+  EXPECT_FLOAT_EQ(vnEventIcon_Find(framed)->afOrigin[0], 0.25f);
+  EXPECT_FLOAT_EQ(vnEventIcon_Find(framed)->afOrigin[1], 0.5f);
+
+  const int32_t last = s->anIcons[kLastIcon];
+  vnMISSCONT_SetMissionTask(nullptr);
+  SGE_Send(script, SGM_TASK_DESTROY, 0, 0);
+  script = nullptr;
+  SGE_DispatchMessages();
+  EXPECT_EQ(vnEventIcon_Find(last), nullptr);
+  EXPECT_EQ(vnEventIcon_Find(kept), nullptr);
+  EXPECT_EQ(vnTactMap_FindPointer(zone), nullptr);
+  EXPECT_EQ(SGE_ListCount(&board.pointers.pointers), 0);
 }
 
 // A shake goes to the camera's state task: at a point with its strength, seconds and reach, or
