@@ -234,7 +234,7 @@ void FirstWordsEnded(VNMISSION_HEAD* h) {
 // Each says the sound of its number plus 78.
 #define C1M1B_LINE(n)                                                                  \
   const VNTH_DEF C1M1B_Dialogue_SS##n[2] = {{kHead, 78 + (n), kSubtitle},               \
-                                            {VNTH_END_LINE, 78 + (n), 0}}
+                                            vnMISSION_EndOf(78 + (n))}
 C1M1B_LINE(1);
 C1M1B_LINE(2);
 C1M1B_LINE(3);

@@ -626,7 +626,7 @@ void CadetWordsEnded(VNMISSION_HEAD* h) {
 // Each says the sound of its number plus 91.
 #define C1M1C_LINE(n)                                                                  \
   const VNTH_DEF C1M1C_Dialogue_SS##n[2] = {{kHead, 91 + (n), kSubtitle},               \
-                                            {VNTH_END_LINE, 91 + (n), 0}}
+                                            vnMISSION_EndOf(91 + (n))}
 C1M1C_LINE(1);
 C1M1C_LINE(2);
 C1M1C_LINE(3);

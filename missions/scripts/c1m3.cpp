@@ -592,13 +592,11 @@ const char* const VNC1M3_SSE_FILES[VNC1M3_SEQUENCES] = {
 
 float vnC1M3_RetryCountdown(float kept) { return std::max(kept, VNC1M3_RETRY_LEAST); }
 
-#define C1M3_LINE(head, sound, text) {{head, sound, text}, {VNTH_END_LINE, sound, 0}}
-const VNTH_DEF C1M3_Dialogue_SS1A[2] = C1M3_LINE(7, 128, 901);
-const VNTH_DEF C1M3_Dialogue_SS1B[2] = C1M3_LINE(9, 129, 903);
-const VNTH_DEF C1M3_Dialogue_SS2[2] = C1M3_LINE(9, 130, 903);
-const VNTH_DEF C1M3_Dialogue_SS3[2] = C1M3_LINE(9, 131, 903);
-const VNTH_DEF C1M3_Dialogue_SS4[2] = C1M3_LINE(9, 132, 903);
-#undef C1M3_LINE
+const VNTH_DEF C1M3_Dialogue_SS1A[2] = {{7, 128, 901}, vnMISSION_EndOf(128)};
+const VNTH_DEF C1M3_Dialogue_SS1B[2] = {{9, 129, 903}, vnMISSION_EndOf(129)};
+const VNTH_DEF C1M3_Dialogue_SS2[2] = {{9, 130, 903}, vnMISSION_EndOf(130)};
+const VNTH_DEF C1M3_Dialogue_SS3[2] = {{9, 131, 903}, vnMISSION_EndOf(131)};
+const VNTH_DEF C1M3_Dialogue_SS4[2] = {{9, 132, 903}, vnMISSION_EndOf(132)};
 
 namespace {
 

@@ -633,12 +633,10 @@ int32_t vnC1M4_SetupTruckSprite(VNC1M4_STATE* s) {
   return 1;
 }
 
-#define C1M4_LINE(sound) {{17, sound, 911}, {VNTH_END_LINE, VNTH_END_LINE, 0}}
-const VNTH_DEF C1M4_Dialogue_SS1[2] = C1M4_LINE(136);
-const VNTH_DEF C1M4_Dialogue_TwoLeft[2] = C1M4_LINE(137);
-const VNTH_DEF C1M4_Dialogue_OneLeft[2] = C1M4_LINE(138);
-const VNTH_DEF C1M4_Dialogue_Stopped[2] = C1M4_LINE(141);
-#undef C1M4_LINE
+const VNTH_DEF C1M4_Dialogue_SS1[2] = {{17, 136, 911}, VNMISSION_END};
+const VNTH_DEF C1M4_Dialogue_TwoLeft[2] = {{17, 137, 911}, VNMISSION_END};
+const VNTH_DEF C1M4_Dialogue_OneLeft[2] = {{17, 138, 911}, VNMISSION_END};
+const VNTH_DEF C1M4_Dialogue_Stopped[2] = {{17, 141, 911}, VNMISSION_END};
 
 namespace {
 // Every end frees the talking head: nothing waits on a line.

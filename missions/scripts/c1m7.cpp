@@ -910,16 +910,14 @@ int32_t vnC1M7_ScanSpitters(VNC1M7_STATE* s) {
   return s->nSpitters = scan.met;
 }
 
-#define C1M7_LINE(head, sound, subtitle) {{head, sound, subtitle}, {VNTH_END_LINE, -1, 0}}
-const VNTH_DEF C1M7_Dialogue_SS1[2] = C1M7_LINE(7, 160, 901);
-const VNTH_DEF C1M7_Dialogue_SS2[2] = C1M7_LINE(6, 161, 900);
-const VNTH_DEF C1M7_Dialogue_SS4[2] = C1M7_LINE(7, 162, 901);
-const VNTH_DEF C1M7_Dialogue_SS6[2] = C1M7_LINE(7, 163, 901);
-const VNTH_DEF C1M7_Dialogue_SS7[2] = C1M7_LINE(5, 164, 899);
-const VNTH_DEF C1M7_Dialogue_SS7B[2] = C1M7_LINE(6, 165, 900);
-const VNTH_DEF C1M7_Dialogue_SS8[2] = C1M7_LINE(6, 166, 900);
-const VNTH_DEF C1M7_Dialogue_SS9[2] = C1M7_LINE(26, 167, 919);
-#undef C1M7_LINE
+const VNTH_DEF C1M7_Dialogue_SS1[2] = {{7, 160, 901}, VNMISSION_END};
+const VNTH_DEF C1M7_Dialogue_SS2[2] = {{6, 161, 900}, VNMISSION_END};
+const VNTH_DEF C1M7_Dialogue_SS4[2] = {{7, 162, 901}, VNMISSION_END};
+const VNTH_DEF C1M7_Dialogue_SS6[2] = {{7, 163, 901}, VNMISSION_END};
+const VNTH_DEF C1M7_Dialogue_SS7[2] = {{5, 164, 899}, VNMISSION_END};
+const VNTH_DEF C1M7_Dialogue_SS7B[2] = {{6, 165, 900}, VNMISSION_END};
+const VNTH_DEF C1M7_Dialogue_SS8[2] = {{6, 166, 900}, VNMISSION_END};
+const VNTH_DEF C1M7_Dialogue_SS9[2] = {{26, 167, 919}, VNMISSION_END};
 
 namespace {
 

@@ -1394,11 +1394,11 @@ int32_t vnC2M1_HoleSlot(SGE_RESULT id) {
   return id >= 0 && id < VNC2M1_HOLE_IDS ? static_cast<int32_t>(id) : -1;
 }
 
-const VNTH_DEF C2M1_Dialogue_A[2] = {{12, 170, 906}, {VNTH_END_LINE, 170, 0}};
-const VNTH_DEF C2M1_Dialogue_B[2] = {{12, 171, 906}, {VNTH_END_LINE, 171, 0}};
+const VNTH_DEF C2M1_Dialogue_A[2] = {{12, 170, 906}, vnMISSION_EndOf(170)};
+const VNTH_DEF C2M1_Dialogue_B[2] = {{12, 171, 906}, vnMISSION_EndOf(171)};
 const VNTH_DEF C2M1_Dialogue_C[4] = {{12, 172, 906}, {6, 173, 900}, {12, 174, 906},
-                                     {VNTH_END_LINE, 172, 0}};
-const VNTH_DEF C2M1_Dialogue_D[3] = {{6, 175, 900}, {12, 176, 906}, {VNTH_END_LINE, 175, 0}};
+                                     vnMISSION_EndOf(172)};
+const VNTH_DEF C2M1_Dialogue_D[3] = {{6, 175, 900}, {12, 176, 906}, vnMISSION_EndOf(175)};
 
 namespace {
 const VNMISSION_DIALOGUE kDialogues[] = {

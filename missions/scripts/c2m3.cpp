@@ -903,19 +903,17 @@ const VNMISSION_SEQEND kSequenceEnds[] = {
 
 }  // namespace
 
-#define C2M3_LINE(sound) {{kHead, sound, kSubtitle}, {VNTH_END_LINE, sound, 0}}
-const VNTH_DEF C2M3_Dialogue_A[2] = C2M3_LINE(196);
-const VNTH_DEF C2M3_Dialogue_B[2] = C2M3_LINE(197);
-const VNTH_DEF C2M3_Dialogue_C[2] = C2M3_LINE(198);
-const VNTH_DEF C2M3_Dialogue_D[2] = C2M3_LINE(199);
-const VNTH_DEF C2M3_Dialogue_E[2] = C2M3_LINE(200);
-const VNTH_DEF C2M3_Dialogue_F[2] = C2M3_LINE(201);
-const VNTH_DEF C2M3_Dialogue_G[2] = C2M3_LINE(202);
-const VNTH_DEF C2M3_Dialogue_H[2] = C2M3_LINE(203);
-const VNTH_DEF C2M3_Dialogue_I[2] = C2M3_LINE(204);
-const VNTH_DEF C2M3_Dialogue_J[2] = C2M3_LINE(205);
-const VNTH_DEF C2M3_Dialogue_K[2] = C2M3_LINE(206);
-#undef C2M3_LINE
+const VNTH_DEF C2M3_Dialogue_A[2] = {{kHead, 196, kSubtitle}, vnMISSION_EndOf(196)};
+const VNTH_DEF C2M3_Dialogue_B[2] = {{kHead, 197, kSubtitle}, vnMISSION_EndOf(197)};
+const VNTH_DEF C2M3_Dialogue_C[2] = {{kHead, 198, kSubtitle}, vnMISSION_EndOf(198)};
+const VNTH_DEF C2M3_Dialogue_D[2] = {{kHead, 199, kSubtitle}, vnMISSION_EndOf(199)};
+const VNTH_DEF C2M3_Dialogue_E[2] = {{kHead, 200, kSubtitle}, vnMISSION_EndOf(200)};
+const VNTH_DEF C2M3_Dialogue_F[2] = {{kHead, 201, kSubtitle}, vnMISSION_EndOf(201)};
+const VNTH_DEF C2M3_Dialogue_G[2] = {{kHead, 202, kSubtitle}, vnMISSION_EndOf(202)};
+const VNTH_DEF C2M3_Dialogue_H[2] = {{kHead, 203, kSubtitle}, vnMISSION_EndOf(203)};
+const VNTH_DEF C2M3_Dialogue_I[2] = {{kHead, 204, kSubtitle}, vnMISSION_EndOf(204)};
+const VNTH_DEF C2M3_Dialogue_J[2] = {{kHead, 205, kSubtitle}, vnMISSION_EndOf(205)};
+const VNTH_DEF C2M3_Dialogue_K[2] = {{kHead, 206, kSubtitle}, vnMISSION_EndOf(206)};
 
 namespace {
 const VNMISSION_DIALOGUE kDialogues[] = {

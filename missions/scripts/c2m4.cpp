@@ -951,18 +951,16 @@ void FlashFarmBeacon(VNC2M4_STATE* s, int32_t farm) {
 
 }  // namespace
 
-#define C2M4_END {-1, -1, 0}
-const VNTH_DEF C2M4_Dialogue_SS1[2] = {{6, 219, 900}, C2M4_END};
-const VNTH_DEF C2M4_Dialogue_SS2[2] = {{13, 220, 907}, C2M4_END};
-const VNTH_DEF C2M4_Dialogue_SS3[2] = {{13, 221, 907}, C2M4_END};
-const VNTH_DEF C2M4_Dialogue_SS4[2] = {{6, 222, 900}, C2M4_END};
-const VNTH_DEF C2M4_Dialogue_SS5[2] = {{13, 223, 907}, C2M4_END};
-const VNTH_DEF C2M4_Dialogue_SS6A[2] = {{6, 224, 900}, C2M4_END};
-const VNTH_DEF C2M4_Dialogue_SS6B[2] = {{13, 225, 907}, C2M4_END};
-const VNTH_DEF C2M4_Dialogue_SS8[3] = {{22, 226, 916}, {13, 227, 907}, C2M4_END};
-const VNTH_DEF C2M4_Dialogue_SS9[2] = {{6, 228, 900}, C2M4_END};
-const VNTH_DEF C2M4_Dialogue_SS9B[2] = {{13, 229, 907}, C2M4_END};
-#undef C2M4_END
+const VNTH_DEF C2M4_Dialogue_SS1[2] = {{6, 219, 900}, VNMISSION_END};
+const VNTH_DEF C2M4_Dialogue_SS2[2] = {{13, 220, 907}, VNMISSION_END};
+const VNTH_DEF C2M4_Dialogue_SS3[2] = {{13, 221, 907}, VNMISSION_END};
+const VNTH_DEF C2M4_Dialogue_SS4[2] = {{6, 222, 900}, VNMISSION_END};
+const VNTH_DEF C2M4_Dialogue_SS5[2] = {{13, 223, 907}, VNMISSION_END};
+const VNTH_DEF C2M4_Dialogue_SS6A[2] = {{6, 224, 900}, VNMISSION_END};
+const VNTH_DEF C2M4_Dialogue_SS6B[2] = {{13, 225, 907}, VNMISSION_END};
+const VNTH_DEF C2M4_Dialogue_SS8[3] = {{22, 226, 916}, {13, 227, 907}, VNMISSION_END};
+const VNTH_DEF C2M4_Dialogue_SS9[2] = {{6, 228, 900}, VNMISSION_END};
+const VNTH_DEF C2M4_Dialogue_SS9B[2] = {{13, 229, 907}, VNMISSION_END};
 
 void vnC2M4_SayDialogue(VNC2M4_STATE* s, const VNTH_DEF* dialogue) {
   int32_t& comment = s->anChannels[VNC2M4_CH_COMMENT];

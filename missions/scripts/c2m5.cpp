@@ -729,18 +729,16 @@ void vnC2M5_RequestSelectedVolunteer(SGE_TASK* task) {
   else if (h->nPhase == VN_C2M5_CONFIRM) Confirm(S(h));
 }
 
-#define C2M5_END {-1, -1, 0}
-const VNTH_DEF C2M5_Dialogue_Rescue[2] = {{12, 247, 906}, C2M5_END};
-const VNTH_DEF C2M5_Dialogue_Joins[2] = {{12, 248, 906}, C2M5_END};
-const VNTH_DEF C2M5_Dialogue_Korvald[4] = {{12, 249, 906}, {4, 250, 898}, {12, 251, 906}, C2M5_END};
-const VNTH_DEF C2M5_Dialogue_Lab[2] = {{12, 252, 906}, C2M5_END};
-const VNTH_DEF C2M5_Dialogue_DestructFailed[2] = {{12, 253, 906}, C2M5_END};
-const VNTH_DEF C2M5_Dialogue_Chosen[2] = {{12, 254, 906}, C2M5_END};
-const VNTH_DEF C2M5_Dialogue_BoatOut[2] = {{12, 255, 906}, C2M5_END};
-const VNTH_DEF C2M5_Dialogue_Candidate[2] = {{12, 256, 906}, C2M5_END};
-const VNTH_DEF C2M5_Dialogue_SameUnit[2] = {{12, 257, 906}, C2M5_END};
-const VNTH_DEF C2M5_Dialogue_VolunteerKilled[2] = {{12, 261, 906}, C2M5_END};
-#undef C2M5_END
+const VNTH_DEF C2M5_Dialogue_Rescue[2] = {{12, 247, 906}, VNMISSION_END};
+const VNTH_DEF C2M5_Dialogue_Joins[2] = {{12, 248, 906}, VNMISSION_END};
+const VNTH_DEF C2M5_Dialogue_Korvald[4] = {{12, 249, 906}, {4, 250, 898}, {12, 251, 906}, VNMISSION_END};
+const VNTH_DEF C2M5_Dialogue_Lab[2] = {{12, 252, 906}, VNMISSION_END};
+const VNTH_DEF C2M5_Dialogue_DestructFailed[2] = {{12, 253, 906}, VNMISSION_END};
+const VNTH_DEF C2M5_Dialogue_Chosen[2] = {{12, 254, 906}, VNMISSION_END};
+const VNTH_DEF C2M5_Dialogue_BoatOut[2] = {{12, 255, 906}, VNMISSION_END};
+const VNTH_DEF C2M5_Dialogue_Candidate[2] = {{12, 256, 906}, VNMISSION_END};
+const VNTH_DEF C2M5_Dialogue_SameUnit[2] = {{12, 257, 906}, VNMISSION_END};
+const VNTH_DEF C2M5_Dialogue_VolunteerKilled[2] = {{12, 261, 906}, VNMISSION_END};
 
 namespace {
 const VNMISSION_DIALOGUE kDialogues[] = {{VNMISSION_ANY_DIALOGUE}};

@@ -525,10 +525,10 @@ const VNC3M1_PHASE VNC3M1_PHASE_TABLE[VNC3M1_PHASES + 1] = {
     {4000, 2, 0},  {22000, 2, 0},  {1000, 2, 0},   {20000, 2, 0}, {0, 2, 825},
     {0, 2, 826},   {0, 2, 827},    {0, 0, 828}};
 
-const VNTH_DEF C3M1_Dialogue_A[2] = {{6, 319, 900}, {-1, -1, 0}};
-const VNTH_DEF C3M1_Dialogue_B[2] = {{19, 322, 913}, {-1, -1, 0}};
-const VNTH_DEF C3M1_Dialogue_C[2] = {{19, 320, 913}, {-1, -1, 0}};
-const VNTH_DEF C3M1_Dialogue_D[2] = {{6, 323, 900}, {-1, -1, 0}};
+const VNTH_DEF C3M1_Dialogue_A[2] = {{6, 319, 900}, VNMISSION_END};
+const VNTH_DEF C3M1_Dialogue_B[2] = {{19, 322, 913}, VNMISSION_END};
+const VNTH_DEF C3M1_Dialogue_C[2] = {{19, 320, 913}, VNMISSION_END};
+const VNTH_DEF C3M1_Dialogue_D[2] = {{6, 323, 900}, VNMISSION_END};
 
 void vnC3M1_GotoPhase(VNC3M1_STATE* s, int32_t phase) {
   if (phase < 1 || phase > VNC3M1_PHASES) return;

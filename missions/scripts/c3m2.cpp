@@ -404,8 +404,8 @@ const char* const VNC3M2_STATE_NAMES[VN_C3M2_STATE_NUMSTATES + 1] = {
     "VN_C3M2_STATE_WAIT_RETRIEVAL_GONE",
     "VN_C3M2_STATE_NUMSTATES"};
 
-const VNTH_DEF C3M2_Dialogue_Deployed[2] = {{6, 324, 900}, {-1, -1, 0}};
-const VNTH_DEF C3M2_Dialogue_AllBugsDead[2] = {{6, 325, 900}, {-1, -1, 0}};
+const VNTH_DEF C3M2_Dialogue_Deployed[2] = {{6, 324, 900}, VNMISSION_END};
+const VNTH_DEF C3M2_Dialogue_AllBugsDead[2] = {{6, 325, 900}, VNMISSION_END};
 
 void vnC3M2_SetState(VNC3M2_STATE* s, int32_t state) {
   if (state < 0 || state > VN_C3M2_STATE_NUMSTATES) return;

@@ -61,13 +61,11 @@ const VNC3M4_NODELIST_DEF VNC3M4_NODELISTS[VNC3M4_NODEKINDS] = {
 };
 const int32_t VNC3M4_ROUND_CONSORTS[VNC3M4_ROUNDS] = {3, 3, 4};
 
-#define C3M4_END {-1, -1, 0}
-const VNTH_DEF C3M4_Dialogue_SS1[2] = {{7, 361, 901}, C3M4_END};
-const VNTH_DEF C3M4_Dialogue_SS2[2] = {{7, 362, 901}, C3M4_END};
-const VNTH_DEF C3M4_Dialogue_SS3[2] = {{0, 363, 894}, C3M4_END};
-const VNTH_DEF C3M4_Dialogue_SS4[2] = {{0, 364, 894}, C3M4_END};
-const VNTH_DEF C3M4_Dialogue_SS5[2] = {{0, 365, 894}, C3M4_END};
-#undef C3M4_END
+const VNTH_DEF C3M4_Dialogue_SS1[2] = {{7, 361, 901}, VNMISSION_END};
+const VNTH_DEF C3M4_Dialogue_SS2[2] = {{7, 362, 901}, VNMISSION_END};
+const VNTH_DEF C3M4_Dialogue_SS3[2] = {{0, 363, 894}, VNMISSION_END};
+const VNTH_DEF C3M4_Dialogue_SS4[2] = {{0, 364, 894}, VNMISSION_END};
+const VNTH_DEF C3M4_Dialogue_SS5[2] = {{0, 365, 894}, VNMISSION_END};
 
 namespace {
 

@@ -42,15 +42,13 @@ static_assert(VN_UNIT_TYPE_BUG_CONSORT == 18 && VN_UNIT_TYPE_BUG_HOPPER == 19 &&
               VN_UNIT_TYPE_BUG_PLASMA == 21 && VN_UNIT_TYPE_BUG_ROYALWARRIOR == 23 &&
               VN_UNIT_TYPE_BUG_TANKER == 25);
 
-#define C3M5_END {-1, -1, 0}
-const VNTH_DEF C3M5_Dialogue_SS1[2] = {{0, 366, 894}, C3M5_END};
-const VNTH_DEF C3M5_Dialogue_SS2[2] = {{0, 367, 894}, C3M5_END};
-const VNTH_DEF C3M5_Dialogue_SS3[3] = {{14, 368, 908}, {0, 369, 894}, C3M5_END};
-const VNTH_DEF C3M5_Dialogue_SS4[2] = {{7, 370, 901}, C3M5_END};
-const VNTH_DEF C3M5_Dialogue_SS5[2] = {{0, 371, 894}, C3M5_END};
-const VNTH_DEF C3M5_Dialogue_SS6[2] = {{0, 372, 894}, C3M5_END};
-const VNTH_DEF C3M5_Dialogue_SS7[2] = {{0, 373, 894}, C3M5_END};
-#undef C3M5_END
+const VNTH_DEF C3M5_Dialogue_SS1[2] = {{0, 366, 894}, VNMISSION_END};
+const VNTH_DEF C3M5_Dialogue_SS2[2] = {{0, 367, 894}, VNMISSION_END};
+const VNTH_DEF C3M5_Dialogue_SS3[3] = {{14, 368, 908}, {0, 369, 894}, VNMISSION_END};
+const VNTH_DEF C3M5_Dialogue_SS4[2] = {{7, 370, 901}, VNMISSION_END};
+const VNTH_DEF C3M5_Dialogue_SS5[2] = {{0, 371, 894}, VNMISSION_END};
+const VNTH_DEF C3M5_Dialogue_SS6[2] = {{0, 372, 894}, VNMISSION_END};
+const VNTH_DEF C3M5_Dialogue_SS7[2] = {{0, 373, 894}, VNMISSION_END};
 
 namespace {
 

@@ -460,11 +460,9 @@ const VNMISSION_DIALOGUE kDialogues[] = {
 
 }  // namespace
 
-#define C3M6_END {-1, -1, 0}
-const VNTH_DEF C3M6_Dialogue_Briefing[2] = {{7, 374, 901}, C3M6_END};
-const VNTH_DEF C3M6_Dialogue_Cleared[2] = {{7, 375, 901}, C3M6_END};
-const VNTH_DEF C3M6_Dialogue_Evacuation[2] = {{14, 376, 908}, C3M6_END};
-#undef C3M6_END
+const VNTH_DEF C3M6_Dialogue_Briefing[2] = {{7, 374, 901}, VNMISSION_END};
+const VNTH_DEF C3M6_Dialogue_Cleared[2] = {{7, 375, 901}, VNMISSION_END};
+const VNTH_DEF C3M6_Dialogue_Evacuation[2] = {{14, 376, 908}, VNMISSION_END};
 
 float vnC3M6_ShieldLevel(int32_t mode, float* timer, float delta, float r) {
   *timer += delta;

@@ -508,11 +508,9 @@ const VNMISSION_DIALOGUE kDialogues[] = {{VNMISSION_ANY_DIALOGUE}};
 
 }  // namespace
 
-#define C3M7_END {-1, -1, 0}
-const VNTH_DEF C3M7_Dialogue_Opening[2] = {{7, 377, 901}, C3M7_END};
-const VNTH_DEF C3M7_Dialogue_SS2[2] = {{7, 378, 901}, C3M7_END};
-const VNTH_DEF C3M7_Dialogue_AllBombed[2] = {{7, 379, 901}, C3M7_END};
-#undef C3M7_END
+const VNTH_DEF C3M7_Dialogue_Opening[2] = {{7, 377, 901}, VNMISSION_END};
+const VNTH_DEF C3M7_Dialogue_SS2[2] = {{7, 378, 901}, VNMISSION_END};
+const VNTH_DEF C3M7_Dialogue_AllBombed[2] = {{7, 379, 901}, VNMISSION_END};
 
 int32_t vnC3M7_SiteAt(const VNC3M7_STATE* s, const SPW_VECTOR& at) {
   for (int32_t i = 0; i < VNC3M7_SITES; ++i)

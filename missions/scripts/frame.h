@@ -20,6 +20,7 @@
 
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
+#include "interface/talkhead/talkhead.h"
 #include "missions/control/sequences/sequences.h"
 
 struct BSTAR_Link;
@@ -28,7 +29,6 @@ struct BSTAR_Node;
 struct SPPD_VIEWPORT;
 struct SPW_DISPLAYCB;
 struct SPW_DISPLAYNODE;
-struct VNTH_DEF;
 struct VNUNIT;
 
 // The step word's first two bits; a mission's own SGF_ names may alias them.
@@ -72,6 +72,11 @@ struct VNMISSION_HEAD {
   float fDueTime;
 };
 constexpr int32_t VNMISSION_NO_OPENING = -1;
+
+// A dialogue's table: its lines {portrait, sound, subtitle}, then its end, which hands the
+// mission nothing (VNMISSION_END) or a sound (vnMISSION_EndOf) with the dialogue's finish.
+constexpr VNTH_DEF VNMISSION_END{VNTH_END_LINE, VNTH_END_LINE, 0};
+constexpr VNTH_DEF vnMISSION_EndOf(int32_t sound) { return {VNTH_END_LINE, sound, 0}; }
 
 // An event's row fires its step once (0: none), then acts (null: nothing more).
 // A named area of the path network (any case); the unit is the human player's soldier that
