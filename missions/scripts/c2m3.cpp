@@ -197,18 +197,12 @@ int32_t PlayOwned(VNMISSION_HEAD* h, int32_t sound, const SPW_VECTOR& at) {
 void Hud(const VNMISSION_HEAD* h, int32_t line) { vnMISSION_HudLine(h, vnLOCALE_GetLine(line)); }
 
 VNUNIT* Dravik(const VNC2M3_STATE* s) { return s->dwDravik ? vnUNITMAN_GetUnit(s->dwDravik) : nullptr; }
-void ToUnit(const VNUNIT* unit, int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0) {
-  if (unit && unit->pController) SGE_Send(unit->pController, msg, p1, p2);
-}
-void ToMover(const VNUNIT* unit, int32_t msg, SGE_PARAM p1 = 0) {
-  if (unit && unit->pMover) SGE_Send(unit->pMover, msg, p1, 0);
-}
-void Goto(const VNUNIT* unit, SPW_VECTOR at) { ToUnit(unit, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&at)); }
+void Goto(const VNUNIT* unit, SPW_VECTOR at) { vnMISSION_ToUnit(unit, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&at)); }
 void GotoNode(const VNUNIT* unit, const char* node) {
   if (const BSTAR_Node* n = vnMISSION_FindNode(kName, node)) Goto(unit, n->vCentre);
 }
 void ToGate(uint32_t gate, int32_t msg) {
-  if (VNUNIT* unit = gate ? vnUNITMAN_GetUnit(gate) : nullptr) ToUnit(unit, msg, 1);
+  if (VNUNIT* unit = gate ? vnUNITMAN_GetUnit(gate) : nullptr) vnMISSION_ToUnit(unit, msg, 1);
 }
 void ToUnitManager(int32_t msg, const VNUNIT* unit) {
   if (SGE_TASK* manager = vnUNITMAN_GetTask())
@@ -617,7 +611,7 @@ void Ss4(VNMISSION_HEAD* h, const VNUNIT* unit) {
   vnMISSION_Unmark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL);
   ToGate(s->dwGateA, SGM_CAPSULE_OPEN);
   s->pPowerUnit = const_cast<VNUNIT*>(unit);
-  ToMover(unit, SGM_MOVER_SET_LINK_TYPE, kDoorLinks);
+  vnMISSION_ToMover(unit, SGM_MOVER_SET_LINK_TYPE, kDoorLinks);
   vnMISSION_SetPhase(h, VN_C2M3_POWERING);
 }
 
@@ -634,7 +628,7 @@ void Ss4b(VNMISSION_HEAD* h, const VNUNIT* unit) {
       !Once(h, SGF_C2M3_SS4B))
     return;
   ToGate(s->dwGateA, SGM_CAPSULE_CLOSE);
-  ToMover(unit, SGM_MOVER_SET_LINK_TYPE, kPlainLinks);
+  vnMISSION_ToMover(unit, SGM_MOVER_SET_LINK_TYPE, kPlainLinks);
   vnMISSION_Say(h, C2M3_Dialogue_F);
   Mark(h, "SS5", kObjectiveMark);
 }
@@ -648,7 +642,7 @@ void Ss5(VNMISSION_HEAD* h, const VNUNIT* unit) {
   vnMISSION_Unmark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL);
   if (SGE_TASK* manager = vnUNITMAN_GetTask()) SGE_Send(manager, SGM_UNITMAN_CLEAR_SELECTION, 0, 0);
   ToUnitManager(SGM_UNITMAN_SELECT, unit);
-  ToUnit(unit, SGM_INFANTRY_KEEP_HEIGHT);
+  vnMISSION_ToUnit(unit, SGM_INFANTRY_KEEP_HEIGHT);
   vnMISSION_StartSequence(h, VNC2M3_SEQ_SS5, SGE_PtrParam(const_cast<VNUNIT*>(unit)));
   vnMISSION_Say(h, C2M3_Dialogue_G);
   s->dwVolunteer = unit->dwId;
@@ -680,8 +674,8 @@ void Ss7(VNMISSION_HEAD* h, const VNUNIT* unit) {
   vnMISSION_Unmark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL);
   const_cast<VNUNIT*>(unit)->dwFlags &= ~kScripted;
   ToUnitManager(SGM_UNITMAN_DESELECT, unit);
-  ToMover(unit, SGM_MOVER_STOP);
-  ToMover(unit, SGM_MOVER_SET_LINK_TYPE, kDoorLinks);
+  vnMISSION_ToMover(unit, SGM_MOVER_STOP);
+  vnMISSION_ToMover(unit, SGM_MOVER_SET_LINK_TYPE, kDoorLinks);
   ToGate(s->dwGateB, SGM_CAPSULE_OPEN);
 }
 
@@ -697,8 +691,8 @@ void Ss7b(VNMISSION_HEAD* h, const VNUNIT* unit) {
   Hud(h, VNC2M3_LINE_TIMER);
   for (int32_t i = 0; i < s->nHoles; ++i)
     if (VNUNIT* hole = vnUNITMAN_GetUnit(s->adwHoles[i])) {
-      ToUnit(hole, SGM_BUGHOLE_TRIGGER_A);
-      ToUnit(hole, SGM_BUGHOLE_TRIGGER_B);
+      vnMISSION_ToUnit(hole, SGM_BUGHOLE_TRIGGER_A);
+      vnMISSION_ToUnit(hole, SGM_BUGHOLE_TRIGGER_B);
     }
 }
 
@@ -717,8 +711,8 @@ void Ss7c(VNMISSION_HEAD* h, const VNUNIT* unit) {
   ToGate(s->dwGateB, SGM_CAPSULE_CLOSE);
   const_cast<VNUNIT*>(unit)->dwFlags |= kScripted;
   vnRANK_Reset(vnUNITMAN_GetTask());
-  ToMover(unit, SGM_MOVER_STOP);
-  ToMover(unit, SGM_MOVER_SET_LINK_TYPE, kPlainLinks);
+  vnMISSION_ToMover(unit, SGM_MOVER_STOP);
+  vnMISSION_ToMover(unit, SGM_MOVER_SET_LINK_TYPE, kPlainLinks);
 }
 
 // ---- Events.
@@ -798,12 +792,12 @@ void Disembark(VNC2M3_STATE* s, SGE_PARAM doors, SGE_PARAM ship) {
   if (!vnMISSION_Runner(s, VNC2M3_SEQ_DROPSHIP)) return;
   const auto* d = SGE_ParamPtr<const float>(doors);
   if (VNUNIT* dravik = Dravik(s); dravik && d) {
-    ToUnit(dravik, SGM_UNIT_SET_DORMANT);
-    ToUnit(dravik, SGM_UNIT_SET_VISIBLE, 1);
+    vnMISSION_ToUnit(dravik, SGM_UNIT_SET_DORMANT);
+    vnMISSION_ToUnit(dravik, SGM_UNIT_SET_VISIBLE, 1);
     ToUnitManager(SGM_UNITMAN_SELECT, dravik);
     SPW_VECTOR at{d[0] + 5.0f * d[4], d[1] + 5.0f * d[5], d[2] + 5.0f * d[6]};
     SPW_VECTOR dir{d[4], d[5], d[6]};
-    ToUnit(dravik, SGM_UNIT_SET_POSITION_FACING, SGE_PtrParam(&at), SGE_PtrParam(&dir));
+    vnMISSION_ToUnit(dravik, SGM_UNIT_SET_POSITION_FACING, SGE_PtrParam(&at), SGE_PtrParam(&dir));
   }
   vnMISSION_Disembark(s, VNC2M3_SEQ_DROPSHIP, doors, ship);
 }
@@ -892,7 +886,7 @@ const VNMISSION_SEQEND kSequenceEnds[] = {
     {VNC2M3_SEQ_SS5, 0,
      [](VNMISSION_HEAD* h) {
        if (VNUNIT* volunteer = S(h)->dwVolunteer ? vnUNITMAN_GetUnit(S(h)->dwVolunteer) : nullptr)
-         ToUnit(volunteer, SGM_INFANTRY_FREE_HEIGHT);
+         vnMISSION_ToUnit(volunteer, SGM_INFANTRY_FREE_HEIGHT);
      }},
     {VNC2M3_SEQ_RET_IN, SGF_C2M3_BOAT_LANDED,
      [](VNMISSION_HEAD* h) {

@@ -147,12 +147,8 @@ constexpr uint32_t kWaterFlags =
 
 VNC2M4_STATE* S(VNMISSION_HEAD* h) { return static_cast<VNC2M4_STATE*>(h); }
 
-VNUNIT* Unit(uint32_t id) { return id ? vnUNITMAN_GetUnit(id) : nullptr; }
-void ToUnit(uint32_t id, int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0) {
-  if (VNUNIT* unit = Unit(id); unit && unit->pController) SGE_Send(unit->pController, msg, p1, p2);
-}
 bool IsDead(uint32_t id) {
-  VNUNIT* unit = Unit(id);
+  VNUNIT* unit = vnMISSION_Unit(id);
   return unit && unit->pController && SGE_Send(unit->pController, SGM_UNIT_IS_DEAD, 0, 0) != 0;
 }
 bool IsEngineer(int32_t type) {
@@ -172,11 +168,11 @@ void ForParty(VNC2M4_STATE* s, Fn fn) {
     if (id) fn(id);
 }
 void ToParty(VNC2M4_STATE* s, int32_t msg, SGE_PARAM p1) {
-  ForParty(s, [&](uint32_t id) { ToUnit(id, msg, p1); });
+  ForParty(s, [&](uint32_t id) { vnMISSION_ToUnit(id, msg, p1); });
 }
 void PartyAbility(VNC2M4_STATE* s, int32_t ability) {
   ForParty(s, [&](uint32_t id) {
-    VNUNIT* unit = Unit(id);
+    VNUNIT* unit = vnMISSION_Unit(id);
     if (!unit) return;
     vnUNIT_SetAttrFloat(unit, VN_ATTR_LINK_TYPE, static_cast<float>(ability));
     if (unit->pMover) SGE_Send(unit->pMover, SGM_MOVER_SET_LINK_TYPE, ability, 0);
@@ -217,7 +213,7 @@ uint32_t CreateCharacter(const Character& c, VNPLATOON_UNIT** soldier) {
   create.dwPlayer = human ? human->dwId : 0;
   *soldier = vnMISSCONT_CreateUnit(&create);
   const uint32_t id = *soldier ? static_cast<uint32_t>((*soldier)->nRosterId) : 0;
-  VNUNIT* unit = Unit(id);
+  VNUNIT* unit = vnMISSION_Unit(id);
   if (!unit) {
     PLAT_Trace("%s: no character \"%s\"; his steps are skipped\n", kName, c.pszLabel);
     return 0;
@@ -258,12 +254,12 @@ void FindSpecialUnits(VNC2M4_STATE* s) {
     SGE_Send(manager, SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(&FindSpecialUnit),
              SGE_PtrParam(s));
   ForParty(s, [](uint32_t id) {
-    if (const VNUNIT* unit = Unit(id); unit && unit->pController) StandBy(unit);
+    if (const VNUNIT* unit = vnMISSION_Unit(id); unit && unit->pController) StandBy(unit);
   });
   int32_t group[1 + C2M4_MAX_CAMERA_CREW] = {static_cast<int32_t>(s->dwFerrand)};
   for (uint32_t i = 0; i < C2M4_MAX_CAMERA_CREW; ++i) group[1 + i] = static_cast<int32_t>(s->adwCrew[i]);
   ForParty(s, [&](uint32_t id) {
-    ToUnit(id, SGM_TERUNIT_SET_ID_LIST, SGE_PtrParam(group), static_cast<SGE_PARAM>(s->nCrew + 1));
+    vnMISSION_ToUnit(id, SGM_TERUNIT_SET_ID_LIST, SGE_PtrParam(group), static_cast<SGE_PARAM>(s->nCrew + 1));
   });
 }
 
@@ -481,7 +477,7 @@ void Repairs(VNC2M4_STATE* s) {
 
 // Measured on the map: the ground under the station need not stand at the point's height.
 bool FerrandAtComms(const VNC2M4_STATE* s) {
-  const VNUNIT* ferrand = Unit(s->dwFerrand);
+  const VNUNIT* ferrand = vnMISSION_Unit(s->dwFerrand);
   if (!ferrand) return false;
   const float dx = ferrand->vPos.x - kCommsPoint.x, dy = ferrand->vPos.y - kCommsPoint.y;
   return dx * dx + dy * dy <= kCommsReach * kCommsReach;
@@ -489,15 +485,15 @@ bool FerrandAtComms(const VNC2M4_STATE* s) {
 
 // Inside the station Ferrand is not seen.
 void FerrandVisibility(VNC2M4_STATE* s) {
-  const VNUNIT* ferrand = Unit(s->dwFerrand);
+  const VNUNIT* ferrand = vnMISSION_Unit(s->dwFerrand);
   if (!ferrand) return;
   const bool hidden = !Clear(s, SGF_C2M4_FERRAND_HIDDEN);
   if (!hidden && ferrand->vPos.x < kCommsDoorX) {
     s->dwSteps |= SGF_C2M4_FERRAND_HIDDEN;
-    ToUnit(s->dwFerrand, SGM_UNIT_SET_VISIBLE, 0);
+    vnMISSION_ToUnit(s->dwFerrand, SGM_UNIT_SET_VISIBLE, 0);
   } else if (hidden && ferrand->vPos.x > kCommsDoorX) {
     s->dwSteps &= ~SGF_C2M4_FERRAND_HIDDEN;
-    ToUnit(s->dwFerrand, SGM_UNIT_SET_VISIBLE, 1);
+    vnMISSION_ToUnit(s->dwFerrand, SGM_UNIT_SET_VISIBLE, 1);
   }
 }
 
@@ -589,7 +585,7 @@ void Frame(VNMISSION_HEAD* h) {
 // Steps.
 void SpawnWarriors(VNMISSION_HEAD* h) {
   vnMISSCONT_PlayMissionMusic();
-  const VNUNIT* hole = Unit(S(h)->dwAirstripHole);
+  const VNUNIT* hole = vnMISSION_Unit(S(h)->dwAirstripHole);
   if (!hole || !hole->pController) return;
   for (int i = 0; i < 2; ++i)
     SGE_Send(hole->pController, SGM_BUGHOLE_SPAWN, VN_UNIT_TYPE_BUG_WARRIOR, 0);
@@ -600,7 +596,7 @@ void FerrandDropship(VNMISSION_HEAD* h) { vnMISSION_StartSequence(h, VNC2M4_SEQ_
 
 void AddPartyToStrikeTeam(VNC2M4_STATE* s) {
   ForParty(s, [](uint32_t id) {
-    if (VNUNIT* unit = Unit(id)) unit->dwFlags |= kJoinedFlags;
+    if (VNUNIT* unit = vnMISSION_Unit(id)) unit->dwFlags |= kJoinedFlags;
   });
   if (s->pFerrandSoldier && !(s->dwHandedOver & kFerrandHandedOver) &&
       vnMISSCONT_AddUnitToStrikeTeam(s->pFerrandSoldier) >= 0)
@@ -609,7 +605,7 @@ void AddPartyToStrikeTeam(VNC2M4_STATE* s) {
     if (s->apCrewSoldiers[i] && !(s->dwHandedOver & (1u << i)) &&
         vnMISSCONT_AddUnitToStrikeTeam(s->apCrewSoldiers[i]) >= 0)
       s->dwHandedOver |= 1u << i;
-    ToUnit(s->adwCrew[i], SGM_UNIT_SET_DORMANT, 0);
+    vnMISSION_ToUnit(s->adwCrew[i], SGM_UNIT_SET_DORMANT, 0);
   }
 }
 
@@ -624,15 +620,15 @@ void Ss2(VNMISSION_HEAD* h) {
 
 void RepairsStarted(VNMISSION_HEAD* h) {
   VNC2M4_STATE* s = S(h);
-  ToUnit(s->dwRepairer, SGM_ENGINEER_SCRIPTED, 0, VNENGINEER_SCRIPTED_REPAIR);
-  if (VNUNIT* engineer = Unit(s->dwRepairer)) engineer->dwFlags &= ~kRepairingFlags;
+  vnMISSION_ToUnit(s->dwRepairer, SGM_ENGINEER_SCRIPTED, 0, VNENGINEER_SCRIPTED_REPAIR);
+  if (VNUNIT* engineer = vnMISSION_Unit(s->dwRepairer)) engineer->dwFlags &= ~kRepairingFlags;
   vnMISSION_DimMark(s, VNC2M4_ICON_SS3, VNC2M4_POINTER_SS3);
 }
 
 void RepairsComplete(VNMISSION_HEAD* h) {
   VNC2M4_STATE* s = S(h);
-  ToUnit(s->dwRepairer, SGM_ENGINEER_SCRIPTED, 0, VNENGINEER_SCRIPTED_END);
-  if (VNUNIT* engineer = Unit(s->dwRepairer)) {
+  vnMISSION_ToUnit(s->dwRepairer, SGM_ENGINEER_SCRIPTED, 0, VNENGINEER_SCRIPTED_END);
+  if (VNUNIT* engineer = vnMISSION_Unit(s->dwRepairer)) {
     vnC2M4_PlaySound(s, VNC2M4_SOUND_REPAIRED, nullptr, &engineer->vPos, false);
     engineer->dwFlags |= kRepairingFlags;
   }
@@ -657,8 +653,8 @@ void Ss5(VNMISSION_HEAD* h) {
 // The comms walk reads Ferrand's soldier from its first start value.
 void FerrandEntersComms(VNMISSION_HEAD* h) {
   VNC2M4_STATE* s = S(h);
-  if (!Unit(s->dwFerrand)) return;
-  vnMISSION_StartSequence(h, VNC2M4_SEQ_COMMS, SGE_PtrParam(Unit(s->dwFerrand)));
+  if (!vnMISSION_Unit(s->dwFerrand)) return;
+  vnMISSION_StartSequence(h, VNC2M4_SEQ_COMMS, SGE_PtrParam(vnMISSION_Unit(s->dwFerrand)));
 }
 void Ss6a(VNMISSION_HEAD* h) {
   vnC2M4_SayDialogue(S(h), C2M4_Dialogue_SS6A);
@@ -748,7 +744,7 @@ void TerranKilled(VNC2M4_STATE* s, uint32_t id) {
     return;
   }
   if (vnC2M4_SettlerKilled(s, id)) return;
-  const VNUNIT* unit = Unit(id);
+  const VNUNIT* unit = vnMISSION_Unit(id);
   if (!unit || !IsEngineer(unit->nType)) return;
   s->dwLastEngineerKilled = id;
   if (Clear(s, SGF_C2M4_REPAIRS_COMPLETE) && !AnyEngineerAlive())
@@ -803,9 +799,9 @@ void Disembark(VNC2M4_STATE* s, SGE_PARAM doors, SGE_PARAM ship) {
 
 void DisembarkDone(VNC2M4_STATE* s) {
   if (s->nPhase != VN_C2M4_FERRAND) return;
-  ToUnit(s->dwFerrand, SGM_UNIT_SET_DORMANT_ACTIVITY, 0);
-  ToUnit(s->dwFerrand, SGM_TERUNIT_SET_FLAGS, kAwakeState);
-  const VNUNIT* ferrand = Unit(s->dwFerrand);
+  vnMISSION_ToUnit(s->dwFerrand, SGM_UNIT_SET_DORMANT_ACTIVITY, 0);
+  vnMISSION_ToUnit(s->dwFerrand, SGM_TERUNIT_SET_FLAGS, kAwakeState);
+  const VNUNIT* ferrand = vnMISSION_Unit(s->dwFerrand);
   if (!ferrand) return;
   PLAT_Trace("%s: Ferrand (unit %u) waits at (%.2f, %.2f)\n", kName, ferrand->dwId,
              static_cast<double>(ferrand->vPos.x), static_cast<double>(ferrand->vPos.y));
@@ -898,7 +894,7 @@ const VNMISSION_SEQEND kSequenceEnds[] = {
        VNC2M4_STATE* s = S(h);
        s->dwSteps |= SGF_C2M4_COMMS_ONLINE;
        s->dwSteps &= ~SGF_C2M4_FERRAND_HIDDEN;
-       ToUnit(s->dwFerrand, SGM_UNIT_SET_VISIBLE, 1);
+       vnMISSION_ToUnit(s->dwFerrand, SGM_UNIT_SET_VISIBLE, 1);
        if (s->anChannels[VNC2M4_CH_COMMS] == -1)
          s->anChannels[VNC2M4_CH_COMMS] = vnC2M4_PlaySound(s, VNC2M4_SOUND_COMMS, "SS5", nullptr, false);
        vnC2M4_ShowObjective(s, 0);

@@ -139,13 +139,9 @@ void ShowObjective(VNC2M7_STATE* s) {
   vnMISSION_HudLine(s, vnLOCALE_GetString(VNC2M7_LINE_OBJECTIVE, s->nObjective));
 }
 
-VNUNIT* Unit(uint32_t id) { return id ? vnUNITMAN_GetUnit(id) : nullptr; }
-void ToUnit(uint32_t id, int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0) {
-  if (VNUNIT* unit = Unit(id); unit && unit->pController) SGE_Send(unit->pController, msg, p1, p2);
-}
 void PostDestroy(uint32_t id) {
   SGE_TASK* manager = vnMISSCONT_GetUnitManager();
-  if (VNUNIT* unit = Unit(id); unit && manager)
+  if (VNUNIT* unit = vnMISSION_Unit(id); unit && manager)
     SGE_Post(manager, SGM_UNITMAN_DESTROY_UNIT, SGE_PtrParam(unit), 0);
 }
 
@@ -182,11 +178,11 @@ uint32_t HumanId() {
 // The bug's mode record of SGM_BUG_PLAY_ANIM, to Graven's controller.
 void GravenMode(const VNC2M7_STATE* s, const char* mode) {
   const VNBUG_ANIMPLAY play{mode, 1.0f, 1};
-  ToUnit(s->dwGraven, SGM_BUG_PLAY_ANIM, SGE_PtrParam(&play));
+  vnMISSION_ToUnit(s->dwGraven, SGM_BUG_PLAY_ANIM, SGE_PtrParam(&play));
 }
 
 void Possess(uint32_t id, float seconds, uint32_t possessor) {
-  ToUnit(id, SGM_INFANTRY_POSSESS, static_cast<SGE_PARAM>(seconds), possessor);
+  vnMISSION_ToUnit(id, SGM_INFANTRY_POSSESS, static_cast<SGE_PARAM>(seconds), possessor);
 }
 
 // Marks.
@@ -245,7 +241,7 @@ void CreateUnits(VNC2M7_STATE* s) {
     VNUNIT* bomber = CreateFor(computer, VN_UNIT_TYPE_BUG_BLISTERBOMBER, kBombers[i]);
     if (!bomber) continue;
     s->adwBombers[i] = bomber->dwId;
-    ToUnit(bomber->dwId, SGM_UNIT_SET_DORMANT, 1);
+    vnMISSION_ToUnit(bomber->dwId, SGM_UNIT_SET_DORMANT, 1);
     vnUNIT_SetAttrFloat(bomber, VN_ATTR_DIVISOR, 0.0f);
   }
   const uint32_t human = HumanId();
@@ -322,7 +318,7 @@ void Destroy(VNMISSION_HEAD* h) {
 void BindComponent(VNC2M7_STATE* s, const char* name, uint32_t id) {
   VNSS_DEF* def = s->apSequences[VNC2M7_SEQ_FIGHT];
   VNSS_COMPONENT* c = def ? vnSS_FindComponent(def, name) : nullptr;
-  VNUNIT* unit = Unit(id);
+  VNUNIT* unit = vnMISSION_Unit(id);
   if (!c || !unit) {
     PLAT_Trace("%s: the fight has no \"%s\" to bind\n", kName, name);
     return;
@@ -354,7 +350,7 @@ bool FightMayBegin(const VNC2M7_STATE* s) {
 }
 
 bool DravikNearFight(const VNC2M7_STATE* s) {
-  const VNUNIT* dravik = Unit(s->dwDravik);
+  const VNUNIT* dravik = vnMISSION_Unit(s->dwDravik);
   if (!dravik || !s->bFight) return false;
   const float dx = dravik->vPos.x - s->vFight.x, dy = dravik->vPos.y - s->vFight.y,
               dz = dravik->vPos.z - s->vFight.z;
@@ -370,7 +366,7 @@ void ScientistsBoatIn(VNC2M7_STATE* s) {
   const VNSS_FARM_RECORD record = BoatRecord(s);
   SGE_TASK* runner = vnMISSION_StartSequence(s, VNC2M7_SEQ_SCIBOAT_IN, SGE_PtrParam(&record), 0);
   for (int32_t id : s->anScientists)
-    if (VNUNIT* unit = id >= 0 ? Unit(static_cast<uint32_t>(id)) : nullptr)
+    if (VNUNIT* unit = id >= 0 ? vnMISSION_Unit(static_cast<uint32_t>(id)) : nullptr)
       vnUNIT_SetFlags(unit, 0, VNUNIT_F_SELECTABLE | kSeen);
   if (runner) vnSS_SetOffset(runner, &s->vDrop);
 }
@@ -397,10 +393,10 @@ void OpenBoatDoor(VNC2M7_STATE* s) {
   }
   PlayAt(kBoatDoorSound, s->vPen2);
   for (int32_t id : s->anScientists) {
-    VNUNIT* unit = id >= 0 ? Unit(static_cast<uint32_t>(id)) : nullptr;
+    VNUNIT* unit = id >= 0 ? vnMISSION_Unit(static_cast<uint32_t>(id)) : nullptr;
     if (!unit || vnUNIT_IsDeadUnit(unit)) continue;
     SPW_VECTOR to = s->vDrop;
-    ToUnit(unit->dwId, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&to), 1);
+    vnMISSION_ToUnit(unit->dwId, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&to), 1);
     vnUNIT_SetFlags(unit, kSeen, 0);
   }
 }
@@ -465,7 +461,7 @@ void OpenPens(VNC2M7_STATE* s) {
   vnMISSION_HudLine(s, vnLOCALE_GetLine(VNC2M7_LINE_PENS_OPEN));
   for (const char* pen : kPens) vnMISSION_SetNodeLinksEnabled(kName, pen, 1);
   for (int32_t id : s->anScientists)
-    if (VNUNIT* unit = id >= 0 ? Unit(static_cast<uint32_t>(id)) : nullptr)
+    if (VNUNIT* unit = id >= 0 ? vnMISSION_Unit(static_cast<uint32_t>(id)) : nullptr)
       vnUNIT_SetFlags(unit, kSeen, 0);
   if (BSTAR_Node* pen2 = BSTAR_FindNodeByName(BSTAR_CurrentNetwork, "Pen2"))
     vnUNITMAN_SendToPlayerType(vnUNITMAN_GetComputerPlayerId(), VN_UNIT_TYPE_BUG_LARVAL,
@@ -683,7 +679,7 @@ void FightEnded(VNMISSION_HEAD* h) {
   VNC2M7_STATE* s = S(h);
   s->dwFlags |= SGF_C2M7_FIGHT_ENDED;
   s->fStepTime = 0.0f;
-  ToUnit(s->dwDravik, SGM_INFANTRY_END_POSE);
+  vnMISSION_ToUnit(s->dwDravik, SGM_INFANTRY_END_POSE);
   Possess(s->dwDravik, 0.0f, s->dwGraven);
 }
 
@@ -741,7 +737,7 @@ void TerranKilled(VNC2M7_STATE* s, uint32_t id) {
     s->fStepTime = kLossAt;
     return;
   }
-  const VNUNIT* unit = Unit(id);
+  const VNUNIT* unit = vnMISSION_Unit(id);
   if (unit && IsZombie(unit->nType) && !Has(s, SGF_C2M7_ZOMBIES_DEAD)) {
     ZombieKilled(s);
     return;
@@ -771,7 +767,7 @@ void CallRetrieval(VNC2M7_STATE* s) { vnMISSION_CallBoat(s, VNC2M7_SEQ_RET_IN, S
 // The ship reports its landing before its doors open: Dravik is let out while the landing plays.
 void Disembark(VNC2M7_STATE* s, SGE_PARAM doors, SGE_PARAM ship) {
   if (Has(s, SGF_C2M7_LANDED) && s->nPhase != VN_C2M7_LANDING) return;
-  if (VNUNIT* dravik = Unit(s->dwDravik); dravik && dravik->pController) {
+  if (VNUNIT* dravik = vnMISSION_Unit(s->dwDravik); dravik && dravik->pController) {
     SGE_Send(dravik->pController, SGM_UNIT_SET_DORMANT, 0, 0);
     SGE_Send(dravik->pController, SGM_UNIT_SET_VISIBLE, 1, 0);
     if (SGE_TASK* manager = vnMISSCONT_GetUnitManager())
@@ -874,7 +870,7 @@ const VNTH_DEF C2M7_Dialogue_ScientistsLost[2] = {{12, 314, 906}, VNMISSION_END}
 // destroy.
 void vnC2M7_BridgeBlast(VNC2M7_STATE* s) {
   if (!s) return;
-  VNUNIT* bridge = Has(s, SGF_C2M7_BRIDGE_DOWN) ? nullptr : Unit(s->dwBridge);
+  VNUNIT* bridge = Has(s, SGF_C2M7_BRIDGE_DOWN) ? nullptr : vnMISSION_Unit(s->dwBridge);
   if (bridge && bridge->pController) {
     PlayAt(kBridgeBlastSound, bridge->vPos);
     SGE_Send(bridge->pController, SGM_FEATUNIT_DESTROY, 0, 0);
@@ -883,7 +879,7 @@ void vnC2M7_BridgeBlast(VNC2M7_STATE* s) {
   }
   vnMISSCONT_CloseNode("bNode");
   s->dwFlags |= SGF_C2M7_BRIDGE_DOWN;
-  for (uint32_t bomber : s->adwBombers) ToUnit(bomber, SGM_BLISTER_BURST);
+  for (uint32_t bomber : s->adwBombers) vnMISSION_ToUnit(bomber, SGM_BLISTER_BURST);
 }
 
 const VNMISSION_ROW VNMISSION_C2M7 = {.nTypeId = VNTT_C2M7,

@@ -117,10 +117,6 @@ constexpr const char* kStationItems[] = {
     "c3m5PowerDrum01", "c1m5PowerMain01",  "c1m5PowerMain",   "c1m5PowerGen01",
     "c1m5PowerGen",    "c3m6BugPlug"};
 
-VNUNIT* Unit(uint32_t id) { return id ? vnUNITMAN_GetUnit(id) : nullptr; }
-void ToUnit(uint32_t id, int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0) {
-  if (VNUNIT* unit = Unit(id); unit && unit->pController) SGE_Send(unit->pController, msg, p1, p2);
-}
 void PostDestroy(VNUNIT* unit) {
   if (SGE_TASK* manager = vnUNITMAN_GetTask(); manager && unit)
     SGE_Post(manager, SGM_UNITMAN_DESTROY_UNIT, SGE_PtrParam(unit), 0);
@@ -196,7 +192,7 @@ void CreateTovar(VNC3M3_STATE* s) {
   create.vDir = kTovarDir;
   create.dwPlayer = human ? human->dwId : 0;
   s->pTovarRecord = vnMISSCONT_CreateUnit(&create);
-  VNUNIT* tovar = s->pTovarRecord ? Unit(static_cast<uint32_t>(s->pTovarRecord->nRosterId)) : nullptr;
+  VNUNIT* tovar = s->pTovarRecord ? vnMISSION_Unit(static_cast<uint32_t>(s->pTovarRecord->nRosterId)) : nullptr;
   if (!tovar) {
     PLAT_Trace("%s: no character \"%s\"; his steps are skipped\n", kName, kTovarLabel);
     return;
@@ -235,8 +231,8 @@ void CreateTruck(VNC3M3_STATE* s, const SPW_VECTOR& at, const SPW_VECTOR& dir) {
   }
   vnUNIT_SetAttrFloat(truck, VN_ATTR_HEALTH, kTruckHealth * vnUNIT_AttrFloat(truck, VN_ATTR_HEALTH));
   truck->dwFlags &= ~(VNUNIT_F_SELECTABLE | VNUNIT_F_OBSERVABLE);
-  ToUnit(s->dwTruck, SGM_TRANSPORT_CONTROL, 0, 0);
-  ToUnit(s->dwTruck, SGM_UNIT_SET_VISIBLE, 0, 0);
+  vnMISSION_ToUnit(s->dwTruck, SGM_TRANSPORT_CONTROL, 0, 0);
+  vnMISSION_ToUnit(s->dwTruck, SGM_UNIT_SET_VISIBLE, 0, 0);
 }
 
 void CreateDome(VNC3M3_STATE* s) {
@@ -314,10 +310,10 @@ VNSS_COMPONENT* TruckComponent(const VNC3M3_STATE* s, int32_t slot) {
 constexpr uint32_t kComponentModes = VNSS_COMP_CAMERA | VNSS_COMP_DOBJECT | VNSS_COMP_UNIT;
 
 void BindTruck(VNC3M3_STATE* s, int32_t slot) {
-  VNUNIT* truck = Unit(s->dwTruck);
+  VNUNIT* truck = vnMISSION_Unit(s->dwTruck);
   if (!vnMISSION_Runner(s, slot) || !truck) return;
-  ToUnit(s->dwTruck, SGM_UNIT_SET_DORMANT, 0, 0);
-  ToUnit(s->dwTruck, SGM_UNIT_SET_VISIBLE, 1, 0);
+  vnMISSION_ToUnit(s->dwTruck, SGM_UNIT_SET_DORMANT, 0, 0);
+  vnMISSION_ToUnit(s->dwTruck, SGM_UNIT_SET_VISIBLE, 1, 0);
   if (VNSS_COMPONENT* c = TruckComponent(s, slot)) {
     c->pUnit = truck;
     c->dwFlags = (c->dwFlags & ~kComponentModes) | VNSS_COMP_UNIT;
@@ -334,10 +330,10 @@ void UnbindTruck(VNC3M3_STATE* s) {
 
 void SetTruckUserControl(VNC3M3_STATE* s, bool on) {
   PLAT_Trace("%s: Enable Truck (user control %s)\n", kName, on ? "ON" : "OFF");
-  ToUnit(s->dwTruck, SGM_UNIT_SET_DORMANT, 0, 0);
-  ToUnit(s->dwTruck, SGM_UNIT_SET_VISIBLE, 1, 0);
-  ToUnit(s->dwTruck, SGM_TRANSPORT_CONTROL, 0, on ? 1 : 0);
-  VNUNIT* truck = Unit(s->dwTruck);
+  vnMISSION_ToUnit(s->dwTruck, SGM_UNIT_SET_DORMANT, 0, 0);
+  vnMISSION_ToUnit(s->dwTruck, SGM_UNIT_SET_VISIBLE, 1, 0);
+  vnMISSION_ToUnit(s->dwTruck, SGM_TRANSPORT_CONTROL, 0, on ? 1 : 0);
+  VNUNIT* truck = vnMISSION_Unit(s->dwTruck);
   if (on) {
     if (truck) truck->dwFlags |= VNUNIT_F_OBSERVABLE;
     vnHUD_EnableMissionHook(1);
@@ -350,9 +346,9 @@ void SetTruckUserControl(VNC3M3_STATE* s, bool on) {
 }
 
 void OpenTruck(VNC3M3_STATE* s) {
-  VNUNIT* truck = Unit(s->dwTruck);
+  VNUNIT* truck = vnMISSION_Unit(s->dwTruck);
   if (!truck || !truck->pController) return;
-  const VNUNIT* first = Unit(s->adwStudents[0]);
+  const VNUNIT* first = vnMISSION_Unit(s->adwStudents[0]);
   const float radius = first ? first->fRadius * 1.25f : 2.0f;
   VNTRANSPORT_BOARDING boarding{s->adwStudents, VNC3M3_STUDENTS, radius};
   SGE_Send(truck->pController, SGM_TRANSPORT_BOARD, 1, SGE_PtrParam(&boarding));
@@ -366,15 +362,15 @@ void OpenTruck(VNC3M3_STATE* s) {
 // ---- Bug holes.
 
 void Spawn(uint32_t hole, int32_t n, int32_t type) {
-  const VNUNIT* unit = Unit(hole);
+  const VNUNIT* unit = vnMISSION_Unit(hole);
   if (!unit || !unit->pController || SGE_Send(unit->pController, SGM_UNIT_IS_DEAD, 0, 0) != 0)
     return;
   for (int32_t k = 0; k < n; ++k) SGE_Send(unit->pController, SGM_BUGHOLE_SPAWN, type, 0);
 }
 
 void Release(uint32_t hole) {
-  ToUnit(hole, SGM_BUGHOLE_ERUPT);
-  ToUnit(hole, SGM_BUGHOLE_ACTIVATE);
+  vnMISSION_ToUnit(hole, SGM_BUGHOLE_ERUPT);
+  vnMISSION_ToUnit(hole, SGM_BUGHOLE_ACTIVATE);
 }
 
 template <size_t N>
@@ -551,7 +547,7 @@ void vnC3M3_LoadTruckSprites(VNC3M3_STATE* s) {
 }
 
 void vnC3M3_SetStudentsMode(const VNC3M3_STATE* s, int32_t mode) {
-  for (uint32_t id : s->adwStudents) ToUnit(id, SGM_INFANTRY_SHADOW, mode);
+  for (uint32_t id : s->adwStudents) vnMISSION_ToUnit(id, SGM_INFANTRY_SHADOW, mode);
 }
 
 void vnC3M3_AssignBugHoles(VNC3M3_STATE* s) {
@@ -559,7 +555,7 @@ void vnC3M3_AssignBugHoles(VNC3M3_STATE* s) {
   VNMISSCONT_BUGHOLES* table = vnMISSCONT_GetBugHoleTable();
   for (int32_t k = 0; table && k < table->nCount; ++k) {
     VNUNITMAN_BUGHOLE& entry = table->aHoles[k];
-    VNUNIT* hole = Unit(entry.dwId);
+    VNUNIT* hole = vnMISSION_Unit(entry.dwId);
     if (!hole) continue;
     const int32_t slot = vnC3M3_HoleSlot(hole->vPos, s->adwStudentHoles, s->adwRetrievalHoles);
     if (slot < 0) continue;
@@ -568,12 +564,12 @@ void vnC3M3_AssignBugHoles(VNC3M3_STATE* s) {
       s->adwStudentHoles[slot] = hole->dwId;
       ++students;
       PLAT_Trace("%s: Assigned student   bug hole UnitID=%u\n", kName, hole->dwId);
-      ToUnit(hole->dwId, SGM_BUGHOLE_SET_CALLBACK, reinterpret_cast<SGE_PARAM>(&StudentHoleBug));
+      vnMISSION_ToUnit(hole->dwId, SGM_BUGHOLE_SET_CALLBACK, reinterpret_cast<SGE_PARAM>(&StudentHoleBug));
     } else {
       s->adwRetrievalHoles[slot - VNC3M3_HOLES] = hole->dwId;
       ++retrieval;
       PLAT_Trace("%s: Assigned retrieval bug hole UnitID=%u\n", kName, hole->dwId);
-      ToUnit(hole->dwId, SGM_BUGHOLE_SET_CALLBACK, reinterpret_cast<SGE_PARAM>(&RetrievalHoleBug));
+      vnMISSION_ToUnit(hole->dwId, SGM_BUGHOLE_SET_CALLBACK, reinterpret_cast<SGE_PARAM>(&RetrievalHoleBug));
     }
   }
   PLAT_Trace("%s: %d student and %d retrieval bug holes assigned\n", kName, students, retrieval);
@@ -596,11 +592,11 @@ void vnC3M3_TakeDown(VNC3M3_STATE* s) {
 
 // ---- Tovar.
 
-void vnC3M3_Shield(const VNC3M3_STATE* s, int32_t on) { ToUnit(s->dwTovar, SGM_UNIT_SHIELD_EXPIRED, on); }
+void vnC3M3_Shield(const VNC3M3_STATE* s, int32_t on) { vnMISSION_ToUnit(s->dwTovar, SGM_UNIT_SHIELD_EXPIRED, on); }
 
 void vnC3M3_JoinTovar(VNC3M3_STATE* s) {
-  if (VNUNIT* tovar = Unit(s->dwTovar)) tovar->dwFlags |= 0xC00000;
-  ToUnit(s->dwTovar, SGM_UNIT_SET_DORMANT, 0);
+  if (VNUNIT* tovar = vnMISSION_Unit(s->dwTovar)) tovar->dwFlags |= 0xC00000;
+  vnMISSION_ToUnit(s->dwTovar, SGM_UNIT_SET_DORMANT, 0);
   if (!s->pTovarRecord || (s->dwG & 1u)) return;
   vnMISSCONT_AddUnitToStrikeTeam(s->pTovarRecord);
   s->dwG |= 1u;
@@ -615,13 +611,13 @@ void vnC3M3_ReleaseTechnicians(VNC3M3_STATE* s) {
   s->fTechRelease = 0.0f;
   const int32_t i = --s->nTechsToSend;
   const uint32_t id = s->adwTechs[i];
-  if (VNUNIT* tech = Unit(id)) tech->dwFlags |= 0x600000;
-  ToUnit(id, SGM_UNIT_SET_DORMANT, 0);
-  ToUnit(id, SGM_UNIT_SET_VISIBLE, 1);
+  if (VNUNIT* tech = vnMISSION_Unit(id)) tech->dwFlags |= 0x600000;
+  vnMISSION_ToUnit(id, SGM_UNIT_SET_DORMANT, 0);
+  vnMISSION_ToUnit(id, SGM_UNIT_SET_VISIBLE, 1);
   SPW_VECTOR near = i % 2 ? kTechsOdd : kTechsEven;
-  ToUnit(id, SGM_UNIT_SET_POSITION_FACING, SGE_PtrParam(&near));
+  vnMISSION_ToUnit(id, SGM_UNIT_SET_POSITION_FACING, SGE_PtrParam(&near));
   SPW_VECTOR walk = kTechsWalk[i];
-  ToUnit(id, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&walk));
+  vnMISSION_ToUnit(id, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&walk));
 }
 
 void vnC3M3_SendTechniciansToZone(const VNC3M3_STATE* s) {
@@ -629,20 +625,20 @@ void vnC3M3_SendTechniciansToZone(const VNC3M3_STATE* s) {
   if (!zone) return;
   // The zone's links take walkers of its ability only: the technicians get it.
   for (uint32_t id : s->adwTechs) {
-    VNUNIT* tech = Unit(id);
+    VNUNIT* tech = vnMISSION_Unit(id);
     if (!tech) continue;
     vnUNIT_SetAttrFloat(tech, VN_ATTR_LINK_TYPE, static_cast<float>(kZoneAbility));
     if (tech->pMover) SGE_Send(tech->pMover, SGM_MOVER_SET_LINK_TYPE, kZoneAbility, 0);
     SPW_VECTOR at = zone->vCentre;
-    ToUnit(id, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&at));
+    vnMISSION_ToUnit(id, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&at));
   }
 }
 
 void vnC3M3_EnableStudents(const VNC3M3_STATE* s) {
   for (uint32_t id : s->adwStudents) {
-    if (VNUNIT* student = Unit(id)) student->dwFlags &= ~kClearedAtCreation;
-    ToUnit(id, SGM_UNIT_SET_DORMANT, 0);
-    ToUnit(id, SGM_UNIT_SET_VISIBLE, 1);
+    if (VNUNIT* student = vnMISSION_Unit(id)) student->dwFlags &= ~kClearedAtCreation;
+    vnMISSION_ToUnit(id, SGM_UNIT_SET_DORMANT, 0);
+    vnMISSION_ToUnit(id, SGM_UNIT_SET_VISIBLE, 1);
   }
 }
 
@@ -652,16 +648,16 @@ void vnC3M3_SendStudents(VNC3M3_STATE* s) {
   if (s->fStudentRelease <= 1.0f) return;
   s->fStudentRelease = 0.0f;
   const int32_t i = --s->nStudentsToSend;
-  if (VNUNIT* student = Unit(s->adwStudents[i])) student->dwFlags |= VNUNIT_F_OBSERVER;
+  if (VNUNIT* student = vnMISSION_Unit(s->adwStudents[i])) student->dwFlags |= VNUNIT_F_OBSERVER;
   SPW_VECTOR at = s->vPickup;
-  ToUnit(s->adwStudents[i], SGM_UNIT_GOTO_POINT, SGE_PtrParam(&at));
+  vnMISSION_ToUnit(s->adwStudents[i], SGM_UNIT_GOTO_POINT, SGE_PtrParam(&at));
 }
 
 void vnC3M3_StudentBoarded(VNC3M3_STATE* s, SGE_PARAM vehicle, SGE_PARAM passenger) {
   if (!s->dwTruck || static_cast<uint32_t>(vehicle) != s->dwTruck || s->nStudentsLeft <= 0 ||
       !vnC3M3_IsStudent(s, static_cast<uint32_t>(passenger)))
     return;
-  PostDestroy(Unit(static_cast<uint32_t>(passenger)));
+  PostDestroy(vnMISSION_Unit(static_cast<uint32_t>(passenger)));
   PLAT_Trace("%s: student %u aboard\n", kName, static_cast<uint32_t>(passenger));
   if (--s->nStudentsLeft > 0) return;
   vnC3M3_AllAboard(s);
@@ -670,7 +666,7 @@ void vnC3M3_StudentBoarded(VNC3M3_STATE* s, SGE_PARAM vehicle, SGE_PARAM passeng
 void vnC3M3_AllAboard(VNC3M3_STATE* s) {
   if (s->dwE & VNC3M3_E_ALL_ABOARD) return;
   s->dwE |= VNC3M3_E_ALL_ABOARD;
-  ToUnit(s->dwTruck, SGM_TRANSPORT_BOARD, 0, 0);
+  vnMISSION_ToUnit(s->dwTruck, SGM_TRANSPORT_BOARD, 0, 0);
   PLAT_Trace("%s: All students picked up\n", kName);
 }
 
@@ -705,7 +701,7 @@ void vnC3M3_TruckAtZone(VNC3M3_STATE* s) {
   UnbindTruck(s);
   PLAT_Trace("%s: Student truck retrieved\n", kName);
   s->dwE |= VNC3M3_E_RETRIEVED;
-  PostDestroy(Unit(s->dwTruck));
+  PostDestroy(vnMISSION_Unit(s->dwTruck));
   vnHUD_EnableMissionHook(0);
   s->dwE &= ~VNC3M3_E_DRIVEN;
 }
@@ -713,8 +709,8 @@ void vnC3M3_TruckAtZone(VNC3M3_STATE* s) {
 void vnC3M3_TruckDestroyed(VNC3M3_STATE* s) {
   s->dwE &= ~VNC3M3_E_DRIVEN;
   s->dwE |= VNC3M3_E_WRECKED;
-  ToUnit(s->dwTruck, SGM_TRANSPORT_GIVE_UP, 0, 0);
-  if (VNUNIT* truck = Unit(s->dwTruck)) {
+  vnMISSION_ToUnit(s->dwTruck, SGM_TRANSPORT_GIVE_UP, 0, 0);
+  if (VNUNIT* truck = vnMISSION_Unit(s->dwTruck)) {
     vnSOUND_PlayEffectAt(kTruckLostSound, &truck->vPos.x);
     s->vTruckSaved = truck->vPos;
     if (truck->pController)
@@ -730,7 +726,7 @@ void vnC3M3_TruckDestroyed(VNC3M3_STATE* s) {
 
 void vnC3M3_RebuildTruck(VNC3M3_STATE* s) {
   s->dwE &= ~VNC3M3_E_WRECKED;
-  PostDestroy(Unit(s->dwTruck));
+  PostDestroy(vnMISSION_Unit(s->dwTruck));
   CreateTruck(s, s->vTruckSaved, s->vTruckSavedDir);
   PLAT_Trace("%s: the truck is made again\n", kName);
   if (!vnMISSION_Runner(s, VNC3M3_SSE_TRUCK_B)) return;
@@ -777,7 +773,7 @@ void vnC3M3_DrawTruckSign(const VNC3M3_STATE* s, const VNFX_ATTACHNODE* node) {
   if (node && s->pShockwaves) vnShockwave_DrawPool(s->pShockwaves, VNC3M3_SHOCKWAVES);
   if (!(s->dwE & VNC3M3_E_DRIVEN) || !node) return;
   const SPW_SPRITESET* set = s->apSign[s->bTruckGo == 1 ? 0 : 1];
-  const VNUNIT* truck = Unit(s->dwTruck);
+  const VNUNIT* truck = vnMISSION_Unit(s->dwTruck);
   if (!set || !truck) return;
   const SPW_VECTOR at{truck->vPos.x, truck->vPos.y, truck->vPos.z + kSignLift};
   vnMARK_DrawPicture(vnFX_AttachNodeGetDrawRecord(node), at, kSignWidth, kSignHeight, set->nTexture);

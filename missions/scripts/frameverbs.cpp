@@ -446,6 +446,24 @@ uint32_t vnMISSION_MakeCharacter(const char* script, int32_t type, int32_t profi
   return id;
 }
 
+VNUNIT* vnMISSION_Unit(uint32_t id) { return id ? vnUNITMAN_GetUnit(id) : nullptr; }
+
+SGE_RESULT vnMISSION_ToUnit(const VNUNIT* unit, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  return unit && unit->pController ? SGE_Send(unit->pController, msg, p1, p2) : 0;
+}
+
+SGE_RESULT vnMISSION_ToUnit(uint32_t id, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  return vnMISSION_ToUnit(vnMISSION_Unit(id), msg, p1, p2);
+}
+
+SGE_RESULT vnMISSION_ToMover(const VNUNIT* unit, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  return unit && unit->pMover ? SGE_Send(unit->pMover, msg, p1, p2) : 0;
+}
+
+SGE_RESULT vnMISSION_ToMover(uint32_t id, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  return vnMISSION_ToMover(vnMISSION_Unit(id), msg, p1, p2);
+}
+
 VNMISSION_HEAD* vnMISSION_RunningHead(const VNMISSION_ROW& row) {
   VNMISSION_HEAD* h = vnMISSION_HeadOf(vnMISSCONT_GetMissionTask());
   return h && h->pRow == &row ? h : nullptr;

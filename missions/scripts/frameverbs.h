@@ -173,6 +173,14 @@ int32_t vnMISSION_SetLinkEnabledFromArgs(BSTAR_Network* network, BSTAR_Node* oth
 int32_t vnMISSION_SetLinkEnabledCallback(BSTAR_Network* network, BSTAR_Node* other,
                                          BSTAR_Link* link, void* user);
 
+// Units by id (0 none): the unit, or null; a message to its controller or its mover, the answer
+// or 0 when it has none.
+VNUNIT* vnMISSION_Unit(uint32_t id);
+SGE_RESULT vnMISSION_ToUnit(const VNUNIT* unit, int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0);
+SGE_RESULT vnMISSION_ToUnit(uint32_t id, int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0);
+SGE_RESULT vnMISSION_ToMover(const VNUNIT* unit, int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0);
+SGE_RESULT vnMISSION_ToMover(uint32_t id, int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0);
+
 // The running mission's head when it runs that row, else null: what callbacks of units and bug
 // holes, which are given no state, reach their script by.
 VNMISSION_HEAD* vnMISSION_RunningHead(const VNMISSION_ROW& row);

@@ -796,6 +796,32 @@ TEST_F(FrameVerbs, AMarkPutsUpWhatItsSlotsLackAndTheLastSlotsGoAtTheEnd) {
   EXPECT_EQ(SGE_ListCount(&board.pointers.pointers), 0);
 }
 
+// A unit is found by its id, 0 being none; a message reaches its controller, whose answer comes
+// back, and nothing is sent for an id without a unit.
+TEST_F(FrameVerbs, AMessageByUnitIdReachesItsControllerAndItsAnswerComesBack) {
+  Start(kQuick);
+  VNUNIT* soldier = Soldier();
+  ASSERT_NE(soldier, nullptr);
+  EXPECT_EQ(vnMISSION_Unit(soldier->dwId), soldier);
+  EXPECT_EQ(vnMISSION_Unit(0), nullptr);
+  constexpr int32_t kAsked = SGM_UNIT_IS_DEAD;
+  w.SetHook([&](VNUNIT* unit, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
+    return unit == soldier && msg == kAsked ? 7 : -1;
+  });
+  w.ClearEvents();
+  EXPECT_EQ(vnMISSION_ToUnit(soldier->dwId, kAsked, 3, 4), 7);
+  EXPECT_EQ(vnMISSION_ToUnit(soldier, kAsked), 7);
+  EXPECT_EQ(vnMISSION_ToUnit(0u, kAsked), 0);
+  EXPECT_EQ(vnMISSION_ToUnit(soldier->dwId + 1000, kAsked), 0);
+  EXPECT_EQ(vnMISSION_ToUnit(nullptr, kAsked), 0);
+  w.SetHook(nullptr);
+  const std::vector<vnworld::Event> got = w.EventsOf(kAsked);
+  ASSERT_EQ(got.size(), 2u) << "a message went to no unit";
+  EXPECT_EQ(got[0].unitId, soldier->dwId);
+  EXPECT_EQ(got[0].p1, 3);
+  EXPECT_EQ(got[0].p2, 4);
+}
+
 // A shake goes to the camera's state task: at a point with its strength, seconds and reach, or
 // about the camera with the frame's own; it runs down after its seconds, half as strong at the
 // reach. Without a camera nothing is sent.
