@@ -532,15 +532,6 @@ void TerranKilled(VNC1M1C_STATE* s, uint32_t id) {
     if (s->aTags[i].dwUnitId == id) s->aTags[i].bFreed = 1;
 }
 
-// A craft lets its troops out; no sequence of the mission waits for it.
-void Disembark(VNC1M1C_STATE* s, SGE_PARAM doors, SGE_PARAM ship) {
-  VNSS_DISEMBARK_REQUEST request{};
-  request.pDoors = SGE_ParamPtr<const float>(doors);
-  request.dwFlags = VNSS_DISEMBARK_PLATOON | VNSS_DISEMBARK_RELEASE_CAMERA;
-  request.pCameraShip = SGE_ParamPtr<SGE_TASK>(ship);
-  SGE_CreateTask(VNTT_SSDROPSHIPLEAVE, s->pTask, nullptr, SGE_PtrParam(&request), doors);
-}
-
 // A retry: everybody back at the line-up and in play, the tags gone. The cadet's touches stay.
 void Retry(VNC1M1C_STATE* s) {
   s->dwSteps &= ~(SGF_C1M1C_CADET_TOUCHED | SGF_C1M1C_CADET_AT_START);
@@ -568,7 +559,10 @@ bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT*
     case SGM_VN_MISSCONT_EVENT_BUG_KILLED: BugKilled(s, static_cast<uint32_t>(p1)); return true;
     case SGM_VN_MISSCONT_EVENT_BUG_TAKEN: Captured(s); return true;
     case SGM_VN_MISSCONT_EVENT_BUG_CAPTURED: PickedUp(s); return true;
-    case SGM_VN_MISSCONT_EVENT_DROPSHIP_DISEMBARK: Disembark(s, p1, p2); return true;
+    case SGM_VN_MISSCONT_EVENT_DROPSHIP_DISEMBARK:
+      // No sequence of the mission waits for the craft.
+      vnMISSION_Disembark(s, VNMISSION_NO_SEQUENCE, p1, p2);
+      return true;
     case SGM_VN_MISSCONT_EVENT_CLOSE_RZONES: OpenRetrieval(s); return true;
     case SGM_VN_MISSCONT_EVENT_RESURRECT: Retry(s); return true;
     case SGM_VN_MISSCONT_EVENT_CAMERA_CONTROL_END:

@@ -781,20 +781,11 @@ void Disembark(VNC2M4_STATE* s, SGE_PARAM doors, SGE_PARAM ship) {
   }
   ToParty(s, SGM_UNIT_SET_VISIBLE, 1);
   ToParty(s, SGM_INFANTRY_SHADOW, 1);
-  SGE_TASK* runner = vnMISSION_Runner(s, VNC2M4_SEQ_FERRAND);
-  if (!runner) return;
   int32_t ids[1 + C2M4_MAX_CAMERA_CREW] = {static_cast<int32_t>(s->dwFerrand)};
-  int32_t count = s->dwFerrand ? 1 : 0;
+  size_t count = s->dwFerrand ? 1 : 0;
   for (uint32_t id : s->adwCrew)
     if (id) ids[count++] = static_cast<int32_t>(id);
-  VNSS_DISEMBARK_REQUEST request{};
-  request.pDoors = SGE_ParamPtr<const float>(doors);
-  request.pSequence = runner;
-  request.pUnitIds = ids;
-  request.nUnitIds = count;
-  request.dwFlags = VNSS_DISEMBARK_IDS | VNSS_DISEMBARK_RELEASE_CAMERA;
-  request.pCameraShip = SGE_ParamPtr<SGE_TASK>(ship);
-  SGE_CreateTask(VNTT_SSDROPSHIPLEAVE, s->pTask, nullptr, SGE_PtrParam(&request), doors);
+  vnMISSION_Disembark(s, VNC2M4_SEQ_FERRAND, doors, ship, std::span(ids, count));
 }
 
 void DisembarkDone(VNC2M4_STATE* s) {

@@ -795,19 +795,10 @@ void Disembark(VNC3M4_STATE* s, SGE_PARAM doors, SGE_PARAM ship) {
   ForTeam(s, [](uint32_t id) { vnUnitIcon_Show(id); });
   ToTeam(s, SGM_UNIT_SET_VISIBLE, 1);
   ToTeam(s, SGM_INFANTRY_SHADOW, 1);
-  SGE_TASK* runner = vnMISSION_Runner(s, VNC3M4_SEQ_TOVAR);
-  if (!runner) return;
   int32_t ids[1 + C3M4_MAX_TOVAR_PASSENGERS] = {static_cast<int32_t>(s->dwTovar)};
   for (int32_t i = 0; i < s->nPassengers; ++i) ids[1 + i] = s->anPassengers[i];
-  VNSS_DISEMBARK_REQUEST request{};
-  request.pDoors = SGE_ParamPtr<const float>(doors);
-  request.pSequence = runner;
-  request.pUnitIds = ids;
-  request.nUnitIds = s->nPassengers + 1;
-  request.dwFlags = VNSS_DISEMBARK_IDS | VNSS_DISEMBARK_RELEASE_CAMERA;
-  request.fSpread = 20.0f;
-  request.pCameraShip = SGE_ParamPtr<SGE_TASK>(ship);
-  SGE_CreateTask(VNTT_SSDROPSHIPLEAVE, s->pTask, nullptr, SGE_PtrParam(&request), doors);
+  vnMISSION_Disembark(s, VNC3M4_SEQ_TOVAR, doors, ship,
+                      std::span(ids, static_cast<size_t>(s->nPassengers + 1)));
 }
 
 void Resurrect(VNC3M4_STATE* s) {

@@ -267,13 +267,17 @@ void vnMISSION_OpeningEnded(VNMISSION_HEAD* h, int32_t slot) {
   vnMISSCONT_StandAtLandingArea(Code(h), why);
 }
 
-bool vnMISSION_Disembark(VNMISSION_HEAD* h, int32_t slot, SGE_PARAM doors, SGE_PARAM ship) {
-  SGE_TASK* runner = vnMISSION_Runner(h, slot);
-  if (!runner) return false;
+bool vnMISSION_Disembark(VNMISSION_HEAD* h, int32_t slot, SGE_PARAM doors, SGE_PARAM ship,
+                         std::span<const int32_t> ids) {
+  SGE_TASK* runner = slot == VNMISSION_NO_SEQUENCE ? nullptr : vnMISSION_Runner(h, slot);
+  if (!runner && slot != VNMISSION_NO_SEQUENCE) return false;
   VNSS_DISEMBARK_REQUEST request{};
   request.pDoors = SGE_ParamPtr<const float>(doors);
   request.pSequence = runner;
-  request.dwFlags = VNSS_DISEMBARK_PLATOON | VNSS_DISEMBARK_RELEASE_CAMERA;
+  request.pUnitIds = ids.empty() ? nullptr : ids.data();
+  request.nUnitIds = static_cast<int32_t>(ids.size());
+  request.dwFlags =
+      (ids.empty() ? VNSS_DISEMBARK_PLATOON : VNSS_DISEMBARK_IDS) | VNSS_DISEMBARK_RELEASE_CAMERA;
   request.pCameraShip = SGE_ParamPtr<SGE_TASK>(ship);
   return SGE_CreateTask(VNTT_SSDROPSHIPLEAVE, h->pTask, nullptr, SGE_PtrParam(&request), doors) !=
          nullptr;

@@ -6,6 +6,7 @@
 // and the blasts and jets it sets off. A mission writes none of these itself.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
@@ -88,8 +89,12 @@ BSTAR_Node* vnMISSION_LandingNode(const VNMISSION_HEAD* h, const char* name);
 // The opening's sequence ended: the team still off the network stands at the landing area.
 void vnMISSION_OpeningEnded(VNMISSION_HEAD* h, int32_t slot);
 // The craft of the slot's sequence lets its troops out (event 2348: the doors, the ship's task):
-// a drop-leave task under the script while that runner plays; true when one was made.
-bool vnMISSION_Disembark(VNMISSION_HEAD* h, int32_t slot, SGE_PARAM doors, SGE_PARAM ship);
+// a drop-leave task under the script while that runner plays; true when one was made. The
+// troops are the platoon's, or the units of those ids. A craft that none of the mission's
+// sequences flies (VNMISSION_NO_SEQUENCE) lets them out all the same.
+constexpr int32_t VNMISSION_NO_SEQUENCE = -1;
+bool vnMISSION_Disembark(VNMISSION_HEAD* h, int32_t slot, SGE_PARAM doors, SGE_PARAM ship,
+                         std::span<const int32_t> ids = {});
 
 // The retrieval boat of the slot, one a call (event 2344): none while a boat flies or once the
 // retrieval's step is done.

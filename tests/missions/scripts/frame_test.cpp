@@ -19,6 +19,7 @@
 #include "missions/scripts/frame.h"
 #include "missions/scripts/frameverbs.h"
 #include "missions/control/services/services.h"
+#include "missions/control/vehicles/vehicles.h"
 #include "interface/eventicon/eventicon.h"
 #include "interface/tactmap/mappointer.h"
 #include "interface/talkhead/talkhead.h"
@@ -820,6 +821,31 @@ TEST_F(FrameVerbs, AMessageByUnitIdReachesItsControllerAndItsAnswerComesBack) {
   EXPECT_EQ(got[0].unitId, soldier->dwId);
   EXPECT_EQ(got[0].p1, 3);
   EXPECT_EQ(got[0].p2, 4);
+}
+
+// A craft lets out the units it is given, or the platoon: while its sequence plays, or at once
+// when no sequence of the mission flies it; a slot whose sequence is not playing lets none out.
+TEST_F(FrameVerbs, ACraftLetsOutTheUnitsItIsGivenWhileItsSequencePlays) {
+  Start(kPaced);
+  VNUNIT* soldier = Soldier();
+  ASSERT_NE(soldier, nullptr);
+  const auto leaving = [&] {
+    std::vector<const VNSS_DISEMBARK*> out;
+    for (SGE_TASK* t : SGE_ListRecords<SGE_TASK>(&script->children))
+      if (t->nTypeId == VNTT_SSDROPSHIPLEAVE) out.push_back(SGE_TaskData<VNSS_DISEMBARK>(t));
+    return out;
+  };
+  float doors[16] = {10, 0, 0, 0, 1, 0, 0, 0, 20, 0, 0, 0, 1, 0, 0, 0};
+  const int32_t ids[] = {static_cast<int32_t>(soldier->dwId)};
+  EXPECT_FALSE(vnMISSION_Disembark(s, kBoat, SGE_PtrParam(doors), 0, ids));
+  EXPECT_TRUE(leaving().empty());
+  ASSERT_NE(vnMISSION_Runner(s, kLanding), nullptr);
+  EXPECT_TRUE(vnMISSION_Disembark(s, kLanding, SGE_PtrParam(doors), 0, ids));
+  ASSERT_EQ(leaving().size(), 1u);
+  EXPECT_EQ(leaving()[0]->nUnits, 1);
+  EXPECT_EQ(leaving()[0]->anUnitList[0], ids[0]);
+  EXPECT_TRUE(vnMISSION_Disembark(s, VNMISSION_NO_SEQUENCE, SGE_PtrParam(doors), 0));
+  EXPECT_EQ(leaving().size(), 2u);
 }
 
 // A shake goes to the camera's state task: at a point with its strength, seconds and reach, or
