@@ -257,8 +257,8 @@ void MakeSpriteSets(VNC2M3_STATE* s) {
 }
 
 void MakeDravik(VNC2M3_STATE* s) {
-  s->dwDravik = vnMISSION_MakeCharacter(kName, VN_UNIT_TYPE_TERRAN_ZR_DRAVIK, kDravikProfile,
-                                        kDravikRank, kDravik, &s->pDravikSoldier, &s->bJoined);
+  s->dwDravik = vnMISSION_MakeRecruit(s, VN_UNIT_TYPE_TERRAN_ZR_DRAVIK, kDravikProfile,
+                                      kDravikRank, kDravik, &s->pDravikSoldier, &s->bJoined);
   if (VNUNIT* unit = Dravik(s)) unit->dwFlags |= kScripted;
 }
 

@@ -200,8 +200,7 @@ const BSTAR_Node* Zone(const char* door, int32_t active) {
   return zone;
 }
 
-uint32_t CreateCharacter(const Character& c, VNPLATOON_UNIT** soldier) {
-  const VNPLAYER* human = vnUNITMAN_GetHumanPlayer();
+uint32_t CreateCharacter(const VNC2M4_STATE* s, const Character& c, VNPLATOON_UNIT** soldier) {
   VNMISSCONT_NEWUNIT create{};
   create.nType = c.nType;
   create.nRank = c.nRank;
@@ -210,16 +209,7 @@ uint32_t CreateCharacter(const Character& c, VNPLATOON_UNIT** soldier) {
   create.bInWorld = 1;
   create.vPos = c.vPos;
   create.vDir = c.vDir;
-  create.dwPlayer = human ? human->dwId : 0;
-  *soldier = vnMISSCONT_CreateUnit(&create);
-  const uint32_t id = *soldier ? static_cast<uint32_t>((*soldier)->nRosterId) : 0;
-  VNUNIT* unit = vnMISSION_Unit(id);
-  if (!unit) {
-    PLAT_Trace("%s: no character \"%s\"; his steps are skipped\n", kName, c.pszLabel);
-    return 0;
-  }
-  vnUNIT_SetLabel(unit, c.pszLabel);
-  return id;
+  return vnMISSION_MakeCharacter(s, create, c.pszLabel, soldier);
 }
 
 void StandBy(const VNUNIT* unit) {
@@ -347,9 +337,9 @@ void Create(VNMISSION_HEAD* h) {
   s->pFerrandZone = Zone("MDoor", 0);
   for (int32_t& channel : s->anChannels) channel = -1;
   vnC2M4_LoadFarmSequences(s);
-  s->dwFerrand = CreateCharacter(kFerrand, &s->pFerrandSoldier);
+  s->dwFerrand = CreateCharacter(s, kFerrand, &s->pFerrandSoldier);
   for (int32_t i = 0; i < C2M4_MAX_CAMERA_CREW; ++i)
-    if (const uint32_t id = CreateCharacter(kCrew[i], &s->apCrewSoldiers[i]))
+    if (const uint32_t id = CreateCharacter(s, kCrew[i], &s->apCrewSoldiers[i]))
       s->adwCrew[s->nCrew++] = id;
   FindSpecialUnits(s);
   MarkPlaces(s);

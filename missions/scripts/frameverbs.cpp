@@ -432,8 +432,9 @@ static uint32_t MadeCharacter(const char* code, VNMISSCONT_NEWUNIT c, const char
   return 0;
 }
 
-uint32_t vnMISSION_MakeCharacter(const char* script, int32_t type, int32_t profile, int32_t rank,
-                                 const char* name, VNPLATOON_UNIT** soldier, int32_t* joined) {
+uint32_t vnMISSION_MakeRecruit(const VNMISSION_HEAD* h, int32_t type, int32_t profile,
+                               int32_t rank, const char* name, VNPLATOON_UNIT** soldier,
+                               int32_t* joined) {
   VNMISSCONT_NEWUNIT create{};
   create.nType = type;
   create.nProfile = profile;
@@ -442,7 +443,7 @@ uint32_t vnMISSION_MakeCharacter(const char* script, int32_t type, int32_t profi
   create.vDir = {0.0f, 1.0f, 0.0f};
   create.bJoin = 1;
   create.bInWorld = 1;
-  const uint32_t id = MadeCharacter(script, create, name, soldier);
+  const uint32_t id = MadeCharacter(Code(h), create, name, soldier);
   *joined = 0;
   if (const VNPLATOON* platoon = vnMISSCONT_GetPlatoon())
     for (const VNPLATOON_UNIT* member : platoon->apUnits)

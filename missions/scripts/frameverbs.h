@@ -1,9 +1,9 @@
 #pragma once
-// The verbs a mission's steps share, written once over the head (frame.h): steps and phases,
-// dialogue, the result and the halt, camera flights and shakes, sequences, the drop ship's
-// disembark, the retrieval boat, marks, HUD lines and random fractions; then what the steps find
-// by name in the level (nodes, areas, links, characters), the characters and bugs a script makes,
-// and the blasts and jets it sets off. A mission writes none of these itself.
+// The verbs a mission's steps share, written once over the head (frame.h), in this order: steps
+// and phases, dialogue, the result and the halt, camera flights and shakes, sequences, the drop
+// ship's disembark, the retrieval boat, marks, HUD lines and random fractions; then the level by
+// name (nodes, areas, links), units by id, the running mission, the characters and bugs a script
+// makes, and the blasts and jets it sets off. A mission writes none of these itself.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -13,6 +13,9 @@
 #include "missions/scripts/frame.h"
 
 // Besides those frame.h declares.
+struct BSTAR_Link;
+struct BSTAR_Network;
+struct SPW_SPRITE;
 struct SPW_SPRITESET;
 struct VNJET;
 struct VNMISSCONT_NEWUNIT;
@@ -193,15 +196,15 @@ VNMISSION_HEAD* vnMISSION_RunningHead(const VNMISSION_ROW& row);
 // Characters. The id of the human player's scripted unit whose label is the name (any case), or
 // 0 after one trace line naming it.
 uint32_t vnMISSION_FindCharacter(const char* script, const char* name);
-// A character made for the mission, in two forms. Both give his unit id, or 0 after a trace
-// naming him, and his platoon record in *soldier.
-// By his soldier's type, profile, rank and name (C2M3's Dravik): a soldier of the
-// human player in the world who joins the strike team; *joined is 1 when the platoon took him,
-// else the record is the script's to free.
-uint32_t vnMISSION_MakeCharacter(const char* script, int32_t type, int32_t profile, int32_t rank,
-                                 const char* name, VNPLATOON_UNIT** soldier, int32_t* joined);
-// By the controller's new-unit request, labelled: a special character in the world; the record
+// A character made for the mission: his unit id, or 0 after a trace naming him, and his
+// platoon record in *soldier. A recruit is a soldier of the human player in the world, made by
+// his type, profile, rank and name (C2M3's Dravik), who joins the strike team: *joined is 1 when
+// the platoon took him, else the record is the script's to free. A character is made by the
+// controller's new-unit request and labelled (a special character in the world); the record
 // (null when none was made) is the caller's to free unless it hands it to the strike team.
+uint32_t vnMISSION_MakeRecruit(const VNMISSION_HEAD* h, int32_t type, int32_t profile,
+                               int32_t rank, const char* name, VNPLATOON_UNIT** soldier,
+                               int32_t* joined);
 uint32_t vnMISSION_MakeCharacter(const VNMISSION_HEAD* h, const VNMISSCONT_NEWUNIT& create,
                                  const char* label, VNPLATOON_UNIT** soldier);
 
@@ -241,7 +244,6 @@ void vnMISSION_FlareJet(const char* mission, SPW_SPRITESET* set, const SPW_VECTO
 // The glow over a burning flare (C1M7's glow, C3M1's smoke): a sprite of the set 1.25 above it,
 // 0.7 + 0.5 r wide for a fresh r, as bright as the flicker's share of the light's full radius;
 // made once into *glow, then moved and coloured at each call. Nothing without a scene or a set.
-struct SPW_SPRITE;
 constexpr float VNMISSION_GLOW_RAISE = 1.25f;
 float vnMISSION_GlowSize(float r);
 uint32_t vnMISSION_GlowAlpha(float radius);
