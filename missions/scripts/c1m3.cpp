@@ -256,24 +256,9 @@ SPW_VECTOR FirePoint(const VNC1M3_STATE* s, int32_t k) {
 }
 
 void Smoke(const SPW_VECTOR& at) {
-  SPW_SPRITESET* set = vnEFFECT_GetClass(kSmokeClass);
-  SGE_TASK* jets = vnMISSCONT_GetParticleJetTask();
-  if (!set || !jets) return;
-  VNJET_REQUEST r{};
-  r.dwFlags = kSmokeFlags;
-  r.vPos = at;
-  r.vDir = {0.0f, 0.0f, 1.0f};
-  r.fSpread = 0.1f;
-  r.fSpeed = 5.4f, r.fSpeedVar = 0.3f;
-  r.fSize = 1.5f, r.fSizeVar = 0.4f;
-  r.pSet = set;
-  r.nFrames = 16;
-  r.fRate = 25.0f;
-  r.fLife = 1.5f;
-  r.fSpinMin = -4.0f, r.fSpinMax = 4.0f;
-  r.fGrowth = 1.0f;
-  r.fWindDrag = 0.8f;
-  SGE_Send(jets, SGM_EFFECT_ADD, SGE_PtrParam(&r), 0);
+  static constexpr VNMISSION_PLUME kSmoke{kSmokeFlags, 5.4f, 0.3f, 1.5f, 0.4f, 16,
+                                          25.0f, 1.5f, 0.8f, 1.0f};
+  vnMISSION_Plume(kSmoke, vnEFFECT_GetClass(kSmokeClass), at);
 }
 
 void LightFires(VNC1M3_STATE* s) {

@@ -218,34 +218,10 @@ void MakeSmokeSet(VNC2M2_STATE* s) {
   if (!s->pSmokeSet) PLAT_Trace("%s: no smoke sprites; the wells burn without columns\n", kName);
 }
 
-VNJET* AddJet(const VNJET_REQUEST& request) {
-  SGE_TASK* jets = Jets();
-  if (!jets || !request.pSet) return nullptr;
-  return reinterpret_cast<VNJET*>(
-      SGE_Send(jets, SGM_EFFECT_ADD, SGE_PtrParam(const_cast<VNJET_REQUEST*>(&request)), 0));
-}
-
-VNJET_REQUEST Jet(const SPW_VECTOR& at, SPW_SPRITESET* set) {
-  VNJET_REQUEST r{};
-  r.dwFlags = kJetKind;
-  r.vPos = at;
-  r.vDir = {0.0f, 0.0f, 1.0f};
-  r.fSpread = 0.1f;
-  r.pSet = set;
-  r.nFrames = 16;
-  r.fSpinMin = -4.0f, r.fSpinMax = 4.0f;
-  return r;
-}
-
 VNJET* WellSmoke(const SPW_VECTOR& at) {
-  VNJET_REQUEST r = Jet(at, vnEFFECT_GetClass(kWellSmokeClass));
-  r.fSpeed = 5.4f, r.fSpeedVar = 0.4f;
-  r.fSize = 0.5f, r.fSizeVar = 0.3f;
-  r.fRate = 25.0f;
-  r.fLife = 1.5f;
-  r.fWindDrag = 1.0f;
-  r.fGrowth = 0.8f;
-  return AddJet(r);
+  static constexpr VNMISSION_PLUME kSmoke{kJetKind, 5.4f, 0.4f, 0.5f, 0.3f, 16,
+                                          25.0f, 1.5f, 1.0f, 0.8f};
+  return vnMISSION_Plume(kSmoke, vnEFFECT_GetClass(kWellSmokeClass), at);
 }
 
 float Fraction() { return static_cast<float>(PLAT_Rand() % 1000) * 0.001f; }

@@ -417,27 +417,7 @@ void Blast(int32_t index) {
 }
 
 VNJET* FireColumn(const SPW_VECTOR& at) {
-  SGE_TASK* jets = vnMISSCONT_GetParticleJetTask();
-  SPW_SPRITESET* set = vnEFFECT_GetClass(6);
-  if (!jets || !set) return nullptr;
-  VNJET_REQUEST r{};
-  r.dwFlags = VNJET_F_LIFE | VNJET_F_SPIN | VNJET_F_GROWTH | VNJET_F_FADE | VNJET_F_PLAIN;
-  r.vPos = {at.x, at.y, at.z + kColumnRaise};
-  r.vDir = {0.0f, 0.0f, 1.0f};
-  r.fSpread = 0.1f;
-  r.fSpeed = 14.4f;
-  r.fSpeedVar = 0.4f;
-  r.fSize = 7.0f;
-  r.fSizeVar = 0.3f;
-  r.pSet = set;
-  r.nFrames = 16;
-  r.fRate = 12.0f;
-  r.fLife = 4.5f;
-  r.fWindDrag = 0.4f;
-  r.fSpinMin = -4.0f;
-  r.fSpinMax = 4.0f;
-  r.fGrowth = 1.4f;
-  return SGE_Ask<VNJET>(jets, SGM_EFFECT_ADD, SGE_PtrParam(&r), 0);
+  return vnMISSION_FireColumn({at.x, at.y, at.z + kColumnRaise}, vnEFFECT_GetClass(6));
 }
 
 // Sites without points have no fire.

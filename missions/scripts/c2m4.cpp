@@ -386,21 +386,8 @@ bool Emit(const SPW_VECTOR& at, uint32_t flags, float speed, float size, int32_t
     return false;
   }
   if (!jets) return false;
-  VNJET_REQUEST r{};
-  r.dwFlags = flags;
-  r.vPos = at;
-  r.vDir = {0.0f, 0.0f, 1.0f};
-  r.fSpread = 0.1f;
-  r.fSpeed = speed, r.fSpeedVar = 0.4f;
-  r.fSize = size, r.fSizeVar = 0.3f;
-  r.pSet = set;
-  r.nFrames = frames;
-  r.fRate = rate;
-  r.fLife = life;
-  r.fWindDrag = 1.0f;
-  r.fSpinMin = -4.0f, r.fSpinMax = 4.0f;
-  r.fGrowth = 0.8f;
-  VNJET* jet = SGE_Ask<VNJET>(jets, SGM_EFFECT_ADD, SGE_PtrParam(&r), 0);
+  VNJET* jet = vnMISSION_Plume({flags, speed, 0.4f, size, 0.3f, frames, rate, life, 1.0f, 0.8f},
+                               set, at);
   if (made) *made = jet;
   return true;
 }

@@ -32,10 +32,8 @@
 #include "world/attach/attach.h"
 #include "world/bstar/bstar.h"
 #include "world/fobj/transport.h"
-#include "world/marker/markerbar.h"
 #include "world/mover/mover.h"
 #include "world/mission/accessors.h"
-#include "world/mission/effecttexture.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"
 #include "world/mission/overlay.h"
@@ -533,17 +531,7 @@ void vnC3M3_InitMarks(VNC3M3_STATE* s) {
 
 void vnC3M3_LoadTruckSprites(VNC3M3_STATE* s) {
   constexpr uint32_t kIds[2] = {VNC3M3_SET_MOVE, VNC3M3_SET_STOP};
-  const SPW_UV origin{0.0f, 0.0f}, whole{1.0f, 1.0f};
-  for (int32_t k = 0; k < 2; ++k) {
-    const int32_t texture = vnMISSCONT_GetEffectTextureID(VNC3M3_SIGN_TEXTURES[k]);
-    s->apSign[k] = texture ? SPW_CreateSpriteSet(texture, kIds[k], &origin, &whole, &whole,
-                                                 &whole, 1.0f)
-                           : nullptr;
-    if (!s->apSign[k]) {
-      PLAT_Trace("%s: ERROR loading sprite <%s>\n", kName, VNC3M3_SIGN_TEXTURES[k]);
-      return;
-    }
-  }
+  vnMISSION_LoadPictures(s, VNC3M3_SIGN_TEXTURES, kIds, s->apSign);
 }
 
 void vnC3M3_SetStudentsMode(const VNC3M3_STATE* s, int32_t mode) {
@@ -772,11 +760,8 @@ void vnC3M3_TruckWaves(VNC3M3_STATE* s) {
 void vnC3M3_DrawTruckSign(const VNC3M3_STATE* s, const VNFX_ATTACHNODE* node) {
   if (node && s->pShockwaves) vnShockwave_DrawPool(s->pShockwaves, VNC3M3_SHOCKWAVES);
   if (!(s->dwE & VNC3M3_E_DRIVEN) || !node) return;
-  const SPW_SPRITESET* set = s->apSign[s->bTruckGo == 1 ? 0 : 1];
-  const VNUNIT* truck = vnMISSION_Unit(s->dwTruck);
-  if (!set || !truck) return;
-  const SPW_VECTOR at{truck->vPos.x, truck->vPos.y, truck->vPos.z + kSignLift};
-  vnMARK_DrawPicture(vnFX_AttachNodeGetDrawRecord(node), at, kSignWidth, kSignHeight, set->nTexture);
+  vnMISSION_DrawPictureOver(node, s->apSign[s->bTruckGo == 1 ? 0 : 1], vnMISSION_Unit(s->dwTruck),
+                            kSignLift, kSignWidth, kSignHeight);
 }
 
 // ---- Bug holes.

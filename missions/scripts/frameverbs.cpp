@@ -21,8 +21,11 @@
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
+#include "world/attach/attach.h"
 #include "world/bstar/search.h"
+#include "world/marker/markerbar.h"
 #include "world/mission/accessors.h"
+#include "world/mission/effecttexture.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"
 #include "world/mover/mover.h"
@@ -358,6 +361,28 @@ void vnMISSION_StopMark(const VNMISSION_HEAD* h, int32_t iconSlot, int32_t point
     vnTactMap_HidePointerBlip(pointer);
 }
 
+bool vnMISSION_LoadPictures(const VNMISSION_HEAD* h, std::span<const char* const> textures,
+                            std::span<const uint32_t> ids, SPW_SPRITESET** sets) {
+  const SPW_UV origin{0.0f, 0.0f}, whole{1.0f, 1.0f};
+  for (size_t k = 0; k < textures.size() && k < ids.size(); ++k) {
+    const int32_t texture = vnMISSCONT_GetEffectTextureID(textures[k]);
+    sets[k] = texture ? SPW_CreateSpriteSet(texture, ids[k], &origin, &whole, &whole, &whole, 1.0f)
+                      : nullptr;
+    if (!sets[k]) {
+      PLAT_Trace("%s: no picture \"%s\"\n", Code(h), textures[k]);
+      return false;
+    }
+  }
+  return true;
+}
+
+void vnMISSION_DrawPictureOver(const VNFX_ATTACHNODE* node, const SPW_SPRITESET* set,
+                               const VNUNIT* unit, float lift, float width, float height) {
+  if (!node || !set || !unit) return;
+  const SPW_VECTOR at{unit->vPos.x, unit->vPos.y, unit->vPos.z + lift};
+  vnMARK_DrawPicture(vnFX_AttachNodeGetDrawRecord(node), at, width, height, set->nTexture);
+}
+
 void vnMISSION_HudLine(const VNMISSION_HEAD* h, const char* text) {
   PLAT_Trace("%s: HUD \"%s\"\n", Code(h), text);
   vnHUD_Message(text, 1);
@@ -392,31 +417,32 @@ float vnMISSION_Rand01() {
 
 float vnMISSION_RandSign() { return PLAT_Rand() % 2 ? 1.0f : -1.0f; }
 
-namespace {
-
-constexpr uint32_t kColumnKind =
-    VNJET_F_LIFE | VNJET_F_SPIN | VNJET_F_GROWTH | VNJET_F_FADE | VNJET_F_PLAIN;
-
-}  // namespace
-
-VNJET* vnMISSION_FireColumn(const SPW_VECTOR& at, SPW_SPRITESET* set) {
+VNJET* vnMISSION_Plume(const VNMISSION_PLUME& plume, SPW_SPRITESET* set, const SPW_VECTOR& at,
+                       const SPW_VECTOR& dir) {
   SGE_TASK* jets = vnMISSCONT_GetParticleJetTask();
   if (!jets || !set) return nullptr;
   VNJET_REQUEST r{};
-  r.dwFlags = kColumnKind;
+  r.dwFlags = plume.dwKind;
   r.vPos = at;
-  r.vDir = {0.0f, 0.0f, 1.0f};
+  r.vDir = dir;
   r.fSpread = 0.1f;
-  r.fSpeed = 14.4f, r.fSpeedVar = 0.4f;
-  r.fSize = 7.0f, r.fSizeVar = 0.3f;
+  r.fSpeed = plume.fSpeed, r.fSpeedVar = plume.fSpeedVar;
+  r.fSize = plume.fSize, r.fSizeVar = plume.fSizeVar;
   r.pSet = set;
-  r.nFrames = 16;
-  r.fRate = 12.0f;
-  r.fLife = 4.5f;
-  r.fWindDrag = 0.4f;
+  r.nFrames = plume.nFrames;
+  r.fRate = plume.fRate;
+  r.fLife = plume.fLife;
+  r.fWindDrag = plume.fWindDrag;
   r.fSpinMin = -4.0f, r.fSpinMax = 4.0f;
-  r.fGrowth = 1.4f;
-  return reinterpret_cast<VNJET*>(SGE_Send(jets, SGM_EFFECT_ADD, SGE_PtrParam(&r), 0));
+  r.fGrowth = plume.fGrowth;
+  return SGE_Ask<VNJET>(jets, SGM_EFFECT_ADD, SGE_PtrParam(&r), 0);
+}
+
+VNJET* vnMISSION_FireColumn(const SPW_VECTOR& at, SPW_SPRITESET* set) {
+  static constexpr VNMISSION_PLUME kColumn{
+      VNJET_F_LIFE | VNJET_F_SPIN | VNJET_F_GROWTH | VNJET_F_FADE | VNJET_F_PLAIN,
+      14.4f, 0.4f, 7.0f, 0.3f, 16, 12.0f, 4.5f, 0.4f, 1.4f};
+  return vnMISSION_Plume(kColumn, set, at);
 }
 
 // A character of the mission's own made for the human player unless the record names another;
@@ -527,21 +553,8 @@ void vnMISSION_FlareJet(const char* mission, SPW_SPRITESET* set, const SPW_VECTO
                mission);
     return;
   }
-  SGE_TASK* jets = vnMISSCONT_GetParticleJetTask();
-  if (!jets) return;
-  VNJET_REQUEST r{};
-  r.dwFlags = VNJET_F_LIFE | VNJET_F_WIND | VNJET_F_SPIN | VNJET_F_GROWTH | VNJET_F_FADE;
-  r.vPos = *at;
-  r.vDir = *dir;
-  r.fSpread = 0.1f;
-  r.fSpeed = speed, r.fSpeedVar = speedVar;
-  r.fSize = 0.525f, r.fSizeVar = 0.15f;
-  r.pSet = set;
-  r.nFrames = 14;
-  r.fRate = 12.5f;
-  r.fLife = 1.25f;
-  r.fWindDrag = 1.0f;
-  r.fSpinMin = -4.0f, r.fSpinMax = 4.0f;
-  r.fGrowth = 0.8f;
-  SGE_Send(jets, SGM_EFFECT_ADD, SGE_PtrParam(&r), 0);
+  static constexpr uint32_t kSparks =
+      VNJET_F_LIFE | VNJET_F_WIND | VNJET_F_SPIN | VNJET_F_GROWTH | VNJET_F_FADE;
+  vnMISSION_Plume({kSparks, speed, speedVar, 0.525f, 0.15f, 14, 12.5f, 1.25f, 1.0f, 0.8f}, set, *at,
+                  *dir);
 }

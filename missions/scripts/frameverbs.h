@@ -17,6 +17,7 @@ struct BSTAR_Link;
 struct BSTAR_Network;
 struct SPW_SPRITE;
 struct SPW_SPRITESET;
+struct VNFX_ATTACHNODE;
 struct VNJET;
 struct VNMISSCONT_NEWUNIT;
 struct VNPLATOON_UNIT;
@@ -137,6 +138,15 @@ void vnMISSION_Mark(VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot,
 const BSTAR_Node* vnMISSION_MarkNode(VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot,
                                      const char* node, const VNMISSION_MARK& look);
 
+// Pictures drawn over a unit (a truck's go and stop signs). Loaded from whole textures into
+// sprite sets of the ids, one a texture; false after one trace naming the first that failed,
+// the sets before it made. Drawn on the attach node's view, the set's picture that many pixels
+// wide and high, lifted above the unit; nothing without a node, a set or a unit.
+bool vnMISSION_LoadPictures(const VNMISSION_HEAD* h, std::span<const char* const> textures,
+                            std::span<const uint32_t> ids, SPW_SPRITESET** sets);
+void vnMISSION_DrawPictureOver(const VNFX_ATTACHNODE* node, const SPW_SPRITESET* set,
+                               const VNUNIT* unit, float lift, float width, float height);
+
 // HUD lines, traced with the mission's code: a line in the same frame as another is gone before
 // the HUD draws it. The timed line covers the message line for its seconds.
 void vnMISSION_HudLine(const VNMISSION_HEAD* h, const char* text);
@@ -233,8 +243,22 @@ void vnMISSION_RouseBugCallback(VNUNIT* bug, int32_t flags);
 // at VNMISSION_BLAST_REACH units; a unit further off is left alone. 1 (go on), a null unit skipped.
 constexpr float VNMISSION_BLAST_REACH = 150.0f;
 int32_t vnMISSION_BlastPushCallback(void* context, VNUNIT* unit, const SPW_VECTOR* centre);
-// Fire columns (C2M1's ruins, C2M2's wells): a particle jet of the set's smoke rising fast from
-// the point, growing as it goes; the jet, or null without the mission's jet task or a set.
+// A plume: a particle jet's kind (VNJET_F_*), its particles' speed and size, each with its
+// variance, their frames, rate, life, wind drag and growth; they leave within a tenth of pi of
+// the direction and spin at up to 4 either way.
+struct VNMISSION_PLUME {
+  uint32_t dwKind;
+  float fSpeed, fSpeedVar;
+  float fSize, fSizeVar;
+  int32_t nFrames;
+  float fRate, fLife, fWindDrag, fGrowth;
+};
+// The plume of the set's sprites from the point along the direction, upwards unless given; the
+// jet, or null without the mission's jet task or a set.
+VNJET* vnMISSION_Plume(const VNMISSION_PLUME& plume, SPW_SPRITESET* set, const SPW_VECTOR& at,
+                       const SPW_VECTOR& dir = {0.0f, 0.0f, 1.0f});
+// Fire columns (C2M1's ruins, C2M2's wells, C2M3's flames): a plume of the set's smoke rising
+// fast from the point, growing as it goes.
 VNJET* vnMISSION_FireColumn(const SPW_VECTOR& at, SPW_SPRITESET* set);
 // A flare's jet of sparks (living, blown by the wind, spinning, growing and fading) of the set's
 // sprites from `at` along `dir`; the missions' flares differ only in the sparks' speed. Traced

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "creatures/bugai.h"
+#include "effects/services/particlejet.h"
 #include "engine/display/display.h"
 #include "engine/driver/sppd.h"
 #include "engine/kernel/tasktypes.h"
@@ -846,6 +847,73 @@ TEST_F(FrameVerbs, ACraftLetsOutTheUnitsItIsGivenWhileItsSequencePlays) {
   EXPECT_EQ(leaving()[0]->anUnitList[0], ids[0]);
   EXPECT_TRUE(vnMISSION_Disembark(s, VNMISSION_NO_SEQUENCE, SGE_PtrParam(doors), 0));
   EXPECT_EQ(leaving().size(), 2u);
+}
+
+// A plume asks the mission's jet task for its jet: the plume's kind and particles, leaving from
+// the point upwards unless told, within a tenth of pi, spinning at up to 4 either way. Without a
+// set or a jet task nothing is asked; a fire column is a plume of its own.
+std::vector<VNJET_REQUEST> g_jets;
+TEST_F(FrameVerbs, APlumeAsksTheJetTaskForItsParticlesFromThePoint) {
+  Start(kQuick);
+  g_jets.clear();
+  SPW_SPRITESET* set = reinterpret_cast<SPW_SPRITESET*>(&g_jets);  // only passed on
+  constexpr VNMISSION_PLUME kPlume{VNJET_F_LIFE | VNJET_F_WIND, 5.0f, 0.5f, 2.0f, 0.25f, 12,
+                                   20.0f, 1.5f, 0.75f, 0.5f};
+  EXPECT_EQ(vnMISSION_Plume(kPlume, set, {1, 2, 3}), nullptr) << "no jet task";
+  ASSERT_EQ(SGE_RegisterTaskType(VNTT_PARTICLEJET,
+                                 [](SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
+                                    SGE_PARAM p2) -> SGE_RESULT {
+                                   if (msg == SGM_EFFECT_ADD) {
+                                     g_jets.push_back(*SGE_ParamPtr<const VNJET_REQUEST>(p1));
+                                     return 1;
+                                   }
+                                   return msg == SGM_TASK_CREATE
+                                              ? 1
+                                              : SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+                                 },
+                                 0, 0, ""),
+            1);
+  SGE_TASK* jets = SGE_CreateTask(VNTT_PARTICLEJET, nullptr, nullptr, 0, 0);
+  ASSERT_NE(jets, nullptr);
+  vnMISSCONT_SetParticleJetTask(jets);
+  EXPECT_EQ(vnMISSION_Plume(kPlume, nullptr, {1, 2, 3}), nullptr) << "no set";
+  EXPECT_NE(vnMISSION_Plume(kPlume, set, {1, 2, 3}), nullptr);
+  vnMISSION_Plume(kPlume, set, {1, 2, 3}, {1, 0, 0});
+  vnMISSION_FireColumn({4, 5, 6}, set);
+  vnMISSCONT_SetParticleJetTask(nullptr);
+  SGE_Send(jets, SGM_TASK_DESTROY, 0, 0);
+  ASSERT_EQ(g_jets.size(), 3u);
+  const VNJET_REQUEST& up = g_jets[0];
+  EXPECT_EQ(up.dwFlags, kPlume.dwKind);
+  EXPECT_EQ(up.pSet, set);
+  EXPECT_FLOAT_EQ(up.vPos.z, 3.0f);
+  EXPECT_FLOAT_EQ(up.vDir.z, 1.0f);
+  EXPECT_FLOAT_EQ(up.fSpread, 0.1f);
+  EXPECT_FLOAT_EQ(up.fSpeed, 5.0f);
+  EXPECT_FLOAT_EQ(up.fSizeVar, 0.25f);
+  EXPECT_EQ(up.nFrames, 12);
+  EXPECT_FLOAT_EQ(up.fRate, 20.0f);
+  EXPECT_FLOAT_EQ(up.fWindDrag, 0.75f);
+  EXPECT_FLOAT_EQ(up.fSpinMin, -4.0f);
+  EXPECT_FLOAT_EQ(up.fSpinMax, 4.0f);
+  EXPECT_FLOAT_EQ(up.fGrowth, 0.5f);
+  EXPECT_FLOAT_EQ(g_jets[1].vDir.x, 1.0f);
+  EXPECT_FLOAT_EQ(g_jets[1].vDir.z, 0.0f);
+  EXPECT_TRUE(g_jets[2].dwFlags & VNJET_F_PLAIN) << "a fire column's smoke is drawn plain";
+  EXPECT_FLOAT_EQ(g_jets[2].fSpeed, 14.4f);
+}
+
+// Pictures load from their textures in order; the first that will not load is named and the
+// load stops there, leaving its set null.
+TEST_F(FrameVerbs, APictureWhoseTextureIsMissingIsNamedAndStopsTheLoad) {
+  Start(kQuick);
+  const char* const textures[] = {"hud/textures/none-first.ppm", "hud/textures/none-second.ppm"};
+  const uint32_t ids[] = {4001, 4002};
+  SPW_SPRITESET* sets[2] = {reinterpret_cast<SPW_SPRITESET*>(&sets), nullptr};
+  EXPECT_FALSE(vnMISSION_LoadPictures(s, textures, ids, sets));
+  EXPECT_EQ(sets[0], nullptr);
+  EXPECT_TRUE(traces.contains("QUICK: no picture \"hud/textures/none-first.ppm\""));
+  EXPECT_FALSE(traces.contains("none-second"));
 }
 
 // A shake goes to the camera's state task: at a point with its strength, seconds and reach, or
