@@ -175,13 +175,7 @@ void StrikeTeamNonPassive() {
 
 // A fixed view of 7 s that keeps the camera until the script gives it back.
 void FixedShot(int32_t shot) {
-  VNMISSCONT_CAMCONTROL* c = vnMISSCONT_GetCameraControl();
-  if (!c) return;
-  c->dwFlags = VNMISSCONT_CAMCTL_STAY;
-  c->nReportValue = 0;
-  SPW_QUAT q = kShots[shot].rot;
-  SPW_QuatNormalise(&q);
-  vnMISSCONT_CameraControlBegin(kShotLength, &kShots[shot].at, &q, &kShots[shot].at, &q);
+  vnMISSION_HoldShot(kShots[shot].at, kShots[shot].rot, kShotLength);
 }
 
 // Set-up.

@@ -811,11 +811,8 @@ void vnC3M3_StartEggFall(VNC3M3_STATE* s) {
   }
   s->anChannels[VNC3M3_CH_EGG] = vnSOUND_PlayEffectAt(kEggSound, &kEggStart.x);
   s->fEggTime = 0.0f;
-  SPW_QUAT rot = kEggCameraRot;
-  SPW_QuatNormalise(&rot);
   // The camera stays on the egg until the fall is over.
-  if (VNMISSCONT_CAMCONTROL* c = vnMISSCONT_GetCameraControl()) c->dwFlags = VNMISSCONT_CAMCTL_STAY;
-  vnMISSCONT_CameraControlBegin(kEggCameraSeconds, &kEggCamera, &rot, nullptr, nullptr);
+  vnMISSION_HoldShot(kEggCamera, kEggCameraRot, kEggCameraSeconds);
 }
 
 void vnC3M3_EggFall(VNC3M3_STATE* s) {

@@ -212,6 +212,15 @@ void vnMISSION_Flight(int32_t tag, const SPW_VECTOR& from, const SPW_QUAT& fromR
   vnMISSCONT_CameraControlBegin(seconds, &from, &a, &to, &b);
 }
 
+void vnMISSION_HoldShot(const SPW_VECTOR& at, const SPW_QUAT& rot, float seconds) {
+  VNMISSCONT_CAMCONTROL* c = vnMISSCONT_GetCameraControl();
+  if (!c) return;
+  c->dwFlags = VNMISSCONT_CAMCTL_STAY;
+  SPW_QUAT q = rot;
+  SPW_QuatNormalise(&q);
+  vnMISSCONT_CameraControlBegin(seconds, &at, &q, &at, &q);
+}
+
 void vnMISSION_Shake(float seconds) {
   vnMISSION_ShakeAt(vnMISSION_CameraAt(), kShakeMagnitude, seconds, kShakeRadius);
 }

@@ -69,6 +69,9 @@ void vnMISSION_Resume(VNMISSION_HEAD* h);
 SPW_VECTOR vnMISSION_CameraAt();
 void vnMISSION_Flight(int32_t tag, const SPW_VECTOR& from, const SPW_QUAT& fromRot,
                       const SPW_VECTOR& to, const SPW_QUAT& toRot, float seconds);
+// A fixed shot: the camera still at the point, turned by the rotation, for the seconds; it
+// reports nothing and stays until the script gives it back.
+void vnMISSION_HoldShot(const SPW_VECTOR& at, const SPW_QUAT& rot, float seconds);
 void vnMISSION_Shake(float seconds);
 void vnMISSION_ShakeAt(const SPW_VECTOR& at, float strength, float seconds, float reach);
 // The player's camera turned to the yaw (radians); nothing without a camera.

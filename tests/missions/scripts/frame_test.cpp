@@ -31,6 +31,7 @@
 #include "tools/writers/locale_writer.h"
 #include "world/platoon/platman.h"
 #include "missions/control/controller/controller.h"
+#include "missions/control/controller/state.h"
 #include "platform/files.h"
 #include "tests/world/support/testworld.h"
 #include "world/bstar/bstar.h"
@@ -419,6 +420,13 @@ class FrameVerbs : public vnscripttest::ScriptTest {
     ASSERT_NE(StartScript(row), nullptr);
     s = T(head);
   }
+  // The script's end, as the mission ends it; what it leaves goes with it.
+  void EndScript() {
+    vnMISSCONT_SetMissionTask(nullptr);
+    SGE_Send(script, SGM_TASK_DESTROY, 0, 0);
+    script = nullptr;
+    SGE_DispatchMessages();
+  }
   int32_t Runners() const { return SGE_ListCount(&vnSS_GetManager()->children); }
   std::vector<SGE_PARAM> Results() const { return Got(SGM_VN_MISSCONT_RESULT); }
   vntest::TraceCapture traces;
@@ -703,10 +711,7 @@ TEST_F(FrameVerbs, AMarksIconAndPointerFlashAndStopTogether) {
     EXPECT_EQ(shown(), c.after);
   }
   // The script's end removes its icon and pointer while their owners live.
-  vnMISSCONT_SetMissionTask(nullptr);
-  SGE_Send(script, SGM_TASK_DESTROY, 0, 0);
-  script = nullptr;
-  SGE_DispatchMessages();
+  EndScript();
   EXPECT_EQ(board.pointers.nNextId, 1);
   EXPECT_EQ(vnTactMap_FindPointer(0), nullptr);
 }
@@ -734,10 +739,7 @@ TEST_F(FrameVerbs, MarksPutUpInTheirSlotsAreTakenDownAtTheEnd) {
   EXPECT_EQ(s->anPointers[0], -1);
   EXPECT_NE(vnEventIcon_Find(icon), nullptr) << "no icon slot given";
   ASSERT_NE(vnTactMap_FindPointer(kept), nullptr);
-  vnMISSCONT_SetMissionTask(nullptr);
-  SGE_Send(script, SGM_TASK_DESTROY, 0, 0);
-  script = nullptr;
-  SGE_DispatchMessages();
+  EndScript();
   EXPECT_EQ(vnEventIcon_Find(icon), nullptr);
   EXPECT_EQ(vnTactMap_FindPointer(kept), nullptr);
 }
@@ -788,10 +790,7 @@ TEST_F(FrameVerbs, AMarkPutsUpWhatItsSlotsLackAndTheLastSlotsGoAtTheEnd) {
   EXPECT_FLOAT_EQ(vnEventIcon_Find(framed)->afOrigin[1], 0.5f);
 
   const int32_t last = s->anIcons[kLastIcon];
-  vnMISSCONT_SetMissionTask(nullptr);
-  SGE_Send(script, SGM_TASK_DESTROY, 0, 0);
-  script = nullptr;
-  SGE_DispatchMessages();
+  EndScript();
   EXPECT_EQ(vnEventIcon_Find(last), nullptr);
   EXPECT_EQ(vnEventIcon_Find(kept), nullptr);
   EXPECT_EQ(vnTactMap_FindPointer(zone), nullptr);
@@ -914,6 +913,23 @@ TEST_F(FrameVerbs, APictureWhoseTextureIsMissingIsNamedAndStopsTheLoad) {
   EXPECT_EQ(sets[0], nullptr);
   EXPECT_TRUE(traces.contains("QUICK: no picture \"hud/textures/none-first.ppm\""));
   EXPECT_FALSE(traces.contains("none-second"));
+}
+
+// A fixed shot holds the camera still at its point, turned as a unit rotation, for its seconds;
+// it reports nothing, even after a flight that did, and the camera stays.
+TEST_F(FrameVerbs, AFixedShotHoldsTheCameraStillAndStaysWithoutAReport) {
+  Start(kQuick);
+  vnMISSION_Flight(7, {0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1}, {0, 0, 0, 1}, 1.0f);
+  vnMISSION_HoldShot({10, 20, 30}, {0, 0, 0, 2}, 7.0f);
+  const VNMISSCONT_CAMCONTROL* c = vnMISSCONT_GetCameraControl();
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(c->dwFlags & VNMISSCONT_CAMCTL_STAY);
+  EXPECT_FALSE(c->dwFlags & VNMISSCONT_CAMCTL_REPORT) << "the flight's report outlived it";
+  EXPECT_FLOAT_EQ(c->fDuration, 7.0f);
+  EXPECT_FLOAT_EQ(c->vStart.y, 20.0f);
+  EXPECT_FLOAT_EQ(c->vEnd.y, 20.0f);
+  EXPECT_FLOAT_EQ(c->qStart.w, 1.0f);
+  EXPECT_FLOAT_EQ(c->qEnd.w, 1.0f);
 }
 
 // A shake goes to the camera's state task: at a point with its strength, seconds and reach, or
