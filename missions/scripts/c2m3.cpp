@@ -216,11 +216,6 @@ bool Once(VNMISSION_HEAD* h, uint32_t flag) {
   return true;
 }
 
-// The objective's mark moves to the node: the old one goes even when the node is missing.
-void Mark(VNMISSION_HEAD* h, const char* node, const VNMISSION_MARK& look) {
-  vnMISSION_Unmark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL);
-  vnMISSION_MarkNode(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL, node, look);
-}
 
 void SetGateLinks(int32_t ability) {
   for (const char* gate : kGates)
@@ -570,7 +565,7 @@ void Ss2(VNMISSION_HEAD* h, const VNUNIT*) {
   PLAT_Trace("Unit entering SS2 - found central base!\n");
   vnMISSION_Say(h, C2M3_Dialogue_D);
   vnMISSION_SetPhase(h, VN_C2M3_FIND_DEPOT);
-  Mark(h, "SS3", kObjectiveMark);
+  vnMISSION_MoveMark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL, "SS3", kObjectiveMark);
   Hud(h, VNC2M3_LINE_SS2);
 }
 
@@ -580,7 +575,7 @@ void Ss3(VNMISSION_HEAD* h, const VNUNIT*) {
   vnMISSION_Say(h, C2M3_Dialogue_E);
   vnMISSCONT_SelectOnlyUnit(S(h)->dwDravik, kShowDravikSeconds);
   vnMISSION_SetPhase(h, VN_C2M3_FIND_POWER);
-  Mark(h, "SS4", kObjectiveMark);
+  vnMISSION_MoveMark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL, "SS4", kObjectiveMark);
   Hud(h, VNC2M3_LINE_SS3);
 }
 
@@ -610,7 +605,7 @@ void Ss4b(VNMISSION_HEAD* h, const VNUNIT* unit) {
   ToGate(s->dwGateA, SGM_CAPSULE_CLOSE);
   vnMISSION_ToMover(unit, SGM_MOVER_SET_LINK_TYPE, kPlainLinks);
   vnMISSION_Say(h, C2M3_Dialogue_F);
-  Mark(h, "SS5", kObjectiveMark);
+  vnMISSION_MoveMark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL, "SS5", kObjectiveMark);
 }
 
 // Anyone but Dravik volunteers, once the power is on.
@@ -628,7 +623,7 @@ void Ss5(VNMISSION_HEAD* h, const VNUNIT* unit) {
   s->dwVolunteer = unit->dwId;
   vnMISSION_SetPhase(h, VN_C2M3_TO_BUTTON);
   Hud(h, VNC2M3_LINE_SS5);
-  Mark(h, "SS6", kObjectiveMark);
+  vnMISSION_MoveMark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL, "SS6", kObjectiveMark);
 }
 
 void Ss6(VNMISSION_HEAD* h, const VNUNIT*) {
@@ -637,7 +632,7 @@ void Ss6(VNMISSION_HEAD* h, const VNUNIT*) {
   PLAT_Trace("Unit entering SS6 - found shield button\n");
   vnMISSION_SetPhase(h, VN_C2M3_SHIELD_DOWN);
   vnMISSION_Say(h, C2M3_Dialogue_H);
-  Mark(h, "SS7", kObjectiveMark);
+  vnMISSION_MoveMark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL, "SS7", kObjectiveMark);
   Hud(h, VNC2M3_LINE_SS6);
   SetGateLinks(1);
   if (s->anChannels[VNC2M3_CH_HUM] != -1) vnSOUND_StopChannel(s->anChannels[VNC2M3_CH_HUM]);
@@ -729,7 +724,7 @@ void TerranKilled(VNC2M3_STATE* s, uint32_t id) {
   if (id == s->dwVolunteer && s->nPhase == VN_C2M3_TO_BUTTON) {
     vnMISSION_Say(s, C2M3_Dialogue_J);
     vnMISSION_SetPhase(s, VN_C2M3_VOLUNTEER);
-    Mark(s, "SS5", kObjectiveMark);
+    vnMISSION_MoveMark(s, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL, "SS5", kObjectiveMark);
     Hud(s, VNC2M3_LINE_POWER_ON);
     s->dwVolunteer = 0;
     return;
@@ -854,7 +849,7 @@ const VNMISSION_AREA kAreas[] = {
 void Landed(VNMISSION_HEAD* h) {
   vnMISSION_Say(h, C2M3_Dialogue_A);
   vnMISSION_SetPhase(h, VN_C2M3_FIND_BASE);
-  Mark(h, "SS2", kBaseMark);
+  vnMISSION_MoveMark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL, "SS2", kBaseMark);
   Hud(h, VNC2M3_LINE_LANDED);
 }
 

@@ -339,6 +339,12 @@ const BSTAR_Node* vnMISSION_MarkNode(VNMISSION_HEAD* h, int32_t iconSlot, int32_
   return n;
 }
 
+const BSTAR_Node* vnMISSION_MoveMark(VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot,
+                                     const char* node, const VNMISSION_MARK& look) {
+  vnMISSION_Unmark(h, iconSlot, pointerSlot);
+  return vnMISSION_MarkNode(h, iconSlot, pointerSlot, node, look);
+}
+
 void vnMISSION_Unmark(VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot) {
   if (const int32_t icon = Slot(h->anIcons, iconSlot); icon != -1) {
     vnEventIcon_Remove(icon);

@@ -140,6 +140,10 @@ void vnMISSION_Mark(VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot,
                     const SPW_VECTOR& at, const VNMISSION_MARK& look);
 const BSTAR_Node* vnMISSION_MarkNode(VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot,
                                      const char* node, const VNMISSION_MARK& look);
+// The slots' mark moves to the named node: what they held comes down, even when the node is
+// missing; the node, or null.
+const BSTAR_Node* vnMISSION_MoveMark(VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot,
+                                     const char* node, const VNMISSION_MARK& look);
 
 // Pictures drawn over a unit (a truck's go and stop signs). Loaded from whole textures into
 // sprite sets of the ids, one a texture; false after one trace naming the first that failed,

@@ -745,7 +745,7 @@ TEST_F(FrameVerbs, MarksPutUpInTheirSlotsAreTakenDownAtTheEnd) {
 }
 
 // A place's mark puts up only what its slots lack, the icon raised over the place; a node's mark
-// stands at its centre, and a missing node is named and marks nothing. The zone pointer is the
+// stands at its centre, and a missing node is named and marks nothing; a moved mark goes. The zone pointer is the
 // retrieval zone's pulsing ring, and an icon keeps its picture's origin. The last slots of the
 // head go at the end like the first.
 TEST_F(FrameVerbs, AMarkPutsUpWhatItsSlotsLackAndTheLastSlotsGoAtTheEnd) {
@@ -775,6 +775,13 @@ TEST_F(FrameVerbs, AMarkPutsUpWhatItsSlotsLackAndTheLastSlotsGoAtTheEnd) {
   EXPECT_TRUE(traces.contains("Nowhere"));
   EXPECT_EQ(s->anIcons[1], -1);
   EXPECT_EQ(s->anPointers[1], -1);
+  // A mark moved to a missing node leaves its slots empty; moved to a node, it stands there.
+  vnMISSION_MoveMark(s, 0, 0, "Nowhere", kLook);
+  EXPECT_EQ(s->anIcons[0], -1);
+  EXPECT_EQ(s->anPointers[0], -1);
+  ASSERT_NE(vnMISSION_MoveMark(s, 0, 0, "SS1", kLook), nullptr);
+  EXPECT_NE(s->anIcons[0], -1);
+  EXPECT_NE(s->anPointers[0], -1);
 
   const int32_t zone = vnMISSION_PutZonePointer(s, kLastPointer, at);
   const VNTACTMAP_POINTER* ring = vnTactMap_FindPointer(zone);
