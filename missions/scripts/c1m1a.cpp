@@ -8,7 +8,6 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/object/object.h"
 #include "interface/camera/camstate.h"
-#include "interface/eventicon/eventicon.h"
 #include "interface/hud/hudtask.h"
 #include "interface/hud/services.h"
 #include "interface/input/userinput.h"
@@ -596,7 +595,7 @@ const VNMISSION_STEP kSteps[] = {
 // Each says the sound of its station's number plus 64.
 #define C1M1A_LINE(station)                        \
   const VNTH_DEF C1M1A_Dialogue_SS##station[2] = { \
-      {kHead, 64 + (station), kSubtitle}, {VNTH_END_LINE, 64 + (station), 0}}
+      {kHead, 64 + (station), kSubtitle}, vnMISSION_EndOf(64 + (station))}
 C1M1A_LINE(1);
 C1M1A_LINE(2);
 C1M1A_LINE(3);

@@ -4,7 +4,6 @@
 
 #include "engine/kernel/tasktypes.h"
 #include "interface/hud/services.h"
-#include "interface/tactmap/mappointer.h"
 #include "interface/tactmap/tactmap.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/controller.h"
@@ -70,15 +69,13 @@ void MarkTargets(VNC1M1B_STATE* s) {
       return;
     }
     s->avTargets[slot] = unit->vPos;
-    s->anTargetPointers[slot++] = vnTactMap_AddPointer(&unit->vPos, 0, kTargetKind, 0, 0, 1);
+    vnMISSION_PutPointer(s, VNC1M1B_POINTER_TARGET + slot++, unit->vPos, kTargetKind, 0, 0, true);
   }
 }
 
 void Create(VNMISSION_HEAD* h) {
   VNC1M1B_STATE* s = S(h);
   if (const BSTAR_Node* lz = vnMISSION_LandingNode(h, "LZ")) s->vLandingZone = lz->vCentre;
-  for (int32_t& pointer : s->anTargetPointers) pointer = -1;
-  s->nLzPointer = -1;
   MarkTargets(s);
   s->nTargets = CountType(VN_UNIT_TYPE_PE_POPTARGET_BLUE) +
                 CountType(VN_UNIT_TYPE_PE_POPTARGET_GREEN) + CountType(VN_UNIT_TYPE_PE_POPTARGET_RED);
@@ -89,12 +86,6 @@ void Destroy(VNMISSION_HEAD* h) {
   VNC1M1B_STATE* s = S(h);
   if (s->pDelay) SGE_KillTimer(s->pDelay);
   s->pDelay = nullptr;
-  for (int32_t& pointer : s->anTargetPointers) {
-    if (pointer != -1) vnTactMap_RemovePointer(pointer);
-    pointer = -1;
-  }
-  if (s->nLzPointer != -1) vnTactMap_RemovePointer(s->nLzPointer);
-  s->nLzPointer = -1;
 }
 
 // A try: the squad at the landing zone, the clock from ten minutes, the one-shots cleared.
@@ -124,8 +115,8 @@ void CompletionCheck(VNC1M1B_STATE* s) {
   if (s->nTargets > 0 || s->nPhase == VN_C1M1B_TO_LZ) return;
   s->nPhase = VN_C1M1B_TO_LZ;
   vnMISSION_Say(s, C1M1B_Dialogue_SS12);
-  if (s->nLzPointer == -1)
-    s->nLzPointer = vnTactMap_AddPointer(&s->vLandingZone, 0, kLzKind, kLzFlags, kRed, 1);
+  if (s->anPointers[VNC1M1B_POINTER_LZ] == -1)
+    vnMISSION_PutPointer(s, VNC1M1B_POINTER_LZ, s->vLandingZone, kLzKind, kLzFlags, kRed, true);
 }
 
 void Reminders(VNC1M1B_STATE* s) {
@@ -155,11 +146,8 @@ void TargetDestroyed(VNC1M1B_STATE* s, uint32_t id) {
   --s->nTargets;
   if (const VNUNIT* unit = vnUNITMAN_GetUnit(id))
     for (int32_t k = 0; k < VNC1M1B_TARGETS; ++k)
-      if (s->anTargetPointers[k] != -1 && s->avTargets[k].x == unit->vPos.x &&
-          s->avTargets[k].y == unit->vPos.y) {
-        vnTactMap_RemovePointer(s->anTargetPointers[k]);
-        s->anTargetPointers[k] = -1;
-      }
+      if (s->avTargets[k].x == unit->vPos.x && s->avTargets[k].y == unit->vPos.y)
+        vnMISSION_Unmark(s, -1, VNC1M1B_POINTER_TARGET + k);
   CompletionCheck(s);
 }
 
@@ -246,7 +234,7 @@ void FirstWordsEnded(VNMISSION_HEAD* h) {
 // Each says the sound of its number plus 78.
 #define C1M1B_LINE(n)                                                                  \
   const VNTH_DEF C1M1B_Dialogue_SS##n[2] = {{kHead, 78 + (n), kSubtitle},               \
-                                            {VNTH_END_LINE, 78 + (n), 0}}
+                                            vnMISSION_EndOf(78 + (n))}
 C1M1B_LINE(1);
 C1M1B_LINE(2);
 C1M1B_LINE(3);

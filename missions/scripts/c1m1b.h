@@ -40,6 +40,10 @@ constexpr int32_t VNC1M1B_LINE_START = 627;
 constexpr int32_t VNC1M1B_LINE_TIME_OUT = 630;
 
 constexpr int32_t VNC1M1B_TARGETS = 20;  // the range's map pointers
+// The head's pointers: one per target, then the landing zone's.
+constexpr int32_t VNC1M1B_POINTER_TARGET = 0;
+constexpr int32_t VNC1M1B_POINTER_LZ = VNC1M1B_POINTER_TARGET + VNC1M1B_TARGETS;
+static_assert(VNC1M1B_POINTER_LZ < VNMISSION_POINTERS);
 constexpr float VNC1M1B_SECONDS = 600.0f;
 // The reminders, the higher first, as the clock passes them.
 constexpr float VNC1M1B_REMINDERS[3] = {450.0f, 300.0f, 150.0f};
@@ -48,9 +52,7 @@ struct VNC1M1B_STATE : VNMISSION_HEAD {
   SPW_VECTOR vLandingZone;
   SGE_TIMER* pDelay;  // the one-shot wait before the second words; null when none
   int32_t nTargets;   // left
-  int32_t anTargetPointers[VNC1M1B_TARGETS];  // -1 none
-  SPW_VECTOR avTargets[VNC1M1B_TARGETS];      // where each marked target stands
-  int32_t nLzPointer;                         // -1 none
+  SPW_VECTOR avTargets[VNC1M1B_TARGETS];  // where each marked target stands
   int32_t nTries;
 };
 

@@ -10,11 +10,9 @@
 #include "engine/dobject/dobject.h"
 #include "engine/feature/feature.h"
 #include "engine/kernel/tasktypes.h"
-#include "interface/eventicon/eventicon.h"
 #include "interface/hud/hudtask.h"
 #include "interface/hud/refresh.h"
 #include "interface/hud/services.h"
-#include "interface/tactmap/mappointer.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/controller.h"
 #include "missions/control/services/rzone.h"
@@ -130,9 +128,8 @@ bool Tagged(const VNC1M1C_STATE* s, uint32_t id) {
   return false;
 }
 
-void RemoveTagIcon(VNC1M1C_TAG& tag) {
-  if (tag.nIcon != -1) vnEventIcon_Remove(tag.nIcon);
-  tag.nIcon = -1;
+void RemoveTagIcon(VNC1M1C_STATE* s, int32_t tag) {
+  vnMISSION_Unmark(s, VNC1M1C_ICON_TAG + tag, -1);
 }
 
 // The line-up: the next point, east of its node; the counter wraps past the last.
@@ -233,10 +230,6 @@ void Create(VNMISSION_HEAD* h) {
   vnHUD_Refresh();
 }
 
-void Destroy(VNMISSION_HEAD* h) {
-  VNC1M1C_STATE* s = S(h);
-  for (int32_t i = 0; i < UsedTags(s); ++i) RemoveTagIcon(s->aTags[i]);
-}
 
 // Per frame.
 // Before a bug is picked up, somebody alive and untagged of the first six slots must still carry
@@ -262,7 +255,7 @@ void OpenRetrieval(VNC1M1C_STATE* s) {
   vnMISSCONT_EnableRZoneLinks();
   vnMISSCONT_OpenDefaultRetrievalZone();
   if (s->anPointers[VNC1M1C_POINTER_RZONE] == -1)
-    s->anPointers[VNC1M1C_POINTER_RZONE] = vnTactMap_AddDefaultPointer(&s->vRetrievalZone);
+    vnMISSION_PutZonePointer(s, VNC1M1C_POINTER_RZONE, s->vRetrievalZone);
   if (s->pRZone) {
     vnMISSCONT_DisableRZone(s->pRZone);
     vnMISSCONT_UnlockRZoneDoor(s->pRZone);
@@ -296,9 +289,10 @@ void FollowUp(VNC1M1C_STATE* s) {
 void FreeMarksNear(VNC1M1C_STATE* s, const VNUNIT* trooper) {
   for (int32_t i = 0; i < UsedTags(s); ++i) {
     VNC1M1C_TAG& tag = s->aTags[i];
-    if (tag.dwUnitId == trooper->dwId || (tag.bFreed && tag.nIcon == -1)) continue;
+    if (tag.dwUnitId == trooper->dwId || (tag.bFreed && s->anIcons[VNC1M1C_ICON_TAG + i] == -1))
+      continue;
     if (Dist2(tag.vMark, trooper->vPos) >= VNC1M1C_FREE * VNC1M1C_FREE) continue;
-    RemoveTagIcon(tag);
+    RemoveTagIcon(s, i);
     tag.vMark = {};
     tag.bFreed = 1;
     vnHUD_Refresh();
@@ -375,7 +369,7 @@ void CadetTouched(VNC1M1C_STATE* s, const VNUNIT* cadet) {
   if (s->nCadetTouches > 1) Lose(s, VNC1M1C_LINE_CADET_TOUCHED);
   // He stands in the table uncounted: the next tag takes his entry.
   if (s->nTags >= 0 && s->nTags < VNC1M1C_TAGS)
-    s->aTags[s->nTags] = {-1, {}, cadet->dwId, 0, 0};
+    s->aTags[s->nTags] = {{}, cadet->dwId, 0, 0};
   s->nLineup = 0;
   ForEachHumanSoldier([s](VNUNIT* unit) { WalkToLineup(s, unit); });
   vnHUD_Refresh();
@@ -409,8 +403,8 @@ void TrooperTagged(VNC1M1C_STATE* s, VNUNIT* trooper) {
   vnRANK_Reset(vnUNITMAN_GetTask());
   vnHUD_Refresh();
   const SPW_VECTOR tagAt{mark.x, mark.y, mark.z + kTagLift};
-  s->aTags[s->nTags++] = {vnEventIcon_AddIcon(kDogTag, nullptr, nullptr, &tagAt, 1), mark,
-                          trooper->dwId, 0, 0};
+  vnMISSION_PutIcon(s, VNC1M1C_ICON_TAG + s->nTags, kDogTag, tagAt, true);
+  s->aTags[s->nTags++] = {mark, trooper->dwId, 0, 0};
 }
 
 // The human player's units in list order; the check stops at the first that is no trooper.
@@ -538,15 +532,6 @@ void TerranKilled(VNC1M1C_STATE* s, uint32_t id) {
     if (s->aTags[i].dwUnitId == id) s->aTags[i].bFreed = 1;
 }
 
-// A craft lets its troops out; no sequence of the mission waits for it.
-void Disembark(VNC1M1C_STATE* s, SGE_PARAM doors, SGE_PARAM ship) {
-  VNSS_DISEMBARK_REQUEST request{};
-  request.pDoors = SGE_ParamPtr<const float>(doors);
-  request.dwFlags = VNSS_DISEMBARK_PLATOON | VNSS_DISEMBARK_RELEASE_CAMERA;
-  request.pCameraShip = SGE_ParamPtr<SGE_TASK>(ship);
-  SGE_CreateTask(VNTT_SSDROPSHIPLEAVE, s->pTask, nullptr, SGE_PtrParam(&request), doors);
-}
-
 // A retry: everybody back at the line-up and in play, the tags gone. The cadet's touches stay.
 void Retry(VNC1M1C_STATE* s) {
   s->dwSteps &= ~(SGF_C1M1C_CADET_TOUCHED | SGF_C1M1C_CADET_AT_START);
@@ -557,8 +542,8 @@ void Retry(VNC1M1C_STATE* s) {
     vnMISSCONT_ResurrectUnit(unit->dwId);
   });
   vnMISSCONT_SetLetterbox(VNMISSCONT_LETTERBOX_OFF);
-  for (int32_t i = 0; i < UsedTags(s); ++i) RemoveTagIcon(s->aTags[i]);
-  for (VNC1M1C_TAG& tag : s->aTags) tag = {-1, {}, 0, 0, 0};
+  for (int32_t i = 0; i < UsedTags(s); ++i) RemoveTagIcon(s, i);
+  for (VNC1M1C_TAG& tag : s->aTags) tag = {{}, 0, 0, 0};
   s->nTags = 0;
   s->dwSteps &= ~SGF_C1M1C_TAGS_FULL;
   if (s->nPhase == VN_C1M1C_ENDED) vnMISSION_Resume(s);
@@ -574,7 +559,10 @@ bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT*
     case SGM_VN_MISSCONT_EVENT_BUG_KILLED: BugKilled(s, static_cast<uint32_t>(p1)); return true;
     case SGM_VN_MISSCONT_EVENT_BUG_TAKEN: Captured(s); return true;
     case SGM_VN_MISSCONT_EVENT_BUG_CAPTURED: PickedUp(s); return true;
-    case SGM_VN_MISSCONT_EVENT_DROPSHIP_DISEMBARK: Disembark(s, p1, p2); return true;
+    case SGM_VN_MISSCONT_EVENT_DROPSHIP_DISEMBARK:
+      // No sequence of the mission waits for the craft.
+      vnMISSION_Disembark(s, VNMISSION_NO_SEQUENCE, p1, p2);
+      return true;
     case SGM_VN_MISSCONT_EVENT_CLOSE_RZONES: OpenRetrieval(s); return true;
     case SGM_VN_MISSCONT_EVENT_RESURRECT: Retry(s); return true;
     case SGM_VN_MISSCONT_EVENT_CAMERA_CONTROL_END:
@@ -632,7 +620,7 @@ void CadetWordsEnded(VNMISSION_HEAD* h) {
 // Each says the sound of its number plus 91.
 #define C1M1C_LINE(n)                                                                  \
   const VNTH_DEF C1M1C_Dialogue_SS##n[2] = {{kHead, 91 + (n), kSubtitle},               \
-                                            {VNTH_END_LINE, 91 + (n), 0}}
+                                            vnMISSION_EndOf(91 + (n))}
 C1M1C_LINE(1);
 C1M1C_LINE(2);
 C1M1C_LINE(3);
@@ -661,7 +649,7 @@ const VNMISSION_ROW VNMISSION_C1M1C = {
     .pszCode = kName, .dwSoundGroup = kSoundGroup, .fCoolDown = kCoolDown,
     .nEndPhase = VN_C1M1C_ENDED, .dwSetup = VNMISSION_SETUP_MUSIC, .sequences = kSequenceFiles,
     .areas = kAreas, .dialogues = kDialogues,
-    .create = Create, .frame = Frame, .destroy = Destroy, .own = Own};
+    .create = Create, .frame = Frame, .own = Own};
 
 int32_t vnC1M1C_GetButtonState(uint32_t unitId) {
   SGE_TASK* mission = vnMISSCONT_GetMissionTask();

@@ -66,13 +66,14 @@ constexpr int32_t VNC1M1C_CAPTURERS = 6;    // the strike-team slots that may ca
 
 // Sequence slots.
 constexpr int32_t VNC1M1C_SEQ_RETRIEVAL = 1;
-// The head's slots: the retrieval's map pointer; the sound channel.
+// The head's slots: the retrieval's map pointer; the tags' icons, one per tag; the sound channel.
 constexpr int32_t VNC1M1C_POINTER_RZONE = 0;
+constexpr int32_t VNC1M1C_ICON_TAG = 0;
+static_assert(VNC1M1C_ICON_TAG + VNC1M1C_TAGS <= VNMISSION_ICONS);
 
-// A tagged trooper: his dog-tag icon, the mark he was tagged at, his unit, and whether he was
-// freed (or died).
+// A tagged trooper: the mark he was tagged at (his dog tag's icon is his entry's slot), his
+// unit, and whether he was freed (or died).
 struct VNC1M1C_TAG {
-  int32_t nIcon;
   SPW_VECTOR vMark;
   uint32_t dwUnitId;
   int32_t bFreed;

@@ -415,7 +415,7 @@ uint32_t vnC1M1D_MarkerAlpha(float t) {
 
 #define C1M1D_LINE(n, sound)                   \
   const VNTH_DEF C1M1D_Dialogue_SS##n[2] = {   \
-      {kHead, sound, kSubtitle}, {VNTH_END_LINE, sound, 0}}
+      {kHead, sound, kSubtitle}, vnMISSION_EndOf(sound)}
 C1M1D_LINE(1, 103);
 C1M1D_LINE(2, 104);
 C1M1D_LINE(3, 105);

@@ -470,12 +470,10 @@ const VNMISSION_STEP kSteps[] = {
 const char* const VNC1M2_SSE_FILES[VNC1M2_SEQUENCES] = {
     "Export/SSE/c1m2/DropShip.SSE", "Export/SSE/c1m2/ss2B.SSE", "Export/SSE/c1m2/ret-in.SSE"};
 
-#define C1M2_LINE(sound) {{kHead, sound, kSubtitle}, {VNTH_END_LINE, sound, 0}}
-const VNTH_DEF C1M2_Dialogue_Landed[2] = C1M2_LINE(120);
-const VNTH_DEF C1M2_Dialogue_SS4[2] = C1M2_LINE(121);
-const VNTH_DEF C1M2_Dialogue_HolesDone[2] = C1M2_LINE(122);
-const VNTH_DEF C1M2_Dialogue_Retrieved[2] = C1M2_LINE(124);
-#undef C1M2_LINE
+const VNTH_DEF C1M2_Dialogue_Landed[2] = {{kHead, 120, kSubtitle}, vnMISSION_EndOf(120)};
+const VNTH_DEF C1M2_Dialogue_SS4[2] = {{kHead, 121, kSubtitle}, vnMISSION_EndOf(121)};
+const VNTH_DEF C1M2_Dialogue_HolesDone[2] = {{kHead, 122, kSubtitle}, vnMISSION_EndOf(122)};
+const VNTH_DEF C1M2_Dialogue_Retrieved[2] = {{kHead, 124, kSubtitle}, vnMISSION_EndOf(124)};
 
 namespace {
 const VNMISSION_DIALOGUE kDialogues[] = {{C1M2_Dialogue_Landed}, {C1M2_Dialogue_SS4},

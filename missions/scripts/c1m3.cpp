@@ -15,9 +15,7 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
-#include "interface/eventicon/eventicon.h"
 #include "interface/hud/services.h"
-#include "interface/tactmap/mappointer.h"
 #include "interface/tactmap/tactmap.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/services/rzone.h"
@@ -156,7 +154,6 @@ int32_t PlasmaBugOf(const VNC1M3_STATE* s, uint32_t id) {
 void MakeWounded(VNC1M3_STATE* s) {
   for (int32_t i = 0; i < VNC1M3_WOUNDED; ++i) {
     const Wounded& w = kWounded[i];
-    s->anWoundedIcons[i] = -1;
     VNMISSCONT_NEWUNIT create{};
     create.nType = w.nType;
     create.nRank = w.nRank;
@@ -185,7 +182,7 @@ void MakeWounded(VNC1M3_STATE* s) {
     unit->dwFlags &= ~kWoundedHidden;
     vnUNIT_SetAttrFloat(unit, VN_ATTR_HEALTH, w.fHealth * vnUNIT_AttrFloat(unit, VN_ATTR_HEALTH));
     const SPW_VECTOR above{unit->vPos.x, unit->vPos.y, unit->vPos.z + kIconLift * unit->fRadius};
-    s->anWoundedIcons[i] = vnEventIcon_AddIcon(kWoundedIconKind, nullptr, nullptr, &above, 1);
+    vnMISSION_PutIcon(s, VNC1M3_ICON_WOUNDED + i, kWoundedIconKind, above, true);
   }
 }
 
@@ -234,10 +231,6 @@ void Create(VNMISSION_HEAD* h) {
 
 void Destroy(VNMISSION_HEAD* h) {
   VNC1M3_STATE* s = S(h);
-  for (int32_t& icon : s->anWoundedIcons) {
-    if (icon != -1) vnEventIcon_Remove(icon);
-    icon = -1;
-  }
   for (SPW_LIGHT*& light : s->apLights) {
     if (light) SPW_FreeLight(light);
     light = nullptr;
@@ -263,24 +256,9 @@ SPW_VECTOR FirePoint(const VNC1M3_STATE* s, int32_t k) {
 }
 
 void Smoke(const SPW_VECTOR& at) {
-  SPW_SPRITESET* set = vnEFFECT_GetClass(kSmokeClass);
-  SGE_TASK* jets = vnMISSCONT_GetParticleJetTask();
-  if (!set || !jets) return;
-  VNJET_REQUEST r{};
-  r.dwFlags = kSmokeFlags;
-  r.vPos = at;
-  r.vDir = {0.0f, 0.0f, 1.0f};
-  r.fSpread = 0.1f;
-  r.fSpeed = 5.4f, r.fSpeedVar = 0.3f;
-  r.fSize = 1.5f, r.fSizeVar = 0.4f;
-  r.pSet = set;
-  r.nFrames = 16;
-  r.fRate = 25.0f;
-  r.fLife = 1.5f;
-  r.fSpinMin = -4.0f, r.fSpinMax = 4.0f;
-  r.fGrowth = 1.0f;
-  r.fWindDrag = 0.8f;
-  SGE_Send(jets, SGM_EFFECT_ADD, SGE_PtrParam(&r), 0);
+  static constexpr VNMISSION_PLUME kSmoke{kSmokeFlags, 5.4f, 0.3f, 1.5f, 0.4f, 16,
+                                          25.0f, 1.5f, 0.8f, 1.0f};
+  vnMISSION_Plume(kSmoke, vnEFFECT_GetClass(kSmokeClass), at);
 }
 
 void LightFires(VNC1M3_STATE* s) {
@@ -498,8 +476,7 @@ void Woke(VNC1M3_STATE* s, uint32_t id) {
     vnMISSCONT_AddUnitToStrikeTeam(s->apWounded[i]);
     s->dwFound |= 1u << i;
   }
-  if (s->anWoundedIcons[i] != -1) vnEventIcon_Remove(s->anWoundedIcons[i]);
-  s->anWoundedIcons[i] = -1;
+  vnMISSION_Unmark(s, VNC1M3_ICON_WOUNDED + i, -1);
   if (--s->nWoundedLeft > 0) {
     s->nPhase = VN_C1M3_FIND_WOUNDED;
     Objective(s, s->nWoundedLeft);
@@ -600,13 +577,11 @@ const char* const VNC1M3_SSE_FILES[VNC1M3_SEQUENCES] = {
 
 float vnC1M3_RetryCountdown(float kept) { return std::max(kept, VNC1M3_RETRY_LEAST); }
 
-#define C1M3_LINE(head, sound, text) {{head, sound, text}, {VNTH_END_LINE, sound, 0}}
-const VNTH_DEF C1M3_Dialogue_SS1A[2] = C1M3_LINE(7, 128, 901);
-const VNTH_DEF C1M3_Dialogue_SS1B[2] = C1M3_LINE(9, 129, 903);
-const VNTH_DEF C1M3_Dialogue_SS2[2] = C1M3_LINE(9, 130, 903);
-const VNTH_DEF C1M3_Dialogue_SS3[2] = C1M3_LINE(9, 131, 903);
-const VNTH_DEF C1M3_Dialogue_SS4[2] = C1M3_LINE(9, 132, 903);
-#undef C1M3_LINE
+const VNTH_DEF C1M3_Dialogue_SS1A[2] = {{7, 128, 901}, vnMISSION_EndOf(128)};
+const VNTH_DEF C1M3_Dialogue_SS1B[2] = {{9, 129, 903}, vnMISSION_EndOf(129)};
+const VNTH_DEF C1M3_Dialogue_SS2[2] = {{9, 130, 903}, vnMISSION_EndOf(130)};
+const VNTH_DEF C1M3_Dialogue_SS3[2] = {{9, 131, 903}, vnMISSION_EndOf(131)};
+const VNTH_DEF C1M3_Dialogue_SS4[2] = {{9, 132, 903}, vnMISSION_EndOf(132)};
 
 namespace {
 

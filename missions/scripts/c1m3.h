@@ -51,8 +51,10 @@ constexpr int32_t VNC1M3_WOUNDED = 6;
 constexpr int32_t C1M3_MAX_PLASMA_BUGS = 3;  // with a map pointer each
 constexpr int32_t VNC1M3_FIRES = 4;
 constexpr int32_t VNC1M3_TROOPERS = 18;  // the camp scene's places "Trooper01" to "Trooper18"
-// The head's map pointers: one per plasma bug, then the camp's.
+// The head's map pointers: one per plasma bug, then the camp's; its icons: one per wounded.
 constexpr int32_t VNC1M3_CAMP_POINTER = C1M3_MAX_PLASMA_BUGS;
+constexpr int32_t VNC1M3_ICON_WOUNDED = 0;
+static_assert(VNC1M3_ICON_WOUNDED + VNC1M3_WOUNDED <= VNMISSION_ICONS);
 
 // The retrieval countdown, and the least a retry gives.
 constexpr float VNC1M3_COUNTDOWN = 210.0f;
@@ -64,7 +66,6 @@ struct VNC1M3_STATE : VNMISSION_HEAD {
   SPW_VECTOR vLanding, vLandingDir, vRZone;
   float fFlickerTime;
   float fKeptTimer;  // the countdown's value at a halt
-  int32_t anWoundedIcons[VNC1M3_WOUNDED];
   uint32_t adwWounded[VNC1M3_WOUNDED];
   VNPLATOON_UNIT* apWounded[VNC1M3_WOUNDED];  // freed at the end unless he joined
   int32_t nWoundedLeft;

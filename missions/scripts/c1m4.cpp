@@ -8,9 +8,7 @@
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/sprite/sprite.h"
-#include "interface/eventicon/eventicon.h"
 #include "interface/hud/services.h"
-#include "interface/tactmap/mappointer.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/controller.h"
 #include "missions/control/sequences/sequences.h"
@@ -24,8 +22,6 @@
 #include "world/attach/attach.h"
 #include "world/bstar/bstar.h"
 #include "world/fobj/transport.h"
-#include "world/marker/markerbar.h"
-#include "world/mission/effecttexture.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missionevents.h"
 #include "world/mission/overlay.h"
@@ -334,12 +330,11 @@ void DrawMarker(const VNC1M4_STATE* s, const VNFX_ATTACHNODE* node) {
   const bool moving = s->nSpeedMode == VNC1M4_ACCELERATING || s->nSpeedMode == VNC1M4_CRUISING;
   const SPW_SPRITESET* set = s->apMarker[moving ? 0 : 1];
   const VNUNIT* last = Truck(s, VNC1M4_LAST_TRUCK);
-  if (!s->bDraw || !set || !last || !last->pController ||
+  if (!s->bDraw || !last || !last->pController ||
       SGE_Send(last->pController, SGM_UNIT_IS_DEAD, 0, 0) == 1)
     return;
-  const SPW_VECTOR at{last->vPos.x, last->vPos.y, last->vPos.z + VNC1M4_MARKER_LIFT};
-  vnMARK_DrawPicture(vnFX_AttachNodeGetDrawRecord(node), at, VNC1M4_MARKER_WIDTH,
-                     VNC1M4_MARKER_HEIGHT, set->nTexture);
+  vnMISSION_DrawPictureOver(node, set, last, VNC1M4_MARKER_LIFT, VNC1M4_MARKER_WIDTH,
+                            VNC1M4_MARKER_HEIGHT);
 }
 
 // Set-up.
@@ -620,27 +615,13 @@ bool vnC1M4_Ramp(VNC1M4_DRIVE* d, float stepTime, float* rate) {
 
 int32_t vnC1M4_SetupTruckSprite(VNC1M4_STATE* s) {
   constexpr uint32_t kIds[2] = {VNC1M4_SET_MOVE, VNC1M4_SET_STOP};
-  const SPW_UV origin{0.0f, 0.0f}, whole{1.0f, 1.0f};
-  for (int32_t k = 0; k < 2; ++k) {
-    const int32_t texture = vnMISSCONT_GetEffectTextureID(VNC1M4_MARKER_TEXTURES[k]);
-    s->apMarker[k] = texture ? SPW_CreateSpriteSet(texture, kIds[k], &origin, &whole, &whole,
-                                                   &whole, 1.0f)
-                             : nullptr;
-    if (!s->apMarker[k]) {
-      PLAT_Trace("Can't load the sprite: %s (vnC1M4_SetupTruckSprite: vnC1M4_SetupTruckSprite)\n",
-                 VNC1M4_MARKER_TEXTURES[k]);
-      return 0;
-    }
-  }
-  return 1;
+  return vnMISSION_LoadPictures(s, VNC1M4_MARKER_TEXTURES, kIds, s->apMarker) ? 1 : 0;
 }
 
-#define C1M4_LINE(sound) {{17, sound, 911}, {VNTH_END_LINE, VNTH_END_LINE, 0}}
-const VNTH_DEF C1M4_Dialogue_SS1[2] = C1M4_LINE(136);
-const VNTH_DEF C1M4_Dialogue_TwoLeft[2] = C1M4_LINE(137);
-const VNTH_DEF C1M4_Dialogue_OneLeft[2] = C1M4_LINE(138);
-const VNTH_DEF C1M4_Dialogue_Stopped[2] = C1M4_LINE(141);
-#undef C1M4_LINE
+const VNTH_DEF C1M4_Dialogue_SS1[2] = {{17, 136, 911}, VNMISSION_END};
+const VNTH_DEF C1M4_Dialogue_TwoLeft[2] = {{17, 137, 911}, VNMISSION_END};
+const VNTH_DEF C1M4_Dialogue_OneLeft[2] = {{17, 138, 911}, VNMISSION_END};
+const VNTH_DEF C1M4_Dialogue_Stopped[2] = {{17, 141, 911}, VNMISSION_END};
 
 namespace {
 // Every end frees the talking head: nothing waits on a line.

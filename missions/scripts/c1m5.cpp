@@ -5,9 +5,7 @@
 #include "creatures/bughole.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
-#include "interface/eventicon/eventicon.h"
 #include "interface/hud/services.h"
-#include "interface/tactmap/mappointer.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/controller.h"
 #include "missions/control/sequences/sequences.h"
@@ -517,12 +515,10 @@ bool vnC1M5_CaptorLeft(uint32_t deadId) {
   return false;
 }
 
-#define C1M5_END {VNTH_END_LINE, VNTH_END_LINE, 0}
-const VNTH_DEF C1M5_Dialogue_Waypoint[2] = {{9, 143, 903}, C1M5_END};
-const VNTH_DEF C1M5_Dialogue_CaptureReminder[2] = {{23, 144, 917}, C1M5_END};
-const VNTH_DEF C1M5_Dialogue_Family[3] = {{9, 145, 903}, {1, 146, 895}, C1M5_END};
-const VNTH_DEF C1M5_Dialogue_CaptureDone[2] = {{9, 147, 903}, C1M5_END};
-#undef C1M5_END
+const VNTH_DEF C1M5_Dialogue_Waypoint[2] = {{9, 143, 903}, VNMISSION_END};
+const VNTH_DEF C1M5_Dialogue_CaptureReminder[2] = {{23, 144, 917}, VNMISSION_END};
+const VNTH_DEF C1M5_Dialogue_Family[3] = {{9, 145, 903}, {1, 146, 895}, VNMISSION_END};
+const VNTH_DEF C1M5_Dialogue_CaptureDone[2] = {{9, 147, 903}, VNMISSION_END};
 
 namespace {
 const VNMISSION_DIALOGUE kDialogues[] = {{VNMISSION_ANY_DIALOGUE}};

@@ -7,10 +7,8 @@
 #include "creatures/bughole.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
-#include "interface/eventicon/eventicon.h"
 #include "interface/hud/refresh.h"
 #include "interface/hud/services.h"
-#include "interface/tactmap/mappointer.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/seqtasks/sstask.h"
 #include "missions/control/services/rzone.h"
@@ -553,15 +551,13 @@ bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT*
 
 }  // namespace
 
-#define C1M6_LINE(head, sound, subtitle) {{head, sound, subtitle}, {VNTH_END_LINE, -1, 0}}
-const VNTH_DEF C1M6_D1[2] = C1M6_LINE(9, 150, 903);
-const VNTH_DEF C1M6_D2[2] = C1M6_LINE(3, 151, 897);
-const VNTH_DEF C1M6_D3[2] = C1M6_LINE(7, 152, 901);
-const VNTH_DEF C1M6_D4[2] = C1M6_LINE(3, 153, 897);
-const VNTH_DEF C1M6_D5[2] = C1M6_LINE(7, 154, 901);
-const VNTH_DEF C1M6_D6[2] = C1M6_LINE(7, 155, 901);
-const VNTH_DEF C1M6_D7[2] = C1M6_LINE(7, 156, 901);
-#undef C1M6_LINE
+const VNTH_DEF C1M6_D1[2] = {{9, 150, 903}, VNMISSION_END};
+const VNTH_DEF C1M6_D2[2] = {{3, 151, 897}, VNMISSION_END};
+const VNTH_DEF C1M6_D3[2] = {{7, 152, 901}, VNMISSION_END};
+const VNTH_DEF C1M6_D4[2] = {{3, 153, 897}, VNMISSION_END};
+const VNTH_DEF C1M6_D5[2] = {{7, 154, 901}, VNMISSION_END};
+const VNTH_DEF C1M6_D6[2] = {{7, 155, 901}, VNMISSION_END};
+const VNTH_DEF C1M6_D7[2] = {{7, 156, 901}, VNMISSION_END};
 
 void vnC1M6_SayDialogue(VNC1M6_STATE* s, const VNTH_DEF* dialogue) {
   if (vnMISSION_Talking(s)) {

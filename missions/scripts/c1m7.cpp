@@ -16,9 +16,7 @@
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
 #include "engine/terrain/terrain.h"
-#include "interface/eventicon/eventicon.h"
 #include "interface/hud/services.h"
-#include "interface/tactmap/mappointer.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/state.h"
 #include "missions/control/services/rzone.h"
@@ -154,13 +152,9 @@ constexpr const char* kPreload[] = {"Export/Pows/retboat.pow", "Export/Pows/Drop
                                     "Export/Pows/MedEvacBoat.pow", "Export/Pows/captureboat.pow"};
 
 VNC1M7_STATE* S(VNMISSION_HEAD* h) { return static_cast<VNC1M7_STATE*>(h); }
-VNUNIT* Unit(uint32_t id) { return id ? vnUNITMAN_GetUnit(id) : nullptr; }
-void Order(uint32_t id, int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0) {
-  if (VNUNIT* unit = Unit(id); unit && unit->pController) SGE_Send(unit->pController, msg, p1, p2);
-}
 void GoTo(uint32_t id, const SPW_VECTOR& at) {
   SPW_VECTOR to = at;
-  Order(id, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&to));
+  vnMISSION_ToUnit(id, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&to));
 }
 int32_t PlayAt(int32_t sound, const SPW_VECTOR& at) { return vnSOUND_PlayEffect(sound, &at.x); }
 void Objective(VNMISSION_HEAD* h) { vnMISSION_Objective(h, VNC1M7_LINE_OBJECTIVE); }
@@ -171,7 +165,7 @@ void ForSquad(const VNC1M7_STATE* s, Fn fn) {
   fn(s->dwVollo, -1);
   for (int32_t i = 0; i < VNC1M7_TROOPS; ++i) fn(s->adwTroops[i], i);
 }
-void NonPassive(uint32_t id) { Order(id, SGM_TERUNIT_ORDER_WAIT, 0); }
+void NonPassive(uint32_t id) { vnMISSION_ToUnit(id, SGM_TERUNIT_ORDER_WAIT, 0); }
 void StrikeTeamNonPassive() {
   const VNPLATOON* platoon = vnMISSCONT_GetPlatoon();
   for (int32_t slot = VNPLATOON_FIRST_FIELDED; platoon && slot < VNPLATOON_SLOTS; ++slot)
@@ -181,13 +175,7 @@ void StrikeTeamNonPassive() {
 
 // A fixed view of 7 s that keeps the camera until the script gives it back.
 void FixedShot(int32_t shot) {
-  VNMISSCONT_CAMCONTROL* c = vnMISSCONT_GetCameraControl();
-  if (!c) return;
-  c->dwFlags = VNMISSCONT_CAMCTL_STAY;
-  c->nReportValue = 0;
-  SPW_QUAT q = kShots[shot].rot;
-  SPW_QuatNormalise(&q);
-  vnMISSCONT_CameraControlBegin(kShotLength, &kShots[shot].at, &q, &kShots[shot].at, &q);
+  vnMISSION_HoldShot(kShots[shot].at, kShots[shot].rot, kShotLength);
 }
 
 // Set-up.
@@ -205,7 +193,7 @@ void CreateMarenko(VNC1M7_STATE* s) {
   if (const BSTAR_Node* ss6 = vnMISSION_FindNode(kName, "SS6"))
     create.vPos = {ss6->vCentre.x + kMarenkoAside, ss6->vCentre.y, ss6->vCentre.z};
   s->pMarenko = vnMISSCONT_CreateUnit(&create);
-  VNUNIT* unit = s->pMarenko ? Unit(static_cast<uint32_t>(s->pMarenko->nRosterId)) : nullptr;
+  VNUNIT* unit = s->pMarenko ? vnMISSION_Unit(static_cast<uint32_t>(s->pMarenko->nRosterId)) : nullptr;
   if (unit) vnUNIT_SetLabel(unit, kMarenkoLabel);
   else PLAT_Trace("%s: no character \"%s\"; her steps are skipped\n", kName, kMarenkoName);
 }
@@ -317,21 +305,21 @@ int32_t ScanUnit(void*, VNUNIT* unit, void* user) {
 
 // The haul.
 void FadeUnit(uint32_t id, float level) {
-  Order(id, SGM_TERUNIT_SET_FADE, SGE_PtrParam(&level), 0);
+  vnMISSION_ToUnit(id, SGM_TERUNIT_SET_FADE, SGE_PtrParam(&level), 0);
 }
 
 void HaulStep(VNC1M7_STATE* s) {
   ForSquad(s, [s](uint32_t id, int32_t trooper) {
-    const VNUNIT* unit = Unit(id);
+    const VNUNIT* unit = vnMISSION_Unit(id);
     float v = 0.0f;
     if (!unit || !vnC1M7_HaulFactor(unit->vPos.y, &v)) return;
     FadeUnit(id, v);
     if (trooper >= 0) s->afRopeAlpha[trooper] = v;
     else if (v <= 0.0f) vnMISSION_FireOnce(s, SGF_C1M7_SHOTS_DONE);
   });
-  if (const VNUNIT* vollo = Unit(s->dwVollo); vollo && vollo->vPos.y > kVolloEdgeY)
+  if (const VNUNIT* vollo = vnMISSION_Unit(s->dwVollo); vollo && vollo->vPos.y > kVolloEdgeY)
     vnMISSION_FireOnce(s, SGF_C1M7_VOLLO_EDGE);
-  const VNUNIT* hauler = Unit(s->adwTroops[VNC1M7_HAULER_TROOP]);
+  const VNUNIT* hauler = vnMISSION_Unit(s->adwTroops[VNC1M7_HAULER_TROOP]);
   if (!s->pCortex || !hauler) return;
   s->pCortex->t.vPos.y += hauler->vPos.y - s->fLastHaulerY;
   s->fLastHaulerY = hauler->vPos.y;
@@ -346,7 +334,7 @@ void HaulStep(VNC1M7_STATE* s) {
 
 bool SquadAtHaulPoints(const VNC1M7_STATE* s) {
   for (int32_t i = 0; i < VNC1M7_TROOPS; ++i) {
-    const VNUNIT* unit = Unit(s->adwTroops[i]);
+    const VNUNIT* unit = vnMISSION_Unit(s->adwTroops[i]);
     if (!unit) return false;
     if (unit->pMove) {
       const SPW_VECTOR& v = unit->pMove->vVel;
@@ -493,7 +481,7 @@ bool RopeEnd(const VNC1M7_STATE* s, int32_t trooper, SPW_VECTOR* out) {
     out->z += kRopeEndHeight;
     return true;
   }
-  const VNUNIT* unit = Unit(s->adwTroops[trooper]);
+  const VNUNIT* unit = vnMISSION_Unit(s->adwTroops[trooper]);
   SPW_DOBJECT* body = unit ? vnUNIT_FirstObject(unit) : nullptr;
   SPW_MATRIX m;
   if (!body || !SPW_GetNamedNodeTransform(body, kRopeEnd, &m, nullptr)) return false;
@@ -553,7 +541,7 @@ void Crash(VNMISSION_HEAD*) {
 }
 void Ss4(VNMISSION_HEAD* h) {
   vnMISSION_Say(h, C1M7_Dialogue_SS4);
-  Order(S(h)->dwMarenko, SGM_UNIT_SET_VISIBLE, 1);
+  vnMISSION_ToUnit(S(h)->dwMarenko, SGM_UNIT_SET_VISIBLE, 1);
 }
 void Ss5(VNMISSION_HEAD* h) {
   vnC1M7_SetWallLinks(1);
@@ -569,7 +557,7 @@ void Ss6(VNMISSION_HEAD* h) {
 void Ss7(VNMISSION_HEAD* h) {
   vnMISSION_Say(h, C1M7_Dialogue_SS7);
   ForSquad(S(h), [](uint32_t id, int32_t) {
-    if (VNUNIT* unit = Unit(id)) unit->dwFlags &= ~kOutOfHands;
+    if (VNUNIT* unit = vnMISSION_Unit(id)) unit->dwFlags &= ~kOutOfHands;
   });
 }
 void Ss7b(VNMISSION_HEAD* h) { vnMISSION_Say(h, C1M7_Dialogue_SS7B); }
@@ -583,12 +571,12 @@ void BeaconOff(VNMISSION_HEAD* h) { vnMISSION_StopMark(h, -1, VNC1M7_POINTER_SQU
 
 void EnableSquad(VNC1M7_STATE* s) {
   ForSquad(s, [](uint32_t id, int32_t trooper) {
-    VNUNIT* unit = Unit(id);
+    VNUNIT* unit = vnMISSION_Unit(id);
     if (!unit) return;
     unit->dwFlags = (unit->dwFlags & ~kSquadOff) | kSquadOn;
     vnUNIT_SetAttrFloat(unit, VN_ATTR_SPEED, kSquadAttribute);
     if (unit->pMover) SGE_Send(unit->pMover, SGM_MOVER_SET_LINK_TYPE, 4, 0);
-    Order(id, SGM_UNIT_SET_DORMANT, 0);
+    vnMISSION_ToUnit(id, SGM_UNIT_SET_DORMANT, 0);
     GoTo(id, trooper < 0 ? kVolloPost : kHaulPoints[trooper]);
     NonPassive(id);
   });
@@ -602,9 +590,9 @@ void SpittersClear(VNMISSION_HEAD* h) {
 void HaulStarts(VNMISSION_HEAD* h) {
   VNC1M7_STATE* s = S(h);
   SPW_VECTOR north{0.0f, 1.0f, 0.0f};
-  for (uint32_t id : s->adwTroops) Order(id, SGM_TERUNIT_PULL_ROPE, 0, SGE_PtrParam(&north));
-  if (const VNUNIT* t1 = Unit(s->adwTroops[0])) PlayAt(kHaulSound, t1->vPos);
-  if (const VNUNIT* t2 = Unit(s->adwTroops[VNC1M7_HAULER_TROOP])) {
+  for (uint32_t id : s->adwTroops) vnMISSION_ToUnit(id, SGM_TERUNIT_PULL_ROPE, 0, SGE_PtrParam(&north));
+  if (const VNUNIT* t1 = vnMISSION_Unit(s->adwTroops[0])) PlayAt(kHaulSound, t1->vPos);
+  if (const VNUNIT* t2 = vnMISSION_Unit(s->adwTroops[VNC1M7_HAULER_TROOP])) {
     PlayAt(kHaulSound2, t2->vPos);
     s->fLastHaulerY = t2->vPos.y;
   }
@@ -648,7 +636,7 @@ void Won(VNMISSION_HEAD* h) {
   h->nPhase = VN_C1M7_ENDED;
 }
 void VolloEdge(VNMISSION_HEAD* h) {
-  if (const VNUNIT* vollo = Unit(S(h)->dwVollo)) PlayAt(kHaulSound, vollo->vPos);
+  if (const VNUNIT* vollo = vnMISSION_Unit(S(h)->dwVollo)) PlayAt(kHaulSound, vollo->vPos);
 }
 
 constexpr bool kKeepsTime = true;
@@ -710,8 +698,8 @@ const VNMISSION_SEQEND kSequenceEnds[] = {
     {VNC1M7_SEQ_SS6, 0,
      [](VNMISSION_HEAD* h) {
        VNC1M7_STATE* s = S(h);
-       if (VNUNIT* marenko = Unit(s->dwMarenko)) marenko->dwFlags |= kMarenkoJoined;
-       Order(s->dwMarenko, SGM_UNIT_SET_DORMANT, 0);
+       if (VNUNIT* marenko = vnMISSION_Unit(s->dwMarenko)) marenko->dwFlags |= kMarenkoJoined;
+       vnMISSION_ToUnit(s->dwMarenko, SGM_UNIT_SET_DORMANT, 0);
        if (s->pMarenko && !(s->dwHandedOver & 1u)) {
          vnMISSCONT_AddUnitToStrikeTeam(s->pMarenko);
          s->dwHandedOver |= 1u;
@@ -740,16 +728,16 @@ void BoatLanded(VNC1M7_STATE* s) {
   vnMISSION_FireOnce(s, SGF_C1M7_BOAT_LANDED);
   for (int32_t i = 0; i < s->nEscorts; ++i) {
     const uint32_t id = s->adwEscorts[i];
-    if (VNUNIT* unit = Unit(id)) unit->dwFlags = (unit->dwFlags & ~kSquadOff) | kSquadOn;
-    Order(id, SGM_UNIT_SET_DORMANT, 0);
-    Order(id, SGM_UNIT_SET_VISIBLE, 1);
+    if (VNUNIT* unit = vnMISSION_Unit(id)) unit->dwFlags = (unit->dwFlags & ~kSquadOff) | kSquadOn;
+    vnMISSION_ToUnit(id, SGM_UNIT_SET_DORMANT, 0);
+    vnMISSION_ToUnit(id, SGM_UNIT_SET_VISIBLE, 1);
     GoTo(id, kEscortPosts[i]);
   }
   s->nPhase = VN_C1M7_RETRIEVAL;
 }
 
 void Resurrect(VNC1M7_STATE* s) {
-  VNUNIT* marenko = Unit(s->dwMarenko);
+  VNUNIT* marenko = vnMISSION_Unit(s->dwMarenko);
   if (marenko && marenko->pController &&
       SGE_Send(marenko->pController, SGM_UNIT_IS_DEAD, 0, 0) == 1)
     vnMISSCONT_ResurrectUnit(s->dwMarenko);
@@ -808,8 +796,8 @@ void Create(VNMISSION_HEAD* h) {
   if (s->pCortex) s->pCortex->fFlags |= SPW_DOBJ_LIT;
   FindSpecialUnits(s);
   Marks(s);
-  ForSquad(s, [](uint32_t id, int32_t) { Order(id, SGM_TERUNIT_SET_FLAG10000, 1); });
-  for (int32_t i = 0; i < s->nEscorts; ++i) Order(s->adwEscorts[i], SGM_TERUNIT_SET_FLAG10000, 1);
+  ForSquad(s, [](uint32_t id, int32_t) { vnMISSION_ToUnit(id, SGM_TERUNIT_SET_FLAG10000, 1); });
+  for (int32_t i = 0; i < s->nEscorts; ++i) vnMISSION_ToUnit(s->adwEscorts[i], SGM_TERUNIT_SET_FLAG10000, 1);
   s->pAttach = vnFX_AttachTask(vnMISSCONT_GetAttachDisplay(), h->pTask, nullptr, 0);
   vnMISSCONT_RefreshBugHoles();
   vnC1M7_SetWallLinks(0);
@@ -900,7 +888,7 @@ void vnC1M7_SetWallLinks(int32_t enable) {
 }
 
 int32_t vnC1M7_ScanSpitters(VNC1M7_STATE* s) {
-  if (!Unit(s->dwVollo)) return s->nSpitters = 0;
+  if (!vnMISSION_Unit(s->dwVollo)) return s->nSpitters = 0;
   Scan scan{s, 0, 0};
   const VNUNITMAN* manager = vnUNITMAN_Get();
   VNGRID* grid = manager ? manager->pGrid : nullptr;
@@ -912,16 +900,14 @@ int32_t vnC1M7_ScanSpitters(VNC1M7_STATE* s) {
   return s->nSpitters = scan.met;
 }
 
-#define C1M7_LINE(head, sound, subtitle) {{head, sound, subtitle}, {VNTH_END_LINE, -1, 0}}
-const VNTH_DEF C1M7_Dialogue_SS1[2] = C1M7_LINE(7, 160, 901);
-const VNTH_DEF C1M7_Dialogue_SS2[2] = C1M7_LINE(6, 161, 900);
-const VNTH_DEF C1M7_Dialogue_SS4[2] = C1M7_LINE(7, 162, 901);
-const VNTH_DEF C1M7_Dialogue_SS6[2] = C1M7_LINE(7, 163, 901);
-const VNTH_DEF C1M7_Dialogue_SS7[2] = C1M7_LINE(5, 164, 899);
-const VNTH_DEF C1M7_Dialogue_SS7B[2] = C1M7_LINE(6, 165, 900);
-const VNTH_DEF C1M7_Dialogue_SS8[2] = C1M7_LINE(6, 166, 900);
-const VNTH_DEF C1M7_Dialogue_SS9[2] = C1M7_LINE(26, 167, 919);
-#undef C1M7_LINE
+const VNTH_DEF C1M7_Dialogue_SS1[2] = {{7, 160, 901}, VNMISSION_END};
+const VNTH_DEF C1M7_Dialogue_SS2[2] = {{6, 161, 900}, VNMISSION_END};
+const VNTH_DEF C1M7_Dialogue_SS4[2] = {{7, 162, 901}, VNMISSION_END};
+const VNTH_DEF C1M7_Dialogue_SS6[2] = {{7, 163, 901}, VNMISSION_END};
+const VNTH_DEF C1M7_Dialogue_SS7[2] = {{5, 164, 899}, VNMISSION_END};
+const VNTH_DEF C1M7_Dialogue_SS7B[2] = {{6, 165, 900}, VNMISSION_END};
+const VNTH_DEF C1M7_Dialogue_SS8[2] = {{6, 166, 900}, VNMISSION_END};
+const VNTH_DEF C1M7_Dialogue_SS9[2] = {{26, 167, 919}, VNMISSION_END};
 
 namespace {
 

@@ -14,9 +14,7 @@
 #include "engine/dobject/dobject.h"
 #include "engine/object/object.h"
 #include "engine/scene/scene.h"
-#include "interface/eventicon/eventicon.h"
 #include "interface/hud/services.h"
-#include "interface/tactmap/mappointer.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/seqtasks/sstask.h"
 #include "missions/control/services/striketeam.h"
@@ -290,9 +288,8 @@ constexpr SPW_VECTOR kInsideBase{198.5f, 1088.4f, 18.6f};  // where he walks onc
 constexpr SGE_PARAM kDoorLinks = 4, kPlainLinks = 1;
 
 // Marks.
-constexpr float kIconRaise = 1.5f;
-constexpr int32_t kPointerKind = 15;
-constexpr uint32_t kPointerFlags = 0x400, kPointerColour = 0xffff0000u;
+// The places' marks: an icon over a ringed red pointer.
+constexpr VNMISSION_MARK kMark{2, 1.5f, 15, 0x400, 0xffff0000u, true};
 constexpr SPW_VECTOR kIceMarker{284.0f, 864.0f, 25.7f};
 
 // The gates' nodes, a door and its two sides each; the scene items of a gate's wreck.
@@ -366,23 +363,16 @@ constexpr uint32_t kLiveExclude = VNUNIT_F_NEVER_SIGHTED | VNUNIT_F_OUT_OF_PLAY;
 // ---- Small verbs.
 
 void Hud(const VNMISSION_HEAD* h, int32_t line) { vnMISSION_HudLine(h, vnLOCALE_GetLine(line)); }
-VNUNIT* Unit(uint32_t id) { return id ? vnUNITMAN_GetUnit(id) : nullptr; }
 // Dravik's unit; once gone, a trace says so, once.
 VNUNIT* Dravik(VNC2M1_STATE* s) {
-  VNUNIT* unit = Unit(s->dwDravik);
+  VNUNIT* unit = vnMISSION_Unit(s->dwDravik);
   if (!unit && !s->bDravikGone) {
     PLAT_Trace("%s: no character \"%s\"; his steps are skipped\n", kName, kDravik);
     s->bDravikGone = 1;
   }
   return unit;
 }
-void ToUnit(const VNUNIT* unit, int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0) {
-  if (unit && unit->pController) SGE_Send(unit->pController, msg, p1, p2);
-}
-void ToMover(const VNUNIT* unit, int32_t msg, SGE_PARAM p1 = 0) {
-  if (unit && unit->pMover) SGE_Send(unit->pMover, msg, p1, 0);
-}
-void Goto(const VNUNIT* unit, SPW_VECTOR at) { ToUnit(unit, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&at)); }
+void Goto(const VNUNIT* unit, SPW_VECTOR at) { vnMISSION_ToUnit(unit, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&at)); }
 void ForEachUnit(VNUNIT_FUNC func, void* user) {
   if (SGE_TASK* manager = vnUNITMAN_GetTask())
     SGE_Send(manager, SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(func), SGE_PtrParam(user));
@@ -401,17 +391,6 @@ int32_t GateOf(const VNC2M1_STATE* s, uint32_t id) {
   return -1;
 }
 
-void Mark(VNMISSION_HEAD* h, int32_t slot, const SPW_VECTOR& at) {
-  if (h->anIcons[slot] == -1) {
-    const SPW_VECTOR raised{at.x, at.y, at.z + kIconRaise};
-    vnMISSION_PutIcon(h, slot, 2, raised, 1);
-  }
-  if (h->anPointers[slot] == -1)
-    vnMISSION_PutPointer(h, slot, at, kPointerKind, kPointerFlags, kPointerColour, 1);
-}
-void MarkNode(VNMISSION_HEAD* h, int32_t slot, const char* node) {
-  if (const BSTAR_Node* n = vnMISSION_FindNode(kName, node)) Mark(h, slot, n->vCentre);
-}
 
 // A node closed: its links barred (unless to a door wall) and marked; opened the other way.
 void SetNode(const char* name, int32_t open) {
@@ -445,7 +424,7 @@ void Show(SPW_FEATUREINST* item, bool shown) {
 
 // A fort wall blocks the way through its gate, or stands aside while the gate is open.
 void SetWall(const VNC2M1_STATE* s, int32_t wall, bool blocks) {
-  VNUNIT* unit = Unit(s->adwWalls[wall]);
+  VNUNIT* unit = vnMISSION_Unit(s->adwWalls[wall]);
   VNGRID* grid = vnMISSION_Context().pGrid;
   if (!unit) return;
   if (blocks) {
@@ -494,7 +473,7 @@ int32_t SoldiersBehindBaseGate(const VNC2M1_STATE* s, bool sendOut) {
   for (int32_t slot = VNPLATOON_FIRST_FIELDED; slot < VNPLATOON_FIRST_FIELDED + VNPLATOON_FIELDED;
        ++slot) {
     const VNPLATOON_UNIT* soldier = platoon->apUnits[slot];
-    VNUNIT* unit = soldier ? Unit(static_cast<uint32_t>(soldier->nRosterId)) : nullptr;
+    VNUNIT* unit = soldier ? vnMISSION_Unit(static_cast<uint32_t>(soldier->nRosterId)) : nullptr;
     if (!unit || unit->dwId == s->dwDravik || !unit->pController ||
         SGE_Send(unit->pController, SGM_UNIT_IS_DEAD, 0, 0) ||
         !behind.count(BSTAR_FindNodeAtPoint(network, &unit->vPos)))
@@ -510,7 +489,7 @@ int32_t SoldiersBehindBaseGate(const VNC2M1_STATE* s, bool sendOut) {
 // walk out again).
 void CloseBaseGate(VNC2M1_STATE* s) {
   s->bBaseGateWaits = SoldiersBehindBaseGate(s, true) > 0;
-  if (!s->bBaseGateWaits) ToUnit(Unit(s->adwGates[VNC2M1_BASE_GATE]), SGM_CAPSULE_CLOSE, 1);
+  if (!s->bBaseGateWaits) vnMISSION_ToUnit(vnMISSION_Unit(s->adwGates[VNC2M1_BASE_GATE]), SGM_CAPSULE_CLOSE, 1);
 }
 
 void BaseGateWaits(VNC2M1_STATE* s) {
@@ -527,8 +506,8 @@ struct HoleWalk {
 
 void SendToTarget(VNUNIT* bug, const BSTAR_Node* target) {
   if (!bug || bug->nType != VN_UNIT_TYPE_BUG_WARRIOR || !target) return;
-  ToUnit(bug, SGM_BUG_LEAVE_PATROL_ZONE);
-  ToUnit(bug, SGM_BUG_SET_REGION, SGE_PtrParam(const_cast<BSTAR_Node*>(target)));
+  vnMISSION_ToUnit(bug, SGM_BUG_LEAVE_PATROL_ZONE);
+  vnMISSION_ToUnit(bug, SGM_BUG_SET_REGION, SGE_PtrParam(const_cast<BSTAR_Node*>(target)));
 }
 VNC2M1_STATE* Running() {
   VNMISSION_HEAD* h = vnMISSION_HeadOf(vnMISSION_Context().pScript);
@@ -559,7 +538,7 @@ int32_t FindHole(VNUNIT* unit, SGE_PARAM user) {
 // What the waves tell the holes: by id, in order.
 void ToHoles(const VNC2M1_STATE* s, std::initializer_list<int32_t> ids, int32_t msg, SGE_PARAM p1 = 0,
              SGE_PARAM p2 = 0) {
-  for (int32_t id : ids) ToUnit(Unit(s->adwHoles[id]), msg, p1, p2);
+  for (int32_t id : ids) vnMISSION_ToUnit(vnMISSION_Unit(s->adwHoles[id]), msg, p1, p2);
 }
 
 struct WarriorWalk {
@@ -569,7 +548,7 @@ struct WarriorWalk {
 int32_t WarriorTo(VNUNIT* unit, SGE_PARAM user) {
   const auto* walk = SGE_ParamPtr<WarriorWalk>(user);
   if (unit->dwPlayer == walk->computer && unit->nType == VN_UNIT_TYPE_BUG_WARRIOR)
-    ToUnit(unit, SGM_BUG_SET_REGION, SGE_PtrParam(const_cast<BSTAR_Node*>(walk->target)));
+    vnMISSION_ToUnit(unit, SGM_BUG_SET_REGION, SGE_PtrParam(const_cast<BSTAR_Node*>(walk->target)));
   return 1;
 }
 void WarriorsTo(const BSTAR_Node* target) {
@@ -579,7 +558,7 @@ void WarriorsTo(const BSTAR_Node* target) {
 }
 
 int32_t GoHome(void*, VNUNIT* unit, void*) {
-  ToUnit(unit, SGM_BUG_GO_HOME);
+  vnMISSION_ToUnit(unit, SGM_BUG_GO_HOME);
   return 1;
 }
 // The bugs about "SS3" go home.
@@ -641,7 +620,7 @@ void FourthWave(VNC2M1_STATE* s) {
     auto* bug = manager ? SGE_Ask<VNUNIT>(manager, SGM_UNITMAN_CREATE_UNIT, SGE_PtrParam(&create), 0)
                         : nullptr;
     if (!bug) continue;
-    ToUnit(bug, SGM_BUG_SET_MODE_HELD, 4, 4);
+    vnMISSION_ToUnit(bug, SGM_BUG_SET_MODE_HELD, 4, 4);
     s->adwBridgeBugs[k] = bug->dwId;
   }
   ToHoles(s, {1, 2}, SGM_BUGHOLE_ACTIVATE);
@@ -670,11 +649,11 @@ void Waves(VNC2M1_STATE* s) {
       WarriorsTo(vnMISSION_FindNode(kName, "SS3"));
       ToHoles(s, {1, 2, 3, 4}, SGM_BUGHOLE_DEACTIVATE);
       if (const BSTAR_Node* ss13 = vnMISSION_FindNode(kName, "SS13")) {
-        VNUNIT* hole = Unit(s->adwHoles[11]);
+        VNUNIT* hole = vnMISSION_Unit(s->adwHoles[11]);
         const SGE_RESULT tanker = hole && hole->pController
                                       ? SGE_Send(hole->pController, SGM_BUGHOLE_GET_TANKER, 0, 0)
                                       : 0;
-        Goto(Unit(static_cast<uint32_t>(tanker)), ss13->vCentre);
+        Goto(vnMISSION_Unit(static_cast<uint32_t>(tanker)), ss13->vCentre);
       }
       s->nStep = VNC2M1_STEP_WAITS;
       s->bWaveArmed = 0;
@@ -723,7 +702,7 @@ void CollapseBridge(VNC2M1_STATE* s, int32_t k) {
   } else {
     Show(s->apBridgesDamaged[k], true);
   }
-  ToUnit(Unit(s->adwBridgeBugs[1 - k]), SGM_BUG_RELEASE);
+  vnMISSION_ToUnit(vnMISSION_Unit(s->adwBridgeBugs[1 - k]), SGM_BUG_RELEASE);
   vnMISSCONT_CloseNode(row.pszNode);
   vnSOUND_PlayEffect(row.nSound, &row.vSound.x);
 }
@@ -752,7 +731,7 @@ void MeltingEnds(VNC2M1_STATE* s) {
 // Taken out of the world (what a sequence that held him asks, and the mission's end).
 void RemoveDravik(VNC2M1_STATE* s) {
   SGE_TASK* manager = vnUNITMAN_GetTask();
-  if (VNUNIT* unit = Unit(s->dwDravik); unit && manager)
+  if (VNUNIT* unit = vnMISSION_Unit(s->dwDravik); unit && manager)
     SGE_Post(manager, SGM_UNITMAN_DESTROY_UNIT, SGE_PtrParam(unit), 0);
 }
 
@@ -915,7 +894,7 @@ void Hold(VNC2M1_STATE* s) {
 void Evacuate(VNC2M1_STATE* s) {
   vnMISSION_SetPhase(s, VN_C2M1_EVACUATION);
   if (s->pRZone) {
-    s->anPointers[VNC2M1_MARK_RZONE] = vnTactMap_AddDefaultPointer(&s->pRZone->vCentre);
+    vnMISSION_PutZonePointer(s, VNC2M1_MARK_RZONE, s->pRZone->vCentre);
     vnMISSCONT_DisableRZone(s->pRZone);
   }
   vnTactMap_ShowTimer();
@@ -939,14 +918,14 @@ void Evacuate(VNC2M1_STATE* s) {
 void HoldFrame(VNC2M1_STATE* s) {
   if (vnMISSION_Done(s, SGF_C2M1_HOLD_OVER) && s->fStepTime > kGateOrderAfter &&
       Once(s, SGF_C2M1_GATE_ORDER))
-    ToUnit(Unit(s->adwGates[VNC2M1_BASE_GATE]), SGM_CAPSULE_OPEN, 1);
+    vnMISSION_ToUnit(vnMISSION_Unit(s->adwGates[VNC2M1_BASE_GATE]), SGM_CAPSULE_OPEN, 1);
   if (vnMISSION_Done(s, SGF_C2M1_EVACUATE)) Evacuate(s);
 }
 
 void Bridges(VNC2M1_STATE* s) {
   for (int32_t k = 0; k < VNC2M1_BRIDGES; ++k) {
     // A bridge's clock runs while the other bridge's bug lives.
-    if (Unit(s->adwBridgeBugs[1 - k]) && !vnUNIT_IsDead(s->adwBridgeBugs[1 - k]))
+    if (vnMISSION_Unit(s->adwBridgeBugs[1 - k]) && !vnUNIT_IsDead(s->adwBridgeBugs[1 - k]))
       s->afBridgeClock[k] += SGE_GetFrameDelta();
     const BridgeRow& row = kBridges[k];
     if (s->afBridgeClock[k] > row.fCloseAt && Once(s, row.dwClosed)) vnMISSCONT_CloseNode(row.pszNode);
@@ -1038,13 +1017,11 @@ void Ss2(VNMISSION_HEAD* h, const VNUNIT* unit) {
   if (h->nPhase > VN_C2M1_GATE_OPEN || !Once(h, SGF_C2M1_SS2)) return;
   vnMISSION_Say(h, C2M1_Dialogue_B);
   vnMISSION_Unmark(h, VNC2M1_MARK_SS2, VNC2M1_MARK_SS2);
-  if (const BSTAR_Node* ss3 = vnMISSION_FindNode(kName, "SS3"); ss3 && h->anPointers[VNC2M1_MARK_SS3] == -1)
-    vnMISSION_PutPointer(h, VNC2M1_MARK_SS3, ss3->vCentre,
-                         kPointerKind, kPointerFlags, kPointerColour, 1);
+  vnMISSION_MarkNode(h, -1, VNC2M1_MARK_SS3, "SS3", kMark);
   if (h->nPhase != VN_C2M1_GATE_OPEN) vnMISSION_SetPhase(h, VN_C2M1_GATE_AREA);
   if (FlamesAlong()) {
     Hud(h, VNC2M1_LINE_BURN_ICE);
-    Mark(h, VNC2M1_MARK_ICE, kIceMarker);
+    vnMISSION_Mark(h, VNC2M1_MARK_ICE, VNC2M1_MARK_ICE, kIceMarker, kMark);
   } else {
     Hud(h, VNC2M1_LINE_NO_FLAMES);
   }
@@ -1059,12 +1036,12 @@ void Ss3(VNMISSION_HEAD* h, const VNUNIT* unit) {
       vnMISSION_Unmark(h, slot, slot);
     dravik->dwFlags &= ~kInHandSelected;
     vnRANK_Reset(vnUNITMAN_GetTask());
-    ToMover(dravik, SGM_MOVER_STOP);
-    ToMover(dravik, SGM_MOVER_SET_LINK_TYPE, kDoorLinks);
-    ToUnit(Unit(s->adwGates[VNC2M1_BASE_GATE]), SGM_CAPSULE_OPEN, 1);
+    vnMISSION_ToMover(dravik, SGM_MOVER_STOP);
+    vnMISSION_ToMover(dravik, SGM_MOVER_SET_LINK_TYPE, kDoorLinks);
+    vnMISSION_ToUnit(vnMISSION_Unit(s->adwGates[VNC2M1_BASE_GATE]), SGM_CAPSULE_OPEN, 1);
     // A gate neither open nor fallen bars its way again.
     for (int32_t k = 0; k < VNC2M1_WALLS; ++k) {
-      VNUNIT* gate = Unit(s->adwGates[k + 1]);
+      VNUNIT* gate = vnMISSION_Unit(s->adwGates[k + 1]);
       if (!gate || !gate->pController || SGE_Send(gate->pController, SGM_CAPSULE_IS_OPEN, 0, 0) ||
           SGE_Send(gate->pController, SGM_UNIT_IS_DEAD, 0, 0))
         continue;
@@ -1074,7 +1051,7 @@ void Ss3(VNMISSION_HEAD* h, const VNUNIT* unit) {
     CloseBaseGate(s);
     dravik->dwFlags |= kInHandSelected;
     vnRANK_Reset(vnUNITMAN_GetTask());
-    ToMover(dravik, SGM_MOVER_SET_LINK_TYPE, kPlainLinks);
+    vnMISSION_ToMover(dravik, SGM_MOVER_SET_LINK_TYPE, kPlainLinks);
   }
 }
 
@@ -1085,7 +1062,7 @@ void Base(VNMISSION_HEAD* h, const VNUNIT* unit) {
 void BridgeArea(VNMISSION_HEAD* h, int32_t bug, uint32_t flag, const char* node) {
   VNC2M1_STATE* s = S(h);
   if (h->nPhase != VN_C2M1_EVACUATION || !Once(h, flag)) return;
-  ToUnit(Unit(s->adwBridgeBugs[bug]), SGM_BUG_RELEASE);
+  vnMISSION_ToUnit(vnMISSION_Unit(s->adwBridgeBugs[bug]), SGM_BUG_RELEASE);
   if (const BSTAR_Node* n = vnMISSION_FindNode(kName, node)) s->pWaveTarget = n;
   Sweep();
 }
@@ -1115,7 +1092,7 @@ void GateOpened(VNC2M1_STATE* s, int32_t gate) {
   if (s->nPhase == VN_C2M1_GATE_AREA) {
     vnMISSION_SetPhase(s, VN_C2M1_GATE_OPEN);
     Hud(s, VNC2M1_LINE_GATE_OPEN);
-    MarkNode(s, VNC2M1_MARK_SS3, "SS3");
+    vnMISSION_MarkNode(s, VNC2M1_MARK_SS3, VNC2M1_MARK_SS3, "SS3", kMark);
   }
   s->nGateIndex = gate - 1;
 }
@@ -1173,7 +1150,7 @@ void IceKill(VNC2M1_STATE* s, int32_t point) {
     }
   }
   vnMISSION_Unmark(s, VNC2M1_MARK_ICE, VNC2M1_MARK_ICE);
-  ToUnit(Unit(s->adwGates[point + 1]), SGM_CAPSULE_SET_VALUE, 1);
+  vnMISSION_ToUnit(vnMISSION_Unit(s->adwGates[point + 1]), SGM_CAPSULE_SET_VALUE, 1);
 }
 
 // Reaches about the ice are measured on the ground: a mound stands on the ground's height.
@@ -1183,17 +1160,17 @@ float Across(const SPW_VECTOR& a, const SPW_VECTOR& b) {
 }
 
 void FeatureKilled(VNC2M1_STATE* s, uint32_t id) {
-  VNUNIT* feature = Unit(id);
+  VNUNIT* feature = vnMISSION_Unit(id);
   if (!feature) return;
   for (int32_t k = 0; k < VNC2M1_WALLS; ++k) {
     if (s->adwWalls[k] != id) continue;
     // A wall that falls takes its gate with it.
-    if (VNUNIT* gate = Unit(s->adwGates[k + 1])) {
+    if (VNUNIT* gate = vnMISSION_Unit(s->adwGates[k + 1])) {
       VNDAMAGE damage{};
       damage.fHealth = damage.fArmour = kKilled;
       damage.nSourceType = -1;
       vnUNIT_ApplyDamage(gate, &damage, 0);
-      ToUnit(gate, SGM_UNIT_DAMAGED, gate->dwId, SGE_PtrParam(&damage));
+      vnMISSION_ToUnit(gate, SGM_UNIT_DAMAGED, gate->dwId, SGE_PtrParam(&damage));
     }
     return;
   }
@@ -1214,7 +1191,7 @@ void FeatureKilled(VNC2M1_STATE* s, uint32_t id) {
 void Salute(const VNUNIT* dravik) {
   const int32_t lower = vnTERUNIT_StateIndexA("Salute");
   const int32_t upper = vnTERUNIT_StateIndexB("Salute");
-  if (lower >= 0 && upper >= 0) ToUnit(dravik, SGM_INFANTRY_SET_POSE, lower, upper);
+  if (lower >= 0 && upper >= 0) vnMISSION_ToUnit(dravik, SGM_INFANTRY_SET_POSE, lower, upper);
 }
 
 // Dravik in the player's hands and the platoon's.
@@ -1228,7 +1205,7 @@ void JoinDravik(VNC2M1_STATE* s, VNUNIT* dravik) {
 void Started(VNMISSION_HEAD* h) {
   VNC2M1_STATE* s = S(h);
   VNUNIT* dravik = Dravik(s);
-  ToMover(dravik, SGM_MOVER_STOP);
+  vnMISSION_ToMover(dravik, SGM_MOVER_STOP);
   JoinDravik(s, dravik);
   vnHUD_SetInitialFormation(SGE_ParamPtr<const float>(s->disembarkAt),
                             SGE_ParamPtr<const float>(s->disembarkDir), nullptr);
@@ -1236,11 +1213,8 @@ void Started(VNMISSION_HEAD* h) {
   Salute(dravik);
   vnMISSION_Say(h, C2M1_Dialogue_A);
   Hud(h, VNC2M1_LINE_LANDED);
-  MarkNode(h, VNC2M1_MARK_SS2, "SS2");
-  if (const BSTAR_Node* ss3 = vnMISSION_FindNode(kName, "SS3"); ss3 && h->anIcons[VNC2M1_MARK_SS3] == -1) {
-    const SPW_VECTOR raised{ss3->vCentre.x, ss3->vCentre.y, ss3->vCentre.z + kIconRaise};
-    vnMISSION_PutIcon(h, VNC2M1_MARK_SS3, 2, raised, 1);
-  }
+  vnMISSION_MarkNode(h, VNC2M1_MARK_SS2, VNC2M1_MARK_SS2, "SS2", kMark);
+  vnMISSION_MarkNode(h, VNC2M1_MARK_SS3, -1, "SS3", kMark);
 }
 
 // The platoon is out of the drop ship: the ship lets Dravik go and he walks off to his place;
@@ -1413,11 +1387,11 @@ int32_t vnC2M1_HoleSlot(SGE_RESULT id) {
   return id >= 0 && id < VNC2M1_HOLE_IDS ? static_cast<int32_t>(id) : -1;
 }
 
-const VNTH_DEF C2M1_Dialogue_A[2] = {{12, 170, 906}, {VNTH_END_LINE, 170, 0}};
-const VNTH_DEF C2M1_Dialogue_B[2] = {{12, 171, 906}, {VNTH_END_LINE, 171, 0}};
+const VNTH_DEF C2M1_Dialogue_A[2] = {{12, 170, 906}, vnMISSION_EndOf(170)};
+const VNTH_DEF C2M1_Dialogue_B[2] = {{12, 171, 906}, vnMISSION_EndOf(171)};
 const VNTH_DEF C2M1_Dialogue_C[4] = {{12, 172, 906}, {6, 173, 900}, {12, 174, 906},
-                                     {VNTH_END_LINE, 172, 0}};
-const VNTH_DEF C2M1_Dialogue_D[3] = {{6, 175, 900}, {12, 176, 906}, {VNTH_END_LINE, 175, 0}};
+                                     vnMISSION_EndOf(172)};
+const VNTH_DEF C2M1_Dialogue_D[3] = {{6, 175, 900}, {12, 176, 906}, vnMISSION_EndOf(175)};
 
 namespace {
 const VNMISSION_DIALOGUE kDialogues[] = {

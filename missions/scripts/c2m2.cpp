@@ -17,9 +17,7 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/object/object.h"
 #include "engine/sprite/sprite.h"
-#include "interface/eventicon/eventicon.h"
 #include "interface/hud/services.h"
-#include "interface/tactmap/mappointer.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/services/rzone.h"
 #include "missions/control/services/services.h"
@@ -220,34 +218,10 @@ void MakeSmokeSet(VNC2M2_STATE* s) {
   if (!s->pSmokeSet) PLAT_Trace("%s: no smoke sprites; the wells burn without columns\n", kName);
 }
 
-VNJET* AddJet(const VNJET_REQUEST& request) {
-  SGE_TASK* jets = Jets();
-  if (!jets || !request.pSet) return nullptr;
-  return reinterpret_cast<VNJET*>(
-      SGE_Send(jets, SGM_EFFECT_ADD, SGE_PtrParam(const_cast<VNJET_REQUEST*>(&request)), 0));
-}
-
-VNJET_REQUEST Jet(const SPW_VECTOR& at, SPW_SPRITESET* set) {
-  VNJET_REQUEST r{};
-  r.dwFlags = kJetKind;
-  r.vPos = at;
-  r.vDir = {0.0f, 0.0f, 1.0f};
-  r.fSpread = 0.1f;
-  r.pSet = set;
-  r.nFrames = 16;
-  r.fSpinMin = -4.0f, r.fSpinMax = 4.0f;
-  return r;
-}
-
 VNJET* WellSmoke(const SPW_VECTOR& at) {
-  VNJET_REQUEST r = Jet(at, vnEFFECT_GetClass(kWellSmokeClass));
-  r.fSpeed = 5.4f, r.fSpeedVar = 0.4f;
-  r.fSize = 0.5f, r.fSizeVar = 0.3f;
-  r.fRate = 25.0f;
-  r.fLife = 1.5f;
-  r.fWindDrag = 1.0f;
-  r.fGrowth = 0.8f;
-  return AddJet(r);
+  static constexpr VNMISSION_PLUME kSmoke{kJetKind, 5.4f, 0.4f, 0.5f, 0.3f, 16,
+                                          25.0f, 1.5f, 1.0f, 0.8f};
+  return vnMISSION_Plume(kSmoke, vnEFFECT_GetClass(kWellSmokeClass), at);
 }
 
 float Fraction() { return static_cast<float>(PLAT_Rand() % 1000) * 0.001f; }
@@ -300,21 +274,14 @@ void MakeArms(VNC2M2_STATE* s) {
 }
 
 void MarkRepairSpots(VNC2M2_STATE* s) {
-  for (int32_t i = 0; i < VNC2M2_WELLS; ++i) {
-    VNC2M2_WELL& well = s->aWells[i];
-    well.nIcon = well.nPointer = -1;
-    const BSTAR_Node* spot = vnMISSION_FindNode(kName, VNC2M2_SITES[i].pszRepair);
-    if (!spot) continue;
-    const SPW_VECTOR at{spot->vCentre.x, spot->vCentre.y, spot->vCentre.z + kIconLift};
-    well.nIcon = vnEventIcon_AddIcon(kIconKind, nullptr, nullptr, &at, 1);
-    well.nPointer = vnTactMap_AddPointer(&spot->vCentre, 0, kPointerKind, 0, kPointerColour, 1);
-  }
+  constexpr VNMISSION_MARK kSpot{kIconKind, kIconLift, kPointerKind, 0, kPointerColour, true};
+  for (int32_t i = 0; i < VNC2M2_WELLS; ++i)
+    vnMISSION_MarkNode(s, VNC2M2_MARK_WELL + i, VNC2M2_MARK_WELL + i, VNC2M2_SITES[i].pszRepair,
+                       kSpot);
 }
 
-void UnmarkRepairSpot(VNC2M2_WELL& well) {
-  if (well.nIcon != -1) vnEventIcon_Remove(well.nIcon);
-  if (well.nPointer != -1) vnTactMap_RemovePointer(well.nPointer);
-  well.nIcon = well.nPointer = -1;
+void UnmarkRepairSpot(VNC2M2_STATE* s, int32_t i) {
+  vnMISSION_Unmark(s, VNC2M2_MARK_WELL + i, VNC2M2_MARK_WELL + i);
 }
 
 void MakeWorkers(VNC2M2_STATE* s) {
@@ -374,10 +341,7 @@ void Create(VNMISSION_HEAD* h) {
 
 void Destroy(VNMISSION_HEAD* h) {
   VNC2M2_STATE* s = S(h);
-  for (VNC2M2_WELL& well : s->aWells) {
-    vnFLAMESET_Free(&well.flames);
-    UnmarkRepairSpot(well);
-  }
+  for (VNC2M2_WELL& well : s->aWells) vnFLAMESET_Free(&well.flames);
   for (SPW_DOBJECT*& arm : s->apArms) {
     if (arm) SPW_DestroyDynamicObject(arm);
     arm = nullptr;
@@ -465,7 +429,7 @@ void StartRepair(VNC2M2_STATE* s, int32_t i, const VNUNIT* engineer) {
     SGE_Send(engineer->pController, SGM_ENGINEER_SCRIPTED, 0, VNENGINEER_SCRIPTED_REPAIR);
   vnUNIT_SetFlags(const_cast<VNUNIT*>(engineer), 0, kCommandable);
   vnMISSCONT_SendCreditKill(engineer, kCreditPoints);
-  UnmarkRepairSpot(well);
+  UnmarkRepairSpot(s, i);
   // The fourth well's repair arms the derrick's blast.
   if (i == 2) {
     s->fStepTime = 0.0f;
@@ -815,18 +779,16 @@ const VNMISSION_STEP kSteps[] = {{SGF_C2M2_RETBOAT_LANDED, nullptr, kKeepsTime}}
 
 }  // namespace
 
-#define C2M2_END {-1, -1, 0}
 const VNTH_DEF C2M2_Dialogue_E[6] = {
-    {6, 181, 900}, {18, 182, 912}, {6, 183, 900}, {18, 184, 912}, {6, 185, 900}, C2M2_END};
-const VNTH_DEF C2M2_Dialogue_F5[2] = {{6, 186, 900}, C2M2_END};
-const VNTH_DEF C2M2_Dialogue_F4[2] = {{6, 187, 900}, C2M2_END};
-const VNTH_DEF C2M2_Dialogue_F3[2] = {{6, 188, 900}, C2M2_END};
-const VNTH_DEF C2M2_Dialogue_F2[2] = {{6, 189, 900}, C2M2_END};
-const VNTH_DEF C2M2_Dialogue_F1[2] = {{6, 190, 900}, C2M2_END};
-const VNTH_DEF C2M2_Dialogue_W1[2] = {{6, 191, 900}, C2M2_END};
-const VNTH_DEF C2M2_Dialogue_W2[2] = {{6, 192, 900}, C2M2_END};
-const VNTH_DEF C2M2_Dialogue_W3[2] = {{6, 193, 900}, C2M2_END};
-#undef C2M2_END
+    {6, 181, 900}, {18, 182, 912}, {6, 183, 900}, {18, 184, 912}, {6, 185, 900}, VNMISSION_END};
+const VNTH_DEF C2M2_Dialogue_F5[2] = {{6, 186, 900}, VNMISSION_END};
+const VNTH_DEF C2M2_Dialogue_F4[2] = {{6, 187, 900}, VNMISSION_END};
+const VNTH_DEF C2M2_Dialogue_F3[2] = {{6, 188, 900}, VNMISSION_END};
+const VNTH_DEF C2M2_Dialogue_F2[2] = {{6, 189, 900}, VNMISSION_END};
+const VNTH_DEF C2M2_Dialogue_F1[2] = {{6, 190, 900}, VNMISSION_END};
+const VNTH_DEF C2M2_Dialogue_W1[2] = {{6, 191, 900}, VNMISSION_END};
+const VNTH_DEF C2M2_Dialogue_W2[2] = {{6, 192, 900}, VNMISSION_END};
+const VNTH_DEF C2M2_Dialogue_W3[2] = {{6, 193, 900}, VNMISSION_END};
 
 const VNC2M2_SITE VNC2M2_SITES[VNC2M2_WELLS] = {
     {"REP1", "FIRE1", 1u << 5, {129.0f, 676.0f, 15.0f},

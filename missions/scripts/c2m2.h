@@ -75,8 +75,9 @@ struct VNC2M2_WELL {
   VNFLAMESET flames;
   VNJET* apColumns[VNC2M2_FIXED_FLAMES];
   VNJET* pSmoke;  // the well head's, removed when the repair begins
-  int32_t nIcon, nPointer;
 };
+// The head's icon and pointer of well i's repair spot: slot VNC2M2_MARK_WELL + i of each.
+constexpr int32_t VNC2M2_MARK_WELL = 0;
 
 struct VNC2M2_STATE : VNMISSION_HEAD {
   uint32_t dwFlags;  // VNC2M2_F_*

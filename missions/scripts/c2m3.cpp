@@ -16,9 +16,7 @@
 #include "engine/object/object.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
-#include "interface/eventicon/eventicon.h"
 #include "interface/hud/services.h"
-#include "interface/tactmap/mappointer.h"
 #include "interface/tactmap/tactmap.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/controller.h"
@@ -80,10 +78,9 @@ constexpr uint32_t kPowerScripted = 0x10e00000;  // and selected
 constexpr int32_t kDeathVoiceLine = 63;
 
 // Marks: icons raised over their area, pointers of the objective.
-constexpr float kIconRaise = 5.0f;
-constexpr uint32_t kPointerFlags = 0x400;
-constexpr uint32_t kPointerColour = 0xffff0000u;
-constexpr int32_t kBaseKind = 16, kObjectiveKind = 15;
+// The marks: an icon over a ringed red pointer, the base's of its own kind.
+constexpr VNMISSION_MARK kObjectiveMark{2, 5.0f, 15, 0x400, 0xffff0000u, true};
+constexpr VNMISSION_MARK kBaseMark{2, 5.0f, 16, 0x400, 0xffff0000u, true};
 constexpr float kShowDravikSeconds = 17.5f;
 
 // The power station.
@@ -200,18 +197,12 @@ int32_t PlayOwned(VNMISSION_HEAD* h, int32_t sound, const SPW_VECTOR& at) {
 void Hud(const VNMISSION_HEAD* h, int32_t line) { vnMISSION_HudLine(h, vnLOCALE_GetLine(line)); }
 
 VNUNIT* Dravik(const VNC2M3_STATE* s) { return s->dwDravik ? vnUNITMAN_GetUnit(s->dwDravik) : nullptr; }
-void ToUnit(const VNUNIT* unit, int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0) {
-  if (unit && unit->pController) SGE_Send(unit->pController, msg, p1, p2);
-}
-void ToMover(const VNUNIT* unit, int32_t msg, SGE_PARAM p1 = 0) {
-  if (unit && unit->pMover) SGE_Send(unit->pMover, msg, p1, 0);
-}
-void Goto(const VNUNIT* unit, SPW_VECTOR at) { ToUnit(unit, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&at)); }
+void Goto(const VNUNIT* unit, SPW_VECTOR at) { vnMISSION_ToUnit(unit, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&at)); }
 void GotoNode(const VNUNIT* unit, const char* node) {
   if (const BSTAR_Node* n = vnMISSION_FindNode(kName, node)) Goto(unit, n->vCentre);
 }
 void ToGate(uint32_t gate, int32_t msg) {
-  if (VNUNIT* unit = gate ? vnUNITMAN_GetUnit(gate) : nullptr) ToUnit(unit, msg, 1);
+  if (VNUNIT* unit = gate ? vnUNITMAN_GetUnit(gate) : nullptr) vnMISSION_ToUnit(unit, msg, 1);
 }
 void ToUnitManager(int32_t msg, const VNUNIT* unit) {
   if (SGE_TASK* manager = vnUNITMAN_GetTask())
@@ -225,15 +216,6 @@ bool Once(VNMISSION_HEAD* h, uint32_t flag) {
   return true;
 }
 
-// The objective's mark: its icon and pointer; the old ones go.
-void Mark(VNMISSION_HEAD* h, const char* node, int32_t kind) {
-  vnMISSION_Unmark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL);
-  const BSTAR_Node* n = vnMISSION_FindNode(kName, node);
-  if (!n) return;
-  const SPW_VECTOR raised{n->vCentre.x, n->vCentre.y, n->vCentre.z + kIconRaise};
-  vnMISSION_PutIcon(h, VNC2M3_ICON_GOAL, 2, raised, 1);
-  vnMISSION_PutPointer(h, VNC2M3_POINTER_GOAL, n->vCentre, kind, kPointerFlags, kPointerColour, 1);
-}
 
 void SetGateLinks(int32_t ability) {
   for (const char* gate : kGates)
@@ -270,8 +252,8 @@ void MakeSpriteSets(VNC2M3_STATE* s) {
 }
 
 void MakeDravik(VNC2M3_STATE* s) {
-  s->dwDravik = vnMISSION_MakeCharacter(kName, VN_UNIT_TYPE_TERRAN_ZR_DRAVIK, kDravikProfile,
-                                        kDravikRank, kDravik, &s->pDravikSoldier, &s->bJoined);
+  s->dwDravik = vnMISSION_MakeRecruit(s, VN_UNIT_TYPE_TERRAN_ZR_DRAVIK, kDravikProfile,
+                                      kDravikRank, kDravik, &s->pDravikSoldier, &s->bJoined);
   if (VNUNIT* unit = Dravik(s)) unit->dwFlags |= kScripted;
 }
 
@@ -318,10 +300,7 @@ void MakeDome(VNC2M3_STATE* s) {
 void Create(VNMISSION_HEAD* h) {
   VNC2M3_STATE* s = S(h);
   MakeSpriteSets(s);
-  if (const BSTAR_Node* ss1b = vnMISSION_FindNode(kName, "SS1b")) {
-    const SPW_VECTOR raised{ss1b->vCentre.x, ss1b->vCentre.y, ss1b->vCentre.z + kIconRaise};
-    vnMISSION_PutIcon(s, VNC2M3_ICON_SS1B, 2, raised, 1);
-  }
+  vnMISSION_MarkNode(s, VNC2M3_ICON_SS1B, -1, "SS1b", kObjectiveMark);
   s->dwSteps |= SGF_C2M3_SS1C_WAITS;
   s->pRZone = vnMISSION_FindNode(kName, VNMISSCONT_RZONE_NAME);
   if (s->pRZone) vnMISSCONT_AddRZone(s->pRZone, 1, 0);
@@ -433,27 +412,7 @@ void Blast(int32_t index) {
 }
 
 VNJET* FireColumn(const SPW_VECTOR& at) {
-  SGE_TASK* jets = vnMISSCONT_GetParticleJetTask();
-  SPW_SPRITESET* set = vnEFFECT_GetClass(6);
-  if (!jets || !set) return nullptr;
-  VNJET_REQUEST r{};
-  r.dwFlags = VNJET_F_LIFE | VNJET_F_SPIN | VNJET_F_GROWTH | VNJET_F_FADE | VNJET_F_PLAIN;
-  r.vPos = {at.x, at.y, at.z + kColumnRaise};
-  r.vDir = {0.0f, 0.0f, 1.0f};
-  r.fSpread = 0.1f;
-  r.fSpeed = 14.4f;
-  r.fSpeedVar = 0.4f;
-  r.fSize = 7.0f;
-  r.fSizeVar = 0.3f;
-  r.pSet = set;
-  r.nFrames = 16;
-  r.fRate = 12.0f;
-  r.fLife = 4.5f;
-  r.fWindDrag = 0.4f;
-  r.fSpinMin = -4.0f;
-  r.fSpinMax = 4.0f;
-  r.fGrowth = 1.4f;
-  return SGE_Ask<VNJET>(jets, SGM_EFFECT_ADD, SGE_PtrParam(&r), 0);
+  return vnMISSION_FireColumn({at.x, at.y, at.z + kColumnRaise}, vnEFFECT_GetClass(6));
 }
 
 // Sites without points have no fire.
@@ -606,7 +565,7 @@ void Ss2(VNMISSION_HEAD* h, const VNUNIT*) {
   PLAT_Trace("Unit entering SS2 - found central base!\n");
   vnMISSION_Say(h, C2M3_Dialogue_D);
   vnMISSION_SetPhase(h, VN_C2M3_FIND_DEPOT);
-  Mark(h, "SS3", kObjectiveKind);
+  vnMISSION_MoveMark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL, "SS3", kObjectiveMark);
   Hud(h, VNC2M3_LINE_SS2);
 }
 
@@ -616,7 +575,7 @@ void Ss3(VNMISSION_HEAD* h, const VNUNIT*) {
   vnMISSION_Say(h, C2M3_Dialogue_E);
   vnMISSCONT_SelectOnlyUnit(S(h)->dwDravik, kShowDravikSeconds);
   vnMISSION_SetPhase(h, VN_C2M3_FIND_POWER);
-  Mark(h, "SS4", kObjectiveKind);
+  vnMISSION_MoveMark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL, "SS4", kObjectiveMark);
   Hud(h, VNC2M3_LINE_SS3);
 }
 
@@ -627,7 +586,7 @@ void Ss4(VNMISSION_HEAD* h, const VNUNIT* unit) {
   vnMISSION_Unmark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL);
   ToGate(s->dwGateA, SGM_CAPSULE_OPEN);
   s->pPowerUnit = const_cast<VNUNIT*>(unit);
-  ToMover(unit, SGM_MOVER_SET_LINK_TYPE, kDoorLinks);
+  vnMISSION_ToMover(unit, SGM_MOVER_SET_LINK_TYPE, kDoorLinks);
   vnMISSION_SetPhase(h, VN_C2M3_POWERING);
 }
 
@@ -644,9 +603,9 @@ void Ss4b(VNMISSION_HEAD* h, const VNUNIT* unit) {
       !Once(h, SGF_C2M3_SS4B))
     return;
   ToGate(s->dwGateA, SGM_CAPSULE_CLOSE);
-  ToMover(unit, SGM_MOVER_SET_LINK_TYPE, kPlainLinks);
+  vnMISSION_ToMover(unit, SGM_MOVER_SET_LINK_TYPE, kPlainLinks);
   vnMISSION_Say(h, C2M3_Dialogue_F);
-  Mark(h, "SS5", kObjectiveKind);
+  vnMISSION_MoveMark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL, "SS5", kObjectiveMark);
 }
 
 // Anyone but Dravik volunteers, once the power is on.
@@ -658,13 +617,13 @@ void Ss5(VNMISSION_HEAD* h, const VNUNIT* unit) {
   vnMISSION_Unmark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL);
   if (SGE_TASK* manager = vnUNITMAN_GetTask()) SGE_Send(manager, SGM_UNITMAN_CLEAR_SELECTION, 0, 0);
   ToUnitManager(SGM_UNITMAN_SELECT, unit);
-  ToUnit(unit, SGM_INFANTRY_KEEP_HEIGHT);
+  vnMISSION_ToUnit(unit, SGM_INFANTRY_KEEP_HEIGHT);
   vnMISSION_StartSequence(h, VNC2M3_SEQ_SS5, SGE_PtrParam(const_cast<VNUNIT*>(unit)));
   vnMISSION_Say(h, C2M3_Dialogue_G);
   s->dwVolunteer = unit->dwId;
   vnMISSION_SetPhase(h, VN_C2M3_TO_BUTTON);
   Hud(h, VNC2M3_LINE_SS5);
-  Mark(h, "SS6", kObjectiveKind);
+  vnMISSION_MoveMark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL, "SS6", kObjectiveMark);
 }
 
 void Ss6(VNMISSION_HEAD* h, const VNUNIT*) {
@@ -673,7 +632,7 @@ void Ss6(VNMISSION_HEAD* h, const VNUNIT*) {
   PLAT_Trace("Unit entering SS6 - found shield button\n");
   vnMISSION_SetPhase(h, VN_C2M3_SHIELD_DOWN);
   vnMISSION_Say(h, C2M3_Dialogue_H);
-  Mark(h, "SS7", kObjectiveKind);
+  vnMISSION_MoveMark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL, "SS7", kObjectiveMark);
   Hud(h, VNC2M3_LINE_SS6);
   SetGateLinks(1);
   if (s->anChannels[VNC2M3_CH_HUM] != -1) vnSOUND_StopChannel(s->anChannels[VNC2M3_CH_HUM]);
@@ -690,8 +649,8 @@ void Ss7(VNMISSION_HEAD* h, const VNUNIT* unit) {
   vnMISSION_Unmark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL);
   const_cast<VNUNIT*>(unit)->dwFlags &= ~kScripted;
   ToUnitManager(SGM_UNITMAN_DESELECT, unit);
-  ToMover(unit, SGM_MOVER_STOP);
-  ToMover(unit, SGM_MOVER_SET_LINK_TYPE, kDoorLinks);
+  vnMISSION_ToMover(unit, SGM_MOVER_STOP);
+  vnMISSION_ToMover(unit, SGM_MOVER_SET_LINK_TYPE, kDoorLinks);
   ToGate(s->dwGateB, SGM_CAPSULE_OPEN);
 }
 
@@ -707,8 +666,8 @@ void Ss7b(VNMISSION_HEAD* h, const VNUNIT* unit) {
   Hud(h, VNC2M3_LINE_TIMER);
   for (int32_t i = 0; i < s->nHoles; ++i)
     if (VNUNIT* hole = vnUNITMAN_GetUnit(s->adwHoles[i])) {
-      ToUnit(hole, SGM_BUGHOLE_TRIGGER_A);
-      ToUnit(hole, SGM_BUGHOLE_TRIGGER_B);
+      vnMISSION_ToUnit(hole, SGM_BUGHOLE_TRIGGER_A);
+      vnMISSION_ToUnit(hole, SGM_BUGHOLE_TRIGGER_B);
     }
 }
 
@@ -727,8 +686,8 @@ void Ss7c(VNMISSION_HEAD* h, const VNUNIT* unit) {
   ToGate(s->dwGateB, SGM_CAPSULE_CLOSE);
   const_cast<VNUNIT*>(unit)->dwFlags |= kScripted;
   vnRANK_Reset(vnUNITMAN_GetTask());
-  ToMover(unit, SGM_MOVER_STOP);
-  ToMover(unit, SGM_MOVER_SET_LINK_TYPE, kPlainLinks);
+  vnMISSION_ToMover(unit, SGM_MOVER_STOP);
+  vnMISSION_ToMover(unit, SGM_MOVER_SET_LINK_TYPE, kPlainLinks);
 }
 
 // ---- Events.
@@ -765,7 +724,7 @@ void TerranKilled(VNC2M3_STATE* s, uint32_t id) {
   if (id == s->dwVolunteer && s->nPhase == VN_C2M3_TO_BUTTON) {
     vnMISSION_Say(s, C2M3_Dialogue_J);
     vnMISSION_SetPhase(s, VN_C2M3_VOLUNTEER);
-    Mark(s, "SS5", kObjectiveKind);
+    vnMISSION_MoveMark(s, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL, "SS5", kObjectiveMark);
     Hud(s, VNC2M3_LINE_POWER_ON);
     s->dwVolunteer = 0;
     return;
@@ -782,7 +741,7 @@ void TimerExpired(VNC2M3_STATE* s) {
   if (s->nPhase == VN_C2M3_FIRST_TIMER && Once(s, SGF_C2M3_FIRST_TIMER_OUT)) {
     vnMISSION_Unmark(s, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL);
     if (s->pRZone) {
-      s->anPointers[VNC2M3_POINTER_GOAL] = vnTactMap_AddDefaultPointer(&s->pRZone->vCentre);
+      vnMISSION_PutZonePointer(s, VNC2M3_POINTER_GOAL, s->pRZone->vCentre);
       vnMISSCONT_DisableRZone(s->pRZone);
     }
     vnMISSION_SetPhase(s, VN_C2M3_EVACUATE);
@@ -808,12 +767,12 @@ void Disembark(VNC2M3_STATE* s, SGE_PARAM doors, SGE_PARAM ship) {
   if (!vnMISSION_Runner(s, VNC2M3_SEQ_DROPSHIP)) return;
   const auto* d = SGE_ParamPtr<const float>(doors);
   if (VNUNIT* dravik = Dravik(s); dravik && d) {
-    ToUnit(dravik, SGM_UNIT_SET_DORMANT);
-    ToUnit(dravik, SGM_UNIT_SET_VISIBLE, 1);
+    vnMISSION_ToUnit(dravik, SGM_UNIT_SET_DORMANT);
+    vnMISSION_ToUnit(dravik, SGM_UNIT_SET_VISIBLE, 1);
     ToUnitManager(SGM_UNITMAN_SELECT, dravik);
     SPW_VECTOR at{d[0] + 5.0f * d[4], d[1] + 5.0f * d[5], d[2] + 5.0f * d[6]};
     SPW_VECTOR dir{d[4], d[5], d[6]};
-    ToUnit(dravik, SGM_UNIT_SET_POSITION_FACING, SGE_PtrParam(&at), SGE_PtrParam(&dir));
+    vnMISSION_ToUnit(dravik, SGM_UNIT_SET_POSITION_FACING, SGE_PtrParam(&at), SGE_PtrParam(&dir));
   }
   vnMISSION_Disembark(s, VNC2M3_SEQ_DROPSHIP, doors, ship);
 }
@@ -890,7 +849,7 @@ const VNMISSION_AREA kAreas[] = {
 void Landed(VNMISSION_HEAD* h) {
   vnMISSION_Say(h, C2M3_Dialogue_A);
   vnMISSION_SetPhase(h, VN_C2M3_FIND_BASE);
-  Mark(h, "SS2", kBaseKind);
+  vnMISSION_MoveMark(h, VNC2M3_ICON_GOAL, VNC2M3_POINTER_GOAL, "SS2", kBaseMark);
   Hud(h, VNC2M3_LINE_LANDED);
 }
 
@@ -902,7 +861,7 @@ const VNMISSION_SEQEND kSequenceEnds[] = {
     {VNC2M3_SEQ_SS5, 0,
      [](VNMISSION_HEAD* h) {
        if (VNUNIT* volunteer = S(h)->dwVolunteer ? vnUNITMAN_GetUnit(S(h)->dwVolunteer) : nullptr)
-         ToUnit(volunteer, SGM_INFANTRY_FREE_HEIGHT);
+         vnMISSION_ToUnit(volunteer, SGM_INFANTRY_FREE_HEIGHT);
      }},
     {VNC2M3_SEQ_RET_IN, SGF_C2M3_BOAT_LANDED,
      [](VNMISSION_HEAD* h) {
@@ -913,19 +872,17 @@ const VNMISSION_SEQEND kSequenceEnds[] = {
 
 }  // namespace
 
-#define C2M3_LINE(sound) {{kHead, sound, kSubtitle}, {VNTH_END_LINE, sound, 0}}
-const VNTH_DEF C2M3_Dialogue_A[2] = C2M3_LINE(196);
-const VNTH_DEF C2M3_Dialogue_B[2] = C2M3_LINE(197);
-const VNTH_DEF C2M3_Dialogue_C[2] = C2M3_LINE(198);
-const VNTH_DEF C2M3_Dialogue_D[2] = C2M3_LINE(199);
-const VNTH_DEF C2M3_Dialogue_E[2] = C2M3_LINE(200);
-const VNTH_DEF C2M3_Dialogue_F[2] = C2M3_LINE(201);
-const VNTH_DEF C2M3_Dialogue_G[2] = C2M3_LINE(202);
-const VNTH_DEF C2M3_Dialogue_H[2] = C2M3_LINE(203);
-const VNTH_DEF C2M3_Dialogue_I[2] = C2M3_LINE(204);
-const VNTH_DEF C2M3_Dialogue_J[2] = C2M3_LINE(205);
-const VNTH_DEF C2M3_Dialogue_K[2] = C2M3_LINE(206);
-#undef C2M3_LINE
+const VNTH_DEF C2M3_Dialogue_A[2] = {{kHead, 196, kSubtitle}, vnMISSION_EndOf(196)};
+const VNTH_DEF C2M3_Dialogue_B[2] = {{kHead, 197, kSubtitle}, vnMISSION_EndOf(197)};
+const VNTH_DEF C2M3_Dialogue_C[2] = {{kHead, 198, kSubtitle}, vnMISSION_EndOf(198)};
+const VNTH_DEF C2M3_Dialogue_D[2] = {{kHead, 199, kSubtitle}, vnMISSION_EndOf(199)};
+const VNTH_DEF C2M3_Dialogue_E[2] = {{kHead, 200, kSubtitle}, vnMISSION_EndOf(200)};
+const VNTH_DEF C2M3_Dialogue_F[2] = {{kHead, 201, kSubtitle}, vnMISSION_EndOf(201)};
+const VNTH_DEF C2M3_Dialogue_G[2] = {{kHead, 202, kSubtitle}, vnMISSION_EndOf(202)};
+const VNTH_DEF C2M3_Dialogue_H[2] = {{kHead, 203, kSubtitle}, vnMISSION_EndOf(203)};
+const VNTH_DEF C2M3_Dialogue_I[2] = {{kHead, 204, kSubtitle}, vnMISSION_EndOf(204)};
+const VNTH_DEF C2M3_Dialogue_J[2] = {{kHead, 205, kSubtitle}, vnMISSION_EndOf(205)};
+const VNTH_DEF C2M3_Dialogue_K[2] = {{kHead, 206, kSubtitle}, vnMISSION_EndOf(206)};
 
 namespace {
 const VNMISSION_DIALOGUE kDialogues[] = {

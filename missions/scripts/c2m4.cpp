@@ -11,9 +11,7 @@
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/object/object.h"
-#include "interface/eventicon/eventicon.h"
 #include "interface/hud/services.h"
-#include "interface/tactmap/mappointer.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/controller.h"
 #include "missions/control/services/rzone.h"
@@ -149,12 +147,8 @@ constexpr uint32_t kWaterFlags =
 
 VNC2M4_STATE* S(VNMISSION_HEAD* h) { return static_cast<VNC2M4_STATE*>(h); }
 
-VNUNIT* Unit(uint32_t id) { return id ? vnUNITMAN_GetUnit(id) : nullptr; }
-void ToUnit(uint32_t id, int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0) {
-  if (VNUNIT* unit = Unit(id); unit && unit->pController) SGE_Send(unit->pController, msg, p1, p2);
-}
 bool IsDead(uint32_t id) {
-  VNUNIT* unit = Unit(id);
+  VNUNIT* unit = vnMISSION_Unit(id);
   return unit && unit->pController && SGE_Send(unit->pController, SGM_UNIT_IS_DEAD, 0, 0) != 0;
 }
 bool IsEngineer(int32_t type) {
@@ -174,11 +168,11 @@ void ForParty(VNC2M4_STATE* s, Fn fn) {
     if (id) fn(id);
 }
 void ToParty(VNC2M4_STATE* s, int32_t msg, SGE_PARAM p1) {
-  ForParty(s, [&](uint32_t id) { ToUnit(id, msg, p1); });
+  ForParty(s, [&](uint32_t id) { vnMISSION_ToUnit(id, msg, p1); });
 }
 void PartyAbility(VNC2M4_STATE* s, int32_t ability) {
   ForParty(s, [&](uint32_t id) {
-    VNUNIT* unit = Unit(id);
+    VNUNIT* unit = vnMISSION_Unit(id);
     if (!unit) return;
     vnUNIT_SetAttrFloat(unit, VN_ATTR_LINK_TYPE, static_cast<float>(ability));
     if (unit->pMover) SGE_Send(unit->pMover, SGM_MOVER_SET_LINK_TYPE, ability, 0);
@@ -190,19 +184,6 @@ void ZoneAbility(const BSTAR_Node* zone, int32_t ability) {
   if (zone && network)
     BSTAR_ForEachNodeLink(network, const_cast<BSTAR_Node*>(zone), vnMISSION_SetLinkAbilityUnlessWall,
                           &ability);
-}
-
-void Icon(int32_t icon, bool flash) {
-  if (icon == -1) return;
-  if (flash)
-    vnEventIcon_Show(icon);
-  else
-    vnEventIcon_Hide(icon);
-}
-void Pointer(int32_t pointer, bool flash) {
-  if (pointer == -1) return;
-  if (flash) vnTactMap_ShowPointerBlip(pointer);
-  vnTactMap_SetPointerRing(pointer, flash ? 1 : 0);
 }
 
 // Set-up.
@@ -219,8 +200,7 @@ const BSTAR_Node* Zone(const char* door, int32_t active) {
   return zone;
 }
 
-uint32_t CreateCharacter(const Character& c, VNPLATOON_UNIT** soldier) {
-  const VNPLAYER* human = vnUNITMAN_GetHumanPlayer();
+uint32_t CreateCharacter(const VNC2M4_STATE* s, const Character& c, VNPLATOON_UNIT** soldier) {
   VNMISSCONT_NEWUNIT create{};
   create.nType = c.nType;
   create.nRank = c.nRank;
@@ -229,16 +209,7 @@ uint32_t CreateCharacter(const Character& c, VNPLATOON_UNIT** soldier) {
   create.bInWorld = 1;
   create.vPos = c.vPos;
   create.vDir = c.vDir;
-  create.dwPlayer = human ? human->dwId : 0;
-  *soldier = vnMISSCONT_CreateUnit(&create);
-  const uint32_t id = *soldier ? static_cast<uint32_t>((*soldier)->nRosterId) : 0;
-  VNUNIT* unit = Unit(id);
-  if (!unit) {
-    PLAT_Trace("%s: no character \"%s\"; his steps are skipped\n", kName, c.pszLabel);
-    return 0;
-  }
-  vnUNIT_SetLabel(unit, c.pszLabel);
-  return id;
+  return vnMISSION_MakeCharacter(s, create, c.pszLabel, soldier);
 }
 
 void StandBy(const VNUNIT* unit) {
@@ -273,36 +244,32 @@ void FindSpecialUnits(VNC2M4_STATE* s) {
     SGE_Send(manager, SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(&FindSpecialUnit),
              SGE_PtrParam(s));
   ForParty(s, [](uint32_t id) {
-    if (const VNUNIT* unit = Unit(id); unit && unit->pController) StandBy(unit);
+    if (const VNUNIT* unit = vnMISSION_Unit(id); unit && unit->pController) StandBy(unit);
   });
   int32_t group[1 + C2M4_MAX_CAMERA_CREW] = {static_cast<int32_t>(s->dwFerrand)};
   for (uint32_t i = 0; i < C2M4_MAX_CAMERA_CREW; ++i) group[1 + i] = static_cast<int32_t>(s->adwCrew[i]);
   ForParty(s, [&](uint32_t id) {
-    ToUnit(id, SGM_TERUNIT_SET_ID_LIST, SGE_PtrParam(group), static_cast<SGE_PARAM>(s->nCrew + 1));
+    vnMISSION_ToUnit(id, SGM_TERUNIT_SET_ID_LIST, SGE_PtrParam(group), static_cast<SGE_PARAM>(s->nCrew + 1));
   });
 }
 
-int32_t AddIconAt(uint32_t kind, const BSTAR_Node* node) {
-  if (!node) return -1;
-  const SPW_VECTOR at{node->vCentre.x, node->vCentre.y, node->vCentre.z + kIconLift};
-  return vnEventIcon_AddIcon(kind, nullptr, nullptr, &at, 0);
+void IconAt(VNC2M4_STATE* s, int32_t slot, uint32_t kind, const BSTAR_Node* node) {
+  if (node) vnMISSION_Mark(s, slot, -1, node->vCentre, {kind, kIconLift, 0, 0, 0, false});
 }
 
 int32_t CameraIcon(BSTAR_Network*, BSTAR_Node* node, void* user) {
   auto* s = static_cast<VNC2M4_STATE*>(user);
   if (s->nCameraIcons >= VNC2M4_CAMERA_NODES) return 0;
-  s->anCameraIcons[s->nCameraIcons++] = AddIconAt(5, node);
+  IconAt(s, VNC2M4_ICON_CAMERA + static_cast<int32_t>(s->nCameraIcons++), 5, node);
   return 1;
 }
 
 void MarkPlaces(VNC2M4_STATE* s) {
-  for (int32_t& icon : s->anEventIcons) icon = -1;
-  for (int32_t& icon : s->anCameraIcons) icon = -1;
-  s->anEventIcons[VNC2M4_ICON_SS3] = AddIconAt(4, vnMISSION_FindNode(kName, "SS3"));
-  s->anEventIcons[VNC2M4_ICON_SS5] = AddIconAt(0, vnMISSION_FindNode(kName, "SS5"));
+  IconAt(s, VNC2M4_ICON_SS3, 4, vnMISSION_FindNode(kName, "SS3"));
+  IconAt(s, VNC2M4_ICON_SS5, 0, vnMISSION_FindNode(kName, "SS5"));
   for (int32_t farm = 0; farm < VNC2M4_FARMS; ++farm)
-    s->anEventIcons[VNC2M4_ICON_BEACON + farm] =
-        AddIconAt(0, vnMISSION_FindNode(kName, VNC2M4_FARM_TABLE[farm].pszBeacon));
+    IconAt(s, VNC2M4_ICON_BEACON + farm, 0,
+           vnMISSION_FindNode(kName, VNC2M4_FARM_TABLE[farm].pszBeacon));
   // Camera node n's icon is slot n-1: a missing node leaves its slot without one.
   BSTAR_Network* network = BSTAR_CurrentNetwork;
   for (int32_t n = 1; n <= VNC2M4_CAMERA_NODES && network; ++n) {
@@ -370,9 +337,9 @@ void Create(VNMISSION_HEAD* h) {
   s->pFerrandZone = Zone("MDoor", 0);
   for (int32_t& channel : s->anChannels) channel = -1;
   vnC2M4_LoadFarmSequences(s);
-  s->dwFerrand = CreateCharacter(kFerrand, &s->pFerrandSoldier);
+  s->dwFerrand = CreateCharacter(s, kFerrand, &s->pFerrandSoldier);
   for (int32_t i = 0; i < C2M4_MAX_CAMERA_CREW; ++i)
-    if (const uint32_t id = CreateCharacter(kCrew[i], &s->apCrewSoldiers[i]))
+    if (const uint32_t id = CreateCharacter(s, kCrew[i], &s->apCrewSoldiers[i]))
       s->adwCrew[s->nCrew++] = id;
   FindSpecialUnits(s);
   MarkPlaces(s);
@@ -398,14 +365,6 @@ void Create(VNMISSION_HEAD* h) {
 void Destroy(VNMISSION_HEAD* h) {
   VNC2M4_STATE* s = S(h);
   vnC2M4_DestroyFarms(s);
-  for (int32_t& icon : s->anEventIcons) {
-    if (icon != -1) vnEventIcon_Remove(icon);
-    icon = -1;
-  }
-  for (int32_t& icon : s->anCameraIcons) {
-    if (icon != -1) vnEventIcon_Remove(icon);
-    icon = -1;
-  }
   for (int32_t i = 0; i < C2M4_MAX_CAMERA_CREW; ++i) {
     if (s->apCrewSoldiers[i] && !(s->dwHandedOver & (1u << i))) vnPLATMAN_FreeUnit(s->apCrewSoldiers[i]);
     s->apCrewSoldiers[i] = nullptr;
@@ -427,21 +386,8 @@ bool Emit(const SPW_VECTOR& at, uint32_t flags, float speed, float size, int32_t
     return false;
   }
   if (!jets) return false;
-  VNJET_REQUEST r{};
-  r.dwFlags = flags;
-  r.vPos = at;
-  r.vDir = {0.0f, 0.0f, 1.0f};
-  r.fSpread = 0.1f;
-  r.fSpeed = speed, r.fSpeedVar = 0.4f;
-  r.fSize = size, r.fSizeVar = 0.3f;
-  r.pSet = set;
-  r.nFrames = frames;
-  r.fRate = rate;
-  r.fLife = life;
-  r.fWindDrag = 1.0f;
-  r.fSpinMin = -4.0f, r.fSpinMax = 4.0f;
-  r.fGrowth = 0.8f;
-  VNJET* jet = SGE_Ask<VNJET>(jets, SGM_EFFECT_ADD, SGE_PtrParam(&r), 0);
+  VNJET* jet = vnMISSION_Plume({flags, speed, 0.4f, size, 0.3f, frames, rate, life, 1.0f, 0.8f},
+                               set, at);
   if (made) *made = jet;
   return true;
 }
@@ -508,7 +454,7 @@ void Repairs(VNC2M4_STATE* s) {
 
 // Measured on the map: the ground under the station need not stand at the point's height.
 bool FerrandAtComms(const VNC2M4_STATE* s) {
-  const VNUNIT* ferrand = Unit(s->dwFerrand);
+  const VNUNIT* ferrand = vnMISSION_Unit(s->dwFerrand);
   if (!ferrand) return false;
   const float dx = ferrand->vPos.x - kCommsPoint.x, dy = ferrand->vPos.y - kCommsPoint.y;
   return dx * dx + dy * dy <= kCommsReach * kCommsReach;
@@ -516,15 +462,15 @@ bool FerrandAtComms(const VNC2M4_STATE* s) {
 
 // Inside the station Ferrand is not seen.
 void FerrandVisibility(VNC2M4_STATE* s) {
-  const VNUNIT* ferrand = Unit(s->dwFerrand);
+  const VNUNIT* ferrand = vnMISSION_Unit(s->dwFerrand);
   if (!ferrand) return;
   const bool hidden = !Clear(s, SGF_C2M4_FERRAND_HIDDEN);
   if (!hidden && ferrand->vPos.x < kCommsDoorX) {
     s->dwSteps |= SGF_C2M4_FERRAND_HIDDEN;
-    ToUnit(s->dwFerrand, SGM_UNIT_SET_VISIBLE, 0);
+    vnMISSION_ToUnit(s->dwFerrand, SGM_UNIT_SET_VISIBLE, 0);
   } else if (hidden && ferrand->vPos.x > kCommsDoorX) {
     s->dwSteps &= ~SGF_C2M4_FERRAND_HIDDEN;
-    ToUnit(s->dwFerrand, SGM_UNIT_SET_VISIBLE, 1);
+    vnMISSION_ToUnit(s->dwFerrand, SGM_UNIT_SET_VISIBLE, 1);
   }
 }
 
@@ -616,7 +562,7 @@ void Frame(VNMISSION_HEAD* h) {
 // Steps.
 void SpawnWarriors(VNMISSION_HEAD* h) {
   vnMISSCONT_PlayMissionMusic();
-  const VNUNIT* hole = Unit(S(h)->dwAirstripHole);
+  const VNUNIT* hole = vnMISSION_Unit(S(h)->dwAirstripHole);
   if (!hole || !hole->pController) return;
   for (int i = 0; i < 2; ++i)
     SGE_Send(hole->pController, SGM_BUGHOLE_SPAWN, VN_UNIT_TYPE_BUG_WARRIOR, 0);
@@ -627,7 +573,7 @@ void FerrandDropship(VNMISSION_HEAD* h) { vnMISSION_StartSequence(h, VNC2M4_SEQ_
 
 void AddPartyToStrikeTeam(VNC2M4_STATE* s) {
   ForParty(s, [](uint32_t id) {
-    if (VNUNIT* unit = Unit(id)) unit->dwFlags |= kJoinedFlags;
+    if (VNUNIT* unit = vnMISSION_Unit(id)) unit->dwFlags |= kJoinedFlags;
   });
   if (s->pFerrandSoldier && !(s->dwHandedOver & kFerrandHandedOver) &&
       vnMISSCONT_AddUnitToStrikeTeam(s->pFerrandSoldier) >= 0)
@@ -636,13 +582,13 @@ void AddPartyToStrikeTeam(VNC2M4_STATE* s) {
     if (s->apCrewSoldiers[i] && !(s->dwHandedOver & (1u << i)) &&
         vnMISSCONT_AddUnitToStrikeTeam(s->apCrewSoldiers[i]) >= 0)
       s->dwHandedOver |= 1u << i;
-    ToUnit(s->adwCrew[i], SGM_UNIT_SET_DORMANT, 0);
+    vnMISSION_ToUnit(s->adwCrew[i], SGM_UNIT_SET_DORMANT, 0);
   }
 }
 
 void Ss2(VNMISSION_HEAD* h) {
   VNC2M4_STATE* s = S(h);
-  Icon(s->anEventIcons[VNC2M4_ICON_FERRAND], false);
+  vnMISSION_DimMark(s, VNC2M4_ICON_FERRAND, -1);
   vnC2M4_SayDialogue(s, C2M4_Dialogue_SS2);
   PartyAbility(s, kCrewWalk);
   AddPartyToStrikeTeam(s);
@@ -651,16 +597,15 @@ void Ss2(VNMISSION_HEAD* h) {
 
 void RepairsStarted(VNMISSION_HEAD* h) {
   VNC2M4_STATE* s = S(h);
-  ToUnit(s->dwRepairer, SGM_ENGINEER_SCRIPTED, 0, VNENGINEER_SCRIPTED_REPAIR);
-  if (VNUNIT* engineer = Unit(s->dwRepairer)) engineer->dwFlags &= ~kRepairingFlags;
-  Icon(s->anEventIcons[VNC2M4_ICON_SS3], false);
-  Pointer(s->anPointers[VNC2M4_POINTER_SS3], false);
+  vnMISSION_ToUnit(s->dwRepairer, SGM_ENGINEER_SCRIPTED, 0, VNENGINEER_SCRIPTED_REPAIR);
+  if (VNUNIT* engineer = vnMISSION_Unit(s->dwRepairer)) engineer->dwFlags &= ~kRepairingFlags;
+  vnMISSION_DimMark(s, VNC2M4_ICON_SS3, VNC2M4_POINTER_SS3);
 }
 
 void RepairsComplete(VNMISSION_HEAD* h) {
   VNC2M4_STATE* s = S(h);
-  ToUnit(s->dwRepairer, SGM_ENGINEER_SCRIPTED, 0, VNENGINEER_SCRIPTED_END);
-  if (VNUNIT* engineer = Unit(s->dwRepairer)) {
+  vnMISSION_ToUnit(s->dwRepairer, SGM_ENGINEER_SCRIPTED, 0, VNENGINEER_SCRIPTED_END);
+  if (VNUNIT* engineer = vnMISSION_Unit(s->dwRepairer)) {
     vnC2M4_PlaySound(s, VNC2M4_SOUND_REPAIRED, nullptr, &engineer->vPos, false);
     engineer->dwFlags |= kRepairingFlags;
   }
@@ -680,14 +625,13 @@ void Ss4(VNMISSION_HEAD* h) {
 void Ss5(VNMISSION_HEAD* h) {
   VNC2M4_STATE* s = S(h);
   vnC2M4_SayDialogue(s, C2M4_Dialogue_SS5);
-  Icon(s->anEventIcons[VNC2M4_ICON_SS5], false);
-  Pointer(s->anPointers[VNC2M4_POINTER_SS5], false);
+  vnMISSION_DimMark(s, VNC2M4_ICON_SS5, VNC2M4_POINTER_SS5);
 }
 // The comms walk reads Ferrand's soldier from its first start value.
 void FerrandEntersComms(VNMISSION_HEAD* h) {
   VNC2M4_STATE* s = S(h);
-  if (!Unit(s->dwFerrand)) return;
-  vnMISSION_StartSequence(h, VNC2M4_SEQ_COMMS, SGE_PtrParam(Unit(s->dwFerrand)));
+  if (!vnMISSION_Unit(s->dwFerrand)) return;
+  vnMISSION_StartSequence(h, VNC2M4_SEQ_COMMS, SGE_PtrParam(vnMISSION_Unit(s->dwFerrand)));
 }
 void Ss6a(VNMISSION_HEAD* h) {
   vnC2M4_SayDialogue(S(h), C2M4_Dialogue_SS6A);
@@ -699,7 +643,7 @@ void FirstSettlers(VNMISSION_HEAD* h) {
   VNC2M4_STATE* s = S(h);
   vnC2M4_FirstSettlers(s);
   ++s->nFarmsReached;
-  Icon(s->anEventIcons[VNC2M4_ICON_BEACON + VNC2M4_GREETING_FARM], true);
+  vnMISSION_FlashMark(s, VNC2M4_ICON_BEACON + VNC2M4_GREETING_FARM, -1);
 }
 
 void Ss9b(VNMISSION_HEAD* h) { vnC2M4_SayDialogue(S(h), C2M4_Dialogue_SS9B); }
@@ -727,7 +671,7 @@ void CameraComment(VNC2M4_STATE* s, int32_t n, const VNUNIT* unit) {
   const uint32_t bit = 1u << (n - 1);
   if (!(s->dwCamerasVisited & bit)) {
     s->dwCamerasVisited |= bit;
-    Icon(s->anCameraIcons[n - 1], false);
+    vnMISSION_DimMark(s, VNC2M4_ICON_CAMERA + n - 1, -1);
   }
   if (vnMISSION_Talking(s) || s->anChannels[VNC2M4_CH_COMMENT] != -1) return;
   uint32_t& cycle = s->anCycles[VNC2M4_CYCLE_CAMERA];
@@ -763,7 +707,7 @@ void CameramanKilled(VNC2M4_STATE* s, int32_t crew) {
     cycle = (cycle + 1) % 4;
   }
   if (++s->nCrewKilled == s->nCrew)
-    for (int32_t icon : s->anCameraIcons) Icon(icon, false);
+    for (int32_t n = 0; n < VNC2M4_CAMERA_NODES; ++n) vnMISSION_DimMark(s, VNC2M4_ICON_CAMERA + n, -1);
 }
 
 void TerranKilled(VNC2M4_STATE* s, uint32_t id) {
@@ -777,7 +721,7 @@ void TerranKilled(VNC2M4_STATE* s, uint32_t id) {
     return;
   }
   if (vnC2M4_SettlerKilled(s, id)) return;
-  const VNUNIT* unit = Unit(id);
+  const VNUNIT* unit = vnMISSION_Unit(id);
   if (!unit || !IsEngineer(unit->nType)) return;
   s->dwLastEngineerKilled = id;
   if (Clear(s, SGF_C2M4_REPAIRS_COMPLETE) && !AnyEngineerAlive())
@@ -814,34 +758,24 @@ void Disembark(VNC2M4_STATE* s, SGE_PARAM doors, SGE_PARAM ship) {
   }
   ToParty(s, SGM_UNIT_SET_VISIBLE, 1);
   ToParty(s, SGM_INFANTRY_SHADOW, 1);
-  SGE_TASK* runner = vnMISSION_Runner(s, VNC2M4_SEQ_FERRAND);
-  if (!runner) return;
   int32_t ids[1 + C2M4_MAX_CAMERA_CREW] = {static_cast<int32_t>(s->dwFerrand)};
-  int32_t count = s->dwFerrand ? 1 : 0;
+  size_t count = s->dwFerrand ? 1 : 0;
   for (uint32_t id : s->adwCrew)
     if (id) ids[count++] = static_cast<int32_t>(id);
-  VNSS_DISEMBARK_REQUEST request{};
-  request.pDoors = SGE_ParamPtr<const float>(doors);
-  request.pSequence = runner;
-  request.pUnitIds = ids;
-  request.nUnitIds = count;
-  request.dwFlags = VNSS_DISEMBARK_IDS | VNSS_DISEMBARK_RELEASE_CAMERA;
-  request.pCameraShip = SGE_ParamPtr<SGE_TASK>(ship);
-  SGE_CreateTask(VNTT_SSDROPSHIPLEAVE, s->pTask, nullptr, SGE_PtrParam(&request), doors);
+  vnMISSION_Disembark(s, VNC2M4_SEQ_FERRAND, doors, ship, std::span(ids, count));
 }
 
 void DisembarkDone(VNC2M4_STATE* s) {
   if (s->nPhase != VN_C2M4_FERRAND) return;
-  ToUnit(s->dwFerrand, SGM_UNIT_SET_DORMANT_ACTIVITY, 0);
-  ToUnit(s->dwFerrand, SGM_TERUNIT_SET_FLAGS, kAwakeState);
-  const VNUNIT* ferrand = Unit(s->dwFerrand);
+  vnMISSION_ToUnit(s->dwFerrand, SGM_UNIT_SET_DORMANT_ACTIVITY, 0);
+  vnMISSION_ToUnit(s->dwFerrand, SGM_TERUNIT_SET_FLAGS, kAwakeState);
+  const VNUNIT* ferrand = vnMISSION_Unit(s->dwFerrand);
   if (!ferrand) return;
   PLAT_Trace("%s: Ferrand (unit %u) waits at (%.2f, %.2f)\n", kName, ferrand->dwId,
              static_cast<double>(ferrand->vPos.x), static_cast<double>(ferrand->vPos.y));
   const SPW_VECTOR at{ferrand->vPos.x, ferrand->vPos.y + 1.0f, ferrand->vPos.z + kIconLift};
-  int32_t& icon = s->anEventIcons[VNC2M4_ICON_FERRAND];
-  if (icon == -1) icon = vnEventIcon_AddIcon(0, nullptr, nullptr, &at, 0);
-  Icon(icon, true);
+  vnMISSION_Mark(s, VNC2M4_ICON_FERRAND, -1, at, {0, 0.0f, 0, 0, 0, false});
+  vnMISSION_FlashMark(s, VNC2M4_ICON_FERRAND, -1);
 }
 
 void SoundEnded(VNC2M4_STATE* s, SGE_PARAM channel, SGE_PARAM sound) {
@@ -928,7 +862,7 @@ const VNMISSION_SEQEND kSequenceEnds[] = {
        VNC2M4_STATE* s = S(h);
        s->dwSteps |= SGF_C2M4_COMMS_ONLINE;
        s->dwSteps &= ~SGF_C2M4_FERRAND_HIDDEN;
-       ToUnit(s->dwFerrand, SGM_UNIT_SET_VISIBLE, 1);
+       vnMISSION_ToUnit(s->dwFerrand, SGM_UNIT_SET_VISIBLE, 1);
        if (s->anChannels[VNC2M4_CH_COMMS] == -1)
          s->anChannels[VNC2M4_CH_COMMS] = vnC2M4_PlaySound(s, VNC2M4_SOUND_COMMS, "SS5", nullptr, false);
        vnC2M4_ShowObjective(s, 0);
@@ -971,28 +905,26 @@ const VNMISSION_STEP kSteps[] = {
 };
 
 void FlashCameraIcons(VNC2M4_STATE* s) {
-  for (int32_t icon : s->anCameraIcons) Icon(icon, true);
+  for (int32_t n = 0; n < VNC2M4_CAMERA_NODES; ++n) vnMISSION_FlashMark(s, VNC2M4_ICON_CAMERA + n, -1);
 }
 
 void FlashFarmBeacon(VNC2M4_STATE* s, int32_t farm) {
-  Icon(s->anEventIcons[VNC2M4_ICON_BEACON + farm], true);
+  vnMISSION_FlashMark(s, VNC2M4_ICON_BEACON + farm, -1);
   vnC2M4_SwitchNode(VNC2M4_FARM_TABLE[farm].pszBeacon, 1);
 }
 
 }  // namespace
 
-#define C2M4_END {-1, -1, 0}
-const VNTH_DEF C2M4_Dialogue_SS1[2] = {{6, 219, 900}, C2M4_END};
-const VNTH_DEF C2M4_Dialogue_SS2[2] = {{13, 220, 907}, C2M4_END};
-const VNTH_DEF C2M4_Dialogue_SS3[2] = {{13, 221, 907}, C2M4_END};
-const VNTH_DEF C2M4_Dialogue_SS4[2] = {{6, 222, 900}, C2M4_END};
-const VNTH_DEF C2M4_Dialogue_SS5[2] = {{13, 223, 907}, C2M4_END};
-const VNTH_DEF C2M4_Dialogue_SS6A[2] = {{6, 224, 900}, C2M4_END};
-const VNTH_DEF C2M4_Dialogue_SS6B[2] = {{13, 225, 907}, C2M4_END};
-const VNTH_DEF C2M4_Dialogue_SS8[3] = {{22, 226, 916}, {13, 227, 907}, C2M4_END};
-const VNTH_DEF C2M4_Dialogue_SS9[2] = {{6, 228, 900}, C2M4_END};
-const VNTH_DEF C2M4_Dialogue_SS9B[2] = {{13, 229, 907}, C2M4_END};
-#undef C2M4_END
+const VNTH_DEF C2M4_Dialogue_SS1[2] = {{6, 219, 900}, VNMISSION_END};
+const VNTH_DEF C2M4_Dialogue_SS2[2] = {{13, 220, 907}, VNMISSION_END};
+const VNTH_DEF C2M4_Dialogue_SS3[2] = {{13, 221, 907}, VNMISSION_END};
+const VNTH_DEF C2M4_Dialogue_SS4[2] = {{6, 222, 900}, VNMISSION_END};
+const VNTH_DEF C2M4_Dialogue_SS5[2] = {{13, 223, 907}, VNMISSION_END};
+const VNTH_DEF C2M4_Dialogue_SS6A[2] = {{6, 224, 900}, VNMISSION_END};
+const VNTH_DEF C2M4_Dialogue_SS6B[2] = {{13, 225, 907}, VNMISSION_END};
+const VNTH_DEF C2M4_Dialogue_SS8[3] = {{22, 226, 916}, {13, 227, 907}, VNMISSION_END};
+const VNTH_DEF C2M4_Dialogue_SS9[2] = {{6, 228, 900}, VNMISSION_END};
+const VNTH_DEF C2M4_Dialogue_SS9B[2] = {{13, 229, 907}, VNMISSION_END};
 
 void vnC2M4_SayDialogue(VNC2M4_STATE* s, const VNTH_DEF* dialogue) {
   int32_t& comment = s->anChannels[VNC2M4_CH_COMMENT];
@@ -1050,8 +982,7 @@ const VNMISSION_DIALOGUE kDialogues[] = {
     {C2M4_Dialogue_SS2, 0,
      [](VNMISSION_HEAD* h) {
        VNC2M4_STATE* s = S(h);
-       Icon(s->anEventIcons[VNC2M4_ICON_SS3], true);
-       Pointer(s->anPointers[VNC2M4_POINTER_SS3], true);
+       vnMISSION_FlashMark(s, VNC2M4_ICON_SS3, VNC2M4_POINTER_SS3);
        FlashCameraIcons(s);
        h->nPhase = VN_C2M4_REPAIRS;
        vnC2M4_ShowObjective(s, 3);
@@ -1059,8 +990,7 @@ const VNMISSION_DIALOGUE kDialogues[] = {
     {C2M4_Dialogue_SS3, 0,
      [](VNMISSION_HEAD* h) {
        VNC2M4_STATE* s = S(h);
-       Icon(s->anEventIcons[VNC2M4_ICON_SS5], true);
-       Pointer(s->anPointers[VNC2M4_POINTER_SS5], true);
+       vnMISSION_FlashMark(s, VNC2M4_ICON_SS5, VNC2M4_POINTER_SS5);
        vnMISSION_SetPhase(h, VN_C2M4_COMMS);
        vnC2M4_ShowObjective(s, 4);
      }},
@@ -1071,7 +1001,7 @@ const VNMISSION_DIALOGUE kDialogues[] = {
     {C2M4_Dialogue_SS6B, 0,
      [](VNMISSION_HEAD* h) {
        VNC2M4_STATE* s = S(h);
-       Pointer(s->anPointers[VNC2M4_POINTER_FARM], true);
+       vnMISSION_FlashMark(s, -1, VNC2M4_POINTER_FARM);
        vnMISSION_SetPhase(h, VN_C2M4_FIRST_FARM);
        vnC2M4_ShowObjective(s, 5);
      }},

@@ -80,7 +80,8 @@ enum VNC2M4_CHANNEL : int32_t {
   VNC2M4_CHANNELS,
 };
 
-// Event icons: [1] Ferrand's marker, [2] "SS3", [3] "SS5", [4 + farm] the farms' beacons.
+// The head's event icons: [1] Ferrand's marker, [2] "SS3", [3] "SS5", [4 + farm] the farms'
+// beacons, then the camera nodes' from VNC2M4_ICON_CAMERA.
 constexpr int32_t VNC2M4_ICONS = 10;
 constexpr int32_t VNC2M4_ICON_FERRAND = 1;
 constexpr int32_t VNC2M4_ICON_SS3 = 2;
@@ -92,6 +93,8 @@ constexpr int32_t VNC2M4_POINTER_SS3 = 1;
 constexpr int32_t VNC2M4_POINTER_SS5 = 2;
 
 constexpr int32_t VNC2M4_CAMERA_NODES = 10;  // "cam1" to "cam10"
+constexpr int32_t VNC2M4_ICON_CAMERA = VNC2M4_ICONS;  // camera node n's is n-1 past it
+static_assert(VNC2M4_ICON_CAMERA + VNC2M4_CAMERA_NODES <= VNMISSION_ICONS);
 constexpr int32_t C2M4_MAX_CAMERA_CREW = 3;
 
 // Locale lines: objective k is 762 + k; the farms left; the failure texts.
@@ -135,8 +138,7 @@ struct VNC2M4_STATE : VNMISSION_HEAD {
   SPW_VECTOR vLanding;    // where the landing ship let the platoon out
   SPW_VECTOR vRZoneCentre;
   float fComplaintTime;
-  int32_t anEventIcons[VNC2M4_ICONS];  // -1 none
-  uint32_t dwFerrand;                  // unit ids, 0 none
+  uint32_t dwFerrand;  // unit ids, 0 none
   uint32_t adwCrew[C2M4_MAX_CAMERA_CREW];
   uint32_t nCrew;
   uint32_t nCrewKilled;
@@ -153,8 +155,7 @@ struct VNC2M4_STATE : VNMISSION_HEAD {
   int32_t nWaterfallType;
   SPW_COLOUR waterfallColour;  // its own, which the strength scales
   float fWaterStrength;
-  int32_t anCameraIcons[VNC2M4_CAMERA_NODES];  // slot n-1 for "cam<n>", -1 none
-  uint32_t nCameraIcons;
+  uint32_t nCameraIcons;  // the camera icon slots taken
   uint32_t dwCamerasVisited;  // bit n-1
   uint32_t anCycles[VNC2M4_CYCLES];
   VNJET* pSmoke;

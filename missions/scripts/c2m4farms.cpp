@@ -9,8 +9,6 @@
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/object/object.h"
-#include "interface/eventicon/eventicon.h"
-#include "interface/tactmap/mappointer.h"
 #include "missions/control/services/services.h"
 #include "missions/control/controller/state.h"
 #include "missions/control/services/striketeam.h"
@@ -82,15 +80,8 @@ BSTAR_Node* Node(const char* name) {
   return network ? BSTAR_FindNodeByName(network, name) : nullptr;
 }
 
-VNUNIT* Unit(uint32_t id) { return id ? vnUNITMAN_GetUnit(id) : nullptr; }
-void ToUnit(uint32_t id, int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0) {
-  if (VNUNIT* unit = Unit(id); unit && unit->pController) SGE_Send(unit->pController, msg, p1, p2);
-}
-void ToMover(uint32_t id, int32_t msg, SGE_PARAM p1 = 0) {
-  if (VNUNIT* unit = Unit(id); unit && unit->pMover) SGE_Send(unit->pMover, msg, p1, 0);
-}
 void Face(uint32_t id) {
-  if (VNUNIT* unit = Unit(id); unit && unit->pMove) unit->pMove->vHeading = {1.0f, 0.0f, 0.0f};
+  if (VNUNIT* unit = vnMISSION_Unit(id); unit && unit->pMove) unit->pMove->vHeading = {1.0f, 0.0f, 0.0f};
 }
 
 bool IsChild(int32_t type) { return type == VN_UNIT_TYPE_TERRAN_CHILD; }
@@ -104,12 +95,10 @@ void SetObjectColour(SPW_DOBJECT* object, const SPW_COLOUR& base, float level) {
 }
 
 void Beacon(VNC2M4_STATE* s, int32_t farm, bool flash) {
-  const int32_t icon = s->anEventIcons[VNC2M4_ICON_BEACON + farm];
-  if (icon == -1) return;
   if (flash)
-    vnEventIcon_Show(icon);
+    vnMISSION_FlashMark(s, VNC2M4_ICON_BEACON + farm, -1);
   else
-    vnEventIcon_Hide(icon);
+    vnMISSION_DimMark(s, VNC2M4_ICON_BEACON + farm, -1);
 }
 
 int32_t AttackNode(BSTAR_Network*, BSTAR_Node* node, void* user) {
@@ -246,8 +235,7 @@ void Greeting(VNC2M4_STATE* s, int32_t farm) {
   if (!(f.dwFlags & VNC2M4_FARM_FERRAND_AT_PAD) && (f.dwFlags & VNC2M4_FARM_LANDED) &&
       vnMISSCONT_IsUnitNearNode(s->dwFerrand, D(farm).pszBeacon, nullptr, kFerrandReach)) {
     Beacon(s, farm, false);
-    if (s->anPointers[VNC2M4_POINTER_FARM] != -1)
-      vnTactMap_SetPointerRing(s->anPointers[VNC2M4_POINTER_FARM], 0);
+    vnMISSION_DimMark(s, -1, VNC2M4_POINTER_FARM);
     vnC2M4_FarmStep(s, VNC2M4_FARM_DOOR, farm);
     f.dwFlags |= VNC2M4_FARM_FERRAND_AT_PAD;
   }
@@ -335,7 +323,7 @@ void Thanks(VNC2M4_STATE* s, const VNUNIT* settler) {
 }
 
 void Protect(VNC2M4_STATE* s, int32_t farm, int32_t on) {
-  for (uint32_t id : F(s, farm).adwSettlers) ToUnit(id, SGM_TERUNIT_SET_FLAG10000, on);
+  for (uint32_t id : F(s, farm).adwSettlers) vnMISSION_ToUnit(id, SGM_TERUNIT_SET_FLAG10000, on);
 }
 
 }  // namespace
@@ -403,10 +391,10 @@ void vnC2M4_CreateSettlers(VNC2M4_STATE* s, int32_t farm) {
         object->fFlags |= SPW_DOBJ_KEEP_NEAR;
       }
     }
-    ToUnit(unit->dwId, SGM_UNIT_SET_DORMANT, 1);
-    ToUnit(unit->dwId, SGM_UNIT_SET_VISIBLE, 0);
+    vnMISSION_ToUnit(unit->dwId, SGM_UNIT_SET_DORMANT, 1);
+    vnMISSION_ToUnit(unit->dwId, SGM_UNIT_SET_VISIBLE, 0);
     vnUNIT_SetAttrFloat(unit, VN_ATTR_LINK_TYPE, kSettlerPathAbility);
-    ToMover(unit->dwId, SGM_MOVER_SET_LINK_TYPE, static_cast<SGE_PARAM>(kSettlerPathAbility));
+    vnMISSION_ToMover(unit->dwId, SGM_MOVER_SET_LINK_TYPE, static_cast<SGE_PARAM>(kSettlerPathAbility));
   }
 }
 
@@ -590,48 +578,48 @@ void vnC2M4_LeadSettler(VNC2M4_STATE* s, int32_t farm, int32_t face, int32_t rou
   f.nLastLed = next;
   if (counter && *counter) --*counter;
   const uint32_t id = f.adwSettlers[next];
-  VNUNIT* unit = Unit(id);
+  VNUNIT* unit = vnMISSION_Unit(id);
   if (!unit) return;
   unit->dwFlags |= VNUNIT_F_POSITION;
-  ToUnit(id, SGM_UNIT_SET_DORMANT, 0);
-  ToUnit(id, SGM_UNIT_SET_VISIBLE, 1);
+  vnMISSION_ToUnit(id, SGM_UNIT_SET_DORMANT, 0);
+  vnMISSION_ToUnit(id, SGM_UNIT_SET_VISIBLE, 1);
   const BSTAR_Node* pad = Node(D(farm).pszPad);
   const BSTAR_Node* house = Node(D(farm).pszHouse);
   if (route == VNC2M4_TO_FERRAND) {
     unit->dwFlags &= ~(VNUNIT_F_SELECTABLE | VNUNIT_F_OBSERVABLE);
-    if (face && pad) ToUnit(id, SGM_UNIT_SET_POSITION_FACING, SGE_PtrParam(&pad->vCentre));
-    const VNUNIT* ferrand = Unit(s->dwFerrand);
+    if (face && pad) vnMISSION_ToUnit(id, SGM_UNIT_SET_POSITION_FACING, SGE_PtrParam(&pad->vCentre));
+    const VNUNIT* ferrand = vnMISSION_Unit(s->dwFerrand);
     if (!ferrand) return;
     SPW_VECTOR to = ferrand->vPos;
     to.x += kAroundFerrand * (1.0f + vnMISSION_RandSign() * vnMISSION_Rand01());
     to.y += kAroundFerrand * (1.0f + vnMISSION_RandSign() * vnMISSION_Rand01());
-    ToUnit(id, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&to), 1);
-    ToMover(s->dwFerrand, SGM_MOVER_STOP);
-    ToMover(s->dwFerrand, SGM_MOVER_STEP);
+    vnMISSION_ToUnit(id, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&to), 1);
+    vnMISSION_ToMover(s->dwFerrand, SGM_MOVER_STOP);
+    vnMISSION_ToMover(s->dwFerrand, SGM_MOVER_STEP);
     Face(s->dwFerrand);
     return;
   }
   const BSTAR_Node* from = route == VNC2M4_PAD_TO_HOUSE ? pad : house;
   const BSTAR_Node* to = route == VNC2M4_PAD_TO_HOUSE ? house : pad;
   unit->dwFlags &= ~VNUNIT_F_SELECTABLE;
-  if (face && from) ToUnit(id, SGM_UNIT_SET_POSITION_FACING, SGE_PtrParam(&from->vCentre));
-  if (to) ToUnit(id, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&to->vCentre), 1);
+  if (face && from) vnMISSION_ToUnit(id, SGM_UNIT_SET_POSITION_FACING, SGE_PtrParam(&from->vCentre));
+  if (to) vnMISSION_ToUnit(id, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&to->vCentre), 1);
 }
 
 int32_t vnC2M4_SettlerArrived(VNC2M4_STATE* s, int32_t farm, uint32_t unitId, int32_t mode) {
   if (!Valid(farm) || FarmOf(s, unitId) != farm) return 0;
   VNC2M4_FARM& f = F(s, farm);
-  VNUNIT* unit = Unit(unitId);
+  VNUNIT* unit = vnMISSION_Unit(unitId);
   if (!unit) return 0;
   unit->dwFlags &= ~VNUNIT_F_POSITION;
   SPW_VECTOR zero{};
-  ToUnit(unitId, SGM_INFANTRY_HALT);
-  ToUnit(unitId, SGM_UNIT_SET_POSITION_FACING, SGE_PtrParam(&zero));
-  ToMover(unitId, SGM_MOVER_STOP);
-  ToMover(unitId, SGM_MOVER_STEP);
+  vnMISSION_ToUnit(unitId, SGM_INFANTRY_HALT);
+  vnMISSION_ToUnit(unitId, SGM_UNIT_SET_POSITION_FACING, SGE_PtrParam(&zero));
+  vnMISSION_ToMover(unitId, SGM_MOVER_STOP);
+  vnMISSION_ToMover(unitId, SGM_MOVER_STEP);
   Face(unitId);
-  ToUnit(unitId, SGM_UNIT_SET_DORMANT, 1);
-  ToUnit(unitId, SGM_UNIT_SET_VISIBLE, 0);
+  vnMISSION_ToUnit(unitId, SGM_UNIT_SET_DORMANT, 1);
+  vnMISSION_ToUnit(unitId, SGM_UNIT_SET_VISIBLE, 0);
   if (mode == VNC2M4_INTO_HOUSE) {
     if (++f.nInHouse == f.nAlive) f.fTimer = 0.0f;
     return 1;
@@ -657,7 +645,7 @@ void vnC2M4_SettlerScream(VNC2M4_STATE* s, int32_t farm, int32_t scatter) {
   VNC2M4_FARM& f = F(s, farm);
   for (int32_t slot = 0; slot < VNC2M4_MAX_SETTLERS; ++slot) {
     if (f.anScreamChannels[slot] != -1) continue;
-    const VNUNIT* settler = Unit(f.adwSettlers[slot]);
+    const VNUNIT* settler = vnMISSION_Unit(f.adwSettlers[slot]);
     if (!settler || IsChild(settler->nType)) continue;
     const bool female = IsFemale(settler->nType);
     uint32_t& cycle = s->anCycles[female ? VNC2M4_CYCLE_FEMALE_SCREAM : VNC2M4_CYCLE_MALE_SCREAM];
@@ -682,7 +670,7 @@ uint32_t vnC2M4_FindArrivingSettler(VNC2M4_STATE* s, int32_t farm) {
   const float reach = kHouseReach * house->fRadius;
   for (int32_t slot = 0; slot < VNC2M4_MAX_SETTLERS; ++slot) {
     if (f.dwArrived & (1u << slot)) continue;
-    const VNUNIT* unit = Unit(f.adwSettlers[slot]);
+    const VNUNIT* unit = vnMISSION_Unit(f.adwSettlers[slot]);
     if (!unit) continue;
     const float dx = unit->vPos.x - house->vCentre.x, dy = unit->vPos.y - house->vCentre.y,
                 dz = unit->vPos.z - house->vCentre.z;

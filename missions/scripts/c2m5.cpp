@@ -9,11 +9,9 @@
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "engine/sprite/sprite.h"
-#include "interface/eventicon/eventicon.h"
 #include "interface/hud/hudtask.h"
 #include "interface/hud/refresh.h"
 #include "interface/hud/services.h"
-#include "interface/tactmap/mappointer.h"
 #include "interface/tactmap/tactmap.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/controller.h"
@@ -114,11 +112,7 @@ constexpr int32_t kFewest = 3;
 constexpr int32_t kCameraEffect = 258;
 
 VNC2M5_STATE* S(VNMISSION_HEAD* h) { return static_cast<VNC2M5_STATE*>(h); }
-VNUNIT* Unit(uint32_t id) { return id ? vnUNITMAN_GetUnit(id) : nullptr; }
-VNUNIT* Dravik(const VNC2M5_STATE* s) { return Unit(s->adwGroup[0]); }
-void ToUnit(const VNUNIT* unit, int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0) {
-  if (unit && unit->pController) SGE_Send(unit->pController, msg, p1, p2);
-}
+VNUNIT* Dravik(const VNC2M5_STATE* s) { return vnMISSION_Unit(s->adwGroup[0]); }
 void Objective(VNMISSION_HEAD* h) { vnMISSION_Objective(h, VNC2M5_LINE_OBJECTIVE); }
 void Phase(VNMISSION_HEAD* h, int32_t phase) {
   h->nPhase = phase;
@@ -148,7 +142,7 @@ void CreateGroup(VNC2M5_STATE* s) {
     create.dwPlayer = human ? human->dwId : 0;
     create.bInWorld = 1;
     s->apGroup[i] = vnMISSCONT_CreateUnit(&create);
-    VNUNIT* unit = s->apGroup[i] ? Unit(static_cast<uint32_t>(s->apGroup[i]->nRosterId)) : nullptr;
+    VNUNIT* unit = s->apGroup[i] ? vnMISSION_Unit(static_cast<uint32_t>(s->apGroup[i]->nRosterId)) : nullptr;
     if (!unit) {
       PLAT_Trace("%s: group member %d not made; his steps are skipped\n", kName, i);
       continue;
@@ -184,13 +178,6 @@ int32_t CountPlasmaBug(VNUNIT* unit, SGE_PARAM user) {
   return 1;
 }
 
-void Mark(VNC2M5_STATE* s, int32_t mark, const char* node, uint32_t kind, bool shown) {
-  const BSTAR_Node* n = vnMISSION_FindNode(kName, node);
-  if (!n) return;
-  vnMISSION_PutIcon(s, mark, kind, n->vCentre, mark == VNC2M5_MARK_SS3);
-  vnMISSION_PutPointer(s, mark, n->vCentre, 1, 0x400, 0xFFFFFF00u, shown ? 1 : 0);
-}
-
 void Create(VNMISSION_HEAD* h) {
   VNC2M5_STATE* s = S(h);
   s->pGameOver = SPW_B2D_Load(kGameOverFile, vnMAIN_GetDisplay());
@@ -214,9 +201,11 @@ void Create(VNMISSION_HEAD* h) {
     SGE_Send(manager, SGM_UNITMAN_FOR_EACH, reinterpret_cast<SGE_PARAM>(&CountPlasmaBug),
              SGE_PtrParam(s));
   }
-  Mark(s, VNC2M5_MARK_SS3, "SS3", 2, true);
-  Mark(s, VNC2M5_MARK_SS4, "SS4", 2, false);
-  Mark(s, VNC2M5_MARK_SS5, "SS5", 0, false);
+  // The first place shows at once.
+  constexpr uint32_t kYellow = 0xFFFFFF00u;
+  vnMISSION_MarkNode(s, VNC2M5_MARK_SS3, VNC2M5_MARK_SS3, "SS3", {2, 0, 1, 0x400, kYellow, true});
+  vnMISSION_MarkNode(s, VNC2M5_MARK_SS4, VNC2M5_MARK_SS4, "SS4", {2, 0, 1, 0x400, kYellow, false});
+  vnMISSION_MarkNode(s, VNC2M5_MARK_SS5, VNC2M5_MARK_SS5, "SS5", {0, 0, 1, 0x400, kYellow, false});
   s->pRZone = vnMISSION_FindNode(kName, VNMISSCONT_RZONE_NAME);
   if (s->pRZone) vnMISSCONT_AddRZone(s->pRZone, 1, 0);
   vnHUD_SetLockFlag8000(1);
@@ -231,7 +220,7 @@ void Destroy(VNMISSION_HEAD* h) {
   ids[VNC2M5_GROUP] = s->dwKorvald;
   ids[VNC2M5_GROUP + 1] = s->dwVolunteer;
   for (uint32_t id : ids)
-    if (VNUNIT* unit = manager ? Unit(id) : nullptr)
+    if (VNUNIT* unit = manager ? vnMISSION_Unit(id) : nullptr)
       SGE_Post(manager, SGM_UNITMAN_DESTROY_UNIT, SGE_PtrParam(unit), 0);
   for (VNPLATOON_UNIT*& soldier : s->apGroup) {
     if (soldier && !(s->dwFlags & VNC2M5_F_HANDED_OVER)) vnPLATMAN_FreeUnit(soldier);
@@ -293,7 +282,7 @@ void AirBursts(VNC2M5_STATE* s) {
 // ---- The phases.
 
 bool Near(uint32_t id, float radius) {
-  const VNUNIT* unit = Unit(id);
+  const VNUNIT* unit = vnMISSION_Unit(id);
   return unit && vnMISSCONT_FindUnitNear(&unit->vPos, radius, kNearInclude, kNearExclude, 0);
 }
 
@@ -303,7 +292,7 @@ void GroupJoins(VNC2M5_STATE* s) {
   vnMISSION_FlashMark(s, VNC2M5_MARK_SS4, VNC2M5_MARK_SS4);
   s->dwFlags |= VNC2M5_F_JOINED;
   for (int32_t i = 0; i < VNC2M5_GROUP; ++i) {
-    VNUNIT* unit = Unit(s->adwGroup[i]);
+    VNUNIT* unit = vnMISSION_Unit(s->adwGroup[i]);
     if (!unit || !s->apGroup[i]) continue;
     unit->dwFlags |= kJoined;
     vnMISSCONT_AddUnitToStrikeTeam(s->apGroup[i]);
@@ -328,7 +317,7 @@ void CountdownStarts(VNC2M5_STATE* s) {
 
 bool WarriorsDown(const VNC2M5_STATE* s) {
   for (uint32_t id : s->adwWarriors)
-    if (VNUNIT* unit = Unit(id); unit && !vnUNIT_IsDeadUnit(unit)) return false;
+    if (VNUNIT* unit = vnMISSION_Unit(id); unit && !vnUNIT_IsDeadUnit(unit)) return false;
   return true;
 }
 
@@ -439,13 +428,13 @@ void Frame(VNMISSION_HEAD* h) {
 
 void Chosen(VNC2M5_STATE* s, uint32_t id) {
   if (s->dwFlags & VNC2M5_F_VOLUNTEER) return;
-  VNUNIT* unit = Unit(id);
+  VNUNIT* unit = vnMISSION_Unit(id);
   if (!unit) return;
   s->dwVolunteer = id;
   Say(s, C2M5_Dialogue_Chosen);
   Phase(s, VN_C2M5_VOLUNTEER);
   s->dwFlags |= VNC2M5_F_VOLUNTEER;
-  ToUnit(unit, SGM_UNIT_LOAD_ROUNDS);
+  vnMISSION_ToUnit(unit, SGM_UNIT_LOAD_ROUNDS);
   if (VNUNIT* dravik = Dravik(s)) dravik->dwFlags &= ~VNUNIT_F_SELECTABLE;
 }
 
@@ -491,7 +480,7 @@ void VolunteerAtLab(VNC2M5_STATE* s, const VNUNIT* unit) {
   damage.fArmour = -10.0f;
   damage.nSourceType = -1;
   vnUNIT_ApplyDamage(volunteer, &damage, 1);
-  ToUnit(volunteer, SGM_UNIT_DAMAGED, volunteer->dwId, SGE_PtrParam(&damage));
+  vnMISSION_ToUnit(volunteer, SGM_UNIT_DAMAGED, volunteer->dwId, SGE_PtrParam(&damage));
   vnMISSION_StartSequence(s, VNC2M5_SEQ_SS6B, s->adwGroup[0], s->dwVolunteerCharacter);
   Objective(s);
 }
@@ -621,7 +610,7 @@ const VNMISSION_SEQEND kSequenceEnds[] = {
     {VNC2M5_SEQ_SS6B, 0,
      [](VNMISSION_HEAD* h) {
        VNC2M5_STATE* s = S(h);
-       if (VNUNIT* volunteer = Unit(s->dwVolunteer)) vnUNIT_SetAttrFloat(volunteer, VN_ATTR_HEALTH, -1.0f);
+       if (VNUNIT* volunteer = vnMISSION_Unit(s->dwVolunteer)) vnUNIT_SetAttrFloat(volunteer, VN_ATTR_HEALTH, -1.0f);
        if (VNUNIT* dravik = Dravik(s)) dravik->dwFlags |= VNUNIT_F_SELECTABLE;
        Phase(h, VN_C2M5_RETRIEVE);
      }},
@@ -650,7 +639,7 @@ void vnC2M5_SecondWave(VNC2M5_STATE* s) {
     create.nBinding = 1;
     VNUNIT* warrior = vnUNITMAN_CreateUnit(&create, nullptr);
     s->adwWarriors[i] = warrior ? warrior->dwId : 0;
-    if (warrior && region) ToUnit(warrior, SGM_BUG_SET_REGION, SGE_PtrParam(region));
+    if (warrior && region) vnMISSION_ToUnit(warrior, SGM_BUG_SET_REGION, SGE_PtrParam(region));
   }
   s->dwFlags |= VNC2M5_F_SECOND_WAVE;
   Timed(s, VNC2M5_TIMED_IDLE);
@@ -736,18 +725,16 @@ void vnC2M5_RequestSelectedVolunteer(SGE_TASK* task) {
   else if (h->nPhase == VN_C2M5_CONFIRM) Confirm(S(h));
 }
 
-#define C2M5_END {-1, -1, 0}
-const VNTH_DEF C2M5_Dialogue_Rescue[2] = {{12, 247, 906}, C2M5_END};
-const VNTH_DEF C2M5_Dialogue_Joins[2] = {{12, 248, 906}, C2M5_END};
-const VNTH_DEF C2M5_Dialogue_Korvald[4] = {{12, 249, 906}, {4, 250, 898}, {12, 251, 906}, C2M5_END};
-const VNTH_DEF C2M5_Dialogue_Lab[2] = {{12, 252, 906}, C2M5_END};
-const VNTH_DEF C2M5_Dialogue_DestructFailed[2] = {{12, 253, 906}, C2M5_END};
-const VNTH_DEF C2M5_Dialogue_Chosen[2] = {{12, 254, 906}, C2M5_END};
-const VNTH_DEF C2M5_Dialogue_BoatOut[2] = {{12, 255, 906}, C2M5_END};
-const VNTH_DEF C2M5_Dialogue_Candidate[2] = {{12, 256, 906}, C2M5_END};
-const VNTH_DEF C2M5_Dialogue_SameUnit[2] = {{12, 257, 906}, C2M5_END};
-const VNTH_DEF C2M5_Dialogue_VolunteerKilled[2] = {{12, 261, 906}, C2M5_END};
-#undef C2M5_END
+const VNTH_DEF C2M5_Dialogue_Rescue[2] = {{12, 247, 906}, VNMISSION_END};
+const VNTH_DEF C2M5_Dialogue_Joins[2] = {{12, 248, 906}, VNMISSION_END};
+const VNTH_DEF C2M5_Dialogue_Korvald[4] = {{12, 249, 906}, {4, 250, 898}, {12, 251, 906}, VNMISSION_END};
+const VNTH_DEF C2M5_Dialogue_Lab[2] = {{12, 252, 906}, VNMISSION_END};
+const VNTH_DEF C2M5_Dialogue_DestructFailed[2] = {{12, 253, 906}, VNMISSION_END};
+const VNTH_DEF C2M5_Dialogue_Chosen[2] = {{12, 254, 906}, VNMISSION_END};
+const VNTH_DEF C2M5_Dialogue_BoatOut[2] = {{12, 255, 906}, VNMISSION_END};
+const VNTH_DEF C2M5_Dialogue_Candidate[2] = {{12, 256, 906}, VNMISSION_END};
+const VNTH_DEF C2M5_Dialogue_SameUnit[2] = {{12, 257, 906}, VNMISSION_END};
+const VNTH_DEF C2M5_Dialogue_VolunteerKilled[2] = {{12, 261, 906}, VNMISSION_END};
 
 namespace {
 const VNMISSION_DIALOGUE kDialogues[] = {{VNMISSION_ANY_DIALOGUE}};

@@ -13,9 +13,7 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/object/object.h"
 #include "engine/sprite/sprite.h"
-#include "interface/eventicon/eventicon.h"
 #include "interface/hud/services.h"
-#include "interface/tactmap/mappointer.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/controller.h"
 #include "missions/control/seqtasks/sstask.h"
@@ -709,16 +707,14 @@ const VNMISSION_STEP kSteps[] = {
 
 }  // namespace
 
-#define C2M6_END {-1, -1, 0}
-const VNTH_DEF C2M6_Dialogue_SS1[2] = {{8, 262, 902}, C2M6_END};
+const VNTH_DEF C2M6_Dialogue_SS1[2] = {{8, 262, 902}, VNMISSION_END};
 const VNTH_DEF C2M6_Dialogue_SS2[5] = {
-    {10, 263, 904}, {12, 264, 906}, {10, 265, 904}, {12, 266, 906}, C2M6_END};
-const VNTH_DEF C2M6_Dialogue_SS3[4] = {{12, 267, 906}, {10, 268, 904}, {12, 269, 906}, C2M6_END};
-const VNTH_DEF C2M6_Dialogue_SS4A[2] = {{11, 270, 905}, C2M6_END};
-const VNTH_DEF C2M6_Dialogue_SS4B[2] = {{12, 271, 906}, C2M6_END};
+    {10, 263, 904}, {12, 264, 906}, {10, 265, 904}, {12, 266, 906}, VNMISSION_END};
+const VNTH_DEF C2M6_Dialogue_SS3[4] = {{12, 267, 906}, {10, 268, 904}, {12, 269, 906}, VNMISSION_END};
+const VNTH_DEF C2M6_Dialogue_SS4A[2] = {{11, 270, 905}, VNMISSION_END};
+const VNTH_DEF C2M6_Dialogue_SS4B[2] = {{12, 271, 906}, VNMISSION_END};
 const VNTH_DEF C2M6_Dialogue_SS5[6] = {
-    {12, 272, 906}, {10, 273, 904}, {11, 274, 905}, {10, 275, 904}, {12, 276, 906}, C2M6_END};
-#undef C2M6_END
+    {12, 272, 906}, {10, 273, 904}, {11, 274, 905}, {10, 275, 904}, {12, 276, 906}, VNMISSION_END};
 
 const SPW_VECTOR VNC2M6_FIREBALL_START[VNC2M6_FIREBALLS] = {
     {905, 800, 240}, {700, 800, 240}, {750, 820, 240},  {750, 820, 240},  {650, 600, 240},

@@ -14,10 +14,8 @@
 #include "engine/feature/feature.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
-#include "interface/eventicon/eventicon.h"
 #include "interface/hud/refresh.h"
 #include "interface/hud/services.h"
-#include "interface/tactmap/mappointer.h"
 #include "interface/tactmap/tactmap.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/controller.h"
@@ -141,13 +139,9 @@ void ShowObjective(VNC2M7_STATE* s) {
   vnMISSION_HudLine(s, vnLOCALE_GetString(VNC2M7_LINE_OBJECTIVE, s->nObjective));
 }
 
-VNUNIT* Unit(uint32_t id) { return id ? vnUNITMAN_GetUnit(id) : nullptr; }
-void ToUnit(uint32_t id, int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0) {
-  if (VNUNIT* unit = Unit(id); unit && unit->pController) SGE_Send(unit->pController, msg, p1, p2);
-}
 void PostDestroy(uint32_t id) {
   SGE_TASK* manager = vnMISSCONT_GetUnitManager();
-  if (VNUNIT* unit = Unit(id); unit && manager)
+  if (VNUNIT* unit = vnMISSION_Unit(id); unit && manager)
     SGE_Post(manager, SGM_UNITMAN_DESTROY_UNIT, SGE_PtrParam(unit), 0);
 }
 
@@ -184,11 +178,11 @@ uint32_t HumanId() {
 // The bug's mode record of SGM_BUG_PLAY_ANIM, to Graven's controller.
 void GravenMode(const VNC2M7_STATE* s, const char* mode) {
   const VNBUG_ANIMPLAY play{mode, 1.0f, 1};
-  ToUnit(s->dwGraven, SGM_BUG_PLAY_ANIM, SGE_PtrParam(&play));
+  vnMISSION_ToUnit(s->dwGraven, SGM_BUG_PLAY_ANIM, SGE_PtrParam(&play));
 }
 
 void Possess(uint32_t id, float seconds, uint32_t possessor) {
-  ToUnit(id, SGM_INFANTRY_POSSESS, static_cast<SGE_PARAM>(seconds), possessor);
+  vnMISSION_ToUnit(id, SGM_INFANTRY_POSSESS, static_cast<SGE_PARAM>(seconds), possessor);
 }
 
 // Marks.
@@ -215,15 +209,15 @@ int32_t FindSpecialUnit(VNUNIT* unit, SGE_PARAM user) {
 
 void MarkPlaces(VNC2M7_STATE* s) {
   if (const BSTAR_Node* n = vnMISSION_FindNode(kName, "SS3")) {
-    s->anIcons[VNC2M7_MARK_SS3] = vnEventIcon_AddIcon(0, &n->vCentre.x, nullptr, &n->vCentre, 0);
+    vnMISSION_PutIcon(s, VNC2M7_MARK_SS3, 0, n->vCentre, false, &n->vCentre.x);
     vnMISSION_PutPointer(s, VNC2M7_MARK_SS3, n->vCentre, 15, 0, 0, 0);
   }
   if (const BSTAR_Node* n = vnMISSION_FindNode(kName, "SS4")) {
-    s->anIcons[VNC2M7_MARK_SS4] = vnEventIcon_AddIcon(6, &n->vCentre.x, nullptr, &n->vCentre, 0);
+    vnMISSION_PutIcon(s, VNC2M7_MARK_SS4, 6, n->vCentre, false, &n->vCentre.x);
     vnMISSION_PutPointer(s, VNC2M7_MARK_SS4, n->vCentre, 15, 0x400, 0xFFFFFF00u, 0);
   }
   if (const BSTAR_Node* n = vnMISSION_FindNode(kName, "SS7")) {
-    s->anIcons[VNC2M7_MARK_SS7] = vnEventIcon_AddIcon(0, &n->vCentre.x, nullptr, &n->vCentre, 0);
+    vnMISSION_PutIcon(s, VNC2M7_MARK_SS7, 0, n->vCentre, false, &n->vCentre.x);
     vnMISSION_PutPointer(s, VNC2M7_MARK_SS7, n->vCentre, 15, 0x400, 0xFFFFFF00u, 0);
   }
   if (const BSTAR_Node* n = vnMISSION_FindNode(kName, "Pen2")) {
@@ -239,11 +233,6 @@ void MarkPlaces(VNC2M7_STATE* s) {
     s->vFight = n->vCentre;
     s->bFight = true;
   }
-  // The marks start hidden.
-  for (int32_t mark : {VNC2M7_MARK_SS3, VNC2M7_MARK_SS4, VNC2M7_MARK_SS7, VNC2M7_MARK_PEN2}) {
-    if (mark < VNMISSION_ICONS && s->anIcons[mark] != -1) vnEventIcon_Hide(s->anIcons[mark]);
-    if (s->anPointers[mark] != -1) vnTactMap_HidePointerBlip(s->anPointers[mark]);
-  }
 }
 
 void CreateUnits(VNC2M7_STATE* s) {
@@ -252,7 +241,7 @@ void CreateUnits(VNC2M7_STATE* s) {
     VNUNIT* bomber = CreateFor(computer, VN_UNIT_TYPE_BUG_BLISTERBOMBER, kBombers[i]);
     if (!bomber) continue;
     s->adwBombers[i] = bomber->dwId;
-    ToUnit(bomber->dwId, SGM_UNIT_SET_DORMANT, 1);
+    vnMISSION_ToUnit(bomber->dwId, SGM_UNIT_SET_DORMANT, 1);
     vnUNIT_SetAttrFloat(bomber, VN_ATTR_DIVISOR, 0.0f);
   }
   const uint32_t human = HumanId();
@@ -329,7 +318,7 @@ void Destroy(VNMISSION_HEAD* h) {
 void BindComponent(VNC2M7_STATE* s, const char* name, uint32_t id) {
   VNSS_DEF* def = s->apSequences[VNC2M7_SEQ_FIGHT];
   VNSS_COMPONENT* c = def ? vnSS_FindComponent(def, name) : nullptr;
-  VNUNIT* unit = Unit(id);
+  VNUNIT* unit = vnMISSION_Unit(id);
   if (!c || !unit) {
     PLAT_Trace("%s: the fight has no \"%s\" to bind\n", kName, name);
     return;
@@ -361,7 +350,7 @@ bool FightMayBegin(const VNC2M7_STATE* s) {
 }
 
 bool DravikNearFight(const VNC2M7_STATE* s) {
-  const VNUNIT* dravik = Unit(s->dwDravik);
+  const VNUNIT* dravik = vnMISSION_Unit(s->dwDravik);
   if (!dravik || !s->bFight) return false;
   const float dx = dravik->vPos.x - s->vFight.x, dy = dravik->vPos.y - s->vFight.y,
               dz = dravik->vPos.z - s->vFight.z;
@@ -377,7 +366,7 @@ void ScientistsBoatIn(VNC2M7_STATE* s) {
   const VNSS_FARM_RECORD record = BoatRecord(s);
   SGE_TASK* runner = vnMISSION_StartSequence(s, VNC2M7_SEQ_SCIBOAT_IN, SGE_PtrParam(&record), 0);
   for (int32_t id : s->anScientists)
-    if (VNUNIT* unit = id >= 0 ? Unit(static_cast<uint32_t>(id)) : nullptr)
+    if (VNUNIT* unit = id >= 0 ? vnMISSION_Unit(static_cast<uint32_t>(id)) : nullptr)
       vnUNIT_SetFlags(unit, 0, VNUNIT_F_SELECTABLE | kSeen);
   if (runner) vnSS_SetOffset(runner, &s->vDrop);
 }
@@ -404,10 +393,10 @@ void OpenBoatDoor(VNC2M7_STATE* s) {
   }
   PlayAt(kBoatDoorSound, s->vPen2);
   for (int32_t id : s->anScientists) {
-    VNUNIT* unit = id >= 0 ? Unit(static_cast<uint32_t>(id)) : nullptr;
+    VNUNIT* unit = id >= 0 ? vnMISSION_Unit(static_cast<uint32_t>(id)) : nullptr;
     if (!unit || vnUNIT_IsDeadUnit(unit)) continue;
     SPW_VECTOR to = s->vDrop;
-    ToUnit(unit->dwId, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&to), 1);
+    vnMISSION_ToUnit(unit->dwId, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&to), 1);
     vnUNIT_SetFlags(unit, kSeen, 0);
   }
 }
@@ -472,7 +461,7 @@ void OpenPens(VNC2M7_STATE* s) {
   vnMISSION_HudLine(s, vnLOCALE_GetLine(VNC2M7_LINE_PENS_OPEN));
   for (const char* pen : kPens) vnMISSION_SetNodeLinksEnabled(kName, pen, 1);
   for (int32_t id : s->anScientists)
-    if (VNUNIT* unit = id >= 0 ? Unit(static_cast<uint32_t>(id)) : nullptr)
+    if (VNUNIT* unit = id >= 0 ? vnMISSION_Unit(static_cast<uint32_t>(id)) : nullptr)
       vnUNIT_SetFlags(unit, kSeen, 0);
   if (BSTAR_Node* pen2 = BSTAR_FindNodeByName(BSTAR_CurrentNetwork, "Pen2"))
     vnUNITMAN_SendToPlayerType(vnUNITMAN_GetComputerPlayerId(), VN_UNIT_TYPE_BUG_LARVAL,
@@ -690,7 +679,7 @@ void FightEnded(VNMISSION_HEAD* h) {
   VNC2M7_STATE* s = S(h);
   s->dwFlags |= SGF_C2M7_FIGHT_ENDED;
   s->fStepTime = 0.0f;
-  ToUnit(s->dwDravik, SGM_INFANTRY_END_POSE);
+  vnMISSION_ToUnit(s->dwDravik, SGM_INFANTRY_END_POSE);
   Possess(s->dwDravik, 0.0f, s->dwGraven);
 }
 
@@ -748,7 +737,7 @@ void TerranKilled(VNC2M7_STATE* s, uint32_t id) {
     s->fStepTime = kLossAt;
     return;
   }
-  const VNUNIT* unit = Unit(id);
+  const VNUNIT* unit = vnMISSION_Unit(id);
   if (unit && IsZombie(unit->nType) && !Has(s, SGF_C2M7_ZOMBIES_DEAD)) {
     ZombieKilled(s);
     return;
@@ -778,7 +767,7 @@ void CallRetrieval(VNC2M7_STATE* s) { vnMISSION_CallBoat(s, VNC2M7_SEQ_RET_IN, S
 // The ship reports its landing before its doors open: Dravik is let out while the landing plays.
 void Disembark(VNC2M7_STATE* s, SGE_PARAM doors, SGE_PARAM ship) {
   if (Has(s, SGF_C2M7_LANDED) && s->nPhase != VN_C2M7_LANDING) return;
-  if (VNUNIT* dravik = Unit(s->dwDravik); dravik && dravik->pController) {
+  if (VNUNIT* dravik = vnMISSION_Unit(s->dwDravik); dravik && dravik->pController) {
     SGE_Send(dravik->pController, SGM_UNIT_SET_DORMANT, 0, 0);
     SGE_Send(dravik->pController, SGM_UNIT_SET_VISIBLE, 1, 0);
     if (SGE_TASK* manager = vnMISSCONT_GetUnitManager())
@@ -860,31 +849,28 @@ bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT*
 
 }  // namespace
 
-#define C2M7_END \
-  { -1, -1, 0 }
 const VNTH_DEF C2M7_Dialogue_Landing[7] = {{15, 282, 909}, {12, 283, 906}, {15, 284, 909},
                                            {12, 285, 906}, {15, 286, 909}, {12, 287, 906},
-                                           C2M7_END};
+                                           VNMISSION_END};
 const VNTH_DEF C2M7_Dialogue_SS2[9] = {{15, 288, 909}, {12, 289, 906}, {1, 290, 895},
                                        {12, 291, 906}, {1, 292, 895},  {2, 293, 896},
-                                       {12, 294, 906}, {25, 296, 896}, C2M7_END};
-const VNTH_DEF C2M7_Dialogue_SS3[2] = {{8, 297, 902}, C2M7_END};
-const VNTH_DEF C2M7_Dialogue_SS4[2] = {{8, 298, 902}, C2M7_END};
+                                       {12, 294, 906}, {25, 296, 896}, VNMISSION_END};
+const VNTH_DEF C2M7_Dialogue_SS3[2] = {{8, 297, 902}, VNMISSION_END};
+const VNTH_DEF C2M7_Dialogue_SS4[2] = {{8, 298, 902}, VNMISSION_END};
 const VNTH_DEF C2M7_Dialogue_SS7[6] = {{25, 299, 896}, {12, 300, 906}, {8, 301, 902},
-                                       {12, 302, 906}, {8, 303, 902},  C2M7_END};
+                                       {12, 302, 906}, {8, 303, 902},  VNMISSION_END};
 const VNTH_DEF C2M7_Dialogue_SS8[5] = {
-    {25, 304, 896}, {12, 305, 906}, {25, 306, 896}, {12, 307, 906}, C2M7_END};
-const VNTH_DEF C2M7_Dialogue_GravenDead[2] = {{12, 308, 906}, C2M7_END};
-const VNTH_DEF C2M7_Dialogue_Pens[3] = {{8, 310, 902}, {12, 311, 906}, C2M7_END};
-const VNTH_DEF C2M7_Dialogue_Scientists[3] = {{12, 312, 906}, {8, 313, 902}, C2M7_END};
-const VNTH_DEF C2M7_Dialogue_ScientistsLost[2] = {{12, 314, 906}, C2M7_END};
-#undef C2M7_END
+    {25, 304, 896}, {12, 305, 906}, {25, 306, 896}, {12, 307, 906}, VNMISSION_END};
+const VNTH_DEF C2M7_Dialogue_GravenDead[2] = {{12, 308, 906}, VNMISSION_END};
+const VNTH_DEF C2M7_Dialogue_Pens[3] = {{8, 310, 902}, {12, 311, 906}, VNMISSION_END};
+const VNTH_DEF C2M7_Dialogue_Scientists[3] = {{12, 312, 906}, {8, 313, 902}, VNMISSION_END};
+const VNTH_DEF C2M7_Dialogue_ScientistsLost[2] = {{12, 314, 906}, VNMISSION_END};
 
 // The bridge's part goes once: a Blisterbomber dying after the bridge is down has no bridge to
 // destroy.
 void vnC2M7_BridgeBlast(VNC2M7_STATE* s) {
   if (!s) return;
-  VNUNIT* bridge = Has(s, SGF_C2M7_BRIDGE_DOWN) ? nullptr : Unit(s->dwBridge);
+  VNUNIT* bridge = Has(s, SGF_C2M7_BRIDGE_DOWN) ? nullptr : vnMISSION_Unit(s->dwBridge);
   if (bridge && bridge->pController) {
     PlayAt(kBridgeBlastSound, bridge->vPos);
     SGE_Send(bridge->pController, SGM_FEATUNIT_DESTROY, 0, 0);
@@ -893,7 +879,7 @@ void vnC2M7_BridgeBlast(VNC2M7_STATE* s) {
   }
   vnMISSCONT_CloseNode("bNode");
   s->dwFlags |= SGF_C2M7_BRIDGE_DOWN;
-  for (uint32_t bomber : s->adwBombers) ToUnit(bomber, SGM_BLISTER_BURST);
+  for (uint32_t bomber : s->adwBombers) vnMISSION_ToUnit(bomber, SGM_BLISTER_BURST);
 }
 
 const VNMISSION_ROW VNMISSION_C2M7 = {.nTypeId = VNTT_C2M7,

@@ -19,10 +19,8 @@
 #include "engine/object/object.h"
 #include "engine/scene/scene.h"
 #include "engine/sprite/sprite.h"
-#include "interface/eventicon/eventicon.h"
 #include "interface/hud/refresh.h"
 #include "interface/hud/services.h"
-#include "interface/tactmap/mappointer.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/controller.h"
 #include "missions/control/sequences/ssbind.h"
@@ -239,8 +237,7 @@ void CountLiveUnits(VNC3M1_STATE* s) {
 }
 
 void RemovePointers(VNC3M1_STATE* s) {
-  for (int32_t i = 0; i < s->nPointers; ++i)
-    if (s->anPointers[i] > 0) vnTactMap_RemovePointer(s->anPointers[i]);
+  for (int32_t i = 0; i < s->nPointers; ++i) vnMISSION_Unmark(s, -1, VNC3M1_POINTER_ZOMBIE + i);
   s->nPointers = 0;
 }
 
@@ -254,7 +251,7 @@ void BlinkZombiePointers(VNC3M1_STATE* s) {
       vnC3M1_AddPointer(s, u->vPos);
     });
     for (int32_t i = 0; i < s->nSpots; ++i)
-      if (s->aSpots[i].nIcon != -1) vnC3M1_AddPointer(s, s->aSpots[i].vPos);
+      if (s->anIcons[VNC3M1_ICON_SPOT + i] != -1) vnC3M1_AddPointer(s, s->aSpots[i].vPos);
     s->fBlink = kHidden;
   }
   s->bPointersShown = !s->bPointersShown;
@@ -279,7 +276,7 @@ bool StepPhase(VNC3M1_STATE* s) {
       return true;
     case 2:
       if (!(e & VNC3M1_E_OPENING_ENDED)) return false;
-      if (s->nBlastIcon != -1) vnEventIcon_Show(s->nBlastIcon);
+      vnMISSION_FlashMark(s, VNC3M1_ICON_BLAST, -1);
       vnC3M1_GotoPhase(s, 3);
       return true;
     case 3:
@@ -294,18 +291,12 @@ bool StepPhase(VNC3M1_STATE* s) {
     case 5:
       Line(s, kLineSergeantCall);
       vnMISSION_Say(s, C3M1_Dialogue_A);
-      if (s->nSergeantIcon != -1) vnEventIcon_Show(s->nSergeantIcon);
-      if (s->nSergeantPointer != -1) {
-        vnTactMap_ShowPointerBlip(s->nSergeantPointer);
-        vnTactMap_SetPointerRing(s->nSergeantPointer, 1);
-      }
+      vnMISSION_FlashMark(s, VNC3M1_ICON_SERGEANT, VNC3M1_POINTER_SERGEANT);
       vnC3M1_GotoPhase(s, 6);
       return true;
     case 6:
       if (!(e & VNC3M1_E_SERGEANT_FOUND)) return false;
-      if (s->nSergeantIcon != -1) vnEventIcon_Remove(s->nSergeantIcon);
-      if (s->nSergeantPointer != -1) vnTactMap_RemovePointer(s->nSergeantPointer);
-      s->nSergeantIcon = s->nSergeantPointer = -1;
+      vnMISSION_Unmark(s, VNC3M1_ICON_SERGEANT, VNC3M1_POINTER_SERGEANT);
       vnUNITMAN_SetSightingSuppressed(1);
       vnMISSION_StartSequence(s, VNC3M1_SEQ_SERGEANT, s->dwFinder);
       vnC3M1_GotoPhase(s, 7);
@@ -359,20 +350,15 @@ void Create(VNMISSION_HEAD* h) {
   s->nLiveUnits = -1;
   s->fLossTime = -1.0f;
   s->dwPhaseWord = 2;
-  s->nBlastIcon = s->nSergeantIcon = s->nSergeantPointer = -1;
-  for (VNC3M1_SPOT& spot : s->aSpots) spot.nIcon = -1;
   vnMISSION_SetNodeLinksEnabled(kName, "Hill", 0);
   SetItemFlag(kGate, true);
-  if (const BSTAR_Node* blast = vnMISSION_FindNode(kName, "Blast"))
-    s->nBlastIcon = vnEventIcon_AddIcon(1, nullptr, nullptr, &blast->vCentre, 0);
+  vnMISSION_MarkNode(s, VNC3M1_ICON_BLAST, -1, "Blast", {1, 0.0f, 0, 0, 0, false});
   if (const BSTAR_Node* lz = vnMISSION_FindNode(kName, "LZ")) s->vLZ = lz->vCentre;
   if (const BSTAR_Node* ss1 = vnMISSION_FindNode(kName, "SS1")) s->vSS1 = ss1->vCentre;
   s->pRZone = vnMISSION_FindNode(kName, VNMISSCONT_RZONE_NAME);
   if (s->pRZone) vnMISSCONT_AddRZone(s->pRZone, 1, 1);
-  if (const BSTAR_Node* sgt = vnMISSION_FindNode(kName, "SgtDun")) {
-    s->nSergeantIcon = vnEventIcon_AddIcon(2, nullptr, nullptr, &sgt->vCentre, 0);
-    s->nSergeantPointer = vnTactMap_AddPointer(&sgt->vCentre, 0, kPointerKind, 0x400, 0xFFFF0000u, 0);
-  }
+  vnMISSION_MarkNode(s, VNC3M1_ICON_SERGEANT, VNC3M1_POINTER_SERGEANT, "SgtDun",
+                     {2, 0.0f, kPointerKind, 0x400, 0xFFFF0000u, false});
   s->pFlareSet = SmokeSet(kSmokeTexture, kFlareSetId);
   // The frame's locks leave the bounce command; this mission locks it too.
   vnHUD_EnableBounce(0);
@@ -416,13 +402,7 @@ void Destroy(VNMISSION_HEAD* h) {
     s->apFlareLights[i] = nullptr;
     s->apFlares[i] = nullptr;
   }
-  RemovePointers(s);
   vnUNITMAN_SetSightingSuppressed(0);
-  for (VNC3M1_SPOT& spot : s->aSpots)
-    if (spot.nIcon != -1) vnEventIcon_Remove(spot.nIcon);
-  for (int32_t* icon : {&s->nBlastIcon, &s->nSergeantIcon})
-    if (*icon != -1) vnEventIcon_Remove(*icon);
-  if (s->nSergeantPointer != -1) vnTactMap_RemovePointer(s->nSergeantPointer);
   for (SPW_SPRITE*& smoke : s->apFlareSmoke) smoke = nullptr;
   FreeSet(s->pSmoke);
   FreeSet(s->pAlphaSmoke);
@@ -491,8 +471,7 @@ void TechUsed(VNC3M1_STATE* s, SGE_PARAM tech, SGE_PARAM where) {
     return;
   }
   if (!(s->dwEvents & VNC3M1_E_OPENING_ENDED)) return;
-  if (s->nBlastIcon != -1) vnEventIcon_Remove(s->nBlastIcon);
-  s->nBlastIcon = -1;
+  vnMISSION_Unmark(s, VNC3M1_ICON_BLAST, -1);
   Line(s, kLineBlast);
   s->dwEvents |= VNC3M1_E_BLAST;
 }
@@ -546,10 +525,10 @@ const VNC3M1_PHASE VNC3M1_PHASE_TABLE[VNC3M1_PHASES + 1] = {
     {4000, 2, 0},  {22000, 2, 0},  {1000, 2, 0},   {20000, 2, 0}, {0, 2, 825},
     {0, 2, 826},   {0, 2, 827},    {0, 0, 828}};
 
-const VNTH_DEF C3M1_Dialogue_A[2] = {{6, 319, 900}, {-1, -1, 0}};
-const VNTH_DEF C3M1_Dialogue_B[2] = {{19, 322, 913}, {-1, -1, 0}};
-const VNTH_DEF C3M1_Dialogue_C[2] = {{19, 320, 913}, {-1, -1, 0}};
-const VNTH_DEF C3M1_Dialogue_D[2] = {{6, 323, 900}, {-1, -1, 0}};
+const VNTH_DEF C3M1_Dialogue_A[2] = {{6, 319, 900}, VNMISSION_END};
+const VNTH_DEF C3M1_Dialogue_B[2] = {{19, 322, 913}, VNMISSION_END};
+const VNTH_DEF C3M1_Dialogue_C[2] = {{19, 320, 913}, VNMISSION_END};
+const VNTH_DEF C3M1_Dialogue_D[2] = {{6, 323, 900}, VNMISSION_END};
 
 void vnC3M1_GotoPhase(VNC3M1_STATE* s, int32_t phase) {
   if (phase < 1 || phase > VNC3M1_PHASES) return;
@@ -575,10 +554,9 @@ bool vnC3M1_AddZombieSpot(VNC3M1_STATE* s, const SPW_VECTOR& at) {
     PLAT_Trace("%s: %d zombie spots kept already; this one is left out\n", kName, VNC3M1_SPOTS);
     return false;
   }
-  VNC3M1_SPOT& spot = s->aSpots[s->nSpots++];
-  spot.vPos = at;
   const SPW_VECTOR icon{at.x, at.y, at.z + 2.0f};
-  spot.nIcon = vnEventIcon_AddIcon(kSpotIconKind, nullptr, nullptr, &icon, 1);
+  vnMISSION_PutIcon(s, VNC3M1_ICON_SPOT + s->nSpots, kSpotIconKind, icon, true);
+  s->aSpots[s->nSpots++].vPos = at;
   return true;
 }
 
@@ -588,7 +566,8 @@ bool vnC3M1_AddPointer(VNC3M1_STATE* s, const SPW_VECTOR& at) {
                VNC3M1_POINTERS);
     return false;
   }
-  s->anPointers[s->nPointers++] = vnTactMap_AddPointer(&at, 0, kPointerKind, 0x400, 0xFFFF0000u, 1);
+  vnMISSION_PutPointer(s, VNC3M1_POINTER_ZOMBIE + s->nPointers++, at, kPointerKind, 0x400,
+                       0xFFFF0000u, true);
   return true;
 }
 
@@ -605,8 +584,7 @@ void vnC3M1_AccountZombies(VNC3M1_STATE* s) {
       const float dx = u->vPos.x - spot.vPos.x, dy = u->vPos.y - spot.vPos.y,
                   dz = u->vPos.z - spot.vPos.z;
       if (std::sqrt(dx * dx + dy * dy + dz * dz) >= VNC3M1_SPOT_REACH) continue;
-      if (spot.nIcon != -1) vnEventIcon_Remove(spot.nIcon);
-      spot.nIcon = -1;
+      vnMISSION_Unmark(s, VNC3M1_ICON_SPOT + i, -1);
       spot.vPos = {kFar, kFar, kFar};
       --s->nZombiesLeft;
       std::snprintf(s->szTally, sizeof s->szTally, "%s (%d %s)", vnLOCALE_GetLine(kLineTally),

@@ -41,14 +41,19 @@ constexpr int32_t VNC3M1_SEQ_SERGEANT = 1;
 // left out.
 constexpr int32_t VNC3M1_SPOTS = 20;
 constexpr int32_t VNC3M1_POINTERS = 20;
+// The head's slots: the icons of the blast site, the sergeant and the spots; the pointers of the
+// sergeant and the zombies.
+constexpr int32_t VNC3M1_ICON_BLAST = 0, VNC3M1_ICON_SERGEANT = 1, VNC3M1_ICON_SPOT = 2;
+constexpr int32_t VNC3M1_POINTER_SERGEANT = 0, VNC3M1_POINTER_ZOMBIE = 1;
+static_assert(VNC3M1_ICON_SPOT + VNC3M1_SPOTS <= VNMISSION_ICONS);
+static_assert(VNC3M1_POINTER_ZOMBIE + VNC3M1_POINTERS <= VNMISSION_POINTERS);
 constexpr int32_t VNC3M1_FLARES = 2;
 constexpr float VNC3M1_BLAST_REACH = 30.0f;  // a nova bomb this far or more from "SS1" fails
 constexpr float VNC3M1_SPOT_REACH = 3.0f;
 constexpr float VNC3M1_LOSS_SECONDS = 10.0f;
 
 struct VNC3M1_SPOT {
-  int32_t nIcon;  // -1 none
-  SPW_VECTOR vPos;  // the largest float once closed
+  SPW_VECTOR vPos;  // the largest float once closed; its icon is the spot's slot
 };
 
 struct VNC3M1_STATE : VNMISSION_HEAD {
@@ -68,10 +73,8 @@ struct VNC3M1_STATE : VNMISSION_HEAD {
   SPW_SPRITESET* pAlphaSmoke;
   SPW_SPRITESET* pFlareSet;
   int32_t nZombiesLeft;
-  int32_t nBlastIcon, nSergeantIcon, nSergeantPointer;
-  int32_t anPointers[VNC3M1_POINTERS];
   int32_t bPointersShown;
-  int32_t nPointers;
+  int32_t nPointers;  // the zombie pointers up
   VNC3M1_SPOT aSpots[VNC3M1_SPOTS];
   int32_t nSpots;
   const BSTAR_Node* pRZone;

@@ -11,7 +11,6 @@
 #include "engine/kernel/tasktypes.h"
 #include "engine/sprite/sprite.h"
 #include "interface/hud/services.h"
-#include "interface/tactmap/mappointer.h"
 #include "interface/tactmap/tactmap.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/services/rzone.h"
@@ -405,8 +404,8 @@ const char* const VNC3M2_STATE_NAMES[VN_C3M2_STATE_NUMSTATES + 1] = {
     "VN_C3M2_STATE_WAIT_RETRIEVAL_GONE",
     "VN_C3M2_STATE_NUMSTATES"};
 
-const VNTH_DEF C3M2_Dialogue_Deployed[2] = {{6, 324, 900}, {-1, -1, 0}};
-const VNTH_DEF C3M2_Dialogue_AllBugsDead[2] = {{6, 325, 900}, {-1, -1, 0}};
+const VNTH_DEF C3M2_Dialogue_Deployed[2] = {{6, 324, 900}, VNMISSION_END};
+const VNTH_DEF C3M2_Dialogue_AllBugsDead[2] = {{6, 325, 900}, VNMISSION_END};
 
 void vnC3M2_SetState(VNC3M2_STATE* s, int32_t state) {
   if (state < 0 || state > VN_C3M2_STATE_NUMSTATES) return;
@@ -438,7 +437,7 @@ void vnC3M2_UpdateState(VNC3M2_STATE* s) {
       vnMISSION_Say(s, C3M2_Dialogue_AllBugsDead);
       vnMISSION_HudLine(s, vnLOCALE_GetLine(kLineAllDead));
       if (s->pRZone) {
-        if (s->anPointers[0] == -1) s->anPointers[0] = vnTactMap_AddDefaultPointer(&s->pRZone->vCentre);
+        if (s->anPointers[0] == -1) vnMISSION_PutZonePointer(s, 0, s->pRZone->vCentre);
         vnMISSCONT_DisableRZone(s->pRZone);
       }
       vnC3M2_SetState(s, VN_C3M2_STATE_WAIT_RETRIEVAL_LAND);

@@ -7,9 +7,7 @@
 #include "engine/kernel/frametime.h"
 #include "effects/services/shockwave.h"
 #include "engine/kernel/tasktypes.h"
-#include "interface/eventicon/eventicon.h"
 #include "interface/hud/services.h"
-#include "interface/tactmap/mappointer.h"
 #include "interface/tactmap/tactmap.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/controller.h"
@@ -664,24 +662,20 @@ float vnC3M3_RetryCountdown(float elapsed, uint32_t* fired) {
   return from;
 }
 
-#define C3M3_LINE(head, sound, text) {head, sound, text}
-#define C3M3_END {VNTH_END_LINE, VNTH_END_LINE, 0}
-const VNTH_DEF C3M3_Dialogue_SS1[2] = {C3M3_LINE(0, 339, 894), C3M3_END};
-const VNTH_DEF C3M3_Dialogue_SS2[2] = {C3M3_LINE(0, 340, 894), C3M3_END};
-const VNTH_DEF C3M3_Dialogue_SS3[2] = {C3M3_LINE(0, 341, 894), C3M3_END};
-const VNTH_DEF C3M3_Dialogue_SS4[2] = {C3M3_LINE(6, 342, 900), C3M3_END};
-const VNTH_DEF C3M3_Dialogue_SS5[2] = {C3M3_LINE(0, 343, 894), C3M3_END};
-const VNTH_DEF C3M3_Dialogue_SS6[2] = {C3M3_LINE(6, 344, 900), C3M3_END};
-const VNTH_DEF C3M3_Dialogue_SS7[3] = {C3M3_LINE(6, 345, 900), C3M3_LINE(0, 346, 894), C3M3_END};
-const VNTH_DEF C3M3_Dialogue_SS8[4] = {C3M3_LINE(0, 347, 894), C3M3_LINE(24, 348, 918),
-                                       C3M3_LINE(0, 349, 894), C3M3_END};
-const VNTH_DEF C3M3_Dialogue_SS9[2] = {C3M3_LINE(6, 350, 900), C3M3_END};
-const VNTH_DEF C3M3_Dialogue_SS10A[2] = {C3M3_LINE(6, 351, 900), C3M3_END};
-const VNTH_DEF C3M3_Dialogue_SS11[2] = {C3M3_LINE(6, 356, 900), C3M3_END};
-const VNTH_DEF C3M3_Dialogue_SS12[2] = {C3M3_LINE(6, 357, 900), C3M3_END};
-const VNTH_DEF C3M3_Dialogue_SS13[2] = {C3M3_LINE(6, 358, 900), C3M3_END};
-#undef C3M3_LINE
-#undef C3M3_END
+const VNTH_DEF C3M3_Dialogue_SS1[2] = {{0, 339, 894}, VNMISSION_END};
+const VNTH_DEF C3M3_Dialogue_SS2[2] = {{0, 340, 894}, VNMISSION_END};
+const VNTH_DEF C3M3_Dialogue_SS3[2] = {{0, 341, 894}, VNMISSION_END};
+const VNTH_DEF C3M3_Dialogue_SS4[2] = {{6, 342, 900}, VNMISSION_END};
+const VNTH_DEF C3M3_Dialogue_SS5[2] = {{0, 343, 894}, VNMISSION_END};
+const VNTH_DEF C3M3_Dialogue_SS6[2] = {{6, 344, 900}, VNMISSION_END};
+const VNTH_DEF C3M3_Dialogue_SS7[3] = {{6, 345, 900}, {0, 346, 894}, VNMISSION_END};
+const VNTH_DEF C3M3_Dialogue_SS8[4] = {{0, 347, 894}, {24, 348, 918},
+                                       {0, 349, 894}, VNMISSION_END};
+const VNTH_DEF C3M3_Dialogue_SS9[2] = {{6, 350, 900}, VNMISSION_END};
+const VNTH_DEF C3M3_Dialogue_SS10A[2] = {{6, 351, 900}, VNMISSION_END};
+const VNTH_DEF C3M3_Dialogue_SS11[2] = {{6, 356, 900}, VNMISSION_END};
+const VNTH_DEF C3M3_Dialogue_SS12[2] = {{6, 357, 900}, VNMISSION_END};
+const VNTH_DEF C3M3_Dialogue_SS13[2] = {{6, 358, 900}, VNMISSION_END};
 
 const VNMISSION_ROW VNMISSION_C3M3 = {
     .nTypeId = VNTT_C3M3, .nStateBytes = static_cast<int32_t>(sizeof(VNC3M3_STATE)),

@@ -13,9 +13,7 @@
 #include "engine/feature/feature.h"
 #include "engine/kernel/frametime.h"
 #include "engine/sprite/sprite.h"
-#include "interface/eventicon/eventicon.h"
 #include "interface/hud/services.h"
-#include "interface/tactmap/mappointer.h"
 #include "interface/tactmap/tactmap.h"
 #include "missions/control/controller/controller.h"
 #include "missions/control/controller/state.h"
@@ -34,10 +32,8 @@
 #include "world/attach/attach.h"
 #include "world/bstar/bstar.h"
 #include "world/fobj/transport.h"
-#include "world/marker/markerbar.h"
 #include "world/mover/mover.h"
 #include "world/mission/accessors.h"
-#include "world/mission/effecttexture.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"
 #include "world/mission/overlay.h"
@@ -119,10 +115,6 @@ constexpr const char* kStationItems[] = {
     "c3m5PowerDrum01", "c1m5PowerMain01",  "c1m5PowerMain",   "c1m5PowerGen01",
     "c1m5PowerGen",    "c3m6BugPlug"};
 
-VNUNIT* Unit(uint32_t id) { return id ? vnUNITMAN_GetUnit(id) : nullptr; }
-void ToUnit(uint32_t id, int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0) {
-  if (VNUNIT* unit = Unit(id); unit && unit->pController) SGE_Send(unit->pController, msg, p1, p2);
-}
 void PostDestroy(VNUNIT* unit) {
   if (SGE_TASK* manager = vnUNITMAN_GetTask(); manager && unit)
     SGE_Post(manager, SGM_UNITMAN_DESTROY_UNIT, SGE_PtrParam(unit), 0);
@@ -198,7 +190,7 @@ void CreateTovar(VNC3M3_STATE* s) {
   create.vDir = kTovarDir;
   create.dwPlayer = human ? human->dwId : 0;
   s->pTovarRecord = vnMISSCONT_CreateUnit(&create);
-  VNUNIT* tovar = s->pTovarRecord ? Unit(static_cast<uint32_t>(s->pTovarRecord->nRosterId)) : nullptr;
+  VNUNIT* tovar = s->pTovarRecord ? vnMISSION_Unit(static_cast<uint32_t>(s->pTovarRecord->nRosterId)) : nullptr;
   if (!tovar) {
     PLAT_Trace("%s: no character \"%s\"; his steps are skipped\n", kName, kTovarLabel);
     return;
@@ -237,8 +229,8 @@ void CreateTruck(VNC3M3_STATE* s, const SPW_VECTOR& at, const SPW_VECTOR& dir) {
   }
   vnUNIT_SetAttrFloat(truck, VN_ATTR_HEALTH, kTruckHealth * vnUNIT_AttrFloat(truck, VN_ATTR_HEALTH));
   truck->dwFlags &= ~(VNUNIT_F_SELECTABLE | VNUNIT_F_OBSERVABLE);
-  ToUnit(s->dwTruck, SGM_TRANSPORT_CONTROL, 0, 0);
-  ToUnit(s->dwTruck, SGM_UNIT_SET_VISIBLE, 0, 0);
+  vnMISSION_ToUnit(s->dwTruck, SGM_TRANSPORT_CONTROL, 0, 0);
+  vnMISSION_ToUnit(s->dwTruck, SGM_UNIT_SET_VISIBLE, 0, 0);
 }
 
 void CreateDome(VNC3M3_STATE* s) {
@@ -316,10 +308,10 @@ VNSS_COMPONENT* TruckComponent(const VNC3M3_STATE* s, int32_t slot) {
 constexpr uint32_t kComponentModes = VNSS_COMP_CAMERA | VNSS_COMP_DOBJECT | VNSS_COMP_UNIT;
 
 void BindTruck(VNC3M3_STATE* s, int32_t slot) {
-  VNUNIT* truck = Unit(s->dwTruck);
+  VNUNIT* truck = vnMISSION_Unit(s->dwTruck);
   if (!vnMISSION_Runner(s, slot) || !truck) return;
-  ToUnit(s->dwTruck, SGM_UNIT_SET_DORMANT, 0, 0);
-  ToUnit(s->dwTruck, SGM_UNIT_SET_VISIBLE, 1, 0);
+  vnMISSION_ToUnit(s->dwTruck, SGM_UNIT_SET_DORMANT, 0, 0);
+  vnMISSION_ToUnit(s->dwTruck, SGM_UNIT_SET_VISIBLE, 1, 0);
   if (VNSS_COMPONENT* c = TruckComponent(s, slot)) {
     c->pUnit = truck;
     c->dwFlags = (c->dwFlags & ~kComponentModes) | VNSS_COMP_UNIT;
@@ -336,10 +328,10 @@ void UnbindTruck(VNC3M3_STATE* s) {
 
 void SetTruckUserControl(VNC3M3_STATE* s, bool on) {
   PLAT_Trace("%s: Enable Truck (user control %s)\n", kName, on ? "ON" : "OFF");
-  ToUnit(s->dwTruck, SGM_UNIT_SET_DORMANT, 0, 0);
-  ToUnit(s->dwTruck, SGM_UNIT_SET_VISIBLE, 1, 0);
-  ToUnit(s->dwTruck, SGM_TRANSPORT_CONTROL, 0, on ? 1 : 0);
-  VNUNIT* truck = Unit(s->dwTruck);
+  vnMISSION_ToUnit(s->dwTruck, SGM_UNIT_SET_DORMANT, 0, 0);
+  vnMISSION_ToUnit(s->dwTruck, SGM_UNIT_SET_VISIBLE, 1, 0);
+  vnMISSION_ToUnit(s->dwTruck, SGM_TRANSPORT_CONTROL, 0, on ? 1 : 0);
+  VNUNIT* truck = vnMISSION_Unit(s->dwTruck);
   if (on) {
     if (truck) truck->dwFlags |= VNUNIT_F_OBSERVABLE;
     vnHUD_EnableMissionHook(1);
@@ -352,9 +344,9 @@ void SetTruckUserControl(VNC3M3_STATE* s, bool on) {
 }
 
 void OpenTruck(VNC3M3_STATE* s) {
-  VNUNIT* truck = Unit(s->dwTruck);
+  VNUNIT* truck = vnMISSION_Unit(s->dwTruck);
   if (!truck || !truck->pController) return;
-  const VNUNIT* first = Unit(s->adwStudents[0]);
+  const VNUNIT* first = vnMISSION_Unit(s->adwStudents[0]);
   const float radius = first ? first->fRadius * 1.25f : 2.0f;
   VNTRANSPORT_BOARDING boarding{s->adwStudents, VNC3M3_STUDENTS, radius};
   SGE_Send(truck->pController, SGM_TRANSPORT_BOARD, 1, SGE_PtrParam(&boarding));
@@ -368,15 +360,15 @@ void OpenTruck(VNC3M3_STATE* s) {
 // ---- Bug holes.
 
 void Spawn(uint32_t hole, int32_t n, int32_t type) {
-  const VNUNIT* unit = Unit(hole);
+  const VNUNIT* unit = vnMISSION_Unit(hole);
   if (!unit || !unit->pController || SGE_Send(unit->pController, SGM_UNIT_IS_DEAD, 0, 0) != 0)
     return;
   for (int32_t k = 0; k < n; ++k) SGE_Send(unit->pController, SGM_BUGHOLE_SPAWN, type, 0);
 }
 
 void Release(uint32_t hole) {
-  ToUnit(hole, SGM_BUGHOLE_ERUPT);
-  ToUnit(hole, SGM_BUGHOLE_ACTIVATE);
+  vnMISSION_ToUnit(hole, SGM_BUGHOLE_ERUPT);
+  vnMISSION_ToUnit(hole, SGM_BUGHOLE_ACTIVATE);
 }
 
 template <size_t N>
@@ -539,21 +531,11 @@ void vnC3M3_InitMarks(VNC3M3_STATE* s) {
 
 void vnC3M3_LoadTruckSprites(VNC3M3_STATE* s) {
   constexpr uint32_t kIds[2] = {VNC3M3_SET_MOVE, VNC3M3_SET_STOP};
-  const SPW_UV origin{0.0f, 0.0f}, whole{1.0f, 1.0f};
-  for (int32_t k = 0; k < 2; ++k) {
-    const int32_t texture = vnMISSCONT_GetEffectTextureID(VNC3M3_SIGN_TEXTURES[k]);
-    s->apSign[k] = texture ? SPW_CreateSpriteSet(texture, kIds[k], &origin, &whole, &whole,
-                                                 &whole, 1.0f)
-                           : nullptr;
-    if (!s->apSign[k]) {
-      PLAT_Trace("%s: ERROR loading sprite <%s>\n", kName, VNC3M3_SIGN_TEXTURES[k]);
-      return;
-    }
-  }
+  vnMISSION_LoadPictures(s, VNC3M3_SIGN_TEXTURES, kIds, s->apSign);
 }
 
 void vnC3M3_SetStudentsMode(const VNC3M3_STATE* s, int32_t mode) {
-  for (uint32_t id : s->adwStudents) ToUnit(id, SGM_INFANTRY_SHADOW, mode);
+  for (uint32_t id : s->adwStudents) vnMISSION_ToUnit(id, SGM_INFANTRY_SHADOW, mode);
 }
 
 void vnC3M3_AssignBugHoles(VNC3M3_STATE* s) {
@@ -561,7 +543,7 @@ void vnC3M3_AssignBugHoles(VNC3M3_STATE* s) {
   VNMISSCONT_BUGHOLES* table = vnMISSCONT_GetBugHoleTable();
   for (int32_t k = 0; table && k < table->nCount; ++k) {
     VNUNITMAN_BUGHOLE& entry = table->aHoles[k];
-    VNUNIT* hole = Unit(entry.dwId);
+    VNUNIT* hole = vnMISSION_Unit(entry.dwId);
     if (!hole) continue;
     const int32_t slot = vnC3M3_HoleSlot(hole->vPos, s->adwStudentHoles, s->adwRetrievalHoles);
     if (slot < 0) continue;
@@ -570,12 +552,12 @@ void vnC3M3_AssignBugHoles(VNC3M3_STATE* s) {
       s->adwStudentHoles[slot] = hole->dwId;
       ++students;
       PLAT_Trace("%s: Assigned student   bug hole UnitID=%u\n", kName, hole->dwId);
-      ToUnit(hole->dwId, SGM_BUGHOLE_SET_CALLBACK, reinterpret_cast<SGE_PARAM>(&StudentHoleBug));
+      vnMISSION_ToUnit(hole->dwId, SGM_BUGHOLE_SET_CALLBACK, reinterpret_cast<SGE_PARAM>(&StudentHoleBug));
     } else {
       s->adwRetrievalHoles[slot - VNC3M3_HOLES] = hole->dwId;
       ++retrieval;
       PLAT_Trace("%s: Assigned retrieval bug hole UnitID=%u\n", kName, hole->dwId);
-      ToUnit(hole->dwId, SGM_BUGHOLE_SET_CALLBACK, reinterpret_cast<SGE_PARAM>(&RetrievalHoleBug));
+      vnMISSION_ToUnit(hole->dwId, SGM_BUGHOLE_SET_CALLBACK, reinterpret_cast<SGE_PARAM>(&RetrievalHoleBug));
     }
   }
   PLAT_Trace("%s: %d student and %d retrieval bug holes assigned\n", kName, students, retrieval);
@@ -598,11 +580,11 @@ void vnC3M3_TakeDown(VNC3M3_STATE* s) {
 
 // ---- Tovar.
 
-void vnC3M3_Shield(const VNC3M3_STATE* s, int32_t on) { ToUnit(s->dwTovar, SGM_UNIT_SHIELD_EXPIRED, on); }
+void vnC3M3_Shield(const VNC3M3_STATE* s, int32_t on) { vnMISSION_ToUnit(s->dwTovar, SGM_UNIT_SHIELD_EXPIRED, on); }
 
 void vnC3M3_JoinTovar(VNC3M3_STATE* s) {
-  if (VNUNIT* tovar = Unit(s->dwTovar)) tovar->dwFlags |= 0xC00000;
-  ToUnit(s->dwTovar, SGM_UNIT_SET_DORMANT, 0);
+  if (VNUNIT* tovar = vnMISSION_Unit(s->dwTovar)) tovar->dwFlags |= 0xC00000;
+  vnMISSION_ToUnit(s->dwTovar, SGM_UNIT_SET_DORMANT, 0);
   if (!s->pTovarRecord || (s->dwG & 1u)) return;
   vnMISSCONT_AddUnitToStrikeTeam(s->pTovarRecord);
   s->dwG |= 1u;
@@ -617,13 +599,13 @@ void vnC3M3_ReleaseTechnicians(VNC3M3_STATE* s) {
   s->fTechRelease = 0.0f;
   const int32_t i = --s->nTechsToSend;
   const uint32_t id = s->adwTechs[i];
-  if (VNUNIT* tech = Unit(id)) tech->dwFlags |= 0x600000;
-  ToUnit(id, SGM_UNIT_SET_DORMANT, 0);
-  ToUnit(id, SGM_UNIT_SET_VISIBLE, 1);
+  if (VNUNIT* tech = vnMISSION_Unit(id)) tech->dwFlags |= 0x600000;
+  vnMISSION_ToUnit(id, SGM_UNIT_SET_DORMANT, 0);
+  vnMISSION_ToUnit(id, SGM_UNIT_SET_VISIBLE, 1);
   SPW_VECTOR near = i % 2 ? kTechsOdd : kTechsEven;
-  ToUnit(id, SGM_UNIT_SET_POSITION_FACING, SGE_PtrParam(&near));
+  vnMISSION_ToUnit(id, SGM_UNIT_SET_POSITION_FACING, SGE_PtrParam(&near));
   SPW_VECTOR walk = kTechsWalk[i];
-  ToUnit(id, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&walk));
+  vnMISSION_ToUnit(id, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&walk));
 }
 
 void vnC3M3_SendTechniciansToZone(const VNC3M3_STATE* s) {
@@ -631,20 +613,20 @@ void vnC3M3_SendTechniciansToZone(const VNC3M3_STATE* s) {
   if (!zone) return;
   // The zone's links take walkers of its ability only: the technicians get it.
   for (uint32_t id : s->adwTechs) {
-    VNUNIT* tech = Unit(id);
+    VNUNIT* tech = vnMISSION_Unit(id);
     if (!tech) continue;
     vnUNIT_SetAttrFloat(tech, VN_ATTR_LINK_TYPE, static_cast<float>(kZoneAbility));
     if (tech->pMover) SGE_Send(tech->pMover, SGM_MOVER_SET_LINK_TYPE, kZoneAbility, 0);
     SPW_VECTOR at = zone->vCentre;
-    ToUnit(id, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&at));
+    vnMISSION_ToUnit(id, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&at));
   }
 }
 
 void vnC3M3_EnableStudents(const VNC3M3_STATE* s) {
   for (uint32_t id : s->adwStudents) {
-    if (VNUNIT* student = Unit(id)) student->dwFlags &= ~kClearedAtCreation;
-    ToUnit(id, SGM_UNIT_SET_DORMANT, 0);
-    ToUnit(id, SGM_UNIT_SET_VISIBLE, 1);
+    if (VNUNIT* student = vnMISSION_Unit(id)) student->dwFlags &= ~kClearedAtCreation;
+    vnMISSION_ToUnit(id, SGM_UNIT_SET_DORMANT, 0);
+    vnMISSION_ToUnit(id, SGM_UNIT_SET_VISIBLE, 1);
   }
 }
 
@@ -654,16 +636,16 @@ void vnC3M3_SendStudents(VNC3M3_STATE* s) {
   if (s->fStudentRelease <= 1.0f) return;
   s->fStudentRelease = 0.0f;
   const int32_t i = --s->nStudentsToSend;
-  if (VNUNIT* student = Unit(s->adwStudents[i])) student->dwFlags |= VNUNIT_F_OBSERVER;
+  if (VNUNIT* student = vnMISSION_Unit(s->adwStudents[i])) student->dwFlags |= VNUNIT_F_OBSERVER;
   SPW_VECTOR at = s->vPickup;
-  ToUnit(s->adwStudents[i], SGM_UNIT_GOTO_POINT, SGE_PtrParam(&at));
+  vnMISSION_ToUnit(s->adwStudents[i], SGM_UNIT_GOTO_POINT, SGE_PtrParam(&at));
 }
 
 void vnC3M3_StudentBoarded(VNC3M3_STATE* s, SGE_PARAM vehicle, SGE_PARAM passenger) {
   if (!s->dwTruck || static_cast<uint32_t>(vehicle) != s->dwTruck || s->nStudentsLeft <= 0 ||
       !vnC3M3_IsStudent(s, static_cast<uint32_t>(passenger)))
     return;
-  PostDestroy(Unit(static_cast<uint32_t>(passenger)));
+  PostDestroy(vnMISSION_Unit(static_cast<uint32_t>(passenger)));
   PLAT_Trace("%s: student %u aboard\n", kName, static_cast<uint32_t>(passenger));
   if (--s->nStudentsLeft > 0) return;
   vnC3M3_AllAboard(s);
@@ -672,7 +654,7 @@ void vnC3M3_StudentBoarded(VNC3M3_STATE* s, SGE_PARAM vehicle, SGE_PARAM passeng
 void vnC3M3_AllAboard(VNC3M3_STATE* s) {
   if (s->dwE & VNC3M3_E_ALL_ABOARD) return;
   s->dwE |= VNC3M3_E_ALL_ABOARD;
-  ToUnit(s->dwTruck, SGM_TRANSPORT_BOARD, 0, 0);
+  vnMISSION_ToUnit(s->dwTruck, SGM_TRANSPORT_BOARD, 0, 0);
   PLAT_Trace("%s: All students picked up\n", kName);
 }
 
@@ -707,7 +689,7 @@ void vnC3M3_TruckAtZone(VNC3M3_STATE* s) {
   UnbindTruck(s);
   PLAT_Trace("%s: Student truck retrieved\n", kName);
   s->dwE |= VNC3M3_E_RETRIEVED;
-  PostDestroy(Unit(s->dwTruck));
+  PostDestroy(vnMISSION_Unit(s->dwTruck));
   vnHUD_EnableMissionHook(0);
   s->dwE &= ~VNC3M3_E_DRIVEN;
 }
@@ -715,8 +697,8 @@ void vnC3M3_TruckAtZone(VNC3M3_STATE* s) {
 void vnC3M3_TruckDestroyed(VNC3M3_STATE* s) {
   s->dwE &= ~VNC3M3_E_DRIVEN;
   s->dwE |= VNC3M3_E_WRECKED;
-  ToUnit(s->dwTruck, SGM_TRANSPORT_GIVE_UP, 0, 0);
-  if (VNUNIT* truck = Unit(s->dwTruck)) {
+  vnMISSION_ToUnit(s->dwTruck, SGM_TRANSPORT_GIVE_UP, 0, 0);
+  if (VNUNIT* truck = vnMISSION_Unit(s->dwTruck)) {
     vnSOUND_PlayEffectAt(kTruckLostSound, &truck->vPos.x);
     s->vTruckSaved = truck->vPos;
     if (truck->pController)
@@ -732,7 +714,7 @@ void vnC3M3_TruckDestroyed(VNC3M3_STATE* s) {
 
 void vnC3M3_RebuildTruck(VNC3M3_STATE* s) {
   s->dwE &= ~VNC3M3_E_WRECKED;
-  PostDestroy(Unit(s->dwTruck));
+  PostDestroy(vnMISSION_Unit(s->dwTruck));
   CreateTruck(s, s->vTruckSaved, s->vTruckSavedDir);
   PLAT_Trace("%s: the truck is made again\n", kName);
   if (!vnMISSION_Runner(s, VNC3M3_SSE_TRUCK_B)) return;
@@ -778,11 +760,8 @@ void vnC3M3_TruckWaves(VNC3M3_STATE* s) {
 void vnC3M3_DrawTruckSign(const VNC3M3_STATE* s, const VNFX_ATTACHNODE* node) {
   if (node && s->pShockwaves) vnShockwave_DrawPool(s->pShockwaves, VNC3M3_SHOCKWAVES);
   if (!(s->dwE & VNC3M3_E_DRIVEN) || !node) return;
-  const SPW_SPRITESET* set = s->apSign[s->bTruckGo == 1 ? 0 : 1];
-  const VNUNIT* truck = Unit(s->dwTruck);
-  if (!set || !truck) return;
-  const SPW_VECTOR at{truck->vPos.x, truck->vPos.y, truck->vPos.z + kSignLift};
-  vnMARK_DrawPicture(vnFX_AttachNodeGetDrawRecord(node), at, kSignWidth, kSignHeight, set->nTexture);
+  vnMISSION_DrawPictureOver(node, s->apSign[s->bTruckGo == 1 ? 0 : 1], vnMISSION_Unit(s->dwTruck),
+                            kSignLift, kSignWidth, kSignHeight);
 }
 
 // ---- Bug holes.
@@ -832,11 +811,8 @@ void vnC3M3_StartEggFall(VNC3M3_STATE* s) {
   }
   s->anChannels[VNC3M3_CH_EGG] = vnSOUND_PlayEffectAt(kEggSound, &kEggStart.x);
   s->fEggTime = 0.0f;
-  SPW_QUAT rot = kEggCameraRot;
-  SPW_QuatNormalise(&rot);
   // The camera stays on the egg until the fall is over.
-  if (VNMISSCONT_CAMCONTROL* c = vnMISSCONT_GetCameraControl()) c->dwFlags = VNMISSCONT_CAMCTL_STAY;
-  vnMISSCONT_CameraControlBegin(kEggCameraSeconds, &kEggCamera, &rot, nullptr, nullptr);
+  vnMISSION_HoldShot(kEggCamera, kEggCameraRot, kEggCameraSeconds);
 }
 
 void vnC3M3_EggFall(VNC3M3_STATE* s) {

@@ -14,10 +14,8 @@
 #include "engine/dobject/dobject.h"
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
-#include "interface/eventicon/eventicon.h"
 #include "interface/hud/services.h"
 #include "interface/hud/uniticon.h"
-#include "interface/tactmap/mappointer.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/state.h"
 #include "missions/control/seqtasks/sstask.h"
@@ -63,13 +61,11 @@ const VNC3M4_NODELIST_DEF VNC3M4_NODELISTS[VNC3M4_NODEKINDS] = {
 };
 const int32_t VNC3M4_ROUND_CONSORTS[VNC3M4_ROUNDS] = {3, 3, 4};
 
-#define C3M4_END {-1, -1, 0}
-const VNTH_DEF C3M4_Dialogue_SS1[2] = {{7, 361, 901}, C3M4_END};
-const VNTH_DEF C3M4_Dialogue_SS2[2] = {{7, 362, 901}, C3M4_END};
-const VNTH_DEF C3M4_Dialogue_SS3[2] = {{0, 363, 894}, C3M4_END};
-const VNTH_DEF C3M4_Dialogue_SS4[2] = {{0, 364, 894}, C3M4_END};
-const VNTH_DEF C3M4_Dialogue_SS5[2] = {{0, 365, 894}, C3M4_END};
-#undef C3M4_END
+const VNTH_DEF C3M4_Dialogue_SS1[2] = {{7, 361, 901}, VNMISSION_END};
+const VNTH_DEF C3M4_Dialogue_SS2[2] = {{7, 362, 901}, VNMISSION_END};
+const VNTH_DEF C3M4_Dialogue_SS3[2] = {{0, 363, 894}, VNMISSION_END};
+const VNTH_DEF C3M4_Dialogue_SS4[2] = {{0, 364, 894}, VNMISSION_END};
+const VNTH_DEF C3M4_Dialogue_SS5[2] = {{0, 365, 894}, VNMISSION_END};
 
 namespace {
 
@@ -108,10 +104,6 @@ VNC3M4_STATE* Running() {
   return h ? S(h) : nullptr;
 }
 
-VNUNIT* Unit(uint32_t id) { return id ? vnUNITMAN_GetUnit(id) : nullptr; }
-SGE_RESULT ToUnit(uint32_t id, int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0) {
-  return id ? vnUNITMAN_SendToUnit(id, msg, p1, p2) : 0;
-}
 bool Alive(const VNUNIT* unit) { return unit && !vnUNIT_IsDeadUnit(unit); }
 bool IsEngineer(int32_t type) {
   return type == VN_UNIT_TYPE_TERRAN_COMBATENG || type == VN_UNIT_TYPE_TERRAN_COMBATENG_FEM;
@@ -163,12 +155,12 @@ void ForTeam(VNC3M4_STATE* s, Fn fn) {
   for (int32_t i = 0; i < s->nPassengers; ++i) fn(static_cast<uint32_t>(s->anPassengers[i]));
 }
 void ToTeam(VNC3M4_STATE* s, int32_t msg, SGE_PARAM p1) {
-  ForTeam(s, [&](uint32_t id) { ToUnit(id, msg, p1); });
+  ForTeam(s, [&](uint32_t id) { vnMISSION_ToUnit(id, msg, p1); });
 }
 void SetTeamAbility(VNC3M4_STATE* s, int32_t ability) {
   PLAT_Trace("C3M4: Set camera crew ability to %d\n", ability);
   ForTeam(s, [&](uint32_t id) {
-    VNUNIT* unit = Unit(id);
+    VNUNIT* unit = vnMISSION_Unit(id);
     if (!unit) return;
     vnUNIT_SetAttrFloat(unit, VN_ATTR_LINK_TYPE, static_cast<float>(ability));
     if (unit->pMover) SGE_Send(unit->pMover, SGM_MOVER_SET_LINK_TYPE, ability, 0);
@@ -275,7 +267,7 @@ void FindSpecialUnits(VNC3M4_STATE* s) {
   PLAT_Trace("C3M4: %d plasma bugs, %d consorts, %d soldiers, %d engineers, %d passengers\n",
              s->nPlasmaBugs, s->nConsorts, s->nSoldiers, s->nEngineers, s->nPassengers);
   Resynchronise(s);
-  ToUnit(s->dwTovar, SGM_TERUNIT_SET_ID_LIST, SGE_PtrParam(s->anPassengers),
+  vnMISSION_ToUnit(s->dwTovar, SGM_TERUNIT_SET_ID_LIST, SGE_PtrParam(s->anPassengers),
          static_cast<SGE_PARAM>(s->nPassengers));
 }
 
@@ -311,19 +303,14 @@ void ArenaIcon(VNC3M4_STATE* s, const BSTAR_Node* node) {
     return;
   }
   const SPW_VECTOR at{node->vCentre.x, node->vCentre.y, node->vCentre.z + kArenaIconLift};
-  s->anArenaIcons[s->nArenaIcons++] = vnEventIcon_AddIcon(0, nullptr, nullptr, &at, 0);
+  vnMISSION_PutIcon(s, VNC3M4_ICON_ARENA + s->nArenaIcons++, 0, at, false);
 }
 
 void InitMarks(VNC3M4_STATE* s) {
   PLAT_Trace("C3M4: Initialise Event icons\n");
-  for (int32_t& icon : s->anArenaIcons) icon = -1;
-  const BSTAR_Node* ss5 = vnMISSION_FindNode(kName, "SS5");
-  if (ss5) {
-    vnMISSION_PutIcon(s, VNC3M4_MARK_SS5, 0, ss5->vCentre, 0);
-    vnMISSION_PutPointer(s, VNC3M4_MARK_SS5, ss5->vCentre, 15, 0x400, 0xFFFFA800u, 0);
-  }
-  vnMISSION_PutIcon(s, VNC3M4_MARK_RAMP, 0, VNC3M4_RAMP, 0);
-  vnMISSION_PutPointer(s, VNC3M4_MARK_RAMP, VNC3M4_RAMP, 15, 0x400, 0xFFFFA800u, 0);
+  constexpr VNMISSION_MARK kPlace{0, 0.0f, 15, 0x400, 0xFFFFA800u, false};
+  vnMISSION_MarkNode(s, VNC3M4_MARK_SS5, VNC3M4_MARK_SS5, "SS5", kPlace);
+  vnMISSION_Mark(s, VNC3M4_MARK_RAMP, VNC3M4_MARK_RAMP, VNC3M4_RAMP, kPlace);
   if (BSTAR_CurrentNetwork)
     BSTAR_ForEachNamedNode(
         BSTAR_CurrentNetwork, "SS3",
@@ -340,7 +327,7 @@ void FindConsortHoles(VNC3M4_STATE* s) {
     if (hole->nWave != kConsortHoleWave) continue;
     if (s->nConsortHoles >= C3M4_MAX_CONSORT_HOLES) break;
     s->adwConsortHoles[s->nConsortHoles++] = hole->dwId;
-    ToUnit(hole->dwId, SGM_BUGHOLE_SET_CALLBACK,
+    vnMISSION_ToUnit(hole->dwId, SGM_BUGHOLE_SET_CALLBACK,
            reinterpret_cast<SGE_PARAM>(&vnC3M4_ConsortCreatedCallback));
   }
   PLAT_Trace("C3M4: Consort bug holes = %d\n", s->nConsortHoles);
@@ -366,10 +353,6 @@ void Create(VNMISSION_HEAD* h) {
 void Destroy(VNMISSION_HEAD* h) {
   VNC3M4_STATE* s = S(h);
   PLAT_Trace("C3M4: Destroy\n");
-  for (int32_t& icon : s->anArenaIcons) {
-    if (icon != -1) vnEventIcon_Remove(icon);
-    icon = -1;
-  }
   if (s->pTovar && !(s->dwHandedOver & 1u)) vnPLATMAN_FreeUnit(s->pTovar);
   s->pTovar = nullptr;
 }
@@ -385,15 +368,15 @@ bool TakePost(VNC3M4_STATE* s, int32_t kind, uint32_t id) {
   if (post < 0) return false;
   s->adwHeld[kind][post] = id;
   const BSTAR_Node* node = s->apNodes[kind][post];
-  ToUnit(id, kind == VNC3M4_BOUNCE ? SGM_UNIT_BOUNCE_TO_POINT : SGM_UNIT_GOTO_POINT,
+  vnMISSION_ToUnit(id, kind == VNC3M4_BOUNCE ? SGM_UNIT_BOUNCE_TO_POINT : SGM_UNIT_GOTO_POINT,
          SGE_PtrParam(const_cast<SPW_VECTOR*>(&node->vCentre)));
   return true;
 }
 
 void StopRepairing(uint32_t id) {
-  VNUNIT* unit = Unit(id);
+  VNUNIT* unit = vnMISSION_Unit(id);
   if (!unit) return;
-  ToUnit(id, SGM_ENGINEER_SCRIPTED, 0, VNENGINEER_SCRIPTED_END);
+  vnMISSION_ToUnit(id, SGM_ENGINEER_SCRIPTED, 0, VNENGINEER_SCRIPTED_END);
   vnUNIT_SetFlags(unit, kRepairFlags, 0);
   vnSOUND_PlayEffect(kRepairSound, &unit->vPos.x);
 }
@@ -402,11 +385,11 @@ void SendTeamToPosts(VNC3M4_STATE* s) {
   if (const BSTAR_Node* ss5 = vnMISSION_FindNode(kName, "SS5")) {
     SPW_VECTOR at = ss5->vCentre;
     at.z -= kSs5Lower;
-    ToUnit(s->dwTovar, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&at));
+    vnMISSION_ToUnit(s->dwTovar, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&at));
   }
   for (int32_t i = 0; i < s->nPassengers; ++i) {
     const uint32_t id = static_cast<uint32_t>(s->anPassengers[i]);
-    const VNUNIT* unit = Unit(id);
+    const VNUNIT* unit = vnMISSION_Unit(id);
     if (!unit) continue;
     if (IsEngineer(unit->nType))
       TakePost(s, VNC3M4_REPAIR, id);
@@ -449,7 +432,7 @@ void RepairEntered(VNMISSION_HEAD* h, const VNUNIT* unit) {
           DistSq(own->vCentre, unit->vPos))
         return;
     PLAT_Trace("C3M4: Repair node entered %d (%08x)\n", i, unit->dwId);
-    ToUnit(unit->dwId, SGM_ENGINEER_SCRIPTED, 0, VNENGINEER_SCRIPTED_REPAIR);
+    vnMISSION_ToUnit(unit->dwId, SGM_ENGINEER_SCRIPTED, 0, VNENGINEER_SCRIPTED_REPAIR);
     vnUNIT_SetFlags(const_cast<VNUNIT*>(unit), 0, kRepairFlags);
     return;
   }
@@ -459,7 +442,7 @@ void RepairEntered(VNMISSION_HEAD* h, const VNUNIT* unit) {
 void Spawn(VNC3M4_STATE* s) {
   PLAT_Trace("C3M4: Spawn consort\n");
   if (s->nConsortHoles == 0) return;
-  ToUnit(s->adwConsortHoles[PLAT_Rand() % s->nConsortHoles], SGM_BUGHOLE_SPAWN,
+  vnMISSION_ToUnit(s->adwConsortHoles[PLAT_Rand() % s->nConsortHoles], SGM_BUGHOLE_SPAWN,
          VN_UNIT_TYPE_BUG_CONSORT);
 }
 
@@ -527,7 +510,7 @@ BSTAR_Node* RampPath() {
 // The victor sets off along bug path 0 to the ramp.
 void WalkToRamp(VNC3M4_STATE* s, uint32_t victor) {
   s->dwVictor = victor;
-  VNUNIT* unit = Unit(victor);
+  VNUNIT* unit = vnMISSION_Unit(victor);
   if (!unit) return;
   OnPath(unit);
   VictorTreatment(unit);
@@ -538,7 +521,7 @@ void SendToRamp(VNC3M4_STATE* s) {
   PLAT_Trace("C3M4: Send consort to ramp\n");
   uint32_t victor = s->nFighting > 0 ? s->adwFighting[0] : 0;
   // The one left may never have fought: a round's top-up found nobody idle.
-  if (!Alive(Unit(victor))) ForEachConsort([&](VNUNIT* unit) { victor = unit->dwId; });
+  if (!Alive(vnMISSION_Unit(victor))) ForEachConsort([&](VNUNIT* unit) { victor = unit->dwId; });
   s->nFighting = 0;
   for (uint32_t& id : s->adwFighting) id = 0;
   vnMISSION_Fire(s, SGF_C3M4_CONSORT_TO_RAMP);
@@ -564,7 +547,7 @@ bool NextVictor(VNC3M4_STATE* s, uint32_t fallen) {
 
 void ResendToRamp(VNC3M4_STATE* s) {
   PLAT_Trace("C3M4: Resend consort to ramp.\n");
-  VNUNIT* unit = Unit(s->dwVictor);
+  VNUNIT* unit = vnMISSION_Unit(s->dwVictor);
   if (!unit || !unit->pController) return;
   OnPath(unit);
   SGE_Send(unit->pController, SGM_BUG_RELEASE, 0, 0);
@@ -576,7 +559,7 @@ void ResendToRamp(VNC3M4_STATE* s) {
 }
 
 void RespawnState(VNC3M4_STATE* s, bool on) {
-  VNUNIT* unit = Unit(s->dwVictor);
+  VNUNIT* unit = vnMISSION_Unit(s->dwVictor);
   const VNUNIT_ATTR* base = unit ? vnUNITATTR_LoadedRow(unit->nType) : nullptr;
   if (on) {
     PLAT_Trace("C3M4: Consort respawn state set\n");
@@ -587,7 +570,7 @@ void RespawnState(VNC3M4_STATE* s, bool on) {
     s->dwSteps &= ~SGF_C3M4_CONSORT_RESPAWN;
   }
   if (!unit) return;
-  ToUnit(s->dwVictor, SGM_BUG_HOLD, on ? 1 : 0);
+  vnMISSION_ToUnit(s->dwVictor, SGM_BUG_HOLD, on ? 1 : 0);
   vnUNIT_SetAttrFloat(unit, VN_ATTR_RANGE,
                       on ? 1.0f : 0.5f * (base ? vnUNITATTR_Float(*base, VN_ATTR_RANGE) : 1.0f));
   vnUNIT_SetFlags(unit, on ? 0 : kHiddenFlags, on ? kHiddenFlags : 0);
@@ -600,21 +583,21 @@ void UpdateBattleNodes(VNC3M4_STATE* s) {
   for (int32_t i = 0; i < s->nFighting; ++i) {
     const int32_t node = PLAT_Rand() % n;
     SPW_VECTOR at = s->apNodes[VNC3M4_BATTLE][node]->vCentre;
-    ToUnit(s->adwFighting[i], SGM_BUG_GOTO, SGE_PtrParam(&at));
-    ToUnit(s->adwFighting[i], SGM_CONSORT_KEEP_WORD, node);
+    vnMISSION_ToUnit(s->adwFighting[i], SGM_BUG_GOTO, SGE_PtrParam(&at));
+    vnMISSION_ToUnit(s->adwFighting[i], SGM_CONSORT_KEEP_WORD, node);
   }
 }
 
 void UpdateBattleRange(VNC3M4_STATE* s) {
   for (int32_t i = 0; i < s->nFighting; ++i)
-    if (const VNUNIT* unit = Unit(s->adwFighting[i]))
-      ToUnit(unit->dwId, SGM_BUG_SWITCH_ATTACK_CONSORTS,
+    if (const VNUNIT* unit = vnMISSION_Unit(s->adwFighting[i]))
+      vnMISSION_ToUnit(unit->dwId, SGM_BUG_SWITCH_ATTACK_CONSORTS,
              GroundDistSq(unit->vPos, VNC3M4_ARENA_CENTRE) <= kArenaReachSq ? 1 : 0);
 }
 
 // A halt keeps where the victor was on its way, for a retry.
 void SaveVictor(VNC3M4_STATE* s) {
-  const VNUNIT* unit = Unit(s->dwVictor);
+  const VNUNIT* unit = vnMISSION_Unit(s->dwVictor);
   if (!unit) return;
   vnMISSION_KeepBugPlace(unit, &s->victorPlace);
   PLAT_Trace("C3M4: Consort saved at pos = %8.4f %8.4f %8.4f\n", unit->vPos.x, unit->vPos.y,
@@ -651,7 +634,7 @@ void UpdateObjectives(VNC3M4_STATE* s) {
       break;
     case VN_C3M4_ARENA:
       if (vnMISSION_Done(s, SGF_C3M4_CONSORT_AT_RAMP) && !vnMISSION_Done(s, SGF_C3M4_SS4_DIALOGUE))
-        if (const VNUNIT* tovar = Unit(s->dwTovar); tovar && GroundDistSq(tovar->vPos, VNC3M4_RAMP) <= kRampReachSq)
+        if (const VNUNIT* tovar = vnMISSION_Unit(s->dwTovar); tovar && GroundDistSq(tovar->vPos, VNC3M4_RAMP) <= kRampReachSq)
           vnMISSION_Fire(s, SGF_C3M4_SS4_DIALOGUE);
       break;
     case VN_C3M4_PASS: s->nPhase = VN_C3M4_PAN; break;
@@ -706,18 +689,18 @@ void Ss2(VNMISSION_HEAD* h) {
 void TovarDropship(VNMISSION_HEAD* h) { vnMISSION_StartSequence(h, VNC3M4_SEQ_TOVAR); }
 void DisembarkOrders(VNMISSION_HEAD* h) {
   VNC3M4_STATE* s = S(h);
-  ToUnit(s->dwTovar, SGM_UNIT_SET_DORMANT_ACTIVITY, 0);
-  ToUnit(s->dwTovar, SGM_TERUNIT_SET_FLAGS, kStandbyState);
+  vnMISSION_ToUnit(s->dwTovar, SGM_UNIT_SET_DORMANT_ACTIVITY, 0);
+  vnMISSION_ToUnit(s->dwTovar, SGM_TERUNIT_SET_FLAGS, kStandbyState);
   SendTeamToPosts(s);
 }
 void Ss5(VNMISSION_HEAD* h) {
   VNC3M4_STATE* s = S(h);
   vnMISSION_Say(h, C3M4_Dialogue_SS5);
   vnMISSION_StopMark(h, VNC3M4_MARK_SS5, VNC3M4_MARK_SS5);
-  if (VNUNIT* tovar = Unit(s->dwTovar)) {
+  if (VNUNIT* tovar = vnMISSION_Unit(s->dwTovar)) {
     vnUNIT_SetFlags(tovar, kJoinedFlags, 0);
-    ToUnit(s->dwTovar, SGM_UNIT_SET_DORMANT, 0);
-    ToUnit(s->dwTovar, SGM_TERUNIT_SET_FLAG10000, 0);
+    vnMISSION_ToUnit(s->dwTovar, SGM_UNIT_SET_DORMANT, 0);
+    vnMISSION_ToUnit(s->dwTovar, SGM_TERUNIT_SET_FLAG10000, 0);
     if (s->pTovar && !(s->dwHandedOver & 1u)) {
       vnMISSCONT_AddUnitToStrikeTeam(s->pTovar);
       s->dwHandedOver |= 1u;
@@ -728,8 +711,7 @@ void Ss5(VNMISSION_HEAD* h) {
 void Ss3(VNMISSION_HEAD* h) {
   VNC3M4_STATE* s = S(h);
   vnMISSION_Say(h, C3M4_Dialogue_SS3);
-  for (int32_t i = 0; i < s->nArenaIcons; ++i)
-    if (s->anArenaIcons[i] != -1) vnEventIcon_Hide(s->anArenaIcons[i]);
+  for (int32_t i = 0; i < s->nArenaIcons; ++i) vnMISSION_StopMark(s, VNC3M4_ICON_ARENA + i, -1);
   vnC3M4_StartBattle(s);
 }
 void AtRamp(VNMISSION_HEAD* h) {
@@ -813,23 +795,14 @@ void Disembark(VNC3M4_STATE* s, SGE_PARAM doors, SGE_PARAM ship) {
   ForTeam(s, [](uint32_t id) { vnUnitIcon_Show(id); });
   ToTeam(s, SGM_UNIT_SET_VISIBLE, 1);
   ToTeam(s, SGM_INFANTRY_SHADOW, 1);
-  SGE_TASK* runner = vnMISSION_Runner(s, VNC3M4_SEQ_TOVAR);
-  if (!runner) return;
   int32_t ids[1 + C3M4_MAX_TOVAR_PASSENGERS] = {static_cast<int32_t>(s->dwTovar)};
   for (int32_t i = 0; i < s->nPassengers; ++i) ids[1 + i] = s->anPassengers[i];
-  VNSS_DISEMBARK_REQUEST request{};
-  request.pDoors = SGE_ParamPtr<const float>(doors);
-  request.pSequence = runner;
-  request.pUnitIds = ids;
-  request.nUnitIds = s->nPassengers + 1;
-  request.dwFlags = VNSS_DISEMBARK_IDS | VNSS_DISEMBARK_RELEASE_CAMERA;
-  request.fSpread = 20.0f;
-  request.pCameraShip = SGE_ParamPtr<SGE_TASK>(ship);
-  SGE_CreateTask(VNTT_SSDROPSHIPLEAVE, s->pTask, nullptr, SGE_PtrParam(&request), doors);
+  vnMISSION_Disembark(s, VNC3M4_SEQ_TOVAR, doors, ship,
+                      std::span(ids, static_cast<size_t>(s->nPassengers + 1)));
 }
 
 void Resurrect(VNC3M4_STATE* s) {
-  if (ToUnit(s->dwTovar, SGM_UNIT_IS_DEAD) == 1) vnMISSCONT_ResurrectUnit(s->dwTovar);
+  if (vnMISSION_ToUnit(s->dwTovar, SGM_UNIT_IS_DEAD) == 1) vnMISSCONT_ResurrectUnit(s->dwTovar);
   if (CountConsorts() == 0) {
     if (!vnMISSION_Done(s, SGF_C3M4_BATTLE_BEGUN)) {
       for (int32_t i = 0; i < VNC3M4_BATTLE_LEAST; ++i) Spawn(s);
@@ -837,13 +810,13 @@ void Resurrect(VNC3M4_STATE* s) {
       PLAT_Trace("C3M4: Respawn victorious consort\n");
       s->dwVictor = vnMISSION_RemakeBug(s, s->dwVictor, VN_UNIT_TYPE_BUG_CONSORT, s->victorPlace,
                                         kVictorDefaultAt, kVictorDefaultDir);
-      if (VNUNIT* victor = Unit(s->dwVictor)) {
+      if (VNUNIT* victor = vnMISSION_Unit(s->dwVictor)) {
         ++s->nConsorts;
         VictorTreatment(victor);
       }
     }
   }
-  if (vnMISSION_Done(s, SGF_C3M4_CONSORT_TO_RAMP) && Alive(Unit(s->dwVictor))) {
+  if (vnMISSION_Done(s, SGF_C3M4_CONSORT_TO_RAMP) && Alive(vnMISSION_Unit(s->dwVictor))) {
     RespawnState(s, true);
     if (!vnMISSION_Done(s, SGF_C3M4_CONSORT_AT_RAMP)) ResendToRamp(s);
   }
@@ -877,7 +850,7 @@ bool Own(VNMISSION_HEAD* h, int32_t msg, SGE_PARAM p1, SGE_PARAM p2, SGE_RESULT*
       return true;
     case SGM_VN_MISSCONT_EVENT_BUG_KILLED: BugKilled(s, p1, p2); return true;
     case SGM_VN_MISSCONT_EVENT_TERRAN_AWAKE:
-      if (VNUNIT* unit = Unit(static_cast<uint32_t>(p1))) vnUNIT_SetFlags(unit, kJoinedFlags, 0);
+      if (VNUNIT* unit = vnMISSION_Unit(static_cast<uint32_t>(p1))) vnUNIT_SetFlags(unit, kJoinedFlags, 0);
       if (s->dwTovar && static_cast<uint32_t>(p1) == s->dwTovar)
         vnMISSION_FireOnce(s, SGF_C3M4_SS5_DIALOGUE);
       return true;
@@ -933,8 +906,7 @@ const VNMISSION_DIALOGUE kDialogues[] = {
     {C3M4_Dialogue_SS5, 0,
      [](VNMISSION_HEAD* h) {
        VNC3M4_STATE* s = S(h);
-       for (int32_t i = 0; i < s->nArenaIcons; ++i)
-         if (s->anArenaIcons[i] != -1) vnEventIcon_Show(s->anArenaIcons[i]);
+       for (int32_t i = 0; i < s->nArenaIcons; ++i) vnMISSION_FlashMark(s, VNC3M4_ICON_ARENA + i, -1);
        vnMISSION_SetPhase(h, VN_C3M4_ARENA);
        vnMISSION_Objective(h, VNC3M4_LINE_OBJECTIVE);
      }},
@@ -1005,7 +977,7 @@ void vnC3M4_StartBattle(VNC3M4_STATE* s) {
 }
 
 void vnC3M4_ConsortKilled(VNC3M4_STATE* s, uint32_t consort) {
-  VNUNIT* dead = Unit(consort);
+  VNUNIT* dead = vnMISSION_Unit(consort);
   if (!dead) {
     PLAT_Trace("C3M4: Error - unable to find consort just killed\n");
     return;
@@ -1016,7 +988,7 @@ void vnC3M4_ConsortKilled(VNC3M4_STATE* s, uint32_t consort) {
     s->adwFighting[--s->nFighting] = 0;
     break;
   }
-  const bool wasFighting = ToUnit(consort, SGM_CONSORT_GET_WORD) != -1;
+  const bool wasFighting = vnMISSION_ToUnit(consort, SGM_CONSORT_GET_WORD) != -1;
   const bool begun = vnMISSION_Done(s, SGF_C3M4_BATTLE_BEGUN);
   if (consort == s->dwVictor) s->dwSteps |= SGF_C3M4_CONSORT_KILLED;
   if (consort == s->dwVictor && vnMISSION_Done(s, SGF_C3M4_CONSORT_TO_RAMP) &&

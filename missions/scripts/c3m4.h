@@ -66,6 +66,8 @@ constexpr int32_t C3M4_MAX_TOVAR_PASSENGERS = 8;
 constexpr int32_t C3M4_MAX_SB16_SOLDIERS = 9;
 constexpr int32_t C3M4_MAX_SB16_ENGINEERS = 7;
 constexpr int32_t C3M4_MAX_ARENA_ICONS = 8;
+constexpr int32_t VNC3M4_ICON_ARENA = VNC3M4_MARK_RAMP + 1;  // the head's, one per arena icon
+static_assert(VNC3M4_ICON_ARENA + C3M4_MAX_ARENA_ICONS <= VNMISSION_ICONS);
 constexpr int32_t C3M4_MAX_CONSORT_HOLES = 3;
 constexpr int32_t C3M4_MAX_FIGHTING = 4;
 constexpr int32_t C3M4_MAX_BATTLE_NODES = 8;
@@ -113,7 +115,6 @@ constexpr SPW_VECTOR VNC3M4_ARENA_CENTRE{620.0f, 628.6f, 0.0f};
 struct VNC3M4_STATE : VNMISSION_HEAD {
   uint32_t dwHandedOver;  // bit 0: Tovar's soldier belongs to the strike team
   float fPatrolTime, fRepairTime, fBounceTime, fBattleTime, fRangeTime, fSpawnTime, fRespawnTime;
-  int32_t anArenaIcons[C3M4_MAX_ARENA_ICONS];
   int32_t nArenaIcons;
   uint32_t dwTovar;
   VNPLATOON_UNIT* pTovar;

@@ -11,7 +11,6 @@
 #include "engine/kernel/frametime.h"
 #include "engine/kernel/tasktypes.h"
 #include "interface/hud/services.h"
-#include "interface/tactmap/mappointer.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/controller/state.h"
 #include "missions/control/seqtasks/sstask.h"
@@ -43,15 +42,13 @@ static_assert(VN_UNIT_TYPE_BUG_CONSORT == 18 && VN_UNIT_TYPE_BUG_HOPPER == 19 &&
               VN_UNIT_TYPE_BUG_PLASMA == 21 && VN_UNIT_TYPE_BUG_ROYALWARRIOR == 23 &&
               VN_UNIT_TYPE_BUG_TANKER == 25);
 
-#define C3M5_END {-1, -1, 0}
-const VNTH_DEF C3M5_Dialogue_SS1[2] = {{0, 366, 894}, C3M5_END};
-const VNTH_DEF C3M5_Dialogue_SS2[2] = {{0, 367, 894}, C3M5_END};
-const VNTH_DEF C3M5_Dialogue_SS3[3] = {{14, 368, 908}, {0, 369, 894}, C3M5_END};
-const VNTH_DEF C3M5_Dialogue_SS4[2] = {{7, 370, 901}, C3M5_END};
-const VNTH_DEF C3M5_Dialogue_SS5[2] = {{0, 371, 894}, C3M5_END};
-const VNTH_DEF C3M5_Dialogue_SS6[2] = {{0, 372, 894}, C3M5_END};
-const VNTH_DEF C3M5_Dialogue_SS7[2] = {{0, 373, 894}, C3M5_END};
-#undef C3M5_END
+const VNTH_DEF C3M5_Dialogue_SS1[2] = {{0, 366, 894}, VNMISSION_END};
+const VNTH_DEF C3M5_Dialogue_SS2[2] = {{0, 367, 894}, VNMISSION_END};
+const VNTH_DEF C3M5_Dialogue_SS3[3] = {{14, 368, 908}, {0, 369, 894}, VNMISSION_END};
+const VNTH_DEF C3M5_Dialogue_SS4[2] = {{7, 370, 901}, VNMISSION_END};
+const VNTH_DEF C3M5_Dialogue_SS5[2] = {{0, 371, 894}, VNMISSION_END};
+const VNTH_DEF C3M5_Dialogue_SS6[2] = {{0, 372, 894}, VNMISSION_END};
+const VNTH_DEF C3M5_Dialogue_SS7[2] = {{0, 373, 894}, VNMISSION_END};
 
 namespace {
 
@@ -86,10 +83,6 @@ VNC3M5_STATE* Running() {
   VNMISSION_HEAD* h = vnMISSION_RunningHead(VNMISSION_C3M5);
   return h ? S(h) : nullptr;
 }
-VNUNIT* Unit(uint32_t id) { return id ? vnUNITMAN_GetUnit(id) : nullptr; }
-SGE_RESULT ToUnit(uint32_t id, int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0) {
-  return id ? vnUNITMAN_SendToUnit(id, msg, p1, p2) : 0;
-}
 // The bugs that keep to their own ways in a stampede.
 bool Steady(int32_t type) {
   return type == VN_UNIT_TYPE_BUG_CONSORT || type == VN_UNIT_TYPE_BUG_HOPPER ||
@@ -107,7 +100,7 @@ void ForEachUnit(VNUNIT_FUNC fn, void* user) {
 
 // The consort walks slowly, hardy and short-sighted, and tells the script of the path's end.
 void ConsortStartState(VNC3M5_STATE* s) {
-  VNUNIT* consort = Unit(s->dwConsort);
+  VNUNIT* consort = vnMISSION_Unit(s->dwConsort);
   if (!consort || !consort->pController) return;
   vnUNIT_SetObjectFlag10(consort, 0);
   vnUNIT_SetObjectFlag08(consort, 0);
@@ -124,7 +117,7 @@ void ConsortStartState(VNC3M5_STATE* s) {
 }
 
 void StartConsort(VNC3M5_STATE* s, BSTAR_Node* path, BSTAR_Node* path2) {
-  VNUNIT* consort = Unit(s->dwConsort);
+  VNUNIT* consort = vnMISSION_Unit(s->dwConsort);
   if (!consort || !consort->pController) return;
   if (!path) {
     path = vnBugPath_GetPath(vnBugPath_GetPaths(), 0);
@@ -136,16 +129,16 @@ void StartConsort(VNC3M5_STATE* s, BSTAR_Node* path, BSTAR_Node* path2) {
 }
 
 void RestartConsort(VNC3M5_STATE* s) {
-  VNUNIT* consort = Unit(s->dwConsort);
+  VNUNIT* consort = vnMISSION_Unit(s->dwConsort);
   if (!consort) return;
   vnUNIT_SetObjectFlag10(consort, 0);
   vnUNIT_SetObjectFlag08(consort, 0);
-  ToUnit(s->dwConsort, SGM_BUG_SWITCH_NAME_CHECK_OFF, 1);
+  vnMISSION_ToUnit(s->dwConsort, SGM_BUG_SWITCH_NAME_CHECK_OFF, 1);
   StartConsort(s, s->consortPlace.pNode, s->consortPlace.pLast);
 }
 
 void RespawnState(VNC3M5_STATE* s, bool on) {
-  VNUNIT* consort = Unit(s->dwConsort);
+  VNUNIT* consort = vnMISSION_Unit(s->dwConsort);
   if (on) {
     s->fRespawnTime = 0.0f;
     s->dwSteps |= SGF_C3M5_CONSORT_RESPAWN;
@@ -153,12 +146,12 @@ void RespawnState(VNC3M5_STATE* s, bool on) {
     s->dwSteps &= ~SGF_C3M5_CONSORT_RESPAWN;
   }
   if (!consort) return;
-  ToUnit(s->dwConsort, SGM_BUG_HOLD, on ? 1 : 0);
+  vnMISSION_ToUnit(s->dwConsort, SGM_BUG_HOLD, on ? 1 : 0);
   vnUNIT_SetAttrFloat(consort, VN_ATTR_RANGE, on ? 1.0f : 0.5f * Base(consort, VN_ATTR_RANGE));
   vnUNIT_SetFlags(consort, on ? 0 : kHiddenFlags, on ? kHiddenFlags : 0);
 }
 
-void SaveConsort(VNC3M5_STATE* s) { vnMISSION_KeepBugPlace(Unit(s->dwConsort), &s->consortPlace); }
+void SaveConsort(VNC3M5_STATE* s) { vnMISSION_KeepBugPlace(vnMISSION_Unit(s->dwConsort), &s->consortPlace); }
 
 void Halt(VNMISSION_HEAD* h) { SaveConsort(S(h)); }
 
@@ -212,11 +205,11 @@ void Create(VNMISSION_HEAD* h) {
   vnMISSCONT_RefreshBugHoles();
   for (int32_t i = 0; const VNUNITMAN_BUGHOLE* hole = vnMISSCONT_GetBugHole(i); ++i) {
     if (hole->nWave >= 1 && hole->nWave <= 3) {
-      ToUnit(hole->dwId, SGM_BUGHOLE_SET_CALLBACK,
+      vnMISSION_ToUnit(hole->dwId, SGM_BUGHOLE_SET_CALLBACK,
              reinterpret_cast<SGE_PARAM>(&vnC3M5_StampedeHoleCallback));
     } else if (hole->nWave == kLairWave) {
       s->dwLairHole = hole->dwId;
-      ToUnit(hole->dwId, SGM_BUGHOLE_SET_CALLBACK,
+      vnMISSION_ToUnit(hole->dwId, SGM_BUGHOLE_SET_CALLBACK,
              reinterpret_cast<SGE_PARAM>(&vnC3M5_LairHoleCallback));
     }
   }
@@ -231,7 +224,7 @@ void Destroy(VNMISSION_HEAD* h) {
 
 // Per frame.
 bool StampedeInSight(const VNC3M5_STATE* s) {
-  const VNUNIT* tovar = Unit(s->dwTovar);
+  const VNUNIT* tovar = vnMISSION_Unit(s->dwTovar);
   for (int32_t i = 0; tovar && i < tovar->nSighted; ++i) {
     const VNUNIT* other = tovar->ppSighted[i];
     if (other && !(other->dwFlags & (kNotABug | VNUNIT_F_OUT_OF_PLAY)) &&
@@ -269,8 +262,8 @@ void Frame(VNMISSION_HEAD* h) {
       if (Ready(s, SGF_C3M5_NOVA_END, SGF_C3M5_NOVA_STRIKE, kNovaEndDelay))
         vnMISSION_Fire(s, SGF_C3M5_NOVA_END);
       if (!vnMISSION_Done(s, SGF_C3M5_SS6_DIALOGUE) && vnMISSION_Done(s, SGF_C3M5_CONSORT_AT_HOLE)) {
-        const VNUNIT* tovar = Unit(s->dwTovar);
-        const VNUNIT* consort = Unit(s->dwConsort);
+        const VNUNIT* tovar = vnMISSION_Unit(s->dwTovar);
+        const VNUNIT* consort = vnMISSION_Unit(s->dwConsort);
         if (tovar && consort) {
           const float dx = tovar->vPos.x - consort->vPos.x, dy = tovar->vPos.y - consort->vPos.y,
                       dz = tovar->vPos.z - consort->vPos.z;
@@ -339,23 +332,23 @@ void NovaEnd(VNMISSION_HEAD* h) { ForEachUnit(CalmBug, h); }
 
 void LairOpens(VNMISSION_HEAD* h) {
   VNC3M5_STATE* s = S(h);
-  if (VNUNIT* consort = Unit(s->dwConsort)) {
+  if (VNUNIT* consort = vnMISSION_Unit(s->dwConsort)) {
     vnUNIT_SetAttrFloat(consort, VN_ATTR_DIVISOR, s->fSavedSpeed);
     vnUNIT_SetAttrFloat(consort, VN_ATTR_HEALTH, Base(consort, VN_ATTR_HEALTH));
-    ToUnit(s->dwConsort, SGM_BUG_SWITCH_NO_CONSULT, 0);
+    vnMISSION_ToUnit(s->dwConsort, SGM_BUG_SWITCH_NO_CONSULT, 0);
   }
-  ToUnit(s->dwLairHole, SGM_BUGHOLE_TRIGGER_A);
-  ToUnit(s->dwLairHole, SGM_BUGHOLE_TRIGGER_B);
+  vnMISSION_ToUnit(s->dwLairHole, SGM_BUGHOLE_TRIGGER_A);
+  vnMISSION_ToUnit(s->dwLairHole, SGM_BUGHOLE_TRIGGER_B);
   for (int32_t i = 0; i < kRoyalWarriors; ++i)
-    ToUnit(s->dwLairHole, SGM_BUGHOLE_SPAWN, VN_UNIT_TYPE_BUG_ROYALWARRIOR);
+    vnMISSION_ToUnit(s->dwLairHole, SGM_BUGHOLE_SPAWN, VN_UNIT_TYPE_BUG_ROYALWARRIOR);
 }
 
 void ConsortAttack(VNMISSION_HEAD* h) {
   VNC3M5_STATE* s = S(h);
-  ToUnit(s->dwConsort, SGM_BUG_SELECT_GOAL_LIST, 2);
-  if (VNUNIT* tovar = Unit(s->dwTovar)) {
+  vnMISSION_ToUnit(s->dwConsort, SGM_BUG_SELECT_GOAL_LIST, 2);
+  if (VNUNIT* tovar = vnMISSION_Unit(s->dwTovar)) {
     SPW_VECTOR at = tovar->vPos;
-    ToUnit(s->dwConsort, SGM_BUG_GOTO, SGE_PtrParam(&at));
+    vnMISSION_ToUnit(s->dwConsort, SGM_BUG_GOTO, SGE_PtrParam(&at));
   }
   vnMISSCONT_TriggerBugHoleWave(kAttackWave);
 }
@@ -387,7 +380,7 @@ const VNMISSION_STEP kSteps[] = {
     {SGF_C3M5_CONSORT_MOVING, [](VNMISSION_HEAD* h) { StartConsort(S(h), nullptr, nullptr); },
      kKeepsTime},
     {SGF_C3M5_SS2_DIALOGUE, [](VNMISSION_HEAD* h) { Say(h, C3M5_Dialogue_SS2); }},
-    {SGF_C3M5_TOVAR_STEALTH, [](VNMISSION_HEAD* h) { ToUnit(S(h)->dwTovar, SGM_TERUNIT_ALERT); }},
+    {SGF_C3M5_TOVAR_STEALTH, [](VNMISSION_HEAD* h) { vnMISSION_ToUnit(S(h)->dwTovar, SGM_TERUNIT_ALERT); }},
     {SGF_C3M5_SS3_DIALOGUE, [](VNMISSION_HEAD* h) { Say(h, C3M5_Dialogue_SS3); }},
     {SGF_C3M5_SS4_DIALOGUE, [](VNMISSION_HEAD* h) { Say(h, C3M5_Dialogue_SS4); }},
     {SGF_C3M5_NOVA_STRIKE, NovaStrike},
@@ -412,9 +405,9 @@ const VNMISSION_AREA kAreas[] = {{"SS5", 0, TovarAtSs5}};
 
 void Landed(VNC3M5_STATE* s, SGE_PARAM at, SGE_PARAM dir) {
   if (s->nPhase != VN_C3M5_BEGIN) return;
-  if (VNUNIT* tovar = Unit(s->dwTovar)) {
+  if (VNUNIT* tovar = vnMISSION_Unit(s->dwTovar)) {
     vnUNIT_SetFlags(tovar, kJoinedFlags, 0);
-    ToUnit(s->dwTovar, SGM_UNIT_SET_DORMANT, 0);
+    vnMISSION_ToUnit(s->dwTovar, SGM_UNIT_SET_DORMANT, 0);
     if (s->pTovar && !(s->dwHandedOver & 1u)) {
       vnMISSCONT_AddUnitToStrikeTeam(s->pTovar);
       s->dwHandedOver |= 1u;
@@ -471,7 +464,7 @@ void CloseZones(VNC3M5_STATE* s) {
 }
 
 void Resurrect(VNC3M5_STATE* s) {
-  if (ToUnit(s->dwTovar, SGM_UNIT_IS_DEAD) == 1) vnMISSCONT_ResurrectUnit(s->dwTovar);
+  if (vnMISSION_ToUnit(s->dwTovar, SGM_UNIT_IS_DEAD) == 1) vnMISSCONT_ResurrectUnit(s->dwTovar);
   if (vnMISSION_Done(s, SGF_C3M5_CONSORT_LOST)) {
     s->dwSteps &= ~SGF_C3M5_CONSORT_LOST;
     s->dwConsort = vnMISSION_RemakeBug(s, s->dwConsort, VN_UNIT_TYPE_BUG_CONSORT, s->consortPlace,
@@ -559,7 +552,7 @@ void vnC3M5_StampedeHoleCallback(VNUNIT*, int32_t wave, VNUNIT* bug) {
 void vnC3M5_LairHoleCallback(VNUNIT*, int32_t, VNUNIT* bug) {
   VNC3M5_STATE* s = Running();
   if (!s || !bug || !bug->pController || !vnMISSION_Done(s, SGF_C3M5_CONSORT_ATTACK)) return;
-  if (VNUNIT* tovar = Unit(s->dwTovar)) {
+  if (VNUNIT* tovar = vnMISSION_Unit(s->dwTovar)) {
     SPW_VECTOR at = tovar->vPos;
     SGE_Send(bug->pController, SGM_BUG_GOTO, SGE_PtrParam(&at), 0);
   }

@@ -13,7 +13,6 @@
 #include "engine/display/display.h"
 #include "engine/math/vecops.h"
 #include "engine/object/object.h"
-#include "interface/eventicon/eventicon.h"
 #include "interface/hud/services.h"
 #include "interface/tactmap/tactmap.h"
 #include "interface/talkhead/talkhead.h"
@@ -377,8 +376,7 @@ void FormOutpost(const VNC3M6_STATE* s) {
 void Evacuate(VNMISSION_HEAD* h, const VNUNIT*) {
   VNC3M6_STATE* s = S(h);
   if (s->nStage != VN_C3M6_EVACUATE || s->bEvacuating) return;
-  if (s->anIcons[0] != -1) vnEventIcon_Remove(s->anIcons[0]);
-  s->anIcons[0] = -1;
+  vnMISSION_Unmark(s, 0, -1);
   FormOutpost(s);
   VNUNIT* lead = s->adwOutpost[0] ? vnUNITMAN_GetUnit(s->adwOutpost[0]) : nullptr;
   if (lead) vnUNITMAN_SendToUnit(lead->dwId, SGM_UNIT_GOTO_POINT, SGE_PtrParam(&kLeadTo), 0);
@@ -462,11 +460,9 @@ const VNMISSION_DIALOGUE kDialogues[] = {
 
 }  // namespace
 
-#define C3M6_END {-1, -1, 0}
-const VNTH_DEF C3M6_Dialogue_Briefing[2] = {{7, 374, 901}, C3M6_END};
-const VNTH_DEF C3M6_Dialogue_Cleared[2] = {{7, 375, 901}, C3M6_END};
-const VNTH_DEF C3M6_Dialogue_Evacuation[2] = {{14, 376, 908}, C3M6_END};
-#undef C3M6_END
+const VNTH_DEF C3M6_Dialogue_Briefing[2] = {{7, 374, 901}, VNMISSION_END};
+const VNTH_DEF C3M6_Dialogue_Cleared[2] = {{7, 375, 901}, VNMISSION_END};
+const VNTH_DEF C3M6_Dialogue_Evacuation[2] = {{14, 376, 908}, VNMISSION_END};
 
 float vnC3M6_ShieldLevel(int32_t mode, float* timer, float delta, float r) {
   *timer += delta;

@@ -15,11 +15,9 @@
 #include "engine/terrain/terrain.h"
 #include "effects/setpieces/ambient.h"
 #include "effects/setpieces/weather.h"
-#include "interface/eventicon/eventicon.h"
 #include "effects/weapons/novabomb.h"
 #include "interface/hud/hudtask.h"
 #include "interface/hud/services.h"
-#include "interface/tactmap/mappointer.h"
 #include "interface/tactmap/tactmap.h"
 #include "interface/talkhead/talkhead.h"
 #include "missions/control/seqtasks/sstask.h"
@@ -202,8 +200,6 @@ void AllBombed(VNMISSION_HEAD* h);
 // Create, frame, destroy.
 void Create(VNMISSION_HEAD* h) {
   VNC3M7_STATE* s = S(h);
-  for (int32_t i = 0; i < VNC3M7_SITES; ++i) s->anSiteIcons[i] = s->anSitePointers[i] = -1;
-  s->nFakeTPointer = -1;
   vnSOUND_LoadEffect(VNC3M7_BLAST_SOUND);
   s->nSitesLeft = VNC3M7_SITES;
   s->fWake = VNC3M7_WAKE_COOL_DOWN;
@@ -227,13 +223,6 @@ void Create(VNMISSION_HEAD* h) {
 void Destroy(VNMISSION_HEAD* h) {
   VNC3M7_STATE* s = S(h);
   vnSOUND_FreeEffect(VNC3M7_BLAST_SOUND);
-  for (int32_t i = 0; i < VNC3M7_SITES; ++i) {
-    if (s->anSiteIcons[i] != -1) vnEventIcon_Remove(s->anSiteIcons[i]);
-    if (s->anSitePointers[i] != -1) vnTactMap_RemovePointer(s->anSitePointers[i]);
-    s->anSiteIcons[i] = s->anSitePointers[i] = -1;
-  }
-  if (s->nFakeTPointer != -1) vnTactMap_RemovePointer(s->nFakeTPointer);
-  s->nFakeTPointer = -1;
   if (s->pQueen) SPW_DestroyDynamicObject(s->pQueen);
   if (s->pGate) SPW_DestroyDynamicObject(s->pGate);
   s->pQueen = s->pGate = nullptr;
@@ -330,7 +319,8 @@ void Ss2(VNMISSION_HEAD* h) {
   VNC3M7_STATE* s = S(h);
   vnMISSION_Say(h, C3M7_Dialogue_SS2);
   if (const BSTAR_Node* fake = vnMISSION_FindNode(kName, "FakeT"))
-    s->nFakeTPointer = vnTactMap_AddPointer(&fake->vCentre, 0, kFakeTPointerKind, kFakeTPointerFlags, kRed, 1);
+    vnMISSION_PutPointer(s, VNC3M7_POINTER_FAKET, fake->vCentre, kFakeTPointerKind,
+                         kFakeTPointerFlags, kRed, true);
 }
 
 void Ss3Entered(VNMISSION_HEAD* h, const VNUNIT*) {
@@ -351,10 +341,7 @@ void Ss3Entered(VNMISSION_HEAD* h, const VNUNIT*) {
     vnUNITMAN_SendToComputerUnits(SGM_BUG_SET_REGION, SGE_PtrParam(queen), 0);
 }
 
-void RemoveFakeTPointer(VNC3M7_STATE* s) {
-  if (s->nFakeTPointer != -1) vnTactMap_RemovePointer(s->nFakeTPointer);
-  s->nFakeTPointer = -1;
-}
+void RemoveFakeTPointer(VNC3M7_STATE* s) { vnMISSION_Unmark(s, -1, VNC3M7_POINTER_FAKET); }
 
 // Through the gate: the soldier is taken out of the mission as a retrieval takes him.
 void GateEntered(VNMISSION_HEAD* h, const VNUNIT* unit) {
@@ -389,9 +376,7 @@ void BombWentOff(VNC3M7_STATE* s, SGE_PARAM type, SGE_PARAM position) {
   if (site >= 0) {
     --s->nSitesLeft;
     s->abSiteBombed[site] = 1;
-    if (s->anSiteIcons[site] != -1) vnEventIcon_Remove(s->anSiteIcons[site]);
-    if (s->anSitePointers[site] != -1) vnTactMap_RemovePointer(s->anSitePointers[site]);
-    s->anSiteIcons[site] = s->anSitePointers[site] = -1;
+    vnMISSION_Unmark(s, VNC3M7_MARK_SITE + site, VNC3M7_MARK_SITE + site);
     PLAT_Trace("%s: site %d bombed, %d left\n", kName, site + 1, s->nSitesLeft);
     if (s->nSitesLeft == 0) {
       s->nMode = VN_C3M7_MODE_RETRIEVAL;
@@ -451,9 +436,9 @@ void SiteReported(VNC3M7_STATE* s) {
 
 void MarkSites(VNC3M7_STATE* s) {
   for (int32_t i = 0; i < VNC3M7_SITES; ++i) {
-    if (s->abSiteBombed[i] || s->anSiteIcons[i] != -1) continue;
-    s->anSiteIcons[i] = vnEventIcon_AddIcon(kSiteIconKind, nullptr, nullptr, &VNC3M7_SITE_AT[i], 1);
-    s->anSitePointers[i] = vnTactMap_AddPointer(&VNC3M7_SITE_AT[i], 0, kSitePointerKind, 0, kRed, 1);
+    if (s->abSiteBombed[i] || s->anIcons[VNC3M7_MARK_SITE + i] != -1) continue;
+    vnMISSION_PutIcon(s, VNC3M7_MARK_SITE + i, kSiteIconKind, VNC3M7_SITE_AT[i], true);
+    vnMISSION_PutPointer(s, VNC3M7_MARK_SITE + i, VNC3M7_SITE_AT[i], kSitePointerKind, 0, kRed, true);
   }
 }
 
@@ -523,11 +508,9 @@ const VNMISSION_DIALOGUE kDialogues[] = {{VNMISSION_ANY_DIALOGUE}};
 
 }  // namespace
 
-#define C3M7_END {-1, -1, 0}
-const VNTH_DEF C3M7_Dialogue_Opening[2] = {{7, 377, 901}, C3M7_END};
-const VNTH_DEF C3M7_Dialogue_SS2[2] = {{7, 378, 901}, C3M7_END};
-const VNTH_DEF C3M7_Dialogue_AllBombed[2] = {{7, 379, 901}, C3M7_END};
-#undef C3M7_END
+const VNTH_DEF C3M7_Dialogue_Opening[2] = {{7, 377, 901}, VNMISSION_END};
+const VNTH_DEF C3M7_Dialogue_SS2[2] = {{7, 378, 901}, VNMISSION_END};
+const VNTH_DEF C3M7_Dialogue_AllBombed[2] = {{7, 379, 901}, VNMISSION_END};
 
 int32_t vnC3M7_SiteAt(const VNC3M7_STATE* s, const SPW_VECTOR& at) {
   for (int32_t i = 0; i < VNC3M7_SITES; ++i)

@@ -48,15 +48,19 @@ constexpr uint32_t SGF_C3M7_FAKET = 0x20;
 constexpr uint32_t SGF_C3M7_TIME_OUT = 0x40;
 constexpr uint32_t SGF_C3M7_WON = 0x80;
 
+// The head's slots: site i's icon and pointer are slot VNC3M7_MARK_SITE + i of each; then the
+// false target's pointer.
+constexpr int32_t VNC3M7_MARK_SITE = 0;
+constexpr int32_t VNC3M7_POINTER_FAKET = VNC3M7_MARK_SITE + VNC3M7_SITES;
+static_assert(VNC3M7_POINTER_FAKET < VNMISSION_POINTERS);
+
 extern const SPW_VECTOR VNC3M7_SITE_AT[VNC3M7_SITES];
 extern const SPW_VECTOR VNC3M7_WATCH_AT[VNC3M7_SITES];
 
 struct VNC3M7_STATE : VNMISSION_HEAD {
   int32_t nMode, nSavedMode;
   int32_t bSequencePlaying;  // from a sequence's start until any sequence ends
-  int32_t anSiteIcons[VNC3M7_SITES], anSitePointers[VNC3M7_SITES];  // -1 none
   int32_t abSiteBombed[VNC3M7_SITES];
-  int32_t nFakeTPointer;
   int32_t nSitesLeft, nBombsInHand;
   uint32_t dwRestore;  // the soldier a retry brings back
   uint32_t dwLastRetrieved;

@@ -20,15 +20,12 @@
 
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
+#include "interface/talkhead/talkhead.h"
 #include "missions/control/sequences/sequences.h"
 
-struct BSTAR_Link;
-struct BSTAR_Network;
-struct BSTAR_Node;
-struct SPPD_VIEWPORT;
+struct BSTAR_Node;  // what a mission's state keeps of its network
 struct SPW_DISPLAYCB;
 struct SPW_DISPLAYNODE;
-struct VNTH_DEF;
 struct VNUNIT;
 
 // The step word's first two bits; a mission's own SGF_ names may alias them.
@@ -38,8 +35,10 @@ constexpr uint32_t VNMISSION_STEP_TALK_END = 0x2;  // a dialogue has just ended:
 // The head's slots.
 constexpr int32_t VNMISSION_SEQUENCES = 16;
 constexpr int32_t VNMISSION_CHANNELS = 8;
-constexpr int32_t VNMISSION_ICONS = 4;
-constexpr int32_t VNMISSION_POINTERS = 4;
+// Marks: enough for the most a mission holds at once (a range's twenty targets, a graveyard's
+// twenty spots besides its two places).
+constexpr int32_t VNMISSION_ICONS = 24;
+constexpr int32_t VNMISSION_POINTERS = 24;
 
 struct VNMISSION_ROW;
 
@@ -70,6 +69,11 @@ struct VNMISSION_HEAD {
   float fDueTime;
 };
 constexpr int32_t VNMISSION_NO_OPENING = -1;
+
+// A dialogue's table: its lines {portrait, sound, subtitle}, then its end, which hands the
+// mission nothing (VNMISSION_END) or a sound (vnMISSION_EndOf) with the dialogue's finish.
+constexpr VNTH_DEF VNMISSION_END{VNTH_END_LINE, VNTH_END_LINE, 0};
+constexpr VNTH_DEF vnMISSION_EndOf(int32_t sound) { return {VNTH_END_LINE, sound, 0}; }
 
 // An event's row fires its step once (0: none), then acts (null: nothing more).
 // A named area of the path network (any case); the unit is the human player's soldier that
@@ -137,23 +141,24 @@ struct VNMISSION_ROW {
   void (*halt)(VNMISSION_HEAD* h) = nullptr;
 };
 
+// The row table and the one handler.
 constexpr int32_t VNMISSION_SCRIPTS = 24;
-// In the order of registration.
+// In the order of registration (rows.cpp).
 extern const VNMISSION_ROW* const VNMISSION_ROWS[VNMISSION_SCRIPTS];
 // Registers the rows in order; 0 at the first the kernel refuses (the rows after it are not
-// registered), else 1. The rows must outlive the missions.
+// registered), else 1. The rows must outlive the missions. RegisterScripts: all of
+// VNMISSION_ROWS.
 int32_t vnMISSION_RegisterRows(const VNMISSION_ROW* const* rows, int32_t count);
-// All of VNMISSION_ROWS.
 int32_t vnMISSION_RegisterScripts();
-// 1 when the type is a script row that has no steps at all: the handler only zeroes its state.
+// The registered row of that type, or null; 1 (true) when it has no steps at all, so that the
+// handler only zeroes its state.
+const VNMISSION_ROW* vnMISSION_RowOf(int32_t typeId);
 int32_t vnMISSION_IsFrameOnly(int32_t typeId);
 bool vnMISSION_IsFrameOnlyRow(const VNMISSION_ROW& row);
 // The one handler of every row.
 SGE_RESULT vnMISSION_FrameHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                   SGE_PARAM p2);
-// The registered row of that type, or null.
-const VNMISSION_ROW* vnMISSION_RowOf(int32_t typeId);
-// The handler's, each frame: the head's due result sent once its delay has passed.
-void vnMISSION_SendDueResult(VNMISSION_HEAD* h, float delta);
 // The head of a script that runs on the frame's handler, or null for any other task.
 VNMISSION_HEAD* vnMISSION_HeadOf(SGE_TASK* task);
+// The handler's, each frame: the head's due result sent once its delay has passed.
+void vnMISSION_SendDueResult(VNMISSION_HEAD* h, float delta);

@@ -21,8 +21,11 @@
 #include "platform/random.h"
 #include "platform/trace.h"
 #include "shell/locale.h"
+#include "world/attach/attach.h"
 #include "world/bstar/search.h"
+#include "world/marker/markerbar.h"
 #include "world/mission/accessors.h"
+#include "world/mission/effecttexture.h"
 #include "world/mission/misscont.h"
 #include "world/mission/missiontasks.h"
 #include "world/mover/mover.h"
@@ -209,6 +212,15 @@ void vnMISSION_Flight(int32_t tag, const SPW_VECTOR& from, const SPW_QUAT& fromR
   vnMISSCONT_CameraControlBegin(seconds, &from, &a, &to, &b);
 }
 
+void vnMISSION_HoldShot(const SPW_VECTOR& at, const SPW_QUAT& rot, float seconds) {
+  VNMISSCONT_CAMCONTROL* c = vnMISSCONT_GetCameraControl();
+  if (!c) return;
+  c->dwFlags = VNMISSCONT_CAMCTL_STAY;
+  SPW_QUAT q = rot;
+  SPW_QuatNormalise(&q);
+  vnMISSCONT_CameraControlBegin(seconds, &at, &q, &at, &q);
+}
+
 void vnMISSION_Shake(float seconds) {
   vnMISSION_ShakeAt(vnMISSION_CameraAt(), kShakeMagnitude, seconds, kShakeRadius);
 }
@@ -267,13 +279,17 @@ void vnMISSION_OpeningEnded(VNMISSION_HEAD* h, int32_t slot) {
   vnMISSCONT_StandAtLandingArea(Code(h), why);
 }
 
-bool vnMISSION_Disembark(VNMISSION_HEAD* h, int32_t slot, SGE_PARAM doors, SGE_PARAM ship) {
-  SGE_TASK* runner = vnMISSION_Runner(h, slot);
-  if (!runner) return false;
+bool vnMISSION_Disembark(VNMISSION_HEAD* h, int32_t slot, SGE_PARAM doors, SGE_PARAM ship,
+                         std::span<const int32_t> ids) {
+  SGE_TASK* runner = slot == VNMISSION_NO_SEQUENCE ? nullptr : vnMISSION_Runner(h, slot);
+  if (!runner && slot != VNMISSION_NO_SEQUENCE) return false;
   VNSS_DISEMBARK_REQUEST request{};
   request.pDoors = SGE_ParamPtr<const float>(doors);
   request.pSequence = runner;
-  request.dwFlags = VNSS_DISEMBARK_PLATOON | VNSS_DISEMBARK_RELEASE_CAMERA;
+  request.pUnitIds = ids.empty() ? nullptr : ids.data();
+  request.nUnitIds = static_cast<int32_t>(ids.size());
+  request.dwFlags =
+      (ids.empty() ? VNSS_DISEMBARK_PLATOON : VNSS_DISEMBARK_IDS) | VNSS_DISEMBARK_RELEASE_CAMERA;
   request.pCameraShip = SGE_ParamPtr<SGE_TASK>(ship);
   return SGE_CreateTask(VNTT_SSDROPSHIPLEAVE, h->pTask, nullptr, SGE_PtrParam(&request), doors) !=
          nullptr;
@@ -286,10 +302,10 @@ VNMISSION_BOAT vnMISSION_CallBoat(VNMISSION_HEAD* h, int32_t slot, uint32_t done
 }
 
 int32_t vnMISSION_PutIcon(VNMISSION_HEAD* h, int32_t slot, uint32_t kind, const SPW_VECTOR& at,
-                          bool shown) {
+                          bool shown, const float* origin) {
   if (slot < 0 || slot >= VNMISSION_ICONS) return -1;
   vnMISSION_Unmark(h, slot, -1);
-  return h->anIcons[slot] = vnEventIcon_AddIcon(kind, nullptr, nullptr, &at, shown ? 1 : 0);
+  return h->anIcons[slot] = vnEventIcon_AddIcon(kind, origin, nullptr, &at, shown ? 1 : 0);
 }
 
 int32_t vnMISSION_PutPointer(VNMISSION_HEAD* h, int32_t slot, const SPW_VECTOR& at, int32_t kind,
@@ -297,6 +313,36 @@ int32_t vnMISSION_PutPointer(VNMISSION_HEAD* h, int32_t slot, const SPW_VECTOR& 
   if (slot < 0 || slot >= VNMISSION_POINTERS) return -1;
   vnMISSION_Unmark(h, -1, slot);
   return h->anPointers[slot] = vnTactMap_AddPointer(&at, 0, kind, flags, colour, shown ? 1 : 0);
+}
+
+int32_t vnMISSION_PutZonePointer(VNMISSION_HEAD* h, int32_t slot, const SPW_VECTOR& at) {
+  if (slot < 0 || slot >= VNMISSION_POINTERS) return -1;
+  vnMISSION_Unmark(h, -1, slot);
+  return h->anPointers[slot] = vnTactMap_AddDefaultPointer(&at);
+}
+
+void vnMISSION_Mark(VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot,
+                    const SPW_VECTOR& at, const VNMISSION_MARK& look) {
+  if (Slot(h->anIcons, iconSlot) == -1) {
+    const SPW_VECTOR raised{at.x, at.y, at.z + look.fIconRaise};
+    vnMISSION_PutIcon(h, iconSlot, look.dwIconKind, raised, look.bShown);
+  }
+  if (Slot(h->anPointers, pointerSlot) == -1)
+    vnMISSION_PutPointer(h, pointerSlot, at, look.nPointerKind, look.dwPointerFlags,
+                         look.dwPointerColour, look.bShown);
+}
+
+const BSTAR_Node* vnMISSION_MarkNode(VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot,
+                                     const char* node, const VNMISSION_MARK& look) {
+  const BSTAR_Node* n = vnMISSION_FindNode(Code(h), node);
+  if (n) vnMISSION_Mark(h, iconSlot, pointerSlot, n->vCentre, look);
+  return n;
+}
+
+const BSTAR_Node* vnMISSION_MoveMark(VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot,
+                                     const char* node, const VNMISSION_MARK& look) {
+  vnMISSION_Unmark(h, iconSlot, pointerSlot);
+  return vnMISSION_MarkNode(h, iconSlot, pointerSlot, node, look);
 }
 
 void vnMISSION_Unmark(VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot) {
@@ -318,12 +364,38 @@ void vnMISSION_FlashMark(const VNMISSION_HEAD* h, int32_t iconSlot, int32_t poin
   }
 }
 
-void vnMISSION_StopMark(const VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot) {
+void vnMISSION_DimMark(const VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot) {
   if (const int32_t icon = Slot(h->anIcons, iconSlot); icon != -1) vnEventIcon_Hide(icon);
-  if (const int32_t pointer = Slot(h->anPointers, pointerSlot); pointer != -1) {
+  if (const int32_t pointer = Slot(h->anPointers, pointerSlot); pointer != -1)
     vnTactMap_SetPointerRing(pointer, 0);
+}
+
+void vnMISSION_StopMark(const VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot) {
+  vnMISSION_DimMark(h, iconSlot, pointerSlot);
+  if (const int32_t pointer = Slot(h->anPointers, pointerSlot); pointer != -1)
     vnTactMap_HidePointerBlip(pointer);
+}
+
+bool vnMISSION_LoadPictures(const VNMISSION_HEAD* h, std::span<const char* const> textures,
+                            std::span<const uint32_t> ids, SPW_SPRITESET** sets) {
+  const SPW_UV origin{0.0f, 0.0f}, whole{1.0f, 1.0f};
+  for (size_t k = 0; k < textures.size() && k < ids.size(); ++k) {
+    const int32_t texture = vnMISSCONT_GetEffectTextureID(textures[k]);
+    sets[k] = texture ? SPW_CreateSpriteSet(texture, ids[k], &origin, &whole, &whole, &whole, 1.0f)
+                      : nullptr;
+    if (!sets[k]) {
+      PLAT_Trace("%s: no picture \"%s\"\n", Code(h), textures[k]);
+      return false;
+    }
   }
+  return true;
+}
+
+void vnMISSION_DrawPictureOver(const VNFX_ATTACHNODE* node, const SPW_SPRITESET* set,
+                               const VNUNIT* unit, float lift, float width, float height) {
+  if (!node || !set || !unit) return;
+  const SPW_VECTOR at{unit->vPos.x, unit->vPos.y, unit->vPos.z + lift};
+  vnMARK_DrawPicture(vnFX_AttachNodeGetDrawRecord(node), at, width, height, set->nTexture);
 }
 
 void vnMISSION_HudLine(const VNMISSION_HEAD* h, const char* text) {
@@ -360,31 +432,32 @@ float vnMISSION_Rand01() {
 
 float vnMISSION_RandSign() { return PLAT_Rand() % 2 ? 1.0f : -1.0f; }
 
-namespace {
-
-constexpr uint32_t kColumnKind =
-    VNJET_F_LIFE | VNJET_F_SPIN | VNJET_F_GROWTH | VNJET_F_FADE | VNJET_F_PLAIN;
-
-}  // namespace
-
-VNJET* vnMISSION_FireColumn(const SPW_VECTOR& at, SPW_SPRITESET* set) {
+VNJET* vnMISSION_Plume(const VNMISSION_PLUME& plume, SPW_SPRITESET* set, const SPW_VECTOR& at,
+                       const SPW_VECTOR& dir) {
   SGE_TASK* jets = vnMISSCONT_GetParticleJetTask();
   if (!jets || !set) return nullptr;
   VNJET_REQUEST r{};
-  r.dwFlags = kColumnKind;
+  r.dwFlags = plume.dwKind;
   r.vPos = at;
-  r.vDir = {0.0f, 0.0f, 1.0f};
+  r.vDir = dir;
   r.fSpread = 0.1f;
-  r.fSpeed = 14.4f, r.fSpeedVar = 0.4f;
-  r.fSize = 7.0f, r.fSizeVar = 0.3f;
+  r.fSpeed = plume.fSpeed, r.fSpeedVar = plume.fSpeedVar;
+  r.fSize = plume.fSize, r.fSizeVar = plume.fSizeVar;
   r.pSet = set;
-  r.nFrames = 16;
-  r.fRate = 12.0f;
-  r.fLife = 4.5f;
-  r.fWindDrag = 0.4f;
+  r.nFrames = plume.nFrames;
+  r.fRate = plume.fRate;
+  r.fLife = plume.fLife;
+  r.fWindDrag = plume.fWindDrag;
   r.fSpinMin = -4.0f, r.fSpinMax = 4.0f;
-  r.fGrowth = 1.4f;
-  return reinterpret_cast<VNJET*>(SGE_Send(jets, SGM_EFFECT_ADD, SGE_PtrParam(&r), 0));
+  r.fGrowth = plume.fGrowth;
+  return SGE_Ask<VNJET>(jets, SGM_EFFECT_ADD, SGE_PtrParam(&r), 0);
+}
+
+VNJET* vnMISSION_FireColumn(const SPW_VECTOR& at, SPW_SPRITESET* set) {
+  static constexpr VNMISSION_PLUME kColumn{
+      VNJET_F_LIFE | VNJET_F_SPIN | VNJET_F_GROWTH | VNJET_F_FADE | VNJET_F_PLAIN,
+      14.4f, 0.4f, 7.0f, 0.3f, 16, 12.0f, 4.5f, 0.4f, 1.4f};
+  return vnMISSION_Plume(kColumn, set, at);
 }
 
 // A character of the mission's own made for the human player unless the record names another;
@@ -400,8 +473,9 @@ static uint32_t MadeCharacter(const char* code, VNMISSCONT_NEWUNIT c, const char
   return 0;
 }
 
-uint32_t vnMISSION_MakeCharacter(const char* script, int32_t type, int32_t profile, int32_t rank,
-                                 const char* name, VNPLATOON_UNIT** soldier, int32_t* joined) {
+uint32_t vnMISSION_MakeRecruit(const VNMISSION_HEAD* h, int32_t type, int32_t profile,
+                               int32_t rank, const char* name, VNPLATOON_UNIT** soldier,
+                               int32_t* joined) {
   VNMISSCONT_NEWUNIT create{};
   create.nType = type;
   create.nProfile = profile;
@@ -410,12 +484,30 @@ uint32_t vnMISSION_MakeCharacter(const char* script, int32_t type, int32_t profi
   create.vDir = {0.0f, 1.0f, 0.0f};
   create.bJoin = 1;
   create.bInWorld = 1;
-  const uint32_t id = MadeCharacter(script, create, name, soldier);
+  const uint32_t id = MadeCharacter(Code(h), create, name, soldier);
   *joined = 0;
   if (const VNPLATOON* platoon = vnMISSCONT_GetPlatoon())
     for (const VNPLATOON_UNIT* member : platoon->apUnits)
       if (*soldier && member == *soldier) *joined = 1;
   return id;
+}
+
+VNUNIT* vnMISSION_Unit(uint32_t id) { return id ? vnUNITMAN_GetUnit(id) : nullptr; }
+
+SGE_RESULT vnMISSION_ToUnit(const VNUNIT* unit, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  return unit && unit->pController ? SGE_Send(unit->pController, msg, p1, p2) : 0;
+}
+
+SGE_RESULT vnMISSION_ToUnit(uint32_t id, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  return vnMISSION_ToUnit(vnMISSION_Unit(id), msg, p1, p2);
+}
+
+SGE_RESULT vnMISSION_ToMover(const VNUNIT* unit, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  return unit && unit->pMover ? SGE_Send(unit->pMover, msg, p1, p2) : 0;
+}
+
+SGE_RESULT vnMISSION_ToMover(uint32_t id, int32_t msg, SGE_PARAM p1, SGE_PARAM p2) {
+  return vnMISSION_ToMover(vnMISSION_Unit(id), msg, p1, p2);
 }
 
 VNMISSION_HEAD* vnMISSION_RunningHead(const VNMISSION_ROW& row) {
@@ -476,21 +568,8 @@ void vnMISSION_FlareJet(const char* mission, SPW_SPRITESET* set, const SPW_VECTO
                mission);
     return;
   }
-  SGE_TASK* jets = vnMISSCONT_GetParticleJetTask();
-  if (!jets) return;
-  VNJET_REQUEST r{};
-  r.dwFlags = VNJET_F_LIFE | VNJET_F_WIND | VNJET_F_SPIN | VNJET_F_GROWTH | VNJET_F_FADE;
-  r.vPos = *at;
-  r.vDir = *dir;
-  r.fSpread = 0.1f;
-  r.fSpeed = speed, r.fSpeedVar = speedVar;
-  r.fSize = 0.525f, r.fSizeVar = 0.15f;
-  r.pSet = set;
-  r.nFrames = 14;
-  r.fRate = 12.5f;
-  r.fLife = 1.25f;
-  r.fWindDrag = 1.0f;
-  r.fSpinMin = -4.0f, r.fSpinMax = 4.0f;
-  r.fGrowth = 0.8f;
-  SGE_Send(jets, SGM_EFFECT_ADD, SGE_PtrParam(&r), 0);
+  static constexpr uint32_t kSparks =
+      VNJET_F_LIFE | VNJET_F_WIND | VNJET_F_SPIN | VNJET_F_GROWTH | VNJET_F_FADE;
+  vnMISSION_Plume({kSparks, speed, speedVar, 0.525f, 0.15f, 14, 12.5f, 1.25f, 1.0f, 0.8f}, set, *at,
+                  *dir);
 }

@@ -1,18 +1,23 @@
 #pragma once
-// The verbs a mission's steps share, written once over the head (frame.h): steps and phases,
-// dialogue, the result and the halt, camera flights and shakes, sequences, the drop ship's
-// disembark, the retrieval boat, marks, HUD lines and random fractions; then what the steps find
-// by name in the level (nodes, areas, links, characters), the characters and bugs a script makes,
-// and the blasts and jets it sets off. A mission writes none of these itself.
+// The verbs a mission's steps share, written once over the head (frame.h), in this order: steps
+// and phases, dialogue, the result and the halt, camera flights and shakes, sequences, the drop
+// ship's disembark, the retrieval boat, marks, HUD lines and random fractions; then the level by
+// name (nodes, areas, links), units by id, the running mission, the characters and bugs a script
+// makes, and the blasts and jets it sets off. A mission writes none of these itself.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "engine/kernel/kernel.h"
 #include "engine/math/vecmath.h"
 #include "missions/scripts/frame.h"
 
 // Besides those frame.h declares.
+struct BSTAR_Link;
+struct BSTAR_Network;
+struct SPW_SPRITE;
 struct SPW_SPRITESET;
+struct VNFX_ATTACHNODE;
 struct VNJET;
 struct VNMISSCONT_NEWUNIT;
 struct VNPLATOON_UNIT;
@@ -64,6 +69,9 @@ void vnMISSION_Resume(VNMISSION_HEAD* h);
 SPW_VECTOR vnMISSION_CameraAt();
 void vnMISSION_Flight(int32_t tag, const SPW_VECTOR& from, const SPW_QUAT& fromRot,
                       const SPW_VECTOR& to, const SPW_QUAT& toRot, float seconds);
+// A fixed shot: the camera still at the point, turned by the rotation, for the seconds; it
+// reports nothing and stays until the script gives it back.
+void vnMISSION_HoldShot(const SPW_VECTOR& at, const SPW_QUAT& rot, float seconds);
 void vnMISSION_Shake(float seconds);
 void vnMISSION_ShakeAt(const SPW_VECTOR& at, float strength, float seconds, float reach);
 // The player's camera turned to the yaw (radians); nothing without a camera.
@@ -88,8 +96,12 @@ BSTAR_Node* vnMISSION_LandingNode(const VNMISSION_HEAD* h, const char* name);
 // The opening's sequence ended: the team still off the network stands at the landing area.
 void vnMISSION_OpeningEnded(VNMISSION_HEAD* h, int32_t slot);
 // The craft of the slot's sequence lets its troops out (event 2348: the doors, the ship's task):
-// a drop-leave task under the script while that runner plays; true when one was made.
-bool vnMISSION_Disembark(VNMISSION_HEAD* h, int32_t slot, SGE_PARAM doors, SGE_PARAM ship);
+// a drop-leave task under the script while that runner plays; true when one was made. The
+// troops are the platoon's, or the units of those ids. A craft that none of the mission's
+// sequences flies (VNMISSION_NO_SEQUENCE) lets them out all the same.
+constexpr int32_t VNMISSION_NO_SEQUENCE = -1;
+bool vnMISSION_Disembark(VNMISSION_HEAD* h, int32_t slot, SGE_PARAM doors, SGE_PARAM ship,
+                         std::span<const int32_t> ids = {});
 
 // The retrieval boat of the slot, one a call (event 2344): none while a boat flies or once the
 // retrieval's step is done.
@@ -98,15 +110,49 @@ VNMISSION_BOAT vnMISSION_CallBoat(VNMISSION_HEAD* h, int32_t slot, uint32_t done
 
 // Marks: the event icon and the map pointer of a place, held in their slots of the head and
 // taken down at the end. Put up in the slot (the one there taken down first), shown or not; the
-// id, -1 for a slot out of range. Flashed together (the pointer's blip shown and ringed) or no
-// longer, or taken down; a slot that holds none (or -1) is skipped.
+// id, -1 for a slot out of range. An icon's picture may start at an origin of its texture. The
+// zone pointer is the retrieval zone's: a pulsing ring, shown. Flashed together (the pointer's
+// blip shown and ringed), dimmed (the icon hidden, the pointer's ring off and its blip left) or
+// stopped (both hidden), or taken down; a slot that holds none (or -1) is skipped.
 int32_t vnMISSION_PutIcon(VNMISSION_HEAD* h, int32_t slot, uint32_t kind, const SPW_VECTOR& at,
-                          bool shown);
+                          bool shown, const float* origin = nullptr);
 int32_t vnMISSION_PutPointer(VNMISSION_HEAD* h, int32_t slot, const SPW_VECTOR& at, int32_t kind,
                              uint32_t flags, uint32_t colour, bool shown);
+int32_t vnMISSION_PutZonePointer(VNMISSION_HEAD* h, int32_t slot, const SPW_VECTOR& at);
 void vnMISSION_FlashMark(const VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot);
+void vnMISSION_DimMark(const VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot);
 void vnMISSION_StopMark(const VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot);
 void vnMISSION_Unmark(VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot);
+// How a script marks its places: the icon's kind and its height above the place, the pointer's
+// kind, flags and colour, and whether both show at once.
+struct VNMISSION_MARK {
+  uint32_t dwIconKind;
+  float fIconRaise;
+  int32_t nPointerKind;
+  uint32_t dwPointerFlags;
+  uint32_t dwPointerColour;
+  bool bShown;
+};
+// Puts up what the slots lack of the place's mark (a slot -1: that half not wanted); a slot
+// that holds a mark keeps it. MarkNode marks the named node's centre; the node, or null after
+// one trace naming it.
+void vnMISSION_Mark(VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot,
+                    const SPW_VECTOR& at, const VNMISSION_MARK& look);
+const BSTAR_Node* vnMISSION_MarkNode(VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot,
+                                     const char* node, const VNMISSION_MARK& look);
+// The slots' mark moves to the named node: what they held comes down, even when the node is
+// missing; the node, or null.
+const BSTAR_Node* vnMISSION_MoveMark(VNMISSION_HEAD* h, int32_t iconSlot, int32_t pointerSlot,
+                                     const char* node, const VNMISSION_MARK& look);
+
+// Pictures drawn over a unit (a truck's go and stop signs). Loaded from whole textures into
+// sprite sets of the ids, one a texture; false after one trace naming the first that failed,
+// the sets before it made. Drawn on the attach node's view, the set's picture that many pixels
+// wide and high, lifted above the unit; nothing without a node, a set or a unit.
+bool vnMISSION_LoadPictures(const VNMISSION_HEAD* h, std::span<const char* const> textures,
+                            std::span<const uint32_t> ids, SPW_SPRITESET** sets);
+void vnMISSION_DrawPictureOver(const VNFX_ATTACHNODE* node, const SPW_SPRITESET* set,
+                               const VNUNIT* unit, float lift, float width, float height);
 
 // HUD lines, traced with the mission's code: a line in the same frame as another is gone before
 // the HUD draws it. The timed line covers the message line for its seconds.
@@ -152,6 +198,14 @@ int32_t vnMISSION_SetLinkEnabledFromArgs(BSTAR_Network* network, BSTAR_Node* oth
 int32_t vnMISSION_SetLinkEnabledCallback(BSTAR_Network* network, BSTAR_Node* other,
                                          BSTAR_Link* link, void* user);
 
+// Units by id (0 none): the unit, or null; a message to its controller or its mover, the answer
+// or 0 when it has none.
+VNUNIT* vnMISSION_Unit(uint32_t id);
+SGE_RESULT vnMISSION_ToUnit(const VNUNIT* unit, int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0);
+SGE_RESULT vnMISSION_ToUnit(uint32_t id, int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0);
+SGE_RESULT vnMISSION_ToMover(const VNUNIT* unit, int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0);
+SGE_RESULT vnMISSION_ToMover(uint32_t id, int32_t msg, SGE_PARAM p1 = 0, SGE_PARAM p2 = 0);
+
 // The running mission's head when it runs that row, else null: what callbacks of units and bug
 // holes, which are given no state, reach their script by.
 VNMISSION_HEAD* vnMISSION_RunningHead(const VNMISSION_ROW& row);
@@ -159,15 +213,15 @@ VNMISSION_HEAD* vnMISSION_RunningHead(const VNMISSION_ROW& row);
 // Characters. The id of the human player's scripted unit whose label is the name (any case), or
 // 0 after one trace line naming it.
 uint32_t vnMISSION_FindCharacter(const char* script, const char* name);
-// A character made for the mission, in two forms. Both give his unit id, or 0 after a trace
-// naming him, and his platoon record in *soldier.
-// By his soldier's type, profile, rank and name (C2M3's Dravik): a soldier of the
-// human player in the world who joins the strike team; *joined is 1 when the platoon took him,
-// else the record is the script's to free.
-uint32_t vnMISSION_MakeCharacter(const char* script, int32_t type, int32_t profile, int32_t rank,
-                                 const char* name, VNPLATOON_UNIT** soldier, int32_t* joined);
-// By the controller's new-unit request, labelled: a special character in the world; the record
+// A character made for the mission: his unit id, or 0 after a trace naming him, and his
+// platoon record in *soldier. A recruit is a soldier of the human player in the world, made by
+// his type, profile, rank and name (C2M3's Dravik), who joins the strike team: *joined is 1 when
+// the platoon took him, else the record is the script's to free. A character is made by the
+// controller's new-unit request and labelled (a special character in the world); the record
 // (null when none was made) is the caller's to free unless it hands it to the strike team.
+uint32_t vnMISSION_MakeRecruit(const VNMISSION_HEAD* h, int32_t type, int32_t profile,
+                               int32_t rank, const char* name, VNPLATOON_UNIT** soldier,
+                               int32_t* joined);
 uint32_t vnMISSION_MakeCharacter(const VNMISSION_HEAD* h, const VNMISSCONT_NEWUNIT& create,
                                  const char* label, VNPLATOON_UNIT** soldier);
 
@@ -196,8 +250,22 @@ void vnMISSION_RouseBugCallback(VNUNIT* bug, int32_t flags);
 // at VNMISSION_BLAST_REACH units; a unit further off is left alone. 1 (go on), a null unit skipped.
 constexpr float VNMISSION_BLAST_REACH = 150.0f;
 int32_t vnMISSION_BlastPushCallback(void* context, VNUNIT* unit, const SPW_VECTOR* centre);
-// Fire columns (C2M1's ruins, C2M2's wells): a particle jet of the set's smoke rising fast from
-// the point, growing as it goes; the jet, or null without the mission's jet task or a set.
+// A plume: a particle jet's kind (VNJET_F_*), its particles' speed and size, each with its
+// variance, their frames, rate, life, wind drag and growth; they leave within a tenth of pi of
+// the direction and spin at up to 4 either way.
+struct VNMISSION_PLUME {
+  uint32_t dwKind;
+  float fSpeed, fSpeedVar;
+  float fSize, fSizeVar;
+  int32_t nFrames;
+  float fRate, fLife, fWindDrag, fGrowth;
+};
+// The plume of the set's sprites from the point along the direction, upwards unless given; the
+// jet, or null without the mission's jet task or a set.
+VNJET* vnMISSION_Plume(const VNMISSION_PLUME& plume, SPW_SPRITESET* set, const SPW_VECTOR& at,
+                       const SPW_VECTOR& dir = {0.0f, 0.0f, 1.0f});
+// Fire columns (C2M1's ruins, C2M2's wells, C2M3's flames): a plume of the set's smoke rising
+// fast from the point, growing as it goes.
 VNJET* vnMISSION_FireColumn(const SPW_VECTOR& at, SPW_SPRITESET* set);
 // A flare's jet of sparks (living, blown by the wind, spinning, growing and fading) of the set's
 // sprites from `at` along `dir`; the missions' flares differ only in the sparks' speed. Traced
@@ -207,7 +275,6 @@ void vnMISSION_FlareJet(const char* mission, SPW_SPRITESET* set, const SPW_VECTO
 // The glow over a burning flare (C1M7's glow, C3M1's smoke): a sprite of the set 1.25 above it,
 // 0.7 + 0.5 r wide for a fresh r, as bright as the flicker's share of the light's full radius;
 // made once into *glow, then moved and coloured at each call. Nothing without a scene or a set.
-struct SPW_SPRITE;
 constexpr float VNMISSION_GLOW_RAISE = 1.25f;
 float vnMISSION_GlowSize(float r);
 uint32_t vnMISSION_GlowAlpha(float radius);

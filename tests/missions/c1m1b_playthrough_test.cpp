@@ -188,8 +188,9 @@ TEST_F(C1M1BPlaythrough, EveryTargetShotDownSendsTheTeamToTheLandingZoneWhereThe
   EXPECT_EQ(s->nTargets, 0);
   EXPECT_EQ(Standing(false), 0);
   EXPECT_EQ(s->nPhase, VN_C1M1B_TO_LZ);
-  EXPECT_NE(s->nLzPointer, -1) << "no pointer on the landing zone";
-  for (int32_t pointer : s->anTargetPointers) EXPECT_EQ(pointer, -1) << "a fallen target kept its pointer";
+  EXPECT_NE(s->anPointers[VNC1M1B_POINTER_LZ], -1) << "no pointer on the landing zone";
+  for (int32_t k = 0; k < VNC1M1B_TARGETS; ++k)
+    EXPECT_EQ(s->anPointers[VNC1M1B_POINTER_TARGET + k], -1) << "a fallen target kept its pointer";
   // The whole team's fire hit the green targets with rifles too: the rifles' warning, once for
   // the light and once for the smart rifle.
   EXPECT_GE(Shown(VNC1M1B_LINE_WRONG_RIFLE), 1);
@@ -248,7 +249,7 @@ TEST_F(C1M1BPlaythrough, TargetsRiseForTheTeamTheClockRunningOutLosesAndTheRetry
   EXPECT_EQ(Standing(false), 0) << "the retry raised a fallen target";
   EXPECT_EQ(s->nPhase, VN_C1M1B_TO_LZ)
       << "no targets left, yet the retry sent the team to the range";
-  EXPECT_NE(s->nLzPointer, -1) << "no pointer on the landing zone";
+  EXPECT_NE(s->anPointers[VNC1M1B_POINTER_LZ], -1) << "no pointer on the landing zone";
   EXPECT_EQ(Shown(VNC1M1B_LINE_START), 2);
   ASSERT_TRUE(Until([] { return vnTactMap_GetTimerValue() > VNC1M1B_SECONDS - 5.0f; }, 20))
       << "the clock did not start again";

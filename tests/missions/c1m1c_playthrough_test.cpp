@@ -228,7 +228,7 @@ TEST_F(C1M1CPlaythrough, AHopperTagsAGunnerAndAnotherTrooperAtTheMarkFreesHim) {
   ASSERT_EQ(s->nTags, 1);
   const SPW_VECTOR mark = s->aTags[0].vMark;
   EXPECT_FALSE(gunner->dwFlags & VNUNIT_F_SELECTABLE) << "a tagged trooper leaves the player's hands";
-  EXPECT_NE(s->aTags[0].nIcon, -1) << "no dog tag over the mark";
+  EXPECT_NE(s->anIcons[VNC1M1C_ICON_TAG], -1) << "no dog tag over the mark";
   // He walks off to the line-up; his own steps free nobody.
   ASSERT_TRUE(Until([&] { return Dist(gunner, mark) > 2.0f * VNC1M1C_FREE; }, 100));
   EXPECT_TRUE(tagged(gunner));
@@ -237,7 +237,7 @@ TEST_F(C1M1CPlaythrough, AHopperTagsAGunnerAndAnotherTrooperAtTheMarkFreesHim) {
   ASSERT_TRUE(SendUntil(helper, mark, [&] { return !tagged(gunner) || tagged(helper); }, 12));
   EXPECT_EQ(vnC1M1C_GetButtonState(gunner->dwId), VNC1M1C_BUTTON_FREED);
   EXPECT_LT(Dist(helper, mark), VNC1M1C_FREE) << "freed from afar";
-  EXPECT_EQ(s->aTags[0].nIcon, -1) << "the dog tag stays";
+  EXPECT_EQ(s->anIcons[VNC1M1C_ICON_TAG], -1) << "the dog tag stays";
   EXPECT_EQ(FailedPanel(), nullptr);
   // Freed, the first gunner stays on the tag table: with the second gunner dead, nobody of the
   // first six slots can capture and the mission is lost. The hoppers are spent: none can down

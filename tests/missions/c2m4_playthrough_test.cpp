@@ -185,7 +185,7 @@ TEST_F(C2M4Playthrough, FerrandFallsAndIsBroughtBackThenTheFarmsAreSealedAndLeft
   ASSERT_TRUE(Until(done(SGF_C2M4_FERRAND_DROPSHIP), 600));
   const VNUNIT* ferrand = vnUNITMAN_GetUnit(s->dwFerrand);
   ASSERT_NE(ferrand, nullptr);
-  ASSERT_TRUE(Until([&] { return s->anEventIcons[VNC2M4_ICON_FERRAND] != -1; }, 600))
+  ASSERT_TRUE(Until([&] { return s->anIcons[VNC2M4_ICON_FERRAND] != -1; }, 600))
       << "he never stepped out";
   Reach(ferrand->vPos, done(SGF_C2M4_SS2_DIALOGUE));
   ASSERT_TRUE(Until(phase(VN_C2M4_REPAIRS), 600)) << "Ferrand never joined";

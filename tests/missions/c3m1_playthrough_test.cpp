@@ -95,7 +95,7 @@ TEST_F(C3M1Playthrough, ABombAstrayAndTheSergeantsDeathLoseThenTheTeamBlastsTheH
   Begun();
   if (HasFatalFailure()) return;
   VNC3M1_STATE* s = Script();
-  EXPECT_NE(s->nBlastIcon, -1);
+  EXPECT_NE(s->anIcons[VNC3M1_ICON_BLAST], -1);
   EXPECT_NE(s->pRZone, nullptr);
   EXPECT_GT(s->nLiveUnits, 0) << "the platoon is in the field";
   const auto* hud = SGE_TaskData<VNHUD_DATA>(vnHUD_GetObject());
@@ -124,7 +124,7 @@ TEST_F(C3M1Playthrough, ABombAstrayAndTheSergeantsDeathLoseThenTheTeamBlastsTheH
   if (HasFatalFailure()) return;
   ASSERT_EQ(FailedPanel(), nullptr);
   ASSERT_TRUE(s->dwEvents & VNC3M1_E_BLAST);
-  EXPECT_EQ(s->nBlastIcon, -1) << "the site's icon stayed";
+  EXPECT_EQ(s->anIcons[VNC3M1_ICON_BLAST], -1) << "the site's icon stayed";
   EXPECT_EQ(lines.count(vnLOCALE_GetLine(820)), 1u) << "the HUD never said the way is open";
   EXPECT_EQ(HillLinksShut(), 0) << "the hill stayed shut";
   ASSERT_TRUE(s->dwEvents & VNC3M1_E_BUGHOLE) << "the hole stood the blast";
@@ -162,9 +162,9 @@ TEST_F(C3M1Playthrough, ABombAstrayAndTheSergeantsDeathLoseThenTheTeamBlastsTheH
   // Where each fell, reached by the soldier nearest it, picked out with a click, "M" and a click
   // on the ground there.
   for (int32_t i = 0; i < s->nSpots && !HasFatalFailure(); ++i) {
-    const VNC3M1_SPOT& spot = s->aSpots[i];
-    const SPW_VECTOR at = spot.vPos;
-    for (int32_t order = 0; order < 4 && spot.nIcon != -1; ++order) {
+    const SPW_VECTOR at = s->aSpots[i].vPos;
+    const int32_t& icon = s->anIcons[VNC3M1_ICON_SPOT + i];
+    for (int32_t order = 0; order < 4 && icon != -1; ++order) {
       VNUNIT* nearest = nullptr;
       for (VNUNIT* u : Team())
         if (!nearest || SPW_VecDist(&u->vPos, &at) < SPW_VecDist(&nearest->vPos, &at)) nearest = u;
@@ -174,7 +174,7 @@ TEST_F(C3M1Playthrough, ABombAstrayAndTheSergeantsDeathLoseThenTheTeamBlastsTheH
       Tap(kMKey);
       SPW_VECTOR clicked{};
       if (ClickGroundTowards(nearest->vPos, at, &clicked))
-        Until([&] { return spot.nIcon == -1; }, 150);
+        Until([&] { return icon == -1; }, 150);
     }
   }
   ASSERT_TRUE(s->dwEvents & VNC3M1_E_ZOMBIES_DONE);

@@ -165,7 +165,7 @@ TEST_F(Dam, SetUpMakesFerrandAndHisCrewStandingByWithTheirIconsAndZones) {
   ASSERT_NE(s->pFerrandZone, nullptr);
   EXPECT_NE(s->pRZone, s->pFerrandZone);
   EXPECT_EQ(s->nCameraIcons, 10u);
-  EXPECT_EQ(s->anEventIcons[0], -1);
+  EXPECT_EQ(s->anIcons[0], -1);
   w.RunFrames(1);
   EXPECT_EQ(s->nPhase, VN_C2M4_AIRSTRIP);
   EXPECT_NE(vnSS_Resolve(s->aRunners[VNC2M4_SEQ_DROPSHIP]), nullptr);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "creatures/bugai.h"
+#include "effects/services/particlejet.h"
 #include "engine/display/display.h"
 #include "engine/driver/sppd.h"
 #include "engine/kernel/tasktypes.h"
@@ -19,6 +20,7 @@
 #include "missions/scripts/frame.h"
 #include "missions/scripts/frameverbs.h"
 #include "missions/control/services/services.h"
+#include "missions/control/vehicles/vehicles.h"
 #include "interface/eventicon/eventicon.h"
 #include "interface/tactmap/mappointer.h"
 #include "interface/talkhead/talkhead.h"
@@ -29,6 +31,7 @@
 #include "tools/writers/locale_writer.h"
 #include "world/platoon/platman.h"
 #include "missions/control/controller/controller.h"
+#include "missions/control/controller/state.h"
 #include "platform/files.h"
 #include "tests/world/support/testworld.h"
 #include "world/bstar/bstar.h"
@@ -417,6 +420,13 @@ class FrameVerbs : public vnscripttest::ScriptTest {
     ASSERT_NE(StartScript(row), nullptr);
     s = T(head);
   }
+  // The script's end, as the mission ends it; what it leaves goes with it.
+  void EndScript() {
+    vnMISSCONT_SetMissionTask(nullptr);
+    SGE_Send(script, SGM_TASK_DESTROY, 0, 0);
+    script = nullptr;
+    SGE_DispatchMessages();
+  }
   int32_t Runners() const { return SGE_ListCount(&vnSS_GetManager()->children); }
   std::vector<SGE_PARAM> Results() const { return Got(SGM_VN_MISSCONT_RESULT); }
   vntest::TraceCapture traces;
@@ -661,7 +671,7 @@ struct MarkBoard {
   SGE_TASK* icons = nullptr;
 };
 
-// A place's icon and map pointer flash together and stop together; slots that hold none, or
+// A place's icon and map pointer flash together, dim or stop together; slots that hold none, or
 // lie beyond the head, are skipped.
 TEST_F(FrameVerbs, AMarksIconAndPointerFlashAndStopTogether) {
   Start(kQuick);
@@ -691,6 +701,8 @@ TEST_F(FrameVerbs, AMarksIconAndPointerFlashAndStopTogether) {
       {"slots beyond the head", vnMISSION_FlashMark, VNMISSION_ICONS, -1, none},
       {"flashed", vnMISSION_FlashMark, 1, 0, all},
       {"stopped at empty slots", vnMISSION_StopMark, 0, 2, all},
+      {"dimmed: the blip stays", vnMISSION_DimMark, 1, 0, {false, true, false}},
+      {"flashed again", vnMISSION_FlashMark, 1, 0, all},
       {"stopped", vnMISSION_StopMark, 1, 0, none},
   };
   for (const Case& c : cases) {
@@ -699,10 +711,7 @@ TEST_F(FrameVerbs, AMarksIconAndPointerFlashAndStopTogether) {
     EXPECT_EQ(shown(), c.after);
   }
   // The script's end removes its icon and pointer while their owners live.
-  vnMISSCONT_SetMissionTask(nullptr);
-  SGE_Send(script, SGM_TASK_DESTROY, 0, 0);
-  script = nullptr;
-  SGE_DispatchMessages();
+  EndScript();
   EXPECT_EQ(board.pointers.nNextId, 1);
   EXPECT_EQ(vnTactMap_FindPointer(0), nullptr);
 }
@@ -730,12 +739,204 @@ TEST_F(FrameVerbs, MarksPutUpInTheirSlotsAreTakenDownAtTheEnd) {
   EXPECT_EQ(s->anPointers[0], -1);
   EXPECT_NE(vnEventIcon_Find(icon), nullptr) << "no icon slot given";
   ASSERT_NE(vnTactMap_FindPointer(kept), nullptr);
-  vnMISSCONT_SetMissionTask(nullptr);
-  SGE_Send(script, SGM_TASK_DESTROY, 0, 0);
-  script = nullptr;
-  SGE_DispatchMessages();
+  EndScript();
   EXPECT_EQ(vnEventIcon_Find(icon), nullptr);
   EXPECT_EQ(vnTactMap_FindPointer(kept), nullptr);
+}
+
+// A place's mark puts up only what its slots lack, the icon raised over the place; a node's mark
+// stands at its centre, and a missing node is named and marks nothing; a moved mark goes. The zone pointer is the
+// retrieval zone's pulsing ring, and an icon keeps its picture's origin. The last slots of the
+// head go at the end like the first.
+TEST_F(FrameVerbs, AMarkPutsUpWhatItsSlotsLackAndTheLastSlotsGoAtTheEnd) {
+  Start(kQuick);
+  MarkBoard board;
+  ASSERT_NE(board.icons, nullptr);
+  constexpr VNMISSION_MARK kLook{2, 1.5f, 15, 0x400, 0xFFFF0000u, true};
+  const SPW_VECTOR at{5, 5, 1};
+  const int32_t kept = vnMISSION_PutIcon(s, 0, 4, at, false);
+  vnMISSION_Mark(s, 0, 0, at, kLook);
+  EXPECT_EQ(s->anIcons[0], kept) << "a held icon was put up again";
+  const VNTACTMAP_POINTER* pointer = vnTactMap_FindPointer(s->anPointers[0]);
+  ASSERT_NE(pointer, nullptr);
+  EXPECT_EQ(pointer->nKind, 15);
+  EXPECT_EQ(pointer->dwColour, 0xFFFF0000u);
+  EXPECT_TRUE(pointer->dwFlags & VNTACTMAP_POINTER_SHOWN);
+
+  constexpr int32_t kLastIcon = VNMISSION_ICONS - 1, kLastPointer = VNMISSION_POINTERS - 1;
+  const BSTAR_Node* ss2 = vnMISSION_MarkNode(s, kLastIcon, -1, "SS2", kLook);
+  ASSERT_NE(ss2, nullptr);
+  const VNEVENTICON* icon = vnEventIcon_Find(s->anIcons[kLastIcon]);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_FLOAT_EQ(icon->vPos.z, ss2->vCentre.z + 1.5f);
+  EXPECT_FLOAT_EQ(icon->vPos.x, ss2->vCentre.x);
+  EXPECT_EQ(s->anPointers[kLastPointer], -1) << "a pointer put up for an unwanted half";
+  EXPECT_EQ(vnMISSION_MarkNode(s, 1, 1, "Nowhere", kLook), nullptr);
+  EXPECT_TRUE(traces.contains("Nowhere"));
+  EXPECT_EQ(s->anIcons[1], -1);
+  EXPECT_EQ(s->anPointers[1], -1);
+  // A mark moved to a missing node leaves its slots empty; moved to a node, it stands there.
+  vnMISSION_MoveMark(s, 0, 0, "Nowhere", kLook);
+  EXPECT_EQ(s->anIcons[0], -1);
+  EXPECT_EQ(s->anPointers[0], -1);
+  ASSERT_NE(vnMISSION_MoveMark(s, 0, 0, "SS1", kLook), nullptr);
+  EXPECT_NE(s->anIcons[0], -1);
+  EXPECT_NE(s->anPointers[0], -1);
+
+  const int32_t zone = vnMISSION_PutZonePointer(s, kLastPointer, at);
+  const VNTACTMAP_POINTER* ring = vnTactMap_FindPointer(zone);
+  ASSERT_NE(ring, nullptr);
+  EXPECT_TRUE(ring->dwFlags & VNTACTMAP_POINTER_PULSE);
+  EXPECT_TRUE(ring->dwFlags & VNTACTMAP_POINTER_SHOWN);
+  EXPECT_EQ(vnMISSION_PutZonePointer(s, VNMISSION_POINTERS, at), -1);
+
+  const float origin[2] = {0.25f, 0.5f};
+  const int32_t framed = vnMISSION_PutIcon(s, 2, 0, at, false, origin);
+  ASSERT_NE(vnEventIcon_Find(framed), nullptr);
+  EXPECT_FLOAT_EQ(vnEventIcon_Find(framed)->afOrigin[0], 0.25f);
+  EXPECT_FLOAT_EQ(vnEventIcon_Find(framed)->afOrigin[1], 0.5f);
+
+  const int32_t last = s->anIcons[kLastIcon];
+  EndScript();
+  EXPECT_EQ(vnEventIcon_Find(last), nullptr);
+  EXPECT_EQ(vnEventIcon_Find(kept), nullptr);
+  EXPECT_EQ(vnTactMap_FindPointer(zone), nullptr);
+  EXPECT_EQ(SGE_ListCount(&board.pointers.pointers), 0);
+}
+
+// A unit is found by its id, 0 being none; a message reaches its controller, whose answer comes
+// back, and nothing is sent for an id without a unit.
+TEST_F(FrameVerbs, AMessageByUnitIdReachesItsControllerAndItsAnswerComesBack) {
+  Start(kQuick);
+  VNUNIT* soldier = Soldier();
+  ASSERT_NE(soldier, nullptr);
+  EXPECT_EQ(vnMISSION_Unit(soldier->dwId), soldier);
+  EXPECT_EQ(vnMISSION_Unit(0), nullptr);
+  constexpr int32_t kAsked = SGM_UNIT_IS_DEAD;
+  w.SetHook([&](VNUNIT* unit, int32_t msg, SGE_PARAM, SGE_PARAM) -> SGE_RESULT {
+    return unit == soldier && msg == kAsked ? 7 : -1;
+  });
+  w.ClearEvents();
+  EXPECT_EQ(vnMISSION_ToUnit(soldier->dwId, kAsked, 3, 4), 7);
+  EXPECT_EQ(vnMISSION_ToUnit(soldier, kAsked), 7);
+  EXPECT_EQ(vnMISSION_ToUnit(0u, kAsked), 0);
+  EXPECT_EQ(vnMISSION_ToUnit(soldier->dwId + 1000, kAsked), 0);
+  EXPECT_EQ(vnMISSION_ToUnit(nullptr, kAsked), 0);
+  w.SetHook(nullptr);
+  const std::vector<vnworld::Event> got = w.EventsOf(kAsked);
+  ASSERT_EQ(got.size(), 2u) << "a message went to no unit";
+  EXPECT_EQ(got[0].unitId, soldier->dwId);
+  EXPECT_EQ(got[0].p1, 3);
+  EXPECT_EQ(got[0].p2, 4);
+}
+
+// A craft lets out the units it is given, or the platoon: while its sequence plays, or at once
+// when no sequence of the mission flies it; a slot whose sequence is not playing lets none out.
+TEST_F(FrameVerbs, ACraftLetsOutTheUnitsItIsGivenWhileItsSequencePlays) {
+  Start(kPaced);
+  VNUNIT* soldier = Soldier();
+  ASSERT_NE(soldier, nullptr);
+  const auto leaving = [&] {
+    std::vector<const VNSS_DISEMBARK*> out;
+    for (SGE_TASK* t : SGE_ListRecords<SGE_TASK>(&script->children))
+      if (t->nTypeId == VNTT_SSDROPSHIPLEAVE) out.push_back(SGE_TaskData<VNSS_DISEMBARK>(t));
+    return out;
+  };
+  float doors[16] = {10, 0, 0, 0, 1, 0, 0, 0, 20, 0, 0, 0, 1, 0, 0, 0};
+  const int32_t ids[] = {static_cast<int32_t>(soldier->dwId)};
+  EXPECT_FALSE(vnMISSION_Disembark(s, kBoat, SGE_PtrParam(doors), 0, ids));
+  EXPECT_TRUE(leaving().empty());
+  ASSERT_NE(vnMISSION_Runner(s, kLanding), nullptr);
+  EXPECT_TRUE(vnMISSION_Disembark(s, kLanding, SGE_PtrParam(doors), 0, ids));
+  ASSERT_EQ(leaving().size(), 1u);
+  EXPECT_EQ(leaving()[0]->nUnits, 1);
+  EXPECT_EQ(leaving()[0]->anUnitList[0], ids[0]);
+  EXPECT_TRUE(vnMISSION_Disembark(s, VNMISSION_NO_SEQUENCE, SGE_PtrParam(doors), 0));
+  EXPECT_EQ(leaving().size(), 2u);
+}
+
+// A plume asks the mission's jet task for its jet: the plume's kind and particles, leaving from
+// the point upwards unless told, within a tenth of pi, spinning at up to 4 either way. Without a
+// set or a jet task nothing is asked; a fire column is a plume of its own.
+std::vector<VNJET_REQUEST> g_jets;
+TEST_F(FrameVerbs, APlumeAsksTheJetTaskForItsParticlesFromThePoint) {
+  Start(kQuick);
+  g_jets.clear();
+  SPW_SPRITESET* set = reinterpret_cast<SPW_SPRITESET*>(&g_jets);  // only passed on
+  constexpr VNMISSION_PLUME kPlume{VNJET_F_LIFE | VNJET_F_WIND, 5.0f, 0.5f, 2.0f, 0.25f, 12,
+                                   20.0f, 1.5f, 0.75f, 0.5f};
+  EXPECT_EQ(vnMISSION_Plume(kPlume, set, {1, 2, 3}), nullptr) << "no jet task";
+  ASSERT_EQ(SGE_RegisterTaskType(VNTT_PARTICLEJET,
+                                 [](SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
+                                    SGE_PARAM p2) -> SGE_RESULT {
+                                   if (msg == SGM_EFFECT_ADD) {
+                                     g_jets.push_back(*SGE_ParamPtr<const VNJET_REQUEST>(p1));
+                                     return 1;
+                                   }
+                                   return msg == SGM_TASK_CREATE
+                                              ? 1
+                                              : SGE_DefaultTaskHandler(task, data, msg, p1, p2);
+                                 },
+                                 0, 0, ""),
+            1);
+  SGE_TASK* jets = SGE_CreateTask(VNTT_PARTICLEJET, nullptr, nullptr, 0, 0);
+  ASSERT_NE(jets, nullptr);
+  vnMISSCONT_SetParticleJetTask(jets);
+  EXPECT_EQ(vnMISSION_Plume(kPlume, nullptr, {1, 2, 3}), nullptr) << "no set";
+  EXPECT_NE(vnMISSION_Plume(kPlume, set, {1, 2, 3}), nullptr);
+  vnMISSION_Plume(kPlume, set, {1, 2, 3}, {1, 0, 0});
+  vnMISSION_FireColumn({4, 5, 6}, set);
+  vnMISSCONT_SetParticleJetTask(nullptr);
+  SGE_Send(jets, SGM_TASK_DESTROY, 0, 0);
+  ASSERT_EQ(g_jets.size(), 3u);
+  const VNJET_REQUEST& up = g_jets[0];
+  EXPECT_EQ(up.dwFlags, kPlume.dwKind);
+  EXPECT_EQ(up.pSet, set);
+  EXPECT_FLOAT_EQ(up.vPos.z, 3.0f);
+  EXPECT_FLOAT_EQ(up.vDir.z, 1.0f);
+  EXPECT_FLOAT_EQ(up.fSpread, 0.1f);
+  EXPECT_FLOAT_EQ(up.fSpeed, 5.0f);
+  EXPECT_FLOAT_EQ(up.fSizeVar, 0.25f);
+  EXPECT_EQ(up.nFrames, 12);
+  EXPECT_FLOAT_EQ(up.fRate, 20.0f);
+  EXPECT_FLOAT_EQ(up.fWindDrag, 0.75f);
+  EXPECT_FLOAT_EQ(up.fSpinMin, -4.0f);
+  EXPECT_FLOAT_EQ(up.fSpinMax, 4.0f);
+  EXPECT_FLOAT_EQ(up.fGrowth, 0.5f);
+  EXPECT_FLOAT_EQ(g_jets[1].vDir.x, 1.0f);
+  EXPECT_FLOAT_EQ(g_jets[1].vDir.z, 0.0f);
+  EXPECT_TRUE(g_jets[2].dwFlags & VNJET_F_PLAIN) << "a fire column's smoke is drawn plain";
+  EXPECT_FLOAT_EQ(g_jets[2].fSpeed, 14.4f);
+}
+
+// Pictures load from their textures in order; the first that will not load is named and the
+// load stops there, leaving its set null.
+TEST_F(FrameVerbs, APictureWhoseTextureIsMissingIsNamedAndStopsTheLoad) {
+  Start(kQuick);
+  const char* const textures[] = {"hud/textures/none-first.ppm", "hud/textures/none-second.ppm"};
+  const uint32_t ids[] = {4001, 4002};
+  SPW_SPRITESET* sets[2] = {reinterpret_cast<SPW_SPRITESET*>(&sets), nullptr};
+  EXPECT_FALSE(vnMISSION_LoadPictures(s, textures, ids, sets));
+  EXPECT_EQ(sets[0], nullptr);
+  EXPECT_TRUE(traces.contains("QUICK: no picture \"hud/textures/none-first.ppm\""));
+  EXPECT_FALSE(traces.contains("none-second"));
+}
+
+// A fixed shot holds the camera still at its point, turned as a unit rotation, for its seconds;
+// it reports nothing, even after a flight that did, and the camera stays.
+TEST_F(FrameVerbs, AFixedShotHoldsTheCameraStillAndStaysWithoutAReport) {
+  Start(kQuick);
+  vnMISSION_Flight(7, {0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1}, {0, 0, 0, 1}, 1.0f);
+  vnMISSION_HoldShot({10, 20, 30}, {0, 0, 0, 2}, 7.0f);
+  const VNMISSCONT_CAMCONTROL* c = vnMISSCONT_GetCameraControl();
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(c->dwFlags & VNMISSCONT_CAMCTL_STAY);
+  EXPECT_FALSE(c->dwFlags & VNMISSCONT_CAMCTL_REPORT) << "the flight's report outlived it";
+  EXPECT_FLOAT_EQ(c->fDuration, 7.0f);
+  EXPECT_FLOAT_EQ(c->vStart.y, 20.0f);
+  EXPECT_FLOAT_EQ(c->vEnd.y, 20.0f);
+  EXPECT_FLOAT_EQ(c->qStart.w, 1.0f);
+  EXPECT_FLOAT_EQ(c->qEnd.w, 1.0f);
 }
 
 // A shake goes to the camera's state task: at a point with its strength, seconds and reach, or
