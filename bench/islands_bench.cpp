@@ -42,8 +42,9 @@ constexpr uint32_t kFlags =
 // A step of the script alone over a frame with it suspended: it read 4.0 to 6.5e-5 on loaded runs
 // (the script is 10 ns a step; the frame it is set against moves most), 3.8 to 5.9e-5 with its
 // steps timed in pieces, each run on a moved stack, and 4.0 to 4.5e-5 under loads of 21 to 25
-// since each side is taken over its yardstick; the script run twice reads 7.2 to 9.6e-5.
-constexpr double kTarget = 0.000053;
+// since each side is taken over its yardstick, 5.2e-5 on a quiet machine; the script run twice
+// reads 7.2 to 9.6e-5. The line sits between.
+constexpr double kTarget = 0.00006;
 constexpr int32_t kReps = 41;     // each frame timed alone, its least disturbed run counts
 
 int32_t CountUnits(SGE_TASK* manager) {
