@@ -189,6 +189,21 @@ class C3M2Playthrough : public Playthrough {
     EXPECT_GE(crossed, 1) << "nobody crossed from " << pad << " to " << far;
   }
   static constexpr float kFarPadReach = 20.0f;
+  // The script once the team is set down; null, with the failure recorded, when it never is.
+  VNC3M2_STATE* Deployed() {
+    PlayingScript(VNTT_C3M2);
+    if (HasFatalFailure()) return nullptr;
+    VNC3M2_STATE* s = Script();
+    if (!s) {
+      ADD_FAILURE() << "no script";
+      return nullptr;
+    }
+    if (!Until([&] { return s->nPhase == VN_C3M2_STATE_WAIT_ALL_BUGS_DEAD; }, 400)) {
+      ADD_FAILURE() << "no deployment";
+      return nullptr;
+    }
+    return s;
+  }
   std::set<std::string> lines;
   std::set<uint32_t> bugs;
 };
@@ -196,12 +211,8 @@ class C3M2Playthrough : public Playthrough {
 // The team set down and left alone for a minute keeps its lieutenant: nothing on the first
 // island reaches him unless the player takes the team there.
 TEST_F(C3M2Playthrough, TheTeamLeftAloneAfterTheLandingKeepsItsLieutenantForAMinute) {
-  PlayingScript(VNTT_C3M2);
-  if (HasFatalFailure()) return;
-  VNC3M2_STATE* s = Script();
-  ASSERT_NE(s, nullptr);
-  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C3M2_STATE_WAIT_ALL_BUGS_DEAD; }, 400))
-      << "no deployment";
+  VNC3M2_STATE* s = Deployed();
+  if (!s) return;
   const VNUNIT* lt = Fielded(VNPLATOON_FIRST_FIELDED);
   ASSERT_NE(lt, nullptr);
   const size_t team = Team().size();
@@ -211,12 +222,8 @@ TEST_F(C3M2Playthrough, TheTeamLeftAloneAfterTheLandingKeepsItsLieutenantForAMin
 }
 
 TEST_F(C3M2Playthrough, KillsComeBackUntilTheCortexesFallThenTheBoatTakesEverybodyOff) {
-  PlayingScript(VNTT_C3M2);
-  if (HasFatalFailure()) return;
-  VNC3M2_STATE* s = Script();
-  ASSERT_NE(s, nullptr);
-  ASSERT_TRUE(Until([&] { return s->nPhase == VN_C3M2_STATE_WAIT_ALL_BUGS_DEAD; }, 400))
-      << "no deployment";
+  VNC3M2_STATE* s = Deployed();
+  if (!s) return;
   ASSERT_EQ(s->nCortexes, 3);
   // The warrior by the drop zone: the Cortexes live, so the kill comes back by a spawn pad.
   for (int32_t i = 0; i < 4 && !HasFatalFailure() && bugs.size() <= kPlaced; ++i) {
