@@ -213,8 +213,19 @@ TEST_F(PlayerTest, InTheOilFieldTheTeamCapsTheWellsAndBoardsTheBoatInTheRetrieva
   EXPECT_NE(game.log().find("MISSCONT: retrieval zone 3: HUD \"Call the retrieval boat: CR or Ctrl+R\""),
             std::string::npos) << game.log();
   // Ctrl+R until the boat comes: a talking head, as the derrick's blast brings one, holds the keys.
+  // A soldier who walked on into the green zone (its state 2) is sent back out first, as a player
+  // who reads the HUD does.
+  const auto zoneOccupied = [&] {
+    const std::string& log = game.log();
+    const size_t last = log.rfind("MISSCONT: retrieval zone ");
+    return last != std::string::npos && log.compare(last, 27, "MISSCONT: retrieval zone 2:") == 0;
+  };
   waitLog("MISSCONT: retrieval zone 4:", 200, [&](int i) {
     if (i % kOrderEvery != 0) return;
+    if (zoneOccupied()) {
+      sendTeam(cell(11.5, 5.5));
+      return;
+    }
     Step(game, "key " + std::to_string(KOINPUT_KEY_LCTRL) + " 1");
     Tap(game, KOINPUT_KEY_R);
     Step(game, "key " + std::to_string(KOINPUT_KEY_LCTRL) + " 0");
