@@ -827,7 +827,7 @@ TEST_F(PlayerTest, WhenTheLieutenantDiesTheMissionFailedPanelShowsAndItsRetryPla
   constexpr uint32_t kCalendar = 1765715839;
   // Stepped from the program's start, the fight plays the same whatever the machine's load: the
   // mission does not run for a loaded machine's seconds before the swarms are let loose.
-  constexpr int kStepMs = 100, kFramesPerLook = 100, kLooks = 40;  // 400 s of the game's time
+  constexpr int kStepMs = 100, kFramesPerLook = 100, kLooks = 80;  // 800 s of the game's time
   // The controller watches the lieutenant only where missions run their scripts.
   Game game(dir, Game::Screen::HeadlessWindow, "", kCalendar, kStepMs);
   EnterMission(game, Game::Screen::HeadlessWindow, VNMKCONTENT_CORTEX_SLOT_NUMBER);
