@@ -173,7 +173,8 @@ const VNMISSION_STEP kSteps[] = {
 
 void Call(int32_t sound) { vnSOUND_PlayDialogue(sound); }
 
-void Mark(VNC3M3_STATE* s, int32_t k) {
+// What the countdown does as its timer passes mark k: a call, a hole released, a wave.
+void AtCountdownMark(VNC3M3_STATE* s, int32_t k) {
   constexpr int32_t kWarrior = VN_UNIT_TYPE_BUG_WARRIOR, kBomber = VN_UNIT_TYPE_BUG_BLISTERBOMBER;
   switch (k) {
     case 0: Call(352); s->dwD |= VNC3M3_D_CALL_200; break;
@@ -235,7 +236,7 @@ void Countdown(VNC3M3_STATE* s) {
   const int32_t n = vnC3M3_MarksDue(s->dwMarks, vnTactMap_GetTimerValue(), due);
   for (int32_t k = 0; k < n; ++k) {
     s->dwMarks |= 1u << due[k];
-    Mark(s, due[k]);
+    AtCountdownMark(s, due[k]);
   }
 }
 
