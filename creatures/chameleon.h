@@ -55,7 +55,6 @@ struct VNCHAMELEON {
 
 SGE_RESULT vnChameleonBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                   SGE_PARAM p2);
-void vnChameleon_BuildGoalTable(VNBUG_GOALTABLE* table);
 
 inline constexpr VNUNIT_CLASSROW VNCHAMELEON_CLASSROW{VNTT_BUG_CHAMELEON, vnChameleonBug_Handler,
                                                       sizeof(VNCHAMELEON), "ChameleonBug",

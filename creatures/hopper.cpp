@@ -2,6 +2,7 @@
 // animation by mode, take-off and landing, and its animation callback.
 #include "creatures/hopper.h"
 
+#include "creatures/bugfight.h"
 #include "engine/dobject/dobject.h"
 #include "platform/random.h"
 #include "shell/sound/sound.h"
@@ -334,20 +335,6 @@ void AnimationEvent(VNHOPPER* h, int32_t context) {
 }
 
 }  // namespace
-
-void vnHopper_BuildGoalTable(VNBUG_GOALTABLE* table) {
-  vnBug_AddRow(table, 0, VNBUG_TRIGGER_GOTO, VNBUG_GOAL_GOTO, 0.0f, 11);
-  vnBug_AddRow(table, 0, VNBUG_TRIGGER_GOTO_ALT, VNBUG_GOAL_GOTO_ALT, 0.0f, 11);
-  vnBug_AddRow(table, 0, VNBUG_TRIGGER_SCRIPT, VNBUG_GOAL_INVESTIGATE, 0.0f, 10);
-  vnBug_AddRow(table, 0, VNBUG_TRIGGER_CARRIED, VNBUG_GOAL_HOLD, 0.0f, 21);
-  vnBug_AddRow(table, VNBUG_AISTATE_FIRST, VNBUG_TRIGGER_STANDING, VNBUG_GOAL_SEEK_GATE, 0.0f, -10);
-  vnBug_AddRow(table, VNBUG_AISTATE_FIRST, VNBUG_TRIGGER_PATH, VNBUG_GOAL_FOLLOW_PATH, 0.0f, -8);
-  vnBug_AddRow(table, VNBUG_AISTATE_FIRST, VNBUG_TRIGGER_SEES_ENEMY, VNBUG_GOAL_LAUNCH, 2.5f, 6);
-  vnBug_AddRow(table, VNBUG_AISTATE_SECOND, VNBUG_TRIGGER_STANDING, VNBUG_GOAL_FLIGHT_ORDER, 0.0f,
-               -10);
-  vnBug_AddRow(table, VNBUG_AISTATE_SECOND, VNBUG_TRIGGER_SEES_ENEMY, VNBUG_GOAL_FLIGHT_TARGET,
-               0.5f, 8);
-}
 
 VNBUG_FLIGHT* vnHopper_Flight(VNBUG_AI* ai) {
   if (!ai || !ai->classRecord || !ai->unit || ai->unit->nType != VN_UNIT_TYPE_BUG_HOPPER) return nullptr;

@@ -40,7 +40,6 @@ struct VNLARVAL {
 
 SGE_RESULT vnLarvalBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                SGE_PARAM p2);
-void vnLarval_BuildGoalTable(VNBUG_GOALTABLE* table);
 
 inline constexpr VNUNIT_CLASSROW VNLARVAL_CLASSROW{VNTT_BUG_LARVAL, vnLarvalBug_Handler,
                                                    sizeof(VNLARVAL), "LarvalBug", SGE_TTF_ZERO_DATA};

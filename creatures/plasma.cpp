@@ -3,6 +3,7 @@
 #include "creatures/plasma.h"
 
 #include "creatures/bugclass.h"
+#include "creatures/bugfight.h"
 #include "engine/dobject/dobject.h"
 #include "platform/random.h"
 #include "shell/sound/sound.h"
@@ -185,13 +186,6 @@ void PostMove(VNPLASMABUG* b) {
 void Strike(VNPLASMABUG* b) { vnBugBurst_FireFromNode(&b->ai, kMuzzle, 0, 1.0f); }
 
 }  // namespace
-
-void vnPlasmaBug_BuildGoalTable(VNBUG_GOALTABLE* table) {
-  vnBug_AddRow(table, 0, VNBUG_TRIGGER_CARRIED, VNBUG_GOAL_HOLD, 0.0f, 21);
-  vnBug_AddRow(table, VNBUG_AISTATE_FIRST, VNBUG_TRIGGER_STANDING, VNBUG_GOAL_TURN_ATTACK, 0.0f,
-               -10);
-  vnBug_AddRow(table, VNBUG_AISTATE_SECOND, VNBUG_TRIGGER_STANDING, VNBUG_GOAL_IDLE, 0.0f, -10);
-}
 
 SGE_RESULT vnPlasmaBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                SGE_PARAM p2) {

@@ -31,12 +31,6 @@ constexpr VNBUG_BODYDEF kBody{"Export/Pows/crhim.pow", kSizeFactor, kRaise, VNRH
                               VNRHINO_GOAL_TABLE, VNBUG_AISTATE_FIRST,
                               {VNBUG_SHADOW_FLAGS, 0.3f, 0, 0, 0, 0}};
 
-constexpr VNBUGFIGHT_ROW kRows[] = {
-    {1, 0, 36, 0.0f, -10, 0}, {1, 24, 41, 0.0f, -5, 0}, {1, 18, 3, 0.2f, 2, 0},
-    {1, 6, 3, 0.2f, 7, 0},    {1, 8, 9, 0.0f, 8, 0},    {2, 0, 23, 0.0f, -10, 0},
-    {2, 17, 26, 1.0f, 2, 0},  {2, 18, 3, 0.2f, 5, 0},   {2, 6, 3, 0.2f, 7, 0},
-    {2, 8, 9, 0.0f, 8, 0},    {2, 9, 25, 0.0f, 9, 0}};
-
 void Looped(const VNBUGFIGHTER& f, int32_t state, VNBUGFIGHT_SOUND sound) { vnBugFight_Start(f, state, false, sound); }
 
 void ByMode(const VNBUGFIGHTER& f, float speed) {
@@ -115,10 +109,6 @@ constexpr VNBUGFIGHT_CLASS kClass{VNTT_BUG_RHINO, &kBody, offsetof(VNRHINO, anim
                                   Event, Strike, nullptr};
 
 }  // namespace
-
-void vnRhino_BuildGoalTable(VNBUG_GOALTABLE* table) {
-  vnBugFight_BuildGoalTable(table, 0, kRows);
-}
 
 SGE_RESULT vnRhinoBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                               SGE_PARAM p2) {

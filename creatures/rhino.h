@@ -46,7 +46,6 @@ struct VNRHINO {
 
 SGE_RESULT vnRhinoBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                               SGE_PARAM p2);
-void vnRhino_BuildGoalTable(VNBUG_GOALTABLE* table);
 
 inline constexpr VNUNIT_CLASSROW VNRHINO_CLASSROW{VNTT_BUG_RHINO, vnRhinoBug_Handler, sizeof(VNRHINO),
                                                   "RhinoBug", SGE_TTF_ZERO_DATA};

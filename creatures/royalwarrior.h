@@ -51,7 +51,6 @@ struct VNROYALWARRIOR {
 
 SGE_RESULT vnRoyalWarrior_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                   SGE_PARAM p2);
-void vnRoyalWarrior_BuildGoalTable(VNBUG_GOALTABLE* table);
 
 inline constexpr VNUNIT_CLASSROW VNROYALWARRIOR_CLASSROW{VNTT_BUG_ROYALWARRIOR, vnRoyalWarrior_Handler,
                                                          sizeof(VNROYALWARRIOR), "RoyalWarrior",

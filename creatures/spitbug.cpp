@@ -34,13 +34,6 @@ constexpr VNBUG_BODYDEF kBody{"Export/Pows/CspitM.pow", kSizeFactor, kRaise, VNS
                               VNSPITBUG_GOAL_TABLE, VNBUG_AISTATE_FIRST,
                               {VNBUG_SHADOW_FLAGS, 0.17f, 0, 0, 0, 0}};
 
-constexpr VNBUGFIGHT_ROW kRows[] = {
-    {1, 0, 23, 0.0f, -10, 0}, {1, 5, 21, 0.0f, -9, 0}, {1, 2, 18, 0.0f, -8, 0},
-    {1, 24, 41, 0.0f, -5, 0}, {1, 17, 26, 1.0f, 2, 0}, {1, 6, 3, 2.5f, 5, 0},
-    {1, 8, 7, 0.0f, 6, 0},    {1, 8, 7, 0.0f, 7, 1},   {1, 9, 25, 0.0f, 9, 0},
-    {2, 0, 23, 0.0f, -10, 0}, {2, 17, 26, 1.0f, 2, 0}, {2, 6, 3, 1.0f, 7, 0},
-    {2, 8, 7, 0.0f, 8, 0},    {2, 9, 25, 0.0f, 9, 0}};
-
 void Once(const VNBUGFIGHTER& f, int32_t state, VNBUGFIGHT_SOUND sound) { vnBugFight_Start(f, state, true, sound); }
 
 void ByMode(const VNBUGFIGHTER& f, float speed) {
@@ -160,10 +153,6 @@ constexpr VNBUGFIGHT_CLASS kClass{VNTT_BUG_SPITBUG, &kBody, offsetof(VNSPITBUG, 
                                   Event, Strike, nullptr};
 
 }  // namespace
-
-void vnSpitBug_BuildGoalTable(VNBUG_GOALTABLE* table) {
-  vnBugFight_BuildGoalTable(table, 0, kRows);
-}
 
 SGE_RESULT vnSpitBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                              SGE_PARAM p2) {

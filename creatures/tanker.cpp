@@ -5,6 +5,7 @@
 #include "creatures/tanker_internal.h"
 
 #include "creatures/bugclass.h"
+#include "creatures/bugfight.h"
 #include "engine/dobject/dobject.h"
 #include "platform/random.h"
 #include "shell/sound/sound.h"
@@ -163,20 +164,6 @@ void vnTanker_Play(VNTANKER* t, int32_t state, bool once, float speed, float fro
 void vnTanker_Burst(VNTANKER* t) {
   vnBugBurst_Explode(&t->ai, &t->burst, &kBurst, DieEvent, GibsEnded);
   t->classFlags |= VNTANKER_F_EXPLODED;
-}
-
-void vnTanker_BuildGoalTable(VNBUG_GOALTABLE* table) {
-  vnBug_AddRow(table, 0, VNBUG_TRIGGER_GO_HOME, VNBUG_GOAL_GO_HOME, 0.0f, 0);
-  vnBug_AddRow(table, 0, VNBUG_TRIGGER_GOTO, VNBUG_GOAL_GOTO, 0.0f, 11);
-  vnBug_AddRow(table, 0, VNBUG_TRIGGER_GOTO_ALT, VNBUG_GOAL_GOTO_ALT, 0.0f, 11);
-  vnBug_AddRow(table, 0, VNBUG_TRIGGER_SCRIPT, VNBUG_GOAL_INVESTIGATE, 0.0f, 10);
-  vnBug_AddRow(table, 0, VNBUG_TRIGGER_CARRIED, VNBUG_GOAL_HOLD, 0.0f, 21);
-  vnBug_AddRow(table, VNBUG_AISTATE_FIRST, VNBUG_TRIGGER_STANDING, VNBUG_GOAL_IDLE, 0.0f, -10);
-  vnBug_AddRow(table, VNBUG_AISTATE_FIRST, VNBUG_TRIGGER_PATH, VNBUG_GOAL_FOLLOW_PATH, 0.0f, -5);
-  vnBug_AddRow(table, VNBUG_AISTATE_FIRST, VNBUG_TRIGGER_SEES_ENEMY, VNBUG_GOAL_FACE_CROWD, 1.0f,
-               7);
-  vnBug_AddRow(table, VNBUG_AISTATE_SECOND, VNBUG_TRIGGER_SEES_ENEMY, VNBUG_GOAL_FACE_CROWD, 1.0f,
-               7);
 }
 
 SGE_RESULT vnTankerBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,

@@ -36,6 +36,8 @@ constexpr float VNWORKER_TAKE_HOLD_FRAME = 55.0f;
 constexpr float VNWORKER_LET_GO_FRAME = 44.0f;
 constexpr int32_t VNWORKER_GOAL_TABLE = 5;
 constexpr int32_t VNWORKER_PSYCHO_GOAL_TABLE = 6;
+// The trigger fired as the worker erupts: its table's rows of work answer it.
+constexpr int32_t VNWORKER_TRIGGER_EMERGED = 15;
 constexpr float VNWORKER_PSYCHO_SPEED = 30.0f;
 // The hole that spawns a worker tells it to emerge (864): with a rock while fewer than 30 lie
 // about.
@@ -54,9 +56,6 @@ struct VNWORKER {
 
 SGE_RESULT vnWorkerBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                SGE_PARAM p2);
-// The worker's table (slot 5) and the psycho worker's (slot 6).
-void vnWorker_BuildGoalTable(VNBUG_GOALTABLE* table);
-void vnWorker_BuildPsychoGoalTable(VNBUG_GOALTABLE* table);
 
 inline constexpr VNUNIT_CLASSROW VNWORKER_CLASSROW{VNTT_BUG_WORKER, vnWorkerBug_Handler,
                                                    sizeof(VNWORKER), "WorkerBug", SGE_TTF_ZERO_DATA};
