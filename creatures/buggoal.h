@@ -10,8 +10,6 @@ struct VNBUG_GOALTABLE;
 
 constexpr int32_t VNBUG_GOAL_TYPES = 45;
 constexpr int32_t VNBUG_TRIGGER_TYPES = 33;
-// A goal below this priority is dropped; one exactly at it may still be chosen.
-constexpr float VNBUG_GOAL_FLOOR = -10.0f;
 
 // Goal types, each run by its routine (bugexec.cpp); a class's goal table names them.
 enum VNBUG_GOAL_TYPE : int32_t {

@@ -20,6 +20,12 @@
 
 namespace {
 
+// The stealth flag word.
+constexpr uint32_t kStealthFlag = 0x1;
+// Per second: fading while it stands in `normal`, showing in any other mode or when hit.
+constexpr float kFadeRate = 10.0f;
+constexpr float kShowRate = 40.0f;
+
 constexpr float kWalkAnimSpeed = 0.13f;  // times the ground speed
 constexpr float kWindDownSpeed = 0.5f;
 // Walking shows it at this rate per second up to the cap: slowly while it stays stealthy.
@@ -48,7 +54,7 @@ constexpr VNBUG_BODYDEF kBody{"Export/Pows/ccham.pow",
 constexpr auto Play = vnLesserBug_Play<VNCHAMELEON>;
 
 bool Stealthy(const VNCHAMELEON* c) {
-  return (c->ai.flags2 & VNBUG_F2_COMMUNICATING) || (c->stealth & VNCHAMELEON_F_STEALTH);
+  return (c->ai.flags2 & VNBUG_F2_COMMUNICATING) || (c->stealth & kStealthFlag);
 }
 
 void AttackSound(const VNCHAMELEON* c) { vnBugFight_Sound(&c->ai, {kSoundAttacks[PLAT_Rand() % 5], 1}); }
@@ -74,7 +80,7 @@ void UpdateVisibility(VNCHAMELEON* c, float speed) {
   float& v = c->visibility;
   const bool hit = (ai->flags & VNBUG_F_WAS_HIT) != 0;
   if (hit) {
-    if (v < VNCHAMELEON_HIT_VISIBLE) v = std::min(VNCHAMELEON_HIT_VISIBLE, v + VNCHAMELEON_SHOW_RATE * dt);
+    if (v < VNCHAMELEON_HIT_VISIBLE) v = std::min(VNCHAMELEON_HIT_VISIBLE, v + kShowRate * dt);
   } else if (ai->mode == VNBUG_MODE_NORMAL) {
     if (speed > 0.0f) {
       const bool slow = Stealthy(c);
@@ -82,11 +88,11 @@ void UpdateVisibility(VNCHAMELEON* c, float speed) {
       if (v < cap) v = std::min(cap, v + rate * dt);
       if (v == VNCHAMELEON_VISIBLE) vnBugFight_Sound(ai, kSoundShown);
     } else {
-      v = std::max(0.0f, v - VNCHAMELEON_FADE_RATE * dt);
+      v = std::max(0.0f, v - kFadeRate * dt);
     }
   } else if (v < VNCHAMELEON_VISIBLE) {
     const bool wasGone = v == 0.0f;
-    v = std::min(VNCHAMELEON_VISIBLE, v + VNCHAMELEON_SHOW_RATE * dt);
+    v = std::min(VNCHAMELEON_VISIBLE, v + kShowRate * dt);
     if (wasGone) vnBugFight_Sound(ai, kSoundShown);
   }
   if (SPW_DOBJECT* object = ai->sceneObject) {
@@ -106,7 +112,7 @@ float LoopSpeed(VNCHAMELEON* c) {
 }
 
 void Attack(VNCHAMELEON* c) {
-  c->stealth &= ~VNCHAMELEON_F_STEALTH;
+  c->stealth &= ~kStealthFlag;
   if (c->animState < VNCHAMELEON_ATTACKWINDUP || c->animState > VNCHAMELEON_ATTACKWINDDOWN)
     c->phase = 0;
   switch (c->phase) {
@@ -136,15 +142,15 @@ void Walk(VNCHAMELEON* c, float speed) {
   if (speed > 0.0f) {
     int32_t state = VNCHAMELEON_WALK;
     if (ai->flags2 & VNBUG_F2_COMMUNICATING) {
-      c->stealth |= VNCHAMELEON_F_STEALTH;
+      c->stealth |= kStealthFlag;
       state = VNCHAMELEON_STEALTHWALK;
-    } else if (c->stealth & VNCHAMELEON_F_STEALTH) {
+    } else if (c->stealth & kStealthFlag) {
       state = VNCHAMELEON_STEALTHTOWALK;
     }
     Play(c, state, false);
     vnLesserBug_AnimSpeed(ai, c->anims[state], speed * kWalkAnimSpeed);
   } else if (Stealthy(c)) {
-    c->stealth |= VNCHAMELEON_F_STEALTH;
+    c->stealth |= kStealthFlag;
     Play(c, VNCHAMELEON_STEALTHSTATIONARY, false);
   } else {
     Play(c, VNCHAMELEON_STATIONARY, false);
@@ -235,7 +241,7 @@ void AnimationEvent(VNCHAMELEON* c, int32_t context) {
       break;
     case VNCHAMELEON_DEATH1: ai->mode = VNBUG_MODE_DEAD; break;
     case VNCHAMELEON_STEALTHTOWALK:
-      c->stealth &= ~VNCHAMELEON_F_STEALTH;
+      c->stealth &= ~kStealthFlag;
       Back(ai);
       break;
     case VNCHAMELEON_WALK:

@@ -12,6 +12,10 @@
 
 namespace {
 
+// The size classes of a count: small up to 3, medium up to 6.
+constexpr int32_t kSmall = 3;
+constexpr int32_t kMedium = 6;
+
 constexpr float kWalkAnimSpeed = 0.3f;  // times the ground speed
 constexpr VNBUGFIGHT_SOUND kSoundDeath{611, 2};
 constexpr VNBUGFIGHT_SOUND kSoundOther{618, 1};
@@ -116,7 +120,7 @@ void AnimationEvent(VNLARVAL* l, int32_t context) {
 }
 
 constexpr VNLESSERBUG_CLASS kClass{
-    &kBody, offsetof(VNLARVAL, anims), offsetof(VNLARVAL, animState), VNLARVAL_SMALL, VNLARVAL_MEDIUM,
+    &kBody, offsetof(VNLARVAL, anims), offsetof(VNLARVAL, animState), kSmall, kMedium,
     vnLesserBug_AnimationEnded<VNLARVAL, VNTT_BUG_LARVAL, AnimationEvent>, nullptr, nullptr,
     [](VNBUG_AI* ai) { PostMove(static_cast<VNLARVAL*>(ai->classRecord)); },
     [](VNBUG_AI* ai) { Strike(static_cast<VNLARVAL*>(ai->classRecord)); },

@@ -28,9 +28,6 @@ inline constexpr const char* VNLARVAL_ANIM_NAMES[VNLARVAL_ANIMS] = {
 constexpr int32_t VNLARVAL_BLOW = 10;
 constexpr float VNLARVAL_BLOW_FRAME = 16.0f;
 constexpr int32_t VNLARVAL_GOAL_TABLE = 10;
-// The size classes of a count: small up to 3, medium up to 6.
-constexpr int32_t VNLARVAL_SMALL = 3;
-constexpr int32_t VNLARVAL_MEDIUM = 6;
 
 struct VNLARVAL {
   VNBUG_AI ai;

@@ -9,6 +9,11 @@
 
 namespace {
 
+// Timed breakpoints: the horn's blow 25 frames into "attack1"; the footfalls of the walks.
+constexpr int32_t kGore = 10;
+constexpr int32_t kFootfall = 11;
+constexpr float kGoreFrame = 25.0f;
+
 constexpr float kSizeFactor = 0.525f;
 constexpr float kRaise = 0.55f;
 // The weapon is told to strike at full strength.
@@ -21,11 +26,11 @@ constexpr VNBUGFIGHT_SOUND kSoundHurt{657, 1};
 constexpr VNBUGFIGHT_SOUND kSoundCall{658, 1};
 
 constexpr VNBUG_BREAKPOINT kBreakpoints[] = {
-    {VNRHINO_ATTACK1, VNRHINO_GORE_FRAME, VNRHINO_GORE},
-    {VNRHINO_WALK, VNRHINO_WALK_STEPS[0], VNRHINO_FOOTFALL},
-    {VNRHINO_WALK, VNRHINO_WALK_STEPS[1], VNRHINO_FOOTFALL},
-    {VNRHINO_AGGRESSIVEWALK, VNRHINO_AGGRESSIVE_STEPS[0], VNRHINO_FOOTFALL},
-    {VNRHINO_AGGRESSIVEWALK, VNRHINO_AGGRESSIVE_STEPS[1], VNRHINO_FOOTFALL}};
+    {VNRHINO_ATTACK1, kGoreFrame, kGore},
+    {VNRHINO_WALK, VNRHINO_WALK_STEPS[0], kFootfall},
+    {VNRHINO_WALK, VNRHINO_WALK_STEPS[1], kFootfall},
+    {VNRHINO_AGGRESSIVEWALK, VNRHINO_AGGRESSIVE_STEPS[0], kFootfall},
+    {VNRHINO_AGGRESSIVEWALK, VNRHINO_AGGRESSIVE_STEPS[1], kFootfall}};
 constexpr VNBUG_BODYDEF kBody{"Export/Pows/crhim.pow", kSizeFactor, kRaise, VNRHINO_ANIM_NAMES,
                               VNRHINO_ANIMS, kBreakpoints, static_cast<int32_t>(std::size(kBreakpoints)),
                               VNRHINO_GOAL_TABLE, VNBUG_AISTATE_FIRST,
@@ -84,8 +89,8 @@ void Event(const VNBUGFIGHTER& f, int32_t context) {
       vnBugFight_Back(ai);
       ai->flags &= ~VNBUG_F_STAND_AND_FIGHT;
       break;
-    case VNRHINO_GORE: vnBugFight_StrikeNow(ai, VNRHINO_HORN); return;
-    case VNRHINO_FOOTFALL: vnBugFight_Sound(ai, kSoundFootfall); return;
+    case kGore: vnBugFight_StrikeNow(ai, VNRHINO_HORN); return;
+    case kFootfall: vnBugFight_Sound(ai, kSoundFootfall); return;
     default: break;
   }
   vnBugFight_EndOfAction(ai);

@@ -14,6 +14,9 @@
 
 namespace {
 
+// The landing blow reaches the unit's scale attribute times this.
+constexpr float kLandingReach = 2.0f;
+
 constexpr float kSizeFactor = 0.85f;
 constexpr float kRaise = 0.55f;
 // Units the landing blow passes by: weapons, items, projectiles and units out of play.
@@ -140,7 +143,7 @@ void LandingBlow(const VNBUGFIGHTER& f) {
   VNUNIT* bug = f.ai->unit;
   VNUNIT* weapon = vnBugFight_Weapon(f.ai, 1);
   if (!weapon || !bug->ppSighted) return;
-  const float reach = vnUNIT_AttrFloat(bug, VN_ATTR_RADIUS) * VNROYAL_LANDING_REACH;
+  const float reach = vnUNIT_AttrFloat(bug, VN_ATTR_RADIUS) * kLandingReach;
   for (int32_t i = 0; i < bug->nSighted; ++i) {
     VNUNIT* unit = bug->ppSighted[i];
     if (!unit || unit == bug || (unit->dwFlags & kNotStruck)) continue;

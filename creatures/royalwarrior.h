@@ -39,8 +39,6 @@ constexpr float VNROYAL_LEAP_FRAME = 57.0f;
 constexpr int32_t VNROYAL_GOAL_TABLE = 9;
 // The class flag bit set while the leap is off the ground.
 constexpr uint32_t VNROYAL_F_LEFT_GROUND = 0x1;
-// The landing blow reaches the unit's scale attribute times this.
-constexpr float VNROYAL_LANDING_REACH = 2.0f;
 
 struct VNROYALWARRIOR {
   VNBUG_AI ai;

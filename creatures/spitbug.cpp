@@ -15,6 +15,9 @@
 
 namespace {
 
+// The hop's speed: 10 x (1 + 0.1 x (rand % 6 - 3)), 7 to 12.
+constexpr float kHopSpeed = 10.0f;
+
 constexpr float kSizeFactor = 1.8f;
 constexpr float kRaise = 0.55f;
 constexpr float kAttackSpeed = 1.3f;
@@ -72,7 +75,7 @@ void ByMode(const VNBUGFIGHTER& f, float speed) {
 // The hop slides the bug along its side axis (to the left against it) at 7 to 12; only a strafe
 // gives it a direction.
 void HopStart(VNBUG_AI* ai) {
-  ai->stepTime[3] = VNSPITBUG_HOP_SPEED * (1.0f + 0.1f * static_cast<float>(PLAT_Rand() % 6 - 3));
+  ai->stepTime[3] = kHopSpeed * (1.0f + 0.1f * static_cast<float>(PLAT_Rand() % 6 - 3));
   const VNMOVER_RECORD* body = ai->unit->pMove;
   if (!body) return;
   const float sign = ai->mode == VNBUG_MODE_STRAFE_RIGHT ? 1.0f : ai->mode == VNBUG_MODE_STRAFE_LEFT ? -1.0f : 0.0f;

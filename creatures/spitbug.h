@@ -34,8 +34,6 @@ constexpr float VNSPITBUG_SPIT_FRAME = 14.0f;
 constexpr float VNSPITBUG_HOP_START_FRAME = 6.0f;
 constexpr float VNSPITBUG_HOP_END_FRAME = 14.0f;
 constexpr int32_t VNSPITBUG_GOAL_TABLE = 11;
-// The hop's speed: 10 x (1 + 0.1 x (rand % 6 - 3)), 7 to 12.
-constexpr float VNSPITBUG_HOP_SPEED = 10.0f;
 // The node the spit leaves from.
 constexpr const char* VNSPITBUG_MUZZLE = "w";
 

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The emerging worker's rock is made with this class parameter.
+constexpr int32_t kRockParam = 100;
+
 constexpr float kSizeFactor = 1.8f;
 constexpr float kRaise = 0.55f;
 constexpr float kWalkAnimSpeed = 0.3f;  // times the ground speed
@@ -211,7 +214,7 @@ void Emerge(VNBUG_AI* ai) {
     create.vPos = ai->unit->vPos;
     create.nBinding = 1;
     create.vDir = {1.0f, 0.0f, 0.0f};
-    create.nVariant = VNWORKER_ROCK_PARAM;
+    create.nVariant = kRockParam;
     if (auto* rock = SGE_Ask<VNUNIT>(manager, SGM_UNITMAN_CREATE_UNIT, SGE_PtrParam(&create), 0)) {
       ai->childUnitId = rock->dwId;
       TellItem(rock, SGM_PROP_HOLD, ai->unit->dwId);

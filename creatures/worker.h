@@ -43,8 +43,6 @@ constexpr float VNWORKER_PSYCHO_SPEED = 30.0f;
 // about.
 constexpr int32_t SGM_WORKER_EMERGE = 864;
 constexpr int32_t VNWORKER_MAX_ROCKS = 30;
-// The emerging worker's rock is made with this class parameter.
-constexpr int32_t VNWORKER_ROCK_PARAM = 100;
 // A dying worker throws its item forward at this speed.
 constexpr float VNWORKER_THROW_SPEED = 20.0f;
 
