@@ -12,6 +12,9 @@
 
 namespace {
 
+// The flares' sprite set.
+constexpr uint32_t kFlareSet = 1640;
+
 // The 16 flare frames: a 4 by 4 grid over the texture.
 constexpr SPW_UV kFlareStart{0.0f, 0.0f}, kFlareEnd{1.0f, 1.0f}, kFlareStep{0.25f, 0.25f},
     kFlareSize{0.25f, 0.25f};
@@ -24,8 +27,8 @@ bool LeftToCommon(int32_t msg) {
 }
 
 SPW_SPRITESET* FlareSet() {
-  if (SPW_SPRITESET* set = SPW_FindSpriteSet(VNPSYCHIC_FLARE_SET)) return set;
-  return SPW_CreateSpriteSet(vnMISSCONT_GetEffectTextureID(VNPSYCHIC_FLARE_TEXTURE), VNPSYCHIC_FLARE_SET,
+  if (SPW_SPRITESET* set = SPW_FindSpriteSet(kFlareSet)) return set;
+  return SPW_CreateSpriteSet(vnMISSCONT_GetEffectTextureID(VNPSYCHIC_FLARE_TEXTURE), kFlareSet,
                              &kFlareStart, &kFlareEnd, &kFlareStep, &kFlareSize, VNPSYCHIC_FLARE_FRAMES);
 }
 

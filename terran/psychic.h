@@ -33,7 +33,6 @@ constexpr int32_t VNPSYCHIC_SOUND_SENSE = 409;
 constexpr int32_t VNPSYCHIC_SOUND_AURA = 410;
 constexpr int32_t VNPSYCHIC_SOUND_MIND = 412;
 // The flares shown above a psychic and what it touches: a 16-frame set, 2.0 above the unit.
-constexpr uint32_t VNPSYCHIC_FLARE_SET = 1640;
 constexpr const char* VNPSYCHIC_FLARE_TEXTURE = "sprites/effects/Flare01.ppm";
 constexpr float VNPSYCHIC_FLARE_FRAMES = 16.0f;
 constexpr float VNPSYCHIC_FLARE_HEIGHT = 2.0f;

@@ -9,9 +9,6 @@
 #include "terran/terunit.h"
 #include "world/unitman/unitman.h"
 
-// Charge mode runs 20 s, then the soldier rests 16 s.
-constexpr float VNTERUNIT_CHARGE_SECONDS = 20.0f;
-constexpr float VNTERUNIT_REST_SECONDS = 16.0f;
 // A jump flight shorter than this is not flown.
 constexpr float VNTERUNIT_SHORTEST_FLIGHT = 0.2f;
 
