@@ -23,8 +23,6 @@ constexpr int32_t VNBUGSPARK_SOUNDS = 2;
 constexpr char VNBUGSPARK_TEXTURE[] = "sprites/effects/Cons_lightning.ppm";
 constexpr char VNBUGSPARK_DEST_TEXTURE[] = "sprites/effects/Cons_lightningDest.ppm";
 constexpr char VNBUGSPARK_MUZZLE[] = "w";
-// The bolt's node on the effect list draws with this value.
-constexpr int32_t VNBUGSPARK_PASS = 1;
 
 // The bolt: each hop spends this much of the weapon's range; arcs deeper than the last level
 // are not drawn.

@@ -17,6 +17,10 @@
 
 namespace {
 
+// A launch whose flight would take no time (speed 0, or aimed at its own launch point) takes this
+// long instead, so that its velocity stays finite.
+constexpr float kMinFlight = 0.01f;
+
 // The model sits this far above the flight point.
 constexpr float kModelRaise = 0.45f;
 // Radians the tumble turns each move.
@@ -89,7 +93,7 @@ void LaunchAtPoint(VNGRENADE* self) {
   const float s = vnUNIT_AttrFloat(self->pUnit, VN_ATTR_SPEED);
   if (s > 0.0f) {
     float t = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) / s;
-    if (!(t >= VNGRENADE_MIN_FLIGHT)) t = VNGRENADE_MIN_FLIGHT;
+    if (!(t >= kMinFlight)) t = kMinFlight;
     self->vVel = SPW_VScale(d, 1.0f / t);
     self->vVel.z += VNPROJECTILE_HALF_GRAVITY * t;
     self->fPlanned = t;
