@@ -80,11 +80,6 @@ enum VNBUG_TRIGGER_TYPE : int32_t {
   VNBUG_TRIGGER_AMBUSH_MEMBER = 25,
 };
 
-// Friends within this distance (ground plane) are consulted.
-constexpr float VNBUG_CONSULT_RADIUS = 10.0f;
-// Trigger 8 redraws the wander radius as (120 x (1 + r))^2, r uniform in [0, 0.5].
-constexpr float VNBUG_WANDER_RADIUS = 120.0f;
-
 // One trigger row of a goal table (allocated from the unit manager's block).
 struct VNBUG_GOALTRIGGER {
   SGE_DLLNODE link;  // in one list of a VNBUG_GOALTABLE
