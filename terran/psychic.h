@@ -29,9 +29,6 @@ constexpr float VNPSYCHIC_AURA_RANGE = 10.0f;
 constexpr int32_t VNPSYCHIC_AURA_SECONDS = 30;  // p1 of the concealment sent to a friend
 constexpr int32_t VNPSYCHIC_SEIZE_POINTS = 25;
 constexpr const char* VNPSYCHIC_SHARED_SET = "EXPORT/Pows/TCapMaMAnims.pow";
-constexpr int32_t VNPSYCHIC_SOUND_SENSE = 409;
-constexpr int32_t VNPSYCHIC_SOUND_AURA = 410;
-constexpr int32_t VNPSYCHIC_SOUND_MIND = 412;
 // The flares shown above a psychic and what it touches: a 16-frame set, 2.0 above the unit.
 constexpr const char* VNPSYCHIC_FLARE_TEXTURE = "sprites/effects/Flare01.ppm";
 constexpr float VNPSYCHIC_FLARE_FRAMES = 16.0f;

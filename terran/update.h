@@ -9,9 +9,6 @@
 #include "terran/terunit.h"
 #include "world/unitman/unitman.h"
 
-// A jump flight shorter than this is not flown.
-constexpr float VNTERUNIT_SHORTEST_FLIGHT = 0.2f;
-
 // 1 when it popped an order this frame.
 int32_t vnTERUNIT_Update(SGE_PARAM a, SGE_PARAM b, SGE_TASK* task, VNTERUNIT* record);
 
