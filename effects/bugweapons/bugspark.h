@@ -31,9 +31,6 @@ constexpr int32_t VNBUGSPARK_LAST_LEVEL = 2;
 constexpr int32_t VNBUGSPARK_BRANCHES = 3;
 constexpr int32_t VNBUGSPARK_HITS = 4;
 constexpr float VNBUGSPARK_HALF_WIDTH = 0.375f;  // at full width
-// Branches never jump to units with these bits: weapons, items, projectiles and the hidden.
-constexpr uint32_t VNBUGSPARK_INCLUDE = 0x400000;
-constexpr uint32_t VNBUGSPARK_SPARED_FLAGS = 0xc8 | 0x4000;
 
 struct VNBUGSPARK {
   VNUNIT* pUnit;
