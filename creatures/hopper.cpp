@@ -17,11 +17,11 @@ constexpr float kSizeFactor = 1.2f;
 constexpr float kWalkAnimSpeed = 0.3f;  // times the ground speed
 constexpr int32_t kIdleSoundOdds = 3;
 // Sounds.
-constexpr int32_t kSoundDeath = 670;
-constexpr int32_t kSoundIdle = 671;  // and the next one
-constexpr int32_t kSoundWounded = 673;
-constexpr int32_t kSoundThreat = 675;
-constexpr int32_t kSoundWings = 676;
+constexpr VNBUGFIGHT_SOUND kSoundDeath{670, 1};
+constexpr VNBUGFIGHT_SOUND kSoundIdle{671, 2};
+constexpr VNBUGFIGHT_SOUND kSoundWounded{673, 1};
+constexpr VNBUGFIGHT_SOUND kSoundThreat{675, 1};
+constexpr VNBUGFIGHT_SOUND kSoundWings{676, 1};
 // Animation flags the hopper keeps of its flight's when hit in the air.
 constexpr uint32_t kKeptWhenHit =
     VNBUG_FLIGHT_F_STEADY | VNBUG_FLIGHT_F_WANDER_UP | VNBUG_FLIGHT_F_STRUCK;
@@ -47,10 +47,6 @@ bool Wounded(const VNHOPPER* h) {
   const VNUNIT_ATTR* row = unit ? vnUNITATTR_LoadedRow(unit->nType) : nullptr;
   if (!row) return false;
   return vnUNIT_AttrFloat(unit, VN_ATTR_HEALTH) <= VNHOPPER_WOUNDED * vnUNITATTR_Float(*row, VN_ATTR_HEALTH);
-}
-
-void Sound(const VNHOPPER* h, int32_t id) {
-  if (h->ai.unit) vnSOUND_PlayEffect(id, &h->ai.unit->vPos.x);
 }
 
 bool Play(VNHOPPER* h, int32_t state, bool once) {
@@ -159,14 +155,14 @@ void NormalInTheAir(VNHOPPER* h) {
   if (flags & VNBUG_FLIGHT_F_ATTACK_RUN) {
     if (flags & VNBUG_FLIGHT_F_LOCKED_PITCH) {
       if (Play(h, VNHOPPER_THREATDISPLAY, false)) {
-        Sound(h, kSoundWings);
-        Sound(h, kSoundThreat);
+        vnBugFight_Sound(&h->ai, kSoundWings);
+        vnBugFight_Sound(&h->ai, kSoundThreat);
       }
     } else {
       Play(h, (flags & VNBUG_FLIGHT_F_CLOSE) ? VNHOPPER_AIRATTACK : VNHOPPER_ATTACKDIVE, false);
     }
   } else if (flags & VNBUG_FLIGHT_F_STEADY) {
-    if (Play(h, VNHOPPER_FLAP, false)) Sound(h, kSoundWings);
+    if (Play(h, VNHOPPER_FLAP, false)) vnBugFight_Sound(&h->ai, kSoundWings);
   } else {
     Play(h, VNHOPPER_GLIDE, false);
   }
@@ -178,14 +174,14 @@ void NormalOnTheGround(VNHOPPER* h, float speed) {
     if (h->ai.sceneObject)
       SPW_SetAnimationSpeed(h->ai.sceneObject, h->anims[h->animState], speed * kWalkAnimSpeed);
   } else if (Play(h, VNHOPPER_STATIONARY, false) && PLAT_Rand() % kIdleSoundOdds == 0) {
-    Sound(h, kSoundIdle + (PLAT_Rand() & 1));
+    vnBugFight_Sound(&h->ai, kSoundIdle);
   }
 }
 
 // Hit or dying in the air: the wound plays once and the flight drops without lift or thrust.
-void HitInTheAir(VNHOPPER* h, int32_t sound) {
+void HitInTheAir(VNHOPPER* h, VNBUGFIGHT_SOUND sound) {
   VNBUG_FLIGHT* f = &h->flight;
-  if (Play(h, VNHOPPER_AIRWOUNDED, true)) Sound(h, sound);
+  if (Play(h, VNHOPPER_AIRWOUNDED, true)) vnBugFight_Sound(&h->ai, sound);
   f->mode = VNBUG_FLIGHT_UNPOWERED;
   f->flags = (f->flags & ~0xFFu) | (f->flags & kKeptWhenHit);
 }
@@ -220,7 +216,7 @@ void ByMode(VNHOPPER* h, float speed) {
         HitInTheAir(h, kSoundWounded);
       } else if (ai->flags & VNBUG_F_SCRIPTED) {
         // Once as the wound is taken: the flag is the bounce's and is let go here.
-        Sound(h, kSoundWounded);
+        vnBugFight_Sound(&h->ai, kSoundWounded);
         ai->flags &= ~VNBUG_F_SCRIPTED;
       }
       break;
@@ -326,7 +322,7 @@ void AnimationEvent(VNHOPPER* h, int32_t context) {
       TakeOff(h);
       return;
     case VNHOPPER_THREAT_CALL:
-      Sound(h, kSoundWings);
+      vnBugFight_Sound(&h->ai, kSoundWings);
       return;
     default:
       break;
