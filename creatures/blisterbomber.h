@@ -50,4 +50,4 @@ SGE_RESULT vnBlisterbomberBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t
 
 inline constexpr VNUNIT_CLASSROW VNBLISTER_CLASSROW{VNTT_BUG_BLISTERBOMBER,
                                                     vnBlisterbomberBug_Handler, sizeof(VNBLISTER),
-                                                    "BlisterBomber", SGE_TTF_ZERO_DATA};
+                                                    "BlisterBomber"};

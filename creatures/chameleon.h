@@ -52,5 +52,4 @@ SGE_RESULT vnChameleonBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg
                                   SGE_PARAM p2);
 
 inline constexpr VNUNIT_CLASSROW VNCHAMELEON_CLASSROW{VNTT_BUG_CHAMELEON, vnChameleonBug_Handler,
-                                                      sizeof(VNCHAMELEON), "ChameleonBug",
-                                                      SGE_TTF_ZERO_DATA};
+                                                      sizeof(VNCHAMELEON), "ChameleonBug"};

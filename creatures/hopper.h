@@ -61,4 +61,4 @@ SGE_RESULT vnHopperBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, S
 VNBUG_FLIGHT* vnHopper_Flight(VNBUG_AI* ai);
 
 inline constexpr VNUNIT_CLASSROW VNHOPPER_CLASSROW{VNTT_BUG_HOPPER, vnHopperBug_Handler,
-                                                   sizeof(VNHOPPER), "Hopper", SGE_TTF_ZERO_DATA};
+                                                   sizeof(VNHOPPER), "Hopper"};

@@ -39,4 +39,4 @@ SGE_RESULT vnLarvalBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, S
                                SGE_PARAM p2);
 
 inline constexpr VNUNIT_CLASSROW VNLARVAL_CLASSROW{VNTT_BUG_LARVAL, vnLarvalBug_Handler,
-                                                   sizeof(VNLARVAL), "LarvalBug", SGE_TTF_ZERO_DATA};
+                                                   sizeof(VNLARVAL), "LarvalBug"};

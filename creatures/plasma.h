@@ -50,5 +50,4 @@ SGE_RESULT vnPlasmaBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, S
                                SGE_PARAM p2);
 
 inline constexpr VNUNIT_CLASSROW VNPLASMA_CLASSROW{VNTT_BUG_PLASMA, vnPlasmaBug_Handler,
-                                                   sizeof(VNPLASMABUG), "PlasmaBug",
-                                                   SGE_TTF_ZERO_DATA};
+                                                   sizeof(VNPLASMABUG), "PlasmaBug"};

@@ -44,5 +44,5 @@ struct VNRHINO {
 SGE_RESULT vnRhinoBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                               SGE_PARAM p2);
 
-inline constexpr VNUNIT_CLASSROW VNRHINO_CLASSROW{VNTT_BUG_RHINO, vnRhinoBug_Handler, sizeof(VNRHINO),
-                                                  "RhinoBug", SGE_TTF_ZERO_DATA};
+inline constexpr VNUNIT_CLASSROW VNRHINO_CLASSROW{VNTT_BUG_RHINO, vnRhinoBug_Handler,
+                                                  sizeof(VNRHINO), "RhinoBug"};

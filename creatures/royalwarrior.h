@@ -50,6 +50,6 @@ struct VNROYALWARRIOR {
 SGE_RESULT vnRoyalWarrior_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                   SGE_PARAM p2);
 
-inline constexpr VNUNIT_CLASSROW VNROYALWARRIOR_CLASSROW{VNTT_BUG_ROYALWARRIOR, vnRoyalWarrior_Handler,
-                                                         sizeof(VNROYALWARRIOR), "RoyalWarrior",
-                                                         SGE_TTF_ZERO_DATA};
+inline constexpr VNUNIT_CLASSROW VNROYALWARRIOR_CLASSROW{VNTT_BUG_ROYALWARRIOR,
+                                                         vnRoyalWarrior_Handler,
+                                                         sizeof(VNROYALWARRIOR), "RoyalWarrior"};

@@ -46,5 +46,5 @@ struct VNSPITBUG {
 SGE_RESULT vnSpitBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                              SGE_PARAM p2);
 
-inline constexpr VNUNIT_CLASSROW VNSPITBUG_CLASSROW{VNTT_BUG_SPITBUG, vnSpitBug_Handler, sizeof(VNSPITBUG),
-                                                    "SpitBug", SGE_TTF_ZERO_DATA};
+inline constexpr VNUNIT_CLASSROW VNSPITBUG_CLASSROW{VNTT_BUG_SPITBUG, vnSpitBug_Handler,
+                                                    sizeof(VNSPITBUG), "SpitBug"};

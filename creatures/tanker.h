@@ -71,5 +71,4 @@ SGE_RESULT vnTankerBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, S
                                SGE_PARAM p2);
 
 inline constexpr VNUNIT_CLASSROW VNTANKER_CLASSROW{VNTT_BUG_TANKER, vnTankerBug_Handler,
-                                                   sizeof(VNTANKER), "TankerBug",
-                                                   SGE_TTF_ZERO_DATA};
+                                                   sizeof(VNTANKER), "TankerBug"};

@@ -56,4 +56,4 @@ SGE_RESULT vnWorkerBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, S
                                SGE_PARAM p2);
 
 inline constexpr VNUNIT_CLASSROW VNWORKER_CLASSROW{VNTT_BUG_WORKER, vnWorkerBug_Handler,
-                                                   sizeof(VNWORKER), "WorkerBug", SGE_TTF_ZERO_DATA};
+                                                   sizeof(VNWORKER), "WorkerBug"};

@@ -52,7 +52,7 @@ SGE_RESULT vnTERUNIT_PsychicHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t m
                                     SGE_PARAM p2);
 
 inline constexpr VNUNIT_CLASSROW VNPSYCHIC_CLASSROW{VNTT_TERRAN_PSYCHIC, vnTERUNIT_PsychicHandler,
-                                                    sizeof(VNPSYCHIC), "Psychic", SGE_TTF_ZERO_DATA};
+                                                    sizeof(VNPSYCHIC), "Psychic"};
 
 // The powers (psychic_powers.cpp).
 // The frame's energy step: the dome and the aura drain, with neither it comes back.

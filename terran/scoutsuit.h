@@ -22,5 +22,4 @@ SGE_RESULT vnTERUNIT_ScoutSuitHandler(SGE_TASK* task, SGE_DATAREF* data, int32_t
 
 // The instance starts zeroed: destruction reads what a failed creation never set.
 inline constexpr VNUNIT_CLASSROW VNSCOUTSUIT_CLASSROW{VNTT_SUIT_SCOUT, vnTERUNIT_ScoutSuitHandler,
-                                                      sizeof(VNSCOUTSUIT), "ScoutSuit",
-                                                      SGE_TTF_ZERO_DATA};
+                                                      sizeof(VNSCOUTSUIT), "ScoutSuit"};
