@@ -11,7 +11,6 @@
 #include "engine/math/vecmath.h"
 #include "world/unittype/unittype.h"
 
-struct SPW_DOBJECT;
 struct VNUNIT;
 struct VNUNIT_CREATE;
 

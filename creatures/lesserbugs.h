@@ -11,7 +11,6 @@
 #include "creatures/bugfight.h"
 #include "engine/kernel/kernel.h"
 
-struct VNBUG_GOALTABLE;
 struct VNUNIT;
 struct VNUNIT_CREATE;
 
@@ -47,7 +46,6 @@ int32_t vnLesserBug_Create(VNBUG_AI* ai, void* instance, SGE_TASK* task, VNUNIT*
                            VNBUG_ANIMFN callback);
 // The creation record's AI state: 1 or 2, else 1.
 int32_t vnLesserBug_BaseState(const VNUNIT_CREATE* create);
-
 
 // The post-move step's start: the model on the mover, the shadow turned with the body; the
 // ground speed.
