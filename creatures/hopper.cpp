@@ -119,15 +119,14 @@ void AnimationEnded(void* object, uint32_t* values) {
     AnimationEvent(h, static_cast<int32_t>(values[VNBUG_ANIM_CONTEXT]));
 }
 
-SGE_RESULT Create(VNHOPPER* h, SGE_TASK* task, VNUNIT* unit, const VNUNIT_CREATE* create) {
-  if (!unit) return 0;
+void Create(VNHOPPER* h, SGE_TASK* task, VNUNIT* unit, const VNUNIT_CREATE* create) {
+  if (!unit) return;
   VNBUG_HOOKS* hooks = vnBug_Hooks();
   hooks->flightStep = FlightStep;
   hooks->clearFlightTarget = ClearFlightTarget;
-  const int32_t made = vnBugClass_Create(&h->ai, h, task, unit, create, &kBody, h->anims, AnimationEnded);
+  vnBugClass_Create(&h->ai, h, task, unit, create, &kBody, h->anims, AnimationEnded);
   h->flight.owner = unit;
   h->animState = VNHOPPER_ANIMS;
-  return made;
 }
 
 void Destroy(VNHOPPER* h) {
@@ -330,6 +329,25 @@ void AnimationEvent(VNHOPPER* h, int32_t context) {
   vnBugClass_EndOfAction(ai);
 }
 
+bool Own(VNHOPPER* h, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_RESULT* answer) {
+  switch (msg) {
+    case SGM_UNIT_UPDATE: Update(h, task); break;
+    case SGM_UNIT_FRAME_EXTRA: PostMove(h); break;
+    case SGM_BUG_STRIKE: vnBugClass_Strike(&h->ai); break;
+    case SGM_BUG_SIZE_CLASS:
+      *answer = vnBugClass_SizeClass(SGE_ParamPtr<const int32_t>(p1), 5, 9);
+      return true;
+    case SGM_HOPPER_LANDED: Landed(h); break;
+    case SGM_HOPPER_BOUNCED:
+      h->ai.mode = VNBUG_MODE_BEING_WOUNDED;
+      h->ai.flags |= VNBUG_F_SCRIPTED;
+      break;
+    case SGM_TASK_DESTROY: Destroy(h); break;
+    default: break;
+  }
+  return false;
+}
+
 }  // namespace
 
 VNBUG_FLIGHT* vnHopper_Flight(VNBUG_AI* ai) {
@@ -339,36 +357,5 @@ VNBUG_FLIGHT* vnHopper_Flight(VNBUG_AI* ai) {
 
 SGE_RESULT vnHopperBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                SGE_PARAM p2) {
-  auto* h = SGE_TaskData<VNHOPPER>(task);
-  if (!h) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-  if (msg == SGM_TASK_CREATE) {
-    Create(h, task, SGE_ParamPtr<VNUNIT>(p1), SGE_ParamPtr<const VNUNIT_CREATE>(p2));
-  } else if (h->ai.unit) {
-    switch (msg) {
-      case SGM_UNIT_UPDATE:
-        Update(h, task);
-        break;
-      case SGM_UNIT_FRAME_EXTRA:
-        PostMove(h);
-        break;
-      case SGM_BUG_STRIKE:
-        vnBugClass_Strike(&h->ai);
-        break;
-      case SGM_BUG_SIZE_CLASS:
-        return vnBugClass_SizeClass(SGE_ParamPtr<const int32_t>(p1), 5, 9);
-      case SGM_HOPPER_LANDED:
-        Landed(h);
-        break;
-      case SGM_HOPPER_BOUNCED:
-        h->ai.mode = VNBUG_MODE_BEING_WOUNDED;
-        h->ai.flags |= VNBUG_F_SCRIPTED;
-        break;
-      case SGM_TASK_DESTROY:
-        Destroy(h);
-        break;
-      default:
-        break;
-    }
-  }
-  return vnBug_CommonHandler(task, data, msg, p1, p2);
+  return vnBugClass_Handler<VNHOPPER, Create, Own>(task, data, msg, p1, p2);
 }

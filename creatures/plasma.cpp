@@ -181,30 +181,30 @@ void PostMove(VNPLASMABUG* b) {
 // The muzzle's shot goes where the muzzle points; no target is looked up.
 void Strike(VNPLASMABUG* b) { vnBugBurst_FireFromNode(&b->ai, kMuzzle, 0, 1.0f); }
 
+bool Own(VNPLASMABUG* b, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_RESULT* answer) {
+  switch (msg) {
+    case SGM_UNIT_UPDATE: vnBug_UpdateAI(&b->ai, b->ai.unit->dwPlayer, task); break;
+    case SGM_UNIT_FRAME_EXTRA: PostMove(b); break;
+    case SGM_BUG_STRIKE: Strike(b); break;
+    case SGM_BUG_SIZE_CLASS:
+      *answer = vnBugClass_SizeClass(SGE_ParamPtr<const int32_t>(p1), 10, 15);
+      return true;
+    case SGM_PLASMA_HOLD_CYCLE:
+      if (p1 == 1)
+        b->classFlags |= VNPLASMA_F_HOLD_CYCLE;
+      else
+        b->classFlags &= ~VNPLASMA_F_HOLD_CYCLE;
+      break;
+    case SGM_PLASMA_GIBS_ENDED: vnBugBurst_DestroyGibsModel(&b->burst); break;
+    case SGM_TASK_DESTROY: vnBugBurst_Destroy(&b->ai, &b->burst); break;
+    default: break;
+  }
+  return false;
+}
+
 }  // namespace
 
 SGE_RESULT vnPlasmaBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                SGE_PARAM p2) {
-  auto* b = SGE_TaskData<VNPLASMABUG>(task);
-  if (!b) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-  if (msg == SGM_TASK_CREATE) {
-    Create(b, task, SGE_ParamPtr<VNUNIT>(p1), SGE_ParamPtr<const VNUNIT_CREATE>(p2));
-  } else if (b->ai.unit) {
-    switch (msg) {
-      case SGM_UNIT_UPDATE: vnBug_UpdateAI(&b->ai, b->ai.unit->dwPlayer, task); break;
-      case SGM_UNIT_FRAME_EXTRA: PostMove(b); break;
-      case SGM_BUG_STRIKE: Strike(b); break;
-      case SGM_BUG_SIZE_CLASS: return vnBugClass_SizeClass(SGE_ParamPtr<const int32_t>(p1), 10, 15);
-      case SGM_PLASMA_HOLD_CYCLE:
-        if (p1 == 1)
-          b->classFlags |= VNPLASMA_F_HOLD_CYCLE;
-        else
-          b->classFlags &= ~VNPLASMA_F_HOLD_CYCLE;
-        break;
-      case SGM_PLASMA_GIBS_ENDED: vnBugBurst_DestroyGibsModel(&b->burst); break;
-      case SGM_TASK_DESTROY: vnBugBurst_Destroy(&b->ai, &b->burst); break;
-      default: break;
-    }
-  }
-  return vnBug_CommonHandler(task, data, msg, p1, p2);
+  return vnBugClass_Handler<VNPLASMABUG, Create, Own>(task, data, msg, p1, p2);
 }

@@ -145,6 +145,22 @@ void Update(VNTANKER* t, SGE_TASK* task) {
   if (t->flame == 1) SGE_Send(task, SGM_BUG_STRIKE, 0, 0);
 }
 
+bool Own(VNTANKER* t, SGE_TASK* task, int32_t msg, SGE_PARAM p1, SGE_RESULT* answer) {
+  switch (msg) {
+    case SGM_UNIT_UPDATE: Update(t, task); break;
+    case SGM_UNIT_FRAME_EXTRA: vnTanker_PostMove(t); break;
+    case SGM_BUG_STRIKE: Flame(t); break;
+    case SGM_BUG_SIZE_CLASS:
+      *answer = vnBugClass_SizeClass(SGE_ParamPtr<const int32_t>(p1), 10, 15);
+      return true;
+    case SGM_TANKER_GIBS_ENDED: vnBugBurst_DestroyGibsModel(&t->burst); break;
+    // The gibs model goes with the task too: its end would post to a freed task.
+    case SGM_TASK_DESTROY: vnBugBurst_Destroy(&t->ai, &t->burst); break;
+    default: break;
+  }
+  return false;
+}
+
 }  // namespace
 
 void vnTanker_Sound(const VNTANKER* t, int32_t id) {
@@ -168,21 +184,5 @@ void vnTanker_Burst(VNTANKER* t) {
 
 SGE_RESULT vnTankerBug_Handler(SGE_TASK* task, SGE_DATAREF* data, int32_t msg, SGE_PARAM p1,
                                SGE_PARAM p2) {
-  auto* t = SGE_TaskData<VNTANKER>(task);
-  if (!t) return SGE_DefaultTaskHandler(task, data, msg, p1, p2);
-  if (msg == SGM_TASK_CREATE) {
-    Create(t, task, SGE_ParamPtr<VNUNIT>(p1), SGE_ParamPtr<const VNUNIT_CREATE>(p2));
-  } else if (t->ai.unit) {
-    switch (msg) {
-      case SGM_UNIT_UPDATE: Update(t, task); break;
-      case SGM_UNIT_FRAME_EXTRA: vnTanker_PostMove(t); break;
-      case SGM_BUG_STRIKE: Flame(t); break;
-      case SGM_BUG_SIZE_CLASS: return vnBugClass_SizeClass(SGE_ParamPtr<const int32_t>(p1), 10, 15);
-      case SGM_TANKER_GIBS_ENDED: vnBugBurst_DestroyGibsModel(&t->burst); break;
-      // The gibs model goes with the task too: its end would post to a freed task.
-      case SGM_TASK_DESTROY: vnBugBurst_Destroy(&t->ai, &t->burst); break;
-      default: break;
-    }
-  }
-  return vnBug_CommonHandler(task, data, msg, p1, p2);
+  return vnBugClass_Handler<VNTANKER, Create, Own>(task, data, msg, p1, p2);
 }
